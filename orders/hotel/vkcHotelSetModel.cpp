@@ -11,8 +11,6 @@
 
 namespace {
 
-double Day(double D) { return std::trunc(D); }
-
 Variant FieldOrNull(TDataSet& DataSet, const char* Name) {
   TField* F = DataSet.FindField(Name);
   return F ? F->Value() : Variant::Null();
@@ -60,13 +58,13 @@ void TvkcAbodePacketPeriodList::Add(int32_t AbodePacketId, double BeginDate, dou
 
 bool TvkcAbodePacketPeriodList::Overlaps(double BeginDate, double EndDate) const {
   for (const auto& P : Items)
-    if (Day(BeginDate) <= P.EndDate && Day(EndDate) >= P.BeginDate) return true;
+    if (std::trunc(BeginDate) <= P.EndDate && std::trunc(EndDate) >= P.BeginDate) return true;
   return false;
 }
 
 Variant TvkcAbodePacketPeriodList::FindPacketAt(double Date) const {
   for (const auto& P : Items)
-    if (Day(P.BeginDate) <= Day(Date) && Day(Date) <= Day(P.EndDate)) return Variant(P.AbodePacketId);
+    if (std::trunc(P.BeginDate) <= std::trunc(Date) && std::trunc(Date) <= std::trunc(P.EndDate)) return Variant(P.AbodePacketId);
   return Variant();
 }
 
@@ -265,7 +263,7 @@ bool TvkcHotelSetOptions::IsServiceUpToLast(const Variant& ServiceId, double Dat
 }
 
 bool TvkcHotelSetOptions::AnyPacketNecessary(double BeginDate, double EndDate) {
-  for (double D = Day(BeginDate); D <= Day(EndDate); D += 1)
+  for (double D = std::trunc(BeginDate); D <= std::trunc(EndDate); D += 1)
     if (FindOption(D).IsPacketNecessary) return true;
   return false;
 }
@@ -273,8 +271,8 @@ bool TvkcHotelSetOptions::AnyPacketNecessary(double BeginDate, double EndDate) {
 std::unique_ptr<TvkcHotelSetOptionsIsNecessaryData> TvkcHotelSetOptions::GetIsNecessaryData(double BeginDate,
                                                                                            double EndDate) {
   auto Result = std::make_unique<TvkcHotelSetOptionsIsNecessaryData>();
-  const double D1 = Day(BeginDate);
-  double D2 = Day(EndDate);
+  const double D1 = std::trunc(BeginDate);
+  double D2 = std::trunc(EndDate);
   if (FindOption(D2).CheckOutTime >= 1.0) D2 -= 1;
   TvkcIsNecessaryPeriods* Lists[3] = {&Result->PacketPeriods, &Result->FoodPeriods, &Result->TreatmentPeriods};
   auto Flag = [](const TvkcHotelSetOptionItem& O, int I) {
@@ -304,7 +302,7 @@ std::unique_ptr<TvkcHotelSetOptionsIsNecessaryData> TvkcHotelSetOptions::GetIsNe
         }
       } else if (Open[I]) {
         Open[I] = false;
-        Lists[I]->Items.push_back({Day(Start[I]), D - 1, Start[I], ClosedEnd});
+        Lists[I]->Items.push_back({std::trunc(Start[I]), D - 1, Start[I], ClosedEnd});
       }
     }
     Previous = &Option;
@@ -519,8 +517,8 @@ void TvkcCustomDurationTimetableItem::GetAvailInfo(TvkcDurationCheckItemAvailDat
 TvkcAvailInfoDates TvkcCustomDurationTimetableItem::GetAvailInfoDates(TvkcDurationCheckItemAvailData* Filter,
                                                                       double BeginDate, double EndDate) {
   TvkcAvailInfoDates Dates;
-  Dates.BeginDate = Day(BeginDate);
-  Dates.EndDate = Day(EndDate);
+  Dates.BeginDate = std::trunc(BeginDate);
+  Dates.EndDate = std::trunc(EndDate);
   for (double D = Dates.BeginDate; D <= Dates.EndDate; D += 1) {
     TvkcAvailInfoDate Info;
     GetAvailInfo(Filter, Info, D);
@@ -532,7 +530,7 @@ TvkcAvailInfoDates TvkcCustomDurationTimetableItem::GetAvailInfoDates(TvkcDurati
 void TvkcCustomDurationTimetableItem::SplitPeriods(TvkcDurationCheckItemAvailData* Filter, double BeginDate,
                                                    double EndDate, TvkcDurationItemPeriodInfoList& Periods) {
   Periods.clear();
-  const double F = Day(BeginDate), L = Day(EndDate);
+  const double F = std::trunc(BeginDate), L = std::trunc(EndDate);
   const TvkcAvailInfoDates Dates = GetAvailInfoDates(Filter, F, L);
   auto At = [&](double D) -> const TvkcAvailInfoDate& { return Dates.Items[static_cast<size_t>(D - F)]; };
   auto AddPeriod = [&](double B, double E) {

@@ -19,6 +19,7 @@
 #include "controls/pulDialogs.h"
 #include "orders/hotel/vkcHotelSetLoad.h"
 #include "orders/model/vkoDocumentNumbers.h"
+#include "orders/model/vkoFieldShortcuts.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulMultiLanguage.h"
@@ -29,16 +30,12 @@
 
 namespace {
 
-Variant Value(TDataSet* D, const char* Name) {
-  TField* F = D && D->Active() ? D->FindField(Name) : nullptr;
-  return F ? F->Value() : Variant::Null();
-}
+using vko_fields::ValueOf;
+using vko_fields::Editing;
 
 void Put(TDataSet& D, const char* Name, const Variant& V) {
   if (TField* F = D.FindField(Name)) F->SetValue(V);
 }
-
-bool Editing(TDataSet* D) { return D && (D->State() == dsEdit || D->State() == dsInsert); }
 
 // A lookup record's name in the user's language (its multi-language name, else its name); the id
 // when the lookup lacks it.
@@ -113,9 +110,9 @@ private:
 
 // A day run of a line: its first day and its days (the amount of a daily line, else the days it spans).
 void LineRun(TDataSet& Line, double& FirstDay, int32_t& Days) {
-  FirstDay = std::floor(VarToFloatOrZero(Value(&Line, "BeginDate")));
-  const Variant End = Value(&Line, "EndDate");
-  Days = VarIsEmptyValue(End) ? std::max(1, VarToIntOrZero(Value(&Line, "OrderAmount")))
+  FirstDay = std::floor(VarToFloatOrZero(ValueOf(&Line, "BeginDate")));
+  const Variant End = ValueOf(&Line, "EndDate");
+  Days = VarIsEmptyValue(End) ? std::max(1, VarToIntOrZero(ValueOf(&Line, "OrderAmount")))
                               : std::max(1, int32_t(std::floor(VarToFloatOrZero(End)) - FirstDay) + 1);
 }
 
@@ -124,12 +121,12 @@ void LineRun(TDataSet& Line, double& FirstDay, int32_t& Days) {
 Variant AbodePacketRuns(TDataSet& Lines) {
   auto Runs = CreateAbodeClasterDataSet(0);
   for (Lines.First(); !Lines.Eof(); Lines.Next()) {
-    if (VarToBoolDef(Value(&Lines, "IsAvoided"), false)) continue;
+    if (VarToBoolDef(ValueOf(&Lines, "IsAvoided"), false)) continue;
     double First = 0;
     int32_t Days = 1;
     LineRun(Lines, First, Days);
     Runs->Append();
-    Put(*Runs, "AbodePacketId", Value(&Lines, "AbodePacketId"));
+    Put(*Runs, "AbodePacketId", ValueOf(&Lines, "AbodePacketId"));
     Put(*Runs, "BeginDate", Variant(TDateTime(First)));
     Put(*Runs, "EndDate", Variant(TDateTime(First + Days - 1)));
     Put(*Runs, "OrderAmount", Variant(Days));
@@ -150,12 +147,12 @@ std::vector<std::pair<Variant, Variant>> TickedTargets(TDataSet& Rooms, bool Pla
   const TBookmark Mark = Rooms.GetBookmark();
   for (Rooms.First(); !Rooms.Eof(); Rooms.Next()) {
     if (!PlaceLevel) {
-      if (Ticked(Rooms)) Targets.emplace_back(Value(&Rooms, "Id"), Variant::Null());
+      if (Ticked(Rooms)) Targets.emplace_back(ValueOf(&Rooms, "Id"), Variant::Null());
       continue;
     }
     if (Places && Places->Active())
       for (Places->First(); !Places->Eof(); Places->Next())
-        if (Ticked(*Places)) Targets.emplace_back(Value(&Rooms, "Id"), Value(Places, "Id"));
+        if (Ticked(*Places)) Targets.emplace_back(ValueOf(&Rooms, "Id"), ValueOf(Places, "Id"));
   }
   if (Rooms.BookmarkValid(Mark)) Rooms.GotoBookmark(Mark);
   return Targets;
@@ -211,13 +208,13 @@ void TvkoOrderBookAbodeOrderEditBox::CopyRoom(TvkcAbodeLoadBoxParams& Params, Tg
   int32_t Position = 0;
   for (Clone.First(); !Clone.Eof(); Clone.Next()) {
     ++Position;
-    if (VarToBoolDef(Value(&Clone, "IsAvoided"), false)) continue;
-    const bool Current = VarSameValues(Value(&Clone, "Id"), Params.RoomId);
+    if (VarToBoolDef(ValueOf(&Clone, "IsAvoided"), false)) continue;
+    const bool Current = VarSameValues(ValueOf(&Clone, "Id"), Params.RoomId);
     RoomsData.Append();
-    Put(RoomsData, "Id", Value(&Clone, "Id"));
-    Put(RoomsData, "RoomName", Variant(FormatDesiredRoomText(Value(&Clone, "DesiredRoomNumber"), Variant(Position))));
-    Put(RoomsData, "RoomPlacingId", Value(&Clone, "RoomPlacingId"));
-    Put(RoomsData, "PricePerRoom", Value(&Clone, "PricePerRoom"));
+    Put(RoomsData, "Id", ValueOf(&Clone, "Id"));
+    Put(RoomsData, "RoomName", Variant(FormatDesiredRoomText(ValueOf(&Clone, "DesiredRoomNumber"), Variant(Position))));
+    Put(RoomsData, "RoomPlacingId", ValueOf(&Clone, "RoomPlacingId"));
+    Put(RoomsData, "PricePerRoom", ValueOf(&Clone, "PricePerRoom"));
     Put(RoomsData, "EntryPoint", Variant(Current));
     RoomsData.Post();
     // The room's places, read through the room's own nested rows.
@@ -229,12 +226,12 @@ void TvkoOrderBookAbodeOrderEditBox::CopyRoom(TvkcAbodeLoadBoxParams& Params, Tg
     RoomsData.Edit();
     for (RoomPlaces.First(); !RoomPlaces.Eof(); RoomPlaces.Next()) {
       PlaceData->Append();
-      Put(*PlaceData, "MasterId", Value(&Clone, "Id"));
-      Put(*PlaceData, "Id", Value(&RoomPlaces, "Id"));
-      Put(*PlaceData, "TouristId", Value(&RoomPlaces, "TouristId"));
-      Put(*PlaceData, "TouristName", Variant(TouristName(Value(&RoomPlaces, "TouristId"))));
-      Put(*PlaceData, "TouristTypeId", Value(&RoomPlaces, "TouristTypeId"));
-      Put(*PlaceData, "EntryPoint", Variant(WithPlace && Current && VarSameValues(Value(&RoomPlaces, "Id"), Params.PlaceId)));
+      Put(*PlaceData, "MasterId", ValueOf(&Clone, "Id"));
+      Put(*PlaceData, "Id", ValueOf(&RoomPlaces, "Id"));
+      Put(*PlaceData, "TouristId", ValueOf(&RoomPlaces, "TouristId"));
+      Put(*PlaceData, "TouristName", Variant(TouristName(ValueOf(&RoomPlaces, "TouristId"))));
+      Put(*PlaceData, "TouristTypeId", ValueOf(&RoomPlaces, "TouristTypeId"));
+      Put(*PlaceData, "EntryPoint", Variant(WithPlace && Current && VarSameValues(ValueOf(&RoomPlaces, "Id"), Params.PlaceId)));
       // The place's packets decide what its tourist list may give it.
       if (auto* PacketRows = dynamic_cast<TDataSetField*>(RoomPlaces.FindField("vko_AbodeOrderPacket"))) {
         TpulClientDataSet PlacePackets;
@@ -258,25 +255,25 @@ std::unique_ptr<TvkcAbodeLoadBoxParams> TvkoOrderBookAbodeOrderEditBox::CreateBo
   TDataSet* D = Order();
   TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame();
   if (!D || !Rooms || !Places || !Rooms->GetDataSet()->Active() || Rooms->GetDataSet()->IsEmpty()) return nullptr;
-  if (VarIsEmptyValue(Value(D, "BeginDate")) || VarIsEmptyValue(Value(D, "EndDate"))) return nullptr;
-  auto P = std::make_unique<TvkcAbodeLoadBoxParams>(Value(D, "BeginDate"), 0, Value(D, "EndDate"));
+  if (VarIsEmptyValue(ValueOf(D, "BeginDate")) || VarIsEmptyValue(ValueOf(D, "EndDate"))) return nullptr;
+  auto P = std::make_unique<TvkcAbodeLoadBoxParams>(ValueOf(D, "BeginDate"), 0, ValueOf(D, "EndDate"));
   TDataSet* R = Rooms->GetDataSet();
   TDataSet* Pl = Places->GetDataSet();
-  P->HotelSetId = Value(D, "HotelSetId");
-  P->RoomCategoryId = Value(D, "RoomCategoryId");
-  P->RoomId = Value(R, "Id");
-  P->RoomPlacingId = Value(R, "RoomPlacingId");
-  P->PricePerRoom = VarToBoolDef(Value(R, "PricePerRoom"), false);
+  P->HotelSetId = ValueOf(D, "HotelSetId");
+  P->RoomCategoryId = ValueOf(D, "RoomCategoryId");
+  P->RoomId = ValueOf(R, "Id");
+  P->RoomPlacingId = ValueOf(R, "RoomPlacingId");
+  P->PricePerRoom = VarToBoolDef(ValueOf(R, "PricePerRoom"), false);
   const bool WithPlace = Kind != bkRoomServices && Pl->Active() && !Pl->IsEmpty();
-  P->PlaceId = WithPlace ? Value(Pl, "Id") : Variant::Null();
-  P->TouristTypeId = WithPlace ? Value(Pl, "TouristTypeId") : Variant::Null();
+  P->PlaceId = WithPlace ? ValueOf(Pl, "Id") : Variant::Null();
+  P->TouristTypeId = WithPlace ? ValueOf(Pl, "TouristTypeId") : Variant::Null();
   P->Invoiced = GetOrderInvoiceState() >= 3;
   P->DeleteNecessaryRight = HasRight("asoOrderBookDeleteNecessaryService");
   P->CanChange = OrderEditing() || GetDataFrame()->GetDataSet()->State() == dsBrowse;
   P->ApplyCheckTimes = [this](const Variant& Set, TgarDate& B, TgarDate& E) {
     TDataSet* O = Order();
     TvkcHotelSetLoad& L = HotelSetLoader();
-    if (L.LoadHotelSet(Set, VarToFloatOrZero(Value(O, "BeginDate")), VarToFloatOrZero(Value(O, "EndDate"))))
+    if (L.LoadHotelSet(Set, VarToFloatOrZero(ValueOf(O, "BeginDate")), VarToFloatOrZero(ValueOf(O, "EndDate"))))
       L.ApplyCheckTimes(B, E);
   };
   return P;
@@ -286,9 +283,9 @@ void TvkoOrderBookAbodeOrderEditBox::FillBoardData(int32_t Kind, TvkcAbodeLoadBo
                                                    TgarCustomClientDataSet& Lines, TgarCustomClientDataSet& Cells) {
   TDataSet* D = Order();
   TvkcHotelSetLoad& L = HotelSetLoader();
-  const double Begin = std::floor(VarToFloatOrZero(Value(D, "BeginDate"))) - Params.AdditionalDays;
-  const double End = std::floor(VarToFloatOrZero(Value(D, "EndDate"))) + Params.AdditionalDays;
-  if (!L.LoadHotelSet(Params.HotelSetId, VarToFloatOrZero(Value(D, "BeginDate")), VarToFloatOrZero(Value(D, "EndDate"))))
+  const double Begin = std::floor(VarToFloatOrZero(ValueOf(D, "BeginDate"))) - Params.AdditionalDays;
+  const double End = std::floor(VarToFloatOrZero(ValueOf(D, "EndDate"))) + Params.AdditionalDays;
+  if (!L.LoadHotelSet(Params.HotelSetId, VarToFloatOrZero(ValueOf(D, "BeginDate")), VarToFloatOrZero(ValueOf(D, "EndDate"))))
     throw Exception("Не найден набор услуг объекта размещения");
   if (Kind == bkPackets) {
     CreateBoardDataSets<TvkcAbodePacketCellInfo>(Lines, Cells);
@@ -320,31 +317,31 @@ void TvkoOrderBookAbodeOrderEditBox::PrepareBoardSelection(int32_t Kind, TgarCus
   TpulClientDataSet Clone;
   Clone.CloneCursor(Lines, true);
   for (Clone.First(); !Clone.Eof(); Clone.Next()) {
-    if (VarToBoolDef(Value(&Clone, "IsAvoided"), false)) continue;
+    if (VarToBoolDef(ValueOf(&Clone, "IsAvoided"), false)) continue;
     // Lines of a packet and non-standard services never go to a board.
-    if (Kind != bkPackets && (VarIsEmptyValue(Value(&Clone, "ServiceId")) || !VarIsEmptyValue(Value(&Clone, "AbodeOrderPacketId"))))
+    if (Kind != bkPackets && (VarIsEmptyValue(ValueOf(&Clone, "ServiceId")) || !VarIsEmptyValue(ValueOf(&Clone, "AbodeOrderPacketId"))))
       continue;
     double First = 0;
     int32_t Days = 1;
     LineRun(Clone, First, Days);
     Clusters.Append();
     if (Kind == bkPackets) {
-      Put(Clusters, "AbodePacketId", Value(&Clone, "AbodePacketId"));
-      Put(Clusters, "AbodeOrderPacketId", Value(&Clone, "Id"));
+      Put(Clusters, "AbodePacketId", ValueOf(&Clone, "AbodePacketId"));
+      Put(Clusters, "AbodeOrderPacketId", ValueOf(&Clone, "Id"));
     } else {
-      Put(Clusters, "ServiceId", Value(&Clone, "ServiceId"));
-      Put(Clusters, "ServiceTypeId", Value(&Clone, "ServiceTypeId"));
-      Put(Clusters, "IncludeToVoucher", Value(&Clone, "IncludeToVoucher"));
+      Put(Clusters, "ServiceId", ValueOf(&Clone, "ServiceId"));
+      Put(Clusters, "ServiceTypeId", ValueOf(&Clone, "ServiceTypeId"));
+      Put(Clusters, "IncludeToVoucher", ValueOf(&Clone, "IncludeToVoucher"));
     }
-    Put(Clusters, "ServiceLineId", Value(&Clone, "Id"));
+    Put(Clusters, "ServiceLineId", ValueOf(&Clone, "Id"));
     Put(Clusters, "BeginDate", Variant(TDateTime(First)));
     Put(Clusters, "EndDate", Variant(TDateTime(First + Days - 1)));
-    Put(Clusters, "OrderAmount", Kind == bkPackets ? Variant(Days) : Value(&Clone, "OrderAmount"));
-    Put(Clusters, "IsConfirmed", Value(&Clone, "IsConfirmed"));
-    Put(Clusters, "IsNecessary", Value(&Clone, "IsNecessary"));
+    Put(Clusters, "OrderAmount", Kind == bkPackets ? Variant(Days) : ValueOf(&Clone, "OrderAmount"));
+    Put(Clusters, "IsConfirmed", ValueOf(&Clone, "IsConfirmed"));
+    Put(Clusters, "IsNecessary", ValueOf(&Clone, "IsNecessary"));
     Put(Clusters, "IsAvoided", Variant(false));
     Put(Clusters, "ClasterState", Variant(int32_t(0)));
-    Put(Clusters, "ReadOnly", Variant(VarToBoolDef(Value(&Clone, "IsNecessary"), false) &&
+    Put(Clusters, "ReadOnly", Variant(VarToBoolDef(ValueOf(&Clone, "IsNecessary"), false) &&
                                       !HasRight("asoOrderBookDeleteNecessaryService")));
     Clusters.Post();
   }
@@ -354,7 +351,7 @@ bool TvkoOrderBookAbodeOrderEditBox::AssignBoard(int32_t Kind) {
   TDataSet* D = Order();
   TpulCustomDataFrame* Rooms = RoomFrame();
   if (!D || !Rooms || RoomCount() == 0) return false;
-  if (Kind == bkTouristServices && !VarToBoolDef(Value(PlaceFrame()->GetDataSet(), "IsMain"), false)) return false;
+  if (Kind == bkTouristServices && !VarToBoolDef(ValueOf(PlaceFrame()->GetDataSet(), "IsMain"), false)) return false;
   if (!OrderEditing() && !GetDataFrame()->Edit()) return false;
   if (Editing(Rooms->GetDataSet()) && !Rooms->Apply()) return false;
   std::unique_ptr<TvkcAbodeLoadBoxParams> P = CreateBoardParams(Kind);
@@ -377,21 +374,21 @@ bool TvkoOrderBookAbodeOrderEditBox::ConfirmUnconfirmedRuns(TDataSet& Clusters, 
   // so each is asked about once.
   bool Unconfirmed = false;
   for (Clusters.First(); !Clusters.Eof(); Clusters.Next()) {
-    if (VarIsEmptyValue(Value(&Clusters, "IsConfirmed")) || VarToBoolDef(Value(&Clusters, "IsConfirmed"), true) ||
-        VarToIntDef(Value(&Clusters, "ClasterState"), 0) != 1)
+    if (VarIsEmptyValue(ValueOf(&Clusters, "IsConfirmed")) || VarToBoolDef(ValueOf(&Clusters, "IsConfirmed"), true) ||
+        VarToIntDef(ValueOf(&Clusters, "ClasterState"), 0) != 1)
       continue;
     std::string Question;
     if (Kind == bkPackets) {
       Question = Format("Заказ пакета %s требует подтверждения. Продолжить?",
-                        {Variant(NameOf("cdsAbodePacketLookup", Value(&Clusters, "AbodePacketId")))});
+                        {Variant(NameOf("cdsAbodePacketLookup", ValueOf(&Clusters, "AbodePacketId")))});
     } else {
-      const Variant Service = Value(&Clusters, "ServiceId");
-      Variant Type = Value(&Clusters, "ServiceTypeId");
+      const Variant Service = ValueOf(&Clusters, "ServiceId");
+      Variant Type = ValueOf(&Clusters, "ServiceTypeId");
       if (VarIsEmptyValue(Type))
         if (TpulCustomClientDataSet* S = FindVkcLookup("cdsServiceLookup")) {
           TpulClientDataSet Clone;
           Clone.CloneCursor(S, true);
-          if (Clone.Locate("Id", Service, 0)) Type = Value(&Clone, "ServiceTypeId");
+          if (Clone.Locate("Id", Service, 0)) Type = ValueOf(&Clone, "ServiceTypeId");
         }
       Question = Format(Kind == bkRoomServices ? "Заказ услуги на номер %s: %s требует подтверждения. Продолжить?"
                                                : "Заказ услуги на туриста %s: %s требует подтверждения. Продолжить?",
@@ -414,8 +411,8 @@ bool TvkoOrderBookAbodeOrderEditBox::ReplaceLines(TpulCustomDataFrame& Frame, TD
   TDataSet* Place = PlaceFrame()->GetDataSet();
   // The lines of the hotel set that the board showed go; non-standard and packet services stay.
   auto OnBoard = [&] {
-    if (VarToBoolDef(Value(Lines, "IsAvoided"), false)) return false;
-    return Packets || (!VarIsEmptyValue(Value(Lines, "ServiceId")) && VarIsEmptyValue(Value(Lines, "AbodeOrderPacketId")));
+    if (VarToBoolDef(ValueOf(Lines, "IsAvoided"), false)) return false;
+    return Packets || (!VarIsEmptyValue(ValueOf(Lines, "ServiceId")) && VarIsEmptyValue(ValueOf(Lines, "AbodeOrderPacketId")));
   };
   for (bool Found = true; Found;) {
     Found = false;
@@ -427,36 +424,36 @@ bool TvkoOrderBookAbodeOrderEditBox::ReplaceLines(TpulCustomDataFrame& Frame, TD
     if (Found && !Frame.Delete()) return false;
   }
   // A tourist without a place takes only the packets the set sells to his type.
-  const bool NoPlaceTourist = Packets && VarToIntDef(Value(Place, "TouristTypeId"), 0) == 2;
+  const bool NoPlaceTourist = Packets && VarToIntDef(ValueOf(Place, "TouristTypeId"), 0) == 2;
   for (Clusters.First(); !Clusters.Eof(); Clusters.Next()) {
-    const double First = std::floor(VarToFloatOrZero(Value(&Clusters, "BeginDate")));
-    const double Last = VarIsEmptyValue(Value(&Clusters, "EndDate"))
-                            ? First + std::max(1, VarToIntOrZero(Value(&Clusters, "OrderAmount"))) - 1
-                            : std::floor(VarToFloatOrZero(Value(&Clusters, "EndDate")));
-    const Variant Key = Value(&Clusters, Packets ? "AbodePacketId" : "ServiceId");
+    const double First = std::floor(VarToFloatOrZero(ValueOf(&Clusters, "BeginDate")));
+    const double Last = VarIsEmptyValue(ValueOf(&Clusters, "EndDate"))
+                            ? First + std::max(1, VarToIntOrZero(ValueOf(&Clusters, "OrderAmount"))) - 1
+                            : std::floor(VarToFloatOrZero(ValueOf(&Clusters, "EndDate")));
+    const Variant Key = ValueOf(&Clusters, Packets ? "AbodePacketId" : "ServiceId");
     if (NoPlaceTourist &&
-        !L.CheckAbodePacketPeriod(Value(D, "HotelSetId"), VarToFloatOrZero(Value(D, "BeginDate")),
-                                  VarToFloatOrZero(Value(D, "EndDate")), Value(Room, "RoomPlacingId"),
-                                  Value(D, "RoomCategoryId"), Variant(int32_t(2)), Key))
+        !L.CheckAbodePacketPeriod(ValueOf(D, "HotelSetId"), VarToFloatOrZero(ValueOf(D, "BeginDate")),
+                                  VarToFloatOrZero(ValueOf(D, "EndDate")), ValueOf(Room, "RoomPlacingId"),
+                                  ValueOf(D, "RoomCategoryId"), Variant(int32_t(2)), Key))
       continue;
-    const bool Unchanged = VarToIntDef(Value(&Clusters, "ClasterState"), 0) == 0;
+    const bool Unchanged = VarToIntDef(ValueOf(&Clusters, "ClasterState"), 0) == 0;
     if (!Frame.New()) return false;
     Put(*Lines, Packets ? "AbodePacketId" : "ServiceId", Key);
     if (!Packets) {
-      Put(*Lines, "AbodeOrderId", Value(D, "Id"));
-      Put(*Lines, "AbodeOrderRoomId", Value(Room, "Id"));
-      Put(*Lines, "ServiceTypeId", Value(&Clusters, "ServiceTypeId"));
-      const Variant Voucher = Value(&Clusters, "IncludeToVoucher");
+      Put(*Lines, "AbodeOrderId", ValueOf(D, "Id"));
+      Put(*Lines, "AbodeOrderRoomId", ValueOf(Room, "Id"));
+      Put(*Lines, "ServiceTypeId", ValueOf(&Clusters, "ServiceTypeId"));
+      const Variant Voucher = ValueOf(&Clusters, "IncludeToVoucher");
       Put(*Lines, "IncludeToVoucher", VarIsEmptyValue(Voucher) ? Variant(L.GetServiceItemFlag(Key)) : Voucher);
     }
     // A stay's days carry the set's hours: in on the first day, out after the last.
     Put(*Lines, "BeginDate", Variant(TDateTime(First + L.GetCheckInTime(First))));
     Put(*Lines, "EndDate", Variant(TDateTime(Last + L.GetCheckOutTime(Last))));
-    const Variant Amount = Value(&Clusters, "OrderAmount");
+    const Variant Amount = ValueOf(&Clusters, "OrderAmount");
     Put(*Lines, "OrderAmount", Packets || VarIsEmptyValue(Amount) ? Variant(int32_t(Last - First + 1)) : Amount);
-    Put(*Lines, "IsNecessary", Variant(VarToBoolDef(Value(&Clusters, "IsNecessary"), false)));
-    Put(*Lines, "IsConfirmed", Value(&Clusters, "IsConfirmed"));
-    Put(*Lines, "ClasterState", Value(&Clusters, "ClasterState"));
+    Put(*Lines, "IsNecessary", Variant(VarToBoolDef(ValueOf(&Clusters, "IsNecessary"), false)));
+    Put(*Lines, "IsConfirmed", ValueOf(&Clusters, "IsConfirmed"));
+    Put(*Lines, "ClasterState", ValueOf(&Clusters, "ClasterState"));
     Put(*Lines, "IsAvoided", Variant(false));
     // A run the board gave back as it was is written again without a history entry.
     Put(*Lines, "NeedHistoryLog", Variant(!Unchanged));
@@ -471,7 +468,7 @@ bool TvkoOrderBookAbodeOrderEditBox::MergeBoardResult(TpulCustomDataFrame& Frame
   if (!Rooms || !Places || (!OrderEditing() && !GetDataFrame()->Edit())) return false;
   if (Editing(Rooms->GetDataSet()) && !Rooms->Apply()) return false;
   TDataSet *R = Rooms->GetDataSet(), *P = Places->GetDataSet();
-  const Variant RoomId = Value(R, "Id"), PlaceId = Value(P, "Id");
+  const Variant RoomId = ValueOf(R, "Id"), PlaceId = ValueOf(P, "Id");
   // The board's own room or place, and those its tourist list ticked; without the board's rooms
   // the current ones.
   std::vector<std::pair<Variant, Variant>> Targets;
@@ -482,7 +479,7 @@ bool TvkoOrderBookAbodeOrderEditBox::MergeBoardResult(TpulCustomDataFrame& Frame
   // applied before the cursor moves.
   auto Settle = [&] { return (!Places->IsEditing() || Places->Apply()) && (!Rooms->IsEditing() || Rooms->Apply()); };
   auto At = [&](const Variant& Room, const Variant& Place) {
-    return VarSameValues(Value(R, "Id"), Room) && (VarIsEmptyValue(Place) || VarSameValues(Value(P, "Id"), Place));
+    return VarSameValues(ValueOf(R, "Id"), Room) && (VarIsEmptyValue(Place) || VarSameValues(ValueOf(P, "Id"), Place));
   };
   auto MoveTo = [&](const Variant& Room, const Variant& Place) {
     if (At(Room, Place)) return true;
@@ -494,7 +491,7 @@ bool TvkoOrderBookAbodeOrderEditBox::MergeBoardResult(TpulCustomDataFrame& Frame
     for (const auto& [Room, Place] : Targets) {
       if (!MoveTo(Room, Place)) continue;
       // Only a tourist's main place carries his services.
-      if (Kind == bkTouristServices && !VarToBoolDef(Value(P, "IsMain"), false)) continue;
+      if (Kind == bkTouristServices && !VarToBoolDef(ValueOf(P, "IsMain"), false)) continue;
       if (!ReplaceLines(Frame, Clusters, Kind == bkPackets)) {
         Frame.Cancel();
         Done = false;

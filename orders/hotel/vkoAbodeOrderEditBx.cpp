@@ -30,6 +30,7 @@
 #include "orders/model/vkoOrderBookIntf.h"
 #include "orders/model/vkoDocumentNumbers.h"
 #include "orders/model/vkoOrderBookTexts.h"
+#include "orders/model/vkoFieldShortcuts.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulMultiLanguage.h"
@@ -39,10 +40,7 @@
 
 namespace {
 
-Variant FieldValue(TDataSet* D, const char* Name) {
-  TField* F = D && D->Active() ? D->FindField(Name) : nullptr;
-  return F ? F->Value() : Variant::Null();
-}
+using vko_fields::ValueOf;
 
 void SetField(TDataSet& D, const char* Name, const Variant& Value) {
   if (TField* F = D.FindField(Name)) F->SetValue(Value);
@@ -523,7 +521,7 @@ void TvkoOrderBookAbodeOrderEditBox::BindDetails() {
 }
 
 void TvkoOrderBookAbodeOrderEditBox::FilterHotelLists() {
-  const Variant Hotel = FieldValue(Order(), "HotelId");
+  const Variant Hotel = ValueOf(Order(), "HotelId");
   const std::string Filter = VarIsEmptyValue(Hotel) ? "HotelId = -1" : "HotelId = " + std::to_string(VarToIntOrZero(Hotel));
   for (TpulClientDataSet* L : {FCategoryList.get(), FSetList.get()})
     if (L) {
@@ -536,7 +534,7 @@ void TvkoOrderBookAbodeOrderEditBox::RememberHeader() {
   FHeader.clear();
   for (auto C : {TvkoAbodeHeaderChange::Hotel, TvkoAbodeHeaderChange::RoomCategory, TvkoAbodeHeaderChange::DateFrom,
                  TvkoAbodeHeaderChange::DateTill, TvkoAbodeHeaderChange::HotelSet})
-    FHeader[HeaderFieldOf(C)] = FieldValue(Order(), HeaderFieldOf(C));
+    FHeader[HeaderFieldOf(C)] = ValueOf(Order(), HeaderFieldOf(C));
 }
 
 void TvkoOrderBookAbodeOrderEditBox::ReportError(const std::string& Text) {
@@ -564,7 +562,7 @@ void TvkoOrderBookAbodeOrderEditBox::HeaderChanged(TvkoAbodeHeaderChange Change,
     SetField(*D, Field, Now);
     ApplyAbodeHeaderChange(*D, Change);
     if (Change == TvkoAbodeHeaderChange::HotelSet && !VarIsEmptyValue(Now))
-      CheckHotelSetStay(HotelSetLoader(), Now, FieldValue(D, "BeginDate"), FieldValue(D, "EndDate"));
+      CheckHotelSetStay(HotelSetLoader(), Now, ValueOf(D, "BeginDate"), ValueOf(D, "EndDate"));
   } catch (const std::exception& E) {
     FCascading = false;
     RememberHeader();
@@ -634,7 +632,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ValidateOrder(std::string& Message) {
       {"HotelId", "Не выбран объект размещения"}, {"RoomCategoryId", "Не выбрана категория номера"},
       {"BeginDate", "Не указана дата заезда"},     {"EndDate", "Не указана дата выезда"}};
   for (auto [Field, Text] : Required)
-    if (D->FindField(Field) && VarIsEmptyValue(FieldValue(D, Field))) {
+    if (D->FindField(Field) && VarIsEmptyValue(ValueOf(D, Field))) {
       Message = Text;
       return false;
     }
@@ -693,7 +691,7 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateReservedState() {
   bRoomServices->setEnabled(Reserved);
   TpulCustomDataFrame* Places = PlaceFrame();
   bTouristServices->setEnabled(Reserved && Places && Places->GetDataSet()->Active() && !Places->GetDataSet()->IsEmpty() &&
-                               VarToBoolDef(FieldValue(Places->GetDataSet(), "IsMain"), false));
+                               VarToBoolDef(ValueOf(Places->GetDataSet(), "IsMain"), false));
   const TvkoHotelSetTouristAgeInfo Ages = GetHotelSetTouristAgeData();
   const bool NoSeat = VarToIntDef(Ages.NoSeatAge, 0) > 0;
   bAddTouristNP->setVisible(NoSeat);
@@ -702,8 +700,8 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateReservedState() {
     int32_t Count = 0;
     if (TDataSet* T = Tourists(); T && T->Active())
       for (T->First(); !T->Eof(); T->Next())
-        if (IsTouristInNoPlaceAgeRange(FieldValue(T, "BirthDate"), Ages, FieldValue(Order(), "BeginDate"),
-                                       FieldValue(Order(), "EndDate")))
+        if (IsTouristInNoPlaceAgeRange(ValueOf(T, "BirthDate"), Ages, ValueOf(Order(), "BeginDate"),
+                                       ValueOf(Order(), "EndDate")))
           ++Count;
     bAddTouristNP->setToolTip(QString::fromStdString(FormatNoPlaceBookingAgeText(Ages.InitialAge, Ages.NoSeatAge, Variant(Count))));
   }
@@ -711,21 +709,21 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateReservedState() {
 
 TvkoHotelSetTouristAgeInfo TvkoOrderBookAbodeOrderEditBox::GetHotelSetTouristAgeData() {
   TDataSet* D = Order();
-  const Variant Set = FieldValue(D, "HotelSetId");
+  const Variant Set = ValueOf(D, "HotelSetId");
   if (VarIsEmptyValue(Set)) return {};
-  return ::GetHotelSetTouristAgeData(TouristAgeCache, HotelSetLoader(), Set, FieldValue(D, "BeginDate"),
-                                     FieldValue(D, "EndDate"));
+  return ::GetHotelSetTouristAgeData(TouristAgeCache, HotelSetLoader(), Set, ValueOf(D, "BeginDate"),
+                                     ValueOf(D, "EndDate"));
 }
 
 void TvkoOrderBookAbodeOrderEditBox::FillRoomPlacings() {
   const QSignalBlocker Block(cbRoomPlacing);
   cbRoomPlacing->clear();
   TDataSet* D = Order();
-  const Variant Set = FieldValue(D, "HotelSetId"), Category = FieldValue(D, "RoomCategoryId");
+  const Variant Set = ValueOf(D, "HotelSetId"), Category = ValueOf(D, "RoomCategoryId");
   if (!VarIsEmptyValue(Set) && !VarIsEmptyValue(Category)) {
     try {
       TvkcHotelSetLoad& L = HotelSetLoader();
-      if (L.LoadHotelSet(Set, VarToFloatOrZero(FieldValue(D, "BeginDate")), VarToFloatOrZero(FieldValue(D, "EndDate"))))
+      if (L.LoadHotelSet(Set, VarToFloatOrZero(ValueOf(D, "BeginDate")), VarToFloatOrZero(ValueOf(D, "EndDate"))))
         for (int32_t Id : L.GetRoomPlacingIds(Category))
           cbRoomPlacing->addItem(QString::fromStdString(LookupName("cdsRoomPlacingLookup", Variant(Id), "Name_MultiLanguage")), Id);
     } catch (const std::exception& E) {
@@ -746,22 +744,22 @@ bool TvkoOrderBookAbodeOrderEditBox::SeatTourist(TDataSet& Places, const Variant
     TpulClientDataSet Clone;
     Clone.CloneCursor(P, true);
     for (Clone.First(); !Clone.Eof(); Clone.Next())
-      if (!VarIsEmptyValue(FieldValue(&Clone, "TouristId"))) Taken.push_back(FieldValue(&Clone, "TouristId"));
+      if (!VarIsEmptyValue(ValueOf(&Clone, "TouristId"))) Taken.push_back(ValueOf(&Clone, "TouristId"));
   }
   (void)RoomId;
   Taken.insert(Taken.end(), FSeated.begin(), FSeated.end());
   TDataSet* D = Order();
   for (T->First(); !T->Eof(); T->Next()) {
-    const Variant Id = FieldValue(T, "Id");
+    const Variant Id = ValueOf(T, "Id");
     bool IsTaken = false;
     for (const Variant& V : Taken) IsTaken = IsTaken || VarSameValues(V, Id);
     if (IsTaken) continue;
     TvkoTouristPlaceCheck C;
-    C.BirthDate = FieldValue(T, "BirthDate");
+    C.BirthDate = ValueOf(T, "BirthDate");
     C.NoAdditionalPlace = NoAdditionalPlace;
     C.TouristTypeId = TouristTypeId;
-    C.BeginDate = FieldValue(D, "BeginDate");
-    C.EndDate = FieldValue(D, "EndDate");
+    C.BeginDate = ValueOf(D, "BeginDate");
+    C.EndDate = ValueOf(D, "EndDate");
     C.Ages = Ages;
     if (CheckTouristForPlace(C, *Types)) {
       Places.FieldByName("TouristId")->SetValue(Id);
@@ -808,11 +806,11 @@ bool TvkoOrderBookAbodeOrderEditBox::AddRoomWork(const Variant& RoomPlacingId, s
                              {"BeginDate", "Не указаны даты проживания"},
                              {"EndDate", "Не указаны даты проживания"},
                              {"HotelSetId", "Не выбран набор услуг"}})
-    if (VarIsEmptyValue(FieldValue(D, Field))) {
+    if (VarIsEmptyValue(ValueOf(D, Field))) {
       Error = Text;
       return false;
     }
-  const Variant Nights = AbodeOrderNights(FieldValue(D, "BeginDate"), FieldValue(D, "EndDate"));
+  const Variant Nights = AbodeOrderNights(ValueOf(D, "BeginDate"), ValueOf(D, "EndDate"));
   if (VarIsEmptyValue(Nights)) {
     Error = "Дата выезда должна быть позже даты заезда";
     return false;
@@ -822,8 +820,8 @@ bool TvkoOrderBookAbodeOrderEditBox::AddRoomWork(const Variant& RoomPlacingId, s
     return false;
   }
   TvkcHotelSetLoad& L = HotelSetLoader();
-  const Variant Set = FieldValue(D, "HotelSetId"), Category = FieldValue(D, "RoomCategoryId");
-  const double Begin = VarToFloatOrZero(FieldValue(D, "BeginDate")), End = VarToFloatOrZero(FieldValue(D, "EndDate"));
+  const Variant Set = ValueOf(D, "HotelSetId"), Category = ValueOf(D, "RoomCategoryId");
+  const double Begin = VarToFloatOrZero(ValueOf(D, "BeginDate")), End = VarToFloatOrZero(ValueOf(D, "EndDate"));
   if (!L.LoadHotelSet(Set, Begin, End) || !L.RoomPlacings().Find(Category, Placing)) {
     Error = "Вариант размещения не входит в набор услуг объекта размещения";
     return false;
@@ -849,12 +847,12 @@ bool TvkoOrderBookAbodeOrderEditBox::AddRoomWork(const Variant& RoomPlacingId, s
       return;
     }
     // The room added is the current one; nothing else is touched.
-    if (VarSameValues(FieldValue(R, "Id"), RoomId)) Rooms->Delete();
+    if (VarSameValues(ValueOf(R, "Id"), RoomId)) Rooms->Delete();
   };
   try {
     const int32_t Number = RoomCount() + 1;
     if (!Rooms->New()) return false;
-    SetField(*R, "AbodeOrderId", FieldValue(D, "Id"));
+    SetField(*R, "AbodeOrderId", ValueOf(D, "Id"));
     SetField(*R, "RoomPlacingId", Placing);
     SetField(*R, "PricePerRoom", Variant(L.IsRoomPlacingPricePerRoom(Category, Placing)));
     SetField(*R, "IsAvoided", Variant(false));
@@ -865,14 +863,14 @@ bool TvkoOrderBookAbodeOrderEditBox::AddRoomWork(const Variant& RoomPlacingId, s
       return false;
     }
     RoomApplied = true;
-    RoomId = FieldValue(R, "Id");
+    RoomId = ValueOf(R, "Id");
     for (const TvkoPlaceRow& P : PlaceRows) {
       if (!Places->New()) {
         Revert();
         return false;
       }
       TDataSet* Pl = Places->GetDataSet();
-      SetField(*Pl, "AbodeOrderId", FieldValue(D, "Id"));
+      SetField(*Pl, "AbodeOrderId", ValueOf(D, "Id"));
       SetField(*Pl, "AbodeOrderRoomId", RoomId);
       SetField(*Pl, "TouristTypeId", Variant(P.TouristTypeId));
       SetField(*Pl, "IsAdditional", Variant(P.IsAdditional));
@@ -919,7 +917,7 @@ bool TvkoOrderBookAbodeOrderEditBox::AddNoPlaceTourist(std::string& Error) {
   TvkcHotelSetLoad& L = HotelSetLoader();
   TDataSet* R = Rooms->GetDataSet();
   TDataSet* Pl = Places->GetDataSet();
-  const Variant Placing = FieldValue(R, "RoomPlacingId"), Category = FieldValue(D, "RoomCategoryId");
+  const Variant Placing = ValueOf(R, "RoomPlacingId"), Category = ValueOf(D, "RoomCategoryId");
   int32_t NoPlace = 0;
   bool NoAdditional = true;
   // The room's places read on a clone: the place frame keeps its own cursor.
@@ -927,24 +925,24 @@ bool TvkoOrderBookAbodeOrderEditBox::AddNoPlaceTourist(std::string& Error) {
     TpulClientDataSet Clone;
     Clone.CloneCursor(P, true);
     for (Clone.First(); !Clone.Eof(); Clone.Next()) {
-      if (VarToIntDef(FieldValue(&Clone, "TouristTypeId"), 0) == 2) ++NoPlace;
-      NoAdditional = NoAdditional && !VarToBoolDef(FieldValue(&Clone, "IsAdditional"), false);
+      if (VarToIntDef(ValueOf(&Clone, "TouristTypeId"), 0) == 2) ++NoPlace;
+      NoAdditional = NoAdditional && !VarToBoolDef(ValueOf(&Clone, "IsAdditional"), false);
     }
   }
   const int32_t Max = L.GetMaxNoSeatCount(Category, Placing);
   if (NoPlace >= Max) {
-    Error = "Количество туристов без места в номере " + FormatDesiredRoomText(FieldValue(R, "DesiredRoomNumber"), Variant(R->RecNo())) +
+    Error = "Количество туристов без места в номере " + FormatDesiredRoomText(ValueOf(R, "DesiredRoomNumber"), Variant(R->RecNo())) +
             " не может превышать " + std::to_string(Max);
     return false;
   }
   if (!IsEditing(D) && !GetDataFrame()->Edit()) return false;
   if (!Places->New()) return false;
-  SetField(*Pl, "AbodeOrderId", FieldValue(D, "Id"));
-  SetField(*Pl, "AbodeOrderRoomId", FieldValue(R, "Id"));
+  SetField(*Pl, "AbodeOrderId", ValueOf(D, "Id"));
+  SetField(*Pl, "AbodeOrderRoomId", ValueOf(R, "Id"));
   SetField(*Pl, "TouristTypeId", Variant(2));
   SetField(*Pl, "IsAdditional", Variant::Null());
   SetField(*Pl, "IsMain", Variant(true));
-  if (!SeatTourist(*Pl, FieldValue(R, "Id"), Variant(2), NoAdditional, Ages)) {
+  if (!SeatTourist(*Pl, ValueOf(R, "Id"), Variant(2), NoAdditional, Ages)) {
     Places->Cancel();
     Error = "В заявке больше нет туристов, подходящих по возрасту под категорию \"Турист без места\"!";
     return false;
@@ -952,7 +950,7 @@ bool TvkoOrderBookAbodeOrderEditBox::AddNoPlaceTourist(std::string& Error) {
   if (!Places->Apply()) return false;
   RefreshViews();
   if (Packets)
-    AddPlacePackets(L, *Packets, VarToFloatOrZero(FieldValue(D, "BeginDate")), VarToIntDef(FieldValue(D, "OrderAmount"), 1),
+    AddPlacePackets(L, *Packets, VarToFloatOrZero(ValueOf(D, "BeginDate")), VarToIntDef(ValueOf(D, "OrderAmount"), 1),
                     Placing, Category, Variant(2));
   UpdateReservedState();
   return true;

@@ -21,6 +21,7 @@
 #include "orders/hotel/vkcHotelSetLoad.h"
 #include "orders/model/vkoDocumentNumbers.h"
 #include "orders/model/vkoOrderBookIntf.h"
+#include "orders/model/vkoFieldShortcuts.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulTimezone.h"
@@ -30,16 +31,13 @@
 
 namespace {
 
+using vko_fields::ValueOf;
+
 using TRow = std::map<std::string, Variant>;
 
 Variant Get(const TRow& R, const char* Name) {
   auto It = R.find(Name);
   return It == R.end() ? Variant::Null() : It->second;
-}
-
-Variant Value(TDataSet* D, const char* Name) {
-  TField* F = D && D->Active() ? D->FindField(Name) : nullptr;
-  return F ? F->Value() : Variant::Null();
 }
 
 void Put(TDataSet& D, const char* Name, const Variant& V) {
@@ -126,15 +124,15 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
   TDataSet *R = Rooms->GetDataSet(), *P = Places->GetDataSet();
   // Picking no placing or the room's own changes nothing; an annulled room keeps its placing.
   if (!R->Active() || R->IsEmpty() || VarIsEmptyValue(NewPlacing)) return false;
-  if (VarSameValues(Value(R, "RoomPlacingId"), NewPlacing) || VarToBoolDef(Value(R, "IsAvoided"), false)) return false;
-  const Variant Set = Value(D, "HotelSetId"), Category = Value(D, "RoomCategoryId");
-  const double Begin = VarToFloatOrZero(Value(D, "BeginDate")), End = VarToFloatOrZero(Value(D, "EndDate"));
+  if (VarSameValues(ValueOf(R, "RoomPlacingId"), NewPlacing) || VarToBoolDef(ValueOf(R, "IsAvoided"), false)) return false;
+  const Variant Set = ValueOf(D, "HotelSetId"), Category = ValueOf(D, "RoomCategoryId");
+  const double Begin = VarToFloatOrZero(ValueOf(D, "BeginDate")), End = VarToFloatOrZero(ValueOf(D, "EndDate"));
   TvkcHotelSetLoad& L = HotelSetLoader();
   if (VarIsEmptyValue(Set) || !L.LoadHotelSet(Set, Begin, End)) return false;
   if (!OrderEditing() && !GetDataFrame()->Edit()) return false;
   // The editor's refusal (an invoiced order it may not change) ends the change: it shows why.
   if (auto Interchange = GetOrderBookInterchange(EditorBook()))
-    if (!Interchange->CanChangeOrder(Value(D, "OrderNumber"), true, 0)) return false;
+    if (!Interchange->CanChangeOrder(ValueOf(D, "OrderNumber"), true, 0)) return false;
   if (R->State() == dsEdit || R->State() == dsInsert)
     if (!Rooms->Apply()) return false;
   if (!L.RoomPlacings().Find(Category, NewPlacing)) {
@@ -189,7 +187,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
     if (!T || !T->Active()) return Variant::Null();
     TpulClientDataSet Clone;
     Clone.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(T), true);
-    return Clone.Locate("Id", TouristId, 0) ? Value(&Clone, "BirthDate") : Variant::Null();
+    return Clone.Locate("Id", TouristId, 0) ? ValueOf(&Clone, "BirthDate") : Variant::Null();
   };
   // The room's tourists on places (each once, by his main place) and those without a place.
   std::vector<int> Seated, NoPlace;
@@ -216,8 +214,8 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
       C.BirthDate = BirthDate(Get(Old[I].Place, "TouristId"));
       C.NoAdditionalPlace = NoAdditional;
       C.TouristTypeId = Variant(Row.TouristTypeId);
-      C.BeginDate = Value(D, "BeginDate");
-      C.EndDate = Value(D, "EndDate");
+      C.BeginDate = ValueOf(D, "BeginDate");
+      C.EndDate = ValueOf(D, "EndDate");
       C.Ages = Ages;
       if (CheckTouristForPlace(C, *Types)) {
         Taken[I] = true;
@@ -251,7 +249,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
 
   // ---- what each new place takes over ----
   const bool PerRoom = L.IsRoomPlacingPricePerRoom(Category, NewPlacing);
-  const int32_t Nights = std::max(1, VarToIntOrZero(Value(D, "OrderAmount")));
+  const int32_t Nights = std::max(1, VarToIntOrZero(ValueOf(D, "OrderAmount")));
   // A room priced per room has one set of packets: the first place's that the placing allows.
   std::vector<TRow> RoomPackets;
   if (PerRoom && !Old.empty())
@@ -413,7 +411,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
       Put(*R, "IsAvoided", Variant(true));
       Put(*R, "AvoidanceDateTime", Now);
       if (!Rooms->Apply()) throw EAbort();
-      const Variant CopyId = Value(R, "Id");
+      const Variant CopyId = ValueOf(R, "Id");
       for (const TRow& S : CopyRoomServices) {
         if (!RoomServices->New()) throw EAbort();
         TDataSet* Sd = RoomServices->GetDataSet();
@@ -480,7 +478,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
     }
     for (const TNewPlace& N : New) {
       if (!Places->New()) throw EAbort();
-      Put(*P, "AbodeOrderId", Value(D, "Id"));
+      Put(*P, "AbodeOrderId", ValueOf(D, "Id"));
       Put(*P, "AbodeOrderRoomId", RoomId);
       Put(*P, "TouristTypeId", Variant(N.TouristTypeId));
       Put(*P, "IsAdditional", N.TouristTypeId == 2 ? Variant::Null() : Variant(N.IsAdditional));
@@ -499,7 +497,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
         if (!TouristServices->New()) throw EAbort();
         TDataSet* Sd = TouristServices->GetDataSet();
         WriteRow(*Sd, S, {"AbodeOrderRoomId", "AbodeOrderPlaceId", "AbodeOrderPacketId", "IsAvoided"});
-        Put(*Sd, "AbodeOrderId", Value(D, "Id"));
+        Put(*Sd, "AbodeOrderId", ValueOf(D, "Id"));
         Put(*Sd, "AbodeOrderRoomId", RoomId);
         Put(*Sd, "IsAvoided", Variant(false));
         if (!TouristServices->Apply()) throw EAbort();
@@ -510,12 +508,12 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
     InternalChange = WasInternal;
     for (TpulCustomDataFrame* F : {TouristServices, Packets, Places, RoomServices, Rooms})
       if (F->IsEditing()) F->Cancel();
-    if (!VarSameValues(Value(R, "Id"), RoomId)) R->Locate("Id", RoomId, 0);
+    if (!VarSameValues(ValueOf(R, "Id"), RoomId)) R->Locate("Id", RoomId, 0);
     RefreshViews();
     throw;
   }
   InternalChange = WasInternal;
-  if (!VarSameValues(Value(R, "Id"), RoomId)) R->Locate("Id", RoomId, 0);
+  if (!VarSameValues(ValueOf(R, "Id"), RoomId)) R->Locate("Id", RoomId, 0);
   RefreshViews();
   UpdateReservedState();
   lStatus->setText(QString::fromStdString("Вариант размещения изменён: " + PlacingName));

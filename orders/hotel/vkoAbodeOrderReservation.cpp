@@ -28,6 +28,7 @@
 #include <algorithm>
 #include "protocol/protAvailability.h"
 #include "orders/model/vkoReferenceBookItems.h"
+#include "orders/model/vkoFieldShortcuts.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
@@ -36,15 +37,8 @@
 
 namespace {
 
-Variant FieldValue(TDataSet* D, const char* Name) {
-  TField* F = D && D->Active() ? D->FindField(Name) : nullptr;
-  return F ? F->Value() : Variant::Null();
-}
-
-Variant Value(TDataSet* D, const char* Name) {
-  TField* F = D && D->Active() ? D->FindField(Name) : nullptr;
-  return F ? F->Value() : Variant::Null();
-}
+using vko_fields::ValueOf;
+using vko_fields::Editing;
 
 // The name of a lookup's row (its short name when it has no name); empty when not found.
 std::string LookupName(TpulCustomClientDataSet* Lookup, const Variant& Id) {
@@ -57,8 +51,6 @@ std::string LookupName(TpulCustomClientDataSet* Lookup, const Variant& Id) {
     if (TField* F = Clone.FindField(Name); F && !F->IsNull()) return VarToStr(F->Value());
   return {};
 }
-
-bool Editing(TDataSet* D) { return D && (D->State() == dsEdit || D->State() == dsInsert); }
 
 void SetField(TDataSet& D, const char* Name, const Variant& V) {
   if (TField* F = D.FindField(Name)) F->SetValue(V);
@@ -97,10 +89,10 @@ bool TvkoOrderBookAbodeOrderEditBox::HasStoredReservation() {
   return !VarIsEmptyValue(Ids);
 }
 
-Variant TvkoOrderBookAbodeOrderEditBox::FieldValueOf(const char* Name) { return Value(Order(), Name); }
+Variant TvkoOrderBookAbodeOrderEditBox::FieldValueOf(const char* Name) { return ValueOf(Order(), Name); }
 
 bool TvkoOrderBookAbodeOrderEditBox::IsNonStandardOrder() {
-  return VarToBoolDef(Value(Order(), "IsNonStandard"), false);
+  return VarToBoolDef(ValueOf(Order(), "IsNonStandard"), false);
 }
 
 void TvkoOrderBookAbodeOrderEditBox::SetNonStandard(bool On) {
@@ -139,30 +131,30 @@ bool TvkoOrderBookAbodeOrderEditBox::ReserveWithoutContract(std::string& Error) 
     RefreshViews();
     return true;
   }
-  if (VarIsEmptyValue(Value(D, "BeginDate")) || VarIsEmptyValue(Value(D, "EndDate"))) {
+  if (VarIsEmptyValue(ValueOf(D, "BeginDate")) || VarIsEmptyValue(ValueOf(D, "EndDate"))) {
     Error = "Поле не может быть пустым";
     return false;
   }
-  if (VarIsEmptyValue(Value(D, "OnceOnlySupplierId"))) {
+  if (VarIsEmptyValue(ValueOf(D, "OnceOnlySupplierId"))) {
     Error = "Не выбран разовый поставщик";
     return false;
   }
   if (!OrderEditing() && !GetDataFrame()->Edit()) return false;
   TvkcHotelSetLoad& L = HotelSetLoader();
-  const double Begin = VarToFloatOrZero(Value(D, "BeginDate")), End = VarToFloatOrZero(Value(D, "EndDate"));
-  if (VarIsEmptyValue(Value(D, "HotelSetId")) || !L.LoadHotelSet(Value(D, "HotelSetId"), Begin, End)) return false;
+  const double Begin = VarToFloatOrZero(ValueOf(D, "BeginDate")), End = VarToFloatOrZero(ValueOf(D, "EndDate"));
+  if (VarIsEmptyValue(ValueOf(D, "HotelSetId")) || !L.LoadHotelSet(ValueOf(D, "HotelSetId"), Begin, End)) return false;
   // The supplier is the one-off card's (its partner, else its organisation).
   if (TpulCustomClientDataSet* Cards = FindVkcLookup("cdsOnceOnlySupplierCardLookup")) {
     TpulClientDataSet Card;
     Card.CloneCursor(Cards, true);
-    if (Card.Locate("Id", Value(D, "OnceOnlySupplierId"), 0)) {
-      const Variant Supplier = Value(&Card, "SupplierId");
-      SetField(*D, "SupplierId", VarIsEmptyValue(Supplier) ? Value(&Card, "OrgId") : Supplier);
+    if (Card.Locate("Id", ValueOf(D, "OnceOnlySupplierId"), 0)) {
+      const Variant Supplier = ValueOf(&Card, "SupplierId");
+      SetField(*D, "SupplierId", VarIsEmptyValue(Supplier) ? ValueOf(&Card, "OrgId") : Supplier);
     }
   }
   const TvkoAbodeStay Stay =
       NonContractStay(Begin, End, L.GetCheckInTime(std::floor(Begin)), L.GetCheckOutTime(std::floor(End)));
-  const int32_t Count = VarToIntOrZero(Value(D, "RoomCount"));
+  const int32_t Count = VarToIntOrZero(ValueOf(D, "RoomCount"));
   FCascading = true;
   SetField(*D, "BeginDate", Variant(TDateTime(Stay.BeginDate)));
   SetField(*D, "EndDate", Variant(TDateTime(Stay.EndDate)));
@@ -203,9 +195,9 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateReserveButton() {
   // Without contract: the rooms need the hotel, the set, their count and the one-off supplier.
   if (IsNonStandardOrder())
     bReserve->setEnabled(D && D->Active() && !D->IsEmpty() && NewOrder &&
-                         (Reserved || (!VarIsEmptyValue(Value(D, "HotelId")) && !VarIsEmptyValue(Value(D, "HotelSetId")) &&
-                                       VarToIntOrZero(Value(D, "RoomCount")) > 0 &&
-                                       !VarIsEmptyValue(Value(D, "OnceOnlySupplierId")))));
+                         (Reserved || (!VarIsEmptyValue(ValueOf(D, "HotelId")) && !VarIsEmptyValue(ValueOf(D, "HotelSetId")) &&
+                                       VarToIntOrZero(ValueOf(D, "RoomCount")) > 0 &&
+                                       !VarIsEmptyValue(ValueOf(D, "OnceOnlySupplierId")))));
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::ReserveFromQuota() {
@@ -216,22 +208,22 @@ bool TvkoOrderBookAbodeOrderEditBox::ReserveFromQuota() {
   for (auto [Field, Text] : {std::pair{"HotelId", "Не выбран объект размещения"},
                              {"RoomCategoryId", "Не выбрана категория номера"},
                              {"BeginDate", "Не указаны даты проживания"}})
-    if (VarIsEmptyValue(Value(D, Field))) {
+    if (VarIsEmptyValue(ValueOf(D, Field))) {
       ReportError(Text);
       return false;
     }
-  if (VarIsEmptyValue(Value(D, "EndDate"))) return false;
+  if (VarIsEmptyValue(ValueOf(D, "EndDate"))) return false;
   TvkoAbodeReservationRequest R;
-  R.HotelId = Value(D, "HotelId");
-  R.RoomCategoryId = Value(D, "RoomCategoryId");
-  R.HotelSetId = Value(D, "HotelSetId");
-  R.BeginDateTime = VarToFloatOrZero(Value(D, "BeginDate"));
-  R.EndDateTime = VarToFloatOrZero(Value(D, "EndDate"));
+  R.HotelId = ValueOf(D, "HotelId");
+  R.RoomCategoryId = ValueOf(D, "RoomCategoryId");
+  R.HotelSetId = ValueOf(D, "HotelSetId");
+  R.BeginDateTime = VarToFloatOrZero(ValueOf(D, "BeginDate"));
+  R.EndDateTime = VarToFloatOrZero(ValueOf(D, "EndDate"));
   R.BeginDate = std::floor(R.BeginDateTime);
   R.EndDate = std::floor(R.EndDateTime);
-  R.HotelQuotaId = Value(D, "HotelQuotaId");
+  R.HotelQuotaId = ValueOf(D, "HotelQuotaId");
   R.HotelVisitTimetableId = LastVisitTimetableId;
-  R.OrderNumber = VarToIntDef(Value(D, "OrderNumber"), 1);
+  R.OrderNumber = VarToIntDef(ValueOf(D, "OrderNumber"), 1);
   if (auto Interchange = GetOrderBookInterchange(EditorBook())) R.DocNumber = Interchange->GetDocNumber();
   if (TpulCustomClientDataSet* Hotels = FindVkcLookup("cdsHotelLookup"))
     R.HotelName = GetReferenceRecordDisplayName(*Hotels, R.HotelId, VkcCurrentLanguage(), true, "Name_MultiLanguage");
@@ -257,7 +249,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ApplyReservationPacket(const Variant& Packe
   std::unique_ptr<TpulClientDataSet> Orders = NestedRows(Booked, "vko_AbodeOrder");
   if (!Orders || Orders->IsEmpty()) return false;
   if (!OrderEditing() && !GetDataFrame()->Edit()) return false;
-  const Variant OrderNumber = Value(D, "OrderNumber");
+  const Variant OrderNumber = ValueOf(D, "OrderNumber");
   std::vector<Variant> ReservationIds;
   bool ByRequest = false;
   struct TFlag {
@@ -270,7 +262,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ApplyReservationPacket(const Variant& Packe
     // The order's own row takes the booking's header; its number stays the order's.
     CopyFields(*Orders, *D, {"Id", "OrderNumber", "OrderBookId"});
     SetFieldValueForced(D->FindField("OrderNumber"), OrderNumber);
-    const Variant OrderId = Value(D, "Id");
+    const Variant OrderId = ValueOf(D, "Id");
     if (GetDataFrame()->IsEditing() && !GetDataFrame()->Apply()) throw Exception("Заказ проживания не сохранён");
     if (!GetDataFrame()->Edit()) throw Exception("Заказ проживания не сохранён");
     std::unique_ptr<TpulClientDataSet> RoomRows = NestedRows(*Orders, "vko_AbodeOrderRoom");
@@ -281,7 +273,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ApplyReservationPacket(const Variant& Packe
       CopyFields(*RoomRows, *R, {"Id", "AbodeOrderId"});
       SetFieldValueForced(R->FindField("AbodeOrderId"), OrderId);
       if (!Rooms->Apply()) throw Exception("Номер не добавлен");
-      const Variant RoomId = Value(R, "Id");
+      const Variant RoomId = ValueOf(R, "Id");
       std::unique_ptr<TpulClientDataSet> PlaceRows = NestedRows(*RoomRows, "vko_AbodeOrderPlace");
       if (!PlaceRows) continue;
       for (PlaceRows->First(); !PlaceRows->Eof(); PlaceRows->Next()) {
@@ -296,8 +288,8 @@ bool TvkoOrderBookAbodeOrderEditBox::ApplyReservationPacket(const Variant& Packe
     }
     if (std::unique_ptr<TpulClientDataSet> Rows = NestedRows(*Orders, "vko_AbodeOrderReservation"))
       for (Rows->First(); !Rows->Eof(); Rows->Next()) {
-        ReservationIds.push_back(Value(Rows.get(), "HotelReservationId"));
-        ByRequest = ByRequest || VarToIntOrZero(Value(Rows.get(), "RoomQuantityByRequest")) > 0;
+        ReservationIds.push_back(ValueOf(Rows.get(), "HotelReservationId"));
+        ByRequest = ByRequest || VarToIntOrZero(ValueOf(Rows.get(), "RoomQuantityByRequest")) > 0;
         if (!Reservations || !Reservations->New()) continue;
         TDataSet* T = Reservations->GetDataSet();
         CopyFields(*Rows, *T, {"Id", "AbodeOrderId"});
@@ -333,11 +325,11 @@ void TvkoOrderBookAbodeOrderEditBox::PlaceTouristsInRooms() {
   TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame(), *Packets = PacketFrame();
   if (!D || !Rooms || !Places || !Packets) return;
   TvkcHotelSetLoad& L = HotelSetLoader();
-  const Variant Set = Value(D, "HotelSetId"), Category = Value(D, "RoomCategoryId");
-  const double Begin = VarToFloatOrZero(Value(D, "BeginDate")), End = VarToFloatOrZero(Value(D, "EndDate"));
+  const Variant Set = ValueOf(D, "HotelSetId"), Category = ValueOf(D, "RoomCategoryId");
+  const double Begin = VarToFloatOrZero(ValueOf(D, "BeginDate")), End = VarToFloatOrZero(ValueOf(D, "EndDate"));
   if (VarIsEmptyValue(Set) || !L.LoadHotelSet(Set, Begin, End)) return;
   const TvkoHotelSetTouristAgeInfo Ages = GetHotelSetTouristAgeData();
-  const int32_t Nights = VarToIntDef(Value(D, "OrderAmount"), 1);
+  const int32_t Nights = VarToIntDef(ValueOf(D, "OrderAmount"), 1);
   // Tourists seated in a room are seated in no other.
   FSeated.clear();
   TDataSet* R = Rooms->GetDataSet();
@@ -346,11 +338,11 @@ void TvkoOrderBookAbodeOrderEditBox::PlaceTouristsInRooms() {
   {
     TpulClientDataSet Clone;
     Clone.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(R), true);
-    for (Clone.First(); !Clone.Eof(); Clone.Next()) RoomIds.push_back(Value(&Clone, "Id"));
+    for (Clone.First(); !Clone.Eof(); Clone.Next()) RoomIds.push_back(ValueOf(&Clone, "Id"));
   }
   for (const Variant& RoomId : RoomIds) {
     if (!R->Locate("Id", RoomId, 0)) continue;
-    const Variant Placing = Value(R, "RoomPlacingId");
+    const Variant Placing = ValueOf(R, "RoomPlacingId");
     // The room's places read on a clone (moving the frame's cursor recalculates the order).
     bool NoAdditional = true;
     std::vector<std::pair<Variant, Variant>> Free;  // place, tourist type
@@ -358,9 +350,9 @@ void TvkoOrderBookAbodeOrderEditBox::PlaceTouristsInRooms() {
       TpulClientDataSet Clone;
       Clone.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(P), true);
       for (Clone.First(); !Clone.Eof(); Clone.Next()) {
-        NoAdditional = NoAdditional && !VarToBoolDef(Value(&Clone, "IsAdditional"), false);
-        if (!VarIsEmptyValue(Value(&Clone, "TouristId"))) FSeated.push_back(Value(&Clone, "TouristId"));
-        else Free.emplace_back(Value(&Clone, "Id"), Value(&Clone, "TouristTypeId"));
+        NoAdditional = NoAdditional && !VarToBoolDef(ValueOf(&Clone, "IsAdditional"), false);
+        if (!VarIsEmptyValue(ValueOf(&Clone, "TouristId"))) FSeated.push_back(ValueOf(&Clone, "TouristId"));
+        else Free.emplace_back(ValueOf(&Clone, "Id"), ValueOf(&Clone, "TouristTypeId"));
       }
     }
     for (const auto& [PlaceId, TouristTypeId] : Free) {
@@ -383,7 +375,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ReleaseReservation() {
   auto* Tree = dynamic_cast<TvkoOrderBookFrameTree*>(Access().get());
   TpulCustomDataFrame* Reservations = Tree ? Tree->Frame(dfnAbodeOrderReservation) : nullptr;
   if (Reservations && Reservations->GetDataSet()->Active() && !Reservations->GetDataSet()->IsEmpty())
-    LastVisitTimetableId = Value(Reservations->GetDataSet(), "HotelVisitTimetableId");
+    LastVisitTimetableId = ValueOf(Reservations->GetDataSet(), "HotelVisitTimetableId");
   ReleaseBoardReservation();
   // The rooms go with the booking.
   TpulCustomDataFrame* Rooms = RoomFrame();
@@ -400,8 +392,8 @@ void TvkoOrderBookAbodeOrderEditBox::ReleaseBoardReservation() {
   // The editor forgets the booking and the server releases it.
   if (auto Storage = std::dynamic_pointer_cast<IvkoReservationStorage>(EditorBook())) {
     Variant Ids;
-    Storage->GetReservationIds(Value(Order(), "OrderNumber"), Ids);
-    if (Storage->ReleaseReservation(Value(Order(), "OrderNumber")) && !VarIsEmptyValue(Ids))
+    Storage->GetReservationIds(ValueOf(Order(), "OrderNumber"), Ids);
+    if (Storage->ReleaseReservation(ValueOf(Order(), "OrderNumber")) && !VarIsEmptyValue(Ids))
       ReleaseAbodeReservations(Ids);
   }
   auto* Tree = dynamic_cast<TvkoOrderBookFrameTree*>(Access().get());
@@ -420,20 +412,19 @@ void ReleaseAbodeReservations(const Variant& ReservationIds) {
   }
 }
 
-
 bool TvkoOrderBookAbodeOrderEditBox::ExecuteOrderAvoidance() {
   TDataSet* D = Order();
   auto A = Access();
   TpulCustomDataFrame* BookFrame = A ? A->GetOrderBookDataFrame() : nullptr;
   if (!D || !BookFrame) return false;
   const bool Agency = GetApplicationEnvironmentKind() == 1;
-  if (Agency && (VarToBoolDef(FieldValue(D, "IsNonStandard"), false) ||
-                 VarToBoolDef(FieldValue(D, "IsNonStandardServiceActivExists"), false))) {
+  if (Agency && (VarToBoolDef(ValueOf(D, "IsNonStandard"), false) ||
+                 VarToBoolDef(ValueOf(D, "IsNonStandardServiceActivExists"), false))) {
     ShowError("Аннуляция нестандартных услуг, заказов запрещена.\n\rДля получения более подробной информации обратитесь в компанию туроператор.");
     Abort();
   }
   // The transfer and service orders that go with this hotel order are annulled with it.
-  const Variant Id = FieldValue(D, "Id");
+  const Variant Id = ValueOf(D, "Id");
   std::vector<Variant> Numbers;
   std::vector<int32_t> NewNumbers;
   auto Scan = [&](int32_t Kind, std::initializer_list<const char*> Links) {
@@ -442,11 +433,11 @@ bool TvkoOrderBookAbodeOrderEditBox::ExecuteOrderAvoidance() {
     TpulClientDataSet C;
     C.CloneCursor(Orders, true);
     for (C.First(); !C.Eof(); C.Next()) {
-      if (VarToBoolDef(FieldValue(&C, "IsAvoided"), false)) continue;
+      if (VarToBoolDef(ValueOf(&C, "IsAvoided"), false)) continue;
       bool Linked = false;
-      for (const char* L : Links) Linked = Linked || (C.FindField(L) && VarSameValues(FieldValue(&C, L), Id));
+      for (const char* L : Links) Linked = Linked || (C.FindField(L) && VarSameValues(ValueOf(&C, L), Id));
       if (!Linked) continue;
-      const Variant Number = FieldValue(&C, "OrderNumber");
+      const Variant Number = ValueOf(&C, "OrderNumber");
       bool Listed = false;
       for (const Variant& N : Numbers) Listed = Listed || VarSameValues(N, Number);
       if (!Listed) Numbers.push_back(Number);
@@ -465,7 +456,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ExecuteOrderAvoidance() {
   }
   std::vector<int32_t> Orders;
   for (const Variant& N : Numbers) Orders.push_back(VarToIntOrZero(N));
-  Orders.push_back(VarToIntOrZero(FieldValue(D, "OrderNumber")));
+  Orders.push_back(VarToIntOrZero(ValueOf(D, "OrderNumber")));
   return ExecuteOrderBookAvoidance(Orders, *A, Agency, LanguageIdToCode(GetCurrentLanguage()));
 }
 
@@ -478,9 +469,9 @@ void TvkoOrderBookAbodeOrderEditBox::ClearOrderPenalties(const std::string& Pref
   {
     TpulClientDataSet Clone;
     Clone.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(R), true);
-    for (Clone.First(); !Clone.Eof(); Clone.Next()) RoomIds.push_back(Value(&Clone, "Id"));
+    for (Clone.First(); !Clone.Eof(); Clone.Next()) RoomIds.push_back(ValueOf(&Clone, "Id"));
   }
-  const Variant Current = Value(R, "Id");
+  const Variant Current = ValueOf(R, "Id");
   for (const Variant& RoomId : RoomIds) {
     if (!ApplyPendingRows() || (!OrderEditing() && !GetDataFrame()->Edit())) return;
     if (!R->Locate("Id", RoomId, 0)) continue;
@@ -490,7 +481,7 @@ void TvkoOrderBookAbodeOrderEditBox::ClearOrderPenalties(const std::string& Pref
     {
       TpulClientDataSet Clone;
       Clone.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(P), true);
-      for (Clone.First(); !Clone.Eof(); Clone.Next()) PlaceIds.push_back(Value(&Clone, "Id"));
+      for (Clone.First(); !Clone.Eof(); Clone.Next()) PlaceIds.push_back(ValueOf(&Clone, "Id"));
     }
     for (const Variant& PlaceId : PlaceIds) {
       if (Places->IsEditing() && !Places->Apply()) return;

@@ -1,5 +1,5 @@
 // The short readers of the order book's datasets: a field's value or Null, an empty value, a true
-// flag, and a field set (an empty value writes Null).
+// flag, a field set (an empty value writes Null), a record being edited.
 #pragma once
 
 #include "clientdata/DB.h"
@@ -11,6 +11,13 @@ namespace vko_fields {
 inline Variant F(const TDataSet& Row, const char* Name) { return FieldValueOrNull(Row, Name); }
 inline bool Empty(const Variant& V) { return VarIsEmptyValue(V); }
 inline bool IsTrue(const Variant& V) { return !VarIsEmptyValue(V) && VarToBoolOrFalse(V); }
+// A field's value in a dataset's current record; Null without the dataset, while it is closed, or
+// without the field.
+inline Variant ValueOf(TDataSet* D, const char* Name) {
+  TField* F = D && D->Active() ? D->FindField(Name) : nullptr;
+  return F ? F->Value() : Variant::Null();
+}
+inline bool Editing(TDataSet* D) { return D && (D->State() == dsEdit || D->State() == dsInsert); }
 inline void Set(TDataSet& D, const char* Name, const Variant& V) {
   if (TField* Field = D.FindField(Name)) Field->SetValue(VarIsEmptyValue(V) ? Variant::Null() : V);
 }

@@ -30,6 +30,7 @@
 #include "framework/garLanguageManager.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookModelStartup.h"
+#include "orders/model/vkoFieldShortcuts.h"
 #include "orders/transport/vkoAddTicketDlg.h"
 #include "orders/transport/vkoTranspResultWriter.h"
 #include "protocol/protTransport.h"
@@ -40,10 +41,7 @@
 
 namespace {
 
-Variant FieldOf(TDataSet* D, const char* Name) {
-  TField* F = D ? D->FindField(Name) : nullptr;
-  return F ? F->Value() : Variant::Null();
-}
+using vko_fields::ValueOf;
 
 void SetFieldOf(TDataSet& D, const std::string& Name, const Variant& V) {
   if (TField* F = D.FindField(Name)) F->SetValue(V);
@@ -68,7 +66,7 @@ std::string TouristName(TDataSet* Tourists, const Variant& Id) {
   const TBookmark Mark = Tourists->GetBookmark();
   std::string Name;
   for (Tourists->First(); !Tourists->Eof(); Tourists->Next())
-    if (VarToIntOrZero(FieldOf(Tourists, "Id")) == VarToIntOrZero(Id)) {
+    if (VarToIntOrZero(ValueOf(Tourists, "Id")) == VarToIntOrZero(Id)) {
       Name = CurrentTouristName(Tourists);
       break;
     }
@@ -178,33 +176,33 @@ void TvkoOrderBookTripOrderEditBox::RefreshSeats() {
   TpulCustomDataFrame* BookFrame = Frame ? Frame->GetMasterFrame() : nullptr;
   TDataSet* Tourists = BookFrame ? GetTouristDataSetOfFrame(BookFrame) : nullptr;
   gSeats->setRowCount(0);
-  eHasBackTranspOrder->setChecked(!VarIsEmptyValue(FieldOf(Orders, "BackTranspOrderId")));
+  eHasBackTranspOrder->setChecked(!VarIsEmptyValue(ValueOf(Orders, "BackTranspOrderId")));
   if (!Seats || !Seats->Active()) return;
   int Row = 0;
   for (Seats->First(); !Seats->Eof(); Seats->Next(), ++Row) {
     gSeats->setRowCount(Row + 1);
-    const int32_t Type = VarToIntOrZero(FieldOf(Seats, "TouristTypeId"));
+    const int32_t Type = VarToIntOrZero(ValueOf(Seats, "TouristTypeId"));
     const std::string Texts[] = {std::to_string(Row + 1),
                                  Type == 2 ? "Турист без места" : Type == 1 ? "Взрослый" : std::to_string(Type),
-                                 TouristName(Tourists, FieldOf(Seats, "TouristId")),
-                                 VarToTextDef(FieldOf(Seats, "TicketNumber"), ""),
-                                 VarToTextDef(FieldOf(Seats, "ReservationNumber"), ""),
-                                 VarIsEmptyValue(FieldOf(Seats, "IsConfirmed")) ? std::string()
-                                 : VarToBoolOrFalse(FieldOf(Seats, "IsConfirmed")) ? "Да"
+                                 TouristName(Tourists, ValueOf(Seats, "TouristId")),
+                                 VarToTextDef(ValueOf(Seats, "TicketNumber"), ""),
+                                 VarToTextDef(ValueOf(Seats, "ReservationNumber"), ""),
+                                 VarIsEmptyValue(ValueOf(Seats, "IsConfirmed")) ? std::string()
+                                 : VarToBoolOrFalse(ValueOf(Seats, "IsConfirmed")) ? "Да"
                                                                                    : "Нет"};
     for (int C = 0; C < 6; ++C) gSeats->setItem(Row, C, new QTableWidgetItem(QString::fromStdString(Texts[C])));
     // The tourist of a seat is chosen among the book's tourists.
-    if (Tourists && !VarToBoolOrFalse(FieldOf(Seats, "IsAvoided"))) {
+    if (Tourists && !VarToBoolOrFalse(ValueOf(Seats, "IsAvoided"))) {
       auto* Choice = new QComboBox(gSeats);
       Choice->setObjectName("eSeatTourist" + QString::number(Row));
       Choice->addItem(QString(), QVariant());
       const TBookmark Mark = Tourists->GetBookmark();
       for (Tourists->First(); !Tourists->Eof(); Tourists->Next()) {
-        const int32_t Id = VarToIntOrZero(FieldOf(Tourists, "Id"));
+        const int32_t Id = VarToIntOrZero(ValueOf(Tourists, "Id"));
         Choice->addItem(QString::fromStdString(CurrentTouristName(Tourists)), Id);
       }
       Tourists->GotoBookmark(Mark);
-      const Variant Current = FieldOf(Seats, "TouristId");
+      const Variant Current = ValueOf(Seats, "TouristId");
       Choice->setCurrentIndex(VarIsEmptyValue(Current) ? 0 : std::max(0, Choice->findData(VarToIntOrZero(Current))));
       connect(Choice, qOverload<int>(&QComboBox::activated), this, [this, Choice, Row](int) {
         const QVariant Id = Choice->currentData();
@@ -239,11 +237,11 @@ bool TvkoOrderBookTripOrderEditBox::AddSeatTicket(int32_t SeatRow) {
   Seats->First();
   for (int32_t I = 0; I < SeatRow && !Seats->Eof(); ++I) Seats->Next();
   if (Seats->Eof()) return false;
-  if (VarToBoolOrFalse(FieldOf(Seats, "IsAvoided"))) {
+  if (VarToBoolOrFalse(ValueOf(Seats, "IsAvoided"))) {
     ShowWarning("Место аннулировано");
     return false;
   }
-  std::string Number = VarToTextDef(FieldOf(Seats, "TicketNumber"), ""), File;
+  std::string Number = VarToTextDef(ValueOf(Seats, "TicketNumber"), ""), File;
   if (!ExecuteAddTicketDialog(Number, File, std::string(), this)) return false;
   std::string Data;
   if (!File.empty()) {
@@ -279,23 +277,23 @@ bool TvkoOrderBookTripOrderEditBox::ChangeSeatTourist(int32_t SeatRow, const Var
   Seats->First();
   for (int32_t I = 0; I < SeatRow && !Seats->Eof(); ++I) Seats->Next();
   if (Seats->Eof()) return false;
-  const Variant Old = FieldOf(Seats, "TouristId");
+  const Variant Old = ValueOf(Seats, "TouristId");
   if (VarSameValues(Old, Tourist)) return true;
   if (!SeatFrame->IsEditing() && !SeatFrame->Edit()) return false;
   SetFieldOf(*Seats, "TouristId", Tourist);
   if (!SeatFrame->Apply()) return false;
   // The other leg of a round trip: the return row the outbound names, or the outbound that names
   // this return row.
-  const Variant Number = FieldOf(Orders, "OrderNumber");
-  const Variant Id = FieldOf(Orders, "Id");
-  const Variant Back = FieldOf(Orders, "BackTranspOrderId");
+  const Variant Number = ValueOf(Orders, "OrderNumber");
+  const Variant Id = ValueOf(Orders, "Id");
+  const Variant Back = ValueOf(Orders, "BackTranspOrderId");
   Variant OtherNumber = Variant::Null();
   if (auto* Client = dynamic_cast<TpulCustomClientDataSet*>(Orders)) {
     TvkoClone C(*Client);
     for (C->First(); !C->Eof(); C->Next()) {
-      const bool IsOther = VarIsEmptyValue(Back) ? VarSameValues(FieldOf(C.get(), "BackTranspOrderId"), Id)
-                                                 : VarSameValues(FieldOf(C.get(), "Id"), Back);
-      if (IsOther && !VarIsEmptyValue(FieldOf(C.get(), "Id"))) OtherNumber = FieldOf(C.get(), "OrderNumber");
+      const bool IsOther = VarIsEmptyValue(Back) ? VarSameValues(ValueOf(C.get(), "BackTranspOrderId"), Id)
+                                                 : VarSameValues(ValueOf(C.get(), "Id"), Back);
+      if (IsOther && !VarIsEmptyValue(ValueOf(C.get(), "Id"))) OtherNumber = ValueOf(C.get(), "OrderNumber");
     }
   }
   if (VarIsEmptyValue(OtherNumber) || VarIsEmptyValue(Old)) {
@@ -305,7 +303,7 @@ bool TvkoOrderBookTripOrderEditBox::ChangeSeatTourist(int32_t SeatRow, const Var
   Frame->Apply();
   bool Moved = false;
   for (Orders->First(); !Orders->Eof(); Orders->Next())
-    if (VarSameValues(FieldOf(Orders, "OrderNumber"), OtherNumber)) {
+    if (VarSameValues(ValueOf(Orders, "OrderNumber"), OtherNumber)) {
       Moved = true;
       break;
     }
@@ -313,7 +311,7 @@ bool TvkoOrderBookTripOrderEditBox::ChangeSeatTourist(int32_t SeatRow, const Var
     TDataSet* OtherSeats = SeatFrame->GetDataSet();
     bool HasSeat = false;
     for (OtherSeats->First(); !OtherSeats->Eof(); OtherSeats->Next())
-      if (VarSameValues(FieldOf(OtherSeats, "TouristId"), Old) && !VarToBoolOrFalse(FieldOf(OtherSeats, "IsAvoided"))) {
+      if (VarSameValues(ValueOf(OtherSeats, "TouristId"), Old) && !VarToBoolOrFalse(ValueOf(OtherSeats, "IsAvoided"))) {
         HasSeat = true;
         break;
       }
@@ -333,11 +331,11 @@ bool TvkoOrderBookTripOrderEditBox::ChangeSeatTourist(int32_t SeatRow, const Var
 TvkoTripRecord TvkoOrderBookTripOrderEditBox::OutboundTrip() {
   TDataSet* D = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
   TvkoTripRecord T;
-  T.TripId = FieldOf(D, "TripId");
-  const Variant Date = FieldOf(D, "DepartureDate");
+  T.TripId = ValueOf(D, "TripId");
+  const Variant Date = ValueOf(D, "DepartureDate");
   T.Date = VarIsEmptyValue(Date) ? Date : Variant(TDateTime(std::floor(Date.AsDouble())));
-  T.TransportClassId = FieldOf(D, "TransportClassId");
-  T.CarrierId = FieldOf(D, "CarrierId");
+  T.TransportClassId = ValueOf(D, "TransportClassId");
+  T.CarrierId = ValueOf(D, "CarrierId");
   if (VarIsEmptyValue(T.TransportClassId)) T.TransportClassId = 1;
   return T;
 }
@@ -351,15 +349,15 @@ TvkoTripRecord TvkoOrderBookTripOrderEditBox::ReturnTrip() {
   TpulCustomDataFrame* BookFrame = Frame ? Frame->GetMasterFrame() : nullptr;
   TDataSet* Book = BookFrame ? BookFrame->GetDataSet() : nullptr;
   // The return trip of the outbound trip on the book's last day.
-  const Variant Trip = FieldOf(D, "TripId");
+  const Variant Trip = ValueOf(D, "TripId");
   if (VarIsEmptyValue(Trip)) return T;
   const int32_t Out = VarToIntOrZero(Trip);
   T.TripId = Out % 2 ? Out + 1 : Out - 1;
-  const Variant End = FieldOf(Book, "EndDate");
+  const Variant End = ValueOf(Book, "EndDate");
   T.Date = VarIsEmptyValue(End) ? Variant::Null() : Variant(TDateTime(std::floor(End.AsDouble())));
-  T.TransportClassId = FieldOf(D, "TransportClassId");
+  T.TransportClassId = ValueOf(D, "TransportClassId");
   if (VarIsEmptyValue(T.TransportClassId)) T.TransportClassId = 1;
-  T.CarrierId = FieldOf(D, "CarrierId");
+  T.CarrierId = ValueOf(D, "CarrierId");
   return T;
 }
 
@@ -370,14 +368,14 @@ void TvkoOrderBookTripOrderEditBox::ShowReservationBoard() {
   TpulCustomDataFrame* BookFrame = Frame->GetMasterFrame();
   TDataSet* Book = BookFrame ? BookFrame->GetDataSet() : nullptr;
   TvkoTranspBoardParams P;
-  P.TourId = FieldOf(Book, "TourId");
-  P.TouragencyId = FieldOf(Book, "TouragencyId");
-  P.TransportTypeId = D->FindField("TransportTypeId") ? FieldOf(D, "TransportTypeId") : Variant(1);
+  P.TourId = ValueOf(Book, "TourId");
+  P.TouragencyId = ValueOf(Book, "TouragencyId");
+  P.TransportTypeId = D->FindField("TransportTypeId") ? ValueOf(D, "TransportTypeId") : Variant(1);
   if (VarIsEmptyValue(P.TransportTypeId)) P.TransportTypeId = 1;
-  P.DeparturePointId = FieldOf(D, "DeparturePointId");
-  P.ArrivalPointId = FieldOf(D, "ArrivalPointId");
+  P.DeparturePointId = ValueOf(D, "DeparturePointId");
+  P.ArrivalPointId = ValueOf(D, "ArrivalPointId");
   // The book's period and three days around it.
-  const Variant Begin = FieldOf(Book, "BeginDate"), End = FieldOf(Book, "EndDate");
+  const Variant Begin = ValueOf(Book, "BeginDate"), End = ValueOf(Book, "EndDate");
   const double Today = std::floor(OrderBookNowUTC().Value);
   P.BeginDate = (VarIsEmptyValue(Begin) ? Today : std::floor(Begin.AsDouble())) - 3;
   P.EndDate = (VarIsEmptyValue(End) ? P.BeginDate + 14 : std::floor(End.AsDouble())) + 3;
@@ -408,7 +406,7 @@ void TvkoOrderBookTripOrderEditBox::ShowOfferSearch() {
   if (!D || !D->Active() || D->IsEmpty()) return;
   TpulCustomDataFrame* BookFrame = Frame->GetMasterFrame();
   TDataSet* Book = BookFrame ? BookFrame->GetDataSet() : nullptr;
-  if (VarIsEmptyValue(FieldOf(D, "DeparturePointId")) || VarIsEmptyValue(FieldOf(D, "ArrivalPointId"))) {
+  if (VarIsEmptyValue(ValueOf(D, "DeparturePointId")) || VarIsEmptyValue(ValueOf(D, "ArrivalPointId"))) {
     ShowWarning("Укажите пункт отправления и пункт прибытия");
     return;
   }
@@ -416,24 +414,24 @@ void TvkoOrderBookTripOrderEditBox::ShowOfferSearch() {
   TvkoTranspCacheTableLoadBox* Box = Dialog.Box;
   Box->OnGetParams = [D, Book] {
     TvkoTranspCacheTableLoadParams P;
-    P.TourId = FieldOf(Book, "TourId");
-    P.TourPointId = FieldOf(D, "TourPointId");
-    P.TransportTypeId = D->FindField("TransportTypeId") && !VarIsEmptyValue(FieldOf(D, "TransportTypeId")) ? FieldOf(D, "TransportTypeId")
+    P.TourId = ValueOf(Book, "TourId");
+    P.TourPointId = ValueOf(D, "TourPointId");
+    P.TransportTypeId = D->FindField("TransportTypeId") && !VarIsEmptyValue(ValueOf(D, "TransportTypeId")) ? ValueOf(D, "TransportTypeId")
                                                                                                          : Variant(1);
-    P.DeparturePointId = FieldOf(D, "DeparturePointId");
-    P.ArrivalPointId = FieldOf(D, "ArrivalPointId");
-    P.TouragencyId = FieldOf(Book, "TouragencyId");
-    P.SubagencyId = FieldOf(Book, "SubagencyId");
-    P.CorporativeClientId = FieldOf(Book, "CorporativeClientId");
-    P.CustomerOrgId = FieldOf(Book, "PartnerOrgId");
-    P.PriceListId = FieldOf(Book, "PriceListId");
-    P.CurrencyId = FieldOf(Book, "CurrencyId");
-    P.ExchangeRuleId = FieldOf(Book, "ExchangeRuleId");
+    P.DeparturePointId = ValueOf(D, "DeparturePointId");
+    P.ArrivalPointId = ValueOf(D, "ArrivalPointId");
+    P.TouragencyId = ValueOf(Book, "TouragencyId");
+    P.SubagencyId = ValueOf(Book, "SubagencyId");
+    P.CorporativeClientId = ValueOf(Book, "CorporativeClientId");
+    P.CustomerOrgId = ValueOf(Book, "PartnerOrgId");
+    P.PriceListId = ValueOf(Book, "PriceListId");
+    P.CurrencyId = ValueOf(Book, "CurrencyId");
+    P.ExchangeRuleId = ValueOf(Book, "ExchangeRuleId");
     return P;
   };
   // The book's first and last days, the round trip as the order has it, its tourists' count.
   const QDate Epoch(1899, 12, 30);
-  const Variant Begin = FieldOf(Book, "BeginDate"), End = FieldOf(Book, "EndDate");
+  const Variant Begin = ValueOf(Book, "BeginDate"), End = ValueOf(Book, "EndDate");
   const double Today = std::floor(OrderBookNowUTC().Value);
   Box->deDateFrom->setDate(Epoch.addDays(qint64(VarIsEmptyValue(Begin) ? Today : std::floor(Begin.AsDouble()))));
   Box->deDateTill->setDate(Epoch.addDays(qint64(VarIsEmptyValue(End) ? Today + 7 : std::floor(End.AsDouble()))));
@@ -467,27 +465,27 @@ void TvkoOrderBookTripOrderEditBox::ReserveTrip() {
   TDataSet* Book = BookFrame ? BookFrame->GetDataSet() : nullptr;
   TvkoTranspReservationDialog Dialog(this);
   TvkoTranspCustomer Customer;
-  Customer.TouragencyId = FieldOf(Book, "TouragencyId");
-  Customer.SubagencyId = FieldOf(Book, "SubagencyId");
-  Customer.CorporativeClientId = FieldOf(Book, "CorporativeClientId");
-  Customer.CustomerOrgId = FieldOf(Book, "PartnerOrgId");
-  Customer.CurrencyId = FieldOf(Book, "CurrencyId");
-  Customer.ExchangeRuleId = FieldOf(Book, "ExchangeRuleId");
-  Customer.PriceListId = FieldOf(Book, "PriceListId");
-  Customer.DocNumber = FieldOf(Book, "DocNumber");
+  Customer.TouragencyId = ValueOf(Book, "TouragencyId");
+  Customer.SubagencyId = ValueOf(Book, "SubagencyId");
+  Customer.CorporativeClientId = ValueOf(Book, "CorporativeClientId");
+  Customer.CustomerOrgId = ValueOf(Book, "PartnerOrgId");
+  Customer.CurrencyId = ValueOf(Book, "CurrencyId");
+  Customer.ExchangeRuleId = ValueOf(Book, "ExchangeRuleId");
+  Customer.PriceListId = ValueOf(Book, "PriceListId");
+  Customer.DocNumber = ValueOf(Book, "DocNumber");
   if (TDataSet* Tourists = BookFrame ? GetTouristDataSetOfFrame(BookFrame) : nullptr) {
     const TBookmark Mark = Tourists->GetBookmark();
     for (Tourists->First(); !Tourists->Eof(); Tourists->Next()) {
       TvkoTranspRequestTourist T;
-      T.Id = VarToIntOrZero(FieldOf(Tourists, "Id"));
-      T.BirthDate = FieldOf(Tourists, "BirthDate");
-      T.PassportData = FieldOf(Tourists, "PassportData");
-      T.FullName = FieldOf(Tourists, "FullName_multilanguage");
+      T.Id = VarToIntOrZero(ValueOf(Tourists, "Id"));
+      T.BirthDate = ValueOf(Tourists, "BirthDate");
+      T.PassportData = ValueOf(Tourists, "PassportData");
+      T.FullName = ValueOf(Tourists, "FullName_multilanguage");
       Dialog.Tourists.push_back(T);
     }
     Tourists->GotoBookmark(Mark);
   }
-  Dialog.Load(FieldOf(Book, "TourId"), FieldOf(D, "DeparturePointId"), FieldOf(D, "ArrivalPointId"), OutboundTrip(), ReturnTrip(),
+  Dialog.Load(ValueOf(Book, "TourId"), ValueOf(D, "DeparturePointId"), ValueOf(D, "ArrivalPointId"), OutboundTrip(), ReturnTrip(),
               Customer);
   const bool Booked = OnExecuteReservationDialog ? OnExecuteReservationDialog(Dialog) : Dialog.exec() == QDialog::Accepted;
   if (Booked && !VarIsEmptyValue(Dialog.BookedOrderBook)) CreateTripOrdersFromOffer(Dialog.BookedOrderBook);
@@ -513,10 +511,10 @@ bool TvkoOrderBookTripOrderEditBox::CreateTripOrdersFromOffer(const Variant& Pac
   if (Tourists) {
     const TBookmark Mark = Tourists->GetBookmark();
     for (Tourists->First(); !Tourists->Eof(); Tourists->Next())
-      BookTourists.push_back({VarToIntOrZero(FieldOf(Tourists, "Id")), FieldOf(Tourists, "BirthDate")});
+      BookTourists.push_back({VarToIntOrZero(ValueOf(Tourists, "Id")), ValueOf(Tourists, "BirthDate")});
     Tourists->GotoBookmark(Mark);
   }
-  const Variant OutboundNumber = FieldOf(Orders, "OrderNumber");
+  const Variant OutboundNumber = ValueOf(Orders, "OrderNumber");
   Variant ReturnId = Variant::Null();
   bool First = true;
   for (OfferOrders.First(); !OfferOrders.Eof(); OfferOrders.Next()) {
@@ -531,20 +529,20 @@ bool TvkoOrderBookTripOrderEditBox::CreateTripOrdersFromOffer(const Variant& Pac
     }
     for (const char* Name : OfferFields) if (TField* F = OfferOrders.FindField(Name)) SetFieldOf(*Orders, Name, F->Value());
     SetFieldOf(*Orders, "OrderDateTime", Variant(OrderBookNowUTC()));
-    if (!First) ReturnId = FieldOf(Orders, "Id");
+    if (!First) ReturnId = ValueOf(Orders, "Id");
     // The seats, the book's tourists placed on them (the youngest first, by the type their age fits).
     TDataSet* OfferSeatsSet = OfferOrders.FindField(dfnTranspOrderSeat) ? GetTranspOrderSeatDataSet(OfferOrders) : nullptr;
     if (OfferOrders.FindField(dfnTranspOrderReservation)) {
       TDataSet* Reservations = GetNestedDataSet(OfferOrders, dfnTranspOrderReservation);
       std::vector<Variant> LegIds;
       for (Reservations->First(); !Reservations->Eof(); Reservations->Next())
-        LegIds.push_back(FieldOf(Reservations, "TranspReservationId"));
+        LegIds.push_back(ValueOf(Reservations, "TranspReservationId"));
       FReservationIds.insert(FReservationIds.end(), LegIds.begin(), LegIds.end());
       // The book keeps them too: a book closed or cancelled unsaved releases them with its cancel.
-      const Variant Number = FieldOf(Orders, "OrderNumber");
+      const Variant Number = ValueOf(Orders, "OrderNumber");
       if (!LegIds.empty())
         if (auto Storage = ReservationStorage()) {
-          Storage->AddReservation(FieldOf(Orders, "Id"), Number, VarArrayOf(LegIds), 102);
+          Storage->AddReservation(ValueOf(Orders, "Id"), Number, VarArrayOf(LegIds), 102);
           FReservedNumbers.push_back(Number);
         }
     }
@@ -558,7 +556,7 @@ bool TvkoOrderBookTripOrderEditBox::CreateTripOrdersFromOffer(const Variant& Pac
         for (const char* Name : OfferSeatFields)
           if (TField* F = OfferSeats.FindField(Name)) SetFieldOf(*Seats, Name, F->Value());
         if (!SeatFrame->Apply()) return false;
-        Slots.push_back({VarToIntOrZero(FieldOf(&OfferSeats, "TouristTypeId")), Variant::Null()});
+        Slots.push_back({VarToIntOrZero(ValueOf(&OfferSeats, "TouristTypeId")), Variant::Null()});
       }
       const auto Placed = PlaceTranspTourists(
           Slots, BookTourists,
@@ -577,7 +575,7 @@ bool TvkoOrderBookTripOrderEditBox::CreateTripOrdersFromOffer(const Variant& Pac
     Frame->Apply();
     // Back on the outbound order, which names its return leg.
     for (Orders->First(); !Orders->Eof(); Orders->Next())
-      if (VarSameValues(FieldOf(Orders, "OrderNumber"), OutboundNumber)) break;
+      if (VarSameValues(ValueOf(Orders, "OrderNumber"), OutboundNumber)) break;
     if (Frame->Edit()) SetFieldOf(*Orders, "BackTranspOrderId", ReturnId);
   }
   // Both legs are applied; the book's save carries them to the server.
@@ -625,7 +623,7 @@ bool TvkoOrderBookTripOrderEditBox::ExecuteOrderAvoidance() {
   for (QObject* P = parent(); P && !Access; P = P->parent())
     if (auto* E = dynamic_cast<TvkoOrderBookEditFrame*>(P)) Access = GetOrderBookDataFrameAccess(E->BookInterface());
   if (!Access) return false;
-  return ExecuteOrderBookAvoidance({VarToIntOrZero(FieldOf(D, "OrderNumber"))}, *Access, GetApplicationEnvironmentKind() == 1,
+  return ExecuteOrderBookAvoidance({VarToIntOrZero(ValueOf(D, "OrderNumber"))}, *Access, GetApplicationEnvironmentKind() == 1,
                                    LanguageIdToCode(GetCurrentLanguage()));
 }
 

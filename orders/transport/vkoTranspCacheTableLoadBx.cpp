@@ -24,6 +24,7 @@
 #include "orders/boxes/vkoOrderBoxServer.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoReferenceBookItems.h"
+#include "orders/model/vkoFieldShortcuts.h"
 #include "protocol/protTransport.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulExceptions.h"
@@ -92,10 +93,7 @@ TvkoTranspCacheTableHook& TranspCacheTableHook() {
 
 namespace {
 
-Variant FieldOf(TDataSet* D, const char* Name) {
-  TField* F = D ? D->FindField(Name) : nullptr;
-  return F ? F->Value() : Variant::Null();
-}
+using vko_fields::ValueOf;
 
 Variant Given(const Variant& V) { return VarIsEmptyValue(V) ? Variant::Null() : V; }
 
@@ -123,7 +121,7 @@ std::string DateTimeText(const Variant& V) {
   return VarIsEmptyValue(V) ? std::string() : FormatDateTime("dd.mm.yyyy hh:nn", TDateTime(V.AsDouble()));
 }
 
-std::string ClassText(const Variant& Class) {
+std::string CacheClassText(const Variant& Class) {
   switch (VarToIntOrZero(Class)) {
   case 1: return "Эконом";
   case 2: return "Бизнес";
@@ -131,7 +129,7 @@ std::string ClassText(const Variant& Class) {
   }
 }
 
-std::string MoneyText(const Variant& Cost, const Variant& CurrencyId) {
+std::string CostText(const Variant& Cost, const Variant& CurrencyId) {
   if (VarIsEmptyValue(Cost)) return "Цена не найдена";
   char Buf[64];
   std::snprintf(Buf, sizeof Buf, "%.2f", Cost.AsDouble());
@@ -349,7 +347,7 @@ void TvkoTranspCacheTableLoadBox::Search(const TvkoTranspCacheSearch& S, bool Fo
 int TvkoTranspCacheTableLoadBox::OfferCount() const { return gvOffer->rowCount(); }
 
 Variant TvkoTranspCacheTableLoadBox::GetMinCost() const {
-  return IsActive() ? FieldOf(const_cast<TpulClientDataSet*>(&dsTranspCacheTableLoad), "MinCost") : Variant::Null();
+  return IsActive() ? ValueOf(const_cast<TpulClientDataSet*>(&dsTranspCacheTableLoad), "MinCost") : Variant::Null();
 }
 
 void TvkoTranspCacheTableLoadBox::FillOffers() {
@@ -360,7 +358,7 @@ void TvkoTranspCacheTableLoadBox::FillOffers() {
   // Cheapest first; offers without a price last.
   std::vector<std::pair<double, TBookmark>> Order;
   for (Offers->First(); !Offers->Eof(); Offers->Next()) {
-    const Variant Cost = FieldOf(Offers, "Cost");
+    const Variant Cost = ValueOf(Offers, "Cost");
     Order.push_back({VarIsEmptyValue(Cost) ? 1e300 : Cost.AsDouble(), Offers->GetBookmark()});
   }
   std::stable_sort(Order.begin(), Order.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
@@ -368,27 +366,27 @@ void TvkoTranspCacheTableLoadBox::FillOffers() {
   int Row = 0;
   for (const auto& [Cost, Mark] : Order) {
     Offers->GotoBookmark(Mark);
-    FOfferIds.push_back(FieldOf(Offers, "Id"));
-    const std::string Carrier = NameOf("cdsCarrierActiveLookup", FieldOf(Offers, "CarrierId"), {"ShortName", "Name_multilanguage", "Name"});
-    const Variant BackCarrierId = FieldOf(Offers, "BackCarrierId");
-    const std::string BackCarrier = VarIsEmptyValue(BackCarrierId) || VarSameValues(BackCarrierId, FieldOf(Offers, "CarrierId"))
+    FOfferIds.push_back(ValueOf(Offers, "Id"));
+    const std::string Carrier = NameOf("cdsCarrierActiveLookup", ValueOf(Offers, "CarrierId"), {"ShortName", "Name_multilanguage", "Name"});
+    const Variant BackCarrierId = ValueOf(Offers, "BackCarrierId");
+    const std::string BackCarrier = VarIsEmptyValue(BackCarrierId) || VarSameValues(BackCarrierId, ValueOf(Offers, "CarrierId"))
                                         ? std::string()
                                         : NameOf("cdsCarrierActiveLookup", BackCarrierId, {"ShortName", "Name_multilanguage", "Name"});
     SetCell(gvOffer, Row, 0, TranspCarrierNamesText(Carrier, BackCarrier));
-    SetCell(gvOffer, Row, 1, ClassText(FieldOf(Offers, "TransportClassId")));
-    SetCell(gvOffer, Row, 2, DateTimeText(FieldOf(Offers, "DepartureDatetime")));
-    SetCell(gvOffer, Row, 3, DateTimeText(FieldOf(Offers, "ArrivalDatetime")));
-    SetCell(gvOffer, Row, 4, TranspTravelTimeText(FieldOf(Offers, "TravelTimeMinutes")));
-    SetCell(gvOffer, Row, 5, VarToTextDef(FieldOf(Offers, "Stopovers"), ""));
-    SetCell(gvOffer, Row, 6, VarToTextDef(FieldOf(Offers, "ServiceList"), ""));
-    const bool Inaccurate = VarToBoolOrFalse(FieldOf(Offers, "Inaccurate"));
-    SetCell(gvOffer, Row, 7, MoneyText(FieldOf(Offers, "Cost"), FieldOf(Offers, "CurrencyId")),
+    SetCell(gvOffer, Row, 1, CacheClassText(ValueOf(Offers, "TransportClassId")));
+    SetCell(gvOffer, Row, 2, DateTimeText(ValueOf(Offers, "DepartureDatetime")));
+    SetCell(gvOffer, Row, 3, DateTimeText(ValueOf(Offers, "ArrivalDatetime")));
+    SetCell(gvOffer, Row, 4, TranspTravelTimeText(ValueOf(Offers, "TravelTimeMinutes")));
+    SetCell(gvOffer, Row, 5, VarToTextDef(ValueOf(Offers, "Stopovers"), ""));
+    SetCell(gvOffer, Row, 6, VarToTextDef(ValueOf(Offers, "ServiceList"), ""));
+    const bool Inaccurate = VarToBoolOrFalse(ValueOf(Offers, "Inaccurate"));
+    SetCell(gvOffer, Row, 7, CostText(ValueOf(Offers, "Cost"), ValueOf(Offers, "CurrencyId")),
             Inaccurate ? "Цена требует уточнения" : "");
-    SetCell(gvOffer, Row, 8, VarToBoolOrFalse(FieldOf(Offers, "IsNeedConfirm")) ? "Да" : "");
-    SetCell(gvOffer, Row, 9, DateTimeText(FieldOf(Offers, "BackDepartureDatetime")));
-    SetCell(gvOffer, Row, 10, DateTimeText(FieldOf(Offers, "BackArrivalDatetime")));
-    SetCell(gvOffer, Row, 11, TranspTravelTimeText(FieldOf(Offers, "BackTravelTimeMinutes")));
-    SetCell(gvOffer, Row, 12, NameOf("cdsTourLookup", FieldOf(Offers, "TourId"), {"ShortName", "Name_multilanguage", "Name"}));
+    SetCell(gvOffer, Row, 8, VarToBoolOrFalse(ValueOf(Offers, "IsNeedConfirm")) ? "Да" : "");
+    SetCell(gvOffer, Row, 9, DateTimeText(ValueOf(Offers, "BackDepartureDatetime")));
+    SetCell(gvOffer, Row, 10, DateTimeText(ValueOf(Offers, "BackArrivalDatetime")));
+    SetCell(gvOffer, Row, 11, TranspTravelTimeText(ValueOf(Offers, "BackTravelTimeMinutes")));
+    SetCell(gvOffer, Row, 12, NameOf("cdsTourLookup", ValueOf(Offers, "TourId"), {"ShortName", "Name_multilanguage", "Name"}));
     ++Row;
   }
   const bool Back = FRoundTrip;
@@ -407,20 +405,20 @@ void TvkoTranspCacheTableLoadBox::FillTrips() {
     TDataSet* Trips = GetNestedDataSet(dsTranspCacheTableLoad, Back ? "BackTrip" : "Trip");
     if (!Trips) continue;
     for (Trips->First(); !Trips->Eof(); Trips->Next()) {
-      if (!VarSameValues(FieldOf(Trips, "OfferId"), FOfferIds[size_t(Row)])) continue;
+      if (!VarSameValues(ValueOf(Trips, "OfferId"), FOfferIds[size_t(Row)])) continue;
       const int R = T->rowCount();
       T->insertRow(R);
-      SetCell(T, R, 0, NameOf("cdsCarrierActiveLookup", FieldOf(Trips, "CarrierId"), {"ShortName", "Name_multilanguage", "Name"}));
-      SetCell(T, R, 1, VarToTextDef(FieldOf(Trips, "TripNumber"), ""));
-      SetCell(T, R, 2, DateTimeText(FieldOf(Trips, "DepartureDateTime")));
-      SetCell(T, R, 3, NameOf("cdsPortLookup", FieldOf(Trips, "DeparturePortId"), {"ShortName", "Name_multilanguage"}));
-      SetCell(T, R, 4, DateTimeText(FieldOf(Trips, "ArrivalDateTime")));
-      SetCell(T, R, 5, NameOf("cdsPortLookup", FieldOf(Trips, "ArrivalPortId"), {"ShortName", "Name_multilanguage"}));
-      SetCell(T, R, 6, TranspTravelTimeText(FieldOf(Trips, "TravelTimeMinutes")));
-      SetCell(T, R, 7, TranspTravelTimeText(FieldOf(Trips, "WaitingTimeMinutes")));
-      SetCell(T, R, 8, VarToBoolOrFalse(FieldOf(Trips, "WithBaggage")) ? "С багажом" : "Без багажа");
-      SetCell(T, R, 9, VarToBoolOrFalse(FieldOf(Trips, "Refundable")) ? "Возвратный" : "Невозвратный");
-      const Variant Spec = FieldOf(Trips, "SpecConditions_Multilanguage");
+      SetCell(T, R, 0, NameOf("cdsCarrierActiveLookup", ValueOf(Trips, "CarrierId"), {"ShortName", "Name_multilanguage", "Name"}));
+      SetCell(T, R, 1, VarToTextDef(ValueOf(Trips, "TripNumber"), ""));
+      SetCell(T, R, 2, DateTimeText(ValueOf(Trips, "DepartureDateTime")));
+      SetCell(T, R, 3, NameOf("cdsPortLookup", ValueOf(Trips, "DeparturePortId"), {"ShortName", "Name_multilanguage"}));
+      SetCell(T, R, 4, DateTimeText(ValueOf(Trips, "ArrivalDateTime")));
+      SetCell(T, R, 5, NameOf("cdsPortLookup", ValueOf(Trips, "ArrivalPortId"), {"ShortName", "Name_multilanguage"}));
+      SetCell(T, R, 6, TranspTravelTimeText(ValueOf(Trips, "TravelTimeMinutes")));
+      SetCell(T, R, 7, TranspTravelTimeText(ValueOf(Trips, "WaitingTimeMinutes")));
+      SetCell(T, R, 8, VarToBoolOrFalse(ValueOf(Trips, "WithBaggage")) ? "С багажом" : "Без багажа");
+      SetCell(T, R, 9, VarToBoolOrFalse(ValueOf(Trips, "Refundable")) ? "Возвратный" : "Невозвратный");
+      const Variant Spec = ValueOf(Trips, "SpecConditions_Multilanguage");
       std::string SpecText;
       if (!VarIsEmptyValue(Spec)) {
         try {
@@ -447,35 +445,35 @@ bool TvkoTranspCacheTableLoadBox::GetSelectedOffer(TvkoTripRecord& Outbound, Tvk
   auto& Data = const_cast<TpulClientDataSet&>(dsTranspCacheTableLoad);
   TDataSet* Offers = GetNestedDataSet(Data, "Offers");
   if (!Offers || !Offers->Locate("Id", FOfferIds[size_t(gvOffer->currentRow())], 0)) return false;
-  const Variant OfferId = FieldOf(Offers, "Id");
+  const Variant OfferId = ValueOf(Offers, "Id");
   auto Day = [](const Variant& V) { return VarIsEmptyValue(V) ? Variant::Null() : Variant(TDateTime(std::floor(V.AsDouble()))); };
   auto FirstTrip = [&](const char* Set) {
     TDataSet* Trips = GetNestedDataSet(Data, Set);
     if (Trips)
       for (Trips->First(); !Trips->Eof(); Trips->Next())
-        if (VarSameValues(FieldOf(Trips, "OfferId"), OfferId)) return FieldOf(Trips, "TripId");
+        if (VarSameValues(ValueOf(Trips, "OfferId"), OfferId)) return ValueOf(Trips, "TripId");
     return Variant::Null();
   };
-  Outbound.TourId = FieldOf(Offers, "TourId");
-  Outbound.TranspQuotaId = FieldOf(Offers, "TranspQuotaId");
-  Outbound.BlockId = FieldOf(Offers, "BlockId");
-  Outbound.Date = Day(FieldOf(Offers, "DepartureDatetime"));
-  Outbound.TransportClassId = FieldOf(Offers, "TransportClassId");
-  Outbound.CarrierId = FieldOf(Offers, "CarrierId");
-  Outbound.Cost = FieldOf(Offers, "Cost");
-  Outbound.CurrencyId = FieldOf(Offers, "CurrencyId");
+  Outbound.TourId = ValueOf(Offers, "TourId");
+  Outbound.TranspQuotaId = ValueOf(Offers, "TranspQuotaId");
+  Outbound.BlockId = ValueOf(Offers, "BlockId");
+  Outbound.Date = Day(ValueOf(Offers, "DepartureDatetime"));
+  Outbound.TransportClassId = ValueOf(Offers, "TransportClassId");
+  Outbound.CarrierId = ValueOf(Offers, "CarrierId");
+  Outbound.Cost = ValueOf(Offers, "Cost");
+  Outbound.CurrencyId = ValueOf(Offers, "CurrencyId");
   Outbound.SearchToken = FToken;
   Outbound.TripId = FirstTrip("Trip");
-  if (!VarIsEmptyValue(FieldOf(Offers, "BackTripId"))) {
+  if (!VarIsEmptyValue(ValueOf(Offers, "BackTripId"))) {
     Return.TourId = Outbound.TourId;
-    Return.TranspQuotaId = FieldOf(Offers, "BackTranspQuotaId");
-    Return.BlockId = FieldOf(Offers, "BackBlockId");
-    Return.Date = Day(FieldOf(Offers, "BackDepartureDatetime"));
-    Return.TransportClassId = FieldOf(Offers, "BackTransportClassId");
-    Return.CarrierId = FieldOf(Offers, "BackCarrierId");
+    Return.TranspQuotaId = ValueOf(Offers, "BackTranspQuotaId");
+    Return.BlockId = ValueOf(Offers, "BackBlockId");
+    Return.Date = Day(ValueOf(Offers, "BackDepartureDatetime"));
+    Return.TransportClassId = ValueOf(Offers, "BackTransportClassId");
+    Return.CarrierId = ValueOf(Offers, "BackCarrierId");
     Return.SearchToken = FToken;
     Return.TripId = FirstTrip("BackTrip");
-    if (VarIsEmptyValue(Return.TripId)) Return.TripId = FieldOf(Offers, "BackTripId");
+    if (VarIsEmptyValue(Return.TripId)) Return.TripId = ValueOf(Offers, "BackTripId");
   }
   return Outbound.IsValid();
 }

@@ -13,6 +13,7 @@
 #include "framework/garDBClient.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookModelStartup.h"
+#include "orders/model/vkoFieldShortcuts.h"
 #include "orders/transport/vkoTranspReservationInfoDlg.h"
 #include "orders/transport/vkoTranspSeatGrid.h"
 #include "controls/pulDialogs.h"
@@ -24,10 +25,7 @@
 
 namespace {
 
-Variant FieldOf(TDataSet* D, const char* Name) {
-  TField* F = D ? D->FindField(Name) : nullptr;
-  return F ? F->Value() : Variant::Null();
-}
+using vko_fields::ValueOf;
 
 std::string ClassText(const Variant& Class) {
   switch (VarToIntOrZero(Class)) {
@@ -96,10 +94,10 @@ TvkoTranspReservationBoardDialog::TvkoTranspReservationBoardDialog(QWidget* Pare
       // The trip's ports from the board's timetable details.
       if (TDataSet* Details = cdsBoard.Active() ? GetNestedDataSet(cdsBoard, "RBtripdetail") : nullptr) {
         for (Details->First(); !Details->Eof(); Details->Next())
-          if (VarToIntOrZero(FieldOf(Details, "TripTimetableId")) == Item.Cell.TripTimetableId) {
+          if (VarToIntOrZero(ValueOf(Details, "TripTimetableId")) == Item.Cell.TripTimetableId) {
             Row.HasTimetable = true;
-            Row.TimetableText = TranspTimetableText(PortName(FieldOf(Details, "DeparturePortId")), std::string(),
-                                                    Item.Cell.DepartureTime, PortName(FieldOf(Details, "ArrivalPortId")),
+            Row.TimetableText = TranspTimetableText(PortName(ValueOf(Details, "DeparturePortId")), std::string(),
+                                                    Item.Cell.DepartureTime, PortName(ValueOf(Details, "ArrivalPortId")),
                                                     std::string(), Item.Cell.ArrivalTime);
             break;
           }
@@ -171,8 +169,8 @@ void TvkoTranspReservationBoardDialog::Load(const TvkoTranspBoardParams& P) {
   FLines.clear();
   TDataSet* Lines = GetNestedDataSet(cdsBoard, "RBlines");
   for (Lines->First(); !Lines->Eof(); Lines->Next())
-    FLines.push_back({FieldOf(Lines, "Id"), FieldOf(Lines, "TripId"), FieldOf(Lines, "TransportClassId"), FieldOf(Lines, "CarrierId"),
-                      FieldOf(Lines, "NowDatetime"), VarToBoolOrFalse(FieldOf(Lines, "IsBack"))});
+    FLines.push_back({ValueOf(Lines, "Id"), ValueOf(Lines, "TripId"), ValueOf(Lines, "TransportClassId"), ValueOf(Lines, "CarrierId"),
+                      ValueOf(Lines, "NowDatetime"), VarToBoolOrFalse(ValueOf(Lines, "IsBack"))});
   Fill(false);
   Fill(true);
 }
@@ -187,11 +185,11 @@ void TvkoTranspReservationBoardDialog::Fill(bool Back) {
   Rows->CreateDataSet();
   TDataSet* Lines = GetNestedDataSet(cdsBoard, "RBlines");
   for (Lines->First(); !Lines->Eof(); Lines->Next()) {
-    if (VarToBoolOrFalse(FieldOf(Lines, "IsBack")) != Back) continue;
+    if (VarToBoolOrFalse(ValueOf(Lines, "IsBack")) != Back) continue;
     Rows->Append();
-    Rows->FieldByName("Id")->SetValue(FieldOf(Lines, "Id"));
-    Rows->FieldByName("TripName")->SetValue(Variant(VarToTextDef(FieldOf(Lines, "TripName"), "")));
-    Rows->FieldByName("ClassName")->SetValue(Variant(ClassText(FieldOf(Lines, "TransportClassId"))));
+    Rows->FieldByName("Id")->SetValue(ValueOf(Lines, "Id"));
+    Rows->FieldByName("TripName")->SetValue(Variant(VarToTextDef(ValueOf(Lines, "TripName"), "")));
+    Rows->FieldByName("ClassName")->SetValue(Variant(ClassText(ValueOf(Lines, "TransportClassId"))));
     Rows->Post();
   }
   // Its cells, numbered row by row as the grid keeps them.
@@ -204,8 +202,8 @@ void TvkoTranspReservationBoardDialog::Fill(bool Back) {
     const int32_t Row = VarToIntOrZero(Rows->FieldByName("Id")->Value());
     std::vector<std::pair<double, TBookmark>> Days;
     for (Source->First(); !Source->Eof(); Source->Next())
-      if (VarToIntOrZero(FieldOf(Source, "FirstLevelId")) == Row)
-        Days.push_back({VarToFloatOrZero(FieldOf(Source, "DepartureDate")), Source->GetBookmark()});
+      if (VarToIntOrZero(ValueOf(Source, "FirstLevelId")) == Row)
+        Days.push_back({VarToFloatOrZero(ValueOf(Source, "DepartureDate")), Source->GetBookmark()});
     std::stable_sort(Days.begin(), Days.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
     for (const auto& [Date, Mark] : Days) {
       Source->GotoBookmark(Mark);

@@ -36,7 +36,7 @@ namespace {
 
 const char* const SSeatsNeeded = "Укажите количество бронируемых мест для выбранных типов туристов!";
 
-std::string MLText(const Variant& V) {
+std::string TextInDataLanguage(const Variant& V) {
   if (VarIsEmptyValue(V)) return std::string();
   const TpulLanguageId Lang = DataLanguageHook() ? DataLanguageHook()() : DefaultLanguageId();
   std::string Text;
@@ -230,7 +230,7 @@ void TvkoTranspReservationDialog::Load(const Variant& TourId, const Variant& Dep
     R.BlockId = Field(D, "TouragencyTranspBlockId");
     R.TouristTypeId = Field(D, "TouristTypeId");
     R.ContractId = Field(D, "TranspContractId");
-    R.QuotaName = Variant(MLText(Field(D, "TQName_multilanguage")));
+    R.QuotaName = Variant(TextInDataLanguage(Field(D, "TQName_multilanguage")));
     R.BlockName = Field(D, "GroupBlockShortName");
     R.SeatQuantity = Field(D, "SeatQuantity");
     R.ReservedSum = Field(D, "ReservedSumSeatQuantity");

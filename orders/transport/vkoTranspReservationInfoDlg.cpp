@@ -15,6 +15,7 @@
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookTexts.h"
 #include "orders/model/vkoReferenceBookItems.h"
+#include "orders/model/vkoFieldShortcuts.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulFormat.h"
@@ -84,10 +85,7 @@ TvkoTranspReservationInfoHook& TranspReservationInfoHook() {
 
 namespace {
 
-Variant FieldOf(TDataSet* D, const char* Name) {
-  TField* F = D ? D->FindField(Name) : nullptr;
-  return F ? F->Value() : Variant::Null();
-}
+using vko_fields::ValueOf;
 
 std::string MLText(const Variant& V) {
   if (VarIsEmptyValue(V)) return {};
@@ -198,18 +196,18 @@ void TvkoTranspReservationInfoDialog::Fill() {
   bool AnyBlock = false;
   for (Info->First(); !Info->Eof(); Info->Next()) {
     TvkoReservationInfoRecord R;
-    R.AuthorId = FieldOf(Info, "AuthorId");
-    R.QuotaId = FieldOf(Info, "TranspQuotaId");
-    R.BlockId = FieldOf(Info, "TranspBlockGroupId");
-    R.Status = FieldOf(Info, "Status");
-    R.Quantity = FieldOf(Info, "Quantity");
-    R.QuotaShortName = VarToTextDef(FieldOf(Info, "TranspQuotaShortName"), "");
-    R.BlockShortName = VarToTextDef(FieldOf(Info, "GroupBlockShortName"), "");
+    R.AuthorId = ValueOf(Info, "AuthorId");
+    R.QuotaId = ValueOf(Info, "TranspQuotaId");
+    R.BlockId = ValueOf(Info, "TranspBlockGroupId");
+    R.Status = ValueOf(Info, "Status");
+    R.Quantity = ValueOf(Info, "Quantity");
+    R.QuotaShortName = VarToTextDef(ValueOf(Info, "TranspQuotaShortName"), "");
+    R.BlockShortName = VarToTextDef(ValueOf(Info, "GroupBlockShortName"), "");
     // The quota's hint is its contract; the block's its description and name.
     R.QuotaHint = TextIn(Info, "TQname_multilanguage");
-    if (const Variant N = FieldOf(Info, "DocNumber"); !VarIsEmptyValue(N)) {
+    if (const Variant N = ValueOf(Info, "DocNumber"); !VarIsEmptyValue(N)) {
       R.QuotaHint += (R.QuotaHint.empty() ? "" : ", ") + std::string("договор № ") + VarToStr(N);
-      if (const Variant D = FieldOf(Info, "DocDate"); !VarIsEmptyValue(D))
+      if (const Variant D = ValueOf(Info, "DocDate"); !VarIsEmptyValue(D))
         R.QuotaHint += " от " + FormatDateTime("dd.mm.yyyy", TDateTime(D.AsDouble()));
     }
     R.BlockHint = TextIn(Info, "Description_multilanguage");
@@ -218,7 +216,7 @@ void TvkoTranspReservationInfoDialog::Fill() {
     AnyBlock = AnyBlock || !VarIsEmptyValue(R.BlockId);
     if (TDataSet* Books = GetNestedDataSet(*Info, "vko_OrderBook"))
       for (Books->First(); !Books->Eof(); Books->Next())
-        R.Books.push_back({FieldOf(Books, "OrderBookId"), FieldOf(Books, "DocNumber"), FieldOf(Books, "StatusWithCISAbsent")});
+        R.Books.push_back({ValueOf(Books, "OrderBookId"), ValueOf(Books, "DocNumber"), ValueOf(Books, "StatusWithCISAbsent")});
     Records.push_back(std::move(R));
   }
   FLines = FoldReservationInfo(Records, true);
@@ -254,12 +252,12 @@ std::string TvkoTranspReservationInfoDialog::OwnerText(const Variant& AuthorId) 
   TDataSet* Authors = cdsReservationInfo.Active() ? GetNestedDataSet(const_cast<TpulClientDataSet&>(cdsReservationInfo), "vko_AuthorLookup") : nullptr;
   if (!Authors || VarIsEmptyValue(AuthorId) || !Authors->Locate("AuthorId", AuthorId, 0)) return {};
   TvkoOwnerData O;
-  O.OrgId = FieldOf(Authors, "OrgId");
-  O.TouragencyId = FieldOf(Authors, "TouragencyId");
-  O.SubagencyId = FieldOf(Authors, "SubagencyId");
-  O.PersonalCardId = FieldOf(Authors, "PersonalCardId");
-  O.pcDocNumber = FieldOf(Authors, "pcDocNumber");
-  O.pcOrgId = FieldOf(Authors, "pcOrgId");
+  O.OrgId = ValueOf(Authors, "OrgId");
+  O.TouragencyId = ValueOf(Authors, "TouragencyId");
+  O.SubagencyId = ValueOf(Authors, "SubagencyId");
+  O.PersonalCardId = ValueOf(Authors, "PersonalCardId");
+  O.pcDocNumber = ValueOf(Authors, "pcDocNumber");
+  O.pcOrgId = ValueOf(Authors, "pcOrgId");
   switch (O.Kind()) {
   case 1: return LookupName("cdsOrgLookup", O.OrgId);
   case 2: return LookupName("cdsPartnerLookup", O.TouragencyId);
@@ -273,6 +271,6 @@ std::string TvkoTranspReservationInfoDialog::CreatorText(const Variant& AuthorId
   TDataSet* Authors = cdsReservationInfo.Active() ? GetNestedDataSet(const_cast<TpulClientDataSet&>(cdsReservationInfo), "vko_AuthorLookup") : nullptr;
   if (!Authors || VarIsEmptyValue(AuthorId) || !Authors->Locate("AuthorId", AuthorId, 0)) return {};
   if (const std::string User = TextIn(Authors, "cgName_multilanguage"); !User.empty()) return User;
-  if (const Variant E = FieldOf(Authors, "CreatorEmployeeId"); !VarIsEmptyValue(E)) return LookupName("cdsEmployeeLookup", E);
+  if (const Variant E = ValueOf(Authors, "CreatorEmployeeId"); !VarIsEmptyValue(E)) return LookupName("cdsEmployeeLookup", E);
   return TextIn(Authors, "cpcName_multilanguage");
 }

@@ -4,10 +4,9 @@
 #include <cstdio>
 
 #include "runtime/pulVariants.h"
+#include "boards/grid/garDateIntervals.h"
 
 namespace {
-
-constexpr double OneMinute = 1.0 / 1440.0;
 
 std::string TimeText(const Variant& V) {
   if (VarIsEmptyValue(V)) return std::string();
