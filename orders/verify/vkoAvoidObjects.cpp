@@ -9,6 +9,7 @@
 #include "framework/garReferenceLookup.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/verify/vkoOrderAvoidance.h"
+#include "orders/model/vkoFieldShortcuts.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulVariants.h"
@@ -17,8 +18,8 @@
 
 namespace {
 
-Variant F(TDataSet& D, const char* Name) { return FieldValueOrNull(D, Name); }
-bool Empty(const Variant& V) { return VarIsEmptyValue(V); }
+using vko_fields::Empty;
+using vko_fields::F;
 bool True(const Variant& V) { return VarToBoolOrFalse(V); }
 void Put(TDataSet& D, const std::string& Name, const Variant& V) {
   if (TField* Field = D.FindField(Name)) Field->SetValue(V);

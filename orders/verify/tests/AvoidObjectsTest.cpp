@@ -164,10 +164,10 @@ TEST_F(AvoidObjects, ADayDifferenceWithoutNewRowsFails) {
 namespace {
 // A service order (number 1) of a book with three tourists and one service line of 70 (priced or
 // not); services 70 and 71 differ in being individual.
-struct TServiceBook {
+struct TServiceAvoidBook {
   TpulClientDataSet ServiceLookup;
   TOrderBookFixture B;
-  explicit TServiceBook(const std::vector<std::pair<int32_t, bool>>& Tourists, int32_t ServiceId, bool Priced) {
+  explicit TServiceAvoidBook(const std::vector<std::pair<int32_t, bool>>& Tourists, int32_t ServiceId, bool Priced) {
     DefineColumns(ServiceLookup.FieldDefs(), {{"Id"}, {"IsIndividual", ftBoolean}, {"ServiceMethod"}, {"ServiceTypeId"},
                                               {"Name_MultiLanguage", ftString, 60}, {"ShortName", ftString, 30},
                                               {"Name", ftString, 60}});
@@ -196,7 +196,7 @@ struct TServiceBook {
                                   {"TouristTypeId", V(1)}, {"IsAvoided", Variant(Avoided)}});
     B.Open();
   }
-  ~TServiceBook() { UnregisterVkcLookup("cdsServiceLookup"); }
+  ~TServiceAvoidBook() { UnregisterVkcLookup("cdsServiceLookup"); }
   TpulCustomClientDataSet& Services() { return B.Client(dfnServiceOrderService); }
   TpulCustomClientDataSet& Tourists() { return B.Client(dfnServiceOrderTourist); }
 };
@@ -225,7 +225,7 @@ TEST_F(AvoidObjects, AServiceOrdersLinesPerTourist) {
       {"every tourist annulled", 71, false, {{1, true}, {2, true}}, {}},
   };
   for (const Case& C : Cases) {
-    TServiceBook S(C.Tourists, C.ServiceId, C.Priced);
+    TServiceAvoidBook S(C.Tourists, C.ServiceId, C.Priced);
     TvkoServiceOrderAvoidObject Obj(2);
     Obj.Setup(&S.Services(), nullptr, &S.Tourists(), D(2027, 8, 2).AsDateTime(), D(2027, 8, 4).AsDateTime());
     Obj.BuildServiceAvoidLines(Variant::Null());
@@ -245,7 +245,7 @@ TEST_F(AvoidObjects, AServiceOrdersLinesPerTourist) {
 // One tourist's lines: every service, for that tourist; a tourist the order does not hold gets
 // none; two tourists on one object get distinct line numbers.
 TEST_F(AvoidObjects, ATouristsLines) {
-  TServiceBook S({{1, false}, {2, false}}, 70, false);
+  TServiceAvoidBook S({{1, false}, {2, false}}, 70, false);
   TvkoServiceOrderTouristsAvoidObject Obj(5);
   Obj.Setup(&S.Services(), nullptr, &S.Tourists(), D(2027, 8, 2).AsDateTime(), D(2027, 8, 4).AsDateTime());
   Obj.BuildChangedLines("ServiceId");  // makes nothing for single tourists
