@@ -9,6 +9,9 @@
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "framework/garDataFrame.h"
+#include "runtime/pulVariants.h"
+#include "runtime/pulFormat.h"
+#include "tourism/common/vkcDisplayTexts.h"
 
 namespace vko_invoice_grids {
 
@@ -38,6 +41,15 @@ TgarGridColumn* Col(TgarGridDBTableView* V, const char* Field, const char* Capti
   C->Width = Width > 0 ? Width : std::max(90, int(QString::fromUtf8(Caption).size()) * 8 + 16);
   C->Editing = false;
   return C;
+}
+
+std::string MoneyText(const Variant& Amount, const Variant& CurrencyId, bool ShowCurrency) {
+  if (VarIsEmptyValue(Amount)) return {};
+  try {
+    return FormatMoneyText(Amount, CurrencyId, ShowCurrency, false);
+  } catch (const std::exception&) {
+    return CurrToStr(VarToCurrOrZero(Amount));
+  }
 }
 
 const TgarContentStyle& InactiveStyle() {

@@ -1,5 +1,8 @@
-// The small pieces the invoice boxes build their read-only grids from, and the readers of them.
+// The small pieces the invoice boxes and the documents register build their read-only grids from,
+// and the readers and texts of their cells.
 #pragma once
+
+#include <string>
 
 #include "runtime/Variant.h"
 
@@ -21,6 +24,8 @@ Variant Cell(const TgarGridDBDataController* C, int Record, const char* Field);
 TgarGridDBTableView* AddGrid(QWidget* Owner, const char* Name, const char* ViewName, TgarDataGrid*& Grid);
 // A read-only column named after its view and field; without a width, wide enough for its caption.
 TgarGridColumn* Col(TgarGridDBTableView* V, const char* Field, const char* Caption, int Width = 0);
+// An amount in its currency's words (digits where the currency is not at hand); empty for none.
+std::string MoneyText(const Variant& Amount, const Variant& CurrencyId, bool ShowCurrency);
 // Grey text: rows that no longer count.
 const TgarContentStyle& InactiveStyle();
 

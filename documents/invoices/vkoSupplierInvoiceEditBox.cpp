@@ -37,6 +37,8 @@
 
 namespace {
 
+using vko_invoice_grids::MoneyText;
+
 using vko_invoice_grids::AddGrid;
 using vko_invoice_grids::Cell;
 using vko_invoice_grids::Col;
@@ -48,15 +50,6 @@ std::string CellText(const TgarGridDBDataController* C, int R, const char* Field
   TDataSet* D = C ? C->DataSet() : nullptr;
   TField* F = D ? D->FindField(Field) : nullptr;
   return F ? GetFieldValueTextIn(F, Cell(C, R, Field), VkcCurrentLanguage()) : std::string();
-}
-
-std::string MoneyText(const Variant& Amount, const Variant& CurrencyId, bool ShowCurrency) {
-  if (VarIsEmptyValue(Amount)) return {};
-  try {
-    return FormatMoneyText(Amount, CurrencyId, ShowCurrency, false);
-  } catch (const std::exception&) {
-    return CurrToStr(VarToCurrOrZero(Amount));
-  }
 }
 
 // The name of a reference record in a tourism lookup; the number where the lookup is not loaded.

@@ -27,23 +27,17 @@
 #include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkcEnvironment.h"
 #include "tourism/common/vkcTextUtils.h"
+#include "documents/invoices/vkoInvoiceGrids.h"
+#include "documents/invoices/vkoBaseDocumentEditBox.h"
 
 namespace {
+
+using vko_invoice_grids::MoneyText;
+using vko_invoice_grids::Cell;
 
 const char* const SvkoNotEnoughMoney =
     "Недостаточно средств для распределения по выделенным счетам.\nБудут списаны доступные средства из кошелька. Убедитесь, что "
     "внесенных средств достаточно для отмены автоаннуляции.";
-
-Variant Cell(const TgarGridDBDataController* C, int R, const char* Field) {
-  TDataSet* D = C ? C->DataSet() : nullptr;
-  TField* F = D ? D->FindField(Field) : nullptr;
-  return F ? C->GetFieldValue(R, F) : Variant::Null();
-}
-
-Variant FieldOf(TDataSet* D, const char* Name) {
-  TField* F = D && D->Active() && !D->IsEmpty() ? D->FindField(Name) : nullptr;
-  return F ? F->Value() : Variant::Null();
-}
 
 TgarChildClientDataFrame* AddDetail(TgarCustomDataFrame* Master, const char* FrameName, const char* Field) {
   auto Child = std::make_unique<TgarChildClientDataFrame>();
@@ -66,15 +60,6 @@ TgarGridDBTableView* AddGrid(QWidget* Owner, const char* Name, const char* ViewN
   View->OptionsData.Editing = false;
   Grid->AddLevel()->SetView(View);
   return View;
-}
-
-std::string MoneyText(const Variant& Amount, const Variant& CurrencyId, bool ShowCurrency) {
-  if (VarIsEmptyValue(Amount)) return {};
-  try {
-    return FormatMoneyText(Amount, CurrencyId, ShowCurrency, false);
-  } catch (const std::exception&) {
-    return CurrToStr(VarToCurrOrZero(Amount));
-  }
 }
 
 }  // namespace
@@ -174,11 +159,11 @@ TvkoBaseDocumentPaymentDialog::TvkoBaseDocumentPaymentDialog(QWidget* Owner)
     for (int R = 0; R < C->RecordCount(); ++R)
       if (!C->RecordFilter || C->RecordFilter(C, R))
         Sum = Sum + VarToCurrOrZero(Cell(C, R, "Total")) - VarToCurrOrZero(Cell(C, R, "PrepayValue"));
-    return MoneyText(Variant(Sum), FieldOf(DataFrame->GetDataSet(), "CurrencyId"), false);
+    return MoneyText(Variant(Sum), DocumentFieldValue(DataFrame->GetDataSet(), "CurrencyId"), false);
   };
   for (const char* Money : {"Total", "PrepayValue"})
     gvInvoices->DataController()->ColumnByFieldName(Money)->OnGetDisplayText = [this, Money](const TgarGridDBDataController* C, int R) {
-      return MoneyText(Cell(C, R, Money), FieldOf(DataFrame->GetDataSet(), "CurrencyId"), false);
+      return MoneyText(Cell(C, R, Money), DocumentFieldValue(DataFrame->GetDataSet(), "CurrencyId"), false);
     };
   L->addWidget(gInvoices, 3);
   gvPayments = AddGrid(this, "gPayments", "gvPayments", gPayments);
@@ -191,7 +176,7 @@ TvkoBaseDocumentPaymentDialog::TvkoBaseDocumentPaymentDialog(QWidget* Owner)
     C->Editing = false;
   }
   gvPayments->DataController()->ColumnByFieldName("PayAmount")->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) {
-    return MoneyText(Cell(C, R, "PayAmount"), FieldOf(DataFrame->GetDataSet(), "CurrencyId"), false);
+    return MoneyText(Cell(C, R, "PayAmount"), DocumentFieldValue(DataFrame->GetDataSet(), "CurrencyId"), false);
   };
   // Cancelled payments are not listed.
   gvPayments->DataController()->RecordFilter = [](TgarGridDBDataController* C, int R) {
@@ -264,24 +249,24 @@ void TvkoBaseDocumentPaymentDialog::Initialize(const Variant& WalletId, const Va
   gInvoices->Levels().front()->SetDataFrame(dfVkc_basedocument);
   gPayments->Levels().front()->SetDataFrame(dfVkc_payment);
   TDataSet* W = DataFrame->GetDataSet();
-  FRemainder = VarToCurrOrZero(FieldOf(W, "Total"));
-  FCreditLimit = VarToCurrOrZero(FieldOf(W, "CreditLimit"));
-  FSpendable = VarToCurrOrZero(FieldOf(W, "WalletCreditBalance"));
-  std::string Payer = VarToStr(FieldOf(W, "PartnerId"));
+  FRemainder = VarToCurrOrZero(DocumentFieldValue(W, "Total"));
+  FCreditLimit = VarToCurrOrZero(DocumentFieldValue(W, "CreditLimit"));
+  FSpendable = VarToCurrOrZero(DocumentFieldValue(W, "WalletCreditBalance"));
+  std::string Payer = VarToStr(DocumentFieldValue(W, "PartnerId"));
   if (TpulCustomClientDataSet* Partners = FindVkcLookup("cdsPartnerLookup")) {
     try {
-      Payer = GetReferenceRecordDisplayName(*Partners, FieldOf(W, "PartnerId"), VkcCurrentLanguage(), true);
+      Payer = GetReferenceRecordDisplayName(*Partners, DocumentFieldValue(W, "PartnerId"), VkcCurrentLanguage(), true);
     } catch (const std::exception&) {
     }
   }
-  setWindowTitle(QString::fromStdString("Оплата счетов:  " + Payer + ", № договора: " + VarToStr(FieldOf(W, "DocNumder")) + " "));
+  setWindowTitle(QString::fromStdString("Оплата счетов:  " + Payer + ", № договора: " + VarToStr(DocumentFieldValue(W, "DocNumder")) + " "));
   ShowFigures();
 }
 
 void TvkoBaseDocumentPaymentDialog::ShowFigures() {
-  const Variant Currency_ = FieldOf(DataFrame->GetDataSet(), "CurrencyId");
+  const Variant Currency_ = DocumentFieldValue(DataFrame->GetDataSet(), "CurrencyId");
   eWalletTotal->setText(QString::fromStdString(MoneyText(Variant(FRemainder), Currency_, true)));
-  const Currency Credit = VarToCurrOrZero(FieldOf(DataFrame->GetDataSet(), "CreditBalance"));
+  const Currency Credit = VarToCurrOrZero(DocumentFieldValue(DataFrame->GetDataSet(), "CreditBalance"));
   const Currency Shown = FCreditLimit == Currency() ? Currency() : FRemainder >= Currency() ? Credit : Credit + FRemainder;
   eWalletCreditBalance->setText(QString::fromStdString(MoneyText(Variant(Shown), Currency_, true)));
 }
@@ -290,21 +275,21 @@ void TvkoBaseDocumentPaymentDialog::Refilter() { gvInvoices->DataController()->C
 
 bool TvkoBaseDocumentPaymentDialog::LocateInvoice(const Variant& Id) {
   TDataSet* D = dfVkc_basedocument->GetDataSet();
-  return D && D->Active() && (VarSameValues(FieldOf(D, "Id"), Id) || D->Locate("Id", Id, 0));
+  return D && D->Active() && (VarSameValues(DocumentFieldValue(D, "Id"), Id) || D->Locate("Id", Id, 0));
 }
 
 int32_t TvkoBaseDocumentPaymentDialog::InvoicePayState() {
   TDataSet* D = dfVkc_basedocument->GetDataSet();
-  if (VarIsEmptyValue(FieldOf(D, "Id"))) return 0;
-  const Currency Total = VarToCurrOrZero(FieldOf(D, "Total")), Paid = VarToCurrOrZero(FieldOf(D, "PrepayValue"));
+  if (VarIsEmptyValue(DocumentFieldValue(D, "Id"))) return 0;
+  const Currency Total = VarToCurrOrZero(DocumentFieldValue(D, "Total")), Paid = VarToCurrOrZero(DocumentFieldValue(D, "PrepayValue"));
   return Paid >= Total ? 1 : Paid > Currency() ? 2 : 0;
 }
 
 bool TvkoBaseDocumentPaymentDialog::LockInvoiceOrderBook() {
-  const int64_t Book = VarToIntOrZero(FieldOf(dfVkc_basedocument->GetDataSet(), "OrderBookId"));
+  const int64_t Book = VarToIntOrZero(DocumentFieldValue(dfVkc_basedocument->GetDataSet(), "OrderBookId"));
   if (FLockedBooks.count(Book)) return true;
   if (!DataFrame->IsEditing() && !DataFrame->Edit()) return false;
-  const std::string Number = VarToStr(FieldOf(dfVkc_basedocument->GetDataSet(), "OrderBookNumber"));
+  const std::string Number = VarToStr(DocumentFieldValue(dfVkc_basedocument->GetDataSet(), "OrderBookNumber"));
   if (!DataFrame->RequestLockByKey(FormatNamedValueKey("vko_OrderBook", Variant(static_cast<long long>(Book))), true,
                                    "Заявка № " + Number, "", false, nullptr))
     return false;
@@ -349,8 +334,8 @@ bool TvkoBaseDocumentPaymentDialog::AddPayment(Currency Amount, bool Return) {
 
 void TvkoBaseDocumentPaymentDialog::PayInvoiceFromWallet() {
   TDataSet* D = dfVkc_basedocument->GetDataSet();
-  Currency Amount = VarToCurrOrZero(FieldOf(D, "Total")) - VarToCurrOrZero(FieldOf(D, "PrepayValue"));
-  const Currency Base = cbUseCredtLimiit->isChecked() ? FSpendable : VarToCurrOrZero(FieldOf(DataFrame->GetDataSet(), "Total"));
+  Currency Amount = VarToCurrOrZero(DocumentFieldValue(D, "Total")) - VarToCurrOrZero(DocumentFieldValue(D, "PrepayValue"));
+  const Currency Base = cbUseCredtLimiit->isChecked() ? FSpendable : VarToCurrOrZero(DocumentFieldValue(DataFrame->GetDataSet(), "Total"));
   if (Base + FDistributed - Amount < Currency()) {
     Amount = Base + FDistributed;
     ShowWarning(SvkoNotEnoughMoney);
@@ -361,7 +346,7 @@ void TvkoBaseDocumentPaymentDialog::PayInvoiceFromWallet() {
 void TvkoBaseDocumentPaymentDialog::ReturnInvoicePayment() {
   TDataSet* D = dfVkc_basedocument->GetDataSet();
   auto* P = dynamic_cast<TpulCustomClientDataSet*>(dfVkc_payment->GetDataSet());
-  Currency Rest = VarToCurrOrZero(FieldOf(D, "PrepayValue"));
+  Currency Rest = VarToCurrOrZero(DocumentFieldValue(D, "PrepayValue"));
   if (P && P->Active()) {
     for (P->First(); !P->Eof(); P->Next()) {
       const int32_t Key = VarToIntOrZero(P->FieldByName("Id")->Value());
@@ -390,8 +375,8 @@ void TvkoBaseDocumentPaymentDialog::RecomputeInvoice() {
   TDataSet* D = dfVkc_basedocument->GetDataSet();
   auto* P = dynamic_cast<TpulCustomClientDataSet*>(dfVkc_payment->GetDataSet());
   if (!D || !P) return;
-  const Variant OldPaid = FieldOf(D, "PrepayValue");
-  int32_t State = VarToIntOrZero(FieldOf(D, "DocumentStatus"));
+  const Variant OldPaid = DocumentFieldValue(D, "PrepayValue");
+  int32_t State = VarToIntOrZero(DocumentFieldValue(D, "DocumentStatus"));
   const int32_t Before = State;
   Variant Sum, Date, Text;
   BuildPaymentDocumentsText(*D, *P, State, Sum, Date, Text);
@@ -420,7 +405,7 @@ bool TvkoBaseDocumentPaymentDialog::Save() {
     // one meaning every screen gives call 302's answer, and the dialog stays open.
     ShowError(E.what());
     try {
-      const TvkoWalletFigures F = ReadWalletFigures(FieldOf(DataFrame->GetDataSet(), "Id"));
+      const TvkoWalletFigures F = ReadWalletFigures(DocumentFieldValue(DataFrame->GetDataSet(), "Id"));
       FRemainder = F.WalletBalance + FDistributed;
       FSpendable = F.WalletBalance + F.CreditBalance;
       ShowFigures();

@@ -46,8 +46,12 @@
 #include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkcEnvironment.h"
 #include "tourism/common/vkcTextUtils.h"
+#include "documents/invoices/vkoInvoiceGrids.h"
+#include "documents/invoices/vkoBaseDocumentEditBox.h"
 
 namespace {
+
+using vko_invoice_grids::Cell;
 
 struct TViewParam {
   const char* Name;
@@ -77,12 +81,6 @@ const std::pair<const char*, const char*> Columns[] = {
     {"PayDocument", "Документы оплаты"}, {"Comment_multilanguage", "Примечание"},
 };
 
-Variant Cell(const TgarGridDBDataController* C, int R, const char* Field) {
-  TDataSet* D = C ? C->DataSet() : nullptr;
-  TField* F = D ? D->FindField(Field) : nullptr;
-  return F ? C->GetFieldValue(R, F) : Variant::Null();
-}
-
 std::string Money(const Variant& Amount, const Variant& CurrencyId) {
   if (VarIsEmptyValue(Amount)) return {};
   try {
@@ -90,11 +88,6 @@ std::string Money(const Variant& Amount, const Variant& CurrencyId) {
   } catch (const std::exception&) {
     return CurrToStr(VarToCurrOrZero(Amount));
   }
-}
-
-Variant FieldOf(TDataSet* D, const char* Name) {
-  TField* F = D && D->Active() && !D->IsEmpty() ? D->FindField(Name) : nullptr;
-  return F ? F->Value() : Variant::Null();
 }
 
 TgarChildClientDataFrame* AddDetail(TgarCustomDataFrame* Master, const char* FrameName, const char* Field, const char* Caption) {
@@ -238,7 +231,7 @@ TvkoBaseDocumentViewFrame::TvkoBaseDocumentViewFrame(QWidget* Owner) : TgarClien
     FNewPaymentApplied = false;
     // Saved payments take the keys the server gave them, and the invoice what it computed.
     if (std::exchange(FPaymentsChanged, false)) {
-      const Variant Key = FieldOf(DataSet(), "ID");
+      const Variant Key = DocumentFieldValue(DataSet(), "ID");
       QTimer::singleShot(0, this, [this, Key] {
         if (DataFrame->IsEditing()) return;
         DataFrame->Refresh();
@@ -268,14 +261,14 @@ TvkoBaseDocumentViewFrame::TvkoBaseDocumentViewFrame(QWidget* Owner) : TgarClien
     const bool Visible = GetApplicationEnvironmentKind() == 0 && HasVkoReferenceBookPrivilege("asoBaseDocumentManuallyChangePayment", 1);
     aAvoidBaseDocument->setVisible(Visible);
     aAvoidBaseDocument->setEnabled(Visible && ViewPageActive() && DataSet()->Active() && !DataSet()->IsEmpty() &&
-                                   VarToIntOrZero(FieldOf(DataSet(), "DocumentStatus")) != 6);
+                                   VarToIntOrZero(DocumentFieldValue(DataSet(), "DocumentStatus")) != 6);
   };
   aAvoidBaseDocument->OnExecute = [this](QObject*) { AvoidFocusedInvoice(); };
   aInvoicePayment = new TpulAction(alView);
   aInvoicePayment->setObjectName("aInvoicePayment");
   aInvoicePayment->setText("Оплатить счета");
   aInvoicePayment->OnUpdate = [this](QObject*) {
-    aInvoicePayment->setEnabled(CanChangePayments() && !VarIsEmptyValue(FieldOf(DataSet(), "WalletId")) &&
+    aInvoicePayment->setEnabled(CanChangePayments() && !VarIsEmptyValue(DocumentFieldValue(DataSet(), "WalletId")) &&
                                 static_cast<bool>(PayInvoicesHook()));
   };
   aInvoicePayment->OnExecute = [this](QObject*) { PayInvoices(); };
@@ -381,12 +374,12 @@ void TvkoBaseDocumentViewFrame::SetupGrid() {
 
 bool TvkoBaseDocumentViewFrame::CanChangePayments() {
   return DataSet()->Active() && !DataSet()->IsEmpty() && HasVkoReferenceBookPrivilege("asoClientPayment", 1) &&
-         VarToIntOrZero(FieldOf(DataSet(), "DocumentStatus")) != 1;
+         VarToIntOrZero(DocumentFieldValue(DataSet(), "DocumentStatus")) != 1;
 }
 
 bool TvkoBaseDocumentViewFrame::CanChangeStatus() {
   return HasVkoReferenceBookPrivilege("asoBaseDocumentManuallyChangePayment", 1) &&
-         VarToIntOrZero(FieldOf(DataSet(), "DocumentStatus")) != 6;
+         VarToIntOrZero(DocumentFieldValue(DataSet(), "DocumentStatus")) != 6;
 }
 
 std::vector<int32_t> TvkoBaseDocumentViewFrame::OfferedStatuses() {
@@ -395,7 +388,7 @@ std::vector<int32_t> TvkoBaseDocumentViewFrame::OfferedStatuses() {
     for (P->First(); !P->Eof() && !Fixed; P->Next())
       Fixed = VarToBoolOrFalse(P->FieldByName("Fixed")->Value()) && P->FieldByName("AvoidanceDateTime")->IsNull();
   }
-  return OfferedInvoiceStatuses(true, FieldOf(DataSet(), "PrepayValue"), Fixed);
+  return OfferedInvoiceStatuses(true, DocumentFieldValue(DataSet(), "PrepayValue"), Fixed);
 }
 
 void TvkoBaseDocumentViewFrame::OpenOrderBook(const Variant& Id, std::function<void(TgarEditFrame*)> Init) {
@@ -414,14 +407,14 @@ void TvkoBaseDocumentViewFrame::OpenFocusedInvoice() {
   if (!D->Active() || D->IsEmpty()) return;
   TDataSet* P = dfVkc_payment->GetDataSet();
   // A payment moved here from another invoice shows that invoice.
-  const Variant Transferred = FieldOf(P, "TransferBaseDocumentId");
+  const Variant Transferred = DocumentFieldValue(P, "TransferBaseDocumentId");
   const bool PaymentView = Grid->FocusedView() && Grid->FocusedView() != GridView;
-  const Variant Invoice = PaymentView && !VarIsEmptyValue(Transferred) ? Transferred : FieldOf(D, "ID");
-  const Variant Payment = PaymentView ? FieldOf(P, "TransferPaymentId") : Variant(0);
-  const Variant StatusOfTransfer = FieldOf(P, "TransferDocumentStatus");
-  const int32_t Status = VarToIntOrZero(PaymentView && !VarIsEmptyValue(StatusOfTransfer) ? StatusOfTransfer : FieldOf(D, "DocumentStatus"));
-  const Variant Book = PaymentView && !VarIsEmptyValue(FieldOf(P, "TransferOrderbookId")) ? FieldOf(P, "TransferOrderbookId")
-                                                                                           : FieldOf(D, "OrderBookId");
+  const Variant Invoice = PaymentView && !VarIsEmptyValue(Transferred) ? Transferred : DocumentFieldValue(D, "ID");
+  const Variant Payment = PaymentView ? DocumentFieldValue(P, "TransferPaymentId") : Variant(0);
+  const Variant StatusOfTransfer = DocumentFieldValue(P, "TransferDocumentStatus");
+  const int32_t Status = VarToIntOrZero(PaymentView && !VarIsEmptyValue(StatusOfTransfer) ? StatusOfTransfer : DocumentFieldValue(D, "DocumentStatus"));
+  const Variant Book = PaymentView && !VarIsEmptyValue(DocumentFieldValue(P, "TransferOrderbookId")) ? DocumentFieldValue(P, "TransferOrderbookId")
+                                                                                           : DocumentFieldValue(D, "OrderBookId");
   OpenOrderBook(Book, [Invoice, Payment, Status](TgarEditFrame* Editor) {
     QPointer<TgarEditFrame> Keep(Editor);
     // Once the editor shows its book.
@@ -433,8 +426,8 @@ void TvkoBaseDocumentViewFrame::OpenFocusedInvoice() {
 
 void TvkoBaseDocumentViewFrame::AvoidFocusedInvoice() {
   TDataSet* D = DataSet();
-  if (VarIsEmptyValue(FieldOf(D, "ID"))) return;
-  if (!ConfirmWarning("Вы действительно хотите аннулировать счет покупателю №" + VarToStr(FieldOf(D, "DocNumber")) + "?", -1, -1,
+  if (VarIsEmptyValue(DocumentFieldValue(D, "ID"))) return;
+  if (!ConfirmWarning("Вы действительно хотите аннулировать счет покупателю №" + VarToStr(DocumentFieldValue(D, "DocNumber")) + "?", -1, -1,
                       mbCancel))
     return;
   DataFrame->Cancel();
@@ -447,7 +440,7 @@ void TvkoBaseDocumentViewFrame::PayInvoices() {
   if (DataFrame->IsEditing() && !DataFrame->Apply()) return;
   const auto& Hook = PayInvoicesHook();
   if (!Hook) return;
-  if (Hook(this, FieldOf(DataSet(), "WalletId"), Variant::Null(), CanChangePayments(),
+  if (Hook(this, DocumentFieldValue(DataSet(), "WalletId"), Variant::Null(), CanChangePayments(),
            HasVkoReferenceBookPrivilege("asoBaseDocumentManuallyChangePayment", 1), HasVkoReferenceBookPrivilege("asoPaymentLock", 1),
            HasVkoReferenceBookPrivilege("asoPaymentFixed", 1)))
     DataFrame->Refresh();
@@ -470,8 +463,8 @@ TDataSet* TvkoBaseDocumentViewFrame::Payments() const { return dfVkc_payment ? d
 bool TvkoBaseDocumentViewFrame::PaymentCellEditable(const std::string& Field) {
   auto* P = dynamic_cast<TpulCustomClientDataSet*>(Payments());
   if (!P || !P->Active() || P->IsEmpty()) return false;
-  return ::PaymentCellEditable(Field, IsRecordInserted(*P), !FieldOf(P, "AvoidanceDateTime").IsNull(),
-                               IsManualPaymentSystem(FieldOf(P, "PaymentSystemGuid")), VarToBoolOrFalse(FieldOf(P, "Fixed")),
+  return ::PaymentCellEditable(Field, IsRecordInserted(*P), !DocumentFieldValue(P, "AvoidanceDateTime").IsNull(),
+                               IsManualPaymentSystem(DocumentFieldValue(P, "PaymentSystemGuid")), VarToBoolOrFalse(DocumentFieldValue(P, "Fixed")),
                                CanFixPayment(), CanLockPayment());
 }
 
@@ -515,7 +508,7 @@ void TvkoBaseDocumentViewFrame::SetupPayments() {
   aAddWalletPayment->setObjectName("aAddWalletPayment");
   aAddWalletPayment->setText("Добавить платеж из кошелька");
   aAddWalletPayment->OnUpdate = [this](QObject*) {
-    aAddWalletPayment->setEnabled(CanChangePayments() && PaymentLevelFocused() && !VarIsEmptyValue(FieldOf(DataSet(), "WalletId")));
+    aAddWalletPayment->setEnabled(CanChangePayments() && PaymentLevelFocused() && !VarIsEmptyValue(DocumentFieldValue(DataSet(), "WalletId")));
   };
   aAddWalletPayment->OnExecute = [this](QObject*) { AddWalletPayment(); };
   aBackWalletPayment = new TpulAction(alView);
@@ -524,8 +517,8 @@ void TvkoBaseDocumentViewFrame::SetupPayments() {
   aBackWalletPayment->OnUpdate = [this](QObject*) {
     TDataSet* P = Payments();
     aBackWalletPayment->setEnabled(CanChangePayments() && PaymentLevelFocused() && P && P->Active() && !P->IsEmpty() &&
-                                   IsWalletPaymentSystem(FieldOf(P, "PaymentSystemGuid")) &&
-                                   VarToCurrOrZero(FieldOf(P, "PayAmount")) > Currency());
+                                   IsWalletPaymentSystem(DocumentFieldValue(P, "PaymentSystemGuid")) &&
+                                   VarToCurrOrZero(DocumentFieldValue(P, "PayAmount")) > Currency());
   };
   aBackWalletPayment->OnExecute = [this](QObject*) { ReturnWalletPayment(); };
   aAvoidPayment = new TpulAction(alView);
@@ -535,8 +528,8 @@ void TvkoBaseDocumentViewFrame::SetupPayments() {
     TDataSet* P = Payments();
     bool Enabled = CanAvoidPayment() && PaymentLevelFocused() && P && P->Active() && !P->IsEmpty();
     // Cancelled, fixed and locked payments are not cancelled.
-    Enabled = Enabled && CanAvoidFocusedPayment() && FieldOf(P, "AvoidanceDateTime").IsNull() &&
-              !VarToBoolOrFalse(FieldOf(P, "Fixed")) && !VarToBoolOrFalse(FieldOf(P, "Locked"));
+    Enabled = Enabled && CanAvoidFocusedPayment() && DocumentFieldValue(P, "AvoidanceDateTime").IsNull() &&
+              !VarToBoolOrFalse(DocumentFieldValue(P, "Fixed")) && !VarToBoolOrFalse(DocumentFieldValue(P, "Locked"));
     aAvoidPayment->setEnabled(Enabled);
   };
   aAvoidPayment->OnExecute = [this](QObject*) { AvoidPayment(); };
@@ -674,7 +667,7 @@ void TvkoBaseDocumentViewFrame::SetupPaymentColumns() {
         for (const char* Money : {"Cost", "Worth", "Discount", "Commission", "TaxSum", "Total", "BackPaySum"})
           if (TgarGridColumn* Col = C->ColumnByFieldName(Money))
             Col->OnGetDisplayText = [this, Money](const TgarGridDBDataController* D, int R) {
-              return ::Money(Cell(D, R, Money), FieldOf(DataSet(), "CurrencyId"));
+              return ::Money(Cell(D, R, Money), DocumentFieldValue(DataSet(), "CurrencyId"));
             };
         if (TgarGridColumn* Col = C->ColumnByFieldName("OnArrivalPayment"))
           Col->OnGetDisplayText = [](const TgarGridDBDataController* D, int R) {
@@ -703,7 +696,7 @@ void TvkoBaseDocumentViewFrame::SetupPaymentColumns() {
   for (const char* Money : {"PayAmount", "CommissionSum"})
     if (TgarGridColumn* Col = C->ColumnByFieldName(Money))
       Col->OnGetDisplayText = [this, Money](const TgarGridDBDataController* D, int R) {
-        return ::Money(Cell(D, R, Money), FieldOf(DataSet(), "CurrencyId"));
+        return ::Money(Cell(D, R, Money), DocumentFieldValue(DataSet(), "CurrencyId"));
       };
   for (const char* When : {"PayDate", "CreationTime", "AvoidanceDateTime"})
     if (TgarGridColumn* Col = C->ColumnByFieldName(When)) {
@@ -731,7 +724,7 @@ void TvkoBaseDocumentViewFrame::PaymentApplied() {
   if (!D || !P) return;
   if (IsRecordInserted(*P)) FNewPaymentApplied = true;
   FPaymentsChanged = true;
-  int32_t State = VarToIntOrZero(FieldOf(D, "DocumentStatus"));
+  int32_t State = VarToIntOrZero(DocumentFieldValue(D, "DocumentStatus"));
   // The status the invoice had before this edit (a held invoice stays held).
   const Variant Old = D->FieldByName("DocumentStatus")->OldValue();
   const int32_t Before = VarIsEmptyValue(Old) ? State : VarToIntOrZero(Old);
@@ -753,26 +746,26 @@ void TvkoBaseDocumentViewFrame::NewPayment() {
 void TvkoBaseDocumentViewFrame::AddWalletPayment() {
   if (dfVkc_payment->IsEditing() && !dfVkc_payment->Apply()) return;
   if (!DataFrame->IsEditing() && !DataFrame->Edit()) return;
-  const Currency Wanted = VarToCurrOrZero(FieldOf(DataSet(), "Total")) - VarToCurrOrZero(FieldOf(DataSet(), "PrepayValue"));
-  ExecuteWalletPaymentAddDialog(this, FieldOf(DataSet(), "WalletId"), Wanted, dfVkc_payment);
+  const Currency Wanted = VarToCurrOrZero(DocumentFieldValue(DataSet(), "Total")) - VarToCurrOrZero(DocumentFieldValue(DataSet(), "PrepayValue"));
+  ExecuteWalletPaymentAddDialog(this, DocumentFieldValue(DataSet(), "WalletId"), Wanted, dfVkc_payment);
 }
 
 void TvkoBaseDocumentViewFrame::ReturnWalletPayment() {
   TDataSet* P = Payments();
   if (!P) return;
   if (dfVkc_payment->IsEditing() && !dfVkc_payment->Apply()) return;
-  if (VarToBoolOrFalse(FieldOf(P, "Locked"))) {
+  if (VarToBoolOrFalse(DocumentFieldValue(P, "Locked"))) {
     ShowWarning("Нельзя вернуть заблокированный платеж");
     return;
   }
-  const Currency Amount = VarToCurrOrZero(FieldOf(P, "PayAmount"));
+  const Currency Amount = VarToCurrOrZero(DocumentFieldValue(P, "PayAmount"));
   if (!DataFrame->IsEditing() && !DataFrame->Edit()) return;
   if (!dfVkc_payment->New()) return;
   P->FieldByName("PaymentSystemGuid")->SetValue(Variant(std::string(protDocuments::WalletPaymentSystemGuid)));
   P->FieldByName("PayAmount")->SetValue(Variant(-Amount));
   P->FieldByName("IsTransferred")->SetValue(Variant(true));
   P->FieldByName("IsTransfer")->SetValue(Variant(false));
-  P->FieldByName("WalletId")->SetValue(FieldOf(DataSet(), "WalletId"));
+  P->FieldByName("WalletId")->SetValue(DocumentFieldValue(DataSet(), "WalletId"));
   dfVkc_payment->Apply();
 }
 

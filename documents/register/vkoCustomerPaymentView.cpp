@@ -31,23 +31,12 @@
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkcEnvironment.h"
+#include "documents/invoices/vkoInvoiceGrids.h"
 
 namespace {
 
-Variant Cell(const TgarGridDBDataController* C, int R, const char* Field) {
-  TDataSet* D = C ? C->DataSet() : nullptr;
-  TField* F = D ? D->FindField(Field) : nullptr;
-  return F ? C->GetFieldValue(R, F) : Variant::Null();
-}
-
-std::string MoneyText(const Variant& Amount, const Variant& CurrencyId, bool ShowCurrency) {
-  if (VarIsEmptyValue(Amount)) return {};
-  try {
-    return FormatMoneyText(Amount, CurrencyId, ShowCurrency, false);
-  } catch (const std::exception&) {
-    return CurrToStr(VarToCurrOrZero(Amount));
-  }
-}
+using vko_invoice_grids::MoneyText;
+using vko_invoice_grids::Cell;
 
 }  // namespace
 

@@ -24,14 +24,11 @@
 #include "runtime/pulFormat.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcDisplayTexts.h"
+#include "documents/invoices/vkoInvoiceGrids.h"
 
 namespace {
 
-Variant Cell(const TgarGridDBDataController* C, int R, const char* Field) {
-  TDataSet* D = C ? C->DataSet() : nullptr;
-  TField* F = D ? D->FindField(Field) : nullptr;
-  return F ? C->GetFieldValue(R, F) : Variant::Null();
-}
+using vko_invoice_grids::Cell;
 
 std::string MoneyText(const Variant& Amount, const Variant& CurrencyId) {
   if (VarIsEmptyValue(Amount)) return {};

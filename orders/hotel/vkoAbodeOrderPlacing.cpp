@@ -90,7 +90,7 @@ double Day(const Variant& V) { return std::floor(VarToFloatOrZero(V)); }
 
 // A lookup record's name in the user's language (its multi-language name, else its name); the id
 // when the lookup lacks it.
-std::string NameOf(const char* Lookup, const Variant& Id) {
+std::string PlacingNameOf(const char* Lookup, const Variant& Id) {
   TpulCustomClientDataSet* L = FindVkcLookup(Lookup);
   if (!L || VarIsEmptyValue(Id)) return VarIsEmptyValue(Id) ? std::string() : VarToStr(Id);
   if (!L->Active()) L->Open();
@@ -171,7 +171,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
       Error = Format("В номере %s указаны не все туристы", {Variant(RoomText)});
       return false;
     }
-  const std::string PlacingName = NameOf("cdsRoomPlacingLookup", NewPlacing);
+  const std::string PlacingName = PlacingNameOf("cdsRoomPlacingLookup", NewPlacing);
   const bool NeedsConfirmation = L.IsRoomPlacingConfirmNeeded(Category, NewPlacing, Begin, End);
   if (NeedsConfirmation &&
       !ConfirmWarning(Format("Заказ варианта размещения %s требует подтверждения. Продолжить?", {Variant(PlacingName)})))
@@ -345,13 +345,13 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
     if (Avoided(O.Place)) continue;
     TCopyPlace C;
     C.Place = O.Place;
-    const std::string TypeName = NameOf("cdsTouristTypeLookup", Get(O.Place, "TouristTypeId"));
+    const std::string TypeName = PlacingNameOf("cdsTouristTypeLookup", Get(O.Place, "TouristTypeId"));
     const std::string Tourist = TouristName(Get(O.Place, "TouristId"));
     for (size_t K = 0; K < O.Packets.size(); ++K) {
       const TRow& Pk = O.Packets[K];
       if (O.PacketMoved[K] || Avoided(Pk)) continue;
       if (!MustAnnul && !WasConfirmed && WaitsForConfirmation(Pk)) {
-        PacketLines += "  " + Format("%s - %s: %s", {Variant(NameOf("cdsAbodePacketLookup", Get(Pk, "AbodePacketId"))),
+        PacketLines += "  " + Format("%s - %s: %s", {Variant(PlacingNameOf("cdsAbodePacketLookup", Get(Pk, "AbodePacketId"))),
                                                       Variant(TypeName), Variant(Tourist)}) + Break;
         continue;
       }
@@ -362,8 +362,8 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
       // A packet's services go with their packet.
       if (O.ServiceMoved[K] || Avoided(S) || !VarIsEmptyValue(Get(S, "AbodeOrderPacketId"))) continue;
       if (!MustAnnul && WaitsForConfirmation(S)) {
-        ServiceLines += "  " + Format("%s: %s - %s: %s", {Variant(NameOf("cdsServiceTypeLookup", Get(S, "ServiceTypeId"))),
-                                                           Variant(NameOf("cdsServiceLookup", Get(S, "ServiceId"))),
+        ServiceLines += "  " + Format("%s: %s - %s: %s", {Variant(PlacingNameOf("cdsServiceTypeLookup", Get(S, "ServiceTypeId"))),
+                                                           Variant(PlacingNameOf("cdsServiceLookup", Get(S, "ServiceId"))),
                                                            Variant(TypeName), Variant(Tourist)}) + Break;
         continue;
       }
@@ -374,8 +374,8 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
   std::vector<TRow> CopyRoomServices;
   for (const TRow& S : LeftRoomServices) {
     if (!MustAnnul && WaitsForConfirmation(S)) {
-      ServiceLines += "  " + Format("%s: %s", {Variant(NameOf("cdsServiceTypeLookup", Get(S, "ServiceTypeId"))),
-                                               Variant(NameOf("cdsServiceLookup", Get(S, "ServiceId")))}) + Break;
+      ServiceLines += "  " + Format("%s: %s", {Variant(PlacingNameOf("cdsServiceTypeLookup", Get(S, "ServiceTypeId"))),
+                                               Variant(PlacingNameOf("cdsServiceLookup", Get(S, "ServiceId")))}) + Break;
       continue;
     }
     CopyRoomServices.push_back(S);

@@ -19,7 +19,7 @@
 
 namespace {
 
-int VisibleRows(TgarGridDBTableView* V) {
+int SupplierVisibleRows(TgarGridDBTableView* V) {
   TgarGridDBDataController* C = V->DataController();
   int N = 0;
   for (int R = 0; R < C->RecordCount(); ++R)
@@ -154,16 +154,16 @@ TEST_F(TSupplierBoxTest, TheSupplierPageListsEditsAndReconcilesTheBooksSupplierI
   ASSERT_NE(Box, nullptr);
   EXPECT_EQ(Box->GetInvoiceKind(), 2);
   // Three invoices of the excursion; the annulled one shows only when asked for.
-  EXPECT_EQ(VisibleRows(Box->gvVko_SupplierInvoice), 2);
+  EXPECT_EQ(SupplierVisibleRows(Box->gvVko_SupplierInvoice), 2);
   {
     // A currency shows by its short name, not by its number.
     TgarGridDBDataController* C = Box->gvVko_SupplierInvoice->DataController();
     EXPECT_EQ(C->GetDisplayText(0, C->ColumnByFieldName("CurrencyId")), "руб.");
   }
   Box->SetShowAvoided(Variant(3001), true, true);
-  EXPECT_EQ(VisibleRows(Box->gvVko_SupplierInvoice), 3);
+  EXPECT_EQ(SupplierVisibleRows(Box->gvVko_SupplierInvoice), 3);
   Box->SetShowAvoided(Variant(3001), false, true);
-  EXPECT_EQ(VisibleRows(Box->gvVko_SupplierInvoice), 2);
+  EXPECT_EQ(SupplierVisibleRows(Box->gvVko_SupplierInvoice), 2);
   ASSERT_TRUE(Box->LocateInvoice(Variant(3001)));
   EXPECT_EQ(Box->InvoiceCellText(Box->gvVko_SupplierInvoice->FocusedRecordIndex() < 0 ? 0 : 0, "Contract"), "№Д-41/2026 от 01.01.2026");
   EXPECT_EQ(Box->BuildCancelQuestion({3001}),
