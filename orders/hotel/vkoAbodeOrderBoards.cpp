@@ -33,9 +33,7 @@ namespace {
 using vko_fields::ValueOf;
 using vko_fields::Editing;
 
-void Put(TDataSet& D, const char* Name, const Variant& V) {
-  if (TField* F = D.FindField(Name)) F->SetValue(V);
-}
+using vko_fields::Put;
 
 // A lookup record's name in the user's language (its multi-language name, else its name); the id
 // when the lookup lacks it.

@@ -40,9 +40,7 @@ Variant Get(const TRow& R, const char* Name) {
   return It == R.end() ? Variant::Null() : It->second;
 }
 
-void Put(TDataSet& D, const char* Name, const Variant& V) {
-  if (TField* F = D.FindField(Name)) F->SetValue(V);
-}
+using vko_fields::Put;
 
 // A row's stored fields (nested datasets left out).
 TRow ReadRow(TDataSet& D) {

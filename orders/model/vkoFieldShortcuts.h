@@ -17,6 +17,10 @@ inline Variant ValueOf(TDataSet* D, const char* Name) {
   TField* F = D && D->Active() ? D->FindField(Name) : nullptr;
   return F ? F->Value() : Variant::Null();
 }
+// A field set to the value as given, where the dataset has the field.
+inline void Put(TDataSet& D, const char* Name, const Variant& V) {
+  if (TField* F = D.FindField(Name)) F->SetValue(V);
+}
 inline bool Editing(TDataSet* D) { return D && (D->State() == dsEdit || D->State() == dsInsert); }
 inline void Set(TDataSet& D, const char* Name, const Variant& V) {
   if (TField* Field = D.FindField(Name)) Field->SetValue(VarIsEmptyValue(V) ? Variant::Null() : V);
