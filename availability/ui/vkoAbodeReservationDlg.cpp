@@ -28,10 +28,11 @@
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
+#include "availability/ui/vkoAvailabilityUiTexts.h"
 
 namespace {
 
-QString Q(const std::string& S) { return QString::fromStdString(S); }
+using vko_availability_ui::Q;
 
 std::string DateTimeText(double V) {
   const QDate D = QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(V)));

@@ -21,12 +21,14 @@
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulVariants.h"
 #include "runtime/pulXmlValues.h"
+#include "availability/ui/vkoAvailabilityUiTexts.h"
 
 namespace PA = protAvailability;
 
 namespace {
 
-QString Q(const std::string& S) { return QString::fromStdString(S); }
+using vko_availability_ui::Q;
+
 QString DateText(const Variant& V) {
   if (VarIsEmptyValue(V)) return {};
   return QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(VarToDateDef(V, 0)))).toString("dd.MM.yyyy");

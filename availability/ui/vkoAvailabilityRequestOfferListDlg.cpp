@@ -30,13 +30,14 @@
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcReferenceBookDm.h"
 #include "tourism/common/vkoEnvironment.h"
+#include "availability/ui/vkoAvailabilityUiTexts.h"
 
 namespace {
 
-namespace PA = protAvailability;
+using vko_availability_ui::Q;
+using vko_availability_ui::ToDate;
 
-QString Q(const std::string& S) { return QString::fromStdString(S); }
-QDate ToDate(double V) { return QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(V))); }
+namespace PA = protAvailability;
 
 // The name of a record of a common lookup: its multi-language name in the program's language, else
 // its plain name or short name; the number when the lookup does not know it.

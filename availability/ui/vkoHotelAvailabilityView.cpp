@@ -32,12 +32,14 @@
 #include "tourism/boxes/vkcTourLoadBoxes.h"
 #include "tourism/common/vkcCommonDm.h"
 #include "tourism/common/vkoEnvironment.h"
+#include "availability/ui/vkoAvailabilityUiTexts.h"
 
 namespace {
 
-QString Q(const std::string& S) { return QString::fromStdString(S); }
+using vko_availability_ui::Q;
+using vko_availability_ui::ToDate;
+
 double FromQDate(const QDate& D) { return double(QDate(1899, 12, 30).daysTo(D)); }
-QDate ToDate(double V) { return QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(V))); }
 
 std::vector<int32_t> ParseAges(const std::string& Text) {
   std::vector<int32_t> Ages;

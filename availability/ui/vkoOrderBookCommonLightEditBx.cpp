@@ -21,10 +21,12 @@
 #include "runtime/pulMainThread.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcPersonIds.h"
+#include "availability/ui/vkoAvailabilityUiTexts.h"
 
 namespace {
 
-QDate ToDate(double V) { return QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(V))); }
+using vko_availability_ui::ToDate;
+
 double FromDate(const QDate& D) { return double(QDate(1899, 12, 30).daysTo(D)); }
 
 }  // namespace

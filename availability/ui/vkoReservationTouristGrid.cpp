@@ -10,10 +10,12 @@
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
+#include "availability/ui/vkoAvailabilityUiTexts.h"
 
 namespace {
 
-QString Q(const std::string& S) { return QString::fromStdString(S); }
+using vko_availability_ui::Q;
+
 QString DateText(const Variant& V) {
   if (VarIsEmptyValue(V)) return {};
   return QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(VarToDateDef(V, 0)))).toString("dd.MM.yyyy");

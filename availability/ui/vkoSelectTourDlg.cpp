@@ -16,10 +16,11 @@
 #include "controls/pulDialogs.h"
 #include "runtime/pulVariants.h"
 #include "tourism/boxes/vkcTourLoadBoxes.h"
+#include "availability/ui/vkoAvailabilityUiTexts.h"
 
 namespace {
 
-QString Q(const std::string& S) { return QString::fromStdString(S); }
+using vko_availability_ui::Q;
 
 std::string ShortDate(const Variant& V) {
   const QDate D = QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(VarToDateDef(V, 0))));

@@ -31,22 +31,21 @@
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcTextUtils.h"
+#include "orders/model/vkoFieldShortcuts.h"
 
 namespace {
 
-Variant FieldValue(TDataSet* D, const char* Name) {
-  TField* F = D && D->Active() ? D->FindField(Name) : nullptr;
-  return F ? F->Value() : Variant::Null();
-}
-void SetField(TDataSet& D, const char* Name, const Variant& Value) {
-  if (TField* F = D.FindField(Name)) F->SetValue(Value);
-}
-bool IsEditing(TDataSet* D) { return D && (D->State() == dsEdit || D->State() == dsInsert); }
-std::string LookupName(const char* Lookup, const Variant& Id, const char* NameField) {
+using vko_fields::Editing;
+using vko_fields::Put;
+using vko_fields::ValueOf;
+
+// The name of a lookup's record in the user's language (its number where the lookup is not at hand).
+std::string CustomLookupName(const char* Lookup, const Variant& Id, const char* NameField) {
   TpulCustomClientDataSet* L = FindVkcLookup(Lookup);
   if (!L || VarIsEmptyValue(Id)) return VarIsEmptyValue(Id) ? std::string() : VarToStr(Id);
   return GetReferenceRecordDisplayName(*L, Id, VkcCurrentLanguage(), true, NameField);
 }
+
 std::string DateText(const Variant& V) {
   return VarIsEmptyValue(V) ? std::string() : FormatDateTime("dd.mm.yyyy", TDateTime(VarToFloatOrZero(V)));
 }
@@ -155,10 +154,10 @@ TvkoOrderBookCustomOrderEditBox::TvkoOrderBookCustomOrderEditBox(QWidget* Owner)
   });
   connect(eIsConfirmed, &QCheckBox::clicked, this, [this](bool Checked) {
     TDataSet* D = Order();
-    if (!D || (!IsEditing(D) && !(GetDataFrame() && GetDataFrame()->Edit()))) return;
-    SetField(*D, "IsConfirmed", Variant(Checked));
+    if (!D || (!Editing(D) && !(GetDataFrame() && GetDataFrame()->Edit()))) return;
+    Put(*D, "IsConfirmed", Variant(Checked));
     // Checked stamps the moment of the confirmation, unchecked clears it.
-    SetField(*D, "ConfirmationDateTime", Checked ? Variant(TDateTime(NowUTC())) : Variant::Null());
+    Put(*D, "ConfirmationDateTime", Checked ? Variant(TDateTime(NowUTC())) : Variant::Null());
   });
 }
 
@@ -210,7 +209,7 @@ void TvkoOrderBookCustomOrderEditBox::Initialize(TpulCustomDataFrame* OrderFrame
 }
 
 TGUID TvkoOrderBookCustomOrderEditBox::GetOrderClsid() {
-  const Variant V = FieldValue(Order(), "OrderClsid");
+  const Variant V = ValueOf(Order(), "OrderClsid");
   if (VarIsEmptyValue(V)) return GUID_NULL;
   try {
     return StringToGUID(VarToStr(V));
@@ -220,14 +219,14 @@ TGUID TvkoOrderBookCustomOrderEditBox::GetOrderClsid() {
 }
 
 std::u16string TvkoOrderBookCustomOrderEditBox::GetOrderData() {
-  const Variant V = FieldValue(Order(), "OrderData");
+  const Variant V = ValueOf(Order(), "OrderData");
   return VarIsEmptyValue(V) ? std::u16string() : Utf8ToWide(VarToStr(V));
 }
 
 bool TvkoOrderBookCustomOrderEditBox::SetOrderData(const std::u16string& Data) {
   TDataSet* D = Order();
-  if (!IsEditing(D)) return false;
-  SetField(*D, "OrderData", Variant(WideToUtf8(Data)));
+  if (!Editing(D)) return false;
+  Put(*D, "OrderData", Variant(WideToUtf8(Data)));
   return true;
 }
 
@@ -248,7 +247,7 @@ bool TvkoOrderBookCustomOrderEditBox::ChangeCustomOrder() {
   BindCustomOrderController();
   if (!FController) return false;
   TDataSet* D = Order();
-  if (!IsEditing(D) && !(GetDataFrame() && GetDataFrame()->Edit())) return false;
+  if (!Editing(D) && !(GetDataFrame() && GetDataFrame()->Edit())) return false;
   const bool Changed = FController->ChangeOrder();
   FController->ReloadView();
   return Changed;
@@ -256,11 +255,11 @@ bool TvkoOrderBookCustomOrderEditBox::ChangeCustomOrder() {
 
 void TvkoOrderBookCustomOrderEditBox::RefreshCustomOrderView() {
   TDataSet* D = Order();
-  eServiceType->setText(QString::fromStdString(LookupName("cdsServiceTypeLookup", FieldValue(D, "ServiceTypeId"), "Name_MultiLanguage")));
-  eDates->setText(QString::fromStdString(DateText(FieldValue(D, "BeginDate")) + " - " + DateText(FieldValue(D, "EndDate"))));
-  eSupplier->setText(QString::fromStdString(LookupName("cdsPartnerLookup", FieldValue(D, "SupplierId"), "Name_MultiLanguage")));
-  eContract->setText(QString::fromStdString(VarToTextDef(FieldValue(D, "ContractDocNumber"), "")));
-  const Variant Confirmed = FieldValue(D, "IsConfirmed");
+  eServiceType->setText(QString::fromStdString(CustomLookupName("cdsServiceTypeLookup", ValueOf(D, "ServiceTypeId"), "Name_MultiLanguage")));
+  eDates->setText(QString::fromStdString(DateText(ValueOf(D, "BeginDate")) + " - " + DateText(ValueOf(D, "EndDate"))));
+  eSupplier->setText(QString::fromStdString(CustomLookupName("cdsPartnerLookup", ValueOf(D, "SupplierId"), "Name_MultiLanguage")));
+  eContract->setText(QString::fromStdString(VarToTextDef(ValueOf(D, "ContractDocNumber"), "")));
+  const Variant Confirmed = ValueOf(D, "IsConfirmed");
   eIsConfirmed->setChecked(!VarIsEmptyValue(Confirmed) && Confirmed.AsBoolean());
   int32_t Count = 0;
   if (TpulCustomDataFrame* T = GetTouristDataFrame(); T && T->GetDataSet()->Active()) {
@@ -286,12 +285,12 @@ bool TvkoOrderBookCustomOrderEditBox::AddOrder() {
     ShowError("Не зарегистрировано ни одного вида произвольных заказов");
     return true;
   }
-  SetField(*D, "OrderClsid", Variant(GUIDToString(Classes.front().Guid)));
-  SetField(*D, "ServiceTypeId", Variant(104));
-  SetField(*D, "BeginDate", FieldValue(Book, "BeginDate"));
-  SetField(*D, "EndDate", FieldValue(Book, "EndDate"));
-  SetField(*D, "OrderAmount", Variant(1));
-  SetField(*D, "IsConfirmed", Variant(false));
+  Put(*D, "OrderClsid", Variant(GUIDToString(Classes.front().Guid)));
+  Put(*D, "ServiceTypeId", Variant(104));
+  Put(*D, "BeginDate", ValueOf(Book, "BeginDate"));
+  Put(*D, "EndDate", ValueOf(Book, "EndDate"));
+  Put(*D, "OrderAmount", Variant(1));
+  Put(*D, "IsConfirmed", Variant(false));
   RefreshCustomOrderView();
   if (FController) FController->ChangeOrder();
   AddBookTourists();
@@ -315,13 +314,13 @@ bool TvkoOrderBookCustomOrderEditBox::AddBookTourists() {
   for (C->First(); !C->Eof(); C->Next()) {
     const int32_t Id = VarToIntOrZero(FieldValueOrNull(*C, "Id"));
     if (std::find(Present.begin(), Present.end(), Id) != Present.end()) continue;
-    if (!IsEditing(Order()) && !(GetDataFrame() && GetDataFrame()->Edit())) return Added;
+    if (!Editing(Order()) && !(GetDataFrame() && GetDataFrame()->Edit())) return Added;
     if (!T->New()) return Added;
     TDataSet* X = T->GetDataSet();
-    SetField(*X, "CustomOrderId", FieldValue(Order(), "Id"));
-    SetField(*X, "TouristId", Variant(Id));
-    SetField(*X, "IsAvoided", Variant(false));
-    SetField(*X, "OrderTouristRef", Variant(std::to_string(Id)));
+    Put(*X, "CustomOrderId", ValueOf(Order(), "Id"));
+    Put(*X, "TouristId", Variant(Id));
+    Put(*X, "IsAvoided", Variant(false));
+    Put(*X, "OrderTouristRef", Variant(std::to_string(Id)));
     if (!T->Apply()) return Added;
     Added = true;
   }
@@ -356,14 +355,14 @@ bool TvkoOrderBookCustomOrderEditBox::SynchronizeOrder() {
   TpulCustomDataFrame* BookFrame = A ? A->GetOrderBookDataFrame() : nullptr;
   if (!BookFrame) return false;
   // Only an order booked in a remote system is synchronised.
-  if (VarIsEmptyValue(FieldValue(D, "RemotingInteractId"))) return false;
-  const bool Editing = BookFrame->State() != TpulDataFrameState::dsBrowse || IsEditing(D);
+  if (VarIsEmptyValue(ValueOf(D, "RemotingInteractId"))) return false;
+  const bool Editing = BookFrame->State() != TpulDataFrameState::dsBrowse || Editing(D);
   if (Editing) {
     if (!ConfirmWarning("Перед выполнением синхронизации необходимо выполнить сохранение заявки. Продолжить?")) return false;
     if (!BookFrame->Apply()) return false;
   }
-  std::vector<Variant> Args = {Variant(), VarArrayOf({Variant(VarToIntOrZero(FieldValue(BookFrame->GetDataSet(), "DocNumber")))}),
-                               Variant(VarToIntOrZero(FieldValue(D, "OrderNumber"))), Variant()};
+  std::vector<Variant> Args = {Variant(), VarArrayOf({Variant(VarToIntOrZero(ValueOf(BookFrame->GetDataSet(), "DocNumber")))}),
+                               Variant(VarToIntOrZero(ValueOf(D, "OrderNumber"))), Variant()};
   CallOrderBookModule(protTourServices::SynchronizeCustomOrder, Args);
   TpulClientDataSet Protocol;
   std::vector<std::string> Lines;

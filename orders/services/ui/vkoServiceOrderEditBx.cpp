@@ -50,17 +50,14 @@
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkcTextUtils.h"
+#include "orders/model/vkoFieldShortcuts.h"
 
 namespace {
 
-Variant FieldValue(TDataSet* D, const char* Name) {
-  TField* F = D && D->Active() ? D->FindField(Name) : nullptr;
-  return F ? F->Value() : Variant::Null();
-}
-void SetField(TDataSet& D, const char* Name, const Variant& Value) {
-  if (TField* F = D.FindField(Name)) F->SetValue(Value);
-}
-bool IsEditing(TDataSet* D) { return D && (D->State() == dsEdit || D->State() == dsInsert); }
+using vko_fields::Editing;
+using vko_fields::Put;
+using vko_fields::ValueOf;
+
 TvkoOptInt OptInt(const Variant& V) {
   if (VarIsEmptyValue(V)) return std::nullopt;
   return VarToIntOrZero(V);
@@ -300,7 +297,7 @@ TpulCustomDataFrame* TvkoOrderBookServiceOrderEditBox::VoidedFrame() {
   auto A = Access();
   return A ? A->GetServiceOrderVoidedServiceDataFrame() : nullptr;
 }
-bool TvkoOrderBookServiceOrderEditBox::OrderEditing() { return IsEditing(Order()); }
+bool TvkoOrderBookServiceOrderEditBox::OrderEditing() { return Editing(Order()); }
 bool TvkoOrderBookServiceOrderEditBox::EnsureOrderEditing() {
   if (OrderEditing()) return true;
   TpulCustomDataFrame* F = GetDataFrame();
@@ -382,7 +379,7 @@ void TvkoOrderBookServiceOrderEditBox::FillLinkedOrders() {
   auto A = Access();
   TpulCustomDataFrame* F = A ? A->GetAbodeOrderDataFrame() : nullptr;
   auto* Orders = F ? FrameClientDataSet(F) : nullptr;
-  const Variant Current = FieldValue(Order(), "LinkedAbodeOrderId");
+  const Variant Current = ValueOf(Order(), "LinkedAbodeOrderId");
   if (Orders && Orders->Active()) {
     TvkoClone C(*Orders);
     for (C->First(); !C->Eof(); C->Next()) {
@@ -402,18 +399,18 @@ void TvkoOrderBookServiceOrderEditBox::FillLinkedOrders() {
 
 void TvkoOrderBookServiceOrderEditBox::RefreshHeader() {
   TDataSet* D = Order();
-  const Variant Set = FieldValue(D, "ServiceSetId");
+  const Variant Set = ValueOf(D, "ServiceSetId");
   eServiceSet->setText(QString::fromStdString(LookupName("cdsServiceSetLookup", Set, "Name_MultiLanguage")));
-  const Variant Supplier = FieldValue(D, "SupplierId"), Org = FieldValue(D, "OrgId");
+  const Variant Supplier = ValueOf(D, "SupplierId"), Org = ValueOf(D, "OrgId");
   eSupplier->setText(QString::fromStdString(
       !VarIsEmptyValue(Supplier) ? LookupName("cdsPartnerLookup", Supplier, "Name_MultiLanguage")
                                  : LookupName("cdsOrgLookup", Org, "Name_MultiLanguage")));
-  const Variant Contract = FieldValue(D, "GiveByContractId");
+  const Variant Contract = ValueOf(D, "GiveByContractId");
   if (VarIsEmptyValue(Contract))
     eGiveByContract->clear();
-  else if (!VarIsEmptyValue(FieldValue(D, "ContractDocNumber")))
-    eGiveByContract->setText(QString::fromStdString("№" + VarToStr(FieldValue(D, "ContractDocNumber")) + " от " +
-                                                    DateText(FieldValue(D, "ContractDocDate"))));
+  else if (!VarIsEmptyValue(ValueOf(D, "ContractDocNumber")))
+    eGiveByContract->setText(QString::fromStdString("№" + VarToStr(ValueOf(D, "ContractDocNumber")) + " от " +
+                                                    DateText(ValueOf(D, "ContractDocDate"))));
   else
     eGiveByContract->setText(QString::fromStdString("№" + VarToStr(Contract)));
   const int32_t Active = [&] {
@@ -429,7 +426,7 @@ void TvkoOrderBookServiceOrderEditBox::RefreshHeader() {
   }();
   eTouristQuantity->setText(QString::number(Active));
   FillLinkedOrders();
-  const Variant Linked = FieldValue(D, "LinkedAbodeOrderId");
+  const Variant Linked = ValueOf(D, "LinkedAbodeOrderId");
   eLinkedAbodeOrderInfo->setText(eLinkedAbodeOrderId->currentIndex() > 0 ? eLinkedAbodeOrderId->currentText() : QString());
   (void)Linked;
   const bool HasOrder = D && D->Active() && !D->IsEmpty();
@@ -452,12 +449,12 @@ bool TvkoOrderBookServiceOrderEditBox::AddOrder() {
   TDataSet* D = Order();
   // Without a tour point of its own (the editor lists the order kinds when it has no tour list)
   // the order takes the tour's first service point.
-  if (VarIsEmptyValue(FieldValue(D, "TourPointId"))) try {
+  if (VarIsEmptyValue(ValueOf(D, "TourPointId"))) try {
       if (Services().LoadForBook(0, false) && !Services().Engine().Packet().Services.empty())
-        SetField(*D, "TourPointId", Variant(Services().Engine().Packet().Services.front().TourPointId));
+        Put(*D, "TourPointId", Variant(Services().Engine().Packet().Services.front().TourPointId));
     } catch (const std::exception&) {
     }
-  SetField(*D, "ServiceSetId", ServiceSetOfPoint(FieldValue(D, "TourPointId")));
+  Put(*D, "ServiceSetId", ServiceSetOfPoint(ValueOf(D, "TourPointId")));
   cbOnContract->setChecked(false);
   BindDetails();
   RefreshHeader();
@@ -522,7 +519,7 @@ bool TvkoOrderBookServiceOrderEditBox::OrderServicesOnBoard() {
   if (!D || !D->Active() || D->IsEmpty()) return false;
   auto A = Access();
   TDataSet* Book = A && A->GetOrderBookDataFrame() ? A->GetOrderBookDataFrame()->GetDataSet() : nullptr;
-  const Variant Begin = FieldValue(Book, "BeginDate"), End = FieldValue(Book, "EndDate");
+  const Variant Begin = ValueOf(Book, "BeginDate"), End = ValueOf(Book, "EndDate");
   if (VarIsEmptyValue(Begin) || VarIsEmptyValue(End)) {
     ReportError("Не заданы даты заявки");
     return false;
@@ -572,13 +569,13 @@ void TvkoOrderBookServiceOrderEditBox::FillBoardData(TvkcResourceLoadBoxParams&,
   Lines.FieldDefs().Add("ByRequestAfterStopSale", ftBoolean);
   Lines.CreateDataSet();
   TDataSet* D = Order();
-  const Variant Linked = FieldValue(D, "LinkedAbodeOrderId");
+  const Variant Linked = ValueOf(D, "LinkedAbodeOrderId");
   auto& S = Services();
   S.SetHotelContextFor(Linked);
   std::vector<TvkoSvcBoardService> Rows;
   std::vector<TvkoSvcBoardDate> Dates;
   const TvkoSvcBook Book = S.ReadBook();
-  S.Engine().FillAvailableServices(Book, true, VarToIntOrZero(FieldValue(D, "TourPointId")), OptInt(Linked), &ZoneNow,
+  S.Engine().FillAvailableServices(Book, true, VarToIntOrZero(ValueOf(D, "TourPointId")), OptInt(Linked), &ZoneNow,
                                    Rows, Dates);
   // Board rows and cells have dense ids, row by row; services offered but not to be chosen stay off.
   FBoardServiceIds.clear();
@@ -641,14 +638,14 @@ void TvkoOrderBookServiceOrderEditBox::PrepareBoardSelection(TvkcResourceLoadBox
     const auto Row = std::find(FBoardServiceIds.begin(), FBoardServiceIds.end(), Service);
     if (Row == FBoardServiceIds.end()) continue;
     Clusters.Append();
-    SetField(Clusters, "Id", Variant(++Id));
-    SetField(Clusters, "MasterId", Variant(int32_t(Row - FBoardServiceIds.begin()) + 1));
-    SetField(Clusters, "ServiceId", Variant(Service));
-    SetField(Clusters, "BeginDate", FieldValueOrNull(*C, "BeginDate"));
-    SetField(Clusters, "EndDate", FieldValueOrNull(*C, "EndDate"));
-    SetField(Clusters, "OrderAmount", FieldValueOrNull(*C, "OrderAmount"));
-    SetField(Clusters, "IsNecessary", FieldValueOrNull(*C, "IsNecessary"));
-    SetField(Clusters, "ClasterState", Variant(0));
+    Put(Clusters, "Id", Variant(++Id));
+    Put(Clusters, "MasterId", Variant(int32_t(Row - FBoardServiceIds.begin()) + 1));
+    Put(Clusters, "ServiceId", Variant(Service));
+    Put(Clusters, "BeginDate", FieldValueOrNull(*C, "BeginDate"));
+    Put(Clusters, "EndDate", FieldValueOrNull(*C, "EndDate"));
+    Put(Clusters, "OrderAmount", FieldValueOrNull(*C, "OrderAmount"));
+    Put(Clusters, "IsNecessary", FieldValueOrNull(*C, "IsNecessary"));
+    Put(Clusters, "ClasterState", Variant(0));
     Clusters.Post();
   }
 }
@@ -670,7 +667,7 @@ bool TvkoOrderBookServiceOrderEditBox::ApplyClusters(TgarCustomClientDataSet& Cl
     const int32_t Service = VarToIntOrZero(FieldValueOrNull(Clusters, "ServiceId"));
     uint32_t RowMask = 0;
     for (const auto& R : E.DateList())
-      if (R.ServiceId == Service && R.TourPointId == VarToIntOrZero(FieldValue(D, "TourPointId"))) RowMask |= R.ContractMask;
+      if (R.ServiceId == Service && R.TourPointId == VarToIntOrZero(ValueOf(D, "TourPointId"))) RowMask |= R.ContractMask;
     Mask &= RowMask;
     Refs.push_back({Service, VarToFloatOrZero(FieldValueOrNull(Clusters, "BeginDate")),
                     VarToFloatOrZero(FieldValueOrNull(Clusters, "EndDate"))});
@@ -686,7 +683,7 @@ bool TvkoOrderBookServiceOrderEditBox::ApplyClusters(TgarCustomClientDataSet& Cl
     L->First();
     if (!Lines->Delete()) break;
   }
-  const Variant Set = FieldValue(D, "ServiceSetId");
+  const Variant Set = ValueOf(D, "ServiceSetId");
   for (Clusters.First(); !Clusters.Eof(); Clusters.Next()) {
     const Variant Service = FieldValueOrNull(Clusters, "ServiceId");
     const int32_t Method = VarToIntDef(
@@ -696,18 +693,18 @@ bool TvkoOrderBookServiceOrderEditBox::ApplyClusters(TgarCustomClientDataSet& Cl
     B = std::floor(B);
     En = std::floor(En);
     if (!Lines->New()) return false;
-    SetField(*L, "ServiceOrderId", FieldValue(D, "Id"));
-    SetField(*L, "ServiceId", Service);
-    SetField(*L, "BeginDate", Variant(TDateTime(B)));
+    Put(*L, "ServiceOrderId", ValueOf(D, "Id"));
+    Put(*L, "ServiceId", Service);
+    Put(*L, "BeginDate", Variant(TDateTime(B)));
     // A twenty-four-hour service ends a minute before the next day.
-    SetField(*L, "EndDate", Variant(TDateTime(Method == 3 ? En + 1 - 1.0 / 1440 : En)));
+    Put(*L, "EndDate", Variant(TDateTime(Method == 3 ? En + 1 - 1.0 / 1440 : En)));
     int32_t Amount = VarToIntDef(FieldValueOrNull(Clusters, "OrderAmount"), 0);
     if (Method == 2 || Method == 3 || Amount <= 0) Amount = std::max<int32_t>(1, int32_t(En - B) + 1);
-    SetField(*L, "OrderAmount", Variant(Amount));
-    SetField(*L, "IsNecessary", Variant(false));
-    SetField(*L, "IsAvoided", Variant(false));
+    Put(*L, "OrderAmount", Variant(Amount));
+    Put(*L, "IsNecessary", Variant(false));
+    Put(*L, "IsAvoided", Variant(false));
     const bool Confirm = !VarIsEmptyValue(Set) && E.IsNeedConfirmForPeriod(VarToIntOrZero(Set), VarToIntOrZero(Service), B, En);
-    SetField(*L, "IsConfirmed", Confirm ? Variant(false) : Variant::Null());
+    Put(*L, "IsConfirmed", Confirm ? Variant(false) : Variant::Null());
     if (!Lines->Apply()) return false;
   }
   PickContractForPeriod();
@@ -736,25 +733,25 @@ void TvkoOrderBookServiceOrderEditBox::PickContractForPeriod() {
     if (!VarIsEmptyValue(B) && (First == 0 || VarToFloatOrZero(B) < First)) First = VarToFloatOrZero(B);
     if (!VarIsEmptyValue(En) && VarToFloatOrZero(En) > Last) Last = VarToFloatOrZero(En);
   }
-  const Variant Set = FieldValue(D, "ServiceSetId");
+  const Variant Set = ValueOf(D, "ServiceSetId");
   E.ComputeOrderCharacteristic(VarToIntOrZero(Set), Refs);
   if (!EnsureOrderEditing()) return;
   const auto Found = E.SelectSingleContract(std::floor(First), std::floor(Last), NowUTC());
   if (!Found) {
-    for (const char* F : {"SupplierId", "OrgId", "GiveByContractId"}) SetField(*D, F, Variant::Null());
+    for (const char* F : {"SupplierId", "OrgId", "GiveByContractId"}) Put(*D, F, Variant::Null());
     return;
   }
   const TvkoSvcContract& K = E.CurrentContracts()[*Found];
-  SetField(*D, "SupplierId", FromOpt(K.SupplierId));
-  SetField(*D, "OrgId", K.SupplierId ? Variant::Null() : FromOpt(K.OrgId));
-  SetField(*D, "GiveByContractId", FromOpt(K.ContractId));
-  SetField(*D, "InitialTariffId", FromOpt(K.InitialTariffId));
-  SetField(*D, "NominalTariffId", FromOpt(K.NominalTariffId));
-  SetField(*D, "SaleTariffId", FromOpt(K.SaleTariffId));
-  SetField(*D, "ContractDocNumber", K.ContractDocNumber.empty() ? Variant::Null() : Variant(K.ContractDocNumber));
-  SetField(*D, "ContractDocDate", FromOpt(K.ContractDocDate));
-  SetField(*D, "ContractBeginDate", FromOpt(K.ContractBeginDate));
-  SetField(*D, "ContractEndDate", FromOpt(K.ContractEndDate));
+  Put(*D, "SupplierId", FromOpt(K.SupplierId));
+  Put(*D, "OrgId", K.SupplierId ? Variant::Null() : FromOpt(K.OrgId));
+  Put(*D, "GiveByContractId", FromOpt(K.ContractId));
+  Put(*D, "InitialTariffId", FromOpt(K.InitialTariffId));
+  Put(*D, "NominalTariffId", FromOpt(K.NominalTariffId));
+  Put(*D, "SaleTariffId", FromOpt(K.SaleTariffId));
+  Put(*D, "ContractDocNumber", K.ContractDocNumber.empty() ? Variant::Null() : Variant(K.ContractDocNumber));
+  Put(*D, "ContractDocDate", FromOpt(K.ContractDocDate));
+  Put(*D, "ContractBeginDate", FromOpt(K.ContractBeginDate));
+  Put(*D, "ContractEndDate", FromOpt(K.ContractEndDate));
 }
 
 // ---- tourists ------------------------------------------------------------------------------------------
@@ -773,7 +770,7 @@ Variant TvkoOrderBookServiceOrderEditBox::FindFreeTourist(bool NoSeat) {
   }
   // With a linked stay only the stay's tourists are candidates.
   std::vector<int32_t> StayTourists;
-  const Variant Linked = FieldValue(Order(), "LinkedAbodeOrderId");
+  const Variant Linked = ValueOf(Order(), "LinkedAbodeOrderId");
   const bool ByStay = !VarIsEmptyValue(Linked);
   if (ByStay)
     for (const auto& H : Services().ReadBook().HotelOrders)
@@ -781,7 +778,7 @@ Variant TvkoOrderBookServiceOrderEditBox::FindFreeTourist(bool NoSeat) {
         for (const auto& P : H.Places)
           if (P.TouristId && !P.RoomIsAvoided.value_or(false)) StayTourists.push_back(*P.TouristId);
   TvkoClone C(*Tourists);
-  const double Begin = VarToFloatOrZero(FieldValue(A->GetOrderBookDataFrame()->GetDataSet(), "BeginDate"));
+  const double Begin = VarToFloatOrZero(ValueOf(A->GetOrderBookDataFrame()->GetDataSet(), "BeginDate"));
   for (C->First(); !C->Eof(); C->Next()) {
     const int32_t Id = VarToIntOrZero(FieldValueOrNull(*C, "Id"));
     if (std::find(Taken.begin(), Taken.end(), Id) != Taken.end()) continue;
@@ -807,8 +804,8 @@ bool TvkoOrderBookServiceOrderEditBox::AddServiceTourist(bool NoSeat, std::strin
   }
   if (!EnsureOrderEditing() || !F->New()) return false;
   TDataSet* T = F->GetDataSet();
-  SetField(*T, "ServiceOrderId", FieldValue(Order(), "Id"));
-  SetField(*T, "TouristId", Tourist);
+  Put(*T, "ServiceOrderId", ValueOf(Order(), "Id"));
+  Put(*T, "TouristId", Tourist);
   // The tourist type: 2 without a seat; by age for individual services, else 1.
   Variant Type = Variant(1);
   if (NoSeat) {
@@ -817,8 +814,8 @@ bool TvkoOrderBookServiceOrderEditBox::AddServiceTourist(bool NoSeat, std::strin
     const auto& Types = FServices->Engine().CurrentTouristTypes();
     if (!Types.empty()) Type = Variant(Types.front());
   }
-  SetField(*T, "TouristTypeId", Type);
-  SetField(*T, "IsAvoided", Variant(false));
+  Put(*T, "TouristTypeId", Type);
+  Put(*T, "IsAvoided", Variant(false));
   // Tourists of lines that await confirmation await it too.
   bool Await = false;
   if (TpulCustomDataFrame* Lines = LineFrame()) {
@@ -826,7 +823,7 @@ bool TvkoOrderBookServiceOrderEditBox::AddServiceTourist(bool NoSeat, std::strin
     for (C->First(); !C->Eof(); C->Next())
       if (!FieldValueOrNull(*C, "IsConfirmed").IsNull() && !FieldValueOrNull(*C, "IsConfirmed").AsBoolean()) Await = true;
   }
-  SetField(*T, "IsConfirmed", Await ? Variant(false) : Variant::Null());
+  Put(*T, "IsConfirmed", Await ? Variant(false) : Variant::Null());
   if (!F->Apply()) return false;
   RefreshHeader();
   return true;
@@ -874,7 +871,7 @@ bool TvkoOrderBookServiceOrderEditBox::HasIndividualService() {
   return false;
 }
 
-bool TvkoOrderBookServiceOrderEditBox::ByContract() { return VarIsEmptyValue(FieldValue(Order(), "OnceOnlySupplierId")); }
+bool TvkoOrderBookServiceOrderEditBox::ByContract() { return VarIsEmptyValue(ValueOf(Order(), "OnceOnlySupplierId")); }
 
 bool TvkoOrderBookServiceOrderEditBox::BookHasCustomer() {
   try {
@@ -909,7 +906,7 @@ bool TvkoOrderBookServiceOrderEditBox::ExecuteOrderAvoidance() {
   if (AvoidRefused()) return false;
   auto A = Access();
   if (!A) return false;
-  const Variant Number = FieldValue(Order(), "OrderNumber");
+  const Variant Number = ValueOf(Order(), "OrderNumber");
   if (VarIsEmptyValue(Number)) return false;
   return ExecuteOrderBookAvoidance({VarToIntOrZero(Number)}, *A, GetApplicationEnvironmentKind() == 1,
                                    LanguageIdToCode(GetCurrentLanguage()));
@@ -929,7 +926,7 @@ bool TvkoOrderBookServiceOrderEditBox::AvoidCurrentService() {
   // The only line annulled takes the order with it: asked first, and the editor hears of it after.
   bool WholeOrder = false;
   if (LineCount() == 1) {
-    const std::string Number = FormatOrderNumber(FieldValue(BookDataSet(), "DocNumber"), FieldValue(Order(), "OrderNumber"), Variant(""));
+    const std::string Number = FormatOrderNumber(ValueOf(BookDataSet(), "DocNumber"), ValueOf(Order(), "OrderNumber"), Variant(""));
     if (!ConfirmWarning(Format("Заказ %s будет аннулирован. Продолжить?", {Variant(Number)}))) return false;
     WholeOrder = true;
   }
@@ -994,7 +991,7 @@ void TvkoOrderBookServiceOrderEditBox::AppendPlaceAvoidLines(TpulClientDataSet& 
   auto A = Access();
   TDataSet* O = Order();
   TDataSet* B = A && A->GetOrderBookDataFrame() ? A->GetOrderBookDataFrame()->GetDataSet() : nullptr;
-  const int32_t Seats = VarToIntOrZero(FieldValue(O, "TouristQuantity"));
+  const int32_t Seats = VarToIntOrZero(ValueOf(O, "TouristQuantity"));
   int32_t NoSeat = 0, Alive = 0;
   {
     TvkoClone C(*FrameClientDataSet(Tourists));
@@ -1035,20 +1032,20 @@ void TvkoOrderBookServiceOrderEditBox::AppendPlaceAvoidLines(TpulClientDataSet& 
       Put("TouristPlaceId", TouristRowId);
       Put("TouristId", FieldValueOrNull(*T, "TouristId"));
       Put("TouristTypeId", FieldValueOrNull(*T, "TouristTypeId"));
-      Put("OrderId", FieldValue(O, "Id"));
-      Put("OrderNumber", FieldValue(O, "OrderNumber"));
-      Put("OrderBeginDate", FieldValue(O, "BeginDate"));
-      Put("OrderEndDate", FieldValue(O, "EndDate"));
-      Put("OrderDateTime", FieldValue(O, "OrderDateTime"));
-      Put("ServiceSetId", FieldValue(O, "ServiceSetId"));
-      Put("SaleTariffId", FieldValue(O, "SaleTariffId"));
-      Put("NominalTariffId", FieldValue(O, "NominalTariffId"));
-      Put("InitialTariffId", FieldValue(O, "InitialTariffId"));
-      Put("DiscountTariffId", First(FieldValue(O, "SpecDiscountTariffId"), FieldValue(B, "DiscountTariffId")));
-      Put("CommissionTariffId", First(FieldValue(O, "SpecCommissionTariffId"), FieldValue(B, "CommissionTariffId")));
-      Put("TourId", FieldValue(B, "TourId"));
-      Put("ExchangeRuleId", FieldValue(B, "ExchangeRuleId"));
-      Put("CurrencyId", FieldValue(B, "CurrencyId"));
+      Put("OrderId", ValueOf(O, "Id"));
+      Put("OrderNumber", ValueOf(O, "OrderNumber"));
+      Put("OrderBeginDate", ValueOf(O, "BeginDate"));
+      Put("OrderEndDate", ValueOf(O, "EndDate"));
+      Put("OrderDateTime", ValueOf(O, "OrderDateTime"));
+      Put("ServiceSetId", ValueOf(O, "ServiceSetId"));
+      Put("SaleTariffId", ValueOf(O, "SaleTariffId"));
+      Put("NominalTariffId", ValueOf(O, "NominalTariffId"));
+      Put("InitialTariffId", ValueOf(O, "InitialTariffId"));
+      Put("DiscountTariffId", First(ValueOf(O, "SpecDiscountTariffId"), ValueOf(B, "DiscountTariffId")));
+      Put("CommissionTariffId", First(ValueOf(O, "SpecCommissionTariffId"), ValueOf(B, "CommissionTariffId")));
+      Put("TourId", ValueOf(B, "TourId"));
+      Put("ExchangeRuleId", ValueOf(B, "ExchangeRuleId"));
+      Put("CurrencyId", ValueOf(B, "CurrencyId"));
       List.Post();
     }
   }
@@ -1079,7 +1076,7 @@ bool TvkoOrderBookServiceOrderEditBox::OfferNecessaryServices() {
   TvkoServiceNecessaryDialog Dialog(this);
   auto A = Access();
   TDataSet* Root = A && A->GetOrderBookDataFrame() ? A->GetOrderBookDataFrame()->GetDataSet() : nullptr;
-  const std::string DocNumber = VarToStr(FieldValue(Root, "DocNumber"));
+  const std::string DocNumber = VarToStr(ValueOf(Root, "DocNumber"));
   Dialog.Setup(
       E.PreliminaryOrders(),
       [&](const TvkoSvcPreliminaryOrder& O) {
@@ -1189,47 +1186,47 @@ bool TvkoOrderBookServiceOrderEditBox::WriteStoredOrders(const TvkoSvcBook& Base
     return It == List.end() ? nullptr : &*It;
   };
   auto PutTourist = [&](const TvkoSvcOrderTourist& T) {
-    SetField(*TD, "TouristId", FromOpt(T.TouristId));
-    SetField(*TD, "TouristTypeId", FromOpt(T.TouristTypeId));
-    SetField(*TD, "IsConfirmed", T.IsConfirmed ? Variant(*T.IsConfirmed) : Variant::Null());
-    SetField(*TD, "IsAvoided", Variant(T.IsAvoided.value_or(false)));
+    Put(*TD, "TouristId", FromOpt(T.TouristId));
+    Put(*TD, "TouristTypeId", FromOpt(T.TouristTypeId));
+    Put(*TD, "IsConfirmed", T.IsConfirmed ? Variant(*T.IsConfirmed) : Variant::Null());
+    Put(*TD, "IsAvoided", Variant(T.IsAvoided.value_or(false)));
   };
   auto WriteVoided = [&](const TvkoSvcVoidedService& V) {
     if (!Voided || !Voided->New()) return false;
     TDataSet* X = Voided->GetDataSet();
-    SetField(*X, "ServiceOrderTouristId", FieldValueOrNull(*TD, "Id"));
-    SetField(*X, "ServiceId", Variant(V.ServiceId));
-    SetField(*X, "IsNecessary", Variant(V.IsNecessary));
-    SetField(*X, "BeginDate", FromOpt(V.BeginDate));
-    SetField(*X, "EndDate", FromOpt(V.EndDate));
-    SetField(*X, "IncludeToVoucher", Variant(V.IncludeToVoucher));
-    SetField(*X, "OrderAmount", FromOpt(V.OrderAmount));
-    SetField(*X, "AvoidanceDateTime", Variant(TDateTime(V.AvoidanceDateTime)));
+    Put(*X, "ServiceOrderTouristId", FieldValueOrNull(*TD, "Id"));
+    Put(*X, "ServiceId", Variant(V.ServiceId));
+    Put(*X, "IsNecessary", Variant(V.IsNecessary));
+    Put(*X, "BeginDate", FromOpt(V.BeginDate));
+    Put(*X, "EndDate", FromOpt(V.EndDate));
+    Put(*X, "IncludeToVoucher", Variant(V.IncludeToVoucher));
+    Put(*X, "OrderAmount", FromOpt(V.OrderAmount));
+    Put(*X, "AvoidanceDateTime", Variant(TDateTime(V.AvoidanceDateTime)));
     return Voided->Apply();
   };
   auto WriteTourist = [&](const TvkoSvcOrderTourist& T) {
     if (!Tourists->New()) return false;
-    SetField(*TD, "ServiceOrderId", FieldValue(D, "Id"));
+    Put(*TD, "ServiceOrderId", ValueOf(D, "Id"));
     PutTourist(T);
     for (const auto& V : T.Voided)
       if (!WriteVoided(V)) return false;
     return Tourists->Apply();
   };
   auto PutLine = [&](const TvkoSvcOrderLine& L) {
-    SetField(*LD, "BeginDate", FromOpt(L.BeginDate));
-    SetField(*LD, "EndDate", FromOpt(L.EndDate));
-    SetField(*LD, "OrderAmount", FromOpt(L.OrderAmount));
+    Put(*LD, "BeginDate", FromOpt(L.BeginDate));
+    Put(*LD, "EndDate", FromOpt(L.EndDate));
+    Put(*LD, "OrderAmount", FromOpt(L.OrderAmount));
   };
   auto WriteLine = [&](const TvkoSvcOrderLine& L) {
     if (!Lines->New()) return false;
-    SetField(*LD, "ServiceOrderId", FieldValue(D, "Id"));
-    SetField(*LD, "ServiceId", Variant(L.ServiceId));
+    Put(*LD, "ServiceOrderId", ValueOf(D, "Id"));
+    Put(*LD, "ServiceId", Variant(L.ServiceId));
     PutLine(L);
-    SetField(*LD, "IsNecessary", Variant(L.IsNecessary));
-    SetField(*LD, "IncludeToVoucher", Variant(L.IncludeToVoucher));
-    SetField(*LD, "ServiceTypeId", FromOpt(L.ServiceTypeId));
-    SetField(*LD, "IsAvoided", Variant(false));
-    SetField(*LD, "IsConfirmed", L.IsNeedConfirm ? Variant(false) : Variant::Null());
+    Put(*LD, "IsNecessary", Variant(L.IsNecessary));
+    Put(*LD, "IncludeToVoucher", Variant(L.IncludeToVoucher));
+    Put(*LD, "ServiceTypeId", FromOpt(L.ServiceTypeId));
+    Put(*LD, "IsAvoided", Variant(false));
+    Put(*LD, "IsConfirmed", L.IsNeedConfirm ? Variant(false) : Variant::Null());
     return Lines->Apply();
   };
   // Orders the store dropped (unsaved necessary orders of a new book it replaced).
@@ -1281,32 +1278,32 @@ bool TvkoOrderBookServiceOrderEditBox::WriteStoredOrders(const TvkoSvcBook& Base
       }
       for (const auto& T : O.Tourists)
         if (!ById(W->Tourists, T.Id) && !WriteTourist(T)) return false;
-      SetField(*D, "TouristQuantity", Variant(O.TouristQuantity));
+      Put(*D, "TouristQuantity", Variant(O.TouristQuantity));
       if (!F->Apply()) return false;
       continue;
     }
     if (!F->New()) return false;
-    SetField(*D, "OrderNumber", Variant(O.OrderNumber));
-    SetField(*D, "TourPointId", Variant(O.TourPointId));
-    SetField(*D, "ServiceSetId", Variant(O.ServiceSetId));
-    SetField(*D, "LinkedAbodeOrderId", FromOpt(O.LinkedAbodeOrderId));
-    SetField(*D, "OrderDateTime", Variant(TDateTime(O.OrderDateTime)));
-    SetField(*D, "SentToSupplier", Variant(false));
-    SetField(*D, "IsAvoided", Variant(false));
-    SetField(*D, "SupplierId", FromOpt(O.Contract.SupplierId));
-    SetField(*D, "OrgId", FromOpt(O.Contract.OrgId));
-    SetField(*D, "GiveByContractId", FromOpt(O.Contract.GiveByContractId));
-    SetField(*D, "InitialTariffId", FromOpt(O.Contract.InitialTariffId));
-    SetField(*D, "NominalTariffId", FromOpt(O.Contract.NominalTariffId));
-    SetField(*D, "SaleTariffId", FromOpt(O.Contract.SaleTariffId));
-    SetField(*D, "ContractDocNumber",
+    Put(*D, "OrderNumber", Variant(O.OrderNumber));
+    Put(*D, "TourPointId", Variant(O.TourPointId));
+    Put(*D, "ServiceSetId", Variant(O.ServiceSetId));
+    Put(*D, "LinkedAbodeOrderId", FromOpt(O.LinkedAbodeOrderId));
+    Put(*D, "OrderDateTime", Variant(TDateTime(O.OrderDateTime)));
+    Put(*D, "SentToSupplier", Variant(false));
+    Put(*D, "IsAvoided", Variant(false));
+    Put(*D, "SupplierId", FromOpt(O.Contract.SupplierId));
+    Put(*D, "OrgId", FromOpt(O.Contract.OrgId));
+    Put(*D, "GiveByContractId", FromOpt(O.Contract.GiveByContractId));
+    Put(*D, "InitialTariffId", FromOpt(O.Contract.InitialTariffId));
+    Put(*D, "NominalTariffId", FromOpt(O.Contract.NominalTariffId));
+    Put(*D, "SaleTariffId", FromOpt(O.Contract.SaleTariffId));
+    Put(*D, "ContractDocNumber",
              O.Contract.ContractDocNumber.empty() ? Variant::Null() : Variant(O.Contract.ContractDocNumber));
-    SetField(*D, "ContractDocDate", FromOpt(O.Contract.ContractDocDate));
-    SetField(*D, "ContractBeginDate", FromOpt(O.Contract.ContractBeginDate));
-    SetField(*D, "ContractEndDate", FromOpt(O.Contract.ContractEndDate));
-    SetField(*D, "TouristQuantity", Variant(O.TouristQuantity));
-    SetField(*D, "VoucherNumberPrefix", O.VoucherNumberPrefix.empty() ? Variant::Null() : Variant(O.VoucherNumberPrefix));
-    if (!O.OrderWishes.empty()) SetField(*D, "OrderWishes_multilanguage", Variant(O.OrderWishes));
+    Put(*D, "ContractDocDate", FromOpt(O.Contract.ContractDocDate));
+    Put(*D, "ContractBeginDate", FromOpt(O.Contract.ContractBeginDate));
+    Put(*D, "ContractEndDate", FromOpt(O.Contract.ContractEndDate));
+    Put(*D, "TouristQuantity", Variant(O.TouristQuantity));
+    Put(*D, "VoucherNumberPrefix", O.VoucherNumberPrefix.empty() ? Variant::Null() : Variant(O.VoucherNumberPrefix));
+    if (!O.OrderWishes.empty()) Put(*D, "OrderWishes_multilanguage", Variant(O.OrderWishes));
     for (const auto& L : O.Lines)
       if (!WriteLine(L)) return false;
     for (const auto& T : O.Tourists)
