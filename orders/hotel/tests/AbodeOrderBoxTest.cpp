@@ -49,10 +49,9 @@
 #include "testkit/OrderBookServerTest.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "testkit/vkcSaveCheckAnswers.h"
+#include "orders/hotel/tests/HotelTestDays.h"
 
 namespace {
-
-constexpr double Jan(int D) { return 46387.0 + D; }
 
 struct TAbodeBoxTest : ::testing::Test {
   TStandInServer Server{"abode_box"};

@@ -13,10 +13,9 @@
 #include "runtime/pulVariants.h"
 #include "testkit/OrderBookServerTest.h"
 #include "tourism/common/vkcCommonLookups.h"
+#include "orders/hotel/tests/HotelTestDays.h"
 
 namespace {
-
-constexpr double Jan(int D) { return 46387.0 + D; }
 
 const char* Header[] = {"HotelId",           "RoomCategoryId",     "RoomCount",          "BeginDate",
                         "EndDate",           "OrderAmount",        "HotelQuotaId",       "RemotingInteractID",

@@ -12,11 +12,11 @@
 #include "runtime/pulVariants.h"
 #include "testkit/OrderBookServerTest.h"
 #include "tourism/common/vkcCommonLookups.h"
+#include "orders/hotel/tests/HotelTestDays.h"
 
 namespace {
 
 // January 2027: day d is 46387 + d.
-constexpr double Jan(int D) { return 46387.0 + D; }
 
 // Set 90 of hotel 1: check-in 14:00, check-out 12:00, a packet necessary every day; 10 to 20
 // January check-in 15:00 and check-out at noon of the next day, food necessary too. Placings: a
@@ -25,7 +25,7 @@ constexpr double Jan(int D) { return 46387.0 + D; }
 // in runs of at most 7 nights; half board only 3 to 12 January (at least 3 nights) and on the fixed
 // dates 20 to 22 January. Services: the resort fee (necessary, per tourist and day), parking (per
 // 24 hours), spa only with half board. Set 91: two necessary packets on the same days.
-const char* Fixture = R"SQL(
+const char* SetFixture = R"SQL(
 INSERT INTO vkc_hotelset (Id, HotelId, ShortName, Name_multilanguage, CalendarId) VALUES
   (90, 1, 'Тест 90', 'RUS=Тестовый набор', NULL), (91, 1, 'Тест 91', 'RUS=Набор с ошибкой', NULL);
 INSERT INTO vkc_hotelsetrules (HotelSetId, NoSeatAge, InitialAge, TouristAgeMethod) VALUES (90, 2, 0, 1), (91, NULL, 0, 2);
@@ -65,7 +65,7 @@ struct THotelSetFixture : ::testing::Test {
   static inline std::unique_ptr<TStandInServer> Server;
   static void SetUpTestSuite() {
     Server = std::make_unique<TStandInServer>("hotelset");
-    Server->Server->Database().ExecScript(Fixture);
+    Server->Server->Database().ExecScript(SetFixture);
   }
   static void TearDownTestSuite() { Server.reset(); }
   TStandInServer& S = *Server;

@@ -46,7 +46,7 @@ std::string CustomLookupName(const char* Lookup, const Variant& Id, const char* 
   return GetReferenceRecordDisplayName(*L, Id, VkcCurrentLanguage(), true, NameField);
 }
 
-std::string DateText(const Variant& V) {
+std::string CustomDateText(const Variant& V) {
   return VarIsEmptyValue(V) ? std::string() : FormatDateTime("dd.mm.yyyy", TDateTime(VarToFloatOrZero(V)));
 }
 
@@ -256,7 +256,7 @@ bool TvkoOrderBookCustomOrderEditBox::ChangeCustomOrder() {
 void TvkoOrderBookCustomOrderEditBox::RefreshCustomOrderView() {
   TDataSet* D = Order();
   eServiceType->setText(QString::fromStdString(CustomLookupName("cdsServiceTypeLookup", ValueOf(D, "ServiceTypeId"), "Name_MultiLanguage")));
-  eDates->setText(QString::fromStdString(DateText(ValueOf(D, "BeginDate")) + " - " + DateText(ValueOf(D, "EndDate"))));
+  eDates->setText(QString::fromStdString(CustomDateText(ValueOf(D, "BeginDate")) + " - " + CustomDateText(ValueOf(D, "EndDate"))));
   eSupplier->setText(QString::fromStdString(CustomLookupName("cdsPartnerLookup", ValueOf(D, "SupplierId"), "Name_MultiLanguage")));
   eContract->setText(QString::fromStdString(VarToTextDef(ValueOf(D, "ContractDocNumber"), "")));
   const Variant Confirmed = ValueOf(D, "IsConfirmed");
@@ -356,8 +356,8 @@ bool TvkoOrderBookCustomOrderEditBox::SynchronizeOrder() {
   if (!BookFrame) return false;
   // Only an order booked in a remote system is synchronised.
   if (VarIsEmptyValue(ValueOf(D, "RemotingInteractId"))) return false;
-  const bool Editing = BookFrame->State() != TpulDataFrameState::dsBrowse || Editing(D);
-  if (Editing) {
+  const bool InEdit = BookFrame->State() != TpulDataFrameState::dsBrowse || Editing(D);
+  if (InEdit) {
     if (!ConfirmWarning("Перед выполнением синхронизации необходимо выполнить сохранение заявки. Продолжить?")) return false;
     if (!BookFrame->Apply()) return false;
   }
