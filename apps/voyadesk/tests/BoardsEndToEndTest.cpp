@@ -16,14 +16,9 @@
 #include "runtime/pulCodePage.h"
 #include "controls/pulFormRender.h"
 #include "boards/resources/vkcHotelContractResourceDlg.h"
+#include "apps/voyadesk/tests/NavItems.h"
 
 namespace {
-
-TbifNavBarItem* NavItem(TbifDesktopForm* D, const std::string& Caption) {
-  for (TbifNavBarItem* I : D->bifNavBarFrame->nbMenu->Items())
-    if (I->Caption() == Caption) return I;
-  return nullptr;
-}
 
 TvkcHotelContractResourceDialog* OpenBoard() {
   for (QWidget* W : QApplication::topLevelWidgets())

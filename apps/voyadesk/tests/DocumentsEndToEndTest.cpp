@@ -22,14 +22,9 @@
 #include "runtime/pulCodePage.h"
 #include "controls/pulControls.h"
 #include "controls/pulFormRender.h"
+#include "apps/voyadesk/tests/NavItems.h"
 
 namespace {
-
-TbifNavBarItem* NavItem(TbifDesktopForm* D, const std::string& Caption) {
-  for (TbifNavBarItem* I : D->bifNavBarFrame->nbMenu->Items())
-    if (I->Caption() == Caption) return I;
-  return nullptr;
-}
 
 void PressKey(QWidget* W, int Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
   QKeyEvent Press(QEvent::KeyPress, Key, Modifiers);

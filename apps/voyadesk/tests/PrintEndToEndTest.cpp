@@ -18,14 +18,9 @@
 #include "reports/garReportPreview.h"
 #include "runtime/pulCodePage.h"
 #include "controls/pulFormRender.h"
+#include "apps/voyadesk/tests/NavItems.h"
 
 namespace {
-
-TbifNavBarItem* NavItem(TbifDesktopForm* D, const std::string& Caption) {
-  for (TbifNavBarItem* I : D->bifNavBarFrame->nbMenu->Items())
-    if (I->Caption() == Caption) return I;
-  return nullptr;
-}
 
 TgarPrintForm* FormNamed(TgarPrintItem* Item, const std::string& Name) {
   for (int I = 0; I < Item->GetCount(); ++I) {

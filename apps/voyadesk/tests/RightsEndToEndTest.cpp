@@ -18,14 +18,9 @@
 #include "tourism/ui/vkcReferenceViews.h"
 #include "tourism/common/vkcStartup.h"
 #include "documents/vkoOrderBookView.h"
+#include "apps/voyadesk/tests/NavItems.h"
 
 namespace {
-
-TbifNavBarItem* NavItem(TbifDesktopForm* D, const std::string& Caption) {
-  for (TbifNavBarItem* I : D->bifNavBarFrame->nbMenu->Items())
-    if (I->Caption() == Caption) return I;
-  return nullptr;
-}
 
 // The tourism layer and the order book documents join the sessions, as in the program.
 struct TBusinessModules {

@@ -19,14 +19,9 @@
 #include "controls/grid/garEditProperties.h"
 #include "runtime/pulCodePage.h"
 #include "controls/pulFormRender.h"
+#include "apps/voyadesk/tests/NavItems.h"
 
 namespace {
-
-TbifNavBarItem* NavItem(TbifDesktopForm* D, const std::string& Caption) {
-  for (TbifNavBarItem* I : D->bifNavBarFrame->nbMenu->Items())
-    if (I->Caption() == Caption) return I;
-  return nullptr;
-}
 
 TgarChangeLogForm* OpenChangeLog() {
   for (QWidget* W : QApplication::topLevelWidgets())

@@ -11,21 +11,9 @@
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkoEnvironment.h"
 #include "testkit/pulDialogAnswers.h"
+#include "availability/ui/tests/TestTables.h"
 
 namespace {
-
-std::unique_ptr<TpulClientDataSet> Table(std::vector<std::pair<const char*, TFieldType>> Fields,
-                                         std::vector<std::vector<Variant>> Rows) {
-  auto D = std::make_unique<TpulClientDataSet>();
-  for (auto& [Name, Type] : Fields) D->FieldDefs().Add(Name, Type, Type == ftString ? 40 : 0);
-  D->CreateDataSet();
-  for (auto& R : Rows) {
-    D->Append();
-    for (size_t I = 0; I < R.size(); ++I) D->Fields()[int(I)]->SetAsVariant(R[I]);
-    D->Post();
-  }
-  return D;
-}
 
 constexpr double Day = 46543;  // 5 June 2027
 const Variant Null = Variant::Null();

@@ -14,20 +14,20 @@
 
 namespace {
 
-constexpr double Day = 46543;  // 5 June 2027
+constexpr double StayDay = 46543;  // 5 June 2027
 
 std::vector<TvkoLightTour> Tours() {
-  return {{10, "Сочи: море", Variant(TDateTime(Day - 30)), Variant(TDateTime(Day + 60)), {{101, "Сочи"}}},
-          {11, "Сочи: июнь", Variant(TDateTime(Day)), Variant(TDateTime(Day + 3)), {{102, "Сочи"}}},
+  return {{10, "Сочи: море", Variant(TDateTime(StayDay - 30)), Variant(TDateTime(StayDay + 60)), {{101, "Сочи"}}},
+          {11, "Сочи: июнь", Variant(TDateTime(StayDay)), Variant(TDateTime(StayDay + 3)), {{102, "Сочи"}}},
           {12, "Круглый год", Variant::Null(), Variant::Null(), {{103, "Адлер"}, {104, "Сочи"}}},
-          {13, "Только начало", Variant(TDateTime(Day - 5)), Variant::Null(), {}}};
+          {13, "Только начало", Variant(TDateTime(StayDay - 5)), Variant::Null(), {}}};
 }
 
 }  // namespace
 
 TEST(LightEditor, ToursAreOfferedWhenTheirPeriodCoversTheStay) {
   TvkoOrderBookCommonLightEditBox E;
-  E.TourFilterBegin = Variant(TDateTime(Day)), E.TourFilterEnd = Variant(TDateTime(Day + 7));
+  E.TourFilterBegin = Variant(TDateTime(StayDay)), E.TourFilterEnd = Variant(TDateTime(StayDay + 7));
   E.SetTourSource(Tours());
   std::vector<int> Offered;
   for (int I = 1; I < E.epTourId->count(); ++I) Offered.push_back(E.epTourId->itemData(I).toInt());
@@ -59,10 +59,10 @@ TEST(LightEditor, ToursAreOfferedWhenTheirPeriodCoversTheStay) {
 TEST(LightEditor, TouristsAndHeaderAreRequiredForABooking) {
   TvkoOrderBookCommonLightEditBox E;
   E.SetTourSource(Tours());
-  E.SetPeriod(Day, Day + 7, true);
+  E.SetPeriod(StayDay, StayDay + 7, true);
   EXPECT_TRUE(E.deDateFrom->isReadOnly());
-  EXPECT_EQ(E.BeginDate(), Day);
-  EXPECT_EQ(E.EndDate(), Day + 7);
+  EXPECT_EQ(E.BeginDate(), StayDay);
+  EXPECT_EQ(E.EndDate(), StayDay + 7);
   auto Refusal = [&](bool Header) -> std::string {
     try {
       E.CheckTourists(Header);
