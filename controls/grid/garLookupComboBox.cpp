@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPointer>
 
 #include "clientdata/DB.h"
 #include "controls/grid/garDBCtrls.h"
@@ -163,9 +165,39 @@ bool TgarExtLookupComboBoxProperties::FindKeyText(const Variant& Key, std::strin
 TgarCustomLookupComboBox::TgarCustomLookupComboBox(TgarCustomLookupProperties* Properties, QWidget* Parent)
     : TgarCustomDropDownEdit(Properties, Parent) {}
 
+// The view of a lookup's drop-down: a grid view that draws the grid lines of the list options.
+class TgarLookupListView : public TgarGridDBTableView {
+public:
+  explicit TgarLookupListView(TgarCustomLookupComboBox* Box) : FBox(Box) {}
+
+protected:
+  void drawRow(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+    TgarGridDBTableView::drawRow(Painter, Option, Index);
+    // The options as they are now (an ext lookup's view brings its own look: none).
+    auto* Box = dynamic_cast<TgarLookupComboBox*>(FBox.data());
+    const TgarGridLines GridLines = Box ? Box->GetProperties()->ListOptions().GridLines : glNone;
+    if (GridLines == glNone) return;
+    Painter->save();
+    Painter->setPen(palette().color(QPalette::Mid));
+    const QRect R = Option.rect;
+    if (GridLines == glBoth || GridLines == glHorizontal) Painter->drawLine(R.left(), R.bottom(), R.right(), R.bottom());
+    if (GridLines == glBoth || GridLines == glVertical)
+      for (int Visual = 0; Visual < header()->count(); ++Visual) {
+        const int Logical = header()->logicalIndex(Visual);
+        if (header()->isSectionHidden(Logical)) continue;
+        const int X = header()->sectionViewportPosition(Logical) + header()->sectionSize(Logical) - 1;
+        if (X >= R.left() && X <= R.right()) Painter->drawLine(X, R.top(), X, R.bottom());
+      }
+    Painter->restore();
+  }
+
+private:
+  QPointer<TgarCustomLookupComboBox> FBox;
+};
+
 TgarGridDBTableView* TgarCustomLookupComboBox::ListView() {
   if (!FListView) {
-    auto* V = new TgarGridDBTableView;
+    auto* V = new TgarLookupListView(this);
     V->setObjectName(QStringLiteral("ListView"));
     V->setEditTriggers(QAbstractItemView::NoEditTriggers);
     V->OptionsData.Editing = false;

@@ -1,6 +1,8 @@
 // Data-aware editors on the orders frame: editing starts the frame's edit, read-only without the
 // edit right, typed input reaches the record before it is saved; lookup combo boxes over a list
 // of countries: texts, the deleted record's "(Удалено)", the single record, the view field.
+#include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 
@@ -263,4 +265,38 @@ TEST(DBEditors, FieldsGetTheirDefaultEditors) {
       {"T", "TgarEditRepositoryTimeItem"},  {"M", "TgarEditRepositoryMemoItem"}};
   for (auto [Field, Item] : Cases) EXPECT_EQ(DefaultRepositoryItemForField(D.FieldByName(Field))->ClassName(), Item) << Field;
   EXPECT_EQ(DefaultCurrencyDisplayFormat(), ",0.00");
+}
+
+// The drop-down list of a lookup draws the grid lines its list options ask for (none by default).
+TEST(DBEditors, TheLookupListDrawsTheGridLinesItsOptionsAskFor) {
+  struct Case {
+    TgarGridLines Lines;
+    bool Horizontal, Vertical;
+  };
+  const Case Cases[] = {
+      {glNone, false, false}, {glHorizontal, true, false}, {glVertical, false, true}, {glBoth, true, true}};
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(int(c.Lines));
+    TCountries Countries;
+    TgarLookupComboBox Box;
+    TgarLookupComboBoxProperties* P = Box.GetProperties();
+    EXPECT_EQ(P->ListOptions().GridLines, glNone);
+    P->SetListSource(&Countries.Source);
+    P->SetKeyFieldNames("Code");
+    P->SetListFieldNames("Code;Name");
+    P->ListOptions().GridLines = c.Lines;
+    TgarGridDBTableView* V = Box.ListView();
+    V->resize(300, 120);
+    V->header()->resizeSection(0, 60);
+    V->show();
+    QApplication::processEvents();
+    const QImage Image = V->viewport()->grab().toImage();
+    const QColor Line = V->palette().color(QPalette::Mid);
+    const QRect Row = V->visualRect(V->model()->index(0, 1));
+    ASSERT_TRUE(Row.isValid());
+    // Under the first row, in the name's cell; at the code's right edge, in the first row.
+    EXPECT_EQ(Image.pixelColor(Row.center().x(), Row.bottom()).rgb() == Line.rgb(), c.Horizontal);
+    EXPECT_EQ(Image.pixelColor(59, Row.center().y()).rgb() == Line.rgb(), c.Vertical);
+    V->hide();
+  }
 }
