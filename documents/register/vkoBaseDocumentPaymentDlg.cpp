@@ -32,6 +32,7 @@
 
 namespace {
 
+using vko_invoice_grids::AddGrid;
 using vko_invoice_grids::MoneyText;
 using vko_invoice_grids::Cell;
 
@@ -48,18 +49,6 @@ TgarChildClientDataFrame* AddDetail(TgarCustomDataFrame* Master, const char* Fra
   Frame->FrameDataSet()->SetDataSetDataSet(static_cast<TpulCustomClientDataSet*>(Master->GetDataSet()));
   Frame->FrameDataSet()->SetDataSetFieldName(Field);
   return Frame;
-}
-
-TgarGridDBTableView* AddGrid(QWidget* Owner, const char* Name, const char* ViewName, TgarDataGrid*& Grid) {
-  Grid = new TgarDataGrid(Owner);
-  Grid->setObjectName(Name);
-  auto* View = new TgarGridDBTableView;
-  View->setObjectName(ViewName);
-  View->OptionsData.Inserting = false;
-  View->OptionsData.Deleting = false;
-  View->OptionsData.Editing = false;
-  Grid->AddLevel()->SetView(View);
-  return View;
 }
 
 }  // namespace
