@@ -11,7 +11,7 @@
 
 #include "availability/vkoAllowedStays.h"
 #include "availability/vkoOfferSearch.h"
-#include "availability/vkoOrderReservation.h"
+#include "orders/boxes/vkoOrderReservation.h"
 #include "boards/resources/vkcHotelContractResourceLoadBx.h"
 
 class IvkoEnvironment;

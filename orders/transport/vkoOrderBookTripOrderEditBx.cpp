@@ -32,7 +32,9 @@
 #include "orders/model/vkoOrderBookModelStartup.h"
 #include "orders/model/vkoFieldShortcuts.h"
 #include "orders/transport/vkoAddTicketDlg.h"
+#include "orders/transport/vkoTranspQueuedReservation.h"
 #include "orders/transport/vkoTranspResultWriter.h"
+#include "orders/transport/vkoTranspTripDetailDlg.h"
 #include "protocol/protTransport.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulExceptions.h"
@@ -250,8 +252,12 @@ bool TvkoOrderBookTripOrderEditBox::AddSeatTicket(int32_t SeatRow) {
     const QByteArray Bytes = Source.readAll();
     Data.assign(Bytes.constData(), static_cast<size_t>(Bytes.size()));
   }
-  if (!Frame->IsEditing() && !Frame->Edit()) return false;
-  if (!SeatFrame->IsEditing() && !SeatFrame->Edit()) return false;
+  const bool WasEditing = Frame->IsEditing();
+  if (!WasEditing && !Frame->Edit()) return false;
+  if (!SeatFrame->IsEditing() && !SeatFrame->Edit()) {
+    if (!WasEditing) Frame->Cancel();
+    return false;
+  }
   SetFieldOf(*Seats, "TicketNumber", Number.empty() ? Variant::Null() : Variant(Number));
   if (!File.empty() && Seats->FindField("TicketData")) {
     SetFieldOf(*Seats, "TicketData", VarArrayOfBytes(Data.data(), Data.size()));
@@ -261,7 +267,9 @@ bool TvkoOrderBookTripOrderEditBox::AddSeatTicket(int32_t SeatRow) {
       if (C.isLetterOrNumber() && C.unicode() < 128 && Format.size() < 10) Format += static_cast<char>(C.unicode());
     if (Seats->FindField("TicketFormat")) SetFieldOf(*Seats, "TicketFormat", Format.empty() ? Variant::Null() : Variant(Format));
   }
-  const bool Applied = SeatFrame->Apply();
+  // The order is posted with its seat: a row left in editing kept the book's grids, checks and
+  // save from seeing the change.
+  const bool Applied = SeatFrame->Apply() && Frame->Apply();
   RefreshSeats();
   return Applied;
 }
@@ -271,7 +279,6 @@ bool TvkoOrderBookTripOrderEditBox::ChangeSeatTourist(int32_t SeatRow, const Var
   TDataSet* Orders = Frame ? Frame->GetDataSet() : nullptr;
   TpulCustomDataFrame* SeatFrame = Frame ? GetNestedFrame(Frame, dfnTranspOrderSeat) : nullptr;
   if (!Orders || !Orders->Active() || Orders->IsEmpty() || !SeatFrame) return false;
-  if (!Frame->IsEditing() && !Frame->Edit()) return false;
   TDataSet* Seats = SeatFrame->GetDataSet();
   if (!Seats || !Seats->Active()) return false;
   Seats->First();
@@ -279,7 +286,14 @@ bool TvkoOrderBookTripOrderEditBox::ChangeSeatTourist(int32_t SeatRow, const Var
   if (Seats->Eof()) return false;
   const Variant Old = ValueOf(Seats, "TouristId");
   if (VarSameValues(Old, Tourist)) return true;
-  if (!SeatFrame->IsEditing() && !SeatFrame->Edit()) return false;
+  // The order row goes into editing for the change and is posted with it: a row left in editing
+  // kept the book's grids, checks and save from seeing the change.
+  const bool WasEditing = Frame->IsEditing();
+  if (!WasEditing && !Frame->Edit()) return false;
+  if (!SeatFrame->IsEditing() && !SeatFrame->Edit()) {
+    if (!WasEditing) Frame->Cancel();
+    return false;
+  }
   SetFieldOf(*Seats, "TouristId", Tourist);
   if (!SeatFrame->Apply()) return false;
   // The other leg of a round trip: the return row the outbound names, or the outbound that names
@@ -297,8 +311,9 @@ bool TvkoOrderBookTripOrderEditBox::ChangeSeatTourist(int32_t SeatRow, const Var
     }
   }
   if (VarIsEmptyValue(OtherNumber) || VarIsEmptyValue(Old)) {
+    const bool Applied = Frame->Apply();
     RefreshSeats();
-    return true;
+    return Applied;
   }
   Frame->Apply();
   bool Moved = false;
@@ -321,7 +336,7 @@ bool TvkoOrderBookTripOrderEditBox::ChangeSeatTourist(int32_t SeatRow, const Var
         SetFieldOf(*OtherSeats, "TouristId", Tourist);
         SeatFrame->Apply();
       }
-      Frame->Apply();
+      if (!Frame->Apply()) Frame->Cancel();
     }
   }
   LocateOrder(Number);
@@ -485,6 +500,7 @@ void TvkoOrderBookTripOrderEditBox::ReserveTrip() {
     }
     Tourists->GotoBookmark(Mark);
   }
+  Dialog.OnQueuedReserve = [this](const std::vector<TvkoTranspReservationInfo>& Legs) { return ReserveQueued(Legs); };
   Dialog.Load(ValueOf(Book, "TourId"), ValueOf(D, "DeparturePointId"), ValueOf(D, "ArrivalPointId"), OutboundTrip(), ReturnTrip(),
               Customer);
   const bool Booked = OnExecuteReservationDialog ? OnExecuteReservationDialog(Dialog) : Dialog.exec() == QDialog::Accepted;
@@ -583,6 +599,188 @@ bool TvkoOrderBookTripOrderEditBox::CreateTripOrdersFromOffer(const Variant& Pac
   RebuildAllOrders();
   LocateOrder(OutboundNumber);
   return true;
+}
+
+bool TvkoOrderBookTripOrderEditBox::LocateLeg(const Variant& OrderNumber) {
+  TDataSet* Orders = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
+  if (!Orders || !Orders->Active()) return false;
+  for (Orders->First(); !Orders->Eof(); Orders->Next())
+    if (VarSameValues(ValueOf(Orders, "OrderNumber"), OrderNumber)) return true;
+  return false;
+}
+
+bool TvkoOrderBookTripOrderEditBox::ReserveQueued(const std::vector<TvkoTranspReservationInfo>& Legs) {
+  TpulCustomDataFrame* Frame = GetDataFrame();
+  TDataSet* Orders = Frame ? Frame->GetDataSet() : nullptr;
+  if (Legs.empty() || !Orders || !Orders->Active() || Orders->IsEmpty()) return false;
+  if (Frame->IsEditing() && !Frame->Apply()) return false;
+  const Variant OutboundNumber = ValueOf(Orders, "OrderNumber");
+  std::vector<Variant> Numbers = {OutboundNumber};
+  Variant MadeReturn = Variant::Null();
+  if (Legs.size() > 1) {
+    // The return leg is an order of its own, which the outbound names.
+    Variant Back = ValueOf(Orders, "BackTranspOrderId"), BackNumber = Variant::Null();
+    if (!VarIsEmptyValue(Back))
+      for (Orders->First(); !Orders->Eof(); Orders->Next())
+        if (VarSameValues(ValueOf(Orders, "Id"), Back)) BackNumber = ValueOf(Orders, "OrderNumber");
+    if (VarIsEmptyValue(BackNumber)) {
+      LocateLeg(OutboundNumber);
+      const Variant Type = ValueOf(Orders, "TransportTypeId"), From = ValueOf(Orders, "DeparturePointId"),
+                    To = ValueOf(Orders, "ArrivalPointId");
+      if (!Frame->New()) return false;
+      BackNumber = Variant(NextOrderNumber());
+      SetFieldOf(*Orders, "OrderNumber", BackNumber);
+      SetFieldOf(*Orders, "TourPointId", CurrentTourPoint());
+      SetFieldOf(*Orders, "TransportTypeId", Type);
+      SetFieldOf(*Orders, "DeparturePointId", To);
+      SetFieldOf(*Orders, "ArrivalPointId", From);
+      SetFieldOf(*Orders, "IsBackTranspOrder", Variant(true));
+      MadeReturn = ValueOf(Orders, "Id");
+      if (!Frame->Apply()) {
+        Frame->Cancel();
+        return false;
+      }
+      LocateLeg(OutboundNumber);
+      if (!Frame->Edit()) return false;
+      SetFieldOf(*Orders, "BackTranspOrderId", MadeReturn);
+      if (!Frame->Apply()) return false;
+    }
+    Numbers.push_back(BackNumber);
+  }
+  std::vector<std::unique_ptr<TvkoTranspReservationParams>> Params;
+  std::vector<TvkoReservationParams*> List;
+  for (size_t I = 0; I < Legs.size(); ++I) {
+    auto P = std::make_unique<TvkoTranspReservationParams>();
+    P->OrderKey = Numbers[I];
+    P->Info = Legs[I];
+    P->IsBack = I > 0;
+    List.push_back(P.get());
+    Params.push_back(std::move(P));
+  }
+  FQueuedNumbers = Numbers;
+  bool Booked = false;
+  {
+    struct TInternal {
+      TpulCustomDataFrame* F;
+      ~TInternal() { F->EndInternalChange(); }
+    } Internal{Frame};
+    Frame->BeginInternalChange();
+    TvkoTranspQueuedBooking Booking(this);
+    try {
+      Booked = Booking.ReserveOrders(List, this);
+    } catch (...) {
+      FQueuedNumbers.clear();
+      throw;
+    }
+  }
+  FQueuedNumbers.clear();
+  if (Booked) {
+    for (const Variant& N : Numbers) FReservedNumbers.push_back(N);
+  } else if (!VarIsEmptyValue(MadeReturn)) {
+    // The return order made for the run goes with it.
+    if (LocateLeg(Numbers.back())) Frame->Delete();
+    if (LocateLeg(OutboundNumber) && Frame->Edit()) {
+      SetFieldOf(*Orders, "BackTranspOrderId", Variant::Null());
+      Frame->Apply();
+    }
+  }
+  RebuildAllOrders();
+  LocateOrder(OutboundNumber);
+  return Booked;
+}
+
+bool TvkoOrderBookTripOrderEditBox::ApplyReservationResult(TvkoReservationResults& Results) {
+  auto* R = dynamic_cast<TvkoTranspReservationResults*>(&Results);
+  const TvkoTranspReservationParams* P = R ? R->TranspParams() : nullptr;
+  TpulCustomDataFrame* Frame = GetDataFrame();
+  TDataSet* Orders = Frame ? Frame->GetDataSet() : nullptr;
+  if (!P || !R->IsReserved() || !Orders || !LocateLeg(R->GetOrderNumber())) return false;
+  if (!Frame->IsEditing() && !Frame->Edit()) return false;
+  const TvkoTranspReservationInfo& I = P->Info;
+  const std::pair<const char*, Variant> Values[] = {
+      {"IsBackTranspOrder", Variant(P->IsBack)}, {"OrderDateTime", Variant(OrderBookNowUTC())}, {"TripId", I.TripId},
+      {"DepartureDate", I.DepartureDate}, {"TransportClassId", I.TransportClassId}, {"CarrierId", I.CarrierId},
+      {"IsAllowNoSeat", Variant(VarIsEmptyValue(I.NoSeatCount) ? 0 : 1)}, {"TranspQuotaId", I.TranspQuotaId},
+      {"TQCalcRoundTripByDeparturePrice", Variant(I.TQCalcRoundTripByDeparturePrice)}, {"SupplierId", I.SupplierId},
+      {"TranspQuotaShortName", I.TranspQuotaShortName}, {"DocNumber", I.DocNumber}, {"DocDate", I.DocDate},
+      {"TouragencyTranspBlockId", I.TouragencyTranspBlockId}, {"GroupBlockShortName", I.GroupBlockShortName}};
+  for (const auto& [Name, Value] : Values) SetFieldOf(*Orders, Name, Value);
+  // The trip's ports and moments between the leg's towns.
+  const TvkoTripTimetableInfo Times =
+      GetTripTimes(I.TripId, I.DepartureDate, ValueOf(Orders, "DeparturePointId"), ValueOf(Orders, "ArrivalPointId"));
+  const auto [Departure, Arrival] = TranspLegMoments(I.DepartureDate, Times);
+  const std::pair<const char*, Variant> TimeValues[] = {
+      {"DeparturePortId", Times.DeparturePortId}, {"ArrivalPortId", Times.ArrivalPortId}, {"DepartureDateTime", Departure},
+      {"ArrivalDateTime", Arrival},  {"TripSetId", Times.TripSetId}, {"TripTimeTableId", Times.TripTimetableId}};
+  for (const auto& [Name, Value] : TimeValues) SetFieldOf(*Orders, Name, Value);
+  // The seats of the result rows: each row's reserved seats, then those on request.
+  std::vector<TvkoTranspResultRow> Rows;
+  TDataSet& D = R->Rows;
+  for (D.First(); !D.Eof(); D.Next()) {
+    TvkoTranspResultRow Row;
+    Row.IsRoundTrip = VarToBoolOrFalse(ValueOf(&D, "IsRoundTrip"));
+    Row.TouristTypeId = VarToIntOrZero(ValueOf(&D, "TouristTypeId"));
+    Row.SeatQuantity = ValueOf(&D, "SeatQuantity");
+    Row.SeatQuantityByRequest = ValueOf(&D, "SeatQuantityByRequest");
+    Rows.push_back(Row);
+  }
+  TvkoTranspConfirmMarks Marks;
+  Marks.AllSeatsNeedConfirm = I.NeedConfirm;
+  const TvkoTranspLegSeats Leg = TranspResultSeats(Rows, Marks);
+  SetFieldOf(*Orders, "SeatQuantity", Variant(Leg.SeatQuantity));
+  TpulCustomDataFrame* SeatFrame = GetNestedFrame(Frame, dfnTranspOrderSeat);
+  TDataSet* Seats = SeatFrame ? SeatFrame->GetDataSet() : nullptr;
+  if (!Seats) return false;
+  std::vector<TvkoTranspSeatSlot> Slots;
+  for (const TvkoTranspNewSeat& S : Leg.Seats) {
+    if (!SeatFrame->New()) return false;
+    SetFieldOf(*Seats, "TouristTypeId", Variant(S.TouristTypeId));
+    SetFieldOf(*Seats, "IsReserved", Variant(S.IsReserved));
+    SetFieldOf(*Seats, "IsRoundTripTicket", Variant(S.IsRoundTripTicket));
+    SetFieldOf(*Seats, "IsAvoided", Variant(false));
+    SetFieldOf(*Seats, "IsConfirmed", S.IsConfirmed);
+    if (!SeatFrame->Apply()) return false;
+    Slots.push_back({S.TouristTypeId, Variant::Null()});
+  }
+  // The book's tourists on the new seats, the youngest first.
+  std::vector<TvkoTranspBookTourist> BookTourists;
+  TpulCustomDataFrame* BookFrame = Frame->GetMasterFrame();
+  if (TDataSet* Tourists = BookFrame ? GetTouristDataSetOfFrame(BookFrame) : nullptr) {
+    const TBookmark Mark = Tourists->GetBookmark();
+    for (Tourists->First(); !Tourists->Eof(); Tourists->Next())
+      BookTourists.push_back({VarToIntOrZero(ValueOf(Tourists, "Id")), ValueOf(Tourists, "BirthDate")});
+    Tourists->GotoBookmark(Mark);
+  }
+  const auto Placed = PlaceTranspTourists(
+      Slots, BookTourists,
+      [](const Variant&, const std::vector<int32_t>& Listed) { return Listed.empty() ? Variant::Null() : Variant(Listed.front()); },
+      nullptr);
+  int K = 0;
+  for (Seats->First(); !Seats->Eof() && K < static_cast<int>(Placed.size()); Seats->Next(), ++K)
+    if (!VarIsEmptyValue(Placed[K]) && SeatFrame->Edit()) {
+      SetFieldOf(*Seats, "TouristId", Placed[K]);
+      SeatFrame->Apply();
+    }
+  return Frame->Apply();
+}
+
+void TvkoOrderBookTripOrderEditBox::RevertReservationResults() {
+  TpulCustomDataFrame* Frame = GetDataFrame();
+  if (!Frame) return;
+  for (auto It = FQueuedNumbers.rbegin(); It != FQueuedNumbers.rend(); ++It) {
+    if (!LocateLeg(*It)) continue;
+    if (Frame->IsEditing()) Frame->Cancel();
+    if (!Frame->Edit()) continue;
+    TpulCustomDataFrame* SeatFrame = GetNestedFrame(Frame, dfnTranspOrderSeat);
+    TDataSet* Seats = SeatFrame ? SeatFrame->GetDataSet() : nullptr;
+    // Deleted without the frame's question: the seats were never the user's.
+    while (Seats && Seats->Active() && !Seats->IsEmpty()) {
+      Seats->First();
+      Seats->Delete();
+    }
+    SetFieldOf(*Frame->GetDataSet(), "SeatQuantity", Variant::Null());
+    Frame->Apply();
+  }
 }
 
 std::shared_ptr<IvkoReservationStorage> TvkoOrderBookTripOrderEditBox::ReservationStorage() {

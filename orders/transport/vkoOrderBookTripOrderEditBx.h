@@ -56,6 +56,14 @@ public:
   // The tourist of a seat of the shown leg (its row in the seats, from 0); for a round trip the
   // seat of the other leg that held the old tourist takes the new one as well.
   bool ChangeSeatTourist(int32_t SeatRow, const Variant& Tourist);
+  // "Забронировать в квоте" of the seat reservation dialog: each leg's seats held on its quota or
+  // block (a return order is made for a return leg), the results confirmed and written into the
+  // legs. True when the legs took them.
+  bool ReserveQueued(const std::vector<TvkoTranspReservationInfo>& Legs);
+  // One leg's queued result: the booked trip, quota and seats, the book's tourists placed on them.
+  bool ApplyReservationResult(TvkoReservationResults& Results) override;
+  // Every seat of the legs of the run is deleted again.
+  void RevertReservationResults() override;
   // "Добавить билет": the ticket number (and the ticket's file, where the seat keeps one) of a
   // seat of the shown leg, asked in the add-ticket dialog. True when the seat took it.
   bool AddSeatTicket(int32_t SeatRow);
@@ -78,6 +86,8 @@ private:
   std::vector<Variant> FReservationIds;
   std::vector<Variant> FReservedNumbers;  // the legs whose reservations the book keeps
   TvkoTripRecord FBoardReturn;  // the return day chosen on the board
+  bool LocateLeg(const Variant& OrderNumber);
+  std::vector<Variant> FQueuedNumbers;  // the legs a queued booking writes
 };
 
 // Installs the transport box as the editor's box of order kind 102 (other kinds keep their maker).

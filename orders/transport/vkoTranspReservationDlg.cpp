@@ -157,8 +157,13 @@ TvkoTranspReservationDialog::TvkoTranspReservationDialog(QWidget* Parent) : QDia
   bOK->setObjectName("bOK");
   bCancel = new QPushButton("Отмена", this);
   bCancel->setObjectName("bCancel");
+  // Shown when the caller takes queued bookings (an order box).
+  bQueuedReserve = new QPushButton("Забронировать в квоте", this);
+  bQueuedReserve->setObjectName("bQueuedReserve");
+  bQueuedReserve->setVisible(false);
   Buttons->addWidget(bAvoidConditions);
   Buttons->addStretch(1);
+  Buttons->addWidget(bQueuedReserve);
   Buttons->addWidget(bOK);
   Buttons->addWidget(bCancel);
   L->addLayout(Buttons);
@@ -166,6 +171,13 @@ TvkoTranspReservationDialog::TvkoTranspReservationDialog(QWidget* Parent) : QDia
   connect(bOK, &QPushButton::clicked, this, [this] {
     try {
       if (Reserve()) accept();
+    } catch (const std::exception& E) {
+      ShowError(E.what());
+    }
+  });
+  connect(bQueuedReserve, &QPushButton::clicked, this, [this] {
+    try {
+      if (QueuedReserve()) accept();
     } catch (const std::exception& E) {
       ShowError(E.what());
     }
@@ -248,6 +260,10 @@ void TvkoTranspReservationDialog::Load(const Variant& TourId, const Variant& Dep
     R.ByRequestAfterStopSale = VarToBoolOrFalse(Field(D, "ByRequestAfterStopSale"));
     R.QuotaState = VarToIntOrZero(Field(D, "QuotaState"));
     if (D.FindField("RemotingGuid")) R.RemotingGuid = Field(D, "RemotingGuid");
+    R.SupplierId = Field(D, "SupplierId");
+    R.QuotaShortName = Field(D, "TranspQuotaShortName");
+    R.DocNumber = Field(D, "TranspContractDocNumber");
+    R.DocDate = Field(D, "TranspContractDocDate");
     FRows.push_back(R);
   }
   // The captions name the trips; a click shows a trip's stops.
@@ -267,6 +283,7 @@ void TvkoTranspReservationDialog::Load(const Variant& TourId, const Variant& Dep
   lBack->setVisible(Back);
   BackGrid->setVisible(Back);
   cbAround->setEnabled(Back);
+  bQueuedReserve->setVisible(static_cast<bool>(OnQueuedReserve));
   {
     const QSignalBlocker Block(cbAround);
     cbAround->setChecked(Back);
@@ -730,4 +747,52 @@ void TvkoTranspReservationDialog::ShowOrderTerms() {
   P.ExchangeRuleId = FCustomer.ExchangeRuleId;
   P.OnlyAddedOrder = !VarIsEmptyValue(FCustomer.DocNumber);
   ShowAvoidConditions(P, this);
+}
+
+std::vector<TvkoTranspReservationInfo> TvkoTranspReservationDialog::QueuedLegs() {
+  std::vector<TvkoTranspReservationInfo> Legs;
+  if (!CheckChoice()) return Legs;
+  for (bool Back : {false, true}) {
+    if (Back && !HasReturnTrip()) break;
+    const auto Rows = ShownRows(Back);
+    const TvkoTranspQuotaRow* Chosen = nullptr;
+    for (auto* R : Rows) {
+      if (R->Quantity <= 0) continue;
+      if (!VarIsEmptyValue(R->RemotingGuid)) {
+        ShowWarning("Места удаленной системы бронируются кнопкой \"Забронировать\"");
+        return {};
+      }
+      // One leg is held on one quota row or block: the server holds it all or nothing.
+      if (Chosen && (!VarSameValues(Chosen->TranspQuotaId, R->TranspQuotaId) || !VarSameValues(Chosen->BlockId, R->BlockId))) {
+        ShowWarning("Места одного направления бронируются в квоте одной строкой квоты или блока");
+        return {};
+      }
+      Chosen = R;
+    }
+    const TvkoTripRecord& Trip = Back ? FReturn : FOutbound;
+    TvkoTranspReservationInfo I;
+    I.TripId = Trip.TripId;
+    I.DepartureDate = Trip.Date;
+    I.TransportClassId = Trip.TransportClassId;
+    I.CarrierId = Trip.CarrierId;
+    I.TranspQuotaId = Chosen->TranspQuotaId;
+    I.TouragencyTranspBlockId = Chosen->BlockId;
+    I.TranspQuotaShortName = Chosen->QuotaShortName;
+    I.GroupBlockShortName = Chosen->BlockName;
+    I.SupplierId = Chosen->SupplierId;
+    I.DocNumber = Chosen->DocNumber;
+    I.DocDate = Chosen->DocDate;
+    I.TouristTypeSeatQuantities = TranspTouristTypeSeats(ChosenPairs(Rows));
+    for (auto* R : Rows)
+      if (R->Quantity > 0 && VarToIntOrZero(R->TouristTypeId) == 2) I.NoSeatCount = Variant(VarToIntOrZero(I.NoSeatCount) + R->Quantity);
+    I.NeedConfirm = Chosen->QuotaState == 1 && Chosen->ByRequestAfterStopSale;
+    Legs.push_back(I);
+  }
+  return Legs;
+}
+
+bool TvkoTranspReservationDialog::QueuedReserve() {
+  if (!OnQueuedReserve) return false;
+  const std::vector<TvkoTranspReservationInfo> Legs = QueuedLegs();
+  return !Legs.empty() && OnQueuedReserve(Legs);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "clientdata/pulDBClient.h"
+#include "orders/transport/vkoTranspQueuedReservation.h"
 #include "orders/transport/vkoTranspReservationRequest.h"
 #include "runtime/Variant.h"
 
@@ -43,7 +44,7 @@ struct TvkoTranspQuotaRow {
   bool IsBack = false, IsRoundTrip = false;
   Variant TranspQuotaId, BlockId, TouristTypeId, ContractId, QuotaName, BlockName, SeatQuantity, ReservedSum, Reserved,
       SeatPercent, SaleTariffValue, CurrencyId, Refundable, WithBaggage, BaggageInfo, TripTimetableId, DateInt, DateIntBack,
-      RemotingGuid;
+      RemotingGuid, SupplierId, QuotaShortName, DocNumber, DocDate;
   bool CanByRequest = false, ByRequestAfterStopSale = false;
   int32_t QuotaState = 0;
   int32_t Quantity = 0;  // "Заказать мест"
@@ -61,6 +62,12 @@ public:
               const TvkoTripRecord& Outbound, const TvkoTripRecord& Return, const TvkoTranspCustomer& Customer);
   // The booking behind "Забронировать": true when the seats are booked (the dialog may close).
   bool Reserve();
+  // "Забронировать в квоте": the chosen seats of each direction held on their quota or block
+  // (one per direction) through OnQueuedReserve, which writes them into the order; true when it did.
+  bool QueuedReserve();
+  // The legs of the current choice for a queued booking (empty after a refusal, which was shown).
+  std::vector<TvkoTranspReservationInfo> QueuedLegs();
+  std::function<bool(const std::vector<TvkoTranspReservationInfo>& Legs)> OnQueuedReserve;
   // "Условия аннуляции" of the current choice.
   void ShowOrderTerms();
   bool HasReturnTrip() const { return !VarIsEmptyValueOf(FReturn.TripId); }
@@ -94,7 +101,7 @@ public:
   QLabel *lThere = nullptr, *lBack = nullptr;
   QTableWidget *ThereGrid = nullptr, *BackGrid = nullptr;
   QCheckBox* cbAround = nullptr;
-  QPushButton *bOK = nullptr, *bCancel = nullptr, *bAvoidConditions = nullptr;
+  QPushButton *bOK = nullptr, *bCancel = nullptr, *bAvoidConditions = nullptr, *bQueuedReserve = nullptr;
   TpulClientDataSet cdsTranspQuotaList;
 
 private:

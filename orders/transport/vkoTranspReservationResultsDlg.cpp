@@ -113,5 +113,10 @@ bool TvkoTranspReservationResultsDialog::ShowResults(const std::vector<TDataSet*
     return false;
   }
   if (!ByRequest) return true;
-  return exec() == QDialog::Accepted;
+  return (ExecHook() ? ExecHook()(*this) : exec()) == QDialog::Accepted;
+}
+
+std::function<int(TvkoTranspReservationResultsDialog&)>& TvkoTranspReservationResultsDialog::ExecHook() {
+  static std::function<int(TvkoTranspReservationResultsDialog&)> Hook;
+  return Hook;
 }

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <vector>
 
 class QLabel;
@@ -22,6 +23,8 @@ public:
   // Fills the grids and answers the refusal text (empty when the results may stand) and whether
   // some seats were booked by request.
   std::string LoadResults(const std::vector<TDataSet*>& Results, bool& ByRequest);
+  // Tests: answers the dialog in place of the user (its result code) when it is shown.
+  static std::function<int(TvkoTranspReservationResultsDialog&)>& ExecHook();
 
   QLabel* lCaption = nullptr;
   QTableWidget *ThereGrid = nullptr, *BackGrid = nullptr;

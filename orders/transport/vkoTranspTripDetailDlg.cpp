@@ -144,3 +144,57 @@ int TvkoTranspReservationBoardTripDetailDialog::Execute(const Variant& TripId, c
   Load(TripId, Text, Date);
   return exec();
 }
+
+std::function<void(TgarClientDataSet&)>& TripPathHook() {
+  static std::function<void(TgarClientDataSet&)> Hook;
+  return Hook;
+}
+
+TvkoTripTimetableInfo GetTripTimes(const Variant& TripId, const Variant& Date, const Variant& FromTown, const Variant& ToTown) {
+  TvkoTripTimetableInfo Info;
+  if (VarIsEmptyValue(TripId)) return Info;
+  TgarClientDataSet Path;
+  Path.SetProviderName("vko_TripPath_TripDetailLoad");
+  Path.Params().CreateParam(ftInteger, "TripId", ptInput).SetValue(TripId);
+  Path.Params().CreateParam(ftDateTime, "ADate", ptInput)
+      .SetValue(VarIsEmptyValue(Date) ? Variant::Null() : Variant(TDateTime(std::floor(Date.AsDouble()))));
+  if (TripPathHook())
+    TripPathHook()(Path);
+  else
+    Path.SetChildConnection(&GetVkoReferenceBookData().ccReferenceBook);
+  Path.Open();
+  Path.SetIndexFieldNames("NumberPosition");
+  auto Value = [&](const char* Name) { return Path.FindField(Name) ? Path.FieldByName(Name)->Value() : Variant::Null(); };
+  bool Departure = false, Arrival = false;
+  for (Path.First(); !Path.Eof(); Path.Next()) {
+    const Variant Town = Value("TownId");
+    if (!Departure && VarSameValues(Town, FromTown)) {
+      Departure = true;
+      Info.DeparturePortId = Value("PortId");
+      Info.DepartureTime = Value("DepartureTime");
+      Info.DepartureDeltaDay = Value("DepartureDeltaDay");
+      Info.TripTimetableId = Value("TripTimetableId");
+      Info.TripSetId = Value("TripSetId");
+    } else if (!Arrival && VarSameValues(Town, ToTown)) {
+      Arrival = true;
+      Info.ArrivalPortId = Value("PortId");
+      Info.ArrivalTime = Value("ArrivalTime");
+      Info.ArrivalDeltaDay = Value("ArrivalDeltaDay");
+    }
+  }
+  return Info;
+}
+
+std::pair<Variant, Variant> TranspLegMoments(const Variant& DepartureDate, const TvkoTripTimetableInfo& Times) {
+  if (VarIsEmptyValue(DepartureDate)) return {Variant::Null(), Variant::Null()};
+  const double Day = std::floor(DepartureDate.AsDouble());
+  auto TimeOfDay = [](const Variant& T) {
+    if (VarIsEmptyValue(T)) return 0.0;
+    const double V = T.AsDouble();
+    return V - std::floor(V);
+  };
+  const double Departure = Day + TimeOfDay(Times.DepartureTime);
+  const double Arrival =
+      Day + (VarToIntOrZero(Times.ArrivalDeltaDay) - VarToIntOrZero(Times.DepartureDeltaDay)) + TimeOfDay(Times.ArrivalTime);
+  return {Variant(TDateTime(Departure)), Variant(TDateTime(Arrival))};
+}

@@ -25,6 +25,21 @@ double TranspTimeInTransit(const Variant& DepartureDeltaDay, const Variant& Depa
 // "1 день 2 часа 5 минут": whole days, hours and minutes, each only when not 0.
 std::string TranspTimeInTransitText(double Days);
 
+// A trip's times between two towns: the first stop at the departure town and the first at the
+// arrival town (a town without a stop leaves its fields empty).
+struct TvkoTripTimetableInfo {
+  Variant TripTimetableId, TripSetId, DeparturePortId, ArrivalPortId, DepartureDeltaDay, ArrivalDeltaDay, DepartureTime,
+      ArrivalTime;
+};
+// Reads the trip's stops on the date (vko_TripPath_TripDetailLoad) and answers its times from
+// one town to the other; TripPathHook (tests) gives the dataset its server.
+TvkoTripTimetableInfo GetTripTimes(const Variant& TripId, const Variant& Date, const Variant& FromTown, const Variant& ToTown);
+std::function<void(TgarClientDataSet&)>& TripPathHook();
+// A leg's departure moment: its day plus the time of day of the departure time; its arrival: the
+// day plus the days between the two stops' day offsets, plus the time of day of the arrival time.
+// Null without a day.
+std::pair<Variant, Variant> TranspLegMoments(const Variant& DepartureDate, const TvkoTripTimetableInfo& Times);
+
 class TvkoTranspReservationBoardTripDetailDialog : public QDialog {
   Q_OBJECT
 public:

@@ -35,6 +35,7 @@
 #include "tourism/common/vkcCommonLookups.h"
 #include "orders/transport/vkoTranspReservationBoardDlg.h"
 #include "orders/transport/vkoTranspReservationInfoDlg.h"
+#include "orders/transport/vkoTranspReservationResultsDlg.h"
 #include <QDate>
 #include <QDateEdit>
 #include <QSpinBox>
@@ -202,6 +203,9 @@ TEST_F(TTripBoxTest, ARoundTripBookedFromTheSeatDialogFillsBothLegs) {
     // The seat row keeps the number (the grid reads it back from the seat).
     EXPECT_EQ(Box->gSeats->item(0, 3)->text().toStdString(), "555 2104567890");
     EXPECT_TRUE(Box->gSeats->item(1, 3)->text().isEmpty());
+    // The order row is posted with its seat, not left in editing.
+    EXPECT_EQ(Orders->State(), dsBrowse);
+    EXPECT_FALSE(Box->GetDataFrame()->IsEditing());
     QFile::remove(File);
   }
   // Cancelling the edit releases the seats the booking holds on the server.
@@ -328,6 +332,24 @@ TEST_F(TTripBoxTest, ATouristChangedInOneLegIsMirroredToTheOther) {
     std::sort(Got.begin(), Got.end());
     std::sort(Want.begin(), Want.end());
     EXPECT_EQ(Got, Want) << (C.Return ? "return" : "outbound");
+  }
+  // Both legs' rows are posted with their seats, not left in editing.
+  EXPECT_EQ(Orders->State(), dsBrowse);
+  EXPECT_FALSE(Box->GetDataFrame()->IsEditing());
+  // A seat of a one-way order: the order row is posted with it too.
+  {
+    TpulCustomDataFrame* Frame = Box->GetDataFrame();
+    ASSERT_TRUE(Frame->Edit());
+    Orders->FieldByName("BackTranspOrderId")->SetValue(Variant::Null());
+    ASSERT_TRUE(Frame->Apply());
+    for (const Variant& T : {Newcomer, Variant(Before[1])}) {
+      ASSERT_TRUE(Box->ChangeSeatTourist(1, T));
+      EXPECT_EQ(Orders->State(), dsBrowse);
+      EXPECT_FALSE(Frame->IsEditing());
+    }
+    ASSERT_TRUE(Frame->Edit());
+    Orders->FieldByName("BackTranspOrderId")->SetValue(ReturnId);
+    ASSERT_TRUE(Frame->Apply());
   }
   Box->RefreshSeats();
   EXPECT_EQ(Box->gSeats->item(0, 2)->text().toStdString(), "Кузнецова Мария");
@@ -475,4 +497,114 @@ TEST_F(TTripBoxTest, AnOfferOfTheSearchIsBookedRoundTrip) {
   EXPECT_EQ(VarToIntOrZero(Orders->FieldByName("TripId")->Value()), 501);
   EXPECT_FALSE(VarIsEmptyValue(Orders->FieldByName("BackTranspOrderId")->Value()));
   TranspCacheTableHook() = nullptr;
+}
+
+// "Забронировать в квоте": each leg's seats held on its quota (the business class, four seats and
+// more by request), the results shown since one seat is by request, and written into both legs;
+// refusing the results releases the held seats and takes the return order made for them away.
+TEST_F(TTripBoxTest, AQueuedBookingHoldsEachLegOnItsQuotaAndShowsTheResults) {
+  ASSERT_TRUE(Editor->Edit(Variant(1), false));
+  Editor->show();
+  QApplication::processEvents();
+  TvkoOrderBookTripOrderEditBox* Box = OpenTransport();
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Box->AddOrder());
+  TDataSet* Orders = Box->GetDataFrame()->GetDataSet();
+  for (auto [Name, Value] : {std::pair{"TripId", Variant(501)}, {"DepartureDate", Variant(TDateTime(46539))},
+                             {"TransportClassId", Variant(2)}, {"CarrierId", Variant(44)}, {"DeparturePointId", Variant(11)},
+                             {"ArrivalPointId", Variant(7)}})
+    Orders->FieldByName(Name)->SetValue(Value);
+  ASSERT_TRUE(Box->GetDataFrame()->Apply());
+  const Variant Outbound = Orders->FieldByName("OrderNumber")->Value();
+  Box->eHasBackTranspOrder->setChecked(true);
+  auto Held = [&] {
+    return Server.Server->Database().Query("SELECT COUNT(*) FROM vko_transpreservation WHERE Released = 0").Rows[0][0].AsInt64();
+  };
+  const int64_t HeldBefore = Held();
+  TripPathHook() = [this](TgarClientDataSet& D) { D.SetAppServer(Server.Providers); };
+  struct Case {
+    const char* Name;
+    int Answer;  // the user's answer to the results
+    bool Booked;
+  } Cases[] = {{"refused", QDialog::Rejected, false}, {"accepted", QDialog::Accepted, true}};
+  for (const Case& C : Cases) {
+    int Shown = 0;
+    TvkoTranspReservationResultsDialog::ExecHook() = [&](TvkoTranspReservationResultsDialog& R) {
+      ++Shown;
+      EXPECT_TRUE(R.BackGrid->isVisibleTo(&R) || R.BackGrid->rowCount() > 0);
+      EXPECT_EQ(R.ThereGrid->rowCount(), 1);
+      EXPECT_EQ(R.ThereGrid->item(0, 2)->text().toStdString(), "4");
+      EXPECT_EQ(R.ThereGrid->item(0, 3)->text().toStdString(), "1");
+      R.show();
+      QApplication::processEvents();
+      EXPECT_FALSE(RenderWidgetToPng(&R, "TranspQueuedReservationResults").empty());
+      return C.Answer;
+    };
+    Box->OnExecuteReservationDialog = [&](TvkoTranspReservationDialog& D) {
+      EXPECT_TRUE(D.bQueuedReserve->isVisibleTo(&D));
+      for (bool Back : {false, true}) {
+        const auto Rows = D.ShownRows(Back);
+        for (size_t I = 0; I < Rows.size(); ++I)
+          if (VarToIntOrZero(Rows[I]->TouristTypeId) == 1 && VarIsEmptyValue(Rows[I]->BlockId)) {
+            D.SetQuantity(Back, static_cast<int>(I), 5);
+            break;
+          }
+      }
+      D.show();
+      QApplication::processEvents();
+      if (C.Booked) {
+        EXPECT_FALSE(RenderWidgetToPng(&D, "TranspReservationDialogQueued").empty());
+      }
+      return D.QueuedReserve();
+    };
+    Box->bReserve->click();
+    EXPECT_EQ(Shown, 1) << C.Name << (Messages.empty() ? "" : " " + Messages.back());
+    ASSERT_TRUE(Box->LocateOrder(Outbound)) << C.Name;
+    EXPECT_EQ(Orders->State(), dsBrowse) << C.Name;
+    if (!C.Booked) {
+      EXPECT_EQ(Held(), HeldBefore) << C.Name;
+      EXPECT_EQ(Box->gSeats->rowCount(), 0) << C.Name;
+      EXPECT_TRUE(VarIsEmptyValue(Orders->FieldByName("BackTranspOrderId")->Value())) << C.Name;
+      int Legs = 0;
+      for (Orders->First(); !Orders->Eof(); Orders->Next())
+        if (VarToIntOrZero(Orders->FieldByName("TripId")->Value()) == 502) ++Legs;
+      EXPECT_EQ(Legs, 0) << C.Name;
+      Box->LocateOrder(Outbound);
+      Box->eHasBackTranspOrder->setChecked(true);
+      continue;
+    }
+    // Each leg holds four seats in the quota and one by request.
+    EXPECT_EQ(Held(), HeldBefore + 2) << C.Name;
+    ASSERT_EQ(Box->gSeats->rowCount(), 5);
+    EXPECT_EQ(VarToIntOrZero(Orders->FieldByName("TranspQuotaId")->Value()), 3);
+    // The leg's moments from the trip's stops: 09:00 to 12:00 on its day.
+    EXPECT_DOUBLE_EQ(Orders->FieldByName("DepartureDateTime")->AsFloat(), 46539.375);
+    EXPECT_DOUBLE_EQ(Orders->FieldByName("ArrivalDateTime")->AsFloat(), 46539.5);
+    const Variant ReturnId = Orders->FieldByName("BackTranspOrderId")->Value();
+    ASSERT_FALSE(VarIsEmptyValue(ReturnId));
+    std::vector<std::string> Marks;
+    TDataSet* Seats = GetTranspOrderSeatDataSet(*Orders);
+    for (Seats->First(); !Seats->Eof(); Seats->Next())
+      Marks.push_back(VarToBoolOrFalse(Seats->FieldByName("IsReserved")->Value()) ? "held" : "by request");
+    EXPECT_EQ(Marks, (std::vector<std::string>{"held", "held", "held", "held", "by request"}));
+    EXPECT_FALSE(Box->gSeats->item(0, 2)->text().isEmpty());
+    int Returns = 0;
+    for (Orders->First(); !Orders->Eof(); Orders->Next())
+      if (VarSameValues(Orders->FieldByName("Id")->Value(), ReturnId)) {
+        ++Returns;
+        EXPECT_EQ(VarToIntOrZero(Orders->FieldByName("TripId")->Value()), 502);
+        EXPECT_EQ(GetTranspOrderSeatDataSet(*Orders)->RecordCount(), 5);
+      }
+    EXPECT_EQ(Returns, 1);
+    auto& Kept = static_cast<TvkoOrderBookEditorBook&>(Editor->Book());
+    EXPECT_EQ(Kept.ReservationIdsOfKind(102).size(), 2u);
+    Box->LocateOrder(Outbound);
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "TripOrderEditBoxQueued").empty());
+    // Cancelling the edit gives the held seats back.
+    Box->CancelOrderEdit();
+    EXPECT_EQ(Held(), HeldBefore);
+  }
+  TvkoTranspReservationResultsDialog::ExecHook() = nullptr;
+  TripPathHook() = nullptr;
 }

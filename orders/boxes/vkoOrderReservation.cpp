@@ -1,4 +1,4 @@
-#include "availability/vkoOrderReservation.h"
+#include "orders/boxes/vkoOrderReservation.h"
 
 #include "runtime/pulMainThread.h"
 #include "runtime/pulVariants.h"

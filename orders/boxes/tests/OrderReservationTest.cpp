@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "availability/vkoOrderReservation.h"
+#include "orders/boxes/vkoOrderReservation.h"
 #include "runtime/pulVariants.h"
 
 namespace {
