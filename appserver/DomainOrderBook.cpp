@@ -20,6 +20,7 @@
 #include "protocol/protOrderBookData.h"
 #include "protocol/protNewKeys.h"
 #include "appserver/DomainOrderBookList.h"
+#include "appserver/DomainServices.h"
 #include "appserver/AppServerRights.h"
 #include "appserver/AppServerSession.h"
 #include "appserver/AppServerTreePackets.h"
@@ -361,6 +362,7 @@ private:
       Params.push_back({"p" + std::to_string(Params.size()), V});
     }
     FDb.Execute("INSERT INTO " + Quoted(Table) + " (" + Names + ") VALUES (" + Values + ")", Params);
+    if (Table == "vko_serviceorder") AssignServiceVoucherNumber(FDb, Id);
     NoteSummary(Delta, Table, Id);
     return Id;
   }

@@ -326,3 +326,11 @@ void ExtendTourServices(TAppServerCatalog& Catalog) {
     };
   }
 }
+
+void AssignServiceVoucherNumber(TAppServerDatabase& Db, const Variant& OrderId) {
+  Db.Execute(
+      "UPDATE vko_serviceorder SET VoucherNumber = (SELECT COALESCE(MAX(o.VoucherNumber), 0) + 1 FROM vko_serviceorder o "
+      "WHERE o.VoucherNumberPrefix = vko_serviceorder.VoucherNumberPrefix) WHERE Id = :id AND VoucherNumberPrefix IS NOT NULL "
+      "AND VoucherNumber IS NULL",
+      {{"id", OrderId}});
+}

@@ -36,5 +36,9 @@ TTourServiceOrderData ParseTourServiceOrderData(std::string_view Bytes);
 // BookNumbers (a one-element array or a number): a data packet of the protocol rows.
 Variant SynchronizeCustomOrderProtocol(TAppServerDatabase& Db, const Variant& BookNumbers, const Variant& OrderNumber);
 
+// A service order saved with a voucher prefix and no voucher number takes the next number of
+// its prefix.
+void AssignServiceVoucherNumber(TAppServerDatabase& Db, const Variant& OrderId);
+
 // Adds the provider, its tables and demo services to the tour-operator reference-book module.
 void ExtendTourServices(TAppServerCatalog& Catalog);

@@ -162,7 +162,9 @@ CREATE TABLE IF NOT EXISTS vko_serviceorder (
   SpecCommissionTariffId INTEGER, SupplierInvoiceNumber VARCHAR(30), SupplierOrderNumber VARCHAR(30),
   RemotingInteractId INTEGER, TouristProfileClsid VARCHAR(38),
   ServiceSetId INTEGER, GiveByContractId INTEGER, LinkedDepartureAbodeOrderId INTEGER,
-  OverrideAvoidDate DATETIME, AutoAvoidDate DATETIME, CancelAvoid BOOLEAN, LinkedAbodeOrderId INTEGER);
+  OverrideAvoidDate DATETIME, AutoAvoidDate DATETIME, CancelAvoid BOOLEAN, LinkedAbodeOrderId INTEGER,
+  ContractDocNumber VARCHAR(30), ContractDocDate DATETIME, ContractBeginDate DATETIME, ContractEndDate DATETIME,
+  VoucherNumberPrefix VARCHAR(20), VoucherNumber INTEGER, TouristQuantity INTEGER, OrderWishes_multilanguage VARCHAR(250));
 CREATE TABLE IF NOT EXISTS vko_serviceorderservice (
   Id INTEGER PRIMARY KEY, ServiceOrderId INTEGER NOT NULL, ServiceId INTEGER, NonStandardServiceId INTEGER,
   BeginDate DATETIME, EndDate DATETIME, OrderAmount INTEGER, IsConfirmed BOOLEAN, IsAvoided BOOLEAN,

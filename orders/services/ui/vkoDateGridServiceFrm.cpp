@@ -178,8 +178,11 @@ std::function<bool(const std::string&)>& TvkoDateGridServiceFrame::RightHook() {
 TvkoDateGridServiceFrame::TvkoDateGridServiceFrame(QWidget* Parent) : TvkcDateGridAbodeServiceFrame(Parent) {
   pTopTools = new QWidget(this);
   pTopTools->setObjectName("pTopTools");
-  auto* Top = new QHBoxLayout(pTopTools);
-  Top->setContentsMargins(4, 2, 4, 2);
+  // The group filter above the trip's period: side by side they do not fit a narrow dialog.
+  auto* Rows = new QVBoxLayout(pTopTools);
+  Rows->setContentsMargins(4, 2, 4, 2);
+  auto* Top = new QHBoxLayout();
+  Rows->addLayout(Top);
   auto* lGroup = new QLabel("Группа:", pTopTools);
   lGroup->setObjectName("lGroup");
   eGroup = new QComboBox(pTopTools);
@@ -201,7 +204,7 @@ TvkoDateGridServiceFrame::TvkoDateGridServiceFrame(QWidget* Parent) : TvkcDateGr
   P->addWidget(eEndDate);
   for (QLineEdit* E : {eBeginDate, eEndDate}) {
     E->setReadOnly(true);
-    E->setFixedWidth(90);
+    E->setMinimumWidth(E->fontMetrics().horizontalAdvance("00.00.00000") + 16);
   }
   P->addWidget(new QLabel("+/- дней", pnlReservationDatePeriod));
   seAdditionalDays = new QSpinBox(pnlReservationDatePeriod);
@@ -211,8 +214,11 @@ TvkoDateGridServiceFrame::TvkoDateGridServiceFrame(QWidget* Parent) : TvkcDateGr
   btRefresh = new QPushButton("Обновить", pnlReservationDatePeriod);
   btRefresh->setObjectName("btRefresh");
   P->addWidget(btRefresh);
-  Top->addWidget(pnlReservationDatePeriod);
   Top->addStretch(1);
+  auto* Period = new QHBoxLayout();
+  Period->addWidget(pnlReservationDatePeriod);
+  Period->addStretch(1);
+  Rows->addLayout(Period);
   static_cast<QVBoxLayout*>(layout())->insertWidget(0, pTopTools);
   connect(btRefresh, &QPushButton::clicked, this, [this] { RefreshPeriod(); });
   connect(eGroup, &QComboBox::activated, this, [this](int Index) {

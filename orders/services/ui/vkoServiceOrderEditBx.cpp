@@ -23,6 +23,7 @@
 #include "boards/dialogs/vkcDateGridSelectionDlg.h"
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulDataFrame.h"
+#include "controls/grid/garDBCtrls.h"
 #include "controls/grid/garGridColumn.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
@@ -129,29 +130,48 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
     return L;
   };
   eServiceSet = Value("eServiceSet");
-  eSupplier = Value("eSupplier");
   eGiveByContract = Value("eGiveByContract");
   eLinkedAbodeOrderInfo = Value("eLinkedAbodeOrderInfo");
   eTouristQuantity = Value("eTouristQuantity");
+  eVoucherNumber = Value("eVoucherNumber");
   cbOnContract = new QCheckBox("Не по договору", gbTop);
   cbOnContract->setObjectName("cbOnContract");
   cbOnContract->setEnabled(false);  // orders without a contract (one-off suppliers) are not sold here
-  eLinkedAbodeOrderId = new QComboBox(gbTop);
-  eLinkedAbodeOrderId->setObjectName("eLinkedAbodeOrderId");
-  eLinkedAbodeOrderId->setMinimumWidth(280);
+  auto Partner = [this](const char* Name) {
+    auto* C = new QComboBox(gbTop);
+    C->setObjectName(Name);
+    C->setMinimumWidth(280);
+    C->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    return C;
+  };
+  eSupplier = Partner("eSupplier");
+  eOrg = Partner("eOrg");
+  eLinkedAbodeOrderId = Partner("eLinkedAbodeOrderId");
+  eOrderWishes_multilanguage = new TgarDBTextEdit(gbTop);
+  eOrderWishes_multilanguage->setObjectName("eOrderWishes_multilanguage");
+  lSupplier = Label("lSupplier", "Поставщик:");
+  lOrg = Label("lOrg", "Организация:");
+  lVoucherNumber = Label("lVoucherNumber", "№ ваучера:");
   G->addWidget(Label("lServiceSet", "Набор услуг:"), 0, 0);
   G->addWidget(eServiceSet, 0, 1);
   G->addWidget(cbOnContract, 0, 2);
-  G->addWidget(Label("lSupplier", "Поставщик:"), 1, 0);
+  G->addWidget(lSupplier, 1, 0);
   G->addWidget(eSupplier, 1, 1);
   G->addWidget(Label("lGiveByContract", "Услуга по договору:"), 1, 2);
   G->addWidget(eGiveByContract, 1, 3);
-  G->addWidget(Label("lLinkedAbodeOrderId", "Заказ проживания:"), 2, 0);
-  G->addWidget(eLinkedAbodeOrderId, 2, 1);
-  G->addWidget(Label("lLinkedAbodeOrderInfo", "Информация о заказе:"), 2, 2);
-  G->addWidget(eLinkedAbodeOrderInfo, 2, 3);
-  G->addWidget(Label("lTouristquantity", "Количество туристов:"), 3, 0);
-  G->addWidget(eTouristQuantity, 3, 1);
+  G->addWidget(lOrg, 2, 0);
+  G->addWidget(eOrg, 2, 1);
+  G->addWidget(lVoucherNumber, 2, 2);
+  G->addWidget(eVoucherNumber, 2, 3);
+  G->addWidget(Label("lLinkedAbodeOrderId", "Заказ проживания:"), 3, 0);
+  G->addWidget(eLinkedAbodeOrderId, 3, 1);
+  lLinkedAbodeOrderInfo = Label("lLinkedAbodeOrderInfo", "Информация о заказе:");
+  G->addWidget(lLinkedAbodeOrderInfo, 3, 2);
+  G->addWidget(eLinkedAbodeOrderInfo, 3, 3);
+  G->addWidget(Label("lTouristquantity", "Количество туристов:"), 4, 0);
+  G->addWidget(eTouristQuantity, 4, 1);
+  G->addWidget(Label("lOrderWishes", "Пожелания:"), 4, 2);
+  G->addWidget(eOrderWishes_multilanguage, 4, 3);
   auto* Buttons = new QHBoxLayout();
   bOrder = new QPushButton("Заказать", gbTop);
   bOrder->setObjectName("bOrder");
@@ -171,7 +191,7 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
   lStatus = new QLabel(gbTop);
   lStatus->setObjectName("lStatus");
   Buttons->addWidget(lStatus, 1);
-  G->addLayout(Buttons, 4, 0, 1, 4);
+  G->addLayout(Buttons, 5, 0, 1, 4);
   G->setColumnStretch(3, 1);
   Page->addWidget(gbTop);
 
@@ -260,6 +280,12 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
   });
   connect(bAvoidService, &QPushButton::clicked, this, [this] { AvoidCurrentService(); });
   connect(bAvoidPlace, &QPushButton::clicked, this, [this] { AvoidCurrentPlace(); });
+  for (auto [Combo, IsSupplier] : {std::pair{eSupplier, true}, {eOrg, false}})
+    connect(Combo, &QComboBox::activated, this, [this, Combo = Combo, IsSupplier = IsSupplier](int Index) {
+      if (FFilling) return;
+      const QVariant Id = Combo->itemData(Index);
+      ChoosePartner(Id.isValid() ? Variant(Id.toInt()) : Variant::Null(), IsSupplier);
+    });
   connect(eLinkedAbodeOrderId, &QComboBox::activated, this, [this](int Index) {
     if (FFilling) return;
     SetLinkedAbodeOrder(eLinkedAbodeOrderId->itemData(Index).isValid() ? Variant(eLinkedAbodeOrderId->itemData(Index).toInt())
@@ -268,6 +294,7 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
 }
 
 TvkoOrderBookServiceOrderEditBox::~TvkoOrderBookServiceOrderEditBox() {
+  eOrderWishes_multilanguage->DataBinding()->SetDataSource(nullptr);
   for (TgarGridDBTableView* V : {gvServiceOrderService, gvVko_serviceordertourist, gvVko_serviceordervoidedservice})
     V->DataController()->SetDataSource(nullptr);
 }
@@ -340,6 +367,11 @@ void TvkoOrderBookServiceOrderEditBox::Initialize(TpulCustomDataFrame* OrderFram
                                                   std::function<void()> RebuildAllOrders) {
   TvkoOrderItemEditBox::Initialize(OrderFrame, std::move(NextOrderNumber), std::move(CurrentTourPoint),
                                    std::move(RebuildAllOrders));
+  TDataSource* Source = DataSource();
+  const bool Wishes = Source && Source->DataSet() && Source->DataSet()->FindField("OrderWishes_multilanguage");
+  eOrderWishes_multilanguage->DataBinding()->SetDataSource(Wishes ? Source : nullptr);
+  if (Wishes) eOrderWishes_multilanguage->DataBinding()->SetDataField("OrderWishes_multilanguage");
+  eOrderWishes_multilanguage->setEnabled(Wishes);
   BindDetails();
   RefreshHeader();
 }
@@ -401,10 +433,14 @@ void TvkoOrderBookServiceOrderEditBox::RefreshHeader() {
   TDataSet* D = Order();
   const Variant Set = ValueOf(D, "ServiceSetId");
   eServiceSet->setText(QString::fromStdString(LookupName("cdsServiceSetLookup", Set, "Name_MultiLanguage")));
-  const Variant Supplier = ValueOf(D, "SupplierId"), Org = ValueOf(D, "OrgId");
-  eSupplier->setText(QString::fromStdString(
-      !VarIsEmptyValue(Supplier) ? LookupName("cdsPartnerLookup", Supplier, "Name_MultiLanguage")
-                                 : LookupName("cdsOrgLookup", Org, "Name_MultiLanguage")));
+  FillPartners();
+  // The voucher number, for orders of services sold with one.
+  // (the server gives the number when the order is saved: until then there is none to show).
+  const Variant Prefix = ValueOf(D, "VoucherNumberPrefix"), Number = ValueOf(D, "VoucherNumber");
+  const bool Voucher = !VarIsEmptyValue(Prefix) && !VarIsEmptyValue(Number);
+  lVoucherNumber->setVisible(Voucher);
+  eVoucherNumber->setVisible(Voucher);
+  eVoucherNumber->setText(Voucher ? QString::fromStdString(VarToStr(ApplyDocumentNumberTemplate(Prefix, Number))) : QString());
   const Variant Contract = ValueOf(D, "GiveByContractId");
   if (VarIsEmptyValue(Contract))
     eGiveByContract->clear();
@@ -428,6 +464,8 @@ void TvkoOrderBookServiceOrderEditBox::RefreshHeader() {
   FillLinkedOrders();
   const Variant Linked = ValueOf(D, "LinkedAbodeOrderId");
   eLinkedAbodeOrderInfo->setText(eLinkedAbodeOrderId->currentIndex() > 0 ? eLinkedAbodeOrderId->currentText() : QString());
+  eLinkedAbodeOrderInfo->setVisible(!eLinkedAbodeOrderInfo->text().isEmpty());
+  lLinkedAbodeOrderInfo->setVisible(eLinkedAbodeOrderInfo->isVisibleTo(gbTop));
   (void)Linked;
   const bool HasOrder = D && D->Active() && !D->IsEmpty();
   bOrder->setEnabled(HasOrder);
@@ -663,11 +701,15 @@ bool TvkoOrderBookServiceOrderEditBox::ApplyClusters(TgarCustomClientDataSet& Cl
   // The services chosen together must share a contract.
   uint32_t Mask = ~0u;
   std::vector<TvkoSvcLineRef> Refs;
+  std::string Prefix;  // services sold with a voucher are ordered alone (the board sees to it)
   for (Clusters.First(); !Clusters.Eof(); Clusters.Next()) {
     const int32_t Service = VarToIntOrZero(FieldValueOrNull(Clusters, "ServiceId"));
     uint32_t RowMask = 0;
     for (const auto& R : E.DateList())
-      if (R.ServiceId == Service && R.TourPointId == VarToIntOrZero(ValueOf(D, "TourPointId"))) RowMask |= R.ContractMask;
+      if (R.ServiceId == Service && R.TourPointId == VarToIntOrZero(ValueOf(D, "TourPointId"))) {
+        RowMask |= R.ContractMask;
+        if (Prefix.empty()) Prefix = R.VoucherNumberPrefix;
+      }
     Mask &= RowMask;
     Refs.push_back({Service, VarToFloatOrZero(FieldValueOrNull(Clusters, "BeginDate")),
                     VarToFloatOrZero(FieldValueOrNull(Clusters, "EndDate"))});
@@ -707,6 +749,7 @@ bool TvkoOrderBookServiceOrderEditBox::ApplyClusters(TgarCustomClientDataSet& Cl
     Put(*L, "IsConfirmed", Confirm ? Variant(false) : Variant::Null());
     if (!Lines->Apply()) return false;
   }
+  Put(*D, "VoucherNumberPrefix", Prefix.empty() ? Variant::Null() : Variant(Prefix));
   PickContractForPeriod();
   // The free tourists join the order.
   if (TouristCount() == 0) {
@@ -718,40 +761,210 @@ bool TvkoOrderBookServiceOrderEditBox::ApplyClusters(TgarCustomClientDataSet& Cl
   return true;
 }
 
+void TvkoOrderBookServiceOrderEditBox::ComputeCharacteristic() {
+  TDataSet* D = Order();
+  TpulCustomDataFrame* Lines = LineFrame();
+  if (!D || !Lines || !FServices) return;
+  std::vector<TvkoSvcLineRef> Refs;
+  if (auto* L = FrameClientDataSet(Lines); L && L->Active()) {
+    TvkoClone C(*L);
+    for (C->First(); !C->Eof(); C->Next()) {
+      const Variant B = FieldValueOrNull(*C, "BeginDate"), En = FieldValueOrNull(*C, "EndDate");
+      Refs.push_back({OptInt(FieldValueOrNull(*C, "ServiceId")), VarIsEmptyValue(B) ? TvkoOptDate() : VarToFloatOrZero(B),
+                      VarIsEmptyValue(En) ? TvkoOptDate() : VarToFloatOrZero(En)});
+    }
+  }
+  FServices->Engine().ComputeOrderCharacteristic(VarToIntOrZero(ValueOf(D, "ServiceSetId")), Refs);
+}
+
 void TvkoOrderBookServiceOrderEditBox::PickContractForPeriod() {
   TDataSet* D = Order();
   TpulCustomDataFrame* Lines = LineFrame();
   if (!D || !Lines) return;
   auto& E = Services().Engine();
-  std::vector<TvkoSvcLineRef> Refs;
+  ComputeCharacteristic();
+  // The period: a twenty-four-hour service ending on the order's last day ends the day before.
   double First = 0, Last = 0;
+  const double OrderEnd = VarToFloatOrZero(ValueOf(D, "EndDate"));
+  bool NightEnd = false;
   TvkoClone C(*FrameClientDataSet(Lines));
   for (C->First(); !C->Eof(); C->Next()) {
     const Variant B = FieldValueOrNull(*C, "BeginDate"), En = FieldValueOrNull(*C, "EndDate");
-    Refs.push_back({OptInt(FieldValueOrNull(*C, "ServiceId")), VarIsEmptyValue(B) ? TvkoOptDate() : VarToFloatOrZero(B),
-                    VarIsEmptyValue(En) ? TvkoOptDate() : VarToFloatOrZero(En)});
     if (!VarIsEmptyValue(B) && (First == 0 || VarToFloatOrZero(B) < First)) First = VarToFloatOrZero(B);
     if (!VarIsEmptyValue(En) && VarToFloatOrZero(En) > Last) Last = VarToFloatOrZero(En);
+    if (!VarIsEmptyValue(En) && VarToFloatOrZero(En) == OrderEnd && VarToIntOrZero(FieldValueOrNull(*C, "ServiceMethod")) == 3)
+      NightEnd = true;
   }
-  const Variant Set = ValueOf(D, "ServiceSetId");
-  E.ComputeOrderCharacteristic(VarToIntOrZero(Set), Refs);
+  if (NightEnd && OrderEnd == Last) Last -= 1;
   if (!EnsureOrderEditing()) return;
   const auto Found = E.SelectSingleContract(std::floor(First), std::floor(Last), NowUTC());
   if (!Found) {
-    for (const char* F : {"SupplierId", "OrgId", "GiveByContractId"}) Put(*D, F, Variant::Null());
+    for (const char* F : {"SupplierId", "OrgId"}) Put(*D, F, Variant::Null());
+    ApplyContractToOrder(nullptr);
     return;
   }
   const TvkoSvcContract& K = E.CurrentContracts()[*Found];
   Put(*D, "SupplierId", FromOpt(K.SupplierId));
   Put(*D, "OrgId", K.SupplierId ? Variant::Null() : FromOpt(K.OrgId));
-  Put(*D, "GiveByContractId", FromOpt(K.ContractId));
-  Put(*D, "InitialTariffId", FromOpt(K.InitialTariffId));
-  Put(*D, "NominalTariffId", FromOpt(K.NominalTariffId));
-  Put(*D, "SaleTariffId", FromOpt(K.SaleTariffId));
-  Put(*D, "ContractDocNumber", K.ContractDocNumber.empty() ? Variant::Null() : Variant(K.ContractDocNumber));
-  Put(*D, "ContractDocDate", FromOpt(K.ContractDocDate));
-  Put(*D, "ContractBeginDate", FromOpt(K.ContractBeginDate));
-  Put(*D, "ContractEndDate", FromOpt(K.ContractEndDate));
+  ApplyContractToOrder(&K);
+}
+
+void TvkoOrderBookServiceOrderEditBox::ApplyContractToOrder(const TvkoSvcContract* K) {
+  TDataSet* D = Order();
+  if (!D || !Editing(D)) return;
+  const bool Partner = !VarIsEmptyValue(ValueOf(D, "SupplierId")) || !VarIsEmptyValue(ValueOf(D, "OrgId"));
+  if (!K || !Partner || !ByContract()) {
+    // No contract: nothing of one stays on the order (the sale tariff too without a contract mode).
+    for (const char* F : {"GiveByContractId", "ContractDocNumber", "ContractDocDate", "ContractBeginDate", "ContractEndDate",
+                          "InitialTariffId", "NominalTariffId"})
+      Put(*D, F, Variant::Null());
+    if (!ByContract()) Put(*D, "SaleTariffId", Variant::Null());
+    return;
+  }
+  Put(*D, "GiveByContractId", FromOpt(K->ContractId));
+  Put(*D, "InitialTariffId", FromOpt(K->InitialTariffId));
+  Put(*D, "NominalTariffId", FromOpt(K->NominalTariffId));
+  Put(*D, "SaleTariffId", FromOpt(K->SaleTariffId));
+  Put(*D, "ContractDocNumber", K->ContractDocNumber.empty() ? Variant::Null() : Variant(K->ContractDocNumber));
+  Put(*D, "ContractDocDate", FromOpt(K->ContractDocDate));
+  Put(*D, "ContractBeginDate", FromOpt(K->ContractBeginDate));
+  Put(*D, "ContractEndDate", FromOpt(K->ContractEndDate));
+}
+
+void TvkoOrderBookServiceOrderEditBox::LocatePartnerContract() {
+  TDataSet* D = Order();
+  if (!D || !FServices) return;
+  const auto& Contracts = FServices->Engine().CurrentContracts();
+  const Variant Supplier = ValueOf(D, "SupplierId"), Org = ValueOf(D, "OrgId");
+  const double Begin = VarToFloatOrZero(ValueOf(D, "BeginDate")), End = VarToFloatOrZero(ValueOf(D, "EndDate"));
+  const TvkoSvcContract* Found = nullptr;
+  for (const auto& K : Contracts) {
+    if (!VarIsEmptyValue(Org)) {
+      if (K.OrgId == VarToIntOrZero(Org) && !K.SupplierId) Found = &K;
+    } else if (!VarIsEmptyValue(Supplier)) {
+      // A supplier's contract signed by the order's begin and running to its end.
+      if (K.SupplierId == VarToIntOrZero(Supplier) && K.ContractDocDate.value_or(0) <= Begin &&
+          K.ContractEndDate.value_or(0) >= std::floor(End))
+        Found = &K;
+    }
+    if (Found) break;
+  }
+  ApplyContractToOrder(Found);
+}
+
+bool TvkoOrderBookServiceOrderEditBox::IsPartnerValid(int32_t PartnerId, bool IsSupplier) {
+  TDataSet* D = Order();
+  if (!D || !FServices) return true;
+  const auto& E = FServices->Engine();
+  const int32_t Period = IsSupplier ? E.GetSupplierStopSalePeriod(PartnerId) : E.GetOrgStopSalePeriod(PartnerId);
+  const Variant Begin = ValueOf(D, "BeginDate");
+  if (VarIsEmptyValue(Begin)) return true;
+  // The order's begin and the present moment, both in the service set's zone.
+  const double Now = ZoneNow(VarToIntOrZero(ValueOf(D, "ServiceSetId")));
+  const double Moment = VarToFloatOrZero(Begin);
+  if (Moment <= Now) return false;
+  return (Moment - Now) * 24 > Period;
+}
+
+bool TvkoOrderBookServiceOrderEditBox::IsPartnerAvailable() {
+  TDataSet* D = Order();
+  TpulCustomDataFrame* Lines = LineFrame();
+  if (!D || !Lines || !FServices) return false;
+  const auto& E = FServices->Engine();
+  const int32_t Set = VarToIntOrZero(ValueOf(D, "ServiceSetId"));
+  const double Now = ZoneNow(Set);
+  TvkoClone C(*FrameClientDataSet(Lines));
+  for (C->First(); !C->Eof(); C->Next()) {
+    const Variant B = FieldValueOrNull(*C, "BeginDate"), En = FieldValueOrNull(*C, "EndDate");
+    if (VarIsEmptyValue(B) || VarIsEmptyValue(En)) continue;
+    const auto Stop = E.GetServiceStopSale(VarToIntOrZero(FieldValueOrNull(*C, "ServiceId")), Set, VarToFloatOrZero(B),
+                                           VarToFloatOrZero(En));
+    if (!Stop) continue;
+    const double Begin = VarToFloatOrZero(B);
+    const bool InStopSale = Begin <= Now || (Begin - Now) * 24 <= Stop->ServiceStopSalePeriod;
+    if (InStopSale && Stop->ByRequestAfterStopSale) return true;
+  }
+  return false;
+}
+
+bool TvkoOrderBookServiceOrderEditBox::ConfirmStopSale() {
+  const std::string Text = "По договору данного поставщика/организации наступила остановка продажи. Продолжить?";
+  const bool MayIgnore = GetApplicationEnvironmentKind() != 1 && HasRight("asoOrderBookStopSalseOrder");
+  if (OnStopSaleWarning) return OnStopSaleWarning(Text, MayIgnore) && MayIgnore;
+  if (!MayIgnore) {
+    ShowWarning(Text);
+    return false;
+  }
+  return ConfirmWarning(Text);
+}
+
+bool TvkoOrderBookServiceOrderEditBox::ChoosePartner(const Variant& PartnerId, bool IsSupplier) {
+  TDataSet* D = Order();
+  if (!D || !D->Active() || D->IsEmpty()) return false;
+  // Each of the two is read-only while the other holds a value.
+  if (!VarIsEmptyValue(ValueOf(D, IsSupplier ? "OrgId" : "SupplierId"))) {
+    FillPartners();
+    return false;
+  }
+  if (!VarIsEmptyValue(PartnerId) && !IsPartnerValid(VarToIntOrZero(PartnerId), IsSupplier) && !IsPartnerAvailable() &&
+      !ConfirmStopSale()) {
+    FillPartners();
+    return false;
+  }
+  if (!EnsureOrderEditing()) {
+    FillPartners();
+    return false;
+  }
+  Put(*D, IsSupplier ? "SupplierId" : "OrgId", VarIsEmptyValue(PartnerId) ? Variant::Null() : PartnerId);
+  Put(*D, IsSupplier ? "OrgId" : "SupplierId", Variant::Null());
+  if (ByContract()) {
+    ComputeCharacteristic();
+    LocatePartnerContract();
+  }
+  RefreshHeader();
+  return true;
+}
+
+void TvkoOrderBookServiceOrderEditBox::FillPartners() {
+  TDataSet* D = Order();
+  const Variant Supplier = ValueOf(D, "SupplierId"), Org = ValueOf(D, "OrgId");
+  const bool Agency = GetApplicationEnvironmentKind() == 1;
+  // The partners whose current contracts sell the order's services; a partner in stop-sale only
+  // for a user who may order during stop-sale (or when a line may still be ordered by request).
+  std::vector<int32_t> Suppliers, Orgs;
+  if (FServices && FServices->Engine().HasPacket() && LineCount() > 0 && ByContract()) {
+    ComputeCharacteristic();
+    const bool StopSaleRight = !Agency && HasRight("asoOrderBookStopSalseOrder");
+    const bool ByRequest = IsPartnerAvailable();
+    for (const auto& K : FServices->Engine().CurrentContracts()) {
+      const bool IsSupplier = K.SupplierId.has_value();
+      const int32_t Id = IsSupplier ? *K.SupplierId : K.OrgId.value_or(0);
+      if (!IsSupplier && !K.OrgId) continue;
+      auto& List = IsSupplier ? Suppliers : Orgs;
+      if (std::find(List.begin(), List.end(), Id) != List.end()) continue;
+      if (StopSaleRight || ByRequest || IsPartnerValid(Id, IsSupplier)) List.push_back(Id);
+    }
+  }
+  FFilling = true;
+  auto Fill = [](QComboBox* Combo, const std::vector<int32_t>& Ids, const Variant& Current, const char* Lookup) {
+    Combo->clear();
+    Combo->addItem("", QVariant());
+    std::vector<int32_t> All = Ids;
+    if (!VarIsEmptyValue(Current) && std::find(All.begin(), All.end(), VarToIntOrZero(Current)) == All.end())
+      All.push_back(VarToIntOrZero(Current));
+    for (int32_t Id : All) {
+      Combo->addItem(QString::fromStdString(LookupName(Lookup, Variant(Id), "Name_MultiLanguage")), QVariant(Id));
+      if (!VarIsEmptyValue(Current) && Id == VarToIntOrZero(Current)) Combo->setCurrentIndex(Combo->count() - 1);
+    }
+  };
+  Fill(eSupplier, Suppliers, Supplier, "cdsPartnerLookup");
+  Fill(eOrg, Orgs, Org, "cdsOrgLookup");
+  const Variant Avoided = ValueOf(D, "IsAvoided");
+  const bool Locked = !D || !D->Active() || D->IsEmpty() || (!VarIsEmptyValue(Avoided) && Avoided.AsBoolean());
+  eSupplier->setEnabled(!Locked && VarIsEmptyValue(Org) && eSupplier->count() > 1);
+  eOrg->setEnabled(!Locked && VarIsEmptyValue(Supplier) && eOrg->count() > 1);
+  for (QWidget* W : std::initializer_list<QWidget*>{lSupplier, eSupplier, lOrg, eOrg}) W->setVisible(!Agency);
+  FFilling = false;
 }
 
 // ---- tourists ------------------------------------------------------------------------------------------
@@ -825,6 +1038,14 @@ bool TvkoOrderBookServiceOrderEditBox::AddServiceTourist(bool NoSeat, std::strin
   }
   Put(*T, "IsConfirmed", Await ? Variant(false) : Variant::Null());
   if (!F->Apply()) return false;
+  // The order counts the tourists it was booked with.
+  int32_t Active = 0;
+  {
+    TvkoClone C(*FrameClientDataSet(F));
+    for (C->First(); !C->Eof(); C->Next())
+      if (FieldValueOrNull(*C, "IsAvoided").IsNull() || !FieldValueOrNull(*C, "IsAvoided").AsBoolean()) ++Active;
+  }
+  if (OrderEditing()) Put(*Order(), "TouristQuantity", Variant(Active));
   RefreshHeader();
   return true;
 }

@@ -20,6 +20,8 @@ class QLabel;
 class QPushButton;
 class TDataSource;
 class TgarGridDBTableView;
+class TgarDBTextEdit;
+struct TvkoSvcContract;
 class TpulClientDataSet;
 class TvkoServiceNecessaryDialog;
 class TvkoTourServicesLoadData;
@@ -89,9 +91,26 @@ public:
   // The board dialog (ExecuteDateGridSelectionDialog unless a test answers).
   std::function<bool(TvkoOrderBookServiceOrderEditBox& Box, TvkcResourceLoadBoxParams& Params)> OnOrderOnBoard;
 
+  // The supplier or organisation of the contract, chosen among those whose contracts sell the
+  // order's services (each read-only while the other holds a value). A partner in stop-sale is
+  // taken only by a user who may order during stop-sale and ignores the warning; the contract and
+  // its tariffs follow the choice.
+  bool ChoosePartner(const Variant& PartnerId, bool IsSupplier);
+  // The partner's contracts still sell the order's begin (stop-sale period before it, in the
+  // service set's zone) / a line of the order is in stop-sale but may be ordered by request.
+  bool IsPartnerValid(int32_t PartnerId, bool IsSupplier);
+  bool IsPartnerAvailable();
+  // "По договору данного поставщика/организации наступила остановка продажи. Продолжить?".
+  bool ConfirmStopSale();
+  // The warning answered (a message box unless a test answers).
+  std::function<bool(const std::string& Text, bool MayIgnore)> OnStopSaleWarning;
+
   QGroupBox* gbTop = nullptr;
-  QLabel *eServiceSet = nullptr, *eSupplier = nullptr, *eGiveByContract = nullptr, *eLinkedAbodeOrderInfo = nullptr,
-         *eTouristQuantity = nullptr, *lStatus = nullptr;
+  QLabel *eServiceSet = nullptr, *eGiveByContract = nullptr, *eLinkedAbodeOrderInfo = nullptr, *eTouristQuantity = nullptr,
+         *lStatus = nullptr, *lVoucherNumber = nullptr, *eVoucherNumber = nullptr, *lSupplier = nullptr, *lOrg = nullptr,
+         *lLinkedAbodeOrderInfo = nullptr;
+  QComboBox *eSupplier = nullptr, *eOrg = nullptr;
+  TgarDBTextEdit* eOrderWishes_multilanguage = nullptr;
   QCheckBox* cbOnContract = nullptr;
   QComboBox* eLinkedAbodeOrderId = nullptr;
   QPushButton *bNecessary = nullptr, *bOrder = nullptr, *bAddTourist = nullptr, *bTouristNoPlace1 = nullptr, *bDelTourist = nullptr,
@@ -117,6 +136,13 @@ private:
   Variant ServiceSetOfPoint(const Variant& TourPointId);
   void BindDetails();
   void RefreshHeader();
+  void FillPartners();
+  // The service choice of the order's current lines (characteristic, tourist types, contracts).
+  void ComputeCharacteristic();
+  // The contract's numbers, dates and tariffs written to the order (none: cleared).
+  void ApplyContractToOrder(const TvkoSvcContract* Contract);
+  // The contract of the order's supplier (valid over the order's period) or organisation.
+  void LocatePartnerContract();
   void FillLinkedOrders();
   void ReportError(const std::string& Text);
   // What the store changed in the book (Base: the book as it stands) goes into the book's

@@ -3,6 +3,7 @@
 // days, the book's tourists joining, the contract of the services becoming the order's supplier,
 // the refusal to save an order without ordered services, the save, and the annulment of a line.
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -13,6 +14,7 @@
 #include "boards/dialogs/vkcDateGridSelectionDlg.h"
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulDataFrame.h"
+#include "controls/grid/garDBCtrls.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/pulControls.h"
@@ -143,7 +145,9 @@ TEST_F(TServiceBoxTest, AServiceOrderIsOrderedOnTheBoardWithItsTouristsAndSaved)
   EXPECT_EQ(Box->TouristCount(), 2);
   EXPECT_EQ(Box->eTouristQuantity->text().toStdString(), "2");
   EXPECT_EQ(VarToIntOrZero(Field(Order, "SupplierId")), 41);
-  EXPECT_NE(Box->eSupplier->text().toStdString(), "41");  // shown by its name
+  EXPECT_EQ(Box->eSupplier->currentData().toInt(), 41);
+  EXPECT_NE(Box->eSupplier->currentText().toStdString(), "41");  // shown by its name
+  EXPECT_FALSE(Box->eOrg->isEnabled());  // not while a supplier is chosen
   EXPECT_EQ(VarToIntOrZero(Field(Order, "GiveByContractId")), 901);
   std::string Error;
   EXPECT_FALSE(Box->AddServiceTourist(false, Error));
@@ -186,6 +190,96 @@ TEST_F(TServiceBoxTest, ServicesChosenTogetherMustShareAContract) {
   EXPECT_FALSE(Box->ApplyClusters(*Clusters, Error));
   EXPECT_EQ(Error, "Одновременно выбранные услуги не могут быть заказаны");
   EXPECT_EQ(Box->LineCount(), 0);
+}
+
+TEST_F(TServiceBoxTest, TheSupplierIsChosenAmongThoseOfTheContractsAndStopSaleAsksFirst) {
+  // The arboretum's contract stops its sale 300 days before a service: June 2027 is in stop-sale.
+  Server.Server->Database().ExecScript("UPDATE vkc_servicesale SET ServiceStopSalePeriod = 7200 WHERE Id = 1;");
+  struct Case {
+    const char* Name;
+    bool Right, Ignore;
+    int32_t Supplier;  // 0: none
+    int32_t Warnings;
+  };
+  const Case Cases[] = {
+      {"without the right: warned and refused", false, true, 0, 1},
+      {"with the right, cancelled", true, false, 0, 1},
+      {"with the right, ignored", true, true, 41, 1},
+  };
+  for (const auto& C : Cases) {
+    Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    ASSERT_TRUE(Editor->Edit(Variant(1), false)) << C.Name;
+    TvkoOrderBookServiceOrderEditBox* Box = OpenServiceBox(6);
+    ASSERT_NE(Box, nullptr);
+    Box->OnHasRight = [&](const std::string& Right) { return Right != "asoOrderBookStopSalseOrder" || C.Right; };
+    int32_t Warnings = 0;
+    Box->OnStopSaleWarning = [&](const std::string& Text, bool MayIgnore) {
+      ++Warnings;
+      EXPECT_EQ(Text, "По договору данного поставщика/организации наступила остановка продажи. Продолжить?");
+      EXPECT_EQ(MayIgnore, C.Right) << C.Name;
+      return C.Ignore;
+    };
+    ASSERT_TRUE(Editor->AddNewOrder());
+    ASSERT_TRUE(Box->Services().LoadForBook(0, false));
+    Box->Services().SetHotelContextFor(Variant::Null());
+    auto Clusters = CreateAbodeClasterDataSet(1);
+    Clusters->Append();
+    Clusters->FieldByName("ServiceId")->SetAsInteger(70);
+    Clusters->FieldByName("BeginDate")->SetAsDateTime(June(3));
+    Clusters->FieldByName("EndDate")->SetAsDateTime(June(4));
+    Clusters->FieldByName("OrderAmount")->SetAsInteger(2);
+    Clusters->Post();
+    std::string Error;
+    ASSERT_TRUE(Box->ApplyClusters(*Clusters, Error)) << Error;
+    TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+    // In stop-sale no contract is taken by itself.
+    EXPECT_TRUE(Field(Order, "SupplierId").IsNull()) << C.Name;
+    EXPECT_TRUE(Field(Order, "GiveByContractId").IsNull()) << C.Name;
+    EXPECT_EQ(Box->eSupplier->findData(41) > 0, C.Right) << C.Name;  // listed only for who may order
+    Box->ChoosePartner(Variant(41), true);
+    EXPECT_EQ(Warnings, C.Warnings) << C.Name;
+    EXPECT_EQ(VarToIntOrZero(Field(Order, "SupplierId")), C.Supplier) << C.Name;
+    EXPECT_EQ(VarToIntOrZero(Field(Order, "GiveByContractId")), C.Supplier ? 901 : 0) << C.Name;
+    if (C.Supplier) {
+      EXPECT_EQ(VarToStr(Field(Order, "ContractDocNumber")), "ЭК-12/27");
+      EXPECT_EQ(Box->eGiveByContract->text().toStdString(), "№ЭК-12/27 от " + FormatDateTime("dd.mm.yyyy", TDateTime(46300)));
+      EXPECT_FALSE(Box->eOrg->isEnabled());
+      // The supplier dropped: the contract goes with it and the organisation may be chosen.
+      Box->ChoosePartner(Variant::Null(), true);
+      EXPECT_TRUE(Field(Order, "GiveByContractId").IsNull());
+      EXPECT_TRUE(Field(Order, "ContractDocNumber").IsNull());
+    }
+    Editor->CancelCurrentOrder();
+  }
+}
+
+TEST_F(TServiceBoxTest, WishesAreSavedAndAVoucherNumberIsGivenToOrdersSoldWithOne) {
+  ASSERT_TRUE(Editor->Edit(Variant(1), false));
+  Editor->show();
+  QApplication::processEvents();
+  TvkoOrderBookServiceOrderEditBox* Box = OpenServiceBox(6);
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Editor->AddNewOrder());
+  EXPECT_FALSE(Box->eVoucherNumber->isVisibleTo(Box));  // no voucher before services sold with one
+  OnBoard = [&](TvkcDateGridSelectionDialog& D) {
+    TvkcClasterDateGrid& G = *D.Frame->Grid;
+    ASSERT_TRUE(G.SelectItemsAndRepaint(3, 4));
+    ASSERT_TRUE(G.ApplySelection());
+    D.bOK->click();
+  };
+  ASSERT_TRUE(Box->OrderServicesOnBoard());
+  TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+  EXPECT_EQ(VarToStr(Field(Order, "VoucherNumberPrefix")), "EX27-");  // the year of the services
+  EXPECT_FALSE(Box->lVoucherNumber->isVisibleTo(Box));  // numbered by the save
+  Box->eOrderWishes_multilanguage->SetEditValueAsTyped(Variant("Гид, говорящий по-английски"), true);
+  ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
+  auto Rows = Server.Server->Database().Query(
+      "SELECT OrderWishes_multilanguage, VoucherNumberPrefix, VoucherNumber FROM vko_serviceorder WHERE OrderBookId = 1 "
+      "AND TourPointId = 6 AND VoucherNumberPrefix IS NOT NULL");
+  ASSERT_EQ(Rows.Rows.size(), 1u);
+  EXPECT_NE(VarToStr(Rows.Rows[0][0]).find("Гид, говорящий по-английски"), std::string::npos);
+  EXPECT_EQ(VarToStr(Rows.Rows[0][1]), "EX27-");
+  EXPECT_GE(Rows.Rows[0][2].AsInteger(), 1);
 }
 
 TEST_F(TServiceBoxTest, TheNecessaryServicesOfTheStayAreOfferedAndStored) {
