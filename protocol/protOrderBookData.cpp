@@ -590,7 +590,7 @@ constinit const TprotField vko_OrderBook_EditFields_vko_ServiceOrder[] = {
     {"VoucherNumberPrefix", F::String, 20},
     {"VoucherNumber", F::Integer},
     {"TouristQuantity", F::Integer},
-    {"OrderWishes_multilanguage", F::String, 250},
+    {Field::OrderWishes_multilanguage, F::MLText, 250},
     {Field::vko_ServiceOrderService, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_ServiceOrder_vko_ServiceOrderServiceSet},
     {Field::vko_ServiceOrderTourist, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_ServiceOrder_vko_ServiceOrderTouristSet},
     {Field::vko_ServiceOrderAttachmentFile, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_ServiceOrder_vko_ServiceOrderAttachmentFileSet},

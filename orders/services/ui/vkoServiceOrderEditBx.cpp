@@ -24,6 +24,7 @@
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulDataFrame.h"
 #include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garDBMLCtrls.h"
 #include "controls/grid/garGridColumn.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
@@ -147,7 +148,7 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
   eSupplier = Partner("eSupplier");
   eOrg = Partner("eOrg");
   eLinkedAbodeOrderId = Partner("eLinkedAbodeOrderId");
-  eOrderWishes_multilanguage = new TgarDBTextEdit(gbTop);
+  eOrderWishes_multilanguage = new TgarDBMultiLanguageEdit(gbTop);
   eOrderWishes_multilanguage->setObjectName("eOrderWishes_multilanguage");
   lSupplier = Label("lSupplier", "Поставщик:");
   lOrg = Label("lOrg", "Организация:");
@@ -1524,7 +1525,8 @@ bool TvkoOrderBookServiceOrderEditBox::WriteStoredOrders(const TvkoSvcBook& Base
     Put(*D, "ContractEndDate", FromOpt(O.Contract.ContractEndDate));
     Put(*D, "TouristQuantity", Variant(O.TouristQuantity));
     Put(*D, "VoucherNumberPrefix", O.VoucherNumberPrefix.empty() ? Variant::Null() : Variant(O.VoucherNumberPrefix));
-    if (!O.OrderWishes.empty()) Put(*D, "OrderWishes_multilanguage", Variant(O.OrderWishes));
+    // The proposal's wishes are a text: the field keeps it in the user's language.
+    if (TField* W = D->FindField("OrderWishes_multilanguage"); W && !O.OrderWishes.empty()) W->SetAsString(O.OrderWishes);
     for (const auto& L : O.Lines)
       if (!WriteLine(L)) return false;
     for (const auto& T : O.Tourists)

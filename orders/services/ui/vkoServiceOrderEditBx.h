@@ -20,7 +20,7 @@ class QLabel;
 class QPushButton;
 class TDataSource;
 class TgarGridDBTableView;
-class TgarDBTextEdit;
+class TgarDBMultiLanguageEdit;
 struct TvkoSvcContract;
 class TpulClientDataSet;
 class TvkoServiceNecessaryDialog;
@@ -110,7 +110,7 @@ public:
          *lStatus = nullptr, *lVoucherNumber = nullptr, *eVoucherNumber = nullptr, *lSupplier = nullptr, *lOrg = nullptr,
          *lLinkedAbodeOrderInfo = nullptr;
   QComboBox *eSupplier = nullptr, *eOrg = nullptr;
-  TgarDBTextEdit* eOrderWishes_multilanguage = nullptr;
+  TgarDBMultiLanguageEdit* eOrderWishes_multilanguage = nullptr;
   QCheckBox* cbOnContract = nullptr;
   QComboBox* eLinkedAbodeOrderId = nullptr;
   QPushButton *bNecessary = nullptr, *bOrder = nullptr, *bAddTourist = nullptr, *bTouristNoPlace1 = nullptr, *bDelTourist = nullptr,

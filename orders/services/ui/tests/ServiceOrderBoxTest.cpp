@@ -14,13 +14,14 @@
 #include "boards/dialogs/vkcDateGridSelectionDlg.h"
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulDataFrame.h"
-#include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garDBMLCtrls.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/pulControls.h"
 #include "controls/pulDialogs.h"
 #include "controls/pulFormRender.h"
 #include "controls/pulForms.h"
+#include "appserver/AppServerPacketWriter.h"
 #include "appserver/DomainOrderBook.h"
 #include "orders/boxes/vkoOrderBoxServer.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
@@ -34,6 +35,8 @@
 #include "orders/verify/vkoOrderBookAvoidanceDm.h"
 #include "orders/verify/vkoOrderDetailPredicates.h"
 #include "orders/verify/ui/vkcLogDlg.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulMultiLanguage.h"
 #include "runtime/pulVariants.h"
 #include "testkit/OrderBookServerTest.h"
 #include "tourism/common/vkcCommonLookups.h"
@@ -271,13 +274,19 @@ TEST_F(TServiceBoxTest, WishesAreSavedAndAVoucherNumberIsGivenToOrdersSoldWithOn
   TDataSet* Order = Box->GetDataFrame()->GetDataSet();
   EXPECT_EQ(VarToStr(Field(Order, "VoucherNumberPrefix")), "EX27-");  // the year of the services
   EXPECT_FALSE(Box->lVoucherNumber->isVisibleTo(Box));  // numbered by the save
-  Box->eOrderWishes_multilanguage->SetEditValueAsTyped(Variant("Гид, говорящий по-английски"), true);
+  // Typed in the user's language: the field keeps it as that language's entry.
+  TgarDBMultiLanguageEdit* Wishes = Box->eOrderWishes_multilanguage;
+  Wishes->InnerEdit()->setText(QStringLiteral("Гид, говорящий по-английски"));
+  Wishes->InnerEdit()->textEdited(Wishes->InnerEdit()->text());
+  ASSERT_TRUE(Wishes->ValidateEdit(true));
+  EXPECT_EQ(Order->FieldByName("OrderWishes_multilanguage")->AsString(), "Гид, говорящий по-английски");
   ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
   auto Rows = Server.Server->Database().Query(
       "SELECT OrderWishes_multilanguage, VoucherNumberPrefix, VoucherNumber FROM vko_serviceorder WHERE OrderBookId = 1 "
       "AND TourPointId = 6 AND VoucherNumberPrefix IS NOT NULL");
   ASSERT_EQ(Rows.Rows.size(), 1u);
-  EXPECT_NE(VarToStr(Rows.Rows[0][0]).find("Гид, говорящий по-английски"), std::string::npos);
+  EXPECT_EQ(WideToUtf8(GetMLText(MLTextFromReadable(VarToStr(Rows.Rows[0][0])), DefaultLanguageId())),
+            "Гид, говорящий по-английски");
   EXPECT_EQ(VarToStr(Rows.Rows[0][1]), "EX27-");
   EXPECT_GE(Rows.Rows[0][2].AsInteger(), 1);
 }
