@@ -44,7 +44,7 @@ bool ReadNewKeysAnswer(const Variant& Result, std::vector<TprotNewKey>& Keys) {
 const char* OrderBookReferencedTable(std::string_view Column) {
   // Rows of one save point at each other by their keys: a tourist's services and places their
   // tourist, a tourist service its packet, a transfer or service order the hotel order and
-  // transport legs it goes with, an invoice line its order.
+  // transport legs it goes with, an invoice line its order, a line the book's non-standard service.
   static const std::map<std::string, const char*> Targets = {
       {"touristid", "vko_tourist"},
       {"backtransporderid", "vko_transporder"},
@@ -58,7 +58,8 @@ const char* OrderBookReferencedTable(std::string_view Column) {
       {"transporderid", "vko_transporder"},
       {"transferorderid", "vko_transferorder"},
       {"serviceorderid", "vko_serviceorder"},
-      {"customorderid", "vko_customorder"}};
+      {"customorderid", "vko_customorder"},
+      {"nonstandardserviceid", "vko_nonstandardservice"}};
   const auto It = Targets.find(AsciiLowerCase(std::string(Column)));
   return It == Targets.end() ? nullptr : It->second;
 }

@@ -514,6 +514,7 @@ constinit const TprotField vko_OrderBook_EditFields_vko_ServiceOrder_vko_Service
     {Field::CustomerPenaltyCurrencyId, F::Integer},
     {Field::SupplierPenaltySum, F::Currency},
     {Field::SupplierPenaltyCurrencyId, F::Integer},
+    {"IncludeToVoucher", F::Boolean},
 };
 constinit const TprotDataSet vko_OrderBook_EditFields_vko_ServiceOrder_vko_ServiceOrderServiceSet{vko_OrderBook_EditFields_vko_ServiceOrder_vko_ServiceOrderService};
 constinit const TprotField vko_OrderBook_EditFields_vko_ServiceOrder_vko_ServiceOrderTourist_vko_ServiceOrderVoidedService[] = {

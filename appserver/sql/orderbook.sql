@@ -172,7 +172,7 @@ CREATE TABLE IF NOT EXISTS vko_serviceorderservice (
   InitialCost CURRENCY, InitialCurrencyId INTEGER, NominalCost CURRENCY, NominalCurrencyId INTEGER,
   Cost CURRENCY, CostCurrencyId INTEGER, CommissionSum CURRENCY, CommissionCurrencyId INTEGER,
   CommissionPercent REAL, CustomerPenaltySum CURRENCY, CustomerPenaltyCurrencyId INTEGER,
-  SupplierPenaltySum CURRENCY, SupplierPenaltyCurrencyId INTEGER);
+  SupplierPenaltySum CURRENCY, SupplierPenaltyCurrencyId INTEGER, IncludeToVoucher BOOLEAN);
 CREATE TABLE IF NOT EXISTS vko_serviceordertourist (
   Id INTEGER PRIMARY KEY, ServiceOrderId INTEGER NOT NULL, TouristId INTEGER, TouristTypeId INTEGER,
   IsConfirmed BOOLEAN, IsAvoided BOOLEAN, ConfirmationDateTime DATETIME);

@@ -46,6 +46,7 @@ TEST(NewKeysAnswer, TheOrderBooksReferenceRules) {
                                          {"AbodeOrderPacketId", "vko_abodeorderpacket"},
                                          {"ServiceOrderId", "vko_serviceorder"},
                                          {"CustomOrderId", "vko_customorder"},
+                                         {"NonstandardServiceId", "vko_nonstandardservice"},
                                          {"ServiceId", nullptr},
                                          {"OrderId", nullptr},
                                          {"Id", nullptr}}) {

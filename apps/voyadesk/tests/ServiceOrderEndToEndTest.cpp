@@ -28,6 +28,7 @@
 #include "orders/verify/ui/vkoOrderBookAvoidanceDlg.h"
 #include "runtime/pulVariants.h"
 #include "testkit/DesktopTestKit.h"
+#include "testkit/OrderBoxTestKit.h"
 #include "tourism/common/vkcStartup.h"
 
 namespace {
@@ -93,16 +94,7 @@ struct TServiceRoad {
   // Demo book 1520 in the editor with a new service order of one excursion for its two tourists,
   // saved; the order's number.
   Variant AddServiceOrder(TvkoOrderBookEditFrame& Editor, TvkoOrderBookServiceOrderEditBox*& Box) {
-    Box = nullptr;
-    Editor.resize(1280, 820);
-    if (!Editor.Edit(Variant(1), false)) return Variant();
-    Editor.show();
-    QApplication::processEvents();
-    for (TpulAction* A : Editor.TourPointActions())
-      if (A->Tag() == 104 && Editor.NavigateTo(A)) {
-        Box = dynamic_cast<TvkoOrderBookServiceOrderEditBox*>(Editor.GetCurrentOrderBox());
-        if (Box) break;
-      }
+    Box = OpenDemoBookBox<TvkoOrderBookServiceOrderEditBox>(Editor, Variant(1), 104);
     if (!Box) return Variant();
     Box->OnHasRight = [](const std::string&) { return true; };
     EXPECT_TRUE(Editor.AddNewOrder());
@@ -114,6 +106,10 @@ struct TServiceRoad {
     EXPECT_TRUE(Editor.Apply()) << Last();
     QApplication::processEvents();
     return Number;
+  }
+  // The stand-in's key of the book's order of that number, as a sub-query.
+  static std::string OrderKey(const Variant& Number) {
+    return "(SELECT Id FROM vko_serviceorder WHERE OrderBookId = 1 AND OrderNumber = " + VarToStr(Number) + ")";
   }
 };
 
@@ -130,13 +126,13 @@ TEST(ServiceOrderEndToEnd, AServiceOrderIsAddedToADemoBookAndItsLineAnnulledWith
     ASSERT_NE(Box, nullptr);
     ASSERT_FALSE(VarIsEmptyValue(Number));
     EXPECT_EQ(R.One("SELECT count(*) FROM vko_serviceorder WHERE OrderBookId = 1").AsInt64(), OrdersBefore + 1);
-    const std::string Order = "(SELECT Id FROM vko_serviceorder WHERE OrderBookId = 1 AND OrderNumber = " + VarToStr(Number) + ")";
+    const std::string Order = TServiceRoad::OrderKey(Number);
     EXPECT_EQ(R.One("SELECT count(*) FROM vko_serviceorderservice WHERE ServiceId = 70 AND ServiceOrderId = " + Order).AsInt64(), 1);
 
     // The editor holds the keys the server gave the new rows (the book is not read again).
     ASSERT_TRUE(Box->LocateOrder(Number));
     EXPECT_EQ(VarToIntOrZero(Box->GetDataFrame()->GetDataSet()->FieldByName("Id")->Value()),
-              R.One("SELECT Id FROM vko_serviceorder WHERE OrderBookId = 1 AND OrderNumber = " + VarToStr(Number)).AsInt64());
+              R.One("SELECT " + TServiceRoad::OrderKey(Number)).AsInt64());
     ASSERT_EQ(Box->LineCount(), 1);
     // The only line annulled: the order goes with it (asked), the server prices the penalty.
     R.Messages.clear();
@@ -169,7 +165,7 @@ TEST(ServiceOrderEndToEnd, ALineChangedAfterTheSaveThatAddedItIsChangedOnTheServ
   const Variant Number = R.AddServiceOrder(*Editor, Box);
   ASSERT_NE(Box, nullptr);
   ASSERT_FALSE(VarIsEmptyValue(Number));
-  const std::string Order = "(SELECT Id FROM vko_serviceorder WHERE OrderBookId = 1 AND OrderNumber = " + VarToStr(Number) + ")";
+  const std::string Order = TServiceRoad::OrderKey(Number);
   const std::string Lines = "SELECT count(*) FROM vko_serviceorderservice WHERE ServiceOrderId = " + Order;
   ASSERT_EQ(R.One(Lines).AsInt64(), 1);
   // The new line, changed in a second edit of the book and saved again.
@@ -185,4 +181,36 @@ TEST(ServiceOrderEndToEnd, ALineChangedAfterTheSaveThatAddedItIsChangedOnTheServ
   EXPECT_DOUBLE_EQ(R.One("SELECT CommissionPercent FROM vko_serviceorderservice WHERE ServiceOrderId = " + Order).AsDouble(), 7.5);
   EXPECT_EQ(R.One("SELECT count(*) FROM vko_serviceorderservice").AsInt64(), LinesBefore + 1);
   EXPECT_EQ(R.One("SELECT count(*) FROM vko_serviceorderservice WHERE CommissionPercent = 7.5").AsInt64(), 1);
+}
+
+TEST(ServiceOrderEndToEnd, AnOrderOutsideAContractIsSavedWithItsNonStandardServiceUnderTheServersKeys) {
+  TServiceRoad R;
+  ASSERT_TRUE(R.Client.Started());
+  auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+  auto* Box = OpenDemoBookBox<TvkoOrderBookServiceOrderEditBox>(*Editor, Variant(1), 104);
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Editor->AddNewOrder());
+  ASSERT_TRUE(Box->SetContractMode(false));
+  ASSERT_TRUE(Box->ChooseOnceOnlySupplier(Variant(1)));  // the Sochi guide's card
+  TvkoServiceNonstandardServiceDialog::TValues Dinner;
+  Dinner.Name = "Ужин на яхте";
+  Dinner.ServiceTypeId = 101;
+  Dinner.ServiceMethod = 1;
+  Dinner.BeginDate = Dinner.EndDate = 46541;  // 3 June 2027
+  Dinner.OrderAmount = 2;
+  std::string Error;
+  ASSERT_TRUE(Box->AddNonstandardLine(Dinner, Error)) << Error;
+  const Variant Number = Box->GetDataFrame()->GetDataSet()->FieldByName("OrderNumber")->Value();
+  ASSERT_TRUE(Editor->Apply()) << R.Last();
+  const std::string Order = TServiceRoad::OrderKey(Number);
+  EXPECT_EQ(R.One("SELECT OnceOnlySupplierId FROM vko_serviceorder WHERE Id = " + Order).AsInt64(), 1);
+  const int64_t Service = R.One("SELECT l.NonStandardServiceId FROM vko_serviceorderservice l JOIN vko_nonstandardservice n ON "
+                                "n.Id = l.NonStandardServiceId AND n.OrderBookId = 1 WHERE l.OrderAmount = 2 AND l.ServiceOrderId = " +
+                                Order)
+                              .AsInt64();
+  EXPECT_GT(Service, 0);
+  // The editor's line names the service by the key the server gave it.
+  ASSERT_TRUE(Box->LocateOrder(Number));
+  EXPECT_EQ(VarToIntOrZero(Editor->Book().Frame(dfnServiceOrderService)->GetDataSet()->FieldByName("NonStandardServiceId")->Value()),
+            Service);
 }

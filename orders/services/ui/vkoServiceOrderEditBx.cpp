@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <map>
 
 #include "boards/clusters/vkcDataSetStructInfo.h"
@@ -137,7 +138,7 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
   eVoucherNumber = Value("eVoucherNumber");
   cbOnContract = new QCheckBox("Не по договору", gbTop);
   cbOnContract->setObjectName("cbOnContract");
-  cbOnContract->setEnabled(false);  // orders without a contract (one-off suppliers) are not sold here
+  cbOnContract->setEnabled(false);  // only a new order without lines may switch
   auto Partner = [this](const char* Name) {
     auto* C = new QComboBox(gbTop);
     C->setObjectName(Name);
@@ -148,6 +149,7 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
   eSupplier = Partner("eSupplier");
   eOrg = Partner("eOrg");
   eLinkedAbodeOrderId = Partner("eLinkedAbodeOrderId");
+  eOncyOnlySupplierId = Partner("eOncyOnlySupplierId");
   eOrderWishes_multilanguage = new TgarDBMultiLanguageEdit(gbTop);
   eOrderWishes_multilanguage->setObjectName("eOrderWishes_multilanguage");
   lSupplier = Label("lSupplier", "Поставщик:");
@@ -158,10 +160,17 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
   G->addWidget(cbOnContract, 0, 2);
   G->addWidget(lSupplier, 1, 0);
   G->addWidget(eSupplier, 1, 1);
-  G->addWidget(Label("lGiveByContract", "Услуга по договору:"), 1, 2);
+  lGiveByContract = Label("lGiveByContract", "Услуга по договору:");
+  G->addWidget(lGiveByContract, 1, 2);
   G->addWidget(eGiveByContract, 1, 3);
   G->addWidget(lOrg, 2, 0);
   G->addWidget(eOrg, 2, 1);
+  // Outside a contract the one-off supplier stands where the supplier and organisation stood.
+  lOncyOnlySupplierId = Label("lOncyOnlySupplierId", "Разовый поставщик:");
+  G->addWidget(lOncyOnlySupplierId, 1, 0);
+  G->addWidget(eOncyOnlySupplierId, 1, 1);
+  lOncyOnlySupplierId->hide();
+  eOncyOnlySupplierId->hide();
   G->addWidget(lVoucherNumber, 2, 2);
   G->addWidget(eVoucherNumber, 2, 3);
   G->addWidget(Label("lLinkedAbodeOrderId", "Заказ проживания:"), 3, 0);
@@ -176,6 +185,8 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
   auto* Buttons = new QHBoxLayout();
   bOrder = new QPushButton("Заказать", gbTop);
   bOrder->setObjectName("bOrder");
+  bAddService = new QPushButton("Добавить услугу", gbTop);
+  bAddService->setObjectName("bAddService");
   bAddTourist = new QPushButton("Добавить туриста", gbTop);
   bAddTourist->setObjectName("bAddTourist");
   bTouristNoPlace1 = new QPushButton("Турист БМ", gbTop);
@@ -188,7 +199,7 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
   bAvoidPlace->setObjectName("bAvoidPlace");
   bNecessary = new QPushButton("Обязательные услуги", gbTop);
   bNecessary->setObjectName("bNecessary");
-  for (QPushButton* B : {bNecessary, bOrder, bAddTourist, bTouristNoPlace1, bDelTourist, bAvoidService, bAvoidPlace}) Buttons->addWidget(B);
+  for (QPushButton* B : {bNecessary, bOrder, bAddService, bAddTourist, bTouristNoPlace1, bDelTourist, bAvoidService, bAvoidPlace}) Buttons->addWidget(B);
   lStatus = new QLabel(gbTop);
   lStatus->setObjectName("lStatus");
   Buttons->addWidget(lStatus, 1);
@@ -223,8 +234,18 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
     };
   };
   auto YesNo = [](const Variant& V) { return !VarIsEmptyValue(V) && V.AsBoolean() ? std::string("Да") : std::string(); };
-  DisplayBy(Column(gvServiceOrderService, "ServiceId", "Услуга", 280), "ServiceId",
-            [](const Variant& V) { return LookupName("cdsServiceLookup", V, "Name_MultiLanguage"); });
+  {
+    // A standard line names its service of the set, a non-standard line the book's service.
+    TgarGridColumn* C = Column(gvServiceOrderService, "ServiceId", "Услуга", 280);
+    C->EditKind = ekText;
+    C->Alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    C->OnGetDisplayText = [this](const TgarGridDBDataController* Ctl, int R) {
+      TDataSet* L = Ctl->DataSet();
+      TField* S = L ? L->FindField("ServiceId") : nullptr;
+      TField* N = L ? L->FindField("NonStandardServiceId") : nullptr;
+      return LineServiceName(S ? Ctl->GetFieldValue(R, S) : Variant::Null(), N ? Ctl->GetFieldValue(R, N) : Variant::Null());
+    };
+  }
   DisplayBy(Column(gvServiceOrderService, "BeginDate", "С", 100), "BeginDate", DateText);
   DisplayBy(Column(gvServiceOrderService, "EndDate", "По", 100), "EndDate", DateText);
   Column(gvServiceOrderService, "OrderAmount", "Кол-во", 70);
@@ -260,6 +281,15 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
   Page->addWidget(Split, 1);
 
   connect(bOrder, &QPushButton::clicked, this, [this] { OrderServicesOnBoard(); });
+  connect(bAddService, &QPushButton::clicked, this, [this] { AddServiceLine(); });
+  connect(cbOnContract, &QCheckBox::clicked, this, [this](bool Checked) {
+    if (!SetContractMode(!Checked)) cbOnContract->setChecked(!FByContract);
+  });
+  connect(eOncyOnlySupplierId, &QComboBox::activated, this, [this](int Index) {
+    if (FFilling) return;
+    const QVariant Id = eOncyOnlySupplierId->itemData(Index);
+    ChooseOnceOnlySupplier(Id.isValid() ? Variant(Id.toInt()) : Variant::Null());
+  });
   connect(bNecessary, &QPushButton::clicked, this, [this] { OfferNecessaryServices(); });
   connect(bAddTourist, &QPushButton::clicked, this, [this] {
     std::string Error;
@@ -374,6 +404,7 @@ void TvkoOrderBookServiceOrderEditBox::Initialize(TpulCustomDataFrame* OrderFram
   if (Wishes) eOrderWishes_multilanguage->DataBinding()->SetDataField("OrderWishes_multilanguage");
   eOrderWishes_multilanguage->setEnabled(Wishes);
   BindDetails();
+  SyncContractMode();
   RefreshHeader();
 }
 
@@ -469,7 +500,21 @@ void TvkoOrderBookServiceOrderEditBox::RefreshHeader() {
   lLinkedAbodeOrderInfo->setVisible(eLinkedAbodeOrderInfo->isVisibleTo(gbTop));
   (void)Linked;
   const bool HasOrder = D && D->Active() && !D->IsEmpty();
-  bOrder->setEnabled(HasOrder);
+  FillOnceOnlySuppliers();
+  const bool Agency = GetApplicationEnvironmentKind() == 1;
+  const Variant Avoided = ValueOf(D, "IsAvoided");
+  const bool Locked = !HasOrder || (!VarIsEmptyValue(Avoided) && Avoided.AsBoolean());
+  for (QWidget* W : std::initializer_list<QWidget*>{lGiveByContract, eGiveByContract}) W->setVisible(ByContract() && !Agency);
+  lOncyOnlySupplierId->setVisible(!ByContract() && !Agency);
+  eOncyOnlySupplierId->setVisible(!ByContract() && !Agency);
+  eOncyOnlySupplierId->setEnabled(!Locked);
+  cbOnContract->setChecked(!ByContract());
+  // The mode changes only for a new order without lines (the agency edition sells no one-off services).
+  TpulCustomDataFrame* OrderFrame = GetDataFrame();
+  cbOnContract->setEnabled(!Locked && !Agency && LineCount() == 0 && OrderFrame &&
+                           IsRecordInserted(*FrameClientDataSet(OrderFrame)));
+  bOrder->setEnabled(HasOrder && ByContract());
+  bAddService->setEnabled(HasOrder && !Locked && !HasNecessaryService() && !(Agency && !ByContract()));
   bAddTourist->setEnabled(HasOrder && LineCount() > 0);
   bTouristNoPlace1->setEnabled(HasOrder && LineCount() > 0);
   bDelTourist->setEnabled(HasOrder && TouristCount() > 0);
@@ -494,6 +539,7 @@ bool TvkoOrderBookServiceOrderEditBox::AddOrder() {
     } catch (const std::exception&) {
     }
   Put(*D, "ServiceSetId", ServiceSetOfPoint(ValueOf(D, "TourPointId")));
+  FByContract = true;  // every new order starts under a contract
   cbOnContract->setChecked(false);
   BindDetails();
   RefreshHeader();
@@ -502,12 +548,14 @@ bool TvkoOrderBookServiceOrderEditBox::AddOrder() {
 
 bool TvkoOrderBookServiceOrderEditBox::LocateOrder(const Variant& OrderNumber) {
   const bool Found = TvkoOrderItemEditBox::LocateOrder(OrderNumber);
+  SyncContractMode();
   RefreshHeader();
   return Found;
 }
 
 void TvkoOrderBookServiceOrderEditBox::RefreshOrderView() {
   TvkoOrderItemEditBox::RefreshOrderView();
+  SyncContractMode();
   RefreshHeader();
 }
 
@@ -517,6 +565,11 @@ bool TvkoOrderBookServiceOrderEditBox::ValidateOrder(std::string& Message) {
   if (!D || !D->Active() || D->IsEmpty()) return true;
   if (TouristCount() == 0) {
     Message = "Для сохранения необходимо заказать услугу";
+    return false;
+  }
+  // Outside a contract the one-off supplier is required.
+  if (!ByContract() && VarIsEmptyValue(ValueOf(D, "OnceOnlySupplierId"))) {
+    Message = "Поле не может быть пустым";
     return false;
   }
   TpulCustomDataFrame* F = TouristFrame();
@@ -964,7 +1017,7 @@ void TvkoOrderBookServiceOrderEditBox::FillPartners() {
   const bool Locked = !D || !D->Active() || D->IsEmpty() || (!VarIsEmptyValue(Avoided) && Avoided.AsBoolean());
   eSupplier->setEnabled(!Locked && VarIsEmptyValue(Org) && eSupplier->count() > 1);
   eOrg->setEnabled(!Locked && VarIsEmptyValue(Supplier) && eOrg->count() > 1);
-  for (QWidget* W : std::initializer_list<QWidget*>{lSupplier, eSupplier, lOrg, eOrg}) W->setVisible(!Agency);
+  for (QWidget* W : std::initializer_list<QWidget*>{lSupplier, eSupplier, lOrg, eOrg}) W->setVisible(!Agency && ByContract());
   FFilling = false;
 }
 
@@ -1093,7 +1146,7 @@ bool TvkoOrderBookServiceOrderEditBox::HasIndividualService() {
   return false;
 }
 
-bool TvkoOrderBookServiceOrderEditBox::ByContract() { return VarIsEmptyValue(ValueOf(Order(), "OnceOnlySupplierId")); }
+bool TvkoOrderBookServiceOrderEditBox::ByContract() { return FByContract; }
 
 bool TvkoOrderBookServiceOrderEditBox::BookHasCustomer() {
   try {
@@ -1542,4 +1595,221 @@ void RegisterServiceOrderEditBox() {
     if (OrderType == 104) return new TvkoOrderBookServiceOrderEditBox(Parent);
     return Previous ? Previous(OrderType, Parent) : new TvkoOrderItemEditBox(OrderType, Parent);
   };
+}
+
+// ---- outside a contract: one-off suppliers and non-standard services ----------------------------------
+
+void TvkoOrderBookServiceOrderEditBox::SyncContractMode() {
+  TpulCustomDataFrame* F = GetDataFrame();
+  TDataSet* D = Order();
+  if (!F || !D || !D->Active() || D->IsEmpty()) {
+    FByContract = true;
+    return;
+  }
+  // A new order keeps the mode chosen for it until it has a one-off supplier.
+  const bool HasCard = !VarIsEmptyValue(ValueOf(D, "OnceOnlySupplierId"));
+  if (HasCard || !IsRecordInserted(*FrameClientDataSet(F))) FByContract = !HasCard;
+}
+
+bool TvkoOrderBookServiceOrderEditBox::SetContractMode(bool Value) {
+  TDataSet* D = Order();
+  if (!D || !D->Active() || D->IsEmpty()) return false;
+  if (Value == FByContract) return true;
+  TpulCustomDataFrame* F = GetDataFrame();
+  if (LineCount() > 0 || !F || !IsRecordInserted(*FrameClientDataSet(F)) || GetApplicationEnvironmentKind() == 1) return false;
+  if (!EnsureOrderEditing()) return false;
+  FByContract = Value;
+  // Neither mode keeps the other's partner: the contract and its tariffs go, and so does a one-off supplier.
+  for (const char* Name : {"GiveByContractId", "OrgId", "SupplierId", "HotelId", "OnceOnlySupplierId"})
+    if (D->FindField(Name)) Put(*D, Name, Variant::Null());
+  ApplyContractToOrder(nullptr);
+  RefreshHeader();
+  return true;
+}
+
+void TvkoOrderBookServiceOrderEditBox::FillOnceOnlySuppliers() {
+  FFilling = true;
+  eOncyOnlySupplierId->clear();
+  eOncyOnlySupplierId->addItem("", QVariant());
+  const Variant Current = ValueOf(Order(), "OnceOnlySupplierId");
+  TpulCustomClientDataSet* Cards = FindVkcLookup("cdsOnceOnlySupplierCardActiveLookup");
+  if (!Cards) Cards = FindVkcLookup("cdsOnceOnlySupplierCardLookup");
+  if (Cards && !ByContract()) {
+    if (!Cards->Active()) try {
+        Cards->Open();
+      } catch (const std::exception&) {
+      }
+    // A private person's book may take every card, other customers not those paid in cash.
+    int32_t Kind = 0;
+    for (QObject* P = parent(); P && Kind == 0; P = P->parent())
+      if (auto* E = dynamic_cast<TvkoOrderBookEditFrame*>(P)) {
+        try {
+          if (auto I = GetOrderBookInterchange(E->BookInterface())) Kind = I->GetCustomerKind();
+        } catch (const std::exception&) {
+        }
+        break;
+      }
+    if (Cards->Active()) {
+      TvkoClone C(*Cards);
+      for (C->First(); !C->Eof(); C->Next()) {
+        const Variant Id = FieldValueOrNull(*C, "Id");
+        const bool IsCurrent = VarSameValues(Id, Current);
+        if (!IsCurrent) {
+          const Variant Status = FieldValueOrNull(*C, "DocumentStatus");
+          if (!VarIsEmptyValue(Status) && VarToIntOrZero(Status) > 2) continue;  // no longer in use
+          if (Kind != 4 && VarToIntOrZero(FieldValueOrNull(*C, "PaymentScheme")) == 2) continue;
+        }
+        eOncyOnlySupplierId->addItem(QString::fromStdString(VarToStr(FieldValueOrNull(*C, "ShortName"))),
+                                     QVariant(VarToIntOrZero(Id)));
+        if (IsCurrent) eOncyOnlySupplierId->setCurrentIndex(eOncyOnlySupplierId->count() - 1);
+      }
+    }
+  }
+  FFilling = false;
+}
+
+bool TvkoOrderBookServiceOrderEditBox::ChooseOnceOnlySupplier(const Variant& CardId) {
+  TDataSet* D = Order();
+  if (!D || !D->Active() || D->IsEmpty() || ByContract() || !EnsureOrderEditing()) return false;
+  Put(*D, "OnceOnlySupplierId", VarIsEmptyValue(CardId) ? Variant::Null() : CardId);
+  // The card's supplier, else its hotel, else its organisation is the order's partner.
+  Variant Supplier = Variant::Null(), Hotel = Variant::Null(), Org = Variant::Null();
+  TpulCustomClientDataSet* Cards = FindVkcLookup("cdsOnceOnlySupplierCardLookup");
+  if (!VarIsEmptyValue(CardId) && Cards && Cards->Active()) {
+    TvkoClone C(*Cards);
+    if (C->Locate("Id", CardId, 0)) {
+      Supplier = FieldValueOrNull(*C, "SupplierId");
+      Hotel = FieldValueOrNull(*C, "HotelId");
+      Org = FieldValueOrNull(*C, "OrgId");
+    } else {
+      RefreshHeader();
+      return true;  // an unknown card changes no partner
+    }
+  }
+  const bool HasSupplier = !VarIsEmptyValue(Supplier), HasHotel = !HasSupplier && !VarIsEmptyValue(Hotel);
+  const bool HasOrg = !HasSupplier && !HasHotel && !VarIsEmptyValue(Org);
+  if (!VarIsEmptyValue(CardId) && !HasSupplier && !HasHotel && !HasOrg) {
+    RefreshHeader();
+    return true;
+  }
+  Put(*D, "SupplierId", HasSupplier ? Supplier : Variant::Null());
+  if (D->FindField("HotelId")) Put(*D, "HotelId", HasHotel ? Hotel : Variant::Null());
+  Put(*D, "OrgId", HasOrg ? Org : Variant::Null());
+  RefreshHeader();
+  return true;
+}
+
+bool TvkoOrderBookServiceOrderEditBox::IsSupplierMissing() {
+  TDataSet* D = Order();
+  return D && VarIsEmptyValue(ValueOf(D, "SupplierId")) && VarIsEmptyValue(ValueOf(D, "GiveByContractId")) &&
+         VarIsEmptyValue(ValueOf(D, "OnceOnlySupplierId"));
+}
+
+std::string TvkoOrderBookServiceOrderEditBox::LineServiceName(const Variant& ServiceId, const Variant& NonStandardServiceId) {
+  if (!VarIsEmptyValue(ServiceId)) return LookupName("cdsServiceLookup", ServiceId, "Name_MultiLanguage");
+  if (VarIsEmptyValue(NonStandardServiceId)) return {};
+  auto A = Access();
+  TpulCustomDataFrame* F = A ? A->GetNonstandardServiceDataFrame() : nullptr;
+  auto* N = F ? FrameClientDataSet(F) : nullptr;
+  if (!N || !N->Active()) return {};
+  TvkoClone C(*N);
+  if (!C->Locate("Id", NonStandardServiceId, 0)) return {};
+  TField* Name = C->FindField("Name_multilanguage");
+  return Name ? GetFieldTextIn(Name, VkcCurrentLanguage()) : std::string();
+}
+
+bool TvkoOrderBookServiceOrderEditBox::AddServiceLine() {
+  TDataSet* D = Order();
+  if (!D || !D->Active() || D->IsEmpty()) return false;
+  if (ByContract()) return OrderServicesOnBoard();
+  if (GetApplicationEnvironmentKind() == 1 || HasNecessaryService()) return false;
+  // The line's days lie within the order's (the order book's when the order has none yet).
+  auto A = Access();
+  TDataSet* Book = A && A->GetOrderBookDataFrame() ? A->GetOrderBookDataFrame()->GetDataSet() : nullptr;
+  Variant Begin = ValueOf(D, "BeginDate"), End = ValueOf(D, "EndDate");
+  if (VarIsEmptyValue(Begin) || VarIsEmptyValue(End)) {
+    Begin = ValueOf(Book, "BeginDate");
+    End = ValueOf(Book, "EndDate");
+  }
+  if (VarIsEmptyValue(Begin) || VarIsEmptyValue(End)) {
+    ReportError("Не заданы даты заявки");
+    return false;
+  }
+  std::vector<std::pair<int32_t, std::string>> Types;
+  if (TpulCustomClientDataSet* T = FindVkcLookup("cdsServiceTypeLookup")) {
+    if (!T->Active()) try {
+        T->Open();
+      } catch (const std::exception&) {
+      }
+    if (T->Active()) {
+      TvkoClone C(*T);
+      for (C->First(); !C->Eof(); C->Next()) {
+        TField* Name = C->FindField("Name_MultiLanguage");
+        Types.emplace_back(VarToIntOrZero(FieldValueOrNull(*C, "Id")),
+                           Name ? GetFieldTextIn(Name, VkcCurrentLanguage()) : VarToStr(FieldValueOrNull(*C, "ShortName")));
+      }
+    }
+  }
+  TvkoServiceNonstandardServiceDialog Dialog(this);
+  Dialog.Setup(VarToFloatOrZero(Begin), VarToFloatOrZero(End), Types);
+  const bool Accepted = OnNonstandardDialog ? OnNonstandardDialog(Dialog) : Dialog.exec() == QDialog::Accepted;
+  if (!Accepted) return false;
+  std::string Error = Dialog.Refusal();
+  if (Error.empty() && AddNonstandardLine(Dialog.Values(), Error)) return true;
+  if (!Error.empty()) ReportError(Error);
+  return false;
+}
+
+bool TvkoOrderBookServiceOrderEditBox::AddNonstandardLine(const TvkoServiceNonstandardServiceDialog::TValues& V,
+                                                          std::string& Error) {
+  TDataSet* D = Order();
+  TpulCustomDataFrame* Lines = LineFrame();
+  auto A = Access();
+  TpulCustomDataFrame* Services = A ? A->GetNonstandardServiceDataFrame() : nullptr;
+  if (!D || !Lines || !Services || ByContract()) return false;
+  if (V.Name.empty() || V.ServiceTypeId == 0) {
+    Error = "Поле не может быть пустым";
+    return false;
+  }
+  if (V.BeginDate > V.EndDate) {
+    Error = "Дата начала периода должна быть меньше даты завершения";
+    return false;
+  }
+  if (!EnsureOrderEditing()) return false;
+  // The service belongs to the book: other orders of the book may name it too.
+  if (!Services->New()) return false;
+  TDataSet* S = Services->GetDataSet();
+  TDataSet* Book = A->GetOrderBookDataFrame() ? A->GetOrderBookDataFrame()->GetDataSet() : nullptr;
+  Put(*S, "OrderBookId", ValueOf(Book, "Id"));
+  if (TField* Name = S->FindField("Name_multilanguage")) Name->SetAsString(V.Name);
+  Put(*S, "ServiceTypeId", Variant(V.ServiceTypeId));
+  Put(*S, "ServiceMethod", Variant(V.ServiceMethod));
+  Put(*S, "IsIndividual", Variant(V.IsIndividual));
+  if (!Services->Apply()) return false;
+  const Variant ServiceId = ValueOf(S, "Id");
+  if (!Lines->New()) return false;
+  TDataSet* L = Lines->GetDataSet();
+  Put(*L, "ServiceOrderId", ValueOf(D, "Id"));
+  Put(*L, "ServiceId", Variant::Null());
+  Put(*L, "NonStandardServiceId", ServiceId);
+  Put(*L, "CurrentServiceId", ServiceId);
+  Put(*L, "IsNonStandard", Variant(true));
+  Put(*L, "ServiceTypeId", Variant(V.ServiceTypeId));
+  Put(*L, "ServiceMethod", Variant(V.ServiceMethod));
+  Put(*L, "IsIndividual", Variant(V.IsIndividual));
+  Put(*L, "BeginDate", Variant(TDateTime(V.BeginDate)));
+  Put(*L, "EndDate", Variant(TDateTime(V.EndDate)));
+  Put(*L, "OrderAmount", Variant(V.OrderAmount));
+  Put(*L, "IncludeToVoucher", Variant(true));
+  Put(*L, "IsNecessary", Variant(false));
+  Put(*L, "IsAvoided", Variant(false));
+  Put(*L, "IsConfirmed", Variant::Null());
+  if (!Lines->Apply()) return false;
+  if (TouristCount() == 0) {
+    std::string Ignored;
+    while (AddServiceTourist(false, Ignored)) {
+    }
+  }
+  RefreshHeader();
+  return true;
 }

@@ -12,6 +12,7 @@
 
 #include "boards/dialogs/vkcDateGridResourceLoadBx.h"
 #include "orders/boxes/vkoOrderItemEditBox.h"
+#include "orders/services/ui/vkoServiceNonstandardServiceDlg.h"
 
 class QCheckBox;
 class QComboBox;
@@ -68,6 +69,22 @@ public:
   bool HasNecessaryService();
   bool HasIndividualService();
   bool ByContract();
+  // "Не по договору": a new order without lines switches between the services of its service set
+  // under a contract and non-standard services of a one-off supplier; the contract, its partner
+  // and tariffs (or the one-off supplier) are cleared. False when the order may not switch.
+  bool SetContractMode(bool Value);
+  // "Разовый поставщик:": the card's supplier, else its hotel, else its organisation becomes the
+  // order's partner (Null: none).
+  bool ChooseOnceOnlySupplier(const Variant& CardId);
+  // "Добавить услугу": in contract mode the service board; otherwise a non-standard service typed
+  // in its dialog becomes a service of the book and a line of the order.
+  bool AddServiceLine();
+  // The non-standard service and its line (the free tourists join an order without tourists).
+  bool AddNonstandardLine(const TvkoServiceNonstandardServiceDialog::TValues& Values, std::string& Error);
+  // The non-standard service dialog (shown modally unless a test answers).
+  std::function<bool(TvkoServiceNonstandardServiceDialog& Dialog)> OnNonstandardDialog;
+  // Neither a supplier, a contract nor a one-off supplier.
+  bool IsSupplierMissing() override;
   // "Обязательные услуги": the necessary services proposed for the book's tourists and stays,
   // offered in their dialog; the chosen ones are stored as service orders of the book (new orders
   // in groups of their limit, tourists joining orders that already hold the service). False when
@@ -109,11 +126,12 @@ public:
   QLabel *eServiceSet = nullptr, *eGiveByContract = nullptr, *eLinkedAbodeOrderInfo = nullptr, *eTouristQuantity = nullptr,
          *lStatus = nullptr, *lVoucherNumber = nullptr, *eVoucherNumber = nullptr, *lSupplier = nullptr, *lOrg = nullptr,
          *lLinkedAbodeOrderInfo = nullptr;
-  QComboBox *eSupplier = nullptr, *eOrg = nullptr;
+  QComboBox *eSupplier = nullptr, *eOrg = nullptr, *eOncyOnlySupplierId = nullptr;
+  QLabel *lGiveByContract = nullptr, *lOncyOnlySupplierId = nullptr;
   TgarDBMultiLanguageEdit* eOrderWishes_multilanguage = nullptr;
   QCheckBox* cbOnContract = nullptr;
   QComboBox* eLinkedAbodeOrderId = nullptr;
-  QPushButton *bNecessary = nullptr, *bOrder = nullptr, *bAddTourist = nullptr, *bTouristNoPlace1 = nullptr, *bDelTourist = nullptr,
+  QPushButton *bNecessary = nullptr, *bOrder = nullptr, *bAddService = nullptr, *bAddTourist = nullptr, *bTouristNoPlace1 = nullptr, *bDelTourist = nullptr,
               *bAvoidService = nullptr, *bAvoidPlace = nullptr;
   // The lines, the tourists, and the annulled services of the current tourist with their penalties.
   TgarGridDBTableView *gvServiceOrderService = nullptr, *gvVko_serviceordertourist = nullptr,
@@ -137,6 +155,12 @@ private:
   void BindDetails();
   void RefreshHeader();
   void FillPartners();
+  void FillOnceOnlySuppliers();
+  // The mode read from the order (a one-off supplier: outside a contract); a new order keeps the
+  // mode the user chose.
+  void SyncContractMode();
+  // The text of a line's service: a service of the set, or a non-standard service of the book.
+  std::string LineServiceName(const Variant& ServiceId, const Variant& NonStandardServiceId);
   // The service choice of the order's current lines (characteristic, tourist types, contracts).
   void ComputeCharacteristic();
   // The contract's numbers, dates and tariffs written to the order (none: cleared).
@@ -165,6 +189,7 @@ private:
   std::shared_ptr<IvkcDateGridResourceDataProvider> FSelf;
   std::vector<int32_t> FBoardServiceIds;  // board row Id -> ServiceId (index Id - 1)
   bool FFilling = false;
+  bool FByContract = true;
 };
 
 // Installs the service order box as the order book editor's box of kind 104 (other kinds keep the

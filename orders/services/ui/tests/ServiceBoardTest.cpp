@@ -24,6 +24,7 @@
 #include "orders/services/ui/vkoServiceOrderEditBx.h"
 #include "runtime/pulVariants.h"
 #include "testkit/OrderBookServerTest.h"
+#include "testkit/OrderBoxTestKit.h"
 #include "tourism/common/vkcCommonLookups.h"
 
 namespace {
@@ -134,14 +135,7 @@ struct TServiceBoardTest : ::testing::Test {
 }  // namespace
 
 TEST_F(TServiceBoardTest, TheBoardShowsItsPeriodAndGroupsAndAsksBeforeDroppingServicesOfAnotherSet) {
-  ASSERT_TRUE(Editor->Edit(Variant(1), false));
-  Editor->show();
-  QApplication::processEvents();
-  TvkoOrderBookServiceOrderEditBox* Box = nullptr;
-  for (TpulAction* A : Editor->TourPointActions())
-    if (A->Tag() == 104 && Editor->NavigateTo(A) &&
-        (Box = dynamic_cast<TvkoOrderBookServiceOrderEditBox*>(Editor->GetCurrentOrderBox())))
-      break;
+  auto* Box = OpenDemoBookBox<TvkoOrderBookServiceOrderEditBox>(*Editor, Variant(1), 104);  // book 1520
   ASSERT_NE(Box, nullptr);
   ASSERT_TRUE(Editor->AddNewOrder());
   bool Shown = false;

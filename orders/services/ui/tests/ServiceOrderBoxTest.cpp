@@ -3,7 +3,11 @@
 // days, the book's tourists joining, the contract of the services becoming the order's supplier,
 // the refusal to save an order without ordered services, the save, and the annulment of a line.
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -39,6 +43,7 @@
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulVariants.h"
 #include "testkit/OrderBookServerTest.h"
+#include "testkit/OrderBoxTestKit.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "testkit/vkcSaveCheckAnswers.h"
 
@@ -60,7 +65,9 @@ struct TServiceBoxTest : ::testing::Test {
                                   {"cdsEventLookup", "vkc_Event_LookupEx"},
                                   {"cdsTouristTypeLookup", "vkc_TouristType_LookupEx"},
                                   {"cdsPartnerLookup", "vkc_Partner_LookupEx"},
-                                  {"cdsOrgLookup", "vkc_Org_LookupEx"}}) {
+                                  {"cdsOrgLookup", "vkc_Org_LookupEx"},
+                                  {"cdsServiceTypeLookup", "vkc_ServiceType_LookupEx"},
+                                  {"cdsOnceOnlySupplierCardLookup", "vkc_OnceOnlySupplierCard_Lookup"}}) {
       auto L = std::make_unique<TpulClientDataSet>();
       L->SetAppServer(Server.Providers);
       L->SetProviderName(Provider);
@@ -90,15 +97,9 @@ struct TServiceBoxTest : ::testing::Test {
     ConfirmWarningHook() = nullptr;
     SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
   }
-  // The box of the tour point (by its id), or of the first service point.
-  TvkoOrderBookServiceOrderEditBox* OpenServiceBox(int32_t Point) {
-    for (TpulAction* A : Editor->TourPointActions())
-      if (A->Tag() == 104 && A->objectName().toStdString() == "aNavTourPoint" + std::to_string(Point) && Editor->NavigateTo(A))
-        return dynamic_cast<TvkoOrderBookServiceOrderEditBox*>(Editor->GetCurrentOrderBox());
-    for (TpulAction* A : Editor->TourPointActions())
-      if (A->Tag() == 104 && Editor->NavigateTo(A))
-        return dynamic_cast<TvkoOrderBookServiceOrderEditBox*>(Editor->GetCurrentOrderBox());
-    return nullptr;
+  // Demo book 1520 (tour 10) in the editor and its service box at the excursion point.
+  TvkoOrderBookServiceOrderEditBox* OpenDemoBox() {
+    return OpenDemoBookBox<TvkoOrderBookServiceOrderEditBox>(*Editor, Variant(1), 104, 6);
   }
   int64_t Count(const std::string& Sql) { return Server.Server->Database().Query(Sql).Rows[0][0].AsInt64(); }
 };
@@ -108,10 +109,7 @@ Variant Field(TDataSet* D, const char* Name) { return D->FieldByName(Name)->Valu
 }  // namespace
 
 TEST_F(TServiceBoxTest, AServiceOrderIsOrderedOnTheBoardWithItsTouristsAndSaved) {
-  ASSERT_TRUE(Editor->Edit(Variant(1), false));  // book 1520, tour 10
-  Editor->show();
-  QApplication::processEvents();
-  TvkoOrderBookServiceOrderEditBox* Box = OpenServiceBox(6);
+  TvkoOrderBookServiceOrderEditBox* Box = OpenDemoBox();  // book 1520, tour 10
   ASSERT_NE(Box, nullptr);
   EXPECT_EQ(Box->pcOrderDataDetail->tabText(0).toStdString(), "Дополнительные услуги");
   ASSERT_TRUE(Editor->AddNewOrder());
@@ -170,9 +168,114 @@ TEST_F(TServiceBoxTest, AServiceOrderIsOrderedOnTheBoardWithItsTouristsAndSaved)
             2);
 }
 
+TEST_F(TServiceBoxTest, AnOrderOutsideAContractTakesAOneOffSupplierAndANonStandardService) {
+  TvkoOrderBookServiceOrderEditBox* Box = OpenDemoBox();
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Editor->AddNewOrder());
+  TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+  // A new order starts under a contract and may leave it while it has no line.
+  EXPECT_TRUE(Box->ByContract());
+  EXPECT_TRUE(Box->cbOnContract->isEnabled());
+  EXPECT_FALSE(Box->cbOnContract->isChecked());
+  EXPECT_FALSE(Box->eOncyOnlySupplierId->isVisibleTo(Box));
+  Box->cbOnContract->click();
+  EXPECT_FALSE(Box->ByContract());
+  EXPECT_TRUE(Box->eOncyOnlySupplierId->isVisibleTo(Box));
+  EXPECT_FALSE(Box->eSupplier->isVisibleTo(Box));
+  EXPECT_FALSE(Box->eGiveByContract->isVisibleTo(Box));
+  EXPECT_FALSE(Box->bOrder->isEnabled());  // no board outside a contract
+  // The cards in use (the old guide's card is closed).
+  std::vector<std::string> Cards;
+  for (int I = 1; I < Box->eOncyOnlySupplierId->count(); ++I) Cards.push_back(Box->eOncyOnlySupplierId->itemText(I).toStdString());
+  EXPECT_EQ(Cards, (std::vector<std::string>{"Гид Сочи", "Своя машина"}));
+  // The card's supplier, else its organisation, is the order's partner.
+  struct Case {
+    int32_t Card, Supplier, Org;
+  };
+  for (const Case& C : std::vector<Case>{{2, 0, 3}, {1, 41, 0}}) {
+    ASSERT_TRUE(Box->ChooseOnceOnlySupplier(Variant(C.Card)));
+    EXPECT_EQ(VarToIntOrZero(Field(Order, "OnceOnlySupplierId")), C.Card);
+    EXPECT_EQ(VarToIntOrZero(Field(Order, "SupplierId")), C.Supplier) << C.Card;
+    EXPECT_EQ(VarToIntOrZero(Field(Order, "OrgId")), C.Org) << C.Card;
+    EXPECT_TRUE(Field(Order, "GiveByContractId").IsNull());
+  }
+  EXPECT_EQ(Box->eOncyOnlySupplierId->currentText().toStdString(), "Гид Сочи");
+
+  // "Добавить услугу": the non-standard service typed in its dialog; what it refuses first.
+  int Shown = 0;
+  Box->OnNonstandardDialog = [&](TvkoServiceNonstandardServiceDialog& D) {
+    ++Shown;
+    struct Typed {
+      const char* Name;
+      int Type, Begin, End;
+      const char* Refusal;
+    };
+    for (const Typed& T : std::vector<Typed>{{"", 1, 3, 3, "Поле не может быть пустым"},
+                                             {"Ужин на яхте", 0, 3, 3, "Поле не может быть пустым"},
+                                             {"Ужин на яхте", 1, 5, 3, "Дата начала периода должна быть меньше даты завершения"},
+                                             {"Ужин на яхте", 1, 3, 4, ""}}) {
+      D.eName->setText(QString::fromUtf8(T.Name));
+      D.eServiceTypeId->setCurrentIndex(T.Type ? D.eServiceTypeId->findData(101) : 0);  // excursions
+      D.eBeginDate->setDate(QDate(2027, 6, T.Begin));
+      D.eEndDate->setDate(QDate(2027, 6, T.End));
+      EXPECT_EQ(D.Refusal(), T.Refusal) << T.Name << " " << T.Begin << "-" << T.End;
+    }
+    // Counted in hours: at most the hours of its two days; by days: the days, not typed.
+    D.eServiceMethod->setCurrentIndex(D.eServiceMethod->findData(2));
+    EXPECT_EQ(D.eOrderAmount->value(), 2);
+    EXPECT_FALSE(D.eOrderAmount->isEnabled());
+    D.eServiceMethod->setCurrentIndex(D.eServiceMethod->findData(4));
+    EXPECT_TRUE(D.eOrderAmount->isEnabled());
+    EXPECT_EQ(D.eOrderAmount->maximum(), 48);
+    D.eOrderAmount->setValue(3);
+    D.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(&D, "ServiceNonstandardServiceDialog").empty());
+    D.bOK->click();
+    return D.result() == QDialog::Accepted;
+  };
+  std::string Message;
+  EXPECT_FALSE(Box->ValidateOrder(Message));
+  EXPECT_EQ(Message, "Для сохранения необходимо заказать услугу");
+  ASSERT_TRUE(Box->bAddService->isEnabled());
+  Box->bAddService->click();
+  EXPECT_EQ(Shown, 1);
+  ASSERT_EQ(Box->LineCount(), 1);
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  TDataSet* Lines = Access->GetServiceOrderServiceDataFrame()->GetDataSet();
+  EXPECT_TRUE(Field(Lines, "ServiceId").IsNull());
+  EXPECT_FALSE(Field(Lines, "NonStandardServiceId").IsNull());
+  EXPECT_TRUE(Field(Lines, "IsNonStandard").AsBoolean());
+  EXPECT_TRUE(Field(Lines, "IncludeToVoucher").AsBoolean());  // printed on the voucher
+  EXPECT_EQ(VarToIntOrZero(Field(Lines, "ServiceMethod")), 4);
+  EXPECT_EQ(VarToIntOrZero(Field(Lines, "OrderAmount")), 3);
+  EXPECT_EQ(VarToFloatOrZero(Field(Lines, "BeginDate")), June(3));
+  EXPECT_EQ(VarToFloatOrZero(Field(Lines, "EndDate")), June(4));
+  EXPECT_EQ(Box->gvServiceOrderService->DataController()->GetDisplayText(0, Box->gvServiceOrderService->ColumnAtVisibleIndex(0)),
+            "Ужин на яхте");
+  EXPECT_FALSE(Box->cbOnContract->isEnabled());  // a line holds the mode
+  EXPECT_EQ(Box->TouristCount(), 2);  // the book's free tourists joined
+  EXPECT_TRUE(Box->ValidateOrder(Message)) << Message;
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "ServiceOrderEditBoxNoContract").empty());
+
+  ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
+  auto Rows = Server.Server->Database().Query(
+      "SELECT o.OnceOnlySupplierId, o.SupplierId, o.GiveByContractId, n.Name_multilanguage, n.ServiceMethod, l.OrderAmount "
+      "FROM vko_serviceorder o JOIN vko_serviceorderservice l ON l.ServiceOrderId = o.Id "
+      "JOIN vko_nonstandardservice n ON n.Id = l.NonStandardServiceId AND n.OrderBookId = o.OrderBookId "
+      "WHERE o.OrderBookId = 1 AND o.OnceOnlySupplierId IS NOT NULL");
+  ASSERT_EQ(Rows.Rows.size(), 1u);
+  EXPECT_EQ(Rows.Rows[0][0].AsInteger(), 1);
+  EXPECT_EQ(Rows.Rows[0][1].AsInteger(), 41);
+  EXPECT_TRUE(Rows.Rows[0][2].IsNull());
+  EXPECT_EQ(WideToUtf8(GetMLText(MLTextFromReadable(VarToStr(Rows.Rows[0][3])), DefaultLanguageId())), "Ужин на яхте");
+  EXPECT_EQ(Rows.Rows[0][4].AsInteger(), 4);
+  EXPECT_EQ(Rows.Rows[0][5].AsInteger(), 3);
+}
+
 TEST_F(TServiceBoxTest, ServicesChosenTogetherMustShareAContract) {
-  ASSERT_TRUE(Editor->Edit(Variant(1), false));
-  TvkoOrderBookServiceOrderEditBox* Box = OpenServiceBox(6);
+  TvkoOrderBookServiceOrderEditBox* Box = OpenDemoBox();
   ASSERT_NE(Box, nullptr);
   ASSERT_TRUE(Editor->AddNewOrder());
   ASSERT_TRUE(Box->Services().LoadForBook(0, false));
@@ -211,9 +314,8 @@ TEST_F(TServiceBoxTest, TheSupplierIsChosenAmongThoseOfTheContractsAndStopSaleAs
   };
   for (const auto& C : Cases) {
     Editor = std::make_unique<TvkoOrderBookEditFrame>();
-    ASSERT_TRUE(Editor->Edit(Variant(1), false)) << C.Name;
-    TvkoOrderBookServiceOrderEditBox* Box = OpenServiceBox(6);
-    ASSERT_NE(Box, nullptr);
+    TvkoOrderBookServiceOrderEditBox* Box = OpenDemoBox();
+    ASSERT_NE(Box, nullptr) << C.Name;
     Box->OnHasRight = [&](const std::string& Right) { return Right != "asoOrderBookStopSalseOrder" || C.Right; };
     int32_t Warnings = 0;
     Box->OnStopSaleWarning = [&](const std::string& Text, bool MayIgnore) {
@@ -257,10 +359,7 @@ TEST_F(TServiceBoxTest, TheSupplierIsChosenAmongThoseOfTheContractsAndStopSaleAs
 }
 
 TEST_F(TServiceBoxTest, WishesAreSavedAndAVoucherNumberIsGivenToOrdersSoldWithOne) {
-  ASSERT_TRUE(Editor->Edit(Variant(1), false));
-  Editor->show();
-  QApplication::processEvents();
-  TvkoOrderBookServiceOrderEditBox* Box = OpenServiceBox(6);
+  TvkoOrderBookServiceOrderEditBox* Box = OpenDemoBox();
   ASSERT_NE(Box, nullptr);
   ASSERT_TRUE(Editor->AddNewOrder());
   EXPECT_FALSE(Box->eVoucherNumber->isVisibleTo(Box));  // no voucher before services sold with one
@@ -292,10 +391,7 @@ TEST_F(TServiceBoxTest, WishesAreSavedAndAVoucherNumberIsGivenToOrdersSoldWithOn
 }
 
 TEST_F(TServiceBoxTest, TheNecessaryServicesOfTheStayAreOfferedAndStored) {
-  ASSERT_TRUE(Editor->Edit(Variant(1), false));  // book 1520: two tourists in a room of hotel 1
-  Editor->show();
-  QApplication::processEvents();
-  TvkoOrderBookServiceOrderEditBox* Box = OpenServiceBox(6);
+  TvkoOrderBookServiceOrderEditBox* Box = OpenDemoBox();  // book 1520: two tourists in a room of hotel 1
   ASSERT_NE(Box, nullptr);
   Box->OnHasRight = [](const std::string&) { return true; };
   Box->OnNecessaryDialog = [&](TvkoServiceNecessaryDialog& D) {
@@ -366,10 +462,7 @@ TEST_F(TServiceBoxTest, ATouristNothingJustifiesAnyMoreIsAnnulledBeforeTheNecess
       OrderBookRightHook() = nullptr;
     }
   } Unhook;
-  ASSERT_TRUE(Editor->Edit(Variant(1), false));
-  Editor->show();
-  QApplication::processEvents();
-  TvkoOrderBookServiceOrderEditBox* Box = OpenServiceBox(6);
+  TvkoOrderBookServiceOrderEditBox* Box = OpenDemoBox();
   ASSERT_NE(Box, nullptr);
   Box->OnHasRight = [](const std::string&) { return true; };
   Box->OnNecessaryDialog = [](TvkoServiceNecessaryDialog&) { return true; };
@@ -398,10 +491,7 @@ TEST_F(TServiceBoxTest, AStoredLineIsAnnulledWithItsPenalty) {
   struct TUnhook {
     ~TUnhook() { OrderBookModuleHook() = nullptr; }
   } Unhook;
-  ASSERT_TRUE(Editor->Edit(Variant(1), false));
-  Editor->show();
-  QApplication::processEvents();
-  TvkoOrderBookServiceOrderEditBox* Box = OpenServiceBox(6);
+  TvkoOrderBookServiceOrderEditBox* Box = OpenDemoBox();
   ASSERT_NE(Box, nullptr);
   Box->OnHasRight = [](const std::string&) { return true; };
   ASSERT_TRUE(Box->LocateOrder(Variant(2)));
@@ -455,10 +545,7 @@ TEST_F(TServiceBoxTest, ATouristsPlaceIsAnnulledWithItsPenalty) {
   struct TUnhook {
     ~TUnhook() { OrderBookModuleHook() = nullptr; }
   } Unhook;
-  ASSERT_TRUE(Editor->Edit(Variant(1), false));
-  Editor->show();
-  QApplication::processEvents();
-  TvkoOrderBookServiceOrderEditBox* Box = OpenServiceBox(6);
+  TvkoOrderBookServiceOrderEditBox* Box = OpenDemoBox();
   ASSERT_NE(Box, nullptr);
   Box->OnHasRight = [](const std::string&) { return true; };
   ASSERT_TRUE(Box->LocateOrder(Variant(2)));
@@ -502,8 +589,7 @@ TEST_F(TServiceBoxTest, NecessaryLinesRefuseEveryAnnulment) {
   Server.Server->Database().ExecScript(
       "UPDATE vko_serviceorderservice SET IsNecessary = 1, IsConfirmed = NULL WHERE Id = 1; UPDATE vko_serviceordertourist "
       "SET IsConfirmed = NULL WHERE ServiceOrderId = 2;");
-  ASSERT_TRUE(Editor->Edit(Variant(1), false));
-  TvkoOrderBookServiceOrderEditBox* Box = OpenServiceBox(6);
+  TvkoOrderBookServiceOrderEditBox* Box = OpenDemoBox();
   ASSERT_NE(Box, nullptr);
   Box->OnHasRight = [](const std::string& Right) { return Right != "asoOrderBookDeleteNecessaryService"; };
   ASSERT_TRUE(Box->LocateOrder(Variant(2)));
