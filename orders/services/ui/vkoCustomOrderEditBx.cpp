@@ -1,4 +1,5 @@
 #include "orders/services/ui/vkoCustomOrderEditBx.h"
+#include "orders/services/ui/vkoCustomOrderMoneyEdit.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -10,10 +11,13 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
+#include <initializer_list>
 
 #include "clientdata/pulFieldText.h"
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulDataFrame.h"
+#include "controls/grid/garDBCtrls.h"
 #include "controls/grid/garGridColumn.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
@@ -22,6 +26,8 @@
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookIntf.h"
+#include "orders/model/vkoOrderCostFields.h"
+#include "orders/model/vkoReferenceBookItems.h"
 #include "protocol/protTourServices.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulExceptions.h"
@@ -99,6 +105,33 @@ TvkoOrderBookCustomOrderEditBox::TvkoOrderBookCustomOrderEditBox(QWidget* Owner)
   G->addWidget(Label("lTouristquantity", "Количество туристов:"), 2, 0);
   G->addWidget(eTouristQuantity, 2, 1);
   G->addWidget(eIsConfirmed, 2, 2);
+  // Costs, commission and penalties as money values; the booking time limit.
+  auto* Money = new QGridLayout();
+  auto MoneyEdit = [&](const char* Name, const char* LabelName, const char* Text, TvkcPriceBoxKind Kind, int Row, int Column) {
+    auto* E = new TvkoCustomOrderMoneyEdit(gbTop);
+    E->setObjectName(Name);
+    E->GetProperties()->SetKind(Kind);
+    E->setMinimumWidth(150);
+    E->OnWritten = [this] {
+      if (TDataSet* D = Order(); Editing(D)) UnpackCostValueFields(*D);
+    };
+    Money->addWidget(Label(LabelName, Text), Row, Column);
+    Money->addWidget(E, Row, Column + 1);
+    return E;
+  };
+  eCost = MoneyEdit("eCost", "lCost", "Стоимость:", pbkPrice, 0, 0);
+  eNominalCostValue = MoneyEdit("eNominalCostValue", "lNominalCostValue", "Ном. стоимость:", pbkPrice, 0, 2);
+  eInitialCostValue = MoneyEdit("eInitialCostValue", "lInitialCostValue", "Исх. стоимость:", pbkPrice, 0, 4);
+  eCommission = MoneyEdit("eCommission", "lCommission", "Комиссия:", pbkCommission, 1, 0);
+  eCustomerPenalty = MoneyEdit("eCustomerPenalty", "lCustomerPenalty", "Штраф покупателю:", pbkPenalty, 1, 2);
+  eSupplierPenalty = MoneyEdit("eSupplierPenalty", "lSupplierPenalty", "Штраф поставщика:", pbkPenalty, 1, 4);
+  eTimelimit = new TgarDBDateEdit(gbTop);
+  eTimelimit->setObjectName("eTimelimit");
+  eTimelimit->GetProperties()->SetShowTime(true);
+  eTimelimit->setMinimumWidth(150);
+  Money->addWidget(Label("lTimelimit", "Срок бронирования:"), 2, 0);
+  Money->addWidget(eTimelimit, 2, 1);
+  G->addLayout(Money, 3, 0, 1, 4);
   auto* Buttons = new QHBoxLayout();
   bCustomOrderChange = new QPushButton("Изменение произвольного заказа", gbTop);
   bCustomOrderChange->setObjectName("bCustomOrderChange");
@@ -112,7 +145,7 @@ TvkoOrderBookCustomOrderEditBox::TvkoOrderBookCustomOrderEditBox(QWidget* Owner)
   lStatus = new QLabel(gbTop);
   lStatus->setObjectName("lStatus");
   Buttons->addWidget(lStatus, 1);
-  G->addLayout(Buttons, 3, 0, 1, 4);
+  G->addLayout(Buttons, 4, 0, 1, 4);
   G->setColumnStretch(3, 1);
   Page->addWidget(gbTop);
   pCustomOrderView = new QWidget(tsOrderDataDetail);
@@ -163,6 +196,9 @@ TvkoOrderBookCustomOrderEditBox::TvkoOrderBookCustomOrderEditBox(QWidget* Owner)
 
 TvkoOrderBookCustomOrderEditBox::~TvkoOrderBookCustomOrderEditBox() {
   FController.reset();
+  for (TvkoCustomOrderMoneyEdit* E : {eCost, eNominalCostValue, eInitialCostValue, eCommission, eCustomerPenalty, eSupplierPenalty})
+    E->DataBinding()->SetDataSource(nullptr);
+  eTimelimit->DataBinding()->SetDataSource(nullptr);
   gvVko_customordertourist->DataController()->SetDataSource(nullptr);
 }
 
@@ -205,7 +241,63 @@ void TvkoOrderBookCustomOrderEditBox::Initialize(TpulCustomDataFrame* OrderFrame
   TpulCustomDataFrame* T = GetTouristDataFrame();
   FTouristSource->SetDataSet(T ? T->GetDataSet() : nullptr);
   gvVko_customordertourist->DataController()->SetDataSource(T ? FTouristSource.get() : nullptr);
+  TDataSource* Source = DataSource();
+  const auto Bind = [Source](auto* E, const char* Field) {
+    const bool Has = Source && Source->DataSet() && Source->DataSet()->FindField(Field);
+    E->DataBinding()->SetDataSource(Has ? Source : nullptr);
+    if (Has) E->DataBinding()->SetDataField(Field);
+  };
+  Bind(eCost, "CostValue");
+  Bind(eNominalCostValue, "NominalCostValue");
+  Bind(eInitialCostValue, "InitialCostValue");
+  Bind(eCommission, "CommissionValue");
+  Bind(eCustomerPenalty, "CustomerPenaltyValue");
+  Bind(eSupplierPenalty, "SupplierPenaltyValue");
+  Bind(eTimelimit, "LocalTimelimit");
+  // The time limit goes to the order as UTC; its local copy is only shown.
+  eTimelimit->GetProperties()->OnEditValueChanged = [this](QObject*) { TimelimitChanged(); };
   RefreshCustomOrderView();
+}
+
+void TvkoOrderBookCustomOrderEditBox::TimelimitChanged() {
+  TDataSet* D = Order();
+  if (!Editing(D)) return;
+  const int32_t State = GetOrderInvoiceState();
+  if (State >= 3 && State <= 8)
+    ShowWarning("Изменение срока бронирования вручную не влияет на дату автоматической аннуляции заявки, если по заказу "
+                "выставлен счет. Дату автоматической аннуляции необходимо скорректировать вручную, либо перевыставить счет по "
+                "заказу.");
+  const Variant Local = eTimelimit->EditValue();
+  Put(*D, "Timelimit", VarIsEmptyValue(Local) ? Variant::Null()
+                                              : Variant(LocalTimeToUTCTime(true, TDateTime(VarToFloatOrZero(Local)))));
+}
+
+void TvkoOrderBookCustomOrderEditBox::RefreshOrder() {
+  TDataSet* D = Order();
+  const bool Agency = GetApplicationEnvironmentKind() == 1;
+  const bool ChangeCost = HasRight("asoOrderBookChangeCost");
+  auto ReadOnly = [](TgarCustomEdit* E, bool V) { E->Properties()->SetReadOnly(V); };
+  ReadOnly(eTimelimit, !HasRight("asoTranspOrderTimelimit") || Agency);
+  ReadOnly(eCommission, !ChangeCost);
+  for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eCost, eInitialCostValue, eNominalCostValue})
+    ReadOnly(E, !ChangeCost || Agency);
+  ReadOnly(eSupplierPenalty, !HasRight("asoOrderBookSupplierPenalty") || Agency);
+  ReadOnly(eCustomerPenalty, !HasRight("asoOrderBookCustomerPenalty") || Agency);
+  auto Show = [this](QWidget* E, const char* LabelName, bool V) {
+    E->setVisible(V);
+    if (auto* L = gbTop->findChild<QLabel*>(LabelName)) L->setVisible(V);
+  };
+  Show(eTimelimit, "lTimelimit", !VarIsEmptyValue(ValueOf(D, "LocalTimelimit")));
+  const bool Nominal = !Agency && HasRight("asoOrderNominalCost");
+  Show(eInitialCostValue, "lInitialCostValue", Nominal);
+  Show(eNominalCostValue, "lNominalCostValue", Nominal);
+  auto A = Access();
+  TDataSet* Book = A && A->GetOrderBookDataFrame() ? A->GetOrderBookDataFrame()->GetDataSet() : nullptr;
+  Show(eCommission, "lCommission", !VarIsEmptyValue(ValueOf(Book, "TouragencyId")));
+  const Variant Avoided = ValueOf(D, "IsAvoided");
+  const bool Penalties = !Agency && !VarIsEmptyValue(Avoided) && Avoided.AsBoolean();
+  Show(eCustomerPenalty, "lCustomerPenalty", Penalties);
+  Show(eSupplierPenalty, "lSupplierPenalty", Penalties);
 }
 
 TGUID TvkoOrderBookCustomOrderEditBox::GetOrderClsid() {
@@ -271,6 +363,7 @@ void TvkoOrderBookCustomOrderEditBox::RefreshCustomOrderView() {
   const bool HasOrder = D && D->Active() && !D->IsEmpty();
   bCustomOrderChange->setEnabled(HasOrder);
   bAddTourists->setEnabled(HasOrder);
+  RefreshOrder();
   BindCustomOrderController();
 }
 

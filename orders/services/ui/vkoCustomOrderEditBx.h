@@ -19,6 +19,8 @@ class QLabel;
 class QPushButton;
 class TDataSource;
 class TgarGridDBTableView;
+class TgarDBDateEdit;
+class TvkoCustomOrderMoneyEdit;
 class IvkoOrderBookDataFrameAccess;
 
 class TvkoOrderBookCustomOrderEditBox : public TvkoOrderItemEditBox, public IvkcCustomOrderViewHost {
@@ -47,6 +49,11 @@ public:
   // The protocol's rows shown (a message box unless a test answers).
   std::function<void(const std::vector<std::string>& Lines)> OnSyncProtocol;
   TvkcCustomOrderController* Controller() const { return FController.get(); }
+  // The editors' rights and visibility: costs, commission and penalties, the time limit.
+  void RefreshOrder();
+  // "Срок бронирования:" typed (a local moment; empty: none): the order's UTC time limit, after
+  // the warning for an invoiced order.
+  void TimelimitChanged();
 
   // IvkcCustomOrderViewHost
   QWidget* GetViewParent() override { return pCustomOrderView; }
@@ -57,6 +64,10 @@ public:
   QLabel *eServiceType = nullptr, *eDates = nullptr, *eSupplier = nullptr, *eContract = nullptr,
          *eTouristQuantity = nullptr, *lStatus = nullptr;
   QCheckBox* eIsConfirmed = nullptr;
+  // Money values: each written to the order's plain sum and currency fields as it changes.
+  TvkoCustomOrderMoneyEdit *eCost = nullptr, *eNominalCostValue = nullptr, *eInitialCostValue = nullptr, *eCommission = nullptr,
+                           *eCustomerPenalty = nullptr, *eSupplierPenalty = nullptr;
+  TgarDBDateEdit* eTimelimit = nullptr;
   QWidget* pCustomOrderView = nullptr;
   QPushButton *bCustomOrderChange = nullptr, *bAddTourists = nullptr, *bSynchronize = nullptr;
   TgarGridDBTableView* gvVko_customordertourist = nullptr;

@@ -18,13 +18,17 @@
 #include "orders/model/vkoOrderBookFrameTree.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "orders/services/ui/vkoCustomOrderEditBx.h"
+#include "orders/services/ui/vkoCustomOrderMoneyEdit.h"
 #include "orders/verify/ui/vkcLogDlg.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulSysUtils.h"
+#include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
 #include "testkit/OrderBookServerTest.h"
 #include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcMoneyValues.h"
 #include "testkit/vkcSaveCheckAnswers.h"
+#include "testkit/OrderBoxTestKit.h"
 
 namespace {
 
@@ -86,7 +90,8 @@ struct TCustomBoxTest : ::testing::Test {
   void SetUp() override {
     OrderBookConnectHook() = [P = Server.Providers](TvkoOrderBookFrameTree& Book) { Book.SetAppServer(P); };
     for (auto [Name, Provider] : {std::pair{"cdsServiceTypeLookup", "vkc_ServiceType_LookupEx"},
-                                  {"cdsPartnerLookup", "vkc_Partner_LookupEx"}}) {
+                                  {"cdsPartnerLookup", "vkc_Partner_LookupEx"},
+                                  {"cdsCurrencyLookup", "vkc_Currency_Lookup"}}) {
       auto L = std::make_unique<TpulClientDataSet>();
       L->SetAppServer(Server.Providers);
       L->SetProviderName(Provider);
@@ -118,12 +123,7 @@ struct TCustomBoxTest : ::testing::Test {
 }  // namespace
 
 TEST_F(TCustomBoxTest, ACustomOrderIsAddedThroughItsController) {
-  ASSERT_TRUE(Editor->Edit(Variant(1), false));  // book 1520: two tourists
-  Editor->show();
-  QApplication::processEvents();
-  TvkoOrderBookCustomOrderEditBox* Box = nullptr;
-  for (TpulAction* A : Editor->TourPointActions())
-    if (A->Tag() == 105 && Editor->NavigateTo(A)) Box = dynamic_cast<TvkoOrderBookCustomOrderEditBox*>(Editor->GetCurrentOrderBox());
+  auto* Box = OpenDemoBookBox<TvkoOrderBookCustomOrderEditBox>(*Editor, Variant(1), 105);  // book 1520: two tourists
   ASSERT_NE(Box, nullptr);
   EXPECT_EQ(Box->pcOrderDataDetail->tabText(0).toStdString(), "Произвольный заказ");
   ASSERT_TRUE(Editor->AddNewOrder());
@@ -149,4 +149,58 @@ TEST_F(TCustomBoxTest, ACustomOrderIsAddedThroughItsController) {
   EXPECT_EQ(Count("SELECT count(*) FROM vko_customordertourist t JOIN vko_customorder o ON o.Id = t.CustomOrderId "
                   "WHERE o.OrderBookId = 1"),
             2);
+}
+
+TEST_F(TCustomBoxTest, CostsCommissionAndTheTimeLimitAreWrittenToTheOrder) {
+  auto* Box = OpenDemoBookBox<TvkoOrderBookCustomOrderEditBox>(*Editor, Variant(1), 105);
+  ASSERT_NE(Box, nullptr);
+  Box->OnHasRight = [](const std::string&) { return true; };
+  ASSERT_TRUE(Editor->AddNewOrder());
+  TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+  const Variant N = Variant::Null(), Rub = Variant(1);
+  // Each money value is split into the order's sum and currency (a commission's added value is not kept).
+  struct Case {
+    const char* Name;
+    TvkoCustomOrderMoneyEdit* Editor;
+    Variant Packet;
+    std::vector<const char*> Fields;
+    std::vector<Variant> Values;
+  };
+  const Case Cases[] = {
+      {"cost", Box->eCost, BuildAbsoluteMoneyValuePacket(Variant(12500.0), Rub), {"Cost", "CostCurrencyId"}, {Variant(12500.0), Rub}},
+      {"nominal cost", Box->eNominalCostValue, BuildAbsoluteMoneyValuePacket(Variant(9000.0), Rub), {"NominalCost", "NominalCurrencyId"},
+       {Variant(9000.0), Rub}},
+      {"commission in percent", Box->eCommission, BuildMoneyValuePacket(N, N, Variant(10.0), Rub),
+       {"CommissionPercent", "CommissionSum", "CommissionCurrencyId"}, {Variant(10.0), N, Rub}},
+      {"commission as an added value only", Box->eCommission, BuildMoneyValuePacket(N, Variant(500.0), N, Rub),
+       {"CommissionPercent", "CommissionSum", "CommissionCurrencyId"}, {N, N, Rub}},
+  };
+  for (const Case& C : Cases) {
+    C.Editor->SetEditValueAsTyped(C.Packet, true);
+    for (size_t I = 0; I < C.Fields.size(); ++I) {
+      const Variant V = Order->FieldByName(C.Fields[I])->Value();
+      if (VarIsEmptyValue(C.Values[I]))
+        EXPECT_TRUE(VarIsEmptyValue(V)) << C.Name << " " << C.Fields[I];
+      else
+        EXPECT_DOUBLE_EQ(VarToFloatOrZero(V), VarToFloatOrZero(C.Values[I])) << C.Name << " " << C.Fields[I];
+    }
+  }
+  // Penalties are shown for an annulled order only; nominal and initial costs with their right.
+  EXPECT_FALSE(Box->eCustomerPenalty->isVisibleTo(Box));
+  EXPECT_FALSE(Box->eSupplierPenalty->isVisibleTo(Box));
+  EXPECT_TRUE(Box->eNominalCostValue->isVisibleTo(Box));
+  EXPECT_NE(Box->eCost->GetProperties()->GetDisplayText(Box->eCost->EditValue()).find("12"), std::string::npos);
+  // The time limit typed in local time is kept in UTC; emptied, it is none.
+  const double Local = 46540.75;  // 3 June 2027 18:00
+  Box->eTimelimit->SetEditValueAsTyped(Variant(TDateTime(Local)), true);
+  EXPECT_DOUBLE_EQ(VarToFloatOrZero(Order->FieldByName("Timelimit")->Value()), double(LocalTimeToUTCTime(true, TDateTime(Local))));
+  Box->eTimelimit->SetEditValueAsTyped(Variant::Null(), true);
+  EXPECT_TRUE(Order->FieldByName("Timelimit")->IsNull());
+  QApplication::processEvents();
+  // The values stay shown (as money texts) after the other fields of the order changed.
+  EXPECT_FALSE(Box->eCost->EditingText().empty());
+  EXPECT_FALSE(VarIsEmptyValue(Order->FieldByName("CostValue")->Value()));
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "CustomOrderEditBoxCosts").empty());
+  ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_customorder WHERE OrderBookId = 1 AND Cost = 12500 AND NominalCost = 9000"), 1);
 }
