@@ -119,6 +119,8 @@ const TPackets& Packets() {
     Empty.CreateDataSet();
     Categories.FieldDefs().Add("RoomCategoryId", ftInteger);
     Categories.CreateDataSet();
+    // A server's packets carry no change log: the prepared ones are merged like them.
+    for (TpulClientDataSet* D : {&Rows, &Cells, &Empty, &Options, &Categories}) D->MergeChangeLog();
     Out.Rows = Rows.Data();
     Out.Cells = Cells.Data();
     Out.Timetables = Empty.Data();
@@ -135,7 +137,6 @@ struct TBoard {
   TvkcHotelContractResourceLoadBox Box;
   TgarBoardView View;
   TvkcHotelReservationGrid Grid{&View};
-  QImage Image{Width, Height, QImage::Format_ARGB32_Premultiplied};
   TBoard() {
     const TPackets& P = Packets();
     Rows.SetData(P.Rows);
@@ -153,16 +154,23 @@ struct TBoard {
     auto Params = Box.CreateBoardParams();
     Grid.LoadBoard(*Params, Box.GetDataSets());
   }
-  void Paint() { View.viewport()->render(&Image); }
+  void Paint(QImage& Target) { View.viewport()->render(&Target); }
   int VisibleCells() const {
     const int Cols = (Width - 120) / View.ColumnWidth + 1, Lines = (Height - View.HeaderHeight()) / View.DataRowHeight + 1;
     return Cols * Lines;
   }
 };
 
-// The peer: as many filled rectangles as the board paints cells, of the same size.
-double PlainRectangles(int Count, int W, int H) {
+// A target image in memory already: neither the board nor the peer pays the first touch of its pages
+// (a window's backing store is not new at every paint).
+QImage Target() {
   QImage Image(Width, Height, QImage::Format_ARGB32_Premultiplied);
+  Image.fill(Qt::white);
+  return Image;
+}
+
+// The peer: as many filled rectangles as the board has cells (or paints), of the same size.
+double PlainRectangles(QImage& Image, int Count, int W, int H) {
   const double T0 = CpuSeconds();
   QPainter P(&Image);
   const int PerLine = Width / W;
@@ -174,24 +182,29 @@ double PlainRectangles(int Count, int W, int H) {
 void BM_HotelBoardFirstView(benchmark::State& State) {
   App();
   Packets();
-  { TBoard Warm; Warm.Paint(); }  // fonts and styles load once
-  double Board = 0, Plain = 0, Mb = 0;
+  QImage Image = Target(), PeerImage = Target();
+  { TBoard Warm; Warm.Paint(Image); }  // fonts and styles load once
+  double Board = 0, Plain = 0, Visible = 0, Mb = 0;
   for (auto _ : State) {
     malloc_trim(0);
     const size_t Before = mallinfo2().uordblks, PoolBefore = garPoolBytesHeld();
     const double T0 = CpuSeconds();
     auto B = std::make_unique<TBoard>();
-    B->Paint();
+    B->Paint(Image);
     const double T = CpuSeconds() - T0;
     // The heap's part and the regions of the items' and painters' pool.
     Mb = (double(mallinfo2().uordblks) - double(Before) + double(garPoolBytesHeld()) - double(PoolBefore)) / (1024 * 1024);
-    const double Peer = PlainRectangles(B->VisibleCells(), B->View.ColumnWidth, B->View.DataRowHeight);
+    // The peer paints a plain rectangle for every cell of the board, as the board builds one for
+    // every cell; the screen's worth of rectangles alone is told too.
+    const double Peer = PlainRectangles(PeerImage, Rooms * Days, B->View.ColumnWidth, B->View.DataRowHeight);
+    Visible += PlainRectangles(PeerImage, B->VisibleCells(), B->View.ColumnWidth, B->View.DataRowHeight);
     State.SetIterationTime(T);
     Board += T, Plain += Peer;
   }
   State.counters["board_ms"] = Board * 1000 / double(State.iterations());
   State.counters["plain_ms"] = Plain * 1000 / double(State.iterations());
   State.counters["board_over_plain"] = Board / Plain;
+  State.counters["board_over_screen_plain"] = Board / Visible;
   State.counters["board_MB"] = Mb;
 }
 BENCHMARK(BM_HotelBoardFirstView)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -199,16 +212,17 @@ BENCHMARK(BM_HotelBoardFirstView)->UseManualTime()->Unit(benchmark::kMillisecond
 void BM_HotelBoardScrollOneScreen(benchmark::State& State) {
   App();
   TBoard B;
-  B.Paint();
+  QImage Image = Target(), PeerImage = Target();
+  B.Paint(Image);
   double Board = 0, Plain = 0;
   int Step = 0;
   for (auto _ : State) {
     const double T0 = CpuSeconds();
     const int Page = B.View.horizontalScrollBar()->pageStep();
     B.View.SetLeftPos((++Step % 8) * Page);
-    B.Paint();
+    B.Paint(Image);
     const double T = CpuSeconds() - T0;
-    const double Peer = PlainRectangles(B.VisibleCells(), B.View.ColumnWidth, B.View.DataRowHeight);
+    const double Peer = PlainRectangles(PeerImage, B.VisibleCells(), B.View.ColumnWidth, B.View.DataRowHeight);
     State.SetIterationTime(T);
     Board += T, Plain += Peer;
   }
@@ -221,7 +235,8 @@ BENCHMARK(BM_HotelBoardScrollOneScreen)->UseManualTime()->Unit(benchmark::kMilli
 void BM_HotelBoardHitTest(benchmark::State& State) {
   App();
   TBoard B;
-  B.Paint();
+  QImage Image = Target();
+  B.Paint(Image);
   const int Left = B.View.FixedWidth(), Top = B.View.HeaderHeight();
   const int Step = 3;  // every third pixel each way: several points a cell, fractions inside cells
   double Board = 0, Plain = 0;
@@ -277,8 +292,8 @@ void BM_DemoSeasonBoardOpen(benchmark::State& State) {
   }
   double Board = 0, Peer = 0;
   int Days = 0, Rows = 0;
+  QImage Image = Target(), PeerImage = Target();
   for (auto _ : State) {
-    QImage Image(Width, Height, QImage::Format_ARGB32_Premultiplied);
     double T0 = CpuSeconds();
     auto D = std::make_unique<TvkcHotelContractResourceDialog>();
     D->resize(Width, Height);
@@ -300,7 +315,7 @@ void BM_DemoSeasonBoardOpen(benchmark::State& State) {
       benchmark::DoNotOptimize(Plain.RecordCount());
     }
     const double Read = CpuSeconds() - T0;
-    const double P = Read + PlainRectangles(Cells, W, H);
+    const double P = Read + PlainRectangles(PeerImage, Cells, W, H);
     State.SetIterationTime(T);
     Board += T, Peer += P;
   }
@@ -318,7 +333,8 @@ void BM_DemoSeasonBoardScroll(benchmark::State& State) {
   TvkcHotelContractResourceDialog D;
   D.resize(Width, Height);
   D.Open(Variant(DemoContract), "ДГ-2027/01", nullptr, DemoServer().Providers);
-  QImage Image(D.ResourceGridView->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+  QImage Image(D.ResourceGridView->viewport()->size(), QImage::Format_ARGB32_Premultiplied), PeerImage = Target();
+  Image.fill(Qt::white);
   D.ResourceGridView->viewport()->render(&Image);
   double Board = 0, Plain = 0;
   int Step = 0;
@@ -328,7 +344,7 @@ void BM_DemoSeasonBoardScroll(benchmark::State& State) {
     D.ResourceGridView->SetLeftPos((++Step % 8) * Page);
     D.ResourceGridView->viewport()->render(&Image);
     const double T = CpuSeconds() - T0;
-    const double Peer = PlainRectangles(DemoVisibleCells(D), D.ResourceGridView->ColumnWidth, D.ResourceGridView->DataRowHeight);
+    const double Peer = PlainRectangles(PeerImage, DemoVisibleCells(D), D.ResourceGridView->ColumnWidth, D.ResourceGridView->DataRowHeight);
     State.SetIterationTime(T);
     Board += T, Plain += Peer;
   }

@@ -154,6 +154,7 @@ std::vector<TDSChangeItem> TDSBase::BuildChangeList(bool Complete, int32_t Paren
 }
 
 int32_t TDSBase::CountChanges(int32_t ParentRecId) const {
+  if (FLog.empty()) return 0;  // asked often of data that was never changed
   int32_t n = 0;
   for (const TDSChangeItem& it : BuildChangeList(false, ParentRecId)) {
     if (it.Kind != 0) ++n;

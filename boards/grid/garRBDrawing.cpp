@@ -1,6 +1,7 @@
 #include "boards/grid/garRBDrawing.h"
 
 #include <QFontMetrics>
+#include <QPainter>
 #include <QStaticText>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <map>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 // ---- colours ------------------------------------------------------------------------------------
 
@@ -176,6 +178,16 @@ struct TgarCanvas::TFontEntry {
     int32_t Width = 0;
     QStaticText Static;
     bool Prepared = false;
+    // The text as the painter draws it on a plain background of one pixel value in one pen: the
+    // rectangle of pixels it changes (its ink), placed from the text's origin. Captions are few and
+    // drawn on cells of a few colours, so copying these pixels replaces most glyph blending.
+    struct TInk {
+      uint32_t Pen = 0, Back = 0;
+      QImage::Format Format = QImage::Format_Invalid;
+      int32_t DX = 0, DY = 0;
+      QImage Pixels;  // null: the text changes no pixel
+    };
+    std::vector<TInk> Inks;
   };
   explicit TFontEntry(const QFont& F) : Font(F), Metrics(F), Height(Metrics.height()), Ascent(Metrics.ascent()) {}
   QFont Font;
@@ -218,16 +230,15 @@ int32_t TgarCanvas::TextWidth(const std::string& Text) { return CurrentFont().Te
 
 int32_t TgarCanvas::TextHeight(const std::string&) { return CurrentFont().Height; }
 
+namespace {
+bool CopyInk(TgarCanvas& C, TgarCanvas::TFontEntry& F, TgarCanvas::TFontEntry::TText& T, const TgarRect& Clip,
+             int32_t X, int32_t Y);
+}  // namespace
+
 void TgarCanvas::TextRect(const TgarRect& Clip, int32_t X, int32_t Y, const std::string& Text) {
   if (Clip.IsEmpty()) return;
   TFontEntry& F = CurrentFont();
   TFontEntry::TText& T = F.Text(Text);
-  // Clipped only when the text leaves the clip rectangle.
-  const bool Clip_ = X < Clip.Left || Y < Clip.Top || X + T.Width > Clip.Right || Y + F.Height > Clip.Bottom;
-  if (Clip_) Painter.setClipRect(Clip.ToQRect());
-  if (FPainterFont != &F) Painter.setFont(F.Font), FPainterFont = &F;
-  Painter.setPen(ToQColor(FontColor));
-  FPenSet = false;
   if (!T.Prepared) {
     T.Static.setText(QString::fromStdString(Text));
     T.Static.setTextFormat(Qt::PlainText);
@@ -235,9 +246,78 @@ void TgarCanvas::TextRect(const TgarRect& Clip, int32_t X, int32_t Y, const std:
     T.Static.prepare(QTransform(), F.Font);
     T.Prepared = true;
   }
+  // Clipped only when the text leaves the clip rectangle.
+  const bool Clip_ = X < Clip.Left || Y < Clip.Top || X + T.Width > Clip.Right || Y + F.Height > Clip.Bottom;
+  if (DirectPixels() && CopyInk(*this, F, T, Clip_ ? Clip : TgarRect{0, 0, Image.width(), Image.height()}, X, Y)) return;
+  if (Clip_) Painter.setClipRect(Clip.ToQRect());
+  if (FPainterFont != &F) Painter.setFont(F.Font), FPainterFont = &F;
+  Painter.setPen(ToQColor(FontColor));
+  FPenSet = false;
   Painter.drawStaticText(X, Y, T.Static);
   if (Clip_) Painter.setClipping(false);
 }
+
+namespace {
+// Copies the text's pixels as the painter would write them when it lies on a plain background within
+// Clip; false when the painter has to draw it.
+bool CopyInk(TgarCanvas& C, TgarCanvas::TFontEntry& F, TgarCanvas::TFontEntry::TText& T, const TgarRect& Clip,
+             int32_t X, int32_t Y) {
+  QImage& Image = C.Image;
+  TgarRect Area;
+  if (!IntersectRect(Area, Clip, TgarRect{0, 0, Image.width(), Image.height()})) return true;  // nothing shows
+  // The background: the pixel under the middle of the text (inside the area); the ink is copied only
+  // where every pixel it covers has that value, so the copy is exactly what the painter would write.
+  const int32_t BX = std::clamp(X + T.Width / 2, Area.Left, Area.Right - 1);
+  const int32_t BY = std::clamp(Y + F.Height / 2, Area.Top, Area.Bottom - 1);
+  const TPixelRows Rows(Image);
+  const uint32_t Back = Rows[BY][BX], Pen = ColorToPixel(C.FontColor);
+  const QImage::Format Format = Image.format();
+  TgarCanvas::TFontEntry::TText::TInk* Ink = nullptr;
+  for (auto& I : T.Inks)
+    if (I.Pen == Pen && I.Back == Back && I.Format == Format) Ink = &I;
+  if (!Ink) {
+    if (T.Inks.size() >= 8) return false;  // a text on many backgrounds: drawn as it comes
+    const int32_t Pad = F.Height;  // room for glyphs that reach past the advance or the line
+    QImage Picture(T.Width + 2 * Pad, F.Height + 2 * Pad, Format);
+    Picture.fill(Back);
+    {
+      QPainter P(&Picture);
+      P.setRenderHints(C.Painter.renderHints());
+      P.setFont(F.Font);
+      P.setPen(ToQColor(C.FontColor));
+      P.drawStaticText(Pad, Pad, T.Static);
+    }
+    int32_t L = Picture.width(), R = -1, Top = Picture.height(), Bottom = -1;
+    for (int32_t PY = 0; PY < Picture.height(); ++PY) {
+      const auto* Line = reinterpret_cast<const uint32_t*>(Picture.constScanLine(PY));
+      for (int32_t PX = 0; PX < Picture.width(); ++PX)
+        if (Line[PX] != Back) L = std::min(L, PX), R = std::max(R, PX), Top = std::min(Top, PY), Bottom = std::max(Bottom, PY);
+    }
+    TgarCanvas::TFontEntry::TText::TInk New;
+    New.Pen = Pen, New.Back = Back, New.Format = Format;
+    if (R >= 0) {
+      New.DX = L - Pad, New.DY = Top - Pad;
+      New.Pixels = Picture.copy(L, Top, R - L + 1, Bottom - Top + 1);
+    }
+    T.Inks.push_back(std::move(New));
+    Ink = &T.Inks.back();
+  }
+  if (Ink->Pixels.isNull()) return true;
+  TgarRect Dest;
+  const TgarRect Whole{X + Ink->DX, Y + Ink->DY, X + Ink->DX + Ink->Pixels.width(), Y + Ink->DY + Ink->Pixels.height()};
+  if (!IntersectRect(Dest, Whole, Area)) return true;
+  for (int32_t PY = Dest.Top; PY < Dest.Bottom; ++PY) {
+    const uint32_t* Line = Rows[PY];
+    for (int32_t PX = Dest.Left; PX < Dest.Right; ++PX)
+      if (Line[PX] != Back) return false;  // not a plain background: the painter blends
+  }
+  for (int32_t PY = Dest.Top; PY < Dest.Bottom; ++PY) {
+    const auto* From = reinterpret_cast<const uint32_t*>(Ink->Pixels.constScanLine(PY - Whole.Top)) + (Dest.Left - Whole.Left);
+    std::copy(From, From + (Dest.Right - Dest.Left), Rows[PY] + Dest.Left);
+  }
+  return true;
+}
+}  // namespace
 
 struct TgarTextCache::TImpl {
   struct TEntry {

@@ -152,6 +152,7 @@ void TvkcHotelContractResourceLoadBox::LoadFromDataSets(const std::vector<TDataS
 
 void TvkcHotelContractResourceLoadBox::BuildIndex() {
   FOptionsIndexed = false;
+  FOptionsSet = nullptr, FOptionsClient = nullptr;
   FCellsIndexed = false;
   FRowInfo.clear();
   FCells.clear();
@@ -203,6 +204,7 @@ void TvkcHotelContractResourceLoadBox::ClearData() {
   FRowInfo.clear();
   FOptions.clear();
   FOptionsIndexed = false;
+  FOptionsSet = nullptr, FOptionsClient = nullptr;
   for (auto& N : FNested) N->Close();
 }
 
@@ -318,7 +320,9 @@ const TvkcHotelContractResourceLoadBox::TOption* TvkcHotelContractResourceLoadBo
 }
 
 int64_t TvkcHotelContractResourceLoadBox::OptionsSignature(TDataSet* O) {
-  auto* C = dynamic_cast<TpulCustomClientDataSet*>(O);
+  // Asked for every stay of a board: the cast is made once per dataset.
+  if (O != FOptionsSet) FOptionsSet = O, FOptionsClient = dynamic_cast<TpulCustomClientDataSet*>(O);
+  TpulCustomClientDataSet* C = FOptionsClient;
   return (int64_t(O->RecordCount()) << 32) | uint32_t(C && C->LogChanges() ? C->ChangeCount() : 0);
 }
 

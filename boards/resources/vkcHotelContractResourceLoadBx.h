@@ -15,6 +15,7 @@
 class TgarClientDataSet;
 class TgarConnectionBroker;
 class TpulClientDataSet;
+class TpulCustomClientDataSet;
 class IAppServer;
 
 class TvkcHotelContractResourceLoadBoxParams : public TvkcResourceLoadBoxParams {
@@ -160,8 +161,10 @@ private:
   };
   const TOption* FindOption(const Variant& HotelSetId, TgarDate Day);
   void IndexOptions();
-  static int64_t OptionsSignature(TDataSet* Options);
+  int64_t OptionsSignature(TDataSet* Options);
   int64_t FOptionsSignature = 0;
+  TDataSet* FOptionsSet = nullptr;  // the options dataset last asked, and it as a client dataset
+  TpulCustomClientDataSet* FOptionsClient = nullptr;
   std::vector<TOption> FOptions;  // the hotel set options in their order, read on first use after a load
   bool FOptionsIndexed = false;
   std::unique_ptr<TgarClientDataSet> FRoot;

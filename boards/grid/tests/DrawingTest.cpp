@@ -2,6 +2,8 @@
 // colour ramps and pattern variants, checked pixel by pixel on small images.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "boards/grid/garRBDrawing.h"
 
 namespace {
@@ -232,4 +234,43 @@ TEST(BoardDrawing, DirectFillsAndLinesWriteThePixelsThePainterWrites) {
     for (int Y = 0; Y < 12; ++Y)
       for (int X = 0; X < 16; ++X) ASSERT_EQ(Px(Direct, X, Y), Px(Painted, X, Y)) << C.What << " at " << X << "," << Y;
   }
+}
+
+TEST(BoardDrawing, TextsCopiedOntoPlainBackgroundsWriteThePixelsThePainterWrites) {
+  // A text on one plain colour is copied from its first drawing; over other pixels (a line under it)
+  // or clipped, the copy must still read exactly as the painter's drawing, or the painter draws it.
+  struct Case {
+    const char* What;
+    const char* Text;
+    int X, Y;
+    TgarRect Clip;
+    bool Line;  // a line across the text's place first
+    uint32_t Back;
+    TColor Pen;
+  } Cases[] = {{"plain", "5", 6, 3, {0, 0, 40, 24}, false, 0xFFFFFFFF, 0x00000000},
+               {"again", "5", 20, 4, {0, 0, 40, 24}, false, 0xFFFFFFFF, 0x00000000},
+               {"other pen", "5", 6, 3, {0, 0, 40, 24}, false, 0xFFFFFFFF, 0x000000FF},
+               {"other back", "?", 6, 3, {0, 0, 40, 24}, false, 0xFF80C0E0, 0x00000000},
+               {"over a line", "12", 6, 3, {0, 0, 40, 24}, true, 0xFFFFFFFF, 0x00000000},
+               {"clipped", "C", 6, 3, {0, 0, 10, 12}, false, 0xFFFFFFFF, 0x00000000},
+               {"leaves the image", "77", 34, 16, {0, 0, 40, 24}, false, 0xFFFFFFFF, 0x00000000},
+               {"clip outside", "1", 6, 3, {50, 50, 60, 60}, false, 0xFFFFFFFF, 0x00000000}};
+  for (int Round = 0; Round < 2; ++Round)  // the second round copies what the first one kept
+    for (const Case& C : Cases) {
+      QImage Direct = Image(40, 24, C.Back), Painted = Image(40, 24, C.Back);
+      for (QImage* I : {&Direct, &Painted}) {
+        TgarCanvas Canvas(*I);
+        Canvas.ForceQtDrawing = I == &Painted;
+        if (C.Line) Canvas.PenColor = 0x000000FF, Canvas.MoveTo(0, 9), Canvas.LineTo(40, 9);
+        Canvas.FontColor = C.Pen;
+        Canvas.TextRect(C.Clip, C.X, C.Y, C.Text);
+      }
+      bool Inked = false;
+      for (int Y = 0; Y < 24; ++Y)
+        for (int X = 0; X < 40; ++X) {
+          ASSERT_EQ(Px(Direct, X, Y), Px(Painted, X, Y)) << C.What << " at " << X << "," << Y;
+          Inked |= Px(Direct, X, Y) != C.Back && !(C.Line && Y == 9);
+        }
+      EXPECT_EQ(Inked, std::string(C.What) != "clip outside") << C.What;
+    }
 }
