@@ -58,24 +58,6 @@ const char* const OfferFields[] = {"TransportTypeId", "DeparturePointId", "Arriv
 const char* const OfferSeatFields[] = {"TouristTypeId", "IsReserved", "IsRoundTripTicket", "IsAvoided", "IsConfirmed", "Cost",
                                        "CostCurrencyId"};
 
-// The name of the tourist on the tourists' current row.
-std::string CurrentTouristName(TDataSet* Tourists) {
-  return GetFieldTextIn(Tourists ? Tourists->FindField("FullName_multilanguage") : nullptr, GetCurrentLanguage());
-}
-
-std::string TouristName(TDataSet* Tourists, const Variant& Id) {
-  if (!Tourists || VarIsEmptyValue(Id)) return std::string();
-  const TBookmark Mark = Tourists->GetBookmark();
-  std::string Name;
-  for (Tourists->First(); !Tourists->Eof(); Tourists->Next())
-    if (VarToIntOrZero(ValueOf(Tourists, "Id")) == VarToIntOrZero(Id)) {
-      Name = CurrentTouristName(Tourists);
-      break;
-    }
-  Tourists->GotoBookmark(Mark);
-  return Name;
-}
-
 }  // namespace
 
 TvkoOrderBookTripOrderEditBox::TvkoOrderBookTripOrderEditBox(QWidget* Owner) : TvkoOrderItemEditBox(102, Owner) {
@@ -115,25 +97,45 @@ TvkoOrderBookTripOrderEditBox::TvkoOrderBookTripOrderEditBox(QWidget* Owner) : T
       ShowError(E.what());
     }
   });
-  gSeats = new QTableWidget(tsOrderDataDetail);
-  gSeats->setObjectName("gTranspPlace");
-  gSeats->setColumnCount(6);
-  gSeats->setHorizontalHeaderLabels({"Место", "Тип туриста", "Турист", "№ билета", "№ брони", "Подтверждено"});
-  gSeats->verticalHeader()->setVisible(false);
-  gSeats->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  gSeats->horizontalHeader()->setStretchLastSection(true);
+  // The order's leg and, for a round trip, its other leg beside it.
   pTrip = new QWidget(tsOrderDataDetail);
   pTrip->setObjectName("pTrip");
   auto* V = new QVBoxLayout(pTrip);
   V->setContentsMargins(0, 0, 0, 0);
   Bar->setParent(pTrip);
-  gSeats->setParent(pTrip);
   V->addWidget(Bar);
-  V->addWidget(gSeats, 1);
+  auto* LegsRow = new QHBoxLayout;
+  vkoOrderBookTranspOrderLinkEditBoxNotBack = new TvkoOrderBookTranspOrderLinkEditBox(false, pTrip);
+  vkoOrderBookTranspOrderLinkEditBoxBack = new TvkoOrderBookTranspOrderLinkEditBox(true, pTrip);
+  LegsRow->addWidget(vkoOrderBookTranspOrderLinkEditBoxNotBack, 1);
+  LegsRow->addWidget(vkoOrderBookTranspOrderLinkEditBoxBack, 1);
+  V->addLayout(LegsRow, 1);
+  gSeats = vkoOrderBookTranspOrderLinkEditBoxNotBack->gTranspPlace;
   Fields->addWidget(pTrip, Fields->rowCount(), 0, 1, -1);
+  for (auto* Leg : {vkoOrderBookTranspOrderLinkEditBoxNotBack, vkoOrderBookTranspOrderLinkEditBoxBack}) {
+    Leg->OnSeatTouristChanged = [this, Leg](int32_t SeatRow, const Variant& Tourist) {
+      // After the signal: the change rebuilds the seat rows and their editors.
+      PostponeCall(this, [this, Leg, SeatRow, Tourist] {
+        try {
+          ChangeLegSeatTourist(Leg, SeatRow, Tourist);
+        } catch (const std::exception& E) {
+          ShowError(E.what());
+        }
+        RefreshSeats();
+      });
+    };
+    Leg->OnTicketButton = [this, Leg](int32_t SeatRow) {
+      try {
+        AddLegSeatTicket(Leg, SeatRow);
+      } catch (const EAbort&) {
+      } catch (const std::exception& E) {
+        ShowError(E.what());
+      }
+    };
+  }
   connect(bAddTicket, &QPushButton::clicked, this, [this] {
     try {
-      AddSeatTicket(std::max(0, gSeats->currentRow()));
+      AddSeatTicket(std::max(0, vkoOrderBookTranspOrderLinkEditBoxNotBack->SeatRowOfGridRow(std::max(0, gSeats->currentRow()))));
     } catch (const EAbort&) {
     } catch (const std::exception& E) {
       ShowError(E.what());
@@ -177,53 +179,77 @@ void TvkoOrderBookTripOrderEditBox::RefreshSeats() {
   TDataSet* Seats = Orders && Orders->Active() ? GetTranspOrderSeatDataSet(*Orders) : nullptr;
   TpulCustomDataFrame* BookFrame = Frame ? Frame->GetMasterFrame() : nullptr;
   TDataSet* Tourists = BookFrame ? GetTouristDataSetOfFrame(BookFrame) : nullptr;
-  gSeats->setRowCount(0);
+  TvkoOrderBookTranspOrderLinkEditBox* Shown = vkoOrderBookTranspOrderLinkEditBoxNotBack;
+  TvkoOrderBookTranspOrderLinkEditBox* Other = vkoOrderBookTranspOrderLinkEditBoxBack;
   eHasBackTranspOrder->setChecked(!VarIsEmptyValue(ValueOf(Orders, "BackTranspOrderId")));
-  if (!Seats || !Seats->Active()) return;
-  int Row = 0;
-  for (Seats->First(); !Seats->Eof(); Seats->Next(), ++Row) {
-    gSeats->setRowCount(Row + 1);
-    const int32_t Type = VarToIntOrZero(ValueOf(Seats, "TouristTypeId"));
-    const std::string Texts[] = {std::to_string(Row + 1),
-                                 Type == 2 ? "Турист без места" : Type == 1 ? "Взрослый" : std::to_string(Type),
-                                 TouristName(Tourists, ValueOf(Seats, "TouristId")),
-                                 VarToTextDef(ValueOf(Seats, "TicketNumber"), ""),
-                                 VarToTextDef(ValueOf(Seats, "ReservationNumber"), ""),
-                                 VarIsEmptyValue(ValueOf(Seats, "IsConfirmed")) ? std::string()
-                                 : VarToBoolOrFalse(ValueOf(Seats, "IsConfirmed")) ? "Да"
-                                                                                   : "Нет"};
-    for (int C = 0; C < 6; ++C) gSeats->setItem(Row, C, new QTableWidgetItem(QString::fromStdString(Texts[C])));
-    // The tourist of a seat is chosen among the book's tourists.
-    if (Tourists && !VarToBoolOrFalse(ValueOf(Seats, "IsAvoided"))) {
-      auto* Choice = new QComboBox(gSeats);
-      Choice->setObjectName("eSeatTourist" + QString::number(Row));
-      Choice->addItem(QString(), QVariant());
-      const TBookmark Mark = Tourists->GetBookmark();
-      for (Tourists->First(); !Tourists->Eof(); Tourists->Next()) {
-        const int32_t Id = VarToIntOrZero(ValueOf(Tourists, "Id"));
-        Choice->addItem(QString::fromStdString(CurrentTouristName(Tourists)), Id);
-      }
-      Tourists->GotoBookmark(Mark);
-      const Variant Current = ValueOf(Seats, "TouristId");
-      Choice->setCurrentIndex(VarIsEmptyValue(Current) ? 0 : std::max(0, Choice->findData(VarToIntOrZero(Current))));
-      connect(Choice, qOverload<int>(&QComboBox::activated), this, [this, Choice, Row](int) {
-        const QVariant Id = Choice->currentData();
-        const Variant Tourist = Id.isValid() ? Variant(Id.toInt()) : Variant::Null();
-        // After the signal: the change rebuilds the seat rows and their editors.
-        PostponeCall(this, [this, Row, Tourist] {
-          try {
-            ChangeSeatTourist(Row, Tourist);
-          } catch (const std::exception& E) {
-            ShowError(E.what());
-          }
-          RefreshSeats();
-        });
-      });
-      gSeats->setCellWidget(Row, 2, Choice);
+  if (!Orders || !Orders->Active() || Orders->IsEmpty()) {
+    Shown->Clear();
+    Other->Clear();
+    Other->setVisible(false);
+    return;
+  }
+  const bool IsReturn = VarToBoolOrFalse(ValueOf(Orders, "IsBackTranspOrder"));
+  Shown->gfTop->setTitle(IsReturn ? "   Обратно:" : "   Туда:");
+  Shown->ShowLeg(Orders, Seats && Seats->Active() ? Seats : nullptr, Tourists);
+  // The other leg of a round trip, read on a clone: the shown order keeps its row.
+  const Variant Other_ = OtherLegNumber();
+  Other->setVisible(!VarIsEmptyValue(Other_));
+  Other->Clear();
+  if (!VarIsEmptyValue(Other_))
+    if (auto* Client = dynamic_cast<TpulCustomClientDataSet*>(Orders)) {
+      TvkoClone C(*Client);
+      for (C->First(); !C->Eof(); C->Next())
+        if (VarSameValues(ValueOf(C.get(), "OrderNumber"), Other_)) {
+          Other->gfTop->setTitle(VarToBoolOrFalse(ValueOf(C.get(), "IsBackTranspOrder")) ? "   Обратно:" : "   Туда:");
+          TDataSet* OtherSeats = C->FindField(dfnTranspOrderSeat) ? GetTranspOrderSeatDataSet(*C) : nullptr;
+          Other->ShowLeg(C.get(), OtherSeats && OtherSeats->Active() ? OtherSeats : nullptr, Tourists);
+          break;
+        }
+    }
+}
+
+Variant TvkoOrderBookTripOrderEditBox::OtherLegNumber() {
+  TDataSet* Orders = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
+  if (!Orders || !Orders->Active() || Orders->IsEmpty()) return Variant::Null();
+  const Variant Id = ValueOf(Orders, "Id"), Back = ValueOf(Orders, "BackTranspOrderId");
+  Variant Other = Variant::Null();
+  if (auto* Client = dynamic_cast<TpulCustomClientDataSet*>(Orders)) {
+    TvkoClone C(*Client);
+    for (C->First(); !C->Eof(); C->Next()) {
+      const bool IsOther = VarIsEmptyValue(Back) ? VarSameValues(ValueOf(C.get(), "BackTranspOrderId"), Id)
+                                                 : VarSameValues(ValueOf(C.get(), "Id"), Back);
+      if (IsOther && !VarIsEmptyValue(ValueOf(C.get(), "Id"))) Other = ValueOf(C.get(), "OrderNumber");
     }
   }
-  Seats->First();
-  gSeats->resizeColumnsToContents();
+  return Other;
+}
+
+bool TvkoOrderBookTripOrderEditBox::ChangeLegSeatTourist(TvkoOrderBookTranspOrderLinkEditBox* Leg, int32_t SeatRow,
+                                                         const Variant& Tourist) {
+  if (Leg == vkoOrderBookTranspOrderLinkEditBoxNotBack) return ChangeSeatTourist(SeatRow, Tourist);
+  // The other leg: its order is shown for the change, then the order the user was on again.
+  TDataSet* Orders = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
+  const Variant Number = ValueOf(Orders, "OrderNumber");
+  if (!LocateLeg(Leg->OrderNumber())) return false;
+  const bool Changed = ChangeSeatTourist(SeatRow, Tourist);
+  LocateOrder(Number);
+  return Changed;
+}
+
+bool TvkoOrderBookTripOrderEditBox::AddLegSeatTicket(TvkoOrderBookTranspOrderLinkEditBox* Leg, int32_t SeatRow) {
+  if (Leg == vkoOrderBookTranspOrderLinkEditBoxNotBack) return AddSeatTicket(SeatRow);
+  TDataSet* Orders = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
+  const Variant Number = ValueOf(Orders, "OrderNumber");
+  if (!LocateLeg(Leg->OrderNumber())) return false;
+  bool Added = false;
+  try {
+    Added = AddSeatTicket(SeatRow);
+  } catch (...) {
+    LocateOrder(Number);
+    throw;
+  }
+  LocateOrder(Number);
+  return Added;
 }
 
 bool TvkoOrderBookTripOrderEditBox::AddSeatTicket(int32_t SeatRow) {
@@ -299,17 +325,7 @@ bool TvkoOrderBookTripOrderEditBox::ChangeSeatTourist(int32_t SeatRow, const Var
   // The other leg of a round trip: the return row the outbound names, or the outbound that names
   // this return row.
   const Variant Number = ValueOf(Orders, "OrderNumber");
-  const Variant Id = ValueOf(Orders, "Id");
-  const Variant Back = ValueOf(Orders, "BackTranspOrderId");
-  Variant OtherNumber = Variant::Null();
-  if (auto* Client = dynamic_cast<TpulCustomClientDataSet*>(Orders)) {
-    TvkoClone C(*Client);
-    for (C->First(); !C->Eof(); C->Next()) {
-      const bool IsOther = VarIsEmptyValue(Back) ? VarSameValues(ValueOf(C.get(), "BackTranspOrderId"), Id)
-                                                 : VarSameValues(ValueOf(C.get(), "Id"), Back);
-      if (IsOther && !VarIsEmptyValue(ValueOf(C.get(), "Id"))) OtherNumber = ValueOf(C.get(), "OrderNumber");
-    }
-  }
+  const Variant OtherNumber = OtherLegNumber();
   if (VarIsEmptyValue(OtherNumber) || VarIsEmptyValue(Old)) {
     const bool Applied = Frame->Apply();
     RefreshSeats();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "orders/boxes/vkoOrderItemEditBox.h"
+#include "orders/transport/vkoOrderBookTranspOrderLinkEditBx.h"
 #include "orders/transport/vkoTranspCacheTableLoadBx.h"
 #include "orders/transport/vkoTranspReservationBoardDlg.h"
 #include "orders/transport/vkoTranspReservationDlg.h"
@@ -73,7 +74,15 @@ public:
   QPushButton* bReserve = nullptr;
   QPushButton* bReservationBoard = nullptr;
   QPushButton* bOfferSearch = nullptr;
+  // The legs: the order shown and, for a round trip, its other leg. gSeats is the shown leg's seats.
+  TvkoOrderBookTranspOrderLinkEditBox* vkoOrderBookTranspOrderLinkEditBoxNotBack = nullptr;
+  TvkoOrderBookTranspOrderLinkEditBox* vkoOrderBookTranspOrderLinkEditBoxBack = nullptr;
   QTableWidget* gSeats = nullptr;
+  // The order number of the other leg of a round trip (Null for a one-way order).
+  Variant OtherLegNumber();
+  // A seat's tourist or ticket changed in either leg (its row in that leg's seats).
+  bool ChangeLegSeatTourist(TvkoOrderBookTranspOrderLinkEditBox* Leg, int32_t SeatRow, const Variant& Tourist);
+  bool AddLegSeatTicket(TvkoOrderBookTranspOrderLinkEditBox* Leg, int32_t SeatRow);
   QWidget* pTrip = nullptr;  // the round-trip choice, the reserve button and the seats
   // How the dialog is shown (modally by default; tests drive it themselves). True: booked.
   std::function<bool(TvkoTranspReservationDialog& Dialog)> OnExecuteReservationDialog;

@@ -46,6 +46,10 @@
 
 namespace {
 
+// The seat grid's columns of the tourist and the ticket number.
+constexpr int TouristColumn = TvkoOrderBookTranspOrderLinkEditBox::colTourist;
+constexpr int TicketColumn = TvkoOrderBookTranspOrderLinkEditBox::colTicketNumber;
+
 struct TTripBoxTest : ::testing::Test {
   TStandInServer Server{"transport_box"};
   std::shared_ptr<IrotDispatch> Root, Book;
@@ -163,8 +167,8 @@ TEST_F(TTripBoxTest, ARoundTripBookedFromTheSeatDialogFillsBothLegs) {
   EXPECT_TRUE(Messages.empty()) << Messages.front();
   // Two seats on the outbound order, the book's tourists on them; a return order with its seats.
   ASSERT_EQ(Box->gSeats->rowCount(), 2);
-  EXPECT_FALSE(Box->gSeats->item(0, 2)->text().isEmpty());
-  EXPECT_FALSE(Box->gSeats->item(1, 2)->text().isEmpty());
+  EXPECT_FALSE(Box->gSeats->item(0, TouristColumn)->text().isEmpty());
+  EXPECT_FALSE(Box->gSeats->item(1, TouristColumn)->text().isEmpty());
   EXPECT_FALSE(VarIsEmptyValue(Orders->FieldByName("BackTranspOrderId")->Value()));
   EXPECT_EQ(VarToIntOrZero(Orders->FieldByName("TripId")->Value()), 501);
   QApplication::processEvents();
@@ -201,8 +205,8 @@ TEST_F(TTripBoxTest, ARoundTripBookedFromTheSeatDialogFillsBothLegs) {
     AddTicketDialogHook() = nullptr;
     EXPECT_EQ(Asked, 1);
     // The seat row keeps the number (the grid reads it back from the seat).
-    EXPECT_EQ(Box->gSeats->item(0, 3)->text().toStdString(), "555 2104567890");
-    EXPECT_TRUE(Box->gSeats->item(1, 3)->text().isEmpty());
+    EXPECT_EQ(Box->gSeats->item(0, TicketColumn)->text().toStdString(), "555 2104567890");
+    EXPECT_TRUE(Box->gSeats->item(1, TicketColumn)->text().isEmpty());
     // The order row is posted with its seat, not left in editing.
     EXPECT_EQ(Orders->State(), dsBrowse);
     EXPECT_FALSE(Box->GetDataFrame()->IsEditing());
@@ -315,7 +319,7 @@ TEST_F(TTripBoxTest, ATouristChangedInOneLegIsMirroredToTheOther) {
   ASSERT_EQ(SeatTourists(true).size(), 2u);
   Box->RefreshSeats();
   // The first row's editor (rows rebuilt before leave their old editors to be deleted later).
-  auto* Choice = qobject_cast<QComboBox*>(Box->gSeats->cellWidget(0, 2));
+  auto* Choice = qobject_cast<QComboBox*>(Box->gSeats->cellWidget(0, TouristColumn));
   ASSERT_NE(Choice, nullptr);
   const int Index = Choice->findData(VarToIntOrZero(Newcomer));
   ASSERT_GT(Index, 0);
@@ -352,7 +356,7 @@ TEST_F(TTripBoxTest, ATouristChangedInOneLegIsMirroredToTheOther) {
     ASSERT_TRUE(Frame->Apply());
   }
   Box->RefreshSeats();
-  EXPECT_EQ(Box->gSeats->item(0, 2)->text().toStdString(), "Кузнецова Мария");
+  EXPECT_EQ(Box->gSeats->item(0, TouristColumn)->text().toStdString(), "Кузнецова Мария");
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "TripOrderEditBoxSeatTourist").empty());
 }
@@ -587,7 +591,7 @@ TEST_F(TTripBoxTest, AQueuedBookingHoldsEachLegOnItsQuotaAndShowsTheResults) {
     for (Seats->First(); !Seats->Eof(); Seats->Next())
       Marks.push_back(VarToBoolOrFalse(Seats->FieldByName("IsReserved")->Value()) ? "held" : "by request");
     EXPECT_EQ(Marks, (std::vector<std::string>{"held", "held", "held", "held", "by request"}));
-    EXPECT_FALSE(Box->gSeats->item(0, 2)->text().isEmpty());
+    EXPECT_FALSE(Box->gSeats->item(0, TouristColumn)->text().isEmpty());
     int Returns = 0;
     for (Orders->First(); !Orders->Eof(); Orders->Next())
       if (VarSameValues(Orders->FieldByName("Id")->Value(), ReturnId)) {

@@ -1,0 +1,310 @@
+#include "orders/transport/vkoOrderBookTranspOrderLinkEditBx.h"
+
+#include <QBrush>
+#include <QComboBox>
+#include <QFont>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulFieldText.h"
+#include "framework/garLanguageManager.h"
+#include "orders/model/vkoFieldShortcuts.h"
+#include "orders/transport/vkoTranspLegTexts.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonLookups.h"
+
+namespace {
+
+using vko_fields::ValueOf;
+
+std::string TextOf(TDataSet* D, const char* Name) {
+  TField* F = D ? D->FindField(Name) : nullptr;
+  if (!F || VarIsEmptyValue(F->Value())) return {};
+  if (std::string(Name).find("_multilanguage") != std::string::npos) return GetFieldTextIn(F, GetCurrentLanguage());
+  return VarToTextDef(F->Value(), "");
+}
+
+std::string DateText(const Variant& V, const char* Format = "dd.mm.yyyy") {
+  return VarIsEmptyValue(V) ? std::string() : FormatDateTime(Format, TDateTime(V.AsDouble()));
+}
+
+std::string MoneyText(const Variant& V) {
+  if (VarIsEmptyValue(V)) return {};
+  char Buffer[32];
+  std::snprintf(Buffer, sizeof Buffer, "%.2f", V.AsDouble());
+  return Buffer;
+}
+
+// A lookup's name of an id, or the id itself when the lookup does not know it.
+std::string LookupName(const char* Lookup, const char* Field, const Variant& Id) {
+  if (VarIsEmptyValue(Id)) return {};
+  if (TpulCustomClientDataSet* L = FindVkcLookup(Lookup); L && L->Active() && L->FindField(Field)) {
+    const Variant N = L->Lookup("Id", Id, Field);
+    if (!VarIsEmptyValue(N)) return VarToStr(N);
+  }
+  return VarToTextDef(Id, "");
+}
+
+std::string TouristTypeName(int32_t Type) {
+  if (Type == 1) return "Взрослый";
+  if (Type == 2) return "Турист без места";
+  return LookupName("cdsTouristTypeLookup", "ShortName", Variant(Type));
+}
+
+// The seat's mark: reserved in the quota or block, taken on request, or issued.
+std::string ReservedText(const Variant& V) {
+  if (VarIsEmptyValue(V)) return {};
+  const int32_t Mark = V.VarType() == varBoolean ? (V.AsBoolean() ? 1 : 0) : VarToIntOrZero(V);
+  if (Mark == 3) return "Выписано";
+  if (Mark == 0) return "По запросу";
+  return "В квоте";
+}
+
+QLineEdit* ReadOnlyEdit(const char* Name, QWidget* Parent) {
+  auto* E = new QLineEdit(Parent);
+  E->setObjectName(Name);
+  E->setReadOnly(true);
+  return E;
+}
+
+}  // namespace
+
+TvkoOrderBookTranspOrderLinkEditBox::TvkoOrderBookTranspOrderLinkEditBox(bool IsBack, QWidget* Parent)
+    : QWidget(Parent), FIsBack(IsBack) {
+  setObjectName(IsBack ? "vkoOrderBookTranspOrderLinkEditBoxBack" : "vkoOrderBookTranspOrderLinkEditBoxNotBack");
+  auto* V = new QVBoxLayout(this);
+  V->setContentsMargins(0, 0, 0, 0);
+  gfTop = new QGroupBox(IsBack ? "   Обратно:" : "   Туда:", this);
+  gfTop->setObjectName("gfTop");
+  auto* G = new QGridLayout(gfTop);
+  G->setContentsMargins(4, 2, 4, 2);
+  G->setVerticalSpacing(2);
+  eTripId = ReadOnlyEdit("eTripId", gfTop);
+  deDepartureDate = ReadOnlyEdit("deDepartureDate", gfTop);
+  eTransportClassId = ReadOnlyEdit("eTransportClassId", gfTop);
+  eRoomCount = ReadOnlyEdit("eRoomCount", gfTop);
+  eTranspQuota = ReadOnlyEdit("eTranspQuota", gfTop);
+  eBlockGroupId = ReadOnlyEdit("eBlockGroupId", gfTop);
+  eContract = ReadOnlyEdit("eContract", gfTop);
+  eTripInfo = ReadOnlyEdit("eTripInfo", gfTop);
+  eSpecConditions = ReadOnlyEdit("eSpecConditions_multilanguage", this);
+  const std::pair<const char*, QLineEdit*> Left[] = {
+      {"Рейс:", eTripId}, {"Дата отправления:", deDepartureDate}, {"Класс места:", eTransportClassId}, {"Количество мест:", eRoomCount}};
+  const std::pair<const char*, QLineEdit*> Right[] = {
+      {"Квота:", eTranspQuota}, {"Блок:", eBlockGroupId}, {"Договор №:", eContract}, {"В пути:", eTripInfo}};
+  for (int R = 0; R < 4; ++R) {
+    G->addWidget(new QLabel(Left[R].first, gfTop), R, 0);
+    G->addWidget(Left[R].second, R, 1);
+    G->addWidget(new QLabel(Right[R].first, gfTop), R, 2);
+    G->addWidget(Right[R].second, R, 3);
+  }
+  // The left editors hold a date or a short number in full.
+  for (const auto& [Caption, Edit] : Left) Edit->setMinimumWidth(Edit->fontMetrics().horizontalAdvance("00.00.00000") + 12);
+  G->setColumnStretch(1, 1);
+  G->setColumnStretch(3, 2);
+  bAddTouristNP = new QPushButton("Турист без места", gfTop);
+  bAddTouristNP->setObjectName("bAddTouristNP");
+  bAddTouristNP->setVisible(false);
+  bReserve = new QPushButton("Забронировать", gfTop);
+  bReserve->setObjectName("bReserve");
+  bReserve->setCheckable(true);
+  bReserve->setVisible(false);
+  eSpecConditions->setParent(gfTop);
+  auto* Bottom = new QHBoxLayout;
+  Bottom->addWidget(eSpecConditions, 1);
+  Bottom->addWidget(bAddTouristNP);
+  Bottom->addWidget(bReserve);
+  G->addWidget(new QLabel("Особые условия: ", gfTop), 4, 0);
+  G->addLayout(Bottom, 4, 1, 1, 3);
+  V->addWidget(gfTop);
+  gTranspPlace = new QTableWidget(0, colCount, this);
+  gTranspPlace->setObjectName("gTranspPlace");
+  gTranspPlace->setHorizontalHeaderLabels({"Бронь", "Место", "Тип туриста", "Турист", "№ билета", "№ брони", "Тип билета",
+                                           "Подтверждено", "Дата подтверждения", "С багажом", "Возвратный", "Стоимость",
+                                           "Исходная стоимость", "Номинальная стоимость", "Комиссия", "Дата аннуляции",
+                                           "Сумма штрафа поставщику", "Сумма штрафа покупателя"});
+  gTranspPlace->verticalHeader()->setVisible(false);
+  gTranspPlace->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  gTranspPlace->setSelectionBehavior(QAbstractItemView::SelectRows);
+  gTranspPlace->setMinimumHeight(120);
+  V->addWidget(gTranspPlace, 1);
+  connect(gTranspPlace, &QTableWidget::cellDoubleClicked, this, [this](int Row, int Column) {
+    const int32_t Seat = SeatRowOfGridRow(Row);
+    if (Column == colTicketNumber && Seat >= 0 && OnTicketButton) OnTicketButton(Seat);
+  });
+  ShowAvoidedLines(false);
+}
+
+void TvkoOrderBookTranspOrderLinkEditBox::ShowAvoidedLines(bool Value) {
+  FShowAvoided = Value;
+  for (int C : {colAvoidanceDateTime, colSupplierPenalty, colCustomerPenalty}) gTranspPlace->setColumnHidden(C, !Value);
+}
+
+void TvkoOrderBookTranspOrderLinkEditBox::SetTripInfo(const std::string& Text) {
+  eTripInfo->setText(QString::fromStdString(Text));
+  eTripInfo->setToolTip(eTripInfo->text());
+  eTripInfo->setCursorPosition(0);
+}
+
+bool TvkoOrderBookTranspOrderLinkEditBox::IsReserveDown() const { return bReserve->isChecked(); }
+void TvkoOrderBookTranspOrderLinkEditBox::SetReserveDown(bool Value) { bReserve->setChecked(Value); }
+
+int32_t TvkoOrderBookTranspOrderLinkEditBox::SeatRowOfGridRow(int Row) const {
+  return Row >= 0 && Row < static_cast<int>(FSeatRows.size()) ? FSeatRows[Row] : -1;
+}
+
+void TvkoOrderBookTranspOrderLinkEditBox::Clear() {
+  FOrderNumber = Variant::Null();
+  FSeatRows.clear();
+  gTranspPlace->setRowCount(0);
+  for (QLineEdit* E : {eTripId, deDepartureDate, eTransportClassId, eRoomCount, eTranspQuota, eBlockGroupId, eContract, eTripInfo,
+                       eSpecConditions})
+    E->clear();
+}
+
+void TvkoOrderBookTranspOrderLinkEditBox::ShowLeg(TDataSet* Order, TDataSet* Seats, TDataSet* Tourists) {
+  Clear();
+  if (!Order || !Order->Active() || Order->IsEmpty()) return;
+  FOrderNumber = ValueOf(Order, "OrderNumber");
+  auto Set = [](QLineEdit* E, const std::string& Text) {
+    E->setText(QString::fromStdString(Text));
+    E->setCursorPosition(0);
+  };
+  Set(eTripId, LookupName("cdsTripLookup", "Number", ValueOf(Order, "TripId")));
+  Set(deDepartureDate, DateText(ValueOf(Order, "DepartureDate")));
+  Set(eTransportClassId, LookupName("cdsTransportClassLookup", "ShortName", ValueOf(Order, "TransportClassId")));
+  // The quota's name, the supplier's after it.
+  std::string Quota = TextOf(Order, "TQName_multilanguage");
+  if (Quota.empty()) Quota = TextOf(Order, "TranspQuotaShortName");
+  if (const Variant Supplier = ValueOf(Order, "SupplierId"); !Quota.empty() && !VarIsEmptyValue(Supplier)) {
+    const std::string Name = LookupName("cdsPartnerLookup", "ShortName", Supplier);
+    if (!Name.empty() && Name != VarToTextDef(Supplier, "")) Quota += "(" + Name + ")";
+  }
+  // Rows that carry only the quota's or block's key name them by it.
+  if (Quota.empty() && !VarIsEmptyValue(ValueOf(Order, "TranspQuotaId"))) Quota = "№ " + TextOf(Order, "TranspQuotaId");
+  Set(eTranspQuota, Quota);
+  std::string Block = TextOf(Order, "GroupBlockShortName");
+  if (Block.empty() && !VarIsEmptyValue(ValueOf(Order, "TouragencyTranspBlockId")))
+    Block = "№ " + TextOf(Order, "TouragencyTranspBlockId");
+  Set(eBlockGroupId, Block);
+  Set(eContract, TextOf(Order, "DocNumber"));
+  if (!eContract->text().isEmpty())
+    eContract->setToolTip(QString::fromStdString("Договор №" + TextOf(Order, "DocNumber") + " от " + DateText(ValueOf(Order, "DocDate"))));
+  Set(eSpecConditions, TextOf(Order, "SpecConditions_multilanguage"));
+  // The leg's departure and arrival moments.
+  const std::string Departure = DateText(ValueOf(Order, "DepartureDateTime"), "dd.mm.yyyy hh:nn"),
+                    Arrival = DateText(ValueOf(Order, "ArrivalDateTime"), "dd.mm.yyyy hh:nn");
+  if (!Departure.empty() || !Arrival.empty()) SetTripInfo(Departure + " - " + Arrival);
+  if (!Seats || !Seats->Active()) {
+    Set(eRoomCount, "0");
+    return;
+  }
+  // The seats: unannulled first, annulled after them when shown.
+  struct TSeat {
+    int32_t Row;
+    bool Avoided;
+  };
+  std::vector<TSeat> Order_;
+  int32_t Row = 0, Count = 0;
+  for (Seats->First(); !Seats->Eof(); Seats->Next(), ++Row) {
+    const bool Avoided = VarToBoolOrFalse(ValueOf(Seats, "IsAvoided"));
+    if (!Avoided) ++Count;
+    if (!Avoided || FShowAvoided) Order_.push_back({Row, Avoided});
+  }
+  std::stable_sort(Order_.begin(), Order_.end(), [](const TSeat& A, const TSeat& B) { return !A.Avoided && B.Avoided; });
+  Set(eRoomCount, std::to_string(Count));
+  gTranspPlace->setRowCount(static_cast<int>(Order_.size()));
+  for (int G = 0; G < static_cast<int>(Order_.size()); ++G) {
+    Seats->First();
+    for (int32_t I = 0; I < Order_[G].Row; ++I) Seats->Next();
+    FSeatRows.push_back(Order_[G].Row);
+    const bool Avoided = Order_[G].Avoided;
+    const int32_t Type = VarToIntOrZero(ValueOf(Seats, "TouristTypeId"));
+    auto Money = [&](const char* Field, TvkoTranspCostColumn Column) {
+      const Variant V = ValueOf(Seats, Field);
+      return VarIsEmptyValue(V) ? TranspEmptyCostText(Column, Type) : MoneyText(V);
+    };
+    const Variant Confirmed = ValueOf(Seats, "IsConfirmed");
+    std::string Texts[colCount];
+    Texts[colIsReserved] = ReservedText(ValueOf(Seats, "IsReserved"));
+    Texts[colDisplaySeat] = VarToTextDef(TranspDisplaySeat(Avoided, Order_[G].Row + 1), "");
+    Texts[colTouristType] = TouristTypeName(Type);
+    Texts[colReservationNumber] = TextOf(Seats, "ReservationNumber");
+    Texts[colRoundTrip] = TranspTicketTypeText(FIsBack, ValueOf(Seats, "IsRoundTripTicket"));
+    Texts[colConfirmed] = VarIsEmptyValue(Confirmed) ? std::string() : VarToBoolOrFalse(Confirmed) ? "Да" : "Нет";
+    Texts[colConfirmationDateTime] = DateText(ValueOf(Seats, "ConfirmationDateTime"), "dd.mm.yyyy hh:nn");
+    const Variant Baggage = ValueOf(Seats, "WithBaggage");
+    Texts[colWithBaggage] = VarToBoolOrFalse(Baggage) ? "Да" : Type == 2 || VarIsEmptyValue(Baggage) ? "" : "Нет";
+    const Variant Refundable = ValueOf(Seats, "Refundable");
+    Texts[colRefundable] = VarIsEmptyValue(Refundable) ? "" : VarToBoolOrFalse(Refundable) ? "Да" : "Нет";
+    Texts[colCost] = Money("Cost", TvkoTranspCostColumn::Cost);
+    Texts[colInitialCost] = Money("InitialCost", TvkoTranspCostColumn::InitialCost);
+    Texts[colNominalCost] = Money("NominalCost", TvkoTranspCostColumn::NominalCost);
+    Texts[colCommission] = Money("CommissionSum", TvkoTranspCostColumn::Commission);
+    Texts[colAvoidanceDateTime] = DateText(ValueOf(Seats, "AvoidanceDateTime"), "dd.mm.yyyy hh:nn");
+    Texts[colSupplierPenalty] = MoneyText(ValueOf(Seats, "SupplierPenaltySum"));
+    Texts[colCustomerPenalty] = MoneyText(ValueOf(Seats, "CustomerPenaltySum"));
+    // The ticket: its number, a link to its file, or the remote system's error.
+    const std::string Format = TextOf(Seats, "TicketFormat");
+    const TvkoTranspTicketCell Ticket = TranspTicketCellKind(Avoided, Format);
+    Texts[colTicketNumber] = Ticket == TvkoTranspTicketCell::ErrorLink ? STranspTicketError : TextOf(Seats, "TicketNumber");
+    Variant TouristId = ValueOf(Seats, "TouristId");
+    std::string TouristName;
+    if (Tourists && !VarIsEmptyValue(TouristId)) {
+      const TBookmark Mark = Tourists->GetBookmark();
+      for (Tourists->First(); !Tourists->Eof(); Tourists->Next())
+        if (VarToIntOrZero(ValueOf(Tourists, "Id")) == VarToIntOrZero(TouristId))
+          TouristName = GetFieldTextIn(Tourists->FindField("FullName_multilanguage"), GetCurrentLanguage());
+      Tourists->GotoBookmark(Mark);
+    }
+    Texts[colTourist] = TouristName;
+    for (int C = 0; C < colCount; ++C) {
+      auto* Item = new QTableWidgetItem(QString::fromStdString(Texts[C]));
+      if (Avoided) Item->setForeground(QBrush(Qt::gray));
+      gTranspPlace->setItem(G, C, Item);
+    }
+    if (QTableWidgetItem* T = gTranspPlace->item(G, colTicketNumber)) {
+      if (Ticket == TvkoTranspTicketCell::ErrorLink) T->setForeground(QBrush(Qt::red));
+      if (Ticket == TvkoTranspTicketCell::Link) {
+        QFont F = T->font();
+        F.setUnderline(true);
+        T->setFont(F);
+        T->setForeground(QBrush(Qt::blue));
+      }
+    }
+    if (Avoided && gTranspPlace->item(G, colDisplaySeat)) gTranspPlace->item(G, colDisplaySeat)->setToolTip("Место аннулированно");
+    if (VarIsEmptyValue(Confirmed)) gTranspPlace->item(G, colConfirmed)->setToolTip("Не требует подтверждения");
+    // The tourist of an unannulled seat is chosen among the book's tourists.
+    if (Tourists && !Avoided) {
+      auto* Choice = new QComboBox(gTranspPlace);
+      Choice->setObjectName("eSeatTourist" + QString::number(G));
+      Choice->addItem(QString(), QVariant());
+      const TBookmark Mark = Tourists->GetBookmark();
+      for (Tourists->First(); !Tourists->Eof(); Tourists->Next())
+        Choice->addItem(QString::fromStdString(GetFieldTextIn(Tourists->FindField("FullName_multilanguage"), GetCurrentLanguage())),
+                        VarToIntOrZero(ValueOf(Tourists, "Id")));
+      Tourists->GotoBookmark(Mark);
+      Choice->setCurrentIndex(VarIsEmptyValue(TouristId) ? 0 : std::max(0, Choice->findData(VarToIntOrZero(TouristId))));
+      const int32_t SeatRow = Order_[G].Row;
+      connect(Choice, qOverload<int>(&QComboBox::activated), this, [this, Choice, SeatRow](int) {
+        const QVariant Id = Choice->currentData();
+        if (OnSeatTouristChanged) OnSeatTouristChanged(SeatRow, Id.isValid() ? Variant(Id.toInt()) : Variant::Null());
+      });
+      gTranspPlace->setCellWidget(G, colTourist, Choice);
+    }
+  }
+  Seats->First();
+  gTranspPlace->resizeColumnsToContents();
+  gTranspPlace->setColumnWidth(colTourist, std::max(gTranspPlace->columnWidth(colTourist), 200));
+}

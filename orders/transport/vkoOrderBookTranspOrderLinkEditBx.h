@@ -1,0 +1,67 @@
+// One leg of a transport order in the transport box: the leg's trip, day, class, seats, quota or
+// block and contract, the trip's information and special conditions, and the seats with their
+// tourists, tickets, reservation numbers, confirmation, baggage and costs (annulled seats hidden
+// unless shown, with their annulment columns). The box holds one leg for the order it shows and
+// one for the other leg of a round trip; it handles the leg's tourist and ticket requests.
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runtime/Variant.h"
+
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class TDataSet;
+
+class TvkoOrderBookTranspOrderLinkEditBox : public QWidget {
+  Q_OBJECT
+public:
+  TvkoOrderBookTranspOrderLinkEditBox(bool IsBack, QWidget* Parent = nullptr);
+  // Shows the current row of Order with its seats (the row's nested seats) and the names of the
+  // book's tourists; a leg without an order row shows nothing.
+  void ShowLeg(TDataSet* Order, TDataSet* Seats, TDataSet* Tourists);
+  void Clear();
+  // Annulled seats are shown (after the others) with "Дата аннуляции" and the penalties.
+  void ShowAvoidedLines(bool Value);
+  bool AvoidedLinesShown() const { return FShowAvoided; }
+  void SetTripInfo(const std::string& Text);
+  bool IsReserveDown() const;
+  void SetReserveDown(bool Value);
+  bool IsBack() const { return FIsBack; }
+  // The seat's row in the leg's seat dataset (from 0) of a grid row; -1 for none.
+  int32_t SeatRowOfGridRow(int Row) const;
+  // The leg's order number (Null while no row is shown).
+  const Variant& OrderNumber() const { return FOrderNumber; }
+  // The agency edition (no confirmation edits), the user's right to change costs.
+  bool AgentClient = false;
+  bool ChangeCostRight = true;
+
+  QGroupBox* gfTop = nullptr;
+  QLineEdit *eTripId = nullptr, *deDepartureDate = nullptr, *eTransportClassId = nullptr, *eRoomCount = nullptr,
+            *eTranspQuota = nullptr, *eBlockGroupId = nullptr, *eContract = nullptr, *eTripInfo = nullptr,
+            *eSpecConditions = nullptr;
+  QPushButton *bReserve = nullptr, *bAddTouristNP = nullptr;
+  QTableWidget* gTranspPlace = nullptr;
+  enum TSeatColumn {
+    colIsReserved, colDisplaySeat, colTouristType, colTourist, colTicketNumber, colReservationNumber, colRoundTrip,
+    colConfirmed, colConfirmationDateTime, colWithBaggage, colRefundable, colCost, colInitialCost, colNominalCost,
+    colCommission, colAvoidanceDateTime, colSupplierPenalty, colCustomerPenalty, colCount
+  };
+
+  // A tourist chosen in a seat's "Турист" (the seat's row, the tourist's Id or Null).
+  std::function<void(int32_t SeatRow, const Variant& Tourist)> OnSeatTouristChanged;
+  // The ticket cell's button (a double click on "№ билета" of an unannulled seat).
+  std::function<void(int32_t SeatRow)> OnTicketButton;
+
+private:
+  bool FIsBack;
+  bool FShowAvoided = false;
+  Variant FOrderNumber;
+  std::vector<int32_t> FSeatRows;
+};
