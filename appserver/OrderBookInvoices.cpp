@@ -1,8 +1,11 @@
 // The documents a save of an order book makes and annuls, as its invoice operations list them.
+#include <algorithm>
 #include <cmath>
 
 #include "appserver/AppServerDatabase.h"
 #include "appserver/DomainOrderBook.h"
+#include "appserver/OrderBookPricing.h"
+#include "appserver/OrderBoxCalls.h"
 #include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
 
@@ -34,6 +37,52 @@ int64_t NextId(TAppServerDatabase& Db, const std::string& Table) {
   return Db.Query("SELECT COALESCE(MAX(Id), 0) + 1 FROM " + Table).Rows[0][0].AsInt64();
 }
 
+int32_t Day(const Variant& V) { return V.IsNull() || V.IsEmpty() ? 0 : static_cast<int32_t>(std::floor(V.AsDouble())); }
+
+// The server's own price of a stored order in the book's currency, from the demo price list: a
+// hotel order's places for each night of the stay, a service order's services by their days and
+// quantity (the other kinds have no server price here: 0). An invoice bills what the server prices,
+// whatever the client's copy of the book carried.
+double ServerPriceOfOrder(TAppServerDatabase& Db, int32_t OrderType, const Variant& OrderId, const Variant& CurrencyId) {
+  std::vector<TOrderCalcLine> Lines;
+  if (OrderType == 101) {
+    auto Order = Db.Query("SELECT HotelId, BeginDate, EndDate FROM vko_abodeorder WHERE Id = :id", {{"id", OrderId}});
+    if (Order.Rows.empty()) return 0;
+    const auto Places = Db.Query(
+        "SELECT COUNT(*) FROM vko_abodeorderplace p JOIN vko_abodeorderroom r ON r.Id = p.AbodeOrderRoomId "
+        "WHERE r.AbodeOrderId = :id AND COALESCE(r.IsAvoided, 0) = 0",
+        {{"id", OrderId}});
+    TOrderCalcLine Place;
+    Place.HotelId = static_cast<int32_t>(VarToIntOrZero(Order.Rows[0][0]));
+    Place.BeginDate = Day(Order.Rows[0][1]);
+    // The nights of the stay: the check-out day is not one.
+    Place.EndDate = std::max(Place.BeginDate, Day(Order.Rows[0][2]) - 1);
+    for (int64_t I = 0; I < Places.Rows[0][0].AsInt64(); ++I) Lines.push_back(Place);
+  } else if (OrderType == 104) {
+    const auto Services = Db.Query(
+        "SELECT ServiceId, BeginDate, EndDate, OrderAmount FROM vko_serviceorderservice "
+        "WHERE ServiceOrderId = :id AND COALESCE(IsAvoided, 0) = 0",
+        {{"id", OrderId}});
+    for (const auto& Row : Services.Rows) {
+      TOrderCalcLine Service;
+      Service.ServiceId = static_cast<int32_t>(VarToIntOrZero(Row[0]));
+      Service.BeginDate = Day(Row[1]);
+      Service.EndDate = std::max(Service.BeginDate, Day(Row[2]));
+      Service.Amount = static_cast<int32_t>(VarToIntOrZero(Row[3]));
+      Lines.push_back(Service);
+    }
+  }
+  if (Lines.empty()) return 0;
+  const TDemoPriceLookup Prices = DemoPriceLookup(Db);
+  const int32_t Currency0 = static_cast<int32_t>(VarToIntOrZero(CurrencyId));
+  Currency Sum;
+  for (const TOrderCalcLine& Line : Lines) {
+    const TOrderCalcLineResult R = PriceOrderCalcLine(OrderType, Line, Prices, {}, 0);
+    if (R.Priced && (Currency0 == 0 || R.CurrencyId == Currency0)) Sum = Sum + R.Sale;
+  }
+  return Sum.ToDouble();
+}
+
 // Makes a customer (type 1) or subagency (type 2) invoice of the orders, issued and unpaid (a
 // draft, status 1, is the client's own document that no save has stored yet).
 void MakeDocument(TAppServerDatabase& Db, const Variant& BookId, int32_t BookNumber, int32_t Type,
@@ -46,6 +95,23 @@ void MakeDocument(TAppServerDatabase& Db, const Variant& BookId, int32_t BookNum
              "(SELECT CurrencyId FROM vko_orderbook WHERE Id = :book))",
              {{"id", Int(DocId)}, {"book", BookId}, {"number", Variant(BookNumber)}, {"type", Variant(Type)},
               {"now", Variant(Now)}, {"today", Variant(std::floor(Now))}});
+  // The seller and the buyer as the book and its contract name them: the book's organisation and
+  // the contract's juridical persons and accounts, the book's customer, and the usual schemes.
+  Db.Execute("UPDATE vko_basedocument SET "
+             "OrgId = (SELECT OrgId FROM vko_orderbook WHERE Id = :book), "
+             "PartnerId = (SELECT COALESCE(TouragencyId, CorporativeClientId) FROM vko_orderbook WHERE Id = :book), "
+             "PersonId = (SELECT PersonId FROM vko_orderbook WHERE Id = :book), "
+             "ResponsibleId = (SELECT ResponsibleId FROM vko_orderbook WHERE Id = :book), "
+             "JuridicalPersonId = (SELECT c.OrgJuridicalPersonId FROM vko_orderbook b JOIN vko_touragencycontract c "
+             "ON c.Id = b.TouragencyContractId WHERE b.Id = :book), "
+             "PartnerJuridicalPersonId = (SELECT c.JuridicalPersonId FROM vko_orderbook b JOIN vko_touragencycontract c "
+             "ON c.Id = b.TouragencyContractId WHERE b.Id = :book), "
+             "BankAccountId = (SELECT c.OrgBankAccountId FROM vko_orderbook b JOIN vko_touragencycontract c "
+             "ON c.Id = b.TouragencyContractId WHERE b.Id = :book), "
+             "PartnerBankAccountId = (SELECT c.BankAccountId FROM vko_orderbook b JOIN vko_touragencycontract c "
+             "ON c.Id = b.TouragencyContractId WHERE b.Id = :book), "
+             "TransactionScheme = 1, PaymentScheme = 1, PaymentsControlScheme = 1 WHERE Id = :id",
+             {{"book", BookId}, {"id", Int(DocId)}});
   int32_t Position = 0;
   for (int32_t Number : Orders)
     for (const TOrderKind& K : OrderKinds) {
@@ -53,7 +119,11 @@ void MakeDocument(TAppServerDatabase& Db, const Variant& BookId, int32_t BookNum
                            {{"book", BookId}, {"n", Variant(Number)}});
       if (Rows.Rows.empty()) continue;
       const Variant OrderId = Rows.Rows[0][0];
-      const double Worth = Db.Query(K.CostSql, {{"id", OrderId}}).Rows[0][0].AsDouble();
+      double Worth = Db.Query(K.CostSql, {{"id", OrderId}}).Rows[0][0].AsDouble();
+      // An order no price was stored for is billed at the server's price (it was issued at zero).
+      if (Worth == 0)
+        Worth = ServerPriceOfOrder(Db, K.OrderType, OrderId,
+                                   Db.Query("SELECT CurrencyId FROM vko_orderbook WHERE Id = :book", {{"book", BookId}}).Rows[0][0]);
       // The item is its own base item: documents the client counts as issued are those whose items
       // carry one.
       Db.Execute(std::string("INSERT INTO vko_basedocumentitem (Id, BaseDocumentId, BaseDocumentItemId, OrderNumber, ") +

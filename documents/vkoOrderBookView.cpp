@@ -663,7 +663,8 @@ void TvkoOrderBookView::DataFrameParamsBeforePost() {
 }
 
 void TvkoOrderBookView::ParamsChanged(TField* Field) {
-  if (FMarking) return;
+  // A parameter record that is closing (the view is left or closed) has no fields to mark.
+  if (FMarking || !DataFrameParams()->Active() || !DataFrameParams()->FindField("DocNumbers")) return;
   FMarking = true;
   try {
     // Unchecking one of the "exists" boxes drops the annulled-without-penalty status bit.

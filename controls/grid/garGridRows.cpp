@@ -70,7 +70,8 @@ void FillKeys(const TgarGridDBDataController& C, TKeyColumn& K, const std::vecto
       const Variant& V = Values[I];
       const size_t R = size_t(Records[I]);
       K.Null[R] = V.IsNull() || V.IsEmpty();
-      if (!K.Null[R]) K.Number[R] = V.AsDouble();
+      // A mark orders False before True (a true variant is -1 as a number).
+      if (!K.Null[R]) K.Number[R] = V.VarType() == varBoolean ? (V.AsBoolean() ? 1.0 : 0.0) : V.AsDouble();
     }
     return;
   }

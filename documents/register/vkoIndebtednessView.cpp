@@ -144,13 +144,26 @@ TvkoBaseDocumentIndebtednessListViewFrame::TvkoBaseDocumentIndebtednessListViewF
   Ctl->ColumnByFieldName("OrderBookNumber")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
     return VarToBoolOrFalse(Cell(C, R, "IsDummy")) ? std::string("(Кошелек)") : VarToStr(Cell(C, R, "OrderBookNumber"));
   };
+  Ctl->ColumnByFieldName("CurrencyId")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    return ReferenceNameOf("cdsCurrencyLookup", Cell(C, R, "CurrencyId"));
+  };
+  Ctl->ColumnByFieldName("CurrencyId")->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
   Ctl->ColumnByFieldName("DocumentStatus")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
     return DocumentStatusCaption(VarToIntOrZero(Cell(C, R, "DocumentStatus")));
   };
   for (const char* F : {"Total", "PrepayValue", "IndebtednessTO", "IndebtednessTA", "Balance"}) {
     TgarGridColumn* Col = Ctl->ColumnByFieldName(F);
     Col->OnGetDisplayText = [F](const TgarGridDBDataController* C, int R) { return MoneyText(Cell(C, R, F), Cell(C, R, "CurrencyId")); };
-    if (std::string_view(F).rfind("Indebtedness", 0) == 0 || std::string_view(F) == "Balance") Col->FooterKind = skSum;
+    if (std::string_view(F).rfind("Indebtedness", 0) == 0 || std::string_view(F) == "Balance") {
+      Col->FooterKind = skSum;
+      // The sums as money (the decimals of the rows' currency), without the currency's name.
+      Col->OnGetFooterText = [Ctl](const TgarGridColumn* Column) {
+        const Variant Sum = Ctl->FooterValue(Column);
+        if (VarIsEmptyValue(Sum)) return std::string();
+        const Variant CurrencyId = Ctl->RecordCount() > 0 ? Cell(Ctl, 0, "CurrencyId") : Variant::Null();
+        return MoneyText(Variant(VarToCurrOrZero(Sum)), CurrencyId);
+      };
+    }
   }
   GridView->OptionsView.Footer = true;
   static const TgarContentStyle Info{0xFF000080u, 0xFFFFFFE0u, false, true, false, false};

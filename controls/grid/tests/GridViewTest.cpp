@@ -326,3 +326,31 @@ TEST_F(TGridFixture, TextsOrderAsTheListOptionsSay) {
     EXPECT_EQ(ColumnTexts(V, "Client"), K.Clients) << K.Ansi << K.NoCase << K.ByText << " " << K.Field;
   }
 }
+
+// A mark column sorts False before True, as a user reads an ascending order of ticks.
+TEST_F(TGridFixture, MarksSortFalseBeforeTrue) {
+  TgarFrameClientDataset* D = Root->FrameDataSet();
+  std::unique_ptr<TField> Mark = CreateFieldOfType(ftBoolean, 0);
+  Mark->SetFieldName("Big");
+  Mark->SetFieldKind(fkInternalCalc);
+  D->AddField(std::move(Mark));
+  D->OnCalcFields = [](TDataSet* Row) {
+    if (Row->State() != dsInternalCalc && Row->State() != dsCalcFields) return;
+    Row->FieldByName("Big")->SetValue(Variant(Row->FieldByName("Amount")->AsFloat() > 500));
+  };
+  OpenGrid();
+  TgarGridDBDataController* C = Ctl();
+  ASSERT_NE(C->ColumnByFieldName("Big"), nullptr);
+  struct Case {
+    TgarSortOrder Order;
+    std::vector<std::string> Clients;
+  };
+  const Case Cases[] = {
+      {soAscending, {"Петрова", "Алексеева", "Иванов", "Сидоров", "Борисов"}},
+      {soDescending, {"Иванов", "Сидоров", "Борисов", "Петрова", "Алексеева"}},
+  };
+  for (const Case& K : Cases) {
+    C->SortBy(C->ColumnByFieldName("Big"), K.Order);
+    EXPECT_EQ(ColumnTexts(View(), "Client"), K.Clients) << int(K.Order);
+  }
+}

@@ -41,67 +41,11 @@
 #include "runtime/pulClassRegistry.h"
 #include "runtime/pulVariants.h"
 #include "testkit/DesktopTestKit.h"
+#include "documents/register/tests/MoneyTestKit.h"
+
+using namespace money_test;
 
 namespace {
-
-TbifNavBarItem* NavItem(TbifDesktopForm* D, const std::string& Caption) {
-  for (TbifNavBarItem* I : D->bifNavBarFrame->nbMenu->Items())
-    if (I->Caption() == Caption) return I;
-  return nullptr;
-}
-
-void SetParam(TvkoBaseDocumentViewFrame* View, const char* Name, const Variant& V) {
-  TDataSet* P = View->DataFrameParams();
-  if (P->State() != dsEdit && P->State() != dsInsert) P->Edit();
-  P->FieldByName(Name)->SetValue(V);
-}
-
-// The history of a book as the stand-in keeps it: each event with its parameters in order.
-std::vector<std::pair<int32_t, std::vector<std::string>>> History(const Variant& BookId) {
-  std::vector<std::pair<int32_t, std::vector<std::string>>> Out;
-  TvkoOrderBookFrameTree Tree;
-  Tree.SetConnectionBroker(DesktopConnectionBrokerHook()());
-  if (!Tree.Open(BookId)) return Out;
-  TpulCustomClientDataSet* Events = FrameClientDataSet(Tree.GetOrderBookHistoryDataFrame());
-  for (Events->First(); !Events->Eof(); Events->Next()) {
-    std::vector<std::pair<int32_t, std::string>> Params;
-    TpulCustomClientDataSet* P = GetNestedDataSet(*Events, "vko_OrderBookHistoryParam");
-    for (P->First(); !P->Eof(); P->Next())
-      Params.push_back({P->FieldByName("ParamNo")->AsInteger(), P->FieldByName("ParamValue")->AsString()});
-    std::sort(Params.begin(), Params.end());
-    std::vector<std::string> Values;
-    for (auto& [No, V] : Params) Values.push_back(V);
-    Out.push_back({Events->FieldByName("Event")->AsInteger(), Values});
-  }
-  Tree.Close();
-  return Out;
-}
-
-// The invoice as the stand-in keeps it: status, paid amount.
-std::pair<int32_t, Currency> StoredInvoice(const Variant& BookId, int32_t InvoiceId) {
-  TvkoOrderBookFrameTree Tree;
-  Tree.SetConnectionBroker(DesktopConnectionBrokerHook()());
-  if (!Tree.Open(BookId)) return {-1, Currency()};
-  TpulCustomClientDataSet* D = FrameClientDataSet(Tree.GetBaseDocumentDataFrame());
-  std::pair<int32_t, Currency> Out{-1, Currency()};
-  if (D->Locate("Id", Variant(InvoiceId), 0))
-    Out = {D->FieldByName("DocumentStatus")->AsInteger(), VarToCurrOrZero(D->FieldByName("PrepayValue")->Value())};
-  Tree.Close();
-  return Out;
-}
-
-TvkoBaseDocumentViewFrame* OpenRegister(TClientOnStandIn& Client, const char* Numbers) {
-  TbifDesktopForm* D = Client.Desktop();
-  TbifNavBarItem* Item = NavItem(D, "Реестр документов");
-  if (!Item) return nullptr;
-  Item->click();
-  auto* View = dynamic_cast<TvkoBaseDocumentViewFrame*>(D->GetCurrentFrame());
-  if (!View) return nullptr;
-  SetParam(View, "DocNumbers", Variant(std::string(Numbers)));
-  if (!View->SetActivePage(View->tsView)) return nullptr;
-  if (!WaitUntil([&] { return View->DataSet()->Active(); })) return nullptr;
-  return View;
-}
 
 // The register shows invoice 1609 again with its payments as saved (every key the server's).
 bool PaymentsSaved(TvkoBaseDocumentViewFrame* View) {
