@@ -747,6 +747,8 @@ Variant ReadCustomerPayments(TAppServer& Server, const std::vector<TAppServerPar
     Bound.push_back({"till", Variant(std::floor(P->Value.AsDouble()) + 1)});
   }
   if (const auto* P = DocumentsParam(Params, "IncludeAvoided"); !P || !P->Value.AsBoolean()) Where += " AND p.AvoidanceDateTime IS NULL";
+  // The demo's wallets are the touragencies' (customer type 1): other customer types pay into none.
+  if (const auto* P = DocumentsParam(Params, "CustomerType"); P && VarToIntOrZero(P->Value) != 1) Where += " AND 1 = 0";
   if (Session && !Session->AllPrivileges && Session->PartnerId) {
     Where += " AND c.PartnerId = :own";
     Bound.push_back({"own", Int(Session->PartnerId)});

@@ -286,6 +286,50 @@ Variant ReadWalletPaymentReport(TAppServer& Server, const std::vector<TAppServer
   return WriteProviderPacket(FieldsOf(protDocuments::vko_Report_WalletPayment_View.Rows), "vkc_customerpayment", Out);
 }
 
+// The wallets of the customers the parameters name. The demo's wallets are the touragencies'
+// (customer type 1); no corporate client, network or private person has one. Contract numbers come
+// as a text of numbers separated by commas or semicolons.
+Variant ReadWalletList(TAppServer& Server, const std::vector<TAppServerParam>& Params) {
+  const TAppServerSessionPtr Session = CurrentCallSession();
+  std::vector<TAppServerParam> Bound;
+  std::string Where = "w.PartnerId IS NOT NULL";
+  if (const auto* P = DocumentsParam(Params, "CustomerType"); P && VarToIntOrZero(P->Value) != 1) Where += " AND 1 = 0";
+  if (const auto* P = DocumentsParam(Params, "TouragencyId")) {
+    Where += " AND w.PartnerId = :agency";
+    Bound.push_back({"agency", P->Value});
+  }
+  if (const auto* P = DocumentsParam(Params, "DocNumbers")) {
+    std::string Numbers;
+    int N = 0;
+    const std::string Text = VarToStr(P->Value);
+    size_t From = 0;
+    while (From <= Text.size()) {
+      size_t To = Text.find_first_of(",;", From);
+      if (To == std::string::npos) To = Text.size();
+      const std::string Part = Trim(std::string_view(Text).substr(From, To - From));
+      From = To + 1;
+      if (Part.empty() || N >= 100) continue;
+      const std::string Name = "doc" + std::to_string(N++);
+      Numbers += (Numbers.empty() ? ":" : ", :") + Name;
+      Bound.push_back({Name, Variant(Part)});
+    }
+    if (!Numbers.empty()) Where += " AND w.DocNumder IN (" + Numbers + ")";
+  }
+  // An agency user lists its own agency's wallet only.
+  if (Session && !Session->AllPrivileges && Session->PartnerId) {
+    Where += " AND w.PartnerId = :own";
+    Bound.push_back({"own", Int(Session->PartnerId)});
+  }
+  auto& Db = Server.Database();
+  std::lock_guard Guard(Db.Lock());
+  const TAppServerResultSet Rows =
+      Db.Query("SELECT w.Id, w.PartnerId, w.DocNumder AS DocNumber, NULL AS ContractId, NULL AS ResponsibleId, w.Name, w.CurrencyId "
+               "FROM vko_democustomer w WHERE " +
+                   Where + " ORDER BY w.Name, w.Id",
+               Bound);
+  return WriteProviderPacket(FieldsOf(protDocuments::vkc_Wallet_Load.Rows), "vko_democustomer", Rows);
+}
+
 }  // namespace
 
 void AddDocumentsWalletProviders(TAppServerDomain& Documents) {
@@ -297,4 +341,7 @@ void AddDocumentsWalletProviders(TAppServerDomain& Documents) {
   TAppServerProvider Report = DeclaredProvider(protDocuments::vko_Report_WalletPayment_View, "");
   Report.Read = ReadWalletPaymentReport;
   Documents.Providers.push_back(Report);
+  TAppServerProvider Wallets = DeclaredProvider(protDocuments::vkc_Wallet_Load, "");
+  Wallets.Read = ReadWalletList;
+  Documents.Providers.push_back(Wallets);
 }

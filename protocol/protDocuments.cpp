@@ -203,7 +203,7 @@ constinit const TprotField AvoidedFields[] = {
 
 constinit const TprotParam CustomerPaymentParams[] = {
     {"WalletId", F::Integer}, {"PartnerId", F::Integer}, {"DateBegin", F::DateTime}, {"DateEnd", F::DateTime},
-    {"IncludeAvoided", F::Boolean}};
+    {"IncludeAvoided", F::Boolean}, {"CustomerType", F::Integer}};
 constinit const TprotField CustomerPaymentFields[] = {
     {"Id", F::Integer, 0, ffKey},
     {Field::WalletId, F::Integer},
@@ -263,6 +263,26 @@ constinit const TprotField WalletPaymentReportFields[] = {
     {Field::CreatorEmployeeId, F::Integer},
     {Field::ResponsibleId, F::Integer},
     {"PhoneAndEMail", F::String, 255},
+};
+
+// The wallets a customer payments view offers: by kind of customer (1 touragencies, 2 corporate
+// clients, 3 networks or private persons), the agency, network, taxpayer number, contract numbers,
+// the closed ones on request.
+constinit const TprotParam WalletLoadParams[] = {
+    {"CustomerType", F::Integer},        {"TouragencyId", F::Integer},          {"TouragencyNetworkId", F::Integer},
+    {"OnlyCurrentTouragencyNetwork", F::Boolean}, {"TIN", F::String},          {"CorporativeClientId", F::Integer},
+    {"DocNumbers", F::Blob},             {"TouragencyGroupIds", F::Blob},       {"CorporativeClientGroupIds", F::Blob},
+    {"CustomerTownId", F::Integer},      {"CustomerAreaId", F::Integer},        {"CustomerRegionId", F::Integer},
+    {"CustomerCountryId", F::Integer},   {"IncludeClosed", F::Boolean},         {"TAJuridicalPersonId", F::Integer},
+    {"CCJuridicalPersonId", F::Integer}};
+constinit const TprotField WalletLoadFields[] = {
+    {"Id", F::Integer, 0, ffKey},
+    {Field::PartnerId, F::Integer},
+    {"DocNumber", F::String, 30},
+    {"ContractId", F::Integer},
+    {Field::ResponsibleId, F::Integer},
+    {"Name", F::String, 150},
+    {Field::CurrencyId, F::Integer},
 };
 
 constinit const TprotParam PenaltyDetailParams[] = {
@@ -369,6 +389,10 @@ constinit const TprotProvider vko_Report_WalletPayment_View{
     "vko_Report_WalletPayment_View", Module, "vkc_customerpayment", WalletPaymentReportParams, {WalletPaymentReportFields}, pfReadOnly,
     protReadRight(protSecurity::adOrderBook.Name, protRightView, rfDocument | rfOwned)};
 
+constinit const TprotProvider vkc_Wallet_Load{
+    "vkc_Wallet_Load", Module, "vko_democustomer", WalletLoadParams, {WalletLoadFields}, pfReadOnly,
+    protReadRight(protSecurity::adOrderBook.Name, protRightView, rfDocument | rfOwned)};
+
 constinit const TprotProvider vko_BaseDocument_OrderBook_Load{
     "vko_BaseDocument_OrderBook_Load", Module, "vko_basedocument", AvoidedParams, {AvoidedFields}, pfReadOnly,
     protReadRight(protSecurity::adOrderBook.Name, protRightView, rfDocument | rfOwned)};
@@ -379,7 +403,7 @@ constinit const TprotCall ActualPaymentDate{protOrderBook::Module, 330, "ActualP
 
 std::span<const TprotProvider* const> Providers() {
   static constexpr const TprotProvider* All[] = {&vko_BaseDocument_View, &vko_Report_BaseDocument_IndebtednessListView,
-                                                 &vko_BaseDocumentPayment_Edit, &vko_CustomerPayment_View, &vko_Report_WalletPayment_View,
+                                                 &vko_BaseDocumentPayment_Edit, &vko_CustomerPayment_View, &vko_Report_WalletPayment_View, &vkc_Wallet_Load,
                                                  &vko_BaseDocument_OrderBook_Load, &vko_PenaltyCondition_GetDetail,
                                                  &vko_SupplierPaySchedule_GetDetail, &vko_SupplierInvoce_OrderBook_Load};
   return All;

@@ -112,6 +112,8 @@ extern const TprotProvider vko_CustomerPayment_View;
 // The wallet payments report: per wallet of the period the opening balance (operation 0), every
 // expense (1) and income (2), and the current balance (3), with the books and invoices paid.
 extern const TprotProvider vko_Report_WalletPayment_View;
+// The wallets of the customers the parameters name (the customer payments' wallet list).
+extern const TprotProvider vkc_Wallet_Load;
 
 // The actual-payment date of an agency: the link data, the agency; the date (Null: none).
 inline constexpr TprotArg ActualPaymentDateArgs[] = {protLinkArg, {"TouragencyId", TprotArgType::Any},

@@ -1,6 +1,7 @@
 #include "documents/register/vkoCustomerPaymentView.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTimer>
@@ -14,7 +15,10 @@
 #include "controls/grid/garGridColumn.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
+#include "controls/grid/garLookupComboBox.h"
 #include "controls/pulActions.h"
+#include "controls/pulControls.h"
+#include "framework/garDBClient.h"
 #include "controls/pulDialogs.h"
 #include "documents/invoices/vkoBaseDocumentRules.h"
 #include "documents/register/vkoBaseDocumentPaymentDlg.h"
@@ -46,9 +50,10 @@ TvkoCustomerPaymentViewFrame::TvkoCustomerPaymentViewFrame(QWidget* Owner) : Tga
   TgarFrameClientDataset* D = DataSet();
   D->SetProviderName(protDocuments::vko_CustomerPayment_View.Name);
   for (const auto& [Name, Type] : {std::pair{"WalletId", ftInteger}, {"PartnerId", ftInteger}, {"DateBegin", ftDateTime},
-                                   {"DateEnd", ftDateTime}, {"IncludeAvoided", ftBoolean}})
+                                   {"DateEnd", ftDateTime}, {"IncludeAvoided", ftBoolean}, {"CustomerType", ftInteger}})
     D->Params().CreateParam(Type, Name, ptInput);
   D->Params().ParamByName("IncludeAvoided").SetValue(Variant(false));
+  D->Params().ParamByName("CustomerType").SetValue(Variant(1));
   DataFrame->SetCaption("Платежи клиентов");
   // Payments change only in wallet mode (or while one is being cancelled).
   DataFrame->OnGetAllowedActions = [this](TpulCustomDataFrame*, TDataSet*, TpulDataFrameActions& Actions) {
@@ -144,9 +149,42 @@ TvkoCustomerPaymentViewFrame::TvkoCustomerPaymentViewFrame(QWidget* Owner) : Tga
     E->setObjectName(QString("e") + Field);
     return E;
   };
-  G->addWidget(new QLabel("Кошелек:", Page), 1, 0);
-  eWalletId = Bind(new TgarDBSpinEdit(Page), "WalletId");
-  G->addWidget(eWalletId, 1, 1);
+  auto* Types = new QWidget(Page);
+  auto* TypesLayout = new QHBoxLayout(Types);
+  TypesLayout->setContentsMargins(0, 0, 0, 0);
+  rbTouragency = new QRadioButton("Турагентства", Types);
+  rbTouragency->setObjectName("rbTouragency");
+  rbPerson = new QRadioButton("Частные клиенты", Types);
+  rbPerson->setObjectName("rbPerson");
+  rbCorporative = new QRadioButton("Корпоративные клиенты", Types);
+  rbCorporative->setObjectName("rbCorporative");
+  rbTouragency->setChecked(true);
+  for (QRadioButton* B : {rbTouragency, rbPerson, rbCorporative}) TypesLayout->addWidget(B);
+  TypesLayout->addStretch(1);
+  G->addWidget(new QLabel("Тип клиента:", Page), 1, 0);
+  G->addWidget(Types, 1, 1, 1, 2);
+  FWalletList = std::make_unique<TgarClientDataSource>();
+  cdsWalletLoad = FWalletList.get();
+  cdsWalletLoad->SetProviderName(protDocuments::vkc_Wallet_Load.Name);
+  for (const auto& [Name, Type] : {std::pair{"CustomerType", ftInteger}, {"TouragencyId", ftInteger}, {"CorporativeClientId", ftInteger},
+                                   {"DocNumbers", ftString}, {"IncludeClosed", ftBoolean}})
+    cdsWalletLoad->Params().CreateParam(Type, Name, ptInput);
+  FWalletSource = std::make_unique<TDataSource>();
+  FWalletSource->SetDataSet(cdsWalletLoad);
+  lWallet = new QLabel("Кошелек:", Page);
+  G->addWidget(lWallet, 5, 0);
+  eWalletId = new TgarDBLookupComboBox(Page);
+  auto* WalletEditor = static_cast<TgarDBLookupComboBox*>(eWalletId);
+  WalletEditor->GetProperties()->SetListSource(FWalletSource.get());
+  WalletEditor->GetProperties()->SetKeyFieldNames("Id");
+  WalletEditor->GetProperties()->SetListFieldNames("Name;DocNumber");
+  Bind(WalletEditor, "WalletId");
+  G->addWidget(eWalletId, 5, 1);
+  bFindWallet = new TpulButton(Page);
+  bFindWallet->setObjectName("bFindWallet");
+  bFindWallet->setText("Найти...");
+  QObject::connect(bFindWallet, &QPushButton::clicked, this, [this] { FindWallet(); });
+  G->addWidget(bFindWallet, 5, 2);
   G->addWidget(new QLabel("Плательщик:", Page), 2, 0);
   ePartnerId = Bind(new TgarDBSpinEdit(Page), "PartnerId");
   G->addWidget(ePartnerId, 2, 1);
@@ -156,8 +194,19 @@ TvkoCustomerPaymentViewFrame::TvkoCustomerPaymentViewFrame(QWidget* Owner) : Tga
   G->addWidget(new QLabel("по:", Page), 4, 0);
   eDateEnd = Bind(new TgarDBDateEdit(Page), "DateEnd");
   G->addWidget(eDateEnd, 4, 1);
-  G->setRowStretch(5, 1);
+  G->setRowStretch(6, 1);
   G->setColumnStretch(1, 1);
+  QObject::connect(rbWallet, &QRadioButton::toggled, this, [this] { ModeChanged(); });
+  for (QRadioButton* B : {rbTouragency, rbPerson, rbCorporative})
+    QObject::connect(B, &QRadioButton::toggled, this, [this](bool On) {
+      if (!On) return;
+      if (TDataSet* P = DataFrameParams(); P->Active()) {
+        if (P->State() != dsEdit && P->State() != dsInsert) P->Edit();
+        P->FieldByName("CustomerType")->SetValue(Variant(CustomerType()));
+      }
+      ResetWallet();
+    });
+  ModeChanged();
   DataFrameParams()->OnValidate = [this](TgarInternalParamsDataSource*, TDataSet* P, bool& Valid) {
     if (WalletMode() && P->FieldByName("WalletId")->IsNull()) throw Exception("Поле \"Кошелек\" не может быть пустым");
     // All payments: no wallet restricts them.
@@ -204,7 +253,67 @@ TvkoCustomerPaymentViewFrame::TvkoCustomerPaymentViewFrame(QWidget* Owner) : Tga
   };
 }
 
+TvkoCustomerPaymentViewFrame::~TvkoCustomerPaymentViewFrame() {
+  delete eWalletId;
+  eWalletId = nullptr;
+}
+
 bool TvkoCustomerPaymentViewFrame::WalletMode() const { return rbWallet->isChecked(); }
+
+int32_t TvkoCustomerPaymentViewFrame::CustomerType() const { return rbCorporative->isChecked() ? 2 : rbPerson->isChecked() ? 3 : 1; }
+
+void TvkoCustomerPaymentViewFrame::ModeChanged() {
+  for (QWidget* W : {static_cast<QWidget*>(eWalletId), static_cast<QWidget*>(bFindWallet)}) W->setVisible(WalletMode());
+  lWallet->setVisible(WalletMode());
+  // In wallet mode the middle customer type stands for the wallets of agency networks.
+  rbPerson->setText(WalletMode() ? "Сеть турагентств" : "Частные клиенты");
+  ResetWallet();
+}
+
+void TvkoCustomerPaymentViewFrame::ResetWallet() {
+  if (FResetting) return;
+  FResetting = true;
+  struct TDone {
+    bool& Flag;
+    ~TDone() { Flag = false; }
+  } Done{FResetting};
+  TDataSet* P = DataFrameParams();
+  if (P->Active() && (P->State() == dsEdit || P->State() == dsInsert)) P->FieldByName("WalletId")->Clear();
+  if (cdsWalletLoad->Active()) cdsWalletLoad->Close();
+}
+
+void TvkoCustomerPaymentViewFrame::LoadWalletList() {
+  if (cdsWalletLoad->Active()) cdsWalletLoad->Close();
+  if (!cdsWalletLoad->AppServer())
+    if (TgarConnectionBroker* B = DesktopConnectionBrokerHook() ? DesktopConnectionBrokerHook()() : nullptr) cdsWalletLoad->SetConnectionBroker(B);
+  TDataSet* P = DataFrameParams();
+  const int32_t Type = CustomerType();
+  cdsWalletLoad->Params().ParamByName("CustomerType").SetValue(Variant(Type));
+  const Variant Payer = P->Active() ? P->FieldByName("PartnerId")->Value() : Variant::Null();
+  cdsWalletLoad->Params().ParamByName("TouragencyId").SetValue(Type == 1 ? Payer : Variant::Null());
+  cdsWalletLoad->Params().ParamByName("CorporativeClientId").SetValue(Type == 2 ? Payer : Variant::Null());
+  cdsWalletLoad->Open();
+}
+
+void TvkoCustomerPaymentViewFrame::FindWallet() {
+  ResetWallet();
+  try {
+    LoadWalletList();
+  } catch (const std::exception& E) {
+    ShowError(E.what());
+    return;
+  }
+  TDataSet* P = DataFrameParams();
+  if (P->State() != dsEdit && P->State() != dsInsert) P->Edit();
+  if (cdsWalletLoad->RecordCount() == 1) {
+    Variant Only;
+    SelectSingleLookupValue(eWalletId, Only);
+    P->FieldByName("WalletId")->SetValue(Only);
+    return;
+  }
+  eWalletId->setFocus();
+  eWalletId->DropDown();
+}
 
 void TvkoCustomerPaymentViewFrame::RefreshWalletHeader() {
   lWalletHeader->setVisible(WalletMode());

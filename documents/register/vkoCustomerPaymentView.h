@@ -3,22 +3,45 @@
 // (call 302, read through ReadWalletFigures) and the invoice payment dialog for the wallet.
 #pragma once
 
+#include <memory>
+
 #include "framework/views/garClientVwFrame.h"
 
 class QLabel;
 class QRadioButton;
+class TDataSource;
+class TgarClientDataSource;
+class TgarLookupComboBox;
+class TpulButton;
 
 class TvkoCustomerPaymentViewFrame : public TgarClientParamViewFrame {
   Q_OBJECT
 public:
   explicit TvkoCustomerPaymentViewFrame(QWidget* Owner = nullptr);
+  ~TvkoCustomerPaymentViewFrame() override;
   QRadioButton *rbAll, *rbWallet;
+  // The customer type: "Турагентства" (1), "Частные клиенты" (3; "Сеть турагентств" in wallet
+  // mode), "Корпоративные клиенты" (2).
+  QRadioButton *rbTouragency, *rbPerson, *rbCorporative;
   QLabel* lWalletHeader;
-  TgarCustomEdit *eWalletId, *ePartnerId, *eDateBegin, *eDateEnd;
+  TgarCustomEdit *ePartnerId, *eDateBegin, *eDateEnd;
+  // The wallet picked from the wallet list of the chosen payer and customer type; "Найти..."
+  // loads the list and takes its only wallet, or drops the list down.
+  TgarLookupComboBox* eWalletId;
+  TpulButton* bFindWallet;
+  QLabel* lWallet;
+  TgarClientDataSource* cdsWalletLoad;
   // "Добавить платеж" puts money into the chosen wallet by hand, "Отменить платеж" cancels a
   // payment (its money leaves the wallet again), "Оплатить счета" pays invoices from the wallet.
   TpulAction *aPayAdd, *aPayAvoided, *aInvoicePayment;
   bool WalletMode() const;
+  int32_t CustomerType() const;
+  // Loads the wallets of the parameters' payer and customer type.
+  void LoadWalletList();
+  // "Найти...": the list loaded, its only wallet chosen, else the list dropped down.
+  void FindWallet();
+  // A change of mode, payer or customer type forgets the chosen wallet and closes the list.
+  void ResetWallet();
   // The rights of the payments (the tour operator's reference-book rights).
   virtual bool CanClientPayment();
   virtual bool CanAddPayment();
@@ -35,6 +58,11 @@ public:
   TpulActionList* GetToolActions() override { return alView; }
 
 private:
+  void ModeChanged();
   bool FCancelling = false;
+  bool FResetting = false;
+  // The wallet list and its source outlive the wallet editor (the destructor frees it first).
+  std::unique_ptr<TgarClientDataSource> FWalletList;
+  std::unique_ptr<TDataSource> FWalletSource;
   int32_t FNextKey = -1;
 };

@@ -15,6 +15,8 @@
 #include "documents/register/vkoIndebtednessView.h"
 #include "documents/register/vkoWalletPaymentView.h"
 #include "controls/grid/garGridDBTableView.h"
+#include "controls/grid/garLookupComboBox.h"
+#include "framework/garDBClient.h"
 #include "runtime/pulFormat.h"
 #include "framework/desktop/bifDesktopForm.h"
 #include "framework/desktop/bifNavBar.h"
@@ -22,41 +24,11 @@
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "runtime/pulVariants.h"
 #include "testkit/DesktopTestKit.h"
+#include "documents/register/tests/MoneyTestKit.h"
+
+using namespace money_test;
 
 namespace {
-
-TbifNavBarItem* NavItem(TbifDesktopForm* D, const std::string& Caption) {
-  for (TbifNavBarItem* I : D->bifNavBarFrame->nbMenu->Items())
-    if (I->Caption() == Caption) return I;
-  return nullptr;
-}
-
-void SetParam(TgarClientParamViewFrame* View, const char* Name, const Variant& V) {
-  TDataSet* P = View->DataFrameParams();
-  if (P->State() != dsEdit && P->State() != dsInsert) P->Edit();
-  P->FieldByName(Name)->SetValue(V);
-}
-
-// Every message box is answered with its first of OK and Yes; its text is kept.
-struct TAnswers {
-  std::vector<std::string> Messages;
-  TAnswers() {
-    SetModalFormTestHook([this](TpulForm& F) {
-      if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
-      for (const char* B : {"OK", "Yes"})
-        if (auto* Button = F.findChild<TpulButton*>(B)) {
-          Button->click();
-          return;
-        }
-    });
-  }
-  ~TAnswers() { SetModalFormTestHook(nullptr); }
-  bool Said(const std::string& Text) const {
-    for (const std::string& M : Messages)
-      if (M.find(Text) != std::string::npos) return true;
-    return false;
-  }
-};
 
 // The view shows the payment with that document again, saved (a key of the server's).
 bool Saved(TvkoCustomerPaymentViewFrame* View, const char* Document) {
@@ -229,4 +201,61 @@ TEST(WalletEndToEnd, TheWalletPaymentsReportRunsFromTheOpeningToTheCurrentBalanc
   D->resize(1500, 600);
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(D, "WalletPaymentsReport").empty());
+}
+
+// "Найти..." in wallet mode: the wallets of the chosen payer and customer type; the only one is
+// taken at once, several (or none) drop the list down and leave the wallet empty.
+TEST(WalletEndToEnd, FindTakesTheOnlyWalletOrDropsTheListDown) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TbifDesktopForm* D = Client.Desktop();
+  auto* View = OpenNavView<TvkoCustomerPaymentViewFrame>(D, "Платежи клиентов");
+  ASSERT_NE(View, nullptr);
+  EXPECT_FALSE(View->bFindWallet->isVisibleTo(View));
+  EXPECT_EQ(View->rbPerson->text().toStdString(), "Частные клиенты");
+  // The desktop takes input once the log-in's windows are gone.
+  ASSERT_TRUE(WaitUntil([&] { return D->isEnabled(); }));
+  View->rbWallet->setChecked(true);
+  EXPECT_TRUE(View->bFindWallet->isVisibleTo(View));
+  EXPECT_EQ(View->rbPerson->text().toStdString(), "Сеть турагентств");
+  struct Case {
+    const char* Name;
+    Variant Payer;
+    QRadioButton* Type;
+    int Found;
+    Variant Wallet;
+    bool Dropped;
+  };
+  const Case Cases[] = {
+      {"the agency «Солнечный берег»: its wallet", Variant(3), View->rbTouragency, 1, Variant(3), false},
+      {"the agency «ИП Сидоров»: its wallet", Variant(4), View->rbTouragency, 1, Variant(4), false},
+      {"every agency: two wallets to choose from", Variant::Null(), View->rbTouragency, 2, Variant::Null(), true},
+      {"corporate clients: none has a wallet", Variant::Null(), View->rbCorporative, 0, Variant::Null(), true},
+  };
+  for (const Case& C : Cases) {
+    C.Type->setChecked(true);
+    SetParam(View, "PartnerId", C.Payer);
+    View->FindWallet();
+    EXPECT_EQ(View->cdsWalletLoad->RecordCount(), C.Found) << C.Name;
+    EXPECT_EQ(VarToIntOrZero(View->DataFrameParams()->FieldByName("WalletId")->Value()), VarToIntOrZero(C.Wallet)) << C.Name;
+    EXPECT_EQ(View->eWalletId->DroppedDown(), C.Dropped) << C.Name;
+    if (View->eWalletId->DroppedDown()) View->eWalletId->CloseUp(false);
+  }
+  // A change of payer forgets the wallet found.
+  View->rbTouragency->setChecked(true);
+  SetParam(View, "PartnerId", Variant(3));
+  View->FindWallet();
+  ASSERT_EQ(VarToIntOrZero(View->DataFrameParams()->FieldByName("WalletId")->Value()), 3);
+  View->rbPerson->setChecked(true);
+  EXPECT_TRUE(View->DataFrameParams()->FieldByName("WalletId")->IsNull());
+  EXPECT_FALSE(View->cdsWalletLoad->Active());
+  View->rbTouragency->setChecked(true);
+  View->FindWallet();
+  D->resize(1200, 600);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(D, "CustomerPaymentsFindWallet").empty());
+  // The wallet found opens with its balance.
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  ASSERT_TRUE(WaitUntil([&] { return View->DataSet()->Active(); }));
+  EXPECT_NE(View->lWalletHeader->text().toStdString().find("Остаток средств в кошельке: 2"), std::string::npos);
 }
