@@ -378,6 +378,8 @@ struct TDrawingGlobals {
   QImage Buffer;
   TgarWidthBorder SourceSplit;
   TgarBitmapPatternsList PatternsList;
+  // Bars stretched from a pattern picture, by picture and size.
+  std::map<std::tuple<const QImage*, int32_t, int32_t>, QImage> Bars;
   std::unique_ptr<TgarCanvas> Canvas;
   TDrawingGlobals() {
     for (auto& P : Patterns) P = QImage(32, 32, QImage::Format_ARGB32_Premultiplied), P.fill(0);
@@ -418,6 +420,36 @@ void FinalizeBoardDrawing() {
 
 QImage& PatternBitmap(int N) { return Globals().Patterns[std::clamp(N, 1, 8) - 1]; }
 QImage& CellBuffer() { return Globals().Buffer; }
+
+void ClearBoardPatternBitmaps() {
+  TDrawingGlobals& G = Globals();
+  for (QImage& P : G.Patterns) P.fill(0);
+  G.PatternsList.Clear();
+  G.Bars.clear();
+}
+
+void LoadBoardPatternBitmaps() {
+  static const QRgb Colours[8] = {qRgb(128, 128, 128), qRgb(10, 36, 106),  qRgb(192, 192, 192), qRgb(255, 0, 0),
+                                  qRgb(0, 160, 0),     qRgb(240, 200, 0),  qRgb(255, 0, 0),     qRgb(205, 220, 240)};
+  TDrawingGlobals& G = Globals();
+  for (int I = 0; I < 8; ++I) {
+    QImage& P = G.Patterns[I];
+    P.fill(0);
+    const QColor Base = QColor::fromRgb(Colours[I]);
+    QPainter Painter(&P);
+    Painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient Shade(0, 0, 0, 31);
+    Shade.setColorAt(0, Base.lighter(160));
+    Shade.setColorAt(0.45, Base.lighter(115));
+    Shade.setColorAt(1, Base);
+    Painter.setBrush(Shade);
+    Painter.setPen(QPen(Base.darker(140), 1));
+    Painter.drawRoundedRect(QRectF(0.5, 0.5, 31, 31), 3, 3);
+  }
+  // The variants and bars were stretched from the pictures as they were.
+  G.PatternsList.Clear();
+  G.Bars.clear();
+}
 
 TgarCanvas& CellCanvas(int W, int H) {
   TDrawingGlobals& G = Globals();
@@ -727,7 +759,20 @@ void TgarHVCaptionRect::Draw(TgarCanvas& Canvas, const TgarRect& CellRect) {
 void TgarSizeblePictureRect::Draw(TgarCanvas& Canvas, const TgarRect& CellRect) {
   Bounds.Top = CellRect.Top;
   Bounds.Bottom = CellRect.Bottom - 1;
-  if (Style.Bitmap) DrawNineGrid(BitmapPatternsList().GetPattern(Style.Bitmap, Bounds), Canvas, Bounds, false);
+  if (Style.Bitmap) {
+    // Boards draw thousands of bars of a few sizes: each size is stretched once.
+    const int32_t W = Bounds.Right - Bounds.Left + 1, H = Bounds.Bottom - Bounds.Top + 1;
+    auto& Bars = Globals().Bars;
+    if (Bars.size() > 4096) Bars.clear();
+    auto [It, Made] = Bars.try_emplace({Style.Bitmap, W, H});
+    if (Made && W > 0 && H > 0) {
+      It->second = QImage(W, H, QImage::Format_ARGB32_Premultiplied);
+      It->second.fill(0);
+      TgarCanvas Bar(It->second);
+      DrawNineGrid(BitmapPatternsList().GetPattern(Style.Bitmap, {0, 0, W - 1, H - 1}), Bar, {0, 0, W - 1, H - 1}, false);
+    }
+    if (!It->second.isNull()) Canvas.Draw(Bounds.Left, Bounds.Top, It->second);
+  }
   DrawCaption(Canvas, CellRect, Bounds);
   if (Focused) Canvas.DrawFocusRect({Bounds.Left + 1, Bounds.Top + 1, Bounds.Right, Bounds.Bottom - 1});
 }

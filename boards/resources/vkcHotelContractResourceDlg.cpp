@@ -1,4 +1,5 @@
 #include "boards/resources/vkcHotelContractResourceDlg.h"
+#include "boards/grid/garRBDrawing.h"
 #include "protocol/protHotelContract.h"
 
 #include <QDateEdit>
@@ -101,6 +102,9 @@ TgarResourceDialog::~TgarResourceDialog() { Grid.reset(); }
 
 void TgarResourceDialog::Setup() {
   Grid = CreateResourceGrid(ResourceGridView);
+  // The board's bars are the image list's pictures stretched under their captions.
+  LoadBoardPatternBitmaps();
+  Grid->SetCaptionStyle(3);
   Grid->GetItemStorage()->OnSelectionChange = [this](TgarDateIntervalItem* First, TgarDateIntervalItem*) {
     CurrentItemChanged(First);
     SelectedRowKey = First ? First->RowId : -1;

@@ -174,6 +174,36 @@ TEST(BoardDrawing, PatternVariantsBySize) {
   }
 }
 
+TEST(BoardDrawing, PictureCaptionsStretchTheBoardImageListsBars) {
+  // Empty until a board's dialog loads the pictures: a caption stretches nothing over its cell.
+  auto Draw = [](const TgarDrawStyle& Style) {
+    QImage I = Image(40, 12, 0xFFFFFFFF);
+    TgarCanvas Canvas(I);
+    TgarSizeblePictureRect C;
+    C.Style = Style;
+    C.Style.FontColor = 0x00FFFFFF;
+    C.Bounds = {2, 0, 37, 12};
+    C.Draw(Canvas, {0, 0, 39, 11});
+    return I;
+  };
+  TgarDrawStyle Red = ErrorDrawStyle;
+  Red.Bitmap = &PatternBitmap(4);
+  EXPECT_EQ(Px(Draw(Red), 20, 6), 0xFFFFFFFFu);
+  LoadBoardPatternBitmaps();
+  const QImage& P = PatternBitmap(4);
+  EXPECT_EQ(P.width(), 32);
+  EXPECT_EQ(qAlpha(P.pixel(0, 0)), 0) << "rounded corners";
+  EXPECT_LT(qRed(P.pixel(16, 31)), qRed(P.pixel(16, 16))) << "framed a shade darker";
+  EXPECT_GT(qRed(P.pixel(16, 16)), 200);
+  EXPECT_GT(qGreen(P.pixel(16, 2)), qGreen(P.pixel(16, 28))) << "lighter at the top";
+  const QImage Bar = Draw(Red);
+  EXPECT_EQ(Px(Bar, 0, 6), 0xFFFFFFFFu) << "outside the item";
+  EXPECT_GT(qRed(Bar.pixel(20, 6)), 200);
+  EXPECT_GT(qRed(Bar.pixel(20, 6)), qBlue(Bar.pixel(20, 6)) + 40);
+  // Other tests of this program draw with the empty pictures.
+  ClearBoardPatternBitmaps();
+}
+
 TEST(BoardDrawing, EmptyCaptionDrawsNoText) {
   QImage I = Image(20, 10, 0xFFFFFFFF);
   {
