@@ -13,6 +13,9 @@
 
 #include "boards/grid/garDateQuantumGrid.h"
 #include "clientdata/pulDBClient.h"
+#include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
 #include "controls/pulVclUtils.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
@@ -94,50 +97,80 @@ TvkcDetailsHintWindowHandler::TvkcDetailsHintWindowHandler(TgarBoardView* V, int
   View->viewport()->setMouseTracking(true);
 }
 
+TvkcDetailsHintWindowHandler::TvkcDetailsHintWindowHandler(TgarGridDBTableView* G, TgarGridColumn* C)
+    : QObject(G), Grid(G), GridColumn(C) {
+  Grid->viewport()->installEventFilter(this);
+  Grid->viewport()->setMouseTracking(true);
+}
+
 TvkcDetailsHintWindowHandler::~TvkcDetailsHintWindowHandler() {
   if (Active() == this) Active() = nullptr;
   delete Window.data();
 }
 
+QWidget* TvkcDetailsHintWindowHandler::Viewport() const { return View ? View->viewport() : Grid->viewport(); }
+
 bool TvkcDetailsHintWindowHandler::eventFilter(QObject* Watched, QEvent* E) {
-  if (Watched == View->viewport()) {
-    if (E->type() == QEvent::MouseMove) MouseMoved(static_cast<QMouseEvent*>(E)->position().toPoint());
-    else if (E->type() == QEvent::Leave) {
-      const QPoint P = View->viewport()->mapFromGlobal(QCursor::pos());
+  if (Watched == Viewport()) {
+    if (E->type() == QEvent::MouseMove) {
+      MouseMoved(static_cast<QMouseEvent*>(E)->position().toPoint());
+    } else if (E->type() == QEvent::Leave) {
+      const QPoint P = Viewport()->mapFromGlobal(QCursor::pos());
       if (HintShown && !HotRect.contains(P)) Hide();
+    } else if (E->type() == QEvent::ToolTip && OverColumn) {
+      return true;  // the details hint stands for the ordinary one over the column
     }
   }
   return QObject::eventFilter(Watched, E);
 }
 
-void TvkcDetailsHintWindowHandler::MouseMoved(const QPoint& P) {
+bool TvkcDetailsHintWindowHandler::FindCell(const QPoint& P, TvkcDetailsHintCell& Cell) const {
+  if (Grid) {
+    const QModelIndex Index = Grid->indexAt(P);
+    TgarGridDBDataController* C = Grid->DataController();
+    if (!Index.isValid() || C->RowKind(Index) != rkData || C->Column(Index.column()) != GridColumn) return false;
+    Cell.Rect = Grid->visualRect(Index);
+    Cell.RecordIndex = C->RecordIndexOf(Index);
+    Cell.Value = C->GetValue(Cell.RecordIndex, GridColumn);
+    Cell.Text = QString::fromStdString(C->GetDisplayText(Cell.RecordIndex, GridColumn));
+    if (Cell.Text.isEmpty()) Cell.Text = Index.data().toString();
+    return true;
+  }
   int32_t Left = 0;
   for (int32_t I = 0; I < Column && I < int32_t(View->FixedColumns.size()); ++I) Left += View->FixedColumns[size_t(I)].Width;
   const int32_t Width = Column < int32_t(View->FixedColumns.size()) ? View->FixedColumns[size_t(Column)].Width : 0;
   const int32_t Row = P.y() >= View->HeaderHeight() ? View->RowAtY(P.y()) : -1;
-  const bool InColumn = Row >= 0 && Row < View->RowCount() && P.x() >= Left && P.x() < Left + Width;
-  if (!InColumn) {
+  if (Row < 0 || Row >= View->RowCount() || P.x() < Left || P.x() >= Left + Width) return false;
+  Cell.Rect = QRect(Left, View->RowTop(Row), Width, View->RowHeight(Row));
+  Cell.RecordIndex = Row;
+  Cell.Value = ValueOf ? ValueOf(View->RowAt(Row).Key) : Variant::Null();
+  Cell.Text = View->RowAt(Row).Texts[size_t(Column)];
+  return true;
+}
+
+void TvkcDetailsHintWindowHandler::MouseMoved(const QPoint& P) {
+  TvkcDetailsHintCell Cell;
+  if (!FindCell(P, Cell)) {
     OverColumn = false;
     if (HintShown && !HotRect.contains(P)) Hide();
     return;
   }
   OverColumn = true;
-  const Variant Value = ValueOf ? ValueOf(View->RowAt(Row).Key) : Variant::Null();
-  if (HintShown && ((Row == RecordIndex && VarSameValues(Value, CellValue)) || HotRect.contains(P))) return;
-  if (VarIsEmptyValue(Value)) {
+  if (HintShown && ((Cell.RecordIndex == RecordIndex && VarSameValues(Cell.Value, CellValue)) || HotRect.contains(P))) return;
+  if (VarIsEmptyValue(Cell.Value)) {
     Hide();
     return;
   }
-  const QRect Cell(Left, View->RowTop(Row), Width, View->RowHeight(Row));
-  HotRect = QRect(Cell.topLeft(), QPoint(Cell.right(), Cell.top() + 4 * Cell.height()));
-  RecordIndex = Row;
-  CellValue = Value;
+  // The hint stays while the mouse is in the cell or the three cell heights below it, on its way to the link.
+  HotRect = QRect(Cell.Rect.topLeft(), QPoint(Cell.Rect.right(), Cell.Rect.top() + 4 * Cell.Rect.height()));
+  RecordIndex = Cell.RecordIndex;
+  CellValue = Cell.Value;
   Active() = this;
   if (!Window) {
-    Window = new TvkcDetailsHintWindow(View);
+    Window = new TvkcDetailsHintWindow(Viewport());
     Window->OnClick = [this] { PostponeCall(this, [this] { ShowDetailsLater(); }); };
   }
-  Window->ShowAt(View->viewport()->mapToGlobal(Cell.bottomLeft()), View->RowAt(Row).Texts[size_t(Column)]);
+  Window->ShowAt(Viewport()->mapToGlobal(Cell.Rect.bottomLeft()), Cell.Text);
   DetailsPending = true;
   HintShown = true;
 }

@@ -16,6 +16,8 @@
 
 class QPlainTextEdit;
 class TgarBoardView;
+class TgarGridColumn;
+class TgarGridDBTableView;
 
 class TvkcCustomDetailsHintWindow : public QWidget {
   Q_OBJECT
@@ -42,15 +44,29 @@ public:
   using TvkcCustomDetailsHintWindow::TvkcCustomDetailsHintWindow;
 };
 
+// The cell under the mouse that a details hint is for: its rectangle in the viewport, its record
+// (row) index, the value it holds and the text it shows.
+struct TvkcDetailsHintCell {
+  QRect Rect;
+  int32_t RecordIndex = -1;
+  Variant Value;
+  QString Text;
+};
+
 class TvkcDetailsHintWindowHandler : public QObject {
   Q_OBJECT
 public:
-  // The view's leading column Column; ValueOf gives the value of a row's cell (the key it shows).
+  // The board view's leading column Column; ValueOf gives the value of a row's cell (the key it shows).
   TvkcDetailsHintWindowHandler(TgarBoardView* View, int32_t Column, std::function<Variant(int32_t RowKey)> ValueOf);
+  // A grid view's column: the cell's value is the column's value of the record, its text the
+  // column's display text; the grid's own cell hint gives way over the column.
+  TvkcDetailsHintWindowHandler(TgarGridDBTableView* Grid, TgarGridColumn* Column);
   ~TvkcDetailsHintWindowHandler() override;
-  TgarBoardView* View;
-  int32_t Column;
+  TgarBoardView* View = nullptr;
+  int32_t Column = -1;
   std::function<Variant(int32_t RowKey)> ValueOf;
+  TgarGridDBTableView* Grid = nullptr;
+  TgarGridColumn* GridColumn = nullptr;
   QRect HotRect;  // viewport coordinates
   Variant CellValue, DetailsValue;
   int32_t RecordIndex = -1;
@@ -67,6 +83,11 @@ public:
 
 protected:
   bool eventFilter(QObject* Watched, QEvent* E) override;
+
+private:
+  QWidget* Viewport() const;
+  // The attached column's cell at the point (False elsewhere).
+  bool FindCell(const QPoint& P, TvkcDetailsHintCell& Cell) const;
 };
 
 class TvkcAbodePacketDetailsHintWindowHandler : public TvkcDetailsHintWindowHandler {

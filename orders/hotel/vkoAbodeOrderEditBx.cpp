@@ -13,6 +13,7 @@
 
 #include <cmath>
 
+#include "boards/dialogs/vkcAbodePacketDescriptionDlg.h"
 #include "clientdata/pulFieldText.h"
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulDataFrame.h"
@@ -249,8 +250,10 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
             [](const Variant& V) { return LookupName("cdsTouristTypeLookup", V, "Name_MultiLanguage"); });
   DisplayBy(Column(gbvVko_abodeordertourist, "TouristId", "Турист", 260), "TouristId",
             [this](const Variant& V) { return TouristName(V); });
-  DisplayBy(Column(gbvVko_abodeorderpacket, "AbodePacketId", "Пакет", 220), "AbodePacketId",
-            [](const Variant& V) { return LookupName("cdsAbodePacketLookup", V, "Name_MultiLanguage"); });
+  TgarGridColumn* Packet = Column(gbvVko_abodeorderpacket, "AbodePacketId", "Пакет", 220);
+  DisplayBy(Packet, "AbodePacketId", [](const Variant& V) { return LookupName("cdsAbodePacketLookup", V, "Name_MultiLanguage"); });
+  // Resting on a packet shows its name with a link to its description.
+  new TvkcAbodePacketDetailsHintWindowHandler(gbvVko_abodeorderpacket, Packet);
   Column(gbvVko_abodeorderpacket, "BeginDate", "С", 130);
   Column(gbvVko_abodeorderpacket, "OrderAmount", "Суток", 60);
   for (TgarGridDBTableView* V : {gbvVko_abodeordertouristservice, gbvVko_abodeorderroomservice}) {

@@ -6,10 +6,16 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <vector>
+
 #include "boards/dialogs/vkcAbodePacketDescriptionDlg.h"
 #include "boards/grid/garDateQuantumGrid.h"
 #include "clientdata/DB.h"
 #include "clientdata/pulDBClient.h"
+#include "runtime/pulVariants.h"
+#include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
 #include "controls/pulFormRender.h"
 #include "tourism/common/vkcCommonLookups.h"
 
@@ -93,4 +99,49 @@ TEST(PacketDescription, TheHintOpensTheDescriptionOnce) {
   SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
   EXPECT_EQ(Dialogs, 1);
   EXPECT_EQ(Shown, "Пакет BB:Завтрак «шведский стол» с 7:00 до 10:00\n");
+}
+
+TEST(PacketDescription, AGridsPacketColumnHasTheHintOthersKeepTheirs) {
+  TPackets Packets;
+  TpulClientDataSet Rows;
+  Rows.FieldDefs().Add("Id", ftInteger);
+  Rows.FieldDefs().Add("AbodePacketId", ftInteger);
+  Rows.CreateDataSet();
+  for (auto [Id, Packet] : std::vector<std::pair<int, int>>{{1, 11}, {2, 0}}) {
+    Rows.Append();
+    Rows.FieldByName("Id")->SetAsInteger(Id);
+    if (Packet) Rows.FieldByName("AbodePacketId")->SetAsInteger(Packet);
+    Rows.Post();
+  }
+  TDataSource Source;
+  Source.SetDataSet(&Rows);
+  TgarGridDBTableView Grid;
+  Grid.resize(500, 200);
+  TgarGridColumn* Id = Grid.AddColumn("Id");
+  TgarGridColumn* Packet = Grid.AddColumn("AbodePacketId");
+  Packet->Caption = "Пакет";
+  Packet->Width = 200;
+  Packet->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    return VarIsEmptyValue(C->GetValue(R, C->Column(1))) ? std::string() : std::string("Завтрак");
+  };
+  Grid.DataController()->SetDataSource(&Source);
+  Grid.show();
+  QApplication::processEvents();
+  auto* Handler = new TvkcAbodePacketDetailsHintWindowHandler(&Grid, Packet);
+  auto CellCentre = [&](int Row, TgarGridColumn* C) {
+    return Grid.visualRect(Grid.model()->index(Row, C == Packet ? 1 : 0)).center();
+  };
+  Handler->MouseMoved(CellCentre(0, Packet));
+  ASSERT_TRUE(Handler->HintShown);
+  EXPECT_TRUE(Handler->OverColumn);
+  EXPECT_EQ(Handler->Window->Text.toStdString(), "Завтрак");
+  EXPECT_EQ(VarToIntOrZero(Handler->CellValue), 11);
+  // Another column is not the handler's: the hint closes once the mouse is out of its hot area.
+  Handler->MouseMoved(CellCentre(1, Id));
+  EXPECT_FALSE(Handler->OverColumn);
+  EXPECT_FALSE(Handler->HintShown);
+  // A cell without a packet shows no hint.
+  Handler->MouseMoved(CellCentre(1, Packet));
+  EXPECT_TRUE(Handler->OverColumn);
+  EXPECT_FALSE(Handler->HintShown);
 }
