@@ -546,7 +546,10 @@ constinit const TprotDataSet vko_OrderBook_EditFields_vko_ServiceOrder_vko_Servi
 constinit const TprotField vko_OrderBook_EditFields_vko_ServiceOrder_vko_ServiceOrderAttachmentFile[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ServiceOrderId, F::Integer},
-    {Field::FileName, F::String, 100},
+    {Field::TouristId, F::Integer},
+    {Field::Name, F::String, 100},
+    {"FileFormat", F::String, 10},
+    {"FileData", F::Blob},
 };
 constinit const TprotDataSet vko_OrderBook_EditFields_vko_ServiceOrder_vko_ServiceOrderAttachmentFileSet{vko_OrderBook_EditFields_vko_ServiceOrder_vko_ServiceOrderAttachmentFile};
 constinit const TprotField vko_OrderBook_EditFields_vko_ServiceOrder[] = {
@@ -601,6 +604,7 @@ constinit const TprotField vko_OrderBook_EditFields_vko_CustomOrder_vko_CustomOr
     {Field::Id, F::Integer, 0, ffKey},
     {Field::CustomOrderId, F::Integer},
     {Field::TouristId, F::Integer},
+    {Field::IsAvoided, F::Boolean},
     {Field::OrderTouristRef, F::String, 40},
 };
 constinit const TprotDataSet vko_OrderBook_EditFields_vko_CustomOrder_vko_CustomOrderTouristSet{vko_OrderBook_EditFields_vko_CustomOrder_vko_CustomOrderTourist};
@@ -616,7 +620,10 @@ constinit const TprotDataSet vko_OrderBook_EditFields_vko_CustomOrder_vko_Custom
 constinit const TprotField vko_OrderBook_EditFields_vko_CustomOrder_vko_CustomOrderAttachmentFile[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::CustomOrderId, F::Integer},
-    {Field::FileName, F::String, 100},
+    {Field::TouristId, F::Integer},
+    {Field::Name, F::String, 100},
+    {"FileFormat", F::String, 10},
+    {"FileData", F::Blob},
 };
 constinit const TprotDataSet vko_OrderBook_EditFields_vko_CustomOrder_vko_CustomOrderAttachmentFileSet{vko_OrderBook_EditFields_vko_CustomOrder_vko_CustomOrderAttachmentFile};
 constinit const TprotField vko_OrderBook_EditFields_vko_CustomOrder[] = {

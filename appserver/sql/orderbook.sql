@@ -182,7 +182,8 @@ CREATE TABLE IF NOT EXISTS vko_serviceordervoidedservice (
   CustomerPenaltySum CURRENCY, CustomerPenaltyCurrencyId INTEGER, SupplierPenaltySum CURRENCY,
   SupplierPenaltyCurrencyId INTEGER);
 CREATE TABLE IF NOT EXISTS vko_serviceorderattachmentfile (
-  Id INTEGER PRIMARY KEY, ServiceOrderId INTEGER NOT NULL, FileName VARCHAR(100));
+  Id INTEGER PRIMARY KEY, ServiceOrderId INTEGER NOT NULL, TouristId INTEGER, Name VARCHAR(100), FileFormat VARCHAR(10),
+  FileData BLOB);
 
 CREATE TABLE IF NOT EXISTS vko_customorder (
   Id INTEGER PRIMARY KEY, OrderBookId INTEGER NOT NULL, OrderNumber INTEGER, SupplierId INTEGER,
@@ -200,12 +201,13 @@ CREATE TABLE IF NOT EXISTS vko_customorder (
   CommissionCurrencyId INTEGER, CommissionPercent REAL, CustomerPenaltySum CURRENCY,
   CustomerPenaltyCurrencyId INTEGER, SupplierPenaltySum CURRENCY, SupplierPenaltyCurrencyId INTEGER);
 CREATE TABLE IF NOT EXISTS vko_customordertourist (
-  Id INTEGER PRIMARY KEY, CustomOrderId INTEGER NOT NULL, TouristId INTEGER, OrderTouristRef VARCHAR(40));
+  Id INTEGER PRIMARY KEY, CustomOrderId INTEGER NOT NULL, TouristId INTEGER, IsAvoided BOOLEAN, OrderTouristRef VARCHAR(40));
 CREATE TABLE IF NOT EXISTS vko_customordertariff (
   Id INTEGER PRIMARY KEY, CustomOrderId INTEGER NOT NULL, Date DATETIME, InitialCost CURRENCY,
   NominalCost CURRENCY, OrderTouristRef VARCHAR(40));
 CREATE TABLE IF NOT EXISTS vko_customorderattachmentfile (
-  Id INTEGER PRIMARY KEY, CustomOrderId INTEGER NOT NULL, FileName VARCHAR(100));
+  Id INTEGER PRIMARY KEY, CustomOrderId INTEGER NOT NULL, TouristId INTEGER, Name VARCHAR(100), FileFormat VARCHAR(10),
+  FileData BLOB);
 
 -- The summary of all orders is the client's own: the server sends it empty.
 CREATE TABLE IF NOT EXISTS vko_allorder (

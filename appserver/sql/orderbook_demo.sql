@@ -61,6 +61,9 @@ INSERT OR IGNORE INTO vko_serviceorderservice (Id, ServiceOrderId, ServiceId, Be
 INSERT OR IGNORE INTO vko_serviceordertourist (Id, ServiceOrderId, TouristId, TouristTypeId, IsConfirmed, IsAvoided) VALUES
   (1, 2, 1, 1, 0, 0),
   (2, 2, 2, 1, 0, 0);
+-- A tourist's document attached to the service order.
+INSERT OR IGNORE INTO vko_serviceorderattachmentfile (Id, ServiceOrderId, TouristId, Name, FileFormat, FileData) VALUES
+  (1, 2, 1, 'Медицинская справка', 'TXT', X'D09CD0B5D0B4D0B8D186D0B8D0BDD181D0BAD0B0D18F20D181D0BFD180D0B0D0B2D0BAD0B020D0B4D0BBD18F20D0BCD0BED180D181D0BAD0BED0B920D0BFD180D0BED0B3D183D0BBD0BAD0B83A20D0BFD180D0BED182D0B8D0B2D0BED0BFD0BED0BAD0B0D0B7D0B0D0BDD0B8D0B920D0BDD0B5D1822E0A');
 INSERT OR IGNORE INTO vko_orderbookhistory (Id, OrderBookId, Event, EventDateTime, OrderNumber, IsRead) VALUES
   (1, 1, 1001, 46357.5, NULL, 1);
 INSERT OR IGNORE INTO vko_orderbookhistoryparam (Id, OrderBookHistoryId, ParamNo, ParamValue) VALUES

@@ -34,11 +34,15 @@ INSERT OR IGNORE INTO vko_tourist (Id, OrderBookId, FullName_multilanguage, Birt
 INSERT OR IGNORE INTO vko_customorder (Id, OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime, TourPointId,
   ServiceTypeId, IsConfirmed, IsAvoided, BeginDate, EndDate, OrderAmount, OrderClsid, OrderData, Cost, CostCurrencyId,
   NominalCost, NominalCurrencyId) VALUES
-  (101, 21, 1, 41, 1, 46480.45, 6, 100, 1, 0, 46572, 46572, 1, '{6D1A5E20-3B4C-4D5E-8F60-7A8B9C0D1E2F}',
+  (101, 21, 1, 41, 1, 46480.45, 6, 100, 1, 0, 46572, 46572, 1, '{5B0E7C1A-3D2F-4A8B-9C61-7E2F1A0B4C93}',
    'Морская прогулка на яхте, 3 часа', 9000.00, 1, 7000.00, 1);
-INSERT OR IGNORE INTO vko_customordertourist (Id, CustomOrderId, TouristId, OrderTouristRef) VALUES
-  (101, 101, 101, 'T1'),
-  (102, 101, 102, 'T2');
+INSERT OR IGNORE INTO vko_customordertourist (Id, CustomOrderId, TouristId, IsAvoided, OrderTouristRef) VALUES
+  (101, 101, 101, 0, 'T1'),
+  (102, 101, 102, 0, 'T2');
+-- The yacht was booked in the yacht club's own system: the order is synchronised with it.
+UPDATE vko_customorder SET RemotingInteractId = 3 WHERE Id = 101;
+INSERT OR IGNORE INTO vko_customorderattachmentfile (Id, CustomOrderId, TouristId, Name, FileFormat, FileData) VALUES
+  (101, 101, 101, 'Подтверждение яхт-клуба', 'TXT', X'D09FD0BED0B4D182D0B2D0B5D180D0B6D0B4D0B5D0BDD0B8D0B520D18FD185D1822DD0BAD0BBD183D0B1D0B03A20D18FD185D182D0B020C2ABD091D180D0B8D0B7C2BB2C203320D187D0B0D181D0B02C203220D187D0B5D0BBD0BED0B2D0B5D0BAD0B02E0A');
 INSERT OR IGNORE INTO vko_customordertariff (Id, CustomOrderId, Date, InitialCost, NominalCost, OrderTouristRef) VALUES
   (101, 101, 46572, 3500.00, 3500.00, 'T1'),
   (102, 101, 46572, 3500.00, 3500.00, 'T2');
@@ -50,11 +54,11 @@ INSERT OR IGNORE INTO vko_basedocumentitem (Id, BaseDocumentId, BaseDocumentItem
   NumberPosition, OrderType, Quantity, Worth, OrderBeginDate, OrderEndDate, BeginDate, EndDate, IsPenalty, Cost, Total,
   OrderClsid, OrderTouristRef, OrderData, ServiceTypeId) VALUES
   (101, 101, 101, 1, 101, 1, 105, 1, 4500.00, 46572, 46572, 46572, 46572, 0, 4500.00, 4500.00,
-   '{6D1A5E20-3B4C-4D5E-8F60-7A8B9C0D1E2F}', 'T1', 'Морская прогулка на яхте, 3 часа', 100),
+   '{5B0E7C1A-3D2F-4A8B-9C61-7E2F1A0B4C93}', 'T1', 'Морская прогулка на яхте, 3 часа', 100),
   (102, 101, 102, 1, 101, 2, 105, 1, 4500.00, 46572, 46572, 46572, 46572, 0, 4500.00, 4500.00,
-   '{6D1A5E20-3B4C-4D5E-8F60-7A8B9C0D1E2F}', 'T2', 'Морская прогулка на яхте, 3 часа', 100),
+   '{5B0E7C1A-3D2F-4A8B-9C61-7E2F1A0B4C93}', 'T2', 'Морская прогулка на яхте, 3 часа', 100),
   (103, 102, 103, 1, 101, 1, 105, 2, 9000.00, 46572, 46572, 46572, 46572, 0, 4500.00, 9000.00,
-   '{6D1A5E20-3B4C-4D5E-8F60-7A8B9C0D1E2F}', NULL, 'Морская прогулка на яхте, 3 часа', 100);
+   '{5B0E7C1A-3D2F-4A8B-9C61-7E2F1A0B4C93}', NULL, 'Морская прогулка на яхте, 3 часа', 100);
 INSERT OR IGNORE INTO vko_orderbookhistory (Id, OrderBookId, Event, EventDateTime, OrderNumber, IsRead) VALUES
   (101, 21, 1000, 46480.45, NULL, 1);
 

@@ -29,6 +29,8 @@
 #include "orders/model/vkoFieldShortcuts.h"
 #include "framework/garAppFramework.h"
 #include "runtime/pulSysUtils.h"
+#include "runtime/pulStrUtils.h"
+#include "orders/boxes/vkoOrderAttachments.h"
 
 std::string CheckOrderEdit(const TvkoOrderEditCheck& C) {
   // Orders that have started (the day counts, not the time) are not edited.
@@ -335,6 +337,7 @@ bool TvkoOrderItemEditBox::LocateOrder(const Variant& OrderNumber) {
   vkoOrderCalcPriceBox->ClearCost();
   ShowOrderPromoAction();
   UpdateAvoidActions();
+  RefreshAttachments();
   return Found;
 }
 
@@ -350,6 +353,40 @@ void TvkoOrderItemEditBox::RefreshOrderView() {
   vkoOrderCalcPriceBox->UpdateSpecTariffChecks();
   ShowOrderPromoAction();
   UpdateAvoidActions();
+  RefreshAttachments();
+}
+
+void TvkoOrderItemEditBox::RefreshAttachments() {
+  TpulCustomDataFrame* Frame = nullptr;
+  if (TpulCustomDataFrame* O = GetDataFrame())
+    for (int I = 0; I < O->GetDetailFrameCount(); ++I)
+      if (TpulCustomDataFrame* F = O->GetDetailFrame(I);
+          F && AnsiLowerCase(F->Name()).ends_with("attachmentfile") && F->GetDataSet() && F->GetDataSet()->FindField("FileFormat"))
+        Frame = F;
+  if (!Frame) {
+    if (pAttachments) pAttachments->Bind(nullptr);
+    return;
+  }
+  if (!pAttachments) {
+    pAttachments = new TvkoOrderAttachmentsPage(tsDocuments);
+    if (auto* NoDocs = tsDocuments->findChild<QLabel*>("lNoDocuments")) NoDocs->hide();
+    static_cast<QBoxLayout*>(tsDocuments->layout())->insertWidget(0, pAttachments, 10);
+    // A document's file opens as a ticket does: written to the user's private folder and shown.
+    pAttachments->OnOpenFile = [this](const std::string& Format, TField* Data) {
+      if (auto T = std::dynamic_pointer_cast<IvkoOrderBookTicket>(Book())) T->ShowTicketFile(Format, Data);
+    };
+  }
+  if (pAttachments->Frame() != Frame) pAttachments->Bind(Frame);
+  const bool Agency = GetApplicationEnvironmentKind() == 1;
+  const std::string Right = AttachmentRight();
+  const bool MayEdit = !Right.empty() && HasRight(Right);
+  // In the agency edition documents are only viewed and edited; a custom order's files are not attached there.
+  pAttachments->SetRights(MayEdit && !Agency, MayEdit && !(Agency && OrderType() == 105));
+  std::vector<TvkoAttachmentTourist> Tourists;
+  for (const TvkoOrderTouristRow& R : OrderTouristRows())
+    if (!VarIsEmptyValue(R.TouristId) && (VarIsEmptyValue(R.IsAvoided) || !R.IsAvoided.AsBoolean()))
+      Tourists.push_back({VarToIntOrZero(R.TouristId), TouristFullName(R.TouristId)});
+  pAttachments->SetTourists(Tourists);
 }
 
 Variant TvkoOrderItemEditBox::GetOrderId() {

@@ -18,6 +18,7 @@
 
 class QGridLayout;
 class QPushButton;
+class TvkoOrderAttachmentsPage;
 class QTabWidget;
 class TgarDBCheckBox;
 class TgarDBTextEdit;
@@ -178,6 +179,16 @@ public:
   virtual void DeleteCurrentTourist() {}
   virtual void AvoidSelectedDetails() {}
 
+  // ---- documents ----
+  // The order's documents on the page "Документы", for the kinds whose orders keep them (a detail
+  // frame of the order's frame over their attachment table); null until such an order is shown.
+  TvkoOrderAttachmentsPage* pAttachments = nullptr;
+  // The right to add and delete documents and attach their files (empty: the kind has none).
+  virtual std::string AttachmentRight() { return {}; }
+  // Binds the page to the current order's documents, with the rights and the tourists (those of
+  // the order who are not annulled) a document may name.
+  void RefreshAttachments();
+
   // ---- reservation results ----
   bool ApplyReservationResults(const TvkoReservationResultsList& Results) override;
   // The kind applies one result to its order; False refuses the run.
@@ -190,6 +201,9 @@ protected:
   QGridLayout* FieldLayout() override { return FFields; }
 
 protected:
+  // The book's tourists (null when not at hand) and a tourist's full name in the user's language.
+  TpulCustomClientDataSet* BookTourists();
+  std::string TouristFullName(const Variant& TouristId);
   TpulCustomDataFrame* BookRootFrame() const;
   TDataSet* BookDataSet() const;
 

@@ -4,6 +4,7 @@
 
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulDataFrame.h"
+#include "clientdata/pulFieldText.h"
 #include "controls/pulDialogs.h"
 #include "controls/pulForms.h"
 #include "runtime/pulExceptions.h"
@@ -18,6 +19,7 @@
 #include "orders/model/vkoReferenceBookItems.h"
 #include "framework/garAppFramework.h"
 #include "runtime/pulSysUtils.h"
+#include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcEnvironment.h"
 #include "tourism/common/vkcMoneyValues.h"
 
@@ -290,13 +292,26 @@ std::vector<TvkoOrderTouristRow> TvkoOrderItemEditBox::OrderTouristRows() {
   return Rows;
 }
 
-Variant TvkoOrderItemEditBox::TouristBirthDate(const Variant& TouristId) {
-  TDataSet* Tourists = nullptr;
+TpulCustomClientDataSet* TvkoOrderItemEditBox::BookTourists() {
   if (auto* C = FrameClientDataSet(GetDataFrame()))
     if (TpulCustomClientDataSet* Book = GetOrderBookDataSetOfClone(*C))
       if (TField* F = Book->FindField("vko_Tourist"))
-        Tourists = static_cast<TDataSetField*>(F)->NestedDataSet();
-  if (!Tourists || !Tourists->Active()) return Variant::Null();
+        if (auto* T = dynamic_cast<TpulCustomClientDataSet*>(static_cast<TDataSetField*>(F)->NestedDataSet()); T && T->Active())
+          return T;
+  return nullptr;
+}
+
+std::string TvkoOrderItemEditBox::TouristFullName(const Variant& TouristId) {
+  TpulCustomClientDataSet* Tourists = BookTourists();
+  if (!Tourists || VarIsEmptyValue(TouristId)) return VarIsEmptyValue(TouristId) ? std::string() : VarToStr(TouristId);
+  TvkoClone C(*Tourists);
+  if (!C->Locate("Id", TouristId, 0)) return VarToStr(TouristId);
+  return GetFieldTextIn(C->FindField("FullName_multilanguage"), VkcCurrentLanguage());
+}
+
+Variant TvkoOrderItemEditBox::TouristBirthDate(const Variant& TouristId) {
+  TpulCustomClientDataSet* Tourists = BookTourists();
+  if (!Tourists) return Variant::Null();
   return Tourists->Lookup("Id", TouristId, "BirthDate");
 }
 

@@ -125,6 +125,7 @@ const std::vector<TvkcCustomOrderControllerClass>& CustomOrderControllers() { re
 
 TvkcOtherServiceOrder ReadOtherServiceOrder(const std::u16string& Data) {
   TvkcOtherServiceOrder O;
+  bool Keyed = false;
   size_t Pos = 0;
   while (Pos <= Data.size()) {
     const size_t End = std::min(Data.find(u'\n', Pos), Data.size());
@@ -132,12 +133,14 @@ TvkcOtherServiceOrder ReadOtherServiceOrder(const std::u16string& Data) {
     const size_t Eq = Line.find(u'=');
     if (Eq != std::u16string::npos) {
       const std::u16string Key = Line.substr(0, Eq), Value = Line.substr(Eq + 1);
-      if (Key == u"Name") O.Name = Value;
-      else if (Key == u"Place") O.Place = Value;
-      else if (Key == u"Note") O.Note = Value;
+      if (Key == u"Name") O.Name = Value, Keyed = true;
+      else if (Key == u"Place") O.Place = Value, Keyed = true;
+      else if (Key == u"Note") O.Note = Value, Keyed = true;
     }
     Pos = End + 1;
   }
+  // An order written as a plain description (no key of ours in it) is that service's name.
+  if (!Keyed) O.Name = Data;
   return O;
 }
 

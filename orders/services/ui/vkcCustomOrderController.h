@@ -60,7 +60,8 @@ const TvkcCustomOrderControllerClass& FindCustomOrderController(const TGUID& Gui
 const std::vector<TvkcCustomOrderControllerClass>& CustomOrderControllers();
 
 // The one controller the program registers: "Прочая услуга", an order of any other service with
-// its name, place and note ("Name=...", "Place=...", "Note=..." lines of OrderData).
+// its name, place and note ("Name=...", "Place=...", "Note=..." lines of OrderData; a text without
+// any of these keys is read as the name).
 inline constexpr const char* SOtherServiceOrderClsid = "{5B0E7C1A-3D2F-4A8B-9C61-7E2F1A0B4C93}";
 struct TvkcOtherServiceOrder {
   std::u16string Name, Place, Note;

@@ -166,7 +166,7 @@ TvkoOrderBookCustomOrderEditBox::TvkoOrderBookCustomOrderEditBox(QWidget* Owner)
   C->Alignment = Qt::AlignLeft | Qt::AlignVCenter;
   C->OnGetDisplayText = [this](const TgarGridDBDataController* Ctl, int R) {
     TField* F = Ctl->DataSet() ? Ctl->DataSet()->FindField("TouristId") : nullptr;
-    return F ? TouristName(Ctl->GetFieldValue(R, F)) : std::string();
+    return F ? TouristFullName(Ctl->GetFieldValue(R, F)) : std::string();
   };
   Page->addWidget(gvVko_customordertourist, 1);
 
@@ -219,17 +219,6 @@ TDataSet* TvkoOrderBookCustomOrderEditBox::Order() { return GetDataFrame() ? Get
 TpulCustomDataFrame* TvkoOrderBookCustomOrderEditBox::GetTouristDataFrame() {
   auto A = Access();
   return A ? A->GetCustomOrderTouristDataFrame() : nullptr;
-}
-
-std::string TvkoOrderBookCustomOrderEditBox::TouristName(const Variant& TouristId) {
-  if (VarIsEmptyValue(TouristId)) return {};
-  auto A = Access();
-  TpulCustomDataFrame* F = A ? A->GetTouristDataFrame() : nullptr;
-  auto* T = F ? FrameClientDataSet(F) : nullptr;
-  if (!T || !T->Active()) return VarToStr(TouristId);
-  TvkoClone C(*T);
-  if (!C->Locate("Id", TouristId, 0)) return VarToStr(TouristId);
-  return GetFieldTextIn(C->FindField("FullName_multilanguage"), VkcCurrentLanguage());
 }
 
 void TvkoOrderBookCustomOrderEditBox::Initialize(TpulCustomDataFrame* OrderFrame, std::function<int32_t()> NextOrderNumber,
@@ -361,7 +350,12 @@ void TvkoOrderBookCustomOrderEditBox::RefreshCustomOrderView() {
   }
   eTouristQuantity->setText(QString::number(Count));
   const bool HasOrder = D && D->Active() && !D->IsEmpty();
-  bCustomOrderChange->setEnabled(HasOrder);
+  const bool Agency = GetApplicationEnvironmentKind() == 1;
+  // The agency edition neither changes an order's content nor synchronises it.
+  bCustomOrderChange->setVisible(!Agency);
+  bCustomOrderChange->setEnabled(HasOrder && HasRight("asoOrderBookCustomOrderChange"));
+  bSynchronize->setVisible(!Agency && HasRight("asoOrderBookSyncronize"));
+  bSynchronize->setEnabled(HasOrder && !VarIsEmptyValue(ValueOf(D, "RemotingInteractId")));
   bAddTourists->setEnabled(HasOrder);
   RefreshOrder();
   BindCustomOrderController();

@@ -36,6 +36,7 @@ public:
   void RefreshOrderView() override;
   bool DeleteOrder() override;
   TpulCustomDataFrame* GetTouristDataFrame() override;
+  std::string AttachmentRight() override { return "asoOrderBookCustomFileEdit"; }
 
   // The order's controller: made for its OrderClsid (kept while the class stays the same; none
   // for an order without one), its view reloaded. Raises for an unregistered class.
@@ -81,7 +82,6 @@ private:
   void RefreshCustomOrderView();
   // Every tourist of the book not yet in the order joins it.
   bool AddBookTourists();
-  std::string TouristName(const Variant& TouristId);
 
   QWidget* FHiddenHost = nullptr;
   QGridLayout* FHiddenFields = nullptr;

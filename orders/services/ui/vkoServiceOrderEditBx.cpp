@@ -5,6 +5,8 @@
 #include "orders/services/ui/vkoNecessaryServiceDlg.h"
 
 #include <QCheckBox>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -134,7 +136,10 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
   eServiceSet = Value("eServiceSet");
   eGiveByContract = Value("eGiveByContract");
   eLinkedAbodeOrderInfo = Value("eLinkedAbodeOrderInfo");
-  eTouristQuantity = Value("eTouristQuantity");
+  eTouristQuantity = new QSpinBox(gbTop);
+  eTouristQuantity->setObjectName("eTouristQuantity");
+  eTouristQuantity->setRange(0, 999);
+  eTouristQuantity->setMinimumWidth(80);
   eVoucherNumber = Value("eVoucherNumber");
   cbOnContract = new QCheckBox("Не по договору", gbTop);
   cbOnContract->setObjectName("cbOnContract");
@@ -252,7 +257,7 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
   DisplayBy(Column(gvServiceOrderService, "IsNecessary", "Обязательная", 110), "IsNecessary", YesNo);
   DisplayBy(Column(gvServiceOrderService, "IsAvoided", "Аннулирована", 110), "IsAvoided", YesNo);
   DisplayBy(Column(gvVko_serviceordertourist, "TouristId", "Турист", 260), "TouristId",
-            [this](const Variant& V) { return TouristName(V); });
+            [this](const Variant& V) { return TouristFullName(V); });
   DisplayBy(Column(gvVko_serviceordertourist, "TouristTypeId", "Тип туриста", 190), "TouristTypeId",
             [](const Variant& V) { return LookupName("cdsTouristTypeLookup", V, "Name_MultiLanguage"); });
   DisplayBy(Column(gvVko_serviceordertourist, "IsConfirmed", "Подтверждено", 190), "IsConfirmed", [](const Variant& V) {
@@ -280,7 +285,13 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
   Split->addWidget(gvVko_serviceordervoidedservice);
   Page->addWidget(Split, 1);
 
-  connect(bOrder, &QPushButton::clicked, this, [this] { OrderServicesOnBoard(); });
+  bOrder->setCheckable(true);
+  connect(bOrder, &QPushButton::clicked, this, [this] { ReserveOrder(); });
+  connect(eTouristQuantity, &QSpinBox::valueChanged, this, [this](int Value) {
+    if (FFilling || TouristCount() > 0 || !EnsureOrderEditing()) return;
+    Put(*Order(), "TouristQuantity", Value > 0 ? Variant(Value) : Variant::Null());
+    RefreshHeader();
+  });
   connect(bAddService, &QPushButton::clicked, this, [this] { AddServiceLine(); });
   connect(cbOnContract, &QCheckBox::clicked, this, [this](bool Checked) {
     if (!SetContractMode(!Checked)) cbOnContract->setChecked(!FByContract);
@@ -378,19 +389,6 @@ int32_t TvkoOrderBookServiceOrderEditBox::LineCount() {
 int32_t TvkoOrderBookServiceOrderEditBox::TouristCount() {
   TpulCustomDataFrame* F = TouristFrame();
   return F && F->GetDataSet()->Active() ? F->GetDataSet()->RecordCount() : 0;
-}
-
-std::string TvkoOrderBookServiceOrderEditBox::TouristName(const Variant& TouristId) {
-  if (VarIsEmptyValue(TouristId)) return {};
-  auto A = Access();
-  TpulCustomDataFrame* F = A ? A->GetTouristDataFrame() : nullptr;
-  auto* T = F ? FrameClientDataSet(F) : nullptr;
-  if (!T || !T->Active()) return VarToStr(TouristId);
-  TvkoClone C(*T);
-  if (!C->Locate("Id", TouristId, 0)) return VarToStr(TouristId);
-  TField* N = C->FindField("FullName_multilanguage");
-  if (!N) return VarToStr(TouristId);
-  return GetFieldTextIn(N, VkcCurrentLanguage());
 }
 
 void TvkoOrderBookServiceOrderEditBox::Initialize(TpulCustomDataFrame* OrderFrame, std::function<int32_t()> NextOrderNumber,
@@ -492,7 +490,11 @@ void TvkoOrderBookServiceOrderEditBox::RefreshHeader() {
     }
     return N;
   }();
-  eTouristQuantity->setText(QString::number(Active));
+  {
+    // Booked, the order counts its tourists; before, the user types how many it is for.
+    const QSignalBlocker Quiet(eTouristQuantity);
+    eTouristQuantity->setValue(TouristCount() > 0 ? Active : VarToIntOrZero(ValueOf(D, "TouristQuantity")));
+  }
   FillLinkedOrders();
   const Variant Linked = ValueOf(D, "LinkedAbodeOrderId");
   eLinkedAbodeOrderInfo->setText(eLinkedAbodeOrderId->currentIndex() > 0 ? eLinkedAbodeOrderId->currentText() : QString());
@@ -513,7 +515,13 @@ void TvkoOrderBookServiceOrderEditBox::RefreshHeader() {
   TpulCustomDataFrame* OrderFrame = GetDataFrame();
   cbOnContract->setEnabled(!Locked && !Agency && LineCount() == 0 && OrderFrame &&
                            IsRecordInserted(*FrameClientDataSet(OrderFrame)));
-  bOrder->setEnabled(HasOrder && ByContract());
+  // "Заказать" books the order for as many tourists as it is for, until it is first saved;
+  // pressed ("Заказано") it takes the booking back.
+  const bool Booked = TouristCount() > 0;
+  bOrder->setEnabled(HasOrder && !Locked && LineCount() > 0 && eTouristQuantity->value() > 0 && !IsOrderStored());
+  bOrder->setText(Booked ? "Заказано" : "Заказать");
+  bOrder->setChecked(Booked);
+  eTouristQuantity->setEnabled(HasOrder && !Locked && !Booked && !IsOrderStored());
   bAddService->setEnabled(HasOrder && !Locked && !HasNecessaryService() && !(Agency && !ByContract()));
   bAddTourist->setEnabled(HasOrder && LineCount() > 0);
   bTouristNoPlace1->setEnabled(HasOrder && LineCount() > 0);
@@ -521,6 +529,62 @@ void TvkoOrderBookServiceOrderEditBox::RefreshHeader() {
   bAvoidService->setEnabled(HasOrder && LineCount() > 0 && IsOrderStored() && !HasNecessaryService());
   bAvoidPlace->setEnabled(HasOrder && TouristCount() > 0 && IsOrderStored() && !HasNecessaryService() &&
                           HasIndividualService());
+}
+
+bool TvkoOrderBookServiceOrderEditBox::ReserveOrder() {
+  bool Done = false;
+  if (TouristCount() == 0 || IsOrderStored()) {
+    // Places of a stop-sale by request or outside a contract await the supplier's confirmation.
+    const bool StopSale = ByContract() && IsPartnerAvailable();
+    bool Go = true;
+    if (!ByContract())
+      Go = ConfirmWarning("Заказ дополнительной услуги не по договору, заказанные места будут требовать подтверждения. Продолжить?");
+    else if (StopSale)
+      Go = ConfirmWarning("По данной услуге наступила остановка продажи, заказанные места будут требовать подтверждения. Продолжить?");
+    if (Go) Done = FillOrderTourists(StopSale || !ByContract());
+  } else if (ConfirmWarningFmt("Отменить заказ №%s?", {Variant(FormatOrderNumber(ValueOf(BookDataSet(), "DocNumber"),
+                                                                                     ValueOf(Order(), "OrderNumber"), Variant()))})) {
+    ClearTourists();
+    Done = true;
+  }
+  RefreshHeader();
+  return Done;
+}
+
+bool TvkoOrderBookServiceOrderEditBox::FillOrderTourists(bool Unconfirmed) {
+  TDataSet* D = Order();
+  if (!D || !EnsureOrderEditing()) return false;
+  const int32_t Wanted = VarToIntOrZero(ValueOf(D, "TouristQuantity"));
+  int32_t Added = 0;
+  std::string Error;
+  while (Added < Wanted && AddServiceTourist(false, Error)) ++Added;
+  // The first refusal ends the booking: the order is for the tourists it found.
+  if (Added == 0) {
+    if (!Error.empty()) ReportError(Error);
+    return false;
+  }
+  if (!EnsureOrderEditing()) return false;
+  Put(*D, "TouristQuantity", Variant(Added));
+  if (Unconfirmed) {
+    TpulCustomDataFrame* F = TouristFrame();
+    TDataSet* T = F->GetDataSet();
+    for (T->First(); !T->Eof(); T->Next()) {
+      if (!F->Edit()) break;
+      Put(*T, "IsConfirmed", Variant(false));
+      if (!F->Apply()) break;
+    }
+  }
+  Put(*D, "OrderDateTime", Variant(TDateTime(NowUTC())));
+  return true;
+}
+
+void TvkoOrderBookServiceOrderEditBox::ClearTourists() {
+  TpulCustomDataFrame* F = TouristFrame();
+  if (!F || !EnsureOrderEditing()) return;
+  while (F->GetDataSet()->Active() && !F->GetDataSet()->IsEmpty())
+    if (!F->Delete()) break;
+  Put(*Order(), "OrderDateTime", Variant::Null());
+  Put(*Order(), "TouristQuantity", Variant::Null());
 }
 
 void TvkoOrderBookServiceOrderEditBox::ReportError(const std::string& Text) {
@@ -1364,7 +1428,7 @@ bool TvkoOrderBookServiceOrderEditBox::OfferNecessaryServices() {
               Text += ", проживание " + DocNumber + "/" + std::to_string(*H.OrderNumber);
         return Text;
       },
-      [this](int32_t Id) { return TouristName(Variant(Id)); }, HasRight("asoOrderBookDeleteNecessaryService"));
+      [this](int32_t Id) { return TouristFullName(Variant(Id)); }, HasRight("asoOrderBookDeleteNecessaryService"));
   const bool Ok = OnNecessaryDialog ? OnNecessaryDialog(Dialog) : Dialog.exec() == QDialog::Accepted;
   if (!Ok) return false;
   const auto Orders = E.PreliminaryOrders();

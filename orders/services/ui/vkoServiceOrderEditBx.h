@@ -18,6 +18,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QSpinBox;
 class QPushButton;
 class TDataSource;
 class TgarGridDBTableView;
@@ -42,6 +43,8 @@ public:
   void RefreshOrderView() override;
   bool ValidateOrder(std::string& Message) override;
   bool DeleteOrder() override;
+  TpulCustomDataFrame* GetTouristDataFrame() override { return TouristFrame(); }
+  std::string AttachmentRight() override { return "asoOrderBookServiceFileEdit"; }
 
   // The tour services of the book (loaded on first use).
   TvkoTourServicesLoadData& Services();
@@ -98,6 +101,15 @@ public:
   void SetLinkedAbodeOrder(const Variant& AbodeOrderId);
   int32_t LineCount();
   int32_t TouristCount();
+  // "Заказать": the order booked for as many tourists as "Количество туристов:" asks (outside a
+  // contract or in a stop-sale by request, asked first and left unconfirmed); pressed
+  // ("Заказано", not yet saved) the booking is taken back after the question.
+  bool ReserveOrder();
+  // Adds up to TouristQuantity free tourists (the first refusal stops) and stamps the booking
+  // moment; the quantity becomes the number added. False when none was added.
+  bool FillOrderTourists(bool Unconfirmed);
+  // Every tourist row deleted, the booking moment and the quantity cleared.
+  void ClearTourists();
 
   // IvkcDateGridResourceDataProvider (the service board)
   void FillBoardData(TvkcResourceLoadBoxParams& Params, TgarCustomClientDataSet& Lines,
@@ -123,7 +135,8 @@ public:
   std::function<bool(const std::string& Text, bool MayIgnore)> OnStopSaleWarning;
 
   QGroupBox* gbTop = nullptr;
-  QLabel *eServiceSet = nullptr, *eGiveByContract = nullptr, *eLinkedAbodeOrderInfo = nullptr, *eTouristQuantity = nullptr,
+  QSpinBox* eTouristQuantity = nullptr;
+  QLabel *eServiceSet = nullptr, *eGiveByContract = nullptr, *eLinkedAbodeOrderInfo = nullptr,
          *lStatus = nullptr, *lVoucherNumber = nullptr, *eVoucherNumber = nullptr, *lSupplier = nullptr, *lOrg = nullptr,
          *lLinkedAbodeOrderInfo = nullptr;
   QComboBox *eSupplier = nullptr, *eOrg = nullptr, *eOncyOnlySupplierId = nullptr;
@@ -180,7 +193,6 @@ private:
   // annulled (EveryLine), or those whose place the tourist frees (individual services, the last seat).
   void AppendPlaceAvoidLines(TpulClientDataSet& List, bool EveryLine);
   Variant FindFreeTourist(bool NoSeat);
-  std::string TouristName(const Variant& TouristId);
 
   QWidget* FHiddenHost = nullptr;
   QGridLayout* FHiddenFields = nullptr;

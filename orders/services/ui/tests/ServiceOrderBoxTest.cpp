@@ -13,6 +13,11 @@
 #include <QTreeWidget>
 #include <QTabWidget>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "boards/clusters/vkcDataSetStructInfo.h"
 #include "boards/dialogs/vkcDateGridSelectionDlg.h"
@@ -27,6 +32,7 @@
 #include "controls/pulForms.h"
 #include "appserver/AppServerPacketWriter.h"
 #include "appserver/DomainOrderBook.h"
+#include "orders/boxes/vkoOrderAttachments.h"
 #include "orders/boxes/vkoOrderBoxServer.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "protocol/protOrderBook.h"
@@ -105,6 +111,12 @@ struct TServiceBoxTest : ::testing::Test {
 };
 
 Variant Field(TDataSet* D, const char* Name) { return D->FieldByName(Name)->Value(); }
+
+// The bytes of a blob as the stand-in's database gives them.
+std::string VarBlobBytes(const Variant& V) {
+  if (V.IsArray()) return std::string(VarByteArrayBytes(V));
+  return V.VarType() == varString ? V.RawAnsi() : V.AsString();
+}
 
 }  // namespace
 
@@ -614,4 +626,130 @@ TEST_F(TServiceBoxTest, NecessaryLinesRefuseEveryAnnulment) {
   // A new order is not annulled as a whole.
   ASSERT_TRUE(Editor->AddNewOrder());
   EXPECT_FALSE(Box->IsOrderAvoidable());
+}
+
+TEST_F(TServiceBoxTest, DocumentsOfTheOrderAreAttachedOpenedAndSaved) {
+  // Book 1520's order 2 keeps a medical certificate of its first tourist; the second is annulled.
+  Server.Server->Database().ExecScript("UPDATE vko_serviceordertourist SET IsAvoided = 1 WHERE Id = 2;");
+  TvkoOrderBookServiceOrderEditBox* Box = OpenDemoBox();
+  ASSERT_NE(Box, nullptr);
+  Box->OnHasRight = [](const std::string&) { return true; };
+  ASSERT_TRUE(Box->LocateOrder(Variant(2)));
+  TvkoOrderAttachmentsPage* Page = Box->pAttachments;
+  ASSERT_NE(Page, nullptr);
+  Box->pcOrderDataDetail->setCurrentWidget(Box->tsDocuments);
+  TDataSet* Docs = Page->Frame()->GetDataSet();
+  ASSERT_EQ(Docs->RecordCount(), 1);
+  EXPECT_EQ(Docs->FieldByName("Name")->AsString(), "Медицинская справка");
+  // Only the order's tourists who are not annulled may be named.
+  ASSERT_EQ(Page->dsTourists.RecordCount(), 1);
+  Page->dsTourists.First();
+  EXPECT_EQ(Page->dsTourists.FieldByName("Name")->AsString(), "Иванов Иван Петрович");
+  // The stored file opens through the book's ticket viewer, in a private folder of the user's.
+  auto Tree = std::dynamic_pointer_cast<TvkoOrderBookFrameTree>(Editor->BookInterface());
+  ASSERT_TRUE(Tree);
+  const auto Root = std::filesystem::temp_directory_path() / ("voya_docs_" + std::to_string(getpid()));
+  std::vector<std::string> Opened;
+  Tree->TicketRootFolder = [&] { return Root.string(); };
+  Tree->OpenFile = [&](const std::string& Name) { Opened.push_back(Name); };
+  ASSERT_TRUE(Page->OpenAttachmentFile());
+  ASSERT_EQ(Opened.size(), 1u);
+  EXPECT_EQ(std::filesystem::path(Opened[0]).extension(), ".TXT");
+  std::ifstream In(Opened[0], std::ios::binary);
+  EXPECT_NE(std::string(std::istreambuf_iterator<char>(In), {}).find("противопоказаний нет"), std::string::npos);
+  // A file over 3 MB is refused and the document stays as it was.
+  const auto Big = Root / "big.pdf";
+  const auto Visa = Root / "visa.pdf";
+  std::ofstream(Big, std::ios::binary) << std::string(3145729, 'x');
+  std::ofstream(Visa, std::ios::binary) << "%PDF-1.4 visa";
+  Messages.clear();
+  Page->OnChooseFile = [&] { return Big.string(); };
+  EXPECT_FALSE(Page->ChooseAndAttachFile());
+  ASSERT_FALSE(Messages.empty());
+  EXPECT_EQ(Messages.back(), "Размер файла превышает предельно допустимый (3 Мб).");
+  EXPECT_EQ(Docs->FieldByName("FileFormat")->AsString(), "TXT");
+  // A new document must name its tourist, its name and its file.
+  Page->bAddDocument->click();
+  ASSERT_TRUE(Page->Frame()->IsEditing());
+  try {
+    Page->Frame()->Apply();
+    ADD_FAILURE() << "a document without a tourist was let through";
+  } catch (const std::exception& E) {
+    EXPECT_EQ(std::string(E.what()), "Поле не может быть пустым");
+  }
+  Docs->FieldByName("TouristId")->SetValue(Variant(1));
+  Page->OnChooseFile = [&] { return Visa.string(); };
+  ASSERT_TRUE(Page->ChooseAndAttachFile());
+  EXPECT_EQ(Docs->FieldByName("Name")->AsString(), "visa");
+  EXPECT_EQ(Docs->FieldByName("FileFormat")->AsString(), "PDF");
+  Docs->FieldByName("Name")->SetAsString("Виза");
+  ASSERT_TRUE(Page->Frame()->Apply());
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "ServiceOrderDocuments").empty());
+  ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
+  auto Saved = Server.Server->Database().Query(
+      "SELECT TouristId, FileFormat, FileData FROM vko_serviceorderattachmentfile WHERE ServiceOrderId = 2 AND Name = 'Виза'");
+  ASSERT_EQ(Saved.Rows.size(), 1u);
+  EXPECT_EQ(Saved.Rows[0][0].AsInteger(), 1);
+  EXPECT_EQ(Saved.Rows[0][1].AsString(), "PDF");
+  EXPECT_EQ(VarBlobBytes(Saved.Rows[0][2]), "%PDF-1.4 visa");
+  std::filesystem::remove_all(Root);
+}
+
+TEST_F(TServiceBoxTest, WithoutTheRightDocumentsAreOnlyViewedAndEdited) {
+  TvkoOrderBookServiceOrderEditBox* Box = OpenDemoBox();
+  ASSERT_NE(Box, nullptr);
+  Box->OnHasRight = [](const std::string& Right) { return Right != "asoOrderBookServiceFileEdit"; };
+  ASSERT_TRUE(Box->LocateOrder(Variant(2)));
+  TvkoOrderAttachmentsPage* Page = Box->pAttachments;
+  ASSERT_NE(Page, nullptr);
+  EXPECT_FALSE(Page->bAddDocument->isEnabled());
+  EXPECT_FALSE(Page->bDeleteDocument->isEnabled());
+  EXPECT_FALSE(Page->bAttachFile->isEnabled());
+  EXPECT_TRUE(Page->bOpenFile->isEnabled());
+  EXPECT_FALSE(Page->Frame()->New());
+  EXPECT_FALSE(Page->ChooseAndAttachFile());
+}
+
+TEST_F(TServiceBoxTest, TheOrderIsBookedForAsManyTouristsAsItIsForAndTheBookingTakenBack) {
+  TvkoOrderBookServiceOrderEditBox* Box = OpenDemoBox();
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Editor->AddNewOrder());
+  OnBoard = [&](TvkcDateGridSelectionDialog& D) {
+    ASSERT_TRUE(D.Frame->Grid->SelectItemsAndRepaint(3, 4));
+    ASSERT_TRUE(D.Frame->Grid->ApplySelection());
+    D.bOK->click();
+  };
+  ASSERT_TRUE(Box->OrderServicesOnBoard());
+  TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+  ASSERT_EQ(Box->TouristCount(), 2);
+  EXPECT_EQ(Box->bOrder->text().toStdString(), "Заказано");
+  EXPECT_TRUE(Box->bOrder->isChecked());
+  // Pressed before the order is saved, "Заказано" takes the booking back after the question.
+  Messages.clear();
+  ASSERT_TRUE(Box->ReserveOrder());
+  ASSERT_FALSE(Messages.empty());
+  EXPECT_EQ(Messages.front(), "Отменить заказ №1520/" + VarToStr(Field(Order, "OrderNumber")) + "?");
+  EXPECT_EQ(Box->TouristCount(), 0);
+  EXPECT_TRUE(Field(Order, "TouristQuantity").IsNull());
+  EXPECT_TRUE(Field(Order, "OrderDateTime").IsNull());
+  EXPECT_EQ(Box->bOrder->text().toStdString(), "Заказать");
+  EXPECT_FALSE(Box->bOrder->isEnabled());  // for no tourists yet
+  // Three asked, two free in the book: booked for two.
+  Box->eTouristQuantity->setValue(3);
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "TouristQuantity")), 3);
+  ASSERT_TRUE(Box->bOrder->isEnabled());
+  Box->bOrder->click();
+  EXPECT_EQ(Box->TouristCount(), 2);
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "TouristQuantity")), 2);
+  EXPECT_FALSE(Field(Order, "OrderDateTime").IsNull());
+  EXPECT_TRUE(Box->bOrder->isChecked());
+  EXPECT_FALSE(Box->eTouristQuantity->isEnabled());
+  ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_serviceorder WHERE OrderBookId = 1 AND TourPointId = 6 AND TouristQuantity = 2 "
+                  "AND OrderDateTime IS NOT NULL"),
+            1);
+  // A saved order is booked: the button no longer takes it back.
+  Box->RefreshOrderView();
+  EXPECT_FALSE(Box->bOrder->isEnabled());
 }
