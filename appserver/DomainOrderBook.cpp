@@ -259,6 +259,11 @@ Variant BoundValue(TField* F) {
   // A multi-language value is kept in its readable form, as the tables hold it.
   if (dynamic_cast<TpulMultiLanguageField*>(F) || (F->DataType() == ftBlob && IsMultiLanguageName(F->FieldName())))
     return Variant(MLTextToReadable(V));
+  // A file is kept byte for byte: bound as text its bytes would be read as characters.
+  if (auto* B = dynamic_cast<TBlobField*>(F); B && F->DataType() == ftBlob) {
+    const std::string Bytes = B->BlobBytes();
+    return VarArrayOfBytes(Bytes.data(), Bytes.size());
+  }
   return V;
 }
 

@@ -661,7 +661,11 @@ TEST_F(TServiceBoxTest, DocumentsOfTheOrderAreAttachedOpenedAndSaved) {
   const auto Big = Root / "big.pdf";
   const auto Visa = Root / "visa.pdf";
   std::ofstream(Big, std::ios::binary) << std::string(3145729, 'x');
-  std::ofstream(Visa, std::ios::binary) << "%PDF-1.4 visa";
+  // A file's bytes are kept as they are, whatever characters they would make.
+  std::string Pdf = "%PDF-1.4 ";
+  Pdf += '\0';
+  Pdf += "\xff\xc0\xe9 visa";
+  std::ofstream(Visa, std::ios::binary) << Pdf;
   Messages.clear();
   Page->OnChooseFile = [&] { return Big.string(); };
   EXPECT_FALSE(Page->ChooseAndAttachFile());
@@ -692,7 +696,7 @@ TEST_F(TServiceBoxTest, DocumentsOfTheOrderAreAttachedOpenedAndSaved) {
   ASSERT_EQ(Saved.Rows.size(), 1u);
   EXPECT_EQ(Saved.Rows[0][0].AsInteger(), 1);
   EXPECT_EQ(Saved.Rows[0][1].AsString(), "PDF");
-  EXPECT_EQ(VarBlobBytes(Saved.Rows[0][2]), "%PDF-1.4 visa");
+  EXPECT_EQ(VarBlobBytes(Saved.Rows[0][2]), Pdf);
   std::filesystem::remove_all(Root);
 }
 
