@@ -60,6 +60,7 @@
 namespace {
 
 using vko_fields::Editing;
+using vko_fields::IsTrue;
 using vko_fields::Put;
 using vko_fields::ValueOf;
 
@@ -442,20 +443,40 @@ void TvkoOrderBookServiceOrderEditBox::FillLinkedOrders() {
   TpulCustomDataFrame* F = A ? A->GetAbodeOrderDataFrame() : nullptr;
   auto* Orders = F ? FrameClientDataSet(F) : nullptr;
   const Variant Current = ValueOf(Order(), "LinkedAbodeOrderId");
+  const bool Stored = IsOrderStored();
+  const Variant BookNumber = ValueOf(BookDataSet(), "DocNumber");
   if (Orders && Orders->Active()) {
     TvkoClone C(*Orders);
     for (C->First(); !C->Eof(); C->Next()) {
-      if (FieldValueOrNull(*C, "IsAvoided").IsNull() ? false : FieldValueOrNull(*C, "IsAvoided").AsBoolean()) continue;
       const Variant Id = FieldValueOrNull(*C, "Id");
-      const std::string Text = "№ " + VarToStr(FieldValueOrNull(*C, "OrderNumber")) + ": " +
-                               LookupName("cdsHotelLookup", FieldValueOrNull(*C, "HotelId"), "Name_MultiLanguage") + ", " +
-                               DateText(FieldValueOrNull(*C, "BeginDate")) + " - " + DateText(FieldValueOrNull(*C, "EndDate"));
+      // A stored order keeps its stay; a new one is offered the stays that are not annulled.
+      if (Stored ? !VarSameValues(Id, Current) : IsTrue(FieldValueOrNull(*C, "IsAvoided"))) continue;
+      const std::string Text = FormatOrderNumber(BookNumber, FieldValueOrNull(*C, "OrderNumber"), Variant());
       eLinkedAbodeOrderId->addItem(QString::fromStdString(Text), QVariant(VarToIntOrZero(Id)));
       if (VarSameValues(Id, Current)) eLinkedAbodeOrderId->setCurrentIndex(eLinkedAbodeOrderId->count() - 1);
     }
   }
   const bool HasField = Order() && Order()->FindField("LinkedAbodeOrderId");
-  eLinkedAbodeOrderId->setEnabled(HasField && LineCount() == 0 && TouristCount() == 0);
+  eLinkedAbodeOrderId->setEnabled(HasField && !Stored);
+  // The stay's hotel, its town and its dates; an annulled stay is shown inactive.
+  std::string Info;
+  bool Annulled = false;
+  if (Orders && Orders->Active() && !VarIsEmptyValue(Current)) {
+    TvkoClone C(*Orders);
+    if (C->Locate("Id", Current, 0)) {
+      const Variant Hotel = FieldValueOrNull(*C, "HotelId");
+      Info = LookupName("cdsHotelLookup", Hotel, "Name_MultiLanguage");
+      if (TpulCustomClientDataSet* Hotels = FindVkcLookup("cdsHotelLookup"); Hotels && Hotels->Active() && Hotels->FindField("TownId")) {
+        const std::string Town = LookupName("cdsTownLookup", Hotels->Lookup("Id", Hotel, "TownId"), "Name_MultiLanguage");
+        if (!Town.empty()) Info += ", " + Town;
+      }
+      if (!VarIsEmptyValue(FieldValueOrNull(*C, "BeginDate"))) Info += ", " + DateText(FieldValueOrNull(*C, "BeginDate"));
+      if (!VarIsEmptyValue(FieldValueOrNull(*C, "EndDate"))) Info += "-" + DateText(FieldValueOrNull(*C, "EndDate"));
+      Annulled = IsTrue(FieldValueOrNull(*C, "IsAvoided"));
+    }
+  }
+  eLinkedAbodeOrderInfo->setText(QString::fromStdString(Info));
+  eLinkedAbodeOrderId->setStyleSheet(Annulled ? "color: gray;" : QString());
   FFilling = false;
 }
 
@@ -497,7 +518,6 @@ void TvkoOrderBookServiceOrderEditBox::RefreshHeader() {
   }
   FillLinkedOrders();
   const Variant Linked = ValueOf(D, "LinkedAbodeOrderId");
-  eLinkedAbodeOrderInfo->setText(eLinkedAbodeOrderId->currentIndex() > 0 ? eLinkedAbodeOrderId->currentText() : QString());
   eLinkedAbodeOrderInfo->setVisible(!eLinkedAbodeOrderInfo->text().isEmpty());
   lLinkedAbodeOrderInfo->setVisible(eLinkedAbodeOrderInfo->isVisibleTo(gbTop));
   (void)Linked;
@@ -661,11 +681,29 @@ bool TvkoOrderBookServiceOrderEditBox::DeleteOrder() {
   return TvkoOrderBookServiceLinkBox::DeleteOrder();
 }
 
-void TvkoOrderBookServiceOrderEditBox::SetLinkedAbodeOrder(const Variant& AbodeOrderId) {
+bool TvkoOrderBookServiceOrderEditBox::SetLinkedAbodeOrder(const Variant& AbodeOrderId) {
   TDataSet* D = Order();
-  if (!D || !D->FindField("LinkedAbodeOrderId") || !EnsureOrderEditing()) return;
+  if (!D || !D->FindField("LinkedAbodeOrderId") || !EnsureOrderEditing()) return false;
+  // The services follow the stay: those ordered for another stay go, with their tourists, once the user agrees.
+  if (LineCount() > 0 || TouristCount() > 0) {
+    if (!ConfirmWarning("Заказанные услуги будут удалены. Продолжить?")) {
+      RefreshHeader();
+      return false;
+    }
+    const bool Keep = InternalChange;
+    InternalChange = true;
+    for (TpulCustomDataFrame* F : {LineFrame(), TouristFrame()})
+      while (F && F->GetDataSet()->Active() && !F->GetDataSet()->IsEmpty())
+        if (!F->Delete()) break;
+    InternalChange = Keep;
+  }
   D->FieldByName("LinkedAbodeOrderId")->SetValue(VarIsEmptyValue(AbodeOrderId) ? Variant::Null() : AbodeOrderId);
+  auto A = Access();
+  TpulCustomDataFrame* F = A ? A->GetAbodeOrderDataFrame() : nullptr;
+  if (auto* Orders = F ? FrameClientDataSet(F) : nullptr; Orders && Orders->Active() && D->FindField("LinkedHotelId"))
+    Put(*D, "LinkedHotelId", VarIsEmptyValue(AbodeOrderId) ? Variant::Null() : Orders->Lookup("Id", AbodeOrderId, "HotelId"));
   RefreshHeader();
+  return true;
 }
 
 // ---- the service board ------------------------------------------------------------------------------

@@ -97,8 +97,9 @@ public:
   std::function<bool(TvkoServiceNecessaryDialog& Dialog)> OnNecessaryDialog;
   // The single contract valid for the order's period becomes the order's supplier or organisation.
   void PickContractForPeriod();
-  // The linked hotel order chosen in the header (Null: none).
-  void SetLinkedAbodeOrder(const Variant& AbodeOrderId);
+  // The linked hotel order chosen in the header (Null: none); with services already ordered the user
+  // is asked first, and they go with their tourists. False when refused.
+  bool SetLinkedAbodeOrder(const Variant& AbodeOrderId);
   int32_t LineCount();
   int32_t TouristCount();
   // "Заказать": the order booked for as many tourists as "Количество туристов:" asks (outside a

@@ -757,3 +757,45 @@ TEST_F(TServiceBoxTest, TheOrderIsBookedForAsManyTouristsAsItIsForAndTheBookingT
   Box->RefreshOrderView();
   EXPECT_FALSE(Box->bOrder->isEnabled());
 }
+
+TEST_F(TServiceBoxTest, TheServicesFollowTheLinkedStayAndGoWhenItChanges) {
+  TvkoOrderBookServiceOrderEditBox* Box = OpenDemoBox();
+  ASSERT_NE(Box, nullptr);
+  // A stored order keeps its stay: the list offers nothing else.
+  ASSERT_TRUE(Box->LocateOrder(Variant(2)));
+  Box->RefreshOrderView();
+  EXPECT_FALSE(Box->eLinkedAbodeOrderId->isEnabled());
+  EXPECT_EQ(Box->eLinkedAbodeOrderId->count(), 1);
+  // A new order is offered the book's stay (1520/1), shown with its hotel and dates.
+  ASSERT_TRUE(Editor->AddNewOrder());
+  ASSERT_EQ(Box->eLinkedAbodeOrderId->count(), 2);
+  EXPECT_EQ(Box->eLinkedAbodeOrderId->itemText(1).toStdString(), "1520/1");
+  ASSERT_TRUE(Box->SetLinkedAbodeOrder(Variant(Box->eLinkedAbodeOrderId->itemData(1).toInt())));
+  EXPECT_NE(Box->eLinkedAbodeOrderInfo->text().toStdString().find(", 01.06.2027-08.06.2027"), std::string::npos)
+      << Box->eLinkedAbodeOrderInfo->text().toStdString();
+  OnBoard = [&](TvkcDateGridSelectionDialog& D) {
+    ASSERT_TRUE(D.Frame->Grid->SelectItemsAndRepaint(3, 4));
+    ASSERT_TRUE(D.Frame->Grid->ApplySelection());
+    D.bOK->click();
+  };
+  ASSERT_TRUE(Box->OrderServicesOnBoard());
+  ASSERT_GT(Box->LineCount(), 0);
+  ASSERT_GT(Box->TouristCount(), 0);
+  // Another stay (none): the services ordered go with their tourists once the user agrees.
+  SetModalFormTestHook([this](TpulForm& F) {
+    if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
+    for (const char* B : {"Cancel", "No"})
+      if (auto* Button = F.findChild<TpulButton*>(B)) return Button->click();
+  });
+  Messages.clear();
+  EXPECT_FALSE(Box->SetLinkedAbodeOrder(Variant::Null()));
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0], "Заказанные услуги будут удалены. Продолжить?");
+  EXPECT_GT(Box->LineCount(), 0);
+  AnswerModalFormsYes(Messages);
+  EXPECT_TRUE(Box->SetLinkedAbodeOrder(Variant::Null()));
+  EXPECT_EQ(Box->LineCount(), 0);
+  EXPECT_EQ(Box->TouristCount(), 0);
+  EXPECT_TRUE(Box->GetDataFrame()->GetDataSet()->FieldByName("LinkedAbodeOrderId")->IsNull());
+  EXPECT_TRUE(Box->eLinkedAbodeOrderInfo->text().isEmpty());
+}
