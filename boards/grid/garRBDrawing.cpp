@@ -439,11 +439,12 @@ void LoadBoardPatternBitmaps() {
     QPainter Painter(&P);
     Painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient Shade(0, 0, 0, 31);
-    Shade.setColorAt(0, Base.lighter(160));
-    Shade.setColorAt(0.45, Base.lighter(115));
-    Shade.setColorAt(1, Base);
+    // Light enough for the captions' dark texts to read on them.
+    Shade.setColorAt(0, Base.lighter(185));
+    Shade.setColorAt(0.45, Base.lighter(150));
+    Shade.setColorAt(1, Base.lighter(125));
     Painter.setBrush(Shade);
-    Painter.setPen(QPen(Base.darker(140), 1));
+    Painter.setPen(QPen(Base, 1));
     Painter.drawRoundedRect(QRectF(0.5, 0.5, 31, 31), 3, 3);
   }
   // The variants and bars were stretched from the pictures as they were.

@@ -153,8 +153,8 @@ private:
 
 // Global drawing state (made at start-up, freed at exit; made on first use otherwise).
 QImage& PatternBitmap(int N);  // 1..8
-// The board image list: fills the eight pattern pictures with the program's bars (rounded, lighter
-// at the top, framed a shade darker; 1 grey, 2 the selection's blue, 3 silver, 4 red, 5 green,
+// The board image list: fills the eight pattern pictures with the program's bars (rounded, light,
+// lighter at the top, framed in the colour itself; 1 grey, 2 the selection's blue, 3 silver, 4 red, 5 green,
 // 6 yellow, 7 the error's red, 8 the window's pale blue) and forgets their stretched variants.
 // Dialogs that show a board call it before it is shown; until then the pictures are empty.
 void LoadBoardPatternBitmaps();

@@ -193,7 +193,7 @@ TEST(BoardDrawing, PictureCaptionsStretchTheBoardImageListsBars) {
   const QImage& P = PatternBitmap(4);
   EXPECT_EQ(P.width(), 32);
   EXPECT_EQ(qAlpha(P.pixel(0, 0)), 0) << "rounded corners";
-  EXPECT_LT(qRed(P.pixel(16, 31)), qRed(P.pixel(16, 16))) << "framed a shade darker";
+  EXPECT_LT(qGreen(P.pixel(16, 31)), qGreen(P.pixel(16, 16))) << "framed in the colour itself";
   EXPECT_GT(qRed(P.pixel(16, 16)), 200);
   EXPECT_GT(qGreen(P.pixel(16, 2)), qGreen(P.pixel(16, 28))) << "lighter at the top";
   const QImage Bar = Draw(Red);
