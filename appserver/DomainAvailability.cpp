@@ -17,12 +17,14 @@
 #include <tuple>
 
 #include "AppServerSql.h"
+#include "appserver/DomainAvailabilityRequests.h"
 #include "appserver/DomainValues.h"
 #include "appserver/AbodeQuotaReservation.h"
 #include "appserver/AppServerCatalog.h"
 #include "appserver/AppServerCore.h"
 #include "appserver/AppServerPacketWriter.h"
 #include "appserver/AppServerSession.h"
+#include "appserver/OrderBookAccess.h"
 #include "protocol/protAvailability.h"
 #include "runtime/pulBase64.h"
 #include "runtime/pulCodePage.h"
@@ -922,10 +924,110 @@ bool BookCustomerOf(TAppServerCall& C, TBookCustomer& Customer) {
   return Known;
 }
 
+// Drops a book that a booking made, with what it holds (a booking whose merge into a request failed).
+void DropBookedBook(TAppServerDatabase& Db, const Variant& BookId) {
+  const std::vector<TAppServerParam> B = {{"b", BookId}};
+  Db.Execute("DELETE FROM vko_abodeorderplace WHERE AbodeOrderId IN (SELECT Id FROM vko_abodeorder WHERE OrderBookId = :b)", B);
+  Db.Execute("DELETE FROM vko_abodeorderroom WHERE AbodeOrderId IN (SELECT Id FROM vko_abodeorder WHERE OrderBookId = :b)", B);
+  Db.Execute("DELETE FROM vko_abodeorder WHERE OrderBookId = :b", B);
+  Db.Execute("DELETE FROM vko_tourist WHERE OrderBookId = :b", B);
+  Db.Execute("DELETE FROM vko_orderbookhistory WHERE OrderBookId = :b", B);
+  Db.Execute("DELETE FROM vko_orderbook WHERE Id = :b", B);
+}
+
+// A request's order booked (320 naming the request's number and the order's): the document is
+// booked as any other, for the request's customer; its rooms, places and tourists then take the
+// place of the order's in the request, which becomes an order book (status 1) holding the booked
+// order. Its orders that are not confirmed are annulled. Only a confirmed order that is not
+// annulled is booked, one stay at a time.
+void ReserveRequestOrder(TAppServerCall& C, const Variant& RequestId, int32_t OrderNumber) {
+  TAppServerDatabase& Db = C.Server.Database();
+  TBookCustomer Customer;
+  Variant OrderId, DocNumber;
+  {
+    std::lock_guard Guard(Db.Lock());
+    if (C.Session) CheckOrderBookAccess(Db, *C.Session, RequestId, false);
+    const auto B = Db.Query("SELECT TouragencyId, SubagencyId, CorporativeClientId, PersonId, TouragencyContractId, "
+                            "CorporativeClientContractId, DocNumber FROM vko_orderbook WHERE Id = :b",
+                            {{"b", RequestId}});
+    Customer.TouragencyId = B.Rows[0][0], Customer.SubagencyId = B.Rows[0][1], Customer.CorporativeClientId = B.Rows[0][2];
+    Customer.PersonId = B.Rows[0][3], Customer.TouragencyContractId = B.Rows[0][4];
+    Customer.CorporativeClientContractId = B.Rows[0][5];
+    DocNumber = B.Rows[0][6];
+    const auto O = Db.Query("SELECT o.Id, NOT EXISTS (SELECT 1 FROM vko_abodeorderroom r WHERE r.AbodeOrderId = o.Id AND "
+                            "(COALESCE(r.IsConfirmed, 0) = 0 OR COALESCE(r.IsAvoided, 0) = 1)) AND EXISTS (SELECT 1 FROM "
+                            "vko_abodeorderroom r WHERE r.AbodeOrderId = o.Id) FROM vko_abodeorder o WHERE o.OrderBookId = :b AND "
+                            "o.OrderNumber = :n",
+                            {{"b", RequestId}, {"n", Variant(OrderNumber)}});
+    if (O.Rows.empty()) throw Exception("Заказ №" + std::to_string(OrderNumber) + " не найден в запросе наличия");
+    if (!VarToBoolOrFalse(O.Rows[0][1]))
+      throw Exception("Заказ №" + std::to_string(OrderNumber) + " запроса наличия не подтвержден: бронирование невозможно");
+    OrderId = O.Rows[0][0];
+  }
+  TBookingResult R = BookDocument(C, TextArg(C.Args[8]), VarToBoolOrFalse(C.Args[11]), VarToBoolOrFalse(C.Args[12]), false, 1, Customer);
+  if (R.Code < 0) {
+    C.Args[15] = Variant(R.Code);
+    C.Args[16] = Null(), C.Args[17] = Null();
+    return;
+  }
+  std::lock_guard Guard(Db.Lock());
+  Db.Begin();
+  try {
+    const std::vector<TAppServerParam> P = {{"old", OrderId}, {"nb", R.BookId}, {"req", RequestId}, {"now", Variant(AppServerUtcNow())}};
+    if (Db.Query("SELECT Id FROM vko_abodeorder WHERE OrderBookId = :nb", P).Rows.size() != 1)
+      throw Exception("Заказ запроса наличия бронируется одним заездом");
+    Db.Execute("DELETE FROM vko_abodeorderpacket WHERE AbodeOrderPlaceId IN (SELECT Id FROM vko_abodeorderplace WHERE AbodeOrderId = :old)", P);
+    Db.Execute("DELETE FROM vko_abodeorderplace WHERE AbodeOrderId = :old", P);
+    Db.Execute("DELETE FROM vko_abodeorderroom WHERE AbodeOrderId = :old", P);
+    Db.Execute("UPDATE vko_abodeorder SET (SupplierId, HotelId, HotelSetId, RoomCategoryId, BeginDate, EndDate, OrderAmount, "
+               "HotelQuotaId) = (SELECT n.SupplierId, n.HotelId, n.HotelSetId, n.RoomCategoryId, n.BeginDate, n.EndDate, "
+               "n.OrderAmount, n.HotelQuotaId FROM vko_abodeorder n WHERE n.OrderBookId = :nb) WHERE Id = :old", P);
+    Db.Execute("UPDATE vko_abodeorderroom SET AbodeOrderId = :old, IsConfirmed = 1, ConfirmationDateTime = :now WHERE "
+               "AbodeOrderId IN (SELECT Id FROM vko_abodeorder WHERE OrderBookId = :nb)", P);
+    Db.Execute("UPDATE vko_abodeorderplace SET AbodeOrderId = :old WHERE AbodeOrderId IN (SELECT Id FROM vko_abodeorder "
+               "WHERE OrderBookId = :nb)", P);
+    Db.Execute("UPDATE vko_tourist SET OrderBookId = :req WHERE OrderBookId = :nb", P);
+    Db.Execute("UPDATE vko_abodeorderroom SET IsAvoided = 1, AvoidanceDateTime = :now WHERE COALESCE(IsConfirmed, 0) = 0 AND "
+               "AbodeOrderId IN (SELECT Id FROM vko_abodeorder WHERE OrderBookId = :req AND Id <> :old)", P);
+    DropBookedBook(Db, R.BookId);
+    Db.Execute("UPDATE vko_orderbook SET Status = 1 WHERE Id = :req", P);
+    Db.Commit();
+  } catch (...) {
+    Db.Rollback();
+    // The booking made its own book first: it goes, so no rooms stay held for nobody.
+    Db.Begin();
+    DropBookedBook(Db, R.BookId);
+    Db.Commit();
+    throw;
+  }
+  for (auto& Row : R.Orders.Rows) {
+    TRow Fixed(R.Orders);
+    Fixed.V = Row;
+    Fixed.Set("OrderBookId", RequestId).Set("DocNumber", DocNumber).Set("OrderNumber", Variant(OrderNumber)).Set("ReservationKey", OrderId);
+    Row = Fixed.V;
+  }
+  C.Args[15] = Variant(Int(RequestId));
+  C.Args[16] = PacketOf(PA::BookedOrderPacket, R.Orders);
+  C.Args[17] = PacketOf(PA::PricePacket, R.Prices);
+}
+
+// The request a booking names by its number (arguments DocNumber and OrderNumber); Null when none.
+Variant RequestOfBooking(TAppServerCall& C) {
+  if (Int(C.Args[14]) <= 0) return Null();
+  TAppServerDatabase& Db = C.Server.Database();
+  std::lock_guard Guard(Db.Lock());
+  const auto R = Db.Query("SELECT Id FROM vko_orderbook WHERE DocNumber = :n AND Status = 9", {{"n", Variant(Int(C.Args[14]))}});
+  return R.Rows.empty() ? Null() : R.Rows[0][0];
+}
+
 Variant Reserve(TAppServerCall& C) {
   // A hotel order's booking of a quota line: held on the quota for the open book.
   if (IsQuotaReservationDocument(TextArg(C.Args[8]))) {
     ReserveQuotaRooms(C);
+    return Variant();
+  }
+  if (const Variant Request = RequestOfBooking(C); Has(Request)) {
+    ReserveRequestOrder(C, Request, Int(C.Args[9]));
     return Variant();
   }
   TBookCustomer Customer;
@@ -1100,4 +1202,5 @@ void ExtendAvailability(TAppServerCatalog& Catalog) {
       Calls.Register(PA::RequestReserve, ReserveRequest);
     };
   }
+  ExtendAvailabilityRequests(Catalog);
 }

@@ -106,6 +106,67 @@ constinit const TprotParam OfferLineParams[] = {
     {"TourId", F::Integer}, {"OfferListXML", F::Memo}, {"TouristAgeArray", F::Blob}};
 constinit const TprotField OfferLineFields[] = {{"OfferId", F::Integer, 0, ffKey}, {"Line", F::Blob}};
 
+// Requests are read and changed as order books (made only by call 344, deleted once cancelled); an agency
+// user reaches its own.
+constexpr TprotRight RequestRight = protChangeRight(protSecurity::adOrderBook.Name, protRightView, protRightAdd, protRightEdit,
+                                                    protRightDelete, rfDocument | rfOwned);
+
+constinit const TprotParam RequestViewParams[] = {
+    {"DocNumbers", F::String},       {"DirectionId", F::Integer},       {"TourId", F::Integer},
+    {"HotelId", F::Integer},         {"IsWholePeriod", F::Boolean},     {"BeginDate", F::DateTime},
+    {"EndDate", F::DateTime},        {"CreationTimeFrom", F::DateTime}, {"CreationTimeTill", F::DateTime},
+    {"IsNotConfirmed", F::Boolean},  {"IsNotSentToSupplier", F::Boolean}, {"IsExistsAvoided", F::Boolean},
+    {"RowCount", F::Integer}};
+constinit const TprotField RequestViewOrderFields[] = {
+    {"Id", F::Integer, 0, ffKey}, {"OrderBookId", F::Integer},   {"HotelId", F::Integer},       {"BeginDate", F::DateTime},
+    {"EndDate", F::DateTime},     {"RoomCategoryId", F::Integer}, {"RoomCount", F::Integer},    {"IsSentToSupplier", F::Boolean},
+    {"IsConfirmed", F::Boolean},  {"IsAvoided", F::Boolean}};
+constinit const TprotDataSet RequestViewOrders{RequestViewOrderFields};
+constinit const TprotField RequestViewFields[] = {
+    {"id", F::Integer, 0, ffKey}, {"DocNumber", F::Integer}, {"CreationTime", F::DateTime}, {"Status", F::Integer},
+    {"TourId", F::Integer},       {"vko_AbodeOrder", F::DataSet, 0, 0, &RequestViewOrders}};
+
+constinit const TprotParam RequestEditParams[] = {{"Id", F::Integer}};
+constinit const TprotField OfferPacketFields[] = {{"Id", F::Integer, 0, ffKey}, {"ACTOfferPlaceId", F::Integer},
+                                                  {"AbodePacketId", F::Integer}};
+constinit const TprotDataSet OfferPackets{OfferPacketFields};
+constinit const TprotField OfferPlaceFields[] = {{"Id", F::Integer, 0, ffKey}, {"AbodeOrderRoomId", F::Integer},
+                                                 {"TouristAge", F::Integer}, {"TouristTypeId", F::Integer},
+                                                 {"vkc_ACTOfferPacket", F::DataSet, 0, 0, &OfferPackets}};
+constinit const TprotDataSet OfferPlaces{OfferPlaceFields};
+constinit const TprotField RequestRoomFields[] = {{"Id", F::Integer, 0, ffKey}, {"AbodeOrderId", F::Integer},
+                                                  {"RoomPlacingId", F::Integer}, {"NoPlaceWithService", F::Boolean},
+                                                  {"vkc_ACTOfferPlace", F::DataSet, 0, 0, &OfferPlaces}};
+constinit const TprotDataSet RequestRooms{RequestRoomFields};
+constinit const TprotField RequestOrderFields[] = {
+    {"Id", F::Integer, 0, ffKey},     {"TourPointId", F::Integer},      {"OrderNumber", F::Integer},
+    {"OrderBookId", F::Integer},      {"HotelId", F::Integer},          {"HotelSetId", F::Integer},
+    {"RoomCategoryId", F::Integer},   {"BeginDate", F::DateTime},       {"EndDate", F::DateTime},
+    {"OrderAmount", F::Integer},      {"HotelQuotaId", F::Integer},     {"CalendarId", F::Integer},
+    {"RoomCount", F::Integer},        {"PlaceCount", F::Integer},       {"NoPlaceCount", F::Integer},
+    {"MaxNoPlaceCountRoomId", F::Integer}, {"SentToSupplier", F::Boolean}, {"IsConfirmedOrder", F::Boolean},
+    {"Confirmed", F::Boolean},        {"IsAvoided", F::Boolean},        {"IsAvoidedOrder", F::Boolean},
+    {"OrderWishesId", F::Integer},    {"OrderWishes_multilanguage", F::MLText, 250}, {"HLA", F::String, 1},
+    {"vko_AbodeOrderRoom", F::DataSet, 0, 0, &RequestRooms}};
+constinit const TprotDataSet RequestOrders{RequestOrderFields};
+constinit const TprotField RequestPersonFields[] = {{"Id", F::Integer, 0, ffKey}, {"FullName_multilanguage", F::MLText, 200},
+                                                    {"PersonalCardDocNumber", F::String, 30}};
+constinit const TprotDataSet RequestPersons{RequestPersonFields};
+constinit const TprotField RequestEditFields[] = {
+    {"Id", F::Integer, 0, ffKey},         {"DocNumber", F::Integer},           {"Status", F::Integer},
+    {"TourId", F::Integer},               {"TourPointId", F::Integer},         {"TourPointName_multilanguage", F::MLText, 100},
+    {"BeginDate", F::DateTime},           {"EndDate", F::DateTime},            {"CreationTime", F::DateTime},
+    {"ResponsibleId", F::Integer},        {"OrgId", F::Integer},               {"TouragencyId", F::Integer},
+    {"TouragencyContractId", F::Integer}, {"SubagencyId", F::Integer},         {"SubagencyCardId", F::Integer},
+    {"CorporativeClientId", F::Integer},  {"CorporativeClientContractId", F::Integer}, {"PersonId", F::Integer},
+    {"PersonalCardId", F::Integer},       {"ContractDocNumber", F::String, 30}, {"ContractDocDate", F::DateTime},
+    {"PersonWorkRuleId", F::Integer},     {"CurrencyId", F::Integer},          {"ExchangeRuleId", F::Integer},
+    {"CreatorGuid", F::Guid},             {"cpcPositionId", F::Integer},       {"cpcName_multilanguage", F::MLText, 100},
+    {"CreatorPartnerContactId", F::Integer}, {"CreatorEmployeeId", F::Integer}, {"cgDescription_multilanguage", F::MLText, 200},
+    {"cgName_multilanguage", F::MLText, 100},
+    {"vko_AbodeOrder", F::DataSet, 0, 0, &RequestOrders},
+    {"vkc_Person", F::DataSet, 0, 0, &RequestPersons}};
+
 constinit const TprotCall* const AllCalls[] = {&OfferSearchStart, &OfferSearchPoll,  &OfferSearchRelease, &SearchStatistics,
                                                &AbodeReserve,     &AbodeCancelReservation, &DocumentReserve,
                                                &DocumentTourists, &DocumentReceived, &AvailabilityRequest, &RequestReserve};
@@ -117,6 +178,11 @@ constinit const TprotProvider vko_ReservationBoard_Load{"vko_ReservationBoard_Lo
 
 constinit const TprotProvider vko_Reservation_GetOfferReservationLine{
     "vko_Reservation_GetOfferReservationLine", BoardModule, "", OfferLineParams, {OfferLineFields}, pfReadOnly, Search};
+
+constinit const TprotProvider vko_AvailabilityRequest_View{
+    "vko_AvailabilityRequest_View", BoardModule, "vko_orderbook", RequestViewParams, {RequestViewFields}, 0, RequestRight};
+constinit const TprotProvider vko_AvailabilityRequest_Edit{
+    "vko_AvailabilityRequest_Edit", BoardModule, "vko_orderbook", RequestEditParams, {RequestEditFields}, 0, RequestRight};
 
 constinit const TprotDataSet OfferPacket{OfferFields};
 constinit const TprotDataSet BookedOrderPacket{BookedFields};

@@ -144,6 +144,23 @@ extern const TprotProvider vko_ReservationBoard_Load;
 // "OfferId" and "Line".
 extern const TprotProvider vko_Reservation_GetOfferReservationLine;
 
+// Availability requests (order books in the status "Запрос наличия" 9 or "Запрос наличия - Отменен"
+// 10). The list: parameters of the request list's page; rows "id", "DocNumber", "CreationTime",
+// "Status" with their hotel orders nested ("vko_AbodeOrder"); it takes the deletion of cancelled
+// requests only. The edit: one request ("Id") with its orders, their rooms and places, and the
+// private customer; its save takes the orders' marks and the extra values of RequestValue.
+extern const TprotProvider vko_AvailabilityRequest_View;
+extern const TprotProvider vko_AvailabilityRequest_Edit;
+
+// The extra values of a request's save: order numbers (a byte array of 32-bit integers) to annul,
+// newly confirmed, confirmation withdrawn; and the saving employee.
+namespace RequestValue {
+inline constexpr char AnnulOrders[] = "{A9BD9170-E67A-442C-96A8-80D0B631853A}";
+inline constexpr char ConfirmOrders[] = "{1E0B47AF-FB2E-4396-A912-B87B9C1CD53C}";
+inline constexpr char WithdrawOrders[] = "{F4BE2505-4FC5-4EDE-9CE8-E6FE60378825}";
+inline constexpr char EmployeeId[] = "{A9B09B19-0B8A-4A76-AAC6-613E6FA04382}";
+}  // namespace RequestValue
+
 // Field names of the board's nested tables.
 namespace Board {
 inline constexpr char RBlines[] = "RBlines";

@@ -464,3 +464,45 @@ TEST(Availability, AnAvailabilityRequestNamesTheSessionsOffersAndBecomesARequest
   EXPECT_THROW(Request("ABODE|1|2", 7), std::exception);
   EXPECT_THROW(Request(Given[First], 999), std::exception);
 }
+
+TEST(Availability, AConfirmedOrderOfARequestIsBookedIntoTheRequestWhichBecomesAnOrderBook) {
+  TFrontServer S("availability_request_booking");
+  TAgent Agency(S, "agency");
+  constexpr double September4 = 46634;
+  auto Offers = Agency.Search(Variant(1), September4, September4, 7, -1);
+  int32_t Quantity = 0;
+  Currency Cost;
+  const std::string Line = LineOf(Offers[43], Quantity, Cost);
+  ASSERT_FALSE(Line.empty());
+  auto Book = [&](int32_t OrderNumber, int32_t DocNumber) {
+    return Agency.Invoke(PA::AbodeReserve, {Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0),
+                                            Variant(Utf8ToWide(Document(Line))), Variant(OrderNumber), Variant(1), Variant(false),
+                                            Variant(false), Variant(false), Variant(DocNumber), Variant(0), Variant(), Variant()});
+  };
+  auto Count = [&](const std::string& Sql) {
+    std::lock_guard G(S.Server->Database().Lock());
+    return VarToIntOrZero(S.Server->Database().Query(Sql).Rows[0][0]);
+  };
+  const int32_t Books = Count("SELECT COUNT(*) FROM vko_orderbook");
+  // The second order of request 1901 is not confirmed, the request 1904 is another agency's.
+  EXPECT_THROW(Book(2, 1901), std::exception);
+  EXPECT_THROW(Book(1, 1904), std::exception);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM vko_orderbook"), Books);
+  auto A = Book(1, 1901);
+  EXPECT_EQ(VarToIntOrZero(A[15]), 81);
+  TpulClientDataSet Booked;
+  Booked.SetData(A[16]);
+  EXPECT_EQ(Booked.FieldByName("OrderBookId")->AsInteger(), 81);
+  EXPECT_EQ(Booked.FieldByName("DocNumber")->AsInteger(), 1901);
+  EXPECT_EQ(Booked.FieldByName("OrderNumber")->AsInteger(), 1);
+  // No new book: the request is the book now, its order with the document's room and tourists, the other order annulled.
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM vko_orderbook"), Books);
+  EXPECT_EQ(Count("SELECT Status FROM vko_orderbook WHERE Id = 81"), 1);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM vko_abodeorderroom WHERE AbodeOrderId = 81 AND IsConfirmed = 1 AND COALESCE(IsAvoided, 0) = 0"), 1);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM vko_abodeorderplace p JOIN vko_tourist t ON t.Id = p.TouristId WHERE p.AbodeOrderId = 81 "
+                  "AND t.OrderBookId = 81"),
+            2);
+  EXPECT_EQ(Count("SELECT MIN(IsAvoided) FROM vko_abodeorderroom WHERE AbodeOrderId = 82"), 1);
+  // A booked request is no request any more: a second booking of it makes a book of its own.
+  EXPECT_GT(VarToIntOrZero(Book(1, 1901)[15]), 81);
+}
