@@ -16,6 +16,7 @@
 #include "appserver/AppServerCalls.h"
 #include "appserver/AppServerCatalog.h"
 #include "appserver/AppServerCore.h"
+#include "appserver/AppServerPacketWriter.h"
 #include "appserver/AppServerSession.h"
 #include "appserver/DomainOrderBook.h"
 #include "appserver/DomainValues.h"
@@ -26,6 +27,8 @@
 #include "clientdata/pulDBClient.h"
 #include "protocol/protOrderBook.h"
 #include "runtime/pulFormat.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulMultiLanguage.h"
 #include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
 
@@ -43,7 +46,11 @@ struct TPenaltyRow {
   double OrderDateTime = 0;  // when it was ordered
   // What the row's description reads.
   Variant HotelId, RoomCategoryId, RoomPlacingId, TripId, TransferId, ServiceId, ServiceSetId, BeginDate, EndDate,
-      OrderAmount, DeparturePointId, ArrivalPointId, TransportClassId, Refundable, OrderClsid, OrderData;
+      OrderAmount, DeparturePointId, ArrivalPointId, TransportClassId, Refundable, OrderClsid, OrderData, DeparturePortId,
+      ArrivalPortId, DepartureHotelId, ArrivalHotelId;
+  // Free names (a room's placing without a placing, a transfer's hotel typed by hand) go with the
+  // rows' texts: stored readable, as "RUS=...|EN=...".
+  std::string RoomPlacingName, DepartureHotelName, ArrivalHotelName;
 };
 
 class TAvoidanceReader {
@@ -65,7 +72,8 @@ public:
                                    "EndDate FROM vko_abodeorder WHERE OrderBookId = :b ORDER BY OrderNumber, Id",
                                    {{"b", Book}}).Rows) {
       if (!Wanted(O[1])) continue;
-      for (const auto& P : FDb.Query("SELECT p.Id, p.TouristId, p.TouristTypeId, r.Id, r.RoomPlacingId FROM vko_abodeorderplace p "
+      for (const auto& P : FDb.Query("SELECT p.Id, p.TouristId, p.TouristTypeId, r.Id, r.RoomPlacingId, "
+                                     "r.RoomPlacingName_multilanguage FROM vko_abodeorderplace p "
                                      "JOIN vko_abodeorderroom r ON r.Id = p.AbodeOrderRoomId WHERE r.AbodeOrderId = :o "
                                      "AND COALESCE(r.IsAvoided, 0) = 0 ORDER BY r.Id, p.Id",
                                      {{"o", O[0]}}).Rows) {
@@ -77,6 +85,7 @@ public:
         R.HotelId = O[4];
         R.RoomCategoryId = O[5];
         R.RoomPlacingId = P[4];
+        if (!domain_values::Has(P[4])) R.RoomPlacingName = Text(P[5]);
         R.BeginDate = O[6];
         R.EndDate = O[7];
         R.Begin = DayOf(O[6]);
@@ -127,7 +136,9 @@ public:
       }
     }
     for (const auto& O : FDb.Query("SELECT Id, OrderNumber, SupplierId, OrderDateTime, TransferId, DepartureDateTime, "
-                                   "DeparturePointId, ArrivalPointId FROM vko_transferorder WHERE OrderBookId = :b "
+                                   "DeparturePointId, ArrivalPointId, DeparturePortId, ArrivalPortId, DepartureHotelId, "
+                                   "ArrivalHotelId, DepartHotelName_multilanguage, ArrivalHotelName_multilanguage "
+                                   "FROM vko_transferorder WHERE OrderBookId = :b "
                                    "ORDER BY OrderNumber, Id",
                                    {{"b", Book}}).Rows) {
       if (!Wanted(O[1])) continue;
@@ -143,6 +154,13 @@ public:
         R.BeginDate = R.EndDate = O[5];
         R.DeparturePointId = O[6];
         R.ArrivalPointId = O[7];
+        // Where the car takes the tourist from and to: a port, a hotel or a hotel's name.
+        R.DeparturePortId = O[8];
+        R.ArrivalPortId = O[9];
+        R.DepartureHotelId = O[10];
+        R.ArrivalHotelId = O[11];
+        R.DepartureHotelName = Text(O[12]);
+        R.ArrivalHotelName = Text(O[13]);
         R.Begin = DayOf(O[5]);
         TOrderCalcLine L;
         L.TransferId = domain_values::Int(O[4]);
@@ -201,6 +219,7 @@ private:
   std::vector<TDemoPenaltyRule> FRules;
   int32_t FToday = 0;
 
+  static std::string Text(const Variant& V) { return V.IsNull() || V.IsEmpty() ? std::string() : VarToStr(V); }
   static TPenaltyRow Order(int32_t Type, const std::vector<Variant>& O) {
     TPenaltyRow R;
     R.OrderType = Type;
@@ -269,7 +288,12 @@ Variant OrderBookAvoidancePenalties(TAppServerDatabase& Db, const TAppServerSess
   AddField(D, "OrderTouristRef", ftString, 40);
   AddField(D, "RoomName", ftString, 40);
   D.CreateDataSet();
-  int32_t Id = 0;
+  struct TTextRow {
+    int32_t Id;
+    std::string Lang, Text;
+  };
+  std::vector<TTextRow> TextRows;
+  int32_t Id = 0, TextId = 0;
   for (const TPenaltyRow& R : Reader.Rows) {
     D.Append();
     auto Set = [&](const char* Name, const Variant& V) { D.FieldByName(Name)->SetValue(V.IsEmpty() ? Variant::Null() : V); };
@@ -308,8 +332,22 @@ Variant OrderBookAvoidancePenalties(TAppServerDatabase& Db, const TAppServerSess
                                {"ServiceId", R.ServiceId}, {"ServiceSetId", R.ServiceSetId}, {"BeginDate", R.BeginDate},
                                {"EndDate", R.EndDate}, {"OrderAmount", R.OrderAmount}, {"DeparturePointId", R.DeparturePointId},
                                {"ArrivalPointId", R.ArrivalPointId}, {"TransportClassId", R.TransportClassId},
-                               {"Refundable", R.Refundable}, {"OrderClsid", R.OrderClsid}, {"OrderData", R.OrderData}})
+                               {"Refundable", R.Refundable}, {"OrderClsid", R.OrderClsid}, {"OrderData", R.OrderData},
+                               {"DeparturePortId", R.DeparturePortId}, {"ArrivalPortId", R.ArrivalPortId},
+                               {"DepartureHotelId", R.DepartureHotelId}, {"ArrivalHotelId", R.ArrivalHotelId}})
       Set(Name, Value);
+    // A free name is one text of the text packet, a "lang;text" row per language.
+    for (auto [Name, Readable] : {std::pair{"RoomPlacingNameId", &R.RoomPlacingName}, {"DepartureHotelNameId", &R.DepartureHotelName},
+                                  {"ArrivalHotelNameId", &R.ArrivalHotelName}}) {
+      if (Readable->empty()) continue;
+      const Variant Value = MLTextFromReadable(*Readable);
+      TpulLanguageId Lang = 0;
+      std::u16string Each;
+      ++TextId;
+      for (int I = 0; GetMLTextByIndex(Value, I, Lang, Each); ++I)
+        if (!Each.empty()) TextRows.push_back({TextId, LanguageIdToCode(Lang), WideToUtf8(Each)});
+      Set(Name, Variant(TextId));
+    }
     D.Post();
   }
   D.MergeChangeLog();
@@ -318,6 +356,13 @@ Variant OrderBookAvoidancePenalties(TAppServerDatabase& Db, const TAppServerSess
   AddField(Texts, "lang", ftString, 10);
   AddField(Texts, "text", ftString, 250);
   Texts.CreateDataSet();
+  for (const TTextRow& T : TextRows) {
+    Texts.Append();
+    Texts.FieldByName("TextId")->SetValue(Variant(T.Id));
+    Texts.FieldByName("lang")->SetValue(Variant(T.Lang));
+    Texts.FieldByName("text")->SetValue(Variant(T.Text));
+    Texts.Post();
+  }
   Texts.MergeChangeLog();
   TextData = Texts.Data();
   return D.Data();

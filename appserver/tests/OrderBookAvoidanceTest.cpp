@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "appserver/AppServerCore.h"
 #include "appserver/OrderBookAvoidance.h"
@@ -129,6 +130,52 @@ TEST(OrderBookAvoidance, PenaltyRowsOfADemoBook) {
                Exception);
   EXPECT_THROW(OrderBookAvoidancePenalties(S.Db(), nullptr, Variant::Null(), Variant::Null(), Variant(Moment), Texts), Exception);
   EXPECT_THROW(OrderBookAvoidancePenalties(S.Db(), nullptr, Variant(999999), Variant::Null(), Variant(Moment), Texts), Exception);
+}
+
+// What the rows' descriptions need: a transfer's port and hotel on each side, and the names typed
+// by hand (a transfer's hotel, a room's placing) as texts of the text packet, one row a language.
+TEST(OrderBookAvoidance, PenaltyRowsNameTheirEndpointsAndTypedNames) {
+  TServer S;
+  Variant Texts;
+  TpulClientDataSet D;
+  D.SetData(OrderBookAvoidancePenalties(S.Db(), nullptr, Variant(2), Variant::Null(), Variant(46371.5), Texts));
+  D.Open();
+  ASSERT_TRUE(D.Locate("OrderType", Variant(103), 0));
+  EXPECT_EQ(D.FieldByName("DeparturePortId")->AsInteger(), 1);
+  EXPECT_EQ(D.FieldByName("ArrivalHotelId")->AsInteger(), 1);
+  EXPECT_TRUE(D.FieldByName("ArrivalPortId")->IsNull());
+  EXPECT_TRUE(D.FieldByName("DepartureHotelNameId")->IsNull());
+  // The same transfer to a guest house typed by hand, and the stay's room of a placing typed by hand.
+  S.Db().ExecScript(
+      "UPDATE vko_transferorder SET ArrivalHotelId = NULL, ArrivalHotelName_multilanguage = 'RUS=Гостевой дом «Ласточка»|EN=Swallow "
+      "guest house' WHERE Id = 4;"
+      "UPDATE vko_abodeorderroom SET RoomPlacingId = NULL, RoomPlacingName_multilanguage = 'Двое на диване' WHERE Id = 2;");
+  D.SetData(OrderBookAvoidancePenalties(S.Db(), nullptr, Variant(2), Variant::Null(), Variant(46371.5), Texts));
+  D.Open();
+  TpulClientDataSet T;
+  T.SetData(Texts);
+  T.Open();
+  auto TextsOf = [&](const Variant& Id) {
+    std::vector<std::string> Out;
+    for (T.First(); !T.Eof(); T.Next())
+      if (T.FieldByName("TextId")->AsInteger() == Id.AsInteger())
+        Out.push_back(T.FieldByName("lang")->AsString() + ";" + T.FieldByName("text")->AsString());
+    return Out;
+  };
+  struct Case {
+    int32_t OrderType;
+    const char* Field;
+    std::vector<std::string> Texts;
+  };
+  const Case Cases[] = {
+      {103, "ArrivalHotelNameId", {"RUS;Гостевой дом «Ласточка»", "EN;Swallow guest house"}},
+      {101, "RoomPlacingNameId", {"RUS;Двое на диване"}},
+  };
+  for (const Case& C : Cases) {
+    ASSERT_TRUE(D.Locate("OrderType", Variant(C.OrderType), 0)) << C.Field;
+    ASSERT_FALSE(D.FieldByName(C.Field)->IsNull()) << C.Field;
+    EXPECT_EQ(TextsOf(D.FieldByName(C.Field)->Value()), C.Texts) << C.Field;
+  }
 }
 
 TEST(OrderBookAvoidance, ASaveOfOperationFourAnnulsTheOrdersOfItsPenaltyInfo) {

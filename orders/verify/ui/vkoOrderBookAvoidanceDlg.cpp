@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "controls/grid/garGridColumn.h"
@@ -30,6 +31,7 @@
 #include "orders/verify/vkoAvoidancePenaltyInfo.h"
 #include "orders/verify/vkoOrderBookAvoidanceDm.h"
 #include "orders/verify/vkoOrderDetailPredicates.h"
+#include "runtime/pulCodePage.h"
 #include "runtime/pulFormat.h"
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulMultiLanguage.h"
@@ -37,6 +39,7 @@
 #include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonGUIUtils.h"
+#include "tourism/common/vkcCustomOrder.h"
 #include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkcMoneyValues.h"
 
@@ -51,6 +54,24 @@ Variant FieldOf(TDataSet& D, const char* Name) {
 }
 
 bool IsTrue(const Variant& V) { return !VarIsEmptyValue(V) && VarToBoolOrFalse(V); }
+
+// A custom order's row is described by the class its order was made with: the order's text, the
+// tourist's text, the class's kind and the row's service type. A class this program does not
+// know leaves the row its plain text.
+void DescribeCustomOrder(TDataSet& Row, TvkoOrderDetailDescriptionParams& P) {
+  const Variant Clsid = FieldOf(Row, "OrderClsid");
+  TGUID Guid{};
+  if (VarIsEmptyValue(Clsid) || !TryTextToGUID(VarToStr(Clsid), Guid) || !FindCustomOrderClass(Guid)) return;
+  const std::u16string Data = Utf8ToWide(VarToStr(FieldOf(Row, "OrderData")));
+  if (!Data.empty()) {
+    P.CustomOrderDataText = Variant(WideToUtf8(GetCustomOrderDescription(Guid, Data)));
+    const Variant Tourist = FieldOf(Row, "OrderTouristRef");
+    if (!VarIsEmptyValue(Tourist))
+      P.CustomTouristText = Variant(WideToUtf8(GetCustomOrderTextOfClass(Guid, Data, Utf8ToWide(VarToStr(Tourist)))));
+  }
+  P.CustomServiceKind = Variant(GetCustomOrderClassKind(Guid));
+  P.CustomServiceTypeId = FieldOf(Row, "CustomOrderServiceTypeId");
+}
 
 // The grid of the penalties: a penalty cell opens its editor only where the user may enter the
 // penalty (the calculation gave none); its close posts the value.
@@ -302,11 +323,24 @@ void TvkoOrderBookAvoidanceDialog::SetupOrderBook(const Variant& PenaltyData, co
   TpulCustomClientDataSet* NonStandard = nullptr;
   if (Access && Access->GetNonstandardServiceDataFrame())
     NonStandard = dynamic_cast<TpulCustomClientDataSet*>(Access->GetNonstandardServiceDataFrame()->GetDataSet());
-  TpulClientDataSet Texts;
+  // The free names the rows refer to (a placing, a hotel typed by hand): "lang;text" rows by TextId.
+  std::map<int32_t, Variant> Names;
   if (!VarIsEmptyValue(TextData)) {
+    TpulClientDataSet Texts;
     Texts.SetData(TextData);
     Texts.Open();
+    for (Texts.First(); !Texts.Eof(); Texts.Next()) {
+      const Variant Id = FieldOf(Texts, "TextId"), Lang = FieldOf(Texts, "lang");
+      if (VarIsEmptyValue(Id) || VarIsEmptyValue(Lang)) continue;
+      SetMLText(Names[VarToIntOrZero(Id)], LanguageCodeToId(VarToStr(Lang)), Utf8ToWide(VarToStr(FieldOf(Texts, "text"))));
+    }
   }
+  auto NameOf = [&](TDataSet& Row, const char* Field) {
+    const Variant Id = FieldOf(Row, Field);
+    if (VarIsEmptyValue(Id)) return Variant::Null();
+    auto It = Names.find(VarToIntOrZero(Id));
+    return It == Names.end() ? Variant::Null() : It->second;
+  };
   // The server's rows, with the values the dialog computes for each of them.
   TpulClientDataSet Source;
   Source.SetData(PenaltyData);
@@ -352,7 +386,12 @@ void TvkoOrderBookAvoidanceDialog::SetupOrderBook(const Variant& PenaltyData, co
     P.ArrivalPortId = FieldOf(Source, "ArrivalPortId");
     P.DeparturePortId = FieldOf(Source, "DeparturePortId");
     P.ReturnTripId = FieldOf(Source, "BackTripId");
+    P.OrderEndDate = FieldOf(Source, "BackDepartureDate");
     P.RoomName = FieldOf(Source, "RoomName");
+    P.RoomPlacingName = NameOf(Source, "RoomPlacingNameId");
+    P.DepartureHotelName = NameOf(Source, "DepartureHotelNameId");
+    P.ArrivalHotelName = NameOf(Source, "ArrivalHotelNameId");
+    DescribeCustomOrder(Source, P);
     std::string Short, Long;
     try {
       P.SingleLine = true;
