@@ -1347,8 +1347,13 @@ void TvkoOrderBookEditFrame::ReCheckOrderBook() {
 }
 
 void TvkoOrderBookEditFrame::DataFrameApply(bool& Allow) {
-  TDataSet* All = FBook->GetAllOrderDataFrame()->GetDataSet();
-  if (All && All->Active() && !All->IsEmpty()) FCurrentOrderNumber = VarToIntOrZero(All->FieldByName("OrderNumber")->Value());
+  // The order the user stands on: the open box's own, else the one of the orders list.
+  TpulCustomDataFrame* Kind = HasCurrentOrderBox() ? FBook->Frame(OrderFrameName(FNavCode)) : nullptr;
+  TDataSet* Current = Kind ? Kind->GetDataSet() : nullptr;
+  if (!Current || !Current->Active() || Current->IsEmpty()) Current = FBook->GetAllOrderDataFrame()->GetDataSet();
+  FCurrentOrderNumber = 0;
+  if (Current && Current->Active() && !Current->IsEmpty() && Current->FindField("OrderNumber"))
+    FCurrentOrderNumber = VarToIntOrZero(Current->FieldByName("OrderNumber")->Value());
   FSavingNew = FBook->BookFrame().State() == TpulDataFrameState::dsNew;
   {
     TField* Operation = FBook->BookFrame().GetDataSet()->FindField("OrderBookOperation");
@@ -1444,13 +1449,18 @@ void TvkoOrderBookEditFrame::DataFrameApplied() {
 void TvkoOrderBookEditFrame::ReadBookAgain(const Variant& Id) {
   if (!FAlive || FBook->BookFrame().IsEditing()) return;
   const int32_t OrderNumber = FCurrentOrderNumber;
+  const int32_t Code = FNavCode, Point = FTourPointId;
   if (!FBook->Open(Id)) return;
   BookOpened(TpulDataFrameState::dsBrowse);
   RebuildNavBar();
   vkoOrderBookHistoryBox->RefreshHistory();
-  // The order the user stood on stays the current one.
-  if (OrderNumber != 0) OpenOrder(Variant(OrderNumber), 0);
-  if (TvkoOrderBookServiceLinkBox* B = HasCurrentOrderBox() ? GetCurrentOrderBox() : nullptr) B->RefreshOrderView();
+  // The page and the order the user stood on stay the current ones: the box shown keeps its order
+  // (going by the order's tour point could open another kind's box, or the orders list).
+  if (HasCurrentOrderBox() && FNavCode == Code && FTourPointId == Point)
+    if (TvkoOrderBookServiceLinkBox* B = GetCurrentOrderBox()) {
+      if (OrderNumber != 0) B->LocateOrder(Variant(OrderNumber));
+      B->RefreshOrderView();
+    }
 }
 
 void TvkoOrderBookEditFrame::DataFrameCancel() {
