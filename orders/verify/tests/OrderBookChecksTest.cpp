@@ -47,6 +47,14 @@ public:
   TpulCustomClientDataSet* GetTourLookup() override { return &Tours; }
 };
 
+// The order numbers of the records, in their order.
+template <class T>
+std::vector<std::string> NumbersOf(const std::vector<T>& Records) {
+  std::vector<std::string> Out;
+  for (const auto& R : Records) Out.push_back(R.Values.count("OrderNumber") ? R.Values.at("OrderNumber") : "");
+  return Out;
+}
+
 struct TRun {
   uint8_t Kind;
   std::string Text;
@@ -121,6 +129,9 @@ std::unique_ptr<TvkcCustomProtocolSimpleRecordProcessor> OrderBookChecks::CheckO
     case 48: return std::make_unique<TvkoOrderBookEVoucherDataExistsCheck>();
     case 9: return std::make_unique<TvkoOrderServiceOrderExactNecessaryCheck>();
     case 3: return std::make_unique<TvkoOrderAbodeOrderNotExactNecessaryCheck>();
+    case 16: return std::make_unique<TvkoOrderBookIsConfirmedOrderCheck>();
+    case 23: return std::make_unique<TvkoOrderBookEmptyTouristDataCheck>();
+    case 49: return std::make_unique<TvkoOrdersSupplierInvoiceCommissionRefundRelationCheck>();
     default: return nullptr;
   }
 }
@@ -1473,4 +1484,127 @@ TEST(OrderBookCheckTexts, NecessaryPeriodOfAnUnknownKindGivesNoText) {
     EXPECT_EQ(Text, C.Text) << C.Type;
   }
   FinalizeOrderBookVerify();
+}
+
+// Code 16: an order that needs a confirmation and has none is an error of a save that makes a
+// document for it, else a warning.
+TEST_F(OrderBookChecks, Code16UnconfirmedOrders) {
+  TOrderBookFixture B({{"TouragencyId", V(5)}});
+  struct Order {
+    int32_t Number;
+    Variant Confirmed;  // of its only tourist (Null: nothing to confirm)
+    bool Avoided;
+  };
+  // Order 3's only tourist is annulled: nothing of it is left to confirm.
+  const Order Orders[] = {{1, Variant(false), false}, {2, Variant(true), false}, {3, Variant(false), true}, {4, Null(), false},
+                          {5, Variant(false), false}};
+  for (const Order& O : Orders) {
+    B.Row(B.TransferOrders(), {{"Id", V(20 + O.Number)}, {"OrderNumber", V(O.Number)}});
+    B.Row(B.TransferTourists(), {{"Id", V(30 + O.Number)}, {"TouristId", V(1)}, {"IsConfirmed", O.Confirmed},
+                                 {"IsAvoided", Variant(O.Avoided)}});
+  }
+  B.Open();
+  // The save makes the customer's invoice of order 5.
+  B.Tree->InvoiceOperation().AddItem(5, 103, 25, ioMakeCustomer);
+  const auto R = Run(B, 0, 16);
+  ASSERT_EQ(NumbersOf(R), (std::vector<std::string>{"1520/1", "1520/5"}));
+  EXPECT_EQ(R[0].Kind, 1);
+  EXPECT_EQ(R[1].Kind, 3);
+  if (!R.empty()) {
+    EXPECT_EQ(R[0].Text, "Заказ №1520/1 не подтвержден");
+  }
+  // Only a save checks it, and only with a customer.
+  EXPECT_TRUE(Run(B, 1, 16).empty());
+  TOrderBookFixture NoCustomer;
+  NoCustomer.Row(NoCustomer.TransferOrders(), {{"Id", V(21)}, {"OrderNumber", V(1)}});
+  NoCustomer.Row(NoCustomer.TransferTourists(), {{"Id", V(31)}, {"TouristId", V(1)}, {"IsConfirmed", Variant(false)}});
+  NoCustomer.Open();
+  EXPECT_TRUE(Run(NoCustomer, 0, 16).empty());
+}
+
+// Code 23: a service order with a service of type 103 needs the birth dates of its tourists: one
+// record per order, however many lack it; annulled tourists and other services do not count.
+TEST_F(OrderBookChecks, Code23MissingBirthDates) {
+  // Service 70 is of type 103, service 71 of type 101.
+  TpulClientDataSet Services;
+  // The key of the reference, as the server's packets flag it.
+  Services.FieldDefs().Add("Id", ftInteger, 0).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
+  Services.FieldDefs().Add("ShortName", ftString, 20);
+  Services.FieldDefs().Add("Name_MultiLanguage", ftString, 60);
+  Services.FieldDefs().Add("ServiceTypeId", ftInteger, 0);
+  Services.FieldDefs().Add("ServiceMethod", ftInteger, 0);
+  Services.FieldDefs().Add("IsIndividual", ftBoolean, 0);
+  Services.CreateDataSet();
+  TTestLookups::Add(Services, {V(70), Variant("Виза"), Variant("Виза"), V(103), V(1), Variant(true)});
+  TTestLookups::Add(Services, {V(71), Variant("Завтрак"), Variant("Завтрак"), V(101), V(2), Variant(false)});
+  RegisterVkcLookup("cdsServiceLookup", &Services);
+  auto& Own = Lookups->Make("Service", {"Id", "ServiceTypeId"});
+  TTestLookups::Add(Own, {V(70), V(103)});
+  TTestLookups::Add(Own, {V(71), V(101)});
+  TOrderBookFixture B({{"TouragencyId", V(5)}});
+  B.Row(B.Tourists(), {{"Id", V(1)}, {"FullName_multilanguage", Variant("Иванов Иван")}});
+  B.Row(B.Tourists(), {{"Id", V(2)}, {"FullName_multilanguage", Variant("Петров Пётр")}, {"BirthDate", D(1980, 1, 1)}});
+  B.Row(B.Tourists(), {{"Id", V(3)}, {"FullName_multilanguage", Variant("Сидоров Семён")}});
+  struct Order {
+    int32_t Number, Service;
+    std::vector<std::pair<int32_t, bool>> Tourists;  // tourist, annulled
+  };
+  const Order Orders[] = {
+      {1, 70, {{1, false}, {3, false}}},  // two without a date: one record
+      {2, 70, {{2, false}}},              // the date is there
+      {3, 71, {{1, false}}},              // a service that needs no date
+      {4, 70, {{1, true}, {2, false}}},   // the tourist without one is annulled
+  };
+  int32_t Id = 100;
+  for (const Order& O : Orders) {
+    B.Row(B.ServiceOrders(), {{"Id", V(O.Number * 10)}, {"OrderNumber", V(O.Number)}});
+    B.Row(B.Services(), {{"Id", V(++Id)}, {"ServiceId", V(O.Service)}});
+    for (auto [Tourist, Avoided] : O.Tourists)
+      B.Row(B.ServiceTourists(), {{"Id", V(++Id)}, {"TouristId", V(Tourist)}, {"IsAvoided", Variant(Avoided)}});
+  }
+  B.Open();
+  for (auto [Mode, Kind] : {std::pair<uint8_t, uint8_t>{0, 3}, {1, 1}, {2, 1}}) {
+    const auto R = Run(B, Mode, 23);
+    ASSERT_EQ(NumbersOf(R), (std::vector<std::string>{"1520/1"})) << int(Mode);
+    EXPECT_EQ(R[0].Kind, Kind) << int(Mode);
+    EXPECT_EQ(R[0].Text, "Не заполнена дата рождения туриста, участвующего в заказе дополнительных услуг №1520/1");
+  }
+  EXPECT_TRUE(Run(B, 3, 23).empty());
+  UnregisterVkcLookup("cdsServiceLookup");
+}
+
+// Code 49: an order of payment scheme 3 whose service is over (an empty end counts as long over)
+// needs a commission refund invoice of scheme 3.
+TEST_F(OrderBookChecks, Code49CommissionRefundInvoiceMissing) {
+  // Today is 15 June 2026.
+  struct Order {
+    int32_t Number, Scheme;
+    Variant End;
+    bool Refund;  // a commission refund invoice exists
+  };
+  const Order Orders[] = {
+      {1, 3, D(2026, 6, 10), false},  // over
+      {2, 3, D(2026, 6, 20), false},  // not yet over
+      {3, 3, Null(), false},          // no end
+      {4, 1, D(2026, 6, 10), false},  // another scheme
+      {5, 3, D(2026, 6, 10), true},   // refunded
+      {6, 3, D(2026, 6, 15), false},  // ends today
+  };
+  TOrderBookFixture B({{"TouragencyId", V(5)}, {"Status", V(3)}});
+  for (const Order& O : Orders) {
+    B.Row(B.TransferOrders(), {{"Id", V(20 + O.Number)}, {"OrderNumber", V(O.Number)}, {"TourPointId", V(5)},
+                               {"SupplierPaymentScheme", V(O.Scheme)}, {"DepartureDateTime", O.End}});
+    if (O.Refund)
+      B.Row(B.SupplierInvoices(), {{"Id", V(O.Number)}, {"DocNumber", V(70 + O.Number)}, {"OrderNumber", V(O.Number)},
+                                   {"DocumentStatus", V(2)}, {"SupplierPaymentScheme", V(3)}});
+  }
+  B.Open();
+  for (uint8_t Mode : {0, 1, 2}) {
+    const auto R = Run(B, Mode, 49);
+    EXPECT_EQ(NumbersOf(R), (std::vector<std::string>{"1520/1", "1520/3"})) << int(Mode);
+    if (!R.empty()) {
+      EXPECT_EQ(R[0].Kind, 1);
+      EXPECT_EQ(R[0].Text, "Для заказа №1520/1 не выставлен счет поставщику на возврат комиссии");
+    }
+  }
 }
