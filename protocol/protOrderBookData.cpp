@@ -947,6 +947,17 @@ constinit const TprotDataSet vko_OrderBook_EditFields_vkc_BaseDocumentContactSet
 constinit const TprotField vko_OrderBook_EditFields_vko_ETicket[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::OrderBookId, F::Integer},
+    {Field::TouristId, F::Integer},
+    {Field::DepartureDateTime, F::DateTime},
+    {Field::CarrierId, F::Integer},
+    {Field::DeparturePortId, F::Integer},
+    {Field::ArrivalPortId, F::Integer},
+    {"Number", F::String, 20},
+    {Field::OrderNumber, F::Integer},
+    {Field::TicketNumber, F::String, 50},
+    {"TicketFormat", F::String, 10},
+    {Field::ReservationNumber, F::String, 20},
+    {"TicketData", F::Blob},
 };
 constinit const TprotDataSet vko_OrderBook_EditFields_vko_ETicketSet{vko_OrderBook_EditFields_vko_ETicket};
 constinit const TprotField vko_OrderBook_EditFields_vko_EVoucher[] = {

@@ -248,7 +248,12 @@ CREATE TABLE IF NOT EXISTS vko_supplierpenaltycondition (Id INTEGER PRIMARY KEY,
 CREATE TABLE IF NOT EXISTS vko_orderextstatuslist (
   Id INTEGER PRIMARY KEY, OrderBookId INTEGER NOT NULL, ExtStatusId INTEGER);
 CREATE TABLE IF NOT EXISTS vkc_basedocumentcontact (Id INTEGER PRIMARY KEY, OrderBookId INTEGER NOT NULL);
-CREATE TABLE IF NOT EXISTS vko_eticket (Id INTEGER PRIMARY KEY, OrderBookId INTEGER NOT NULL);
+-- The carrier's electronic tickets of a book: the ticket file itself, or "ERR" and the carrier's
+-- error text when the ticket could not be issued.
+CREATE TABLE IF NOT EXISTS vko_eticket (
+  Id INTEGER PRIMARY KEY, OrderBookId INTEGER NOT NULL, TouristId INTEGER, DepartureDateTime DATETIME, CarrierId INTEGER,
+  DeparturePortId INTEGER, ArrivalPortId INTEGER, Number VARCHAR(20), OrderNumber INTEGER, TicketNumber VARCHAR(50),
+  TicketFormat VARCHAR(10), ReservationNumber VARCHAR(20), TicketData BLOB);
 CREATE TABLE IF NOT EXISTS vko_evoucher (Id INTEGER PRIMARY KEY, OrderBookId INTEGER NOT NULL);
 
 -- Comments of an order book and when each was read.

@@ -86,6 +86,13 @@ INSERT OR IGNORE INTO vko_transporderseat (Id, TranspOrderId, TouristId, Tourist
   (104, 102, 104, 1, 0, 0, 1, 'KQ7M2P', 1, 0, 1);
 INSERT OR IGNORE INTO vko_orderbookhistory (Id, OrderBookId, Event, EventDateTime, OrderNumber, IsRead) VALUES
   (102, 22, 1000, 46495.6, NULL, 1);
+-- The carrier issued Орлов's tickets there and back; Белова's could not be issued (the ticket holds
+-- the carrier's code and error text, two UTF-16 strings each after its byte length).
+INSERT OR IGNORE INTO vko_eticket (Id, OrderBookId, TouristId, DepartureDateTime, CarrierId, DeparturePortId, ArrivalPortId,
+  Number, OrderNumber, TicketNumber, TicketFormat, ReservationNumber, TicketData) VALUES
+  (101, 22, 103, 46590.375, 44, 3, 1, 'SU 1124', 1, '555-2401234567', 'PDF', 'KQ7M2P', X'255044462D312E340A2520535520313132342053564F2D41455220313533312F31204F524C4F562044454E49530A2525454F460A'),
+  (102, 22, 104, 46590.375, 44, 3, 1, 'SU 1124', 1, NULL, 'ERR', 'KQ7M2P', X'16000000530055002000310031003200340020004500520052005C0000001E044804380431043A043004200032044B043F04380441043A0438043A0020004204300440043804440420003D04350434043E044104420443043F0435043D04200034043B044F0420003F0430044104410430043604380440043004'),
+  (103, 22, 103, 46597.625, 44, 1, 3, 'SU 1125', 2, '555-2401234568', 'PDF', 'KQ7M2P', X'255044462D312E340A252053552031313235204145522D53564F20313533312F32204F524C4F562044454E49530A2525454F460A');
 
 -- Book 1532: a private person (personal card ПК-000101 of Иванов) books a week in Sochi; new.
 INSERT OR IGNORE INTO vko_orderbook (Id, DocNumber, Status, PersonId, PersonalCardId, CurrencyId, ExchangeRuleId, TourId, OrgId,

@@ -1,4 +1,5 @@
 #include "orders/model/vkoOrderBookFrameTree.h"
+#include "orders/model/vkoETicketFiles.h"
 #include "orders/model/vkoOrderBookTexts.h"
 #include "orders/model/vkoBookConnect.h"
 
@@ -205,6 +206,7 @@ const std::vector<TNode>& Tree() {
       {dfnSupplierPenaltyCondition, dfnSupplierInvoice, "dfVko_supplierpenaltycondition", false, false, false, "", "", {}, nullptr,
        nullptr},
       {dfnOrderExtStatusList, nullptr, "dfVko_orderextstatuslist", false, true, false, "", "", {}, nullptr, nullptr},
+      {dfnETicket, nullptr, "dfVko_eticket", false, false, false, "", "", {}, nullptr, nullptr},
   };
   return Nodes;
 }
@@ -591,9 +593,8 @@ void TvkoOrderBookFrameTree::ShowTicketFile(const std::string& FileKind, TField*
     TpulMemoryStream Text;
     if (BlobField) SaveSecondBlobTextToFile(Text, BlobField);
     Out.write(static_cast<const char*>(Text.Memory()), static_cast<std::streamsize>(Text.Size()));
-  } else if (BlobField && !VarIsEmptyValue(BlobField->Value())) {
-    const Variant Value = BlobField->Value();
-    const std::string Bytes = Value.VarType() == varString ? Value.RawAnsi() : std::string(VarByteArrayBytes(Value));
+  } else {
+    const std::string Bytes = TicketDataBytes(BlobField);
     Out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
   }
   Out.close();

@@ -22,8 +22,11 @@ std::string TranspTicketTypeText(bool ReturnLeg, const Variant& IsRoundTripTicke
 
 TvkoTranspTicketCell TranspTicketCellKind(bool IsAvoided, const std::string& TicketFormat) {
   if (IsAvoided) return TvkoTranspTicketCell::Default;
-  if (TicketFormat.empty()) return TvkoTranspTicketCell::Edit;
-  if (TicketFormat == "ERR") return TvkoTranspTicketCell::ErrorLink;
+  switch (TicketCellKind(TicketFormat)) {
+    case TvkoTicketCell::Plain: return TvkoTranspTicketCell::Edit;
+    case TvkoTicketCell::ErrorLink: return TvkoTranspTicketCell::ErrorLink;
+    case TvkoTicketCell::Link: break;
+  }
   return TvkoTranspTicketCell::Link;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "orders/model/vkoETicketFiles.h"
 #include "runtime/Variant.h"
 
 // "(#N)" with the seat's record number; Null for an annulled seat.
@@ -21,7 +22,7 @@ enum class TvkoTranspTicketCell { Default, Edit, Link, ErrorLink };
 // How a ticket cell is drawn: an annulled seat's as the column's default, a seat without a ticket
 // file as plain text, "ERR" (the remote system's error) as a red "(Ошибка)", else as a link.
 TvkoTranspTicketCell TranspTicketCellKind(bool IsAvoided, const std::string& TicketFormat);
-inline constexpr char STranspTicketError[] = "(Ошибка)";
+inline constexpr const char* STranspTicketError = STicketError;
 // A ticket file's format: its extension without the dot, trimmed, in capitals; only letters and
 // digits are kept (the format names temporary files later), at most ten of them.
 std::string TranspTicketFormatOfFile(const std::string& FileName);
