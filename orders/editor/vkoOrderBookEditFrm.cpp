@@ -1,4 +1,5 @@
 #include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/editor/vkoOrderBookETicketListBx.h"
 #include "orders/editor/vkoOrderbookInvoiceNavigate.h"
 #include "orders/editor/vkoOrderBookAvoidCommand.h"
 
@@ -654,6 +655,7 @@ void TvkoOrderBookEditFrame::BuildPointTourPage() {
     connect(A, &QAction::changed, B, [A, B] { B->setEnabled(A->isEnabled()); });
     Buttons->addWidget(B);
   }
+  Buttons->addWidget(SelectedOrdersInvoiceButton(tsPointTour));
   Buttons->addStretch(1);
   L->addLayout(Buttons);
   gvTourPoint = AddGrid(tsPointTour, "gTourPoint", "gvTourPoint", gTourPoint, &glTourPoint);
@@ -676,7 +678,11 @@ void TvkoOrderBookEditFrame::BuildPointTourPage() {
 }
 
 void TvkoOrderBookEditFrame::BuildListPages() {
-  new QVBoxLayout(tsAllOrders);
+  auto* AL = new QVBoxLayout(tsAllOrders);
+  auto* AllButtons = new QHBoxLayout;
+  AllButtons->addWidget(SelectedOrdersInvoiceButton(tsAllOrders));
+  AllButtons->addStretch(1);
+  AL->addLayout(AllButtons);
   dgvAllOrders = AddGrid(tsAllOrders, "dgAllOrders", "dgvAllOrders", dgAllOrders);
   AddColumns(dgvAllOrders, {{"OrderNumber", "№ заказа"},
                             {"Order", "Заказ"},
@@ -745,8 +751,20 @@ void TvkoOrderBookEditFrame::BuildListPages() {
   new QVBoxLayout(tsOrderHistory);
   vkoOrderBookHistoryBox = new TvkoOrderBookHistoryBox(tsOrderHistory);
   tsOrderHistory->layout()->addWidget(vkoOrderBookHistoryBox);
-  new QVBoxLayout(tsETicket);
-  tsETicket->layout()->addWidget(new QLabel("Электронных билетов нет", tsETicket));
+  auto* EL = new QVBoxLayout(tsETicket);
+  auto* TicketButtons = new QHBoxLayout;
+  aSaveETickets = new TpulAction(alDocument);
+  aSaveETickets->setObjectName("aSaveETickets");
+  aSaveETickets->setText("Сохранить электронные билеты");
+  aSaveETickets->OnExecute = [this](QObject*) { vkoOrderBookETicketListBox->SaveTicketsToFolder(); };
+  auto* SaveTickets = new QPushButton(aSaveETickets->text(), tsETicket);
+  SaveTickets->setObjectName("bSaveETickets");
+  connect(SaveTickets, &QPushButton::clicked, aSaveETickets, [this] { aSaveETickets->Execute(); });
+  TicketButtons->addWidget(SaveTickets);
+  TicketButtons->addStretch(1);
+  EL->addLayout(TicketButtons);
+  vkoOrderBookETicketListBox = new TvkoOrderBookETicketListBox(tsETicket);
+  EL->addWidget(vkoOrderBookETicketListBox, 1);
   new QVBoxLayout(tsOtherService);
 }
 
@@ -754,6 +772,7 @@ void TvkoOrderBookEditFrame::BindGrids() {
   gTourists->Levels().front()->SetDataFrame(GarFrame(FBook->GetTouristDataFrame()));
   dgAllOrders->Levels().front()->SetDataFrame(GarFrame(FBook->GetAllOrderDataFrame()));
   gInvoices->Levels().front()->SetDataFrame(GarFrame(FBook->GetBaseDocumentDataFrame()));
+  vkoOrderBookETicketListBox->SetUpETicketList(BookInterface(), FBook->Frame(dfnETicket));
 }
 
 // ---- navigation ------------------------------------------------------------------------------------------

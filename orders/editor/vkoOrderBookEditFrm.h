@@ -45,6 +45,7 @@ class TvkoOrderBookEditorBook;
 class TvkoReservationTimeOut;
 class TvkoAutoAvoidDateBox;
 class TvkoOrderBookHistoryBox;
+class TvkoOrderBookETicketListBox;
 class TvkoOrderBookErrorLogger;
 class TvkoOrderBookHistoryLogger;
 class TgarTabControl;
@@ -110,6 +111,9 @@ public:
   TgarGridDBTableView* dgvAllOrders;
   TgarDataGrid* gInvoices;
   TvkoOrderBookHistoryBox* vkoOrderBookHistoryBox;
+  // The page "Электронные билеты": the book's tickets and "Сохранить электронные билеты".
+  TvkoOrderBookETicketListBox* vkoOrderBookETicketListBox;
+  TpulAction* aSaveETickets;
   TpulActionList *alOrderBook, *alNavigation;
   TpulAction *actAdd, *actSave, *actDelete, *actCancel;
   TpulAction *aNavCommon, *aViewTourPoints, *aNavAllOrders, *aNavTotal, *aNavPrintVoucher, *aETicket, *aNavHistory;
@@ -330,6 +334,19 @@ public:
   bool ApplyWithInvoiceMode(uint8_t Mode);
   // Invoices for the orders of those numbers that still need one (mode 6).
   void MakeInvoicesForOrders(const std::vector<int32_t>& OrderNumbers);
+  // The same for the orders selected in a grid of orders (the focused one when none is selected).
+  void MakeInvoicesForSelectedOrders(TgarGridDBTableView* View);
+  // "Сформировать счет для заказа": the orders selected on the all-orders or the tour point page.
+  TpulAction* aGenerateBDonSelectedOrder = nullptr;
+  // "Выставить счет по курсу на выбранную дату": mode 7 on a rate date the user chooses.
+  TpulAction* aCreateInvoiceOnDate = nullptr;
+  // "Баланс покупателя": the balance of the book's wallet (enabled with a wallet), captioned with the
+  // customer's name and contract number.
+  TpulAction* aShowCustomerBalance = nullptr;
+  void ShowCustomerBalance();
+  // Saves under the mode on a rate date the user chooses first (ChooseRateDateHook in tests);
+  // nothing happens without one, and the date goes with that save only.
+  void ApplyOnRateDate(uint8_t Mode);
   void StoreInvoiceForIds(int32_t Mode, const std::vector<int32_t>& Ids);
   // Supplier invoices for the orders of those numbers (mode 9, the supplier invoice box's command).
   void StoreSupplierInvoicesForOrders(const std::vector<int32_t>& OrderNumbers);
@@ -366,8 +383,12 @@ public:
   bool IsCustomerInvoiceSelected();
   bool IsSubagencyInvoiceSelected();
   bool IsSupplierInvoiceSelected();
-  // "Отображать аннулированные счета", "Добавить платеж", "Отменить платеж".
+  // "Отображать аннулированные счета", "Добавить платеж", "Отменить платеж", and the wallet's
+  // "Добавить платеж из кошелька", "Оплатить счета", "Вернуть платеж", "Вернуть остаток кошельковых
+  // средств": each offered when the box of the current tab allows it, and run by that box.
   TpulAction *aShowAvoidedInvoice = nullptr, *aAddPayment = nullptr, *aAvoidPayment = nullptr;
+  TpulAction *aAddWalletPayment = nullptr, *aInvoicePayment = nullptr, *aBackWalletPayment = nullptr,
+             *aBackWalletRemains = nullptr;
   // The box a payment command works on: the subagency box for a subagency invoice, the customer
   // box for a customer invoice (DocumentType 1); none for the other tabs.
   IvkoBaseDocumentEditBox* PaymentTarget();
@@ -486,6 +507,8 @@ private:
   bool RunInvoiceChecks();
   void ShowNewestInvoice();
   void BuildInvoiceCommands(QWidget* Panel);
+  // A button of "Сформировать счет для заказа" on a page of orders (the action made with the first).
+  QPushButton* SelectedOrdersInvoiceButton(QWidget* Page);
   // The order the vouchers of a run are issued for (0: every order).
   int32_t FPrintOrderNumber = 0;
 };
@@ -496,6 +519,9 @@ private:
 uint8_t InvoiceOperationKindOfMode(uint8_t Mode);
 // Whether a save under the mode first checks that a new invoice may be made (1, 2, 3, 10).
 bool InvoiceModeChecksNewInvoice(uint8_t Mode);
+// The balance dialog's caption after "Баланс ": " <name>, № договора: <number> " when both are
+// known, else nothing.
+std::string CustomerBalanceCaption(const std::string& Name, const std::string& ContractNumber);
 
 // The order book list's printing of a book that is not open: a hidden editor reads the book and
 // prints its book form (kind 1), issues its documents (2), prints its invoice (3) or its agent

@@ -18,6 +18,8 @@
 #include "controls/pulDialogs.h"
 #include "controls/pulForms.h"
 #include "controls/grid/garCtrls.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
 #include "framework/garDataFrame.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderBookSmallDlgs.h"
@@ -25,12 +27,15 @@
 #include "orders/model/vkoBaseDocumentEditBoxIntf.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
+#include "orders/model/vkoOrderBookTexts.h"
 #include "orders/model/vkoOrderInvoiceOperation.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "runtime/pulClassRegistry.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulVariants.h"
+#include "runtime/pulFormat.h"
+#include "tourism/common/vkcCommonLookups.h"
 
 uint8_t InvoiceOperationKindOfMode(uint8_t Mode) {
   static const uint8_t Kinds[] = {0, 2, 3, 3, 4, 4, 5, 1, 1, 5, 7, 8};
@@ -256,6 +261,20 @@ void TvkoOrderBookEditFrame::MakeInvoicesForOrders(const std::vector<int32_t>& O
   ApplyWithInvoiceMode(6);
 }
 
+void TvkoOrderBookEditFrame::MakeInvoicesForSelectedOrders(TgarGridDBTableView* View) {
+  std::vector<int32_t> Numbers;
+  ForEachSelectedRecordIndex(
+      View,
+      [&](TgarGridDBDataController* C, int Record, int) {
+        TField* F = C->DataSet() ? C->DataSet()->FindField("OrderNumber") : nullptr;
+        const Variant Number = F ? C->GetFieldValue(Record, F) : Variant::Null();
+        if (!VarIsEmptyValue(Number)) Numbers.push_back(VarToIntDef(Number, 0));
+        return false;
+      },
+      true);
+  MakeInvoicesForOrders(Numbers);
+}
+
 void TvkoOrderBookEditFrame::StoreInvoiceForIds(int32_t Mode, const std::vector<int32_t>& Ids) {
   FInvoiceDocumentIds = Ids;
   ApplyWithInvoiceMode(static_cast<uint8_t>(Mode));
@@ -340,13 +359,43 @@ void TvkoOrderBookEditFrame::BuildInvoicePages(QVBoxLayout* PageLayout) {
   aShowAvoidedInvoice->setObjectName("aShowAvoidedInvoice");
   aShowAvoidedInvoice->setText("Отображать аннулированные счета");
   aShowAvoidedInvoice->setCheckable(true);
-  aAddPayment = new TpulAction(alDocument);
-  aAddPayment->setObjectName("aAddPayment");
-  aAddPayment->setText("Добавить платеж");
-  aAvoidPayment = new TpulAction(alDocument);
-  aAvoidPayment->setObjectName("aAvoidPayment");
-  aAvoidPayment->setText("Отменить платеж");
-  for (TpulAction* A : {aShowAvoidedInvoice, aAddPayment, aAvoidPayment}) {
+  // The payment commands: the box of the current tab decides when each is offered and runs it.
+  struct TPaymentCommand {
+    TpulAction*& Action;
+    const char* Name;
+    const char* Caption;
+    bool (IvkoBaseDocumentEditBox::*Allowed)();
+    void (IvkoBaseDocumentEditBox::*Run)();
+  };
+  const TPaymentCommand PaymentCommands[] = {
+      {aAddPayment, "aAddPayment", "Добавить платеж", &IvkoBaseDocumentEditBox::CanAddPayment, &IvkoBaseDocumentEditBox::NewPayment},
+      {aAvoidPayment, "aAvoidPayment", "Отменить платеж", &IvkoBaseDocumentEditBox::CanCancelPayment,
+       &IvkoBaseDocumentEditBox::CancelPayment},
+      {aAddWalletPayment, "aAddWalletPayment", "Добавить платеж из кошелька", &IvkoBaseDocumentEditBox::CanAddWalletPayment,
+       &IvkoBaseDocumentEditBox::AddWalletPayment},
+      {aInvoicePayment, "aInvoicePayment", "Оплатить счета", &IvkoBaseDocumentEditBox::CanPayInvoices,
+       &IvkoBaseDocumentEditBox::PayInvoices},
+      {aBackWalletPayment, "aBackWalletPayment", "Вернуть платеж", &IvkoBaseDocumentEditBox::CanReturnPayment,
+       &IvkoBaseDocumentEditBox::PayInvoicesFromWallet},
+      {aBackWalletRemains, "aBackWalletRemains", "Вернуть остаток кошельковых средств",
+       &IvkoBaseDocumentEditBox::CanReturnWalletRemainder, &IvkoBaseDocumentEditBox::ReturnWalletRemainder},
+  };
+  for (const TPaymentCommand& C : PaymentCommands) {
+    TpulAction* A = C.Action = new TpulAction(alDocument);
+    A->setObjectName(C.Name);
+    A->setText(C.Caption);
+    A->OnUpdate = [this, A, Allowed = C.Allowed](QObject*) {
+      IvkoBaseDocumentEditBox* Box = FBook->BookFrame().GetActive() && FNavCode == nvTotal ? PaymentTarget() : nullptr;
+      const bool On = Box && (Box->*Allowed)();
+      A->setVisible(On);
+      A->setEnabled(On);
+    };
+    A->OnExecute = [this, Run = C.Run](QObject*) {
+      if (IvkoBaseDocumentEditBox* Box = PaymentTarget()) (Box->*Run)();
+    };
+  }
+  for (TpulAction* A : {aShowAvoidedInvoice, aAddPayment, aAvoidPayment, aAddWalletPayment, aInvoicePayment, aBackWalletPayment,
+                        aBackWalletRemains}) {
     auto* B = new QToolButton(tsTotal);
     B->setObjectName(QString("b") + A->objectName().mid(1));
     B->setDefaultAction(A);
@@ -410,24 +459,6 @@ void TvkoOrderBookEditFrame::BuildInvoicePages(QVBoxLayout* PageLayout) {
     aShowAvoidedInvoice->setEnabled(On);
   };
   connect(aShowAvoidedInvoice, &QAction::toggled, this, [this](bool Show) { ShowAvoidedInvoices(Show); });
-  aAddPayment->OnUpdate = [this](QObject*) {
-    IvkoBaseDocumentEditBox* Box = FBook->BookFrame().GetActive() && FNavCode == nvTotal ? PaymentTarget() : nullptr;
-    const bool On = Box && Box->CanAddPayment();
-    aAddPayment->setVisible(On);
-    aAddPayment->setEnabled(On);
-  };
-  aAddPayment->OnExecute = [this](QObject*) {
-    if (IvkoBaseDocumentEditBox* Box = PaymentTarget()) Box->NewPayment();
-  };
-  aAvoidPayment->OnUpdate = [this](QObject*) {
-    IvkoBaseDocumentEditBox* Box = FBook->BookFrame().GetActive() && FNavCode == nvTotal ? PaymentTarget() : nullptr;
-    const bool On = Box && Box->CanCancelPayment();
-    aAvoidPayment->setVisible(On);
-    aAvoidPayment->setEnabled(On);
-  };
-  aAvoidPayment->OnExecute = [this](QObject*) {
-    if (IvkoBaseDocumentEditBox* Box = PaymentTarget()) Box->CancelPayment();
-  };
 }
 
 void TvkoOrderBookEditFrame::ShowAvoidedInvoices(bool Show) {
@@ -483,7 +514,9 @@ void TvkoOrderBookEditFrame::ShowInvoiceEntry(const TvkoInvoiceTabRecord& Entry)
     }
   }
   FInvoiceNavigate->SetCurrent(Entry);
-  for (TpulAction* A : {aShowAvoidedInvoice, aAddPayment, aAvoidPayment}) A->Update();
+  for (TpulAction* A : {aShowAvoidedInvoice, aAddPayment, aAvoidPayment, aAddWalletPayment, aInvoicePayment, aBackWalletPayment,
+                        aBackWalletRemains})
+    A->Update();
 }
 
 bool TvkoOrderBookEditFrame::SelectInvoiceTab(const Variant& DocumentId) {
@@ -573,15 +606,16 @@ void TvkoOrderBookEditFrame::StoreInvoiceOnSelection(int32_t Mode, const std::ve
   // The order being edited is posted first; its refusal does not stop the command.
   if (HasCurrentOrderBox()) CanLeaveOrderBox(false);
   FInvoiceDocumentIds = Ids;
-  if (Mode != 3 && Mode != 5 && Mode != 8) {
-    ApplyWithInvoiceMode(static_cast<uint8_t>(Mode));
-    return;
-  }
+  if (Mode == 3 || Mode == 5 || Mode == 8) ApplyOnRateDate(static_cast<uint8_t>(Mode));
+  else ApplyWithInvoiceMode(static_cast<uint8_t>(Mode));
+}
+
+void TvkoOrderBookEditFrame::ApplyOnRateDate(uint8_t Mode) {
   const Variant Date = ChooseRateDateHook() ? ChooseRateDateHook()() : ChooseRateDate();
   if (VarIsEmptyValue(Date)) return;
   FBook->SetInvoiceRateDate(Date);
   try {
-    ApplyWithInvoiceMode(static_cast<uint8_t>(Mode));
+    ApplyWithInvoiceMode(Mode);
   } catch (...) {
     FBook->SetInvoiceRateDate(Variant::Null());
     throw;
@@ -670,12 +704,78 @@ void TvkoOrderBookEditFrame::BuildInvoiceCommands(QWidget* Panel) {
     L->addWidget(B);
     return B;
   };
+  aCreateInvoiceOnDate = new TpulAction(alDocument);
+  aCreateInvoiceOnDate->setObjectName("aCreateInvoiceOnDate");
+  aCreateInvoiceOnDate->setText("Выставить счет по курсу на выбранную дату");
+  aCreateInvoiceOnDate->OnUpdate = [this](QObject*) {
+    aCreateInvoiceOnDate->setVisible(FNavCode == nvTotal);
+    aCreateInvoiceOnDate->setEnabled(FNavCode == nvTotal);
+  };
+  aCreateInvoiceOnDate->OnExecute = [this](QObject*) { ApplyOnRateDate(7); };
+  aShowCustomerBalance = new TpulAction(alDocument);
+  aShowCustomerBalance->setObjectName("aShowCustomerBalance");
+  aShowCustomerBalance->setText("Баланс покупателя");
+  aShowCustomerBalance->OnUpdate = [this](QObject*) {
+    TDataSet* Book = FBook->BookFrame().GetDataSet();
+    aShowCustomerBalance->setEnabled(FBook->BookFrame().GetActive() && Book && Book->Active() &&
+                                     !VarIsEmptyValue(FieldValueOrNull(*Book, "WalletId")));
+  };
+  aShowCustomerBalance->OnExecute = [this](QObject*) { ShowCustomerBalance(); };
   bGenerateBD = Button("bGenerateBD", aGenerateBD);
   bRecreateBD = Button("bRecreateBD", aRegenerateBD);
   bOpenInvoice = Button("bOpenInvoice", aOpenInvoice);
+  Button("bCreateInvoiceOnDate", aCreateInvoiceOnDate);
+  Button("bShowCustomerBalance", aShowCustomerBalance);
   eNotSave = new QCheckBox("Не сохранять заявку при выставлении счета", Panel);
   eNotSave->setObjectName("eNotSave");
   L->addWidget(eNotSave);
+}
+
+std::string CustomerBalanceCaption(const std::string& Name, const std::string& ContractNumber) {
+  if (Name.empty() || ContractNumber.empty()) return {};
+  return Format(" %s, № договора: %s ", {Variant(Name), Variant(ContractNumber)});
+}
+
+void TvkoOrderBookEditFrame::ShowCustomerBalance() {
+  TDataSet* Book = FBook->BookFrame().GetDataSet();
+  if (!Book || !Book->Active()) return;
+  // The corporate client's book names the client, any other the touragency.
+  Variant Customer = FieldValueOrNull(*Book, "CorporativeClientId");
+  if (VarIsEmptyValue(Customer)) Customer = FieldValueOrNull(*Book, "TouragencyId");
+  std::string Name;
+  if (TpulCustomClientDataSet* Partners = FindVkcLookup("cdsPartnerLookup"); Partners && !VarIsEmptyValue(Customer))
+    Name = GetLookupDisplayText(Customer, *Partners);
+  const Variant Contract = FieldValueOrNull(*Book, "ContractDocNumber");
+  ShowClientBalanceDialog(FieldValueOrNull(*Book, "WalletId"), Variant::Null(),
+                          CustomerBalanceCaption(Name, VarIsEmptyValue(Contract) ? std::string() : VarToStr(Contract)));
+}
+
+QPushButton* TvkoOrderBookEditFrame::SelectedOrdersInvoiceButton(QWidget* Page) {
+  if (!aGenerateBDonSelectedOrder) {
+    aGenerateBDonSelectedOrder = new TpulAction(alDocument);
+    aGenerateBDonSelectedOrder->setObjectName("aGenerateBDonSelectedOrder");
+    aGenerateBDonSelectedOrder->setText("Сформировать счет для заказа");
+    // The grid of the page shown: all orders, or the orders of the tour point.
+    auto View = [this]() -> TgarGridDBTableView* {
+      if (FNavCode == nvAllOrders) return dgvAllOrders;
+      return HasCurrentOrderBox() ? gvTourPoint : nullptr;
+    };
+    aGenerateBDonSelectedOrder->OnUpdate = [this, View](QObject*) {
+      TgarGridDBTableView* V = View();
+      aGenerateBDonSelectedOrder->setEnabled(V && !V->SelectedRecords(true).empty() && !IsAvailabilityRequestStatus());
+    };
+    aGenerateBDonSelectedOrder->OnExecute = [this, View](QObject*) {
+      if (TgarGridDBTableView* V = View()) MakeInvoicesForSelectedOrders(V);
+    };
+  }
+  auto* B = new QPushButton(aGenerateBDonSelectedOrder->text(), Page);
+  B->setObjectName(QString("bGenerateBDonSelectedOrder") + (Page == tsAllOrders ? "All" : ""));
+  TpulAction* A = aGenerateBDonSelectedOrder;
+  connect(B, &QPushButton::clicked, this, [A] {
+    A->Update();
+    if (A->isEnabled()) A->Execute();
+  });
+  return B;
 }
 
 void TvkoOrderBookEditFrame::StoreSupplierInvoicesForOrders(const std::vector<int32_t>& OrderNumbers) {

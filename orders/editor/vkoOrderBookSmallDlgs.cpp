@@ -2,7 +2,10 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -11,6 +14,11 @@
 #include "controls/grid/garEditProperties.h"
 #include "controls/pulDialogs.h"
 #include "controls/pulForms.h"
+#include "orders/editor/vkoOrderBookETicketListBx.h"
+#include "orders/model/vkoOrderBookModuleCall.h"
+#include "protocol/protOrderBook.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcDisplayTexts.h"
 #include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
 
@@ -52,15 +60,152 @@ void TvkoSelectDateDialog::bOKClick() {
   SetModalResult(mrOk);
 }
 
-Variant ChooseRateDate() {
-  Variant Date = Variant::Null();
-  auto* D = TpulForm::Create<TvkoSelectDateDialog>();
+
+
+namespace {
+
+// Creates the dialog, runs it modally and frees it whatever happens; the modal result. Done reads
+// the dialog before it goes.
+template <class TDialog>
+int RunDialog(const std::function<void(TDialog&)>& SetUp, const std::function<void(TDialog&, int)>& Done = nullptr) {
+  auto* D = TpulForm::Create<TDialog>();
+  int Result = mrNone;
   try {
-    if (D->ShowModal() == mrOk) Date = D->eDate->EditValue();
+    SetUp(*D);
+    Result = D->ShowModal();
+    if (Done) Done(*D, Result);
   } catch (...) {
     D->Free();
     throw;
   }
   D->Free();
+  return Result;
+}
+
+
+}  // namespace
+
+std::string DialogMoneyText(const Variant& Amount, const Variant& CurrencyId) {
+  if (VarIsEmptyValue(Amount)) return {};
+  // Without the currencies (no tourism data) the amount alone.
+  if (VarIsEmptyValue(CurrencyId) || !FindVkcLookup("cdsCurrencyLookup")) return VarToStr(Amount);
+  return FormatMoneyText(Amount, CurrencyId, true, false);
+}
+
+TvkoOrderBookIssuedTicketsDialog::TvkoOrderBookIssuedTicketsDialog(QWidget* Owner) : TgarApplicationDialog(Owner) {
+  setObjectName("vkoOrderBookIssuedTicketsDialog");
+  setWindowTitle("Выписанные билеты");
+  auto* L = new QVBoxLayout(ClientArea());
+  L->setContentsMargins(0, 0, 0, 0);
+  vkoOrderBookETicketListBox = new TvkoOrderBookETicketListBox(ClientArea());
+  L->addWidget(vkoOrderBookETicketListBox);
+  bCancel->setVisible(false);
+  ClientArea()->setMinimumSize(584, 303);
+}
+
+void ShowIssuedTicketsDialog(const std::shared_ptr<IInterface>& Book, TpulCustomDataFrame* Tickets) {
+  RunDialog<TvkoOrderBookIssuedTicketsDialog>(
+      [&](TvkoOrderBookIssuedTicketsDialog& D) { D.vkoOrderBookETicketListBox->SetUpETicketList(Book, Tickets); });
+}
+
+TvkoClientBalance ReadClientBalance(const Variant& Answer) {
+  TvkoClientBalance B;
+  Variant* Fields[] = {&B.Debt, &B.OverdueDebt, &B.AnnulledBalance, &B.WalletBalance, &B.CreditBalance, &B.CurrencyId};
+  for (Variant* F : Fields) *F = Variant::Null();
+  if (!VarIsArray(Answer)) return B;
+  const int32_t Low = VarArrayLowBound(Answer, 1);
+  const int32_t Count = std::min<int32_t>(VarArrayElementCount(Answer), 6);
+  for (int32_t I = 0; I < Count; ++I) *Fields[I] = VarArrayGet(Answer, {Low + I});
+  return B;
+}
+
+TvkoCheckBalanceClientDialog::TvkoCheckBalanceClientDialog(QWidget* Owner) : TgarApplicationDialog(Owner) {
+  setObjectName("vkoCheckBalanceClientDialog");
+  setWindowTitle("Баланс ");
+  auto* L = new QGridLayout(ClientArea());
+  const char* Captions[RowCount] = {"Задолженность",        "Просроченная задолженность", "Остаток в кошельке",
+                                    "На аннулированных счетах", "Баланс с учетом аннулированных счетов", "Кредитный баланс"};
+  for (int R = 0; R < RowCount; ++R) {
+    auto* Caption = new QLabel(QString(Captions[R]) + ":", ClientArea());
+    FValues[R] = new QLabel(ClientArea());
+    FValues[R]->setObjectName(QString("lValue%1").arg(R));
+    FValues[R]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    FValues[R]->setMinimumWidth(140);
+    L->addWidget(Caption, R, 0);
+    L->addWidget(FValues[R], R, 1);
+  }
+  L->setColumnStretch(0, 1);
+  bCancel->setVisible(false);
+  resize(420, 230);
+}
+
+void TvkoCheckBalanceClientDialog::ShowBalance(const TvkoClientBalance& B) {
+  // The balance with the annulled invoices counts their money against the debt.
+  Variant WithAnnulled = Variant::Null();
+  if (!VarIsEmptyValue(B.AnnulledBalance) || !VarIsEmptyValue(B.Debt))
+    WithAnnulled = Variant(VarToCurrOrZero(B.AnnulledBalance) - VarToCurrOrZero(B.Debt));
+  const Variant Rows[RowCount] = {B.Debt, B.OverdueDebt, B.WalletBalance, B.AnnulledBalance, WithAnnulled, B.CreditBalance};
+  for (int R = 0; R < RowCount; ++R) FValues[R]->setText(QString::fromStdString(DialogMoneyText(Rows[R], B.CurrencyId)));
+}
+
+std::function<Variant(const Variant& ReferenceDate, const Variant& WalletId)>& ClientBalanceHook() {
+  static std::function<Variant(const Variant&, const Variant&)> Hook;
+  return Hook;
+}
+
+bool ShowClientBalanceDialog(const Variant& WalletId, const Variant& ReferenceDate, const std::string& CaptionSuffix) {
+  return RunDialog<TvkoCheckBalanceClientDialog>([&](TvkoCheckBalanceClientDialog& D) {
+           D.setWindowTitle(QString::fromStdString("Баланс " + CaptionSuffix));
+           Variant Answer;
+           if (ClientBalanceHook()) {
+             Answer = ClientBalanceHook()(ReferenceDate, WalletId);
+           } else {
+             std::vector<Variant> Args = {Variant(), ReferenceDate, WalletId};
+             Answer = CallOrderBookModule(protOrderBook::CustomerBalance, Args);
+           }
+           D.ShowBalance(ReadClientBalance(Answer));
+         }) == mrOk;
+}
+
+TvkoTranspOrderRemoteReservationPriceChangedDialog::TvkoTranspOrderRemoteReservationPriceChangedDialog(QWidget* Owner)
+    : TgarApplicationDialog(Owner) {
+  setObjectName("vkoTranspOrderRemoteReservationPriceChangedDialog");
+  setWindowTitle("Изменилась цена заказа");
+  auto* L = new QGridLayout(ClientArea());
+  auto* Note = new QLabel("После бронирования в удаленной системе изменилась цена заказа перевозки:", ClientArea());
+  Note->setWordWrap(true);
+  L->addWidget(Note, 0, 0, 1, 2);
+  auto Price = [&](const char* Name, const char* Caption, int Row) {
+    auto* E = new QLineEdit(ClientArea());
+    E->setObjectName(Name);
+    E->setReadOnly(true);
+    auto* C = new QLabel(Caption, ClientArea());
+    C->setBuddy(E);
+    L->addWidget(C, Row, 0);
+    L->addWidget(E, Row, 1);
+    return E;
+  };
+  eOldPrice = Price("eOldPrice", "Старая цена:", 1);
+  eNewPrice = Price("eNewPrice", "Новая цена:", 2);
+  L->addWidget(new QLabel("Принять новую цену?", ClientArea()), 3, 0, 1, 2);
+  L->setColumnStretch(1, 1);
+  resize(440, 170);
+}
+
+bool ConfirmNewTranspPrice(const Variant& OldAmount, const Variant& OldCurrency, const Variant& NewAmount,
+                           const Variant& NewCurrency) {
+  return RunDialog<TvkoTranspOrderRemoteReservationPriceChangedDialog>(
+             [&](TvkoTranspOrderRemoteReservationPriceChangedDialog& D) {
+               D.eOldPrice->setText(QString::fromStdString(DialogMoneyText(OldAmount, OldCurrency)));
+               D.eNewPrice->setText(QString::fromStdString(DialogMoneyText(NewAmount, NewCurrency)));
+             }) == mrOk;
+}
+
+Variant ChooseRateDate() {
+  Variant Date = Variant::Null();
+  RunDialog<TvkoSelectDateDialog>([](TvkoSelectDateDialog&) {},
+                                  [&](TvkoSelectDateDialog& D, int Result) {
+                                    if (Result == mrOk) Date = D.eDate->EditValue();
+                                  });
   return Date;
 }

@@ -11,7 +11,8 @@
 struct TprotCall;
 
 // Calls the module with the call's identifier and by-reference flags; Args[0] takes the link data.
-void CallOrderBookModule(const TprotCall& Call, std::vector<Variant>& Args);
+// The call's own answer (a hook answers through the by-reference arguments: then Empty).
+Variant CallOrderBookModule(const TprotCall& Call, std::vector<Variant>& Args);
 
 using TvkoOrderBookModuleHook = std::function<void(const TprotCall& Call, std::vector<Variant>& Args)>;
 TvkoOrderBookModuleHook& OrderBookModuleHook();

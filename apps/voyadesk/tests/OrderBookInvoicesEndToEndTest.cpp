@@ -163,6 +163,34 @@ TEST(OrderBookInvoicesEndToEnd, TheSaveRoadsQuestionsResetOrKeepTheInvoiceMode) 
   ASSERT_TRUE(Editor->Book().GetPaymentDataFrame()->Apply());
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "OrderBookInvoicesPayment").empty());
+  // From the customer's wallet: "Добавить платеж из кошелька" of the editor asks the invoice box's
+  // wallet dialog for the book's wallet and what is left to pay on the invoice.
+  {
+    std::vector<std::pair<Variant, Currency>> Asked;
+    TvkoBaseDocumentEditBox::WalletPaymentHook() = [&](TvkoBaseDocumentEditBox&, const Variant& Wallet, Currency Wanted,
+                                                       TpulCustomDataFrame*) {
+      Asked.emplace_back(Wallet, Wanted);
+      return false;
+    };
+    struct TUnhook {
+      ~TUnhook() { TvkoBaseDocumentEditBox::WalletPaymentHook() = nullptr; }
+    } Unhook;
+    InvoiceBox->gvVkc_payment->setFocus();
+    QApplication::processEvents();
+    for (TpulAction* A : {Editor->aAddWalletPayment, Editor->aInvoicePayment}) {
+      A->Update();
+      EXPECT_TRUE(A->isVisible() && A->isEnabled()) << A->text().toStdString();
+    }
+    // The customer invoice is not annulled: its wallet remainder is not returned.
+    Editor->aBackWalletRemains->Update();
+    EXPECT_FALSE(Editor->aBackWalletRemains->isVisible());
+    EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "OrderBookInvoicesWalletCommands").empty());
+    Editor->aAddWalletPayment->trigger();
+    ASSERT_EQ(Asked.size(), 1u);
+    EXPECT_EQ(VarToIntDef(Asked[0].first, 0), 3);
+    const Variant Total = Db.Query("SELECT Total FROM vko_basedocument WHERE Id = " + std::to_string(Newest.AsInt64())).Rows.at(0).at(0);
+    EXPECT_EQ(Asked[0].second, VarToCurrOrZero(Total) - Currency::FromInt(1000));
+  }
   ASSERT_TRUE(Editor->Apply());
   EXPECT_EQ(Db.Query("SELECT COUNT(*) FROM vkc_payment WHERE BaseDocumentId = " + std::to_string(Newest.AsInt64()) +
                      " AND PayDocument = 'п/п 41'")

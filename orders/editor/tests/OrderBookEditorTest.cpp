@@ -33,6 +33,10 @@
 #include "orders/editor/vkoOrderEditBox.h"
 #include "orders/editor/vkoReservationTimeOut.h"
 #include "orders/editor/vkoTouristUpload.h"
+#include "orders/editor/vkoOrderBookETicketListBx.h"
+#include "orders/editor/vkoOrderBookSmallDlgs.h"
+#include "appserver/DomainOrderBook.h"
+#include <QDir>
 #include "orders/editor/vkoMeetingConditionsDlg.h"
 #include "orders/verify/ui/vkcLogDlg.h"
 #include "controls/grid/garCustomEdit.h"
@@ -710,4 +714,216 @@ TEST_F(TEditorTest, DraftInvoicesGoWithoutATraceAndADatedCommandWaitsForItsDate)
   EXPECT_TRUE(Editor->Book().RateDateText.empty());
   EXPECT_EQ(Count("SELECT COUNT(*) FROM vko_basedocument"), Stored);
   EXPECT_TRUE(Editor->GetDataFrame()->IsEditing());
+}
+
+namespace {
+
+TgarGridColumn* NamedColumn(TgarGridDBDataController* C, const std::string& Name) {
+  for (int I = 0; I < C->ColumnCount(); ++I)
+    if (C->Column(I)->Name == Name) return C->Column(I);
+  return nullptr;
+}
+
+std::string FileBytes(const std::string& Path) {
+  QFile F(QString::fromStdString(Path));
+  return F.open(QIODevice::ReadOnly) ? F.readAll().toStdString() : std::string("(missing)");
+}
+
+}  // namespace
+
+TEST_F(TEditorTest, TheBooksElectronicTicketsAreListedOpenedAndSavedUnderThePassengersNames) {
+  // Book 1531: Орлов's tickets there and back, Белова's refused by the carrier's system.
+  ASSERT_TRUE(Editor->Open(Variant(22), true, false));
+  Editor->show();
+  ASSERT_TRUE(Editor->NavigateTo(Editor->aETicket));
+  EXPECT_EQ(Editor->pcOrderBook->currentWidget(), Editor->tsETicket);
+  TvkoOrderBookETicketListBox* Box = Editor->vkoOrderBookETicketListBox;
+  TgarGridDBDataController* C = Box->dgvETicket->DataController();
+  {
+    TDataSet* T = Editor->Book().Frame(dfnETicket)->GetDataSet();
+    ASSERT_TRUE(T && T->Active());
+    EXPECT_EQ(T->RecordCount(), 3);
+    EXPECT_EQ(C->DataSet(), T);
+  }
+  ASSERT_EQ(C->RecordCount(), 3);
+  std::vector<std::string> Rows;
+  for (int R = 0; R < C->RecordCount(); ++R) {
+    Rows.push_back(C->GetDisplayText(R, NamedColumn(C, "dgvETicketFIO")) + " | " +
+                   C->GetDisplayText(R, NamedColumn(C, "dgvETicketDocument")) + " | " +
+                   C->GetDisplayText(R, NamedColumn(C, "dgvETicketTicketNumber")));
+    EXPECT_EQ(C->GetDisplayText(R, NamedColumn(C, "dgvETicketCarrierId")).rfind("SU 112", 0), 0u);
+  }
+  std::sort(Rows.begin(), Rows.end());
+  EXPECT_EQ(Rows, (std::vector<std::string>{"Белова Ирина Юрьевна | 4511 300401 | (Ошибка)",
+                                            "Орлов Денис Андреевич | 4509 300400 | 555-2401234567",
+                                            "Орлов Денис Андреевич | 4509 300400 | 555-2401234568"}));
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "OrderBookEditorETickets").empty());
+  // The refused ticket opens as the carrier's error text.
+  QTemporaryDir Dir;
+  std::string Opened;
+  Editor->Book().TicketRootFolder = [&] { return Dir.path().toStdString() + "/open"; };
+  Editor->Book().OpenFile = [&](const std::string& F) { Opened = F; };
+  for (int R = 0; R < C->RecordCount(); ++R)
+    if (C->GetDisplayText(R, NamedColumn(C, "dgvETicketTicketNumber")) == "(Ошибка)") Box->dgvETicket->FocusRecord(R);
+  Box->OpenTicket();
+  ASSERT_FALSE(Opened.empty());
+  const std::u16string Error = u"тариф недоступен";
+  EXPECT_NE(FileBytes(Opened).find(std::string(reinterpret_cast<const char*>(Error.data()), Error.size() * 2)), std::string::npos)
+      << Opened;
+  // Every ticket selected and saved twice: the files of the issued ones, the second time with a
+  // suffix; the refused one is never written.
+  const std::string Folder = Dir.path().toStdString() + "/tickets";
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Folder)));
+  std::string Start, OpenedFolder;
+  TvkoOrderBookETicketListBox::ChooseFolderHook() = [&](const std::string& S) {
+    Start = S;
+    return Folder;
+  };
+  TvkoOrderBookETicketListBox::OpenFolderHook() = [&](const std::string& F) { OpenedFolder = F; };
+  struct TUnhook {
+    ~TUnhook() {
+      TvkoOrderBookETicketListBox::ChooseFolderHook() = nullptr;
+      TvkoOrderBookETicketListBox::OpenFolderHook() = nullptr;
+    }
+  } Unhook;
+  Box->dgvETicket->SelectAllRows();
+  Editor->aSaveETickets->Execute();
+  EXPECT_EQ(OpenedFolder, Folder);
+  EXPECT_NE(std::find(Messages.begin(), Messages.end(), "Электронные билеты сохранены. Открыть папку с билетами?"), Messages.end());
+  Box->SaveTicketsToFolder();
+  EXPECT_EQ(Start, Folder) << "the folder chosen last is offered again";
+  QStringList Files = QDir(QString::fromStdString(Folder)).entryList(QDir::Files, QDir::Name);
+  std::vector<std::string> Names;
+  for (const QString& F : Files) Names.push_back(F.toStdString());
+  EXPECT_EQ(Names, (std::vector<std::string>{"Орлов_Денис_Андреевич_555-2401234567.pdf", "Орлов_Денис_Андреевич_555-2401234567_(1).pdf",
+                                             "Орлов_Денис_Андреевич_555-2401234568.pdf",
+                                             "Орлов_Денис_Андреевич_555-2401234568_(1).pdf"}));
+  EXPECT_EQ(FileBytes(Folder + "/Орлов_Денис_Андреевич_555-2401234568.pdf").rfind("%PDF-1.4\n% SU 1125", 0), 0u);
+  // A cancelled folder choice saves and asks nothing.
+  TvkoOrderBookETicketListBox::ChooseFolderHook() = [](const std::string&) { return std::string(); };
+  Messages.clear();
+  OpenedFolder.clear();
+  Box->SaveTicketsToFolder();
+  EXPECT_TRUE(Messages.empty());
+  EXPECT_TRUE(OpenedFolder.empty());
+  EXPECT_EQ(QDir(QString::fromStdString(Folder)).entryList(QDir::Files).size(), 4);
+}
+
+TEST_F(TEditorTest, TheSmallDialogsShowTheIssuedTicketsTheBalanceAndAChangedPrice) {
+  ASSERT_TRUE(Editor->Open(Variant(22), true, false));
+  // Each dialog as the user sees it, then answered.
+  std::string Render;
+  const char* Button = "bOK";
+  TvkoCheckBalanceClientDialog* Balance = nullptr;
+  std::vector<std::string> BalanceTexts;
+  SetModalFormTestHook([&](TpulForm& F) {
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(&F, Render).empty());
+    if ((Balance = dynamic_cast<TvkoCheckBalanceClientDialog*>(&F)))
+      for (int R = 0; R < TvkoCheckBalanceClientDialog::RowCount; ++R) BalanceTexts.push_back(Balance->Value(R)->text().toStdString());
+    if (auto* B = F.findChild<TpulButton*>(Button)) B->click();
+    else ADD_FAILURE() << "no " << Button << " on " << F.objectName().toStdString();
+  });
+  Render = "OrderBookIssuedTicketsDialog";
+  ShowIssuedTicketsDialog(Editor->BookInterface(), Editor->Book().Frame(dfnETicket));
+  // The balance of agency 3's wallet as the server counts it.
+  Render = "OrderBookClientBalanceDialog";
+  Variant AskedWallet;
+  ClientBalanceHook() = [&](const Variant& Date, const Variant& Wallet) {
+    AskedWallet = Wallet;
+    return CustomerBalance(Server.Server->Database(), Date, Wallet);
+  };
+  EXPECT_TRUE(ShowClientBalanceDialog(Variant(3), Variant::Null(), " «Солнечный берег», № договора: ТА-2026/07 "));
+  ClientBalanceHook() = nullptr;
+  EXPECT_EQ(AskedWallet.AsInt64(), 3);
+  ASSERT_EQ(BalanceTexts.size(), 6u);
+  const TvkoClientBalance Expected = ReadClientBalance(CustomerBalance(Server.Server->Database(), Variant::Null(), Variant(3)));
+  ASSERT_FALSE(VarIsEmptyValue(Expected.Debt));
+  // "Баланс с учетом аннулированных счетов" is the annulled invoices' balance less the debt.
+  auto* Shown = TpulForm::Create<TvkoCheckBalanceClientDialog>();
+  TvkoClientBalance Sample{Variant(Currency::FromInt(1500)), Variant(Currency::FromInt(0)), Variant(Currency::FromInt(400)),
+                           Variant::Null(), Variant::Null(), Variant::Null()};
+  Shown->ShowBalance(Sample);
+  EXPECT_EQ(Shown->Value(4)->text().toStdString(), VarToStr(Variant(Currency::FromInt(-1100))));
+  Shown->Free();
+  EXPECT_EQ(BalanceTexts[0], DialogMoneyText(Expected.Debt, Expected.CurrencyId));
+  // The changed transport price: accepted with OK, refused with Cancel.
+  Render = "OrderBookTranspPriceChangedDialog";
+  EXPECT_TRUE(ConfirmNewTranspPrice(Variant(Currency::FromInt(9500)), Variant(1), Variant(Currency::FromInt(10200)), Variant(1)));
+  Button = "bCancel";
+  EXPECT_FALSE(ConfirmNewTranspPrice(Variant(Currency::FromInt(9500)), Variant(1), Variant(Currency::FromInt(10200)), Variant(1)));
+  // "Баланс покупателя": book 1531 has no wallet; book 1521's is its agency's.
+  Editor->aShowCustomerBalance->Update();
+  EXPECT_FALSE(Editor->aShowCustomerBalance->isEnabled());
+  Editor.reset();
+  Editor = std::make_unique<TvkoOrderBookEditFrame>();
+  ASSERT_TRUE(Editor->Open(Variant(2), true, false));
+  Editor->aShowCustomerBalance->Update();
+  ASSERT_TRUE(Editor->aShowCustomerBalance->isEnabled());
+  Button = "bOK";
+  Render = "OrderBookCustomerBalanceOfTheBook";
+  AskedWallet = Variant();
+  ClientBalanceHook() = [&](const Variant& Date, const Variant& Wallet) {
+    AskedWallet = Wallet;
+    return CustomerBalance(Server.Server->Database(), Date, Wallet);
+  };
+  Editor->aShowCustomerBalance->Execute();
+  ClientBalanceHook() = nullptr;
+  EXPECT_EQ(VarToIntDef(AskedWallet, 0), 3);
+}
+
+TEST(OrderBookHeaderRules, TheBalanceCaptionNamesTheCustomerAndItsContract) {
+  struct Case {
+    const char *Name, *Contract, *Caption;
+  } Cases[] = {{"Солнечный берег", "ТА-2026/07", " Солнечный берег, № договора: ТА-2026/07 "},
+               {"Солнечный берег", "", ""},
+               {"", "ТА-2026/07", ""}};
+  for (const Case& C : Cases) EXPECT_EQ(CustomerBalanceCaption(C.Name, C.Contract), C.Caption) << C.Name << C.Contract;
+}
+
+TEST_F(TEditorTest, TheOrdersSelectedInAGridAreInvoicedAndOnlyOnce) {
+  // The hotel has confirmed the stay and the excursion of book 1520: both may be invoiced.
+  {
+    auto& Db = Server.Server->Database();
+    std::lock_guard G(Db.Lock());
+    for (const char* Sql : {"UPDATE vko_abodeorderroom SET IsConfirmed = 1, ConfirmationDateTime = 46358.5 WHERE AbodeOrderId = 1",
+                            "UPDATE vko_abodeorderpacket SET IsConfirmed = 1, ConfirmationDateTime = 46358.5 WHERE AbodeOrderPlaceId IN (1, 2)",
+                            "UPDATE vko_serviceorderservice SET IsConfirmed = 1 WHERE ServiceOrderId = 2",
+                            "UPDATE vko_serviceordertourist SET IsConfirmed = 1 WHERE ServiceOrderId = 2"})
+      Db.Execute(Sql);
+  }
+  const int64_t Before = Count("SELECT COUNT(*) FROM vko_basedocument WHERE OrderBookId = 1");
+  ASSERT_TRUE(Editor->Edit(Variant(1), false));
+  Editor->show();
+  ASSERT_TRUE(Editor->NavigateTo(Editor->aNavAllOrders));
+  TgarGridDBDataController* C = Editor->dgvAllOrders->DataController();
+  // The excursion alone: its row focused and selected.
+  int Excursion = -1;
+  for (int R = 0; R < C->RecordCount(); ++R)
+    if (VarToIntDef(C->GetFieldValue(R, C->DataSet()->FindField("ServiceTypeId")), 0) == 100) Excursion = R;
+  ASSERT_GE(Excursion, 0);
+  ASSERT_TRUE(Editor->dgvAllOrders->FocusRecord(Excursion));
+  const int32_t Number = VarToIntDef(C->GetFieldValue(Excursion, C->DataSet()->FindField("OrderNumber")), 0);
+  Editor->aGenerateBDonSelectedOrder->Update();
+  ASSERT_TRUE(Editor->aGenerateBDonSelectedOrder->isEnabled());
+  Messages.clear();
+  Editor->aGenerateBDonSelectedOrder->Execute();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM vko_basedocument WHERE OrderBookId = 1"), Before + 1);
+  EXPECT_EQ(Count("SELECT COUNT(DISTINCT i.OrderNumber) FROM vko_basedocumentitem i JOIN vko_basedocument d ON d.Id = i.BaseDocumentId "
+                  "WHERE d.OrderBookId = 1 AND d.Id = (SELECT MAX(Id) FROM vko_basedocument WHERE OrderBookId = 1)"),
+            1);
+  EXPECT_EQ(Count("SELECT MIN(i.OrderNumber) FROM vko_basedocumentitem i WHERE i.BaseDocumentId = (SELECT MAX(Id) FROM "
+                  "vko_basedocument WHERE OrderBookId = 1)"),
+            Number);
+  EXPECT_EQ(Editor->InvoiceMode(), 0);
+  // Invoiced now: the same selection again only says so and saves nothing.
+  ASSERT_TRUE(Editor->NavigateTo(Editor->aNavAllOrders) || Editor->NavCode() == nvAllOrders);
+  C = Editor->dgvAllOrders->DataController();
+  for (int R = 0; R < C->RecordCount(); ++R)
+    if (VarToIntDef(C->GetFieldValue(R, C->DataSet()->FindField("OrderNumber")), 0) == Number) Editor->dgvAllOrders->FocusRecord(R);
+  Messages.clear();
+  Editor->aGenerateBDonSelectedOrder->Execute();
+  EXPECT_EQ(Messages, (std::vector<std::string>{"По выбранным заказам уже выставлены счета либо не требуется выставления счета"}));
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM vko_basedocument WHERE OrderBookId = 1"), Before + 1);
 }
