@@ -1,4 +1,5 @@
 #include "orders/editor/vkoOrderBookETicketListBx.h"
+#include "orders/editor/vkoGridViews.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -56,26 +57,11 @@ TvkoOrderBookETicketListBox::TvkoOrderBookETicketListBox(QWidget* Parent) : QWid
   setObjectName("vkoOrderBookETicketListBox");
   auto* Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(0, 0, 0, 0);
-  dgETicket = new TgarDataGrid(this);
-  dgETicket->setObjectName("dgETicket");
-  TgarDataGridLevel* Level = dgETicket->AddLevel();
-  dgvETicket = new TgarGridDBTableView;
-  dgvETicket->setObjectName("dgvETicket");
-  dgvETicket->OptionsData.Editing = false;
-  dgvETicket->OptionsData.Inserting = false;
-  dgvETicket->OptionsData.Deleting = false;
+  dgvETicket = AddLevelGrid(this, "dgETicket", "dgvETicket", dgETicket, true);
   dgvETicket->SetMultiSelect(true);
-  Level->SetView(dgvETicket);
   Layout->addWidget(dgETicket);
-
   auto Column = [this](const char* Name, const char* Field, const char* Caption, int Width, bool Visible) {
-    TgarGridColumn* C = dgvETicket->AddColumn(Field);
-    C->Name = Name;
-    C->Caption = Caption;
-    C->Width = Width;
-    C->Visible = Visible;
-    C->Editing = false;
-    return C;
+    return AddShownColumn(dgvETicket, Name, Field, Caption, Width, Visible);
   };
   TgarGridColumn* Passenger = Column("dgvETicketFIO", "TouristId", "Пассажир", 230, true);
   Passenger->Alignment = Qt::AlignLeft | Qt::AlignVCenter;

@@ -1,5 +1,6 @@
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderBookETicketListBx.h"
+#include "orders/editor/vkoGridViews.h"
 #include "orders/editor/vkoOrderbookInvoiceNavigate.h"
 #include "orders/editor/vkoOrderBookAvoidCommand.h"
 
@@ -98,15 +99,7 @@ TgarCustomDataFrame* GarFrame(TpulCustomDataFrame* F) { return dynamic_cast<Tgar
 
 TgarGridDBTableView* AddGrid(QWidget* Page, const char* GridName, const char* ViewName, TgarDataGrid*& Grid,
                              TgarDataGridLevel** LevelOut = nullptr) {
-  Grid = new TgarDataGrid(Page);
-  Grid->setObjectName(GridName);
-  TgarDataGridLevel* Level = Grid->AddLevel();
-  auto* View = new TgarGridDBTableView;
-  View->setObjectName(ViewName);
-  View->OptionsData.DeletingConfirmation = false;
-  Level->SetView(View);
-  if (LevelOut) *LevelOut = Level;
-  return View;
+  return AddLevelGrid(Page, GridName, ViewName, Grid, false, LevelOut);
 }
 
 void AddColumns(TgarGridDBTableView* View, std::initializer_list<std::pair<const char*, const char*>> Columns) {

@@ -1,4 +1,5 @@
 #include "orders/editor/vkoOrderBookHistoryBx.h"
+#include "orders/editor/vkoGridViews.h"
 
 #include <QVBoxLayout>
 
@@ -98,25 +99,12 @@ TvkoOrderBookHistoryBox::TvkoOrderBookHistoryBox(QWidget* Parent)
 
   auto* Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(0, 0, 0, 0);
-  dgInnerChange = new TgarDataGrid(this);
-  dgInnerChange->setObjectName("dgInnerChange");
-  TgarDataGridLevel* Level = dgInnerChange->AddLevel();
-  gvInner = new TgarGridDBTableView;
-  gvInner->setObjectName("gvInner");
-  gvInner->OptionsData.Editing = false;
-  gvInner->OptionsData.Inserting = false;
-  gvInner->OptionsData.Deleting = false;
-  Level->SetView(gvInner);
+  TgarDataGridLevel* Level = nullptr;
+  gvInner = AddLevelGrid(this, "dgInnerChange", "gvInner", dgInnerChange, true, &Level);
   Layout->addWidget(dgInnerChange);
 
   auto Column = [this](const char* Name, const char* Field, const char* Caption, int Width, bool Visible) {
-    TgarGridColumn* C = gvInner->AddColumn(Field);
-    C->Name = Name;
-    C->Caption = Caption;
-    C->Width = Width;
-    C->Visible = Visible;
-    C->Editing = false;
-    return C;
+    return AddShownColumn(gvInner, Name, Field, Caption, Width, Visible);
   };
   Column("gvInnerId", "Id", "Id", 60, false);
   Column("gvInnerCategory", "Category", "Category", 60, false);
