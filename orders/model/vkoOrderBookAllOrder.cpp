@@ -223,7 +223,10 @@ bool CanPrintOrderVoucher(const Variant& OrderNumber, int32_t, bool CheckPrepay,
   if (!Summary->Active()) return false;
   Variant Row;
   const char* Names = "IsAvoided;CustomerInvoiceStatus;SupplierInvoiceStatus";
-  if (!Summary->IsEmpty() && VarSameValues(FieldValueOrNull(*Summary, "OrderNumber"), OrderNumber))
+  // The row being filled counts as the current row, also the first one of an empty summary (which
+  // no lookup finds before it is posted).
+  const bool HasCurrent = Summary->State() == dsInsert || Summary->State() == dsEdit || !Summary->IsEmpty();
+  if (HasCurrent && VarSameValues(FieldValueOrNull(*Summary, "OrderNumber"), OrderNumber))
     Row = Summary->FieldValues(Names);
   else if (!Summary->LookupValues("OrderNumber", OrderNumber, Names, 0, Row))
     return false;

@@ -73,10 +73,8 @@ TEST(OrderBookPrintEndToEnd, TheVouchersOfABookPrintToOnePdfAndTheIssueIsInTheHi
     ASSERT_TRUE(Editor->Open(Variant(2), true, false));
     Editor->show();
     QApplication::processEvents();
-    // Both orders of the demo book are invoiced by their suppliers: the transfer's voucher may be
-    // issued as the book stands. The stay's invoice is paid past the book's 30 % prepayment (the
-    // prepayment rule says so), yet the summary built at the opening does not allow its voucher
-    // yet: the test allows it.
+    // Both orders of the demo book are invoiced by their suppliers and the stay's invoice is paid
+    // past the book's 30 % prepayment: both vouchers may be issued as the book stands.
     TpulCustomDataFrame* Summary = Editor->Book().Frame("vko_AllOrder");
     TDataSet* S = Summary->GetDataSet();
     EXPECT_TRUE(GetOrderPrepayState(*Editor->Book().BookFrame().GetDataSet(), Variant(1),
@@ -85,15 +83,7 @@ TEST(OrderBookPrintEndToEnd, TheVouchersOfABookPrintToOnePdfAndTheIssueIsInTheHi
     for (S->First(); !S->Eof(); S->Next()) {
       const int32_t Number = VarToIntDef(S->FieldByName("OrderNumber")->Value(), 0);
       EXPECT_EQ(VarToIntDef(S->FieldByName("SupplierInvoiceStatus")->Value(), 0), 3) << Number;
-      if (Number == 2) {
-        EXPECT_TRUE(VarToBoolOrFalse(S->FieldByName("AllowPrintVoucher")->Value()));
-      }
-      if (Number == 1)
-        Summary->InternalChange([&] {
-          S->Edit();
-          S->FieldByName("AllowPrintVoucher")->SetValue(Variant(true));
-          S->Post();
-        });
+      EXPECT_TRUE(VarToBoolOrFalse(S->FieldByName("AllowPrintVoucher")->Value())) << Number;
     }
     Editor->PrintOrderBookVouchers(0);
     EXPECT_TRUE(Messages.empty()) << Messages.front();

@@ -927,3 +927,14 @@ TEST_F(TEditorTest, TheOrdersSelectedInAGridAreInvoicedAndOnlyOnce) {
   EXPECT_EQ(Messages, (std::vector<std::string>{"По выбранным заказам уже выставлены счета либо не требуется выставления счета"}));
   EXPECT_EQ(Count("SELECT COUNT(*) FROM vko_basedocument WHERE OrderBookId = 1"), Before + 1);
 }
+
+TEST_F(TEditorTest, EveryOrderOfTheSummaryMayIssueItsVoucherByItsInvoices) {
+  // Book 1521: the stay and the transfer are invoiced by their suppliers and paid; the stay is the
+  // summary's first row, filled while the summary was still empty.
+  ASSERT_TRUE(Editor->Open(Variant(2), true, false));
+  TDataSet* S = Editor->Book().Frame("vko_AllOrder")->GetDataSet();
+  int Rows = 0;
+  for (S->First(); !S->Eof(); S->Next(), ++Rows)
+    EXPECT_TRUE(VarToBoolOrFalse(S->FieldByName("AllowPrintVoucher")->Value())) << VarToStr(S->FieldByName("OrderNumber")->Value());
+  EXPECT_EQ(Rows, 2);
+}
