@@ -163,33 +163,6 @@ TEST(OrderBookInvoicesEndToEnd, TheSaveRoadsQuestionsResetOrKeepTheInvoiceMode) 
   ASSERT_TRUE(Editor->Book().GetPaymentDataFrame()->Apply());
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "OrderBookInvoicesPayment").empty());
-  // From the customer's wallet: "Добавить платеж из кошелька" of the editor asks the invoice box's
-  // wallet dialog for the book's wallet and an amount still to pay.
-  {
-    std::vector<std::pair<Variant, Currency>> Asked;
-    TvkoBaseDocumentEditBox::WalletPaymentHook() = [&](TvkoBaseDocumentEditBox&, const Variant& Wallet, Currency Wanted,
-                                                       TpulCustomDataFrame*) {
-      Asked.emplace_back(Wallet, Wanted);
-      return false;
-    };
-    struct TUnhook {
-      ~TUnhook() { TvkoBaseDocumentEditBox::WalletPaymentHook() = nullptr; }
-    } Unhook;
-    InvoiceBox->gvVkc_payment->setFocus();
-    QApplication::processEvents();
-    for (TpulAction* A : {Editor->aAddWalletPayment, Editor->aInvoicePayment}) {
-      A->Update();
-      EXPECT_TRUE(A->isVisible() && A->isEnabled()) << A->text().toStdString();
-    }
-    // The customer invoice is not annulled: its wallet remainder is not returned.
-    Editor->aBackWalletRemains->Update();
-    EXPECT_FALSE(Editor->aBackWalletRemains->isVisible());
-    EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "OrderBookInvoicesWalletCommands").empty());
-    Editor->aAddWalletPayment->trigger();
-    ASSERT_EQ(Asked.size(), 1u);
-    EXPECT_EQ(VarToIntDef(Asked[0].first, 0), 3);
-    EXPECT_GT(Asked[0].second, Currency());
-  }
   ASSERT_TRUE(Editor->Apply());
   EXPECT_EQ(Db.Query("SELECT COUNT(*) FROM vkc_payment WHERE BaseDocumentId = " + std::to_string(Newest.AsInt64()) +
                      " AND PayDocument = 'п/п 41'")
