@@ -110,13 +110,17 @@ void InSaveTransaction(TAppServerDatabase& Db, TWork&& Work) {
 bool StepToChange(TpulCustomClientDataSet& Delta);
 
 // The nested rows of the register and the wallet packets: lines with their parts, payments.
-TAppServerResultSet ItemRows(TAppServerDatabase& Db, const Variant& DocumentId) {
+// Invoice lines chosen by a condition on the line table.
+TAppServerResultSet LineRows(TAppServerDatabase& Db, const std::string& Where, const std::vector<TAppServerParam>& Params) {
   return Db.Query(
       "SELECT Id, BaseDocumentId, BaseDocumentItemId, OrderNumber, OrderType, NumberPosition, CustomOrderId, OrderClsid, "
       "OrderTouristRef, OrderData, IsPenalty, TransactionScheme, TaxSchemeId, Quantity, Cost, Worth, Discount, Commission, "
       "TaxRate, TaxSum, Total, BackPaySum, OnArrivalTotal AS OnArrivalPayment, OnArrivalCurrencyId "
-      "FROM vko_basedocumentitem WHERE BaseDocumentId = :id ORDER BY OrderType, NumberPosition, Id",
-      {{"id", DocumentId}});
+      "FROM vko_basedocumentitem WHERE " + Where + " ORDER BY OrderType, NumberPosition, Id",
+      Params);
+}
+TAppServerResultSet ItemRows(TAppServerDatabase& Db, const Variant& DocumentId) {
+  return LineRows(Db, "BaseDocumentId = :id", {{"id", DocumentId}});
 }
 TAppServerResultSet ItemExtRows(TAppServerDatabase& Db, const Variant& ItemId) {
   return Db.Query("SELECT Id, BaseDocumentItemId, ExtType, TaxId, PercentValue, Value, Worth, CurrencyId "
@@ -154,46 +158,59 @@ TAppServerNestedRows InvoiceNested(TAppServerDatabase& Db) {
 
 // ---- the register ------------------------------------------------------------------------------------------
 
-Variant ReadRegister(TAppServer& Server, const std::vector<TAppServerParam>& Params) {
-  const TAppServerSessionPtr Session = CurrentCallSession();
+// The conditions both invoice lists share, bound by name; Where starts with the list's own.
+struct TInvoiceFilter {
+  std::string Where;
   std::vector<TAppServerParam> Bound;
-  std::string Where = "d.DocumentType IN (1, 3)";
-  auto And = [&Where](const std::string& C) { Where += " AND " + C; };
-  auto Bind = [&Bound](const char* Name, const Variant& V) {
+  int32_t Limit = 100;
+  void And(const std::string& C) { Where += " AND " + C; }
+  std::string Bind(const char* Name, const Variant& V) {
     Bound.push_back({Name, V});
     return std::string(":") + Name;
-  };
-  if (const auto* P = DocumentsParam(Params, "Id")) And("d.Id = " + Bind("id", P->Value));
-  if (const auto* P = DocumentsParam(Params, "IncludeAvoided"); !P || !P->Value.AsBoolean()) And("d.DocumentStatus <> 6");
-  if (const auto* P = DocumentsParam(Params, "DocNumbers")) And("d.DocNumber IN (" + InList("dn", NumberList(P->Value), Bound) + ")");
+  }
+};
+
+TInvoiceFilter InvoiceFilter(const std::string& Own, const std::vector<TAppServerParam>& Params) {
+  const TAppServerSessionPtr Session = CurrentCallSession();
+  TInvoiceFilter F;
+  F.Where = Own;
+  if (const auto* P = DocumentsParam(Params, "Id")) F.And("d.Id = " + F.Bind("id", P->Value));
+  if (const auto* P = DocumentsParam(Params, "IncludeAvoided"); !P || !P->Value.AsBoolean()) F.And("d.DocumentStatus <> 6");
+  if (const auto* P = DocumentsParam(Params, "DocNumbers")) F.And("d.DocNumber IN (" + InList("dn", NumberList(P->Value), F.Bound) + ")");
   if (const auto* P = DocumentsParam(Params, "OrderBookDocNumbers"))
-    And("b.DocNumber IN (" + InList("bn", NumberList(P->Value), Bound) + ")");
+    F.And("b.DocNumber IN (" + InList("bn", NumberList(P->Value), F.Bound) + ")");
+  if (const auto* P = DocumentsParam(Params, "DocDateBegin")) F.And("d.DocDate >= " + F.Bind("DocDateBegin", Variant(std::floor(P->Value.AsDouble()))));
+  if (const auto* P = DocumentsParam(Params, "DocDateEnd")) F.And("d.DocDate < " + F.Bind("DocDateEnd", Variant(std::floor(P->Value.AsDouble()) + 1)));
+  if (const auto* P = DocumentsParam(Params, "TouragencyId")) F.And("b.TouragencyId = " + F.Bind("agency", P->Value));
+  if (const auto* P = DocumentsParam(Params, "DirectionId")) F.And("b.DirectionId = " + F.Bind("direction", P->Value));
+  // The statuses chosen: a mask with the bit of each status.
+  if (const auto* P = DocumentsParam(Params, "DocumentStatus"); P && P->Value.AsInteger() != 0)
+    F.And("((" + F.Bind("statuses", P->Value) + " >> d.DocumentStatus) & 1) = 1");
+  if (const auto* P = DocumentsParam(Params, "Comment"))
+    F.And("d.comment_multilanguage LIKE " + F.Bind("comment", Variant("%" + VarToStr(P->Value) + "%")));
+  if (Session)
+    if (const std::string Mine = OrderBookListCondition(*Session, F.Bound); !Mine.empty()) F.And(Mine);
+  if (const auto* P = DocumentsParam(Params, "RowCount")) F.Limit = std::clamp<int32_t>(P->Value.AsInteger(), 1, 10000);
+  return F;
+}
+
+Variant ReadRegister(TAppServer& Server, const std::vector<TAppServerParam>& Params) {
+  TInvoiceFilter F = InvoiceFilter("d.DocumentType IN (1, 3)", Params);
   struct TRange {
     const char* From;
     const char* Till;
     const char* Column;
   };
-  for (const TRange& R : {TRange{"DocDateBegin", "DocDateEnd", "d.DocDate"}, TRange{"PayDateBegin", "PayDateEnd", "d.PayDate"},
-                          TRange{"OrderBookBeginDateBegin", "OrderBookBeginDateEnd", "b.BeginDate"}}) {
-    if (const auto* P = DocumentsParam(Params, R.From)) And(std::string(R.Column) + " >= " + Bind(R.From, Variant(std::floor(P->Value.AsDouble()))));
-    if (const auto* P = DocumentsParam(Params, R.Till)) And(std::string(R.Column) + " < " + Bind(R.Till, Variant(std::floor(P->Value.AsDouble()) + 1)));
+  for (const TRange& R : {TRange{"PayDateBegin", "PayDateEnd", "d.PayDate"}, TRange{"OrderBookBeginDateBegin", "OrderBookBeginDateEnd", "b.BeginDate"}}) {
+    if (const auto* P = DocumentsParam(Params, R.From)) F.And(std::string(R.Column) + " >= " + F.Bind(R.From, Variant(std::floor(P->Value.AsDouble()))));
+    if (const auto* P = DocumentsParam(Params, R.Till)) F.And(std::string(R.Column) + " < " + F.Bind(R.Till, Variant(std::floor(P->Value.AsDouble()) + 1)));
   }
   for (const char* Column : {"OrgId", "JuridicalPersonId", "PartnerId", "PartnerJuridicalPersonId", "PaymentsControlScheme"})
-    if (const auto* P = DocumentsParam(Params, Column)) And(std::string("d.") + Column + " = " + Bind(Column, P->Value));
-  if (const auto* P = DocumentsParam(Params, "TouragencyId")) And("b.TouragencyId = " + Bind("agency", P->Value));
-  if (const auto* P = DocumentsParam(Params, "DirectionId")) And("b.DirectionId = " + Bind("direction", P->Value));
-  // The statuses chosen: a mask with the bit of each status.
-  if (const auto* P = DocumentsParam(Params, "DocumentStatus"); P && P->Value.AsInteger() != 0)
-    And("((" + Bind("statuses", P->Value) + " >> d.DocumentStatus) & 1) = 1");
+    if (const auto* P = DocumentsParam(Params, Column)) F.And(std::string("d.") + Column + " = " + F.Bind(Column, P->Value));
   if (const auto* P = DocumentsParam(Params, "PayRateFor"))
-    And("d.Total <> 0 AND d.PrepayValue * 100.0 / d.Total >= " + Bind("ratefor", P->Value));
-  if (const auto* P = DocumentsParam(Params, "PayRateTo")) And("d.Total <> 0 AND d.PrepayValue * 100.0 / d.Total <= " + Bind("rateto", P->Value));
-  if (const auto* P = DocumentsParam(Params, "Comment")) And("d.comment_multilanguage LIKE " + Bind("comment", Variant("%" + VarToStr(P->Value) + "%")));
-  if (const auto* P = DocumentsParam(Params, "PayDocument")) And("d.PayDocument LIKE " + Bind("paydoc", Variant("%" + VarToStr(P->Value) + "%")));
-  if (Session)
-    if (const std::string Own = OrderBookListCondition(*Session, Bound); !Own.empty()) And(Own);
-  int32_t Limit = 100;
-  if (const auto* P = DocumentsParam(Params, "RowCount")) Limit = std::clamp<int32_t>(P->Value.AsInteger(), 1, 10000);
+    F.And("d.Total <> 0 AND d.PrepayValue * 100.0 / d.Total >= " + F.Bind("ratefor", P->Value));
+  if (const auto* P = DocumentsParam(Params, "PayRateTo")) F.And("d.Total <> 0 AND d.PrepayValue * 100.0 / d.Total <= " + F.Bind("rateto", P->Value));
+  if (const auto* P = DocumentsParam(Params, "PayDocument")) F.And("d.PayDocument LIKE " + F.Bind("paydoc", Variant("%" + VarToStr(P->Value) + "%")));
   auto& Db = Server.Database();
   std::lock_guard Guard(Db.Lock());
   const TAppServerResultSet Invoices = Db.Query(
@@ -201,11 +218,47 @@ Variant ReadRegister(TAppServer& Server, const std::vector<TAppServerParam>& Par
       "d.OrgRequisitesId, d.JuridicalPersonId, d.PartnerId, d.PartnerJuridicalPersonId, d.PersonId, b.CorporativeClientId, "
       "b.WalletId, d.DocumentStatus, d.DocumentType, d.TransactionScheme, d.PaymentsControlScheme, d.Total, d.PrepayValue, "
       "d.PayDate, d.PayDocument, d.comment_multilanguage AS Comment_multilanguage" + InvoicesOfBooks + "WHERE " +
-          Where + " ORDER BY d.DocNumber, d.Id LIMIT " + std::to_string(Limit),
-      Bound);
+          F.Where + " ORDER BY d.DocNumber, d.Id LIMIT " + std::to_string(F.Limit),
+      F.Bound);
   return WriteProviderPacket(FieldsOf(Rows(protDocuments::vko_BaseDocument_View)), "vko_basedocument", Invoices, InvoiceNested(Db));
 }
 
+// ---- the sub-agency invoices ------------------------------------------------------------------------------
+
+// An invoice's order lines (no BaseDocumentItemId), each with its parts and its service lines:
+// those of the same invoice, order number and penalty mark.
+TAppServerNestedRows SubInvoiceNested(TAppServerDatabase& Db) {
+  return [&Db](const TAppServerField& Field, const TAppServerResultSet& Master, size_t Row) {
+    const Variant Id = ValueOf(Master, Row, "Id");
+    if (AnsiSameText(Field.Name, "vko_BaseDocumentItemGroup"))
+      return LineRows(Db, "BaseDocumentId = :id AND BaseDocumentItemId IS NULL", {{"id", ValueOf(Master, Row, "ID")}});
+    if (AnsiSameText(Field.Name, "vko_BaseDocumentItemExtGroup") || AnsiSameText(Field.Name, "vko_BaseDocumentItemExt"))
+      return ItemExtRows(Db, Id);
+    if (AnsiSameText(Field.Name, "vko_BaseDocumentItem"))
+      return LineRows(Db,
+                      "BaseDocumentId = :doc AND BaseDocumentItemId IS NOT NULL AND OrderNumber IS :number AND "
+                      "COALESCE(IsPenalty, 0) = COALESCE(:penalty, 0)",
+                      {{"doc", ValueOf(Master, Row, "BaseDocumentId")},
+                       {"number", ValueOf(Master, Row, "OrderNumber")},
+                       {"penalty", Variant(VarToBoolOrFalse(ValueOf(Master, Row, "IsPenalty")) ? 1 : 0)}});
+    return TAppServerResultSet{};
+  };
+}
+
+Variant ReadSubCustomerInvoices(TAppServer& Server, const std::vector<TAppServerParam>& Params) {
+  TInvoiceFilter F = InvoiceFilter("d.DocumentType = 2", Params);
+  if (const auto* P = DocumentsParam(Params, "SubagencyId")) F.And("d.PartnerId = " + F.Bind("subagency", P->Value));
+  auto& Db = Server.Database();
+  std::lock_guard Guard(Db.Lock());
+  const TAppServerResultSet Invoices = Db.Query(
+      "SELECT d.Id AS ID, d.PartnerId, d.DocNumber, d.DocDate, d.OrderBookId, b.DocNumber AS OrderBookNumber, d.CurrencyId, "
+      "d.PartnerJuridicalPersonId, d.DocumentStatus, d.DocumentType, d.Total, d.OrgRequisitesId, "
+      "d.comment_multilanguage AS Comment_multilanguage" + InvoicesOfBooks + "WHERE " + F.Where +
+          " ORDER BY d.PartnerId, d.DocNumber, d.Id LIMIT " + std::to_string(F.Limit),
+      F.Bound);
+  return WriteProviderPacket(FieldsOf(Rows(protDocuments::vko_SubCustomerInvoice_View)), "vko_basedocument", Invoices,
+                             SubInvoiceNested(Db));
+}
 
 bool StepToChange(TpulCustomClientDataSet& Delta) {
   Delta.Next();
@@ -409,6 +462,33 @@ bool ApplyInvoicePayments(TAppServerDatabase& Db, const TAppServerSession* Sessi
   return Changed;
 }
 
+// A changed status of an invoice, written into its book's history (4022 for an annulment, else
+// 3027 with the old and new status); an annulled invoice keeps its status. Allowed: the statuses
+// the list may give (nullptr: any).
+void ChangeInvoiceStatus(TAppServerDatabase& Db, const TAppServerSession* Session, TpulCustomClientDataSet& Delta, const Variant& Id,
+                         const Variant& Book, const std::string& Number, int32_t OldStatus, const std::set<int32_t>* Allowed) {
+  if (DeltaFieldIsBlank(Delta, "DocumentStatus")) return;
+  const int32_t NewStatus = VarToIntOrZero(Delta.FieldByName("DocumentStatus")->Value());
+  if (OldStatus == 6) throw Exception("Статус аннулированного счета не изменяется");
+  if (NewStatus == OldStatus) return;
+  if (Allowed && !Allowed->count(NewStatus)) throw Exception("Недопустимый статус счета");
+  Db.Execute("UPDATE vko_basedocument SET DocumentStatus = :s WHERE Id = :id", {{"s", Variant(NewStatus)}, {"id", Id}});
+  if (NewStatus == 6)
+    WriteHistory(Db, Book, 4022, Session, {Number});
+  else
+    WriteHistory(Db, Book, 3027, Session, {Number, std::to_string(OldStatus), std::to_string(NewStatus)});
+}
+
+// A changed remark of an invoice, with its history (3241: old, new, number).
+void ChangeInvoiceComment(TAppServerDatabase& Db, const TAppServerSession* Session, TpulCustomClientDataSet& Delta, const Variant& Id,
+                          const Variant& Book, const std::string& Number, const Variant& OldComment) {
+  if (DeltaFieldIsBlank(Delta, "Comment_multilanguage")) return;
+  const std::string New = MLTextToReadable(Delta.FieldByName("Comment_multilanguage")->Value());
+  Db.Execute("UPDATE vko_basedocument SET comment_multilanguage = :v WHERE Id = :id",
+             {{"v", New.empty() ? Variant::Null() : Variant(New)}, {"id", Id}});
+  WriteHistory(Db, Book, 3000 + 241, Session, {VarToStr(OldComment), New, Number});
+}
+
 Variant ApplyRegister(TAppServer& Server, const Variant& DeltaPacket, int32_t& ErrorCount) {
   ErrorCount = 0;
   const TAppServerSessionPtr Session = CurrentCallSession();
@@ -438,18 +518,7 @@ Variant ApplyRegister(TAppServer& Server, const Variant& DeltaPacket, int32_t& E
         continue;
       }
       PaymentsChanged = ApplyInvoicePayments(Db, Session.get(), Id, Book, Number, Delta, SeenPayments) || PaymentsChanged;
-      const int32_t OldStatus = VarToIntOrZero(Old.Rows[0][2]);
-      if (!DeltaFieldIsBlank(Delta, "DocumentStatus")) {
-        const int32_t NewStatus = VarToIntOrZero(Delta.FieldByName("DocumentStatus")->Value());
-        if (OldStatus == 6) throw Exception("Статус аннулированного счета не изменяется");
-        if (NewStatus != OldStatus) {
-          Db.Execute("UPDATE vko_basedocument SET DocumentStatus = :s WHERE Id = :id", {{"s", Variant(NewStatus)}, {"id", Id}});
-          if (NewStatus == 6)
-            WriteHistory(Db, Book, 4022, Session.get(), {Number});
-          else
-            WriteHistory(Db, Book, 3027, Session.get(), {Number, std::to_string(OldStatus), std::to_string(NewStatus)});
-        }
-      }
+      ChangeInvoiceStatus(Db, Session.get(), Delta, Id, Book, Number, VarToIntOrZero(Old.Rows[0][2]), nullptr);
       if (!DeltaFieldIsBlank(Delta, "PayDate")) {
         const Variant V = Delta.FieldByName("PayDate")->Value();
         Db.Execute("UPDATE vko_basedocument SET PayDate = :v WHERE Id = :id", {{"v", VarIsEmptyValue(V) ? Variant::Null() : V}, {"id", Id}});
@@ -458,12 +527,7 @@ Variant ApplyRegister(TAppServer& Server, const Variant& DeltaPacket, int32_t& E
       if (!DeltaFieldIsBlank(Delta, "TransactionScheme"))
         Db.Execute("UPDATE vko_basedocument SET TransactionScheme = :v WHERE Id = :id",
                    {{"v", Delta.FieldByName("TransactionScheme")->Value()}, {"id", Id}});
-      if (!DeltaFieldIsBlank(Delta, "Comment_multilanguage")) {
-        const std::string New = MLTextToReadable(Delta.FieldByName("Comment_multilanguage")->Value());
-        Db.Execute("UPDATE vko_basedocument SET comment_multilanguage = :v WHERE Id = :id",
-                   {{"v", New.empty() ? Variant::Null() : Variant(New)}, {"id", Id}});
-        WriteHistory(Db, Book, 3000 + 241, Session.get(), {VarToStr(Old.Rows[0][4]), New, Number});
-      }
+      ChangeInvoiceComment(Db, Session.get(), Delta, Id, Book, Number, Old.Rows[0][4]);
       // The payments decide what was paid: the invoice follows them.
       if (PaymentsChanged) RecomputeInvoice(Db, Id);
     }
@@ -471,6 +535,37 @@ Variant ApplyRegister(TAppServer& Server, const Variant& DeltaPacket, int32_t& E
   return Variant::Null();
 }
 
+
+// The sub-agency invoices' save: status (2, 3 or 5) and remarks of invoices of type 2; nothing is
+// added or deleted.
+Variant ApplySubCustomerInvoices(TAppServer& Server, const Variant& DeltaPacket, int32_t& ErrorCount) {
+  ErrorCount = 0;
+  const TAppServerSessionPtr Session = CurrentCallSession();
+  const TAppServerRight Right = AppServerProviderRight(*Server.Catalog().FindProvider(protDocuments::vko_SubCustomerInvoice_View.Name));
+  static const std::set<int32_t> Offered = {2, 3, 5};
+  TpulClientDataSet Delta;
+  Delta.SetData(DeltaPacket);
+  auto& Db = Server.Database();
+  std::lock_guard Guard(Db.Lock());
+  InSaveTransaction(Db, [&] {
+    for (Delta.First(); !Delta.Eof(); Delta.Next()) {
+      if (DeltaRowAttribute(Delta) & (dsRecNew | dsRecDeleted)) throw Exception("Счета создаются и удаляются только в заявке");
+      const Variant Id = Delta.FieldByName("ID")->Value();
+      auto Old = Db.Query("SELECT OrderBookId, DocNumber, DocumentStatus, comment_multilanguage FROM vko_basedocument "
+                          "WHERE Id = :id AND DocumentType = 2",
+                          {{"id", Id}});
+      if (Old.Rows.empty()) throw Exception("Запись изменена или удалена другим пользователем");
+      const Variant Book = Old.Rows[0][0];
+      const std::string Number = VarToStr(Old.Rows[0][1]);
+      CheckAppServerRight(Session.get(), Right, Right.Modify);
+      if (Session) CheckOrderBookAccess(Db, *Session, Book, false);
+      if (!StepToChange(Delta)) continue;
+      ChangeInvoiceStatus(Db, Session.get(), Delta, Id, Book, Number, VarToIntOrZero(Old.Rows[0][2]), &Offered);
+      ChangeInvoiceComment(Db, Session.get(), Delta, Id, Book, Number, Old.Rows[0][3]);
+    }
+  });
+  return Variant::Null();
+}
 
 // The invoice's paid amount, pay date, documents and status from its payments that are not
 // cancelled, as the client's payment summary computes them.
@@ -806,6 +901,11 @@ void AddDocumentsDomain(TAppServerCatalog& Catalog) {
   Register.Apply = [](TAppServer& Server, const Variant& Delta, const Variant&, int32_t& ErrorCount) {
     return ApplyRegister(Server, Delta, ErrorCount);
   };
+  TAppServerProvider Subagency = DeclaredProvider(protDocuments::vko_SubCustomerInvoice_View, "");
+  Subagency.Read = ReadSubCustomerInvoices;
+  Subagency.Apply = [](TAppServer& Server, const Variant& Delta, const Variant&, int32_t& ErrorCount) {
+    return ApplySubCustomerInvoices(Server, Delta, ErrorCount);
+  };
   TAppServerProvider Wallet = DeclaredProvider(protDocuments::vko_BaseDocumentPayment_Edit, "");
   Wallet.Read = ReadWallet;
   Wallet.Apply = [](TAppServer& Server, const Variant& Delta, const Variant&, int32_t& ErrorCount) {
@@ -817,7 +917,7 @@ void AddDocumentsDomain(TAppServerCatalog& Catalog) {
   Payments.Read = ReadCustomerPayments;
   TAppServerProvider Avoided = DeclaredProvider(protDocuments::vko_BaseDocument_OrderBook_Load, "");
   Avoided.Read = ReadAvoidedInvoices;
-  d.Providers = {Register, Wallet, Indebtedness, Payments, Avoided};
+  d.Providers = {Register, Subagency, Wallet, Indebtedness, Payments, Avoided};
   AddDocumentsCalcDetails(d);
   AddDocumentsWalletProviders(d);
   Catalog.AddDomain(std::move(d));

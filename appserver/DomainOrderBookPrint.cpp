@@ -1,6 +1,7 @@
 // The order book's printing on the stand-in: demo print forms of the order book document (a
 // voucher per order kind over the print data the editor offers, "cdsAbodeOrder" ..., the payment
-// scheme of the book's invoices and the book itself), and the history event of a document issue
+// scheme of the book's invoices and the book itself, the agent's report) and the documents
+// register's summary agent report over the invoices of a group print ("cdsInvoice"), and the history event of a document issue
 // (call 391), written for a book the session may read.
 #include <string>
 
@@ -25,7 +26,10 @@ const char* const TransferCategory = "{7A1C0B01-5E2D-4F3A-9B61-0C4D8E2F1A03}";
 const char* const ServiceCategory = "{7A1C0B01-5E2D-4F3A-9B61-0C4D8E2F1A04}";
 const char* const CustomCategory = "{7A1C0B01-5E2D-4F3A-9B61-0C4D8E2F1A05}";
 const char* const InvoiceCategory = "{7A1C0B01-5E2D-4F3A-9B61-0C4D8E2F1A06}";
+const char* const SubAgentCategory = "{7A1C0B01-5E2D-4F3A-9B61-0C4D8E2F1A07}";
 const char* const BookCategory = "{7A1C0B01-5E2D-4F3A-9B61-0C4D8E2F1A08}";
+// The documents register's summary agent report.
+const char* const SummaryAgentCategory = "{7E28F15D-1CC3-430F-9F9F-674BC3193A85}";
 
 // The frame of every voucher: the base template's head, a title and the book's number.
 std::string Voucher(const char* Name, const char* Title, const char* DataSet, const std::string& Body,
@@ -123,6 +127,37 @@ const char* const PaymentScheme = R"XML(<?xml version="1.0" encoding="UTF-8"?>
 </Report>
 )XML";
 
+// The agent's report of one book's invoice.
+const char* const AgentReport = R"XML(<?xml version="1.0" encoding="UTF-8"?>
+<Report Version="1" Name="Отчет агента" FormatLanguage="RUS" BaseTemplate="{B0A5E000-0000-4000-8000-000000000001}">
+  <Page Name="Main">
+    <ReportTitle Name="AgentTitle" Height="30">
+      <Text Left="0" Top="2" Width="185" Height="10" FontSize="15" FontStyle="B">Отчет агента по заявке № [vko_OrderBook_Lookup(null, 'DocNumber')]</Text>
+      <Text Left="0" Top="16" Width="185" Height="7">Агент сообщает о выполнении поручения по заявке и о причитающемся вознаграждении.</Text>
+    </ReportTitle>
+  </Page>
+</Report>
+)XML";
+
+// One report over the invoices of a group print (the register offers "cdsInvoice").
+const char* const SummaryAgentReport = R"XML(<?xml version="1.0" encoding="UTF-8"?>
+<Report Version="1" Name="Отчет агента (сводная) форма" FormatLanguage="RUS" BaseTemplate="{B0A5E000-0000-4000-8000-000000000001}">
+  <Page Name="Main">
+    <ReportTitle Name="SummaryTitle" Height="24">
+      <Text Left="0" Top="2" Width="185" Height="10" FontSize="15" FontStyle="B">Сводный отчет агента</Text>
+      <Text Left="0" Top="16" Width="45" Height="7" FontStyle="B" Frame="1" Fill="#FFE8EEF6" HAlign="Center">Счет</Text>
+      <Text Left="45" Top="16" Width="45" Height="7" FontStyle="B" Frame="1" Fill="#FFE8EEF6" HAlign="Center">Заявка</Text>
+      <Text Left="90" Top="16" Width="95" Height="7" FontStyle="B" Frame="1" Fill="#FFE8EEF6" HAlign="Center">Покупатель</Text>
+    </ReportTitle>
+    <MasterData Name="Invoices" DataSet="cdsInvoice" Height="7">
+      <Text Left="0" Width="45" Height="7" Frame="1" HAlign="Center">Счет № [cdsInvoice.DocNumber]</Text>
+      <Text Left="45" Width="45" Height="7" Frame="1" HAlign="Center">[cdsInvoice.OrderBookId]</Text>
+      <Text Left="90" Width="95" Height="7" Frame="1">[cdsInvoice.PartnerId]</Text>
+    </MasterData>
+  </Page>
+</Report>
+)XML";
+
 struct TForm {
   int Id;
   const char* Category;
@@ -142,6 +177,9 @@ std::string PrintFormsDemoData() {
       {105, CustomCategory, "{B0A5E000-0000-4000-8000-000000000105}", "Ваучер произвольного заказа", "Custom order voucher", &CustomVoucher, nullptr},
       {106, InvoiceCategory, "{B0A5E000-0000-4000-8000-000000000106}", "Схема оплаты заявки", "Payment scheme", nullptr, PaymentScheme},
       {107, BookCategory, "{B0A5E000-0000-4000-8000-000000000107}", "Схема оплаты заявки", "Payment scheme", nullptr, PaymentScheme},
+      {108, SubAgentCategory, "{B0A5E000-0000-4000-8000-000000000108}", "Отчет агента", "Agent report", nullptr, AgentReport},
+      {109, SummaryAgentCategory, "{B0A5E000-0000-4000-8000-000000000109}", "Отчет агента (сводная) форма", "Summary agent report",
+       nullptr, SummaryAgentReport},
   };
   std::string Sql;
   for (const TForm& F : Forms)

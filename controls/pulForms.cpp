@@ -1,5 +1,8 @@
 #include "controls/pulForms.h"
 
+#include <QPointer>
+#include <vector>
+
 #include <algorithm>
 
 #include "controls/pulApplication.h"
@@ -58,9 +61,13 @@ bool AskActionEvent(const TActionEvent& Event, QAction* Action) {
 
 template <class Ask>
 bool AskVisibleFrames(QWidget* Root, Ask ask) {
-  const QObjectList children = Root->children();
-  for (QObject* c : children) {
-    auto* w = qobject_cast<QWidget*>(c);
+  // An action's update may rebuild a frame's widgets (a print menu, a grid's detail views): the
+  // children asked later may be gone by then.
+  std::vector<QPointer<QObject>> children;
+  for (QObject* c : Root->children()) children.emplace_back(c);
+  for (const QPointer<QObject>& c : children) {
+    if (!c) continue;
+    auto* w = qobject_cast<QWidget*>(c.data());
     if (!w || w->isWindow() || !w->isVisible()) continue;
     if (auto* target = dynamic_cast<IpulActionTarget*>(w); target && ask(target)) return true;
     if (AskVisibleFrames(w, ask)) return true;

@@ -53,31 +53,34 @@ constinit const TprotField ItemExtFields[] = {
     {Field::CurrencyId, F::Integer},
 };
 constinit const TprotDataSet ItemExtSet{ItemExtFields};
-constinit const TprotField ItemFields[] = {
-    {"Id", F::Integer, 0, ffKey},
-    {"BaseDocumentId", F::Integer},
-    {"BaseDocumentItemId", F::Integer},
-    {"OrderNumber", F::Integer},
-    {"OrderType", F::Integer},
-    {"NumberPosition", F::Integer},
-    {"CustomOrderId", F::Integer},
-    {"OrderClsid", F::String, 38},
-    {"OrderTouristRef", F::String, 40},
-    {"OrderData", F::String, 200},
-    {"IsPenalty", F::Boolean},
-    {Field::TransactionScheme, F::Integer},
-    {Field::TaxSchemeId, F::Integer},
-    {"Quantity", F::Integer},
-    {"Cost", F::Currency},
-    {"Worth", F::Currency},
-    {"Discount", F::Currency},
-    {Field::Commission, F::Currency},
-    {Field::TaxRate, F::Float},
-    {Field::TaxSum, F::Currency},
-    {"Total", F::Currency},
-    {Field::BackPaySum, F::Currency},
-    {"OnArrivalPayment", F::Currency},
+// The columns of an invoice line, as every line dataset of the module carries them.
+#define VKO_INVOICE_LINE_FIELDS \
+    {"Id", F::Integer, 0, ffKey}, \
+    {"BaseDocumentId", F::Integer}, \
+    {"BaseDocumentItemId", F::Integer}, \
+    {"OrderNumber", F::Integer}, \
+    {"OrderType", F::Integer}, \
+    {"NumberPosition", F::Integer}, \
+    {"CustomOrderId", F::Integer}, \
+    {"OrderClsid", F::String, 38}, \
+    {"OrderTouristRef", F::String, 40}, \
+    {"OrderData", F::String, 200}, \
+    {"IsPenalty", F::Boolean}, \
+    {Field::TransactionScheme, F::Integer}, \
+    {Field::TaxSchemeId, F::Integer}, \
+    {"Quantity", F::Integer}, \
+    {"Cost", F::Currency}, \
+    {"Worth", F::Currency}, \
+    {"Discount", F::Currency}, \
+    {Field::Commission, F::Currency}, \
+    {Field::TaxRate, F::Float}, \
+    {Field::TaxSum, F::Currency}, \
+    {"Total", F::Currency}, \
+    {Field::BackPaySum, F::Currency}, \
+    {"OnArrivalPayment", F::Currency}, \
     {Field::OnArrivalCurrencyId, F::Integer},
+constinit const TprotField ItemFields[] = {
+    VKO_INVOICE_LINE_FIELDS
     {"vkc_BaseDocumentItemExt", F::DataSet, 0, 0, &ItemExtSet},
 };
 constinit const TprotDataSet ItemSet{ItemFields};
@@ -133,6 +136,43 @@ constinit const TprotField ViewFields[] = {
     {Field::Comment_multilanguage, F::MLText, 255},
     {"vko_BaseDocumentItem", F::DataSet, 0, 0, &ItemSet},
     {"vkc_Payment", F::DataSet, 0, 0, &PaymentSet},
+};
+
+// The sub-agency invoices: the order lines of an invoice ("Строки счета"), each with its parts and
+// its service lines (those of the same invoice, order number and penalty mark).
+constinit const TprotParam SubCustomerInvoiceParams[] = {
+    {"Id", F::Integer},          {"DocNumbers", F::String},  {"OrderBookDocNumbers", F::String}, {"DocDateBegin", F::DateTime},
+    {"DocDateEnd", F::DateTime}, {"DirectionId", F::Integer}, {"TouragencyId", F::Integer},      {"SubagencyId", F::Integer},
+    {"DocumentStatus", F::Integer}, {"Comment", F::String},  {"IncludeAvoided", F::Boolean},     {"DocType", F::Integer},
+    {"EmployeeId", F::Integer},  {"Language", F::String},    {"RowCount", F::Integer},
+};
+constinit const TprotField SubItemFields[] = {
+    VKO_INVOICE_LINE_FIELDS
+    {"vko_BaseDocumentItemExt", F::DataSet, 0, 0, &ItemExtSet},
+};
+constinit const TprotDataSet SubItemSet{SubItemFields};
+constinit const TprotField ItemGroupFields[] = {
+    VKO_INVOICE_LINE_FIELDS
+    {"vko_BaseDocumentItemExtGroup", F::DataSet, 0, 0, &ItemExtSet},
+    {"vko_BaseDocumentItem", F::DataSet, 0, 0, &SubItemSet},
+};
+constinit const TprotDataSet ItemGroupSet{ItemGroupFields};
+#undef VKO_INVOICE_LINE_FIELDS
+constinit const TprotField SubCustomerInvoiceFields[] = {
+    {"ID", F::Integer, 0, ffKey},
+    {Field::PartnerId, F::Integer},
+    {"DocNumber", F::Integer},
+    {Field::DocDate, F::DateTime},
+    {"OrderBookId", F::Integer},
+    {"OrderBookNumber", F::Integer},
+    {Field::CurrencyId, F::Integer},
+    {Field::PartnerJuridicalPersonId, F::Integer},
+    {"DocumentStatus", F::Integer},
+    {"DocumentType", F::Integer},
+    {"Total", F::Currency},
+    {Field::OrgRequisitesId, F::Integer},
+    {Field::Comment_multilanguage, F::MLText, 255},
+    {"vko_BaseDocumentItemGroup", F::DataSet, 0, 0, &ItemGroupSet},
 };
 
 constinit const TprotParam IndebtednessParams[] = {
@@ -376,6 +416,9 @@ constinit const TprotProvider vko_PenaltyCondition_GetDetail{
 constinit const TprotProvider vko_BaseDocument_View{
     "vko_BaseDocument_View", Module, "vko_basedocument", ViewParams, {ViewFields}, 0,
     protChangeRight(protSecurity::adOrderBook.Name, protRightView, protRightAdd, protRightEdit, protRightDelete, rfDocument | rfOwned)};
+constinit const TprotProvider vko_SubCustomerInvoice_View{
+    "vko_SubCustomerInvoice_View", Module, "vko_basedocument", SubCustomerInvoiceParams, {SubCustomerInvoiceFields}, 0,
+    protChangeRight(protSecurity::adOrderBook.Name, protRightView, protRightAdd, protRightEdit, protRightDelete, rfDocument | rfOwned)};
 constinit const TprotProvider vko_Report_BaseDocument_IndebtednessListView{
     "vko_Report_BaseDocument_IndebtednessListView", Module, "vko_basedocument", IndebtednessParams, {IndebtednessFields}, pfReadOnly,
     protReadRight(protSecurity::adOrderBook.Name, protRightView, rfDocument | rfOwned)};
@@ -402,7 +445,7 @@ constinit const TprotCall ActualPaymentDate{protOrderBook::Module, 330, "ActualP
                                             protReadRight(protSecurity::adOrderBook.Name, protRightView, rfDocument)};
 
 std::span<const TprotProvider* const> Providers() {
-  static constexpr const TprotProvider* All[] = {&vko_BaseDocument_View, &vko_Report_BaseDocument_IndebtednessListView,
+  static constexpr const TprotProvider* All[] = {&vko_BaseDocument_View, &vko_SubCustomerInvoice_View, &vko_Report_BaseDocument_IndebtednessListView,
                                                  &vko_BaseDocumentPayment_Edit, &vko_CustomerPayment_View, &vko_Report_WalletPayment_View, &vkc_Wallet_Load,
                                                  &vko_BaseDocument_OrderBook_Load, &vko_PenaltyCondition_GetDetail,
                                                  &vko_SupplierPaySchedule_GetDetail, &vko_SupplierInvoce_OrderBook_Load};

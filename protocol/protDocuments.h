@@ -100,6 +100,11 @@ inline constexpr char WalletId[] = "WalletId";
 // user reads its own agency's invoices); an invoice's status, pay date, posting scheme and remarks
 // change through it, every change written into its book's history.
 extern const TprotProvider vko_BaseDocument_View;
+// The invoices an agency issued to its sub-agencies (document type 2), with their order lines,
+// service lines and the parts of each; their status (2, 3 or 5, never of an annulled invoice) and
+// remarks change through it, each change written into the book's history. An agency user reads
+// its own agency's invoices only.
+extern const TprotProvider vko_SubCustomerInvoice_View;
 // The indebtedness report of one agency: its invoices with what each side owes (read only).
 extern const TprotProvider vko_Report_BaseDocument_IndebtednessListView;
 // The invoices of one wallet with their payments, for paying them from the wallet in one save

@@ -86,6 +86,35 @@ INSERT OR IGNORE INTO vkc_basedocumentitemext (Id, BaseDocumentItemId, ExtType, 
   (30022, 30021, 3, 1000.00, NULL, 5, 1000.00, 1),
   (30161, 30161, 2, NULL, NULL, 8, NULL, 1);
 
+-- The agency's invoices to its sub-agencies (type 2), grouped by sub-agency in the sub-agency
+-- invoices view: 1606 to «Морозова» (one service line without its commission marks the order
+-- line), 1605 to «Гранд Тревел» part paid, with every service line's commission and a penalty
+-- line without one (a penalty is never marked), and 1608 to «Морозова» annulled. Book 2005 of the
+-- agency «Балтик-Тур» is invoiced to it and to its sub-agency «Гранд Тревел»: another agency's money
+-- that «Солнечный берег» never sees. Book 1530's first invoice 1529 was annulled when 1530 replaced it.
+UPDATE vko_basedocument SET PartnerId = 7, PartnerJuridicalPersonId = 15 WHERE Id IN (3016, 102);
+INSERT OR IGNORE INTO vko_basedocument (Id, OrderBookId, DocNumber, DocumentType, DocumentStatus, Total, PrepayValue,
+  CreationTime, DocDate, ResponsibleId, OrgId, JuridicalPersonId, OrgRequisitesId, BankAccountId, PartnerId,
+  PartnerJuridicalPersonId, CurrencyId, comment_multilanguage, CommissionContract, CommissionPercent, DeductCommission,
+  TransactionScheme, PaymentScheme, PaymentsControlScheme, CreatorEmployeeId) VALUES
+  (3015, 3005, 1605, 2, 3, 28000.00, 9000.00, 46365.5, 46365, 1, 1, 1, 2, 1, 8, 13, 1, 'Счет субагентству «Гранд»', 1, 8, 1, 1, 1, 2, 1),
+  (3018, 3008, 1608, 2, 6, 740.00, 0, 46368.5, 46368, 1, 1, 1, 2, 1, 7, 15, 1, 'Аннулирован', 1, 8, 1, 1, 1, 2, 1),
+  (3025, 1005, 2005, 1, 2, 4300.00, 0, 46303.5, 46303, 1, 1, 1, 2, 1, 5, 12, 1, NULL, 0, 10, 0, 1, 1, 1, 1),
+  (3026, 1005, 2005, 2, 2, 3900.00, 0, 46303.5, 46303, 1, 1, 1, 2, 1, 8, 13, 1, 'Счет субагентству «Гранд»', 1, 8, 1, 1, 1, 2, 1),
+  (3029, 21, 1529, 1, 6, 9000.00, 0, 46480.5, 46480, 1, 1, 1, 2, 1, 3, 10, 1, 'Перевыставлен счетом 1530', 0, 10, 0, 1, 1, 1, 1);
+INSERT OR IGNORE INTO vko_basedocumentitem (Id, BaseDocumentId, BaseDocumentItemId, OrderNumber, CustomOrderId, NumberPosition,
+  OrderType, Quantity, Worth, Cost, Total, Commission, Discount, TaxRate, TaxSum, OnArrivalTotal, OnArrivalCurrencyId, BackPaySum,
+  TransactionScheme, TaxSchemeId, IsPenalty, OrderBeginDate, OrderEndDate, OrderClsid, OrderData, ServiceTypeId) VALUES
+  (30151, 3015, NULL, 1, 3005, 1, 105, 1, 30000.00, 30000.00, 27600.00, 2400.00, NULL, 0, 0, 500.00, 2, NULL, 1, 1, 0, 46605, 46605, NULL, 'Джип-сафари', 100),
+  (30152, 3015, 30152, 1, 3005, 2, 105, 1, 30000.00, 30000.00, 27600.00, 2400.00, NULL, 0, 0, 500.00, 2, NULL, 1, 1, 0, 46605, 46605, NULL, 'Джип-сафари, взрослый', 100),
+  (30153, 3015, NULL, 1, 3005, 3, 105, 1, 400.00, 400.00, 400.00, NULL, NULL, 0, 0, NULL, NULL, NULL, 1, 1, 1, 46605, 46605, NULL, 'Штраф за изменение', 100),
+  (30181, 3018, NULL, 1, 3008, 1, 105, 1, 800.00, 800.00, 740.00, 60.00, NULL, 0, 0, NULL, NULL, NULL, 1, 1, 0, 46608, 46608, NULL, 'Музей под открытым небом', 100),
+  (30251, 3025, NULL, 1, NULL, 1, 105, 1, 4300.00, 4300.00, 4300.00, 430.00, NULL, 0, 0, NULL, NULL, NULL, 1, 1, 0, 46330, 46330, NULL, 'Экскурсия по Калининграду', 100),
+  (30261, 3026, NULL, 1, NULL, 1, 105, 1, 4300.00, 4300.00, 3900.00, 400.00, NULL, 0, 0, NULL, NULL, NULL, 1, 1, 0, 46330, 46330, NULL, 'Экскурсия по Калининграду', 100);
+INSERT OR IGNORE INTO vkc_basedocumentitemext (Id, BaseDocumentItemId, ExtType, Worth, TaxId, PercentValue, Value, CurrencyId) VALUES
+  (30151, 30151, 2, 2400.00, NULL, 8, 2400.00, 1),
+  (30152, 30152, 2, 2400.00, NULL, 8, 2400.00, 1);
+
 -- Payments: manual (the operator's bank), from the wallet, cancelled, fixed and locked, moved in
 -- from another invoice.
 INSERT OR IGNORE INTO vkc_payment (Id, BaseDocumentId, PaymentSystemGuid, PayDocument, PayDate, PayAmount, CommissionSum,

@@ -18,9 +18,9 @@ UPDATE vko_demobankaccount SET JuridicalPersonId = 1 WHERE JuridicalPersonId IS 
 
 INSERT OR IGNORE INTO vkc_printrequisites (Id, JuridicalPersonId, DirectorId, DirectorPositionId, ChiefAccountantId,
   ChiefAccountantPositionId, InvoicePrintFormId, PrintInvoiceAddComment, InvoiceAddComment_multilanguage, CreationTime) VALUES
-  (1, 1, 1, 1, 2, 2, 4, 0, NULL, 46023),
-  (2, 1, 1, 1, 2, 2, 4, 1, 'RUS=Оплата в течение трёх банковских дней|EN=Payment within three banking days', 46400),
-  (3, 2, 1, 1, 2, 2, 4, 0, NULL, 46023);
+  (1, 1, 1, 1, 2, 2, 106, 0, NULL, 46023),
+  (2, 1, 1, 1, 2, 2, 106, 1, 'RUS=Оплата в течение трёх банковских дней|EN=Payment within three banking days', 46400),
+  (3, 2, 1, 1, 2, 2, 106, 0, NULL, 46023);
 
 -- Book 1530: the sub-agency «7» of agency 3 sells an excursion as a custom order; confirmed and
 -- invoiced to the agency and to the sub-agency.

@@ -315,6 +315,8 @@ void TgarGridDBTableView::AssignFrom(TgarGridDBTableView* Source) {
   FFixedColumns = Source->FFixedColumns;
   SetMultiSelect(Source->MultiSelect());
   OnCanChangeItemIndex = Source->OnCanChangeItemIndex;
+  // A copy shows the records its pattern would (a level that hides some rows hides them in every copy).
+  FController->RecordFilter = S->RecordFilter;
   FController->ColumnsChanged();
   SyncHeader();
 }

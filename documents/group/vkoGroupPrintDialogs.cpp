@@ -26,6 +26,34 @@ void SortGroupPrintInvoiceList(TvkoGroupPrintInvoiceInfoList& List) {
   });
 }
 
+bool AddGroupPrintInvoice(TvkoGroupPrintInvoiceInfoList& List, const TvkoGroupPrintInvoiceInfo& Info, TvkoGroupPrintBlocked& Blocked) {
+  for (const TvkoGroupPrintInvoiceInfo& I : List)
+    if (VarSameValues(I.DocNumber, Info.DocNumber)) return false;
+  const int32_t Number = VarToIntOrZero(Info.DocNumber);
+  auto Has = [](const std::vector<int32_t>& V, int32_t X) { return std::find(V.begin(), V.end(), X) != V.end(); };
+  if (Has(Blocked.OrderBooks, VarToIntOrZero(Info.OrderBookId)) || Has(Blocked.Invoices, Number)) {
+    Blocked.Excluded.push_back(Number);
+    return false;
+  }
+  List.push_back(Info);
+  return true;
+}
+
+std::vector<int32_t> DistinctGroupPrintValues(const TvkoGroupPrintInvoiceInfoList& List, Variant TvkoGroupPrintInvoiceInfo::*Field) {
+  std::vector<int32_t> Out;
+  for (const TvkoGroupPrintInvoiceInfo& I : List)
+    if (!VarIsEmptyValue(I.*Field)) Out.push_back(VarToIntOrZero(I.*Field));
+  std::sort(Out.begin(), Out.end());
+  Out.erase(std::unique(Out.begin(), Out.end()), Out.end());
+  return Out;
+}
+
+std::string JoinGroupPrintNumbers(const std::vector<int32_t>& Numbers) {
+  std::string Out;
+  for (int32_t N : Numbers) Out += (Out.empty() ? "" : ", ") + std::to_string(N);
+  return Out;
+}
+
 // ---- the group print dialog -----------------------------------------------------------------------------
 
 namespace {

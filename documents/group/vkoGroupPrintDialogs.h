@@ -29,6 +29,19 @@ using TvkoGroupPrintInvoiceInfoList = std::vector<TvkoGroupPrintInvoiceInfo>;
 // records included).
 void SortGroupPrintInvoiceList(TvkoGroupPrintInvoiceInfoList& List);
 
+// What a group print leaves out: the books and invoice numbers others hold, and the numbers of the
+// documents refused for that.
+struct TvkoGroupPrintBlocked {
+  std::vector<int32_t> OrderBooks, Invoices, Excluded;
+};
+// Adds the document to the list, unless the list holds its number already (silently) or its book
+// or number is blocked (its number is noted as excluded); true when added.
+bool AddGroupPrintInvoice(TvkoGroupPrintInvoiceInfoList& List, const TvkoGroupPrintInvoiceInfo& Info, TvkoGroupPrintBlocked& Blocked);
+// The distinct values of one field of the list, empty values skipped, ascending.
+std::vector<int32_t> DistinctGroupPrintValues(const TvkoGroupPrintInvoiceInfoList& List, Variant TvkoGroupPrintInvoiceInfo::*Field);
+// Numbers joined with ", ".
+std::string JoinGroupPrintNumbers(const std::vector<int32_t>& Numbers);
+
 class TvkoGroupPrintInvoicesDialog : public TgarApplicationSizeableDialog {
   Q_OBJECT
 public:

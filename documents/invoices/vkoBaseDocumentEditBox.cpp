@@ -22,6 +22,7 @@
 #include "controls/pulDialogs.h"
 #include "documents/invoices/vkoBaseDocumentRules.h"
 #include "documents/invoices/vkoInvoiceGrids.h"
+#include "documents/invoices/vkoPaymentRecords.h"
 #include "documents/invoices/vkoInvoiceCalcDetail.h"
 #include "documents/invoices/vkoSupplierInvoiceEditBox.h"
 #include "framework/garDataFrame.h"
@@ -346,15 +347,16 @@ void TvkoBaseDocumentEditBox::BuildLinesGrid() {
     C->OnGetDisplayText = [this, Field, Detail](const TgarGridDBDataController* Ctl, int R) {
       std::string Text = MoneyText(Cell(Ctl, R, Field), InvoiceValue("CurrencyId"), false);
       const bool Contract = GetDocumentType() == 2 && VarToBoolOrFalse(InvoiceValue("CommissionContract"));
-      if (!Contract || VarToBoolOrFalse(Cell(Ctl, R, "IsPenalty"))) return Text;
-      bool Open = VarIsEmptyValue(Cell(Ctl, R, Field));
-      if (!Detail && !Open) {
+      const bool Penalty = VarToBoolOrFalse(Cell(Ctl, R, "IsPenalty"));
+      if (!Contract || Penalty) return Text;
+      const bool Empty = VarIsEmptyValue(Cell(Ctl, R, Field));
+      bool Open = false;
+      if (!Detail && !Empty) {
         // Some service line of the order line lacks the amount.
         TDataSet* Items = FItemFrame ? FItemFrame->GetDataSet() : nullptr;
         auto* Source = dynamic_cast<TpulCustomClientDataSet*>(Items);
         if (Source && Source->Active()) {
           const Variant Number = Cell(Ctl, R, "OrderNumber");
-          const bool Penalty = VarToBoolOrFalse(Cell(Ctl, R, "IsPenalty"));
           TvkoClone Walk(*Source);
           for (Walk->First(); !Walk->Eof() && !Open; Walk->Next())
             if (!Walk->FieldByName("BaseDocumentItemId")->IsNull() &&
@@ -364,11 +366,11 @@ void TvkoBaseDocumentEditBox::BuildLinesGrid() {
               Open = true;
         }
       }
-      return Open ? Text + "*" : Text;
+      return AmountUnconfirmed(!Detail, Empty, Penalty, Open) ? Text + "*" : Text;
     };
     C->OnGetHint = [C](const TgarGridDBDataController* Ctl, int R) {
       const std::string T = C->OnGetDisplayText(Ctl, R);
-      return !T.empty() && T.back() == '*' ? std::string("Окончательно величина должна быть согласованна с поставщиком") : std::string();
+      return !T.empty() && T.back() == '*' ? std::string(SvkoAmountUnconfirmedHint) : std::string();
     };
   };
   auto Lines = [&](TgarGridDBTableView* V, bool Detail) {
@@ -421,17 +423,9 @@ void TvkoBaseDocumentEditBox::BuildLinesGrid() {
       return MoneyText(Cell(C, R, "OnArrivalTotal"), Cell(C, R, "OnArrivalCurrencyId"), true);
     };
     On->FooterKind = skSum;
-    On->OnGetFooterText = [this, V](const TgarGridColumn*) {
+    On->OnGetFooterText = [V](const TgarGridColumn*) {
       // Per supplier currency, joined by "; ".
-      std::vector<TvkoCurrencyTotal> Totals;
-      TgarGridDBDataController* C = V->DataController();
-      for (int R = 0; R < C->RecordCount(); ++R)
-        if (!C->RecordFilter || C->RecordFilter(C, R))
-          AddCurrencyTotal(Totals, Cell(C, R, "OnArrivalCurrencyId"), Cell(C, R, "OnArrivalTotal"));
-      std::string Text;
-      for (const TvkoCurrencyTotal& T : Totals)
-        Text += (Text.empty() ? "" : "; ") + MoneyText(Variant(T.Amount), T.CurrencyId, true);
-      return Text;
+      return vko_invoice_grids::CurrencyTotalsText(V->DataController(), "OnArrivalTotal", "OnArrivalCurrencyId");
     };
     AddColumn(V, "OnArrivalCurrencyId", "Валюта поставщика")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
       return ReferenceNameOf("cdsCurrencyLookup", Cell(C, R, "OnArrivalCurrencyId"));
@@ -518,54 +512,8 @@ void TvkoBaseDocumentEditBox::BuildLinesGrid() {
 void TvkoBaseDocumentEditBox::BuildPaymentsGrid() {
   gvVkc_payment = AddGridLevel(tsPayments, "gPayments", "gvVkc_payment", gPayments);
   gvVkc_payment->OptionsView.Footer = false;
-  AddColumn(gvVkc_payment, "IsTransferred", " ", 40)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return VarToBoolOrFalse(Cell(C, R, "IsTransferred")) ? std::string("⇄") : std::string();
-  };
   AddColumn(gvVkc_payment, "Id", "Id")->Visible = false;
-  AddColumn(gvVkc_payment, "PaymentSystemGuid", "Платежная система", 150)->OnGetDisplayText = [](const TgarGridDBDataController* C,
-                                                                                                    int R) {
-    const Variant G = Cell(C, R, "PaymentSystemGuid");
-    if (IsWalletPaymentSystem(G)) return std::string("Кошелек");
-    if (IsManualPaymentSystem(G)) return std::string("Ручной ввод");
-    return VarIsEmptyValue(G) ? std::string() : VarToStr(G);
-  };
-  AddColumn(gvVkc_payment, "PayDocument", "Платежный документ", 170);
-  TgarGridColumn* Date = AddColumn(gvVkc_payment, "PayDate", "Дата платежа", 140);
-  Date->SortOrder = soAscending;
-  Date->SortIndex = 0;
-  Date->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    const Variant V = Cell(C, R, "PayDate");
-    if (VarIsEmptyValue(V)) return std::string();
-    const double D = V.AsDouble();
-    // With a time of day the time shows to the second.
-    return D != std::floor(D) ? FormatDateTime("dd.mm.yyyy hh:nn:ss", TDateTime(D)) : FormatDateText(TDateTime(D));
-  };
-  for (const auto& [Field, Caption] : {std::pair{"PayAmount", "Сумма платежа"}, {"CommissionSum", "Комиссия за платёж"}})
-    AddColumn(gvVkc_payment, Field, Caption, 140)->OnGetDisplayText = [this, F = Field](const TgarGridDBDataController* C, int R) {
-      return MoneyText(Cell(C, R, F), InvoiceValue("CurrencyId"), false);
-    };
-  AddColumn(gvVkc_payment, "CreationTime", "Дата создания", 150)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return FormatVariantDateTimeText(Cell(C, R, "CreationTime"), false);
-  };
-  AddColumn(gvVkc_payment, "CreatorEmployeeId", "Создатель", 150)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return ReferenceNameOf("cdsEmployeeLookup", Cell(C, R, "CreatorEmployeeId"));
-  };
-  AddColumn(gvVkc_payment, "AvoiderEmployeeId", "Отменил сотрудник", 150)->OnGetDisplayText = [](const TgarGridDBDataController* C,
-                                                                                                   int R) {
-    return ReferenceNameOf("cdsEmployeeLookup", Cell(C, R, "AvoiderEmployeeId"));
-  };
-  AddColumn(gvVkc_payment, "AvoidanceDateTime", "Дата отмены", 150)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return FormatVariantDateTimeText(Cell(C, R, "AvoidanceDateTime"), false);
-  };
-  AddColumn(gvVkc_payment, "Fixed", "Фиксированный платеж", 170);
-  AddColumn(gvVkc_payment, "Locked", "Заблокированный платеж", 180);
-  AddColumn(gvVkc_payment, "Comment_multilanguage", "Примечание", 200);
-  // Cancelled payments are drawn inactive.
-  for (int I = 0; I < gvVkc_payment->DataController()->ColumnCount(); ++I)
-    gvVkc_payment->DataController()->Column(I)->OnGetContentStyle = [](const TgarGridDBDataController* C, int R,
-                                                                       const TgarGridColumn*) -> const TgarContentStyle* {
-      return VarIsEmptyValue(Cell(C, R, "AvoidanceDateTime")) ? nullptr : &InactiveStyle();
-    };
+  vko_invoice_grids::AddPaymentColumns(gvVkc_payment, [this] { return InvoiceValue("CurrencyId"); });
   tsPayments->layout()->addWidget(gPayments);
   connect(gvVkc_payment, &TgarGridDBTableView::FocusedRecordChanged, this, [this](int) {
     // A payment asked for by another view is positioned once its rows are there.
@@ -619,29 +567,13 @@ void TvkoBaseDocumentEditBox::UnhookFrames() {
 
 void TvkoBaseDocumentEditBox::HookPaymentFrame() {
   if (!FPaymentFrame) return;
-  FPaymentFrame->OnNew = [this](TpulCustomDataFrame*, TDataSet* D) {
-    // A payment entered by hand: now, by the user, neither fixed nor locked.
-    D->FieldByName("PaymentSystemGuid")->SetValue(Variant(std::string(protDocuments::ManualPaymentSystemGuid)));
-    D->FieldByName("PayDate")->SetValue(Variant(UTCTimeToLocalTime(NowUTC()).Value));
-    D->FieldByName("CreationTime")->SetValue(Variant(NowUTC().Value));
-    D->FieldByName("Fixed")->SetValue(Variant(false));
-    D->FieldByName("Locked")->SetValue(Variant(false));
-    FillAuthor(*D, false);
-  };
+  // A payment entered by hand.
+  FPaymentFrame->OnNew = [](TpulCustomDataFrame*, TDataSet* D) { InitNewPayment(*D, protDocuments::ManualPaymentSystemGuid); };
   FPaymentFrame->OnApply = [](TpulCustomDataFrame*, TDataSet* D, bool& Allow) {
-    for (const char* F : {"PaymentSystemGuid", "PayDate", "PayAmount"})
-      if (D->FieldByName(F)->IsNull()) throw Exception(std::string("Поле \"") + F + "\" не может быть пустым");
+    CheckPaymentFilled(*D, {{"PaymentSystemGuid", "Платежная система"}, {"PayDate", "Дата платежа"}, {"PayAmount", "Сумма платежа"}});
     Allow = true;
   };
   FPaymentFrame->OnApplied = [this](TpulCustomDataFrame*, TDataSet*) { PaymentApplied(); };
-}
-
-void TvkoBaseDocumentEditBox::FillAuthor(TDataSet& Payment, bool Avoider) {
-  TvkcEnvironment* Env = VkcEnvironment();
-  const Variant Employee = Env ? Env->GetEmployeeId() : Variant::Null();
-  const Variant Guid = Env ? Variant(GUIDToString(Env->GetUserGUID())) : Variant::Null();
-  Payment.FieldByName(Avoider ? "AvoiderEmployeeId" : "CreatorEmployeeId")->SetValue(Employee);
-  Payment.FieldByName(Avoider ? "AvoiderGuid" : "CreatorGuid")->SetValue(Guid);
 }
 
 // ---- the view --------------------------------------------------------------------------------------------------

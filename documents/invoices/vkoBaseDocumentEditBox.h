@@ -147,7 +147,6 @@ protected:
   void UnhookFrames();
   void PaymentApplied();
   void StartNewPayment();
-  void FillAuthor(TDataSet& Payment, bool Avoider);
   void RefreshServiceDetail();
   void BindEditors();
   bool StatusRightsPass();

@@ -1,6 +1,7 @@
 // The payments of the invoice box: the commands the editor runs on the current invoice and the
 // invoice's status, paid amount, date and documents after each applied payment.
 #include "documents/invoices/vkoBaseDocumentEditBox.h"
+#include "documents/invoices/vkoPaymentRecords.h"
 
 #include <QApplication>
 #include <QTabWidget>
@@ -133,8 +134,7 @@ void TvkoBaseDocumentEditBox::CancelPayment() {
     if (!VarSameValues(DocumentFieldValue(P, "Id"), Key)) P->Locate("Id", Key, 0);
   }
   if (!FPaymentFrame->IsEditing() && !FPaymentFrame->Edit()) return;
-  P->FieldByName("AvoidanceDateTime")->SetValue(Variant(NowUTC().Value));
-  FillAuthor(*P, true);
+  MarkPaymentCancelled(*P);
   FPaymentFrame->Apply();
   RefreshOrderSummary();
 }
@@ -155,8 +155,7 @@ void TvkoBaseDocumentEditBox::CancelOpenWalletPayments() {
   for (const Variant& Key : Keys) {
     if (!P->Locate("Id", Key, 0)) continue;
     if (!FPaymentFrame->IsEditing() && !FPaymentFrame->Edit()) continue;
-    P->FieldByName("AvoidanceDateTime")->SetValue(Variant(NowUTC().Value));
-    FillAuthor(*P, true);
+    MarkPaymentCancelled(*P);
     FPaymentFrame->Apply();
   }
 }
@@ -191,13 +190,7 @@ void TvkoBaseDocumentEditBox::PayInvoicesFromWallet() {
   }
   const Currency Amount = VarToCurrOrZero(DocumentFieldValue(P, "PayAmount"));
   if (!FPaymentFrame->New()) return;
-  P->FieldByName("PaymentSystemGuid")->SetValue(Variant(std::string(protDocuments::WalletPaymentSystemGuid)));
-  P->FieldByName("PayAmount")->SetValue(Variant(-Amount));
-  P->FieldByName("Fixed")->SetValue(Variant(false));
-  P->FieldByName("Locked")->SetValue(Variant(false));
-  P->FieldByName("IsTransferred")->SetValue(Variant(true));
-  P->FieldByName("IsTransfer")->SetValue(Variant(false));
-  P->FieldByName("WalletId")->SetValue(BookValue("WalletId"));
+  FillWalletReturn(*P, Amount, BookValue("WalletId"));
   FPaymentFrame->Apply();
 }
 
@@ -222,12 +215,6 @@ void TvkoBaseDocumentEditBox::ReturnWalletRemainder() {
   }
   TDataSet* P = Payments();
   if (!FPaymentFrame || !FPaymentFrame->New()) return;
-  P->FieldByName("PaymentSystemGuid")->SetValue(Variant(std::string(protDocuments::WalletPaymentSystemGuid)));
-  P->FieldByName("PayAmount")->SetValue(Variant(-Remainder));
-  P->FieldByName("Fixed")->SetValue(Variant(false));
-  P->FieldByName("Locked")->SetValue(Variant(false));
-  P->FieldByName("IsTransferred")->SetValue(Variant(true));
-  P->FieldByName("IsTransfer")->SetValue(Variant(false));
-  P->FieldByName("WalletId")->SetValue(BookValue("WalletId"));
+  FillWalletReturn(*P, Remainder, BookValue("WalletId"));
   FPaymentFrame->Apply();
 }

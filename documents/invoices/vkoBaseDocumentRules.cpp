@@ -237,6 +237,10 @@ void AddCurrencyTotal(std::vector<TvkoCurrencyTotal>& Totals, const Variant& Cur
   Totals.push_back({CurrencyId, VarToCurrOrZero(Amount)});
 }
 
+bool AmountUnconfirmed(bool OrderLine, bool Empty, bool IsPenalty, bool ServiceLineOpen) {
+  return !IsPenalty && (Empty || (OrderLine && ServiceLineOpen));
+}
+
 int32_t StatusHistoryEvent(int32_t NewStatus) { return NewStatus == dsAnnulled ? 4022 : 3027; }
 
 std::vector<std::string> StatusHistoryParams(const std::string& DocNumber, int32_t OldStatus, int32_t NewStatus) {

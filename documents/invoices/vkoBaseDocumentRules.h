@@ -110,6 +110,12 @@ struct TvkoCurrencyTotal {
 };
 void AddCurrencyTotal(std::vector<TvkoCurrencyTotal>& Totals, const Variant& CurrencyId, const Variant& Amount);
 
+// Whether a commission or discount cell of a sub-agency invoice's line is marked "*" (the amount is
+// not final yet): never on a penalty; an order line when it or one of its service lines lacks the
+// amount, a service line when it lacks it.
+bool AmountUnconfirmed(bool OrderLine, bool Empty, bool IsPenalty, bool ServiceLineOpen);
+inline constexpr const char* SvkoAmountUnconfirmedHint = "Окончательно величина должна быть согласованна с поставщиком";
+
 // The order-history events of an invoice's status change: 4022 for annulment (one parameter, the
 // number), else 3027 (number, old status, new status).
 int32_t StatusHistoryEvent(int32_t NewStatus);

@@ -2,15 +2,23 @@
 
 #include <QString>
 #include <algorithm>
+#include <cmath>
+#include <string_view>
+#include <utility>
 
 #include "clientdata/DB.h"
 #include "controls/grid/garDataGrid.h"
 #include "controls/grid/garGridColumn.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
+#include "framework/desktop/garDBExctvFrame.h"
+#include "framework/garDBClient.h"
 #include "framework/garDataFrame.h"
+#include "documents/invoices/vkoBaseDocumentRules.h"
+#include "documents/invoices/vkoPaymentRecords.h"
 #include "runtime/pulVariants.h"
 #include "runtime/pulFormat.h"
+#include "runtime/pulSysUtils.h"
 #include "tourism/common/vkcDisplayTexts.h"
 
 namespace vko_invoice_grids {
@@ -41,6 +49,99 @@ TgarGridColumn* Col(TgarGridDBTableView* V, const char* Field, const char* Capti
   C->Width = Width > 0 ? Width : std::max(90, int(QString::fromUtf8(Caption).size()) * 8 + 16);
   C->Editing = false;
   return C;
+}
+
+void DefineColumns(TgarGridDBTableView* V, std::initializer_list<TColumnDef> Columns) {
+  V->DataController()->ClearColumns();
+  for (const TColumnDef& D : Columns) Col(V, D.Field, D.Caption);
+}
+
+void ForEachLevel(const std::vector<TgarDataGridLevel*>& Levels, const std::function<void(TgarDataGridLevel*)>& Do) {
+  for (TgarDataGridLevel* L : Levels) {
+    Do(L);
+    ForEachLevel(L->ChildLevels(), Do);
+  }
+}
+
+void CreateViewParams(TParams& Params, std::initializer_list<TViewParamDef> Defs) {
+  for (const TViewParamDef& D : Defs) {
+    TParam& P = Params.CreateParam(D.Type, D.Name, ptInput);
+    if (D.Type == ftString) P.SetSize(255);
+  }
+}
+
+void UseDesktopConnection(TgarCustomClientDataSet* DataSet) {
+  if (!DataSet || DataSet->AppServer() || !DesktopConnectionBrokerHook()) return;
+  if (TgarConnectionBroker* B = DesktopConnectionBrokerHook()()) DataSet->SetConnectionBroker(B);
+}
+
+TgarChildClientDataFrame* AddDetailFrame(TgarCustomDataFrame* Master, const char* FrameName, const char* Field, const char* Caption) {
+  auto Child = std::make_unique<TgarChildClientDataFrame>();
+  Child->SetName(FrameName);
+  Child->SetDataSetFieldName(Field);
+  Child->SetCaption(Caption);
+  auto* Frame = static_cast<TgarChildClientDataFrame*>(Master->AddDetailFrame(std::move(Child)));
+  Frame->FrameDataSet()->SetName(Field);
+  Frame->FrameDataSet()->SetDataSetDataSet(static_cast<TpulCustomClientDataSet*>(Master->GetDataSet()));
+  Frame->FrameDataSet()->SetDataSetFieldName(Field);
+  return Frame;
+}
+
+std::string AmountWithCurrencyName(const Variant& Amount, const Variant& CurrencyId) {
+  if (VarIsEmptyValue(CurrencyId)) return {};
+  return MoneyText(Amount, CurrencyId, false) + " " + ReferenceNameOf("cdsCurrencyLookup", CurrencyId);
+}
+
+std::string CurrencyTotalsText(const TgarGridDBDataController* C, const char* AmountField, const char* CurrencyField) {
+  std::vector<TvkoCurrencyTotal> Totals;
+  for (int R = 0; R < C->RecordCount(); ++R)
+    if (!C->RecordFilter || C->RecordFilter(const_cast<TgarGridDBDataController*>(C), R))
+      AddCurrencyTotal(Totals, Cell(C, R, CurrencyField), Cell(C, R, AmountField));
+  std::string Text;
+  for (const TvkoCurrencyTotal& T : Totals) Text += (Text.empty() ? "" : "; ") + AmountWithCurrencyName(Variant(T.Amount), T.CurrencyId);
+  return Text;
+}
+
+void AddPaymentColumns(TgarGridDBTableView* V, std::function<Variant()> CurrencyOf) {
+  Col(V, "IsTransferred", " ", 40)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    return VarToBoolOrFalse(Cell(C, R, "IsTransferred")) ? std::string("⇄") : std::string();
+  };
+  Col(V, "PaymentSystemGuid", "Платежная система", 150)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    return PaymentSystemText(Cell(C, R, "PaymentSystemGuid"));
+  };
+  Col(V, "PayDocument", "Платежный документ", 170);
+  TgarGridColumn* Date = Col(V, "PayDate", "Дата платежа", 140);
+  Date->SortOrder = soAscending;
+  Date->SortIndex = 0;
+  Date->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    const Variant V = Cell(C, R, "PayDate");
+    if (VarIsEmptyValue(V)) return std::string();
+    const double D = V.AsDouble();
+    // With a time of day the time shows to the second.
+    return D != std::floor(D) ? FormatDateTime("dd.mm.yyyy hh:nn:ss", TDateTime(D)) : FormatDateText(TDateTime(D));
+  };
+  for (const auto& [Field, Caption] : {std::pair{"PayAmount", "Сумма платежа"}, {"CommissionSum", "Комиссия за платёж"}})
+    Col(V, Field, Caption, 140)->OnGetDisplayText = [CurrencyOf, F = Field](const TgarGridDBDataController* C, int R) {
+      return MoneyText(Cell(C, R, F), CurrencyOf ? CurrencyOf() : Variant::Null(), false);
+    };
+  for (const auto& [Field, Caption] : {std::pair{"CreationTime", "Дата создания"}, {"CreatorEmployeeId", "Создатель"},
+                                       {"AvoiderEmployeeId", "Отменил сотрудник"}, {"AvoidanceDateTime", "Дата отмены"}}) {
+    TgarGridColumn* Column = Col(V, Field, Caption, 150);
+    const bool Employee = std::string_view(Field).find("Employee") != std::string_view::npos;
+    if (Employee) Column->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
+    Column->OnGetDisplayText = [Employee, F = Field](const TgarGridDBDataController* C, int R) {
+      return Employee ? ReferenceNameOf("cdsEmployeeLookup", Cell(C, R, F)) : FormatVariantDateTimeText(Cell(C, R, F), false);
+    };
+  }
+  Col(V, "Fixed", "Фиксированный платеж", 170);
+  Col(V, "Locked", "Заблокированный платеж", 180);
+  Col(V, "Comment_multilanguage", "Примечание", 200);
+  // Cancelled payments are drawn inactive.
+  for (int I = 0; I < V->DataController()->ColumnCount(); ++I)
+    V->DataController()->Column(I)->OnGetContentStyle = [](const TgarGridDBDataController* C, int R,
+                                                           const TgarGridColumn*) -> const TgarContentStyle* {
+      return VarIsEmptyValue(Cell(C, R, "AvoidanceDateTime")) ? nullptr : &InactiveStyle();
+    };
 }
 
 std::string MoneyText(const Variant& Amount, const Variant& CurrencyId, bool ShowCurrency) {

@@ -1,14 +1,22 @@
-// The small pieces the invoice boxes and the documents register build their read-only grids from,
-// and the readers and texts of their cells.
+// The small pieces the invoice boxes and the money views are built from: read-only grids, their
+// columns (the payments' among them), the readers and texts of their cells, the views' provider
+// parameters and their connection.
 #pragma once
 
+#include <functional>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
+#include "clientdata/DB.h"
 #include "runtime/Variant.h"
 
 class QWidget;
+class TgarChildClientDataFrame;
+class TgarCustomClientDataSet;
 class TgarCustomDataFrame;
 class TgarDataGrid;
+class TgarDataGridLevel;
 class TgarGridColumn;
 class TgarGridDBDataController;
 class TgarGridDBTableView;
@@ -24,6 +32,34 @@ Variant Cell(const TgarGridDBDataController* C, int Record, const char* Field);
 TgarGridDBTableView* AddGrid(QWidget* Owner, const char* Name, const char* ViewName, TgarDataGrid*& Grid);
 // A read-only column named after its view and field; without a width, wide enough for its caption.
 TgarGridColumn* Col(TgarGridDBTableView* V, const char* Field, const char* Caption, int Width = 0);
+// The view's columns, read-only, named and in their order, in place of those it had: a level's view
+// would otherwise make one per field of whatever its nested dataset holds when first shown.
+struct TColumnDef {
+  const char* Field;
+  const char* Caption;
+};
+void DefineColumns(TgarGridDBTableView* V, std::initializer_list<TColumnDef> Columns);
+// Every level below Levels, parents before their children.
+void ForEachLevel(const std::vector<TgarDataGridLevel*>& Levels, const std::function<void(TgarDataGridLevel*)>& Do);
+// A money view's provider parameters in their declared order (texts 255 long).
+struct TViewParamDef {
+  const char* Name;
+  TFieldType Type;
+};
+void CreateViewParams(TParams& Params, std::initializer_list<TViewParamDef> Defs);
+// A dataset without a connection of its own reads through the desktop's.
+void UseDesktopConnection(TgarCustomClientDataSet* DataSet);
+// A child frame of a master frame over the master's nested dataset field, named and captioned.
+TgarChildClientDataFrame* AddDetailFrame(TgarCustomDataFrame* Master, const char* FrameName, const char* Field, const char* Caption);
+// The footer of amounts in several currencies: the filtered records' amounts summed per currency
+// (records without one skipped), each as money and the currency's name, joined by "; ".
+std::string CurrencyTotalsText(const TgarGridDBDataController* C, const char* AmountField, const char* CurrencyField);
+// An amount, a blank and its currency's name; empty without a currency.
+std::string AmountWithCurrencyName(const Variant& Amount, const Variant& CurrencyId);
+// The payments' columns every invoice screen shows, with their texts: the system, document, dates,
+// amounts (in the currency CurrencyOf answers), who made and who cancelled it, the marks and the
+// remark; cancelled payments are drawn inactive.
+void AddPaymentColumns(TgarGridDBTableView* V, std::function<Variant()> CurrencyOf);
 // An amount in its currency's words (digits where the currency is not at hand); empty for none.
 std::string MoneyText(const Variant& Amount, const Variant& CurrencyId, bool ShowCurrency);
 // Grey text: rows that no longer count.

@@ -16,6 +16,7 @@
 #include "controls/pulControls.h"
 #include "controls/pulDialogs.h"
 #include "documents/invoices/vkoBaseDocumentRules.h"
+#include "documents/invoices/vkoPaymentRecords.h"
 #include "framework/desktop/garDBExctvFrame.h"
 #include "framework/garDataFrame.h"
 #include "orders/model/vkoOrderBookRights.h"
@@ -40,17 +41,6 @@ const char* const SvkoNotEnoughMoney =
     "Недостаточно средств для распределения по выделенным счетам.\nБудут списаны доступные средства из кошелька. Убедитесь, что "
     "внесенных средств достаточно для отмены автоаннуляции.";
 
-TgarChildClientDataFrame* AddDetail(TgarCustomDataFrame* Master, const char* FrameName, const char* Field) {
-  auto Child = std::make_unique<TgarChildClientDataFrame>();
-  Child->SetName(FrameName);
-  Child->SetDataSetFieldName(Field);
-  auto* Frame = static_cast<TgarChildClientDataFrame*>(Master->AddDetailFrame(std::move(Child)));
-  Frame->FrameDataSet()->SetName(Field);
-  Frame->FrameDataSet()->SetDataSetDataSet(static_cast<TpulCustomClientDataSet*>(Master->GetDataSet()));
-  Frame->FrameDataSet()->SetDataSetFieldName(Field);
-  return Frame;
-}
-
 }  // namespace
 
 TvkoBaseDocumentPaymentDialog::TvkoBaseDocumentPaymentDialog(QWidget* Owner)
@@ -62,20 +52,12 @@ TvkoBaseDocumentPaymentDialog::TvkoBaseDocumentPaymentDialog(QWidget* Owner)
   TgarFrameClientDataset* D = DataFrame->FrameDataSet();
   D->SetProviderName(protDocuments::vko_BaseDocumentPayment_Edit.Name);
   D->Params().CreateParam(ftInteger, "Id", ptInput);
-  dfVkc_basedocument = AddDetail(DataFrame.get(), "dfVkc_basedocument", "vkc_BaseDocument");
-  dfVkc_payment = AddDetail(dfVkc_basedocument, "dfVkc_payment", "vkc_Payment");
+  dfVkc_basedocument = vko_invoice_grids::AddDetailFrame(DataFrame.get(), "dfVkc_basedocument", "vkc_BaseDocument", "");
+  dfVkc_payment = vko_invoice_grids::AddDetailFrame(dfVkc_basedocument, "dfVkc_payment", "vkc_Payment", "");
   dfVkc_payment->OnNew = [](TpulCustomDataFrame*, TDataSet* P) {
-    P->FieldByName("PaymentSystemGuid")->SetValue(Variant(std::string(protDocuments::WalletPaymentSystemGuid)));
-    P->FieldByName("PayDate")->SetValue(Variant(UTCTimeToLocalTime(NowUTC()).Value));
-    P->FieldByName("CreationTime")->SetValue(Variant(NowUTC().Value));
-    P->FieldByName("Fixed")->SetValue(Variant(false));
-    P->FieldByName("Locked")->SetValue(Variant(false));
+    InitNewPayment(*P, protDocuments::WalletPaymentSystemGuid);
     P->FieldByName("IsTransfer")->SetValue(Variant(true));
     P->FieldByName("IsTransferred")->SetValue(Variant(true));
-    if (TvkcEnvironment* Env = VkcEnvironment()) {
-      P->FieldByName("CreatorEmployeeId")->SetValue(Env->GetEmployeeId());
-      P->FieldByName("CreatorGuid")->SetValue(Variant(GUIDToString(Env->GetUserGUID())));
-    }
   };
   // Changing an invoice locks its book for the session first.
   dfVkc_basedocument->OnCheckAction = [this](TpulCustomDataFrame*, TpulDataFrameAction Action, TDataSet*, bool& Allow) {
@@ -223,8 +205,7 @@ void TvkoBaseDocumentPaymentDialog::Initialize(const Variant& WalletId, const Va
   cbOrderBookOnly->setVisible(!VarIsEmptyValue(OrderBookId));
   cbOrderBookOnly->setChecked(!VarIsEmptyValue(OrderBookId));
   TgarFrameClientDataset* D = DataFrame->FrameDataSet();
-  if (DesktopConnectionBrokerHook() && !D->AppServer())
-    if (TgarConnectionBroker* B = DesktopConnectionBrokerHook()()) D->SetConnectionBroker(B);
+  vko_invoice_grids::UseDesktopConnection(D);
   D->Params().ParamByName("Id").SetValue(WalletId);
   FDistributed = Currency();
   if (!DataFrame->Open()) return;

@@ -22,6 +22,7 @@
 #include "controls/pulActions.h"
 #include "controls/pulDialogs.h"
 #include "documents/invoices/vkoBaseDocumentRules.h"
+#include "documents/register/vkoBaseDocumentGroupPrint.h"
 #include "documents/register/vkoWalletPaymentAddDlg.h"
 #include "documents/vkoOrderBookView.h"
 #include "framework/desktop/garDBExctvFrame.h"
@@ -47,18 +48,17 @@
 #include "tourism/common/vkcEnvironment.h"
 #include "tourism/common/vkcTextUtils.h"
 #include "documents/invoices/vkoInvoiceGrids.h"
+#include "documents/invoices/vkoPaymentRecords.h"
 #include "documents/invoices/vkoBaseDocumentEditBox.h"
 
 namespace {
 
 using vko_invoice_grids::Cell;
+using vko_invoice_grids::DefineColumns;
+using vko_invoice_grids::ForEachLevel;
 
-struct TViewParam {
-  const char* Name;
-  TFieldType Type;
-};
 // The provider's parameters in their declared order.
-const TViewParam Params[] = {
+const std::initializer_list<vko_invoice_grids::TViewParamDef> Params = {
     {"Id", ftInteger},          {"Language", ftString},        {"DocNumbers", ftString},         {"OrderBookDocNumbers", ftString},
     {"SPONumber", ftString},    {"DocDateBegin", ftDateTime},  {"DocDateEnd", ftDateTime},       {"OrgId", ftInteger},
     {"JuridicalPersonId", ftInteger}, {"PartnerId", ftInteger}, {"PartnerJuridicalPersonId", ftInteger},
@@ -81,26 +81,7 @@ const std::pair<const char*, const char*> Columns[] = {
     {"PayDocument", "Документы оплаты"}, {"Comment_multilanguage", "Примечание"},
 };
 
-std::string Money(const Variant& Amount, const Variant& CurrencyId) {
-  if (VarIsEmptyValue(Amount)) return {};
-  try {
-    return FormatMoneyText(Amount, CurrencyId, false, false);
-  } catch (const std::exception&) {
-    return CurrToStr(VarToCurrOrZero(Amount));
-  }
-}
-
-TgarChildClientDataFrame* AddDetail(TgarCustomDataFrame* Master, const char* FrameName, const char* Field, const char* Caption) {
-  auto Child = std::make_unique<TgarChildClientDataFrame>();
-  Child->SetName(FrameName);
-  Child->SetDataSetFieldName(Field);
-  Child->SetCaption(Caption);
-  auto* Frame = static_cast<TgarChildClientDataFrame*>(Master->AddDetailFrame(std::move(Child)));
-  Frame->FrameDataSet()->SetName(Field);
-  Frame->FrameDataSet()->SetDataSetDataSet(static_cast<TpulCustomClientDataSet*>(Master->GetDataSet()));
-  Frame->FrameDataSet()->SetDataSetFieldName(Field);
-  return Frame;
-}
+std::string Money(const Variant& Amount, const Variant& CurrencyId) { return vko_invoice_grids::MoneyText(Amount, CurrencyId, false); }
 
 }  // namespace
 
@@ -120,13 +101,12 @@ TvkoBaseDocumentViewFrame::TvkoBaseDocumentViewFrame(QWidget* Owner) : TgarClien
   TgarFrameClientDataset* D = DataSet();
   D->SetProviderName(protDocuments::vko_BaseDocument_View.Name);
   D->SetAutoAssignKeyValue(false);
-  for (const TViewParam& P : Params) {
-    TParam& Param = D->Params().CreateParam(P.Type, P.Name, ptInput);
-    if (P.Type == ftString) Param.SetSize(255);
-  }
+  vko_invoice_grids::CreateViewParams(D->Params(), Params);
   D->Params().ParamByName("RowCount").SetValue(Variant(100));
   D->Params().ParamByName("IncludeAvoided").SetValue(Variant(false));
   DataFrame->SetCaption("Реестр документов");
+  // Several invoices are printed at once.
+  GridView->SetMultiSelect(true);
   // The computed fields of a row: the private client's name and the paid share.
   for (const auto& [Name, Type, Size] : {std::tuple{"PersonName", ftString, 255}, std::tuple{"PayRate", ftFloat, 0}}) {
     std::unique_ptr<TField> F = CreateFieldOfType(Type, Size);
@@ -143,10 +123,10 @@ TvkoBaseDocumentViewFrame::TvkoBaseDocumentViewFrame(QWidget* Owner) : TgarClien
   };
   D->BeforeOpen = [this](TDataSet*) { SetViewParams(); };
   D->AfterOpen = [this](TDataSet*) { SetupGrid(); };
-  dfVko_basedocumentitem = AddDetail(DataFrame.get(), "dfVko_basedocumentitem", "vko_BaseDocumentItem", "Строки счета");
+  dfVko_basedocumentitem = vko_invoice_grids::AddDetailFrame(DataFrame.get(), "dfVko_basedocumentitem", "vko_BaseDocumentItem", "Строки счета");
   dfVkc_basedocumentitemext =
-      AddDetail(dfVko_basedocumentitem, "dfVkc_basedocumentitemext", "vkc_BaseDocumentItemExt", "В том числе");
-  dfVkc_payment = AddDetail(DataFrame.get(), "dfVkc_payment", "vkc_Payment", "Платежи");
+      vko_invoice_grids::AddDetailFrame(dfVko_basedocumentitem, "dfVkc_basedocumentitemext", "vkc_BaseDocumentItemExt", "В том числе");
+  dfVkc_payment = vko_invoice_grids::AddDetailFrame(DataFrame.get(), "dfVkc_payment", "vkc_Payment", "Платежи");
   for (TgarChildClientDataFrame* F : {dfVko_basedocumentitem, dfVkc_basedocumentitemext})
     F->SetAllowedActions(ActionBit(TpulDataFrameAction::daView));
 
@@ -272,6 +252,22 @@ TvkoBaseDocumentViewFrame::TvkoBaseDocumentViewFrame(QWidget* Owner) : TgarClien
                                 static_cast<bool>(PayInvoicesHook()));
   };
   aInvoicePayment->OnExecute = [this](QObject*) { PayInvoices(); };
+  struct TGroupPrintCommand {
+    TpulAction** Action;
+    const char* Name;
+    const char* Caption;
+  };
+  const TGroupPrintCommand GroupPrints[] = {{&aGroupPrintInvoices, "aGroupPrintInvoices", "Групповая печать счетов"},
+                                            {&aGroupPrintSubagencyReports, "aGroupPrintSubagencyReports", "Групповая печать отчетов агента"},
+                                            {&aGroupPrinttReportExecutionAgent, "aGroupPrinttReportExecutionAgent",
+                                             "Групповая печать (сводных) отчетов агента"}};
+  for (int32_t Mode = 0; Mode < 3; ++Mode) {
+    TpulAction* A = *GroupPrints[Mode].Action = new TpulAction(alView);
+    A->setObjectName(GroupPrints[Mode].Name);
+    A->setText(QString::fromUtf8(GroupPrints[Mode].Caption));
+    A->OnUpdate = [this, A, Mode](QObject*) { A->setEnabled(GroupPrintEnabled(Mode)); };
+    A->OnExecute = [this, Mode](QObject*) { GroupPrint(Mode); };
+  }
   connect(GridView, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) {
     if (DataSet()->Active() && !DataSet()->IsEmpty() && !GridView->DataController()->ColumnByFieldName("DocumentStatus")->Editing)
       OpenFocusedInvoice();
@@ -351,8 +347,7 @@ void TvkoBaseDocumentViewFrame::SetViewParams() {
 }
 
 bool TvkoBaseDocumentViewFrame::OpenData() {
-  if (DesktopConnectionBrokerHook() && !DataSet()->AppServer())
-    if (TgarConnectionBroker* B = DesktopConnectionBrokerHook()()) DataSet()->SetConnectionBroker(B);
+  vko_invoice_grids::UseDesktopConnection(DataSet());
   return TgarClientParamViewFrame::OpenData();
 }
 
@@ -391,15 +386,32 @@ std::vector<int32_t> TvkoBaseDocumentViewFrame::OfferedStatuses() {
   return OfferedInvoiceStatuses(true, DocumentFieldValue(DataSet(), "PrepayValue"), Fixed);
 }
 
-void TvkoBaseDocumentViewFrame::OpenOrderBook(const Variant& Id, std::function<void(TgarEditFrame*)> Init) {
-  auto OnInit = [this, Init](TgarCustomEditFrame* F) {
-    FLastEditor = dynamic_cast<TgarEditFrame*>(F);
-    if (Init && FLastEditor) Init(FLastEditor);
+void OpenOrderBookEditor(IgarParentContext* Context, const Variant& Id, std::function<void(TgarEditFrame*)> Init) {
+  auto OnInit = [Init](TgarCustomEditFrame* F) {
+    if (auto* Editor = dynamic_cast<TgarEditFrame*>(F); Init && Editor) Init(Editor);
   };
   if (TgarApplicationDocument* Doc = OrderBookDocument())
-    EditDocument(Doc, Id, true, false, false, UnownedParentContext(this), OnInit);
+    EditDocument(Doc, Id, true, false, false, UnownedParentContext(Context), OnInit);
   else
-    OpenEditFrameByName("TvkoOrderBookEditFrame", Id, true, false, false, false, UnownedParentContext(this), OnInit);
+    OpenEditFrameByName("TvkoOrderBookEditFrame", Id, true, false, false, false, UnownedParentContext(Context), OnInit);
+}
+
+std::function<void(TgarEditFrame*)> ShowInvoiceOnOpen(const Variant& Invoice, const Variant& Payment, bool Annulled) {
+  return [Invoice, Payment, Annulled](TgarEditFrame* Editor) {
+    QPointer<TgarEditFrame> Keep(Editor);
+    // Once the editor shows its book.
+    QTimer::singleShot(0, Editor, [Keep, Invoice, Payment, Annulled] {
+      const auto& Hook = TvkoBaseDocumentViewFrame::OpenInvoiceHook();
+      if (Keep && Hook) Hook(Keep, Invoice, Payment, Annulled);
+    });
+  };
+}
+
+void TvkoBaseDocumentViewFrame::OpenOrderBook(const Variant& Id, std::function<void(TgarEditFrame*)> Init) {
+  OpenOrderBookEditor(this, Id, [this, Init](TgarEditFrame* Editor) {
+    FLastEditor = Editor;
+    if (Init) Init(Editor);
+  });
 }
 
 void TvkoBaseDocumentViewFrame::OpenFocusedInvoice() {
@@ -415,13 +427,21 @@ void TvkoBaseDocumentViewFrame::OpenFocusedInvoice() {
   const int32_t Status = VarToIntOrZero(PaymentView && !VarIsEmptyValue(StatusOfTransfer) ? StatusOfTransfer : DocumentFieldValue(D, "DocumentStatus"));
   const Variant Book = PaymentView && !VarIsEmptyValue(DocumentFieldValue(P, "TransferOrderbookId")) ? DocumentFieldValue(P, "TransferOrderbookId")
                                                                                            : DocumentFieldValue(D, "OrderBookId");
-  OpenOrderBook(Book, [Invoice, Payment, Status](TgarEditFrame* Editor) {
-    QPointer<TgarEditFrame> Keep(Editor);
-    // Once the editor shows its book.
-    QTimer::singleShot(0, Editor, [Keep, Invoice, Payment, Status] {
-      if (Keep && OpenInvoiceHook()) OpenInvoiceHook()(Keep, Invoice, Payment, Status == 6);
-    });
-  });
+  OpenOrderBook(Book, ShowInvoiceOnOpen(Invoice, Payment, Status == 6));
+}
+
+bool TvkoBaseDocumentViewFrame::GroupPrintEnabled(int32_t Mode) {
+  if (!ViewPageActive() || Grid->FocusedView() != GridView || GridView->SelectedRowCount() < 1) return false;
+  if (Mode == 0) return true;
+  if (!DataSet()->Active()) return false;
+  // Agent reports are of agencies: a single invoice of a private or corporate client has none.
+  return GridView->SelectedRowCount() > 1 ||
+         (VarIsEmptyValue(DocumentFieldValue(DataSet(), "PersonId")) && VarIsEmptyValue(DocumentFieldValue(DataSet(), "CorporativeClientId")));
+}
+
+void TvkoBaseDocumentViewFrame::GroupPrint(int32_t Mode) {
+  TvkoBaseDocumentGroupPrint Run(*this, Mode);
+  Run.Run();
 }
 
 void TvkoBaseDocumentViewFrame::AvoidFocusedInvoice() {
@@ -469,30 +489,17 @@ bool TvkoBaseDocumentViewFrame::PaymentCellEditable(const std::string& Field) {
 }
 
 void TvkoBaseDocumentViewFrame::SetupPayments() {
-  auto Author = [](TDataSet& P, bool Avoider) {
-    TvkcEnvironment* Env = VkcEnvironment();
-    P.FieldByName(Avoider ? "AvoiderEmployeeId" : "CreatorEmployeeId")->SetValue(Env ? Env->GetEmployeeId() : Variant::Null());
-    P.FieldByName(Avoider ? "AvoiderGuid" : "CreatorGuid")
-        ->SetValue(Env ? Variant(GUIDToString(Env->GetUserGUID())) : Variant::Null());
-  };
   dfVkc_payment->OnGetAllowedActions = [this](TpulCustomDataFrame*, TDataSet*, TpulDataFrameActions& Actions) {
     Actions = ActionBit(TpulDataFrameAction::daView) | ActionBit(TpulDataFrameAction::daEdit);
     if (CanChangePayments()) Actions = Actions | ActionBit(TpulDataFrameAction::daNew);
   };
-  dfVkc_payment->OnNew = [this, Author](TpulCustomDataFrame*, TDataSet* P) {
+  dfVkc_payment->OnNew = [this](TpulCustomDataFrame*, TDataSet* P) {
     // The new row's own key until the server gives it one.
     P->FieldByName("Id")->SetValue(Variant(FNextPaymentKey--));
-    P->FieldByName("PaymentSystemGuid")->SetValue(Variant(std::string(protDocuments::ManualPaymentSystemGuid)));
-    P->FieldByName("PayDate")->SetValue(Variant(UTCTimeToLocalTime(NowUTC()).Value));
-    P->FieldByName("CreationTime")->SetValue(Variant(NowUTC().Value));
-    Author(*P, false);
-    P->FieldByName("Fixed")->SetValue(Variant(false));
-    P->FieldByName("Locked")->SetValue(Variant(false));
+    InitNewPayment(*P, protDocuments::ManualPaymentSystemGuid);
   };
   dfVkc_payment->OnApply = [](TpulCustomDataFrame*, TDataSet* P, bool& Allow) {
-    for (const auto& [Field, Caption] : {std::pair{"PaymentSystemGuid", "Платежная система"}, std::pair{"PayDate", "Дата платежа"},
-                                         std::pair{"PayAmount", "Сумма платежа"}})
-      if (P->FieldByName(Field)->IsNull()) throw Exception(std::string("Поле \"") + Caption + "\" должно быть заполнено");
+    CheckPaymentFilled(*P, {{"PaymentSystemGuid", "Платежная система"}, {"PayDate", "Дата платежа"}, {"PayAmount", "Сумма платежа"}});
     Allow = true;
   };
   dfVkc_payment->OnApplied = [this](TpulCustomDataFrame*, TDataSet*) { PaymentApplied(); };
@@ -542,42 +549,13 @@ TgarGridDBTableView* TvkoBaseDocumentViewFrame::PaymentView() const {
   return nullptr;
 }
 
-namespace {
-
-struct TLevelColumn {
-  const char* Field;
-  const char* Caption;
-};
-
-// The level's columns, named and in their order: the grid would otherwise make one per field of
-// whatever the nested dataset holds when the level is first shown, captioned by field names.
-void DefineLevelColumns(TgarGridDBTableView* V, std::initializer_list<TLevelColumn> Columns) {
-  TgarGridDBDataController* C = V->DataController();
-  C->ClearColumns();
-  for (const TLevelColumn& L : Columns) {
-    TgarGridColumn* Col = V->AddColumn(L.Field);
-    Col->Caption = L.Caption;
-    Col->Width = std::max(90, int(QString::fromUtf8(L.Caption).size()) * 8 + 16);
-    Col->Editing = false;
-  }
-}
-
-void ForEachLevel(const std::vector<TgarDataGridLevel*>& Levels, const std::function<void(TgarDataGridLevel*)>& Do) {
-  for (TgarDataGridLevel* L : Levels) {
-    Do(L);
-    ForEachLevel(L->ChildLevels(), Do);
-  }
-}
-
-}  // namespace
-
 void TvkoBaseDocumentViewFrame::SetupPaymentView() {
   if (FLevelsDefined) return;
   ForEachLevel(Grid->Levels(), [this](TgarDataGridLevel* L) {
     if (!L->View()) return;
     if (L->DataFrame() == dfVko_basedocumentitem) {
       FLevelsDefined = true;
-      DefineLevelColumns(L->View(), {{"OrderNumber", "Номер заказа"},
+      DefineColumns(L->View(), {{"OrderNumber", "Номер заказа"},
                                      {"OrderData", "Описание"},
                                      {"TransactionScheme", "Схема проводки"},
                                      {"TaxSchemeId", "Схема налогообложения"},
@@ -592,26 +570,15 @@ void TvkoBaseDocumentViewFrame::SetupPaymentView() {
                                      {"IsPenalty", "Штраф"},
                                      {"OnArrivalPayment", "К оплате на месте"}});
     } else if (L->DataFrame() == dfVkc_basedocumentitemext) {
-      DefineLevelColumns(L->View(), {{"ExtType", "Тип"},
+      DefineColumns(L->View(), {{"ExtType", "Тип"},
                                      {"TaxId", "Налог"},
                                      {"PercentValue", "Процент"},
                                      {"Value", "Значение"},
                                      {"Worth", "Сумма"},
                                      {"CurrencyId", "Валюта"}});
     } else if (L->DataFrame() == dfVkc_payment) {
-      DefineLevelColumns(L->View(), {{"IsTransferred", " "},
-                                     {"PaymentSystemGuid", "Платежная система"},
-                                     {"PayDocument", "Платежный документ"},
-                                     {"PayDate", "Дата платежа"},
-                                     {"PayAmount", "Сумма платежа"},
-                                     {"CommissionSum", "Комиссия за платёж"},
-                                     {"CreationTime", "Дата создания"},
-                                     {"CreatorEmployeeId", "Создатель"},
-                                     {"AvoiderEmployeeId", "Отменил сотрудник"},
-                                     {"AvoidanceDateTime", "Дата отмены"},
-                                     {"Fixed", "Фиксированный платеж"},
-                                     {"Locked", "Заблокированный платеж"},
-                                     {"Comment_multilanguage", "Примечание"}});
+      L->View()->DataController()->ClearColumns();
+      vko_invoice_grids::AddPaymentColumns(L->View(), [this] { return DocumentFieldValue(DataSet(), "CurrencyId"); });
     }
   });
   SetupPaymentColumns();
@@ -682,34 +649,6 @@ void TvkoBaseDocumentViewFrame::SetupPaymentColumns() {
   TgarGridDBTableView* V = PaymentView();
   if (!V) return;
   TgarGridDBDataController* C = V->DataController();
-  if (TgarGridColumn* Col = C->ColumnByFieldName("IsTransferred")) Col->Width = 30;
-  V->SyncHeader();
-  if (TgarGridColumn* Col = C->ColumnByFieldName("PaymentSystemGuid"))
-    Col->OnGetDisplayText = [](const TgarGridDBDataController* D, int R) {
-      const Variant G = Cell(D, R, "PaymentSystemGuid");
-      return IsWalletPaymentSystem(G) ? std::string("Кошелек") : IsManualPaymentSystem(G) ? std::string("Ручной ввод") : VarToStr(G);
-    };
-  if (TgarGridColumn* Col = C->ColumnByFieldName("IsTransferred"))
-    Col->OnGetDisplayText = [](const TgarGridDBDataController* D, int R) {
-      return VarToBoolOrFalse(Cell(D, R, "IsTransferred")) ? std::string("↔") : std::string();
-    };
-  for (const char* Money : {"PayAmount", "CommissionSum"})
-    if (TgarGridColumn* Col = C->ColumnByFieldName(Money))
-      Col->OnGetDisplayText = [this, Money](const TgarGridDBDataController* D, int R) {
-        return ::Money(Cell(D, R, Money), DocumentFieldValue(DataSet(), "CurrencyId"));
-      };
-  for (const char* When : {"PayDate", "CreationTime", "AvoidanceDateTime"})
-    if (TgarGridColumn* Col = C->ColumnByFieldName(When)) {
-      Col->Width = std::max(Col->Width, 130);
-      Col->OnGetDisplayText = [When](const TgarGridDBDataController* D, int R) {
-        return FormatVariantDateTimeText(Cell(D, R, When), false);
-      };
-    }
-  for (const char* Who : {"CreatorEmployeeId", "AvoiderEmployeeId"})
-    if (TgarGridColumn* Col = C->ColumnByFieldName(Who)) {
-      Col->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
-      Col->OnGetDisplayText = [Who](const TgarGridDBDataController* D, int R) { return ReferenceNameOf("cdsEmployeeLookup", Cell(D, R, Who)); };
-    }
   // A cell opens for editing only where the payment's rules let it; a saved payment keeps most.
   for (const char* Edited : {"PayDocument", "PayDate", "PayAmount", "CommissionSum", "Fixed", "Locked", "Comment_multilanguage"})
     if (TgarGridColumn* Col = C->ColumnByFieldName(Edited)) Col->Editing = true;
@@ -761,11 +700,7 @@ void TvkoBaseDocumentViewFrame::ReturnWalletPayment() {
   const Currency Amount = VarToCurrOrZero(DocumentFieldValue(P, "PayAmount"));
   if (!DataFrame->IsEditing() && !DataFrame->Edit()) return;
   if (!dfVkc_payment->New()) return;
-  P->FieldByName("PaymentSystemGuid")->SetValue(Variant(std::string(protDocuments::WalletPaymentSystemGuid)));
-  P->FieldByName("PayAmount")->SetValue(Variant(-Amount));
-  P->FieldByName("IsTransferred")->SetValue(Variant(true));
-  P->FieldByName("IsTransfer")->SetValue(Variant(false));
-  P->FieldByName("WalletId")->SetValue(DocumentFieldValue(DataSet(), "WalletId"));
+  FillWalletReturn(*P, Amount, DocumentFieldValue(DataSet(), "WalletId"));
   dfVkc_payment->Apply();
 }
 
@@ -775,9 +710,6 @@ void TvkoBaseDocumentViewFrame::AvoidPayment() {
   if (!P) return;
   if (!DataFrame->IsEditing() && !DataFrame->Edit()) return;
   if (!dfVkc_payment->IsEditing() && !dfVkc_payment->Edit()) return;
-  P->FieldByName("AvoidanceDateTime")->SetValue(Variant(NowUTC().Value));
-  TvkcEnvironment* Env = VkcEnvironment();
-  P->FieldByName("AvoiderEmployeeId")->SetValue(Env ? Env->GetEmployeeId() : Variant::Null());
-  P->FieldByName("AvoiderGuid")->SetValue(Env ? Variant(GUIDToString(Env->GetUserGUID())) : Variant::Null());
+  MarkPaymentCancelled(*P);
   dfVkc_payment->Apply();
 }

@@ -36,6 +36,11 @@ public:
   // The payments of an invoice: a manual payment, a payment from the wallet, the return of a
   // wallet payment, the cancellation of a payment.
   TpulAction *aAddPayment, *aAddWalletPayment, *aBackWalletPayment, *aAvoidPayment;
+  // The group print of the selected invoices: the invoices (mode 0), the agent reports (1), one
+  // summary agent report (2).
+  TpulAction *aGroupPrintInvoices, *aGroupPrintSubagencyReports, *aGroupPrinttReportExecutionAgent;
+  bool GroupPrintEnabled(int32_t Mode);
+  void GroupPrint(int32_t Mode);
 
   // The rights the register's commands follow.
   virtual bool CanChangePayments();
@@ -104,6 +109,17 @@ private:
   std::map<std::string, TgarCustomEdit*> FEditors;
   QPointer<TgarEditFrame> FLastEditor;
 };
+
+// The register's print category of the summary agent report ("Отчет агента (сводная) форма").
+inline constexpr const char* vkoReportExecutionAgentCategoryGUID = "{7E28F15D-1CC3-430F-9F9F-674BC3193A85}";
+
+// Opens the order book with that id in the desktop's editor (the parent context given); Init sees
+// the editor before it shows.
+class IgarParentContext;
+void OpenOrderBookEditor(IgarParentContext* Context, const Variant& Id, std::function<void(TgarEditFrame*)> Init);
+// What an opened editor is asked once it shows its book: the invoice (and payment) shown through
+// TvkoBaseDocumentViewFrame::OpenInvoiceHook.
+std::function<void(TgarEditFrame*)> ShowInvoiceOnOpen(const Variant& Invoice, const Variant& Payment, bool Annulled);
 
 // The register's name in the class registry and the navigation bar's items of money ("Реестр
 // документов", "Отчет по счетам турагентства", "Платежи клиентов") made after log-in.

@@ -21,6 +21,7 @@
 #include "framework/garDBClient.h"
 #include "controls/pulDialogs.h"
 #include "documents/invoices/vkoBaseDocumentRules.h"
+#include "documents/invoices/vkoPaymentRecords.h"
 #include "documents/register/vkoBaseDocumentPaymentDlg.h"
 #include "documents/register/vkoIndebtednessView.h"
 #include "framework/desktop/garDBExctvFrame.h"
@@ -49,9 +50,8 @@ TvkoCustomerPaymentViewFrame::TvkoCustomerPaymentViewFrame(QWidget* Owner) : Tga
   resize(1000, 600);
   TgarFrameClientDataset* D = DataSet();
   D->SetProviderName(protDocuments::vko_CustomerPayment_View.Name);
-  for (const auto& [Name, Type] : {std::pair{"WalletId", ftInteger}, {"PartnerId", ftInteger}, {"DateBegin", ftDateTime},
-                                   {"DateEnd", ftDateTime}, {"IncludeAvoided", ftBoolean}, {"CustomerType", ftInteger}})
-    D->Params().CreateParam(Type, Name, ptInput);
+  vko_invoice_grids::CreateViewParams(D->Params(), {{"WalletId", ftInteger}, {"PartnerId", ftInteger}, {"DateBegin", ftDateTime},
+                                                    {"DateEnd", ftDateTime}, {"IncludeAvoided", ftBoolean}, {"CustomerType", ftInteger}});
   D->Params().ParamByName("IncludeAvoided").SetValue(Variant(false));
   D->Params().ParamByName("CustomerType").SetValue(Variant(1));
   DataFrame->SetCaption("Платежи клиентов");
@@ -75,8 +75,7 @@ TvkoCustomerPaymentViewFrame::TvkoCustomerPaymentViewFrame(QWidget* Owner) : Tga
   }
   TgarGridDBDataController* Ctl = GridView->DataController();
   Ctl->ColumnByFieldName("PaymentSystemGuid")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    const Variant G = Cell(C, R, "PaymentSystemGuid");
-    return IsWalletPaymentSystem(G) ? std::string("Кошелек") : IsManualPaymentSystem(G) ? std::string("Ручной ввод") : VarToStr(G);
+    return PaymentSystemText(Cell(C, R, "PaymentSystemGuid"));
   };
   // Money that came into the wallet is marked with a plus.
   Ctl->ColumnByFieldName("PayAmount")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
@@ -101,19 +100,12 @@ TvkoCustomerPaymentViewFrame::TvkoCustomerPaymentViewFrame(QWidget* Owner) : Tga
     if (Column && Edit && !PaymentCellEditable(Column->FieldName)) Edit->Properties()->SetReadOnly(true);
   };
   DataFrame->OnNew = [this](TpulCustomDataFrame*, TDataSet* P) {
-    TvkcEnvironment* Env = VkcEnvironment();
     P->FieldByName("Id")->SetValue(Variant(FNextKey--));
-    P->FieldByName("PaymentSystemGuid")->SetValue(Variant(std::string(protDocuments::ManualPaymentSystemGuid)));
-    P->FieldByName("PayDate")->SetValue(Variant(UTCTimeToLocalTime(NowUTC()).Value));
-    P->FieldByName("CreationTime")->SetValue(Variant(NowUTC().Value));
+    InitNewPayment(*P, protDocuments::ManualPaymentSystemGuid);
     P->FieldByName("WalletId")->SetValue(DataFrameParams()->FieldByName("WalletId")->Value());
-    P->FieldByName("CreatorEmployeeId")->SetValue(Env ? Env->GetEmployeeId() : Variant::Null());
-    P->FieldByName("CreatorGuid")->SetValue(Env ? Variant(GUIDToString(Env->GetUserGUID())) : Variant::Null());
   };
   DataFrame->OnApply = [](TpulCustomDataFrame*, TDataSet* P, bool& Allow) {
-    for (const auto& [Field, Caption] : {std::pair{"PayDate", "Дата платежа"}, std::pair{"PayAmount", "Сумма платежа"},
-                                         std::pair{"CreationTime", "Дата создания"}})
-      if (P->FieldByName(Field)->IsNull()) throw Exception(std::string("Поле \"") + Caption + "\" должно быть заполнено");
+    CheckPaymentFilled(*P, {{"PayDate", "Дата платежа"}, {"PayAmount", "Сумма платежа"}, {"CreationTime", "Дата создания"}});
     if (VarToCurrOrZero(P->FieldByName("PayAmount")->Value()) == Currency())
       throw Exception("Поле \"Сумма платежа\" должно быть заполнено");
     Allow = true;
@@ -328,8 +320,7 @@ void TvkoCustomerPaymentViewFrame::RefreshWalletHeader() {
 }
 
 bool TvkoCustomerPaymentViewFrame::OpenData() {
-  if (DesktopConnectionBrokerHook() && !DataSet()->AppServer())
-    if (TgarConnectionBroker* B = DesktopConnectionBrokerHook()()) DataSet()->SetConnectionBroker(B);
+  vko_invoice_grids::UseDesktopConnection(DataSet());
   return TgarClientParamViewFrame::OpenData();
 }
 
@@ -369,10 +360,6 @@ void TvkoCustomerPaymentViewFrame::CancelPayment() {
     ~TReset() { Flag = false; }
   } Reset{FCancelling};
   if (!DataFrame->IsEditing() && !DataFrame->Edit()) return;
-  TDataSet* D = DataSet();
-  TvkcEnvironment* Env = VkcEnvironment();
-  D->FieldByName("AvoidanceDateTime")->SetValue(Variant(NowUTC().Value));
-  D->FieldByName("AvoiderEmployeeId")->SetValue(Env ? Env->GetEmployeeId() : Variant::Null());
-  D->FieldByName("AvoiderGuid")->SetValue(Env ? Variant(GUIDToString(Env->GetUserGUID())) : Variant::Null());
+  MarkPaymentCancelled(*DataSet());
   DataFrame->Apply();
 }

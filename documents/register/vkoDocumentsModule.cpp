@@ -10,6 +10,8 @@
 #include "documents/register/vkoCustomerPaymentView.h"
 #include "documents/register/vkoWalletPaymentAddDlg.h"
 #include "documents/register/vkoWalletPaymentView.h"
+#include "documents/register/zepBaseDocumentView.h"
+#include "documents/register/zepSubagencyInvoiceView.h"
 #include "framework/desktop/bifExctvFrame.h"
 #include "framework/garAppFramework.h"
 #include "framework/ui/garWinAppFramework.h"
@@ -41,11 +43,15 @@ public:
     auto* Folder = Item<TgarApplicationFolder>(this, "afDocuments", "Взаиморасчеты", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5E71}", Module);
     auto* Register =
         Item<TgarApplicationExecutive>(this, "aeBaseDocument", "Реестр документов", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5E72}", Folder);
-    Register->SetExecutiveFrame("TvkoBaseDocumentViewFrame");
+    // The agency edition opens its own variants of the register and the report.
+    Register->SetExecutiveFrame(BaseDocumentViewClassName());
     Register->SetDescription("Счета покупателей: поиск, статусы, платежи и оплата из кошелька");
+    // The register's own print forms: the summary agent report of its group print.
+    Item<TgarApplicationPrintCategory>(this, "apReportExecutionAgent", "Отчет агента (сводная) форма", vkoReportExecutionAgentCategoryGUID,
+                                       Register);
     auto* Debts = Item<TgarApplicationExecutive>(this, "aeBaseDocumentIndebtednessList", "Отчет по счетам турагентства",
                                                  "{8DF31381-4429-401F-9575-9BEB48665C64}", Folder);
-    Debts->SetExecutiveFrame("TvkoBaseDocumentIndebtednessListViewFrame");
+    Debts->SetExecutiveFrame(IndebtednessViewClassName());
     Debts->SetDescription("Счета турагентства и задолженность сторон, с кошельком");
     auto* Payments = Item<TgarApplicationExecutive>(this, "aeCustomerPayment", "Платежи клиентов",
                                                     "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5E73}", Folder);
@@ -55,6 +61,10 @@ public:
                                                         "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5E74}", Folder);
     WalletReport->SetExecutiveFrame("TvkoWalletPaymentViewFrame");
     WalletReport->SetDescription("Остатки кошельков за период: приход, расход, оплаченные счета");
+    auto* Subagency = Item<TgarApplicationExecutive>(this, "aeSubCustomerInvoice", "Счета субагентствам",
+                                                     "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5E75}", Folder);
+    Subagency->SetExecutiveFrame("TzepSubagencyInvoiceViewFrame");
+    Subagency->SetDescription("Счета агентства его субагентствам: строки, статусы, печать");
     if (TgarCustomApplicationFramework* F = GetApplicationFramework()) Module->AttachToTree(F, nullptr);
   }
 };
@@ -87,6 +97,8 @@ void InitializeDocumentViews() {
   RegisterClass<TvkoCustomerPaymentViewFrame, QWidget, QWidget>("TvkoCustomerPaymentViewFrame");
   NoteViewClassKind("TvkoCustomerPaymentViewFrame", true, true);
   RegisterWalletPaymentView();
+  RegisterSubagencyInvoiceView();
+  RegisterAgencyDocumentViews();
   RegisterAddonPermanentComponentProc(DocumentsAddonProc);
   TvkoBaseDocumentViewFrame::PayInvoicesHook() = [](QWidget* Owner, const Variant& Wallet, const Variant& Book, bool Pay,
                                                     bool Change, bool Lock, bool Fix) {
@@ -113,4 +125,6 @@ void FinalizeDocumentViews() {
   UnregisterClassFactory("TvkoBaseDocumentIndebtednessListViewFrame");
   UnregisterClassFactory("TvkoCustomerPaymentViewFrame");
   UnregisterWalletPaymentView();
+  UnregisterSubagencyInvoiceView();
+  UnregisterAgencyDocumentViews();
 }

@@ -182,7 +182,8 @@ TvkoBaseDocumentIndebtednessListViewFrame::TvkoBaseDocumentIndebtednessListViewF
     }
     return E;
   };
-  G->addWidget(new QLabel("Турагентство:", Page), 0, 0);
+  lTouragencyId = new QLabel("Турагентство:", Page);
+  G->addWidget(lTouragencyId, 0, 0);
   eTouragencyId = Bind(new TgarDBSpinEdit(Page), "TouragencyId");
   eTouragencyId->setObjectName("eTouragencyId");
   G->addWidget(eTouragencyId, 0, 1);
@@ -226,8 +227,7 @@ void TvkoBaseDocumentIndebtednessListViewFrame::AgencyChanged() {
 }
 
 bool TvkoBaseDocumentIndebtednessListViewFrame::OpenData() {
-  if (DesktopConnectionBrokerHook() && !DataSet()->AppServer())
-    if (TgarConnectionBroker* B = DesktopConnectionBrokerHook()()) DataSet()->SetConnectionBroker(B);
+  vko_invoice_grids::UseDesktopConnection(DataSet());
   return TgarClientParamViewFrame::OpenData();
 }
 

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "framework/views/garClientVwFrame.h"
+
+class QLabel;
 #include <vector>
 
 #include "runtime/Variant.h"
@@ -25,6 +27,7 @@ class TvkoBaseDocumentIndebtednessListViewFrame : public TgarClientParamViewFram
 public:
   explicit TvkoBaseDocumentIndebtednessListViewFrame(QWidget* Owner = nullptr);
   TgarCustomEdit *eTouragencyId, *eBeginDate, *eEndDate, *cbIncludePaid;
+  QLabel* lTouragencyId;
   // The agency's actual-payment date (call 330; Null while unknown).
   Variant ActualPaymentDate() const { return FActualPaymentDate; }
   bool OpenData() override;

@@ -1,4 +1,5 @@
 #include "documents/register/vkoWalletPaymentView.h"
+#include "documents/invoices/vkoInvoiceGrids.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -236,8 +237,7 @@ void TvkoWalletPaymentViewFrame::RefreshHeader() {
 }
 
 bool TvkoWalletPaymentViewFrame::OpenData() {
-  if (DesktopConnectionBrokerHook() && !DataSet()->AppServer())
-    if (TgarConnectionBroker* B = DesktopConnectionBrokerHook()()) DataSet()->SetConnectionBroker(B);
+  vko_invoice_grids::UseDesktopConnection(DataSet());
   return TgarClientParamViewFrame::OpenData();
 }
 

@@ -42,6 +42,9 @@ Variant TvkoEnvironment::GetWalletId() { return GetVariable("WalletId"); }
 Variant TvkoEnvironment::GetHasAbodeBlock() { return GetBooleanVariable("HasAbodeBlock"); }
 Variant TvkoEnvironment::GetHasTranspBlock() { return GetBooleanVariable("HasTranspBlock"); }
 Variant TvkoEnvironment::GetCanAccessNetworkOrders() { return GetBooleanVariable("CanAccessNetworkOrders"); }
+Variant TvkoEnvironment::GetCanWalletPayment() { return GetBooleanVariable("CanWalletPayment"); }
+Variant TvkoEnvironment::GetIsSubagencyOwner() { return GetBooleanVariable("IsSubagencyOwner"); }
+Variant TvkoEnvironment::GetOrgActualPaymentDate() { return GetFloatVariable("OrgActualPaymentDate"); }
 Variant TvkoEnvironment::GetCanAccessNetworkBlocks() { return GetBooleanVariable("CanAccessNetworkBlocks"); }
 Variant TvkoEnvironment::GetPartnerContactId() { return GetVariable("PartnerContactId"); }
 Variant TvkoEnvironment::GetJuridicalPersonId() { return GetVariable("JuridicalPersonId"); }

@@ -138,6 +138,11 @@ public:
   Variant GetTouragencyCommissionFeeSchemeId() override;
   Variant GetTouragencyCommissionTariffId() override;
   Variant GetTouragencyNetworkId() override;
+  // The agency edition's own values: the user may pay from the wallet, the agency has
+  // sub-agencies, and the date up to which its payments are accounted.
+  Variant GetCanWalletPayment();
+  Variant GetIsSubagencyOwner();
+  Variant GetOrgActualPaymentDate();
   // IvkcAuthorEnvironment: no contact of its own.
   Variant GetContactName() override { return Variant::Null(); }
   Variant GetContactPositionId() override { return Variant::Null(); }

@@ -336,3 +336,28 @@ TEST(GroupDialogs, TheGroupPrintWritesOnePdf) {
   // One page an invoice.
   EXPECT_EQ(Bytes.count("/Type /Page") - Bytes.count("/Type /Pages"), 2);
 }
+
+TEST(GroupDialogs, AGroupPrintListTakesEachNumberOnceAndLeavesTheBlockedOut) {
+  TvkoGroupPrintBlocked Blocked;
+  Blocked.OrderBooks = {3002};
+  Blocked.Invoices = {1605};
+  TvkoGroupPrintInvoiceInfoList L;
+  auto Info = [](int32_t Number, int32_t Book, const Variant& Requisites) {
+    return TvkoGroupPrintInvoiceInfo{Variant(Number), Variant(Book), Variant(2), Variant::Null(), Requisites};
+  };
+  struct Case {
+    int32_t Number, Book;
+    bool Added;
+  };
+  const Case Cases[] = {{1603, 3003, true}, {1601, 3001, true}, {1603, 3003, false}, {1602, 3002, false}, {1605, 3005, false},
+                        {1606, 3001, true}};
+  for (const Case& C : Cases)
+    EXPECT_EQ(AddGroupPrintInvoice(L, Info(C.Number, C.Book, Variant(C.Book % 2 ? 2 : 4)), Blocked), C.Added) << C.Number;
+  // A repeated number is dropped silently; the blocked ones are noted as left out.
+  EXPECT_EQ(Blocked.Excluded, (std::vector<int32_t>{1602, 1605}));
+  EXPECT_EQ(DistinctGroupPrintValues(L, &TvkoGroupPrintInvoiceInfo::OrderBookId), (std::vector<int32_t>{3001, 3003}));
+  EXPECT_EQ(DistinctGroupPrintValues(L, &TvkoGroupPrintInvoiceInfo::DocNumber), (std::vector<int32_t>{1601, 1603, 1606}));
+  EXPECT_EQ(DistinctGroupPrintValues(L, &TvkoGroupPrintInvoiceInfo::InvoicePrintFormId), std::vector<int32_t>{});
+  EXPECT_EQ(JoinGroupPrintNumbers(DistinctGroupPrintValues(L, &TvkoGroupPrintInvoiceInfo::OrgRequisitesId)), "2");
+  EXPECT_EQ(JoinGroupPrintNumbers({}), "");
+}

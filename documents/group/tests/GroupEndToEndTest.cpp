@@ -22,6 +22,7 @@
 #include "controls/pulFormRender.h"
 #include "controls/pulForms.h"
 #include "documents/group/vkcGroupRowsGrid.h"
+#include "documents/group/tests/OtherClient.h"
 #include "documents/group/vkoGroupAvoidDlg.h"
 #include "documents/group/vkoGroupPrintDialogs.h"
 #include "documents/group/vkoOrderBookGroupOperations.h"
@@ -33,61 +34,6 @@
 #include "testkit/DesktopTestKit.h"
 
 namespace {
-
-// A second client: its own session on the stand-in, as another program would open it.
-struct TOtherClient {
-  TgarConnectionBroker Broker;
-  std::shared_ptr<IrotDispatch> Server;
-  TrotLinkData Link;
-  std::vector<TGUID> Locks;
-  explicit TOtherClient(int Port) {
-    RegisterConnectionPropertiesClasses();
-    Broker.SetPropertiesClassName("TgarSocketConnectionProperties");
-    auto& P = dynamic_cast<TgarSocketConnectionProperties&>(*Broker.Properties());
-    P.SetAddress("127.0.0.1");
-    P.Port = Port;
-    Broker.Open();
-    Server = Broker.AppServerDispatch();
-    Link = LogIn(*Server, "admin", TStandIn::Password);
-  }
-  // The book as its editor holds it (call 320, exclusively).
-  bool LockBook(int32_t BookId) {
-    const std::string Key = "vko_orderbook:" + std::to_string(BookId);
-    std::vector<Variant> Args = {WriteLinkData(Link), Variant(u""),
-                                 VarArrayOf({VarArrayOf({Variant(Utf8ToWide(Key)), Variant(true), Variant(u"Заявка")})}),
-                                 Variant(true), Variant::Null(), Variant()};
-    const bool Locked = Server->Invoke(DISPID_LockResources, Args, {true, false, false, false, true, true}).AsBoolean();
-    TGUID G{};
-    if (Locked && rotVariantToGuid(Args[4], G)) Locks.push_back(G);
-    return Locked;
-  }
-  void ReleaseAll() {
-    for (const TGUID& G : Locks) {
-      std::vector<Variant> Args = {WriteLinkData(Link), rotGuidToVariant(G)};
-      Server->Invoke(DISPID_ReleaseLocks, Args, {true, false});
-    }
-    Locks.clear();
-  }
-  // How many of the books this session can take by key now (and gives back at once).
-  int LockableBooks(const std::vector<int32_t>& Ids) {
-    std::vector<Variant> Keys;
-    for (int32_t Id : Ids) Keys.push_back(Variant(Id));
-    const TGUID G = rotNewGuid();
-    std::vector<Variant> Args = {WriteLinkData(Link), Variant(u"vko_OrderBook_GetLockKeys"), Variant(u"vko_OrderBook"), VarArrayOf(Keys),
-                                 Variant(true), Variant(false), rotGuidToVariant(G), Variant(), Variant()};
-    const int Taken = Server->Invoke(DISPID_LockKeys, Args, {true, false, false, false, false, false, false, true, true}).AsInteger();
-    std::vector<Variant> Release = {WriteLinkData(Link), rotGuidToVariant(G)};
-    Server->Invoke(DISPID_ReleaseLocks, Release, {true, false});
-    return Taken;
-  }
-  ~TOtherClient() {
-    try {
-      std::vector<Variant> Args = {WriteLinkData(Link)};
-      Server->Invoke(DISPID_SessionClose, Args, {true});
-    } catch (...) {
-    }
-  }
-};
 
 TbifNavBarItem* NavItem(TbifDesktopForm* D, const std::string& Caption) {
   for (TbifNavBarItem* I : D->bifNavBarFrame->nbMenu->Items())

@@ -191,3 +191,24 @@ TEST(BaseDocumentRules, ABankAccountIsNamedByItsBankAndNumber) {
   // The list keeps its position.
   EXPECT_EQ(Accounts.FieldByName("Id")->AsInteger(), 1);
 }
+
+TEST(BaseDocumentRules, AnAmountIsUnconfirmedWhereItOrOneOfItsServiceLinesLacksIt) {
+  struct Case {
+    bool OrderLine, Empty, Penalty, ServiceLineOpen, Marked;
+  };
+  const Case Cases[] = {
+      // An order line: its own amount missing, or a service line's.
+      {true, false, false, false, false},
+      {true, true, false, false, true},
+      {true, false, false, true, true},
+      // A penalty is never marked.
+      {true, true, true, true, false},
+      {false, true, true, false, false},
+      // A service line: only its own amount counts.
+      {false, true, false, false, true},
+      {false, false, false, true, false},
+  };
+  for (const Case& C : Cases)
+    EXPECT_EQ(AmountUnconfirmed(C.OrderLine, C.Empty, C.Penalty, C.ServiceLineOpen), C.Marked)
+        << C.OrderLine << C.Empty << C.Penalty << C.ServiceLineOpen;
+}

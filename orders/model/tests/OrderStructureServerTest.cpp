@@ -201,7 +201,8 @@ TEST(OrderStructureServer, BankAccountsNameTheirJuridicalPersonAndRequisitesLoad
     std::vector<int32_t> Got;
     for (Requisites.First(); !Requisites.Eof(); Requisites.Next()) {
       Got.push_back(Requisites.FieldByName("Id")->AsInteger());
-      EXPECT_EQ(Requisites.FieldByName("InvoicePrintFormId")->AsInteger(), 4);
+      // The book's invoice form ("Счет за заявку"), which the invoices of these requisites print with.
+      EXPECT_EQ(Requisites.FieldByName("InvoicePrintFormId")->AsInteger(), 106);
     }
     EXPECT_EQ(Got, C.Expected);
   }

@@ -1,0 +1,131 @@
+// The agency edition's money screens through the real client against the real stand-in on
+// loopback, logged in as the demo agency «Солнечный берег»: the register lists its own invoices
+// only, offers wallet payments but no manual ones and hides cancelled payments; without the
+// wallet right it offers no payment at all; the indebtedness report is of the agency itself from
+// the date up to which its payments are accounted.
+#include <QApplication>
+#include <QLabel>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls/grid/garDataGrid.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "controls/pulActions.h"
+#include "controls/pulFormRender.h"
+#include "documents/invoices/vkoInvoiceGrids.h"
+#include "documents/register/tests/MoneyTestKit.h"
+#include "documents/register/zepBaseDocumentView.h"
+#include "framework/garDataFrame.h"
+#include "orders/model/vkoReferenceBookItems.h"
+#include "runtime/pulVariants.h"
+#include "testkit/DesktopTestKit.h"
+#include "tourism/common/vkoEnvironment.h"
+
+using namespace money_test;
+
+namespace {
+
+// The program runs as the agency edition of agency 3 for the test's length.
+struct TAgencyEdition {
+  explicit TAgencyEdition(bool WalletRight) {
+    ApplicationEnvironmentKindHook() = [] { return 1; };
+    Set(WalletRight);
+  }
+  void Set(bool WalletRight) {
+    auto Env = std::make_shared<TvkoEnvironment>();
+    Env->Load(TGUID{}, std::string("<Environment><Variables TouragencyId=\"3\" TouragencyNetworkId=\"5\" CanAccessNetworkOrders=\"0\" "
+                                   "IsSubagencyOwner=\"1\" OrgActualPaymentDate=\"2026-12-07T00:00:00\" CanWalletPayment=\"") +
+                          (WalletRight ? "1" : "0") + "\"/></Environment>");
+    SetVkoEnvironment(Env);
+  }
+  ~TAgencyEdition() {
+    ApplicationEnvironmentKindHook() = nullptr;
+    SetVkoEnvironment(nullptr);
+  }
+};
+
+std::vector<int32_t> Numbers(TDataSet* D) {
+  std::vector<int32_t> Out;
+  for (D->First(); !D->Eof(); D->Next()) Out.push_back(D->FieldByName("DocNumber")->AsInteger());
+  std::sort(Out.begin(), Out.end());
+  return Out;
+}
+
+// The payments the register shows under the invoice with that number.
+std::vector<std::string> ShownPayments(TzepBaseDocumentViewFrame* View, int32_t Number) {
+  std::vector<std::string> Out;
+  TgarGridDBDataController* Main = View->GridView->DataController();
+  TDataSet* D = View->DataSet();
+  int Record = -1;
+  for (int R = 0; R < Main->RecordCount(); ++R)
+    if (VarToIntOrZero(Main->GetFieldValue(R, D->FieldByName("DocNumber"))) == Number) Record = R;
+  TgarDataGridLevel* Payments = nullptr;
+  vko_invoice_grids::ForEachLevel(View->Grid->Levels(), [&](TgarDataGridLevel* L) {
+    if (L->DataFrame() == View->dfVkc_payment) Payments = L;
+  });
+  if (Record < 0 || !Payments) return Out;
+  View->GridView->FocusRecord(Record);
+  View->GridView->ExpandMasterRecord(Record, true);
+  QApplication::processEvents();
+  TgarGridDBTableView* V = View->GridView->DetailViewOfRecord(Record, Payments);
+  if (!V) return Out;
+  TgarGridDBDataController* C = V->DataController();
+  for (int R = 0; R < C->RecordCount(); ++R)
+    if (!C->RecordFilter || C->RecordFilter(C, R)) Out.push_back(VarToStr(vko_invoice_grids::Cell(C, R, "PayDocument")));
+  return Out;
+}
+
+}  // namespace
+
+TEST(AgencyMoneyEndToEnd, TheAgencyRegisterAndReportShowTheAgencysOwnMoney) {
+  TAgencyEdition Edition(true);
+  TClientOnStandIn Client(u"agency");
+  ASSERT_TRUE(Client.Started());
+  TAnswers Answers;
+
+  // The register: the agency's invoices only («Балтик-Тур»'s 2005 is not among them).
+  auto* View = dynamic_cast<TzepBaseDocumentViewFrame*>(OpenRegister(Client, "1601-1609, 2005"));
+  ASSERT_NE(View, nullptr);
+  EXPECT_EQ(Numbers(View->DataSet()), (std::vector<int32_t>{1601, 1602, 1603, 1604, 1605, 1606, 1608, 1609}));
+  EXPECT_EQ(VarToIntOrZero(View->DataSet()->Params().ParamByName("TouragencyId").Value()), 3);
+  // Wallet payments only: no manual payment, no cancellation, no fixed or locked marks.
+  EXPECT_FALSE(View->aAddPayment->isVisible());
+  EXPECT_FALSE(View->aAvoidPayment->isVisible());
+  EXPECT_TRUE(View->aInvoicePayment->isVisible());
+  EXPECT_FALSE(View->CanAddPayment() || View->CanAvoidPayment() || View->CanFixPayment() || View->CanLockPayment() ||
+               View->AllowsManualPayment());
+  ASSERT_TRUE(View->DataSet()->Locate("DocNumber", Variant(1608), 0));
+  EXPECT_TRUE(View->CanChangePayments());
+  // 1602's cancelled payment "п/п 199" is not shown; its valid ones are.
+  EXPECT_EQ(ShownPayments(View, 1602), (std::vector<std::string>{"п/п 201", "Перенос из счета 1605"}));
+  EXPECT_FALSE(RenderWidgetToPng(View, "AgencyRegister").empty());
+
+  // The report: the agency's own, from its accounted date, without an agency to choose.
+  auto* Report = OpenNavView<TzepBaseDocumentIndebtednessListViewFrame>(Client.Desktop(), "Отчет по счетам турагентства");
+  ASSERT_NE(Report, nullptr);
+  EXPECT_FALSE(Report->eTouragencyId->isVisibleTo(Report));
+  EXPECT_EQ(VarToIntOrZero(Report->DataFrameParams()->FieldByName("TouragencyId")->Value()), 3);
+  // 7 December 2026, later than the agency's first invoice.
+  EXPECT_EQ(Report->DataFrameParams()->FieldByName("BeginDate")->AsFloat(), 46363.0);
+  ASSERT_TRUE(Report->SetActivePage(Report->tsView));
+  ASSERT_TRUE(WaitUntil([&] { return Report->DataSet()->Active(); }));
+  EXPECT_FALSE(Report->DataSet()->IsEmpty());
+  EXPECT_FALSE(RenderWidgetToPng(Report, "AgencyIndebtedness").empty());
+
+  // Without the wallet right: no payment command, and the invoices show without lines and payments.
+  Edition.Set(false);
+  TzepBaseDocumentViewFrame Plain;
+  Plain.resize(1100, 640);
+  Plain.OnOpen(&Plain);
+  SetParam(&Plain, "DocNumbers", Variant(std::string("1601-1609")));
+  ASSERT_TRUE(Plain.SetActivePage(Plain.tsView));
+  ASSERT_TRUE(WaitUntil([&] { return Plain.DataSet()->Active(); }));
+  for (TpulAction* A : {Plain.aInvoicePayment, Plain.aBackWalletPayment, Plain.aAddWalletPayment}) EXPECT_FALSE(A->isVisible());
+  EXPECT_FALSE(Plain.GridView->DataController()->HasDetails());
+  ASSERT_TRUE(Plain.DataSet()->Locate("DocNumber", Variant(1608), 0));
+  EXPECT_FALSE(Plain.CanChangePayments());
+}

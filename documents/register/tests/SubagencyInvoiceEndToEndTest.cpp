@@ -1,0 +1,154 @@
+// The sub-agency invoices through the real client against the real stand-in on loopback: the demo
+// agency «Солнечный берег» lists the invoices it issued to its sub-agencies, grouped by
+// sub-agency, with their order and service lines (amounts not final yet marked "*"), changes a
+// status and a remark (written into the book's history) and cannot give a status the list does
+// not offer or change an annulled invoice's; the operator's administrator lists them too.
+#include <QApplication>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "clientdata/pulDataFrame.h"
+#include "controls/grid/garDataGrid.h"
+#include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "controls/pulFormRender.h"
+#include "documents/invoices/vkoBaseDocumentRules.h"
+#include "documents/register/tests/MoneyTestKit.h"
+#include "documents/register/zepSubagencyInvoiceView.h"
+#include "framework/garDataFrame.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
+#include "runtime/pulVariants.h"
+#include "testkit/DesktopTestKit.h"
+
+using namespace money_test;
+
+namespace {
+
+TzepSubagencyInvoiceViewFrame* OpenSubagencyInvoices(TClientOnStandIn& Client, bool IncludeAvoided) {
+  auto* View = OpenNavView<TzepSubagencyInvoiceViewFrame>(Client.Desktop(), "Счета субагентствам");
+  if (!View) return nullptr;
+  SetParam(View, "IncludeAvoided", Variant(IncludeAvoided));
+  if (!View->SetActivePage(View->tsView)) return nullptr;
+  if (!WaitUntil([&] { return View->DataSet()->Active(); })) return nullptr;
+  return View;
+}
+
+std::vector<int32_t> Numbers(TDataSet* D) {
+  std::vector<int32_t> Out;
+  for (D->First(); !D->Eof(); D->Next()) Out.push_back(D->FieldByName("DocNumber")->AsInteger());
+  std::sort(Out.begin(), Out.end());
+  return Out;
+}
+
+// The cell texts of a column in the order lines of the invoice with that number (expanded).
+std::vector<std::string> OrderLineTexts(TzepSubagencyInvoiceViewFrame* View, int32_t Number, const char* Field) {
+  std::vector<std::string> Out;
+  TgarGridDBDataController* Main = View->GridView->DataController();
+  int Record = -1;
+  for (int R = 0; R < Main->RecordCount(); ++R)
+    if (VarToIntOrZero(Main->GetFieldValue(R, View->DataSet()->FieldByName("DocNumber"))) == Number) Record = R;
+  if (Record < 0) return Out;
+  View->GridView->FocusRecord(Record);
+  View->GridView->ExpandMasterRecord(Record, true);
+  QApplication::processEvents();
+  TgarGridDBTableView* Lines = View->GridView->DetailViewOfRecord(Record);
+  if (!Lines) return Out;
+  TgarGridDBDataController* C = Lines->DataController();
+  TgarGridColumn* Column = C->ColumnByFieldName(Field);
+  for (int R = 0; R < C->RecordCount(); ++R) Out.push_back(Column->OnGetDisplayText(C, R));
+  return Out;
+}
+
+// The save of the view's edit: the refusal's text, or "saved".
+std::string Save(TzepSubagencyInvoiceViewFrame* View) {
+  try {
+    return View->DataFrame->Apply() ? "saved" : "not saved";
+  } catch (const std::exception& E) {
+    return E.what();
+  }
+}
+
+}  // namespace
+
+TEST(SubagencyInvoiceEndToEnd, TheAgencyListsItsSubagencyInvoicesAndChangesTheirStatus) {
+  TClientOnStandIn Client(u"agency");
+  ASSERT_TRUE(Client.Started());
+  TAnswers Answers;
+  TzepSubagencyInvoiceViewFrame* View = OpenSubagencyInvoices(Client, true);
+  ASSERT_NE(View, nullptr);
+  // Its own only: «Балтик-Тур»'s 2005 is not listed.
+  EXPECT_EQ(Numbers(View->DataSet()), (std::vector<int32_t>{1530, 1605, 1606, 1608}));
+  // Grouped by the sub-agency: «Морозова» (1530, 1606, 1608) and «Гранд Тревел» (1605).
+  EXPECT_TRUE(View->GridView->DataController()->Grouped());
+  EXPECT_EQ(View->GridView->model()->rowCount(), 2);
+
+  // 1606: one service line lacks its commission, so the order line's commission is marked; its
+  // discount is empty, so marked as well.
+  const std::vector<std::string> Commission1606 = OrderLineTexts(View, 1606, "Commission");
+  ASSERT_EQ(Commission1606.size(), 1u);
+  EXPECT_EQ(Commission1606[0], "*");
+  // 1605: every service line carries its commission: the order line is not marked; its penalty
+  // line without one is never marked.
+  const std::vector<std::string> Commission1605 = OrderLineTexts(View, 1605, "Commission");
+  ASSERT_EQ(Commission1605.size(), 2u);
+  EXPECT_EQ(Commission1605[0].find('*'), std::string::npos) << Commission1605[0];
+  EXPECT_EQ(Commission1605[1], "");
+  const std::vector<std::string> OnArrival = OrderLineTexts(View, 1605, "OnArrivalPayment");
+  ASSERT_FALSE(OnArrival.empty());
+  EXPECT_NE(OnArrival[0].find(' '), std::string::npos);
+  EXPECT_FALSE(RenderWidgetToPng(View, "SubagencyInvoiceView").empty());
+
+  // The statuses offered are 2, 3 and 5; 1605 goes from part paid (3) to paid (5).
+  EXPECT_EQ(TzepSubagencyInvoiceViewFrame::OfferedStatuses(), (std::vector<int32_t>{2, 3, 5}));
+  ASSERT_TRUE(View->DataSet()->Locate("DocNumber", Variant(1605), 0));
+  EXPECT_TRUE(View->StatusEditable());
+  ASSERT_TRUE(View->DataFrame->Edit());
+  View->DataSet()->FieldByName("DocumentStatus")->SetValue(Variant(5));
+  View->DataSet()->FieldByName("Comment_multilanguage")->SetValue(Variant(std::string("Оплачен субагентством")));
+  ASSERT_EQ(Save(View), "saved");
+  auto H = History(Variant(3005));
+  ASSERT_GE(H.size(), 2u);
+  EXPECT_EQ(H[H.size() - 2].first, 3027);
+  EXPECT_EQ(H[H.size() - 2].second, (std::vector<std::string>{"1605", "3", "5"}));
+  EXPECT_EQ(H.back().first, 3241);
+
+  // A status the list does not offer is refused by the server; the invoice keeps its own.
+  ASSERT_TRUE(View->DataSet()->Locate("DocNumber", Variant(1606), 0));
+  ASSERT_TRUE(View->DataFrame->Edit());
+  View->DataSet()->FieldByName("DocumentStatus")->SetValue(Variant(7));
+  EXPECT_NE(Save(View).find("Недопустимый статус счета"), std::string::npos);
+  View->DataFrame->Cancel();
+  // The annulled 1608 keeps its status: its editor is read-only and the server refuses a change.
+  ASSERT_TRUE(View->DataSet()->Locate("DocNumber", Variant(1608), 0));
+  EXPECT_FALSE(View->StatusEditable());
+  ASSERT_TRUE(View->DataFrame->Edit());
+  View->DataSet()->FieldByName("DocumentStatus")->SetValue(Variant(2));
+  EXPECT_NE(Save(View).find("Статус аннулированного счета не изменяется"), std::string::npos);
+  View->DataFrame->Cancel();
+
+  // A group row opens nothing; an invoice row opens its book on the invoice.
+  View->Grid->SetFocusedView(View->GridView);
+  View->GridView->setCurrentIndex(View->GridView->model()->index(0, 0));
+  ASSERT_TRUE(View->GridView->IsGroupRowFocused());
+  View->OpenFocusedInvoice();
+  EXPECT_EQ(View->LastEditor(), nullptr);
+  ASSERT_TRUE(View->DataSet()->Locate("DocNumber", Variant(1606), 0));
+  View->GridView->FocusRecord(View->GridView->DataController()->CurrentRecordIndex());
+  ASSERT_FALSE(View->GridView->IsGroupRowFocused());
+  View->OpenFocusedInvoice();
+  ASSERT_TRUE(WaitUntil([&] { return View->LastEditor() != nullptr; }));
+  auto* Editor = dynamic_cast<TvkoOrderBookEditFrame*>(View->LastEditor());
+  ASSERT_NE(Editor, nullptr);
+  EXPECT_EQ(VarToIntOrZero(Editor->Book().BookFrame().GetDataSet()->FieldByName("Id")->Value()), 3006);
+}
+
+TEST(SubagencyInvoiceEndToEnd, TheOperatorListsEveryAgencysSubagencyInvoicesWithoutTheAnnulled) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TzepSubagencyInvoiceViewFrame* View = OpenSubagencyInvoices(Client, false);
+  ASSERT_NE(View, nullptr);
+  EXPECT_EQ(Numbers(View->DataSet()), (std::vector<int32_t>{1530, 1605, 1606, 2005}));
+}

@@ -1,0 +1,148 @@
+#include "documents/register/zepBaseDocumentView.h"
+
+#include <cmath>
+
+#include "controls/grid/garDataGrid.h"
+#include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "controls/pulActions.h"
+#include "documents/invoices/vkoBaseDocumentEditBox.h"
+#include "documents/invoices/vkoBaseDocumentRules.h"
+#include "documents/invoices/vkoInvoiceGrids.h"
+#include "framework/desktop/bifExctvFrame.h"
+#include "framework/garDataFrame.h"
+#include "orders/model/vkoReferenceBookItems.h"
+#include "runtime/pulClassRegistry.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcEnvironment.h"
+#include "tourism/common/vkoEnvironment.h"
+
+namespace {
+
+// The agency edition's environment (nullptr when another kind is registered).
+TvkoEnvironment* AgencyEnvironment() { return dynamic_cast<TvkoEnvironment*>(GetVkoEnvironment().get()); }
+
+bool EnvironmentFlag(Variant (TvkoEnvironment::*Get)()) {
+  TvkoEnvironment* Env = AgencyEnvironment();
+  return Env && VarToBoolOrFalse((Env->*Get)());
+}
+
+void SetParam(TParams& Ps, const char* Name, const Variant& V) {
+  if (TParam* P = Ps.FindParam(Name)) P->SetValue(V);
+}
+
+}  // namespace
+
+// ---- the register -----------------------------------------------------------------------------------------
+
+TzepBaseDocumentViewFrame::TzepBaseDocumentViewFrame(QWidget* Owner) : TvkoBaseDocumentViewFrame(Owner) {
+  setObjectName("zepBaseDocumentViewFrame");
+  // Payments come from the wallet only; the user never types one nor cancels one.
+  aAddPayment->setVisible(false);
+  aAvoidPayment->setVisible(false);
+  const bool Wallet = CanWalletPayment();
+  for (TpulAction* A : {aInvoicePayment, aBackWalletPayment, aAddWalletPayment}) A->setVisible(Wallet);
+  // Who cancelled a payment and when, and the fixed mark, are the operator's business; so are
+  // the cancelled payments themselves.
+  vko_invoice_grids::ForEachLevel(Grid->Levels(), [this](TgarDataGridLevel* L) {
+    if (L->DataFrame() != dfVkc_payment || !L->View()) return;
+    TgarGridDBTableView* V = L->View();
+    for (const char* Hidden : {"AvoiderEmployeeId", "AvoidanceDateTime", "Fixed"})
+      if (TgarGridColumn* C = V->DataController()->ColumnByFieldName(Hidden)) V->SetColumnVisible(C, false);
+    V->DataController()->RecordFilter = [](TgarGridDBDataController* C, int R) {
+      return VarIsEmptyValue(vko_invoice_grids::Cell(C, R, "AvoidanceDateTime"));
+    };
+  });
+  if (TgarGridColumn* C = GridView->DataController()->ColumnByFieldName("PersonName")) GridView->SetColumnVisible(C, false);
+  // Without the wallet right the invoices show without their lines and payments (the levels would
+  // offer them again whenever the rows are built).
+  if (!Wallet) {
+    TgarGridDBDataController* Main = GridView->DataController();
+    Main->SetHasDetails(false);
+    connect(Main, &TgarGridDBDataController::RowsRebuilt, this, [Main] {
+      if (Main->HasDetails()) Main->SetHasDetails(false);
+    });
+  }
+}
+
+bool TzepBaseDocumentViewFrame::CanWalletPayment() { return EnvironmentFlag(&TvkoEnvironment::GetCanWalletPayment); }
+
+bool TzepBaseDocumentViewFrame::CanChangePayments() {
+  return CanWalletPayment() && DataSet()->Active() && !DataSet()->IsEmpty() &&
+         VarToIntOrZero(DocumentFieldValue(DataSet(), "DocumentStatus")) != dsNotSaved;
+}
+
+bool TzepBaseDocumentViewFrame::CanAvoidFocusedPayment() {
+  return IsWalletPaymentSystem(DocumentFieldValue(Payments(), "PaymentSystemGuid"));
+}
+
+void TzepBaseDocumentViewFrame::SetViewParams() {
+  TvkoBaseDocumentViewFrame::SetViewParams();
+  TParams& Ps = DataSet()->Params();
+  TvkoEnvironment* Env = AgencyEnvironment();
+  if (!Env) return;
+  // An agency reads its own invoices; a network's owner may read the network's.
+  if (!VarToBoolOrFalse(Env->GetCanAccessNetworkOrders())) SetParam(Ps, "TouragencyId", Env->GetTouragencyId());
+  SetParam(Ps, "TouragencyNetworkId", Env->GetTouragencyNetworkId());
+  SetParam(Ps, "CreatorGuid", Variant(GUIDToString(Env->GetUserGUID())));
+}
+
+// ---- the indebtedness report --------------------------------------------------------------------------------
+
+TzepBaseDocumentIndebtednessListViewFrame::TzepBaseDocumentIndebtednessListViewFrame(QWidget* Owner)
+    : TvkoBaseDocumentIndebtednessListViewFrame(Owner) {
+  setObjectName("zepBaseDocumentIndebtednessListViewFrame");
+  TParams& Ps = DataSet()->Params();
+  TvkcEnvironment* Employee = VkcEnvironment();
+  SetParam(Ps, "RootOrgId", Employee ? Employee->GetRootOrgId() : Variant::Null());
+  SetParam(Ps, "CanAccessNetworkOrders", Variant(EnvironmentFlag(&TvkoEnvironment::GetCanAccessNetworkOrders) ? 1 : 0));
+  SetParam(Ps, "CanAccessSubagencyOrders", Variant(EnvironmentFlag(&TvkoEnvironment::GetIsSubagencyOwner) ? 1 : 0));
+  // An agency that may not see its network's books reports on itself only.
+  if (!EnvironmentFlag(&TvkoEnvironment::GetCanAccessNetworkOrders)) {
+    eTouragencyId->setVisible(false);
+    lTouragencyId->setVisible(false);
+  }
+  // Once the view is open, its parameters are the agency's.
+  auto Opened = OnOpen;
+  OnOpen = [this, Opened](QObject* Sender) {
+    if (Opened) Opened(Sender);
+    SetAgencyParams();
+  };
+}
+
+void TzepBaseDocumentIndebtednessListViewFrame::SetAgencyParams() {
+  TvkoEnvironment* Env = AgencyEnvironment();
+  if (!Env) return;
+  TDataSet* P = DataFrameParams();
+  if (P->State() != dsEdit && P->State() != dsInsert) P->Edit();
+  if (!EnvironmentFlag(&TvkoEnvironment::GetCanAccessNetworkOrders) && P->FieldByName("TouragencyId")->IsNull())
+    P->FieldByName("TouragencyId")->SetValue(Env->GetTouragencyId());
+  // The report starts at the date up to which the agency's payments are accounted.
+  const Variant Date = Env->GetOrgActualPaymentDate();
+  if (!VarIsEmptyValue(Date)) P->FieldByName("BeginDate")->SetValue(Variant(TDateTime(std::floor(Date.AsDouble()))));
+}
+
+// ---- the registry ---------------------------------------------------------------------------------------
+
+namespace {
+bool AgencyEdition() { return GetApplicationEnvironmentKind() == 1; }
+}  // namespace
+
+const char* BaseDocumentViewClassName() { return AgencyEdition() ? "TzepBaseDocumentViewFrame" : "TvkoBaseDocumentViewFrame"; }
+
+const char* IndebtednessViewClassName() {
+  return AgencyEdition() ? "TzepBaseDocumentIndebtednessListViewFrame" : "TvkoBaseDocumentIndebtednessListViewFrame";
+}
+
+void RegisterAgencyDocumentViews() {
+  RegisterClass<TzepBaseDocumentViewFrame, QWidget, QWidget>("TzepBaseDocumentViewFrame");
+  NoteViewClassKind("TzepBaseDocumentViewFrame", true, true);
+  RegisterClass<TzepBaseDocumentIndebtednessListViewFrame, QWidget, QWidget>("TzepBaseDocumentIndebtednessListViewFrame");
+  NoteViewClassKind("TzepBaseDocumentIndebtednessListViewFrame", true, true);
+}
+
+void UnregisterAgencyDocumentViews() {
+  UnregisterClassFactory("TzepBaseDocumentViewFrame");
+  UnregisterClassFactory("TzepBaseDocumentIndebtednessListViewFrame");
+}

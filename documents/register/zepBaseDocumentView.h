@@ -1,0 +1,41 @@
+// The agency edition's documents register and indebtedness report: the travel agency sees its own
+// invoices (its network's when it may), pays them from its wallet when its user may, but never
+// adds a manual payment, cancels one that is not a wallet payment, or changes fixed and locked
+// marks; cancelled payments are not shown to it. Its indebtedness report is of its own agency,
+// from the date up to which its payments are accounted. The desktop opens these in place of the
+// operator's views when the program runs as the agency edition.
+#pragma once
+
+#include "documents/register/vkoBaseDocumentView.h"
+#include "documents/register/vkoIndebtednessView.h"
+
+class TzepBaseDocumentViewFrame : public TvkoBaseDocumentViewFrame {
+  Q_OBJECT
+public:
+  explicit TzepBaseDocumentViewFrame(QWidget* Owner = nullptr);
+  bool CanChangePayments() override;
+  bool CanAddPayment() override { return false; }
+  bool CanAvoidPayment() override { return false; }
+  bool CanFixPayment() override { return false; }
+  bool CanLockPayment() override { return false; }
+  bool AllowsManualPayment() override { return false; }
+  bool CanAvoidFocusedPayment() override;
+  void SetViewParams() override;
+  // Whether the user may pay from the agency's wallet (the environment's "CanWalletPayment").
+  static bool CanWalletPayment();
+};
+
+class TzepBaseDocumentIndebtednessListViewFrame : public TvkoBaseDocumentIndebtednessListViewFrame {
+  Q_OBJECT
+public:
+  explicit TzepBaseDocumentIndebtednessListViewFrame(QWidget* Owner = nullptr);
+  // The agency itself (unless it may see its network's) from the date up to which its payments
+  // are accounted.
+  void SetAgencyParams();
+};
+
+// The registry's names of the agency views, and which register and report the desktop opens.
+void RegisterAgencyDocumentViews();
+void UnregisterAgencyDocumentViews();
+const char* BaseDocumentViewClassName();
+const char* IndebtednessViewClassName();
