@@ -73,6 +73,9 @@ public:
       Copy->FLevel = Child;
       Copy->setObjectName(Pattern->objectName());
       Copy->AssignFrom(Pattern);
+      // A detail copy shows the records its level's view would (a level that hides some rows hides
+      // them under every master row).
+      Copy->DataController()->RecordFilter = Pattern->DataController()->RecordFilter;
       Copy->DataController()->SetKeyFieldNames(Pattern->DataController()->KeyFieldNames());
       Copy->DataController()->ProviderHelperOf = [Child]() -> IgarDataControlProviderHelper* { return Child; };
       Copy->DataController()->SetDataSource(Pattern->DataController()->DataSource());
@@ -315,8 +318,6 @@ void TgarGridDBTableView::AssignFrom(TgarGridDBTableView* Source) {
   FFixedColumns = Source->FFixedColumns;
   SetMultiSelect(Source->MultiSelect());
   OnCanChangeItemIndex = Source->OnCanChangeItemIndex;
-  // A copy shows the records its pattern would (a level that hides some rows hides them in every copy).
-  FController->RecordFilter = S->RecordFilter;
   FController->ColumnsChanged();
   SyncHeader();
 }
