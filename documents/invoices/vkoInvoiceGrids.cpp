@@ -144,6 +144,28 @@ void AddPaymentColumns(TgarGridDBTableView* V, std::function<Variant()> Currency
     };
 }
 
+void AddItemExtColumns(TgarGridDBTableView* V) {
+  V->DataController()->ClearColumns();
+  auto Named = [V](const char* Field, const char* Caption, const char* Lookup) {
+    TgarGridColumn* Column = Col(V, Field, Caption);
+    Column->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
+    Column->OnGetDisplayText = [Field, Lookup](const TgarGridDBDataController* C, int R) {
+      return Lookup ? ReferenceNameOf(Lookup, Cell(C, R, Field)) : BaseDocumentItemExtTypeText(Cell(C, R, Field));
+    };
+  };
+  Named("ExtType", "Тип", nullptr);
+  Named("TaxId", "Налог", "cdsTaxLookup");
+  Col(V, "PercentValue", "Процент")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    const Variant P = Cell(C, R, "PercentValue");
+    return VarIsEmptyValue(P) ? std::string() : FloatToStr(P.AsDouble()) + " %";
+  };
+  for (const auto& [Field, Caption] : {std::pair{"Value", "Значение"}, {"Worth", "Сумма"}})
+    Col(V, Field, Caption)->OnGetDisplayText = [F = Field](const TgarGridDBDataController* C, int R) {
+      return MoneyText(Cell(C, R, F), Cell(C, R, "CurrencyId"), false);
+    };
+  Named("CurrencyId", "Валюта", "cdsCurrencyLookup");
+}
+
 std::string MoneyText(const Variant& Amount, const Variant& CurrencyId, bool ShowCurrency) {
   if (VarIsEmptyValue(Amount)) return {};
   try {

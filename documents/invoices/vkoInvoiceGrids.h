@@ -60,6 +60,9 @@ std::string AmountWithCurrencyName(const Variant& Amount, const Variant& Currenc
 // amounts (in the currency CurrencyOf answers), who made and who cancelled it, the marks and the
 // remark; cancelled payments are drawn inactive.
 void AddPaymentColumns(TgarGridDBTableView* V, std::function<Variant()> CurrencyOf);
+// The parts of an invoice line ("В том числе"): kind, tax, percent, value, amount and currency,
+// with their texts.
+void AddItemExtColumns(TgarGridDBTableView* V);
 // An amount in its currency's words (digits where the currency is not at hand); empty for none.
 std::string MoneyText(const Variant& Amount, const Variant& CurrencyId, bool ShowCurrency);
 // Grey text: rows that no longer count.

@@ -570,12 +570,8 @@ void TvkoBaseDocumentViewFrame::SetupPaymentView() {
                                      {"IsPenalty", "Штраф"},
                                      {"OnArrivalPayment", "К оплате на месте"}});
     } else if (L->DataFrame() == dfVkc_basedocumentitemext) {
-      DefineColumns(L->View(), {{"ExtType", "Тип"},
-                                     {"TaxId", "Налог"},
-                                     {"PercentValue", "Процент"},
-                                     {"Value", "Значение"},
-                                     {"Worth", "Сумма"},
-                                     {"CurrencyId", "Валюта"}});
+      vko_invoice_grids::AddItemExtColumns(L->View());
+      L->View()->SyncHeader();
     } else if (L->DataFrame() == dfVkc_payment) {
       L->View()->DataController()->ClearColumns();
       vko_invoice_grids::AddPaymentColumns(L->View(), [this] { return DocumentFieldValue(DataSet(), "CurrencyId"); });
@@ -585,33 +581,6 @@ void TvkoBaseDocumentViewFrame::SetupPaymentView() {
 }
 
 void TvkoBaseDocumentViewFrame::SetupPaymentColumns() {
-  ForEachLevel(Grid->Levels(), [this](TgarDataGridLevel* L) {
-    if (L->DataFrame() != dfVkc_basedocumentitemext || !L->View()) return;
-    TgarGridDBDataController* C = L->View()->DataController();
-    if (TgarGridColumn* Col = C->ColumnByFieldName("ExtType")) {
-      Col->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
-      Col->OnGetDisplayText = [](const TgarGridDBDataController* D, int R) { return BaseDocumentItemExtTypeText(Cell(D, R, "ExtType")); };
-    }
-    if (TgarGridColumn* Col = C->ColumnByFieldName("TaxId")) {
-      Col->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
-      Col->OnGetDisplayText = [](const TgarGridDBDataController* D, int R) { return ReferenceNameOf("cdsTaxLookup", Cell(D, R, "TaxId")); };
-    }
-    for (const char* Money : {"Worth", "Value"})
-      if (TgarGridColumn* Col = C->ColumnByFieldName(Money))
-        Col->OnGetDisplayText = [Money](const TgarGridDBDataController* D, int R) {
-          return ::Money(Cell(D, R, Money), Cell(D, R, "CurrencyId"));
-        };
-    if (TgarGridColumn* Col = C->ColumnByFieldName("PercentValue"))
-      Col->OnGetDisplayText = [](const TgarGridDBDataController* D, int R) {
-        const Variant V = Cell(D, R, "PercentValue");
-        return VarIsEmptyValue(V) ? std::string() : FloatToStr(V.AsDouble()) + " %";
-      };
-    if (TgarGridColumn* Col = C->ColumnByFieldName("CurrencyId")) {
-      Col->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
-      Col->OnGetDisplayText = [](const TgarGridDBDataController* D, int R) { return ReferenceNameOf("cdsCurrencyLookup", Cell(D, R, "CurrencyId")); };
-    }
-    L->View()->SyncHeader();
-  });
   for (TgarDataGridLevel* Top : Grid->Levels())
     for (TgarDataGridLevel* L : Top->ChildLevels())
       if (L->DataFrame() == dfVko_basedocumentitem && L->View()) {

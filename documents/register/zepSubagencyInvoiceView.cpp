@@ -359,31 +359,13 @@ void TzepSubagencyInvoiceViewFrame::SetupLineView(TgarGridDBTableView* V, bool G
 }
 
 void TzepSubagencyInvoiceViewFrame::SetupExtView(TgarGridDBTableView* V) {
-  vko_invoice_grids::DefineColumns(
-      V, {{"ExtType", "Тип"}, {"TaxId", "Налог"}, {"PercentValue", "Процент"}, {"Value", "Значение"}, {"Worth", "Сумма"}, {"CurrencyId", "Валюта"}});
+  vko_invoice_grids::AddItemExtColumns(V);
   TgarGridDBDataController* C = V->DataController();
   C->ColumnByFieldName("ExtType")->SortOrder = soAscending;
   C->ColumnByFieldName("ExtType")->SortIndex = 0;
   C->ColumnByFieldName("TaxId")->SortOrder = soAscending;
   C->ColumnByFieldName("TaxId")->SortIndex = 1;
   V->SetColumnVisible(C->ColumnByFieldName("Value"), false);
-  C->ColumnByFieldName("ExtType")->OnGetDisplayText = [](const TgarGridDBDataController* D, int R) {
-    return BaseDocumentItemExtTypeText(Cell(D, R, "ExtType"));
-  };
-  C->ColumnByFieldName("TaxId")->OnGetDisplayText = [](const TgarGridDBDataController* D, int R) {
-    return ReferenceNameOf("cdsTaxLookup", Cell(D, R, "TaxId"));
-  };
-  C->ColumnByFieldName("PercentValue")->OnGetDisplayText = [](const TgarGridDBDataController* D, int R) {
-    const Variant V = Cell(D, R, "PercentValue");
-    return VarIsEmptyValue(V) ? std::string() : FloatToStr(V.AsDouble()) + " %";
-  };
-  C->ColumnByFieldName("Worth")->OnGetDisplayText = [](const TgarGridDBDataController* D, int R) {
-    return MoneyText(Cell(D, R, "Worth"), Cell(D, R, "CurrencyId"), false);
-  };
-  C->ColumnByFieldName("CurrencyId")->OnGetDisplayText = [](const TgarGridDBDataController* D, int R) {
-    return ReferenceNameOf("cdsCurrencyLookup", Cell(D, R, "CurrencyId"));
-  };
-  for (const char* Named : {"ExtType", "TaxId", "CurrencyId"}) C->ColumnByFieldName(Named)->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
   V->SyncHeader();
 }
 
