@@ -243,15 +243,35 @@ bool TvkoOrderBookAbodeOrderEditBox::ApplyReservationPacket(const Variant& Packe
   TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame(), *Packets = PacketFrame();
   auto* Tree = dynamic_cast<TvkoOrderBookFrameTree*>(Access().get());
   TpulCustomDataFrame* Reservations = Tree ? Tree->Frame(dfnAbodeOrderReservation) : nullptr;
-  if (!D || !Rooms || !Places || !Packets) return false;
+  auto* OrderRows = dynamic_cast<TpulCustomClientDataSet*>(D);
+  if (!D || !OrderRows || !Rooms || !Places || !Packets) return false;
   TpulClientDataSet Booked;
   Booked.SetData(Packet);
   std::unique_ptr<TpulClientDataSet> Orders = NestedRows(Booked, "vko_AbodeOrder");
   if (!Orders || Orders->IsEmpty()) return false;
-  if (!OrderEditing() && !GetDataFrame()->Edit()) return false;
-  const Variant OrderNumber = ValueOf(D, "OrderNumber");
+  // The server holds these rooms from now on: read first, so that a booking not written is given back.
   std::vector<Variant> ReservationIds;
   bool ByRequest = false;
+  if (std::unique_ptr<TpulClientDataSet> Rows = NestedRows(*Orders, "vko_AbodeOrderReservation"))
+    for (Rows->First(); !Rows->Eof(); Rows->Next()) {
+      if (!VarIsEmptyValue(ValueOf(Rows.get(), "HotelReservationId"))) ReservationIds.push_back(ValueOf(Rows.get(), "HotelReservationId"));
+      ByRequest = ByRequest || VarToIntOrZero(ValueOf(Rows.get(), "RoomQuantityByRequest")) > 0;
+    }
+  const Variant OrderNumber = ValueOf(D, "OrderNumber");
+  auto Storage = std::dynamic_pointer_cast<IvkoReservationStorage>(EditorBook());
+  auto GiveBack = [&] {
+    if (Storage) Storage->ReleaseReservation(OrderNumber);
+    if (!ReservationIds.empty()) ReleaseAbodeReservations(VarArrayOf(ReservationIds));
+  };
+  // What the user changed before stays: applied first, it lies before the booking's save point.
+  if (!ApplyPendingRows() || (!OrderEditing() && !GetDataFrame()->Edit())) {
+    GiveBack();
+    return false;
+  }
+  // The header as it was: a booking not written gives it back.
+  std::vector<std::pair<TField*, Variant>> Header;
+  for (int I = 0; I < D->Fields().Count(); ++I)
+    if (TField* F = D->Fields()[I]; !dynamic_cast<TDataSetField*>(F) && F->FieldKind() == fkData) Header.emplace_back(F, F->Value());
   struct TFlag {
     bool& F;
     ~TFlag() { F = false; }
@@ -288,8 +308,6 @@ bool TvkoOrderBookAbodeOrderEditBox::ApplyReservationPacket(const Variant& Packe
     }
     if (std::unique_ptr<TpulClientDataSet> Rows = NestedRows(*Orders, "vko_AbodeOrderReservation"))
       for (Rows->First(); !Rows->Eof(); Rows->Next()) {
-        ReservationIds.push_back(ValueOf(Rows.get(), "HotelReservationId"));
-        ByRequest = ByRequest || VarToIntOrZero(ValueOf(Rows.get(), "RoomQuantityByRequest")) > 0;
         if (!Reservations || !Reservations->New()) continue;
         TDataSet* T = Reservations->GetDataSet();
         CopyFields(*Rows, *T, {"Id", "AbodeOrderId"});
@@ -297,17 +315,34 @@ bool TvkoOrderBookAbodeOrderEditBox::ApplyReservationPacket(const Variant& Packe
         if (!Reservations->Apply()) throw Exception("Бронирование не записано");
       }
     // The editor keeps the booking until the book is saved (or releases it).
-    if (auto Storage = std::dynamic_pointer_cast<IvkoReservationStorage>(EditorBook()); Storage && !ReservationIds.empty())
-      Storage->AddReservation(OrderId, OrderNumber, VarArrayOf(ReservationIds), 101);
-  } catch (...) {
+    if (Storage && !ReservationIds.empty()) Storage->AddReservation(OrderId, OrderNumber, VarArrayOf(ReservationIds), 101);
     FCascading = false;
+    // The book's tourists take the places by age; every place gets the packets its set makes necessary.
+    PlaceTouristsInRooms();
+  } catch (...) {
+    // Nothing of a booking that could not be written stays: not its rooms in the order, not its hold on the server.
+    FCascading = false;
+    for (TpulCustomDataFrame* F : {TouristServiceFrame(), Packets, Places, RoomServiceFrame(), Rooms, Reservations}) {
+      if (F && F->IsEditing()) F->Cancel();
+      // A row its frame refused stays inserted in the dataset: it goes too.
+      if (TDataSet* R = F ? F->GetDataSet() : nullptr; R && (R->State() == dsEdit || R->State() == dsInsert)) R->Cancel();
+    }
+    // The rooms and reservation rows written so far go as a release takes them.
+    if (OrderEditing() || GetDataFrame()->Edit()) {
+      for (TpulCustomDataFrame* F : {Rooms, Reservations})
+        while (F && F->GetDataSet()->Active() && !F->GetDataSet()->IsEmpty())
+          if (!F->Delete()) break;
+      FCascading = true;
+      for (const auto& [F, V] : Header) SetFieldValueForced(F, V);
+      FCascading = false;
+    }
+    GiveBack();
     ReservationCancelled = true;
+    RememberHeader();
+    UpdateReservedState();
     RefreshViews();
     throw;
   }
-  FCascading = false;
-  // The book's tourists take the places by age; every place gets the packets its set makes necessary.
-  PlaceTouristsInRooms();
   if (ByRequest) ShowWarning("Недостаточно номеров для бронирования. Номера будут забронированы \"По запросу\"");
   if (GetDataFrame()->IsEditing()) GetDataFrame()->Apply();
   GetDataFrame()->Edit();
