@@ -274,24 +274,56 @@ std::vector<int32_t> BookNumbersOf(const Variant& V) {
 
 }  // namespace
 
-Variant SynchronizeCustomOrderProtocol(TAppServerDatabase& Db, const Variant& BookNumbers, const Variant& OrderNumber) {
+Variant SynchronizeRemotingOrdersProtocol(TAppServerDatabase& Db, const Variant& BookNumbers, const Variant& OrderNumber) {
   TAppServerResultSet Rows = Table(TS::SyncProtocolFields);
   std::lock_guard Guard(Db.Lock());
   int32_t Id = 0;
+  const bool OneOrder = Has(OrderNumber);
+  auto Row = [&](int32_t Book, const Variant& Order, int32_t Operation, int32_t Result, const std::string& Error,
+                 const Variant& Interaction) {
+    Append(Rows, {Variant(++Id), Variant(std::to_string(Book) + "/" + VarToStr(Order)), Variant(Operation), Variant(Result),
+                  Error.empty() ? Variant::Null() : Variant(Error), Interaction});
+  };
   for (int32_t Number : BookNumbersOf(BookNumbers)) {
-    const auto Order = Db.Query(
-        "SELECT o.RemotingInteractId FROM vko_customorder o JOIN vko_orderbook b ON b.Id = o.OrderBookId "
-        "WHERE b.DocNumber = :B AND o.OrderNumber = :O",
-        {{"B", Variant(Number)}, {"O", Variant(Int(OrderNumber))}});
-    const std::string Text = std::to_string(Number) + "/" + std::to_string(Int(OrderNumber));
-    if (Order.Rows.empty())
-      Append(Rows, {Variant(++Id), Variant(Number), Variant(Int(OrderNumber)), Variant(2), Variant("Заказ " + Text + " не найден")});
-    else if (!Has(Order.Rows[0][0]))
-      Append(Rows, {Variant(++Id), Variant(Number), Variant(Int(OrderNumber)), Variant(1),
-                    Variant("Заказ " + Text + " не забронирован в удаленной системе")});
-    else
-      Append(Rows, {Variant(++Id), Variant(Number), Variant(Int(OrderNumber)), Variant(0),
-                    Variant("Заказ " + Text + " синхронизирован: изменений нет")});
+    const std::vector<TAppServerParam> Named = {{"B", Variant(Number)}, {"O", OneOrder ? Variant(Int(OrderNumber)) : Variant::Null()}};
+    // Hotel orders booked through a remote hotel system: what the remote booking lacks is done there
+    // now, by the state of the order (not booked yet, changed since it was sent, annulled).
+    const auto Hotel = Db.Query(
+        "SELECT o.Id, o.OrderNumber, o.SupplierOrderNumber, COALESCE(o.SentToSupplierChanged, 0), "
+        "COALESCE(o.HotelQuotaShortName, 'Взаимодействие ' || o.RemotingInteractId), "
+        "NOT EXISTS (SELECT 1 FROM vko_abodeorderroom r WHERE r.AbodeOrderId = o.Id AND COALESCE(r.IsAvoided, 0) = 0) "
+        "FROM vko_abodeorder o JOIN vko_orderbook b ON b.Id = o.OrderBookId "
+        "WHERE b.DocNumber = :B AND (:O IS NULL OR o.OrderNumber = :O) AND o.RemotingGuid IS NOT NULL "
+        "AND COALESCE(o.ActiveRemoting, 0) = 1 ORDER BY o.OrderNumber",
+        Named);
+    for (const auto& H : Hotel.Rows) {
+      const Variant OrderId = H[0];
+      const bool Booked = Has(H[2]) && !VarToStr(H[2]).empty(), Changed = Int(H[3]) != 0, Annulled = Int(H[5]) != 0;
+      if (Annulled && Booked) {
+        Db.Execute("UPDATE vko_abodeorder SET ActiveRemoting = 0, SentToSupplierChanged = 0 WHERE Id = :Id", {{"Id", OrderId}});
+        Row(Number, H[1], 30, 31, {}, H[4]);
+      } else if (Annulled) {
+        Row(Number, H[1], 10, 15, "Заказ аннулирован: бронировать нечего", H[4]);
+      } else if (!Booked) {
+        Db.Execute(
+            "UPDATE vko_abodeorder SET SupplierOrderNumber = 'RH-' || Id, SentToSupplier = 1, SentToSupplierChanged = 0 "
+            "WHERE Id = :Id",
+            {{"Id", OrderId}});
+        Row(Number, H[1], 10, 11, {}, H[4]);
+      } else if (Changed) {
+        Db.Execute("UPDATE vko_abodeorder SET SentToSupplier = 1, SentToSupplierChanged = 0 WHERE Id = :Id", {{"Id", OrderId}});
+        Row(Number, H[1], 20, 21, {}, H[4]);
+      } else {
+        Row(Number, H[1], 0, 11, {}, H[4]);
+      }
+    }
+    // Custom orders booked in a remote supplier system: nothing of theirs is kept here to change.
+    const auto Custom = Db.Query(
+        "SELECT o.OrderNumber, 'Взаимодействие ' || o.RemotingInteractId FROM vko_customorder o "
+        "JOIN vko_orderbook b ON b.Id = o.OrderBookId WHERE b.DocNumber = :B AND (:O IS NULL OR o.OrderNumber = :O) "
+        "AND o.RemotingInteractId IS NOT NULL ORDER BY o.OrderNumber",
+        Named);
+    for (const auto& C : Custom.Rows) Row(Number, C[0], 0, 11, {}, C[1]);
   }
   return WriteProviderPacket(FieldsOf(TS::SyncProtocol), "", Rows);
 }
@@ -308,10 +340,10 @@ void ExtendTourServices(TAppServerCatalog& Catalog) {
     auto Previous = Book->RegisterCalls;
     Book->RegisterCalls = [Previous](TAppServerCalls& Calls) {
       if (Previous) Previous(Calls);
-      Calls.Register(TS::SynchronizeCustomOrder, [](TAppServerCall& C) {
+      Calls.Register(TS::SynchronizeRemotingOrders, [](TAppServerCall& C) {
         auto& Db = C.Server.Database();
-        // The caller must be allowed to change every book it names.
-        for (int32_t Number : BookNumbersOf(C.Args[0])) {
+        // Args[0] is the link; the caller must be allowed to change every book it names.
+        for (int32_t Number : BookNumbersOf(C.Args[1])) {
           Variant BookId;
           {
             std::lock_guard Guard(Db.Lock());
@@ -320,7 +352,7 @@ void ExtendTourServices(TAppServerCatalog& Catalog) {
           }
           if (C.Session && Has(BookId)) CheckOrderBookAccess(Db, *C.Session, BookId, false);
         }
-        C.Args[2] = SynchronizeCustomOrderProtocol(Db, C.Args[0], C.Args[1]);
+        C.Args[3] = SynchronizeRemotingOrdersProtocol(Db, C.Args[1], C.Args[2]);
         return Variant();
       });
     };

@@ -32,9 +32,12 @@ struct TTourServiceOrderData {
 };
 TTourServiceOrderData ParseTourServiceOrderData(std::string_view Bytes);
 
-// The protocol of the synchronisation of the custom order OrderNumber of the books numbered in
-// BookNumbers (a one-element array or a number): a data packet of the protocol rows.
-Variant SynchronizeCustomOrderProtocol(TAppServerDatabase& Db, const Variant& BookNumbers, const Variant& OrderNumber);
+// The synchronisation of the remote orders of the books numbered in BookNumbers (an array or a
+// number): the order OrderNumber, or every one when Null. A remote hotel order whose exchange is
+// active is booked, changed or cancelled in its remote system as its state asks (its supplier's
+// number and sent marks written); a remote custom order is reported as it is. A data packet of the
+// protocol rows.
+Variant SynchronizeRemotingOrdersProtocol(TAppServerDatabase& Db, const Variant& BookNumbers, const Variant& OrderNumber);
 
 // A service order saved with a voucher prefix and no voucher number takes the next number of
 // its prefix.

@@ -156,27 +156,33 @@ inline constexpr TprotProvider vko_TourService_Load{
     "vko_TourService_Load", Module, "", LoadParams, {ServiceFields}, pfReadOnly,
     protReadRight(protSecurity::adOrderBook.Name, protRightView, rfDocument)};
 
-// The synchronisation of a custom order booked in a remote supplier system (order book module):
-// the book's number in a one-element array, the order's number, and the protocol (a data packet
-// of SyncProtocolFields rows) by reference. Changes the book: its edit right.
+// The synchronisation of the orders booked in remote supplier systems (hotel and custom orders;
+// order book module): the books' numbers (an array), one order's number or Null for every remote
+// order of the books, and the protocol (a data packet of SyncProtocolFields rows) by reference.
+// Changes the books: their edit right.
 inline constexpr char OrderBookModule[] = "OrderBook";
-inline constexpr TprotArg SynchronizeCustomOrderArgs[] = {
+inline constexpr TprotArg SynchronizeRemotingOrdersArgs[] = {
     protLinkArg, {"OrderBookNumbers", TprotArgType::Any}, {"OrderNumber", TprotArgType::Any},
     {"Protocol", TprotArgType::Any, afByRef}};
-inline constexpr TprotCall SynchronizeCustomOrder{OrderBookModule, 311, "SynchronizeCustomOrder", TprotSession::Link,
-                                                  SynchronizeCustomOrderArgs, TprotArgType::Any,
-                                                  protReadRight(protSecurity::adOrderBook.Name, protRightEdit, rfDocument)};
+inline constexpr TprotCall SynchronizeRemotingOrders{OrderBookModule, 311, "SynchronizeRemotingOrders", TprotSession::Link,
+                                                     SynchronizeRemotingOrdersArgs, TprotArgType::Any,
+                                                     protReadRight(protSecurity::adOrderBook.Name, protRightEdit, rfDocument)};
 namespace Field {
-inline constexpr char OrderBookNumber[] = "OrderBookNumber";
-inline constexpr char Result[] = "Result";
-inline constexpr char Message[] = "Message";
+inline constexpr char OperationCode[] = "OperationCode";
+inline constexpr char ResultCode[] = "ResultCode";
+inline constexpr char ErrorText[] = "ErrorText";
+inline constexpr char HotelQuotaShortName[] = "HotelQuotaShortName";
 }  // namespace Field
-// One row per order: 0 synchronised, 1 not booked in a remote system, 2 no such order.
+// One row per operation on one order: the order ("book/order"), what was done (10 booking made,
+// 20 changed, 30 cancelled, 0 nothing), its outcome (11-15 of a booking, 21-24 of a change,
+// 31-34 of a cancellation, -10 the book is locked), the remote system's error and the remote
+// interaction's name.
 inline constexpr TprotField SyncProtocolFields[] = {{Field::Id, F::Integer, 0, ffKey},
-                                                    {Field::OrderBookNumber, F::Integer},
-                                                    {Field::OrderNumber, F::Integer},
-                                                    {Field::Result, F::Integer},
-                                                    {Field::Message, F::String, 255}};
+                                                    {Field::OrderNumber, F::String, 255},
+                                                    {Field::OperationCode, F::Integer},
+                                                    {Field::ResultCode, F::Integer},
+                                                    {Field::ErrorText, F::String, 255},
+                                                    {Field::HotelQuotaShortName, F::String, 255}};
 inline constexpr TprotDataSet SyncProtocol{SyncProtocolFields};
 
 }  // namespace protTourServices

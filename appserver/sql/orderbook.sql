@@ -47,7 +47,10 @@ CREATE TABLE IF NOT EXISTS vko_abodeorder (
   OrderAmount INTEGER, HotelQuotaId INTEGER, CalcByFirstDayPrice BOOLEAN,
   -- the rooms, the quota's name, the contract's number and the quota's stop-sale rule, as booked
   RoomCount INTEGER, HotelQuotaShortName VARCHAR(40), DocNumber VARCHAR(30), StopSalePeriod INTEGER,
-  ByRequestAfterStopSale BOOLEAN);
+  ByRequestAfterStopSale BOOLEAN,
+  -- booked through a remote hotel system: the order's identifier there, and whether its changes
+  -- are synchronised with the supplier
+  RemotingGuid VARCHAR(38), ActiveRemoting BOOLEAN);
 CREATE TABLE IF NOT EXISTS vko_abodeorderroom (
   Id INTEGER PRIMARY KEY, AbodeOrderId INTEGER NOT NULL, IsAvoided BOOLEAN, IsConfirmed BOOLEAN,
   ConfirmationDateTime DATETIME, AvoidanceDateTime DATETIME, PricePerRoom BOOLEAN, RoomPlacingId INTEGER,

@@ -139,6 +139,10 @@ UPDATE vkc_roomtype SET Name = ShortName WHERE Name IS NULL;
 -- Book 2007 was booked at remote systems: its hotel order under the hotel's own number, its flight
 -- seats under the carrier's reservation number (a cancel of its edit names them to the server).
 UPDATE vko_abodeorder SET RemotingInteractId = 3, SupplierOrderNumber = 'HB-77120' WHERE Id = 20007;
+-- Its hotel order's exchange with the hotel's system is active, and it was changed since it was
+-- sent: the next synchronisation changes the remote booking.
+UPDATE vko_abodeorder SET RemotingGuid = '{3F1C2A90-6B7D-4E85-9A14-2C5D7E8F9001}', ActiveRemoting = 1,
+  SentToSupplier = 1, SentToSupplierChanged = 1 WHERE Id = 20007;
 UPDATE vko_transporder SET RemotingInteractId = 2 WHERE Id = 30007;
 UPDATE vko_transporderseat SET ReservationNumber = 'PNR7QX' WHERE TranspOrderId = 30007;
 -- The books' headers: the general price list, and the automatic annulment by the rule's date the

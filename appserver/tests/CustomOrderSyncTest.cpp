@@ -1,5 +1,6 @@
-// The synchronisation of custom orders (call 311 of the order book module) over the socket: a user
-// who may only read books is refused.
+// The synchronisation of remote orders (call 311 of the order book module) over the socket: a
+// user who may only read books is refused; a remote hotel order changed since it was sent is
+// changed in its remote system once, then reported in force.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -26,20 +27,23 @@ struct TBookUser {
     const Variant M = Client.Server->Invoke(DISPID_GetModule, A, {false, true});
     Book = std::dynamic_pointer_cast<IrotDispatch>(M.AsInterface());
   }
-  // The protocol rows (book, order, result, message) of a synchronisation.
+  // The protocol rows (order, operation, result, remote interaction) of a synchronisation.
   struct TRow {
-    int32_t Book, Order, Result;
-    std::string Message;
+    std::string Order;
+    int32_t Operation, Result;
+    std::string Interaction;
+    bool operator==(const TRow&) const = default;
   };
-  std::vector<TRow> Synchronize(const Variant& Books, int32_t Order) {
-    std::vector<Variant> Args = {WriteLinkData(Link), Books, Variant(Order), Variant()};
-    Book->Invoke(protTourServices::SynchronizeCustomOrder.DispID, Args, protByRefFlags(protTourServices::SynchronizeCustomOrder));
+  std::vector<TRow> Synchronize(const Variant& Books, const Variant& Order) {
+    std::vector<Variant> Args = {WriteLinkData(Link), Books, Order, Variant()};
+    Book->Invoke(protTourServices::SynchronizeRemotingOrders.DispID, Args,
+                 protByRefFlags(protTourServices::SynchronizeRemotingOrders));
     std::vector<TRow> Rows;
     TpulClientDataSet P;
     P.SetData(Args[3]);
     for (P.First(); !P.Eof(); P.Next())
-      Rows.push_back({P.FieldByName("OrderBookNumber")->AsInteger(), P.FieldByName("OrderNumber")->AsInteger(),
-                      P.FieldByName("Result")->AsInteger(), P.FieldByName("Message")->AsString()});
+      Rows.push_back({P.FieldByName("OrderNumber")->AsString(), P.FieldByName("OperationCode")->AsInteger(),
+                      P.FieldByName("ResultCode")->AsInteger(), P.FieldByName("HotelQuotaShortName")->AsString()});
     return Rows;
   }
 };
@@ -50,6 +54,19 @@ TEST(CustomOrderSync, AReaderIsRefused) {
   TFrontServer S("custom_order_sync_reader");
   TBookUser U(S, "reader");
   ASSERT_TRUE(U.Book);
-  const std::string Error = ServerErrorOf([&] { U.Synchronize(VarArrayOf({Variant(1601)}), 1); });
+  const std::string Error = ServerErrorOf([&] { U.Synchronize(VarArrayOf({Variant(1601)}), Variant(1)); });
   EXPECT_NE(Error.find("as_AccessDenied"), std::string::npos) << Error;
+}
+
+TEST(CustomOrderSync, ARemoteHotelOrderIsChangedInItsRemoteSystemOnce) {
+  TFrontServer S("remote_order_sync");
+  TBookUser U(S, "admin");
+  ASSERT_TRUE(U.Book);
+  using TRows = std::vector<TBookUser::TRow>;
+  // Book 2007's hotel order was changed since it was sent; book 2001 has no remote order.
+  EXPECT_EQ(U.Synchronize(VarArrayOf({Variant(2001), Variant(2007)}), Variant::Null()),
+            (TRows{{"2007/1", 20, 21, "Взаимодействие 3"}}));
+  EXPECT_EQ(U.Synchronize(VarArrayOf({Variant(2007)}), Variant(1)), (TRows{{"2007/1", 0, 11, "Взаимодействие 3"}}))
+      << "the change was sent";
+  EXPECT_EQ(U.Synchronize(VarArrayOf({Variant(2007)}), Variant(2)), TRows{}) << "no such order";
 }

@@ -79,6 +79,10 @@ class TvkoOrderBookEditFrame : public TgarDBEditFrame,
 public:
   explicit TvkoOrderBookEditFrame(QWidget* Owner = nullptr);
   ~TvkoOrderBookEditFrame() override;
+  // The book as the server stored it, after a save the server changed it in (an annulment, a
+  // synchronisation with remote systems); the order the user stood on stays the current one.
+  // Nothing while the book is edited.
+  void ReadBookAgain(const Variant& Id);
 
   // The book's data and the interfaces of the editor as one reference-counted object: holders
   // keep a weak reference (TvkoBookRef) and get EvkoOrderBookClosed once the editor is gone.
@@ -445,8 +449,6 @@ private:
   void DataFrameValidate(bool& Valid);
   void DataFrameApply(bool& Allow);
   void DataFrameApplied();
-  // After a save that annulled orders: the book as the server stored it.
-  void ReadBookAgain(const Variant& Id);
   // The history page shown: the stored events of the book (and, while it is edited, the events a
   // save would write).
   void OpenHistoryPage();

@@ -1,4 +1,6 @@
 #include "orders/services/ui/vkoCustomOrderEditBx.h"
+
+#include "orders/hotel/vkoAbodeOrderSyncronizeDlg.h"
 #include "orders/services/ui/vkoCustomOrderMoneyEdit.h"
 
 #include <QCheckBox>
@@ -443,29 +445,7 @@ bool TvkoOrderBookCustomOrderEditBox::SynchronizeOrder() {
   if (!BookFrame) return false;
   // Only an order booked in a remote system is synchronised.
   if (VarIsEmptyValue(ValueOf(D, "RemotingInteractId"))) return false;
-  const bool InEdit = BookFrame->State() != TpulDataFrameState::dsBrowse || Editing(D);
-  if (InEdit) {
-    if (!ConfirmWarning("Перед выполнением синхронизации необходимо выполнить сохранение заявки. Продолжить?")) return false;
-    if (!BookFrame->Apply()) return false;
-  }
-  std::vector<Variant> Args = {Variant(), VarArrayOf({Variant(VarToIntOrZero(ValueOf(BookFrame->GetDataSet(), "DocNumber")))}),
-                               Variant(VarToIntOrZero(ValueOf(D, "OrderNumber"))), Variant()};
-  CallOrderBookModule(protTourServices::SynchronizeCustomOrder, Args);
-  TpulClientDataSet Protocol;
-  std::vector<std::string> Lines;
-  if (!VarIsEmptyValue(Args[3])) {
-    Protocol.SetData(Args[3]);
-    for (Protocol.First(); !Protocol.Eof(); Protocol.Next())
-      Lines.push_back(VarToTextDef(FieldValueOrNull(Protocol, protTourServices::Field::Message), ""));
-  }
-  if (OnSyncProtocol)
-    OnSyncProtocol(Lines);
-  else {
-    std::string Text = "Протокол синхронизации заказов:";
-    for (const auto& L : Lines) Text += "\n" + L;
-    ShowInformation(Text);
-  }
-  return true;
+  return SynchronizeRemotingOrder(*this, *BookFrame, Editing(D), ValueOf(D, "OrderNumber"));
 }
 
 void RegisterCustomOrderEditBox() {

@@ -47,8 +47,6 @@ public:
   // "Синхронизация заказа" of an order booked in a remote supplier system: the book saved first
   // (asked), the server's call 311, its protocol shown. False when there was nothing to do.
   bool SynchronizeOrder();
-  // The protocol's rows shown (a message box unless a test answers).
-  std::function<void(const std::vector<std::string>& Lines)> OnSyncProtocol;
   TvkcCustomOrderController* Controller() const { return FController.get(); }
   // The editors' rights and visibility: costs, commission and penalties, the time limit.
   void RefreshOrder();
