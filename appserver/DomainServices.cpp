@@ -274,7 +274,7 @@ std::vector<int32_t> BookNumbersOf(const Variant& V) {
 
 }  // namespace
 
-Variant SynchronizeRemotingOrdersProtocol(TAppServerDatabase& Db, const Variant& BookNumbers, const Variant& OrderNumber) {
+Variant SynchronizeRemotingAbodeOrdersProtocol(TAppServerDatabase& Db, const Variant& BookNumbers, const Variant& OrderNumber) {
   TAppServerResultSet Rows = Table(TS::SyncProtocolFields);
   std::lock_guard Guard(Db.Lock());
   int32_t Id = 0;
@@ -340,7 +340,7 @@ void ExtendTourServices(TAppServerCatalog& Catalog) {
     auto Previous = Book->RegisterCalls;
     Book->RegisterCalls = [Previous](TAppServerCalls& Calls) {
       if (Previous) Previous(Calls);
-      Calls.Register(TS::SynchronizeRemotingOrders, [](TAppServerCall& C) {
+      Calls.Register(TS::SynchronizeRemotingAbodeOrders, [](TAppServerCall& C) {
         auto& Db = C.Server.Database();
         // Args[0] is the link; the caller must be allowed to change every book it names.
         for (int32_t Number : BookNumbersOf(C.Args[1])) {
@@ -352,7 +352,7 @@ void ExtendTourServices(TAppServerCatalog& Catalog) {
           }
           if (C.Session && Has(BookId)) CheckOrderBookAccess(Db, *C.Session, BookId, false);
         }
-        C.Args[3] = SynchronizeRemotingOrdersProtocol(Db, C.Args[1], C.Args[2]);
+        C.Args[3] = SynchronizeRemotingAbodeOrdersProtocol(Db, C.Args[1], C.Args[2]);
         return Variant();
       });
     };

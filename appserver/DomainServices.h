@@ -37,7 +37,7 @@ TTourServiceOrderData ParseTourServiceOrderData(std::string_view Bytes);
 // active is booked, changed or cancelled in its remote system as its state asks (its supplier's
 // number and sent marks written); a remote custom order is reported as it is. A data packet of the
 // protocol rows.
-Variant SynchronizeRemotingOrdersProtocol(TAppServerDatabase& Db, const Variant& BookNumbers, const Variant& OrderNumber);
+Variant SynchronizeRemotingAbodeOrdersProtocol(TAppServerDatabase& Db, const Variant& BookNumbers, const Variant& OrderNumber);
 
 // A service order saved with a voucher prefix and no voucher number takes the next number of
 // its prefix.

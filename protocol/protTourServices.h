@@ -161,11 +161,11 @@ inline constexpr TprotProvider vko_TourService_Load{
 // order of the books, and the protocol (a data packet of SyncProtocolFields rows) by reference.
 // Changes the books: their edit right.
 inline constexpr char OrderBookModule[] = "OrderBook";
-inline constexpr TprotArg SynchronizeRemotingOrdersArgs[] = {
+inline constexpr TprotArg SynchronizeRemotingAbodeOrdersArgs[] = {
     protLinkArg, {"OrderBookNumbers", TprotArgType::Any}, {"OrderNumber", TprotArgType::Any},
     {"Protocol", TprotArgType::Any, afByRef}};
-inline constexpr TprotCall SynchronizeRemotingOrders{OrderBookModule, 311, "SynchronizeRemotingOrders", TprotSession::Link,
-                                                     SynchronizeRemotingOrdersArgs, TprotArgType::Any,
+inline constexpr TprotCall SynchronizeRemotingAbodeOrders{OrderBookModule, 311, "SynchronizeRemotingAbodeOrders", TprotSession::Link,
+                                                     SynchronizeRemotingAbodeOrdersArgs, TprotArgType::Any,
                                                      protReadRight(protSecurity::adOrderBook.Name, protRightEdit, rfDocument)};
 namespace Field {
 inline constexpr char OperationCode[] = "OperationCode";

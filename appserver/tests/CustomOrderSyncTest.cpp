@@ -36,8 +36,8 @@ struct TBookUser {
   };
   std::vector<TRow> Synchronize(const Variant& Books, const Variant& Order) {
     std::vector<Variant> Args = {WriteLinkData(Link), Books, Order, Variant()};
-    Book->Invoke(protTourServices::SynchronizeRemotingOrders.DispID, Args,
-                 protByRefFlags(protTourServices::SynchronizeRemotingOrders));
+    Book->Invoke(protTourServices::SynchronizeRemotingAbodeOrders.DispID, Args,
+                 protByRefFlags(protTourServices::SynchronizeRemotingAbodeOrders));
     std::vector<TRow> Rows;
     TpulClientDataSet P;
     P.SetData(Args[3]);

@@ -28,10 +28,14 @@
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/hotel/vkcHotelSetLoad.h"
 #include "orders/hotel/vkoHotelOrders.h"
+#include "orders/hotel/vkoAbodeOrderSyncronizeDlg.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "orders/model/vkoDocumentNumbers.h"
 #include "orders/model/vkoOrderBookTexts.h"
 #include "orders/model/vkoFieldShortcuts.h"
+#include "orders/model/vkoOrderCostFields.h"
+#include "orders/model/vkoReferenceBookItems.h"
+#include "tourism/ui/vkcPricePopups.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulMultiLanguage.h"
@@ -192,6 +196,10 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   eIsNonStandard->setObjectName("eIsNonStandard");
   eOnceOnlySupplierId = MakeLookup(gbTop, "eOnceOnlySupplierId", FSupplierCardSource.get(), "Id", "ShortName");
   G->addWidget(eIsNonStandard, 3, 0, 1, 2);
+  bSyncronize = new QPushButton("Синхронизация заказа", gbTop);
+  bSyncronize->setObjectName("bSyncronize");
+  bSyncronize->setToolTip("Синхронизация заказа с системой бронирования отеля");
+  G->addWidget(bSyncronize, 3, 2, 1, 1);
   G->addWidget(Label("lOnceOnlySupplierId", "Разовый поставщик:"), 3, 4);
   G->addWidget(eOnceOnlySupplierId, 3, 5, 1, 3);
   auto* Buttons = new QHBoxLayout();
@@ -263,6 +271,19 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
     Column(V, "EndDate", "По", 130);
     Column(V, "OrderAmount", "Кол-во", 60);
   }
+  // A room's price is typed where no tariff gives one (rooms made without contract): the cost and
+  // the nominal cost as money values, their plain sum and currency written as the value changes.
+  auto* Money = new TvkcPriceEditProperties(this);
+  Money->SetKind(pbkPrice);
+  gbvVko_abodeorderroomCostValue = Column(gbvVko_abodeorderroom, "CostValue", "Стоимость", 130, true);
+  gbvVko_abodeorderroomNominalCostValue = Column(gbvVko_abodeorderroom, "NominalCostValue", "Ном. стоимость", 130, true);
+  for (TgarGridColumn* C : {gbvVko_abodeorderroomCostValue, gbvVko_abodeorderroomNominalCostValue}) C->Properties = Money;
+  FRoomSource->OnDataChange = [this](TDataSource* Source, TField* Field) {
+    TDataSet* Rooms = Source->DataSet();
+    // Only what the user types: the box's own writes carry their plain fields already.
+    if (!Field || !Rooms || FCascading || FKeepStay || !(Rooms->State() == dsEdit || Rooms->State() == dsInsert)) return;
+    if (Field->FieldName() == "CostValue" || Field->FieldName() == "NominalCostValue") UnpackCostValueFields(*Rooms);
+  };
   // Each level under its caption, with the button that opens its board.
   auto Level = [this](QWidget* Parent, const char* Caption, TgarGridDBTableView* View, QPushButton* Button) {
     auto* Host = new QWidget(Parent);
@@ -360,6 +381,14 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
       ReportError(E.what());
     }
   });
+  connect(bSyncronize, &QPushButton::clicked, this, [this] {
+    try {
+      SynchronizeOrder();
+    } catch (const EAbort&) {
+    } catch (const std::exception& E) {
+      ReportError(E.what());
+    }
+  });
   connect(bTransmigration, &QPushButton::clicked, this, [this] {
     try {
       ExecuteTransmigration();
@@ -391,6 +420,7 @@ TvkoOrderBookAbodeOrderEditBox::~TvkoOrderBookAbodeOrderEditBox() {
   for (TgarGridDBTableView* V : {gbvVko_abodeorderroom, gbvVko_abodeordertourist, gbvVko_abodeorderpacket,
                                  gbvVko_abodeordertouristservice, gbvVko_abodeorderroomservice})
     V->DataController()->SetDataSource(nullptr);
+  FRoomSource->OnDataChange = nullptr;
   eRoomCategoryId->GetProperties()->SetDropDownListSource(nullptr);
   eHotelSetId->GetProperties()->SetDropDownListSource(nullptr);
   if (auto* DB = dynamic_cast<IgarDBEditor*>(eOnceOnlySupplierId)) DB->GetDataBinding()->SetDataSource(nullptr);
@@ -688,6 +718,10 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateReservedState() {
   if (auto* L = gbTop->findChild<QLabel*>("lOnceOnlySupplierId")) L->setVisible(Ns);
   eOnceOnlySupplierId->Properties()->SetReadOnly(Reserved);
   eRoomCount->Properties()->SetReadOnly(!Ns || Reserved);
+  UpdateCostColumns();
+  // Synchronisation is the operator's: not in the agency edition, only with its right.
+  bSyncronize->setVisible(GetApplicationEnvironmentKind() != 1 && HasRight("asoOrderBookSyncronize"));
+  bSyncronize->setEnabled(IsRemoteOrder());
   UpdateReserveButton();
   // The boards need a room; the tourist's services a main place.
   bPackets->setEnabled(Reserved);
@@ -708,6 +742,37 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateReservedState() {
           ++Count;
     bAddTouristNP->setToolTip(QString::fromStdString(FormatNoPlaceBookingAgeText(Ages.InitialAge, Ages.NoSeatAge, Variant(Count))));
   }
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::IsRemoteOrder() { return !VarIsEmptyValue(ValueOf(Order(), "RemotingGuid")); }
+
+bool TvkoOrderBookAbodeOrderEditBox::SynchronizeOrder() {
+  auto A = Access();
+  TpulCustomDataFrame* BookFrame = A ? A->GetOrderBookDataFrame() : nullptr;
+  if (!BookFrame || !IsRemoteOrder()) return false;
+  return SynchronizeRemotingOrder(*this, *BookFrame, OrderEditing(), ValueOf(Order(), "OrderNumber"));
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::CanChangeCost() {
+  return GetApplicationEnvironmentKind() != 1 && HasRight("asoOrderBookChangeCost");
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::ShowsNominalCost() {
+  if (!CanChangeCost()) return false;
+  TDataSet* D = Order();
+  // An order without contract whose supplier is known is paid to the supplier at a nominal cost
+  // typed here: the save refuses such an order without one.
+  return !IsNonStandardOrder() || !VarIsEmptyValue(ValueOf(D, "OnceOnlyContractId")) ||
+         VarToBoolDef(ValueOf(D, "CommissionContract"), false) || !VarIsEmptyValue(ValueOf(D, "SupplierId"));
+}
+
+void TvkoOrderBookAbodeOrderEditBox::UpdateCostColumns() {
+  const bool Change = CanChangeCost();
+  gbvVko_abodeorderroomCostValue->Editing = Change;
+  gbvVko_abodeorderroomNominalCostValue->Editing = Change;
+  // Shown or hidden only on a change: the view reads its rows again.
+  if (const bool Nominal = ShowsNominalCost(); gbvVko_abodeorderroomNominalCostValue->Visible != Nominal)
+    gbvVko_abodeorderroom->SetColumnVisible(gbvVko_abodeorderroomNominalCostValue, Nominal);
 }
 
 TvkoHotelSetTouristAgeInfo TvkoOrderBookAbodeOrderEditBox::GetHotelSetTouristAgeData() {

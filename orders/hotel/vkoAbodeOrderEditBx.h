@@ -25,6 +25,7 @@ class TgarDBDateEdit;
 class TgarDBLookupComboBox;
 class TgarDBTextEdit;
 class TgarGridDBTableView;
+class TgarGridColumn;
 class TpulClientDataSet;
 class TgarClientDataSet;
 class TvkcHotelSetLoad;
@@ -74,6 +75,18 @@ public:
   bool ChangeRoomPlacing(const Variant& NewPlacing, std::string& Error);
   // The header is frozen while the order has rooms.
   virtual void UpdateReservedState();
+  // An order booked through a remote hotel system (it has the remote identifier).
+  bool IsRemoteOrder();
+  // "Синхронизация заказа": the book saved first (asked), the server synchronises the order with
+  // the remote system, the book is read again and the protocol shown. False when nothing was called.
+  bool SynchronizeOrder();
+  QPushButton* bSyncronize = nullptr;
+  // Costs are changed outside the agency edition by who holds the right to change costs; the
+  // nominal cost is shown to them for orders under contract and for orders paid to a supplier.
+  bool CanChangeCost();
+  bool ShowsNominalCost();
+  void UpdateCostColumns();
+  TgarGridColumn *gbvVko_abodeorderroomCostValue = nullptr, *gbvVko_abodeorderroomNominalCostValue = nullptr;
   // The placings of the order's set for its room category into cbRoomPlacing.
   void FillRoomPlacings();
   TvkoHotelSetTouristAgeInfo GetHotelSetTouristAgeData();

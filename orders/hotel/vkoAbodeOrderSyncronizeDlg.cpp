@@ -152,7 +152,7 @@ bool SynchronizeRemotingOrder(QWidget& Box, TpulCustomDataFrame& BookFrame, bool
   }
   const int32_t DocNumber = VarToIntOrZero(BookFrame.GetDataSet()->FieldByName("DocNumber")->Value());
   std::vector<Variant> Args = {Variant(), VarArrayOf({Variant(DocNumber)}), Variant(VarToIntOrZero(OrderNumber)), Variant()};
-  CallOrderBookModule(protTourServices::SynchronizeRemotingOrders, Args);
+  CallOrderBookModule(protTourServices::SynchronizeRemotingAbodeOrders, Args);
   TpulClientDataSet Protocol;
   if (!VarIsEmptyValue(Args[3])) Protocol.SetData(Args[3]);
   // The order shows what the synchronisation changed on the server.

@@ -12,12 +12,17 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <tuple>
 #include <vector>
 
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulDataFrame.h"
 #include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "tourism/ui/vkcPricePopups.h"
 #include "controls/pulControls.h"
 #include "controls/pulDialogs.h"
 #include "controls/pulFormRender.h"
@@ -41,12 +46,19 @@
 #include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
 #include "orders/hotel/vkoAbodeOrderTransmigrationDlg.h"
+#include "orders/hotel/vkoAbodeOrderSyncronizeDlg.h"
+#include "orders/services/ui/vkoCustomOrderEditBx.h"
+#include "protocol/protTourServices.h"
+#include "testkit/OrderBoxTestKit.h"
+#include "controls/grid/garGridDBDataController.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
+#include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "orders/model/vkoDocumentNumbers.h"
 #include "tourism/common/vkcTextUtils.h"
 #include "runtime/pulVariants.h"
 #include "testkit/OrderBookServerTest.h"
+#include "testkit/pulGridTyping.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "testkit/vkcSaveCheckAnswers.h"
 #include "orders/hotel/tests/HotelTestDays.h"
@@ -84,7 +96,10 @@ struct TAbodeBoxTest : ::testing::Test {
                                   {"cdsServiceLookup", "vkc_Service_LookupEx"},
                                   {"cdsTouristTypeLookup", "vkc_TouristType_LookupEx"},
                                   {"cdsAbodePacketLookup", "vkc_AbodePacket_LookupEx"},
-                                  {"cdsOnceOnlySupplierCardLookup", "vkc_OnceOnlySupplierCard_Lookup"}}) {
+                                  {"cdsOnceOnlySupplierCardLookup", "vkc_OnceOnlySupplierCard_Lookup"},
+                                  {"cdsCurrencyLookup", "vkc_Currency_Lookup"},
+                                  {"cdsServiceTypeLookup", "vkc_ServiceType_LookupEx"},
+                                  {"cdsPartnerLookup", "vkc_Partner_LookupEx"}}) {
       auto L = std::make_unique<TpulClientDataSet>();
       L->SetAppServer(Server.Providers);
       L->SetProviderName(Provider);
@@ -526,6 +541,46 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedFromTheHotelsQuotaAndHeldUntilReleased) {
                   "JOIN vko_abodereservation h ON h.Id = v.HotelReservationId WHERE o.OrderBookId = 1001 AND h.Released = 0"),
             1);
   EXPECT_EQ(Holds("Released = 0"), 1) << "a saved booking stays held";
+}
+
+TEST_F(TAbodeBoxTest, ABookingThatCannotBeWrittenLeavesNoRoomAndNoHold) {
+  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
+  Editor->show();
+  QApplication::processEvents();
+  TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelBox();
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Editor->AddNewOrder());
+  TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+  Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
+  Box->eRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
+  Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(Jan(20))), true);
+  Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(Jan(24))), true);
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  // The place frame refuses the third place: the first room is written whole, the second half.
+  TpulCustomDataFrame* PlaceFrame = Access->GetAbodeOrderPlaceDataFrame();
+  int Applied = 0;
+  PlaceFrame->OnValidate = [&](TpulCustomDataFrame*, TDataSet*, bool& Valid) { Valid = ++Applied < 3; };
+  Box->OnExecuteReservationDialog = [&](TvkoAbodeQuotaReservationDialog& D) {
+    D.SetRoomQuantity(0, 2);
+    return D.Book();
+  };
+  EXPECT_THROW(Box->ReserveFromQuota(), std::exception);
+  PlaceFrame->OnValidate = nullptr;
+  EXPECT_EQ(Applied, 3);
+  EXPECT_EQ(Box->RoomCount(), 0) << "the rooms written before the failure are taken back";
+  auto* Tree = dynamic_cast<TvkoOrderBookFrameTree*>(Access.get());
+  ASSERT_NE(Tree, nullptr);
+  EXPECT_TRUE(Tree->Frame(dfnAbodeOrderReservation)->GetDataSet()->IsEmpty());
+  EXPECT_TRUE(Field(Order, "HotelQuotaId").IsNull()) << "the order's header is as the booking found it";
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "HotelId")), 1);
+  EXPECT_EQ(Box->bReserve->text().toStdString(), "Забронировать");
+  EXPECT_FALSE(Box->eHotelId->Properties()->ReadOnly());
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_abodereservation WHERE Released = 0"), 0) << "the server's hold is released";
+  EXPECT_EQ(Count("SELECT COALESCE(SUM(RoomQuantity), 0) FROM vko_abodereservation WHERE Released = 1"), 2);
+  // The order books again as if nothing had happened.
+  ASSERT_TRUE(Box->ReserveFromQuota()) << (Messages.empty() ? std::string() : Messages.back());
+  EXPECT_EQ(Box->RoomCount(), 2);
+  EXPECT_EQ(Count("SELECT COALESCE(SUM(RoomQuantity), 0) FROM vko_abodereservation WHERE Released = 0"), 2);
 }
 
 TEST_F(TAbodeBoxTest, RoomsBeyondWhatIsLeftAreBookedByRequest) {
@@ -1011,4 +1066,170 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedWithoutAContract) {
   EXPECT_EQ(Box->RoomCount(), 0);
   Box->bReserve->click();
   EXPECT_EQ(Box->RoomCount(), 2);
+
+  // No tariff prices these rooms: their cost and the supplier's nominal cost are typed in the room
+  // rows.
+  TgarGridDBTableView* View = Box->gbvVko_abodeorderroom;
+  ASSERT_TRUE(Box->gbvVko_abodeorderroomNominalCostValue->Visible) << "the one-off supplier is paid a nominal cost";
+  auto Type = [&](int Row, TgarGridColumn* Column, const char* Text) {
+    EXPECT_TRUE(TypeIntoGridCell<TvkcPriceEdit>(*View, GridCell(*View, Row, Column), Text)) << Column->FieldName;
+  };
+  for (int Row = 0; Row < 2; ++Row) {
+    Type(Row, Box->gbvVko_abodeorderroomCostValue, "12000 руб.");
+    Type(Row, Box->gbvVko_abodeorderroomNominalCostValue, "10000 руб.");
+    Settle();
+  }
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderWithoutContractPriced").empty());
+}
+
+TEST_F(TAbodeBoxTest, RemoteOrdersAreSynchronisedThroughTheirBoxAndTheProtocolShown) {
+  // Call 311 as the boxes make it, recorded on its way to the stand-in.
+  std::vector<std::vector<Variant>> Calls;
+  OrderBookModuleHook() = [this, &Calls, Forward = OrderBookModuleHook()](const TprotCall& Call, std::vector<Variant>& Args) {
+    if (Call.DispID == protTourServices::SynchronizeRemotingAbodeOrders.DispID) Calls.push_back(Args);
+    Forward(Call, Args);
+  };
+  auto Protocol = []() -> TvkoOrderBookAbodeOrderSyncronizeDialog* {
+    TvkoOrderBookAbodeOrderSyncronizeDialog* Found = nullptr;
+    for (QWidget* W : QApplication::topLevelWidgets())
+      if (auto* D = qobject_cast<TvkoOrderBookAbodeOrderSyncronizeDialog*>(W); D && D->isVisible()) Found = D;
+    return Found;
+  };
+  // The box's synchronisation button as the administrator sees it (the box is asked for anew: the
+  // book is read again after each synchronisation).
+  auto Button = [this](const char* Name) -> QPushButton* {
+    auto* Box = dynamic_cast<TvkoOrderItemEditBox*>(Editor->GetCurrentOrderBox());
+    if (!Box) return nullptr;
+    Box->OnHasRight = [](const std::string&) { return true; };
+    if (auto* Hotel = dynamic_cast<TvkoOrderBookAbodeOrderEditBox*>(Box)) Hotel->UpdateReservedState();
+    if (auto* Custom = dynamic_cast<TvkoOrderBookCustomOrderEditBox*>(Box)) Custom->RefreshOrderView();
+    return Box->findChild<QPushButton*>(Name);
+  };
+  struct Round {
+    const char *Operation, *Result;
+  };
+  struct Case {
+    const char* Name;
+    int32_t BookId, BookNumber;
+    TvkoOrderItemEditBox* (*Open)(TvkoOrderBookEditFrame&);
+    // The button, and what makes the order one booked here.
+    const char *Button, *Unlink;
+    // A change typed before the synchronisation, in the book's row or the order's (the book is
+    // saved first, asked once), and the count of stored rows that show it saved and synchronised.
+    bool InBook;
+    const char *ChangedField, *Changed, *Saved;
+    std::vector<Round> Rounds;
+    const char* Render;
+  };
+  const Case Cases[] = {
+      // Book 2007's hotel order was changed since it was sent: the first synchronisation changes the
+      // remote booking, the second (the book saved and read again) finds it in force.
+      {"hotel", 1007, 2007, [](TvkoOrderBookEditFrame& E) -> TvkoOrderItemEditBox* {
+         return OpenOrderBox<TvkoOrderBookAbodeOrderEditBox>(E, 101);
+       }, "bSyncronize", "UPDATE vko_abodeorder SET RemotingGuid = NULL WHERE Id = 20007", true, "Note", "Поздний заезд",
+       "SELECT count(*) FROM vko_abodeorder o JOIN vko_orderbook b ON b.Id = o.OrderBookId WHERE o.Id = 20007 AND "
+       "b.Note = 'Поздний заезд' AND COALESCE(o.SentToSupplierChanged, 0) = 0",
+       {{"Изменение брони", "Бронь изменена"}, {"", "Забронировано"}}, "AbodeOrderSyncronizeDialog"},
+      // Book 1530's yacht trip was booked in the yacht club's system.
+      {"custom", 21, 1530, [](TvkoOrderBookEditFrame& E) -> TvkoOrderItemEditBox* {
+         return OpenOrderBox<TvkoOrderBookCustomOrderEditBox>(E, 105);
+       }, "bSynchronize", "UPDATE vko_customorder SET RemotingInteractId = NULL WHERE Id = 101", false, "SupplierOrderNumber", "YC-2027-118",
+       "SELECT count(*) FROM vko_customorder WHERE Id = 101 AND SupplierOrderNumber = 'YC-2027-118'",
+       {{"", "Забронировано"}}, "CustomOrderSyncronizeDialog"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Calls.clear();
+    // Each book in an editor of its own, as the program opens them.
+    Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    Editor->resize(1280, 820);
+    ASSERT_TRUE(Editor->Edit(Variant(C.BookId), false));
+    Editor->show();
+    QApplication::processEvents();
+    {
+      TvkoOrderItemEditBox* Box = C.Open(*Editor);
+      ASSERT_NE(Box, nullptr);
+      ASSERT_TRUE(Box->LocateOrder(Variant(1)));
+      TpulCustomDataFrame* Frame = C.InBook ? Editor->GetDataFrame() : Box->GetDataFrame();
+      ASSERT_TRUE(Frame->Edit());
+      Frame->GetDataSet()->FieldByName(C.ChangedField)->SetAsString(C.Changed);
+    }
+    for (const Round& R : C.Rounds) {
+      Messages.clear();
+      QPushButton* B = Button(C.Button);
+      ASSERT_NE(B, nullptr);
+      EXPECT_TRUE(B->isVisibleTo(B->parentWidget()));
+      ASSERT_TRUE(B->isEnabled());
+      B->click();
+      QApplication::processEvents();
+      if (&R == &C.Rounds.front()) {
+        ASSERT_FALSE(Messages.empty());
+        EXPECT_EQ(Messages.front(), "Перед выполнением синхронизации необходимо выполнить сохранение заявки. Продолжить?");
+      } else {
+        EXPECT_TRUE(Messages.empty()) << Messages.front() << ": a saved book is not saved again";
+      }
+      TvkoOrderBookAbodeOrderSyncronizeDialog* D = Protocol();
+      ASSERT_NE(D, nullptr) << (Messages.empty() ? std::string() : Messages.back());
+      TgarGridDBDataController* Rows = D->gvSyncronize->DataController();
+      ASSERT_EQ(Rows->RecordCount(), 1);
+      const std::string Order = std::to_string(C.BookNumber) + "/1";
+      EXPECT_EQ(Rows->GetDisplayText(0, D->gvSyncronizeOrderNumber), Order);
+      EXPECT_EQ(Rows->GetDisplayText(0, D->gvSyncronizeOperation), R.Operation);
+      EXPECT_EQ(Rows->GetDisplayText(0, D->gvSyncronizeResult), R.Result);
+      EXPECT_EQ(Rows->GetDisplayText(0, D->gvSyncronizeHotelQuotaShortName), "Взаимодействие 3");
+      EXPECT_FALSE(D->lOrderIsEmpty->isVisible());
+      if (&R == &C.Rounds.front()) {
+        EXPECT_FALSE(RenderWidgetToPng(D, C.Render).empty());
+      }
+      D->bOK->click();
+      QApplication::processEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      EXPECT_EQ(Protocol(), nullptr) << "closing frees the protocol";
+    }
+    EXPECT_EQ(Count(C.Saved), 1);
+    // One call per round: the book's number in a one-element array and the order's number.
+    ASSERT_EQ(Calls.size(), C.Rounds.size());
+    EXPECT_EQ(VarToIntOrZero(VarArrayGet(Calls[0][1], {0})), C.BookNumber);
+    EXPECT_EQ(VarToIntOrZero(Calls[0][2]), 1);
+    // An order that is not a remote one has nothing to synchronise.
+    Server.Server->Database().ExecScript(C.Unlink);
+    Editor->ReadBookAgain(Variant(C.BookId));
+    QPushButton* B = Button(C.Button);
+    ASSERT_NE(B, nullptr);
+    EXPECT_FALSE(B->isEnabled());
+    B->click();
+    EXPECT_EQ(Calls.size(), C.Rounds.size());
+  }
+}
+
+TEST(AbodeOrderSyncronize, CodesReadAsTheirTextsAndAnEmptyProtocolSaysSo) {
+  struct Case {
+    int32_t Code;
+    const char *Operation, *Result;
+  };
+  for (const Case& C : {Case{0, "", "Получен некорректный результат"}, Case{10, "Создание брони", "10"},
+                        Case{20, "Изменение брони", "20"}, Case{30, "Отмена брони", "30"}, Case{-10, "-10", "Заявка заблокирована"},
+                        Case{11, "11", "Забронировано"}, Case{12, "12", "Забронировано, требует подтверждения"},
+                        Case{13, "13", "Заказано по запросу"}, Case{14, "14", "Недостаточно бронируемого ресурса"},
+                        Case{15, "15", "Неудачное бронирование"}, Case{21, "21", "Бронь изменена"},
+                        Case{22, "22", "Бронь не найдена"}, Case{32, "32", "Бронь не найдена"},
+                        Case{23, "23", "Бронь аннулирована"}, Case{33, "33", "Бронь аннулирована"},
+                        Case{24, "24", "Неудачное изменение брони"}, Case{31, "31", "Бронь отменена"},
+                        Case{34, "34", "Неудачная отмена брони"}, Case{99, "99", "99"}}) {
+    EXPECT_EQ(SyncOperationText(C.Code), C.Operation) << C.Code;
+    EXPECT_EQ(SyncResultText(C.Code), C.Result) << C.Code;
+  }
+  EXPECT_EQ(SyncErrorText("Нет связи с отелем"), "Нет связи с отелем");
+  TpulClientDataSet Empty;
+  TvkoOrderBookAbodeOrderSyncronizeDialog* D = ShowAbodeOrderSyncronizeDialog(&Empty);
+  ASSERT_NE(D, nullptr);
+  QApplication::processEvents();
+  EXPECT_TRUE(D->lOrderIsEmpty->isVisible());
+  EXPECT_FALSE(D->gvSyncronize->isVisible());
+  EXPECT_EQ(D->windowTitle().toStdString(), "Протокол синхронизации заказов");
+  EXPECT_EQ(D->bOK->text().toStdString(), "Закрыть");
+  EXPECT_FALSE(RenderWidgetToPng(D, "AbodeOrderSyncronizeEmpty").empty());
+  D->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -1,10 +1,11 @@
-// The hotel orders' test program: the framework's registrations, the editor, the order boxes and
-// the accommodation box.
+// The hotel orders' test program: the framework's registrations, the editor, the order boxes,
+// the accommodation box and the custom order box (both synchronise remote orders).
 #include "availability/ui/vkoAbodeQuotaReservationDlg.h"
 #include "framework/desktop/bifClientApplication.h"
 #include "orders/boxes/vkoOrderItemEditBox.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/hotel/vkoHotelOrders.h"
+#include "orders/services/ui/vkoCustomOrderEditBx.h"
 #include "testkit/pulGuiTestMain.h"
 
 int main(int argc, char** argv) {
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     RegisterOrderBookEditFrame();
     RegisterOrderItemEditBoxes();
     RegisterHotelOrders();
+    RegisterCustomOrderEditBox();
     RegisterAbodeQuotaReservationDialog();
   };
   Program.Teardown = [] {

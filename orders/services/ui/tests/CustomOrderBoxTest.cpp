@@ -13,11 +13,8 @@
 #include "controls/pulDialogs.h"
 #include "controls/pulFormRender.h"
 #include "controls/pulForms.h"
-#include "appserver/DomainServices.h"
 #include "orders/boxes/vkoOrderAttachments.h"
-#include "orders/model/vkoOrderBookModuleCall.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
-#include "protocol/protTourServices.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
 #include "orders/model/vkoOrderBookIntf.h"
@@ -208,49 +205,6 @@ TEST_F(TCustomBoxTest, CostsCommissionAndTheTimeLimitAreWrittenToTheOrder) {
   EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "CustomOrderEditBoxCosts").empty());
   ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
   EXPECT_EQ(Count("SELECT count(*) FROM vko_customorder WHERE OrderBookId = 1 AND Cost = 12500 AND NominalCost = 9000"), 1);
-}
-
-TEST_F(TCustomBoxTest, ARemoteOrderIsSynchronisedAfterTheBookIsSavedAndItsProtocolShown) {
-  // Book 1530's yacht trip was booked in the yacht club's system: the order book module's call 311
-  // answered by the stand-in in process.
-  std::vector<std::vector<Variant>> Calls;
-  OrderBookModuleHook() = [&](const TprotCall& Call, std::vector<Variant>& Args) {
-    ASSERT_EQ(Call.DispID, protTourServices::SynchronizeCustomOrder.DispID);
-    Calls.push_back(Args);
-    Args[3] = SynchronizeCustomOrderProtocol(Server.Server->Database(), Args[1], Args[2]);
-  };
-  struct TUnhook {
-    ~TUnhook() { OrderBookModuleHook() = nullptr; }
-  } Unhook;
-  auto* Box = OpenDemoBookBox<TvkoOrderBookCustomOrderEditBox>(*Editor, Variant(21), 105);
-  ASSERT_NE(Box, nullptr);
-  Box->OnHasRight = [](const std::string&) { return true; };
-  ASSERT_TRUE(Box->LocateOrder(Variant(1)));
-  Box->RefreshOrderView();
-  EXPECT_TRUE(Box->bSynchronize->isVisibleTo(Box));
-  EXPECT_TRUE(Box->bSynchronize->isEnabled());
-  std::vector<std::string> Protocol;
-  Box->OnSyncProtocol = [&](const std::vector<std::string>& Lines) { Protocol = Lines; };
-  // A book with changes is saved first, when the user agrees.
-  TDataSet* Order = Box->GetDataFrame()->GetDataSet();
-  ASSERT_TRUE(Box->GetDataFrame()->Edit());
-  Order->FieldByName("SupplierOrderNumber")->SetAsString("YC-2027-118");
-  Messages.clear();
-  ASSERT_TRUE(Box->SynchronizeOrder());
-  ASSERT_FALSE(Messages.empty());
-  EXPECT_EQ(Messages.front(), "Перед выполнением синхронизации необходимо выполнить сохранение заявки. Продолжить?");
-  EXPECT_EQ(Count("SELECT count(*) FROM vko_customorder WHERE Id = 101 AND SupplierOrderNumber = 'YC-2027-118'"), 1);
-  ASSERT_EQ(Calls.size(), 1u);
-  EXPECT_EQ(VarToIntOrZero(VarArrayGet(Calls[0][1], {0})), 1530);
-  EXPECT_EQ(VarToIntOrZero(Calls[0][2]), 1);
-  EXPECT_EQ(Protocol, std::vector<std::string>{"Заказ 1530/1 синхронизирован: изменений нет"});
-  // An order booked here has nothing to synchronise.
-  ASSERT_TRUE(Box->GetDataFrame()->Edit());
-  Order->FieldByName("RemotingInteractId")->SetValue(Variant::Null());
-  Box->RefreshOrderView();
-  EXPECT_FALSE(Box->bSynchronize->isEnabled());
-  EXPECT_FALSE(Box->SynchronizeOrder());
-  EXPECT_EQ(Calls.size(), 1u);
 }
 
 TEST_F(TCustomBoxTest, TheDocumentsOfACustomOrderNameItsTourists) {

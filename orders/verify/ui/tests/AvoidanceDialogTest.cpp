@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "testkit/pulGridTyping.h"
 #include "controls/grid/garGridColumn.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
@@ -290,19 +291,7 @@ TEST_F(TAvoidanceDialog, APenaltyIsTypedWhereNoneWasComputed) {
   auto Type = [&](int32_t Id, TgarGridColumn* Column, const char* Text) {
     // Standing on the row rebuilds the rows: the cell's index is taken again.
     Dialog->gvObject->setCurrentIndex(Cell(Id, Column));
-    static_cast<QAbstractItemView*>(Dialog->gvObject)->edit(Cell(Id, Column));
-    auto* Editor = qobject_cast<TvkcPriceEdit*>(Dialog->gvObject->CellEditor());
-    if (!Editor || !Editor->isVisible()) return false;
-    QTest::keyClick(Editor->InnerControl(), Qt::Key_A, Qt::ControlModifier);
-    // Key by key, with the text each key gives (Cyrillic too).
-    for (QChar C : QString::fromUtf8(Text)) {
-      QKeyEvent Press(QEvent::KeyPress, 0, Qt::NoModifier, QString(C));
-      QApplication::sendEvent(Editor->InnerControl(), &Press);
-    }
-    QTest::keyClick(Editor->InnerControl(), Qt::Key_Return);
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return true;
+    return TypeIntoGridCell<TvkcPriceEdit>(*Dialog->gvObject, Cell(Id, Column), Text);
   };
   auto Penalty = [&](int32_t Id, const char* Field) {
     TvkoClone C(Dialog->dsPenalty);

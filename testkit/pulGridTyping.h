@@ -1,0 +1,34 @@
+// Grid cells edited as a user edits them in widget tests: the cell's editor opened in place, the
+// old text selected, the new one typed key by key (Cyrillic too) and taken with Enter.
+#pragma once
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+
+// False when the cell opened no visible editor of class TEditor (a read-only cell).
+template <class TEditor>
+bool TypeIntoGridCell(TgarGridDBTableView& View, const QModelIndex& Cell, const char* Text) {
+  View.setCurrentIndex(Cell);
+  static_cast<QAbstractItemView&>(View).edit(Cell);
+  auto* Editor = qobject_cast<TEditor*>(View.CellEditor());
+  if (!Editor || !Editor->isVisible()) return false;
+  QTest::keyClick(Editor->InnerControl(), Qt::Key_A, Qt::ControlModifier);
+  for (QChar C : QString::fromUtf8(Text)) {
+    QKeyEvent Press(QEvent::KeyPress, 0, Qt::NoModifier, QString(C));
+    QApplication::sendEvent(Editor->InnerControl(), &Press);
+  }
+  QTest::keyClick(Editor->InnerControl(), Qt::Key_Return);
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return true;
+}
+
+// The cell of a record and column of the view.
+inline QModelIndex GridCell(TgarGridDBTableView& View, int Record, const TgarGridColumn* Column) {
+  return View.DataController()->IndexOfRecord(Record, View.DataController()->IndexOfColumn(Column));
+}
