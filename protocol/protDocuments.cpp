@@ -8,97 +8,97 @@ namespace {
 using F = TprotFieldType;
 
 constinit const TprotParam ViewParams[] = {
-    {"Id", F::Integer},
-    {"Language", F::String},
-    {"DocNumbers", F::String},
-    {"OrderBookDocNumbers", F::String},
-    {"SPONumber", F::String},
-    {"DocDateBegin", F::DateTime},
-    {"DocDateEnd", F::DateTime},
-    {"OrgId", F::Integer},
-    {"JuridicalPersonId", F::Integer},
-    {"PartnerId", F::Integer},
-    {"PartnerJuridicalPersonId", F::Integer},
-    {"PersonName", F::String},
-    {"DocumentStatus", F::Integer},
-    {"PayRateFor", F::Integer},
-    {"PayRateTo", F::Integer},
-    {"Comment", F::String},
-    {"DirectionId", F::Integer},
-    {"RowCount", F::Integer},
-    {"EmployeeId", F::Integer},
-    {"DocType", F::Integer},
-    {"IncludeAvoided", F::Boolean},
-    {"PayDateBegin", F::DateTime},
-    {"PayDateEnd", F::DateTime},
-    {"OrderBookBeginDateBegin", F::DateTime},
-    {"OrderBookBeginDateEnd", F::DateTime},
-    {"PaymentSytemGuids", F::Blob},
-    {"PaymentSytemIds", F::Blob},
-    {"PayDocument", F::String},
-    {"TouragencyId", F::Integer},
-    {"TouragencyNetworkId", F::Integer},
-    {"PaymentsControlScheme", F::Integer},
-    {"CreatorGuid", F::String},
+    {Field::Id, F::Integer},
+    {Field::Language, F::String},
+    {Field::DocNumbers, F::String},
+    {Field::OrderBookDocNumbers, F::String},
+    {Field::SPONumber, F::String},
+    {Field::DocDateBegin, F::DateTime},
+    {Field::DocDateEnd, F::DateTime},
+    {Field::OrgId, F::Integer},
+    {Field::JuridicalPersonId, F::Integer},
+    {Field::PartnerId, F::Integer},
+    {Field::PartnerJuridicalPersonId, F::Integer},
+    {Field::PersonName, F::String},
+    {Field::DocumentStatus, F::Integer},
+    {Field::PayRateFor, F::Integer},
+    {Field::PayRateTo, F::Integer},
+    {Field::Comment, F::String},
+    {Field::DirectionId, F::Integer},
+    {Field::RowCount, F::Integer},
+    {Field::EmployeeId, F::Integer},
+    {Field::DocType, F::Integer},
+    {Field::IncludeAvoided, F::Boolean},
+    {Field::PayDateBegin, F::DateTime},
+    {Field::PayDateEnd, F::DateTime},
+    {Field::OrderBookBeginDateBegin, F::DateTime},
+    {Field::OrderBookBeginDateEnd, F::DateTime},
+    {Field::PaymentSytemGuids, F::Blob},
+    {Field::PaymentSytemIds, F::Blob},
+    {Field::PayDocument, F::String},
+    {Field::TouragencyId, F::Integer},
+    {Field::TouragencyNetworkId, F::Integer},
+    {Field::PaymentsControlScheme, F::Integer},
+    {Field::CreatorGuid, F::String},
 };
 
 constinit const TprotField ItemExtFields[] = {
-    {"Id", F::Integer, 0, ffKey},
-    {"BaseDocumentItemId", F::Integer},
-    {"ExtType", F::Integer},
-    {"TaxId", F::Integer},
-    {"PercentValue", F::Float},
-    {"Value", F::Currency},
-    {"Worth", F::Currency},
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::BaseDocumentItemId, F::Integer},
+    {Field::ExtType, F::Integer},
+    {Field::TaxId, F::Integer},
+    {Field::PercentValue, F::Float},
+    {Field::Value, F::Currency},
+    {Field::Worth, F::Currency},
     {Field::CurrencyId, F::Integer},
 };
 constinit const TprotDataSet ItemExtSet{ItemExtFields};
 // The columns of an invoice line, as every line dataset of the module carries them.
 #define VKO_INVOICE_LINE_FIELDS \
-    {"Id", F::Integer, 0, ffKey}, \
-    {"BaseDocumentId", F::Integer}, \
-    {"BaseDocumentItemId", F::Integer}, \
-    {"OrderNumber", F::Integer}, \
-    {"OrderType", F::Integer}, \
-    {"NumberPosition", F::Integer}, \
-    {"CustomOrderId", F::Integer}, \
-    {"OrderClsid", F::String, 38}, \
-    {"OrderTouristRef", F::String, 40}, \
-    {"OrderData", F::String, 200}, \
-    {"IsPenalty", F::Boolean}, \
+    {Field::Id, F::Integer, 0, ffKey}, \
+    {Field::BaseDocumentId, F::Integer}, \
+    {Field::BaseDocumentItemId, F::Integer}, \
+    {Field::OrderNumber, F::Integer}, \
+    {Field::OrderType, F::Integer}, \
+    {Field::NumberPosition, F::Integer}, \
+    {Field::CustomOrderId, F::Integer}, \
+    {Field::OrderClsid, F::String, 38}, \
+    {Field::OrderTouristRef, F::String, 40}, \
+    {Field::OrderData, F::String, 200}, \
+    {Field::IsPenalty, F::Boolean}, \
     {Field::TransactionScheme, F::Integer}, \
     {Field::TaxSchemeId, F::Integer}, \
-    {"Quantity", F::Integer}, \
-    {"Cost", F::Currency}, \
-    {"Worth", F::Currency}, \
-    {"Discount", F::Currency}, \
+    {Field::Quantity, F::Integer}, \
+    {Field::Cost, F::Currency}, \
+    {Field::Worth, F::Currency}, \
+    {Field::Discount, F::Currency}, \
     {Field::Commission, F::Currency}, \
     {Field::TaxRate, F::Float}, \
     {Field::TaxSum, F::Currency}, \
-    {"Total", F::Currency}, \
+    {Field::Total, F::Currency}, \
     {Field::BackPaySum, F::Currency}, \
-    {"OnArrivalPayment", F::Currency}, \
+    {Field::OnArrivalPayment, F::Currency}, \
     {Field::OnArrivalCurrencyId, F::Integer},
 constinit const TprotField ItemFields[] = {
     VKO_INVOICE_LINE_FIELDS
-    {"vkc_BaseDocumentItemExt", F::DataSet, 0, 0, &ItemExtSet},
+    {Field::vkc_BaseDocumentItemExt, F::DataSet, 0, 0, &ItemExtSet},
 };
 constinit const TprotDataSet ItemSet{ItemFields};
 constinit const TprotField PaymentFields[] = {
-    {"Id", F::Integer, 0, ffKey},
-    {"BaseDocumentId", F::Integer},
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::BaseDocumentId, F::Integer},
     {Field::PaymentSystemGuid, F::String, 38},
     {Field::PayDocument, F::String, 40},
     {Field::PayDate, F::DateTime},
-    {"PayAmount", F::Currency},
+    {Field::PayAmount, F::Currency},
     {Field::CommissionSum, F::Currency},
     {Field::CreationTime, F::DateTime},
     {Field::CreatorGuid, F::String, 38},
     {Field::CreatorEmployeeId, F::Integer},
-    {"AvoidanceDateTime", F::DateTime},
+    {Field::AvoidanceDateTime, F::DateTime},
     {Field::AvoiderGuid, F::String, 38},
     {Field::AvoiderEmployeeId, F::Integer},
-    {"Fixed", F::Boolean},
+    {Field::Fixed, F::Boolean},
     {Field::Locked, F::Boolean},
     {Field::IsTransferred, F::Boolean},
     {Field::IsTransfer, F::Boolean},
@@ -111,11 +111,11 @@ constinit const TprotField PaymentFields[] = {
 };
 constinit const TprotDataSet PaymentSet{PaymentFields};
 constinit const TprotField ViewFields[] = {
-    {"ID", F::Integer, 0, ffKey},
-    {"DocNumber", F::Integer},
+    {Field::ID, F::Integer, 0, ffKey},
+    {Field::DocNumber, F::Integer},
     {Field::DocDate, F::DateTime},
-    {"OrderBookId", F::Integer},
-    {"OrderBookDocNumber", F::Integer},
+    {Field::OrderBookId, F::Integer},
+    {Field::OrderBookDocNumber, F::Integer},
     {Field::CurrencyId, F::Integer},
     {Field::OrgId, F::Integer},
     {Field::OrgRequisitesId, F::Integer},
@@ -123,276 +123,276 @@ constinit const TprotField ViewFields[] = {
     {Field::PartnerId, F::Integer},
     {Field::PartnerJuridicalPersonId, F::Integer},
     {Field::PersonId, F::Integer},
-    {"CorporativeClientId", F::Integer},
+    {Field::CorporativeClientId, F::Integer},
     {Field::WalletId, F::Integer},
-    {"DocumentStatus", F::Integer},
-    {"DocumentType", F::Integer},
+    {Field::DocumentStatus, F::Integer},
+    {Field::DocumentType, F::Integer},
     {Field::TransactionScheme, F::Integer},
     {Field::PaymentsControlScheme, F::Integer},
-    {"Total", F::Currency},
-    {"PrepayValue", F::Currency},
+    {Field::Total, F::Currency},
+    {Field::PrepayValue, F::Currency},
     {Field::PayDate, F::DateTime},
     {Field::PayDocument, F::String, 255},
     {Field::Comment_multilanguage, F::MLText, 255},
-    {"vko_BaseDocumentItem", F::DataSet, 0, 0, &ItemSet},
-    {"vkc_Payment", F::DataSet, 0, 0, &PaymentSet},
+    {Field::vko_BaseDocumentItem, F::DataSet, 0, 0, &ItemSet},
+    {Field::vkc_Payment, F::DataSet, 0, 0, &PaymentSet},
 };
 
 // The sub-agency invoices: the order lines of an invoice ("Строки счета"), each with its parts and
 // its service lines (those of the same invoice, order number and penalty mark).
 constinit const TprotParam SubCustomerInvoiceParams[] = {
-    {"Id", F::Integer},          {"DocNumbers", F::String},  {"OrderBookDocNumbers", F::String}, {"DocDateBegin", F::DateTime},
-    {"DocDateEnd", F::DateTime}, {"DirectionId", F::Integer}, {"TouragencyId", F::Integer},      {"SubagencyId", F::Integer},
-    {"DocumentStatus", F::Integer}, {"Comment", F::String},  {"IncludeAvoided", F::Boolean},     {"DocType", F::Integer},
-    {"EmployeeId", F::Integer},  {"Language", F::String},    {"RowCount", F::Integer},
+    {Field::Id, F::Integer},          {Field::DocNumbers, F::String},  {Field::OrderBookDocNumbers, F::String}, {Field::DocDateBegin, F::DateTime},
+    {Field::DocDateEnd, F::DateTime}, {Field::DirectionId, F::Integer}, {Field::TouragencyId, F::Integer},      {Field::SubagencyId, F::Integer},
+    {Field::DocumentStatus, F::Integer}, {Field::Comment, F::String},  {Field::IncludeAvoided, F::Boolean},     {Field::DocType, F::Integer},
+    {Field::EmployeeId, F::Integer},  {Field::Language, F::String},    {Field::RowCount, F::Integer},
 };
 constinit const TprotField SubItemFields[] = {
     VKO_INVOICE_LINE_FIELDS
-    {"vko_BaseDocumentItemExt", F::DataSet, 0, 0, &ItemExtSet},
+    {Field::vko_BaseDocumentItemExt, F::DataSet, 0, 0, &ItemExtSet},
 };
 constinit const TprotDataSet SubItemSet{SubItemFields};
 constinit const TprotField ItemGroupFields[] = {
     VKO_INVOICE_LINE_FIELDS
-    {"vko_BaseDocumentItemExtGroup", F::DataSet, 0, 0, &ItemExtSet},
-    {"vko_BaseDocumentItem", F::DataSet, 0, 0, &SubItemSet},
+    {Field::vko_BaseDocumentItemExtGroup, F::DataSet, 0, 0, &ItemExtSet},
+    {Field::vko_BaseDocumentItem, F::DataSet, 0, 0, &SubItemSet},
 };
 constinit const TprotDataSet ItemGroupSet{ItemGroupFields};
 #undef VKO_INVOICE_LINE_FIELDS
 constinit const TprotField SubCustomerInvoiceFields[] = {
-    {"ID", F::Integer, 0, ffKey},
+    {Field::ID, F::Integer, 0, ffKey},
     {Field::PartnerId, F::Integer},
-    {"DocNumber", F::Integer},
+    {Field::DocNumber, F::Integer},
     {Field::DocDate, F::DateTime},
-    {"OrderBookId", F::Integer},
-    {"OrderBookNumber", F::Integer},
+    {Field::OrderBookId, F::Integer},
+    {Field::OrderBookNumber, F::Integer},
     {Field::CurrencyId, F::Integer},
     {Field::PartnerJuridicalPersonId, F::Integer},
-    {"DocumentStatus", F::Integer},
-    {"DocumentType", F::Integer},
-    {"Total", F::Currency},
+    {Field::DocumentStatus, F::Integer},
+    {Field::DocumentType, F::Integer},
+    {Field::Total, F::Currency},
     {Field::OrgRequisitesId, F::Integer},
     {Field::Comment_multilanguage, F::MLText, 255},
-    {"vko_BaseDocumentItemGroup", F::DataSet, 0, 0, &ItemGroupSet},
+    {Field::vko_BaseDocumentItemGroup, F::DataSet, 0, 0, &ItemGroupSet},
 };
 
 constinit const TprotParam IndebtednessParams[] = {
-    {"DirectionId", F::Integer},         {"TourId", F::Integer},           {"TouragencyId", F::Integer},
-    {"BeginDate", F::DateTime},          {"EndDate", F::DateTime},         {"CanAccessNetworkOrders", F::Integer},
-    {"CanAccessSubagencyOrders", F::Integer}, {"RootOrgId", F::Integer},   {"IncludePaid", F::Boolean},
-    {"ProviderMetadata", F::Boolean},    {"TourProductType", F::Integer},
+    {Field::DirectionId, F::Integer},         {Field::TourId, F::Integer},           {Field::TouragencyId, F::Integer},
+    {Field::BeginDate, F::DateTime},          {Field::EndDate, F::DateTime},         {Field::CanAccessNetworkOrders, F::Integer},
+    {Field::CanAccessSubagencyOrders, F::Integer}, {Field::RootOrgId, F::Integer},   {Field::IncludePaid, F::Boolean},
+    {Field::ProviderMetadata, F::Boolean},    {Field::TourProductType, F::Integer},
 };
 constinit const TprotField IndebtednessFields[] = {
-    {"ID", F::Integer, 0, ffKey},
-    {"OrderBookId", F::Integer},
-    {"OrderBookNumber", F::Integer},
-    {"DocNumber", F::Integer},
+    {Field::ID, F::Integer, 0, ffKey},
+    {Field::OrderBookId, F::Integer},
+    {Field::OrderBookNumber, F::Integer},
+    {Field::DocNumber, F::Integer},
     {Field::DocDate, F::DateTime},
-    {"DocumentStatus", F::Integer},
-    {"Total", F::Currency},
-    {"PrepayValue", F::Currency},
+    {Field::DocumentStatus, F::Integer},
+    {Field::Total, F::Currency},
+    {Field::PrepayValue, F::Currency},
     {Field::CurrencyId, F::Integer},
     {Field::WalletId, F::Integer},
     {Field::PayDocument, F::String, 255},
     {Field::Comment_multilanguage, F::MLText, 255},
 };
 
-constinit const TprotParam WalletParams[] = {{"Id", F::Integer}};
+constinit const TprotParam WalletParams[] = {{Field::Id, F::Integer}};
 constinit const TprotField WalletInvoiceFields[] = {
-    {"Id", F::Integer, 0, ffKey},
-    {"WalletId", F::Integer},
-    {"DocNumber", F::Integer},
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::WalletId, F::Integer},
+    {Field::DocNumber, F::Integer},
     {Field::DocDate, F::DateTime},
-    {"OrderBookNumber", F::Integer},
-    {"OrderBookId", F::Integer},
-    {"DocumentStatus", F::Integer},
-    {"Total", F::Currency},
-    {"PrepayValue", F::Currency},
+    {Field::OrderBookNumber, F::Integer},
+    {Field::OrderBookId, F::Integer},
+    {Field::DocumentStatus, F::Integer},
+    {Field::Total, F::Currency},
+    {Field::PrepayValue, F::Currency},
     {Field::PayDate, F::DateTime},
     {Field::PayDocument, F::String, 255},
     {Field::TransferOrderbookId, F::Integer},
     {Field::TransferBaseDocumentId, F::Integer},
     {Field::TransferDocumentStatus, F::Integer},
-    {"vkc_Payment", F::DataSet, 0, 0, &PaymentSet},
+    {Field::vkc_Payment, F::DataSet, 0, 0, &PaymentSet},
 };
 constinit const TprotDataSet WalletInvoiceSet{WalletInvoiceFields};
 constinit const TprotField WalletFields[] = {
-    {"Id", F::Integer, 0, ffKey},
+    {Field::Id, F::Integer, 0, ffKey},
     {Field::PartnerId, F::Integer},
-    {"DocNumder", F::String, 30},
-    {"Total", F::Currency},
-    {"CreditBalance", F::Currency},
-    {"WalletCreditBalance", F::Currency},
-    {"CreditLimit", F::Currency},
+    {Field::DocNumder, F::String, 30},
+    {Field::Total, F::Currency},
+    {Field::CreditBalance, F::Currency},
+    {Field::WalletCreditBalance, F::Currency},
+    {Field::CreditLimit, F::Currency},
     {Field::CurrencyId, F::Integer},
-    {"vkc_BaseDocument", F::DataSet, 0, 0, &WalletInvoiceSet},
+    {Field::vkc_BaseDocument, F::DataSet, 0, 0, &WalletInvoiceSet},
 };
 
-constinit const TprotParam AvoidedParams[] = {{"OrderBookId", F::Integer}, {"DocumentStatusLoadMode", F::Integer}};
+constinit const TprotParam AvoidedParams[] = {{Field::OrderBookId, F::Integer}, {Field::DocumentStatusLoadMode, F::Integer}};
 constinit const TprotField AvoidedFields[] = {
-    {"Id", F::Integer, 0, ffKey},
-    {"BaseDocumentId", F::Integer},
-    {"OrderBookId", F::Integer},
-    {"DocNumber", F::Integer},
-    {"DocumentType", F::Integer},
-    {"DocumentStatus", F::Integer},
-    {"Total", F::Currency},
-    {"PrepayValue", F::Currency},
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::BaseDocumentId, F::Integer},
+    {Field::OrderBookId, F::Integer},
+    {Field::DocNumber, F::Integer},
+    {Field::DocumentType, F::Integer},
+    {Field::DocumentStatus, F::Integer},
+    {Field::Total, F::Currency},
+    {Field::PrepayValue, F::Currency},
     {Field::CurrencyId, F::Integer},
     {Field::DocDate, F::DateTime},
 };
 
 constinit const TprotParam CustomerPaymentParams[] = {
-    {"WalletId", F::Integer}, {"PartnerId", F::Integer}, {"DateBegin", F::DateTime}, {"DateEnd", F::DateTime},
-    {"IncludeAvoided", F::Boolean}, {"CustomerType", F::Integer}};
+    {Field::WalletId, F::Integer}, {Field::PartnerId, F::Integer}, {Field::DateBegin, F::DateTime}, {Field::DateEnd, F::DateTime},
+    {Field::IncludeAvoided, F::Boolean}, {Field::CustomerType, F::Integer}};
 constinit const TprotField CustomerPaymentFields[] = {
-    {"Id", F::Integer, 0, ffKey},
+    {Field::Id, F::Integer, 0, ffKey},
     {Field::WalletId, F::Integer},
     {Field::PaymentSystemGuid, F::String, 38},
     {Field::PayDocument, F::String, 40},
     {Field::PayDate, F::DateTime},
-    {"PayAmount", F::Currency},
+    {Field::PayAmount, F::Currency},
     {Field::CreationTime, F::DateTime},
     {Field::CreatorEmployeeId, F::Integer},
-    {"AvoidanceDateTime", F::DateTime},
-    {"BaseDocumentId", F::Integer},
-    {"PaymentId", F::Integer},
+    {Field::AvoidanceDateTime, F::DateTime},
+    {Field::BaseDocumentId, F::Integer},
+    {Field::PaymentId, F::Integer},
     {Field::Comment_multilanguage, F::MLText, 255},
     {Field::PartnerId, F::Integer},
     {Field::CurrencyId, F::Integer},
     {Field::CreatorGuid, F::String, 38},
     {Field::AvoiderGuid, F::String, 38},
     {Field::AvoiderEmployeeId, F::Integer},
-    {"InvoiceNumber", F::Integer},
-    {"OrderBookId", F::Integer},
-    {"OrderBookNumber", F::Integer},
+    {Field::InvoiceNumber, F::Integer},
+    {Field::OrderBookId, F::Integer},
+    {Field::OrderBookNumber, F::Integer},
 };
 
 constinit const TprotParam WalletPaymentReportParams[] = {
-    {"Language", F::String},  {"RootOrgId", F::Integer},          {"DateFrom", F::DateTime},
-    {"DateTill", F::DateTime},   {"TouragencyOrNetwork", F::Boolean}, {"DocNumbers", F::Blob},
-    {"ResponsibleCustomerContractIds", F::Blob}, {"TouragencyNetworkId", F::Integer}, {"TouragencyId", F::Integer},
-    {"TouragencyGroupIds", F::Blob}, {"IncludeClosed", F::Boolean},   {"WalletId", F::Integer},
-    {"NegativeBalanceOnly", F::Boolean}, {"ApplicationType", F::Integer}, {"UserGUID", F::String},
-    {"ProviderMetadata", F::Boolean}};
+    {Field::Language, F::String},  {Field::RootOrgId, F::Integer},          {Field::DateFrom, F::DateTime},
+    {Field::DateTill, F::DateTime},   {Field::TouragencyOrNetwork, F::Boolean}, {Field::DocNumbers, F::Blob},
+    {Field::ResponsibleCustomerContractIds, F::Blob}, {Field::TouragencyNetworkId, F::Integer}, {Field::TouragencyId, F::Integer},
+    {Field::TouragencyGroupIds, F::Blob}, {Field::IncludeClosed, F::Boolean},   {Field::WalletId, F::Integer},
+    {Field::NegativeBalanceOnly, F::Boolean}, {Field::ApplicationType, F::Integer}, {Field::UserGUID, F::String},
+    {Field::ProviderMetadata, F::Boolean}};
 constinit const TprotField WalletPaymentReportFields[] = {
-    {"RowId", F::Integer, 0, ffKey},
+    {Field::RowId, F::Integer, 0, ffKey},
     {Field::WalletId, F::Integer},
-    {"NetworkId", F::Integer},
-    {"TouragencyId", F::Integer},
-    {"TouragencyContractId", F::Integer},
-    {"TouragencyContractDocNumber", F::String, 30},
+    {Field::NetworkId, F::Integer},
+    {Field::TouragencyId, F::Integer},
+    {Field::TouragencyContractId, F::Integer},
+    {Field::TouragencyContractDocNumber, F::String, 30},
     {Field::CurrencyId, F::Integer},
-    {"RowType", F::Integer},
-    {"OperationType", F::Integer},
+    {Field::RowType, F::Integer},
+    {Field::OperationType, F::Integer},
     {Field::PayDate, F::DateTime},
     {Field::CreationTime, F::DateTime},
-    {"PaymentId", F::Integer},
-    {"OrderBookId", F::Integer},
-    {"OrderBookNumber", F::Integer},
-    {"OrderBookTouragencyId", F::Integer},
-    {"InvoiceId", F::Integer},
-    {"InvoiceNumber", F::Integer},
-    {"DocumentStatus", F::Integer},
-    {"PaySum", F::Currency},
-    {"CreditLine", F::Currency},
-    {"Balance", F::Currency},
-    {"CreditLimit", F::Currency},
-    {"BalanceTotal", F::Currency},
+    {Field::PaymentId, F::Integer},
+    {Field::OrderBookId, F::Integer},
+    {Field::OrderBookNumber, F::Integer},
+    {Field::OrderBookTouragencyId, F::Integer},
+    {Field::InvoiceId, F::Integer},
+    {Field::InvoiceNumber, F::Integer},
+    {Field::DocumentStatus, F::Integer},
+    {Field::PaySum, F::Currency},
+    {Field::CreditLine, F::Currency},
+    {Field::Balance, F::Currency},
+    {Field::CreditLimit, F::Currency},
+    {Field::BalanceTotal, F::Currency},
     {Field::PartnerId, F::Integer},
     {Field::CreatorGuid, F::String, 38},
     {Field::CreatorEmployeeId, F::Integer},
     {Field::ResponsibleId, F::Integer},
-    {"PhoneAndEMail", F::String, 255},
+    {Field::PhoneAndEMail, F::String, 255},
 };
 
 // The wallets a customer payments view offers: by kind of customer (1 touragencies, 2 corporate
 // clients, 3 networks or private persons), the agency, network, taxpayer number, contract numbers,
 // the closed ones on request.
 constinit const TprotParam WalletLoadParams[] = {
-    {"CustomerType", F::Integer},        {"TouragencyId", F::Integer},          {"TouragencyNetworkId", F::Integer},
-    {"OnlyCurrentTouragencyNetwork", F::Boolean}, {"TIN", F::String},          {"CorporativeClientId", F::Integer},
-    {"DocNumbers", F::Blob},             {"TouragencyGroupIds", F::Blob},       {"CorporativeClientGroupIds", F::Blob},
-    {"CustomerTownId", F::Integer},      {"CustomerAreaId", F::Integer},        {"CustomerRegionId", F::Integer},
-    {"CustomerCountryId", F::Integer},   {"IncludeClosed", F::Boolean},         {"TAJuridicalPersonId", F::Integer},
-    {"CCJuridicalPersonId", F::Integer}};
+    {Field::CustomerType, F::Integer},        {Field::TouragencyId, F::Integer},          {Field::TouragencyNetworkId, F::Integer},
+    {Field::OnlyCurrentTouragencyNetwork, F::Boolean}, {Field::TIN, F::String},          {Field::CorporativeClientId, F::Integer},
+    {Field::DocNumbers, F::Blob},             {Field::TouragencyGroupIds, F::Blob},       {Field::CorporativeClientGroupIds, F::Blob},
+    {Field::CustomerTownId, F::Integer},      {Field::CustomerAreaId, F::Integer},        {Field::CustomerRegionId, F::Integer},
+    {Field::CustomerCountryId, F::Integer},   {Field::IncludeClosed, F::Boolean},         {Field::TAJuridicalPersonId, F::Integer},
+    {Field::CCJuridicalPersonId, F::Integer}};
 constinit const TprotField WalletLoadFields[] = {
-    {"Id", F::Integer, 0, ffKey},
+    {Field::Id, F::Integer, 0, ffKey},
     {Field::PartnerId, F::Integer},
-    {"DocNumber", F::String, 30},
-    {"ContractId", F::Integer},
+    {Field::DocNumber, F::String, 30},
+    {Field::ContractId, F::Integer},
     {Field::ResponsibleId, F::Integer},
-    {"Name", F::String, 150},
+    {Field::Name, F::String, 150},
     {Field::CurrencyId, F::Integer},
 };
 
 constinit const TprotParam PenaltyDetailParams[] = {
-    {"CustomerInvoice", F::Integer}, {"SupplierInvoice", F::Integer}, {"AvoidanceDateTime", F::DateTime}};
+    {Field::CustomerInvoice, F::Integer}, {Field::SupplierInvoice, F::Integer}, {Field::AvoidanceDateTime, F::DateTime}};
 constinit const TprotField PenaltyCalcItemFields[] = {
-    {"Id", F::Integer, 0, ffKey},
-    {"PenaltyScheduleId", F::Integer},
-    {"DateDay", F::DateTime},
-    {"Value", F::Currency},
-    {"InvoiceValue", F::Currency},
-    {"Rate", F::Float},
-    {"NumberPosition", F::Integer},
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::PenaltyScheduleId, F::Integer},
+    {Field::DateDay, F::DateTime},
+    {Field::Value, F::Currency},
+    {Field::InvoiceValue, F::Currency},
+    {Field::Rate, F::Float},
+    {Field::NumberPosition, F::Integer},
 };
 constinit const TprotDataSet PenaltyCalcItemSet{PenaltyCalcItemFields};
 constinit const TprotField PenaltyDetailFields[] = {
-    {"Id", F::Integer, 0, ffKey},
-    {"AvoidanceDateTime", F::DateTime},
-    {"PenaltySum", F::Currency},
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::AvoidanceDateTime, F::DateTime},
+    {Field::PenaltySum, F::Currency},
     {Field::CurrencyId, F::Integer},
-    {"InvoiceValue", F::Currency},
-    {"InvoiceCurrencyId", F::Integer},
-    {"Rate", F::Float},
-    {"BeforeVisitPeriod", F::Integer},
-    {"AfterOrderPeriod", F::Integer},
-    {"OrderAmount", F::Integer},
-    {"ServiceTypeId", F::Integer},
-    {"Refundable", F::Boolean},
+    {Field::InvoiceValue, F::Currency},
+    {Field::InvoiceCurrencyId, F::Integer},
+    {Field::Rate, F::Float},
+    {Field::BeforeVisitPeriod, F::Integer},
+    {Field::AfterOrderPeriod, F::Integer},
+    {Field::OrderAmount, F::Integer},
+    {Field::ServiceTypeId, F::Integer},
+    {Field::Refundable, F::Boolean},
     {Field::PercentValue, F::Float},
-    {"AbsoluteValue", F::Currency},
-    {"OrderNumber", F::Integer},
-    {"CustomOrderId", F::Integer},
-    {"OrderClsid", F::String, 38},
-    {"CustomOrderServiceTypeId", F::Integer},
-    {"vko_PenaltyCalcDetail", F::DataSet, 0, 0, &PenaltyCalcItemSet},
+    {Field::AbsoluteValue, F::Currency},
+    {Field::OrderNumber, F::Integer},
+    {Field::CustomOrderId, F::Integer},
+    {Field::OrderClsid, F::String, 38},
+    {Field::CustomOrderServiceTypeId, F::Integer},
+    {Field::vko_PenaltyCalcDetail, F::DataSet, 0, 0, &PenaltyCalcItemSet},
 };
 
-constinit const TprotParam SupplierScheduleParams[] = {{"SupplierInvoice", F::Integer}};
+constinit const TprotParam SupplierScheduleParams[] = {{Field::SupplierInvoice, F::Integer}};
 constinit const TprotField SupplierScheduleFields[] = {
-    {"PaymentDate", F::DateTime, 0, ffKey},
-    {"PaymentPercent", F::Float},
-    {"Amount", F::Currency},
+    {Field::PaymentDate, F::DateTime, 0, ffKey},
+    {Field::PaymentPercent, F::Float},
+    {Field::Amount, F::Currency},
 };
 constinit const TprotField SupplierItemFields[] = {
-    {"Id", F::Integer, 0, ffKey},
-    {"SupplierInvoiceId", F::Integer},
-    {"NumberPosition", F::Integer},
-    {"Quantity", F::Integer},
-    {"Initial", F::Currency},
-    {"Accrued", F::Currency},
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::SupplierInvoiceId, F::Integer},
+    {Field::NumberPosition, F::Integer},
+    {Field::Quantity, F::Integer},
+    {Field::Initial, F::Currency},
+    {Field::Accrued, F::Currency},
     {Field::CurrencyId, F::Integer},
-    {"OrderTouristRef", F::Integer},
+    {Field::OrderTouristRef, F::Integer},
     {Field::RoomPlacingName_multilanguage, F::MLText, 100},
 };
 constinit const TprotDataSet SupplierItemSet{SupplierItemFields};
 constinit const TprotField AvoidedSupplierFields[] = {
-    {"Id", F::Integer, 0, ffKey},
-    {"OrderBookId", F::Integer},
-    {"DocNumber", F::Integer},
-    {"OrderNumber", F::Integer},
-    {"DocumentStatus", F::Integer},
-    {"Total", F::Currency},
-    {"PayAmount", F::Currency},
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::OrderBookId, F::Integer},
+    {Field::DocNumber, F::Integer},
+    {Field::OrderNumber, F::Integer},
+    {Field::DocumentStatus, F::Integer},
+    {Field::Total, F::Currency},
+    {Field::PayAmount, F::Currency},
     {Field::CurrencyId, F::Integer},
     {Field::DocDate, F::DateTime},
-    {"AbodeOrderId", F::Integer},
-    {"TranspOrderId", F::Integer},
-    {"TransferOrderId", F::Integer},
-    {"ServiceOrderId", F::Integer},
-    {"CustomOrderId", F::Integer},
-    {"vko_SupplierInvoiceItem", F::DataSet, 0, 0, &SupplierItemSet},
+    {Field::AbodeOrderId, F::Integer},
+    {Field::TranspOrderId, F::Integer},
+    {Field::TransferOrderId, F::Integer},
+    {Field::ServiceOrderId, F::Integer},
+    {Field::CustomOrderId, F::Integer},
+    {Field::vko_SupplierInvoiceItem, F::DataSet, 0, 0, &SupplierItemSet},
 };
 
 }  // namespace
