@@ -3,6 +3,7 @@
 #include <cctype>
 #include <memory>
 
+#include "connection/rotProtocolFields.h"
 #include "engine/oxVariantConv.h"
 #include "runtime/pulCodePage.h"
 #include "clientdata/pulDBClient.h"
@@ -19,24 +20,6 @@ std::string Upper(std::string S) {
 
 bool EndsWith(const std::string& Text, const std::string& Tail) {
   return Text.size() >= Tail.size() && Text.compare(Text.size() - Tail.size(), Tail.size(), Tail) == 0;
-}
-
-TFieldType EngineType(TprotFieldType T) {
-  switch (T) {
-  case TprotFieldType::String: return ftString;
-  case TprotFieldType::Memo: return ftMemo;
-  case TprotFieldType::Integer: return ftInteger;
-  case TprotFieldType::Largeint: return ftLargeint;
-  case TprotFieldType::Boolean: return ftBoolean;
-  case TprotFieldType::Float: return ftFloat;
-  case TprotFieldType::Currency: return ftCurrency;
-  case TprotFieldType::DateTime: return ftDateTime;
-  case TprotFieldType::Blob: return ftBlob;
-  case TprotFieldType::Guid: return ftGuid;
-  case TprotFieldType::MLText: return ftBlob;
-  case TprotFieldType::DataSet: return ftDataSet;
-  }
-  return ftString;
 }
 
 // A database value as the field takes it.
@@ -117,7 +100,7 @@ void Define(TFieldDefs& Defs, TLevel& Level, const std::vector<TAppServerField>&
       Root->AddMultiLanguageFieldDef(F.Name, F.Size > 0 ? F.Size : 255, false);
       Def = &Defs[Defs.Count() - 1];
     } else {
-      Def = &Defs.Add(F.Name, EngineType(F.Type), Size);
+      Def = &Defs.Add(F.Name, rotFieldType(F.Type), Size);
     }
     if (F.Key) Def->SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
   }

@@ -15,6 +15,7 @@
 #include "connection/pulConnectionBroker.h"
 #include "clientdata/pulDB.h"
 #include "connection/pulDispatchAppServer.h"
+#include "connection/rotProtocolFields.h"
 
 namespace {
 
@@ -92,24 +93,6 @@ bool IsArgumentError(const std::string& Text, const TprotCall& C) {
   return Text.find("Метод сервера " + std::to_string(C.DispID) + " (") != std::string::npos;
 }
 
-TFieldType EngineType(TprotFieldType T) {
-  switch (T) {
-  case TprotFieldType::String: return ftString;
-  case TprotFieldType::Memo: return ftMemo;
-  case TprotFieldType::Integer: return ftInteger;
-  case TprotFieldType::Largeint: return ftLargeint;
-  case TprotFieldType::Boolean: return ftBoolean;
-  case TprotFieldType::Float: return ftFloat;
-  case TprotFieldType::Currency: return ftCurrency;
-  case TprotFieldType::DateTime: return ftDateTime;
-  case TprotFieldType::Blob: return ftBlob;
-  case TprotFieldType::Guid: return ftGuid;
-  case TprotFieldType::MLText: return ftBlob;
-  case TprotFieldType::DataSet: return ftDataSet;
-  }
-  return ftUnknown;
-}
-
 // The packet's fields against the declared ones; Path names the dataset in failure messages.
 // Multi-language fields are the client's multi-language fields (the packet's mappings name them).
 void CompareFields(const TprotDataSet& Declared, TpulCustomClientDataSet& DataSet, const std::string& Path) {
@@ -120,7 +103,7 @@ void CompareFields(const TprotDataSet& Declared, TpulCustomClientDataSet& DataSe
     const TFieldDef& D = Defs[static_cast<int>(I)];
     const std::string Where = Path + "." + F.Name;
     EXPECT_EQ(D.Name(), F.Name) << Where << ": the field in its declared place";
-    EXPECT_EQ(D.DataType(), EngineType(F.Type)) << Where << " is declared " << protFieldTypeName(F.Type) << ", the packet has "
+    EXPECT_EQ(D.DataType(), rotFieldType(F.Type)) << Where << " is declared " << protFieldTypeName(F.Type) << ", the packet has "
                                                 << FieldTypeName(D.DataType());
     if (F.Type == TprotFieldType::String) {
       EXPECT_GE(D.Size(), F.Size) << Where << ": the width";

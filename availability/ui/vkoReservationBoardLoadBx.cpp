@@ -6,6 +6,7 @@
 
 #include "clientdata/pulDBClient.h"
 #include "connection/pulConnectionBroker.h"
+#include "connection/rotProtocolFields.h"
 #include "runtime/pulExceptions.h"
 #include "controls/pulDialogs.h"
 #include "framework/garDBClient.h"
@@ -243,17 +244,7 @@ TvkoReservationBoardLoadBox::TvkoReservationBoardLoadBox() {
   FBoard = std::make_unique<TgarClientDataSet>();
   FBoard->SetName("dfRBDataSet");
   FBoard->SetProviderName(PA::vko_ReservationBoard_Load.Name);
-  for (const TprotParam& P : PA::vko_ReservationBoard_Load.Params) {
-    TFieldType T = ftInteger;
-    switch (P.Type) {
-      case TprotFieldType::DateTime: T = ftDateTime; break;
-      case TprotFieldType::Boolean: T = ftBoolean; break;
-      case TprotFieldType::Currency: T = ftCurrency; break;
-      case TprotFieldType::Blob: T = ftBlob; break;
-      default: break;
-    }
-    FBoard->Params().CreateParam(T, P.Name, ptInput);
-  }
+  rotCreateProviderParams(FBoard->Params(), PA::vko_ReservationBoard_Load);
   // The base made its own parameters: the board's take their place.
   Params = CreateParams();
   InitParams();
