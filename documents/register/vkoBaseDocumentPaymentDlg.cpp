@@ -31,6 +31,8 @@
 #include "documents/invoices/vkoInvoiceGrids.h"
 #include "documents/invoices/vkoBaseDocumentEditBox.h"
 
+namespace DocField = protDocuments::Field;
+
 namespace {
 
 using vko_invoice_grids::AddGrid;
@@ -56,8 +58,8 @@ TvkoBaseDocumentPaymentDialog::TvkoBaseDocumentPaymentDialog(QWidget* Owner)
   dfVkc_payment = vko_invoice_grids::AddDetailFrame(dfVkc_basedocument, "dfVkc_payment", "vkc_Payment", "");
   dfVkc_payment->OnNew = [](TpulCustomDataFrame*, TDataSet* P) {
     InitNewPayment(*P, protDocuments::WalletPaymentSystemGuid);
-    P->FieldByName("IsTransfer")->SetValue(Variant(true));
-    P->FieldByName("IsTransferred")->SetValue(Variant(true));
+    P->FieldByName(DocField::IsTransfer)->SetValue(Variant(true));
+    P->FieldByName(DocField::IsTransferred)->SetValue(Variant(true));
   };
   // Changing an invoice locks its book for the session first.
   dfVkc_basedocument->OnCheckAction = [this](TpulCustomDataFrame*, TpulDataFrameAction Action, TDataSet*, bool& Allow) {
@@ -99,11 +101,11 @@ TvkoBaseDocumentPaymentDialog::TvkoBaseDocumentPaymentDialog(QWidget* Owner)
   Pay->Width = 120;
   Pay->EditKind = ekCheck;
   Pay->OnGetUnboundValue = [](TgarGridDBDataController* C, int R) {
-    const Currency Total = VarToCurrOrZero(Cell(C, R, "Total")), Paid = VarToCurrOrZero(Cell(C, R, "PrepayValue"));
+    const Currency Total = VarToCurrOrZero(Cell(C, R, DocField::Total)), Paid = VarToCurrOrZero(Cell(C, R, DocField::PrepayValue));
     return Paid >= Total ? Variant(true) : Paid > Currency() ? Variant::Null() : Variant(false);
   };
   Pay->OnSetUnboundValue = [this](TgarGridDBDataController* C, int R, const Variant&) {
-    if (LocateInvoice(Cell(C, R, "Id"))) ToggleInvoicePayment();
+    if (LocateInvoice(Cell(C, R, DocField::Id))) ToggleInvoicePayment();
   };
   for (const auto& [Field, Caption] : {std::pair{"DocumentStatus", "Статус"}, {"DocNumber", "№ счета"}, {"DocDate", "Дата счета"},
                                        {"OrderBookNumber", "№ заявки"}, {"Total", "Сумма счета"}, {"PrepayValue", "Предоплата"},
@@ -113,23 +115,23 @@ TvkoBaseDocumentPaymentDialog::TvkoBaseDocumentPaymentDialog(QWidget* Owner)
     C->Width = 120;
     C->Editing = false;
   }
-  gvInvoices->DataController()->ColumnByFieldName("DocumentStatus")->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
-  gvInvoices->DataController()->ColumnByFieldName("DocumentStatus")->Width = 200;
-  gvInvoices->DataController()->ColumnByFieldName("DocumentStatus")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return DocumentStatusCaption(VarToIntOrZero(Cell(C, R, "DocumentStatus")));
+  gvInvoices->DataController()->ColumnByFieldName(DocField::DocumentStatus)->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
+  gvInvoices->DataController()->ColumnByFieldName(DocField::DocumentStatus)->Width = 200;
+  gvInvoices->DataController()->ColumnByFieldName(DocField::DocumentStatus)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    return DocumentStatusCaption(VarToIntOrZero(Cell(C, R, DocField::DocumentStatus)));
   };
   TgarGridColumn* Reset = gvInvoices->AddColumn("", "ResetAmount");
   Reset->Caption = "К оплате";
   Reset->Width = 120;
   Reset->OnGetUnboundValue = [](TgarGridDBDataController* C, int R) {
-    return Variant(VarToCurrOrZero(Cell(C, R, "Total")) - VarToCurrOrZero(Cell(C, R, "PrepayValue")));
+    return Variant(VarToCurrOrZero(Cell(C, R, DocField::Total)) - VarToCurrOrZero(Cell(C, R, DocField::PrepayValue)));
   };
   Reset->OnGetFooterText = [this](const TgarGridColumn*) {
     TgarGridDBDataController* C = gvInvoices->DataController();
     Currency Sum;
     for (int R = 0; R < C->RecordCount(); ++R)
       if (!C->RecordFilter || C->RecordFilter(C, R))
-        Sum = Sum + VarToCurrOrZero(Cell(C, R, "Total")) - VarToCurrOrZero(Cell(C, R, "PrepayValue"));
+        Sum = Sum + VarToCurrOrZero(Cell(C, R, DocField::Total)) - VarToCurrOrZero(Cell(C, R, DocField::PrepayValue));
     return MoneyText(Variant(Sum), DocumentFieldValue(DataFrame->GetDataSet(), "CurrencyId"), false);
   };
   for (const char* Money : {"Total", "PrepayValue"})
@@ -146,12 +148,12 @@ TvkoBaseDocumentPaymentDialog::TvkoBaseDocumentPaymentDialog(QWidget* Owner)
     C->Width = 150;
     C->Editing = false;
   }
-  gvPayments->DataController()->ColumnByFieldName("PayAmount")->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) {
-    return MoneyText(Cell(C, R, "PayAmount"), DocumentFieldValue(DataFrame->GetDataSet(), "CurrencyId"), false);
+  gvPayments->DataController()->ColumnByFieldName(DocField::PayAmount)->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) {
+    return MoneyText(Cell(C, R, DocField::PayAmount), DocumentFieldValue(DataFrame->GetDataSet(), "CurrencyId"), false);
   };
   // Cancelled payments are not listed.
   gvPayments->DataController()->RecordFilter = [](TgarGridDBDataController* C, int R) {
-    return VarIsEmptyValue(Cell(C, R, "AvoidanceDateTime"));
+    return VarIsEmptyValue(Cell(C, R, DocField::AvoidanceDateTime));
   };
   L->addWidget(gPayments, 2);
   auto* Note = new QLabel("Важное примечание: При оплате в счет кредитного лимита, сумма использованных кредитных средств по \nвсем "
@@ -188,8 +190,8 @@ TvkoBaseDocumentPaymentDialog::TvkoBaseDocumentPaymentDialog(QWidget* Owner)
   for (QCheckBox* C : {cbIncludePayment, cbOrderBookOnly}) connect(C, &QCheckBox::toggled, this, [this] { Refilter(); });
   gvInvoices->DataController()->RecordFilter = [this](TgarGridDBDataController* C, int R) {
     // Invoices paid when the dialog opened show only on demand (one paid in this run stays).
-    if (!cbIncludePayment->isChecked() && FPaidAtStart.count(VarToIntOrZero(Cell(C, R, "Id")))) return false;
-    return !cbOrderBookOnly->isChecked() || VarSameValues(Cell(C, R, "OrderBookId"), FOrderBookId);
+    if (!cbIncludePayment->isChecked() && FPaidAtStart.count(VarToIntOrZero(Cell(C, R, DocField::Id)))) return false;
+    return !cbOrderBookOnly->isChecked() || VarSameValues(Cell(C, R, DocField::OrderBookId), FOrderBookId);
   };
 }
 
@@ -206,13 +208,13 @@ void TvkoBaseDocumentPaymentDialog::Initialize(const Variant& WalletId, const Va
   cbOrderBookOnly->setChecked(!VarIsEmptyValue(OrderBookId));
   TgarFrameClientDataset* D = DataFrame->FrameDataSet();
   vko_invoice_grids::UseDesktopConnection(D);
-  D->Params().ParamByName("Id").SetValue(WalletId);
+  D->Params().ParamByName(DocField::Id).SetValue(WalletId);
   FDistributed = Currency();
   if (!DataFrame->Open()) return;
   if (TDataSet* Invoices = dfVkc_basedocument->GetDataSet(); Invoices && Invoices->Active()) {
     for (Invoices->First(); !Invoices->Eof(); Invoices->Next()) {
-      const int32_t Status = VarToIntOrZero(Invoices->FieldByName("DocumentStatus")->Value());
-      if (Status == 5 || Status == 9) FPaidAtStart.insert(VarToIntOrZero(Invoices->FieldByName("Id")->Value()));
+      const int32_t Status = VarToIntOrZero(Invoices->FieldByName(DocField::DocumentStatus)->Value());
+      if (Status == 5 || Status == 9) FPaidAtStart.insert(VarToIntOrZero(Invoices->FieldByName(DocField::Id)->Value()));
     }
     Invoices->First();
   }
@@ -245,7 +247,7 @@ void TvkoBaseDocumentPaymentDialog::Refilter() { gvInvoices->DataController()->C
 
 bool TvkoBaseDocumentPaymentDialog::LocateInvoice(const Variant& Id) {
   TDataSet* D = dfVkc_basedocument->GetDataSet();
-  return D && D->Active() && (VarSameValues(DocumentFieldValue(D, "Id"), Id) || D->Locate("Id", Id, 0));
+  return D && D->Active() && (VarSameValues(DocumentFieldValue(D, "Id"), Id) || D->Locate(DocField::Id, Id, 0));
 }
 
 int32_t TvkoBaseDocumentPaymentDialog::InvoicePayState() {
@@ -273,7 +275,7 @@ void TvkoBaseDocumentPaymentDialog::ToggleInvoicePayment() {
   bool LastIsOurs = false;
   if (P && P->Active() && !P->IsEmpty()) {
     P->Last();
-    LastIsOurs = FAddedPayments.count(VarToIntOrZero(P->FieldByName("Id")->Value())) > 0;
+    LastIsOurs = FAddedPayments.count(VarToIntOrZero(P->FieldByName(DocField::Id)->Value())) > 0;
   }
   if (State != 1 && FSpendable + FDistributed > Currency() && !LastIsOurs)
     PayInvoiceFromWallet();
@@ -288,10 +290,10 @@ bool TvkoBaseDocumentPaymentDialog::AddPayment(Currency Amount, bool Return) {
   TDataSet* P = dfVkc_payment->GetDataSet();
   if (P->State() == dsBrowse) P->Edit();
   const int32_t Key = FNextKey--;
-  P->FieldByName("Id")->SetValue(Variant(Key));
-  P->FieldByName("PayAmount")->SetValue(Variant(Amount));
-  P->FieldByName("PayDocument")->SetValue(Variant(std::string("Кошелек")));
-  if (Return) P->FieldByName("IsTransfer")->SetValue(Variant(false));
+  P->FieldByName(DocField::Id)->SetValue(Variant(Key));
+  P->FieldByName(DocField::PayAmount)->SetValue(Variant(Amount));
+  P->FieldByName(DocField::PayDocument)->SetValue(Variant(std::string("Кошелек")));
+  if (Return) P->FieldByName(DocField::IsTransfer)->SetValue(Variant(false));
   if (!dfVkc_payment->Apply()) return false;
   FAddedPayments.insert(Key);
   // The money leaves the wallet (a return brings it back).
@@ -319,10 +321,10 @@ void TvkoBaseDocumentPaymentDialog::ReturnInvoicePayment() {
   Currency Rest = VarToCurrOrZero(DocumentFieldValue(D, "PrepayValue"));
   if (P && P->Active()) {
     for (P->First(); !P->Eof(); P->Next()) {
-      const int32_t Key = VarToIntOrZero(P->FieldByName("Id")->Value());
+      const int32_t Key = VarToIntOrZero(P->FieldByName(DocField::Id)->Value());
       if (FAddedPayments.count(Key)) {
         // A row of this run: it goes, and its money back to the wallet.
-        const Currency Amount = VarToCurrOrZero(P->FieldByName("PayAmount")->Value());
+        const Currency Amount = VarToCurrOrZero(P->FieldByName(DocField::PayAmount)->Value());
         if (!dfVkc_payment->Delete()) return;
         FAddedPayments.erase(Key);
         FRemainder = FRemainder + Amount;
@@ -331,10 +333,10 @@ void TvkoBaseDocumentPaymentDialog::ReturnInvoicePayment() {
         ShowFigures();
         return;
       }
-      if (!P->FieldByName("AvoidanceDateTime")->IsNull()) continue;
-      const Currency Amount = VarToCurrOrZero(P->FieldByName("PayAmount")->Value());
-      const bool Locked = VarToBoolOrFalse(P->FieldByName("Locked")->Value());
-      if (IsWalletPaymentSystem(P->FieldByName("PaymentSystemGuid")->Value()) ? Locked : (Amount > Currency() || Locked))
+      if (!P->FieldByName(DocField::AvoidanceDateTime)->IsNull()) continue;
+      const Currency Amount = VarToCurrOrZero(P->FieldByName(DocField::PayAmount)->Value());
+      const bool Locked = VarToBoolOrFalse(P->FieldByName(DocField::Locked)->Value());
+      if (IsWalletPaymentSystem(P->FieldByName(DocField::PaymentSystemGuid)->Value()) ? Locked : (Amount > Currency() || Locked))
         Rest = Rest - Amount;
     }
   }
@@ -352,14 +354,14 @@ void TvkoBaseDocumentPaymentDialog::RecomputeInvoice() {
   BuildPaymentDocumentsText(*D, *P, State, Sum, Date, Text);
   // The status stays when nothing of this run is left on the invoice and the paid sum is as read.
   bool Ours = false;
-  for (P->First(); !P->Eof() && !Ours; P->Next()) Ours = FAddedPayments.count(VarToIntOrZero(P->FieldByName("Id")->Value())) > 0;
+  for (P->First(); !P->Eof() && !Ours; P->Next()) Ours = FAddedPayments.count(VarToIntOrZero(P->FieldByName(DocField::Id)->Value())) > 0;
   // The invoice's own values follow its payments: a change of the frame's record, not the user's.
   dfVkc_basedocument->InternalChange([&] {
     if (D->State() != dsEdit && D->State() != dsInsert) D->Edit();
-    D->FieldByName("PayDocument")->SetValue(Text);
-    D->FieldByName("PrepayValue")->SetValue(Sum);
-    D->FieldByName("PayDate")->SetValue(Date);
-    if (Ours || !VarSameValues(OldPaid, Sum)) D->FieldByName("DocumentStatus")->SetValue(Variant(StatusAfterPayments(Before, State)));
+    D->FieldByName(DocField::PayDocument)->SetValue(Text);
+    D->FieldByName(DocField::PrepayValue)->SetValue(Sum);
+    D->FieldByName(DocField::PayDate)->SetValue(Date);
+    if (Ours || !VarSameValues(OldPaid, Sum)) D->FieldByName(DocField::DocumentStatus)->SetValue(Variant(StatusAfterPayments(Before, State)));
   });
 }
 

@@ -51,6 +51,8 @@
 #include "documents/invoices/vkoPaymentRecords.h"
 #include "documents/invoices/vkoBaseDocumentEditBox.h"
 
+namespace DocField = protDocuments::Field;
+
 namespace {
 
 using vko_invoice_grids::Cell;
@@ -102,8 +104,8 @@ TvkoBaseDocumentViewFrame::TvkoBaseDocumentViewFrame(QWidget* Owner) : TgarClien
   D->SetProviderName(protDocuments::vko_BaseDocument_View.Name);
   D->SetAutoAssignKeyValue(false);
   vko_invoice_grids::CreateViewParams(D->Params(), Params);
-  D->Params().ParamByName("RowCount").SetValue(Variant(100));
-  D->Params().ParamByName("IncludeAvoided").SetValue(Variant(false));
+  D->Params().ParamByName(DocField::RowCount).SetValue(Variant(100));
+  D->Params().ParamByName(DocField::IncludeAvoided).SetValue(Variant(false));
   DataFrame->SetCaption("Реестр документов");
   // Several invoices are printed at once.
   GridView->SetMultiSelect(true);
@@ -116,10 +118,10 @@ TvkoBaseDocumentViewFrame::TvkoBaseDocumentViewFrame(QWidget* Owner) : TgarClien
   }
   D->OnCalcFields = [](TDataSet* Row) {
     if (Row->State() != dsInternalCalc && Row->State() != dsCalcFields) return;
-    Row->FieldByName("PayRate")->SetValue(PayRate(Row->FieldByName("Total")->Value(), Row->FieldByName("PrepayValue")->Value()));
-    Row->FieldByName("PersonName")->SetValue(
-        VarIsEmptyValue(Row->FieldByName("PersonId")->Value()) ? Variant::Null()
-                                                                : Variant(ReferenceNameOf("cdsPersonLookup", Row->FieldByName("PersonId")->Value())));
+    Row->FieldByName("PayRate")->SetValue(PayRate(Row->FieldByName(DocField::Total)->Value(), Row->FieldByName(DocField::PrepayValue)->Value()));
+    Row->FieldByName(DocField::PersonName)->SetValue(
+        VarIsEmptyValue(Row->FieldByName(DocField::PersonId)->Value()) ? Variant::Null()
+                                                                : Variant(ReferenceNameOf("cdsPersonLookup", Row->FieldByName(DocField::PersonId)->Value())));
   };
   D->BeforeOpen = [this](TDataSet*) { SetViewParams(); };
   D->AfterOpen = [this](TDataSet*) { SetupGrid(); };
@@ -138,30 +140,30 @@ TvkoBaseDocumentViewFrame::TvkoBaseDocumentViewFrame(QWidget* Owner) : TgarClien
     C->Editing = std::string_view(Name) == "DocumentStatus" || std::string_view(Name) == "PayDate" ||
                  std::string_view(Name) == "TransactionScheme" || std::string_view(Name) == "Comment_multilanguage";
   }
-  GridView->DataController()->ColumnByFieldName("DocNumber")->SortOrder = soAscending;
-  GridView->DataController()->ColumnByFieldName("DocNumber")->SortIndex = 0;
-  GridView->DataController()->ColumnByFieldName("DocumentStatus")->Width = 250;
-  GridView->DataController()->ColumnByFieldName("TransactionScheme")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return GetTransactionSchemeText(Cell(C, R, "TransactionScheme"));
+  GridView->DataController()->ColumnByFieldName(DocField::DocNumber)->SortOrder = soAscending;
+  GridView->DataController()->ColumnByFieldName(DocField::DocNumber)->SortIndex = 0;
+  GridView->DataController()->ColumnByFieldName(DocField::DocumentStatus)->Width = 250;
+  GridView->DataController()->ColumnByFieldName(DocField::TransactionScheme)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    return GetTransactionSchemeText(Cell(C, R, DocField::TransactionScheme));
   };
-  GridView->DataController()->ColumnByFieldName("PaymentsControlScheme")->OnGetDisplayText = [](const TgarGridDBDataController* C,
+  GridView->DataController()->ColumnByFieldName(DocField::PaymentsControlScheme)->OnGetDisplayText = [](const TgarGridDBDataController* C,
                                                                                                  int R) {
-    return PaymentsControlSchemeText(Cell(C, R, "PaymentsControlScheme"));
+    return PaymentsControlSchemeText(Cell(C, R, DocField::PaymentsControlScheme));
   };
   for (const char* Named : {"TransactionScheme", "PaymentsControlScheme", "CurrencyId", "OrgId", "JuridicalPersonId", "PartnerId",
                             "PartnerJuridicalPersonId"})
     GridView->DataController()->ColumnByFieldName(Named)->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
   for (const char* Wide : {"JuridicalPersonId", "PartnerJuridicalPersonId", "PayDocument", "Comment_multilanguage"})
     GridView->DataController()->ColumnByFieldName(Wide)->Width = 230;
-  GridView->DataController()->ColumnByFieldName("PaymentsControlScheme")->Width = 150;
+  GridView->DataController()->ColumnByFieldName(DocField::PaymentsControlScheme)->Width = 150;
   // The status shows its caption: aligned as a text.
-  GridView->DataController()->ColumnByFieldName("DocumentStatus")->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
-  GridView->DataController()->ColumnByFieldName("DocumentStatus")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return DocumentStatusCaption(VarToIntOrZero(Cell(C, R, "DocumentStatus")));
+  GridView->DataController()->ColumnByFieldName(DocField::DocumentStatus)->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
+  GridView->DataController()->ColumnByFieldName(DocField::DocumentStatus)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    return DocumentStatusCaption(VarToIntOrZero(Cell(C, R, DocField::DocumentStatus)));
   };
   for (const char* F : {"Total", "PrepayValue"})
     GridView->DataController()->ColumnByFieldName(F)->OnGetDisplayText = [F](const TgarGridDBDataController* C, int R) {
-      return Money(Cell(C, R, F), Cell(C, R, "CurrencyId"));
+      return Money(Cell(C, R, F), Cell(C, R, DocField::CurrencyId));
     };
   GridView->DataController()->ColumnByFieldName("PayRate")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
     const Variant V = Cell(C, R, "PayRate");
@@ -190,7 +192,7 @@ TvkoBaseDocumentViewFrame::TvkoBaseDocumentViewFrame(QWidget* Owner) : TgarClien
     const std::vector<int32_t> Offered = OfferedStatuses();
     Accept = std::find(Offered.begin(), Offered.end(), VarToIntOrZero(Item.Value)) != Offered.end();
   };
-  GridView->DataController()->ColumnByFieldName("DocumentStatus")->Properties = Status;
+  GridView->DataController()->ColumnByFieldName(DocField::DocumentStatus)->Properties = Status;
   DataFrame->OnCheckAction = [this](TpulCustomDataFrame*, TpulDataFrameAction Action, TDataSet*, bool& Allow) {
     if (Action == TpulDataFrameAction::daEdit) Allow = CanChangeStatus();
     if (Action == TpulDataFrameAction::daNew || Action == TpulDataFrameAction::daDelete || Action == TpulDataFrameAction::daCopy)
@@ -202,7 +204,7 @@ TvkoBaseDocumentViewFrame::TvkoBaseDocumentViewFrame(QWidget* Owner) : TgarClien
       Valid = false;
       return;
     }
-    if (VarToCurrOrZero(D->FieldByName("PrepayValue")->Value()) < Currency()) {
+    if (VarToCurrOrZero(D->FieldByName(DocField::PrepayValue)->Value()) < Currency()) {
       ShowInformation("Сумма платежей по счёту не может быть отрицательной");
       Valid = false;
     }
@@ -215,7 +217,7 @@ TvkoBaseDocumentViewFrame::TvkoBaseDocumentViewFrame(QWidget* Owner) : TgarClien
       QTimer::singleShot(0, this, [this, Key] {
         if (DataFrame->IsEditing()) return;
         DataFrame->Refresh();
-        if (!VarIsEmptyValue(Key)) DataSet()->Locate("ID", Key, 0);
+        if (!VarIsEmptyValue(Key)) DataSet()->Locate(DocField::ID, Key, 0);
       });
     }
   };
@@ -269,7 +271,7 @@ TvkoBaseDocumentViewFrame::TvkoBaseDocumentViewFrame(QWidget* Owner) : TgarClien
     A->OnExecute = [this, Mode](QObject*) { GroupPrint(Mode); };
   }
   connect(GridView, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) {
-    if (DataSet()->Active() && !DataSet()->IsEmpty() && !GridView->DataController()->ColumnByFieldName("DocumentStatus")->Editing)
+    if (DataSet()->Active() && !DataSet()->IsEmpty() && !GridView->DataController()->ColumnByFieldName(DocField::DocumentStatus)->Editing)
       OpenFocusedInvoice();
   });
 }
@@ -341,9 +343,9 @@ void TvkoBaseDocumentViewFrame::ParamsValidate(bool& Valid) {
 
 void TvkoBaseDocumentViewFrame::SetViewParams() {
   TParams& Ps = DataSet()->Params();
-  Ps.ParamByName("DocType").SetValue(Variant(401));
+  Ps.ParamByName(DocField::DocType).SetValue(Variant(401));
   TvkcEnvironment* Env = VkcEnvironment();
-  Ps.ParamByName("EmployeeId").SetValue(Env ? Env->GetEmployeeId() : Variant::Null());
+  Ps.ParamByName(DocField::EmployeeId).SetValue(Env ? Env->GetEmployeeId() : Variant::Null());
 }
 
 bool TvkoBaseDocumentViewFrame::OpenData() {
@@ -364,7 +366,7 @@ void TvkoBaseDocumentViewFrame::SetupGrid() {
   SetupPaymentView();
   // Without the right to see the posting scheme its column stays hidden.
   if (!HasVkoReferenceBookPrivilege("asoTransactionSchemeView", 1))
-    if (TgarGridColumn* C = GridView->DataController()->ColumnByFieldName("TransactionScheme")) GridView->SetColumnVisible(C, false);
+    if (TgarGridColumn* C = GridView->DataController()->ColumnByFieldName(DocField::TransactionScheme)) GridView->SetColumnVisible(C, false);
 }
 
 bool TvkoBaseDocumentViewFrame::CanChangePayments() {
@@ -381,7 +383,7 @@ std::vector<int32_t> TvkoBaseDocumentViewFrame::OfferedStatuses() {
   bool Fixed = false;
   if (auto* P = dynamic_cast<TpulCustomClientDataSet*>(dfVkc_payment->GetDataSet()); P && P->Active() && !P->IsEmpty()) {
     for (P->First(); !P->Eof() && !Fixed; P->Next())
-      Fixed = VarToBoolOrFalse(P->FieldByName("Fixed")->Value()) && P->FieldByName("AvoidanceDateTime")->IsNull();
+      Fixed = VarToBoolOrFalse(P->FieldByName(DocField::Fixed)->Value()) && P->FieldByName(DocField::AvoidanceDateTime)->IsNull();
   }
   return OfferedInvoiceStatuses(true, DocumentFieldValue(DataSet(), "PrepayValue"), Fixed);
 }
@@ -452,7 +454,7 @@ void TvkoBaseDocumentViewFrame::AvoidFocusedInvoice() {
     return;
   DataFrame->Cancel();
   if (!DataFrame->Edit()) return;
-  D->FieldByName("DocumentStatus")->SetValue(Variant(6));
+  D->FieldByName(DocField::DocumentStatus)->SetValue(Variant(6));
   DataFrame->Apply();
 }
 
@@ -495,7 +497,7 @@ void TvkoBaseDocumentViewFrame::SetupPayments() {
   };
   dfVkc_payment->OnNew = [this](TpulCustomDataFrame*, TDataSet* P) {
     // The new row's own key until the server gives it one.
-    P->FieldByName("Id")->SetValue(Variant(FNextPaymentKey--));
+    P->FieldByName(DocField::Id)->SetValue(Variant(FNextPaymentKey--));
     InitNewPayment(*P, protDocuments::ManualPaymentSystemGuid);
   };
   dfVkc_payment->OnApply = [](TpulCustomDataFrame*, TDataSet* P, bool& Allow) {
@@ -586,32 +588,32 @@ void TvkoBaseDocumentViewFrame::SetupPaymentColumns() {
       if (L->DataFrame() == dfVko_basedocumentitem && L->View()) {
         TgarGridDBTableView* Lines = L->View();
         TgarGridDBDataController* C = Lines->DataController();
-        if (TgarGridColumn* Col = C->ColumnByFieldName("OrderData")) {
+        if (TgarGridColumn* Col = C->ColumnByFieldName(DocField::OrderData)) {
           Col->Width = 260;
           Col->OnGetDisplayText = [](const TgarGridDBDataController* D, int R) {
-            return InvoiceLineDescription(Cell(D, R, "OrderData"), Cell(D, R, "OrderNumber"));
+            return InvoiceLineDescription(Cell(D, R, DocField::OrderData), Cell(D, R, DocField::OrderNumber));
           };
         }
-        if (TgarGridColumn* Col = C->ColumnByFieldName("TransactionScheme")) {
+        if (TgarGridColumn* Col = C->ColumnByFieldName(DocField::TransactionScheme)) {
           Col->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
-          Col->OnGetDisplayText = [](const TgarGridDBDataController* D, int R) { return GetTransactionSchemeText(Cell(D, R, "TransactionScheme")); };
+          Col->OnGetDisplayText = [](const TgarGridDBDataController* D, int R) { return GetTransactionSchemeText(Cell(D, R, DocField::TransactionScheme)); };
         }
-        if (TgarGridColumn* Col = C->ColumnByFieldName("TaxSchemeId")) {
+        if (TgarGridColumn* Col = C->ColumnByFieldName(DocField::TaxSchemeId)) {
           Col->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
-          Col->OnGetDisplayText = [](const TgarGridDBDataController* D, int R) { return ReferenceNameOf("cdsTaxSchemeLookup", Cell(D, R, "TaxSchemeId")); };
+          Col->OnGetDisplayText = [](const TgarGridDBDataController* D, int R) { return ReferenceNameOf("cdsTaxSchemeLookup", Cell(D, R, DocField::TaxSchemeId)); };
         }
         for (const char* Money : {"Cost", "Worth", "Discount", "Commission", "TaxSum", "Total", "BackPaySum"})
           if (TgarGridColumn* Col = C->ColumnByFieldName(Money))
             Col->OnGetDisplayText = [this, Money](const TgarGridDBDataController* D, int R) {
               return ::Money(Cell(D, R, Money), DocumentFieldValue(DataSet(), "CurrencyId"));
             };
-        if (TgarGridColumn* Col = C->ColumnByFieldName("OnArrivalPayment"))
+        if (TgarGridColumn* Col = C->ColumnByFieldName(DocField::OnArrivalPayment))
           Col->OnGetDisplayText = [](const TgarGridDBDataController* D, int R) {
-            return ::Money(Cell(D, R, "OnArrivalPayment"), Cell(D, R, "OnArrivalCurrencyId"));
+            return ::Money(Cell(D, R, DocField::OnArrivalPayment), Cell(D, R, DocField::OnArrivalCurrencyId));
           };
-        if (TgarGridColumn* Col = C->ColumnByFieldName("IsPenalty"))
+        if (TgarGridColumn* Col = C->ColumnByFieldName(DocField::IsPenalty))
           Col->OnGetDisplayText = [](const TgarGridDBDataController* D, int R) {
-            return VarToBoolOrFalse(Cell(D, R, "IsPenalty")) ? std::string("Да") : std::string();
+            return VarToBoolOrFalse(Cell(D, R, DocField::IsPenalty)) ? std::string("Да") : std::string();
           };
         Lines->SyncHeader();
       }
@@ -634,16 +636,16 @@ void TvkoBaseDocumentViewFrame::PaymentApplied() {
   FPaymentsChanged = true;
   int32_t State = VarToIntOrZero(DocumentFieldValue(D, "DocumentStatus"));
   // The status the invoice had before this edit (a held invoice stays held).
-  const Variant Old = D->FieldByName("DocumentStatus")->OldValue();
+  const Variant Old = D->FieldByName(DocField::DocumentStatus)->OldValue();
   const int32_t Before = VarIsEmptyValue(Old) ? State : VarToIntOrZero(Old);
   Variant Sum, Date, Text;
   BuildPaymentDocumentsText(*D, *P, State, Sum, Date, Text);
   State = StatusAfterPayments(Before, State);
   if (D->State() != dsEdit && D->State() != dsInsert) D->Edit();
-  D->FieldByName("DocumentStatus")->SetValue(Variant(State));
-  D->FieldByName("PayDocument")->SetValue(Text);
-  D->FieldByName("PrepayValue")->SetValue(Sum);
-  D->FieldByName("PayDate")->SetValue(Date);
+  D->FieldByName(DocField::DocumentStatus)->SetValue(Variant(State));
+  D->FieldByName(DocField::PayDocument)->SetValue(Text);
+  D->FieldByName(DocField::PrepayValue)->SetValue(Sum);
+  D->FieldByName(DocField::PayDate)->SetValue(Date);
 }
 
 void TvkoBaseDocumentViewFrame::NewPayment() {

@@ -38,6 +38,8 @@
 #include "tourism/common/vkcEnvironment.h"
 #include "documents/invoices/vkoInvoiceGrids.h"
 
+namespace DocField = protDocuments::Field;
+
 namespace {
 
 using vko_invoice_grids::MoneyText;
@@ -52,8 +54,8 @@ TvkoCustomerPaymentViewFrame::TvkoCustomerPaymentViewFrame(QWidget* Owner) : Tga
   D->SetProviderName(protDocuments::vko_CustomerPayment_View.Name);
   vko_invoice_grids::CreateViewParams(D->Params(), {{"WalletId", ftInteger}, {"PartnerId", ftInteger}, {"DateBegin", ftDateTime},
                                                     {"DateEnd", ftDateTime}, {"IncludeAvoided", ftBoolean}, {"CustomerType", ftInteger}});
-  D->Params().ParamByName("IncludeAvoided").SetValue(Variant(false));
-  D->Params().ParamByName("CustomerType").SetValue(Variant(1));
+  D->Params().ParamByName(DocField::IncludeAvoided).SetValue(Variant(false));
+  D->Params().ParamByName(DocField::CustomerType).SetValue(Variant(1));
   DataFrame->SetCaption("Платежи клиентов");
   // Payments change only in wallet mode (or while one is being cancelled).
   DataFrame->OnGetAllowedActions = [this](TpulCustomDataFrame*, TDataSet*, TpulDataFrameActions& Actions) {
@@ -74,17 +76,17 @@ TvkoCustomerPaymentViewFrame::TvkoCustomerPaymentViewFrame(QWidget* Owner) : Tga
                  std::string_view(Field) == "PayDocument" || std::string_view(Field) == "Comment_multilanguage";
   }
   TgarGridDBDataController* Ctl = GridView->DataController();
-  Ctl->ColumnByFieldName("PaymentSystemGuid")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return PaymentSystemText(Cell(C, R, "PaymentSystemGuid"));
+  Ctl->ColumnByFieldName(DocField::PaymentSystemGuid)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    return PaymentSystemText(Cell(C, R, DocField::PaymentSystemGuid));
   };
   // Money that came into the wallet is marked with a plus.
-  Ctl->ColumnByFieldName("PayAmount")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    const Variant Amount = Cell(C, R, "PayAmount");
-    const std::string Text = MoneyText(Amount, Cell(C, R, "CurrencyId"), false);
+  Ctl->ColumnByFieldName(DocField::PayAmount)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    const Variant Amount = Cell(C, R, DocField::PayAmount);
+    const std::string Text = MoneyText(Amount, Cell(C, R, DocField::CurrencyId), false);
     return VarToCurrOrZero(Amount) > Currency() ? "+" + Text : Text;
   };
-  Ctl->ColumnByFieldName("CurrencyId")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return ReferenceNameOf("cdsCurrencyLookup", Cell(C, R, "CurrencyId"));
+  Ctl->ColumnByFieldName(DocField::CurrencyId)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    return ReferenceNameOf("cdsCurrencyLookup", Cell(C, R, DocField::CurrencyId));
   };
   for (const char* When : {"PayDate", "CreationTime", "AvoidanceDateTime"})
     Ctl->ColumnByFieldName(When)->OnGetDisplayText = [When](const TgarGridDBDataController* C, int R) {
@@ -100,13 +102,13 @@ TvkoCustomerPaymentViewFrame::TvkoCustomerPaymentViewFrame(QWidget* Owner) : Tga
     if (Column && Edit && !PaymentCellEditable(Column->FieldName)) Edit->Properties()->SetReadOnly(true);
   };
   DataFrame->OnNew = [this](TpulCustomDataFrame*, TDataSet* P) {
-    P->FieldByName("Id")->SetValue(Variant(FNextKey--));
+    P->FieldByName(DocField::Id)->SetValue(Variant(FNextKey--));
     InitNewPayment(*P, protDocuments::ManualPaymentSystemGuid);
-    P->FieldByName("WalletId")->SetValue(DataFrameParams()->FieldByName("WalletId")->Value());
+    P->FieldByName(DocField::WalletId)->SetValue(DataFrameParams()->FieldByName(DocField::WalletId)->Value());
   };
   DataFrame->OnApply = [](TpulCustomDataFrame*, TDataSet* P, bool& Allow) {
     CheckPaymentFilled(*P, {{"PayDate", "Дата платежа"}, {"PayAmount", "Сумма платежа"}, {"CreationTime", "Дата создания"}});
-    if (VarToCurrOrZero(P->FieldByName("PayAmount")->Value()) == Currency())
+    if (VarToCurrOrZero(P->FieldByName(DocField::PayAmount)->Value()) == Currency())
       throw Exception("Поле \"Сумма платежа\" должно быть заполнено");
     Allow = true;
   };
@@ -194,16 +196,16 @@ TvkoCustomerPaymentViewFrame::TvkoCustomerPaymentViewFrame(QWidget* Owner) : Tga
       if (!On) return;
       if (TDataSet* P = DataFrameParams(); P->Active()) {
         if (P->State() != dsEdit && P->State() != dsInsert) P->Edit();
-        P->FieldByName("CustomerType")->SetValue(Variant(CustomerType()));
+        P->FieldByName(DocField::CustomerType)->SetValue(Variant(CustomerType()));
       }
       ResetWallet();
     });
   ModeChanged();
   DataFrameParams()->OnValidate = [this](TgarInternalParamsDataSource*, TDataSet* P, bool& Valid) {
-    if (WalletMode() && P->FieldByName("WalletId")->IsNull()) throw Exception("Поле \"Кошелек\" не может быть пустым");
+    if (WalletMode() && P->FieldByName(DocField::WalletId)->IsNull()) throw Exception("Поле \"Кошелек\" не может быть пустым");
     // All payments: no wallet restricts them.
-    if (!WalletMode()) P->FieldByName("WalletId")->Clear();
-    if (!WalletMode() && P->FieldByName("PartnerId")->IsNull() && P->FieldByName("DateBegin")->IsNull())
+    if (!WalletMode()) P->FieldByName(DocField::WalletId)->Clear();
+    if (!WalletMode() && P->FieldByName(DocField::PartnerId)->IsNull() && P->FieldByName(DocField::DateBegin)->IsNull())
       throw Exception("Выберите плательщика или даты");
     Valid = true;
   };
@@ -219,7 +221,7 @@ TvkoCustomerPaymentViewFrame::TvkoCustomerPaymentViewFrame(QWidget* Owner) : Tga
   aPayAvoided->OnUpdate = [this](QObject*) {
     TDataSet* D = DataSet();
     aPayAvoided->setEnabled(CanCancelPayment() && D->Active() && !D->IsEmpty() && ViewPageActive() &&
-                            D->FieldByName("AvoidanceDateTime")->IsNull());
+                            D->FieldByName(DocField::AvoidanceDateTime)->IsNull());
   };
   aPayAvoided->OnExecute = [this](QObject*) { CancelPayment(); };
   aInvoicePayment = new TpulAction(alView);
@@ -234,7 +236,7 @@ TvkoCustomerPaymentViewFrame::TvkoCustomerPaymentViewFrame(QWidget* Owner) : Tga
       return;
     }
     if (DataFrame->IsEditing() && !DataFrame->Apply()) return;
-    if (ExecuteBaseDocumentPaymentDialog(this, DataFrameParams()->FieldByName("WalletId")->Value(), Variant::Null(),
+    if (ExecuteBaseDocumentPaymentDialog(this, DataFrameParams()->FieldByName(DocField::WalletId)->Value(), Variant::Null(),
                                          HasVkoReferenceBookPrivilege("asoClientPayment", 1),
                                          HasVkoReferenceBookPrivilege("asoBaseDocumentManuallyChangePayment", 1),
                                          HasVkoReferenceBookPrivilege("asoPaymentLock", 1), HasVkoReferenceBookPrivilege("asoPaymentFixed", 1)))
@@ -270,7 +272,7 @@ void TvkoCustomerPaymentViewFrame::ResetWallet() {
     ~TDone() { Flag = false; }
   } Done{FResetting};
   TDataSet* P = DataFrameParams();
-  if (P->Active() && (P->State() == dsEdit || P->State() == dsInsert)) P->FieldByName("WalletId")->Clear();
+  if (P->Active() && (P->State() == dsEdit || P->State() == dsInsert)) P->FieldByName(DocField::WalletId)->Clear();
   if (cdsWalletLoad->Active()) cdsWalletLoad->Close();
 }
 
@@ -280,10 +282,10 @@ void TvkoCustomerPaymentViewFrame::LoadWalletList() {
     if (TgarConnectionBroker* B = DesktopConnectionBrokerHook() ? DesktopConnectionBrokerHook()() : nullptr) cdsWalletLoad->SetConnectionBroker(B);
   TDataSet* P = DataFrameParams();
   const int32_t Type = CustomerType();
-  cdsWalletLoad->Params().ParamByName("CustomerType").SetValue(Variant(Type));
-  const Variant Payer = P->Active() ? P->FieldByName("PartnerId")->Value() : Variant::Null();
-  cdsWalletLoad->Params().ParamByName("TouragencyId").SetValue(Type == 1 ? Payer : Variant::Null());
-  cdsWalletLoad->Params().ParamByName("CorporativeClientId").SetValue(Type == 2 ? Payer : Variant::Null());
+  cdsWalletLoad->Params().ParamByName(DocField::CustomerType).SetValue(Variant(Type));
+  const Variant Payer = P->Active() ? P->FieldByName(DocField::PartnerId)->Value() : Variant::Null();
+  cdsWalletLoad->Params().ParamByName(DocField::TouragencyId).SetValue(Type == 1 ? Payer : Variant::Null());
+  cdsWalletLoad->Params().ParamByName(DocField::CorporativeClientId).SetValue(Type == 2 ? Payer : Variant::Null());
   cdsWalletLoad->Open();
 }
 
@@ -300,7 +302,7 @@ void TvkoCustomerPaymentViewFrame::FindWallet() {
   if (cdsWalletLoad->RecordCount() == 1) {
     Variant Only;
     SelectSingleLookupValue(eWalletId, Only);
-    P->FieldByName("WalletId")->SetValue(Only);
+    P->FieldByName(DocField::WalletId)->SetValue(Only);
     return;
   }
   eWalletId->setFocus();
@@ -311,7 +313,7 @@ void TvkoCustomerPaymentViewFrame::RefreshWalletHeader() {
   lWalletHeader->setVisible(WalletMode());
   if (!WalletMode()) return;
   try {
-    const TvkoWalletFigures F = ReadWalletFigures(DataFrameParams()->FieldByName("WalletId")->Value());
+    const TvkoWalletFigures F = ReadWalletFigures(DataFrameParams()->FieldByName(DocField::WalletId)->Value());
     lWalletHeader->setText(QString::fromStdString("Остаток средств в кошельке: " + MoneyText(Variant(F.WalletBalance), F.CurrencyId, true) +
                                                   "    Кредитный баланс: " + MoneyText(Variant(F.CreditBalance), F.CurrencyId, true)));
   } catch (const std::exception& E) {

@@ -20,6 +20,9 @@
 #include "runtime/pulClassRegistry.h"
 #include "runtime/pulVariants.h"
 #include "session/garClientApplication.h"
+#include "protocol/protDocuments.h"
+
+namespace DocField = protDocuments::Field;
 
 namespace {
 
@@ -80,11 +83,11 @@ void ShowInvoiceInEditor(TgarEditFrame* Frame, const Variant& InvoiceId, const V
   Editor->NavigateTo(Editor->aNavTotal);
   TpulCustomDataFrame* Invoices = Editor->Book().GetBaseDocumentDataFrame();
   TDataSet* D = Invoices ? Invoices->GetDataSet() : nullptr;
-  if (D && D->Active()) D->Locate("Id", InvoiceId, 0);
+  if (D && D->Active()) D->Locate(DocField::Id, InvoiceId, 0);
   if (VarIsEmptyValue(PaymentId) || VarToIntOrZero(PaymentId) == 0) return;
   TpulCustomDataFrame* Payments = Editor->Book().GetPaymentDataFrame();
   TDataSet* P = Payments ? Payments->GetDataSet() : nullptr;
-  if (P && P->Active()) P->Locate("Id", PaymentId, 0);
+  if (P && P->Active()) P->Locate(DocField::Id, PaymentId, 0);
 }
 
 }  // namespace

@@ -26,6 +26,8 @@
 #include "tourism/common/vkcDisplayTexts.h"
 #include "documents/invoices/vkoInvoiceGrids.h"
 
+namespace DocField = protDocuments::Field;
+
 namespace {
 
 using vko_invoice_grids::Cell;
@@ -90,7 +92,7 @@ TvkoBaseDocumentIndebtednessListViewFrame::TvkoBaseDocumentIndebtednessListViewF
                                    {"CanAccessSubagencyOrders", ftInteger}, {"RootOrgId", ftInteger}, {"IncludePaid", ftBoolean},
                                    {"ProviderMetadata", ftBoolean}, {"TourProductType", ftInteger}})
     D->Params().CreateParam(Type, Name, ptInput);
-  D->Params().ParamByName("IncludePaid").SetValue(Variant(false));
+  D->Params().ParamByName(DocField::IncludePaid).SetValue(Variant(false));
   DataFrame->SetCaption("Отчет по счетам турагентства");
   DataFrame->SetAllowedActions(ActionBit(TpulDataFrameAction::daView));
   struct TCalc {
@@ -106,20 +108,20 @@ TvkoBaseDocumentIndebtednessListViewFrame::TvkoBaseDocumentIndebtednessListViewF
   }
   D->OnCalcFields = [this](TDataSet* Row) {
     if (Row->State() != dsInternalCalc && Row->State() != dsCalcFields) return;
-    if (FAddingWallet || VarToIntOrZero(Row->FieldByName("ID")->Value()) == -1) {
+    if (FAddingWallet || VarToIntOrZero(Row->FieldByName(DocField::ID)->Value()) == -1) {
       // The wallet: what it holds is owed by the operator, a debt of it by the agency.
       Row->FieldByName("IsDummy")->SetValue(Variant(true));
       Row->FieldByName("IndebtednessTO")->SetValue(FWalletBalance > Currency() ? Variant(FWalletBalance) : Variant::Null());
       Row->FieldByName("IndebtednessTA")->SetValue(FWalletBalance < Currency() ? Variant(-FWalletBalance) : Variant::Null());
-      Row->FieldByName("Balance")->SetValue(Variant(FWalletBalance));
+      Row->FieldByName(DocField::Balance)->SetValue(Variant(FWalletBalance));
       return;
     }
-    const TvkoInvoiceDebt Debt = InvoiceDebt(VarToIntOrZero(Row->FieldByName("DocumentStatus")->Value()),
-                                             Row->FieldByName("Total")->Value(), Row->FieldByName("PrepayValue")->Value());
+    const TvkoInvoiceDebt Debt = InvoiceDebt(VarToIntOrZero(Row->FieldByName(DocField::DocumentStatus)->Value()),
+                                             Row->FieldByName(DocField::Total)->Value(), Row->FieldByName(DocField::PrepayValue)->Value());
     Row->FieldByName("IsDummy")->SetValue(Variant(false));
     Row->FieldByName("IndebtednessTO")->SetValue(Debt.OperatorDebt == Currency() ? Variant::Null() : Variant(Debt.OperatorDebt));
     Row->FieldByName("IndebtednessTA")->SetValue(Debt.AgencyDebt == Currency() ? Variant::Null() : Variant(Debt.AgencyDebt));
-    Row->FieldByName("Balance")->SetValue(Variant(Debt.Balance));
+    Row->FieldByName(DocField::Balance)->SetValue(Variant(Debt.Balance));
   };
   D->AfterOpen = [this](TDataSet*) { AddWalletRow(); };
   const std::pair<const char*, const char*> Columns[] = {
@@ -139,28 +141,28 @@ TvkoBaseDocumentIndebtednessListViewFrame::TvkoBaseDocumentIndebtednessListViewF
   Dummy->Visible = false;
   Dummy->SortOrder = soAscending;
   Dummy->SortIndex = 0;
-  Ctl->ColumnByFieldName("OrderBookNumber")->SortOrder = soAscending;
-  Ctl->ColumnByFieldName("OrderBookNumber")->SortIndex = 1;
-  Ctl->ColumnByFieldName("OrderBookNumber")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return VarToBoolOrFalse(Cell(C, R, "IsDummy")) ? std::string("(Кошелек)") : VarToStr(Cell(C, R, "OrderBookNumber"));
+  Ctl->ColumnByFieldName(DocField::OrderBookNumber)->SortOrder = soAscending;
+  Ctl->ColumnByFieldName(DocField::OrderBookNumber)->SortIndex = 1;
+  Ctl->ColumnByFieldName(DocField::OrderBookNumber)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    return VarToBoolOrFalse(Cell(C, R, "IsDummy")) ? std::string("(Кошелек)") : VarToStr(Cell(C, R, DocField::OrderBookNumber));
   };
-  Ctl->ColumnByFieldName("CurrencyId")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return ReferenceNameOf("cdsCurrencyLookup", Cell(C, R, "CurrencyId"));
+  Ctl->ColumnByFieldName(DocField::CurrencyId)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    return ReferenceNameOf("cdsCurrencyLookup", Cell(C, R, DocField::CurrencyId));
   };
-  Ctl->ColumnByFieldName("CurrencyId")->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
-  Ctl->ColumnByFieldName("DocumentStatus")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return DocumentStatusCaption(VarToIntOrZero(Cell(C, R, "DocumentStatus")));
+  Ctl->ColumnByFieldName(DocField::CurrencyId)->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
+  Ctl->ColumnByFieldName(DocField::DocumentStatus)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    return DocumentStatusCaption(VarToIntOrZero(Cell(C, R, DocField::DocumentStatus)));
   };
   for (const char* F : {"Total", "PrepayValue", "IndebtednessTO", "IndebtednessTA", "Balance"}) {
     TgarGridColumn* Col = Ctl->ColumnByFieldName(F);
-    Col->OnGetDisplayText = [F](const TgarGridDBDataController* C, int R) { return MoneyText(Cell(C, R, F), Cell(C, R, "CurrencyId")); };
+    Col->OnGetDisplayText = [F](const TgarGridDBDataController* C, int R) { return MoneyText(Cell(C, R, F), Cell(C, R, DocField::CurrencyId)); };
     if (std::string_view(F).rfind("Indebtedness", 0) == 0 || std::string_view(F) == "Balance") {
       Col->FooterKind = skSum;
       // The sums as money (the decimals of the rows' currency), without the currency's name.
       Col->OnGetFooterText = [Ctl](const TgarGridColumn* Column) {
         const Variant Sum = Ctl->FooterValue(Column);
         if (VarIsEmptyValue(Sum)) return std::string();
-        const Variant CurrencyId = Ctl->RecordCount() > 0 ? Cell(Ctl, 0, "CurrencyId") : Variant::Null();
+        const Variant CurrencyId = Ctl->RecordCount() > 0 ? Cell(Ctl, 0, DocField::CurrencyId) : Variant::Null();
         return MoneyText(Variant(VarToCurrOrZero(Sum)), CurrencyId);
       };
     }
@@ -200,7 +202,7 @@ TvkoBaseDocumentIndebtednessListViewFrame::TvkoBaseDocumentIndebtednessListViewF
   G->setRowStretch(4, 1);
   G->setColumnStretch(1, 1);
   DataFrameParams()->OnValidate = [](TgarInternalParamsDataSource*, TDataSet* P, bool& Valid) {
-    if (P->FieldByName("TouragencyId")->IsNull()) throw Exception("Поле \"Турагентство\" не может быть пустым");
+    if (P->FieldByName(DocField::TouragencyId)->IsNull()) throw Exception("Поле \"Турагентство\" не может быть пустым");
     Valid = true;
   };
   DataFrameParamsDataSource->OnDataChange = [this](TDataSource*, TField* F) {
@@ -210,7 +212,7 @@ TvkoBaseDocumentIndebtednessListViewFrame::TvkoBaseDocumentIndebtednessListViewF
 
 void TvkoBaseDocumentIndebtednessListViewFrame::AgencyChanged() {
   TDataSet* P = DataFrameParams();
-  const Variant Agency = P->FieldByName("TouragencyId")->Value();
+  const Variant Agency = P->FieldByName(DocField::TouragencyId)->Value();
   if (VarIsEmptyValue(Agency)) return;
   std::vector<Variant> Args = {Variant(), Agency, Variant()};
   try {
@@ -221,7 +223,7 @@ void TvkoBaseDocumentIndebtednessListViewFrame::AgencyChanged() {
   }
   FActualPaymentDate = Args[2];
   if (VarIsEmptyValue(FActualPaymentDate)) return;
-  TField* From = P->FieldByName("BeginDate");
+  TField* From = P->FieldByName(DocField::BeginDate);
   const double Day = std::floor(FActualPaymentDate.AsDouble());
   if (From->IsNull() || std::floor(From->AsFloat()) < Day) From->SetValue(Variant(TDateTime(Day)));
 }
@@ -235,7 +237,7 @@ void TvkoBaseDocumentIndebtednessListViewFrame::AddWalletRow() {
   TgarFrameClientDataset* D = DataSet();
   if (!D->Active() || D->IsEmpty()) return;
   D->First();
-  const Variant Wallet = D->FieldByName("WalletId")->Value();
+  const Variant Wallet = D->FieldByName(DocField::WalletId)->Value();
   TvkoWalletFigures Figures;
   FWalletBalance = Currency();
   try {
@@ -254,17 +256,17 @@ void TvkoBaseDocumentIndebtednessListViewFrame::AddWalletRow() {
   try {
     // The wallet row is the view's own: no change of the data the frame would save.
     DataFrame->InternalChange([&] {
-      if (D->Locate("ID", Variant(-1), 0))
+      if (D->Locate(DocField::ID, Variant(-1), 0))
         D->Edit();
       else
         D->Append();
-      D->FieldByName("ID")->SetValue(Variant(-1));
-      D->FieldByName("CurrencyId")->SetValue(Figures.CurrencyId);
-      D->FieldByName("WalletId")->SetValue(Wallet);
-      D->FieldByName("Total")->SetValue(Variant(Figures.CreditBalance));
-      D->FieldByName("PrepayValue")->SetValue(Variant::Null());
+      D->FieldByName(DocField::ID)->SetValue(Variant(-1));
+      D->FieldByName(DocField::CurrencyId)->SetValue(Figures.CurrencyId);
+      D->FieldByName(DocField::WalletId)->SetValue(Wallet);
+      D->FieldByName(DocField::Total)->SetValue(Variant(Figures.CreditBalance));
+      D->FieldByName(DocField::PrepayValue)->SetValue(Variant::Null());
       // Past every book's number: the wallet sorts after the invoices by the number column too.
-      D->FieldByName("OrderBookNumber")->SetValue(Variant(int32_t(2147483647)));
+      D->FieldByName(DocField::OrderBookNumber)->SetValue(Variant(int32_t(2147483647)));
       FWalletBalance = Figures.WalletBalance;
       D->Post();
     });
@@ -277,7 +279,7 @@ void TvkoBaseDocumentIndebtednessListViewFrame::AddWalletRow() {
   }
   FAddingWallet = false;
   // The wallet's balance: what it holds goes to the operator's side, a debt to the agency's.
-  D->Locate("ID", Variant(-1), 0);
+  D->Locate(DocField::ID, Variant(-1), 0);
   D->EnableControls();
   D->SetLogChanges(Logging);
   D->SetReadOnly(ReadOnly);

@@ -24,6 +24,8 @@
 #include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkcEnvironment.h"
 
+namespace DocField = protDocuments::Field;
+
 namespace {
 
 const char* const SvkoWalletNotEnough =
@@ -198,19 +200,19 @@ bool ExecuteWalletPaymentAddDialog(QWidget* Owner, const Variant& WalletId, Curr
   if (!Dialog.AcceptAmount(Amount)) return false;
   if (Payments && Payments->New()) {
     TDataSet* P = Payments->GetDataSet();
-    P->FieldByName("PaymentSystemGuid")->SetValue(Variant(std::string(protDocuments::WalletPaymentSystemGuid)));
-    P->FieldByName("PayDate")->SetValue(Variant(UTCTimeToLocalTime(NowUTC()).Value));
-    P->FieldByName("CreationTime")->SetValue(Variant(NowUTC().Value));
+    P->FieldByName(DocField::PaymentSystemGuid)->SetValue(Variant(std::string(protDocuments::WalletPaymentSystemGuid)));
+    P->FieldByName(DocField::PayDate)->SetValue(Variant(UTCTimeToLocalTime(NowUTC()).Value));
+    P->FieldByName(DocField::CreationTime)->SetValue(Variant(NowUTC().Value));
     if (TvkcEnvironment* Env = VkcEnvironment()) {
-      P->FieldByName("CreatorEmployeeId")->SetValue(Env->GetEmployeeId());
-      P->FieldByName("CreatorGuid")->SetValue(Variant(GUIDToString(Env->GetUserGUID())));
+      P->FieldByName(DocField::CreatorEmployeeId)->SetValue(Env->GetEmployeeId());
+      P->FieldByName(DocField::CreatorGuid)->SetValue(Variant(GUIDToString(Env->GetUserGUID())));
     }
-    P->FieldByName("Fixed")->SetValue(Variant(false));
-    P->FieldByName("Locked")->SetValue(Variant(Dialog.cbLocked->isChecked()));
-    if (TField* T = P->FindField("IsTransfer")) T->SetValue(Variant(true));
-    if (TField* T = P->FindField("IsTransferred")) T->SetValue(Variant(true));
-    if (TField* W = P->FindField("WalletId")) W->SetValue(WalletId);
-    P->FieldByName("PayAmount")->SetValue(Variant(Amount));
+    P->FieldByName(DocField::Fixed)->SetValue(Variant(false));
+    P->FieldByName(DocField::Locked)->SetValue(Variant(Dialog.cbLocked->isChecked()));
+    if (TField* T = P->FindField(DocField::IsTransfer)) T->SetValue(Variant(true));
+    if (TField* T = P->FindField(DocField::IsTransferred)) T->SetValue(Variant(true));
+    if (TField* W = P->FindField(DocField::WalletId)) W->SetValue(WalletId);
+    P->FieldByName(DocField::PayAmount)->SetValue(Variant(Amount));
     Payments->Apply();
   }
   return true;

@@ -35,6 +35,8 @@
 #include "tourism/common/vkcEnvironment.h"
 #include "tourism/common/vkoEnvironment.h"
 
+namespace DocField = protDocuments::Field;
+
 namespace {
 
 Variant Cell(const TgarGridDBDataController* C, int R, const char* Field) {
@@ -102,11 +104,11 @@ TvkoWalletPaymentViewFrame::TvkoWalletPaymentViewFrame(QWidget* Owner) : TgarCli
     TParam& Param = D->Params().CreateParam(ParamType(P), P, ptInput);
     if (ParamType(P) == ftString) Param.SetSize(40);
   }
-  D->Params().ParamByName("TouragencyOrNetwork").SetValue(Variant(false));
-  D->Params().ParamByName("IncludeClosed").SetValue(Variant(false));
-  D->Params().ParamByName("NegativeBalanceOnly").SetValue(Variant(false));
-  D->Params().ParamByName("ApplicationType").SetValue(Variant(2));
-  if (TvkcEnvironment* Env = VkcEnvironment()) D->Params().ParamByName("UserGUID").SetValue(Variant(GUIDToString(Env->GetUserGUID())));
+  D->Params().ParamByName(DocField::TouragencyOrNetwork).SetValue(Variant(false));
+  D->Params().ParamByName(DocField::IncludeClosed).SetValue(Variant(false));
+  D->Params().ParamByName(DocField::NegativeBalanceOnly).SetValue(Variant(false));
+  D->Params().ParamByName(DocField::ApplicationType).SetValue(Variant(2));
+  if (TvkcEnvironment* Env = VkcEnvironment()) D->Params().ParamByName(DocField::UserGUID).SetValue(Variant(GUIDToString(Env->GetUserGUID())));
   DataFrame->SetCaption("Движение средств кошельков");
   // A report: nothing changes in it.
   DataFrame->SetAllowedActions(ActionBit(TpulDataFrameAction::daView));
@@ -125,25 +127,25 @@ TvkoWalletPaymentViewFrame::TvkoWalletPaymentViewFrame(QWidget* Owner) : TgarCli
     C->Editing = false;
   }
   TgarGridDBDataController* Ctl = GridView->DataController();
-  Ctl->ColumnByFieldName("PayDate")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return FormatVariantDateTimeText(Cell(C, R, "PayDate"), false);
+  Ctl->ColumnByFieldName(DocField::PayDate)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    return FormatVariantDateTimeText(Cell(C, R, DocField::PayDate), false);
   };
-  Ctl->ColumnByFieldName("OperationType")->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
-  Ctl->ColumnByFieldName("OperationType")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return OperationTypeText(Cell(C, R, "OperationType"));
+  Ctl->ColumnByFieldName(DocField::OperationType)->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
+  Ctl->ColumnByFieldName(DocField::OperationType)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    return OperationTypeText(Cell(C, R, DocField::OperationType));
   };
   for (const char* F : {"PaySum", "CreditLine", "Balance", "CreditLimit"})
     Ctl->ColumnByFieldName(F)->OnGetDisplayText = [F](const TgarGridDBDataController* C, int R) {
-      return Money(Cell(C, R, F), Cell(C, R, "CurrencyId"));
+      return Money(Cell(C, R, F), Cell(C, R, DocField::CurrencyId));
     };
   // The agency shows for a network's wallet only; a wallet of one agency names it in its group.
-  Ctl->ColumnByFieldName("PartnerId")->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
-  Ctl->ColumnByFieldName("PartnerId")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return VarIsEmptyValue(Cell(C, R, "NetworkId")) ? std::string() : ReferenceNameOf("cdsPartnerLookup", Cell(C, R, "PartnerId"));
+  Ctl->ColumnByFieldName(DocField::PartnerId)->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
+  Ctl->ColumnByFieldName(DocField::PartnerId)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    return VarIsEmptyValue(Cell(C, R, DocField::NetworkId)) ? std::string() : ReferenceNameOf("cdsPartnerLookup", Cell(C, R, DocField::PartnerId));
   };
-  Ctl->ColumnByFieldName("CreatorEmployeeId")->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
-  Ctl->ColumnByFieldName("CreatorEmployeeId")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return ReferenceNameOf("cdsEmployeeLookup", Cell(C, R, "CreatorEmployeeId"));
+  Ctl->ColumnByFieldName(DocField::CreatorEmployeeId)->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
+  Ctl->ColumnByFieldName(DocField::CreatorEmployeeId)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    return ReferenceNameOf("cdsEmployeeLookup", Cell(C, R, DocField::CreatorEmployeeId));
   };
   for (const char* F : {"OrderBookNumber", "InvoiceNumber"})
     Ctl->ColumnByFieldName(F)->OnGetDisplayText = [F](const TgarGridDBDataController* C, int R) {
@@ -200,8 +202,8 @@ TvkoWalletPaymentViewFrame::TvkoWalletPaymentViewFrame(QWidget* Owner) : TgarCli
   G->setRowStretch(7, 1);
   G->setColumnStretch(1, 1);
   DataFrameParams()->OnValidate = [this](TgarInternalParamsDataSource*, TDataSet* P, bool& Valid) {
-    P->FieldByName("TouragencyOrNetwork")->SetValue(Variant(rbNetworkWallets->isChecked()));
-    const std::string Error = PeriodError(P->FieldByName("DateFrom")->Value(), P->FieldByName("DateTill")->Value());
+    P->FieldByName(DocField::TouragencyOrNetwork)->SetValue(Variant(rbNetworkWallets->isChecked()));
+    const std::string Error = PeriodError(P->FieldByName(DocField::DateFrom)->Value(), P->FieldByName(DocField::DateTill)->Value());
     if (!Error.empty()) {
       ShowWarning(Error);
       Valid = false;
