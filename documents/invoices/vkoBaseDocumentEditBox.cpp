@@ -42,6 +42,8 @@
 #include "tourism/common/vkcEnvironment.h"
 #include "tourism/common/vkcTextUtils.h"
 
+namespace DocField = protDocuments::Field;
+
 namespace {
 
 using vko_invoice_grids::Cell;
@@ -155,7 +157,7 @@ void TvkoBaseDocumentEditBox::BuildHeader() {
     return Shown(Name, Caption, Field, P, [LookupName](const Variant& V) { return ReferenceNameOf(LookupName, V); }, Span);
   };
   auto Money = [&](const char* Name, const char* Caption, const char* Field, TPlace P) {
-    return Shown(Name, Caption, Field, P, [this](const Variant& V) { return MoneyText(V, InvoiceValue("CurrencyId"), true); });
+    return Shown(Name, Caption, Field, P, [this](const Variant& V) { return MoneyText(V, InvoiceValue(DocField::CurrencyId), true); });
   };
   auto Text = [&](const char* Name, const char* Caption, const char* Field, TPlace P, int Span = 1) {
     auto* E = new TgarDBTextEdit(Header);
@@ -210,9 +212,9 @@ void TvkoBaseDocumentEditBox::BuildHeader() {
   Shown("eCommissionPercent", "Процент комиссии:", "CommissionPercent", {5, 0},
         [](const Variant& V) { return VarIsEmptyValue(V) ? std::string() : FloatToStr(V.AsDouble()) + " %"; });
   Shown("eCommissionAbsoluteValue", "Комиссия:", "CommissionAbsoluteValue", {5, 0}, [this](const Variant& V) {
-    const bool Contract = GetDocumentType() == 2 && VarToBoolOrFalse(InvoiceValue("CommissionContract"));
+    const bool Contract = GetDocumentType() == 2 && VarToBoolOrFalse(InvoiceValue(DocField::CommissionContract));
     if (Contract && !VarIsEmptyValue(V) && std::llround(V.AsDouble()) == 0) return std::string("*");
-    return MoneyText(V, InvoiceValue("CurrencyId"), true);
+    return MoneyText(V, InvoiceValue(DocField::CurrencyId), true);
   });
   Text("ePayDocument", "Документ оплаты:", "PayDocument", {5, 2}, 3);
   Shown("eTransactionScheme", "Схема проводки: ", "TransactionScheme", {6, 0},
@@ -299,12 +301,12 @@ void TvkoBaseDocumentEditBox::BuildPages() {
   tsPaymentShedule->layout()->addWidget(lPaymentScheduleWarning);
   gvVkc_PaymentSchedule = AddGridLevel(tsPaymentShedule, "gPaymentSchedule", "gvVkc_PaymentSchedule", gPaymentSchedule);
   AddColumn(gvVkc_PaymentSchedule, "PaymentDate", "Дата платежа", 140)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return FormatVariantDateTimeText(Cell(C, R, "PaymentDate"), false);
+    return FormatVariantDateTimeText(Cell(C, R, DocField::PaymentDate), false);
   };
   AddColumn(gvVkc_PaymentSchedule, "PrepayPercent", "Минимальный процент предоплаты ", 230);
   AddColumn(gvVkc_PaymentSchedule, "SumToPay", "Необходимо оплатить", 170)->OnGetDisplayText = [this](const TgarGridDBDataController* C,
                                                                                                           int R) {
-    return MoneyText(Cell(C, R, "SumToPay"), Cell(C, R, "CurrencyId"), true);
+    return MoneyText(Cell(C, R, DocField::SumToPay), Cell(C, R, DocField::CurrencyId), true);
   };
   tsPaymentShedule->layout()->addWidget(gPaymentSchedule);
 
@@ -317,13 +319,13 @@ void TvkoBaseDocumentEditBox::BuildPages() {
       AddGridLevel(tsCustomerPenaltySchedule, "gCustomerPenaltyCondition", "gvCustomerPenaltyCondition", gCustomerPenaltyCondition);
   AddColumn(gvCustomerPenaltyCondition, "CalcDate", "Дата аннуляции", 160)->OnGetDisplayText = [](const TgarGridDBDataController* C,
                                                                                                    int R) {
-    return FormatVariantDateTimeText(Cell(C, R, "CalcDate"), false);
+    return FormatVariantDateTimeText(Cell(C, R, DocField::CalcDate), false);
   };
   AddColumn(gvCustomerPenaltyCondition, "CalcSum", "Сумма", 160)->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) {
-    return MoneyText(Cell(C, R, "CalcSum"), InvoiceValue("CurrencyId"), true);
+    return MoneyText(Cell(C, R, DocField::CalcSum), InvoiceValue(DocField::CurrencyId), true);
   };
   gvCustomerPenaltyCondition->DataController()->RecordFilter = [](TgarGridDBDataController* C, int R) {
-    return VarToCurrOrZero(Cell(C, R, "CalcSum")) > Currency();
+    return VarToCurrOrZero(Cell(C, R, DocField::CalcSum)) > Currency();
   };
   tsCustomerPenaltySchedule->layout()->addWidget(gCustomerPenaltyCondition);
 
@@ -339,15 +341,15 @@ void TvkoBaseDocumentEditBox::BuildLinesGrid() {
   gvBaseDocumentItem->OptionsView.Footer = true;
   auto Money = [this](TgarGridColumn* C, const char* Field) {
     C->OnGetDisplayText = [this, Field](const TgarGridDBDataController* Ctl, int R) {
-      return MoneyText(Cell(Ctl, R, Field), InvoiceValue("CurrencyId"), false);
+      return MoneyText(Cell(Ctl, R, Field), InvoiceValue(DocField::CurrencyId), false);
     };
   };
   // A commission-contract sub-agency invoice marks amounts the supplier has not confirmed yet.
   auto Marked = [this](TgarGridColumn* C, const char* Field, bool Detail) {
     C->OnGetDisplayText = [this, Field, Detail](const TgarGridDBDataController* Ctl, int R) {
-      std::string Text = MoneyText(Cell(Ctl, R, Field), InvoiceValue("CurrencyId"), false);
-      const bool Contract = GetDocumentType() == 2 && VarToBoolOrFalse(InvoiceValue("CommissionContract"));
-      const bool Penalty = VarToBoolOrFalse(Cell(Ctl, R, "IsPenalty"));
+      std::string Text = MoneyText(Cell(Ctl, R, Field), InvoiceValue(DocField::CurrencyId), false);
+      const bool Contract = GetDocumentType() == 2 && VarToBoolOrFalse(InvoiceValue(DocField::CommissionContract));
+      const bool Penalty = VarToBoolOrFalse(Cell(Ctl, R, DocField::IsPenalty));
       if (!Contract || Penalty) return Text;
       const bool Empty = VarIsEmptyValue(Cell(Ctl, R, Field));
       bool Open = false;
@@ -356,13 +358,13 @@ void TvkoBaseDocumentEditBox::BuildLinesGrid() {
         TDataSet* Items = FItemFrame ? FItemFrame->GetDataSet() : nullptr;
         auto* Source = dynamic_cast<TpulCustomClientDataSet*>(Items);
         if (Source && Source->Active()) {
-          const Variant Number = Cell(Ctl, R, "OrderNumber");
+          const Variant Number = Cell(Ctl, R, DocField::OrderNumber);
           TvkoClone Walk(*Source);
           for (Walk->First(); !Walk->Eof() && !Open; Walk->Next())
-            if (!Walk->FieldByName("BaseDocumentItemId")->IsNull() &&
-                VarSameValues(Walk->FieldByName("OrderNumber")->Value(), Number) &&
-                VarToBoolOrFalse(Walk->FieldByName("IsPenalty")->Value()) == Penalty &&
-                !VarSameValues(Walk->FieldByName("Id")->Value(), Cell(Ctl, R, "Id")) && Walk->FieldByName(Field)->IsNull())
+            if (!Walk->FieldByName(DocField::BaseDocumentItemId)->IsNull() &&
+                VarSameValues(Walk->FieldByName(DocField::OrderNumber)->Value(), Number) &&
+                VarToBoolOrFalse(Walk->FieldByName(DocField::IsPenalty)->Value()) == Penalty &&
+                !VarSameValues(Walk->FieldByName(DocField::Id)->Value(), Cell(Ctl, R, DocField::Id)) && Walk->FieldByName(Field)->IsNull())
               Open = true;
         }
       }
@@ -386,20 +388,20 @@ void TvkoBaseDocumentEditBox::BuildLinesGrid() {
     P->SortIndex = 1;
     TgarGridColumn* D = AddColumn(V, "OrderData", "Описание", 260);
     D->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-      return InvoiceLineDescription(Cell(C, R, "OrderData"), Cell(C, R, "OrderNumber"));
+      return InvoiceLineDescription(Cell(C, R, DocField::OrderData), Cell(C, R, DocField::OrderNumber));
     };
     AddColumn(V, "TransactionScheme", "Схема проводки")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-      return GetTransactionSchemeText(Cell(C, R, "TransactionScheme"));
+      return GetTransactionSchemeText(Cell(C, R, DocField::TransactionScheme));
     };
     AddColumn(V, "TaxSchemeId", "Схема налогообложения")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-      return ReferenceNameOf("cdsTaxSchemeLookup", Cell(C, R, "TaxSchemeId"));
+      return ReferenceNameOf("cdsTaxSchemeLookup", Cell(C, R, DocField::TaxSchemeId));
     };
     // Names read from the left like every text.
     for (const char* Named : {"TransactionScheme", "TaxSchemeId"})
       V->DataController()->ColumnByFieldName(Named)->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
     AddColumn(V, "Quantity", "Количество")->Visible = false;
     Money(AddColumn(V, "Cost", "Цена"), "Cost");
-    V->DataController()->ColumnByFieldName("Cost")->Visible = false;
+    V->DataController()->ColumnByFieldName(DocField::Cost)->Visible = false;
     TgarGridColumn* W = AddColumn(V, "Worth", "Сумма");
     Money(W, "Worth");
     W->FooterKind = skSum;
@@ -420,7 +422,7 @@ void TvkoBaseDocumentEditBox::BuildLinesGrid() {
     Tt->FooterKind = skSum;
     TgarGridColumn* On = AddColumn(V, "OnArrivalTotal", "К оплате на месте", 150);
     On->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) {
-      return MoneyText(Cell(C, R, "OnArrivalTotal"), Cell(C, R, "OnArrivalCurrencyId"), true);
+      return MoneyText(Cell(C, R, DocField::OnArrivalTotal), Cell(C, R, DocField::OnArrivalCurrencyId), true);
     };
     On->FooterKind = skSum;
     On->OnGetFooterText = [V](const TgarGridColumn*) {
@@ -428,7 +430,7 @@ void TvkoBaseDocumentEditBox::BuildLinesGrid() {
       return vko_invoice_grids::CurrencyTotalsText(V->DataController(), "OnArrivalTotal", "OnArrivalCurrencyId");
     };
     AddColumn(V, "OnArrivalCurrencyId", "Валюта поставщика")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-      return ReferenceNameOf("cdsCurrencyLookup", Cell(C, R, "OnArrivalCurrencyId"));
+      return ReferenceNameOf("cdsCurrencyLookup", Cell(C, R, DocField::OnArrivalCurrencyId));
     };
     TgarGridColumn* Bk = AddColumn(V, "BackPaySum", "Возврат вознаграждения", 170);
     Money(Bk, "BackPaySum");
@@ -448,12 +450,12 @@ void TvkoBaseDocumentEditBox::BuildLinesGrid() {
           if (!VarIsEmptyValue(Value)) {
             Sum = Sum + VarToCurrOrZero(Value);
             Any = true;
-          } else if (!VarToBoolOrFalse(Cell(C, R, "IsPenalty"))) {
+          } else if (!VarToBoolOrFalse(Cell(C, R, DocField::IsPenalty))) {
             Open = true;
           }
         }
-        std::string Text = Any ? MoneyText(Variant(Sum), InvoiceValue("CurrencyId"), false) : std::string();
-        const bool Contract = GetDocumentType() == 2 && VarToBoolOrFalse(InvoiceValue("CommissionContract"));
+        std::string Text = Any ? MoneyText(Variant(Sum), InvoiceValue(DocField::CurrencyId), false) : std::string();
+        const bool Contract = GetDocumentType() == 2 && VarToBoolOrFalse(InvoiceValue(DocField::CommissionContract));
         if (Mark && Contract && Open) Text += "*";
         (void)Detail;
         return Text;
@@ -469,7 +471,7 @@ void TvkoBaseDocumentEditBox::BuildLinesGrid() {
   Lines(gvBaseDocumentItem, false);
   // Order-level lines only: the service lines show under "Детализация по услугам".
   gvBaseDocumentItem->DataController()->RecordFilter = [](TgarGridDBDataController* C, int R) {
-    return VarIsEmptyValue(Cell(C, R, "BaseDocumentItemId"));
+    return VarIsEmptyValue(Cell(C, R, DocField::BaseDocumentItemId));
   };
   // "В том числе": the parts of a line.
   TgarDataGridLevel* Parts = gServices->Levels().front()->AddChildLevel();
@@ -481,14 +483,14 @@ void TvkoBaseDocumentEditBox::BuildLinesGrid() {
   TgarGridColumn* Kind = AddColumn(gvVkc_BaseDocumentItemExt, "ExtType", "Тип");
   Kind->SortOrder = soAscending;
   Kind->SortIndex = 0;
-  Kind->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) { return BaseDocumentItemExtTypeText(Cell(C, R, "ExtType")); };
+  Kind->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) { return BaseDocumentItemExtTypeText(Cell(C, R, DocField::ExtType)); };
   AddColumn(gvVkc_BaseDocumentItemExt, "TaxId", "Налог");
   AddColumn(gvVkc_BaseDocumentItemExt, "PercentValue", "Процент");
   AddColumn(gvVkc_BaseDocumentItemExt, "Worth", "Сумма")->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) {
-    return MoneyText(Cell(C, R, "Worth"), Cell(C, R, "CurrencyId"), false);
+    return MoneyText(Cell(C, R, DocField::Worth), Cell(C, R, DocField::CurrencyId), false);
   };
   AddColumn(gvVkc_BaseDocumentItemExt, "CurrencyId", "Валюта")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return ReferenceNameOf("cdsCurrencyLookup", Cell(C, R, "CurrencyId"));
+    return ReferenceNameOf("cdsCurrencyLookup", Cell(C, R, DocField::CurrencyId));
   };
   // "Детализация по услугам" of the focused order line: a cursor of its own on the lines.
   auto* DetailPanel = new QWidget(Split);
@@ -513,14 +515,14 @@ void TvkoBaseDocumentEditBox::BuildPaymentsGrid() {
   gvVkc_payment = AddGridLevel(tsPayments, "gPayments", "gvVkc_payment", gPayments);
   gvVkc_payment->OptionsView.Footer = false;
   AddColumn(gvVkc_payment, "Id", "Id")->Visible = false;
-  vko_invoice_grids::AddPaymentColumns(gvVkc_payment, [this] { return InvoiceValue("CurrencyId"); });
+  vko_invoice_grids::AddPaymentColumns(gvVkc_payment, [this] { return InvoiceValue(DocField::CurrencyId); });
   tsPayments->layout()->addWidget(gPayments);
   connect(gvVkc_payment, &TgarGridDBTableView::FocusedRecordChanged, this, [this](int) {
     // A payment asked for by another view is positioned once its rows are there.
     if (!VarIsEmptyValue(FPaymentToShow) && Payments()) {
       const Variant Key = FPaymentToShow;
       FPaymentToShow = Variant::Null();
-      Payments()->Locate("Id", Key, 0);
+      Payments()->Locate(DocField::Id, Key, 0);
     }
   });
 }
@@ -582,13 +584,13 @@ bool TvkoBaseDocumentEditBox::PageVisible(QWidget* Page) const { return pcServic
 
 void TvkoBaseDocumentEditBox::UpdateControls() {
   const int32_t Kind = GetDocumentType();
-  const int32_t Status = VarToIntOrZero(InvoiceValue("DocumentStatus"));
+  const int32_t Status = VarToIntOrZero(InvoiceValue(DocField::DocumentStatus));
   auto Show = [this](const char* Name, bool Visible) {
     if (TgarCustomEdit* E = HeaderEditor(Name)) E->setVisible(Visible);
     if (QLabel* L = HeaderLabel(Name)) L->setVisible(Visible);
   };
-  const bool OwnerPartner = !VarIsEmptyValue(InvoiceValue("OwnerPartnerId"));
-  const bool OwnerHotel = !VarIsEmptyValue(InvoiceValue("OwnerHotelId"));
+  const bool OwnerPartner = !VarIsEmptyValue(InvoiceValue(DocField::OwnerPartnerId));
+  const bool OwnerHotel = !VarIsEmptyValue(InvoiceValue(DocField::OwnerHotelId));
   Show("eOwnerPartnerId", OwnerPartner);
   Show("eOwnerHotelId", OwnerHotel && !OwnerPartner);
   Show("eOrgId", !OwnerPartner && !OwnerHotel);
@@ -617,11 +619,11 @@ void TvkoBaseDocumentEditBox::UpdateControls() {
     AnyPositive = AnyPenalty && RowExists(*P, "CalcSum > 0");
   }
   lPenaltyWarning->setText(QString::fromStdString(PenaltyConditionsWarning(AnyPenalty, AnyPositive)));
-  const bool Absolute = !VarIsEmptyValue(InvoiceValue("CommissionAbsoluteValue"));
+  const bool Absolute = !VarIsEmptyValue(InvoiceValue(DocField::CommissionAbsoluteValue));
   Show("eCommissionPercent", !Absolute);
   Show("eCommissionAbsoluteValue", Absolute);
   if (TgarCustomEdit* E = HeaderEditor("ePrepayValue"))
-    E->setToolTip(QString::fromStdString(PrepayPercentHint(InvoiceValue("Total"), InvoiceValue("PrepayValue"))));
+    E->setToolTip(QString::fromStdString(PrepayPercentHint(InvoiceValue(DocField::Total), InvoiceValue(DocField::PrepayValue))));
   // On-arrival amounts only on customer invoices paid on the spot.
   const bool OnArrival = Kind == 1 && VarToIntOrZero(InvoiceValue("PaymentScheme")) == 2;
   for (TgarGridDBTableView* V : {gvBaseDocumentItem, gvServiceDetail})
@@ -648,8 +650,8 @@ void TvkoBaseDocumentEditBox::RefreshServiceDetail() {
     gvServiceDetail->DataController()->SetDataSource(nullptr);
     return;
   }
-  const Variant Number = Cell(Master, R, "OrderNumber");
-  const bool Penalty = VarToBoolOrFalse(Cell(Master, R, "IsPenalty"));
+  const Variant Number = Cell(Master, R, DocField::OrderNumber);
+  const bool Penalty = VarToBoolOrFalse(Cell(Master, R, DocField::IsPenalty));
   if (!FDetailClone) {
     FDetailClone = std::make_unique<TpulClientDataSet>();
     FDetailSource = std::make_unique<TDataSource>();
@@ -659,8 +661,8 @@ void TvkoBaseDocumentEditBox::RefreshServiceDetail() {
   FDetailClone->Close();
   FDetailClone->CloneCursor(Source, true);
   FDetailClone->OnFilterRecord = [Number, Penalty](TDataSet* D, bool& Accept) {
-    Accept = !D->FieldByName("BaseDocumentItemId")->IsNull() && VarSameValues(D->FieldByName("OrderNumber")->Value(), Number) &&
-             VarToBoolOrFalse(D->FieldByName("IsPenalty")->Value()) == Penalty;
+    Accept = !D->FieldByName(DocField::BaseDocumentItemId)->IsNull() && VarSameValues(D->FieldByName(DocField::OrderNumber)->Value(), Number) &&
+             VarToBoolOrFalse(D->FieldByName(DocField::IsPenalty)->Value()) == Penalty;
   };
   FDetailClone->SetFiltered(true);
   gvServiceDetail->DataController()->SetDataSource(FDetailSource.get());
@@ -689,9 +691,9 @@ bool TvkoBaseDocumentEditBox::IsEditing() {
 
 bool TvkoBaseDocumentEditBox::LocateInvoice(const Variant& Id) {
   bool Found = true;
-  if (!VarSameValues(InvoiceValue("Id"), Id)) {
+  if (!VarSameValues(InvoiceValue(DocField::Id), Id)) {
     gvBaseDocumentItem->CollapseAllRows();
-    Found = IsEditing() && InvoiceOpen() && Invoice()->Locate("Id", Id, 0);
+    Found = IsEditing() && InvoiceOpen() && Invoice()->Locate(DocField::Id, Id, 0);
   }
   RefreshView();
   return Found;
@@ -701,7 +703,7 @@ std::vector<int32_t> TvkoBaseDocumentEditBox::OfferedStatuses() {
   bool Fixed = false;
   if (auto* P = dynamic_cast<TpulCustomClientDataSet*>(Payments()); P && P->Active() && !P->IsEmpty())
     Fixed = RowExists(*P, "Fixed = ?", {Variant(true)});
-  return OfferedInvoiceStatuses(FCustomerStatusRule, InvoiceValue("PrepayValue"), Fixed);
+  return OfferedInvoiceStatuses(FCustomerStatusRule, InvoiceValue(DocField::PrepayValue), Fixed);
 }
 
 // ---- printing --------------------------------------------------------------------------------------------------
@@ -718,7 +720,7 @@ bool TvkoBaseDocumentEditBox::PrintInvoice() {
 
 bool TvkoBaseDocumentEditBox::StatusRightsPass() {
   // Invoices with a fixed payment are annulled only with the right to change them after fixing.
-  int32_t Status = VarToIntOrZero(InvoiceValue("DocumentStatus"));
+  int32_t Status = VarToIntOrZero(InvoiceValue(DocField::DocumentStatus));
   if (GetDocumentType() != 1) {
     TDataSet* Items = FItemFrame ? FItemFrame->GetDataSet() : nullptr;
     Status = CustomerInvoiceStatusOfOrder(dynamic_cast<TpulCustomClientDataSet*>(Invoice()), DocumentFieldValue(Items, "OrderNumber"));
@@ -736,13 +738,13 @@ std::vector<int32_t> TvkoBaseDocumentEditBox::CollectCancelIds() {
   const int32_t Type = GetDocumentType();
   TvkoClone Walk(*Source);
   for (Walk->First(); !Walk->Eof(); Walk->Next()) {
-    if (VarToIntOrZero(Walk->FieldByName("DocumentType")->Value()) == Type ||
-        VarToIntOrZero(Walk->FieldByName("DocumentStatus")->Value()) == dsAnnulled)
+    if (VarToIntOrZero(Walk->FieldByName(DocField::DocumentType)->Value()) == Type ||
+        VarToIntOrZero(Walk->FieldByName(DocField::DocumentStatus)->Value()) == dsAnnulled)
       continue;
     TpulCustomClientDataSet* Lines = GetNestedDataSet(*Walk, "vko_BaseDocumentItem");
     if (Lines && RowExists(*Lines, "OrderNumber = ?", {Order})) {
-      TField* Key = Walk->FindField("BaseDocumentId");
-      const Variant Id = Key && !Key->IsNull() ? Key->Value() : Walk->FieldByName("Id")->Value();
+      TField* Key = Walk->FindField(DocField::BaseDocumentId);
+      const Variant Id = Key && !Key->IsNull() ? Key->Value() : Walk->FieldByName(DocField::Id)->Value();
       if (!VarIsEmptyValue(Id)) Ids.push_back(Id.AsInteger());
       break;
     }
@@ -758,22 +760,22 @@ void TvkoBaseDocumentEditBox::CancelInvoices(const std::vector<int32_t>& Ids) {
 }
 
 void TvkoBaseDocumentEditBox::ReissueInvoice() {
-  const Variant Id = InvoiceValue("Id");
+  const Variant Id = InvoiceValue(DocField::Id);
   if (auto Commands = InvoiceCommands(); Commands && !VarIsEmptyValue(Id)) Commands->StoreInvoiceOnSelection(GetReissueMode(), {Id.AsInteger()});
 }
 
 void TvkoBaseDocumentEditBox::ReissueInvoiceOnDate() {
-  const Variant Id = InvoiceValue("Id");
+  const Variant Id = InvoiceValue(DocField::Id);
   if (auto Commands = InvoiceCommands(); Commands && !VarIsEmptyValue(Id))
     Commands->StoreInvoiceOnSelection(GetReissueOnDateMode(), {Id.AsInteger()});
 }
 
 void TvkoBaseDocumentEditBox::ShowCalcDetail() {
-  if (VarToIntOrZero(InvoiceValue("DocumentStatus")) == dsNotSaved) {
+  if (VarToIntOrZero(InvoiceValue(DocField::DocumentStatus)) == dsNotSaved) {
     ShowWarning("Просмотр деталей стоимости возможен только после сохранения заявки.");
     return;
   }
-  CalcDetailLinkBox()->ShowCalcDetails(CalcDetailKind(), InvoiceValue("Id"), VarToStr(InvoiceValue("DocNumber")), Variant::Null(),
+  CalcDetailLinkBox()->ShowCalcDetails(CalcDetailKind(), InvoiceValue(DocField::Id), VarToStr(InvoiceValue(DocField::DocNumber)), Variant::Null(),
                                        Variant::Null(), CDSLookup());
 }
 
@@ -781,8 +783,8 @@ void TvkoBaseDocumentEditBox::ShowCustomerPenaltyConditionDetail() {
   TDataSet* Conditions = FPenaltyFrame ? FPenaltyFrame->GetDataSet() : nullptr;
   if (!Conditions || !Conditions->Active() || Conditions->IsEmpty()) return;
   TDataSet* Lines = FItemFrame ? FItemFrame->GetDataSet() : nullptr;
-  ShowPenaltyConditionCalcDetail(BookConnection(), InvoiceValue("Id"), Variant::Null(), Conditions->FieldByName("CalcDate")->Value(),
-                                 BookValue("DocNumber"), VarToStr(InvoiceValue("DocNumber")), Lines);
+  ShowPenaltyConditionCalcDetail(BookConnection(), InvoiceValue(DocField::Id), Variant::Null(), Conditions->FieldByName(DocField::CalcDate)->Value(),
+                                 BookValue("DocNumber"), VarToStr(InvoiceValue(DocField::DocNumber)), Lines);
 }
 
 // ---- rights --------------------------------------------------------------------------------------------------
@@ -828,7 +830,7 @@ TvkoBaseDocumentSubCustomerEditBox::TvkoBaseDocumentSubCustomerEditBox(QWidget* 
     if (TgarCustomEdit* E = HeaderEditor(Name)) E->setVisible(false);
     if (QLabel* L = HeaderLabel(Name)) L->setVisible(false);
   }
-  if (TgarGridColumn* C = gvVkc_payment->DataController()->ColumnByFieldName("IsTransferred")) C->Visible = false;
+  if (TgarGridColumn* C = gvVkc_payment->DataController()->ColumnByFieldName(DocField::IsTransferred)) C->Visible = false;
 }
 
 bool TvkoBaseDocumentSubCustomerEditBox::IsEditableInvoice() {

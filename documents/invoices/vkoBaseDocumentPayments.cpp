@@ -18,6 +18,8 @@
 #include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
 
+namespace DocField = protDocuments::Field;
+
 namespace {
 
 
@@ -62,7 +64,7 @@ bool TvkoBaseDocumentEditBox::ShowPayment(const Variant& PaymentKey) {
   if (TDataSet* P = Payments(); P && P->Active() && !VarIsEmptyValue(PaymentKey)) {
     // The payments are there already: position now.
     FPaymentToShow = Variant::Null();
-    P->Locate("Id", PaymentKey, 0);
+    P->Locate(DocField::Id, PaymentKey, 0);
   }
   return true;
 }
@@ -91,7 +93,7 @@ bool TvkoBaseDocumentEditBox::CanReturnPayment() {
 
 bool TvkoBaseDocumentEditBox::CanReturnWalletRemainder() {
   return IsAnnulled() && HasVkoReferenceBookPrivilege("asoBackWalletRemains", 1) && SupportsWalletPayments() && CanEditPayments() &&
-         PaymentsGridFocused() && !IsAgentClientBox() && VarIsEmptyValue(InvoiceValue("PersonId"));
+         PaymentsGridFocused() && !IsAgentClientBox() && VarIsEmptyValue(InvoiceValue(DocField::PersonId));
 }
 
 void TvkoBaseDocumentEditBox::StartNewPayment() {
@@ -110,16 +112,16 @@ void TvkoBaseDocumentEditBox::PaymentApplied() {
   if (!D || !P) return;
   int32_t State = VarToIntOrZero(DocumentFieldValue(D, "DocumentStatus"));
   // The status the invoice had before this edit (a held invoice stays held).
-  const Variant Old = D->FieldByName("DocumentStatus")->OldValue();
+  const Variant Old = D->FieldByName(DocField::DocumentStatus)->OldValue();
   const int32_t Before = VarIsEmptyValue(Old) ? State : VarToIntOrZero(Old);
   Variant Sum, Date, Text;
   BuildPaymentDocumentsText(*D, *P, State, Sum, Date, Text);
   State = StatusAfterPayments(Before, State);
   if (D->State() != dsEdit && D->State() != dsInsert) D->Edit();
-  D->FieldByName("DocumentStatus")->SetValue(Variant(State));
-  D->FieldByName("PayDocument")->SetValue(Text);
-  D->FieldByName("PrepayValue")->SetValue(Sum);
-  D->FieldByName("PayDate")->SetValue(Date);
+  D->FieldByName(DocField::DocumentStatus)->SetValue(Variant(State));
+  D->FieldByName(DocField::PayDocument)->SetValue(Text);
+  D->FieldByName(DocField::PrepayValue)->SetValue(Sum);
+  D->FieldByName(DocField::PayDate)->SetValue(Date);
   ShowInformation("Дата аннуляции будет скорректирована после сохранения заявки");
   UpdateControls();
 }
@@ -131,7 +133,7 @@ void TvkoBaseDocumentEditBox::CancelPayment() {
   const Variant Key = DocumentFieldValue(P, "Id");
   if (IsAnnulled()) {
     if (!RootEditing(BookFrame())) return;
-    if (!VarSameValues(DocumentFieldValue(P, "Id"), Key)) P->Locate("Id", Key, 0);
+    if (!VarSameValues(DocumentFieldValue(P, "Id"), Key)) P->Locate(DocField::Id, Key, 0);
   }
   if (!FPaymentFrame->IsEditing() && !FPaymentFrame->Edit()) return;
   MarkPaymentCancelled(*P);
@@ -147,13 +149,13 @@ void TvkoBaseDocumentEditBox::CancelOpenWalletPayments() {
   {
     TvkoClone Walk(*P);
     for (Walk->First(); !Walk->Eof(); Walk->Next())
-      if (IsWalletPaymentSystem(Walk->FieldByName("PaymentSystemGuid")->Value()) &&
-          VarToBoolOrFalse(Walk->FieldByName("IsTransfer")->Value()) && !VarToBoolOrFalse(Walk->FieldByName("Fixed")->Value()) &&
-          !VarToBoolOrFalse(Walk->FieldByName("Locked")->Value()))
-        Keys.push_back(Walk->FieldByName("Id")->Value());
+      if (IsWalletPaymentSystem(Walk->FieldByName(DocField::PaymentSystemGuid)->Value()) &&
+          VarToBoolOrFalse(Walk->FieldByName(DocField::IsTransfer)->Value()) && !VarToBoolOrFalse(Walk->FieldByName(DocField::Fixed)->Value()) &&
+          !VarToBoolOrFalse(Walk->FieldByName(DocField::Locked)->Value()))
+        Keys.push_back(Walk->FieldByName(DocField::Id)->Value());
   }
   for (const Variant& Key : Keys) {
-    if (!P->Locate("Id", Key, 0)) continue;
+    if (!P->Locate(DocField::Id, Key, 0)) continue;
     if (!FPaymentFrame->IsEditing() && !FPaymentFrame->Edit()) continue;
     MarkPaymentCancelled(*P);
     FPaymentFrame->Apply();
@@ -162,7 +164,7 @@ void TvkoBaseDocumentEditBox::CancelOpenWalletPayments() {
 
 void TvkoBaseDocumentEditBox::AddWalletPayment() {
   if (FPaymentFrame && FPaymentFrame->IsEditing()) FPaymentFrame->Apply();
-  const Currency Amount = VarToCurrOrZero(InvoiceValue("Total")) - VarToCurrOrZero(InvoiceValue("PrepayValue"));
+  const Currency Amount = VarToCurrOrZero(InvoiceValue(DocField::Total)) - VarToCurrOrZero(InvoiceValue(DocField::PrepayValue));
   if (WalletPaymentHook() && WalletPaymentHook()(*this, BookValue("WalletId"), Amount, FPaymentFrame)) {
     IsEditing();
     RefreshOrderSummary();
@@ -201,10 +203,10 @@ void TvkoBaseDocumentEditBox::ReturnWalletRemainder() {
   if (auto* P = dynamic_cast<TpulCustomClientDataSet*>(Payments()); P && P->Active()) {
     TvkoClone Walk(*P);
     for (Walk->First(); !Walk->Eof(); Walk->Next())
-      Rows.push_back({VarToCurrOrZero(Walk->FieldByName("PayAmount")->Value()), !Walk->FieldByName("AvoidanceDateTime")->IsNull(),
-                      !Walk->FieldByName("WalletId")->IsNull()});
+      Rows.push_back({VarToCurrOrZero(Walk->FieldByName(DocField::PayAmount)->Value()), !Walk->FieldByName(DocField::AvoidanceDateTime)->IsNull(),
+                      !Walk->FieldByName(DocField::WalletId)->IsNull()});
   }
-  const Currency Remainder = WalletRemainder(InvoiceValue("PrepayValue"), Rows);
+  const Currency Remainder = WalletRemainder(InvoiceValue(DocField::PrepayValue), Rows);
   if (Remainder == Currency()) {
     ShowWarning("Отсутствуют средства доступные к возврату");
     return;

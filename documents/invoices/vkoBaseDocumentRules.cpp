@@ -13,6 +13,8 @@
 #include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkcTextUtils.h"
 
+namespace DocField = protDocuments::Field;
+
 namespace {
 
 const char* const LineBreak = "\n";
@@ -51,7 +53,7 @@ std::string ReferenceNameOf(const char* Lookup, const Variant& Id) {
     try {
       if (!D->Active()) D->Open();
       // The server's reference lists name their multi-language name field by its suffix.
-      const char* Name = D->FindField("Name") ? "Name" : "Name_multilanguage";
+      const char* Name = D->FindField(DocField::Name) ? "Name" : "Name_multilanguage";
       return GetReferenceRecordDisplayName(*D, Id, VkcCurrentLanguage(), true, Name);
     } catch (const std::exception&) {
     }
@@ -66,8 +68,8 @@ std::string BankAccountText(TpulCustomClientDataSet* Accounts, const Variant& Id
       if (!Accounts->Active()) Accounts->Open();
       // A clone keeps the list's own position for whoever else walks it.
       TvkoClone Walk(*Accounts);
-      if (Walk->Locate("Id", Id, 0)) {
-        std::string Text = Trim(VarToStr(FieldValueOrNull(*Walk, "Name")));
+      if (Walk->Locate(DocField::Id, Id, 0)) {
+        std::string Text = Trim(VarToStr(FieldValueOrNull(*Walk, DocField::Name)));
         const std::string Number = Trim(VarToStr(FieldValueOrNull(*Walk, "AccountNumber")));
         if (!Number.empty()) Text += (Text.empty() ? "" : ", ") + Number;
         if (!Text.empty()) return Text;
@@ -210,8 +212,8 @@ std::vector<int32_t> ReissueKeys(TpulCustomClientDataSet& Invoices) {
   // A cursor of its own: the editor's current invoice stays where it is.
   TvkoClone Walk(Invoices);
   for (Walk->First(); !Walk->Eof(); Walk->Next()) {
-    if (VarToIntOrZero(Walk->FieldByName("DocumentStatus")->Value()) == dsAnnulled) continue;
-    const Variant Id = Walk->FieldByName("Id")->Value();
+    if (VarToIntOrZero(Walk->FieldByName(DocField::DocumentStatus)->Value()) == dsAnnulled) continue;
+    const Variant Id = Walk->FieldByName(DocField::Id)->Value();
     if (VarIsEmptyValue(Id)) continue;
     const int32_t Key = Id.AsInteger();
     if (std::find(Keys.begin(), Keys.end(), Key) == Keys.end()) Keys.push_back(Key);

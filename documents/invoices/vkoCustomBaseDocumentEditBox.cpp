@@ -14,6 +14,9 @@
 #include "orders/model/vkoReferenceBookItems.h"
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulVariants.h"
+#include "protocol/protDocuments.h"
+
+namespace DocField = protDocuments::Field;
 
 namespace {
 
@@ -138,11 +141,11 @@ int32_t TvkoCustomBaseDocumentEditBox::CustomerInvoiceStatusOfOrder(TpulCustomCl
   if (!Invoices || !Invoices->Active() || VarIsEmptyValue(OrderNumber)) return 0;
   TvkoClone Walk(*Invoices);
   for (Walk->First(); !Walk->Eof(); Walk->Next()) {
-    if (VarToIntOrZero(Walk->FieldByName("DocumentType")->Value()) != 1 ||
-        VarToIntOrZero(Walk->FieldByName("DocumentStatus")->Value()) == dsAnnulled)
+    if (VarToIntOrZero(Walk->FieldByName(DocField::DocumentType)->Value()) != 1 ||
+        VarToIntOrZero(Walk->FieldByName(DocField::DocumentStatus)->Value()) == dsAnnulled)
       continue;
     TpulCustomClientDataSet* Lines = GetNestedDataSet(*Walk, "vko_BaseDocumentItem");
-    if (Lines && RowExists(*Lines, "OrderNumber = ?", {OrderNumber})) return VarToIntOrZero(Walk->FieldByName("DocumentStatus")->Value());
+    if (Lines && RowExists(*Lines, "OrderNumber = ?", {OrderNumber})) return VarToIntOrZero(Walk->FieldByName(DocField::DocumentStatus)->Value());
   }
   return 0;
 }
@@ -174,7 +177,7 @@ void TvkoCustomBaseDocumentEditBox::LoadAvoidedInvoices(const Variant& OrderBook
 }
 
 bool TvkoCustomBaseDocumentEditBox::IsEditableInvoice() {
-  return InvoiceOpen() && VarToIntOrZero(InvoiceValue("DocumentStatus")) != dsAnnulled;
+  return InvoiceOpen() && VarToIntOrZero(InvoiceValue(DocField::DocumentStatus)) != dsAnnulled;
 }
 
 bool TvkoCustomBaseDocumentEditBox::CanCancelInvoice() {
@@ -183,7 +186,7 @@ bool TvkoCustomBaseDocumentEditBox::CanCancelInvoice() {
 
 std::vector<int32_t> TvkoCustomBaseDocumentEditBox::CollectCancelIds() {
   std::vector<int32_t> Ids;
-  const Variant Id = InvoiceValue("Id");
+  const Variant Id = InvoiceValue(DocField::Id);
   if (!VarIsEmptyValue(Id)) Ids.push_back(Id.AsInteger());
   return Ids;
 }
@@ -193,14 +196,14 @@ std::string TvkoCustomBaseDocumentEditBox::BuildCancelQuestion(const std::vector
   auto* Source = dynamic_cast<TpulCustomClientDataSet*>(Invoice());
   for (int32_t Id : Ids) {
     Variant Type, Number;
-    if (VarToIntOrZero(InvoiceValue("Id")) == Id) {
-      Type = InvoiceValue("DocumentType");
-      Number = InvoiceValue("DocNumber");
+    if (VarToIntOrZero(InvoiceValue(DocField::Id)) == Id) {
+      Type = InvoiceValue(DocField::DocumentType);
+      Number = InvoiceValue(DocField::DocNumber);
     } else if (Source) {
       TvkoClone Walk(*Source);
-      if (Walk->Locate("Id", Variant(Id), 0)) {
-        Type = Walk->FieldByName("DocumentType")->Value();
-        Number = Walk->FieldByName("DocNumber")->Value();
+      if (Walk->Locate(DocField::Id, Variant(Id), 0)) {
+        Type = Walk->FieldByName(DocField::DocumentType)->Value();
+        Number = Walk->FieldByName(DocField::DocNumber)->Value();
       }
     }
     (VarToIntOrZero(Type) == 2 ? Subagency : Customer) = NumberText(Number);
@@ -237,10 +240,10 @@ void TvkoCustomBaseDocumentEditBox::SetShowAvoided(const Variant& OrderBookId, b
 }
 
 bool TvkoCustomBaseDocumentEditBox::IsAnnulled() const {
-  return InvoiceOpen() && VarToIntOrZero(InvoiceValue("DocumentStatus")) == dsAnnulled;
+  return InvoiceOpen() && VarToIntOrZero(InvoiceValue(DocField::DocumentStatus)) == dsAnnulled;
 }
 
 int32_t TvkoCustomBaseDocumentEditBox::GetDocumentType() const {
-  const Variant V = InvoiceValue("DocumentType");
+  const Variant V = InvoiceValue(DocField::DocumentType);
   return VarIsEmptyValue(V) ? -1 : V.AsInteger();
 }

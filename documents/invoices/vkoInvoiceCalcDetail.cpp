@@ -30,6 +30,8 @@
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcDisplayTexts.h"
 
+namespace DocField = protDocuments::Field;
+
 namespace {
 
 using vko_invoice_grids::AddGrid;
@@ -310,12 +312,12 @@ void TvkoPenaltyConditionCalcDetailDialog::Setup(const std::shared_ptr<IAppServe
   // The lines' descriptions by position, read once through a cursor of their own (the caller's
   // grids stay where they are).
   FLineTexts.clear();
-  if (auto* Source = dynamic_cast<TpulCustomClientDataSet*>(Lines); Source && Source->Active() && Source->FindField("NumberPosition")) {
+  if (auto* Source = dynamic_cast<TpulCustomClientDataSet*>(Lines); Source && Source->Active() && Source->FindField(DocField::NumberPosition)) {
     TvkoClone Walk(*Source);
-    TField* Data = Walk->FindField("OrderData");
-    TField* Number = Walk->FindField("OrderNumber");
+    TField* Data = Walk->FindField(DocField::OrderData);
+    TField* Number = Walk->FindField(DocField::OrderNumber);
     for (Walk->First(); !Walk->Eof(); Walk->Next())
-      FLineTexts.emplace(VarToStr(Walk->FieldByName("NumberPosition")->Value()),
+      FLineTexts.emplace(VarToStr(Walk->FieldByName(DocField::NumberPosition)->Value()),
                          InvoiceLineDescription(Data ? Data->Value() : Variant::Null(), Number ? Number->Value() : Variant::Null()));
   }
   OpenReferenceProvider(dsPenalty, protDocuments::vko_PenaltyCondition_GetDetail.Name, Connection, [&](TParams& P) {
@@ -323,18 +325,18 @@ void TvkoPenaltyConditionCalcDetailDialog::Setup(const std::shared_ptr<IAppServe
     P.CreateParam(ftInteger, "SupplierInvoice", ptInput).SetValue(VarIsEmptyValue(SupplierInvoiceId) ? Variant::Null() : SupplierInvoiceId);
     P.CreateParam(ftDateTime, "AvoidanceDateTime", ptInput).SetValue(VarIsEmptyValue(AvoidanceDateTime) ? Variant::Null() : AvoidanceDateTime);
   });
-  dsItems.SetDataSetField(dynamic_cast<TDataSetField*>(dsPenalty.FindField("vko_PenaltyCalcDetail")));
+  dsItems.SetDataSetField(dynamic_cast<TDataSetField*>(dsPenalty.FindField(DocField::vko_PenaltyCalcDetail)));
   dsItems.Open();
   // "Тариф" only where a hotel's conditions tell refundable tariffs from the others (read before
   // the grids follow the rows).
   bool Hotel = false;
-  for (dsPenalty.First(); !dsPenalty.Eof(); dsPenalty.Next()) Hotel = Hotel || VarToIntOrZero(dsPenalty.FieldByName("ServiceTypeId")->Value()) == 2;
+  for (dsPenalty.First(); !dsPenalty.Eof(); dsPenalty.Next()) Hotel = Hotel || VarToIntOrZero(dsPenalty.FieldByName(DocField::ServiceTypeId)->Value()) == 2;
   dsPenalty.First();
   FPenaltySource->SetDataSet(&dsPenalty);
   FItemSource->SetDataSet(&dsItems);
   gvPenaltyConditionCalcDetail->DataController()->SetDataSource(FPenaltySource.get());
   gvPCCDetailItem->DataController()->SetDataSource(FItemSource.get());
-  if (TgarGridColumn* C = gvPenaltyConditionCalcDetail->DataController()->ColumnByFieldName("Refundable"))
+  if (TgarGridColumn* C = gvPenaltyConditionCalcDetail->DataController()->ColumnByFieldName(DocField::Refundable))
     gvPenaltyConditionCalcDetail->SetColumnVisible(C, Hotel);
   setWindowTitle(QString::fromStdString(
       Fill(FSupplier ? "Детали расчета условий аннуляции в счете поставщика № %s на дату %s."
@@ -347,13 +349,13 @@ void TvkoPenaltyConditionCalcDetailDialog::Setup(const std::shared_ptr<IAppServe
 std::string TvkoPenaltyConditionCalcDetailDialog::ConditionText(int R, const std::string& Field) const {
   const TgarGridDBDataController* C = gvPenaltyConditionCalcDetail->DataController();
   const Variant V = Cell(C, R, Field.c_str());
-  if (Field == "PenaltySum") return MoneyText(V, Cell(C, R, "CurrencyId"));
-  if (Field == "InvoiceValue") return MoneyText(V, Cell(C, R, "InvoiceCurrencyId"));
-  if (Field == "AbsoluteValue") return MoneyText(V, Cell(C, R, "CurrencyId"));
+  if (Field == "PenaltySum") return MoneyText(V, Cell(C, R, DocField::CurrencyId));
+  if (Field == "InvoiceValue") return MoneyText(V, Cell(C, R, DocField::InvoiceCurrencyId));
+  if (Field == "AbsoluteValue") return MoneyText(V, Cell(C, R, DocField::CurrencyId));
   if (Field == "AvoidanceDateTime") return FormatVariantDateTimeText(V, false);
   if (Field == "BeforeVisitPeriod") return VarIsEmptyValue(V) ? std::string() : SelectPluralForm(VarToIntOrZero(V), "день|дня|дней", true);
   if (Field == "AfterOrderPeriod") return VarIsEmptyValue(V) ? std::string() : SelectPluralForm(VarToIntOrZero(V), "час|часа|часов", true);
-  if (Field == "OrderAmount") return PenaltyOrderAmountText(Cell(C, R, "ServiceTypeId"), V);
+  if (Field == "OrderAmount") return PenaltyOrderAmountText(Cell(C, R, DocField::ServiceTypeId), V);
   if (Field == "PercentValue") return VarIsEmptyValue(V) ? std::string() : FloatToStr(V.AsDouble()) + " %";
   // A condition of no particular tariff reads blank.
   if (Field == "Refundable") return VarIsEmptyValue(V) ? std::string() : (VarToBoolOrFalse(V) ? "Возвратный" : "Невозвратный");
@@ -369,8 +371,8 @@ std::string TvkoPenaltyConditionCalcDetailDialog::LineDescription(const Variant&
 std::string TvkoPenaltyConditionCalcDetailDialog::ItemText(int R, const std::string& Field) const {
   const TgarGridDBDataController* C = gvPCCDetailItem->DataController();
   // The money of the day items is in the currencies of their condition.
-  const Variant Currency = dsPenalty.Active() ? dsPenalty.FieldByName("CurrencyId")->Value() : Variant::Null();
-  const Variant InvoiceCurrency = dsPenalty.Active() ? dsPenalty.FieldByName("InvoiceCurrencyId")->Value() : Variant::Null();
+  const Variant Currency = dsPenalty.Active() ? dsPenalty.FieldByName(DocField::CurrencyId)->Value() : Variant::Null();
+  const Variant InvoiceCurrency = dsPenalty.Active() ? dsPenalty.FieldByName(DocField::InvoiceCurrencyId)->Value() : Variant::Null();
   if (Field == "PriceKind") return FSupplier ? "(Номинальная)" : "(Продажная)";
   const Variant V = Cell(C, R, Field.c_str());
   if (Field == "Value") return MoneyText(V, Currency);
@@ -395,13 +397,13 @@ TvkoPenaltyConditionDialog::TvkoPenaltyConditionDialog(QWidget* Owner)
   TgarGridColumn* Date = Col(gvPenaltyConditionCalcDetail, "AvoidanceDateTime", "Дата аннуляции", 200);
   Date->SortOrder = soAscending;
   Date->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return FormatVariantDateTimeText(Cell(C, R, "AvoidanceDateTime"), false);
+    return FormatVariantDateTimeText(Cell(C, R, DocField::AvoidanceDateTime), false);
   };
   Col(gvPenaltyConditionCalcDetail, "PenaltySum", "Штраф", 200)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return MoneyText(Cell(C, R, "PenaltySum"), Cell(C, R, "CurrencyId"));
+    return MoneyText(Cell(C, R, DocField::PenaltySum), Cell(C, R, DocField::CurrencyId));
   };
   gvPenaltyConditionCalcDetail->DataController()->RecordFilter = [](TgarGridDBDataController* C, int R) {
-    return VarToCurrOrZero(Cell(C, R, "PenaltySum")) > Currency();
+    return VarToCurrOrZero(Cell(C, R, DocField::PenaltySum)) > Currency();
   };
   auto* Panel = new QWidget(ClientArea());
   Panel->setObjectName("pImportantNote");
@@ -439,7 +441,7 @@ void TvkoPenaltyConditionDialog::Setup(const std::shared_ptr<IAppServer>& Connec
     P.CreateParam(ftDateTime, "AvoidanceDateTime", ptInput).SetValue(Variant::Null());
   });
   bool Any = false;
-  for (dsPenalty.First(); !dsPenalty.Eof(); dsPenalty.Next()) Any = Any || VarToCurrOrZero(dsPenalty.FieldByName("PenaltySum")->Value()) > Currency();
+  for (dsPenalty.First(); !dsPenalty.Eof(); dsPenalty.Next()) Any = Any || VarToCurrOrZero(dsPenalty.FieldByName(DocField::PenaltySum)->Value()) > Currency();
   dsPenalty.First();
   lImportantNote->setText(QString::fromStdString(SupplierPenaltyNote(Any)));
   FSource->SetDataSet(&dsPenalty);
@@ -450,7 +452,7 @@ void TvkoPenaltyConditionDialog::ShowDetail() {
   TgarGridDBDataController* C = gvPenaltyConditionCalcDetail->DataController();
   const int R = gvPenaltyConditionCalcDetail->FocusedRecordIndex();
   if (R < 0 || R >= C->RecordCount()) return;
-  ShowPenaltyConditionCalcDetail(FConnection, Variant::Null(), FSupplierInvoiceId, Cell(C, R, "AvoidanceDateTime"), FOrderBookNumber,
+  ShowPenaltyConditionCalcDetail(FConnection, Variant::Null(), FSupplierInvoiceId, Cell(C, R, DocField::AvoidanceDateTime), FOrderBookNumber,
                                  FInvoiceNumber, FLines);
 }
 

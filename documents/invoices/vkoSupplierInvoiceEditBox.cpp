@@ -35,6 +35,8 @@
 #include "tourism/common/vkcEnvironment.h"
 #include "tourism/common/vkcTextUtils.h"
 
+namespace DocField = protDocuments::Field;
+
 namespace {
 
 using vko_invoice_grids::MoneyText;
@@ -99,14 +101,14 @@ TvkoSupplierInvoiceEditBox::TvkoSupplierInvoiceEditBox(QWidget* Owner)
   aSupplierPaySchedule->setText("График платежей поставщику");
   aSupplierPaySchedule->OnUpdate = [this](QObject*) {
     const bool Visible = dgSupplierInvoice->isVisible();
-    const Variant Total = InvoiceValue("Total");
+    const Variant Total = InvoiceValue(DocField::Total);
     aSupplierPaySchedule->setVisible(Visible);
     aSupplierPaySchedule->setEnabled(Visible && !InvoiceEmpty() && !VarIsEmptyValue(Total) && VarToCurrOrZero(Total) >= Currency());
   };
   aSupplierPaySchedule->OnExecute = [this](QObject*) { ShowPaySchedule(); };
   // Without the right to see posting schemes their column is not shown.
   if (!HasVkoReferenceBookPrivilege("asoTransactionSchemeView", 1))
-    if (TgarGridColumn* C = gvVko_SupplierInvoice->DataController()->ColumnByFieldName("TransactionScheme")) C->Visible = false;
+    if (TgarGridColumn* C = gvVko_SupplierInvoice->DataController()->ColumnByFieldName(DocField::TransactionScheme)) C->Visible = false;
 }
 
 TvkoSupplierInvoiceEditBox::~TvkoSupplierInvoiceEditBox() {
@@ -131,7 +133,7 @@ void TvkoSupplierInvoiceEditBox::BuildPanel() {
   P->addLayout(Head);
   gvWarningOrders = AddGrid(WarningOrdersPanel, "gWarningOrders", "gvWarningOrders", gWarningOrders);
   Col(gvWarningOrders, "OrderNumber", "№ заказа", 110)->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) {
-    return FormatOrderNumber(BookValue("DocNumber"), Cell(C, R, "OrderNumber"), Variant::Null());
+    return FormatOrderNumber(BookValue("DocNumber"), Cell(C, R, DocField::OrderNumber), Variant::Null());
   };
   TgarGridColumn* Order = Col(gvWarningOrders, "Order", "Заказ", 420);
   Order->OnGetHint = [](const TgarGridDBDataController* C, int R) { return VarToStr(Cell(C, R, "OrderHint")); };
@@ -166,26 +168,26 @@ void TvkoSupplierInvoiceEditBox::BuildGrids() {
   TgarGridDBTableView* V = gvVko_SupplierInvoice;
   Col(V, "DocNumber", "№ счета", 90);
   Col(V, "DocDate", "Дата счета", 150)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return FormatVariantDateTimeText(Cell(C, R, "DocDate"), false);
+    return FormatVariantDateTimeText(Cell(C, R, DocField::DocDate), false);
   };
   TgarGridColumn* Order = Col(V, "OrderNumber", "Заказ", 240);
   Order->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
   Order->OnGetDisplayText = [this](const TgarGridDBDataController*, int R) { return InvoiceCellText(R, "Order"); };
   Col(V, "CurrencyId", "Валюта", 80)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return ReferenceNameOf("cdsCurrencyLookup", Cell(C, R, "CurrencyId"));
+    return ReferenceNameOf("cdsCurrencyLookup", Cell(C, R, DocField::CurrencyId));
   };
   for (const auto& [Field, Caption] : {std::pair{"Total", "К оплате"}, {"PayAmount", "Оплачено"}})
     Col(V, Field, Caption, 130)->OnGetDisplayText = [F = Field](const TgarGridDBDataController* C, int R) {
-      return MoneyText(Cell(C, R, F), Cell(C, R, "CurrencyId"), false);
+      return MoneyText(Cell(C, R, F), Cell(C, R, DocField::CurrencyId), false);
     };
   Col(V, "PayDate", "Дата оплаты", 150)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return FormatVariantDateTimeText(Cell(C, R, "PayDate"), false);
+    return FormatVariantDateTimeText(Cell(C, R, DocField::PayDate), false);
   };
   Col(V, "PayDocument", "Документ оплаты", 150);
   TgarGridColumn* Status = Col(V, "DocumentStatus", "Статус", 200);
   Status->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
   Status->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return DocumentStatusCaption(VarToIntOrZero(Cell(C, R, "DocumentStatus")));
+    return DocumentStatusCaption(VarToIntOrZero(Cell(C, R, DocField::DocumentStatus)));
   };
   FStatusProperties = new TgarImageComboBoxProperties(this);
   for (int32_t S : {2, 3, 5, 6}) FStatusProperties->Items().push_back({Variant(S), DocumentStatusCaption(S), -1});
@@ -197,12 +199,12 @@ void TvkoSupplierInvoiceEditBox::BuildGrids() {
   TgarGridColumn* Verified = Col(V, "VerifiedWithSupplier", "Сверено", 90);
   // An annulled invoice's mark is drawn blank.
   Verified->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    if (VarToIntOrZero(Cell(C, R, "DocumentStatus")) == dsAnnulled) return std::string(" ");
+    if (VarToIntOrZero(Cell(C, R, DocField::DocumentStatus)) == dsAnnulled) return std::string(" ");
     return std::string();
   };
   Col(V, "PaySent", "Оплата отправлена", 150);
   Col(V, "TransactionScheme", "Схема проводки", 150)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return GetTransactionSchemeText(Cell(C, R, "TransactionScheme"));
+    return GetTransactionSchemeText(Cell(C, R, DocField::TransactionScheme));
   };
   Col(V, "SupplierPaymentScheme", "Схема оплаты поставщику", 190)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
     return GetSupplierPaymentSchemeText(Cell(C, R, "SupplierPaymentScheme"));
@@ -228,7 +230,7 @@ void TvkoSupplierInvoiceEditBox::BuildGrids() {
     return BankAccountText(L ? L->GetBankAccountLookup() : nullptr, Cell(C, R, "SupplierBankAccountId"));
   };
   Col(V, "OrgId", "Организация, заключ. договор", 220)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return ReferenceNameOf("cdsOrgLookup", Cell(C, R, "OrgId"));
+    return ReferenceNameOf("cdsOrgLookup", Cell(C, R, DocField::OrgId));
   };
   Col(V, "OrgJuridicalPersonId", "Юридическое лицо организации", 230)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
     return ReferenceNameOf("cdsJuridicalPersonLookup", Cell(C, R, "OrgJuridicalPersonId"));
@@ -238,12 +240,12 @@ void TvkoSupplierInvoiceEditBox::BuildGrids() {
   };
   // Annulled invoices are listed only while asked for, and drawn inactive.
   V->DataController()->RecordFilter = [this](TgarGridDBDataController* C, int R) {
-    return ShowAvoided() || VarToIntOrZero(Cell(C, R, "DocumentStatus")) != dsAnnulled;
+    return ShowAvoided() || VarToIntOrZero(Cell(C, R, DocField::DocumentStatus)) != dsAnnulled;
   };
   for (int I = 0; I < V->DataController()->ColumnCount(); ++I)
     V->DataController()->Column(I)->OnGetContentStyle = [](const TgarGridDBDataController* C, int R,
                                                            const TgarGridColumn*) -> const TgarContentStyle* {
-      return VarToIntOrZero(Cell(C, R, "DocumentStatus")) == dsAnnulled ? &InactiveStyle() : nullptr;
+      return VarToIntOrZero(Cell(C, R, DocField::DocumentStatus)) == dsAnnulled ? &InactiveStyle() : nullptr;
     };
 
   TgarGridDBTableView* I = gvVko_SupplierInvoiceItem;
@@ -251,14 +253,14 @@ void TvkoSupplierInvoiceEditBox::BuildGrids() {
   TgarGridColumn* Service = Col(I, "RoomPlacingName_multilanguage", "Услуга", 360);
   Service->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) {
     const std::string Placing = CellText(C, R, "RoomPlacingName_multilanguage");
-    const std::string Order = InvoiceLineDescription(InvoiceValue("OrderData"), InvoiceValue("OrderNumber"));
+    const std::string Order = InvoiceLineDescription(InvoiceValue(DocField::OrderData), InvoiceValue(DocField::OrderNumber));
     return Placing.empty() ? Order : Order + ", " + Placing;
   };
   Service->OnGetHint = Service->OnGetDisplayText;
   Col(I, "Quantity", "Количество", 100);
   for (const auto& [Field, Caption] : {std::pair{"Initial", "Исходная стоимость"}, {"Accrued", "Начислено"}})
     Col(I, Field, Caption, 150)->OnGetDisplayText = [F = Field](const TgarGridDBDataController* C, int R) {
-      return MoneyText(Cell(C, R, F), Cell(C, R, "CurrencyId"), false);
+      return MoneyText(Cell(C, R, F), Cell(C, R, DocField::CurrencyId), false);
     };
 }
 
@@ -282,8 +284,8 @@ void TvkoSupplierInvoiceEditBox::Bind(const std::shared_ptr<IInterface>& Book, T
 void TvkoSupplierInvoiceEditBox::HookFields() {
   TDataSet* D = Invoice();
   if (!D || !D->Active()) return;
-  if (TField* F = D->FindField("PayAmount")) F->OnChange = [this](TField*) { PayAmountChanged(); };
-  if (TField* F = D->FindField("DocumentStatus")) F->OnChange = [this](TField*) { StatusChanged(); };
+  if (TField* F = D->FindField(DocField::PayAmount)) F->OnChange = [this](TField*) { PayAmountChanged(); };
+  if (TField* F = D->FindField(DocField::DocumentStatus)) F->OnChange = [this](TField*) { StatusChanged(); };
 }
 
 void TvkoSupplierInvoiceEditBox::UnhookFields() {
@@ -304,7 +306,7 @@ void TvkoSupplierInvoiceEditBox::ApplyEditable() {
 bool TvkoSupplierInvoiceEditBox::LocateInvoice(const Variant& Id) {
   if (!IsEditing()) return false;
   TDataSet* D = Invoice();
-  return D && D->Active() && D->Locate("Id", Id, 0);
+  return D && D->Active() && D->Locate(DocField::Id, Id, 0);
 }
 
 bool TvkoSupplierInvoiceEditBox::IsEditing() {
@@ -399,7 +401,7 @@ void TvkoSupplierInvoiceEditBox::LoadAvoidedInvoices(const Variant& OrderBookId)
   Target->DisableControls();
   try {
     for (Avoided.First(); !Avoided.Eof(); Avoided.Next()) {
-      if (Target->Locate("DocNumber", Avoided.FieldByName("DocNumber")->Value(), 0)) continue;
+      if (Target->Locate(DocField::DocNumber, Avoided.FieldByName(DocField::DocNumber)->Value(), 0)) continue;
       Target->Append();
       for (int I = 0; I < Avoided.Fields().Count(); ++I) {
         TField* From = Avoided.Fields()[I];
@@ -407,7 +409,7 @@ void TvkoSupplierInvoiceEditBox::LoadAvoidedInvoices(const Variant& OrderBookId)
         if (TField* To = Target->FindField(From->FieldName()); To && To->DataType() != ftDataSet) To->SetValue(From->Value());
       }
       // The provider's key stands in for the record's own, which the book does not know.
-      Target->FieldByName("Id")->SetValue(Variant(-Avoided.FieldByName("Id")->AsInteger()));
+      Target->FieldByName(DocField::Id)->SetValue(Variant(-Avoided.FieldByName(DocField::Id)->AsInteger()));
       Target->Post();
     }
   } catch (...) {
@@ -434,17 +436,17 @@ bool TvkoSupplierInvoiceEditBox::CanCancelInvoice() {
   auto Access = FrameAccess();
   TpulCustomDataFrame* Customer = Access ? Access->GetBaseDocumentDataFrame() : nullptr;
   return FixedStatusRightPass(
-      CustomerInvoiceStatusOfOrder(dynamic_cast<TpulCustomClientDataSet*>(Customer ? Customer->GetDataSet() : nullptr), InvoiceValue("OrderNumber")));
+      CustomerInvoiceStatusOfOrder(dynamic_cast<TpulCustomClientDataSet*>(Customer ? Customer->GetDataSet() : nullptr), InvoiceValue(DocField::OrderNumber)));
 }
 
 std::string TvkoSupplierInvoiceEditBox::BuildCancelQuestion(const std::vector<int32_t>& Ids) {
   Variant Number;
   if (!Ids.empty()) {
-    if (VarToIntOrZero(InvoiceValue("Id")) == Ids.back()) {
-      Number = InvoiceValue("DocNumber");
+    if (VarToIntOrZero(InvoiceValue(DocField::Id)) == Ids.back()) {
+      Number = InvoiceValue(DocField::DocNumber);
     } else if (auto* Source = dynamic_cast<TpulCustomClientDataSet*>(Invoice())) {
       TvkoClone Walk(*Source);
-      if (Walk->Locate("Id", Variant(Ids.back()), 0)) Number = Walk->FieldByName("DocNumber")->Value();
+      if (Walk->Locate(DocField::Id, Variant(Ids.back()), 0)) Number = Walk->FieldByName(DocField::DocNumber)->Value();
     }
   }
   return BuildCancelSupplierInvoiceQuestion(VarIsEmptyValue(Number) ? std::string() : VarToStr(Number));
@@ -462,43 +464,43 @@ bool TvkoSupplierInvoiceEditBox::CanReissueInvoiceOnDate() {
 }
 
 void TvkoSupplierInvoiceEditBox::ReissueInvoice() {
-  const Variant Id = InvoiceValue("Id");
+  const Variant Id = InvoiceValue(DocField::Id);
   if (auto Commands = InvoiceCommands(); Commands && !VarIsEmptyValue(Id)) Commands->StoreInvoiceOnSelection(GetReissueMode(), {Id.AsInteger()});
 }
 
 void TvkoSupplierInvoiceEditBox::ReissueInvoiceOnDate() {
-  const Variant Id = InvoiceValue("Id");
+  const Variant Id = InvoiceValue(DocField::Id);
   if (auto Commands = InvoiceCommands(); Commands && !VarIsEmptyValue(Id))
     Commands->StoreInvoiceOnSelection(GetReissueOnDateMode(), {Id.AsInteger()});
 }
 
 void TvkoSupplierInvoiceEditBox::ShowCalcDetail() {
   if (InvoiceEmpty()) return;
-  if (VarToIntOrZero(InvoiceValue("DocumentStatus")) == dsNotSaved) {
+  if (VarToIntOrZero(InvoiceValue(DocField::DocumentStatus)) == dsNotSaved) {
     ShowWarning("Просмотр деталей стоимости возможен только после сохранения заявки.");
     return;
   }
-  const int32_t Type = SupplierOrderType(InvoiceValue("AbodeOrderId"), InvoiceValue("TranspOrderId"), InvoiceValue("TransferOrderId"),
-                                         InvoiceValue("ServiceOrderId"), InvoiceValue("CustomOrderId"));
+  const int32_t Type = SupplierOrderType(InvoiceValue(DocField::AbodeOrderId), InvoiceValue(DocField::TranspOrderId), InvoiceValue(DocField::TransferOrderId),
+                                         InvoiceValue(DocField::ServiceOrderId), InvoiceValue(DocField::CustomOrderId));
   const char* Key = SupplierOrderKeyField(Type);
-  const Variant Id = VarIsEmptyValue(InvoiceValue("SupplierInvoiceId")) ? InvoiceValue("Id") : InvoiceValue("SupplierInvoiceId");
-  CalcDetailLinkBox()->ShowCalcDetails(3, Id, VarToStr(InvoiceValue("DocNumber")), Key ? InvoiceValue(Key) : Variant::Null(),
+  const Variant Id = VarIsEmptyValue(InvoiceValue(DocField::SupplierInvoiceId)) ? InvoiceValue(DocField::Id) : InvoiceValue(DocField::SupplierInvoiceId);
+  CalcDetailLinkBox()->ShowCalcDetails(3, Id, VarToStr(InvoiceValue(DocField::DocNumber)), Key ? InvoiceValue(Key) : Variant::Null(),
                                        Variant(Type), CDSLookup());
 }
 
 // ---- the editing rules -----------------------------------------------------------------------------------------
 
-std::vector<int32_t> TvkoSupplierInvoiceEditBox::OfferedStatuses() { return SupplierOfferedStatuses(InvoiceValue("PayAmount")); }
+std::vector<int32_t> TvkoSupplierInvoiceEditBox::OfferedStatuses() { return SupplierOfferedStatuses(InvoiceValue(DocField::PayAmount)); }
 
 void TvkoSupplierInvoiceEditBox::PayAmountChanged() {
   TDataSet* D = Invoice();
   if (FInRule || !D || (D->State() != dsEdit && D->State() != dsInsert)) return;
-  if (VarToIntOrZero(InvoiceValue("DocumentStatus")) == dsAnnulled) return;
+  if (VarToIntOrZero(InvoiceValue(DocField::DocumentStatus)) == dsAnnulled) return;
   FInRule = true;
   const TvkoSupplierPayment P =
-      SupplierStatusAfterPayAmount(D->FieldByName("PayAmount")->Value(), D->FieldByName("Total")->Value(),
-                                   VarToIntOrZero(D->FieldByName("DocumentStatus")->Value()));
-  D->FieldByName("DocumentStatus")->SetValue(Variant(P.Status));
+      SupplierStatusAfterPayAmount(D->FieldByName(DocField::PayAmount)->Value(), D->FieldByName(DocField::Total)->Value(),
+                                   VarToIntOrZero(D->FieldByName(DocField::DocumentStatus)->Value()));
+  D->FieldByName(DocField::DocumentStatus)->SetValue(Variant(P.Status));
   if (P.ClearPaySent)
     if (TField* F = D->FindField("PaySent")) F->SetValue(Variant(false));
   FInRule = false;
@@ -508,7 +510,7 @@ void TvkoSupplierInvoiceEditBox::StatusChanged() {
   TDataSet* D = Invoice();
   if (FInRule || !D || (D->State() != dsEdit && D->State() != dsInsert)) return;
   // A paid invoice's payment is no longer on its way.
-  if (VarToIntOrZero(D->FieldByName("DocumentStatus")->Value()) == dsPaid)
+  if (VarToIntOrZero(D->FieldByName(DocField::DocumentStatus)->Value()) == dsPaid)
     if (TField* F = D->FindField("PaySent")) F->SetValue(Variant(false));
 }
 
@@ -532,22 +534,22 @@ bool TvkoSupplierInvoiceEditBox::SetVerifiedWithSupplier(bool Value) {
   TpulCustomDataFrame* Frame = GetDataFrame();
   TDataSet* D = Invoice();
   if (!Frame || !D || InvoiceEmpty() || !IsEditableInvoice()) return false;
-  const Variant ThisId = InvoiceValue("Id");
+  const Variant ThisId = InvoiceValue(DocField::Id);
   // Every invoice of the order is found before any of them changes.
   const TvkoSameOrderInvoices Same = FindSameOrderInvoices(*D, ThisId);
   if (!Same.Field.empty()) {
     std::string Question = "Признак будет установлен у всех счетов заказа № %s. Продолжить ?";
-    Question.replace(Question.find("%s"), 2, FormatOrderNumber(InvoiceValue("OrderBookNumber").IsNull() ? BookValue("DocNumber")
-                                                                                                       : InvoiceValue("OrderBookNumber"),
-                                                               InvoiceValue("OrderNumber"), Variant::Null()));
+    Question.replace(Question.find("%s"), 2, FormatOrderNumber(InvoiceValue(DocField::OrderBookNumber).IsNull() ? BookValue("DocNumber")
+                                                                                                       : InvoiceValue(DocField::OrderBookNumber),
+                                                               InvoiceValue(DocField::OrderNumber), Variant::Null()));
     if (!ConfirmWarning(Question, -1, -1, mbCancel)) return false;
   }
   if (!Frame->IsEditing() && !Frame->Edit()) return false;
   D->FieldByName("VerifiedWithSupplier")->SetValue(Variant(Value));
   // The order itself carries the mark where its frame keeps one.
   if (auto Access = FrameAccess()) {
-    const int32_t Type = SupplierOrderType(InvoiceValue("AbodeOrderId"), InvoiceValue("TranspOrderId"), InvoiceValue("TransferOrderId"),
-                                           InvoiceValue("ServiceOrderId"), InvoiceValue("CustomOrderId"));
+    const int32_t Type = SupplierOrderType(InvoiceValue(DocField::AbodeOrderId), InvoiceValue(DocField::TranspOrderId), InvoiceValue(DocField::TransferOrderId),
+                                           InvoiceValue(DocField::ServiceOrderId), InvoiceValue(DocField::CustomOrderId));
     TpulCustomDataFrame* Orders = nullptr;
     switch (Type) {
       case 101: Orders = Access->GetAbodeOrderDataFrame(); break;
@@ -561,7 +563,7 @@ bool TvkoSupplierInvoiceEditBox::SetVerifiedWithSupplier(bool Value) {
     const char* Key = SupplierOrderKeyField(Type);
     if (O && O->Active() && O->FindField("VerifiedWithSupplier") && Key) {
       const TBookmark Mark = O->GetBookmark();
-      if (O->Locate("Id", InvoiceValue(Key), 0) && (Orders->IsEditing() || Orders->Edit())) {
+      if (O->Locate(DocField::Id, InvoiceValue(Key), 0) && (Orders->IsEditing() || Orders->Edit())) {
         O->FieldByName("VerifiedWithSupplier")->SetValue(Variant(Value));
         Orders->Apply();
       }
@@ -573,7 +575,7 @@ bool TvkoSupplierInvoiceEditBox::SetVerifiedWithSupplier(bool Value) {
   if (Same.Ids.empty()) return true;
   const TBookmark Mark = D->GetBookmark();
   for (const Variant& Id : Same.Ids) {
-    if (!D->Locate("Id", Id, 0) || !Frame->Edit()) break;
+    if (!D->Locate(DocField::Id, Id, 0) || !Frame->Edit()) break;
     D->FieldByName("VerifiedWithSupplier")->SetValue(Variant(Value));
     if (!Frame->Apply()) break;
   }
@@ -591,15 +593,15 @@ std::string TvkoSupplierInvoiceEditBox::InvoiceCellText(int R, const std::string
     return VarIsEmptyValue(Partner) ? ReferenceNameOf("cdsHotelLookup", Cell(C, R, "HotelSupplierId")) : ReferenceNameOf("cdsPartnerLookup", Partner);
   }
   if (Column == "Order") {
-    const Variant Data = Cell(C, R, "OrderData");
+    const Variant Data = Cell(C, R, DocField::OrderData);
     if (!VarIsEmptyValue(Data)) return VarToStr(Data);
     // The order's caption as the book's list of orders gives it.
-    const Variant Number = Cell(C, R, "OrderNumber");
+    const Variant Number = Cell(C, R, DocField::OrderNumber);
     auto Access = const_cast<TvkoSupplierInvoiceEditBox*>(this)->FrameAccess();
     TpulCustomDataFrame* All = Access ? Access->GetAllOrderDataFrame() : nullptr;
     if (auto* Orders = dynamic_cast<TpulCustomClientDataSet*>(All ? All->GetDataSet() : nullptr); Orders && Orders->Active()) {
       TvkoClone Walk(*Orders);
-      if (Walk->Locate("OrderNumber", Number, 0)) return VarToStr(Walk->FieldByName("Order")->Value());
+      if (Walk->Locate(DocField::OrderNumber, Number, 0)) return VarToStr(Walk->FieldByName("Order")->Value());
     }
     return InvoiceLineDescription(Variant::Null(), Number);
   }
@@ -608,12 +610,12 @@ std::string TvkoSupplierInvoiceEditBox::InvoiceCellText(int R, const std::string
 
 void TvkoSupplierInvoiceEditBox::ShowPenaltyConditions() {
   if (InvoiceEmpty()) return;
-  ShowSupplierPenaltyConditions(BookConnection(), InvoiceValue("Id"), BookValue("DocNumber"), VarToStr(InvoiceValue("DocNumber")), Items());
+  ShowSupplierPenaltyConditions(BookConnection(), InvoiceValue(DocField::Id), BookValue("DocNumber"), VarToStr(InvoiceValue(DocField::DocNumber)), Items());
 }
 
 void TvkoSupplierInvoiceEditBox::ShowPaySchedule() {
   if (InvoiceEmpty()) return;
-  ShowSupplierPaySchedule(BookConnection(), InvoiceValue("Id"), InvoiceValue("DocNumber"), InvoiceValue("CurrencyId"));
+  ShowSupplierPaySchedule(BookConnection(), InvoiceValue(DocField::Id), InvoiceValue(DocField::DocNumber), InvoiceValue(DocField::CurrencyId));
 }
 
 // ---- the supplier's pay schedule -------------------------------------------------------------------------------
@@ -630,13 +632,13 @@ TvkoSupplierPayScheduleDialog::TvkoSupplierPayScheduleDialog(QWidget* Owner)
   L->addWidget(gSupplierPaySchedule);
   TgarGridColumn* Date = Col(gvSupplierPaySchedule, "PaymentDate", "Дата платежа", 170);
   Date->SortOrder = soAscending;
-  Date->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) { return FormatVariantDateTimeText(Cell(C, R, "PaymentDate"), false); };
+  Date->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) { return FormatVariantDateTimeText(Cell(C, R, DocField::PaymentDate), false); };
   Col(gvSupplierPaySchedule, "PaymentPercent", "Процент оплаты", 140)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    const Variant V = Cell(C, R, "PaymentPercent");
+    const Variant V = Cell(C, R, DocField::PaymentPercent);
     return VarIsEmptyValue(V) ? std::string() : FloatToStr(V.AsDouble()) + " %";
   };
   Col(gvSupplierPaySchedule, "Amount", "Необходимо оплатить", 190)->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) {
-    return MoneyText(Cell(C, R, "Amount"), FCurrencyId, true);
+    return MoneyText(Cell(C, R, DocField::Amount), FCurrencyId, true);
   };
 }
 

@@ -6,6 +6,9 @@
 #include "documents/invoices/vkoBaseDocumentRules.h"
 #include "runtime/pulFormat.h"
 #include "runtime/pulVariants.h"
+#include "protocol/protDocuments.h"
+
+namespace DocField = protDocuments::Field;
 
 int32_t SupplierOrderType(const Variant& Abode, const Variant& Transp, const Variant& Transfer, const Variant& Service,
                           const Variant& Custom) {
@@ -61,7 +64,7 @@ TvkoSameOrderInvoices FindSameOrderInvoices(TDataSet& Invoices, const Variant& T
   };
   std::vector<TRow> Rows;
   for (Invoices.First(); !Invoices.Eof(); Invoices.Next()) {
-    TRow R{Invoices.FieldByName("Id")->Value(), VarToIntOrZero(Invoices.FieldByName("DocumentStatus")->Value()), {}};
+    TRow R{Invoices.FieldByName(DocField::Id)->Value(), VarToIntOrZero(Invoices.FieldByName(DocField::DocumentStatus)->Value()), {}};
     for (const char* F : SupplierOrderKeyFields) {
       TField* Fld = Invoices.FindField(F);
       R.Keys.push_back(Fld ? Fld->Value() : Variant::Null());
