@@ -359,7 +359,7 @@ void TvkoAvailabilityRequestOfferListDialog::SendRequest() {
   MayClose = true;
 }
 
-void TvkoAvailabilityRequestOfferListDialog::CanChangeCustomerKind(uint8_t CustomerKind, bool& Allowed) {
+void TvkoAvailabilityRequestOfferListDialog::CheckCustomerKind(uint8_t CustomerKind, bool& Allowed) {
   Allowed = true;
   // Filling the parameters shows the caller's customer: the user is told only of a change.
   if (FList && !FFilling && FList->HasOnArrivalPayment() && CustomerKind != ckPrivatePerson) {

@@ -31,7 +31,7 @@ inline constexpr char ChooseCustomerText[] = "Необходимо выбрат�
 inline constexpr char OnArrivalPaymentCustomerText[] =
     "Бронирование номеров с оплатой на месте разрешено только для типа покупателя «Частный клиент»";
 
-class TvkoAvailabilityRequestOfferListDialog : public QDialog, public IvkoCustomerChangeGuard {
+class TvkoAvailabilityRequestOfferListDialog : public QDialog, public IvkoCustomerRestrictions {
   Q_OBJECT
 public:
   explicit TvkoAvailabilityRequestOfferListDialog(QWidget* Parent = nullptr);
@@ -79,8 +79,8 @@ public:
 
   // The customer box's host: no block booking here; a customer other than a private person is
   // refused while an offer is paid on arrival.
-  bool HasTouragencyBlockBooking() override { return false; }
-  void CanChangeCustomerKind(uint8_t CustomerKind, bool& Allowed) override;
+  bool IsCustomerFixed() override { return false; }
+  void CheckCustomerKind(uint8_t CustomerKind, bool& Allowed) override;
 
   void done(int Result) override;
 

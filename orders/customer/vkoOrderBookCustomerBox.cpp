@@ -343,7 +343,7 @@ void TvkoOrderBookCustomerBox::Init(bool DisplayOnly, TpulCustomDataFrame* Frame
 
 bool TvkoOrderBookCustomerBox::CanChangeKind() {
   bool Allowed = true;
-  if (auto* Guard = HostInterface<IvkoCustomerChangeGuard>()) Guard->CanChangeCustomerKind(GetCustomerKind(), Allowed);
+  if (auto* Host = HostInterface<IvkoCustomerRestrictions>()) Host->CheckCustomerKind(GetCustomerKind(), Allowed);
   if (!Allowed) FocusLastKindButton();
   return Allowed;
 }
@@ -477,8 +477,8 @@ void TvkoOrderBookCustomerBox::TouragencyChanged() {
   }
   TField* F = BoundField(eTouragencyId);
   const bool Editing = F && F->DataSet() && (F->DataSet()->State() == dsEdit || F->DataSet()->State() == dsInsert);
-  auto* Guard = HostInterface<IvkoCustomerChangeGuard>();
-  if (Editing && Guard && Guard->HasTouragencyBlockBooking()) {
+  auto* Host = HostInterface<IvkoCustomerRestrictions>();
+  if (Editing && Host && Host->IsCustomerFixed()) {
     ShowWarning(vkoBlockBookingCustomerChangeMessage);
     // The previous customer comes back once the change's own handling is over.
     PostponeCall(this, [this] { UpdateCustomerState(); });
@@ -504,10 +504,10 @@ void TvkoOrderBookCustomerBox::TouragencyChanged() {
 void TvkoOrderBookCustomerBox::SubagencyChanged() {
   TvkoCustomerEditBox::SubagencyChanged();
   if (!Loading() && FrameEditing() && !FRestoring && !FSetting) {
-    auto* Guard = HostInterface<IvkoCustomerChangeGuard>();
+    auto* Host = HostInterface<IvkoCustomerRestrictions>();
     const Variant Subagency = SubagencyValue();
     TvkcCommonData* Vkc = vkcCommonData();
-    if (Guard && Guard->HasTouragencyBlockBooking() &&
+    if (Host && Host->IsCustomerFixed() &&
         !(Vkc && !VarIsEmptyValue(Subagency) &&
           Vkc->PartnerContracts().CheckPartnerContract(TouragencyValue(), VarToIntDef(Subagency, 0), true, false))) {
       ShowWarning(vkoBlockBookingCustomerChangeMessage);
@@ -571,7 +571,7 @@ void TvkoOrderBookCustomerBox::NotifyCustomerChanged() {
   if (!SameInfo(Info, FLastAccepted)) {
     TvkoCustomerData Data;
     GetCustomerData(Data);
-    if (auto* Listener = HostInterface<IvkoCustomerChangeListener>()) {
+    if (auto* Listener = HostInterface<IvkoCustomerChangeHandler>()) {
       TvkoCustomerInfo Told = Data.Customer;
       Told.Reserved = Safe([&] { return FPersons->Locate("Id", Info.PhysicalPersonId, {}) ? FPersons->FieldByName("PersonalCardId")->Value() : Variant::Null(); });
       Listener->CustomerChanged(Told);
@@ -588,7 +588,7 @@ void TvkoOrderBookCustomerBox::NotifyCustomerChanged() {
     NotifyPersonChanged();
   }
   bool Allowed = true;
-  if (auto* Guard = HostInterface<IvkoCustomerChangeGuard>()) Guard->CanChangeCustomerKind(GetCustomerKind(), Allowed);
+  if (auto* Host = HostInterface<IvkoCustomerRestrictions>()) Host->CheckCustomerKind(GetCustomerKind(), Allowed);
   if (Allowed) FLastAccepted = GetCustomerInfo();
 }
 

@@ -4,8 +4,9 @@
 // chosen customer's contract, and the customer's environment (its contract, price list, currency
 // and exchange rule, loaded from the server) that every price request of the book takes.
 //
-// The host tells it about the book through the interfaces below, found up the parent chain; a
-// host without them allows everything and hears nothing.
+// The host tells it about the book through IvkoCustomerRestrictions and hears of a changed customer
+// through IvkoCustomerChangeHandler, both found up the parent chain; a host without them allows
+// everything and hears nothing.
 //
 //   Box->SetDataSource(BookSource);
 //   Box->Init(false, BookFrame, OnPersonChanged, OnCustomerEditing, &Loading, nullptr, false, false);
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "orders/customer/vkoCustomerEditBox.h"
+#include "orders/model/vkoOrderBookIntf.h"
 #include "orders/model/vkoOrderKinds.h"
 
 class QCheckBox;
@@ -26,22 +28,6 @@ class TpulCustomDataFrame;
 class TvkoOrderBookTouragencyLoad;
 class TvkoOrderBookCorporativeClientLoad;
 class TvkoOrderBookPersonLoad;
-
-// {30FFC7E6-4926-4295-AD69-DFD4750D2A98}
-class IvkoCustomerChangeGuard {
-public:
-  virtual ~IvkoCustomerChangeGuard() = default;
-  // The book holds an order booked in a block of the touragency.
-  virtual bool HasTouragencyBlockBooking() = 0;
-  virtual void CanChangeCustomerKind(uint8_t CustomerKind, bool& Allowed) = 0;
-};
-
-// {A5AE7210-1FA2-473B-99CA-BF4D434B973D}
-class IvkoCustomerChangeListener {
-public:
-  virtual ~IvkoCustomerChangeListener() = default;
-  virtual void CustomerChanged(const TvkoCustomerInfo& Customer) = 0;
-};
 
 inline constexpr const char* vkoBlockBookingCustomerChangeMessage =
     "Изменение покупателя запрещено. В заявке оформлена бронь из блока турагентства";

@@ -27,6 +27,7 @@
 #include <map>
 
 #include "framework/garAutoRefresh.h"
+#include "tourism/boxes/vkcTourLoadBoxes.h"
 #include "tourism/common/vkoEnvironment.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "controls/grid/garDBCtrls.h"
@@ -785,6 +786,7 @@ void TvkoOrderBookEditFrame::SetTour(const Variant& TourId) {
   }
   aNavCommon->setText(QString::fromStdString("Тур: " + Name));
   FCurrentTour = TourId;
+  if (FTourLoadBox) FTourLoadBox->SetFilterValue(TourId);
   for (TpulAction* A : TourPointActions()) delete A;
   if (!VarIsEmptyValue(TourId) && vkcCommonData())
     if (TgarClientDataSource* Points = vkcCommonData()->FindLookup("cdsTourPointLookup")) {
@@ -1538,21 +1540,17 @@ void TvkoOrderBookEditFrame::DataFrameDelete(bool& Allow) {
   }
 }
 
-bool TvkoOrderBookEditFrame::HasTouragencyBlockBooking() {
-  TDataSet* Book = FBook->BookFrame().GetDataSet();
-  if (!Book || !Book->Active()) return false;
-  const std::pair<int32_t, const char*> Blocks[] = {{101, "TouragencyAbodeBlockId"}, {102, "TouragencyTranspBlockId"}};
-  for (const auto& [Kind, Field] : Blocks) {
-    TpulCustomClientDataSet* Orders = GetOrderDataSetByType(*Book, Kind);
-    if (!Orders || Orders->IsEmpty() || !Orders->FindField(Field)) continue;
-    TvkoClone C(*Orders);
-    for (C->First(); !C->Eof(); C->Next())
-      if (!C->FieldByName(Field)->IsNull()) return true;
+bool TvkoOrderBookEditFrame::IsCustomerFixed() { return FBook->IsCustomerFixed(); }
+
+TvkcTourLoadBox* TvkoOrderBookEditFrame::TourLoadBox() {
+  if (!FTourLoadBox) {
+    FTourLoadBox = new TvkcTourLoadBox(this);
+    FTourLoadBox->SetFilterValue(FCurrentTour);
   }
-  return false;
+  return FTourLoadBox;
 }
 
-void TvkoOrderBookEditFrame::CanChangeCustomerKind(uint8_t, bool& Allowed) {
+void TvkoOrderBookEditFrame::CheckCustomerKind(uint8_t, bool& Allowed) {
   // A book opened to be read keeps its customer.
   if (FBook->BookFrame().State() == TpulDataFrameState::dsBrowse) Allowed = false;
 }

@@ -73,8 +73,8 @@ int32_t TourPointIdOfActionName(const std::string& Name);
 
 class TvkoOrderBookEditFrame : public TgarDBEditFrame,
                                public IvkoOrderBookPostponedWork,
-                               public IvkoCustomerChangeGuard,
-                               public IvkoCustomerChangeListener {
+                               public IvkoCustomerRestrictions,
+                               public IvkoCustomerChangeHandler {
   Q_OBJECT
 public:
   explicit TvkoOrderBookEditFrame(QWidget* Owner = nullptr);
@@ -413,12 +413,18 @@ public:
   static std::function<void(TvkoOrderBookEditFrame& Editor)>& CheckOrderBookHook();
   static std::function<void(TvkoOrderBookEditFrame& Editor)>& AvoidOrderBookHook();
 
-  // The customer box asks: an abode or transport order booked in the touragency's block.
-  bool HasTouragencyBlockBooking() override;
-  void CanChangeCustomerKind(uint8_t CustomerKind, bool& Allowed) override;
+  // The customer box asks: an abode or transport order booked in the touragency's block fixes the
+  // customer; a book opened to be read keeps it.
+  bool IsCustomerFixed() override;
+  void CheckCustomerKind(uint8_t CustomerKind, bool& Allowed) override;
   void CustomerChanged(const TvkoCustomerInfo& Customer) override;
 
+  // The hidden tour load box the order boxes share, filtered by the book's tour (made on the first
+  // request: most books never ask).
+  TvkcTourLoadBox* TourLoadBox();
+
 private:
+  TvkcTourLoadBox* FTourLoadBox = nullptr;
   // Raised while the editor itself writes the book's customer (the customer box stays quiet).
   bool FCustomerLoading = false;
   // The customer box showed no customer when the book was opened: a customer chosen since brings

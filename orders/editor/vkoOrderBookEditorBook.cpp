@@ -236,6 +236,10 @@ void TvkoOrderBookEditorBook::TimeOutChanged(TvkoReservationTimeOut* TimeOut) {
   if (FEditor) FEditor->ShowTimeOut(TimeOut);
 }
 
+TvkcTourLoadBox* TvkoOrderBookEditorBook::GetTourLoadBox() { return Editor().TourLoadBox(); }
+
+void TvkoOrderBookEditorBook::CustomerChanged(const TvkoCustomerInfo& Customer) { Editor().CustomerChanged(Customer); }
+
 void TvkoOrderBookEditorBook::CloseOrderBook() {
   if (FEditor) FEditor->CloseEditor();
 }

@@ -33,7 +33,9 @@ class TvkoOrderBookEditorBook : public TvkoOrderBookFrameTree,
                                 public IvkoCDSLookup,
                                 public IvkoOrderBookDataSetRegistry,
                                 public IvkoOrderBookEditBoxFrames,
-                                public IvkoOrderBookInvoiceCommands {
+                                public IvkoOrderBookInvoiceCommands,
+                                public IvkoOrderBookTourLoadBox,
+                                public IvkoCustomerChangeHandler {
 public:
   explicit TvkoOrderBookEditorBook(TvkoOrderBookEditFrame* Editor);
   ~TvkoOrderBookEditorBook() override;
@@ -75,6 +77,10 @@ public:
   void StoreInvoiceOnSelection(int32_t Mode, const std::vector<int32_t>& Ids) override;
   void StoreInvoiceForOrders(int32_t Mode, const std::vector<int32_t>& OrderNumbers) override;
   void StoreInvoiceForIds(int32_t Mode, const std::vector<int32_t>& Ids) override;
+
+  // IvkoOrderBookTourLoadBox, IvkoCustomerChangeHandler: the editor's own.
+  TvkcTourLoadBox* GetTourLoadBox() override;
+  void CustomerChanged(const TvkoCustomerInfo& Customer) override;
 
   // IvkoOrderBookNavigation
   TvkcLogDialog* GetLogDialog() override { return FLogDialog; }

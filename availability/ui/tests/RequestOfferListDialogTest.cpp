@@ -119,10 +119,10 @@ TEST(RequestOfferListDialog, AnOfferPaidOnArrivalIsForAPrivatePersonOnly) {
     std::vector<std::string> Said;
     AnswerModalFormsYes(Said);
     bool Allowed = !C.Allowed;
-    D.CanChangeCustomerKind(C.Kind, Allowed);
+    D.CheckCustomerKind(C.Kind, Allowed);
     FailUnansweredModalForms();
     EXPECT_EQ(Allowed, C.Allowed) << int(C.Kind);
     EXPECT_EQ(Said, C.Allowed ? std::vector<std::string>{} : std::vector<std::string>{std::string(OnArrivalPaymentCustomerText) + "."});
-    EXPECT_FALSE(D.HasTouragencyBlockBooking());
+    EXPECT_FALSE(D.IsCustomerFixed());
   }
 }

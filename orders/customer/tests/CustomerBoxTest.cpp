@@ -69,14 +69,14 @@ struct TBookRecord {
   Variant Get(const char* Field) { return D.FieldByName(Field)->Value(); }
 };
 
-// A host form with the book's guard and listener.
-class THost : public QWidget, public IvkoCustomerChangeGuard, public IvkoCustomerChangeListener {
+// A host form with the book's customer restrictions and change handler.
+class THost : public QWidget, public IvkoCustomerRestrictions, public IvkoCustomerChangeHandler {
 public:
   bool BlockBooking = false;
   std::vector<uint8_t> RefusedKinds;
   std::vector<TvkoCustomerInfo> Told;
-  bool HasTouragencyBlockBooking() override { return BlockBooking; }
-  void CanChangeCustomerKind(uint8_t Kind, bool& Allowed) override {
+  bool IsCustomerFixed() override { return BlockBooking; }
+  void CheckCustomerKind(uint8_t Kind, bool& Allowed) override {
     for (uint8_t K : RefusedKinds)
       if (K == Kind) Allowed = false;
   }

@@ -39,6 +39,8 @@
 #include <QDir>
 #include "orders/editor/vkoMeetingConditionsDlg.h"
 #include "orders/verify/ui/vkcLogDlg.h"
+#include "controls/pulVclUtils.h"
+#include "tourism/boxes/vkcTourLoadBoxes.h"
 #include "controls/grid/garCustomEdit.h"
 #include "runtime/pulCodePage.h"
 #include "testkit/vkcSaveCheckAnswers.h"
@@ -353,6 +355,42 @@ TEST_F(TEditorTest, ReferencesToAClosedEditorDoNotDangle) {
   Editor.reset();
   EXPECT_THROW(Navigation->OpenCommonPage(), EvkoOrderBookClosed);
   EXPECT_THROW(std::dynamic_pointer_cast<IvkoOrderBookInterchange>(Navigation)->AddNewOrder(), EvkoOrderBookClosed);
+}
+
+// What the editor's window answers for its book: the one hidden tour load box, filtered by the
+// book's tour; the customer box's restrictions and change reports, which reach the editor.
+TEST_F(TEditorTest, TheBookAnswersWithTheEditorsTourLoadBoxAndCustomerHandling) {
+  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
+  const std::shared_ptr<IInterface> Book = Editor->BookInterface();
+  auto Tours = std::dynamic_pointer_cast<IvkoOrderBookTourLoadBox>(Book);
+  ASSERT_TRUE(Tours);
+  TvkcTourLoadBox* Box = Tours->GetTourLoadBox();
+  ASSERT_NE(Box, nullptr);
+  EXPECT_EQ(Tours->GetTourLoadBox(), Box);
+  EXPECT_EQ(Box->objectName().toStdString(), "vkcTourLoadBox");
+  EXPECT_FALSE(Box->isVisible());
+  EXPECT_EQ(VarToIntOrZero(Box->FilterValue()), VarToIntOrZero(this->Book()->FieldByName("TourId")->Value()));
+  EXPECT_NE(VarToIntOrZero(Box->FilterValue()), 0);
+  // The customer box finds the editor as its host; the book has no block booking.
+  IvkoCustomerRestrictions* Restrictions = nullptr;
+  ASSERT_TRUE(GetParentInterface<IvkoCustomerRestrictions>(Editor->vkoOrderBookCustomerBox->parentWidget(), Restrictions));
+  EXPECT_EQ(Restrictions, static_cast<IvkoCustomerRestrictions*>(Editor.get()));
+  EXPECT_FALSE(Restrictions->IsCustomerFixed());
+  bool Allowed = true;
+  Restrictions->CheckCustomerKind(ckTouragency, Allowed);
+  EXPECT_TRUE(Allowed);
+  auto Handler = std::dynamic_pointer_cast<IvkoCustomerChangeHandler>(Book);
+  ASSERT_TRUE(Handler);
+  EXPECT_NO_THROW(Handler->CustomerChanged(TvkoCustomerInfo{}));
+  // Once the window is gone its book says so.
+  Editor.reset();
+  EXPECT_THROW(Tours->GetTourLoadBox(), EvkoOrderBookClosed);
+  EXPECT_THROW(Handler->CustomerChanged(TvkoCustomerInfo{}), EvkoOrderBookClosed);
+  // Opened to be read, the book keeps its customer.
+  Editor = std::make_unique<TvkoOrderBookEditFrame>();
+  ASSERT_TRUE(Editor->Open(Variant(1001), true, false));
+  Editor->CheckCustomerKind(ckTouragency, Allowed);
+  EXPECT_FALSE(Allowed);
 }
 
 TEST_F(TEditorTest, ANewBooksDatesFollowTheClock) {
