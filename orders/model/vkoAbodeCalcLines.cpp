@@ -9,6 +9,9 @@
 #include "tourism/common/vkcCommonClientClasses.h"
 #include "orders/model/vkoDocumentNumbers.h"
 #include "orders/model/vkoOrderCalcRequests_p.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace vko_calc {
 
@@ -86,7 +89,7 @@ struct TAbode {
 
   // The room's own placing name as the line keeps it: a multi-language value.
   static Variant PlacingName(TDataSet& Rooms) {
-    return GetFieldMLValue(Rooms.FindField("RoomPlacingName_multilanguage"), VkcCurrentLanguage());
+    return GetFieldMLValue(Rooms.FindField(BookField::RoomPlacingName_multilanguage), VkcCurrentLanguage());
   }
 
   void Add(TvkoOrderLineRecord& R, const Variant& TouristServiceId, const Variant& RoomServiceId, bool WithPlace) {

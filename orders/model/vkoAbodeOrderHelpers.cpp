@@ -15,6 +15,9 @@
 #include "orders/model/vkcHotelSetLoadIntf.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoReferenceBookItems.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -96,19 +99,19 @@ Variant BuildAbodePacketClusters(TpulCustomClientDataSet& Packets) {
       if (IsTrue(Row.GetElement(0))) continue;
       const int32_t Begin = Day(Row.GetElement(2));
       Variant Old;
-      const Variant Necessary = Packets.FindField("IsNecessary") ? Packets.GetRecordValues(I, "IsNecessary") : Variant(false);
+      const Variant Necessary = Packets.FindField(BookField::IsNecessary) ? Packets.GetRecordValues(I, "IsNecessary") : Variant(false);
       Old = Packets.GetRecordOldValues(I, "IsConfirmed");
       Clusters.Append();
-      Clusters.FieldByName("AbodePacketId")->SetValue(Row.GetElement(1));
-      Clusters.FieldByName("BeginDate")->SetValue(Variant(TDateTime(Begin)));
-      Clusters.FieldByName("EndDate")->SetValue(Variant(TDateTime(Begin + VarToIntOrZero(Row.GetElement(3)) - 1)));
-      Clusters.FieldByName("IsConfirmed")->SetValue(Row.GetElement(4));
+      Clusters.FieldByName(BookField::AbodePacketId)->SetValue(Row.GetElement(1));
+      Clusters.FieldByName(BookField::BeginDate)->SetValue(Variant(TDateTime(Begin)));
+      Clusters.FieldByName(BookField::EndDate)->SetValue(Variant(TDateTime(Begin + VarToIntOrZero(Row.GetElement(3)) - 1)));
+      Clusters.FieldByName(BookField::IsConfirmed)->SetValue(Row.GetElement(4));
       Clusters.FieldByName("IsJustConfirmed")->SetValue(Variant(IsTrue(Row.GetElement(4)) && !IsTrue(Old)));
       if (Packets.FindField("ClasterState")) Clusters.FieldByName("ClasterState")->SetValue(Packets.GetRecordValues(I, "ClasterState"));
-      Clusters.FieldByName("IsAvoided")->SetValue(Variant(false));
-      Clusters.FieldByName("IsNecessary")->SetValue(Necessary);
-      Clusters.FieldByName("OrderAmount")->SetValue(Row.GetElement(3));
-      Clusters.FieldByName("AbodeOrderPacketId")->SetValue(Row.GetElement(5));
+      Clusters.FieldByName(BookField::IsAvoided)->SetValue(Variant(false));
+      Clusters.FieldByName(BookField::IsNecessary)->SetValue(Necessary);
+      Clusters.FieldByName(BookField::OrderAmount)->SetValue(Row.GetElement(3));
+      Clusters.FieldByName(BookField::AbodeOrderPacketId)->SetValue(Row.GetElement(5));
       Clusters.FieldByName("ReadOnly")->SetValue(Variant(IsTrue(Necessary) && !MayDeleteNecessary));
       Clusters.Post();
     }
@@ -151,7 +154,7 @@ int32_t PlaceTouristsInRooms(TpulCustomClientDataSet& Places, const std::vector<
   if (!TouristTypes.Active()) TouristTypes.Open();
   int32_t NextId = 1;
   for (size_t Room = 0; Room < RoomPlacingIds.size(); ++Room) {
-    if (!RoomPlacings.Locate("Id", RoomPlacingIds[Room], 0)) break;
+    if (!RoomPlacings.Locate(BookField::Id, RoomPlacingIds[Room], 0)) break;
     TpulCustomClientDataSet* Rows = GetNestedDataSet(RoomPlacings, "vkc_RoomTouristPlacing");
     for (int32_t R = 1; R <= Rows->RecordCount(); ++R) {
       const Variant Row = Rows->GetRecordValues(R, "TouristTypeId;IsAdditional;Quantity");
@@ -159,13 +162,13 @@ int32_t PlaceTouristsInRooms(TpulCustomClientDataSet& Places, const std::vector<
       TouristTypes.LookupValues("Id", Row.GetElement(0), "AgeFrom;AgeTo", 0, Ages);
       for (int32_t Q = 1; Q <= VarToIntOrZero(Row.GetElement(2)); ++Q) {
         Places.Append();
-        Places.FieldByName("Id")->SetAsInteger(NextId++);
+        Places.FieldByName(BookField::Id)->SetAsInteger(NextId++);
         Places.FieldByName("RoomId")->SetAsInteger(int32_t(Room) + 1);
         Places.FieldByName("PlaceId")->SetAsInteger(Q);
         Places.FieldByName("TouristTypeid")->SetValue(Row.GetElement(0));
         Places.FieldByName("AgeFrom")->SetValue(VarIsArray(Ages) ? Ages.GetElement(0) : Variant::Null());
         Places.FieldByName("AgeTo")->SetValue(VarIsArray(Ages) ? Ages.GetElement(1) : Variant::Null());
-        Places.FieldByName("IsAdditional")->SetValue(Row.GetElement(1));
+        Places.FieldByName(BookField::IsAdditional)->SetValue(Row.GetElement(1));
         Places.Post();
       }
     }
@@ -181,7 +184,7 @@ int32_t PlaceTouristsInRooms(TpulCustomClientDataSet& Places, const std::vector<
     TpulCustomClientDataSet* Rooms = GetAbodeOrderRoomDataSet(*Orders);
     TpulCustomClientDataSet* OrderPlaces = GetNestedDataSet(*Rooms, dfnAbodeOrderPlace);
     bool Several = Orders->RecordCount() > 1;
-    if (!Several && Orders->Locate("OrderNumber", OrderNumber, 0)) Several = Rooms->RecordCount() > 1;
+    if (!Several && Orders->Locate(BookField::OrderNumber, OrderNumber, 0)) Several = Rooms->RecordCount() > 1;
     if (Several) {
       auto TouristsOf = [&](const std::function<bool()>& OrderTest, std::vector<int32_t>& Ids) {
         ForEachCloneRow(*Orders, [&] {
@@ -277,13 +280,13 @@ int32_t PlaceTouristsInRooms(TpulCustomClientDataSet& Places, const std::vector<
       Places.Append();
       Places.FieldByName("RoomId")->SetValue(P.RoomId);
       Places.FieldByName("TouristTypeid")->SetAsInteger(2);
-      Places.FieldByName("IsAdditional")->SetValue(Variant::Null());
+      Places.FieldByName(BookField::IsAdditional)->SetValue(Variant::Null());
       Places.FieldByName("PlaceId")->SetValue(P.PlaceId);
-      Places.FieldByName("TouristId")->SetValue(P.TouristId);
+      Places.FieldByName(BookField::TouristId)->SetValue(P.TouristId);
       Places.Post();
-    } else if (Places.Locate("Id", Variant(P.Id), 0)) {
+    } else if (Places.Locate(BookField::Id, Variant(P.Id), 0)) {
       Places.Edit();
-      Places.FieldByName("TouristId")->SetValue(P.TouristId);
+      Places.FieldByName(BookField::TouristId)->SetValue(P.TouristId);
       Places.Post();
     }
   }

@@ -12,6 +12,9 @@
 #include "tourism/common/vkcMoneyValues.h"
 #include "tourism/common/vkcStreamUtils.h"
 #include "orders/model/vkoOrderBookDataSets.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 // ---- header -------------------------------------------------------------------------------------------
 
@@ -39,10 +42,10 @@ void FillOrderCalcParams(TDataSet& Book, TDataSet& Orders, TvkoOrderCalcParams& 
                    cpSpecCommissionTariffId, cpAgencyCommissionTariffId, cpOrderDateTime, cpReservationDateTime,
                    cpCustomerPenaltyScheduleId, cpSupplierPenaltyScheduleId})
     P[size_t(Slot)] = Variant::Null();
-  TField* Subagency = Book.FindField("SubagencyId");
-  TField* Discount = Book.FindField("DiscountTariffId");
-  TField* Commission = Book.FindField("CommissionTariffId");
-  TField* SubagencyCommission = Book.FindField("SubagencyCommissionTariffId");
+  TField* Subagency = Book.FindField(BookField::SubagencyId);
+  TField* Discount = Book.FindField(BookField::DiscountTariffId);
+  TField* Commission = Book.FindField(BookField::CommissionTariffId);
+  TField* SubagencyCommission = Book.FindField(BookField::SubagencyCommissionTariffId);
   P[cpHasSubagency] = Variant(Subagency && !Subagency->IsNull());
   struct TCopy {
     const char* Field;
@@ -52,11 +55,11 @@ void FillOrderCalcParams(TDataSet& Book, TDataSet& Orders, TvkoOrderCalcParams& 
                          TCopy{"OrderDateTime", cpOrderDateTime}, TCopy{"InitialTariffId", cpInitialTariffId},
                          TCopy{"NominalTariffId", cpNominalTariffId}, TCopy{"SaleTariffId", cpSaleTariffId}})
     if (TField* F = Orders.FindField(C.Field)) P[size_t(C.Slot)] = F->Value();
-  if (TField* Spec = Orders.FindField("SpecDiscountTariffId"); Spec && !Spec->IsNull())
+  if (TField* Spec = Orders.FindField(BookField::SpecDiscountTariffId); Spec && !Spec->IsNull())
     P[cpDiscountTariffId] = Spec->Value();
   else if (Discount)
     P[cpDiscountTariffId] = Discount->Value();
-  if (TField* Spec = Orders.FindField("SpecCommissionTariffId"); Spec && !Spec->IsNull()) {
+  if (TField* Spec = Orders.FindField(BookField::SpecCommissionTariffId); Spec && !Spec->IsNull()) {
     P[cpSpecCommissionTariffId] = Spec->Value();
     P[cpCommissionTariffId] = Spec->Value();
   } else if (Subagency && Commission && SubagencyCommission) {
@@ -67,8 +70,8 @@ void FillOrderCalcParams(TDataSet& Book, TDataSet& Orders, TvkoOrderCalcParams& 
       P[cpAgencyCommissionTariffId] = Commission->Value();
     }
   }
-  if (TField* F = Orders.FindField("SupplierPenaltyScheduleId")) P[cpSupplierPenaltyScheduleId] = F->Value();
-  if (TField* F = Orders.FindField("CustomerPenaltyScheduleId")) P[cpCustomerPenaltyScheduleId] = F->Value();
+  if (TField* F = Orders.FindField(BookField::SupplierPenaltyScheduleId)) P[cpSupplierPenaltyScheduleId] = F->Value();
+  if (TField* F = Orders.FindField(BookField::CustomerPenaltyScheduleId)) P[cpCustomerPenaltyScheduleId] = F->Value();
 }
 
 // ---- lines ---------------------------------------------------------------------------------------------------

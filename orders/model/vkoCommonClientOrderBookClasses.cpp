@@ -10,6 +10,9 @@
 #include "tourism/common/vkcDataSetUtils.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderKinds.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -198,7 +201,7 @@ bool TvkoOrderStructureBuilder::FillLine(TDataSet& Source, bool NewLine) {
       if (FillStructureField(Name, *FLines)) continue;
       if (Name == "IsPenalty") {
         Field->SetValue(Variant(false));
-        if (Source.FindField("IsAvoided")) Field->SetValue(Source.FieldByName("IsAvoided")->Value());
+        if (Source.FindField(BookField::IsAvoided)) Field->SetValue(Source.FieldByName(BookField::IsAvoided)->Value());
         else Complete = false;
       } else if (TField* From = Source.FindField(Name)) {
         Field->SetValue(From->Value());
@@ -257,14 +260,14 @@ void TvkoOrderStructureBuilder::MergeLines() {
     if (Found) {
       FTarget->SetRecNo(Found);
       FTarget->Edit();
-      FTarget->FieldByName("Quantity")->SetAsInteger(VarToIntOrZero(FTarget->FieldByName("Quantity")->Value()) + 1);
+      FTarget->FieldByName(BookField::Quantity)->SetAsInteger(VarToIntOrZero(FTarget->FieldByName(BookField::Quantity)->Value()) + 1);
       FTarget->Post();
       continue;
     }
     FTarget->Append();
     for (const auto& Field : FLines->Fields())
       if (TField* To = FTarget->FindField(Field->FieldName())) To->SetValue(FLines->GetRecordValues(I, Field->FieldName()));
-    FTarget->FieldByName("Quantity")->SetAsInteger(1);
+    FTarget->FieldByName(BookField::Quantity)->SetAsInteger(1);
     FTarget->Post();
   }
 }
@@ -307,9 +310,9 @@ void TvkoAbodeOrderStructureBuilder::AddOrderLines() {
       for (const auto& P : Periods) {
         FillChain({Places, Rooms, &O});
         Lines().Edit();
-        Lines().FieldByName("BeginDate")->SetValue(P.BeginDate);
-        Lines().FieldByName("EndDate")->SetValue(P.EndDate);
-        Lines().FieldByName("AbodePacketId")->SetValue(P.AbodePacketId);
+        Lines().FieldByName(BookField::BeginDate)->SetValue(P.BeginDate);
+        Lines().FieldByName(BookField::EndDate)->SetValue(P.EndDate);
+        Lines().FieldByName(BookField::AbodePacketId)->SetValue(P.AbodePacketId);
         Lines().Post();
       }
       for (TouristServices->First(); !TouristServices->Eof(); TouristServices->Next())
@@ -390,9 +393,9 @@ void TvkoServiceOrderStructureBuilder::AddOrderLines() {
     if (!Cancelled)
       for (Services->First(); !Services->Eof(); Services->Next()) {
         FillChain({Services, Tourists, &O});
-        if (VarIsEmptyValue(Lines().FieldByName("IsPenalty")->Value())) {
+        if (VarIsEmptyValue(Lines().FieldByName(BookField::IsPenalty)->Value())) {
           Lines().Edit();
-          Lines().FieldByName("IsPenalty")->SetValue(Variant(false));
+          Lines().FieldByName(BookField::IsPenalty)->SetValue(Variant(false));
           Lines().Post();
         }
       }
@@ -400,7 +403,7 @@ void TvkoServiceOrderStructureBuilder::AddOrderLines() {
       if (VarToCurrOrZero(F(*Voided, "CustomerPenaltySum")) == Currency()) continue;
       FillChain({Voided, Tourists, &O});
       Lines().Edit();
-      Lines().FieldByName("IsPenalty")->SetValue(Variant(true));
+      Lines().FieldByName(BookField::IsPenalty)->SetValue(Variant(true));
       Lines().Post();
     }
   }

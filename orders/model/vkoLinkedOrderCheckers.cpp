@@ -9,6 +9,9 @@
 #include "clientdata/pulDataFrame.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookIntf.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -21,14 +24,14 @@ bool WithOrder(TpulCustomDataFrame* Frame, const Variant& OrderId, const std::fu
   auto* Orders = dynamic_cast<TpulCustomClientDataSet*>(Frame->GetDataSet());
   if (!Orders || !Orders->Active() || Orders->IsEmpty()) return false;
   TvkoClone Clone(*Orders);
-  if (!Clone->Locate("Id", OrderId, 0)) return false;
+  if (!Clone->Locate(BookField::Id, OrderId, 0)) return false;
   Work(*Clone);
   return true;
 }
 
 void AddTourists(TpulCustomClientDataSet& Detail, TvkoTouristIdSet& List) {
   if (!Detail.Active()) return;
-  const bool HasAvoided = Detail.FindField("IsAvoided") != nullptr;
+  const bool HasAvoided = Detail.FindField(BookField::IsAvoided) != nullptr;
   for (int32_t I = 1; I <= Detail.RecordCount(); ++I) {
     const Variant Row = Detail.GetRecordValues(I, HasAvoided ? "TouristId;IsAvoided" : "TouristId");
     const Variant Id = HasAvoided ? Row.GetElement(0) : Row;
@@ -37,7 +40,7 @@ void AddTourists(TpulCustomClientDataSet& Detail, TvkoTouristIdSet& List) {
   }
 }
 
-bool IsAnnulledOrder(TDataSet& Order) { return IsTrueValue(FieldValueOrNull(Order, "IsAvoided")); }
+bool IsAnnulledOrder(TDataSet& Order) { return IsTrueValue(FieldValueOrNull(Order, BookField::IsAvoided)); }
 
 }  // namespace
 
@@ -60,17 +63,17 @@ bool IsLinkedToMainOrder(const TvkoMainOrderId& MainId, const TvkoLinkedOrder& O
 bool HasLinkedOrders(const TDataSet& Order) {
   for (const char* Name : {"LinkedDepartureTranspOrderId", "LinkedArrivalTranspOrderId", "LinkedDepartureAbodeOrderId",
                            "LinkedArrivalAbodeOrderId"})
-    if (!VarIsEmptyValue(FieldValueOrNull(Order, Name))) return !IsTrueValue(FieldValueOrNull(Order, "IsAvoided"));
+    if (!VarIsEmptyValue(FieldValueOrNull(Order, Name))) return !IsTrueValue(FieldValueOrNull(Order, BookField::IsAvoided));
   return false;
 }
 
 Variant GetServiceOrderStayId(const TDataSet& Order) {
-  const Variant Stay = FieldValueOrNull(Order, "LinkedAbodeOrderId");
-  return VarIsEmptyValue(Stay) ? FieldValueOrNull(Order, "LinkedDepartureAbodeOrderId") : Stay;
+  const Variant Stay = FieldValueOrNull(Order, BookField::LinkedAbodeOrderId);
+  return VarIsEmptyValue(Stay) ? FieldValueOrNull(Order, BookField::LinkedDepartureAbodeOrderId) : Stay;
 }
 
 bool HasLinkedAbodeOrder(const TDataSet& Order) {
-  return !VarIsEmptyValue(GetServiceOrderStayId(Order)) && !IsTrueValue(FieldValueOrNull(Order, "IsAvoided"));
+  return !VarIsEmptyValue(GetServiceOrderStayId(Order)) && !IsTrueValue(FieldValueOrNull(Order, BookField::IsAvoided));
 }
 
 void CollectOrderTouristIds(const Variant& OrderId, TpulCustomDataFrame* OrderFrame, const std::string& DetailName,
@@ -212,12 +215,12 @@ void TvkoLinkedTransferOrderDataChecker::AddRelatedOrdersTouristCount(const Tvko
   auto* Transfers = GetOrderDataFrame() ? dynamic_cast<TpulCustomClientDataSet*>(GetOrderDataFrame()->GetDataSet()) : nullptr;
   if (!Transfers || !Transfers->Active() || Transfers->IsEmpty()) return;
   TvkoClone Clone(*Transfers);
-  if (!Clone->Locate("OrderNumber", OrderNumber, 0)) return;
+  if (!Clone->Locate(BookField::OrderNumber, OrderNumber, 0)) return;
   Variant Own[4];
   for (int I = 0; I < 4; ++I) Own[I] = FieldValueOrNull(*Clone, Places[I]);
   for (const TvkoLinkedOrder& Other : Orders) {
     if (!IsLinkedToMainOrder(MainId, Other) || VarSameValues(Other.OrderNumber, OrderNumber)) continue;
-    if (!Clone->Locate("Id", Other.Id, 0)) continue;
+    if (!Clone->Locate(BookField::Id, Other.Id, 0)) continue;
     bool Shares = false;
     for (int I = 0; I < 4 && !Shares; ++I)
       Shares = !VarIsEmptyValue(Own[I]) && VarSameValues(Own[I], FieldValueOrNull(*Clone, Places[I]));

@@ -13,6 +13,9 @@
 #include "orders/model/vkoDocumentNumbers.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookIntf.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -191,20 +194,20 @@ void TvkoOrderBookAbodeOrderNecessaryServicesSnapshotDiffBuilder::Build() {
   if (!S->Orders || !FHotelSetLoad) return;
   TpulCustomClientDataSet& Orders = **S->Orders;
   ForEachCloneRow(Orders, [&] {
-    if (IsTrueValue(FieldValueOrNull(Orders, "IsAvoided"))) return;
-    if (FHotelSetLoad->LoadHotelSet(Orders.FieldByName("HotelSetId")->Value(), Orders.FieldByName("BeginDate")->Value(),
-                                    Orders.FieldByName("EndDate")->Value()))
+    if (IsTrueValue(FieldValueOrNull(Orders, BookField::IsAvoided))) return;
+    if (FHotelSetLoad->LoadHotelSet(Orders.FieldByName(BookField::HotelSetId)->Value(), Orders.FieldByName(BookField::BeginDate)->Value(),
+                                    Orders.FieldByName(BookField::EndDate)->Value()))
       CheckOrder();
   });
 }
 
 void TvkoOrderBookAbodeOrderNecessaryServicesSnapshotDiffBuilder::CheckOrder() {
   ForEachCloneRow(*S->Rooms, [&] {
-    if (IsTrueValue(FieldValueOrNull(*S->Rooms, "IsAvoided"))) return;
+    if (IsTrueValue(FieldValueOrNull(*S->Rooms, BookField::IsAvoided))) return;
     BuildNecessaryList(true);
     CheckNecessaryList();
     ForEachCloneRow(*S->Places, [&] {
-      if (!IsTrueValue(FieldValueOrNull(*S->Places, "IsMain"))) return;
+      if (!IsTrueValue(FieldValueOrNull(*S->Places, BookField::IsMain))) return;
       BuildNecessaryList(false);
       CheckNecessaryList();
     });
@@ -215,13 +218,13 @@ void TvkoOrderBookAbodeOrderNecessaryServicesSnapshotDiffBuilder::BuildNecessary
   TpulCustomClientDataSet& Orders = **S->Orders;
   S->RoomLevel = RoomLevel;
   FNecessary->EmptyDataSet();
-  const Variant RoomPlacingId = S->Rooms->FieldByName("RoomPlacingId")->Value();
-  const Variant TouristTypeId = RoomLevel ? Variant::Null() : FieldValueOrNull(*S->Places, "TouristTypeId");
-  const Variant RoomCategoryId = Orders.FieldByName("RoomCategoryId")->Value();
+  const Variant RoomPlacingId = S->Rooms->FieldByName(BookField::RoomPlacingId)->Value();
+  const Variant TouristTypeId = RoomLevel ? Variant::Null() : FieldValueOrNull(*S->Places, BookField::TouristTypeId);
+  const Variant RoomCategoryId = Orders.FieldByName(BookField::RoomCategoryId)->Value();
   if (!RoomLevel)
-    FHotelSetLoad->AddNecessaryAbodePackets(Orders.FieldByName("HotelSetId")->Value(), Orders.FieldByName("BeginDate")->Value(),
-                                            Orders.FieldByName("EndDate")->Value(), TouristTypeId, RoomCategoryId,
-                                            Orders.FieldByName("OrderAmount")->Value(), RoomPlacingId, *FNecessary);
+    FHotelSetLoad->AddNecessaryAbodePackets(Orders.FieldByName(BookField::HotelSetId)->Value(), Orders.FieldByName(BookField::BeginDate)->Value(),
+                                            Orders.FieldByName(BookField::EndDate)->Value(), TouristTypeId, RoomCategoryId,
+                                            Orders.FieldByName(BookField::OrderAmount)->Value(), RoomPlacingId, *FNecessary);
   // The packets a tourist already has decide which of the tourist's services are still necessary;
   // a room has no packets of its own.
   const Variant Clusters = RoomLevel ? Variant::Null() : BuildAbodePacketClusters(*S->Packets);
@@ -229,20 +232,20 @@ void TvkoOrderBookAbodeOrderNecessaryServicesSnapshotDiffBuilder::BuildNecessary
   FHotelSetLoad->CollectServicePeriods(RoomCategoryId, RoomPlacingId, TouristTypeId, Clusters, Periods);
   for (const auto& P : Periods) {
     FNecessary->Append();
-    FNecessary->FieldByName("ServiceId")->SetValue(P.ServiceId);
-    FNecessary->FieldByName("BeginDate")->SetValue(P.BeginDate);
-    FNecessary->FieldByName("EndDate")->SetValue(P.EndDate);
-    FNecessary->FieldByName("OrderAmount")->SetValue(P.OrderAmount);
-    FNecessary->FieldByName("RoomPlacingId")->SetValue(RoomPlacingId);
-    FNecessary->FieldByName("TouristTypeId")->SetValue(TouristTypeId);
+    FNecessary->FieldByName(BookField::ServiceId)->SetValue(P.ServiceId);
+    FNecessary->FieldByName(BookField::BeginDate)->SetValue(P.BeginDate);
+    FNecessary->FieldByName(BookField::EndDate)->SetValue(P.EndDate);
+    FNecessary->FieldByName(BookField::OrderAmount)->SetValue(P.OrderAmount);
+    FNecessary->FieldByName(BookField::RoomPlacingId)->SetValue(RoomPlacingId);
+    FNecessary->FieldByName(BookField::TouristTypeId)->SetValue(TouristTypeId);
     FNecessary->Post();
   }
 }
 
 void TvkoOrderBookAbodeOrderNecessaryServicesSnapshotDiffBuilder::CheckNecessaryList() {
   for (FNecessary->First(); !FNecessary->Eof(); FNecessary->Next()) {
-    const Variant Begin = FNecessary->FieldByName("BeginDate")->Value();
-    const Variant End = FNecessary->FieldByName("EndDate")->Value();
+    const Variant Begin = FNecessary->FieldByName(BookField::BeginDate)->Value();
+    const Variant End = FNecessary->FieldByName(BookField::EndDate)->Value();
     if (VarIsEmptyValue(Begin) || VarIsEmptyValue(End)) continue;
     for (double D = DateValue(Begin); D <= DateValue(End); D += 1)
       if (CheckDay(D)) break;
@@ -255,7 +258,7 @@ namespace {
 // row without an EndDate field lasts its OrderAmount days.
 bool SomeRowCovers(TpulCustomClientDataSet& DataSet, const char* KeyField, const Variant& Key, double Day) {
   if (!DataSet.Active()) return false;
-  const bool HasEnd = DataSet.FindField("EndDate") != nullptr;
+  const bool HasEnd = DataSet.FindField(BookField::EndDate) != nullptr;
   const std::string Fields = std::string(KeyField) + ";BeginDate;IsAvoided;" + (HasEnd ? "EndDate" : "OrderAmount");
   for (int32_t I = 1; I <= DataSet.RecordCount(); ++I) {
     const Variant Row = DataSet.GetRecordValues(I, Fields);
@@ -278,17 +281,17 @@ bool SomeRowCovers(TpulCustomClientDataSet& DataSet, const char* KeyField, const
 }  // namespace
 
 bool TvkoOrderBookAbodeOrderNecessaryServicesSnapshotDiffBuilder::CheckDay(double Day) {
-  const Variant ServiceId = FNecessary->FieldByName("ServiceId")->Value();
+  const Variant ServiceId = FNecessary->FieldByName(BookField::ServiceId)->Value();
   if (S->RoomLevel) {
     if (SomeRowCovers(*S->RoomServices, "ServiceId", ServiceId, Day)) return false;
     AddDifference(Variant::Null(), ServiceId, Variant::Null());
   } else if (VarIsEmptyValue(ServiceId)) {
-    const Variant PacketId = FNecessary->FieldByName("AbodePacketId")->Value();
+    const Variant PacketId = FNecessary->FieldByName(BookField::AbodePacketId)->Value();
     if (SomeRowCovers(*S->Packets, "AbodePacketId", PacketId, Day)) return false;
-    AddDifference(PacketId, Variant::Null(), S->Places->FieldByName("TouristId")->Value());
+    AddDifference(PacketId, Variant::Null(), S->Places->FieldByName(BookField::TouristId)->Value());
   } else {
     if (SomeRowCovers(*S->TouristServices, "ServiceId", ServiceId, Day)) return false;
-    AddDifference(Variant::Null(), ServiceId, S->Places->FieldByName("TouristId")->Value());
+    AddDifference(Variant::Null(), ServiceId, S->Places->FieldByName(BookField::TouristId)->Value());
   }
   return true;
 }
@@ -303,18 +306,18 @@ void TvkoOrderBookAbodeOrderNecessaryServicesSnapshotDiffBuilder::AddDifference(
       ServiceTypeId = Services->Lookup("Id", ServiceId, "ServiceTypeId");
   TgarClientDataSet& D = *FDifference;
   D.Append();
-  D.FieldByName("OrderId")->SetValue(Orders.FieldByName("Id")->Value());
-  D.FieldByName("OrderNumber")->SetValue(Orders.FieldByName("OrderNumber")->Value());
-  D.FieldByName("AbodePacketId")->SetValue(AbodePacketId);
-  D.FieldByName("ServiceId")->SetValue(ServiceId);
-  D.FieldByName("ServiceTypeId")->SetValue(ServiceTypeId);
-  D.FieldByName("RoomId")->SetValue(S->Rooms->FieldByName("Id")->Value());
-  D.FieldByName("TouristId")->SetValue(TouristId);
-  D.FieldByName("BeginDate")->SetValue(FNecessary->FieldByName("BeginDate")->Value());
-  D.FieldByName("EndDate")->SetValue(FNecessary->FieldByName("EndDate")->Value());
-  D.FieldByName("OrderAmount")->SetValue(FNecessary->FieldByName("OrderAmount")->Value());
+  D.FieldByName(BookField::OrderId)->SetValue(Orders.FieldByName(BookField::Id)->Value());
+  D.FieldByName(BookField::OrderNumber)->SetValue(Orders.FieldByName(BookField::OrderNumber)->Value());
+  D.FieldByName(BookField::AbodePacketId)->SetValue(AbodePacketId);
+  D.FieldByName(BookField::ServiceId)->SetValue(ServiceId);
+  D.FieldByName(BookField::ServiceTypeId)->SetValue(ServiceTypeId);
+  D.FieldByName("RoomId")->SetValue(S->Rooms->FieldByName(BookField::Id)->Value());
+  D.FieldByName(BookField::TouristId)->SetValue(TouristId);
+  D.FieldByName(BookField::BeginDate)->SetValue(FNecessary->FieldByName(BookField::BeginDate)->Value());
+  D.FieldByName(BookField::EndDate)->SetValue(FNecessary->FieldByName(BookField::EndDate)->Value());
+  D.FieldByName(BookField::OrderAmount)->SetValue(FNecessary->FieldByName(BookField::OrderAmount)->Value());
   D.FieldByName("RoomName")->SetValue(
-      Variant(FormatDesiredRoomText(S->Rooms->FieldByName("DesiredRoomNumber")->Value(), Variant(S->Rooms->RecNo()))));
+      Variant(FormatDesiredRoomText(S->Rooms->FieldByName(BookField::DesiredRoomNumber)->Value(), Variant(S->Rooms->RecNo()))));
   D.Post();
 }
 
@@ -328,7 +331,7 @@ TvkoOrderBookAbodeOrderNecessaryServicesSnapshotDiffBuilder::GetResult() {
     for (const char* Name : {"OrderId", "OrderNumber", "AbodePacketId", "ServiceId", "ServiceTypeId", "RoomId", "RoomName",
                              "OrderAmount", "BeginDate", "EndDate"})
       Record->SetValue(Name, D.FieldByName(Name)->Value());
-    const Variant TouristId = D.FieldByName("TouristId")->Value();
+    const Variant TouristId = D.FieldByName(BookField::TouristId)->Value();
     if (!VarIsEmptyValue(TouristId)) Record->AddTouristId(TouristId.AsInteger());
     Snapshot->Add(std::move(Record));
   }

@@ -10,6 +10,9 @@
 #include "orders/model/vkoOrderInvoiceFilters.h"
 #include "orders/model/vkoOrderInvoiceStatus.h"
 #include "orders/model/vkoOrderKinds.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -25,12 +28,12 @@ void PutText(TDataSet& Summary, const char* Name, const std::string& Text) {
 }
 
 void CopyStates(TDataSet& Summary, TDataSet& Order) {
-  Put(Summary, "IsConfirmed", FieldValueOrNull(Order, "IsConfirmed"));
-  Put(Summary, "IsTotalConfirmed", FieldValueOrNull(Order, "IsTotalConfirmed"));
-  Put(Summary, "IsAvoided", FieldValueOrNull(Order, "IsAvoided"));
+  Put(Summary, "IsConfirmed", FieldValueOrNull(Order, BookField::IsConfirmed));
+  Put(Summary, "IsTotalConfirmed", FieldValueOrNull(Order, BookField::IsTotalConfirmed));
+  Put(Summary, "IsAvoided", FieldValueOrNull(Order, BookField::IsAvoided));
   Put(Summary, "IsNeedConfirmed", FieldValueOrNull(Order, "IsNeedConfirm"));
-  Put(Summary, "IsNeedTotalConfirmed", FieldValueOrNull(Order, "IsNeedTotalConfirmed"));
-  Put(Summary, "IsNeedAvoidance", FieldValueOrNull(Order, "IsNeedAvoidance"));
+  Put(Summary, "IsNeedTotalConfirmed", FieldValueOrNull(Order, BookField::IsNeedTotalConfirmed));
+  Put(Summary, "IsNeedAvoidance", FieldValueOrNull(Order, BookField::IsNeedAvoidance));
 }
 
 void CommonFields(TDataSet& Summary, TpulCustomClientDataSet& Order, int32_t ServiceTypeId, const std::string& Hint,
@@ -39,13 +42,13 @@ void CommonFields(TDataSet& Summary, TpulCustomClientDataSet& Order, int32_t Ser
   PutText(Summary, "Order", Text);
   PutText(Summary, "OrderHint", Hint);
   CopyStates(Summary, Order);
-  Put(Summary, "SentToSupplier", FieldValueOrNull(Order, "SentToSupplier"));
-  Put(Summary, "OrderId", Order.FieldByName("Id")->Value());
-  Put(Summary, "OrderNumber", FieldValueOrNull(Order, "OrderNumber"));
-  Put(Summary, "OrderBookId", FieldValueOrNull(Order, "OrderBookId"));
-  Put(Summary, "TourPointId", FieldValueOrNull(Order, "TourPointId"));
+  Put(Summary, "SentToSupplier", FieldValueOrNull(Order, BookField::SentToSupplier));
+  Put(Summary, "OrderId", Order.FieldByName(BookField::Id)->Value());
+  Put(Summary, "OrderNumber", FieldValueOrNull(Order, BookField::OrderNumber));
+  Put(Summary, "OrderBookId", FieldValueOrNull(Order, BookField::OrderBookId));
+  Put(Summary, "TourPointId", FieldValueOrNull(Order, BookField::TourPointId));
   Put(Summary, "BeginDate", FieldValueOrNull(Order, BeginField));
-  Put(Summary, "OrderDateTime", FieldValueOrNull(Order, "OrderDateTime"));
+  Put(Summary, "OrderDateTime", FieldValueOrNull(Order, BookField::OrderDateTime));
   Put(Summary, "IsInsertedStateOrder", Variant(IsRecordInserted(Order)));
 }
 
@@ -58,7 +61,7 @@ void Markers(TDataSet& Summary, bool NonContract, bool NonStandardService, bool 
 
 void InvoiceFields(TDataSet& Summary, TpulCustomDataFrame* BookFrame, TDataSet& Order, int32_t OrderType,
                    TpulCustomClientDataSet* OnceOnly, bool CheckPrepay) {
-  const Variant Number = FieldValueOrNull(Order, "OrderNumber");
+  const Variant Number = FieldValueOrNull(Order, BookField::OrderNumber);
   bool Zero = false;
   const int32_t Customer = GetOrderCustomerInvoiceStatus(BookFrame, OrderType, Number, Zero);
   Put(Summary, "CustomerInvoiceStatus", Variant(Customer));
@@ -84,18 +87,18 @@ void FillAbodeOrderAllOrderRow(TDataSet& Summary, TpulCustomDataFrame* BookFrame
                                TpulCustomClientDataSet* OnceOnly, bool CheckPrepay, const std::string& Hint,
                                const std::string& Text) {
   CommonFields(Summary, Orders, stAbode, Hint, Text, "BeginDate");
-  const Variant Id = Orders.FieldByName("Id")->Value();
+  const Variant Id = Orders.FieldByName(BookField::Id)->Value();
   Put(Summary, "Images", Variant(GetAbodeOrderReservationState(Orders, *GetAbodeOrderReservationDataSet(Orders), Id)));
   {
     TvkoClone Clone(Orders);
-    if (Clone->Locate("Id", Id, 0)) {
-      const bool NonContract = VarIsEmptyValue(FieldValueOrNull(*Clone, "HotelQuotaId"));
+    if (Clone->Locate(BookField::Id, Id, 0)) {
+      const bool NonContract = VarIsEmptyValue(FieldValueOrNull(*Clone, BookField::HotelQuotaId));
       bool Service = false, Price = false, Placing = false;
       TpulCustomClientDataSet *Rooms, *Places, *RoomServices, *TouristServices, *Packets;
       GetAbodeOrderDetailDataSets(*Clone, Rooms, Places, RoomServices, TouristServices, Packets);
       Placing = Exists(*Rooms, "IsNonStandardRoomPlacing = True");
       for (Rooms->First(); !Rooms->Eof() && !(Service && Price); Rooms->Next()) {
-        if (VarToBoolOrFalse(Rooms->FieldByName("IsAvoided")->Value())) continue;
+        if (VarToBoolOrFalse(Rooms->FieldByName(BookField::IsAvoided)->Value())) continue;
         Price = Price || HasNonStandardPrice(*Rooms) || Exists(*RoomServices, NonStandardPriceExpression);
         Service = Service || Exists(*RoomServices, "NonstandardServiceId is not null");
         ForEachCloneRow(*Places, [&] {
@@ -113,39 +116,39 @@ void FillTranspOrderAllOrderRow(TDataSet& Summary, TpulCustomDataFrame* BookFram
                                 TpulCustomClientDataSet* OnceOnly, bool CheckPrepay, const std::string& Hint,
                                 const std::string& Text) {
   Put(Summary, "ServiceTypeId", Variant(stTransp));
-  const Variant Id = Orders.FieldByName("Id")->Value();
+  const Variant Id = Orders.FieldByName(BookField::Id)->Value();
   Put(Summary, "OrderId", Id);
-  Put(Summary, "OrderNumber", FieldValueOrNull(Orders, "OrderNumber"));
-  Put(Summary, "OrderBookId", FieldValueOrNull(Orders, "OrderBookId"));
+  Put(Summary, "OrderNumber", FieldValueOrNull(Orders, BookField::OrderNumber));
+  Put(Summary, "OrderBookId", FieldValueOrNull(Orders, BookField::OrderBookId));
   Put(Summary, "IsNewOrder", Variant(false));
-  Put(Summary, "BeginDate", FieldValueOrNull(Orders, "DepartureDateTime"));
-  if (VarToBoolOrFalse(FieldValueOrNull(Orders, "IsBackTranspOrder"))) {
+  Put(Summary, "BeginDate", FieldValueOrNull(Orders, BookField::DepartureDateTime));
+  if (VarToBoolOrFalse(FieldValueOrNull(Orders, BookField::IsBackTranspOrder))) {
     Put(Summary, "Order", Variant(std::string()));
     Put(Summary, "OrderHint", Variant(std::string()));
     Put(Summary, "TourPointId", Variant::Null());
   } else {
-    const Variant TourPoint = FieldValueOrNull(Orders, "TourPointId");
+    const Variant TourPoint = FieldValueOrNull(Orders, BookField::TourPointId);
     Put(Summary, "TourPointId", TourPoint);
     PutText(Summary, "Order", Text);
     PutText(Summary, "OrderHint", Hint);
     if (!VarIsEmptyValue(TourPoint)) CopyStates(Summary, Orders);
   }
   Put(Summary, "Images", Variant(GetTranspOrderReservationState(Orders, *GetTranspOrderSeatDataSet(Orders), Id)));
-  Put(Summary, "OrderDateTime", FieldValueOrNull(Orders, "OrderDateTime"));
-  Put(Summary, "SentToSupplier", FieldValueOrNull(Orders, "SentToSupplier"));
+  Put(Summary, "OrderDateTime", FieldValueOrNull(Orders, BookField::OrderDateTime));
+  Put(Summary, "SentToSupplier", FieldValueOrNull(Orders, BookField::SentToSupplier));
   Put(Summary, "IsInsertedStateOrder", Variant(IsRecordInserted(Orders)));
   bool Price = false;
   {
     TvkoClone Clone(Orders);
-    if (Clone->Locate("Id", Id, 0)) {
+    if (Clone->Locate(BookField::Id, Id, 0)) {
       auto LegPrice = [&] {
         TpulCustomClientDataSet* Seats = GetTranspOrderSeatDataSet(*Clone);
         return Exists(*Seats, NonStandardPriceExpression) ||
                Exists(*GetNestedDataSet(*Seats, dfnTranspOrderService), NonStandardPriceExpression);
       };
       Price = LegPrice();
-      const Variant BackId = FieldValueOrNull(*Clone, "BackTranspOrderId");
-      if (!Price && !VarIsEmptyValue(BackId) && Clone->Locate("Id", BackId, 0)) Price = LegPrice();
+      const Variant BackId = FieldValueOrNull(*Clone, BookField::BackTranspOrderId);
+      if (!Price && !VarIsEmptyValue(BackId) && Clone->Locate(BookField::Id, BackId, 0)) Price = LegPrice();
     }
   }
   Markers(Summary, false, false, Price);
@@ -156,7 +159,7 @@ void FillTransferOrderAllOrderRow(TDataSet& Summary, TpulCustomDataFrame* BookFr
                                   TpulCustomClientDataSet* OnceOnly, bool CheckPrepay, const std::string& Hint,
                                   const std::string& Text) {
   CommonFields(Summary, Orders, stTransfer, Hint, Text, "DepartureDateTime");
-  Markers(Summary, VarIsEmptyValue(FieldValueOrNull(Orders, "TransferId")), false, HasNonStandardPrice(Orders));
+  Markers(Summary, VarIsEmptyValue(FieldValueOrNull(Orders, BookField::TransferId)), false, HasNonStandardPrice(Orders));
   InvoiceFields(Summary, BookFrame, Orders, otTransfer, OnceOnly, CheckPrepay);
 }
 
@@ -164,9 +167,9 @@ void FillServiceOrderAllOrderRow(TDataSet& Summary, TpulCustomDataFrame* BookFra
                                  TpulCustomClientDataSet* OnceOnly, bool CheckPrepay, const std::string& Hint,
                                  const std::string& Text) {
   CommonFields(Summary, Orders, stService, Hint, Text, "BeginDate");
-  Put(Summary, "IsNecessaryOrder", FieldValueOrNull(Orders, "IsNecessaryOrder"));
+  Put(Summary, "IsNecessaryOrder", FieldValueOrNull(Orders, BookField::IsNecessaryOrder));
   TpulCustomClientDataSet* Services = GetServiceOrderServiceDataSet(Orders);
-  Markers(Summary, !VarIsEmptyValue(FieldValueOrNull(Orders, "OnceOnlySupplierId")),
+  Markers(Summary, !VarIsEmptyValue(FieldValueOrNull(Orders, BookField::OnceOnlySupplierId)),
           Exists(*Services, "NonstandardServiceId is not null"), Exists(*Services, NonStandardPriceExpression));
   InvoiceFields(Summary, BookFrame, Orders, otService, OnceOnly, CheckPrepay);
 }
@@ -175,7 +178,7 @@ void FillCustomOrderAllOrderRow(TDataSet& Summary, TpulCustomDataFrame* BookFram
                                 TpulCustomClientDataSet* OnceOnly, bool CheckPrepay, const std::string& Hint,
                                 const std::string& Text) {
   CommonFields(Summary, Orders, stCustom, Hint, Text, "BeginDate");
-  Put(Summary, "IsNecessaryOrder", FieldValueOrNull(Orders, "IsNecessaryOrder"));
+  Put(Summary, "IsNecessaryOrder", FieldValueOrNull(Orders, BookField::IsNecessaryOrder));
   Markers(Summary, false, false, HasNonStandardPrice(Orders));
   InvoiceFields(Summary, BookFrame, Orders, otCustom, OnceOnly, CheckPrepay);
 }
@@ -184,7 +187,7 @@ int32_t GetAbodeOrderReservationState(TpulCustomClientDataSet& Orders, TpulCusto
                                       const Variant& OrderId) {
   if (!Orders.Active() || Orders.IsEmpty()) return 0;
   // The summary's rebuild hands over the dataset already standing on the order.
-  if (Orders.State() == dsBrowse && !VarSameValues(Orders.FieldByName("Id")->Value(), OrderId)) Orders.Locate("Id", OrderId, 0);
+  if (Orders.State() == dsBrowse && !VarSameValues(Orders.FieldByName(BookField::Id)->Value(), OrderId)) Orders.Locate(BookField::Id, OrderId, 0);
   const bool Quota = Exists(Reservations, "RoomQuantity > 0");
   const bool ByRequest = Exists(Reservations, "RoomQuantityByRequest > 0");
   if (Quota && ByRequest) return 1;
@@ -194,9 +197,9 @@ int32_t GetAbodeOrderReservationState(TpulCustomClientDataSet& Orders, TpulCusto
 
 int32_t GetTranspOrderReservationState(TpulCustomClientDataSet& Orders, TpulCustomClientDataSet&, const Variant& OrderId) {
   if (!Orders.Active() || Orders.IsEmpty()) return 0;
-  if (Orders.State() == dsBrowse && !VarSameValues(Orders.FieldByName("Id")->Value(), OrderId)) Orders.Locate("Id", OrderId, 0);
+  if (Orders.State() == dsBrowse && !VarSameValues(Orders.FieldByName(BookField::Id)->Value(), OrderId)) Orders.Locate(BookField::Id, OrderId, 0);
   TvkoClone Clone(Orders);
-  if (!Clone->Locate("Id", OrderId, 0)) return 0;
+  if (!Clone->Locate(BookField::Id, OrderId, 0)) return 0;
   TpulCustomClientDataSet* Seats = GetTranspOrderSeatDataSet(*Clone);
   auto Numbers = [&] {
     return Exists(*Seats, "ReservationNumber is not null and ReservationNumber <> ''") ||
@@ -207,8 +210,8 @@ int32_t GetTranspOrderReservationState(TpulCustomClientDataSet& Orders, TpulCust
   const bool Own = Numbers();
   int32_t State = Reserved() ? (Unreserved() ? 1 : 2) : 0;
   bool ReturnNumbers = false;
-  const Variant BackId = FieldValueOrNull(*Clone, "BackTranspOrderId");
-  if (!VarIsEmptyValue(BackId) && Clone->Locate("Id", BackId, 0)) {
+  const Variant BackId = FieldValueOrNull(*Clone, BookField::BackTranspOrderId);
+  if (!VarIsEmptyValue(BackId) && Clone->Locate(BookField::Id, BackId, 0)) {
     ReturnNumbers = Numbers();
     const bool R = Reserved(), U = Unreserved();
     if (R && U && (State == 0 || State == 2)) State = 1;
@@ -226,7 +229,7 @@ bool CanPrintOrderVoucher(const Variant& OrderNumber, int32_t, bool CheckPrepay,
   // The row being filled counts as the current row, also the first one of an empty summary (which
   // no lookup finds before it is posted).
   const bool HasCurrent = Summary->State() == dsInsert || Summary->State() == dsEdit || !Summary->IsEmpty();
-  if (HasCurrent && VarSameValues(FieldValueOrNull(*Summary, "OrderNumber"), OrderNumber))
+  if (HasCurrent && VarSameValues(FieldValueOrNull(*Summary, BookField::OrderNumber), OrderNumber))
     Row = Summary->FieldValues(Names);
   else if (!Summary->LookupValues("OrderNumber", OrderNumber, Names, 0, Row))
     return false;
@@ -237,7 +240,7 @@ bool CanPrintOrderVoucher(const Variant& OrderNumber, int32_t, bool CheckPrepay,
   if (Customer == 0 || Customer == 2) return false;
   if (Customer == 1 || Customer == 5 || Customer >= 8) return true;
   if (!CheckPrepay) return true;
-  return GetOrderPrepayState(Book, OrderNumber, FieldValueOrNull(Book, "IssuePrepayPercent"), false, Variant::Null());
+  return GetOrderPrepayState(Book, OrderNumber, FieldValueOrNull(Book, BookField::IssuePrepayPercent), false, Variant::Null());
 }
 
 bool GetOrderPrepayState(TDataSet& Book, const Variant& OrderNumber, const Variant& PrepayPercent, bool StatusShortcut,
@@ -250,13 +253,13 @@ bool GetOrderPrepayState(TDataSet& Book, const Variant& OrderNumber, const Varia
   TpulCustomClientDataSet* Items = GetBaseDocumentItemDataSet(*Clone);
   for (Clone->First(); !Clone->Eof(); Clone->Next()) {
     if (!RowExists(*Items, "OrderNumber = ?", {OrderNumber})) continue;
-    const int32_t Status = VarToIntDefZero(Clone->FieldByName("DocumentStatus")->Value());
+    const int32_t Status = VarToIntDefZero(Clone->FieldByName(BookField::DocumentStatus)->Value());
     if (StatusShortcut && (Status == 5 || Status == 9)) return true;
     const long double Percent = VarIsEmptyValue(PrepayPercent) ? 100.0L : PrepayPercent.AsDouble();
     const long double Discount = VarIsEmptyValue(DiscountPercent) ? 0.0L : DiscountPercent.AsDouble();
-    const long double Total = static_cast<long double>(VarToCurrOrZero(Clone->FieldByName("Total")->Value()).Value);
+    const long double Total = static_cast<long double>(VarToCurrOrZero(Clone->FieldByName(BookField::Total)->Value()).Value);
     const Currency Required = Currency::FromRaw(static_cast<int64_t>(std::llround(Total * Percent / 100.0L * (1.0L - Discount / 100.0L))));
-    return VarToCurrOrZero(FieldValueOrNull(*Clone, "PrepayValue")) >= Required;
+    return VarToCurrOrZero(FieldValueOrNull(*Clone, BookField::PrepayValue)) >= Required;
   }
   return false;
 }

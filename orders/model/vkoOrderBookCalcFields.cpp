@@ -11,6 +11,9 @@
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookStates.h"
 #include "orders/model/vkoOrderDetailTexts.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -38,7 +41,7 @@ void OrderBookDocNumber(TpulCustomDataFrame* BookFrame, TDataSet& Row) {
   TDataSet* Book = BookFrame->DataSetIfAny();
   if (!Book) return;
   if (Book->Active()) {
-    Target->SetValue(Book->FieldByName("DocNumber")->Value());
+    Target->SetValue(Book->FieldByName(BookField::DocNumber)->Value());
   } else if (auto* Client = dynamic_cast<TpulCustomClientDataSet*>(Book)) {
     Variant Values;
     Client->GetBufferFieldValues("DocNumber", false, nullptr, false, Values);
@@ -85,12 +88,12 @@ void PackCostValueFields(TDataSet& Row) {
 }
 
 void CalcServiceKindFields(TDataSet& Service, TpulCustomClientDataSet* ServiceLookup, TpulCustomClientDataSet* NonstandardServices) {
-  const Variant NonstandardId = FieldValueOrNull(Service, "NonStandardServiceId");
+  const Variant NonstandardId = FieldValueOrNull(Service, BookField::NonStandardServiceId);
   Variant Values;
   bool Found = false;
   if (VarIsEmptyValue(NonstandardId)) {
     SetFieldIfExists(Service, "IsNonStandard", Variant(false));
-    const Variant ServiceId = FieldValueOrNull(Service, "ServiceId");
+    const Variant ServiceId = FieldValueOrNull(Service, BookField::ServiceId);
     SetFieldIfExists(Service, "CurrentServiceId", ServiceId);
     if (ServiceLookup && !VarIsEmptyValue(ServiceId)) {
       if (!ServiceLookup->Active()) ServiceLookup->Open();
@@ -124,18 +127,18 @@ Variant ResolveLinkedTranspOrderId(const Variant& LinkedId, const Variant& Depar
 }
 
 void MaxTransferAvoidanceDateTime(TpulCustomClientDataSet& Orders) {
-  TField* Target = Orders.FindField("AvoidanceDateTime");
+  TField* Target = Orders.FindField(BookField::AvoidanceDateTime);
   if (!Target) return;
   TvkoClone Clone(Orders);
-  if (!Clone->Locate("Id", Orders.FieldByName("Id")->Value(), 0)) return;
+  if (!Clone->Locate(BookField::Id, Orders.FieldByName(BookField::Id)->Value(), 0)) return;
   MaxDateOverRows(Target, *GetTransferOrderTouristDataSet(*Clone), "AvoidanceDateTime");
 }
 
 void MaxServiceAvoidanceDateTime(TpulCustomClientDataSet& Orders) {
-  TField* Target = Orders.FindField("AvoidanceDateTime");
+  TField* Target = Orders.FindField(BookField::AvoidanceDateTime);
   if (!Target) return;
   TvkoClone Clone(Orders);
-  if (!Clone->Locate("Id", Orders.FieldByName("Id")->Value(), 0)) return;
+  if (!Clone->Locate(BookField::Id, Orders.FieldByName(BookField::Id)->Value(), 0)) return;
   TpulCustomClientDataSet* Tourists = GetServiceOrderTouristDataSet(*Clone);
   TpulCustomClientDataSet* Voided = GetNestedDataSet(*Tourists, dfnServiceOrderVoidedService);
   ForEachCloneRow(*Tourists, [&] { MaxDateOverRows(Target, *Voided, "AvoidanceDateTime"); });
@@ -144,7 +147,7 @@ void MaxServiceAvoidanceDateTime(TpulCustomClientDataSet& Orders) {
 void CalcOrderBookInternalFields(TpulCustomDataFrame*, TpulCustomClientDataSet& Book) {
   if (!IsCalculatingFields(Book)) return;
   if (TField* Rule = Book.FindField("CalcExchangeRuleId"); Rule && VarIsEmptyValue(Rule->Value()))
-    Rule->SetValue(FieldValueOrNull(Book, "ExchangeRuleId"));
+    Rule->SetValue(FieldValueOrNull(Book, BookField::ExchangeRuleId));
   if (!ByDetails(Book)) return;
   SetFieldIfExists(Book, "IsAvoided", [&] { Variant V = GetOrderBookAvoided(Book); return V.IsEmpty() ? Variant::Null() : V; }());
   SetFieldIfExists(Book, "IsConfirmed", [&] { Variant V = GetOrderBookConfirmed(Book); return V.IsEmpty() ? Variant::Null() : V; }());
@@ -164,7 +167,7 @@ void CalcAbodeOrderInternalFields(TpulCustomDataFrame* BookFrame, TpulCustomClie
     TpulCustomClientDataSet* RoomServices = GetNestedDataSet(*Rooms, dfnAbodeOrderRoomService);
     TpulCustomClientDataSet* TouristServices =
         GetNestedDataSet(*GetNestedDataSet(*Rooms, dfnAbodeOrderPlace), dfnAbodeOrderTouristService);
-    const Variant Id = Orders.FieldByName("Id")->Value();
+    const Variant Id = Orders.FieldByName(BookField::Id)->Value();
     auto Nonstandard = [&](const char* Expression, const char* RoomExpression) {
       return ExistsOnFreeCursor(*RoomServices, Expression, {Id}) || ExistsOnFreeCursor(*TouristServices, Expression, {Id}) ||
              RowExists(*Rooms, RoomExpression);
@@ -178,7 +181,7 @@ void CalcAbodeOrderInternalFields(TpulCustomDataFrame* BookFrame, TpulCustomClie
   }
   OrderBookDocNumber(BookFrame, Orders);
   if (Rooms->Active() && !Rooms->IsEmpty())
-    SetFieldIfExists(Orders, "IsNonStandard", Variant(VarIsEmptyValue(FieldValueOrNull(Orders, "HotelQuotaId"))));
+    SetFieldIfExists(Orders, "IsNonStandard", Variant(VarIsEmptyValue(FieldValueOrNull(Orders, BookField::HotelQuotaId))));
 }
 
 void CalcAbodeOrderRoomInternalFields(TpulCustomDataFrame*, TpulCustomClientDataSet& Rooms) {
@@ -188,7 +191,7 @@ void CalcAbodeOrderRoomInternalFields(TpulCustomDataFrame*, TpulCustomClientData
     TpulCustomClientDataSet* RoomServices = GetNestedDataSet(Rooms, dfnAbodeOrderRoomService);
     TpulCustomClientDataSet* TouristServices =
         GetNestedDataSet(*GetNestedDataSet(Rooms, dfnAbodeOrderPlace), dfnAbodeOrderTouristService);
-    const std::vector<Variant> Keys = {FieldValueOrNull(Rooms, "AbodeOrderId"), Rooms.FieldByName("Id")->Value()};
+    const std::vector<Variant> Keys = {FieldValueOrNull(Rooms, BookField::AbodeOrderId), Rooms.FieldByName(BookField::Id)->Value()};
     SetFieldIfExists(Rooms, "IsNonStandardServiceExists",
                      Variant(RowExists(*RoomServices, "NonStandardServiceId is Not Null") ||
                              ExistsOnFreeCursor(*TouristServices,
@@ -202,13 +205,13 @@ void CalcAbodeOrderRoomInternalFields(TpulCustomDataFrame*, TpulCustomClientData
                                                 Keys)));
   }
   SetFieldIfExists(Rooms, "IsNonStandardRoomPlacing",
-                   Variant(VarIsEmptyValue(FieldValueOrNull(Rooms, "RoomPlacingId")) &&
-                           !VarIsEmptyValue(FieldValueOrNull(Rooms, "RoomPlacingName_multilanguage"))));
+                   Variant(VarIsEmptyValue(FieldValueOrNull(Rooms, BookField::RoomPlacingId)) &&
+                           !VarIsEmptyValue(FieldValueOrNull(Rooms, BookField::RoomPlacingName_multilanguage))));
 }
 
 void CalcAbodeOrderPlaceInternalFields(TpulCustomDataFrame*, TpulCustomClientDataSet& Places) {
   if (!IsCalculatingFields(Places)) return;
-  const Variant Additional = FieldValueOrNull(Places, "IsAdditional");
+  const Variant Additional = FieldValueOrNull(Places, BookField::IsAdditional);
   SetFieldIfExists(Places, "IsAdditionalCalc", Variant(VarIsEmptyValue(Additional) ? 2 : (VarToBoolOrFalse(Additional) ? 1 : 0)));
   // An edited place, or one whose packets changed, takes its confirmation and packet clusters from
   // its packets.
@@ -260,7 +263,7 @@ void CalcTransferOrderInternalFields(TpulCustomDataFrame* BookFrame, TpulCustomC
   if (!IsCalculatingFields(Orders)) return;
   LocalTime(Orders, "LocalOrderDateTime", "OrderDateTime");
   TField* Reservation = Orders.FindField("ReservationDateTime");
-  if (Reservation) Reservation->SetValue(FieldValueOrNull(Orders, "OrderDateTime"));
+  if (Reservation) Reservation->SetValue(FieldValueOrNull(Orders, BookField::OrderDateTime));
   if (ByDetails(Orders)) {
     TpulCustomClientDataSet* Tourists = GetTransferOrderTouristDataSet(Orders);
     CalcTransferOrderStates(Orders, *Tourists);
@@ -272,18 +275,18 @@ void CalcTransferOrderInternalFields(TpulCustomDataFrame* BookFrame, TpulCustomC
       BookFrame->DataSetIfAny()->FindField(dfnTranspOrder)) {
     TpulCustomClientDataSet* Transp = GetTranspOrderDataSetOfFrame(BookFrame);
     SetFieldIfExists(Orders, "TempLinkDepartureTranspOrderId",
-                     ResolveLinkedTranspOrderId(FieldValueOrNull(Orders, "LinkedDepartureTranspOrderId"), Variant::Null(),
-                                                FieldValueOrNull(Orders, "DeparturePortId"), *Transp));
+                     ResolveLinkedTranspOrderId(FieldValueOrNull(Orders, BookField::LinkedDepartureTranspOrderId), Variant::Null(),
+                                                FieldValueOrNull(Orders, BookField::DeparturePortId), *Transp));
     SetFieldIfExists(Orders, "TempLinkArrivalTranspOrderId",
-                     ResolveLinkedTranspOrderId(FieldValueOrNull(Orders, "LinkedArrivalTranspOrderId"),
-                                                FieldValueOrNull(Orders, "ArrivalPortId"), Variant::Null(), *Transp));
+                     ResolveLinkedTranspOrderId(FieldValueOrNull(Orders, BookField::LinkedArrivalTranspOrderId),
+                                                FieldValueOrNull(Orders, BookField::ArrivalPortId), Variant::Null(), *Transp));
   }
   DummyOverDatetime(Orders);
 }
 
 void CalcTransferOrderTouristInternalFields(TpulCustomDataFrame*, TpulCustomClientDataSet& Tourists) {
   if (!IsCalculatingFields(Tourists)) return;
-  SetFieldIfExists(Tourists, "IsNeedConfirm", Variant(!VarIsEmptyValue(FieldValueOrNull(Tourists, "IsConfirmed"))));
+  SetFieldIfExists(Tourists, "IsNeedConfirm", Variant(!VarIsEmptyValue(FieldValueOrNull(Tourists, BookField::IsConfirmed))));
   if (AllRecords(Tourists)) PackCostValueFields(Tourists);
 }
 
@@ -291,14 +294,14 @@ void CalcServiceOrderInternalFields(TpulCustomDataFrame*, TpulCustomClientDataSe
   if (!IsCalculatingFields(Orders)) return;
   LocalTime(Orders, "LocalOrderDateTime", "OrderDateTime");
   TField* Reservation = Orders.FindField("ReservationDateTime");
-  if (Reservation) Reservation->SetValue(FieldValueOrNull(Orders, "OrderDateTime"));
+  if (Reservation) Reservation->SetValue(FieldValueOrNull(Orders, BookField::OrderDateTime));
   if (ByDetails(Orders)) {
     MaxServiceAvoidanceDateTime(Orders);
     TpulCustomClientDataSet* Services = GetServiceOrderServiceDataSet(Orders);
     TpulCustomClientDataSet* Tourists = GetServiceOrderTouristDataSet(Orders);
     CalcServiceOrderStates(Orders, *Tourists);
-    TField* Begin = Orders.FindField("BeginDate");
-    TField* End = Orders.FindField("EndDate");
+    TField* Begin = Orders.FindField(BookField::BeginDate);
+    TField* End = Orders.FindField(BookField::EndDate);
     if (Services->Active() && !Services->IsEmpty()) {
       auto Aggregate = [&](int Index) {
         return Services->Aggregates().Count() > Index ? Services->Aggregates()[Index]->Value() : Variant::Null();
@@ -317,8 +320,8 @@ void CalcServiceOrderInternalFields(TpulCustomDataFrame*, TpulCustomClientDataSe
           if (!VarIsEmptyValue(B) && (First.IsEmpty() || B.AsDateTime() < First.AsDateTime())) First = B;
           if (!VarIsEmptyValue(E) && (Last.IsEmpty() || E.AsDateTime() > Last.AsDateTime())) Last = E;
         }
-        if (Reservation && Tourists->FindField("ConfirmationDateTime"))
-          MaxDateField(Reservation, Tourists->FieldByName("ConfirmationDateTime")->Value());
+        if (Reservation && Tourists->FindField(BookField::ConfirmationDateTime))
+          MaxDateField(Reservation, Tourists->FieldByName(BookField::ConfirmationDateTime)->Value());
       });
       if (Begin) Begin->SetValue(First.IsEmpty() ? Variant::Null() : First);
       if (End) End->SetValue(Last.IsEmpty() ? Variant::Null() : Last);
@@ -332,16 +335,16 @@ void CalcCustomOrderInternalFields(TpulCustomDataFrame*, TpulCustomClientDataSet
   if (!IsCalculatingFields(Orders)) return;
   LocalTime(Orders, "LocalOrderDateTime", "OrderDateTime");
   LocalTime(Orders, "LocalTimelimit", "Timelimit");
-  SetFieldIfExists(Orders, "ReservationDateTime", FieldValueOrNull(Orders, "OrderDateTime"));
+  SetFieldIfExists(Orders, "ReservationDateTime", FieldValueOrNull(Orders, BookField::OrderDateTime));
   if (AllRecords(Orders)) PackCostValueFields(Orders);
-  const Variant Clsid = FieldValueOrNull(Orders, "OrderClsid");
+  const Variant Clsid = FieldValueOrNull(Orders, BookField::OrderClsid);
   const TGUID ClassId = VarIsEmptyValue(Clsid) ? GUID_NULL : VarToGUIDOrNull(Clsid);
   // Orders of a class this program has not registered keep empty texts.
   if (const TvkcCustomOrderClass* Class = FindCustomOrderClass(ClassId)) {
-    if (!VarIsEmptyValue(Clsid) && Orders.FindField("TouristProfileClsid"))
-      Orders.FieldByName("TouristProfileClsid")->SetValue(Variant(GUIDToBracedString(Class->GetTouristProfileClsid())));
+    if (!VarIsEmptyValue(Clsid) && Orders.FindField(BookField::TouristProfileClsid))
+      Orders.FieldByName(BookField::TouristProfileClsid)->SetValue(Variant(GUIDToBracedString(Class->GetTouristProfileClsid())));
     SetFieldIfExists(Orders, "OrderDescription",
-                     Variant(Class->GetOrderDescription(VarToWideStr(FieldValueOrNull(Orders, "OrderData")))));
+                     Variant(Class->GetOrderDescription(VarToWideStr(FieldValueOrNull(Orders, BookField::OrderData)))));
   }
   CalcCustomOrderStates(Orders);
 }
@@ -351,5 +354,5 @@ void CalcBaseDocumentItemInternalFields(TpulCustomDataFrame*, TpulCustomClientDa
   TpulCustomClientDataSet* Ext = GetNestedDataSet(Items, "vkc_basedocumentitemext");
   Variant Worth;
   if (!Ext->Active() || !Ext->LookupValues("ExtType", Variant(4), "Worth", 0, Worth) || VarIsEmptyValue(Worth)) return;
-  Items.FieldByName("PersonalDiscount")->SetValue(Variant(VarToCurrOrZero(Items.FieldByName("Worth")->Value()) - Worth.AsCurrency()));
+  Items.FieldByName("PersonalDiscount")->SetValue(Variant(VarToCurrOrZero(Items.FieldByName(BookField::Worth)->Value()) - Worth.AsCurrency()));
 }

@@ -19,6 +19,9 @@
 #include "orders/model/vkoOrderBookModelStartup.h"
 #include "orders/model/vkoOrderInvoiceStatus.h"
 #include "orders/model/vkoOrderKinds.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -35,7 +38,7 @@ bool TouristInOrder(TpulCustomClientDataSet& Orders, int32_t OrderType, const Va
     TpulCustomClientDataSet* Places = GetNestedDataSet(*Rooms, dfnAbodeOrderPlace);
     bool Found = false;
     ForEachRow(*Rooms, [&] {
-      if (Found || (Live && IsTrue(Rooms->FieldByName("IsAvoided")->Value()))) return;
+      if (Found || (Live && IsTrue(Rooms->FieldByName(BookField::IsAvoided)->Value()))) return;
       Found = RowExists(*Places, Tourist, {TouristId});
     });
     return Found;
@@ -54,15 +57,15 @@ TDateTime LocalToday() { return UserLocalDay(OrderBookNowUTC()); }
 
 bool IsOrderCreatedByCustomer(TDataSet& Book) {
   if (!Book.Active()) return false;
-  return (!VarIsEmptyValue(FieldValueOrNull(Book, "TouragencyId")) || !VarIsEmptyValue(FieldValueOrNull(Book, "PersonalCardId"))) &&
-         FieldValueOrNull(Book, "CreatorEmployeeId").IsNull();
+  return (!VarIsEmptyValue(FieldValueOrNull(Book, BookField::TouragencyId)) || !VarIsEmptyValue(FieldValueOrNull(Book, BookField::PersonalCardId))) &&
+         FieldValueOrNull(Book, BookField::CreatorEmployeeId).IsNull();
 }
 
 uint8_t GetOrderBookCustomerKind(const TDataSet& Book) {
-  if (!VarIsEmptyValue(FieldValueOrNull(Book, "SubagencyCardId"))) return ckSubagency;
-  if (!VarIsEmptyValue(FieldValueOrNull(Book, "TouragencyId"))) return ckTouragency;
-  if (!VarIsEmptyValue(FieldValueOrNull(Book, "CorporativeClientId"))) return ckCorporativeClient;
-  if (!VarIsEmptyValue(FieldValueOrNull(Book, "PersonId"))) return ckPrivatePerson;
+  if (!VarIsEmptyValue(FieldValueOrNull(Book, BookField::SubagencyCardId))) return ckSubagency;
+  if (!VarIsEmptyValue(FieldValueOrNull(Book, BookField::TouragencyId))) return ckTouragency;
+  if (!VarIsEmptyValue(FieldValueOrNull(Book, BookField::CorporativeClientId))) return ckCorporativeClient;
+  if (!VarIsEmptyValue(FieldValueOrNull(Book, BookField::PersonId))) return ckPrivatePerson;
   return ckNone;
 }
 
@@ -196,9 +199,9 @@ bool HasTransportToAccommodationCountry(TpulCustomDataFrame* BookFrame, TpulCust
 
 bool HasAvoidedOrderBookCustomerPenalty(TpulCustomDataFrame* BookFrame) {
   TDataSet& Book = *BookFrame->GetDataSet();
-  if (!IsTrue(FieldValueOrNull(Book, "IsAvoided"))) return false;
+  if (!IsTrue(FieldValueOrNull(Book, BookField::IsAvoided))) return false;
   auto AnyFree = [](TpulCustomClientDataSet& Ds) {
-    if (!Ds.Active() || !Ds.FindField("CustomerPenaltySum")) return false;
+    if (!Ds.Active() || !Ds.FindField(BookField::CustomerPenaltySum)) return false;
     std::shared_ptr<IDSCursor> C;
     Ds.CreateCursor(false, C);
     return Ds.FindExpressionOnCursor(C.get(), "CustomerPenaltySum is not null", {});
@@ -232,8 +235,8 @@ bool HasSupplierRelevantChanges(TpulCustomClientDataSet& Orders) {
 bool HasChangesExceptFields(TpulCustomClientDataSet& DataSet, const std::vector<std::string>& FieldNames) {
   if (!DataSet.Active() || DataSet.ChangeCount() == 0) return false;
   TvkoClone Clone(DataSet);
-  if (DataSet.FindField("Id") && !DataSet.IsEmpty()) {
-    Clone->SetFilter("Id=" + std::to_string(VarToIntOrZero(DataSet.FieldByName("Id")->Value())));
+  if (DataSet.FindField(BookField::Id) && !DataSet.IsEmpty()) {
+    Clone->SetFilter("Id=" + std::to_string(VarToIntOrZero(DataSet.FieldByName(BookField::Id)->Value())));
     Clone->SetFiltered(true);
   }
   return HasDataSetChangesExceptFields(*Clone, FieldNames);
@@ -264,8 +267,8 @@ bool HasDataSetChangesExceptFields(TpulCustomClientDataSet& DataSet, const std::
 
 void ResetSentToSupplierFlag(TDataSet& Orders) {
   if (Orders.State() != dsEdit && Orders.State() != dsInsert) return;
-  if (!FieldValueOrNull(Orders, "SentToSupplierChanged").IsNull()) return;
-  if (TField* Sent = Orders.FindField("SentToSupplier"); Sent && IsTrue(Sent->Value())) Sent->SetValue(Variant(false));
+  if (!FieldValueOrNull(Orders, BookField::SentToSupplierChanged).IsNull()) return;
+  if (TField* Sent = Orders.FindField(BookField::SentToSupplier); Sent && IsTrue(Sent->Value())) Sent->SetValue(Variant(false));
 }
 
 void MarkChangedTouristsOrders(TpulCustomDataFrame* BookFrame) {
@@ -278,7 +281,7 @@ void MarkChangedTouristsOrders(TpulCustomDataFrame* BookFrame) {
     ForEachCloneRow(*Clone, [&] {
       for (const char* Name : {"PassportData", "BirthDate", "FullName_multilanguage"})
         if (TField* F = Clone->FindField(Name); F && IsFieldModified(F)) {
-          Changed.push_back(Clone->FieldByName("Id")->Value());
+          Changed.push_back(Clone->FieldByName(BookField::Id)->Value());
           return;
         }
     });
@@ -291,17 +294,17 @@ void MarkChangedTouristsOrders(TpulCustomDataFrame* BookFrame) {
       auto State = SaveFrameTreeStateAndDisable(Frame, true);
       try {
         for (Orders.First(); !Orders.Eof(); Orders.Next()) {
-          if (IsTrue(Orders.FieldByName("IsAvoided")->Value()) || !TouristInOrder(Orders, K.OrderType, TouristId, true)) continue;
-          const bool Sent = IsTrue(FieldValueOrNull(Orders, "SentToSupplier"));
-          if (Sent && FieldValueOrNull(Orders, "SentToSupplierChanged").IsNull()) {
+          if (IsTrue(Orders.FieldByName(BookField::IsAvoided)->Value()) || !TouristInOrder(Orders, K.OrderType, TouristId, true)) continue;
+          const bool Sent = IsTrue(FieldValueOrNull(Orders, BookField::SentToSupplier));
+          if (Sent && FieldValueOrNull(Orders, BookField::SentToSupplierChanged).IsNull()) {
             if (Frame->Edit()) {
-              Orders.FieldByName("SentToSupplier")->SetValue(Variant(false));
+              Orders.FieldByName(BookField::SentToSupplier)->SetValue(Variant(false));
               Frame->Apply();
             }
-          } else if (!Sent && K.OrderType == otAbode && !VarIsEmptyValue(FieldValueOrNull(Orders, "RemotingInteractId")) &&
-                     !VarIsEmptyValue(FieldValueOrNull(Orders, "SupplierOrderNumber"))) {
+          } else if (!Sent && K.OrderType == otAbode && !VarIsEmptyValue(FieldValueOrNull(Orders, BookField::RemotingInteractId)) &&
+                     !VarIsEmptyValue(FieldValueOrNull(Orders, BookField::SupplierOrderNumber))) {
             if (Frame->Edit()) {
-              TField* Date = Orders.FieldByName("OrderDateTime");
+              TField* Date = Orders.FieldByName(BookField::OrderDateTime);
               if (!VarIsEmptyValue(Date->Value())) Date->SetValue(Variant(TDateTime(Date->AsDateTime() + 1.0 / 86400000.0)));
               Frame->Apply();
             }
@@ -318,16 +321,16 @@ void MarkChangedTouristsOrders(TpulCustomDataFrame* BookFrame) {
 void CollectOrderBookTouristProfileClsids(TDataSet& Book, TvkcTouristProfileListArray& List) {
   for (const auto& K : OrderKindDataSets) {
     TpulCustomClientDataSet& Orders = *GetNestedDataSet(Book, K.FieldName);
-    if (!Orders.Active() || !Orders.FindField("TouristProfileClsid")) continue;
+    if (!Orders.Active() || !Orders.FindField(BookField::TouristProfileClsid)) continue;
     TvkoClone Clone(Orders);
     ForEachCloneRow(*Clone, [&] {
-      const Variant Clsid = Clone->FieldByName("TouristProfileClsid")->Value();
-      if (IsTrue(Clone->FieldByName("IsAvoided")->Value()) || Clsid.IsNull()) return;
+      const Variant Clsid = Clone->FieldByName(BookField::TouristProfileClsid)->Value();
+      if (IsTrue(Clone->FieldByName(BookField::IsAvoided)->Value()) || Clsid.IsNull()) return;
       std::vector<int32_t> Ids;
       auto Gather = [&](TpulCustomClientDataSet& Rows) {
         ForEachCloneRow(Rows, [&] {
-          const Variant Tourist = FieldValueOrNull(Rows, "TouristId");
-          if (VarIsEmptyValue(Tourist) || IsTrue(FieldValueOrNull(Rows, "IsAvoided"))) return;
+          const Variant Tourist = FieldValueOrNull(Rows, BookField::TouristId);
+          if (VarIsEmptyValue(Tourist) || IsTrue(FieldValueOrNull(Rows, BookField::IsAvoided))) return;
           if (std::find(Ids.begin(), Ids.end(), Tourist.AsInteger()) == Ids.end()) Ids.push_back(Tourist.AsInteger());
         });
       };
@@ -336,7 +339,7 @@ void CollectOrderBookTouristProfileClsids(TDataSet& Book, TvkcTouristProfileList
         TpulCustomClientDataSet* Rooms = GetAbodeOrderRoomDataSet(*Clone);
         TpulCustomClientDataSet* Places = GetNestedDataSet(*Rooms, dfnAbodeOrderPlace);
         ForEachCloneRow(*Rooms, [&] {
-          if (!IsTrue(Rooms->FieldByName("IsAvoided")->Value())) Gather(*Places);
+          if (!IsTrue(Rooms->FieldByName(BookField::IsAvoided)->Value())) Gather(*Places);
         });
         break;
       }

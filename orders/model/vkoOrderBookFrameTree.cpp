@@ -26,6 +26,9 @@
 #include "orders/model/vkoOrderDetailTexts.h"
 #include "orders/model/vkoOrderInvoiceStatus.h"
 #include "orders/model/vkoOrderKinds.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -316,7 +319,7 @@ void TvkoOrderBookFrameTree::SetChildConnection(TgarChildConnection* Connection)
 bool TvkoOrderBookFrameTree::Open(const Variant& BookId) {
   Close();
   TgarFrameClientDataset* Book = FRoot->FrameDataSet();
-  Book->Params().ParamByName("Id").SetValue(BookId);
+  Book->Params().ParamByName(BookField::Id).SetValue(BookId);
   // The calculated fields are computed once, when the whole tree is open.
   Book->BeginCalcFieldsUpdate();
   try {
@@ -359,7 +362,7 @@ void TvkoOrderBookFrameTree::PrepareSave(uint8_t InvoiceMode, const std::vector<
   TgarFrameClientDataset* Book = FRoot->FrameDataSet();
   FInvoiceOperation.SetOrderBook(Book);
   FInvoiceOperation.Analyze(InvoiceMode, DocumentIds, {});
-  if (Book->State() == dsEdit || Book->State() == dsInsert) Book->FieldByName("Status")->SetValue(Variant(CalcOrderBookStatus(*Book)));
+  if (Book->State() == dsEdit || Book->State() == dsInsert) Book->FieldByName(BookField::Status)->SetValue(Variant(CalcOrderBookStatus(*Book)));
 }
 
 // ---- access -------------------------------------------------------------------------------------
@@ -426,8 +429,8 @@ void TvkoOrderBookFrameTree::GetPartnerOrgId(Variant& Value) {
 
 bool TvkoOrderBookFrameTree::IsStatusBeyondFirst() {
   TDataSet* Book = FRoot->DataSetIfAny();
-  if (!Book || !Book->Active() || !Book->FindField("Status")) return false;
-  return VarToIntDef(Book->FieldByName("Status")->Value(), 1) != 1 && VarToIntDef(FieldOldValue(*Book, "Status"), 1) != 1;
+  if (!Book || !Book->Active() || !Book->FindField(BookField::Status)) return false;
+  return VarToIntDef(Book->FieldByName(BookField::Status)->Value(), 1) != 1 && VarToIntDef(FieldOldValue(*Book, "Status"), 1) != 1;
 }
 
 int32_t TvkoOrderBookFrameTree::GetNextOrderNumber() { return ::GetNextOrderNumber(*FRoot->GetDataSet()); }
@@ -607,7 +610,7 @@ void TvkoOrderBookFrameTree::RunTicketSave(const Variant& OrderNumber, const cha
   if (Confirm && !Confirm(Text)) return;
   TDataSet* Book = FRoot->GetDataSet();
   auto SetBit = [&](bool On) {
-    TField* Operation = Book->FindField("OrderBookOperation");
+    TField* Operation = Book->FindField(BookField::OrderBookOperation);
     if (!Operation) return;
     const int32_t Value = VarToIntOrZero(Operation->Value());
     if (Book->State() != dsEdit && Book->State() != dsInsert) FRoot->Edit();
@@ -625,7 +628,7 @@ void TvkoOrderBookFrameTree::RunTicketSave(const Variant& OrderNumber, const cha
   }
   FTicketOrderNumber = Variant::Null();
   // The bit lives only for the save it started.
-  TField* Operation = Book->FindField("OrderBookOperation");
+  TField* Operation = Book->FindField(BookField::OrderBookOperation);
   if (Operation && (VarToIntOrZero(Operation->Value()) & Bit)) {
     SetBit(false);
     if (Book->State() == dsEdit) Book->Post();

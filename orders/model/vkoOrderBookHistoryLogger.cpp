@@ -23,6 +23,9 @@
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcDataSetUtils.h"
 #include "tourism/common/vkcMoneyValues.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -187,7 +190,7 @@ int32_t GetTableHistoryEventCode(TpulCustomClientDataSet& DataSet, const std::st
   if (!Field) return -1;
   const bool Changed = IsFieldChangedForHistory(DataSet, Field);
   auto AnnulmentChanged = [&] {
-    TField* A = DataSet.FindField("IsAvoided");
+    TField* A = DataSet.FindField(BookField::IsAvoided);
     return A && A->FieldKind() != fkInternalCalc && IsFieldChangedForHistory(DataSet, A);
   };
   const int32_t Order = OrderTableIndex(Table);
@@ -215,7 +218,7 @@ int32_t GetTableHistoryEventCode(TpulCustomClientDataSet& DataSet, const std::st
   };
   const bool Invoice = IsBaseDocumentTable(Table), Supplier = Table == "vko_SupplierInvoice";
   const int32_t K = [&] {
-    TField* T = DataSet.FindField("DocumentType");
+    TField* T = DataSet.FindField(BookField::DocumentType);
     return T && VarToIntOrZero(T->Value()) == 2 ? 10 : 0;
   }();
   if (Table == "vko_OrderBook") {
@@ -305,7 +308,7 @@ int32_t GetTableHistoryEventCode(TpulCustomClientDataSet& DataSet, const std::st
 }
 
 int32_t GetHistoryRowCode(TDataSet& DataSet) {
-  const int32_t Event = VarToIntOrZero(DataSet.FieldByName("Event")->Value());
+  const int32_t Event = VarToIntOrZero(DataSet.FieldByName(BookField::Event)->Value());
   return Event < 1000 ? 0 : Event % 1000;
 }
 
@@ -363,7 +366,7 @@ protected:
   }
 
   std::string OrderNumberOf(const Variant& OrderNumber) {
-    return FormatOrderNumber(Root().FieldByName("DocNumber")->Value(), OrderNumber, Variant::Null());
+    return FormatOrderNumber(Root().FieldByName(BookField::DocNumber)->Value(), OrderNumber, Variant::Null());
   }
 
   // The display text of a reference record (its key when the lookup is not at hand).
@@ -419,14 +422,14 @@ protected:
     if (!Tourists.Active()) return Variant::Null();
     {
       TvkoClone C(Tourists);
-      if (C->Locate("Id", Key, 0)) {
-        TField* F = C->FieldByName("FullName_multilanguage");
+      if (C->Locate(BookField::Id, Key, 0)) {
+        TField* F = C->FieldByName(BookField::FullName_multilanguage);
         return MLFrom(F, F->Value());
       }
     }
     for (const auto& Row : DeletedRowsOfWholeStore(Tourists))
       if (VarSameValues(Row.at("Id"), Key))
-        return MLFrom(Tourists.FieldByName("FullName_multilanguage"), Row.at("FullName_multilanguage"));
+        return MLFrom(Tourists.FieldByName(BookField::FullName_multilanguage), Row.at("FullName_multilanguage"));
     return Variant::Null();
   }
   static std::vector<std::map<std::string, Variant>> DeletedRowsOfWholeStore(TpulCustomClientDataSet& D) {
@@ -462,8 +465,8 @@ protected:
         Variant Name = Variant::Null();
         if (Services.Active()) {
           TvkoClone C(Services);
-          if (C->Locate("Id", Nonstandard, 0)) {
-            TField* F = C->FieldByName("Name_multilanguage");
+          if (C->Locate(BookField::Id, Nonstandard, 0)) {
+            TField* F = C->FieldByName(BookField::Name_multilanguage);
             Name = MLFrom(F, F->Value());
           }
         }
@@ -503,7 +506,7 @@ protected:
       AddText(DisplayText(L, Old, NameField));
       AddText(DisplayText(L, New, NameField));
     };
-    auto FullName = [&] { AddParam(MLFrom(D.FindField("FullName_multilanguage"), FieldValueOrNull(D, "FullName_multilanguage")), true); };
+    auto FullName = [&] { AddParam(MLFrom(D.FindField(BookField::FullName_multilanguage), FieldValueOrNull(D, BookField::FullName_multilanguage)), true); };
     if (Name == "RoomPlacingId") {
       if (!VarIsEmptyValue(Old)) AddText(DisplayText(Lookup(&IvkoCDSLookup::GetRoomPlacingLookup), Old, "name_multilanguage"));
       if (!VarIsEmptyValue(New)) AddText(DisplayText(Lookup(&IvkoCDSLookup::GetRoomPlacingLookup), New, "name_multilanguage"));
@@ -551,7 +554,7 @@ protected:
     } else if (Name == "PayDocument") {
       AddParam(New, false);
     } else if (Name == "TicketData") {
-      AddParam(FieldValueOrNull(D, "TicketNumber"), false);
+      AddParam(FieldValueOrNull(D, BookField::TicketNumber), false);
     } else if (VarIsEmptyValue(New)) {
       AddText(Default);
     } else if (F->DataType() == ftBlob && Name == "CommissionValue") {
@@ -612,7 +615,7 @@ private:
       auto Set = [&](const char* Name, const Variant& V) {
         if (TField* F = D.FindField(Name); F && !VarIsEmptyValue(V)) F->SetValue(V);
       };
-      Set("OrderBookId", Root().FieldByName("Id")->Value());
+      Set("OrderBookId", Root().FieldByName(BookField::Id)->Value());
       Set("Event", Variant(Action + Code));
       Set("EventDateTime", Moment);
       Set("CreatorGuid", Author.CreatorGuid);
@@ -622,20 +625,20 @@ private:
       Set("CreatorEmployeeId", Author.EmployeeId);
       Set("cgDescription_multilanguage", Author.Description);
       Set("cgName_multilanguage", Author.Name);
-      if (TField* F = D.FindField("IsRead")) F->SetValue(Variant(true));
+      if (TField* F = D.FindField(BookField::IsRead)) F->SetValue(Variant(true));
       Set("OrderNumber", FOrderNumber);
     };
     Fill(*H);
-    const Variant Id = H->FieldByName("Id")->Value();
+    const Variant Id = H->FieldByName(BookField::Id)->Value();
     if (History->State() != TpulDataFrameState::dsBrowse) History->Apply();
     auto SetParam = [](TDataSet& D, const TvkoHistoryParam& P) {
-      D.FieldByName("ParamNo")->SetValue(Variant(P.ParamNo));
-      if (!P.ParamValue.empty()) D.FieldByName("ParamValue")->SetValue(Variant(P.ParamValue));
+      D.FieldByName(BookField::ParamNo)->SetValue(Variant(P.ParamNo));
+      if (!P.ParamValue.empty()) D.FieldByName(BookField::ParamValue)->SetValue(Variant(P.ParamValue));
       if (!VarIsEmptyValue(P.MLParamValue))
-        if (TField* F = D.FindField("MLParamValue_multilanguage")) F->SetValue(P.MLParamValue);
+        if (TField* F = D.FindField(BookField::MLParamValue_multilanguage)) F->SetValue(P.MLParamValue);
       // The history page tells a multi-language parameter by its id.
       if (!VarIsEmptyValue(P.MLParamValue))
-        if (TField* F = D.FindField("MLParamValueId")) F->SetValue(Variant(P.ParamNo));
+        if (TField* F = D.FindField(BookField::MLParamValueId)) F->SetValue(Variant(P.ParamNo));
     };
     for (const TvkoHistoryParam& P : FParams) {
       if (!Params || !Params->New()) continue;
@@ -649,7 +652,7 @@ private:
     if (View && View->Active()) try {
       View->Append();
       Fill(*View);
-      if (TField* F = View->FindField("Id")) F->SetValue(Id);
+      if (TField* F = View->FindField(BookField::Id)) F->SetValue(Id);
       if (TField* F = View->FindField("IsNew")) F->SetValue(Variant(1));
       View->Post();
       for (TDataSet* N : View->NestedDataSets()) {
@@ -657,7 +660,7 @@ private:
         int32_t No = 0;
         for (const TvkoHistoryParam& P : FParams) {
           N->Append();
-          if (TField* F = N->FindField("Id")) F->SetValue(Variant(int32_t(-(VarToIntOrZero(Id) * 100) - ++No)));
+          if (TField* F = N->FindField(BookField::Id)) F->SetValue(Variant(int32_t(-(VarToIntOrZero(Id) * 100) - ++No)));
           SetParam(*N, P);
           N->Post();
         }
@@ -778,12 +781,12 @@ protected:
 
   void LogSupplierFlags(TpulCustomDataFrame* Frame, TPass Pass) {
     TpulCustomClientDataSet& D = DataSetOf(Frame);
-    TField* Sent = D.FindField("SentToSupplier");
-    TField* Changed = D.FindField("SentToSupplierChanged");
+    TField* Sent = D.FindField(BookField::SentToSupplier);
+    TField* Changed = D.FindField(BookField::SentToSupplierChanged);
     if (!Sent || !Changed || GetRecordUpdateStatus(D) != usModified) return;
     const int32_t Code = GetSentToSupplierCode(TableOf(D));
     if (Code == -1) return;
-    const Variant Id = FieldValueOrNull(D, "Id");
+    const Variant Id = FieldValueOrNull(D, BookField::Id);
     Variant EventId;
     if (!Changed->IsNull()) {
       const bool Flag = VarToBoolOrFalse(Changed->Value());
@@ -804,7 +807,7 @@ protected:
   }
 
   int32_t ModifiedAction(TpulCustomClientDataSet& D) {
-    TField* A = D.FindField("IsAvoided");
+    TField* A = D.FindField(BookField::IsAvoided);
     if (!A) return 3000;
     if (A->FieldKind() == fkInternalCalc) return VarToBoolOrFalse(A->Value()) && ValuesDiffer(A) ? 4000 : 3000;
     return ValuesDiffer(A) ? 4000 : 3000;
@@ -821,7 +824,7 @@ protected:
       LogFields("CustomerPenaltyValue;SupplierPenaltyValue", NoPenalty, Frame, 3000, EventId);
       LogFields("ReservationNumber;TicketNumber;TicketData", None, Frame, 3000, EventId);
       LogFields("PromoActionId;SpecCommissionTariffId;SpecDiscountTariffId", "", Frame, 3000, EventId);
-      if (TField* T = D.FindField("TouristId"); T && ValuesDiffer(T)) LogFields("TouristId", "", Frame, 3000, EventId);
+      if (TField* T = D.FindField(BookField::TouristId); T && ValuesDiffer(T)) LogFields("TouristId", "", Frame, 3000, EventId);
     } else {
       EventId = Variant::Null();
       for (const char* Penalty : {"CustomerPenaltyValue", "SupplierPenaltyValue"})
@@ -850,7 +853,7 @@ protected:
       Action = 4000;
     } else if (Table == "vko_AbodeOrderRoom" || Table == "vko_AbodeOrderTouristService" ||
                Table == "vko_AbodeOrderRoomService" || Table == "vko_AbodeOrderPacket") {
-      TField* A = D.FindField("IsAvoided");
+      TField* A = D.FindField(BookField::IsAvoided);
       Action = !A ? 0 : VarToBoolOrFalse(A->Value()) ? 4000 : 1000;
     }
     LogRow(Action, Frame, EventId);
@@ -859,9 +862,9 @@ protected:
     } else if (Action == 1000) {
       LogFields("PromoActionId;SpecCommissionTariffId;SpecDiscountTariffId", "", Frame, 3000, EventId);
       LogFields("InitialCostValue;NominalCostValue;CostValue;CommissionValue", ByTariff, Frame, 3000, EventId);
-      if (TField* C = D.FindField("IsConfirmed"); C && VarToBoolOrFalse(C->Value()))
+      if (TField* C = D.FindField(BookField::IsConfirmed); C && VarToBoolOrFalse(C->Value()))
         LogFields("IsConfirmed", "", Frame, 3000, EventId);
-      if (TField* S = D.FindField("SentToSupplier"); S && VarToBoolOrFalse(S->Value()))
+      if (TField* S = D.FindField(BookField::SentToSupplier); S && VarToBoolOrFalse(S->Value()))
         LogFields("SentToSupplier", "", Frame, 3000, EventId);
     }
   }
@@ -966,8 +969,8 @@ public:
       if (!Frame) continue;
       TpulCustomClientDataSet& D = DataSetOf(Frame);
       if (!D.Active() || D.IsEmpty()) continue;
-      TField* Override = D.FindField("OverrideAvoidDate");
-      TField* Cancel = D.FindField("CancelAvoid");
+      TField* Override = D.FindField(BookField::OverrideAvoidDate);
+      TField* Cancel = D.FindField(BookField::CancelAvoid);
       if (!Override || !Cancel) continue;
       LogDates(D, Override, Cancel);
     }
@@ -994,11 +997,11 @@ private:
       Code = Codes[1];
     } else if ((OverrideChanged && VarIsEmptyValue(Override->Value())) || (CancelChanged && !Cancelled)) {
       Code = Codes[2];
-      AddParam(FieldValueOrNull(D, "AutoAvoidDate"), false);
+      AddParam(FieldValueOrNull(D, BookField::AutoAvoidDate), false);
     }
     if (Code == -1) return;
     if (Table != "vko_OrderBook") {
-      FOrderNumber = FieldValueOrNull(D, "OrderNumber");
+      FOrderNumber = FieldValueOrNull(D, BookField::OrderNumber);
       AddText(OrderNumberOf(FOrderNumber));
     }
     WriteEvent(3000, Code);
@@ -1030,10 +1033,10 @@ class TvkoOrderBookResponsibleLogAlgorithm : public TvkoOrderBookCustomLogAlgori
 public:
   bool Execute() override {
     ClearParams();
-    TField* F = Root().FindField("ResponsibleId");
+    TField* F = Root().FindField(BookField::ResponsibleId);
     if (!F || VarIsEmptyValue(F->OldValue()) || !ValuesDiffer(F)) return true;
     TpulCustomClientDataSet* L = Lookup(&IvkoCDSLookup::GetEmployeeLookup);
-    TField* Name = L && L->Active() ? L->FindField("Name_multilanguage") : nullptr;
+    TField* Name = L && L->Active() ? L->FindField(BookField::Name_multilanguage) : nullptr;
     AddParam(MLFrom(Name, LookupValue(L, F->OldValue(), "Name_multilanguage")), true);
     AddParam(MLFrom(Name, LookupValue(L, F->Value(), "Name_multilanguage")), true);
     return !WriteEvent(3000, 29).IsNull();
@@ -1057,13 +1060,13 @@ public:
           if (AnsiSameText(N->Name(), "vko_BaseDocumentItem") && N->Active() && !N->IsEmpty()) HasItems = true;
         if (!HasItems) continue;
         ClearParams();
-        AddParam(FieldValueOrNull(D, "DocNumber"), false);
+        AddParam(FieldValueOrNull(D, BookField::DocNumber), false);
         if (WriteEvent(1000, 20).IsNull()) return false;
       } else if (Status == usModified) {
-        TField* S = D.FindField("DocumentStatus");
+        TField* S = D.FindField(BookField::DocumentStatus);
         if (!S || !ValuesDiffer(S)) continue;
         ClearParams();
-        AddParam(FieldValueOrNull(D, "DocNumber"), false);
+        AddParam(FieldValueOrNull(D, BookField::DocNumber), false);
         int32_t Event = 4022;
         if (VarToIntOrZero(S->Value()) != 6) {
           AddParam(S->OldValue(), false);
@@ -1089,10 +1092,10 @@ public:
     for (D.First(); !D.Eof(); D.Next()) {
       const TvkoUpdateStatus Status = GetRecordUpdateStatus(D);
       if (Status == usModified) {
-        TField* S = D.FindField("DocumentStatus");
+        TField* S = D.FindField(BookField::DocumentStatus);
         if (S && ValuesDiffer(S)) {
           ClearParams();
-          AddParam(FieldValueOrNull(D, "DocNumber"), false);
+          AddParam(FieldValueOrNull(D, BookField::DocNumber), false);
           int32_t Event = 4025;
           if (VarToIntOrZero(S->Value()) != 6) {
             AddParam(S->OldValue(), false);
@@ -1102,11 +1105,11 @@ public:
           if (WriteEvent(Event / 1000 * 1000, Event % 1000).IsNull()) return false;
         }
         // The amount paid, where the supplier invoices carry it.
-        TField* Amount = D.FindField("PayAmount");
+        TField* Amount = D.FindField(BookField::PayAmount);
         if (Amount && ValuesDiffer(Amount)) {
           ClearParams();
-          AddText(Money(Amount->Value(), FieldValueOrNull(D, "CurrencyId")));
-          AddParam(FieldValueOrNull(D, "DocNumber"), false);
+          AddText(Money(Amount->Value(), FieldValueOrNull(D, BookField::CurrencyId)));
+          AddParam(FieldValueOrNull(D, BookField::DocNumber), false);
           if (WriteEvent(3000, 286).IsNull()) return false;
         }
         Variant Id;
@@ -1115,7 +1118,7 @@ public:
                   None, Frame, 3000, Id);
       } else if (Status == usInserted) {
         ClearParams();
-        AddParam(FieldValueOrNull(D, "DocNumber"), false);
+        AddParam(FieldValueOrNull(D, BookField::DocNumber), false);
         if (WriteEvent(1000, 23).IsNull()) return false;
       }
     }
@@ -1150,10 +1153,10 @@ public:
         if (!Locked || VarIsEmptyValue(Locked->OldValue()) || !ValuesDiffer(Locked)) continue;
         ClearParams();
         AddText(VarToBoolOrFalse(Locked->Value()) ? "-1" : "0");
-        AddParam(FieldValueOrNull(D, "DocNumber"), false);
-        AddParam(FieldValueOrNull(P, "PayDocument"), false);
-        AddParam(FieldValueOrNull(P, "PayDate"), false);
-        AddText(Money(FieldValueOrNull(P, "PayAmount"), FieldValueOrNull(D, "CurrencyId")));
+        AddParam(FieldValueOrNull(D, BookField::DocNumber), false);
+        AddParam(FieldValueOrNull(P, BookField::PayDocument), false);
+        AddParam(FieldValueOrNull(P, BookField::PayDate), false);
+        AddText(Money(FieldValueOrNull(P, BookField::PayAmount), FieldValueOrNull(D, BookField::CurrencyId)));
         WriteEvent(3000, 350);
       }
     }
@@ -1195,9 +1198,9 @@ public:
       TFrameControlsOff Off(Frame);
       TKeepPosition Keep(D, Frame);
       for (D.First(); !D.Eof(); D.Next()) {
-        if (GetRecordUpdateStatus(D) != usInserted || VarIsEmptyValue(FieldValueOrNull(D, "IsConfirmed"))) continue;
+        if (GetRecordUpdateStatus(D) != usInserted || VarIsEmptyValue(FieldValueOrNull(D, BookField::IsConfirmed))) continue;
         ClearParams();
-        FOrderNumber = FieldValueOrNull(D, "OrderNumber");
+        FOrderNumber = FieldValueOrNull(D, BookField::OrderNumber);
         AddText(OrderNumberOf(FOrderNumber));
         WriteEvent(1000, 381);
       }

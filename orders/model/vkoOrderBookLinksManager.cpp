@@ -10,13 +10,16 @@
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulVariants.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
 bool Linked(TpulCustomClientDataSet& Row, const std::string& LinkField, const Variant& OrderId) {
   TField* Link = Row.FindField(LinkField);
   if (!Link || Link->IsNull() || !VarSameValues(Link->Value(), OrderId)) return false;
-  TField* Avoided = Row.FindField("IsAvoided");
+  TField* Avoided = Row.FindField(BookField::IsAvoided);
   return !Avoided || Avoided->IsNull() || !VarToBoolOrFalse(Avoided->Value());
 }
 
@@ -51,7 +54,7 @@ std::string TvkoOrderBookLinksManager::JoinLinkedOrderNumbers(TpulCustomClientDa
   TvkoClone Clone(DataSet);
   for (Clone->First(); !Clone->Eof(); Clone->Next()) {
     if (!Linked(*Clone, LinkField, OrderId)) continue;
-    const std::string Number = VarToStr(Clone->FieldByName("OrderNumber")->Value());
+    const std::string Number = VarToStr(Clone->FieldByName(BookField::OrderNumber)->Value());
     Result += Result.empty() ? Number : ", " + Number;
   }
   return Result;
@@ -84,7 +87,7 @@ bool TvkoOrderBookLinksManager::HasTranspLinkedTransfers(const Variant& OrderId)
 // Each number of the list with the book's number before it: "4, 5" of book 123 is "123/4,123/5".
 std::string TvkoOrderBookLinksManager::Numbered(const std::string& Numbers) {
   TDataSet* Book = FBook.GetOrderBookDataFrame()->GetDataSet();
-  const std::string Prefix = VarToStr(Book->FieldByName("DocNumber")->Value()) + "/";
+  const std::string Prefix = VarToStr(Book->FieldByName(BookField::DocNumber)->Value()) + "/";
   std::string Out;
   for (const std::string& N : SplitList(Numbers)) Out += (Out.empty() ? "" : ",") + Prefix + N;
   return Out;

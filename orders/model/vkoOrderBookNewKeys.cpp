@@ -8,6 +8,9 @@
 #include "clientdata/pulDBClient.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -31,7 +34,7 @@ const char* TargetOf(TDataSet& D, const std::string& Table, const std::vector<st
   for (const std::string& A : Ancestors)
     if (Name == OrderBookAncestorColumn(A)) return A.c_str();
   if (Table == "vko_allorder" && Name == "orderid") {
-    TField* Type = D.FindField("ServiceTypeId");
+    TField* Type = D.FindField(BookField::ServiceTypeId);
     return Type && !Type->IsNull() ? OrderBookSummaryOrderTable(Type->AsInteger()) : nullptr;
   }
   return OrderBookReferencedTable(Name);

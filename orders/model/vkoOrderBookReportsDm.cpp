@@ -17,6 +17,9 @@
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcCommonUtils.h"
 #include "tourism/common/vkcDisplayTexts.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -294,7 +297,7 @@ bool TvkoOrderBookReportsData::IsOrderToPrint(const TvkoPrintSelection& S, TpulC
   if (!Blank(S.CurrentOrderNumber) && !VarSameValues(S.CurrentOrderNumber, Number)) return false;
   if (Flag(Order, "IsAvoided") != PrintAvoided) return false;
   Variant Allow = Variant::Null();
-  if (AllOrders.Active() && AllOrders.FindField("AllowPrintVoucher"))
+  if (AllOrders.Active() && AllOrders.FindField(BookField::AllowPrintVoucher))
     AllOrders.LookupValues("OrderNumber", Number, "AllowPrintVoucher", 0, Allow);
   return VarToBoolDef(Allow, false) || PrintAvoided;
 }
@@ -322,11 +325,11 @@ TvkoOrderBookReportsData::TContact TvkoOrderBookReportsData::GetOrderContact(TDa
     TvkoClone Docs(*Source);
     for (Docs->First(); !Docs->Eof(); Docs->Next()) {
       TpulCustomClientDataSet* Items = GetNestedDataSet(*Docs, dfnBaseDocumentItem);
-      if (!Items || !Items->Active() || !Items->Locate("OrderNumber", OrderNumber, 0)) continue;
+      if (!Items || !Items->Active() || !Items->Locate(BookField::OrderNumber, OrderNumber, 0)) continue;
       const Variant OwnerHotel = Get(*Docs, "OwnerHotelId"), OwnerPartner = Get(*Docs, "OwnerPartnerId");
       if (VarToIntDef(Get(*Docs, "DocumentType"), 0) == 3 && (!Blank(OwnerHotel) || !Blank(OwnerPartner))) {
         if (HideSupplier || Blank(OwnerPartner)) {
-          if (HotelContacts && HotelContacts->Active() && HotelContacts->Locate("Id", OwnerHotel, 0))
+          if (HotelContacts && HotelContacts->Active() && HotelContacts->Locate(BookField::Id, OwnerHotel, 0))
             return FromRecord(*HotelContacts);
           return {};
         }
@@ -586,7 +589,7 @@ struct TvkoOrderBookReportsData::TKind {
     const Variant BackId = Get(Orders, "BackTranspOrderId");
     if (!Blank(BackId)) {
       const TBookmark Mark = Orders.GetBookmark();
-      if (Orders.Locate("Id", BackId, 0)) {
+      if (Orders.Locate(BookField::Id, BackId, 0)) {
         Put(O, "TripIdBack", Get(Orders, "TripId"));
         Put(O, "CarrierIdBack", Get(Orders, "CarrierId"));
         Put(O, "DepartureDateTimeBack", Get(Orders, "DepartureDateTime"));
@@ -661,11 +664,11 @@ struct TvkoOrderBookReportsData::TKind {
         }
       }
       TpulCustomClientDataSet& Invoices = DataSetOfFrame(Book, dfnSupplierInvoice);
-      if (Invoices.Active() && Invoices.FindField("ServiceOrderId")) {
+      if (Invoices.Active() && Invoices.FindField(BookField::ServiceOrderId)) {
         TvkoClone C(Invoices);
-        if (C->Locate("ServiceOrderId", Get(Order, "Id"), 0) && C->FindField(dfnSupplierInvoiceItem)) {
+        if (C->Locate(BookField::ServiceOrderId, Get(Order, "Id"), 0) && C->FindField(dfnSupplierInvoiceItem)) {
           TpulCustomClientDataSet* Items = GetNestedDataSet(*C, dfnSupplierInvoiceItem);
-          if (Items && Items->Active() && !Items->IsEmpty() && Items->FindField("Accrued")) {
+          if (Items && Items->Active() && !Items->IsEmpty() && Items->FindField(BookField::Accrued)) {
             Put(Row, "NominalCostStr", Variant(FormatMoneyText(Get(*Items, "Accrued"), Get(*Items, "CurrencyId"), true, false)));
             Put(Row, "NominalCost", Get(*Items, "Accrued"));
             Put(Row, "NominalCostCurrencyId", Get(*Items, "CurrencyId"));
@@ -728,14 +731,14 @@ struct TvkoOrderBookReportsData::TKind {
       TpulCustomClientDataSet* Voided = GetNestedDataSet(*BookTourists, dfnServiceOrderVoidedService);
       for (Voided->First(); !Voided->Eof(); Voided->Next()) {
         const Variant Moment = Get(*Voided, "AvoidanceDateTime");
-        if (Blank(Moment) || !(Flag(*Voided, "IncludeToVoucher") || !Voided->FindField("IncludeToVoucher"))) continue;
+        if (Blank(Moment) || !(Flag(*Voided, "IncludeToVoucher") || !Voided->FindField(BookField::IncludeToVoucher))) continue;
         const Variant Local = Tz(Zone, Moment);
         Ss.Append();
         ServiceLine(Ss, *Voided, ++Counter);
         Put(Ss, "AvoidanceDateTime", Local);
         ServiceDetails(Ss, Order, *Voided);
         Ss.Post();
-        if (OwnRow && Ts.Locate("TouristId", TouristId, 0)) {
+        if (OwnRow && Ts.Locate(BookField::TouristId, TouristId, 0)) {
           const Variant Was = Get(Ts, "AvoidanceDateTime");
           if (Blank(Was) || VarToDateOrNoDate(Local) > VarToDateOrNoDate(Was)) {
             Ts.Edit();
@@ -891,7 +894,7 @@ void TvkoOrderBookReportsData::GetPrintedVoucherNumbers(std::vector<std::u16stri
   for (const char* Name : {"cdsAbodeOrder", "cdsTranspOrder", "cdsTransferOrder", "cdsServiceOrder", "cdsCustomOrder"}) {
     TpulClientDataSet* D = DataSet(Name);
     if (!D->Active() || D->IsEmpty()) continue;
-    const bool Prefixed = D->FindField("VoucherNumberPrefix") != nullptr;
+    const bool Prefixed = D->FindField(BookField::VoucherNumberPrefix) != nullptr;
     for (D->First(); !D->Eof(); D->Next()) {
       const Variant Prefix = Prefixed ? Get(*D, "VoucherNumberPrefix") : Variant::Null();
       if (!Blank(Prefix))

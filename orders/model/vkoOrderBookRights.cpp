@@ -6,6 +6,9 @@
 #include "tourism/common/vkcTextUtils.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoReferenceBookItems.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -15,13 +18,13 @@ bool Right(bool Refuse, const char* SecurityObject) { return !Refuse && HasVkoRe
 bool MoveTo(TpulCustomClientDataSet& Lookup, const Variant& Id) {
   if (VarIsEmptyValue(Id)) return false;
   if (!Lookup.Active()) Lookup.Open();
-  if (!Lookup.IsEmpty() && VarSameValues(Lookup.FieldByName("Id")->Value(), Id)) return true;
-  return Lookup.Locate("Id", Id, 0);
+  if (!Lookup.IsEmpty() && VarSameValues(Lookup.FieldByName(BookField::Id)->Value(), Id)) return true;
+  return Lookup.Locate(BookField::Id, Id, 0);
 }
 
 bool NestedHasJuridicalPerson(TpulCustomClientDataSet& Master, const char* NestedField, TDataSet& Candidate) {
   TpulCustomClientDataSet* Persons = GetNestedDataSet(Master, NestedField);
-  return RowExists(*Persons, "JuridicalPersonId = ?", {Candidate.FieldByName("Id")->Value()});
+  return RowExists(*Persons, "JuridicalPersonId = ?", {Candidate.FieldByName(BookField::Id)->Value()});
 }
 
 }  // namespace
@@ -40,8 +43,8 @@ bool CanChangeConfirmedFlag(const TField* FlagField, const TField* SecondFlagFie
 
 void BuildPaymentDocumentsText(TDataSet& Document, TpulCustomClientDataSet& Payments, int32_t& State, Variant& Sum,
                                Variant& Date, Variant& Text) {
-  const Currency Total = VarToCurrOrZero(Document.FieldByName("Total")->Value());
-  const int32_t Status = VarToIntOrZero(Document.FieldByName("DocumentStatus")->Value());
+  const Currency Total = VarToCurrOrZero(Document.FieldByName(BookField::Total)->Value());
+  const int32_t Status = VarToIntOrZero(Document.FieldByName(BookField::DocumentStatus)->Value());
   const int32_t InState = State;
   Sum = Variant::Null();
   Date = Variant::Null();
@@ -54,11 +57,11 @@ void BuildPaymentDocumentsText(TDataSet& Document, TpulCustomClientDataSet& Paym
     Currency Paid;
     bool Reached = false;
     for (Ordered->First(); !Ordered->Eof(); Ordered->Next()) {
-      if (!Ordered->FieldByName("AvoidanceDateTime")->IsNull()) continue;
-      Documents = JoinNonEmpty(Documents, VarToStr(Ordered->FieldByName("PayDocument")->Value()), ", ");
-      Paid = Paid + VarToCurrOrZero(Ordered->FieldByName("PayAmount")->Value());
-      Fixed = Fixed || VarToBoolOrFalse(FieldValueOrNull(*Ordered, "Fixed"));
-      const Variant PayDate = Ordered->FieldByName("PayDate")->Value();
+      if (!Ordered->FieldByName(BookField::AvoidanceDateTime)->IsNull()) continue;
+      Documents = JoinNonEmpty(Documents, VarToStr(Ordered->FieldByName(BookField::PayDocument)->Value()), ", ");
+      Paid = Paid + VarToCurrOrZero(Ordered->FieldByName(BookField::PayAmount)->Value());
+      Fixed = Fixed || VarToBoolOrFalse(FieldValueOrNull(*Ordered, BookField::Fixed));
+      const Variant PayDate = Ordered->FieldByName(BookField::PayDate)->Value();
       if (Paid < Total) {
         Date = PayDate;
         Reached = false;
@@ -118,6 +121,6 @@ void GetSingleJuridicalPersonOfOrg(const Variant& OrgId, Variant& JuridicalPerso
 }
 
 bool IsAccountOfJuridicalPersonCurrency(const Variant& JuridicalPersonId, const Variant& CurrencyId, TDataSet& Candidate) {
-  return VarSameValues(Candidate.FieldByName("JuridicalPersonId")->Value(), JuridicalPersonId) &&
-         VarSameValues(Candidate.FieldByName("CurrencyId")->Value(), CurrencyId);
+  return VarSameValues(Candidate.FieldByName(BookField::JuridicalPersonId)->Value(), JuridicalPersonId) &&
+         VarSameValues(Candidate.FieldByName(BookField::CurrencyId)->Value(), CurrencyId);
 }

@@ -5,6 +5,9 @@
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcDataSetUtils.h"
 #include "orders/model/vkoOrderBookDataSets.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -147,15 +150,15 @@ void CalcAbodeOrderStates(TpulCustomClientDataSet& Orders) {
   bool IsAvoided = !IsEmptySet(*Rooms);
   if (Exists(*Rooms, "IsAvoided is null or IsAvoided = False")) IsAvoided = false;
   TField* Reservation = Orders.FindField("ReservationDateTime");
-  TField* Avoidance = Orders.FindField("AvoidanceDateTime");
-  if (Reservation) Reservation->SetValue(Orders.FieldByName("OrderDateTime")->Value());
+  TField* Avoidance = Orders.FindField(BookField::AvoidanceDateTime);
+  if (Reservation) Reservation->SetValue(Orders.FieldByName(BookField::OrderDateTime)->Value());
   bool NeedAvoidance = HasAvoidableRow(*Rooms);
   Accumulate(*Rooms, Conf, false);
   Accumulate(*Rooms, Total, true);
   ForEachRow(*Rooms, [&] {
-    if (Rooms->FindField("AvoidanceDateTime")) MaxDateField(Avoidance, Rooms->FieldByName("AvoidanceDateTime")->Value());
+    if (Rooms->FindField(BookField::AvoidanceDateTime)) MaxDateField(Avoidance, Rooms->FieldByName(BookField::AvoidanceDateTime)->Value());
     Accumulate(*RoomServices, Total, true);
-    if (Rooms->FindField("ConfirmationDateTime")) MaxDateField(Reservation, Rooms->FieldByName("ConfirmationDateTime")->Value());
+    if (Rooms->FindField(BookField::ConfirmationDateTime)) MaxDateField(Reservation, Rooms->FieldByName(BookField::ConfirmationDateTime)->Value());
     ForEachRow(*Places, [&] {
       MaxConfirmationDateTime(Reservation, *Packets);
       MaxConfirmationDateTime(Reservation, *TouristServices);
@@ -164,7 +167,7 @@ void CalcAbodeOrderStates(TpulCustomClientDataSet& Orders) {
       MaxDateOverRows(Avoidance, *Packets, "AvoidanceDateTime");
       MaxDateOverRows(Avoidance, *TouristServices, "AvoidanceDateTime");
     });
-    if (!VarToBoolOrFalse(Rooms->FieldByName("IsAvoided")->Value())) {
+    if (!VarToBoolOrFalse(Rooms->FieldByName(BookField::IsAvoided)->Value())) {
       MaxConfirmationDateTime(Reservation, *RoomServices);
       Accumulate(*RoomServices, Conf, false);
       NeedAvoidance = NeedAvoidance || HasAvoidableRow(*RoomServices);
@@ -246,13 +249,13 @@ bool ConfirmationFlags(TpulCustomClientDataSet& Clone, TvkoOrderFlags& F) {
 // Computes the return leg's flags in the clone and comes back to the order; false when the clone
 // does not find the leg.
 bool ReturnLegFlags(TpulCustomClientDataSet& Clone, TvkoOrderFlags& Leg) {
-  const Variant BackId = Clone.FieldByName("BackTranspOrderId")->Value();
+  const Variant BackId = Clone.FieldByName(BookField::BackTranspOrderId)->Value();
   if (VarIsEmptyValue(BackId)) return false;
-  const Variant Id = Clone.FieldByName("Id")->Value();
-  if (!Clone.Locate("Id", BackId, 0)) return false;
+  const Variant Id = Clone.FieldByName(BookField::Id)->Value();
+  if (!Clone.Locate(BookField::Id, BackId, 0)) return false;
   SeatFlags(Clone, Leg);
   ConfirmationFlags(Clone, Leg);
-  Clone.Locate("Id", Id, 0);
+  Clone.Locate(BookField::Id, Id, 0);
   return true;
 }
 
@@ -262,7 +265,7 @@ void GetTranspOrderFlags(TpulCustomClientDataSet& Clone, TvkoOrderFlags& F) {
   F = TvkoOrderFlags();
   SeatFlags(Clone, F);
   TvkoOrderFlags Leg;
-  const bool HasLeg = !VarIsEmptyValue(Clone.FieldByName("BackTranspOrderId")->Value());
+  const bool HasLeg = !VarIsEmptyValue(Clone.FieldByName(BookField::BackTranspOrderId)->Value());
   bool LegDone = false;
   if (HasLeg && ReturnLegFlags(Clone, Leg)) {
     LegDone = true;
@@ -279,9 +282,9 @@ void GetTranspOrderFlags(TpulCustomClientDataSet& Clone, TvkoOrderFlags& F) {
 }
 
 void CalcTranspOrderStateFlags(TpulCustomClientDataSet& Orders) {
-  const Variant Id = Orders.FieldByName("Id")->Value();
+  const Variant Id = Orders.FieldByName(BookField::Id)->Value();
   TvkoClone Clone(Orders);
-  if (!Clone->Locate("Id", Id, 0)) return;
+  if (!Clone->Locate(BookField::Id, Id, 0)) return;
   TpulCustomClientDataSet* Seats = GetTranspOrderSeatDataSet(*Clone);
   TpulCustomClientDataSet* Services = GetNestedDataSet(*Seats, dfnTranspOrderService);
   auto RaiseOverLeg = [&](TField* Field, const char* Source) {
@@ -290,7 +293,7 @@ void CalcTranspOrderStateFlags(TpulCustomClientDataSet& Orders) {
       MaxDateOverRows(Field, *Services, Source);
     }
   };
-  if (TField* Avoidance = Orders.FindField("AvoidanceDateTime")) RaiseOverLeg(Avoidance, "AvoidanceDateTime");
+  if (TField* Avoidance = Orders.FindField(BookField::AvoidanceDateTime)) RaiseOverLeg(Avoidance, "AvoidanceDateTime");
   TvkoOrderFlags F;
   GetTranspOrderFlags(*Clone, F);
   Store(Orders, "IsConfirmed", F.IsConfirmed);
@@ -300,10 +303,10 @@ void CalcTranspOrderStateFlags(TpulCustomClientDataSet& Orders) {
   Store(Orders, "IsNeedTotalConfirmed", Variant(F.IsNeedTotalConfirmed));
   Store(Orders, "IsNeedAvoidance", Variant(F.IsNeedAvoidance));
   if (TField* Reservation = Orders.FindField("ReservationDateTime")) {
-    Reservation->SetValue(Orders.FieldByName("OrderDateTime")->Value());
+    Reservation->SetValue(Orders.FieldByName(BookField::OrderDateTime)->Value());
     RaiseOverLeg(Reservation, "ConfirmationDateTime");
-    const Variant BackId = Clone->FieldByName("BackTranspOrderId")->Value();
-    if (!VarIsEmptyValue(BackId) && Clone->Locate("Id", BackId, 0)) RaiseOverLeg(Reservation, "ConfirmationDateTime");
+    const Variant BackId = Clone->FieldByName(BookField::BackTranspOrderId)->Value();
+    if (!VarIsEmptyValue(BackId) && Clone->Locate(BookField::Id, BackId, 0)) RaiseOverLeg(Reservation, "ConfirmationDateTime");
   }
 }
 
@@ -326,8 +329,8 @@ void CalcTransferOrderStates(TDataSet& TransferOrder, TpulCustomClientDataSet& T
 void CalcServiceOrderStates(TDataSet& ServiceOrder, TpulCustomClientDataSet& Tourists) { TouristStates(ServiceOrder, Tourists); }
 
 void CalcCustomOrderStates(TDataSet& CustomOrder) {
-  const Variant Confirmed = CustomOrder.FieldByName("IsConfirmed")->Value();
-  const Variant Avoided = CustomOrder.FieldByName("IsAvoided")->Value();
+  const Variant Confirmed = CustomOrder.FieldByName(BookField::IsConfirmed)->Value();
+  const Variant Avoided = CustomOrder.FieldByName(BookField::IsAvoided)->Value();
   const bool Decided = !Confirmed.IsNull();
   Store(CustomOrder, "IsTotalConfirmed", Variant(VarToBoolOrFalse(Confirmed)));
   Store(CustomOrder, "IsNeedConfirm", Variant(Decided));

@@ -10,6 +10,9 @@
 #include "orders/model/vkoOrderBookChecks.h"
 #include "orders/model/vkoOrderCalcRequests_p.h"
 #include "orders/model/vkoOrderKinds.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace vko_calc {
 
@@ -186,7 +189,7 @@ void BuildTranspLines(TContext& C) {
     const Variant SeatNumber = Seat.NumberLine;
     Info(Seat, F(*Seats, "TouristId"), Out);
     const bool HasReturnSeat = ReturnSeats && !Empty(F(*Seats, "TouristId")) &&
-                               ReturnSeats->Locate("TouristId", F(*Seats, "TouristId"), 0);
+                               ReturnSeats->Locate(BookField::TouristId, F(*Seats, "TouristId"), 0);
     if (HasReturnSeat && !ByDeparturePrice) {
       TvkoOrderLineRecord R = NewLine(C, dfnTranspOrderSeat);
       PutLeg(R, Return);
@@ -263,8 +266,8 @@ void BuildTransferLines(TContext& C) {
                     {F(O, "Id"), PerTourist ? F(*Tourists, "Id") : Variant::Null(),
                      PerTourist ? F(*Tourists, "TouristId") : Variant::Null(), F(O, "DeparturePortId"), F(O, "ArrivalPortId"),
                      F(O, "DepartureHotelId"), F(O, "ArrivalHotelId"), F(O, "DepartHotelNameId"), F(O, "ArrivalHotelNameId"),
-                     GetFieldMLValue(O.FindField("DepartHotelName_multilanguage"), VkcCurrentLanguage()),
-                     GetFieldMLValue(O.FindField("ArrivalHotelName_multilanguage"), VkcCurrentLanguage()),
+                     GetFieldMLValue(O.FindField(BookField::DepartHotelName_multilanguage), VkcCurrentLanguage()),
+                     GetFieldMLValue(O.FindField(BookField::ArrivalHotelName_multilanguage), VkcCurrentLanguage()),
                      F(O, "SupplierInvoiceNumber")});
     AddOrderLine(C.Lines, R);
   });
@@ -424,7 +427,7 @@ using namespace vko_calc;
 void ApplyServiceRule(TDataSet& Row, TpulCustomClientDataSet* Services, TpulCustomClientDataSet* NonstandardServices,
                       Variant& BeginDate, Variant& EndDate, Variant& Amount) {
   int32_t Method = 0;
-  if (TField* Own = Row.FindField("ServiceMethod"); Own && !Own->IsNull()) {
+  if (TField* Own = Row.FindField(BookField::ServiceMethod); Own && !Own->IsNull()) {
     Method = Own->AsInteger();
   } else if (!Empty(F(Row, "ServiceId"))) {
     Method = VarToIntOrZero(Element(LookupRow(Services, F(Row, "ServiceId"), "ServiceMethod;Id"), 0));
@@ -458,7 +461,7 @@ Variant BuildAvoidServiceCalcRequest(const TvkoCalcLookups& Lookups, int32_t Ser
     return Variant::Null();
   const int32_t OrderType = ServiceTypeToOrderType(ServiceTypeId);
   TvkoClone Clone(Orders);
-  if (!Clone->Locate("Id", OrderId, 0))
+  if (!Clone->Locate(BookField::Id, OrderId, 0))
     throw Exception("Внутренняя ошибка. Не найден заказ для расчета стоимости. Обратитесь к разработчику.");
   TDataSet& Book = *GetOrderBookDataSetOfClone(*Clone);
   TvkoOrderCalcParams P{};
@@ -496,13 +499,13 @@ Variant BuildOrderBookCalcRequests(const TvkoCalcLookups& Lookups, TDataSet& Boo
   Variant Result;  // an element for every order taken, none for the others
   int32_t NumberLine = 0;
   for (Summary->First(); !Summary->Eof(); Summary->Next()) {
-    const int32_t ServiceType = VarToIntOrZero(Summary->FieldByName("ServiceTypeId")->Value());
-    if (ServiceType == stTransp && Summary->FieldByName("TourPointId")->IsNull()) continue;
+    const int32_t ServiceType = VarToIntOrZero(Summary->FieldByName(BookField::ServiceTypeId)->Value());
+    if (ServiceType == stTransp && Summary->FieldByName(BookField::TourPointId)->IsNull()) continue;
     if (ServiceType != stAbode && ServiceType != stTransp && ServiceType != stTransfer && ServiceType != stService &&
         ServiceType != stCustom)
       continue;
     TpulCustomClientDataSet* Orders = GetOrderDataSetByType(Book, ServiceTypeToOrderType(ServiceType));
-    const Variant OrderId = Summary->FieldByName("OrderId")->Value();
+    const Variant OrderId = Summary->FieldByName(BookField::OrderId)->Value();
     if (AvoidServices) {
       const std::string Name = Orders->DataSetField() ? Orders->DataSetField()->FieldName() : Orders->DataSetFieldName();
       bool Taken = false;

@@ -9,6 +9,9 @@
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcMoneyValues.h"
 #include "orders/model/vkoOrderBookDataSets.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -49,14 +52,14 @@ void ClearNominalAndInitialCost(bool Apply, TpulCustomDataFrame* Frame) {
   if (!Apply || !Frame) return;
   auto* DataSet = FrameClientDataSet(Frame);
   if (!DataSet->Active() || DataSet->IsEmpty()) return;
-  const Variant Current = DataSet->FieldByName("Id")->Value();
+  const Variant Current = DataSet->FieldByName(BookField::Id)->Value();
   DataSet->DisableControlsNested(true);
   const char* Priced =
       "(NominalCost is not null) or (NominalCurrencyId is not null) or (InitialCost is not null) or (InitialCurrencyId is not null)";
   try {
     Variant Id;
     while (DataSet->LookupExpression(Priced, {}, "Id", 0, Id)) {
-      if (!DataSet->Locate("Id", Id, 0)) throw Exception("Цена не найдена");
+      if (!DataSet->Locate(BookField::Id, Id, 0)) throw Exception("Цена не найдена");
       if (!Frame->Edit()) throw Exception("Набор данных (Dataset) не в режиме редактирования или вставки");
       std::string Names;
       std::vector<Variant> Nulls;
@@ -70,11 +73,11 @@ void ClearNominalAndInitialCost(bool Apply, TpulCustomDataFrame* Frame) {
       if (!Frame->Apply()) break;
     }
   } catch (...) {
-    DataSet->Locate("Id", Current, 0);
+    DataSet->Locate(BookField::Id, Current, 0);
     DataSet->EnableControlsNested(true);
     throw;
   }
-  DataSet->Locate("Id", Current, 0);
+  DataSet->Locate(BookField::Id, Current, 0);
   DataSet->EnableControlsNested(true);
 }
 
@@ -132,7 +135,7 @@ void GetQuotaRemotingChanges(TDataSet& Contract, TpulCustomClientDataSet& Quotas
   Result = Variant::Null();
   int32_t ContractState = 0;
   if (!Deleting) {
-    ContractState = GetFieldValueChange(Contract.FieldByName("DocumentStatus"), Variant(2));
+    ContractState = GetFieldValueChange(Contract.FieldByName(BookField::DocumentStatus), Variant(2));
     if (ContractState == 0) return;
   }
   std::vector<std::string> Start, Stop;
@@ -167,7 +170,7 @@ void SumCalcPenaltyValues(TpulCustomClientDataSet& Lines, TpulCustomClientDataSe
                           const std::string&) {
   if (!Results.Active()) throw EAbort();
   ForEachRow(Lines, [&] {
-    const Variant LineId = Lines.FieldByName("Id")->Value();
+    const Variant LineId = Lines.FieldByName(BookField::Id)->Value();
     Variant Total = Variant::Null(), Currency = Variant::Null();
     for (int32_t I = 1; I <= Results.RecordCount(); ++I) {
       const Variant Row = Results.GetRecordValues(I, "NumberLine;" + ResultField + ";CurrencyId");

@@ -22,6 +22,9 @@
 #include "orders/model/vkoOrderBookTexts.h"
 #include "orders/model/vkoOrderCostFields.h"
 #include "orders/model/vkoOrderKinds.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 using namespace vko_detail_texts;
 
@@ -163,7 +166,7 @@ std::string GetTranspOrderDetailText(bool FullNames, TDataSet& Orders, TpulLangu
   const Variant BackId = F(Orders, "BackTranspOrderId");
   if (Empty(BackId)) return Out;
   TvkoClone Clone(*Ds);
-  if (!Clone->Locate("Id", BackId, 0)) return Out;
+  if (!Clone->Locate(BookField::Id, BackId, 0)) return Out;
   return "Туда: " + Out + "\r\nОбратно: " +
          TranspLegText(FullNames, *Clone, Language, CountRows(*GetTranspOrderSeatDataSet(*Clone), true));
 }
@@ -189,7 +192,7 @@ std::string GetTransferOrderDetailText(bool FullNames, TDataSet& Orders, TpulLan
                                  "DepartureTripId"),
                       ", ");
   Text += ") -> " + Side("ArrivalPointId", "ArrivalPortId", "ArrivalHotelId", "ArrivalHotelName_multilanguage", "ArrivalTripId");
-  const Variant Date = Orders.FindField("DepartureDateTime") ? F(Orders, "DepartureDateTime") : F(Orders, "DepartureDate");
+  const Variant Date = Orders.FindField(BookField::DepartureDateTime) ? F(Orders, "DepartureDateTime") : F(Orders, "DepartureDate");
   Text += "), " + FormatDateText(Date);
   if (!Text.empty()) Text += ", " + SelectPluralForm(VarToIntOrZero(F(Orders, "SeatQuantity")), "место|места|мест", true);
   return Text;

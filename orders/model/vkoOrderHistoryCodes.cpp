@@ -11,6 +11,9 @@
 #include "tourism/common/vkcDataSetUtils.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoReferenceBookItems.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -124,7 +127,7 @@ bool IsChanged(TpulCustomClientDataSet& DataSet, TField* Field) {
 }
 
 bool AnnulmentChanged(TpulCustomClientDataSet& DataSet) {
-  TField* Field = DataSet.FindField("IsAvoided");
+  TField* Field = DataSet.FindField(BookField::IsAvoided);
   return Field && Field->FieldKind() != fkInternalCalc && IsChanged(DataSet, Field);
 }
 
@@ -138,8 +141,8 @@ int32_t AvoidDateCode(TpulCustomClientDataSet& DataSet, const std::string& Doc) 
   const bool Transfer = AnsiSameText(Doc, "asdTransferOrder"), Service = AnsiSameText(Doc, "asdServiceOrder");
   if (!Transfer && !Service) return -1;
   int32_t Code = -1;
-  const bool HasAutoDate = !VarIsEmptyValue(FieldValueOrNull(DataSet, "AutoAvoidDate"));
-  const bool Cancelled = VarToBoolOrFalse(FieldValueOrNull(DataSet, "CancelAvoid"));
+  const bool HasAutoDate = !VarIsEmptyValue(FieldValueOrNull(DataSet, BookField::AutoAvoidDate));
+  const bool Cancelled = VarToBoolOrFalse(FieldValueOrNull(DataSet, BookField::CancelAvoid));
   if (HasAutoDate) Code = Transfer ? 433 : 435;
   if (Cancelled) Code = Transfer ? 434 : 436;
   if (!HasAutoDate && !Cancelled) return Transfer ? 430 : 431;
@@ -195,7 +198,7 @@ int32_t GetOrderHistoryEventCodeByName(const std::string& Doc, TpulCustomClientD
   for (const auto& C : InvoiceCodes)
     if (FieldName == C.Field) {
       if (IsInvoice(Doc) && C.Invoice) {
-        const bool Subagency = C.WithK && VarToIntOrZero(FieldValueOrNull(DataSet, "DocumentType")) == 2;
+        const bool Subagency = C.WithK && VarToIntOrZero(FieldValueOrNull(DataSet, BookField::DocumentType)) == 2;
         return C.Invoice + (Subagency ? 10 : 0);
       }
       if (IsSupplierInvoice(Doc) && C.Supplier) return C.Supplier;

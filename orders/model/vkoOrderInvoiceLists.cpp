@@ -11,6 +11,9 @@
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderInvoiceStatus.h"
 #include "orders/model/vkoOrderKinds.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -62,7 +65,7 @@ bool IsNewlyCancelled(TpulCustomClientDataSet& DataSet) {
 }
 
 bool HasSupplierIdValue(const TDataSet& DataSet) {
-  const TField* Field = DataSet.FindField("SupplierId");
+  const TField* Field = DataSet.FindField(BookField::SupplierId);
   return Field && !Field->IsNull();
 }
 

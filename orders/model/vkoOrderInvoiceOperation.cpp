@@ -10,6 +10,9 @@
 #include "orders/model/vkoOrderInvoiceFilters.h"
 #include "orders/model/vkoOrderInvoiceStatus.h"
 #include "orders/model/vkoOrderKinds.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -27,7 +30,7 @@ bool BecameCancelled(const TDataSet& Row) {
   return IsTrue(F(Row, "IsAvoided")) && !VarSameValues(F(Row, "IsAvoided"), Old(Row, "IsAvoided"));
 }
 bool LostConfirmation(const TDataSet& Row) {
-  return Row.FindField("IsConfirmed") && IsTrue(Old(Row, "IsConfirmed")) && !IsTrue(F(Row, "IsConfirmed"));
+  return Row.FindField(BookField::IsConfirmed) && IsTrue(Old(Row, "IsConfirmed")) && !IsTrue(F(Row, "IsConfirmed"));
 }
 bool SentNow(const TDataSet& Row) {
   if (!IsTrue(F(Row, "SentToSupplier"))) return false;
@@ -129,7 +132,7 @@ bool TvkoOrderInvoceOperation::HasOrderCustomerDocumentChanges(int32_t OrderNumb
 bool TvkoOrderInvoceOperation::IsAvoidedSet() const { return FBook && BecameCancelled(*FBook); }
 
 bool TvkoOrderInvoceOperation::IsStatusBeyondFirst() const {
-  if (!FBook || !FBook->FindField("Status")) return false;
+  if (!FBook || !FBook->FindField(BookField::Status)) return false;
   return VarToIntDef(F(*FBook, "Status"), 1) != 1 && VarToIntDef(Old(*FBook, "Status"), 1) != 1;
 }
 
@@ -181,7 +184,7 @@ bool TvkoOrderInvoceOperation::OwnSubagencySupplier(const TDataSet& Row) const {
 void TvkoOrderInvoceOperation::OrderKey(TpulCustomClientDataSet& Orders, int32_t& Id, int32_t& Number) const {
   if (IsTrue(F(Orders, "IsBackTranspOrder"))) {
     Variant Outbound;
-    if (Orders.LookupValues("BackTranspOrderId", Orders.FieldByName("Id")->Value(), "Id;OrderNumber", 0, Outbound)) {
+    if (Orders.LookupValues("BackTranspOrderId", Orders.FieldByName(BookField::Id)->Value(), "Id;OrderNumber", 0, Outbound)) {
       Id = IntOf(Outbound.GetElement(0));
       Number = IntOf(Outbound.GetElement(1));
     } else {

@@ -10,6 +10,9 @@
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderInvoiceFilters.h"
 #include "orders/model/vkoOrderKinds.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -63,20 +66,20 @@ struct TCustomerKey {
 
 // The kind's customer-side test on the order the clone stands on: whether it is free of an invoice.
 bool IsFreeOfCustomerInvoice(TpulCustomClientDataSet& Clone, int32_t OrderType, const TDataSet& Book, TCustomerKey& Key) {
-  Key.OrderNumber = FieldValueOrNull(Clone, "OrderNumber");
-  Key.SupplierId = FieldValueOrNull(Clone, "SupplierId");
-  if (OrderType == otTransp && IsTrue(FieldValueOrNull(Clone, "IsBackTranspOrder"))) {
+  Key.OrderNumber = FieldValueOrNull(Clone, BookField::OrderNumber);
+  Key.SupplierId = FieldValueOrNull(Clone, BookField::SupplierId);
+  if (OrderType == otTransp && IsTrue(FieldValueOrNull(Clone, BookField::IsBackTranspOrder))) {
     // A return leg is judged by its outbound order.
     Variant Outbound;
-    if (Clone.LookupValues("BackTranspOrderId", Clone.FieldByName("Id")->Value(), "OrderNumber;SupplierId", 0, Outbound)) {
+    if (Clone.LookupValues("BackTranspOrderId", Clone.FieldByName(BookField::Id)->Value(), "OrderNumber;SupplierId", 0, Outbound)) {
       Key.OrderNumber = Outbound.GetElement(0);
       Key.SupplierId = Outbound.GetElement(1);
     }
   }
-  if (!IsTrue(FieldValueOrNull(Clone, "IsAvoided"))) return false;
+  if (!IsTrue(FieldValueOrNull(Clone, BookField::IsAvoided))) return false;
   const bool NoCustomer = IsOrderBookWithoutCustomer(Book);
-  if (IsTrue(FieldValueOrNull(Clone, "CustomerPenaltyScheduleExists")) ||
-      (!NoCustomer && IsTrue(FieldValueOrNull(Clone, "SupplierPenaltyScheduleExists"))))
+  if (IsTrue(FieldValueOrNull(Clone, BookField::CustomerPenaltyScheduleExists)) ||
+      (!NoCustomer && IsTrue(FieldValueOrNull(Clone, BookField::SupplierPenaltyScheduleExists))))
     return false;
   return !AnyPenaltyRow(Clone, OrderType, [&](TDataSet& Row) {
     return HasCustomerPenaltySum(Row) || (!NoCustomer && HasSupplierPenaltySum(Row));
@@ -102,7 +105,7 @@ bool FindDocumentOfOrder(TpulCustomDataFrame* BookFrame, const std::string& Filt
 }
 
 bool LocateOrder(TvkoClone& Clone, const Variant& OrderNumber) {
-  return !VarIsEmptyValue(OrderNumber) && Clone->Locate("OrderNumber", OrderNumber, 0);
+  return !VarIsEmptyValue(OrderNumber) && Clone->Locate(BookField::OrderNumber, OrderNumber, 0);
 }
 
 template <class TWork>
@@ -121,16 +124,16 @@ int32_t CustomerStatus(TpulCustomDataFrame* BookFrame, int32_t OrderType, const 
     if (!LocateOrder(Clone, OrderNumber)) return 0;
     TCustomerKey Key;
     if (IsFreeOfCustomerInvoice(*Clone, OrderType, Book, Key)) return 1;
-    const Variant Agency = FieldValueOrNull(Book, "TouragencyId");
+    const Variant Agency = FieldValueOrNull(Book, BookField::TouragencyId);
     if (!Key.Empty() && !VarIsEmptyValue(Key.SupplierId) && !VarIsEmptyValue(Agency)) {
-      if (VarSameValues(FieldValueOrNull(Book, "SubagencyId"), Key.SupplierId)) return 1;
+      if (VarSameValues(FieldValueOrNull(Book, BookField::SubagencyId), Key.SupplierId)) return 1;
       if (OwnTouragency && VarSameValues(Agency, Key.SupplierId)) return 1;
     }
     if (!GetBaseDocumentDataSetOfFrame(BookFrame)->Active() || Key.Empty()) return 0;
     int32_t Result = 2;
     FindDocumentOfOrder(BookFrame, Filter, Key.OrderNumber, [&](TDataSet& Document) {
-      ZeroTotal = VarToCurrOrZero(Document.FieldByName("Total")->Value()) == Currency();
-      Result = DocumentStatusToInvoiceStatus(Document.FieldByName("DocumentStatus")->Value());
+      ZeroTotal = VarToCurrOrZero(Document.FieldByName(BookField::Total)->Value()) == Currency();
+      Result = DocumentStatusToInvoiceStatus(Document.FieldByName(BookField::DocumentStatus)->Value());
     });
     return Result;
   });
@@ -145,25 +148,25 @@ struct TSupplierKey {
 
 Variant OrderEndDate(TDataSet& Order, int32_t OrderType) {
   switch (OrderType) {
-  case otTransp: return FieldValueOrNull(Order, "ArrivalDateTime");
-  case otTransfer: return FieldValueOrNull(Order, "DepartureDateTime");
-  default: return FieldValueOrNull(Order, "EndDate");
+  case otTransp: return FieldValueOrNull(Order, BookField::ArrivalDateTime);
+  case otTransfer: return FieldValueOrNull(Order, BookField::DepartureDateTime);
+  default: return FieldValueOrNull(Order, BookField::EndDate);
   }
 }
 
 bool IsFreeOfSupplierInvoice(TpulCustomClientDataSet& Clone, int32_t OrderType, TpulCustomClientDataSet* OnceOnly,
                              TSupplierKey& Key, bool& Avoided) {
   const TDateTime Now = NowUTC();
-  Key.OrderNumber = FieldValueOrNull(Clone, "OrderNumber");
-  Key.SupplierId = FieldValueOrNull(Clone, "SupplierId");
-  Key.OrgJuridicalPersonId = FieldValueOrNull(Clone, "OrgJuridicalPersonId");
-  Key.JuridicalPersonId = FieldValueOrNull(Clone, "JuridicalPersonId");
-  Variant Scheme = FieldValueOrNull(Clone, "SupplierPaymentScheme");
+  Key.OrderNumber = FieldValueOrNull(Clone, BookField::OrderNumber);
+  Key.SupplierId = FieldValueOrNull(Clone, BookField::SupplierId);
+  Key.OrgJuridicalPersonId = FieldValueOrNull(Clone, BookField::OrgJuridicalPersonId);
+  Key.JuridicalPersonId = FieldValueOrNull(Clone, BookField::JuridicalPersonId);
+  Variant Scheme = FieldValueOrNull(Clone, BookField::SupplierPaymentScheme);
   if (OrderType == otTransp) {
     Key.OnceOnlySupplierId = Key.SupplierId;
-    if (IsTrue(FieldValueOrNull(Clone, "IsBackTranspOrder"))) {
+    if (IsTrue(FieldValueOrNull(Clone, BookField::IsBackTranspOrder))) {
       Variant Outbound;
-      if (Clone.LookupValues("BackTranspOrderId", Clone.FieldByName("Id")->Value(),
+      if (Clone.LookupValues("BackTranspOrderId", Clone.FieldByName(BookField::Id)->Value(),
                              "OrderNumber;SupplierId;OrgJuridicalPersonId;JuridicalPersonId;SupplierPaymentScheme", 0,
                              Outbound)) {
         Key.OrderNumber = Outbound.GetElement(0);
@@ -174,12 +177,12 @@ bool IsFreeOfSupplierInvoice(TpulCustomClientDataSet& Clone, int32_t OrderType, 
       }
     }
   } else if (OrderType != otCustom) {
-    Key.OnceOnlySupplierId = FieldValueOrNull(Clone, "OnceOnlySupplierId");
+    Key.OnceOnlySupplierId = FieldValueOrNull(Clone, BookField::OnceOnlySupplierId);
   }
-  if (OrderType != otTransp) Key.OrgId = FieldValueOrNull(Clone, "OrgId");
+  if (OrderType != otTransp) Key.OrgId = FieldValueOrNull(Clone, BookField::OrgId);
   Key.PostPaymentDue = IsPostPaymentDue(Scheme, OrderEndDate(Clone, OrderType), Now);
-  Avoided = IsTrue(FieldValueOrNull(Clone, "IsAvoided"));
-  if (Avoided && !IsTrue(FieldValueOrNull(Clone, "SupplierPenaltyScheduleExists")) &&
+  Avoided = IsTrue(FieldValueOrNull(Clone, BookField::IsAvoided));
+  if (Avoided && !IsTrue(FieldValueOrNull(Clone, BookField::SupplierPenaltyScheduleExists)) &&
       !AnyPenaltyRow(Clone, OrderType, [](TDataSet& Row) { return HasSupplierPenaltySum(Row); }))
     return true;
   if (OrderType == otTransp) return false;
@@ -219,7 +222,7 @@ int32_t GetOrderSupplierInvoiceStatus(TpulCustomDataFrame* BookFrame, int32_t Or
     TSupplierKey Key;
     bool Avoided = false, Free = false;
     if (LocateOrder(Clone, OrderNumber)) Free = IsFreeOfSupplierInvoice(*Clone, OrderType, OnceOnlySuppliers, Key, Avoided);
-    const Variant Agency = FieldValueOrNull(Book, "TouragencyId"), Subagency = FieldValueOrNull(Book, "SubagencyId");
+    const Variant Agency = FieldValueOrNull(Book, BookField::TouragencyId), Subagency = FieldValueOrNull(Book, BookField::SubagencyId);
     const bool OwnSupplier = !VarIsEmptyValue(Agency) && ((!VarIsEmptyValue(Subagency) && VarSameValues(Key.SupplierId, Subagency)) ||
                                                           VarSameValues(Key.SupplierId, Agency));
     const bool OwnPerson = !VarIsEmptyValue(Key.OrgJuridicalPersonId) &&
@@ -243,7 +246,7 @@ int32_t GetOrderSupplierInvoiceStatus(TpulCustomDataFrame* BookFrame, int32_t Or
 TDateTime GetOrderInvoiceDate(TpulCustomDataFrame* BookFrame, int32_t CustomerInvoiceStatus, int32_t OrderType,
                               const Variant& OrderNumber) {
   TDataSet& Book = *BookFrame->GetDataSet();
-  TDateTime Result = VarToDateOrNoDate(FieldValueOrNull(Book, "CreationTime"));
+  TDateTime Result = VarToDateOrNoDate(FieldValueOrNull(Book, BookField::CreationTime));
   if (CustomerInvoiceStatus < 3 || CustomerInvoiceStatus > 8) {
     WithOrderClone(BookFrame, OrderType, [&](TvkoClone& Clone) {
       Variant Date;
@@ -255,14 +258,14 @@ TDateTime GetOrderInvoiceDate(TpulCustomDataFrame* BookFrame, int32_t CustomerIn
     return Result;
   }
   FindDocumentOfOrder(BookFrame, FormatDocType1Or3Filter(), OrderNumber, [&](TDataSet& Document) {
-    const Variant Created = FieldValueOrNull(Document, "CreationTime");
+    const Variant Created = FieldValueOrNull(Document, BookField::CreationTime);
     if (!VarIsEmptyValue(Created)) Result = Created.AsDateTime();
   });
   return Result;
 }
 
 int32_t CalcOrderBookStatus(TDataSet& Book) {
-  const int32_t Current = VarToIntDefZero(FieldValueOrNull(Book, "Status"));
+  const int32_t Current = VarToIntDefZero(FieldValueOrNull(Book, BookField::Status));
   bool S[9] = {}, Z[9] = {}, N[9] = {};
   TpulCustomClientDataSet* AllOrders = GetAllOrderDataSet(Book);
   if (AllOrders->Active())
@@ -285,7 +288,7 @@ int32_t CalcOrderBookStatus(TDataSet& Book) {
     if (AnyZ && (S[2] || S[3]) && !AnyN) return 2;
     return 1;
   };
-  if (VarToBoolOrFalse(FieldValueOrNull(Book, "IsAvoided"))) {
+  if (VarToBoolOrFalse(FieldValueOrNull(Book, BookField::IsAvoided))) {
     if (S[2]) return 2;
     // The documents' total, summed exactly.
     Currency Total;
@@ -306,12 +309,12 @@ int32_t CalcOrderBookStatus(TDataSet& Book) {
 }
 
 bool IsOrderBookWithoutCustomer(const TDataSet& Book) {
-  return FieldValueOrNull(Book, "TouragencyId").IsNull() && FieldValueOrNull(Book, "CorporativeClientId").IsNull() &&
-         FieldValueOrNull(Book, "PersonId").IsNull();
+  return FieldValueOrNull(Book, BookField::TouragencyId).IsNull() && FieldValueOrNull(Book, BookField::CorporativeClientId).IsNull() &&
+         FieldValueOrNull(Book, BookField::PersonId).IsNull();
 }
 
 bool IsAvailabilityRequestStatus(const TDataSet& Book) {
-  const int32_t Status = VarToIntDefZero(FieldValueOrNull(Book, "Status"));
+  const int32_t Status = VarToIntDefZero(FieldValueOrNull(Book, BookField::Status));
   return Status == 9 || Status == 10;
 }
 
@@ -323,12 +326,12 @@ int32_t VarToIntDefZero(const Variant& V) { return VarToIntDef(V, 0); }
 int32_t VarToIntDefZero2(const Variant& V) { return VarToIntDef(V, 0); }
 
 bool HasCustomerPenaltySum(const TDataSet& Row) {
-  const TField* F = Row.FindField("CustomerPenaltySum");
+  const TField* F = Row.FindField(BookField::CustomerPenaltySum);
   return F && !F->IsNull();
 }
 
 bool HasSupplierPenaltySum(const TDataSet& Row) {
-  const TField* F = Row.FindField("SupplierPenaltySum");
+  const TField* F = Row.FindField(BookField::SupplierPenaltySum);
   return F && !F->IsNull();
 }
 

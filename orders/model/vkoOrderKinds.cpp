@@ -4,6 +4,9 @@
 #include "clientdata/pulDataFrame.h"
 #include "runtime/pulVariants.h"
 #include "orders/model/vkoOrderBookIntf.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 uint8_t OrderTypeToServiceType(int32_t OrderType) {
   switch (OrderType) {
@@ -108,16 +111,16 @@ void GetOrderBookCustomerData(IvkoOrderBookDataFrameAccess& Access, TvkoCustomer
   ClearCustomerData(Data);
   if (TpulCustomDataFrame* PersonFrame = Access.GetPersonDataFrame()) {
     TDataSet* Persons = PersonFrame->GetDataSet();
-    if (Persons->Active() && !Persons->IsEmpty()) Data.Customer.PhysicalPersonId = Persons->FieldByName("Id")->Value();
+    if (Persons->Active() && !Persons->IsEmpty()) Data.Customer.PhysicalPersonId = Persons->FieldByName(BookField::Id)->Value();
   }
   TDataSet* Book = Access.GetOrderBookDataFrame()->GetDataSet();
-  Data.Customer.TouragencyId = Book->FieldByName("TouragencyId")->Value();
-  Data.Customer.SubagencyId = Book->FieldByName("SubagencyId")->Value();
-  Data.Customer.CorporativeClientId = Book->FieldByName("CorporativeClientId")->Value();
+  Data.Customer.TouragencyId = Book->FieldByName(BookField::TouragencyId)->Value();
+  Data.Customer.SubagencyId = Book->FieldByName(BookField::SubagencyId)->Value();
+  Data.Customer.CorporativeClientId = Book->FieldByName(BookField::CorporativeClientId)->Value();
   DetectCustomerKind(Data);
-  Data.PriceInfo.DiscountTariffId = Book->FieldByName("DiscountTariffId")->Value();
-  Data.PriceInfo.Currency.CurrencyId = Book->FieldByName("CurrencyId")->Value();
-  Data.PriceInfo.Currency.ExchangeRuleId = Book->FieldByName("ExchangeRuleId")->Value();
+  Data.PriceInfo.DiscountTariffId = Book->FieldByName(BookField::DiscountTariffId)->Value();
+  Data.PriceInfo.Currency.CurrencyId = Book->FieldByName(BookField::CurrencyId)->Value();
+  Data.PriceInfo.Currency.ExchangeRuleId = Book->FieldByName(BookField::ExchangeRuleId)->Value();
 }
 
 void GetCustomerDataFromEnvironment(const TvkoCustomerEnvironmentValues& Environment, TvkoCustomerData& Data) {
