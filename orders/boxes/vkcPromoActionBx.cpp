@@ -18,6 +18,9 @@
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonDm.h"
 #include "tourism/common/vkcCommonGUIUtils.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 bool PromoActionNeedsMember(const Variant& M) {
   if (VarIsEmptyValue(M)) return false;
@@ -113,7 +116,7 @@ TvkcPromoActionBox::TvkcPromoActionBox(QWidget* Parent) : QWidget(Parent) {
     FListSource->SetDataSet(Active);
     ePromoActionId->GetProperties()->SetListSource(FListSource);
     ePromoActionId->GetProperties()->SetKeyFieldNames("Id");
-    ePromoActionId->GetProperties()->SetListFieldNames(Active->FindField("ShortName") ? "ShortName" : "Name");
+    ePromoActionId->GetProperties()->SetListFieldNames(Active->FindField(BookField::ShortName) ? "ShortName" : "Name");
   }
   ePromoActionId->OnEditValueChanged = [this](TgarCustomEdit*) {
     if (!FInternal) ActionChanged();

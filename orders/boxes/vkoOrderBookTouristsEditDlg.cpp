@@ -20,6 +20,9 @@
 #include "orders/model/vkoOrderBookChecks.h"
 #include "controls/pulDialogs.h"
 #include "runtime/pulExceptions.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -90,7 +93,7 @@ TvkoOrderBookTouristsEditDialog::TvkoOrderBookTouristsEditDialog(QWidget* Parent
     FProfileChanged = true;
     if (!FTourists->IsEditing() && !FTourists->Edit()) return;
     if (Name == u"Birthday")
-      if (TField* F = FTourists->GetDataSet()->FindField("BirthDate")) F->SetValue(VarIsEmptyValue(Value) ? Variant::Null() : Value);
+      if (TField* F = FTourists->GetDataSet()->FindField(BookField::BirthDate)) F->SetValue(VarIsEmptyValue(Value) ? Variant::Null() : Value);
   };
   connect(vkoOrderBookTouristsListBox->dgvTourist, &TgarGridDBTableView::FocusedRecordChanged, this,
           [this](int) { ShowFocusedTourist(); });
@@ -127,9 +130,9 @@ void TvkoOrderBookTouristsEditDialog::Prepare(std::shared_ptr<IvkoOrderBookTouri
   // A book bound to the server names its number.
   if (FTourists)
     if (auto* C = dynamic_cast<TpulCustomClientDataSet*>(FTourists->GetDataSet()))
-      if (TDataSet* Book = GetOrderBookDataSetOfClone(*C); Book && Book->Active() && Book->FindField("DocNumber") &&
-                                                          !Book->FieldByName("DocNumber")->IsNull())
-        setWindowTitle(QString("Список туристов заявки № %1").arg(Book->FieldByName("DocNumber")->AsInteger()));
+      if (TDataSet* Book = GetOrderBookDataSetOfClone(*C); Book && Book->Active() && Book->FindField(BookField::DocNumber) &&
+                                                          !Book->FieldByName(BookField::DocNumber)->IsNull())
+        setWindowTitle(QString("Список туристов заявки № %1").arg(Book->FieldByName(BookField::DocNumber)->AsInteger()));
 }
 
 void TvkoOrderBookTouristsEditDialog::BuildProfilePages() {
@@ -184,7 +187,7 @@ void TvkoOrderBookTouristsEditDialog::HookTouristFields() {
   FBeforeDelete = D->BeforeDelete;
   D->BeforeDelete = [this, Previous = D->BeforeDelete](TDataSet* Set) {
     if (Previous) Previous(Set);
-    if (TField* Id = Set->FindField("Id"); Id && !Id->IsNull()) FPages->RemoveTourist(Id->AsInteger());
+    if (TField* Id = Set->FindField(BookField::Id); Id && !Id->IsNull()) FPages->RemoveTourist(Id->AsInteger());
   };
 }
 
@@ -198,8 +201,8 @@ void TvkoOrderBookTouristsEditDialog::UnhookTouristFields() {
 bool TvkoOrderBookTouristsEditDialog::LocateTourist(int32_t Id) {
   TDataSet* D = FTourists ? FTourists->GetDataSet() : nullptr;
   if (!D || !D->Active()) return false;
-  if (!D->IsEmpty() && D->FieldByName("Id")->AsInteger() == Id) return true;
-  return D->Locate("Id", Variant(Id), 0);
+  if (!D->IsEmpty() && D->FieldByName(BookField::Id)->AsInteger() == Id) return true;
+  return D->Locate(BookField::Id, Variant(Id), 0);
 }
 
 bool TvkoOrderBookTouristsEditDialog::StoreActiveProfile() {
@@ -208,13 +211,13 @@ bool TvkoOrderBookTouristsEditDialog::StoreActiveProfile() {
   if (!FPages->Uses(FShownTourist, FPages->ActiveClass())) return true;
   TDataSet* D = FTourists->GetDataSet();
   const TBookmark Mark = D->GetBookmark();
-  const int32_t Current = D->IsEmpty() ? 0 : D->FieldByName("Id")->AsInteger();
+  const int32_t Current = D->IsEmpty() ? 0 : D->FieldByName(BookField::Id)->AsInteger();
   FSwitching = true;
   bool Stored = false;
   try {
     if (Current == FShownTourist || LocateTourist(FShownTourist)) {
       if (FTourists->IsEditing() || FTourists->Edit()) {
-        D->FieldByName("ProfileData")->SetAsString(FPages->ActiveText());
+        D->FieldByName(BookField::ProfileData)->SetAsString(FPages->ActiveText());
         Stored = FTourists->Apply();
       }
     }
@@ -237,9 +240,9 @@ void TvkoOrderBookTouristsEditDialog::ShowFocusedTourist() {
   StoreActiveProfile();
   TDataSet* D = FTourists->GetDataSet();
   if (!D->Active() || D->IsEmpty()) return;
-  FShownTourist = D->FieldByName("Id")->AsInteger();
+  FShownTourist = D->FieldByName(BookField::Id)->AsInteger();
   FSwitching = true;
-  const std::string Text = D->FindField("ProfileData") ? D->FieldByName("ProfileData")->AsString() : std::string();
+  const std::string Text = D->FindField(BookField::ProfileData) ? D->FieldByName(BookField::ProfileData)->AsString() : std::string();
   const bool Loaded = FPages->ShowTourist(FShownTourist, Text);
   FSwitching = false;
   FProfileChanged = false;
@@ -249,7 +252,7 @@ void TvkoOrderBookTouristsEditDialog::ShowFocusedTourist() {
     FPages->ShowTourist(FShownTourist, std::string());
     FSwitching = false;
     if (FTourists->IsEditing() || FTourists->Edit()) {
-      D->FieldByName("ProfileData")->SetAsString("");
+      D->FieldByName(BookField::ProfileData)->SetAsString("");
       FTourists->Apply();
     }
   }
@@ -266,8 +269,8 @@ bool TvkoOrderBookTouristsEditDialog::CheckAllTouristProfiles() {
   D->DisableControls();
   const TBookmark Mark = D->GetBookmark();
   for (D->First(); !D->Eof() && !FailedTourist; D->Next()) {
-    const int32_t Id = D->FieldByName("Id")->AsInteger();
-    const std::string T = D->FindField("ProfileData") ? D->FieldByName("ProfileData")->AsString() : std::string();
+    const int32_t Id = D->FieldByName(BookField::Id)->AsInteger();
+    const std::string T = D->FindField(BookField::ProfileData) ? D->FieldByName(BookField::ProfileData)->AsString() : std::string();
     if (!FPages->VerifyTourist(Id, T, FailedClass, Path)) {
       FailedTourist = Id;
       Text = T;

@@ -19,6 +19,9 @@
 #include "tourism/common/vkcCommonLookups.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "orders/model/vkoFieldShortcuts.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -104,12 +107,12 @@ TvkoOrderBookTouristsListBox::TvkoOrderBookTouristsListBox(QWidget* Parent) : QW
     Col->Width = C.Width;
     if (std::string(C.Field) == "FullName_multilanguage")
       Col->OnGetDisplayText = [this](const TgarGridDBDataController* Ctl, int R) {
-        TField* F = Ctl->DataSet() ? Ctl->DataSet()->FindField("FullName_multilanguage") : nullptr;
+        TField* F = Ctl->DataSet() ? Ctl->DataSet()->FindField(BookField::FullName_multilanguage) : nullptr;
         return F ? FieldText(Language(), F, Ctl->GetFieldValue(R, F)) : std::string();
       };
     if (std::string(C.Field) == "IsCustomer")
       Col->OnGetHint = [](const TgarGridDBDataController* Ctl, int R) {
-        TField* F = Ctl->DataSet() ? Ctl->DataSet()->FindField("IsCustomer") : nullptr;
+        TField* F = Ctl->DataSet() ? Ctl->DataSet()->FindField(BookField::IsCustomer) : nullptr;
         return F && vko_fields::IsTrue(Ctl->GetFieldValue(R, F)) ? std::string("Является покупателем") : std::string();
       };
   }
@@ -168,11 +171,11 @@ bool TvkoOrderBookTouristsListBox::CheckTouristDelete(IvkoOrderBookTouristListEd
                                                       bool Allow) {
   if (!Allow) {
     ShowWarning("Удаление невозможно! В заказе должен быть хотябы один турист.");
-  } else if (TField* C = D.FindField("IsCustomer"); C && vko_fields::IsTrue(C->Value())) {
+  } else if (TField* C = D.FindField(BookField::IsCustomer); C && vko_fields::IsTrue(C->Value())) {
     Allow = false;
     ShowWarning("Нельзя удалить туриста, являющегося покупателем");
   } else if (Owner) {
-    Allow = Owner->CanDeleteTourist(VarToIntDef(D.FieldByName("Id")->Value(), 0));
+    Allow = Owner->CanDeleteTourist(VarToIntDef(D.FieldByName(BookField::Id)->Value(), 0));
     if (!Allow) ShowWarning("Удаление невозможно! На туриста был оформлен заказ.");
   }
   if (!Allow) ShowCount(Count, D.RecordCount());
@@ -182,8 +185,8 @@ bool TvkoOrderBookTouristsListBox::CheckTouristDelete(IvkoOrderBookTouristListEd
 void TvkoOrderBookTouristsListBox::InitNewTouristRow(TpulLanguageId Language, TDataSet& D, int64_t Number, bool PlusOne) {
   const int64_t N = Number != 0 ? Number : D.RecordCount() + (PlusOne ? 1 : 0);
   const std::string Name = "Турист" + std::to_string(N);
-  if (TField* F = D.FindField("FullName_multilanguage"); F && VarIsEmptyValue(F->Value())) SetFieldText(Language, F, Name);
-  if (TField* F = D.FindField("IsCustomer")) F->SetAsBoolean(false);
+  if (TField* F = D.FindField(BookField::FullName_multilanguage); F && VarIsEmptyValue(F->Value())) SetFieldText(Language, F, Name);
+  if (TField* F = D.FindField(BookField::IsCustomer)) F->SetAsBoolean(false);
   for (const char* Field : {"BirthDate", "PassportData", "Phone", "EMail"})
     if (TField* F = D.FindField(Field)) F->SetValue(Variant::Null());
   if (TField* F = D.FindField("IsNew")) F->SetAsBoolean(true);
@@ -193,7 +196,7 @@ void TvkoOrderBookTouristsListBox::UpdateTouristCountEdit(QSpinBox* Count, TData
                                                           TgarGridDBTableView* View) {
   if (IsCustomerColumn && View && D.Active()) {
     bool Any = false;
-    if (TField* C = D.FindField("IsCustomer")) {
+    if (TField* C = D.FindField(BookField::IsCustomer)) {
       TgarGridDBDataController* Ctl = View->DataController();
       for (int R = 0; R < Ctl->RecordCount() && !Any; ++R) Any = vko_fields::IsTrue(Ctl->GetFieldValue(R, C));
     }
@@ -229,9 +232,9 @@ bool TvkoOrderBookTouristsListBox::MatchTouristRowsToCount(QSpinBox* Count, Tpul
   } else if (Current > Target) {
     D.Last();
     for (int32_t K = 0; K < Current - Target; ++K) {
-      if (TField* C = D.FindField("IsCustomer"); C && vko_fields::IsTrue(C->Value())) D.Prior();
+      if (TField* C = D.FindField(BookField::IsCustomer); C && vko_fields::IsTrue(C->Value())) D.Prior();
       if (D.Bof() && D.IsEmpty()) break;
-      if (TField* C = D.FindField("IsCustomer"); C && vko_fields::IsTrue(C->Value())) break;  // only the customer is left
+      if (TField* C = D.FindField(BookField::IsCustomer); C && vko_fields::IsTrue(C->Value())) break;  // only the customer is left
       if (!CheckTouristDelete(Owner, D, Count, true)) break;
       const bool Deleted = Frame ? Frame->Delete() : (D.Delete(), true);
       if (!Deleted) break;
@@ -259,13 +262,13 @@ int64_t TvkoOrderBookTouristsListBox::GetMaxTouristNameNumber(TpulLanguageId Lan
   // Over a clone of the rows, so that the cursor stays; the row being typed does not count (a new
   // one is not in the clone yet, an edited one is left out by its Id).
   const bool Editing = D.State() == dsEdit;
-  const Variant Current = Editing && D.FindField("Id") ? D.FieldByName("Id")->Value() : Variant::Null();
+  const Variant Current = Editing && D.FindField(BookField::Id) ? D.FieldByName(BookField::Id)->Value() : Variant::Null();
   auto* C = dynamic_cast<TpulCustomClientDataSet*>(&D);
   if (C) {
     TpulClientDataSet Rows;
     Rows.CloneCursor(C, true);
     TField* RF = Rows.FindField(Field);
-    TField* RId = Rows.FindField("Id");
+    TField* RId = Rows.FindField(BookField::Id);
     for (Rows.Last(); !Rows.Bof(); Rows.Prior()) {
       if (Editing && RId && !VarIsEmptyValue(Current) && VarSameValues(RId->Value(), Current)) continue;
       Max = std::max(Max, TrailingNameNumber(FieldText(Language, RF, RF->Value())));
@@ -280,11 +283,11 @@ bool TvkoOrderBookTouristsListBox::NameExistsInOtherRows(TpulLanguageId Language
   auto* C = dynamic_cast<TpulCustomClientDataSet*>(&D);
   if (!C || !D.FindField(Field)) return false;
   const std::string Text = FieldText(Language, D.FindField(Field), Value);
-  const Variant Current = D.FindField("Id") ? D.FieldByName("Id")->Value() : Variant::Null();
+  const Variant Current = D.FindField(BookField::Id) ? D.FieldByName(BookField::Id)->Value() : Variant::Null();
   TpulClientDataSet Rows;
   Rows.CloneCursor(C, true);
   for (Rows.First(); !Rows.Eof(); Rows.Next()) {
-    if (Rows.FindField("Id") && VarSameValues(Rows.FieldByName("Id")->Value(), Current)) continue;
+    if (Rows.FindField(BookField::Id) && VarSameValues(Rows.FieldByName(BookField::Id)->Value(), Current)) continue;
     if (FieldText(Language, Rows.FieldByName(Field), Rows.FieldByName(Field)->Value()) == Text) return true;
   }
   return false;

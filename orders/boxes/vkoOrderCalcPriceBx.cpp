@@ -43,6 +43,9 @@
 #include "orders/boxes/vkoPaymentScheduleDlg.h"
 #include "orders/boxes/vkoPriceChangedDlg.h"
 #include "orders/model/vkoFieldShortcuts.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -172,7 +175,7 @@ TvkoOrderCalcPriceBox::TvkoOrderCalcPriceBox(QWidget* Parent) : QWidget(Parent) 
       QObject::connect(E, &QObject::destroyed, [List] { delete List; });
       E->GetProperties()->SetListSource(List);
       E->GetProperties()->SetKeyFieldNames("Id");
-      E->GetProperties()->SetListFieldNames(T->FindField("Name") ? "Name" : "ShortName");
+      E->GetProperties()->SetListFieldNames(T->FindField(BookField::Name) ? "Name" : "ShortName");
     }
     E->Properties()->SetReadOnly(true);
     E->setMinimumWidth(150);
@@ -190,7 +193,7 @@ TvkoOrderCalcPriceBox::TvkoOrderCalcPriceBox(QWidget* Parent) : QWidget(Parent) 
   for (TgarDBLookupComboBox* E : {eSpecDiscountTariffId, eSpecCommissionTariffId}) {
     E->Properties()->SetReadOnly(false);
     TgarClientDataSource* T = CommonLookup("cdsCommonTariffLookup");
-    if (!T || !T->Active() || !T->FindField("TariffType")) continue;
+    if (!T || !T->Active() || !T->FindField(BookField::TariffType)) continue;
     auto* Kind = new TpulClientDataSet;
     Kind->CloneCursor(T, true);
     Kind->SetFilter(std::string("TariffType = ") + (E == eSpecDiscountTariffId ? "1003" : "1001"));
@@ -251,7 +254,7 @@ TvkoOrderCalcPriceBox::TvkoOrderCalcPriceBox(QWidget* Parent) : QWidget(Parent) 
       QObject::connect(E, &QObject::destroyed, [List] { delete List; });
       E->GetProperties()->SetListSource(List);
       E->GetProperties()->SetKeyFieldNames("Id");
-      E->GetProperties()->SetListFieldNames(T->FindField("Name") ? "Name" : "ShortName");
+      E->GetProperties()->SetListFieldNames(T->FindField(BookField::Name) ? "Name" : "ShortName");
     }
     E->setMinimumWidth(120);
     return E;
@@ -347,7 +350,7 @@ void TvkoOrderCalcPriceBox::BuildViews() {
       if (VarIsEmptyValue(Id)) return std::string();
       if (TgarClientDataSource* L = CommonLookup("cdsCurrencyLookup")) {
         Variant Name;
-        if (L->LookupValues("Id", Id, L->FindField("ShortName") ? "ShortName" : "Name", 0, Name) && !VarIsEmptyValue(Name))
+        if (L->LookupValues("Id", Id, L->FindField(BookField::ShortName) ? "ShortName" : "Name", 0, Name) && !VarIsEmptyValue(Name))
           return VarToStr(Name);
       }
       return VarToStr(Id);
@@ -357,7 +360,7 @@ void TvkoOrderCalcPriceBox::BuildViews() {
       const Variant Id = eCurrency->EditValue();
       if (TgarClientDataSource* L = CommonLookup("cdsCurrencyLookup")) {
         Variant Name;
-        if (L->LookupValues("Id", Id, L->FindField("ShortName") ? "ShortName" : "Name", 0, Name) && !VarIsEmptyValue(Name))
+        if (L->LookupValues("Id", Id, L->FindField(BookField::ShortName) ? "ShortName" : "Name", 0, Name) && !VarIsEmptyValue(Name))
           return VarToStr(Name);
       }
       (void)V;
@@ -453,7 +456,7 @@ void TvkoOrderCalcPriceBox::EnableCommands(bool Enable) {
 void TvkoOrderCalcPriceBox::CheckPriceChanged(const Variant& OrderId) {
   if (VarIsEmptyValue(OrderId) || !dsCost.Active() || dsCost.IsEmpty()) return;
   dsCost.First();
-  TShownPrice Now{dsCost.FieldByName("SaleTariffValue")->Value(), dsCost.FieldByName("CurrencyId")->Value(), NowUTC()};
+  TShownPrice Now{dsCost.FieldByName("SaleTariffValue")->Value(), dsCost.FieldByName(BookField::CurrencyId)->Value(), NowUTC()};
   auto It = FShownPrices.find(OrderId.AsInt64());
   const bool Changed = It != FShownPrices.end() && !(VarSameValues(It->second.Price, Now.Price) &&
                                                      VarSameValues(It->second.CurrencyId, Now.CurrencyId));
@@ -475,7 +478,7 @@ void TvkoOrderCalcPriceBox::ShowPaymentSchedule() {
   if (dsCost.Active() && !dsCost.IsEmpty()) {
     dsCost.First();
     P.Sum = dsCost.FieldByName("SaleTariffValue")->Value();
-    P.CurrencyId = dsCost.FieldByName("CurrencyId")->Value();
+    P.CurrencyId = dsCost.FieldByName(BookField::CurrencyId)->Value();
   }
   P.TouragencyContractId = BookValue("TouragencyContractId");
   ShowPaymentScheduleDialog(P, this);
@@ -653,7 +656,7 @@ bool TvkoOrderCalcPriceBox::RequestOrderPriceCalculation(Variant& Requests, cons
           case 105: F = FAccess->GetCustomOrderDataFrame(); break;
           default: break;
         }
-        if (F && F->GetDataSet()->Active() && F->GetDataSet()->FindField("SpecCommissionTariffId"))
+        if (F && F->GetDataSet()->Active() && F->GetDataSet()->FindField(BookField::SpecCommissionTariffId))
           C.SpecCommissionTariffId = F->GetDataSet()->Lookup("Id", P[cpId], "SpecCommissionTariffId");
       } else if (!TakeFromOrderRows) {
         C.SpecCommissionTariffId = eSpecCommissionTariffId->EditValue();

@@ -31,6 +31,9 @@
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulStrUtils.h"
 #include "orders/boxes/vkoOrderAttachments.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 std::string CheckOrderEdit(const TvkoOrderEditCheck& C) {
   // Orders that have started (the day counts, not the time) are not edited.
@@ -284,7 +287,7 @@ void TvkoOrderItemEditBox::CheckOrderEditAllowed() {
 bool TvkoOrderItemEditBox::IsSupplierMissing() {
   TDataSet* D = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
   if (!D) return false;
-  const bool HasSupplierField = D->FindField("SupplierId") || D->FindField("OrgId");
+  const bool HasSupplierField = D->FindField(BookField::SupplierId) || D->FindField(BookField::OrgId);
   if (!HasSupplierField) return false;
   return VarIsEmptyValue(FieldValue(D, "SupplierId")) && VarIsEmptyValue(FieldValue(D, "OrgId"));
 }
@@ -292,10 +295,10 @@ bool TvkoOrderItemEditBox::IsSupplierMissing() {
 bool TvkoOrderItemEditBox::AddOrder() {
   if (!TvkoOrderBookServiceLinkBox::AddOrder()) return false;
   TDataSet* D = GetDataFrame()->GetDataSet();
-  if (TField* F = D->FindField("IsAvoided")) F->SetAsBoolean(false);
+  if (TField* F = D->FindField(BookField::IsAvoided)) F->SetAsBoolean(false);
   if (TField* F = D->FindField("OrderDateIsManualyEdited")) F->SetAsBoolean(false);
   if (TField* F = D->FindField("LocalOrderDateTime"))
-    if (TField* U = D->FindField("OrderDateTime"); U && !U->IsNull())
+    if (TField* U = D->FindField(BookField::OrderDateTime); U && !U->IsNull())
       F->SetValue(Variant(UTCTimeToLocalTime(TDateTime(U->AsFloat()))));
   if (!HasNextOrderNumber())
     ShowError("Ошибка в модуле vko_OrderBookServiceLink: Property NewOrderNumber должна быть заполнена");
@@ -361,7 +364,7 @@ void TvkoOrderItemEditBox::RefreshAttachments() {
   if (TpulCustomDataFrame* O = GetDataFrame())
     for (int I = 0; I < O->GetDetailFrameCount(); ++I)
       if (TpulCustomDataFrame* F = O->GetDetailFrame(I);
-          F && AnsiLowerCase(F->Name()).ends_with("attachmentfile") && F->GetDataSet() && F->GetDataSet()->FindField("FileFormat"))
+          F && AnsiLowerCase(F->Name()).ends_with("attachmentfile") && F->GetDataSet() && F->GetDataSet()->FindField(BookField::FileFormat))
         Frame = F;
   if (!Frame) {
     if (pAttachments) pAttachments->Bind(nullptr);
@@ -469,9 +472,9 @@ void TvkoOrderItemEditBox::ApplyPromoActionTariffs(const Variant& PromoActionId,
     if (Promo && !VarSameValues(Promo->Value(), Found ? PromoActionId : Variant::Null()))
       Promo->SetValue(Found ? PromoActionId : Variant::Null());
     FPromoActionId = Found ? PromoActionId : Variant::Null();
-    if (TField* F = D->FindField("SpecDiscountTariffId")) F->SetValue(Found ? Values[2] : Variant::Null());
+    if (TField* F = D->FindField(BookField::SpecDiscountTariffId)) F->SetValue(Found ? Values[2] : Variant::Null());
     // A private customer keeps the book's commission.
-    if (TField* F = D->FindField("SpecCommissionTariffId"); F && (!Found || VarIsEmptyValue(FieldValue(Book, "PersonId"))))
+    if (TField* F = D->FindField(BookField::SpecCommissionTariffId); F && (!Found || VarIsEmptyValue(FieldValue(Book, "PersonId"))))
       F->SetValue(Found ? Values[3] : Variant::Null());
   } catch (...) {
     FPromoInternal = false;

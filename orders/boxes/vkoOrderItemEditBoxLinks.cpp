@@ -22,6 +22,9 @@
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcEnvironment.h"
 #include "tourism/common/vkcMoneyValues.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -134,7 +137,7 @@ TvkoDetailLineState DetailLineOf(TpulCustomDataFrame* Frame) {
   L.Inserted = D->State() == dsInsert || (C && IsRecordInserted(*C));
   L.IsAvoided = FieldOf(D, "IsAvoided");
   L.IsNecessary = FieldOf(D, "IsNecessary");
-  if (TField* F = D->FindField("IsConfirmed")) {
+  if (TField* F = D->FindField(BookField::IsConfirmed)) {
     L.IsConfirmed = F->Value();
     L.SavedIsConfirmed = F->OldValue();
   }
@@ -295,7 +298,7 @@ std::vector<TvkoOrderTouristRow> TvkoOrderItemEditBox::OrderTouristRows() {
 TpulCustomClientDataSet* TvkoOrderItemEditBox::BookTourists() {
   if (auto* C = FrameClientDataSet(GetDataFrame()))
     if (TpulCustomClientDataSet* Book = GetOrderBookDataSetOfClone(*C))
-      if (TField* F = Book->FindField("vko_Tourist"))
+      if (TField* F = Book->FindField(BookField::vko_Tourist))
         if (auto* T = dynamic_cast<TpulCustomClientDataSet*>(static_cast<TDataSetField*>(F)->NestedDataSet()); T && T->Active())
           return T;
   return nullptr;
@@ -305,8 +308,8 @@ std::string TvkoOrderItemEditBox::TouristFullName(const Variant& TouristId) {
   TpulCustomClientDataSet* Tourists = BookTourists();
   if (!Tourists || VarIsEmptyValue(TouristId)) return VarIsEmptyValue(TouristId) ? std::string() : VarToStr(TouristId);
   TvkoClone C(*Tourists);
-  if (!C->Locate("Id", TouristId, 0)) return VarToStr(TouristId);
-  return GetFieldTextIn(C->FindField("FullName_multilanguage"), VkcCurrentLanguage());
+  if (!C->Locate(BookField::Id, TouristId, 0)) return VarToStr(TouristId);
+  return GetFieldTextIn(C->FindField(BookField::FullName_multilanguage), VkcCurrentLanguage());
 }
 
 Variant TvkoOrderItemEditBox::TouristBirthDate(const Variant& TouristId) {
@@ -350,10 +353,10 @@ bool TvkoOrderItemEditBox::CheckLinkedTourists() {
     Actions.push_back(A);
   for (const TvkoLinkedTouristAction& A : Actions) {
     dsLinkedTourist.Append();
-    dsLinkedTourist.FieldByName("TouristId")->SetValue(A.TouristId);
+    dsLinkedTourist.FieldByName(BookField::TouristId)->SetValue(A.TouristId);
     dsLinkedTourist.FieldByName("Action")->SetAsInteger(A.Action);
     dsLinkedTourist.FieldByName("SelectedAction")->SetAsInteger(A.Action);
-    dsLinkedTourist.FieldByName("TouristTypeId")->SetValue(VarIsEmptyValue(A.TouristTypeId) ? Variant::Null() : A.TouristTypeId);
+    dsLinkedTourist.FieldByName(BookField::TouristTypeId)->SetValue(VarIsEmptyValue(A.TouristTypeId) ? Variant::Null() : A.TouristTypeId);
     dsLinkedTourist.FieldByName("NeedProcessed")->SetAsBoolean(true);
     dsLinkedTourist.Post();
   }
@@ -373,7 +376,7 @@ void TvkoOrderItemEditBox::ApplyLinkedTouristChanges() {
   for (dsLinkedTourist.First(); !dsLinkedTourist.Eof(); dsLinkedTourist.Next()) {
     ++Row;
     if (!IsTrue(dsLinkedTourist.FieldByName("NeedProcessed")->Value())) continue;
-    const Variant TouristId = dsLinkedTourist.FieldByName("TouristId")->Value();
+    const Variant TouristId = dsLinkedTourist.FieldByName(BookField::TouristId)->Value();
     switch (VarToIntOrZero(dsLinkedTourist.FieldByName("SelectedAction")->Value())) {
       case ltaAddTourist: {
         std::string ErrorText;
@@ -381,14 +384,14 @@ void TvkoOrderItemEditBox::ApplyLinkedTouristChanges() {
           ShowWarning(ErrorText);
           return;
         }
-        if (!AddTourist(false, TouristId, dsLinkedTourist.FieldByName("TouristTypeId")->Value())) return;
+        if (!AddTourist(false, TouristId, dsLinkedTourist.FieldByName(BookField::TouristTypeId)->Value())) return;
         break;
       }
       case ltaDeleteTourist:
-        if (Tourists && Tourists->Locate("TouristId", TouristId, {})) DeleteCurrentTourist();
+        if (Tourists && Tourists->Locate(BookField::TouristId, TouristId, {})) DeleteCurrentTourist();
         break;
       case ltaAvoidTourist:
-        if (Tourists && Tourists->Locate("TouristId", TouristId, {})) AvoidSelectedDetails();
+        if (Tourists && Tourists->Locate(BookField::TouristId, TouristId, {})) AvoidSelectedDetails();
         break;
       default:
         break;
@@ -436,7 +439,7 @@ bool TvkoOrderItemEditBox::PrepareAvoidanceOrders(std::vector<Variant>& OrderNum
     All->DisableControls();
     try {
       for (const Variant& Number : OrderNumbers) {
-        if (!All->Locate("OrderNumber", Number, 0)) continue;  // no longer an order of the book
+        if (!All->Locate(BookField::OrderNumber, Number, 0)) continue;  // no longer an order of the book
         TvkoAvoidanceOrderRow R;
         R.Id = FieldOf(All, "OrderId");
         R.ServiceTypeId = FieldOf(All, "ServiceTypeId");

@@ -10,6 +10,9 @@
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "runtime/pulVariants.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 std::string AvoidanceOrderNumberText(const Variant& BookNumber, const Variant& OrderNumber) {
   return VarToStr(BookNumber) + "/" + VarToStr(OrderNumber);
@@ -101,10 +104,10 @@ void TvkoOrderSelectDialog::SetOrders(const std::vector<TvkoAvoidanceOrderRow>& 
     R.Selected = Accepts(R.OrderNumber, false);
     FData->Append();
     FData->FieldByName("Index")->SetAsInteger(int32_t(I));
-    FData->FieldByName("OrderNumber")->SetValue(R.OrderNumber);
+    FData->FieldByName(BookField::OrderNumber)->SetValue(R.OrderNumber);
     FData->FieldByName("OBNumber")->SetValue(R.OBNumber);
     FData->FieldByName("OrderDescription")->SetAsString(R.OrderDescription);
-    FData->FieldByName("ServiceTypeId")->SetValue(R.ServiceTypeId);
+    FData->FieldByName(BookField::ServiceTypeId)->SetValue(R.ServiceTypeId);
     FData->FieldByName("Selected")->SetAsBoolean(R.Selected);
     FData->Post();
   }

@@ -16,6 +16,9 @@
 #include "runtime/pulFormat.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcDisplayTexts.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 TvkoPriceChangedHook& PriceChangedDialogHook() {
   static TvkoPriceChangedHook Hook;
@@ -166,14 +169,14 @@ void TvkoPriceChangedDialog::Fill(std::unique_ptr<TvkoPriceChangedOrderList> Lis
   for (int32_t I : Order) {
     const TvkoCustomOrderPriceChangedItem* It = FList->Item(I);
     dsOrders.Append();
-    dsOrders.FieldByName("Id")->SetValue(Variant(I + 1));
+    dsOrders.FieldByName(BookField::Id)->SetValue(Variant(I + 1));
     dsOrders.FieldByName("OrderTypeId")->SetValue(Variant(It->GetServiceTypeId()));
     dsOrders.FieldByName("OrderDescription")->SetAsString(It->GetDescription());
     dsOrders.FieldByName("OldPrice")->SetValue(VarIsEmptyValue(It->OldPrice) ? Variant::Null() : Variant(It->OldPrice.AsCurrency()));
     dsOrders.FieldByName("OldPriceDate")->SetValue(It->OldPriceDate);
     dsOrders.FieldByName("NewPrice")->SetValue(VarIsEmptyValue(It->NewPrice) ? Variant::Null() : Variant(It->NewPrice.AsCurrency()));
     dsOrders.FieldByName("NewPriceDate")->SetValue(It->NewPriceDate);
-    dsOrders.FieldByName("CurrencyId")->SetValue(It->CurrencyId);
+    dsOrders.FieldByName(BookField::CurrencyId)->SetValue(It->CurrencyId);
     dsOrders.Post();
   }
   dsOrders.First();

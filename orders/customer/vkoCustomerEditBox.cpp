@@ -19,6 +19,9 @@
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcPartnerContractLoadDm.h"
 #include "tourism/common/vkoCommonDm.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -186,7 +189,7 @@ void TvkoCustomerEditBox::SetOrderOrgId(const Variant& OrgId) {
   FOrderPersonWorkRuleId = Variant::Null();
   if (VarIsEmptyValue(OrgId)) return;
   TpulCustomClientDataSet* Orgs = FindVkcLookup("cdsOrgLookup");
-  if (Orgs && Orgs->Active() && Orgs->FindField("PersonWorkRuleId"))
+  if (Orgs && Orgs->Active() && Orgs->FindField(BookField::PersonWorkRuleId))
     FOrderPersonWorkRuleId = Orgs->Lookup("Id", OrgId, "PersonWorkRuleId");
   if (FOrderPersonWorkRuleId.IsEmpty()) FOrderPersonWorkRuleId = Variant::Null();
 }
@@ -220,11 +223,11 @@ void TvkoCustomerEditBox::RebuildSubagencies() {
       Partners->DisableControls();
       Partners->First();
       for (int I = 0; I < Rows && !Partners->Eof(); ++I, Partners->Next()) {
-        const int32_t Id = Partners->FieldByName("Id")->AsInteger();
+        const int32_t Id = Partners->FieldByName(BookField::Id)->AsInteger();
         if (!C.CheckPartnerContract(Touragency, Id, false, ActiveSubagenciesOnly)) continue;
         FSubagencies->Append();
-        FSubagencies->FieldByName("Id")->SetAsInteger(Id);
-        FSubagencies->FieldByName("Name")->SetValue(Partners->FieldByName("Name")->Value());
+        FSubagencies->FieldByName(BookField::Id)->SetAsInteger(Id);
+        FSubagencies->FieldByName(BookField::Name)->SetValue(Partners->FieldByName(BookField::Name)->Value());
         FSubagencies->Post();
       }
       Partners->GotoBookmark(Mark);

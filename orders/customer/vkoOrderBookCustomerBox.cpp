@@ -34,6 +34,9 @@
 #include "tourism/common/vkoCustomerEnvironment.h"
 #include "tourism/common/vkoEnvironment.h"
 #include "orders/model/vkoReferenceBookItems.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -200,7 +203,7 @@ void TvkoOrderBookCustomerBox::SetDataSource(TDataSource* Source) {
   // The persons of the book's customer are named from the first search's list.
   if (Source) {
     const Variant Person = PersonValue();
-    if (!VarIsEmptyValue(Person) && !FPersons->Locate("Id", Person, {})) SearchPersons("");
+    if (!VarIsEmptyValue(Person) && !FPersons->Locate(BookField::Id, Person, {})) SearchPersons("");
   }
   FPrevTouragency = TouragencyValue();
   FPrevSubagency = SubagencyValue();
@@ -239,9 +242,9 @@ void TvkoOrderBookCustomerBox::SearchPersons(const std::string& Text) {
   std::string ChosenName;
   int ChosenCard = 0;
   std::string ChosenCardNumber;
-  if (!VarIsEmptyValue(Chosen) && FPersons->Locate("Id", Chosen, {})) {
-    ChosenName = FPersons->FieldByName("Name")->AsString();
-    ChosenCard = FPersons->FieldByName("PersonalCardId")->AsInteger();
+  if (!VarIsEmptyValue(Chosen) && FPersons->Locate(BookField::Id, Chosen, {})) {
+    ChosenName = FPersons->FieldByName(BookField::Name)->AsString();
+    ChosenCard = FPersons->FieldByName(BookField::PersonalCardId)->AsInteger();
     ChosenCardNumber = FPersons->FieldByName("PersonalCardNumber")->AsString();
   }
   FPersons->DisableControls();
@@ -252,18 +255,18 @@ void TvkoOrderBookCustomerBox::SearchPersons(const std::string& Text) {
     for (const char* F : {"FirstName", "MiddleName"})
       if (!Search.FieldByName(F)->IsNull()) Name += " " + Search.FieldByName(F)->AsString();
     FPersons->Append();
-    FPersons->FieldByName("Id")->SetValue(Search.FieldByName("Id")->Value());
-    FPersons->FieldByName("Name")->SetAsString(Name);
-    FPersons->FieldByName("PersonalCardId")->SetValue(Search.FieldByName("PersonalCardId")->Value());
+    FPersons->FieldByName(BookField::Id)->SetValue(Search.FieldByName(BookField::Id)->Value());
+    FPersons->FieldByName(BookField::Name)->SetAsString(Name);
+    FPersons->FieldByName(BookField::PersonalCardId)->SetValue(Search.FieldByName(BookField::PersonalCardId)->Value());
     FPersons->FieldByName("PersonalCardNumber")->SetValue(Search.FieldByName("PersonalCardNumber")->Value());
     FPersons->Post();
-    HasChosen = HasChosen || VarSameValues(Search.FieldByName("Id")->Value(), Chosen);
+    HasChosen = HasChosen || VarSameValues(Search.FieldByName(BookField::Id)->Value(), Chosen);
   }
   if (!VarIsEmptyValue(Chosen) && !HasChosen && !ChosenName.empty()) {
     FPersons->Append();
-    FPersons->FieldByName("Id")->SetValue(Chosen);
-    FPersons->FieldByName("Name")->SetAsString(ChosenName);
-    if (ChosenCard) FPersons->FieldByName("PersonalCardId")->SetAsInteger(ChosenCard);
+    FPersons->FieldByName(BookField::Id)->SetValue(Chosen);
+    FPersons->FieldByName(BookField::Name)->SetAsString(ChosenName);
+    if (ChosenCard) FPersons->FieldByName(BookField::PersonalCardId)->SetAsInteger(ChosenCard);
     if (!ChosenCardNumber.empty()) FPersons->FieldByName("PersonalCardNumber")->SetAsString(ChosenCardNumber);
     FPersons->Post();
   }
@@ -408,7 +411,7 @@ void TvkoOrderBookCustomerBox::rbPersonClick() {
     if (VarIsEmptyValue(Org)) Org = VkcEnvironment()->GetOrgId();
     Variant Rule = Variant::Null();
     TpulCustomClientDataSet* Orgs = FindVkcLookup("cdsOrgLookup");
-    if (!VarIsEmptyValue(Org) && Orgs && Orgs->Active() && Orgs->FindField("PersonWorkRuleId"))
+    if (!VarIsEmptyValue(Org) && Orgs && Orgs->Active() && Orgs->FindField(BookField::PersonWorkRuleId))
       Rule = Orgs->Lookup("Id", Org, "PersonWorkRuleId");
     if (VarIsEmptyValue(Rule)) {
       if (!FRestoring) {
@@ -435,8 +438,8 @@ void TvkoOrderBookCustomerBox::rbPersonClick() {
           Exchange = V.GetElement(1);
         }
       }
-      if (D->FindField("CurrencyId")) D->FieldByName("CurrencyId")->SetValue(Currency);
-      if (D->FindField("ExchangeRuleId")) D->FieldByName("ExchangeRuleId")->SetValue(Exchange);
+      if (D->FindField(BookField::CurrencyId)) D->FieldByName(BookField::CurrencyId)->SetValue(Currency);
+      if (D->FindField(BookField::ExchangeRuleId)) D->FieldByName(BookField::ExchangeRuleId)->SetValue(Exchange);
     }
   } catch (...) {
     UpdateCustomerState();
@@ -531,7 +534,7 @@ void TvkoOrderBookCustomerBox::CorporativeClientChanged() {
 
 void TvkoOrderBookCustomerBox::UpdatePersonCard() {
   const Variant Person = PersonValue();
-  const bool Located = !VarIsEmptyValue(Person) && FPersons->Locate("Id", Person, {});
+  const bool Located = !VarIsEmptyValue(Person) && FPersons->Locate(BookField::Id, Person, {});
   ePersonalCardId->setText(Located ? QString::fromStdString(FPersons->FieldByName("PersonalCardNumber")->AsString())
                                    : QString());
 }
@@ -573,7 +576,7 @@ void TvkoOrderBookCustomerBox::NotifyCustomerChanged() {
     GetCustomerData(Data);
     if (auto* Listener = HostInterface<IvkoCustomerChangeHandler>()) {
       TvkoCustomerInfo Told = Data.Customer;
-      Told.Reserved = Safe([&] { return FPersons->Locate("Id", Info.PhysicalPersonId, {}) ? FPersons->FieldByName("PersonalCardId")->Value() : Variant::Null(); });
+      Told.Reserved = Safe([&] { return FPersons->Locate(BookField::Id, Info.PhysicalPersonId, {}) ? FPersons->FieldByName(BookField::PersonalCardId)->Value() : Variant::Null(); });
       Listener->CustomerChanged(Told);
     }
     if (ClearOtherKinds) {
@@ -623,7 +626,7 @@ std::shared_ptr<IvkoEnvironment> TvkoOrderBookCustomerBox::GetEnvironment() {
   }
   if (Kind == ckPrivatePerson && FPersonLoad) {
     const Variant Person = PersonValue();
-    const Variant Card = !VarIsEmptyValue(Person) && FPersons->Locate("Id", Person, {}) ? FPersons->FieldByName("PersonalCardId")->Value()
+    const Variant Card = !VarIsEmptyValue(Person) && FPersons->Locate(BookField::Id, Person, {}) ? FPersons->FieldByName(BookField::PersonalCardId)->Value()
                                                                                 : Variant::Null();
     if (LoadPersonEnvironment(FPersonLoad, Card, FOrderPersonWorkRuleId, Person)) return FPersonLoad;
   }
@@ -829,14 +832,14 @@ void TvkoOrderBookCustomerBox::SetCustomerTouristFromPerson(TpulCustomDataFrame*
                                                             bool Force) {
   bool Taken = Tourists.State() == dsEdit || Tourists.State() == dsInsert;
   if (!Taken) {
-    if (Tourists.Active() && Tourists.Locate("IsCustomer", Variant(true), {})) {
+    if (Tourists.Active() && Tourists.Locate(BookField::IsCustomer, Variant(true), {})) {
       FrameOrDataSet(TouristFrame, Tourists, 'e');
       Taken = true;
     } else if (!Force) {
       return;
     }
   }
-  TField* Key = KeyData.FindField("Id");
+  TField* Key = KeyData.FindField(BookField::Id);
   // A customer without a person of its own has no tourist standing for it.
   if (Taken && Key && Key->IsNull()) {
     FrameOrDataSet(TouristFrame, Tourists, 'd');
@@ -844,7 +847,7 @@ void TvkoOrderBookCustomerBox::SetCustomerTouristFromPerson(TpulCustomDataFrame*
     if (!Force) return;
   }
   if (!Taken) FrameOrDataSet(TouristFrame, Tourists, 'n');
-  Tourists.FieldByName("IsCustomer")->SetValue(Variant(true));
+  Tourists.FieldByName(BookField::IsCustomer)->SetValue(Variant(true));
   CopyField(Tourists, "FullName_multilanguage", Contact, "Name_multilanguage");
   for (const char* Name : {"FirstName_multilanguage", "MiddleName_multilanguage", "LastName_multilanguage"})
     CopyField(Tourists, Name, Contact, Name);
@@ -856,10 +859,10 @@ void TvkoOrderBookCustomerBox::SetCustomerTouristFromPerson(TpulCustomDataFrame*
 }
 
 void TvkoOrderBookCustomerBox::ResetCustomerTourist(TpulCustomDataFrame* TouristFrame, TDataSet& Tourists) {
-  if (!Tourists.Active() || !Tourists.Locate("IsCustomer", Variant(true), {})) return;
+  if (!Tourists.Active() || !Tourists.Locate(BookField::IsCustomer, Variant(true), {})) return;
   if (TouristFrame ? !TouristFrame->Edit() : false) return;
   if (!TouristFrame) Tourists.Edit();
-  Tourists.FieldByName("IsCustomer")->SetValue(Variant(false));
+  Tourists.FieldByName(BookField::IsCustomer)->SetValue(Variant(false));
   FrameOrDataSet(TouristFrame, Tourists, 'p');
 }
 
@@ -885,7 +888,7 @@ void TvkoOrderBookCustomerBox::UpdateContractView() {
       const Variant Network = Safe([&] { return FTouragencyLoad->GetTouragencyNetworkId(); });
       if (!VarIsEmptyValue(Network) && vkoCommonData()) {
         TDataSet& Networks = vkoCommonData()->cdsTouragencyNetworkLookup;
-        const Variant Name = Networks.Active() ? Networks.Lookup("Id", Network, Networks.FindField("Name") ? "Name" : "ShortName")
+        const Variant Name = Networks.Active() ? Networks.Lookup("Id", Network, Networks.FindField(BookField::Name) ? "Name" : "ShortName")
                                                : Variant::Null();
         eTouragencyNetworkId->setText(QString::fromStdString(VarIsEmptyValue(Name) ? Network.AsString() : Name.AsString()));
       }

@@ -15,6 +15,9 @@
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcReferenceUtils.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -106,7 +109,7 @@ void TvkoCustomAvoidObject::NumberNewLines() {
 void TvkoCustomAvoidObject::RunDayDifference(bool UseServiceMethod,
                                              const std::function<void(TpulCustomClientDataSet&)>& SetFilter) {
   TpulCustomClientDataSet& R = Rows() ? *Rows() : ReopenRows();
-  const std::string Key = R.FindField("ServiceId") ? "ServiceId" : "AbodePacketId";
+  const std::string Key = R.FindField(BookField::ServiceId) ? "ServiceId" : "AbodePacketId";
   struct TUnfilter {
     TpulCustomClientDataSet& R;
     ~TUnfilter() {
@@ -127,7 +130,7 @@ void TvkoCustomAvoidObject::RunDayDifference(bool UseServiceMethod,
 
 void TvkoCustomAvoidObject::AddClusterDifferenceLines() {
   TpulCustomClientDataSet& R = Rows() ? *Rows() : ReopenRows();
-  const bool Services = R.FindField("ServiceTypeId") != nullptr;
+  const bool Services = R.FindField(BookField::ServiceTypeId) != nullptr;
   RunDayDifference(Services, [Services](TpulCustomClientDataSet& D) {
     D.SetFilter(Services ? "(IsConfirmed is Null) and (IsAvoided <> True) and (ServiceTypeId is Not Null)"
                          : "(IsConfirmed is Null) and (IsAvoided <> True)");
@@ -137,14 +140,14 @@ void TvkoCustomAvoidObject::AddClusterDifferenceLines() {
 
 void TvkoCustomAvoidObject::BuildChangedLines(const std::string& KeyField) {
   TpulCustomClientDataSet& R = ReopenRows();
-  const bool HasType = R.FindField("ServiceTypeId") != nullptr;
+  const bool HasType = R.FindField(BookField::ServiceTypeId) != nullptr;
   TpulClientDataSet& L = *FLines;
   const std::vector<std::string> Copied = {KeyField, "BeginDate", "EndDate", "OrderAmount", "IsConfirmed", "IsNecessary"};
   for (R.First(); !R.Eof(); R.Next()) {
     const Variant Key = F(R, KeyField.c_str());
     if (Empty(Key) || True(F(R, "IsAvoided"))) continue;
     // Confirmed before this edit: a confirmation given in the edit is not the supplier's yet.
-    TField* Confirmed = R.FindField("IsConfirmed");
+    TField* Confirmed = R.FindField(BookField::IsConfirmed);
     if (!Confirmed || !True(Confirmed->OldValue())) continue;
     if (HasType && Empty(F(R, "ServiceTypeId"))) continue;
     if (FNewRows && FNewRows->Active() &&
@@ -262,7 +265,7 @@ void TvkoServiceOrderAvoidObject::ExpandLinesByTourists() {
     if (Field->FieldName() != "Id") Names.push_back(Field->FieldName());
   TpulCustomClientDataSet* T = Tourists();
   for (const Variant& Id : Ids) {
-    if (!L.Locate("Id", Id, 0)) continue;
+    if (!L.Locate(BookField::Id, Id, 0)) continue;
     std::vector<Variant> Values;
     for (const std::string& N : Names) Values.push_back(L.FieldByName(N)->Value());
     const bool Individual = True(LookupByName("cdsServiceLookup", F(L, "ServiceId"), "IsIndividual"));
@@ -282,7 +285,7 @@ void TvkoServiceOrderAvoidObject::ExpandLinesByTourists() {
         // A group service is annulled once; an individual service without a price for each tourist.
         if (!Individual || Priced) break;
       }
-    if (L.Locate("Id", Id, 0)) L.Delete();
+    if (L.Locate(BookField::Id, Id, 0)) L.Delete();
   }
 }
 
@@ -305,7 +308,7 @@ void TvkoServiceOrderAvoidObject::BuildServiceAvoidLines(const Variant& LineId) 
   };
   if (Empty(LineId)) {
     for (R.First(); !R.Eof(); R.Next()) AddLine();
-  } else if (R.Locate("Id", LineId, 0))
+  } else if (R.Locate(BookField::Id, LineId, 0))
     AddLine();
   if (!L.IsEmpty()) ExpandLinesByTourists();
 }
@@ -315,7 +318,7 @@ void TvkoServiceOrderAvoidObject::BuildAvoidLines(const Variant& TouristPlaceId)
   Variant TimeZone;
   GetServiceOrderTimeZone(Order, TimeZone);
   TpulCustomClientDataSet* T = Tourists();
-  if (!T || !T->Active() || !T->Locate("Id", TouristPlaceId, 0)) return;
+  if (!T || !T->Active() || !T->Locate(BookField::Id, TouristPlaceId, 0)) return;
   TpulCustomClientDataSet& R = ReopenRows();
   TpulClientDataSet& L = *FLines;
   const std::vector<std::string> From = {"Id", "Id", "ServiceId", "BeginDate", "EndDate", "OrderAmount", "IsNecessary",

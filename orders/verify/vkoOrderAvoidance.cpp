@@ -28,6 +28,9 @@
 #include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkcMoneyValues.h"
 #include "tourism/common/vkcReferenceUtils.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -121,7 +124,7 @@ void TvkoOrderAvoidParam::ReadRoom(TDataSet& Room) {
   RoomId = F(Room, "Id");
   RoomPlacingId = F(Room, "RoomPlacingId");
   RoomPlacingNameId = F(Room, "RoomPlacingNameId");
-  RoomPlacingName = GetFieldMLValue(Room.FindField("RoomPlacingName_multilanguage"), VkcCurrentLanguage());
+  RoomPlacingName = GetFieldMLValue(Room.FindField(BookField::RoomPlacingName_multilanguage), VkcCurrentLanguage());
 }
 
 void TvkoOrderAvoidParam::SetBackOrderDataSet(TDataSet* DataSet) {
@@ -229,8 +232,8 @@ void TvkoTransferOrderAvoidParam::ReadKindMembers(TDataSet& Order) {
         {&ArrivalHotelId, "ArrivalHotelId"}, {&OnceOnlySupplierId, "OnceOnlySupplierId"}, {&TaxSchemeId, "TaxSchemeId"}})
     *Member = F(Order, Name);
   // The hotel names are multi-language values, carried whole into the lines.
-  DepartHotelName_multilanguage = GetFieldMLValue(Order.FindField("DepartHotelName_multilanguage"), VkcCurrentLanguage());
-  ArrivalHotelName_multilanguage = GetFieldMLValue(Order.FindField("ArrivalHotelName_multilanguage"), VkcCurrentLanguage());
+  DepartHotelName_multilanguage = GetFieldMLValue(Order.FindField(BookField::DepartHotelName_multilanguage), VkcCurrentLanguage());
+  ArrivalHotelName_multilanguage = GetFieldMLValue(Order.FindField(BookField::ArrivalHotelName_multilanguage), VkcCurrentLanguage());
 }
 void TvkoTransferOrderAvoidParam::GetEventSetId(Variant& Value) {
   Value = Empty(OnceOnlySupplierId) ? LookupField("Transfer", TransferId, "EventSetId")
@@ -414,7 +417,7 @@ void DuplicateAvoidLine(TDataSet& Lines) {
   const int32_t Next = Lines.RecordCount() + 1;
   Lines.Append();
   for (auto& [Field, Value] : Values) Field->SetValue(Value);
-  Lines.FieldByName("Id")->SetValue(Variant(Next));
+  Lines.FieldByName(BookField::Id)->SetValue(Variant(Next));
   Lines.Post();
 }
 
@@ -479,7 +482,7 @@ bool MarkRowAvoided(TpulCustomDataFrame* Frame, const Variant& CustomerPenalty, 
   if (!Frame->Edit()) return false;
   Set(*Row, "AvoidNow", AvoidNow);
   Set(*Row, "AvoidanceDateTime", Variant(Moment));
-  if (Row->FindField("IsAvoided")) Set(*Row, "IsAvoided", Variant(true));
+  if (Row->FindField(BookField::IsAvoided)) Set(*Row, "IsAvoided", Variant(true));
   WritePenalty(*Row, CustomerPenalty, ZeroCustomer, "CustomerPenaltySum", "CustomerPenaltyCurrencyId", "CustomerPenaltyValue");
   WritePenalty(*Row, SupplierPenalty, ZeroSupplier, "SupplierPenaltySum", "SupplierPenaltyCurrencyId", "SupplierPenaltyValue");
   return Frame->Apply();
@@ -495,7 +498,7 @@ bool InsertAvoidedServiceCopy(TDataSet& Lines, TpulCustomDataFrame* Frame, TDate
       {"NonStandardServiceId", "NonstandardServiceId"}, {"InitialCostValue", "InitialCostValue"},
       {"NominalCostValue", "NominalCostValue"}, {"CostValue", "CostValue"}, {"CommissionValue", "CommissionValue"}};
   for (auto [From, To] : Copy) Set(Row, To, F(Lines, From));
-  if (Row.FindField("AbodeOrderRoomId")) Set(Row, "AbodeOrderRoomId", F(Lines, "RoomId"));
+  if (Row.FindField(BookField::AbodeOrderRoomId)) Set(Row, "AbodeOrderRoomId", F(Lines, "RoomId"));
   else Set(Row, "AvoidancePacketId", F(Lines, "AbodePacketId"));
   Set(Row, "AvoidanceDateTime", Variant(Moment));
   Set(Row, "IsNecessary", Variant(false));
@@ -553,7 +556,7 @@ uint8_t CheckAllowed(TpulCustomDataFrame* Frame, TvkoOrderAvoidParam& P) {
   const TDateTime Today = TDateTime(std::floor(OrderBookNowUTC().Value));
   for (TpulCustomDataFrame* M = Frame; M && !M->IsRootFrame(); M = M->GetMasterFrame()) {
     TDataSet* D = M->GetDataSet();
-    if (!D || !D->FindField("SentToSupplier")) continue;
+    if (!D || !D->FindField(BookField::SentToSupplier)) continue;
     // The order: started (its begin before today) without the right of changing started orders.
     const int32_t Type = VarToIntOrZero(P.OrderType);
     const Variant Begin = (Type == 102 || Type == 103) ? F(*D, "DepartureDateTime") : F(*D, "BeginDate");

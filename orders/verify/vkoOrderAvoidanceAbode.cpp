@@ -17,6 +17,9 @@
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcMoneyValues.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -314,7 +317,7 @@ bool GatherRoomLines(TDataSet& Room, TpulClientDataSet& Lines, TvkoOrderAvoidPar
   Set(Lines, "RoomId", Variant(-1));
   Set(Lines, "RoomPlacingId", F(Room, "RoomPlacingId"));
   Set(Lines, "RoomPlacingNameId", F(Room, "RoomPlacingNameId"));
-  Set(Lines, "RoomPlacingName_multilanguage", GetFieldMLValue(Room.FindField("RoomPlacingName_multilanguage"), VkcCurrentLanguage()));
+  Set(Lines, "RoomPlacingName_multilanguage", GetFieldMLValue(Room.FindField(BookField::RoomPlacingName_multilanguage), VkcCurrentLanguage()));
   Set(Lines, "RoomName", Variant(RoomParam.RoomName));
   Set(Lines, "RoomIsConfirmed", F(Room, "IsConfirmed"));
   Set(Lines, "IsConfirmed", F(Room, "IsConfirmed"));
@@ -345,7 +348,7 @@ bool GatherRoomLines(TDataSet& Room, TpulClientDataSet& Lines, TvkoOrderAvoidPar
       First = false;
     }
   }
-  if (!Lines.Locate("Id", GroupId, 0)) return false;
+  if (!Lines.Locate(BookField::Id, GroupId, 0)) return false;
   if (P.OnDescribeLine) {
     Lines.Edit();
     FillLineDescription(Room, Lines, RoomParam);
@@ -445,7 +448,7 @@ bool PostRoomAvoidance(TpulCustomDataFrame* Frame, TpulClientDataSet& Lines, TDa
     for (Clone->First(); !Clone->Eof(); Clone->Next()) PlaceIds.push_back(F(*Clone, "Id"));
   }
   for (const Variant& PlaceId : PlaceIds) {
-    if (!ApplyIfEditing(PL) || !Places.Locate("Id", PlaceId, 0)) return false;
+    if (!ApplyIfEditing(PL) || !Places.Locate(BookField::Id, PlaceId, 0)) return false;
     TDataSet& Services = *TS->GetDataSet();
     for (Services.First(); !Services.Eof(); Services.Next())
       if (IsTrue(F(Services, "IsAvoided"))) AddAnnulledServiceLine(Services, Lines, TS->Name(), OrderId, RoomId, PlaceId);

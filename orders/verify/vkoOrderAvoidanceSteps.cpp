@@ -10,6 +10,9 @@
 #include "orders/verify/vkoFrameSteps_p.h"
 #include "orders/verify/vkoOrderAvoidance.h"
 #include "runtime/pulVariants.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -70,7 +73,7 @@ void FillTripLineHeader(TDataSet& Source, TDataSet& Lines, TvkoOrderAvoidParam& 
 bool GatherSeatServiceLine(TDataSet& Source, TpulClientDataSet& Lines, TvkoOrderAvoidParam& P) {
   if (!Source.Active() || Source.IsEmpty() || IsTrue(F(Source, "IsAvoided"))) return true;
   // A service stored unconfirmed costs nothing to annul.
-  TField* Confirmed = Source.FindField("IsConfirmed");
+  TField* Confirmed = Source.FindField(BookField::IsConfirmed);
   const Variant Stored = Confirmed ? Confirmed->OldValue() : Variant::Null();
   if (!Empty(Stored) && !VarToBoolOrFalse(Stored)) return true;
   Lines.Append();
@@ -157,7 +160,7 @@ bool PostSeatAvoidance(TpulCustomDataFrame* Frame, TpulClientDataSet& Lines, TDa
   const Variant OrderId = F(Order, "Id");
   if (!ApplyIfEditing(OrderFrame)) return false;
   bool Result = true;
-  if (Order.Locate("Id", BackId, 0)) {
+  if (Order.Locate(BookField::Id, BackId, 0)) {
     TDataSet& Seats = *Frame->GetDataSet();
     for (Seats.First(); !Seats.Eof(); Seats.Next()) {
       if (!VarSameValues(F(Seats, "TouristId"), TouristId) || IsTrue(F(Seats, "IsAvoided"))) continue;
@@ -169,7 +172,7 @@ bool PostSeatAvoidance(TpulCustomDataFrame* Frame, TpulClientDataSet& Lines, TDa
     Result = Result && ApplyIfEditing(OrderFrame);
   }
   // The outbound order is current again.
-  Order.Locate("Id", OrderId, 0);
+  Order.Locate(BookField::Id, OrderId, 0);
   return Result;
 }
 
@@ -225,7 +228,7 @@ bool PostTransferTouristAvoidance(TpulCustomDataFrame* Frame, TpulClientDataSet&
   };
   try {
     if (Client) Client->SetIndexFieldNames("");
-    if (!Tourists.Locate("Id", TouristRowId, 0)) throw Exception(SvkoAvoidPositionError);
+    if (!Tourists.Locate(BookField::Id, TouristRowId, 0)) throw Exception(SvkoAvoidPositionError);
     if (!ApplyIfEditing(Frame)) {
       Restore();
       return false;
@@ -447,7 +450,7 @@ bool PostServiceOrderTouristAvoidance(TpulCustomDataFrame* Frame, TpulClientData
       if (!EditFrame(S.Order) || !S.DeleteServices()) return false;
     }
     if (!Settle({S.Voided, S.Tourists, S.Services})) return false;
-    T.Locate("Id", TouristRowId, 0);
+    T.Locate(BookField::Id, TouristRowId, 0);
     if (!EditFrame(S.Tourists)) return false;
     if (!S.Tourists->Edit()) return false;
     Set(T, "IsAvoided", Variant(true));
@@ -479,7 +482,7 @@ bool PostNecessaryServicePlacesAvoidance(TpulCustomDataFrame* Frame, TpulClientD
     }
   }
   for (const auto& [OrderId, TouristRowId] : Targets) {
-    if (!Orders.Locate("Id", OrderId, 0) || !S.TouristRow().Locate("Id", TouristRowId, 0)) return false;
+    if (!Orders.Locate(BookField::Id, OrderId, 0) || !S.TouristRow().Locate(BookField::Id, TouristRowId, 0)) return false;
     if (IsTrue(F(S.TouristRow(), "IsAvoided"))) continue;
     if (!PostServiceOrderTouristAvoidance(S.Tourists, Lines, Moment)) return false;
   }
@@ -509,7 +512,7 @@ bool PostServiceOrderServiceAvoidance(TpulCustomDataFrame* Frame, TpulClientData
       const bool Found = Individual ? Locate(Lines, "DocumentId;OrderId;TouristPlaceId", {ServiceId, OrderId, F(T, "Id")})
                                     : Locate(Lines, "DocumentId;OrderId", {ServiceId, OrderId});
       if (Found) {
-        if (!Settle({S.Services}) || !Svc.Locate("Id", ServiceId, 0)) return false;
+        if (!Settle({S.Services}) || !Svc.Locate(BookField::Id, ServiceId, 0)) return false;
         Annulled = true;
         if (!S.AnnulForTourist(Lines, Moment)) return false;
       }
@@ -520,7 +523,7 @@ bool PostServiceOrderServiceAvoidance(TpulCustomDataFrame* Frame, TpulClientData
   }
   if (Annulled) {
     if (!EditFrame(S.Order) || !Settle({S.Services})) return false;
-    if (Svc.Locate("Id", ServiceId, 0) && !S.Services->Delete()) return false;
+    if (Svc.Locate(BookField::Id, ServiceId, 0) && !S.Services->Delete()) return false;
     if (Svc.IsEmpty()) AvoidTouristsWhenNoServices(S.Tourists, S.Services);
   }
   return ApplyIfEditing(S.Order);
@@ -542,12 +545,12 @@ bool PostServiceOrderLinesAvoidance(TpulCustomDataFrame* Frame, TpulClientDataSe
       if (!Locate(Lines, "DocumentId;OrderId;TouristPlaceId", {ServiceId, OrderId, F(T, "Id")})) continue;
       Annulled = true;
       FirstMatch = false;
-      if (!Settle({S.Services}) || !Svc.Locate("Id", ServiceId, 0)) return false;
+      if (!Settle({S.Services}) || !Svc.Locate(BookField::Id, ServiceId, 0)) return false;
       if (!S.AnnulForTourist(Lines, Moment)) return false;
       if (!Settle({S.Voided, S.Tourists})) return false;
     }
     if (!Settle({S.Services})) return false;
-    Svc.Locate("Id", ServiceId, 0);
+    Svc.Locate(BookField::Id, ServiceId, 0);
     if (Annulled) {
       if (!S.Services->Delete()) return false;
     } else {

@@ -11,6 +11,9 @@
 #include "runtime/pulFormat.h"
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulVariants.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 std::string OrderBookAvoidanceCaption(const Variant& DocNumber, const std::vector<int32_t>& OrderNumbers) {
   if (OrderNumbers.size() == 1)
@@ -34,12 +37,12 @@ bool ExecuteOrderBookAvoidance(const std::vector<int32_t>& OrderNumbers, IvkoOrd
   TpulCustomDataFrame* Frame = Access.GetOrderBookDataFrame();
   TDataSet* Book = Frame ? Frame->GetDataSet() : nullptr;
   if (!Book || !Book->Active()) throw Exception("Заявка не открыта");
-  const int32_t Id = VarToIntOrZero(FieldValueOrNull(*Book, "Id"));
+  const int32_t Id = VarToIntOrZero(FieldValueOrNull(*Book, BookField::Id));
   TvkoOrderBookAvoidanceData Data;
   Data.Access = &Access;
   Data.Moment = Moment;
   Data.Language = Language;
-  Data.Caption = OrderBookAvoidanceCaption(FieldValueOrNull(*Book, "DocNumber"), OrderNumbers);
+  Data.Caption = OrderBookAvoidanceCaption(FieldValueOrNull(*Book, BookField::DocNumber), OrderNumbers);
   std::vector<Variant> Args = {Variant(),       Variant(!IsAgentClient), Variant(Id), PackAvoidanceOrderNumbers(OrderNumbers),
                                Variant(Moment), Variant(false),          Variant(),   Variant()};
   CallOrderBookModule(protOrderBook::OrderBookAvoidanceData, Args);
@@ -48,7 +51,7 @@ bool ExecuteOrderBookAvoidance(const std::vector<int32_t>& OrderNumbers, IvkoOrd
   std::string Info;
   if (!Confirm || !Confirm(Data, Info)) return false;
   if (Book->State() != dsEdit && Book->State() != dsInsert && !Frame->Edit()) return false;
-  if (TField* F = Book->FindField("OrderBookOperation")) F->SetValue(Variant(4));
+  if (TField* F = Book->FindField(BookField::OrderBookOperation)) F->SetValue(Variant(4));
   if (auto* F = dynamic_cast<TBlobField*>(Book->FindField("_PenaltyInfoData"))) F->SetBlobBytes(Info);
   if (TField* F = Book->FindField("_AvoidanceDateTime")) F->SetValue(Variant(Moment));
   return true;

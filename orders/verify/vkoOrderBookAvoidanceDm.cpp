@@ -17,6 +17,9 @@
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcMoneyValues.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -31,7 +34,7 @@ void ShowAvoidError(const std::string& Text) {
 // frame at the order's depth: the first with "SentToSupplier").
 TpulCustomDataFrame* OrderFrameOf(TpulCustomDataFrame* Frame) {
   for (TpulCustomDataFrame* M = Frame; M && !M->IsRootFrame(); M = M->GetMasterFrame())
-    if (M->GetDataSet() && M->GetDataSet()->FindField("SentToSupplier")) return M;
+    if (M->GetDataSet() && M->GetDataSet()->FindField(BookField::SentToSupplier)) return M;
   return nullptr;
 }
 
@@ -70,7 +73,7 @@ void StampLine(TDataSet& Lines, const char* CostField, bool Zero, const char* Va
         ->SetValue(Empty(Currency) || VarToIntOrZero(Currency) == 0 ? Variant::Null()
                                                                     : BuildAbsoluteMoneyValuePacket(Variant(::Currency()), Currency));
   }
-  if (TField* At = Lines.FindField("AvoidanceDateTime")) At->SetValue(Variant(OrderBookNowUTC()));
+  if (TField* At = Lines.FindField(BookField::AvoidanceDateTime)) At->SetValue(Variant(OrderBookNowUTC()));
   if (!Editing) Lines.Post();
 }
 
@@ -133,7 +136,7 @@ TvkoAvoidConfirmStep GetRoomConfirmStep(TDataSet& Room) {
 }
 
 TvkoAvoidConfirmStep GetDetailConfirmStep(TDataSet& Detail, TDataSet& Master) {
-  if (TField* C = Detail.FindField("IsConfirmed"))
+  if (TField* C = Detail.FindField(BookField::IsConfirmed))
     return C->IsNull() || C->AsBoolean() ? TvkoAvoidConfirmStep(&ConfirmAvoidPenalties) : TvkoAvoidConfirmStep();
   if (auto* M = dynamic_cast<TpulCustomClientDataSet*>(&Master); M && AnsiSameText(M->Name(), dfnServiceOrder))
     if (TpulCustomClientDataSet* Tourists = GetNestedDataSet(Master, dfnServiceOrderTourist)) {
@@ -157,7 +160,7 @@ TvkoAvoidConfirmStep GetSeatConfirmStep(TDataSet& Seat, TDataSet& Order) {
   if (!Empty(Back) && VarToIntOrZero(Tourist) != 0)
     if (auto* Orders = dynamic_cast<TpulCustomClientDataSet*>(&Order)) {
       TvkoClone O(*Orders);
-      if (O->Locate("Id", Back, 0))
+      if (O->Locate(BookField::Id, Back, 0))
         if (TpulCustomClientDataSet* BackSeats = GetNestedDataSet(*O, dfnTranspOrderSeat)) {
           for (BackSeats->First(); !BackSeats->Eof(); BackSeats->Next()) {
             if (!VarSameValues(F(*BackSeats, "TouristId"), Tourist)) continue;
@@ -330,12 +333,12 @@ namespace {
 // The room row above a detail frame (the frame itself for a room).
 TpulCustomDataFrame* RoomFrameOf(TpulCustomDataFrame* Frame) {
   for (TpulCustomDataFrame* M = Frame; M && !M->IsRootFrame(); M = M->GetMasterFrame())
-    if (M->GetDataSet() && M->GetDataSet()->FindField("PricePerRoom")) return M;
+    if (M->GetDataSet() && M->GetDataSet()->FindField(BookField::PricePerRoom)) return M;
   return nullptr;
 }
 TpulCustomDataFrame* PlaceFrameOf(TpulCustomDataFrame* Frame) {
   for (TpulCustomDataFrame* M = Frame; M && !M->IsRootFrame(); M = M->GetMasterFrame())
-    if (M->GetDataSet() && M->GetDataSet()->FindField("AbodeOrderRoomId") && M->GetDataSet()->FindField("IsAdditional"))
+    if (M->GetDataSet() && M->GetDataSet()->FindField(BookField::AbodeOrderRoomId) && M->GetDataSet()->FindField(BookField::IsAdditional))
       return M;
   return nullptr;
 }

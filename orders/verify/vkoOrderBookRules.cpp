@@ -7,6 +7,9 @@
 #include "orders/model/vkoReferenceBookItems.h"
 #include "orders/verify/vkoOrderDetailPredicates.h"
 #include "runtime/pulVariants.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 const std::vector<std::string>& SubDocuments() {
@@ -33,7 +36,7 @@ std::vector<std::string> TvkoCustomDocumentAvoidRule::GetApplicationItems() {
 bool TvkoCustomDocumentAvoidRule::Check(const std::shared_ptr<IInterface>& Editor, std::string& Message) {
   auto Access = GetOrderBookDataFrameAccess(Editor);
   TDataSet* Book = Access->GetOrderBookDataFrame()->GetDataSet();
-  if (VarToIntOrZero(FieldValueOrNull(*Book, "Status")) >= 2 || HasOrderBookRight("asoOrderBookAvoidance")) return true;
+  if (VarToIntOrZero(FieldValueOrNull(*Book, BookField::Status)) >= 2 || HasOrderBookRight("asoOrderBookAvoidance")) return true;
   Message = SvkoNoAvoidanceRight;
   return false;
 }
@@ -107,7 +110,7 @@ uint8_t CheckOrderStatusForDelete(const std::shared_ptr<IInterface>& Editor) {
   auto Access = GetOrderBookDataFrameAccess(Editor);
   if (TpulCustomDataFrame* All = Access->GetAllOrderDataFrame(); All && All->GetDataSet() && All->GetDataSet()->Active()) {
     TvkoClone C(*FrameClientDataSet(All));
-    if (C->Locate("OrderNumber", OrderNumber, 0) && VarToBoolOrFalse(FieldValueOrNull(*C, "IsNewOrder"))) return 0;
+    if (C->Locate(BookField::OrderNumber, OrderNumber, 0) && VarToBoolOrFalse(FieldValueOrNull(*C, BookField::IsNewOrder))) return 0;
   }
   return AsMakeInvoiceHelper(Editor)->GetOrderInvoiceState(VarToIntOrZero(OrderNumber));
 }
@@ -129,9 +132,9 @@ Variant GetCurrentOrderValue(const std::shared_ptr<IInterface>& Editor, const st
   if (TpulCustomDataFrame* All = Access->GetAllOrderDataFrame(); All && All->GetDataSet() && All->GetDataSet()->Active())
     OrderId = FieldValueOrNull(*All->GetDataSet(), "OrderId");
   TDataSet& Orders = *Frame->GetDataSet();
-  if (!Orders.IsEmpty() && FieldValueOrNull(Orders, "Id") == OrderId) return FieldValueOrNull(Orders, FieldName);
+  if (!Orders.IsEmpty() && FieldValueOrNull(Orders, BookField::Id) == OrderId) return FieldValueOrNull(Orders, FieldName);
   if (VarIsEmptyValue(OrderId)) return Variant::Null();
   TvkoClone C(*FrameClientDataSet(Frame));
-  if (!C->Locate("Id", OrderId, 0)) return Variant::Null();
+  if (!C->Locate(BookField::Id, OrderId, 0)) return Variant::Null();
   return FieldValueOrNull(*C, FieldName);
 }

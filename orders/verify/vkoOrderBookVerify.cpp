@@ -24,11 +24,14 @@
 #include "tourism/common/vkcCommonClientClasses.h"
 #include "tourism/common/vkcCommonUtils.h"
 #include "tourism/reference/vkcTouristProfile.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
 bool True(const Variant& V) { return VarToBoolOrFalse(V); }
-bool Avoided(TDataSet& D) { return True(FieldValueOrNull(D, "IsAvoided")); }
+bool Avoided(TDataSet& D) { return True(FieldValueOrNull(D, BookField::IsAvoided)); }
 Variant F(TDataSet& D, const char* Name) { return FieldValueOrNull(D, Name); }
 bool Set(const Variant& V) { return !VarIsEmptyValue(V); }
 
@@ -130,7 +133,7 @@ void TvkoRequiredTourPointBaseCheck::Execute() {
   if (IsBookAvoided()) return;
   TpulCustomClientDataSet* Tours = CDSLookup->GetTourLookup();
   const Variant TourId = BookValue("TourId");
-  if (!Tours || !Set(TourId) || !Tours->Locate("Id", TourId, 0) || !Tours->FindField("vkc_TourPoint")) return;
+  if (!Tours || !Set(TourId) || !Tours->Locate(BookField::Id, TourId, 0) || !Tours->FindField("vkc_TourPoint")) return;
   EachNested(*Tours, "vkc_TourPoint", [&](TDataSet& Point) {
     if (!True(F(Point, "IsRequired")) || True(F(Point, "Inactive"))) return;
     TpulCustomDataFrame* Frame = nullptr;
@@ -353,7 +356,7 @@ void TvkoOrderBookEmptyTouristDataBaseCheck::Execute() {
     EachNested(Order, dfnServiceOrderTourist, [&](TDataSet& T) {
       if (Reported || Avoided(T) || !Tourists) return;
       TvkoClone C(*Tourists);
-      if (C->Locate("Id", F(T, "TouristId"), 0) && Set(F(*C, "BirthDate"))) return;
+      if (C->Locate(BookField::Id, F(T, "TouristId"), 0) && Set(F(*C, "BirthDate"))) return;
       Add(Mode == 0 ? 3 : 1)->SetValue("OrderNumber", Variant(FormatOrderText(F(Order, "OrderNumber"))));
       Reported = true;
     });
@@ -382,7 +385,7 @@ void TvkoOrderBookAgeNotAllowedInitialAgeBaseCheck::Execute() {
     Method = Variant::Null();
     if (!Lookup || VarIsEmptyValue(Id) || !Lookup->FindField("InitialAge")) return;
     TvkoClone C(*Lookup);
-    if (!C->Locate("Id", Id, 0)) return;
+    if (!C->Locate(BookField::Id, Id, 0)) return;
     InitialAge = F(*C, "InitialAge");
     Method = F(*C, "TouristAgeMethod");
   };
@@ -457,7 +460,7 @@ void TvkoOrderBookAgeNotAllowedInitialAgeBaseCheck::Execute() {
                   Departure = F(Order, "DepartureDateTime");
           if (True(F(Order, "IsBackTranspOrder"))) {
             TvkoClone Out(*Transp);
-            if (Out->Locate("BackTranspOrderId", F(Order, "Id"), 0)) {
+            if (Out->Locate(BookField::BackTranspOrderId, F(Order, "Id"), 0)) {
               Number = F(*Out, "OrderNumber");
               Initial = F(*Out, "InitialAge");
               Method = F(*Out, "TouristAgeMethod");
@@ -552,7 +555,7 @@ uint8_t ProductRecordKind(uint8_t Mode, TpulCustomClientDataSet* Summary) {
   if (!Summary || !Summary->Active() || Summary->IsEmpty()) return 1;
   TvkoClone C(*Summary);
   C->First();
-  return VarToIntOrZero(FieldValueOrNull(*C, "CustomerInvoiceStatus")) == 2 ? 2 : 1;
+  return VarToIntOrZero(FieldValueOrNull(*C, BookField::CustomerInvoiceStatus)) == 2 ? 2 : 1;
 }
 }  // namespace
 
@@ -760,7 +763,7 @@ void TvkoOrderPromoActionTariffMatchBaseCheck::Execute() {
     return Result;
   };
   auto TariffName = [&](const Variant& Id) {
-    if (!Tariffs || !Set(Id) || !Tariffs->FindField("Name_multilanguage")) return Variant::Null();
+    if (!Tariffs || !Set(Id) || !Tariffs->FindField(BookField::Name_multilanguage)) return Variant::Null();
     if (!Tariffs->Active()) Tariffs->Open();
     return Tariffs->Lookup("Id", Id, "Name_multilanguage");
   };
@@ -779,7 +782,7 @@ void TvkoOrderPromoActionTariffMatchBaseCheck::Execute() {
         if (Promos) {
           if (!Promos->Active()) Promos->Open();
           TvkoClone C(*Promos);
-          if (C->Locate("Id", Promo, 0)) {
+          if (C->Locate(BookField::Id, Promo, 0)) {
             PromoCommission = F(*C, "CommissionTariffId");
             PromoDiscount = F(*C, "DiscountTariffId");
           }
@@ -805,7 +808,7 @@ void TvkoOrderPromoActionTariffMatchBaseCheck::ApplyPromoActionTariffs(const Var
   const S State = Frame->State();
   if (State == S::dsEdit || State == S::dsNew || State == S::dsCopy) {
     if (!Frame->Apply()) return;
-  } else if (State != S::dsBrowse || !Frame->GetDataSet()->Locate("OrderNumber", OrderNumber, 0)) {
+  } else if (State != S::dsBrowse || !Frame->GetDataSet()->Locate(BookField::OrderNumber, OrderNumber, 0)) {
     return;
   }
   if (!Frame->Edit()) return;
@@ -816,13 +819,13 @@ void TvkoOrderPromoActionTariffMatchBaseCheck::ApplyPromoActionTariffs(const Var
     if (TpulCustomClientDataSet* Promos = CDSLookup->GetPromoActionLookup()) {
       if (!Promos->Active()) Promos->Open();
       TvkoClone C(*Promos);
-      if (C->Locate("Id", F(Order, "PromoActionId"), 0)) {
+      if (C->Locate(BookField::Id, F(Order, "PromoActionId"), 0)) {
         Commission = F(*C, "CommissionTariffId");
         Discount = F(*C, "DiscountTariffId");
       }
     }
-    if (!CommonData->HasPerson()) Order.FieldByName("SpecCommissionTariffId")->SetValue(Commission);
-    Order.FieldByName("SpecDiscountTariffId")->SetValue(Discount);
+    if (!CommonData->HasPerson()) Order.FieldByName(BookField::SpecCommissionTariffId)->SetValue(Commission);
+    Order.FieldByName(BookField::SpecDiscountTariffId)->SetValue(Discount);
     Frame->Apply();
   } catch (...) {
     TpulCustomDataFrame::EnableFrameControlsAndNotify(Frame, 255);
@@ -992,8 +995,8 @@ void TvkoOrdersSupplierInvoiceCommissionRefundRelationBaseCheck::Execute() {
     TpulCustomClientDataSet* Orders = FrameData(Frame);
     if (!Orders || Orders->IsEmpty()) return;
     TvkoClone C(*Orders);
-    if (!C->Locate("OrderNumber", Number, 0)) return;
-    if (Type == 2 && Set(F(*C, "BackTranspOrderId")) && !C->Locate("Id", F(*C, "BackTranspOrderId"), 0)) return;
+    if (!C->Locate(BookField::OrderNumber, Number, 0)) return;
+    if (Type == 2 && Set(F(*C, "BackTranspOrderId")) && !C->Locate(BookField::Id, F(*C, "BackTranspOrderId"), 0)) return;
     const Variant Scheme = F(*C, "SupplierPaymentScheme"), End = F(*C, EndField);
     if (!Set(F(Row, "TourPointId")) || VarToIntOrZero(Scheme) != 3) return;
     if (Set(End) && !(Today > std::floor(static_cast<double>(End.AsDateTime())))) return;
@@ -1153,7 +1156,7 @@ bool AgeSettings(TpulCustomClientDataSet* Lookup, const Variant& Key, Variant& M
   for (const char* Name : {"TouristAgeMethod", "InitialAge", "NoSeatAge"})
     if (!Lookup->FindField(Name)) return false;
   TvkoClone C(*Lookup);
-  if (!C->Locate("Id", Key, 0)) return false;
+  if (!C->Locate(BookField::Id, Key, 0)) return false;
   Method = F(*C, "TouristAgeMethod");
   Initial = F(*C, "InitialAge");
   NoSeat = F(*C, "NoSeatAge");
@@ -1350,8 +1353,8 @@ void TvkoOrderAbodeOrderNotExactNecessaryBaseCheck::Execute() {
     // A service row cuts what it covers out of the list of its type.
     auto CoverByService = [&](TvkcEmptyDateRecordList& List, int32_t ListType, TDataSet& Row) {
       const Variant ServiceId = F(Row, "ServiceId");
-      Variant Type = Row.FindField("ServiceTypeId") ? F(Row, "ServiceTypeId") : Variant::Null();
-      if (!Set(Type)) Type = Load->GetServiceTypeId(ServiceId, Row.FindField("AbodePacketId") ? F(Row, "AbodePacketId") : Variant::Null());
+      Variant Type = Row.FindField(BookField::ServiceTypeId) ? F(Row, "ServiceTypeId") : Variant::Null();
+      if (!Set(Type)) Type = Load->GetServiceTypeId(ServiceId, Row.FindField(BookField::AbodePacketId) ? F(Row, "AbodePacketId") : Variant::Null());
       if (!Set(Type) || VarToIntOrZero(Type) != ListType) return;
       const double Begin = VarToFloatOrZero(F(Row, "BeginDate")), End = VarToFloatOrZero(F(Row, "EndDate"));
       const double StayBegin = VarToFloatOrZero(OrderBegin), StayEnd = VarToFloatOrZero(OrderEnd);
@@ -1471,7 +1474,7 @@ void TvkoOrderServiceOrderExactNecessaryBaseCheck::Execute() {
       TpulCustomClientDataSet* Tours = CDSLookup->GetTourLookup();
       if (Tours && Tours->Active() && Set(TourId) && Tours->FindField("vkc_TourPoint")) {
         TvkoClone C(*Tours);
-        if (C->Locate("Id", TourId, 0))
+        if (C->Locate(BookField::Id, TourId, 0))
           EachNested(*C, "vkc_TourPoint", [&](TDataSet& Point) {
             if (VarToIntOrZero(F(Point, "Id")) == *M.TourPointId && !Set(Name)) Name = F(Point, "Name_multilanguage");
           });
@@ -1491,7 +1494,7 @@ Variant TownCountry(TpulCustomClientDataSet* Towns, const Variant& TownId) {
   if (!Towns || !Towns->Active() || !Set(TownId)) return Variant::Null();
   TvkoClone C(*Towns);
   const bool Leveled = C->FindField("level") != nullptr;
-  if (!(Leveled ? C->Locate("Id;level", VarArrayOf({TownId, Variant(4)}), 0) : C->Locate("Id", TownId, 0)))
+  if (!(Leveled ? C->Locate("Id;level", VarArrayOf({TownId, Variant(4)}), 0) : C->Locate(BookField::Id, TownId, 0)))
     return Variant::Null();
   if (C->FindField("CountryId")) return F(*C, "CountryId");
   if (!C->FindField("calcid") || !C->FindField("calcparentid")) return Variant::Null();
@@ -1521,7 +1524,7 @@ bool IsEVoucherRequired(IvkoOrderBookDataFrameAccess& Access, IvkoCDSLookup& Loo
     Variant TownId;
     if (Hotels && Hotels->Active()) {
       TvkoClone H(*Hotels);
-      if (H->Locate("Id", F(Order, "HotelId"), 0)) TownId = F(*H, "TownId");
+      if (H->Locate(BookField::Id, F(Order, "HotelId"), 0)) TownId = F(*H, "TownId");
     }
     const Variant Country = TownCountry(Towns, TownId);
     if (!Set(Country)) return;

@@ -11,6 +11,9 @@
 #include "orders/model/vkoReferenceBookItems.h"
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulVariants.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 // The bytes are a whole number of multi-language entries.
@@ -100,8 +103,8 @@ Variant TvkoCustomOrderBookVerifyBaseCheck::TouristName(const Variant& TouristId
   TpulCustomClientDataSet* Tourists = FrameData(DataFrameAccess->GetTouristDataFrame());
   if (!Tourists || VarIsEmptyValue(TouristId)) return Variant::Null();
   TvkoClone C(*Tourists);
-  if (!C->Locate("Id", TouristId, 0)) return Variant::Null();
-  return FieldValueOrNull(*C, "FullName_multilanguage");
+  if (!C->Locate(BookField::Id, TouristId, 0)) return Variant::Null();
+  return FieldValueOrNull(*C, BookField::FullName_multilanguage);
 }
 
 namespace {
@@ -112,7 +115,7 @@ void AddTourist(std::vector<Variant>& List, const Variant& Id) {
   List.push_back(Id);
 }
 
-bool IsAvoidedRow(TDataSet& D) { return VarToBoolOrFalse(FieldValueOrNull(D, "IsAvoided")); }
+bool IsAvoidedRow(TDataSet& D) { return VarToBoolOrFalse(FieldValueOrNull(D, BookField::IsAvoided)); }
 
 // The tourists of the detail rows (by the path of nested dataset names) of every live master row.
 void CollectFrom(TpulCustomClientDataSet* Orders, const std::vector<const char*>& Path, std::vector<Variant>& List) {
@@ -124,7 +127,7 @@ void CollectFrom(TpulCustomClientDataSet* Orders, const std::vector<const char*>
     for (D->First(); !D->Eof(); D->Next()) {
       if (IsAvoidedRow(*D)) continue;
       if (Level + 1 < Path.size()) Walk(*D, Level + 1);
-      else AddTourist(List, FieldValueOrNull(*D, "TouristId"));
+      else AddTourist(List, FieldValueOrNull(*D, BookField::TouristId));
     }
   };
   for (C->First(); !C->Eof(); C->Next()) {

@@ -9,6 +9,9 @@
 #include "clientdata/pulDBClient.h"
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulVariants.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 void InitializeOrderBookVerify() { FixActionCaption() = "Исправить"; }
 void FinalizeOrderBookVerify() { FixActionCaption().clear(); }
@@ -444,7 +447,7 @@ TEXT(TvkoOrderServiceOrderExactNecessaryCheck) {
   const Variant ServiceId = R.Value("ServiceId");
   Variant TypeId;
   if (TpulCustomClientDataSet* Services = VarIsEmptyValue(ServiceId) ? nullptr : FindVkcLookup("cdsServiceLookup");
-      Services && Services->FindField("ServiceTypeId")) {
+      Services && Services->FindField(BookField::ServiceTypeId)) {
     if (!Services->Active()) Services->Open();
     Services->LookupValues("Id", ServiceId, "ServiceTypeId", 0, TypeId);
   }

@@ -9,6 +9,9 @@
 #include "orders/model/vkoReferenceBookItems.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcMoneyValues.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 std::function<bool(const std::string& Name)>& OrderBookRightHook() {
   static std::function<bool(const std::string&)> Hook;
@@ -37,7 +40,7 @@ bool CanAvoidOrderDetailRow(TpulCustomDataFrame* DetailFrame, uint8_t InvoiceSta
   if (Has(D, "IsAvoided") && Flag(D, "IsAvoided")) return false;
   if (Has(D, "IsNecessary") && Flag(D, "IsNecessary")) return false;
   if (Invoiced(InvoiceState)) return true;
-  if (VarIsEmptyValue(D.FieldByName("IsConfirmed")->Value())) return true;
+  if (VarIsEmptyValue(D.FieldByName(BookField::IsConfirmed)->Value())) return true;
   return OldConfirmed(D);
 }
 
@@ -47,7 +50,7 @@ bool MustAvoidOrderDetailRow(TpulCustomDataFrame*, TpulCustomDataFrame* DetailFr
   if (IsNew(D)) return false;
   if (Has(D, "IsAvoided") && Flag(D, "IsAvoided")) return false;
   if (Has(D, "IsNecessary") && !Force && Flag(D, "IsNecessary")) return HasOrderBookRight("asoOrderBookDeleteNecessaryService");
-  if (D.FieldByName("IsConfirmed")->Value().IsNull()) return Force || Invoiced(InvoiceState);
+  if (D.FieldByName(BookField::IsConfirmed)->Value().IsNull()) return Force || Invoiced(InvoiceState);
   return OldConfirmed(D);
 }
 
@@ -81,8 +84,8 @@ void CopyAvoidedServiceRow(TDataSet& Source, TpulCustomClientDataSet& Target) {
                                    "NominalCostValue", "CostValue", "CommissionValue"};
   Target.Insert();
   for (size_t I = 0; I < std::size(From); ++I) Target.FieldByName(To[I])->SetValue(Source.FieldByName(From[I])->Value());
-  Target.FieldByName("IsNecessary")->SetValue(Variant(false));
-  Target.FieldByName("IsAvoided")->SetValue(Variant(true));
+  Target.FieldByName(BookField::IsNecessary)->SetValue(Variant(false));
+  Target.FieldByName(BookField::IsAvoided)->SetValue(Variant(true));
   auto Money = [&](const char* Name, Variant& Amount, Variant& Add, Variant& CurrencyId, Variant& Percent) {
     const Variant Packet = Source.FieldByName(Name)->Value();
     if (VarIsEmptyValue(Packet)) return false;
@@ -92,17 +95,17 @@ void CopyAvoidedServiceRow(TDataSet& Source, TpulCustomClientDataSet& Target) {
   };
   Variant Amount, Add, CurrencyId, Percent;
   if (Money("CostValue", Amount, Add, CurrencyId, Percent)) {
-    Target.FieldByName("Cost")->SetValue(Amount);
-    Target.FieldByName("CostCurrencyId")->SetValue(CurrencyId);
+    Target.FieldByName(BookField::Cost)->SetValue(Amount);
+    Target.FieldByName(BookField::CostCurrencyId)->SetValue(CurrencyId);
   }
   if (Money("NominalCostValue", Amount, Add, CurrencyId, Percent)) {
-    Target.FieldByName("NominalCost")->SetValue(Amount);
-    Target.FieldByName("NominalCurrencyId")->SetValue(CurrencyId);
+    Target.FieldByName(BookField::NominalCost)->SetValue(Amount);
+    Target.FieldByName(BookField::NominalCurrencyId)->SetValue(CurrencyId);
   }
   if (Money("CommissionValue", Amount, Add, CurrencyId, Percent)) {
-    Target.FieldByName("CommissionSum")->SetValue(Amount);
-    Target.FieldByName("CommissionPercent")->SetValue(Percent);
-    Target.FieldByName("CommissionCurrencyId")->SetValue(CurrencyId);
+    Target.FieldByName(BookField::CommissionSum)->SetValue(Amount);
+    Target.FieldByName(BookField::CommissionPercent)->SetValue(Percent);
+    Target.FieldByName(BookField::CommissionCurrencyId)->SetValue(CurrencyId);
   }
   UnpackCostValueFields(Target);
   Target.Post();
@@ -110,7 +113,7 @@ void CopyAvoidedServiceRow(TDataSet& Source, TpulCustomClientDataSet& Target) {
 
 bool CanAvoidTripSeat(TpulCustomDataFrame* SeatFrame, uint8_t InvoiceState) {
   TpulCustomClientDataSet& D = Rows(SeatFrame);
-  bool Candidate = VarToIntOrZero(FieldValueOrNull(D, "TouristTypeId")) != 2;
+  bool Candidate = VarToIntOrZero(FieldValueOrNull(D, BookField::TouristTypeId)) != 2;
   if (!Candidate) {
     TpulCustomClientDataSet* Services = GetNestedDataSet(D, "vko_TranspOrderService");
     Candidate = Services && Services->Active() && !Services->IsEmpty() &&
