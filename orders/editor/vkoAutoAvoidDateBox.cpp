@@ -15,6 +15,9 @@
 #include "orders/model/vkoReferenceBookItems.h"
 #include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -174,7 +177,7 @@ void TvkoAutoAvoidDateBox::ToggleClick() {
       TDateTime Proposal = FRuleDate.AsDouble() + 1;
       if (IsAvoidDateOutOfRange(Proposal)) Proposal = FRuleDate.AsDouble();
       if (!PutRowInEdit()) return;
-      D->FieldByName("OverrideAvoidDate")->SetValue(Variant(Proposal));
+      D->FieldByName(BookField::OverrideAvoidDate)->SetValue(Variant(Proposal));
     }
     NewMode = 1;
   } else {
@@ -182,8 +185,8 @@ void TvkoAutoAvoidDateBox::ToggleClick() {
     if (!VarIsEmptyValue(RowValue(D, "OverrideAvoidDate")) || True(RowValue(D, "CancelAvoid"))) {
       if (!PutRowInEdit()) return;
       FBusy = true;
-      D->FieldByName("OverrideAvoidDate")->SetValue(Variant::Null());
-      D->FieldByName("CancelAvoid")->SetValue(Variant::Null());
+      D->FieldByName(BookField::OverrideAvoidDate)->SetValue(Variant::Null());
+      D->FieldByName(BookField::CancelAvoid)->SetValue(Variant::Null());
       FBusy = false;
     }
     NewMode = 0;
@@ -199,8 +202,8 @@ void TvkoAutoAvoidDateBox::StoreAvoidDate() {
     return;
   }
   const Variant Local = GetAvoidDateValue();
-  D->FieldByName("CancelAvoid")->SetValue(Variant(VarIsEmptyValue(Local)));
-  D->FieldByName("OverrideAvoidDate")->SetValue(VarIsEmptyValue(Local) ? Variant::Null() : Variant(LocalToUtcHook()(Local.AsDouble())));
+  D->FieldByName(BookField::CancelAvoid)->SetValue(Variant(VarIsEmptyValue(Local)));
+  D->FieldByName(BookField::OverrideAvoidDate)->SetValue(VarIsEmptyValue(Local) ? Variant::Null() : Variant(LocalToUtcHook()(Local.AsDouble())));
   bOverride->setToolTip(QString::fromStdString(GetHintText()));
   if (OnModeChanged) OnModeChanged(this);
 }
@@ -239,7 +242,7 @@ Variant TvkoAutoAvoidDateBox::GetStartLimit() const {
     Take(RowValue(D, "DepartureDateTime"));
   } else if (FKind == "vko_ServiceOrder") {
     if (auto* Services = dynamic_cast<TpulCustomClientDataSet*>(
-            D->FindField("vko_ServiceOrderService") ? static_cast<TDataSetField*>(D->FieldByName("vko_ServiceOrderService"))->NestedDataSet()
+            D->FindField(BookField::vko_ServiceOrderService) ? static_cast<TDataSetField*>(D->FieldByName(BookField::vko_ServiceOrderService))->NestedDataSet()
                                                     : nullptr))
       Walk(Services, "BeginDate", false);
   }

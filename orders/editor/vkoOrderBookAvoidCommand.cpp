@@ -14,6 +14,9 @@
 #include "runtime/pulExceptions.h"
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulVariants.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -43,7 +46,7 @@ bool AvoidanceRefusedByTickets(IvkoOrderBookDataFrameAccess& Access) {
   for (O->First(); !O->Eof(); O->Next()) {
     TpulCustomClientDataSet* Seats = GetNestedDataSet(*O, dfnTranspOrderSeat);
     for (Seats->First(); !Seats->Eof(); Seats->Next())
-      if (!VarToStr(FieldValueOrNull(*Seats, "TicketNumber")).empty()) return true;
+      if (!VarToStr(FieldValueOrNull(*Seats, BookField::TicketNumber)).empty()) return true;
   }
   return false;
 }

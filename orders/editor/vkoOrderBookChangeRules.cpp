@@ -8,6 +8,9 @@
 #include "runtime/pulVariants.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookTexts.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -88,7 +91,7 @@ bool IsOwnSupplierOfAllOrders(TDataSet& Book, const Variant& SubagencyId, const 
   TpulCustomClientDataSet *Abode = nullptr, *Transp = nullptr, *Transfer = nullptr, *Service = nullptr, *Custom = nullptr;
   GetOrderDataSets(Book, Abode, Transp, Transfer, Service, Custom);
   for (TpulCustomClientDataSet* D : {Abode, Transp, Transfer, Service, Custom}) {
-    if (!D || !D->Active() || !D->FindField("SupplierId")) continue;
+    if (!D || !D->Active() || !D->FindField(BookField::SupplierId)) continue;
     std::shared_ptr<IDSCursor> Cursor;
     D->CreateCursor(false, Cursor);
     const bool Other = D->ForEachCursorRecord(Cursor.get(), [&](IDSCursor* C) {

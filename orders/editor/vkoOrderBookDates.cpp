@@ -9,6 +9,9 @@
 #include "tourism/common/vkcPeriodValidation.h"
 #include "clientdata/pulDataFrame.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -68,7 +71,7 @@ void UpdateNewBookOrderDates(TvkoOrderBookFrameTree& Book, TDateTime Now) {
     TDataSet* D = Frame && Frame->GetActive() && !Frame->IsEditing() ? Frame->GetDataSet() : nullptr;
     if (!D || !D->Active() || D->IsEmpty()) continue;
     TField* Flag = D->FindField("OrderDateIsManualyEdited");
-    TField* Date = D->FindField("OrderDateTime");
+    TField* Date = D->FindField(BookField::OrderDateTime);
     if (!Flag || !Date) continue;
     TField* LocalDate = D->FindField("LocalOrderDateTime");
     const bool WriteLocal = LocalDate && LocalDate->FieldKind() == fkData;

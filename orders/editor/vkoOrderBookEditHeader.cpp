@@ -30,6 +30,9 @@
 #include "tourism/common/vkcEnvironment.h"
 #include "tourism/common/vkcReferenceUtils.h"
 #include "tourism/common/vkoEnvironment.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -152,15 +155,15 @@ void TvkoOrderBookEditFrame::CustomerChanged(const TvkoCustomerInfo&) {
     std::shared_ptr<IvkoEnvironment> E = vkoOrderBookCustomerBox->GetEnvironment();
     const Variant NewOrg = Safe([&] { return E->GetPartnerOrgId(); });
     // A customer of another organisation: the booked objects must stay available to it.
-    if (!VarSameValues(NewOrg, Book->FieldByName("PartnerOrgId")->Value()) && HasOrders() && ChangeCustomerCheckHook() &&
+    if (!VarSameValues(NewOrg, Book->FieldByName(BookField::PartnerOrgId)->Value()) && HasOrders() && ChangeCustomerCheckHook() &&
         !ChangeCustomerCheckHook()(*this, NewOrg)) {
       vkoOrderBookCustomerBox->UpdateCustomerState();
       return;
     }
     // The book's tour must be sold to the new customer; a new book without orders loses it.
-    const Variant Tour = Book->FieldByName("TourId")->Value();
+    const Variant Tour = Book->FieldByName(BookField::TourId)->Value();
     TgarClientDataSource* Tours = vkcCommonData() ? vkcCommonData()->FindLookup("cdsTourLookup") : nullptr;
-    if (!VarIsEmptyValue(Tour) && Tours && Tours->Active() && Tours->FindField("DocumentStatus") && Tours->FindField("Internal") &&
+    if (!VarIsEmptyValue(Tour) && Tours && Tours->Active() && Tours->FindField(BookField::DocumentStatus) && Tours->FindField("Internal") &&
         Tours->FindField("SaleRuleId")) {
       const Variant T = Tours->Lookup("Id", Tour, "DocumentStatus;Internal;SaleRuleId");
       if (VarIsArray(T) && !IsSaleRuleAvailableForOrg(T.GetElement(0), T.GetElement(1), T.GetElement(2), NewOrg, false)) {
@@ -169,7 +172,7 @@ void TvkoOrderBookEditFrame::CustomerChanged(const TvkoCustomerInfo&) {
           vkoOrderBookCustomerBox->UpdateCustomerState();
           return;
         }
-        Book->FieldByName("TourId")->SetValue(Variant::Null());
+        Book->FieldByName(BookField::TourId)->SetValue(Variant::Null());
       }
     }
     ApplyCustomerEnvironment(*E);
@@ -184,7 +187,7 @@ void TvkoOrderBookEditFrame::CustomerChanged(const TvkoCustomerInfo&) {
 void TvkoOrderBookEditFrame::UpdateSubagencyControls() {
   TDataSet* Book = FBook->BookFrame().GetDataSet();
   // A closed book counts as one without a subagency card.
-  const bool Card = Book && Book->Active() && !Book->IsEmpty() && !VarIsEmptyValue(Book->FieldByName("SubagencyCardId")->Value());
+  const bool Card = Book && Book->Active() && !Book->IsEmpty() && !VarIsEmptyValue(Book->FieldByName(BookField::SubagencyCardId)->Value());
   eCalcFrom->setCurrentIndex(Card ? 1 : 0);
   lCalcFrom->setVisible(Card);
   eCalcFrom->setVisible(Card);
@@ -213,7 +216,7 @@ std::string TvkoOrderBookEditFrame::CommissionTariffHint(bool Subagency) {
   std::string Name;
   if (TgarClientDataSource* L = vkcCommonData() ? vkcCommonData()->FindLookup("cdsCommonTariffLookup") : nullptr;
       L && L->Active() && !VarIsEmptyValue(Tariff)) {
-    const Variant V = L->Lookup("Id", Tariff, L->FindField("Name_multilanguage") ? "Name_multilanguage" : "ShortName");
+    const Variant V = L->Lookup("Id", Tariff, L->FindField(BookField::Name_multilanguage) ? "Name_multilanguage" : "ShortName");
     if (!VarIsEmptyValue(V)) Name = V.VarType() == varString ? V.AsString() : WideToUtf8(GetMLText(V, 0));
   }
   return std::string(Subagency ? "Комиссионный тариф субагентства" : "Комиссионный тариф турагентства") + "\r\n" + Name;
@@ -244,9 +247,9 @@ void TvkoOrderBookEditFrame::BuildHeaderLists() {
         [](TDataSet* D, bool& Accept) { Accept = IsTariffLookupRecordActive(*D); });
   // The responsible employee: the user, the one chosen already, or anyone with the right.
   Clone("cdsEmployeeLookup", FResponsibles, FResponsibleSource, eResponsibleid, [this](TDataSet* D, bool& Accept) {
-    TField* Id = D->FindField("Id");
+    TField* Id = D->FindField(BookField::Id);
     TDataSet* Book = FBook->BookFrame().GetDataSet();
-    const Variant Current = Book && Book->Active() ? Book->FieldByName("ResponsibleId")->Value() : Variant::Null();
+    const Variant Current = Book && Book->Active() ? Book->FieldByName(BookField::ResponsibleId)->Value() : Variant::Null();
     Accept = Id && IsResponsibleListed(Id->Value(), VkcEnvironment()->GetEmployeeId(), Current,
                                        HasVkoReferenceBookPrivilege("asoResponsibleAnotherUser", 1));
   });
@@ -260,24 +263,24 @@ void TvkoOrderBookEditFrame::BuildHeaderLists() {
 void TvkoOrderBookEditFrame::SetDefaultResponsible() {
   TDataSet* Book = FBook->BookFrame().GetDataSet();
   TvkcEnvironment* Env = VkcEnvironment();
-  Book->FieldByName("ResponsibleId")->SetValue(Safe([&] { return Env->GetEmployeeId(); }));
-  Book->FieldByName("TouragencyId")->SetValue(Variant::Null());
-  Book->FieldByName("CorporativeClientId")->SetValue(Variant::Null());
+  Book->FieldByName(BookField::ResponsibleId)->SetValue(Safe([&] { return Env->GetEmployeeId(); }));
+  Book->FieldByName(BookField::TouragencyId)->SetValue(Variant::Null());
+  Book->FieldByName(BookField::CorporativeClientId)->SetValue(Variant::Null());
   std::shared_ptr<IvkoEnvironment> Own = GetVkoEnvironment();
-  Book->FieldByName("PartnerOrgId")->SetValue(Own ? Safe([&] { return Own->GetPartnerOrgId(); }) : Variant::Null());
+  Book->FieldByName(BookField::PartnerOrgId)->SetValue(Own ? Safe([&] { return Own->GetPartnerOrgId(); }) : Variant::Null());
 }
 
 bool TvkoOrderBookEditFrame::ValidateCommonPage() {
   TDataSet* Book = FBook->BookFrame().GetDataSet();
   for (const char* F : {"TourId", "BeginDate", "EndDate", "ResponsibleId", "OrgId"}) CheckFieldByNameNotEmpty(Book, F);
-  if (!VarIsEmptyValue(Book->FieldByName("PersonId")->Value()) && VarIsEmptyValue(Book->FieldByName("PersonWorkRuleId")->Value())) {
+  if (!VarIsEmptyValue(Book->FieldByName(BookField::PersonId)->Value()) && VarIsEmptyValue(Book->FieldByName(BookField::PersonWorkRuleId)->Value())) {
     if (FBook->BookFrame().IsEditing()) {
       std::shared_ptr<IvkoEnvironment> E = vkoOrderBookCustomerBox->GetEnvironment();
       const Variant Rule = vkoOrderBookCustomerBox->GetCustomerKind() == ckPrivatePerson ? Safe([&] { return E->GetWorkRuleId(); })
                                                                                           : Variant::Null();
-      Book->FieldByName("PersonWorkRuleId")->SetValue(Rule);
+      Book->FieldByName(BookField::PersonWorkRuleId)->SetValue(Rule);
     }
-    if (VarIsEmptyValue(Book->FieldByName("PersonWorkRuleId")->Value())) throw Exception("vko_OrderBook_PersonWorkRuleNotFound");
+    if (VarIsEmptyValue(Book->FieldByName(BookField::PersonWorkRuleId)->Value())) throw Exception("vko_OrderBook_PersonWorkRuleNotFound");
   }
   TDataSet* Tourists = FBook->GetTouristDataFrame() ? FBook->GetTouristDataFrame()->GetDataSet() : nullptr;
   if (!Tourists || !Tourists->Active() || Tourists->RecordCount() == 0) {

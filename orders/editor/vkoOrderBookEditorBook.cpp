@@ -13,6 +13,9 @@
 #include "orders/editor/vkoOrderEditBox.h"
 #include "orders/editor/vkoOrderbookInvoiceNavigate.h"
 #include "controls/grid/garCtrls.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 std::function<void(TvkoOrderBookFrameTree& Book)>& OrderBookConnectHook() {
   static std::function<void(TvkoOrderBookFrameTree&)> Hook = [](TvkoOrderBookFrameTree& Book) {
@@ -80,7 +83,7 @@ void TvkoOrderBookEditorBook::GetTranspLinkedOrdersDescription(const Variant& Or
 
 int32_t TvkoOrderBookEditorBook::GetDocNumber() {
   TDataSet* D = BookFrame().GetDataSet();
-  return D && D->Active() && !D->IsEmpty() ? VarToIntOrZero(D->FieldByName("DocNumber")->Value()) : 0;
+  return D && D->Active() && !D->IsEmpty() ? VarToIntOrZero(D->FieldByName(BookField::DocNumber)->Value()) : 0;
 }
 
 void TvkoOrderBookEditorBook::GetFocusedOrderNumber(Variant& OrderNumber) { OrderNumber = Editor().GetFocusedOrderNumber(); }
@@ -258,11 +261,11 @@ void TvkoOrderBookEditorBook::GetOrdersDescription(std::string& Text) {
   TpulCustomDataFrame* F = GetAllOrderDataFrame();
   TDataSet* D = F ? F->GetDataSet() : nullptr;
   if (!D || !D->Active() || D->IsEmpty()) return;
-  Text = D->FieldByName("Order")->AsString();
+  Text = D->FieldByName(BookField::Order)->AsString();
 }
 
 bool TvkoOrderBookEditorBook::LocateOrder(const Variant& OrderNumber) {
   TpulCustomDataFrame* F = GetAllOrderDataFrame();
   TDataSet* D = F ? F->GetDataSet() : nullptr;
-  return D && D->Active() && D->Locate("OrderNumber", OrderNumber, 0);
+  return D && D->Active() && D->Locate(BookField::OrderNumber, OrderNumber, 0);
 }

@@ -24,6 +24,9 @@
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -112,15 +115,15 @@ TvkoOrderBookHistoryBox::TvkoOrderBookHistoryBox(QWidget* Parent)
   TgarGridColumn* Category = Column("gvInnerCategoryText", "Event", "Категория", 130, true);
   Category->Alignment = Qt::AlignLeft | Qt::AlignVCenter;
   Category->OnGetDisplayText = [](const TgarGridDBDataController* C, int Row) {
-    TField* F = C->DataSet() ? C->DataSet()->FindField("Event") : nullptr;
+    TField* F = C->DataSet() ? C->DataSet()->FindField(BookField::Event) : nullptr;
     return F ? CategoryText(HistoryShownCategory(VarToIntOrZero(C->GetFieldValue(Row, F)))) : std::string();
   };
   Category->OnGetMarkColor = [](const TgarGridDBDataController* C, int Row) -> uint32_t {
-    TField* F = C->DataSet() ? C->DataSet()->FindField("Event") : nullptr;
+    TField* F = C->DataSet() ? C->DataSet()->FindField(BookField::Event) : nullptr;
     return F ? CategoryColor(HistoryShownCategory(VarToIntOrZero(C->GetFieldValue(Row, F)))) : 0;
   };
   Category->OnGetHint = [](const TgarGridDBDataController* C, int Row) {
-    TField* F = C->DataSet() ? C->DataSet()->FindField("Event") : nullptr;
+    TField* F = C->DataSet() ? C->DataSet()->FindField(BookField::Event) : nullptr;
     if (!F) return std::string();
     const int32_t Event = VarToIntOrZero(C->GetFieldValue(Row, F));
     return CategoryText(HistoryShownCategory(Event)) + " (" + GetOrderHistoryObjectText(HistoryDetailEvent(Event)) + ")";
@@ -130,7 +133,7 @@ TvkoOrderBookHistoryBox::TvkoOrderBookHistoryBox(QWidget* Parent)
   // Moments are kept in UTC and shown in the user's time.
   TgarGridColumn* Moment = Column("gvInnerEventDateTime", "EventDateTime", "Дата и время", 125, true);
   Moment->OnGetDisplayText = [](const TgarGridDBDataController* C, int Row) {
-    TField* F = C->DataSet() ? C->DataSet()->FindField("EventDateTime") : nullptr;
+    TField* F = C->DataSet() ? C->DataSet()->FindField(BookField::EventDateTime) : nullptr;
     if (!F) return std::string();
     const Variant Value = C->GetFieldValue(Row, F);
     if (VarIsEmptyValue(Value)) return std::string();
@@ -158,7 +161,7 @@ TvkoOrderBookHistoryBox::TvkoOrderBookHistoryBox(QWidget* Parent)
     return Name;
   };
   Author->OnGetHint = [](const TgarGridDBDataController* C, int Row) {
-    TField* F = C->DataSet() ? C->DataSet()->FindField("cgDescription_multilanguage") : nullptr;
+    TField* F = C->DataSet() ? C->DataSet()->FindField(BookField::cgDescription_multilanguage) : nullptr;
     return F ? GetFieldValueTextIn(F, C->GetFieldValue(Row, F), DataLanguage()) : std::string();
   };
   Column("gvInnerEvent", "Event", "Событие", 60, false);
@@ -187,13 +190,13 @@ void TvkoOrderBookHistoryBox::ConnectLike(TgarCustomClientDataSet& Source) {
 void TvkoOrderBookHistoryBox::SetOrderBookId(const Variant& Id) {
   CloseHistory();
   FOrderBookId = Id;
-  FHistory->FrameDataSet()->Params().ParamByName("OrderBookId").SetValue(Id);
+  FHistory->FrameDataSet()->Params().ParamByName(BookField::OrderBookId).SetValue(Id);
 }
 
 void TvkoOrderBookHistoryBox::OpenHistory() {
   TgarFrameClientDataset* Events = FHistory->FrameDataSet();
   if (Events->Active()) return;
-  Events->Params().ParamByName("OrderBookId").SetValue(FOrderBookId);
+  Events->Params().ParamByName(BookField::OrderBookId).SetValue(FOrderBookId);
   FHistory->Open();
   ApplyFilter();
 }
@@ -226,14 +229,14 @@ void TvkoOrderBookHistoryBox::ApplyFilter() {
     return;
   }
   Events->SetOnFilterRecord([this](TDataSet* D, bool& Accept) {
-    Accept = FFilter(HistoryDetailEvent(VarToIntOrZero(D->FieldByName("Event")->Value())));
+    Accept = FFilter(HistoryDetailEvent(VarToIntOrZero(D->FieldByName(BookField::Event)->Value())));
   });
   Events->SetFiltered(true);
 }
 
 void TvkoOrderBookHistoryBox::CalcFields(TpulCustomClientDataSet& DataSet) {
-  const int32_t Event = VarToIntOrZero(DataSet.FieldByName("Event")->Value());
-  DataSet.FieldByName("IsInternal")->SetValue(Variant(!DataSet.FieldByName("CreatorEmployeeId")->IsNull()));
+  const int32_t Event = VarToIntOrZero(DataSet.FieldByName(BookField::Event)->Value());
+  DataSet.FieldByName("IsInternal")->SetValue(Variant(!DataSet.FieldByName(BookField::CreatorEmployeeId)->IsNull()));
   DataSet.FieldByName("Category")->SetValue(Variant(HistoryEventCategory(Event)));
   DataSet.FieldByName("DetailEvent")->SetValue(Variant(HistoryDetailEvent(Event)));
   if (!DataSet.CalculatingByDetails()) return;
@@ -245,13 +248,13 @@ void TvkoOrderBookHistoryBox::CalcFields(TpulCustomClientDataSet& DataSet) {
   if (Rows)
     for (Rows->First(); !Rows->Eof(); Rows->Next()) {
       TvkoHistoryParamText P;
-      P.ParamNo = VarToIntOrZero(Rows->FieldByName("ParamNo")->Value());
-      TField* MLId = Rows->FindField("MLParamValueId");
+      P.ParamNo = VarToIntOrZero(Rows->FieldByName(BookField::ParamNo)->Value());
+      TField* MLId = Rows->FindField(BookField::MLParamValueId);
       if (MLId && !MLId->IsNull()) {
         P.IsML = true;
-        P.Text = GetFieldTextIn(Rows->FieldByName("MLParamValue_multilanguage"), DataLanguage());
+        P.Text = GetFieldTextIn(Rows->FieldByName(BookField::MLParamValue_multilanguage), DataLanguage());
       } else {
-        P.Value = Rows->FieldByName("ParamValue")->Value();
+        P.Value = Rows->FieldByName(BookField::ParamValue)->Value();
       }
       Params.push_back(std::move(P));
     }

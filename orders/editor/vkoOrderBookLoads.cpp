@@ -10,6 +10,9 @@
 #include "runtime/pulVariants.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 void TvkoTariffIdList::AddUniqueId(const Variant& Id) {
   const int32_t V = VarToIntOrZero(Id);
@@ -124,7 +127,7 @@ TgarClientDataSet* TvkoOrderBookLoads::GetHotelSetDataSet() {
   // The sets of every hotel order, read on a cursor of its own (orders without a set add nothing).
   std::vector<int32_t> Ids;
   if (TpulCustomClientDataSet* Abode = GetOrderDataSetByTypeOfFrame(FBook.GetOrderBookDataFrame(), 101);
-      Abode && Abode->Active() && Abode->FindField("HotelSetId")) {
+      Abode && Abode->Active() && Abode->FindField(BookField::HotelSetId)) {
     std::shared_ptr<IDSCursor> Cursor;
     Abode->CreateCursor(false, Cursor);
     Abode->ForEachCursorRecord(Cursor.get(), [&](IDSCursor* C) {

@@ -23,6 +23,9 @@
 #include "framework/garLanguageManager.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonGUIUtils.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -99,12 +102,12 @@ void TvkoOrderBookEditFrame::PrintOrderBookVouchers(int32_t OrderNumber) {
   TpulCustomClientDataSet& Summary = *FrameClientDataSet(FBook->Frame(dfnAllOrder));
   std::map<int32_t, int32_t> Issued, Refused;
   auto Count = [&](TDataSet& Row) {
-    const bool Avoided = VarToBoolDef(FieldValueOrNull(Row, "IsAvoided"), false);
+    const bool Avoided = VarToBoolDef(FieldValueOrNull(Row, BookField::IsAvoided), false);
     if (Avoided && !PrintAvoidedVouchers) return false;
-    if (OrderNumber != 0 && VarToIntDef(FieldValueOrNull(Row, "OrderNumber"), 0) != OrderNumber) return false;
-    const int32_t Type = VarToIntDef(FieldValueOrNull(Row, "ServiceTypeId"), 0);
-    if (Type == 2 && VarIsEmptyValue(FieldValueOrNull(Row, "TourPointId"))) return false;
-    const bool Issues = VarToBoolDef(FieldValueOrNull(Row, "AllowPrintVoucher"), false) || (Avoided && PrintAvoidedVouchers);
+    if (OrderNumber != 0 && VarToIntDef(FieldValueOrNull(Row, BookField::OrderNumber), 0) != OrderNumber) return false;
+    const int32_t Type = VarToIntDef(FieldValueOrNull(Row, BookField::ServiceTypeId), 0);
+    if (Type == 2 && VarIsEmptyValue(FieldValueOrNull(Row, BookField::TourPointId))) return false;
+    const bool Issues = VarToBoolDef(FieldValueOrNull(Row, BookField::AllowPrintVoucher), false) || (Avoided && PrintAvoidedVouchers);
     ++(Issues ? Issued : Refused)[Type];
     return Issues;
   };
@@ -123,11 +126,11 @@ void TvkoOrderBookEditFrame::PrintOrderBookVouchers(int32_t OrderNumber) {
       TvkoClone O(Orders);
       for (O->First(); !O->Eof(); O->Next()) {
         Variant Row;
-        const bool Listed = Summary.LookupValues("OrderNumber", FieldValueOrNull(*O, "OrderNumber"),
+        const bool Listed = Summary.LookupValues("OrderNumber", FieldValueOrNull(*O, BookField::OrderNumber),
                                                  "AllowPrintVoucher;IsAvoided", 0, Row);
         if (!Listed || !Row.IsArray()) continue;
         const bool Avoided = VarToBoolDef(Row.GetElement(1), false);
-        if (OrderNumber != 0 && VarToIntDef(FieldValueOrNull(*O, "OrderNumber"), 0) != OrderNumber) continue;
+        if (OrderNumber != 0 && VarToIntDef(FieldValueOrNull(*O, BookField::OrderNumber), 0) != OrderNumber) continue;
         if ((Avoided && !PrintAvoidedVouchers) ||
             !(VarToBoolDef(Row.GetElement(0), false) || (Avoided && PrintAvoidedVouchers)))
           continue;
@@ -177,7 +180,7 @@ void TvkoOrderBookEditFrame::DoBeforePrint(bool Designing, bool Preview, const s
       },
       this, "Возвращает поля заявки. Если KeyValues = Null возвращает поля текущей заявки.");
   TvkoOrderBookReportsData& R = GetOrderBookReportsData();
-  R.DocNumber = VarToIntDef(FieldValueOrNull(*Book, "DocNumber"), 0);
+  R.DocNumber = VarToIntDef(FieldValueOrNull(*Book, BookField::DocNumber), 0);
   R.PrintAvoided = Designing || PrintAvoidedVouchers;
   TvkoPrintSelection S;
   S.AllOrders = Designing;

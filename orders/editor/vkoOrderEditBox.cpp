@@ -20,6 +20,9 @@
 #include "orders/model/vkoDocumentNumbers.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "clientdata/pulDBClient.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 // ---- TgarClientEditSubFrame -------------------------------------------------------------------------------
 
@@ -208,7 +211,7 @@ void TvkoOrderBookServiceLinkBox::SetupOrderGrid(TgarGridDBTableView* View, std:
       if (!L->Active()) L->Open();
       if (L->Active()) {
         G->LookupDataSet = L;
-        G->LookupKeyFieldNames = L->FindField("Id") ? "Id" : "ID";
+        G->LookupKeyFieldNames = L->FindField(BookField::Id) ? "Id" : "ID";
         G->LookupListFieldName = ShownFieldOf(L, Col.ListField);
         // A name in several languages shows in the user's.
         if (QString::fromStdString(G->LookupListFieldName).endsWith("_multilanguage", Qt::CaseInsensitive))
@@ -223,7 +226,7 @@ void TvkoOrderBookServiceLinkBox::SetupOrderGrid(TgarGridDBTableView* View, std:
     if (std::string(Col.Name) == "OrderNumber" && BookNumber)
       G->OnGetDisplayText = [BookNumber](const TgarGridDBDataController* Controller, int Record) {
         TDataSet* DS = Controller->DataSet();
-        TField* F = DS ? DS->FindField("OrderNumber") : nullptr;
+        TField* F = DS ? DS->FindField(BookField::OrderNumber) : nullptr;
         const Variant Number = F ? Controller->GetFieldValue(Record, F) : Variant::Null();
         const Variant Book = BookNumber();
         if (VarIsEmptyValue(Number)) return std::string();
@@ -289,8 +292,8 @@ void TvkoOrderBookServiceLinkBox::BuildEditors() {
       List->SetDataSet(L);
       QObject::connect(C, &QObject::destroyed, [List] { delete List; });
       C->GetProperties()->SetListSource(List);
-      C->GetProperties()->SetKeyFieldNames(L->FindField("Id") ? "Id" : "ID");
-      C->GetProperties()->SetListFieldNames(L->FindField("ShortName") ? "ShortName" : "Name");
+      C->GetProperties()->SetKeyFieldNames(L->FindField(BookField::Id) ? "Id" : "ID");
+      C->GetProperties()->SetListFieldNames(L->FindField(BookField::ShortName) ? "ShortName" : "Name");
       C->DataBinding()->SetDataSource(Source);
       C->DataBinding()->SetDataField(F.Name);
       E = C;
@@ -321,19 +324,19 @@ bool TvkoOrderBookServiceLinkBox::AddOrder() {
   TpulCustomDataFrame* F = GetDataFrame();
   if (!F || !F->New()) return false;
   TDataSet* D = F->GetDataSet();
-  D->FieldByName("OrderNumber")->SetAsInteger(FNextOrderNumber ? FNextOrderNumber() : 1);
+  D->FieldByName(BookField::OrderNumber)->SetAsInteger(FNextOrderNumber ? FNextOrderNumber() : 1);
   if (FCurrentTourPoint)
-    if (TField* T = D->FindField("TourPointId")) T->SetValue(FCurrentTourPoint());
-  if (TField* T = D->FindField("OrderDateTime")) T->SetValue(Variant(NowUTC()));
-  if (TField* T = D->FindField("SentToSupplier")) T->SetAsBoolean(false);
+    if (TField* T = D->FindField(BookField::TourPointId)) T->SetValue(FCurrentTourPoint());
+  if (TField* T = D->FindField(BookField::OrderDateTime)) T->SetValue(Variant(NowUTC()));
+  if (TField* T = D->FindField(BookField::SentToSupplier)) T->SetAsBoolean(false);
   return true;
 }
 
 bool TvkoOrderBookServiceLinkBox::ValidateOrder(std::string& Message) {
   TDataSet* D = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
   if (!D || !D->Active() || D->IsEmpty()) return true;
-  TField* Begin = D->FindField("BeginDate");
-  TField* End = D->FindField("EndDate");
+  TField* Begin = D->FindField(BookField::BeginDate);
+  TField* End = D->FindField(BookField::EndDate);
   if (Begin && End && !Begin->IsNull() && !End->IsNull() && End->AsFloat() < Begin->AsFloat()) {
     Message = "Дата окончания не может быть раньше даты начала";
     return false;
@@ -389,7 +392,7 @@ bool TvkoOrderBookServiceLinkBox::IsNewOrder() {
 bool TvkoOrderBookServiceLinkBox::LocateOrder(const Variant& OrderNumber) {
   TDataSet* D = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
   if (!D || !D->Active() || OrderNumber.IsNull() || OrderNumber.IsEmpty()) return false;
-  return D->Locate("OrderNumber", OrderNumber, 0);
+  return D->Locate(BookField::OrderNumber, OrderNumber, 0);
 }
 
 Variant TvkoOrderBookServiceLinkBox::GetOrderIdByNumber(const Variant& OrderNumber) {
@@ -407,5 +410,5 @@ void TvkoOrderBookServiceLinkBox::ResetForNewOrderBook() { CancelOrderEdit(); }
 void TvkoOrderBookServiceLinkBox::UpdateOrderDate(TDateTime Date) {
   TDataSet* D = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
   if (!D || (D->State() != dsInsert && D->State() != dsEdit)) return;
-  if (TField* F = D->FindField("OrderDateTime")) F->SetValue(Variant(Date));
+  if (TField* F = D->FindField(BookField::OrderDateTime)) F->SetValue(Variant(Date));
 }
