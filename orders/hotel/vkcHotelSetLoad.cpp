@@ -11,6 +11,9 @@
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcTextUtils.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -83,7 +86,7 @@ bool TvkcCustomHotelSetLoad::FetchSet(const Variant& Id) {
   if (FConnect) FConnect(FHotelSet);
   FHotelSet.Params().ParamByName("ID").SetValue(Variant(VarToIntOrZero(Id)));
   FHotelSet.Open();
-  return FHotelSet.Active() && FHotelSet.Locate("Id", Id, 0);
+  return FHotelSet.Active() && FHotelSet.Locate(BookField::Id, Id, 0);
 }
 
 void TvkcCustomHotelSetLoad::LoadModel() {
@@ -240,14 +243,14 @@ bool TvkcHotelSetLoad::CheckAbodePacketForRoomPlacing(const Variant& Id, double 
                                                       const Variant& AbodePacketId) {
   if (VarIsEmptyValue(RoomPlacingId)) return false;
   TpulClientDataSet* Placings = LookupClone("cdsRoomPlacingLookup");
-  if (!Placings || !Placings->Locate("Id", RoomPlacingId, 0)) return false;
+  if (!Placings || !Placings->Locate(BookField::Id, RoomPlacingId, 0)) return false;
   std::vector<Variant> Types;
   if (Placings->FindField("vkc_RoomTouristPlacing")) {
     TpulClientDataSet Rows;
     Rows.SetDataSetDataSet(Placings);
     Rows.SetDataSetFieldName("vkc_RoomTouristPlacing");
     Rows.Open();
-    for (Rows.First(); !Rows.Eof(); Rows.Next()) Types.push_back(Rows.FieldByName("TouristTypeId")->Value());
+    for (Rows.First(); !Rows.Eof(); Rows.Next()) Types.push_back(Rows.FieldByName(BookField::TouristTypeId)->Value());
   }
   for (const Variant& T : Types)
     if (!CheckAbodePacketPeriod(Id, BeginDate, EndDate, RoomPlacingId, RoomCategoryId, T, AbodePacketId)) return false;
@@ -375,7 +378,7 @@ bool TvkcHotelSetLoad::AddNecessaryAbodePackets(double BeginDate, int32_t Days, 
         Taken.Add(P->AbodePacketId, Period.BeginDate, Period.EndDate);
       }
       PacketDataSet.Append();
-      PacketDataSet.FieldByName("AbodePacketId")->SetValue(Variant(P->AbodePacketId));
+      PacketDataSet.FieldByName(BookField::AbodePacketId)->SetValue(Variant(P->AbodePacketId));
       SetIfPresent(PacketDataSet, "BeginDate", Variant(TDateTime(Period.BeginDate + GetCheckInTime(Period.BeginDate))));
       SetIfPresent(PacketDataSet, "EndDate", Variant(TDateTime(Period.EndDate + GetCheckOutTime(Period.EndDate))));
       SetIfPresent(PacketDataSet, "OrderAmount", Variant(static_cast<int32_t>(Period.EndDate - Period.BeginDate + 1)));
@@ -434,8 +437,8 @@ bool IsEdgeMethod(int32_t Method) { return Method == 2 || Method == 6 || Method 
 int32_t ServiceMethodOf(TvkcCustomHotelSetLoad& Loader, const Variant& ServiceId) {
   if (const auto* S = Loader.Services().FindByService(ServiceId)) return S->ServiceMethod;
   TpulClientDataSet* Lookup = Loader.LookupClone("cdsServiceLookup");
-  if (!Lookup || !Lookup->Locate("Id", ServiceId, 0)) return 0;
-  TField* F = Lookup->FindField("ServiceMethod");
+  if (!Lookup || !Lookup->Locate(BookField::Id, ServiceId, 0)) return 0;
+  TField* F = Lookup->FindField(BookField::ServiceMethod);
   return F ? VarToIntDef(F->Value(), 0) : 0;
 }
 }  // namespace

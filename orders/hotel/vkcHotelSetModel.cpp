@@ -8,6 +8,9 @@
 #include "runtime/pulExceptions.h"
 #include "runtime/pulFormat.h"
 #include "runtime/pulVariants.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -194,7 +197,7 @@ void TvkcHotelSetOptionItem::LoadFromDataSet(TDataSet& DataSet) {
   IsTreatmentNecessary = FieldBool(DataSet, "IsTreatmentNecessary");
   if (!IsEnabled(&DataSet)) return;
   // A dated option: its dates on the record, else in its nested date grid.
-  if (DataSet.FindField("BeginDate")) {
+  if (DataSet.FindField(BookField::BeginDate)) {
     TvkcCustomExclusionTimetableItem::LoadFromDataSet(DataSet);
   } else if (auto* Cds = dynamic_cast<TpulCustomClientDataSet*>(&DataSet)) {
     TNestedRows Grid(*Cds, "vkc_DateGrid");
@@ -327,7 +330,7 @@ void TvkcCustomHotelSetExclusionTimetableItem::LoadFromDataSet(TDataSet& DataSet
   Voided = FieldBool(DataSet, "Voided");
   OrderFixedDate = FieldBool(DataSet, "OrderFixedDate");
   IsNeedConfirm = FieldBool(DataSet, "IsNeedConfirm");
-  if (DataSet.FindField("BeginDate")) {
+  if (DataSet.FindField(BookField::BeginDate)) {
     TvkcCustomExclusionTimetableItem::LoadFromDataSet(DataSet);
   } else if (auto* Cds = dynamic_cast<TpulCustomClientDataSet*>(&DataSet)) {
     TNestedRows Grid(*Cds, "vkc_DateGrid");
@@ -394,7 +397,7 @@ void TvkcRoomPlacingTimetableItem::LoadFromDataSet(TDataSet& DataSet) {
 
 void TvkcRoomPlacingTimetableItem::AfterLoad(TvkcCustomHotelSetLoad& ALoader) {
   TpulClientDataSet* Placings = ALoader.LookupClone("cdsRoomPlacingLookup");
-  if (!Placings || !Placings->Locate("Id", Variant(RoomPlacingId), 0))
+  if (!Placings || !Placings->Locate(BookField::Id, Variant(RoomPlacingId), 0))
     throw EpulError("Не найден указанный вариант размещения");
   PlacingData.RoomPlacingId = Variant(RoomPlacingId);
   PlacingData.Places.clear();
@@ -630,7 +633,7 @@ void TvkcServiceTimetableItem::AfterLoad(TvkcCustomHotelSetLoad& ALoader) {
   ServiceMethod = ServiceTypeId = 0;
   IsIndividual = false;
   TpulClientDataSet* Lookup = ALoader.LookupClone("cdsServiceLookup");
-  if (!Lookup || !Lookup->Locate("Id", Variant(ServiceId), 0)) return;
+  if (!Lookup || !Lookup->Locate(BookField::Id, Variant(ServiceId), 0)) return;
   ServiceMethod = FieldInt(*Lookup, "ServiceMethod");
   ServiceTypeId = FieldInt(*Lookup, "ServiceTypeId");
   IsIndividual = FieldBool(*Lookup, "IsIndividual");

@@ -27,6 +27,9 @@
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcTextUtils.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -162,7 +165,7 @@ std::string FullNameOf(const char* Lookup, const Variant& Id) {
   if (!L || VarIsEmptyValue(Id)) return VarToStr(Id);
   TpulClientDataSet Clone;
   Clone.CloneCursor(L, true);
-  if (!Clone.Locate("Id", Id, 0)) return VarToStr(Id);
+  if (!Clone.Locate(BookField::Id, Id, 0)) return VarToStr(Id);
   if (TField* F = Clone.FindField("Name_MultiLanguage"); F && !F->IsNull()) {
     try {
       const std::string Text = WideToUtf8(GetMLText(F->Value(), VkcCurrentLanguage()));
@@ -177,7 +180,7 @@ std::string FullNameOf(const char* Lookup, const Variant& Id) {
 void NameBoardRows(TgarCustomClientDataSet& Lines, const char* KeyField, const char* Lookup) {
   for (Lines.First(); !Lines.Eof(); Lines.Next()) {
     Lines.Edit();
-    Lines.FieldByName("Name")->SetAsString(FullNameOf(Lookup, Lines.FieldByName(KeyField)->Value()));
+    Lines.FieldByName(BookField::Name)->SetAsString(FullNameOf(Lookup, Lines.FieldByName(KeyField)->Value()));
     Lines.Post();
   }
   Lines.First();
@@ -216,7 +219,7 @@ void TvkoOrderBookAbodeOrderEditBox::CopyRoom(TvkcAbodeLoadBoxParams& Params, Tg
     Put(RoomsData, "EntryPoint", Variant(Current));
     RoomsData.Post();
     // The room's places, read through the room's own nested rows.
-    auto* Nested = dynamic_cast<TDataSetField*>(Clone.FindField("vko_AbodeOrderPlace"));
+    auto* Nested = dynamic_cast<TDataSetField*>(Clone.FindField(BookField::vko_AbodeOrderPlace));
     if (!Nested || !PlaceData) continue;
     TpulClientDataSet RoomPlaces;
     RoomPlaces.SetDataSetField(Nested);
@@ -231,7 +234,7 @@ void TvkoOrderBookAbodeOrderEditBox::CopyRoom(TvkcAbodeLoadBoxParams& Params, Tg
       Put(*PlaceData, "TouristTypeId", ValueOf(&RoomPlaces, "TouristTypeId"));
       Put(*PlaceData, "EntryPoint", Variant(WithPlace && Current && VarSameValues(ValueOf(&RoomPlaces, "Id"), Params.PlaceId)));
       // The place's packets decide what its tourist list may give it.
-      if (auto* PacketRows = dynamic_cast<TDataSetField*>(RoomPlaces.FindField("vko_AbodeOrderPacket"))) {
+      if (auto* PacketRows = dynamic_cast<TDataSetField*>(RoomPlaces.FindField(BookField::vko_AbodeOrderPacket))) {
         TpulClientDataSet PlacePackets;
         PlacePackets.SetDataSetField(PacketRows);
         PlacePackets.Open();
@@ -386,7 +389,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ConfirmUnconfirmedRuns(TDataSet& Clusters, 
         if (TpulCustomClientDataSet* S = FindVkcLookup("cdsServiceLookup")) {
           TpulClientDataSet Clone;
           Clone.CloneCursor(S, true);
-          if (Clone.Locate("Id", Service, 0)) Type = ValueOf(&Clone, "ServiceTypeId");
+          if (Clone.Locate(BookField::Id, Service, 0)) Type = ValueOf(&Clone, "ServiceTypeId");
         }
       Question = Format(Kind == bkRoomServices ? "Заказ услуги на номер %s: %s требует подтверждения. Продолжить?"
                                                : "Заказ услуги на туриста %s: %s требует подтверждения. Продолжить?",
@@ -481,8 +484,8 @@ bool TvkoOrderBookAbodeOrderEditBox::MergeBoardResult(TpulCustomDataFrame& Frame
   };
   auto MoveTo = [&](const Variant& Room, const Variant& Place) {
     if (At(Room, Place)) return true;
-    if (!Settle() || !R->Locate("Id", Room, 0)) return false;
-    return VarIsEmptyValue(Place) || P->Locate("Id", Place, 0);
+    if (!Settle() || !R->Locate(BookField::Id, Room, 0)) return false;
+    return VarIsEmptyValue(Place) || P->Locate(BookField::Id, Place, 0);
   };
   bool Done = true;
   try {

@@ -28,6 +28,9 @@
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcTextUtils.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -185,7 +188,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
     if (!T || !T->Active()) return Variant::Null();
     TpulClientDataSet Clone;
     Clone.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(T), true);
-    return Clone.Locate("Id", TouristId, 0) ? ValueOf(&Clone, "BirthDate") : Variant::Null();
+    return Clone.Locate(BookField::Id, TouristId, 0) ? ValueOf(&Clone, "BirthDate") : Variant::Null();
   };
   // The room's tourists on places (each once, by his main place) and those without a place.
   std::vector<int> Seated, NoPlace;
@@ -448,7 +451,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
         }
       }
       Settle();
-      if (!R->Locate("Id", RoomId, 0)) throw EAbort();
+      if (!R->Locate(BookField::Id, RoomId, 0)) throw EAbort();
     }
     // The room's places and room services go; the room takes the new placing.
     while (P->Active() && !P->IsEmpty())
@@ -506,12 +509,12 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
     InternalChange = WasInternal;
     for (TpulCustomDataFrame* F : {TouristServices, Packets, Places, RoomServices, Rooms})
       if (F->IsEditing()) F->Cancel();
-    if (!VarSameValues(ValueOf(R, "Id"), RoomId)) R->Locate("Id", RoomId, 0);
+    if (!VarSameValues(ValueOf(R, "Id"), RoomId)) R->Locate(BookField::Id, RoomId, 0);
     RefreshViews();
     throw;
   }
   InternalChange = WasInternal;
-  if (!VarSameValues(ValueOf(R, "Id"), RoomId)) R->Locate("Id", RoomId, 0);
+  if (!VarSameValues(ValueOf(R, "Id"), RoomId)) R->Locate(BookField::Id, RoomId, 0);
   RefreshViews();
   UpdateReservedState();
   lStatus->setText(QString::fromStdString("Вариант размещения изменён: " + PlacingName));

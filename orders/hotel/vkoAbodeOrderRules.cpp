@@ -7,6 +7,9 @@
 #include "runtime/pulExceptions.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonUtils.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -141,7 +144,7 @@ bool CheckTouristForPlace(const TvkoTouristPlaceCheck& C, TpulCustomClientDataSe
 std::vector<TvkoPlaceRow> PlacesOfPlacing(TpulCustomClientDataSet& RoomPlacings, const Variant& RoomPlacingId) {
   std::vector<TvkoPlaceRow> Main, Additional;
   if (!RoomPlacings.Active()) RoomPlacings.Open();
-  if (VarIsEmptyValue(RoomPlacingId) || !RoomPlacings.Locate("Id", RoomPlacingId, 0) ||
+  if (VarIsEmptyValue(RoomPlacingId) || !RoomPlacings.Locate(BookField::Id, RoomPlacingId, 0) ||
       !RoomPlacings.FindField("vkc_RoomTouristPlacing"))
     return {};
   TpulClientDataSet Rows;
@@ -149,10 +152,10 @@ std::vector<TvkoPlaceRow> PlacesOfPlacing(TpulCustomClientDataSet& RoomPlacings,
   Rows.SetDataSetFieldName("vkc_RoomTouristPlacing");
   Rows.Open();
   for (Rows.First(); !Rows.Eof(); Rows.Next()) {
-    const int32_t Type = VarToIntDef(Rows.FieldByName("TouristTypeId")->Value(), 0);
-    TField* AddF = Rows.FindField("IsAdditional");
+    const int32_t Type = VarToIntDef(Rows.FieldByName(BookField::TouristTypeId)->Value(), 0);
+    TField* AddF = Rows.FindField(BookField::IsAdditional);
     const bool Add = AddF && VarToBoolDef(AddF->Value(), false);
-    TField* QF = Rows.FindField("Quantity");
+    TField* QF = Rows.FindField(BookField::Quantity);
     const int32_t Quantity = QF ? VarToIntDef(QF->Value(), 1) : 1;
     for (int32_t I = 0; I < Quantity; ++I) (Add ? Additional : Main).push_back({Type, Add});
   }

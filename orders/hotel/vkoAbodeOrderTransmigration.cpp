@@ -17,6 +17,9 @@
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcTextUtils.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -87,7 +90,7 @@ std::vector<TvkoTransmigrationRoom> TvkoOrderBookAbodeOrderEditBox::Transmigrati
     if (!T || !T->Active() || VarIsEmptyValue(Id)) return Variant::Null();
     TpulClientDataSet C;
     C.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(T), true);
-    return C.Locate("Id", Id, 0) ? Value(&C, "BirthDate") : Variant::Null();
+    return C.Locate(BookField::Id, Id, 0) ? Value(&C, "BirthDate") : Variant::Null();
   };
   TpulClientDataSet O;
   O.CloneCursor(Orders, true);
@@ -122,7 +125,7 @@ std::vector<TvkoTransmigrationRoom> TvkoOrderBookAbodeOrderEditBox::Transmigrati
         Place.IsMain = VarToBoolDef(Value(&P, "IsMain"), true);
         if (Place.IsMain) {
           Variant Packets = Variant::Null();
-          if (auto* Nested = dynamic_cast<TDataSetField*>(P.FindField("vko_AbodeOrderPacket"))) {
+          if (auto* Nested = dynamic_cast<TDataSetField*>(P.FindField(BookField::vko_AbodeOrderPacket))) {
             TpulClientDataSet Lines;
             Lines.SetDataSetField(Nested);
             Lines.Open();
@@ -163,12 +166,12 @@ bool TvkoOrderBookAbodeOrderEditBox::LocateTransmigrationPlace(const Variant& Or
     if (F && F->IsEditing() && !F->Apply()) return false;
   if (!VarSameValues(Value(O, "OrderNumber"), OrderNumber)) {
     if (GetDataFrame()->IsEditing() && !GetDataFrame()->Apply()) return false;
-    if (!O->Locate("OrderNumber", OrderNumber, 0)) return false;
+    if (!O->Locate(BookField::OrderNumber, OrderNumber, 0)) return false;
   }
   if (!OrderEditing() && !GetDataFrame()->Edit()) return false;
   TDataSet *R = Rooms->GetDataSet(), *P = Places->GetDataSet();
-  if (!VarSameValues(Value(R, "Id"), RoomId) && !R->Locate("Id", RoomId, 0)) return false;
-  return VarIsEmptyValue(PlaceId) || VarSameValues(Value(P, "Id"), PlaceId) || P->Locate("Id", PlaceId, 0);
+  if (!VarSameValues(Value(R, "Id"), RoomId) && !R->Locate(BookField::Id, RoomId, 0)) return false;
+  return VarIsEmptyValue(PlaceId) || VarSameValues(Value(P, "Id"), PlaceId) || P->Locate(BookField::Id, PlaceId, 0);
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::ApplyPendingRows() {
@@ -225,7 +228,7 @@ bool TvkoOrderBookAbodeOrderEditBox::TransmigrateSide(const TvkoTransmigrationRo
   TDataSet* L = Services->GetDataSet();
   for (const auto* S : Own) {
     if (S->Packet) continue;
-    if (L->Locate("Id", Get(S->Row, "Id"), 0) && !Services->Delete()) return false;
+    if (L->Locate(BookField::Id, Get(S->Row, "Id"), 0) && !Services->Delete()) return false;
   }
   for (const auto* S : Others)
     if (!S->Packet && !AddTransmigratedService(*S)) return false;
@@ -243,7 +246,7 @@ bool TvkoOrderBookAbodeOrderEditBox::TransmigrateSide(const TvkoTransmigrationRo
   }
   for (const Variant& Id : Held) {
     if (Places->IsEditing() && !Places->Apply()) return false;
-    if (!P->Locate("Id", Id, 0) || !Places->Edit()) return false;
+    if (!P->Locate(BookField::Id, Id, 0) || !Places->Edit()) return false;
     Put(*P, "TouristId", Other.TouristId);
     if (!Places->Apply()) return false;
   }

@@ -20,6 +20,9 @@
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcTextUtils.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -48,7 +51,7 @@ std::string PacketNames(const Variant& Packets) {
   TpulClientDataSet Rows;
   Rows.SetData(Packets);
   for (Rows.First(); !Rows.Eof(); Rows.Next()) {
-    const std::string N = NameOf("cdsAbodePacketLookup", Rows.FieldByName("AbodePacketId")->Value());
+    const std::string N = NameOf("cdsAbodePacketLookup", Rows.FieldByName(BookField::AbodePacketId)->Value());
     if (Names.find(N) == std::string::npos) Names += (Names.empty() ? "" : ", ") + N;
   }
   return Names;
@@ -125,7 +128,7 @@ void TvkoOrderBookAbodeOrderTouristTransmigrationDialog::Setup(TvkoOrderBookAbod
   FStartPlace = PlaceId;
   FOnPlace = !VarIsEmptyValue(PlaceId);
   TDataSet* O = Box.GetDataFrame()->GetDataSet();
-  FStartOrder = O->FieldByName("OrderNumber")->Value();
+  FStartOrder = O->FieldByName(BookField::OrderNumber)->Value();
   BuildTrees();
 }
 
@@ -257,9 +260,9 @@ bool TvkoOrderBookAbodeOrderTouristTransmigrationDialog::ServiceFits(const TvkoT
                                                                     const TvkoTransmigrationPlace& Place) const {
   TvkcHotelSetLoad& L = FBox->HotelSetLoader();
   TDataSet* O = FBox->GetDataFrame()->GetDataSet();
-  const Variant Set = O->FieldByName("HotelSetId")->Value();
-  const double Begin = VarToFloatOrZero(O->FieldByName("BeginDate")->Value()),
-               End = VarToFloatOrZero(O->FieldByName("EndDate")->Value());
+  const Variant Set = O->FieldByName(BookField::HotelSetId)->Value();
+  const double Begin = VarToFloatOrZero(O->FieldByName(BookField::BeginDate)->Value()),
+               End = VarToFloatOrZero(O->FieldByName(BookField::EndDate)->Value());
   if (S.Packet)
     return L.CheckAbodePackets(Set, Begin, End, Room.RoomPlacingId, Room.RoomCategoryId, Place.TouristTypeId, S.Packets);
   const Variant Service = Get(S.Row, "ServiceId");
@@ -286,8 +289,8 @@ bool TvkoOrderBookAbodeOrderTouristTransmigrationDialog::TargetPlaceAllowed(cons
     TvkoTouristPlaceCheck C;
     C.BirthDate = Tourist.BirthDate;
     C.TouristTypeId = Place.TouristTypeId;
-    C.BeginDate = O->FieldByName("BeginDate")->Value();
-    C.EndDate = O->FieldByName("EndDate")->Value();
+    C.BeginDate = O->FieldByName(BookField::BeginDate)->Value();
+    C.EndDate = O->FieldByName(BookField::EndDate)->Value();
     C.Ages = FBox->GetHotelSetTouristAgeData();
     return CheckTouristForPlace(C, *Types);
   };
