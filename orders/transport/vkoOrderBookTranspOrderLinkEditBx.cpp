@@ -23,6 +23,9 @@
 #include "runtime/pulFormat.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -265,7 +268,7 @@ void TvkoOrderBookTranspOrderLinkEditBox::ShowLeg(TDataSet* Order, TDataSet* Sea
       const TBookmark Mark = Tourists->GetBookmark();
       for (Tourists->First(); !Tourists->Eof(); Tourists->Next())
         if (VarToIntOrZero(ValueOf(Tourists, "Id")) == VarToIntOrZero(TouristId))
-          TouristName = GetFieldTextIn(Tourists->FindField("FullName_multilanguage"), GetCurrentLanguage());
+          TouristName = GetFieldTextIn(Tourists->FindField(BookField::FullName_multilanguage), GetCurrentLanguage());
       Tourists->GotoBookmark(Mark);
     }
     Texts[colTourist] = TouristName;
@@ -292,7 +295,7 @@ void TvkoOrderBookTranspOrderLinkEditBox::ShowLeg(TDataSet* Order, TDataSet* Sea
       Choice->addItem(QString(), QVariant());
       const TBookmark Mark = Tourists->GetBookmark();
       for (Tourists->First(); !Tourists->Eof(); Tourists->Next())
-        Choice->addItem(QString::fromStdString(GetFieldTextIn(Tourists->FindField("FullName_multilanguage"), GetCurrentLanguage())),
+        Choice->addItem(QString::fromStdString(GetFieldTextIn(Tourists->FindField(BookField::FullName_multilanguage), GetCurrentLanguage())),
                         VarToIntOrZero(ValueOf(Tourists, "Id")));
       Tourists->GotoBookmark(Mark);
       Choice->setCurrentIndex(VarIsEmptyValue(TouristId) ? 0 : std::max(0, Choice->findData(VarToIntOrZero(TouristId))));

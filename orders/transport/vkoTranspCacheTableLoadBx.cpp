@@ -34,6 +34,9 @@
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcReferenceBookDm.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 std::string TranspTravelTimeText(const Variant& Minutes) {
   if (VarIsEmptyValue(Minutes)) return {};
@@ -444,7 +447,7 @@ bool TvkoTranspCacheTableLoadBox::GetSelectedOffer(TvkoTripRecord& Outbound, Tvk
   if (!HasSelectedOffer()) return false;
   auto& Data = const_cast<TpulClientDataSet&>(dsTranspCacheTableLoad);
   TDataSet* Offers = GetNestedDataSet(Data, "Offers");
-  if (!Offers || !Offers->Locate("Id", FOfferIds[size_t(gvOffer->currentRow())], 0)) return false;
+  if (!Offers || !Offers->Locate(BookField::Id, FOfferIds[size_t(gvOffer->currentRow())], 0)) return false;
   const Variant OfferId = ValueOf(Offers, "Id");
   auto Day = [](const Variant& V) { return VarIsEmptyValue(V) ? Variant::Null() : Variant(TDateTime(std::floor(V.AsDouble()))); };
   auto FirstTrip = [&](const char* Set) {

@@ -22,6 +22,9 @@
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcReferenceBookDm.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -41,7 +44,7 @@ std::string PortName(const Variant& Id) {
   TpulCustomClientDataSet* L = FindVkcLookup("cdsPortLookup");
   if (!L) return VarToStr(Id);
   if (!L->Active()) L->Open();
-  const Variant Name = L->FindField("Name_multilanguage") ? L->Lookup("Id", Id, "Name_multilanguage") : Variant::Null();
+  const Variant Name = L->FindField(BookField::Name_multilanguage) ? L->Lookup("Id", Id, "Name_multilanguage") : Variant::Null();
   if (VarIsEmptyValue(Name)) return VarToStr(L->Lookup("Id", Id, "ShortName"));
   try {
     return WideToUtf8(GetMLText(Name, VkcCurrentLanguage()));
@@ -187,7 +190,7 @@ void TvkoTranspReservationBoardDialog::Fill(bool Back) {
   for (Lines->First(); !Lines->Eof(); Lines->Next()) {
     if (VarToBoolOrFalse(ValueOf(Lines, "IsBack")) != Back) continue;
     Rows->Append();
-    Rows->FieldByName("Id")->SetValue(ValueOf(Lines, "Id"));
+    Rows->FieldByName(BookField::Id)->SetValue(ValueOf(Lines, "Id"));
     Rows->FieldByName("TripName")->SetValue(Variant(VarToTextDef(ValueOf(Lines, "TripName"), "")));
     Rows->FieldByName("ClassName")->SetValue(Variant(ClassText(ValueOf(Lines, "TransportClassId"))));
     Rows->Post();
@@ -199,7 +202,7 @@ void TvkoTranspReservationBoardDialog::Fill(bool Back) {
   TDataSet* Source = GetNestedDataSet(cdsBoard, "RBcells");
   int32_t Id = 0;
   for (Rows->First(); !Rows->Eof(); Rows->Next()) {
-    const int32_t Row = VarToIntOrZero(Rows->FieldByName("Id")->Value());
+    const int32_t Row = VarToIntOrZero(Rows->FieldByName(BookField::Id)->Value());
     std::vector<std::pair<double, TBookmark>> Days;
     for (Source->First(); !Source->Eof(); Source->Next())
       if (VarToIntOrZero(ValueOf(Source, "FirstLevelId")) == Row)
@@ -210,7 +213,7 @@ void TvkoTranspReservationBoardDialog::Fill(bool Back) {
       Cells->Append();
       for (const auto& [Name, Type] : CellFields)
         if (TField* F = Source->FindField(Name)) Cells->FieldByName(Name)->SetValue(F->Value());
-      Cells->FieldByName("Id")->SetValue(Variant(++Id));
+      Cells->FieldByName(BookField::Id)->SetValue(Variant(++Id));
       Cells->Post();
     }
   }

@@ -12,6 +12,9 @@
 #include "controls/pulDialogs.h"
 #include "orders/transport/vkoTranspBookingTexts.h"
 #include "runtime/pulVariants.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -80,7 +83,7 @@ std::string TvkoTranspReservationResultsDialog::LoadResults(const std::vector<TD
     QTableWidget* G = Grids[K];
     G->setRowCount(0);
     if (!D || !D->Active() || D->IsEmpty()) return "Операция бронирования завершилась неудачно";
-    const bool HasFields = D->FindField("ErrorCode") && D->FindField("SeatQuantity") && D->FindField("TouristTypeId");
+    const bool HasFields = D->FindField("ErrorCode") && D->FindField(BookField::SeatQuantity) && D->FindField(BookField::TouristTypeId);
     std::vector<TvkoTranspResultCode> Codes;
     int Row = 0;
     for (D->First(); !D->Eof(); D->Next(), ++Row) {

@@ -19,6 +19,9 @@
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcCommonUtils.h"
 #include "tourism/common/vkcReferenceBookDm.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -109,7 +112,7 @@ void TvkoTranspReservationBoardTripDetailDialog::Load(const Variant& TripId, con
   cdsTripPath.Close();
   if (!cdsTripPath.AppServer() && !cdsTripPath.ChildConnection())
     cdsTripPath.SetChildConnection(&GetVkoReferenceBookData().ccReferenceBook);
-  cdsTripPath.Params().ParamByName("TripId").SetValue(TripId);
+  cdsTripPath.Params().ParamByName(BookField::TripId).SetValue(TripId);
   cdsTripPath.Params().ParamByName("ADate").SetValue(VarIsEmptyValue(Date) ? Variant::Null() : Variant(TDateTime(std::floor(Date.AsDouble()))));
   cdsTripPath.Open();
   cdsTripPath.SetIndexFieldNames("NumberPosition");
