@@ -47,6 +47,9 @@
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcReferenceUtils.h"
 #include "tourism/common/vkcTextUtils.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -97,9 +100,9 @@ Variant OnlyRow(TpulCustomClientDataSet* Lookup, const char* Field, const Varian
   if (!Lookup || !Has(Value)) return Variant::Null();
   if (!Lookup->Active()) Lookup->Open();
   TField* F = Lookup->FindField(Field);
-  TField* Id = Lookup->FindField("Id");
+  TField* Id = Lookup->FindField(BookField::Id);
   TField* E = Extra ? Lookup->FindField(Extra) : nullptr;
-  TField* Inactive = Lookup->FindField("Inactive");
+  TField* Inactive = Lookup->FindField(BookField::Inactive);
   if (!F || !Id) return Variant::Null();
   Variant Found = Variant::Null();
   int Count = 0;
@@ -444,8 +447,8 @@ TvkoOrderBookTransferOrderEditBox::TvkoOrderBookTransferOrderEditBox(QWidget* Ow
   // "Место": the row's number, or that it has no seat.
   Column("Id", "Место", 90, [this](const Variant&, int R) {
     TgarGridDBDataController* Ctl = dgTransfer->DataController();
-    TField* Type = Ctl->DataSet() ? Ctl->DataSet()->FindField("TouristTypeId") : nullptr;
-    TField* Avoided = Ctl->DataSet() ? Ctl->DataSet()->FindField("IsAvoided") : nullptr;
+    TField* Type = Ctl->DataSet() ? Ctl->DataSet()->FindField(BookField::TouristTypeId) : nullptr;
+    TField* Avoided = Ctl->DataSet() ? Ctl->DataSet()->FindField(BookField::IsAvoided) : nullptr;
     return TransferDisplaySeat(R + 1, Type ? IntOf(Ctl->GetFieldValue(R, Type)) : 1,
                                Avoided && VarToBoolOrFalse(Ctl->GetFieldValue(R, Avoided)));
   });
@@ -714,10 +717,10 @@ void TvkoOrderBookTransferOrderEditBox::LoadStoredOrderState() {
   auto ShowLeg = [this](TgarLookupComboBox* Edit, const char* Link, const char* Trip) {
     const Variant Stored = Value(Link);
     Variant Shown = Stored;
-    if (Has(Stored) && FTranspOrders->Locate("Id", Stored, {}) &&
-        !Same(FTranspOrders->FieldByName("TripId")->Value(), Value(Trip)) &&
-        Has(FTranspOrders->FieldByName("BackTranspOrderId")->Value()))
-      Shown = FTranspOrders->FieldByName("BackTranspOrderId")->Value();
+    if (Has(Stored) && FTranspOrders->Locate(BookField::Id, Stored, {}) &&
+        !Same(FTranspOrders->FieldByName(BookField::TripId)->Value(), Value(Trip)) &&
+        Has(FTranspOrders->FieldByName(BookField::BackTranspOrderId)->Value()))
+      Shown = FTranspOrders->FieldByName(BookField::BackTranspOrderId)->Value();
     FInternal = true;
     Edit->SetEditValue(Shown);
     FInternal = false;
@@ -923,7 +926,7 @@ void TvkoOrderBookTransferOrderEditBox::EndpointChanged(const char* Field, const
         TpulCustomDataFrame* TF = GetTouristDataFrame();
         for (T->First(); !T->Eof(); T->Next())
           if (Has(FieldOf(T, "IsConfirmed")) && TF->Edit()) {
-            T->FieldByName("IsConfirmed")->SetValue(Variant(false));
+            T->FieldByName(BookField::IsConfirmed)->SetValue(Variant(false));
             TF->Apply();
           }
       }
@@ -950,16 +953,16 @@ void TvkoOrderBookTransferOrderEditBox::LinkChanged(bool Departure, bool Abode, 
   try {
     if (Abode) {
       Set(Departure ? "LinkedDepartureAbodeOrderId" : "LinkedArrivalAbodeOrderId", V);
-      if (!Stored && Has(V) && FAbodeOrders->Locate("Id", V, {})) {
-        const Variant Hotel = FAbodeOrders->FieldByName("HotelId")->Value();
+      if (!Stored && Has(V) && FAbodeOrders->Locate(BookField::Id, V, {})) {
+        const Variant Hotel = FAbodeOrders->FieldByName(BookField::HotelId)->Value();
         if (Departure) {
-          const Variant End = FAbodeOrders->FieldByName("EndDate")->Value();
+          const Variant End = FAbodeOrders->FieldByName(BookField::EndDate)->Value();
           Set("DeparturePointId", GetHotelTownId(Hotel));
           Set("DepartureHotelId", Hotel);
           Set("DepartureCheckoutTime", Variant(TDateTime(TimePart(End))));
           Set("DepartureDateTime", GetTransferType() == 0 ? Variant(TDateTime(std::floor(VarToFloatOrZero(End)))) : End);
         } else {
-          const Variant Begin = FAbodeOrders->FieldByName("BeginDate")->Value();
+          const Variant Begin = FAbodeOrders->FieldByName(BookField::BeginDate)->Value();
           Set("ArrivalPointId", GetHotelTownId(Hotel));
           Set("ArrivalHotelId", Hotel);
           Set("ArrivalCheckInTime", Variant(TDateTime(TimePart(Begin))));
@@ -968,13 +971,13 @@ void TvkoOrderBookTransferOrderEditBox::LinkChanged(bool Departure, bool Abode, 
     } else {
       std::vector<TvkoTransferTranspRow> Rows;
       for (FTranspOrders->First(); !FTranspOrders->Eof(); FTranspOrders->Next())
-        Rows.push_back({IntOf(FTranspOrders->FieldByName("Id")->Value()), FTranspOrders->FieldByName("BackTranspOrderId")->Value(),
-                        VarToBoolOrFalse(FTranspOrders->FieldByName("IsBackTranspOrder")->Value()),
-                        VarToBoolOrFalse(FTranspOrders->FieldByName("IsAvoided")->Value())});
+        Rows.push_back({IntOf(FTranspOrders->FieldByName(BookField::Id)->Value()), FTranspOrders->FieldByName(BookField::BackTranspOrderId)->Value(),
+                        VarToBoolOrFalse(FTranspOrders->FieldByName(BookField::IsBackTranspOrder)->Value()),
+                        VarToBoolOrFalse(FTranspOrders->FieldByName(BookField::IsAvoided)->Value())});
       const char* Link = Departure ? "LinkedDepartureTranspOrderId" : "LinkedArrivalTranspOrderId";
       if (!Has(V)) {
         Set(Link, Variant::Null());
-      } else if (FTranspOrders->Locate("Id", V, {})) {
+      } else if (FTranspOrders->Locate(BookField::Id, V, {})) {
         Set(Link, LinkedTranspOrderIdOf(IntOf(V), Rows));
         if (!Stored) {
           auto Row = [this](const char* F) { return FTranspOrders->FieldByName(F)->Value(); };
@@ -1029,7 +1032,7 @@ void TvkoOrderBookTransferOrderEditBox::FillLinkedOrderLists() {
     FAbodeOrders->Append();
     for (const char* F : {"Id", "OrderNumber", "HotelId", "BeginDate", "EndDate", "IsAvoided"})
       if (TField* S = D.FindField(F)) FAbodeOrders->FieldByName(F)->SetValue(S->Value());
-    FAbodeOrders->FieldByName("Name")->SetValue(Variant("№ " + FormatOrderNumber(BookNumber, FieldOf(&D, "OrderNumber"), Variant::Null()) +
+    FAbodeOrders->FieldByName(BookField::Name)->SetValue(Variant("№ " + FormatOrderNumber(BookNumber, FieldOf(&D, "OrderNumber"), Variant::Null()) +
                                                         " " + LookupText("cdsHotelLookup", FieldOf(&D, "HotelId"))));
     FAbodeOrders->Post();
   });
@@ -1039,7 +1042,7 @@ void TvkoOrderBookTransferOrderEditBox::FillLinkedOrderLists() {
                           "ArrivalPointId", "ArrivalPortId", "TripId", "DepartureDateTime", "ArrivalDateTime", "IsAvoided"})
       if (TField* S = D.FindField(F)) FTranspOrders->FieldByName(F)->SetValue(S->Value());
     const std::string Trip = LookupText("cdsTripLookup", FieldOf(&D, "TripId"));
-    FTranspOrders->FieldByName("Name")->SetValue(Variant("№ " + FormatOrderNumber(BookNumber, FieldOf(&D, "OrderNumber"), Variant::Null()) +
+    FTranspOrders->FieldByName(BookField::Name)->SetValue(Variant("№ " + FormatOrderNumber(BookNumber, FieldOf(&D, "OrderNumber"), Variant::Null()) +
                                                          " " + Trip));
     FTranspOrders->Post();
   });
@@ -1077,7 +1080,7 @@ std::vector<int32_t> TvkoOrderBookTransferOrderEditBox::LinkedTourists() {
 
 bool TvkoOrderBookTransferOrderEditBox::CheckLinkedOrderDates() {
   auto DateOf = [](TpulClientDataSet& L, const Variant& Id, const char* Field) {
-    return Has(Id) && L.Locate("Id", Id, {}) ? L.FieldByName(Field)->Value() : Variant::Null();
+    return Has(Id) && L.Locate(BookField::Id, Id, {}) ? L.FieldByName(Field)->Value() : Variant::Null();
   };
   const bool Group = GetTransferType() == 0;
   Variant A = DateOf(*FAbodeOrders, Value("LinkedDepartureAbodeOrderId"), "EndDate");
@@ -1149,7 +1152,7 @@ void TvkoOrderBookTransferOrderEditBox::CloseOffers() {
 }
 
 bool TvkoOrderBookTransferOrderEditBox::LocateOffer(const Variant& TransferId) {
-  return FOffers->Active() && Has(TransferId) && FOffers->Locate("Id", Variant(IntOf(TransferId)), {});
+  return FOffers->Active() && Has(TransferId) && FOffers->Locate(BookField::Id, Variant(IntOf(TransferId)), {});
 }
 
 Variant TvkoOrderBookTransferOrderEditBox::OfferValue(const Variant& TransferId, const char* Field) {
@@ -1163,9 +1166,9 @@ bool TvkoOrderBookTransferOrderEditBox::IsTransferInStopSale(const Variant& Tran
   bool Request = false;
   const TBookmark Mark = FOffers->GetBookmark();
   for (FOffers->First(); !FOffers->Eof(); FOffers->Next())
-    if (IntOf(FOffers->FieldByName("Id")->Value()) == IntOf(TransferId)) {
-      Periods.push_back(IntOf(FOffers->FieldByName("StopSalePeriod")->Value()));
-      Request = Request || VarToBoolOrFalse(FOffers->FieldByName("ByRequestAfterStopSale")->Value());
+    if (IntOf(FOffers->FieldByName(BookField::Id)->Value()) == IntOf(TransferId)) {
+      Periods.push_back(IntOf(FOffers->FieldByName(BookField::StopSalePeriod)->Value()));
+      Request = Request || VarToBoolOrFalse(FOffers->FieldByName(BookField::ByRequestAfterStopSale)->Value());
     }
   FOffers->GotoBookmark(Mark);
   const int32_t Period = TransferStopSalePeriod(Periods);
@@ -1187,7 +1190,7 @@ void TvkoOrderBookTransferOrderEditBox::FillTransferList() {
   std::vector<std::pair<int32_t, int32_t>> Seen;  // transfer, AbodeTranspNecessary
   std::vector<bool> Individual;
   for (FOffers->First(); !FOffers->Eof(); FOffers->Next()) {
-    const int32_t Id = IntOf(FOffers->FieldByName("Id")->Value());
+    const int32_t Id = IntOf(FOffers->FieldByName(BookField::Id)->Value());
     if (std::any_of(Seen.begin(), Seen.end(), [Id](const auto& S) { return S.first == Id; })) continue;
     Seen.push_back({Id, IntOf(FOffers->FieldByName("AbodeTranspNecessary")->Value())});
     Individual.push_back(VarToBoolOrFalse(FOffers->FieldByName("Individual")->Value()));
@@ -1198,7 +1201,7 @@ void TvkoOrderBookTransferOrderEditBox::FillTransferList() {
     if (!IsTransferOfferedForType(GetTransferType(), Individual[I], Stop, ByRequest, StopSaleRight)) continue;
     if (!IsTransferAllowedByLinks(Seen[I].second, L)) continue;
     FTransferList->Append();
-    FTransferList->FieldByName("Id")->SetValue(Variant(Seen[I].first));
+    FTransferList->FieldByName(BookField::Id)->SetValue(Variant(Seen[I].first));
     FTransferList->Post();
   }
 }
@@ -1206,7 +1209,7 @@ void TvkoOrderBookTransferOrderEditBox::FillTransferList() {
 std::vector<int32_t> TvkoOrderBookTransferOrderEditBox::OfferedTransfers() {
   std::vector<int32_t> Out;
   for (FTransferList->First(); !FTransferList->Eof(); FTransferList->Next())
-    Out.push_back(IntOf(FTransferList->FieldByName("Id")->Value()));
+    Out.push_back(IntOf(FTransferList->FieldByName(BookField::Id)->Value()));
   return Out;
 }
 
@@ -1311,10 +1314,10 @@ void TvkoOrderBookTransferOrderEditBox::TransferChanged(const Variant& NewValue)
   if (Has(V) && GetTransferType() != 2) {
     if (FSupplierList->RecordCount() == 0 && FOrgList->RecordCount() == 1) {
       FOrgList->First();
-      SupplierChanged(FOrgList->FieldByName("Id")->Value(), true);
+      SupplierChanged(FOrgList->FieldByName(BookField::Id)->Value(), true);
     } else if (FOrgList->RecordCount() == 0 && FSupplierList->RecordCount() == 1) {
       FSupplierList->First();
-      SupplierChanged(FSupplierList->FieldByName("Id")->Value(), false);
+      SupplierChanged(FSupplierList->FieldByName(BookField::Id)->Value(), false);
     }
   }
   eMeetingConditions->setText(QString::fromStdString(MeetingConditionsText()));
@@ -1334,17 +1337,17 @@ void TvkoOrderBookTransferOrderEditBox::FillPartnerLists() {
   Contracts = GetNestedDataSet(*FOffers, "vkc_TransferTransferContract");
   const Variant Start = Value("DepartureDateTime");
   for (Contracts->First(); !Contracts->Eof(); Contracts->Next()) {
-    const Variant Supplier = Contracts->FieldByName("SupplierId")->Value(), Org = Contracts->FieldByName("OrgId")->Value();
-    const int32_t Period = IntOf(Contracts->FieldByName("StopSalePeriod")->Value());
+    const Variant Supplier = Contracts->FieldByName(BookField::SupplierId)->Value(), Org = Contracts->FieldByName(BookField::OrgId)->Value();
+    const int32_t Period = IntOf(Contracts->FieldByName(BookField::StopSalePeriod)->Value());
     const bool Stop = Has(Start) && IsTransferWithinStopSale(Period, OrderBookNowUTC().Value, VarToFloatOrZero(Start)) &&
                       (Period > 0 || OrderBookNowUTC().Value >= VarToFloatOrZero(Start));
-    const bool After = VarToBoolOrFalse(Contracts->FieldByName("ByRequestAfterStopSale")->Value());
+    const bool After = VarToBoolOrFalse(Contracts->FieldByName(BookField::ByRequestAfterStopSale)->Value());
     if (!IsTransferPartnerOffered(IsOrdered(), Stop, After, TransferStop, StopSaleRight)) continue;
     TpulClientDataSet& L = Has(Supplier) ? *FSupplierList : *FOrgList;
     const Variant Id = Has(Supplier) ? Supplier : Org;
-    if (!Has(Id) || L.Locate("Id", Id, {})) continue;
+    if (!Has(Id) || L.Locate(BookField::Id, Id, {})) continue;
     L.Append();
-    L.FieldByName("Id")->SetValue(Id);
+    L.FieldByName(BookField::Id)->SetValue(Id);
     L.Post();
   }
 }
@@ -1363,9 +1366,9 @@ void TvkoOrderBookTransferOrderEditBox::SupplierChanged(const Variant& NewValue,
   if (Has(V) && LocateOffer(Transfer)) {
     TpulCustomClientDataSet* Contracts = GetNestedDataSet(*FOffers, "vkc_TransferTransferContract");
     for (Contracts->First(); !Contracts->Eof(); Contracts->Next()) {
-      const Variant S = Contracts->FieldByName("SupplierId")->Value(), O = Contracts->FieldByName("OrgId")->Value();
+      const Variant S = Contracts->FieldByName(BookField::SupplierId)->Value(), O = Contracts->FieldByName(BookField::OrgId)->Value();
       if (Organisation ? (Same(O, V) && !Has(S)) : Same(S, V)) {
-        Contract = Contracts->FieldByName("Id")->Value();
+        Contract = Contracts->FieldByName(BookField::Id)->Value();
         for (const auto& [To, From] : {std::pair{"NominalTariffId", "NominalTariffId"}, {"InitialTariffId", "InitialTariffId"},
                                        {"DocNumber", "DocNumber"}, {"DocDate", "DocDate"}, {"ContractBeginDate", "BeginDate"},
                                        {"ContractEndDate", "EndDate"}})
@@ -1423,7 +1426,7 @@ std::string TvkoOrderBookTransferOrderEditBox::TouristName(const Variant& Touris
   std::string Name;
   for (T->First(); !T->Eof(); T->Next())
     if (IntOf(FieldOf(T, "Id")) == IntOf(TouristId)) {
-      Name = GetFieldTextIn(T->FindField("FullName_multilanguage"), VkcCurrentLanguage());
+      Name = GetFieldTextIn(T->FindField(BookField::FullName_multilanguage), VkcCurrentLanguage());
       break;
     }
   T->GotoBookmark(Mark);
@@ -1526,13 +1529,13 @@ bool TvkoOrderBookTransferOrderEditBox::AddTourist(bool NoSeat, const Variant& T
   }
   if (!TF->New()) return false;
   TDataSet* T = TF->GetDataSet();
-  T->FieldByName("TransferOrderId")->SetValue(Value("Id"));
-  T->FieldByName("IsAvoided")->SetValue(Variant(false));
+  T->FieldByName(BookField::TransferOrderId)->SetValue(Value("Id"));
+  T->FieldByName(BookField::IsAvoided)->SetValue(Variant(false));
   bool ByRequest = false;
   // A seat ordered after the stop, by request, awaits its confirmation.
-  if (!NoSeat && IsTransferInStopSale(Value("TransferId"), ByRequest) && ByRequest) T->FieldByName("IsConfirmed")->SetValue(Variant(false));
-  if (Has(Tourist)) T->FieldByName("TouristId")->SetValue(Tourist);
-  T->FieldByName("TouristTypeId")->SetValue(NoSeat ? Variant(2) : Has(TouristTypeId) ? TouristTypeId : TouristTypeOf(Tourist));
+  if (!NoSeat && IsTransferInStopSale(Value("TransferId"), ByRequest) && ByRequest) T->FieldByName(BookField::IsConfirmed)->SetValue(Variant(false));
+  if (Has(Tourist)) T->FieldByName(BookField::TouristId)->SetValue(Tourist);
+  T->FieldByName(BookField::TouristTypeId)->SetValue(NoSeat ? Variant(2) : Has(TouristTypeId) ? TouristTypeId : TouristTypeOf(Tourist));
   if (!TF->Apply()) return false;
   if (!FMakingOrder && !NoSeat) Set("SeatQuantity", Variant(Seats + 1));
   return true;
@@ -1663,9 +1666,9 @@ bool TvkoOrderBookTransferOrderEditBox::OfferLinkedTransferOrder() {
   FillLinkedOrderLists();
   std::vector<TvkoTransferTranspRow> Transport;
   for (FTranspOrders->First(); !FTranspOrders->Eof(); FTranspOrders->Next())
-    Transport.push_back({IntOf(FTranspOrders->FieldByName("Id")->Value()), FTranspOrders->FieldByName("BackTranspOrderId")->Value(),
-                         VarToBoolOrFalse(FTranspOrders->FieldByName("IsBackTranspOrder")->Value()),
-                         VarToBoolOrFalse(FTranspOrders->FieldByName("IsAvoided")->Value())});
+    Transport.push_back({IntOf(FTranspOrders->FieldByName(BookField::Id)->Value()), FTranspOrders->FieldByName(BookField::BackTranspOrderId)->Value(),
+                         VarToBoolOrFalse(FTranspOrders->FieldByName(BookField::IsBackTranspOrder)->Value()),
+                         VarToBoolOrFalse(FTranspOrders->FieldByName(BookField::IsAvoided)->Value())});
   std::vector<TvkoTransferRow> Transfers;
   TDataSet* D = Order();
   if (D && D->Active()) {
@@ -1696,13 +1699,13 @@ bool TvkoOrderBookTransferOrderEditBox::CreateReturnTransfer() {
   FillLinkedOrderLists();
   if (FAbodeOrders->RecordCount() == 1) {
     FAbodeOrders->First();
-    eLinkedDepAbodeOrder->SetEditValue(FAbodeOrders->FieldByName("Id")->Value());
+    eLinkedDepAbodeOrder->SetEditValue(FAbodeOrders->FieldByName(BookField::Id)->Value());
   }
   // The return leg of the first transport order that has one.
   Variant Return = Variant::Null();
   for (FTranspOrders->First(); !FTranspOrders->Eof(); FTranspOrders->Next())
-    if (Has(FTranspOrders->FieldByName("BackTranspOrderId")->Value())) {
-      Return = FTranspOrders->FieldByName("BackTranspOrderId")->Value();
+    if (Has(FTranspOrders->FieldByName(BookField::BackTranspOrderId)->Value())) {
+      Return = FTranspOrders->FieldByName(BookField::BackTranspOrderId)->Value();
       break;
     }
   if (Has(Return)) eLinkedArrivalTranspOrder->SetEditValue(Return);
