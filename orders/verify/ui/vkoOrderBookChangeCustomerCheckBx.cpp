@@ -15,6 +15,9 @@
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcReferenceBookDm.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 // The order kinds checked, in the order the parameters are filled and the tariffs applied.
 struct TvkoOrderBookChangeCustomerCheckBox::TCheckedKind {
@@ -172,11 +175,11 @@ std::function<Variant()> TvkoOrderBookChangeCustomerCheckBox::DayReader(const TC
   auto Access = std::dynamic_pointer_cast<IvkoOrderBookDataFrameAccess>(FBook);
   TpulCustomDataFrame* Lines = Access ? Access->GetServiceOrderServiceDataFrame() : nullptr;
   TDataSet* L = Lines ? Lines->GetDataSet() : nullptr;
-  if (!L || !L->FindField("BeginDate")) return nullptr;
+  if (!L || !L->FindField(BookField::BeginDate)) return nullptr;
   return [L] {
     Variant First = Variant::Null();
     if (!L->Active()) return First;
-    TField* Begin = L->FieldByName("BeginDate");
+    TField* Begin = L->FieldByName(BookField::BeginDate);
     for (L->First(); !L->Eof(); L->Next())
       if (!Begin->IsNull() && (First.IsNull() || Begin->Value().AsDouble() < First.AsDouble())) First = Begin->Value();
     return First;
@@ -223,7 +226,7 @@ std::string TvkoOrderBookChangeCustomerCheckBox::GetCheckedOrderNumber() {
   auto Access = std::dynamic_pointer_cast<IvkoOrderBookDataFrameAccess>(FBook);
   TpulCustomDataFrame* BookFrame = Access ? Access->GetOrderBookDataFrame() : nullptr;
   if (BookFrame && BookFrame->GetDataSet() && BookFrame->GetDataSet()->Active())
-    return FormatOrderNumber(BookFrame->GetDataSet()->FieldByName("DocNumber")->Value(), OrderNumber, Variant::Null());
+    return FormatOrderNumber(BookFrame->GetDataSet()->FieldByName(BookField::DocNumber)->Value(), OrderNumber, Variant::Null());
   return VarToStr(OrderNumber);
 }
 
@@ -291,7 +294,7 @@ void TvkoOrderBookChangeCustomerCheckBox::CheckHotelQuotas(const Variant& HotelQ
   OpenCheck();
   if (!cdsCheckOrders.IsEmpty()) {
     cdsCheckOrders.First();
-    SaleTariffId = cdsCheckOrders.FieldByName("SaleTariffId")->Value();
+    SaleTariffId = cdsCheckOrders.FieldByName(BookField::SaleTariffId)->Value();
   }
 }
 
