@@ -16,6 +16,9 @@
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcTimetableRank.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -117,7 +120,7 @@ struct TTimetableRanker {
     Row.Append();
     Row.Post();
     DateGridId = Row.FieldByName("DateGridId"), Type = Row.FieldByName("Type"), Mask = Row.FieldByName("Mask");
-    BeginDate = Row.FieldByName("BeginDate"), EndDate = Row.FieldByName("EndDate");
+    BeginDate = Row.FieldByName(BookField::BeginDate), EndDate = Row.FieldByName(BookField::EndDate);
     EventId = Row.FieldByName("EventId"), SeasonId = Row.FieldByName("SeasonId");
     NoEvents.FieldDefs().Add("Id", ftInteger);
     NoEvents.FieldDefs().Add("BeginDate", ftDateTime);

@@ -40,6 +40,9 @@
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcTextUtils.h"
 #include "orders/model/vkoFieldShortcuts.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -167,7 +170,7 @@ TvkoOrderBookCustomOrderEditBox::TvkoOrderBookCustomOrderEditBox(QWidget* Owner)
   C->EditKind = ekText;
   C->Alignment = Qt::AlignLeft | Qt::AlignVCenter;
   C->OnGetDisplayText = [this](const TgarGridDBDataController* Ctl, int R) {
-    TField* F = Ctl->DataSet() ? Ctl->DataSet()->FindField("TouristId") : nullptr;
+    TField* F = Ctl->DataSet() ? Ctl->DataSet()->FindField(BookField::TouristId) : nullptr;
     return F ? TouristFullName(Ctl->GetFieldValue(R, F)) : std::string();
   };
   Page->addWidget(gvVko_customordertourist, 1);
@@ -190,9 +193,9 @@ TvkoOrderBookCustomOrderEditBox::TvkoOrderBookCustomOrderEditBox(QWidget* Owner)
   connect(eIsConfirmed, &QCheckBox::clicked, this, [this](bool Checked) {
     TDataSet* D = Order();
     if (!D || (!Editing(D) && !(GetDataFrame() && GetDataFrame()->Edit()))) return;
-    Put(*D, "IsConfirmed", Variant(Checked));
+    Put(*D, BookField::IsConfirmed, Variant(Checked));
     // Checked stamps the moment of the confirmation, unchecked clears it.
-    Put(*D, "ConfirmationDateTime", Checked ? Variant(TDateTime(NowUTC())) : Variant::Null());
+    Put(*D, BookField::ConfirmationDateTime, Checked ? Variant(TDateTime(NowUTC())) : Variant::Null());
   });
 }
 
@@ -259,7 +262,7 @@ void TvkoOrderBookCustomOrderEditBox::TimelimitChanged() {
                 "выставлен счет. Дату автоматической аннуляции необходимо скорректировать вручную, либо перевыставить счет по "
                 "заказу.");
   const Variant Local = eTimelimit->EditValue();
-  Put(*D, "Timelimit", VarIsEmptyValue(Local) ? Variant::Null()
+  Put(*D, BookField::Timelimit, VarIsEmptyValue(Local) ? Variant::Null()
                                               : Variant(LocalTimeToUTCTime(true, TDateTime(VarToFloatOrZero(Local)))));
 }
 
@@ -284,8 +287,8 @@ void TvkoOrderBookCustomOrderEditBox::RefreshOrder() {
   Show(eNominalCostValue, "lNominalCostValue", Nominal);
   auto A = Access();
   TDataSet* Book = A && A->GetOrderBookDataFrame() ? A->GetOrderBookDataFrame()->GetDataSet() : nullptr;
-  Show(eCommission, "lCommission", !VarIsEmptyValue(ValueOf(Book, "TouragencyId")));
-  const Variant Avoided = ValueOf(D, "IsAvoided");
+  Show(eCommission, "lCommission", !VarIsEmptyValue(ValueOf(Book, BookField::TouragencyId)));
+  const Variant Avoided = ValueOf(D, BookField::IsAvoided);
   const bool Penalties = !Agency && !VarIsEmptyValue(Avoided) && Avoided.AsBoolean();
   Show(eCustomerPenalty, "lCustomerPenalty", Penalties);
   Show(eSupplierPenalty, "lSupplierPenalty", Penalties);
@@ -309,7 +312,7 @@ std::u16string TvkoOrderBookCustomOrderEditBox::GetOrderData() {
 bool TvkoOrderBookCustomOrderEditBox::SetOrderData(const std::u16string& Data) {
   TDataSet* D = Order();
   if (!Editing(D)) return false;
-  Put(*D, "OrderData", Variant(WideToUtf8(Data)));
+  Put(*D, BookField::OrderData, Variant(WideToUtf8(Data)));
   return true;
 }
 
@@ -338,17 +341,17 @@ bool TvkoOrderBookCustomOrderEditBox::ChangeCustomOrder() {
 
 void TvkoOrderBookCustomOrderEditBox::RefreshCustomOrderView() {
   TDataSet* D = Order();
-  eServiceType->setText(QString::fromStdString(CustomLookupName("cdsServiceTypeLookup", ValueOf(D, "ServiceTypeId"), "Name_MultiLanguage")));
-  eDates->setText(QString::fromStdString(CustomDateText(ValueOf(D, "BeginDate")) + " - " + CustomDateText(ValueOf(D, "EndDate"))));
-  eSupplier->setText(QString::fromStdString(CustomLookupName("cdsPartnerLookup", ValueOf(D, "SupplierId"), "Name_MultiLanguage")));
-  eContract->setText(QString::fromStdString(VarToTextDef(ValueOf(D, "ContractDocNumber"), "")));
-  const Variant Confirmed = ValueOf(D, "IsConfirmed");
+  eServiceType->setText(QString::fromStdString(CustomLookupName("cdsServiceTypeLookup", ValueOf(D, BookField::ServiceTypeId), "Name_MultiLanguage")));
+  eDates->setText(QString::fromStdString(CustomDateText(ValueOf(D, BookField::BeginDate)) + " - " + CustomDateText(ValueOf(D, BookField::EndDate))));
+  eSupplier->setText(QString::fromStdString(CustomLookupName("cdsPartnerLookup", ValueOf(D, BookField::SupplierId), "Name_MultiLanguage")));
+  eContract->setText(QString::fromStdString(VarToTextDef(ValueOf(D, BookField::ContractDocNumber), "")));
+  const Variant Confirmed = ValueOf(D, BookField::IsConfirmed);
   eIsConfirmed->setChecked(!VarIsEmptyValue(Confirmed) && Confirmed.AsBoolean());
   int32_t Count = 0;
   if (TpulCustomDataFrame* T = GetTouristDataFrame(); T && T->GetDataSet()->Active()) {
     TvkoClone C(*FrameClientDataSet(T));
     for (C->First(); !C->Eof(); C->Next())
-      if (FieldValueOrNull(*C, "IsAvoided").IsNull() || !FieldValueOrNull(*C, "IsAvoided").AsBoolean()) ++Count;
+      if (FieldValueOrNull(*C, BookField::IsAvoided).IsNull() || !FieldValueOrNull(*C, BookField::IsAvoided).AsBoolean()) ++Count;
   }
   eTouristQuantity->setText(QString::number(Count));
   const bool HasOrder = D && D->Active() && !D->IsEmpty();
@@ -357,7 +360,7 @@ void TvkoOrderBookCustomOrderEditBox::RefreshCustomOrderView() {
   bCustomOrderChange->setVisible(!Agency);
   bCustomOrderChange->setEnabled(HasOrder && HasRight("asoOrderBookCustomOrderChange"));
   bSynchronize->setVisible(!Agency && HasRight("asoOrderBookSyncronize"));
-  bSynchronize->setEnabled(HasOrder && !VarIsEmptyValue(ValueOf(D, "RemotingInteractId")));
+  bSynchronize->setEnabled(HasOrder && !VarIsEmptyValue(ValueOf(D, BookField::RemotingInteractId)));
   bAddTourists->setEnabled(HasOrder);
   RefreshOrder();
   BindCustomOrderController();
@@ -374,12 +377,12 @@ bool TvkoOrderBookCustomOrderEditBox::AddOrder() {
     ShowError("Не зарегистрировано ни одного вида произвольных заказов");
     return true;
   }
-  Put(*D, "OrderClsid", Variant(GUIDToString(Classes.front().Guid)));
-  Put(*D, "ServiceTypeId", Variant(104));
-  Put(*D, "BeginDate", ValueOf(Book, "BeginDate"));
-  Put(*D, "EndDate", ValueOf(Book, "EndDate"));
-  Put(*D, "OrderAmount", Variant(1));
-  Put(*D, "IsConfirmed", Variant(false));
+  Put(*D, BookField::OrderClsid, Variant(GUIDToString(Classes.front().Guid)));
+  Put(*D, BookField::ServiceTypeId, Variant(104));
+  Put(*D, BookField::BeginDate, ValueOf(Book, BookField::BeginDate));
+  Put(*D, BookField::EndDate, ValueOf(Book, BookField::EndDate));
+  Put(*D, BookField::OrderAmount, Variant(1));
+  Put(*D, BookField::IsConfirmed, Variant(false));
   RefreshCustomOrderView();
   if (FController) FController->ChangeOrder();
   AddBookTourists();
@@ -396,20 +399,20 @@ bool TvkoOrderBookCustomOrderEditBox::AddBookTourists() {
   std::vector<int32_t> Present;
   if (T->GetDataSet()->Active()) {
     TvkoClone C(*FrameClientDataSet(T));
-    for (C->First(); !C->Eof(); C->Next()) Present.push_back(VarToIntOrZero(FieldValueOrNull(*C, "TouristId")));
+    for (C->First(); !C->Eof(); C->Next()) Present.push_back(VarToIntOrZero(FieldValueOrNull(*C, BookField::TouristId)));
   }
   TvkoClone C(*All);
   bool Added = false;
   for (C->First(); !C->Eof(); C->Next()) {
-    const int32_t Id = VarToIntOrZero(FieldValueOrNull(*C, "Id"));
+    const int32_t Id = VarToIntOrZero(FieldValueOrNull(*C, BookField::Id));
     if (std::find(Present.begin(), Present.end(), Id) != Present.end()) continue;
     if (!Editing(Order()) && !(GetDataFrame() && GetDataFrame()->Edit())) return Added;
     if (!T->New()) return Added;
     TDataSet* X = T->GetDataSet();
-    Put(*X, "CustomOrderId", ValueOf(Order(), "Id"));
-    Put(*X, "TouristId", Variant(Id));
-    Put(*X, "IsAvoided", Variant(false));
-    Put(*X, "OrderTouristRef", Variant(std::to_string(Id)));
+    Put(*X, BookField::CustomOrderId, ValueOf(Order(), "Id"));
+    Put(*X, BookField::TouristId, Variant(Id));
+    Put(*X, BookField::IsAvoided, Variant(false));
+    Put(*X, BookField::OrderTouristRef, Variant(std::to_string(Id)));
     if (!T->Apply()) return Added;
     Added = true;
   }
@@ -444,8 +447,8 @@ bool TvkoOrderBookCustomOrderEditBox::SynchronizeOrder() {
   TpulCustomDataFrame* BookFrame = A ? A->GetOrderBookDataFrame() : nullptr;
   if (!BookFrame) return false;
   // Only an order booked in a remote system is synchronised.
-  if (VarIsEmptyValue(ValueOf(D, "RemotingInteractId"))) return false;
-  return SynchronizeRemotingOrder(*this, *BookFrame, Editing(D), ValueOf(D, "OrderNumber"));
+  if (VarIsEmptyValue(ValueOf(D, BookField::RemotingInteractId))) return false;
+  return SynchronizeRemotingOrder(*this, *BookFrame, Editing(D), ValueOf(D, BookField::OrderNumber));
 }
 
 void RegisterCustomOrderEditBox() {

@@ -23,6 +23,9 @@
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -247,7 +250,7 @@ std::unique_ptr<TvkcClasterDateGrid> TvkoDateGridServiceFrame::CreateGrid(TgarBo
   // The runs carry the service set's values of their rows into the order's lines.
   LoadBox.BuildClusterLayout = [](TgarCustomClientDataSet& D) {
     CreateDataSet<TvkcAbodeServiceClasterInfo>(&D);
-    if (D.FindField("ServiceSetId")) return;
+    if (D.FindField(BookField::ServiceSetId)) return;
     D.Close();
     D.FieldDefs().Add("ServiceSetId", ftInteger);
     D.FieldDefs().Add("VoucherNumberPrefix", ftString, 20);

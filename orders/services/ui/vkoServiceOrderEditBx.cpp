@@ -56,6 +56,12 @@
 #include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkcTextUtils.h"
 #include "orders/model/vkoFieldShortcuts.h"
+#include "protocol/protVkcCommon.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
+
+namespace LookupField = protVkcCommon::Field;
 
 namespace {
 
@@ -87,7 +93,7 @@ double ZoneNow(int32_t ServiceSetId) {
   TpulCustomClientDataSet* Sets = FindVkcLookup("cdsServiceSetLookup");
   if (!Sets || !Sets->FindField("TimeZone")) return Utc;
   TvkoClone C(*Sets);
-  if (!C->Locate("Id", Variant(ServiceSetId), 0)) return Utc;
+  if (!C->Locate(BookField::Id, Variant(ServiceSetId), 0)) return Utc;
   const Variant Zone = FieldValueOrNull(*C, "TimeZone");
   if (VarIsEmptyValue(Zone)) return Utc;
   try {
@@ -247,8 +253,8 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
     C->Alignment = Qt::AlignLeft | Qt::AlignVCenter;
     C->OnGetDisplayText = [this](const TgarGridDBDataController* Ctl, int R) {
       TDataSet* L = Ctl->DataSet();
-      TField* S = L ? L->FindField("ServiceId") : nullptr;
-      TField* N = L ? L->FindField("NonStandardServiceId") : nullptr;
+      TField* S = L ? L->FindField(BookField::ServiceId) : nullptr;
+      TField* N = L ? L->FindField(BookField::NonStandardServiceId) : nullptr;
       return LineServiceName(S ? Ctl->GetFieldValue(R, S) : Variant::Null(), N ? Ctl->GetFieldValue(R, N) : Variant::Null());
     };
   }
@@ -398,9 +404,9 @@ void TvkoOrderBookServiceOrderEditBox::Initialize(TpulCustomDataFrame* OrderFram
   TvkoOrderItemEditBox::Initialize(OrderFrame, std::move(NextOrderNumber), std::move(CurrentTourPoint),
                                    std::move(RebuildAllOrders));
   TDataSource* Source = DataSource();
-  const bool Wishes = Source && Source->DataSet() && Source->DataSet()->FindField("OrderWishes_multilanguage");
+  const bool Wishes = Source && Source->DataSet() && Source->DataSet()->FindField(BookField::OrderWishes_multilanguage);
   eOrderWishes_multilanguage->DataBinding()->SetDataSource(Wishes ? Source : nullptr);
-  if (Wishes) eOrderWishes_multilanguage->DataBinding()->SetDataField("OrderWishes_multilanguage");
+  if (Wishes) eOrderWishes_multilanguage->DataBinding()->SetDataField(BookField::OrderWishes_multilanguage);
   eOrderWishes_multilanguage->setEnabled(Wishes);
   BindDetails();
   SyncContractMode();
@@ -424,7 +430,7 @@ Variant TvkoOrderBookServiceOrderEditBox::ServiceSetOfPoint(const Variant& TourP
     for (Clone->First(); !Clone->Eof(); Clone->Next()) {
       if (!Clone->FindField("vkc_TourPoint")) break;
       TpulCustomClientDataSet* P = GetNestedDataSet(*Clone, "vkc_TourPoint");
-      if (P && P->Locate("Id", TourPointId, 0) && P->FindField("ServiceSetId")) return P->FieldByName("ServiceSetId")->Value();
+      if (P && P->Locate(BookField::Id, TourPointId, 0) && P->FindField(BookField::ServiceSetId)) return P->FieldByName(BookField::ServiceSetId)->Value();
     }
   } catch (const std::exception&) {
   }
@@ -448,31 +454,31 @@ void TvkoOrderBookServiceOrderEditBox::FillLinkedOrders() {
   if (Orders && Orders->Active()) {
     TvkoClone C(*Orders);
     for (C->First(); !C->Eof(); C->Next()) {
-      const Variant Id = FieldValueOrNull(*C, "Id");
+      const Variant Id = FieldValueOrNull(*C, BookField::Id);
       // A stored order keeps its stay; a new one is offered the stays that are not annulled.
-      if (Stored ? !VarSameValues(Id, Current) : IsTrue(FieldValueOrNull(*C, "IsAvoided"))) continue;
-      const std::string Text = FormatOrderNumber(BookNumber, FieldValueOrNull(*C, "OrderNumber"), Variant());
+      if (Stored ? !VarSameValues(Id, Current) : IsTrue(FieldValueOrNull(*C, BookField::IsAvoided))) continue;
+      const std::string Text = FormatOrderNumber(BookNumber, FieldValueOrNull(*C, BookField::OrderNumber), Variant());
       eLinkedAbodeOrderId->addItem(QString::fromStdString(Text), QVariant(VarToIntOrZero(Id)));
       if (VarSameValues(Id, Current)) eLinkedAbodeOrderId->setCurrentIndex(eLinkedAbodeOrderId->count() - 1);
     }
   }
-  const bool HasField = Order() && Order()->FindField("LinkedAbodeOrderId");
+  const bool HasField = Order() && Order()->FindField(BookField::LinkedAbodeOrderId);
   eLinkedAbodeOrderId->setEnabled(HasField && !Stored);
   // The stay's hotel, its town and its dates; an annulled stay is shown inactive.
   std::string Info;
   bool Annulled = false;
   if (Orders && Orders->Active() && !VarIsEmptyValue(Current)) {
     TvkoClone C(*Orders);
-    if (C->Locate("Id", Current, 0)) {
-      const Variant Hotel = FieldValueOrNull(*C, "HotelId");
+    if (C->Locate(BookField::Id, Current, 0)) {
+      const Variant Hotel = FieldValueOrNull(*C, BookField::HotelId);
       Info = LookupName("cdsHotelLookup", Hotel, "Name_MultiLanguage");
       if (TpulCustomClientDataSet* Hotels = FindVkcLookup("cdsHotelLookup"); Hotels && Hotels->Active() && Hotels->FindField("TownId")) {
-        const std::string Town = LookupName("cdsTownLookup", Hotels->Lookup("Id", Hotel, "TownId"), "Name_MultiLanguage");
+        const std::string Town = LookupName("cdsTownLookup", Hotels->Lookup(BookField::Id, Hotel, "TownId"), "Name_MultiLanguage");
         if (!Town.empty()) Info += ", " + Town;
       }
-      if (!VarIsEmptyValue(FieldValueOrNull(*C, "BeginDate"))) Info += ", " + DateText(FieldValueOrNull(*C, "BeginDate"));
-      if (!VarIsEmptyValue(FieldValueOrNull(*C, "EndDate"))) Info += "-" + DateText(FieldValueOrNull(*C, "EndDate"));
-      Annulled = IsTrue(FieldValueOrNull(*C, "IsAvoided"));
+      if (!VarIsEmptyValue(FieldValueOrNull(*C, BookField::BeginDate))) Info += ", " + DateText(FieldValueOrNull(*C, BookField::BeginDate));
+      if (!VarIsEmptyValue(FieldValueOrNull(*C, BookField::EndDate))) Info += "-" + DateText(FieldValueOrNull(*C, BookField::EndDate));
+      Annulled = IsTrue(FieldValueOrNull(*C, BookField::IsAvoided));
     }
   }
   eLinkedAbodeOrderInfo->setText(QString::fromStdString(Info));
@@ -482,22 +488,22 @@ void TvkoOrderBookServiceOrderEditBox::FillLinkedOrders() {
 
 void TvkoOrderBookServiceOrderEditBox::RefreshHeader() {
   TDataSet* D = Order();
-  const Variant Set = ValueOf(D, "ServiceSetId");
+  const Variant Set = ValueOf(D, BookField::ServiceSetId);
   eServiceSet->setText(QString::fromStdString(LookupName("cdsServiceSetLookup", Set, "Name_MultiLanguage")));
   FillPartners();
   // The voucher number, for orders of services sold with one.
   // (the server gives the number when the order is saved: until then there is none to show).
-  const Variant Prefix = ValueOf(D, "VoucherNumberPrefix"), Number = ValueOf(D, "VoucherNumber");
+  const Variant Prefix = ValueOf(D, BookField::VoucherNumberPrefix), Number = ValueOf(D, BookField::VoucherNumber);
   const bool Voucher = !VarIsEmptyValue(Prefix) && !VarIsEmptyValue(Number);
   lVoucherNumber->setVisible(Voucher);
   eVoucherNumber->setVisible(Voucher);
   eVoucherNumber->setText(Voucher ? QString::fromStdString(VarToStr(ApplyDocumentNumberTemplate(Prefix, Number))) : QString());
-  const Variant Contract = ValueOf(D, "GiveByContractId");
+  const Variant Contract = ValueOf(D, BookField::GiveByContractId);
   if (VarIsEmptyValue(Contract))
     eGiveByContract->clear();
-  else if (!VarIsEmptyValue(ValueOf(D, "ContractDocNumber")))
-    eGiveByContract->setText(QString::fromStdString("№" + VarToStr(ValueOf(D, "ContractDocNumber")) + " от " +
-                                                    DateText(ValueOf(D, "ContractDocDate"))));
+  else if (!VarIsEmptyValue(ValueOf(D, BookField::ContractDocNumber)))
+    eGiveByContract->setText(QString::fromStdString("№" + VarToStr(ValueOf(D, BookField::ContractDocNumber)) + " от " +
+                                                    DateText(ValueOf(D, BookField::ContractDocDate))));
   else
     eGiveByContract->setText(QString::fromStdString("№" + VarToStr(Contract)));
   const int32_t Active = [&] {
@@ -507,24 +513,24 @@ void TvkoOrderBookServiceOrderEditBox::RefreshHeader() {
     if (T && T->Active()) {
       TvkoClone C(*T);
       for (C->First(); !C->Eof(); C->Next())
-        if (FieldValueOrNull(*C, "IsAvoided").IsNull() || !FieldValueOrNull(*C, "IsAvoided").AsBoolean()) ++N;
+        if (FieldValueOrNull(*C, BookField::IsAvoided).IsNull() || !FieldValueOrNull(*C, BookField::IsAvoided).AsBoolean()) ++N;
     }
     return N;
   }();
   {
     // Booked, the order counts its tourists; before, the user types how many it is for.
     const QSignalBlocker Quiet(eTouristQuantity);
-    eTouristQuantity->setValue(TouristCount() > 0 ? Active : VarToIntOrZero(ValueOf(D, "TouristQuantity")));
+    eTouristQuantity->setValue(TouristCount() > 0 ? Active : VarToIntOrZero(ValueOf(D, BookField::TouristQuantity)));
   }
   FillLinkedOrders();
-  const Variant Linked = ValueOf(D, "LinkedAbodeOrderId");
+  const Variant Linked = ValueOf(D, BookField::LinkedAbodeOrderId);
   eLinkedAbodeOrderInfo->setVisible(!eLinkedAbodeOrderInfo->text().isEmpty());
   lLinkedAbodeOrderInfo->setVisible(eLinkedAbodeOrderInfo->isVisibleTo(gbTop));
   (void)Linked;
   const bool HasOrder = D && D->Active() && !D->IsEmpty();
   FillOnceOnlySuppliers();
   const bool Agency = GetApplicationEnvironmentKind() == 1;
-  const Variant Avoided = ValueOf(D, "IsAvoided");
+  const Variant Avoided = ValueOf(D, BookField::IsAvoided);
   const bool Locked = !HasOrder || (!VarIsEmptyValue(Avoided) && Avoided.AsBoolean());
   for (QWidget* W : std::initializer_list<QWidget*>{lGiveByContract, eGiveByContract}) W->setVisible(ByContract() && !Agency);
   lOncyOnlySupplierId->setVisible(!ByContract() && !Agency);
@@ -574,7 +580,7 @@ bool TvkoOrderBookServiceOrderEditBox::ReserveOrder() {
 bool TvkoOrderBookServiceOrderEditBox::FillOrderTourists(bool Unconfirmed) {
   TDataSet* D = Order();
   if (!D || !EnsureOrderEditing()) return false;
-  const int32_t Wanted = VarToIntOrZero(ValueOf(D, "TouristQuantity"));
+  const int32_t Wanted = VarToIntOrZero(ValueOf(D, BookField::TouristQuantity));
   int32_t Added = 0;
   std::string Error;
   while (Added < Wanted && AddServiceTourist(false, Error)) ++Added;
@@ -584,17 +590,17 @@ bool TvkoOrderBookServiceOrderEditBox::FillOrderTourists(bool Unconfirmed) {
     return false;
   }
   if (!EnsureOrderEditing()) return false;
-  Put(*D, "TouristQuantity", Variant(Added));
+  Put(*D, BookField::TouristQuantity, Variant(Added));
   if (Unconfirmed) {
     TpulCustomDataFrame* F = TouristFrame();
     TDataSet* T = F->GetDataSet();
     for (T->First(); !T->Eof(); T->Next()) {
       if (!F->Edit()) break;
-      Put(*T, "IsConfirmed", Variant(false));
+      Put(*T, BookField::IsConfirmed, Variant(false));
       if (!F->Apply()) break;
     }
   }
-  Put(*D, "OrderDateTime", Variant(TDateTime(NowUTC())));
+  Put(*D, BookField::OrderDateTime, Variant(TDateTime(NowUTC())));
   return true;
 }
 
@@ -617,12 +623,12 @@ bool TvkoOrderBookServiceOrderEditBox::AddOrder() {
   TDataSet* D = Order();
   // Without a tour point of its own (the editor lists the order kinds when it has no tour list)
   // the order takes the tour's first service point.
-  if (VarIsEmptyValue(ValueOf(D, "TourPointId"))) try {
+  if (VarIsEmptyValue(ValueOf(D, BookField::TourPointId))) try {
       if (Services().LoadForBook(0, false) && !Services().Engine().Packet().Services.empty())
-        Put(*D, "TourPointId", Variant(Services().Engine().Packet().Services.front().TourPointId));
+        Put(*D, BookField::TourPointId, Variant(Services().Engine().Packet().Services.front().TourPointId));
     } catch (const std::exception&) {
     }
-  Put(*D, "ServiceSetId", ServiceSetOfPoint(ValueOf(D, "TourPointId")));
+  Put(*D, BookField::ServiceSetId, ServiceSetOfPoint(ValueOf(D, BookField::TourPointId)));
   FByContract = true;  // every new order starts under a contract
   cbOnContract->setChecked(false);
   BindDetails();
@@ -652,7 +658,7 @@ bool TvkoOrderBookServiceOrderEditBox::ValidateOrder(std::string& Message) {
     return false;
   }
   // Outside a contract the one-off supplier is required.
-  if (!ByContract() && VarIsEmptyValue(ValueOf(D, "OnceOnlySupplierId"))) {
+  if (!ByContract() && VarIsEmptyValue(ValueOf(D, BookField::OnceOnlySupplierId))) {
     Message = "Поле не может быть пустым";
     return false;
   }
@@ -660,7 +666,7 @@ bool TvkoOrderBookServiceOrderEditBox::ValidateOrder(std::string& Message) {
   if (auto* T = F ? FrameClientDataSet(F) : nullptr) {
     TvkoClone C(*T);
     for (C->First(); !C->Eof(); C->Next())
-      if (VarIsEmptyValue(FieldValueOrNull(*C, "TouristTypeId"))) {
+      if (VarIsEmptyValue(FieldValueOrNull(*C, BookField::TouristTypeId))) {
         Message = "Поле не может быть пустым";
         return false;
       }
@@ -673,7 +679,7 @@ bool TvkoOrderBookServiceOrderEditBox::DeleteOrder() {
   if (TpulCustomDataFrame* F = LineFrame(); F && F->GetDataSet()->Active()) {
     TvkoClone C(*FrameClientDataSet(F));
     for (C->First(); !C->Eof(); C->Next())
-      if (!FieldValueOrNull(*C, "IsNecessary").IsNull() && FieldValueOrNull(*C, "IsNecessary").AsBoolean()) Necessary = true;
+      if (!FieldValueOrNull(*C, BookField::IsNecessary).IsNull() && FieldValueOrNull(*C, BookField::IsNecessary).AsBoolean()) Necessary = true;
   }
   if (!ConfirmWarning(Necessary ? "Вы действительно хотите отказаться от заказа обязательных дополнительных услуг?"
                                 : "Удалить заказ?"))
@@ -683,7 +689,7 @@ bool TvkoOrderBookServiceOrderEditBox::DeleteOrder() {
 
 bool TvkoOrderBookServiceOrderEditBox::SetLinkedAbodeOrder(const Variant& AbodeOrderId) {
   TDataSet* D = Order();
-  if (!D || !D->FindField("LinkedAbodeOrderId") || !EnsureOrderEditing()) return false;
+  if (!D || !D->FindField(BookField::LinkedAbodeOrderId) || !EnsureOrderEditing()) return false;
   // The services follow the stay: those ordered for another stay go, with their tourists, once the user agrees.
   if (LineCount() > 0 || TouristCount() > 0) {
     if (!ConfirmWarning("Заказанные услуги будут удалены. Продолжить?")) {
@@ -697,11 +703,11 @@ bool TvkoOrderBookServiceOrderEditBox::SetLinkedAbodeOrder(const Variant& AbodeO
         if (!F->Delete()) break;
     InternalChange = Keep;
   }
-  D->FieldByName("LinkedAbodeOrderId")->SetValue(VarIsEmptyValue(AbodeOrderId) ? Variant::Null() : AbodeOrderId);
+  D->FieldByName(BookField::LinkedAbodeOrderId)->SetValue(VarIsEmptyValue(AbodeOrderId) ? Variant::Null() : AbodeOrderId);
   auto A = Access();
   TpulCustomDataFrame* F = A ? A->GetAbodeOrderDataFrame() : nullptr;
   if (auto* Orders = F ? FrameClientDataSet(F) : nullptr; Orders && Orders->Active() && D->FindField("LinkedHotelId"))
-    Put(*D, "LinkedHotelId", VarIsEmptyValue(AbodeOrderId) ? Variant::Null() : Orders->Lookup("Id", AbodeOrderId, "HotelId"));
+    Put(*D, "LinkedHotelId", VarIsEmptyValue(AbodeOrderId) ? Variant::Null() : Orders->Lookup(BookField::Id, AbodeOrderId, "HotelId"));
   RefreshHeader();
   return true;
 }
@@ -713,7 +719,7 @@ bool TvkoOrderBookServiceOrderEditBox::OrderServicesOnBoard() {
   if (!D || !D->Active() || D->IsEmpty()) return false;
   auto A = Access();
   TDataSet* Book = A && A->GetOrderBookDataFrame() ? A->GetOrderBookDataFrame()->GetDataSet() : nullptr;
-  const Variant Begin = ValueOf(Book, "BeginDate"), End = ValueOf(Book, "EndDate");
+  const Variant Begin = ValueOf(Book, BookField::BeginDate), End = ValueOf(Book, BookField::EndDate);
   if (VarIsEmptyValue(Begin) || VarIsEmptyValue(End)) {
     ReportError("Не заданы даты заявки");
     return false;
@@ -763,13 +769,13 @@ void TvkoOrderBookServiceOrderEditBox::FillBoardData(TvkcResourceLoadBoxParams&,
   Lines.FieldDefs().Add("ByRequestAfterStopSale", ftBoolean);
   Lines.CreateDataSet();
   TDataSet* D = Order();
-  const Variant Linked = ValueOf(D, "LinkedAbodeOrderId");
+  const Variant Linked = ValueOf(D, BookField::LinkedAbodeOrderId);
   auto& S = Services();
   S.SetHotelContextFor(Linked);
   std::vector<TvkoSvcBoardService> Rows;
   std::vector<TvkoSvcBoardDate> Dates;
   const TvkoSvcBook Book = S.ReadBook();
-  S.Engine().FillAvailableServices(Book, true, VarToIntOrZero(ValueOf(D, "TourPointId")), OptInt(Linked), &ZoneNow,
+  S.Engine().FillAvailableServices(Book, true, VarToIntOrZero(ValueOf(D, BookField::TourPointId)), OptInt(Linked), &ZoneNow,
                                    Rows, Dates);
   // Board rows and cells have dense ids, row by row; services offered but not to be chosen stay off.
   FBoardServiceIds.clear();
@@ -780,14 +786,14 @@ void TvkoOrderBookServiceOrderEditBox::FillBoardData(TvkcResourceLoadBoxParams&,
     const int32_t Id = static_cast<int32_t>(FBoardServiceIds.size());
     RowOf[R.Id] = Id;
     Lines.Append();
-    Lines.FieldByName("Id")->SetAsInteger(Id);
-    Lines.FieldByName("ServiceId")->SetAsInteger(R.ServiceId);
-    Lines.FieldByName("ServiceMethod")->SetAsInteger(R.ServiceMethod);
-    Lines.FieldByName("ServiceTypeId")->SetAsInteger(R.ServiceTypeId);
-    Lines.FieldByName("Name")->SetAsString(LookupName("cdsServiceLookup", Variant(R.ServiceId), "Name_MultiLanguage"));
-    Lines.FieldByName("ServiceSetId")->SetAsInteger(R.ServiceSetId);
+    Lines.FieldByName(BookField::Id)->SetAsInteger(Id);
+    Lines.FieldByName(BookField::ServiceId)->SetAsInteger(R.ServiceId);
+    Lines.FieldByName(BookField::ServiceMethod)->SetAsInteger(R.ServiceMethod);
+    Lines.FieldByName(BookField::ServiceTypeId)->SetAsInteger(R.ServiceTypeId);
+    Lines.FieldByName(BookField::Name)->SetAsString(LookupName("cdsServiceLookup", Variant(R.ServiceId), "Name_MultiLanguage"));
+    Lines.FieldByName(BookField::ServiceSetId)->SetAsInteger(R.ServiceSetId);
     if (R.ServiceSetGroupId) Lines.FieldByName("ServiceSetGroupId")->SetAsInteger(*R.ServiceSetGroupId);
-    if (!R.VoucherNumberPrefix.empty()) Lines.FieldByName("VoucherNumberPrefix")->SetAsString(R.VoucherNumberPrefix);
+    if (!R.VoucherNumberPrefix.empty()) Lines.FieldByName(BookField::VoucherNumberPrefix)->SetAsString(R.VoucherNumberPrefix);
     Lines.FieldByName("ContractMask")->SetAsInteger(int32_t(R.ContractMask));
     if (R.TimeCheckIn) Lines.FieldByName("TimeCheckIn")->SetAsDateTime(*R.TimeCheckIn);
     if (R.TimeCheckOut) Lines.FieldByName("TimeCheckOut")->SetAsDateTime(*R.TimeCheckOut);
@@ -795,7 +801,7 @@ void TvkoOrderBookServiceOrderEditBox::FillBoardData(TvkcResourceLoadBoxParams&,
     Lines.FieldByName("Filtered")->SetAsBoolean(false);
     if (R.ServiceNow) Lines.FieldByName("ServiceNow")->SetAsDateTime(*R.ServiceNow);
     if (R.ServiceStopSalePeriod) Lines.FieldByName("ServiceStopSalePeriod")->SetAsInteger(*R.ServiceStopSalePeriod);
-    Lines.FieldByName("ByRequestAfterStopSale")->SetAsBoolean(R.ByRequestAfterStopSale);
+    Lines.FieldByName(BookField::ByRequestAfterStopSale)->SetAsBoolean(R.ByRequestAfterStopSale);
     Lines.Post();
   }
   std::stable_sort(Dates.begin(), Dates.end(), [&](const TvkoSvcBoardDate& A, const TvkoSvcBoardDate& B) {
@@ -806,15 +812,15 @@ void TvkoOrderBookServiceOrderEditBox::FillBoardData(TvkcResourceLoadBoxParams&,
     const auto Row = RowOf.find(X.MasterId);
     if (Row == RowOf.end()) continue;
     Cells.Append();
-    Cells.FieldByName("Id")->SetAsInteger(++CellId);
+    Cells.FieldByName(BookField::Id)->SetAsInteger(++CellId);
     Cells.FieldByName("MasterId")->SetAsInteger(Row->second);
-    Cells.FieldByName("BeginDate")->SetAsDateTime(X.BeginDate);
-    Cells.FieldByName("EndDate")->SetAsDateTime(X.EndDate);
+    Cells.FieldByName(BookField::BeginDate)->SetAsDateTime(X.BeginDate);
+    Cells.FieldByName(BookField::EndDate)->SetAsDateTime(X.EndDate);
     for (auto [Name, V] : {std::pair{"MinOrderPeriod", X.MinOrderPeriod}, {"MaxOrderPeriod", X.MaxOrderPeriod},
                            {"MinOrderAmount", X.MinOrderAmount}, {"OrderStep", X.OrderStep}})
       if (V) Cells.FieldByName(Name)->SetAsInteger(*V);
     Cells.FieldByName("IsNeedConfirm")->SetAsBoolean(X.IsNeedConfirm);
-    Cells.FieldByName("IsNecessary")->SetAsBoolean(X.IsNecessary);
+    Cells.FieldByName(BookField::IsNecessary)->SetAsBoolean(X.IsNecessary);
     Cells.FieldByName("OrderFixedDate")->SetAsBoolean(X.OrderFixedDate);
     Cells.Post();
   }
@@ -827,18 +833,18 @@ void TvkoOrderBookServiceOrderEditBox::PrepareBoardSelection(TvkcResourceLoadBox
   TvkoClone C(*FrameClientDataSet(F));
   int32_t Id = 0;
   for (C->First(); !C->Eof(); C->Next()) {
-    if (!FieldValueOrNull(*C, "IsAvoided").IsNull() && FieldValueOrNull(*C, "IsAvoided").AsBoolean()) continue;
-    const int32_t Service = VarToIntOrZero(FieldValueOrNull(*C, "ServiceId"));
+    if (!FieldValueOrNull(*C, BookField::IsAvoided).IsNull() && FieldValueOrNull(*C, BookField::IsAvoided).AsBoolean()) continue;
+    const int32_t Service = VarToIntOrZero(FieldValueOrNull(*C, BookField::ServiceId));
     const auto Row = std::find(FBoardServiceIds.begin(), FBoardServiceIds.end(), Service);
     if (Row == FBoardServiceIds.end()) continue;
     Clusters.Append();
     Put(Clusters, "Id", Variant(++Id));
     Put(Clusters, "MasterId", Variant(int32_t(Row - FBoardServiceIds.begin()) + 1));
     Put(Clusters, "ServiceId", Variant(Service));
-    Put(Clusters, "BeginDate", FieldValueOrNull(*C, "BeginDate"));
-    Put(Clusters, "EndDate", FieldValueOrNull(*C, "EndDate"));
-    Put(Clusters, "OrderAmount", FieldValueOrNull(*C, "OrderAmount"));
-    Put(Clusters, "IsNecessary", FieldValueOrNull(*C, "IsNecessary"));
+    Put(Clusters, "BeginDate", FieldValueOrNull(*C, BookField::BeginDate));
+    Put(Clusters, "EndDate", FieldValueOrNull(*C, BookField::EndDate));
+    Put(Clusters, "OrderAmount", FieldValueOrNull(*C, BookField::OrderAmount));
+    Put(Clusters, "IsNecessary", FieldValueOrNull(*C, BookField::IsNecessary));
     Put(Clusters, "ClasterState", Variant(0));
     Clusters.Post();
   }
@@ -862,7 +868,7 @@ bool TvkoOrderBookServiceOrderEditBox::ApplyClusters(TgarCustomClientDataSet& Cl
     const int32_t Service = VarToIntOrZero(FieldValueOrNull(Clusters, "ServiceId"));
     uint32_t RowMask = 0;
     for (const auto& R : E.DateList())
-      if (R.ServiceId == Service && R.TourPointId == VarToIntOrZero(ValueOf(D, "TourPointId"))) {
+      if (R.ServiceId == Service && R.TourPointId == VarToIntOrZero(ValueOf(D, BookField::TourPointId))) {
         RowMask |= R.ContractMask;
         if (Prefix.empty()) Prefix = R.VoucherNumberPrefix;
       }
@@ -881,31 +887,31 @@ bool TvkoOrderBookServiceOrderEditBox::ApplyClusters(TgarCustomClientDataSet& Cl
     L->First();
     if (!Lines->Delete()) break;
   }
-  const Variant Set = ValueOf(D, "ServiceSetId");
+  const Variant Set = ValueOf(D, BookField::ServiceSetId);
   for (Clusters.First(); !Clusters.Eof(); Clusters.Next()) {
     const Variant Service = FieldValueOrNull(Clusters, "ServiceId");
     const int32_t Method = VarToIntDef(
-        FindVkcLookup("cdsServiceLookup") ? FindVkcLookup("cdsServiceLookup")->Lookup("Id", Service, "ServiceMethod") : Variant(),
+        FindVkcLookup("cdsServiceLookup") ? FindVkcLookup("cdsServiceLookup")->Lookup(BookField::Id, Service, "ServiceMethod") : Variant(),
         1);
     double B = VarToFloatOrZero(FieldValueOrNull(Clusters, "BeginDate")), En = VarToFloatOrZero(FieldValueOrNull(Clusters, "EndDate"));
     B = std::floor(B);
     En = std::floor(En);
     if (!Lines->New()) return false;
-    Put(*L, "ServiceOrderId", ValueOf(D, "Id"));
-    Put(*L, "ServiceId", Service);
-    Put(*L, "BeginDate", Variant(TDateTime(B)));
+    Put(*L, BookField::ServiceOrderId, ValueOf(D, BookField::Id));
+    Put(*L, BookField::ServiceId, Service);
+    Put(*L, BookField::BeginDate, Variant(TDateTime(B)));
     // A twenty-four-hour service ends a minute before the next day.
-    Put(*L, "EndDate", Variant(TDateTime(Method == 3 ? En + 1 - 1.0 / 1440 : En)));
+    Put(*L, BookField::EndDate, Variant(TDateTime(Method == 3 ? En + 1 - 1.0 / 1440 : En)));
     int32_t Amount = VarToIntDef(FieldValueOrNull(Clusters, "OrderAmount"), 0);
     if (Method == 2 || Method == 3 || Amount <= 0) Amount = std::max<int32_t>(1, int32_t(En - B) + 1);
-    Put(*L, "OrderAmount", Variant(Amount));
-    Put(*L, "IsNecessary", Variant(false));
-    Put(*L, "IsAvoided", Variant(false));
+    Put(*L, BookField::OrderAmount, Variant(Amount));
+    Put(*L, BookField::IsNecessary, Variant(false));
+    Put(*L, BookField::IsAvoided, Variant(false));
     const bool Confirm = !VarIsEmptyValue(Set) && E.IsNeedConfirmForPeriod(VarToIntOrZero(Set), VarToIntOrZero(Service), B, En);
-    Put(*L, "IsConfirmed", Confirm ? Variant(false) : Variant::Null());
+    Put(*L, BookField::IsConfirmed, Confirm ? Variant(false) : Variant::Null());
     if (!Lines->Apply()) return false;
   }
-  Put(*D, "VoucherNumberPrefix", Prefix.empty() ? Variant::Null() : Variant(Prefix));
+  Put(*D, BookField::VoucherNumberPrefix, Prefix.empty() ? Variant::Null() : Variant(Prefix));
   PickContractForPeriod();
   // The free tourists join the order.
   if (TouristCount() == 0) {
@@ -925,12 +931,12 @@ void TvkoOrderBookServiceOrderEditBox::ComputeCharacteristic() {
   if (auto* L = FrameClientDataSet(Lines); L && L->Active()) {
     TvkoClone C(*L);
     for (C->First(); !C->Eof(); C->Next()) {
-      const Variant B = FieldValueOrNull(*C, "BeginDate"), En = FieldValueOrNull(*C, "EndDate");
-      Refs.push_back({OptInt(FieldValueOrNull(*C, "ServiceId")), VarIsEmptyValue(B) ? TvkoOptDate() : VarToFloatOrZero(B),
+      const Variant B = FieldValueOrNull(*C, BookField::BeginDate), En = FieldValueOrNull(*C, BookField::EndDate);
+      Refs.push_back({OptInt(FieldValueOrNull(*C, BookField::ServiceId)), VarIsEmptyValue(B) ? TvkoOptDate() : VarToFloatOrZero(B),
                       VarIsEmptyValue(En) ? TvkoOptDate() : VarToFloatOrZero(En)});
     }
   }
-  FServices->Engine().ComputeOrderCharacteristic(VarToIntOrZero(ValueOf(D, "ServiceSetId")), Refs);
+  FServices->Engine().ComputeOrderCharacteristic(VarToIntOrZero(ValueOf(D, BookField::ServiceSetId)), Refs);
 }
 
 void TvkoOrderBookServiceOrderEditBox::PickContractForPeriod() {
@@ -941,14 +947,14 @@ void TvkoOrderBookServiceOrderEditBox::PickContractForPeriod() {
   ComputeCharacteristic();
   // The period: a twenty-four-hour service ending on the order's last day ends the day before.
   double First = 0, Last = 0;
-  const double OrderEnd = VarToFloatOrZero(ValueOf(D, "EndDate"));
+  const double OrderEnd = VarToFloatOrZero(ValueOf(D, BookField::EndDate));
   bool NightEnd = false;
   TvkoClone C(*FrameClientDataSet(Lines));
   for (C->First(); !C->Eof(); C->Next()) {
-    const Variant B = FieldValueOrNull(*C, "BeginDate"), En = FieldValueOrNull(*C, "EndDate");
+    const Variant B = FieldValueOrNull(*C, BookField::BeginDate), En = FieldValueOrNull(*C, BookField::EndDate);
     if (!VarIsEmptyValue(B) && (First == 0 || VarToFloatOrZero(B) < First)) First = VarToFloatOrZero(B);
     if (!VarIsEmptyValue(En) && VarToFloatOrZero(En) > Last) Last = VarToFloatOrZero(En);
-    if (!VarIsEmptyValue(En) && VarToFloatOrZero(En) == OrderEnd && VarToIntOrZero(FieldValueOrNull(*C, "ServiceMethod")) == 3)
+    if (!VarIsEmptyValue(En) && VarToFloatOrZero(En) == OrderEnd && VarToIntOrZero(FieldValueOrNull(*C, BookField::ServiceMethod)) == 3)
       NightEnd = true;
   }
   if (NightEnd && OrderEnd == Last) Last -= 1;
@@ -960,39 +966,39 @@ void TvkoOrderBookServiceOrderEditBox::PickContractForPeriod() {
     return;
   }
   const TvkoSvcContract& K = E.CurrentContracts()[*Found];
-  Put(*D, "SupplierId", FromOpt(K.SupplierId));
-  Put(*D, "OrgId", K.SupplierId ? Variant::Null() : FromOpt(K.OrgId));
+  Put(*D, BookField::SupplierId, FromOpt(K.SupplierId));
+  Put(*D, BookField::OrgId, K.SupplierId ? Variant::Null() : FromOpt(K.OrgId));
   ApplyContractToOrder(&K);
 }
 
 void TvkoOrderBookServiceOrderEditBox::ApplyContractToOrder(const TvkoSvcContract* K) {
   TDataSet* D = Order();
   if (!D || !Editing(D)) return;
-  const bool Partner = !VarIsEmptyValue(ValueOf(D, "SupplierId")) || !VarIsEmptyValue(ValueOf(D, "OrgId"));
+  const bool Partner = !VarIsEmptyValue(ValueOf(D, BookField::SupplierId)) || !VarIsEmptyValue(ValueOf(D, BookField::OrgId));
   if (!K || !Partner || !ByContract()) {
     // No contract: nothing of one stays on the order (the sale tariff too without a contract mode).
     for (const char* F : {"GiveByContractId", "ContractDocNumber", "ContractDocDate", "ContractBeginDate", "ContractEndDate",
                           "InitialTariffId", "NominalTariffId"})
       Put(*D, F, Variant::Null());
-    if (!ByContract()) Put(*D, "SaleTariffId", Variant::Null());
+    if (!ByContract()) Put(*D, BookField::SaleTariffId, Variant::Null());
     return;
   }
-  Put(*D, "GiveByContractId", FromOpt(K->ContractId));
-  Put(*D, "InitialTariffId", FromOpt(K->InitialTariffId));
-  Put(*D, "NominalTariffId", FromOpt(K->NominalTariffId));
-  Put(*D, "SaleTariffId", FromOpt(K->SaleTariffId));
-  Put(*D, "ContractDocNumber", K->ContractDocNumber.empty() ? Variant::Null() : Variant(K->ContractDocNumber));
-  Put(*D, "ContractDocDate", FromOpt(K->ContractDocDate));
-  Put(*D, "ContractBeginDate", FromOpt(K->ContractBeginDate));
-  Put(*D, "ContractEndDate", FromOpt(K->ContractEndDate));
+  Put(*D, BookField::GiveByContractId, FromOpt(K->ContractId));
+  Put(*D, BookField::InitialTariffId, FromOpt(K->InitialTariffId));
+  Put(*D, BookField::NominalTariffId, FromOpt(K->NominalTariffId));
+  Put(*D, BookField::SaleTariffId, FromOpt(K->SaleTariffId));
+  Put(*D, BookField::ContractDocNumber, K->ContractDocNumber.empty() ? Variant::Null() : Variant(K->ContractDocNumber));
+  Put(*D, BookField::ContractDocDate, FromOpt(K->ContractDocDate));
+  Put(*D, BookField::ContractBeginDate, FromOpt(K->ContractBeginDate));
+  Put(*D, BookField::ContractEndDate, FromOpt(K->ContractEndDate));
 }
 
 void TvkoOrderBookServiceOrderEditBox::LocatePartnerContract() {
   TDataSet* D = Order();
   if (!D || !FServices) return;
   const auto& Contracts = FServices->Engine().CurrentContracts();
-  const Variant Supplier = ValueOf(D, "SupplierId"), Org = ValueOf(D, "OrgId");
-  const double Begin = VarToFloatOrZero(ValueOf(D, "BeginDate")), End = VarToFloatOrZero(ValueOf(D, "EndDate"));
+  const Variant Supplier = ValueOf(D, BookField::SupplierId), Org = ValueOf(D, BookField::OrgId);
+  const double Begin = VarToFloatOrZero(ValueOf(D, BookField::BeginDate)), End = VarToFloatOrZero(ValueOf(D, BookField::EndDate));
   const TvkoSvcContract* Found = nullptr;
   for (const auto& K : Contracts) {
     if (!VarIsEmptyValue(Org)) {
@@ -1013,10 +1019,10 @@ bool TvkoOrderBookServiceOrderEditBox::IsPartnerValid(int32_t PartnerId, bool Is
   if (!D || !FServices) return true;
   const auto& E = FServices->Engine();
   const int32_t Period = IsSupplier ? E.GetSupplierStopSalePeriod(PartnerId) : E.GetOrgStopSalePeriod(PartnerId);
-  const Variant Begin = ValueOf(D, "BeginDate");
+  const Variant Begin = ValueOf(D, BookField::BeginDate);
   if (VarIsEmptyValue(Begin)) return true;
   // The order's begin and the present moment, both in the service set's zone.
-  const double Now = ZoneNow(VarToIntOrZero(ValueOf(D, "ServiceSetId")));
+  const double Now = ZoneNow(VarToIntOrZero(ValueOf(D, BookField::ServiceSetId)));
   const double Moment = VarToFloatOrZero(Begin);
   if (Moment <= Now) return false;
   return (Moment - Now) * 24 > Period;
@@ -1027,13 +1033,13 @@ bool TvkoOrderBookServiceOrderEditBox::IsPartnerAvailable() {
   TpulCustomDataFrame* Lines = LineFrame();
   if (!D || !Lines || !FServices) return false;
   const auto& E = FServices->Engine();
-  const int32_t Set = VarToIntOrZero(ValueOf(D, "ServiceSetId"));
+  const int32_t Set = VarToIntOrZero(ValueOf(D, BookField::ServiceSetId));
   const double Now = ZoneNow(Set);
   TvkoClone C(*FrameClientDataSet(Lines));
   for (C->First(); !C->Eof(); C->Next()) {
-    const Variant B = FieldValueOrNull(*C, "BeginDate"), En = FieldValueOrNull(*C, "EndDate");
+    const Variant B = FieldValueOrNull(*C, BookField::BeginDate), En = FieldValueOrNull(*C, BookField::EndDate);
     if (VarIsEmptyValue(B) || VarIsEmptyValue(En)) continue;
-    const auto Stop = E.GetServiceStopSale(VarToIntOrZero(FieldValueOrNull(*C, "ServiceId")), Set, VarToFloatOrZero(B),
+    const auto Stop = E.GetServiceStopSale(VarToIntOrZero(FieldValueOrNull(*C, BookField::ServiceId)), Set, VarToFloatOrZero(B),
                                            VarToFloatOrZero(En));
     if (!Stop) continue;
     const double Begin = VarToFloatOrZero(B);
@@ -1083,7 +1089,7 @@ bool TvkoOrderBookServiceOrderEditBox::ChoosePartner(const Variant& PartnerId, b
 
 void TvkoOrderBookServiceOrderEditBox::FillPartners() {
   TDataSet* D = Order();
-  const Variant Supplier = ValueOf(D, "SupplierId"), Org = ValueOf(D, "OrgId");
+  const Variant Supplier = ValueOf(D, BookField::SupplierId), Org = ValueOf(D, BookField::OrgId);
   const bool Agency = GetApplicationEnvironmentKind() == 1;
   // The partners whose current contracts sell the order's services; a partner in stop-sale only
   // for a user who may order during stop-sale (or when a line may still be ordered by request).
@@ -1115,7 +1121,7 @@ void TvkoOrderBookServiceOrderEditBox::FillPartners() {
   };
   Fill(eSupplier, Suppliers, Supplier, "cdsPartnerLookup");
   Fill(eOrg, Orgs, Org, "cdsOrgLookup");
-  const Variant Avoided = ValueOf(D, "IsAvoided");
+  const Variant Avoided = ValueOf(D, BookField::IsAvoided);
   const bool Locked = !D || !D->Active() || D->IsEmpty() || (!VarIsEmptyValue(Avoided) && Avoided.AsBoolean());
   eSupplier->setEnabled(!Locked && VarIsEmptyValue(Org) && eSupplier->count() > 1);
   eOrg->setEnabled(!Locked && VarIsEmptyValue(Supplier) && eOrg->count() > 1);
@@ -1134,8 +1140,8 @@ Variant TvkoOrderBookServiceOrderEditBox::FindFreeTourist(bool NoSeat) {
   if (TpulCustomDataFrame* T = TouristFrame(); T && T->GetDataSet()->Active()) {
     TvkoClone C(*FrameClientDataSet(T));
     for (C->First(); !C->Eof(); C->Next())
-      if (FieldValueOrNull(*C, "IsAvoided").IsNull() || !FieldValueOrNull(*C, "IsAvoided").AsBoolean())
-        Taken.push_back(VarToIntOrZero(FieldValueOrNull(*C, "TouristId")));
+      if (FieldValueOrNull(*C, BookField::IsAvoided).IsNull() || !FieldValueOrNull(*C, BookField::IsAvoided).AsBoolean())
+        Taken.push_back(VarToIntOrZero(FieldValueOrNull(*C, BookField::TouristId)));
   }
   // With a linked stay only the stay's tourists are candidates.
   std::vector<int32_t> StayTourists;
@@ -1149,12 +1155,12 @@ Variant TvkoOrderBookServiceOrderEditBox::FindFreeTourist(bool NoSeat) {
   TvkoClone C(*Tourists);
   const double Begin = VarToFloatOrZero(ValueOf(A->GetOrderBookDataFrame()->GetDataSet(), "BeginDate"));
   for (C->First(); !C->Eof(); C->Next()) {
-    const int32_t Id = VarToIntOrZero(FieldValueOrNull(*C, "Id"));
+    const int32_t Id = VarToIntOrZero(FieldValueOrNull(*C, BookField::Id));
     if (std::find(Taken.begin(), Taken.end(), Id) != Taken.end()) continue;
     if (ByStay && std::find(StayTourists.begin(), StayTourists.end(), Id) == StayTourists.end()) continue;
     if (NoSeat) {
       // Without a seat: children under two at the trip's begin.
-      const Variant Birth = FieldValueOrNull(*C, "BirthDate");
+      const Variant Birth = FieldValueOrNull(*C, BookField::BirthDate);
       if (VarIsEmptyValue(Birth) || Begin - VarToFloatOrZero(Birth) >= 2 * 365.25) continue;
     }
     return Variant(Id);
@@ -1173,8 +1179,8 @@ bool TvkoOrderBookServiceOrderEditBox::AddServiceTourist(bool NoSeat, std::strin
   }
   if (!EnsureOrderEditing() || !F->New()) return false;
   TDataSet* T = F->GetDataSet();
-  Put(*T, "ServiceOrderId", ValueOf(Order(), "Id"));
-  Put(*T, "TouristId", Tourist);
+  Put(*T, BookField::ServiceOrderId, ValueOf(Order(), "Id"));
+  Put(*T, BookField::TouristId, Tourist);
   // The tourist type: 2 without a seat; by age for individual services, else 1.
   Variant Type = Variant(1);
   if (NoSeat) {
@@ -1183,23 +1189,23 @@ bool TvkoOrderBookServiceOrderEditBox::AddServiceTourist(bool NoSeat, std::strin
     const auto& Types = FServices->Engine().CurrentTouristTypes();
     if (!Types.empty()) Type = Variant(Types.front());
   }
-  Put(*T, "TouristTypeId", Type);
-  Put(*T, "IsAvoided", Variant(false));
+  Put(*T, BookField::TouristTypeId, Type);
+  Put(*T, BookField::IsAvoided, Variant(false));
   // Tourists of lines that await confirmation await it too.
   bool Await = false;
   if (TpulCustomDataFrame* Lines = LineFrame()) {
     TvkoClone C(*FrameClientDataSet(Lines));
     for (C->First(); !C->Eof(); C->Next())
-      if (!FieldValueOrNull(*C, "IsConfirmed").IsNull() && !FieldValueOrNull(*C, "IsConfirmed").AsBoolean()) Await = true;
+      if (!FieldValueOrNull(*C, BookField::IsConfirmed).IsNull() && !FieldValueOrNull(*C, BookField::IsConfirmed).AsBoolean()) Await = true;
   }
-  Put(*T, "IsConfirmed", Await ? Variant(false) : Variant::Null());
+  Put(*T, BookField::IsConfirmed, Await ? Variant(false) : Variant::Null());
   if (!F->Apply()) return false;
   // The order counts the tourists it was booked with.
   int32_t Active = 0;
   {
     TvkoClone C(*FrameClientDataSet(F));
     for (C->First(); !C->Eof(); C->Next())
-      if (FieldValueOrNull(*C, "IsAvoided").IsNull() || !FieldValueOrNull(*C, "IsAvoided").AsBoolean()) ++Active;
+      if (FieldValueOrNull(*C, BookField::IsAvoided).IsNull() || !FieldValueOrNull(*C, BookField::IsAvoided).AsBoolean()) ++Active;
   }
   if (OrderEditing()) Put(*Order(), "TouristQuantity", Variant(Active));
   RefreshHeader();
@@ -1228,7 +1234,7 @@ bool TvkoOrderBookServiceOrderEditBox::HasNecessaryService() {
   if (!L || !L->Active()) return false;
   TvkoClone C(*L);
   for (C->First(); !C->Eof(); C->Next())
-    if (IsTrueValue(FieldValueOrNull(*C, "IsNecessary"))) return true;
+    if (IsTrueValue(FieldValueOrNull(*C, BookField::IsNecessary))) return true;
   return false;
 }
 
@@ -1239,10 +1245,10 @@ bool TvkoOrderBookServiceOrderEditBox::HasIndividualService() {
   TpulCustomClientDataSet* Services = FindVkcLookup("cdsServiceLookup");
   TvkoClone C(*L);
   for (C->First(); !C->Eof(); C->Next()) {
-    if (IsTrueValue(FieldValueOrNull(*C, "IsIndividual"))) return true;
-    if (Services && Services->FindField("IsIndividual")) {
+    if (IsTrueValue(FieldValueOrNull(*C, BookField::IsIndividual))) return true;
+    if (Services && Services->FindField(BookField::IsIndividual)) {
       TvkoClone S(*Services);
-      if (S->Locate("Id", FieldValueOrNull(*C, "ServiceId"), 0) && IsTrueValue(FieldValueOrNull(*S, "IsIndividual"))) return true;
+      if (S->Locate(BookField::Id, FieldValueOrNull(*C, BookField::ServiceId), 0) && IsTrueValue(FieldValueOrNull(*S, BookField::IsIndividual))) return true;
     }
   }
   return false;
@@ -1293,7 +1299,7 @@ bool TvkoOrderBookServiceOrderEditBox::AvoidCurrentService() {
   TpulCustomDataFrame* Lines = LineFrame();
   if (!Lines || LineCount() == 0) return false;
   TDataSet* L = Lines->GetDataSet();
-  if (IsTrueValue(FieldValueOrNull(*L, "IsAvoided"))) {
+  if (IsTrueValue(FieldValueOrNull(*L, BookField::IsAvoided))) {
     ShowWarning("Услуга уже аннулирована");
     return false;
   }
@@ -1307,10 +1313,10 @@ bool TvkoOrderBookServiceOrderEditBox::AvoidCurrentService() {
     if (!ConfirmWarning(Format("Заказ %s будет аннулирован. Продолжить?", {Variant(Number)}))) return false;
     WholeOrder = true;
   }
-  const Variant LineId = FieldValueOrNull(*L, "Id");
+  const Variant LineId = FieldValueOrNull(*L, BookField::Id);
   // An annulment edits orders that are otherwise closed to edits (confirmed, in the agency edition).
   THold Hold(AvoidInProgress);
-  if (!EnsureOrderEditing() || !L->Locate("Id", LineId, 0)) return false;
+  if (!EnsureOrderEditing() || !L->Locate(BookField::Id, LineId, 0)) return false;
   // The shared line annulment: the server prices the line as annulled (its penalty), the user
   // confirms, and the line leaves the order as an annulled service of its tourists with the moment
   // and the penalties; the save sends them.
@@ -1334,16 +1340,16 @@ bool TvkoOrderBookServiceOrderEditBox::AvoidCurrentPlace() {
   TpulCustomDataFrame* LinesFrame = LineFrame();
   if (!Tourists || !LinesFrame || TouristCount() == 0 || !IsOrderStored()) return false;
   TDataSet* T = Tourists->GetDataSet();
-  if (IsTrueValue(FieldValueOrNull(*T, "IsAvoided"))) {
+  if (IsTrueValue(FieldValueOrNull(*T, BookField::IsAvoided))) {
     ShowWarning("Турист уже аннулирован");
     return false;
   }
-  const Variant Confirmed = FieldValueOrNull(*T, "IsConfirmed");
+  const Variant Confirmed = FieldValueOrNull(*T, BookField::IsConfirmed);
   if (!VarIsEmptyValue(Confirmed) && !Confirmed.AsBoolean()) return false;
   if (AvoidRefused()) return false;
-  const Variant TouristRowId = FieldValueOrNull(*T, "Id");
+  const Variant TouristRowId = FieldValueOrNull(*T, BookField::Id);
   THold Hold(AvoidInProgress);
-  if (!EnsureOrderEditing() || !T->Locate("Id", TouristRowId, 0)) return false;
+  if (!EnsureOrderEditing() || !T->Locate(BookField::Id, TouristRowId, 0)) return false;
   // One annulment line per service line the tourist's place is taken from: a group service keeps
   // the place unless the tourist holds the order's last seat.
   auto A = Access();
@@ -1364,16 +1370,16 @@ void TvkoOrderBookServiceOrderEditBox::AppendPlaceAvoidLines(TpulClientDataSet& 
   TpulCustomDataFrame* LinesFrame = LineFrame();
   if (!Tourists || !LinesFrame) return;
   TDataSet* T = Tourists->GetDataSet();
-  const Variant TouristRowId = FieldValueOrNull(*T, "Id");
+  const Variant TouristRowId = FieldValueOrNull(*T, BookField::Id);
   auto A = Access();
   TDataSet* O = Order();
   TDataSet* B = A && A->GetOrderBookDataFrame() ? A->GetOrderBookDataFrame()->GetDataSet() : nullptr;
-  const int32_t Seats = VarToIntOrZero(ValueOf(O, "TouristQuantity"));
+  const int32_t Seats = VarToIntOrZero(ValueOf(O, BookField::TouristQuantity));
   int32_t NoSeat = 0, Alive = 0;
   {
     TvkoClone C(*FrameClientDataSet(Tourists));
     for (C->First(); !C->Eof(); C->Next()) {
-      if (IsTrueValue(FieldValueOrNull(*C, "IsAvoided"))) continue;
+      if (IsTrueValue(FieldValueOrNull(*C, BookField::IsAvoided))) continue;
       ++Alive;
       if (IsTrueValue(FieldValueOrNull(*C, "IsNoSeat"))) ++NoSeat;
     }
@@ -1381,16 +1387,16 @@ void TvkoOrderBookServiceOrderEditBox::AppendPlaceAvoidLines(TpulClientDataSet& 
   const bool LastSeat = (Seats > 0 ? Seats : Alive) - NoSeat == 1;
   TpulCustomClientDataSet* ServiceLookup = FindVkcLookup("cdsServiceLookup");
   auto Individual = [&](TDataSet& Line) {
-    if (IsTrueValue(FieldValueOrNull(Line, "IsIndividual"))) return true;
-    if (!ServiceLookup || !ServiceLookup->FindField("IsIndividual")) return false;
+    if (IsTrueValue(FieldValueOrNull(Line, BookField::IsIndividual))) return true;
+    if (!ServiceLookup || !ServiceLookup->FindField(LookupField::IsIndividual)) return false;
     TvkoClone S(*ServiceLookup);
-    return S->Locate("Id", FieldValueOrNull(Line, "ServiceId"), 0) && IsTrueValue(FieldValueOrNull(*S, "IsIndividual"));
+    return S->Locate(BookField::Id, FieldValueOrNull(Line, BookField::ServiceId), 0) && IsTrueValue(FieldValueOrNull(*S, BookField::IsIndividual));
   };
   auto First = [](const Variant& A1, const Variant& A2) { return VarIsEmptyValue(A1) ? A2 : A1; };
   {
     TvkoClone C(*FrameClientDataSet(LinesFrame));
     for (C->First(); !C->Eof(); C->Next()) {
-      if (IsTrueValue(FieldValueOrNull(*C, "IsAvoided"))) continue;
+      if (IsTrueValue(FieldValueOrNull(*C, BookField::IsAvoided))) continue;
       if (!EveryLine && !Individual(*C) && !LastSeat) continue;
       List.Append();
       auto Put = [&](const char* Name, const Variant& V) {
@@ -1403,26 +1409,26 @@ void TvkoOrderBookServiceOrderEditBox::AppendPlaceAvoidLines(TpulClientDataSet& 
                             "InitialCostValue", "NominalCostValue", "CostValue", "CommissionValue"})
         Put(N, FieldValueOrNull(*C, N));
       Put("NonStandardServiceId", FieldValueOrNull(*C, "NonstandardServiceId"));
-      Put("DocumentId", FieldValueOrNull(*C, "Id"));
-      Put("GroupLineId", FieldValueOrNull(*C, "Id"));
+      Put("DocumentId", FieldValueOrNull(*C, BookField::Id));
+      Put("GroupLineId", FieldValueOrNull(*C, BookField::Id));
       Put("DataFrameName", Variant(LinesFrame->Name()));
       Put("TouristPlaceId", TouristRowId);
-      Put("TouristId", FieldValueOrNull(*T, "TouristId"));
-      Put("TouristTypeId", FieldValueOrNull(*T, "TouristTypeId"));
-      Put("OrderId", ValueOf(O, "Id"));
-      Put("OrderNumber", ValueOf(O, "OrderNumber"));
-      Put("OrderBeginDate", ValueOf(O, "BeginDate"));
-      Put("OrderEndDate", ValueOf(O, "EndDate"));
-      Put("OrderDateTime", ValueOf(O, "OrderDateTime"));
-      Put("ServiceSetId", ValueOf(O, "ServiceSetId"));
-      Put("SaleTariffId", ValueOf(O, "SaleTariffId"));
-      Put("NominalTariffId", ValueOf(O, "NominalTariffId"));
-      Put("InitialTariffId", ValueOf(O, "InitialTariffId"));
-      Put("DiscountTariffId", First(ValueOf(O, "SpecDiscountTariffId"), ValueOf(B, "DiscountTariffId")));
-      Put("CommissionTariffId", First(ValueOf(O, "SpecCommissionTariffId"), ValueOf(B, "CommissionTariffId")));
-      Put("TourId", ValueOf(B, "TourId"));
-      Put("ExchangeRuleId", ValueOf(B, "ExchangeRuleId"));
-      Put("CurrencyId", ValueOf(B, "CurrencyId"));
+      Put("TouristId", FieldValueOrNull(*T, BookField::TouristId));
+      Put("TouristTypeId", FieldValueOrNull(*T, BookField::TouristTypeId));
+      Put("OrderId", ValueOf(O, BookField::Id));
+      Put("OrderNumber", ValueOf(O, BookField::OrderNumber));
+      Put("OrderBeginDate", ValueOf(O, BookField::BeginDate));
+      Put("OrderEndDate", ValueOf(O, BookField::EndDate));
+      Put("OrderDateTime", ValueOf(O, BookField::OrderDateTime));
+      Put("ServiceSetId", ValueOf(O, BookField::ServiceSetId));
+      Put("SaleTariffId", ValueOf(O, BookField::SaleTariffId));
+      Put("NominalTariffId", ValueOf(O, BookField::NominalTariffId));
+      Put("InitialTariffId", ValueOf(O, BookField::InitialTariffId));
+      Put("DiscountTariffId", First(ValueOf(O, BookField::SpecDiscountTariffId), ValueOf(B, BookField::DiscountTariffId)));
+      Put("CommissionTariffId", First(ValueOf(O, BookField::SpecCommissionTariffId), ValueOf(B, BookField::CommissionTariffId)));
+      Put("TourId", ValueOf(B, BookField::TourId));
+      Put("ExchangeRuleId", ValueOf(B, BookField::ExchangeRuleId));
+      Put("CurrencyId", ValueOf(B, BookField::CurrencyId));
       List.Post();
     }
   }
@@ -1453,7 +1459,7 @@ bool TvkoOrderBookServiceOrderEditBox::OfferNecessaryServices() {
   TvkoServiceNecessaryDialog Dialog(this);
   auto A = Access();
   TDataSet* Root = A && A->GetOrderBookDataFrame() ? A->GetOrderBookDataFrame()->GetDataSet() : nullptr;
-  const std::string DocNumber = VarToStr(ValueOf(Root, "DocNumber"));
+  const std::string DocNumber = VarToStr(ValueOf(Root, BookField::DocNumber));
   Dialog.Setup(
       E.PreliminaryOrders(),
       [&](const TvkoSvcPreliminaryOrder& O) {
@@ -1517,15 +1523,15 @@ bool TvkoOrderBookServiceOrderEditBox::AnnulUnjustifiedTourists(TvkoSvcBook& Boo
   // A tourist of a group service leaves an order that keeps other tourists.
   for (const auto& U : Found) {
     if (!U.Delete) continue;
-    if (!D->Locate("Id", Variant(U.OrderId), 0) || !F->Edit()) return false;
-    if (T->Locate("Id", Variant(U.TouristRowId), 0) && !Tourists->Delete()) return false;
+    if (!D->Locate(BookField::Id, Variant(U.OrderId), 0) || !F->Edit()) return false;
+    if (T->Locate(BookField::Id, Variant(U.TouristRowId), 0) && !Tourists->Delete()) return false;
     if (!F->Apply()) return false;
   }
   // The others are annulled with their penalties, all in one annulment the user confirms.
   std::unique_ptr<TpulClientDataSet> List = CreateAvoidLines();
   for (const auto& U : Found) {
     if (U.Delete) continue;
-    if (!D->Locate("Id", Variant(U.OrderId), 0) || !T->Locate("Id", Variant(U.TouristRowId), 0)) continue;
+    if (!D->Locate(BookField::Id, Variant(U.OrderId), 0) || !T->Locate(BookField::Id, Variant(U.TouristRowId), 0)) continue;
     AppendPlaceAvoidLines(*List, true);
   }
   bool Done = true;
@@ -1533,7 +1539,7 @@ bool TvkoOrderBookServiceOrderEditBox::AnnulUnjustifiedTourists(TvkoSvcBook& Boo
     auto A = Access();
     List->First();
     // The annulment walks every order of the book itself, editing what it annuls.
-    if (D->Locate("Id", FieldValueOrNull(*List, "OrderId"), 0)) {
+    if (D->Locate(BookField::Id, FieldValueOrNull(*List, BookField::OrderId), 0)) {
       auto* Lookup = dynamic_cast<IvkoCDSLookup*>(A.get());
       Done = AvoidNecessaryServicePlaces(Tourists, IsAgencyOwnSupplier(), Lookup, List.get());
     } else {
@@ -1563,52 +1569,52 @@ bool TvkoOrderBookServiceOrderEditBox::WriteStoredOrders(const TvkoSvcBook& Base
     return It == List.end() ? nullptr : &*It;
   };
   auto PutTourist = [&](const TvkoSvcOrderTourist& T) {
-    Put(*TD, "TouristId", FromOpt(T.TouristId));
-    Put(*TD, "TouristTypeId", FromOpt(T.TouristTypeId));
-    Put(*TD, "IsConfirmed", T.IsConfirmed ? Variant(*T.IsConfirmed) : Variant::Null());
-    Put(*TD, "IsAvoided", Variant(T.IsAvoided.value_or(false)));
+    Put(*TD, BookField::TouristId, FromOpt(T.TouristId));
+    Put(*TD, BookField::TouristTypeId, FromOpt(T.TouristTypeId));
+    Put(*TD, BookField::IsConfirmed, T.IsConfirmed ? Variant(*T.IsConfirmed) : Variant::Null());
+    Put(*TD, BookField::IsAvoided, Variant(T.IsAvoided.value_or(false)));
   };
   auto WriteVoided = [&](const TvkoSvcVoidedService& V) {
     if (!Voided || !Voided->New()) return false;
     TDataSet* X = Voided->GetDataSet();
-    Put(*X, "ServiceOrderTouristId", FieldValueOrNull(*TD, "Id"));
-    Put(*X, "ServiceId", Variant(V.ServiceId));
-    Put(*X, "IsNecessary", Variant(V.IsNecessary));
-    Put(*X, "BeginDate", FromOpt(V.BeginDate));
-    Put(*X, "EndDate", FromOpt(V.EndDate));
-    Put(*X, "IncludeToVoucher", Variant(V.IncludeToVoucher));
-    Put(*X, "OrderAmount", FromOpt(V.OrderAmount));
-    Put(*X, "AvoidanceDateTime", Variant(TDateTime(V.AvoidanceDateTime)));
+    Put(*X, BookField::ServiceOrderTouristId, FieldValueOrNull(*TD, BookField::Id));
+    Put(*X, BookField::ServiceId, Variant(V.ServiceId));
+    Put(*X, BookField::IsNecessary, Variant(V.IsNecessary));
+    Put(*X, BookField::BeginDate, FromOpt(V.BeginDate));
+    Put(*X, BookField::EndDate, FromOpt(V.EndDate));
+    Put(*X, BookField::IncludeToVoucher, Variant(V.IncludeToVoucher));
+    Put(*X, BookField::OrderAmount, FromOpt(V.OrderAmount));
+    Put(*X, BookField::AvoidanceDateTime, Variant(TDateTime(V.AvoidanceDateTime)));
     return Voided->Apply();
   };
   auto WriteTourist = [&](const TvkoSvcOrderTourist& T) {
     if (!Tourists->New()) return false;
-    Put(*TD, "ServiceOrderId", ValueOf(D, "Id"));
+    Put(*TD, BookField::ServiceOrderId, ValueOf(D, BookField::Id));
     PutTourist(T);
     for (const auto& V : T.Voided)
       if (!WriteVoided(V)) return false;
     return Tourists->Apply();
   };
   auto PutLine = [&](const TvkoSvcOrderLine& L) {
-    Put(*LD, "BeginDate", FromOpt(L.BeginDate));
-    Put(*LD, "EndDate", FromOpt(L.EndDate));
-    Put(*LD, "OrderAmount", FromOpt(L.OrderAmount));
+    Put(*LD, BookField::BeginDate, FromOpt(L.BeginDate));
+    Put(*LD, BookField::EndDate, FromOpt(L.EndDate));
+    Put(*LD, BookField::OrderAmount, FromOpt(L.OrderAmount));
   };
   auto WriteLine = [&](const TvkoSvcOrderLine& L) {
     if (!Lines->New()) return false;
-    Put(*LD, "ServiceOrderId", ValueOf(D, "Id"));
-    Put(*LD, "ServiceId", Variant(L.ServiceId));
+    Put(*LD, BookField::ServiceOrderId, ValueOf(D, BookField::Id));
+    Put(*LD, BookField::ServiceId, Variant(L.ServiceId));
     PutLine(L);
-    Put(*LD, "IsNecessary", Variant(L.IsNecessary));
-    Put(*LD, "IncludeToVoucher", Variant(L.IncludeToVoucher));
-    Put(*LD, "ServiceTypeId", FromOpt(L.ServiceTypeId));
-    Put(*LD, "IsAvoided", Variant(false));
-    Put(*LD, "IsConfirmed", L.IsNeedConfirm ? Variant(false) : Variant::Null());
+    Put(*LD, BookField::IsNecessary, Variant(L.IsNecessary));
+    Put(*LD, BookField::IncludeToVoucher, Variant(L.IncludeToVoucher));
+    Put(*LD, BookField::ServiceTypeId, FromOpt(L.ServiceTypeId));
+    Put(*LD, BookField::IsAvoided, Variant(false));
+    Put(*LD, BookField::IsConfirmed, L.IsNeedConfirm ? Variant(false) : Variant::Null());
     return Lines->Apply();
   };
   // Orders the store dropped (unsaved necessary orders of a new book it replaced).
   for (const auto& W : Base.Orders)
-    if (!ById(Book.Orders, W.Id) && D->Locate("Id", Variant(W.Id), 0) && !F->Delete()) return false;
+    if (!ById(Book.Orders, W.Id) && D->Locate(BookField::Id, Variant(W.Id), 0) && !F->Delete()) return false;
   for (const auto& O : Book.Orders) {
     if (const TvkoSvcOrder* W = ById(Base.Orders, O.Id)) {
       // An order of the book: only what changed is written.
@@ -1626,10 +1632,10 @@ bool TvkoOrderBookServiceOrderEditBox::WriteStoredOrders(const TvkoSvcBook& Base
       for (const auto& T : O.Tourists)
         if (const auto* X = ById(W->Tourists, T.Id); !X || !SameTourist(*X, T)) Changed = true;
       if (!Changed) continue;
-      if (!D->Locate("Id", Variant(O.Id), 0) || !F->Edit()) return false;
+      if (!D->Locate(BookField::Id, Variant(O.Id), 0) || !F->Edit()) return false;
       for (const auto& WL : W->Lines) {
         const auto* L = ById(O.Lines, WL.Id);
-        if (!LD->Locate("Id", Variant(WL.Id), 0)) continue;
+        if (!LD->Locate(BookField::Id, Variant(WL.Id), 0)) continue;
         if (!L) {
           if (!Lines->Delete()) return false;
         } else if (!SameLine(WL, *L)) {
@@ -1642,7 +1648,7 @@ bool TvkoOrderBookServiceOrderEditBox::WriteStoredOrders(const TvkoSvcBook& Base
         if (!ById(W->Lines, L.Id) && !WriteLine(L)) return false;
       for (const auto& WT : W->Tourists) {
         const auto* T = ById(O.Tourists, WT.Id);
-        if (!TD->Locate("Id", Variant(WT.Id), 0)) continue;
+        if (!TD->Locate(BookField::Id, Variant(WT.Id), 0)) continue;
         if (!T) {
           if (!Tourists->Delete()) return false;
         } else if (!SameTourist(WT, *T)) {
@@ -1655,33 +1661,33 @@ bool TvkoOrderBookServiceOrderEditBox::WriteStoredOrders(const TvkoSvcBook& Base
       }
       for (const auto& T : O.Tourists)
         if (!ById(W->Tourists, T.Id) && !WriteTourist(T)) return false;
-      Put(*D, "TouristQuantity", Variant(O.TouristQuantity));
+      Put(*D, BookField::TouristQuantity, Variant(O.TouristQuantity));
       if (!F->Apply()) return false;
       continue;
     }
     if (!F->New()) return false;
-    Put(*D, "OrderNumber", Variant(O.OrderNumber));
-    Put(*D, "TourPointId", Variant(O.TourPointId));
-    Put(*D, "ServiceSetId", Variant(O.ServiceSetId));
-    Put(*D, "LinkedAbodeOrderId", FromOpt(O.LinkedAbodeOrderId));
-    Put(*D, "OrderDateTime", Variant(TDateTime(O.OrderDateTime)));
-    Put(*D, "SentToSupplier", Variant(false));
-    Put(*D, "IsAvoided", Variant(false));
-    Put(*D, "SupplierId", FromOpt(O.Contract.SupplierId));
-    Put(*D, "OrgId", FromOpt(O.Contract.OrgId));
-    Put(*D, "GiveByContractId", FromOpt(O.Contract.GiveByContractId));
-    Put(*D, "InitialTariffId", FromOpt(O.Contract.InitialTariffId));
-    Put(*D, "NominalTariffId", FromOpt(O.Contract.NominalTariffId));
-    Put(*D, "SaleTariffId", FromOpt(O.Contract.SaleTariffId));
-    Put(*D, "ContractDocNumber",
+    Put(*D, BookField::OrderNumber, Variant(O.OrderNumber));
+    Put(*D, BookField::TourPointId, Variant(O.TourPointId));
+    Put(*D, BookField::ServiceSetId, Variant(O.ServiceSetId));
+    Put(*D, BookField::LinkedAbodeOrderId, FromOpt(O.LinkedAbodeOrderId));
+    Put(*D, BookField::OrderDateTime, Variant(TDateTime(O.OrderDateTime)));
+    Put(*D, BookField::SentToSupplier, Variant(false));
+    Put(*D, BookField::IsAvoided, Variant(false));
+    Put(*D, BookField::SupplierId, FromOpt(O.Contract.SupplierId));
+    Put(*D, BookField::OrgId, FromOpt(O.Contract.OrgId));
+    Put(*D, BookField::GiveByContractId, FromOpt(O.Contract.GiveByContractId));
+    Put(*D, BookField::InitialTariffId, FromOpt(O.Contract.InitialTariffId));
+    Put(*D, BookField::NominalTariffId, FromOpt(O.Contract.NominalTariffId));
+    Put(*D, BookField::SaleTariffId, FromOpt(O.Contract.SaleTariffId));
+    Put(*D, BookField::ContractDocNumber,
              O.Contract.ContractDocNumber.empty() ? Variant::Null() : Variant(O.Contract.ContractDocNumber));
-    Put(*D, "ContractDocDate", FromOpt(O.Contract.ContractDocDate));
-    Put(*D, "ContractBeginDate", FromOpt(O.Contract.ContractBeginDate));
-    Put(*D, "ContractEndDate", FromOpt(O.Contract.ContractEndDate));
-    Put(*D, "TouristQuantity", Variant(O.TouristQuantity));
-    Put(*D, "VoucherNumberPrefix", O.VoucherNumberPrefix.empty() ? Variant::Null() : Variant(O.VoucherNumberPrefix));
+    Put(*D, BookField::ContractDocDate, FromOpt(O.Contract.ContractDocDate));
+    Put(*D, BookField::ContractBeginDate, FromOpt(O.Contract.ContractBeginDate));
+    Put(*D, BookField::ContractEndDate, FromOpt(O.Contract.ContractEndDate));
+    Put(*D, BookField::TouristQuantity, Variant(O.TouristQuantity));
+    Put(*D, BookField::VoucherNumberPrefix, O.VoucherNumberPrefix.empty() ? Variant::Null() : Variant(O.VoucherNumberPrefix));
     // The proposal's wishes are a text: the field keeps it in the user's language.
-    if (TField* W = D->FindField("OrderWishes_multilanguage"); W && !O.OrderWishes.empty()) W->SetAsString(O.OrderWishes);
+    if (TField* W = D->FindField(BookField::OrderWishes_multilanguage); W && !O.OrderWishes.empty()) W->SetAsString(O.OrderWishes);
     for (const auto& L : O.Lines)
       if (!WriteLine(L)) return false;
     for (const auto& T : O.Tourists)
@@ -1709,7 +1715,7 @@ void TvkoOrderBookServiceOrderEditBox::SyncContractMode() {
     return;
   }
   // A new order keeps the mode chosen for it until it has a one-off supplier.
-  const bool HasCard = !VarIsEmptyValue(ValueOf(D, "OnceOnlySupplierId"));
+  const bool HasCard = !VarIsEmptyValue(ValueOf(D, BookField::OnceOnlySupplierId));
   if (HasCard || !IsRecordInserted(*FrameClientDataSet(F))) FByContract = !HasCard;
 }
 
@@ -1754,14 +1760,14 @@ void TvkoOrderBookServiceOrderEditBox::FillOnceOnlySuppliers() {
     if (Cards->Active()) {
       TvkoClone C(*Cards);
       for (C->First(); !C->Eof(); C->Next()) {
-        const Variant Id = FieldValueOrNull(*C, "Id");
+        const Variant Id = FieldValueOrNull(*C, BookField::Id);
         const bool IsCurrent = VarSameValues(Id, Current);
         if (!IsCurrent) {
-          const Variant Status = FieldValueOrNull(*C, "DocumentStatus");
+          const Variant Status = FieldValueOrNull(*C, BookField::DocumentStatus);
           if (!VarIsEmptyValue(Status) && VarToIntOrZero(Status) > 2) continue;  // no longer in use
-          if (Kind != 4 && VarToIntOrZero(FieldValueOrNull(*C, "PaymentScheme")) == 2) continue;
+          if (Kind != 4 && VarToIntOrZero(FieldValueOrNull(*C, BookField::PaymentScheme)) == 2) continue;
         }
-        eOncyOnlySupplierId->addItem(QString::fromStdString(VarToStr(FieldValueOrNull(*C, "ShortName"))),
+        eOncyOnlySupplierId->addItem(QString::fromStdString(VarToStr(FieldValueOrNull(*C, BookField::ShortName))),
                                      QVariant(VarToIntOrZero(Id)));
         if (IsCurrent) eOncyOnlySupplierId->setCurrentIndex(eOncyOnlySupplierId->count() - 1);
       }
@@ -1773,16 +1779,16 @@ void TvkoOrderBookServiceOrderEditBox::FillOnceOnlySuppliers() {
 bool TvkoOrderBookServiceOrderEditBox::ChooseOnceOnlySupplier(const Variant& CardId) {
   TDataSet* D = Order();
   if (!D || !D->Active() || D->IsEmpty() || ByContract() || !EnsureOrderEditing()) return false;
-  Put(*D, "OnceOnlySupplierId", VarIsEmptyValue(CardId) ? Variant::Null() : CardId);
+  Put(*D, BookField::OnceOnlySupplierId, VarIsEmptyValue(CardId) ? Variant::Null() : CardId);
   // The card's supplier, else its hotel, else its organisation is the order's partner.
   Variant Supplier = Variant::Null(), Hotel = Variant::Null(), Org = Variant::Null();
   TpulCustomClientDataSet* Cards = FindVkcLookup("cdsOnceOnlySupplierCardLookup");
   if (!VarIsEmptyValue(CardId) && Cards && Cards->Active()) {
     TvkoClone C(*Cards);
-    if (C->Locate("Id", CardId, 0)) {
-      Supplier = FieldValueOrNull(*C, "SupplierId");
-      Hotel = FieldValueOrNull(*C, "HotelId");
-      Org = FieldValueOrNull(*C, "OrgId");
+    if (C->Locate(BookField::Id, CardId, 0)) {
+      Supplier = FieldValueOrNull(*C, BookField::SupplierId);
+      Hotel = FieldValueOrNull(*C, BookField::HotelId);
+      Org = FieldValueOrNull(*C, BookField::OrgId);
     } else {
       RefreshHeader();
       return true;  // an unknown card changes no partner
@@ -1794,17 +1800,17 @@ bool TvkoOrderBookServiceOrderEditBox::ChooseOnceOnlySupplier(const Variant& Car
     RefreshHeader();
     return true;
   }
-  Put(*D, "SupplierId", HasSupplier ? Supplier : Variant::Null());
-  if (D->FindField("HotelId")) Put(*D, "HotelId", HasHotel ? Hotel : Variant::Null());
-  Put(*D, "OrgId", HasOrg ? Org : Variant::Null());
+  Put(*D, BookField::SupplierId, HasSupplier ? Supplier : Variant::Null());
+  if (D->FindField(BookField::HotelId)) Put(*D, BookField::HotelId, HasHotel ? Hotel : Variant::Null());
+  Put(*D, BookField::OrgId, HasOrg ? Org : Variant::Null());
   RefreshHeader();
   return true;
 }
 
 bool TvkoOrderBookServiceOrderEditBox::IsSupplierMissing() {
   TDataSet* D = Order();
-  return D && VarIsEmptyValue(ValueOf(D, "SupplierId")) && VarIsEmptyValue(ValueOf(D, "GiveByContractId")) &&
-         VarIsEmptyValue(ValueOf(D, "OnceOnlySupplierId"));
+  return D && VarIsEmptyValue(ValueOf(D, BookField::SupplierId)) && VarIsEmptyValue(ValueOf(D, BookField::GiveByContractId)) &&
+         VarIsEmptyValue(ValueOf(D, BookField::OnceOnlySupplierId));
 }
 
 std::string TvkoOrderBookServiceOrderEditBox::LineServiceName(const Variant& ServiceId, const Variant& NonStandardServiceId) {
@@ -1815,8 +1821,8 @@ std::string TvkoOrderBookServiceOrderEditBox::LineServiceName(const Variant& Ser
   auto* N = F ? FrameClientDataSet(F) : nullptr;
   if (!N || !N->Active()) return {};
   TvkoClone C(*N);
-  if (!C->Locate("Id", NonStandardServiceId, 0)) return {};
-  TField* Name = C->FindField("Name_multilanguage");
+  if (!C->Locate(BookField::Id, NonStandardServiceId, 0)) return {};
+  TField* Name = C->FindField(BookField::Name_multilanguage);
   return Name ? GetFieldTextIn(Name, VkcCurrentLanguage()) : std::string();
 }
 
@@ -1828,10 +1834,10 @@ bool TvkoOrderBookServiceOrderEditBox::AddServiceLine() {
   // The line's days lie within the order's (the order book's when the order has none yet).
   auto A = Access();
   TDataSet* Book = A && A->GetOrderBookDataFrame() ? A->GetOrderBookDataFrame()->GetDataSet() : nullptr;
-  Variant Begin = ValueOf(D, "BeginDate"), End = ValueOf(D, "EndDate");
+  Variant Begin = ValueOf(D, BookField::BeginDate), End = ValueOf(D, BookField::EndDate);
   if (VarIsEmptyValue(Begin) || VarIsEmptyValue(End)) {
-    Begin = ValueOf(Book, "BeginDate");
-    End = ValueOf(Book, "EndDate");
+    Begin = ValueOf(Book, BookField::BeginDate);
+    End = ValueOf(Book, BookField::EndDate);
   }
   if (VarIsEmptyValue(Begin) || VarIsEmptyValue(End)) {
     ReportError("Не заданы даты заявки");
@@ -1847,8 +1853,8 @@ bool TvkoOrderBookServiceOrderEditBox::AddServiceLine() {
       TvkoClone C(*T);
       for (C->First(); !C->Eof(); C->Next()) {
         TField* Name = C->FindField("Name_MultiLanguage");
-        Types.emplace_back(VarToIntOrZero(FieldValueOrNull(*C, "Id")),
-                           Name ? GetFieldTextIn(Name, VkcCurrentLanguage()) : VarToStr(FieldValueOrNull(*C, "ShortName")));
+        Types.emplace_back(VarToIntOrZero(FieldValueOrNull(*C, BookField::Id)),
+                           Name ? GetFieldTextIn(Name, VkcCurrentLanguage()) : VarToStr(FieldValueOrNull(*C, BookField::ShortName)));
       }
     }
   }
@@ -1882,30 +1888,30 @@ bool TvkoOrderBookServiceOrderEditBox::AddNonstandardLine(const TvkoServiceNonst
   if (!Services->New()) return false;
   TDataSet* S = Services->GetDataSet();
   TDataSet* Book = A->GetOrderBookDataFrame() ? A->GetOrderBookDataFrame()->GetDataSet() : nullptr;
-  Put(*S, "OrderBookId", ValueOf(Book, "Id"));
-  if (TField* Name = S->FindField("Name_multilanguage")) Name->SetAsString(V.Name);
-  Put(*S, "ServiceTypeId", Variant(V.ServiceTypeId));
-  Put(*S, "ServiceMethod", Variant(V.ServiceMethod));
-  Put(*S, "IsIndividual", Variant(V.IsIndividual));
+  Put(*S, BookField::OrderBookId, ValueOf(Book, BookField::Id));
+  if (TField* Name = S->FindField(BookField::Name_multilanguage)) Name->SetAsString(V.Name);
+  Put(*S, BookField::ServiceTypeId, Variant(V.ServiceTypeId));
+  Put(*S, BookField::ServiceMethod, Variant(V.ServiceMethod));
+  Put(*S, BookField::IsIndividual, Variant(V.IsIndividual));
   if (!Services->Apply()) return false;
-  const Variant ServiceId = ValueOf(S, "Id");
+  const Variant ServiceId = ValueOf(S, BookField::Id);
   if (!Lines->New()) return false;
   TDataSet* L = Lines->GetDataSet();
-  Put(*L, "ServiceOrderId", ValueOf(D, "Id"));
-  Put(*L, "ServiceId", Variant::Null());
-  Put(*L, "NonStandardServiceId", ServiceId);
+  Put(*L, BookField::ServiceOrderId, ValueOf(D, BookField::Id));
+  Put(*L, BookField::ServiceId, Variant::Null());
+  Put(*L, BookField::NonStandardServiceId, ServiceId);
   Put(*L, "CurrentServiceId", ServiceId);
   Put(*L, "IsNonStandard", Variant(true));
-  Put(*L, "ServiceTypeId", Variant(V.ServiceTypeId));
-  Put(*L, "ServiceMethod", Variant(V.ServiceMethod));
-  Put(*L, "IsIndividual", Variant(V.IsIndividual));
-  Put(*L, "BeginDate", Variant(TDateTime(V.BeginDate)));
-  Put(*L, "EndDate", Variant(TDateTime(V.EndDate)));
-  Put(*L, "OrderAmount", Variant(V.OrderAmount));
-  Put(*L, "IncludeToVoucher", Variant(true));
-  Put(*L, "IsNecessary", Variant(false));
-  Put(*L, "IsAvoided", Variant(false));
-  Put(*L, "IsConfirmed", Variant::Null());
+  Put(*L, BookField::ServiceTypeId, Variant(V.ServiceTypeId));
+  Put(*L, BookField::ServiceMethod, Variant(V.ServiceMethod));
+  Put(*L, BookField::IsIndividual, Variant(V.IsIndividual));
+  Put(*L, BookField::BeginDate, Variant(TDateTime(V.BeginDate)));
+  Put(*L, BookField::EndDate, Variant(TDateTime(V.EndDate)));
+  Put(*L, BookField::OrderAmount, Variant(V.OrderAmount));
+  Put(*L, BookField::IncludeToVoucher, Variant(true));
+  Put(*L, BookField::IsNecessary, Variant(false));
+  Put(*L, BookField::IsAvoided, Variant(false));
+  Put(*L, BookField::IsConfirmed, Variant::Null());
   if (!Lines->Apply()) return false;
   if (TouristCount() == 0) {
     std::string Ignored;
