@@ -9,6 +9,9 @@
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcTextUtils.h"
+#include "protocol/protOrderBookList.h"
+
+namespace ListField = protOrderBookList::Field;
 
 namespace {
 
@@ -32,7 +35,7 @@ void AddOrderBookListCalcFields(TDataSet& DataSet) {
     int32_t Size;
   };
   for (const TCalc& C : {TCalc{"IsConfirmedCalc", ftBoolean, 0}, TCalc{"PartnerAuthor", ftInteger, 0},
-                         TCalc{"OrderedByInternet", ftBoolean, 0}, TCalc{"Hotels", ftString, 255},
+                         TCalc{ListField::OrderedByInternet, ftBoolean, 0}, TCalc{"Hotels", ftString, 255},
                          TCalc{"NoContractCalc", ftBoolean, 0}, TCalc{"NonStandartOrder", ftBoolean, 0}}) {
     if (DataSet.FindField(C.Name)) continue;
     std::unique_ptr<TField> Field = CreateFieldOfType(C.Type, C.Size);
@@ -69,9 +72,9 @@ std::vector<int32_t> OrderBookListIds(const Variant& Value) {
 }
 
 void CalcOrderBookListFields(TDataSet& D, TpulCustomClientDataSet* HotelLookup) {
-  const Variant Confirmed = ValueOf(D, "IsConfirmed");
+  const Variant Confirmed = ValueOf(D, ListField::IsConfirmed);
   Set(D, "IsConfirmedCalc", !VarIsEmptyValue(Confirmed) && VarToIntOrZero(Confirmed) == 2 ? Variant::Null() : Confirmed);
-  for (const char* Name : {"SubagencyId", "TouragencyId", "CorporativeClientId"}) {
+  for (const char* Name : {ListField::SubagencyId, ListField::TouragencyId, ListField::CorporativeClientId}) {
     const Variant V = ValueOf(D, Name);
     if (!VarIsEmptyValue(V)) {
       Set(D, "PartnerAuthor", V);
@@ -79,16 +82,16 @@ void CalcOrderBookListFields(TDataSet& D, TpulCustomClientDataSet* HotelLookup) 
     }
   }
   // Made by the customer through the Internet: an agency's or a card holder's book without a creating employee.
-  Set(D, "OrderedByInternet",
-      Variant((!VarIsEmptyValue(ValueOf(D, "TouragencyId")) || !VarIsEmptyValue(ValueOf(D, "PersonalCardId"))) &&
-              VarIsEmptyValue(ValueOf(D, "CreatorEmployeeId"))));
-  const Variant OnContract = ValueOf(D, "IsOnContract");
+  Set(D, ListField::OrderedByInternet,
+      Variant((!VarIsEmptyValue(ValueOf(D, ListField::TouragencyId)) || !VarIsEmptyValue(ValueOf(D, "PersonalCardId"))) &&
+              VarIsEmptyValue(ValueOf(D, ListField::CreatorEmployeeId))));
+  const Variant OnContract = ValueOf(D, ListField::IsOnContract);
   Set(D, "NoContractCalc", VarIsEmptyValue(OnContract) ? Variant::Null() : Variant(!OnContract.AsBoolean()));
   Set(D, "NonStandartOrder",
-      Variant(!IsTrue(OnContract) || IsTrue(ValueOf(D, "HasNonStService")) || IsTrue(ValueOf(D, "HasNonStPrice")) ||
-              IsTrue(ValueOf(D, "HasNonStRoomPlacing"))));
+      Variant(!IsTrue(OnContract) || IsTrue(ValueOf(D, ListField::HasNonStService)) || IsTrue(ValueOf(D, ListField::HasNonStPrice)) ||
+              IsTrue(ValueOf(D, ListField::HasNonStRoomPlacing))));
   if (!HotelLookup || !HotelLookup->Active()) return;
-  const std::vector<int32_t> Ids = OrderBookListIds(ValueOf(D, "HotelList"));
+  const std::vector<int32_t> Ids = OrderBookListIds(ValueOf(D, ListField::HotelList));
   std::string Text;
   size_t Shown = 0;
   for (int32_t Id : Ids) {

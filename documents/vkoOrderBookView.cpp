@@ -37,6 +37,9 @@
 #include "runtime/pulExceptions.h"
 #include "orders/model/vkoOrderBookPostponedWork.h"
 #include "tourism/common/vkoEnvironment.h"
+#include "protocol/protOrderBookList.h"
+
+namespace ListField = protOrderBookList::Field;
 
 namespace {
 
@@ -44,144 +47,144 @@ using E = TvkoParamEditor;
 
 const std::vector<TvkoOrderBookParam> Params = {
     // The page itself.
-    {"DocNumbers", ftString, "", "№ заявок:", E::Text, ""},
-    {"SupplierOrderNumber", ftString, "", "№ заказа поставщика:", E::Text, ""},
-    {"SupplierInvoiceNumber", ftString, "", "№ счета поставщика:", E::Text, ""},
-    {"CreationTimeFrom", ftDateTime, "", "Дата оформления: с", E::Date, ""},
-    {"CreationTimeTill", ftDateTime, "", "по", E::Date, ""},
-    {"IsWholePeriod", ftBoolean, "", "Даты заявки", E::Check, ""},
-    {"DateBegininperiod", ftDateTime, "", "Период поездки: с", E::Date, ""},
-    {"DateEndinperiod", ftDateTime, "", "по", E::Date, ""},
-    {"LastChangeDateBegininperiod", ftDateTime, "", "Дата изменений: с", E::Date, ""},
-    {"LastChangeDateEndinperiod", ftDateTime, "", "по", E::Date, ""},
-    {"DirectionID", ftInteger, "", "Направление:", E::Lookup, "cdsDirectionLookup"},
-    {"TourProductType", ftInteger, "", "Тип турпродукта:", E::Number, ""},
-    {"TourId", ftInteger, "", "Тур:", E::Lookup, "cdsTourLookup"},
-    {"IsNotPenaltyAvoided", ftBoolean, "", "Включая аннулированные без штрафа", E::Check, ""},
-    {"OnlyNonStandardCost", ftBoolean, "", "Только с нестандартной стоимостью", E::Check, ""},
-    {"WithoutSupplierInvoice", ftBoolean, "", "Без счета поставщика", E::Check, ""},
-    {"WithoutCustomerInvoice", ftBoolean, "", "Без счета покупателю", E::Check, ""},
-    {"AautoExpiredPeriodAvoid", ftBoolean, "", "Только с истекающим сроком автоматической аннуляции", E::Check, ""},
-    {"HasUnreadOutgoingMessages", ftBoolean, "", "Есть непрочитанные исходящие примечания", E::Check, ""},
-    {"HasUnreadIncomingMessages", ftBoolean, "", "Есть непрочитанные входящие примечания", E::Check, ""},
-    {"HasUnreadInternalMessages", ftBoolean, "", "Есть непрочитанные внутренние примечания", E::Check, ""},
-    {"TicketNumber", ftString, "", "№ билета:", E::Text, ""},
-    {"ReservationNumber", ftString, "", "№ бронирования:", E::Text, ""},
-    {"MaxDocumentCount", ftInteger, "", "Максимум документов:", E::Number, ""},
+    {ListField::DocNumbers, ftString, "", "№ заявок:", E::Text, ""},
+    {ListField::SupplierOrderNumber, ftString, "", "№ заказа поставщика:", E::Text, ""},
+    {ListField::SupplierInvoiceNumber, ftString, "", "№ счета поставщика:", E::Text, ""},
+    {ListField::CreationTimeFrom, ftDateTime, "", "Дата оформления: с", E::Date, ""},
+    {ListField::CreationTimeTill, ftDateTime, "", "по", E::Date, ""},
+    {ListField::IsWholePeriod, ftBoolean, "", "Даты заявки", E::Check, ""},
+    {ListField::DateBegininperiod, ftDateTime, "", "Период поездки: с", E::Date, ""},
+    {ListField::DateEndinperiod, ftDateTime, "", "по", E::Date, ""},
+    {ListField::LastChangeDateBegininperiod, ftDateTime, "", "Дата изменений: с", E::Date, ""},
+    {ListField::LastChangeDateEndinperiod, ftDateTime, "", "по", E::Date, ""},
+    {ListField::DirectionID, ftInteger, "", "Направление:", E::Lookup, "cdsDirectionLookup"},
+    {ListField::TourProductType, ftInteger, "", "Тип турпродукта:", E::Number, ""},
+    {ListField::TourId, ftInteger, "", "Тур:", E::Lookup, "cdsTourLookup"},
+    {ListField::IsNotPenaltyAvoided, ftBoolean, "", "Включая аннулированные без штрафа", E::Check, ""},
+    {ListField::OnlyNonStandardCost, ftBoolean, "", "Только с нестандартной стоимостью", E::Check, ""},
+    {ListField::WithoutSupplierInvoice, ftBoolean, "", "Без счета поставщика", E::Check, ""},
+    {ListField::WithoutCustomerInvoice, ftBoolean, "", "Без счета покупателю", E::Check, ""},
+    {ListField::AautoExpiredPeriodAvoid, ftBoolean, "", "Только с истекающим сроком автоматической аннуляции", E::Check, ""},
+    {ListField::HasUnreadOutgoingMessages, ftBoolean, "", "Есть непрочитанные исходящие примечания", E::Check, ""},
+    {ListField::HasUnreadIncomingMessages, ftBoolean, "", "Есть непрочитанные входящие примечания", E::Check, ""},
+    {ListField::HasUnreadInternalMessages, ftBoolean, "", "Есть непрочитанные внутренние примечания", E::Check, ""},
+    {ListField::TicketNumber, ftString, "", "№ билета:", E::Text, ""},
+    {ListField::ReservationNumber, ftString, "", "№ бронирования:", E::Text, ""},
+    {ListField::MaxDocumentCount, ftInteger, "", "Максимум документов:", E::Number, ""},
     // Общее.
-    {"FullName", ftString, "tsCommon", "Турист:", E::Text, ""},
-    {"CreatorEmployeeId", ftInteger, "tsCommon", "Создатель (сотрудник):", E::Lookup, "cdsEmployeeLookup"},
-    {"CreatorPartnerContactId", ftInteger, "tsCommon", "", E::Number, ""},
-    {"CreatorGuid", ftString, "tsCommon", "", E::Text, ""},
-    {"ResponsibleId", ftInteger, "tsCommon", "Ответственный за заявку:", E::Lookup, "cdsEmployeeLookup"},
-    {"ResponsibleContractId", ftInteger, "tsCommon", "Ответственный за договор:", E::Lookup, "cdsEmployeeLookup"},
-    {"Status", ftInteger, "tsCommon", "Статусы (маска):", E::Number, ""},
-    {"InvoiceNumbers", ftString, "tsCommon", "№ счетов:", E::Text, ""},
-    {"SupplierInvoiceNumbers", ftString, "tsCommon", "№ счетов поставщиков:", E::Text, ""},
-    {"OrgId", ftInteger, "tsCommon", "Организация:", E::Lookup, "cdsOrgLookup"},
-    {"IsConfirmed", ftBoolean, "tsCommon", "Подтверждено", E::Check, ""},
-    {"CommentText", ftString, "tsCommon", "Текст примечания:", E::Text, ""},
-    {"ExtStatusValue", ftInteger, "tsCommon", "Доп. статус:", E::Number, ""},
-    {"IncludeAvoided", ftBoolean, "tsCommon", "Включая аннулированные", E::Check, ""},
-    {"OrderedByInternet", ftBoolean, "tsCommon", "Оформлено через Интернет", E::Check, ""},
-    {"IncludeSentToSupplier", ftBoolean, "tsCommon", "Отправлено поставщику", E::Check, ""},
-    {"IsOnContract", ftBoolean, "tsCommon", "По договору", E::Check, ""},
-    {"RootOrgId", ftInteger, "tsCommon", "Главная организация:", E::Lookup, "cdsOrgLookup"},
-    {"Banner", ftString, "tsCommon", "Баннер: ", E::Text, ""},
+    {ListField::FullName, ftString, "tsCommon", "Турист:", E::Text, ""},
+    {ListField::CreatorEmployeeId, ftInteger, "tsCommon", "Создатель (сотрудник):", E::Lookup, "cdsEmployeeLookup"},
+    {ListField::CreatorPartnerContactId, ftInteger, "tsCommon", "", E::Number, ""},
+    {ListField::CreatorGuid, ftString, "tsCommon", "", E::Text, ""},
+    {ListField::ResponsibleId, ftInteger, "tsCommon", "Ответственный за заявку:", E::Lookup, "cdsEmployeeLookup"},
+    {ListField::ResponsibleContractId, ftInteger, "tsCommon", "Ответственный за договор:", E::Lookup, "cdsEmployeeLookup"},
+    {ListField::Status, ftInteger, "tsCommon", "Статусы (маска):", E::Number, ""},
+    {ListField::InvoiceNumbers, ftString, "tsCommon", "№ счетов:", E::Text, ""},
+    {ListField::SupplierInvoiceNumbers, ftString, "tsCommon", "№ счетов поставщиков:", E::Text, ""},
+    {ListField::OrgId, ftInteger, "tsCommon", "Организация:", E::Lookup, "cdsOrgLookup"},
+    {ListField::IsConfirmed, ftBoolean, "tsCommon", "Подтверждено", E::Check, ""},
+    {ListField::CommentText, ftString, "tsCommon", "Текст примечания:", E::Text, ""},
+    {ListField::ExtStatusValue, ftInteger, "tsCommon", "Доп. статус:", E::Number, ""},
+    {ListField::IncludeAvoided, ftBoolean, "tsCommon", "Включая аннулированные", E::Check, ""},
+    {ListField::OrderedByInternet, ftBoolean, "tsCommon", "Оформлено через Интернет", E::Check, ""},
+    {ListField::IncludeSentToSupplier, ftBoolean, "tsCommon", "Отправлено поставщику", E::Check, ""},
+    {ListField::IsOnContract, ftBoolean, "tsCommon", "По договору", E::Check, ""},
+    {ListField::RootOrgId, ftInteger, "tsCommon", "Главная организация:", E::Lookup, "cdsOrgLookup"},
+    {ListField::Banner, ftString, "tsCommon", "Баннер: ", E::Text, ""},
     // Покупатель.
-    {"CustomerType", ftInteger, "tsCustomer", "Тип покупателя:", E::Number, ""},
-    {"TouragencyCountryId", ftInteger, "tsCustomer", "", E::Number, ""},
-    {"TouragencyRegionId", ftInteger, "tsCustomer", "", E::Number, ""},
-    {"TouragencyAreaId", ftInteger, "tsCustomer", "", E::Number, ""},
-    {"TouragencyTownId", ftInteger, "tsCustomer", "", E::Number, ""},
-    {"TouragencyGroupIdList", ftString, "tsCustomer", "", E::Text, ""},
-    {"TouragencyId", ftInteger, "tsCustomer", "Агентство:", E::Lookup, "cdsPartnerLookup"},
-    {"CorporativeClientCountryId", ftInteger, "tsCustomer", "", E::Number, ""},
-    {"CorporativeClientRegionId", ftInteger, "tsCustomer", "", E::Number, ""},
-    {"CorporativeClientAreaId", ftInteger, "tsCustomer", "", E::Number, ""},
-    {"CorporativeClientTownId", ftInteger, "tsCustomer", "", E::Number, ""},
-    {"CorporativeClientGroupIdList", ftString, "tsCustomer", "", E::Text, ""},
-    {"CorporativeClientId", ftInteger, "tsCustomer", "Корпоративный клиент:", E::Lookup, "cdsCorporativeClientLookup"},
-    {"PersonCountryId", ftInteger, "tsCustomer", "", E::Number, ""},
-    {"PersonRegionId", ftInteger, "tsCustomer", "", E::Number, ""},
-    {"PersonAreaId", ftInteger, "tsCustomer", "", E::Number, ""},
-    {"PersonTownId", ftInteger, "tsCustomer", "", E::Number, ""},
-    {"PersonName", ftString, "tsCustomer", "Частный клиент:", E::Text, ""},
-    {"SubagencyId", ftInteger, "tsCustomer", "Субагентство:", E::Lookup, "cdsPartnerLookup"},
-    {"IsOnlySubagency", ftBoolean, "tsCustomer", "Только субагентства", E::Check, ""},
-    {"ResponsibleCustomerContractId", ftInteger, "tsCustomer", "Ответственный за договор с покупателем:", E::Lookup,
+    {ListField::CustomerType, ftInteger, "tsCustomer", "Тип покупателя:", E::Number, ""},
+    {ListField::TouragencyCountryId, ftInteger, "tsCustomer", "", E::Number, ""},
+    {ListField::TouragencyRegionId, ftInteger, "tsCustomer", "", E::Number, ""},
+    {ListField::TouragencyAreaId, ftInteger, "tsCustomer", "", E::Number, ""},
+    {ListField::TouragencyTownId, ftInteger, "tsCustomer", "", E::Number, ""},
+    {ListField::TouragencyGroupIdList, ftString, "tsCustomer", "", E::Text, ""},
+    {ListField::TouragencyId, ftInteger, "tsCustomer", "Агентство:", E::Lookup, "cdsPartnerLookup"},
+    {ListField::CorporativeClientCountryId, ftInteger, "tsCustomer", "", E::Number, ""},
+    {ListField::CorporativeClientRegionId, ftInteger, "tsCustomer", "", E::Number, ""},
+    {ListField::CorporativeClientAreaId, ftInteger, "tsCustomer", "", E::Number, ""},
+    {ListField::CorporativeClientTownId, ftInteger, "tsCustomer", "", E::Number, ""},
+    {ListField::CorporativeClientGroupIdList, ftString, "tsCustomer", "", E::Text, ""},
+    {ListField::CorporativeClientId, ftInteger, "tsCustomer", "Корпоративный клиент:", E::Lookup, "cdsCorporativeClientLookup"},
+    {ListField::PersonCountryId, ftInteger, "tsCustomer", "", E::Number, ""},
+    {ListField::PersonRegionId, ftInteger, "tsCustomer", "", E::Number, ""},
+    {ListField::PersonAreaId, ftInteger, "tsCustomer", "", E::Number, ""},
+    {ListField::PersonTownId, ftInteger, "tsCustomer", "", E::Number, ""},
+    {ListField::PersonName, ftString, "tsCustomer", "Частный клиент:", E::Text, ""},
+    {ListField::SubagencyId, ftInteger, "tsCustomer", "Субагентство:", E::Lookup, "cdsPartnerLookup"},
+    {ListField::IsOnlySubagency, ftBoolean, "tsCustomer", "Только субагентства", E::Check, ""},
+    {ListField::ResponsibleCustomerContractId, ftInteger, "tsCustomer", "Ответственный за договор с покупателем:", E::Lookup,
      "cdsEmployeeLookup"},
     {"TouragencyNetworkId", ftInteger, "tsCustomer", "", E::Number, ""},
     {"OnlySelectNetwork", ftBoolean, "tsCustomer", "", E::Check, ""},
     {"PersonalCards", ftString, "tsCustomer", "", E::Text, ""},
     {"IncludeChildOrg", ftBoolean, "tsCustomer", "", E::Check, ""},
     // Объект размещения.
-    {"HotelCountryId", ftInteger, "tsHotel", "", E::Number, ""},
-    {"HotelRegionId", ftInteger, "tsHotel", "", E::Number, ""},
-    {"HotelAreaId", ftInteger, "tsHotel", "", E::Number, ""},
-    {"HotelTownId", ftInteger, "tsHotel", "", E::Number, ""},
-    {"HotelGroupIdList", ftString, "tsHotel", "", E::Text, ""},
-    {"HotelId", ftInteger, "tsHotel", "Объект размещения:", E::Lookup, "cdsHotelLookup"},
-    {"IsAbodeOrder", ftBoolean, "tsHotel", "Есть заказы проживания", E::Check, ""},
-    {"IsExtraAbodeServiceOrder", ftBoolean, "tsHotel", "Есть доп. услуги проживания", E::Check, ""},
-    {"HasAbodeNonContract", ftBoolean, "tsHotel", "Не по договору", E::Check, ""},
-    {"HasNonStRoomPlacing", ftBoolean, "tsHotel", "Нестандартное размещение", E::Check, ""},
-    {"HasNonStService", ftBoolean, "tsHotel", "Нестандартные услуги", E::Check, ""},
-    {"HotelGroupIds", ftString, "tsHotel", "", E::Text, ""},
-    {"IsHotelQuotaRemoting", ftBoolean, "tsHotel", "Квоты удаленной системы", E::Check, ""},
-    {"AbodeRemotingGuid", ftString, "tsHotel", "", E::Text, ""},
-    {"CustomerOrderNumber", ftString, "tsHotel", "№ заказа покупателя:", E::Text, ""},
-    {"IsHotelSaleRemoting", ftBoolean, "tsHotel", "Продажа удаленной системы", E::Check, ""},
-    {"WithoutSupplierInvoiceNumber", ftBoolean, "tsHotel", "Без номера счета поставщика", E::Check, ""},
+    {ListField::HotelCountryId, ftInteger, "tsHotel", "", E::Number, ""},
+    {ListField::HotelRegionId, ftInteger, "tsHotel", "", E::Number, ""},
+    {ListField::HotelAreaId, ftInteger, "tsHotel", "", E::Number, ""},
+    {ListField::HotelTownId, ftInteger, "tsHotel", "", E::Number, ""},
+    {ListField::HotelGroupIdList, ftString, "tsHotel", "", E::Text, ""},
+    {ListField::HotelId, ftInteger, "tsHotel", "Объект размещения:", E::Lookup, "cdsHotelLookup"},
+    {ListField::IsAbodeOrder, ftBoolean, "tsHotel", "Есть заказы проживания", E::Check, ""},
+    {ListField::IsExtraAbodeServiceOrder, ftBoolean, "tsHotel", "Есть доп. услуги проживания", E::Check, ""},
+    {ListField::HasAbodeNonContract, ftBoolean, "tsHotel", "Не по договору", E::Check, ""},
+    {ListField::HasNonStRoomPlacing, ftBoolean, "tsHotel", "Нестандартное размещение", E::Check, ""},
+    {ListField::HasNonStService, ftBoolean, "tsHotel", "Нестандартные услуги", E::Check, ""},
+    {ListField::HotelGroupIds, ftString, "tsHotel", "", E::Text, ""},
+    {ListField::IsHotelQuotaRemoting, ftBoolean, "tsHotel", "Квоты удаленной системы", E::Check, ""},
+    {ListField::AbodeRemotingGuid, ftString, "tsHotel", "", E::Text, ""},
+    {ListField::CustomerOrderNumber, ftString, "tsHotel", "№ заказа покупателя:", E::Text, ""},
+    {ListField::IsHotelSaleRemoting, ftBoolean, "tsHotel", "Продажа удаленной системы", E::Check, ""},
+    {ListField::WithoutSupplierInvoiceNumber, ftBoolean, "tsHotel", "Без номера счета поставщика", E::Check, ""},
     // Рейс.
-    {"TripCountryFromId", ftInteger, "tsTrip", "", E::Number, ""},
-    {"TripRegionFromId", ftInteger, "tsTrip", "", E::Number, ""},
-    {"TripAreaFromId", ftInteger, "tsTrip", "", E::Number, ""},
-    {"TripTownFromId", ftInteger, "tsTrip", "", E::Number, ""},
-    {"TripCountryToId", ftInteger, "tsTrip", "", E::Number, ""},
-    {"TripRegionToId", ftInteger, "tsTrip", "", E::Number, ""},
-    {"TripAreaToId", ftInteger, "tsTrip", "", E::Number, ""},
-    {"TripTownToId", ftInteger, "tsTrip", "", E::Number, ""},
-    {"TripGroupIdList", ftString, "tsTrip", "", E::Text, ""},
-    {"CarrierId", ftInteger, "tsTrip", "Перевозчик:", E::Lookup, "cdsPartnerLookup"},
-    {"TripId", ftInteger, "tsTrip", "Рейс:", E::Lookup, "cdsTripLookup"},
-    {"IsTripOrder", ftBoolean, "tsTrip", "Есть заказы перевозки", E::Check, ""},
-    {"HasTranspNonContract", ftBoolean, "tsTrip", "Не по договору", E::Check, ""},
-    {"TripGroupIds", ftString, "tsTrip", "", E::Text, ""},
-    {"IsIssueTicketError", ftBoolean, "tsTrip", "Ошибка выписки билетов", E::Check, ""},
+    {ListField::TripCountryFromId, ftInteger, "tsTrip", "", E::Number, ""},
+    {ListField::TripRegionFromId, ftInteger, "tsTrip", "", E::Number, ""},
+    {ListField::TripAreaFromId, ftInteger, "tsTrip", "", E::Number, ""},
+    {ListField::TripTownFromId, ftInteger, "tsTrip", "", E::Number, ""},
+    {ListField::TripCountryToId, ftInteger, "tsTrip", "", E::Number, ""},
+    {ListField::TripRegionToId, ftInteger, "tsTrip", "", E::Number, ""},
+    {ListField::TripAreaToId, ftInteger, "tsTrip", "", E::Number, ""},
+    {ListField::TripTownToId, ftInteger, "tsTrip", "", E::Number, ""},
+    {ListField::TripGroupIdList, ftString, "tsTrip", "", E::Text, ""},
+    {ListField::CarrierId, ftInteger, "tsTrip", "Перевозчик:", E::Lookup, "cdsPartnerLookup"},
+    {ListField::TripId, ftInteger, "tsTrip", "Рейс:", E::Lookup, "cdsTripLookup"},
+    {ListField::IsTripOrder, ftBoolean, "tsTrip", "Есть заказы перевозки", E::Check, ""},
+    {ListField::HasTranspNonContract, ftBoolean, "tsTrip", "Не по договору", E::Check, ""},
+    {ListField::TripGroupIds, ftString, "tsTrip", "", E::Text, ""},
+    {ListField::IsIssueTicketError, ftBoolean, "tsTrip", "Ошибка выписки билетов", E::Check, ""},
     // Трансфер.
-    {"TransferCountryId", ftInteger, "tsTransfer", "", E::Number, ""},
-    {"TransferRegionId", ftInteger, "tsTransfer", "", E::Number, ""},
-    {"TransferAreaId", ftInteger, "tsTransfer", "", E::Number, ""},
-    {"TransferTownId", ftInteger, "tsTransfer", "", E::Number, ""},
-    {"TransferIndividual", ftBoolean, "tsTransfer", "Индивидуальный", E::Check, ""},
-    {"TransferId", ftInteger, "tsTransfer", "Трансфер:", E::Lookup, "cdsTransferLookup"},
-    {"IsTransferOrder", ftBoolean, "tsTransfer", "Есть заказы трансфера", E::Check, ""},
-    {"HasTransferNonContract", ftBoolean, "tsTransfer", "Не по договору", E::Check, ""},
+    {ListField::TransferCountryId, ftInteger, "tsTransfer", "", E::Number, ""},
+    {ListField::TransferRegionId, ftInteger, "tsTransfer", "", E::Number, ""},
+    {ListField::TransferAreaId, ftInteger, "tsTransfer", "", E::Number, ""},
+    {ListField::TransferTownId, ftInteger, "tsTransfer", "", E::Number, ""},
+    {ListField::TransferIndividual, ftBoolean, "tsTransfer", "Индивидуальный", E::Check, ""},
+    {ListField::TransferId, ftInteger, "tsTransfer", "Трансфер:", E::Lookup, "cdsTransferLookup"},
+    {ListField::IsTransferOrder, ftBoolean, "tsTransfer", "Есть заказы трансфера", E::Check, ""},
+    {ListField::HasTransferNonContract, ftBoolean, "tsTransfer", "Не по договору", E::Check, ""},
     // Доп. услуга.
-    {"ServiceSetId", ftInteger, "tsService", "Набор услуг:", E::Lookup, "cdsServiceSetLookup"},
-    {"ServiceTypeId", ftInteger, "tsService", "Тип услуги:", E::Lookup, "cdsServiceTypeLookup"},
-    {"ServiceId", ftInteger, "tsService", "Услуга:", E::Lookup, "cdsServiceLookup"},
-    {"IsServiceOrder", ftBoolean, "tsService", "Есть заказы услуг", E::Check, ""},
-    {"HasServiceNonContract", ftBoolean, "tsService", "Не по договору", E::Check, ""},
+    {ListField::ServiceSetId, ftInteger, "tsService", "Набор услуг:", E::Lookup, "cdsServiceSetLookup"},
+    {ListField::ServiceTypeId, ftInteger, "tsService", "Тип услуги:", E::Lookup, "cdsServiceTypeLookup"},
+    {ListField::ServiceId, ftInteger, "tsService", "Услуга:", E::Lookup, "cdsServiceLookup"},
+    {ListField::IsServiceOrder, ftBoolean, "tsService", "Есть заказы услуг", E::Check, ""},
+    {ListField::HasServiceNonContract, ftBoolean, "tsService", "Не по договору", E::Check, ""},
     // Произвольные заказы.
-    {"CustomServiceTypeId", ftInteger, "tsCustom", "Тип услуги:", E::Lookup, "cdsServiceTypeLookup"},
-    {"CustomRemotingGUID", ftString, "tsCustom", "", E::Text, ""},
-    {"IsCustomOrder", ftBoolean, "tsCustom", "Есть произвольные заказы", E::Check, ""},
+    {ListField::CustomServiceTypeId, ftInteger, "tsCustom", "Тип услуги:", E::Lookup, "cdsServiceTypeLookup"},
+    {ListField::CustomRemotingGUID, ftString, "tsCustom", "", E::Text, ""},
+    {ListField::IsCustomOrder, ftBoolean, "tsCustom", "Есть произвольные заказы", E::Check, ""},
     // Заказы: общее.
-    {"IsSentToSupplier", ftBoolean, "tsOrdersCommon", "Отправлено поставщику", E::Check, ""},
-    {"IsExistsNotConfAvoidOrder", ftBoolean, "tsOrdersCommon", "Неподтвержденные аннулированные", E::Check, ""},
-    {"IsExistsAvoided", ftBoolean, "tsOrdersCommon", "Аннулированные", E::Check, ""},
-    {"IsExistsNotConfirmed", ftBoolean, "tsOrdersCommon", "Неподтвержденные", E::Check, ""},
-    {"IsExistsConfirmed", ftBoolean, "tsOrdersCommon", "Подтвержденные", E::Check, ""},
+    {ListField::IsSentToSupplier, ftBoolean, "tsOrdersCommon", "Отправлено поставщику", E::Check, ""},
+    {ListField::IsExistsNotConfAvoidOrder, ftBoolean, "tsOrdersCommon", "Неподтвержденные аннулированные", E::Check, ""},
+    {ListField::IsExistsAvoided, ftBoolean, "tsOrdersCommon", "Аннулированные", E::Check, ""},
+    {ListField::IsExistsNotConfirmed, ftBoolean, "tsOrdersCommon", "Неподтвержденные", E::Check, ""},
+    {ListField::IsExistsConfirmed, ftBoolean, "tsOrdersCommon", "Подтвержденные", E::Check, ""},
     // Дополнительно.
-    {"AvoidDateTimeFrom", ftDateTime, "tsAddition", "Дата аннуляции: с", E::Date, ""},
-    {"AvoidDateTimeTill", ftDateTime, "tsAddition", "по", E::Date, ""},
+    {ListField::AvoidDateTimeFrom, ftDateTime, "tsAddition", "Дата аннуляции: с", E::Date, ""},
+    {ListField::AvoidDateTimeTill, ftDateTime, "tsAddition", "по", E::Date, ""},
     // Set by the list itself.
-    {"AllowFullOrgAccess", ftBoolean, "", "", E::Check, ""},
-    {"AllExtStatusIncluded", ftBoolean, "", "", E::Check, ""},
-    {"EmployeeId", ftInteger, "", "", E::Number, ""},
-    {"UserGUID", ftString, "", "", E::Text, ""},
+    {ListField::AllowFullOrgAccess, ftBoolean, "", "", E::Check, ""},
+    {ListField::AllExtStatusIncluded, ftBoolean, "", "", E::Check, ""},
+    {ListField::EmployeeId, ftInteger, "", "", E::Number, ""},
+    {ListField::UserGUID, ftString, "", "", E::Text, ""},
 };
 
 // The tabs of the parameters, in the order of their refresh; the orders group's inner tabs first.
@@ -200,30 +203,30 @@ const TTab Tabs[] = {
 
 // The list's columns: field, caption (hidden ones have none).
 const std::pair<const char*, const char*> Columns[] = {
-    {"Status", "Статус"},
-    {"DocNumber", "№ заявки"},
+    {ListField::Status, "Статус"},
+    {ListField::DocNumber, "№ заявки"},
     {"IsConfirmedCalc", "Подтверждено"},
-    {"IsAvoided", "Аннулировано"},
-    {"IsSentToSupplier", "Отправлено"},
-    {"BeginDate", "Дата с"},
-    {"EndDate", "Дата по"},
-    {"TourId", "Тур"},
+    {ListField::IsAvoided, "Аннулировано"},
+    {ListField::IsSentToSupplier, "Отправлено"},
+    {ListField::BeginDate, "Дата с"},
+    {ListField::EndDate, "Дата по"},
+    {ListField::TourId, "Тур"},
     {"Hotels", "Объект размещения"},
-    {"LastName", "Покупатель"},
-    {"TouristCount", "Туристов"},
-    {"HasAbodeService", "Услуги проживания"},
-    {"HasTranspOrder", "Перевозка"},
-    {"HasTransferOrder", "Трансфер"},
-    {"HasServiceOrder", "Услуги"},
-    {"HasCustomOrder", "Произвольный заказ"},
-    {"CreatorName", "Создатель"},
-    {"ResponsibleId", "Ответственный за заявку"},
-    {"CreationTime", "Дата заявки"},
-    {"AvoidDate", "Дата автом. аннуляции"},
-    {"ExtStatusValue", "Дополнительный статус"},
+    {ListField::LastName, "Покупатель"},
+    {ListField::TouristCount, "Туристов"},
+    {ListField::HasAbodeService, "Услуги проживания"},
+    {ListField::HasTranspOrder, "Перевозка"},
+    {ListField::HasTransferOrder, "Трансфер"},
+    {ListField::HasServiceOrder, "Услуги"},
+    {ListField::HasCustomOrder, "Произвольный заказ"},
+    {ListField::CreatorName, "Создатель"},
+    {ListField::ResponsibleId, "Ответственный за заявку"},
+    {ListField::CreationTime, "Дата заявки"},
+    {ListField::AvoidDate, "Дата автом. аннуляции"},
+    {ListField::ExtStatusValue, "Дополнительный статус"},
     {"NoContractCalc", "Не по договору"},
     {"NonStandartOrder", "Нестандартно"},
-    {"AvoidDateTime", "Дата аннуляции заявки"},
+    {ListField::AvoidDateTime, "Дата аннуляции заявки"},
 };
 
 const char* const AllText = "(Все)";
@@ -234,7 +237,7 @@ TgarClientDataSource* FindTourismLookup(const char* Name) {
 }
 
 std::string ListTextField(TDataSet* D) {
-  for (const char* F : {"ShortName", "Name", "DocNumber"})
+  for (const char* F : {"ShortName", "Name", ListField::DocNumber})
     if (D->FindField(F)) return F;
   return {};
 }
@@ -355,8 +358,8 @@ TvkoOrderBookView::TvkoOrderBookView(QWidget* Owner) : TgarClientParamViewFrame(
     // The user's identity goes with every read of the list.
     TParams& Ps = DataSet()->Params();
     TvkcEnvironment* Env = VkcEnvironment();
-    Ps.ParamByName("EmployeeId").SetValue(Env ? Env->GetEmployeeId() : Variant::Null());
-    Ps.ParamByName("UserGUID").SetValue(Env ? Variant(GUIDToString(Env->GetUserGUID())) : Variant::Null());
+    Ps.ParamByName(ListField::EmployeeId).SetValue(Env ? Env->GetEmployeeId() : Variant::Null());
+    Ps.ParamByName(ListField::UserGUID).SetValue(Env ? Variant(GUIDToString(Env->GetUserGUID())) : Variant::Null());
   };
   D->AfterOpen = [this](TDataSet*) { SetupGrid(); };
   AddOrderBookListCalcFields(*D);
@@ -369,7 +372,7 @@ TvkoOrderBookView::TvkoOrderBookView(QWidget* Owner) : TgarClientParamViewFrame(
     C->Caption = Caption;
     C->Width = std::max(100, int(QString::fromUtf8(Caption).size()) * 8 + 16);
   }
-  if (TgarGridColumn* C = GridView->DataController()->ColumnByFieldName("LastName")) C->Width = 220;
+  if (TgarGridColumn* C = GridView->DataController()->ColumnByFieldName(ListField::LastName)) C->Width = 220;
   SetupColumnTexts();
   BuildParamPage();
   DataFrameParams()->OnValidate = [this](TgarInternalParamsDataSource*, TDataSet*, bool& Valid) {
@@ -384,7 +387,7 @@ TvkoOrderBookView::TvkoOrderBookView(QWidget* Owner) : TgarClientParamViewFrame(
   aEditOrderBook->OnUpdate = [this](QObject*) {
     aEditOrderBook->setEnabled(ViewPageActive() && DataSet()->Active() && !DataSet()->IsEmpty());
   };
-  aEditOrderBook->OnExecute = [this](QObject*) { EditOrderBook(DataSet()->FieldByName("Id")->Value(), nullptr); };
+  aEditOrderBook->OnExecute = [this](QObject*) { EditOrderBook(DataSet()->FieldByName(ListField::Id)->Value(), nullptr); };
   // The commands on the focused book.
   struct TCommand {
     TpulAction** Action;
@@ -421,7 +424,7 @@ TvkoOrderBookView::TvkoOrderBookView(QWidget* Owner) : TgarClientParamViewFrame(
       A->setEnabled(Offered && OrderBookListCommandEnabled(Command, CommandState()));
     };
     A->OnExecute = [this, Command, Kind](QObject*) {
-      const Variant Id = DataSet()->FieldByName("Id")->Value();
+      const Variant Id = DataSet()->FieldByName(ListField::Id)->Value();
       switch (Command) {
       case TvkoOrderBookListCommand::CheckUp:
       case TvkoOrderBookListCommand::Avoid: {
@@ -456,18 +459,18 @@ TvkoOrderBookView::TvkoOrderBookView(QWidget* Owner) : TgarClientParamViewFrame(
   // delete of a book that is not annulled asks and annuls it instead.
   GridLevel->OnShowDocument = [this](QObject*, TgarApplicationDocument*, TgarCustomDataFrame*, bool, bool& Handled) {
     Handled = true;
-    EditOrderBook(DataSet()->FieldByName("Id")->Value(), nullptr);
+    EditOrderBook(DataSet()->FieldByName(ListField::Id)->Value(), nullptr);
   };
   GridLevel->OnShowNewDocument = [this](QObject*, TgarApplicationDocument*, TgarCustomDataFrame*, bool& Handled) {
     Handled = true;
     NewOrderBook(nullptr);
   };
   GridLevel->OnDeleteDocument = [this](QObject*, TgarApplicationDocument*, TgarCustomDataFrame*, bool& Handled) {
-    if (VarToIntOrZero(DataSet()->FieldByName("Status")->Value()) == 5) return;
+    if (VarToIntOrZero(DataSet()->FieldByName(ListField::Status)->Value()) == 5) return;
     Handled = true;
-    const std::string Number = VarToStr(DataSet()->FieldByName("DocNumber")->Value());
+    const std::string Number = VarToStr(DataSet()->FieldByName(ListField::DocNumber)->Value());
     if (!ConfirmWarning(Format("Заявку №%s можно только аннулировать. Продолжить?", {Number}))) return;
-    EditOrderBook(DataSet()->FieldByName("Id")->Value(), nullptr);
+    EditOrderBook(DataSet()->FieldByName(ListField::Id)->Value(), nullptr);
   };
   for (const auto& Extend : ExtensionHooks())
     if (Extend) Extend(*this);
@@ -556,7 +559,7 @@ void TvkoOrderBookView::BuildParamPage() {
           Source->SetDataSet(L);
           QObject::connect(C, &QObject::destroyed, [Source] { delete Source; });
           C->GetProperties()->SetListSource(Source);
-          C->GetProperties()->SetKeyFieldNames(L->FindField("Id") ? "Id" : "ID");
+          C->GetProperties()->SetKeyFieldNames(L->FindField(ListField::Id) ? ListField::Id : "ID");
           C->GetProperties()->SetListFieldNames(Text);
           C->DataBinding()->SetDataSource(DataFrameParamsDataSource);
           C->DataBinding()->SetDataField(P.Name);
@@ -608,11 +611,11 @@ void TvkoOrderBookView::BuildCustomerParams() {
   TvkoOrderBookCustomerParamExtEditBox* Box = vkoCustomerParamBox;
   Box->Bind(DataFrameParamsDataSource);
   // The list's own names of the group and geography parameters.
-  Box->vkoTouragencyGeoGroupBox->eGroupIds->DataBinding()->SetDataField("TouragencyGroupIdList");
-  Box->vkcCorporativeClientGeoGroupBox->eGroupIds->DataBinding()->SetDataField("CorporativeClientGroupIdList");
-  Box->SetFieldNames({"TouragencyCountryId", "TouragencyRegionId", "TouragencyAreaId", "TouragencyTownId", "",
-                      "CorporativeClientCountryId", "CorporativeClientRegionId", "CorporativeClientAreaId",
-                      "CorporativeClientTownId", "", "PersonCountryId", "PersonRegionId", "PersonAreaId", "PersonTownId", ""});
+  Box->vkoTouragencyGeoGroupBox->eGroupIds->DataBinding()->SetDataField(ListField::TouragencyGroupIdList);
+  Box->vkcCorporativeClientGeoGroupBox->eGroupIds->DataBinding()->SetDataField(ListField::CorporativeClientGroupIdList);
+  Box->SetFieldNames({ListField::TouragencyCountryId, ListField::TouragencyRegionId, ListField::TouragencyAreaId, ListField::TouragencyTownId, "",
+                      ListField::CorporativeClientCountryId, ListField::CorporativeClientRegionId, ListField::CorporativeClientAreaId,
+                      ListField::CorporativeClientTownId, "", ListField::PersonCountryId, ListField::PersonRegionId, ListField::PersonAreaId, ListField::PersonTownId, ""});
   Box->resize(420, 10);
   Box->setMinimumSize(380, Box->ArrangeControls());
   auto* Grid = static_cast<QGridLayout*>(Tab->layout());
@@ -627,20 +630,20 @@ void TvkoOrderBookView::DataFrameParamsValidate(bool& Valid) {
     TField* F = P->FindField(Name);
     return F && !F->IsNull() ? Trim(F->AsString()) : std::string();
   };
-  if (TField* F = P->FindField("PersonName"); F && !F->IsNull() && AnsiSameText(F->AsString(), AllText)) F->Clear();
-  const bool Dates = P->FindField("IsWholePeriod") && P->FieldByName("IsWholePeriod")->AsBoolean();
-  if (Dates && P->FieldByName("DateBegininperiod")->IsNull()) {
+  if (TField* F = P->FindField(ListField::PersonName); F && !F->IsNull() && AnsiSameText(F->AsString(), AllText)) F->Clear();
+  const bool Dates = P->FindField(ListField::IsWholePeriod) && P->FieldByName(ListField::IsWholePeriod)->AsBoolean();
+  if (Dates && P->FieldByName(ListField::DateBegininperiod)->IsNull()) {
     ShowWarning("Укажите начальную дату периода");
     Valid = false;
     return;
   }
   bool Numbers = false;
-  for (const char* N : {"DocNumbers", "SupplierOrderNumber", "SupplierInvoiceNumber", "InvoiceNumbers", "TicketNumber",
-                        "ReservationNumber"})
+  for (const char* N : {ListField::DocNumbers, ListField::SupplierOrderNumber, ListField::SupplierInvoiceNumber, ListField::InvoiceNumbers, ListField::TicketNumber,
+                        ListField::ReservationNumber})
     Numbers = Numbers || !Text(N).empty();
   bool AnyDate = Dates;
-  for (const char* N : {"CreationTimeFrom", "CreationTimeTill", "LastChangeDateBegininperiod", "LastChangeDateEndinperiod",
-                        "AvoidDateTimeFrom", "AvoidDateTimeTill"})
+  for (const char* N : {ListField::CreationTimeFrom, ListField::CreationTimeTill, ListField::LastChangeDateBegininperiod, ListField::LastChangeDateEndinperiod,
+                        ListField::AvoidDateTimeFrom, ListField::AvoidDateTimeTill})
     AnyDate = AnyDate || !P->FieldByName(N)->IsNull();
   if (!Numbers && !AnyDate) {
     ShowWarning("Выберите даты");
@@ -658,22 +661,22 @@ void TvkoOrderBookView::DataFrameParamsBeforePost() {
     Full = GetVkcReferenceBookData().IsGranted("asoAllowFullOrgList", spView);
   } catch (const std::exception&) {
   }
-  P->FieldByName("AllowFullOrgAccess")->SetAsBoolean(Full);
-  P->FieldByName("AllExtStatusIncluded")->SetAsBoolean(true);
+  P->FieldByName(ListField::AllowFullOrgAccess)->SetAsBoolean(Full);
+  P->FieldByName(ListField::AllExtStatusIncluded)->SetAsBoolean(true);
 }
 
 void TvkoOrderBookView::ParamsChanged(TField* Field) {
   // A parameter record that is closing (the view is left or closed) has no fields to mark.
-  if (FMarking || !DataFrameParams()->Active() || !DataFrameParams()->FindField("DocNumbers")) return;
+  if (FMarking || !DataFrameParams()->Active() || !DataFrameParams()->FindField(ListField::DocNumbers)) return;
   FMarking = true;
   try {
     // Unchecking one of the "exists" boxes drops the annulled-without-penalty status bit.
     if (Field && Field->DataType() == ftBoolean && !Field->IsNull() && !Field->AsBoolean()) {
-      static const char* const Exists[] = {"IsExistsNotConfAvoidOrder", "IsExistsAvoided", "IsExistsNotConfirmed",
-                                           "IsExistsConfirmed", "IsSentToSupplier", "IsNotPenaltyAvoided"};
+      static const char* const Exists[] = {ListField::IsExistsNotConfAvoidOrder, ListField::IsExistsAvoided, ListField::IsExistsNotConfirmed,
+                                           ListField::IsExistsConfirmed, ListField::IsSentToSupplier, ListField::IsNotPenaltyAvoided};
       for (const char* N : Exists)
         if (AnsiSameText(Field->FieldName(), N)) {
-          TField* Status = DataFrameParams()->FieldByName("Status");
+          TField* Status = DataFrameParams()->FieldByName(ListField::Status);
           if (!Status->IsNull()) {
             const int32_t Mask = Status->AsInteger();
             if (StatusMaskAfterUncheck(Mask) != Mask) Status->SetAsInteger(StatusMaskAfterUncheck(Mask));
@@ -681,10 +684,10 @@ void TvkoOrderBookView::ParamsChanged(TField* Field) {
         }
     }
     // Numbers make every other parameter read-only while they are there.
-    if (!Field || AnsiSameText(Field->FieldName(), "DocNumbers")) {
-      const bool Numbers = !Trim(VarToStr(DataFrameParams()->FieldByName("DocNumbers")->Value())).empty();
+    if (!Field || AnsiSameText(Field->FieldName(), ListField::DocNumbers)) {
+      const bool Numbers = !Trim(VarToStr(DataFrameParams()->FieldByName(ListField::DocNumbers)->Value())).empty();
       for (auto& [Name, Editor] : FEditors)
-        if (Name != "DocNumbers" && Name.rfind("Date", 0) != 0 && Name != "IsWholePeriod") Editor->Properties()->SetReadOnly(Numbers);
+        if (Name != ListField::DocNumbers && Name.rfind("Date", 0) != 0 && Name != ListField::IsWholePeriod) Editor->Properties()->SetReadOnly(Numbers);
     }
     MarkParamTabs();
   } catch (...) {
@@ -750,7 +753,7 @@ void TvkoOrderBookView::SetupGrid() {
       F->SetIndex(Index++);
       if (F->DisplayWidth() > 24) F->SetDisplayWidth(24);
     }
-  if (TField* F = D->FindField("LastName")) F->SetDisplayWidth(30);
+  if (TField* F = D->FindField(ListField::LastName)) F->SetDisplayWidth(30);
 }
 
 namespace {
@@ -763,15 +766,15 @@ Variant RowValue(const TgarGridDBDataController* C, int Record, const char* Name
 
 // The status a row shows: the one without the customer invoice state, else the book's own.
 Variant ShownStatus(const TgarGridDBDataController* C, int Record) {
-  const Variant S = RowValue(C, Record, "StatusWithCISAbsent");
-  return VarIsEmptyValue(S) ? RowValue(C, Record, "Status") : S;
+  const Variant S = RowValue(C, Record, ListField::StatusWithCISAbsent);
+  return VarIsEmptyValue(S) ? RowValue(C, Record, ListField::Status) : S;
 }
 
 }  // namespace
 
 void TvkoOrderBookView::SetupColumnTexts() {
   TgarGridDBDataController* Data = GridView->DataController();
-  if (TgarGridColumn* C = Data->ColumnByFieldName("Status")) {
+  if (TgarGridColumn* C = Data->ColumnByFieldName(ListField::Status)) {
     C->Width = 300;
     // The status's name reads as a text, after its mark.
     C->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
@@ -781,24 +784,24 @@ void TvkoOrderBookView::SetupColumnTexts() {
       return VarIsEmptyValue(S) ? std::string() : GetOrderBookStatusText(S);
     };
     C->OnGetHint = [](const TgarGridDBDataController* Ctl, int R) {
-      const Variant Own = RowValue(Ctl, R, "Status");
+      const Variant Own = RowValue(Ctl, R, ListField::Status);
       const int32_t Value = VarToIntOrZero(Own);
       return FormatOrderStatusWithAutoAnnulment(Value == 5 || Value == 6 ? Own : ShownStatus(Ctl, R),
-                                                RowValue(Ctl, R, "NoticeAvoidDate"), RowValue(Ctl, R, "AvoidDate"));
+                                                RowValue(Ctl, R, ListField::NoticeAvoidDate), RowValue(Ctl, R, ListField::AvoidDate));
     };
   }
   if (TgarGridColumn* C = Data->ColumnByFieldName("IsConfirmedCalc"))
     C->OnGetHint = [](const TgarGridDBDataController* Ctl, int R) {
-      return VarIsEmptyValue(RowValue(Ctl, R, "IsConfirmed")) ? std::string("Не требует подтверждения") : std::string();
+      return VarIsEmptyValue(RowValue(Ctl, R, ListField::IsConfirmed)) ? std::string("Не требует подтверждения") : std::string();
     };
-  if (TgarGridColumn* C = Data->ColumnByFieldName("LastName"))
+  if (TgarGridColumn* C = Data->ColumnByFieldName(ListField::LastName))
     C->OnGetHint = [](const TgarGridDBDataController* Ctl, int R) {
-      if (VarIsEmptyValue(RowValue(Ctl, R, "PersonId"))) return std::string();
-      return Format("Частный клиент: %s %s %s", {Variant(VarToStr(RowValue(Ctl, R, "LastName"))),
-                                                 Variant(VarToStr(RowValue(Ctl, R, "FirstName"))),
-                                                 Variant(VarToStr(RowValue(Ctl, R, "MiddleName")))});
+      if (VarIsEmptyValue(RowValue(Ctl, R, ListField::PersonId))) return std::string();
+      return Format("Частный клиент: %s %s %s", {Variant(VarToStr(RowValue(Ctl, R, ListField::LastName))),
+                                                 Variant(VarToStr(RowValue(Ctl, R, ListField::FirstName))),
+                                                 Variant(VarToStr(RowValue(Ctl, R, ListField::MiddleName)))});
     };
-  for (const char* Name : {"HasNonStService", "NonStandartOrder"})
+  for (const char* Name : {ListField::HasNonStService, "NonStandartOrder"})
     if (TgarGridColumn* C = Data->ColumnByFieldName(Name))
       C->OnGetHint = [](const TgarGridDBDataController*, int) {
         return std::string("Наличие нестандартного заказа, услуги или стоимости");
@@ -809,7 +812,7 @@ void TvkoOrderBookView::SetupColumnTexts() {
   for (int I = 0; I < Data->ColumnCount(); ++I)
     Data->Column(I)->OnGetContentStyle = [](const TgarGridDBDataController* Ctl, int R, const TgarGridColumn*) -> const TgarContentStyle* {
       TvkoAutoAvoidStyle Style = aasNone;
-      GetAutoAvoidDayStyle(RowValue(Ctl, R, "NoticeAvoidDate"), RowValue(Ctl, R, "AvoidDate"), Style, NowUTC());
+      GetAutoAvoidDayStyle(RowValue(Ctl, R, ListField::NoticeAvoidDate), RowValue(Ctl, R, ListField::AvoidDate), Style, NowUTC());
       return Style == aasNone ? nullptr : &Styles[Style];
     };
 }
@@ -839,10 +842,10 @@ TvkoOrderBookListState TvkoOrderBookView::CommandState() {
       TField* F = D->FindField(Name);
       return F ? F->Value() : Variant::Null();
     };
-    S.Status = Value("Status");
-    S.PersonId = Value("PersonId");
-    S.CorporativeClientId = Value("CorporativeClientId");
-    S.HasInvoices = VarToBoolDef(Value("HasInvoices"), false);
+    S.Status = Value(ListField::Status);
+    S.PersonId = Value(ListField::PersonId);
+    S.CorporativeClientId = Value(ListField::CorporativeClientId);
+    S.HasInvoices = VarToBoolDef(Value(ListField::HasInvoices), false);
   }
   return S;
 }
