@@ -1,4 +1,5 @@
 #include "protocol/protDocuments.h"
+#include "protocol/protDocuments_p.h"
 
 #include "protocol/protOrderBook.h"
 
@@ -376,7 +377,11 @@ constinit const TprotField SupplierItemFields[] = {
     {Field::OrderTouristRef, F::Integer},
     {Field::RoomPlacingName_multilanguage, F::MLText, 100},
 };
-constinit const TprotDataSet SupplierItemSet{SupplierItemFields};
+}  // namespace
+
+constinit const TprotDataSet SupplierInvoiceItems{SupplierItemFields};
+
+namespace {
 constinit const TprotField AvoidedSupplierFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::OrderBookId, F::Integer},
@@ -392,7 +397,7 @@ constinit const TprotField AvoidedSupplierFields[] = {
     {Field::TransferOrderId, F::Integer},
     {Field::ServiceOrderId, F::Integer},
     {Field::CustomOrderId, F::Integer},
-    {Field::vko_SupplierInvoiceItem, F::DataSet, 0, 0, &SupplierItemSet},
+    {Field::vko_SupplierInvoiceItem, F::DataSet, 0, 0, &SupplierInvoiceItems},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "protocol/protOrderBookData.h"
 
 #include "protocol/protDocuments.h"
+#include "protocol/protDocuments_p.h"
 #include "protocol/protSecurity.h"
 
 namespace protOrderBook {
@@ -873,18 +874,6 @@ constinit const TprotField vko_OrderBook_EditFields_vko_BaseDocument[] = {
     {Field::vko_CustomerPenaltyCondition, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_BaseDocument_vko_CustomerPenaltyConditionSet},
 };
 constinit const TprotDataSet vko_OrderBook_EditFields_vko_BaseDocumentSet{vko_OrderBook_EditFields_vko_BaseDocument};
-constinit const TprotField vko_OrderBook_EditFields_vko_SupplierInvoice_vko_SupplierInvoiceItem[] = {
-    {Field::Id, F::Integer, 0, ffKey},
-    {Field::SupplierInvoiceId, F::Integer},
-    {Field::NumberPosition, F::Integer},
-    {Field::Quantity, F::Integer},
-    {Field::Initial, F::Currency},
-    {Field::Accrued, F::Currency},
-    {Field::CurrencyId, F::Integer},
-    {Field::OrderTouristRef, F::Integer},
-    {Field::RoomPlacingName_multilanguage, F::MLText, 100},
-};
-constinit const TprotDataSet vko_OrderBook_EditFields_vko_SupplierInvoice_vko_SupplierInvoiceItemSet{vko_OrderBook_EditFields_vko_SupplierInvoice_vko_SupplierInvoiceItem};
 constinit const TprotField vko_OrderBook_EditFields_vko_SupplierInvoice_vko_SupplierPenaltyCondition[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::SupplierInvoiceId, F::Integer},
@@ -931,7 +920,7 @@ constinit const TprotField vko_OrderBook_EditFields_vko_SupplierInvoice[] = {
     {Field::OrgJuridicalPersonId, F::Integer},
     {Field::OrgRequisitesId, F::Integer},
     {Field::OrderData, F::String, 255},
-    {Field::vko_SupplierInvoiceItem, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_SupplierInvoice_vko_SupplierInvoiceItemSet},
+    {Field::vko_SupplierInvoiceItem, F::DataSet, 0, 0, &protDocuments::SupplierInvoiceItems},
     {Field::vko_SupplierPenaltyCondition, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_SupplierInvoice_vko_SupplierPenaltyConditionSet},
 };
 constinit const TprotDataSet vko_OrderBook_EditFields_vko_SupplierInvoiceSet{vko_OrderBook_EditFields_vko_SupplierInvoice};
