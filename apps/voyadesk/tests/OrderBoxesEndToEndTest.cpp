@@ -20,6 +20,8 @@
 #include "orders/boxes/vkoOrderCalcPriceDlg.h"
 #include "tourism/common/vkcStartup.h"
 #include "orders/boxes/vkoOrderItemEditBox.h"
+#include "tourism/boxes/vkcTourLoadBoxes.h"
+#include "runtime/pulVariants.h"
 #include "orders/boxes/vkoMemberVerificationDlg.h"
 #include "orders/boxes/vkoOrderBookTouristsEditDlg.h"
 #include "orders/boxes/vkoOrderBookTouristsListBx.h"
@@ -136,6 +138,35 @@ TEST(OrderBoxesEndToEnd, AHotelOrderIsPricedInItsBox) {
 // begun, is changed in its box (the administrator holds the right to change orders of past dates),
 // priced with the hotel's event set and calendar from the lookups, and saved; the server stored
 // the change and read the save's keys byte for byte.
+// The editor's book answers with one hidden tour load box, filtered by the book's tour, which
+// reads the tour's points through the session's reference book.
+TEST(OrderBoxesEndToEnd, TheBookAnswersWithTheEditorsTourLoadBox) {
+  InitializeVkc();
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  {
+    auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    ASSERT_TRUE(Editor->Edit(Variant(1001), false));
+    auto Tours = std::dynamic_pointer_cast<IvkoOrderBookTourLoadBox>(Editor->BookInterface());
+    ASSERT_TRUE(Tours);
+    TvkcTourLoadBox* Box = Tours->GetTourLoadBox();
+    ASSERT_NE(Box, nullptr);
+    EXPECT_EQ(Tours->GetTourLoadBox(), Box);
+    EXPECT_EQ(Box->objectName().toStdString(), "vkcTourLoadBox");
+    EXPECT_FALSE(Box->isVisible());
+    const Variant Tour = Editor->GetDataFrame()->GetDataSet()->FieldByName("TourId")->Value();
+    EXPECT_NE(VarToIntOrZero(Tour), 0);
+    EXPECT_EQ(VarToIntOrZero(Box->FilterValue()), VarToIntOrZero(Tour));
+    TDataSet* Points = Box->GetTourPointData(Tour);
+    ASSERT_NE(Points, nullptr);
+    EXPECT_TRUE(Points->Active());
+    EXPECT_GT(Points->RecordCount(), 0);
+    Editor->GetDataFrame()->Cancel();
+  }
+  Client.App->Stop();
+  FinalizeVkc();
+}
+
 TEST(OrderBoxesEndToEnd, DemoBook2001IsChangedAndSavedThroughItsBox) {
   InitializeVkc();
   TClientOnStandIn Client;

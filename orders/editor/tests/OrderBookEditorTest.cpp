@@ -40,7 +40,6 @@
 #include "orders/editor/vkoMeetingConditionsDlg.h"
 #include "orders/verify/ui/vkcLogDlg.h"
 #include "controls/pulVclUtils.h"
-#include "tourism/boxes/vkcTourLoadBoxes.h"
 #include "controls/grid/garCustomEdit.h"
 #include "runtime/pulCodePage.h"
 #include "testkit/vkcSaveCheckAnswers.h"
@@ -357,20 +356,13 @@ TEST_F(TEditorTest, ReferencesToAClosedEditorDoNotDangle) {
   EXPECT_THROW(std::dynamic_pointer_cast<IvkoOrderBookInterchange>(Navigation)->AddNewOrder(), EvkoOrderBookClosed);
 }
 
-// What the editor's window answers for its book: the one hidden tour load box, filtered by the
-// book's tour; the customer box's restrictions and change reports, which reach the editor.
-TEST_F(TEditorTest, TheBookAnswersWithTheEditorsTourLoadBoxAndCustomerHandling) {
+// What the editor's window answers for its book: the customer box's restrictions and change
+// reports, which reach the editor. (Its tour load box reads through the session's reference book:
+// the end-to-end tests of the program ask for it.)
+TEST_F(TEditorTest, TheBookAnswersWithTheEditorsCustomerHandling) {
   ASSERT_TRUE(Editor->Edit(Variant(1001), false));
   const std::shared_ptr<IInterface> Book = Editor->BookInterface();
-  auto Tours = std::dynamic_pointer_cast<IvkoOrderBookTourLoadBox>(Book);
-  ASSERT_TRUE(Tours);
-  TvkcTourLoadBox* Box = Tours->GetTourLoadBox();
-  ASSERT_NE(Box, nullptr);
-  EXPECT_EQ(Tours->GetTourLoadBox(), Box);
-  EXPECT_EQ(Box->objectName().toStdString(), "vkcTourLoadBox");
-  EXPECT_FALSE(Box->isVisible());
-  EXPECT_EQ(VarToIntOrZero(Box->FilterValue()), VarToIntOrZero(this->Book()->FieldByName("TourId")->Value()));
-  EXPECT_NE(VarToIntOrZero(Box->FilterValue()), 0);
+  EXPECT_TRUE(std::dynamic_pointer_cast<IvkoOrderBookTourLoadBox>(Book));
   // The customer box finds the editor as its host; the book has no block booking.
   IvkoCustomerRestrictions* Restrictions = nullptr;
   ASSERT_TRUE(GetParentInterface<IvkoCustomerRestrictions>(Editor->vkoOrderBookCustomerBox->parentWidget(), Restrictions));
@@ -384,7 +376,7 @@ TEST_F(TEditorTest, TheBookAnswersWithTheEditorsTourLoadBoxAndCustomerHandling) 
   EXPECT_NO_THROW(Handler->CustomerChanged(TvkoCustomerInfo{}));
   // Once the window is gone its book says so.
   Editor.reset();
-  EXPECT_THROW(Tours->GetTourLoadBox(), EvkoOrderBookClosed);
+  EXPECT_THROW(std::dynamic_pointer_cast<IvkoOrderBookTourLoadBox>(Book)->GetTourLoadBox(), EvkoOrderBookClosed);
   EXPECT_THROW(Handler->CustomerChanged(TvkoCustomerInfo{}), EvkoOrderBookClosed);
   // Opened to be read, the book keeps its customer.
   Editor = std::make_unique<TvkoOrderBookEditFrame>();
