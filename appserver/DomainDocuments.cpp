@@ -462,11 +462,43 @@ bool ApplyInvoicePayments(TAppServerDatabase& Db, const TAppServerSession* Sessi
   return Changed;
 }
 
+// An invoice as stored before a change of its row in a delta, read after the caller's rights and
+// access to its book are checked.
+struct TStoredInvoice {
+  Variant Id;
+  Variant Book;
+  std::string Number;
+  int32_t Status = 0;
+  Variant Comment;
+};
+
+// TypeCondition is one of this file's fixed conditions on DocumentType, never outside text.
+TStoredInvoice ReadInvoiceForChange(TAppServerDatabase& Db, const TAppServerSession* Session, const TAppServerRight& Right,
+                                    TpulCustomClientDataSet& Delta, const char* TypeCondition) {
+  TStoredInvoice Invoice;
+  Invoice.Id = Delta.FieldByName("ID")->Value();
+  auto Old = Db.Query(std::string("SELECT OrderBookId, DocNumber, DocumentStatus, comment_multilanguage FROM vko_basedocument "
+                                  "WHERE Id = :id AND ") + TypeCondition,
+                      {{"id", Invoice.Id}});
+  if (Old.Rows.empty()) throw Exception("Запись изменена или удалена другим пользователем");
+  Invoice.Book = Old.Rows[0][0];
+  Invoice.Number = VarToStr(Old.Rows[0][1]);
+  Invoice.Status = VarToIntOrZero(Old.Rows[0][2]);
+  Invoice.Comment = Old.Rows[0][3];
+  CheckAppServerRight(Session, Right, Right.Modify);
+  if (Session) CheckOrderBookAccess(Db, *Session, Invoice.Book, false);
+  return Invoice;
+}
+
 // A changed status of an invoice, written into its book's history (4022 for an annulment, else
 // 3027 with the old and new status); an annulled invoice keeps its status. Allowed: the statuses
 // the list may give (nullptr: any).
-void ChangeInvoiceStatus(TAppServerDatabase& Db, const TAppServerSession* Session, TpulCustomClientDataSet& Delta, const Variant& Id,
-                         const Variant& Book, const std::string& Number, int32_t OldStatus, const std::set<int32_t>* Allowed) {
+void ChangeInvoiceStatus(TAppServerDatabase& Db, const TAppServerSession* Session, TpulCustomClientDataSet& Delta,
+                         const TStoredInvoice& Invoice, const std::set<int32_t>* Allowed) {
+  const Variant& Id = Invoice.Id;
+  const Variant& Book = Invoice.Book;
+  const std::string& Number = Invoice.Number;
+  const int32_t OldStatus = Invoice.Status;
   if (DeltaFieldIsBlank(Delta, "DocumentStatus")) return;
   const int32_t NewStatus = VarToIntOrZero(Delta.FieldByName("DocumentStatus")->Value());
   if (OldStatus == 6) throw Exception("Статус аннулированного счета не изменяется");
@@ -480,13 +512,13 @@ void ChangeInvoiceStatus(TAppServerDatabase& Db, const TAppServerSession* Sessio
 }
 
 // A changed remark of an invoice, with its history (3241: old, new, number).
-void ChangeInvoiceComment(TAppServerDatabase& Db, const TAppServerSession* Session, TpulCustomClientDataSet& Delta, const Variant& Id,
-                          const Variant& Book, const std::string& Number, const Variant& OldComment) {
+void ChangeInvoiceComment(TAppServerDatabase& Db, const TAppServerSession* Session, TpulCustomClientDataSet& Delta,
+                          const TStoredInvoice& Invoice) {
   if (DeltaFieldIsBlank(Delta, "Comment_multilanguage")) return;
   const std::string New = MLTextToReadable(Delta.FieldByName("Comment_multilanguage")->Value());
   Db.Execute("UPDATE vko_basedocument SET comment_multilanguage = :v WHERE Id = :id",
-             {{"v", New.empty() ? Variant::Null() : Variant(New)}, {"id", Id}});
-  WriteHistory(Db, Book, 3000 + 241, Session, {VarToStr(OldComment), New, Number});
+             {{"v", New.empty() ? Variant::Null() : Variant(New)}, {"id", Invoice.Id}});
+  WriteHistory(Db, Invoice.Book, 3000 + 241, Session, {VarToStr(Invoice.Comment), New, Invoice.Number});
 }
 
 Variant ApplyRegister(TAppServer& Server, const Variant& DeltaPacket, int32_t& ErrorCount) {
@@ -502,15 +534,10 @@ Variant ApplyRegister(TAppServer& Server, const Variant& DeltaPacket, int32_t& E
       const uint8_t Attr = DeltaRowAttribute(Delta);
       if (Attr & (dsRecNew | dsRecDeleted))
         throw Exception("Счета создаются и удаляются только в заявке");
-      const Variant Id = Delta.FieldByName("ID")->Value();
-      auto Old = Db.Query("SELECT OrderBookId, DocNumber, DocumentStatus, PayDate, comment_multilanguage FROM vko_basedocument "
-                          "WHERE Id = :id AND DocumentType IN (1, 3)",
-                          {{"id", Id}});
-      if (Old.Rows.empty()) throw Exception("Запись изменена или удалена другим пользователем");
-      const Variant Book = Old.Rows[0][0];
-      const std::string Number = VarToStr(Old.Rows[0][1]);
-      CheckAppServerRight(Session.get(), Right, Right.Modify);
-      if (Session) CheckOrderBookAccess(Db, *Session, Book, false);
+      const TStoredInvoice Old = ReadInvoiceForChange(Db, Session.get(), Right, Delta, "DocumentType IN (1, 3)");
+      const Variant& Id = Old.Id;
+      const Variant& Book = Old.Book;
+      const std::string& Number = Old.Number;
       std::set<std::string> SeenPayments;
       bool PaymentsChanged = ApplyInvoicePayments(Db, Session.get(), Id, Book, Number, Delta, SeenPayments);
       if (!StepToChange(Delta)) {
@@ -518,7 +545,7 @@ Variant ApplyRegister(TAppServer& Server, const Variant& DeltaPacket, int32_t& E
         continue;
       }
       PaymentsChanged = ApplyInvoicePayments(Db, Session.get(), Id, Book, Number, Delta, SeenPayments) || PaymentsChanged;
-      ChangeInvoiceStatus(Db, Session.get(), Delta, Id, Book, Number, VarToIntOrZero(Old.Rows[0][2]), nullptr);
+      ChangeInvoiceStatus(Db, Session.get(), Delta, Old, nullptr);
       if (!DeltaFieldIsBlank(Delta, "PayDate")) {
         const Variant V = Delta.FieldByName("PayDate")->Value();
         Db.Execute("UPDATE vko_basedocument SET PayDate = :v WHERE Id = :id", {{"v", VarIsEmptyValue(V) ? Variant::Null() : V}, {"id", Id}});
@@ -527,7 +554,7 @@ Variant ApplyRegister(TAppServer& Server, const Variant& DeltaPacket, int32_t& E
       if (!DeltaFieldIsBlank(Delta, "TransactionScheme"))
         Db.Execute("UPDATE vko_basedocument SET TransactionScheme = :v WHERE Id = :id",
                    {{"v", Delta.FieldByName("TransactionScheme")->Value()}, {"id", Id}});
-      ChangeInvoiceComment(Db, Session.get(), Delta, Id, Book, Number, Old.Rows[0][4]);
+      ChangeInvoiceComment(Db, Session.get(), Delta, Old);
       // The payments decide what was paid: the invoice follows them.
       if (PaymentsChanged) RecomputeInvoice(Db, Id);
     }
@@ -550,18 +577,10 @@ Variant ApplySubCustomerInvoices(TAppServer& Server, const Variant& DeltaPacket,
   InSaveTransaction(Db, [&] {
     for (Delta.First(); !Delta.Eof(); Delta.Next()) {
       if (DeltaRowAttribute(Delta) & (dsRecNew | dsRecDeleted)) throw Exception("Счета создаются и удаляются только в заявке");
-      const Variant Id = Delta.FieldByName("ID")->Value();
-      auto Old = Db.Query("SELECT OrderBookId, DocNumber, DocumentStatus, comment_multilanguage FROM vko_basedocument "
-                          "WHERE Id = :id AND DocumentType = 2",
-                          {{"id", Id}});
-      if (Old.Rows.empty()) throw Exception("Запись изменена или удалена другим пользователем");
-      const Variant Book = Old.Rows[0][0];
-      const std::string Number = VarToStr(Old.Rows[0][1]);
-      CheckAppServerRight(Session.get(), Right, Right.Modify);
-      if (Session) CheckOrderBookAccess(Db, *Session, Book, false);
+      const TStoredInvoice Old = ReadInvoiceForChange(Db, Session.get(), Right, Delta, "DocumentType = 2");
       if (!StepToChange(Delta)) continue;
-      ChangeInvoiceStatus(Db, Session.get(), Delta, Id, Book, Number, VarToIntOrZero(Old.Rows[0][2]), &Offered);
-      ChangeInvoiceComment(Db, Session.get(), Delta, Id, Book, Number, Old.Rows[0][3]);
+      ChangeInvoiceStatus(Db, Session.get(), Delta, Old, &Offered);
+      ChangeInvoiceComment(Db, Session.get(), Delta, Old);
     }
   });
   return Variant::Null();
