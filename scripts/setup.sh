@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-webengine-dev
   libzstd-dev libmspack-dev libssl-dev libxlsxwriter-dev
   xvfb xauth dbus dbus-x11 fonts-dejavu-core
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   qt6-declarative-dev poppler-utils
 )
 
