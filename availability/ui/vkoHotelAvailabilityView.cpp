@@ -3,6 +3,9 @@
 #include "availability/ui/vkoAbodeReservationRegistryClipboardDlg.h"
 #include "availability/ui/vkoAbodeReservationRegistryDlg.h"
 #include "availability/ui/vkoAvailabilityRequestOfferListDlg.h"
+#include "availability/ui/vkoAvailabilityRequestViewFrm.h"
+#include "availability/ui/zepAvailabilityRequestFrames.h"
+#include "availability/vkoAvailabilityRequestStates.h"
 #include "availability/ui/vkoHotelReservationBoardDlg.h"
 
 #include <QApplication>
@@ -31,6 +34,9 @@
 #include "runtime/pulVariants.h"
 #include "tourism/boxes/vkcTourLoadBoxes.h"
 #include "tourism/common/vkcCommonDm.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcReferenceNames.h"
+#include "tourism/common/vkcTextUtils.h"
 #include "tourism/common/vkoEnvironment.h"
 #include "availability/ui/vkoAvailabilityUiTexts.h"
 
@@ -54,6 +60,15 @@ std::vector<int32_t> ParseAges(const std::string& Text) {
   }
   if (Ages.size() > 6) Ages.resize(6);
   return Ages;
+}
+
+// The text of an offer in a request: hotel, its town, the stay, room type and category, the rooms.
+std::string OfferRequestText(const TvkoOfferRow& O, int32_t Quantity) {
+  const Variant Town = LookupValueOf("cdsHotelLookup", Variant(O.HotelId), "TownId");
+  const Variant RoomType = LookupValueOf("cdsHotelRoomCategoryLookup", Variant(O.RoomCategoryId), "RoomTypeId");
+  return RequestOfferText(O.HotelName, ReferenceNameOf("cdsTownLookup", Town), ToDate(O.BeginDate).toString("dd.MM.yyyy").toStdString(),
+                          ToDate(O.EndDate).toString("dd.MM.yyyy").toStdString(), ReferenceNameOf("cdsRoomTypeLookup", RoomType),
+                          O.RoomCategoryName, Quantity);
 }
 
 void OpenOrderBookEditor(const Variant& OrderBookId) {
@@ -273,9 +288,13 @@ TvkoHotelAvailabilityViewFrame::TvkoHotelAvailabilityViewFrame(QWidget* Owner) :
   btShowNew->setEnabled(false);
   btFromClipboard = new QPushButton("Заявка из буфера обмена", Bar);
   btFromClipboard->setObjectName("btFromClipboard");
-  btRequest = new QPushButton("Запрос наличия", Bar);
+  btRequest = new QPushButton("Просмотр стоимости и оформление заказа", Bar);
   btRequest->setObjectName("btRequest");
-  btRequest->setToolTip("Выбранные предложения в запрос наличия");
+  btRequest->setToolTip("Стоимость выбранного предложения, в режиме запроса наличия: выбранные предложения в запрос");
+  lRequestMode = new QLabel(Bar);
+  lRequestMode->setObjectName("lRequestMode");
+  lRequestMode->setText("<a href=\"aL\">Запросить наличие</a>");
+  connect(lRequestMode, &QLabel::linkActivated, this, [this](const QString&) { ToggleRequestMode(); });
   lProgress = new QLabel("Задайте параметры и начните поиск", Bar);
   lProgress->setObjectName("lProgress");
   BL->addWidget(btBoard);
@@ -283,6 +302,7 @@ TvkoHotelAvailabilityViewFrame::TvkoHotelAvailabilityViewFrame(QWidget* Owner) :
   BL->addWidget(btShowNew);
   BL->addWidget(btFromClipboard);
   BL->addWidget(btRequest);
+  BL->addWidget(lRequestMode);
   BL->addWidget(lProgress, 1);
   Main->addWidget(Bar);
   gvSummary = new QTableWidget(0, 5, this);
@@ -323,12 +343,15 @@ TvkoHotelAvailabilityViewFrame::TvkoHotelAvailabilityViewFrame(QWidget* Owner) :
   });
   connect(btRequest, &QPushButton::clicked, this, [this] {
     try {
-      RequestAvailability();
+      OrderPrice();
     } catch (...) {
       ShowExceptionMessage(std::current_exception());
     }
   });
   OpenOrderBook = OpenOrderBookEditor;
+  OpenAvailabilityRequest = [this](const Variant& Key) {
+    OpenEditFrameByName(AvailabilityRequestEditFrameClass(), Key, true, false, false, false, UnownedParentContext(this), nullptr);
+  };
   connect(gvOffers, &QTableWidget::cellDoubleClicked, this, [this](int Row, int) {
     try {
       OpenOffer(Row);
@@ -389,7 +412,51 @@ TvkoHotelReservationBoardDialog* TvkoHotelAvailabilityViewFrame::OpenBoard() {
   return Board;
 }
 
+void TvkoHotelAvailabilityViewFrame::SetRequestMode(bool On) {
+  if (RequestMode == On) return;
+  RequestMode = On;
+  lRequestMode->setText(On ? "<a href=\"aL\">Отменить запрос наличия</a>" : "<a href=\"aL\">Запросить наличие</a>");
+  btRequest->setText(On ? "Просмотр и оформление запроса наличия" : "Просмотр стоимости и оформление заказа");
+}
+
+void TvkoHotelAvailabilityViewFrame::ToggleRequestMode() {
+  if (RequestMode) return SetRequestMode(false);
+  // A request asks for rooms the search does not guarantee: the first picked offer must be on request.
+  const QModelIndexList Picked = gvOffers->selectionModel()->selectedRows();
+  int First = -1;
+  for (const QModelIndex& I : Picked)
+    if (First < 0 || I.row() < First) First = I.row();
+  if (First >= 0 && size_t(First) < Box->Offers.size() && Box->Offers[size_t(First)].Quantity != -1) {
+    ShowWarning("В выбранном предложении наличие номеров гарантировано");
+    return;
+  }
+  SetRequestMode(true);
+}
+
+bool TvkoHotelAvailabilityViewFrame::LeaveRequestMode(bool Keep) {
+  if (Keep || !RequestMode) return true;
+  if (!ConfirmWarning("В выбранном предложении наличие номеров гарантировано. Отменить текущий запрос наличия?", -1, -1, mbCancel))
+    return false;
+  SetRequestMode(false);
+  return true;
+}
+
+void TvkoHotelAvailabilityViewFrame::OrderPrice() {
+  if (RequestMode) {
+    RequestAvailability();
+    return;
+  }
+  const int Row = gvOffers->currentRow();
+  if (Row < 0 || size_t(Row) >= Box->Offers.size()) {
+    ShowWarning("Выберите предложение");
+    return;
+  }
+  OpenOffer(Row);
+}
+
 void TvkoHotelAvailabilityViewFrame::SearchOffers() {
+  // A new search starts without a request.
+  SetRequestMode(false);
   ApplyParams();
   gvSummary->setRowCount(0);
   gvOffers->setRowCount(0);
@@ -491,12 +558,7 @@ bool TvkoHotelAvailabilityViewFrame::RequestAvailability() {
         throw Exception("Отель «" + O.HotelName + "» не продаётся ни в одном туре: запрос наличия невозможен");
       It = Tours.emplace(O.HotelId, std::make_pair(Tour, Point)).first;
     }
-    const std::string Description = O.HotelName + ", " + O.RoomCategoryName + ", " +
-                                    ToDate(O.BeginDate).toString("dd.MM.yyyy").toStdString() + " - " +
-                                    ToDate(O.EndDate).toString("dd.MM.yyyy").toStdString() + ", ночей: " +
-                                    std::to_string(O.Nights) +
-                                    (VarIsEmptyValue(O.Cost) ? std::string()
-                                                             : ", " + QString::number(O.Cost.AsCurrency().ToDouble(), 'f', 2).toStdString());
+    const std::string Description = OfferRequestText(O, 1);
     // The lines come from the server when the request is sent.
     List.AddOffer(VarToIntOrZero(It->second.first), VarToIntOrZero(It->second.second), O.Id, O.BeginDate, O.EndDate,
                   Description, std::string(), 1, O.OnArrivalPayment);
@@ -505,13 +567,17 @@ bool TvkoHotelAvailabilityViewFrame::RequestAvailability() {
   List.TouristAgeArray = Ages.empty() ? Variant::Null() : VarArrayOfBytes(Ages.data(), Ages.size());
   const Variant Result = ShowAvailabilityRequestOfferListDialog(List, window());
   if (VarIsEmptyValue(Result)) return false;
-  // "Отменить запрос" drops the picked offers; a new request opens.
+  // "Отменить запрос" drops the picked offers and leaves the request mode; a new request opens.
   gvOffers->clearSelection();
-  if (VarToIntOrZero(Result) == 0) return false;
-  if (OpenOrderBook) OpenOrderBook(Result);
+  if (VarToIntOrZero(Result) == 0) {
+    SetRequestMode(false);
+    return false;
+  }
+  if (OpenAvailabilityRequest) OpenAvailabilityRequest(Result);
   return true;
 }
 
 void RegisterAvailabilityViews() {
   RegisterExecutiveFrameClass<TvkoHotelAvailabilityViewFrame>("TvkoHotelAvailabilityViewFrame");
+  RegisterAvailabilityRequestFrames();
 }

@@ -83,6 +83,20 @@ public:
   // "Запрос наличия": the selected offers (of one tour and tour point) reviewed in the request
   // dialog and sent; a new request opens in its editor. False when nothing was requested.
   bool RequestAvailability();
+  // The request mode: the booking command collects the picked offers into an availability request
+  // instead ("Просмотр и оформление запроса наличия"). The link "Запросить наличие" switches it on
+  // unless the first picked offer's rooms are guaranteed; "Отменить запрос наличия" off.
+  bool RequestMode = false;
+  QLabel* lRequestMode;
+  void SetRequestMode(bool On);
+  void ToggleRequestMode();
+  // Asked when an offer with guaranteed rooms is chosen in the request mode: True when the mode may
+  // be left (Keep, or not in the mode, or the user agrees), the mode then off.
+  bool LeaveRequestMode(bool Keep);
+  // The booking command: the request in the request mode, else the focused offer's booking.
+  void OrderPrice();
+  // Opens a new availability request by its key (default: its editor).
+  std::function<void(const Variant& Key)> OpenAvailabilityRequest;
   // An offer's stay in the reservation dialog (double click on the offer): its offers searched again,
   // a price changed since the search hinted; true when booked.
   bool OpenOffer(int Row);
@@ -98,5 +112,6 @@ private:
   void OffersProgress(int32_t Pending, bool Finished, bool Overloaded);
 };
 
-// Registers the view's frame class (the desktop's item "Наличие мест в отелях" names it).
+// Registers the views' frame classes (the desktop's items "Наличие мест в отелях" and "Запросы наличия"
+// name them) and the request editor.
 void RegisterAvailabilityViews();

@@ -11,6 +11,7 @@
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcDisplayTexts.h"
+#include "tourism/common/vkcReferenceNames.h"
 #include "tourism/common/vkcTextUtils.h"
 
 namespace DocField = protDocuments::Field;
@@ -46,20 +47,6 @@ std::string GuidText(const Variant& V) {
 }
 
 }  // namespace
-
-std::string ReferenceNameOf(const char* Lookup, const Variant& Id) {
-  if (VarIsEmptyValue(Id)) return {};
-  if (TpulCustomClientDataSet* D = FindVkcLookup(Lookup)) {
-    try {
-      if (!D->Active()) D->Open();
-      // The server's reference lists name their multi-language name field by its suffix.
-      const char* Name = D->FindField(DocField::Name) ? "Name" : "Name_multilanguage";
-      return GetReferenceRecordDisplayName(*D, Id, VkcCurrentLanguage(), true, Name);
-    } catch (const std::exception&) {
-    }
-  }
-  return VarToStr(Id);
-}
 
 std::string BankAccountText(TpulCustomClientDataSet* Accounts, const Variant& Id) {
   if (VarIsEmptyValue(Id)) return {};

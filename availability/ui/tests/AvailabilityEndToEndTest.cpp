@@ -378,7 +378,7 @@ TEST(AvailabilityEndToEnd, SelectedOffersBecomeAnAvailabilityRequestOfTheChosenC
     if (View->gvOffers->item(Row, 5)->text().toInt() > 0) View->gvOffers->selectRow(Row), ++Picked;
   ASSERT_EQ(Picked, 3);
   Variant Opened;
-  View->OpenOrderBook = [&](const Variant& Id) { Opened = Id; };
+  View->OpenAvailabilityRequest = [&](const Variant& Id) { Opened = Id; };
   bool Ran = false;
   AvailabilityRequestDialogRunHook() = [&](TvkoAvailabilityRequestOfferListDialog& D) -> int {
     Ran = true;

@@ -1,0 +1,300 @@
+// Availability requests against the real stand-in: the desktop's "Запросы наличия" lists the demo
+// requests with their orders (a mark only where all orders agree, a cancelled request greyed and the
+// only one that may be deleted, the parameters' rules), and the request editor confirms an order,
+// saves, and books the confirmed order through the reservation dialog: the request becomes the
+// order book, whose editor opens.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+
+#include "appserver/AppServerDatabase.h"
+#include "availability/ui/vkoAbodeReservationRegistryDlg.h"
+#include "availability/ui/vkoAvailabilityRequestEditFrm.h"
+#include "availability/ui/vkoAvailabilityRequestViewFrm.h"
+#include "availability/ui/vkoHotelAvailabilityView.h"
+#include "availability/ui/zepAvailabilityRequestFrames.h"
+#include "availability/ui/vkoReservationTouristGrid.h"
+#include "controls/grid/garDataGrid.h"
+#include "controls/grid/garEditProperties.h"
+#include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "controls/pulFormRender.h"
+#include "framework/garDataFrame.h"
+#include "orders/boxes/vkoPriceChangedDlg.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
+#include "runtime/pulVariants.h"
+#include "testkit/DesktopTestKit.h"
+#include "testkit/pulDialogAnswers.h"
+
+namespace {
+
+TbifNavBarItem* NavItem(TbifDesktopForm* D, const std::string& Caption) {
+  for (TbifNavBarItem* I : D->bifNavBarFrame->nbMenu->Items())
+    if (I->Caption() == Caption) return I;
+  return nullptr;
+}
+
+TvkoAvailabilityRequestViewFrame* OpenList(TClientOnStandIn& Client) {
+  TbifDesktopForm* D = Client.Desktop();
+  TbifNavBarItem* Item = D ? NavItem(D, "Запросы наличия") : nullptr;
+  if (!Item) return nullptr;
+  Item->click();
+  return dynamic_cast<TvkoAvailabilityRequestViewFrame*>(D->GetCurrentFrame());
+}
+
+template <class T>
+T* OpenWindowOf() {
+  for (QWidget* W : QApplication::topLevelWidgets())
+    if (auto* E = W->findChild<T*>(); E && W->isVisible()) return E;
+  return nullptr;
+}
+
+// Sets a parameter as the user does: the parameter record put into editing first.
+void SetParam(TvkoAvailabilityRequestViewFrame* View, const char* Name, const Variant& Value) {
+  TDataSet* P = View->DataFrameParams();
+  if (P->State() != dsEdit && P->State() != dsInsert) P->Edit();
+  P->FieldByName(Name)->SetValue(Value);
+}
+
+// The requests the view shows, by number: the row's status and its marks.
+struct TShown {
+  int32_t Status = 0;
+  Variant Sent, Confirmed;
+  std::string Hotels;
+};
+std::map<int32_t, TShown> Shown(TvkoAvailabilityRequestViewFrame* View) {
+  std::map<int32_t, TShown> Out;
+  TDataSet* D = View->DataSet();
+  for (D->First(); !D->Eof(); D->Next())
+    Out[D->FieldByName("DocNumber")->AsInteger()] = {D->FieldByName("Status")->AsInteger(), D->FieldByName("IsSentToSupplier")->Value(),
+                                                      D->FieldByName("IsConfirmed")->Value(), D->FieldByName("Hotels")->AsString()};
+  return Out;
+}
+
+}  // namespace
+
+TEST(AvailabilityRequestEndToEnd, TheListShowsTheRequestsWithTheirOrdersAndKeepsItsParameterRules) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TvkoAvailabilityRequestViewFrame* View = OpenList(Client);
+  ASSERT_NE(View, nullptr);
+  ASSERT_TRUE(View->DataFrameParams()->Active());
+  // Numbers make the other parameters read-only; clearing them makes them editable again.
+  SetParam(View, "DocNumbers", Variant("1901, 1903 1904"));
+  for (TgarCustomEdit* E : {View->eDirectionid, View->eTourId, View->eHotelid, View->eDates})
+    EXPECT_TRUE(E->Properties()->ReadOnly()) << E->objectName().toStdString();
+  View->window()->resize(1200, 700);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(View, "AvailabilityRequestListParams").empty());
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  std::map<int32_t, TShown> Rows = Shown(View);
+  ASSERT_EQ(Rows.size(), 3u);
+  // 1901: one order sent and confirmed, the other neither: no common mark.
+  EXPECT_TRUE(Rows[1901].Confirmed.IsNull());
+  EXPECT_TRUE(Rows[1901].Sent.IsNull());
+  EXPECT_NE(Rows[1901].Hotels.find("; "), std::string::npos) << Rows[1901].Hotels;
+  EXPECT_EQ(Rows[1904].Status, 9);
+  EXPECT_FALSE(VarToBoolOrFalse(Rows[1904].Confirmed));
+  EXPECT_FALSE(Rows[1904].Confirmed.IsNull());
+  EXPECT_EQ(Rows[1903].Status, 10);
+  // Only the cancelled request may be deleted.
+  for (int32_t Number : {1901, 1903}) {
+    ASSERT_TRUE(View->DataSet()->Locate("DocNumber", Variant(Number), 0));
+    EXPECT_EQ(View->DataFrame->IsActionAllowed(TpulDataFrameAction::daDelete), Number == 1903) << Number;
+  }
+  View->GridView->ExpandAllRows();
+  View->GridView->FitColumnsToTexts();
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(View, "AvailabilityRequestList").empty());
+  // Back on the parameters: without numbers, trip dates or creation dates the list asks for dates.
+  ASSERT_TRUE(View->SetActivePage(View->tsParams));
+  SetParam(View, "DocNumbers", Variant::Null());
+  for (TgarCustomEdit* E : {View->eDirectionid, View->eTourId, View->eHotelid, View->eDates})
+    EXPECT_FALSE(E->Properties()->ReadOnly()) << E->objectName().toStdString();
+  std::vector<std::string> Said;
+  AnswerModalFormsYes(Said);
+  EXPECT_FALSE(View->SetActivePage(View->tsView));
+  FailUnansweredModalForms();
+  EXPECT_EQ(Said, std::vector<std::string>{"Выберите даты."});
+  // A tour chosen sets its direction and clears the hotel.
+  SetParam(View, "HotelId", Variant(3));
+  SetParam(View, "TourId", Variant(10));
+  EXPECT_EQ(VarToIntOrZero(View->DataFrameParams()->FieldByName("DirectionId")->Value()), 1);
+  EXPECT_TRUE(View->DataFrameParams()->FieldByName("HotelId")->IsNull());
+}
+
+TEST(AvailabilityRequestEndToEnd, AnOrderConfirmedInTheEditorIsSavedAndTheConfirmedOrderIsBooked) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TvkoAvailabilityRequestViewFrame* View = OpenList(Client);
+  ASSERT_NE(View, nullptr);
+  SetParam(View, "DocNumbers", Variant("1901"));
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  ASSERT_EQ(View->DataSet()->RecordCount(), 1);
+  View->OpenRequest();
+  TvkoAvailabilityRequestEditFrame* Editor = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (Editor = OpenWindowOf<TvkoAvailabilityRequestEditFrame>()) != nullptr; }, 30000));
+  EXPECT_EQ(Editor->GetIdentityText().rfind("№1901", 0), 0u) << Editor->GetIdentityText();
+  EXPECT_EQ(Editor->OrderLinks(1), (std::vector<std::string>{"Забронировать", "Аннулировать"}));
+  EXPECT_EQ(Editor->OrderLinks(2), (std::vector<std::string>{"Аннулировать"}));
+  EXPECT_FALSE(Editor->eTourPointId->text().isEmpty());
+  Editor->window()->resize(1150, 600);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "AvailabilityRequestEditor").empty());
+  // The hotel confirmed the second order: checked, saved, sent as newly confirmed.
+  TgarGridColumn* Confirmed = Editor->gvOrders->DataController()->ColumnByName("gvOrdersIsConfirmed");
+  ASSERT_NE(Confirmed, nullptr);
+  const int Second = [&] {
+    TgarGridDBDataController* C = Editor->gvOrders->DataController();
+    for (int R = 0; R < C->RecordCount(); ++R)
+      if (VarToIntOrZero(C->GetFieldValue(R, C->DataSet()->FieldByName("OrderNumber"))) == 2) return R;
+    return -1;
+  }();
+  ASSERT_GE(Second, 0);
+  Confirmed->OnSetUnboundValue(Editor->gvOrders->DataController(), Second, Variant(true));
+  EXPECT_EQ(Editor->OrderLinks(2), (std::vector<std::string>{"Забронировать", "Аннулировать"}));
+  // Booking waits for the save.
+  EXPECT_THROW(Editor->BookOrder(2), std::exception);
+  ASSERT_TRUE(Editor->Apply());
+  {
+    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+    std::lock_guard G(Db.Lock());
+    EXPECT_EQ(VarToIntOrZero(Db.Query("SELECT MIN(IsConfirmed) FROM vko_abodeorderroom WHERE AbodeOrderId = 82").Rows[0][0]), 1);
+  }
+  // The first order booked: the dialog searches the stay, the tourists are named, the request becomes the book.
+  bool Booked = false;
+  Editor->RunDialog = [&](TvkoAbodeReservationDialog& Base) {
+    auto& D = dynamic_cast<TvkoAbodeReservationRegistryDialog&>(Base);
+    EXPECT_EQ(D.windowTitle().toStdString().rfind("Стоимость и оформление заказа: ", 0), 0u);
+    EXPECT_GE(D.gvMaster->rowCount(), 1);
+    if (D.ChosenRooms() == 0 && D.gvMaster->rowCount() > 0) D.SetRoomQuantity(0, 1);
+    TvkoOrderBookCommonLightEditBox* E = D.vkoOrderBookCommonLightEditBox;
+    for (int R = 0; R < E->gvTourists->rowCount(); ++R) E->gvTourists->item(R, 0)->setText(QString("Турист %1").arg(R + 1));
+    D.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(&D, "AvailabilityRequestBookingDialog").empty());
+    std::vector<std::string> Said;
+    AnswerModalFormsYes(Said);
+    D.ShowPriceChanges = [](std::unique_ptr<TvkoPriceChangedOrderList>) {};
+    try {
+      Booked = D.Book();
+    } catch (const std::exception& X) {
+      ADD_FAILURE() << X.what();
+    }
+    FailUnansweredModalForms();
+    EXPECT_TRUE(Said.empty()) << Said.front();
+    return Booked ? int(QDialog::Accepted) : int(QDialog::Rejected);
+  };
+  try {
+    Editor->BookOrder(1);
+  } catch (const std::exception& X) {
+    ADD_FAILURE() << X.what();
+  }
+  ASSERT_TRUE(Booked);
+  {
+    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+    std::lock_guard G(Db.Lock());
+    EXPECT_EQ(VarToIntOrZero(Db.Query("SELECT Status FROM vko_orderbook WHERE Id = 81").Rows[0][0]), 1);
+  }
+  TvkoOrderBookEditFrame* Book = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (Book = OpenWindowOf<TvkoOrderBookEditFrame>()) != nullptr; }, 30000));
+  Book->window()->close();
+}
+
+TEST(AvailabilityRequestEndToEnd, TheHotelSearchSwitchesIntoTheRequestModeOnlyForOffersOnRequest) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TbifDesktopForm* D = Client.Desktop();
+  ASSERT_NE(D, nullptr);
+  TbifNavBarItem* Item = NavItem(D, "Наличие мест в отелях");
+  ASSERT_NE(Item, nullptr);
+  Item->click();
+  auto* View = dynamic_cast<TvkoHotelAvailabilityViewFrame*>(D->GetCurrentFrame());
+  ASSERT_NE(View, nullptr);
+  for (int I = 0; I < View->cbHotel->count(); ++I)
+    if (View->cbHotel->itemData(I).isValid() && View->cbHotel->itemData(I).toInt() == 1) View->cbHotel->setCurrentIndex(I);
+  View->deBeginDate->setDate(QDate(2027, 9, 4));
+  View->deEndDate->setDate(QDate(2027, 9, 5));
+  View->seNights->setValue(7);
+  try {
+    View->SearchOffers();
+  } catch (const std::exception& E) {
+    ADD_FAILURE() << E.what();
+  }
+  ASSERT_GE(View->gvOffers->rowCount(), 1);
+  // Nothing picked: the link switches the mode on and the booking command asks for a request.
+  View->gvOffers->clearSelection();
+  View->ToggleRequestMode();
+  EXPECT_TRUE(View->RequestMode);
+  EXPECT_EQ(View->btRequest->text().toStdString(), "Просмотр и оформление запроса наличия");
+  EXPECT_NE(View->lRequestMode->text().toStdString().find("Отменить запрос наличия"), std::string::npos);
+  View->ToggleRequestMode();
+  EXPECT_FALSE(View->RequestMode);
+  EXPECT_EQ(View->btRequest->text().toStdString(), "Просмотр стоимости и оформление заказа");
+  // An offer whose rooms are guaranteed is no request: refused with the warning.
+  View->gvOffers->selectRow(0);
+  ASSERT_NE(View->Box->Offers.front().Quantity, -1);
+  std::vector<std::string> Said;
+  AnswerModalFormsYes(Said);
+  View->ToggleRequestMode();
+  FailUnansweredModalForms();
+  EXPECT_EQ(Said, std::vector<std::string>{"В выбранном предложении наличие номеров гарантировано."});
+  EXPECT_FALSE(View->RequestMode);
+  // An offer on request switches it on; leaving it is asked.
+  View->Box->Offers.front().Quantity = -1;
+  View->ToggleRequestMode();
+  EXPECT_TRUE(View->RequestMode);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(View, "HotelAvailabilityRequestMode").empty());
+  EXPECT_TRUE(View->LeaveRequestMode(true));
+  EXPECT_TRUE(View->RequestMode);
+  Said.clear();
+  AnswerModalFormsYes(Said);
+  EXPECT_TRUE(View->LeaveRequestMode(false));
+  FailUnansweredModalForms();
+  EXPECT_FALSE(View->RequestMode);
+}
+
+TEST(AvailabilityRequestEndToEnd, AnAgencyUserSeesItsOwnRequestsAndDeletesNone) {
+  TClientOnStandIn Client(u"agency");
+  ASSERT_TRUE(Client.Started());
+  auto* View = dynamic_cast<TzepAvailabilityRequestViewFrame*>(OpenList(Client));
+  ASSERT_NE(View, nullptr) << "the agency's list";
+  EXPECT_FALSE(View->eIsNotSentToSupplier->isVisibleTo(View));
+  SetParam(View, "DocNumbers", Variant("1901 1903 1904"));
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  std::map<int32_t, TShown> Rows = Shown(View);
+  EXPECT_EQ(Rows.size(), 2u);
+  EXPECT_EQ(Rows.count(1904), 0u) << "another agency's request";
+  EXPECT_FALSE(View->GridView->DataController()->ColumnByFieldName("IsSentToSupplier")->Visible);
+  // Even the cancelled request is not deleted.
+  ASSERT_TRUE(View->DataSet()->Locate("DocNumber", Variant(1903), 0));
+  EXPECT_FALSE(View->DataFrame->IsActionAllowed(TpulDataFrameAction::daDelete));
+  View->GridView->ExpandAllRows();
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(View, "AgencyAvailabilityRequestList").empty());
+  // The cancelled request in the agency's editor: its delete is refused with the message.
+  View->OpenRequest();
+  TvkoAvailabilityRequestEditFrame* Editor = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (Editor = OpenWindowOf<TvkoAvailabilityRequestEditFrame>()) != nullptr; }, 30000));
+  EXPECT_NE(dynamic_cast<TzepAvailabilityRequestEditFrame*>(Editor), nullptr);
+  EXPECT_TRUE(Editor->OrderLinks(1).empty()) << "its only order is annulled";
+  EXPECT_FALSE(Editor->gvOrders->DataController()->ColumnByFieldName("SentToSupplier")->Visible);
+  EXPECT_FALSE(Editor->CanChangeConfirmed());
+  std::vector<std::string> Said;
+  AnswerModalFormsYes(Said);
+  EXPECT_FALSE(Editor->DataFrame()->Delete());
+  FailUnansweredModalForms();
+  EXPECT_EQ(Said, std::vector<std::string>{std::string(AgencyDeleteRefusedText) + "."});
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "AgencyAvailabilityRequestEditor").empty());
+  Editor->window()->close();
+}

@@ -1,0 +1,71 @@
+#include "availability/ui/zepAvailabilityRequestFrames.h"
+
+#include "controls/grid/garEditProperties.h"
+#include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "controls/pulDialogs.h"
+#include "framework/desktop/bifExctvFrame.h"
+#include "framework/desktop/garDBExctvFrame.h"
+#include "framework/garDataFrame.h"
+#include "framework/ui/garDocOpen.h"
+#include "runtime/pulClassRegistry.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkoEnvironment.h"
+
+namespace {
+
+// A delete of a request is refused with the message, whatever the request.
+void RefuseDeletes(TpulCustomDataFrame* Frame) {
+  Frame->OnDelete = [](TpulCustomDataFrame*, TDataSet*, bool& Allow) {
+    Allow = false;
+    ShowWarning(AgencyDeleteRefusedText);
+  };
+}
+
+}  // namespace
+
+bool IsAgencyUserSession() {
+  try {
+    std::shared_ptr<IvkoEnvironment> Env = GetVkoEnvironment();
+    return Env && !VarIsEmptyValue(Env->GetTouragencyId()) && VarIsEmptyValue(Env->GetEmployeeId());
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+TzepAvailabilityRequestViewFrame::TzepAvailabilityRequestViewFrame(QWidget* Owner) : TvkoAvailabilityRequestViewFrame(Owner) {
+  setObjectName("zepAvailabilityRequestViewFrame");
+  if (auto* Check = dynamic_cast<TgarCheckBoxProperties*>(eIsNotConfirmed->Properties())) Check->SetCaption("Только подтвержденные");
+  eIsNotSentToSupplier->hide();
+  GridView->DataController()->ColumnByFieldName("IsSentToSupplier")->Visible = false;
+  GridView->SyncHeader();
+  RefuseDeletes(DataFrame.get());
+}
+
+TzepAvailabilityRequestEditFrame::TzepAvailabilityRequestEditFrame(QWidget* Owner) : TvkoAvailabilityRequestEditFrame(Owner) {
+  setObjectName("zepAvailabilityRequestEditFrame");
+  RefuseDeletes(DataFrame());
+}
+
+void TzepAvailabilityRequestEditFrame::OpenBookedOrderBook(const Variant& Key) {
+  OpenEditFrameByName("TvkoOrderBookEditFrame", Key, true, false, false, false, nullptr, nullptr);
+}
+
+std::string AvailabilityRequestEditFrameClass() {
+  return IsAgencyUserSession() ? "TzepAvailabilityRequestEditFrame" : "TvkoAvailabilityRequestEditFrame";
+}
+
+void RegisterAvailabilityRequestFrames() {
+  RegisterEditFrameClass<TvkoAvailabilityRequestEditFrame>("TvkoAvailabilityRequestEditFrame");
+  RegisterEditFrameClass<TzepAvailabilityRequestEditFrame>("TzepAvailabilityRequestEditFrame");
+  RegisterExecutiveFrameClass<TzepAvailabilityRequestViewFrame>("TzepAvailabilityRequestViewFrame");
+  // The desktop's "Запросы наличия" names the operator's list; a user of an agency gets the agency's.
+  const std::string Name = "TvkoAvailabilityRequestViewFrame";
+  RegisterClassFactory(Name, typeid(QWidget), [](void* Owner) -> void* {
+    auto* Parent = static_cast<QWidget*>(Owner);
+    return static_cast<QWidget*>(IsAgencyUserSession() ? new TzepAvailabilityRequestViewFrame(Parent)
+                                                       : new TvkoAvailabilityRequestViewFrame(Parent));
+  });
+  NoteViewClassKind(Name, true, true);
+}

@@ -1,0 +1,37 @@
+// The availability requests as an agency sees them: its list never deletes (a request is annulled,
+// not deleted; the tour operator removes it), asks for "Только подтвержденные" and neither shows nor
+// filters the supplier's "sent" marks; its editor leaves the request open after a booking, beside the
+// order book it became. The operator's desktop opens these for a user of an agency (no employee).
+#pragma once
+
+#include "availability/ui/vkoAvailabilityRequestEditFrm.h"
+#include "availability/ui/vkoAvailabilityRequestViewFrm.h"
+
+inline constexpr char AgencyDeleteRefusedText[] =
+    "Удаление документа невозможно. Для получения более подробной информации обратитесь в компанию туроператор";
+
+class TzepAvailabilityRequestViewFrame : public TvkoAvailabilityRequestViewFrame {
+  Q_OBJECT
+public:
+  explicit TzepAvailabilityRequestViewFrame(QWidget* Owner = nullptr);
+  bool IsDeleteForbidden() override { return true; }
+  std::string RequestEditFrameClass() override { return "TzepAvailabilityRequestEditFrame"; }
+};
+
+class TzepAvailabilityRequestEditFrame : public TvkoAvailabilityRequestEditFrame {
+  Q_OBJECT
+public:
+  explicit TzepAvailabilityRequestEditFrame(QWidget* Owner = nullptr);
+  // The order book opens; the request stays open beside it.
+  void OpenBookedOrderBook(const Variant& Key) override;
+  bool CanChangeSent() const override { return false; }
+  bool CanChangeConfirmed() const override { return false; }
+  bool ShowsSentToSupplier() const override { return false; }
+};
+
+// Whether the logged-in user works for an agency (a touragency and no employee of the operator).
+bool IsAgencyUserSession();
+// The request editor's class for the logged-in user.
+std::string AvailabilityRequestEditFrameClass();
+// The list and editor classes of both kinds of user; the list's desktop name makes the user's kind.
+void RegisterAvailabilityRequestFrames();
