@@ -80,7 +80,10 @@ Variant ReadRequestList(TAppServer& Server, const std::vector<TAppServerParam>& 
     return ":" + Name;
   };
   const std::vector<int32_t> Numbers = DocNumbersOf(Param(Params, "DocNumbers"));
-  if (!Numbers.empty()) {
+  // One request read again by its key (the list's refresh of a changed record).
+  if (const Variant Key = Param(Params, "id"); Has(Key)) {
+    Where += " AND b.Id = " + Bind(Variant(Int(Key)));
+  } else if (!Numbers.empty()) {
     std::string In;
     for (int32_t N : Numbers) In += (In.empty() ? "" : ", ") + Bind(Variant(N));
     Where += " AND b.DocNumber IN (" + In + ")";

@@ -116,7 +116,7 @@ constinit const TprotParam RequestViewParams[] = {
     {"HotelId", F::Integer},         {"IsWholePeriod", F::Boolean},     {"BeginDate", F::DateTime},
     {"EndDate", F::DateTime},        {"CreationTimeFrom", F::DateTime}, {"CreationTimeTill", F::DateTime},
     {"IsNotConfirmed", F::Boolean},  {"IsNotSentToSupplier", F::Boolean}, {"IsExistsAvoided", F::Boolean},
-    {"RowCount", F::Integer}};
+    {"RowCount", F::Integer},        {"id", F::Integer}};
 constinit const TprotField RequestViewOrderFields[] = {
     {"Id", F::Integer, 0, ffKey}, {"OrderBookId", F::Integer},   {"HotelId", F::Integer},       {"BeginDate", F::DateTime},
     {"EndDate", F::DateTime},     {"RoomCategoryId", F::Integer}, {"RoomCount", F::Integer},    {"IsSentToSupplier", F::Boolean},

@@ -72,7 +72,7 @@ const struct {
               {"HotelId", ftInteger},          {"IsWholePeriod", ftBoolean},    {"BeginDate", ftDateTime},
               {"EndDate", ftDateTime},         {"CreationTimeFrom", ftDateTime}, {"CreationTimeTill", ftDateTime},
               {"IsNotConfirmed", ftBoolean},   {"IsNotSentToSupplier", ftBoolean}, {"IsExistsAvoided", ftBoolean},
-              {"RowCount", ftInteger}};
+              {"RowCount", ftInteger},         {"id", ftInteger}};
 
 }  // namespace
 

@@ -28,7 +28,7 @@ void RefuseDeletes(TpulCustomDataFrame* Frame) {
 bool IsAgencyUserSession() {
   try {
     std::shared_ptr<IvkoEnvironment> Env = GetVkoEnvironment();
-    return Env && !VarIsEmptyValue(Env->GetTouragencyId()) && VarIsEmptyValue(Env->GetEmployeeId());
+    return Env && VarToIntOrZero(Env->GetTouragencyId()) > 0 && VarToIntOrZero(Env->GetEmployeeId()) == 0;
   } catch (const std::exception&) {
     return false;
   }

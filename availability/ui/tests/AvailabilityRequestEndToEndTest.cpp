@@ -264,9 +264,17 @@ TEST(AvailabilityRequestEndToEnd, TheHotelSearchSwitchesIntoTheRequestModeOnlyFo
 }
 
 TEST(AvailabilityRequestEndToEnd, AnAgencyUserSeesItsOwnRequestsAndDeletesNone) {
+  // The start-up tells a user who is no employee so; the test answers it.
+  std::vector<std::string> Told;
+  AnswerModalFormsYes(Told);
   TClientOnStandIn Client(u"agency");
+  FailUnansweredModalForms();
   ASSERT_TRUE(Client.Started());
-  auto* View = dynamic_cast<TzepAvailabilityRequestViewFrame*>(OpenList(Client));
+  AnswerModalFormsYes(Told);
+  TvkoAvailabilityRequestViewFrame* Opened = OpenList(Client);
+  FailUnansweredModalForms();
+  ASSERT_NE(Opened, nullptr);
+  auto* View = dynamic_cast<TzepAvailabilityRequestViewFrame*>(Opened);
   ASSERT_NE(View, nullptr) << "the agency's list";
   EXPECT_FALSE(View->eIsNotSentToSupplier->isVisibleTo(View));
   SetParam(View, "DocNumbers", Variant("1901 1903 1904"));
