@@ -76,6 +76,7 @@ void RegisterAppServerDomains(TAppServerCatalog& Catalog) {
   Catalog.AddDomain(AdminSystemsDomain());
   Catalog.AddDomain(TourismCommonDomain());
   Catalog.AddDomain(TourismReferenceBookDomain());
+  Catalog.AddDomain(AgentCommonDomain());
   Catalog.AddDomain(TourOperatorReferenceBookDomain());
   Catalog.AddDomain(HotelContractDomain());
   Catalog.AddDomain(HotelSetDomain());

@@ -56,3 +56,9 @@ Variant CurrencyRateRows(TAppServerDatabase& Db, const Variant& CurrencyIds, int
 // when the customer has no contract or card to buy with.
 std::string CustomerEnvironmentDocument(TAppServerDatabase& Db, const Variant& TouragencyId, const Variant& SubagencyId,
                                         const Variant& CorporativeClientId, const Variant& PersonalCardId);
+// Call 301 of the agent module: the environment document of an agency user (its agency's, or its
+// subagency's under the owner's contract, with what the agency edition reads besides); empty text
+// for a user of no agency or of an agency without a contract in work.
+std::string AgentEnvironmentDocument(TAppServerDatabase& Db, int64_t PartnerId);
+// The agent module ("zepCommonRemoteData").
+TAppServerDomain AgentCommonDomain();

@@ -7,6 +7,7 @@
 #include "appserver/DomainTourism.h"
 #include "protocol/protTourism.h"
 #include "runtime/pulCodePage.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 
@@ -178,6 +179,24 @@ TAppServerDomain TourOperatorReferenceBookDomain() {
   d.Name = "vkoReferenceBookRemoteData";
   d.Version = TourismModuleVersion;
   d.Providers = TourOperatorReferenceProviders();
+  return d;
+}
+
+TAppServerDomain AgentCommonDomain() {
+  TAppServerDomain d;
+  d.Name = protTourism::AgentModule;
+  d.Version = TourismModuleVersion;
+  d.RegisterCalls = [](TAppServerCalls& Calls) {
+    // Link data, the user's GUID in braces, the document (by reference). A session asks for its
+    // own user only: another user's values are no business of it.
+    Calls.Register(protTourism::AgentEnvironment, [](TAppServerCall& C) {
+      TGUID Asked{};
+      if (!C.Session || !rotTryTextToGuid(VarToStr(C.Args[1]), Asked) || Asked != C.Session->UserGUID)
+        throw Exception("as_AccessDenied");
+      C.Args[2] = Variant(Utf8ToWide(AgentEnvironmentDocument(C.Server.Database(), C.Session->PartnerId)));
+      return Variant();
+    });
+  };
   return d;
 }
 

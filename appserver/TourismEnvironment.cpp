@@ -85,10 +85,13 @@ TRow First(TAppServerDatabase& Db, const std::string& Sql, const std::vector<TAp
   return Row;
 }
 
-std::string TouragencyDocument(TAppServerDatabase& Db, int64_t Touragency, std::optional<int64_t> Subagency) {
+// The values of a touragency's contract in work (and of its subagency's card); none without one.
+std::optional<TVariables> TouragencyVariables(TAppServerDatabase& Db, int64_t Touragency, std::optional<int64_t> Subagency,
+                                              TRow* Contract = nullptr) {
   const TRow C = First(Db, "SELECT * FROM vko_touragencycontract WHERE TouragencyId = :t AND DocumentStatus = 2 ORDER BY Id",
                        {{"t", Variant(static_cast<long long>(Touragency))}});
-  if (!C) return {};
+  if (!C) return std::nullopt;
+  if (Contract) *Contract = C;
   TVariables V;
   V.Int("TouragencyId", Variant(static_cast<long long>(Touragency)));
   V.Int("TouragencyContractId", C["Id"]);
@@ -117,12 +120,12 @@ std::string TouragencyDocument(TAppServerDatabase& Db, int64_t Touragency, std::
     V.Int("CommissionTariffId", C["CommissionTariffId"]);
     V.Int("CommissionFeeSchemeId", C["CommissionFeeSchemeId"]);
     V.Bool("CanAccessNetworkOrders", Variant(C["IsSubagencyNetworkOwner"].AsInt64() != 0));
-    return V.Document();
+    return V;
   }
   const TRow S = First(Db, "SELECT * FROM vko_subagencycard WHERE SubagencyId = :s AND TouragencyContractId = :c "
                            "AND DocumentStatus = 2 ORDER BY Id",
                        {{"s", Variant(static_cast<long long>(*Subagency))}, {"c", C["Id"]}});
-  if (!S) return {};
+  if (!S) return std::nullopt;
   // A subagency buys under its owner's contract: the owner's juridical person and bank account,
   // the card's commission.
   V.Int("SubagencyId", Variant(static_cast<long long>(*Subagency)));
@@ -134,7 +137,12 @@ std::string TouragencyDocument(TAppServerDatabase& Db, int64_t Touragency, std::
   V.Int("CommissionTariffId", S["CommissionTariffId"]);
   V.Int("SubagencyCommissionTariffId", S["CommissionTariffId"]);
   V.Int("ContractResponsibleId", S["ResponsibleId"]);
-  return V.Document();
+  return V;
+}
+
+std::string TouragencyDocument(TAppServerDatabase& Db, int64_t Touragency, std::optional<int64_t> Subagency) {
+  const auto V = TouragencyVariables(Db, Touragency, Subagency);
+  return V ? V->Document() : std::string();
 }
 
 std::string CorporativeClientDocument(TAppServerDatabase& Db, int64_t Client) {
@@ -195,4 +203,30 @@ std::string CustomerEnvironmentDocument(TAppServerDatabase& Db, const Variant& T
   if (Client) return CorporativeClientDocument(Db, *Client);
   if (Card) return PersonalCardDocument(Db, *Card);
   return {};
+}
+
+std::string AgentEnvironmentDocument(TAppServerDatabase& Db, int64_t PartnerId) {
+  if (PartnerId <= 0) return {};
+  std::lock_guard Guard(Db.Lock());
+  const Variant Partner(static_cast<long long>(PartnerId));
+  // A subagency works under the contract of the touragency whose card it holds.
+  const TRow Card = First(Db, "SELECT c.TouragencyId FROM vko_subagencycard s JOIN vko_touragencycontract c "
+                              "ON c.Id = s.TouragencyContractId WHERE s.SubagencyId = :p AND s.DocumentStatus = 2 "
+                              "AND c.DocumentStatus = 2 ORDER BY s.Id",
+                        {{"p", Partner}});
+  const bool Subagency = static_cast<bool>(Card);
+  const int64_t Touragency = Subagency ? Card["TouragencyId"].AsInt64() : PartnerId;
+  TRow Contract;
+  auto V = TouragencyVariables(Db, Touragency, Subagency ? std::optional<int64_t>(PartnerId) : std::nullopt, &Contract);
+  if (!V) return {};
+  // The agency reserves through the organisation of its contract, pays from the contract's wallet
+  // and owns subagencies when it issued cards in work.
+  V->Int("ReservationOrgId", Contract["OrgId"]);
+  V->Int("TouragencyContractCommissionTariffId", Contract["CommissionTariffId"]);
+  V->Bool("CanWalletPayment", Variant(!Missing(Contract["WalletId"])));
+  if (!Subagency)
+    V->Bool("IsSubagencyOwner", Variant(static_cast<bool>(First(Db, "SELECT 1 AS x FROM vko_subagencycard WHERE "
+                                                                   "TouragencyContractId = :c AND DocumentStatus = 2",
+                                                               {{"c", Contract["Id"]}}))));
+  return V->Document();
 }

@@ -42,6 +42,7 @@ constexpr const TprotCall* SessionCalls[] = {
 constexpr const TprotCall* TourismCommonCalls[] = {&protTourism::SubmitPersonIds, &protTourism::EmployeeAccessRules,
                                                    &protTourism::CurrencyRates, &protTourism::CommonServerData,
                                                    &protTourism::PromoActions};
+constexpr const TprotCall* AgentCalls[] = {&protTourism::AgentEnvironment};
 constexpr const TprotCall* OrderBookCalls[] = {&protOrderBook::CalculatePrices,       &protOrderBook::CustomerBalance,
                                                &protOrderBook::SetCommentsReadTime,   &protOrderBook::EVoucherGatewayOfBook,
                                                &protOrderBook::EVoucherGatewayOfNewBook, &protTourism::CustomerEnvironment,
@@ -94,6 +95,7 @@ std::span<const TprotModule> ProtocolModules() {
       {protOrderBookGroup::Module, {}, protOrderBookGroup::Providers()},
       {protDocuments::Module, protDocuments::Calls(), protDocuments::Providers()},
       {protVkcCommon::Module, TourismCommonCalls, protVkcCommon::Providers()},
+      {protTourism::AgentModule, AgentCalls, {}},
       {protVkcReference::Module, {}, protVkcReference::Providers()},
       {protVkoReference::Module, {}, protVkoReference::Providers()},
   };

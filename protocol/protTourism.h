@@ -1,5 +1,5 @@
 // The calls of the tourism layer's server modules: the tourism common module
-// ("vkcCommonRemoteData") and what the tour-operator module (the order book's, also answering as
+// ("vkcCommonRemoteData"), the agency edition's agent module and what the tour-operator module (the order book's, also answering as
 // "vkoCommonRemoteData") serves the tourism layer. Each handler checks its values' meaning
 // itself; the descriptors give the shapes.
 #pragma once
@@ -54,5 +54,13 @@ inline constexpr TprotArg CustomerEnvironmentArgs[] = {protLinkArg,
                                                        {"Document", T::Any, Ref}};
 inline constexpr TprotCall CustomerEnvironment{"OrderBook", 310, "CustomerEnvironment", TprotSession::Link,
                                                CustomerEnvironmentArgs, T::Any, protAnySession};
+
+// The agent module of the agency edition ("zepCommonRemoteData"): the environment document of the
+// logged-in user, asked by the user's GUID in braces (the server answers the session's own user
+// only); empty text for a user who works for no agency.
+inline constexpr char AgentModule[] = "zepCommonRemoteData";
+inline constexpr TprotArg AgentEnvironmentArgs[] = {protLinkArg, {"UserGUID", T::Text, Ref}, {"Document", T::Any, Ref}};
+inline constexpr TprotCall AgentEnvironment{AgentModule, 301, "AgentEnvironment", TprotSession::Link, AgentEnvironmentArgs,
+                                            T::Any, protAnySession};
 
 }  // namespace protTourism

@@ -53,6 +53,7 @@
 #include "documents/register/vkoBaseDocumentView.h"
 #include "documents/group/vkoOrderBookGroupOperations.h"
 #include "tourism/common/zepConnectionContext.h"
+#include "tourism/common/zepEnvironment.h"
 #include "orders/boxes/vkoOrderItemEditBox.h"
 #include "orders/transport/vkoOrderBookTripOrderEditBx.h"
 #include "orders/transfer/vkoTransferOrderEditBx.h"
@@ -136,6 +137,8 @@ void InitializeVoyadesk() {
   InitializeReports();
   // The tourism layer joins every session after log-in; its start-up warnings use the message box.
   InitializeVkc();
+  // An agency user's log-in brings its agency's environment (after the tourism start-up's).
+  InitializeZepEnvironment();
   RegisterBoardViews();
   // The hotel availability view: the board of hotels, the offer search and the booking.
   RegisterAvailabilityViews();
@@ -236,6 +239,7 @@ void FinalizeVoyadesk() {
   FinalizeZepConnectionContext();
   UnregisterSupplierTouristProfileEditors();
   FinalizeVkcUI();
+  FinalizeZepEnvironment();
   FinalizeVkc();
   UnregisterUserEditExFrame();
   FinalizeReports();

@@ -20,6 +20,9 @@
 #include "tourism/common/vkcStartup.h"
 #include "tourism/common/vkoCommonDm.h"
 #include "tourism/common/vkoCustomerEnvironment.h"
+#include "tourism/common/zepEnvironment.h"
+#include "protocol/protCheck.h"
+#include "protocol/protTourism.h"
 
 namespace {
 
@@ -191,4 +194,52 @@ TEST(TourismEndToEnd, GeographyLevelClonesAreOrderedAndSearchedById) {
   ASSERT_TRUE(Countries.LookupValues("Id", Variant(3), "ShortName", 0, Name));
   EXPECT_EQ(VarToStr(Name), "EG");
   Client.App.Session->Close();
+}
+
+TEST(TourismEndToEnd, AnAgencyUsersLogInBringsItsAgencysEnvironment) {
+  TTestServer Server("tourism_e2e_agent");
+  TTourismClient Tourism;
+  InitializeZepEnvironment();
+  struct TDone {
+    ~TDone() { FinalizeZepEnvironment(); }
+  } Done;
+  {
+    TClient Client(Server.Port);
+    ASSERT_TRUE(LogIn(Client, "agency"));
+    RunDeferredSessionLoads();
+    ASSERT_NE(zepCommonData(), nullptr);
+    std::shared_ptr<IvkoEnvironment> Env = GetVkoEnvironment();
+    ASSERT_EQ(Env, std::static_pointer_cast<IvkoEnvironment>(ZepEnvironment()));
+    // «Солнечный берег» (3) under its contract 7: its network, prices, currency, wallet and
+    // subagencies, never an employee.
+    EXPECT_TRUE(ZepEnvironment()->IsTouragency());
+    EXPECT_EQ(Env->GetCustomerType(), 1);
+    EXPECT_EQ(VarToIntOrZero(Env->GetTouragencyId()), 3);
+    EXPECT_EQ(VarToIntOrZero(Env->GetTouragencyContractId()), 7);
+    EXPECT_EQ(VarToIntOrZero(Env->GetTouragencyNetworkId()), 5);
+    EXPECT_EQ(VarToIntOrZero(Env->GetPriceListId()), 1);
+    EXPECT_EQ(VarToIntOrZero(ZepEnvironment()->GetReservationOrgId()), 2);
+    EXPECT_TRUE(VarToBoolOrFalse(ZepEnvironment()->GetCanWalletPayment()));
+    EXPECT_TRUE(VarToBoolOrFalse(ZepEnvironment()->GetIsSubagencyOwner()));
+    EXPECT_TRUE(Env->GetEmployeeId().IsNull());
+    EXPECT_EQ(ZepEnvironment()->GetLoginState(), 0);
+    // The employee's environment holds the agent's values too.
+    EXPECT_EQ(VarToIntOrZero(VkcEnvironment()->GetExchangeRuleId()), 1);
+    // The server answers a session about its own user only.
+    std::vector<Variant> Args = {Variant(), Variant(std::string("{00000000-0000-0000-0000-000000000001}")), Variant()};
+    EXPECT_THROW(CallModuleServer(GetZepCommonServer(), protTourism::AgentEnvironment.DispID, Args,
+                                  protByRefFlags(protTourism::AgentEnvironment)),
+                 std::exception);
+    Client.App.Session->Close();
+  }
+  {
+    // An employee is no agent: the operator's environment as before.
+    TClient Client(Server.Port);
+    ASSERT_TRUE(LogIn(Client, "admin"));
+    RunDeferredSessionLoads();
+    EXPECT_EQ(GetVkoEnvironment()->GetCustomerType(), 0);
+    EXPECT_TRUE(GetVkoEnvironment()->GetTouragencyId().IsNull());
+    EXPECT_EQ(VarToIntOrZero(GetVkoEnvironment()->GetEmployeeId()), 1);
+    Client.App.Session->Close();
+  }
 }
