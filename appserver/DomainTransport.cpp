@@ -922,12 +922,15 @@ Variant CacheSearch(TAppServerCall& C) {
   return Variant();
 }
 
-// The offers of a search description: each outbound quota of the first day with seats for the
-// tourists (by request counts), paired for a round trip with each return quota of the last day;
-// the price is the quota's fare for every tourist (round-trip fares for a pair), children at the
-// child fare when the quota has one.
-Variant ReadCacheTable(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Params) {
-  const std::string Text = VarToTextDef(Param(Params, "SearchParamsXML"), "");
+// A cache search's description (the search call's XML) read back.
+struct TCacheSearchDoc {
+  Variant Type, Class, From, To, Baggage;
+  bool RoundTrip = false, AcceptStopSaled = false;
+  double Begin = 0, End = 0;
+  int32_t Adults = 0, Children = 0;
+};
+
+TCacheSearchDoc ReadCacheSearchDoc(const std::string& Text) {
   if (Text.size() > 64 * 1024) throw Exception("Неверное описание поиска предложений");
   // Without a description there is nothing to search: an empty answer.
   TpulXMLDocument Doc = Text.empty() ? TpulXMLDocument() : LoadXMLDocumentFromText(Text, false);
@@ -937,61 +940,89 @@ Variant ReadCacheTable(TAppServerDatabase& Db, const std::vector<TAppServerParam
     const std::string V = Root.IsNull() ? std::string() : Root.GetAttribute(Name);
     return V.empty() ? Null() : Variant(static_cast<int32_t>(std::atoi(V.c_str())));
   };
-  const Variant Type = IntAttr("TransportTypeId"), Class = IntAttr("TransportClassId"), From = IntAttr("DeparturePointId"),
-                To = IntAttr("ArrivalPointId"), Baggage = IntAttr("BaggageFilter");
-  const bool RoundTrip = Int(IntAttr("IsRoundTrip")) != 0, AcceptStopSaled = VarToBoolOrFalse(Param(Params, "AcceptStopSaled"));
-  const double Begin = Num(IntAttr("BeginDate")), End = Num(IntAttr("EndDate"));
-  const int32_t Adults = Int(IntAttr("Adults")), Children = Int(IntAttr("Children"));
-  std::lock_guard Guard(Db.Lock());
-  struct TLeg {
-    int32_t Quota = 0, Trip = 0, Class = 0, Carrier = 0, DepPort = 0, ArrPort = 0;
-    std::string Number;
-    double Departure = 0, Arrival = 0;
-    Currency Adult, Child;
-    bool HasChild = false, WithBaggage = false, Refundable = false, StopSale = false, ByRequest = false;
-  };
-  auto Legs = [&](const Variant& Dep, const Variant& Arr, double Date, bool Fare) {
-    std::vector<TLeg> Out;
-    const auto Q = Db.Query(
-        "SELECT q.Id, q.TripId, q.TransportClassId, t.CarrierId, t.Number, t.DeparturePortId, t.ArrivalPortId, q.DepartureTime, "
-        "q.ArrivalTime, q.ArrivalDeltaDay, q.CanByRequest FROM vko_transpquota q JOIN vkc_trip t ON t.Id = q.TripId "
-        "WHERE t.DepartureTownId = :dep AND t.ArrivalTownId = :arr AND t.TransportTypeId = :type AND t.Inactive = 0 "
-        "AND (:cls IS NULL OR q.TransportClassId = :cls) AND :d BETWEEN CAST(q.BeginDate AS INTEGER) AND CAST(q.EndDate AS INTEGER) "
-        "ORDER BY q.Id",
-        {{"dep", Dep}, {"arr", Arr}, {"type", Type}, {"cls", Class}, {"d", Variant(Date)}});
-    for (const auto& Row : Q.Rows) {
-      TLeg L;
-      L.Quota = Int(Row[0]), L.Trip = Int(Row[1]), L.Class = Int(Row[2]), L.Carrier = Int(Row[3]);
-      L.Number = VarToTextDef(Row[4], "");
-      L.DepPort = Int(Row[5]), L.ArrPort = Int(Row[6]);
-      L.Departure = Date + (Row[7].IsNull() ? 0 : Num(Row[7]));
-      L.Arrival = Date + Int(Row[9]) + (Row[8].IsNull() ? 0 : Num(Row[8]));
-      const TQuotaDay D = QuotaDay(Db, L.Quota, Null(), Date);
-      L.StopSale = D.StopSale && !D.ByRequestAfterStopSale;
-      L.ByRequest = Int(Row[10]) != 0;
-      if (L.StopSale && !AcceptStopSaled) continue;
-      if (D.Seats - D.Reserved < Adults + Children && !L.ByRequest) continue;
-      const auto P = Db.Query("SELECT TouristTypeId, SaleCost, WithBaggage, Refundable FROM vko_transpquotaprice "
-                              "WHERE TranspQuotaId = :q AND IsRoundTrip = :rt ORDER BY Id",
-                              {{"q", Variant(L.Quota)}, {"rt", Variant(Fare ? 1 : 0)}});
-      bool Priced = false;
-      for (const auto& Price : P.Rows) {
-        if (Int(Price[0]) == 1 && !Priced) {
-          Priced = true;
-          L.Adult = VarToCurrOrZero(Price[1]);
-          L.WithBaggage = VarToBoolOrFalse(Price[2]);
-          L.Refundable = VarToBoolOrFalse(Price[3]);
-        } else if (Int(Price[0]) == 3 && !L.HasChild) {
-          L.HasChild = true;
-          L.Child = VarToCurrOrZero(Price[1]);
-        }
+  TCacheSearchDoc D;
+  D.Type = IntAttr("TransportTypeId"), D.Class = IntAttr("TransportClassId"), D.From = IntAttr("DeparturePointId");
+  D.To = IntAttr("ArrivalPointId"), D.Baggage = IntAttr("BaggageFilter");
+  D.RoundTrip = Int(IntAttr("IsRoundTrip")) != 0;
+  D.Begin = Num(IntAttr("BeginDate")), D.End = Num(IntAttr("EndDate"));
+  D.Adults = Int(IntAttr("Adults")), D.Children = Int(IntAttr("Children"));
+  return D;
+}
+
+// One quota of a day that can take the search's tourists, with its fares.
+struct TCacheLeg {
+  int32_t Quota = 0, Trip = 0, Class = 0, Carrier = 0, DepPort = 0, ArrPort = 0, FreeSeats = 0;
+  std::string Number;
+  double Departure = 0, Arrival = 0;
+  Currency Adult, Child;
+  bool HasChild = false, WithBaggage = false, Refundable = false, StopSale = false, ByRequest = false;
+  // The price for every tourist of the search (children at the child fare when there is one).
+  Currency Price(const TCacheSearchDoc& S) const {
+    return Currency::FromRaw(Adult.Value * S.Adults + (HasChild ? Child : Adult).Value * S.Children);
+  }
+};
+
+// The quotas from Dep to Arr on Date with seats for the tourists (by request counts) and a fare
+// (round-trip fares with Fare).
+std::vector<TCacheLeg> CacheLegs(TAppServerDatabase& Db, const TCacheSearchDoc& S, const Variant& Dep, const Variant& Arr,
+                                 double Date, bool Fare) {
+  std::vector<TCacheLeg> Out;
+  const auto Q = Db.Query(
+      "SELECT q.Id, q.TripId, q.TransportClassId, t.CarrierId, t.Number, t.DeparturePortId, t.ArrivalPortId, q.DepartureTime, "
+      "q.ArrivalTime, q.ArrivalDeltaDay, q.CanByRequest FROM vko_transpquota q JOIN vkc_trip t ON t.Id = q.TripId "
+      "WHERE t.DepartureTownId = :dep AND t.ArrivalTownId = :arr AND t.TransportTypeId = :type AND t.Inactive = 0 "
+      "AND (:cls IS NULL OR q.TransportClassId = :cls) AND :d BETWEEN CAST(q.BeginDate AS INTEGER) AND CAST(q.EndDate AS INTEGER) "
+      "ORDER BY q.Id",
+      {{"dep", Dep}, {"arr", Arr}, {"type", S.Type}, {"cls", S.Class}, {"d", Variant(Date)}});
+  for (const auto& Row : Q.Rows) {
+    TCacheLeg L;
+    L.Quota = Int(Row[0]), L.Trip = Int(Row[1]), L.Class = Int(Row[2]), L.Carrier = Int(Row[3]);
+    L.Number = VarToTextDef(Row[4], "");
+    L.DepPort = Int(Row[5]), L.ArrPort = Int(Row[6]);
+    L.Departure = Date + (Row[7].IsNull() ? 0 : Num(Row[7]));
+    L.Arrival = Date + Int(Row[9]) + (Row[8].IsNull() ? 0 : Num(Row[8]));
+    const TQuotaDay D = QuotaDay(Db, L.Quota, Null(), Date);
+    L.StopSale = D.StopSale && !D.ByRequestAfterStopSale;
+    L.ByRequest = Int(Row[10]) != 0;
+    L.FreeSeats = std::max(0, D.Seats - D.Reserved);
+    if (L.StopSale && !S.AcceptStopSaled) continue;
+    if (L.FreeSeats < S.Adults + S.Children && !L.ByRequest) continue;
+    const auto P = Db.Query("SELECT TouristTypeId, SaleCost, WithBaggage, Refundable FROM vko_transpquotaprice "
+                            "WHERE TranspQuotaId = :q AND IsRoundTrip = :rt ORDER BY Id",
+                            {{"q", Variant(L.Quota)}, {"rt", Variant(Fare ? 1 : 0)}});
+    bool Priced = false;
+    for (const auto& Price : P.Rows) {
+      if (Int(Price[0]) == 1 && !Priced) {
+        Priced = true;
+        L.Adult = VarToCurrOrZero(Price[1]);
+        L.WithBaggage = VarToBoolOrFalse(Price[2]);
+        L.Refundable = VarToBoolOrFalse(Price[3]);
+      } else if (Int(Price[0]) == 3 && !L.HasChild) {
+        L.HasChild = true;
+        L.Child = VarToCurrOrZero(Price[1]);
       }
-      if (!Priced) continue;
-      if (Has(Baggage) && L.WithBaggage != (Int(Baggage) == 1)) continue;
-      Out.push_back(L);
     }
-    return Out;
-  };
+    if (!Priced) continue;
+    if (Has(S.Baggage) && L.WithBaggage != (Int(S.Baggage) == 1)) continue;
+    Out.push_back(L);
+  }
+  return Out;
+}
+
+// The offers of a search description: each outbound quota of the first day with seats for the
+// tourists (by request counts), paired for a round trip with each return quota of the last day;
+// the price is the quota's fare for every tourist (round-trip fares for a pair), children at the
+// child fare when the quota has one.
+Variant ReadCacheTable(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Params) {
+  TCacheSearchDoc S = ReadCacheSearchDoc(VarToTextDef(Param(Params, "SearchParamsXML"), ""));
+  S.AcceptStopSaled = VarToBoolOrFalse(Param(Params, "AcceptStopSaled"));
+  const Variant From = S.From, To = S.To;
+  const bool RoundTrip = S.RoundTrip;
+  const double Begin = S.Begin, End = S.End;
+  const int32_t Adults = S.Adults, Children = S.Children;
+  std::lock_guard Guard(Db.Lock());
+  using TLeg = TCacheLeg;
+  auto Legs = [&](const Variant& Dep, const Variant& Arr, double Date, bool Fare) { return CacheLegs(Db, S, Dep, Arr, Date, Fare); };
   const std::vector<TLeg> There = Legs(From, To, Begin, RoundTrip);
   const std::vector<TLeg> Back = RoundTrip ? Legs(To, From, End, true) : std::vector<TLeg>{};
   TAppServerResultSet Offers = ResultOf(
@@ -1008,9 +1039,7 @@ Variant ReadCacheTable(TAppServerDatabase& Db, const std::vector<TAppServerParam
   Variant MinCost = Null();
   int32_t OfferId = 0, TripRow = 0, TouristRow = 0;
   auto Minutes = [](const TLeg& L) { return Variant(static_cast<int32_t>(std::lround((L.Arrival - L.Departure) * 1440))); };
-  auto Price = [&](const TLeg& L) {
-    return Currency::FromRaw(L.Adult.Value * Adults + (L.HasChild ? L.Child : L.Adult).Value * Children);
-  };
+  auto Price = [&](const TLeg& L) { return L.Price(S); };
   auto AddTrip = [&](TAppServerResultSet& Set, const TLeg& L) {
     Set.Rows.push_back({Variant(++TripRow), Variant(OfferId), Variant(L.Trip), Variant(L.Carrier), Variant(L.Number),
                         Variant(TDateTime(L.Departure)), Variant(L.DepPort), Variant(TDateTime(L.Arrival)), Variant(L.ArrPort),
@@ -1063,6 +1092,97 @@ Variant ReadCacheTable(TAppServerDatabase& Db, const std::vector<TAppServerParam
   });
 }
 
+// The cheapest trip of each day around a cache search's days (three days before and after): one-way
+// outbound and return trips, and round trips (round-trip fares) for every pair of those days whose
+// return is not before the outbound day. A day without a trip keeps its row without a cost.
+Variant ReadCacheMinPrices(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Params) {
+  const TCacheSearchDoc S = ReadCacheSearchDoc(VarToTextDef(Param(Params, "SearchParams"), ""));
+  std::lock_guard Guard(Db.Lock());
+  const std::vector<std::string> LegColumns = {"DepartureDateTime", "ShowDepartureDateTime", "Cost", "MinCost", "CurrencyId",
+                                               "CarrierNames", "TravelTimeMinutes", "DeparturePointId", "DeparturePortId",
+                                               "ArrivalPointId", "ArrivalPortId", "TransportClassId", "PlaceQuantity",
+                                               "TripNumbers", "StopNamesTimes"};
+  auto Columns = [&](bool Round) {
+    std::vector<std::string> C = {"Id"};
+    C.insert(C.end(), LegColumns.begin(), LegColumns.end());
+    if (Round)
+      C.insert(C.end(), {"BackDepartureDateTime", "BackCarrierNames", "BackTravelTimeMinutes", "BackDeparturePointId",
+                         "BackDeparturePortId", "BackArrivalPointId", "BackArrivalPortId", "BackTransportClassId",
+                         "BackPlaceQuantity", "BackTripNumbers", "BackStopNamesTimes"});
+    TAppServerResultSet Set;
+    for (const std::string& N : C) Set.Columns.push_back({N, ""});
+    return Set;
+  };
+  auto Cheapest = [&](const std::vector<TCacheLeg>& Legs) -> const TCacheLeg* {
+    const TCacheLeg* Best = nullptr;
+    for (const TCacheLeg& L : Legs)
+      if (!Best || L.Price(S).Value < Best->Price(S).Value) Best = &L;
+    return Best;
+  };
+  auto Carrier = [&](int32_t Id) {
+    const auto R = Db.Query("SELECT Name FROM vkc_partner WHERE Id = :c", {{"c", Variant(Id)}});
+    return R.Rows.empty() ? Null() : R.Rows[0][0];
+  };
+  // A leg's values after DepartureDateTime..Cost: the columns from MinCost on (MinCost filled later).
+  auto LegValues = [&](const TCacheLeg* L, const Variant& Dep, const Variant& Arr, double Day) {
+    const Variant Moment(TDateTime(L ? L->Departure : Day));
+    return std::vector<Variant>{
+        Moment, Moment, L ? Variant(L->Price(S)) : Null(), Null(), Variant(1), L ? Carrier(L->Carrier) : Null(),
+        L ? Variant(static_cast<int32_t>(std::lround((L->Arrival - L->Departure) * 1440))) : Null(), Dep,
+        L ? Variant(L->DepPort) : Null(), Arr, L ? Variant(L->ArrPort) : Null(), L ? Variant(L->Class) : Null(),
+        L ? Variant(L->FreeSeats) : Null(), L ? Variant(L->Number) : Null(), Variant(std::string())};
+  };
+  // The lowest cost of a list into every row's MinCost (column 4).
+  auto FillMin = [](TAppServerResultSet& Set) {
+    Variant Min = Null();
+    for (const auto& R : Set.Rows)
+      if (!R[3].IsNull() && (Min.IsNull() || VarToCurrOrZero(R[3]).Value < VarToCurrOrZero(Min).Value)) Min = R[3];
+    for (auto& R : Set.Rows) R[4] = Min;
+  };
+  const double First = S.Begin - 3, Last = S.Begin + 3, BackFirst = S.End - 3, BackLast = S.End + 3;
+  TAppServerResultSet Trips = Columns(false), BackTrips = Trips, Round = Columns(true);
+  int32_t Id = 0;
+  auto AddDays = [&](TAppServerResultSet& Set, const Variant& Dep, const Variant& Arr, double From, double Till) {
+    for (double Day = From; Day <= Till; ++Day) {
+      std::vector<Variant> Row = {Variant(++Id)};
+      const std::vector<TCacheLeg> Legs = CacheLegs(Db, S, Dep, Arr, Day, false);
+      for (Variant& V : LegValues(Cheapest(Legs), Dep, Arr, Day)) Row.push_back(std::move(V));
+      Set.Rows.push_back(std::move(Row));
+    }
+  };
+  if (Has(S.From) && Has(S.To) && Has(S.Type)) {
+    AddDays(Trips, S.From, S.To, First, Last);
+    if (S.RoundTrip) {
+      AddDays(BackTrips, S.To, S.From, BackFirst, BackLast);
+      std::vector<std::vector<TCacheLeg>> Out, Back;
+      for (double Day = First; Day <= Last; ++Day) Out.push_back(CacheLegs(Db, S, S.From, S.To, Day, true));
+      for (double Day = BackFirst; Day <= BackLast; ++Day) Back.push_back(CacheLegs(Db, S, S.To, S.From, Day, true));
+      for (size_t I = 0; I < Out.size(); ++I)
+        for (size_t J = 0; J < Back.size(); ++J) {
+          const TCacheLeg *O = Cheapest(Out[I]), *B = Cheapest(Back[J]);
+          if (!O || !B || BackFirst + static_cast<double>(J) < First + static_cast<double>(I)) continue;
+          std::vector<Variant> Row = {Variant(++Id)};
+          for (Variant& V : LegValues(O, S.From, S.To, First + static_cast<double>(I))) Row.push_back(std::move(V));
+          Row[3] = Variant(Currency::FromRaw(O->Price(S).Value + B->Price(S).Value));
+          const std::vector<Variant> BackLeg = LegValues(B, S.To, S.From, BackFirst + static_cast<double>(J));
+          // The return leg's columns: its moment, then the leg's values from CarrierNames on.
+          Row.push_back(BackLeg[0]);
+          Row.insert(Row.end(), BackLeg.begin() + 5, BackLeg.end());
+          Round.Rows.push_back(std::move(Row));
+        }
+    }
+  }
+  FillMin(Trips), FillMin(BackTrips), FillMin(Round);
+  const TprotProvider& P = protTransport::vko_TranspCacheTable_MinPrices_Load;
+  TAppServerResultSet RootRow = ResultOf({"Id", "CurrencyId"});
+  RootRow.Rows.push_back({Variant(1), Variant(1)});
+  return WriteProviderPacket(FieldsOf(P.Rows), "", RootRow, [&](const TAppServerField& Fld, const TAppServerResultSet&, size_t) {
+    if (strcasecmp(Fld.Name.c_str(), "Trips") == 0) return Trips;
+    if (strcasecmp(Fld.Name.c_str(), "BackTrips") == 0) return BackTrips;
+    return Round;
+  });
+}
+
 // ---- a trip's timetables --------------------------------------------------------------------------------
 
 Variant ReadTimetables(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Params) {
@@ -1105,6 +1225,11 @@ void ExtendTransport(TAppServerCatalog& Catalog) {
     Add(protTransport::vkc_TripTimeTable_TripLoad, ReadTimetables);
   }
   if (TAppServerDomain* Book = Catalog.DomainToExtend("OrderBook")) {
+    TAppServerProvider MinPrices{protTransport::vko_TranspCacheTable_MinPrices_Load.Name, "", "", {"Id"}, true};
+    MinPrices.Read = [](TAppServer& Server, const std::vector<TAppServerParam>& Params) {
+      return ReadCacheMinPrices(Server.Database(), Params);
+    };
+    Book->Providers.push_back(std::move(MinPrices));
     for (TAppServerProvider& P : Book->Providers) {
       if (strcasecmp(P.Name.c_str(), "vko_OrderBook_Edit") != 0) continue;
       auto Before = P.BeforeDataRequest;

@@ -3,6 +3,7 @@
 #include "protocol/protDocuments.h"
 #include "protocol/protDocuments_p.h"
 #include "protocol/protSecurity.h"
+#include "protocol/protTransport.h"
 
 namespace protOrderBook {
 namespace {
@@ -1128,6 +1129,7 @@ constinit const TprotProvider* const AllProviders[] = {
     &vko_OrderBookComment_Edit,
     &vko_TouragencyNetwork_Lookup,
     &vko_OrderExtStatus_Lookup,
+    &::protTransport::vko_TranspCacheTable_MinPrices_Load,
 };
 }  // namespace
 

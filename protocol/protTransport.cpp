@@ -268,6 +268,40 @@ constinit const TprotProvider vko_OrderBook_CheckOrg{
     "vko_OrderBook_CheckOrg", ReferenceModule, "", CheckOrgParams, CheckOrgSet, pfReadOnly, ReadSeats};
 
 namespace {
+// The cheapest trips of each day around a cache search's days, over the tour-operator module: one-way
+// outbound and return trips and round trips, all costs in the root's currency.
+constinit const TprotField DynamicsTripFields[] = {
+    {"Id", F::Integer, 0, ffKey},         {"DepartureDateTime", F::DateTime}, {"ShowDepartureDateTime", F::DateTime},
+    {"Cost", F::Currency},                {"MinCost", F::Currency},           {"CurrencyId", F::Integer},
+    {"CarrierNames", F::String, 200},     {"TravelTimeMinutes", F::Integer},  {"DeparturePointId", F::Integer},
+    {"DeparturePortId", F::Integer},      {"ArrivalPointId", F::Integer},     {"ArrivalPortId", F::Integer},
+    {"TransportClassId", F::Integer},     {"PlaceQuantity", F::Integer},      {"TripNumbers", F::String, 100},
+    {"StopNamesTimes", F::String, 200}};
+constinit const TprotDataSet DynamicsTripSet{DynamicsTripFields};
+constinit const TprotField DynamicsRoundFields[] = {
+    {"Id", F::Integer, 0, ffKey},         {"DepartureDateTime", F::DateTime}, {"ShowDepartureDateTime", F::DateTime},
+    {"Cost", F::Currency},                {"MinCost", F::Currency},           {"CurrencyId", F::Integer},
+    {"CarrierNames", F::String, 200},     {"TravelTimeMinutes", F::Integer},  {"DeparturePointId", F::Integer},
+    {"DeparturePortId", F::Integer},      {"ArrivalPointId", F::Integer},     {"ArrivalPortId", F::Integer},
+    {"TransportClassId", F::Integer},     {"PlaceQuantity", F::Integer},      {"TripNumbers", F::String, 100},
+    {"StopNamesTimes", F::String, 200},   {"BackDepartureDateTime", F::DateTime}, {"BackCarrierNames", F::String, 200},
+    {"BackTravelTimeMinutes", F::Integer}, {"BackDeparturePointId", F::Integer}, {"BackDeparturePortId", F::Integer},
+    {"BackArrivalPointId", F::Integer},   {"BackArrivalPortId", F::Integer},  {"BackTransportClassId", F::Integer},
+    {"BackPlaceQuantity", F::Integer},    {"BackTripNumbers", F::String, 100}, {"BackStopNamesTimes", F::String, 200}};
+constinit const TprotDataSet DynamicsRoundSet{DynamicsRoundFields};
+constinit const TprotField DynamicsFields[] = {{"Id", F::Integer, 0, ffKey},
+                                               {"CurrencyId", F::Integer},
+                                               {"Trips", F::DataSet, 0, 0, &DynamicsTripSet},
+                                               {"BackTrips", F::DataSet, 0, 0, &DynamicsTripSet},
+                                               {"RoundTrip", F::DataSet, 0, 0, &DynamicsRoundSet}};
+constinit const TprotDataSet DynamicsSet{DynamicsFields};
+constinit const TprotParam DynamicsParams[] = {{"SearchParams", F::Memo}};
+}  // namespace
+
+constinit const TprotProvider vko_TranspCacheTable_MinPrices_Load{
+    "vko_TranspCacheTable_MinPrices_Load", Module, "", DynamicsParams, DynamicsSet, pfReadOnly, ReadSeats};
+
+namespace {
 constinit const TprotCall* const AllCalls[] = {&PriceContext, &SpecifiedPrice, &ReservationLine, &ReserveTrip,
                                                &CancelReservation, &AvoidConditions, &AvoidConditionsOfEmployee,
                                                &RemoteCheck, &QueuedReserve, &CacheSearch};
@@ -275,7 +309,8 @@ constinit const TprotProvider* const AllProviders[] = {&vko_TranspRsrvSeatQuota_
                                                        &vko_TranspReservationBoardLoad, &vko_TripPath_TripDetailLoad,
                                                        &vko_Transfer_OrderLoadEx, &vko_TranspCacheTable_Load,
                                                        &vkc_TripTimeTable_TripLoad,
-                                                       &vko_TranspReservation_GetReservationInfo, &vko_OrderBook_CheckOrg};
+                                                       &vko_TranspReservation_GetReservationInfo, &vko_OrderBook_CheckOrg,
+                                                       &vko_TranspCacheTable_MinPrices_Load};
 }  // namespace
 
 std::span<const TprotCall* const> Calls() { return AllCalls; }

@@ -169,6 +169,10 @@ extern const TprotProvider vko_TranspReservation_GetReservationInfo;
 // their days (4-byte id, 4-byte day from 1 Jan 1900); one row per object (and day) with the sale
 // tariff the customer gets (Null: not sold to it) and OrgAvail (Null: its sale is stopped).
 extern const TprotProvider vko_OrderBook_CheckOrg;
+// The cheapest prices of the days around a cache search (its SearchParamsXML as "SearchParams"), over
+// the tour-operator module: the root's currency, the outbound and return one-way trips ("Trips",
+// "BackTrips", one per day) and the round trips ("RoundTrip", one per pair of days).
+extern const TprotProvider vko_TranspCacheTable_MinPrices_Load;
 std::span<const TprotProvider* const> Providers();
 
 }  // namespace protTransport

@@ -40,3 +40,18 @@ INSERT INTO vko_transpstopsale (Id, TranspQuotaId, BeginDate, EndDate, ByRequest
 INSERT INTO vko_touragencytranspblock (Id, TranspQuotaId, TouragencyId, ShortName, Name_multilanguage, SeatQuantity) VALUES
   (1, 1, 3, 'Блок СБ', 'RUS=Блок агентства «Солнечный берег»', 6),
   (2, 2, 3, 'Блок СБ', 'RUS=Блок агентства «Солнечный берег»', 6);
+-- A summer sale on the Sochi flights: cheaper economy seats out on 22 and 23 July 2027 and back on
+-- 26 July, so that the price dynamics around a late-July search show cheaper days.
+INSERT INTO vko_transpquota (Id, ShortName, Name_multilanguage, Description_multilanguage, TripId, TransportClassId,
+  TripSetId, BeginDate, EndDate, SeatQuantity, SupplierId, TranspContractId, DocNumber, DocDate, CanByRequest, IsCharter,
+  DepartureTime, ArrivalTime, ArrivalDeltaDay, TripTimetableId) VALUES
+  (7, 'SU Y Акция', 'RUS=Эконом Москва - Сочи, акция', 'RUS=Акционные места эконом-класса', 501, 1, 1, 46590, 46591, 10,
+   43, 1, 'ТК-17/2027', 46300, 0, 0, 0.375, 0.5, 0, 5011),
+  (8, 'SU Y Акция М', 'RUS=Эконом Сочи - Москва, акция', 'RUS=Акционные места эконом-класса', 502, 1, 1, 46594, 46594, 10,
+   43, 1, 'ТК-17/2027', 46300, 0, 0, 0.625, 0.75, 0, 5021);
+INSERT INTO vko_transpquotaprice (Id, TranspQuotaId, TouristTypeId, IsRoundTrip, Refundable, WithBaggage, BaggageInfo,
+  SaleCost, CurrencyId) VALUES
+  (11, 7, 1, 0, 0, 1, '1 место багажа до 23 кг', 7900.00, 1),
+  (12, 7, 1, 1, 0, 1, '1 место багажа до 23 кг', 7000.00, 1),
+  (13, 8, 1, 0, 0, 1, '1 место багажа до 23 кг', 7900.00, 1),
+  (14, 8, 1, 1, 0, 1, '1 место багажа до 23 кг', 7000.00, 1);

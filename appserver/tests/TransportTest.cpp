@@ -380,6 +380,60 @@ TEST(Transport, OffersOfTheCacheSearch) {
             "");
 }
 
+TEST(Transport, CheapestPricesOfTheDaysAroundACacheSearch) {
+  TFrontServer S("transport_dynamics");
+  TSeller U(S, "agency");
+  // Two adults from Moscow (11) to Sochi (7) on 24 July 2027, back on 27 July: the sale's seats go
+  // out on 22 and 23 July and come back on 26 July.
+  auto Load = [&](const std::string& Xml) {
+    auto D = std::make_unique<TLinkedClientDataSet>();
+    D->Link = U.Link;
+    D->SetAppServer(U.Client.Broker.GetServer());
+    D->SetProviderName("vko_TranspCacheTable_MinPrices_Load");
+    D->Params().CreateParam(ftMemo, "SearchParams", ptInput).SetValue(Variant(Xml));
+    D->Open();
+    return D;
+  };
+  auto R = Load(R"(<TranspCacheSearch TransportTypeId="1" DeparturePointId="11" ArrivalPointId="7" IsRoundTrip="1" )"
+                R"(BeginDate="46592" EndDate="46595" Adults="2" Children="0"/>)");
+  ASSERT_EQ(R->RecordCount(), 1);
+  EXPECT_EQ(R->FieldByName("CurrencyId")->AsInteger(), 1);
+  auto Costs = [](TDataSet& D) {
+    std::vector<std::pair<int32_t, int64_t>> Out;
+    for (D.First(); !D.Eof(); D.Next())
+      Out.push_back({static_cast<int32_t>(D.FieldByName("DepartureDateTime")->AsFloat()),
+                     D.FieldByName("Cost")->IsNull() ? -1 : D.FieldByName("Cost")->AsCurrency().Value / Currency::Scale});
+    return Out;
+  };
+  auto Trips = Nested(*R, "Trips");
+  EXPECT_EQ(Costs(*Trips), (std::vector<std::pair<int32_t, int64_t>>{{46589, 19000}, {46590, 15800}, {46591, 15800}, {46592, 19000},
+                                                                     {46593, 19000}, {46594, 19000}, {46595, 19000}}));
+  EXPECT_EQ(Trips->FieldByName("MinCost")->AsCurrency().Value / Currency::Scale, 15800);
+  ASSERT_TRUE(Trips->Locate("DepartureDateTime", Variant(TDateTime(46590.375)), 0)) << "the trip's moment";
+  EXPECT_EQ(Trips->FieldByName("TripNumbers")->AsString(), "SU1136");
+  EXPECT_EQ(Trips->FieldByName("PlaceQuantity")->AsInteger(), 10);
+  EXPECT_EQ(Trips->FieldByName("TravelTimeMinutes")->AsInteger(), 180);
+  auto Back = Nested(*R, "BackTrips");
+  EXPECT_EQ(Costs(*Back)[2], (std::pair<int32_t, int64_t>{46594, 15800}));
+  EXPECT_EQ(Back->FieldByName("MinCost")->AsCurrency().Value / Currency::Scale, 15800);
+  // Round trips: every pair of days whose return is not before the outbound day, at round-trip fares.
+  auto Round = Nested(*R, "RoundTrip");
+  EXPECT_EQ(Round->RecordCount(), 43);
+  EXPECT_EQ(Round->FieldByName("MinCost")->AsCurrency().Value / Currency::Scale, 28000);
+  ASSERT_TRUE(Round->Locate("DepartureDateTime;BackDepartureDateTime",
+                            VarArrayOf({Variant(TDateTime(46590.375)), Variant(TDateTime(46594.625))}), 0));
+  EXPECT_EQ(Round->FieldByName("Cost")->AsCurrency().Value / Currency::Scale, 28000);
+  EXPECT_EQ(Round->FieldByName("BackTripNumbers")->AsString(), "SU1137");
+  // One way: no return lists.
+  auto One = Load(R"(<TranspCacheSearch TransportTypeId="1" DeparturePointId="11" ArrivalPointId="7" IsRoundTrip="0" )"
+                  R"(BeginDate="46592" EndDate="46592" Adults="1" Children="0"/>)");
+  EXPECT_EQ(Nested(*One, "Trips")->RecordCount(), 7);
+  EXPECT_EQ(Nested(*One, "BackTrips")->RecordCount(), 0);
+  EXPECT_EQ(Nested(*One, "RoundTrip")->RecordCount(), 0);
+  // A description that is not the server's is refused.
+  EXPECT_NE(ServerErrorOf([&] { Load("<x/>"); }), "");
+}
+
 TEST(Transport, TheCancelOfABookReleasesTheSeatsItHandsBack) {
   TFrontServer S("transport_cancel");
   TSeller U(S, "admin");

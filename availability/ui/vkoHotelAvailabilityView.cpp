@@ -7,6 +7,7 @@
 #include "availability/ui/zepAvailabilityRequestFrames.h"
 #include "availability/vkoAvailabilityRequestStates.h"
 #include "availability/ui/vkoHotelReservationBoardDlg.h"
+#include "availability/ui/vkoTranspPlacesAvailabilityViewFrm.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -580,4 +581,5 @@ bool TvkoHotelAvailabilityViewFrame::RequestAvailability() {
 void RegisterAvailabilityViews() {
   RegisterExecutiveFrameClass<TvkoHotelAvailabilityViewFrame>("TvkoHotelAvailabilityViewFrame");
   RegisterAvailabilityRequestFrames();
+  RegisterTranspPlacesAvailabilityView();
 }

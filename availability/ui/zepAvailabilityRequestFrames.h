@@ -16,6 +16,10 @@ public:
   explicit TzepAvailabilityRequestViewFrame(QWidget* Owner = nullptr);
   bool IsDeleteForbidden() override { return true; }
   std::string RequestEditFrameClass() override { return "TzepAvailabilityRequestEditFrame"; }
+  // The agency desktop's page: new window, hide and close; the bars of groups 0, 2, 3, 6 and 7.
+  uint8_t GetSystemButtons() override { return sbNewWindow | sbHide | sbClose; }
+  uint16_t GetToolbarFlags() override { return 205; }
+  bool KeepOnLeave() override { return true; }
 };
 
 class TzepAvailabilityRequestEditFrame : public TvkoAvailabilityRequestEditFrame {

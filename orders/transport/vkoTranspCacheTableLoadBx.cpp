@@ -341,6 +341,7 @@ void TvkoTranspCacheTableLoadBox::Search(const TvkoTranspCacheSearch& S, bool Fo
   dsTranspCacheTableLoad.SetData(Data);
   dsTranspCacheTableLoad.Open();
   FToken = Token;
+  FSearchParamsXml = VarToTextDef(Xml, "");
   FLast = S;
   FHasLast = true;
   ++FSearches;
@@ -439,6 +440,13 @@ void TvkoTranspCacheTableLoadBox::FillTrips() {
 
 bool TvkoTranspCacheTableLoadBox::HasSelectedOffer() const {
   return gvOffer->currentRow() >= 0 && gvOffer->currentRow() < int(FOfferIds.size());
+}
+
+Variant TvkoTranspCacheTableLoadBox::SelectedOfferValue(const char* Field) const {
+  if (!HasSelectedOffer()) return Variant::Null();
+  TDataSet* Offers = GetNestedDataSet(const_cast<TpulClientDataSet&>(dsTranspCacheTableLoad), "Offers");
+  if (!Offers || !Offers->Locate("Id", FOfferIds[size_t(gvOffer->currentRow())], 0)) return Variant::Null();
+  return ValueOf(Offers, Field);
 }
 
 bool TvkoTranspCacheTableLoadBox::GetSelectedOffer(TvkoTripRecord& Outbound, TvkoTripRecord& Return) const {

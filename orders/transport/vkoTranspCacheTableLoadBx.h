@@ -68,6 +68,10 @@ public:
   // The chosen offer as the trips the reservation dialog books (Return empty for one way).
   bool GetSelectedOffer(TvkoTripRecord& Outbound, TvkoTripRecord& Return) const;
   bool HasSelectedOffer() const;
+  // A field of the chosen offer (Null without one).
+  Variant SelectedOfferValue(const char* Field) const;
+  // The description the last search answered (the parameters of its price dynamics).
+  const std::string& SearchParamsXml() const { return FSearchParamsXml; }
   bool IsActive() const { return dsTranspCacheTableLoad.Active(); }
   Variant GetMinCost() const;
   // 1 with baggage only, 0 without baggage only, else Null.
@@ -95,7 +99,7 @@ private:
   bool FRoundTrip = false;
   bool FHasLast = false;
   TvkoTranspCacheSearch FLast;
-  std::string FToken;
+  std::string FToken, FSearchParamsXml;
   int FSearches = 0;
   std::vector<Variant> FOfferIds;  // by grid row
 };

@@ -276,6 +276,8 @@ TEST(AvailabilityRequestEndToEnd, AnAgencyUserSeesItsOwnRequestsAndDeletesNone) 
   ASSERT_NE(Opened, nullptr);
   auto* View = dynamic_cast<TzepAvailabilityRequestViewFrame*>(Opened);
   ASSERT_NE(View, nullptr) << "the agency's list";
+  EXPECT_EQ(View->GetToolbarFlags(), 205);
+  EXPECT_EQ(View->GetSystemButtons(), 11);
   EXPECT_FALSE(View->eIsNotSentToSupplier->isVisibleTo(View));
   SetParam(View, "DocNumbers", Variant("1901 1903 1904"));
   ASSERT_TRUE(View->SetActivePage(View->tsView));

@@ -1,0 +1,183 @@
+// The transport offers of a route through the real client against the real stand-in, logged in as
+// the demo agency: "Наличие мест перевозки" finds the round trips Moscow - Sochi of late July 2027,
+// tells that the week holds cheaper ones (the summer sale's seats), and the price dynamics dialog
+// takes the sale's days, after which the view searches them and focuses the cheaper offer.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include "availability/ui/vkcTouristTypesEditBx.h"
+#include "availability/ui/vkoTranspOfferPriceDynamicDlg.h"
+#include "availability/ui/vkoTranspPlacesAvailabilityViewFrm.h"
+#include "controls/pulFormRender.h"
+#include "orders/transport/vkoTranspCacheTableLoadBx.h"
+#include "runtime/pulVariants.h"
+#include "testkit/DesktopTestKit.h"
+#include "testkit/pulDialogAnswers.h"
+#include "tourism/common/zepEnvironment.h"
+
+namespace {
+
+TvkoTranspPlacesAvailabilityViewFrame* OpenTransportView(TClientOnStandIn& Client) {
+  TbifDesktopForm* D = Client.Desktop();
+  if (!D) return nullptr;
+  for (TbifNavBarItem* I : D->bifNavBarFrame->nbMenu->Items())
+    if (I->Caption() == "Наличие мест перевозки") {
+      I->click();
+      return dynamic_cast<TvkoTranspPlacesAvailabilityViewFrame*>(D->GetCurrentFrame());
+    }
+  return nullptr;
+}
+
+void Choose(QComboBox* C, int Id) {
+  const int At = C->findData(Id);
+  ASSERT_GE(At, 0) << C->objectName().toStdString() << " " << Id;
+  C->setCurrentIndex(At);
+}
+
+QDate Day(int Serial) { return QDate(1899, 12, 30).addDays(Serial); }
+int64_t Amount(const Variant& V) { return VarToCurrOrZero(V).Value / Currency::Scale; }
+
+}  // namespace
+
+TEST(TranspAvailabilityEndToEnd, TheWeeksCheaperPricesRetargetTheSearch) {
+  std::vector<std::string> Told;
+  AnswerModalFormsYes(Told);
+  TClientOnStandIn Client(u"agency");
+  ASSERT_TRUE(Client.Started());
+  TvkoTranspPlacesAvailabilityViewFrame* View = OpenTransportView(Client);
+  FailUnansweredModalForms();
+  ASSERT_NE(View, nullptr);
+  EXPECT_NE(dynamic_cast<TzepTranspPlacesAvailabilityViewFrame*>(View), nullptr) << "the agency's page";
+  View->resize(1100, 700);
+  // Air (1) from Moscow (11) to Sochi (7), there on 24 July 2027 and back on 27 July, two adults.
+  Choose(View->epTransporttypeid, 1);
+  Choose(View->epDeparturePointId, 11);
+  Choose(View->epArrivalPointId, 7);
+  View->eIsaround->setChecked(true);
+  View->Cache->deDateFrom->setDate(Day(46592));
+  View->Cache->deDateTill->setDate(Day(46595));
+  View->vkcTouristTypesEditBox->seAdultQuantity->setValue(2);
+  View->Search();
+  ASSERT_GT(View->Cache->OfferCount(), 0);
+  EXPECT_EQ(Amount(View->Cache->GetMinCost()), 34000);
+  // The sale's days make a round trip at 28 000 that week.
+  EXPECT_EQ(Amount(View->CheaperPrice()), 28000);
+  EXPECT_TRUE(View->pCheaperOfferFound->isVisibleTo(View));
+  EXPECT_TRUE(View->lCheaperOfferFound->text().startsWith(
+      "В недельном диапазоне найдены более дешёвые предложения перевозки. Минимальная цена от 28"));
+  View->Cache->gvOffer->setCurrentCell(0, 0);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(View, "TranspAvailabilityView").empty());
+
+  // The dynamics: the offer's round trip chosen at start, the cheapest pair taken instead.
+  View->RunDialog = [](TvkoTranspOfferPriceDynamicDialog& D) {
+    EXPECT_EQ(D.pcTrips->currentWidget(), D.tsRoudTrips);
+    EXPECT_TRUE(D.Selection().RoundTripChosen);
+    EXPECT_EQ(std::floor(D.Selection().OutboundDate), 46592);
+    EXPECT_EQ(std::floor(D.Selection().ReturnDate), 46595);
+    EXPECT_EQ(D.GetTotalCost().Value / Currency::Scale, 34000);
+    EXPECT_EQ(D.dgTourists->rowCount(), 1);
+    EXPECT_EQ(D.dgTourists->item(0, 1)->text(), "2");
+    EXPECT_TRUE(D.lThere->text().startsWith("Туда: Рейс SU1136")) << D.lThere->text().toStdString();
+    EXPECT_TRUE(D.lBack->text().startsWith("Обратно: Рейс SU1137")) << D.lBack->text().toStdString();
+    // The one-way lists: a return before the chosen outbound day cannot be ticked once one-way.
+    EXPECT_EQ(D.TripCount(TvkoDynamicsList::Outbound), 7);
+    EXPECT_EQ(D.TripCount(TvkoDynamicsList::Return), 7);
+    // Round trips cheapest first: 22 (or 23) July out, 26 July back.
+    EXPECT_TRUE(D.SelectTrip(TvkoDynamicsList::Round, 0, true));
+    EXPECT_EQ(std::floor(D.Selection().OutboundDate), 46590);
+    EXPECT_EQ(std::floor(D.Selection().ReturnDate), 46594);
+    EXPECT_EQ(D.GetTotalCost().Value / Currency::Scale, 28000);
+    EXPECT_TRUE(D.lTotalCost->text().startsWith("Общая стоимость: 28")) << D.lTotalCost->text().toStdString();
+    EXPECT_TRUE(D.bOK->isEnabled());
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(&D, "TranspPriceDynamicsRound").empty());
+    D.pcTrips->setCurrentWidget(D.tsOneWayTrips);
+    EXPECT_FALSE(RenderWidgetToPng(&D, "TranspPriceDynamicsOneWay").empty());
+    return int(QDialog::Accepted);
+  };
+  ASSERT_TRUE(View->ShowPriceDynamics());
+  EXPECT_EQ(View->Cache->deDateFrom->date(), Day(46590));
+  EXPECT_EQ(View->Cache->deDateTill->date(), Day(46594));
+  EXPECT_TRUE(View->eIsaround->isChecked());
+  EXPECT_EQ(Amount(View->Cache->SelectedOfferValue("Cost")), 28000);
+  EXPECT_DOUBLE_EQ(std::floor(View->Cache->SelectedOfferValue("BackDepartureDatetime").AsDouble()), 46594);
+  // Now the cheapest of the week: no cheaper price told.
+  EXPECT_FALSE(View->pCheaperOfferFound->isVisibleTo(View));
+
+  // A one-way search's dynamics: no return list and no round trips, a lower dialog; a return
+  // chosen alone turns the route round.
+  View->eIsaround->setChecked(false);
+  View->Cache->deDateFrom->setDate(Day(46592));
+  View->Search();
+  ASSERT_GT(View->Cache->OfferCount(), 0);
+  EXPECT_EQ(Amount(View->CheaperPrice()), 15800);
+  View->Cache->gvOffer->setCurrentCell(0, 0);
+  View->RunDialog = [](TvkoTranspOfferPriceDynamicDialog& D) {
+    EXPECT_FALSE(D.pnlBack->isVisibleTo(&D));
+    EXPECT_FALSE(D.lBack->isVisibleTo(&D));
+    EXPECT_EQ(D.height(), 435);
+    EXPECT_TRUE(D.Selection().IsOnlyOutboundSelected());
+    // The sale's day (second card) instead.
+    EXPECT_TRUE(D.SelectTrip(TvkoDynamicsList::Outbound, 1, true));
+    EXPECT_EQ(D.GetTotalCost().Value / Currency::Scale, 15800);
+    return int(QDialog::Accepted);
+  };
+  ASSERT_TRUE(View->ShowPriceDynamics());
+  EXPECT_EQ(View->Cache->deDateFrom->date(), Day(46590));
+  EXPECT_FALSE(View->eIsaround->isChecked());
+  EXPECT_EQ(Amount(View->Cache->SelectedOfferValue("Cost")), 15800);
+}
+
+TEST(TranspAvailabilityEndToEnd, TheAgencysPageAndASubagencyWithoutItsOwnersBlocks) {
+  struct TCase {
+    const char* Variables;
+    bool TouragencySent;
+  };
+  const TCase Cases[] = {
+      {R"(TouragencyId="3" ReservationOrgId="2")", true},
+      {R"(TouragencyId="3" SubagencyId="8" ReservationOrgId="2" SubagencyAllowReserveInOwnerBlocks="0")", false},
+      {R"(TouragencyId="3" SubagencyId="7" ReservationOrgId="2" SubagencyAllowReserveInOwnerBlocks="1")", true},
+  };
+  for (const TCase& C : Cases) {
+    auto Env = std::make_shared<TzepEnvironment>();
+    Env->Load(TGUID{}, std::string("<Environment><Variables ") + C.Variables + "/></Environment>");
+    SetVkoEnvironment(Env);
+    TzepTranspPlacesAvailabilityViewFrame View;
+    EXPECT_EQ(View.GetToolbarFlags(), 12);
+    EXPECT_EQ(View.GetSystemButtons(), 11);
+    EXPECT_FALSE(View.KeepOnLeave()) << "no route chosen";
+    EXPECT_EQ(VarIsEmptyValue(View.Cache->OnGetParams().TouragencyId), !C.TouragencySent) << C.Variables;
+  }
+  SetVkoEnvironment(ZepEnvironment());
+}
+
+TEST(TranspAvailabilityEndToEnd, ThePassengersBox) {
+  TvkcTouristTypesEditBox Box;
+  EXPECT_EQ(Box.GetTouristCount(), 1);
+  EXPECT_FALSE(Box.teChildAges->isEnabled()) << "no children, no ages";
+  Box.seAdultQuantity->setValue(2);
+  Box.seChildQuantity->setValue(2);
+  EXPECT_TRUE(Box.teChildAges->isEnabled());
+  Box.teChildAges->setText("3 7");
+  EXPECT_THROW(Box.CheckValues(), std::exception);
+  Box.teChildAges->setText("3, 7");
+  EXPECT_NO_THROW(Box.CheckValues());
+  EXPECT_EQ(Box.GetTouristAges(), (std::vector<int32_t>{3, 7, -1, -1}));
+  EXPECT_EQ(VarToStr(Box.GetTouristAgeArray()).size(), 16u);
+  EXPECT_EQ(Box.GetTouristCount(), 4);
+  EXPECT_FALSE(RenderWidgetToPng(&Box, "TouristTypesEditBox").empty());
+  // Back to no children: the ages go.
+  Box.seChildQuantity->setValue(0);
+  EXPECT_TRUE(Box.teChildAges->text().isEmpty());
+  Box.ClearValues();
+  EXPECT_EQ(Box.GetTouristAges(), (std::vector<int32_t>{-1}));
+}

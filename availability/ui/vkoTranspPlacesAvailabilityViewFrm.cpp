@@ -1,0 +1,338 @@
+#include "availability/ui/vkoTranspPlacesAvailabilityViewFrm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "availability/ui/vkcTouristTypesEditBx.h"
+#include "availability/ui/vkoAvailabilityUiTexts.h"
+#include "availability/ui/zepAvailabilityRequestFrames.h"
+#include "controls/pulDialogs.h"
+#include "framework/desktop/garDBExctvFrame.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/transport/vkoTranspCacheTableLoadBx.h"
+#include "runtime/pulClassRegistry.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcDisplayTexts.h"
+#include "tourism/common/vkcReferenceNames.h"
+#include "tourism/common/vkoEnvironment.h"
+
+namespace {
+
+using vko_availability_ui::Q;
+using vko_availability_ui::ToDate;
+
+Variant ComboId(QComboBox* C) {
+  const QVariant V = C->currentData();
+  return V.isValid() ? Variant(V.toInt()) : Variant::Null();
+}
+
+// The active trips of the trip lookup: transport type, departure and arrival town.
+struct TTrip {
+  int32_t Type = 0, From = 0, To = 0;
+};
+std::vector<TTrip> ActiveTrips() {
+  std::vector<TTrip> Out;
+  TpulCustomClientDataSet* Trips = FindVkcLookup("cdsTripLookup");
+  if (!Trips) return Out;
+  if (!Trips->Active()) Trips->Open();
+  for (Trips->First(); !Trips->Eof(); Trips->Next()) {
+    if (TField* I = Trips->FindField("Inactive"); I && I->AsBoolean()) continue;
+    Out.push_back({VarToIntOrZero(Trips->FieldByName("TransportTypeId")->Value()),
+                   VarToIntOrZero(Trips->FieldByName("DepartureTownId")->Value()),
+                   VarToIntOrZero(Trips->FieldByName("ArrivalTownId")->Value())});
+  }
+  return Out;
+}
+
+void FillIds(QComboBox* C, const std::set<int32_t>& Ids, const char* Lookup) {
+  const QVariant Kept = C->currentData();
+  C->blockSignals(true);
+  C->clear();
+  C->addItem("", QVariant());
+  // Listed by name.
+  std::map<std::string, int32_t> ByName;
+  for (int32_t Id : Ids) ByName.emplace(ReferenceNameOf(Lookup, Variant(Id)), Id);
+  for (const auto& [Name, Id] : ByName) C->addItem(Q(Name), Id);
+  const int At = Kept.isValid() ? C->findData(Kept) : -1;
+  // The only choice is taken at once.
+  C->setCurrentIndex(At >= 0 ? At : ByName.size() == 1 ? 1 : 0);
+  C->blockSignals(false);
+}
+
+}  // namespace
+
+TvkoTranspPlacesAvailabilityViewFrame::TvkoTranspPlacesAvailabilityViewFrame(QWidget* Owner) : TbifExecutiveFrame(Owner) {
+  setObjectName("vkoTranspPlacesAvailabilityViewFrame");
+  auto* Main = new QVBoxLayout(this);
+  auto* Route = new QGroupBox("Маршрут", this);
+  Route->setObjectName("gbRoute");
+  auto* R = new QGridLayout(Route);
+  epTransporttypeid = new QComboBox(Route);
+  epTransporttypeid->setObjectName("epTransporttypeid");
+  epDeparturePointId = new QComboBox(Route);
+  epDeparturePointId->setObjectName("epDeparturePointId");
+  epArrivalPointId = new QComboBox(Route);
+  epArrivalPointId->setObjectName("epArrivalPointId");
+  for (QComboBox* C : {epTransporttypeid, epDeparturePointId, epArrivalPointId}) C->setMinimumWidth(200);
+  eIsaround = new QCheckBox("Туда и обратно", Route);
+  eIsaround->setObjectName("eIsaround");
+  R->addWidget(new QLabel("Тип транспорта:", Route), 0, 0);
+  R->addWidget(epTransporttypeid, 0, 1);
+  R->addWidget(eIsaround, 0, 2);
+  R->addWidget(new QLabel("Пункт отправления:", Route), 1, 0);
+  R->addWidget(epDeparturePointId, 1, 1);
+  R->addWidget(new QLabel("Пункт прибытия:", Route), 1, 2);
+  R->addWidget(epArrivalPointId, 1, 3);
+  R->setColumnStretch(4, 1);
+  auto* Top = new QHBoxLayout();
+  Top->addWidget(Route);
+  vkcTouristTypesEditBox = new TvkcTouristTypesEditBox(this);
+  vkcTouristTypesEditBox->gfRoomType->setTitle("Пассажиры");
+  Top->addWidget(vkcTouristTypesEditBox);
+  Top->addStretch(1);
+  Main->addLayout(Top);
+  Cache = new TvkoTranspCacheTableLoadBox(this);
+  // The view's passengers stand for the box's own.
+  if (auto* Own = Cache->findChild<QGroupBox*>("gfTourists")) Own->hide();
+  Main->addWidget(Cache, 1);
+  pCheaperOfferFound = new QWidget(this);
+  pCheaperOfferFound->setObjectName("pCheaperOfferFound");
+  auto* Cheaper = new QHBoxLayout(pCheaperOfferFound);
+  Cheaper->setContentsMargins(0, 0, 0, 0);
+  Cheaper->setSpacing(8);
+  lCheaperOfferFound = new QLabel(pCheaperOfferFound);
+  lCheaperOfferFound->setObjectName("lCheaperOfferFound");
+  lOffersShow = new QLabel("<a href=\"show\">Показать</a>", pCheaperOfferFound);
+  lOffersShow->setObjectName("lOffersShow");
+  Cheaper->addWidget(lCheaperOfferFound);
+  Cheaper->addWidget(lOffersShow);
+  Cheaper->addStretch(1);
+  Main->addWidget(pCheaperOfferFound);
+  pCheaperOfferFound->hide();
+
+  // The route's search parameters with the session customer's pricing.
+  Cache->OnGetParams = [this] {
+    TvkoTranspCacheTableLoadParams P;
+    P.TransportTypeId = ComboId(epTransporttypeid);
+    P.DeparturePointId = ComboId(epDeparturePointId);
+    P.ArrivalPointId = ComboId(epArrivalPointId);
+    P.TourProductType = Variant(2);
+    if (std::shared_ptr<IvkoEnvironment> Env = GetVkoEnvironment()) {
+      P.TouragencyId = GetTouragencyId();
+      P.SubagencyId = Env->GetSubagencyId();
+      P.CorporativeClientId = Env->GetCorporativeClientId();
+      P.CustomerOrgId = Env->GetPartnerOrgId();
+      P.PriceListId = Env->GetPriceListId();
+      P.CurrencyId = Env->GetCurrencyId();
+      P.ExchangeRuleId = Env->GetExchangeRuleId();
+    }
+    return P;
+  };
+  // The box's "Найти" searches through the view, which adds the week's prices.
+  Cache->bFind->disconnect();
+  connect(Cache->bFind, &QPushButton::clicked, this, [this] {
+    try {
+      Search();
+    } catch (const EAbort&) {
+    } catch (const std::exception& E) {
+      ShowError(E.what());
+    }
+  });
+  connect(eIsaround, &QCheckBox::toggled, this, [this](bool On) { Cache->SetRoundTripMode(On); });
+  connect(epTransporttypeid, &QComboBox::currentIndexChanged, this, [this] { FillDeparturePoints(); });
+  connect(epDeparturePointId, &QComboBox::currentIndexChanged, this, [this] { FillArrivalPoints(); });
+  connect(lOffersShow, &QLabel::linkActivated, this, [this] {
+    try {
+      ShowPriceDynamics();
+    } catch (const EAbort&) {
+    } catch (const std::exception& E) {
+      ShowError(E.what());
+    }
+  });
+  try {
+    FillTransportTypes();
+  } catch (const std::exception&) {
+    // Without the tourism lookups (no session) the route stays empty.
+  }
+}
+
+void TvkoTranspPlacesAvailabilityViewFrame::FillTransportTypes() {
+  std::set<int32_t> Types;
+  for (const TTrip& T : ActiveTrips()) Types.insert(T.Type);
+  FillIds(epTransporttypeid, Types, "cdsTransportTypeLookup");
+  FillDeparturePoints();
+}
+
+void TvkoTranspPlacesAvailabilityViewFrame::FillDeparturePoints() {
+  const int32_t Type = VarToIntOrZero(ComboId(epTransporttypeid));
+  std::set<int32_t> Towns;
+  for (const TTrip& T : ActiveTrips())
+    if (!Type || T.Type == Type) Towns.insert(T.From);
+  FillIds(epDeparturePointId, Towns, "cdsTownLookup");
+  FillArrivalPoints();
+}
+
+void TvkoTranspPlacesAvailabilityViewFrame::FillArrivalPoints() {
+  const int32_t Type = VarToIntOrZero(ComboId(epTransporttypeid)), From = VarToIntOrZero(ComboId(epDeparturePointId));
+  std::set<int32_t> Towns;
+  // Nothing before a departure is chosen.
+  if (From)
+    for (const TTrip& T : ActiveTrips())
+      if ((!Type || T.Type == Type) && T.From == From) Towns.insert(T.To);
+  FillIds(epArrivalPointId, Towns, "cdsTownLookup");
+}
+
+void TvkoTranspPlacesAvailabilityViewFrame::SetCombo(QComboBox* Combo, const Variant& Id) {
+  const int At = VarIsEmptyValue(Id) ? 0 : Combo->findData(VarToIntOrZero(Id));
+  Combo->setCurrentIndex(At < 0 ? 0 : At);
+}
+
+void TvkoTranspPlacesAvailabilityViewFrame::Search() {
+  // The route is required.
+  const std::pair<QComboBox*, const char*> Required[] = {
+      {epTransporttypeid, "Тип транспорта"}, {epDeparturePointId, "Пункт отправления"}, {epArrivalPointId, "Пункт прибытия"}};
+  for (const auto& [Combo, Name] : Required)
+    if (VarIsEmptyValue(ComboId(Combo))) {
+      Combo->setFocus();
+      throw Exception(std::string("Поле \"") + Name + "\" не может быть пустым");
+    }
+  FCheaperPrice = Variant::Null();
+  pCheaperOfferFound->hide();
+  vkcTouristTypesEditBox->CheckValues();
+  const int32_t Adults = vkcTouristTypesEditBox->Adults(), Children = vkcTouristTypesEditBox->Children();
+  if (Adults <= 0 && Children == 0) {
+    vkcTouristTypesEditBox->seAdultQuantity->setFocus();
+    throw Exception("Поле \"Взр.\" не может быть пустым");
+  }
+  if (const std::string E = TranspPassengerCountError(Adults, Children); !E.empty()) throw Exception(E);
+  Cache->seAdultQuantity->setValue(Adults);
+  Cache->seChildQuantity->setValue(Children);
+  std::string Ages;
+  for (int32_t Age : vkcTouristTypesEditBox->GetChildAges()) Ages += (Ages.empty() ? "" : ",") + std::to_string(Age);
+  Cache->teChildAges->setText(Q(Ages));
+  Cache->FindClick();
+  if (Cache->SearchParamsXml().empty()) return;
+  // The week's cheapest price around the searched days, when it is below the offers' own.
+  TvkoTranspOfferPriceDynamicDialog Prices(this, eIsaround->isChecked(), eIsaround->isChecked(), Variant(), Variant(), nullptr);
+  Prices.Load(Cache->SearchParamsXml());
+  Variant Cheapest = Variant::Null();
+  for (const char* List : {eIsaround->isChecked() ? "RoundTrip" : "Trips"}) {
+    TDataSet* Rows = GetNestedDataSet(Prices.dsLoadDataSet, List);
+    if (Rows && !Rows->IsEmpty()) Cheapest = Rows->FieldByName("MinCost")->Value();
+  }
+  const Variant Own = Cache->GetMinCost();
+  if (VarIsEmptyValue(Cheapest) || (!VarIsEmptyValue(Own) && VarToCurrOrZero(Cheapest).Value >= VarToCurrOrZero(Own).Value)) return;
+  FCheaperPrice = Cheapest;
+  const Variant CurrencyId = Prices.dsLoadDataSet.FieldByName("CurrencyId")->Value();
+  lCheaperOfferFound->setText(Q("В недельном диапазоне найдены более дешёвые предложения перевозки. Минимальная цена от " +
+                                FormatMoneyText(Cheapest, CurrencyId, true, false)));
+  pCheaperOfferFound->show();
+}
+
+std::vector<std::pair<Variant, int32_t>> TvkoTranspPlacesAvailabilityViewFrame::OfferTourists() const {
+  std::vector<std::pair<Variant, int32_t>> Out;
+  const Variant Offer = Cache->SelectedOfferValue("Id");
+  TDataSet* Tourists = GetNestedDataSet(Cache->dsTranspCacheTableLoad, "Tourists");
+  if (VarIsEmptyValue(Offer) || !Tourists) return Out;
+  for (Tourists->First(); !Tourists->Eof(); Tourists->Next())
+    if (VarSameValues(Tourists->FieldByName("OfferId")->Value(), Offer) && !Tourists->FieldByName("IsBack")->AsBoolean())
+      Out.emplace_back(Tourists->FieldByName("TouristTypeId")->Value(), Tourists->FieldByName("Quantity")->AsInteger());
+  return Out;
+}
+
+bool TvkoTranspPlacesAvailabilityViewFrame::ShowPriceDynamics() {
+  if (!Cache->HasSelectedOffer()) throw Exception("Выберите предложение");
+  const bool OfferRound = VarToBoolOrFalse(Cache->SelectedOfferValue("IsRoundTrip"));
+  TvkoTranspOfferPriceDynamicDialog Dialog(this, eIsaround->isChecked(), OfferRound, Cache->SelectedOfferValue("DepartureDatetime"),
+                                           Cache->SelectedOfferValue("BackDepartureDatetime"),
+                                           [](const Variant& Minutes) { return TranspTravelTimeText(Minutes); });
+  Dialog.SetTourists(OfferTourists());
+  Dialog.Load(Cache->SearchParamsXml());
+  const int Answer = RunDialog ? RunDialog(Dialog) : Dialog.exec();
+  if (Answer != QDialog::Accepted || !Dialog.HasSelection()) return false;
+  const TvkoPriceDynamicsSelection& S = Dialog.Selection();
+  double Departure = S.OutboundDate;
+  if (S.RoundTripChosen || Dialog.IsBothSelected()) {
+    eIsaround->setChecked(true);
+    Cache->deDateFrom->setDate(ToDate(S.OutboundDate));
+    Cache->deDateTill->setDate(ToDate(S.ReturnDate));
+  } else if (Dialog.IsOnlyOutboundSelected()) {
+    eIsaround->setChecked(false);
+    Cache->deDateFrom->setDate(ToDate(S.OutboundDate));
+  } else {
+    // A return trip alone is a one-way trip the other way.
+    eIsaround->setChecked(false);
+    Departure = S.ReturnDate;
+    const Variant From = ComboId(epDeparturePointId), To = ComboId(epArrivalPointId);
+    SetCombo(epDeparturePointId, To);
+    SetCombo(epArrivalPointId, From);
+    Cache->deDateFrom->setDate(ToDate(S.ReturnDate));
+  }
+  Search();
+  FocusOffer(Departure, Variant(Dialog.GetTotalCost()), S.RoundTripChosen);
+  return true;
+}
+
+bool TvkoTranspPlacesAvailabilityViewFrame::FocusOffer(double Departure, const Variant& Cost, bool RoundTrip) {
+  QTableWidget* Offers = Cache->gvOffer;
+  for (int Row = 0; Row < Offers->rowCount(); ++Row) {
+    Offers->setCurrentCell(Row, 0);
+    const Variant At = Cache->SelectedOfferValue("DepartureDatetime");
+    if (!VarIsEmptyValue(At) && std::fabs(At.AsDouble() - Departure) < 1e-6 &&
+        VarToCurrOrZero(Cache->SelectedOfferValue("Cost")).Value == VarToCurrOrZero(Cost).Value &&
+        VarToBoolOrFalse(Cache->SelectedOfferValue("IsRoundTrip")) == RoundTrip)
+      return true;
+  }
+  if (Offers->rowCount() > 0) Offers->setCurrentCell(0, 0);
+  return false;
+}
+
+Variant TvkoTranspPlacesAvailabilityViewFrame::GetTouragencyId() {
+  std::shared_ptr<IvkoEnvironment> Env = GetVkoEnvironment();
+  return Env ? Env->GetTouragencyId() : Variant::Null();
+}
+
+TzepTranspPlacesAvailabilityViewFrame::TzepTranspPlacesAvailabilityViewFrame(QWidget* Owner)
+    : TvkoTranspPlacesAvailabilityViewFrame(Owner) {
+  setObjectName("zepTranspPlacesAvailabilityViewFrame");
+}
+
+bool TzepTranspPlacesAvailabilityViewFrame::KeepOnLeave() {
+  return !VarIsEmptyValue(ComboId(epTransporttypeid)) || !VarIsEmptyValue(ComboId(epDeparturePointId)) ||
+         !VarIsEmptyValue(ComboId(epArrivalPointId));
+}
+
+Variant TzepTranspPlacesAvailabilityViewFrame::GetTouragencyId() {
+  // A subagency books in its owner's blocks only with the owner's leave.
+  std::shared_ptr<IvkoEnvironment> Env = GetVkoEnvironment();
+  if (Env && Env->GetCustomerType() == 2 && !VarToBoolOrFalse(Env->GetSubagencyAllowReserveInOwnerBlocks()))
+    return Variant::Null();
+  return TvkoTranspPlacesAvailabilityViewFrame::GetTouragencyId();
+}
+
+void RegisterTranspPlacesAvailabilityView() {
+  RegisterExecutiveFrameClass<TzepTranspPlacesAvailabilityViewFrame>("TzepTranspPlacesAvailabilityViewFrame");
+  const std::string Name = "TvkoTranspPlacesAvailabilityViewFrame";
+  RegisterClassFactory(Name, typeid(QWidget), [](void* Owner) -> void* {
+    auto* Parent = static_cast<QWidget*>(Owner);
+    return static_cast<QWidget*>(IsAgencyUserSession() ? new TzepTranspPlacesAvailabilityViewFrame(Parent)
+                                                       : new TvkoTranspPlacesAvailabilityViewFrame(Parent));
+  });
+  NoteViewClassKind(Name, true, true);
+}
