@@ -1,4 +1,5 @@
 #include "availability/ui/vkoReservationBoardLoadBx.h"
+#include "availability/vkcTouristTypes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,14 +73,9 @@ private:
 }  // namespace
 
 std::string TouristAgeArray(int32_t Adults, const std::vector<int32_t>& ChildAges) {
-  std::string Out;
-  auto Put = [&](int32_t V) {
-    const auto U = static_cast<uint32_t>(V);
-    for (int I = 0; I < 4; ++I) Out.push_back(static_cast<char>((U >> (8 * I)) & 0xFF));
-  };
-  for (int32_t Age : ChildAges) Put(Age);
-  for (int32_t I = 0; I < Adults; ++I) Put(-1);
-  return Out;
+  std::vector<int32_t> Ages = ChildAges;
+  Ages.insert(Ages.end(), static_cast<size_t>(std::max(Adults, 0)), -1);
+  return TouristAgeBytes(Ages);
 }
 
 int32_t MaxRecordId(TDataSet* D) {

@@ -27,6 +27,9 @@ inline constexpr char PeriodTooLongText[] =
 inline constexpr char PricingSettingsText[] =
     "Просмотр наличия номеров проживания не возможен. Для Организации, оформляющей заявку не задана Валюта, Правило "
     "конвертации и Прайс-лист";
+inline constexpr char TranspPricingSettingsText[] =
+    "Просмотр наличия мест перевозки не возможен. Для Организации, оформляющей заявку не задана Валюта, Правило "
+    "конвертации и Прайс-лист";
 inline constexpr char AfterStopSaleText[] =
     "При бронировании после остановки продажи номера будут требовать подтверждения.";
 inline constexpr char StayDurationText[] =

@@ -19,6 +19,8 @@
 
 #include "availability/ui/vkcTouristTypesEditBx.h"
 #include "availability/ui/vkoAvailabilityUiTexts.h"
+#include "availability/ui/vkoOrderBookCommonLightEditBx.h"
+#include "availability/ui/vkoReservationBoardLoadBx.h"
 #include "availability/ui/zepAvailabilityRequestFrames.h"
 #include "controls/pulDialogs.h"
 #include "framework/desktop/garDBExctvFrame.h"
@@ -204,13 +206,15 @@ void TvkoTranspPlacesAvailabilityViewFrame::SetCombo(QComboBox* Combo, const Var
 }
 
 void TvkoTranspPlacesAvailabilityViewFrame::Search() {
+  // Prices need the customer's price list, exchange rule and currency.
+  const TvkoTranspCacheTableLoadParams P = Cache->OnGetParams();
+  if (VarIsEmptyValue(P.PriceListId) || VarIsEmptyValue(P.ExchangeRuleId) || VarIsEmptyValue(P.CurrencyId))
+    throw Exception(TranspPricingSettingsText);
   // The route is required.
-  const std::pair<QComboBox*, const char*> Required[] = {
-      {epTransporttypeid, "Тип транспорта"}, {epDeparturePointId, "Пункт отправления"}, {epArrivalPointId, "Пункт прибытия"}};
-  for (const auto& [Combo, Name] : Required)
+  for (QComboBox* Combo : {epTransporttypeid, epDeparturePointId, epArrivalPointId})
     if (VarIsEmptyValue(ComboId(Combo))) {
       Combo->setFocus();
-      throw Exception(std::string("Поле \"") + Name + "\" не может быть пустым");
+      throw Exception(RequiredValueText);
     }
   FCheaperPrice = Variant::Null();
   pCheaperOfferFound->hide();
@@ -218,7 +222,7 @@ void TvkoTranspPlacesAvailabilityViewFrame::Search() {
   const int32_t Adults = vkcTouristTypesEditBox->Adults(), Children = vkcTouristTypesEditBox->Children();
   if (Adults <= 0 && Children == 0) {
     vkcTouristTypesEditBox->seAdultQuantity->setFocus();
-    throw Exception("Поле \"Взр.\" не может быть пустым");
+    throw Exception(RequiredValueText);
   }
   if (const std::string E = TranspPassengerCountError(Adults, Children); !E.empty()) throw Exception(E);
   Cache->seAdultQuantity->setValue(Adults);

@@ -14,6 +14,8 @@
 #include <QTableWidget>
 
 #include "availability/ui/vkcTouristTypesEditBx.h"
+#include "availability/ui/vkoOrderBookCommonLightEditBx.h"
+#include "availability/ui/vkoReservationBoardLoadBx.h"
 #include "availability/ui/vkoTranspOfferPriceDynamicDlg.h"
 #include "availability/ui/vkoTranspPlacesAvailabilityViewFrm.h"
 #include "controls/pulFormRender.h"
@@ -156,6 +158,24 @@ TEST(TranspAvailabilityEndToEnd, TheAgencysPageAndASubagencyWithoutItsOwnersBloc
     EXPECT_EQ(View.GetSystemButtons(), 11);
     EXPECT_FALSE(View.KeepOnLeave()) << "no route chosen";
     EXPECT_EQ(VarIsEmptyValue(View.Cache->OnGetParams().TouragencyId), !C.TouragencySent) << C.Variables;
+    // A customer without prices cannot search.
+    try {
+      View.Search();
+      ADD_FAILURE() << "searched without prices";
+    } catch (const std::exception& E) {
+      EXPECT_STREQ(E.what(), TranspPricingSettingsText);
+    }
+  }
+  // With prices the route is asked for first.
+  auto Priced = std::make_shared<TzepEnvironment>();
+  Priced->Load(TGUID{}, R"(<Environment><Variables TouragencyId="3" PriceListId="1" ExchangeRuleId="1" CurrencyId="1"/></Environment>)");
+  SetVkoEnvironment(Priced);
+  TzepTranspPlacesAvailabilityViewFrame View;
+  try {
+    View.Search();
+    ADD_FAILURE() << "searched without a route";
+  } catch (const std::exception& E) {
+    EXPECT_STREQ(E.what(), RequiredValueText);
   }
   SetVkoEnvironment(ZepEnvironment());
 }
