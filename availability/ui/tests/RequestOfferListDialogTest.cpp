@@ -122,7 +122,10 @@ TEST(RequestOfferListDialog, AnOfferPaidOnArrivalIsForAPrivatePersonOnly) {
     D.CheckCustomerKind(C.Kind, Allowed);
     FailUnansweredModalForms();
     EXPECT_EQ(Allowed, C.Allowed) << int(C.Kind);
-    EXPECT_EQ(Said, C.Allowed ? std::vector<std::string>{} : std::vector<std::string>{std::string(OnArrivalPaymentCustomerText) + "."});
+    // Appended to a named text: GCC warns falsely on the operator+ of a temporary at -O1.
+    std::string Refusal = OnArrivalPaymentCustomerText;
+    Refusal += ".";
+    EXPECT_EQ(Said, C.Allowed ? std::vector<std::string>{} : std::vector<std::string>{Refusal});
     EXPECT_FALSE(D.IsCustomerFixed());
   }
 }
