@@ -54,7 +54,7 @@ INSERT OR IGNORE INTO vko_abodeorderpacket (Id, AbodeOrderPlaceId, AbodePacketId
   (2, 2, 31, 46539, 7, 0, 0);
 INSERT OR IGNORE INTO vko_serviceorder (Id, OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime,
   TourPointId, ServiceSetId) VALUES
-  (2, 1, 2, 41, 0, 46357.5, 1, 5);
+  (2, 1, 2, 41, 0, 46357.5, 6, 5);
 INSERT OR IGNORE INTO vko_serviceorderservice (Id, ServiceOrderId, ServiceId, BeginDate, EndDate, OrderAmount,
   IsConfirmed, IsAvoided) VALUES
   (1, 2, 70, 46541, 46542, 2, 0, 0);
@@ -91,7 +91,7 @@ INSERT OR IGNORE INTO vko_abodeorderpacket (Id, AbodeOrderPlaceId, AbodePacketId
   (3, 3, 32, 46578, 7, 1, 0, 46367.3);
 INSERT OR IGNORE INTO vko_transferorder (Id, OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime,
   TourPointId, TransferId, DepartureDateTime, DeparturePointId, ArrivalPointId, SeatQuantity, Cost, CostCurrencyId) VALUES
-  (4, 2, 2, 42, 1, 46366.4, 2, 601, 46578.5, 7, 8, 1, 1000.00, 1);
+  (4, 2, 2, 42, 1, 46366.4, 9, 601, 46578.5, 7, 8, 1, 1000.00, 1);
 INSERT OR IGNORE INTO vko_transferordertourist (Id, TransferOrderId, TouristId, TouristTypeId, IsConfirmed, IsAvoided,
   ConfirmationDateTime) VALUES
   (1, 4, 3, 1, 1, 0, 46367.3);

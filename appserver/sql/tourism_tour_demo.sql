@@ -1,4 +1,4 @@
--- Tours 10 to 12 and tour points 1 to 3 are those of the demo order books; services 70 and 71 the
+-- Tours 10 to 12 and tour points 1 to 3 and 9 are those of the demo order books; services 70 and 71 the
 -- services priced by the order book domain.
 INSERT INTO vkc_servicetype (Id, ShortName, Name_MultiLanguage, VoucherNumberPrefix) VALUES
   (1, 'Прож.', 'RUS=Проживание|EN=Accommodation', 'H'),
@@ -35,7 +35,8 @@ INSERT INTO vkc_tourpoint (Id, TourId, ServiceTypeId, Name_multilanguage, Direct
   (5, 10, 3, 'RUS=Трансфер из аэропорта|EN=Airport transfer', 1, NULL, NULL, 7, 8, NULL, NULL, 601, NULL),
   (6, 10, 100, 'RUS=Экскурсии|EN=Excursions', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 5),
   (7, 12, 1, 'RUS=Проживание в Калининграде|EN=Stay in Kaliningrad', 2, 3, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
-  (8, 13, 1, 'RUS=Проживание в Калининграде|EN=Stay in Kaliningrad', 2, 3, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
+  (8, 13, 1, 'RUS=Проживание в Калининграде|EN=Stay in Kaliningrad', 2, 3, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (9, 11, 3, 'RUS=Трансфер из аэропорта|EN=Airport transfer', 4, NULL, NULL, 7, 8, NULL, NULL, 601, NULL);
 INSERT INTO vkc_tourservice (Id, TourPointId, HotelId, TripId, TransportTypeId, DeparturePointId, ArrivalPointId,
   TransferId, ServiceId, BeginDate, EndDate, SaleTariffId, OrgId) VALUES
   (1, 1, 1, NULL, NULL, NULL, NULL, NULL, NULL, 46174, 46660, 1, NULL),
@@ -47,7 +48,8 @@ INSERT INTO vkc_tourservice (Id, TourPointId, HotelId, TripId, TransportTypeId, 
   (7, 5, NULL, NULL, NULL, 7, 8, 601, NULL, 46174, 46660, NULL, NULL),
   (8, 6, NULL, NULL, NULL, NULL, NULL, NULL, 70, 46174, 46660, NULL, NULL),
   (9, 7, 3, NULL, NULL, NULL, NULL, NULL, NULL, 46023, 46752, NULL, 5),
-  (10, 8, 3, NULL, NULL, NULL, NULL, NULL, NULL, 46357, 46477, NULL, 5);
+  (10, 8, 3, NULL, NULL, NULL, NULL, NULL, NULL, 46357, 46477, NULL, 5),
+  (11, 9, NULL, NULL, NULL, 7, 8, 601, NULL, 46023, 46752, NULL, NULL);
 
 INSERT INTO vkc_season (Id, ShortName, Name_MultiLanguage, BeginDate, EndDate, Inactive) VALUES
   (1, 'Лето-2026', 'RUS=Лето 2026|EN=Summer 2026', 46174, 46295, 0),

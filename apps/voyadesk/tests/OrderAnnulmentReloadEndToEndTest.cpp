@@ -34,12 +34,22 @@ TvkoOrderItemEditBox* OpenKind(TvkoOrderBookEditFrame& Editor, int32_t Kind) {
   return nullptr;
 }
 
-// The rows of a detail frame of the order the box stands on, as (annulled, customer penalty set).
-std::vector<std::pair<bool, bool>> DetailRows(TvkoOrderBookEditFrame& Editor, const char* Frame) {
+// The detail frame whose rows an order's annulment marks, by the box's kind.
+TpulCustomDataFrame* DetailFrame(IvkoOrderBookDataFrameAccess& Access, int32_t Kind) {
+  switch (Kind) {
+  case 101: return Access.GetAbodeOrderRoomDataFrame();
+  case 102: return Access.GetTranspOrderSeatDataFrame();
+  case 103: return Access.GetTransferOrderTouristDataFrame();
+  case 104: return Access.GetServiceOrderServiceDataFrame();
+  default: return nullptr;
+  }
+}
+
+// The rows of the detail frame of the order the box stands on, as (annulled, customer penalty set).
+std::vector<std::pair<bool, bool>> DetailRows(TvkoOrderBookEditFrame& Editor, int32_t Kind) {
   std::vector<std::pair<bool, bool>> Rows;
   auto Access = GetOrderBookDataFrameAccess(Editor.BookInterface());
-  TpulCustomDataFrame* F = std::string(Frame) == dfnTranspOrderSeat ? Access->GetTranspOrderSeatDataFrame()
-                                                                    : Access->GetTransferOrderTouristDataFrame();
+  TpulCustomDataFrame* F = DetailFrame(*Access, Kind);
   if (F && F->IsEditing()) F->Apply();
   TDataSet* D = F ? F->GetDataSet() : nullptr;
   if (!D || !D->Active()) return Rows;
@@ -48,6 +58,9 @@ std::vector<std::pair<bool, bool>> DetailRows(TvkoOrderBookEditFrame& Editor, co
                       !VarIsEmptyValue(FieldValueOrNull(*D, "CustomerPenaltySum")));
   return Rows;
 }
+
+// The order number of the row the box's orders stand on.
+Variant BoxOrderNumber(TvkoOrderItemEditBox& Box) { return FieldValueOrNull(*Box.GetDataFrame()->GetDataSet(), "OrderNumber"); }
 
 }  // namespace
 
@@ -66,6 +79,7 @@ TEST(OrderAnnulmentReloadEndToEnd, AnAnnulledOrderComesBackAnnulledWithItsPenalt
   std::vector<std::string> Messages;
   int Annulments = 0;
   const char* Render = nullptr;
+  std::vector<std::string> Details;  // the dialog's texts of the rows
   SetModalFormTestHook([&](TpulForm& F) {
     if (auto* D = dynamic_cast<TvkoOrderBookAvoidanceDialog*>(&F)) {
       ++Annulments;
@@ -87,6 +101,7 @@ TEST(OrderAnnulmentReloadEndToEnd, AnAnnulledOrderComesBackAnnulledWithItsPenalt
         if (P.State() == dsEdit) P.Post();
       }
       P.EnableControls();
+      for (P.First(); !P.Eof(); P.Next()) Details.push_back(VarToStr(FieldValueOrNull(P, "DescriptionTextHint")));
       D->resize(900, 480);
       QApplication::processEvents();
       if (Render) {
@@ -107,23 +122,37 @@ TEST(OrderAnnulmentReloadEndToEnd, AnAnnulledOrderComesBackAnnulledWithItsPenalt
   struct Case {
     const char* Name;
     int32_t BookId;
-    int32_t Kind;  // the box (102 transport)
+    int32_t Kind;  // the box (101 hotel, 102 transport, 103 transfer, 104 service)
     const char* Locate;  // the order row to stand on: field and value
     Variant Value;
-    const char* Frame;   // its detail rows
     const char* Sql;     // the annulled rows on the stand-in, with their penalties
     int64_t Rows;
+    const char* Detail;  // what the annulment dialog says of the order's rows (a part of it)
     const char* Render;
   };
   const Case Cases[] = {
-      {"the return leg of book 1531's round trip", 22, 102, "IsBackTranspOrder", Variant(true), dfnTranspOrderSeat,
+      {"the return leg of book 1531's round trip", 22, 102, "IsBackTranspOrder", Variant(true),
        "SELECT count(*) FROM vko_transporderseat WHERE TranspOrderId = 102 AND IsAvoided = 1 AND AvoidanceDateTime IS NOT "
        "NULL AND CustomerPenaltySum IS NOT NULL",
-       2, "TransportLegAnnulmentReload"},
+       2, "", "TransportLegAnnulmentReload"},
+      // From Adler airport to the hotel «Морская звезда»: each side names its port or hotel.
+      {"the transfer of book 1521", 2, 103, "Id", Variant(4),
+       "SELECT count(*) FROM vko_transferordertourist WHERE TransferOrderId = 4 AND IsAvoided = 1 AND AvoidanceDateTime IS NOT "
+       "NULL AND CustomerPenaltySum IS NOT NULL",
+       1, "Адлер (Аэропорт Сочи (Адлер)) -> Сочи (Морская звезда)", "TransferAnnulmentReload"},
+      {"the stay of book 1521", 2, 101, "Id", Variant(3),
+       "SELECT count(*) FROM vko_abodeorderroom WHERE AbodeOrderId = 3 AND IsAvoided = 1 AND AvoidanceDateTime IS NOT NULL "
+       "AND CustomerPenaltySum IS NOT NULL",
+       1, "", "HotelAnnulmentReload"},
+      {"the excursions of book 1520", 1, 104, "Id", Variant(2),
+       "SELECT count(*) FROM vko_serviceorderservice WHERE ServiceOrderId = 2 AND IsAvoided = 1 AND AvoidanceDateTime IS NOT "
+       "NULL AND CustomerPenaltySum IS NOT NULL",
+       -1, "", "ServiceOrderAnnulmentReload"},
   };
   for (const Case& C : Cases) {
     Render = C.Render;
     Annulments = 0;
+    Details.clear();
     {
       auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
       Editor->resize(1280, 860);
@@ -141,21 +170,21 @@ TEST(OrderAnnulmentReloadEndToEnd, AnAnnulledOrderComesBackAnnulledWithItsPenalt
       Messages.clear();
       Box->bAvoidOrder->click();
       EXPECT_EQ(Annulments, 1) << C.Name << ": " << ::testing::PrintToString(Messages);
+      ASSERT_FALSE(Details.empty()) << C.Name;
+      for (const std::string& Text : Details) EXPECT_NE(Text.find(C.Detail), std::string::npos) << C.Name << ": " << Text;
+      const Variant Annulled = BoxOrderNumber(*Box);
       // The annulment is saved with the book.
       if (Editor->GetDataFrame()->IsModified()) {
         ASSERT_TRUE(Editor->Apply()) << C.Name << ": " << Last();
       }
       EXPECT_FALSE(Editor->GetDataFrame()->IsModified()) << C.Name;
       QApplication::processEvents();
+      // The book read again after the save: the user stays in the box, on the annulled order.
+      ASSERT_EQ(Editor->GetCurrentOrderBox(), Box) << C.Name;
+      EXPECT_TRUE(VarSameValues(BoxOrderNumber(*Box), Annulled)) << C.Name;
       // The open editor shows what the stand-in stored at once: the order's rows annulled, with
       // their penalties.
-      {
-        auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
-        TpulCustomDataFrame* Orders = std::string(C.Frame) == dfnTranspOrderSeat ? Access->GetTranspOrderDataFrame()
-                                                                                 : Access->GetTransferOrderDataFrame();
-        ASSERT_TRUE(Orders && Orders->GetDataSet()->Locate(C.Locate, C.Value, 0)) << C.Name;
-      }
-      const auto Shown = DetailRows(*Editor, C.Frame);
+      const auto Shown = DetailRows(*Editor, C.Kind);
       ASSERT_FALSE(Shown.empty()) << C.Name;
       for (const auto& [IsAvoided, Penalty] : Shown) {
         EXPECT_TRUE(IsAvoided) << C.Name;
@@ -185,7 +214,7 @@ TEST(OrderAnnulmentReloadEndToEnd, AnAnnulledOrderComesBackAnnulledWithItsPenalt
     ASSERT_TRUE(Orders->Locate(C.Locate, C.Value, 0)) << C.Name;
     ASSERT_TRUE(Box->LocateOrder(Orders->FieldByName("OrderNumber")->Value())) << C.Name;
     QApplication::processEvents();
-    const auto Reloaded = DetailRows(*Again, C.Frame);
+    const auto Reloaded = DetailRows(*Again, C.Kind);
     ASSERT_FALSE(Reloaded.empty()) << C.Name;
     for (const auto& [IsAvoided, Penalty] : Reloaded) {
       EXPECT_TRUE(IsAvoided) << C.Name;
