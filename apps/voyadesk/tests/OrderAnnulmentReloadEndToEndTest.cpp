@@ -100,8 +100,9 @@ TEST(OrderAnnulmentReloadEndToEnd, AnAnnulledOrderComesBackAnnulledWithItsPenalt
         }
         if (P.State() == dsEdit) P.Post();
       }
-      P.EnableControls();
+      // The texts of the rows, read while the grid is detached (each move would rebuild it).
       for (P.First(); !P.Eof(); P.Next()) Details.push_back(VarToStr(FieldValueOrNull(P, "DescriptionTextHint")));
+      P.EnableControls();
       D->resize(900, 480);
       QApplication::processEvents();
       if (Render) {
