@@ -140,7 +140,7 @@ TEST(OrderAnnulmentReloadEndToEnd, AnAnnulledOrderComesBackAnnulledWithItsPenalt
       {"the transfer of book 1521", 2, 103, "Id", Variant(4),
        "SELECT count(*) FROM vko_transferordertourist WHERE TransferOrderId = 4 AND IsAvoided = 1 AND AvoidanceDateTime IS NOT "
        "NULL AND CustomerPenaltySum IS NOT NULL",
-       1, "Адлер (Аэропорт Сочи (Адлер)) -> Сочи (Морская звезда)", "TransferAnnulmentReload"},
+       1, "Адлер (AER) -> Сочи (Морск.звезда)", "TransferAnnulmentReload"},
       {"the stay of book 1521", 2, 101, "Id", Variant(3),
        "SELECT count(*) FROM vko_abodeorderroom WHERE AbodeOrderId = 3 AND IsAvoided = 1 AND AvoidanceDateTime IS NOT NULL "
        "AND CustomerPenaltySum IS NOT NULL",
