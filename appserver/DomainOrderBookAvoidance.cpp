@@ -47,7 +47,7 @@ struct TPenaltyRow {
   // What the row's description reads.
   Variant HotelId, RoomCategoryId, RoomPlacingId, TripId, TransferId, ServiceId, ServiceSetId, BeginDate, EndDate,
       OrderAmount, DeparturePointId, ArrivalPointId, TransportClassId, Refundable, OrderClsid, OrderData, DeparturePortId,
-      ArrivalPortId, DepartureHotelId, ArrivalHotelId;
+      ArrivalPortId, DepartureHotelId, ArrivalHotelId, DepartureTransferZoneId, ArrivalTransferZoneId;
   // Free names (a room's placing without a placing, a transfer's hotel typed by hand) go with the
   // rows' texts: stored readable, as "RUS=...|EN=...".
   std::string RoomPlacingName, DepartureHotelName, ArrivalHotelName;
@@ -137,8 +137,8 @@ public:
     }
     for (const auto& O : FDb.Query("SELECT Id, OrderNumber, SupplierId, OrderDateTime, TransferId, DepartureDateTime, "
                                    "DeparturePointId, ArrivalPointId, DeparturePortId, ArrivalPortId, DepartureHotelId, "
-                                   "ArrivalHotelId, DepartHotelName_multilanguage, ArrivalHotelName_multilanguage "
-                                   "FROM vko_transferorder WHERE OrderBookId = :b "
+                                   "ArrivalHotelId, DepartHotelName_multilanguage, ArrivalHotelName_multilanguage, "
+                                   "DepartureTransferZoneId, ArrivalTransferZoneId FROM vko_transferorder WHERE OrderBookId = :b "
                                    "ORDER BY OrderNumber, Id",
                                    {{"b", Book}}).Rows) {
       if (!Wanted(O[1])) continue;
@@ -161,6 +161,9 @@ public:
         R.ArrivalHotelId = O[11];
         R.DepartureHotelName = Text(O[12]);
         R.ArrivalHotelName = Text(O[13]);
+        // A contract transfer runs between its zones, which the row's text names.
+        R.DepartureTransferZoneId = O[14];
+        R.ArrivalTransferZoneId = O[15];
         R.Begin = DayOf(O[5]);
         TOrderCalcLine L;
         L.TransferId = domain_values::Int(O[4]);
@@ -278,7 +281,8 @@ Variant OrderBookAvoidancePenalties(TAppServerDatabase& Db, const TAppServerSess
                         "DepartureHotelNameId", "ArrivalHotelNameId", "CustomOrderServiceTypeId", "BackTripId",
                         "DeparturePortId", "ArrivalPortId", "DepartureHotelId", "ArrivalHotelId", "HotelId",
                         "RoomCategoryId", "RoomPlacingId", "TripId", "TransferId", "ServiceId", "ServiceSetId", "OrderAmount",
-                        "DeparturePointId", "ArrivalPointId", "TransportClassId", "CostCurrencyId", "NominalCurrencyId"})
+                        "DeparturePointId", "ArrivalPointId", "TransportClassId", "CostCurrencyId", "NominalCurrencyId",
+                        "DepartureTransferZoneId", "ArrivalTransferZoneId"})
     AddField(D, N, ftInteger);
   for (const char* N : {"SupplierPenaltySum", "CustomerPenaltySum", "Cost", "NominalCost"}) AddField(D, N, ftCurrency);
   for (const char* N : {"SupplierNoPenalty", "CustomerNoPenalty", "CustomerExists", "Refundable"}) AddField(D, N, ftBoolean);
@@ -334,7 +338,9 @@ Variant OrderBookAvoidancePenalties(TAppServerDatabase& Db, const TAppServerSess
                                {"ArrivalPointId", R.ArrivalPointId}, {"TransportClassId", R.TransportClassId},
                                {"Refundable", R.Refundable}, {"OrderClsid", R.OrderClsid}, {"OrderData", R.OrderData},
                                {"DeparturePortId", R.DeparturePortId}, {"ArrivalPortId", R.ArrivalPortId},
-                               {"DepartureHotelId", R.DepartureHotelId}, {"ArrivalHotelId", R.ArrivalHotelId}})
+                               {"DepartureHotelId", R.DepartureHotelId}, {"ArrivalHotelId", R.ArrivalHotelId},
+                               {"DepartureTransferZoneId", R.DepartureTransferZoneId},
+                               {"ArrivalTransferZoneId", R.ArrivalTransferZoneId}})
       Set(Name, Value);
     // A free name is one text of the text packet, a "lang;text" row per language.
     for (auto [Name, Readable] : {std::pair{"RoomPlacingNameId", &R.RoomPlacingName}, {"DepartureHotelNameId", &R.DepartureHotelName},

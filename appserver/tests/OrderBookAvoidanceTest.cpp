@@ -132,7 +132,7 @@ TEST(OrderBookAvoidance, PenaltyRowsOfADemoBook) {
   EXPECT_THROW(OrderBookAvoidancePenalties(S.Db(), nullptr, Variant(999999), Variant::Null(), Variant(Moment), Texts), Exception);
 }
 
-// What the rows' descriptions need: a transfer's port and hotel on each side, and the names typed
+// What the rows' descriptions need: a transfer's port, hotel and zone on each side, and the names typed
 // by hand (a transfer's hotel, a room's placing) as texts of the text packet, one row a language.
 TEST(OrderBookAvoidance, PenaltyRowsNameTheirEndpointsAndTypedNames) {
   TServer S;
@@ -145,6 +145,8 @@ TEST(OrderBookAvoidance, PenaltyRowsNameTheirEndpointsAndTypedNames) {
   EXPECT_EQ(D.FieldByName("ArrivalHotelId")->AsInteger(), 1);
   EXPECT_TRUE(D.FieldByName("ArrivalPortId")->IsNull());
   EXPECT_TRUE(D.FieldByName("DepartureHotelNameId")->IsNull());
+  EXPECT_EQ(D.FieldByName("DepartureTransferZoneId")->AsInteger(), 1);
+  EXPECT_EQ(D.FieldByName("ArrivalTransferZoneId")->AsInteger(), 2);
   // The same transfer to a guest house typed by hand, and the stay's room of a placing typed by hand.
   S.Db().ExecScript(
       "UPDATE vko_transferorder SET ArrivalHotelId = NULL, ArrivalHotelName_multilanguage = 'RUS=Гостевой дом «Ласточка»|EN=Swallow "

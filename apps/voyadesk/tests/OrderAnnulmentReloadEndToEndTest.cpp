@@ -51,11 +51,14 @@ std::vector<std::pair<bool, bool>> DetailRows(TvkoOrderBookEditFrame& Editor, in
   auto Access = GetOrderBookDataFrameAccess(Editor.BookInterface());
   TpulCustomDataFrame* F = DetailFrame(*Access, Kind);
   if (F && F->IsEditing()) F->Apply();
-  TDataSet* D = F ? F->GetDataSet() : nullptr;
+  auto* D = F ? dynamic_cast<TpulCustomClientDataSet*>(F->GetDataSet()) : nullptr;
   if (!D || !D->Active()) return Rows;
-  for (D->First(); !D->Eof(); D->Next())
-    Rows.emplace_back(VarToBoolOrFalse(FieldValueOrNull(*D, "IsAvoided")),
-                      !VarIsEmptyValue(FieldValueOrNull(*D, "CustomerPenaltySum")));
+  // Walked on a cursor of its own: moving the frame's cursor refreshes the box's grids and detail
+  // levels at every row.
+  TvkoClone C(*D);
+  for (C->First(); !C->Eof(); C->Next())
+    Rows.emplace_back(VarToBoolOrFalse(FieldValueOrNull(*C, "IsAvoided")),
+                      !VarIsEmptyValue(FieldValueOrNull(*C, "CustomerPenaltySum")));
   return Rows;
 }
 
@@ -128,27 +131,28 @@ TEST(OrderAnnulmentReloadEndToEnd, AnAnnulledOrderComesBackAnnulledWithItsPenalt
     Variant Value;
     const char* Sql;     // the annulled rows on the stand-in, with their penalties
     int64_t Rows;
-    const char* Detail;  // what the annulment dialog says of the order's rows (a part of it)
+    std::vector<std::string> Detail;  // what the annulment dialog says of each of the order's rows (parts of it)
     const char* Render;
   };
   const Case Cases[] = {
       {"the return leg of book 1531's round trip", 22, 102, "IsBackTranspOrder", Variant(true),
        "SELECT count(*) FROM vko_transporderseat WHERE TranspOrderId = 102 AND IsAvoided = 1 AND AvoidanceDateTime IS NOT "
        "NULL AND CustomerPenaltySum IS NOT NULL",
-       2, "", "TransportLegAnnulmentReload"},
-      // From Adler airport to the hotel «Морская звезда»: each side names its port or hotel.
+       2, {}, "TransportLegAnnulmentReload"},
+      // From Adler airport to the hotel «Морская звезда»: each side names its port or hotel, and the
+      // contract transfer its zones.
       {"the transfer of book 1521", 2, 103, "Id", Variant(4),
        "SELECT count(*) FROM vko_transferordertourist WHERE TransferOrderId = 4 AND IsAvoided = 1 AND AvoidanceDateTime IS NOT "
        "NULL AND CustomerPenaltySum IS NOT NULL",
-       1, "Адлер (AER) -> Сочи (Морск.звезда)", "TransferAnnulmentReload"},
+       1, {"Адлер (AER) -> Сочи (Морск.звезда)", "Адлер->Сочи-центр"}, "TransferAnnulmentReload"},
       {"the stay of book 1521", 2, 101, "Id", Variant(3),
        "SELECT count(*) FROM vko_abodeorderroom WHERE AbodeOrderId = 3 AND IsAvoided = 1 AND AvoidanceDateTime IS NOT NULL "
        "AND CustomerPenaltySum IS NOT NULL",
-       1, "", "HotelAnnulmentReload"},
+       1, {}, "HotelAnnulmentReload"},
       {"the excursions of book 1520", 1, 104, "Id", Variant(2),
        "SELECT count(*) FROM vko_serviceorderservice WHERE ServiceOrderId = 2 AND IsAvoided = 1 AND AvoidanceDateTime IS NOT "
        "NULL AND CustomerPenaltySum IS NOT NULL",
-       -1, "", "ServiceOrderAnnulmentReload"},
+       -1, {}, "ServiceOrderAnnulmentReload"},
   };
   for (const Case& C : Cases) {
     Render = C.Render;
@@ -172,7 +176,8 @@ TEST(OrderAnnulmentReloadEndToEnd, AnAnnulledOrderComesBackAnnulledWithItsPenalt
       Box->bAvoidOrder->click();
       EXPECT_EQ(Annulments, 1) << C.Name << ": " << ::testing::PrintToString(Messages);
       ASSERT_FALSE(Details.empty()) << C.Name;
-      for (const std::string& Text : Details) EXPECT_NE(Text.find(C.Detail), std::string::npos) << C.Name << ": " << Text;
+      for (const std::string& Text : Details)
+        for (const std::string& Part : C.Detail) EXPECT_NE(Text.find(Part), std::string::npos) << C.Name << ": " << Text;
       const Variant Annulled = BoxOrderNumber(*Box);
       // The annulment is saved with the book.
       if (Editor->GetDataFrame()->IsModified()) {
