@@ -130,6 +130,8 @@ std::unique_ptr<TvkcCustomProtocolSimpleRecordProcessor> OrderBookChecks::CheckO
     case 9: return std::make_unique<TvkoOrderServiceOrderExactNecessaryCheck>();
     case 3: return std::make_unique<TvkoOrderAbodeOrderNotExactNecessaryCheck>();
     case 16: return std::make_unique<TvkoOrderBookIsConfirmedOrderCheck>();
+    case 17: return std::make_unique<TvkoOrdersCustomerInvoiceRelationCheck>();
+    case 18: return std::make_unique<TvkoOrdersSupplierInvoiceRelationCheck>();
     case 23: return std::make_unique<TvkoOrderBookEmptyTouristDataCheck>();
     case 49: return std::make_unique<TvkoOrdersSupplierInvoiceCommissionRefundRelationCheck>();
     default: return nullptr;
@@ -383,21 +385,45 @@ TEST_F(OrderBookChecks, Code45TouristsWithoutCustomOrders) {
                        "туру с типом турпродукта \"Произвольный\".");
 }
 
-TEST_F(OrderBookChecks, Code30RemoteOrdersNotMarkedSent) {
-  TOrderBookFixture B({{"TouragencyId", V(5)}});
-  B.Row(B.AbodeOrders(), {{"Id", V(10)}, {"OrderNumber", V(1)}, {"RemotingInteractId", V(9)}, {"SentToSupplier", Variant(false)}});
-  B.Row(B.AbodeOrders(), {{"Id", V(11)}, {"OrderNumber", V(2)}, {"RemotingInteractId", V(9)}, {"SentToSupplier", Variant(true)}});
-  B.Row(B.AbodeOrders(), {{"Id", V(12)}, {"OrderNumber", V(3)}});
-  B.Open();
-  const auto R = Run(B, 2, 30);
-  ASSERT_EQ(R.size(), 1u);
-  EXPECT_EQ(R[0].Values.at("OrderNumber"), "1");
-  EXPECT_EQ(R[0].Values.at("DocNumber"), "1520");
-  EXPECT_EQ(R[0].Text, "В заказе проживания по удаленному взаимодействию №1 не установлен признак \"Отправлено\"");
-  // An order whose mark was switched off in this edit is not reported.
-  B.Client(dfnAbodeOrder).Locate("Id", V(11), 0);
-  B.EditRow(dfnAbodeOrder, {{"SentToSupplier", Variant(false)}});
-  EXPECT_EQ(Run(B, 2, 30).size(), 1u);
+// Codes 30 and 46: a stored remote hotel (30) or custom (46) order not marked sent; an annulled
+// one, one added or whose mark was switched off in this edit is not reported.
+TEST_F(OrderBookChecks, Code30And46RemoteOrdersNotMarkedSent) {
+  struct Case {
+    int32_t Code;
+    const char* Text;  // the record of order 1
+  };
+  const Case Cases[] = {
+      {30, "В заказе проживания по удаленному взаимодействию №1 не установлен признак \"Отправлено\""},
+      {46, "В произвольном заказе по удаленному взаимодействию №1520/1 не установлен признак \"Отправлено\""},
+  };
+  for (const Case& C : Cases) {
+    TOrderBookFixture B({{"TouragencyId", V(5)}});
+    const char* Frame = C.Code == 30 ? dfnAbodeOrder : dfnCustomOrder;
+    TpulClientDataSet& Orders = C.Code == 30 ? B.AbodeOrders() : B.CustomOrders();
+    B.Row(Orders, {{"Id", V(10)}, {"OrderNumber", V(1)}, {"RemotingInteractId", V(9)}, {"SentToSupplier", Variant(false)}});
+    B.Row(Orders, {{"Id", V(11)}, {"OrderNumber", V(2)}, {"RemotingInteractId", V(9)}, {"SentToSupplier", Variant(true)}});
+    B.Row(Orders, {{"Id", V(12)}, {"OrderNumber", V(3)}});
+    // Order 4 is annulled: a stay by its only room, a custom order by its own mark.
+    if (C.Code == 30) {
+      B.Row(Orders, {{"Id", V(13)}, {"OrderNumber", V(4)}, {"RemotingInteractId", V(9)}});
+      B.Row(B.Rooms(), {{"Id", V(14)}, {"AbodeOrderId", V(13)}, {"IsAvoided", Variant(true)}});
+    } else {
+      B.Row(Orders, {{"Id", V(13)}, {"OrderNumber", V(4)}, {"RemotingInteractId", V(9)}, {"IsAvoided", Variant(true)}});
+    }
+    B.Open();
+    for (uint8_t Mode : {0, 1, 2}) {
+      const auto R = Run(B, Mode, C.Code);
+      ASSERT_EQ(R.size(), 1u) << C.Code << " mode " << int(Mode);
+      EXPECT_EQ(R[0].Kind, 1);
+      EXPECT_EQ(R[0].Values.at("OrderNumber"), "1");
+      EXPECT_EQ(R[0].Values.at("DocNumber"), "1520");
+      EXPECT_EQ(R[0].Text, C.Text);
+    }
+    // The mark switched off in this edit: not reported.
+    B.Client(Frame).Locate("Id", V(11), 0);
+    B.EditRow(Frame, {{"SentToSupplier", Variant(false)}});
+    EXPECT_EQ(NumbersOf(Run(B, 2, C.Code)), (std::vector<std::string>{"1"})) << C.Code;
+  }
 }
 
 TEST_F(OrderBookChecks, Code1NonStandardCost) {
@@ -1372,10 +1398,12 @@ namespace {
 // a treatment (102).
 class TNecessaryPeriodsSet : public TNecessarySet {
 public:
-  bool ServedOnArrival = false;
+  bool ServedOnArrival = false, ServedOnDeparture = false;
+  bool Treatment = false;  // the set is a sanatorium's: treatment is necessary over the stay too
   void GetNecessaryData(double BeginDate, double EndDate, TNecessaryData& Data) override {
     Data = {};
     Data.Food.push_back({std::floor(BeginDate), std::floor(EndDate), BeginDate, EndDate});
+    if (Treatment) Data.Treatment.push_back({std::floor(BeginDate), std::floor(EndDate), BeginDate, EndDate});
     Data.Packet.push_back({std::floor(BeginDate), std::floor(EndDate) - 1, BeginDate, EndDate});
   }
   Variant GetServiceTypeId(const Variant& ServiceId, const Variant&) override {
@@ -1383,6 +1411,7 @@ public:
     return Id == 70 ? Variant(101) : Id == 71 ? Variant(102) : Variant::Null();
   }
   bool IsServedOnArrivalDay(const Variant&, double) override { return ServedOnArrival; }
+  bool IsServedOnDepartureDay(const Variant&, double) override { return ServedOnDeparture; }
   double GetCheckInTime(double) override { return 14.0 / 24; }
   double GetCheckOutTime(double) override { return 12.0 / 24; }
 };
@@ -1396,6 +1425,7 @@ Variant At(int32_t Year, int32_t Month, int32_t Day, int32_t Hour) {
 TEST_F(OrderBookChecks, Code3NecessaryPeriodsNotCovered) {
   const std::string Meals = "В заказе №1520/1 для Иванов Иван должна быть заказана услуга типа питания на период с ";
   const std::string Packet = "В заказе №1520/1 для Иванов Иван должен быть заказан пакет с 01.06.2027 по 07.06.2027.";
+  const std::string Cure = "В заказе №1520/1 для Иванов Иван должна быть заказана услуга типа лечение на период с ";
   struct TService {
     const char* Where;  // "room" or "place"
     int32_t ServiceId;
@@ -1406,6 +1436,8 @@ TEST_F(OrderBookChecks, Code3NecessaryPeriodsNotCovered) {
     std::vector<TService> Services;
     bool PacketRow, ServedOnArrival, Main, Annulled;
     std::vector<std::string> Texts;
+    bool ServedOnDeparture = false, Treatment = false;
+    int32_t TouristType = 1;
   };
   const Case Cases[] = {
       {"nothing ordered", {}, false, false, true, false,
@@ -1425,11 +1457,32 @@ TEST_F(OrderBookChecks, Code3NecessaryPeriodsNotCovered) {
        {Meals + "06.06.2027 по 08.06.2027."}},
       {"no main place", {}, false, false, false, false, {}},
       {"an annulled room", {}, false, false, true, true, {}},
+      // The last service day is the day before departure: the departure day is covered unless the
+      // option serves the meal on it.
+      {"meals to the day before departure, not served on it", {{"place", 70, D(2027, 6, 1), D(2027, 6, 7)}}, true, false,
+       true, false, {}},
+      {"meals to the day before departure, served on it", {{"place", 70, D(2027, 6, 1), D(2027, 6, 7)}}, true, false,
+       true, false, {Meals + "07.06.2027 по 08.06.2027."}, true},
+      // A service's span runs from its begin's check-in to its end's check-out.
+      {"meals from a morning", {{"place", 70, At(2027, 6, 1, 10), At(2027, 6, 8, 9)}}, true, false, true, false,
+       {Meals + "01.06.2027 по 01.06.2027."}},
+      // A sanatorium's stay: the meals and the treatment each have their own list, meals reported first.
+      {"treatment necessary, nothing ordered", {}, true, false, true, false,
+       {Meals + "01.06.2027 по 08.06.2027.", Cure + "01.06.2027 по 08.06.2027."}, false, true},
+      {"treatment necessary, treatment ordered", {{"place", 71, D(2027, 6, 1), D(2027, 6, 8)}}, true, false, true, false,
+       {Meals + "01.06.2027 по 08.06.2027."}, false, true},
+      {"treatment and meals ordered", {{"room", 71, D(2027, 6, 1), D(2027, 6, 8)}, {"place", 70, D(2027, 6, 1), D(2027, 6, 8)},
+       {"place", 71, D(2027, 6, 1), D(2027, 6, 8)}}, true, false, true, false, {}, false, true},
+      // A child without a place of its own is never reported.
+      {"a child without a seat", {}, false, false, true, false, {}, false, false, 2},
   };
   for (const Case& C : Cases) {
-    for (uint8_t Mode : {0, 1, 2}) {
+    // Mode 0 twice: a save that does not touch the order, and one that makes its invoice.
+    for (auto [Mode, Touched] : {std::pair<uint8_t, bool>{0, false}, {0, true}, {1, false}, {2, false}}) {
       TNecessaryPeriodsSet Set;
       Set.ServedOnArrival = C.ServedOnArrival;
+      Set.ServedOnDeparture = C.ServedOnDeparture;
+      Set.Treatment = C.Treatment;
       TOrderBookFixture B({{"TouragencyId", V(5)}});
       B.Tree->SetHotelSetLoad(&Set);
       B.Row(B.Tourists(), {{"Id", V(1)}, {"FullName_multilanguage", Variant("Иванов Иван")}});
@@ -1437,7 +1490,7 @@ TEST_F(OrderBookChecks, Code3NecessaryPeriodsNotCovered) {
                               {"BeginDate", At(2027, 6, 1, 14)}, {"EndDate", At(2027, 6, 8, 12)}, {"OrderAmount", V(7)}});
       B.Row(B.Rooms(), {{"Id", V(11)}, {"AbodeOrderId", V(10)}, {"RoomPlacingId", V(2)}, {"IsAvoided", Variant(C.Annulled)}});
       B.Row(B.Places(), {{"Id", V(12)}, {"AbodeOrderRoomId", V(11)}, {"AbodeOrderId", V(10)}, {"TouristId", V(1)},
-                         {"TouristTypeId", V(1)}, {"IsMain", Variant(C.Main)}});
+                         {"TouristTypeId", V(C.TouristType)}, {"IsMain", Variant(C.Main)}});
       if (C.PacketRow)
         B.Row(B.Packets(), {{"Id", V(13)}, {"AbodePacketId", V(5)}, {"BeginDate", D(2027, 6, 1)}, {"OrderAmount", V(7)}});
       int32_t Id = 20;
@@ -1445,12 +1498,13 @@ TEST_F(OrderBookChecks, Code3NecessaryPeriodsNotCovered) {
         B.Row(std::string(S.Where) == "room" ? B.RoomServices() : B.TouristServices(),
               {{"Id", V(Id++)}, {"ServiceId", V(S.ServiceId)}, {"BeginDate", S.Begin}, {"EndDate", S.End}});
       B.Open();
+      if (Touched) B.Tree->InvoiceOperation().AddItem(1, 101, 10, ioMakeCustomer);
       const auto R = Run(B, Mode, 3);
-      // A save skips the orders it does not touch: the stored book's order is not.
-      const size_t Expected = Mode == 0 ? 0u : C.Texts.size();
+      // A save skips the orders it does not touch; what it touches it reports as warnings.
+      const size_t Expected = Mode == 0 && !Touched ? 0u : C.Texts.size();
       ASSERT_EQ(R.size(), Expected) << C.Name << " mode " << int(Mode);
       for (size_t I = 0; I < R.size(); ++I) {
-        EXPECT_EQ(R[I].Kind, 1) << C.Name;
+        EXPECT_EQ(R[I].Kind, Mode == 0 ? 2 : 1) << C.Name;
         EXPECT_EQ(R[I].Text, C.Texts[I]) << C.Name;
         EXPECT_EQ(R[I].Values.at("OrderNumber"), "1520/1");
       }
@@ -1605,6 +1659,103 @@ TEST_F(OrderBookChecks, Code49CommissionRefundInvoiceMissing) {
     if (!R.empty()) {
       EXPECT_EQ(R[0].Kind, 1);
       EXPECT_EQ(R[0].Text, "Для заказа №1520/1 не выставлен счет поставщику на возврат комиссии");
+    }
+  }
+}
+
+// Codes 17 and 18: an order of a tour point whose customer (17) or supplier (18) invoice is due
+// and missing. The invoice states come from the book's all-orders summary, as the editor computes
+// them: each order's state is checked first, so the table says why an order is or is not reported.
+TEST_F(OrderBookChecks, Code17And18InvoicesMissing) {
+  // An order's states come from its only tourist: annulled, and its confirmation (Null: none needed).
+  struct Order {
+    const char* Name;
+    int32_t Number;
+    Variant TourPoint, Supplier;
+    bool Avoided, Sent;
+    Variant Confirmed;
+    bool CustomerInvoice, SupplierInvoice;  // a document of the order exists
+    int32_t CustomerState, SupplierState;   // what the summary says
+  };
+  const Variant TP = V(5), Sup = V(42);
+  const Order Orders[] = {
+      {"no invoice", 1, TP, Sup, false, false, Null(), false, false, 2, 2},
+      {"no tour point", 2, Null(), Sup, false, false, Null(), false, false, 2, 2},
+      {"both invoiced", 3, TP, Sup, false, false, Null(), true, true, 3, 3},
+      {"no supplier", 4, TP, Null(), false, false, Null(), false, false, 2, 1},
+      // Annulled with a penalty on both sides: it still owes both invoices.
+      {"annulled with penalties", 5, TP, Sup, true, false, Null(), false, false, 2, 2},
+      {"sent, no confirmation needed", 6, TP, Sup, false, true, Null(), false, false, 2, 2},
+      {"sent, not yet confirmed", 7, TP, Sup, false, true, Variant(false), false, false, 2, 2},
+      {"sent and confirmed", 8, TP, Sup, false, true, Variant(true), false, false, 2, 2},
+      {"touched by the save", 9, TP, Sup, false, false, Null(), false, false, 2, 2},
+  };
+  struct Case {
+    int32_t Status;  // of the book
+    uint8_t Mode;
+    bool Agency;  // the agency edition
+    std::vector<std::string> Customer, Supplier;
+  };
+  // Every order in state 2 with a tour point, and those a save leaves (it makes order 9's documents).
+  const std::vector<std::string> Customer = {"1520/1", "1520/4", "1520/5", "1520/6", "1520/7", "1520/8", "1520/9"};
+  const std::vector<std::string> CustomerSaved = {"1520/1", "1520/4", "1520/5", "1520/6", "1520/7", "1520/8"};
+  const std::vector<std::string> Supplier = {"1520/1", "1520/5", "1520/6", "1520/7", "1520/8", "1520/9"};
+  const std::vector<std::string> SupplierSaved = {"1520/1", "1520/5", "1520/6", "1520/7", "1520/8"};
+  const Case Cases[] = {
+      // A status that owes the supplier invoices.
+      {3, 1, false, Customer, Supplier},
+      {3, 2, false, Customer, Supplier},
+      {3, 0, false, CustomerSaved, SupplierSaved},
+      {3, 3, false, {}, {}},
+      // Another status: only what was sent to the supplier (and confirmed, where that is needed).
+      {5, 1, false, Customer, {"1520/6", "1520/8"}},
+      // A book still in its first status owes no customer invoice.
+      {1, 1, false, {}, {"1520/6", "1520/8"}},
+      // The agency edition never looks at the supplier's invoices.
+      {3, 1, true, Customer, {}},
+  };
+  for (const Case& C : Cases) {
+    TOrderBookFixture B({{"TouragencyId", V(7)}, {"Status", V(C.Status)}});
+    int32_t Id = 100;
+    for (const Order& O : Orders) {
+      B.Row(B.TransferOrders(), {{"Id", V(20 + O.Number)}, {"OrderNumber", V(O.Number)}, {"TourPointId", O.TourPoint},
+                                 {"SupplierId", O.Supplier}, {"SentToSupplier", Variant(O.Sent)}});
+      B.Row(B.TransferTourists(), {{"Id", V(30 + O.Number)}, {"TouristId", V(1)}, {"IsAvoided", Variant(O.Avoided)},
+                                   {"IsConfirmed", O.Confirmed},
+                                   {"CustomerPenaltySum", O.Avoided ? Money(10) : Null()},
+                                   {"SupplierPenaltySum", O.Avoided ? Money(8) : Null()}});
+      if (O.CustomerInvoice) {
+        B.Row(B.Documents(), {{"Id", V(++Id)}, {"DocNumber", V(Id)}, {"DocumentType", V(1)}, {"DocumentStatus", V(2)}});
+        B.Row(B.DocumentItems(), {{"Id", V(++Id)}, {"OrderNumber", V(O.Number)}, {"OrderType", V(103)}});
+      }
+      if (O.SupplierInvoice)
+        B.Row(B.SupplierInvoices(), {{"Id", V(++Id)}, {"DocNumber", V(Id)}, {"OrderNumber", V(O.Number)},
+                                     {"DocumentStatus", V(2)}, {"SupplierPaymentScheme", V(1)}});
+    }
+    B.Open();
+    ApplicationEnvironmentKindHook() = [&] { return C.Agency ? 1 : 0; };
+    // The save makes the customer's invoice of order 9.
+    B.Tree->InvoiceOperation().AddItem(9, 103, 29, ioMakeCustomer);
+    // The states the checks read.
+    auto Access = GetOrderBookDataFrameAccess(B.Tree);
+    TDataSet& Summary = *Access->GetAllOrderDataFrame()->GetDataSet();
+    for (const Order& O : Orders) {
+      ASSERT_TRUE(Summary.Locate("OrderNumber", V(O.Number), 0)) << O.Name;
+      EXPECT_EQ(VarToIntOrZero(Summary.FieldByName("CustomerInvoiceStatus")->Value()), O.CustomerState) << O.Name;
+      EXPECT_EQ(VarToIntOrZero(Summary.FieldByName("SupplierInvoiceStatus")->Value()), O.SupplierState) << O.Name;
+    }
+    const std::string Name = "status " + std::to_string(C.Status) + " mode " + std::to_string(C.Mode) + (C.Agency ? " agency" : "");
+    const auto Customer = Run(B, C.Mode, 17);
+    EXPECT_EQ(NumbersOf(Customer), C.Customer) << Name;
+    for (const TRun& R : Customer) {
+      EXPECT_EQ(R.Kind, 1) << Name;
+      EXPECT_EQ(R.Text, "Для заказа №" + R.Values.at("OrderNumber") + " не выставлен счет") << Name;
+    }
+    const auto Supplier = Run(B, C.Mode, 18);
+    EXPECT_EQ(NumbersOf(Supplier), C.Supplier) << Name;
+    for (const TRun& R : Supplier) {
+      EXPECT_EQ(R.Kind, 1) << Name;
+      EXPECT_EQ(R.Text, "Для заказа №" + R.Values.at("OrderNumber") + " не выставлен счет поставщику") << Name;
     }
   }
 }
