@@ -1353,24 +1353,23 @@ bool TvkoOrderBookServiceOrderEditBox::AvoidCurrentPlace() {
   // One annulment line per service line the tourist's place is taken from: a group service keeps
   // the place unless the tourist holds the order's last seat.
   auto A = Access();
-  std::unique_ptr<TpulClientDataSet> List = CreateAvoidLines();
-  AppendPlaceAvoidLines(*List, false);
-  if (List->IsEmpty()) {
+  TvkoServiceOrderTouristsAvoidObject Obj(static_cast<uint8_t>(GetOrderInvoiceState()));
+  AppendPlaceAvoidLines(Obj, false);
+  if (Obj.Lines().IsEmpty()) {
     ShowWarning("Нет услуг для аннуляции места");
     return false;
   }
   auto* Lookup = dynamic_cast<IvkoCDSLookup*>(A.get());
-  const bool Done = AvoidServiceOrderPlaces(Tourists, IsAgencyOwnSupplier(), Lookup, List.get());
+  const bool Done = AvoidServiceOrderPlaces(Tourists, IsAgencyOwnSupplier(), Lookup, &Obj.Lines());
   RefreshHeader();
   return Done;
 }
 
-void TvkoOrderBookServiceOrderEditBox::AppendPlaceAvoidLines(TpulClientDataSet& List, bool EveryLine) {
+void TvkoOrderBookServiceOrderEditBox::AppendPlaceAvoidLines(TvkoServiceOrderTouristsAvoidObject& Obj, bool EveryLine) {
   TpulCustomDataFrame* Tourists = TouristFrame();
   TpulCustomDataFrame* LinesFrame = LineFrame();
   if (!Tourists || !LinesFrame) return;
   TDataSet* T = Tourists->GetDataSet();
-  const Variant TouristRowId = FieldValueOrNull(*T, BookField::Id);
   auto A = Access();
   TDataSet* O = Order();
   TDataSet* B = A && A->GetOrderBookDataFrame() ? A->GetOrderBookDataFrame()->GetDataSet() : nullptr;
@@ -1393,44 +1392,45 @@ void TvkoOrderBookServiceOrderEditBox::AppendPlaceAvoidLines(TpulClientDataSet& 
     return S->Locate(BookField::Id, FieldValueOrNull(Line, BookField::ServiceId), 0) && IsTrueValue(FieldValueOrNull(*S, BookField::IsIndividual));
   };
   auto First = [](const Variant& A1, const Variant& A2) { return VarIsEmptyValue(A1) ? A2 : A1; };
-  {
-    TvkoClone C(*FrameClientDataSet(LinesFrame));
-    for (C->First(); !C->Eof(); C->Next()) {
-      if (IsTrueValue(FieldValueOrNull(*C, BookField::IsAvoided))) continue;
-      if (!EveryLine && !Individual(*C) && !LastSeat) continue;
-      List.Append();
-      auto Put = [&](const char* Name, const Variant& V) {
-        if (TField* F = List.FindField(Name)) F->SetValue(V);
-      };
-      Put("Id", Variant(List.RecordCount() + 1));
-      Put("OrderType", Variant(104));
-      Put("AvoidNow", Variant(true));
-      for (const char* N : {"ServiceId", "ServiceTypeId", "ServiceMethod", "BeginDate", "EndDate", "OrderAmount", "IsNecessary",
-                            "InitialCostValue", "NominalCostValue", "CostValue", "CommissionValue"})
-        Put(N, FieldValueOrNull(*C, N));
-      Put("NonStandardServiceId", FieldValueOrNull(*C, "NonstandardServiceId"));
-      Put("DocumentId", FieldValueOrNull(*C, BookField::Id));
-      Put("GroupLineId", FieldValueOrNull(*C, BookField::Id));
-      Put("DataFrameName", Variant(LinesFrame->Name()));
-      Put("TouristPlaceId", TouristRowId);
-      Put("TouristId", FieldValueOrNull(*T, BookField::TouristId));
-      Put("TouristTypeId", FieldValueOrNull(*T, BookField::TouristTypeId));
-      Put("OrderId", ValueOf(O, BookField::Id));
-      Put("OrderNumber", ValueOf(O, BookField::OrderNumber));
-      Put("OrderBeginDate", ValueOf(O, BookField::BeginDate));
-      Put("OrderEndDate", ValueOf(O, BookField::EndDate));
-      Put("OrderDateTime", ValueOf(O, BookField::OrderDateTime));
-      Put("ServiceSetId", ValueOf(O, BookField::ServiceSetId));
-      Put("SaleTariffId", ValueOf(O, BookField::SaleTariffId));
-      Put("NominalTariffId", ValueOf(O, BookField::NominalTariffId));
-      Put("InitialTariffId", ValueOf(O, BookField::InitialTariffId));
-      Put("DiscountTariffId", First(ValueOf(O, BookField::SpecDiscountTariffId), ValueOf(B, BookField::DiscountTariffId)));
-      Put("CommissionTariffId", First(ValueOf(O, BookField::SpecCommissionTariffId), ValueOf(B, BookField::CommissionTariffId)));
-      Put("TourId", ValueOf(B, BookField::TourId));
-      Put("ExchangeRuleId", ValueOf(B, BookField::ExchangeRuleId));
-      Put("CurrencyId", ValueOf(B, BookField::CurrencyId));
-      List.Post();
+  // The object walks the order's services (the frame's rows under this order) for the tourist; the
+  // lines it made before (other tourists of a load) stay.
+  const int32_t Before = Obj.Lines().RecordCount();
+  Obj.Setup(FrameClientDataSet(LinesFrame), nullptr, FrameClientDataSet(Tourists),
+            TDateTime(VarToFloatOrZero(ValueOf(O, "BeginDate"))), TDateTime(VarToFloatOrZero(ValueOf(O, "EndDate"))));
+  Obj.BuildAvoidLines(FieldValueOrNull(*T, "Id"));
+  TpulClientDataSet& List = Obj.Lines();
+  TvkoClone Services(*FrameClientDataSet(LinesFrame));
+  List.First();
+  List.MoveBy(Before);
+  while (!List.Eof()) {
+    // An annulled service has nothing left to annul; a group service keeps the place unless the
+    // tourist holds the order's last seat.
+    const bool Found = Services->Locate("Id", FieldValueOrNull(List, "ServiceLineId"), 0);
+    if (!Found || IsTrueValue(FieldValueOrNull(*Services, "IsAvoided")) || (!EveryLine && !Individual(*Services) && !LastSeat)) {
+      List.Delete();
+      continue;
     }
+    List.Edit();
+    auto Put = [&](const char* Name, const Variant& V) {
+      if (TField* F = List.FindField(Name)) F->SetValue(V);
+    };
+    Put("AvoidNow", Variant(true));
+    for (const char* N : {"ServiceTypeId", "InitialCostValue"}) Put(N, FieldValueOrNull(*Services, N));
+    Put("DocumentId", FieldValueOrNull(*Services, "Id"));
+    Put("DataFrameName", Variant(LinesFrame->Name()));
+    Put("OrderNumber", ValueOf(O, "OrderNumber"));
+    Put("OrderBeginDate", ValueOf(O, "BeginDate"));
+    Put("OrderEndDate", ValueOf(O, "EndDate"));
+    Put("SaleTariffId", ValueOf(O, "SaleTariffId"));
+    Put("NominalTariffId", ValueOf(O, "NominalTariffId"));
+    Put("InitialTariffId", ValueOf(O, "InitialTariffId"));
+    Put("DiscountTariffId", First(ValueOf(O, "SpecDiscountTariffId"), ValueOf(B, "DiscountTariffId")));
+    Put("CommissionTariffId", First(ValueOf(O, "SpecCommissionTariffId"), ValueOf(B, "CommissionTariffId")));
+    Put("TourId", ValueOf(B, "TourId"));
+    Put("ExchangeRuleId", ValueOf(B, "ExchangeRuleId"));
+    Put("CurrencyId", ValueOf(B, "CurrencyId"));
+    List.Post();
+    List.Next();
   }
 }
 
@@ -1527,12 +1527,14 @@ bool TvkoOrderBookServiceOrderEditBox::AnnulUnjustifiedTourists(TvkoSvcBook& Boo
     if (T->Locate(BookField::Id, Variant(U.TouristRowId), 0) && !Tourists->Delete()) return false;
     if (!F->Apply()) return false;
   }
-  // The others are annulled with their penalties, all in one annulment the user confirms.
-  std::unique_ptr<TpulClientDataSet> List = CreateAvoidLines();
+  // The others are annulled with their penalties, all in one annulment the user confirms: one
+  // annulment object gathers the places of every order.
+  TvkoServiceOrderTouristsAvoidObject Obj(static_cast<uint8_t>(GetOrderInvoiceState()));
+  TpulClientDataSet* List = &Obj.Lines();
   for (const auto& U : Found) {
     if (U.Delete) continue;
-    if (!D->Locate(BookField::Id, Variant(U.OrderId), 0) || !T->Locate(BookField::Id, Variant(U.TouristRowId), 0)) continue;
-    AppendPlaceAvoidLines(*List, true);
+    if (!D->Locate("Id", Variant(U.OrderId), 0) || !T->Locate("Id", Variant(U.TouristRowId), 0)) continue;
+    AppendPlaceAvoidLines(Obj, true);
   }
   bool Done = true;
   if (!List->IsEmpty()) {
@@ -1541,7 +1543,7 @@ bool TvkoOrderBookServiceOrderEditBox::AnnulUnjustifiedTourists(TvkoSvcBook& Boo
     // The annulment walks every order of the book itself, editing what it annuls.
     if (D->Locate(BookField::Id, FieldValueOrNull(*List, BookField::OrderId), 0)) {
       auto* Lookup = dynamic_cast<IvkoCDSLookup*>(A.get());
-      Done = AvoidNecessaryServicePlaces(Tourists, IsAgencyOwnSupplier(), Lookup, List.get());
+      Done = AvoidNecessaryServicePlaces(Tourists, IsAgencyOwnSupplier(), Lookup, List);
     } else {
       Done = false;
     }

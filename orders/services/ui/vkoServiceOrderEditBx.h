@@ -13,6 +13,7 @@
 #include "boards/dialogs/vkcDateGridResourceLoadBx.h"
 #include "orders/boxes/vkoOrderItemEditBox.h"
 #include "orders/services/ui/vkoServiceNonstandardServiceDlg.h"
+#include "orders/verify/vkoAvoidObjects.h"
 
 class QCheckBox;
 class QComboBox;
@@ -190,9 +191,10 @@ private:
   // necessary service nothing justifies any more leave a group order, or are annulled with their
   // penalties (shown to the user); False when the annulment was refused. Book is read again.
   bool AnnulUnjustifiedTourists(TvkoSvcBook& Book);
-  // The annulment lines of the current tourist's place in the current order: every line not
-  // annulled (EveryLine), or those whose place the tourist frees (individual services, the last seat).
-  void AppendPlaceAvoidLines(TpulClientDataSet& List, bool EveryLine);
+  // The annulment lines of the current tourist's place in the current order, made by the tourists'
+  // annulment object (set up again for this order) and completed here: every line not annulled
+  // (EveryLine), or those whose place the tourist frees (individual services, the last seat).
+  void AppendPlaceAvoidLines(TvkoServiceOrderTouristsAvoidObject& Obj, bool EveryLine);
   Variant FindFreeTourist(bool NoSeat);
 
   QWidget* FHiddenHost = nullptr;
