@@ -16,6 +16,7 @@
 #include "orders/hotel/vkoHotelOrders.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookIntf.h"
+#include "orders/services/ui/vkoServiceOrderEditBx.h"
 #include "orders/transfer/vkoTransferOrderEditBx.h"
 #include "orders/transport/vkoOrderBookTripOrderEditBx.h"
 #include "orders/verify/ui/vkoOrderBookAvoidanceDlg.h"
@@ -78,6 +79,7 @@ TEST(OrderAnnulmentReloadEndToEnd, AnAnnulledOrderComesBackAnnulledWithItsPenalt
   RegisterHotelOrders();
   RegisterTransportOrderBoxes();
   RegisterTransferOrderBoxes();
+  RegisterServiceOrderEditBox();
   InitializeOrderBookAvoidanceDialogs();
   std::vector<std::string> Messages;
   int Annulments = 0;
