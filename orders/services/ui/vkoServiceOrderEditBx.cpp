@@ -841,10 +841,12 @@ void TvkoOrderBookServiceOrderEditBox::PrepareBoardSelection(TvkcResourceLoadBox
     Put(Clusters, "Id", Variant(++Id));
     Put(Clusters, "MasterId", Variant(int32_t(Row - FBoardServiceIds.begin()) + 1));
     Put(Clusters, "ServiceId", Variant(Service));
-    Put(Clusters, "BeginDate", FieldValueOrNull(*C, BookField::BeginDate));
-    Put(Clusters, "EndDate", FieldValueOrNull(*C, BookField::EndDate));
-    Put(Clusters, "OrderAmount", FieldValueOrNull(*C, BookField::OrderAmount));
-    Put(Clusters, "IsNecessary", FieldValueOrNull(*C, BookField::IsNecessary));
+    // The line the run stands for: a run the user leaves as it was keeps its line.
+    Put(Clusters, "ServiceLineId", FieldValueOrNull(*C, "Id"));
+    Put(Clusters, "BeginDate", FieldValueOrNull(*C, "BeginDate"));
+    Put(Clusters, "EndDate", FieldValueOrNull(*C, "EndDate"));
+    Put(Clusters, "OrderAmount", FieldValueOrNull(*C, "OrderAmount"));
+    Put(Clusters, "IsNecessary", FieldValueOrNull(*C, "IsNecessary"));
     Put(Clusters, "ClasterState", Variant(0));
     Clusters.Post();
   }
@@ -881,6 +883,7 @@ bool TvkoOrderBookServiceOrderEditBox::ApplyClusters(TgarCustomClientDataSet& Cl
     Error = "Одновременно выбранные услуги не могут быть заказаны";
     return false;
   }
+  if (!AnnulLinesLeftOffTheBoard(Clusters)) return false;
   // The standard lines are rewritten from the runs.
   TDataSet* L = Lines->GetDataSet();
   while (L->Active() && !L->IsEmpty()) {
@@ -1365,48 +1368,23 @@ bool TvkoOrderBookServiceOrderEditBox::AvoidCurrentPlace() {
   return Done;
 }
 
-void TvkoOrderBookServiceOrderEditBox::AppendPlaceAvoidLines(TvkoServiceOrderTouristsAvoidObject& Obj, bool EveryLine) {
-  TpulCustomDataFrame* Tourists = TouristFrame();
+void TvkoOrderBookServiceOrderEditBox::CompleteServiceAvoidLines(TvkoServiceOrderAvoidObject& Obj, int32_t Before,
+                                                                 const std::function<bool(TDataSet& Service)>& Keep) {
   TpulCustomDataFrame* LinesFrame = LineFrame();
-  if (!Tourists || !LinesFrame) return;
-  TDataSet* T = Tourists->GetDataSet();
+  if (!LinesFrame) return;
   auto A = Access();
   TDataSet* O = Order();
   TDataSet* B = A && A->GetOrderBookDataFrame() ? A->GetOrderBookDataFrame()->GetDataSet() : nullptr;
-  const int32_t Seats = VarToIntOrZero(ValueOf(O, BookField::TouristQuantity));
-  int32_t NoSeat = 0, Alive = 0;
-  {
-    TvkoClone C(*FrameClientDataSet(Tourists));
-    for (C->First(); !C->Eof(); C->Next()) {
-      if (IsTrueValue(FieldValueOrNull(*C, BookField::IsAvoided))) continue;
-      ++Alive;
-      if (IsTrueValue(FieldValueOrNull(*C, "IsNoSeat"))) ++NoSeat;
-    }
-  }
-  const bool LastSeat = (Seats > 0 ? Seats : Alive) - NoSeat == 1;
-  TpulCustomClientDataSet* ServiceLookup = FindVkcLookup("cdsServiceLookup");
-  auto Individual = [&](TDataSet& Line) {
-    if (IsTrueValue(FieldValueOrNull(Line, BookField::IsIndividual))) return true;
-    if (!ServiceLookup || !ServiceLookup->FindField(LookupField::IsIndividual)) return false;
-    TvkoClone S(*ServiceLookup);
-    return S->Locate(BookField::Id, FieldValueOrNull(Line, BookField::ServiceId), 0) && IsTrueValue(FieldValueOrNull(*S, BookField::IsIndividual));
-  };
   auto First = [](const Variant& A1, const Variant& A2) { return VarIsEmptyValue(A1) ? A2 : A1; };
-  // The object walks the order's services (the frame's rows under this order) for the tourist; the
-  // lines it made before (other tourists of a load) stay.
-  const int32_t Before = Obj.Lines().RecordCount();
-  Obj.Setup(FrameClientDataSet(LinesFrame), nullptr, FrameClientDataSet(Tourists),
-            TDateTime(VarToFloatOrZero(ValueOf(O, "BeginDate"))), TDateTime(VarToFloatOrZero(ValueOf(O, "EndDate"))));
-  Obj.BuildAvoidLines(FieldValueOrNull(*T, "Id"));
   TpulClientDataSet& List = Obj.Lines();
   TvkoClone Services(*FrameClientDataSet(LinesFrame));
   List.First();
   List.MoveBy(Before);
   while (!List.Eof()) {
-    // An annulled service has nothing left to annul; a group service keeps the place unless the
-    // tourist holds the order's last seat.
+    // An annulled line has nothing left to annul, and one added in this edit was never booked.
     const bool Found = Services->Locate("Id", FieldValueOrNull(List, "ServiceLineId"), 0);
-    if (!Found || IsTrueValue(FieldValueOrNull(*Services, "IsAvoided")) || (!EveryLine && !Individual(*Services) && !LastSeat)) {
+    if (!Found || IsTrueValue(FieldValueOrNull(*Services, "IsAvoided")) || IsRecordInserted(*Services) ||
+        (Keep && !Keep(*Services))) {
       List.Delete();
       continue;
     }
@@ -1432,6 +1410,59 @@ void TvkoOrderBookServiceOrderEditBox::AppendPlaceAvoidLines(TvkoServiceOrderTou
     List.Post();
     List.Next();
   }
+}
+
+void TvkoOrderBookServiceOrderEditBox::AppendPlaceAvoidLines(TvkoServiceOrderTouristsAvoidObject& Obj, bool EveryLine) {
+  TpulCustomDataFrame* Tourists = TouristFrame();
+  TpulCustomDataFrame* LinesFrame = LineFrame();
+  if (!Tourists || !LinesFrame) return;
+  TDataSet* T = Tourists->GetDataSet();
+  TDataSet* O = Order();
+  const int32_t Seats = VarToIntOrZero(ValueOf(O, "TouristQuantity"));
+  int32_t NoSeat = 0, Alive = 0;
+  {
+    TvkoClone C(*FrameClientDataSet(Tourists));
+    for (C->First(); !C->Eof(); C->Next()) {
+      if (IsTrueValue(FieldValueOrNull(*C, "IsAvoided"))) continue;
+      ++Alive;
+      if (IsTrueValue(FieldValueOrNull(*C, "IsNoSeat"))) ++NoSeat;
+    }
+  }
+  const bool LastSeat = (Seats > 0 ? Seats : Alive) - NoSeat == 1;
+  TpulCustomClientDataSet* ServiceLookup = FindVkcLookup("cdsServiceLookup");
+  auto Individual = [&](TDataSet& Line) {
+    if (IsTrueValue(FieldValueOrNull(Line, "IsIndividual"))) return true;
+    if (!ServiceLookup || !ServiceLookup->FindField("IsIndividual")) return false;
+    TvkoClone S(*ServiceLookup);
+    return S->Locate("Id", FieldValueOrNull(Line, "ServiceId"), 0) && IsTrueValue(FieldValueOrNull(*S, "IsIndividual"));
+  };
+  // The object walks the order's services (the frame's rows under this order) for the tourist; the
+  // lines it made before (other tourists of a load) stay.
+  const int32_t Before = Obj.Lines().RecordCount();
+  Obj.Setup(FrameClientDataSet(LinesFrame), nullptr, FrameClientDataSet(Tourists),
+            TDateTime(VarToFloatOrZero(ValueOf(O, "BeginDate"))), TDateTime(VarToFloatOrZero(ValueOf(O, "EndDate"))));
+  Obj.BuildAvoidLines(FieldValueOrNull(*T, "Id"));
+  // A group service keeps the place unless the tourist holds the order's last seat.
+  CompleteServiceAvoidLines(Obj, Before, [&](TDataSet& Service) { return EveryLine || Individual(Service) || LastSeat; });
+}
+
+bool TvkoOrderBookServiceOrderEditBox::AnnulLinesLeftOffTheBoard(TgarCustomClientDataSet& Clusters) {
+  TpulCustomDataFrame* LinesFrame = LineFrame();
+  TpulCustomDataFrame* Tourists = TouristFrame();
+  TDataSet* O = Order();
+  if (!LinesFrame || !Tourists || !O || !IsOrderStored()) return true;
+  TvkoServiceOrderAvoidObject Obj(static_cast<uint8_t>(GetOrderInvoiceState()));
+  Obj.Setup(FrameClientDataSet(LinesFrame), &Clusters, FrameClientDataSet(Tourists),
+            TDateTime(VarToFloatOrZero(ValueOf(O, "BeginDate"))), TDateTime(VarToFloatOrZero(ValueOf(O, "EndDate"))));
+  Obj.BuildChangedLines("ServiceId");
+  CompleteServiceAvoidLines(Obj, 0, nullptr);
+  if (Obj.Lines().IsEmpty()) return true;
+  THold Hold(AvoidInProgress);
+  auto A = Access();
+  auto* Lookup = dynamic_cast<IvkoCDSLookup*>(A.get());
+  const bool Done = AvoidServiceOrderLines(LinesFrame, IsAgencyOwnSupplier(), Lookup, &Obj.Lines(), false);
+  RefreshHeader();
+  return Done && EnsureOrderEditing();
 }
 
 // ---- necessary services ----------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 // with its penalty through the order book's annulment.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -195,6 +196,14 @@ private:
   // annulment object (set up again for this order) and completed here: every line not annulled
   // (EveryLine), or those whose place the tourist frees (individual services, the last seat).
   void AppendPlaceAvoidLines(TvkoServiceOrderTouristsAvoidObject& Obj, bool EveryLine);
+  // Completes the annulment lines of an object from the line set's row Before on: drops a line
+  // whose service line is annulled, new in this edit or refused by Keep, and fills the order's and
+  // the book's values into the others (DocumentId the service line's Id).
+  void CompleteServiceAvoidLines(TvkoServiceOrderAvoidObject& Obj, int32_t Before,
+                                 const std::function<bool(TDataSet& Service)>& Keep);
+  // The stored lines the board removed, moved or resized are annulled with their penalties before
+  // the runs replace the lines; False when the annulment was refused or cancelled.
+  bool AnnulLinesLeftOffTheBoard(TgarCustomClientDataSet& Clusters);
   Variant FindFreeTourist(bool NoSeat);
 
   QWidget* FHiddenHost = nullptr;
