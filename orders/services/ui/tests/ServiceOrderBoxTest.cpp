@@ -39,6 +39,7 @@
 #include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
 #include "orders/model/vkoOrderBookIntf.h"
+#include "orders/services/ui/vkoDateGridServiceFrm.h"
 #include "orders/services/ui/vkoNecessaryServiceDlg.h"
 #include "orders/services/ui/vkoServiceOrderEditBx.h"
 #include "orders/services/vkoTourServicesLoad.h"
@@ -169,14 +170,17 @@ TEST_F(TServiceBoxTest, AServiceOrderIsOrderedOnTheBoardWithItsTouristsAndSaved)
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "ServiceOrderEditBox").empty());
 
-  // Saved: the order with its line and tourists reach the server.
+  // Saved: the order with its line and tourists reach the server (beside the book's own excursion
+  // order 2 on the same point).
   ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
-  EXPECT_EQ(Count("SELECT count(*) FROM vko_serviceorder WHERE OrderBookId = 1 AND TourPointId = 6 AND SupplierId = 41"), 1);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_serviceorder WHERE OrderBookId = 1 AND TourPointId = 6 AND SupplierId = 41 "
+                  "AND Id <> 2"),
+            1);
   EXPECT_EQ(Count("SELECT count(*) FROM vko_serviceorderservice l JOIN vko_serviceorder o ON o.Id = l.ServiceOrderId "
-                  "WHERE o.OrderBookId = 1 AND o.TourPointId = 6 AND l.ServiceId = 70"),
+                  "WHERE o.OrderBookId = 1 AND o.TourPointId = 6 AND l.ServiceId = 70 AND o.Id <> 2"),
             1);
   EXPECT_EQ(Count("SELECT count(*) FROM vko_serviceordertourist t JOIN vko_serviceorder o ON o.Id = t.ServiceOrderId "
-                  "WHERE o.OrderBookId = 1 AND o.TourPointId = 6"),
+                  "WHERE o.OrderBookId = 1 AND o.TourPointId = 6 AND o.Id <> 2"),
             2);
 }
 
@@ -541,6 +545,79 @@ TEST_F(TServiceBoxTest, AStoredLineIsAnnulledWithItsPenalty) {
   EXPECT_EQ(Voided.Rows[0][1].AsInteger(), 1);
   EXPECT_EQ(Voided.Rows[0][2].AsDouble(), 480.0);
   EXPECT_EQ(Voided.Rows[0][3].AsDouble(), 180.0);
+}
+
+// A stored line the user moves on the board does not just go: it is annulled with its penalty
+// (an annulled service of its tourist) before the board's runs become the lines.
+TEST_F(TServiceBoxTest, AStoredLineMovedOnTheBoardIsAnnulledWithItsPenalty) {
+  Server.Server->Database().ExecScript(
+      "UPDATE vko_serviceorderservice SET IsConfirmed = NULL WHERE Id = 1; UPDATE vko_serviceordertourist SET "
+      "IsConfirmed = NULL WHERE ServiceOrderId = 2;");
+  OrderBookModuleHook() = [this](const TprotCall& Call, std::vector<Variant>& Args) {
+    ASSERT_EQ(Call.DispID, protOrderBook::CalculatePrices.DispID);
+    Args[3] = CalculateOrderPrices(Server.Server->Database(), Args[1], Args[2].AsInteger());
+  };
+  std::vector<std::string> Errors;
+  AvoidErrorHook() = [&](const std::string& Text) { Errors.push_back(Text); };
+  OrderBookRightHook() = [](const std::string&) { return true; };
+  // The lines the user is asked to confirm, as the annulment dialog would show them.
+  std::vector<std::pair<int32_t, double>> Confirmed;  // service, begin
+  AvoidConfirmDialogHook() = [&](TpulClientDataSet& Lines, const std::string& Caption, const Variant&, const Variant&,
+                                 TDateTime, TpulCustomClientDataSet*) {
+    EXPECT_EQ(Caption, "Аннуляция услуги");
+    for (Lines.First(); !Lines.Eof(); Lines.Next())
+      Confirmed.emplace_back(VarToIntOrZero(Field(&Lines, "ServiceId")), VarToFloatOrZero(Field(&Lines, "BeginDate")));
+    return true;
+  };
+  struct TUnhook {
+    ~TUnhook() {
+      OrderBookModuleHook() = nullptr;
+      AvoidErrorHook() = nullptr;
+      OrderBookRightHook() = nullptr;
+      AvoidConfirmDialogHook() = nullptr;
+    }
+  } Unhook;
+  TvkoOrderBookServiceOrderEditBox* Box = OpenDemoBox();
+  ASSERT_NE(Box, nullptr);
+  Box->OnHasRight = [](const std::string&) { return true; };
+  ASSERT_TRUE(Box->LocateOrder(Variant(2)));
+  ASSERT_EQ(Box->LineCount(), 1);
+  // The arboretum of 3 and 4 June moved to 5 and 6 June.
+  OnBoard = [&](TvkcDateGridSelectionDialog& D) {
+    auto* Frame = dynamic_cast<TvkoDateGridServiceFrame*>(D.Frame);
+    ASSERT_NE(Frame, nullptr);
+    TvkoServiceGrid* G = Frame->ServiceGrid();
+    auto* Storage = dynamic_cast<TvkoServiceClasterItemStorage*>(G->GetClasterStorage());
+    ASSERT_NE(Storage, nullptr);
+    int32_t Arboretum = -1;
+    for (int32_t Key = 1; Key <= G->View->RowCount(); ++Key)
+      if (TvkoServiceRecordInfo* I = G->GetRowInfo(Key); I && I->ServiceId == 70) Arboretum = Key;
+    ASSERT_GT(Arboretum, 0);
+    ASSERT_EQ(Storage->GetRowClasters(Arboretum).size(), 1u);
+    ASSERT_TRUE(Storage->DeleteClaster(Storage->GetRowClasters(Arboretum).front()));
+    TvkcCellList Cells = Storage->CellsUnder(Arboretum, June(5), June(6));
+    ASSERT_FALSE(Cells.empty());
+    ASSERT_TRUE(Storage->AddClasterAndNotify(Cells.front(), Cells.back()));
+    D.bOK->click();
+  };
+  ASSERT_TRUE(Box->OrderServicesOnBoard()) << (Errors.empty() ? std::string() : Errors.back());
+  OnBoard = nullptr;
+  // One annulment line: the arboretum as it stood; the order's line is the moved one.
+  ASSERT_EQ(Confirmed.size(), 1u);
+  EXPECT_EQ(Confirmed[0].first, 70);
+  EXPECT_EQ(Confirmed[0].second, June(3));
+  ASSERT_EQ(Box->LineCount(), 1);
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  TDataSet* Lines = Access->GetServiceOrderServiceDataFrame()->GetDataSet();
+  EXPECT_EQ(VarToFloatOrZero(Field(Lines, "BeginDate")), June(5));
+  ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_serviceorderservice WHERE ServiceOrderId = 2 AND ServiceId = 70 AND "
+                  "BeginDate = 46543"),
+            1);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_serviceordervoidedservice v JOIN vko_serviceordertourist t ON t.Id = "
+                  "v.ServiceOrderTouristId WHERE t.ServiceOrderId = 2 AND v.ServiceId = 70 AND v.BeginDate = 46541 AND "
+                  "v.AvoidanceDateTime IS NOT NULL AND v.CustomerPenaltySum > 0"),
+            1);
 }
 
 TEST_F(TServiceBoxTest, ATouristsPlaceIsAnnulledWithItsPenalty) {
