@@ -113,6 +113,29 @@ struct TServiceBoxTest : ::testing::Test {
 
 Variant Field(TDataSet* D, const char* Name) { return D->FieldByName(Name)->Value(); }
 
+// The hooks of an annulment over the stand-in in process: the order book module's price call
+// answered by it, the error boxes noted, every right granted; all taken away again.
+struct TAnnulmentHooks {
+  std::vector<std::string> Errors;
+  explicit TAnnulmentHooks(TStandInServer& Server) {
+    OrderBookModuleHook() = [&Server](const TprotCall& Call, std::vector<Variant>& Args) {
+      ASSERT_EQ(Call.DispID, protOrderBook::CalculatePrices.DispID);
+      Args[3] = CalculateOrderPrices(Server.Server->Database(), Args[1], Args[2].AsInteger());
+    };
+    AvoidErrorHook() = [this](const std::string& Text) { Errors.push_back(Text); };
+    OrderBookRightHook() = [](const std::string&) { return true; };
+  }
+  ~TAnnulmentHooks() {
+    OrderBookModuleHook() = nullptr;
+    AvoidErrorHook() = nullptr;
+    OrderBookRightHook() = nullptr;
+    AvoidConfirmDialogHook() = nullptr;
+  }
+  TAnnulmentHooks(const TAnnulmentHooks&) = delete;
+  TAnnulmentHooks& operator=(const TAnnulmentHooks&) = delete;
+  std::string LastError() const { return Errors.empty() ? std::string() : Errors.back(); }
+};
+
 // The bytes of a blob as the stand-in's database gives them.
 std::string VarBlobBytes(const Variant& V) {
   if (V.IsArray()) return std::string(VarByteArrayBytes(V));
@@ -464,25 +487,12 @@ TEST_F(TServiceBoxTest, ATouristNothingJustifiesAnyMoreIsAnnulledBeforeTheNecess
       "IsAvoided, IsNecessary) VALUES (3, 3, 71, 46540, 46543, 4, NULL, 0, 1);"
       "INSERT INTO vko_serviceordertourist (Id, ServiceOrderId, TouristId, TouristTypeId, IsConfirmed, IsAvoided) VALUES "
       "(3, 3, 2, 1, NULL, 0);");
-  OrderBookModuleHook() = [this](const TprotCall& Call, std::vector<Variant>& Args) {
-    ASSERT_EQ(Call.DispID, protOrderBook::CalculatePrices.DispID);
-    Args[3] = CalculateOrderPrices(Server.Server->Database(), Args[1], Args[2].AsInteger());
-  };
-  std::vector<std::string> Errors;
-  AvoidErrorHook() = [&](const std::string& Text) { Errors.push_back(Text); };
-  OrderBookRightHook() = [](const std::string&) { return true; };
-  struct TUnhook {
-    ~TUnhook() {
-      OrderBookModuleHook() = nullptr;
-      AvoidErrorHook() = nullptr;
-      OrderBookRightHook() = nullptr;
-    }
-  } Unhook;
+  TAnnulmentHooks Hooks(Server);
   TvkoOrderBookServiceOrderEditBox* Box = OpenDemoBox();
   ASSERT_NE(Box, nullptr);
   Box->OnHasRight = [](const std::string&) { return true; };
   Box->OnNecessaryDialog = [](TvkoServiceNecessaryDialog&) { return true; };
-  ASSERT_TRUE(Box->OfferNecessaryServices()) << (Errors.empty() ? std::string() : Errors.back());
+  ASSERT_TRUE(Box->OfferNecessaryServices()) << Hooks.LastError();
   ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
   // The old order's tourist is annulled, the insurance his annulled service; the trip's insurance
   // is a new order holding him.
@@ -553,13 +563,7 @@ TEST_F(TServiceBoxTest, AStoredLineMovedOnTheBoardIsAnnulledWithItsPenalty) {
   Server.Server->Database().ExecScript(
       "UPDATE vko_serviceorderservice SET IsConfirmed = NULL WHERE Id = 1; UPDATE vko_serviceordertourist SET "
       "IsConfirmed = NULL WHERE ServiceOrderId = 2;");
-  OrderBookModuleHook() = [this](const TprotCall& Call, std::vector<Variant>& Args) {
-    ASSERT_EQ(Call.DispID, protOrderBook::CalculatePrices.DispID);
-    Args[3] = CalculateOrderPrices(Server.Server->Database(), Args[1], Args[2].AsInteger());
-  };
-  std::vector<std::string> Errors;
-  AvoidErrorHook() = [&](const std::string& Text) { Errors.push_back(Text); };
-  OrderBookRightHook() = [](const std::string&) { return true; };
+  TAnnulmentHooks Hooks(Server);
   // The lines the user is asked to confirm, as the annulment dialog would show them.
   std::vector<std::pair<int32_t, double>> Confirmed;  // service, begin
   AvoidConfirmDialogHook() = [&](TpulClientDataSet& Lines, const std::string& Caption, const Variant&, const Variant&,
@@ -569,14 +573,6 @@ TEST_F(TServiceBoxTest, AStoredLineMovedOnTheBoardIsAnnulledWithItsPenalty) {
       Confirmed.emplace_back(VarToIntOrZero(Field(&Lines, "ServiceId")), VarToFloatOrZero(Field(&Lines, "BeginDate")));
     return true;
   };
-  struct TUnhook {
-    ~TUnhook() {
-      OrderBookModuleHook() = nullptr;
-      AvoidErrorHook() = nullptr;
-      OrderBookRightHook() = nullptr;
-      AvoidConfirmDialogHook() = nullptr;
-    }
-  } Unhook;
   TvkoOrderBookServiceOrderEditBox* Box = OpenDemoBox();
   ASSERT_NE(Box, nullptr);
   Box->OnHasRight = [](const std::string&) { return true; };
@@ -600,7 +596,7 @@ TEST_F(TServiceBoxTest, AStoredLineMovedOnTheBoardIsAnnulledWithItsPenalty) {
     ASSERT_TRUE(Storage->AddClasterAndNotify(Cells.front(), Cells.back()));
     D.bOK->click();
   };
-  ASSERT_TRUE(Box->OrderServicesOnBoard()) << (Errors.empty() ? std::string() : Errors.back());
+  ASSERT_TRUE(Box->OrderServicesOnBoard()) << Hooks.LastError();
   OnBoard = nullptr;
   // One annulment line: the arboretum as it stood; the order's line is the moved one.
   ASSERT_EQ(Confirmed.size(), 1u);
