@@ -842,11 +842,11 @@ void TvkoOrderBookServiceOrderEditBox::PrepareBoardSelection(TvkcResourceLoadBox
     Put(Clusters, "MasterId", Variant(int32_t(Row - FBoardServiceIds.begin()) + 1));
     Put(Clusters, "ServiceId", Variant(Service));
     // The line the run stands for: a run the user leaves as it was keeps its line.
-    Put(Clusters, "ServiceLineId", FieldValueOrNull(*C, "Id"));
-    Put(Clusters, "BeginDate", FieldValueOrNull(*C, "BeginDate"));
-    Put(Clusters, "EndDate", FieldValueOrNull(*C, "EndDate"));
-    Put(Clusters, "OrderAmount", FieldValueOrNull(*C, "OrderAmount"));
-    Put(Clusters, "IsNecessary", FieldValueOrNull(*C, "IsNecessary"));
+    Put(Clusters, "ServiceLineId", FieldValueOrNull(*C, BookField::Id));
+    Put(Clusters, "BeginDate", FieldValueOrNull(*C, BookField::BeginDate));
+    Put(Clusters, "EndDate", FieldValueOrNull(*C, BookField::EndDate));
+    Put(Clusters, "OrderAmount", FieldValueOrNull(*C, BookField::OrderAmount));
+    Put(Clusters, "IsNecessary", FieldValueOrNull(*C, BookField::IsNecessary));
     Put(Clusters, "ClasterState", Variant(0));
     Clusters.Post();
   }
@@ -1382,8 +1382,8 @@ void TvkoOrderBookServiceOrderEditBox::CompleteServiceAvoidLines(TvkoServiceOrde
   List.MoveBy(Before);
   while (!List.Eof()) {
     // An annulled line has nothing left to annul, and one added in this edit was never booked.
-    const bool Found = Services->Locate("Id", FieldValueOrNull(List, "ServiceLineId"), 0);
-    if (!Found || IsTrueValue(FieldValueOrNull(*Services, "IsAvoided")) || IsRecordInserted(*Services) ||
+    const bool Found = Services->Locate(BookField::Id, FieldValueOrNull(List, "ServiceLineId"), 0);
+    if (!Found || IsTrueValue(FieldValueOrNull(*Services, BookField::IsAvoided)) || IsRecordInserted(*Services) ||
         (Keep && !Keep(*Services))) {
       List.Delete();
       continue;
@@ -1394,19 +1394,19 @@ void TvkoOrderBookServiceOrderEditBox::CompleteServiceAvoidLines(TvkoServiceOrde
     };
     Put("AvoidNow", Variant(true));
     for (const char* N : {"ServiceTypeId", "InitialCostValue"}) Put(N, FieldValueOrNull(*Services, N));
-    Put("DocumentId", FieldValueOrNull(*Services, "Id"));
+    Put("DocumentId", FieldValueOrNull(*Services, BookField::Id));
     Put("DataFrameName", Variant(LinesFrame->Name()));
-    Put("OrderNumber", ValueOf(O, "OrderNumber"));
-    Put("OrderBeginDate", ValueOf(O, "BeginDate"));
-    Put("OrderEndDate", ValueOf(O, "EndDate"));
-    Put("SaleTariffId", ValueOf(O, "SaleTariffId"));
-    Put("NominalTariffId", ValueOf(O, "NominalTariffId"));
-    Put("InitialTariffId", ValueOf(O, "InitialTariffId"));
-    Put("DiscountTariffId", First(ValueOf(O, "SpecDiscountTariffId"), ValueOf(B, "DiscountTariffId")));
-    Put("CommissionTariffId", First(ValueOf(O, "SpecCommissionTariffId"), ValueOf(B, "CommissionTariffId")));
-    Put("TourId", ValueOf(B, "TourId"));
-    Put("ExchangeRuleId", ValueOf(B, "ExchangeRuleId"));
-    Put("CurrencyId", ValueOf(B, "CurrencyId"));
+    Put("OrderNumber", ValueOf(O, BookField::OrderNumber));
+    Put("OrderBeginDate", ValueOf(O, BookField::BeginDate));
+    Put("OrderEndDate", ValueOf(O, BookField::EndDate));
+    Put("SaleTariffId", ValueOf(O, BookField::SaleTariffId));
+    Put("NominalTariffId", ValueOf(O, BookField::NominalTariffId));
+    Put("InitialTariffId", ValueOf(O, BookField::InitialTariffId));
+    Put("DiscountTariffId", First(ValueOf(O, BookField::SpecDiscountTariffId), ValueOf(B, BookField::DiscountTariffId)));
+    Put("CommissionTariffId", First(ValueOf(O, BookField::SpecCommissionTariffId), ValueOf(B, BookField::CommissionTariffId)));
+    Put("TourId", ValueOf(B, BookField::TourId));
+    Put("ExchangeRuleId", ValueOf(B, BookField::ExchangeRuleId));
+    Put("CurrencyId", ValueOf(B, BookField::CurrencyId));
     List.Post();
     List.Next();
   }
@@ -1418,12 +1418,12 @@ void TvkoOrderBookServiceOrderEditBox::AppendPlaceAvoidLines(TvkoServiceOrderTou
   if (!Tourists || !LinesFrame) return;
   TDataSet* T = Tourists->GetDataSet();
   TDataSet* O = Order();
-  const int32_t Seats = VarToIntOrZero(ValueOf(O, "TouristQuantity"));
+  const int32_t Seats = VarToIntOrZero(ValueOf(O, BookField::TouristQuantity));
   int32_t NoSeat = 0, Alive = 0;
   {
     TvkoClone C(*FrameClientDataSet(Tourists));
     for (C->First(); !C->Eof(); C->Next()) {
-      if (IsTrueValue(FieldValueOrNull(*C, "IsAvoided"))) continue;
+      if (IsTrueValue(FieldValueOrNull(*C, BookField::IsAvoided))) continue;
       ++Alive;
       if (IsTrueValue(FieldValueOrNull(*C, "IsNoSeat"))) ++NoSeat;
     }
@@ -1431,17 +1431,17 @@ void TvkoOrderBookServiceOrderEditBox::AppendPlaceAvoidLines(TvkoServiceOrderTou
   const bool LastSeat = (Seats > 0 ? Seats : Alive) - NoSeat == 1;
   TpulCustomClientDataSet* ServiceLookup = FindVkcLookup("cdsServiceLookup");
   auto Individual = [&](TDataSet& Line) {
-    if (IsTrueValue(FieldValueOrNull(Line, "IsIndividual"))) return true;
-    if (!ServiceLookup || !ServiceLookup->FindField("IsIndividual")) return false;
+    if (IsTrueValue(FieldValueOrNull(Line, BookField::IsIndividual))) return true;
+    if (!ServiceLookup || !ServiceLookup->FindField(LookupField::IsIndividual)) return false;
     TvkoClone S(*ServiceLookup);
-    return S->Locate("Id", FieldValueOrNull(Line, "ServiceId"), 0) && IsTrueValue(FieldValueOrNull(*S, "IsIndividual"));
+    return S->Locate(BookField::Id, FieldValueOrNull(Line, BookField::ServiceId), 0) && IsTrueValue(FieldValueOrNull(*S, BookField::IsIndividual));
   };
   // The object walks the order's services (the frame's rows under this order) for the tourist; the
   // lines it made before (other tourists of a load) stay.
   const int32_t Before = Obj.Lines().RecordCount();
   Obj.Setup(FrameClientDataSet(LinesFrame), nullptr, FrameClientDataSet(Tourists),
-            TDateTime(VarToFloatOrZero(ValueOf(O, "BeginDate"))), TDateTime(VarToFloatOrZero(ValueOf(O, "EndDate"))));
-  Obj.BuildAvoidLines(FieldValueOrNull(*T, "Id"));
+            TDateTime(VarToFloatOrZero(ValueOf(O, BookField::BeginDate))), TDateTime(VarToFloatOrZero(ValueOf(O, BookField::EndDate))));
+  Obj.BuildAvoidLines(FieldValueOrNull(*T, BookField::Id));
   // A group service keeps the place unless the tourist holds the order's last seat.
   CompleteServiceAvoidLines(Obj, Before, [&](TDataSet& Service) { return EveryLine || Individual(Service) || LastSeat; });
 }
@@ -1453,8 +1453,8 @@ bool TvkoOrderBookServiceOrderEditBox::AnnulLinesLeftOffTheBoard(TgarCustomClien
   if (!LinesFrame || !Tourists || !O || !IsOrderStored()) return true;
   TvkoServiceOrderAvoidObject Obj(static_cast<uint8_t>(GetOrderInvoiceState()));
   Obj.Setup(FrameClientDataSet(LinesFrame), &Clusters, FrameClientDataSet(Tourists),
-            TDateTime(VarToFloatOrZero(ValueOf(O, "BeginDate"))), TDateTime(VarToFloatOrZero(ValueOf(O, "EndDate"))));
-  Obj.BuildChangedLines("ServiceId");
+            TDateTime(VarToFloatOrZero(ValueOf(O, BookField::BeginDate))), TDateTime(VarToFloatOrZero(ValueOf(O, BookField::EndDate))));
+  Obj.BuildChangedLines(BookField::ServiceId);
   CompleteServiceAvoidLines(Obj, 0, nullptr);
   if (Obj.Lines().IsEmpty()) return true;
   THold Hold(AvoidInProgress);
@@ -1564,7 +1564,7 @@ bool TvkoOrderBookServiceOrderEditBox::AnnulUnjustifiedTourists(TvkoSvcBook& Boo
   TpulClientDataSet* List = &Obj.Lines();
   for (const auto& U : Found) {
     if (U.Delete) continue;
-    if (!D->Locate("Id", Variant(U.OrderId), 0) || !T->Locate("Id", Variant(U.TouristRowId), 0)) continue;
+    if (!D->Locate(BookField::Id, Variant(U.OrderId), 0) || !T->Locate(BookField::Id, Variant(U.TouristRowId), 0)) continue;
     AppendPlaceAvoidLines(Obj, true);
   }
   bool Done = true;
