@@ -98,7 +98,10 @@ bool HandlesApplicationItem(TvkoOrderBookCustomRule& Rule, const TgarApplication
 bool CheckSentToSupplierRule(const std::shared_ptr<IInterface>& Editor, std::string& Message) {
   if (!VarToBoolOrFalse(GetCurrentOrderValue(Editor, "SentToSupplier"))) return true;
   Message = SvkoSentToSupplierChange;
-  if (GetApplicationEnvironmentKind() == 1) Message += std::string(" ") + SvkoAskTourOperator;
+  if (GetApplicationEnvironmentKind() == 1) {
+    Message += ' ';
+    Message += SvkoAskTourOperator;
+  }
   return false;
 }
 
