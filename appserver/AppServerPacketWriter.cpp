@@ -10,6 +10,7 @@
 #include "clientdata/pulDBClientImpl.h"
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 
@@ -280,4 +281,13 @@ std::string MLTextToReadable(const Variant& Value) {
   const std::string Plain = "RUS=";
   if (Out.rfind(Plain, 0) == 0 && Out.find('|') == std::string::npos) Out = Out.substr(Plain.size());
   return Out;
+}
+
+std::string RussianText(const Variant& V) {
+  if (V.IsNull() || V.IsEmpty()) return {};
+  const std::string T = VarIsByteArray(V) ? MLTextToReadable(V) : VarToStr(V);
+  const size_t At = T.find("RUS=");
+  if (At == std::string::npos) return T.find('=') == std::string::npos ? T : std::string();
+  const size_t End = T.find('|', At);
+  return T.substr(At + 4, End == std::string::npos ? std::string::npos : End - At - 4);
 }

@@ -45,3 +45,5 @@ Variant WriteProviderPacket(const std::vector<TAppServerField>& Fields, const st
 // Russian), and back (one Russian text stays plain). Null for an empty text.
 Variant MLTextFromReadable(const std::string& Text);
 std::string MLTextToReadable(const Variant& Value);
+// The Russian text of a multi-language value as the tables keep it ("RUS=...|EN=...").
+std::string RussianText(const Variant& V);

@@ -23,6 +23,7 @@
 #include "appserver/DomainValues.h"
 #include "appserver/OrderBookAccess.h"
 #include "appserver/OrderBookAvoidance.h"
+#include "appserver/TranspTickets.h"
 #include "clientdata/pulDBClient.h"
 #include "connection/rotGuid.h"
 #include "connection/rotInterchange.h"
@@ -43,16 +44,6 @@ std::vector<int32_t> IdList(const Variant& V) {
   if (V.IsNull() || V.IsEmpty()) return {};
   if (!VarIsByteArray(V)) throw Exception("Список идентификаторов должен быть массивом байтов");
   return domain_values::PackedIds(V, "Неверный список идентификаторов", MaxBooks);
-}
-
-// The Russian text of a multi-language value as the tables keep it ("RUS=...|EN=...").
-std::string RussianText(const Variant& V) {
-  if (V.IsNull() || V.IsEmpty()) return {};
-  const std::string T = VarIsByteArray(V) ? MLTextToReadable(V) : VarToStr(V);
-  const size_t At = T.find("RUS=");
-  if (At == std::string::npos) return T.find('=') == std::string::npos ? T : std::string();
-  const size_t End = T.find('|', At);
-  return T.substr(At + 4, End == std::string::npos ? std::string::npos : End - At - 4);
 }
 
 // Whether another session holds the book (its key), without taking it.
@@ -252,7 +243,7 @@ Variant PrepareTickets(TAppServerCall& C) {
         } else if (S[3].IsNull() || VarToStr(S[3]).empty()) {
           Row(Number, S[1], Variant::Null(), Variant::Null(), Name, 4, "");
         } else {
-          const std::string Ticket = "555-" + std::to_string(domain_values::Int(Number)) + "-" + std::to_string(domain_values::Int(S[0]));
+          const std::string Ticket = StandInTicketNumber(Number, S[0]);
           Db.Execute("UPDATE vko_transporderseat SET TicketNumber = :t WHERE Id = :id", {{"t", Variant(Ticket)}, {"id", S[0]}});
           Row(Number, S[1], Variant(Ticket), S[3], Name, 0, "");
         }

@@ -16,6 +16,7 @@
 #include "AppServerSql.h"
 #include "appserver/DomainOrderBook.h"
 #include "appserver/OrderBookAvoidance.h"
+#include "appserver/TranspTickets.h"
 #include "protocol/protOrderBook.h"
 #include "protocol/protOrderBookData.h"
 #include "protocol/protNewKeys.h"
@@ -637,6 +638,7 @@ Variant SaveOrderBook(TAppServerDatabase& Db, const Variant& DeltaPacket, const 
     Db.Execute("UPDATE vko_orderbook SET StoreInvoice = NULL WHERE Id = :id", {{"id", Saver.BookId}});
     RecordOrderBookSave(Db, Saver.BookId, OwnerData);
     ApplyOrderBookAvoidance(Db, Saver.BookId, OwnerData);
+    ApplyTicketOperations(Db, Saver.BookId, OwnerData);
     // The server's own event of a new book: it was made, with its number.
     if (Saver.NewBook) {
       Db.Execute("INSERT INTO vko_orderbookhistory (OrderBookId, Event, EventDateTime, IsRead) VALUES (:book, 1001, "

@@ -323,6 +323,8 @@ constinit const TprotField vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOr
     {Field::CustomerPenaltyCurrencyId, F::Integer},
     {Field::SupplierPenaltySum, F::Currency},
     {Field::SupplierPenaltyCurrencyId, F::Integer},
+    {Field::TicketFormat, F::String, 10},
+    {Field::TicketData, F::Blob},
     {Field::vko_TranspOrderService, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOrderSeat_vko_TranspOrderServiceSet},
 };
 constinit const TprotDataSet vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOrderSeatSet{vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOrderSeat};
@@ -382,6 +384,7 @@ constinit const TprotField vko_OrderBook_EditFields_vko_TranspOrder[] = {
     {Field::Timelimit, F::DateTime},
     {Field::TQCalcRoundTripByDeparturePrice, F::Boolean},
     {Field::TransportTypeId, F::Integer},
+    {Field::IsRemoting, F::Boolean},
     {Field::vko_TranspOrderSeat, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOrderSeatSet},
     {Field::vko_TranspOrderReservation, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOrderReservationSet},
     {Field::vko_TranspOrderAttachmentFile, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOrderAttachmentFileSet},

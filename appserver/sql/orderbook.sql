@@ -102,7 +102,8 @@ CREATE TABLE IF NOT EXISTS vko_transporder (
   BackTranspOrderId INTEGER, IsBackTranspOrder BOOLEAN, DeparturePointId INTEGER, ArrivalPointId INTEGER,
   DeparturePortId INTEGER, ArrivalPortId INTEGER, DepartureDate DATETIME, DepartureDateTime DATETIME,
   ArrivalDateTime DATETIME, CarrierId INTEGER, TripId INTEGER, TransportClassId INTEGER, TranspQuotaId INTEGER,
-  TripTimetableId INTEGER, Timelimit DATETIME, TQCalcRoundTripByDeparturePrice BOOLEAN, TransportTypeId INTEGER);
+  TripTimetableId INTEGER, Timelimit DATETIME, TQCalcRoundTripByDeparturePrice BOOLEAN, TransportTypeId INTEGER,
+  IsRemoting BOOLEAN);
 CREATE TABLE IF NOT EXISTS vko_transporderseat (
   Id INTEGER PRIMARY KEY, TranspOrderId INTEGER NOT NULL, TouristId INTEGER, TouristTypeId INTEGER,
   IsAvoided BOOLEAN, IsConfirmed BOOLEAN, IsReserved INTEGER, ReservationNumber VARCHAR(20),
@@ -110,7 +111,8 @@ CREATE TABLE IF NOT EXISTS vko_transporderseat (
   AvoidanceDateTime DATETIME, InitialCost CURRENCY, InitialCurrencyId INTEGER, NominalCost CURRENCY,
   NominalCurrencyId INTEGER, Cost CURRENCY, CostCurrencyId INTEGER, CommissionSum CURRENCY,
   CommissionCurrencyId INTEGER, CommissionPercent REAL, CustomerPenaltySum CURRENCY,
-  CustomerPenaltyCurrencyId INTEGER, SupplierPenaltySum CURRENCY, SupplierPenaltyCurrencyId INTEGER);
+  CustomerPenaltyCurrencyId INTEGER, SupplierPenaltySum CURRENCY, SupplierPenaltyCurrencyId INTEGER,
+  TicketFormat VARCHAR(10), TicketData BLOB);
 CREATE TABLE IF NOT EXISTS vko_transporderservice (
   Id INTEGER PRIMARY KEY, TranspOrderSeatId INTEGER NOT NULL, ServiceId INTEGER, ServiceTypeId INTEGER,
   OrderAmount INTEGER, IsConfirmed BOOLEAN, IsAvoided BOOLEAN, ConfirmationDateTime DATETIME,

@@ -206,6 +206,8 @@ protected:
   std::string TouristFullName(const Variant& TouristId);
   TpulCustomDataFrame* BookRootFrame() const;
   TDataSet* BookDataSet() const;
+  // The hosting editor's book (its interfaces); none outside an editor.
+  std::shared_ptr<IInterface> Book() const;
 
 private:
   void AvoidOrderClick();
@@ -217,7 +219,6 @@ private:
   void ApplyLinkedTouristChanges();
   void PromoActionChosen();
   void ShowOrderPromoAction();
-  std::shared_ptr<IInterface> Book() const;
   Variant FPromoActionId;  // the order's promo action when its table has no field for it
   bool FPromoInternal = false;
   QGridLayout* FFields = nullptr;

@@ -204,7 +204,11 @@ TvkoOrderBookEditFrame::TvkoOrderBookEditFrame(QWidget* Owner) : TgarDBEditFrame
   // The save's and the cancel's extra values, and the save's answer.
   auto TreeBefore = Root->BeforeApplyUpdates;
   Root->BeforeApplyUpdates = [this, TreeBefore](TDataSet* D, Variant& OwnerData) {
-    WriteOrderBookSaveValues(FSaveValues, CurrentEmployeeId(), [&](Variant& O) { if (TreeBefore) TreeBefore(D, O); },
+    // A ticket command's save names its order (for this save only).
+    TvkoOrderBookSaveValues Values = FSaveValues;
+    if (const Variant& Number = FBook->TicketOrderNumber(); !VarIsEmptyValue(Number))
+      (FBook->TicketOperationBit() == 2 ? Values.TicketIssueOrderNumber : Values.TicketDownloadOrderNumber) = VarToIntOrZero(Number);
+    WriteOrderBookSaveValues(Values, CurrentEmployeeId(), [&](Variant& O) { if (TreeBefore) TreeBefore(D, O); },
                              RemoteOrdersDelta(), AvoidanceText(), AvoidancePenaltyBytes(), OwnerData);
   };
   Root->AfterApplyUpdates = [this](TDataSet*, Variant& OwnerData) {
@@ -1371,7 +1375,9 @@ void TvkoOrderBookEditFrame::DataFrameApply(bool& Allow) {
   FSavingNew = FBook->BookFrame().State() == TpulDataFrameState::dsNew;
   {
     TField* Operation = FBook->BookFrame().GetDataSet()->FindField("OrderBookOperation");
-    FSavingAvoidance = Allow && Operation && VarToIntOrZero(Operation->Value()) == 4;
+    // An annulment (4) or a ticket issue or download (bits 2, 8) changes rows on the server.
+    const int32_t Op = Operation ? VarToIntOrZero(Operation->Value()) : 0;
+    FSavingServerChanges = Allow && (Op == 4 || (Op & 10) != 0);
   }
   if (Allow) {
     TDataSet* Book = FBook->BookFrame().GetDataSet();
@@ -1433,10 +1439,11 @@ void TvkoOrderBookEditFrame::DataFrameApplied() {
   ReservationsChanged();
   const bool WasNew = FSavingNew;
   FSavingNew = false;
-  const bool WasAvoidance = FSavingAvoidance;
-  FSavingAvoidance = false;
-  if (WasAvoidance && !WasNew && !Book->FieldByName("Id")->IsNull()) {
-    // The server annulled the rows and priced their penalties: the book is read again so the open
+  const bool WasServerChanges = FSavingServerChanges;
+  FSavingServerChanges = false;
+  if (WasServerChanges && !WasNew && !Book->FieldByName("Id")->IsNull()) {
+    // The server annulled the rows and priced their penalties, or issued or fetched tickets: the
+    // book is read again so the open
     // editor shows what was stored. Only the rows are read; the boxes' after-save offers below run
     // once, for this save.
     const Variant Id = Book->FieldByName("Id")->Value();

@@ -492,7 +492,7 @@ private:
   bool FLocked = false;
   bool FSavingNew = false;
   // The save carries an annulment: the stand-in writes the annulled rows and their penalties.
-  bool FSavingAvoidance = false;
+  bool FSavingServerChanges = false;
   std::vector<int32_t> FKeptIds;
   bool FShowAvoided = false;
   std::vector<std::u16string> FPrintedTexts;

@@ -617,16 +617,19 @@ void TvkoOrderBookFrameTree::RunTicketSave(const Variant& OrderNumber, const cha
     Operation->SetValue(Variant(On ? (Value | Bit) : (Value & ~Bit)));
   };
   FTicketOrderNumber = OrderNumber;
+  FTicketBit = Bit;
   try {
     SetBit(true);
     if (SaveBook) SaveBook();
     else FRoot->Apply();
   } catch (...) {
     FTicketOrderNumber = Variant::Null();
+    FTicketBit = 0;
     SetBit(false);
     throw;
   }
   FTicketOrderNumber = Variant::Null();
+  FTicketBit = 0;
   // The bit lives only for the save it started.
   TField* Operation = Book->FindField(BookField::OrderBookOperation);
   if (Operation && (VarToIntOrZero(Operation->Value()) & Bit)) {

@@ -192,6 +192,8 @@ public:
   void LoadTickets(const Variant& OrderNumber) override;
   // The order number a ticket save is for (Null outside one).
   const Variant& TicketOrderNumber() const { return FTicketOrderNumber; }
+  // Its operation bit: 2 issue, 8 download (0 outside one).
+  int32_t TicketOperationBit() const { return FTicketBit; }
   // Where the ticket folder is made (the user's runtime or temporary folder by default), how a
   // file is opened (the desktop's shell), how the user confirms, and how the book is saved.
   std::function<std::string()> TicketRootFolder;
@@ -223,6 +225,7 @@ private:
   IvkoTourServicesLoad* FTourServicesLoad = nullptr;
   std::unique_ptr<IvkoTourServicesLoad> FOwnedTourServicesLoad;
   Variant FTicketOrderNumber;
+  int32_t FTicketBit = 0;
   void* FDateRangeBox = nullptr;
   std::string FTicketFolder, FLastTicketFile;
   void RunTicketSave(const Variant& OrderNumber, const char* Question, int32_t Bit);

@@ -146,6 +146,10 @@ TvkoOrderBookTranspOrderLinkEditBox::TvkoOrderBookTranspOrderLinkEditBox(bool Is
     const int32_t Seat = SeatRowOfGridRow(Row);
     if (Column == colTicketNumber && Seat >= 0 && OnTicketButton) OnTicketButton(Seat);
   });
+  connect(gTranspPlace, &QTableWidget::cellClicked, this, [this](int Row, int Column) {
+    const int32_t Seat = SeatRowOfGridRow(Row);
+    if (Column == colTicketNumber && Seat >= 0 && OnTicketLink) OnTicketLink(Seat);
+  });
   ShowAvoidedLines(false);
 }
 

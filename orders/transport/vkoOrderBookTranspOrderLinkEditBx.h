@@ -58,6 +58,8 @@ public:
   std::function<void(int32_t SeatRow, const Variant& Tourist)> OnSeatTouristChanged;
   // The ticket cell's button (a double click on "№ билета" of an unannulled seat).
   std::function<void(int32_t SeatRow)> OnTicketButton;
+  // A click on the ticket link of a seat.
+  std::function<void(int32_t SeatRow)> OnTicketLink;
 
 private:
   bool FIsBack;

@@ -31,6 +31,10 @@
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookModelStartup.h"
 #include "orders/model/vkoFieldShortcuts.h"
+#include "orders/model/vkoOrderBookAllOrder.h"
+#include "orders/transport/vkoTranspLegTexts.h"
+#include "tourism/common/vkcCommonClientIntf.h"
+#include "tourism/common/vkcCommonLookups.h"
 #include "orders/transport/vkoAddTicketDlg.h"
 #include "orders/transport/vkoTranspQueuedReservation.h"
 #include "orders/transport/vkoTranspResultWriter.h"
@@ -47,6 +51,29 @@ using vko_fields::ValueOf;
 
 void SetFieldOf(TDataSet& D, const std::string& Name, const Variant& V) {
   if (TField* F = D.FindField(Name)) F->SetValue(V);
+}
+
+// Moves Seats to the seat of a leg's row (from 0); False past the last seat.
+bool MoveToSeat(TDataSet& Seats, int32_t SeatRow) {
+  Seats.First();
+  for (int32_t I = 0; I < SeatRow && !Seats.Eof(); ++I) Seats.Next();
+  return !Seats.Eof();
+}
+
+bool HasText(TDataSet* D, const char* Name) {
+  TField* F = D ? D->FindField(Name) : nullptr;
+  return F && !F->IsNull() && !VarToTextDef(F->Value(), "").empty();
+}
+
+// The ticket numbers of a leg's seats, as the ticket rules see them.
+std::vector<TvkoTranspSeatNumbers> SeatNumbersOf(TDataSet* Seats) {
+  std::vector<TvkoTranspSeatNumbers> Out;
+  if (!Seats || !Seats->Active()) return Out;
+  const TBookmark Mark = Seats->GetBookmark();
+  for (Seats->First(); !Seats->Eof(); Seats->Next())
+    Out.push_back({VarToBoolOrFalse(ValueOf(Seats, "IsAvoided")), HasText(Seats, "ReservationNumber"), HasText(Seats, "TicketNumber")});
+  Seats->GotoBookmark(Mark);
+  return Out;
 }
 
 // The fields of a booked order row copied into the book's order row, by name.
@@ -80,6 +107,12 @@ TvkoOrderBookTripOrderEditBox::TvkoOrderBookTripOrderEditBox(QWidget* Owner) : T
   bAddTicket = new QPushButton("Добавить билет", Bar);
   bAddTicket->setObjectName("bAddTicket");
   H->addWidget(bAddTicket);
+  bIssueTickets = new QPushButton("Выписать билеты", Bar);
+  bIssueTickets->setObjectName("bIssueTickets");
+  H->addWidget(bIssueTickets);
+  bRemoteReservation = new QPushButton("Забронировать перевозку в удаленной системе", Bar);
+  bRemoteReservation->setObjectName("bRemoteReservation");
+  H->addWidget(bRemoteReservation);
   H->addWidget(bReservationBoard);
   H->addWidget(bReserve);
   connect(bReservationBoard, &QPushButton::clicked, this, [this] {
@@ -132,7 +165,26 @@ TvkoOrderBookTripOrderEditBox::TvkoOrderBookTripOrderEditBox(QWidget* Owner) : T
         ShowError(E.what());
       }
     };
+    Leg->OnTicketLink = [this, Leg](int32_t SeatRow) {
+      try {
+        OpenLegSeatTicket(Leg, SeatRow);
+      } catch (const EAbort&) {
+      } catch (const std::exception& E) {
+        ShowError(E.what());
+      }
+    };
   }
+  for (auto [Button, Command] : {std::pair<QPushButton*, void (TvkoOrderBookTripOrderEditBox::*)()>{bIssueTickets, &TvkoOrderBookTripOrderEditBox::IssueTickets},
+                                 {bRemoteReservation, &TvkoOrderBookTripOrderEditBox::MakeRemoteReservation}})
+    connect(Button, &QPushButton::clicked, this, [this, Command = Command] {
+      try {
+        (this->*Command)();
+      } catch (const EAbort&) {
+      } catch (const std::exception& E) {
+        ShowError(E.what());
+      }
+      RefreshSeats();
+    });
   connect(bAddTicket, &QPushButton::clicked, this, [this] {
     try {
       AddSeatTicket(std::max(0, vkoOrderBookTranspOrderLinkEditBoxNotBack->SeatRowOfGridRow(std::max(0, gSeats->currentRow()))));
@@ -186,6 +238,7 @@ void TvkoOrderBookTripOrderEditBox::RefreshSeats() {
     Shown->Clear();
     Other->Clear();
     Other->setVisible(false);
+    UpdateTicketActions();
     return;
   }
   const bool IsReturn = VarToBoolOrFalse(ValueOf(Orders, "IsBackTranspOrder"));
@@ -206,6 +259,7 @@ void TvkoOrderBookTripOrderEditBox::RefreshSeats() {
           break;
         }
     }
+  UpdateTicketActions();
 }
 
 Variant TvkoOrderBookTripOrderEditBox::OtherLegNumber() {
@@ -224,32 +278,32 @@ Variant TvkoOrderBookTripOrderEditBox::OtherLegNumber() {
   return Other;
 }
 
-bool TvkoOrderBookTripOrderEditBox::ChangeLegSeatTourist(TvkoOrderBookTranspOrderLinkEditBox* Leg, int32_t SeatRow,
-                                                         const Variant& Tourist) {
-  if (Leg == vkoOrderBookTranspOrderLinkEditBoxNotBack) return ChangeSeatTourist(SeatRow, Tourist);
+template <typename F>
+auto TvkoOrderBookTripOrderEditBox::OnLeg(TvkoOrderBookTranspOrderLinkEditBox* Leg, F&& Action) -> decltype(Action()) {
+  if (Leg == vkoOrderBookTranspOrderLinkEditBoxNotBack) return Action();
   // The other leg: its order is shown for the change, then the order the user was on again.
   TDataSet* Orders = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
   const Variant Number = ValueOf(Orders, "OrderNumber");
-  if (!LocateLeg(Leg->OrderNumber())) return false;
-  const bool Changed = ChangeSeatTourist(SeatRow, Tourist);
-  LocateOrder(Number);
-  return Changed;
+  if (!LocateLeg(Leg->OrderNumber())) return decltype(Action())();
+  struct TBack {
+    TvkoOrderBookTripOrderEditBox* Box;
+    Variant Number;
+    ~TBack() { Box->LocateOrder(Number); }
+  } Back{this, Number};
+  return Action();
+}
+
+bool TvkoOrderBookTripOrderEditBox::ChangeLegSeatTourist(TvkoOrderBookTranspOrderLinkEditBox* Leg, int32_t SeatRow,
+                                                         const Variant& Tourist) {
+  return OnLeg(Leg, [&] { return ChangeSeatTourist(SeatRow, Tourist); });
 }
 
 bool TvkoOrderBookTripOrderEditBox::AddLegSeatTicket(TvkoOrderBookTranspOrderLinkEditBox* Leg, int32_t SeatRow) {
-  if (Leg == vkoOrderBookTranspOrderLinkEditBoxNotBack) return AddSeatTicket(SeatRow);
-  TDataSet* Orders = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
-  const Variant Number = ValueOf(Orders, "OrderNumber");
-  if (!LocateLeg(Leg->OrderNumber())) return false;
-  bool Added = false;
-  try {
-    Added = AddSeatTicket(SeatRow);
-  } catch (...) {
-    LocateOrder(Number);
-    throw;
-  }
-  LocateOrder(Number);
-  return Added;
+  return OnLeg(Leg, [&] { return AddSeatTicket(SeatRow); });
+}
+
+void TvkoOrderBookTripOrderEditBox::OpenLegSeatTicket(TvkoOrderBookTranspOrderLinkEditBox* Leg, int32_t SeatRow) {
+  OnLeg(Leg, [&] { OpenSeatTicket(SeatRow); });
 }
 
 bool TvkoOrderBookTripOrderEditBox::AddSeatTicket(int32_t SeatRow) {
@@ -262,14 +316,21 @@ bool TvkoOrderBookTripOrderEditBox::AddSeatTicket(int32_t SeatRow) {
     ShowWarning("В заказе нет мест");
     return false;
   }
-  Seats->First();
-  for (int32_t I = 0; I < SeatRow && !Seats->Eof(); ++I) Seats->Next();
-  if (Seats->Eof()) return false;
+  if (!MoveToSeat(*Seats, SeatRow)) return false;
   if (VarToBoolOrFalse(ValueOf(Seats, "IsAvoided"))) {
     ShowWarning("Место аннулировано");
     return false;
   }
-  std::string Number = VarToTextDef(ValueOf(Seats, "TicketNumber"), ""), File;
+  // A remote seat whose ticket was issued but not yet fetched: the order's tickets are downloaded.
+  const auto Tickets = QueryVkcInterface<IvkoOrderBookTicket>(Book());
+  if (TranspTicketButtonAction(VarToBoolOrFalse(ValueOf(Orders, "IsRemoting")), HasText(Seats, "TicketNumber"),
+                               Seats->FindField("TicketData") && !Seats->FindField("TicketData")->IsNull(),
+                               Tickets != nullptr) == TvkoTranspTicketButton::Download) {
+    DownloadRemoteTickets(ValueOf(Orders, "OrderNumber"));
+    return false;
+  }
+  const std::string Old = VarToTextDef(ValueOf(Seats, "TicketNumber"), "");
+  std::string Number = Old, File;
   if (!ExecuteAddTicketDialog(Number, File, std::string(), this)) return false;
   std::string Data;
   if (!File.empty()) {
@@ -284,14 +345,20 @@ bool TvkoOrderBookTripOrderEditBox::AddSeatTicket(int32_t SeatRow) {
     if (!WasEditing) Frame->Cancel();
     return false;
   }
-  SetFieldOf(*Seats, "TicketNumber", Number.empty() ? Variant::Null() : Variant(Number));
-  if (!File.empty() && Seats->FindField("TicketData")) {
-    SetFieldOf(*Seats, "TicketData", VarArrayOfBytes(Data.data(), Data.size()));
-    // The format names the file kind when the ticket is shown again: letters and digits only.
-    std::string Format;
-    for (QChar C : QFileInfo(QString::fromStdString(File)).suffix().toLower())
-      if (C.isLetterOrNumber() && C.unicode() < 128 && Format.size() < 10) Format += static_cast<char>(C.unicode());
-    if (Seats->FindField("TicketFormat")) SetFieldOf(*Seats, "TicketFormat", Format.empty() ? Variant::Null() : Variant(Format));
+  // A new ticket ends the booking's time limit.
+  if (Number != Old) SetFieldOf(*Orders, "Timelimit", Variant::Null());
+  if (Number.empty()) {
+    // No number, no ticket: its file and format go with it.
+    for (const char* Name : {"TicketNumber", "TicketData", "TicketFormat"}) SetFieldOf(*Seats, Name, Variant::Null());
+  } else {
+    SetFieldOf(*Seats, "TicketNumber", Variant(Number));
+    SetFieldOf(*Seats, "TicketFormat", Variant::Null());
+    if (!File.empty() && Seats->FindField("TicketData")) {
+      SetFieldOf(*Seats, "TicketData", VarArrayOfBytes(Data.data(), Data.size()));
+      // The format names the file kind when the ticket is shown again.
+      const std::string Format = TranspTicketFormatOfFile(File);
+      SetFieldOf(*Seats, "TicketFormat", Format.empty() ? Variant::Null() : Variant(Format));
+    }
   }
   // The order is posted with its seat: a row left in editing kept the book's grids, checks and
   // save from seeing the change.
@@ -300,16 +367,140 @@ bool TvkoOrderBookTripOrderEditBox::AddSeatTicket(int32_t SeatRow) {
   return Applied;
 }
 
+void TvkoOrderBookTripOrderEditBox::OpenSeatTicket(int32_t SeatRow) {
+  TpulCustomDataFrame* Frame = GetDataFrame();
+  TDataSet* Orders = Frame ? Frame->GetDataSet() : nullptr;
+  TDataSet* Seats = Orders && Orders->Active() && !Orders->IsEmpty() ? GetTranspOrderSeatDataSet(*Orders) : nullptr;
+  if (!Seats || !Seats->Active() || !MoveToSeat(*Seats, SeatRow)) return;
+  const Variant Number = ValueOf(Orders, "OrderNumber");
+  bool Allowed = false;
+  if (TDataSet* Book = BookDataSet())
+    if (TpulCustomClientDataSet* All = GetAllOrderDataSet(*Book); All && All->Active()) {
+      TvkoClone C(*All);
+      for (C->First(); !C->Eof(); C->Next())
+        if (VarSameValues(ValueOf(C.get(), "OrderNumber"), Number)) Allowed = VarToBoolOrFalse(ValueOf(C.get(), "AllowPrintVoucher"));
+    }
+  switch (TranspTicketClick(VarToBoolOrFalse(ValueOf(Seats, "IsAvoided")), VarToTextDef(ValueOf(Seats, "TicketFormat"), ""), Allowed)) {
+  case TvkoTranspTicketClick::None:
+    return;
+  case TvkoTranspTicketClick::NotPaid:
+    ShowInformation(STranspTicketNotPaidOpen);
+    return;
+  case TvkoTranspTicketClick::Open:
+    if (auto Tickets = QueryVkcInterface<IvkoOrderBookTicket>(Book()))
+      Tickets->ShowTicketFile(VarToTextDef(ValueOf(Seats, "TicketFormat"), ""), Seats->FindField("TicketData"));
+    return;
+  }
+}
+
+Variant TvkoOrderBookTripOrderEditBox::OutboundNumber() {
+  TDataSet* Orders = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
+  if (!Orders || !Orders->Active() || Orders->IsEmpty()) return Variant::Null();
+  if (!VarToBoolOrFalse(ValueOf(Orders, "IsBackTranspOrder"))) return ValueOf(Orders, "OrderNumber");
+  const Variant Other = OtherLegNumber();
+  return VarIsEmptyValue(Other) ? ValueOf(Orders, "OrderNumber") : Other;
+}
+
+void TvkoOrderBookTripOrderEditBox::CollectSeatNumbers(std::vector<TvkoTranspSeatNumbers>& Outbound,
+                                                       std::vector<TvkoTranspSeatNumbers>& Return) {
+  Outbound.clear();
+  Return.clear();
+  TDataSet* Orders = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
+  auto* Client = dynamic_cast<TpulCustomClientDataSet*>(Orders);
+  if (!Client || !Client->Active() || Client->IsEmpty()) return;
+  const Variant Current = ValueOf(Orders, "OrderNumber"), Out = OutboundNumber();
+  const Variant Back = VarSameValues(Out, Current) ? OtherLegNumber() : Current;
+  // Read on a clone: the shown order keeps its row (and its seats in editing).
+  TvkoClone C(*Client);
+  for (C->First(); !C->Eof(); C->Next()) {
+    const Variant Number = ValueOf(C.get(), "OrderNumber");
+    const bool IsOut = VarSameValues(Number, Out);
+    if (!IsOut && (VarIsEmptyValue(Back) || !VarSameValues(Number, Back))) continue;
+    TDataSet* Seats = C->FindField(dfnTranspOrderSeat) ? GetTranspOrderSeatDataSet(*C) : nullptr;
+    (IsOut ? Outbound : Return) = SeatNumbersOf(Seats);
+  }
+}
+
+void TvkoOrderBookTripOrderEditBox::UpdateTicketActions() {
+  TDataSet* Orders = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
+  const bool Has = Orders && Orders->Active() && !Orders->IsEmpty();
+  std::vector<TvkoTranspSeatNumbers> Out, Back;
+  if (Has) CollectSeatNumbers(Out, Back);
+  const bool Remote = Has && VarToBoolOrFalse(ValueOf(Orders, "IsRemoting"));
+  const bool Avoided = Has && VarToBoolOrFalse(ValueOf(Orders, "IsAvoided"));
+  bIssueTickets->setEnabled(Remote && !Avoided);
+  bRemoteReservation->setEnabled(Has && TranspRemoteReservationEnabled(Avoided, Remote, Out));
+  // Offered only where the book can book at the remote system.
+  bRemoteReservation->setVisible(QueryVkcInterface<IvkoOrderBookRemoteReservation>(Book()) != nullptr);
+}
+
+void TvkoOrderBookTripOrderEditBox::IssueTickets() {
+  TDataSet* Orders = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
+  TDataSet* Book_ = BookDataSet();
+  if (!Orders || !Orders->Active() || Orders->IsEmpty() || !Book_) return;
+  const Variant Number = OutboundNumber();
+  // The prepayment the issue needs, loosened by the margin of the order's prepayment rule.
+  const Variant Percent = ValueOf(Orders, "IssueTicketsPrepayPercent");
+  Variant Margin = Variant::Null();
+  const Variant Rule = ValueOf(Orders, "PrepayTimeLimitRuleId");
+  if (!VarIsEmptyValue(Rule))
+    if (TpulCustomClientDataSet* Rules = FindVkcLookup("cdsPrepayAvoidTimelimitLookup")) {
+      if (!Rules->Active()) Rules->Open();
+      Variant Found;
+      if (Rules->LookupValues("Id", Rule, "PrepayPercentMargin", 0, Found)) Margin = Found;
+    }
+  TvkoTranspIssueState S;
+  S.Paid = !VarIsEmptyValue(Number) && GetOrderPrepayState(*Book_, Number, Percent, false, Margin);
+  S.AgentClient = GetApplicationEnvironmentKind() == 1;
+  S.IssueNotPaidRight = !S.Paid && !S.AgentClient && HasRight("asoOrderBookIssueNotPaidTickets");
+  S.InvoiceState = S.Paid || S.AgentClient ? 0 : GetOrderInvoiceState();
+  switch (TranspIssueTicketsStep(S)) {
+  case TvkoTranspIssueStep::Refuse:
+    ShowInformation(STranspTicketsNotPaid);
+    return;
+  case TvkoTranspIssueStep::WarnThenIssue:
+    ShowWarning(STranspTimelimitInvoiceWarning);
+    break;
+  case TvkoTranspIssueStep::Issue:
+    break;
+  }
+  if (auto Tickets = QueryVkcInterface<IvkoOrderBookTicket>(Book())) Tickets->IssueTickets(Number);
+}
+
+void TvkoOrderBookTripOrderEditBox::DownloadRemoteTickets(const Variant& OrderNumber) {
+  if (auto Tickets = QueryVkcInterface<IvkoOrderBookTicket>(Book())) Tickets->LoadTickets(OrderNumber);
+}
+
+void TvkoOrderBookTripOrderEditBox::MakeRemoteReservation() {
+  if (auto Remote = QueryVkcInterface<IvkoOrderBookRemoteReservation>(Book())) Remote->MakeRemoteReservation(OutboundNumber());
+}
+
+bool TvkoOrderBookTripOrderEditBox::CanAvoidOrder() {
+  std::vector<TvkoTranspSeatNumbers> Out, Back;
+  CollectSeatNumbers(Out, Back);
+  const auto Ticketed = [](const TvkoTranspSeatNumbers& N) { return N.HasTicketNumber; };
+  if (std::any_of(Out.begin(), Out.end(), Ticketed) || std::any_of(Back.begin(), Back.end(), Ticketed)) {
+    ShowError(TranspAvoidTicketedOrderText(GetApplicationEnvironmentKind() == 1));
+    return false;
+  }
+  return TvkoOrderItemEditBox::CanAvoidOrder();
+}
+
+bool TvkoOrderBookTripOrderEditBox::ValidateOrder(std::string& Message) {
+  if (!TvkoOrderItemEditBox::ValidateOrder(Message)) return false;
+  std::vector<TvkoTranspSeatNumbers> Out, Back;
+  CollectSeatNumbers(Out, Back);
+  Message = TranspSeatNumbersDisagree(Out, Back);
+  return Message.empty();
+}
+
 bool TvkoOrderBookTripOrderEditBox::ChangeSeatTourist(int32_t SeatRow, const Variant& Tourist) {
   TpulCustomDataFrame* Frame = GetDataFrame();
   TDataSet* Orders = Frame ? Frame->GetDataSet() : nullptr;
   TpulCustomDataFrame* SeatFrame = Frame ? GetNestedFrame(Frame, dfnTranspOrderSeat) : nullptr;
   if (!Orders || !Orders->Active() || Orders->IsEmpty() || !SeatFrame) return false;
   TDataSet* Seats = SeatFrame->GetDataSet();
-  if (!Seats || !Seats->Active()) return false;
-  Seats->First();
-  for (int32_t I = 0; I < SeatRow && !Seats->Eof(); ++I) Seats->Next();
-  if (Seats->Eof()) return false;
+  if (!Seats || !Seats->Active() || !MoveToSeat(*Seats, SeatRow)) return false;
   const Variant Old = ValueOf(Seats, "TouristId");
   if (VarSameValues(Old, Tourist)) return true;
   // The order row goes into editing for the change and is posted with it: a row left in editing
@@ -800,9 +991,7 @@ void TvkoOrderBookTripOrderEditBox::RevertReservationResults() {
 }
 
 std::shared_ptr<IvkoReservationStorage> TvkoOrderBookTripOrderEditBox::ReservationStorage() {
-  for (QObject* P = parent(); P; P = P->parent())
-    if (auto* E = dynamic_cast<TvkoOrderBookEditFrame*>(P)) return std::dynamic_pointer_cast<IvkoReservationStorage>(E->BookInterface());
-  return nullptr;
+  return std::dynamic_pointer_cast<IvkoReservationStorage>(Book());
 }
 
 void TvkoOrderBookTripOrderEditBox::BookApplied() {
@@ -833,9 +1022,7 @@ void TvkoOrderBookTripOrderEditBox::CancelOrderEdit() {
 bool TvkoOrderBookTripOrderEditBox::ExecuteOrderAvoidance() {
   TDataSet* D = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
   if (!D || !D->Active() || D->IsEmpty()) return false;
-  std::shared_ptr<IvkoOrderBookDataFrameAccess> Access;
-  for (QObject* P = parent(); P && !Access; P = P->parent())
-    if (auto* E = dynamic_cast<TvkoOrderBookEditFrame*>(P)) Access = GetOrderBookDataFrameAccess(E->BookInterface());
+  const std::shared_ptr<IvkoOrderBookDataFrameAccess> Access = GetOrderBookDataFrameAccess(Book());
   if (!Access) return false;
   return ExecuteOrderBookAvoidance({VarToIntOrZero(ValueOf(D, "OrderNumber"))}, *Access, GetApplicationEnvironmentKind() == 1,
                                    LanguageIdToCode(GetCurrentLanguage()));

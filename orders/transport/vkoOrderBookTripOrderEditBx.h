@@ -13,6 +13,7 @@
 #include "orders/transport/vkoTranspCacheTableLoadBx.h"
 #include "orders/transport/vkoTranspReservationBoardDlg.h"
 #include "orders/transport/vkoTranspReservationDlg.h"
+#include "orders/transport/vkoTranspTicketRules.h"
 
 class IvkoReservationStorage;
 class QCheckBox;
@@ -67,8 +68,26 @@ public:
   void RevertReservationResults() override;
   // "Добавить билет": the ticket number (and the ticket's file, where the seat keeps one) of a
   // seat of the shown leg, asked in the add-ticket dialog. True when the seat took it.
+  // A remote order's seat with a ticket number and no file downloads the order's tickets instead.
+  // A blank number removes the ticket with its file; a changed number drops the order's time limit.
   bool AddSeatTicket(int32_t SeatRow);
   QPushButton* bAddTicket = nullptr;
+  // "Выписать билеты" of a remote order: refused before the required prepayment unless the user may
+  // issue unpaid tickets (an invoiced order warns that its annulment date stays); the book is saved
+  // with the issue request.
+  void IssueTickets();
+  // The remote order's tickets downloaded by a save of the book.
+  void DownloadRemoteTickets(const Variant& OrderNumber);
+  // "Забронировать перевозку в удаленной системе": the book's remote booking of the order.
+  void MakeRemoteReservation();
+  // A click on a seat's ticket link of the shown leg: the ticket's file opens once the order allows
+  // its documents to be printed.
+  void OpenSeatTicket(int32_t SeatRow);
+  QPushButton *bIssueTickets = nullptr, *bRemoteReservation = nullptr;
+  // Orders whose seats have tickets are not annulled.
+  bool CanAvoidOrder() override;
+  // Seats of a leg agree on reservation numbers and tickets.
+  bool ValidateOrder(std::string& Message) override;
 
   QCheckBox* eHasBackTranspOrder = nullptr;
   QPushButton* bReserve = nullptr;
@@ -80,9 +99,12 @@ public:
   QTableWidget* gSeats = nullptr;
   // The order number of the other leg of a round trip (Null for a one-way order).
   Variant OtherLegNumber();
+  // The outbound leg's order number: the shown order's, or for a return order its outbound's.
+  Variant OutboundNumber();
   // A seat's tourist or ticket changed in either leg (its row in that leg's seats).
   bool ChangeLegSeatTourist(TvkoOrderBookTranspOrderLinkEditBox* Leg, int32_t SeatRow, const Variant& Tourist);
   bool AddLegSeatTicket(TvkoOrderBookTranspOrderLinkEditBox* Leg, int32_t SeatRow);
+  void OpenLegSeatTicket(TvkoOrderBookTranspOrderLinkEditBox* Leg, int32_t SeatRow);
   QWidget* pTrip = nullptr;  // the round-trip choice, the reserve button and the seats
   // How the dialog is shown (modally by default; tests drive it themselves). True: booked.
   std::function<bool(TvkoTranspReservationDialog& Dialog)> OnExecuteReservationDialog;
@@ -96,6 +118,12 @@ private:
   std::vector<Variant> FReservedNumbers;  // the legs whose reservations the book keeps
   TvkoTripRecord FBoardReturn;  // the return day chosen on the board
   bool LocateLeg(const Variant& OrderNumber);
+  // Runs Action on the other leg's order (shown for it), then shows the order the user was on.
+  template <typename F>
+  auto OnLeg(TvkoOrderBookTranspOrderLinkEditBox* Leg, F&& Action) -> decltype(Action());
+  // The seats of the outbound leg and, for a round trip, of the return leg, as the ticket rules see them.
+  void CollectSeatNumbers(std::vector<TvkoTranspSeatNumbers>& Outbound, std::vector<TvkoTranspSeatNumbers>& Return);
+  void UpdateTicketActions();
   std::vector<Variant> FQueuedNumbers;  // the legs a queued booking writes
 };
 

@@ -210,6 +210,21 @@ TEST_F(TTripBoxTest, ARoundTripBookedFromTheSeatDialogFillsBothLegs) {
     // The order row is posted with its seat, not left in editing.
     EXPECT_EQ(Orders->State(), dsBrowse);
     EXPECT_FALSE(Box->GetDataFrame()->IsEditing());
+    TDataSet* Seats = GetTranspOrderSeatDataSet(*Orders);
+    Seats->First();
+    EXPECT_EQ(Seats->FieldByName("TicketFormat")->AsString(), "PDF");
+    EXPECT_FALSE(Seats->FieldByName("TicketData")->IsNull());
+    // A blank number removes the ticket: its file and format go with it.
+    AddTicketDialogHook() = [&](TvkoAddTicketDialog& T) {
+      T.eTicketNumber->setText("  ");
+      T.bOK->click();
+    };
+    Box->bAddTicket->click();
+    AddTicketDialogHook() = nullptr;
+    Seats->First();
+    for (const char* Name : {"TicketNumber", "TicketData", "TicketFormat"}) EXPECT_TRUE(Seats->FieldByName(Name)->IsNull()) << Name;
+    EXPECT_TRUE(Orders->FieldByName("Timelimit")->IsNull());
+    EXPECT_TRUE(Box->gSeats->item(0, TicketColumn)->text().isEmpty());
     QFile::remove(File);
   }
   // Cancelling the edit releases the seats the booking holds on the server.
@@ -611,4 +626,95 @@ TEST_F(TTripBoxTest, AQueuedBookingHoldsEachLegOnItsQuotaAndShowsTheResults) {
   }
   TvkoTranspReservationResultsDialog::ExecHook() = nullptr;
   TripPathHook() = nullptr;
+}
+
+namespace {
+
+// The ticket cells of the box's shown leg.
+std::vector<std::string> TicketTexts(TvkoOrderBookTripOrderEditBox& Box) {
+  std::vector<std::string> Out;
+  for (int R = 0; R < Box.gSeats->rowCount(); ++R) Out.push_back(Box.gSeats->item(R, TicketColumn)->text().toStdString());
+  return Out;
+}
+
+}  // namespace
+
+// Demo book 2007's flight is booked at the carrier's system: "Выписать билеты" is refused before
+// the prepayment without the right to issue unpaid tickets; with it, the book is saved with the
+// issue and read again, and every seat shows its ticket, whose file opens from its link.
+TEST_F(TTripBoxTest, ARemoteOrdersTicketsAreIssuedAndOpened) {
+  ASSERT_TRUE(Editor->Edit(Variant(1007), false));
+  Editor->show();
+  QApplication::processEvents();
+  TvkoOrderBookTripOrderEditBox* Box = OpenTransport();
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Box->LocateOrder(Variant(2)));
+  ASSERT_GT(Box->gSeats->rowCount(), 0);
+  EXPECT_TRUE(Box->bIssueTickets->isEnabled());
+  // Seats booked remotely: the order is no longer booked there again.
+  EXPECT_FALSE(Box->bRemoteReservation->isEnabled());
+  bool MayIssueUnpaid = false;
+  Box->OnHasRight = [&](const std::string& Right) { return Right != "asoOrderBookIssueNotPaidTickets" || MayIssueUnpaid; };
+  Box->bIssueTickets->click();
+  ASSERT_FALSE(Messages.empty());
+  EXPECT_EQ(Messages.back(), "Не внесена необходимая предоплата для выписки билетов");
+  for (const std::string& T : TicketTexts(*Box)) EXPECT_EQ(T, "");
+  MayIssueUnpaid = true;
+  Box->bIssueTickets->click();
+  for (int I = 0; I < 5; ++I) QApplication::processEvents();
+  Box = dynamic_cast<TvkoOrderBookTripOrderEditBox*>(Editor->GetCurrentOrderBox());
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Box->LocateOrder(Variant(2)));
+  const std::vector<std::string> Tickets = TicketTexts(*Box);
+  ASSERT_FALSE(Tickets.empty());
+  for (const std::string& T : Tickets) EXPECT_EQ(T.rfind("555-2007-", 0), 0u) << T;
+  EXPECT_TRUE(Box->gSeats->item(0, TicketColumn)->font().underline());
+  EXPECT_EQ(Server.Server->Database().Query("SELECT count(*) FROM vko_transporderseat WHERE TranspOrderId = 30007 AND TicketData IS NULL")
+                .Rows.at(0).at(0).AsInt64(),
+            0);
+  // Issued once: a seat without ticket now refuses the save of mixed seats, and the order is not annulled.
+  EXPECT_FALSE(Box->CanAvoidOrder());
+  EXPECT_EQ(Messages.back(), "Аннуляция заказов с выписанными билетами запрещена. Для аннуляции необходимо удалить билеты в заказе.");
+  // The link opens the ticket's file once the order's documents may be printed.
+  Editor->Book().TicketRootFolder = [] { return QDir::tempPath().toStdString(); };
+  std::string Opened;
+  Editor->Book().OpenFile = [&](const std::string& File) { Opened = File; };
+  const size_t Before = Messages.size();
+  emit Box->gSeats->cellClicked(0, TicketColumn);
+  if (Opened.empty()) {
+    ASSERT_GT(Messages.size(), Before);
+    EXPECT_EQ(Messages.back(), "Не внесена необходимая предоплата для получения билетов");
+  } else {
+    QFile File(QString::fromStdString(Opened));
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(File.readAll()).startsWith("Электронный билет № 555-2007-"));
+  }
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "TripOrderEditBoxTickets").empty());
+}
+
+// Tickets numbered without their files (the group's ticket preparation) are downloaded by the
+// ticket cell's button: the book is saved with the download and read again.
+TEST_F(TTripBoxTest, ARemoteSeatsMissingTicketFileIsDownloaded) {
+  Server.Server->Database().Execute("UPDATE vko_transporderseat SET TicketNumber = '555-2007-' || Id WHERE TranspOrderId = 30007");
+  ASSERT_TRUE(Editor->Edit(Variant(1007), false));
+  Editor->show();
+  QApplication::processEvents();
+  TvkoOrderBookTripOrderEditBox* Box = OpenTransport();
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Box->LocateOrder(Variant(2)));
+  ASSERT_GT(Box->gSeats->rowCount(), 0);
+  EXPECT_FALSE(Box->gSeats->item(0, TicketColumn)->font().underline());
+  // No add-ticket dialog: the download runs instead.
+  AddTicketDialogHook() = [](TvkoAddTicketDialog&) { ADD_FAILURE() << "the add-ticket dialog was asked"; };
+  emit Box->gSeats->cellDoubleClicked(0, TicketColumn);
+  AddTicketDialogHook() = nullptr;
+  for (int I = 0; I < 5; ++I) QApplication::processEvents();
+  EXPECT_EQ(Server.Server->Database().Query("SELECT count(*) FROM vko_transporderseat WHERE TranspOrderId = 30007 AND TicketFormat = 'TXT'")
+                .Rows.at(0).at(0).AsInt64(),
+            Box->gSeats->rowCount());
+  Box = dynamic_cast<TvkoOrderBookTripOrderEditBox*>(Editor->GetCurrentOrderBox());
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Box->LocateOrder(Variant(2)));
+  EXPECT_TRUE(Box->gSeats->item(0, TicketColumn)->font().underline());
 }

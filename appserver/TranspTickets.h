@@ -1,0 +1,25 @@
+// The tickets of transport seats on the stand-in: the numbers it gives, and the issue and download
+// of a remote order's tickets that a book's save asks for (bit 2 or 8 of the book's
+// OrderBookOperation with the order's number among the save's extra values).
+#pragma once
+
+#include <string>
+
+#include "appserver/AppServerDatabase.h"
+#include "runtime/Variant.h"
+
+// The save's extra values naming the order whose tickets are issued or downloaded.
+inline const char* const TicketIssueKey = "{F32F017E-10E1-4E13-B152-785985816156}";
+inline const char* const TicketDownloadKey = "{D7194384-5002-4CE1-92F6-16989E96F9F8}";
+
+// A seat's ticket number: "555-" the book's number "-" the seat's Id.
+std::string StandInTicketNumber(const Variant& BookNumber, const Variant& SeatId);
+
+// Inside the save's transaction, after the rows are stored: issues the tickets of the named remote
+// order and its return leg (every unannulled seat with a reservation number and no ticket gets a
+// number and its ticket file), or downloads the files of the seats that have a number and no file.
+// The operation bits are taken off the book. Raises (undoing the save) for an order that is not
+// remote ("vko_TranspOrder_IssueTickets_RemotingNotActive"), a seat without reservation
+// ("vko_TranspOrder_IssueTickets_ReservationMissing") or an order whose tickets are all issued
+// ("vko_TranspOrder_IssueTickets_AllTicketsIssued").
+void ApplyTicketOperations(TAppServerDatabase& Db, const Variant& BookId, const Variant& OwnerData);
