@@ -458,12 +458,38 @@ bool TvkoTranspCacheTableLoadBox::GetSelectedOffer(TvkoTripRecord& Outbound, Tvk
   if (!Offers || !Offers->Locate(BookField::Id, FOfferIds[size_t(gvOffer->currentRow())], 0)) return false;
   const Variant OfferId = ValueOf(Offers, "Id");
   auto Day = [](const Variant& V) { return VarIsEmptyValue(V) ? Variant::Null() : Variant(TDateTime(std::floor(V.AsDouble()))); };
+  // The first trip of the offer in a set: its Id and its baggage and refund terms.
+  struct TFirstTrip {
+    Variant TripId = Variant::Null();
+    bool WithBaggage = false, Refundable = false;
+  };
   auto FirstTrip = [&](const char* Set) {
+    TFirstTrip T;
     TDataSet* Trips = GetNestedDataSet(Data, Set);
     if (Trips)
       for (Trips->First(); !Trips->Eof(); Trips->Next())
-        if (VarSameValues(ValueOf(Trips, "OfferId"), OfferId)) return ValueOf(Trips, "TripId");
-    return Variant::Null();
+        if (VarSameValues(ValueOf(Trips, "OfferId"), OfferId)) {
+          T.TripId = ValueOf(Trips, "TripId");
+          T.WithBaggage = VarToBoolOrFalse(ValueOf(Trips, "WithBaggage"));
+          T.Refundable = VarToBoolOrFalse(ValueOf(Trips, "Refundable"));
+          break;
+        }
+    return T;
+  };
+  // The offer's tourists of one direction; a term the tourist row leaves empty is the trip's.
+  const bool RoundTrip = VarToBoolOrFalse(ValueOf(Offers, "IsRoundTrip"));
+  auto TouristsOf = [&](bool IsBack, const TFirstTrip& Trip) {
+    auto List = std::make_shared<TvkoTranspTouristList>();
+    List->IsRoundTrip = RoundTrip;
+    if (TDataSet* Tourists = GetNestedDataSet(Data, "Tourists"))
+      for (Tourists->First(); !Tourists->Eof(); Tourists->Next()) {
+        if (!VarSameValues(ValueOf(Tourists, "OfferId"), OfferId) || VarToBoolOrFalse(ValueOf(Tourists, "IsBack")) != IsBack) continue;
+        const Variant Baggage = ValueOf(Tourists, "WithBaggage"), Refund = ValueOf(Tourists, "Refundable");
+        List->Add(VarToIntOrZero(ValueOf(Tourists, "TouristTypeId")), VarToIntOrZero(ValueOf(Tourists, "Quantity")),
+                  VarIsEmptyValue(Baggage) ? Trip.WithBaggage : VarToBoolOrFalse(Baggage),
+                  VarIsEmptyValue(Refund) ? Trip.Refundable : VarToBoolOrFalse(Refund));
+      }
+    return std::shared_ptr<const TvkoTranspTouristList>(std::move(List));
   };
   Outbound.TourId = ValueOf(Offers, "TourId");
   Outbound.TranspQuotaId = ValueOf(Offers, "TranspQuotaId");
@@ -474,7 +500,10 @@ bool TvkoTranspCacheTableLoadBox::GetSelectedOffer(TvkoTripRecord& Outbound, Tvk
   Outbound.Cost = ValueOf(Offers, "Cost");
   Outbound.CurrencyId = ValueOf(Offers, "CurrencyId");
   Outbound.SearchToken = FToken;
-  Outbound.TripId = FirstTrip("Trip");
+  const TFirstTrip There = FirstTrip("Trip");
+  Outbound.TripId = There.TripId;
+  Outbound.IsRemoting = VarToBoolOrFalse(ValueOf(Offers, "IsRemoting"));
+  Outbound.Tourists = TouristsOf(false, There);
   if (!VarIsEmptyValue(ValueOf(Offers, "BackTripId"))) {
     Return.TourId = Outbound.TourId;
     Return.TranspQuotaId = ValueOf(Offers, "BackTranspQuotaId");
@@ -483,8 +512,10 @@ bool TvkoTranspCacheTableLoadBox::GetSelectedOffer(TvkoTripRecord& Outbound, Tvk
     Return.TransportClassId = ValueOf(Offers, "BackTransportClassId");
     Return.CarrierId = ValueOf(Offers, "BackCarrierId");
     Return.SearchToken = FToken;
-    Return.TripId = FirstTrip("BackTrip");
-    if (VarIsEmptyValue(Return.TripId)) Return.TripId = ValueOf(Offers, "BackTripId");
+    const TFirstTrip Back = FirstTrip("BackTrip");
+    Return.TripId = VarIsEmptyValue(Back.TripId) ? ValueOf(Offers, "BackTripId") : Back.TripId;
+    Return.IsRemoting = VarToBoolOrFalse(ValueOf(Offers, "BackIsRemoting"));
+    Return.Tourists = TouristsOf(true, Back);
   }
   return Outbound.IsValid();
 }

@@ -286,7 +286,18 @@ void TvkoTranspReservationDialog::Load(const Variant& TourId, const Variant& Dep
   bQueuedReserve->setVisible(static_cast<bool>(OnQueuedReserve));
   {
     const QSignalBlocker Block(cbAround);
-    cbAround->setChecked(Back);
+    // An offer's round trip decides the fares: its seats are chosen on the rows of its fare.
+    cbAround->setChecked(Back && (!Outbound.Tourists || Outbound.Tourists->IsRoundTrip));
+  }
+  // A ready-made offer's seats are chosen for the user on the rows that fit its tourists.
+  for (bool Dir : {false, true}) {
+    const TvkoTripRecord& Trip = Dir ? Return : Outbound;
+    if (!Trip.Tourists || (Dir && !Back)) continue;
+    std::vector<TvkoTranspQuotaRow*> Rows = ShownRows(Dir);
+    std::vector<TvkoTranspOfferRow> Terms;
+    for (const TvkoTranspQuotaRow* R : Rows)
+      Terms.push_back({VarToIntOrZero(R->TouristTypeId), VarToBoolOrFalse(R->Refundable), VarToBoolOrFalse(R->WithBaggage), R->IsRoundTrip});
+    for (const auto& [Row, Seats] : TranspOfferChoice(Terms, *Trip.Tourists)) Rows[size_t(Row)]->Quantity += Seats;
   }
   FillGrids();
 }
@@ -301,9 +312,12 @@ int TvkoTranspReservationDialog::Execute(const Variant& TourId, const Variant& D
 std::vector<TvkoTranspQuotaRow*> TvkoTranspReservationDialog::ShownRows(bool Back) {
   std::vector<TvkoTranspQuotaRow*> Out;
   const bool Mode1 = HasReturnTrip() && cbAround->isChecked();
+  // A ready-made offer's direction shows only the tourist types of the offer.
+  const TvkoTripRecord& Trip = Back ? FReturn : FOutbound;
   for (auto& R : FRows) {
     if (R.IsBack != Back) continue;
     if (HasReturnTrip() && R.IsRoundTrip != Mode1) continue;
+    if (Trip.Tourists && Trip.Tourists->IndexOfTouristType(VarToIntOrZero(R.TouristTypeId)) < 0) continue;
     Out.push_back(&R);
   }
   return Out;

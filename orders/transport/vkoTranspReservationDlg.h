@@ -9,11 +9,13 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "clientdata/pulDBClient.h"
 #include "orders/transport/vkoTranspQueuedReservation.h"
+#include "orders/transport/vkoTranspTouristList.h"
 #include "orders/transport/vkoTranspReservationRequest.h"
 #include "runtime/Variant.h"
 
@@ -28,6 +30,8 @@ struct TvkoTripRecord {
   Variant TourId, TranspQuotaId, BlockId, TripId, Date, TransportClassId, CarrierId, Cost, CurrencyId;
   std::string SearchToken;
   bool IsRemoting = false;  // the trip comes from a remote reservation system
+  // The tourists of the ready-made offer the trip comes from (none outside the offer search).
+  std::shared_ptr<const TvkoTranspTouristList> Tourists;
   bool IsValid() const;
 };
 

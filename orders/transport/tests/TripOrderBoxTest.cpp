@@ -499,6 +499,13 @@ TEST_F(TTripBoxTest, AnOfferOfTheSearchIsBookedRoundTrip) {
     EXPECT_EQ(VarToIntOrZero(Out.TripId), 501);
     EXPECT_EQ(VarToIntOrZero(Back.TripId), 502);
     EXPECT_EQ(VarToIntOrZero(Back.Date), 46546);
+    // The offer's tourists: two adults each way.
+    for (const TvkoTripRecord* T : {&Out, &Back}) {
+      EXPECT_NE(T->Tourists, nullptr);
+      if (!T->Tourists) continue;
+      EXPECT_EQ(T->Tourists->GetTotalSeats(), 2);
+      EXPECT_EQ(T->Tourists->IndexOfTouristType(1), 0);
+    }
     D.show();
     QApplication::processEvents();
     EXPECT_FALSE(RenderWidgetToPng(&D, "TranspOfferSearchDialog").empty());
@@ -506,8 +513,15 @@ TEST_F(TTripBoxTest, AnOfferOfTheSearchIsBookedRoundTrip) {
   };
   Box->OnExecuteReservationDialog = [&](TvkoTranspReservationDialog& D) {
     ++Dialogs;
-    D.ThereGrid->item(0, 9)->setText("2");
-    D.BackGrid->item(0, 9)->setText("2");
+    // The offer's seats are chosen already, on rows of its tourist types only.
+    for (bool Dir : {false, true}) {
+      int32_t Seats = 0;
+      for (const TvkoTranspQuotaRow* R : D.ShownRows(Dir)) {
+        EXPECT_EQ(VarToIntOrZero(R->TouristTypeId), 1);
+        Seats += R->Quantity;
+      }
+      EXPECT_EQ(Seats, 2) << (Dir ? "return" : "outbound");
+    }
     return D.Reserve();
   };
   Box->bOfferSearch->click();
