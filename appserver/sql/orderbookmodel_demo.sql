@@ -75,6 +75,8 @@ INSERT OR IGNORE INTO vko_transporder (Id, OrderBookId, OrderNumber, SupplierId,
   ArrivalDateTime, CarrierId, TripId, TransportClassId, TQCalcRoundTripByDeparturePrice) VALUES
   (101, 22, 1, 43, 1, 46495.6, 4, 102, 0, 11, 7, 46590, 46590.375, 46590.5, 44, 501, 1, 0),
   (102, 22, 2, 43, 1, 46495.6, 4, NULL, 1, 7, 11, 46597, 46597.625, 46597.75, 44, 502, 1, 0);
+-- The carrier sells the flight through its own system, which issues its tickets.
+UPDATE vko_transporder SET IsRemoting = 1 WHERE Id IN (101, 102);
 -- The carrier's booking system keeps tourist profiles (passport data in Latin letters): a reserved
 -- seat locks its tourist.
 UPDATE vko_transporder SET TouristProfileClsid = '{CB917B32-C1A0-43EA-B189-9D3BD7AFE5A9}' WHERE Id = 101;

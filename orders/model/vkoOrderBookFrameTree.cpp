@@ -630,9 +630,11 @@ void TvkoOrderBookFrameTree::RunTicketSave(const Variant& OrderNumber, const cha
   }
   FTicketOrderNumber = Variant::Null();
   FTicketBit = 0;
-  // The bit lives only for the save it started.
+  // The bit lives only for the save it started: a save that failed (the book still in editing)
+  // takes it back. A stored book is left as saved: editing it again made it look changed and
+  // kept the editor from reading back what the server issued.
   TField* Operation = Book->FindField(BookField::OrderBookOperation);
-  if (Operation && (VarToIntOrZero(Operation->Value()) & Bit)) {
+  if (FRoot->IsEditing() && Operation && (VarToIntOrZero(Operation->Value()) & Bit)) {
     SetBit(false);
     if (Book->State() == dsEdit) Book->Post();
   }

@@ -653,17 +653,17 @@ std::vector<std::string> TicketTexts(TvkoOrderBookTripOrderEditBox& Box) {
 
 }  // namespace
 
-// Demo book 2007's flight is booked at the carrier's system: "Выписать билеты" is refused before
+// Demo book 1531's round trip is booked at the carrier's system: "Выписать билеты" is refused before
 // the prepayment without the right to issue unpaid tickets; with it, the book is saved with the
-// issue and read again, and every seat shows its ticket, whose file opens from its link.
+// issue and read again, and every seat of both legs shows its ticket, whose file opens from its link.
 TEST_F(TTripBoxTest, ARemoteOrdersTicketsAreIssuedAndOpened) {
-  ASSERT_TRUE(Editor->Edit(Variant(1007), false));
+  ASSERT_TRUE(Editor->Edit(Variant(22), false));
   Editor->show();
   QApplication::processEvents();
   TvkoOrderBookTripOrderEditBox* Box = OpenTransport();
   ASSERT_NE(Box, nullptr);
-  ASSERT_TRUE(Box->LocateOrder(Variant(2)));
-  ASSERT_GT(Box->gSeats->rowCount(), 0);
+  ASSERT_TRUE(Box->LocateOrder(Variant(1)));
+  ASSERT_EQ(Box->gSeats->rowCount(), 2);
   EXPECT_TRUE(Box->bIssueTickets->isEnabled());
   // Seats booked remotely: the order is no longer booked there again.
   EXPECT_FALSE(Box->bRemoteReservation->isEnabled());
@@ -678,14 +678,17 @@ TEST_F(TTripBoxTest, ARemoteOrdersTicketsAreIssuedAndOpened) {
   for (int I = 0; I < 5; ++I) QApplication::processEvents();
   Box = dynamic_cast<TvkoOrderBookTripOrderEditBox*>(Editor->GetCurrentOrderBox());
   ASSERT_NE(Box, nullptr);
-  ASSERT_TRUE(Box->LocateOrder(Variant(2)));
+  ASSERT_TRUE(Box->LocateOrder(Variant(1)));
   const std::vector<std::string> Tickets = TicketTexts(*Box);
-  ASSERT_FALSE(Tickets.empty());
-  for (const std::string& T : Tickets) EXPECT_EQ(T.rfind("555-2007-", 0), 0u) << T;
+  ASSERT_EQ(Tickets.size(), 2u);
+  for (const std::string& T : Tickets) EXPECT_EQ(T.rfind("555-1531-", 0), 0u) << T;
   EXPECT_TRUE(Box->gSeats->item(0, TicketColumn)->font().underline());
-  EXPECT_EQ(Server.Server->Database().Query("SELECT count(*) FROM vko_transporderseat WHERE TranspOrderId = 30007 AND TicketData IS NULL")
+  // Both legs' seats hold their tickets on the stand-in.
+  EXPECT_EQ(Server.Server->Database()
+                .Query("SELECT count(*) FROM vko_transporderseat WHERE TranspOrderId IN (101, 102) AND TicketFormat = 'TXT' "
+                       "AND TicketData IS NOT NULL AND TicketNumber = '555-1531-' || Id")
                 .Rows.at(0).at(0).AsInt64(),
-            0);
+            4);
   // Issued once: a seat without ticket now refuses the save of mixed seats, and the order is not annulled.
   EXPECT_FALSE(Box->CanAvoidOrder());
   EXPECT_EQ(Messages.back(), "Аннуляция заказов с выписанными билетами запрещена. Для аннуляции необходимо удалить билеты в заказе.");
@@ -701,7 +704,7 @@ TEST_F(TTripBoxTest, ARemoteOrdersTicketsAreIssuedAndOpened) {
   } else {
     QFile File(QString::fromStdString(Opened));
     ASSERT_TRUE(File.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(File.readAll()).startsWith("Электронный билет № 555-2007-"));
+    EXPECT_TRUE(QString::fromUtf8(File.readAll()).startsWith("Электронный билет № 555-1531-"));
   }
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "TripOrderEditBoxTickets").empty());
@@ -710,25 +713,26 @@ TEST_F(TTripBoxTest, ARemoteOrdersTicketsAreIssuedAndOpened) {
 // Tickets numbered without their files (the group's ticket preparation) are downloaded by the
 // ticket cell's button: the book is saved with the download and read again.
 TEST_F(TTripBoxTest, ARemoteSeatsMissingTicketFileIsDownloaded) {
-  Server.Server->Database().Execute("UPDATE vko_transporderseat SET TicketNumber = '555-2007-' || Id WHERE TranspOrderId = 30007");
-  ASSERT_TRUE(Editor->Edit(Variant(1007), false));
+  Server.Server->Database().Execute("UPDATE vko_transporderseat SET TicketNumber = '555-1531-' || Id WHERE TranspOrderId IN (101, 102)");
+  ASSERT_TRUE(Editor->Edit(Variant(22), false));
   Editor->show();
   QApplication::processEvents();
   TvkoOrderBookTripOrderEditBox* Box = OpenTransport();
   ASSERT_NE(Box, nullptr);
-  ASSERT_TRUE(Box->LocateOrder(Variant(2)));
-  ASSERT_GT(Box->gSeats->rowCount(), 0);
+  ASSERT_TRUE(Box->LocateOrder(Variant(1)));
+  ASSERT_EQ(Box->gSeats->rowCount(), 2);
   EXPECT_FALSE(Box->gSeats->item(0, TicketColumn)->font().underline());
   // No add-ticket dialog: the download runs instead.
   AddTicketDialogHook() = [](TvkoAddTicketDialog&) { ADD_FAILURE() << "the add-ticket dialog was asked"; };
   emit Box->gSeats->cellDoubleClicked(0, TicketColumn);
   AddTicketDialogHook() = nullptr;
   for (int I = 0; I < 5; ++I) QApplication::processEvents();
-  EXPECT_EQ(Server.Server->Database().Query("SELECT count(*) FROM vko_transporderseat WHERE TranspOrderId = 30007 AND TicketFormat = 'TXT'")
+  EXPECT_EQ(Server.Server->Database()
+                .Query("SELECT count(*) FROM vko_transporderseat WHERE TranspOrderId IN (101, 102) AND TicketFormat = 'TXT'")
                 .Rows.at(0).at(0).AsInt64(),
-            Box->gSeats->rowCount());
+            4);
   Box = dynamic_cast<TvkoOrderBookTripOrderEditBox*>(Editor->GetCurrentOrderBox());
   ASSERT_NE(Box, nullptr);
-  ASSERT_TRUE(Box->LocateOrder(Variant(2)));
+  ASSERT_TRUE(Box->LocateOrder(Variant(1)));
   EXPECT_TRUE(Box->gSeats->item(0, TicketColumn)->font().underline());
 }
