@@ -33,7 +33,6 @@
 #include "orders/model/vkoFieldShortcuts.h"
 #include "orders/model/vkoOrderBookAllOrder.h"
 #include "orders/transport/vkoTranspLegTexts.h"
-#include "tourism/common/vkcCommonClientIntf.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "orders/transport/vkoAddTicketDlg.h"
 #include "orders/transport/vkoTranspQueuedReservation.h"
@@ -322,7 +321,7 @@ bool TvkoOrderBookTripOrderEditBox::AddSeatTicket(int32_t SeatRow) {
     return false;
   }
   // A remote seat whose ticket was issued but not yet fetched: the order's tickets are downloaded.
-  const auto Tickets = QueryVkcInterface<IvkoOrderBookTicket>(Book());
+  const auto Tickets = std::dynamic_pointer_cast<IvkoOrderBookTicket>(Book());
   if (TranspTicketButtonAction(VarToBoolOrFalse(ValueOf(Orders, "IsRemoting")), HasText(Seats, "TicketNumber"),
                                Seats->FindField("TicketData") && !Seats->FindField("TicketData")->IsNull(),
                                Tickets != nullptr) == TvkoTranspTicketButton::Download) {
@@ -387,7 +386,7 @@ void TvkoOrderBookTripOrderEditBox::OpenSeatTicket(int32_t SeatRow) {
     ShowInformation(STranspTicketNotPaidOpen);
     return;
   case TvkoTranspTicketClick::Open:
-    if (auto Tickets = QueryVkcInterface<IvkoOrderBookTicket>(Book()))
+    if (auto Tickets = std::dynamic_pointer_cast<IvkoOrderBookTicket>(Book()))
       Tickets->ShowTicketFile(VarToTextDef(ValueOf(Seats, "TicketFormat"), ""), Seats->FindField("TicketData"));
     return;
   }
@@ -431,7 +430,7 @@ void TvkoOrderBookTripOrderEditBox::UpdateTicketActions() {
   bIssueTickets->setEnabled(Remote && !Avoided);
   bRemoteReservation->setEnabled(Has && TranspRemoteReservationEnabled(Avoided, Remote, Out));
   // Offered only where the book can book at the remote system.
-  bRemoteReservation->setVisible(QueryVkcInterface<IvkoOrderBookRemoteReservation>(Book()) != nullptr);
+  bRemoteReservation->setVisible(std::dynamic_pointer_cast<IvkoOrderBookRemoteReservation>(Book()) != nullptr);
 }
 
 void TvkoOrderBookTripOrderEditBox::IssueTickets() {
@@ -464,15 +463,15 @@ void TvkoOrderBookTripOrderEditBox::IssueTickets() {
   case TvkoTranspIssueStep::Issue:
     break;
   }
-  if (auto Tickets = QueryVkcInterface<IvkoOrderBookTicket>(Book())) Tickets->IssueTickets(Number);
+  if (auto Tickets = std::dynamic_pointer_cast<IvkoOrderBookTicket>(Book())) Tickets->IssueTickets(Number);
 }
 
 void TvkoOrderBookTripOrderEditBox::DownloadRemoteTickets(const Variant& OrderNumber) {
-  if (auto Tickets = QueryVkcInterface<IvkoOrderBookTicket>(Book())) Tickets->LoadTickets(OrderNumber);
+  if (auto Tickets = std::dynamic_pointer_cast<IvkoOrderBookTicket>(Book())) Tickets->LoadTickets(OrderNumber);
 }
 
 void TvkoOrderBookTripOrderEditBox::MakeRemoteReservation() {
-  if (auto Remote = QueryVkcInterface<IvkoOrderBookRemoteReservation>(Book())) Remote->MakeRemoteReservation(OutboundNumber());
+  if (auto Remote = std::dynamic_pointer_cast<IvkoOrderBookRemoteReservation>(Book())) Remote->MakeRemoteReservation(OutboundNumber());
 }
 
 bool TvkoOrderBookTripOrderEditBox::CanAvoidOrder() {
@@ -1022,7 +1021,7 @@ void TvkoOrderBookTripOrderEditBox::CancelOrderEdit() {
 bool TvkoOrderBookTripOrderEditBox::ExecuteOrderAvoidance() {
   TDataSet* D = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
   if (!D || !D->Active() || D->IsEmpty()) return false;
-  const std::shared_ptr<IvkoOrderBookDataFrameAccess> Access = GetOrderBookDataFrameAccess(Book());
+  const auto Access = std::dynamic_pointer_cast<IvkoOrderBookDataFrameAccess>(Book());
   if (!Access) return false;
   return ExecuteOrderBookAvoidance({VarToIntOrZero(ValueOf(D, "OrderNumber"))}, *Access, GetApplicationEnvironmentKind() == 1,
                                    LanguageIdToCode(GetCurrentLanguage()));
