@@ -525,8 +525,8 @@ Variant Reserve(TAppServerCall& C) {
     const auto Q = Db.Query(
         "SELECT t.TransportTypeId, t.DepartureTownId, t.ArrivalTownId, t.DeparturePortId, t.ArrivalPortId, t.CarrierId, t.Id, "
         "q.TripTimetableId, q.TripSetId, q.TransportClassId, q.DepartureTime, q.ArrivalTime, q.ArrivalDeltaDay, q.ShortName, "
-        "q.SupplierId, q.DocNumber, q.DocDate, b.ShortName FROM vko_transpquota q JOIN vkc_trip t ON t.Id = q.TripId "
-        "LEFT JOIN vko_touragencytranspblock b ON b.Id = :b WHERE q.Id = :q",
+        "q.SupplierId, q.DocNumber, q.DocDate, b.ShortName, s.NoSeatAge FROM vko_transpquota q JOIN vkc_trip t ON t.Id = q.TripId "
+        "LEFT JOIN vko_touragencytranspblock b ON b.Id = :b LEFT JOIN vkc_tripset s ON s.Id = q.TripSetId WHERE q.Id = :q",
         {{"q", Variant(Leg.QuotaId)}, {"b", Variant(Leg.BlockId)}});
     const auto& R = Q.Rows.at(0);
     const bool IsBack = I == 1 && Line.RoundTrip;
@@ -538,7 +538,9 @@ Variant Reserve(TAppServerCall& C) {
                            R[3], R[4], R[5], R[6], R[7], R[8], R[9], Day(Leg.Date),
                            Variant(TDateTime(Leg.Date + Num(R[10]))),
                            Variant(TDateTime(Leg.Date + Int(R[12]) + Num(R[11]))), Variant(Count), Variant(Leg.QuotaId), R[13],
-                           R[14], R[15], R[16], Leg.BlockId ? Variant(Leg.BlockId) : Null(), R[17], Variant(false), Variant(0)});
+                           R[14], R[15], R[16], Leg.BlockId ? Variant(Leg.BlockId) : Null(), R[17], Variant(false),
+                           // The trip set's no-seat age lets infants fly without a seat of their own.
+                           Variant(Has(R[18]) ? 1 : 0)});
     Prices.Rows.push_back({Variant(OrderNumber + static_cast<int32_t>(I)), Variant(Leg.Cost), Variant(Leg.CurrencyId)});
     Seats[I].Columns = Columns({"Id", "TranspOrderId", "TouristTypeId", "IsReserved", "IsRoundTripTicket", "IsAvoided",
                                 "IsConfirmed", "Cost", "CostCurrencyId"});

@@ -294,6 +294,8 @@ constinit const TprotField vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOr
     {Field::CustomerPenaltyCurrencyId, F::Integer},
     {Field::SupplierPenaltySum, F::Currency},
     {Field::SupplierPenaltyCurrencyId, F::Integer},
+    {Field::IsNecessary, F::Boolean},
+    {Field::IncludeToVoucher, F::Boolean},
 };
 constinit const TprotDataSet vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOrderSeat_vko_TranspOrderServiceSet{vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOrderSeat_vko_TranspOrderService};
 constinit const TprotField vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOrderSeat[] = {
@@ -385,6 +387,8 @@ constinit const TprotField vko_OrderBook_EditFields_vko_TranspOrder[] = {
     {Field::TQCalcRoundTripByDeparturePrice, F::Boolean},
     {Field::TransportTypeId, F::Integer},
     {Field::IsRemoting, F::Boolean},
+    {"TripSetId", F::Integer},
+    {"IsAllowNoSeat", F::Integer},
     {Field::vko_TranspOrderSeat, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOrderSeatSet},
     {Field::vko_TranspOrderReservation, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOrderReservationSet},
     {Field::vko_TranspOrderAttachmentFile, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOrderAttachmentFileSet},

@@ -420,6 +420,9 @@ constinit const TprotField vkc_TripSet_LookupExFields[] = {
     {Field::Name_multilanguage, F::MLText, 100},
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
+    {"TouristAgeMethod", F::Integer},
+    {"InitialAge", F::Integer},
+    {"NoSeatAge", F::Integer},
 };
 constinit const TprotDataSet vkc_TripSet_LookupExFieldsSet{vkc_TripSet_LookupExFields};
 constinit const TprotField vkc_AbodePacket_LookupExFields[] = {

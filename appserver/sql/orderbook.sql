@@ -103,7 +103,7 @@ CREATE TABLE IF NOT EXISTS vko_transporder (
   DeparturePortId INTEGER, ArrivalPortId INTEGER, DepartureDate DATETIME, DepartureDateTime DATETIME,
   ArrivalDateTime DATETIME, CarrierId INTEGER, TripId INTEGER, TransportClassId INTEGER, TranspQuotaId INTEGER,
   TripTimetableId INTEGER, Timelimit DATETIME, TQCalcRoundTripByDeparturePrice BOOLEAN, TransportTypeId INTEGER,
-  IsRemoting BOOLEAN);
+  IsRemoting BOOLEAN, TripSetId INTEGER, IsAllowNoSeat INTEGER);
 CREATE TABLE IF NOT EXISTS vko_transporderseat (
   Id INTEGER PRIMARY KEY, TranspOrderId INTEGER NOT NULL, TouristId INTEGER, TouristTypeId INTEGER,
   IsAvoided BOOLEAN, IsConfirmed BOOLEAN, IsReserved INTEGER, ReservationNumber VARCHAR(20),
@@ -119,7 +119,8 @@ CREATE TABLE IF NOT EXISTS vko_transporderservice (
   AvoidanceDateTime DATETIME, InitialCost CURRENCY, InitialCurrencyId INTEGER, NominalCost CURRENCY,
   NominalCurrencyId INTEGER, Cost CURRENCY, CostCurrencyId INTEGER, CommissionSum CURRENCY,
   CommissionCurrencyId INTEGER, CommissionPercent REAL, CustomerPenaltySum CURRENCY,
-  CustomerPenaltyCurrencyId INTEGER, SupplierPenaltySum CURRENCY, SupplierPenaltyCurrencyId INTEGER);
+  CustomerPenaltyCurrencyId INTEGER, SupplierPenaltySum CURRENCY, SupplierPenaltyCurrencyId INTEGER,
+  IsNecessary BOOLEAN, IncludeToVoucher BOOLEAN);
 CREATE TABLE IF NOT EXISTS vko_transporderreservation (
   Id INTEGER PRIMARY KEY, TranspOrderId INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS vko_transporderattachmentfile (

@@ -20,9 +20,10 @@ INSERT INTO vkc_trip (Id, Number, ShortName, Name_MultiLanguage, CarrierId, Tran
   (503, 'SU1008', 'SU1008', 'RUS=Москва - Калининград|EN=Moscow - Kaliningrad', 44, 1, 2, 3, 2, 11, 9, NULL, 0),
   (504, 'SU2136', 'SU2136', 'RUS=Москва - Анталья|EN=Moscow - Antalya', 44, 1, 1, 3, 4, 11, 13, NULL, 0),
   (505, '104В', '104В', 'RUS=Москва - Адлер (поезд)|EN=Moscow - Adler (train)', 44, 2, 3, 6, 5, 11, 7, NULL, 1);
-INSERT INTO vkc_tripset (Id, ShortName, Name_multilanguage) VALUES
-  (1, 'Сочи лето', 'RUS=Рейсы в Сочи, лето|EN=Sochi flights, summer'),
-  (2, 'Балтика', 'RUS=Рейсы в Калининград|EN=Kaliningrad flights');
+-- Infants under two fly on an adult's lap (a tourist without seat), their age counted at departure.
+INSERT INTO vkc_tripset (Id, ShortName, Name_multilanguage, TouristAgeMethod, InitialAge, NoSeatAge) VALUES
+  (1, 'Сочи лето', 'RUS=Рейсы в Сочи, лето|EN=Sochi flights, summer', 1, 0, 2),
+  (2, 'Балтика', 'RUS=Рейсы в Калининград|EN=Kaliningrad flights', 1, 0, 2);
 INSERT INTO vkc_transferclass (Id, ShortName, Name_multilanguage) VALUES
   (1, 'Групп.', 'RUS=Групповой|EN=Shared'),
   (2, 'Индив.', 'RUS=Индивидуальный|EN=Private'),

@@ -634,10 +634,7 @@ void TvkoOrderBookFrameTree::RunTicketSave(const Variant& OrderNumber, const cha
   // takes it back. A stored book is left as saved: editing it again made it look changed and
   // kept the editor from reading back what the server issued.
   TField* Operation = Book->FindField(BookField::OrderBookOperation);
-  if (FRoot->IsEditing() && Operation && (VarToIntOrZero(Operation->Value()) & Bit)) {
-    SetBit(false);
-    if (Book->State() == dsEdit) Book->Post();
-  }
+  if (FRoot->IsEditing() && Operation && (VarToIntOrZero(Operation->Value()) & Bit)) SetBit(false);
 }
 
 void TvkoOrderBookFrameTree::ValidateDate(void* DateEditor, bool& Error, Variant&, std::string& ErrorText, TDateTime Date) {

@@ -19,6 +19,7 @@
 #include "clientdata/pulFieldText.h"
 #include "framework/garLanguageManager.h"
 #include "orders/model/vkoFieldShortcuts.h"
+#include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/transport/vkoTranspLegTexts.h"
 #include "runtime/pulFormat.h"
 #include "runtime/pulVariants.h"
@@ -134,7 +135,7 @@ TvkoOrderBookTranspOrderLinkEditBox::TvkoOrderBookTranspOrderLinkEditBox(bool Is
   gTranspPlace = new QTableWidget(0, colCount, this);
   gTranspPlace->setObjectName("gTranspPlace");
   gTranspPlace->setHorizontalHeaderLabels({"Бронь", "Место", "Тип туриста", "Турист", "№ билета", "№ брони", "Тип билета",
-                                           "Подтверждено", "Дата подтверждения", "С багажом", "Возвратный", "Стоимость",
+                                           "Подтверждено", "Дата подтверждения", "С багажом", "Возвратный", "Услуги", "Стоимость",
                                            "Исходная стоимость", "Номинальная стоимость", "Комиссия", "Дата аннуляции",
                                            "Сумма штрафа поставщику", "Сумма штрафа покупателя"});
   gTranspPlace->verticalHeader()->setVisible(false);
@@ -145,6 +146,10 @@ TvkoOrderBookTranspOrderLinkEditBox::TvkoOrderBookTranspOrderLinkEditBox(bool Is
   connect(gTranspPlace, &QTableWidget::cellDoubleClicked, this, [this](int Row, int Column) {
     const int32_t Seat = SeatRowOfGridRow(Row);
     if (Column == colTicketNumber && Seat >= 0 && OnTicketButton) OnTicketButton(Seat);
+    if (Column == colServices && Seat >= 0 && OnServices) OnServices(Seat);
+  });
+  connect(bAddTouristNP, &QPushButton::clicked, this, [this] {
+    if (OnAddTouristNP) OnAddTouristNP();
   });
   connect(gTranspPlace, &QTableWidget::cellClicked, this, [this](int Row, int Column) {
     const int32_t Seat = SeatRowOfGridRow(Row);
@@ -170,6 +175,8 @@ void TvkoOrderBookTranspOrderLinkEditBox::SetReserveDown(bool Value) { bReserve-
 int32_t TvkoOrderBookTranspOrderLinkEditBox::SeatRowOfGridRow(int Row) const {
   return Row >= 0 && Row < static_cast<int>(FSeatRows.size()) ? FSeatRows[Row] : -1;
 }
+
+int32_t TvkoOrderBookTranspOrderLinkEditBox::CurrentSeatRow() const { return SeatRowOfGridRow(gTranspPlace->currentRow()); }
 
 void TvkoOrderBookTranspOrderLinkEditBox::Clear() {
   FOrderNumber = Variant::Null();
@@ -255,6 +262,14 @@ void TvkoOrderBookTranspOrderLinkEditBox::ShowLeg(TDataSet* Order, TDataSet* Sea
     Texts[colWithBaggage] = VarToBoolOrFalse(Baggage) ? "Да" : Type == 2 || VarIsEmptyValue(Baggage) ? "" : "Нет";
     const Variant Refundable = ValueOf(Seats, "Refundable");
     Texts[colRefundable] = VarIsEmptyValue(Refundable) ? "" : VarToBoolOrFalse(Refundable) ? "Да" : "Нет";
+    // The seat's unannulled services by their short names.
+    if (Seats->FindField(dfnTranspOrderService))
+      if (TDataSet* Services = GetNestedDataSet(*Seats, dfnTranspOrderService); Services && Services->Active())
+        for (Services->First(); !Services->Eof(); Services->Next())
+          if (!VarToBoolOrFalse(ValueOf(Services, "IsAvoided"))) {
+            if (!Texts[colServices].empty()) Texts[colServices] += ", ";
+            Texts[colServices] += LookupName("cdsServiceLookup", "ShortName", ValueOf(Services, "ServiceId"));
+          }
     Texts[colCost] = Money("Cost", TvkoTranspCostColumn::Cost);
     Texts[colInitialCost] = Money("InitialCost", TvkoTranspCostColumn::InitialCost);
     Texts[colNominalCost] = Money("NominalCost", TvkoTranspCostColumn::NominalCost);

@@ -50,7 +50,7 @@ public:
   QTableWidget* gTranspPlace = nullptr;
   enum TSeatColumn {
     colIsReserved, colDisplaySeat, colTouristType, colTourist, colTicketNumber, colReservationNumber, colRoundTrip,
-    colConfirmed, colConfirmationDateTime, colWithBaggage, colRefundable, colCost, colInitialCost, colNominalCost,
+    colConfirmed, colConfirmationDateTime, colWithBaggage, colRefundable, colServices, colCost, colInitialCost, colNominalCost,
     colCommission, colAvoidanceDateTime, colSupplierPenalty, colCustomerPenalty, colCount
   };
 
@@ -60,6 +60,12 @@ public:
   std::function<void(int32_t SeatRow)> OnTicketButton;
   // A click on the ticket link of a seat.
   std::function<void(int32_t SeatRow)> OnTicketLink;
+  // "Турист без места" of the leg.
+  std::function<void()> OnAddTouristNP;
+  // A double click on a seat's "Услуги".
+  std::function<void(int32_t SeatRow)> OnServices;
+  // The seat of the grid's current row (from 0); -1 for none.
+  int32_t CurrentSeatRow() const;
 
 private:
   bool FIsBack;

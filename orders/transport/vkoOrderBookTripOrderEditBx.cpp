@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "clientdata/pulFieldText.h"
 #include "clientdata/pulDataFrame.h"
@@ -30,6 +31,7 @@
 #include "framework/garLanguageManager.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookModelStartup.h"
+#include "orders/model/vkoOrderBookTexts.h"
 #include "orders/model/vkoFieldShortcuts.h"
 #include "orders/model/vkoOrderBookAllOrder.h"
 #include "orders/transport/vkoTranspLegTexts.h"
@@ -37,12 +39,15 @@
 #include "orders/transport/vkoAddTicketDlg.h"
 #include "orders/transport/vkoTranspQueuedReservation.h"
 #include "orders/transport/vkoTranspResultWriter.h"
+#include "orders/transport/vkoTranspOrderServiceDlg.h"
 #include "orders/transport/vkoTranspTripDetailDlg.h"
 #include "protocol/protTransport.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulVariants.h"
+#include "tourism/boxes/vkcTripSetLoadBoxes.h"
+#include "tourism/common/vkcCommonUtils.h"
 
 namespace {
 
@@ -81,6 +86,70 @@ const char* const OfferFields[] = {"TransportTypeId", "DeparturePointId", "Arriv
                                    "DepartureDateTime", "ArrivalDateTime", "SeatQuantity", "TranspQuotaId", "TranspQuotaShortName",
                                    "SupplierId", "DocNumber", "DocDate", "TouragencyTranspBlockId", "GroupBlockShortName",
                                    "TQCalcRoundTripByDeparturePrice", "IsAllowNoSeat", "IsBackTranspOrder"};
+// Rows written by code for the user: the order's frames may insert, post and delete them as they
+// need while it lasts.
+struct TInternalChange {
+  TpulCustomDataFrame* F;
+  explicit TInternalChange(TpulCustomDataFrame* Frame) : F(Frame) { F->BeginInternalChange(); }
+  ~TInternalChange() { F->EndInternalChange(); }
+  TInternalChange(const TInternalChange&) = delete;
+  TInternalChange& operator=(const TInternalChange&) = delete;
+};
+
+// A command of the box: a refusal shows its text, a silent abort nothing.
+template <typename F>
+void RunCommand(F&& Action) {
+  try {
+    Action();
+  } catch (const EAbort&) {
+  } catch (const std::exception& E) {
+    ShowError(E.what());
+  }
+}
+
+// The age rules of a trip set: the age method, the initial age and the no-seat age (Null each
+// where the trip set has none).
+struct TTripSetAges {
+  Variant Method = Variant::Null(), Initial = Variant::Null(), NoSeat = Variant::Null();
+};
+TTripSetAges TripSetAges(const Variant& TripSetId) {
+  TTripSetAges Out;
+  TpulCustomClientDataSet* Sets = FindVkcLookup("cdsTripSetLookup");
+  if (!Sets || VarIsEmptyValue(TripSetId)) return Out;
+  if (!Sets->Active()) Sets->Open();
+  if (!Sets->FindField("NoSeatAge")) return Out;
+  TvkoClone C(*Sets);
+  if (!C->Locate("Id", TripSetId, 0)) return Out;
+  Out.Method = ValueOf(C.get(), "TouristAgeMethod");
+  Out.Initial = ValueOf(C.get(), "InitialAge");
+  Out.NoSeat = ValueOf(C.get(), "NoSeatAge");
+  return Out;
+}
+
+// The seat type a tourist's age fits among the types still listed, by the tourist types' ages at
+// the leg's departure and the leg's trip set's age method: an infant is no longer put on an adult's
+// seat. Without the tourist type lookup, the first listed type.
+TvkoTranspTypeByAge TypeByAgeOf(TDataSet& Leg) {
+  const Variant Departure = ValueOf(&Leg, "DepartureDate"), Arrival = ValueOf(&Leg, "ArrivalDateTime");
+  const Variant Method = TripSetAges(ValueOf(&Leg, "TripSetId")).Method;
+  return [Departure, Arrival, Method](const Variant& BirthDate, const std::vector<int32_t>& Listed) {
+    if (Listed.empty()) return Variant::Null();
+    TpulCustomClientDataSet* Types = FindVkcLookup("cdsTouristTypeLookup");
+    if (!Types || VarIsEmptyValue(BirthDate)) return Variant(Listed.front());
+    if (!Types->Active()) Types->Open();
+    for (int32_t Type : Listed) {
+      try {
+        if (IsTouristTypeValidForAge(BirthDate, Variant(Type), Departure, Arrival,
+                                     VarIsEmptyValue(Method) ? 1 : VarToIntOrZero(Method), *Types))
+          return Variant(Type);
+      } catch (const Exception&) {
+        // A birth date after the trip fits no type.
+      }
+    }
+    return Variant::Null();
+  };
+}
+
 const char* const OfferSeatFields[] = {"TouristTypeId", "IsReserved", "IsRoundTripTicket", "IsAvoided", "IsConfirmed", "Cost",
                                        "CostCurrencyId"};
 
@@ -173,6 +242,42 @@ TvkoOrderBookTripOrderEditBox::TvkoOrderBookTripOrderEditBox(QWidget* Owner) : T
       }
     };
   }
+  // The seats' tourists without seat and services.
+  auto* SeatBar = new QWidget(pTrip);
+  auto* SH = new QHBoxLayout(SeatBar);
+  SH->setContentsMargins(0, 0, 0, 0);
+  SH->addStretch(1);
+  for (auto [Button, Caption, Name] : {std::tuple{&bAddTouristNP, "Добавить туриста без места", "bAddTouristNP"},
+                                       {&bDeleteTouristNP, "Удалить туриста без места", "bDeleteTouristNP"},
+                                       {&bServices, "Назначение услуг перевозки", "bServices"}}) {
+    *Button = new QPushButton(Caption, SeatBar);
+    (*Button)->setObjectName(Name);
+    SH->addWidget(*Button);
+  }
+  V->insertWidget(1, SeatBar);
+  const auto AddNoSeat = [this] {
+    RunCommand([this] { AddNoSeatTourists(); });
+    RefreshSeats();
+  };
+  connect(bAddTouristNP, &QPushButton::clicked, this, AddNoSeat);
+  connect(bDeleteTouristNP, &QPushButton::clicked, this, [this] {
+    RunCommand([this] { DeleteNoSeatTourist(FocusedLeg(), FocusedLeg()->CurrentSeatRow()); });
+    RefreshSeats();
+  });
+  connect(bServices, &QPushButton::clicked, this, [this] {
+    RunCommand([this] { AddSeatServices(FocusedLeg(), FocusedLeg()->CurrentSeatRow()); });
+    RefreshSeats();
+  });
+  for (auto* Leg : {vkoOrderBookTranspOrderLinkEditBoxNotBack, vkoOrderBookTranspOrderLinkEditBoxBack}) {
+    Leg->OnAddTouristNP = AddNoSeat;
+    Leg->OnServices = [this, Leg](int32_t SeatRow) {
+      // After the signal: the change rebuilds the seat rows.
+      PostponeCall(this, [this, Leg, SeatRow] {
+        RunCommand([&] { AddSeatServices(Leg, SeatRow); });
+        RefreshSeats();
+      });
+    };
+  }
   for (auto [Button, Command] : {std::pair<QPushButton*, void (TvkoOrderBookTripOrderEditBox::*)()>{bIssueTickets, &TvkoOrderBookTripOrderEditBox::IssueTickets},
                                  {bRemoteReservation, &TvkoOrderBookTripOrderEditBox::MakeRemoteReservation}})
     connect(Button, &QPushButton::clicked, this, [this, Command = Command] {
@@ -243,6 +348,7 @@ void TvkoOrderBookTripOrderEditBox::RefreshSeats() {
   const bool IsReturn = VarToBoolOrFalse(ValueOf(Orders, "IsBackTranspOrder"));
   Shown->gfTop->setTitle(IsReturn ? "   Обратно:" : "   Туда:");
   Shown->ShowLeg(Orders, Seats && Seats->Active() ? Seats : nullptr, Tourists);
+  UpdateNoSeatButton(Shown, Orders, Seats && Seats->Active() ? Seats : nullptr);
   // The other leg of a round trip, read on a clone: the shown order keeps its row.
   const Variant Other_ = OtherLegNumber();
   Other->setVisible(!VarIsEmptyValue(Other_));
@@ -255,6 +361,7 @@ void TvkoOrderBookTripOrderEditBox::RefreshSeats() {
           Other->gfTop->setTitle(VarToBoolOrFalse(ValueOf(C.get(), "IsBackTranspOrder")) ? "   Обратно:" : "   Туда:");
           TDataSet* OtherSeats = C->FindField(dfnTranspOrderSeat) ? GetTranspOrderSeatDataSet(*C) : nullptr;
           Other->ShowLeg(C.get(), OtherSeats && OtherSeats->Active() ? OtherSeats : nullptr, Tourists);
+          UpdateNoSeatButton(Other, C.get(), OtherSeats && OtherSeats->Active() ? OtherSeats : nullptr);
           break;
         }
     }
@@ -431,6 +538,210 @@ void TvkoOrderBookTripOrderEditBox::UpdateTicketActions() {
   bRemoteReservation->setEnabled(Has && TranspRemoteReservationEnabled(Avoided, Remote, Out));
   // Offered only where the book can book at the remote system.
   bRemoteReservation->setVisible(std::dynamic_pointer_cast<IvkoOrderBookRemoteReservation>(Book()) != nullptr);
+  // The shown leg's tourists without seat and seat services.
+  TDataSet* Seats = Has ? GetTranspOrderSeatDataSet(*Orders) : nullptr;
+  const TvkoTranspNoSeatCounts NoSeat = Has ? NoSeatCounts() : TvkoTranspNoSeatCounts();
+  bAddTouristNP->setEnabled(Has && TranspCanAddNoSeat(VarToIntOrZero(ValueOf(Orders, "IsAllowNoSeat")) != 0,
+                                                      HasRight("asoOrderBookManualSettlingTourist"), NoSeat));
+  bDeleteTouristNP->setEnabled(Has && NoSeat.NoSeatTourists > 0);
+  bServices->setEnabled(Has && Seats && Seats->Active() && !Seats->IsEmpty() && !NoSeat.AllSeatsAvoided);
+}
+
+TvkcTripSetLoadBox& TvkoOrderBookTripOrderEditBox::TripSets() {
+  // Made on first use: it reads the reference book's trips.
+  if (!vkcTripSetLoadBox) vkcTripSetLoadBox = new TvkcTripSetLoadBox(this);
+  return *vkcTripSetLoadBox;
+}
+
+TvkoOrderBookTranspOrderLinkEditBox* TvkoOrderBookTripOrderEditBox::FocusedLeg() {
+  TvkoOrderBookTranspOrderLinkEditBox* Back = vkoOrderBookTranspOrderLinkEditBoxBack;
+  return Back->isVisible() && Back->gTranspPlace->hasFocus() ? Back : vkoOrderBookTranspOrderLinkEditBoxNotBack;
+}
+
+std::vector<Variant> TvkoOrderBookTripOrderEditBox::NoSeatCandidates(TDataSet* Order) {
+  std::vector<Variant> Out;
+  const TTripSetAges Ages = TripSetAges(ValueOf(Order, "TripSetId"));
+  TpulCustomDataFrame* BookFrame = GetDataFrame() ? GetDataFrame()->GetMasterFrame() : nullptr;
+  TDataSet* Tourists = BookFrame ? GetTouristDataSetOfFrame(BookFrame) : nullptr;
+  if (VarIsEmptyValue(Ages.NoSeat) || !Tourists || !Tourists->Active()) return Out;
+  const TBookmark Mark = Tourists->GetBookmark();
+  for (Tourists->First(); !Tourists->Eof(); Tourists->Next()) {
+    const Variant BirthDate = ValueOf(Tourists, "BirthDate");
+    bool Fits = false;
+    try {
+      Fits = !VarIsEmptyValue(BirthDate) && IsTouristAgeInRange(BirthDate, Ages.Initial, Ages.NoSeat, ValueOf(Order, "DepartureDate"),
+                                                                ValueOf(Order, "ArrivalDateTime"), VarToIntOrZero(Ages.Method));
+    } catch (const Exception&) {
+      // A birth date after the trip fits no age: the book's check names it.
+    }
+    if (Fits) Out.push_back(ValueOf(Tourists, "Id"));
+  }
+  Tourists->GotoBookmark(Mark);
+  return Out;
+}
+
+TvkoTranspNoSeatCounts TvkoOrderBookTripOrderEditBox::NoSeatCountsOf(TDataSet* Order, TDataSet* Seats) {
+  std::vector<TvkoTranspLegSeat> List;
+  if (Seats && Seats->Active()) {
+    const TBookmark Mark = Seats->GetBookmark();
+    for (Seats->First(); !Seats->Eof(); Seats->Next())
+      List.push_back({VarToIntOrZero(ValueOf(Seats, "TouristTypeId")), VarToBoolOrFalse(ValueOf(Seats, "IsAvoided")),
+                      HasText(Seats, "ReservationNumber") || HasText(Seats, "TicketNumber")});
+    Seats->GotoBookmark(Mark);
+  }
+  return TranspNoSeatCounts(List, static_cast<int32_t>(NoSeatCandidates(Order).size()));
+}
+
+TvkoTranspNoSeatCounts TvkoOrderBookTripOrderEditBox::NoSeatCounts() {
+  TDataSet* Orders = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
+  if (!Orders || !Orders->Active() || Orders->IsEmpty()) return {};
+  return NoSeatCountsOf(Orders, GetTranspOrderSeatDataSet(*Orders));
+}
+
+void TvkoOrderBookTripOrderEditBox::UpdateNoSeatButton(TvkoOrderBookTranspOrderLinkEditBox* Leg, TDataSet* Order, TDataSet* Seats) {
+  const TvkoTranspNoSeatCounts C = NoSeatCountsOf(Order, Seats);
+  const TTripSetAges Ages = TripSetAges(ValueOf(Order, "TripSetId"));
+  Leg->bAddTouristNP->setToolTip(QString::fromStdString(FormatNoPlaceBookingText(Ages.Initial, Ages.NoSeat, Variant(TranspNoSeatLimit(C)))));
+  Leg->bAddTouristNP->setVisible(TranspNoSeatButtonVisible(VarToIntOrZero(ValueOf(Order, "IsAllowNoSeat")) != 0, Ages.NoSeat, C));
+}
+
+bool TvkoOrderBookTripOrderEditBox::AddNoSeatTourist(bool RoundTripMark) {
+  TpulCustomDataFrame* Frame = GetDataFrame();
+  TDataSet* Orders = Frame ? Frame->GetDataSet() : nullptr;
+  TpulCustomDataFrame* SeatFrame = Frame ? GetNestedFrame(Frame, dfnTranspOrderSeat) : nullptr;
+  if (!Orders || !Orders->Active() || Orders->IsEmpty() || !SeatFrame) return false;
+  TDataSet* Seats = SeatFrame->GetDataSet();
+  const TvkoTranspNoSeatCounts Counts = NoSeatCountsOf(Orders, Seats);
+  // The first tourist of the age who is on no seat of the leg yet.
+  Variant Found = Variant::Null();
+  for (const Variant& Tourist : NoSeatCandidates(Orders)) {
+    bool Seated = false;
+    for (Seats->First(); !Seats->Eof() && !Seated; Seats->Next())
+      Seated = VarSameValues(ValueOf(Seats, "TouristId"), Tourist) && !VarToBoolOrFalse(ValueOf(Seats, "IsAvoided"));
+    if (!Seated) {
+      Found = Tourist;
+      break;
+    }
+  }
+  const TvkoTranspNoSeatRefusal Refusal =
+      TranspAddNoSeatRefusal(Counts, !VarIsEmptyValue(Found), HasRight("asoOrderBookManualSettlingTourist"));
+  if (Refusal == TvkoTranspNoSeatRefusal::Numbered) {
+    ShowInformation(TranspNoSeatRefusalText(Refusal));
+    return false;
+  }
+  if (Refusal != TvkoTranspNoSeatRefusal::None) throw Exception(TranspNoSeatRefusalText(Refusal));
+  const TInternalChange Internal(Frame);
+  const bool WasEditing = Frame->IsEditing();
+  if (!WasEditing && !Frame->Edit()) return false;
+  if (!SeatFrame->New()) {
+    if (!WasEditing) Frame->Cancel();
+    return false;
+  }
+  const bool ClassNeedsConfirm =
+      TripSets().IsClassNeedConfirm(ValueOf(Orders, "TripId"), ValueOf(Orders, "TripSetId"), ValueOf(Orders, "TransportClassId"));
+  const std::pair<const char*, Variant> Values[] = {
+      {"TouristTypeId", Variant(vkcNoSeatTouristType)}, {"TouristId", Found},           {"IsRoundTripTicket", Variant(RoundTripMark)},
+      {"IsReserved", Variant(0)},                       {"IsAvoided", Variant(false)}, {"IsConfirmed", ClassNeedsConfirm ? Variant(false) : Variant::Null()}};
+  for (const auto& [Name, Value] : Values) SetFieldOf(*Seats, Name, Value);
+  // The order is posted with its seat, so the book's grids and save see it.
+  return SeatFrame->Apply() && Frame->Apply();
+}
+
+bool TvkoOrderBookTripOrderEditBox::AddNoSeatTourists() {
+  TDataSet* Orders = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
+  if (!Orders || !Orders->Active() || Orders->IsEmpty()) return false;
+  const Variant Shown = ValueOf(Orders, "OrderNumber"), Outbound = OutboundNumber();
+  const bool RoundTrip = eHasBackTranspOrder->isChecked();
+  TvkoOrderBookTranspOrderLinkEditBox* OutLeg =
+      VarSameValues(Shown, Outbound) ? vkoOrderBookTranspOrderLinkEditBoxNotBack : vkoOrderBookTranspOrderLinkEditBoxBack;
+  TvkoOrderBookTranspOrderLinkEditBox* BackLeg =
+      OutLeg == vkoOrderBookTranspOrderLinkEditBoxNotBack ? vkoOrderBookTranspOrderLinkEditBoxBack : vkoOrderBookTranspOrderLinkEditBoxNotBack;
+  // The outbound leg first; the return leg of a round trip takes the same tourist.
+  bool Added = OnLeg(OutLeg, [&] { return AddNoSeatTourist(RoundTrip); });
+  if (Added && RoundTrip && !VarIsEmptyValue(OtherLegNumber())) Added = OnLeg(BackLeg, [&] { return AddNoSeatTourist(RoundTrip); });
+  RefreshSeats();
+  return Added;
+}
+
+bool TvkoOrderBookTripOrderEditBox::DeleteNoSeatTourist(TvkoOrderBookTranspOrderLinkEditBox* Leg, int32_t SeatRow) {
+  Variant Tourist = Variant::Null();
+  auto DeleteSeat = [&](bool Given) {
+    TpulCustomDataFrame* Frame = GetDataFrame();
+    TpulCustomDataFrame* SeatFrame = Frame ? GetNestedFrame(Frame, dfnTranspOrderSeat) : nullptr;
+    TDataSet* Seats = SeatFrame ? SeatFrame->GetDataSet() : nullptr;
+    if (!Seats || !Seats->Active()) return false;
+    bool Located = false;
+    if (Given) {
+      Located = MoveToSeat(*Seats, SeatRow) && VarToIntOrZero(ValueOf(Seats, "TouristTypeId")) == vkcNoSeatTouristType &&
+                !VarToBoolOrFalse(ValueOf(Seats, "IsAvoided"));
+      if (!Located) throw Exception("Выберите туриста без места");
+      Tourist = ValueOf(Seats, "TouristId");
+    } else {
+      // The other leg's seat of type 2 of the same tourist.
+      for (Seats->First(); !Seats->Eof(); Seats->Next())
+        if (VarToIntOrZero(ValueOf(Seats, "TouristTypeId")) == vkcNoSeatTouristType && !VarToBoolOrFalse(ValueOf(Seats, "IsAvoided")) &&
+            VarSameValues(ValueOf(Seats, "TouristId"), Tourist)) {
+          Located = true;
+          break;
+        }
+      if (!Located) return true;
+    }
+    // A seat reserved at the server is annulled, not deleted.
+    if (VarToIntOrZero(ValueOf(Seats, "IsReserved")) != 0 || HasText(Seats, "ReservationNumber") || HasText(Seats, "TicketNumber"))
+      throw Exception("Удаление невозможно");
+    const TInternalChange Internal(Frame);
+    const bool WasEditing = Frame->IsEditing();
+    if (!WasEditing && !Frame->Edit()) return false;
+    if (!SeatFrame->Delete()) {
+      if (!WasEditing) Frame->Cancel();
+      return false;
+    }
+    return Frame->Apply();
+  };
+  if (!Leg || SeatRow < 0) return false;
+  TvkoOrderBookTranspOrderLinkEditBox* Other =
+      Leg == vkoOrderBookTranspOrderLinkEditBoxNotBack ? vkoOrderBookTranspOrderLinkEditBoxBack : vkoOrderBookTranspOrderLinkEditBoxNotBack;
+  bool Deleted = OnLeg(Leg, [&] { return DeleteSeat(true); });
+  if (Deleted && !VarIsEmptyValue(Other->OrderNumber()) && !VarIsEmptyValue(Tourist)) Deleted = OnLeg(Other, [&] { return DeleteSeat(false); });
+  RefreshSeats();
+  return Deleted;
+}
+
+bool TvkoOrderBookTripOrderEditBox::AddSeatServices(TvkoOrderBookTranspOrderLinkEditBox* Leg, int32_t SeatRow) {
+  if (!Leg || SeatRow < 0) return false;
+  return OnLeg(Leg, [&] {
+    TpulCustomDataFrame* Frame = GetDataFrame();
+    TDataSet* Orders = Frame ? Frame->GetDataSet() : nullptr;
+    TpulCustomDataFrame* SeatFrame = Frame ? GetNestedFrame(Frame, dfnTranspOrderSeat) : nullptr;
+    TDataSet* Seats = SeatFrame ? SeatFrame->GetDataSet() : nullptr;
+    if (!Seats || !Seats->Active() || !MoveToSeat(*Seats, SeatRow)) return false;
+    if (VarToBoolOrFalse(ValueOf(Seats, "IsAvoided"))) {
+      ShowWarning("Место аннулировано");
+      return false;
+    }
+    TvkoTranspServiceParams P;
+    P.TouristTypeId = ValueOf(Seats, "TouristTypeId");
+    P.TransportClassId = ValueOf(Orders, "TransportClassId");
+    P.TripTimeTableId = ValueOf(Orders, "TripTimetableId");
+    P.TripSetId = ValueOf(Orders, "TripSetId");
+    P.TripId = ValueOf(Orders, "TripId");
+    const TInternalChange Internal(Frame);
+    const bool WasEditing = Frame->IsEditing();
+    if (!WasEditing && !Frame->Edit()) return false;
+    if (!SeatFrame->IsEditing() && !SeatFrame->Edit()) {
+      if (!WasEditing) Frame->Cancel();
+      return false;
+    }
+    const bool Chosen =
+        ExecuteTranspOrderServiceDialog(GetNestedFrame(SeatFrame, dfnTranspOrderService), P, TripSets(),
+                                        HasRight("asoOrderBookDeleteNecessaryService") && GetApplicationEnvironmentKind() != 1, this);
+    if (!Chosen) {
+      SeatFrame->Cancel();
+      if (!WasEditing) Frame->Cancel();
+      return false;
+    }
+    return SeatFrame->Apply() && Frame->Apply();
+  });
 }
 
 void TvkoOrderBookTripOrderEditBox::IssueTickets() {
@@ -485,12 +796,11 @@ bool TvkoOrderBookTripOrderEditBox::CanAvoidOrder() {
   return TvkoOrderItemEditBox::CanAvoidOrder();
 }
 
-bool TvkoOrderBookTripOrderEditBox::ValidateOrder(std::string& Message) {
-  if (!TvkoOrderItemEditBox::ValidateOrder(Message)) return false;
+bool TvkoOrderBookTripOrderEditBox::PostOrder() {
   std::vector<TvkoTranspSeatNumbers> Out, Back;
   CollectSeatNumbers(Out, Back);
-  Message = TranspSeatNumbersDisagree(Out, Back);
-  return Message.empty();
+  if (const std::string Message = TranspSeatNumbersDisagree(Out, Back); !Message.empty()) throw Exception(Message);
+  return TvkoOrderItemEditBox::PostOrder();
 }
 
 bool TvkoOrderBookTripOrderEditBox::ChangeSeatTourist(int32_t SeatRow, const Variant& Tourist) {
@@ -550,6 +860,7 @@ bool TvkoOrderBookTripOrderEditBox::ChangeSeatTourist(int32_t SeatRow, const Var
 }
 
 TvkoTripRecord TvkoOrderBookTripOrderEditBox::OutboundTrip() {
+  if (FOfferOutbound.IsValid()) return FOfferOutbound;
   TDataSet* D = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
   TvkoTripRecord T;
   T.TripId = ValueOf(D, "TripId");
@@ -670,6 +981,12 @@ void TvkoOrderBookTripOrderEditBox::ShowOfferSearch() {
   SetFieldOf(*D, "CarrierId", Out.CarrierId);
   eHasBackTranspOrder->setChecked(Back.IsValid());
   FBoardReturn = Back;
+  // The offer's own outbound trip goes to the seat dialog: it carries the offer's tourists and terms.
+  FOfferOutbound = Out;
+  struct TForget {
+    TvkoTripRecord& Trip;
+    ~TForget() { Trip = TvkoTripRecord(); }
+  } Forget{FOfferOutbound};
   ReserveTrip();
 }
 
@@ -718,11 +1035,7 @@ bool TvkoOrderBookTripOrderEditBox::CreateTripOrdersFromOffer(const Variant& Pac
   TDataSet* Orders = Frame ? Frame->GetDataSet() : nullptr;
   if (!Orders || !Orders->Active()) return false;
   // The rows are written by code: the order's detail frames may post it as they need.
-  struct TInternal {
-    TpulCustomDataFrame* F;
-    ~TInternal() { F->EndInternalChange(); }
-  } Internal{Frame};
-  Frame->BeginInternalChange();
+  const TInternalChange Internal(Frame);
   TpulClientDataSet Offer;
   Offer.SetData(Packet);
   if (!Offer.FindField(dfnTranspOrder)) return false;
@@ -780,10 +1093,7 @@ bool TvkoOrderBookTripOrderEditBox::CreateTripOrdersFromOffer(const Variant& Pac
         if (!SeatFrame->Apply()) return false;
         Slots.push_back({VarToIntOrZero(ValueOf(&OfferSeats, "TouristTypeId")), Variant::Null()});
       }
-      const auto Placed = PlaceTranspTourists(
-          Slots, BookTourists,
-          [](const Variant&, const std::vector<int32_t>& Listed) { return Listed.empty() ? Variant::Null() : Variant(Listed.front()); },
-          nullptr);
+      const auto Placed = PlaceTranspTourists(Slots, BookTourists, TypeByAgeOf(*Orders), nullptr);
       int K = 0;
       for (Seats->First(); !Seats->Eof() && K < static_cast<int>(Placed.size()); Seats->Next(), ++K)
         if (!VarIsEmptyValue(Placed[K]) && SeatFrame->Edit()) {
@@ -866,11 +1176,7 @@ bool TvkoOrderBookTripOrderEditBox::ReserveQueued(const std::vector<TvkoTranspRe
   FQueuedNumbers = Numbers;
   bool Booked = false;
   {
-    struct TInternal {
-      TpulCustomDataFrame* F;
-      ~TInternal() { F->EndInternalChange(); }
-    } Internal{Frame};
-    Frame->BeginInternalChange();
+    const TInternalChange Internal(Frame);
     TvkoTranspQueuedBooking Booking(this);
     try {
       Booked = Booking.ReserveOrders(List, this);
@@ -957,10 +1263,7 @@ bool TvkoOrderBookTripOrderEditBox::ApplyReservationResult(TvkoReservationResult
       BookTourists.push_back({VarToIntOrZero(ValueOf(Tourists, "Id")), ValueOf(Tourists, "BirthDate")});
     Tourists->GotoBookmark(Mark);
   }
-  const auto Placed = PlaceTranspTourists(
-      Slots, BookTourists,
-      [](const Variant&, const std::vector<int32_t>& Listed) { return Listed.empty() ? Variant::Null() : Variant(Listed.front()); },
-      nullptr);
+  const auto Placed = PlaceTranspTourists(Slots, BookTourists, TypeByAgeOf(*Orders), nullptr);
   int K = 0;
   for (Seats->First(); !Seats->Eof() && K < static_cast<int>(Placed.size()); Seats->Next(), ++K)
     if (!VarIsEmptyValue(Placed[K]) && SeatFrame->Edit()) {

@@ -13,12 +13,14 @@
 #include "orders/transport/vkoTranspCacheTableLoadBx.h"
 #include "orders/transport/vkoTranspReservationBoardDlg.h"
 #include "orders/transport/vkoTranspReservationDlg.h"
+#include "orders/transport/vkoTranspNoSeat.h"
 #include "orders/transport/vkoTranspTicketRules.h"
 
 class IvkoReservationStorage;
 class QCheckBox;
 class QPushButton;
 class QTableWidget;
+class TvkcTripSetLoadBox;
 
 class TvkoOrderBookTripOrderEditBox : public TvkoOrderItemEditBox {
   Q_OBJECT
@@ -86,8 +88,25 @@ public:
   QPushButton *bIssueTickets = nullptr, *bRemoteReservation = nullptr;
   // Orders whose seats have tickets are not annulled.
   bool CanAvoidOrder() override;
-  // Seats of a leg agree on reservation numbers and tickets.
-  bool ValidateOrder(std::string& Message) override;
+  // The order is put into the book only while the seats of its legs agree on reservation numbers
+  // and tickets (the seats' own changes, a ticket at a time, are taken meanwhile).
+  bool PostOrder() override;
+
+  // "Добавить туриста без места" (and each leg's "Турист без места"): the first tourist of the book
+  // of the leg's no-seat age who holds no seat of it yet goes on a new seat of type 2 of the outbound
+  // leg and, for a round trip, of the return leg. True when both legs took one.
+  bool AddNoSeatTourists();
+  // "Удалить туриста без места": a seat of type 2 of a leg (its row in that leg's seats); on a round
+  // trip the other leg's seat of the same tourist goes with it.
+  bool DeleteNoSeatTourist(TvkoOrderBookTranspOrderLinkEditBox* Leg, int32_t SeatRow);
+  // "Назначение услуг перевозки": the services of an unannulled seat of a leg, chosen among those
+  // the leg's trip set offers for the seat's class and tourist type.
+  bool AddSeatServices(TvkoOrderBookTranspOrderLinkEditBox* Leg, int32_t SeatRow);
+  QPushButton *bAddTouristNP = nullptr, *bDeleteTouristNP = nullptr, *bServices = nullptr;
+  // The trip sets' classes, services and their marks, read trip by trip.
+  TvkcTripSetLoadBox& TripSets();
+  // The no-seat counts of the shown leg (its candidates among the book's tourists).
+  TvkoTranspNoSeatCounts NoSeatCounts();
 
   QCheckBox* eHasBackTranspOrder = nullptr;
   QPushButton* bReserve = nullptr;
@@ -116,7 +135,8 @@ private:
   std::shared_ptr<IvkoReservationStorage> ReservationStorage();
   std::vector<Variant> FReservationIds;
   std::vector<Variant> FReservedNumbers;  // the legs whose reservations the book keeps
-  TvkoTripRecord FBoardReturn;  // the return day chosen on the board
+  TvkoTripRecord FBoardReturn;    // the return day chosen on the board
+  TvkoTripRecord FOfferOutbound;  // the outbound trip of the offer chosen in the search, with its tourists
   bool LocateLeg(const Variant& OrderNumber);
   // Runs Action on the other leg's order (shown for it), then shows the order the user was on.
   template <typename F>
@@ -124,6 +144,15 @@ private:
   // The seats of the outbound leg and, for a round trip, of the return leg, as the ticket rules see them.
   void CollectSeatNumbers(std::vector<TvkoTranspSeatNumbers>& Outbound, std::vector<TvkoTranspSeatNumbers>& Return);
   void UpdateTicketActions();
+  // The shown order's leg: a seat of type 2 for the first free tourist of the no-seat age.
+  bool AddNoSeatTourist(bool RoundTripMark);
+  // The book's tourists of the no-seat age of an order row, in book order.
+  std::vector<Variant> NoSeatCandidates(TDataSet* Order);
+  TvkoTranspNoSeatCounts NoSeatCountsOf(TDataSet* Order, TDataSet* Seats);
+  void UpdateNoSeatButton(TvkoOrderBookTranspOrderLinkEditBox* Leg, TDataSet* Order, TDataSet* Seats);
+  // The focused leg (the return leg when its seats have the focus) and its current seat.
+  TvkoOrderBookTranspOrderLinkEditBox* FocusedLeg();
+  TvkcTripSetLoadBox* vkcTripSetLoadBox = nullptr;
   std::vector<Variant> FQueuedNumbers;  // the legs a queued booking writes
 };
 

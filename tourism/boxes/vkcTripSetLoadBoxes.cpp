@@ -48,9 +48,25 @@ bool Append(TgarClientDataSet& D, const char* Param, const Variant& Value, bool 
 
 // ---- the trip-set box ------------------------------------------------------------------------------------
 
+std::function<void(TgarClientDataSet&)>& TripSetLoadBoxConnectHook() {
+  static std::function<void(TgarClientDataSet&)> Hook;
+  return Hook;
+}
+
+namespace {
+
+std::unique_ptr<TgarClientDataSet> TripDataSet() {
+  if (!TripSetLoadBoxConnectHook()) return ReferenceDataSet("vkc_Trip_TariffLoad");
+  auto D = std::make_unique<TgarClientDataSet>();
+  D->SetProviderName("vkc_Trip_TariffLoad");
+  TripSetLoadBoxConnectHook()(*D);
+  return D;
+}
+
+}  // namespace
+
 TvkcTripSetLoadBox::TvkcTripSetLoadBox(QWidget* Parent)
-    : QWidget(Parent), cdsLoadTrip(ReferenceDataSet("vkc_Trip_TariffLoad")),
-      FServiceList(std::make_unique<TpulClientDataSet>()) {
+    : QWidget(Parent), cdsLoadTrip(TripDataSet()), FServiceList(std::make_unique<TpulClientDataSet>()) {
   setObjectName("vkcTripSetLoadBox");
   hide();
   cdsLoadTrip->Params().CreateParam(ftInteger, "Id", ptInput);

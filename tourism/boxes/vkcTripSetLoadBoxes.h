@@ -10,6 +10,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,10 @@ class TpulCustomClientDataSet;
 
 // Tourist type 2 never has a transport class of a trip set and is never admitted to a transfer.
 inline constexpr int32_t vkcNoSeatTouristType = 2;
+
+// Tests and hosts without a session: connects the trip set box's trip dataset (made then without
+// the reference book's connection).
+std::function<void(TgarClientDataSet&)>& TripSetLoadBoxConnectHook();
 
 class TvkcTripSetLoadBox : public QWidget {
   Q_OBJECT

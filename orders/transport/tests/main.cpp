@@ -3,6 +3,7 @@
 #include "framework/desktop/bifClientApplication.h"
 #include "orders/boxes/vkoOrderItemEditBox.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/model/vkoOrderBookModelStartup.h"
 #include "orders/transport/vkoOrderBookTripOrderEditBx.h"
 #include "testkit/pulGuiTestMain.h"
 
@@ -10,10 +11,14 @@ int main(int argc, char** argv) {
   TpulGuiTestProgram Program;
   Program.Setup = [] {
     InitializeProgram();
+    InitializeOrderBookModel();
     RegisterOrderBookEditFrame();
     RegisterOrderItemEditBoxes();
     RegisterTransportOrderBoxes();
   };
-  Program.Teardown = [] { FinalizeProgram(); };
+  Program.Teardown = [] {
+    FinalizeOrderBookModel();
+    FinalizeProgram();
+  };
   return RunGuiTests(argc, argv, Program);
 }
