@@ -13,6 +13,7 @@
 #include "orders/editor/vkoOrderEditBox.h"
 #include "orders/editor/vkoOrderbookInvoiceNavigate.h"
 #include "controls/grid/garCtrls.h"
+#include "orders/model/vkoOrderBookDataSets.h"
 #include "protocol/protOrderBookData.h"
 
 namespace BookField = protOrderBook::Field;
@@ -269,3 +270,104 @@ bool TvkoOrderBookEditorBook::LocateOrder(const Variant& OrderNumber) {
   TDataSet* D = F ? F->GetDataSet() : nullptr;
   return D && D->Active() && D->Locate(BookField::OrderNumber, OrderNumber, 0);
 }
+
+// ---- IvkoOrderBookEditing -----------------------------------------------------------------------------------
+
+void TvkoOrderBookEditorBook::FillFromRequest(const Variant& TourId, const Variant& TourPointId, const Variant& DateFrom,
+                                              const Variant& DateTill, const TvkoCustomerInfo& Customer,
+                                              TpulCustomDataFrame* /*PersonFrame*/, TDataSet* Tourists) {
+  TvkoOrderBookEditFrame& E = Editor();
+  TpulCustomDataFrame* Frame = E.GetDataFrame();
+  if (!Frame->IsEditing() && !Frame->Edit()) throw Exception("Невозможно изменить заявку");
+  // As if typed: the tour's and the period's own reactions run.
+  E.eTourid->SetEditValueAsTyped(TourId, true);
+  E.eBeginDate->SetEditValueAsTyped(DateFrom, true);
+  E.eEndDate->SetEditValueAsTyped(DateTill, true);
+  TDataSet* Book = Frame->GetDataSet();
+  bool Started = false;  // the book's row is posted here only when this put it into editing
+  auto Set = [Book, &Started](const char* Field, const Variant& Value) {
+    if (Book->State() != dsEdit && Book->State() != dsInsert) {
+      Book->Edit();
+      Started = true;
+    }
+    Book->FieldByName(Field)->SetValue(Value);
+  };
+  if (!VarIsEmptyValue(Customer.TouragencyId)) {
+    Set(BookField::TouragencyId, Customer.TouragencyId);
+    if (!VarIsEmptyValue(Customer.SubagencyId)) Set(BookField::SubagencyId, Customer.SubagencyId);
+  } else if (!VarIsEmptyValue(Customer.CorporativeClientId)) {
+    Set(BookField::CorporativeClientId, Customer.CorporativeClientId);
+  }
+  if (Started) Book->Post();
+  // The request's tourists replace the book's.
+  TpulCustomDataFrame* TouristFrame = GetTouristDataFrame();
+  TDataSet* T = TouristFrame->GetDataSet();
+  while (!T->IsEmpty()) {
+    T->First();
+    T->Delete();
+  }
+  bool HasCustomer = false;
+  if (Tourists && Tourists->Active()) {
+    TDataSet* From = Tourists;
+    for (From->First(); !From->Eof(); From->Next()) {
+      if (!TouristFrame->New()) throw Exception("Не cоздан турист заявки");
+      for (const char* Name : {BookField::FullName_multilanguage, BookField::BirthDate, BookField::PassportData, BookField::Phone,
+                               BookField::EMail, BookField::ProfileData, BookField::IsCustomer, "IsNew"})
+        if (TField* To = T->FindField(Name)) To->SetValue(FieldValueOrNull(*From, Name));
+      HasCustomer = HasCustomer || VarToBoolOrFalse(FieldValueOrNull(*From, BookField::IsCustomer));
+      if (!TouristFrame->Apply()) throw Exception("Не сохранен турист заявки");
+    }
+  }
+  UpdateTouristCount();
+  const uint8_t Kind = !VarIsEmptyValue(Customer.TouragencyId)          ? ckTouragency
+                       : !VarIsEmptyValue(Customer.CorporativeClientId) ? ckCorporativeClient
+                                                                       : ckPrivatePerson;
+  E.vkoOrderBookCustomerBox->SetCustomerKind(Kind, HasCustomer);
+  if (std::shared_ptr<IvkoEnvironment> Environment = E.vkoOrderBookCustomerBox->GetEnvironment())
+    E.ApplyCustomerEnvironment(*Environment);
+  E.SelectTourPoint(TourPointId);
+}
+
+namespace {
+// The editor's add command; the new order's box when it ran.
+TvkoOrderBookServiceLinkBox* AddedBox(TvkoOrderBookEditFrame& E, TvkoOrderBookEditorBook& Book) {
+  return Book.DoActAdd() ? E.GetCurrentOrderBox() : nullptr;
+}
+}  // namespace
+
+void TvkoOrderBookEditorBook::AddAbodeOrder(const Variant& Parameter, IInterface*& Box) {
+  Box = nullptr;
+  if (auto* Hotel = dynamic_cast<IvkoOrderBookAbodeorderBox*>(AddedBox(Editor(), *this))) {
+    Hotel->SetHotel(Parameter);
+    Box = Hotel;
+  }
+}
+
+void TvkoOrderBookEditorBook::AddOrderWithParams(const Variant& V1, const Variant& V2, const Variant& V3, const Variant& V4,
+                                                 IInterface*& Box) {
+  Box = nullptr;
+  if (auto* Target = dynamic_cast<IvkoTripOrderOfferTarget*>(AddedBox(Editor(), *this))) {
+    Target->SetTripRoute(V1, V2, V3, V4);
+    Box = Target;
+  }
+}
+
+bool TvkoOrderBookEditorBook::LoadFromData(const Variant&) {
+  // A board's book packet is not taken over into an open editor yet: say so rather than show a
+  // book that is only half replaced.
+  throw Exception("Заявка из пакета доски не может быть загружена в открытый редактор");
+}
+
+void TvkoOrderBookEditorBook::StorePersonCard() {
+  TpulCustomDataFrame* Persons = GetPersonDataFrame();
+  TDataSet* P = Persons ? Persons->GetDataSet() : nullptr;
+  if (!P || !P->Active() || P->IsEmpty()) return;
+  if (VarToBoolOrFalse(FieldValueOrNull(*P, "IsNew"))) FCreatedPersonId = FieldValueOrNull(*P, BookField::Id);
+  TDataSet* Book = Editor().GetDataFrame()->GetDataSet();
+  const bool WasEditing = Book->State() == dsEdit || Book->State() == dsInsert;
+  if (!WasEditing) Book->Edit();
+  Book->FieldByName(BookField::PersonalCardId)->SetValue(FieldValueOrNull(*P, BookField::PersonalCardId));
+  if (!WasEditing) Book->Post();
+}
+
+void TvkoOrderBookEditorBook::CloseEditor() { Editor().CloseEditor(); }

@@ -35,7 +35,8 @@ class TvkoOrderBookEditorBook : public TvkoOrderBookFrameTree,
                                 public IvkoOrderBookEditBoxFrames,
                                 public IvkoOrderBookInvoiceCommands,
                                 public IvkoOrderBookTourLoadBox,
-                                public IvkoCustomerChangeHandler {
+                                public IvkoCustomerChangeHandler,
+                                public IvkoOrderBookEditing {
 public:
   explicit TvkoOrderBookEditorBook(TvkoOrderBookEditFrame* Editor);
   ~TvkoOrderBookEditorBook() override;
@@ -81,6 +82,18 @@ public:
   // IvkoOrderBookTourLoadBox, IvkoCustomerChangeHandler: the editor's own.
   TvkcTourLoadBox* GetTourLoadBox() override;
   void CustomerChanged(const TvkoCustomerInfo& Customer) override;
+
+  // IvkoOrderBookEditing: what availability views and searches do to a book being made or edited.
+  void FillFromRequest(const Variant& TourId, const Variant& TourPointId, const Variant& DateFrom, const Variant& DateTill,
+                       const TvkoCustomerInfo& Customer, TpulCustomDataFrame* PersonFrame, TDataSet* Tourists) override;
+  void AddAbodeOrder(const Variant& Parameter, IInterface*& Box) override;
+  bool LoadFromData(const Variant& Packet) override;
+  void AddOrderWithParams(const Variant& V1, const Variant& V2, const Variant& V3, const Variant& V4,
+                          IInterface*& Box) override;
+  void StorePersonCard() override;
+  void CloseEditor() override;
+  // The person the customer box created during this edit (Null: none).
+  const Variant& CreatedPersonId() const { return FCreatedPersonId; }
 
   // IvkoOrderBookNavigation
   TvkcLogDialog* GetLogDialog() override { return FLogDialog; }
@@ -183,6 +196,7 @@ private:
   TvkoOrderBookEditFrame* FEditor;
   TvkcLogDialog* FLogDialog = nullptr;
   std::vector<TvkoOrderReservation> FReservations;
+  Variant FCreatedPersonId = Variant::Null();
   TvkoOrderBookLoads FLoads{*this};
 };
 

@@ -411,6 +411,8 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   });
 }
 
+void TvkoOrderBookAbodeOrderEditBox::SetHotel(const Variant& HotelId) { eHotelId->SetEditValueAsTyped(HotelId, true); }
+
 TvkoOrderBookAbodeOrderEditBox::~TvkoOrderBookAbodeOrderEditBox() {
   for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eHotelId, eRoomCategoryId, eHotelSetId, deDateFrom,
                                                                   deDateTill, eOrderAmount, eRoomCount, eOnceOnlySupplierId}) {

@@ -14,6 +14,7 @@
 
 #include "orders/boxes/vkoOrderItemEditBox.h"
 #include "orders/hotel/vkoAbodeOrderRules.h"
+#include "orders/model/vkoOrderBookIntf.h"
 
 class QCheckBox;
 class QComboBox;
@@ -37,11 +38,13 @@ struct TvkoTransmigrationRoom;
 struct TvkoTransmigrationPlace;
 struct TvkoTransmigrationService;
 
-class TvkoOrderBookAbodeOrderEditBox : public TvkoOrderItemEditBox {
+class TvkoOrderBookAbodeOrderEditBox : public TvkoOrderItemEditBox, public IvkoOrderBookAbodeorderBox {
   Q_OBJECT
 public:
   explicit TvkoOrderBookAbodeOrderEditBox(QWidget* Owner = nullptr);
   ~TvkoOrderBookAbodeOrderEditBox() override;
+  // IvkoOrderBookAbodeorderBox: the hotel picked outside the box, as if chosen in it.
+  void SetHotel(const Variant& HotelId) override;
 
   void Initialize(TpulCustomDataFrame* OrderFrame, std::function<int32_t()> NextOrderNumber,
                   std::function<Variant()> CurrentTourPoint, std::function<void()> RebuildAllOrders) override;

@@ -211,12 +211,28 @@ public:
   virtual void FillFromRequest(const Variant& TourId, const Variant& TourPointId, const Variant& DateFrom,
                                const Variant& DateTill, const TvkoCustomerInfo& Customer, TpulCustomDataFrame* PersonFrame,
                                TDataSet* Tourists) = 0;
-  virtual void AddAbodeOrder(const Variant& Parameter, std::shared_ptr<IInterface>& Box) = 0;
+  // The new order's box as the interface it answered (nullptr when none); the editor owns it.
+  virtual void AddAbodeOrder(const Variant& Parameter, IInterface*& Box) = 0;
   virtual bool LoadFromData(const Variant& Packet) = 0;
   virtual void AddOrderWithParams(const Variant& V1, const Variant& V2, const Variant& V3, const Variant& V4,
-                                  std::shared_ptr<IInterface>& Box) = 0;
+                                  IInterface*& Box) = 0;
   virtual void StorePersonCard() = 0;
   virtual void CloseEditor() = 0;
+};
+
+// {08F8DD15-3590-465E-90FE-D019CAABD3DD} — the hotel order box, as the editor writes into a new
+// hotel order: the hotel an availability request or a search picked.
+class IvkoOrderBookAbodeorderBox : public virtual IInterface {
+public:
+  virtual void SetHotel(const Variant& HotelId) = 0;
+};
+
+// {4832FEAB-1150-439E-9DB9-F6DFAE5360E5} — a new transport order box takes the route of an offer
+// (transport type, departure point, round trip, arrival point).
+class IvkoTripOrderOfferTarget : public virtual IInterface {
+public:
+  virtual void SetTripRoute(const Variant& TransportTypeId, const Variant& DeparturePointId, const Variant& IsRoundTrip,
+                            const Variant& ArrivalPointId) = 0;
 };
 
 // {C209C595-9B36-477C-BCD0-33AEA0412E47} — lookup datasets for the order item boxes.

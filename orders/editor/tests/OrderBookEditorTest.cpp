@@ -385,6 +385,44 @@ TEST_F(TEditorTest, TheBookAnswersWithTheEditorsCustomerHandling) {
   EXPECT_FALSE(Allowed);
 }
 
+// What an availability request does to a new book: its tour, period, agency and tourists fill the
+// book; the editor closes on request.
+TEST_F(TEditorTest, ARequestFillsANewBook) {
+  // The request's tourists: those of demo book 2001.
+  auto Other = std::make_unique<TvkoOrderBookEditFrame>();
+  ASSERT_TRUE(Other->Open(Variant(1001), true, false));
+  TDataSet* From = Other->Book().GetTouristDataFrame()->GetDataSet();
+  std::vector<Variant> Names;
+  for (From->First(); !From->Eof(); From->Next()) Names.push_back(From->FieldByName("FullName_multilanguage")->Value());
+  ASSERT_FALSE(Names.empty());
+  ASSERT_TRUE(Editor->New());
+  Editor->show();
+  auto Editing = std::dynamic_pointer_cast<IvkoOrderBookEditing>(Editor->BookInterface());
+  ASSERT_TRUE(Editing);
+  TvkoCustomerInfo Customer;
+  Customer.TouragencyId = Variant(5);
+  Editing->FillFromRequest(Variant(10), Variant::Null(), Variant(46600.0), Variant(46607.0), Customer, nullptr, From);
+  EXPECT_EQ(VarToIntOrZero(Book()->FieldByName("TourId")->Value()), 10);
+  EXPECT_EQ(Book()->FieldByName("BeginDate")->AsFloat(), 46600.0);
+  EXPECT_EQ(Book()->FieldByName("EndDate")->AsFloat(), 46607.0);
+  EXPECT_EQ(VarToIntOrZero(Book()->FieldByName("TouragencyId")->Value()), 5);
+  TDataSet* Tourists = Editor->Book().GetTouristDataFrame()->GetDataSet();
+  ASSERT_EQ(Tourists->RecordCount(), int(Names.size()));
+  size_t I = 0;
+  for (Tourists->First(); !Tourists->Eof(); Tourists->Next(), ++I)
+    EXPECT_TRUE(VarSameValues(Tourists->FieldByName("FullName_multilanguage")->Value(), Names[I])) << I;
+  // Filled again, the request's tourists replace the book's instead of joining them.
+  Editing->FillFromRequest(Variant(10), Variant::Null(), Variant(46600.0), Variant(46607.0), Customer, nullptr, From);
+  EXPECT_EQ(Tourists->RecordCount(), int(Names.size()));
+  // A board's packet is refused in words, the book left as it was.
+  const Variant Packet = dynamic_cast<TpulCustomClientDataSet*>(Other->GetDataFrame()->GetDataSet())->Data();
+  EXPECT_THROW(Editing->LoadFromData(Packet), Exception);
+  EXPECT_EQ(VarToIntOrZero(Book()->FieldByName("TourId")->Value()), 10);
+  // Closing asks nothing and lets the book go.
+  Editing->CloseEditor();
+  EXPECT_FALSE(Editor->GetDataFrame()->IsEditing());
+}
+
 TEST_F(TEditorTest, ANewBooksDatesFollowTheClock) {
   TDateTime Now = 46500.25;
   TvkoOrderBookEditFrame::ClockHook() = [&] { return Now; };

@@ -352,6 +352,24 @@ TEST_F(TAbodeBoxTest, AHotelOrderIsBuiltThroughItsHeaderAndRooms) {
             3);
 }
 
+// An availability request adds a hotel order through the book: the new order's box takes the hotel.
+TEST_F(TAbodeBoxTest, ARequestAddsAHotelOrderForItsHotel) {
+  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
+  Editor->show();
+  QApplication::processEvents();
+  TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelBox();
+  ASSERT_NE(Box, nullptr);
+  auto Editing = std::dynamic_pointer_cast<IvkoOrderBookEditing>(Editor->BookInterface());
+  ASSERT_TRUE(Editing);
+  IInterface* Added = nullptr;
+  Editing->AddAbodeOrder(Variant(1), Added);
+  EXPECT_EQ(Added, static_cast<IvkoOrderBookAbodeorderBox*>(Box));
+  TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+  EXPECT_TRUE(Order->State() == dsInsert || Order->State() == dsEdit);
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "HotelId")), 1);
+  Editor->GetDataFrame()->Cancel();
+}
+
 TEST_F(TAbodeBoxTest, PacketsAndServicesAreChosenOnTheBoards) {
   TvkoOrderBookAbodeOrderEditBox* Box = NewOrderWithRoom();
   ASSERT_NE(Box, nullptr);
