@@ -15,8 +15,10 @@
 #include "appserver/AppServerPacketWriter.h"
 #include "appserver/AppServerPackets.h"
 #include "AppServerSql.h"
+#include "appserver/DomainOrderBook.h"
 #include "appserver/DomainOrderBookList.h"
 #include "appserver/OrderBookAccess.h"
+#include "protocol/protAbodeReservation.h"
 #include "protocol/protOrderBookList.h"
 #include "appserver/AppServerSession.h"
 #include "runtime/pulTimezone.h"
@@ -341,6 +343,25 @@ void ExtendOrderBookEditing(TAppServerDomain& OrderBook) {
       // A cancel's values are kept like a save's.
       RecordOrderBookCancel(Server.Database(), Data);
       Variant Answer = Data;
+      // Another order of the quota with the remote order's supplier number (only whether one exists).
+      if (const Variant Number = ExtraValue(Data, protAbodeReservation::SupplierOrderNumberCheck);
+          VarIsArray(Number) && VarArrayElementCount(Number) >= 3) {
+        const int32_t Low = VarArrayLowBound(Number, 1);
+        std::lock_guard Guard(Server.Database().Lock());
+        const bool Taken = !Server.Database()
+                                .Query("SELECT 1 FROM vko_abodeorder WHERE HotelQuotaId IS :q AND SupplierOrderNumber = :n LIMIT 1",
+                                       {{"q", VarArrayGet(Number, {Low + 1})}, {"n", Variant(VarToStr(VarArrayGet(Number, {Low + 2})))}})
+                                .Rows.empty();
+        // Answered where the client reads it: in its own values when it sent them wrapped.
+        const Variant Found = Taken ? Variant(true) : Variant::Null();
+        if (Variant Inner = GetNamedValue(Answer, InnerOwnerDataKey); VarIsArray(Inner)) {
+          SetNamedValue(Inner, protAbodeReservation::SupplierOrderNumberCheck, Found);
+          SetNamedValue(Answer, InnerOwnerDataKey, Inner);
+        } else {
+          SetNamedValue(Answer, protAbodeReservation::SupplierOrderNumberCheck, Found);
+        }
+        return Answer;
+      }
       const Variant Ask = VarIsArray(Data) ? GetNamedValue(Data, NewKeyValueKey) : Variant();
       if (!VarIsArray(Ask) || VarArrayElementCount(Ask) < 1) return Answer;
       const std::string Key = AsciiLowerCase(VarToStr(VarArrayGet(Ask, {VarArrayLowBound(Ask, 1)})));

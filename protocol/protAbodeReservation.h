@@ -30,4 +30,9 @@ inline constexpr TprotCall QuotaChoices{Module, 381, "AbodeQuotaChoices", TprotS
 // The booking of a quota line's rooms (320) and the release of held bookings (367) are the board
 // bookings of protAvailability: the server tells a quota line from an offer line by the line itself.
 
+// Asked of the order book's data request before a remote order with a new supplier's number is
+// saved: the value is an array of the book's number, the order's quota and the number; the answer
+// under the same name is True when another order of the quota has that number, Null when none.
+inline constexpr char SupplierOrderNumberCheck[] = "{E79E9C24-D597-4EC2-B58D-ABC21C514F59}";
+
 }  // namespace protAbodeReservation

@@ -187,7 +187,10 @@ constinit const TprotDataSet vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOr
 constinit const TprotField vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderAttachmentFile[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::AbodeOrderId, F::Integer},
-    {Field::FileName, F::String, 100},
+    {Field::TouristId, F::Integer},
+    {Field::Name, F::String, 100},
+    {"FileFormat", F::String, 10},
+    {"FileData", F::Blob},
 };
 constinit const TprotDataSet vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderAttachmentFileSet{vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderAttachmentFile};
 constinit const TprotField vko_OrderBook_EditFields_vko_AbodeOrder[] = {

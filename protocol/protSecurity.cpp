@@ -67,6 +67,8 @@ constinit const TprotSecurityObject OrderBook[] = {
      "Изменение документов для туристов пункта тура Дополнительная услуга"},
     {"asoOrderBookCustomFileEdit", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F18}",
      "Изменение документов для туристов пункта тура Произвольный заказ"},
+    {"asoOrderBookAbodeFileEdit", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F19}",
+     "Изменение документов для туристов пункта тура Проживание"},
     // Invoices and their payments.
     {"asoClientPayment", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F31}", "Оплата счетов клиентом"},
     {"asoBaseDocumentManuallyChangePayment", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F32}", "Ручное изменение платежей счета"},

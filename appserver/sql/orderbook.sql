@@ -87,7 +87,8 @@ CREATE TABLE IF NOT EXISTS vko_abodeorderreservation (
   Id INTEGER PRIMARY KEY, AbodeOrderId INTEGER NOT NULL, RoomQuantity INTEGER, RoomQuantityByRequest INTEGER,
   HotelVisitTimetableId INTEGER, BeginDate DATETIME, EndDate DATETIME, HotelReservationId INTEGER);
 CREATE TABLE IF NOT EXISTS vko_abodeorderattachmentfile (
-  Id INTEGER PRIMARY KEY, AbodeOrderId INTEGER NOT NULL, FileName VARCHAR(100));
+  Id INTEGER PRIMARY KEY, AbodeOrderId INTEGER NOT NULL, TouristId INTEGER, Name VARCHAR(100), FileFormat VARCHAR(10),
+  FileData BLOB);
 
 -- Transport: order (an outbound leg names its return leg), seats and their services.
 CREATE TABLE IF NOT EXISTS vko_transporder (

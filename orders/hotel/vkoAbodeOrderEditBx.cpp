@@ -29,6 +29,10 @@
 #include "orders/hotel/vkcHotelSetLoad.h"
 #include "orders/hotel/vkoHotelOrders.h"
 #include "orders/hotel/vkoAbodeOrderSyncronizeDlg.h"
+#include "orders/hotel/vkoNestedRows.h"
+#include "protocol/protAbodeReservation.h"
+#include "connection/rotInterchange.h"
+#include "orders/boxes/vkoOrderAttachments.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "orders/model/vkoDocumentNumbers.h"
 #include "orders/model/vkoOrderBookTexts.h"
@@ -636,6 +640,7 @@ bool TvkoOrderBookAbodeOrderEditBox::LocateOrder(const Variant& OrderNumber) {
   FilterHotelLists();
   FillRoomPlacings();
   UpdateReservedState();
+  RefreshAttachmentTourists();
   return R;
 }
 
@@ -646,6 +651,25 @@ void TvkoOrderBookAbodeOrderEditBox::RefreshOrderView() {
   RememberHeader();
   FilterHotelLists();
   UpdateReservedState();
+  RefreshAttachmentTourists();
+}
+
+void TvkoOrderBookAbodeOrderEditBox::RefreshAttachmentTourists() {
+  if (!pAttachments || !pAttachments->Frame()) return;
+  std::vector<TvkoAttachmentTourist> Tourists;
+  TDataSet* D = Order();
+  if (D && D->Active() && !D->IsEmpty())
+    EachNested(*D, "vko_AbodeOrderRoom", [&](TDataSet& Room) {
+      EachNested(Room, "vko_AbodeOrderPlace", [&](TDataSet& Place) {
+        const Variant Id = ValueOf(&Place, "TouristId");
+        if (VarIsEmptyValue(Id) || VarToBoolDef(ValueOf(&Place, "IsAvoided"), false)) return;
+        const int32_t TouristId = VarToIntOrZero(Id);
+        for (const TvkoAttachmentTourist& T : Tourists)
+          if (T.Id == TouristId) return;
+        Tourists.push_back({TouristId, TouristFullName(Id)});
+      });
+    });
+  pAttachments->SetTourists(Tourists);
 }
 
 void TvkoOrderBookAbodeOrderEditBox::CancelOrderEdit() {
@@ -671,6 +695,25 @@ bool TvkoOrderBookAbodeOrderEditBox::ValidateOrder(std::string& Message) {
       Message = Text;
       return false;
     }
+  // A remote order's new supplier number names its booking in the remote system: no other order of
+  // the quota may have it.
+  TField* Number = D->FindField("SupplierOrderNumber");
+  if (Number && VarToBoolDef(ValueOf(D, "ActiveRemoting"), false) && !VarToStr(Number->Value()).empty() &&
+      !VarSameValues(Number->OldValue(), Number->Value())) {
+    auto A = Access();
+    auto* Book = A ? dynamic_cast<TpulCustomClientDataSet*>(A->GetOrderBookDataFrame()->GetDataSet()) : nullptr;
+    if (Book) {
+      Variant Ask;
+      AddNamedValue(Ask, protAbodeReservation::SupplierOrderNumberCheck,
+                    VarArrayOf({ValueOf(Book, "DocNumber"), ValueOf(D, "HotelQuotaId"), Number->Value()}));
+      if (!VarIsEmptyValue(GetNamedValue(Book->DataRequest(Ask), protAbodeReservation::SupplierOrderNumberCheck))) {
+        Message = "Заказ с № поставщика ";
+        Message += VarToStr(Number->Value());
+        Message += " уже существует";
+        return false;
+      }
+    }
+  }
   return true;
 }
 

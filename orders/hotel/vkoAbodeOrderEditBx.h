@@ -84,6 +84,10 @@ public:
   // the remote system, the book is read again and the protocol shown. False when nothing was called.
   bool SynchronizeOrder();
   QPushButton* bSyncronize = nullptr;
+  // The order's documents ("Документы"): changed by who holds the right; a document names a tourist
+  // who stays in one of the order's rooms (a place not annulled).
+  std::string AttachmentRight() override { return "asoOrderBookAbodeFileEdit"; }
+  void RefreshAttachmentTourists();
   // Costs are changed outside the agency edition by who holds the right to change costs; the
   // nominal cost is shown to them for orders under contract and for orders paid to a supplier.
   bool CanChangeCost();

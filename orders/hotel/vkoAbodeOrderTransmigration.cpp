@@ -11,6 +11,7 @@
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulDataFrame.h"
 #include "orders/hotel/vkcHotelSetLoad.h"
+#include "orders/hotel/vkoNestedRows.h"
 #include "orders/model/vkoDocumentNumbers.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "runtime/pulExceptions.h"
@@ -30,19 +31,6 @@ Variant Value(TDataSet* D, const char* Name) {
 
 void Put(TDataSet& D, const char* Name, const Variant& V) {
   if (TField* F = D.FindField(Name)) F->SetValue(V);
-}
-
-// Runs a visitor over the nested rows of the master's current row, on a cursor of their own.
-template <class F>
-void EachNested(TDataSet& Master, const char* Field, F&& Visit) {
-  auto* Nested = dynamic_cast<TDataSetField*>(Master.FindField(Field));
-  if (!Nested) return;
-  TpulClientDataSet D;
-  D.SetDataSetField(Nested);
-  D.Open();
-  for (D.First(); !D.Eof(); D.Next()) Visit(D);
-  D.Close();
-  D.SetDataSetField(nullptr);
 }
 
 std::map<std::string, Variant> ReadRow(TDataSet& D) {

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <tuple>
+#include <unistd.h>
 #include <vector>
 
 #include "clientdata/pulDBClient.h"
@@ -44,6 +45,7 @@
 #include "boards/clusters/vkcDataSetStructInfo.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
+#include "orders/boxes/vkoOrderAttachments.h"
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
 #include "orders/hotel/vkoAbodeOrderTransmigrationDlg.h"
 #include "orders/hotel/vkoAbodeOrderSyncronizeDlg.h"
@@ -152,6 +154,20 @@ struct TAbodeBoxTest : ::testing::Test {
       if (A->Tag() == 101 && Editor->NavigateTo(A))
         return dynamic_cast<TvkoOrderBookAbodeOrderEditBox*>(Editor->GetCurrentOrderBox());
     return nullptr;
+  }
+  // A new hotel order of book 1001 to be booked from the quota: hotel 1, standard room, 20 to 24
+  // January.
+  TvkoOrderBookAbodeOrderEditBox* NewOrderToBook() {
+    if (!Editor->Edit(Variant(1001), false)) return nullptr;
+    Editor->show();
+    QApplication::processEvents();
+    TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelBox();
+    if (!Box || !Editor->AddNewOrder()) return nullptr;
+    Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
+    Box->eRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
+    Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(Jan(20))), true);
+    Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(Jan(24))), true);
+    return Box;
   }
   // A new hotel order of book 1001 (hotel 1, standard room, 11 to 15 January, set 1) with a
   // double room: its first place the book's adult, breakfast for the four nights.
@@ -467,17 +483,9 @@ TEST_F(TAbodeBoxTest, PacketsAndServicesAreChosenOnTheBoards) {
 }
 
 TEST_F(TAbodeBoxTest, RoomsAreBookedFromTheHotelsQuotaAndHeldUntilReleased) {
-  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
-  Editor->show();
-  QApplication::processEvents();
-  TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelBox();
+  TvkoOrderBookAbodeOrderEditBox* Box = NewOrderToBook();
   ASSERT_NE(Box, nullptr);
-  ASSERT_TRUE(Editor->AddNewOrder());
   TDataSet* Order = Box->GetDataFrame()->GetDataSet();
-  Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
-  Box->eRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
-  Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(Jan(20))), true);
-  Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(Jan(24))), true);
   EXPECT_EQ(Box->bReserve->text().toStdString(), "Забронировать");
   auto Holds = [&](const char* Where) {
     return Count(std::string("SELECT COALESCE(SUM(RoomQuantity), 0) FROM vko_abodereservation WHERE HotelQuotaId = 7 AND ") + Where);
@@ -562,17 +570,9 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedFromTheHotelsQuotaAndHeldUntilReleased) {
 }
 
 TEST_F(TAbodeBoxTest, ABookingThatCannotBeWrittenLeavesNoRoomAndNoHold) {
-  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
-  Editor->show();
-  QApplication::processEvents();
-  TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelBox();
+  TvkoOrderBookAbodeOrderEditBox* Box = NewOrderToBook();
   ASSERT_NE(Box, nullptr);
-  ASSERT_TRUE(Editor->AddNewOrder());
   TDataSet* Order = Box->GetDataFrame()->GetDataSet();
-  Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
-  Box->eRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
-  Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(Jan(20))), true);
-  Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(Jan(24))), true);
   auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
   // The place frame refuses the third place: the first room is written whole, the second half.
   TpulCustomDataFrame* PlaceFrame = Access->GetAbodeOrderPlaceDataFrame();
@@ -1218,6 +1218,95 @@ TEST_F(TAbodeBoxTest, RemoteOrdersAreSynchronisedThroughTheirBoxAndTheProtocolSh
     EXPECT_FALSE(B->isEnabled());
     B->click();
     EXPECT_EQ(Calls.size(), C.Rounds.size());
+  }
+}
+
+TEST_F(TAbodeBoxTest, DocumentsOfTheOrderNameItsSeatedTouristsAndKeepTheirFiles) {
+  // Book 1520's hotel order keeps the hotel's letter for its first tourist; a third tourist of the
+  // book has no place in it.
+  Server.Server->Database().ExecScript(
+      "INSERT INTO vko_tourist (Id, OrderBookId, FullName_multilanguage, TouristTypeId) VALUES (9001, 1, 'Сидоров Олег', 1);");
+  ASSERT_TRUE(Editor->Edit(Variant(1), false));
+  Editor->show();
+  QApplication::processEvents();
+  TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelBox();
+  ASSERT_NE(Box, nullptr);
+  std::string Refused;
+  Box->OnHasRight = [&](const std::string& Right) { return Right != Refused; };
+  ASSERT_TRUE(Box->LocateOrder(Variant(1)));
+  TvkoOrderAttachmentsPage* Page = Box->pAttachments;
+  ASSERT_NE(Page, nullptr);
+  Box->pcOrderDataDetail->setCurrentWidget(Box->tsDocuments);
+  TDataSet* Docs = Page->Frame()->GetDataSet();
+  ASSERT_EQ(Docs->RecordCount(), 1);
+  EXPECT_EQ(Docs->FieldByName("Name")->AsString(), "Гарантийное письмо отеля");
+  EXPECT_EQ(Docs->FieldByName("FileFormat")->AsString(), "TXT");
+  std::vector<int32_t> Offered;
+  for (Page->dsTourists.First(); !Page->dsTourists.Eof(); Page->dsTourists.Next())
+    Offered.push_back(Page->dsTourists.FieldByName("Id")->AsInteger());
+  EXPECT_EQ(Offered, (std::vector<int32_t>{1, 2})) << "only the tourists seated in the order's rooms";
+  // A file's bytes are kept as they are.
+  const auto Root = std::filesystem::temp_directory_path() / ("voya_abode_docs_" + std::to_string(getpid()));
+  std::filesystem::create_directories(Root);
+  const auto Scan = Root / "voucher.jpg";
+  std::string Bytes = "\xff\xd8\xff\xe0";
+  Bytes += '\0';
+  Bytes += "JFIF\xc0\xe9";
+  std::ofstream(Scan, std::ios::binary) << Bytes;
+  Page->bAddDocument->click();
+  ASSERT_TRUE(Page->Frame()->IsEditing());
+  Docs->FieldByName("TouristId")->SetValue(Variant(1));
+  Page->OnChooseFile = [&] { return Scan.string(); };
+  ASSERT_TRUE(Page->ChooseAndAttachFile());
+  EXPECT_EQ(Docs->FieldByName("FileFormat")->AsString(), "JPG");
+  Docs->FieldByName("Name")->SetAsString("Ваучер");
+  ASSERT_TRUE(Page->Frame()->Apply());
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderDocuments").empty());
+  ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
+  auto Saved = Server.Server->Database().Query(
+      "SELECT TouristId, FileFormat, FileData FROM vko_abodeorderattachmentfile WHERE AbodeOrderId = 1 AND Name = 'Ваучер'");
+  ASSERT_EQ(Saved.Rows.size(), 1u);
+  EXPECT_EQ(Saved.Rows[0][0].AsInteger(), 1);
+  EXPECT_EQ(Saved.Rows[0][1].AsString(), "JPG");
+  const Variant Blob = Saved.Rows[0][2];
+  EXPECT_EQ(Blob.IsArray() ? std::string(VarByteArrayBytes(Blob)) : Blob.RawAnsi(), Bytes);
+  std::filesystem::remove_all(Root);
+  // Without the right documents are only viewed.
+  Refused = "asoOrderBookAbodeFileEdit";
+  Editor = std::make_unique<TvkoOrderBookEditFrame>();
+  ASSERT_TRUE(Editor->Edit(Variant(1), false));
+  Editor->show();
+  QApplication::processEvents();
+  Box = OpenHotelBox();
+  ASSERT_NE(Box, nullptr);
+  Box->OnHasRight = [&](const std::string& Right) { return Right != Refused; };
+  ASSERT_TRUE(Box->LocateOrder(Variant(1)));
+  ASSERT_NE(Box->pAttachments, nullptr);
+  EXPECT_FALSE(Box->pAttachments->bAddDocument->isEnabled());
+  EXPECT_FALSE(Box->pAttachments->bAttachFile->isEnabled());
+  EXPECT_TRUE(Box->pAttachments->bOpenFile->isEnabled());
+}
+
+TEST_F(TAbodeBoxTest, ARemoteOrdersNewSupplierNumberIsRefusedWhenAnotherOrderOfTheQuotaHasIt) {
+  TvkoOrderBookAbodeOrderEditBox* Box = NewOrderWithRoom();
+  ASSERT_NE(Box, nullptr);
+  TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+  // Book 2007's remote order was booked under "HB-77120" from the same quota.
+  const Variant Quota = Field(Order, "HotelQuotaId");
+  Server.Server->Database().Execute("UPDATE vko_abodeorder SET HotelQuotaId = :q WHERE Id = 20007", {{"q", Quota}});
+  ASSERT_TRUE(Box->GetDataFrame()->Edit());
+  struct Case {
+    bool Active;
+    const char *Number, *Message;
+  };
+  for (const Case& C : {Case{true, "HB-77120", "Заказ с № поставщика HB-77120 уже существует"}, Case{true, "HB-77121", ""},
+                        Case{false, "HB-77120", ""}}) {
+    Order->FieldByName("ActiveRemoting")->SetValue(Variant(C.Active));
+    Order->FieldByName("SupplierOrderNumber")->SetAsString(C.Number);
+    std::string Message;
+    EXPECT_EQ(Box->ValidateOrder(Message), !*C.Message) << C.Number << " " << C.Active;
+    EXPECT_EQ(Message, C.Message) << C.Number << " " << C.Active;
   }
 }
 
