@@ -56,6 +56,38 @@ void DefineColumns(TgarGridDBTableView* V, std::initializer_list<TColumnDef> Col
   for (const TColumnDef& D : Columns) Col(V, D.Field, D.Caption);
 }
 
+void DefineLineColumns(TgarGridDBTableView* V, bool WithSortKeys) {
+  V->DataController()->ClearColumns();
+  Col(V, "OrderNumber", "Номер заказа");
+  if (WithSortKeys) {
+    Col(V, "OrderType", "Тип заказа");
+    Col(V, "NumberPosition", "Порядок сортировки");
+  }
+  for (const TColumnDef& D : {TColumnDef{"OrderData", "Описание"},
+                              {"TransactionScheme", "Схема проводки"},
+                              {"TaxSchemeId", "Схема налогообложения"},
+                              {"Quantity", "Количество"},
+                              {"Cost", "Цена"},
+                              {"Worth", "Сумма"},
+                              {"Discount", "Скидка"},
+                              {"Commission", "Комиссионное вознаграждение"},
+                              {"TaxSum", "Налог"},
+                              {"Total", "К оплате"},
+                              {"OnArrivalPayment", "К оплате на месте"},
+                              {"BackPaySum", "Возврат вознаграждения"},
+                              {"IsPenalty", "Штраф"}})
+    Col(V, D.Field, D.Caption);
+  TgarGridDBDataController* C = V->DataController();
+  C->ColumnByFieldName("OrderData")->OnGetDisplayText = [](const TgarGridDBDataController* Ctl, int R) {
+    return InvoiceLineDescription(Cell(Ctl, R, "OrderData"), Cell(Ctl, R, "OrderNumber"));
+  };
+  TgarGridColumn* Penalty = C->ColumnByFieldName("IsPenalty");
+  Penalty->OnGetDisplayText = [](const TgarGridDBDataController* Ctl, int R) {
+    return VarToBoolOrFalse(Cell(Ctl, R, "IsPenalty")) ? std::string("Да") : std::string();
+  };
+  Penalty->Width = 70;
+}
+
 void ForEachLevel(const std::vector<TgarDataGridLevel*>& Levels, const std::function<void(TgarDataGridLevel*)>& Do) {
   for (TgarDataGridLevel* L : Levels) {
     Do(L);

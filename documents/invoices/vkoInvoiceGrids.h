@@ -39,6 +39,10 @@ struct TColumnDef {
   const char* Caption;
 };
 void DefineColumns(TgarGridDBTableView* V, std::initializer_list<TColumnDef> Columns);
+// An invoice's lines as every invoice list shows them, in place of the view's columns: order,
+// description ("order number: text"), schemes, quantity, money, the amount paid on arrival and the
+// penalty mark ("Да"). WithSortKeys adds the order type and position the lines are sorted by.
+void DefineLineColumns(TgarGridDBTableView* V, bool WithSortKeys);
 // Every level below Levels, parents before their children.
 void ForEachLevel(const std::vector<TgarDataGridLevel*>& Levels, const std::function<void(TgarDataGridLevel*)>& Do);
 // A money view's provider parameters in their declared order (texts 255 long).

@@ -557,20 +557,7 @@ void TvkoBaseDocumentViewFrame::SetupPaymentView() {
     if (!L->View()) return;
     if (L->DataFrame() == dfVko_basedocumentitem) {
       FLevelsDefined = true;
-      DefineColumns(L->View(), {{"OrderNumber", "Номер заказа"},
-                                     {"OrderData", "Описание"},
-                                     {"TransactionScheme", "Схема проводки"},
-                                     {"TaxSchemeId", "Схема налогообложения"},
-                                     {"Quantity", "Количество"},
-                                     {"Cost", "Цена"},
-                                     {"Worth", "Сумма"},
-                                     {"Discount", "Скидка"},
-                                     {"Commission", "Комиссионное вознаграждение"},
-                                     {"TaxSum", "Налог"},
-                                     {"Total", "К оплате"},
-                                     {"BackPaySum", "Возврат вознаграждения"},
-                                     {"IsPenalty", "Штраф"},
-                                     {"OnArrivalPayment", "К оплате на месте"}});
+      vko_invoice_grids::DefineLineColumns(L->View(), false);
     } else if (L->DataFrame() == dfVkc_basedocumentitemext) {
       vko_invoice_grids::AddItemExtColumns(L->View());
       L->View()->SyncHeader();
@@ -588,12 +575,7 @@ void TvkoBaseDocumentViewFrame::SetupPaymentColumns() {
       if (L->DataFrame() == dfVko_basedocumentitem && L->View()) {
         TgarGridDBTableView* Lines = L->View();
         TgarGridDBDataController* C = Lines->DataController();
-        if (TgarGridColumn* Col = C->ColumnByFieldName(DocField::OrderData)) {
-          Col->Width = 260;
-          Col->OnGetDisplayText = [](const TgarGridDBDataController* D, int R) {
-            return InvoiceLineDescription(Cell(D, R, DocField::OrderData), Cell(D, R, DocField::OrderNumber));
-          };
-        }
+        if (TgarGridColumn* Col = C->ColumnByFieldName(DocField::OrderData)) Col->Width = 260;
         if (TgarGridColumn* Col = C->ColumnByFieldName(DocField::TransactionScheme)) {
           Col->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
           Col->OnGetDisplayText = [](const TgarGridDBDataController* D, int R) { return GetTransactionSchemeText(Cell(D, R, DocField::TransactionScheme)); };
@@ -610,10 +592,6 @@ void TvkoBaseDocumentViewFrame::SetupPaymentColumns() {
         if (TgarGridColumn* Col = C->ColumnByFieldName(DocField::OnArrivalPayment))
           Col->OnGetDisplayText = [](const TgarGridDBDataController* D, int R) {
             return ::Money(Cell(D, R, DocField::OnArrivalPayment), Cell(D, R, DocField::OnArrivalCurrencyId));
-          };
-        if (TgarGridColumn* Col = C->ColumnByFieldName(DocField::IsPenalty))
-          Col->OnGetDisplayText = [](const TgarGridDBDataController* D, int R) {
-            return VarToBoolOrFalse(Cell(D, R, DocField::IsPenalty)) ? std::string("Да") : std::string();
           };
         Lines->SyncHeader();
       }

@@ -293,23 +293,7 @@ bool TzepSubagencyInvoiceViewFrame::DetailAmountOpen(const Variant& InvoiceId, c
 }
 
 void TzepSubagencyInvoiceViewFrame::SetupLineView(TgarGridDBTableView* V, bool Group) {
-  using vko_invoice_grids::DefineColumns;
-  DefineColumns(V, {{"OrderNumber", "Номер заказа"},
-                    {"OrderType", "Тип заказа"},
-                    {"NumberPosition", "Порядок сортировки"},
-                    {"OrderData", "Описание"},
-                    {"TransactionScheme", "Схема проводки"},
-                    {"TaxSchemeId", "Схема налогообложения"},
-                    {"Quantity", "Количество"},
-                    {"Cost", "Цена"},
-                    {"Worth", "Сумма"},
-                    {"Discount", "Скидка"},
-                    {"Commission", "Комиссионное вознаграждение"},
-                    {"TaxSum", "Налог"},
-                    {"Total", "К оплате"},
-                    {"OnArrivalPayment", "К оплате на месте"},
-                    {"BackPaySum", "Возврат вознаграждения"},
-                    {"IsPenalty", "Штраф"}});
+  vko_invoice_grids::DefineLineColumns(V, true);
   TgarGridDBDataController* C = V->DataController();
   for (const char* Hidden : {"OrderNumber", "OrderType", "NumberPosition", "TransactionScheme", "TaxSchemeId", "Quantity", "Cost"})
     V->SetColumnVisible(C->ColumnByFieldName(Hidden), false);
@@ -322,9 +306,6 @@ void TzepSubagencyInvoiceViewFrame::SetupLineView(TgarGridDBTableView* V, bool G
   auto InvoiceCurrency = [this] { return DocumentFieldValue(DataSet(), "CurrencyId"); };
   TgarGridColumn* Description = C->ColumnByFieldName("OrderData");
   Description->Width = 280;
-  Description->OnGetDisplayText = [](const TgarGridDBDataController* Ctl, int R) {
-    return InvoiceLineDescription(Cell(Ctl, R, "OrderData"), Cell(Ctl, R, "OrderNumber"));
-  };
   Description->OnGetFooterText = [](const TgarGridColumn*) { return std::string("Итого:"); };
   for (const char* Money : {"Cost", "Worth", "Discount", "Commission", "TaxSum", "Total", "BackPaySum"}) {
     TgarGridColumn* Column = C->ColumnByFieldName(Money);
@@ -351,10 +332,6 @@ void TzepSubagencyInvoiceViewFrame::SetupLineView(TgarGridDBTableView* V, bool G
   OnArrival->OnGetDisplayText = [](const TgarGridDBDataController* Ctl, int R) {
     return vko_invoice_grids::AmountWithCurrencyName(Cell(Ctl, R, "OnArrivalPayment"), Cell(Ctl, R, "OnArrivalCurrencyId"));
   };
-  C->ColumnByFieldName("IsPenalty")->OnGetDisplayText = [](const TgarGridDBDataController* Ctl, int R) {
-    return VarToBoolOrFalse(Cell(Ctl, R, "IsPenalty")) ? std::string("Да") : std::string();
-  };
-  C->ColumnByFieldName("IsPenalty")->Width = 70;
   V->SyncHeader();
 }
 
