@@ -321,6 +321,19 @@ TvkoOrderBookEditFrame::~TvkoOrderBookEditFrame() {
   // Holders of the book's interfaces find it closed from now on.
   static_cast<TvkoOrderBookEditorBook*>(FBook.get())->Detach();
   FLink.reset();
+  TgarFrameClientDataset* Root = FBook->BookFrame().FrameDataSet();
+  try {
+    // An unfinished edit is cancelled while this window is whole: its cancel values name the
+    // reservations to release. The book may outlive the window (holders of its interfaces), and
+    // its dataset's own last cancel must not call back into a window that is gone.
+    if (Root) Root->CancelServerUpdates();
+  } catch (...) {
+  }
+  if (Root) {
+    Root->BeforeApplyUpdates = nullptr;
+    Root->AfterApplyUpdates = nullptr;
+    Root->BeforeCancelUpdates = nullptr;
+  }
   try {
     FBook->Close();
   } catch (...) {
