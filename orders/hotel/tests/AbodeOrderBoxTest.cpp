@@ -155,9 +155,8 @@ struct TAbodeBoxTest : ::testing::Test {
         return dynamic_cast<TvkoOrderBookAbodeOrderEditBox*>(Editor->GetCurrentOrderBox());
     return nullptr;
   }
-  // A new hotel order of book 1001 to be booked from the quota: hotel 1, standard room, 20 to 24
-  // January.
-  TvkoOrderBookAbodeOrderEditBox* NewOrderToBook() {
+  // A new hotel order of book 1001 in its box: hotel 1, standard room, From to Till January.
+  TvkoOrderBookAbodeOrderEditBox* NewOrder(int From, int Till) {
     if (!Editor->Edit(Variant(1001), false)) return nullptr;
     Editor->show();
     QApplication::processEvents();
@@ -165,22 +164,17 @@ struct TAbodeBoxTest : ::testing::Test {
     if (!Box || !Editor->AddNewOrder()) return nullptr;
     Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
     Box->eRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
-    Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(Jan(20))), true);
-    Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(Jan(24))), true);
+    Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(Jan(From))), true);
+    Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(Jan(Till))), true);
     return Box;
   }
-  // A new hotel order of book 1001 (hotel 1, standard room, 11 to 15 January, set 1) with a
-  // double room: its first place the book's adult, breakfast for the four nights.
+  // A new hotel order of book 1001 to be booked from the quota: 20 to 24 January.
+  TvkoOrderBookAbodeOrderEditBox* NewOrderToBook() { return NewOrder(20, 24); }
+  // A new hotel order of book 1001 (11 to 15 January, set 1) with a double room: its first place
+  // the book's adult, breakfast for the four nights.
   TvkoOrderBookAbodeOrderEditBox* NewOrderWithRoom() {
-    if (!Editor->Edit(Variant(1001), false)) return nullptr;
-    Editor->show();
-    QApplication::processEvents();
-    TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelBox();
-    if (!Box || !Editor->AddNewOrder()) return nullptr;
-    Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
-    Box->eRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
-    Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(Jan(11))), true);
-    Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(Jan(15))), true);
+    TvkoOrderBookAbodeOrderEditBox* Box = NewOrder(11, 15);
+    if (!Box) return nullptr;
     Box->eHotelSetId->SetEditValueAsTyped(Variant(1), true);
     std::string Error;
     EXPECT_TRUE(Box->AddRoom(Variant(21), Error)) << Error;
