@@ -11,6 +11,7 @@
 #include "appserver/AppServerDatabase.h"
 #include "appserver/AppServerSession.h"
 #include "appserver/tests/TestLogin.h"
+#include "testkit/OtherClient.h"
 #include "testkit/TestServer.h"
 #include "framework/desktop/bifClientApplication.h"
 #include "connection/bifConnectionContext.h"
@@ -28,44 +29,6 @@
 #include "orders/editor/vkoReservationTimeOut.h"
 
 namespace {
-
-// A second client: its own session on the stand-in, as another program would open it.
-struct TOtherClient {
-  TgarConnectionBroker Broker;
-  std::shared_ptr<IrotDispatch> Server;
-  TrotLinkData Link;
-  explicit TOtherClient(int Port) {
-    RegisterConnectionPropertiesClasses();
-    Broker.SetPropertiesClassName("TgarSocketConnectionProperties");
-    auto& P = dynamic_cast<TgarSocketConnectionProperties&>(*Broker.Properties());
-    P.SetAddress("127.0.0.1");
-    P.Port = Port;
-    Broker.Open();
-    Server = Broker.AppServerDispatch();
-    Link = LogIn(*Server, "admin", TStandIn::Password);
-  }
-  // Call 320 as the editor makes it: the book's key, exclusively.
-  bool LockBook(const Variant& BookId, TGUID& Lock) {
-    const std::string Key = "vko_orderbook:" + VarToStr(BookId);
-    std::vector<Variant> Args = {WriteLinkData(Link), Variant(u""),
-                                 VarArrayOf({VarArrayOf({Variant(Utf8ToWide(Key)), Variant(true), Variant(u"Заявка")})}),
-                                 Variant(true), Variant::Null(), Variant()};
-    const bool Locked = Server->Invoke(DISPID_LockResources, Args, {true, false, false, false, true, true}).AsBoolean();
-    if (Locked) rotVariantToGuid(Args[4], Lock);
-    return Locked;
-  }
-  void Release(const TGUID& Lock) {
-    std::vector<Variant> Args = {WriteLinkData(Link), rotGuidToVariant(Lock)};
-    Server->Invoke(DISPID_ReleaseLocks, Args, {true, false});
-  }
-  ~TOtherClient() {
-    try {
-      std::vector<Variant> Args = {WriteLinkData(Link)};
-      Server->Invoke(DISPID_SessionClose, Args, {true});
-    } catch (...) {
-    }
-  }
-};
 
 struct TSessionsTest : ::testing::Test {
   QTemporaryDir Dir;
@@ -145,7 +108,7 @@ TEST_F(TSessionsTest, ACancelledEditSendsTheFiveCancelValues) {
 TEST_F(TSessionsTest, ASecondClientsLockRefusesTheEditorWithTheHoldersName) {
   TOtherClient Other(Server->Port());
   TGUID Lock{};
-  ASSERT_TRUE(Other.LockBook(Variant(1002), Lock));
+  ASSERT_TRUE(Other.LockBook(1002, &Lock));
   auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
   EXPECT_FALSE(Editor->Edit(Variant(1002), false));
   ASSERT_EQ(Messages.size(), 1u);
@@ -157,10 +120,10 @@ TEST_F(TSessionsTest, ASecondClientsLockRefusesTheEditorWithTheHoldersName) {
   ASSERT_TRUE(Editor->Edit(Variant(1002), false));
   EXPECT_TRUE(Editor->BookLocked());
   TGUID Second{};
-  EXPECT_FALSE(Other.LockBook(Variant(1002), Second));
+  EXPECT_FALSE(Other.LockBook(1002, &Second));
   Editor->Book().BookFrame().Cancel();
   EXPECT_FALSE(Editor->BookLocked());
-  EXPECT_TRUE(Other.LockBook(Variant(1002), Second));
+  EXPECT_TRUE(Other.LockBook(1002, &Second));
 }
 
 TEST_F(TSessionsTest, TheProcessingTimeOutWarnsAndClosesTheBook) {
@@ -189,6 +152,6 @@ TEST_F(TSessionsTest, TheProcessingTimeOutWarnsAndClosesTheBook) {
   }
   TOtherClient Other(Server->Port());
   TGUID Lock{};
-  EXPECT_TRUE(Other.LockBook(Variant(1004), Lock));
+  EXPECT_TRUE(Other.LockBook(1004, &Lock));
   TvkoOrderBookEditorBook::ProcessingHoursHook() = nullptr;
 }

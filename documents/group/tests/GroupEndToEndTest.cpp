@@ -22,7 +22,7 @@
 #include "controls/pulFormRender.h"
 #include "controls/pulForms.h"
 #include "documents/group/vkcGroupRowsGrid.h"
-#include "documents/group/tests/OtherClient.h"
+#include "testkit/OtherClient.h"
 #include "documents/group/vkoGroupAvoidDlg.h"
 #include "documents/group/vkoGroupPrintDialogs.h"
 #include "documents/group/vkoOrderBookGroupOperations.h"

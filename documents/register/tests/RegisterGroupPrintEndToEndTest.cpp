@@ -13,7 +13,7 @@
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/pulFormRender.h"
 #include "controls/pulForms.h"
-#include "documents/group/tests/OtherClient.h"
+#include "testkit/OtherClient.h"
 #include "documents/group/vkcGroupRowsGrid.h"
 #include "documents/group/vkoGroupPrintDialogs.h"
 #include "documents/register/tests/MoneyTestKit.h"

@@ -1,5 +1,5 @@
-// A second client of the stand-in for the end-to-end tests of group commands: its own session, as
-// another program would open it, holding books as their editor holds them.
+// A second client of the stand-in for end-to-end tests: its own session, as another program would
+// open it, holding books as their editor holds them.
 #pragma once
 
 #include <memory>
@@ -29,16 +29,24 @@ struct TOtherClient {
     Server = Broker.AppServerDispatch();
     Link = LogIn(*Server, "admin", TStandIn::Password);
   }
-  // The book as its editor holds it (call 320, exclusively).
-  bool LockBook(int32_t BookId) {
+  // The book as its editor holds it (call 320, exclusively); Lock, if given, receives the lock.
+  bool LockBook(int32_t BookId, TGUID* Lock = nullptr) {
     const std::string Key = "vko_orderbook:" + std::to_string(BookId);
     std::vector<Variant> Args = {WriteLinkData(Link), Variant(u""),
                                  VarArrayOf({VarArrayOf({Variant(Utf8ToWide(Key)), Variant(true), Variant(u"Заявка")})}),
                                  Variant(true), Variant::Null(), Variant()};
     const bool Locked = Server->Invoke(DISPID_LockResources, Args, {true, false, false, false, true, true}).AsBoolean();
     TGUID G{};
-    if (Locked && rotVariantToGuid(Args[4], G)) Locks.push_back(G);
+    if (Locked && rotVariantToGuid(Args[4], G)) {
+      Locks.push_back(G);
+      if (Lock) *Lock = G;
+    }
     return Locked;
+  }
+  void Release(const TGUID& Lock) {
+    std::vector<Variant> Args = {WriteLinkData(Link), rotGuidToVariant(Lock)};
+    Server->Invoke(DISPID_ReleaseLocks, Args, {true, false});
+    std::erase(Locks, Lock);
   }
   void ReleaseAll() {
     for (const TGUID& G : Locks) {
