@@ -29,7 +29,6 @@ TvkcHotelContractResourceDialog* OpenBoard() {
 }  // namespace
 
 TEST(BoardsEndToEnd, AHotelContractsBoardFromTheDesktop) {
-  RegisterBoardViews();  // as the program's start does
   QTemporaryDir Dir;
   TStandIn Server(Dir.path().toStdString());
   ASSERT_GT(Server.Port(), 0);
@@ -50,6 +49,8 @@ TEST(BoardsEndToEnd, AHotelContractsBoardFromTheDesktop) {
   ASSERT_TRUE(View->DataSet()->Locate("Id", Variant(1), {}));
   auto* Button = View->findChild<QPushButton*>("btBoard");
   ASSERT_NE(Button, nullptr);
+  // The list's wait window keeps the desktop disabled until it closes.
+  ASSERT_TRUE(WaitUntil([&] { return Button->isEnabled(); }));
   QTest::mouseClick(Button, Qt::LeftButton);
   TvkcHotelContractResourceDialog* Board = OpenBoard();
   ASSERT_NE(Board, nullptr);

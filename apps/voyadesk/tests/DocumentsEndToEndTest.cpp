@@ -54,7 +54,7 @@ TEST(DocumentsEndToEnd, EnterOpensAHotelAndCtrlDeleteDeletesFromADataTree) {
   Hotels->click();
   auto* View = dynamic_cast<TgarProviderViewFrame*>(D->GetCurrentFrame());
   ASSERT_NE(View, nullptr);
-  ASSERT_TRUE(WaitUntil([&] { return View->DataSet()->Active() && !View->Grid->Levels().empty(); }));
+  ASSERT_TRUE(WaitUntil([&] { return View->DataSet()->Active() && !View->Grid->Levels().empty() && D->isEnabled(); }));
   TgarGridDBTableView* Grid = View->Grid->Levels().front()->View();
   ASSERT_NE(Grid, nullptr);
   Grid->setFocus();
@@ -96,7 +96,7 @@ TEST(DocumentsEndToEnd, EnterOpensAHotelAndCtrlDeleteDeletesFromADataTree) {
   ASSERT_TRUE(WaitUntil([&] { return (Card = OpenEditForm()) != nullptr; }));
   auto* Frame = Card->findChild<TgarProviderRecordEditFrame*>();
   ASSERT_NE(Frame, nullptr);
-  ASSERT_TRUE(WaitUntil([&] { return Frame->DataSet()->Active(); }));
+  ASSERT_TRUE(WaitUntil([&] { return Frame->DataSet()->Active() && Card->isEnabled(); }));
   EXPECT_EQ(Frame->DataSet()->RecordCount(), 1);
   EXPECT_EQ(Frame->DataSet()->FieldByName("name")->AsString(), Name);
   auto* NameEdit = dynamic_cast<TgarCustomEdit*>(Frame->FieldEditor("name"));
@@ -157,7 +157,7 @@ TEST(DocumentsEndToEnd, ReferenceListsShowTextsCheckBoxesAndHideIdentifiers) {
     if (!Item) return nullptr;
     Item->click();
     auto* View = dynamic_cast<TgarProviderViewFrame*>(D->GetCurrentFrame());
-    if (!View || !WaitUntil([&] { return View->DataSet()->Active() && !View->Grid->Levels().empty(); })) return nullptr;
+    if (!View || !WaitUntil([&] { return View->DataSet()->Active() && !View->Grid->Levels().empty() && D->isEnabled(); })) return nullptr;
     QApplication::processEvents();
     return View->Grid->Levels().front()->View();
   };

@@ -33,16 +33,9 @@ namespace {
 // The program's run with the hotel orders over the stand-in; modal questions answered "yes", the
 // save's checks passed over.
 struct THotelRun {
-  // The tourism layer first: the program starts over it.
-  struct TVkc {
-    TVkc() { InitializeVkc(); }
-  } Vkc;
   TClientOnStandIn Client;
   std::vector<std::string> Shown;
   THotelRun() {
-    RegisterOrderItemEditBoxes();
-    RegisterHotelOrders();
-    RegisterAbodeQuotaReservationDialog();
     SetModalFormTestHook([this](TpulForm& F) {
       if (PassOverSaveChecks(F) || AnswerModalFormYes(F, Shown)) return;
       ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString();
@@ -51,7 +44,6 @@ struct THotelRun {
   ~THotelRun() {
     SetModalFormTestHook(nullptr);
     if (Client.App) Client.App->Stop();
-    FinalizeVkc();
   }
   std::string LastShown() const { return Shown.empty() ? std::string() : Shown.back(); }
   int64_t Count(const std::string& Sql) {

@@ -69,18 +69,8 @@ Variant BoxOrderNumber(TvkoOrderItemEditBox& Box) { return FieldValueOrNull(*Box
 }  // namespace
 
 TEST(OrderAnnulmentReloadEndToEnd, AnAnnulledOrderComesBackAnnulledWithItsPenalties) {
-  InitializeVkc();
-  // The carrier of book 1531 keeps tourist profiles: their classes, as the program registers them.
-  RegisterSupplierTouristProfiles();
-  RegisterSupplierTouristProfileEditors();
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
-  RegisterOrderItemEditBoxes();
-  RegisterHotelOrders();
-  RegisterTransportOrderBoxes();
-  RegisterTransferOrderBoxes();
-  RegisterServiceOrderEditBox();
-  InitializeOrderBookAvoidanceDialogs();
   std::vector<std::string> Messages;
   int Annulments = 0;
   const char* Render = nullptr;
@@ -232,8 +222,4 @@ TEST(OrderAnnulmentReloadEndToEnd, AnAnnulledOrderComesBackAnnulledWithItsPenalt
     QApplication::processEvents();
   }
   SetModalFormTestHook(nullptr);
-  FinalizeOrderBookAvoidanceDialogs();
-  UnregisterSupplierTouristProfileEditors();
-  UnregisterSupplierTouristProfiles();
-  FinalizeVkc();
 }

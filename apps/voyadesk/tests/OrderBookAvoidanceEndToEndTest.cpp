@@ -33,10 +33,8 @@
 #include "testkit/vkcSaveCheckAnswers.h"
 
 TEST(OrderBookAvoidanceEndToEnd, ABookIsAnnulledWithThePenaltiesShownAndReadBack) {
-  InitializeVkc();
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
-  RegisterOrderItemEditBoxes();
   // The penalties the dialog showed, by order kind.
   std::map<int32_t, std::pair<double, double>> Shown;
   std::vector<std::string> Messages;
@@ -93,22 +91,13 @@ TEST(OrderBookAvoidanceEndToEnd, ABookIsAnnulledWithThePenaltiesShownAndReadBack
   EXPECT_DOUBLE_EQ(Rooms->FieldByName("CustomerPenaltySum")->AsFloat(), Shown[101].first);
   Editor.reset();
   SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
-  FinalizeVkc();
 }
 
 // Demo book 1530 holds one custom order, which the server cannot price: its penalties are typed
 // into the dialog's money cells, the save carries them, and the order is annulled with them.
 TEST(OrderBookAvoidanceEndToEnd, ACustomOrderIsAnnulledWithPenaltiesTypedInTheDialog) {
-  InitializeVkc();
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
-  RegisterOrderItemEditBoxes();
-  // The money editor of the penalty cells, as the program installs it.
-  AvoidancePenaltyEditPropertiesHook() = [](QObject* Owner) -> TgarEditProperties* {
-    auto* Money = new TvkcPriceEditProperties(Owner);
-    Money->SetKind(pbkPrice);
-    return Money;
-  };
   std::vector<std::string> Messages;
   int Dialogs = 0;
   // Types a text into a penalty cell of the record's row and takes it with Enter.
@@ -181,7 +170,5 @@ TEST(OrderBookAvoidanceEndToEnd, ACustomOrderIsAnnulledWithPenaltiesTypedInTheDi
   EXPECT_TRUE(Orders->FieldByName("IsAvoided")->AsBoolean());
   EXPECT_DOUBLE_EQ(Orders->FieldByName("CustomerPenaltySum")->AsFloat(), 1200.0);
   Editor.reset();
-  AvoidancePenaltyEditPropertiesHook() = nullptr;
   SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
-  FinalizeVkc();
 }

@@ -46,18 +46,8 @@ bool AnyProfileText(const std::vector<std::string>& Texts) {
 }  // namespace
 
 TEST(OrderBookChecksEndToEnd, DemoTouristsMeetTheirSuppliersProfiles) {
-  InitializeVkc();
-  // The suppliers' profile classes, as the program registers them at start.
-  RegisterSupplierTouristProfiles();
-  RegisterSupplierTouristProfileEditors();
-  InitializeOrderBookVerify();
-  TouristProfileKindNameHook() = [](const TGUID& Clsid) {
-    const TvkcTouristProfileEditHelper* Kind = FindTouristProfileEditorEntry(Clsid);
-    return Kind ? Kind->GetCaption() : std::string();
-  };
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
-  RegisterOrderItemEditBoxes();
   // Book 1531 (a flight whose carrier keeps profiles) and book 2002 (a flight with VIPService).
   const struct {
     int32_t BookId;
@@ -89,22 +79,13 @@ TEST(OrderBookChecksEndToEnd, DemoTouristsMeetTheirSuppliersProfiles) {
     QApplication::processEvents();
     Editor.reset();
   }
-  TouristProfileKindNameHook() = nullptr;
-  FinalizeOrderBookVerify();
-  UnregisterSupplierTouristProfileEditors();
-  UnregisterSupplierTouristProfiles();
-  FinalizeVkc();
 }
 
 // The editor's verification reads the book's tour services: demo book 1520 orders neither the
 // breakfast its stay needs nor the insurance of its tour, and the check command names both.
 TEST(OrderBookChecksEndToEnd, TheCheckNamesTheTourServicesNotOrdered) {
-  InitializeVkc();
-  InitializeOrderBookVerify();
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
-  RegisterOrderItemEditBoxes();
-  RegisterTourServicesLoad();
   auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
   Editor->resize(1200, 760);
   ASSERT_TRUE(Editor->Edit(Variant(1), false));
@@ -124,7 +105,4 @@ TEST(OrderBookChecksEndToEnd, TheCheckNamesTheTourServicesNotOrdered) {
   }
   QApplication::processEvents();
   Editor.reset();
-  UnregisterTourServicesLoad();
-  FinalizeOrderBookVerify();
-  FinalizeVkc();
 }

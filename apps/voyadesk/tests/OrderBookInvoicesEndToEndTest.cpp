@@ -34,15 +34,8 @@
 #include "tourism/common/vkcStartup.h"
 
 TEST(OrderBookInvoicesEndToEnd, TheSaveRoadsQuestionsResetOrKeepTheInvoiceMode) {
-  InitializeVkc();
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
-  RegisterOrderItemEditBoxes();
-  // The invoice edit boxes of the documents library, as the program registers them.
-  RegisterBaseDocumentEditBoxes();
-  struct TEnd {
-    ~TEnd() { UnregisterBaseDocumentEditBoxes(); }
-  } End;
   // The answer to each question by the start of its text (the protocol dialog is passed over).
   std::vector<std::pair<std::string, const char*>> Answers;
   std::vector<std::string> Asked;

@@ -33,17 +33,6 @@
 #include "tourism/common/vkcStartup.h"
 
 TEST(OrderBookPrintEndToEnd, TheVouchersOfABookPrintToOnePdfAndTheIssueIsInTheHistory) {
-  // The print technology and the order book document with its print categories, as in the program.
-  InitializeVkc();
-  InitializeReports();
-  InitializeOrderBookDocuments();
-  TvkoOrderBookEditFrame::PrintDocumentHook() = [] { return static_cast<TgarApplicationItem*>(OrderBookDocument()); };
-  struct TEnd {
-    ~TEnd() {
-      TvkoOrderBookEditFrame::PrintDocumentHook() = nullptr;
-      FinalizeOrderBookDocuments();
-    }
-  } End;
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
   std::vector<std::string> Messages;

@@ -47,11 +47,9 @@ TvkoOrderItemEditBox* OpenHotelBox(TvkoOrderBookEditFrame& Editor) {
 
 
 TEST(OrderBoxesEndToEnd, AHotelOrderIsPricedInItsBox) {
-  InitializeVkc();  // the tourism layer joins the session, as the program's start does
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
   TbifClientApplication* App = Client.App;
-  RegisterOrderItemEditBoxes();
   {
     std::vector<std::string> Errors;
     auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
@@ -131,7 +129,6 @@ TEST(OrderBoxesEndToEnd, AHotelOrderIsPricedInItsBox) {
     SetModalFormTestHook(nullptr);  // the hook keeps Shown, which ends with this block
   }
   App->Stop();
-  FinalizeVkc();
 }
 
 // Demo book 2001 as the administrator meets it in the running program: its hotel order, which has
@@ -141,7 +138,6 @@ TEST(OrderBoxesEndToEnd, AHotelOrderIsPricedInItsBox) {
 // The editor's book answers with one hidden tour load box, filtered by the book's tour, which
 // reads the tour's points through the session's reference book.
 TEST(OrderBoxesEndToEnd, TheBookAnswersWithTheEditorsTourLoadBox) {
-  InitializeVkc();
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
   {
@@ -164,15 +160,12 @@ TEST(OrderBoxesEndToEnd, TheBookAnswersWithTheEditorsTourLoadBox) {
     Editor->GetDataFrame()->Cancel();
   }
   Client.App->Stop();
-  FinalizeVkc();
 }
 
 TEST(OrderBoxesEndToEnd, DemoBook2001IsChangedAndSavedThroughItsBox) {
-  InitializeVkc();
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
   TbifClientApplication* App = Client.App;
-  RegisterOrderItemEditBoxes();
   {
     std::vector<std::string> Errors;
     auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
@@ -214,5 +207,4 @@ TEST(OrderBoxesEndToEnd, DemoBook2001IsChangedAndSavedThroughItsBox) {
           << Key;
   }
   App->Stop();
-  FinalizeVkc();
 }

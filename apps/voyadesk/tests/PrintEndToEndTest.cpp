@@ -40,7 +40,6 @@ TgarReportPreviewForm* OpenPreview() {
 }  // namespace
 
 TEST(PrintEndToEnd, TheHotelsListPreviewsAStoredFormPrintsItToPdfAndExportsAWorkbook) {
-  InitializeReports();
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
   TbifClientApplication* App = Client.App;
@@ -50,7 +49,7 @@ TEST(PrintEndToEnd, TheHotelsListPreviewsAStoredFormPrintsItToPdfAndExportsAWork
   Hotels->click();
   auto* View = dynamic_cast<TgarProviderViewFrame*>(D->GetCurrentFrame());
   ASSERT_NE(View, nullptr);
-  ASSERT_TRUE(WaitUntil([&] { return View->DataSet()->Active() && View->DataSet()->RecordCount() > 2; }));
+  ASSERT_TRUE(WaitUntil([&] { return View->DataSet()->Active() && View->DataSet()->RecordCount() > 2 && D->isEnabled(); }));
   EXPECT_TRUE(PrintManager().HasRealTech());
   EXPECT_TRUE(View->CanPrint());
 
@@ -89,5 +88,4 @@ TEST(PrintEndToEnd, TheHotelsListPreviewsAStoredFormPrintsItToPdfAndExportsAWork
   EXPECT_FALSE(RenderWidgetToPng(Preview, "DesktopReportPreview").empty());
   Preview->close();
   App->Stop();
-  FinalizeReports();
 }

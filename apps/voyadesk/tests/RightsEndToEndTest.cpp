@@ -22,19 +22,6 @@
 
 namespace {
 
-// The tourism layer and the order book documents join the sessions, as in the program.
-struct TBusinessModules {
-  TBusinessModules() {
-    InitializeVkc();
-    InitializeVkcUI();
-    InitializeOrderBookDocuments();
-  }
-  ~TBusinessModules() {
-    FinalizeOrderBookDocuments();
-    FinalizeVkcUI();
-    FinalizeVkc();
-  }
-};
 
 }  // namespace
 
@@ -42,7 +29,6 @@ TEST(RightsEndToEnd, TheDesktopShowsWhatTheServerServes) {
   QTemporaryDir Dir;
   TStandIn Server(Dir.path().toStdString());
   ASSERT_GT(Server.Port(), 0);
-  TBusinessModules Modules;
   TbifClientApplication* App = ClientApplication();
   struct Case {
     const char* Alias;
@@ -82,7 +68,7 @@ TEST(RightsEndToEnd, TheDesktopShowsWhatTheServerServes) {
       NavItem(D, "Роли доступа")->click();
       auto* View = dynamic_cast<TgarProviderViewFrame*>(D->GetCurrentFrame());
       ASSERT_NE(View, nullptr);
-      EXPECT_TRUE(WaitUntil([&] { return View->DataSet()->Active() && View->DataSet()->RecordCount() == 4; }));
+      EXPECT_TRUE(WaitUntil([&] { return View->DataSet()->Active() && View->DataSet()->RecordCount() == 4 && D->isEnabled(); }));
       EXPECT_TRUE(Script.Seen.empty());
     } else if (std::string(C.Alias) == "manager") {
       D->resize(1000, 1300);

@@ -62,7 +62,7 @@ TEST(ServiceEndToEnd, ARecordsChangeLogAfterASaveAndThePasswordChange) {
   Roles->click();
   auto* View = dynamic_cast<TgarProviderViewFrame*>(D->GetCurrentFrame());
   ASSERT_NE(View, nullptr);
-  ASSERT_TRUE(WaitUntil([&] { return View->DataSet()->Active() && View->DataSet()->RecordCount() == 4; }));
+  ASSERT_TRUE(WaitUntil([&] { return View->DataSet()->Active() && View->DataSet()->RecordCount() == 4 && D->isEnabled(); }));
   EXPECT_FALSE(View->IsChangeLogEnabled());
   // The view's service menu ("Сервис") joins the document bar.
   EXPECT_TRUE(D->bsiService->Visible());
@@ -137,7 +137,7 @@ TEST(ServiceEndToEnd, ARecordsChangeLogAfterASaveAndThePasswordChange) {
   LogItem->click();
   auto* LogView = dynamic_cast<TgarProviderViewFrame*>(D->GetCurrentFrame());
   ASSERT_NE(LogView, nullptr);
-  ASSERT_TRUE(WaitUntil([&] { return LogView->DataSet()->Active() && !LogView->Grid->Levels().empty(); }));
+  ASSERT_TRUE(WaitUntil([&] { return LogView->DataSet()->Active() && !LogView->Grid->Levels().empty() && D->isEnabled(); }));
   EXPECT_EQ(LogView->DataSet()->RecordCount(), 2);
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(D, "DesktopTransactionLog").empty());
@@ -191,7 +191,7 @@ TEST(ServiceEndToEnd, TheAdministrationViewsOpenFromTheNavigationBar) {
     Item->click();
     auto* View = dynamic_cast<TgarProviderViewFrame*>(D->GetCurrentFrame());
     ASSERT_NE(View, nullptr);
-    EXPECT_TRUE(WaitUntil([&] { return View->DataSet()->Active() && View->DataSet()->RecordCount() >= C.Rows; }));
+    EXPECT_TRUE(WaitUntil([&] { return View->DataSet()->Active() && View->DataSet()->RecordCount() >= C.Rows && D->isEnabled(); }));
   }
   EXPECT_TRUE(Script.Seen.empty());
   // One item is highlighted: the one clicked last, though the items lie in other groups.

@@ -37,18 +37,12 @@ namespace {
 // the arboretum on 3 and 4 June, the annulment dialog is accepted (and rendered), a check protocol
 // ignored when it may be, any other message box accepted (its text kept).
 struct TServiceRoad {
-  struct TVkc {
-    TVkc() { InitializeVkc(); }
-  } Vkc;  // before the client starts
   TClientOnStandIn Client;
   std::vector<std::string> Messages;
   int Boards = 0, Annulments = 0;
   std::string Db;
 
   TServiceRoad() {
-    RegisterOrderItemEditBoxes();
-    RegisterServiceOrderEditBox();
-    InitializeOrderBookAvoidanceDialogs();
     Db = Client.Dir.path().toStdString() + "/appserver.db";
     SetModalFormTestHook([this](TpulForm& F) {
       if (auto* D = dynamic_cast<TvkcDateGridSelectionDialog*>(&F)) {
@@ -82,9 +76,7 @@ struct TServiceRoad {
   }
   ~TServiceRoad() {
     SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
-    FinalizeOrderBookAvoidanceDialogs();
     Client.App->Stop();
-    FinalizeVkc();
   }
   std::string Last() const { return Messages.empty() ? std::string() : Messages.back(); }
   Variant One(const std::string& Sql) {

@@ -1,4 +1,6 @@
 #include <csignal>
+#include <functional>
+#include <utility>
 
 #include <QDBusConnection>
 #include <QDBusInterface>
@@ -64,20 +66,8 @@ QProcessEnvironment ChildEnvironment() {
 
 }  // namespace
 
-// The tourism layer and its reference books join the sessions of a test, as in the program.
-struct TTourismLayer {
-  TTourismLayer() {
-    InitializeVkc();
-    InitializeVkcUI();
-  }
-  ~TTourismLayer() {
-    FinalizeVkcUI();
-    FinalizeVkc();
-  }
-};
 
 TEST(Startup, LogsInShowsTheDesktopOpensAViewWithServerRowsAndClosesTheSession) {
-  TTourismLayer Tourism;
   TStandIn Server(Home());
   TbifClientApplication* App = nullptr;
   ASSERT_NO_FATAL_FAILURE(StartAsAdmin(Server, App));
@@ -103,7 +93,7 @@ TEST(Startup, LogsInShowsTheDesktopOpensAViewWithServerRowsAndClosesTheSession) 
   ASSERT_NE(View, nullptr);
   EXPECT_EQ(D->bApplicationItem->text().toStdString(), "Объекты размещения");
   ASSERT_TRUE(WaitUntil([&] {
-    return !View->Grid->Levels().empty() && View->DataSet()->Active() && View->DataSet()->RecordCount() >= 3;
+    return !View->Grid->Levels().empty() && View->DataSet()->Active() && View->DataSet()->RecordCount() >= 3 && D->isEnabled();
   }));
   View->DataSet()->First();
   EXPECT_EQ(View->DataSet()->FieldByName("ShortName")->AsString(), "Морск.звезда");
@@ -117,9 +107,12 @@ TEST(Startup, LogsInShowsTheDesktopOpensAViewWithServerRowsAndClosesTheSession) 
 }
 
 TEST(Startup, TheTourismLayerReadsItsDataOnceTheDesktopIsShownAndBeforeTheStartPage) {
-  InitializeVkc();
-  std::vector<std::string> Warnings;
-  VkcShowWarningHook() = [&Warnings](const std::string& Text) { Warnings.push_back(Text); };
+  // The start-up's warnings are kept instead of shown; the program's hook comes back at the end.
+  struct TKeptWarnings : std::vector<std::string> {
+    std::function<void(const std::string&)> Shown =
+        std::exchange(VkcShowWarningHook(), [this](const std::string& Text) { push_back(Text); });
+    ~TKeptWarnings() { VkcShowWarningHook() = std::move(Shown); }
+  } Warnings;
   TStandIn Server(Home());
   TbifClientApplication* App = nullptr;
   ASSERT_NO_FATAL_FAILURE(StartAsAdmin(Server, App));
@@ -138,8 +131,6 @@ TEST(Startup, TheTourismLayerReadsItsDataOnceTheDesktopIsShownAndBeforeTheStartP
   EXPECT_TRUE(WaitUntil([&] { return Welcome->Browser() != nullptr; }));
   App->Stop();
   EXPECT_EQ(vkcCommonData(), nullptr);
-  VkcShowWarningHook() = nullptr;
-  FinalizeVkc();
 }
 
 TEST(Startup, TheEndOfTheSessionEndsAProgramShowingItsDesktopWithoutAsking) {
@@ -327,7 +318,6 @@ TEST(Startup, TheStartupHelperHandsTheLogInValuesFromItsInput) {
 }
 
 TEST(Startup, TheClassicDesktopOpensAfterLogInWhenTheSettingChoosesIt) {
-  TTourismLayer Tourism;
   QTemporaryDir Dir;
   const QString Reg = Dir.filePath("registry.reg");
   QFile F(Reg);
@@ -355,7 +345,7 @@ TEST(Startup, TheClassicDesktopOpensAfterLogInWhenTheSettingChoosesIt) {
   auto* View = dynamic_cast<TgarProviderViewFrame*>(D->CurrentFrame());
   ASSERT_NE(View, nullptr);
   ASSERT_TRUE(WaitUntil([&] {
-    return !View->Grid->Levels().empty() && View->DataSet()->Active() && View->DataSet()->RecordCount() >= 3;
+    return !View->Grid->Levels().empty() && View->DataSet()->Active() && View->DataSet()->RecordCount() >= 3 && D->isEnabled();
   }));
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(D, "ClassicDesktopHotels").empty());

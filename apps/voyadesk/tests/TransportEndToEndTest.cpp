@@ -45,13 +45,8 @@ TBox* OpenBox(TvkoOrderBookEditFrame& Editor, int32_t Kind) {
 }  // namespace
 
 TEST(TransportEndToEnd, ARoundTripWithItsTransfersIsBookedSavedAndALegAnnulled) {
-  InitializeVkc();
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
-  RegisterOrderItemEditBoxes();
-  RegisterHotelOrders();
-  RegisterTransportOrderBoxes();
-  RegisterTransferOrderBoxes();
   std::vector<std::string> Messages;
   int Annulments = 0;
   SetModalFormTestHook([&](TpulForm& F) {
@@ -188,17 +183,12 @@ TEST(TransportEndToEnd, ARoundTripWithItsTransfersIsBookedSavedAndALegAnnulled) 
   }
   SetModalFormTestHook(nullptr);
   Client.App->Stop();
-  FinalizeVkc();
 }
 
 // The flight is the cheapest round-trip offer of the offer search; the board tells who holds it.
 TEST(TransportEndToEnd, ABookCancelledUnsavedReleasesTheSeatsItsFlightHeld) {
-  InitializeVkc();
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
-  RegisterOrderItemEditBoxes();
-  RegisterHotelOrders();
-  RegisterTransportOrderBoxes();
   std::vector<std::string> Messages;
   SetModalFormTestHook([&](TpulForm& F) {
     if (AnswerModalFormYes(F, Messages)) return;
@@ -268,5 +258,4 @@ TEST(TransportEndToEnd, ABookCancelledUnsavedReleasesTheSeatsItsFlightHeld) {
   }
   SetModalFormTestHook(nullptr);
   Client.App->Stop();
-  FinalizeVkc();
 }
