@@ -162,12 +162,14 @@ bool TvkoOrderItemEditBox::AvoidOrder() {
   TpulCustomDataFrame* Root = BookRootFrame();
   if (!Root) return false;
   // The editor keeps a book it edits in editing; what matters is whether it holds changes.
-  const bool WasEditing = Root->IsEditing();
-  if (WasEditing && Root->IsTreeModified()) {
+  if (Root->IsEditing() && Root->IsTreeModified()) {
     if (!AskYesNo("Перед расчётом штрафа за аннуляцию заявка будет автоматически сохранена. Продолжить?", mtConfirmation))
       Abort();
-    return Root->Apply();
+    // The penalty is priced on the saved book: the annulment goes on after the save, as the book's own
+    // annulment does (stopping here reported an annulment that never happened).
+    if (!Root->Apply()) return false;
   }
+  const bool WasEditing = Root->IsEditing();
   if (!WasEditing && !Root->Edit()) Abort();
   // A declined save, or an error, leaves nothing of the computed annulment behind.
   auto Discard = [Root, WasEditing] {

@@ -159,6 +159,25 @@ TEST_F(TLinksTest, ADeclinedAnnulmentLeavesNothingBehind) {
   EXPECT_EQ(Box->Avoidances, 1);
 }
 
+// A changed book is saved first, then the order is annulled and saved: the save alone is no annulment.
+TEST_F(TLinksTest, AChangedBookIsSavedAndThenItsOrderAnnulled) {
+  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
+  Editor->show();
+  TTestKindBox* Box = OpenKind(101);
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Editor->GetDataFrame()->Edit());
+  Editor->GetDataFrame()->GetDataSet()->FieldByName("Note")->SetAsString("перед аннуляцией");
+  Answers = {"Yes", "Yes"};
+  EXPECT_TRUE(Box->AvoidOrder());
+  ASSERT_EQ(Messages.size(), 2u);
+  EXPECT_EQ(Messages[0], "Перед расчётом штрафа за аннуляцию заявка будет автоматически сохранена. Продолжить?");
+  EXPECT_EQ(Messages[1], "После аннуляции заявка будет сохранена. Отмена аннуляции будет невозможна. Продолжить?");
+  EXPECT_EQ(Box->Avoidances, 1);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_orderbook WHERE Id = 1001 AND Note = 'перед аннуляцией'"), 1);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeorder WHERE Id = 20001 AND SupplierInvoiceNumber = 'АННУЛ'"), 1);
+  EXPECT_FALSE(Editor->GetDataFrame()->IsTreeModified());
+}
+
 TEST_F(TLinksTest, ATransferIsOfferedForTheHotelAndTransportOrdersNoTransferServes) {
   // Book 2002 has a hotel and a transport order and no transfer; book 2001 has no transport order.
   ASSERT_TRUE(Editor->Edit(Variant(1002), false));
