@@ -26,9 +26,10 @@ struct TAppServerProvider {
   bool ReadOnly = false;
   // A provider that its domain answers itself (nested packets, saves of a whole tree): Read gives
   // the data packet for the call's parameters, Apply saves a delta with the call's extra values
-  // (OwnerData). Without them the provider runs SelectSQL and applies deltas to TableName.
+  // (OwnerData, which carries the save's answers back). Without them the provider runs SelectSQL
+  // and applies deltas to TableName.
   std::function<Variant(TAppServer& Server, const std::vector<TAppServerParam>& Params)> Read = {};
-  std::function<Variant(TAppServer& Server, const Variant& Delta, const Variant& OwnerData, int32_t& ErrorCount)> Apply = {};
+  std::function<Variant(TAppServer& Server, const Variant& Delta, Variant& OwnerData, int32_t& ErrorCount)> Apply = {};
   // A Read whose answer depends on who asks (what an agency user may see of others' bookings);
   // the session is null for the server's own reads.
   std::function<Variant(TAppServer& Server, const std::vector<TAppServerParam>& Params, const TAppServerSession* Session)>

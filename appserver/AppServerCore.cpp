@@ -367,7 +367,7 @@ Variant TAppServer::GetRecords(const std::string& Name, int32_t Count, int32_t& 
 }
 
 Variant TAppServer::ApplyUpdates(const std::string& Name, const Variant& Delta, int32_t MaxErrors, int32_t& ErrorCount,
-                                 const Variant& OwnerData, const TAppServerSession* Session) {
+                                 Variant& OwnerData, const TAppServerSession* Session) {
   const auto& p = Provider(Name, Session);
   const TAppServerRight right = AppServerProviderRight(p);
   if (right.ReadOnly) throw Exception("Провайдер " + Name + " не допускает изменений");

@@ -73,7 +73,7 @@ public:
   Variant GetRecords(const std::string& Provider, int32_t Count, int32_t& RecsOut, int32_t Options, Variant& Params,
                      const TAppServerSession* Session = nullptr);
   Variant ApplyUpdates(const std::string& Provider, const Variant& Delta, int32_t MaxErrors, int32_t& ErrorCount,
-                       const Variant& OwnerData = Variant(), const TAppServerSession* Session = nullptr);
+                       Variant& OwnerData, const TAppServerSession* Session = nullptr);
   Variant DataRequest(const std::string& Provider, const Variant& Data, const TAppServerSession* Session = nullptr);
   Variant GetParams(const std::string& Provider, const TAppServerSession* Session = nullptr);
   Variant RowRequest(const std::string& Provider, const Variant& Row, int32_t RequestType,

@@ -917,17 +917,17 @@ void AddDocumentsDomain(TAppServerCatalog& Catalog) {
   d.DemoData = SqlDocumentsDemo;
   TAppServerProvider Register = DeclaredProvider(protDocuments::vko_BaseDocument_View, "");
   Register.Read = ReadRegister;
-  Register.Apply = [](TAppServer& Server, const Variant& Delta, const Variant&, int32_t& ErrorCount) {
+  Register.Apply = [](TAppServer& Server, const Variant& Delta, Variant&, int32_t& ErrorCount) {
     return ApplyRegister(Server, Delta, ErrorCount);
   };
   TAppServerProvider Subagency = DeclaredProvider(protDocuments::vko_SubCustomerInvoice_View, "");
   Subagency.Read = ReadSubCustomerInvoices;
-  Subagency.Apply = [](TAppServer& Server, const Variant& Delta, const Variant&, int32_t& ErrorCount) {
+  Subagency.Apply = [](TAppServer& Server, const Variant& Delta, Variant&, int32_t& ErrorCount) {
     return ApplySubCustomerInvoices(Server, Delta, ErrorCount);
   };
   TAppServerProvider Wallet = DeclaredProvider(protDocuments::vko_BaseDocumentPayment_Edit, "");
   Wallet.Read = ReadWallet;
-  Wallet.Apply = [](TAppServer& Server, const Variant& Delta, const Variant&, int32_t& ErrorCount) {
+  Wallet.Apply = [](TAppServer& Server, const Variant& Delta, Variant&, int32_t& ErrorCount) {
     return ApplyWallet(Server, Delta, ErrorCount);
   };
   TAppServerProvider Indebtedness = DeclaredProvider(protDocuments::vko_Report_BaseDocument_IndebtednessListView, "");

@@ -335,7 +335,7 @@ Variant ReadWalletList(TAppServer& Server, const std::vector<TAppServerParam>& P
 void AddDocumentsWalletProviders(TAppServerDomain& Documents) {
   for (TAppServerProvider& P : Documents.Providers)
     if (AnsiSameText(P.Name, protDocuments::vko_CustomerPayment_View.Name))
-      P.Apply = [](TAppServer& Server, const Variant& Delta, const Variant&, int32_t& ErrorCount) {
+      P.Apply = [](TAppServer& Server, const Variant& Delta, Variant&, int32_t& ErrorCount) {
         return ApplyCustomerPayments(Server, Delta, ErrorCount);
       };
   TAppServerProvider Report = DeclaredProvider(protDocuments::vko_Report_WalletPayment_View, "");

@@ -441,7 +441,7 @@ void ExtendOrderBookGroup(TAppServerCatalog& Catalog) {
   d.Schema = SqlGroup;
   TAppServerProvider Responsible = DeclaredProvider(protOrderBookGroup::vko_OrderBookResponsible_Edit, "");
   Responsible.Read = ReadResponsible;
-  Responsible.Apply = [](TAppServer& Server, const Variant& Delta, const Variant&, int32_t& ErrorCount) {
+  Responsible.Apply = [](TAppServer& Server, const Variant& Delta, Variant&, int32_t& ErrorCount) {
     return ApplyResponsible(Server, Delta, ErrorCount);
   };
   d.Providers = {Responsible};

@@ -553,6 +553,16 @@ Variant ExtraValue(const Variant& OwnerData, const std::string& Key) {
   return GetNamedValue(OwnerData, Key);
 }
 
+void SetExtraAnswer(Variant& OwnerData, const std::string& Key, const Variant& Value) {
+  Variant Inner = VarIsArray(OwnerData) ? GetNamedValue(OwnerData, InnerOwnerDataKey) : Variant();
+  if (!VarIsArray(Inner)) {
+    SetNamedValue(OwnerData, Key, Value);
+    return;
+  }
+  SetNamedValue(Inner, Key, Value);
+  SetNamedValue(OwnerData, InnerOwnerDataKey, Inner);
+}
+
 Variant ReadOrderBook(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Params, const TprotDataSet* Declared) {
   std::lock_guard Guard(Db.Lock());
   bool Found = false;
@@ -620,7 +630,7 @@ void CheckOrderBookChanges(TAppServerDatabase& Db, const Variant& DeltaPacket, c
   }
 }
 
-Variant SaveOrderBook(TAppServerDatabase& Db, const Variant& DeltaPacket, const Variant& OwnerData, int32_t& ErrorCount) {
+Variant SaveOrderBook(TAppServerDatabase& Db, const Variant& DeltaPacket, Variant& OwnerData, int32_t& ErrorCount) {
   ErrorCount = 0;
   TpulClientDataSet Delta;
   Delta.SetData(DeltaPacket);
@@ -638,7 +648,8 @@ Variant SaveOrderBook(TAppServerDatabase& Db, const Variant& DeltaPacket, const 
     Db.Execute("UPDATE vko_orderbook SET StoreInvoice = NULL WHERE Id = :id", {{"id", Saver.BookId}});
     RecordOrderBookSave(Db, Saver.BookId, OwnerData);
     ApplyOrderBookAvoidance(Db, Saver.BookId, OwnerData);
-    ApplyTicketOperations(Db, Saver.BookId, OwnerData);
+    const Variant Issued = ApplyTicketOperations(Db, Saver.BookId, OwnerData);
+    if (!VarIsEmptyValue(Issued)) SetExtraAnswer(OwnerData, TicketIssueKey, Issued);
     // The server's own event of a new book: it was made, with its number.
     if (Saver.NewBook) {
       Db.Execute("INSERT INTO vko_orderbookhistory (OrderBookId, Event, EventDateTime, IsRead) VALUES (:book, 1001, "
@@ -692,7 +703,7 @@ TAppServerDomain OrderBookDomain() {
     const TAppServerProvider* Book = Server.Catalog().FindProvider("vko_OrderBook_Edit");
     return ReadOrderBook(Server.Database(), Params, Book && Book->Declared ? &Book->Declared->Rows : nullptr);
   };
-  Edit.Apply = [](TAppServer& Server, const Variant& Delta, const Variant& OwnerData, int32_t& ErrorCount) {
+  Edit.Apply = [](TAppServer& Server, const Variant& Delta, Variant& OwnerData, int32_t& ErrorCount) {
     if (const TAppServerSessionPtr Session = CurrentCallSession()) CheckOrderBookChanges(Server.Database(), Delta, *Session);
     return SaveOrderBook(Server.Database(), Delta, OwnerData, ErrorCount);
   };

@@ -17,6 +17,8 @@ inline const std::string InvoiceOperationsKey = "{9A0D00CC-C2A5-4AB0-B52F-1A9D6D
 
 // A value the client's dataset put among its extra values (inside the inner owner data, or beside it).
 Variant ExtraValue(const Variant& OwnerData, const std::string& Key);
+// Puts an answer among the extra values the client reads back (where it put its own).
+void SetExtraAnswer(Variant& OwnerData, const std::string& Key, const Variant& Value);
 
 // The book named by the parameter Id with its whole tree, or the empty tree without one.
 // Declared: the book's fields as the contract declares them (else as its tables do).
@@ -28,7 +30,7 @@ struct TAppServerSession;
 void CheckOrderBookChanges(TAppServerDatabase& Db, const Variant& DeltaPacket, const TAppServerSession& Session);
 // Saves a book's delta in one transaction together with its invoice operations; any error undoes
 // all of it.
-Variant SaveOrderBook(TAppServerDatabase& Db, const Variant& Delta, const Variant& OwnerData, int32_t& ErrorCount);
+Variant SaveOrderBook(TAppServerDatabase& Db, const Variant& Delta, Variant& OwnerData, int32_t& ErrorCount);
 
 // One list of an invoice operation: the book's DocNumber, then order numbers.
 struct TInvoiceOperationList {

@@ -1,5 +1,6 @@
 #include "appserver/TranspTickets.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "appserver/AppServerPacketWriter.h"
@@ -61,12 +62,22 @@ void StoreTicket(TAppServerDatabase& Db, const TTicketSeat& S, const std::string
 
 }  // namespace
 
-void ApplyTicketOperations(TAppServerDatabase& Db, const Variant& BookId, const Variant& OwnerData) {
-  if (BookId.IsNull() || BookId.IsEmpty()) return;
+Variant IssuedTicketsAnswer(const std::vector<std::string>& ReservationNumbers, const std::string& Status) {
+  std::string Bytes;
+  for (const std::string& N : ReservationNumbers) {
+    const uint32_t Length = static_cast<uint32_t>(N.size());
+    for (int Shift = 0; Shift < 32; Shift += 8) Bytes.push_back(static_cast<char>((Length >> Shift) & 0xFF));
+    Bytes += N;
+  }
+  return VarArrayOf({VarArrayOfBytes(Bytes.data(), Bytes.size()), Variant(Status)});
+}
+
+Variant ApplyTicketOperations(TAppServerDatabase& Db, const Variant& BookId, const Variant& OwnerData) {
+  if (BookId.IsNull() || BookId.IsEmpty()) return Variant();
   const auto Book = Db.Query("SELECT OrderBookOperation, DocNumber FROM vko_orderbook WHERE Id = :id", {{"id", BookId}});
-  if (Book.Rows.empty()) return;
+  if (Book.Rows.empty()) return Variant();
   const int32_t Bits = domain_values::Int(Book.Rows[0][0]);
-  if (Bits == 4 || (Bits & 10) == 0) return;
+  if (Bits == 4 || (Bits & 10) == 0) return Variant();
   // The operation lives for the save that asked for it.
   Db.Execute("UPDATE vko_orderbook SET OrderBookOperation = NULL WHERE Id = :id", {{"id", BookId}});
   const Variant DocNumber = Book.Rows[0][1];
@@ -79,19 +90,23 @@ void ApplyTicketOperations(TAppServerDatabase& Db, const Variant& BookId, const 
     return Integral ? domain_values::Int(V) : 0;
   };
   const int32_t Issue = Number(TicketIssueKey), Download = Number(TicketDownloadKey);
-  Variant Departure;
+  Variant Departure, Answer;
   if ((Bits & 2) && Issue > 0) {
     const std::vector<TTicketSeat> Seats = RemoteOrderSeats(Db, BookId, Issue, Departure);
-    bool Issued = false;
+    std::vector<std::string> Issued;
     for (const TTicketSeat& S : Seats) {
       if (Filled(S.TicketNumber)) continue;
       if (!Filled(S.ReservationNumber)) throw Exception("vko_TranspOrder_IssueTickets_ReservationMissing");
       StoreTicket(Db, S, StandInTicketNumber(DocNumber, S.Id), Departure);
-      Issued = true;
+      // A reservation number names the seats of one passenger on both legs: given back once.
+      const std::string Number = VarToStr(S.ReservationNumber);
+      if (std::find(Issued.begin(), Issued.end(), Number) == Issued.end()) Issued.push_back(Number);
     }
-    if (!Issued) throw Exception("vko_TranspOrder_IssueTickets_AllTicketsIssued");
+    if (Issued.empty()) throw Exception("vko_TranspOrder_IssueTickets_AllTicketsIssued");
+    Answer = IssuedTicketsAnswer(Issued, StandInTicketsIssuedStatus);
   }
   if ((Bits & 8) && Download > 0)
     for (const TTicketSeat& S : RemoteOrderSeats(Db, BookId, Download, Departure))
       if (Filled(S.TicketNumber) && !S.HasData) StoreTicket(Db, S, VarToStr(S.TicketNumber), Departure);
+  return Answer;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "appserver/AppServerDatabase.h"
 #include "runtime/Variant.h"
@@ -22,4 +23,9 @@ std::string StandInTicketNumber(const Variant& BookNumber, const Variant& SeatId
 // remote ("vko_TranspOrder_IssueTickets_RemotingNotActive"), a seat without reservation
 // ("vko_TranspOrder_IssueTickets_ReservationMissing") or an order whose tickets are all issued
 // ("vko_TranspOrder_IssueTickets_AllTicketsIssued").
-void ApplyTicketOperations(TAppServerDatabase& Db, const Variant& BookId, const Variant& OwnerData);
+// An issue answers the reservation numbers of the seats it ticketed and its status (the carrier
+// issued them at once: never "PAID", which tells the client the tickets come later); Empty otherwise.
+inline const char* const StandInTicketsIssuedStatus = "ISSUED";
+Variant ApplyTicketOperations(TAppServerDatabase& Db, const Variant& BookId, const Variant& OwnerData);
+// The issue's answer: the numbers, each as a 32-bit little-endian length and its bytes, and the status.
+Variant IssuedTicketsAnswer(const std::vector<std::string>& ReservationNumbers, const std::string& Status);

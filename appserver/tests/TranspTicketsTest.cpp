@@ -1,6 +1,6 @@
 // The tickets of a remote transport order on the stand-in: a save that asks for the issue gives
 // every reserved seat a number and its ticket file, a download fetches the files of numbered seats,
-// and the refusals (an order not remote, a seat without reservation, tickets all issued).
+// the issue answers the reservation numbers it ticketed, and the refusals (an order not remote, a seat without reservation, tickets all issued).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -20,12 +20,12 @@ struct TServer : TStandInServer {
   TAppServerDatabase& Db() { return Server->Database(); }
   Variant One(const std::string& Sql) { return Db().Query(Sql).Rows.at(0).at(0); }
   // Demo book 2007 (Id 1007): its flight 30007 is booked at the carrier's system as "PNR7QX".
-  void Ask(int32_t Bits, int32_t Issue, int32_t Download) {
+  Variant Ask(int32_t Bits, int32_t Issue, int32_t Download) {
     Db().Execute("UPDATE vko_orderbook SET OrderBookOperation = :b WHERE Id = 1007", {{"b", Variant(Bits)}});
     Variant Owner;
     AddNamedValue(Owner, TicketIssueKey, Variant(Issue));
     AddNamedValue(Owner, TicketDownloadKey, Variant(Download));
-    ApplyTicketOperations(Db(), Variant(1007), Owner);
+    return ApplyTicketOperations(Db(), Variant(1007), Owner);
   }
   int64_t Count(const std::string& Where) {
     return One("SELECT count(*) FROM vko_transporderseat WHERE TranspOrderId = 30007 AND " + Where).AsInt64();
@@ -51,7 +51,11 @@ TEST(TranspTickets, ASaveIssuesARemoteOrdersTicketsThenDownloadsTheMissingFiles)
   // Without the operation bit the numbers ask for nothing.
   S.Ask(0, 2, 0);
   EXPECT_EQ(S.Count("TicketNumber IS NULL"), Seats);
-  S.Ask(2, 2, 0);
+  // The issue answers the reservation numbers it ticketed, each once, and its status.
+  const Variant Answer = S.Ask(2, 2, 0);
+  ASSERT_TRUE(VarIsArray(Answer));
+  EXPECT_EQ(std::string(VarByteArrayBytes(VarArrayGet(Answer, {0}))), std::string("\x06\0\0\0PNR7QX", 10));
+  EXPECT_EQ(VarToStr(VarArrayGet(Answer, {1})), "ISSUED");
   EXPECT_EQ(S.Count("TicketNumber = '555-2007-' || Id AND TicketFormat = 'TXT' AND TicketData IS NOT NULL"), Seats);
   const std::string File(VarByteArrayBytes(S.One("SELECT TicketData FROM vko_transporderseat WHERE TranspOrderId = 30007 ORDER BY Id")));
   EXPECT_NE(File.find("Электронный билет № 555-2007-"), std::string::npos) << File;
@@ -59,7 +63,7 @@ TEST(TranspTickets, ASaveIssuesARemoteOrdersTicketsThenDownloadsTheMissingFiles)
   EXPECT_TRUE(S.One("SELECT OrderBookOperation FROM vko_orderbook WHERE Id = 1007").IsNull());
   // A seat numbered elsewhere (the group ticket preparation) has no file: the download brings it.
   S.Db().Execute("UPDATE vko_transporderseat SET TicketData = NULL, TicketFormat = NULL WHERE TranspOrderId = 30007");
-  S.Ask(8, 0, 2);
+  EXPECT_TRUE(S.Ask(8, 0, 2).IsEmpty());
   EXPECT_EQ(S.Count("TicketData IS NOT NULL AND TicketFormat = 'TXT'"), Seats);
   struct Case {
     const char* Name;

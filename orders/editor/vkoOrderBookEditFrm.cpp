@@ -49,6 +49,7 @@
 #include "controls/pulVclUtils.h"
 #include "tourism/common/vkcNameTexts.h"
 #include "controls/pulDialogs.h"
+#include "orders/editor/vkoOrderBookTickets.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
@@ -218,6 +219,10 @@ TvkoOrderBookEditFrame::TvkoOrderBookEditFrame(QWidget* Owner) : TgarDBEditFrame
     ShowSaveRemoteErrors(OwnerData);
   };
   Root->BeforeCancelUpdates = [this](TDataSet*, Variant& OwnerData) { WriteCancelValues(OwnerData); };
+  FBook->Confirm = [](const std::string& Text) {
+    return MessageFormPosHelp(Text, mtConfirmation, MsgDlgButtons({mbOK, mbCancel}), 0, -1, -1, "") == mrOk;
+  };
+  FBook->SaveBook = [this] { SaveForTickets(); };
   FAlive = true;
 }
 
@@ -1478,6 +1483,40 @@ void TvkoOrderBookEditFrame::DataFrameApplied() {
   }
   RebuildNavBar();
   for (auto& [Kind, Box] : FBoxes) Box->BookApplied();
+}
+
+void TvkoOrderBookEditFrame::SaveForTickets() {
+  const bool Issue = FBook->TicketOperationBit() == 2;
+  const int32_t OrderNumber = VarToIntOrZero(FBook->TicketOrderNumber());
+  // The issue's answer belongs to this save only.
+  auto TakeAnswer = [this] {
+    std::pair<std::vector<std::string>, std::string> Answer{std::move(FSaveValues.IssuedReservationNumbers),
+                                                            std::move(FSaveValues.TicketIssueStatus)};
+    FSaveValues.IssuedReservationNumbers.clear();
+    FSaveValues.TicketIssueStatus.clear();
+    return Answer;
+  };
+  TakeAnswer();
+  bool Saved = false;
+  try {
+    Saved = FBook->BookFrame().Apply();
+  } catch (...) {
+    TakeAnswer();
+    throw;
+  }
+  auto [Numbers, Status] = TakeAnswer();
+  if (!Saved || !Issue) return;
+  if (Status == "PAID") {
+    ShowInformation("Выписка билетов инициирована. Билеты будут доступны через некоторое время (возможно несколько минут).");
+    return;
+  }
+  // Shown after the book is read again (queued by the save): the list has the issued numbers then.
+  PostponeCall(this, [this, OrderNumber, Numbers = std::move(Numbers)] {
+    if (!FAlive || !FBook->BookFrame().GetActive()) return;
+    ShowIssuedTickets(BookInterface(), *FBook->BookFrame().GetDataSet(),
+                      dynamic_cast<TpulCustomClientDataSet*>(FBook->GetAllOrderDataFrame()->GetDataSet()),
+                      *FBook->Frame(dfnETicket)->GetDataSet(), OrderNumber, Numbers);
+  });
 }
 
 void TvkoOrderBookEditFrame::ReadBookAgain(const Variant& Id) {

@@ -462,6 +462,10 @@ private:
   void BindHistoryBox();
   // The remote systems' errors a save's answer brings, shown to the operator's employees.
   void ShowSaveRemoteErrors(const Variant& Answer);
+  // The save of a ticket command (the book's ticket issue or download): an issue then reports what
+  // the server answered, the tickets of the issue ("Выписанные билеты", once the book is read
+  // again) or, when the carrier issues them later ("PAID"), that they will come.
+  void SaveForTickets();
 
 public:
   // The change history of the save: made on first use, bound to the book and the history page.

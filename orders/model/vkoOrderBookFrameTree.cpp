@@ -1,4 +1,5 @@
 #include "orders/model/vkoOrderBookFrameTree.h"
+#include "orders/model/vkoDocumentNumbers.h"
 #include "orders/model/vkoETicketFiles.h"
 #include "orders/model/vkoOrderBookTexts.h"
 #include "orders/model/vkoBookConnect.h"
@@ -606,7 +607,7 @@ void TvkoOrderBookFrameTree::ShowTicketFile(const std::string& FileKind, TField*
 }
 
 void TvkoOrderBookFrameTree::RunTicketSave(const Variant& OrderNumber, const char* Question, int32_t Bit) {
-  const std::string Text = Format(Question, {Variant(VarToStr(OrderNumber))});
+  const std::string Text = Format(Question, {Variant(FormatOrderNumber(BookValue(*FRoot, "DocNumber"), OrderNumber, Variant::Null()))});
   if (Confirm && !Confirm(Text)) return;
   TDataSet* Book = FRoot->GetDataSet();
   auto SetBit = [&](bool On) {

@@ -146,7 +146,11 @@ TEST(BookInterfaces, TicketFilesAndTicketSaves) {
   EXPECT_FALSE(fs::exists(First));
   EXPECT_EQ(ReadFile(Opened[1]), std::string(reinterpret_cast<const char*>(B.data()), B.size() * 2));
 
-  // A ticket save runs only when the user confirms, and knows its order while it runs.
+  // A ticket save runs only when the user confirms, and knows its order while it runs; the question
+  // names the order by the book's number.
+  TStandInServer S("model_tickets");
+  Tree->SetAppServer(S.Providers);
+  ASSERT_TRUE(Tree->Open(Variant(22)));  // book 1531
   std::vector<std::string> Questions;
   bool Answer = false;
   Tree->Confirm = [&](const std::string& Text) {
@@ -162,8 +166,8 @@ TEST(BookInterfaces, TicketFilesAndTicketSaves) {
   ASSERT_EQ(Saved.size(), 1u);
   EXPECT_EQ(Saved[0].AsInteger(), 4);
   EXPECT_TRUE(Tree->TicketOrderNumber().IsNull());
-  EXPECT_EQ(Questions, (std::vector<std::string>{"Перед выпиской билетов по заказу 3 заявка будет сохранена",
-                                                 "Перед закачкой билетов по заказу 4 заявка будет сохранена"}));
+  EXPECT_EQ(Questions, (std::vector<std::string>{"Перед выпиской билетов по заказу 1531/3 заявка будет сохранена",
+                                                 "Перед закачкой билетов по заказу 1531/4 заявка будет сохранена"}));
   Tree.reset();
   fs::remove_all(Root);
 }

@@ -43,6 +43,11 @@
 #include <QSpinBox>
 #include <QTreeWidget>
 #include "protocol/protCheck.h"
+#include "orders/editor/vkoOrderBookETicketListBx.h"
+#include "orders/editor/vkoOrderBookSmallDlgs.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "testkit/vkcSaveCheckAnswers.h"
 #include "runtime/pulVariants.h"
 #include "testkit/OrderBookServerTest.h"
 
@@ -666,8 +671,7 @@ std::vector<std::string> TicketTexts(TvkoOrderBookTripOrderEditBox& Box) {
 // Demo book 1531's round trip is booked at the carrier's system: "Выписать билеты" is refused before
 // the prepayment without the right to issue unpaid tickets; with it, the book is saved with the
 // issue and read again, and every seat of both legs shows its ticket, whose file opens from its link.
-// Off until the in-process editor's ticket save reaches the stand-in (the save sends nothing yet).
-TEST_F(TTripBoxTest, DISABLED_ARemoteOrdersTicketsAreIssuedAndOpened) {
+TEST_F(TTripBoxTest, ARemoteOrdersTicketsAreIssuedAndOpened) {
   ASSERT_TRUE(Editor->Edit(Variant(22), false));
   Editor->show();
   QApplication::processEvents();
@@ -685,8 +689,29 @@ TEST_F(TTripBoxTest, DISABLED_ARemoteOrdersTicketsAreIssuedAndOpened) {
   EXPECT_EQ(Messages.back(), "Не внесена необходимая предоплата для выписки билетов.");
   for (const std::string& T : TicketTexts(*Box)) EXPECT_EQ(T, "");
   MayIssueUnpaid = true;
+  // The save's checks are passed over; the issue's tickets are shown in "Выписанные билеты".
+  std::vector<std::string> Issued;
+  SetModalFormTestHook([&](TpulForm& F) {
+    if (auto* D = dynamic_cast<TvkoOrderBookIssuedTicketsDialog*>(&F)) {
+      TgarGridDBDataController* C = D->vkoOrderBookETicketListBox->dgvETicket->DataController();
+      for (int R = 0; R < C->RecordCount(); ++R)
+        Issued.push_back(C->GetDisplayText(R, C->ColumnByFieldName("TicketNumber")));
+      D->resize(1100, 360);
+      EXPECT_FALSE(RenderWidgetToPng(D, "TripOrderIssuedTicketsDialog").empty());
+      D->bOK->click();
+      return;
+    }
+    AnswerModalFormsOfSave(F, Messages);
+  });
   Box->bIssueTickets->click();
   for (int I = 0; I < 5; ++I) QApplication::processEvents();
+  AnswerModalFormsYes(Messages);
+  // The user was asked before the save, by the order's full number.
+  EXPECT_NE(std::find(Messages.begin(), Messages.end(), "Перед выпиской билетов по заказу 1531/1 заявка будет сохранена"),
+            Messages.end());
+  // The outbound leg's two seats, each with its new ticket.
+  ASSERT_EQ(Issued.size(), 2u) << ::testing::PrintToString(Messages);
+  for (const std::string& T : Issued) EXPECT_EQ(T.rfind("555-1531-", 0), 0u) << T;
   Box = dynamic_cast<TvkoOrderBookTripOrderEditBox*>(Editor->GetCurrentOrderBox());
   ASSERT_NE(Box, nullptr);
   ASSERT_TRUE(Box->LocateOrder(Variant(1)));
@@ -711,7 +736,7 @@ TEST_F(TTripBoxTest, DISABLED_ARemoteOrdersTicketsAreIssuedAndOpened) {
   emit Box->gSeats->cellClicked(0, TicketColumn);
   if (Opened.empty()) {
     ASSERT_GT(Messages.size(), Before);
-    EXPECT_EQ(Messages.back(), "Не внесена необходимая предоплата для получения билетов");
+    EXPECT_EQ(Messages.back(), "Не внесена необходимая предоплата для получения билетов.");
   } else {
     QFile File(QString::fromStdString(Opened));
     ASSERT_TRUE(File.open(QIODevice::ReadOnly));
@@ -723,8 +748,7 @@ TEST_F(TTripBoxTest, DISABLED_ARemoteOrdersTicketsAreIssuedAndOpened) {
 
 // Tickets numbered without their files (the group's ticket preparation) are downloaded by the
 // ticket cell's button: the book is saved with the download and read again.
-// Off with the issue above: the same save carries the download.
-TEST_F(TTripBoxTest, DISABLED_ARemoteSeatsMissingTicketFileIsDownloaded) {
+TEST_F(TTripBoxTest, ARemoteSeatsMissingTicketFileIsDownloaded) {
   Server.Server->Database().Execute("UPDATE vko_transporderseat SET TicketNumber = '555-1531-' || Id WHERE TranspOrderId IN (101, 102)");
   ASSERT_TRUE(Editor->Edit(Variant(22), false));
   Editor->show();
@@ -736,6 +760,7 @@ TEST_F(TTripBoxTest, DISABLED_ARemoteSeatsMissingTicketFileIsDownloaded) {
   EXPECT_FALSE(Box->gSeats->item(0, TicketColumn)->font().underline());
   // No add-ticket dialog: the download runs instead.
   AddTicketDialogHook() = [](TvkoAddTicketDialog&) { ADD_FAILURE() << "the add-ticket dialog was asked"; };
+  SetModalFormTestHook([&](TpulForm& F) { AnswerModalFormsOfSave(F, Messages); });
   emit Box->gSeats->cellDoubleClicked(0, TicketColumn);
   AddTicketDialogHook() = nullptr;
   for (int I = 0; I < 5; ++I) QApplication::processEvents();
