@@ -12,11 +12,11 @@
 #include "controls/pulControls.h"
 #include "controls/pulForms.h"
 
-// One modal form answered with the first of its buttons "OK" and "Yes"; the text of its "Message"
-// label is appended to Messages. False when the form has neither button.
+// One modal form answered with the first of its buttons "OK", "Yes" and "Ignore" (each goes on);
+// the text of its "Message" label is appended to Messages. False when the form has none of them.
 inline bool AnswerModalFormYes(TpulForm& F, std::vector<std::string>& Messages) {
   if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
-  for (const char* B : {"OK", "Yes"})
+  for (const char* B : {"OK", "Yes", "Ignore"})
     if (auto* Button = F.findChild<TpulButton*>(B)) {
       Button->click();
       return true;

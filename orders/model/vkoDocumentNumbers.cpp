@@ -70,6 +70,12 @@ bool ParsePadMacro(const std::string& Macro, std::string& PadChar, int32_t& Widt
   return TryStrToInt(WidthText, Width);
 }
 
+std::string VoucherNumberText(const Variant& Prefix, const Variant& Number) {
+  if (VarIsEmptyValue(Prefix) || VarToStr(Prefix).empty()) return {};
+  if (VarIsEmptyValue(Number) || VarToIntDef(Number, 0) == 0) return "(номер ваучера будет сформирован после сохранения заказа)";
+  return VarToStr(ApplyDocumentNumberTemplate(Prefix, Number));
+}
+
 Variant ApplyDocumentNumberTemplate(const Variant& Template, const Variant& Number) {
   const std::string TemplateText = VarToStr(Template), NumberText = VarToStr(Number);
   const std::string Macro = FindPadMacro(TemplateText);

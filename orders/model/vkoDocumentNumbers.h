@@ -16,6 +16,10 @@ Variant ExpandDocumentNumberMacros(const Variant& Template, const Variant& Date)
 // The document number: the padding macro replaced by the number (padded on the left to its width),
 // or, without a padding macro, the template followed by the number.
 Variant ApplyDocumentNumberTemplate(const Variant& Template, const Variant& Number);
+// The voucher number of an order sold with a voucher prefix: the number built from the prefix, or,
+// before the server gives one (none or 0), "(номер ваучера будет сформирован после сохранения
+// заказа)"; empty without a prefix.
+std::string VoucherNumberText(const Variant& Prefix, const Variant& Number);
 // "%PAD;<char>;<width>%" found in the template with its blanks removed (case matters); empty
 // when there is none.
 std::string FindPadMacro(const std::string& Template);

@@ -218,7 +218,8 @@ void TvkoServiceOrderAvoidObject::BuildChangedLines(const std::string& KeyField)
   const std::vector<std::string> To = {"ServiceLineId", KeyField, "BeginDate", "EndDate", "OrderAmount", "IsNecessary",
                                        "ServiceMethod", "CostValue", "NominalCostValue", "CommissionValue"};
   for (R.First(); !R.Eof(); R.Next()) {
-    if (Empty(F(R, "ServiceTypeId")) || !AnyConfirmable) continue;
+    // A line without the key (a non-standard service) has no run on the board: it is not changed there.
+    if (Empty(F(R, "ServiceTypeId")) || Empty(F(R, KeyField.c_str())) || !AnyConfirmable) continue;
     const Variant Begin = F(R, "BeginDate");
     if (FNewRows && FNewRows->Active() &&
         FNewRows->ExpressionExists(KeyField + " = ? and ServiceLineId = ? and BeginDate = ? and OrderAmount = ?",

@@ -312,7 +312,9 @@ bool AvoidServiceOrderService(TpulCustomDataFrame* Frame, bool SupplierRuleAllow
                               TpulCustomClientDataSet* Lines) {
   return RunDetail<TvkoServiceOrderAvoidParam>(
       Frame, SupplierRuleAllows, Lookup, "Аннуляция услуги",
-      [Lines](TvkoServiceOrderAvoidParam& P, TDataSet&) { P.LinesDataSet = Lines; }, &GatherServiceOrderServiceLine,
+      // Lines an annulment object prepared are taken as they are; without them the current service's.
+      [Lines](TvkoServiceOrderAvoidParam& P, TDataSet&) { P.LinesDataSet = Lines; },
+      Lines ? TvkoAvoidGatherStep(&GatherLinesFromList) : TvkoAvoidGatherStep(&GatherServiceOrderServiceLine),
       &CalcAvoidPenalties, GetDetailConfirmStep(*Frame->GetDataSet(), *Frame->GetMasterFrame()->GetDataSet()),
       &PostServiceOrderServiceAvoidance);
 }

@@ -64,6 +64,7 @@ bool AvoidServiceOrderPlaces(TpulCustomDataFrame* Frame, bool SupplierRuleAllows
                              TpulCustomClientDataSet* Lines);
 bool AvoidNecessaryServicePlaces(TpulCustomDataFrame* Frame, bool SupplierRuleAllows, IvkoCDSLookup* Lookup,
                                  TpulCustomClientDataSet* Lines);
+// The current service of Frame; Lines, when given, are the annulment lines an annulment object made.
 bool AvoidServiceOrderService(TpulCustomDataFrame* Frame, bool SupplierRuleAllows, IvkoCDSLookup* Lookup,
                               TpulCustomClientDataSet* Lines);
 bool AvoidServiceOrderLines(TpulCustomDataFrame* Frame, bool SupplierRuleAllows, IvkoCDSLookup* Lookup,

@@ -37,6 +37,17 @@ TEST(DocumentNumbers, Templates) {
   EXPECT_EQ(FormatOrderNumber(V(1520), V(3), T("A")), "A1520/3");
 }
 
+TEST(DocumentNumbers, VoucherNumbers) {
+  const std::string Later = "(номер ваучера будет сформирован после сохранения заказа)";
+  struct Case {
+    Variant Prefix, Number;
+    std::string Text;
+  };
+  const Case Cases[] = {{Null(), V(7), ""}, {T(""), V(7), ""}, {T("EX-%PAD;0;4%"), Null(), Later},
+                        {T("EX-%PAD;0;4%"), V(0), Later}, {T("EX-%PAD;0;4%"), V(7), "EX-0007"}};
+  for (const Case& C : Cases) EXPECT_EQ(VoucherNumberText(C.Prefix, C.Number), C.Text) << VarToStr(C.Prefix) << "/" << VarToStr(C.Number);
+}
+
 TEST(OrderKinds, Codings) {
   EXPECT_EQ(OrderTypeToServiceType(104), 100);
   EXPECT_EQ(OrderTypeToServiceType(105), 104);

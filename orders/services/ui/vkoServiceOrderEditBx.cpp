@@ -65,6 +65,11 @@ namespace LookupField = protVkcCommon::Field;
 
 namespace {
 
+// A question whether to go on anyway: a warning with Cancel (the default) and Ignore; only Ignore goes on.
+bool ConfirmIgnore(const std::string& Text) {
+  return MessageFormPosHelp(Text, mtWarning, MsgDlgButtons({mbCancel, mbIgnore}), 0, -1, -1, "", mbCancel) == mrIgnore;
+}
+
 using vko_fields::Editing;
 using vko_fields::IsTrue;
 using vko_fields::Put;
@@ -491,13 +496,12 @@ void TvkoOrderBookServiceOrderEditBox::RefreshHeader() {
   const Variant Set = ValueOf(D, BookField::ServiceSetId);
   eServiceSet->setText(QString::fromStdString(LookupName("cdsServiceSetLookup", Set, "Name_MultiLanguage")));
   FillPartners();
-  // The voucher number, for orders of services sold with one.
-  // (the server gives the number when the order is saved: until then there is none to show).
-  const Variant Prefix = ValueOf(D, BookField::VoucherNumberPrefix), Number = ValueOf(D, BookField::VoucherNumber);
-  const bool Voucher = !VarIsEmptyValue(Prefix) && !VarIsEmptyValue(Number);
-  lVoucherNumber->setVisible(Voucher);
-  eVoucherNumber->setVisible(Voucher);
-  eVoucherNumber->setText(Voucher ? QString::fromStdString(VarToStr(ApplyDocumentNumberTemplate(Prefix, Number))) : QString());
+  // The voucher number, for orders of services sold with one (the server gives it when the order is saved).
+  const std::string Voucher = VoucherNumberText(ValueOf(D, BookField::VoucherNumberPrefix), ValueOf(D, BookField::VoucherNumber));
+  lVoucherNumber->setVisible(!Voucher.empty());
+  eVoucherNumber->setVisible(!Voucher.empty());
+  eVoucherNumber->setText(QString::fromStdString(Voucher));
+  eVoucherNumber->setToolTip(QString::fromStdString(Voucher));
   const Variant Contract = ValueOf(D, BookField::GiveByContractId);
   if (VarIsEmptyValue(Contract))
     eGiveByContract->clear();
@@ -566,7 +570,7 @@ bool TvkoOrderBookServiceOrderEditBox::ReserveOrder() {
     if (!ByContract())
       Go = ConfirmWarning("Заказ дополнительной услуги не по договору, заказанные места будут требовать подтверждения. Продолжить?");
     else if (StopSale)
-      Go = ConfirmWarning("По данной услуге наступила остановка продажи, заказанные места будут требовать подтверждения. Продолжить?");
+      Go = ConfirmIgnore("По данной услуге наступила остановка продажи, заказанные места будут требовать подтверждения. Продолжить?");
     if (Go) Done = FillOrderTourists(StopSale || !ByContract());
   } else if (ConfirmWarningFmt("Отменить заказ №%s?", {Variant(FormatOrderNumber(ValueOf(BookDataSet(), "DocNumber"),
                                                                                      ValueOf(Order(), "OrderNumber"), Variant()))})) {
@@ -878,17 +882,22 @@ bool TvkoOrderBookServiceOrderEditBox::ApplyClusters(TgarCustomClientDataSet& Cl
     Refs.push_back({Service, VarToFloatOrZero(FieldValueOrNull(Clusters, "BeginDate")),
                     VarToFloatOrZero(FieldValueOrNull(Clusters, "EndDate"))});
   }
-  if (Refs.empty()) return false;
   if (Mask == 0) {
     Error = "Одновременно выбранные услуги не могут быть заказаны";
     return false;
   }
-  if (!AnnulLinesLeftOffTheBoard(Clusters)) return false;
-  // The standard lines are rewritten from the runs.
+  // Every question comes before the first line changes: a Cancel leaves the order as it was.
+  if (!ConfirmNewRuns(Clusters) || !AnnulLinesLeftOffTheBoard(Clusters)) return false;
+  // The standard lines are rewritten from the runs; non-standard lines are not on the board and stay.
   TDataSet* L = Lines->GetDataSet();
-  while (L->Active() && !L->IsEmpty()) {
-    L->First();
-    if (!Lines->Delete()) break;
+  for (bool Deleted = true; Deleted && L->Active();) {
+    Deleted = false;
+    for (L->First(); !L->Eof(); L->Next())
+      if (!VarIsEmptyValue(FieldValueOrNull(*L, BookField::ServiceId))) {
+        if (!Lines->Delete()) return false;
+        Deleted = true;
+        break;
+      }
   }
   const Variant Set = ValueOf(D, BookField::ServiceSetId);
   for (Clusters.First(); !Clusters.Eof(); Clusters.Next()) {
@@ -916,6 +925,12 @@ bool TvkoOrderBookServiceOrderEditBox::ApplyClusters(TgarCustomClientDataSet& Cl
   }
   Put(*D, BookField::VoucherNumberPrefix, Prefix.empty() ? Variant::Null() : Variant(Prefix));
   PickContractForPeriod();
+  // Every run removed from an order not yet saved: nothing is ordered for its tourists any more.
+  if (LineCount() == 0) {
+    if (TouristCount() > 0) ClearTourists();
+    RefreshHeader();
+    return true;
+  }
   // The free tourists join the order.
   if (TouristCount() == 0) {
     std::string Ignored;
@@ -1031,25 +1046,58 @@ bool TvkoOrderBookServiceOrderEditBox::IsPartnerValid(int32_t PartnerId, bool Is
   return (Moment - Now) * 24 > Period;
 }
 
-bool TvkoOrderBookServiceOrderEditBox::IsPartnerAvailable() {
+bool TvkoOrderBookServiceOrderEditBox::IsStopSaleByRequest(const Variant& ServiceId, double Begin, double End) {
   TDataSet* D = Order();
-  TpulCustomDataFrame* Lines = LineFrame();
-  if (!D || !Lines || !FServices) return false;
-  const auto& E = FServices->Engine();
+  if (!D || !FServices) return false;
   const int32_t Set = VarToIntOrZero(ValueOf(D, BookField::ServiceSetId));
+  const auto Stop = FServices->Engine().GetServiceStopSale(VarToIntOrZero(ServiceId), Set, Begin, End);
+  if (!Stop) return false;
   const double Now = ZoneNow(Set);
+  const bool InStopSale = Begin <= Now || (Begin - Now) * 24 <= Stop->ServiceStopSalePeriod;
+  return InStopSale && Stop->ByRequestAfterStopSale;
+}
+
+bool TvkoOrderBookServiceOrderEditBox::IsPartnerAvailable() {
+  TpulCustomDataFrame* Lines = LineFrame();
+  if (!Lines) return false;
   TvkoClone C(*FrameClientDataSet(Lines));
   for (C->First(); !C->Eof(); C->Next()) {
     const Variant B = FieldValueOrNull(*C, BookField::BeginDate), En = FieldValueOrNull(*C, BookField::EndDate);
     if (VarIsEmptyValue(B) || VarIsEmptyValue(En)) continue;
-    const auto Stop = E.GetServiceStopSale(VarToIntOrZero(FieldValueOrNull(*C, BookField::ServiceId)), Set, VarToFloatOrZero(B),
-                                           VarToFloatOrZero(En));
-    if (!Stop) continue;
-    const double Begin = VarToFloatOrZero(B);
-    const bool InStopSale = Begin <= Now || (Begin - Now) * 24 <= Stop->ServiceStopSalePeriod;
-    if (InStopSale && Stop->ByRequestAfterStopSale) return true;
+    if (IsStopSaleByRequest(FieldValueOrNull(*C, BookField::ServiceId), VarToFloatOrZero(B), VarToFloatOrZero(En))) return true;
   }
   return false;
+}
+
+bool TvkoOrderBookServiceOrderEditBox::ConfirmNewRuns(TgarCustomClientDataSet& Clusters) {
+  TDataSet* D = Order();
+  if (!D || !FServices) return true;
+  const Variant Set = ValueOf(D, BookField::ServiceSetId);
+  bool StopSaleAsked = false;
+  for (Clusters.First(); !Clusters.Eof(); Clusters.Next()) {
+    if (VarToIntOrZero(FieldValueOrNull(Clusters, "ServiceLineId")) > 0) continue;  // a stored line kept
+    const Variant Service = FieldValueOrNull(Clusters, "ServiceId");
+    const double B = std::floor(VarToFloatOrZero(FieldValueOrNull(Clusters, "BeginDate"))),
+                 En = std::floor(VarToFloatOrZero(FieldValueOrNull(Clusters, "EndDate")));
+    if (IsStopSaleByRequest(Service, B, En)) {
+      // Asked once: every place booked now waits for the supplier's confirmation.
+      if (TouristCount() > 0 && !StopSaleAsked) {
+        StopSaleAsked = true;
+        if (!ConfirmIgnore("По данной услуге наступила остановка продажи, заказанные места будут требовать подтверждения. "
+                           "Продолжить?"))
+          return false;
+      }
+    } else if (!VarIsEmptyValue(Set) &&
+               FServices->Engine().IsNeedConfirmForPeriod(VarToIntOrZero(Set), VarToIntOrZero(Service), B, En)) {
+      const Variant Type = FindVkcLookup("cdsServiceLookup") ? FindVkcLookup("cdsServiceLookup")->Lookup(BookField::Id, Service, "ServiceTypeId")
+                                                           : Variant();
+      if (!ConfirmWarning(Format("Заказ услуги %s: %s требует подтверждения. Продолжить?",
+                                 {Variant(LookupName("cdsServiceTypeLookup", Type, "Name_MultiLanguage")),
+                                  Variant(LookupName("cdsServiceLookup", Service, "Name_MultiLanguage"))})))
+        return false;
+    }
+  }
+  return true;
 }
 
 bool TvkoOrderBookServiceOrderEditBox::ConfirmStopSale() {
@@ -1060,7 +1108,7 @@ bool TvkoOrderBookServiceOrderEditBox::ConfirmStopSale() {
     ShowWarning(Text);
     return false;
   }
-  return ConfirmWarning(Text);
+  return ConfirmIgnore(Text);
 }
 
 bool TvkoOrderBookServiceOrderEditBox::ChoosePartner(const Variant& PartnerId, bool IsSupplier) {
@@ -1312,22 +1360,27 @@ bool TvkoOrderBookServiceOrderEditBox::AvoidCurrentService() {
   // The only line annulled takes the order with it: asked first, and the editor hears of it after.
   bool WholeOrder = false;
   if (LineCount() == 1) {
-    const std::string Number = FormatOrderNumber(ValueOf(BookDataSet(), "DocNumber"), ValueOf(Order(), "OrderNumber"), Variant(""));
-    if (!ConfirmWarning(Format("Заказ %s будет аннулирован. Продолжить?", {Variant(Number)}))) return false;
+    if (!ConfirmWarning(Format("Заказ %s будет аннулирован. Продолжить?", {Variant(OrderDisplayNumber())}))) return false;
     WholeOrder = true;
   }
   const Variant LineId = FieldValueOrNull(*L, BookField::Id);
   // An annulment edits orders that are otherwise closed to edits (confirmed, in the agency edition).
   THold Hold(AvoidInProgress);
   if (!EnsureOrderEditing() || !L->Locate(BookField::Id, LineId, 0)) return false;
-  // The shared line annulment: the server prices the line as annulled (its penalty), the user
+  // The services' annulment object makes the line's annulment lines (per tourist where the service
+  // is individual); the shared line annulment has the server price them (the penalty), the user
   // confirms, and the line leaves the order as an annulled service of its tourists with the moment
   // and the penalties; the save sends them.
+  TvkoServiceOrderAvoidObject Obj(static_cast<uint8_t>(GetOrderInvoiceState()));
+  SetupAvoidObject(Obj, nullptr);
+  Obj.BuildServiceAvoidLines(LineId);
+  CompleteServiceAvoidLines(Obj, 0, nullptr);
   const auto BookAccess = Access();
   auto* Lookup = dynamic_cast<IvkoCDSLookup*>(BookAccess.get());
   bool Done = false;
   try {
-    Done = AvoidServiceOrderService(Lines, IsAgencyOwnSupplier(), Lookup, FrameClientDataSet(Lines));
+    if (!Obj.Lines().IsEmpty() && L->Locate(BookField::Id, LineId, 0))
+      Done = AvoidServiceOrderService(Lines, IsAgencyOwnSupplier(), Lookup, &Obj.Lines());
   } catch (...) {
     RefreshHeader();
     if (WholeOrder && OnOrderAvoided) OnOrderAvoided();
@@ -1439,8 +1492,7 @@ void TvkoOrderBookServiceOrderEditBox::AppendPlaceAvoidLines(TvkoServiceOrderTou
   // The object walks the order's services (the frame's rows under this order) for the tourist; the
   // lines it made before (other tourists of a load) stay.
   const int32_t Before = Obj.Lines().RecordCount();
-  Obj.Setup(FrameClientDataSet(LinesFrame), nullptr, FrameClientDataSet(Tourists),
-            TDateTime(VarToFloatOrZero(ValueOf(O, BookField::BeginDate))), TDateTime(VarToFloatOrZero(ValueOf(O, BookField::EndDate))));
+  SetupAvoidObject(Obj, nullptr);
   Obj.BuildAvoidLines(FieldValueOrNull(*T, BookField::Id));
   // A group service keeps the place unless the tourist holds the order's last seat.
   CompleteServiceAvoidLines(Obj, Before, [&](TDataSet& Service) { return EveryLine || Individual(Service) || LastSeat; });
@@ -1452,17 +1504,38 @@ bool TvkoOrderBookServiceOrderEditBox::AnnulLinesLeftOffTheBoard(TgarCustomClien
   TDataSet* O = Order();
   if (!LinesFrame || !Tourists || !O || !IsOrderStored()) return true;
   TvkoServiceOrderAvoidObject Obj(static_cast<uint8_t>(GetOrderInvoiceState()));
-  Obj.Setup(FrameClientDataSet(LinesFrame), &Clusters, FrameClientDataSet(Tourists),
-            TDateTime(VarToFloatOrZero(ValueOf(O, BookField::BeginDate))), TDateTime(VarToFloatOrZero(ValueOf(O, BookField::EndDate))));
+  SetupAvoidObject(Obj, &Clusters);
   Obj.BuildChangedLines(BookField::ServiceId);
   CompleteServiceAvoidLines(Obj, 0, nullptr);
   if (Obj.Lines().IsEmpty()) return true;
-  THold Hold(AvoidInProgress);
   auto A = Access();
   auto* Lookup = dynamic_cast<IvkoCDSLookup*>(A.get());
+  if (Clusters.IsEmpty()) {
+    // No run left of a stored order: the whole order is annulled with its penalties, not emptied.
+    if (!ConfirmWarning(Format("Заказ %s будет аннулирован. Продолжить?", {Variant(OrderDisplayNumber())}))) return false;
+    bool Done = false;
+    {
+      THold Hold(AvoidInProgress);
+      Done = AvoidServiceOrder(GetDataFrame(), IsAgencyOwnSupplier(), Lookup);
+    }
+    RefreshHeader();
+    if (Done && OnOrderAvoided) OnOrderAvoided();
+    return false;  // nothing of the board is left to write
+  }
+  THold Hold(AvoidInProgress);
   const bool Done = AvoidServiceOrderLines(LinesFrame, IsAgencyOwnSupplier(), Lookup, &Obj.Lines(), false);
   RefreshHeader();
   return Done && EnsureOrderEditing();
+}
+
+void TvkoOrderBookServiceOrderEditBox::SetupAvoidObject(TvkoServiceOrderAvoidObject& Obj, TpulCustomClientDataSet* NewRows) {
+  TDataSet* O = Order();
+  Obj.Setup(FrameClientDataSet(LineFrame()), NewRows, FrameClientDataSet(TouristFrame()),
+            TDateTime(VarToFloatOrZero(ValueOf(O, BookField::BeginDate))), TDateTime(VarToFloatOrZero(ValueOf(O, BookField::EndDate))));
+}
+
+std::string TvkoOrderBookServiceOrderEditBox::OrderDisplayNumber() {
+  return FormatOrderNumber(ValueOf(BookDataSet(), "DocNumber"), ValueOf(Order(), "OrderNumber"), Variant(""));
 }
 
 // ---- necessary services ----------------------------------------------------------------------------

@@ -132,6 +132,13 @@ public:
   // service set's zone) / a line of the order is in stop-sale but may be ordered by request.
   bool IsPartnerValid(int32_t PartnerId, bool IsSupplier);
   bool IsPartnerAvailable();
+  // The service is in stop-sale over [Begin, End] (its sale period before the begin has run out, in
+  // the service set's zone) but may still be ordered by request.
+  bool IsStopSaleByRequest(const Variant& ServiceId, double Begin, double End);
+  // The board's new runs (no stored line): a run in stop-sale by request asks once, for an order with
+  // tourists, whether its places may wait for confirmation (Cancel or Ignore); a run that needs the
+  // supplier's confirmation asks whether to go on. False when the user cancelled.
+  bool ConfirmNewRuns(TgarCustomClientDataSet& Clusters);
   // "По договору данного поставщика/организации наступила остановка продажи. Продолжить?".
   bool ConfirmStopSale();
   // The warning answered (a message box unless a test answers).
@@ -202,8 +209,14 @@ private:
   void CompleteServiceAvoidLines(TvkoServiceOrderAvoidObject& Obj, int32_t Before,
                                  const std::function<bool(TDataSet& Service)>& Keep);
   // The stored lines the board removed, moved or resized are annulled with their penalties before
-  // the runs replace the lines; False when the annulment was refused or cancelled.
+  // the runs replace the lines; with no run left the whole order is annulled (asked first). False
+  // when the runs are not to be written: refused, cancelled, or the order annulled.
   bool AnnulLinesLeftOffTheBoard(TgarCustomClientDataSet& Clusters);
+  // An annulment object over the order's lines and tourists for the order's period (NewRows: the
+  // board's runs, or none).
+  void SetupAvoidObject(TvkoServiceOrderAvoidObject& Obj, TpulCustomClientDataSet* NewRows);
+  // The order's number as the user reads it ("1520/2").
+  std::string OrderDisplayNumber();
   Variant FindFreeTourist(bool NoSeat);
 
   QWidget* FHiddenHost = nullptr;

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -88,6 +89,10 @@ struct TServiceBoxTest : ::testing::Test {
       Messages.push_back(Text);
       return true;
     };
+    AnswerFormsYes();
+  }
+  // The board answered by OnBoard, the save's checks passed over, every other form answered OK/Yes.
+  void AnswerFormsYes() {
     SetModalFormTestHook([this](TpulForm& F) {
       if (auto* D = dynamic_cast<TvkcDateGridSelectionDialog*>(&F)) {
         if (OnBoard) OnBoard(*D);
@@ -109,6 +114,21 @@ struct TServiceBoxTest : ::testing::Test {
     return OpenDemoBookBox<TvkoOrderBookServiceOrderEditBox>(*Editor, Variant(1), 104, 6);
   }
   int64_t Count(const std::string& Sql) { return Server.Server->Database().Query(Sql).Rows[0][0].AsInt64(); }
+  // A new order of the box with the book's tour services loaded (no stay) and one run of the
+  // service over [Begin, End] for the board's answer; nullptr when the order could not be added.
+  std::unique_ptr<TgarCustomClientDataSet> NewOrderWithRun(TvkoOrderBookServiceOrderEditBox& Box, int32_t Service,
+                                                           double Begin, double End, int32_t Amount) {
+    if (!Editor->AddNewOrder() || !Box.Services().LoadForBook(0, false)) return nullptr;
+    Box.Services().SetHotelContextFor(Variant::Null());
+    auto Clusters = CreateAbodeClasterDataSet(1);
+    Clusters->Append();
+    Clusters->FieldByName("ServiceId")->SetAsInteger(Service);
+    Clusters->FieldByName("BeginDate")->SetAsDateTime(Begin);
+    Clusters->FieldByName("EndDate")->SetAsDateTime(End);
+    Clusters->FieldByName("OrderAmount")->SetAsInteger(Amount);
+    Clusters->Post();
+    return Clusters;
+  }
 };
 
 Variant Field(TDataSet* D, const char* Name) { return D->FieldByName(Name)->Value(); }
@@ -363,16 +383,8 @@ TEST_F(TServiceBoxTest, TheSupplierIsChosenAmongThoseOfTheContractsAndStopSaleAs
       EXPECT_EQ(MayIgnore, C.Right) << C.Name;
       return C.Ignore;
     };
-    ASSERT_TRUE(Editor->AddNewOrder());
-    ASSERT_TRUE(Box->Services().LoadForBook(0, false));
-    Box->Services().SetHotelContextFor(Variant::Null());
-    auto Clusters = CreateAbodeClasterDataSet(1);
-    Clusters->Append();
-    Clusters->FieldByName("ServiceId")->SetAsInteger(70);
-    Clusters->FieldByName("BeginDate")->SetAsDateTime(June(3));
-    Clusters->FieldByName("EndDate")->SetAsDateTime(June(4));
-    Clusters->FieldByName("OrderAmount")->SetAsInteger(2);
-    Clusters->Post();
+    auto Clusters = NewOrderWithRun(*Box, 70, June(3), June(4), 2);
+    ASSERT_NE(Clusters, nullptr);
     std::string Error;
     ASSERT_TRUE(Box->ApplyClusters(*Clusters, Error)) << Error;
     TDataSet* Order = Box->GetDataFrame()->GetDataSet();
@@ -397,6 +409,52 @@ TEST_F(TServiceBoxTest, TheSupplierIsChosenAmongThoseOfTheContractsAndStopSaleAs
   }
 }
 
+// A service in stop-sale that may still be ordered by request asks, with Cancel and Ignore, whether
+// its places may wait for the supplier's confirmation: when "Заказать" books the order and when the
+// board adds a run to an order with tourists. Only Ignore goes on.
+TEST_F(TServiceBoxTest, AStopSaleByRequestAsksCancelOrIgnore) {
+  // The yacht cruise's sale stops 300 days before it: June 2027 is in stop-sale, by request.
+  Server.Server->Database().ExecScript("UPDATE vkc_servicesale SET ServiceStopSalePeriod = 7200 WHERE Id = 2;");
+  const std::string Question =
+      "По данной услуге наступила остановка продажи, заказанные места будут требовать подтверждения. Продолжить?";
+  for (const char* Answer : {"Cancel", "Ignore"}) {
+    const bool Goes = std::string(Answer) == "Ignore";
+    Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    TvkoOrderBookServiceOrderEditBox* Box = OpenDemoBox();
+    ASSERT_NE(Box, nullptr) << Answer;
+    auto Clusters = NewOrderWithRun(*Box, 180, June(5), June(5), 1);
+    ASSERT_NE(Clusters, nullptr);
+    std::vector<std::string> Asked, Buttons;
+    SetModalFormTestHook([&](TpulForm& F) {
+      if (auto* L = F.findChild<QLabel*>("Message")) Asked.push_back(L->text().toStdString());
+      Buttons.clear();
+      for (TpulButton* B : F.findChildren<TpulButton*>()) Buttons.push_back(B->objectName().toStdString());
+      std::sort(Buttons.begin(), Buttons.end());
+      if (auto* B = F.findChild<TpulButton*>(Answer)) B->click();
+    });
+    std::string Error;
+    ASSERT_TRUE(Box->ApplyClusters(*Clusters, Error)) << Error;  // no tourists yet: nothing to ask
+    EXPECT_TRUE(Asked.empty()) << Answer;
+    // "Заказать" for two tourists.
+    Box->ClearTourists();
+    TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+    Order->FieldByName("TouristQuantity")->SetAsInteger(2);
+    EXPECT_EQ(Box->ReserveOrder(), Goes) << Answer;
+    EXPECT_EQ(Asked, std::vector<std::string>{Question}) << Answer;
+    EXPECT_EQ(Buttons, (std::vector<std::string>{"Cancel", "Ignore"})) << Answer;
+    EXPECT_EQ(Box->TouristCount() > 0, Goes) << Answer;
+    // A run added on the board to an order with tourists.
+    if (!Goes) {
+      ASSERT_TRUE(Box->FillOrderTourists(true));
+    }
+    Asked.clear();
+    EXPECT_EQ(Box->ApplyClusters(*Clusters, Error), Goes) << Answer << ": " << Error;
+    EXPECT_EQ(Asked, std::vector<std::string>{Question}) << Answer;
+    EXPECT_EQ(Box->LineCount(), 1) << Answer;
+    Editor->CancelCurrentOrder();
+  }
+}
+
 TEST_F(TServiceBoxTest, WishesAreSavedAndAVoucherNumberIsGivenToOrdersSoldWithOne) {
   TvkoOrderBookServiceOrderEditBox* Box = OpenDemoBox();
   ASSERT_NE(Box, nullptr);
@@ -411,7 +469,9 @@ TEST_F(TServiceBoxTest, WishesAreSavedAndAVoucherNumberIsGivenToOrdersSoldWithOn
   ASSERT_TRUE(Box->OrderServicesOnBoard());
   TDataSet* Order = Box->GetDataFrame()->GetDataSet();
   EXPECT_EQ(VarToStr(Field(Order, "VoucherNumberPrefix")), "EX27-");  // the year of the services
-  EXPECT_FALSE(Box->lVoucherNumber->isVisibleTo(Box));  // numbered by the save
+  // Numbered by the save: until then the box says so.
+  EXPECT_TRUE(Box->lVoucherNumber->isVisibleTo(Box));
+  EXPECT_EQ(Box->eVoucherNumber->text().toStdString(), "(номер ваучера будет сформирован после сохранения заказа)");
   // Typed in the user's language: the field keeps it as that language's entry.
   TgarDBMultiLanguageEdit* Wishes = Box->eOrderWishes_multilanguage;
   Wishes->InnerEdit()->setText(QStringLiteral("Гид, говорящий по-английски"));
@@ -557,51 +617,82 @@ TEST_F(TServiceBoxTest, AStoredLineIsAnnulledWithItsPenalty) {
   EXPECT_EQ(Voided.Rows[0][3].AsDouble(), 180.0);
 }
 
+// Book 1520's order 2 on the board, its arboretum line and tourists waiting for no confirmation (so
+// that a change of the line is annulled), optionally beside a stored non-standard line; the lines
+// the annulment dialog shows are noted (service, begin; Null service for a non-standard one).
+struct TBoardAnnulment {
+  TServiceBoxTest& T;
+  TAnnulmentHooks Hooks;
+  std::vector<std::pair<int32_t, double>> Confirmed;
+  std::vector<std::string> Captions;
+  TvkoOrderBookServiceOrderEditBox* Box = nullptr;
+  TBoardAnnulment(TServiceBoxTest& Test, bool WithNonStandardLine) : T(Test), Hooks(Test.Server) {
+    T.Server.Server->Database().ExecScript(
+        "UPDATE vko_serviceorderservice SET IsConfirmed = NULL WHERE Id = 1; UPDATE vko_serviceordertourist SET "
+        "IsConfirmed = NULL WHERE ServiceOrderId = 2;");
+    if (WithNonStandardLine)
+      T.Server.Server->Database().ExecScript(
+          "INSERT INTO vko_nonstandardservice (Id, OrderBookId, ServiceTypeId, ServiceMethod, IsIndividual, "
+          "Name_multilanguage) VALUES (90, 1, 100, 1, 0, 'Фотосъёмка');"
+          "INSERT INTO vko_serviceorderservice (Id, ServiceOrderId, NonStandardServiceId, BeginDate, EndDate, OrderAmount, "
+          "IsAvoided) VALUES (90, 2, 90, 46541, 46541, 1, 0);");
+    AvoidConfirmDialogHook() = [this](TpulClientDataSet& Lines, const std::string& Caption, const Variant&, const Variant&,
+                                      TDateTime, TpulCustomClientDataSet*) {
+      Captions.push_back(Caption);
+      for (Lines.First(); !Lines.Eof(); Lines.Next())
+        Confirmed.emplace_back(VarToIntOrZero(Field(&Lines, "ServiceId")), VarToFloatOrZero(Field(&Lines, "BeginDate")));
+      return true;
+    };
+    Box = T.OpenDemoBox();
+    if (!Box) return;
+    Box->OnHasRight = [](const std::string&) { return true; };
+    Box->LocateOrder(Variant(2));
+  }
+  // The board with the arboretum's run removed and, when Begin > 0, placed again on [Begin, End].
+  bool MoveArboretum(double Begin, double End) {
+    T.OnBoard = [&](TvkcDateGridSelectionDialog& D) {
+      auto* Frame = dynamic_cast<TvkoDateGridServiceFrame*>(D.Frame);
+      ASSERT_NE(Frame, nullptr);
+      TvkoServiceGrid* G = Frame->ServiceGrid();
+      auto* Storage = dynamic_cast<TvkoServiceClasterItemStorage*>(G->GetClasterStorage());
+      ASSERT_NE(Storage, nullptr);
+      int32_t Arboretum = -1;
+      for (int32_t Key = 1; Key <= G->View->RowCount(); ++Key)
+        if (TvkoServiceRecordInfo* I = G->GetRowInfo(Key); I && I->ServiceId == 70) Arboretum = Key;
+      ASSERT_GT(Arboretum, 0);
+      ASSERT_EQ(Storage->GetRowClasters(Arboretum).size(), 1u);
+      if (Begin > 0 && Begin == June(3)) {
+        D.bOK->click();  // left as it was
+        return;
+      }
+      ASSERT_TRUE(Storage->DeleteClaster(Storage->GetRowClasters(Arboretum).front()));
+      if (Begin > 0) {
+        TvkcCellList Cells = Storage->CellsUnder(Arboretum, Begin, End);
+        ASSERT_FALSE(Cells.empty());
+        ASSERT_TRUE(Storage->AddClasterAndNotify(Cells.front(), Cells.back()));
+      }
+      D.bOK->click();
+    };
+    const bool Done = Box->OrderServicesOnBoard();
+    T.OnBoard = nullptr;
+    return Done;
+  }
+};
+
 // A stored line the user moves on the board does not just go: it is annulled with its penalty
 // (an annulled service of its tourist) before the board's runs become the lines.
 TEST_F(TServiceBoxTest, AStoredLineMovedOnTheBoardIsAnnulledWithItsPenalty) {
-  Server.Server->Database().ExecScript(
-      "UPDATE vko_serviceorderservice SET IsConfirmed = NULL WHERE Id = 1; UPDATE vko_serviceordertourist SET "
-      "IsConfirmed = NULL WHERE ServiceOrderId = 2;");
-  TAnnulmentHooks Hooks(Server);
-  // The lines the user is asked to confirm, as the annulment dialog would show them.
-  std::vector<std::pair<int32_t, double>> Confirmed;  // service, begin
-  AvoidConfirmDialogHook() = [&](TpulClientDataSet& Lines, const std::string& Caption, const Variant&, const Variant&,
-                                 TDateTime, TpulCustomClientDataSet*) {
-    EXPECT_EQ(Caption, "Аннуляция услуги");
-    for (Lines.First(); !Lines.Eof(); Lines.Next())
-      Confirmed.emplace_back(VarToIntOrZero(Field(&Lines, "ServiceId")), VarToFloatOrZero(Field(&Lines, "BeginDate")));
-    return true;
-  };
-  TvkoOrderBookServiceOrderEditBox* Box = OpenDemoBox();
+  TBoardAnnulment B(*this, false);
+  TvkoOrderBookServiceOrderEditBox* Box = B.Box;
   ASSERT_NE(Box, nullptr);
-  Box->OnHasRight = [](const std::string&) { return true; };
-  ASSERT_TRUE(Box->LocateOrder(Variant(2)));
   ASSERT_EQ(Box->LineCount(), 1);
   // The arboretum of 3 and 4 June moved to 5 and 6 June.
-  OnBoard = [&](TvkcDateGridSelectionDialog& D) {
-    auto* Frame = dynamic_cast<TvkoDateGridServiceFrame*>(D.Frame);
-    ASSERT_NE(Frame, nullptr);
-    TvkoServiceGrid* G = Frame->ServiceGrid();
-    auto* Storage = dynamic_cast<TvkoServiceClasterItemStorage*>(G->GetClasterStorage());
-    ASSERT_NE(Storage, nullptr);
-    int32_t Arboretum = -1;
-    for (int32_t Key = 1; Key <= G->View->RowCount(); ++Key)
-      if (TvkoServiceRecordInfo* I = G->GetRowInfo(Key); I && I->ServiceId == 70) Arboretum = Key;
-    ASSERT_GT(Arboretum, 0);
-    ASSERT_EQ(Storage->GetRowClasters(Arboretum).size(), 1u);
-    ASSERT_TRUE(Storage->DeleteClaster(Storage->GetRowClasters(Arboretum).front()));
-    TvkcCellList Cells = Storage->CellsUnder(Arboretum, June(5), June(6));
-    ASSERT_FALSE(Cells.empty());
-    ASSERT_TRUE(Storage->AddClasterAndNotify(Cells.front(), Cells.back()));
-    D.bOK->click();
-  };
-  ASSERT_TRUE(Box->OrderServicesOnBoard()) << Hooks.LastError();
-  OnBoard = nullptr;
+  ASSERT_TRUE(B.MoveArboretum(June(5), June(6))) << B.Hooks.LastError();
   // One annulment line: the arboretum as it stood; the order's line is the moved one.
-  ASSERT_EQ(Confirmed.size(), 1u);
-  EXPECT_EQ(Confirmed[0].first, 70);
-  EXPECT_EQ(Confirmed[0].second, June(3));
+  EXPECT_EQ(B.Captions, std::vector<std::string>{"Аннуляция услуги"});
+  ASSERT_EQ(B.Confirmed.size(), 1u);
+  EXPECT_EQ(B.Confirmed[0].first, 70);
+  EXPECT_EQ(B.Confirmed[0].second, June(3));
   ASSERT_EQ(Box->LineCount(), 1);
   auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
   TDataSet* Lines = Access->GetServiceOrderServiceDataFrame()->GetDataSet();
@@ -613,6 +704,72 @@ TEST_F(TServiceBoxTest, AStoredLineMovedOnTheBoardIsAnnulledWithItsPenalty) {
   EXPECT_EQ(Count("SELECT count(*) FROM vko_serviceordervoidedservice v JOIN vko_serviceordertourist t ON t.Id = "
                   "v.ServiceOrderTouristId WHERE t.ServiceOrderId = 2 AND v.ServiceId = 70 AND v.BeginDate = 46541 AND "
                   "v.AvoidanceDateTime IS NOT NULL AND v.CustomerPenaltySum > 0"),
+            1);
+}
+
+// A non-standard line has no run on the board: the board neither annuls nor deletes it, whether
+// the standard line stays (Begin June(3)) or moves; Annulled: the lines the annulment shows.
+void CheckTheBoardLeavesANonStandardLine(TServiceBoxTest& T, double Begin, double End,
+                                        const std::vector<std::pair<int32_t, double>>& Annulled) {
+  TBoardAnnulment B(T, true);
+  ASSERT_NE(B.Box, nullptr);
+  ASSERT_EQ(B.Box->LineCount(), 2);
+  ASSERT_TRUE(B.MoveArboretum(Begin, End)) << B.Hooks.LastError();
+  EXPECT_EQ(B.Confirmed, Annulled);
+  EXPECT_EQ(B.Box->LineCount(), 2);
+  ASSERT_TRUE(T.Editor->Apply());
+  EXPECT_EQ(T.Count("SELECT count(*) FROM vko_serviceorderservice WHERE Id = 90 AND NonStandardServiceId = 90 AND "
+                    "COALESCE(IsAvoided, 0) = 0"),
+            1);
+  EXPECT_EQ(T.Count("SELECT count(*) FROM vko_serviceordervoidedservice WHERE NonStandardServiceId = 90"), 0);
+}
+
+TEST_F(TServiceBoxTest, TheBoardLeavesANonStandardLineWhenTheStandardOneStays) {
+  CheckTheBoardLeavesANonStandardLine(*this, June(3), June(4), {});
+}
+
+TEST_F(TServiceBoxTest, TheBoardLeavesANonStandardLineWhenTheStandardOneMoves) {
+  CheckTheBoardLeavesANonStandardLine(*this, June(5), June(6), {{70, June(3)}});
+}
+
+// Every run of a stored order removed on the board: the order is annulled whole with its
+// penalties, asked first (Cancel leaves it as it was), and the editor hears of it.
+TEST_F(TServiceBoxTest, RemovingEveryRunOfAStoredOrderAnnulsTheOrder) {
+  TBoardAnnulment B(*this, false);
+  TvkoOrderBookServiceOrderEditBox* Box = B.Box;
+  ASSERT_NE(Box, nullptr);
+  int Avoided = 0;
+  Box->OnOrderAvoided = [&] { ++Avoided; };
+  // Cancelled: nothing changes.
+  SetModalFormTestHook([this](TpulForm& F) {
+    if (auto* D = dynamic_cast<TvkcDateGridSelectionDialog*>(&F)) {
+      if (OnBoard) OnBoard(*D);
+      return;
+    }
+    if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
+    if (auto* Button = F.findChild<TpulButton*>("Cancel")) Button->click();
+  });
+  Messages.clear();
+  B.MoveArboretum(0, 0);
+  EXPECT_EQ(Messages, std::vector<std::string>{"Заказ 1520/2 будет аннулирован. Продолжить?"});
+  EXPECT_TRUE(B.Confirmed.empty());
+  EXPECT_EQ(Box->LineCount(), 1);
+  EXPECT_EQ(Avoided, 0);
+  // Agreed: the order's line leaves as an annulled service with its penalty and its tourists are annulled.
+  Messages.clear();
+  AnswerFormsYes();
+  B.MoveArboretum(0, 0);
+  EXPECT_EQ(Messages, std::vector<std::string>{"Заказ 1520/2 будет аннулирован. Продолжить?"});
+  ASSERT_EQ(B.Confirmed.size(), 1u) << B.Hooks.LastError();
+  EXPECT_EQ(B.Confirmed[0].first, 70);
+  EXPECT_EQ(Box->LineCount(), 0);
+  EXPECT_EQ(Avoided, 1);
+  ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_serviceorderservice WHERE ServiceOrderId = 2"), 0);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_serviceordertourist WHERE ServiceOrderId = 2 AND COALESCE(IsAvoided, 0) = 0"), 0);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_serviceordervoidedservice v JOIN vko_serviceordertourist t ON t.Id = "
+                  "v.ServiceOrderTouristId WHERE t.ServiceOrderId = 2 AND v.ServiceId = 70 AND v.AvoidanceDateTime IS NOT "
+                  "NULL AND v.CustomerPenaltySum > 0"),
             1);
 }
 
