@@ -41,6 +41,9 @@ INSERT OR IGNORE INTO vko_customordertourist (Id, CustomOrderId, TouristId, IsAv
   (102, 101, 102, 0, 'T2');
 -- The yacht was booked in the yacht club's own system: the order is synchronised with it.
 UPDATE vko_customorder SET RemotingInteractId = 3 WHERE Id = 101;
+-- Sold under the yacht club's contract, with its voucher.
+UPDATE vko_customorder SET ContractDocNumber = 'ЯК-12/27', ContractDocDate = 46388, VoucherNumberPrefix = 'YC-%PAD;0;4%',
+  VoucherNumber = 12 WHERE Id = 101;
 INSERT OR IGNORE INTO vko_customorderattachmentfile (Id, CustomOrderId, TouristId, Name, FileFormat, FileData) VALUES
   (101, 101, 101, 'Подтверждение яхт-клуба', 'TXT', X'D09FD0BED0B4D182D0B2D0B5D180D0B6D0B4D0B5D0BDD0B8D0B520D18FD185D1822DD0BAD0BBD183D0B1D0B03A20D18FD185D182D0B020C2ABD091D180D0B8D0B7C2BB2C203320D187D0B0D181D0B02C203220D187D0B5D0BBD0BED0B2D0B5D0BAD0B02E0A');
 INSERT OR IGNORE INTO vko_customordertariff (Id, CustomOrderId, Date, InitialCost, NominalCost, OrderTouristRef) VALUES

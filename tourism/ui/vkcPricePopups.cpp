@@ -186,7 +186,17 @@ void TvkcPricePopupBox::ParseText(const Variant& CurrentValue, const std::string
   int Kind = GetMoneyValueKind(CurrentValue);
   Variant CurrencyId = Variant::Null();
   if (Kind == 1 || Kind == 2) GetMoneyValueCurrencyId(CurrentValue, CurrencyId);
-  if (Kind == 0) Kind = Absolute ? 1 : Add ? 2 : 3;
+  if (Kind == 0) {
+    // A new value: the owner may say which kind it is and in which currency.
+    QWidget* Edit = FEdit;
+    for (QWidget* P = parentWidget(); !Edit && P; P = P->parentWidget())
+      if (dynamic_cast<TvkcPriceEdit*>(P)) Edit = P;
+    if (IvkcPriceKindProvider* Owner = FindPriceKindProvider(Edit)) {
+      Kind = Owner->GetPriceKind(Edit);
+      CurrencyId = Owner->GetDefaultCurrency(Edit);
+    }
+    if (Kind < 1 || Kind > 3) Kind = Absolute ? 1 : Add ? 2 : 3;
+  }
   if (Text == BasePriceText) {
     Value = CurrentValue;
     return;
@@ -283,6 +293,9 @@ void TvkcPricePopupBox::InitPopup(TvkcPriceEdit* Edit) {
   eAbsoluteValue->setText(UIText(NumberText(Abs)));
   eAddValue->setText(UIText(NumberText(Add)));
   ePercentValue->setText(UIText(NumberText(Pct)));
+  // An empty currency takes the owner's default, as if chosen.
+  if (VarIsEmptyValue(Cur))
+    if (IvkcPriceKindProvider* Owner = FindPriceKindProvider(Edit)) Cur = Owner->GetDefaultCurrency(Edit);
   cbCurrency->SetEditValue(Cur);
   // The last non-empty entry is the chosen one; else the member's first choice.
   QRadioButton* Choice = nullptr;
@@ -361,6 +374,12 @@ std::string TvkcPriceEditProperties::GetDisplayText(const Variant& Value, bool) 
   } catch (const std::exception&) {
     return {};
   }
+}
+
+IvkcPriceKindProvider* FindPriceKindProvider(QWidget* Control) {
+  for (QWidget* P = Control ? Control->parentWidget() : nullptr; P; P = P->parentWidget())
+    if (auto* Provider = dynamic_cast<IvkcPriceKindProvider*>(P)) return Provider;
+  return nullptr;
 }
 
 TvkcPriceEdit::TvkcPriceEdit(QWidget* Parent) : TgarCustomDropDownEdit(new TvkcPriceEditProperties, Parent) {}

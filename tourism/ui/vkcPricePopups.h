@@ -23,6 +23,18 @@ enum TvkcPriceBoxKind : uint8_t { pbkPriceEx, pbkPrice, pbkPriceChange, pbkPenal
 
 class TvkcPriceEdit;
 
+// What the owner of price editors (a widget among an editor's parents) answers about them: the
+// kind a new value takes (0: the popup decides) and the currency a value typed without one takes
+// (Null: none).
+class IvkcPriceKindProvider {
+public:
+  virtual ~IvkcPriceKindProvider() = default;
+  virtual int32_t GetPriceKind(QWidget* Control) = 0;
+  virtual Variant GetDefaultCurrency(QWidget* Control) = 0;
+};
+// The first widget among Control's parents that answers (nullptr: none).
+IvkcPriceKindProvider* FindPriceKindProvider(QWidget* Control);
+
 class TvkcPricePopupBox : public QFrame {
   Q_OBJECT
 public:

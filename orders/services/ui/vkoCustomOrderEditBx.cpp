@@ -1,6 +1,7 @@
 #include "orders/services/ui/vkoCustomOrderEditBx.h"
 
 #include "orders/hotel/vkoAbodeOrderSyncronizeDlg.h"
+#include "framework/garLanguageManager.h"
 #include "orders/services/ui/vkoCustomOrderMoneyEdit.h"
 
 #include <QCheckBox>
@@ -12,6 +13,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <initializer_list>
@@ -26,10 +28,12 @@
 #include "controls/pulDialogs.h"
 #include "orders/boxes/vkoOrderBoxServer.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/model/vkoDocumentNumbers.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "orders/model/vkoOrderCostFields.h"
 #include "orders/model/vkoReferenceBookItems.h"
+#include "orders/verify/ui/vkoOrderBookAvoidanceDlg.h"
 #include "protocol/protTourServices.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulExceptions.h"
@@ -39,6 +43,7 @@
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcTextUtils.h"
+#include "tourism/common/vkcValuePackets.h"
 #include "orders/model/vkoFieldShortcuts.h"
 #include "protocol/protOrderBookData.h"
 
@@ -110,6 +115,10 @@ TvkoOrderBookCustomOrderEditBox::TvkoOrderBookCustomOrderEditBox(QWidget* Owner)
   G->addWidget(Label("lTouristquantity", "Количество туристов:"), 2, 0);
   G->addWidget(eTouristQuantity, 2, 1);
   G->addWidget(eIsConfirmed, 2, 2);
+  lVoucherNumber = Label("lVoucherNumber", "№ ваучера:");
+  eVoucherNumber = Value("eVoucherNumber");
+  G->addWidget(lVoucherNumber, 3, 0);
+  G->addWidget(eVoucherNumber, 3, 1, 1, 3);
   // Costs, commission and penalties as money values; the booking time limit.
   auto* Money = new QGridLayout();
   auto MoneyEdit = [&](const char* Name, const char* LabelName, const char* Text, TvkcPriceBoxKind Kind, int Row, int Column) {
@@ -136,7 +145,7 @@ TvkoOrderBookCustomOrderEditBox::TvkoOrderBookCustomOrderEditBox(QWidget* Owner)
   eTimelimit->setMinimumWidth(150);
   Money->addWidget(Label("lTimelimit", "Срок бронирования:"), 2, 0);
   Money->addWidget(eTimelimit, 2, 1);
-  G->addLayout(Money, 3, 0, 1, 4);
+  G->addLayout(Money, 4, 0, 1, 4);
   auto* Buttons = new QHBoxLayout();
   bCustomOrderChange = new QPushButton("Изменение произвольного заказа", gbTop);
   bCustomOrderChange->setObjectName("bCustomOrderChange");
@@ -150,7 +159,7 @@ TvkoOrderBookCustomOrderEditBox::TvkoOrderBookCustomOrderEditBox(QWidget* Owner)
   lStatus = new QLabel(gbTop);
   lStatus->setObjectName("lStatus");
   Buttons->addWidget(lStatus, 1);
-  G->addLayout(Buttons, 4, 0, 1, 4);
+  G->addLayout(Buttons, 5, 0, 1, 4);
   G->setColumnStretch(3, 1);
   Page->addWidget(gbTop);
   pCustomOrderView = new QWidget(tsOrderDataDetail);
@@ -205,6 +214,23 @@ TvkoOrderBookCustomOrderEditBox::~TvkoOrderBookCustomOrderEditBox() {
     E->DataBinding()->SetDataSource(nullptr);
   eTimelimit->DataBinding()->SetDataSource(nullptr);
   gvVko_customordertourist->DataController()->SetDataSource(nullptr);
+}
+
+Variant TvkoOrderBookCustomOrderEditBox::GetDefaultCurrency(QWidget* Control) {
+  Variant Currency = Variant::Null();
+  const QWidget* Others[] = {eNominalCostValue, eInitialCostValue, eCommission, eCustomerPenalty, eSupplierPenalty};
+  if (std::find(std::begin(Others), std::end(Others), Control) == std::end(Others)) return Currency;
+  const Variant Cost = eCost->EditValue();
+  if (!VarIsEmptyValue(Cost)) GetMoneyValueCurrencyId(Cost, Currency);
+  return Currency;
+}
+
+bool TvkoOrderBookCustomOrderEditBox::ExecuteOrderAvoidance() {
+  auto A = Access();
+  TDataSet* D = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
+  if (!A || !D || !D->Active() || D->IsEmpty()) return false;
+  return ExecuteOrderBookAvoidance({VarToIntOrZero(ValueOf(D, BookField::OrderNumber))}, *A,
+                                   GetApplicationEnvironmentKind() == 1, LanguageIdToCode(GetCurrentLanguage()));
 }
 
 std::shared_ptr<IvkoOrderBookDataFrameAccess> TvkoOrderBookCustomOrderEditBox::Access() {
@@ -344,7 +370,16 @@ void TvkoOrderBookCustomOrderEditBox::RefreshCustomOrderView() {
   eServiceType->setText(QString::fromStdString(CustomLookupName("cdsServiceTypeLookup", ValueOf(D, BookField::ServiceTypeId), "Name_MultiLanguage")));
   eDates->setText(QString::fromStdString(CustomDateText(ValueOf(D, BookField::BeginDate)) + " - " + CustomDateText(ValueOf(D, BookField::EndDate))));
   eSupplier->setText(QString::fromStdString(CustomLookupName("cdsPartnerLookup", ValueOf(D, BookField::SupplierId), "Name_MultiLanguage")));
-  eContract->setText(QString::fromStdString(VarToTextDef(ValueOf(D, BookField::ContractDocNumber), "")));
+  const std::string Contract = VarToTextDef(ValueOf(D, BookField::ContractDocNumber), "");
+  eContract->setText(QString::fromStdString(Contract));
+  eContract->setToolTip(Contract.empty() ? QString()
+                                         : QString::fromStdString(Format("Договор №%s от %s", {Variant(Contract),
+                                                                                             Variant(CustomDateText(ValueOf(D, BookField::ContractDocDate)))})));
+  const std::string Voucher = VoucherNumberText(ValueOf(D, BookField::VoucherNumberPrefix), ValueOf(D, BookField::VoucherNumber));
+  lVoucherNumber->setVisible(!Voucher.empty());
+  eVoucherNumber->setVisible(!Voucher.empty());
+  eVoucherNumber->setText(QString::fromStdString(Voucher));
+  eVoucherNumber->setToolTip(QString::fromStdString(Voucher));
   const Variant Confirmed = ValueOf(D, BookField::IsConfirmed);
   eIsConfirmed->setChecked(!VarIsEmptyValue(Confirmed) && Confirmed.AsBoolean());
   int32_t Count = 0;

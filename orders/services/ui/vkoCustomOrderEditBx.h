@@ -12,6 +12,7 @@
 
 #include "orders/boxes/vkoOrderItemEditBox.h"
 #include "orders/services/ui/vkcCustomOrderController.h"
+#include "tourism/ui/vkcPricePopups.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -23,7 +24,9 @@ class TgarDBDateEdit;
 class TvkoCustomOrderMoneyEdit;
 class IvkoOrderBookDataFrameAccess;
 
-class TvkoOrderBookCustomOrderEditBox : public TvkoOrderItemEditBox, public IvkcCustomOrderViewHost {
+class TvkoOrderBookCustomOrderEditBox : public TvkoOrderItemEditBox,
+                                        public IvkcCustomOrderViewHost,
+                                        public IvkcPriceKindProvider {
   Q_OBJECT
 public:
   explicit TvkoOrderBookCustomOrderEditBox(QWidget* Owner = nullptr);
@@ -37,6 +40,8 @@ public:
   bool DeleteOrder() override;
   TpulCustomDataFrame* GetTouristDataFrame() override;
   std::string AttachmentRight() override { return "asoOrderBookCustomFileEdit"; }
+  // The whole order annulled through the order book's annulment (its penalties priced by the server).
+  bool ExecuteOrderAvoidance() override;
 
   // The order's controller: made for its OrderClsid (kept while the class stays the same; none
   // for an order without one), its view reloaded. Raises for an unregistered class.
@@ -54,6 +59,11 @@ public:
   // the warning for an invoiced order.
   void TimelimitChanged();
 
+  // IvkcPriceKindProvider: the popups choose the kind; nominal and initial costs, commission and
+  // penalties are typed in the cost's currency unless another is given.
+  int32_t GetPriceKind(QWidget*) override { return 0; }
+  Variant GetDefaultCurrency(QWidget* Control) override;
+
   // IvkcCustomOrderViewHost
   QWidget* GetViewParent() override { return pCustomOrderView; }
   std::u16string GetOrderData() override;
@@ -61,7 +71,7 @@ public:
 
   QGroupBox* gbTop = nullptr;
   QLabel *eServiceType = nullptr, *eDates = nullptr, *eSupplier = nullptr, *eContract = nullptr,
-         *eTouristQuantity = nullptr, *lStatus = nullptr;
+         *eTouristQuantity = nullptr, *lStatus = nullptr, *lVoucherNumber = nullptr, *eVoucherNumber = nullptr;
   QCheckBox* eIsConfirmed = nullptr;
   // Money values: each written to the order's plain sum and currency fields as it changes.
   TvkoCustomOrderMoneyEdit *eCost = nullptr, *eNominalCostValue = nullptr, *eInitialCostValue = nullptr, *eCommission = nullptr,

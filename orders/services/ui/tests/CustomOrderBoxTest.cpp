@@ -28,6 +28,7 @@
 #include "testkit/OrderBookServerTest.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcMoneyValues.h"
+#include "tourism/common/vkcValuePackets.h"
 #include "testkit/vkcSaveCheckAnswers.h"
 #include "testkit/OrderBoxTestKit.h"
 
@@ -226,4 +227,85 @@ TEST_F(TCustomBoxTest, TheDocumentsOfACustomOrderNameItsTourists) {
   Box->RefreshOrderView();
   EXPECT_FALSE(Box->pAttachments->bAddDocument->isEnabled());
   EXPECT_FALSE(Box->pAttachments->bAttachFile->isEnabled());
+}
+
+// Book 1530's yacht is sold under the yacht club's contract with a voucher: the box shows the
+// voucher's number and the contract's number and date; a new order has neither.
+TEST_F(TCustomBoxTest, TheVoucherNumberAndTheContractAreShown) {
+  auto* Box = OpenDemoBookBox<TvkoOrderBookCustomOrderEditBox>(*Editor, Variant(21), 105);
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Box->LocateOrder(Variant(1)));
+  EXPECT_TRUE(Box->lVoucherNumber->isVisibleTo(Box));
+  EXPECT_EQ(Box->eVoucherNumber->text().toStdString(), "YC-0012");
+  EXPECT_EQ(Box->eContract->text().toStdString(), "ЯК-12/27");
+  EXPECT_EQ(Box->eContract->toolTip().toStdString(), "Договор №ЯК-12/27 от 01.01.2027");
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "CustomOrderVoucher").empty());
+  ASSERT_TRUE(Editor->AddNewOrder());
+  EXPECT_FALSE(Box->eVoucherNumber->isVisibleTo(Box));
+  EXPECT_TRUE(Box->eContract->toolTip().isEmpty());
+}
+
+// Nominal and initial costs, commission and penalties typed without a currency take the cost's;
+// the cost itself, or any value while the cost is empty, takes none.
+TEST_F(TCustomBoxTest, MoneyValuesAreTypedInTheCostsCurrency) {
+  auto* Box = OpenDemoBookBox<TvkoOrderBookCustomOrderEditBox>(*Editor, Variant(1), 105);
+  ASSERT_NE(Box, nullptr);
+  Box->OnHasRight = [](const std::string&) { return true; };
+  ASSERT_TRUE(Editor->AddNewOrder());
+  auto Typed = [](TvkoCustomOrderMoneyEdit* E, std::string& Message) {
+    Variant V;
+    bool Failed = false;
+    E->Box()->ParseText(Variant::Null(), "9000", V, Failed, Message);
+    Variant Currency = Variant::Null();
+    if (!Failed) GetMoneyValueCurrencyId(V, Currency);
+    return Currency;
+  };
+  std::string Message;
+  EXPECT_TRUE(VarIsEmptyValue(Typed(Box->eNominalCostValue, Message)));
+  EXPECT_EQ(Message, "Должна быть указана валюта");  // no cost yet
+  Box->eCommission->Box()->InitPopup(Box->eCommission);
+  EXPECT_TRUE(VarIsEmptyValue(Box->eCommission->Box()->cbCurrency->EditValue()));
+  Box->eCost->SetEditValueAsTyped(BuildAbsoluteMoneyValuePacket(Variant(12500.0), Variant(2)), true);
+  for (TvkoCustomOrderMoneyEdit* E : {Box->eNominalCostValue, Box->eInitialCostValue, Box->eCustomerPenalty, Box->eSupplierPenalty}) {
+    Message.clear();
+    EXPECT_EQ(VarToIntOrZero(Typed(E, Message)), 2) << E->objectName().toStdString() << ": " << Message;
+  }
+  Message.clear();
+  EXPECT_TRUE(VarIsEmptyValue(Typed(Box->eCost, Message)));
+  // The popup of an empty value offers the cost's currency.
+  Box->eCommission->Box()->InitPopup(Box->eCommission);
+  EXPECT_EQ(VarToIntOrZero(Box->eCommission->Box()->cbCurrency->EditValue()), 2);
+}
+
+// Zeroing a penalty of an annulled custom order leaves the other orders' penalties as they were.
+TEST_F(TCustomBoxTest, ZeroingAPenaltyTouchesOnlyTheCurrentOrder) {
+  Server.Server->Database().ExecScript(
+      "INSERT INTO vko_customorder (Id, OrderBookId, OrderNumber, SupplierId, ServiceTypeId, IsConfirmed, IsAvoided, "
+      "BeginDate, EndDate, OrderAmount, OrderClsid, OrderData, Cost, CostCurrencyId, CustomerPenaltySum, "
+      "CustomerPenaltyCurrencyId, SupplierPenaltySum, SupplierPenaltyCurrencyId) VALUES "
+      "(111, 21, 2, 41, 100, 1, 1, 46572, 46572, 1, '{5B0E7C1A-3D2F-4A8B-9C61-7E2F1A0B4C93}', 'Name=Дайвинг', 5000, 1, "
+      "500, 1, 300, 1), "
+      "(112, 21, 3, 41, 100, 1, 1, 46572, 46572, 1, '{5B0E7C1A-3D2F-4A8B-9C61-7E2F1A0B4C93}', 'Name=Рыбалка', 4000, 1, "
+      "400, 1, 200, 1);");
+  auto* Box = OpenDemoBookBox<TvkoOrderBookCustomOrderEditBox>(*Editor, Variant(21), 105);
+  ASSERT_NE(Box, nullptr);
+  Box->OnHasRight = [](const std::string&) { return true; };
+  Box->show();
+  ASSERT_TRUE(Box->LocateOrder(Variant(2)));
+  Box->UpdateAvoidActions();
+  EXPECT_TRUE(Box->eCustomerPenalty->isVisibleTo(Box));
+  ASSERT_TRUE(Box->bAvoidOrderCustomerPenalty->isEnabled());
+  Box->bAvoidOrderCustomerPenalty->click();
+  ASSERT_TRUE(Box->LocateOrder(Variant(3)));
+  ASSERT_TRUE(Box->bAvoidOrderSupplierPenalty->isEnabled());
+  Box->bAvoidOrderSupplierPenalty->click();
+  ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
+  auto Rows = Server.Server->Database().Query(
+      "SELECT Id, CustomerPenaltySum, SupplierPenaltySum FROM vko_customorder WHERE Id IN (111, 112) ORDER BY Id");
+  ASSERT_EQ(Rows.Rows.size(), 2u);
+  EXPECT_EQ(Rows.Rows[0][1].AsDouble(), 0.0);
+  EXPECT_EQ(Rows.Rows[0][2].AsDouble(), 300.0);
+  EXPECT_EQ(Rows.Rows[1][1].AsDouble(), 400.0);
+  EXPECT_EQ(Rows.Rows[1][2].AsDouble(), 0.0);
 }
