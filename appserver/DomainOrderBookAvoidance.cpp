@@ -505,7 +505,7 @@ void ApplyOrderBookAvoidance(TAppServerDatabase& Db, const Variant& BookId, cons
           Db.Execute("UPDATE vko_serviceordertourist SET IsAvoided = 1 WHERE ServiceOrderId = :id", {{"id", Id}});
           break;
         default:
-          Annul(Db, "UPDATE vko_customorder SET IsAvoided = 1 WHERE Id = :id AND :t = :t", Id, T);
+          Annul(Db, "UPDATE vko_customorder SET IsAvoided = 1, AvoidanceDateTime = :t WHERE Id = :id", Id, T);
           break;
         }
       }

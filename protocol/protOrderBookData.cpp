@@ -695,6 +695,7 @@ constinit const TprotField vko_OrderBook_EditFields_vko_CustomOrder[] = {
     {Field::ContractDocDate, F::DateTime},
     {Field::VoucherNumberPrefix, F::String, 20},
     {Field::VoucherNumber, F::Integer},
+    {Field::AvoidanceDateTime, F::DateTime},
     {Field::vko_CustomOrderTourist, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_CustomOrder_vko_CustomOrderTouristSet},
     {Field::vko_CustomOrderTariff, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_CustomOrder_vko_CustomOrderTariffSet},
     {Field::vko_CustomOrderAttachmentFile, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_CustomOrder_vko_CustomOrderAttachmentFileSet},

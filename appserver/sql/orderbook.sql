@@ -207,7 +207,8 @@ CREATE TABLE IF NOT EXISTS vko_customorder (
   NominalCurrencyId INTEGER, Cost CURRENCY, CostCurrencyId INTEGER, CommissionSum CURRENCY,
   CommissionCurrencyId INTEGER, CommissionPercent REAL, CustomerPenaltySum CURRENCY,
   CustomerPenaltyCurrencyId INTEGER, SupplierPenaltySum CURRENCY, SupplierPenaltyCurrencyId INTEGER,
-  ContractDocNumber VARCHAR(30), ContractDocDate DATETIME, VoucherNumberPrefix VARCHAR(20), VoucherNumber INTEGER);
+  ContractDocNumber VARCHAR(30), ContractDocDate DATETIME, VoucherNumberPrefix VARCHAR(20), VoucherNumber INTEGER,
+  AvoidanceDateTime DATETIME);
 CREATE TABLE IF NOT EXISTS vko_customordertourist (
   Id INTEGER PRIMARY KEY, CustomOrderId INTEGER NOT NULL, TouristId INTEGER, IsAvoided BOOLEAN, OrderTouristRef VARCHAR(40));
 CREATE TABLE IF NOT EXISTS vko_customordertariff (
