@@ -18,6 +18,7 @@
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulDataFrame.h"
 #include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garDataCommon.h"
 #include "controls/grid/garGridColumn.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
@@ -48,6 +49,30 @@
 #include "tourism/common/vkcTextUtils.h"
 
 namespace {
+
+// The detail views are no grid level's: typing in a row edits the row's frame, and leaving the row
+// applies it (the frame's dataset refuses to be posted around the frame). The box adds and
+// deletes the rows itself.
+class TFrameProviderHelper : public IgarDataControlProviderHelper {
+public:
+  explicit TFrameProviderHelper(std::function<TgarCustomDataFrame*()> FrameOf) : FFrameOf(std::move(FrameOf)) {}
+  TgarCustomDataFrame* GetDataFrame() override { return FFrameOf(); }
+  bool EditCurrentRecord() override {
+    TgarCustomDataFrame* F = GetDataFrame();
+    return F && (F->IsEditing() || F->Edit());
+  }
+  bool PostEditing(bool Post) override {
+    TgarCustomDataFrame* F = GetDataFrame();
+    if (!F || !F->IsEditing()) return true;
+    if (Post) return F->Apply();
+    F->Cancel();
+    return true;
+  }
+  bool DeleteDocument() override { return false; }
+
+private:
+  std::function<TgarCustomDataFrame*()> FFrameOf;
+};
 
 using vko_fields::ValueOf;
 
@@ -233,6 +258,17 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   gbvVko_abodeorderpacket = MakeView("gbvVko_abodeorderpacket");
   gbvVko_abodeordertouristservice = MakeView("gbvVko_abodeordertouristservice");
   gbvVko_abodeorderroomservice = MakeView("gbvVko_abodeorderroomservice");
+  for (auto [View, FrameOf] : {std::pair{gbvVko_abodeorderroom, &TvkoOrderBookAbodeOrderEditBox::RoomFrame},
+                               {gbvVko_abodeordertourist, &TvkoOrderBookAbodeOrderEditBox::PlaceFrame},
+                               {gbvVko_abodeorderpacket, &TvkoOrderBookAbodeOrderEditBox::PacketFrame},
+                               {gbvVko_abodeordertouristservice, &TvkoOrderBookAbodeOrderEditBox::TouristServiceFrame},
+                               {gbvVko_abodeorderroomservice, &TvkoOrderBookAbodeOrderEditBox::RoomServiceFrame}}) {
+    auto* Helper = FFrameHelpers
+                       .emplace_back(std::make_unique<TFrameProviderHelper>(
+                           [this, FrameOf] { return dynamic_cast<TgarCustomDataFrame*>((this->*FrameOf)()); }))
+                       .get();
+    View->DataController()->ProviderHelperOf = [Helper]() -> IgarDataControlProviderHelper* { return Helper; };
+  }
   auto Column = [](TgarGridDBTableView* V, const char* Field, const char* Caption, int Width, bool Editing = false) {
     TgarGridColumn* C = V->AddColumn(Field, std::string(V->objectName().toStdString()) + Field);
     C->Caption = Caption;
@@ -425,7 +461,10 @@ TvkoOrderBookAbodeOrderEditBox::~TvkoOrderBookAbodeOrderEditBox() {
   }
   for (TgarGridDBTableView* V : {gbvVko_abodeorderroom, gbvVko_abodeordertourist, gbvVko_abodeorderpacket,
                                  gbvVko_abodeordertouristservice, gbvVko_abodeorderroomservice})
+  {
     V->DataController()->SetDataSource(nullptr);
+    V->DataController()->ProviderHelperOf = nullptr;
+  }
   FRoomSource->OnDataChange = nullptr;
   eRoomCategoryId->GetProperties()->SetDropDownListSource(nullptr);
   eHotelSetId->GetProperties()->SetDropDownListSource(nullptr);

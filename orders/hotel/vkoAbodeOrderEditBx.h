@@ -27,6 +27,7 @@ class TgarDBLookupComboBox;
 class TgarDBTextEdit;
 class TgarGridDBTableView;
 class TgarGridColumn;
+class IgarDataControlProviderHelper;
 class TpulClientDataSet;
 class TgarClientDataSet;
 class TvkcHotelSetLoad;
@@ -244,6 +245,7 @@ private:
   std::unique_ptr<TpulClientDataSet> FCategoryList, FSetList;
   std::unique_ptr<TDataSource> FHotelSource, FCategorySource, FCategoryDropSource, FSetSource, FSetDropSource;
   std::unique_ptr<TDataSource> FRoomSource, FPlaceSource, FPacketSource, FTouristServiceSource, FRoomServiceSource;
+  std::vector<std::unique_ptr<IgarDataControlProviderHelper>> FFrameHelpers;
   std::map<std::string, Variant> FHeader;  // the header values last seen
   std::map<int32_t, std::string> FTouristNames;
   bool FCascading = false;

@@ -33,6 +33,9 @@ void UnpackCostValueFields(TDataSet& DataSet) {
       {"CommissionValue", "CommissionSum", "CommissionCurrencyId", "CommissionPercent"},
       {"InitialCostValue", "InitialCost", "InitialCurrencyId", nullptr},
   };
+  // Every value is read before any is written: each plain field written recalculates the row,
+  // which packs the values not yet unpacked again from their old plain fields.
+  std::vector<std::pair<std::string, std::vector<Variant>>> Writes;
   for (const TPair& P : Pairs) {
     TField* Blob = DataSet.FindField(P.Blob);
     if (!Blob || !Blob->IsBlob()) continue;
@@ -44,8 +47,9 @@ void UnpackCostValueFields(TDataSet& DataSet) {
       Names += std::string(";") + P.Percent;
       Values.push_back(Percent);
     }
-    DataSet.SetFieldValues(Names, VarArrayOf(Values));
+    Writes.emplace_back(std::move(Names), std::move(Values));
   }
+  for (const auto& [Names, Values] : Writes) DataSet.SetFieldValues(Names, VarArrayOf(Values));
 }
 
 void ClearNominalAndInitialCost(bool Apply, TpulCustomDataFrame* Frame) {

@@ -1084,15 +1084,29 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedWithoutAContract) {
   TgarGridDBTableView* View = Box->gbvVko_abodeorderroom;
   ASSERT_TRUE(Box->gbvVko_abodeorderroomNominalCostValue->Visible) << "the one-off supplier is paid a nominal cost";
   auto Type = [&](int Row, TgarGridColumn* Column, const char* Text) {
+    // Standing on the row rebuilds the rows: the cell's index is taken again.
+    View->setCurrentIndex(GridCell(*View, Row, Column));
     EXPECT_TRUE(TypeIntoGridCell<TvkcPriceEdit>(*View, GridCell(*View, Row, Column), Text)) << Column->FieldName;
   };
+  // Typing edits the room through its frame, and going on to the next row applies it.
   for (int Row = 0; Row < 2; ++Row) {
     Type(Row, Box->gbvVko_abodeorderroomCostValue, "12000 руб.");
     Type(Row, Box->gbvVko_abodeorderroomNominalCostValue, "10000 руб.");
-    Settle();
   }
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderWithoutContractPriced").empty());
+  // The typed values are the rooms' plain sums and currencies.
+  Settle();
+  TpulClientDataSet Rooms;
+  Rooms.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(
+                        GetOrderBookDataFrameAccess(Editor->BookInterface())->GetAbodeOrderRoomDataFrame()->GetDataSet()),
+                    true);
+  for (Rooms.First(); !Rooms.Eof(); Rooms.Next()) {
+    EXPECT_EQ(VarToFloatOrZero(Field(&Rooms, "Cost")), 12000);
+    EXPECT_EQ(VarToFloatOrZero(Field(&Rooms, "NominalCost")), 10000);
+    EXPECT_EQ(VarToIntOrZero(Field(&Rooms, "CostCurrencyId")), 1);
+    EXPECT_EQ(VarToIntOrZero(Field(&Rooms, "NominalCurrencyId")), 1);
+  }
 }
 
 TEST_F(TAbodeBoxTest, RemoteOrdersAreSynchronisedThroughTheirBoxAndTheProtocolShown) {
