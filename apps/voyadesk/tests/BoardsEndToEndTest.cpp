@@ -4,9 +4,9 @@
 #include <QDateEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QTest>
 
+#include "testkit/DesktopTestKit.h"
 #include "testkit/TestServer.h"
 #include "framework/desktop/bifClientApplication.h"
 #include "connection/bifConnectionContext.h"
@@ -29,15 +29,9 @@ TvkcHotelContractResourceDialog* OpenBoard() {
 }  // namespace
 
 TEST(BoardsEndToEnd, AHotelContractsBoardFromTheDesktop) {
-  QTemporaryDir Dir;
-  TStandIn Server(Dir.path().toStdString());
-  ASSERT_GT(Server.Port(), 0);
-  SetConnectionContextText(StandInContext(Server.Port()), true);
-  TbifClientApplication* App = ClientApplication();
-  if (!App->Started())
-    App->Start(u"admin", Utf8ToWide(TStandIn::Password), TextToGUID(StandInConnection()), "", GUID_NULL);
-  ASSERT_TRUE(App->Started());
-  TbifDesktopForm* D = GetDesktopForms().at(0);
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TbifDesktopForm* D = Client.Desktop();
   TbifNavBarItem* Contracts = NavItem(D, "Договоры отелей");
   std::string Captions;
   for (TbifNavBarItem* I : D->bifNavBarFrame->nbMenu->Items()) Captions += I->Caption() + "; ";
