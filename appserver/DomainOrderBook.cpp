@@ -714,7 +714,7 @@ TAppServerDomain OrderBookDomain() {
       return Variant();
     });
     // A customer's balance: link data, the payment reference date, the wallet.
-    Calls.Register(protOrderBook::CustomerBalance, [](TAppServerCall& C) { return CustomerBalance(C.Server.Database(), C.Args[1], C.Args[2]); });
+    Calls.Register(protOrderBook::CustomerBalance, [](TAppServerCall& C) { return CustomerBalance(C.Server.Database(), C.Args[1], C.Args[2], C.Session.get()); });
     // Comment read times: link data, the comments' Ids as 32-bit integers, the read time (Null: unread).
     Calls.Register(protOrderBook::SetCommentsReadTime, [](TAppServerCall& C) { return SetCommentsReadTime(C.Server.Database(), C.Args[1], C.Args[2], C.Session.get()); });
     // The e-voucher gateway of a stored book: link data, the book's Id, the gateway and a code (by reference).

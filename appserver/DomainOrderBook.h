@@ -48,7 +48,8 @@ void ApplyInvoiceOperations(TAppServerDatabase& Db, const Variant& BookId, const
 Variant CalculateOrderPrices(TAppServerDatabase& Db, const Variant& Requests, int32_t Mode);
 // Call 302: indebtedness, overdue indebtedness, balance on annulled invoices, wallet balance,
 // credit balance and the currency of a customer's wallet, as a six-element array.
-Variant CustomerBalance(TAppServerDatabase& Db, const Variant& ReferenceDate, const Variant& WalletId);
+Variant CustomerBalance(TAppServerDatabase& Db, const Variant& ReferenceDate, const Variant& WalletId,
+                        const TAppServerSession* Session = nullptr);
 // Call 309: marks comments read (a Null time: unread) and answers the stored times: a 32-bit count,
 // then per comment its Id and seven 16-bit words of the time.
 // A session (when given) must reach every comment's book for changing, else nothing is marked.

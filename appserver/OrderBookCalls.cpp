@@ -7,6 +7,7 @@
 #include "appserver/OrderBookPricing.h"
 #include "appserver/OrderBoxCalls.h"
 #include "appserver/OrderBookAccess.h"
+#include "appserver/AppServerSession.h"
 #include "clientdata/pulDBClient.h"
 #include "runtime/pulFormat.h"
 #include "runtime/pulTimezone.h"
@@ -130,11 +131,15 @@ Variant CalculateOrderPrices(TAppServerDatabase& Db, const Variant& Requests, in
   return VarArrayOf({Totals.Data(), Lines.Data()});
 }
 
-Variant CustomerBalance(TAppServerDatabase& Db, const Variant&, const Variant& WalletId) {
+Variant CustomerBalance(TAppServerDatabase& Db, const Variant&, const Variant& WalletId, const TAppServerSession* Session) {
   std::lock_guard Guard(Db.Lock());
-  auto R = Db.Query("SELECT Debt, OverdueDebt, AnnulledBalance, WalletBalance, CreditBalance, CurrencyId "
+  auto R = Db.Query("SELECT Debt, OverdueDebt, AnnulledBalance, WalletBalance, CreditBalance, CurrencyId, PartnerId "
                     "FROM vko_democustomer WHERE Id = :id",
                     {{"id", WalletId.IsEmpty() ? Variant::Null() : WalletId}});
+  // An agency user sees its own agency's wallet only, as the wallet list shows it.
+  if (!R.Rows.empty() && Session && !Session->AllPrivileges && Session->PartnerId &&
+      (R.Rows[0][6].IsNull() || R.Rows[0][6].AsInt64() != Session->PartnerId))
+    throw Exception("as_AccessDenied");
   if (R.Rows.empty()) return VarArrayOf({Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null(),
                                          Variant::Null()});
   std::vector<Variant> Values;

@@ -129,6 +129,13 @@ TEST(OrderBookCalls, BalanceCommentsAndGateway) {
   EXPECT_EQ(VarArrayGet(Balance, {0}).AsCurrency(), Currency::FromInt(48600));
   EXPECT_EQ(VarArrayGet(Balance, {5}).AsInteger(), 1);
   EXPECT_TRUE(VarArrayGet(CustomerBalance(S.Db(), Variant::Null(), Variant(77)), {0}).IsNull());
+  // An agency user reads its own agency's wallet only; an employee reads any.
+  TAppServerSession Agency;
+  Agency.PartnerId = 3;
+  TAppServerSession Employee;
+  EXPECT_EQ(VarArrayGet(CustomerBalance(S.Db(), Variant::Null(), Variant(3), &Agency), {0}).AsCurrency(), Currency::FromInt(48600));
+  EXPECT_THROW(CustomerBalance(S.Db(), Variant::Null(), Variant(4), &Agency), Exception);
+  EXPECT_EQ(VarArrayGet(CustomerBalance(S.Db(), Variant::Null(), Variant(4), &Employee), {5}).AsInteger(), 1);
 
   // Comments 1 and 2 read at 13 Dec 2026 10:30 UTC; a comment that does not exist is left out.
   const double Time = 46369.4375;
