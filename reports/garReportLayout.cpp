@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QRegularExpression>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -204,6 +205,7 @@ private:
   std::vector<std::pair<size_t, size_t>> Deferred;
   int FirstPage = 0;
   double Y = 0;
+  double BodyTop = 0;  // where the bands of the current page begin, under its header
   bool PageEmpty = true;
   bool InPageBand = false;
 
@@ -385,6 +387,7 @@ private:
       Emit(*Header);
       InPageBand = false;
     }
+    BodyTop = Y;
     PageEmpty = true;
   }
 
@@ -407,31 +410,111 @@ private:
     // A stretched band is measured before it is placed; one that moves to a new page is built
     // again there, so that its page number is the new page's.
     double Height = B.Source->Height;
-    std::vector<size_t> DeferredItems;
     std::vector<TgarPreparedItem> Items;
     bool Built = false;
     if (B.Source->Stretched) {
-      Items = Build(B, Height, DeferredItems);
+      Items = Build(B, Height);
       Built = true;
     }
-    if ((B.Source->StartNewPage && !PageEmpty) || (Y + Height > Bottom() + 1e-6 && !PageEmpty)) {
+    const bool Fits = Y + Height <= Bottom() + 1e-6;
+    // One taller than a whole page is not moved: it starts here and runs on over the next pages.
+    const bool Splits = B.Source->Stretched && Height > Bottom() - BodyTop + 1e-6;
+    if ((B.Source->StartNewPage && !PageEmpty) || (!Fits && !Splits && !PageEmpty)) {
       FinishPage();
       NewPage();
       Built = false;
     }
-    if (!Built) Items = Build(B, Height, DeferredItems);
-    Place(B, Items, Height, DeferredItems);
+    if (!Built) Items = Build(B, Height);
+    while (B.Source->Stretched && Y + Height > Bottom() + 1e-6) {
+      const double Room = std::max(0.0, Bottom() - Y);
+      // A page without room for bands (a header as tall as the page) gains nothing from a new one.
+      if (PageEmpty && Room < 1) break;
+      std::vector<TgarPreparedItem> Rest = SplitItems(Items, Room, Height, PageEmpty);
+      Place(B, Items, Room);
+      PageEmpty = false;
+      Items = std::move(Rest);
+      if (Items.empty()) {
+        Height = 0;
+        break;
+      }
+      FinishPage();
+      NewPage();
+    }
+    Place(B, Items, Height);
     PageEmpty = false;
+  }
+
+  // Cuts a band's items at Cut millimetres from its top: what lies above stays in Items, what lies
+  // below goes into the result with tops from the cut. A text across the cut keeps the lines that
+  // fit above it and continues with the others; a box across it is cut in two; a line or picture
+  // moves whole (unless it already starts at the top of an empty page, where moving gains
+  // nothing). Height becomes the rest's height; boxes that reached the band's bottom still do.
+  std::vector<TgarPreparedItem> SplitItems(std::vector<TgarPreparedItem>& Items, double Cut, double& Height,
+                                           bool Fresh) {
+    constexpr double Eps = 1e-3;
+    std::vector<TgarPreparedItem> Kept, Rest;
+    std::vector<bool> ReachedBottom;
+    for (TgarPreparedItem& I : Items) {
+      const double Top = I.Top, End = I.Top + I.Height;
+      if (End <= Cut + Eps) {
+        Kept.push_back(std::move(I));
+        continue;
+      }
+      const bool AtBottom = std::fabs(End - Height) < 0.05;
+      if (Top >= Cut - Eps) {
+        I.Top = static_cast<float>(Top - Cut);
+        Rest.push_back(std::move(I));
+        ReachedBottom.push_back(AtBottom);
+        continue;
+      }
+      const bool AtPageTop = Fresh && Top <= Eps;
+      if (I.Kind == TgarReportObjectKind::Line || I.Kind == TgarReportObjectKind::Picture) {
+        if (AtPageTop) {
+          Kept.push_back(std::move(I));
+        } else {
+          I.Top = 0;
+          Rest.push_back(std::move(I));
+          ReachedBottom.push_back(AtBottom);
+        }
+        continue;
+      }
+      TgarPreparedItem Tail = I;
+      I.Height = static_cast<float>(Cut - Top);
+      Tail.Top = 0;
+      Tail.Height = static_cast<float>(End - Cut);
+      if (I.Kind == TgarReportObjectKind::Text && !I.Text.isEmpty()) {
+        const int At = FittingText(I, P.Fonts[static_cast<size_t>(I.Font)], Cut - Top, AtPageTop);
+        Tail.Text = I.Text.mid(At);
+        I.Text.truncate(At);
+        while (!Tail.Text.isEmpty() && Tail.Text.front().isSpace()) Tail.Text.remove(0, 1);
+        // The lines continue where they stopped, from the top of each piece.
+        I.VAlign = Tail.VAlign = 0;
+        // A continued number is text now: the table exports write what each piece shows.
+        I.IsNumber = Tail.IsNumber = false;
+        if (!Tail.Text.isEmpty())
+          Tail.Height = std::max(Tail.Height, static_cast<float>(TextHeight(Tail, P.Fonts[static_cast<size_t>(Tail.Font)])));
+      }
+      Kept.push_back(std::move(I));
+      Rest.push_back(std::move(Tail));
+      ReachedBottom.push_back(AtBottom);
+    }
+    Items = std::move(Kept);
+    double RestHeight = std::max(0.0, Height - Cut);
+    for (const TgarPreparedItem& I : Rest) RestHeight = std::max(RestHeight, static_cast<double>(I.Top + I.Height));
+    for (size_t K = 0; K < Rest.size(); ++K)
+      if (ReachedBottom[K] && Rest[K].Kind != TgarReportObjectKind::Line && Rest[K].Kind != TgarReportObjectKind::Picture)
+        Rest[K].Height = static_cast<float>(RestHeight - Rest[K].Top);
+    Height = RestHeight;
+    return Rest;
   }
 
   // The items of a band with tops relative to the band, and the band's height: a stretched band
   // grows to the texts that may grow (their wrapped lines measured), and its framed objects that
   // reach its bottom grow with it, so that table cells keep one height.
-  std::vector<TgarPreparedItem> Build(TBand& B, double& Height, std::vector<size_t>& DeferredItems) {
+  std::vector<TgarPreparedItem> Build(TBand& B, double& Height) {
     const int Row = P.NextRow++;
     std::vector<TgarPreparedItem> Items;
     Items.reserve(B.Objects.size());
-    DeferredItems.clear();
     Height = B.Source->Height;
     for (TObject& O : B.Objects) {
       const TgarReportObject& Src = *O.Source;
@@ -460,10 +543,7 @@ private:
           switch (Seg.Kind) {
             case TSegKind::Literal: I.Text += Seg.Text; break;
             case TSegKind::Page: I.Text += QString::number(P.Count() - FirstPage); break;
-            case TSegKind::TotalPages:
-              I.Text += TotalPagesMark;
-              DeferredItems.push_back(Items.size());
-              break;
+            case TSegKind::TotalPages: I.Text += TotalPagesMark; break;
             case TSegKind::Line: I.Text += QString::number(S.Line); break;
             case TSegKind::Aggregate: {
               const TReportSum& A = Aggregates[static_cast<size_t>(Seg.Aggregate)];
@@ -503,44 +583,74 @@ private:
     return Items;
   }
 
-  // The height in millimetres that a text needs in its width (wrapped when it wraps).
-  static double TextHeight(const TgarPreparedItem& I, const TgarReportFont& F) {
-    constexpr double DotsPerMM = 10;
+  // Texts are measured on a device of 10 dots a millimetre, with the same room from the frame as
+  // the painting leaves.
+  static constexpr double DotsPerMM = 10;
+  static QPaintDevice* MeasureDevice() {
     static QImage Device = [] {
       QImage Image(1, 1, QImage::Format_RGB32);
       Image.setDotsPerMeterX(static_cast<int>(DotsPerMM * 1000));
       Image.setDotsPerMeterY(static_cast<int>(DotsPerMM * 1000));
       return Image;
     }();
+    return &Device;
+  }
+  static QFont MeasureFont(const TgarReportFont& F) {
     QFont Font(QString::fromStdString(F.Family));
     Font.setPointSizeF(F.Size);
     Font.setBold(F.Bold);
     Font.setItalic(F.Italic);
-    const QFontMetricsF M(Font, &Device);
-    // The same room from the frame as the painting leaves.
-    const double Width = std::max(1.0, (I.Width - 1.0) * DotsPerMM);
-    const QRectF R = M.boundingRect(QRectF(0, 0, Width, 1e6), I.WordWrap ? Qt::TextWordWrap : 0, I.Text);
-    // Room above and below, and for the small differences of hinting at other resolutions.
-    return R.height() / DotsPerMM + 1.2;
+    return Font;
+  }
+  static double MeasureWidth(const TgarPreparedItem& I) { return std::max(1.0, (I.Width - 1.0) * DotsPerMM); }
+  // Room above and below a text, and for the small differences of hinting at other resolutions.
+  static constexpr double TextRoom = 1.2;
+
+  // The height in millimetres that a text needs in its width (wrapped when it wraps).
+  static double TextHeight(const TgarPreparedItem& I, const TgarReportFont& F) {
+    const QFontMetricsF M(MeasureFont(F), MeasureDevice());
+    const QRectF R = M.boundingRect(QRectF(0, 0, MeasureWidth(I), 1e6), I.WordWrap ? Qt::TextWordWrap : 0, I.Text);
+    return R.height() / DotsPerMM + TextRoom;
   }
 
-  void Place(TBand& B, std::vector<TgarPreparedItem>& Items, double Height, const std::vector<size_t>& DeferredItems) {
+  // How many characters of a text make the lines that fit in Room millimetres (at least one line
+  // when AtLeastOne).
+  static int FittingText(const TgarPreparedItem& I, const TgarReportFont& F, double Room, bool AtLeastOne) {
+    QString Text = I.Text;
+    Text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout Layout(Text, MeasureFont(F), MeasureDevice());
+    QTextOption Option;
+    Option.setWrapMode(I.WordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::ManualWrap);
+    Layout.setTextOption(Option);
+    Layout.beginLayout();
+    int End = 0;
+    double Used = TextRoom * DotsPerMM;
+    for (QTextLine Line = Layout.createLine(); Line.isValid(); Line = Layout.createLine()) {
+      Line.setLineWidth(I.WordWrap ? MeasureWidth(I) : 1e7);
+      Used += Line.height();
+      if (Used > Room * DotsPerMM && !(AtLeastOne && End == 0)) break;
+      End = Line.textStart() + Line.textLength();
+    }
+    Layout.endLayout();
+    return End;
+  }
+
+  void Place(TBand& B, std::vector<TgarPreparedItem>& Items, double Height) {
     TgarPreparedPage& Page = P.Pages.back();
-    const size_t First = Page.Items.size();
     for (TgarPreparedItem& I : Items) {
       I.Top = static_cast<float>(Y + I.Top);
+      // The form's page count is filled in once its pages are known.
+      if (I.Text.contains(TotalPagesMark)) Deferred.emplace_back(static_cast<size_t>(P.Count() - 1), Page.Items.size());
       Page.Items.push_back(std::move(I));
     }
-    for (size_t K : DeferredItems) Deferred.emplace_back(static_cast<size_t>(P.Count() - 1), First + K);
     if (!InPageBand) Y += Height;
     else if (B.Source->Kind == TgarReportBandKind::PageHeader) Y += Height;
   }
 
   void Emit(TBand& B) {
     double Height = 0;
-    std::vector<size_t> DeferredItems;
-    std::vector<TgarPreparedItem> Items = Build(B, Height, DeferredItems);
-    Place(B, Items, Height, DeferredItems);
+    std::vector<TgarPreparedItem> Items = Build(B, Height);
+    Place(B, Items, Height);
   }
 
   void Accumulate(const std::vector<int>& Which) {

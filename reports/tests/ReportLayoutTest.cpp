@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -410,4 +412,75 @@ TEST_F(TReportFixture, AStretchedBandGrowsWithItsLongestText) {
   Report.LoadFromStream(ReportXml(Fixed, " Language=\"RUS\""));
   Report.PrepareReport();
   for (const auto& I : Report.PreparedPages().Pages[0].Items) EXPECT_FLOAT_EQ(I.Height, 6.f);
+}
+
+TEST_F(TReportFixture, AStretchedBandTallerThanAPageRunsOnOverThePagesUnderTheirHeadersAndFooters) {
+  // The first hotel's description is taller than a page: it starts under the title, and its cell
+  // and the framed neighbour continue on the next pages, each page with its header and footer.
+  const std::string Body =
+      "<Page Name=\"Main\">"
+      "<ReportTitle Height=\"12\"><Text Width=\"190\" Height=\"10\" FontSize=\"14\">Описания отелей</Text></ReportTitle>"
+      "<PageHeader Height=\"8\"><Text Width=\"100\" Height=\"6\" FontStyle=\"B\">Описание</Text></PageHeader>"
+      "<MasterData DataSet=\"Hotels\" Height=\"6\" Stretched=\"1\">"
+      "<Text Name=\"D\" Width=\"120\" Height=\"6\" WordWrap=\"1\" CanGrow=\"1\" Frame=\"1\" VAlign=\"Center\">"
+      "[Hotels.id == 1 ? Array.from({length: 400}, (_, i) => 'строка ' + (i + 1) + ' описания.').join(' ') : Hotels.name]"
+      "</Text>"
+      "<Text Name=\"P\" Left=\"120\" Width=\"40\" Height=\"6\" Frame=\"1\" HAlign=\"Right\">[Hotels.price]</Text>"
+      "</MasterData>"
+      "<PageFooter Height=\"8\"><Text Left=\"120\" Width=\"70\" Height=\"6\" HAlign=\"Right\">Страница [Page] из [TotalPages]</Text></PageFooter>"
+      "</Page>";
+  Report.LoadFromStream(ReportXml(Body, " Language=\"RUS\""));
+  Report.PrepareReport();
+  const auto& Pages = Report.PreparedPages().Pages;
+  ASSERT_GE(Pages.size(), 3u);
+  const double Bottom = 297 - 10 - 8;
+  QString Description;
+  for (size_t P = 0; P < Pages.size(); ++P) {
+    const auto& Items = Pages[P].Items;
+    const QString Footer = QStringLiteral("Страница %1 из %2").arg(P + 1).arg(Pages.size());
+    EXPECT_TRUE(std::any_of(Items.begin(), Items.end(), [&](const auto& I) { return I.Text == Footer; })) << P;
+    EXPECT_TRUE(std::any_of(Items.begin(), Items.end(), [](const auto& I) { return I.Text == QStringLiteral("Описание"); })) << P;
+    for (size_t K = 0; K < Items.size(); ++K) {
+      const TgarPreparedItem& I = Items[K];
+      if (I.Band != TgarReportBandKind::PageFooter) {
+        EXPECT_LE(I.Top + I.Height, Bottom + 1e-3) << P << " " << K;
+      }
+      if (I.Band != TgarReportBandKind::MasterData || I.Left != 10.f) continue;
+      // Each piece of a cell has its neighbour beside it, as tall as it.
+      ASSERT_LT(K + 1, Items.size());
+      EXPECT_FLOAT_EQ(Items[K + 1].Top, I.Top) << P;
+      EXPECT_FLOAT_EQ(Items[K + 1].Height, I.Height) << P;
+      if (!I.Text.startsWith(QStringLiteral("Отель")))
+        Description += (Description.isEmpty() ? QString() : QStringLiteral(" ")) + I.Text.trimmed();
+    }
+  }
+  // The pieces together are the whole text, in order; the first page's piece starts under the title.
+  QStringList Whole;
+  for (int I = 1; I <= 400; ++I) Whole << QStringLiteral("строка %1 описания.").arg(I);
+  EXPECT_EQ(Description.simplified().toStdString(), Whole.join(QLatin1Char(' ')).toStdString());
+  const auto& First = Pages[0].Items;
+  const auto Cell = std::find_if(First.begin(), First.end(), [](const auto& I) { return I.Band == TgarReportBandKind::MasterData; });
+  ASSERT_NE(Cell, First.end());
+  EXPECT_NEAR(Cell->Top, 10 + 12 + 8, 1e-3);
+  EXPECT_NEAR(Cell->Top + Cell->Height, Bottom, 1e-3);
+  // The second hotel follows the end of the first: beneath it, or at the top of the next page when
+  // the end left no room for it.
+  auto Find = [&](const QString& Text, bool Ending) {
+    for (size_t P = 0; P < Pages.size(); ++P)
+      for (const TgarPreparedItem& I : Pages[P].Items)
+        if (Ending ? I.Text.endsWith(Text) : I.Text == Text) return std::make_pair(P, I);
+    return std::make_pair(Pages.size(), TgarPreparedItem());
+  };
+  const auto [EndPage, End] = Find(QStringLiteral("400 описания."), true);
+  const auto [NextPage, Next] = Find(QStringLiteral("Отель «Морской бриз» № 2"), false);
+  ASSERT_LT(EndPage, Pages.size());
+  if (NextPage == EndPage) {
+    EXPECT_NEAR(Next.Top, End.Top + End.Height, 1e-3);
+  } else {
+    EXPECT_EQ(NextPage, EndPage + 1);
+    EXPECT_GT(End.Top + End.Height + 6, Bottom);
+    EXPECT_NEAR(Next.Top, 10 + 8, 1e-3);
+  }
+  QDir().mkpath(QString::fromStdString(RenderFolder()));
+  EXPECT_TRUE(Report.PreparedPages().RenderPage(1, 100).save(QString::fromStdString(RenderFolder() + "/ReportSplitBand.png")));
 }
