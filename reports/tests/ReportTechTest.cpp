@@ -276,3 +276,53 @@ TEST_F(TTechFixture, ThePreviewEditsItsPagesOnlyWhenTheReportAllowsIt) {
     EXPECT_FALSE(RenderWidgetToPng(&Form, "ReportPreviewEditing").empty());
   }
 }
+
+TEST_F(TTechFixture, PrintLookupsAndFormatFunctionsGetTheirLanguagesFromTheirOwnArguments) {
+  // A look-up takes the language third; a format function is declared (Value, Format,
+  // FormatLanguage, Language): the third argument is its format language, the fourth its language.
+  auto Code = [](TpulLanguageId L) { return L ? LanguageIdToCode(L) : std::string("-"); };
+  PrintManager().AddPrintLookupProc(
+      "HotelName", "",
+      [&](const std::string&, const Variant& Key, const std::string& Fields, TpulLanguageId Lang, Variant& Result) {
+        Result = Variant(VarToStr(Key) + "/" + Fields + "/" + Code(Lang));
+      },
+      this, "");
+  PrintManager().RegisterPrintFormatFunction(
+      "PriceText", "",
+      [&](const Variant& Value, const Variant& Fmt, TpulLanguageId FormatLang, TpulLanguageId Lang, Variant& Result) {
+        Result = Variant(VarToStr(Value) + "/" + VarToStr(Fmt) + "/format " + Code(FormatLang) + "/language " + Code(Lang));
+      },
+      "");
+  struct Case {
+    const char* Expression;
+    const char* Text;
+  } Cases[] = {
+      {"HotelName(7, 'name', 'ENG')", "7/name/ENG"},
+      {"HotelName(7, 'name')", "7/name/DEU"},
+      {"PriceText(5, 'x', 'ENG', 'UKR')", "5/x/format ENG/language UKR"},
+      {"PriceText(5, 'x', 'ENG')", "5/x/format ENG/language DEU"},
+      {"PriceText(5, 'x', '', 'UKR')", "5/x/format RUS/language UKR"},
+      {"PriceText(5, 'x')", "5/x/format RUS/language DEU"},
+  };
+  int32_t Id = 20;
+  for (const Case& C : Cases) {
+    TgarPrintForm* F = AddForm(Id++, u"Функции",
+                               ReportXml(std::string("<Page><ReportTitle Height=\"5\"><Text Width=\"100\">[") +
+                                             C.Expression + "]</Text></ReportTitle></Page>",
+                                         " Language=\"DEU\" FormatLanguage=\"RUS\""));
+    ReportTech()->Print({F}, true);
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_EQ(Shown[0]->PreparedPages().Pages.at(0).Items.at(0).Text.toStdString(), C.Text) << C.Expression;
+    Shown.clear();
+  }
+  // A function of the script whose look-up and format function are gone by the time it is called
+  // gives an unassigned value, not an error.
+  TgarFRXReport Report(Root.get());
+  Report.LoadFromStream(ReportXml("<Page><ReportTitle Height=\"5\"><Text Width=\"100\">[PriceText(5) === undefined]"
+                                  "</Text></ReportTitle></Page>"));
+  Report.Script();
+  PrintManager().RemovePrintLookupProc(this);
+  PrintManager().UnregisterPrintFormatFunction("PriceText");
+  Report.PrepareReport();
+  EXPECT_EQ(Report.PreparedPages().Pages.at(0).Items.at(0).Text.toStdString(), "True");
+}
