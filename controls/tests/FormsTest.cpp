@@ -4,6 +4,8 @@
 #include "runtime/pulExceptions.h"
 #include "controls/pulFormRender.h"
 #include "controls/pulForms.h"
+#include "controls/pulGraphics.h"
+#include "controls/pulResizeableDialog.h"
 #include "runtime/pulMainThread.h"
 #include "runtime/pulThread.h"
 #include "controls/pulVclUtils.h"
@@ -314,4 +316,32 @@ TEST(Forms, UnplacedFormsOpenCentred) {
     F->hide();
     delete F;
   }
+}
+
+TEST(Forms, AResizeableDialogHasADialogFrameNoMinimiseAndAGripOnlyWhileNotMaximised) {
+  TpulResizeableDialog Dialog;
+  EXPECT_EQ(Dialog.size(), QSize(392, 266));
+  const Qt::WindowFlags Flags = Dialog.windowFlags();
+  EXPECT_TRUE(Flags.testFlag(Qt::Dialog));
+  EXPECT_TRUE(Flags.testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_FALSE(Flags.testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_FALSE(Flags.testFlag(Qt::MSWindowsFixedSizeDialogHint));
+  EXPECT_TRUE(Dialog.HasSizeGrip());
+  Dialog.show();
+  // Resized by its frame: any size within its limits holds.
+  Dialog.resize(500, 320);
+  EXPECT_EQ(Dialog.size(), QSize(500, 320));
+  // The grip's dots differ from the dialog's background in its corner; maximised, the corner is plain.
+  auto CornerHasGrip = [&] {
+    const QImage Image = Dialog.grab().toImage();
+    const QRgb Background = Image.pixel(Image.width() / 2, Image.height() / 2);
+    const QRect Grip = GetSizeGripRect(QRect(QPoint(0, 0), Image.size()), TpulGripCorner::BottomRight);
+    for (int Y = Grip.top(); Y <= Grip.bottom(); ++Y)
+      for (int X = Grip.left(); X <= Grip.right(); ++X)
+        if (Image.pixel(X, Y) != Background) return true;
+    return false;
+  };
+  EXPECT_TRUE(CornerHasGrip());
+  Dialog.setWindowState(Qt::WindowMaximized);
+  EXPECT_FALSE(CornerHasGrip());
 }

@@ -8,7 +8,7 @@
 
 #include "controls/pulControls.h"
 
-TgarAddShortcutDialog::TgarAddShortcutDialog(QTreeWidget* Source, QWidget* Owner) : TpulForm(Owner) {
+TgarAddShortcutDialog::TgarAddShortcutDialog(QTreeWidget* Source, QWidget* Owner) : TpulResizeableDialog(Owner) {
   setObjectName("garAddShortcutDialog");
   setWindowTitle("Добавить к панели избранного");
   resize(340, 420);
@@ -51,7 +51,7 @@ void TgarAddShortcutDialog::PlaceButtons() {
 }
 
 void TgarAddShortcutDialog::resizeEvent(QResizeEvent* e) {
-  TpulForm::resizeEvent(e);
+  TpulResizeableDialog::resizeEvent(e);
   PlaceButtons();
 }
 

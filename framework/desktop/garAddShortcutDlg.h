@@ -1,14 +1,15 @@
-// The dialog that picks a node of the classic desktop's applications tree for a new shortcut.
+// The dialog that picks a node of the classic desktop's applications tree for a new shortcut (a
+// dialog that the user may resize, as its tree can be long).
 #pragma once
 
-#include "controls/pulForms.h"
+#include "controls/pulResizeableDialog.h"
 
 class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TpulButton;
 
-class TgarAddShortcutDialog : public TpulForm {
+class TgarAddShortcutDialog : public TpulResizeableDialog {
   Q_OBJECT
 public:
   // The dialog's tree is a copy of Source's nodes (images and items), its first node expanded.

@@ -269,6 +269,9 @@ TEST_F(TClassic, TheAddShortcutDialogReturnsTheDesktopsNodeOfTheChosenItem) {
   SetModalFormTestHook([](TpulForm& F) {
     auto* Dlg = dynamic_cast<TgarAddShortcutDialog*>(&F);
     ASSERT_NE(Dlg, nullptr);
+    // A dialog the user may resize, without a minimise command.
+    EXPECT_TRUE(Dlg->HasSizeGrip());
+    EXPECT_FALSE(Dlg->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(Dlg->bOK->isEnabled());
     QTreeWidgetItem* Root = Dlg->tvApplications->topLevelItem(0);
     EXPECT_TRUE(Root->isExpanded());
