@@ -595,22 +595,17 @@ private:
     }();
     return &Device;
   }
-  static QFont MeasureFont(const TgarReportFont& F) {
-    QFont Font(QString::fromStdString(F.Family));
-    Font.setPointSizeF(F.Size);
-    Font.setBold(F.Bold);
-    Font.setItalic(F.Italic);
-    return Font;
-  }
   static double MeasureWidth(const TgarPreparedItem& I) { return std::max(1.0, (I.Width - 1.0) * DotsPerMM); }
-  // Room above and below a text, and for the small differences of hinting at other resolutions.
+  // Room above and below a text; and for hinting, which makes lines taller at coarser resolutions
+  // (a preview at 100 dpi needs about 6 % more than this measure), room that grows with the lines.
   static constexpr double TextRoom = 1.2;
+  static constexpr double LineRoom = 1.08;
 
   // The height in millimetres that a text needs in its width (wrapped when it wraps).
   static double TextHeight(const TgarPreparedItem& I, const TgarReportFont& F) {
-    const QFontMetricsF M(MeasureFont(F), MeasureDevice());
+    const QFontMetricsF M(ReportFont(F), MeasureDevice());
     const QRectF R = M.boundingRect(QRectF(0, 0, MeasureWidth(I), 1e6), I.WordWrap ? Qt::TextWordWrap : 0, I.Text);
-    return R.height() / DotsPerMM + TextRoom;
+    return R.height() * LineRoom / DotsPerMM + TextRoom;
   }
 
   // How many characters of a text make the lines that fit in Room millimetres (at least one line
@@ -618,16 +613,16 @@ private:
   static int FittingText(const TgarPreparedItem& I, const TgarReportFont& F, double Room, bool AtLeastOne) {
     QString Text = I.Text;
     Text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout Layout(Text, MeasureFont(F), MeasureDevice());
+    QTextLayout Layout(Text, ReportFont(F), MeasureDevice());
     QTextOption Option;
-    Option.setWrapMode(I.WordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::ManualWrap);
+    Option.setWrapMode(I.WordWrap ? QTextOption::WordWrap : QTextOption::ManualWrap);
     Layout.setTextOption(Option);
     Layout.beginLayout();
     int End = 0;
     double Used = TextRoom * DotsPerMM;
     for (QTextLine Line = Layout.createLine(); Line.isValid(); Line = Layout.createLine()) {
       Line.setLineWidth(I.WordWrap ? MeasureWidth(I) : 1e7);
-      Used += Line.height();
+      Used += Line.height() * LineRoom;
       if (Used > Room * DotsPerMM && !(AtLeastOne && End == 0)) break;
       End = Line.textStart() + Line.textLength();
     }

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <tuple>
 #include <ostream>
 #include <sstream>
 
@@ -21,14 +22,6 @@
 #include "runtime/pulXlsxWorkbook.h"
 
 namespace {
-
-QFont MakeFont(const TgarReportFont& F) {
-  QFont Q(QString::fromStdString(F.Family));
-  Q.setPointSizeF(F.Size);
-  Q.setBold(F.Bold);
-  Q.setItalic(F.Italic);
-  return Q;
-}
 
 QColor Argb(uint32_t C) { return QColor::fromRgba(C); }
 
@@ -93,11 +86,13 @@ TTable BuildTable(const TgarPreparedPages& P) {
   Lefts.erase(std::unique(Lefts.begin(), Lefts.end()), Lefts.end());
   for (long L : Lefts) T.Columns.push_back(static_cast<double>(L));
   T.Widths.assign(T.Columns.size(), 10);
-  std::map<std::pair<int, int>, size_t> RowOf;  // (row id, line within the band by top) -> table row
+  // (row id, page, line within the band by top) -> table row: a band that runs over pages has a
+  // piece on each of them.
+  std::map<std::tuple<int, size_t, int>, size_t> RowOf;
   for (size_t Pg = 0; Pg < P.Pages.size(); ++Pg) {
     for (const TgarPreparedItem& I : P.Pages[Pg].Items) {
       if (!InTable(I, static_cast<int>(Pg))) continue;
-      const auto Key = std::make_pair(I.Row, static_cast<int>(std::lround(I.Top * 2)));
+      const auto Key = std::make_tuple(I.Row, Pg, static_cast<int>(std::lround(I.Top * 2)));
       auto It = RowOf.find(Key);
       if (It == RowOf.end()) {
         It = RowOf.emplace(Key, T.Rows.size()).first;
@@ -165,11 +160,19 @@ void TgarPreparedPages::Clear() {
   NextRow = 0;
 }
 
+QFont ReportFont(const TgarReportFont& F) {
+  QFont Q(QString::fromStdString(F.Family));
+  Q.setPointSizeF(F.Size);
+  Q.setBold(F.Bold);
+  Q.setItalic(F.Italic);
+  return Q;
+}
+
 void TgarPreparedPages::PaintPage(QPainter& Painter, int Index, double K) const {
   const TgarPreparedPage& P = Pages.at(static_cast<size_t>(Index));
   std::vector<QFont> Qf;
   Qf.reserve(Fonts.size());
-  for (const TgarReportFont& F : Fonts) Qf.push_back(MakeFont(F));
+  for (const TgarReportFont& F : Fonts) Qf.push_back(ReportFont(F));
   int CurrentFont = -1;
   QPen Pen;
   Pen.setCapStyle(Qt::FlatCap);

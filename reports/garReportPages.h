@@ -3,6 +3,7 @@
 // write from, so that all of them show the same pages.
 #pragma once
 
+#include <QFont>
 #include <QImage>
 #include <QString>
 
@@ -36,6 +37,9 @@ struct TgarPreparedPage {
   double Width = 210, Height = 297;  // mm
   std::vector<TgarPreparedItem> Items;
 };
+
+// The font that pages are drawn and measured with.
+QFont ReportFont(const TgarReportFont& Font);
 
 // Export kinds of the prepared pages.
 enum class TgarReportExportKind { PDF, XLSX, HTML, CSV, TXT, XML, PNG };

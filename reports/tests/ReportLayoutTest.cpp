@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -423,7 +425,7 @@ TEST_F(TReportFixture, AStretchedBandTallerThanAPageRunsOnOverThePagesUnderTheir
       "<PageHeader Height=\"8\"><Text Width=\"100\" Height=\"6\" FontStyle=\"B\">Описание</Text></PageHeader>"
       "<MasterData DataSet=\"Hotels\" Height=\"6\" Stretched=\"1\">"
       "<Text Name=\"D\" Width=\"120\" Height=\"6\" WordWrap=\"1\" CanGrow=\"1\" Frame=\"1\" VAlign=\"Center\">"
-      "[Hotels.id == 1 ? Array.from({length: 400}, (_, i) => 'строка ' + (i + 1) + ' описания.').join(' ') : Hotels.name]"
+      "[Hotels.id == 1 ? Array.from({length: 500}, (_, i) => 'строка ' + (i + 1) + ' описания.').join(' ') : Hotels.name]"
       "</Text>"
       "<Text Name=\"P\" Left=\"120\" Width=\"40\" Height=\"6\" Frame=\"1\" HAlign=\"Right\">[Hotels.price]</Text>"
       "</MasterData>"
@@ -435,6 +437,7 @@ TEST_F(TReportFixture, AStretchedBandTallerThanAPageRunsOnOverThePagesUnderTheir
   ASSERT_GE(Pages.size(), 3u);
   const double Bottom = 297 - 10 - 8;
   QString Description;
+  std::vector<std::string> Pieces;
   for (size_t P = 0; P < Pages.size(); ++P) {
     const auto& Items = Pages[P].Items;
     const QString Footer = QStringLiteral("Страница %1 из %2").arg(P + 1).arg(Pages.size());
@@ -450,13 +453,25 @@ TEST_F(TReportFixture, AStretchedBandTallerThanAPageRunsOnOverThePagesUnderTheir
       ASSERT_LT(K + 1, Items.size());
       EXPECT_FLOAT_EQ(Items[K + 1].Top, I.Top) << P;
       EXPECT_FLOAT_EQ(Items[K + 1].Height, I.Height) << P;
-      if (!I.Text.startsWith(QStringLiteral("Отель")))
+      if (!I.Text.startsWith(QStringLiteral("Отель"))) {
         Description += (Description.isEmpty() ? QString() : QStringLiteral(" ")) + I.Text.trimmed();
+        Pieces.push_back(I.Text.trimmed().toStdString());
+        // Its lines fit its box as a preview at 100 dpi draws them.
+        const TgarReportFont& F = Report.PreparedPages().Fonts[static_cast<size_t>(I.Font)];
+        QFont Font(QString::fromStdString(F.Family));
+        Font.setPointSizeF(F.Size);
+        QImage Device(1, 1, QImage::Format_RGB32);
+        Device.setDotsPerMeterX(3937);
+        Device.setDotsPerMeterY(3937);
+        const double K = 100 / 25.4;
+        const QRectF Needed = QFontMetricsF(Font, &Device).boundingRect(QRectF(0, 0, (I.Width - 1) * K, 1e6), Qt::TextWordWrap, I.Text);
+        EXPECT_LE(Needed.height() / K, I.Height) << P;
+      }
     }
   }
   // The pieces together are the whole text, in order; the first page's piece starts under the title.
   QStringList Whole;
-  for (int I = 1; I <= 400; ++I) Whole << QStringLiteral("строка %1 описания.").arg(I);
+  for (int I = 1; I <= 500; ++I) Whole << QStringLiteral("строка %1 описания.").arg(I);
   EXPECT_EQ(Description.simplified().toStdString(), Whole.join(QLatin1Char(' ')).toStdString());
   const auto& First = Pages[0].Items;
   const auto Cell = std::find_if(First.begin(), First.end(), [](const auto& I) { return I.Band == TgarReportBandKind::MasterData; });
@@ -471,7 +486,7 @@ TEST_F(TReportFixture, AStretchedBandTallerThanAPageRunsOnOverThePagesUnderTheir
         if (Ending ? I.Text.endsWith(Text) : I.Text == Text) return std::make_pair(P, I);
     return std::make_pair(Pages.size(), TgarPreparedItem());
   };
-  const auto [EndPage, End] = Find(QStringLiteral("400 описания."), true);
+  const auto [EndPage, End] = Find(QStringLiteral("500 описания."), true);
   const auto [NextPage, Next] = Find(QStringLiteral("Отель «Морской бриз» № 2"), false);
   ASSERT_LT(EndPage, Pages.size());
   if (NextPage == EndPage) {
@@ -481,6 +496,11 @@ TEST_F(TReportFixture, AStretchedBandTallerThanAPageRunsOnOverThePagesUnderTheir
     EXPECT_GT(End.Top + End.Height + 6, Bottom);
     EXPECT_NEAR(Next.Top, 10 + 8, 1e-3);
   }
+  // The table exports keep every piece.
+  std::ostringstream Table;
+  Report.PreparedPages().Export(TgarReportExportKind::TXT, Table);
+  ASSERT_GE(Pieces.size(), 3u);
+  for (const std::string& Piece : Pieces) EXPECT_NE(Table.str().find(Piece), std::string::npos) << Piece;
   QDir().mkpath(QString::fromStdString(RenderFolder()));
   EXPECT_TRUE(Report.PreparedPages().RenderPage(1, 100).save(QString::fromStdString(RenderFolder() + "/ReportSplitBand.png")));
 }
