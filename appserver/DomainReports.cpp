@@ -14,6 +14,8 @@ namespace {
 
 const char* const TemplatesCategory = "{6C9E2D44-BA96-4B41-82F0-479AEEF78EF8}";
 const char* const HotelsCategory = "{5B1E0C2A-7D3F-4E81-9A6C-21F0D4B7E301}";
+// The order books list "Заказы".
+const char* const OrderBooksCategory = "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5E62}";
 const char* const ReportTechnology = "{CECC9DFB-FF71-45B7-97D5-200A5994F237}";
 
 const char* const BaseTemplate = R"XML(<?xml version="1.0" encoding="UTF-8"?>
@@ -160,6 +162,53 @@ const char* const Summary = R"XML(<?xml version="1.0" encoding="UTF-8"?>
 </Report>
 )XML";
 
+// The order books of the list by status: a group a status with its books and tourists; the
+// customer's and the author's names in cells that grow with them.
+const char* const OrderBookSummary = R"XML(<?xml version="1.0" encoding="UTF-8"?>
+<Report Version="1" Name="Сводка по заявкам" FormatLanguage="RUS" BaseTemplate="{B0A5E000-0000-4000-8000-000000000001}">
+  <DataSets>
+    <TgarFRXClientDataSet Name="Books" Clone="vko_OrderBook_View" IndexFieldNames="Status;DocNumber"/>
+  </DataSets>
+  <Script>var Statuses = {1: 'Бронь', 2: 'Выписан счёт', 3: 'Предоплачено', 4: 'Оплачено', 5: 'Аннулировано без штрафа',
+  6: 'Счет (достаточно средств в кошельке)', 7: 'Предоплачено и закрыто', 8: 'Оплачено и закрыто', 9: 'Запрос наличия',
+  10: 'Отмена запроса наличия', 12: 'Выписан счёт', 13: 'Предоплачено', 16: 'Счет (достаточно средств в кошельке)',
+  17: 'Предоплачено и закрыто'};
+function StatusText(Status) { return Statuses[Status] || ('Статус ' + Status); }</Script>
+  <Page Name="Main">
+    <PageHeader Name="Head" Height="24">
+      <Text Name="Title" Left="125" Top="0" Width="60" Height="12" FontSize="9" HAlign="Right">Сводка по заявкам</Text>
+      <Text Name="H1" Left="0" Top="17" Width="16" Height="6" FontStyle="B" Frame="1" Fill="#FFE8EEF6">№</Text>
+      <Text Name="H2" Left="16" Top="17" Width="44" Height="6" FontStyle="B" Frame="1" Fill="#FFE8EEF6">Даты тура</Text>
+      <Text Name="H3" Left="60" Top="17" Width="48" Height="6" FontStyle="B" Frame="1" Fill="#FFE8EEF6">Заказчик</Text>
+      <Text Name="H4" Left="108" Top="17" Width="57" Height="6" FontStyle="B" Frame="1" Fill="#FFE8EEF6">Создал</Text>
+      <Text Name="H5" Left="165" Top="17" Width="20" Height="6" FontStyle="B" Frame="1" Fill="#FFE8EEF6" HAlign="Right">Туристов</Text>
+    </PageHeader>
+    <ReportTitle Name="SummaryTitle" Height="12">
+      <Text Left="0" Top="2" Width="185" Height="8" FontSize="13" FontStyle="B">Заявки по статусам</Text>
+    </ReportTitle>
+    <MasterData Name="Rows" DataSet="Books" Height="6" Stretched="1">
+      <GroupHeader Name="Status" Condition="Books.Status" Height="8">
+        <Text Left="0" Top="1" Width="185" Height="7" FontStyle="B" Color="#FF1F4E8C">Статус: [StatusText(Books.Status)]</Text>
+      </GroupHeader>
+      <GroupFooter Name="StatusTotal" Height="8">
+        <Text Left="60" Top="0" Width="105" Height="6" FontStyle="I">Заявок со статусом: [COUNT()]</Text>
+        <Text Left="165" Top="0" Width="20" Height="6" FontStyle="B" HAlign="Right">[SUM(Books.TouristCount)]</Text>
+      </GroupFooter>
+      <Text Left="0" Width="16" Height="6" Frame="1">[Books.DocNumber]</Text>
+      <Text Left="16" Width="44" Height="6" Frame="1" DisplayFormat="dd.mm.yyyy">[Books.BeginDate] – [Books.EndDate]</Text>
+      <Text Left="60" Width="48" Height="6" Frame="1" WordWrap="1" CanGrow="1">[Books.LastName] [Books.FirstName] [Books.MiddleName]</Text>
+      <Text Left="108" Width="57" Height="6" Frame="1" WordWrap="1" CanGrow="1">[Books.CreatorName]</Text>
+      <Text Left="165" Width="20" Height="6" Frame="1" HAlign="Right">[Books.TouristCount]</Text>
+    </MasterData>
+    <ReportSummary Name="Total" Height="14">
+      <Text Left="0" Top="3" Width="120" Height="6" FontStyle="B">Всего заявок: [COUNT()]</Text>
+      <Text Left="120" Top="3" Width="45" Height="6" FontStyle="B" HAlign="Right">Туристов:</Text>
+      <Text Left="165" Top="3" Width="20" Height="6" FontStyle="B" HAlign="Right">[SUM(Books.TouristCount)]</Text>
+    </ReportSummary>
+  </Page>
+</Report>
+)XML";
+
 std::string Hex(const std::string& Bytes) {
   std::string R = "X'";
   char B[3];
@@ -196,6 +245,8 @@ const TDemoForm Forms[] = {
     {3, HotelsCategory, "{B0A5E000-0000-4000-8000-000000000003}", "Ваучер на проживание", "Accommodation voucher", VoucherTemplate},
     {4, HotelsCategory, "{B0A5E000-0000-4000-8000-000000000004}", "Счёт на оплату", "Invoice", Invoice},
     {5, HotelsCategory, "{B0A5E000-0000-4000-8000-000000000005}", "Сводка по отелям", "Hotel summary", Summary},
+    {6, OrderBooksCategory, "{B0A5E000-0000-4000-8000-000000000006}", "Сводка по заявкам", "Order book summary",
+     OrderBookSummary},
 };
 
 std::string DemoData() {
