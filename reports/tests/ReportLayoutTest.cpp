@@ -63,6 +63,13 @@ struct TReportFixture : ::testing::Test {
       if (T == Text) return true;
     return false;
   }
+  // The pages of a report of that body in Russian.
+  const std::vector<TgarPreparedPage>& Prepare(const std::string& Body) {
+    Report.PreparedPages().Clear();
+    Report.LoadFromStream(ReportXml(Body, " Language=\"RUS\""));
+    Report.PrepareReport();
+    return Report.PreparedPages().Pages;
+  }
   // An expression's text in a one-object report.
   std::string Eval(const std::string& Expression) {
     Report.PreparedPages().Clear();
@@ -385,9 +392,7 @@ TEST_F(TReportFixture, AStretchedBandGrowsWithItsLongestText) {
       "</Text>"
       "<Text Name=\"P\" Left=\"30\" Width=\"30\" Height=\"6\" Frame=\"1\">[Hotels.price]</Text>"
       "</MasterData></Page>";
-  Report.LoadFromStream(ReportXml(Body, " Language=\"RUS\""));
-  Report.PrepareReport();
-  const auto& Pages = Report.PreparedPages().Pages;
+  const auto& Pages = Prepare(Body);
   ASSERT_GE(Pages.size(), 2u);
   const auto& Items = Pages[0].Items;
   ASSERT_GE(Items.size(), 8u);
@@ -410,10 +415,7 @@ TEST_F(TReportFixture, AStretchedBandGrowsWithItsLongestText) {
   // A band that is not stretched keeps its height.
   std::string Fixed = Body;
   Fixed.erase(Fixed.find(" Stretched=\"1\""), 14);
-  Report.PreparedPages().Clear();
-  Report.LoadFromStream(ReportXml(Fixed, " Language=\"RUS\""));
-  Report.PrepareReport();
-  for (const auto& I : Report.PreparedPages().Pages[0].Items) EXPECT_FLOAT_EQ(I.Height, 6.f);
+  for (const auto& I : Prepare(Fixed)[0].Items) EXPECT_FLOAT_EQ(I.Height, 6.f);
 }
 
 TEST_F(TReportFixture, AStretchedBandTallerThanAPageRunsOnOverThePagesUnderTheirHeadersAndFooters) {
@@ -431,9 +433,7 @@ TEST_F(TReportFixture, AStretchedBandTallerThanAPageRunsOnOverThePagesUnderTheir
       "</MasterData>"
       "<PageFooter Height=\"8\"><Text Left=\"120\" Width=\"70\" Height=\"6\" HAlign=\"Right\">Страница [Page] из [TotalPages]</Text></PageFooter>"
       "</Page>";
-  Report.LoadFromStream(ReportXml(Body, " Language=\"RUS\""));
-  Report.PrepareReport();
-  const auto& Pages = Report.PreparedPages().Pages;
+  const auto& Pages = Prepare(Body);
   ASSERT_GE(Pages.size(), 3u);
   const double Bottom = 297 - 10 - 8;
   QString Description;
