@@ -229,7 +229,7 @@ TAppServerDomain TourismCommonDomain() {
   d.DemoData = std::string(SqlTourismCurrencyDemo) + SqlTourismGeographyDemo + SqlTourismOrgDemo + SqlTourismPartnerDemo +
                SqlTourismHotelDemo + SqlTourismTransportDemo + SqlTourismTourDemo + SqlTourismRulesDemo +
                SqlTourismPersonDemo + SqlTourismContractDemo + SqlTourismTripDemo + SqlTourismTripsetDemo + SqlTourismEditorsDemo +
-               SqlTourismCustomerDemo;
+               SqlTourismCustomerDemo + SqlTourismCardsDemo;
   d.Providers = CommonLookups();
   for (auto& P : CommonLoaders()) d.Providers.push_back(std::move(P));
   d.RegisterCalls = RegisterTourismCommonCalls;

@@ -26,6 +26,8 @@ void RegisterTourismSubsystems(TAppServerCatalog& Catalog);
 // The query of a lookup over Select: all rows, or the row of the parameter Id; with the parameter
 // Version, no rows when the client already holds that data version of the database.
 std::string LookupSql(const std::string& Select, const std::string& Order = "Id");
+// The reference cards (partners, juridical persons, banks) the reference-book module reads and saves.
+void AddReferenceCardProviders(std::vector<TAppServerProvider>& Providers);
 // A read-only provider of typed rows with nested datasets.
 TAppServerProvider TreeProvider(const std::string& Name, const std::string& Table, TAppServerTreeQuery Query);
 // A lookup (key Id) over Select, with its nested datasets and the types of its expression columns.

@@ -171,6 +171,7 @@ TAppServerDomain TourismReferenceBookDomain() {
   d.Name = "vkcReferenceBookRemoteData";
   d.Version = TourismModuleVersion;
   d.Providers = ReferenceBookProviders();
+  AddReferenceCardProviders(d.Providers);
   return d;
 }
 

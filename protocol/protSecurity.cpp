@@ -104,7 +104,7 @@ std::span<const TprotSecurityObject* const> SecurityObjects() {
                                                    &aeLanguage,  &aeRemoting,  &aeRESTTarget, &asLogObject,
                                                    &asLogView,   &asChangeReportTemplate,     &asChangePassword,
                                                    &aeHotels,    &aeRoles,     &adOrderBook,  &asdOrderBookPerson,
-                                                   &adPerson};
+                                                   &adPerson,    &adPartner,   &adJuridicalPerson, &adBank};
     for (const TprotSecurityObject& O : Tourism) Out.push_back(&O);
     for (const TprotSecurityObject& O : OrderBook) Out.push_back(&O);
     return Out;

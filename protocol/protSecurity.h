@@ -58,6 +58,12 @@ inline constexpr TprotSecurityObject asdOrderBookPerson{"asdOrderBookPerson", "{
 // The tourism reference book's persons (the document of the persons' list).
 inline constexpr TprotSecurityObject adPerson{"adPerson", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5E65}", "Физическое лицо"};
 
+// The tourism reference book's cards: partners, juridical persons, banks.
+inline constexpr TprotSecurityObject adPartner{"adPartner", "{2C6A8E14-5B3D-4F71-9A0E-7D1C3B5E9F01}", "Партнер"};
+inline constexpr TprotSecurityObject adJuridicalPerson{"adJuridicalPerson", "{2C6A8E14-5B3D-4F71-9A0E-7D1C3B5E9F02}",
+                                                       "Юридическое лицо"};
+inline constexpr TprotSecurityObject adBank{"adBank", "{2C6A8E14-5B3D-4F71-9A0E-7D1C3B5E9F03}", "Банк"};
+
 // The tourism reference-book module's security objects, in the module's order.
 std::span<const TprotSecurityObject> TourismReferenceBookObjects();
 // The order book's own security objects (guarded actions of the editor and the order model), in

@@ -187,6 +187,80 @@ constinit const TprotDataSet vkc_PrintRequisites_LoadFieldsSet{vkc_PrintRequisit
 constinit const TprotParam vkc_PrintRequisites_LoadParams[] = {{Field::PrintRequisitesId, F::Integer},
                                                                {Field::PrintRequisitesIds, F::Blob}};
 
+constinit const TprotField PartnerGroupFields[] = {
+    {Field::Id, F::Integer, 0, ffKey}, {Field::PartnerId, F::Integer}, {Field::GroupId, F::Integer}};
+constinit const TprotDataSet PartnerGroupSet{PartnerGroupFields};
+constinit const TprotField PartnerJuridicalPersonFields[] = {
+    {Field::Id, F::Integer, 0, ffKey}, {Field::PartnerId, F::Integer}, {Field::JuridicalPersonId, F::Integer}};
+constinit const TprotDataSet PartnerJuridicalPersonSet{PartnerJuridicalPersonFields};
+constinit const TprotField CompanyContactFields[] = {
+    {Field::Id, F::Integer, 0, ffKey}, {Field::PartnerId, F::Integer}, {Field::PostAddress, F::String, 255},
+    {Field::Phone, F::String, 30},     {Field::Fax, F::String, 30},        {Field::Email, F::String, 60},
+    {Field::Website, F::String, 100},  {Field::Comment, F::String, 255}};
+constinit const TprotDataSet CompanyContactSet{CompanyContactFields};
+constinit const TprotField PartnerContactFields[] = {
+    {Field::Id, F::Integer, 0, ffKey}, {Field::PartnerId, F::Integer},   {Field::Name_multilanguage, F::MLText, 100},
+    {Field::PositionId, F::Integer},   {Field::Phone, F::String, 30},    {Field::Fax, F::String, 30},
+    {Field::EMail, F::String, 60},     {Field::Skype, F::String, 60},    {Field::Messenger, F::String, 60},
+    {Field::IsDirector, F::Boolean},   {Field::IsChiefaccountant, F::Boolean}};
+constinit const TprotDataSet PartnerContactSet{PartnerContactFields};
+constinit const TprotField vkc_Partner_EditFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name, F::String, 150},
+    {Field::Name_multilanguage, F::MLText, 150},
+    {Field::TypeId, F::Integer},
+    {Field::TownId, F::Integer},
+    {Field::TranspCode, F::String, 10},
+    {Field::TicketPrefix, F::String, 10},
+    {Field::CID, F::String, 20},
+    {Field::IsServiceProvider, F::Boolean},
+    {Field::IsServiceConsumer, F::Boolean},
+    {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+    {Field::Comment, F::MLText, 255},
+    {Field::vkc_partnergroup, F::DataSet, 0, 0, &PartnerGroupSet},
+    {Field::vkc_PartnerJuridicalPerson, F::DataSet, 0, 0, &PartnerJuridicalPersonSet},
+    {Field::vkc_companycontact, F::DataSet, 0, 0, &CompanyContactSet},
+    {Field::vkc_PartnerContact, F::DataSet, 0, 0, &PartnerContactSet},
+};
+constinit const TprotDataSet vkc_Partner_EditFieldsSet{vkc_Partner_EditFields};
+constinit const TprotField BankAccountFields[] = {
+    {Field::Id, F::Integer, 0, ffKey}, {Field::JuridicalPersonId, F::Integer}, {Field::Account, F::String, 20},
+    {Field::Description_multilanguage, F::MLText, 100}, {Field::BankId, F::Integer}, {Field::CurrencyId, F::Integer},
+    {Field::IsDefault, F::Boolean}, {Field::Inactive, F::Boolean}};
+constinit const TprotDataSet BankAccountSet{BankAccountFields};
+constinit const TprotField vkc_JuridicalPerson_EditFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ShortName, F::String, 20},
+    {Field::Name, F::String, 150},
+    {Field::RegistryNumber, F::String, 20},
+    {Field::ForInternationalPayments, F::String, 150},
+    {Field::LegalFormId, F::Integer},
+    {Field::PenaltyTaxSchemeId, F::Integer},
+    {Field::SimplifiedScheme, F::Boolean},
+    {Field::ExternalOwned, F::Boolean},
+    {Field::Inactive, F::Boolean},
+    {Field::Comment, F::String, 255},
+    {Field::TownId, F::Integer},
+    {Field::JuridicalAddress, F::MLText, 255},
+    {Field::Internal, F::Boolean},
+    {Field::TIN, F::String, 12},
+    {Field::KPP, F::String, 9},
+    {Field::OKPO, F::String, 10},
+    {Field::OGRN, F::String, 15},
+    {Field::EFRTANumber, F::String, 20},
+    {Field::vkc_BankAccount, F::DataSet, 0, 0, &BankAccountSet},
+};
+constinit const TprotDataSet vkc_JuridicalPerson_EditFieldsSet{vkc_JuridicalPerson_EditFields};
+constinit const TprotField vkc_Bank_EditFields[] = {
+    {Field::Id, F::Integer, 0, ffKey}, {Field::ShortName, F::String, 20}, {Field::Name, F::String, 150},
+    {Field::BIC, F::String, 20},       {Field::CorrAccount, F::String, 40}, {Field::TownId, F::Integer},
+    {Field::Comment, F::String, 255},  {Field::ExternalOwned, F::Boolean},  {Field::Inactive, F::Boolean}};
+constinit const TprotDataSet vkc_Bank_EditFieldsSet{vkc_Bank_EditFields};
+constinit const TprotParam CardParams[] = {{Field::Id, F::Integer}};
+constinit const TprotParam vkc_Bank_BankAccount_LoadParams[] = {{Field::BankId, F::Integer}};
+
 }  // namespace
 
 constinit const TprotProvider vkc_TourPoint_Load{"vkc_TourPoint_Load", Module, "vkc_tourpoint", vkc_TourPoint_LoadParams, vkc_TourPoint_LoadFieldsSet, pfReadOnly};
@@ -197,6 +271,17 @@ constinit const TprotProvider vkc_User_View{"vkc_User_View", Module, "as_user", 
 constinit const TprotProvider vkc_Trip_TariffLoad{"vkc_Trip_TariffLoad", Module, "vkc_trip", vkc_Trip_TariffLoadParams, vkc_Trip_TariffLoadFieldsSet, pfReadOnly};
 constinit const TprotProvider vkc_Transfer_TransferTariffLoad{"vkc_Transfer_TransferTariffLoad", Module, "vkc_transfer", vkc_Transfer_TransferTariffLoadParams, vkc_Transfer_TransferTariffLoadFieldsSet, pfReadOnly};
 constinit const TprotProvider vkc_PrintRequisites_Load{"vkc_PrintRequisites_Load", Module, "vkc_printrequisites", vkc_PrintRequisites_LoadParams, vkc_PrintRequisites_LoadFieldsSet, pfReadOnly, protReadRight(protSecurity::adOrderBook.Name, protRightView)};
+// Reading a card needs its view privilege; each kind of change its own.
+constinit const TprotProvider vkc_Partner_Edit{"vkc_Partner_Edit", Module, "vkc_partner", CardParams, vkc_Partner_EditFieldsSet, 0,
+                                               protChangeRight(protSecurity::adPartner.Name, protRightView, protRightAdd, protRightEdit, protRightDelete)};
+constinit const TprotProvider vkc_JuridicalPerson_Edit{
+    "vkc_JuridicalPerson_Edit", Module, "vkc_juridicalperson", CardParams, vkc_JuridicalPerson_EditFieldsSet, 0,
+    protChangeRight(protSecurity::adJuridicalPerson.Name, protRightView, protRightAdd, protRightEdit, protRightDelete)};
+constinit const TprotProvider vkc_Bank_Edit{"vkc_Bank_Edit", Module, "vkc_bank", CardParams, vkc_Bank_EditFieldsSet, 0,
+                                            protChangeRight(protSecurity::adBank.Name, protRightView, protRightAdd, protRightEdit, protRightDelete)};
+constinit const TprotProvider vkc_Bank_BankAccount_Load{"vkc_Bank_BankAccount_Load", Module, "vkc_bankaccount",
+                                                        vkc_Bank_BankAccount_LoadParams, BankAccountSet, pfReadOnly,
+                                                        protReadRight(protSecurity::adBank.Name, protRightView)};
 
 namespace {
 constinit const TprotProvider* const AllProviders[] = {
@@ -208,6 +293,10 @@ constinit const TprotProvider* const AllProviders[] = {
     &vkc_Trip_TariffLoad,
     &vkc_Transfer_TransferTariffLoad,
     &vkc_PrintRequisites_Load,
+    &vkc_Partner_Edit,
+    &vkc_JuridicalPerson_Edit,
+    &vkc_Bank_Edit,
+    &vkc_Bank_BankAccount_Load,
 };
 }  // namespace
 

@@ -51,3 +51,12 @@ INSERT OR IGNORE INTO as_roleprivilege (roleid, objectguid, rights)
     UNION ALL SELECT '{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F0E}'
     UNION ALL SELECT '{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F10}'
   ) g WHERE r.shortname = 'manager';
+-- The reference cards' documents: partners {2C6A8E14-...9F01}, juridical persons {...9F02}, banks {...9F03}. The operator
+-- manager views, changes and adds them (an outside system's record only with asoExternalOwnedModify, which no demo role
+-- grants); the reader views them; the agency none.
+INSERT OR IGNORE INTO as_roleprivilege (roleid, objectguid, rights)
+  SELECT r.id, c.objectguid, CASE r.shortname WHEN 'manager' THEN 7 ELSE 1 END FROM as_role r JOIN (
+    SELECT '{2C6A8E14-5B3D-4F71-9A0E-7D1C3B5E9F01}' AS objectguid
+    UNION ALL SELECT '{2C6A8E14-5B3D-4F71-9A0E-7D1C3B5E9F02}'
+    UNION ALL SELECT '{2C6A8E14-5B3D-4F71-9A0E-7D1C3B5E9F03}'
+  ) c WHERE r.shortname IN ('manager', 'reader');

@@ -1,0 +1,389 @@
+// The reference cards of the tourism reference book ("vkcReferenceBookRemoteData"): a partner with
+// its groups, juridical persons, office and contact persons; a juridical person with its bank
+// accounts; a bank, and the accounts held in it. A card is read by its Id and saved whole in one
+// transaction: each kind of change needs its privilege, every value is bound, a nested row is
+// changed only under its own card, a record an outside system owns is changed only with the right
+// to change such records, and a juridical person never keeps two default accounts in one currency.
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "appserver/AppServerCatalog.h"
+#include "appserver/AppServerCore.h"
+#include "appserver/AppServerPacketWriter.h"
+#include "appserver/AppServerPackets.h"
+#include "appserver/AppServerRights.h"
+#include "appserver/AppServerSession.h"
+#include "appserver/DomainTourism.h"
+#include "appserver/DomainValues.h"
+#include "clientdata/pulDBClient.h"
+#include "protocol/protNewKeys.h"
+#include "protocol/protSecurity.h"
+#include "protocol/protVkcReference.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
+
+namespace {
+
+namespace R = protVkcReference;
+
+// A field whose column is named otherwise in the table.
+struct TColumnName {
+  const char* Field;
+  const char* Column;
+};
+
+// A field that a saved row must hold, with its caption for the message.
+struct TRequired {
+  const char* Field;
+  const char* Caption;
+};
+
+// One table of a card: the card itself or one of its nested datasets. All names are constants of
+// this file and the protocol, never a caller's text.
+struct TCardTable {
+  const char* Table;
+  const TprotDataSet* Fields;
+  const char* MasterColumn = nullptr;  // nested tables: the column that names the card
+  std::vector<TColumnName> Renamed = {};
+  std::vector<TRequired> Required = {};
+  const char* Caption = "";  // nested tables: what a row is, for messages
+};
+
+struct TCard {
+  const TprotProvider* Provider;
+  TCardTable Main;
+  std::vector<std::pair<const char*, TCardTable>> Nested;  // dataset field → table
+  // Tables whose rows name a card of this kind (table, column): such a card is not deleted.
+  std::vector<TColumnName> UsedBy = {};
+  // Runs after the card's rows are saved, inside the transaction.
+  void (*Check)(TAppServerDatabase& Db, const Variant& Id) = nullptr;
+};
+
+const char* ColumnOf(const TCardTable& T, const char* Field) {
+  for (const TColumnName& R : T.Renamed)
+    if (AnsiSameText(R.Field, Field)) return R.Column;
+  return Field;
+}
+
+bool IsData(const TprotField& F) { return F.Type != TprotFieldType::DataSet; }
+
+std::string SelectSql(const TCardTable& T, const char* Where) {
+  std::string Columns;
+  for (const TprotField& F : T.Fields->Fields) {
+    if (!IsData(F)) continue;
+    const std::string Column = ColumnOf(T, F.Name);
+    Columns += (Columns.empty() ? "" : ", ") + (Column == F.Name ? Column : Column + " AS " + F.Name);
+  }
+  return "SELECT " + Columns + " FROM " + T.Table + " WHERE " + Where + " ORDER BY Id";
+}
+
+// A value of a delta as the table keeps it (multi-language values readable).
+Variant TableValue(const TprotField& F, const Variant& V) {
+  if (F.Type == TprotFieldType::MLText && !V.IsNull() && !V.IsEmpty()) return Variant(MLTextToReadable(V));
+  return V;
+}
+
+bool Blank(const Variant& V) { return V.IsNull() || V.IsEmpty() || Trim(VarToStr(V)).empty(); }
+
+void CheckRequired(TAppServerDatabase& Db, const TCardTable& T, const Variant& Id) {
+  if (T.Required.empty()) return;
+  const auto Row = Db.Query(SelectSql(T, "Id = :id"), {{"id", Id}});
+  if (Row.Rows.empty()) return;
+  for (const TRequired& Need : T.Required)
+    for (size_t K = 0; K < Row.Columns.size(); ++K)
+      if (AnsiSameText(Row.Columns[K].Name, Need.Field) && Blank(Row.Rows[0][K]))
+        throw Exception(std::string(*T.Caption ? T.Caption : "") + (*T.Caption ? ": " : "") + "не заполнено поле «" +
+                        Need.Caption + "»");
+}
+
+class TCardSaver {
+public:
+  TCardSaver(TAppServer& Server, const TCard& Card, const TAppServerSession* Session)
+      : FServer(Server), FDb(Server.Database()), FCard(Card), FSession(Session),
+        FRight(AppServerProviderRight(*Server.Catalog().FindProvider(Card.Provider->Name))) {}
+
+  void SaveRow(TpulClientDataSet& Delta) {
+    const uint8_t Attr = DeltaRowAttribute(Delta);
+    const Variant Id = Delta.FieldByName("Id")->Value();
+    if (Attr & dsRecNew) {
+      Need(FRight.Insert);
+      const Variant NewId = Insert(FCard.Main, Delta, Variant());
+      FKeys.push_back({FCard.Main.Table, VarToInt64Def(Id, 0), VarToInt64Def(NewId, 0)});
+      SaveNested(Delta, NewId);
+      Finish(NewId);
+      return;
+    }
+    if (!Exists(Id)) throw Exception("Запись была изменена или удалена другим пользователем");
+    if (Attr & dsRecDeleted) {
+      Need(FRight.Delete);
+      RefuseExternalOwned(Id);
+      Delete(Id);
+      return;
+    }
+    // The original row; its changed version follows unless only its nested rows changed. Each
+    // of the two carries nested changes of its own.
+    const bool NestedOnOriginal = NestedChanged(Delta);
+    Delta.Next();
+    const bool AtEnd = Delta.Eof();  // then still on the original row
+    const bool Modified = !AtEnd && (DeltaRowAttribute(Delta) & dsRecModified);
+    if (!AtEnd) Delta.Prior();
+    if (!NestedOnOriginal && !Modified) return;
+    Need(FRight.Modify);
+    RefuseExternalOwned(Id);
+    SaveNested(Delta, Id);
+    if (Modified) {
+      Delta.Next();
+      Update(FCard.Main, Delta, Id, Variant());
+      SaveNested(Delta, Id);
+    }
+    Finish(Id);
+  }
+
+  const std::vector<TprotNewKey>& Keys() const { return FKeys; }
+
+private:
+  void Need(uint32_t Privileges) { CheckAppServerRight(FSession, FRight, Privileges); }
+
+  bool Exists(const Variant& Id) {
+    return !Id.IsNull() && !FDb.Query(std::string("SELECT 1 FROM ") + FCard.Main.Table + " WHERE Id = :id", {{"id", Id}}).Rows.empty();
+  }
+
+  // What an outside system owns is changed only by those who may change such records.
+  void RefuseExternalOwned(const Variant& Id) {
+    const auto R = FDb.Query(std::string("SELECT COALESCE(ExternalOwned, 0) FROM ") + FCard.Main.Table + " WHERE Id = :id", {{"id", Id}});
+    if (R.Rows.empty() || !VarToBoolOrFalse(R.Rows[0][0])) return;
+    if (FSession && !AppServerGranted(*FSession, "asoExternalOwnedModify", protRightView))
+      throw Exception("Изменение документа сотрудникам компании туроператора запрещено. Владельцем документа является внешний клиент");
+  }
+
+  // Whether any nested dataset of the row holds a change.
+  bool NestedChanged(TpulClientDataSet& Delta) {
+    bool Any = false;
+    ForNested(Delta, [&](const TCardTable&, TpulClientDataSet& Rows, const char*) {
+      Rows.First();
+      Any = Any || !Rows.Eof();
+    });
+    return Any;
+  }
+
+  template <class F>
+  void ForNested(TpulClientDataSet& Delta, F&& Each) {
+    for (const auto& [Field, Table] : FCard.Nested) {
+      auto* DataSetField = dynamic_cast<TDataSetField*>(Delta.FindField(Field));
+      if (!DataSetField) continue;
+      TpulClientDataSet Rows;
+      Rows.SetDataSetField(DataSetField);
+      try {
+        Rows.Open();
+        Each(Table, Rows, Field);
+      } catch (...) {
+        Rows.SetDataSetField(nullptr);
+        throw;
+      }
+      Rows.SetDataSetField(nullptr);
+    }
+  }
+
+  void SaveNested(TpulClientDataSet& Delta, const Variant& MasterId) {
+    ForNested(Delta, [&](const TCardTable& T, TpulClientDataSet& Rows, const char* Field) {
+      for (Rows.First(); !Rows.Eof(); Rows.Next()) {
+        const uint8_t Attr = DeltaRowAttribute(Rows);
+        const Variant Id = Rows.FieldByName("Id")->Value();
+        if (Attr & dsRecNew) {
+          const Variant NewId = Insert(T, Rows, MasterId);
+          FKeys.push_back({AsciiLowerCase(Field), VarToInt64Def(Id, 0), VarToInt64Def(NewId, 0)});
+          CheckRequired(FDb, T, NewId);
+          continue;
+        }
+        if (Attr & dsRecDeleted) {
+          if (FDb.Execute(std::string("DELETE FROM ") + T.Table + " WHERE Id = :id AND " + T.MasterColumn + " = :m",
+                          {{"id", Id}, {"m", MasterId}}) == 0)
+            throw Exception("Запись была изменена или удалена другим пользователем");
+          continue;
+        }
+        Rows.Next();
+        if (Rows.Eof()) break;
+        if (!(DeltaRowAttribute(Rows) & dsRecModified)) {
+          Rows.Prior();
+          continue;
+        }
+        Update(T, Rows, Id, MasterId);
+        CheckRequired(FDb, T, Id);
+      }
+    });
+  }
+
+  // A new row with the delta's values; a nested row belongs to its card whatever it says.
+  Variant Insert(const TCardTable& T, TpulClientDataSet& Row, const Variant& MasterId) {
+    std::string Names, Values;
+    std::vector<TAppServerParam> Params;
+    for (const TprotField& F : T.Fields->Fields) {
+      if (!IsData(F) || F.Key()) continue;
+      const bool Master = T.MasterColumn && AnsiSameText(F.Name, T.MasterColumn);
+      const Variant V = Master ? MasterId : TableValue(F, Row.FieldByName(F.Name)->Value());
+      if (V.IsNull() || V.IsEmpty()) continue;
+      const std::string P = "p" + std::to_string(Params.size());
+      Names += (Names.empty() ? "" : ", ") + std::string(ColumnOf(T, F.Name));
+      Values += (Values.empty() ? ":" : ", :") + P;
+      Params.push_back({P, V});
+    }
+    if (Names.empty()) throw Exception("Пустая запись не сохраняется");
+    FDb.Execute(std::string("INSERT INTO ") + T.Table + " (" + Names + ") VALUES (" + Values + ")", Params);
+    return Variant(FDb.LastInsertRowId());
+  }
+
+  // The fields the delta changed; the key and the card a nested row belongs to stay.
+  void Update(const TCardTable& T, TpulClientDataSet& Row, const Variant& Id, const Variant& MasterId) {
+    std::string Sets;
+    std::vector<TAppServerParam> Params = {{"id", Id}};
+    for (const TprotField& F : T.Fields->Fields) {
+      if (!IsData(F) || F.Key() || (T.MasterColumn && AnsiSameText(F.Name, T.MasterColumn))) continue;
+      if (DeltaFieldIsBlank(Row, F.Name)) continue;
+      const std::string P = "p" + std::to_string(Params.size());
+      Sets += (Sets.empty() ? "" : ", ") + std::string(ColumnOf(T, F.Name)) + " = :" + P;
+      Params.push_back({P, TableValue(F, Row.FieldByName(F.Name)->Value())});
+    }
+    if (Sets.empty()) return;
+    std::string Where = " WHERE Id = :id";
+    if (T.MasterColumn) {
+      Where += std::string(" AND ") + T.MasterColumn + " = :m";
+      Params.push_back({"m", MasterId});
+    }
+    if (FDb.Execute(std::string("UPDATE ") + T.Table + " SET " + Sets + Where, Params) == 0)
+      throw Exception("Запись была изменена или удалена другим пользователем");
+  }
+
+  void Delete(const Variant& Id) {
+    for (const TColumnName& U : FCard.UsedBy)
+      if (!FDb.Query(std::string("SELECT 1 FROM ") + U.Field + " WHERE " + U.Column + " = :id LIMIT 1", {{"id", Id}}).Rows.empty())
+        throw Exception("Запись используется в других документах и не может быть удалена");
+    for (const auto& [Field, Table] : FCard.Nested)
+      FDb.Execute(std::string("DELETE FROM ") + Table.Table + " WHERE " + Table.MasterColumn + " = :id", {{"id", Id}});
+    FDb.Execute(std::string("DELETE FROM ") + FCard.Main.Table + " WHERE Id = :id", {{"id", Id}});
+  }
+
+  void Finish(const Variant& Id) {
+    CheckRequired(FDb, FCard.Main, Id);
+    if (FCard.Check) FCard.Check(FDb, Id);
+  }
+
+  TAppServer& FServer;
+  TAppServerDatabase& FDb;
+  const TCard& FCard;
+  const TAppServerSession* FSession;
+  TAppServerRight FRight;
+  std::vector<TprotNewKey> FKeys;
+};
+
+const TprotDataSet& NestedOf(const TprotProvider& P, const char* Field) {
+  for (const TprotField& F : P.Rows.Fields)
+    if (F.Type == TprotFieldType::DataSet && AnsiSameText(F.Name, Field)) return *F.Nested;
+  throw Exception(std::string("Набор данных ") + Field + " не объявлен");
+}
+
+// A juridical person keeps at most one default account per currency (a failed save leaves the
+// accounts as they were: the check runs inside the save's transaction).
+void CheckDefaultAccounts(TAppServerDatabase& Db, const Variant& Id) {
+  const auto Twice = Db.Query(
+      "SELECT COALESCE(c.ShortName, a.CurrencyId) FROM vkc_bankaccount a LEFT JOIN vkc_currency c ON c.Id = a.CurrencyId "
+      "WHERE a.JuridicalPersonId = :id AND COALESCE(a.IsDefault, 0) <> 0 GROUP BY a.CurrencyId HAVING COUNT(*) > 1 "
+      "ORDER BY a.CurrencyId LIMIT 1",
+      {{"id", Id}});
+  if (!Twice.Rows.empty())
+    throw Exception("У юридического лица может быть только один счет по умолчанию в валюте «" + VarToStr(Twice.Rows[0][0]) + "»");
+}
+
+const std::vector<TCard>& Cards() {
+  static const std::vector<TCard> All = [] {
+    const TprotProvider& P = R::vkc_Partner_Edit;
+    const TprotProvider& J = R::vkc_JuridicalPerson_Edit;
+    const TprotProvider& B = R::vkc_Bank_Edit;
+    std::vector<TCard> L;
+    L.push_back(TCard{&P,
+                      {"vkc_partner", &P.Rows, nullptr, {}, {{"ShortName", "Код"}, {"TypeId", "Тип партнера"}, {"TownId", "Населенный пункт"}}},
+                      {{R::Field::vkc_partnergroup,
+                        {"vkc_partnergroup", &NestedOf(P, R::Field::vkc_partnergroup), "PartnerId", {}, {{"GroupId", "Группа"}}, "Группа партнера"}},
+                       {R::Field::vkc_PartnerJuridicalPerson,
+                        {"vkc_partnerjuridicalperson", &NestedOf(P, R::Field::vkc_PartnerJuridicalPerson), "PartnerId", {},
+                         {{"JuridicalPersonId", "Юридическое лицо"}}, "Юридическое лицо партнера"}},
+                       {R::Field::vkc_companycontact,
+                        {"vkc_companycontact", &NestedOf(P, R::Field::vkc_companycontact), "PartnerId", {}, {}, "Контакты"}},
+                       {R::Field::vkc_PartnerContact,
+                        {"vkc_partnercontact", &NestedOf(P, R::Field::vkc_PartnerContact), "PartnerId", {},
+                         {{"Name_multilanguage", "Краткое имя"}}, "Контактное лицо"}}},
+                      {{"vko_touragencycontract", "TouragencyId"},
+                       {"vko_subagencycard", "SubagencyId"},
+                       {"vkc_corporativeclientcontract", "CorporativeClientId"},
+                       {"vkc_hotel", "SupplierId"},
+                       {"vkc_serviceset", "SupplierId"},
+                       {"vkc_trip", "CarrierId"}}});
+    L.push_back(TCard{&J,
+                      {"vkc_juridicalperson", &J.Rows, nullptr, {}, {{"ShortName", "Код"}, {"TIN", "ИНН"}}},
+                      {{R::Field::vkc_BankAccount,
+                        {"vkc_bankaccount", &NestedOf(J, R::Field::vkc_BankAccount), "JuridicalPersonId", {{"Account", "AccountNumber"}},
+                         {{"Account", "Номер счета"}, {"BankId", "Банк"}, {"CurrencyId", "Валюта счета"}}, "Банковский счет"}}},
+                      {{"vkc_partnerjuridicalperson", "JuridicalPersonId"},
+                       {"vko_touragencycontract", "JuridicalPersonId"},
+                       {"vkc_corporativeclientcontract", "JuridicalPersonId"}},
+                      CheckDefaultAccounts});
+    L.push_back(TCard{&B,
+                      {"vkc_bank", &B.Rows, nullptr, {}, {{"ShortName", "Код"}, {"BIC", "БИК"}, {"CorrAccount", "Корр.счет"}}},
+                      {},
+                      {{"vkc_bankaccount", "BankId"}}});
+    return L;
+  }();
+  return All;
+}
+
+Variant ReadCard(TAppServer& Server, const TCard& Card, const std::vector<TAppServerParam>& Params) {
+  TAppServerDatabase& Db = Server.Database();
+  std::lock_guard Guard(Db.Lock());
+  const auto Rows = Db.Query(SelectSql(Card.Main, "Id = :id"), {{"id", domain_values::Param(Params, "Id")}});
+  return WriteProviderPacket(FieldsOf(Card.Provider->Rows), Card.Provider->Table, Rows,
+                             [&](const TAppServerField& Field, const TAppServerResultSet& Master, size_t Row) {
+                               for (const auto& [Name, Table] : Card.Nested)
+                                 if (AnsiSameText(Name, Field.Name))
+                                   return Db.Query(SelectSql(Table, (std::string(Table.MasterColumn) + " = :m").c_str()),
+                                                   {{"m", Master.Rows[Row][0]}});
+                               return TAppServerResultSet{};
+                             });
+}
+
+Variant ApplyCard(TAppServer& Server, const TCard& Card, const Variant& DeltaPacket, int32_t& ErrorCount) {
+  ErrorCount = 0;
+  const TAppServerSessionPtr Session = CurrentCallSession();
+  TAppServerDatabase& Db = Server.Database();
+  TpulClientDataSet Delta;
+  Delta.SetData(DeltaPacket);
+  std::lock_guard Guard(Db.Lock());
+  TCardSaver Saver(Server, Card, Session.get());
+  Db.Begin();
+  try {
+    for (Delta.First(); !Delta.Eof(); Delta.Next()) Saver.SaveRow(Delta);
+    Db.Execute("UPDATE as_server_state SET value = value + 1 WHERE name = 'dataversion'");
+    Db.Commit();
+  } catch (...) {
+    Db.Rollback();
+    throw;
+  }
+  return Saver.Keys().empty() ? Variant::Null() : WriteNewKeysAnswer(Saver.Keys());
+}
+
+}  // namespace
+
+void AddReferenceCardProviders(std::vector<TAppServerProvider>& Providers) {
+  for (const TCard& Card : Cards()) {
+    TAppServerProvider P = DeclaredProvider(*Card.Provider, "");
+    P.Read = [&Card](TAppServer& Server, const std::vector<TAppServerParam>& Params) { return ReadCard(Server, Card, Params); };
+    P.Apply = [&Card](TAppServer& Server, const Variant& Delta, const Variant&, int32_t& ErrorCount) {
+      return ApplyCard(Server, Card, Delta, ErrorCount);
+    };
+    Providers.push_back(std::move(P));
+  }
+  Providers.push_back(DeclaredProvider(
+      R::vkc_Bank_BankAccount_Load,
+      "SELECT Id, JuridicalPersonId, AccountNumber AS Account, Description_multilanguage, BankId, CurrencyId, IsDefault, "
+      "Inactive FROM vkc_bankaccount WHERE BankId = :BankId ORDER BY Id"));
+}

@@ -1,0 +1,293 @@
+// The reference cards on the stand-in over its socket front with real sessions: a partner, a
+// juridical person and a bank read whole with their nested rows, saved in one transaction (every
+// kind of change under its privilege, required fields, records in use kept), an outside system's
+// record refused to those who may not change it, and a juridical person that never ends a save,
+// failed or not, with two default accounts in one currency.
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "appserver/tests/TestFronts.h"
+#include "appserver/tests/TestLogin.h"
+#include "appserver/tests/TestNested.h"
+#include "clientdata/pulDBClient.h"
+#include "protocol/protNewKeys.h"
+#include "protocol/protVkcReference.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulVariants.h"
+
+namespace {
+
+namespace R = protVkcReference;
+
+// A card's dataset as the client's framework keeps it: a save's answer with the server's keys of
+// the new rows is taken (and kept for the test) before the change log is merged.
+class TCardDataSet : public TLinkedClientDataSet {
+public:
+  std::vector<TprotNewKey> Keys;
+  bool HandleUpdateResults(const Variant& Results) override {
+    if (!ReadNewKeysAnswer(Results, Keys)) return false;
+    MergeChangeLog();
+    return true;
+  }
+};
+
+Variant Russian(const char16_t* Text) {
+  Variant V;
+  SetMLText(V, LanguageCodeToId("RUS"), Text);
+  return V;
+}
+
+struct TUser {
+  TFrontClient Client;
+  TrotLinkData Link;
+  TUser(const TFrontServer& S, const std::string& Alias) : Client(S, false) {
+    EXPECT_EQ(Client.Open(Alias, "s3cret", &Link), SessionOpenOk) << Alias;
+  }
+  ~TUser() {
+    try {
+      Client.Call(DISPID_SessionClose, Link);
+    } catch (...) {
+    }
+  }
+  std::unique_ptr<TCardDataSet> Open(const TprotProvider& P, const char* Param, const Variant& Value) {
+    auto D = std::make_unique<TCardDataSet>();
+    D->Link = Link;
+    D->SetAppServer(Client.Broker.GetServer());
+    D->SetProviderName(P.Name);
+    D->Params().CreateParam(ftInteger, Param, ptInput).SetValue(Value);
+    D->Open();
+    return D;
+  }
+  std::unique_ptr<TCardDataSet> Card(const TprotProvider& P, int32_t Id) { return Open(P, "Id", Variant(Id)); }
+};
+
+int64_t Count(TFrontServer& S, const std::string& Sql) {
+  std::lock_guard G(S.Server->Database().Lock());
+  return S.Server->Database().Query(Sql).Rows[0][0].AsInt64();
+}
+
+std::string Value(TFrontServer& S, const std::string& Sql) {
+  std::lock_guard G(S.Server->Database().Lock());
+  const auto R = S.Server->Database().Query(Sql);
+  return R.Rows.empty() ? std::string("<none>") : VarToStr(R.Rows[0][0]);
+}
+
+std::string Outcome(const std::function<void()>& F) { return ServerErrorOf(F); }
+
+}  // namespace
+
+TEST(ReferenceCards, APartnerIsReadWithItsGroupsJuridicalPersonsOfficeAndContacts) {
+  TFrontServer S("cards_read");
+  TUser Manager(S, "manager");
+  auto P = Manager.Card(R::vkc_Partner_Edit, 200);
+  ASSERT_EQ(P->RecordCount(), 1);
+  EXPECT_EQ(P->FieldByName("ShortName")->AsString(), "Аквамарин");
+  EXPECT_EQ(GetMLText(P->FieldByName("Name_multilanguage")->Value(), LanguageCodeToId("EN"), true), u"Aquamarine Hotel LLC");
+  struct Case {
+    const char* Field;
+    int Rows;
+  } Cases[] = {{R::Field::vkc_partnergroup, 1}, {R::Field::vkc_PartnerJuridicalPerson, 1}, {R::Field::vkc_companycontact, 1},
+               {R::Field::vkc_PartnerContact, 2}};
+  for (const Case& C : Cases) EXPECT_EQ(Nested(*P, C.Field)->RecordCount(), C.Rows) << C.Field;
+  auto J = Manager.Card(R::vkc_JuridicalPerson_Edit, 200);
+  EXPECT_EQ(J->FieldByName("TIN")->AsString().size(), 10u);
+  EXPECT_EQ(J->FieldByName("KPP")->AsString(), "236701001");
+  auto Accounts = Nested(*J, R::Field::vkc_BankAccount);
+  EXPECT_EQ(Accounts->RecordCount(), 3);
+  EXPECT_EQ(Accounts->FieldByName("Account")->AsString().substr(0, 8), "40702810");
+  auto B = Manager.Card(R::vkc_Bank_Edit, 20);
+  EXPECT_EQ(B->FieldByName("BIC")->AsString(), "040349101");
+  auto InBank = Manager.Open(R::vkc_Bank_BankAccount_Load, "BankId", Variant(20));
+  EXPECT_EQ(InBank->RecordCount(), Count(S, "SELECT COUNT(*) FROM vkc_bankaccount WHERE BankId = 20"));
+  EXPECT_GT(InBank->RecordCount(), 3);
+}
+
+// Each kind of change needs its privilege: the reader views, the agency not even that.
+TEST(ReferenceCards, WhoMayReadAndChangeTheCards) {
+  TFrontServer S("cards_rights");
+  const std::string Denied = "as_AccessDenied";
+  struct Case {
+    const char* User;
+    std::string Read, Change;
+  } Cases[] = {{"admin", "", ""}, {"manager", "", ""}, {"reader", "", Denied}, {"agency", Denied, Denied}};
+  int Try = 0;
+  for (const Case& C : Cases) {
+    TUser U(S, C.User);
+    std::unique_ptr<TCardDataSet> Bank;
+    EXPECT_EQ(Outcome([&] { Bank = U.Card(R::vkc_Bank_Edit, 21); }), C.Read) << C.User;
+    if (!Bank) continue;
+    const std::string Comment = "Проверка " + std::to_string(++Try);
+    EXPECT_EQ(Outcome([&] {
+                Bank->Edit();
+                Bank->FieldByName("Comment")->SetAsString(Comment);
+                Bank->Post();
+                Bank->ApplyUpdates(0);
+              }),
+              C.Change)
+        << C.User;
+    EXPECT_EQ(Value(S, "SELECT COALESCE(Comment, '') FROM vkc_bank WHERE Id = 21") == Comment, C.Change.empty()) << C.User;
+  }
+}
+
+TEST(ReferenceCards, ASaveChangesTheCardAndItsNestedRowsInOneGo) {
+  TFrontServer S("cards_save");
+  TUser Manager(S, "manager");
+  auto P = Manager.Card(R::vkc_Partner_Edit, 201);
+  const int64_t Contacts = Count(S, "SELECT COUNT(*) FROM vkc_partnercontact WHERE PartnerId = 201");
+  P->Edit();
+  P->FieldByName("Name")->SetAsString("ООО «Гостиница Бриз-2»");
+  P->Post();
+  auto Groups = Nested(*P, R::Field::vkc_partnergroup);
+  Groups->Delete();
+  auto People = Nested(*P, R::Field::vkc_PartnerContact);
+  People->Append();
+  People->FieldByName("Id")->SetValue(Variant(-1));
+  People->FieldByName("Name_multilanguage")->SetValue(Russian(u"Морозов Андрей"));
+  People->FieldByName("Phone")->SetAsString("+7 900 111-22-33");
+  People->Post();
+  P->ApplyUpdates(0);
+  EXPECT_EQ(Value(S, "SELECT Name FROM vkc_partner WHERE Id = 201"), "ООО «Гостиница Бриз-2»");
+  // The new contact's temporary key and the one the server gave it.
+  ASSERT_EQ(P->Keys.size(), 1u);
+  EXPECT_EQ(P->Keys[0].Table, "vkc_partnercontact");
+  EXPECT_EQ(P->Keys[0].Temporary, -1);
+  EXPECT_EQ(std::to_string(P->Keys[0].Key), Value(S, "SELECT MAX(Id) FROM vkc_partnercontact"));
+  EXPECT_EQ(Count(S, "SELECT COUNT(*) FROM vkc_partnergroup WHERE PartnerId = 201"), 0);
+  EXPECT_EQ(Count(S, "SELECT COUNT(*) FROM vkc_partnercontact WHERE PartnerId = 201"), Contacts + 1);
+  EXPECT_EQ(Value(S, "SELECT Phone FROM vkc_partnercontact WHERE PartnerId = 201 ORDER BY Id DESC"), "+7 900 111-22-33");
+  // Read again, the card shows what was saved; the other cards stand as they were.
+  auto Again = Manager.Card(R::vkc_Partner_Edit, 201);
+  EXPECT_EQ(Again->FieldByName("Name")->AsString(), "ООО «Гостиница Бриз-2»");
+  EXPECT_EQ(Nested(*Again, R::Field::vkc_PartnerContact)->RecordCount(), Contacts + 1);
+  EXPECT_EQ(Count(S, "SELECT COUNT(*) FROM vkc_partnergroup WHERE PartnerId = 200"), 1);
+}
+
+// A save with a missing field or a refused row saves nothing of itself; a record others name stays.
+TEST(ReferenceCards, BadInputIsRefusedAndLosesNothing) {
+  TFrontServer S("cards_refuse");
+  TUser Manager(S, "manager"), Admin(S, "admin");
+  struct Case {
+    const char* What;
+    std::function<void()> Do;
+    std::string Error;
+  };
+  const int64_t Banks = Count(S, "SELECT COUNT(*) FROM vkc_bank");
+  const int64_t Contacts = Count(S, "SELECT COUNT(*) FROM vkc_partnercontact");
+  std::vector<Case> Cases = {
+      {"a bank without its BIC",
+       [&] {
+         auto B = Manager.Card(R::vkc_Bank_Edit, -1);
+         B->Append();
+         B->FieldByName("Id")->SetValue(Variant(-1));
+         B->FieldByName("ShortName")->SetAsString("Новый");
+         B->FieldByName("Name")->SetAsString("АО «Новый банк»");
+         B->FieldByName("CorrAccount")->SetAsString("30101810000000000999");
+         B->Post();
+         B->ApplyUpdates(0);
+       },
+       "не заполнено поле «БИК»"},
+      {"a partner whose new contact has no name",
+       [&] {
+         auto P = Manager.Card(R::vkc_Partner_Edit, 202);
+         P->Edit();
+         P->FieldByName("CID")->SetAsString("SUP-X");
+         P->Post();
+         auto People = Nested(*P, R::Field::vkc_PartnerContact);
+         People->Append();
+         People->FieldByName("Id")->SetValue(Variant(-1));
+         People->FieldByName("Phone")->SetAsString("+7 900 000-00-01");
+         People->Post();
+         P->ApplyUpdates(0);
+       },
+       "Контактное лицо: не заполнено поле «Краткое имя»"},
+      {"a bank that holds accounts",
+       [&] {
+         auto B = Admin.Card(R::vkc_Bank_Edit, 20);
+         B->Delete();
+         B->ApplyUpdates(0);
+       },
+       "Запись используется в других документах и не может быть удалена"},
+      {"a card that is not there",
+       [&] {
+         auto B = Manager.Card(R::vkc_Bank_Edit, 22);
+         S.Server->Database().Execute("UPDATE vkc_bank SET Id = 922 WHERE Id = 22");
+         B->Edit();
+         B->FieldByName("Comment")->SetAsString("x");
+         B->Post();
+         B->ApplyUpdates(0);
+       },
+       "Запись была изменена или удалена другим пользователем"},
+  };
+  for (const Case& C : Cases) EXPECT_EQ(Outcome(C.Do), C.Error) << C.What;
+  EXPECT_EQ(Count(S, "SELECT COUNT(*) FROM vkc_bank"), Banks);
+  EXPECT_EQ(Count(S, "SELECT COUNT(*) FROM vkc_partnercontact"), Contacts);
+  EXPECT_EQ(Value(S, "SELECT CID FROM vkc_partner WHERE Id = 202"), "SUP-202");
+}
+
+// Partner 46 belongs to an outside system: the operator's manager may not change it (no demo role
+// grants the right), the administrator may.
+TEST(ReferenceCards, AnOutsideSystemsRecordIsChangedOnlyWithTheRightToDoSo) {
+  TFrontServer S("cards_external");
+  for (const auto& [User, Error] : {std::pair<const char*, std::string>{"manager",
+                                                                       "Изменение документа сотрудникам компании туроператора "
+                                                                       "запрещено. Владельцем документа является внешний клиент"},
+                                   {"admin", ""}}) {
+    TUser U(S, User);
+    auto P = U.Card(R::vkc_Partner_Edit, 46);
+    ASSERT_TRUE(P->FieldByName("ExternalOwned")->AsBoolean());
+    EXPECT_EQ(Outcome([&] {
+                P->Edit();
+                P->FieldByName("CID")->SetAsString(std::string("EXT-") + User);
+                P->Post();
+                P->ApplyUpdates(0);
+              }),
+              Error)
+        << User;
+  }
+  EXPECT_EQ(Value(S, "SELECT CID FROM vkc_partner WHERE Id = 46"), "EXT-admin");
+}
+
+// One default account per currency: a save that would leave two is refused whole, and the
+// accounts are as they were; moving the default from one account to another in one save is fine.
+TEST(ReferenceCards, AJuridicalPersonNeverKeepsTwoDefaultAccountsInOneCurrency) {
+  TFrontServer S("cards_default");
+  TUser Manager(S, "manager");
+  const std::string Defaults = "SELECT group_concat(Id) FROM (SELECT Id FROM vkc_bankaccount WHERE JuridicalPersonId = 200 "
+                               "AND IsDefault <> 0 ORDER BY Id)";
+  const std::string Before = Value(S, Defaults);
+  const int64_t Accounts = Count(S, "SELECT COUNT(*) FROM vkc_bankaccount WHERE JuridicalPersonId = 200");
+  auto J = Manager.Card(R::vkc_JuridicalPerson_Edit, 200);
+  auto A = Nested(*J, R::Field::vkc_BankAccount);
+  A->Append();
+  A->FieldByName("Id")->SetValue(Variant(-1));
+  A->FieldByName("Account")->SetAsString("40702810999999999999");
+  A->FieldByName("BankId")->SetValue(Variant(21));
+  A->FieldByName("CurrencyId")->SetValue(Variant(1));
+  A->FieldByName("IsDefault")->SetValue(Variant(true));
+  A->Post();
+  EXPECT_EQ(Outcome([&] { J->ApplyUpdates(0); }), "У юридического лица может быть только один счет по умолчанию в валюте «руб.»");
+  EXPECT_EQ(Value(S, Defaults), Before);
+  EXPECT_EQ(Count(S, "SELECT COUNT(*) FROM vkc_bankaccount WHERE JuridicalPersonId = 200"), Accounts);
+
+  // The same save with the old default account's mark taken away goes through.
+  auto J2 = Manager.Card(R::vkc_JuridicalPerson_Edit, 200);
+  auto A2 = Nested(*J2, R::Field::vkc_BankAccount);
+  ASSERT_TRUE(A2->Locate("IsDefault;CurrencyId", VarArrayOf({Variant(true), Variant(1)}), 0));
+  const std::string Old = A2->FieldByName("Id")->AsString();
+  A2->Edit();
+  A2->FieldByName("IsDefault")->SetValue(Variant(false));
+  A2->Post();
+  A2->Append();
+  A2->FieldByName("Id")->SetValue(Variant(-1));
+  A2->FieldByName("Account")->SetAsString("40702810999999999999");
+  A2->FieldByName("BankId")->SetValue(Variant(21));
+  A2->FieldByName("CurrencyId")->SetValue(Variant(1));
+  A2->FieldByName("IsDefault")->SetValue(Variant(true));
+  A2->Post();
+  EXPECT_EQ(Outcome([&] { J2->ApplyUpdates(0); }), "");
+  EXPECT_EQ(Value(S, "SELECT COUNT(*) FROM vkc_bankaccount WHERE JuridicalPersonId = 200 AND CurrencyId = 1 AND IsDefault <> 0"), "1");
+  EXPECT_EQ(Value(S, "SELECT AccountNumber FROM vkc_bankaccount WHERE JuridicalPersonId = 200 AND CurrencyId = 1 AND IsDefault <> 0"),
+            "40702810999999999999");
+  EXPECT_EQ(Value(S, "SELECT IsDefault FROM vkc_bankaccount WHERE Id = " + Old), "0");
+}
