@@ -69,6 +69,30 @@ TvkcReferenceBookData::TvkcReferenceBookData(TComponent* Owner) : TComponent(Own
   Person->SetCaption(protSecurity::adPerson.Caption);
   Person->SetObjectID(protSecurity::adPerson.GUID);
   Person->SetParentItem(Persons);
+  // The reference cards' lists (not on the menus; the reference views show the records) and their
+  // documents: the rights to read and change partners, juridical persons and banks.
+  const struct {
+    const char* Name;
+    const char* Caption;
+    const char* GUID;
+    const TprotSecurityObject& Document;
+  } Cards[] = {{"aePartner", "Партнеры", "{2C6A8E14-5B3D-4F71-9A0E-7D1C3B5E9F11}", protSecurity::adPartner},
+               {"aeJuridicalPerson", "Юридические лица", "{2C6A8E14-5B3D-4F71-9A0E-7D1C3B5E9F12}", protSecurity::adJuridicalPerson},
+               {"aeBank", "Банки", "{2C6A8E14-5B3D-4F71-9A0E-7D1C3B5E9F13}", protSecurity::adBank}};
+  for (const auto& C : Cards) {
+    auto* List = new TgarApplicationExecutive(this);
+    List->SetName(C.Name);
+    List->SetCaption(C.Caption);
+    List->SetObjectID(C.GUID);
+    List->SetIsSecurityObject(false);
+    List->SetHidden(true);
+    List->SetParentItem(amOptions);
+    auto* Doc = new TgarApplicationDocument(this);
+    Doc->SetName(C.Document.Name);
+    Doc->SetCaption(C.Document.Caption);
+    Doc->SetObjectID(C.Document.GUID);
+    Doc->SetParentItem(List);
+  }
   // The employee's right to documents of other root organisations is asked of this module.
   CanAccessFullOrgListHook() = [] { return GetVkcReferenceBookData().IsGranted("asoAllowFullOrgList", spView); };
 }
