@@ -1,0 +1,260 @@
+#include "tourism/cards/vkcSelectGridDlg.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <set>
+
+#include "clientdata/pulDBClient.h"
+#include "controls/grid/garLookupComboBox.h"
+#include "controls/pulControls.h"
+#include "controls/select/garLookupTree.h"
+#include "runtime/pulMainThread.h"
+#include "runtime/pulVariants.h"
+#include "tourism/cards/vkcCardFilters.h"
+#include "tourism/common/vkcCommonDm.h"
+#include "tourism/common/vkcCommonGUIUtils.h"
+#include "tourism/common/vkcPartnerContractLoadDm.h"
+
+namespace {
+
+TgarClientDataSource* OpenLookup(const char* Name) {
+  TvkcCommonData* Vkc = vkcCommonData();
+  TgarClientDataSource* L = Vkc ? Vkc->FindLookup(Name) : nullptr;
+  if (L && !L->Active()) L->Open();
+  return L;
+}
+
+// A column of a field; a key column shows the record's name in the common lookup (ListField of
+// the record whose Id it holds).
+TgarGridColumn* AddColumn(TgarDataGridLevel* Level, const char* Field, const char* Name, const char* Caption, int Width,
+                          const char* Lookup = nullptr, const char* ListField = "Name") {
+  TgarGridColumn* C = Level->View()->AddColumn(Field, Name);
+  C->Caption = Caption;
+  C->Width = Width;
+  C->Editing = false;
+  if (TgarClientDataSource* L = Lookup ? OpenLookup(Lookup) : nullptr) {
+    auto* P = new TgarLookupComboBoxProperties(Level->View());
+    P->SetListSource(L->DataSource());
+    P->SetKeyFieldNames("Id");
+    P->SetListFieldNames(ListField);
+    C->Properties = P;
+  }
+  return C;
+}
+
+}  // namespace
+
+// ---- the tourism grid dialog ------------------------------------------------------------------------
+
+TvkcSelectGridDialog::TvkcSelectGridDialog(QWidget* Owner) : TgarGridSelectDialog(Owner) {
+  setMinimumSize(800, 580);
+  resize(800, 580);
+}
+
+void TvkcSelectGridDialog::GetFlagFieldName(TDC* Controller, std::string& Name) {
+  TDataSet* D = Controller ? Controller->DataSet() : nullptr;
+  Name = D && D->FindField(GetInactiveFieldName()) ? GetInactiveFieldName() : std::string();
+}
+
+// ---- geography ---------------------------------------------------------------------------------------
+
+void TvkcGeographyFilter::Assign(const Variant& CalcId) {
+  FIds = Variant::Null();
+  FEmpty = VarIsEmptyValue(CalcId) || !GetGeographyIds(CalcId, FIds);
+}
+
+bool TvkcGeographyFilter::Contains(const Variant& TownId) const {
+  if (FEmpty || VarIsEmptyValue(TownId)) return false;
+  auto At = [&](int I) { return VarArrayGet(FIds, {I}); };
+  return IsGeographyPathMatch(At(0), At(1), At(2), At(3), TownId, 4);
+}
+
+// ---- the filter bar -----------------------------------------------------------------------------------
+
+TvkcReferenceSelectDialog::TvkcReferenceSelectDialog(QWidget* Owner)
+    : TvkcSelectGridDialog(Owner), FTrees(std::make_unique<TgarTreeRepository>()) {
+  pFilter = new QWidget(ClientArea());
+  pFilter->setObjectName("pFilter");
+  auto* L = new QGridLayout(pFilter);
+  L->setContentsMargins(0, 0, 0, 8);
+  auto Label = [&](const char* Name, const char* Text, QWidget* Buddy, int Row, int Column) {
+    auto* Lb = new QLabel(QString::fromUtf8(Text), pFilter);
+    Lb->setObjectName(Name);
+    Lb->setBuddy(Buddy);
+    L->addWidget(Lb, Row, Column);
+  };
+  eGeo = new TgarTreeLookupEdit(pFilter);
+  eGeo->setObjectName("eGeo");
+  eTIN = new QLineEdit(pFilter);
+  eTIN->setObjectName("eTIN");
+  eTIN->setMaxLength(12);
+  eKpp = new QLineEdit(pFilter);
+  eKpp->setObjectName("eKpp");
+  eKpp->setMaxLength(9);
+  bRefresh = new TpulButton(pFilter);
+  bRefresh->setObjectName("bRefresh");
+  bRefresh->setText(QString::fromUtf8("Отобрать"));
+  Label("lGeo", "География:", eGeo, 0, 0);
+  L->addWidget(eGeo, 0, 1, 1, 4);
+  Label("lTIN", "ИНН:", eTIN, 1, 0);
+  L->addWidget(eTIN, 1, 1);
+  Label("lKpp", "КПП:", eKpp, 1, 2);
+  L->addWidget(eKpp, 1, 3);
+  L->addWidget(bRefresh, 1, 4);
+  L->setColumnStretch(1, 1);
+  L->setColumnStretch(3, 1);
+  if (auto* Box = qobject_cast<QVBoxLayout*>(ClientArea()->layout())) Box->insertWidget(0, pFilter);
+
+  // The geography tree by calcid: a country, region, area or town.
+  if (TgarClientDataSource* Geo = OpenLookup("cdsGeographyLookup")) {
+    auto* Tree = new TgarTreeRepositoryItem(FTrees.get());
+    Tree->SetRepository(FTrees.get());
+    Tree->SetDataSource(Geo->DataSource());
+    Tree->SetKeyField("calcid");
+    Tree->SetParentField("calcparentid");
+    Tree->SetListFieldNames("ShortName");
+    eGeo->GetProperties()->SetTreeRepositoryItem(Tree);
+    eGeo->GetProperties()->SetKeyFieldNames("calcid");
+  }
+  eGeo->OnEditValueChanged = [this](TgarCustomEdit*) { FGeography.Assign(eGeo->EditValue()); };
+  // A pattern the list cannot take (its error) is shown; the dialog stays open.
+  connect(bRefresh, &QPushButton::clicked, this, [this] { RunGuarded([this] { Refilter(); }); });
+}
+
+TvkcReferenceSelectDialog::~TvkcReferenceSelectDialog() = default;
+
+TpulClientDataSet* TvkcReferenceSelectDialog::MatchingJuridicalPersons() {
+  const std::string Filter = TinKppFilterText(eTIN->text().toStdString(), eKpp->text().toStdString());
+  if (Filter.empty()) return nullptr;
+  if (!FJuridicalPersons) {
+    TgarClientDataSource* Lookup = OpenLookup("cdsJuridicalPersonLookup");
+    if (!Lookup) return nullptr;
+    auto Clone = std::make_unique<TpulClientDataSet>();
+    Clone->CloneCursor(Lookup, true);
+    FJuridicalPersons = std::move(Clone);
+  }
+  FJuridicalPersons->SetFiltered(false);
+  FJuridicalPersons->SetFilter(Filter);
+  FJuridicalPersons->SetFiltered(true);
+  return FJuridicalPersons.get();
+}
+
+void TvkcReferenceSelectDialog::ReloadLevel() {
+  for (int I = 0; I < GetDataControllerCount(); ++I) LoadRecords(GetDataController(I));
+  RefreshViews();
+}
+
+// ---- juridical persons -----------------------------------------------------------------------------------
+
+TvkcJuridicalPersonSelectDialog::TvkcJuridicalPersonSelectDialog(QWidget* Owner)
+    : TvkcReferenceSelectDialog(Owner), FList(std::make_unique<TpulClientDataSet>()), FSource(std::make_unique<TDataSource>()) {
+  setObjectName("vkcJuridicalPersonSelectDialog");
+  setWindowTitle(QString::fromUtf8("Выбор юридического лица"));
+  if (TgarClientDataSource* Lookup = OpenLookup("cdsJuridicalPersonLookup")) FList->CloneCursor(Lookup, true);
+  // The registration town must lie in the chosen geography (every record passes without one).
+  FList->OnFilterRecord = [this](TDataSet* D, bool& Accept) {
+    Accept = FGeography.Empty() || FGeography.Contains(D->FieldByName("TownId")->Value());
+  };
+  TgarDataGridLevel* Level = AddSelectLevel(FSource.get(), "Id", nullptr, "SelectGridView");
+  AddColumn(Level, "Id", "clJuridicalPerson", "Юридическое лицо", 300, "cdsJuridicalPersonLookup");
+  AddColumn(Level, "TownId", "clTown", "Место регистрации", 170, "cdsTownLookup", "ShortName");
+  AddColumn(Level, "TIN", "clTIN", "ИНН", 120);
+  AddColumn(Level, "KPP", "clKPP", "КПП", 110);
+  Level->View()->SyncHeader();
+}
+
+TvkcJuridicalPersonSelectDialog::~TvkcJuridicalPersonSelectDialog() { FSource->SetDataSet(nullptr); }
+
+void TvkcJuridicalPersonSelectDialog::OpenData() {
+  // The list is read only once a criterion asked for it.
+  if (FRequested) TvkcReferenceSelectDialog::OpenData();
+}
+
+void TvkcJuridicalPersonSelectDialog::Refilter() {
+  const std::string Filter = TinKppFilterText(eTIN->text().toStdString(), eKpp->text().toStdString());
+  if (FGeography.Empty() && Filter.empty()) {
+    FSource->SetDataSet(nullptr);
+    FOpened = false;
+    ReloadLevel();
+    return;
+  }
+  FList->SetFiltered(false);
+  FList->SetFilter(Filter);
+  FList->SetFiltered(true);
+  if (!FOpened) {
+    FOpened = FRequested = true;
+    FSource->SetDataSet(FList.get());
+    OpenData();
+  }
+  ReloadLevel();
+}
+
+// ---- partners ----------------------------------------------------------------------------------------------
+
+const char* PartnerSelectCaption(int Kind) {
+  switch (Kind) {
+  case 1: return "Выбор покупателя|Выбор покупателей";
+  case 2: return "Выбор перевозчика|Выбор перевозчиков";
+  default: return "Выбор поставщика|Выбор поставщиков";
+  }
+}
+
+TvkcPartnerSelectDialog::TvkcPartnerSelectDialog(QWidget* Owner)
+    : TvkcReferenceSelectDialog(Owner), FList(std::make_unique<TpulClientDataSet>()), FSource(std::make_unique<TDataSource>()) {
+  setObjectName("vkcPartnerSelectDialog");
+  if (TgarClientDataSource* Lookup = OpenLookup("cdsPartnerLookup")) FList->CloneCursor(Lookup, true);
+  FList->OnFilterRecord = [this](TDataSet* D, bool& Accept) { Accept = Accepts(D); };
+  FList->SetFiltered(true);
+  FSource->SetDataSet(FList.get());
+  TgarDataGridLevel* Level = AddSelectLevel(FSource.get(), "Id", nullptr, "SelectGridView");
+  AddColumn(Level, "Id", "clPartner", "Партнер", 300, "cdsPartnerLookup");
+  FTypeColumn = AddColumn(Level, "TypeId", "clType", "Тип", 150, "cdsPartnerTypeLookup", "ShortName");
+  AddColumn(Level, "TownId", "clTown", "Населенный пункт", 170, "cdsTownLookup", "ShortName");
+  Level->View()->SyncHeader();
+}
+
+TvkcPartnerSelectDialog::~TvkcPartnerSelectDialog() { FSource->SetDataSet(nullptr); }
+
+void TvkcPartnerSelectDialog::ApplyParams() {
+  FKind = VarToIntDef(GetParam("PartnerDialogKind"), 0);
+  setWindowTitle(QString::fromUtf8(PartnerSelectCaption(FKind)));
+  TvkcReferenceSelectDialog::ApplyParams();
+  // Carriers are of one type.
+  Grid->Levels()[0]->View()->SetColumnVisible(FTypeColumn, FKind != 2);
+}
+
+bool TvkcPartnerSelectDialog::Accepts(TDataSet* Partner) {
+  switch (FKind) {
+  case 1:
+    if (!VarToBoolOrFalse(Partner->FieldByName("IsServiceConsumer")->Value())) return false;
+    break;
+  case 2:
+    if (VarToIntDef(Partner->FieldByName("TypeId")->Value(), 0) != 101) return false;
+    break;
+  default:
+    if (!VarToBoolOrFalse(Partner->FieldByName("IsServiceProvider")->Value())) return false;
+  }
+  // No partner before a geography is chosen.
+  if (!FGeography.Contains(Partner->FieldByName("TownId")->Value())) return false;
+  if (!FMatching) return true;
+  // One of the partner's juridical persons must match the TIN and KPP patterns.
+  TvkcPartnerContractLoadData& Links = vkcCommonData()->PartnerContracts();
+  const int32_t Id = VarToIntDef(Partner->FieldByName("Id")->Value(), 0);
+  for (int32_t Person : FMatchingIds)
+    if (Links.PartnerHasJuridicalPerson(Id, Person)) return true;
+  return false;
+}
+
+void TvkcPartnerSelectDialog::Refilter() {
+  FMatching = MatchingJuridicalPersons();
+  FMatchingIds.clear();
+  if (FMatching)
+    for (FMatching->First(); !FMatching->Eof(); FMatching->Next())
+      FMatchingIds.push_back(VarToIntDef(FMatching->FieldByName("Id")->Value(), 0));
+  FList->SetFiltered(false);
+  FList->SetFiltered(true);
+  ReloadLevel();
+}

@@ -1,0 +1,113 @@
+// The tourism grid select dialog and the reference dialogs built on it: a record whose "Inactive"
+// is set is not offered (in multi-select mode a stored one stays, greyed); the partner and
+// juridical person dialogs put a filter bar above the grid ("География:", "ИНН:", "КПП:" and
+// "Отобрать") over a private clone of the common lookup they list.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/select/garGridSelectDlg.h"
+
+class QLineEdit;
+class TgarTreeLookupEdit;
+class TgarTreeRepository;
+class TpulButton;
+class TpulClientDataSet;
+
+class TvkcSelectGridDialog : public TgarGridSelectDialog {
+  Q_OBJECT
+public:
+  explicit TvkcSelectGridDialog(QWidget* Owner = nullptr);
+  void GetFlagFieldName(TDC* Controller, std::string& Name) override;
+  // The field whose true value marks a record no longer in use.
+  virtual std::string GetInactiveFieldName() const { return "Inactive"; }
+};
+
+// The geography a filter bar's "География:" holds, and whether a town lies in it.
+class TvkcGeographyFilter {
+public:
+  // From a geography record's calcid; Null (or a calcid of no record) gives an empty filter.
+  void Assign(const Variant& CalcId);
+  bool Empty() const { return FEmpty; }
+  // The town lies in the geography: it is the filter's town, or in its area, region or country.
+  bool Contains(const Variant& TownId) const;
+
+private:
+  bool FEmpty = true;
+  Variant FIds;
+};
+
+class TvkcReferenceSelectDialog : public TvkcSelectGridDialog {
+  Q_OBJECT
+public:
+  explicit TvkcReferenceSelectDialog(QWidget* Owner = nullptr);
+  ~TvkcReferenceSelectDialog() override;
+
+  QWidget* pFilter;
+  TgarTreeLookupEdit* eGeo;
+  QLineEdit *eTIN, *eKpp;
+  TpulButton* bRefresh;
+
+  // "Отобрать": the filters are read again and the list shows what passes them.
+  virtual void Refilter() = 0;
+  const TvkcGeographyFilter& Geography() const { return FGeography; }
+
+protected:
+  // The juridical persons whose TIN and KPP match the typed patterns (a clone of the common
+  // lookup, filtered); nullptr while neither is typed.
+  TpulClientDataSet* MatchingJuridicalPersons();
+  // The records of the level read and shown again.
+  void ReloadLevel();
+  TvkcGeographyFilter FGeography;
+
+private:
+  std::unique_ptr<TgarTreeRepository> FTrees;
+  std::unique_ptr<TpulClientDataSet> FJuridicalPersons;
+};
+
+// "Выбор юридического лица": the list opens empty and is read at the first "Отобрать" with a
+// criterion; "Отобрать" without any empties it again.
+class TvkcJuridicalPersonSelectDialog : public TvkcReferenceSelectDialog {
+  Q_OBJECT
+public:
+  explicit TvkcJuridicalPersonSelectDialog(QWidget* Owner = nullptr);
+  ~TvkcJuridicalPersonSelectDialog() override;
+  void OpenData() override;
+  void Refilter() override;
+  bool DataOpened() const { return FOpened; }
+  TpulClientDataSet& List() { return *FList; }
+
+private:
+  std::unique_ptr<TpulClientDataSet> FList;
+  std::unique_ptr<class TDataSource> FSource;
+  bool FOpened = false;
+  bool FRequested = false;
+};
+
+// The partner dialog of a kind (parameter "PartnerDialogKind": 0 suppliers, 1 buyers, 2 carriers):
+// empty until a geography is chosen; a TIN or KPP pattern lists only partners with a juridical
+// person that matches it.
+class TvkcPartnerSelectDialog : public TvkcReferenceSelectDialog {
+  Q_OBJECT
+public:
+  explicit TvkcPartnerSelectDialog(QWidget* Owner = nullptr);
+  ~TvkcPartnerSelectDialog() override;
+  void ApplyParams() override;
+  void Refilter() override;
+  int Kind() const { return FKind; }
+  TpulClientDataSet& List() { return *FList; }
+
+private:
+  bool Accepts(TDataSet* Partner);
+  std::unique_ptr<TpulClientDataSet> FList;
+  std::unique_ptr<class TDataSource> FSource;
+  TpulClientDataSet* FMatching = nullptr;
+  std::vector<int32_t> FMatchingIds;
+  class TgarGridColumn* FTypeColumn = nullptr;
+  int FKind = 0;
+};
+
+// The captions of the partner dialog's kinds (single|multi).
+const char* PartnerSelectCaption(int Kind);
