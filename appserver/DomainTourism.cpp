@@ -142,7 +142,7 @@ std::vector<TAppServerProvider> CommonLookups() {
   L.push_back(TableLookup("vkc_PriceList_Lookup", "vkc_pricelist"));
   L.push_back(TableLookup("vkc_Service_LookupEx", "vkc_service"));
   L.push_back(TableLookup("vkc_PaymentSystem_LookupEx", "vkc_paymentsystem"));
-  L.push_back(TableLookup("vkc_SaleRule_Lookup", "vkc_salerule"));
+  L.push_back(TableLookup("vkc_SaleRule_Lookup", "vkc_salerule", {Nested("vkc_OrgAvailList", "vkc_saleruleorgavail", "SaleRuleId")}));
   L.push_back(SimpleLookup("vkc_CommissionFeeScheme_LookupEx", "CommissionFeeScheme"));
   L.push_back(SimpleLookup("vkc_TouragencyWorkRule_LookupEx", "TouragencyWorkRule"));
   L.push_back(SimpleLookup("vkc_CorporativeClientWorkRule_LookupEx", "CorporativeClientWorkRule"));

@@ -538,6 +538,8 @@ constinit const TprotField vkc_Tour_LookupExFields[] = {
     {Field::BeginDate, F::DateTime},
     {Field::EndDate, F::DateTime},
     {Field::SeasonId, F::Integer},
+    {Field::Internal, F::Boolean},
+    {Field::SaleRuleId, F::Integer},
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
     {Field::vkc_TourPoint, F::DataSet, 0, 0, &vkc_Tour_LookupExFields_vkc_TourPointSet},
@@ -720,6 +722,14 @@ constinit const TprotField vkc_PaymentSystem_LookupExFields[] = {
     {Field::ExternalOwned, F::Boolean},
 };
 constinit const TprotDataSet vkc_PaymentSystem_LookupExFieldsSet{vkc_PaymentSystem_LookupExFields};
+constinit const TprotField vkc_SaleRule_LookupFields_vkc_OrgAvailList[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::SaleRuleId, F::Integer},
+    {Field::OrgId, F::Integer},
+    {Field::IncludeChildrenOrg, F::Boolean},
+    {Field::Excluded, F::Boolean},
+};
+constinit const TprotDataSet vkc_SaleRule_LookupFields_vkc_OrgAvailListSet{vkc_SaleRule_LookupFields_vkc_OrgAvailList};
 constinit const TprotField vkc_SaleRule_LookupFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
@@ -728,6 +738,7 @@ constinit const TprotField vkc_SaleRule_LookupFields[] = {
     {Field::IncludeChildrenOrg, F::Boolean},
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
+    {Field::vkc_OrgAvailList, F::DataSet, 0, 0, &vkc_SaleRule_LookupFields_vkc_OrgAvailListSet},
 };
 constinit const TprotDataSet vkc_SaleRule_LookupFieldsSet{vkc_SaleRule_LookupFields};
 constinit const TprotField vkc_CommissionFeeScheme_LookupExFields[] = {

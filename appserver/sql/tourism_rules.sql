@@ -37,6 +37,11 @@ CREATE TABLE IF NOT EXISTS vkc_salerule (
   Id INTEGER PRIMARY KEY, ShortName VARCHAR(20) NOT NULL, Name_multilanguage MLTEXT, OrgId INTEGER,
   IncludeChildrenOrg BOOLEAN NOT NULL DEFAULT 0, Inactive BOOLEAN NOT NULL DEFAULT 0,
   ExternalOwned BOOLEAN NOT NULL DEFAULT 0);
+-- The organisations a sale rule opens (IncludeChildrenOrg: and those below) or shuts (Excluded); the
+-- nearest entry to an organisation decides.
+CREATE TABLE IF NOT EXISTS vkc_saleruleorgavail (
+  Id INTEGER PRIMARY KEY, SaleRuleId INTEGER NOT NULL, OrgId INTEGER NOT NULL,
+  IncludeChildrenOrg BOOLEAN NOT NULL DEFAULT 0, Excluded BOOLEAN NOT NULL DEFAULT 0);
 -- VerificationMethod: how a promo code is checked (4 and 5 show the code to agencies).
 CREATE TABLE IF NOT EXISTS vkc_promoaction (
   Id INTEGER PRIMARY KEY, ShortName VARCHAR(20) NOT NULL, Name_multilanguage MLTEXT, PromoCode VARCHAR(20),

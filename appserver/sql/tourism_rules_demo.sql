@@ -49,7 +49,12 @@ INSERT INTO vkc_paymentsystem (Id, ShortName, Name_multilanguage, Guid) VALUES
   (2, 'СБП', 'RUS=Система быстрых платежей|EN=Faster payments', '{5F1C2B30-8E4A-4C1D-9B2E-3A7D6C5B4E02}');
 INSERT INTO vkc_salerule (Id, ShortName, Name_multilanguage, OrgId, IncludeChildrenOrg) VALUES
   (1, 'Все', 'RUS=Продажи всеми офисами|EN=Sold by every office', 1, 1),
-  (2, 'Сочи', 'RUS=Только филиал в Сочи|EN=Sochi branch only', 3, 0);
+  (2, 'Сочи', 'RUS=Только филиал в Сочи|EN=Sochi branch only', 3, 0),
+  (3, 'Балтика', 'RUS=Балтика, кроме Сочи|EN=Baltika, not Sochi', 5, 1);
+-- Rule 3 sells to Baltika and to the operator's offices, not to the Sochi branch (nor below it): the
+-- walk stops at the first entry that decides, so the exclusion comes first.
+INSERT INTO vkc_saleruleorgavail (Id, SaleRuleId, OrgId, IncludeChildrenOrg, Excluded) VALUES
+  (1, 1, 1, 1, 0), (2, 2, 3, 0, 0), (3, 3, 3, 1, 1), (4, 3, 5, 1, 0), (5, 3, 1, 1, 0);
 INSERT INTO vkc_promoaction (Id, ShortName, Name_multilanguage, PromoCode, VerificationMethod, DocumentStatus,
   DiscountTariffId, BeginDate, EndDate) VALUES
   (1, 'Раннее', 'RUS=Раннее бронирование|EN=Early booking', 'EARLY26', 1, 2, 2, 46023, 46295),

@@ -20,12 +20,13 @@ INSERT INTO vkc_service (Id, ShortName, Name_MultiLanguage, ServiceTypeId, Servi
   (73, 'Спа', 'RUS=Спа-процедуры|EN=Spa treatment', 100, 7, 1, 4, 1, 0),
   (74, 'Джиппинг', 'RUS=Джип-тур в горы|EN=Jeep mountain tour', 101, 5, NULL, 1, 0, 1);
 
-INSERT INTO vkc_tour (Id, ShortName, Name_MultiLanguage, DocumentStatus, OrgId, DirectionId, BeginDate, EndDate, SeasonId) VALUES
-  (10, 'Сочи-море', 'RUS=Сочи: море и горы|EN=Sochi: sea and mountains', 2, 1, 1, 46174, 46660, 1),
-  (11, 'Поляна', 'RUS=Красная Поляна круглый год|EN=Krasnaya Polyana all year', 2, 1, 4, 46023, 46752, NULL),
-  (12, 'Калининград', 'RUS=Калининград выходного дня|EN=Kaliningrad weekend', 2, 5, 2, 46023, 46752, NULL),
-  (13, 'Балтика-зима', 'RUS=Калининград зимой|EN=Kaliningrad in winter', 1, 5, 2, 46357, 46477, 2),
-  (14, 'Сочи-2025', 'RUS=Сочи 2025|EN=Sochi 2025', 3, 1, 1, 45658, 46022, NULL);
+INSERT INTO vkc_tour (Id, ShortName, Name_MultiLanguage, DocumentStatus, OrgId, DirectionId, BeginDate, EndDate, SeasonId,
+  Internal, SaleRuleId) VALUES
+  (10, 'Сочи-море', 'RUS=Сочи: море и горы|EN=Sochi: sea and mountains', 2, 1, 1, 46174, 46660, 1, 0, NULL),
+  (11, 'Поляна', 'RUS=Красная Поляна круглый год|EN=Krasnaya Polyana all year', 2, 1, 4, 46023, 46752, NULL, 0, NULL),
+  (12, 'Калининград', 'RUS=Калининград выходного дня|EN=Kaliningrad weekend', 2, 5, 2, 46023, 46752, NULL, 0, 3),
+  (13, 'Балтика-зима', 'RUS=Калининград зимой|EN=Kaliningrad in winter', 1, 5, 2, 46357, 46477, 2, 0, NULL),
+  (14, 'Сочи-2025', 'RUS=Сочи 2025|EN=Sochi 2025', 3, 1, 1, 45658, 46022, NULL, 0, NULL);
 INSERT INTO vkc_tourpoint (Id, TourId, ServiceTypeId, Name_multilanguage, DirectionId, HotelId, TransportTypeId,
   DeparturePointId, ArrivalPointId, TripId, BackTripId, TransferId, ServiceSetId) VALUES
   (1, 10, 1, 'RUS=Проживание в Сочи|EN=Stay in Sochi', 1, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
