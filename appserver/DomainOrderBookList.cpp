@@ -271,23 +271,125 @@ TOrderBookListQuery BuildOrderBookListQuery(const std::vector<TAppServerParam>& 
     if (const std::string Own = OrderBookListCondition(*Session, Q.Params); !Own.empty()) And(Own);
   int64_t Limit = 0;
   if (const Variant V = Get("MaxDocumentCount"); IsGivenId(V)) Limit = std::clamp<int64_t>(V.AsInt64(), 1, 100000);
-  Q.Sql = std::string("SELECT ") + ListColumns + " FROM vko_orderbook b LEFT JOIN vko_orderbookstate st ON st.OrderBookId = b.Id" + Where + " ORDER BY b.DocNumber";
-  if (Limit > 0) Q.Sql += " LIMIT " + Bind(Variant(Limit));
+  const std::string From = " FROM vko_orderbook b LEFT JOIN vko_orderbookstate st ON st.OrderBookId = b.Id" + Where + " ORDER BY b.DocNumber";
+  Q.Sql = std::string("SELECT ") + ListColumns + From;
+  Q.Books = "SELECT b.Id" + From;
+  if (Limit > 0) {
+    const std::string Cut = " LIMIT " + Bind(Variant(Limit));
+    Q.Sql += Cut;
+    Q.Books += Cut;
+  }
   return Q;
 }
+
+namespace {
+
+// An order's summary columns by kind: its row Id (kind times 10 000 000 plus its own), kind, the
+// confirmation and annulment of its rows (all confirmed, all annulled), and the columns its one-line
+// text reads; %s is the listed books.
+std::string OrderRowsSql() {
+  static const char* const Names[] = {"IsBackTranspOrder", "RoomCategoryId", "BeginDate", "EndDate", "ServiceTypeId", "TripId",
+                                      "CarrierId", "TransportClassId", "TransferId", "DeparturePointId", "ArrivalPointId",
+                                      "DeparturePortId", "ArrivalPortId", "DepartureDateTime", "SeatQuantity"};
+  struct TKind {
+    int Type;
+    const char* Table;
+    const char* Rows;  // the table of its rows and their link, "" when the order carries the flags
+    const char* Link;
+    std::vector<std::string> Values;  // of Names, in order
+  };
+  const std::string ServiceDates = " FROM vko_serviceorderservice r WHERE r.ServiceOrderId = o.Id)";
+  const TKind Kinds[] = {
+      {1, "vko_abodeorder", "vko_abodeorderroom", "AbodeOrderId",
+       {"0", "o.RoomCategoryId", "o.BeginDate", "o.EndDate", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL",
+        "NULL", "NULL", "NULL"}},
+      {2, "vko_transporder", "vko_transporderseat", "TranspOrderId",
+       {"o.IsBackTranspOrder", "NULL", "o.DepartureDate", "NULL", "NULL", "o.TripId", "o.CarrierId", "o.TransportClassId", "NULL",
+        "o.DeparturePointId", "o.ArrivalPointId", "o.DeparturePortId", "o.ArrivalPortId", "o.DepartureDateTime",
+        "(SELECT count(*) FROM vko_transporderseat r WHERE r.TranspOrderId = o.Id AND COALESCE(r.IsAvoided, 0) = 0)"}},
+      {3, "vko_transferorder", "vko_transferordertourist", "TransferOrderId",
+       {"0", "NULL", "o.DepartureDateTime", "NULL", "NULL", "NULL", "NULL", "NULL", "o.TransferId", "o.DeparturePointId",
+        "o.ArrivalPointId", "o.DeparturePortId", "o.ArrivalPortId", "o.DepartureDateTime", "o.SeatQuantity"}},
+      {100, "vko_serviceorder", "vko_serviceorderservice", "ServiceOrderId",
+       {"0", "NULL", "(SELECT min(r.BeginDate)" + ServiceDates, "(SELECT max(r.EndDate)" + ServiceDates, "100", "NULL", "NULL",
+        "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL"}},
+      {104, "vko_customorder", "", "",
+       {"0", "NULL", "o.BeginDate", "o.EndDate", "o.ServiceTypeId", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL",
+        "NULL", "NULL"}},
+  };
+  std::string Sql;
+  for (const TKind& K : Kinds) {
+    const std::string Type = std::to_string(K.Type);
+    auto All = [&](const char* Flag) {
+      return *K.Rows ? "(SELECT min(COALESCE(r." + std::string(Flag) + ", 0)) FROM " + K.Rows + " r WHERE r." + K.Link + " = o.Id)"
+                     : "COALESCE(o." + std::string(Flag) + ", 0)";
+    };
+    if (!Sql.empty()) Sql += " UNION ALL ";
+    Sql += "SELECT " + Type + " * 10000000 + o.Id AS Id, o.OrderBookId, o.Id AS OrderId, " + Type + " AS OrderTypeid, o.OrderNumber, " +
+           All("IsConfirmed") + " AS IsConfirmed, " + All("IsConfirmed") + " AS IsTotalConfirmed, " + All("IsAvoided") +
+           " AS IsAvoided, o.SentToSupplier AS IsSentToSupplier, NULL AS HasNonStService, NULL AS IsOnContract, "
+           "NULL AS IsNecessaryOrder";
+    for (size_t I = 0; I < std::size(Names); ++I) Sql += ", " + K.Values[I] + " AS " + Names[I];
+    Sql += " FROM " + std::string(K.Table) + " o WHERE o.OrderBookId IN (%s)";
+  }
+  return Sql + " ORDER BY 2, 4, 5";
+}
+
+// The rows of a nested table for every listed book, grouped by their book.
+struct TBookDetails {
+  TAppServerResultSet Rows;
+  std::map<int64_t, std::vector<size_t>> ByBook;
+};
+
+TBookDetails ReadBookDetails(TAppServerDatabase& Db, const std::string& Sql, const TOrderBookListQuery& Q) {
+  TBookDetails D;
+  std::string Text = Sql;
+  for (size_t At; (At = Text.find("%s")) != std::string::npos;) Text.replace(At, 2, Q.Books);
+  D.Rows = Db.Query(Text, Q.Params);
+  size_t Book = 0;
+  while (Book < D.Rows.Columns.size() && !AnsiSameText(D.Rows.Columns[Book].Name, "OrderBookId")) ++Book;
+  for (size_t I = 0; I < D.Rows.Rows.size(); ++I) D.ByBook[D.Rows.Rows[I][Book].AsInt64()].push_back(I);
+  return D;
+}
+
+}  // namespace
 
 Variant ReadOrderBookList(TAppServer& Server, const std::vector<TAppServerParam>& Params) {
   const TAppServerSessionPtr Session = CurrentCallSession();
   const TOrderBookListQuery Q = BuildOrderBookListQuery(Params, Session.get());
   auto& Db = Server.Database();
   TAppServerResultSet Rows;
+  // Each detail is one statement over all listed books, not one per book.
+  std::map<std::string, TBookDetails, std::less<>> Details;
   {
     std::lock_guard Guard(Db.Lock());
     Rows = Db.Query(Q.Sql, Q.Params);
+    Details["vko_Tourist"] = ReadBookDetails(
+        Db, "SELECT t.Id, t.OrderBookId, t.FullName_multilanguage, t.BirthDate FROM vko_tourist t WHERE t.OrderBookId IN (%s) "
+            "ORDER BY t.OrderBookId, t.Id", Q);
+    Details["vko_AllOrders"] = ReadBookDetails(Db, OrderRowsSql(), Q);
+    Details["vko_OrderBookInvoice"] = ReadBookDetails(
+        Db, "SELECT d.Id, d.OrderBookId, d.DocumentType, d.DocumentStatus, d.DocNumber, d.DocDate, d.CurrencyId, d.Total, "
+            "d.PrepayValue FROM vko_basedocument d WHERE d.OrderBookId IN (%s) ORDER BY d.OrderBookId, d.Id", Q);
+    Details["vko_OrderBookComment"] = ReadBookDetails(
+        Db, "SELECT c.Id, c.OrderBookId, c.CommentSeverity, c.Text AS Comment, e.ShortName AS CreatorName, c.CreationTime, "
+            "c.IsInternal FROM vko_orderbookcomment c LEFT JOIN vkc_employee e ON e.Id = c.CreatorEmployeeId "
+            "WHERE c.OrderBookId IN (%s) ORDER BY c.OrderBookId, c.Id", Q);
   }
+  size_t IdColumn = 0;
+  while (IdColumn < Rows.Columns.size() && !AnsiSameText(Rows.Columns[IdColumn].Name, "Id")) ++IdColumn;
   // The one writer types the columns as the contract declares them: dates as dates, flags as flags.
   return WriteProviderPacket(FieldsOf(protOrderBookList::vko_OrderBook_View.Rows), protOrderBookList::vko_OrderBook_View.Table,
-                             Rows);
+                             Rows, [&](const TAppServerField& Field, const TAppServerResultSet& Master, size_t Row) {
+                               TAppServerResultSet Out;
+                               auto D = Details.find(Field.Name);
+                               if (D == Details.end()) return Out;
+                               Out.Columns = D->second.Rows.Columns;
+                               auto Of = D->second.ByBook.find(Master.Rows[Row][IdColumn].AsInt64());
+                               if (Of != D->second.ByBook.end())
+                                 for (size_t I : Of->second) Out.Rows.push_back(D->second.Rows.Rows[I]);
+                               return Out;
+                             });
 }
 
 TAppServerDomain OrderBookListDomain() {

@@ -18,6 +18,8 @@ std::vector<TOrderBookNumberRange> ParseOrderBookNumbers(const std::string& Text
 struct TOrderBookListQuery {
   std::string Sql;
   std::vector<TAppServerParam> Params;
+  // The ids of the listed books, with the same parameters (the details under the books read by it).
+  std::string Books;
 };
 // The list's statement for the parameters: every value bound, the text from the filter table; a
 // session's own limits (an agency's books) apply whatever the parameters ask.

@@ -38,6 +38,13 @@
 #include "orders/model/vkoOrderBookPostponedWork.h"
 #include "tourism/common/vkoEnvironment.h"
 #include "protocol/protOrderBookList.h"
+#include "framework/garDataFrame.h"
+#include "orders/model/vkoDocumentNumbers.h"
+#include "orders/model/vkoOrderCostFields.h"
+#include "orders/model/vkoOrderDetailTexts.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcDisplayTexts.h"
+#include "tourism/ui/vkcGridStyles.h"
 
 namespace ListField = protOrderBookList::Field;
 
@@ -361,7 +368,10 @@ TvkoOrderBookView::TvkoOrderBookView(QWidget* Owner) : TgarClientParamViewFrame(
     Ps.ParamByName(ListField::EmployeeId).SetValue(Env ? Env->GetEmployeeId() : Variant::Null());
     Ps.ParamByName(ListField::UserGUID).SetValue(Env ? Variant(GUIDToString(Env->GetUserGUID())) : Variant::Null());
   };
-  D->AfterOpen = [this](TDataSet*) { SetupGrid(); };
+  D->AfterOpen = [this](TDataSet*) {
+    FOrderTexts.clear();
+    SetupGrid();
+  };
   AddOrderBookListCalcFields(*D);
   D->OnCalcFields = [](TDataSet* Row) {
     if (Row->State() == dsCalcFields) CalcOrderBookListFields(*Row, FindTourismLookup("cdsHotelLookup"));
@@ -374,6 +384,7 @@ TvkoOrderBookView::TvkoOrderBookView(QWidget* Owner) : TgarClientParamViewFrame(
   }
   if (TgarGridColumn* C = GridView->DataController()->ColumnByFieldName(ListField::LastName)) C->Width = 220;
   SetupColumnTexts();
+  AddDetailLevels();
   BuildParamPage();
   DataFrameParams()->OnValidate = [this](TgarInternalParamsDataSource*, TDataSet*, bool& Valid) {
     DataFrameParamsValidate(Valid);
@@ -815,6 +826,199 @@ void TvkoOrderBookView::SetupColumnTexts() {
       GetAutoAvoidDayStyle(RowValue(Ctl, R, ListField::NoticeAvoidDate), RowValue(Ctl, R, ListField::AvoidDate), Style, NowUTC());
       return Style == aasNone ? nullptr : &Styles[Style];
     };
+}
+
+void TvkoOrderBookView::AddDetailLevels() {
+  namespace LF = protOrderBookList::Field;
+  struct TColumn {
+    const char* Field;
+    const char* Caption;
+    int Width;
+  };
+  struct TDetail {
+    const char* Frame;
+    const char* Field;
+    const char* Caption;
+    std::vector<TColumn> Columns;
+  };
+  const TDetail Details[] = {
+      {"dfVko_tourist", LF::vko_Tourist, "Туристы", {{LF::FullName_multilanguage, "Имя туриста", 260}, {LF::BirthDate, "Дата рождения", 120}}},
+      {"dfVko_allorders",
+       LF::vko_AllOrders,
+       "Заказы",
+       {{LF::OrderTypeid, "Тип заказа", 150},
+        {LF::OrderNumber, "№ заказа", 90},
+        {LF::OrderId, "Заказ", 520},
+        {LF::IsConfirmed, "Подтверждено", 110},
+        {LF::IsAvoided, "Аннулировано", 110},
+        {LF::IsSentToSupplier, "Отправлено", 100},
+        {LF::HasNonStService, "Нестандартно", 110}}},
+      {"dfVko_orderbookinvoice",
+       LF::vko_OrderBookInvoice,
+       "Счета",
+       {{LF::DocumentStatus, "Статус счета", 170},
+        {LF::DocNumber, "№ счета", 90},
+        {LF::DocDate, "Дата счета", 110},
+        {LF::CurrencyId, "Валюта", 90},
+        {LF::Total, "Сумма счета", 130},
+        {LF::PrepayValue, "Сумма предоплаты", 150}}},
+      {"dfVko_orderbookcomment",
+       LF::vko_OrderBookComment,
+       "Примечания",
+       {{LF::CommentSeverity, "Важность", 100},
+        {LF::Comment, "Примечание", 420},
+        {LF::CreatorName, "Автор", 140},
+        {LF::CreationTime, "Дата", 140},
+        {LF::IsInternal, "Внутреннее", 100}}},
+  };
+  for (const TDetail& D : Details) {
+    auto Child = std::make_unique<TgarChildClientDataFrame>();
+    Child->SetName(D.Frame);
+    Child->SetCaption(D.Caption);
+    Child->SetDataSetFieldName(D.Field);
+    auto* Frame = static_cast<TgarChildClientDataFrame*>(DataFrame->AddDetailFrame(std::move(Child)));
+    TgarNestedFrameClientDataset* Rows = Frame->FrameDataSet();
+    Rows->SetName(D.Field);
+    Rows->SetDataSetDataSet(DataSet());
+    Rows->SetDataSetFieldName(D.Field);
+    // Only the customer's invoices are listed.
+    if (std::string_view(D.Field) == LF::vko_OrderBookInvoice) {
+      Rows->SetFilter("DocumentType = 1");
+      Rows->SetFiltered(true);
+    }
+    TgarDataGridLevel* Level = GridLevel->AddChildLevel();
+    Level->SetCaption(D.Caption);
+    Level->SetDataFrame(Frame);
+    FDetailLevels[D.Field] = Level;
+    TgarGridDBTableView* View = Level->View();
+    if (!View) continue;
+    for (const TColumn& C : D.Columns) {
+      TgarGridColumn* Column = View->AddColumn(C.Field);
+      Column->Caption = C.Caption;
+      Column->Width = C.Width;
+    }
+  }
+  auto Column = [this](const char* Detail, const char* Field) {
+    TgarDataGridLevel* L = DetailLevel(Detail);
+    return L && L->View() ? L->View()->DataController()->ColumnByFieldName(Field) : nullptr;
+  };
+  // Orders: their kind by name, their full number, their text; an annulled order greyed, a
+  // necessary one marked; the return legs of flights stay with their outward order.
+  if (TgarGridColumn* C = Column(LF::vko_AllOrders, LF::OrderTypeid)) {
+    C->SortOrder = soAscending;
+    C->SortIndex = 0;
+    C->OnGetDisplayText = [](const TgarGridDBDataController* Ctl, int R) {
+      return GetServiceTypeName(VarToIntOrZero(RowValue(Ctl, R, LF::OrderTypeid)));
+    };
+  }
+  if (TgarGridColumn* C = Column(LF::vko_AllOrders, LF::OrderNumber))
+    C->OnGetDisplayText = [](const TgarGridDBDataController* Ctl, int R) {
+      const TgarGridDBDataController* Book = Ctl->MasterController();
+      const Variant Number = Book ? RowValue(Book, Ctl->MasterRecordIndex(), LF::DocNumber) : Variant::Null();
+      return FormatOrderNumber(Number, RowValue(Ctl, R, LF::OrderNumber), Variant::Null());
+    };
+  if (TgarGridColumn* C = Column(LF::vko_AllOrders, LF::OrderId))
+    C->OnGetDisplayText = [this](const TgarGridDBDataController* Ctl, int R) { return OrderRowText(Ctl, R); };
+  if (TgarGridColumn* C = Column(LF::vko_AllOrders, LF::IsConfirmed))
+    C->OnGetHint = [](const TgarGridDBDataController* Ctl, int R) {
+      return VarIsEmptyValue(RowValue(Ctl, R, LF::IsTotalConfirmed)) ? std::string("Не требует подтверждения") : std::string();
+    };
+  if (TgarGridColumn* C = Column(LF::vko_AllOrders, LF::HasNonStService))
+    C->OnGetHint = [](const TgarGridDBDataController*, int) { return std::string("Наличие нестандартного заказа, услуги или стоимости"); };
+  if (TgarDataGridLevel* L = DetailLevel(LF::vko_AllOrders); L && L->View()) {
+    TgarGridDBDataController* Orders = L->View()->DataController();
+    Orders->RecordFilter = [](TgarGridDBDataController* Ctl, int R) { return !VarToBoolOrFalse(RowValue(Ctl, R, LF::IsBackTranspOrder)); };
+    for (int I = 0; I < Orders->ColumnCount(); ++I)
+      Orders->Column(I)->OnGetContentStyle = [](const TgarGridDBDataController* Ctl, int R,
+                                                const TgarGridColumn* Item) -> const TgarContentStyle* {
+        static const TgarContentStyle Necessary{0, 0xFFFFF3C4};
+        if (VarToBoolOrFalse(RowValue(Ctl, R, LF::IsAvoided))) return GetRowContentStyle(Ctl, R, Item, &VkcStyles().srInactive);
+        if (VarToBoolOrFalse(RowValue(Ctl, R, LF::IsNecessaryOrder))) return GetRowContentStyle(Ctl, R, Item, &Necessary);
+        return nullptr;
+      };
+  }
+  // Invoices: the status by name, the sums in the invoice's currency.
+  if (TgarGridColumn* C = Column(LF::vko_OrderBookInvoice, LF::DocumentStatus))
+    C->OnGetDisplayText = [](const TgarGridDBDataController* Ctl, int R) {
+      const Variant S = RowValue(Ctl, R, LF::DocumentStatus);
+      return VarIsEmptyValue(S) ? std::string() : GetBaseDocumentStatusText(S);
+    };
+  if (TgarGridColumn* C = Column(LF::vko_OrderBookInvoice, LF::CurrencyId))
+    C->OnGetDisplayText = [](const TgarGridDBDataController* Ctl, int R) {
+      const Variant Id = RowValue(Ctl, R, LF::CurrencyId);
+      TpulCustomClientDataSet* Currencies = FindVkcLookup("cdsCurrencyLookup");
+      const Variant Code = Currencies && Currencies->Active() && !VarIsEmptyValue(Id) ? Currencies->Lookup("Id", Id, "ShortName")
+                                                                                      : Variant::Null();
+      return VarIsEmptyValue(Code) ? VarToStr(Id) : VarToStr(Code);
+    };
+  for (const char* Sum : {LF::Total, LF::PrepayValue})
+    if (TgarGridColumn* C = Column(LF::vko_OrderBookInvoice, Sum)) {
+      const std::string Name = Sum;
+      C->Alignment = int(Qt::AlignRight | Qt::AlignVCenter);
+      C->OnGetDisplayText = [Name](const TgarGridDBDataController* Ctl, int R) {
+        const Variant V = RowValue(Ctl, R, Name.c_str());
+        return VarIsEmptyValue(V) ? std::string() : FormatMoneyText(V, RowValue(Ctl, R, LF::CurrencyId), true, false);
+      };
+    }
+  // Comments: the newest first, their importance by name, an empty text as one blank.
+  if (TgarGridColumn* C = Column(LF::vko_OrderBookComment, LF::CreationTime)) {
+    C->SortOrder = soDescending;
+    C->SortIndex = 0;
+  }
+  if (TgarGridColumn* C = Column(LF::vko_OrderBookComment, LF::CommentSeverity))
+    C->OnGetDisplayText = [](const TgarGridDBDataController* Ctl, int R) {
+      switch (VarToIntOrZero(RowValue(Ctl, R, LF::CommentSeverity))) {
+      case 1: return std::string("Информация");
+      case 2: return std::string("Предупреждение");
+      case 3: return std::string("Важное");
+      default: return std::string();
+      }
+    };
+  if (TgarGridColumn* C = Column(LF::vko_OrderBookComment, LF::Comment))
+    C->OnGetDisplayText = [](const TgarGridDBDataController* Ctl, int R) {
+      const std::string Text = VarToStr(RowValue(Ctl, R, LF::Comment));
+      return Text.empty() ? std::string(" ") : Text;
+    };
+}
+
+TgarDataGridLevel* TvkoOrderBookView::DetailLevel(const std::string& Field) const {
+  auto L = FDetailLevels.find(Field);
+  return L == FDetailLevels.end() ? nullptr : L->second;
+}
+
+std::string TvkoOrderBookView::OrderRowText(const TgarGridDBDataController* Orders, int Record) {
+  namespace LF = protOrderBookList::Field;
+  TDataSet* Rows = Orders->DataSet();
+  if (!Rows || !Rows->Active()) return {};
+  const Variant Id = RowValue(Orders, Record, LF::Id);
+  if (VarIsEmptyValue(Id)) return {};
+  if (auto Made = FOrderTexts.find(Id.AsInt64()); Made != FOrderTexts.end()) return Made->second;
+  // The row's values go into a one-row dataset of the same fields (and the hotel of its room
+  // category), which the kind's text reads as it reads an order of the book.
+  if (!FOrderRow) {
+    FOrderRow = std::make_unique<TpulClientDataSet>();
+    for (const auto& F : Rows->Fields())
+      if (F->DataType() != ftDataSet) FOrderRow->FieldDefs().Add(F->FieldName(), F->DataType(), F->Size());
+    FOrderRow->FieldDefs().Add("HotelId", ftInteger);
+    FOrderRow->CreateDataSet();
+  }
+  FOrderRow->EmptyDataSet();
+  FOrderRow->Append();
+  for (const auto& F : Rows->Fields())
+    if (TField* To = FOrderRow->FindField(F->FieldName()); To && F->DataType() != ftDataSet)
+      To->SetValue(Orders->GetFieldValue(Record, F.get()));
+  const Variant Category = FOrderRow->FieldByName(LF::RoomCategoryId)->Value();
+  if (!VarIsEmptyValue(Category))
+    if (TpulCustomClientDataSet* Categories = FindVkcLookup("cdsHotelRoomCategoryLookup"))
+      FOrderRow->FieldByName("HotelId")->SetValue(Categories->Lookup("Id", Category, "HotelId"));
+  FOrderRow->Post();
+  std::string Text;
+  try {
+    Text = GetOrderDetailTextByType(*FOrderRow, VkcCurrentLanguage());
+  } catch (const Exception&) {
+    // A lookup the text needs is missing (a list without the tourism data): no text.
+  }
+  return FOrderTexts[Id.AsInt64()] = Text;
 }
 
 TgarEditFrame* TvkoOrderBookView::LastEditor() const { return FLastEditor.data(); }

@@ -15,6 +15,9 @@
 #include "framework/views/garClientVwFrame.h"
 
 class TgarCustomEdit;
+class TgarDataGridLevel;
+class TgarGridDBDataController;
+class TpulClientDataSet;
 class TgarEditFrame;
 class TvkoOrderBookCustomerParamExtEditBox;
 
@@ -81,6 +84,12 @@ public:
   virtual void EditOrderBook(const Variant& Id, std::function<void(TgarEditFrame*)> Init);
   // Opens the editor on a new book.
   virtual void NewOrderBook(std::function<void(TgarEditFrame*)> Init);
+  // The level under a book by its nested field ("vko_Tourist", "vko_AllOrders", "vko_OrderBookInvoice",
+  // "vko_OrderBookComment"; nullptr for another).
+  TgarDataGridLevel* DetailLevel(const std::string& Field) const;
+  // An order row's one-line text (the column "Заказ"): the order's text of its kind from the row's
+  // values.
+  std::string OrderRowText(const TgarGridDBDataController* Orders, int Record);
   // The editor opened last by this list (tests and the end-to-end road look at it).
   TgarEditFrame* LastEditor() const;
 
@@ -93,6 +102,8 @@ private:
   void BuildParamPage();
   void BuildCustomerParams();
   void SetupGrid();
+  // The levels under a book: its tourists, orders, customer invoices and comments.
+  void AddDetailLevels();
   // The columns' own texts, hints and the rows' annulment colours.
   void SetupColumnTexts();
   void DataFrameParamsValidate(bool& Valid);
@@ -101,6 +112,10 @@ private:
   QWidget* FCommonParams = nullptr;
   std::map<std::string, QWidget*> FTabs;
   std::map<std::string, TgarCustomEdit*> FEditors;
+  std::map<std::string, TgarDataGridLevel*> FDetailLevels;
+  // One order row at a time for its text, and the texts made since the list was read.
+  std::unique_ptr<TpulClientDataSet> FOrderRow;
+  std::map<int64_t, std::string> FOrderTexts;
   std::map<std::string, std::string> FTabCaptions;
   QPointer<TgarEditFrame> FLastEditor;
   bool FMarking = false;

@@ -134,6 +134,70 @@ constinit const TprotParam ViewParams[] = {
     {Field::UserGUID, F::String},
 };
 
+// What the list shows under a book: its tourists, its orders of every kind (with the columns their
+// one-line texts read), its invoices and its comments.
+constinit const TprotField TouristFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::OrderBookId, F::Integer},
+    {Field::FullName_multilanguage, F::MLText, 100},
+    {Field::BirthDate, F::DateTime},
+};
+constinit const TprotDataSet TouristRows{TouristFields};
+// An order's Id is unique among the orders of all kinds: its kind times 10 000 000 plus its own Id
+// (OrderId).
+constinit const TprotField OrderFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::OrderBookId, F::Integer},
+    {Field::OrderId, F::Integer},
+    {Field::OrderTypeid, F::Integer},
+    {Field::OrderNumber, F::Integer},
+    {Field::IsConfirmed, F::Boolean},
+    {Field::IsTotalConfirmed, F::Boolean},
+    {Field::IsAvoided, F::Boolean},
+    {Field::IsSentToSupplier, F::Boolean},
+    {Field::HasNonStService, F::Boolean},
+    {Field::IsOnContract, F::Boolean},
+    {Field::IsNecessaryOrder, F::Boolean},
+    {Field::IsBackTranspOrder, F::Boolean},
+    {Field::RoomCategoryId, F::Integer},
+    {Field::BeginDate, F::DateTime},
+    {Field::EndDate, F::DateTime},
+    {Field::ServiceTypeId, F::Integer},
+    {Field::TripId, F::Integer},
+    {Field::CarrierId, F::Integer},
+    {Field::TransportClassId, F::Integer},
+    {Field::TransferId, F::Integer},
+    {Field::DeparturePointId, F::Integer},
+    {Field::ArrivalPointId, F::Integer},
+    {Field::DeparturePortId, F::Integer},
+    {Field::ArrivalPortId, F::Integer},
+    {Field::DepartureDateTime, F::DateTime},
+    {Field::SeatQuantity, F::Integer},
+};
+constinit const TprotDataSet OrderRows{OrderFields};
+constinit const TprotField InvoiceFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::OrderBookId, F::Integer},
+    {Field::DocumentType, F::Integer},
+    {Field::DocumentStatus, F::Integer},
+    {Field::DocNumber, F::Integer},
+    {Field::DocDate, F::DateTime},
+    {Field::CurrencyId, F::Integer},
+    {Field::Total, F::Currency},
+    {Field::PrepayValue, F::Currency},
+};
+constinit const TprotDataSet InvoiceRows{InvoiceFields};
+constinit const TprotField CommentFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::OrderBookId, F::Integer},
+    {Field::CommentSeverity, F::Integer},
+    {Field::Comment, F::String, 2000},
+    {Field::CreatorName, F::String, 100},
+    {Field::CreationTime, F::DateTime},
+    {Field::IsInternal, F::Boolean},
+};
+constinit const TprotDataSet CommentRows{CommentFields};
+
 constinit const TprotField ViewFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::DocNumber, F::Integer},
@@ -187,6 +251,10 @@ constinit const TprotField ViewFields[] = {
     {Field::Banner, F::String, 255},
     {Field::LastChangeTime, F::DateTime},
     {Field::TouristCount, F::Integer},
+    {Field::vko_Tourist, F::DataSet, 0, 0, &TouristRows},
+    {Field::vko_AllOrders, F::DataSet, 0, 0, &OrderRows},
+    {Field::vko_OrderBookInvoice, F::DataSet, 0, 0, &InvoiceRows},
+    {Field::vko_OrderBookComment, F::DataSet, 0, 0, &CommentRows},
 };
 
 constinit const TprotField SalesChannelFields[] = {{Field::Id, F::Integer, 0, ffKey}, {Field::Name_multilanguage, F::MLText, 60}};

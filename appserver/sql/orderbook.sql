@@ -266,9 +266,10 @@ CREATE TABLE IF NOT EXISTS vko_eticket (
 CREATE TABLE IF NOT EXISTS vko_evoucher (Id INTEGER PRIMARY KEY, OrderBookId INTEGER NOT NULL);
 
 -- Comments of an order book and when each was read.
+-- CommentSeverity: 1 information, 2 warning, 3 important; an internal comment is the operator's own.
 CREATE TABLE IF NOT EXISTS vko_orderbookcomment (
   Id INTEGER PRIMARY KEY, OrderBookId INTEGER NOT NULL, Text VARCHAR(2000), CreatorEmployeeId INTEGER,
-  CreationTime DATETIME, ReadTime DATETIME);
+  CreationTime DATETIME, ReadTime DATETIME, CommentSeverity INTEGER NOT NULL DEFAULT 1, IsInternal BOOLEAN NOT NULL DEFAULT 0);
 
 -- The invoice operations each save asked for, as the save's extra value listed them.
 CREATE TABLE IF NOT EXISTS vko_invoiceoperation (

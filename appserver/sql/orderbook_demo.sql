@@ -71,9 +71,9 @@ INSERT OR IGNORE INTO vko_orderbookhistory (Id, OrderBookId, Event, EventDateTim
   (1, 1, 1001, 46357.5, NULL, 1);
 INSERT OR IGNORE INTO vko_orderbookhistoryparam (Id, OrderBookHistoryId, ParamNo, ParamValue) VALUES
   (30, 1, 1, '1520');
-INSERT OR IGNORE INTO vko_orderbookcomment (Id, OrderBookId, Text, CreatorEmployeeId, CreationTime) VALUES
-  (1, 1, 'Просьба о номере с видом на море', 1, 46357.6),
-  (2, 1, 'Гостиница подтвердит до пятницы', 2, 46358.4);
+INSERT OR IGNORE INTO vko_orderbookcomment (Id, OrderBookId, Text, CreatorEmployeeId, CreationTime, CommentSeverity, IsInternal) VALUES
+  (1, 1, 'Просьба о номере с видом на море', 1, 46357.6, 1, 0),
+  (2, 1, 'Гостиница подтвердит до пятницы', 2, 46358.4, 2, 1);
 
 -- Book 1521: confirmed, invoiced and partly paid: a hotel order and a transfer.
 INSERT OR IGNORE INTO vko_orderbook (Id, DocNumber, Status, TouragencyId, CurrencyId, ExchangeRuleId, TourId,

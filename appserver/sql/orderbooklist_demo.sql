@@ -133,6 +133,15 @@ FROM n JOIN vko_orderbook o ON o.Id = 1001 + i JOIN vko_orderbookstate st ON st.
 INSERT OR IGNORE INTO vko_orderbookhistory (Id, OrderBookId, Event, EventDateTime, CreatorEmployeeId, IsRead)
 SELECT 100000 + Id, Id, 1000, CreationTime, CreatorEmployeeId, 1 FROM vko_orderbook WHERE Id > 1000;
 
+-- Comments under every fifth book: a note of the responsible employee, and on every fifteenth an
+-- important internal one.
+INSERT OR IGNORE INTO vko_orderbookcomment (Id, OrderBookId, Text, CreatorEmployeeId, CreationTime, CommentSeverity, IsInternal)
+SELECT 100000 + Id, Id, 'Клиент просит позвонить накануне заезда', COALESCE(ResponsibleId, 1), CreationTime + 0.25, 1, 0
+FROM vko_orderbook WHERE Id > 1000 AND Id % 5 = 0;
+INSERT OR IGNORE INTO vko_orderbookcomment (Id, OrderBookId, Text, CreatorEmployeeId, CreationTime, CommentSeverity, IsInternal)
+SELECT 200000 + Id, Id, 'Проверить оплату до выдачи документов', 1, CreationTime + 1, 3, 1
+FROM vko_orderbook WHERE Id > 1000 AND Id % 15 = 0;
+
 -- The room types' plain names from their short names.
 UPDATE vkc_roomtype SET Name = ShortName WHERE Name IS NULL;
 

@@ -21,6 +21,10 @@
 #include "documents/vkoOrderBookView.h"
 #include "documents/vkoOrderBookListFields.h"
 #include "controls/pulActions.h"
+#include "clientdata/pulDBClient.h"
+#include "orders/model/vkoOrderBookTexts.h"
+#include "orders/model/vkoOrderDetailTexts.h"
+#include "tourism/common/vkcCommonLookups.h"
 
 namespace {
 
@@ -343,4 +347,68 @@ TEST_F(TViewTest, CheckAndAnnulOpenTheBookAndRunOnceItIsEntered) {
   TvkoOrderBookView::PrintHook() = ProgramPrint;
   TvkoOrderBookEditFrame::CheckOrderBookHook() = nullptr;
   TvkoOrderBookEditFrame::AvoidOrderBookHook() = nullptr;
+}
+
+TEST_F(TViewTest, ABookShowsItsTouristsOrdersInvoicesAndCommentsBelowIt) {
+  // Book 2005: a hotel order and more for its tourists, a customer and a subagency invoice, and two
+  // comments (a note and an important internal one).
+  SetParam("DocNumbers", Variant("2005"));
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  ASSERT_EQ(View->DataSet()->RecordCount(), 1);
+  View->GridView->ExpandMasterRecord(0, true);
+  View->resize(1300, 760);
+  QApplication::processEvents();
+  auto Texts = [&](const char* Field, const char* Column) {
+    std::vector<std::string> Out;
+    TgarDataGridLevel* Level = View->DetailLevel(Field);
+    TgarGridDBTableView* Detail = Level ? View->GridView->DetailViewOfRecord(0, Level) : nullptr;
+    if (!Detail) return Out;
+    TgarGridDBDataController* C = Detail->DataController();
+    const TgarGridColumn* Col = C->ColumnByFieldName(Column);
+    for (int R = 0; R < C->RecordCount(); ++R)
+      if (!C->RecordFilter || C->RecordFilter(C, R)) Out.push_back(Col ? C->GetDisplayText(R, Col) : "?");
+    return Out;
+  };
+  const auto Db = Server.Server->Database().Query("SELECT count(*) FROM vko_tourist WHERE OrderBookId = 1005").Rows;
+  EXPECT_EQ(int64_t(Texts("vko_Tourist", "FullName_multilanguage").size()), Db[0][0].AsInt64());
+  EXPECT_FALSE(Texts("vko_Tourist", "FullName_multilanguage").at(0).empty());
+  // The orders: each with its kind's name, its full number and its text.
+  const std::vector<std::string> Kinds = Texts("vko_AllOrders", "OrderTypeid");
+  ASSERT_FALSE(Kinds.empty());
+  for (const std::string& K : Kinds) EXPECT_FALSE(K.empty());
+  for (const std::string& N : Texts("vko_AllOrders", "OrderNumber")) EXPECT_EQ(N.rfind("2005/", 0), 0u) << N;
+  bool Described = false;
+  for (const std::string& T : Texts("vko_AllOrders", "OrderId")) Described = Described || !T.empty();
+  EXPECT_TRUE(Described);
+  // Only the customer's invoice, its status by name and its sum in its currency.
+  const std::vector<std::string> Invoices = Texts("vko_OrderBookInvoice", "DocNumber");
+  EXPECT_EQ(Invoices, std::vector<std::string>{"2005"});
+  EXPECT_EQ(Texts("vko_OrderBookInvoice", "DocumentStatus"), std::vector<std::string>{GetBaseDocumentStatusText(Variant(2))});
+  ASSERT_EQ(Texts("vko_OrderBookInvoice", "Total").size(), 1u);
+  EXPECT_NE(Texts("vko_OrderBookInvoice", "Total")[0].find("4"), std::string::npos);
+  // The comments with their authors and importance.
+  const std::vector<std::string> Comments = Texts("vko_OrderBookComment", "Comment");
+  ASSERT_EQ(Comments.size(), 2u);
+  EXPECT_NE(std::find(Comments.begin(), Comments.end(), "Проверить оплату до выдачи документов"), Comments.end());
+  const std::vector<std::string> Severity = Texts("vko_OrderBookComment", "CommentSeverity");
+  EXPECT_NE(std::find(Severity.begin(), Severity.end(), "Важное"), Severity.end());
+  EXPECT_FALSE(RenderWidgetToPng(View.get(), "OrderBookListDetails").empty());
+}
+
+TEST(OrderBookListDetails, AnOrderRowOfTheListReadsAsItsKindsText) {
+  // A custom order's row without its tourists names its kind and period only; a transport order's
+  // row brings its seat count.
+  TpulClientDataSet Rows;
+  for (const char* Name : {"OrderTypeid", "ServiceTypeId"}) Rows.FieldDefs().Add(Name, ftInteger);
+  Rows.FieldDefs().Add("BeginDate", ftDateTime);
+  Rows.FieldDefs().Add("EndDate", ftDateTime);
+  Rows.CreateDataSet();
+  Rows.Append();
+  Rows.FieldByName("OrderTypeid")->SetAsInteger(104);
+  Rows.FieldByName("BeginDate")->SetValue(Variant(46600.0));
+  Rows.FieldByName("EndDate")->SetValue(Variant(46602.0));
+  Rows.Post();
+  const std::string Text = GetCustomOrderDetailText(true, Rows, VkcCurrentLanguage());
+  EXPECT_EQ(Text.find("турист"), std::string::npos) << Text;
+  EXPECT_NE(Text.find("("), std::string::npos) << Text;
 }

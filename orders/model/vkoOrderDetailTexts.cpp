@@ -137,7 +137,8 @@ std::string GetAbodeOrderDetailText(bool FullNames, TDataSet& Orders, TpulLangua
       Name("cdsHotelRoomCategoryLookup", Category, FullNames, Language, "Name"), " ");
   Text = JoinNonEmpty(Text, Room, ", ");
   if (!IsTrue(F(Orders, "IsAvoided")))
-    if (auto* Ds = dynamic_cast<TpulCustomClientDataSet*>(&Orders))
+    // A row without its rooms (the order book list's) names no room count.
+    if (auto* Ds = dynamic_cast<TpulCustomClientDataSet*>(&Orders); Ds && Ds->FindField(dfnAbodeOrderRoom))
       Text = JoinNonEmpty(Text, SelectPluralForm(CountRows(*GetAbodeOrderRoomDataSet(*Ds), true), "номер|номера|номеров", true),
                           ", ");
   return Text;
@@ -162,7 +163,10 @@ std::string TranspLegText(bool FullNames, TDataSet& Order, TpulLanguageId Langua
 std::string GetTranspOrderDetailText(bool FullNames, TDataSet& Orders, TpulLanguageId Language) {
   auto* Ds = dynamic_cast<TpulCustomClientDataSet*>(&Orders);
   if (!Ds) return {};
-  const std::string Out = TranspLegText(FullNames, Orders, Language, CountRows(*GetTranspOrderSeatDataSet(*Ds), true));
+  // A row without its seats (the order book list's) carries their count.
+  const int32_t Seats = Ds->FindField(dfnTranspOrderSeat) ? CountRows(*GetTranspOrderSeatDataSet(*Ds), true)
+                                                          : VarToIntOrZero(F(Orders, "SeatQuantity"));
+  const std::string Out = TranspLegText(FullNames, Orders, Language, Seats);
   const Variant BackId = F(Orders, "BackTranspOrderId");
   if (Empty(BackId)) return Out;
   TvkoClone Clone(*Ds);
@@ -243,11 +247,14 @@ std::string GetServiceOrderDetailText(bool FullNames, TDataSet& Orders, TpulLang
 }
 
 std::string GetCustomOrderDetailText(bool, TDataSet& Orders, TpulLanguageId Language) {
+  const std::string Text =
+      ServiceTypeName(F(Orders, "ServiceTypeId"), Language) + " (" + Period(F(Orders, "BeginDate"), F(Orders, "EndDate")) + ")";
+  auto* Ds = dynamic_cast<TpulCustomClientDataSet*>(&Orders);
+  // A row without its tourists (the order book list's) names no tourist count.
+  if (Ds && !Ds->FindField(dfnCustomOrderTourist)) return Text;
   int32_t Tourists = 0;
-  if (auto* Ds = dynamic_cast<TpulCustomClientDataSet*>(&Orders); Ds && !IsTrue(F(Orders, "IsAvoided")))
-    Tourists = CountRows(*GetCustomOrderTouristDataSet(*Ds), false);
-  return ServiceTypeName(F(Orders, "ServiceTypeId"), Language) + " (" + Period(F(Orders, "BeginDate"), F(Orders, "EndDate")) +
-         "), " + SelectPluralForm(Tourists, "турист|туриста|туристов", true);
+  if (Ds && !IsTrue(F(Orders, "IsAvoided"))) Tourists = CountRows(*GetCustomOrderTouristDataSet(*Ds), false);
+  return Text + ", " + SelectPluralForm(Tourists, "турист|туриста|туристов", true);
 }
 
 std::string GetOrderDetailTextByType(TDataSet& Row, TpulLanguageId Language) {
