@@ -957,7 +957,9 @@ void TvkoOrderBookView::AddDetailLevels() {
       C->Alignment = int(Qt::AlignRight | Qt::AlignVCenter);
       C->OnGetDisplayText = [Name](const TgarGridDBDataController* Ctl, int R) {
         const Variant V = RowValue(Ctl, R, Name.c_str());
-        return VarIsEmptyValue(V) ? std::string() : FormatMoneyText(V, RowValue(Ctl, R, LF::CurrencyId), true, false);
+        if (VarIsEmptyValue(V)) return std::string();
+        // Without the currencies (no tourism data) the plain amount.
+        return FindVkcLookup("cdsCurrencyLookup") ? FormatMoneyText(V, RowValue(Ctl, R, LF::CurrencyId), true, false) : VarToStr(V);
       };
     }
   // Comments: the newest first, their importance by name, an empty text as one blank.

@@ -42,6 +42,7 @@
 #include "orders/verify/ui/vkoOrderBookAvoidanceDlg.h"
 #include "orders/verify/ui/vkoOrderBookChangeCustomerCheckBx.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/boxes/vkoOrderCalcPriceBx.h"
 #include "orders/hotel/vkoHotelOrders.h"
 #include "orders/services/ui/vkoCustomOrderEditBx.h"
 #include "orders/services/ui/vkoServiceOrderEditBx.h"
@@ -173,6 +174,8 @@ void InitializeVoyadesk() {
   TvkoOrderBookEditFrame::TouristsDialogHook() = [](TvkoOrderBookEditFrame& Editor) {
     return ShowOrderBookTouristsDialog(BookTouristListEdit(Editor.BookInterface()), false, &Editor);
   };
+  // The totals page prices the whole book in the order boxes' price box.
+  InstallOrderBookTotalPrice(true);
   // The order book checks' links ("Исправить"), and the names of the tourist profile kinds.
   InitializeOrderBookVerify();
   TouristProfileKindNameHook() = [](const TGUID& Clsid) {
@@ -223,6 +226,7 @@ void FinalizeVoyadesk() {
   FinalizeDocumentViews();
   UnregisterBaseDocumentEditBoxes();
   TvkoOrderBookEditFrame::TouristsDialogHook() = nullptr;
+  InstallOrderBookTotalPrice(false);
   TvkoOrderBookEditFrame::CheckOrderBookHook() = nullptr;
   TvkoOrderBookEditFrame::ChangeCustomerCheckHook() = nullptr;
   TvkoOrderBookEditFrame::AvoidOrderBookHook() = nullptr;

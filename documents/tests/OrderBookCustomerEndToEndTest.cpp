@@ -58,6 +58,9 @@ TEST(OrderBookCustomerEndToEnd, TheBooksCustomerChangesWithItsEnvironmentFromThe
     EXPECT_TRUE(Box->ReadOnly());
     EXPECT_EQ(Box->eContractView->text().toStdString(), "№ ТА-2026/07 от 01.01.2026");
     EXPECT_EQ(Box->GetEnvironment()->GetContractDocumentNumber().AsString(), "ТА-2026/07");
+    // The touragency's contacts by its contract.
+    ASSERT_TRUE(Editor->TouragencyContacts()->Active());
+    EXPECT_EQ(Editor->TouragencyContacts()->FieldByName("Name")->AsString(), "Смирнова Елена, менеджер");
     EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "OrderBookEditorCustomerWithOrders").empty());
     Editor->Book().BookFrame().Cancel();
   }
@@ -109,8 +112,18 @@ TEST(OrderBookCustomerEndToEnd, TheBooksCustomerChangesWithItsEnvironmentFromThe
     EXPECT_EQ(Messages[0], "Работа с данным турагентством временно приостановлена.");
     Messages.clear();
     EXPECT_TRUE(Book->FieldByName("TouragencyId")->IsNull());
+    // The Kaliningrad tour's sale rule shuts out the Sochi branch, whose agency this is: the new
+    // book without orders loses its tour after the warning.
+    Book->FieldByName("TourId")->SetAsInteger(12);
     Box->eTouragencyId->SetEditValueAsTyped(Variant(4), true);
+    // (The message box ends the text with its full stop.)
+  EXPECT_EQ(Messages, std::vector<std::string>{"Тур недоступен для выбранного покупателя."});
+    Messages.clear();
+    EXPECT_TRUE(Book->FieldByName("TourId")->IsNull());
     EXPECT_EQ(Box->GetEnvironment()->GetContractDocumentNumber().AsString(), "ТА-2026/08");
+    // The new touragency's contacts, by its network.
+    ASSERT_TRUE(Editor->TouragencyContacts()->Active());
+    EXPECT_EQ(Editor->TouragencyContacts()->FieldByName("Name")->AsString(), "Отдел бронирования сети");
     EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "OrderBookEditorCustomer").empty());
 
     // The customer's environment went into the book: its contract, currency and price list.

@@ -3,6 +3,7 @@
 // editor, the editor moves through its pages and tour points, an order is added and the book saved
 // (the stand-in stores the change), and a new book is made and saved from the list.
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include "clientdata/pulDataFrame.h"
 #include "framework/desktop/garDBExctvFrame.h"
 #include "controls/grid/garDataGrid.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
 #include "framework/ui/garEdFrame.h"
 #include "runtime/pulCodePage.h"
 #include "controls/pulFormRender.h"
@@ -30,6 +33,8 @@
 #include "orders/verify/ui/vkcLogDlg.h"
 #include "controls/pulForms.h"
 #include "orders/editor/vkoOrderEditBox.h"
+#include "orders/editor/vkoTouristUpload.h"
+#include "orders/boxes/vkoOrderCalcPriceBx.h"
 
 namespace {
 
@@ -87,6 +92,27 @@ TEST(OrderBookEndToEnd, TheListOpensABookThatIsChangedAndSaved) {
   // Book 2011: tour 10 with a hotel order and a transfer; Enter opens it in the editor.
   ASSERT_TRUE(View->DataSet()->Locate("DocNumber", Variant(2011), 0));
   const Variant BookId = View->DataSet()->FieldByName("Id")->Value();
+  // Under the book, from the same answer: its tourists and its orders, each read as its kind's text.
+  {
+    TgarGridDBDataController* Books = View->GridView->DataController();
+    const int Record = Books->CurrentRecordIndex();
+    ASSERT_GE(Record, 0);
+    View->GridView->ExpandMasterRecord(Record, true);
+    QApplication::processEvents();
+    TgarGridDBTableView* Orders = View->GridView->DetailViewOfRecord(Record, View->DetailLevel("vko_AllOrders"));
+    ASSERT_NE(Orders, nullptr);
+    TgarGridDBDataController* Rows = Orders->DataController();
+    ASSERT_GE(Rows->RecordCount(), 2);
+    const TgarGridColumn* Text = Rows->ColumnByFieldName("OrderId");
+    ASSERT_NE(Text, nullptr);
+    for (int R = 0; R < Rows->RecordCount(); ++R) EXPECT_FALSE(Rows->GetDisplayText(R, Text).empty()) << R;
+    TgarGridDBTableView* Tourists = View->GridView->DetailViewOfRecord(Record, View->DetailLevel("vko_Tourist"));
+    ASSERT_NE(Tourists, nullptr);
+    EXPECT_GE(Tourists->DataController()->RecordCount(), 1);
+    EXPECT_FALSE(RenderWidgetToPng(D, "OrderBookListBookDetailsOnDesktop").empty());
+    View->GridView->ExpandMasterRecord(Record, false);
+    ASSERT_TRUE(View->DataSet()->Locate("DocNumber", Variant(2011), 0));
+  }
   View->GridLevel->OpenCurrentDocument(true);
   ASSERT_TRUE(WaitUntil([&] { return View->LastEditor() != nullptr; }));
   auto* Editor = dynamic_cast<TvkoOrderBookEditFrame*>(View->LastEditor());
@@ -165,6 +191,48 @@ TEST(OrderBookEndToEnd, TheListOpensABookThatIsChangedAndSaved) {
   ASSERT_TRUE(Saved);
   EXPECT_EQ(Editor->Book().BookFrame().State(), TpulDataFrameState::dsBrowse);
   EXPECT_EQ(ServerOrders(BookId, 104), Before + 1);
+  // The totals page prices the whole book at the stand-in (call 318 over every order's request).
+  ASSERT_TRUE(Editor->NavigateTo(Editor->aNavTotal));
+  ASSERT_NE(Editor->TotalPrice(), nullptr);
+  auto* Price = dynamic_cast<TvkoOrderCalcPriceBox*>(Editor->TotalPrice()->Widget());
+  ASSERT_NE(Price, nullptr);
+  EXPECT_TRUE(Price->isVisibleTo(Editor));
+  ASSERT_TRUE(Editor->CalcTotal(false));
+  ASSERT_TRUE(Price->dsCost.Active());
+  EXPECT_FALSE(Price->dsCost.IsEmpty());
+  EXPECT_FALSE(Price->dsServiceCost.IsEmpty());
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "OrderBookEditorTotalPrice").empty());
+
+  // Tourists from a filled template file: the saved book takes them in an edit of its own.
+  QTemporaryDir Files;
+  const std::string Filled = Files.path().toStdString() + "/orderbook_data_2011.csv";
+  {
+    QFile F(QString::fromStdString(Filled));
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    const std::string Bytes =
+        Utf8ToAnsi(std::string(TouristTemplateHeader) + "\r\nОрлова Мария Сергеевна;4512 555666;14.02.1988;+7 900 111-22-33;\r\n");
+    F.write(Bytes.data(), qint64(Bytes.size()));
+  }
+  ASSERT_TRUE(Editor->NavigateTo(Editor->aNavCommon));
+  TvkoOrderBookEditFrame::UploadFileNameHook() = [&] { return Filled; };
+  const int TouristsBefore = Editor->Book().GetTouristDataFrame()->GetDataSet()->RecordCount();
+  ASSERT_TRUE(Editor->UploadTourists());
+  TvkoOrderBookEditFrame::UploadFileNameHook() = nullptr;
+  EXPECT_EQ(Editor->Book().GetTouristDataFrame()->GetDataSet()->RecordCount(), TouristsBefore + 1);
+  SetModalFormTestHook([](TpulForm& F) {
+    if (auto* Dlg = dynamic_cast<TvkcLogDialog*>(&F)) Dlg->bIgnore->click();
+  });
+  const bool Uploaded = Editor->Apply();
+  SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
+  ASSERT_TRUE(Uploaded);
+  {
+    TvkoOrderBookFrameTree Tree;
+    Tree.SetConnectionBroker(DesktopConnectionBrokerHook()());
+    ASSERT_TRUE(Tree.Open(BookId));
+    EXPECT_EQ(Tree.GetTouristDataFrame()->GetDataSet()->RecordCount(), TouristsBefore + 1);
+    Tree.Close();
+  }
 
   // A new book from the list: numbered by the server, saved with its order.
   Editor->window()->close();

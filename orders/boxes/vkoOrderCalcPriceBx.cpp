@@ -41,6 +41,8 @@
 #include <QCheckBox>
 #include "orders/boxes/vkoOrderCalcPriceRules.h"
 #include "orders/boxes/vkoPaymentScheduleDlg.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/model/vkoOrderBookFrameTree.h"
 #include "orders/boxes/vkoPriceChangedDlg.h"
 #include "orders/model/vkoFieldShortcuts.h"
 #include "protocol/protOrderBookData.h"
@@ -887,4 +889,52 @@ void TvkoOrderCalcPriceBox::CloseDetailsDialog() {
     FDetailsDialog->close();
     delete FDetailsDialog.data();
   }
+}
+
+// ---- the order book editor's totals page -------------------------------------------------------------------
+
+namespace {
+
+// The whole book in a price box of its own on the editor's totals page.
+class TvkoOrderBookTotalPrice : public IvkoOrderBookTotalPrice {
+public:
+  TvkoOrderBookTotalPrice(TvkoOrderBookEditFrame& Editor, QWidget* Parent) : FEditor(&Editor), FBox(new TvkoOrderCalcPriceBox(Parent)) {
+    FBox->setObjectName("bxCalcPrice");
+  }
+  QWidget* Widget() override { return FBox; }
+  void ClearCost() override {
+    if (FBox) FBox->ClearCost();
+  }
+  bool Calculate(Variant& Requests, const Variant& LineInfo, int32_t CalcFrom, bool Details) override {
+    if (!FBox || !FEditor) return false;
+    const std::shared_ptr<IInterface> Book = FEditor->BookInterface();
+    std::shared_ptr<IvkoOrderBookExchangeRuleParam> Rule;
+    try {
+      Rule = GetOrderBookExchangeRuleParam(Book);
+    } catch (const std::exception&) {
+      // A book without the exchange rule's interface converts with the rule the box shows.
+    }
+    FBox->SetOwnerInterfaces(GetOrderBookDataFrameAccess(Book), Rule);
+    TDataSet* Row = FEditor->Book().BookFrame().GetDataSet();
+    const Variant Number = Row ? Row->FieldByName("DocNumber")->Value() : Variant::Null();
+    FBox->SetupForOrder(400, Number, "Заявка № " + VarToStr(Number), false, false, true);
+    // Each order's own special commission tariff is taken from its row.
+    return FBox->RequestOrderPriceCalculation(Requests, LineInfo, CalcFrom, true, Details);
+  }
+
+private:
+  QPointer<TvkoOrderBookEditFrame> FEditor;
+  QPointer<TvkoOrderCalcPriceBox> FBox;
+};
+
+}  // namespace
+
+void InstallOrderBookTotalPrice(bool Install) {
+  if (!Install) {
+    TvkoOrderBookEditFrame::TotalPriceHook() = nullptr;
+    return;
+  }
+  TvkoOrderBookEditFrame::TotalPriceHook() = [](TvkoOrderBookEditFrame& Editor, QWidget* Parent) {
+    return std::unique_ptr<IvkoOrderBookTotalPrice>(std::make_unique<TvkoOrderBookTotalPrice>(Editor, Parent));
+  };
 }

@@ -165,3 +165,7 @@ private:
 // module's rates call; tests may answer it themselves.
 using TvkoRatesHook = std::function<Variant(const Variant& CurrencyIds, int32_t CurrencyId, int32_t RuleId, TDateTime Date)>;
 TvkoRatesHook& OrderCalcRatesHook();
+
+// The order book editor's totals page prices the whole book in a price box of its own (call 318
+// over the requests of every order): installed by the program at start, taken back at its end.
+void InstallOrderBookTotalPrice(bool Install);

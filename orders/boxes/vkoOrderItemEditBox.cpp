@@ -413,11 +413,7 @@ bool TvkoOrderItemEditBox::BuildOrderCalcRequest(Variant& LineKeys, Variant& Req
   TDataSet* Book = GetOrderBookDataSetOfClone(*Orders);
   int32_t NumberLine = 0;
   LineKeys = Variant();
-  TvkoCalcLookups Lookups = TvkoCalcLookups::FromCommonData();
-  // A reference lookup without the calendar fields (EventSetId, CalendarId) prices without them:
-  // the request then carries no event set or calendar rather than failing.
-  for (TpulCustomClientDataSet** L : {&Lookups.Hotels, &Lookups.Transfers, &Lookups.Trips})
-    if (*L && (*L)->Active() && (!(*L)->FindField("EventSetId") || !(*L)->FindField("CalendarId"))) *L = nullptr;
+  const TvkoCalcLookups Lookups = TvkoCalcLookups::FromCommonData();
   Request = BuildAvoidServiceCalcRequest(Lookups, OrderTypeToServiceType(OrderType()),
                                          FieldValue(Orders, "Id"), *Orders, FieldValue(Book, "CurrencyId"),
                                          FieldValue(Book, "ExchangeRuleId"), Variant::Null(), FieldValue(Book, "TouragencyId"),

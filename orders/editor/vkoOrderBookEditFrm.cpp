@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QDesktopServices>
@@ -61,6 +62,8 @@
 #include "orders/verify/vkoOrderBookRules.h"
 #include "orders/verify/ui/vkoOrderBookRuleCheck.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
+#include "orders/model/vkoOrderBookChecks.h"
+#include "orders/model/vkoOrderStatusTexts.h"
 #include "orders/verify/ui/vkoOrderBookErrorLogger.h"
 #include "framework/garLanguageManager.h"
 #include "orders/editor/vkoOrderBookExtraValues.h"
@@ -598,7 +601,27 @@ void TvkoOrderBookEditFrame::BuildCommonPage() {
     };
   vkoOrderBookCustomerBox = new TvkoOrderBookCustomerBox(tsCommon);
   vkoOrderBookCustomerBox->SetDataSource(FBook->BookFrame().GetDataSource());
-  L->addWidget(vkoOrderBookCustomerBox, 3, 0, 1, 4);
+  // The Internet mark of a book a customer made itself, 4 pixels under the customer box.
+  auto* CustomerArea = new QWidget(tsCommon);
+  auto* CA = new QVBoxLayout(CustomerArea);
+  CA->setContentsMargins(0, 0, 0, 0);
+  CA->setSpacing(4);
+  CA->addWidget(vkoOrderBookCustomerBox);
+  pInternet = new QWidget(CustomerArea);
+  pInternet->setObjectName("pInternet");
+  auto* IL = new QHBoxLayout(pInternet);
+  IL->setContentsMargins(0, 0, 0, 0);
+  iInternetIcon = new QLabel(pInternet);
+  iInternetIcon->setObjectName("iInternetIcon");
+  iInternetIcon->setPixmap(style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(16, 16));
+  lByInternet = new QLabel("Оформлено через Интернет", pInternet);
+  lByInternet->setObjectName("lByInternet");
+  IL->addWidget(iInternetIcon);
+  IL->addWidget(lByInternet);
+  IL->addStretch(1);
+  CA->addWidget(pInternet);
+  SetInternetMarkVisible(false);
+  L->addWidget(CustomerArea, 3, 0, 1, 4);
   eCommissionTariffId = AddEditor(tsCommon, "eCommissionTariffId", "CommissionTariffId", "Комиссионный тариф:", obeLookup,
                                   "cdsCommonTariffLookup", 4, 0);
   lCommissionTariffId = nullptr;
@@ -726,10 +749,19 @@ void TvkoOrderBookEditFrame::BuildListPages() {
   bCalcDetail->setObjectName("bCalcDetail");
   for (QWidget* W : std::initializer_list<QWidget*>{lCalcFrom, eCalcFrom, bCalcTotal, bCalcDetail}) PL->addWidget(W);
   PL->addStretch(1);
-  connect(bCalcTotal, &QPushButton::clicked, this, [this] { UpdateTotals(); });
-  connect(bCalcDetail, &QPushButton::clicked, this, [this] { NavigateTo(aNavAllOrders); });
+  // With the price box the buttons price the book; without it the details are the orders' list.
+  connect(bCalcTotal, &QPushButton::clicked, this, [this] {
+    UpdateTotals();
+    CalcTotal(false);
+  });
+  connect(bCalcDetail, &QPushButton::clicked, this, [this] {
+    if (!FTotalPrice) NavigateTo(aNavAllOrders);
+    else CalcTotal(true);
+  });
   connect(eCalcFrom, &QComboBox::currentIndexChanged, this, [this] { UpdateTotals(); });
   TL->addWidget(pTotal);
+  if (TotalPriceHook()) FTotalPrice = TotalPriceHook()(*this, tsCalcTotal);
+  if (FTotalPrice) TL->addWidget(FTotalPrice->Widget(), 2);
   auto* Commands = new QWidget(tsCalcTotal);
   Commands->setObjectName("pInvoiceCommands");
   auto* CL = new QHBoxLayout(Commands);
@@ -1231,6 +1263,9 @@ void TvkoOrderBookEditFrame::BookOpened(TpulDataFrameState Target) {
   eNotSave->setChecked(false);
   UpdateInvoiceButtons();
   FAppliedCustomer = BookCustomer();
+  LoadTouragencyContacts();
+  if (FTotalPrice) FTotalPrice->ClearCost();
+  SetInternetMarkVisible(!Book->IsEmpty() && IsOrderCreatedByCustomer(*Book));
   InvoicesOpened();
   UpdateSubagencyControls();
   UpdateTotals();
@@ -1615,6 +1650,15 @@ void TvkoOrderBookEditFrame::CheckCustomerKind(uint8_t, bool& Allowed) {
 }
 
 
+std::string TvkoOrderBookEditFrame::StatusWithAnnulment(Variant& Status, Variant& Notice, Variant& Avoid, TDateTime Now) {
+  TDataSet* Book = FBook->BookFrame().GetDataSet();
+  GetEffectiveNoticeDate(Notice);
+  GetEffectiveAvoidDate(Avoid);
+  TField* Shown = Book->FindField("StatusWithCISAbsent");
+  Status = Shown && !Shown->IsNull() ? Shown->Value() : Book->FieldByName("Status")->Value();
+  return VarIsEmptyValue(Status) ? std::string() : FormatOrderStatusWithAutoAnnulment(Status, Notice, Avoid, Now);
+}
+
 void TvkoOrderBookEditFrame::UpdateStatusText() {
   TDataSet* Book = FBook->BookFrame().GetDataSet();
   if (!Book || !Book->Active() || Book->IsEmpty()) {
@@ -1622,13 +1666,10 @@ void TvkoOrderBookEditFrame::UpdateStatusText() {
     return;
   }
   // The status the customer sees, with the automatic annulment that threatens it and its colour.
-  Variant Notice, Avoid;
-  GetEffectiveNoticeDate(Notice);
-  GetEffectiveAvoidDate(Avoid);
-  TField* Shown = Book->FindField("StatusWithCISAbsent");
-  Variant Status = Shown && !Shown->IsNull() ? Shown->Value() : Book->FieldByName("Status")->Value();
+  Variant Status, Notice, Avoid;
   const TDateTime Now = EditorNow();
-  std::string Text = VarIsEmptyValue(Status) ? std::string("(Новая)") : FormatOrderStatusWithAutoAnnulment(Status, Notice, Avoid, Now);
+  std::string Text = StatusWithAnnulment(Status, Notice, Avoid, Now);
+  if (VarIsEmptyValue(Status)) Text = "(Новая)";
   TvkoAutoAvoidStyle Style = aasNone;
   GetAutoAvoidStyle(VarToIntOrZero(Status) == 6, Notice, Avoid, Style, Now);
   lStatusText->setText(QString::fromStdString(Text));

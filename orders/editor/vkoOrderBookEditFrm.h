@@ -71,6 +71,17 @@ std::string TourPointActionHint(int32_t Kind, const std::string& Caption);
 // The tour point id read back from an action's name "aNavTourPoint<id>" (-1 for any other name).
 int32_t TourPointIdOfActionName(const std::string& Name);
 
+// The price of the whole book on the editor's totals page.
+class IvkoOrderBookTotalPrice {
+public:
+  virtual ~IvkoOrderBookTotalPrice() = default;
+  virtual QWidget* Widget() = 0;
+  virtual void ClearCost() = 0;
+  // Prices the requests of the book's orders (CalcFrom 1 touragency, 2 subagency); Details shows
+  // the details. True when the answer came.
+  virtual bool Calculate(Variant& Requests, const Variant& LineInfo, int32_t CalcFrom, bool Details) = 0;
+};
+
 class TvkoOrderBookEditFrame : public TgarDBEditFrame,
                                public IvkoOrderBookPostponedWork,
                                public IvkoCustomerRestrictions,
@@ -103,6 +114,11 @@ public:
   TgarCustomEdit *eDocnumber, *eTourid, *eOrgId, *eBeginDate, *eEndDate, *eCommissionTariffId, *eDiscountTariffId,
       *eSalesChannelId, *eCreationtime, *eStatus, *eResponsibleid, *eNote, *eTouristCount;
   QLabel* lStatusText;
+  // "Оформлено через Интернет" under the customer box: a book its customer made itself.
+  QWidget* pInternet;
+  QLabel *lByInternet, *iInternetIcon;
+  void SetInternetMarkVisible(bool Visible);
+
   TvkoOrderBookCustomerBox* vkoOrderBookCustomerBox;
   TgarDataGrid* gTourists;
   TgarGridDBTableView* gvTourists;
@@ -232,6 +248,15 @@ public:
   TpulAction* aEditTourists;
   bool EditTouristsInDialog();
   static std::function<bool(TvkoOrderBookEditFrame& Editor)>& TouristsDialogHook();
+  // The whole book's price on the totals page ("Рассчитать", "Детали..."): made through this hook
+  // when the editor is built (the order boxes' price box; the boxes library sits above the
+  // editor). Without one the page counts the orders only.
+  static std::function<std::unique_ptr<IvkoOrderBookTotalPrice>(TvkoOrderBookEditFrame& Editor, QWidget* Parent)>&
+  TotalPriceHook();
+  IvkoOrderBookTotalPrice* TotalPrice() const { return FTotalPrice.get(); }
+  // Prices every order of the book for the side of "Расчет для:"; Details shows the calculation's
+  // details. False when there is nothing to price or no answer came.
+  bool CalcTotal(bool Details);
   // Writes the template file (the name the user chose); False when none was chosen.
   bool SaveTouristTemplate();
   // Reads a filled template into the book's tourists; the book is saved first when it is edited.
@@ -281,6 +306,8 @@ public:
   // Whether the book's booked objects stay available to a customer of another organisation (the
   // order checks install it; none: the change may go on).
   static std::function<bool(TvkoOrderBookEditFrame& Editor, const Variant& NewPartnerOrgId)>& ChangeCustomerCheckHook();
+  // The book's touragency contacts ("vko_OrderBook_TouragencyContactLoad"; closed when it has none).
+  TDataSet* TouragencyContacts();
   // The tariff and responsible editors' drop-downs (the lists they offer, filtered).
   TDataSource* CommissionTariffList() const { return FCommissionTariffSource; }
   TDataSource* DiscountTariffList() const { return FDiscountTariffSource; }
@@ -475,10 +502,18 @@ private:
   void DataFrameCancel();
   void DataFrameDelete(bool& Allow);
   void UpdateStatusText();
+  // The contacts of the book's touragency (its network, contract and subagency card), read when
+  // the book opens and when a touragency becomes its customer.
+  void LoadTouragencyContacts();
   void UpdateTouristCount();
   void UpdateNavBarSelection();
   std::shared_ptr<TvkoOrderBookFrameTree> FBook;
   std::shared_ptr<TvkoOrderBookEditorBook> FLink;
+  std::unique_ptr<IvkoOrderBookTotalPrice> FTotalPrice;
+  // The status shown (Status, else the book's own), its effective notice and annulment dates and its
+  // text with the automatic annulment (empty for a book without a status).
+  std::string StatusWithAnnulment(Variant& Status, Variant& Notice, Variant& Avoid, TDateTime Now);
+  TvkoOrderBookEditorBook& EditorBook();
   std::map<int32_t, TvkoOrderBookServiceLinkBox*> FBoxes;
   std::vector<TgarCustomEdit*> FBoundEditors;
   int32_t FNavCode = nvCommon;

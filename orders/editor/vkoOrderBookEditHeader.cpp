@@ -17,6 +17,7 @@
 #include "framework/garDBClient.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/editor/vkoOrderBookHeader.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
@@ -163,10 +164,13 @@ void TvkoOrderBookEditFrame::CustomerChanged(const TvkoCustomerInfo&) {
     // The book's tour must be sold to the new customer; a new book without orders loses it.
     const Variant Tour = Book->FieldByName(BookField::TourId)->Value();
     TgarClientDataSource* Tours = vkcCommonData() ? vkcCommonData()->FindLookup("cdsTourLookup") : nullptr;
+    if (!VarIsEmptyValue(Tour) && Tours && !Tours->Active()) Tours->Open();
     if (!VarIsEmptyValue(Tour) && Tours && Tours->Active() && Tours->FindField(BookField::DocumentStatus) && Tours->FindField("Internal") &&
         Tours->FindField("SaleRuleId")) {
       const Variant T = Tours->Lookup("Id", Tour, "DocumentStatus;Internal;SaleRuleId");
-      if (VarIsArray(T) && !IsSaleRuleAvailableForOrg(T.GetElement(0), T.GetElement(1), T.GetElement(2), NewOrg, false)) {
+      // The agency edition sells no internal tour.
+      const bool ExcludeInternal = GetApplicationEnvironmentKind() == 1;
+      if (VarIsArray(T) && !IsSaleRuleAvailableForOrg(T.GetElement(0), T.GetElement(1), T.GetElement(2), NewOrg, ExcludeInternal)) {
         ShowWarning(vkoTourNotForCustomerMessage);
         if (FBook->BookFrame().State() != TpulDataFrameState::dsNew || HasOrders()) {
           vkoOrderBookCustomerBox->UpdateCustomerState();
@@ -180,8 +184,37 @@ void TvkoOrderBookEditFrame::CustomerChanged(const TvkoCustomerInfo&) {
     const TpulDataFrameState State = FBook->BookFrame().State();
     if (State != TpulDataFrameState::dsNew && State != TpulDataFrameState::dsCopy) ShowInformation(vkoAvoidDateAfterSaveMessage);
   }
+  if (vkoOrderBookCustomerBox->GetCustomerKind() == ckTouragency) LoadTouragencyContacts();
   UpdateSubagencyControls();
   UpdateStatusText();
+}
+
+void TvkoOrderBookEditFrame::LoadTouragencyContacts() {
+  TDataSet* Book = FBook->BookFrame().GetDataSet();
+  if (!Book || !Book->Active() || Book->IsEmpty()) return;
+  auto Value = [Book](const char* Name) {
+    TField* F = Book->FindField(Name);
+    return F ? F->Value() : Variant::Null();
+  };
+  EditorBook().Loads().LoadTouragencyContacts(Value("TouragencyNetworkId"), Value("TouragencyContractId"),
+                                              Value("SubagencyCardId"));
+}
+
+TDataSet* TvkoOrderBookEditFrame::TouragencyContacts() { return &EditorBook().Loads().dsTouragencyContactLoad; }
+
+TvkoOrderBookEditorBook& TvkoOrderBookEditFrame::EditorBook() { return *static_cast<TvkoOrderBookEditorBook*>(FBook.get()); }
+
+std::function<std::unique_ptr<IvkoOrderBookTotalPrice>(TvkoOrderBookEditFrame&, QWidget*)>& TvkoOrderBookEditFrame::TotalPriceHook() {
+  static std::function<std::unique_ptr<IvkoOrderBookTotalPrice>(TvkoOrderBookEditFrame&, QWidget*)> Hook;
+  return Hook;
+}
+
+bool TvkoOrderBookEditFrame::CalcTotal(bool Details) {
+  if (!FTotalPrice) return false;
+  Variant LineInfo, Requests;
+  EditorBook().CalculateAvoidPenalty(LineInfo, Variant::Null(), Requests, true);
+  if (VarIsEmptyValue(Requests)) return false;
+  return FTotalPrice->Calculate(Requests, LineInfo, eCalcFrom->currentData().toInt(), Details);
 }
 
 void TvkoOrderBookEditFrame::UpdateSubagencyControls() {
@@ -349,4 +382,8 @@ bool TvkoOrderBookEditFrame::EditTouristsInDialog() {
   const bool Ok = TouristsDialogHook()(*this);
   UpdateTouristCount();
   return Ok;
+}
+
+void TvkoOrderBookEditFrame::SetInternetMarkVisible(bool Visible) {
+  for (QWidget* W : {static_cast<QWidget*>(lByInternet), static_cast<QWidget*>(iInternetIcon), pInternet}) W->setVisible(Visible);
 }

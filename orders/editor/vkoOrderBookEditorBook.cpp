@@ -14,6 +14,7 @@
 #include "orders/editor/vkoOrderbookInvoiceNavigate.h"
 #include "controls/grid/garCtrls.h"
 #include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoCommonClientOrderBookCalcPrice.h"
 #include "protocol/protOrderBookData.h"
 
 namespace BookField = protOrderBook::Field;
@@ -101,9 +102,17 @@ bool TvkoOrderBookEditorBook::GetInvoicePrintFormId(const Variant&, Variant& For
   return false;
 }
 void TvkoOrderBookEditorBook::GetBookPenaltyValue(Variant& Value) { Value = Variant::Null(); }
-void TvkoOrderBookEditorBook::CalculateAvoidPenalty(Variant& Value, const Variant&, Variant& Details, bool) {
-  Value = Variant::Null();
-  Details = Variant::Null();
+void TvkoOrderBookEditorBook::CalculateAvoidPenalty(Variant& LineInfo, const Variant&, Variant& Request, bool WithCurrency) {
+  // The requests of every order of the book (the annulment's cancelled services come with the
+  // annulment's own request, not here).
+  LineInfo = Variant();
+  Request = Variant::Null();
+  TDataSet* Book = BookFrame().GetDataSet();
+  if (!Book || !Book->Active() || Book->IsEmpty()) return;
+  Request = BuildOrderBookCalcRequests(TvkoCalcLookups::FromCommonData(), *Book,
+                                       WithCurrency ? Book->FieldByName("CurrencyId")->Value() : Variant::Null(),
+                                       Book->FieldByName("ExchangeRuleId")->Value(), Variant::Null(),
+                                       Book->FieldByName("TouragencyId")->Value(), nullptr, LineInfo);
 }
 void TvkoOrderBookEditorBook::GetOrderBookEnvironment(std::shared_ptr<IInterface>& Environment) { Environment.reset(); }
 bool TvkoOrderBookEditorBook::CanChangeOrder(const Variant& OrderNumber, bool ShowMessage, uint8_t Mode) {

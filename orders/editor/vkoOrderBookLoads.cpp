@@ -80,6 +80,20 @@ TvkoOrderBookLoads::TvkoOrderBookLoads(TvkoOrderBookFrameTree& Book) : FBook(Boo
     D->Params().CreateParam(ftBlob, "OrderBookIdArray", ptInput);
   }
   dsOrderBookTariffLoad.Params().CreateParam(ftBlob, "TariffIdArray", ptInput);
+  dsTouragencyContactLoad.SetProviderName("vko_OrderBook_TouragencyContactLoad");
+  for (const char* Name : {"TouragencyNetworkId", "TouragencyContractId", "SubagencyCardId"})
+    dsTouragencyContactLoad.Params().CreateParam(ftInteger, Name, ptInput);
+}
+
+void TvkoOrderBookLoads::LoadTouragencyContacts(const Variant& NetworkId, const Variant& ContractId, const Variant& SubagencyCardId) {
+  dsTouragencyContactLoad.Close();
+  TParams& P = dsTouragencyContactLoad.Params();
+  P.ParamByName("TouragencyNetworkId").SetValue(NetworkId);
+  P.ParamByName("TouragencyContractId").SetValue(ContractId);
+  P.ParamByName("SubagencyCardId").SetValue(SubagencyCardId);
+  if (VarIsEmptyValue(NetworkId) && VarIsEmptyValue(ContractId) && VarIsEmptyValue(SubagencyCardId)) return;
+  Connect(dsTouragencyContactLoad);
+  dsTouragencyContactLoad.Open();
 }
 
 TvkoOrderBookLoads::~TvkoOrderBookLoads() = default;

@@ -47,10 +47,16 @@ public:
   // "vkc_HotelSet_LoadView" (Id, HotelId, HotelSetIdList), "vko_OrderBook_BankAccount_Load" and
   // "vko_OrderBook_TariffLoad" (OrderBookId, OrderBookIdArray[, TariffIdArray]).
   TgarClientDataSet dsHotelSetLoad, dsOrderBookBankAccountLoad, dsOrderBookTariffLoad;
+  // "vko_OrderBook_TouragencyContactLoad": the contacts of the book's touragency by its network,
+  // contract and subagency card.
+  TgarClientDataSet dsTouragencyContactLoad;
 
   // Each opens its dataset when it is closed (given the book's parameters first) and returns it.
   TgarClientDataSet* GetOrderBookTariffDataSet();
   TgarClientDataSet* GetOrderBookBankAccountDataSet();
+  // The touragency contacts of the three values: read again when any of them is given (closed
+  // when none is).
+  void LoadTouragencyContacts(const Variant& NetworkId, const Variant& ContractId, const Variant& SubagencyCardId);
   // The hotel sets of the book's hotel orders (the dataset is closed when that list changed).
   TgarClientDataSet* GetHotelSetDataSet();
 

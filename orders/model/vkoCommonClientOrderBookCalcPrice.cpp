@@ -242,6 +242,11 @@ TvkoCalcLookups TvkoCalcLookups::FromCommonData() {
   L.PersonWorkRules = FindVkcLookup("cdsPersonWorkRuleLookup");
   L.Currencies = FindVkcLookup("cdsCurrencyLookup");
   L.OnceOnlySupplierCards = FindVkcLookup("cdsOnceOnlySupplierCardLookup");
+  // A reference lookup without the calendar fields (EventSetId, CalendarId) prices without them:
+  // the request then carries no event set or calendar rather than failing.
+  for (TpulCustomClientDataSet** Lookup : {&L.Hotels, &L.Transfers, &L.Trips})
+    if (*Lookup && (*Lookup)->Active() && (!(*Lookup)->FindField("EventSetId") || !(*Lookup)->FindField("CalendarId")))
+      *Lookup = nullptr;
   return L;
 }
 

@@ -73,7 +73,8 @@ inline constexpr int32_t LineStreamRecordSize = 238;
 inline constexpr int32_t LineCostStreamRecordSize = 40;
 
 // ---- the requests per order kind ------------------------------------------------------------------
-// The reference lookups the builders read (by default those of the tourism common data module).
+// The reference lookups the builders read (by default those of the tourism common data module; a
+// hotel, transfer or trip lookup without the calendar fields is left out).
 struct TvkoCalcLookups {
   TpulCustomClientDataSet *Towns = nullptr, *Transfers = nullptr, *Trips = nullptr, *ServiceSets = nullptr,
                           *Services = nullptr, *Hotels = nullptr, *JuridicalPersons = nullptr,

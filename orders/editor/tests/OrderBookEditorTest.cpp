@@ -1006,3 +1006,18 @@ TEST_F(TEditorTest, EveryOrderOfTheSummaryMayIssueItsVoucherByItsInvoices) {
     EXPECT_TRUE(VarToBoolOrFalse(S->FieldByName("AllowPrintVoucher")->Value())) << VarToStr(S->FieldByName("OrderNumber")->Value());
   EXPECT_EQ(Rows, 2);
 }
+
+TEST_F(TEditorTest, ABookItsCustomerMadeIsMarkedAsMadeThroughTheInternet) {
+  // Book 1520 its agency made (no creating employee) shows the mark; a book its employee made does not.
+  ASSERT_TRUE(Editor->Edit(Variant(1), false));
+  Editor->show();
+  QApplication::processEvents();
+  EXPECT_TRUE(Editor->pInternet->isVisibleTo(Editor.get()));
+  EXPECT_EQ(Editor->lByInternet->text().toStdString(), "Оформлено через Интернет");
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "OrderBookEditorInternetMark").empty());
+  Editor->Book().BookFrame().Cancel();
+  const Variant Employees = Variant(Count("SELECT min(Id) FROM vko_orderbook WHERE CreatorEmployeeId IS NOT NULL"));
+  ASSERT_TRUE(Editor->Open(Employees, true, false));
+  QApplication::processEvents();
+  EXPECT_FALSE(Editor->pInternet->isVisibleTo(Editor.get()));
+}
