@@ -372,7 +372,10 @@ Variant ReadOrderBookList(TAppServer& Server, const std::vector<TAppServerParam>
         Db, "SELECT d.Id, d.OrderBookId, d.DocumentType, d.DocumentStatus, d.DocNumber, d.DocDate, d.CurrencyId, d.Total, "
             "d.PrepayValue FROM vko_basedocument d WHERE d.OrderBookId IN (%s) ORDER BY d.OrderBookId, d.Id", Q);
     Details["vko_OrderBookComment"] = ReadBookDetails(
-        Db, "SELECT c.Id, c.OrderBookId, c.CommentSeverity, c.Text AS Comment, e.ShortName AS CreatorName, c.CreationTime, "
+        // The comments' editor keeps its times as text ("yyyy-mm-dd hh:mm:ss"): they are read as days.
+        Db, "SELECT c.Id, c.OrderBookId, c.CommentSeverity, c.Text AS Comment, e.ShortName AS CreatorName, "
+            "CASE WHEN typeof(c.CreationTime) = 'text' THEN julianday(c.CreationTime) - 2415018.5 ELSE c.CreationTime END "
+            "AS CreationTime, "
             "c.IsInternal FROM vko_orderbookcomment c LEFT JOIN vkc_employee e ON e.Id = c.CreatorEmployeeId "
             "WHERE c.OrderBookId IN (%s) ORDER BY c.OrderBookId, c.Id", Q);
   }
