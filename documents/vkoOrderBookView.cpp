@@ -44,7 +44,6 @@
 #include "orders/model/vkoOrderDetailTexts.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcDisplayTexts.h"
-#include "tourism/ui/vkcGridStyles.h"
 
 namespace ListField = protOrderBookList::Field;
 
@@ -930,10 +929,10 @@ void TvkoOrderBookView::AddDetailLevels() {
     Orders->RecordFilter = [](TgarGridDBDataController* Ctl, int R) { return !VarToBoolOrFalse(RowValue(Ctl, R, LF::IsBackTranspOrder)); };
     for (int I = 0; I < Orders->ColumnCount(); ++I)
       Orders->Column(I)->OnGetContentStyle = [](const TgarGridDBDataController* Ctl, int R,
-                                                const TgarGridColumn* Item) -> const TgarContentStyle* {
-        static const TgarContentStyle Necessary{0, 0xFFFFF3C4};
-        if (VarToBoolOrFalse(RowValue(Ctl, R, LF::IsAvoided))) return GetRowContentStyle(Ctl, R, Item, &VkcStyles().srInactive);
-        if (VarToBoolOrFalse(RowValue(Ctl, R, LF::IsNecessaryOrder))) return GetRowContentStyle(Ctl, R, Item, &Necessary);
+                                                const TgarGridColumn*) -> const TgarContentStyle* {
+        static const TgarContentStyle Inactive{0xFF808080, 0}, Necessary{0, 0xFFFFF3C4};
+        if (VarToBoolOrFalse(RowValue(Ctl, R, LF::IsAvoided))) return &Inactive;
+        if (VarToBoolOrFalse(RowValue(Ctl, R, LF::IsNecessaryOrder))) return &Necessary;
         return nullptr;
       };
   }
