@@ -1,7 +1,8 @@
 // A hotel order added to a demo book against the real stand-in over its socket: the accommodation
 // box's header, rooms booked from the hotel's quota in the hotel reservation dialog (the stand-in
 // holds them), the book's tourist seated, and the book saved with the order, its rooms and its
-// reservation, as a logged-in user does in the running program.
+// reservation, as a logged-in user does in the running program; a remote order of an edited book
+// saved and synchronised with the hotel's system.
 #include <QLabel>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -13,12 +14,15 @@
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulDataFrame.h"
 #include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
 #include "controls/pulControls.h"
 #include "controls/pulFormRender.h"
 #include "controls/pulForms.h"
 #include "orders/boxes/vkoOrderItemEditBox.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
+#include "orders/hotel/vkoAbodeOrderSyncronizeDlg.h"
 #include "availability/ui/vkoAbodeQuotaReservationDlg.h"
 #include "orders/hotel/vkoHotelOrders.h"
 #include "orders/model/vkoOrderBookIntf.h"
@@ -152,4 +156,44 @@ TEST(HotelOrderEndToEnd, CancellingTheBooksEditGivesTheHeldRoomBack) {
   }
   EXPECT_EQ(Run.Count(HeldRooms), Before);
   EXPECT_EQ(Run.Count("SELECT count(*) FROM vko_abodeorder WHERE OrderBookId = 1001 AND HotelQuotaId = 7 AND BeginDate >= 46407"), 0);
+}
+
+TEST(HotelOrderEndToEnd, ARemoteOrderOfAnEditedBookIsSavedThenSynchronised) {
+  // Book 2007's hotel order is booked through the hotel's own system and was changed since it was
+  // sent; the user changes the book and synchronises the order from its box.
+  THotelRun Run;
+  ASSERT_TRUE(Run.Client.Started());
+  auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+  Editor->resize(1280, 820);
+  ASSERT_TRUE(Editor->Edit(Variant(1007), false));
+  Editor->show();
+  QApplication::processEvents();
+  TvkoOrderBookAbodeOrderEditBox* Box = nullptr;
+  for (TpulAction* A : Editor->TourPointActions())
+    if (A->Tag() == 101 && Editor->NavigateTo(A)) Box = dynamic_cast<TvkoOrderBookAbodeOrderEditBox*>(Editor->GetCurrentOrderBox());
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Editor->GetDataFrame()->Edit());
+  Editor->GetDataFrame()->GetDataSet()->FieldByName("Note")->SetAsString("Поздний заезд");
+  Box->UpdateReservedState();
+  ASSERT_TRUE(Box->bSyncronize->isVisibleTo(Box)) << "the administrator may synchronise";
+  ASSERT_TRUE(Box->bSyncronize->isEnabled());
+  Box->bSyncronize->click();
+  QApplication::processEvents();
+  ASSERT_FALSE(Run.Shown.empty());
+  EXPECT_EQ(Run.Shown.front(), "Перед выполнением синхронизации необходимо выполнить сохранение заявки. Продолжить?");
+  EXPECT_EQ(Run.Shown.size(), 1u) << Run.LastShown();
+  TvkoOrderBookAbodeOrderSyncronizeDialog* Protocol = nullptr;
+  for (QWidget* W : QApplication::topLevelWidgets())
+    if (auto* D = qobject_cast<TvkoOrderBookAbodeOrderSyncronizeDialog*>(W); D && D->isVisible()) Protocol = D;
+  ASSERT_NE(Protocol, nullptr);
+  TgarGridDBDataController* Rows = Protocol->gvSyncronize->DataController();
+  ASSERT_EQ(Rows->RecordCount(), 1);
+  EXPECT_EQ(Rows->GetDisplayText(0, Protocol->gvSyncronizeOrderNumber), "2007/1");
+  EXPECT_EQ(Rows->GetDisplayText(0, Protocol->gvSyncronizeOperation), "Изменение брони");
+  EXPECT_EQ(Rows->GetDisplayText(0, Protocol->gvSyncronizeResult), "Бронь изменена");
+  EXPECT_FALSE(RenderWidgetToPng(Protocol, "HotelOrderEndToEndSynchronised").empty());
+  Protocol->close();
+  EXPECT_EQ(Run.Count("SELECT count(*) FROM vko_abodeorder o JOIN vko_orderbook b ON b.Id = o.OrderBookId "
+                      "WHERE o.Id = 20007 AND b.Note = 'Поздний заезд' AND COALESCE(o.SentToSupplierChanged, 0) = 0"),
+            1);
 }

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QTableWidget>
 #include <QLabel>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +18,12 @@
 #include "controls/pulControls.h"
 #include "controls/pulFormRender.h"
 #include "controls/pulForms.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
 #include "orders/boxes/vkoOrderItemEditBox.h"
+#include "orders/editor/vkoOrderBookETicketListBx.h"
+#include "orders/editor/vkoOrderBookSmallDlgs.h"
+#include "orders/transport/vkoOrderBookTranspOrderLinkEditBx.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/hotel/vkoHotelOrders.h"
 #include "orders/model/vkoOrderBookIntf.h"
@@ -256,6 +262,59 @@ TEST(TransportEndToEnd, ABookCancelledUnsavedReleasesTheSeatsItsFlightHeld) {
     Editor->GetDataFrame()->Cancel();
     EXPECT_EQ(Held(), Before);
   }
+  SetModalFormTestHook(nullptr);
+  Client.App->Stop();
+}
+
+// Demo book 1531's round trip is booked at the carrier's system: "Выписать билеты" asks, saves the
+// book with the issue, and the stand-in's tickets of the outbound leg come back in "Выписанные
+// билеты"; both legs' seats hold their numbered tickets on the server, and the box shows them.
+TEST(TransportEndToEnd, ARemoteRoundTripsTicketsAreIssuedThroughTheEditor) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  std::vector<std::string> Messages, Issued;
+  SetModalFormTestHook([&](TpulForm& F) {
+    if (auto* D = dynamic_cast<TvkoOrderBookIssuedTicketsDialog*>(&F)) {
+      TgarGridDBDataController* C = D->vkoOrderBookETicketListBox->dgvETicket->DataController();
+      for (int R = 0; R < C->RecordCount(); ++R) Issued.push_back(C->GetDisplayText(R, C->ColumnByFieldName("TicketNumber")));
+      D->resize(1100, 360);
+      QApplication::processEvents();
+      EXPECT_FALSE(RenderWidgetToPng(D, "TransportEndToEndIssuedTickets").empty());
+      D->bOK->click();
+      return;
+    }
+    AnswerModalFormsOfSave(F, Messages);
+  });
+  {
+    auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    Editor->resize(1280, 860);
+    ASSERT_TRUE(Editor->Edit(Variant(22), false));
+    Editor->show();
+    QApplication::processEvents();
+    auto* Trip = OpenBox<TvkoOrderBookTripOrderEditBox>(*Editor, 102);
+    ASSERT_NE(Trip, nullptr);
+    ASSERT_TRUE(Trip->LocateOrder(Variant(1)));
+    Trip->UpdateAvoidActions();
+    ASSERT_TRUE(Trip->bIssueTickets->isEnabled());
+    Trip->bIssueTickets->click();
+    for (int I = 0; I < 5 && Issued.empty(); ++I) QApplication::processEvents();
+    EXPECT_NE(std::find(Messages.begin(), Messages.end(), "Перед выпиской билетов по заказу 1531/1 заявка будет сохранена"),
+              Messages.end())
+        << ::testing::PrintToString(Messages);
+    ASSERT_EQ(Issued.size(), 2u) << ::testing::PrintToString(Messages);
+    for (const std::string& T : Issued) EXPECT_EQ(T.rfind("555-1531-", 0), 0u) << T;
+    Trip = dynamic_cast<TvkoOrderBookTripOrderEditBox*>(Editor->GetCurrentOrderBox());
+    ASSERT_NE(Trip, nullptr);
+    ASSERT_TRUE(Trip->LocateOrder(Variant(1)));
+    EXPECT_EQ(Trip->gSeats->item(0, TvkoOrderBookTranspOrderLinkEditBox::colTicketNumber)->text().toStdString().rfind("555-1531-", 0), 0u);
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "TransportEndToEndTickets").empty());
+  }
+  TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+  EXPECT_EQ(Db.Query("SELECT count(*) FROM vko_transporderseat WHERE TranspOrderId IN (101, 102) AND TicketFormat = 'TXT' "
+                     "AND TicketData IS NOT NULL AND TicketNumber = '555-1531-' || Id")
+                .Rows.at(0).at(0).AsInt64(),
+            4);
   SetModalFormTestHook(nullptr);
   Client.App->Stop();
 }
