@@ -60,25 +60,10 @@ std::vector<int> Ids(TDataSet& D) {
 
 std::string Text(const Variant& V) { return V.IsNull() ? "Null" : VarToStr(V); }
 
-class TFilterBoxes : public testing::Test {
+class TFilterBoxes : public TTourismSessionSuite {
 protected:
-  static void SetUpTestSuite() {
-    Server = new TTestServer("filter_boxes");
-    Tourism = new TTourismClient("filterboxes");
-    Client = new TClient(Server->Port);
-    Client->Session().Logins = {{"admin", "s3cret"}};
-    Client->App.Session->Open();
-    SetDataLanguageHook([] { return LanguageCodeToId("RUS"); });
-  }
-  static void TearDownTestSuite() {
-    SetDataLanguageHook(nullptr);
-    delete Client;
-    delete Tourism;
-    delete Server;
-  }
   void SetUp() override {
-    ASSERT_TRUE(Client->Session().IsOpen());
-    ASSERT_NE(vkcCommonData(), nullptr);
+    TTourismSessionSuite::SetUp();
     ASSERT_NE(vkoCommonData(), nullptr);
     SetModalFormTestHook([this](TpulForm& F) {
       for (QLabel* L : F.findChildren<QLabel*>())
@@ -92,13 +77,7 @@ protected:
   }
   void TearDown() override { SetModalFormTestHook(nullptr); }
   std::vector<std::string> Messages;
-  static TTestServer* Server;
-  static TTourismClient* Tourism;
-  static TClient* Client;
 };
-TTestServer* TFilterBoxes::Server = nullptr;
-TTourismClient* TFilterBoxes::Tourism = nullptr;
-TClient* TFilterBoxes::Client = nullptr;
 
 }  // namespace
 

@@ -24,33 +24,7 @@
 
 namespace {
 
-class TTourBoxes : public testing::Test {
-protected:
-  static void SetUpTestSuite() {
-    Server = new TTestServer("tour_boxes");
-    Tourism = new TTourismClient("tourboxes");
-    Client = new TClient(Server->Port);
-    Client->Session().Logins = {{"admin", "s3cret"}};
-    Client->App.Session->Open();
-    SetDataLanguageHook([] { return LanguageCodeToId("RUS"); });
-  }
-  static void TearDownTestSuite() {
-    SetDataLanguageHook(nullptr);
-    delete Client;
-    delete Tourism;
-    delete Server;
-  }
-  void SetUp() override {
-    ASSERT_TRUE(Client->Session().IsOpen());
-    ASSERT_NE(vkcCommonData(), nullptr);
-  }
-  static TTestServer* Server;
-  static TTourismClient* Tourism;
-  static TClient* Client;
-};
-TTestServer* TTourBoxes::Server = nullptr;
-TTourismClient* TTourBoxes::Tourism = nullptr;
-TClient* TTourBoxes::Client = nullptr;
+class TTourBoxes : public TTourismSessionSuite {};
 
 int Id(TDataSet* D, const char* Field = "Id") { return VarToIntDef(D->FieldByName(Field)->Value(), 0); }
 

@@ -30,33 +30,7 @@
 
 namespace {
 
-class TSelectDialogs : public testing::Test {
-protected:
-  static void SetUpTestSuite() {
-    Server = new TTestServer("cards_select");
-    Tourism = new TTourismClient("cards");
-    Client = new TClient(Server->Port);
-    Client->Session().Logins = {{"admin", "s3cret"}};
-    Client->App.Session->Open();
-    SetDataLanguageHook([] { return LanguageCodeToId("RUS"); });
-  }
-  static void TearDownTestSuite() {
-    SetDataLanguageHook(nullptr);
-    delete Client;
-    delete Tourism;
-    delete Server;
-  }
-  void SetUp() override {
-    ASSERT_TRUE(Client->Session().IsOpen());
-    ASSERT_NE(vkcCommonData(), nullptr);
-  }
-  static TTestServer* Server;
-  static TTourismClient* Tourism;
-  static TClient* Client;
-};
-TTestServer* TSelectDialogs::Server = nullptr;
-TTourismClient* TSelectDialogs::Tourism = nullptr;
-TClient* TSelectDialogs::Client = nullptr;
+class TSelectDialogs : public TTourismSessionSuite {};
 
 Variant Town(int32_t Id) { return Geo(Id, 4); }
 
