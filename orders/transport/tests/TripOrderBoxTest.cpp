@@ -125,6 +125,14 @@ struct TTripBoxTest : ::testing::Test {
       if (A->Tag() == 102 && Editor->NavigateTo(A)) return dynamic_cast<TvkoOrderBookTripOrderEditBox*>(Editor->GetCurrentOrderBox());
     return nullptr;
   }
+  // The outbound leg of demo book 1531's round trip, booked at the carrier's own system, in its box.
+  TvkoOrderBookTripOrderEditBox* OpenRemoteRoundTrip() {
+    if (!Editor->Edit(Variant(22), false)) return nullptr;
+    Editor->show();
+    QApplication::processEvents();
+    TvkoOrderBookTripOrderEditBox* Box = OpenTransport();
+    return Box && Box->LocateOrder(Variant(1)) ? Box : nullptr;
+  }
 };
 
 }  // namespace
@@ -672,12 +680,8 @@ std::vector<std::string> TicketTexts(TvkoOrderBookTripOrderEditBox& Box) {
 // the prepayment without the right to issue unpaid tickets; with it, the book is saved with the
 // issue and read again, and every seat of both legs shows its ticket, whose file opens from its link.
 TEST_F(TTripBoxTest, ARemoteOrdersTicketsAreIssuedAndOpened) {
-  ASSERT_TRUE(Editor->Edit(Variant(22), false));
-  Editor->show();
-  QApplication::processEvents();
-  TvkoOrderBookTripOrderEditBox* Box = OpenTransport();
+  TvkoOrderBookTripOrderEditBox* Box = OpenRemoteRoundTrip();
   ASSERT_NE(Box, nullptr);
-  ASSERT_TRUE(Box->LocateOrder(Variant(1)));
   ASSERT_EQ(Box->gSeats->rowCount(), 2);
   EXPECT_TRUE(Box->bIssueTickets->isEnabled());
   // Seats booked remotely: the order is no longer booked there again.
@@ -750,12 +754,8 @@ TEST_F(TTripBoxTest, ARemoteOrdersTicketsAreIssuedAndOpened) {
 // ticket cell's button: the book is saved with the download and read again.
 TEST_F(TTripBoxTest, ARemoteSeatsMissingTicketFileIsDownloaded) {
   Server.Server->Database().Execute("UPDATE vko_transporderseat SET TicketNumber = '555-1531-' || Id WHERE TranspOrderId IN (101, 102)");
-  ASSERT_TRUE(Editor->Edit(Variant(22), false));
-  Editor->show();
-  QApplication::processEvents();
-  TvkoOrderBookTripOrderEditBox* Box = OpenTransport();
+  TvkoOrderBookTripOrderEditBox* Box = OpenRemoteRoundTrip();
   ASSERT_NE(Box, nullptr);
-  ASSERT_TRUE(Box->LocateOrder(Variant(1)));
   ASSERT_EQ(Box->gSeats->rowCount(), 2);
   EXPECT_FALSE(Box->gSeats->item(0, TicketColumn)->font().underline());
   // No add-ticket dialog: the download runs instead.
