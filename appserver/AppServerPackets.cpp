@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <map>
+#include <mutex>
 
 #include "engine/DSIntf.h"
 #include "engine/DSWriter.h"
@@ -388,6 +389,22 @@ uint8_t DeltaRowAttribute(TpulCustomClientDataSet& Delta) {
   uint8_t Attr = 0;
   Delta.CheckEngineResult(Delta.DSCursor()->GetRecordAttribute(Attr));
   return Attr;
+}
+
+void ApplyDeltaInTransaction(TAppServerDatabase& Db, const Variant& DeltaPacket,
+                             const std::function<void(TpulClientDataSet& Delta)>& Row, const std::function<void()>& Finish) {
+  TpulClientDataSet Delta;
+  Delta.SetData(DeltaPacket);
+  std::lock_guard Guard(Db.Lock());
+  Db.Begin();
+  try {
+    for (Delta.First(); !Delta.Eof(); Delta.Next()) Row(Delta);
+    if (Finish) Finish();
+    Db.Commit();
+  } catch (...) {
+    Db.Rollback();
+    throw;
+  }
 }
 
 bool DeltaFieldIsBlank(TpulCustomClientDataSet& Delta, const std::string& Name) {

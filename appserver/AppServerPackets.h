@@ -2,6 +2,7 @@
 // table name and key, deltas read back into rows, and the reconcile error packet.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "runtime/Variant.h"
 
 class TpulCustomClientDataSet;
+class TpulClientDataSet;
 
 // A data packet of the rows, written by the one packet writer over the provider's declared fields
 // (or, for a provider not declared yet, the fields its query's columns give); key fields flagged.
@@ -56,3 +58,9 @@ bool DeltaFieldIsBlank(TpulCustomClientDataSet& Delta, const std::string& Name);
 
 // The change attribute (dsRecNew, dsRecModified, ...) of a delta's current row.
 uint8_t DeltaRowAttribute(TpulCustomClientDataSet& Delta);
+
+// Applies a delta in one transaction under the database's lock: each row in turn, then Finish (when
+// given) before the commit; an error anywhere undoes all of it and is passed on.
+void ApplyDeltaInTransaction(TAppServerDatabase& Db, const Variant& DeltaPacket,
+                             const std::function<void(TpulClientDataSet& Delta)>& Row,
+                             const std::function<void()>& Finish = {});

@@ -17,6 +17,7 @@
 #include "AppServerSql.h"
 #include "appserver/AppServerCatalog.h"
 #include "appserver/AppServerCore.h"
+#include "appserver/AppServerPackets.h"
 #include "appserver/AppServerPacketWriter.h"
 #include "appserver/AppServerRights.h"
 #include "appserver/AppServerSession.h"
@@ -283,18 +284,7 @@ Variant ApplyDelta(TAppServer& Server, const Variant& DeltaPacket, int32_t& Erro
                    const std::function<void(TpulClientDataSet& Delta, const TAppServerSession* Session)>& Row) {
   ErrorCount = 0;
   const TAppServerSessionPtr Session = CurrentCallSession();
-  TAppServerDatabase& Db = Server.Database();
-  TpulClientDataSet Delta;
-  Delta.SetData(DeltaPacket);
-  std::lock_guard Guard(Db.Lock());
-  Db.Begin();
-  try {
-    for (Delta.First(); !Delta.Eof(); Delta.Next()) Row(Delta, Session.get());
-    Db.Commit();
-  } catch (...) {
-    Db.Rollback();
-    throw;
-  }
+  ApplyDeltaInTransaction(Server.Database(), DeltaPacket, [&](TpulClientDataSet& Delta) { Row(Delta, Session.get()); });
   return Variant::Null();
 }
 

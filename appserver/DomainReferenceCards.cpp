@@ -355,19 +355,9 @@ Variant ApplyCard(TAppServer& Server, const TCard& Card, const Variant& DeltaPac
   ErrorCount = 0;
   const TAppServerSessionPtr Session = CurrentCallSession();
   TAppServerDatabase& Db = Server.Database();
-  TpulClientDataSet Delta;
-  Delta.SetData(DeltaPacket);
-  std::lock_guard Guard(Db.Lock());
   TCardSaver Saver(Server, Card, Session.get());
-  Db.Begin();
-  try {
-    for (Delta.First(); !Delta.Eof(); Delta.Next()) Saver.SaveRow(Delta);
-    Db.Execute("UPDATE as_server_state SET value = value + 1 WHERE name = 'dataversion'");
-    Db.Commit();
-  } catch (...) {
-    Db.Rollback();
-    throw;
-  }
+  ApplyDeltaInTransaction(Db, DeltaPacket, [&](TpulClientDataSet& Delta) { Saver.SaveRow(Delta); },
+                          [&] { Db.Execute("UPDATE as_server_state SET value = value + 1 WHERE name = 'dataversion'"); });
   return Saver.Keys().empty() ? Variant::Null() : WriteNewKeysAnswer(Saver.Keys());
 }
 
