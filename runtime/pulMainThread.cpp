@@ -42,6 +42,10 @@ TMainThreadState& State() {
   return state;
 }
 
+// The state is made while the program loads, on its first thread. Made on first use instead, a worker
+// that asked first (an event wait of a thread started early) became the program's main thread.
+[[maybe_unused]] const bool GMainThreadKnown = (State(), true);
+
 void Enqueue(TQueuedCall item) {
   auto& s = State();
   TWakeMainThreadHook wake;

@@ -6,6 +6,15 @@
 #include <atomic>
 #include <thread>
 
+// No InitMainThread here: a program that never names its main thread still has its first thread as
+// main, also when a worker asks before it does.
+TEST(MainThread, TheFirstThreadIsMainAlsoWhenAWorkerAsksFirst) {
+  bool WorkerIsMain = true;
+  std::thread([&] { WorkerIsMain = IsMainThread(); }).join();
+  EXPECT_FALSE(WorkerIsMain);
+  EXPECT_TRUE(IsMainThread());
+}
+
 TEST(MainThread, SynchronizeRunsOnMainThreadAndReturnsErrors) {
   InitMainThread();
   std::atomic<bool> ranOnMain{false};
