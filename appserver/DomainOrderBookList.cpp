@@ -18,6 +18,7 @@
 #include "appserver/DomainOrderBook.h"
 #include "appserver/DomainOrderBookList.h"
 #include "appserver/OrderBookAccess.h"
+#include "appserver/DomainValues.h"
 #include "protocol/protAbodeReservation.h"
 #include "protocol/protOrderBookList.h"
 #include "appserver/AppServerSession.h"
@@ -135,7 +136,6 @@ TOrderBookListQuery BuildOrderBookListQuery(const std::vector<TAppServerParam>& 
         {"ResponsibleCustomerContractId", "b.ResponsibleCustomerContractId"},
         {"CreatorEmployeeId", "b.CreatorEmployeeId"},
         {"CreatorGuid", "b.CreatorGuid"},
-        {"OrgId", "b.OrgId"},
         {"ExtStatusValue", "st.ExtStatusValue"},
         {"SalesChannelId", "b.SalesChannelId"},
     };
@@ -262,6 +262,80 @@ TOrderBookListQuery BuildOrderBookListQuery(const std::vector<TAppServerParam>& 
         Any += (Any.empty() ? "" : " OR ") + ("d.DocNumber BETWEEN " + Bind(Variant(R.First)) + " AND " + Bind(Variant(R.Last)));
       And(Any.empty() ? "0" : "EXISTS (SELECT 1 FROM vko_basedocument d WHERE d.OrderBookId = b.Id AND (" + Any + "))");
     }
+    // The organisation, with the ones below it when asked.
+    if (const Variant V = Get("OrgId"); IsGivenId(V))
+      And(IsTrue(Get("IncludeChildOrg"))
+              ? "b.OrgId IN (WITH RECURSIVE o(Id) AS (SELECT " + Bind(V) +
+                    " UNION ALL SELECT c.Id FROM vkc_org c JOIN o ON c.ParentId = o.Id) SELECT Id FROM o)"
+              : "b.OrgId = " + Bind(V));
+    // Places: a town column inside the country, region, area or town the parameter names (with
+    // everything below it in the geography tree).
+    static const char* const Levels[] = {"Country", "Region", "Area", "Town"};
+    static const struct {
+      const char* Prefix;
+      const char* Suffix;
+      const char* Condition;  // % stands for the place's towns
+    } Places[] = {
+        {"Touragency", "", "(SELECT p.TownId FROM vkc_partner p WHERE p.Id = b.TouragencyId) IN %"},
+        {"CorporativeClient", "", "(SELECT p.TownId FROM vkc_partner p WHERE p.Id = b.CorporativeClientId) IN %"},
+        {"Hotel", "",
+         "EXISTS (SELECT 1 FROM vko_abodeorder a JOIN vkc_hotel h ON h.id = a.HotelId WHERE a.OrderBookId = b.Id AND h.TownId IN %)"},
+        {"Trip", "From",
+         "EXISTS (SELECT 1 FROM vko_transporder t JOIN vkc_trip r ON r.Id = t.TripId WHERE t.OrderBookId = b.Id "
+         "AND r.DepartureTownId IN %)"},
+        {"Trip", "To",
+         "EXISTS (SELECT 1 FROM vko_transporder t JOIN vkc_trip r ON r.Id = t.TripId WHERE t.OrderBookId = b.Id "
+         "AND r.ArrivalTownId IN %)"},
+        {"Transfer", "",
+         "EXISTS (SELECT 1 FROM vko_transferorder t JOIN vkc_transfer r ON r.Id = t.TransferId WHERE t.OrderBookId = b.Id "
+         "AND (r.DepartureTownId IN % OR r.ArrivalTownId IN %))"},
+    };
+    for (const auto& Place : Places)
+      for (int Level = 1; Level <= 4; ++Level) {
+        const Variant V = Get((std::string(Place.Prefix) + Levels[Level - 1] + Place.Suffix + "Id").c_str());
+        if (!IsGivenId(V)) continue;
+        const std::string Towns = "(WITH RECURSIVE g(Id, level) AS (SELECT " + Bind(V) + ", " + std::to_string(Level) +
+                                  " UNION ALL SELECT c.Id, c.level FROM vkc_geography c JOIN g ON c.ParentId = g.Id AND "
+                                  "c.ParentLevel = g.level) SELECT Id FROM g WHERE level = 4)";
+        std::string C = Place.Condition;
+        for (size_t At = C.find('%'); At != std::string::npos; At = C.find('%', At + Towns.size())) C.replace(At, 1, Towns);
+        And(C);
+      }
+    // Groups and personal cards: packed id lists (Null for all).
+    auto IdList = [&](const char* Name, const char* Refusal) {
+      std::string List;
+      for (const int32_t Id : domain_values::PackedIds(Get(Name), Refusal, 1000))
+        List += (List.empty() ? "" : ", ") + Bind(Variant(Id));
+      return List;
+    };
+    static const std::pair<const char*, const char*> Groups[] = {
+        {"TouragencyGroupIds", "EXISTS (SELECT 1 FROM vkc_partnergroup g WHERE g.PartnerId = b.TouragencyId AND g.GroupId IN (%))"},
+        {"TouragencyGroupIdList", "EXISTS (SELECT 1 FROM vkc_partnergroup g WHERE g.PartnerId = b.TouragencyId AND g.GroupId IN (%))"},
+        {"CorporativeClientGroupIds",
+         "EXISTS (SELECT 1 FROM vkc_partnergroup g WHERE g.PartnerId = b.CorporativeClientId AND g.GroupId IN (%))"},
+        {"CorporativeClientGroupIdList",
+         "EXISTS (SELECT 1 FROM vkc_partnergroup g WHERE g.PartnerId = b.CorporativeClientId AND g.GroupId IN (%))"},
+        {"HotelGroupIds",
+         "EXISTS (SELECT 1 FROM vko_abodeorder a JOIN vkc_hotel h ON h.id = a.HotelId WHERE a.OrderBookId = b.Id AND h.GroupId IN (%))"},
+        {"HotelGroupIdList",
+         "EXISTS (SELECT 1 FROM vko_abodeorder a JOIN vkc_hotel h ON h.id = a.HotelId WHERE a.OrderBookId = b.Id AND h.GroupId IN (%))"},
+    };
+    for (const auto& [Name, Condition] : Groups)
+      if (const std::string List = IdList(Name, "Неверный список групп"); !List.empty()) {
+        std::string C = Condition;
+        C.replace(C.find('%'), 1, List);
+        And(C);
+      }
+    // A card is found by the number it carries after its prefix ("ПК-000101" is card 101).
+    if (const std::string List = IdList("PersonalCards", "Неверный список номеров персональных карт"); !List.empty())
+      And("EXISTS (SELECT 1 FROM vkc_personalcard c WHERE c.Id = b.PersonalCardId AND "
+          "CAST(substr(c.DocNumber, instr(c.DocNumber, '-') + 1) AS INTEGER) IN (" + List + "))");
+    if (const Variant V = Get("PersonalCardId"); IsGivenId(V)) And("b.PersonalCardId = " + Bind(V));
+    // The agency network: the book's own, else its contract's (directly or through the sub-agency card).
+    if (const Variant V = Get("TouragencyNetworkId"); IsGivenId(V) && !(IsGiven(Get("OnlySelectNetwork")) && !IsTrue(Get("OnlySelectNetwork"))))
+      And("COALESCE(b.TouragencyNetworkId, (SELECT c.TouragencyNetworkId FROM vko_touragencycontract c WHERE c.Id = "
+          "b.TouragencyContractId), (SELECT c.TouragencyNetworkId FROM vko_subagencycard s JOIN vko_touragencycontract c ON "
+          "c.Id = s.TouragencyContractId WHERE s.Id = b.SubagencyCardId)) = " + Bind(V));
     if (const Variant V = Get("ReservationNumber"); IsGiven(V))
       And("EXISTS (SELECT 1 FROM vko_transporder t JOIN vko_transporderseat s ON s.TranspOrderId = t.Id "
           "WHERE t.OrderBookId = b.Id AND s.ReservationNumber = " + Bind(V) + ")");

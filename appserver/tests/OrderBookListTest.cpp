@@ -98,6 +98,33 @@ TEST(OrderBookList, FiltersAnswerTheBooksTheyDescribe) {
        {{"HasUnreadIncomingMessages", Variant(true)}, {"IncludeAvoided", Variant(true)}},
        "EXISTS (SELECT 1 FROM vko_orderbookstate st WHERE st.OrderBookId = b.Id AND st.HasUnreadIncomingMessages = 1)"},
       {"banner like", {{"Banner", Variant("Лето%")}, {"IncludeAvoided", Variant(true)}}, "b.Banner LIKE 'Лето%'"},
+      // Agencies 3 and 4 sit in Krasnodar Krai (Sochi and Krasnodar), 5 in Kaliningrad, 6 in Moscow;
+      // sub-agency books carry their owner agency 3.
+      {"agencies of a region", {{"TouragencyRegionId", Variant(1)}, {"IncludeAvoided", Variant(true)}}, "b.TouragencyId IN (3, 4)"},
+      {"agencies of a country",
+       {{"TouragencyCountryId", Variant(1)}, {"IncludeAvoided", Variant(true)}},
+       "b.TouragencyId IN (3, 4, 5, 6)"},
+      {"agencies of a town", {{"TouragencyTownId", Variant(9)}, {"IncludeAvoided", Variant(true)}}, "b.TouragencyId = 5"},
+      {"agencies of a group",
+       {{"TouragencyGroupIds", Variant(std::string("\x02\0\0\0", 4))}, {"IncludeAvoided", Variant(true)}},
+       "b.TouragencyId IN (3, 4, 7, 8)"},
+      {"hotels of a region",
+       {{"HotelRegionId", Variant(1)}, {"IncludeAvoided", Variant(true)}},
+       "EXISTS (SELECT 1 FROM vko_abodeorder a WHERE a.OrderBookId = b.Id AND a.HotelId IN "
+       "(SELECT id FROM vkc_hotel WHERE TownId IN (7, 8, 10, 15)))"},
+      // Network 5 is that of contracts 7 and 8.
+      {"agency network",
+       {{"TouragencyNetworkId", Variant(5)}, {"IncludeAvoided", Variant(true)}},
+       "b.TouragencyNetworkId = 5 OR b.TouragencyContractId IN (7, 8) OR b.SubagencyCardId IN "
+       "(SELECT Id FROM vko_subagencycard WHERE TouragencyContractId IN (7, 8))"},
+      {"network only narrows the agency choice",
+       {{"TouragencyNetworkId", Variant(5)}, {"OnlySelectNetwork", Variant(false)}, {"IncludeAvoided", Variant(true)}},
+       "1"},
+      {"organisation alone", {{"OrgId", Variant(2)}, {"IncludeAvoided", Variant(true)}}, "b.OrgId = 2"},
+      {"organisation with those below it",
+       {{"OrgId", Variant(1)}, {"IncludeChildOrg", Variant(true)}, {"IncludeAvoided", Variant(true)}},
+       "b.OrgId IN (1, 2, 3, 4)"},
+      {"personal card number", {{"PersonalCards", Variant(std::string("\x65\0\0\0", 4))}}, "b.PersonalCardId = 1"},
   };
   for (const Case& C : Cases) {
     const auto Rows = S.List(C.Params);
@@ -152,4 +179,11 @@ TEST(OrderBookList, TextValuesNeverBecomeStatements) {
   EXPECT_GE(S.Count("1"), 400);
   const TOrderBookListQuery Q = BuildOrderBookListQuery({{"Banner", Variant("x' OR 1=1 --")}});
   EXPECT_EQ(Q.Sql.find("OR 1=1"), std::string::npos);
+  // A group list is ids packed 4 bytes each: anything else is refused, not read in part.
+  try {
+    BuildOrderBookListQuery({{"TouragencyGroupIds", Variant("1,2")}});
+    ADD_FAILURE();
+  } catch (const Exception& E) {
+    EXPECT_STREQ(E.what(), "Неверный список групп");
+  }
 }
