@@ -49,6 +49,7 @@ struct TCardTable {
   std::vector<TColumnName> Renamed = {};
   std::vector<TRequired> Required = {};
   const char* Caption = "";  // nested tables: what a row is, for messages
+  bool ReadOnly = false;     // nested tables shown with the card but changed in documents of their own
 };
 
 struct TCard {
@@ -152,6 +153,9 @@ private:
 
   // What an outside system owns is changed only by those who may change such records.
   void RefuseExternalOwned(const Variant& Id) {
+    bool Kept = false;  // a kind of record no outside system keeps (persons)
+    for (const TprotField& F : FCard.Main.Fields->Fields) Kept = Kept || AnsiSameText(F.Name, "ExternalOwned");
+    if (!Kept) return;
     const auto R = FDb.Query(std::string("SELECT COALESCE(ExternalOwned, 0) FROM ") + FCard.Main.Table + " WHERE Id = :id", {{"id", Id}});
     if (R.Rows.empty() || !VarToBoolOrFalse(R.Rows[0][0])) return;
     if (FSession && !AppServerGranted(*FSession, "asoExternalOwnedModify", protRightView))
@@ -188,7 +192,9 @@ private:
 
   void SaveNested(TpulClientDataSet& Delta, const Variant& MasterId) {
     ForNested(Delta, [&](const TCardTable& T, TpulClientDataSet& Rows, const char* Field) {
-      for (Rows.First(); !Rows.Eof(); Rows.Next()) {
+      Rows.First();
+      if (T.ReadOnly && !Rows.Eof()) throw Exception(std::string(T.Caption) + ": записи не изменяются в этом документе");
+      for (; !Rows.Eof(); Rows.Next()) {
         const uint8_t Attr = DeltaRowAttribute(Rows);
         const Variant Id = Rows.FieldByName("Id")->Value();
         if (Attr & dsRecNew) {
@@ -260,7 +266,8 @@ private:
       if (!FDb.Query(std::string("SELECT 1 FROM ") + U.Field + " WHERE " + U.Column + " = :id LIMIT 1", {{"id", Id}}).Rows.empty())
         throw Exception("Запись используется в других документах и не может быть удалена");
     for (const auto& [Field, Table] : FCard.Nested)
-      FDb.Execute(std::string("DELETE FROM ") + Table.Table + " WHERE " + Table.MasterColumn + " = :id", {{"id", Id}});
+      if (!Table.ReadOnly)
+        FDb.Execute(std::string("DELETE FROM ") + Table.Table + " WHERE " + Table.MasterColumn + " = :id", {{"id", Id}});
     FDb.Execute(std::string("DELETE FROM ") + FCard.Main.Table + " WHERE Id = :id", {{"id", Id}});
   }
 
@@ -300,6 +307,7 @@ const std::vector<TCard>& Cards() {
     const TprotProvider& P = R::vkc_Partner_Edit;
     const TprotProvider& J = R::vkc_JuridicalPerson_Edit;
     const TprotProvider& B = R::vkc_Bank_Edit;
+    const TprotProvider& Person = R::vkc_Person_Edit;
     std::vector<TCard> L;
     L.push_back(TCard{&P,
                       {"vkc_partner", &P.Rows, nullptr, {}, {{"ShortName", "Код"}, {"TypeId", "Тип партнера"}, {"TownId", "Населенный пункт"}}},
@@ -332,6 +340,13 @@ const std::vector<TCard>& Cards() {
                       {"vkc_bank", &B.Rows, nullptr, {}, {{"ShortName", "Код"}, {"BIC", "БИК"}, {"CorrAccount", "Корр.счет"}}},
                       {},
                       {{"vkc_bankaccount", "BankId"}}});
+    // A person's personal cards come with the card to be seen; they are documents of their own.
+    L.push_back(TCard{&Person,
+                      {"vkc_physicalperson", &Person.Rows, nullptr, {}, {{"LastName", "Фамилия"}}},
+                      {{R::Field::vkc_PersonalCard,
+                        {"vkc_personalcard", &NestedOf(Person, R::Field::vkc_PersonalCard), "PersonId", {}, {},
+                         "Персональные карты клиента", true}}},
+                      {{"vkc_personalcard", "PersonId"}, {"vko_orderbook", "PersonId"}, {"vko_basedocument", "PersonId"}}});
     return L;
   }();
   return All;

@@ -259,6 +259,23 @@ constinit const TprotField vkc_Bank_EditFields[] = {
     {Field::Comment, F::String, 255},  {Field::ExternalOwned, F::Boolean},  {Field::Inactive, F::Boolean}};
 constinit const TprotDataSet vkc_Bank_EditFieldsSet{vkc_Bank_EditFields};
 constinit const TprotParam CardParams[] = {{Field::Id, F::Integer}};
+constinit const TprotField PersonalCardFields[] = {{Field::Id, F::Integer, 0, ffKey},   {Field::PersonId, F::Integer},
+                                                   {Field::DocNumber, F::String, 20}, {Field::DocumentStatus, F::Integer}};
+constinit const TprotDataSet PersonalCardSet{PersonalCardFields};
+constinit const TprotField vkc_Person_EditFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::LastName, F::String, 40},
+    {Field::FirstName, F::String, 40},
+    {Field::MiddleName, F::String, 40},
+    {Field::LatinName, F::String, 100},
+    {Field::BirthDate, F::DateTime},
+    {Field::PassportNumber, F::String, 20},
+    {Field::Phone, F::String, 30},
+    {Field::EMail, F::String, 60},
+    {Field::CitizenshipId, F::Integer},
+    {Field::vkc_PersonalCard, F::DataSet, 0, 0, &PersonalCardSet},
+};
+constinit const TprotDataSet vkc_Person_EditFieldsSet{vkc_Person_EditFields};
 constinit const TprotParam vkc_Bank_BankAccount_LoadParams[] = {{Field::BankId, F::Integer}};
 
 }  // namespace
@@ -279,6 +296,8 @@ constinit const TprotProvider vkc_JuridicalPerson_Edit{
     protChangeRight(protSecurity::adJuridicalPerson.Name, protRightView, protRightAdd, protRightEdit, protRightDelete)};
 constinit const TprotProvider vkc_Bank_Edit{"vkc_Bank_Edit", Module, "vkc_bank", CardParams, vkc_Bank_EditFieldsSet, 0,
                                             protChangeRight(protSecurity::adBank.Name, protRightView, protRightAdd, protRightEdit, protRightDelete)};
+constinit const TprotProvider vkc_Person_Edit{"vkc_Person_Edit", Module, "vkc_physicalperson", CardParams, vkc_Person_EditFieldsSet, 0,
+                                              protChangeRight(protSecurity::adPerson.Name, protRightView, protRightAdd, protRightEdit, protRightDelete)};
 constinit const TprotProvider vkc_Bank_BankAccount_Load{"vkc_Bank_BankAccount_Load", Module, "vkc_bankaccount",
                                                         vkc_Bank_BankAccount_LoadParams, BankAccountSet, pfReadOnly,
                                                         protReadRight(protSecurity::adBank.Name, protRightView)};
@@ -297,6 +316,7 @@ constinit const TprotProvider* const AllProviders[] = {
     &vkc_JuridicalPerson_Edit,
     &vkc_Bank_Edit,
     &vkc_Bank_BankAccount_Load,
+    &vkc_Person_Edit,
 };
 }  // namespace
 

@@ -84,6 +84,10 @@ inline constexpr char PartnerId[] = "PartnerId";
 inline constexpr char PassportNumber[] = "PassportNumber";
 inline constexpr char PenaltyTaxSchemeId[] = "PenaltyTaxSchemeId";
 inline constexpr char PersonalCardId[] = "PersonalCardId";
+inline constexpr char vkc_PersonalCard[] = "vkc_PersonalCard";
+inline constexpr char PersonId[] = "PersonId";
+inline constexpr char DocumentStatus[] = "DocumentStatus";
+inline constexpr char DocNumber[] = "DocNumber";
 inline constexpr char PersonalCardNumber[] = "PersonalCardNumber";
 inline constexpr char PersonCard[] = "PersonCard";
 inline constexpr char Phone[] = "Phone";
@@ -152,6 +156,8 @@ extern const TprotProvider vkc_Partner_Edit;
 extern const TprotProvider vkc_JuridicalPerson_Edit;
 extern const TprotProvider vkc_Bank_Edit;
 extern const TprotProvider vkc_Bank_BankAccount_Load;
+// A private person by Id with the personal cards he holds (read-only), saved in one transaction.
+extern const TprotProvider vkc_Person_Edit;
 // Every provider of the module, for the contract's module list.
 std::span<const TprotProvider* const> Providers();
 

@@ -291,3 +291,49 @@ TEST(ReferenceCards, AJuridicalPersonNeverKeepsTwoDefaultAccountsInOneCurrency) 
             "40702810999999999999");
   EXPECT_EQ(Value(S, "SELECT IsDefault FROM vkc_bankaccount WHERE Id = " + Old), "0");
 }
+
+// A private person's card: read with the personal cards he holds, changed by those who may change
+// persons, the cards themselves never through it; a person who holds a card stays.
+TEST(ReferenceCards, APersonsCardShowsHisPersonalCardsAndChangesOnlyThePerson) {
+  TFrontServer S("cards_person");
+  const std::string Denied = "as_AccessDenied";
+  struct Case {
+    const char* User;
+    std::string Read, Change;
+  } Cases[] = {{"manager", "", ""}, {"reader", "", Denied}, {"noemployee", Denied, Denied}};
+  int Try = 0;
+  for (const Case& C : Cases) {
+    TUser U(S, C.User);
+    std::unique_ptr<TCardDataSet> Person;
+    EXPECT_EQ(Outcome([&] { Person = U.Card(R::vkc_Person_Edit, 1); }), C.Read) << C.User;
+    if (!Person) continue;
+    EXPECT_EQ(Person->FieldByName("LastName")->AsString(), "Иванов");
+    EXPECT_EQ(Nested(*Person, R::Field::vkc_PersonalCard)->FieldByName("DocNumber")->AsString(), "ПК-000101");
+    const std::string Phone = "+7 916 555-10-0" + std::to_string(++Try);
+    EXPECT_EQ(Outcome([&] {
+                Person->Edit();
+                Person->FieldByName("Phone")->SetAsString(Phone);
+                Person->Post();
+                Person->ApplyUpdates(0);
+              }),
+              C.Change)
+        << C.User;
+    EXPECT_EQ(Value(S, "SELECT Phone FROM vkc_physicalperson WHERE Id = 1") == Phone, C.Change.empty()) << C.User;
+  }
+  TUser Manager(S, "manager");
+  auto Person = Manager.Card(R::vkc_Person_Edit, 1);
+  auto Cards = Nested(*Person, R::Field::vkc_PersonalCard);
+  Cards->Edit();
+  Cards->FieldByName("DocNumber")->SetAsString("ПК-999999");
+  Cards->Post();
+  EXPECT_NE(Outcome([&] { Person->ApplyUpdates(0); }), "");
+  EXPECT_EQ(Value(S, "SELECT DocNumber FROM vkc_personalcard WHERE Id = 1"), "ПК-000101");
+  TUser Admin(S, "admin");
+  auto Holder = Admin.Card(R::vkc_Person_Edit, 1);
+  EXPECT_NE(Outcome([&] {
+              Holder->Delete();
+              Holder->ApplyUpdates(0);
+            }),
+            "");
+  EXPECT_EQ(Count(S, "SELECT COUNT(*) FROM vkc_physicalperson WHERE Id = 1"), 1);
+}
