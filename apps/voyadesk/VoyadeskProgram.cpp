@@ -33,6 +33,7 @@
 #include "boards/resources/vkcHotelContractResourceDlg.h"
 #include "tourism/ui/vkcPricePopups.h"
 #include "tourism/ui/vkcReferenceViews.h"
+#include "tourism/cards/vkcCardFrames.h"
 #include "tourism/common/vkcStartup.h"
 #include "tourism/boxes/vkcTouristProfileEditStartup.h"
 #include "tourism/boxes/vkcTouristProfileEditors.h"
@@ -144,6 +145,8 @@ void InitializeVoyadesk() {
   // The hotel availability view: the board of hotels, the offer search and the booking.
   RegisterAvailabilityViews();
   InitializeVkcUI();
+  // The reference cards of partners, juridical persons, banks and persons.
+  RegisterVkcCardFrames();
   // The air suppliers' tourist profile editors, by the profile CLSID an order keeps.
   RegisterSupplierTouristProfileEditors();
   InitializeZepConnectionContext();
@@ -242,6 +245,7 @@ void FinalizeVoyadesk() {
   FinalizeOrderBookDocuments();
   FinalizeZepConnectionContext();
   UnregisterSupplierTouristProfileEditors();
+  UnregisterVkcCardFrames();
   FinalizeVkcUI();
   FinalizeZepEnvironment();
   FinalizeVkc();

@@ -288,3 +288,11 @@ FROM n JOIN m s ON s.k = n.i % 24
   JOIN m f ON f.k = 2 * ((n.i / 2 + n.i / 24 * 5) % 12) + n.i % 2
   JOIN m p ON p.k = 2 * ((n.i / 2 * 7 + n.i / 24 + 3) % 12) + n.i % 2
   JOIN l ls ON ls.k = s.k JOIN l lf ON lf.k = f.k;
+-- Records an outside system keeps: a bank, and the juridical person of its partner «Глобус Трэвел» (46).
+-- Their cards open them for reading; only those who may change such records change them.
+INSERT INTO vkc_bank (Id, ShortName, Name, BIC, CorrAccount, TownId, Comment, ExternalOwned) VALUES
+  (27, 'Глобус-Банк', 'АО «Глобус-Банк»', '044525108', '30101810800000000108', 11, 'Ведется внешней системой', 1);
+INSERT INTO vkc_juridicalperson (Id, ShortName, Name, LegalFormId, TownId, TIN, KPP, JuridicalAddress, OGRN, ExternalOwned) VALUES
+  (236, 'Глобус-Трэвел', 'ООО «Глобус Трэвел»', 1, 11, '7701868884', '770101001', 'RUS=ООО «Глобус Трэвел», г. Москва',
+   '1020024716044', 1);
+INSERT INTO vkc_partnerjuridicalperson (Id, PartnerId, JuridicalPersonId) VALUES (236, 46, 236);

@@ -13,39 +13,11 @@
 #include "controls/select/garLookupTree.h"
 #include "runtime/pulMainThread.h"
 #include "runtime/pulVariants.h"
+#include "tourism/cards/vkcCardEditors.h"
 #include "tourism/cards/vkcCardFilters.h"
 #include "tourism/common/vkcCommonDm.h"
 #include "tourism/common/vkcCommonGUIUtils.h"
 #include "tourism/common/vkcPartnerContractLoadDm.h"
-
-namespace {
-
-TgarClientDataSource* OpenLookup(const char* Name) {
-  TvkcCommonData* Vkc = vkcCommonData();
-  TgarClientDataSource* L = Vkc ? Vkc->FindLookup(Name) : nullptr;
-  if (L && !L->Active()) L->Open();
-  return L;
-}
-
-// A column of a field; a key column shows the record's name in the common lookup (ListField of
-// the record whose Id it holds).
-TgarGridColumn* AddColumn(TgarDataGridLevel* Level, const char* Field, const char* Name, const char* Caption, int Width,
-                          const char* Lookup = nullptr, const char* ListField = "Name") {
-  TgarGridColumn* C = Level->View()->AddColumn(Field, Name);
-  C->Caption = Caption;
-  C->Width = Width;
-  C->Editing = false;
-  if (TgarClientDataSource* L = Lookup ? OpenLookup(Lookup) : nullptr) {
-    auto* P = new TgarLookupComboBoxProperties(Level->View());
-    P->SetListSource(L->DataSource());
-    P->SetKeyFieldNames("Id");
-    P->SetListFieldNames(ListField);
-    C->Properties = P;
-  }
-  return C;
-}
-
-}  // namespace
 
 // ---- the tourism grid dialog ------------------------------------------------------------------------
 
@@ -109,7 +81,7 @@ TvkcReferenceSelectDialog::TvkcReferenceSelectDialog(QWidget* Owner)
   if (auto* Box = qobject_cast<QVBoxLayout*>(ClientArea()->layout())) Box->insertWidget(0, pFilter);
 
   // The geography tree by calcid: a country, region, area or town.
-  if (TgarClientDataSource* Geo = OpenLookup("cdsGeographyLookup")) {
+  if (TgarClientDataSource* Geo = OpenVkcLookup("cdsGeographyLookup")) {
     auto* Tree = new TgarTreeRepositoryItem(FTrees.get());
     Tree->SetRepository(FTrees.get());
     Tree->SetDataSource(Geo->DataSource());
@@ -130,7 +102,7 @@ TpulClientDataSet* TvkcReferenceSelectDialog::MatchingJuridicalPersons() {
   const std::string Filter = TinKppFilterText(eTIN->text().toStdString(), eKpp->text().toStdString());
   if (Filter.empty()) return nullptr;
   if (!FJuridicalPersons) {
-    TgarClientDataSource* Lookup = OpenLookup("cdsJuridicalPersonLookup");
+    TgarClientDataSource* Lookup = OpenVkcLookup("cdsJuridicalPersonLookup");
     if (!Lookup) return nullptr;
     auto Clone = std::make_unique<TpulClientDataSet>();
     Clone->CloneCursor(Lookup, true);
@@ -153,16 +125,16 @@ TvkcJuridicalPersonSelectDialog::TvkcJuridicalPersonSelectDialog(QWidget* Owner)
     : TvkcReferenceSelectDialog(Owner), FList(std::make_unique<TpulClientDataSet>()), FSource(std::make_unique<TDataSource>()) {
   setObjectName("vkcJuridicalPersonSelectDialog");
   setWindowTitle(QString::fromUtf8("Выбор юридического лица"));
-  if (TgarClientDataSource* Lookup = OpenLookup("cdsJuridicalPersonLookup")) FList->CloneCursor(Lookup, true);
+  if (TgarClientDataSource* Lookup = OpenVkcLookup("cdsJuridicalPersonLookup")) FList->CloneCursor(Lookup, true);
   // The registration town must lie in the chosen geography (every record passes without one).
   FList->OnFilterRecord = [this](TDataSet* D, bool& Accept) {
     Accept = FGeography.Empty() || FGeography.Contains(D->FieldByName("TownId")->Value());
   };
   TgarDataGridLevel* Level = AddSelectLevel(FSource.get(), "Id", nullptr, "SelectGridView");
-  AddColumn(Level, "Id", "clJuridicalPerson", "Юридическое лицо", 300, "cdsJuridicalPersonLookup");
-  AddColumn(Level, "TownId", "clTown", "Место регистрации", 170, "cdsTownLookup", "ShortName");
-  AddColumn(Level, "TIN", "clTIN", "ИНН", 120);
-  AddColumn(Level, "KPP", "clKPP", "КПП", 110);
+  AddLookupColumn(Level, "Id", "clJuridicalPerson", "Юридическое лицо", 300, "cdsJuridicalPersonLookup");
+  AddLookupColumn(Level, "TownId", "clTown", "Место регистрации", 170, "cdsTownLookup", "ShortName");
+  AddLookupColumn(Level, "TIN", "clTIN", "ИНН", 120);
+  AddLookupColumn(Level, "KPP", "clKPP", "КПП", 110);
   Level->View()->SyncHeader();
 }
 
@@ -205,14 +177,14 @@ const char* PartnerSelectCaption(int Kind) {
 TvkcPartnerSelectDialog::TvkcPartnerSelectDialog(QWidget* Owner)
     : TvkcReferenceSelectDialog(Owner), FList(std::make_unique<TpulClientDataSet>()), FSource(std::make_unique<TDataSource>()) {
   setObjectName("vkcPartnerSelectDialog");
-  if (TgarClientDataSource* Lookup = OpenLookup("cdsPartnerLookup")) FList->CloneCursor(Lookup, true);
+  if (TgarClientDataSource* Lookup = OpenVkcLookup("cdsPartnerLookup")) FList->CloneCursor(Lookup, true);
   FList->OnFilterRecord = [this](TDataSet* D, bool& Accept) { Accept = Accepts(D); };
   FList->SetFiltered(true);
   FSource->SetDataSet(FList.get());
   TgarDataGridLevel* Level = AddSelectLevel(FSource.get(), "Id", nullptr, "SelectGridView");
-  AddColumn(Level, "Id", "clPartner", "Партнер", 300, "cdsPartnerLookup");
-  FTypeColumn = AddColumn(Level, "TypeId", "clType", "Тип", 150, "cdsPartnerTypeLookup", "ShortName");
-  AddColumn(Level, "TownId", "clTown", "Населенный пункт", 170, "cdsTownLookup", "ShortName");
+  AddLookupColumn(Level, "Id", "clPartner", "Партнер", 300, "cdsPartnerLookup");
+  FTypeColumn = AddLookupColumn(Level, "TypeId", "clType", "Тип", 150, "cdsPartnerTypeLookup", "ShortName");
+  AddLookupColumn(Level, "TownId", "clTown", "Населенный пункт", 170, "cdsTownLookup", "ShortName");
   Level->View()->SyncHeader();
 }
 

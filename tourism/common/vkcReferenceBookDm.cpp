@@ -69,6 +69,8 @@ TvkcReferenceBookData::TvkcReferenceBookData(TComponent* Owner) : TComponent(Own
   Person->SetCaption(protSecurity::adPerson.Caption);
   Person->SetObjectID(protSecurity::adPerson.GUID);
   Person->SetParentItem(Persons);
+  Person->SetEditFrame("TvkcPersonEditFrame");
+  Person->SetDisplayMode(dmShow);
   // The reference cards' lists (not on the menus; the reference views show the records) and their
   // documents: the rights to read and change partners, juridical persons and banks.
   const struct {
@@ -76,9 +78,11 @@ TvkcReferenceBookData::TvkcReferenceBookData(TComponent* Owner) : TComponent(Own
     const char* Caption;
     const char* GUID;
     const TprotSecurityObject& Document;
-  } Cards[] = {{"aePartner", "Партнеры", "{2C6A8E14-5B3D-4F71-9A0E-7D1C3B5E9F11}", protSecurity::adPartner},
-               {"aeJuridicalPerson", "Юридические лица", "{2C6A8E14-5B3D-4F71-9A0E-7D1C3B5E9F12}", protSecurity::adJuridicalPerson},
-               {"aeBank", "Банки", "{2C6A8E14-5B3D-4F71-9A0E-7D1C3B5E9F13}", protSecurity::adBank}};
+    const char* EditFrame;  // the card's class (registered by the cards' module)
+  } Cards[] = {{"aePartner", "Партнеры", "{2C6A8E14-5B3D-4F71-9A0E-7D1C3B5E9F11}", protSecurity::adPartner, "TvkcPartnerEditFrame"},
+               {"aeJuridicalPerson", "Юридические лица", "{2C6A8E14-5B3D-4F71-9A0E-7D1C3B5E9F12}", protSecurity::adJuridicalPerson,
+                "TvkcJuridicalPersonEditFrame"},
+               {"aeBank", "Банки", "{2C6A8E14-5B3D-4F71-9A0E-7D1C3B5E9F13}", protSecurity::adBank, "TvkcBankEditFrame"}};
   for (const auto& C : Cards) {
     auto* List = new TgarApplicationExecutive(this);
     List->SetName(C.Name);
@@ -92,6 +96,9 @@ TvkcReferenceBookData::TvkcReferenceBookData(TComponent* Owner) : TComponent(Own
     Doc->SetCaption(C.Document.Caption);
     Doc->SetObjectID(C.Document.GUID);
     Doc->SetParentItem(List);
+    // A card opens in a window of its own beside the list it came from.
+    Doc->SetEditFrame(C.EditFrame);
+    Doc->SetDisplayMode(dmShow);
   }
   // The employee's right to documents of other root organisations is asked of this module.
   CanAccessFullOrgListHook() = [] { return GetVkcReferenceBookData().IsGranted("asoAllowFullOrgList", spView); };

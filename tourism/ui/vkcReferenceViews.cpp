@@ -22,6 +22,8 @@
 #include "controls/pulGraphics.h"
 #include "controls/pulImageList.h"
 #include "runtime/pulStrUtils.h"
+#include "runtime/pulSysUtils.h"
+#include "protocol/protSecurity.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcIdLists.h"
 #include "runtime/pulCodePage.h"
@@ -62,6 +64,8 @@ struct TViewDef {
   const char* Provider;
   std::vector<TvkcViewColumn> Columns;
   std::vector<TvkcViewFilter> Filters = {};
+  // The document whose cards open the records (its object id); none: the records open no card.
+  const char* Document = "";
 };
 
 const std::vector<TvkcViewColumn> CodeName = {{"ShortName", "Код", "", 115}, {"Name_multilanguage", "Название", "", 220}};
@@ -111,7 +115,9 @@ const std::vector<TViewDef>& Views() {
              {"Phone", "Телефон", "", 120},
              {"ExternalOwned", "Внешний", "", 80},
              InactiveColumn},
-            {{"ShortName", "Код", "", 90}})},
+            {{"ShortName", "Код", "", 90}}),
+       {},
+       protSecurity::adPartner.GUID},
       {"aeGroupPartner", "Группы партнеров", 4, "TvkcGroupPartnerViewFrame", "vkc_GroupPartner_LookupEx",
        With({{"ParentId", "Входит в", "erGroupPartnerLookup", 180}, InactiveColumn})},
       {"aePartnerType", "Типы партнеров", 4, "TvkcPartnerTypeViewFrame", "vkc_PartnerType_LookupEx",
@@ -179,6 +185,35 @@ const std::vector<TViewDef>& Views() {
              {"EndDate", "Окончание", "", 90},
              {"SeasonId", "Сезон", "erSeasonLookup", 130},
              InactiveColumn})},
+      // Kept last: the object ids of the views above stay what they were.
+      {"aeJuridicalPersonView", "Юридические лица", 4, "TvkcJuridicalPersonViewFrame", "vkc_JuridicalPerson_LookupEx",
+       With({{"Name", "Название", "", 240},
+             {"TownId", "Место регистрации", "erTownLookup", 150},
+             {"TIN", "ИНН", "", 110},
+             {"KPP", "КПП", "", 100},
+             {"ExternalOwned", "Внешний", "", 80},
+             InactiveColumn},
+            {{"ShortName", "Код", "", 90}}),
+       {},
+       protSecurity::adJuridicalPerson.GUID},
+      {"aeBankView", "Банки", 4, "TvkcBankViewFrame", "vkc_Bank_LookupEx",
+       With({{"Name", "Название", "", 240},
+             {"BIC", "БИК", "", 100},
+             {"CorrAccount", "Корр.счет", "", 180},
+             {"ExternalOwned", "Внешний", "", 80},
+             InactiveColumn},
+            {{"ShortName", "Код", "", 90}}),
+       {},
+       protSecurity::adBank.GUID},
+      {"aePersonView", "Физические лица", 0, "TvkcPersonViewFrame", "vkc_PersonSearch_View",
+       {{"LastName", "Фамилия", "", 140},
+        {"FirstName", "Имя", "", 120},
+        {"MiddleName", "Отчество", "", 140},
+        {"BirthDate", "Дата рождения", "", 110},
+        {"PassportNumber", "Номер паспорта", "", 130},
+        {"PersonalCardNumber", "Персональная карта", "", 140}},
+       {},
+       protSecurity::adPerson.GUID},
   };
   return List;
 }
@@ -208,6 +243,11 @@ T* Item(TComponent* Owner, const std::string& Name, const std::string& Caption, 
 TvkcReferenceViewFrame::TvkcReferenceViewFrame(QWidget* Owner) : TgarProviderViewFrame(Owner) {}
 
 void TvkcReferenceViewFrame::DoOpen() {
+  // The records open in the cards of their document.
+  if (!DocumentID.empty() && !DataFrame->ApplicationDocument())
+    if (TgarCustomApplicationFramework* Framework = GetApplicationFramework())
+      if (auto* D = dynamic_cast<TgarApplicationDocument*>(Framework->FindByObjectID(StringToGUID(DocumentID))))
+        DataFrame->SetApplicationDocument(D);
   FieldCaptions.clear();
   for (const TvkcViewColumn& C : Columns) FieldCaptions.emplace_back(C.Field, C.Caption);
   TgarProviderViewFrame::DoOpen();
@@ -354,8 +394,10 @@ void RegisterVkcReferenceViews() {
     const std::string Provider = V.Provider;
     const std::vector<TvkcViewColumn> Columns = V.Columns;
     const std::vector<TvkcViewFilter> Filters = V.Filters;
-    RegisterClassFactory(V.FrameClass, typeid(QWidget), [Provider, Columns, Filters](void* Owner) -> void* {
+    const std::string Document = V.Document;
+    RegisterClassFactory(V.FrameClass, typeid(QWidget), [Provider, Columns, Filters, Document](void* Owner) -> void* {
       auto* F = new TvkcReferenceViewFrame(static_cast<QWidget*>(Owner));
+      F->DocumentID = Document;
       F->SetProviderNameOfView(Provider);
       F->Columns = Columns;
       F->Filters = Filters;

@@ -41,6 +41,8 @@ public:
   explicit TvkcReferenceViewFrame(QWidget* Owner = nullptr);
   std::vector<TvkcViewColumn> Columns;
   std::vector<TvkcViewFilter> Filters;
+  // The object id of the document whose cards open the records (empty: none).
+  std::string DocumentID;
   void DoOpen() override;
   // The filter editor of that field (made when the view opens); nullptr when none.
   TgarCustomEdit* FilterEdit(const std::string& Field) const;

@@ -13,7 +13,9 @@
 #include "runtime/Variant.h"
 #include "runtime/pulMultiLanguage.h"
 #include "testkit/SessionTestKit.h"
+#include "clientdata/pulDBClient.h"
 #include "tourism/common/vkcCommonDm.h"
+#include "tourism/common/vkcCommonLookups.h"
 #include "session/garClientApplication.h"
 #include "tourism/common/vkcStartup.h"
 
@@ -69,3 +71,12 @@ protected:
 };
 
 inline Variant Geo(int32_t Id, int32_t Level) { return Variant(int64_t(Id) + int64_t(Level) * 10000000000LL); }
+
+// The name the common lookup holds for the record ("" when the lookup is closed or lacks it).
+inline std::string LookupName(const char* Lookup, int Id) {
+  TpulCustomClientDataSet* L = FindVkcLookup(Lookup);
+  if (!L || !L->Active()) return {};
+  TpulClientDataSet Clone;
+  Clone.CloneCursor(L, true);
+  return Clone.Locate("Id", Variant(Id), 0) ? Clone.FieldByName("Name")->AsString() : std::string();
+}

@@ -175,3 +175,23 @@ TEST_F(TSelectDialogs, APartnerFoundByTinIsChangedSavedAndReadAgain) {
   EXPECT_EQ(C->ApplyUpdates(0), 0);
   EXPECT_EQ(Str(*Card(), "Name"), "АО «Горизонт-Отель Юг»");
 }
+
+TEST_F(TSelectDialogs, TheSingleSelectJuridicalPersonDialogOffersOkForTheFocusedRow) {
+  TvkcJuridicalPersonSelectDialog D;
+  D.DoCreate();
+  D.Initialize(Variant(), false, nullptr, nullptr, nullptr, {}, -1, Variant());
+  D.show();
+  D.aOK->Update();
+  EXPECT_FALSE(D.aOK->isEnabled()) << "nothing to pick in the empty list";
+  Pick(D, Town(15), "", "");
+  QApplication::processEvents();
+  TgarGridDBTableView* V = D.Grid->Levels()[0]->View();
+  ASSERT_GT(V->DataController()->RecordCount(), 1);
+  for (int Row : {0, 1}) {
+    ASSERT_TRUE(V->FocusRecord(Row));
+    QApplication::processEvents();
+    D.aOK->Update();
+    EXPECT_TRUE(D.aOK->isEnabled()) << Row;
+    EXPECT_TRUE(D.bOK->isEnabled()) << Row;
+  }
+}

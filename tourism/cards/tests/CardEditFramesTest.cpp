@@ -1,0 +1,316 @@
+// The bank and juridical person cards against the stand-in on loopback: read, checked, saved and
+// read again; the default account per currency while editing; the records an outside system owns.
+#include <QApplication>
+
+#include <algorithm>
+#include <map>
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include "connection/ui/tests/DialogAnswers.h"
+#include "testkit/TestServer.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/pulFormRender.h"
+#include "framework/desktop/garDBExctvFrame.h"
+#include "framework/garDataFrame.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulVariants.h"
+#include "tourism/boxes/tests/TourismClient.h"
+#include "tourism/cards/vkcBankEditFrm.h"
+#include "tourism/cards/vkcExternalOwnedRule.h"
+#include "tourism/cards/vkcJuridicalPersonEditFrm.h"
+#include "tourism/cards/vkcPartnerEditFrm.h"
+#include "tourism/cards/vkcPersonEditFrm.h"
+#include "tourism/cards/vkcCardFrames.h"
+
+namespace {
+
+class TCardEditFrames : public TTourismSessionSuite {
+protected:
+  static void SetUpTestSuite() {
+    TTourismSessionSuite::SetUpTestSuite();
+    DesktopConnectionBrokerHook() = [] { return &Session->Client->Session().GetConnection(); };
+    RegisterVkcCardFrames();
+  }
+  static void TearDownTestSuite() {
+    UnregisterVkcCardFrames();
+    DesktopConnectionBrokerHook() = nullptr;
+    TTourismSessionSuite::TearDownTestSuite();
+  }
+};
+
+TDialogAnswer Message(const std::string& Button) { return {"MessageForm", {}, {}, Button, nullptr}; }
+
+// A save that ends in an error or a silent abort answers false.
+bool TryApply(TgarClientEditFrame& F) {
+  try {
+    return F.DataFrame()->Apply();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void Type(TgarCustomEdit* E, const Variant& V) { E->SetEditValueAsTyped(V, true); }
+
+std::string FieldText(TgarClientEditFrame& F, const char* Name) { return F.DataSet()->FieldByName(Name)->AsString(); }
+
+// The accounts' rows by Id: whether each is the default.
+std::map<int, bool> Defaults(TDataSet& A) {
+  std::map<int, bool> M;
+  for (const TvkcAccountRow& R : ReadAccountRows(A)) M[VarToIntDef(R.Id, 0)] = R.IsDefault;
+  return M;
+}
+
+}  // namespace
+
+TEST_F(TCardEditFrames, TheBankCardChecksItsValuesSavesAndReadsAgain) {
+  TDialogScript Script;
+  {
+    TvkcBankEditFrame F;
+    ASSERT_TRUE(F.Edit(Variant(21), false));
+    EXPECT_EQ(FieldText(F, "ShortName"), "Черноморский");
+    EXPECT_TRUE(F.eExternalOwned->isHidden());
+    // The accounts held in the bank.
+    ASSERT_TRUE(F.dfAccounts->GetActive());
+    EXPECT_GE(F.dfAccounts->FrameDataSet()->RecordCount(), 5);
+    F.show();
+    F.pcMain->setCurrentIndex(1);
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(&F, "BankCardAccounts").empty());
+    F.pcMain->setCurrentIndex(0);
+
+    // A BIC is required; another bank's BIC is asked about, and Cancel keeps the card unsaved.
+    Type(F.eBic, Variant::Null());
+    EXPECT_FALSE(TryApply(F));
+    Type(F.eBic, Variant("040349101"));
+    Script.Answers = {Message("Cancel")};
+    EXPECT_FALSE(TryApply(F));
+    EXPECT_TRUE(Script.Answers.empty());
+    Type(F.eBic, Variant("040396102"));
+    Type(F.eName, Variant("ПАО «Черноморский банк развития»"));
+    ASSERT_TRUE(TryApply(F));
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(&F, "BankCard").empty());
+  }
+  TvkcBankEditFrame Again;
+  ASSERT_TRUE(Again.Open(Variant(21), true, false));
+  EXPECT_EQ(FieldText(Again, "Name"), "ПАО «Черноморский банк развития»");
+  EXPECT_EQ(FieldText(Again, "BIC"), "040396102");
+}
+
+TEST_F(TCardEditFrames, AnAccountMadeTheDefaultTakesTheMarkFromItsCurrencysOther) {
+  TDialogScript Script;
+  {
+    TvkcJuridicalPersonEditFrame F;
+    ASSERT_TRUE(F.Edit(Variant(206), false));
+    TDataSet& A = *F.dfVkc_bankaccount->GetDataSet();
+    ASSERT_TRUE(A.Active());
+    EXPECT_EQ(Defaults(A), (std::map<int, bool>{{211, true}, {212, true}, {213, false}}));
+    // The reserve rouble account becomes the default: the current account gives the mark up.
+    TpulCustomDataFrame* Accounts = F.dfVkc_bankaccount;
+    ASSERT_TRUE(A.Locate("Id", Variant(213), 0));
+    ASSERT_TRUE(Accounts->Edit());
+    A.FieldByName("IsDefault")->SetValue(Variant(true));
+    QApplication::processEvents();
+    EXPECT_EQ(A.FieldByName("Id")->AsInteger(), 213) << "the ticked account stays current";
+    ASSERT_TRUE(Accounts->Apply());
+    EXPECT_EQ(Defaults(A), (std::map<int, bool>{{211, false}, {212, true}, {213, true}}));
+    // A new account of a currency with a default is not the default; of one without, it is.
+    struct Case {
+      int Currency;
+      const char* Number;
+      bool Default;
+    };
+    for (const Case& C : {Case{2, "40702978000000000999", false}, Case{3, "40702840000000000999", true}}) {
+      ASSERT_TRUE(Accounts->New());
+      A.FieldByName("Account")->SetValue(Variant(C.Number));
+      A.FieldByName("BankId")->SetValue(Variant(20));
+      A.FieldByName("CurrencyId")->SetValue(Variant(C.Currency));
+      EXPECT_EQ(VarToBoolOrFalse(A.FieldByName("IsDefault")->Value()), C.Default) << C.Number;
+      ASSERT_TRUE(Accounts->Apply());
+    }
+    F.show();
+    F.pcMain->setCurrentIndex(1);
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(&F, "JuridicalPersonCardAccounts").empty());
+    F.pcMain->setCurrentIndex(0);
+    ASSERT_TRUE(TryApply(F));
+  }
+  TvkcJuridicalPersonEditFrame Again;
+  ASSERT_TRUE(Again.Open(Variant(206), true, false));
+  std::map<int, bool> Saved = Defaults(*Again.dfVkc_bankaccount->GetDataSet());
+  EXPECT_EQ(Saved.size(), 5u);
+  EXPECT_FALSE(Saved[211]);
+  EXPECT_TRUE(Saved[213]);
+  EXPECT_EQ(std::count_if(Saved.begin(), Saved.end(), [](const auto& P) { return P.second; }), 3);
+}
+
+TEST_F(TCardEditFrames, TheJuridicalPersonCardAsksAboutCurrenciesWithoutDefaultAndRefusesATwinTinKpp) {
+  TDialogScript Script;
+  TvkcJuridicalPersonEditFrame F;
+  ASSERT_TRUE(F.Edit(Variant(209), false));
+  F.show();
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(&F, "JuridicalPersonCard").empty());
+  EXPECT_FALSE(F.ePenaltyTaxScheme->isVisible()) << "an external juridical person has no penalty tax scheme";
+  // The euro account loses its mark: the save asks, naming the euro only, and Cancel keeps it unsaved.
+  TDataSet& A = *F.dfVkc_bankaccount->GetDataSet();
+  TpulCustomDataFrame* Accounts = F.dfVkc_bankaccount;
+  auto SetDefault = [&](bool Value) {
+    ASSERT_TRUE(A.Locate("Id", Variant(217), 0));
+    ASSERT_TRUE(Accounts->Edit());
+    A.FieldByName("IsDefault")->SetValue(Variant(Value));
+    ASSERT_TRUE(Accounts->Apply());
+  };
+  SetDefault(false);
+  Script.Answers = {Message("Cancel")};
+  EXPECT_FALSE(TryApply(F));
+  ASSERT_EQ(Script.Seen.size(), 1u);
+  EXPECT_NE(Script.Seen[0].find("\"EUR\""), std::string::npos) << Script.Seen[0];
+  EXPECT_EQ(Script.Seen[0].find("руб."), std::string::npos) << Script.Seen[0];
+  // Another juridical person's TIN and KPP: a warning at once, and the save is refused.
+  SetDefault(true);
+  Script.Answers = {Message("OK")};
+  Type(F.eTin, Variant("2311583800"));
+  Type(F.eKpp, Variant("236701001"));
+  F.WarnDuplicateTinKpp();
+  ASSERT_EQ(Script.Seen.size(), 2u);
+  EXPECT_NE(Script.Seen[1].find("Аквамарин"), std::string::npos) << Script.Seen[1];
+  Script.Answers = {Message("OK")};
+  EXPECT_FALSE(TryApply(F));
+  ASSERT_EQ(Script.Seen.size(), 3u);
+  EXPECT_NE(Script.Seen[2].find("Юридическое лицо с таким ИНН и КПП уже существует"), std::string::npos);
+  F.DataFrame()->Cancel();
+}
+
+TEST_F(TCardEditFrames, ARecordAnOutsideSystemOwnsOpensForReadingUnlessTheRightAllows) {
+  TDialogScript Script;
+  struct Case {
+    const char* What;
+    bool Right;
+    const char* Button;
+    bool Edits;
+  };
+  const Case Cases[] = {{"without the right", false, "OK", false},
+                        {"with the right, the question cancelled", true, "Cancel", false},
+                        {"with the right, confirmed", true, "OK", true}};
+  auto Saved = TvkcExternalOwnedControlRule::ModifyRightHook();
+  for (const Case& C : Cases) {
+    TvkcExternalOwnedControlRule::ModifyRightHook() = [&C] { return C.Right; };
+    TvkcBankEditFrame F;
+    ASSERT_TRUE(F.Open(Variant(27), false, false)) << C.What;
+    EXPECT_FALSE(F.eExternalOwned->isHidden()) << C.What;
+    EXPECT_TRUE(F.eShortname->Properties()->ReadOnly()) << C.What;
+    Script.Answers = {Message(C.Button)};
+    bool Edits = false;
+    try {
+      Edits = F.DataFrame()->Edit() && F.DataFrame()->State() == TpulDataFrameState::dsEdit;
+    } catch (const std::exception&) {
+    }
+    EXPECT_EQ(Edits, C.Edits) << C.What;
+    ASSERT_FALSE(Script.Seen.empty());
+    EXPECT_NE(Script.Seen.back().find(C.Right ? "Вы действительно хотите изменить документ?" : "запрещено"), std::string::npos)
+        << Script.Seen.back();
+    if (Edits) {
+      F.show();
+      QApplication::processEvents();
+      EXPECT_FALSE(RenderWidgetToPng(&F, "BankCardExternalOwned").empty());
+      F.DataFrame()->Cancel();
+    }
+  }
+  TvkcExternalOwnedControlRule::ModifyRightHook() = Saved;
+  // The stand-in refuses the change to whoever lacks the right whatever the client shows.
+  TvkcJuridicalPersonEditFrame J;
+  ASSERT_TRUE(J.Open(Variant(236), true, false));
+  EXPECT_FALSE(J.eExternalOwned->isHidden());
+  EXPECT_EQ(J.GetIdentityText().empty(), false);
+}
+
+TEST_F(TCardEditFrames, ThePartnerCardKeepsCarrierCodesToCarriersAndRefusesAnotherOwnersJuridicalPerson) {
+  TDialogScript Script;
+  {
+    TvkcPartnerEditFrame F;
+    ASSERT_TRUE(F.Edit(Variant(200), false));
+    EXPECT_EQ(FieldText(F, "ShortName"), "Аквамарин");
+    EXPECT_GE(F.dfVkc_partnergroup->GetDataSet()->RecordCount(), 1);
+    ASSERT_EQ(F.dfVkc_partnerjuridicalperson->GetDataSet()->RecordCount(), 1);
+    EXPECT_TRUE(F.eTranspCode->Properties()->ReadOnly()) << "a hotel has no carrier's code";
+    // Choosing the carrier type unlocks the codes; another type clears and locks them again.
+    Type(F.eTypeId, Variant(101));
+    EXPECT_FALSE(F.eTranspCode->Properties()->ReadOnly());
+    Type(F.eTranspCode, Variant("AQ"));
+    EXPECT_EQ(FieldText(F, "TranspCode"), "AQ");
+    Type(F.eTypeId, Variant(4));
+    EXPECT_TRUE(F.DataSet()->FieldByName("TranspCode")->IsNull());
+    EXPECT_TRUE(F.eTranspCode->Properties()->ReadOnly());
+    // The outside system's juridical person of «Глобус Трэвел» is not this partner's to take.
+    Script.Answers = {Message("OK")};
+    EXPECT_FALSE(F.AcceptJuridicalPerson(Variant(236)));
+    ASSERT_EQ(Script.Seen.size(), 1u);
+    EXPECT_NE(Script.Seen[0].find("Владельцем является внешний клиент"), std::string::npos) << Script.Seen[0];
+    EXPECT_TRUE(F.AcceptJuridicalPerson(Variant(201)));
+    Type(F.eName, Variant("ООО «Отель Аквамарин и Ко»"));
+    F.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(&F, "PartnerCard").empty());
+    F.pcMain->setCurrentIndex(1);
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(&F, "PartnerCardContacts").empty());
+    ASSERT_TRUE(TryApply(F));
+    // The save is heard under the partner's tag: the common lookup takes the new name.
+    EXPECT_TRUE(WaitUntil([] { return LookupName("cdsPartnerLookup", 200) == "ООО «Отель Аквамарин и Ко»"; }, 10000))
+        << LookupName("cdsPartnerLookup", 200);
+    // The juridical person of the list opens in its card, bound to the partner until it closes.
+    ASSERT_TRUE(F.OpenJuridicalPersonCard());
+    ASSERT_EQ(F.JuridicalPersonFrames().size(), 1u);
+    TvkcJuridicalPersonEditFrame* Card = F.JuridicalPersonFrames()[0];
+    EXPECT_EQ(Card->OwnerType(), 3);
+    ASSERT_TRUE(WaitUntil([&] { return Card->DataSet()->Active(); }));
+    EXPECT_EQ(Card->DataSet()->FieldByName("Id")->AsInteger(), 200);
+    Card->window()->close();
+    ASSERT_TRUE(WaitUntil([&] { return F.JuridicalPersonFrames().empty(); }));
+  }
+  TvkcPartnerEditFrame Again;
+  ASSERT_TRUE(Again.Open(Variant(200), true, false));
+  EXPECT_EQ(FieldText(Again, "Name"), "ООО «Отель Аквамарин и Ко»");
+  EXPECT_EQ(FieldText(Again, "TypeId"), "4");
+}
+
+TEST_F(TCardEditFrames, ThePersonCardRefusesBlanksInNamesFindsAndPicksPersons) {
+  TDialogScript Script;
+  TvkcPersonEditFrame F;
+  ASSERT_TRUE(F.Edit(Variant(2), false));
+  EXPECT_EQ(F.GetIdentityText(), "Иванова Мария Сергеевна");
+  EXPECT_EQ(F.dfVkc_personalcard->GetDataSet()->RecordCount(), 0);
+  Type(F.eLastName, Variant("Иванова Петрова"));
+  EXPECT_FALSE(TryApply(F));
+  Type(F.eLastName, Variant("Иванова-Петрова"));
+  Type(F.eMiddleName, Variant::Null());
+  ASSERT_TRUE(TryApply(F));
+  EXPECT_EQ(F.GetIdentityText(), "Иванова-Петрова Мария");
+  F.show();
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(&F, "PersonCard").empty());
+
+  // The search page: by a part of the name, then by a personal card.
+  F.pcClientSearch->setCurrentIndex(1);
+  F.eFIO->setText("петров");
+  EXPECT_GE(F.Search(), 2);
+  EXPECT_TRUE(F.bSelect->isEnabled());
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(&F, "PersonCardSearch").empty());
+  F.rbCard->setChecked(true);
+  EXPECT_THROW(F.Search(), std::exception) << "a card search needs the card's number";
+  F.ePersonCard->setText("пк-000102");
+  ASSERT_EQ(F.Search(), 1);
+  int Chosen = 0;
+  F.OnPersonChosen = [&](TvkcPersonEditFrame*) { ++Chosen; };
+  ASSERT_TRUE(F.SelectFoundPerson());
+  EXPECT_EQ(Chosen, 1);
+  EXPECT_EQ(F.pcClientSearch->currentIndex(), 0);
+  EXPECT_EQ(F.GetIdentityText(), "Петров Олег Игоревич");
+  EXPECT_EQ(F.dfVkc_personalcard->GetDataSet()->RecordCount(), 1);
+  F.DataFrame()->Cancel();
+}

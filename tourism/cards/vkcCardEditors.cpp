@@ -1,0 +1,158 @@
+#include "tourism/cards/vkcCardEditors.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garDBMLCtrls.h"
+#include "controls/grid/garDataGrid.h"
+#include "controls/grid/garEditProperties.h"
+#include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "controls/grid/garLookupComboBox.h"
+#include "framework/desktop/garDBExctvFrame.h"
+#include "framework/edit/garClientEdFrame.h"
+#include "framework/garDBClient.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonDm.h"
+
+TgarClientDataSource* OpenVkcLookup(const char* Name) {
+  TvkcCommonData* Vkc = vkcCommonData();
+  TgarClientDataSource* L = Vkc ? Vkc->FindLookup(Name) : nullptr;
+  if (L && !L->Active()) L->Open();
+  return L;
+}
+
+namespace {
+
+void ShowNamesOf(TgarLookupComboBoxProperties* P, const char* Lookup, const char* ListField) {
+  if (TgarClientDataSource* L = OpenVkcLookup(Lookup)) P->SetListSource(L->DataSource());
+  P->SetKeyFieldNames("Id");
+  P->SetListFieldNames(ListField);
+}
+
+}  // namespace
+
+TgarGridColumn* AddLookupColumn(TgarDataGridLevel* Level, const char* Field, const char* Name, const char* Caption, int Width,
+                                const char* Lookup, const char* ListField, bool Editing) {
+  TgarGridColumn* C = Level->View()->AddColumn(Field, Name);
+  C->Caption = Caption;
+  C->Width = Width;
+  C->Editing = Editing;
+  if (Lookup) {
+    auto* P = new TgarLookupComboBoxProperties(Level->View());
+    ShowNamesOf(P, Lookup, ListField);
+    C->Properties = P;
+  }
+  return C;
+}
+
+TvkcCardEditors::TvkcCardEditors(QWidget* Page, QGridLayout* Layout, TDataSource* Source, int Column)
+    : FPage(Page), FLayout(Layout), FSource(Source), FColumn(Column) {}
+
+void TvkcCardEditors::Place(TgarCustomEdit* Editor, const char* Field, const char* Caption, const char* Name) {
+  Editor->setObjectName(QString::fromUtf8(Name ? Name : (std::string("e") + Field).c_str()));
+  if (auto* Bound = dynamic_cast<IgarDBEditor*>(Editor)) {
+    Bound->GetDataBinding()->SetDataSource(FSource);
+    Bound->GetDataBinding()->SetDataField(Field);
+  }
+  if (!Caption) {
+    FLayout->addWidget(Editor, FRow++, FColumn, 1, 2);
+    return;
+  }
+  auto* Label = new QLabel(QString::fromUtf8(Caption), FPage);
+  Label->setObjectName(QString::fromUtf8((std::string("l") + Field).c_str()));
+  Label->setBuddy(Editor);
+  FLayout->addWidget(Label, FRow, FColumn);
+  FLayout->addWidget(Editor, FRow++, FColumn + 1);
+  FLabels.emplace_back(Editor, Label);
+}
+
+TgarDBTextEdit* TvkcCardEditors::Text(const char* Field, const char* Caption, int MaxLength, const char* Name) {
+  auto* E = new TgarDBTextEdit(FPage);
+  if (MaxLength > 0)
+    if (auto* P = dynamic_cast<TgarTextEditProperties*>(E->Properties())) P->SetMaxLength(MaxLength);
+  Place(E, Field, Caption, Name);
+  return E;
+}
+
+TgarDBMultiLanguageEdit* TvkcCardEditors::MLText(const char* Field, const char* Caption, const char* Name) {
+  auto* E = new TgarDBMultiLanguageEdit(FPage);
+  Place(E, Field, Caption, Name);
+  return E;
+}
+
+TgarDBDateEdit* TvkcCardEditors::Date(const char* Field, const char* Caption, const char* Name) {
+  auto* E = new TgarDBDateEdit(FPage);
+  Place(E, Field, Caption, Name);
+  return E;
+}
+
+TgarDBCheckBox* TvkcCardEditors::Check(const char* Field, const char* Caption, const char* Name) {
+  auto* E = new TgarDBCheckBox(FPage);
+  if (auto* P = dynamic_cast<TgarCheckBoxProperties*>(E->Properties())) P->SetCaption(Caption);
+  Place(E, Field, nullptr, Name);
+  return E;
+}
+
+TgarDBLookupComboBox* TvkcCardEditors::Lookup(const char* Field, const char* Caption, const char* LookupName,
+                                               const char* ListField, const char* Name) {
+  auto* E = new TgarDBLookupComboBox(FPage);
+  ShowNamesOf(E->GetProperties(), LookupName, ListField);
+  Place(E, Field, Caption, Name);
+  return E;
+}
+
+TgarDBImageComboBox* TvkcCardEditors::Choice(const char* Field, const char* Caption,
+                                              const std::vector<std::pair<Variant, std::string>>& Items, const char* Name) {
+  auto* E = new TgarDBImageComboBox(FPage);
+  if (auto* P = dynamic_cast<TgarImageComboBoxProperties*>(E->Properties()))
+    for (const auto& [Value, Text] : Items) P->Items().push_back({Value, Text});
+  Place(E, Field, Caption, Name);
+  return E;
+}
+
+QLabel* TvkcCardEditors::LabelOf(const QWidget* Editor) const {
+  for (const auto& [E, L] : FLabels)
+    if (E == Editor) return L;
+  return nullptr;
+}
+
+void SetUpCardDataSet(TgarClientEditFrame* Frame, const char* Provider, const char* Caption) {
+  TgarFrameClientDataset* D = Frame->DataSet();
+  if (DesktopConnectionBrokerHook()) D->SetConnectionBroker(DesktopConnectionBrokerHook()());
+  D->SetProviderName(Provider);
+  D->SetAutoAssignKeyValue(false);
+  D->Params().CreateParam(ftInteger, "Id", ptInput);
+  Frame->DataFrame()->SetCaption(Caption);
+}
+
+QGridLayout* AddCardPage(QTabWidget* Pages, const char* Name, const char* Caption) {
+  auto* Page = new QWidget(Pages);
+  Page->setObjectName(QString::fromUtf8(Name));
+  auto* L = new QGridLayout(Page);
+  L->setContentsMargins(10, 10, 10, 10);
+  L->setHorizontalSpacing(10);
+  L->setVerticalSpacing(6);
+  L->setColumnStretch(1, 1);
+  Pages->addTab(Page, QString::fromUtf8(Caption));
+  return L;
+}
+
+bool EditedByUser(TgarCustomEdit* Editor) {
+  auto* Bound = dynamic_cast<IgarDBEditor*>(Editor);
+  TField* F = Bound ? Bound->GetDataBinding()->Field() : nullptr;
+  return F && !VarSameValues(F->Value(), Editor->EditValue()) && !(F->IsNull() && VarIsEmptyValue(Editor->EditValue()));
+}
+
+void ReleaseCardControls(QWidget* Card) {
+  TgarDataGridLevel::ReleaseDataFrames(Card);
+  for (TgarCustomEdit* E : Card->findChildren<TgarCustomEdit*>())
+    if (auto* Bound = dynamic_cast<IgarDBEditor*>(E)) Bound->GetDataBinding()->SetDataSource(nullptr);
+}
+
+void FitButtonText(QPushButton* Button) {
+  Button->setMinimumWidth(Button->fontMetrics().horizontalAdvance(Button->text()) + 32);
+}

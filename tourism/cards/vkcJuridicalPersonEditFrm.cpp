@@ -1,0 +1,324 @@
+#include "tourism/cards/vkcJuridicalPersonEditFrm.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <tuple>
+
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDBUtils.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garDBMLCtrls.h"
+#include "controls/grid/garDataGrid.h"
+#include "controls/grid/garEditProperties.h"
+#include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "controls/pulDialogs.h"
+#include "controls/pulVclUtils.h"
+#include "framework/garAppFramework.h"
+#include "framework/garDBClient.h"
+#include "framework/garDataFrame.h"
+#include "protocol/protVkcReference.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulVariants.h"
+#include "tourism/cards/vkcCardEditors.h"
+#include "tourism/cards/vkcExternalOwnedRule.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcReferenceBookDm.h"
+#include "tourism/common/vkcTextUtils.h"
+
+namespace {
+
+using TState = TpulDataFrameState;
+constexpr const char* AccountsField = "vkc_BankAccount";
+
+bool Editing(TState S) { return S == TState::dsEdit || S == TState::dsNew || S == TState::dsCopy; }
+
+std::string Trimmed(std::string S) {
+  while (!S.empty() && S.back() == ' ') S.pop_back();
+  return S;
+}
+
+}  // namespace
+
+TvkcJuridicalPersonEditFrame::TvkcJuridicalPersonEditFrame(QWidget* Owner) : TgarClientEditFrame(Owner) {
+  setObjectName("vkcJuridicalPersonEditFrame");
+  SetUpCardDataSet(this, protVkcReference::vkc_JuridicalPerson_Edit.Name, "Юридическое лицо");
+  auto* L = new QVBoxLayout(this);
+  pcMain = new QTabWidget(this);
+  pcMain->setObjectName("pcMain");
+  L->addWidget(pcMain);
+  QGridLayout* Grid = AddCardPage(pcMain, "tsMain", "Общее");
+  QWidget* Page = pcMain->widget(0);
+  TvkcCardEditors E(Page, Grid, DataSource());
+  eShortname = E.Text("ShortName", "Код:", 20, "eShortname");
+  eName = E.Text("Name", "Полное название:", 150);
+  eInternal = E.Choice("Internal", "Тип юридического лица:", {{Variant(true), "Внутренний"}, {Variant(false), "Внешний"}}, "eInternal");
+  eTownId = E.Lookup("TownId", "Место регистрации:", "cdsTownLookup", "ShortName");
+  eJuridicalAddress = E.MLText("JuridicalAddress", "Юридический адрес:");
+  eLegalFormId = E.Lookup("LegalFormId", "Правовая форма:", "cdsLegalFormLookup", "ShortName");
+  eRegistryNumber = E.Text("RegistryNumber", "Реестровый номер туроператора:", 20);
+  eForInternationalPayments = E.Text("ForInternationalPayments", "Для международных платежей:", 150);
+  ePenaltyTaxScheme = E.Lookup("PenaltyTaxSchemeId", "Схема налогообложения штрафов:", "cdsTaxSchemeLookup", "ShortName",
+                               "ePenaltyTaxScheme");
+  lPenaltyTaxScheme = E.LabelOf(ePenaltyTaxScheme);
+  eSimplifiedScheme = E.Choice("SimplifiedScheme", "Упрощенная налоговая схема", {{Variant(true), "Да"}, {Variant(false), "Нет"}});
+  eComment = E.Text("Comment", "Примечание:", 255);
+  eExternalOwned = E.Check("ExternalOwned", "Владельцем является внешний клиент");
+  eInactive = E.Check("Inactive", "&Неактивен");
+  // The tax identifiers beside the names.
+  TvkcCardEditors T(Page, Grid, DataSource(), 2);
+  eTin = T.Text("TIN", "ИНН:", 12, "eTin");
+  eKpp = T.Text("KPP", "КПП:", 9, "eKpp");
+  eOkpo = T.Text("OKPO", "ОКПО:", 10, "eOkpo");
+  eOgrn = T.Text("OGRN", "ОГРН:", 15, "eOgrn");
+  eEfrtaNumber = T.Text("EFRTANumber", "ЕФРТА:", 20, "eEfrtaNumber");
+  Grid->setColumnStretch(3, 1);
+  Grid->setRowStretch(E.Row(), 1);
+  SetUpAccounts();
+
+  FRule = std::make_unique<TvkcExternalOwnedControlRule>(this, eExternalOwned, eShortname, 2);
+  FRule->SkipAmbiguityCheck = true;
+  TpulCustomDataFrame* D = DataFrame();
+  D->OnOpen = [this](TpulCustomDataFrame*, TState State, TDataSet*) { DataFrameOpened(State); };
+  D->OnNew = [this](TpulCustomDataFrame*, TDataSet* Data) {
+    Data->FieldByName("SimplifiedScheme")->SetValue(Variant(false));
+    Data->FieldByName("Inactive")->SetValue(Variant(false));
+    Data->FieldByName("Internal")->SetValue(Variant(FInternalDefault));
+    FRule->ApplyExternalOwned(true, FRule->OwnerExternal, true);
+    InternalChanged(false);
+  };
+  D->OnValidate = [this](TpulCustomDataFrame*, TDataSet*, bool& Valid) {
+    Validate();
+    Valid = true;
+  };
+  FRule->BindDataFrameEvents();
+
+  // Identifiers: an editor left empty clears its field; a changed TIN or KPP is checked for a twin.
+  for (TgarDBTextEdit* Id : {eTin, eKpp, eOkpo, eOgrn, eEfrtaNumber, eRegistryNumber, eForInternationalPayments})
+    Id->OnEditValueChanged = [this, Id](TgarCustomEdit*) {
+      if (!Editing(DataFrame()->State()) || !EditedByUser(Id)) return;
+      TField* F = Id->DataBinding()->Field();
+      if (F && VarIsEmptyValue(Id->EditValue())) {
+        F->Clear();
+        return;
+      }
+      // Trailing blanks are no part of a tax identifier.
+      if (Id == eTin || Id == eKpp || Id == eRegistryNumber) {
+        const std::string Text = Trimmed(VarToStr(Id->EditValue()));
+        if (Text != VarToStr(Id->EditValue())) Id->SetEditValue(Variant(Text));
+      }
+      PostponeCall(this, [this] { WarnDuplicateTinKpp(); }, &FValidating);
+    };
+  eInternal->OnEditValueChanged = [this](TgarCustomEdit* E) { InternalChanged(EditedByUser(E)); };
+  resize(860, 520);
+}
+
+TvkcJuridicalPersonEditFrame::~TvkcJuridicalPersonEditFrame() {
+  if (FOnDestroyed) FOnDestroyed(this);
+  ReleaseCardControls(this);
+}
+
+void TvkcJuridicalPersonEditFrame::SetUpAccounts() {
+  auto Child = std::make_unique<TgarChildClientDataFrame>();
+  Child->SetName("dfVkc_bankaccount");
+  Child->SetDataSetFieldName(AccountsField);
+  Child->SetCaption("Банковские счета");
+  dfVkc_bankaccount = static_cast<TgarChildClientDataFrame*>(DataFrame()->AddDetailFrame(std::move(Child)));
+  TgarNestedFrameClientDataset* A = dfVkc_bankaccount->FrameDataSet();
+  A->SetName(AccountsField);
+  A->SetDataSetDataSet(DataSet());
+  A->SetDataSetFieldName(AccountsField);
+  dfVkc_bankaccount->SetAllowedActions(ActionBit(TpulDataFrameAction::daView) | ActionBit(TpulDataFrameAction::daEdit) |
+                                       ActionBit(TpulDataFrameAction::daNew) | ActionBit(TpulDataFrameAction::daDelete));
+  dfVkc_bankaccount->OnNew = [this](TpulCustomDataFrame*, TDataSet* Account) {
+    Account->FieldByName("Inactive")->SetValue(Variant(false));
+    Account->FieldByName("IsDefault")->SetValue(Variant(false));
+    // A new row's key until the server gives it its own.
+    if (Account->FieldByName("Id")->IsNull()) Account->FieldByName("Id")->SetValue(Variant(--FNewAccountKey));
+  };
+  dfVkc_bankaccount->OnValidate = [this](TpulCustomDataFrame*, TDataSet* Account, bool& Valid) {
+    if (!FCorrecting)
+      for (const char* F : {"Account", "BankId", "CurrencyId"}) CheckFieldByNameNotEmpty(Account, F);
+    Valid = true;
+  };
+  // What the other accounts hold while one is edited: its currency's default is looked up there.
+  auto Remember = [this](TDataSet* Account) {
+    if (!FCorrecting) FAccountsBeforeEdit = ReadAccountRows(*Account);
+  };
+  A->BeforeEdit = Remember;
+  A->BeforeInsert = Remember;
+  A->AfterOpen = [this](TDataSet* Account) {
+    // An account of a currency without a default becomes its default.
+    if (TField* Currency = Account->FindField("CurrencyId"))
+      Currency->OnChange = [this](TField* F) {
+        if (FCorrecting || F->IsNull()) return;
+        TDataSet* Acc = F->DataSet();
+        Acc->FieldByName("IsDefault")->SetValue(
+            Variant(!HasOtherDefaultAccount(FAccountsBeforeEdit, Acc->FieldByName("Id")->Value(), VarToIntDef(F->Value(), 0))));
+      };
+    // The account made the default takes the mark from its currency's other default, once the
+    // tick is over.
+    if (TField* Default = Account->FindField("IsDefault"))
+      Default->OnChange = [this](TField* F) {
+        if (!FCorrecting && VarToBoolOrFalse(F->Value())) PostponeCall(this, [this] { CorrectDefaultAccounts(); }, &FCorrecting);
+      };
+  };
+
+  QWidget* Page = new QWidget(pcMain);
+  Page->setObjectName("tsAccounts");
+  auto* L = new QVBoxLayout(Page);
+  pcMain->addTab(Page, "Банковские счета");
+  dgAccounts = new TgarDataGrid(Page);
+  dgAccounts->setObjectName("dgAccounts");
+  L->addWidget(dgAccounts);
+  TgarDataGridLevel* Level = dgAccounts->AddLevel();
+  gvAccount = new TgarGridDBTableView;
+  gvAccount->setObjectName("gvAccount");
+  Level->SetView(gvAccount);
+  AddLookupColumn(Level, "Account", "gvAccountAccount", "Номер счета", 170, nullptr, "Name", true);
+  AddLookupColumn(Level, "Description_multilanguage", "gvAccountDescription", "Описание", 170, nullptr, "Name", true);
+  AddLookupColumn(Level, "BankId", "gvAccountBankId", "Банк", 240, "cdsBankLookup", "Name", true);
+  AddLookupColumn(Level, "CurrencyId", "gvAccountCurrencyId", "Валюта счета", 100, "cdsCurrencyLookup", "ShortName", true);
+  for (const auto& [Field, Name, Caption] : {std::tuple{"IsDefault", "gvAccountIsDefault", "По умолчанию"},
+                                             std::tuple{"Inactive", "gvAccountInactive", "Неактивный"}}) {
+    TgarGridColumn* C = AddLookupColumn(Level, Field, Name, Caption, 100, nullptr, "Name", true);
+    C->Properties = new TgarCheckBoxProperties(gvAccount);
+  }
+  Level->SetDataFrame(dfVkc_bankaccount);
+  gvAccount->SyncHeader();
+}
+
+void TvkcJuridicalPersonEditFrame::CorrectDefaultAccounts() {
+  TDataSet* A = dfVkc_bankaccount->GetDataSet();
+  if (FCorrecting || !A || !A->Active() || A->IsEmpty() || !VarToBoolOrFalse(A->FieldByName("IsDefault")->Value())) return;
+  const Variant Id = A->FieldByName("Id")->Value();
+  const int32_t Currency = VarToIntDef(A->FieldByName("CurrencyId")->Value(), 0);
+  std::vector<Variant> Others;
+  for (const TvkcAccountRow& R : FAccountsBeforeEdit)
+    if (R.IsDefault && R.CurrencyId == Currency && !VarSameValues(R.Id, Id)) Others.push_back(R.Id);
+  if (Others.empty()) return;
+  FCorrecting = true;
+  try {
+    const TState State = dfVkc_bankaccount->State();
+    const bool WasEditing = State == TState::dsEdit || State == TState::dsNew;
+    if (WasEditing) dfVkc_bankaccount->Apply();
+    for (const Variant& Other : Others) {
+      if (!A->Locate("Id", Other, 0)) continue;
+      dfVkc_bankaccount->Edit();
+      A->FieldByName("IsDefault")->SetValue(Variant(false));
+      dfVkc_bankaccount->Apply();
+    }
+    A->Locate("Id", Id, 0);
+    FAccountsBeforeEdit = ReadAccountRows(*A);
+    // The user's account stays in edit.
+    if (WasEditing) dfVkc_bankaccount->Edit();
+  } catch (...) {
+    FCorrecting = false;
+    throw;
+  }
+  FCorrecting = false;
+}
+
+void TvkcJuridicalPersonEditFrame::Bind(int OwnerType, TvkcJuridicalPersonOwnerEvent OnOwner,
+                                        std::function<void(TvkcJuridicalPersonEditFrame*)> OnDestroyed) {
+  FOwnerType = OwnerType >= 1 && OwnerType <= 3 ? OwnerType : 0;
+  FOnOwner = std::move(OnOwner);
+  FOnDestroyed = std::move(OnDestroyed);
+}
+
+void TvkcJuridicalPersonEditFrame::SetInternal(bool Value) {
+  FInternalDefault = Value;
+  SetEditorReadOnly(eInternal, true);
+}
+
+bool TvkcJuridicalPersonEditFrame::IsEditingCodeLegalEntityBerin() {
+  try {
+    return GetVkcReferenceBookData().IsGranted("asoEditingCodeLegalEntityBerin", spView);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void TvkcJuridicalPersonEditFrame::DataFrameOpened(TState State) {
+  TDataSet* D = DataSet();
+  // The type is chosen once.
+  if (D->Active() && !D->IsEmpty() && !D->FieldByName("Internal")->IsNull()) SetEditorReadOnly(eInternal, true);
+  FRule->ApplyExternalOwned(false, FRule->BoxChecked(), State == TState::dsBrowse || State == TState::dsNew);
+  SetEditorReadOnly(eShortname, !(State == TState::dsNew || IsEditingCodeLegalEntityBerin()));
+  InternalChanged(false);
+}
+
+void TvkcJuridicalPersonEditFrame::InternalChanged(bool ByUser) {
+  TDataSet* D = DataSet();
+  const bool Internal =
+      D->Active() && !D->IsEmpty() && VarToBoolOrFalse(ByUser ? eInternal->EditValue() : D->FieldByName("Internal")->Value());
+  if (ByUser && Editing(DataFrame()->State())) {
+    // The operator's own juridical persons belong to no outside system.
+    if (Internal) {
+      if (VarToBoolOrFalse(D->FieldByName("ExternalOwned")->Value())) D->FieldByName("ExternalOwned")->SetValue(Variant(false));
+      eExternalOwned->hide();
+    }
+    if (!D->FieldByName("PenaltyTaxSchemeId")->IsNull()) D->FieldByName("PenaltyTaxSchemeId")->Clear();
+  }
+  lPenaltyTaxScheme->setVisible(Internal);
+  ePenaltyTaxScheme->setVisible(Internal);
+}
+
+void TvkcJuridicalPersonEditFrame::WarnDuplicateTinKpp() {
+  if (FValidating || VarIsEmptyValue(eTin->EditValue())) return;
+  TgarClientDataSource* Lookup = OpenVkcLookup("cdsJuridicalPersonLookup");
+  TDataSet* D = DataSet();
+  if (!Lookup || !D->Active()) return;
+  const std::string Tin = VarToStr(eTin->EditValue()), Kpp = VarToStr(eKpp->EditValue());
+  const Variant Id = D->FieldByName("Id")->Value();
+  TpulClientDataSet Clone;
+  Clone.CloneCursor(Lookup, true);
+  for (Clone.First(); !Clone.Eof(); Clone.Next())
+    if (Clone.FieldByName("TIN")->AsString() == Tin && Clone.FieldByName("KPP")->AsString() == Kpp &&
+        !VarSameValues(Clone.FieldByName("Id")->Value(), Id)) {
+      ShowWarningFmt("В базе данных уже существует юридическое лицо \"%s\" с такими же ИНН и КПП.",
+                     {Variant(GetReferenceRecordDisplayName(Clone, Clone.FieldByName("Id")->Value(), VkcCurrentLanguage(), true))});
+      return;
+    }
+}
+
+void TvkcJuridicalPersonEditFrame::Validate() {
+  TDataSet* D = DataSet();
+  for (const char* F : {"ShortName", "TIN", "Internal"}) CheckFieldByNameNotEmpty(D, F);
+  FValidating = true;
+  try {
+    if (TgarClientDataSource* Lookup = OpenVkcLookup("cdsJuridicalPersonLookup")) {
+      const std::string Tin = D->FieldByName("TIN")->AsString(), Kpp = D->FieldByName("KPP")->AsString();
+      const Variant Id = D->FieldByName("Id")->Value();
+      TpulClientDataSet Clone;
+      Clone.CloneCursor(Lookup, true);
+      for (Clone.First(); !Clone.Eof(); Clone.Next())
+        if (Clone.FieldByName("TIN")->AsString() == Tin && Clone.FieldByName("KPP")->AsString() == Kpp &&
+            !VarSameValues(Clone.FieldByName("Id")->Value(), Id)) {
+          ShowWarning("Юридическое лицо с таким ИНН и КПП уже существует");
+          Abort();
+        }
+    }
+  } catch (...) {
+    FValidating = false;
+    throw;
+  }
+  FValidating = false;
+  // Currencies with accounts but without a default one.
+  TDataSet* A = dfVkc_bankaccount->GetDataSet();
+  if (!A || !A->Active()) return;
+  std::string Names;
+  for (int32_t Currency : CurrenciesWithoutDefault(ReadAccountRows(*A))) {
+    std::string Name = VarToStr(Currency);
+    if (auto* Currencies = dynamic_cast<TpulCustomClientDataSet*>(OpenVkcLookup("cdsCurrencyLookup")))
+      Name = GetReferenceRecordDisplayName(*Currencies, Variant(Currency), VkcCurrentLanguage(), true, "Name_multilanguage");
+    if (Name.empty()) continue;
+    Names += (Names.empty() ? "\"" : ", \"") + Name + "\"";
+  }
+  if (!Names.empty() &&
+      !ConfirmWarningFmt("Не заданы счета по умолчанию для валют(ы): %s.\r\nПродолжить сохранение?", {Variant(Names)}))
+    Abort();
+}

@@ -1,0 +1,270 @@
+#include "tourism/cards/vkcPartnerEditFrm.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDBUtils.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garDBMLCtrls.h"
+#include "controls/grid/garDataGrid.h"
+#include "controls/grid/garEditProperties.h"
+#include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "controls/pulControls.h"
+#include "controls/pulDialogs.h"
+#include "framework/garDBClient.h"
+#include "framework/garDataFrame.h"
+#include "framework/ui/garDocOpen.h"
+#include "protocol/protVkcReference.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulVariants.h"
+#include "tourism/cards/vkcCardEditors.h"
+#include "tourism/cards/vkcExternalOwnedRule.h"
+#include "tourism/common/vkcCommonDm.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcPartnerContractLoadDm.h"
+#include "tourism/common/vkcTextUtils.h"
+
+namespace {
+
+using TState = TpulDataFrameState;
+namespace F = protVkcReference::Field;
+constexpr int32_t CarrierType = 101;
+
+bool Editing(TState S) { return S == TState::dsEdit || S == TState::dsNew || S == TState::dsCopy; }
+
+TgarGridDBTableView* AddGrid(QWidget* Parent, QLayout* Layout, const char* Name, const char* ViewName, TgarDataGrid*& Grid) {
+  Grid = new TgarDataGrid(Parent);
+  Grid->setObjectName(Name);
+  Layout->addWidget(Grid);
+  auto* View = new TgarGridDBTableView;
+  View->setObjectName(ViewName);
+  Grid->AddLevel()->SetView(View);
+  return View;
+}
+
+void SetDefault(TDataSet* D, const char* Field, const Variant& V) {
+  if (TField* Fd = D->FindField(Field); Fd && Fd->IsNull()) Fd->SetValue(V);
+}
+
+}  // namespace
+
+TvkcPartnerEditFrame::TvkcPartnerEditFrame(QWidget* Owner) : TvkcJuridicalPersonOwnerEditFrame(Owner) {
+  setObjectName("vkcPartnerEditFrame");
+  SetUpCardDataSet(this, protVkcReference::vkc_Partner_Edit.Name, "Партнер");
+  dfVkc_partnergroup = AddDetail("dfVkc_partnergroup", F::vkc_partnergroup, "Группы партнера");
+  dfVkc_partnerjuridicalperson = AddDetail("dfVkc_partnerjuridicalperson", F::vkc_PartnerJuridicalPerson, "Юридическое лицо");
+  dfVkc_companycontact = AddDetail("dfVkc_companycontact", F::vkc_companycontact, "Контакты");
+  dfVkc_partnercontact = AddDetail("dfVkc_partnercontact", F::vkc_PartnerContact, "Контактное лицо");
+
+  auto* L = new QVBoxLayout(this);
+  pcMain = new QTabWidget(this);
+  pcMain->setObjectName("pcMain");
+  L->addWidget(pcMain);
+  QGridLayout* Grid = AddCardPage(pcMain, "tsPartner", "Общее");
+  QWidget* Page = pcMain->widget(0);
+  TvkcCardEditors E(Page, Grid, DataSource());
+  eShortname = E.Text("ShortName", "Код:", 20, "eShortname");
+  eName = E.Text("Name", "Название:", 150);
+  eTownId = E.Lookup("TownId", "Населенный пункт:", "cdsTownLookup", "ShortName");
+  eTypeId = E.Lookup("TypeId", "Тип партнера:", "cdsPartnerTypeLookup", "ShortName");
+  eTranspCode = E.Text("TranspCode", "Код перевозчика:", 10);
+  eTicketPrefix = E.Text("TicketPrefix", "Префикс билета:", 10);
+  eIsServiceProvider = E.Check("IsServiceProvider", "Поставщик");
+  eIsServiceConsumer = E.Check("IsServiceConsumer", "Покупатель");
+  eInactive = E.Check("Inactive", "Неактивен");
+  eExternalOwned = E.Check("ExternalOwned", "Владельцем является внешний клиент");
+  eComment = E.MLText("Comment", "Примечание:");
+  Grid->setRowStretch(E.Row(), 1);
+  // The groups and the juridical persons beside the values.
+  auto* Lists = new QVBoxLayout;
+  Grid->addLayout(Lists, 0, 2, E.Row() + 1, 1);
+  Grid->setColumnStretch(2, 1);
+  Lists->addWidget(new QLabel("Входит в группы:", Page));
+  gvGroups = AddGrid(Page, Lists, "dgGroups", "dgvVkc_PartnerGroup", dgGroups);
+  TgarDataGridLevel* Groups = dgGroups->Levels()[0];
+  AddLookupColumn(Groups, "GroupId", "gcGroupId", "Название группы", 220, "cdsGroupPartnerLookup", "ShortName", true);
+  Groups->SetDataFrame(dfVkc_partnergroup);
+  gvGroups->SyncHeader();
+  auto* JuridicalHeader = new QHBoxLayout;
+  JuridicalHeader->addWidget(new QLabel("Юридические лица:", Page), 1);
+  bOpenJuridicalPerson = new TpulButton(Page);
+  bOpenJuridicalPerson->setObjectName("bOpenJuridicalPerson");
+  bOpenJuridicalPerson->setText("Открыть карточку");
+  FitButtonText(bOpenJuridicalPerson);
+  JuridicalHeader->addWidget(bOpenJuridicalPerson);
+  Lists->addLayout(JuridicalHeader);
+  gvJuridicalPersons = AddGrid(Page, Lists, "dgJuridicalPersons", "gvJuridicalPersons", dgJuridicalPersons);
+  TgarDataGridLevel* Persons = dgJuridicalPersons->Levels()[0];
+  AddLookupColumn(Persons, "JuridicalPersonId", "gcJurPerson", "Юридическое лицо партнера", 260, "cdsJuridicalPersonLookup", "Name", true);
+  Persons->SetDataFrame(dfVkc_partnerjuridicalperson);
+  gvJuridicalPersons->SyncHeader();
+  connect(bOpenJuridicalPerson, &QPushButton::clicked, this, [this] {
+    try {
+      OpenJuridicalPersonCard();
+    } catch (...) {
+      ShowExceptionMessage(std::current_exception());
+    }
+  });
+
+  // The company's contact data and its contact persons.
+  QGridLayout* ContactGrid = AddCardPage(pcMain, "tsContacts", "Контакты");
+  QWidget* Contacts = pcMain->widget(1);
+  TvkcCardEditors C(Contacts, ContactGrid, dfVkc_companycontact->GetDataSource());
+  ePostAddress = C.Text("PostAddress", "Почтовый адрес:", 255);
+  ePhone = C.Text("Phone", "Телефон:", 30, "eCompanyPhone");
+  eFax = C.Text("Fax", "Факс:", 30);
+  eEmail = C.Text("Email", "E-Mail:", 60);
+  eWebsite = C.Text("Website", "Сайт:", 100);
+  eContactComment = C.Text("Comment", "Примечание:", 255, "eContactComment");
+  auto* People = new QVBoxLayout;
+  ContactGrid->addLayout(People, C.Row(), 0, 1, 2);
+  ContactGrid->setRowStretch(C.Row(), 1);
+  People->addWidget(new QLabel("Контактные лица:", Contacts));
+  gvContacts = AddGrid(Contacts, People, "dgContacts", "gvContacts", dgContacts);
+  TgarDataGridLevel* ContactLevel = dgContacts->Levels()[0];
+  AddLookupColumn(ContactLevel, "Name_multilanguage", "gcName", "Краткое имя", 170, nullptr, "Name", true);
+  AddLookupColumn(ContactLevel, "PositionId", "gcPositionId", "Должность", 130, "cdsPositionLookup", "ShortName", true);
+  AddLookupColumn(ContactLevel, "Phone", "gcPhone", "Телефон", 120, nullptr, "Name", true);
+  AddLookupColumn(ContactLevel, "EMail", "gcEMail", "E-Mail", 150, nullptr, "Name", true);
+  for (const auto& [Field, Name, Caption] : {std::tuple{"IsDirector", "gcIsDirector", "Генеральный директор"},
+                                             std::tuple{"IsChiefaccountant", "gcIsChiefaccountant", "Главный бухгалтер"}}) {
+    TgarGridColumn* Col = AddLookupColumn(ContactLevel, Field, Name, Caption, 150, nullptr, "Name", true);
+    Col->Properties = new TgarCheckBoxProperties(gvContacts);
+  }
+  ContactLevel->SetDataFrame(dfVkc_partnercontact);
+  gvContacts->SyncHeader();
+
+  FRule = std::make_unique<TvkcExternalOwnedControlRule>(this, eExternalOwned, eShortname, 1);
+  TpulCustomDataFrame* D = DataFrame();
+  D->OnOpen = [this](TpulCustomDataFrame*, TState State, TDataSet*) {
+    TypeChanged(false);
+    FRule->ApplyExternalOwned(false, FRule->BoxChecked(), State == TState::dsBrowse || State == TState::dsNew);
+    FContactDeleted = false;
+  };
+  D->OnNew = [this](TpulCustomDataFrame*, TDataSet* Data) {
+    for (const char* Flag : {"Inactive", "IsServiceConsumer", "IsServiceProvider"}) SetDefault(Data, Flag, Variant(false));
+    FRule->ApplyExternalOwned(true, FRule->OwnerExternal, true);
+  };
+  D->OnValidate = [this](TpulCustomDataFrame*, TDataSet* Data, bool& Valid) {
+    for (const char* Field : {"ShortName", "TypeId", "TownId"}) CheckFieldByNameNotEmpty(Data, Field);
+    Valid = true;
+  };
+  FRule->BindDataFrameEvents();
+  eTypeId->OnEditValueChanged = [this](TgarCustomEdit* E) { TypeChanged(EditedByUser(E)); };
+
+  dfVkc_partnerjuridicalperson->OnValidate = [](TpulCustomDataFrame*, TDataSet* Link, bool& Valid) {
+    CheckFieldByNameNotEmpty(Link, "JuridicalPersonId");
+    Valid = true;
+  };
+  dfVkc_partnerjuridicalperson->OnChangeState = [this](TpulCustomDataFrame*, TState State, TDataSet*) {
+    if (State == TState::dsBrowse) PurgeDeletedJuridicalPersons();
+  };
+  // A juridical person the partner may not have is refused as it is chosen.
+  dfVkc_partnerjuridicalperson->FrameDataSet()->AfterOpen = [this](TDataSet* Links) {
+    if (TField* Person = Links->FindField("JuridicalPersonId"))
+      Person->OnValidate = [this](TField* Fd) {
+        if (!Fd->IsNull() && !AcceptJuridicalPerson(Fd->Value())) Abort();
+      };
+  };
+  dfVkc_partnercontact->OnDeleted = [this](TpulCustomDataFrame*, TDataSet*) { FContactDeleted = true; };
+  resize(900, 560);
+}
+
+TvkcPartnerEditFrame::~TvkcPartnerEditFrame() { ReleaseCardControls(this); }
+
+TgarChildClientDataFrame* TvkcPartnerEditFrame::AddDetail(const char* Name, const char* Field, const char* Caption) {
+  auto Child = std::make_unique<TgarChildClientDataFrame>();
+  Child->SetName(Name);
+  Child->SetDataSetFieldName(Field);
+  Child->SetCaption(Caption);
+  auto* Frame = static_cast<TgarChildClientDataFrame*>(DataFrame()->AddDetailFrame(std::move(Child)));
+  TgarNestedFrameClientDataset* D = Frame->FrameDataSet();
+  D->SetName(Field);
+  D->SetDataSetDataSet(DataSet());
+  D->SetDataSetFieldName(Field);
+  Frame->SetAllowedActions(ActionBit(TpulDataFrameAction::daView) | ActionBit(TpulDataFrameAction::daEdit) |
+                           ActionBit(TpulDataFrameAction::daNew) | ActionBit(TpulDataFrameAction::daDelete));
+  return Frame;
+}
+
+void TvkcPartnerEditFrame::TypeChanged(bool ClearCodes) {
+  TDataSet* D = DataSet();
+  const bool Carrier = D->Active() && !D->IsEmpty() && VarToIntDef(eTypeId->EditValue(), 0) == CarrierType;
+  if (ClearCodes && Editing(DataFrame()->State())) {
+    // A partner of another type has no carrier's codes.
+    D->FieldByName("TypeId")->SetValue(eTypeId->EditValue());
+    for (const char* Code : {"TranspCode", "TicketPrefix"})
+      if (!D->FieldByName(Code)->IsNull()) D->FieldByName(Code)->Clear();
+  }
+  SetEditorReadOnly(eTranspCode, !Carrier);
+  SetEditorReadOnly(eTicketPrefix, !Carrier);
+}
+
+bool TvkcPartnerEditFrame::AcceptJuridicalPerson(const Variant& JuridicalPersonId) {
+  TgarClientDataSource* Persons = OpenVkcLookup("cdsJuridicalPersonLookup");
+  TvkcCommonData* Vkc = vkcCommonData();
+  if (!Persons || !Vkc) return true;
+  TpulClientDataSet Person;
+  Person.CloneCursor(Persons, true);
+  if (!Person.Locate("Id", JuridicalPersonId, 0)) return true;
+  if (TField* Internal = Person.FindField("Internal"); Internal && VarToBoolOrFalse(Internal->Value())) {
+    ShowWarning("Юридическое лицо данного типа не может быть выбрано");
+    return false;
+  }
+  if (!VarToBoolOrFalse(Person.FieldByName("ExternalOwned")->Value())) return true;
+  // An outside system's juridical person belongs to the one partner that has it.
+  const int32_t PersonId = VarToIntDef(JuridicalPersonId, 0);
+  const int32_t Self = VarToIntDef(DataSet()->FieldByName("Id")->Value(), 0);
+  TgarClientDataSource* Partners = OpenVkcLookup("cdsPartnerLookup");
+  if (!Partners) return true;
+  TpulClientDataSet Partner;
+  Partner.CloneCursor(Partners, true);
+  for (Partner.First(); !Partner.Eof(); Partner.Next()) {
+    const int32_t Id = Partner.FieldByName("Id")->AsInteger();
+    if (Id == Self || !Vkc->PartnerContracts().PartnerHasJuridicalPerson(Id, PersonId)) continue;
+    ShowWarningFmt("Юридическое лицо не может быть выбрано. Владельцем является внешний клиент (%s)",
+                   {Variant(GetReferenceRecordDisplayName(Partner, Variant(Id), VkcCurrentLanguage(), true))});
+    return false;
+  }
+  return true;
+}
+
+bool TvkcPartnerEditFrame::OpenJuridicalPersonCard(bool Modal) {
+  TDataSet* Links = dfVkc_partnerjuridicalperson->GetDataSet();
+  if (!Links || !Links->Active() || Links->IsEmpty()) return false;
+  const Variant Key = Links->FieldByName("JuridicalPersonId")->Value();
+  if (VarIsEmptyValue(Key)) return false;
+  const bool OwnerExternal = FRule->BoxChecked();
+  return OpenEditFrameByName("TvkcJuridicalPersonEditFrame", Key, false, false, true, Modal, nullptr,
+                             [this, OwnerExternal](TgarCustomEditFrame* Frame) {
+                               auto* Card = dynamic_cast<TvkcJuridicalPersonEditFrame*>(Frame);
+                               if (!Card) return;
+                               Card->Rule().OwnerExternal = OwnerExternal;
+                               AddJuridicalPersonFrame(Card, 3, [this](TvkcJuridicalPersonEditFrame* F, bool& Saved,
+                                                                       Variant& OwnerId, std::string& Text) {
+                                 ReportOwnerState(F, Saved, OwnerId, Text);
+                               });
+                             });
+}
+
+void TvkcPartnerEditFrame::ReportOwnerState(TvkcJuridicalPersonEditFrame* Frame, bool& Saved, Variant& OwnerId,
+                                            std::string& OwnerText) {
+  if (Saved) {
+    DataFrame()->Apply();
+  } else {
+    // Saved: browsing, no contact person gone since the card opened, and the juridical person stored in the list.
+    Saved = !FContactDeleted && DataFrame()->State() == TState::dsBrowse;
+    TDataSet* Links = dfVkc_partnerjuridicalperson->GetDataSet();
+    const Variant Person = Frame && Frame->DataSet()->Active() ? Frame->DataSet()->FieldByName("Id")->Value() : Variant::Null();
+    bool Linked = false;
+    if (Saved && Links && Links->Active())
+      WalkRecords(*Links, [&] { Linked = Linked || VarSameValues(Links->FieldByName("JuridicalPersonId")->Value(), Person); });
+    Saved = Saved && Linked;
+  }
+  OwnerText = "партнера";
+  OwnerId = Variant(VarToIntDef(DataSet()->FieldByName("Id")->Value(), 0));
+}

@@ -1,0 +1,54 @@
+// The partner card: code, name, town and type (a carrier's transport code and ticket prefix), the
+// supplier and buyer marks, the outside owner's mark, the partner groups it belongs to and its
+// juridical persons (external ones only, none an outside system gave another partner); on the page
+// "Контакты" the company's contact data and its contact persons. A juridical person of the list
+// opens in its own card bound to the partner.
+#pragma once
+
+#include <memory>
+
+#include "tourism/cards/vkcJuridicalPersonOwnerEditFrm.h"
+
+class QTabWidget;
+class TgarDBCheckBox;
+class TgarDBLookupComboBox;
+class TgarDBMultiLanguageEdit;
+class TgarDBTextEdit;
+class TgarDataGrid;
+class TgarGridDBTableView;
+class TpulButton;
+class TvkcExternalOwnedControlRule;
+
+class TvkcPartnerEditFrame : public TvkcJuridicalPersonOwnerEditFrame {
+  Q_OBJECT
+public:
+  explicit TvkcPartnerEditFrame(QWidget* Owner = nullptr);
+  ~TvkcPartnerEditFrame() override;
+
+  QTabWidget* pcMain;
+  TgarDBTextEdit *eShortname, *eName, *eTranspCode, *eTicketPrefix;
+  TgarDBLookupComboBox *eTownId, *eTypeId;
+  TgarDBCheckBox *eIsServiceProvider, *eIsServiceConsumer, *eInactive, *eExternalOwned;
+  TgarDBMultiLanguageEdit* eComment;
+  TgarDataGrid *dgGroups, *dgJuridicalPersons, *dgContacts;
+  TgarGridDBTableView *gvGroups, *gvJuridicalPersons, *gvContacts;
+  TgarChildClientDataFrame *dfVkc_partnergroup, *dfVkc_partnerjuridicalperson, *dfVkc_companycontact, *dfVkc_partnercontact;
+  TgarDBTextEdit *ePostAddress, *ePhone, *eFax, *eEmail, *eWebsite, *eContactComment;
+  // Opens the card of the focused juridical person of the list.
+  TpulButton* bOpenJuridicalPerson;
+  TvkcExternalOwnedControlRule& Rule() const { return *FRule; }
+
+  TgarChildClientDataFrame* GetJuridicalPersonLinkDataFrame() override { return dfVkc_partnerjuridicalperson; }
+  // Whether the juridical person may be linked to this partner; a refusal is shown as a warning.
+  bool AcceptJuridicalPerson(const Variant& JuridicalPersonId);
+  // The card of the focused juridical person, bound to this partner (Modal for tests' sake).
+  bool OpenJuridicalPersonCard(bool Modal = false);
+  // The answer to the juridical person cards: whether the partner is saved, its key and text.
+  void ReportOwnerState(TvkcJuridicalPersonEditFrame* Frame, bool& Saved, Variant& OwnerId, std::string& OwnerText);
+
+private:
+  TgarChildClientDataFrame* AddDetail(const char* Name, const char* Field, const char* Caption);
+  void TypeChanged(bool ClearCodes);
+  std::unique_ptr<TvkcExternalOwnedControlRule> FRule;
+  bool FContactDeleted = false;
+};

@@ -1,0 +1,239 @@
+#include "tourism/cards/vkcPersonEditFrm.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "clientdata/pulDBUtils.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garDataGrid.h"
+#include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "controls/pulControls.h"
+#include "controls/pulDialogs.h"
+#include "framework/desktop/garDBExctvFrame.h"
+#include "framework/garDBClient.h"
+#include "framework/garDataFrame.h"
+#include "protocol/protVkcReference.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulVariants.h"
+#include "tourism/cards/vkcCardEditors.h"
+
+namespace {
+
+using TState = TpulDataFrameState;
+namespace F = protVkcReference::Field;
+
+std::string Text(TDataSet* D, const char* Field) {
+  TField* Fd = D->FindField(Field);
+  return Fd ? Fd->AsString() : std::string();
+}
+
+}  // namespace
+
+TvkcPersonEditFrame::TvkcPersonEditFrame(QWidget* Owner) : TgarClientEditFrame(Owner) {
+  setObjectName("vkcPersonEditFrame");
+  SetUpCardDataSet(this, protVkcReference::vkc_Person_Edit.Name, "Физическое лицо");
+  auto Child = std::make_unique<TgarChildClientDataFrame>();
+  Child->SetName("dfVkc_personalcard");
+  Child->SetDataSetFieldName(F::vkc_PersonalCard);
+  Child->SetCaption("Персональные карты клиента");
+  dfVkc_personalcard = static_cast<TgarChildClientDataFrame*>(DataFrame()->AddDetailFrame(std::move(Child)));
+  dfVkc_personalcard->FrameDataSet()->SetName(F::vkc_PersonalCard);
+  dfVkc_personalcard->FrameDataSet()->SetDataSetDataSet(DataSet());
+  dfVkc_personalcard->FrameDataSet()->SetDataSetFieldName(F::vkc_PersonalCard);
+  // The cards are documents of their own: seen here, changed there.
+  dfVkc_personalcard->SetAllowedActions(0);
+
+  auto* L = new QVBoxLayout(this);
+  pcClientSearch = new QTabWidget(this);
+  pcClientSearch->setObjectName("pcClientSearch");
+  L->addWidget(pcClientSearch);
+  QGridLayout* Grid = AddCardPage(pcClientSearch, "tsPerson", "Частный клиент");
+  QWidget* Page = pcClientSearch->widget(0);
+  TvkcCardEditors E(Page, Grid, DataSource());
+  eLastName = E.Text("LastName", "Фамили&я:", 40);
+  eFirstName = E.Text("FirstName", "&Имя:", 40);
+  eMiddleName = E.Text("MiddleName", "О&тчество:", 40);
+  eLatinName = E.Text("LatinName", "Латинское написание:", 100);
+  eBirthday = E.Date("BirthDate", "Д&ата рождения:", "eBirthday");
+  ePhone = E.Text("Phone", "Телефо&н:", 30);
+  eEmail = E.Text("EMail", "&Электронная почта:", 60, "eEmail");
+  auto* Passport = new QGroupBox("Паспортные данные", Page);
+  Passport->setObjectName("gbPassport");
+  auto* PL = new QGridLayout(Passport);
+  PL->setColumnStretch(1, 1);
+  TvkcCardEditors P(Passport, PL, DataSource());
+  ePassportnumber = P.Text("PassportNumber", "Номер паспорта:", 20, "ePassportnumber");
+  eCitizenshipId = P.Lookup("CitizenshipId", "Гражданство:", "cdsCountryLookup", "ShortName");
+  Grid->addWidget(Passport, 0, 2, 4, 1);
+  Grid->setColumnStretch(2, 1);
+  dgPerson_PersonalCard = new TgarDataGrid(Page);
+  dgPerson_PersonalCard->setObjectName("dgPerson_PersonalCard");
+  Grid->addWidget(dgPerson_PersonalCard, 4, 2, 4, 1);
+  TgarDataGridLevel* Cards = dgPerson_PersonalCard->AddLevel();
+  auto* CardsView = new TgarGridDBTableView;
+  CardsView->setObjectName("gvPerson_PersonalCard");
+  CardsView->OptionsData.Inserting = CardsView->OptionsData.Deleting = CardsView->OptionsData.Editing = false;
+  Cards->SetView(CardsView);
+  AddLookupColumn(Cards, "DocNumber", "gcDocNumber", "№ персональной карты", 175);
+  AddLookupColumn(Cards, "DocumentStatus", "gcDocumentStatus", "Статус", 110, "cdsDocumentStatus", "ShortName");
+  Cards->SetDataFrame(dfVkc_personalcard);
+  CardsView->SyncHeader();
+  Grid->setRowStretch(E.Row(), 1);
+
+  // The search page: by the person's data or by a personal card.
+  auto* SearchPage = new QWidget(pcClientSearch);
+  SearchPage->setObjectName("tsSearch");
+  pcClientSearch->addTab(SearchPage, "Поиск частного клиента");
+  auto* SL = new QGridLayout(SearchPage);
+  rbPerson = new QRadioButton("Поиск по  данным частного клиента", SearchPage);
+  rbPerson->setObjectName("rbPerson");
+  rbPerson->setChecked(true);
+  rbCard = new QRadioButton("Поиск по персональной карте клиента", SearchPage);
+  rbCard->setObjectName("rbCard");
+  auto Line = [SearchPage](const char* Name) {
+    auto* E = new QLineEdit(SearchPage);
+    E->setObjectName(Name);
+    return E;
+  };
+  eFIO = Line("eFIO");
+  ePassportNumber = Line("ePassportNumber");
+  ePersonCard = Line("ePersonCard");
+  ePersonCard->setEnabled(false);
+  bSearch = new TpulButton(SearchPage);
+  bSearch->setObjectName("bSearch");
+  bSearch->setText("Найти");
+  bSelect = new TpulButton(SearchPage);
+  bSelect->setObjectName("bSelect");
+  bSelect->setText("<< Выбрать");
+  bSelect->setEnabled(false);
+  for (TpulButton* B : {bSearch, bSelect}) FitButtonText(B);
+  SL->addWidget(rbPerson, 0, 0, 1, 2);
+  SL->addWidget(new QLabel("ФИО:", SearchPage), 1, 0);
+  SL->addWidget(eFIO, 1, 1);
+  SL->addWidget(new QLabel("Номер паспорта:", SearchPage), 2, 0);
+  SL->addWidget(ePassportNumber, 2, 1);
+  SL->addWidget(rbCard, 3, 0, 1, 2);
+  SL->addWidget(new QLabel("№ персональной карты клиента:", SearchPage), 4, 0);
+  SL->addWidget(ePersonCard, 4, 1);
+  SL->addWidget(bSearch, 1, 2);
+  SL->addWidget(bSelect, 2, 2);
+  SL->setColumnStretch(1, 1);
+  connect(rbCard, &QRadioButton::toggled, this, [this](bool ByCard) {
+    ePersonCard->setEnabled(ByCard);
+    eFIO->setEnabled(!ByCard);
+    ePassportNumber->setEnabled(!ByCard);
+  });
+  dfPerson = std::make_unique<TgarClientDataFrame>();
+  dfPerson->SetName("dfPerson");
+  dfPerson->SetCaption("Поиск частного клиента");
+  dfPerson->SetAllowedActions(0);
+  TgarFrameClientDataset* Found = dfPerson->FrameDataSet();
+  if (DesktopConnectionBrokerHook()) Found->SetConnectionBroker(DesktopConnectionBrokerHook()());
+  Found->SetProviderName(protVkcReference::vkc_PersonSearch_View.Name);
+  for (const char* Param : {F::FIO, F::PassportNumber, F::PersonCard}) Found->Params().CreateParam(ftString, Param, ptInput);
+  dgPerson = new TgarDataGrid(SearchPage);
+  dgPerson->setObjectName("dgPerson");
+  SL->addWidget(dgPerson, 5, 0, 1, 3);
+  SL->setRowStretch(5, 1);
+  TgarDataGridLevel* Persons = dgPerson->AddLevel();
+  gvPerson = new TgarGridDBTableView;
+  gvPerson->setObjectName("gvPerson");
+  gvPerson->OptionsData.Inserting = gvPerson->OptionsData.Deleting = gvPerson->OptionsData.Editing = false;
+  Persons->SetView(gvPerson);
+  // The full name: last, first and middle name, each followed by a blank but the last.
+  AddLookupColumn(Persons, "LastName", "gcFullName", "ФИО", 260)->OnGetDisplayText = [](const TgarGridDBDataController* C,
+                                                                                       int Record) {
+    auto Name = [&](const char* Field) { return VarToStr(C->GetFieldValue(Record, C->DataSet()->FieldByName(Field))); };
+    return Name("LastName") + " " + Name("FirstName") + " " + Name("MiddleName");
+  };
+  AddLookupColumn(Persons, "BirthDate", "gcBirthDay", "Дата рождения", 110);
+  AddLookupColumn(Persons, "PassportNumber", "gcPassportNumber", "Номер паспорта ", 130);
+  AddLookupColumn(Persons, "PersonalCardNumber", "gcDocNumber", "Персональная карта", 140);
+  Persons->SetDataFrame(dfPerson.get());
+  gvPerson->SyncHeader();
+  auto Guarded = [](const std::function<void()>& Run) {
+    try {
+      Run();
+    } catch (...) {
+      ShowExceptionMessage(std::current_exception());
+    }
+  };
+  connect(bSearch, &QPushButton::clicked, this, [this, Guarded] { Guarded([this] { Search(); }); });
+  connect(bSelect, &QPushButton::clicked, this, [this, Guarded] { Guarded([this] { SelectFoundPerson(); }); });
+
+  TpulCustomDataFrame* D = DataFrame();
+  D->OnGetIdentityText = [this](TpulCustomDataFrame*, std::string& T) { T = GetIdentityText(); };
+  D->OnValidate = [this](TpulCustomDataFrame*, TDataSet*, bool& Valid) {
+    Validate();
+    Valid = true;
+  };
+  D->OnApplied = [this](TpulCustomDataFrame*, TDataSet*) {
+    if (OnPersonChosen) OnPersonChosen(this);
+  };
+  resize(860, 460);
+}
+
+TvkcPersonEditFrame::~TvkcPersonEditFrame() { ReleaseCardControls(this); }
+
+std::string TvkcPersonEditFrame::GetIdentityText() {
+  TDataSet* D = DataSet();
+  if (!D->Active() || D->IsEmpty()) return {};
+  std::string T = Text(D, "LastName") + " " + Text(D, "FirstName");
+  const std::string Middle = Text(D, "MiddleName");
+  if (!Middle.empty()) return T + " " + Middle;
+  while (!T.empty() && T.back() == ' ') T.pop_back();
+  return T;
+}
+
+void TvkcPersonEditFrame::Validate() {
+  TDataSet* D = DataSet();
+  CheckFieldByNameNotEmpty(D, "LastName");
+  // A double name is written with a hyphen: a blank would split it for the suppliers' systems.
+  const struct {
+    const char* Field;
+    const char* Message;
+  } Names[] = {{"LastName", "Фамилия не может содержать пробел"},
+               {"FirstName", "Имя не может содержать пробел"},
+               {"MiddleName", "Отчество не может содержать пробел"}};
+  for (const auto& N : Names)
+    if (Text(D, N.Field).find_first_of(" \t") != std::string::npos) FieldError(D->FieldByName(N.Field), N.Message);
+}
+
+int TvkcPersonEditFrame::Search() {
+  TgarFrameClientDataset* Found = dfPerson->FrameDataSet();
+  auto Param = [](const QLineEdit* E) {
+    const std::string T = E->text().trimmed().toStdString();
+    return T.empty() ? Variant::Null() : Variant(T);
+  };
+  if (rbCard->isChecked() && ePersonCard->text().trimmed().isEmpty()) {
+    ePersonCard->setFocus();
+    throw EDatabaseError("Поле не может быть пустым");
+  }
+  Found->Params().ParamByName(F::FIO).SetValue(rbCard->isChecked() ? Variant::Null() : Param(eFIO));
+  Found->Params().ParamByName(F::PassportNumber).SetValue(rbCard->isChecked() ? Variant::Null() : Param(ePassportNumber));
+  Found->Params().ParamByName(F::PersonCard).SetValue(rbCard->isChecked() ? Param(ePersonCard) : Variant::Null());
+  if (dfPerson->GetActive()) dfPerson->Close();
+  dfPerson->Open();
+  const int Count = Found->Active() ? Found->RecordCount() : 0;
+  bSelect->setEnabled(Count > 0);
+  return Count;
+}
+
+bool TvkcPersonEditFrame::SelectFoundPerson() {
+  TgarFrameClientDataset* Found = dfPerson->FrameDataSet();
+  if (!Found->Active() || Found->IsEmpty()) return false;
+  const Variant Id = Found->FieldByName("Id")->Value();
+  // The person shown so far gives way (its pending changes asked about by the close).
+  if (DataFrame()->GetActive() && !DataFrame()->Close()) return false;
+  if (!Edit(Id, false)) return false;
+  pcClientSearch->setCurrentIndex(0);
+  if (OnPersonChosen) OnPersonChosen(this);
+  return true;
+}
