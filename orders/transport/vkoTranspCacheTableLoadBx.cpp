@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "orders/transport/vkoTranspReferenceLoad.h"
 #include "controls/pulDialogs.h"
 #include "framework/garDBClient.h"
 #include "orders/boxes/vkoOrderBoxServer.h"
@@ -322,20 +323,12 @@ void TvkoTranspCacheTableLoadBox::Search(const TvkoTranspCacheSearch& S, bool Fo
                                                                {"AcceptNoPriceOffers", Variant(!AgencyEdition)},
                                                                {"AcceptStopSaled", Variant(P.AcceptStopSaled)},
                                                                {"CustomerKind", Variant(P.CustomerKind)}};
-  Variant Data;
-  if (TranspCacheTableHook()) {
-    Data = TranspCacheTableHook()(Params);
-  } else {
-    TgarClientDataSet Load;
-    Load.SetProviderName("vko_TranspCacheTable_Load");
-    Load.SetChildConnection(&GetVkoReferenceBookData().ccReferenceBook);
-    Load.Params().CreateParam(ftWideString, "SearchParamsXML", ptInput).SetValue(Xml);
-    Load.Params().CreateParam(ftBoolean, "AcceptNoPriceOffers", ptInput).SetValue(Params[1].second);
-    Load.Params().CreateParam(ftBoolean, "AcceptStopSaled", ptInput).SetValue(Params[2].second);
-    Load.Params().CreateParam(ftInteger, "CustomerKind", ptInput).SetValue(Params[3].second);
-    Load.Open();
-    Data = Load.Data();
-  }
+  const Variant Data = LoadTranspReferenceData(
+      "vko_TranspCacheTable_Load", Params,
+      [](const std::string& Name) {
+        return Name == "SearchParamsXML" ? ftWideString : Name == "CustomerKind" ? ftInteger : ftBoolean;
+      },
+      TranspCacheTableHook());
   ReleaseOwnedNestedDataSets(&dsTranspCacheTableLoad);
   dsTranspCacheTableLoad.Close();
   dsTranspCacheTableLoad.SetData(Data);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "orders/transport/vkoTranspReferenceLoad.h"
 #include "boards/grid/garDateQuantumGrid.h"
 #include "framework/garDBClient.h"
 #include "orders/model/vkoOrderBookDataSets.h"
@@ -151,20 +152,10 @@ void TvkoTranspReservationBoardDialog::Load(const TvkoTranspBoardParams& P) {
       {"TransportClassId", Variant::Null()}, {"DeparturePointId", P.DeparturePointId}, {"DeparturePortId", Variant::Null()},
       {"ArrivalPointId", P.ArrivalPointId}, {"ArrivalPortId", Variant::Null()}, {"BoardBeginDate", Variant(TDateTime(P.BeginDate))},
       {"BoardEndDate", Variant(TDateTime(P.EndDate))}, {"TouragencyId", P.TouragencyId}};
-  Variant Data;
-  if (TranspBoardHook()) {
-    Data = TranspBoardHook()(Params);
-  } else {
-    TgarClientDataSet Board;
-    Board.SetProviderName("vko_TranspReservationBoardLoad");
-    Board.SetChildConnection(&GetVkoReferenceBookData().ccReferenceBook);
-    for (const auto& [Name, Value] : Params) {
-      const bool IsDate = Name == "BoardBeginDate" || Name == "BoardEndDate";
-      Board.Params().CreateParam(IsDate ? ftDateTime : ftInteger, Name, ptInput).SetValue(VarIsEmptyValue(Value) ? Variant::Null() : Value);
-    }
-    Board.Open();
-    Data = Board.Data();
-  }
+  const Variant Data = LoadTranspReferenceData(
+      "vko_TranspReservationBoardLoad", Params,
+      [](const std::string& Name) { return Name == "BoardBeginDate" || Name == "BoardEndDate" ? ftDateTime : ftInteger; },
+      TranspBoardHook());
   ReleaseOwnedNestedDataSets(&cdsBoard);
   cdsBoard.Close();
   cdsBoard.SetData(Data);

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "orders/transport/vkoTranspReferenceLoad.h"
 #include "controls/pulDialogs.h"
 #include "framework/garDBClient.h"
 #include "orders/boxes/vkoOrderBoxServer.h"
@@ -213,21 +214,12 @@ void TvkoTranspReservationDialog::Load(const Variant& TourId, const Variant& Dep
       {"TransportClassIdBack", Back ? Return.TransportClassId : Variant::Null()}, {"TouragencyId", Customer.TouragencyId},
       {"CurrencyId", Customer.CurrencyId}, {"ExchangeRuleId", Customer.ExchangeRuleId}, {"CustomerOrgId", Customer.CustomerOrgId},
       {"PricelistId", Customer.PriceListId}, {"SpecifiedPrice", Specified}};
-  Variant Data;
-  if (TranspQuotaListHook()) {
-    Data = TranspQuotaListHook()(Params);
-  } else {
-    TgarClientDataSet List;
-    List.SetProviderName("vko_TranspRsrvSeatQuota_QuotaPriceList_Around");
-    List.SetChildConnection(&GetVkoReferenceBookData().ccReferenceBook);
-    for (const auto& [Name, Value] : Params) {
-      const bool IsDate = Name == "Date" || Name == "DateBack";
-      const TFieldType Type = IsDate ? ftDateTime : Name == "SpecifiedPrice" ? ftBlob : ftInteger;
-      List.Params().CreateParam(Type, Name, ptInput).SetValue(VarIsEmptyValue(Value) ? Variant::Null() : Value);
-    }
-    List.Open();
-    Data = List.Data();
-  }
+  const Variant Data = LoadTranspReferenceData(
+      "vko_TranspRsrvSeatQuota_QuotaPriceList_Around", Params,
+      [](const std::string& Name) {
+        return Name == "Date" || Name == "DateBack" ? ftDateTime : Name == "SpecifiedPrice" ? ftBlob : ftInteger;
+      },
+      TranspQuotaListHook());
   cdsTranspQuotaList.Close();
   cdsTranspQuotaList.SetData(Data);
   cdsTranspQuotaList.Open();

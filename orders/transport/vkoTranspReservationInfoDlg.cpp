@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "orders/transport/vkoTranspReferenceLoad.h"
 #include "clientdata/pulFieldText.h"
 #include "framework/garDBClient.h"
 #include "orders/model/vkoOrderBookDataSets.h"
@@ -157,20 +158,9 @@ void TvkoTranspReservationInfoDialog::ShowRowInfo(const TvkoTranspInfoCell& Cell
       {"DeparturePointId", Cell.DeparturePointId},   {"ArrivalPointId", Cell.ArrivalPointId},
       {"TripId", Cell.TripId},                       {"TranspQuotaId", Variant::Null()},
       {"TouragencyTranspBlockId", Variant::Null()}, {"TripTimetableId", Variant::Null()}};
-  Variant Data;
-  if (TranspReservationInfoHook()) {
-    Data = TranspReservationInfoHook()(Params);
-  } else {
-    TgarClientDataSet Info;
-    Info.SetProviderName("vko_TranspReservation_GetReservationInfo");
-    Info.SetChildConnection(&GetVkoReferenceBookData().ccReferenceBook);
-    for (const auto& [Name, Value] : Params)
-      Info.Params().CreateParam(Name == "DeparureDate" ? ftDateTime : ftInteger, Name, ptInput)
-          .SetValue(VarIsEmptyValue(Value) ? Variant::Null() : Value);
-    Info.Open();
-    if (!Info.Active()) throw Exception("ActivateDataSetError");
-    Data = Info.Data();
-  }
+  const Variant Data = LoadTranspReferenceData(
+      "vko_TranspReservation_GetReservationInfo", Params,
+      [](const std::string& Name) { return Name == "DeparureDate" ? ftDateTime : ftInteger; }, TranspReservationInfoHook());
   ReleaseOwnedNestedDataSets(&cdsReservationInfo);
   cdsReservationInfo.Close();
   cdsReservationInfo.SetData(Data);
