@@ -16,6 +16,7 @@
 #include "AppServerSql.h"
 #include "appserver/DomainOrderBook.h"
 #include "appserver/OrderBookAvoidance.h"
+#include "appserver/TranspRemoteBooking.h"
 #include "appserver/TranspTickets.h"
 #include "protocol/protOrderBook.h"
 #include "protocol/protOrderBookData.h"
@@ -648,6 +649,7 @@ Variant SaveOrderBook(TAppServerDatabase& Db, const Variant& DeltaPacket, Varian
     Db.Execute("UPDATE vko_orderbook SET StoreInvoice = NULL WHERE Id = :id", {{"id", Saver.BookId}});
     RecordOrderBookSave(Db, Saver.BookId, OwnerData);
     ApplyOrderBookAvoidance(Db, Saver.BookId, OwnerData);
+    ApplyRemoteBooking(Db, Saver.BookId, OwnerData);
     const Variant Issued = ApplyTicketOperations(Db, Saver.BookId, OwnerData);
     if (!VarIsEmptyValue(Issued)) SetExtraAnswer(OwnerData, TicketIssueKey, Issued);
     // The server's own event of a new book: it was made, with its number.

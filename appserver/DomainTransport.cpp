@@ -20,6 +20,8 @@
 #include "appserver/AppServerCore.h"
 #include "appserver/AppServerPacketWriter.h"
 #include "appserver/AppServerSession.h"
+#include "appserver/DomainOrderBook.h"
+#include "appserver/TranspRemoteBooking.h"
 #include "AppServerSql.h"
 #include "clientdata/pulDBClient.h"
 #include "connection/rotInterchange.h"
@@ -1238,6 +1240,23 @@ void ExtendTransport(TAppServerCatalog& Catalog) {
       P.BeforeDataRequest = [Before](TAppServer& Server, const Variant& Data, const TAppServerSession* Session) {
         if (Before) Before(Server, Data, Session);
         ReleaseCancelledReservations(Server, Data, Session);
+        if (const Variant Seats = ExtraValue(Data, RemoteSeatsReleaseKey); VarIsArray(Seats))
+          ReleaseRemoteBookings(Server.Database(), Session, Seats);
+      };
+      // The remote carrier's offer for an order of the book, and its withdrawal.
+      auto Previous = P.DataRequest;
+      P.DataRequest = [Previous](TAppServer& Server, const Variant& Data) {
+        const TAppServerSessionPtr Session = CurrentCallSession();
+        if (const Variant Ask = ExtraValue(Data, RemoteBookingKey); VarIsArray(Ask)) {
+          Variant Answer = Data;
+          SetExtraAnswer(Answer, RemoteBookingKey, RemoteBookingOffer(Server.Database(), Session.get(), Ask));
+          return Answer;
+        }
+        if (const Variant Cancel = ExtraValue(Data, RemoteBookingCancelKey); VarIsArray(Cancel)) {
+          CancelRemoteBookingOffer(Server.Database(), Session.get(), Cancel);
+          return Data;
+        }
+        return Previous ? Previous(Server, Data) : Data;
       };
     }
     auto Previous = Book->RegisterCalls;

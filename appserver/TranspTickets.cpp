@@ -24,14 +24,15 @@ struct TTicketSeat {
 // The seats of the order (by its number in the book) and of its return leg, unannulled; raises
 // unless the order is remote.
 std::vector<TTicketSeat> RemoteOrderSeats(TAppServerDatabase& Db, const Variant& BookId, int32_t OrderNumber,
-                                          Variant& DepartureDateTime) {
+                                          Variant& DepartureDateTime, bool* IssuesLater = nullptr) {
   const auto Orders = Db.Query(
-      "SELECT Id, COALESCE(IsRemoting, 0), BackTranspOrderId, DepartureDateTime FROM vko_transporder "
-      "WHERE OrderBookId = :b AND OrderNumber = :n",
+      "SELECT o.Id, COALESCE(o.IsRemoting, 0), o.BackTranspOrderId, o.DepartureDateTime, COALESCE(r.IssuesTicketsLater, 0) "
+      "FROM vko_transporder o LEFT JOIN vko_remotetrip r ON r.TripId = o.TripId WHERE o.OrderBookId = :b AND o.OrderNumber = :n",
       {{"b", BookId}, {"n", Variant(OrderNumber)}});
   if (Orders.Rows.empty() || !domain_values::Int(Orders.Rows[0][1]))
     throw Exception("vko_TranspOrder_IssueTickets_RemotingNotActive");
   DepartureDateTime = Orders.Rows[0][3];
+  if (IssuesLater) *IssuesLater = domain_values::Int(Orders.Rows[0][4]) != 0;
   std::vector<TTicketSeat> Seats;
   const auto Rows = Db.Query(
       "SELECT s.Id, s.TicketNumber, s.ReservationNumber, t.FullName_multilanguage, s.TicketData IS NOT NULL "
@@ -58,6 +59,16 @@ Variant TicketFile(const TTicketSeat& S, const std::string& Number, const Varian
 void StoreTicket(TAppServerDatabase& Db, const TTicketSeat& S, const std::string& Number, const Variant& Departure) {
   Db.Execute("UPDATE vko_transporderseat SET TicketNumber = :n, TicketData = :d, TicketFormat = 'TXT' WHERE Id = :id",
              {{"n", Variant(Number)}, {"d", TicketFile(S, Number, Departure)}, {"id", S.Id}});
+  // The book's electronic tickets keep it too (one per seat, under the seat's Id): the editor's
+  // e-ticket page lists them.
+  Db.Execute(
+      "INSERT OR REPLACE INTO vko_eticket (Id, OrderBookId, TouristId, DepartureDateTime, CarrierId, DeparturePortId, "
+      "ArrivalPortId, Number, OrderNumber, TicketNumber, TicketFormat, ReservationNumber, TicketData) "
+      "SELECT s.Id, o.OrderBookId, s.TouristId, o.DepartureDateTime, COALESCE(o.CarrierId, t.CarrierId), "
+      "COALESCE(o.DeparturePortId, t.DeparturePortId), COALESCE(o.ArrivalPortId, t.ArrivalPortId), t.Number, o.OrderNumber, "
+      "s.TicketNumber, s.TicketFormat, s.ReservationNumber, s.TicketData FROM vko_transporderseat s "
+      "JOIN vko_transporder o ON o.Id = s.TranspOrderId LEFT JOIN vkc_trip t ON t.Id = o.TripId WHERE s.Id = :id",
+      {{"id", S.Id}});
 }
 
 }  // namespace
@@ -92,18 +103,24 @@ Variant ApplyTicketOperations(TAppServerDatabase& Db, const Variant& BookId, con
   const int32_t Issue = Number(TicketIssueKey), Download = Number(TicketDownloadKey);
   Variant Departure, Answer;
   if ((Bits & 2) && Issue > 0) {
-    const std::vector<TTicketSeat> Seats = RemoteOrderSeats(Db, BookId, Issue, Departure);
+    bool Later = false;
+    const std::vector<TTicketSeat> Seats = RemoteOrderSeats(Db, BookId, Issue, Departure, &Later);
     std::vector<std::string> Issued;
     for (const TTicketSeat& S : Seats) {
       if (Filled(S.TicketNumber)) continue;
       if (!Filled(S.ReservationNumber)) throw Exception("vko_TranspOrder_IssueTickets_ReservationMissing");
-      StoreTicket(Db, S, StandInTicketNumber(DocNumber, S.Id), Departure);
+      // A carrier that issues later gives the numbers now and the files with a download.
+      if (Later)
+        Db.Execute("UPDATE vko_transporderseat SET TicketNumber = :n WHERE Id = :id",
+                   {{"n", Variant(StandInTicketNumber(DocNumber, S.Id))}, {"id", S.Id}});
+      else
+        StoreTicket(Db, S, StandInTicketNumber(DocNumber, S.Id), Departure);
       // A reservation number names the seats of one passenger on both legs: given back once.
       const std::string Number = VarToStr(S.ReservationNumber);
       if (std::find(Issued.begin(), Issued.end(), Number) == Issued.end()) Issued.push_back(Number);
     }
     if (Issued.empty()) throw Exception("vko_TranspOrder_IssueTickets_AllTicketsIssued");
-    Answer = IssuedTicketsAnswer(Issued, StandInTicketsIssuedStatus);
+    Answer = IssuedTicketsAnswer(Issued, Later ? StandInTicketsLaterStatus : StandInTicketsIssuedStatus);
   }
   if ((Bits & 8) && Download > 0)
     for (const TTicketSeat& S : RemoteOrderSeats(Db, BookId, Download, Departure))

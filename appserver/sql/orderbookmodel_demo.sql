@@ -117,3 +117,23 @@ INSERT OR IGNORE INTO vko_abodeorderpacket (Id, AbodeOrderPlaceId, AbodePacketId
   (101, 101, 31, 46600, 7, 0, 0);
 INSERT OR IGNORE INTO vko_orderbookhistory (Id, OrderBookId, Event, EventDateTime, OrderNumber, IsRead) VALUES
   (103, 23, 1000, 46510.4, NULL, 1);
+
+-- Book 1533: two colleagues of the corporate client fly to Antalya on the charter whose carrier
+-- books in its own system. The order is priced at the quota's fare and not booked there yet:
+-- "Забронировать перевозку в удаленной системе" asks the carrier, whose fare is higher.
+INSERT OR IGNORE INTO vko_orderbook (Id, DocNumber, Status, CorporativeClientId, CurrencyId, ExchangeRuleId, TourId, OrgId,
+  CreationTime, BeginDate, EndDate, Note) VALUES
+  (24, 1533, 1, 9, 1, 1, 10, 2, 46500.4, 46620, 46627, 'Выставка в Анталье');
+INSERT OR IGNORE INTO vko_tourist (Id, OrderBookId, FullName_multilanguage, BirthDate, PassportData, IsCustomer, TouristTypeId) VALUES
+  (2401, 24, 'Седов Павел Олегович', 30500, '4512 300402', 1, 1),
+  (2402, 24, 'Крылова Анна Викторовна', 32800, '4513 300403', 0, 1);
+INSERT OR IGNORE INTO vko_transporder (Id, OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime, TourPointId,
+  IsBackTranspOrder, DeparturePointId, ArrivalPointId, DepartureDate, DepartureDateTime, ArrivalDateTime, CarrierId, TripId,
+  TransportClassId, TranspQuotaId, TQCalcRoundTripByDeparturePrice, IsRemoting, RemotingInteractId) VALUES
+  (2401, 24, 1, 43, 0, 46500.4, 4, 0, 11, 13, 46620, 46620.25, 46620.4166666667, 44, 504, 1, 6, 0, 1, 2);
+INSERT OR IGNORE INTO vko_transporderseat (Id, TranspOrderId, TouristId, TouristTypeId, IsAvoided, IsConfirmed, IsReserved,
+  Cost, CostCurrencyId) VALUES
+  (2401, 2401, 2401, 1, 0, 0, 0, 15500.00, 1),
+  (2402, 2401, 2402, 1, 0, 0, 0, 15500.00, 1);
+INSERT OR IGNORE INTO vko_orderbookhistory (Id, OrderBookId, Event, EventDateTime, OrderNumber, IsRead) VALUES
+  (2401, 24, 1000, 46500.4, NULL, 1);

@@ -24,3 +24,17 @@ CREATE TABLE IF NOT EXISTS vko_transpreservation (
   DepartureDate DATETIME NOT NULL, TouristTypeId INTEGER NOT NULL, IsRoundTrip BOOLEAN NOT NULL DEFAULT 0,
   SeatQuantity INTEGER NOT NULL DEFAULT 0, SeatQuantityByRequest INTEGER NOT NULL DEFAULT 0,
   UserName VARCHAR(60), CreationTime DATETIME, Released BOOLEAN NOT NULL DEFAULT 0);
+-- The remote carriers' own fares (what their booking systems answer for a trip and class): a fare
+-- under the chosen tariff criteria, or only a minimum fare offered when the criteria find none.
+CREATE TABLE IF NOT EXISTS vko_remotetranspfare (
+  Id INTEGER PRIMARY KEY, TripId INTEGER NOT NULL, TransportClassId INTEGER NOT NULL,
+  IsByTariffCriteria BOOLEAN NOT NULL DEFAULT 1, SeatCost CURRENCY NOT NULL, CurrencyId INTEGER NOT NULL);
+-- Trips whose carriers issue tickets some time after they are asked to: the issue numbers the
+-- seats and answers "PAID"; the tickets' files come with a later download.
+CREATE TABLE IF NOT EXISTS vko_remotetrip (TripId INTEGER PRIMARY KEY, IssuesTicketsLater BOOLEAN NOT NULL DEFAULT 0);
+-- The offers of remote bookings: asked (0), booked by the book's save (1) under the carrier's
+-- reservation number, withdrawn (2), or released again (3) when the order goes.
+CREATE TABLE IF NOT EXISTS vko_remotetransporderoffer (
+  Id INTEGER PRIMARY KEY, Token VARCHAR(40) NOT NULL UNIQUE, OrderBookId INTEGER NOT NULL, OrderNumber INTEGER NOT NULL,
+  AtMinimumPrice BOOLEAN NOT NULL DEFAULT 0, Price CURRENCY NOT NULL, CurrencyId INTEGER,
+  State INTEGER NOT NULL DEFAULT 0, ReservationNumber VARCHAR(20), UserName VARCHAR(60));

@@ -55,3 +55,11 @@ INSERT INTO vko_transpquotaprice (Id, TranspQuotaId, TouristTypeId, IsRoundTrip,
   (12, 7, 1, 1, 0, 1, '1 место багажа до 23 кг', 7000.00, 1),
   (13, 8, 1, 0, 0, 1, '1 место багажа до 23 кг', 7900.00, 1),
   (14, 8, 1, 1, 0, 1, '1 место багажа до 23 кг', 7000.00, 1);
+-- The Antalya charter's carrier books economy at its own fare (a fuel surcharge over the quota's
+-- 15 500), and business only at its minimum fare when asked by the tariff criteria.
+INSERT INTO vko_remotetranspfare (Id, TripId, TransportClassId, IsByTariffCriteria, SeatCost, CurrencyId) VALUES
+  (1, 504, 1, 1, 16200.00, 1),
+  (2, 504, 2, 0, 31000.00, 1),
+  (3, 504, 2, 0, 29500.00, 1);
+-- The Antalya charter's carrier issues its tickets later than asked.
+INSERT INTO vko_remotetrip (TripId, IssuesTicketsLater) VALUES (504, 1);
