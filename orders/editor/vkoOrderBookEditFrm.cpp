@@ -4,6 +4,8 @@
 #include "orders/editor/vkoOrderbookInvoiceNavigate.h"
 #include "orders/editor/vkoOrderBookAvoidCommand.h"
 
+#include <string_view>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QTabWidget>
@@ -67,6 +69,7 @@
 #include "orders/verify/ui/vkoOrderBookErrorLogger.h"
 #include "framework/garLanguageManager.h"
 #include "orders/editor/vkoOrderBookExtraValues.h"
+#include "orders/editor/vkoOrderBookSmallDlgs.h"
 #include "tourism/common/vkcEnvironment.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
 #include "orders/model/vkoOrderBookStates.h"
@@ -287,15 +290,7 @@ void TvkoOrderBookEditFrame::WriteCancelValues(Variant& OwnerData) {
   }
   if (TpulCustomClientDataSet* Orders = GetOrderDataSetByType(*Root, 102); Orders && !Orders->IsEmpty()) {
     TvkoClone C(*Orders);
-    for (C->First(); !C->Eof(); C->Next()) {
-      TField* R = C->FindField("RemotingInteractId");
-      if (!R || R->IsNull()) continue;
-      TpulCustomClientDataSet* S = GetTranspOrderSeatDataSet(*C);
-      for (S->First(); !S->Eof(); S->Next()) {
-        TField* N = S->FindField("ReservationNumber");
-        if (N && !N->IsNull() && !N->AsString().empty()) Seats.emplace_back(R->AsString(), Utf8ToWide(N->AsString()));
-      }
-    }
+    for (C->First(); !C->Eof(); C->Next()) AppendRemoteSeatPairs(*C, Seats);
   }
   V.HotelRemoteOrders = RemotingOrderList(Hotel);
   V.TranspRemoteOrders = RemotingOrderList(Seats);
@@ -1552,6 +1547,80 @@ void TvkoOrderBookEditFrame::SaveForTickets() {
                       dynamic_cast<TpulCustomClientDataSet*>(FBook->GetAllOrderDataFrame()->GetDataSet()),
                       *FBook->Frame(dfnETicket)->GetDataSet(), OrderNumber, Numbers);
   });
+}
+
+namespace {
+
+// A server refusal of that identifier (the server sends the identifier as the error's text).
+bool IsServerRefusal(const std::exception& E, std::string_view Id) {
+  std::string_view Text = E.what();
+  while (!Text.empty() && static_cast<unsigned char>(Text.front()) <= ' ') Text.remove_prefix(1);
+  while (!Text.empty() && static_cast<unsigned char>(Text.back()) <= ' ') Text.remove_suffix(1);
+  return Text == Id;
+}
+
+}  // namespace
+
+void TvkoOrderBookEditFrame::BookTranspOrderRemotely(const Variant& OrderNumber) {
+  if (!FBook->ConfirmForOrder("Перед бронированием перевозки по заказу %s заявка будет сохранена", OrderNumber)) return;
+  TgarClientDataFrame& Frame = FBook->BookFrame();
+  if (Frame.IsEditing() && !Frame.Apply()) return;
+  TgarFrameClientDataset* Book = Frame.FrameDataSet();
+  const Variant DocNumber = Book->FieldByName("DocNumber")->Value();
+  Variant Ask = Variant::Null();
+  AddNamedValue(Ask, odkSaveTranspBooking, TranspBookingOfferRequest(DocNumber, OrderNumber, false));
+  Variant Answer;
+  try {
+    Answer = Book->DataRequest(Ask);
+  } catch (const std::exception& E) {
+    if (!IsServerRefusal(E, "vko_TranspProvider_FlightTariff_NotFound")) throw;
+    if (MessageFormPosHelp("Не найдено предложений при бронировании по выбранным тарифным критериям.\r\nЗабронировать по минимальной цене ?",
+                           mtConfirmation, MsgDlgButtons({mbOK, mbCancel}), 0, -1, -1, "") != mrOk)
+      return;
+    // Asked once more, at the carrier's minimum price.
+    SetNamedValue(Ask, odkSaveTranspBooking, TranspBookingOfferRequest(DocNumber, OrderNumber, true));
+    Answer = Book->DataRequest(Ask);
+  }
+  const TvkoTranspBookingOffer Offer = ReadTranspBookingOffer(Answer);
+  const bool Taken = !Offer.PriceChanged() || ConfirmNewTranspPrice(Offer.OldPrice, Offer.OldCurrencyId, Offer.NewPrice, Offer.NewCurrencyId);
+  // An offer left open would hold the carrier's seats: one not taken is withdrawn, and so is one
+  // whose book cannot be edited to take it.
+  if (!Taken || (!Frame.IsEditing() && !Frame.Edit())) {
+    CancelTranspBooking(Offer.Token, DocNumber, OrderNumber);
+    return;
+  }
+  FBook->MarkOperation(3, true);
+  FSaveValues.TranspBookingOrderNumber = VarToIntOrZero(OrderNumber);
+  FSaveValues.TranspBookingToken = Offer.Token;
+  auto Withdraw = [&] {
+    FSaveValues.TranspBookingOrderNumber = 0;
+    FSaveValues.TranspBookingToken.clear();
+    FBook->UnmarkOperationOfFailedSave(3);
+    CancelTranspBooking(Offer.Token, DocNumber, OrderNumber);
+  };
+  bool Saved = false;
+  try {
+    Saved = Frame.Apply();
+  } catch (...) {
+    // The save's own error is the one the user sees; the withdrawal's would hide it.
+    try {
+      Withdraw();
+    } catch (const std::exception&) {
+    }
+    throw;
+  }
+  if (!Saved) {
+    Withdraw();
+    return;
+  }
+  FSaveValues.TranspBookingOrderNumber = 0;
+  FSaveValues.TranspBookingToken.clear();
+}
+
+void TvkoOrderBookEditFrame::CancelTranspBooking(const std::u16string& Token, const Variant& DocNumber, const Variant& OrderNumber) {
+  Variant Ask = Variant::Null();
+  AddNamedValue(Ask, odkTranspBookingCancel, VarArrayOf({Variant(Token), DocNumber, Variant(VarToIntOrZero(OrderNumber))}));
+  FBook->BookFrame().FrameDataSet()->DataRequest(Ask);
 }
 
 void TvkoOrderBookEditFrame::ReadBookAgain(const Variant& Id) {

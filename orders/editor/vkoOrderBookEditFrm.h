@@ -495,6 +495,18 @@ private:
   void SaveForTickets();
 
 public:
+  // The remote booking of the transport order of that number at its carrier: after the user agrees
+  // that the book is saved first, the carrier's offer is asked (at the minimum price when no fare
+  // meets the tariff criteria and the user agrees), a changed price is asked about, and the book
+  // is saved taking the offer (its operation bits 1 and 2, the order and the offer's token among
+  // the save's values). An offer not taken, or whose save fails, is withdrawn.
+  void BookTranspOrderRemotely(const Variant& OrderNumber);
+
+private:
+  // The book's data request withdrawing the offer of Token for the order.
+  void CancelTranspBooking(const std::u16string& Token, const Variant& DocNumber, const Variant& OrderNumber);
+
+public:
   // The change history of the save: made on first use, bound to the book and the history page.
   TvkoOrderBookHistoryLogger& HistoryLogger();
 

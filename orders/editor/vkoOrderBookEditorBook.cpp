@@ -91,6 +91,7 @@ int32_t TvkoOrderBookEditorBook::GetDocNumber() {
 void TvkoOrderBookEditorBook::GetFocusedOrderNumber(Variant& OrderNumber) { OrderNumber = Editor().GetFocusedOrderNumber(); }
 bool TvkoOrderBookEditorBook::AddNewOrder() { return Editor().AddNewOrder(); }
 void TvkoOrderBookEditorBook::DeleteCurrentOrder() { Editor().DeleteCurrentOrder(); }
+void TvkoOrderBookEditorBook::MakeRemoteReservation(const Variant& OrderNumber) { Editor().BookTranspOrderRemotely(OrderNumber); }
 bool TvkoOrderBookEditorBook::CanDeleteTourist(int32_t TouristId) { return TvkoOrderBookFrameTree::CanDeleteTourist(TouristId); }
 int32_t TvkoOrderBookEditorBook::GetCurrentOrderKind() { return Editor().NavCode(); }
 void TvkoOrderBookEditorBook::UpdateTouristCount() { Editor().RebuildNavBar(); }

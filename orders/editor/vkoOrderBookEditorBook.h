@@ -36,7 +36,8 @@ class TvkoOrderBookEditorBook : public TvkoOrderBookFrameTree,
                                 public IvkoOrderBookInvoiceCommands,
                                 public IvkoOrderBookTourLoadBox,
                                 public IvkoCustomerChangeHandler,
-                                public IvkoOrderBookEditing {
+                                public IvkoOrderBookEditing,
+                                public IvkoOrderBookRemoteReservation {
 public:
   explicit TvkoOrderBookEditorBook(TvkoOrderBookEditFrame* Editor);
   ~TvkoOrderBookEditorBook() override;
@@ -94,6 +95,10 @@ public:
   void CloseEditor() override;
   // The person the customer box created during this edit (Null: none).
   const Variant& CreatedPersonId() const { return FCreatedPersonId; }
+
+  // IvkoOrderBookRemoteReservation: the transport order box's "Забронировать перевозку в удаленной
+  // системе", run by the editor (its offer, the price question, the save that takes it).
+  void MakeRemoteReservation(const Variant& OrderNumber) override;
 
   // IvkoOrderBookNavigation
   TvkcLogDialog* GetLogDialog() override { return FLogDialog; }

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "clientdata/DB.h"
+#include "clientdata/pulDBClient.h"
+#include "orders/model/vkoOrderBookDataSets.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulVariants.h"
 #include "connection/rotInterchange.h"
@@ -47,6 +50,40 @@ void ReadOrderBookSaveAnswer(const Variant& Answer, TvkoOrderBookSaveValues& Pen
   const Variant Numbers = VarArrayGet(Issue, {Low});
   if (!VarIsEmptyValue(Numbers)) Pending.IssuedReservationNumbers = ReadLengthPrefixedTexts(Numbers);
   Pending.TicketIssueStatus = VarToStr(VarArrayGet(Issue, {Low + 1}));
+}
+
+bool TvkoTranspBookingOffer::PriceChanged() const {
+  return !VarSameValues(OldPrice, NewPrice) || !VarSameValues(OldCurrencyId, NewCurrencyId);
+}
+
+Variant TranspBookingOfferRequest(const Variant& DocNumber, const Variant& OrderNumber, bool AtMinimumPrice) {
+  return VarArrayOf({DocNumber, Variant(VarToIntOrZero(OrderNumber)), Variant(AtMinimumPrice)});
+}
+
+TvkoTranspBookingOffer ReadTranspBookingOffer(const Variant& Answer) {
+  const Variant Offer = VarIsArray(Answer) ? GetNamedValue(Answer, odkSaveTranspBooking) : Variant();
+  if (!VarIsArray(Offer) || VarArrayDimCount(Offer) != 1 || VarArrayElementCount(Offer) != 5)
+    throw Exception("Неверный ответ на запрос бронирования перевозки в удаленной системе");
+  const int32_t Low = VarArrayLowBound(Offer, 1);
+  TvkoTranspBookingOffer O;
+  O.OldPrice = VarArrayGet(Offer, {Low});
+  O.OldCurrencyId = VarArrayGet(Offer, {Low + 1});
+  O.NewPrice = VarArrayGet(Offer, {Low + 2});
+  O.NewCurrencyId = VarArrayGet(Offer, {Low + 3});
+  const Variant Token = VarArrayGet(Offer, {Low + 4});
+  O.Token = VarIsEmptyValue(Token) ? std::u16string() : Utf8ToWide(VarToStr(Token));
+  return O;
+}
+
+void AppendRemoteSeatPairs(TDataSet& Orders, TvkoRemotePairs& Pairs) {
+  TField* R = Orders.FindField("RemotingInteractId");
+  if (!R || R->IsNull()) return;
+  TpulCustomClientDataSet* S = GetTranspOrderSeatDataSet(Orders);
+  if (!S) return;
+  for (S->First(); !S->Eof(); S->Next()) {
+    TField* N = S->FindField("ReservationNumber");
+    if (N && !N->IsNull() && !N->AsString().empty()) Pairs.emplace_back(R->AsString(), Utf8ToWide(N->AsString()));
+  }
 }
 
 Variant RemotingOrderList(const std::vector<std::pair<std::string, std::u16string>>& Pairs) {

@@ -11,6 +11,7 @@
 
 #include "runtime/Variant.h"
 
+class TDataSet;
 class TpulCustomClientDataSet;
 
 inline const std::string odkSaveEmployee = "{A9B09B19-0B8A-4A76-AAC6-613E6FA04382}";
@@ -26,6 +27,9 @@ inline const std::string odkCancelHotelRemoteOrders = "{A39588CF-BDCC-4F03-8F60-
 inline const std::string odkCancelTranspReservations = "{67747E25-FBCF-49B3-95E1-C8A913A78320}";
 inline const std::string odkCancelTranspRemoteOrders = "{07D4AF6B-2E42-4E50-A9FC-221EFDBAE763}";
 inline const std::string odkCancelKeptIds = "{F493A75A-49EA-4F67-AE00-43A0C464F2D5}";
+// The remote booking's data requests: its offer (asked and answered under odkSaveTranspBooking) and
+// its withdrawal.
+inline const std::string odkTranspBookingCancel = "{27319DCC-40F7-4C0B-97A7-55A429E048D9}";
 
 // What the editor's commands leave for the next save, and what its answer gives back.
 struct TvkoOrderBookSaveValues {
@@ -52,6 +56,23 @@ void ReadOrderBookSaveAnswer(const Variant& Answer, TvkoOrderBookSaveValues& Pen
 // little-endian length and that many bytes.
 std::vector<std::string> ReadLengthPrefixedTexts(const Variant& Bytes);
 
+// The carrier's offer of a remote booking: the order's price as it stands and as the carrier
+// books it, and the token the save that takes it names.
+struct TvkoTranspBookingOffer {
+  Variant OldPrice, OldCurrencyId, NewPrice, NewCurrencyId;
+  std::u16string Token;
+  // Another amount or another currency (a change of currency alone counts).
+  bool PriceChanged() const;
+};
+// The offer request's pair: [DocNumber, order number, at the minimum price].
+Variant TranspBookingOfferRequest(const Variant& DocNumber, const Variant& OrderNumber, bool AtMinimumPrice);
+// Reads the offer of the request's answer; anything but an array of 5 raises.
+TvkoTranspBookingOffer ReadTranspBookingOffer(const Variant& Answer);
+
+// The remote seat pairs of the transport order row Orders stands on: its RemotingInteractId and each
+// seat's ReservationNumber (seats without a number give none; an order without a remote interaction none).
+using TvkoRemotePairs = std::vector<std::pair<std::string, std::u16string>>;
+void AppendRemoteSeatPairs(TDataSet& Orders, TvkoRemotePairs& Pairs);
 // A remote order list of a cancel: items [GUID text, text]; no pairs give Null.
 Variant RemotingOrderList(const std::vector<std::pair<std::string, std::u16string>>& Pairs);
 

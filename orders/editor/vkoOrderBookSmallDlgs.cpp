@@ -189,7 +189,9 @@ TvkoTranspOrderRemoteReservationPriceChangedDialog::TvkoTranspOrderRemoteReserva
   eNewPrice = Price("eNewPrice", "Новая цена:", 2);
   L->addWidget(new QLabel("Принять новую цену?", ClientArea()), 3, 0, 1, 2);
   L->setColumnStretch(1, 1);
-  resize(440, 170);
+  // Tall enough for the note on two lines: a wrapped label gets no more height than the dialog gives.
+  Note->setMinimumHeight(2 * Note->fontMetrics().lineSpacing());
+  resize(460, 200);
 }
 
 bool ConfirmNewTranspPrice(const Variant& OldAmount, const Variant& OldCurrency, const Variant& NewAmount,

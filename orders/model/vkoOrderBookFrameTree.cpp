@@ -607,16 +607,8 @@ void TvkoOrderBookFrameTree::ShowTicketFile(const std::string& FileKind, TField*
 }
 
 void TvkoOrderBookFrameTree::RunTicketSave(const Variant& OrderNumber, const char* Question, int32_t Bit) {
-  const std::string Text = Format(Question, {Variant(FormatOrderNumber(BookValue(*FRoot, "DocNumber"), OrderNumber, Variant::Null()))});
-  if (Confirm && !Confirm(Text)) return;
-  TDataSet* Book = FRoot->GetDataSet();
-  auto SetBit = [&](bool On) {
-    TField* Operation = Book->FindField(BookField::OrderBookOperation);
-    if (!Operation) return;
-    const int32_t Value = VarToIntOrZero(Operation->Value());
-    if (Book->State() != dsEdit && Book->State() != dsInsert) FRoot->Edit();
-    Operation->SetValue(Variant(On ? (Value | Bit) : (Value & ~Bit)));
-  };
+  if (!ConfirmForOrder(Question, OrderNumber)) return;
+  auto SetBit = [&](bool On) { MarkOperation(Bit, On); };
   FTicketOrderNumber = OrderNumber;
   FTicketBit = Bit;
   try {
@@ -634,8 +626,26 @@ void TvkoOrderBookFrameTree::RunTicketSave(const Variant& OrderNumber, const cha
   // The bit lives only for the save it started: a save that failed (the book still in editing)
   // takes it back. A stored book is left as saved: editing it again made it look changed and
   // kept the editor from reading back what the server issued.
+  UnmarkOperationOfFailedSave(Bit);
+}
+
+bool TvkoOrderBookFrameTree::ConfirmForOrder(const char* Question, const Variant& OrderNumber) {
+  const std::string Text = Format(Question, {Variant(FormatOrderNumber(BookValue(*FRoot, "DocNumber"), OrderNumber, Variant::Null()))});
+  return !Confirm || Confirm(Text);
+}
+
+void TvkoOrderBookFrameTree::MarkOperation(int32_t Bits, bool On) {
+  TDataSet* Book = FRoot->GetDataSet();
   TField* Operation = Book->FindField(BookField::OrderBookOperation);
-  if (FRoot->IsEditing() && Operation && (VarToIntOrZero(Operation->Value()) & Bit)) SetBit(false);
+  if (!Operation) return;
+  const int32_t Value = VarToIntOrZero(Operation->Value());
+  if (Book->State() != dsEdit && Book->State() != dsInsert) FRoot->Edit();
+  Operation->SetValue(Variant(On ? (Value | Bits) : (Value & ~Bits)));
+}
+
+void TvkoOrderBookFrameTree::UnmarkOperationOfFailedSave(int32_t Bits) {
+  TField* Operation = FRoot->GetDataSet()->FindField(BookField::OrderBookOperation);
+  if (FRoot->IsEditing() && Operation && (VarToIntOrZero(Operation->Value()) & Bits)) MarkOperation(Bits, false);
 }
 
 void TvkoOrderBookFrameTree::ValidateDate(void* DateEditor, bool& Error, Variant&, std::string& ErrorText, TDateTime Date) {

@@ -190,6 +190,14 @@ public:
   void ShowTicketFile(const std::string& FileKind, TField* BlobField) override;
   void IssueTickets(const Variant& OrderNumber) override;
   void LoadTickets(const Variant& OrderNumber) override;
+  // Asks the user Question, its %s the order's full number ("1531/1"); True when agreed (or no one asks).
+  bool ConfirmForOrder(const char* Question, const Variant& OrderNumber);
+  // Sets (On) or clears the bits of the book row's OrderBookOperation, the row put in edit: the
+  // server operations the next save asks for.
+  void MarkOperation(int32_t Bits, bool On);
+  // After a save that asked for the operation: a book still in edit (the save failed) has the
+  // bits taken back; a stored one is left as saved.
+  void UnmarkOperationOfFailedSave(int32_t Bits);
   // The order number a ticket save is for (Null outside one).
   const Variant& TicketOrderNumber() const { return FTicketOrderNumber; }
   // Its operation bit: 2 issue, 8 download (0 outside one).

@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -20,14 +21,17 @@
 
 #include "clientdata/pulFieldText.h"
 #include "clientdata/pulDataFrame.h"
+#include "controls/grid/garDropDownEdit.h"
 #include "controls/pulDialogs.h"
 #include "controls/pulVclUtils.h"
 #include "orders/boxes/vkoOrderBoxServer.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
+#include "orders/editor/vkoOrderBookExtraValues.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "orders/verify/ui/vkoOrderBookAvoidanceDlg.h"
+#include "orders/verify/vkoOrderBookRules.h"
 #include "framework/garLanguageManager.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookModelStartup.h"
@@ -44,7 +48,9 @@
 #include "protocol/protTransport.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulExceptions.h"
+#include "runtime/pulSysUtils.h"
 #include "runtime/pulMultiLanguage.h"
+#include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
 #include "tourism/boxes/vkcTripSetLoadBoxes.h"
 #include "tourism/common/vkcCommonUtils.h"
@@ -167,6 +173,17 @@ TvkoOrderBookTripOrderEditBox::TvkoOrderBookTripOrderEditBox(QWidget* Owner) : T
   bReserve->setObjectName("bReserve");
   bReservationBoard = new QPushButton("Наличие мест", Bar);
   bReservationBoard->setObjectName("bReservationBoard");
+  lTimelimit = new QLabel("Срок бронирования:", Bar);
+  lTimelimit->setObjectName("lTimelimit");
+  deTimelimit = new TgarDateEdit(Bar);
+  deTimelimit->setObjectName("deTimelimit");
+  deTimelimit->GetProperties()->SetShowTime(true);
+  deTimelimit->setMinimumWidth(175);
+  lTimelimit->setBuddy(deTimelimit);
+  deTimelimit->OnEditValueChanged = [this](TgarCustomEdit*) { RunCommand([this] { TimelimitChanged(); }); };
+  H->addWidget(lTimelimit);
+  H->addWidget(deTimelimit);
+  H->addSpacing(16);
   H->addWidget(eHasBackTranspOrder);
   H->addStretch(1);
   bOfferSearch = new QPushButton("Поиск предложений", Bar);
@@ -535,6 +552,7 @@ void TvkoOrderBookTripOrderEditBox::UpdateTicketActions() {
   const bool Remote = Has && VarToBoolOrFalse(ValueOf(Orders, "IsRemoting"));
   const bool Avoided = Has && VarToBoolOrFalse(ValueOf(Orders, "IsAvoided"));
   bIssueTickets->setEnabled(Remote && !Avoided);
+  UpdateTimelimitControls(Out);
   bRemoteReservation->setEnabled(Has && TranspRemoteReservationEnabled(Avoided, Remote, Out));
   // Offered only where the book can book at the remote system.
   bRemoteReservation->setVisible(std::dynamic_pointer_cast<IvkoOrderBookRemoteReservation>(Book()) != nullptr);
@@ -742,6 +760,32 @@ bool TvkoOrderBookTripOrderEditBox::AddSeatServices(TvkoOrderBookTranspOrderLink
     }
     return SeatFrame->Apply() && Frame->Apply();
   });
+}
+
+void TvkoOrderBookTripOrderEditBox::UpdateTimelimitControls(const std::vector<TvkoTranspSeatNumbers>& Outbound) {
+  TDataSet* Orders = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
+  const bool Has = Orders && Orders->Active() && !Orders->IsEmpty();
+  const bool Shown = Has && TranspTimelimitVisible(!VarIsEmptyValue(ValueOf(Orders, "RemotingInteractId")), Outbound);
+  lTimelimit->setVisible(Shown);
+  deTimelimit->setVisible(Shown);
+  if (!Shown) return;
+  deTimelimit->Properties()->SetReadOnly(GetApplicationEnvironmentKind() == 1 || !HasRight("asoTranspOrderTimelimit"));
+  const Variant Utc = ValueOf(Orders, "Timelimit");
+  FFillingTimelimit = true;
+  deTimelimit->SetEditValue(VarIsEmptyValue(Utc) ? Variant::Null() : Variant(UTCTimeToLocalTime(TDateTime(Utc.AsDouble()))));
+  FFillingTimelimit = false;
+}
+
+void TvkoOrderBookTripOrderEditBox::TimelimitChanged() {
+  if (FFillingTimelimit) return;
+  TpulCustomDataFrame* Frame = GetDataFrame();
+  TDataSet* Orders = Frame ? Frame->GetDataSet() : nullptr;
+  if (!Orders || !Orders->Active() || Orders->IsEmpty()) return;
+  if (!Frame->IsEditing() && !Frame->Edit()) return;
+  if (TranspInvoiceStateWarns(GetOrderInvoiceState())) ShowWarning(STranspTimelimitInvoiceWarning);
+  const Variant Local = deTimelimit->EditValue();
+  SetFieldOf(*Orders, "Timelimit",
+             VarIsEmptyValue(Local) ? Variant::Null() : Variant(LocalTimeToUTCTime(false, TDateTime(Local.AsDouble()))));
 }
 
 void TvkoOrderBookTripOrderEditBox::IssueTickets() {
@@ -1319,6 +1363,58 @@ void TvkoOrderBookTripOrderEditBox::CancelOrderEdit() {
   }
   TvkoOrderItemEditBox::CancelOrderEdit();
   RefreshSeats();
+}
+
+bool TvkoOrderBookTripOrderEditBox::DeleteOrder() {
+  TpulCustomDataFrame* Frame = GetDataFrame();
+  TDataSet* Orders = Frame ? Frame->GetDataSet() : nullptr;
+  if (!Orders || !Orders->Active() || Orders->IsEmpty()) return false;
+  const std::shared_ptr<IInterface> Editor = Book();
+  if (CheckOrderStatusForDelete(Editor) >= 3) {
+    ShowError(SvkoDeleteOnlyBooked);
+    return false;
+  }
+  std::string Refusal;
+  if (!CheckSentToSupplierRule(Editor, Refusal)) {
+    ShowError(Refusal);
+    return false;
+  }
+  const Variant Out = OutboundNumber();
+  if (!LocateLeg(Out)) return false;
+  const Variant Back = OtherLegNumber();
+  if (auto Interchange = std::dynamic_pointer_cast<IvkoOrderBookInterchange>(Editor)) {
+    const Variant Id = ValueOf(Orders, "Id");
+    if (!VarIsEmptyValue(Id) && Interchange->HasOrdersLinksToTranspOrder(Id)) {
+      std::string Linked;
+      Interchange->GetTranspLinkedOrdersDescription(Id, Linked);
+      ShowError(GetApplicationEnvironmentKind() == 1
+                    ? Format("Удаление заказа, связанного с %s невозможно. %s", {Variant(Linked), Variant(SvkoAskTourOperator)})
+                    : Format("Нельзя удалить заказ, связанный с %s", {Variant(Linked)}));
+      return false;
+    }
+  }
+  // The carrier's bookings of both legs' seats go before the rows do.
+  TvkoRemotePairs Remote;
+  AppendRemoteSeatPairs(*Orders, Remote);
+  if (!VarIsEmptyValue(Back) && LocateLeg(Back)) AppendRemoteSeatPairs(*Orders, Remote);
+  if (auto* BookData = dynamic_cast<TpulCustomClientDataSet*>(BookDataSet()); BookData && !Remote.empty()) {
+    Variant Ask = Variant::Null();
+    AddNamedValue(Ask, odkCancelTranspRemoteOrders, RemotingOrderList(Remote));
+    BookData->DataRequest(Ask);
+  }
+  if (auto Storage = ReservationStorage())
+    if (Storage->ReleaseReservation(Out) && !VarIsEmptyValue(Back)) Storage->ReleaseReservation(Back);
+  // The return leg first: an order left without it would name a row that is gone.
+  if (!VarIsEmptyValue(Back) && LocateLeg(Back)) {
+    if (Frame->IsEditing()) Frame->Cancel();
+    if (LocateLeg(Back) && !Frame->Delete()) return false;
+  }
+  if (!LocateLeg(Out)) return true;
+  if (Frame->IsEditing()) Frame->Cancel();
+  if (!LocateLeg(Out)) return true;
+  const bool Deleted = Frame->Delete();
+  RefreshSeats();
+  return Deleted;
 }
 
 bool TvkoOrderBookTripOrderEditBox::ExecuteOrderAvoidance() {

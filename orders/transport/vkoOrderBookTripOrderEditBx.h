@@ -18,7 +18,9 @@
 
 class IvkoReservationStorage;
 class QCheckBox;
+class QLabel;
 class QPushButton;
+class TgarDateEdit;
 class QTableWidget;
 class TvkcTripSetLoadBox;
 
@@ -33,6 +35,10 @@ public:
   void RefreshOrderView() override;
   // Cancelling the edit of a booking made in it releases the seats the server holds for it.
   void CancelOrderEdit() override;
+  // The order's deletion: refused above the status "Бронь", for an order sent to its supplier and
+  // for an order a transfer is linked to; the remote seat bookings of both legs are released at the
+  // carrier, the legs' board reservations dropped, and the return leg goes with the order.
+  bool DeleteOrder() override;
   // A save takes the booked seats over: they are no longer this edit's to release.
   void BookApplied() override;
   // The annulment of the shown leg (the outbound or the return order) with the penalties the
@@ -86,6 +92,13 @@ public:
   // its documents to be printed.
   void OpenSeatTicket(int32_t SeatRow);
   QPushButton *bIssueTickets = nullptr, *bRemoteReservation = nullptr;
+  // "Срок бронирования:" of a remote order, in local time (the order keeps it in UTC); shown while
+  // some outbound seat has no ticket, changed only with the right to, outside the agency edition.
+  QLabel* lTimelimit = nullptr;
+  TgarDateEdit* deTimelimit = nullptr;
+  // The user's time limit: an invoiced order warns that its annulment date stays; the order takes
+  // the time in UTC (Null for an empty editor).
+  void TimelimitChanged();
   // Orders whose seats have tickets are not annulled.
   bool CanAvoidOrder() override;
   // The order is put into the book only while the seats of its legs agree on reservation numbers
@@ -144,6 +157,8 @@ private:
   // The seats of the outbound leg and, for a round trip, of the return leg, as the ticket rules see them.
   void CollectSeatNumbers(std::vector<TvkoTranspSeatNumbers>& Outbound, std::vector<TvkoTranspSeatNumbers>& Return);
   void UpdateTicketActions();
+  void UpdateTimelimitControls(const std::vector<TvkoTranspSeatNumbers>& Outbound);
+  bool FFillingTimelimit = false;
   // The shown order's leg: a seat of type 2 for the first free tourist of the no-seat age.
   bool AddNoSeatTourist(bool RoundTripMark);
   // The book's tourists of the no-seat age of an order row, in book order.

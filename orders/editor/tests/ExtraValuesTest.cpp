@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "runtime/pulExceptions.h"
 #include "runtime/pulVariants.h"
 #include "connection/rotInterchange.h"
 #include "orders/editor/vkoOrderBookExtraValues.h"
@@ -118,4 +119,33 @@ TEST(CancelExtraValues, OnlyWithReservationsAndEachWhenItHasSomething) {
   const Variant Remote = GetNamedValue(Bag, odkCancelHotelRemoteOrders);
   EXPECT_EQ(VarToStr(VarArrayGet(VarArrayGet(Remote, {0}), {1})), "SUP-77");
   EXPECT_TRUE(RemotingOrderList({}).IsNull());
+}
+
+TEST(TranspBookingValues, TheOfferIsAskedAndReadAndAChangedPriceIsTold) {
+  EXPECT_TRUE(VarSameValues(TranspBookingOfferRequest(Variant(1533), Variant(1), true),
+                            VarArrayOf({Variant(1533), Variant(1), Variant(true)})));
+  struct Case {
+    const char* Name;
+    Variant Old, OldCurrency, New, NewCurrency;
+    bool Changed;
+  } Cases[] = {
+      {"the same price", Variant(Currency::FromInt(31000)), Variant(1), Variant(Currency::FromInt(31000)), Variant(1), false},
+      {"a dearer fare", Variant(Currency::FromInt(31000)), Variant(1), Variant(Currency::FromInt(32400)), Variant(1), true},
+      {"only another currency", Variant(Currency::FromInt(31000)), Variant(1), Variant(Currency::FromInt(31000)), Variant(2), true},
+  };
+  for (const Case& C : Cases) {
+    Variant Answer = Variant::Null();
+    AddNamedValue(Answer, odkSaveTranspBooking, VarArrayOf({C.Old, C.OldCurrency, C.New, C.NewCurrency, Variant(u"RB-1533-1-1")}));
+    const TvkoTranspBookingOffer O = ReadTranspBookingOffer(Answer);
+    EXPECT_EQ(O.PriceChanged(), C.Changed) << C.Name;
+    EXPECT_TRUE(O.Token == u"RB-1533-1-1") << C.Name;
+  }
+  // Anything but the five values is refused, not read past its end.
+  for (const Variant& Bad : {Variant(), Variant(7), VarArrayOf({Variant(1), Variant(2)}),
+                             VarArrayOf({Variant(1), Variant(2), Variant(3), Variant(4), Variant(5), Variant(6)})}) {
+    Variant Answer = Variant::Null();
+    AddNamedValue(Answer, odkSaveTranspBooking, Bad);
+    EXPECT_THROW(ReadTranspBookingOffer(Answer), Exception);
+  }
+  EXPECT_THROW(ReadTranspBookingOffer(Variant::Null()), Exception);
 }

@@ -23,6 +23,7 @@
 #include "orders/editor/vkoOrderBookEditorBook.h"
 #include "controls/pulControls.h"
 #include "controls/pulDialogs.h"
+#include "controls/grid/garDropDownEdit.h"
 #include "controls/pulFormRender.h"
 #include "controls/pulForms.h"
 #include "orders/boxes/vkoOrderBoxServer.h"
@@ -889,4 +890,126 @@ TEST_F(TTripBoxTest, AnInfantFliesWithoutSeatAndASeatGetsItsServices) {
   Box->CancelOrderEdit();
   for (const char* Name : {"cdsTripSetLookup", "cdsServiceLookup", "cdsServiceTypeLookup", "cdsTouristTypeLookup"})
     UnregisterVkcLookup(Name);
+}
+
+// Demo book 1533's Antalya flight is booked at the charter's carrier from its box: the user agrees
+// that the book is saved first, the carrier's offer comes back dearer (or, for business class, only
+// at its minimum fare, which the user agrees to ask), and the price question decides. A taken offer
+// is saved with the book: the seats carry the carrier's reservation number and fare, the order its
+// time limit, and the command is no longer offered. A declined offer is withdrawn and the seats stay.
+TEST_F(TTripBoxTest, ARemoteOrderIsBookedAtItsCarrierOnceItsPriceIsAccepted) {
+  struct Case {
+    const char* Name;
+    int32_t ClassId;
+    bool Accept;
+    int64_t OfferState;
+    const char* Reservation;
+    double SeatCost;
+  } Cases[] = {
+      {"economy, the dearer fare taken", 1, true, 1, "RB0001", 16200},
+      {"economy, the dearer fare declined", 1, false, 2, "", 15500},
+      {"business at the minimum fare", 2, true, 1, "RB0003", 29500},
+  };
+  TAppServerDatabase& Db = Server.Server->Database();
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Db.Execute("UPDATE vko_transporderseat SET ReservationNumber = NULL, IsReserved = 0, Cost = 15500 WHERE TranspOrderId = 2401");
+    Db.Execute("UPDATE vko_transporder SET TransportClassId = :c, Timelimit = NULL WHERE Id = 2401", {{"c", Variant(C.ClassId)}});
+    Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    Editor->resize(1200, 760);
+    ASSERT_TRUE(Editor->Edit(Variant(24), false));
+    Editor->show();
+    QApplication::processEvents();
+    TvkoOrderBookTripOrderEditBox* Box = OpenTransport();
+    ASSERT_NE(Box, nullptr);
+    ASSERT_TRUE(Box->LocateOrder(Variant(1)));
+    EXPECT_TRUE(Box->bRemoteReservation->isVisible());
+    ASSERT_TRUE(Box->bRemoteReservation->isEnabled());
+    std::string OldPrice, NewPrice;
+    Messages.clear();
+    SetModalFormTestHook([&](TpulForm& F) {
+      if (auto* D = dynamic_cast<TvkoTranspOrderRemoteReservationPriceChangedDialog*>(&F)) {
+        OldPrice = D->eOldPrice->text().toStdString();
+        NewPrice = D->eNewPrice->text().toStdString();
+        if (C.ClassId == 1 && C.Accept) {
+          EXPECT_FALSE(RenderWidgetToPng(D, "TripOrderRemotePriceChanged").empty());
+        }
+        D->findChild<TpulButton*>(C.Accept ? "bOK" : "bCancel")->click();
+        return;
+      }
+      AnswerModalFormsOfSave(F, Messages);
+    });
+    Box->bRemoteReservation->click();
+    for (int I = 0; I < 5; ++I) QApplication::processEvents();
+    AnswerModalFormsYes(Messages);
+    EXPECT_NE(std::find(Messages.begin(), Messages.end(), "Перед бронированием перевозки по заказу 1533/1 заявка будет сохранена"),
+              Messages.end())
+        << ::testing::PrintToString(Messages);
+    const bool MinimumAsked =
+        std::find(Messages.begin(), Messages.end(),
+                  "Не найдено предложений при бронировании по выбранным тарифным критериям.\r\nЗабронировать по минимальной цене ?") !=
+        Messages.end();
+    EXPECT_EQ(MinimumAsked, C.ClassId == 2);
+    EXPECT_NE(OldPrice.find("31"), std::string::npos) << OldPrice;
+    EXPECT_NE(NewPrice.find(C.ClassId == 1 ? "32" : "59"), std::string::npos) << NewPrice;
+    EXPECT_EQ(Db.Query("SELECT State FROM vko_remotetransporderoffer ORDER BY Id DESC LIMIT 1").Rows.at(0).at(0).AsInt64(),
+              C.OfferState);
+    const auto Seats = Db.Query("SELECT COALESCE(ReservationNumber, ''), Cost FROM vko_transporderseat WHERE TranspOrderId = 2401");
+    ASSERT_EQ(Seats.Rows.size(), 2u);
+    for (const auto& R : Seats.Rows) {
+      EXPECT_EQ(VarToStr(R[0]), C.Reservation);
+      EXPECT_DOUBLE_EQ(R[1].AsDouble(), C.SeatCost);
+    }
+    Box = dynamic_cast<TvkoOrderBookTripOrderEditBox*>(Editor->GetCurrentOrderBox());
+    ASSERT_NE(Box, nullptr);
+    ASSERT_TRUE(Box->LocateOrder(Variant(1)));
+    ASSERT_EQ(Box->gSeats->rowCount(), 2);
+    EXPECT_EQ(Box->gSeats->item(0, TvkoOrderBookTranspOrderLinkEditBox::colReservationNumber)->text().toStdString(), C.Reservation);
+    EXPECT_EQ(Box->bRemoteReservation->isEnabled(), !C.Accept);
+    // The carrier's time limit shows while the seats have no tickets.
+    EXPECT_TRUE(Box->deTimelimit->isVisible());
+    EXPECT_EQ(VarIsEmptyValue(Box->deTimelimit->EditValue()), !C.Accept);
+    if (C.ClassId == 1 && C.Accept) {
+      QApplication::processEvents();
+      EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "TripOrderRemoteBooked").empty());
+    }
+    Editor.reset();
+  }
+}
+
+// Deleting a transport order from its box: a round trip's return leg goes with it (book 1531), and
+// an order booked at its carrier has its seats' booking released there before the rows go (book
+// 1533, booked as RB0009).
+TEST_F(TTripBoxTest, DeletingAnOrderTakesItsReturnLegAndReleasesItsCarriersBooking) {
+  TAppServerDatabase& Db = Server.Server->Database();
+  Db.Execute("UPDATE vko_transporder SET SentToSupplier = 0 WHERE Id IN (101, 102, 2401)");
+  Db.Execute("UPDATE vko_transporderseat SET ReservationNumber = 'RB0009', IsReserved = 1 WHERE TranspOrderId = 2401");
+  Db.Execute(
+      "INSERT INTO vko_remotetransporderoffer (Id, Token, OrderBookId, OrderNumber, Price, CurrencyId, State, ReservationNumber) "
+      "VALUES (9, 'RB-1533-1-9', 24, 1, 32400, 1, 1, 'RB0009')");
+  struct Case {
+    const char* Name;
+    int32_t BookId;
+    int Legs;
+  } Cases[] = {{"a round trip", 22, 2}, {"an order booked at its carrier", 24, 1}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    Editor->resize(1200, 760);
+    ASSERT_TRUE(Editor->Edit(Variant(C.BookId), false));
+    Editor->show();
+    QApplication::processEvents();
+    TvkoOrderBookTripOrderEditBox* Box = OpenTransport();
+    ASSERT_NE(Box, nullptr);
+    ASSERT_TRUE(Box->LocateOrder(Variant(1)));
+    Messages.clear();
+    SetModalFormTestHook([&](TpulForm& F) { AnswerModalFormsOfSave(F, Messages); });
+    ASSERT_EQ(Box->GetDataFrame()->GetDataSet()->RecordCount(), C.Legs);
+    ASSERT_TRUE(Box->DeleteOrder()) << ::testing::PrintToString(Messages);
+    // Both legs are gone from the book (the only transport orders of either book).
+    EXPECT_TRUE(Box->GetDataFrame()->GetDataSet()->IsEmpty());
+    EXPECT_TRUE(Editor->GetDataFrame()->IsEditing());
+    Editor.reset();
+  }
+  EXPECT_EQ(Db.Query("SELECT State FROM vko_remotetransporderoffer WHERE Id = 9").Rows.at(0).at(0).AsInt64(), 3);
 }
