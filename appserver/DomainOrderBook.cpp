@@ -15,6 +15,7 @@
 #include "appserver/AppServerPackets.h"
 #include "AppServerSql.h"
 #include "appserver/DomainOrderBook.h"
+#include "appserver/DomainOrderBookComments.h"
 #include "appserver/OrderBookAvoidance.h"
 #include "appserver/TranspRemoteBooking.h"
 #include "appserver/TranspTickets.h"
@@ -758,10 +759,7 @@ TAppServerDomain OrderBookDomain() {
        "FROM vko_orderbookhistoryparam p "
        "JOIN vko_orderbookhistory h ON h.Id = p.OrderBookHistoryId WHERE h.OrderBookId = :OrderBookId ORDER BY p.Id",
        {"Id"}, true},
-      {"vko_OrderBookComment_Edit", "vko_orderbookcomment",
-       "SELECT Id, OrderBookId, Text, CreatorEmployeeId, CreationTime, ReadTime FROM vko_orderbookcomment "
-       "WHERE OrderBookId = :OrderBookId ORDER BY CreationTime, Id",
-       {"Id"}, false},
+      OrderBookCommentProvider(),
   };
   return d;
 }

@@ -7,9 +7,12 @@
 #include "appserver/OrderBookPricing.h"
 #include "appserver/OrderBoxCalls.h"
 #include "appserver/OrderBookAccess.h"
+#include "appserver/AppServerRights.h"
 #include "appserver/AppServerSession.h"
+#include "appserver/DomainTourism.h"
 #include "clientdata/pulDBClient.h"
 #include "runtime/pulFormat.h"
+#include "runtime/pulSysUtils.h"
 #include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
 
@@ -160,13 +163,22 @@ Variant SetCommentsReadTime(TAppServerDatabase& Db, const Variant& Ids, const Va
   std::string Out(4, '\0');
   int32_t Count = 0;
   std::lock_guard Guard(Db.Lock());
-  if (Session)
+  if (Session) {
+    // Marking unread again is the guarded action's; marking read is for whoever may change the book.
+    if (Time.IsNull() && !Session->AllPrivileges && !AppServerGranted(*Session, "asoSetOrderBookCommentRead", 1))
+      throw Exception("as_AccessDenied");
     for (int32_t Id : List) {
       auto Book = Db.Query("SELECT OrderBookId FROM vko_orderbookcomment WHERE Id = :id", {{"id", Variant(Id)}});
       if (!Book.Rows.empty()) CheckOrderBookAccess(Db, *Session, Book.Rows[0][0], false);
     }
+  }
+  // The reader is the session's user (none once unread).
+  const Variant Reader = Session && !Time.IsNull() ? Variant(GUIDToBracedString(Session->UserGUID)) : Variant::Null();
+  const Variant ReaderEmployee = Session && !Time.IsNull() ? SessionEmployeeId(Db, Session->UserGUID) : Variant::Null();
   for (int32_t Id : List) {
-    if (Db.Execute("UPDATE vko_orderbookcomment SET ReadTime = :time WHERE Id = :id", {{"time", Time}, {"id", Variant(Id)}}) != 1)
+    if (Db.Execute("UPDATE vko_orderbookcomment SET ReadTime = :time, ReaderGuid = :reader, ReaderEmployeeId = :employee "
+                   "WHERE Id = :id",
+                   {{"time", Time}, {"reader", Reader}, {"employee", ReaderEmployee}, {"id", Variant(Id)}}) != 1)
       continue;
     auto R = Db.Query("SELECT ReadTime FROM vko_orderbookcomment WHERE Id = :id", {{"id", Variant(Id)}});
     uint16_t Words[7] = {};

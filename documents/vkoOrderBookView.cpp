@@ -1,6 +1,8 @@
 #include "documents/vkoOrderBookView.h"
 #include "orders/model/vkoOrderBookReportsDm.h"
+#include "documents/vkoOrderBookCommentEditFrm.h"
 #include "documents/vkoOrderBookListFields.h"
+#include "orders/model/vkoOrderBookComments.h"
 #include "tourism/boxes/vkoCustomerParamBoxes.h"
 #include "orders/model/vkoOrderBookTexts.h"
 #include "orders/model/vkoOrderStatusStyles.h"
@@ -445,7 +447,8 @@ TvkoOrderBookView::TvkoOrderBookView(QWidget* Owner) : TgarClientParamViewFrame(
         break;
       }
       case TvkoOrderBookListCommand::EditComment:
-        OpenEditFrameByName("TvkoOrderBookCommentEditFrame", VarArrayOf({Id, Variant::Null()}), true, false, false, false,
+        OpenEditFrameByName("TvkoOrderBookCommentEditFrame", VarArrayOf({Id, DataSet()->FieldByName(ListField::DocNumber)->Value()}),
+                            true, false, false, false,
                             UnownedParentContext(this), nullptr);
         break;
       default:
@@ -968,12 +971,7 @@ void TvkoOrderBookView::AddDetailLevels() {
   }
   if (TgarGridColumn* C = Column(LF::vko_OrderBookComment, LF::CommentSeverity))
     C->OnGetDisplayText = [](const TgarGridDBDataController* Ctl, int R) {
-      switch (VarToIntOrZero(RowValue(Ctl, R, LF::CommentSeverity))) {
-      case 1: return std::string("Информация");
-      case 2: return std::string("Предупреждение");
-      case 3: return std::string("Важное");
-      default: return std::string();
-      }
+      return CommentSeverityText(VarToIntOrZero(RowValue(Ctl, R, LF::CommentSeverity)));
     };
   if (TgarGridColumn* C = Column(LF::vko_OrderBookComment, LF::Comment))
     C->OnGetDisplayText = [](const TgarGridDBDataController* Ctl, int R) {
@@ -1091,7 +1089,11 @@ std::unique_ptr<TComponent> CreateOrderBookModule() { return std::make_unique<Tv
 
 void InitializeOrderBookDocuments() {
   RegisterOrderBookView();
+  RegisterOrderBookCommentEditFrame();
   RegisterAddonPermanentComponentProc(OrderBookAddonProc);
 }
 
-void FinalizeOrderBookDocuments() { UnregisterAddonPermanentComponentProc(OrderBookAddonProc); }
+void FinalizeOrderBookDocuments() {
+  UnregisterAddonPermanentComponentProc(OrderBookAddonProc);
+  UnregisterOrderBookCommentEditFrame();
+}

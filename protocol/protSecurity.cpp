@@ -39,6 +39,7 @@ constinit const TprotSecurityObject Tourism[] = {
 // The order book's guarded actions (the names the editor and the model ask by).
 constinit const TprotSecurityObject OrderBook[] = {
     {"asoOrderBookComment", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F01}", "Изменение и удаление примечаний заявки других авторов"},
+    {"asoSetOrderBookCommentRead", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F1A}", "Отметка о прочтении примечаний заявки"},
     {"asoOrderBookCommissionTariff", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F02}", "Изменение комиссионного тарифа заявки"},
     {"asoOrderDiscountTariff", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F03}", "Изменение тарифа скидки заявки"},
     {"asoOrderBookStopSalseOrder", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F04}", "Бронирование после остановки продаж"},

@@ -269,7 +269,8 @@ CREATE TABLE IF NOT EXISTS vko_evoucher (Id INTEGER PRIMARY KEY, OrderBookId INT
 -- CommentSeverity: 1 information, 2 warning, 3 important; an internal comment is the operator's own.
 CREATE TABLE IF NOT EXISTS vko_orderbookcomment (
   Id INTEGER PRIMARY KEY, OrderBookId INTEGER NOT NULL, Text VARCHAR(2000), CreatorEmployeeId INTEGER,
-  CreationTime DATETIME, ReadTime DATETIME, CommentSeverity INTEGER NOT NULL DEFAULT 1, IsInternal BOOLEAN NOT NULL DEFAULT 0);
+  CreationTime DATETIME, ReadTime DATETIME, CommentSeverity INTEGER NOT NULL DEFAULT 1, IsInternal BOOLEAN NOT NULL DEFAULT 0,
+  CreatorGuid VARCHAR(38), CreatorPartnerContactId INTEGER, ReaderGuid VARCHAR(38), ReaderEmployeeId INTEGER);
 
 -- The invoice operations each save asked for, as the save's extra value listed them.
 CREATE TABLE IF NOT EXISTS vko_invoiceoperation (

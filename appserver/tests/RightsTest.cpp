@@ -447,7 +447,7 @@ TEST(Rights, EmployeesReachBooksByTheirAccessRules) {
                   d->Append();
                   d->FieldByName("Id")->SetValue(Variant(static_cast<int32_t>(20000 + Comments)));
                   d->FieldByName("OrderBookId")->SetValue(Variant(c.Book));
-                  d->FieldByName("Text")->SetAsString(std::string("Комментарий ") + c.Alias);
+                  d->FieldByName("Comment")->SetAsString(std::string("Комментарий ") + c.Alias);
                   d->Post();
                   if (d->ApplyUpdates(0) != 0) throw std::runtime_error("the comment was not saved");
                 }),
@@ -490,4 +490,104 @@ TEST(Rights, EmployeesReachBooksByTheirAccessRules) {
               d->ApplyUpdates(0);
             }),
             denied);
+}
+
+// A comment of book 1520 is changed and deleted by its author only, unless the user is granted
+// "asoOrderBookComment"; the server names the author of a new one; marking a comment unread again
+// is the guarded action's, and marking it read names its reader.
+TEST(Rights, CommentsAreChangedByTheirAuthors) {
+  TFrontServer local("rights_comments");
+  auto& db = local.Server->Database();
+  const std::string denied = Denied;
+  auto Scalar = [&](const std::string& Sql) {
+    const auto R = db.Query(Sql);
+    return R.Rows.empty() || R.Rows[0][0].IsNull() ? std::string() : VarToStr(R.Rows[0][0]);
+  };
+  {
+    TUser agency(local, false, "agency");
+    auto d = agency.Open("vko_OrderBookComment_Edit", {{"OrderBookId", Variant(1)}});
+    ASSERT_EQ(d->RecordCount(), 3);
+    // Newest first, each with its author's name.
+    EXPECT_EQ(d->FieldByName("Id")->AsInteger(), 3);
+    EXPECT_EQ(d->FieldByName("Comment")->AsString(), "Можно ли добавить трансфер из аэропорта?");
+    EXPECT_NE(d->FieldByName("cgName_multilanguage")->AsString().find("Солнечный берег"), std::string::npos);
+    EXPECT_EQ(d->FieldByName("ReaderEmployeeId")->AsInteger(), 2);
+    EXPECT_FALSE(d->FieldByName("rgName_multilanguage")->AsString().empty());
+    EXPECT_DOUBLE_EQ(d->FieldByName("ReadTime")->AsFloat(), 46359.4);
+    // Another agency's book (1522) keeps its comments to itself.
+    EXPECT_EQ(Outcome([&] { agency.Open("vko_OrderBookComment_Edit", {{"OrderBookId", Variant(3)}}); }), denied);
+  }
+  struct Case {
+    const char* Alias;
+    int32_t Comment;
+    bool Delete;
+    std::string Outcome;
+  };
+  const Case cases[] = {
+      {"agency", 2, false, denied},  // the manager's
+      {"agency", 1, true, denied},   // the administrator's
+      {"manager", 3, false, denied},  // the agency's, without the guarded action
+      {"reader", 1, false, denied},   // its role only views
+      {"agency", 3, false, ""},       // its own
+      {"manager", 2, false, ""},      // its own
+      {"admin", 3, true, ""},         // all privileges
+  };
+  for (const Case& c : cases) {
+    TUser u(local, false, c.Alias);
+    const std::string Before = Scalar("SELECT Text FROM vko_orderbookcomment WHERE Id = " + std::to_string(c.Comment));
+    const std::string Text = std::string("Исправлено: ") + c.Alias;
+    EXPECT_EQ(Outcome([&] {
+                auto d = u.Open("vko_OrderBookComment_Edit", {{"OrderBookId", Variant(1)}});
+                ASSERT_TRUE(d->Locate("Id", Variant(c.Comment), 0));
+                if (c.Delete) {
+                  d->Delete();
+                } else {
+                  d->Edit();
+                  d->FieldByName("Comment")->SetAsString(Text);
+                  d->Post();
+                }
+                if (d->ApplyUpdates(0) != 0) throw std::runtime_error("not saved");
+              }),
+              c.Outcome)
+        << c.Alias << " " << c.Comment;
+    const std::string After = Scalar("SELECT Text FROM vko_orderbookcomment WHERE Id = " + std::to_string(c.Comment));
+    EXPECT_EQ(After, !c.Outcome.empty() ? Before : c.Delete ? std::string() : Text) << c.Alias << " " << c.Comment;
+  }
+  // A new comment's author is the session's user, whatever the client sent; an empty text is refused.
+  TUser agency(local, false, "agency");
+  auto Add = [&](const std::string& Text) {
+    return Outcome([&] {
+      auto d = agency.Open("vko_OrderBookComment_Edit", {{"OrderBookId", Variant(1)}});
+      d->Append();
+      d->FieldByName("Id")->SetValue(Variant(-1));
+      d->FieldByName("OrderBookId")->SetValue(Variant(1));
+      d->FieldByName("CommentSeverity")->SetValue(Variant(3));
+      d->FieldByName("IsInternal")->SetValue(Variant(true));
+      d->FieldByName("Comment")->SetAsString(Text);
+      d->FieldByName("CreatorGuid")->SetAsString("{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4B5}");
+      d->Post();
+      if (d->ApplyUpdates(0) != 0) throw std::runtime_error("not saved");
+    });
+  };
+  EXPECT_EQ(Add("  "), "Поле не может быть пустым");
+  EXPECT_EQ(Add("Ждём подтверждения"), "");
+  EXPECT_EQ(Scalar("SELECT CreatorGuid || ' ' || CommentSeverity || ' ' || IsInternal FROM vko_orderbookcomment "
+                   "WHERE Text = 'Ждём подтверждения' AND Id > 0"),
+            "{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4C0} 3 1");
+  // Read by the manager (its name kept as the reader); unread again only with the guarded action.
+  TUser manager(local, false, "manager"), admin(local, false, "admin");
+  auto Mark = [&](TUser& U, const Variant& Time) {
+    return Outcome([&] {
+      std::vector<Variant> name = {Variant(u"OrderBook"), Variant()};
+      auto module = std::dynamic_pointer_cast<IrotDispatch>(U.Client.Server->Invoke(DISPID_GetModule, name, {false, true}).AsInterface());
+      std::vector<Variant> args = {WriteLinkData(U.Link), IntegerArrayToVarByteArray({1}), Time};
+      module->Invoke(309, args, {true, false, false});
+    });
+  };
+  EXPECT_EQ(Mark(manager, Variant(46369.5)), "");
+  EXPECT_EQ(Scalar("SELECT ReaderGuid || ' ' || ReaderEmployeeId FROM vko_orderbookcomment WHERE Id = 1"),
+            "{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4B6} 2");
+  EXPECT_EQ(Mark(manager, Variant::Null()), denied);
+  EXPECT_EQ(Mark(admin, Variant::Null()), "");
+  EXPECT_EQ(Scalar("SELECT COALESCE(ReadTime, ReaderGuid, 'unread') FROM vko_orderbookcomment WHERE Id = 1"), "unread");
 }

@@ -69,3 +69,12 @@ int32_t CommentReadTimeFlag(const TvkoCommentReadRule& R) {
   if (R.IsInternal) return 1;
   return R.MayMarkRead ? 2 : 0;
 }
+
+std::string CommentSeverityText(int32_t Severity) {
+  switch (Severity) {
+  case 1: return "Информация";
+  case 2: return "Предупреждение";
+  case 3: return "Важное";
+  default: return {};
+  }
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,3 +34,6 @@ struct TvkoCommentReadRule {
   bool MayMarkRead = false;      // the right "asoSetOrderBookCommentRead"
 };
 int32_t CommentReadTimeFlag(const TvkoCommentReadRule& R);
+
+// The name of a comment's importance (1 information, 2 warning, 3 important); "" for another value.
+std::string CommentSeverityText(int32_t Severity);
