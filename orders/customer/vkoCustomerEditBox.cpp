@@ -287,9 +287,14 @@ void TvkoCustomerEditBox::SyncField(TgarCustomEdit* Editor) {
 }
 
 void TvkoCustomerEditBox::TouragencyChanged() {
+  // An agency the editor only read from its record (the book put in editing shows its record
+  // again) is no change of agency: the sub-agency stays. Cleared there, opening a sub-agency's book
+  // took its sub-agency away and the next save stored the book without it.
+  TField* Agency = BoundField(eTouragencyId);
+  const bool Read = Agency && VarSameValues(Agency->Value(), eTouragencyId->EditValue());
   SyncField(eTouragencyId);
   FTouragencyNetwork = Variant::Null();
-  if (TField* F = BoundField(eSubagencyId)) {
+  if (TField* F = BoundField(eSubagencyId); F && !Read) {
     TDataSet* D = F->DataSet();
     if (D && (D->State() == dsEdit || D->State() == dsInsert) && !F->IsNull()) F->Clear();
   }

@@ -309,6 +309,19 @@ TEST_F(TCustomerBox, KindButtonsClearTheOtherKindsAndTellTheHost) {
   EXPECT_FALSE(RenderWidgetToPng(Box, "CustomerBoxEditing").empty());
 }
 
+// A sub-agency's book put in editing keeps its sub-agency: the agency editor shows the record
+// again, which is no change of agency.
+TEST_F(TCustomerBox, EditingASubagencysBookKeepsItsSubagency) {
+  Book.Set("TouragencyId", Variant(3));
+  Book.Set("SubagencyId", Variant(7));
+  Book.D.Post();
+  Init();
+  Book.D.Edit();
+  QApplication::processEvents();
+  EXPECT_EQ(VarToIntDef(Book.Get("SubagencyId"), 0), 7);
+  EXPECT_EQ(VarToIntDef(Book.Get("TouragencyId"), 0), 3);
+}
+
 // A box that clears the other kinds itself (no data frame does it for it): the clearing's own
 // changes must not start another round of clearing.
 TEST_F(TCustomerBox, ABoxThatClearsTheOtherKindsClearsThemOnce) {
