@@ -860,17 +860,28 @@ void TvkoOrderBookEditFrame::SetTour(const Variant& TourId) {
         }
       }
     }
+  auto AddKindLink = [this](int32_t Kind) {
+    auto* A = new TpulAction(alNavigation);
+    A->setObjectName(QString("aNavOrderKind%1").arg(Kind));
+    A->SetTag(Kind);
+    A->setText(QString::fromStdString(OrderKindCaption(Kind)));
+    A->setToolTip(QString::fromStdString(TourPointActionHint(Kind, OrderKindCaption(Kind))));
+    A->OnExecute = [this, A](QObject*) { NavigateTo(A); };
+  };
   // Without the tour's list (no tourism lookups, no tour chosen yet, or a tour the list no longer
   // has) each order kind gets one link that shows all orders of that kind, so that every order can
   // still be reached and added.
-  if (TourPointActions().empty())
+  const std::vector<TpulAction*> Points = TourPointActions();
+  if (Points.empty())
+    for (int32_t Kind : {101, 102, 103, 104, 105}) AddKindLink(Kind);
+  else
+    // Orders of a kind none of the tour's points offers (a custom order, a point since taken out of
+    // the tour) are reached through a link of their kind; without it only the all-orders page showed them.
     for (int32_t Kind : {101, 102, 103, 104, 105}) {
-      auto* A = new TpulAction(alNavigation);
-      A->setObjectName(QString("aNavOrderKind%1").arg(Kind));
-      A->SetTag(Kind);
-      A->setText(QString::fromStdString(OrderKindCaption(Kind)));
-      A->setToolTip(QString::fromStdString(TourPointActionHint(Kind, OrderKindCaption(Kind))));
-      A->OnExecute = [this, A](QObject*) { NavigateTo(A); };
+      if (std::any_of(Points.begin(), Points.end(), [Kind](TpulAction* A) { return A->Tag() == Kind; })) continue;
+      TpulCustomDataFrame* F = FBook->Frame(OrderFrameName(Kind));
+      TDataSet* D = F ? F->GetDataSet() : nullptr;
+      if (D && D->Active() && D->RecordCount() > 0) AddKindLink(Kind);
     }
   RebuildNavBar();
 }
@@ -887,12 +898,15 @@ void TvkoOrderBookEditFrame::RebuildNavBar() {
       int Count = 0;
       TDataSet* All = FBook->GetAllOrderDataFrame() ? FBook->GetAllOrderDataFrame()->GetDataSet() : nullptr;
       const int32_t Point = TourPointIdOfActionName(A->objectName().toStdString());
-      if (All && All->Active()) {
+      if (Point > 0 && All && All->Active()) {
         TvkoClone C(*static_cast<TpulCustomClientDataSet*>(All));
         for (C->First(); !C->Eof(); C->Next())
-          if (Point > 0 ? VarToIntOrZero(C->FieldByName("TourPointId")->Value()) == Point
-                        : NavigationKindOfServiceType(C->FieldByName("ServiceTypeId")->Value()) == A->Tag())
-            ++Count;
+          if (VarToIntOrZero(C->FieldByName("TourPointId")->Value()) == Point) ++Count;
+      } else if (Point <= 0) {
+        // A kind's link counts the orders of its kind (their service type may name another kind).
+        TpulCustomDataFrame* F = FBook->Frame(OrderFrameName(int32_t(A->Tag())));
+        TDataSet* D = F ? F->GetDataSet() : nullptr;
+        if (D && D->Active()) Count = D->RecordCount();
       }
       Text = "    " + Text + QString(" (%1)").arg(Count);
     }

@@ -24,6 +24,7 @@
 #include "testkit/DesktopTestKit.h"
 #include "testkit/vkcSaveCheckAnswers.h"
 #include "tourism/boxes/vkcTouristProfileEditStartup.h"
+#include "tourism/common/vkcMoneyValues.h"
 #include "tourism/common/vkcStartup.h"
 #include "tourism/reference/vkoSupplierTouristProfiles.h"
 
@@ -42,6 +43,7 @@ TpulCustomDataFrame* DetailFrame(IvkoOrderBookDataFrameAccess& Access, int32_t K
   case 102: return Access.GetTranspOrderSeatDataFrame();
   case 103: return Access.GetTransferOrderTouristDataFrame();
   case 104: return Access.GetServiceOrderServiceDataFrame();
+  case 105: return Access.GetCustomOrderDataFrame();  // the order's own row
   default: return nullptr;
   }
 }
@@ -93,6 +95,15 @@ TEST(OrderAnnulmentReloadEndToEnd, AnAnnulledOrderComesBackAnnulledWithItsPenalt
             Fld->SetValue(Variant(0.0));
           }
         }
+        // A custom order's penalty is the user's to type (the server prices none): a penalty of 0.
+        for (const char* Money : {"RealCustomerValue", "RealSupplierValue"}) {
+          const std::string No = std::string(Money) == "RealCustomerValue" ? "CustomerNoPenalty" : "SupplierNoPenalty";
+          TField* Fld = P.FindField(Money);
+          if (Fld && Fld->IsNull() && !VarToBoolOrFalse(FieldValueOrNull(P, No.c_str()))) {
+            if (P.State() != dsEdit) P.Edit();
+            Fld->SetValue(BuildAbsoluteMoneyValuePacket(Variant(0.0), Variant(1)));
+          }
+        }
         if (P.State() == dsEdit) P.Post();
       }
       // The texts of the rows, read while the grid is detached (each move would rebuild it).
@@ -118,7 +129,7 @@ TEST(OrderAnnulmentReloadEndToEnd, AnAnnulledOrderComesBackAnnulledWithItsPenalt
   struct Case {
     const char* Name;
     int32_t BookId;
-    int32_t Kind;  // the box (101 hotel, 102 transport, 103 transfer, 104 service)
+    int32_t Kind;  // the box (101 hotel, 102 transport, 103 transfer, 104 service, 105 custom)
     const char* Locate;  // the order row to stand on: field and value
     Variant Value;
     const char* Sql;     // the annulled rows on the stand-in, with their penalties
@@ -145,6 +156,11 @@ TEST(OrderAnnulmentReloadEndToEnd, AnAnnulledOrderComesBackAnnulledWithItsPenalt
        "SELECT count(*) FROM vko_serviceorderservice WHERE ServiceOrderId = 2 AND IsAvoided = 1 AND AvoidanceDateTime IS NOT "
        "NULL AND CustomerPenaltySum IS NOT NULL",
        -1, {}, "ServiceOrderAnnulmentReload"},
+      // A custom order keeps its annulment and penalties on its own row.
+      {"the custom order of book 1530", 21, 105, "Id", Variant(101),
+       "SELECT count(*) FROM vko_customorder WHERE Id = 101 AND IsAvoided = 1 AND AvoidanceDateTime IS NOT NULL AND "
+       "CustomerPenaltySum IS NOT NULL",
+       1, {}, "CustomOrderAnnulmentReload"},
   };
   for (const Case& C : Cases) {
     Render = C.Render;
@@ -162,6 +178,8 @@ TEST(OrderAnnulmentReloadEndToEnd, AnAnnulledOrderComesBackAnnulledWithItsPenalt
       ASSERT_TRUE(Orders->Locate(C.Locate, C.Value, 0)) << C.Name;
       ASSERT_TRUE(Box->LocateOrder(Orders->FieldByName("OrderNumber")->Value())) << C.Name;
       QApplication::processEvents();
+      // Looking at an order changes nothing of the book.
+      EXPECT_FALSE(Editor->GetDataFrame()->IsTreeModified()) << C.Name;
       Box->UpdateAvoidActions();
       ASSERT_TRUE(Box->bAvoidOrder->isEnabled()) << C.Name;
       Messages.clear();
