@@ -104,14 +104,7 @@ void TvkcBankEditFrame::Validate() {
   TDataSet* D = DataSet();
   for (const char* F : {"ShortName", "BIC", "CorrAccount"}) CheckFieldByNameNotEmpty(D, F);
   // Another bank with the same BIC is worth a question, not a refusal.
-  if (TgarClientDataSource* Banks = OpenVkcLookup("cdsBankLookup")) {
-    const Variant Id = D->FieldByName("Id")->Value();
-    const std::string Bic = D->FieldByName("BIC")->AsString();
-    bool Twin = false;
-    TpulClientDataSet Clone;
-    Clone.CloneCursor(Banks, true);
-    for (Clone.First(); !Clone.Eof() && !Twin; Clone.Next())
-      Twin = Clone.FieldByName("BIC")->AsString() == Bic && !VarSameValues(Clone.FieldByName("Id")->Value(), Id);
-    if (Twin && !ConfirmWarning("Банк с таким БИК уже существует. Продолжить?")) Abort();
-  }
+  if (!OtherRecordWith("cdsBankLookup", D->FieldByName("Id")->Value(), {{"BIC", D->FieldByName("BIC")->AsString()}}).empty() &&
+      !ConfirmWarning("Банк с таким БИК уже существует. Продолжить?"))
+    Abort();
 }

@@ -6,6 +6,7 @@
 #include <QTabWidget>
 
 #include "controls/grid/garDBCtrls.h"
+#include "controls/pulDialogs.h"
 #include "controls/grid/garDBMLCtrls.h"
 #include "controls/grid/garDataGrid.h"
 #include "controls/grid/garEditProperties.h"
@@ -16,13 +17,30 @@
 #include "framework/edit/garClientEdFrame.h"
 #include "framework/garDBClient.h"
 #include "runtime/pulVariants.h"
+#include "clientdata/pulDBClient.h"
 #include "tourism/common/vkcCommonDm.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcTextUtils.h"
 
 TgarClientDataSource* OpenVkcLookup(const char* Name) {
   TvkcCommonData* Vkc = vkcCommonData();
   TgarClientDataSource* L = Vkc ? Vkc->FindLookup(Name) : nullptr;
   if (L && !L->Active()) L->Open();
   return L;
+}
+
+std::string OtherRecordWith(const char* Lookup, const Variant& Id,
+                            const std::vector<std::pair<const char*, std::string>>& Texts) {
+  TgarClientDataSource* List = OpenVkcLookup(Lookup);
+  if (!List) return {};
+  TpulClientDataSet Clone;
+  Clone.CloneCursor(List, true);
+  for (Clone.First(); !Clone.Eof(); Clone.Next()) {
+    bool Same = !VarSameValues(Clone.FieldByName("Id")->Value(), Id);
+    for (const auto& [Field, Text] : Texts) Same = Same && Clone.FieldByName(Field)->AsString() == Text;
+    if (Same) return GetReferenceRecordDisplayName(Clone, Clone.FieldByName("Id")->Value(), VkcCurrentLanguage(), true);
+  }
+  return {};
 }
 
 namespace {
@@ -155,4 +173,14 @@ void ReleaseCardControls(QWidget* Card) {
 
 void FitButtonText(QPushButton* Button) {
   Button->setMinimumWidth(Button->fontMetrics().horizontalAdvance(Button->text()) + 32);
+}
+
+void OnButtonPress(QPushButton* Button, std::function<void()> Command) {
+  QObject::connect(Button, &QPushButton::clicked, Button, [Command = std::move(Command)] {
+    try {
+      Command();
+    } catch (...) {
+      ShowExceptionMessage(std::current_exception());
+    }
+  });
 }

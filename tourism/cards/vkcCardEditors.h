@@ -2,6 +2,7 @@
 // columns over them, and rows of captioned editors bound to a card's data source.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,11 @@ class TgarGridColumn;
 
 // The common lookup of that name, opened; nullptr without the tourism module.
 TgarClientDataSource* OpenVkcLookup(const char* Name);
+
+// Another record (not Id) of the common lookup whose fields hold these texts: its display name, ""
+// when there is none.
+std::string OtherRecordWith(const char* Lookup, const Variant& Id,
+                            const std::vector<std::pair<const char*, std::string>>& Texts);
 
 // A column of a field; a key column shows the record's name in the common lookup (ListField of
 // the record whose Id it holds). Editable columns are so only when Editing.
@@ -64,6 +70,8 @@ class QTabWidget;
 
 // The button takes the width its caption needs.
 void FitButtonText(class QPushButton* Button);
+// A press of the button runs Command; its error is shown, the card stays as it was.
+void OnButtonPress(class QPushButton* Button, std::function<void()> Command);
 
 // Before a card's data frame goes: its grids let go of the data frames and its editors of the data
 // sources.

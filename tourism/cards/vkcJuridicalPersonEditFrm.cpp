@@ -1,6 +1,7 @@
 #include "tourism/cards/vkcJuridicalPersonEditFrm.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -15,15 +16,19 @@
 #include "controls/grid/garEditProperties.h"
 #include "controls/grid/garGridColumn.h"
 #include "controls/grid/garGridDBTableView.h"
+#include "controls/pulControls.h"
 #include "controls/pulDialogs.h"
 #include "controls/pulVclUtils.h"
 #include "framework/garAppFramework.h"
 #include "framework/garDBClient.h"
 #include "framework/garDataFrame.h"
+#include "framework/ui/garDocOpen.h"
 #include "protocol/protVkcReference.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulVariants.h"
+#include "tourism/cards/vkcBankEditFrm.h"
 #include "tourism/cards/vkcCardEditors.h"
+#include "tourism/cards/vkcSearchReferenceDlg.h"
 #include "tourism/cards/vkcExternalOwnedRule.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcReferenceBookDm.h"
@@ -189,6 +194,38 @@ void TvkcJuridicalPersonEditFrame::SetUpAccounts() {
   }
   Level->SetDataFrame(dfVkc_bankaccount);
   gvAccount->SyncHeader();
+  auto* BankRow = new QHBoxLayout;
+  L->addLayout(BankRow);
+  auto* BankGrid = new QGridLayout;
+  BankRow->addLayout(BankGrid, 1);
+  TvkcCardEditors Bank(Page, BankGrid, dfVkc_bankaccount->GetDataSource());
+  eAccountBank = Bank.Lookup("BankId", "Банк счета:", "cdsBankLookup", "Name", "eAccountBank");
+  bAccountBank = new TpulButton(Page);
+  bAccountBank->setObjectName("bAccountBank");
+  bAccountBank->setText("Карточка банка…");
+  FitButtonText(bAccountBank);
+  BankRow->addWidget(bAccountBank);
+  OnButtonPress(bAccountBank, [this] { OpenAccountBank(); });
+}
+
+bool TvkcJuridicalPersonEditFrame::OpenAccountBank(bool Modal) {
+  TDataSet* A = dfVkc_bankaccount->GetDataSet();
+  if (!A || !A->Active() || A->IsEmpty()) return false;
+  const Variant Bank = A->FieldByName("BankId")->Value();
+  // A bank opened from an outside system's juridical person starts as that system's.
+  const bool Owned = FRule->BoxChecked();
+  auto Init = [Owned](TgarCustomEditFrame* Frame) {
+    if (auto* B = dynamic_cast<TvkcBankEditFrame*>(Frame)) B->Rule().OwnerExternal = Owned;
+  };
+  if (!VarIsEmptyValue(Bank)) return OpenEditFrameByName("TvkcBankEditFrame", Bank, false, false, true, Modal, nullptr, Init);
+  if (!ExecuteSearchBankDialog(eAccountBank, true)) return !A->FieldByName("BankId")->IsNull();
+  return CreateNewEditFrameInContext("TvkcBankEditFrame", Modal, Init, {},
+                                     TgarDocumentSavedEvent::Of(this, &TvkcJuridicalPersonEditFrame::NewBankSaved), {});
+}
+
+void TvkcJuridicalPersonEditFrame::NewBankSaved(QObject*, TgarApplicationDocument*, const Variant& KeyValues, bool) {
+  const Variant Key = VarIsArray(KeyValues) ? VarArrayGet(KeyValues, {VarArrayLowBound(KeyValues, 1)}) : KeyValues;
+  if (!VarIsEmptyValue(Key)) eAccountBank->SetEditValueAsTyped(Key, true);
 }
 
 void TvkcJuridicalPersonEditFrame::CorrectDefaultAccounts() {
@@ -267,40 +304,28 @@ void TvkcJuridicalPersonEditFrame::InternalChanged(bool ByUser) {
   ePenaltyTaxScheme->setVisible(Internal);
 }
 
+std::string TvkcJuridicalPersonEditFrame::TwinTinKpp(const std::string& Tin, const std::string& Kpp) {
+  TDataSet* D = DataSet();
+  if (!D->Active()) return {};
+  return OtherRecordWith("cdsJuridicalPersonLookup", D->FieldByName("Id")->Value(), {{"TIN", Tin}, {"KPP", Kpp}});
+}
+
 void TvkcJuridicalPersonEditFrame::WarnDuplicateTinKpp() {
   if (FValidating || VarIsEmptyValue(eTin->EditValue())) return;
-  TgarClientDataSource* Lookup = OpenVkcLookup("cdsJuridicalPersonLookup");
-  TDataSet* D = DataSet();
-  if (!Lookup || !D->Active()) return;
-  const std::string Tin = VarToStr(eTin->EditValue()), Kpp = VarToStr(eKpp->EditValue());
-  const Variant Id = D->FieldByName("Id")->Value();
-  TpulClientDataSet Clone;
-  Clone.CloneCursor(Lookup, true);
-  for (Clone.First(); !Clone.Eof(); Clone.Next())
-    if (Clone.FieldByName("TIN")->AsString() == Tin && Clone.FieldByName("KPP")->AsString() == Kpp &&
-        !VarSameValues(Clone.FieldByName("Id")->Value(), Id)) {
-      ShowWarningFmt("В базе данных уже существует юридическое лицо \"%s\" с такими же ИНН и КПП.",
-                     {Variant(GetReferenceRecordDisplayName(Clone, Clone.FieldByName("Id")->Value(), VkcCurrentLanguage(), true))});
-      return;
-    }
+  const std::string Twin = TwinTinKpp(VarToStr(eTin->EditValue()), VarToStr(eKpp->EditValue()));
+  if (!Twin.empty())
+    ShowWarningFmt("В базе данных уже существует юридическое лицо \"%s\" с такими же ИНН и КПП.", {Variant(Twin)});
 }
 
 void TvkcJuridicalPersonEditFrame::Validate() {
   TDataSet* D = DataSet();
   for (const char* F : {"ShortName", "TIN", "Internal"}) CheckFieldByNameNotEmpty(D, F);
+  // The warning while typing stays quiet meanwhile.
   FValidating = true;
   try {
-    if (TgarClientDataSource* Lookup = OpenVkcLookup("cdsJuridicalPersonLookup")) {
-      const std::string Tin = D->FieldByName("TIN")->AsString(), Kpp = D->FieldByName("KPP")->AsString();
-      const Variant Id = D->FieldByName("Id")->Value();
-      TpulClientDataSet Clone;
-      Clone.CloneCursor(Lookup, true);
-      for (Clone.First(); !Clone.Eof(); Clone.Next())
-        if (Clone.FieldByName("TIN")->AsString() == Tin && Clone.FieldByName("KPP")->AsString() == Kpp &&
-            !VarSameValues(Clone.FieldByName("Id")->Value(), Id)) {
-          ShowWarning("Юридическое лицо с таким ИНН и КПП уже существует");
-          Abort();
-        }
+    if (!TwinTinKpp(D->FieldByName("TIN")->AsString(), D->FieldByName("KPP")->AsString()).empty()) {
+      ShowWarning("Юридическое лицо с таким ИНН и КПП уже существует");
+      Abort();
     }
   } catch (...) {
     FValidating = false;

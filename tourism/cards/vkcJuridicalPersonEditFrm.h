@@ -48,6 +48,9 @@ public:
   TgarDataGrid* dgAccounts;
   TgarGridDBTableView* gvAccount;
   TgarChildClientDataFrame* dfVkc_bankaccount;
+  // The current account's bank, and the button that opens its card (or finds or creates one).
+  TgarDBLookupComboBox* eAccountBank;
+  class TpulButton* bAccountBank;
   TvkcExternalOwnedControlRule& Rule() const { return *FRule; }
 
   // Binds the card to its owning document (owner type 3 for a partner; 0 and no callbacks: none).
@@ -61,15 +64,21 @@ public:
   // The current account, the default of its currency, takes the mark from the currency's other
   // default accounts (saved first; the current account stays in edit).
   void CorrectDefaultAccounts();
+  // The current account's bank in its card; without a bank, the search of banks runs (its "new
+  // bank" opens an empty bank card whose saved key becomes the account's bank).
+  bool OpenAccountBank(bool Modal = false);
   // The warning of another juridical person with the typed TIN and KPP (nothing is blocked).
   void WarnDuplicateTinKpp();
 
 private:
+  void NewBankSaved(QObject* Sender, class TgarApplicationDocument* Document, const Variant& KeyValues, bool IsNew);
   void DataFrameOpened(TpulDataFrameState State);
   // The type changed (ByUser: the user chose another one, which clears what the type excludes).
   void InternalChanged(bool ByUser);
   void Validate();
   void SetUpAccounts();
+  // The display name of another juridical person with that TIN and KPP ("" when none).
+  std::string TwinTinKpp(const std::string& Tin, const std::string& Kpp);
   std::unique_ptr<TvkcExternalOwnedControlRule> FRule;
   bool FInternalDefault = true;
   bool FValidating = false;

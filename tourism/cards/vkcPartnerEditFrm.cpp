@@ -102,13 +102,7 @@ TvkcPartnerEditFrame::TvkcPartnerEditFrame(QWidget* Owner) : TvkcJuridicalPerson
   AddLookupColumn(Persons, "JuridicalPersonId", "gcJurPerson", "Юридическое лицо партнера", 260, "cdsJuridicalPersonLookup", "Name", true);
   Persons->SetDataFrame(dfVkc_partnerjuridicalperson);
   gvJuridicalPersons->SyncHeader();
-  connect(bOpenJuridicalPerson, &QPushButton::clicked, this, [this] {
-    try {
-      OpenJuridicalPersonCard();
-    } catch (...) {
-      ShowExceptionMessage(std::current_exception());
-    }
-  });
+  OnButtonPress(bOpenJuridicalPerson, [this] { OpenJuridicalPersonCard(); });
 
   // The company's contact data and its contact persons.
   QGridLayout* ContactGrid = AddCardPage(pcMain, "tsContacts", "Контакты");

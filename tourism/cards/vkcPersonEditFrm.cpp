@@ -158,15 +158,8 @@ TvkcPersonEditFrame::TvkcPersonEditFrame(QWidget* Owner) : TgarClientEditFrame(O
   AddLookupColumn(Persons, "PersonalCardNumber", "gcDocNumber", "Персональная карта", 140);
   Persons->SetDataFrame(dfPerson.get());
   gvPerson->SyncHeader();
-  auto Guarded = [](const std::function<void()>& Run) {
-    try {
-      Run();
-    } catch (...) {
-      ShowExceptionMessage(std::current_exception());
-    }
-  };
-  connect(bSearch, &QPushButton::clicked, this, [this, Guarded] { Guarded([this] { Search(); }); });
-  connect(bSelect, &QPushButton::clicked, this, [this, Guarded] { Guarded([this] { SelectFoundPerson(); }); });
+  OnButtonPress(bSearch, [this] { Search(); });
+  OnButtonPress(bSelect, [this] { SelectFoundPerson(); });
 
   TpulCustomDataFrame* D = DataFrame();
   D->OnGetIdentityText = [this](TpulCustomDataFrame*, std::string& T) { T = GetIdentityText(); };

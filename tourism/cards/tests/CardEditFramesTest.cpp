@@ -23,6 +23,8 @@
 #include "tourism/cards/vkcJuridicalPersonEditFrm.h"
 #include "tourism/cards/vkcPartnerEditFrm.h"
 #include "tourism/cards/vkcPersonEditFrm.h"
+#include "tourism/cards/vkcSearchReferenceDlg.h"
+#include "controls/grid/garLookupComboBox.h"
 #include "tourism/cards/vkcCardFrames.h"
 
 namespace {
@@ -312,5 +314,39 @@ TEST_F(TCardEditFrames, ThePersonCardRefusesBlanksInNamesFindsAndPicksPersons) {
   EXPECT_EQ(F.pcClientSearch->currentIndex(), 0);
   EXPECT_EQ(F.GetIdentityText(), "Петров Олег Игоревич");
   EXPECT_EQ(F.dfVkc_personalcard->GetDataSet()->RecordCount(), 1);
+  F.DataFrame()->Cancel();
+}
+
+TEST_F(TCardEditFrames, AnAccountWithoutABankFindsOneByBicAndOneWithABankOpensTheBanksCard) {
+  TDialogScript Script;
+  TvkcJuridicalPersonEditFrame F;
+  ASSERT_TRUE(F.Edit(Variant(210), false));
+  TpulCustomDataFrame* Accounts = F.dfVkc_bankaccount;
+  ASSERT_TRUE(Accounts->New());
+  // "Поиск банка": the BIC typed finds the bank, OK puts it into the account.
+  Script.Answers = {{"vkcSearchBankDialog", {}, {}, "bOK", [](TpulForm& Form) {
+                       auto* D = dynamic_cast<TvkcSearchReferenceDialog*>(&Form);
+                       ASSERT_NE(D, nullptr);
+                       EXPECT_EQ(D->windowTitle().toStdString(), "Поиск банка");
+                       EXPECT_FALSE(D->rbNew->isHidden());
+                       D->eValue->SetEditValueAsTyped(Variant(23), true);
+                       EXPECT_FALSE(RenderWidgetToPng(D, "SearchBankDialog").empty());
+                     }}};
+  EXPECT_TRUE(F.OpenAccountBank());
+  EXPECT_TRUE(Script.Answers.empty());
+  TDataSet& A = *Accounts->GetDataSet();
+  EXPECT_EQ(A.FieldByName("BankId")->AsInteger(), 23);
+  Accounts->Cancel();
+  // An account with a bank opens the bank's card.
+  ASSERT_TRUE(A.Locate("Id", Variant(219), 0));
+  ASSERT_TRUE(F.OpenAccountBank());
+  TvkcBankEditFrame* Bank = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    for (QWidget* W : QApplication::topLevelWidgets())
+      if (auto* B = W->findChild<TvkcBankEditFrame*>(); B && B->DataSet()->Active()) Bank = B;
+    return Bank != nullptr;
+  }));
+  EXPECT_EQ(Bank->DataSet()->FieldByName("Id")->AsInteger(), 24);
+  Bank->window()->close();
   F.DataFrame()->Cancel();
 }
