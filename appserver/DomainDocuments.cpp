@@ -316,10 +316,13 @@ void MoveWalletMoney(TAppServerDatabase& Db, const Variant& WalletId, Currency S
     throw Exception("В кошельке нет достаточной суммы.");
   Db.Execute("UPDATE vko_democustomer SET WalletBalance = :left WHERE Id = :id", {{"left", Variant(Left)}, {"id", WalletId}});
   auto Number = Db.Query("SELECT DocNumber FROM vko_basedocument WHERE Id = :id", {{"id", InvoiceId}});
+  const Variant Movement = HistoryId(Db, "vkc_customerpayment");
+  // The invoice's payment names the wallet's movement it came from.
+  Db.Execute("UPDATE vkc_payment SET TransferPaymentId = :movement WHERE Id = :payment", {{"movement", Movement}, {"payment", PaymentId}});
   Db.Execute("INSERT INTO vkc_customerpayment (Id, WalletId, PaymentSystemGuid, PayDocument, PayDate, PayAmount, CreationTime, "
              "CreatorEmployeeId, BaseDocumentId, PaymentId) VALUES (:id, :wallet, :system, :paydoc, :date, :amount, :created, "
              ":employee, :doc, :payment)",
-             {{"id", HistoryId(Db, "vkc_customerpayment")},
+             {{"id", Movement},
               {"wallet", WalletId},
               {"system", Variant(std::string(protDocuments::WalletPaymentSystemGuid))},
               {"paydoc", Variant("Счет " + (Number.Rows.empty() ? std::string() : VarToStr(Number.Rows[0][0])))},
@@ -776,10 +779,12 @@ Variant ApplyWallet(TAppServer& Server, const Variant& DeltaPacket, int32_t& Err
            {"comment", ReadableText(Get("Comment_multilanguage"))}});
       // The wallet's own movement, as the customer payments view lists it.
       auto Number = Db.Query("SELECT DocNumber FROM vko_basedocument WHERE Id = :id", {{"id", N.InvoiceId}});
+      const Variant Movement = HistoryId(Db, "vkc_customerpayment");
+      Db.Execute("UPDATE vkc_payment SET TransferPaymentId = :movement WHERE Id = :payment", {{"movement", Movement}, {"payment", Id}});
       Db.Execute("INSERT INTO vkc_customerpayment (Id, WalletId, PaymentSystemGuid, PayDocument, PayDate, PayAmount, CreationTime, "
                  "CreatorEmployeeId, BaseDocumentId, PaymentId) VALUES (:id, :wallet, :system, :paydoc, :date, :amount, :created, "
                  ":employee, :doc, :payment)",
-                 {{"id", HistoryId(Db, "vkc_customerpayment")},
+                 {{"id", Movement},
                   {"wallet", WalletId},
                   {"system", Variant(std::string(protDocuments::WalletPaymentSystemGuid))},
                   {"paydoc", Variant("Счет " + (Number.Rows.empty() ? std::string() : VarToStr(Number.Rows[0][0])))},

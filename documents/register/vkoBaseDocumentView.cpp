@@ -23,6 +23,7 @@
 #include "controls/pulDialogs.h"
 #include "documents/invoices/vkoBaseDocumentRules.h"
 #include "documents/register/vkoBaseDocumentGroupPrint.h"
+#include "documents/register/vkoCustomerPaymentView.h"
 #include "documents/register/vkoWalletPaymentAddDlg.h"
 #include "documents/vkoOrderBookView.h"
 #include "framework/desktop/garDBExctvFrame.h"
@@ -424,12 +425,34 @@ void TvkoBaseDocumentViewFrame::OpenFocusedInvoice() {
   const Variant Transferred = DocumentFieldValue(P, "TransferBaseDocumentId");
   const bool PaymentView = Grid->FocusedView() && Grid->FocusedView() != GridView;
   const Variant Invoice = PaymentView && !VarIsEmptyValue(Transferred) ? Transferred : DocumentFieldValue(D, "ID");
-  const Variant Payment = PaymentView ? DocumentFieldValue(P, "TransferPaymentId") : Variant(0);
+  // The payment to show: the moved one in its first invoice, else the focused one itself.
+  const Variant Payment = !PaymentView                          ? Variant(0)
+                          : !VarIsEmptyValue(Transferred)        ? DocumentFieldValue(P, "TransferPaymentId")
+                                                                 : DocumentFieldValue(P, DocField::Id);
   const Variant StatusOfTransfer = DocumentFieldValue(P, "TransferDocumentStatus");
   const int32_t Status = VarToIntOrZero(PaymentView && !VarIsEmptyValue(StatusOfTransfer) ? StatusOfTransfer : DocumentFieldValue(D, "DocumentStatus"));
   const Variant Book = PaymentView && !VarIsEmptyValue(DocumentFieldValue(P, "TransferOrderbookId")) ? DocumentFieldValue(P, "TransferOrderbookId")
                                                                                            : DocumentFieldValue(D, "OrderBookId");
   OpenOrderBook(Book, ShowInvoiceOnOpen(Invoice, Payment, Status == 6));
+}
+
+bool TvkoBaseDocumentViewFrame::OpenTransferredPayment() {
+  TDataSet* P = Payments();
+  if (!P || !P->Active() || P->IsEmpty() || !VarToBoolOrFalse(DocumentFieldValue(P, "IsTransferred"))) return false;
+  if (IsWalletPaymentSystem(DocumentFieldValue(P, "PaymentSystemGuid"))) {
+    OpenCustomerPayments(DocumentFieldValue(DataSet(), "WalletId"), DocumentFieldValue(P, "TransferPaymentId"),
+                         DocumentFieldValue(P, "CreationTime"));
+    return true;
+  }
+  if (VarIsEmptyValue(DocumentFieldValue(P, "TransferOrderbookId"))) return false;
+  OpenOrderBook(DocumentFieldValue(P, "TransferOrderbookId"),
+                ShowInvoiceOnOpen(DocumentFieldValue(P, "TransferBaseDocumentId"), DocumentFieldValue(P, "TransferPaymentId"),
+                                  VarToIntOrZero(DocumentFieldValue(P, "TransferDocumentStatus")) == 6));
+  return true;
+}
+
+void TvkoBaseDocumentViewFrame::OpenCustomerPayments(const Variant& WalletId, const Variant& PaymentId, const Variant& Date) {
+  ShowWalletPaymentInCustomerPayments(WalletId, PaymentId, Date);
 }
 
 bool TvkoBaseDocumentViewFrame::GroupPrintEnabled(int32_t Mode) {
@@ -564,6 +587,10 @@ void TvkoBaseDocumentViewFrame::SetupPaymentView() {
     } else if (L->DataFrame() == dfVkc_payment) {
       L->View()->DataController()->ClearColumns();
       vko_invoice_grids::AddPaymentColumns(L->View(), [this] { return DocumentFieldValue(DataSet(), "CurrencyId"); });
+      // A double click on a transferred payment follows it to where its money came from.
+      L->OnShowDocument = [this](QObject*, TgarApplicationDocument*, TgarCustomDataFrame*, bool, bool& Handled) {
+        Handled = OpenTransferredPayment();
+      };
     }
   });
   SetupPaymentColumns();

@@ -72,6 +72,12 @@ public:
   virtual void OpenOrderBook(const Variant& Id, std::function<void(TgarEditFrame*)> Init);
   // Opens the focused invoice's book positioned on the invoice.
   void OpenFocusedInvoice();
+  // A transferred payment opened (a double click on it): a wallet's payment shows in the wallet's
+  // customer payments, a payment moved from another invoice opens that invoice's book at it. False
+  // when the focused payment is neither.
+  bool OpenTransferredPayment();
+  // Shows a wallet's payment among the customer payments (a new desktop window).
+  virtual void OpenCustomerPayments(const Variant& WalletId, const Variant& PaymentId, const Variant& Date);
   // Annuls the focused invoice (the question first).
   void AvoidFocusedInvoice();
   // The invoice payment dialog for the focused invoice's wallet.

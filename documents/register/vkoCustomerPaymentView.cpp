@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <string_view>
 #include <tuple>
 
@@ -24,7 +25,9 @@
 #include "documents/invoices/vkoPaymentRecords.h"
 #include "documents/register/vkoBaseDocumentPaymentDlg.h"
 #include "documents/register/vkoIndebtednessView.h"
+#include "framework/desktop/bifDesktopForm.h"
 #include "framework/desktop/garDBExctvFrame.h"
+#include "framework/garAppFramework.h"
 #include "framework/garDataFrame.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoReferenceBookItems.h"
@@ -319,6 +322,36 @@ void TvkoCustomerPaymentViewFrame::RefreshWalletHeader() {
   } catch (const std::exception& E) {
     ShowError(E.what());
   }
+}
+
+bool TvkoCustomerPaymentViewFrame::ShowWalletPayment(const Variant& WalletId, const Variant& PaymentId, const Variant& PayDate) {
+  SetActivePage(tsParams);
+  TDataSet* P = DataFrameParams();
+  rbWallet->setChecked(true);
+  if (P->State() != dsEdit && P->State() != dsInsert) P->Edit();
+  P->FieldByName(DocField::WalletId)->SetValue(WalletId);
+  // The no-date value (-700000) and an empty date set no period.
+  if (!VarIsEmptyValue(PayDate) && PayDate.AsDouble() > -700000.0) {
+    const double Day = std::floor(PayDate.AsDouble());
+    P->FieldByName(DocField::DateBegin)->SetValue(Variant(TDateTime(Day - 1)));
+    P->FieldByName(DocField::DateEnd)->SetValue(Variant(TDateTime(Day + 1)));
+  }
+  if (!SetActivePage(tsView) || !DataSet()->Active()) return false;
+  if (!VarIsEmptyValue(PaymentId)) DataSet()->Locate(DocField::Id, PaymentId, 0);
+  return true;
+}
+
+TvkoCustomerPaymentViewFrame* ShowWalletPaymentInCustomerPayments(const Variant& WalletId, const Variant& PaymentId,
+                                                                  const Variant& PayDate) {
+  TgarCustomApplicationFramework* Fw = GetApplicationFramework();
+  auto* Executive = Fw ? dynamic_cast<TgarApplicationExecutive*>(Fw->FindByObjectID(TextToGUID(CustomerPaymentObjectID))) : nullptr;
+  if (!Executive) return nullptr;
+  TbifDesktopForm* Desktop = CreateDesktop(nullptr, nullptr);
+  Desktop->OpenExecutive(Executive);
+  IbifExecutiveFrame* Frame = Desktop->GetCurrentFrame();
+  auto* View = Frame ? dynamic_cast<TvkoCustomerPaymentViewFrame*>(Frame->GetFrame()) : nullptr;
+  if (View) View->ShowWalletPayment(WalletId, PaymentId, PayDate);
+  return View;
 }
 
 bool TvkoCustomerPaymentViewFrame::OpenData() {

@@ -14,6 +14,9 @@ class TgarClientDataSource;
 class TgarLookupComboBox;
 class TpulButton;
 
+// The application item of "Платежи клиентов".
+inline constexpr char CustomerPaymentObjectID[] = "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5E73}";
+
 class TvkoCustomerPaymentViewFrame : public TgarClientParamViewFrame {
   Q_OBJECT
 public:
@@ -53,6 +56,10 @@ public:
   bool PaymentCellEditable(const std::string& Field);
   // Shows the wallet header of the chosen wallet.
   void RefreshWalletHeader();
+  // Shows the movements of one wallet around one of its payments: wallet mode, the wallet, the day
+  // of PayDate with the days before and after (no period without a date), the payment focused.
+  // False when the list did not open.
+  bool ShowWalletPayment(const Variant& WalletId, const Variant& PaymentId, const Variant& PayDate);
   bool OpenData() override;
   std::string GetCaption() override { return "Платежи клиентов"; }
   TpulActionList* GetToolActions() override { return alView; }
@@ -66,3 +73,8 @@ private:
   std::unique_ptr<TDataSource> FWalletSource;
   int32_t FNextKey = -1;
 };
+
+// "Платежи клиентов" in a new desktop window at a payment of a wallet (the documents register's jump
+// from a wallet payment); the view, or nullptr when the session offers no such view.
+TvkoCustomerPaymentViewFrame* ShowWalletPaymentInCustomerPayments(const Variant& WalletId, const Variant& PaymentId,
+                                                                  const Variant& PayDate);

@@ -57,7 +57,7 @@ public:
     Debts->SetExecutiveFrame(IndebtednessViewClassName());
     Debts->SetDescription("Счета турагентства и задолженность сторон, с кошельком");
     auto* Payments = Item<TgarApplicationExecutive>(this, "aeCustomerPayment", "Платежи клиентов",
-                                                    "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5E73}", Folder);
+                                                    CustomerPaymentObjectID, Folder);
     Payments->SetExecutiveFrame("TvkoCustomerPaymentViewFrame");
     Payments->SetDescription("Платежи покупателей и движение средств кошелька");
     auto* WalletReport = Item<TgarApplicationExecutive>(this, "aeWalletPayment", "Движение средств кошельков",

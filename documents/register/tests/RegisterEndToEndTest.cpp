@@ -293,6 +293,37 @@ TEST(RegisterEndToEnd, PaymentsAreAddedCancelledAndLockedInTheRegister) {
   EXPECT_EQ(ReadWalletFigures(Variant(3)).WalletBalance, WalletBefore - Currency::FromInt(400));
   ASSERT_TRUE(WaitUntil([&] { return PaymentsSaved(View); }));
 
+  // The wallet's payment followed to the wallet: "Платежи клиентов" opens in a new window in wallet
+  // mode around the payment's day, on the wallet's own movement of -400.
+  {
+    ASSERT_TRUE(View->DataSet()->Locate("DocNumber", Variant(1609), 0));
+    TDataSet* Paid = View->Payments();
+    ASSERT_TRUE(Paid && Paid->Locate("PaymentSystemGuid", Variant(std::string(protDocuments::WalletPaymentSystemGuid)), 0));
+    const Variant Movement = Paid->FieldByName("TransferPaymentId")->Value();
+    ASSERT_FALSE(Movement.IsNull());
+    const size_t Before = GetDesktopForms().size();
+    ASSERT_TRUE(View->OpenTransferredPayment());
+    ASSERT_EQ(GetDesktopForms().size(), Before + 1);
+    TbifDesktopForm* Window = nullptr;
+    TvkoCustomerPaymentViewFrame* Wallet = nullptr;
+    for (TbifDesktopForm* F : GetDesktopForms())
+      if (IbifExecutiveFrame* Shown = F->GetCurrentFrame())
+        if (auto* V = dynamic_cast<TvkoCustomerPaymentViewFrame*>(Shown->GetFrame())) {
+          Window = F;
+          Wallet = V;
+        }
+    ASSERT_NE(Wallet, nullptr);
+    EXPECT_TRUE(Wallet->WalletMode());
+    EXPECT_EQ(VarToIntOrZero(Wallet->DataFrameParams()->FieldByName("WalletId")->Value()), 3);
+    ASSERT_TRUE(Wallet->DataSet()->Active());
+    EXPECT_EQ(VarToStr(Wallet->DataSet()->FieldByName("Id")->Value()), VarToStr(Movement));
+    EXPECT_EQ(VarToCurrOrZero(Wallet->DataSet()->FieldByName("PayAmount")->Value()), Currency::FromInt(-400));
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(Window, "RegisterWalletPaymentInCustomerPayments").empty());
+    Window->close();
+    QApplication::processEvents();
+  }
+
   // The manual payment cancelled: only the wallet's 400 counts.
   SetModalFormTestHook(Answer);
   ASSERT_TRUE(View->DataSet()->Locate("DocNumber", Variant(1609), 0));
