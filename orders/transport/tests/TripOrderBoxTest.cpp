@@ -49,6 +49,7 @@
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "testkit/vkcSaveCheckAnswers.h"
+#include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
 #include "testkit/OrderBookServerTest.h"
 
@@ -126,14 +127,18 @@ struct TTripBoxTest : ::testing::Test {
       if (A->Tag() == 102 && Editor->NavigateTo(A)) return dynamic_cast<TvkoOrderBookTripOrderEditBox*>(Editor->GetCurrentOrderBox());
     return nullptr;
   }
-  // The outbound leg of demo book 1531's round trip, booked at the carrier's own system, in its box.
-  TvkoOrderBookTripOrderEditBox* OpenRemoteRoundTrip() {
-    if (!Editor->Edit(Variant(22), false)) return nullptr;
+  // Order 1 of the book in its box, edited in a new editor (a test may open several books).
+  TvkoOrderBookTripOrderEditBox* OpenFirstOrderOf(int32_t BookId) {
+    Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    Editor->resize(1200, 760);
+    if (!Editor->Edit(Variant(BookId), false)) return nullptr;
     Editor->show();
     QApplication::processEvents();
     TvkoOrderBookTripOrderEditBox* Box = OpenTransport();
     return Box && Box->LocateOrder(Variant(1)) ? Box : nullptr;
   }
+  // The outbound leg of demo book 1531's round trip, booked at the carrier's own system, in its box.
+  TvkoOrderBookTripOrderEditBox* OpenRemoteRoundTrip() { return OpenFirstOrderOf(22); }
 };
 
 }  // namespace
@@ -915,14 +920,8 @@ TEST_F(TTripBoxTest, ARemoteOrderIsBookedAtItsCarrierOnceItsPriceIsAccepted) {
     SCOPED_TRACE(C.Name);
     Db.Execute("UPDATE vko_transporderseat SET ReservationNumber = NULL, IsReserved = 0, Cost = 15500 WHERE TranspOrderId = 2401");
     Db.Execute("UPDATE vko_transporder SET TransportClassId = :c, Timelimit = NULL WHERE Id = 2401", {{"c", Variant(C.ClassId)}});
-    Editor = std::make_unique<TvkoOrderBookEditFrame>();
-    Editor->resize(1200, 760);
-    ASSERT_TRUE(Editor->Edit(Variant(24), false));
-    Editor->show();
-    QApplication::processEvents();
-    TvkoOrderBookTripOrderEditBox* Box = OpenTransport();
+    TvkoOrderBookTripOrderEditBox* Box = OpenFirstOrderOf(24);
     ASSERT_NE(Box, nullptr);
-    ASSERT_TRUE(Box->LocateOrder(Variant(1)));
     EXPECT_TRUE(Box->bRemoteReservation->isVisible());
     ASSERT_TRUE(Box->bRemoteReservation->isEnabled());
     std::string OldPrice, NewPrice;
@@ -994,14 +993,8 @@ TEST_F(TTripBoxTest, DeletingAnOrderTakesItsReturnLegAndReleasesItsCarriersBooki
   } Cases[] = {{"a round trip", 22, 2}, {"an order booked at its carrier", 24, 1}};
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
-    Editor = std::make_unique<TvkoOrderBookEditFrame>();
-    Editor->resize(1200, 760);
-    ASSERT_TRUE(Editor->Edit(Variant(C.BookId), false));
-    Editor->show();
-    QApplication::processEvents();
-    TvkoOrderBookTripOrderEditBox* Box = OpenTransport();
+    TvkoOrderBookTripOrderEditBox* Box = OpenFirstOrderOf(C.BookId);
     ASSERT_NE(Box, nullptr);
-    ASSERT_TRUE(Box->LocateOrder(Variant(1)));
     Messages.clear();
     SetModalFormTestHook([&](TpulForm& F) { AnswerModalFormsOfSave(F, Messages); });
     ASSERT_EQ(Box->GetDataFrame()->GetDataSet()->RecordCount(), C.Legs);
@@ -1012,4 +1005,28 @@ TEST_F(TTripBoxTest, DeletingAnOrderTakesItsReturnLegAndReleasesItsCarriersBooki
     Editor.reset();
   }
   EXPECT_EQ(Db.Query("SELECT State FROM vko_remotetransporderoffer WHERE Id = 9").Rows.at(0).at(0).AsInt64(), 3);
+}
+
+// The carrier's time limit of demo book 1533's remote order is shown and typed in local time and
+// kept in UTC; an emptied editor takes it away.
+TEST_F(TTripBoxTest, ARemoteOrdersTimeLimitIsTypedInLocalTimeAndKeptInUtc) {
+  Server.Server->Database().Execute("UPDATE vko_transporder SET Timelimit = 46617.25 WHERE Id = 2401");
+  TvkoOrderBookTripOrderEditBox* Box = OpenFirstOrderOf(24);
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Box->deTimelimit->isVisible());
+  EXPECT_TRUE(Box->lTimelimit->isVisible());
+  // Changed only with the right to.
+  EXPECT_TRUE(Box->deTimelimit->Properties()->ReadOnly());
+  Box->OnHasRight = [](const std::string& Right) { return Right == "asoTranspOrderTimelimit"; };
+  Box->RefreshSeats();
+  ASSERT_FALSE(Box->deTimelimit->Properties()->ReadOnly());
+  EXPECT_DOUBLE_EQ(Box->deTimelimit->EditValue().AsDouble(), static_cast<double>(UTCTimeToLocalTime(TDateTime(46617.25))));
+  TDataSet* Orders = Box->GetDataFrame()->GetDataSet();
+  Box->deTimelimit->SetEditValueAsTyped(Variant(TDateTime(46618.5)), true);
+  EXPECT_DOUBLE_EQ(Orders->FieldByName("Timelimit")->Value().AsDouble(),
+                   static_cast<double>(LocalTimeToUTCTime(false, TDateTime(46618.5))));
+  Box->deTimelimit->SetEditValueAsTyped(Variant::Null(), true);
+  EXPECT_TRUE(Orders->FieldByName("Timelimit")->Value().IsNull());
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "TripOrderRemoteTimeLimit").empty());
 }
