@@ -152,6 +152,7 @@ struct TLine {
 struct TBoardQuery {
   Variant HotelId, RoomCategoryId, TownId, CountryId;
   std::vector<int32_t> HotelIds;  // the hotels of a search (empty: all)
+  bool OnlyListed = false;        // HotelIds restrict even when empty (a tour without hotels)
   double Begin = 0, End = 0;      // whole days, End the last night
 };
 
@@ -170,11 +171,12 @@ std::vector<TLine> QueryLines(TAppServerDatabase& Db, const TBoardQuery& Q) {
       "ORDER BY h.id, q.Id, t.Id, r.RoomCategoryId",
       {{"H", Q.HotelId}, {"R", Q.RoomCategoryId}, {"T", Q.TownId}, {"B", Variant(Q.Begin)}, {"E", Variant(Q.End + 1)}});
   const std::set<int32_t> Only(Q.HotelIds.begin(), Q.HotelIds.end());
+  if (Q.OnlyListed && Only.empty()) return Lines;
   const size_t Days = static_cast<size_t>(Q.End - Q.Begin + 1);
   for (const auto& R : Rows.Rows) {
     TLine L;
     L.HotelId = Int(R[0]);
-    if (!Only.empty() && !Only.count(L.HotelId)) continue;
+    if ((Q.OnlyListed || !Only.empty()) && !Only.count(L.HotelId)) continue;
     L.HotelName = VarToTextDef(R[1], ""), L.QuotaId = Int(R[2]), L.QuotaName = VarToTextDef(R[3], "");
     L.TimetableId = Int(R[4]), L.TimetableName = VarToTextDef(R[5], ""), L.CategoryId = Int(R[6]);
     L.CategoryName = VarToTextDef(R[7], ""), L.ContractId = Int(R[8]), L.HotelSetId = Int(R[9]), L.CalendarId = Int(R[10]);
@@ -220,6 +222,17 @@ std::vector<TLine> QueryLines(TAppServerDatabase& Db, const TBoardQuery& Q) {
 
 // ---- the board ----------------------------------------------------------------------------------
 
+// The hotels of a tour's accommodation points (of one point when given) with the points' directions;
+// without a tour every hotel under a contract, with the direction of a tour that sells it.
+TAppServerResultSet TourHotels(TAppServerDatabase& Db, const Variant& TourId, const Variant& TourPointId) {
+  return Db.Query(
+      "SELECT DISTINCT COALESCE(s.HotelId, p.HotelId), p.DirectionId FROM vkc_tourpoint p "
+      "LEFT JOIN vkc_tourservice s ON s.TourPointId = p.Id "
+      "WHERE p.TourId = :t AND p.ServiceTypeId = 1 AND p.Inactive = 0 AND (:p IS NULL OR p.Id = :p) "
+      "AND COALESCE(s.HotelId, p.HotelId) IS NOT NULL ORDER BY 1, 2",
+      {{"t", TourId}, {"p", TourPointId}});
+}
+
 Variant ReadBoard(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Params) {
   std::lock_guard Guard(Db.Lock());
   const TprotDataSet& Root = PA::vko_ReservationBoard_Load.Rows;
@@ -237,6 +250,11 @@ Variant ReadBoard(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Pa
   };
   TBoardQuery Q;
   Q.HotelId = Param(Params, "HotelId"), Q.RoomCategoryId = Param(Params, "RoomCategoryId"), Q.TownId = Param(Params, "TownId");
+  // A tour's board holds the hotels it sells accommodation in (at its tour point when one is given).
+  if (const Variant Tour = Param(Params, "TourId"); Has(Tour)) {
+    Q.OnlyListed = true;
+    for (const auto& R : TourHotels(Db, Tour, Param(Params, "TourPointId")).Rows) Q.HotelIds.push_back(Int(R[0]));
+  }
   const Variant BeginParam = Param(Params, "BoardBeginDate"), EndParam = Param(Params, "BoardEndDate");
   TRow(Top).Set("Id", Variant(1)).Add();
   if (!Has(BeginParam) || !Has(EndParam)) return Write();
@@ -1179,6 +1197,15 @@ void ExtendAvailability(TAppServerCatalog& Catalog) {
     TAppServerProvider Provider{PA::vko_ReservationBoard_Load.Name, "", "", {"Id"}, true};
     Provider.Read = [](TAppServer& Server, const std::vector<TAppServerParam>& Params) { return ReadBoard(Server.Database(), Params); };
     Reference->Providers.push_back(std::move(Provider));
+    Reference->Providers.push_back(DeclaredProvider(
+        PA::vko_HotelReservation_GetAvailibleHotelLoad,
+        "SELECT DISTINCT COALESCE(s.HotelId, p.HotelId) AS HotelId, p.DirectionId FROM vkc_tourpoint p "
+        "LEFT JOIN vkc_tourservice s ON s.TourPointId = p.Id JOIN vkc_hotel h ON h.id = COALESCE(s.HotelId, p.HotelId) "
+        "WHERE p.TourId = :TourId AND p.ServiceTypeId = 1 AND p.Inactive = 0 AND h.Inactive = 0 "
+        "UNION SELECT h.id, (SELECT MIN(p.DirectionId) FROM vkc_tourpoint p LEFT JOIN vkc_tourservice s ON s.TourPointId = p.Id "
+        "WHERE p.ServiceTypeId = 1 AND COALESCE(s.HotelId, p.HotelId) = h.id) FROM vkc_hotel h "
+        "WHERE :TourId IS NULL AND h.Inactive = 0 AND EXISTS (SELECT 1 FROM vkc_hotelcontract c WHERE c.HotelId = h.id) "
+        "ORDER BY 1, 2"));
     TAppServerProvider Lines{PA::vko_Reservation_GetOfferReservationLine.Name, "", "", {"OfferId"}, true};
     Lines.ReadForSession = ReadOfferLines;
     Reference->Providers.push_back(std::move(Lines));

@@ -104,6 +104,8 @@ constinit const TprotField PriceFields[] = {{"OrderNumber", F::Integer, 0, ffKey
 
 constinit const TprotParam OfferLineParams[] = {
     {"TourId", F::Integer}, {"OfferListXML", F::Memo}, {"TouristAgeArray", F::Blob}};
+constinit const TprotParam AvailHotelParams[] = {{"TourId", F::Integer}};
+constinit const TprotField AvailHotelFields[] = {{"HotelId", F::Integer, 0, ffKey}, {"DirectionId", F::Integer, 0, ffKey}};
 constinit const TprotField OfferLineFields[] = {{"OfferId", F::Integer, 0, ffKey}, {"Line", F::Blob}};
 
 // Requests are read and changed as order books (made only by call 344, deleted once cancelled); an agency
@@ -178,6 +180,9 @@ constinit const TprotProvider vko_ReservationBoard_Load{"vko_ReservationBoard_Lo
 
 constinit const TprotProvider vko_Reservation_GetOfferReservationLine{
     "vko_Reservation_GetOfferReservationLine", BoardModule, "", OfferLineParams, {OfferLineFields}, pfReadOnly, Search};
+
+constinit const TprotProvider vko_HotelReservation_GetAvailibleHotelLoad{
+    "vko_HotelReservation_GetAvailibleHotelLoad", BoardModule, "", AvailHotelParams, {AvailHotelFields}, pfReadOnly, Search};
 
 constinit const TprotProvider vko_AvailabilityRequest_View{
     "vko_AvailabilityRequest_View", BoardModule, "vko_orderbook", RequestViewParams, {RequestViewFields}, 0, RequestRight};

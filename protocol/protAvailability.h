@@ -143,6 +143,9 @@ extern const TprotProvider vko_ReservationBoard_Load;
 // "OfferListXML" (an "OfferList" of "Offer" elements with their "Id") and "TouristAgeArray"; rows
 // "OfferId" and "Line".
 extern const TprotProvider vko_Reservation_GetOfferReservationLine;
+// The hotels a tour sells accommodation in (parameter "TourId"; every sellable hotel without one),
+// each with the direction of its tour point: rows "HotelId", "DirectionId".
+extern const TprotProvider vko_HotelReservation_GetAvailibleHotelLoad;
 
 // Availability requests (order books in the status "Запрос наличия" 9 or "Запрос наличия - Отменен"
 // 10). The list: parameters of the request list's page; rows "id", "DocNumber", "CreationTime",

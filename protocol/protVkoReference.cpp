@@ -92,6 +92,7 @@ constinit const TprotProvider* const AllProviders[] = {
     &::protTourServices::vko_TourService_Load,
     &::protAvailability::vko_ReservationBoard_Load,
     &::protAvailability::vko_Reservation_GetOfferReservationLine,
+    &::protAvailability::vko_HotelReservation_GetAvailibleHotelLoad,
     &::protAvailability::vko_AvailabilityRequest_View,
     &::protAvailability::vko_AvailabilityRequest_Edit,
     &::protTransport::vko_Transfer_OrderLoadEx,

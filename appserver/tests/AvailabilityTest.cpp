@@ -506,3 +506,51 @@ TEST(Availability, AConfirmedOrderOfARequestIsBookedIntoTheRequestWhichBecomesAn
   // A booked request is no request any more: a second booking of it makes a book of its own.
   EXPECT_GT(VarToIntOrZero(Book(1, 1901)[15]), 81);
 }
+
+TEST(Availability, ATourBoardHoldsTheHotelsOfItsPointsAndTheAvailableListNamesThem) {
+  TFrontServer S("availability_tour");
+  TAgent U(S, "manager");
+  auto Open = [&U](const char* Provider, std::vector<std::pair<const char*, Variant>> Params) {
+    auto D = std::make_unique<TLinkedClientDataSet>();
+    D->Link = U.Link;
+    D->SetAppServer(U.Client.Broker.GetServer());
+    D->SetProviderName(Provider);
+    for (auto& [Name, Value] : Params)
+      D->Params().CreateParam(std::string_view(Name).find("Date") != std::string_view::npos ? ftDateTime : ftInteger, Name, ptInput)
+          .SetValue(Value);
+    D->Open();
+    return D;
+  };
+  auto BoardHotels = [&](const Variant& Tour, const Variant& Point) {
+    auto B = Open(PA::vko_ReservationBoard_Load.Name, {{"TourId", Tour}, {"TourPointId", Point},
+                                                       {"BoardBeginDate", Variant(TDateTime(June1))},
+                                                       {"BoardEndDate", Variant(TDateTime(June1 + 10))}});
+    std::set<int32_t> Hotels;
+    auto Lines = Nested(*B, "RBlines");
+    for (Lines->First(); !Lines->Eof(); Lines->Next()) Hotels.insert(Lines->FieldByName("HotelId")->AsInteger());
+    return Hotels;
+  };
+  struct Case {
+    Variant Tour, Point;
+    std::set<int32_t> Hotels;
+  } Cases[] = {
+      {Variant(11), Variant::Null(), {2}},  // "Красная Поляна": "Горный воздух"
+      {Variant(10), Variant(1), {1, 2}},    // Sochi's point sells both hotels
+      {Variant(11), Variant(7), {}},        // a point of another tour: nothing
+      {Variant(13), Variant::Null(), {3}},  // "Балтика-зима": "Old Town"
+  };
+  for (const Case& C : Cases) EXPECT_EQ(BoardHotels(C.Tour, C.Point), C.Hotels) << VarToIntOrZero(C.Tour);
+  EXPECT_GT(BoardHotels(Variant::Null(), Variant::Null()).size(), 3u) << "without a tour every hotel";
+  auto Available = [&](const Variant& Tour) {
+    auto L = Open(PA::vko_HotelReservation_GetAvailibleHotelLoad.Name, {{"TourId", Tour}});
+    std::set<std::pair<int32_t, int32_t>> Rows;
+    for (L->First(); !L->Eof(); L->Next())
+      Rows.insert({L->FieldByName("HotelId")->AsInteger(), VarToIntOrZero(L->FieldByName("DirectionId")->Value())});
+    return Rows;
+  };
+  EXPECT_EQ(Available(Variant(10)), (std::set<std::pair<int32_t, int32_t>>{{1, 1}, {2, 1}}));
+  EXPECT_EQ(Available(Variant(12)), (std::set<std::pair<int32_t, int32_t>>{{3, 2}}));
+  const auto All = Available(Variant::Null());
+  EXPECT_TRUE(All.count({3, 2}));
+  EXPECT_GT(All.size(), 20u) << "the demo world's hotels too";
+}
