@@ -148,7 +148,7 @@ TvkoAbodeReservationDialog::TvkoAbodeReservationDialog(TvkoReservationBoardLoadB
 
 void TvkoAbodeReservationDialog::LoadOffers() {
   std::vector<TvkoOfferRow> Rows;
-  for (TvkoOfferRow& R : FBox.SearchOffersForStay(FRecord.BeginDate, FRecord.EndDate)) {
+  for (TvkoOfferRow& R : FBox.SearchOffersForStay(FRecord.BeginDate, FRecord.EndDate, FRecord.HotelId)) {
     if (!VarIsEmptyValue(FRecord.RoomCategoryId) && R.RoomCategoryId != VarToIntOrZero(FRecord.RoomCategoryId)) continue;
     if (!VarIsEmptyValue(FRecord.HotelQuotaId) && R.HotelQuotaId != VarToIntOrZero(FRecord.HotelQuotaId)) continue;
     if (!VarIsEmptyValue(FRecord.HotelVisitTimetableId) &&

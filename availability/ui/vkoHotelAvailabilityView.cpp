@@ -1,5 +1,6 @@
 #include "availability/ui/vkoHotelAvailabilityView.h"
 
+#include "availability/ui/vkoAbodePlacesAvailabilityViewFrm.h"
 #include "availability/ui/vkoAbodeReservationRegistryClipboardDlg.h"
 #include "availability/ui/vkoAbodeReservationRegistryDlg.h"
 #include "availability/ui/vkoAvailabilityRequestOfferListDlg.h"
@@ -582,4 +583,5 @@ void RegisterAvailabilityViews() {
   RegisterExecutiveFrameClass<TvkoHotelAvailabilityViewFrame>("TvkoHotelAvailabilityViewFrame");
   RegisterAvailabilityRequestFrames();
   RegisterTranspPlacesAvailabilityView();
+  RegisterPlacesAvailabilityViews();
 }

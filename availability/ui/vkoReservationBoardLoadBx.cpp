@@ -507,10 +507,12 @@ void TvkoReservationBoardLoadBox::MergeOfferPortions() {
       &LoadedRecords);
 }
 
-std::vector<TvkoOfferRow> TvkoReservationBoardLoadBox::SearchOffersForStay(double BeginDate, double EndDate) {
+std::vector<TvkoOfferRow> TvkoReservationBoardLoadBox::SearchOffersForStay(double BeginDate, double EndDate,
+                                                                         const Variant& HotelId) {
   const int32_t Nights = std::max(1, int32_t(std::floor(EndDate) - std::floor(BeginDate)));
   std::vector<Variant> A = SearchArgs(-1, Variant(TDateTime(std::floor(BeginDate))), Variant(TDateTime(std::floor(BeginDate))),
                                       Variant(Nights), Variant(Nights));
+  if (!VarIsEmptyValue(HotelId)) A[10] = HotelId;
   Call(PA::OfferSearchStart, A);
   // A single portion: no polling follows (a job the server still kept is released at once).
   if (const int32_t Job = VarToIntOrZero(A[41]); Job != 0) {

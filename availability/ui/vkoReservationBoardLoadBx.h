@@ -137,8 +137,9 @@ public:
   void StartOfferSearch();
   void MergeOfferPortions();
   bool IsOfferPolling() const { return Results && Results->Thread; }
-  // The single-portion search of one stay (the reservation dialog's offers).
-  std::vector<TvkoOfferRow> SearchOffersForStay(double BeginDate, double EndDate);
+  // The single-portion search of one stay (the reservation dialog's offers), of the stay's hotel when
+  // given (a board of several hotels searches the picked one's).
+  std::vector<TvkoOfferRow> SearchOffersForStay(double BeginDate, double EndDate, const Variant& HotelId = Variant::Null());
 
   // ---- queries of the loaded board ----
   Variant LineValue(int32_t LineId, const char* Field);

@@ -1,0 +1,327 @@
+// The tour's hotel places view: the trip start-date range box (its ends kept in order and within
+// 50 days, its durations), the trip-date rule, the switch between the trip period and the start-date
+// range with the controls below moving, the board's search parameters of both modes; and against the
+// real stand-in, from the desktop: a tour's board holds only its hotels, a stay picked on it is booked
+// into a new order book of the tour, whose editor opens.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <set>
+
+#include "appserver/AppServerDatabase.h"
+#include "availability/ui/vkoAbodePlacesAvailabilityViewFrm.h"
+#include "availability/ui/vkoAbodeReservationRegistryDlg.h"
+#include "availability/ui/vkoHotelReservationBoardDlg.h"
+#include "availability/ui/vkoHotelAvailabilityView.h"
+#include "availability/ui/vkoOrderBookCommonLightEditBx.h"
+#include "availability/ui/vkoReservationBoardLoadBx.h"
+#include "availability/ui/vkoReservationTouristGrid.h"
+#include "boards/grid/garAbstractDateGrid.h"
+#include "clientdata/DB.h"
+#include "controls/grid/garCustomEdit.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/pulFormRender.h"
+#include "orders/boxes/vkoPriceChangedDlg.h"
+#include "orders/customer/vkoOrderBookCustomerBox.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
+#include "runtime/pulVariants.h"
+#include "testkit/DesktopTestKit.h"
+#include "testkit/pulDialogAnswers.h"
+#include "tourism/ui/vkcDateFromTillBox.h"
+
+namespace {
+
+constexpr double June1 = 46539, June5 = 46543, June12 = 46550, July25 = 46593, July21 = 46589;
+const Variant Null = Variant::Null();
+
+Variant Day(double D) { return Variant(TDateTime(D)); }
+double DayOf(const Variant& V) { return VarToDateOrNoDate(V).Value; }
+
+void SetParam(TvkoPlacesAvailabilityViewFrame* View, const char* Name, const Variant& Value) {
+  TDataSet* P = View->DataFrameParams();
+  if (P->State() != dsEdit && P->State() != dsInsert) P->Edit();
+  P->FieldByName(Name)->SetValue(Value);
+}
+
+}  // namespace
+
+TEST(OrderBookPeriodBox, TheRangeKeepsItsEndsInOrderAndWithinFiftyDays) {
+  TvkoOrderBookPeriodBox Box;
+  int Changes = 0;
+  Box.OnChanged = [&](QObject*) { ++Changes; };
+  struct Case {
+    Variant Begin, End;  // typed in this order (Null: left as it is)
+    double ExpectedEnd;
+  } Cases[] = {
+      {Day(June1), Day(July25), July21},   // more than 50 days: begin + 50
+      {Day(June12), Day(June5), June12},   // before the begin: the begin
+      {Day(June1), Day(June12), June12},   // within: kept
+  };
+  for (const Case& C : Cases) {
+    Box.Reset();
+    Box.deBeginDate->SetEditValueAsTyped(C.Begin, true);
+    Box.deEndDate->SetEditValueAsTyped(C.End, true);
+    EXPECT_EQ(DayOf(Box.EndDate()), C.ExpectedEnd) << DayOf(C.End);
+  }
+  EXPECT_GT(Changes, 0);
+  // An end cleared alone takes the begin typed next.
+  Box.deEndDate->SetEditValueAsTyped(Null, true);
+  Box.deBeginDate->SetEditValueAsTyped(Day(June5), true);
+  EXPECT_EQ(DayOf(Box.EndDate()), June5);
+  Box.Reset();
+  EXPECT_TRUE(Box.BeginDate().IsNull());
+  EXPECT_EQ(VarToIntDef(Box.MinDuration(), 0), 10);
+  EXPECT_EQ(VarToIntDef(Box.MaxDuration(), 0), 14);
+}
+
+TEST(OrderBookPeriodBox, DurationsAreInOrderAndAtMostFiftyDaysApart) {
+  TvkoOrderBookPeriodBox Box;
+  struct Case {
+    int Min, Max;
+    const char* Error;
+  } Cases[] = {{10, 14, nullptr}, {15, 14, DurationOrderText}, {1, 52, DurationSpreadText}, {1, 51, nullptr}, {7, 7, nullptr}};
+  for (const Case& C : Cases) {
+    Box.seMinDuration->SetEditValue(Variant(C.Min));
+    Box.seMaxDuration->SetEditValue(Variant(C.Max));
+    std::string Said;
+    try {
+      Box.CheckDurations();
+    } catch (const EDatabaseError& E) {
+      Said = E.what();
+    }
+    EXPECT_EQ(Said, C.Error ? C.Error : "") << C.Min << "-" << C.Max;
+  }
+  struct Text {
+    Variant Days;
+    const char* Shown;
+  } Texts[] = {{Variant(1), "1 сутки"}, {Variant(3), "3 суток"}, {Variant(10), "10 суток"}, {Variant(21), "21 сутки"}, {Null, ""}};
+  for (const Text& T : Texts) EXPECT_EQ(TvkoOrderBookPeriodBox::DurationText(T.Days), T.Shown);
+}
+
+TEST(PlacesAvailabilityView, TheTripDateRule) {
+  // Tour valid from 1 June to 30 September 2027, no event or season.
+  const Variant Tour = VarArrayOf({Day(June1), Day(46660), Null, Null});
+  struct Case {
+    bool TourChosen;
+    bool IsBegin;
+    double Date;
+    Variant Begin;
+    bool PastForbidden;
+    bool EditorValid;  // the editor's own verdict
+    bool Valid;
+    const char* Text;
+    Variant PutBack;
+  } Cases[] = {
+      {true, true, June5, Null, true, true, true, "", Null},
+      {true, true, June1 - 3, Null, true, true, false, TourDateText, Day(June1)},
+      {true, true, -700000, Null, true, true, true, "", Null},           // no date: no check
+      {true, true, June5 - 400, Null, false, true, false, TourDateText, Day(June1)},
+      {false, true, June1 - 400, Null, false, true, true, "", Null},      // past allowed, no tour
+      {false, true, June1 - 400, Null, true, true, false, TourDateText, Null},  // before today
+      {false, true, June5, Null, true, false, false, "", Null},           // the editor's own refusal stands
+      {true, false, June12, Day(June5), true, true, true, "", Null},
+      {true, false, June5 - 1, Day(June5), true, true, false, "", Day(June5)},  // an end before the begin
+  };
+  for (const Case& C : Cases) {
+    TvkoTripDateCheck K;
+    K.TourChosen = C.TourChosen;
+    K.TourDates = Tour;
+    K.FirstPeriodBegin = Day(June1);
+    K.IsBegin = C.IsBegin;
+    K.Begin = C.Begin;
+    K.PastForbidden = C.PastForbidden;
+    K.Today = June1 - 10;
+    bool Valid = C.EditorValid;
+    std::string Text;
+    Variant PutBack = Null;
+    CheckTripDate(K, C.Date, Valid, Text, PutBack);
+    EXPECT_EQ(Valid, C.Valid) << C.Date;
+    EXPECT_EQ(Text, C.Text) << C.Date;
+    EXPECT_TRUE(VarSameValues(PutBack, C.PutBack)) << C.Date;
+  }
+}
+
+TEST(PlacesAvailabilityView, TheStartDateRangeLiesOverThePeriodAndTheSearchTakesItsDates) {
+  // The view reads its tours and hotels from the session's server.
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TvkoAbodePlacesAvailabilityViewFrame View;
+  View.resize(900, 620);
+  View.DataFrameParams()->OpenParams();
+  View.show();
+  QApplication::processEvents();
+  // Period mode first, both switches on.
+  EXPECT_TRUE(View.rbPeriod->isChecked());
+  EXPECT_TRUE(View.cbNoZeroMode->isChecked());
+  EXPECT_TRUE(View.cbWithByRequestMode->isChecked());
+  EXPECT_TRUE(View.vkoOrderBookPeriodBox->isHidden());
+  SetParam(&View, "HotelId", Variant(1));
+  SetParam(&View, "BeginDate", Day(June1));
+  SetParam(&View, "EndDate", Day(June12));
+  View.cbNoZeroMode->setChecked(false);
+  auto Params = [&View] {
+    std::unique_ptr<TvkcResourceLoadBoxParams> P = View.GetLoadBoxParams();
+    return std::unique_ptr<TvkoAbodeReservationLoadBoxParams>(dynamic_cast<TvkoAbodeReservationLoadBoxParams*>(P.release()));
+  };
+  auto P = Params();
+  ASSERT_NE(P, nullptr);
+  EXPECT_EQ(P->AdditionalDays, 3);
+  EXPECT_EQ(DayOf(P->BeginDate), June1);
+  EXPECT_EQ(DayOf(P->EndDate), June12);
+  EXPECT_EQ(VarToIntOrZero(P->HotelId), 1);
+  EXPECT_FALSE(P->NoZero);
+  EXPECT_TRUE(P->WithByRequest);
+  EXPECT_TRUE(VarIsEmptyValue(P->MinDuration));
+  EXPECT_EQ(P->TouristAgeArray.size(), 8u) << "two adults";
+  EXPECT_FALSE(RenderWidgetToPng(&View, "PlacesAvailabilityParamsPeriod").empty());
+  // The start-date range: shown over the period, the controls below moved down by the difference.
+  const int HotelTop = View.epHotelid->y(), GroupHeight = View.gfPeriod->height();
+  QTest::mouseClick(View.rbBeginDatePeriod, Qt::LeftButton);
+  QApplication::processEvents();
+  ASSERT_TRUE(View.BeginDateMode());
+  EXPECT_FALSE(View.vkoOrderBookPeriodBox->isHidden());
+  EXPECT_TRUE(View.vkcDateFromTillBx->isHidden());
+  const int Dy = View.vkoOrderBookPeriodBox->height() - View.vkcDateFromTillBx->height();
+  EXPECT_GT(Dy, 0);
+  EXPECT_EQ(View.epHotelid->y(), HotelTop + Dy);
+  EXPECT_EQ(View.gfPeriod->height(), GroupHeight + Dy);
+  EXPECT_TRUE(View.vkoOrderBookPeriodBox->BeginDate().IsNull()) << "the range shown starts empty";
+  View.vkoOrderBookPeriodBox->deBeginDate->SetEditValueAsTyped(Day(June1), true);
+  View.vkoOrderBookPeriodBox->deEndDate->SetEditValueAsTyped(Day(June5), true);
+  P = Params();
+  EXPECT_EQ(P->AdditionalDays, 0);
+  EXPECT_EQ(DayOf(P->BeginDate), June1);
+  EXPECT_EQ(DayOf(P->EndDate), June5 + 14) << "the last start's longest trip";
+  EXPECT_EQ(VarToIntOrZero(P->MinDuration), 10);
+  EXPECT_EQ(VarToIntOrZero(P->MaxDuration), 14);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(&View, "PlacesAvailabilityParamsStartDates").empty());
+  // Durations out of order keep the parameters.
+  View.vkoOrderBookPeriodBox->seMinDuration->SetEditValue(Variant(15));
+  EXPECT_THROW(View.ValidateParams(), EDatabaseError);
+  // Back to the period: the controls return.
+  QTest::mouseClick(View.rbPeriod, Qt::LeftButton);
+  EXPECT_EQ(View.epHotelid->y(), HotelTop);
+  EXPECT_EQ(View.gfPeriod->height(), GroupHeight);
+  EXPECT_TRUE(View.DataFrameParams()->FieldByName("BeginDate")->IsNull()) << "the period shown again starts empty";
+}
+
+namespace {
+
+TbifNavBarItem* NavBarItem(TbifDesktopForm* D, const std::string& Caption) {
+  for (TbifNavBarItem* I : D->bifNavBarFrame->nbMenu->Items())
+    if (I->Caption() == Caption) return I;
+  return nullptr;
+}
+
+TvkoOrderBookEditFrame* VisibleEditor() {
+  for (QWidget* W : QApplication::topLevelWidgets())
+    if (auto* E = W->findChild<TvkoOrderBookEditFrame*>(); E && W->isVisible()) return E;
+  return nullptr;
+}
+
+}  // namespace
+
+TEST(PlacesAvailabilityEndToEnd, ATourBoardHoldsItsHotelsAndAStayPickedOnItIsBookedIntoANewBookOfTheTour) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TbifDesktopForm* D = Client.Desktop();
+  ASSERT_NE(D, nullptr);
+  TbifNavBarItem* Item = NavBarItem(D, "Наличие номеров проживания");
+  ASSERT_NE(Item, nullptr);
+  Item->click();
+  auto* View = dynamic_cast<TvkoAbodePlacesAvailabilityViewFrame*>(D->GetCurrentFrame());
+  ASSERT_NE(View, nullptr);
+  ASSERT_TRUE(View->DataFrameParams()->Active());
+  // Without a tour every sellable hotel is offered.
+  View->RebuildHotels();
+  EXPECT_GE(View->Hotels.Count(), 3);
+  // "Красная Поляна круглый год" (tour 11) sells "Горный воздух" (hotel 2) at its point 2.
+  SetParam(View, "TourId", Variant(11));
+  EXPECT_EQ(View->TourPoints.Count(), 1);
+  EXPECT_EQ(VarToIntOrZero(View->DataFrameParams()->FieldByName("TourPointId")->Value()), 2) << "its only point taken";
+  View->RebuildHotels();
+  EXPECT_EQ(View->Hotels.Count(), 1);
+  EXPECT_TRUE(View->Hotels.Holds(Variant(2)));
+  SetParam(View, "BeginDate", Day(June1));
+  SetParam(View, "EndDate", Day(June12 + 8));
+  View->window()->resize(1200, 700);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(View, "PlacesAvailabilityTourParams").empty());
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  TvkoReservationBoardLoadBox* Box = View->vkoHotelReservationBoardLoadBox.get();
+  ASSERT_TRUE(Box->Loaded);
+  // The tour's board: only its hotel.
+  TvkoHotelReservationBoardDialog* Board = View->Board;
+  TgarDateIntervalItemStorage* S = Board->HotelGrid()->GetItemStorage();
+  std::set<int32_t> BoardHotels;
+  TvkcHotelDateIntervalItem *First = nullptr, *Last = nullptr;
+  for (int32_t I = 0; I < S->Count(); ++I)
+    if (auto* H = dynamic_cast<TvkcHotelDateIntervalItem*>(S->GetItem(I))) {
+      BoardHotels.insert(VarToIntOrZero(Box->LineValue(H->RowId, "HotelId")));
+      if (VarToIntOrZero(Box->LineValue(H->RowId, "RoomCategoryId")) != 12) continue;
+      if (H->BeginDate == June5) First = H;
+      if (H->EndDate == June12) Last = H;
+    }
+  EXPECT_EQ(BoardHotels, std::set<int32_t>{2});
+  ASSERT_NE(First, nullptr);
+  ASSERT_NE(Last, nullptr);
+  Board->HotelGrid()->SelectItemsAndRepaint(First->Id, Last->Id);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(View, "PlacesAvailabilityBoard").empty());
+  Variant Booked, TourInDialog;
+  Board->RunDialog = [&](TvkoAbodeReservationDialog& Base) {
+    auto& Dlg = dynamic_cast<TvkoAbodeReservationRegistryDialog&>(Base);
+    TvkoOrderBookCommonLightEditBox* E = Dlg.vkoOrderBookCommonLightEditBox;
+    EXPECT_EQ(E->gvTourists->TouristCount(), 2);
+    EXPECT_GT(Dlg.gvMaster->rowCount(), 0) << "the stay's offers";
+    if (Dlg.ChosenRooms() == 0) Dlg.SetRoomQuantity(0, 1);
+    if (VarIsEmptyValue(E->TourId())) E->SelectTour(Variant(11));
+    if (VarIsEmptyValue(E->TourPointId())) E->SelectTourPoint(Variant(2));
+    TourInDialog = E->TourId();
+    if (E->vkoOrderBookCustomerBox) {
+      E->vkoOrderBookCustomerBox->rbTouragency->click();
+      E->vkoOrderBookCustomerBox->eTouragencyId->SetEditValueAsTyped(Variant(3), true);
+    }
+    E->gvTourists->item(0, 0)->setText("Соколов Иван");
+    E->gvTourists->item(1, 0)->setText("Соколова Мария");
+    std::vector<std::string> Said;
+    AnswerModalFormsYes(Said);
+    Dlg.ShowPriceChanges = [](std::unique_ptr<TvkoPriceChangedOrderList>) {};
+    bool Ok = false;
+    try {
+      Ok = Dlg.Book();
+    } catch (const std::exception& X) {
+      ADD_FAILURE() << X.what();
+    }
+    FailUnansweredModalForms();
+    EXPECT_TRUE(Said.empty()) << Said.front();
+    Booked = Dlg.BookedOrderBookId;
+    return Ok ? int(QDialog::Accepted) : int(QDialog::Rejected);
+  };
+  QTest::mouseClick(Board->bOK, Qt::LeftButton);
+  ASSERT_FALSE(VarIsEmptyValue(Booked));
+  EXPECT_EQ(VarToIntOrZero(TourInDialog), 11) << "the view's tour reaches the booking";
+  {
+    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+    std::lock_guard G(Db.Lock());
+    const auto Book = Db.Query("SELECT TourId FROM vko_orderbook WHERE Id = :b", {{"b", Booked}});
+    ASSERT_EQ(Book.Rows.size(), 1u);
+    EXPECT_EQ(VarToIntOrZero(Book.Rows[0][0]), 11);
+    const auto Orders = Db.Query("SELECT TourPointId, HotelId FROM vko_abodeorder WHERE OrderBookId = :b", {{"b", Booked}});
+    ASSERT_EQ(Orders.Rows.size(), 1u);
+    EXPECT_EQ(VarToIntOrZero(Orders.Rows[0][0]), 2);
+    EXPECT_EQ(VarToIntOrZero(Orders.Rows[0][1]), 2);
+  }
+  TvkoOrderBookEditFrame* Editor = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (Editor = VisibleEditor()) != nullptr; }, 30000));
+  Editor->window()->close();
+}

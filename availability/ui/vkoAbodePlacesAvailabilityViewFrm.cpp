@@ -1,0 +1,358 @@
+#include "availability/ui/vkoAbodePlacesAvailabilityViewFrm.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <set>
+
+#include "availability/ui/vkcTouristTypesEditBx.h"
+#include "availability/ui/vkoAvailabilityRequestViewFrm.h"
+#include "availability/ui/vkoHotelAvailabilityView.h"
+#include "availability/ui/vkoReservationBoardLoadBx.h"
+#include "clientdata/DB.h"
+#include "clientdata/pulDBClient.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garEditProperties.h"
+#include "controls/grid/garLookupComboBox.h"
+#include "controls/pulDialogs.h"
+#include "framework/desktop/bifExctvFrame.h"
+#include "framework/desktop/garDBExctvFrame.h"
+#include "framework/garDataFrame.h"
+#include "protocol/protAvailability.h"
+#include "runtime/pulClassRegistry.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
+#include "tourism/boxes/vkcTourLoadBoxes.h"
+#include "tourism/common/vkcCommonDm.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcReferenceNames.h"
+#include "tourism/common/vkoEnvironment.h"
+#include "tourism/ui/vkcDateFromTillBox.h"
+
+namespace {
+
+constexpr int Left = 8, EditorLeft = 150, EditorWidth = 330, RowHeight = 26;
+
+double DayOf(const Variant& V) { return std::floor(VarToDateOrNoDate(V).Value); }
+
+}  // namespace
+
+TvkoAbodePlacesAvailabilityViewFrame::TvkoAbodePlacesAvailabilityViewFrame(QWidget* Owner)
+    : TvkoPlacesAvailabilityViewFrame(Owner) {
+  setObjectName("vkoAbodePlacesAvailabilityViewFrame");
+  AddParams({{"HotelId", ftInteger}});
+  vkoHotelReservationBoardLoadBox = std::make_unique<TvkoReservationBoardLoadBox>();
+  TvkoReservationBoardLoadBox* Box = vkoHotelReservationBoardLoadBox.get();
+  Box->CalendarLookup = []() -> TDataSet* {
+    TvkcCommonData* Data = vkcCommonData();
+    return Data ? Data->FindLookup("cdsCalendarLookup") : nullptr;
+  };
+  if (DesktopConnectionBrokerHook()) Box->SetBroker(DesktopConnectionBrokerHook()());
+  Box->DefaultCustomerOrgId = [this] { return GetCustomerOrgId(); };
+  dsAvailHotelList = std::make_unique<TgarClientDataFrame>();
+  dsAvailHotelList->SetName("dsAvailHotelList");
+  dsAvailHotelList->FrameDataSet()->SetProviderName(protAvailability::vko_HotelReservation_GetAvailibleHotelLoad.Name);
+  dsAvailHotelList->FrameDataSet()->Params().CreateParam(ftInteger, "TourId", ptInput);
+  if (!dsAvailHotelList->FrameDataSet()->Params().FindParam("TourId")) throw Exception(AvailHotelTourParamText);
+  AvailHotelTourParam = Variant::Null();
+
+  lHotelid = new QLabel("Объект размещения:", pParams);
+  lHotelid->setObjectName("lHotelid");
+  epHotelid = new TgarDBLookupComboBox(pParams);
+  epHotelid->setObjectName("epHotelid");
+  epHotelid->GetProperties()->SetListSource(Hotels.Source());
+  epHotelid->GetProperties()->SetKeyFieldNames("Id");
+  epHotelid->GetProperties()->SetListFieldNames("Name");
+  epHotelid->DataBinding()->SetDataSource(DataFrameParamsDataSource);
+  epHotelid->DataBinding()->SetDataField("HotelId");
+  gfPeriod = new QGroupBox("Выбор дат", pParams);
+  gfPeriod->setObjectName("gfPeriod");
+  rbPeriod = new QRadioButton("Период поездки", gfPeriod);
+  rbPeriod->setObjectName("rbPeriod");
+  rbBeginDatePeriod = new QRadioButton("Дата начала поездки", gfPeriod);
+  rbBeginDatePeriod->setObjectName("rbBeginDatePeriod");
+  bSeparator = new QFrame(gfPeriod);
+  bSeparator->setObjectName("bSeparator");
+  bSeparator->setFrameShape(QFrame::HLine);
+  bSeparator->setFrameShadow(QFrame::Sunken);
+  vkcDateFromTillBx->setParent(gfPeriod);
+  vkoOrderBookPeriodBox = new TvkoOrderBookPeriodBox(gfPeriod);
+  vkoOrderBookPeriodBox->hide();
+  bAbodeAvail = new QPushButton("Наличие ОР", pParams);
+  bAbodeAvail->setObjectName("bAbodeAvail");
+  bAbodeAvail->hide();
+  cbNoZeroMode = new QCheckBox("С учетом наличия номеров", pParams);
+  cbNoZeroMode->setObjectName("cbNoZeroMode");
+  cbWithByRequestMode = new QCheckBox("С учетом номеров по запросу", pParams);
+  cbWithByRequestMode->setObjectName("cbWithByRequestMode");
+  vkcTouristTypesEditBox = new TvkcTouristTypesEditBox(pParams);
+  vkcTouristTypesEditBox->setObjectName("vkcTouristTypesEditBox");
+  vkcTouristTypesEditBox->seAdultQuantity->setValue(2);
+  LayoutParams();
+
+  // The start-date range lies over the trip period; the controls below move with the switch.
+  for (QWidget* W : std::initializer_list<QWidget*>{bAbodeAvail, lHotelid, epHotelid, cbNoZeroMode, cbWithByRequestMode,
+                                                    vkcTouristTypesEditBox})
+    Shifter.Register(W, false);
+  Shifter.Register(gfPeriod, true);
+  PeriodManager = new TvkoPeriodControlManager(this);
+  PeriodManager->Init(rbBeginDatePeriod, rbPeriod, &Shifter, vkcDateFromTillBx, vkoOrderBookPeriodBox);
+  PeriodManager->OnChange = [this](QObject*) { PeriodModeChanged(); };
+  vkoOrderBookPeriodBox->deBeginDate->Properties()->OnValidate = [this](QObject*, Variant& Value, std::string& Text,
+                                                                         bool& Error) {
+    if (!Error && !VarIsEmptyValue(Value)) Error = !ValidateStartDate(Value, Text);
+  };
+  for (QCheckBox* C : {cbNoZeroMode, cbWithByRequestMode})
+    connect(C, &QCheckBox::clicked, this, [this] {
+      // Another search: a direction not chosen stays empty.
+      if (!ClearingParams && IsParamsEditing() && DataFrameParams()->FieldByName("DirectionId")->IsNull())
+        DataFrameParams()->FieldByName("DirectionId")->Clear();
+    });
+  ResetSearchOptions();
+
+  // The view page: the board with its scale, period and booking controls.
+  Board = new TvkoHotelReservationBoardDialog(*Box, tsView);
+  Board->setWindowFlags(Qt::Widget);
+  Board->bCancel->hide();
+  Board->bOK->setText("Просмотр стоимости и оформление заказа");
+  Board->bOK->setObjectName("bReservationDlg");
+  tsView->layout()->addWidget(Board);
+  HookLoadBoxEvents();
+  auto PreviousChange = DataFrameParamsDataSource->OnDataChange;
+  DataFrameParamsDataSource->OnDataChange = [this, PreviousChange](TDataSource* S, TField* F) {
+    if (PreviousChange) PreviousChange(S, F);
+    if (FChanging || !F || !DataFrameParams()->Active()) return;
+    if (AnsiSameText(F->FieldName(), "TourPointId")) TourPointChanged();
+    if (AnsiSameText(F->FieldName(), "TourId") || AnsiSameText(F->FieldName(), "DirectionId")) RebuildHotels();
+  };
+  RebuildHotels();
+}
+
+TvkoAbodePlacesAvailabilityViewFrame::~TvkoAbodePlacesAvailabilityViewFrame() {
+  epHotelid->DataBinding()->SetDataSource(nullptr);
+  delete Board;
+  Board = nullptr;
+  vkoHotelReservationBoardLoadBox.reset();
+}
+
+void TvkoAbodePlacesAvailabilityViewFrame::LayoutParams() {
+  int Y = 8;
+  const QSize Tour = vkcTourSelectBox->sizeHint();
+  vkcTourSelectBox->setGeometry(Left, Y, std::max(Tour.width(), EditorLeft + EditorWidth - Left), Tour.height());
+  Y += Tour.height() + 4;
+  lTourpointid->setGeometry(Left, Y + 3, EditorLeft - Left - 4, 20);
+  epTourpointid->setGeometry(EditorLeft, Y, EditorWidth, 24);
+  Y += RowHeight + 4;
+  // "Выбор дат": the two modes over a separator, the trip period (or the start-date range) below.
+  rbPeriod->setGeometry(10, 20, 150, 22);
+  rbBeginDatePeriod->setGeometry(170, 20, 200, 22);
+  const QSize Dates = vkcDateFromTillBx->sizeHint(), Range = vkoOrderBookPeriodBox->sizeHint();
+  const int Width = std::max({Dates.width(), Range.width(), EditorLeft + EditorWidth - Left - 20});
+  bSeparator->setGeometry(10, 46, Width, 4);
+  vkcDateFromTillBx->setGeometry(10, 54, Width, Dates.height());
+  vkoOrderBookPeriodBox->setGeometry(10, 54, Width, Range.height());
+  gfPeriod->setGeometry(Left, Y, Width + 20, 54 + Dates.height() + 8);
+  Y += gfPeriod->height() + 6;
+  lHotelid->setGeometry(Left, Y + 3, EditorLeft - Left - 4, 20);
+  epHotelid->setGeometry(EditorLeft, Y, EditorWidth, 24);
+  bAbodeAvail->setGeometry(EditorLeft + EditorWidth + 8, Y, 100, 24);
+  Y += RowHeight + 4;
+  cbNoZeroMode->setGeometry(Left, Y, 300, 22);
+  Y += 24;
+  cbWithByRequestMode->setGeometry(Left, Y, 300, 22);
+  Y += 28;
+  const QSize Tourists = vkcTouristTypesEditBox->sizeHint();
+  vkcTouristTypesEditBox->setGeometry(Left, Y, std::max(Tourists.width(), gfPeriod->width()), Tourists.height());
+  Y += Tourists.height() + 8;
+  // Room for the start-date range, which is taller than the trip period.
+  pParams->setMinimumSize(std::max(gfPeriod->width(), vkcTourSelectBox->width()) + 2 * Left,
+                          Y + std::max(0, Range.height() - Dates.height()));
+  pParams->resize(pParams->minimumSize());
+}
+
+TvkcResourceDialogLoadBox* TvkoAbodePlacesAvailabilityViewFrame::GetReservationLoadBox() {
+  return vkoHotelReservationBoardLoadBox.get();
+}
+
+bool TvkoAbodePlacesAvailabilityViewFrame::ArePastDatesAllowed() {
+  return vkoHotelReservationBoardLoadBox && vkoHotelReservationBoardLoadBox->CanReserveExpiredOrder();
+}
+
+bool TvkoAbodePlacesAvailabilityViewFrame::BeginDateMode() const { return rbBeginDatePeriod->isChecked(); }
+
+void TvkoAbodePlacesAvailabilityViewFrame::ResetSearchOptions() {
+  rbPeriod->setChecked(true);
+  PeriodManager->ButtonClick();
+  cbNoZeroMode->setChecked(true);
+  cbWithByRequestMode->setChecked(true);
+}
+
+void TvkoAbodePlacesAvailabilityViewFrame::ClearParams() {
+  ClearingParams = true;
+  try {
+    TvkoPlacesAvailabilityViewFrame::ClearParams();
+    ResetSearchOptions();
+    vkoOrderBookPeriodBox->Reset();
+  } catch (...) {
+    ClearingParams = false;
+    throw;
+  }
+  ClearingParams = false;
+}
+
+bool TvkoAbodePlacesAvailabilityViewFrame::ValidateStartDate(const Variant& Value, std::string& ErrorText) {
+  bool Valid = true;
+  Variant PutBack;
+  // The tour's rule, then not before today; the end's rule does not apply to a range's start.
+  ValidateDate(true, Value, Valid, ErrorText, PutBack);
+  return Valid;
+}
+
+void TvkoAbodePlacesAvailabilityViewFrame::PeriodModeChanged() {
+  if (ClearingParams) return;
+  if (!vkoOrderBookPeriodBox->isHidden()) {
+    vkoOrderBookPeriodBox->deBeginDate->SetEditValue(Variant::Null());
+    return;
+  }
+  TDataSet* P = DataFrameParams();
+  if (!P || !P->Active()) return;
+  if (!IsParamsEditing()) P->Edit();
+  P->FieldByName("BeginDate")->Clear();
+  P->FieldByName("EndDate")->Clear();
+}
+
+void TvkoAbodePlacesAvailabilityViewFrame::RevalidateDates() {
+  TvkoPlacesAvailabilityViewFrame::RevalidateDates();
+  ChangeParams([](TDataSet& P) { P.FieldByName("HotelId")->Clear(); });
+  RebuildHotels();
+}
+
+void TvkoAbodePlacesAvailabilityViewFrame::TourPointChanged() {
+  RebuildHotels();
+  // A point with a single hotel takes it.
+  ChangeParams([this](TDataSet& P) {
+    if (epHotelid->isVisibleTo(this) && Hotels.Count() == 1) P.FieldByName("HotelId")->SetValue(Hotels.Single());
+  });
+}
+
+bool TvkoAbodePlacesAvailabilityViewFrame::IsHotelAllowed(const Variant& HotelId) {
+  TDataSet* P = DataFrameParams();
+  const Variant Tour = P && P->Active() ? P->FieldByName("TourId")->Value() : Variant::Null();
+  const Variant Direction = P && P->Active() ? P->FieldByName("DirectionId")->Value() : Variant::Null();
+  TgarFrameClientDataset* List = dsAvailHotelList->FrameDataSet();
+  try {
+    if (!List->Active() || !VarSameValues(AvailHotelTourParam, Tour)) {
+      List->Close();
+      List->Params().ParamByName("TourId").SetValue(Tour);
+      AvailHotelTourParam = Tour;
+      if (!List->ConnectionBroker() && DesktopConnectionBrokerHook())
+        if (TgarConnectionBroker* B = DesktopConnectionBrokerHook()()) List->SetConnectionBroker(B);
+      List->Open();
+    }
+  } catch (const std::exception&) {
+    // Without the list every hotel passes.
+    return true;
+  }
+  if (VarIsEmptyValue(Direction)) return List->Locate("HotelId", HotelId, 0);
+  return List->Locate("HotelId;DirectionId", VarArrayOf({HotelId, Direction}), 0);
+}
+
+bool TvkoAbodePlacesAvailabilityViewFrame::IsHotelAllowedForTourPoint(const Variant& HotelId) {
+  if (!IsHotelAllowed(HotelId)) return false;
+  TDataSet* P = DataFrameParams();
+  const Variant Tour = P && P->Active() ? P->FieldByName("TourId")->Value() : Variant::Null();
+  if (VarIsEmptyValue(Tour)) return true;
+  return vkcTourPointLoadBox->LocateTourHotel(Tour, P->FieldByName("TourPointId")->Value(), HotelId);
+}
+
+void TvkoAbodePlacesAvailabilityViewFrame::RebuildHotels() {
+  std::vector<std::pair<int32_t, std::string>> Items;
+  TDataSet* P = DataFrameParams();
+  const bool TourChosen = P && P->Active() && !P->FieldByName("TourId")->IsNull();
+  if (TourChosen && !vkcTourPointLoadBox->IsLoaded()) {
+    try {
+      LoadTourPoints(false);
+    } catch (const std::exception&) {
+      // Without the tour points the tour's hotels are those of the available list.
+    }
+  }
+  std::set<int32_t> Candidates;
+  TgarFrameClientDataset* List = dsAvailHotelList->FrameDataSet();
+  IsHotelAllowed(Variant::Null());  // opens the list for the chosen tour
+  if (List->Active())
+    for (List->First(); !List->Eof(); List->Next()) Candidates.insert(List->FieldByName("HotelId")->AsInteger());
+  else if (TpulCustomClientDataSet* All = FindVkcLookup("cdsHotelLookup"); All && All->Active())
+    for (All->First(); !All->Eof(); All->Next()) Candidates.insert(All->FieldByName("Id")->AsInteger());
+  for (int32_t Id : Candidates) {
+    const Variant Hotel(Id);
+    if (TourChosen && vkcTourPointLoadBox->IsLoaded() ? !IsHotelAllowedForTourPoint(Hotel) : !IsHotelAllowed(Hotel)) continue;
+    Items.emplace_back(Id, ReferenceNameOf("cdsHotelLookup", Hotel));
+  }
+  Hotels.Fill(Items);
+}
+
+void TvkoAbodePlacesAvailabilityViewFrame::ValidateParams() {
+  TDataSet* P = DataFrameParams();
+  if (BeginDateMode()) {
+    TvkoOrderBookPeriodBox* B = vkoOrderBookPeriodBox;
+    for (TgarCustomEdit* E : {B->deBeginDate, B->deEndDate, B->seMinDuration, B->seMaxDuration}) GetRequiredEditValue(E);
+    B->CheckDurations();
+    // The trip runs from the first start date to the last one's longest stay.
+    if (!IsParamsEditing()) P->Edit();
+    P->FieldByName("BeginDate")->SetValue(Variant(TDateTime(DayOf(B->BeginDate()))));
+    P->FieldByName("EndDate")->SetValue(Variant(TDateTime(DayOf(B->EndDate()) + VarToIntDef(B->MaxDuration(), 0))));
+  }
+  TvkoPlacesAvailabilityViewFrame::ValidateParams();
+  vkcTouristTypesEditBox->CheckValues();
+  if (P->FieldByName("TourId")->IsNull() && !IsHotelOptional()) GetRequiredEditValue(epHotelid);
+}
+
+std::unique_ptr<TvkcResourceLoadBoxParams> TvkoAbodePlacesAvailabilityViewFrame::GetLoadBoxParams() {
+  TDataSet* P = DataFrameParams();
+  auto Value = [P](const char* Name) { return P->FieldByName(Name)->Value(); };
+  const bool Range = BeginDateMode();
+  Variant Begin = Value("BeginDate"), End = Value("EndDate");
+  if (Range) {
+    Begin = Variant(TDateTime(DayOf(vkoOrderBookPeriodBox->BeginDate())));
+    End = Variant(TDateTime(DayOf(vkoOrderBookPeriodBox->EndDate()) + VarToIntDef(vkoOrderBookPeriodBox->MaxDuration(), 0)));
+  }
+  auto R = std::make_unique<TvkoAbodeReservationLoadBoxParams>(Begin, Value("TourId"), Value("HotelId"),
+                                                               Range ? 0 : GetDefaultAdditionalDays(), End);
+  R->TourPointId = Value("TourPointId");
+  R->DirectionId = Value("DirectionId");
+  R->TourProductType = Value("TourProductType");
+  R->TouragencyId = GetSearchTouragencyId();
+  R->NoZero = cbNoZeroMode->isChecked();
+  R->WithByRequest = cbWithByRequestMode->isChecked();
+  if (Range) R->MinDuration = vkoOrderBookPeriodBox->MinDuration(), R->MaxDuration = vkoOrderBookPeriodBox->MaxDuration();
+  R->TouristAgeArray = TouristAgeArray(vkcTouristTypesEditBox->Adults(), vkcTouristTypesEditBox->GetChildAges());
+  // Prices in the customer's terms: the session's price list, currency and exchange rule.
+  try {
+    std::shared_ptr<IvkoEnvironment> Env = GetVkoEnvironment();
+    R->PriceListId = Env->GetPriceListId(), R->CurrencyId = Env->GetCurrencyId(), R->ExchangeRuleId = Env->GetExchangeRuleId();
+  } catch (const std::exception&) {
+    // Without an environment the box refuses with its pricing message.
+  }
+  if (!R->IsValid() && R->PeriodTooLong) throw Exception(PeriodTooLongText);
+  return R;
+}
+
+bool TvkoAbodePlacesAvailabilityViewFrame::OpenData() {
+  Board->Adults = vkcTouristTypesEditBox->Adults();
+  Board->ChildAges = vkcTouristTypesEditBox->GetChildAges();
+  return TvkoPlacesAvailabilityViewFrame::OpenData();
+}
+
+void TvkoAbodePlacesAvailabilityViewFrame::ShowBoard() { Board->RefreshBoard(); }
+
+void RegisterPlacesAvailabilityViews() {
+  RegisterExecutiveFrameClass<TvkoAbodePlacesAvailabilityViewFrame>("TvkoAbodePlacesAvailabilityViewFrame");
+}

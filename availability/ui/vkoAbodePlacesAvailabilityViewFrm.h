@@ -1,0 +1,84 @@
+// The hotel form of the availability view: the board of a tour's hotels (one hotel, or every hotel
+// the tour sells accommodation in) for a trip period or for a range of trip start dates with the
+// trip's duration, with or without rooms left and rooms on request; a stay picked on the board is
+// booked through the registry dialog into a new order book, whose editor opens.
+#pragma once
+
+#include <memory>
+
+#include "availability/ui/vkoOrderBookPeriodBx.h"
+#include "availability/ui/vkoPlacesAvailabilityViewFrm.h"
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QPushButton;
+class QRadioButton;
+class TgarClientDataFrame;
+class TvkcTouristTypesEditBox;
+class TvkoHotelReservationBoardDialog;
+class TvkoReservationBoardLoadBox;
+
+inline constexpr char AvailHotelTourParamText[] = "dsAvailHotelList отсутствует параметр TourId";
+
+class TvkoAbodePlacesAvailabilityViewFrame : public TvkoPlacesAvailabilityViewFrame {
+  Q_OBJECT
+public:
+  explicit TvkoAbodePlacesAvailabilityViewFrame(QWidget* Owner = nullptr);
+  ~TvkoAbodePlacesAvailabilityViewFrame() override;
+
+  QLabel* lHotelid;
+  TgarDBLookupComboBox* epHotelid;
+  TvkoKeyNameList Hotels;
+  QGroupBox* gfPeriod;
+  QFrame* bSeparator;
+  QRadioButton *rbPeriod, *rbBeginDatePeriod;
+  TvkoOrderBookPeriodBox* vkoOrderBookPeriodBox;
+  QPushButton* bAbodeAvail;
+  QCheckBox *cbNoZeroMode, *cbWithByRequestMode;
+  TvkcTouristTypesEditBox* vkcTouristTypesEditBox;
+  std::unique_ptr<TvkoReservationBoardLoadBox> vkoHotelReservationBoardLoadBox;
+  // The hotels a tour sells accommodation in (parameter TourId), with their directions.
+  std::unique_ptr<TgarClientDataFrame> dsAvailHotelList;
+  // The board of the view page (its "Забронировать" books the picked stay).
+  TvkoHotelReservationBoardDialog* Board;
+  TvkoControlShifter Shifter;
+  TvkoPeriodControlManager* PeriodManager;
+  bool BoardShown = false;
+  bool ClearingParams = false;
+
+  std::string GetCaption() override { return "Наличие номеров проживания"; }
+  TvkcResourceDialogLoadBox* GetReservationLoadBox() override;
+  int32_t GetServiceTypeId() override { return 1; }
+  std::unique_ptr<TvkcResourceLoadBoxParams> GetLoadBoxParams() override;
+  void ShowBoard() override;
+  void BoardLoadStarting() override { BoardShown = false; }
+  void AfterBoardShown() override { BoardShown = true; }
+  bool ArePastDatesAllowed() override;
+  void ValidateParams() override;
+  void RevalidateDates() override;
+  virtual bool IsHotelOptional() { return false; }
+  virtual Variant GetSearchTouragencyId() { return Variant::Null(); }
+  // "Период поездки" checked, both availability switches on.
+  void ResetSearchOptions();
+  bool BeginDateMode() const;
+  // The start date of the range: the tour's rule, then not before today when past dates are closed.
+  bool ValidateStartDate(const Variant& Value, std::string& ErrorText);
+  // Whether the hotel is listed: in the tour's available hotels (of the chosen direction).
+  bool IsHotelAllowed(const Variant& HotelId);
+  // ... and, with a tour, at its (chosen) point.
+  bool IsHotelAllowedForTourPoint(const Variant& HotelId);
+  // The hotel list the editor offers.
+  void RebuildHotels();
+  // Clears the dates of the mode shown.
+  void PeriodModeChanged();
+  void TourPointChanged();
+  void ClearParams() override;
+  bool OpenData() override;
+
+private:
+  void LayoutParams();
+  Variant AvailHotelTourParam;
+};
+
+void RegisterPlacesAvailabilityViews();

@@ -1,0 +1,376 @@
+#include "availability/ui/vkoPlacesAvailabilityViewFrm.h"
+
+#include <QLabel>
+
+#include <cmath>
+
+#include "availability/ui/vkoAbodeReservationRegistryDlg.h"
+#include "availability/ui/vkoReservationBoardLoadBx.h"
+#include "boards/resources/vkcResourceDialogLoadBx.h"
+#include "clientdata/DB.h"
+#include "clientdata/pulDBClient.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garEditProperties.h"
+#include "controls/grid/garLookupComboBox.h"
+#include "controls/pulApplication.h"
+#include "controls/pulDialogs.h"
+#include "framework/garAppFramework.h"
+#include "framework/garDataFrame.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulTimezone.h"
+#include "availability/ui/vkoAvailabilityRequestViewFrm.h"
+#include "runtime/pulVariants.h"
+#include "tourism/boxes/vkcTourLoadBoxes.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcPeriodValidation.h"
+#include "tourism/common/vkoEnvironment.h"
+#include "tourism/ui/vkcDateFromTillBox.h"
+
+namespace {
+
+constexpr double NoDateDay = -700000;
+
+double DayOf(const Variant& V) { return std::floor(VarToDateOrNoDate(V).Value); }
+
+}  // namespace
+
+void CheckTripDate(const TvkoTripDateCheck& C, double Date, bool& Valid, std::string& ErrorText, Variant& PutBack) {
+  if (C.TourChosen) {
+    if (Date == NoDateDay) return;
+    bool Inside = false;
+    if (VarIsArray(C.TourDates) && VarArrayHighBound(C.TourDates, 1) >= 3) {
+      Inside = IsDateInValidityPeriod(C.TourDates.GetElement(0), C.TourDates.GetElement(1), C.TourDates.GetElement(2),
+                                      C.TourDates.GetElement(3), TDateTime(Date), nullptr);
+    }
+    if (!Inside) {
+      Valid = false;
+      ErrorText = TourDateText;
+      if (!VarIsEmptyValue(C.FirstPeriodBegin)) PutBack = C.FirstPeriodBegin;
+    } else {
+      Valid = true;
+    }
+  }
+  if (C.IsBegin) {
+    if (Valid && C.PastForbidden && std::floor(Date) < std::floor(C.Today)) {
+      Valid = false;
+      ErrorText = TourDateText;
+    }
+    return;
+  }
+  if (VarIsEmptyValue(C.Begin)) return;
+  if (Valid && std::floor(Date) < DayOf(C.Begin)) Valid = false;
+  if (!Valid) PutBack = C.Begin;
+}
+
+// ---- the key list ---------------------------------------------------------------------------------
+
+TvkoKeyNameList::TvkoKeyNameList() : FList(std::make_unique<TpulClientDataSet>()), FSource(std::make_unique<TDataSource>()) {
+  FList->FieldDefs().Add("Id", ftInteger);
+  FList->FieldDefs().Add("Name", ftString, 200);
+  FList->CreateDataSet();
+  FSource->SetDataSet(FList.get());
+}
+
+TvkoKeyNameList::~TvkoKeyNameList() { FSource->SetDataSet(nullptr); }
+
+void TvkoKeyNameList::Fill(const std::vector<std::pair<int32_t, std::string>>& Items) {
+  FList->EmptyDataSet();
+  for (const auto& [Id, Name] : Items) {
+    FList->Append();
+    FList->FieldByName("Id")->SetAsInteger(Id);
+    FList->FieldByName("Name")->SetAsString(Name);
+    FList->Post();
+  }
+  FList->First();
+}
+
+bool TvkoKeyNameList::Holds(const Variant& Id) const {
+  return !VarIsEmptyValue(Id) && FList->Locate("Id", Id, 0);
+}
+
+int32_t TvkoKeyNameList::Count() const { return FList->RecordCount(); }
+
+Variant TvkoKeyNameList::Single() const {
+  if (FList->RecordCount() != 1) return Variant::Null();
+  FList->First();
+  return FList->FieldByName("Id")->Value();
+}
+
+// ---- the view -------------------------------------------------------------------------------------
+
+TvkoPlacesAvailabilityViewFrame::TvkoPlacesAvailabilityViewFrame(QWidget* Owner) : TgarClientParamViewFrame(Owner) {
+  setObjectName("vkoPlacesAvailabilityViewFrame");
+  resize(1100, 640);
+  AddParams({{"TourId", ftInteger}, {"TourPointId", ftInteger}, {"DirectionId", ftInteger}, {"TourProductType", ftInteger},
+             {"BeginDate", ftDateTime}, {"EndDate", ftDateTime}, {"TouragencyId", ftInteger}, {"SubagencyId", ftInteger},
+             {"CorporativeClientId", ftInteger}});
+  // The board takes the view page; the list grid of the base is not used.
+  Grid->hide();
+  pParams = new QWidget;
+  pParams->setObjectName("pParams");
+  sbParams->setWidget(pParams);
+  vkcTourSelectBox = new TvkcTourSelectBox(pParams);
+  vkcTourSelectBox->SetDataSource(DataFrameParamsDataSource);
+  lTourpointid = new QLabel("Пункт тура:", pParams);
+  lTourpointid->setObjectName("lTourpointid");
+  epTourpointid = new TgarDBLookupComboBox(pParams);
+  epTourpointid->setObjectName("epTourpointid");
+  epTourpointid->GetProperties()->SetListSource(TourPoints.Source());
+  epTourpointid->GetProperties()->SetKeyFieldNames("Id");
+  epTourpointid->GetProperties()->SetListFieldNames("Name");
+  epTourpointid->DataBinding()->SetDataSource(DataFrameParamsDataSource);
+  epTourpointid->DataBinding()->SetDataField("TourPointId");
+  vkcTourPointLoadBox = new TvkcTourPointLoadBox(pParams);
+  vkcTourPointLoadBox->hide();
+  vkcDateFromTillBx = new TvkcDateFromTillBox(pParams);
+  vkcDateFromTillBx->setObjectName("vkcDateFromTillBx");
+  vkcDateFromTillBx->Bind(DataFrameParamsDataSource, "BeginDate", "EndDate");
+  // The box's own check first (its order of begin and end), then the trip's.
+  for (const bool IsBegin : {true, false}) {
+    TgarCustomEdit* E = IsBegin ? vkcDateFromTillBx->deDateFrom : vkcDateFromTillBx->deDateTill;
+    auto Own = E->Properties()->OnValidate;
+    E->Properties()->OnValidate = [this, Own, IsBegin](QObject* Sender, Variant& Value, std::string& ErrorText, bool& Error) {
+      if (Own) Own(Sender, Value, ErrorText, Error);
+      if (VarIsEmptyValue(Value)) return;
+      bool Valid = !Error;
+      Variant PutBack = Variant::Null();
+      ValidateDate(IsBegin, Value, Valid, ErrorText, PutBack);
+      Error = !Valid;
+      if (Error && !VarIsEmptyValue(PutBack)) Value = PutBack;
+    };
+  }
+  DataFrameParamsDataSource->OnDataChange = [this](TDataSource*, TField* F) {
+    if (FChanging || !F || !DataFrameParams()->Active()) return;
+    const std::string Name = F->FieldName();
+    if (AnsiSameText(Name, "TourId")) TourChanged();
+    if (AnsiSameText(Name, "DirectionId")) DirectionChanged();
+  };
+  DataFrameParams()->OnValidate = [this](TgarInternalParamsDataSource*, TDataSet*, bool& Valid) {
+    try {
+      ValidateParams();
+      Valid = true;
+    } catch (const EAbort&) {
+      Valid = false;
+    } catch (const std::exception& E) {
+      ShowWarning(E.what());
+      Valid = false;
+    }
+  };
+}
+
+TvkoPlacesAvailabilityViewFrame::~TvkoPlacesAvailabilityViewFrame() {
+  epTourpointid->DataBinding()->SetDataSource(nullptr);
+  vkcTourSelectBox->SetDataSource(nullptr);
+  vkcDateFromTillBx->Bind(nullptr, "", "");
+  DataFrameParamsDataSource->OnDataChange = nullptr;
+}
+
+void TvkoPlacesAvailabilityViewFrame::AddParams(const std::vector<std::pair<const char*, TFieldType>>& Params) {
+  for (const auto& [Name, Type] : Params) DataSet()->Params().CreateParam(Type, Name, ptInput);
+}
+
+bool TvkoPlacesAvailabilityViewFrame::IsParamsEditing() const {
+  TDataSet* P = DataFrameParams();
+  return P && P->Active() && (P->State() == dsEdit || P->State() == dsInsert);
+}
+
+bool TvkoPlacesAvailabilityViewFrame::AreOtherParamsEmpty(const std::vector<std::string>& Names) {
+  TDataSet* P = DataFrameParams();
+  if (!P || !P->Active()) return true;
+  for (const auto& Field : P->Fields()) {
+    TField* F = Field.get();
+    bool Named = false;
+    for (const std::string& N : Names) Named = Named || AnsiSameText(N, F->FieldName());
+    if (!Named && !F->IsNull()) return false;
+  }
+  return true;
+}
+
+void TvkoPlacesAvailabilityViewFrame::ChangeParams(const std::function<void(TDataSet& Params)>& Change) {
+  if (!IsParamsEditing() || FChanging) return;
+  FChanging = true;
+  try {
+    Change(*DataFrameParams());
+  } catch (...) {
+    FChanging = false;
+    throw;
+  }
+  FChanging = false;
+}
+
+Variant TvkoPlacesAvailabilityViewFrame::GetCustomerOrgId() {
+  try {
+    return GetVkoEnvironment()->GetPartnerOrgId();
+  } catch (const std::exception&) {
+    return Variant::Null();
+  }
+}
+
+bool TvkoPlacesAvailabilityViewFrame::IsTourAllowed(const Variant& TourId) {
+  return !vkcTourPointLoadBox->IsLoaded() || vkcTourPointLoadBox->LocateTour(TourId);
+}
+
+void TvkoPlacesAvailabilityViewFrame::LoadTourPoints(bool Reload) {
+  const int32_t ServiceType = GetServiceTypeId();
+  if (ServiceType != 1 && ServiceType != 2) throw Exception("Not Supported ServiceTypeId");
+  const Variant Tour = GetTourPointSearchTourId();
+  Variant Transport = Variant::Null(), Arrival = Variant::Null(), Departure = Variant::Null(), Flag = Variant::Null();
+  if (ServiceType == 2 && VarIsEmptyValue(Tour)) {
+    TDataSet* P = DataFrameParams();
+    auto Value = [P](const char* Name) { return P && P->FindField(Name) ? P->FieldByName(Name)->Value() : Variant::Null(); };
+    Transport = Value("TransportTypeId"), Arrival = Value("ArrivalPointId"), Departure = Value("DeparturePointId");
+    Flag = Variant(1);
+  }
+  vkcTourPointLoadBox->SetParams(Tour, Variant(ServiceType), Reload, Flag, GetCustomerOrgId(), Arrival, Departure, Transport,
+                                 Variant::Null());
+  TourPointsChanged();
+}
+
+void TvkoPlacesAvailabilityViewFrame::TourPointsChanged() {
+  std::vector<std::pair<int32_t, std::string>> Points;
+  const Variant Tour = DataFrameParams()->Active() ? DataFrameParams()->FieldByName("TourId")->Value() : Variant::Null();
+  if (!VarIsEmptyValue(Tour))
+    for (const TvkoLightTour& T : LightToursOf(*vkcTourPointLoadBox, vkcTourPointLoadBox->cdsTourPointLoad.get()))
+      if (T.Id == VarToIntOrZero(Tour)) Points = T.TourPoints;
+  TourPoints.Fill(Points);
+}
+
+void TvkoPlacesAvailabilityViewFrame::ValidateDate(bool IsBegin, const Variant& Value, bool& Valid, std::string& ErrorText,
+                                                   Variant& PutBack) {
+  TDataSet* P = DataFrameParams();
+  TvkoTripDateCheck C;
+  C.TourChosen = P && P->Active() && !P->FieldByName("TourId")->IsNull();
+  C.TourDates = TourDates;
+  if (VarIsArray(TourSeasonPeriods)) C.FirstPeriodBegin = TourSeasonPeriods.GetElement(0);
+  C.IsBegin = IsBegin;
+  C.Begin = P && P->Active() ? P->FieldByName("BeginDate")->Value() : Variant::Null();
+  C.PastForbidden = IsPastBeginDateForbidden();
+  C.Today = std::floor(Today());
+  CheckTripDate(C, VarToDateOrNoDate(Value).Value, Valid, ErrorText, PutBack);
+}
+
+void TvkoPlacesAvailabilityViewFrame::TourChanged() {
+  const Variant Tour = DataFrameParams()->FieldByName("TourId")->Value();
+  if (VarIsEmptyValue(Tour)) {
+    TourDates = Variant::Null();
+  } else {
+    std::vector<Variant> Dates;
+    for (const char* F : {"BeginDate", "EndDate", "EventId", "SeasonId"})
+      Dates.push_back(LookupValueOf("cdsTourLookup", Tour, F));
+    TourDates = VarArrayOf(Dates);
+  }
+  TourSeasonPeriods = Variant::Null();
+  if (!IsParamsEditing()) return;
+  LoadTourPoints(false);
+  RevalidateDates();
+  // The tour's own period: its begin is put back for a date outside the tour.
+  if (VarIsArray(TourDates) && !VarIsEmptyValue(TourDates.GetElement(0)))
+    TourSeasonPeriods = VarArrayOf({TourDates.GetElement(0), TourDates.GetElement(1)});
+}
+
+void TvkoPlacesAvailabilityViewFrame::DirectionChanged() {
+  bool Taken = false;
+  ChangeParams([this, &Taken](TDataSet& P) {
+    // A direction with a single tour takes it.
+    if (!P.FieldByName("TourId")->IsNull()) return;
+    TpulCustomClientDataSet* Tours = FindVkcLookup("cdsTourLookup");
+    const Variant Direction = P.FieldByName("DirectionId")->Value();
+    if (!Tours || !Tours->Active() || VarIsEmptyValue(Direction)) return;
+    Variant Only = Variant::Null();
+    int32_t Count = 0;
+    TpulClientDataSet Walk;
+    Walk.CloneCursor(Tours, true);
+    for (Walk.First(); !Walk.Eof(); Walk.Next())
+      if (vkcTourSelectBox->TourAccepted(Walk) && IsTourAllowed(Walk.FieldByName("Id")->Value())) {
+        ++Count;
+        Only = Walk.FieldByName("Id")->Value();
+      }
+    if (Count != 1) return;
+    P.FieldByName("TourId")->SetValue(Only);
+    Taken = true;
+  });
+  if (Taken) TourChanged();
+}
+
+void TvkoPlacesAvailabilityViewFrame::RevalidateDates() {
+  ChangeParams([this](TDataSet& P) {
+    for (const bool IsBegin : {true, false}) {
+      TField* F = P.FieldByName(IsBegin ? "BeginDate" : "EndDate");
+      if (F->IsNull()) continue;
+      bool Valid = true;
+      std::string Text;
+      Variant PutBack;
+      ValidateDate(IsBegin, F->Value(), Valid, Text, PutBack);
+      if (!Valid) F->Clear();
+    }
+    // The tour's points: the only one is taken.
+    P.FieldByName("TourPointId")->SetValue(TourPoints.Single());
+  });
+}
+
+void TvkoPlacesAvailabilityViewFrame::CheckRequiredDates() {
+  GetRequiredEditValue(vkcDateFromTillBx->deDateFrom);
+  GetRequiredEditValue(vkcDateFromTillBx->deDateTill);
+}
+
+void TvkoPlacesAvailabilityViewFrame::CheckCustomerPricing() {
+  std::shared_ptr<IvkoEnvironment> Env;
+  try {
+    Env = GetVkoEnvironment();
+  } catch (const std::exception&) {
+  }
+  if (Env && !VarIsEmptyValue(Env->GetPriceListId()) && !VarIsEmptyValue(Env->GetExchangeRuleId()) &&
+      !VarIsEmptyValue(Env->GetCurrencyId()))
+    return;
+  const int32_t Type = GetServiceTypeId();
+  if (Type == 1) ShowError(PricingSettingsText);
+  if (Type == 2) ShowError(TranspPricingSettingsText);
+  Abort();
+}
+
+void TvkoPlacesAvailabilityViewFrame::ValidateParams() {
+  CheckRequiredDates();
+  CheckCustomerPricing();
+}
+
+void TvkoPlacesAvailabilityViewFrame::HookLoadBoxEvents() {
+  TvkcResourceDialogLoadBox* Box = GetReservationLoadBox();
+  Box->OnRefresh = [](TvkcResourceDialogLoadBox*) {};
+  Box->OnBeginLoad = [this](TvkcResourceDialogLoadBox*) { HandleBoardLoadStart(); };
+  Box->OnEndLoad = [this](TvkcResourceDialogLoadBox*) { HandleBoardLoaded(); };
+  Box->OnLoadError = [this](TvkcResourceDialogLoadBox*) {
+    LoadFailed = true;
+    BoardLoadFailed();
+  };
+  Box->ParamsProvider = [this] { return GetLoadBoxParams(); };
+}
+
+void TvkoPlacesAvailabilityViewFrame::HandleBoardLoadStart() {
+  LoadFailed = false;
+  BoardLoadStarting();
+}
+
+void TvkoPlacesAvailabilityViewFrame::HandleBoardLoaded() {
+  // The box tells the end of a failed load too: nothing to show then.
+  if (LoadFailed) return;
+  ShowBoard();
+  AfterBoardShown();
+}
+
+bool TvkoPlacesAvailabilityViewFrame::OpenData() {
+  TvkcResourceDialogLoadBox* Box = GetReservationLoadBox();
+  if (!Box) return false;
+  try {
+    Box->LoadFromParamsProvider();
+  } catch (...) {
+    ApplicationHandleCurrentException();
+    return false;
+  }
+  return Box->Loaded && !LoadFailed;
+}
+
+bool TvkoPlacesAvailabilityViewFrame::IsDataActive() {
+  TvkcResourceDialogLoadBox* Box = GetReservationLoadBox();
+  return Box && Box->Loaded;
+}

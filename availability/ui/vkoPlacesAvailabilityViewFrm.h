@@ -1,0 +1,134 @@
+// The common base of the availability views: the user states a tour (direction, tour, tour point)
+// and the trip dates on the page "Параметры >>", switches to "Представление", and the view's board
+// load box searches; the board shows there, its cells are picked and booked. Subclasses give the
+// load box, the board and the kind of service (1 accommodation, 2 transport).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/views/garClientVwFrame.h"
+#include "runtime/Variant.h"
+#include "runtime/pulTimezone.h"
+
+class QLabel;
+class TDataSource;
+class TgarDBLookupComboBox;
+class TpulClientDataSet;
+class TvkcDateFromTillBox;
+class TvkcResourceDialogLoadBox;
+class TvkcResourceLoadBoxParams;
+class TvkcTourPointLoadBox;
+class TvkcTourSelectBox;
+
+inline constexpr char TourDateText[] = "Введенная дата не соответствует периоду действия тура";
+inline constexpr char TourClosedForCustomerText[] = "Тур недоступен для выбранного покупателя ";
+
+// The trip-date rule of the availability views. With a tour (TourDates: its BeginDate, EndDate,
+// EventId, SeasonId; Null when unknown) the no-date value passes, any other date must lie in the
+// tour's validity (else TourDateText, and FirstPeriodBegin, when given, is put back); without a tour
+// Valid stands as the editor said. A begin date must then not lie before Today when PastForbidden;
+// an end date (Begin given) not before Begin, which is put back when it fails.
+struct TvkoTripDateCheck {
+  bool TourChosen = false;
+  Variant TourDates;          // array of four, or Null
+  Variant FirstPeriodBegin;   // the tour's first valid period's begin, or Null
+  bool IsBegin = true;
+  Variant Begin;              // the begin date (for an end date)
+  bool PastForbidden = true;
+  double Today = 0;
+};
+void CheckTripDate(const TvkoTripDateCheck& C, double Date, bool& Valid, std::string& ErrorText, Variant& PutBack);
+
+// A list of keyed names for a lookup editor's drop-down (Id, Name).
+class TvkoKeyNameList {
+public:
+  TvkoKeyNameList();
+  ~TvkoKeyNameList();
+  void Fill(const std::vector<std::pair<int32_t, std::string>>& Items);
+  bool Holds(const Variant& Id) const;
+  int32_t Count() const;
+  // The only key (Null unless there is exactly one).
+  Variant Single() const;
+  TDataSource* Source() const { return FSource.get(); }
+
+private:
+  std::unique_ptr<TpulClientDataSet> FList;
+  std::unique_ptr<TDataSource> FSource;
+};
+
+class TvkoPlacesAvailabilityViewFrame : public TgarClientParamViewFrame {
+  Q_OBJECT
+public:
+  explicit TvkoPlacesAvailabilityViewFrame(QWidget* Owner = nullptr);
+  ~TvkoPlacesAvailabilityViewFrame() override;
+
+  QWidget* pParams;
+  TvkcTourSelectBox* vkcTourSelectBox;
+  QLabel* lTourpointid;
+  TgarDBLookupComboBox* epTourpointid;
+  TvkcTourPointLoadBox* vkcTourPointLoadBox;
+  TvkcDateFromTillBox* vkcDateFromTillBx;
+  TvkoKeyNameList TourPoints;
+
+  // The local date and time (tests give their own).
+  std::function<double()> Today = [] { return UTCTimeToLocalTime(NowUTC()).Value; };
+  bool LoadFailed = false;
+  int32_t MasterRecordId = -1;
+  Variant TourDates = Variant::Null();       // BeginDate, EndDate, EventId, SeasonId of the tour
+  Variant TourSeasonPeriods = Variant::Null();
+
+  // ---- what subclasses give ----
+  virtual TvkcResourceDialogLoadBox* GetReservationLoadBox() = 0;
+  // 1 accommodation, 2 transport.
+  virtual int32_t GetServiceTypeId() = 0;
+  virtual std::unique_ptr<TvkcResourceLoadBoxParams> GetLoadBoxParams() { return nullptr; }
+  // Draws the loaded board.
+  virtual void ShowBoard() {}
+  virtual void BoardLoadStarting() {}
+  virtual void BoardLoadFailed() {}
+  virtual void AfterBoardShown() {}
+  virtual bool IsTourAllowed(const Variant& TourId);
+  virtual bool ArePastDatesAllowed() { return false; }
+  bool IsPastBeginDateForbidden() { return !ArePastDatesAllowed(); }
+  virtual int32_t GetDefaultAdditionalDays() { return 3; }
+  virtual Variant GetTourPointSearchTourId() { return Variant::Null(); }
+  // The customer's organisation (the session's).
+  virtual Variant GetCustomerOrgId();
+  // The dates required, then the customer's pricing (its message for the service type).
+  virtual void ValidateParams();
+  void CheckRequiredDates();
+  // The board of the page: the pricing of the customer (price list, exchange rule, currency).
+  virtual void CheckCustomerPricing();
+  virtual void RevalidateDates();
+
+  // The tours and tour points the customer may buy for the service type.
+  void LoadTourPoints(bool Reload);
+  // The date rule of the trip period's editors.
+  void ValidateDate(bool IsBegin, const Variant& Value, bool& Valid, std::string& ErrorText, Variant& PutBack);
+  void TourChanged();
+  void DirectionChanged();
+  void TourPointsChanged();
+  bool IsParamsEditing() const;
+  // Every params field but the named is empty (the params closed count as empty).
+  bool AreOtherParamsEmpty(const std::vector<std::string>& Names);
+
+  bool OpenData() override;
+  bool IsDataActive() override;
+  void CloseData() override {}
+  std::string GetCaption() override { return "Наличие мест"; }
+
+protected:
+  // Adds the params (name, type) of the page to the frame's dataset.
+  void AddParams(const std::vector<std::pair<const char*, TFieldType>>& Params);
+  // Binds the load box's events; call once the subclass made it.
+  void HookLoadBoxEvents();
+  void HandleBoardLoadStart();
+  void HandleBoardLoaded();
+  // Runs a change of the params that an edit of one leads to (only the user's own edits lead on).
+  void ChangeParams(const std::function<void(TDataSet& Params)>& Change);
+  bool FChanging = false;
+  bool FInitialising = true;
+};
