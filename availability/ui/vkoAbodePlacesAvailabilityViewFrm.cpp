@@ -39,7 +39,7 @@
 
 namespace {
 
-constexpr int Left = 8, EditorLeft = 150, EditorWidth = 330, RowHeight = 26;
+constexpr int Left = 8, EditorLeft = 132, EditorWidth = 300, RowHeight = 30;
 
 double DayOf(const Variant& V) { return std::floor(VarToDateOrNoDate(V).Value); }
 
@@ -145,8 +145,11 @@ TvkoAbodePlacesAvailabilityViewFrame::~TvkoAbodePlacesAvailabilityViewFrame() {
 
 void TvkoAbodePlacesAvailabilityViewFrame::LayoutParams() {
   int Y = 8;
-  const QSize Tour = vkcTourSelectBox->sizeHint();
-  vkcTourSelectBox->setGeometry(Left, Y, std::max(Tour.width(), EditorLeft + EditorWidth - Left), Tour.height());
+  // The tour box places its rows itself: its height is that of what it holds.
+  const QRect Held = vkcTourSelectBox->childrenRect();
+  const QSize Tour(std::max({vkcTourSelectBox->minimumWidth(), Held.right() + 1, EditorLeft + EditorWidth - Left}),
+                   std::max(vkcTourSelectBox->minimumHeight(), Held.bottom() + 1));
+  vkcTourSelectBox->setGeometry(Left, Y, Tour.width(), Tour.height());
   Y += Tour.height() + 4;
   lTourpointid->setGeometry(Left, Y + 3, EditorLeft - Left - 4, 20);
   epTourpointid->setGeometry(EditorLeft, Y, EditorWidth, 24);
