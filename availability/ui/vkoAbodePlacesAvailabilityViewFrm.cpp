@@ -68,11 +68,7 @@ TvkoAbodePlacesAvailabilityViewFrame::TvkoAbodePlacesAvailabilityViewFrame(QWidg
   lHotelid->setObjectName("lHotelid");
   epHotelid = new TgarDBLookupComboBox(pParams);
   epHotelid->setObjectName("epHotelid");
-  epHotelid->GetProperties()->SetListSource(Hotels.Source());
-  epHotelid->GetProperties()->SetKeyFieldNames("Id");
-  epHotelid->GetProperties()->SetListFieldNames("Name");
-  epHotelid->DataBinding()->SetDataSource(DataFrameParamsDataSource);
-  epHotelid->DataBinding()->SetDataField("HotelId");
+  Hotels.Bind(epHotelid, DataFrameParamsDataSource, "HotelId");
   gfPeriod = new QGroupBox("Выбор дат", pParams);
   gfPeriod->setObjectName("gfPeriod");
   rbPeriod = new QRadioButton("Период поездки", gfPeriod);

@@ -109,24 +109,16 @@ std::string TvkoOrderBookPeriodBox::DurationText(const Variant& Days) {
   return SelectPluralForm(VarToIntDef(Days, 0), "сутки|суток|суток", true);
 }
 
-void TvkoOrderBookPeriodBox::BeginDateChanged() {
+void TvkoOrderBookPeriodBox::BeginDateChanged() { DateChanged(deBeginDate, deEndDate); }
+
+void TvkoOrderBookPeriodBox::EndDateChanged() { DateChanged(deEndDate, deBeginDate); }
+
+void TvkoOrderBookPeriodBox::DateChanged(TgarCustomEdit* Changed, TgarCustomEdit* Other) {
   if (FChanging) return;
   // A range begun on one side is a single day until its other end is given.
-  if (VarIsEmptyValue(deEndDate->EditValue()) && !VarIsEmptyValue(deBeginDate->EditValue())) {
+  if (VarIsEmptyValue(Other->EditValue()) && !VarIsEmptyValue(Changed->EditValue())) {
     FChanging = true;
-    deEndDate->SetEditValue(deBeginDate->EditValue());
-    FChanging = false;
-    if (OnChanged) OnChanged(this);
-    return;
-  }
-  Normalize();
-}
-
-void TvkoOrderBookPeriodBox::EndDateChanged() {
-  if (FChanging) return;
-  if (VarIsEmptyValue(deBeginDate->EditValue()) && !VarIsEmptyValue(deEndDate->EditValue())) {
-    FChanging = true;
-    deBeginDate->SetEditValue(deEndDate->EditValue());
+    Other->SetEditValue(Changed->EditValue());
     FChanging = false;
     if (OnChanged) OnChanged(this);
     return;

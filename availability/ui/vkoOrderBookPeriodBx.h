@@ -48,6 +48,7 @@ public:
 private:
   void BeginDateChanged();
   void EndDateChanged();
+  void DateChanged(TgarCustomEdit* Changed, TgarCustomEdit* Other);
   void FocusLeft(QWidget* Old, QWidget* Now);
   bool FChanging = false;
 };

@@ -89,6 +89,14 @@ bool TvkoKeyNameList::Holds(const Variant& Id) const {
   return !VarIsEmptyValue(Id) && FList->Locate("Id", Id, 0);
 }
 
+void TvkoKeyNameList::Bind(TgarDBLookupComboBox* Editor, TDataSource* Params, const char* Field) {
+  Editor->GetProperties()->SetListSource(FSource.get());
+  Editor->GetProperties()->SetKeyFieldNames("Id");
+  Editor->GetProperties()->SetListFieldNames("Name");
+  Editor->DataBinding()->SetDataSource(Params);
+  Editor->DataBinding()->SetDataField(Field);
+}
+
 int32_t TvkoKeyNameList::Count() const { return FList->RecordCount(); }
 
 Variant TvkoKeyNameList::Single() const {
@@ -116,11 +124,7 @@ TvkoPlacesAvailabilityViewFrame::TvkoPlacesAvailabilityViewFrame(QWidget* Owner)
   lTourpointid->setObjectName("lTourpointid");
   epTourpointid = new TgarDBLookupComboBox(pParams);
   epTourpointid->setObjectName("epTourpointid");
-  epTourpointid->GetProperties()->SetListSource(TourPoints.Source());
-  epTourpointid->GetProperties()->SetKeyFieldNames("Id");
-  epTourpointid->GetProperties()->SetListFieldNames("Name");
-  epTourpointid->DataBinding()->SetDataSource(DataFrameParamsDataSource);
-  epTourpointid->DataBinding()->SetDataField("TourPointId");
+  TourPoints.Bind(epTourpointid, DataFrameParamsDataSource, "TourPointId");
   vkcTourPointLoadBox = new TvkcTourPointLoadBox(pParams);
   vkcTourPointLoadBox->hide();
   vkcDateFromTillBx = new TvkcDateFromTillBox(pParams);

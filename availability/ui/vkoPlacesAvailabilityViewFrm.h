@@ -53,6 +53,8 @@ public:
   // The only key (Null unless there is exactly one).
   Variant Single() const;
   TDataSource* Source() const { return FSource.get(); }
+  // Makes Editor a lookup of this list bound to Field of Params.
+  void Bind(TgarDBLookupComboBox* Editor, TDataSource* Params, const char* Field);
 
 private:
   std::unique_ptr<TpulClientDataSet> FList;
