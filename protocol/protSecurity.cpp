@@ -70,6 +70,12 @@ constinit const TprotSecurityObject OrderBook[] = {
      "Изменение документов для туристов пункта тура Произвольный заказ"},
     {"asoOrderBookAbodeFileEdit", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F19}",
      "Изменение документов для туристов пункта тура Проживание"},
+    // The order's header: the supplier's mark and numbers, and orders under a closed supplier contract.
+    {"asoOrderBookChangeTheSignIsSentSupplier", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F21}",
+     "Изменение признака \"Отправлено поставщику\""},
+    {"asoSupplierOrderNumber", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F22}", "Изменение номеров заказа и счета поставщика"},
+    {"asoOrderBookOrderChangeForClosedContract", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F23}",
+     "Изменение заказа по закрытому договору с поставщиком"},
     // Invoices and their payments.
     {"asoClientPayment", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F31}", "Оплата счетов клиентом"},
     {"asoBaseDocumentManuallyChangePayment", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F32}", "Ручное изменение платежей счета"},

@@ -1,4 +1,5 @@
 #include "orders/boxes/vkoOrderBookTouristsEditDlg.h"
+#include "orders/boxes/vkoOrderBookTouristsListSelectBx.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -141,8 +142,8 @@ void TvkoOrderBookTouristsEditDialog::BuildProfilePages() {
   if (FTourists)
     if (auto* C = dynamic_cast<TpulCustomClientDataSet*>(FTourists->GetDataSet()))
       if (TDataSet* Book = GetOrderBookDataSetOfClone(*C); Book && Book->Active()) {
-        TvkcTouristProfileListArray Profiles;  // each class once per tourist
-        CollectOrderBookTouristProfileClsids(*Book, Profiles);
+        TvkcTouristProfileListArray Profiles = FProfiles;  // each class once per tourist
+        if (Profiles.empty()) CollectOrderBookTouristProfileClsids(*Book, Profiles);
         for (const TvkcTouristProfileListType& P : Profiles) Owners.emplace_back(P.Owner, P.Clsids);
       }
   FPages->Build(Owners);
@@ -246,6 +247,7 @@ void TvkoOrderBookTouristsEditDialog::ShowFocusedTourist() {
   const bool Loaded = FPages->ShowTourist(FShownTourist, Text);
   FSwitching = false;
   FProfileChanged = false;
+  if (Loaded && Text.empty() && FClear && !D->FieldByName(BookField::FullName_multilanguage)->IsNull()) ClearTouristData();
   if (!Loaded && !Text.empty() &&
       ConfirmWarning("Некорректные данные по туристу и/или профилю. Очистить и продолжить?")) {
     FSwitching = true;
@@ -329,11 +331,108 @@ void TvkoOrderBookTouristsEditDialog::closeEvent(QCloseEvent* Event) {
   QDialog::closeEvent(Event);
 }
 
-bool ShowOrderBookTouristsDialog(std::shared_ptr<IvkoOrderBookTouristListEdit> Owner, bool HideCustomerColumn, QWidget* Parent) {
+void TvkoOrderBookTouristsEditDialog::SetProfileList(const TvkcTouristProfileListArray& Profiles, bool Clear) {
+  FProfiles = Profiles;
+  FClear = Clear;
+}
+
+void TvkoOrderBookTouristsEditDialog::ClearTouristData() {
+  TDataSet* D = FTourists->GetDataSet();
+  D->DisableControls();
+  FSwitching = true;
+  try {
+    if (FTourists->IsEditing() || FTourists->Edit()) {
+      for (const char* Name : {"FullName_multilanguage", "PassportData", "BirthDate", "Phone", "EMail", "LastName_multilanguage",
+                               "FirstName_multilanguage", "MiddleName_multilanguage"})
+        if (TField* F = D->FindField(Name)) F->Clear();
+      if (TField* F = D->FindField(BookField::ProfileData)) F->SetAsString("");
+      FTourists->Apply();
+    }
+  } catch (...) {
+    FSwitching = false;
+    D->EnableControls();
+    throw;
+  }
+  FSwitching = false;
+  D->EnableControls();
+}
+
+std::function<bool(TvkoOrderBookTouristsEditDialog& Dialog)>& TouristsEditDialogHook() {
+  static std::function<bool(TvkoOrderBookTouristsEditDialog&)> Hook;
+  return Hook;
+}
+
+bool RunTouristsEditDialog(std::shared_ptr<IvkoOrderBookTouristListEdit> Owner, const TvkcTouristProfileListArray& Profiles,
+                           bool HideCustomerColumn, const TvkoSelectedTouristList* Selected, bool Clear, QWidget* Parent) {
   if (!Owner) return false;
   TvkoOrderBookTouristsEditDialog D(Parent);
+  D.SetProfileList(Profiles, Clear);
+  TpulCustomDataFrame* Tourists = Owner->GetTouristDataFrame();
   D.Prepare(std::move(Owner), HideCustomerColumn);
+  if (Selected && Selected->Count() > 0 && Tourists && Tourists->GetDataSet()->Active()) {
+    Tourists->GetDataSet()->Locate(BookField::Id, Variant(Selected->GetItem(0)->Id), 0);
+    D.ShowFocusedTourist();
+  }
+  if (TouristsEditDialogHook()) {
+    D.show();
+    return TouristsEditDialogHook()(D);
+  }
   return D.exec() == QDialog::Accepted;
+}
+
+bool ShowOrderBookTouristsDialog(std::shared_ptr<IvkoOrderBookTouristListEdit> Owner, bool HideCustomerColumn, QWidget* Parent) {
+  return RunTouristsEditDialog(std::move(Owner), {}, HideCustomerColumn, nullptr, false, Parent);
+}
+
+bool ProfileDataValid(const std::string& Text, const TProfileCLSIDArray& Classes) {
+  for (const TGUID& C : Classes) {
+    TvkcTouristProfileVerificationArray Results;
+    GetTouristProfileClass(C).Verify(Text, Results);
+    if (!Results.empty()) return false;
+  }
+  return true;
+}
+
+bool CheckSelectedTouristProfiles(TDataSet& Tourists, const TvkcTouristProfileListArray& Profiles,
+                                  const TvkoSelectedTouristList* Selected, int32_t& FailedId) {
+  FailedId = 0;
+  if (!Tourists.Active()) return true;
+  const bool BySelection = Selected && Selected->Count() > 0;
+  Tourists.DisableControls();
+  const TBookmark Mark = Tourists.GetBookmark();
+  bool Valid = true;
+  try {
+    for (Tourists.First(); Valid && !Tourists.Eof(); Tourists.Next()) {
+      const Variant Id = Tourists.FieldByName(BookField::Id)->Value();
+      if (BySelection && Selected->IndexOf(Id) < 0) continue;
+      const int32_t Entry = IndexOfProfileOwner(Profiles, VarToIntDef(Id, 0));
+      if (Entry < 0) continue;
+      TField* Data = Tourists.FindField(BookField::ProfileData);
+      if (!ProfileDataValid(Data ? Data->AsString() : std::string(), Profiles[size_t(Entry)].Clsids)) {
+        Valid = false;
+        FailedId = VarToIntDef(Id, 0);
+      }
+    }
+  } catch (...) {
+    if (Tourists.BookmarkValid(Mark)) Tourists.GotoBookmark(Mark);
+    Tourists.EnableControls();
+    throw;
+  }
+  if (Tourists.BookmarkValid(Mark)) Tourists.GotoBookmark(Mark);
+  Tourists.EnableControls();
+  return Valid;
+}
+
+bool EditSelectedTourists(std::shared_ptr<IvkoOrderBookTouristListEdit> Owner, const TvkcTouristProfileListArray& Profiles,
+                          const TvkoSelectedTouristList* Selected, bool Clear, QWidget* Parent) {
+  if (Profiles.empty() || !Owner || !Owner->GetTouristDataFrame()) return true;
+  TDataSet* Tourists = Owner->GetTouristDataFrame()->GetDataSet();
+  int32_t Failed = 0;
+  if (CheckSelectedTouristProfiles(*Tourists, Profiles, Selected, Failed)) return true;
+  // The dialog opens on the first tourist whose data fails.
+  TvkoSelectedTouristList First;
+  First.Add(Failed);
+  return RunTouristsEditDialog(std::move(Owner), Profiles, false, &First, Clear, Parent);
 }
 
 namespace {

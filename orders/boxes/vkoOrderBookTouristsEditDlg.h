@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "tourism/reference/vkcTouristProfile.h"
+
 class TDataSet;
 class TField;
 
@@ -28,6 +30,10 @@ class TvkoOrderBookTouristsEditDialog : public QDialog {
 public:
   explicit TvkoOrderBookTouristsEditDialog(QWidget* Parent = nullptr);
   ~TvkoOrderBookTouristsEditDialog() override;
+  // The profile classes per tourist the dialog edits in place of those the book's orders need
+  // (empty: the book's); with Clear a tourist shown without profile data starts anew (his name,
+  // passport, birth date and contacts emptied).
+  void SetProfileList(const TvkcTouristProfileListArray& Profiles, bool Clear);
   // Binds the dialog to the owner's tourist and person data frames and keeps their save points.
   void Prepare(std::shared_ptr<IvkoOrderBookTouristListEdit> Owner, bool HideCustomerColumn);
   // OK: keeps the changes; Cancel: rolls both datasets back. Either closes the dialog.
@@ -53,6 +59,9 @@ protected:
 
 private:
   void RollBack();
+  void ClearTouristData();
+  TvkcTouristProfileListArray FProfiles;
+  bool FClear = false;
   std::shared_ptr<IvkoOrderBookTouristListEdit> FOwner;
   TpulCustomDataFrame* FTourists = nullptr;
   TpulCustomDataFrame* FPerson = nullptr;
@@ -76,6 +85,24 @@ private:
 // and whether a tourist may be deleted (none held by an order).
 class IInterface;
 std::shared_ptr<IvkoOrderBookTouristListEdit> BookTouristListEdit(const std::shared_ptr<IInterface>& Book);
+
+class TvkoSelectedTouristList;
+// Runs the dialog on the owner with a profile list of its own (empty: the book's), positioned on the
+// first selected tourist when a selection is given; true when the user closed it with OK.
+bool RunTouristsEditDialog(std::shared_ptr<IvkoOrderBookTouristListEdit> Owner, const TvkcTouristProfileListArray& Profiles,
+                           bool HideCustomerColumn, const TvkoSelectedTouristList* Selected, bool Clear,
+                           QWidget* Parent = nullptr);
+// Whether each tourist judged (the selected ones, or all without a selection) has profile data that
+// passes every class of his entry in Profiles; the first who fails is FailedId.
+bool CheckSelectedTouristProfiles(TDataSet& Tourists, const TvkcTouristProfileListArray& Profiles,
+                                  const TvkoSelectedTouristList* Selected, int32_t& FailedId);
+bool ProfileDataValid(const std::string& Text, const TProfileCLSIDArray& Classes);
+// True at once when every tourist concerned has valid profile data; else the dialog opens on the
+// first who has not, with these profiles, and its answer is the result.
+bool EditSelectedTourists(std::shared_ptr<IvkoOrderBookTouristListEdit> Owner, const TvkcTouristProfileListArray& Profiles,
+                          const TvkoSelectedTouristList* Selected, bool Clear, QWidget* Parent = nullptr);
+// Tests run the dialog themselves (shown, not modal): the answer is the hook's.
+std::function<bool(TvkoOrderBookTouristsEditDialog& Dialog)>& TouristsEditDialogHook();
 
 // Runs the dialog modally on the owner; true when the user closed it with OK.
 bool ShowOrderBookTouristsDialog(std::shared_ptr<IvkoOrderBookTouristListEdit> Owner, bool HideCustomerColumn,

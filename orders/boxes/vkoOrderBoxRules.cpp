@@ -136,3 +136,12 @@ int32_t CompareOrderNumbers(const Variant& A, const Variant& B) {
   const int64_t X = OrderNumberOf(A), Y = OrderNumberOf(B);
   return X < Y ? -1 : X > Y ? 1 : 0;
 }
+
+TvkoSentToSupplierStep SentToSupplierStep(bool Modified, bool Touched, bool NewOrder, bool Marking, bool StoredMark) {
+  if (!Modified || !Touched) return TvkoSentToSupplierStep::Nothing;
+  if (NewOrder && !Marking) return TvkoSentToSupplierStep::Keep;
+  // The mark was cleared since the last save and is set again: the supplier has the order as it
+  // was, so the changes have to be saved before it is sent anew.
+  if (Marking && StoredMark) return TvkoSentToSupplierStep::RefuseReset;
+  return TvkoSentToSupplierStep::AskAndSave;
+}

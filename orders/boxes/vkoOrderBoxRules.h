@@ -110,3 +110,16 @@ std::string InvoicedOrderAvoidRefusal(bool AgencyEdition, int32_t InvoiceState, 
 // the shown text "<book>/<order>" (the part after the slash; 0 without one) or taken as it is when
 // the grid hands the raw number. -1, 0 or 1.
 int32_t CompareOrderNumbers(const Variant& A, const Variant& B);
+
+// ---- the "Отправлено" mark ----------------------------------------------------------------------
+
+// What a user's change of an order's "Отправлено" mark leads to.
+enum class TvkoSentToSupplierStep {
+  Nothing,      // not the user's change, or the order has no changes: nothing to do
+  Keep,         // a new order unmarked: the change stands without a save
+  RefuseReset,  // marked again before the book was saved: refused with its warning
+  AskAndSave,   // asked "… заказ будет автоматически сохранен. Продолжить?", then the order is saved
+};
+// Modified: the order has changes; Touched: the user changed the mark; NewOrder: the order is being
+// created; Marking: the mark is being set; StoredMark: the mark as the book was last saved.
+TvkoSentToSupplierStep SentToSupplierStep(bool Modified, bool Touched, bool NewOrder, bool Marking, bool StoredMark);

@@ -26,6 +26,7 @@
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
+#include "orders/model/vkoOrderCostFields.h"
 #include "tourism/common/vkcCommonDm.h"
 #include "tourism/common/vkcCommonGUIUtils.h"
 #include "tourism/common/vkcDisplayTexts.h"
@@ -240,6 +241,8 @@ TvkoOrderCalcPriceBox::TvkoOrderCalcPriceBox(QWidget* Parent) : QWidget(Parent) 
   connect(chSpecDiscountTariff, &QCheckBox::clicked, this, [this] { SpecTariffClicked(true); });
   connect(chSpecCommissionTariff, &QCheckBox::clicked, this, [this] { SpecTariffClicked(false); });
 
+  for (TgarDBLookupComboBox* E : {eDiscountTariffId, eCommissionTariffId, eSpecDiscountTariffId, eSpecCommissionTariffId})
+    E->OnEditValueChanged = [this, E](TgarCustomEdit*) { TariffChanged(E); };
   lCalcFrom = new QLabel("Расчет для:", gbBottom);
   eCalcFrom = new QComboBox(gbBottom);
   eCalcFrom->setObjectName("eCalcFrom");
@@ -309,6 +312,9 @@ TvkoOrderCalcPriceBox::TvkoOrderCalcPriceBox(QWidget* Parent) : QWidget(Parent) 
 }
 
 TvkoOrderCalcPriceBox::~TvkoOrderCalcPriceBox() {
+  OnSpecTariffChanged = nullptr;
+  for (TgarDBLookupComboBox* E : {eDiscountTariffId, eCommissionTariffId, eSpecDiscountTariffId, eSpecCommissionTariffId})
+    E->OnEditValueChanged = nullptr;
   CloseDetailsDialog();
   gvCost->DataController()->SetDataSource(nullptr);
   gvServiceCost->DataController()->SetDataSource(nullptr);
@@ -498,6 +504,33 @@ void TvkoOrderCalcPriceBox::SetTariffDataSource(TDataSource* Source) {
   }
 }
 
+void TvkoOrderCalcPriceBox::TariffChanged(TgarDBLookupComboBox* Editor) {
+  // The editors also show their field anew on every change of the row: only a new value counts.
+  Variant& Last = FTariffValues[Editor];
+  if (VarSameValues(Last, Editor->EditValue())) return;
+  Last = Editor->EditValue();
+  TDataSource* S = Editor->DataBinding()->DataSource();
+  TDataSet* D = S ? S->DataSet() : nullptr;
+  const bool Editing = D && (D->State() == dsEdit || D->State() == dsInsert);
+  if (Editor == eDiscountTariffId || Editor == eCommissionTariffId) {
+    // The book's tariff list learns the tariff the order now names.
+    if (Editing) RequestTariffReloadById(this, Editor->EditValue());
+    return;
+  }
+  if (!Editing) {
+    // An order shown: its special tariffs decide the boxes.
+    QCheckBox* Box = Editor == eSpecDiscountTariffId ? chSpecDiscountTariff : chSpecCommissionTariff;
+    const bool Has = !VarIsEmptyValue(Editor->EditValue());
+    if (Box->isChecked() != Has) Box->setChecked(Has);
+    return;
+  }
+  std::vector<int32_t> Ids;
+  for (TgarDBLookupComboBox* E : {eSpecCommissionTariffId, eSpecDiscountTariffId})
+    Ids.push_back(VarToIntDef(E->EditValue(), 0));
+  RequestTariffReloadByIds(this, Ids, 1);
+  if (OnSpecTariffChanged) OnSpecTariffChanged(Editor == eSpecDiscountTariffId);
+}
+
 void TvkoOrderCalcPriceBox::UpdateSpecTariffChecks() {
   // A special tariff shows in place of the plain one while the order has one; the boxes follow.
   const bool SpecDiscount = !VarIsEmptyValue(eSpecDiscountTariffId->EditValue());
@@ -581,6 +614,11 @@ void TvkoOrderCalcPriceBox::ApplyAccessRights() {
   A.BookOpen = BookFrame && BookFrame->GetDataSet() && BookFrame->GetDataSet()->Active();
   A.HasTouragency = !VarIsEmptyValue(BookValue("TouragencyId"));
   const TvkoPriceBoxAccessResult R = PriceBoxAccess(A);
+  // Without the nominal right (or for an agent) the supplier's side of the price is not shown.
+  if (R.HideNominal)
+    for (TgarGridDBTableView* V : {gvCost, gvServiceCost})
+      for (const char* Field : {"NominalTariffValue", "SupplierPenaltyValue", "InitialTariffValue"})
+        if (TgarGridColumn* C = V->DataController()->ColumnByFieldName(Field)) V->SetColumnVisible(C, false);
   chSpecDiscountTariff->setEnabled(!R.SpecDiscountCheckReadOnly);
   chSpecCommissionTariff->setEnabled(!R.SpecCommissionCheckReadOnly);
   eSpecCommissionTariffId->Properties()->SetReadOnly(R.SpecCommissionEditorReadOnly);

@@ -118,6 +118,8 @@ public:
   void ApplyAccessRights();
   // "Расчет для:" and the commission editors by the book's customer.
   void UpdateCalcFromControls();
+  // A special tariff changed while its order is edited (the owner drops a promo action then).
+  std::function<void(bool Discount)> OnSpecTariffChanged;
   // "Поле не может быть пустым" while the order is edited with a checked special tariff box and no
   // special tariff (the special editor takes the focus); empty when nothing is missing.
   std::string RequiredSpecTariffMessage();
@@ -132,6 +134,9 @@ public:
 private:
   void SpecTariffToggled(bool Discount);
   void SpecTariffClicked(bool Discount);
+  // A tariff editor's value changed: the book's tariffs reload with it ("ReloadTariff").
+  void TariffChanged(TgarDBLookupComboBox* Editor);
+  std::map<TgarDBLookupComboBox*, Variant> FTariffValues;
   bool HasRight(const std::string& Name) const;
   bool FSpecCommissionVisibleAtStart = true;
   void BuildViews();

@@ -100,6 +100,14 @@ TvkoOrderItemEditBox::TvkoOrderItemEditBox(int32_t OrderType, QWidget* Owner) : 
   eSentToSupplier->setObjectName("eSentToSupplier");
   eSentToSupplier->GetProperties()->SetCaption("Отправлено");
   H->addWidget(eSentToSupplier);
+  auto* lOrderDateTime = new QLabel("Дата заказа:", pMain);
+  lOrderDateTime->setObjectName("lOrderDateTime");
+  H->addWidget(lOrderDateTime);
+  eOrderDateTime = new TgarDBDateEdit(pMain);
+  eOrderDateTime->setObjectName("eOrderDateTime");
+  eOrderDateTime->GetProperties()->SetShowTime(true);
+  eOrderDateTime->setMinimumWidth(130);
+  H->addWidget(eOrderDateTime);
   vkcPromoActionBox = new TvkcPromoActionBox(pMain);
   H->addWidget(vkcPromoActionBox);
   H->addStretch(1);
@@ -177,12 +185,17 @@ TvkoOrderItemEditBox::TvkoOrderItemEditBox(int32_t OrderType, QWidget* Owner) : 
 
 TvkoOrderItemEditBox::~TvkoOrderItemEditBox() {
   vkcPromoActionBox->OnPromoActionChanged = nullptr;
+  vkoOrderCalcPriceBox->OnSpecTariffChanged = nullptr;
+  eSentToSupplier->OnChange = nullptr;
+  eSentToSupplier->OnEditValueChanged = nullptr;
+  eOrderDateTime->OnEditValueChanged = nullptr;
   for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eOrderNumber, eSupplierOrderNumber, eSupplierInvoiceNumber,
-                                                                  eSentToSupplier})
+                                                                  eSentToSupplier, eOrderDateTime})
     if (auto* DB = dynamic_cast<IgarDBEditor*>(E)) DB->GetDataBinding()->SetDataSource(nullptr);
   if (TpulCustomDataFrame* F = GetDataFrame()) {
     F->OnCheckAction = nullptr;
     F->OnValidate = nullptr;
+    F->OnApplied = nullptr;
   }
 }
 
@@ -211,7 +224,9 @@ void TvkoOrderItemEditBox::Initialize(TpulCustomDataFrame* OrderFrame, std::func
   Bind(eSupplierOrderNumber, "SupplierOrderNumber");
   Bind(eSupplierInvoiceNumber, "SupplierInvoiceNumber");
   Bind(eSentToSupplier, "SentToSupplier");
-  eSentToSupplier->Properties()->SetReadOnly(true);
+  Bind(eOrderDateTime, "LocalOrderDateTime");
+  if (auto* L = pMain->findChild<QLabel*>("lOrderDateTime")) L->setVisible(eOrderDateTime->isVisibleTo(pMain));
+  OrderDateChangeConfirmed = false;
   // The field editors of the plain box that the header shows already.
   for (const char* Name : {"OrderNumber", "SupplierOrderNumber", "SentToSupplier"})
     if (TgarCustomEdit* E = FieldEditor(Name)) {
@@ -239,6 +254,14 @@ void TvkoOrderItemEditBox::Initialize(TpulCustomDataFrame* OrderFrame, std::func
   }
   vkoOrderCalcPriceBox->SetTariffDataSource(Source);
   vkcPromoActionBox->Setup(2, [this](TvkcPromoActionFilter& F) { GetPromoActionFilter(F); });
+  vkoOrderCalcPriceBox->OnSpecTariffChanged = [this](bool Discount) {
+    try {
+      DropPromoAction(Discount);
+    } catch (const EAbort&) {
+    } catch (const std::exception& E) {
+      ShowError(E.what());
+    }
+  };
   vkcPromoActionBox->OnPromoActionChanged = [this](TvkcPromoActionBox*) {
     if (FPromoInternal) return;
     try {
@@ -263,7 +286,9 @@ void TvkoOrderItemEditBox::Initialize(TpulCustomDataFrame* OrderFrame, std::func
       std::string Message;
       if (!ValidateOrder(Message)) throw Exception(Message);
     };
+    BindLifeCycle(OrderFrame);
   }
+  UpdateHeaderControls();
 }
 
 void TvkoOrderItemEditBox::CheckOrderEditAllowed() {
@@ -277,7 +302,7 @@ void TvkoOrderItemEditBox::CheckOrderEditAllowed() {
   // Outside the agency edition the right to edit orders of past dates lets a user change them.
   C.MayEditPast = OnMayEditPast ? OnMayEditPast() : MayEditPastOrders();
   C.ContractStatus = FieldValue(D, "ContractStatus");
-  C.MayChangeClosedContract = false;
+  C.MayChangeClosedContract = HasRight("asoOrderBookOrderChangeForClosedContract");
   C.IsConfirmed = vko_fields::IsTrue(FieldValue(D, "IsConfirmed"));
   C.SupplierContractText = VarToStr(FieldValue(D, "DocNumber"));
   const std::string Message = CheckOrderEdit(C);
@@ -293,7 +318,12 @@ bool TvkoOrderItemEditBox::IsSupplierMissing() {
 }
 
 bool TvkoOrderItemEditBox::AddOrder() {
-  if (!TvkoOrderBookServiceLinkBox::AddOrder()) return false;
+  // A new order's date is the moment it is made: nothing to ask.
+  const bool WasConfirmed = OrderDateChangeConfirmed;
+  OrderDateChangeConfirmed = true;
+  const bool Added = TvkoOrderBookServiceLinkBox::AddOrder();
+  OrderDateChangeConfirmed = WasConfirmed;
+  if (!Added) return false;
   TDataSet* D = GetDataFrame()->GetDataSet();
   if (TField* F = D->FindField(BookField::IsAvoided)) F->SetAsBoolean(false);
   if (TField* F = D->FindField("OrderDateIsManualyEdited")) F->SetAsBoolean(false);
@@ -308,6 +338,7 @@ bool TvkoOrderItemEditBox::AddOrder() {
   pcOrderDataDetail->setCurrentWidget(tsOrderDataDetail);
   ShowOrderPromoAction();
   UpdateAvoidActions();
+  UpdateHeaderControls();
   return true;
 }
 
@@ -340,6 +371,7 @@ bool TvkoOrderItemEditBox::LocateOrder(const Variant& OrderNumber) {
   vkoOrderCalcPriceBox->ClearCost();
   ShowOrderPromoAction();
   UpdateAvoidActions();
+  UpdateHeaderControls();
   RefreshAttachments();
   return Found;
 }
@@ -349,6 +381,7 @@ void TvkoOrderItemEditBox::CancelOrderEdit() {
   vkoOrderCalcPriceBox->ClearCost();
   ShowOrderPromoAction();
   UpdateAvoidActions();
+  UpdateHeaderControls();
 }
 
 void TvkoOrderItemEditBox::RefreshOrderView() {
@@ -356,6 +389,7 @@ void TvkoOrderItemEditBox::RefreshOrderView() {
   vkoOrderCalcPriceBox->UpdateSpecTariffChecks();
   ShowOrderPromoAction();
   UpdateAvoidActions();
+  UpdateHeaderControls();
   RefreshAttachments();
 }
 
@@ -479,6 +513,26 @@ void TvkoOrderItemEditBox::ApplyPromoActionTariffs(const Variant& PromoActionId,
   }
   FPromoInternal = false;
   vkcPromoActionBox->SetEditorsReadOnly(WasReadOnly);
+  vkoOrderCalcPriceBox->UpdateSpecTariffChecks();
+}
+
+void TvkoOrderItemEditBox::DropPromoAction(bool KeepDiscount) {
+  TpulCustomDataFrame* Frame = GetDataFrame();
+  TDataSet* D = Frame ? Frame->GetDataSet() : nullptr;
+  if (FPromoInternal || vkcPromoActionBox->EditorsReadOnly() || !D || !Frame->IsEditing() || D->IsEmpty()) return;
+  if (VarIsEmptyValue(D->FindField("PromoActionId") ? D->FieldByName("PromoActionId")->Value() : FPromoActionId)) return;
+  // Without the promo action its tariffs go, but not the one the user has just chosen (the editor
+  // holds it; its field takes it after this).
+  TField* Kept = D->FindField(KeepDiscount ? BookField::SpecDiscountTariffId : BookField::SpecCommissionTariffId);
+  const Variant Chosen = (KeepDiscount ? vkoOrderCalcPriceBox->eSpecDiscountTariffId
+                                       : vkoOrderCalcPriceBox->eSpecCommissionTariffId)->EditValue();
+  ApplyPromoActionTariffs(Variant::Null(), false);
+  if (Kept && !VarIsEmptyValue(Chosen)) {
+    FPromoInternal = true;
+    Kept->SetValue(Chosen);
+    FPromoInternal = false;
+  }
+  ShowOrderPromoAction();
   vkoOrderCalcPriceBox->UpdateSpecTariffChecks();
 }
 

@@ -21,6 +21,7 @@ class QPushButton;
 class TvkoOrderAttachmentsPage;
 class QTabWidget;
 class TgarDBCheckBox;
+class TgarDBDateEdit;
 class TgarDBTextEdit;
 
 // The refusals of an order edit, by the rules every kind shares.
@@ -49,6 +50,8 @@ struct TvkoOrderSaveCheck {
 };
 std::string CheckOrderSave(const TvkoOrderSaveCheck& C);
 
+enum class TvkoTransferSearch { NoTour, NoTransferPoint, Searched };
+
 class TvkoOrderItemEditBox : public TvkoOrderBookServiceLinkBox,
                              public IvkoOrderCalcPriceOwner,
                              public IvkoReservationResultsReceiver {
@@ -71,6 +74,32 @@ public:
   // Fills the cost page: the price box set up for the current order.
   void FillCostPage();
 
+  // ---- the order's date and the supplier's mark (vkoOrderItemEditBoxLife.cpp) ----
+  // "Дата заказа:", the order's moment in local time (the order keeps it in UTC): editable with
+  // the right asoOrderBookCreateDateSelected outside the agency edition. A user's change asks once
+  // per box whether the cost may change and makes the date the user's own (OrderDateIsManualyEdited).
+  TgarDBDateEdit* eOrderDateTime = nullptr;
+  bool OrderDateChangeConfirmed = false;
+  virtual bool IsOrderDateFocused();
+  bool ConfirmOrderDateChange();
+  // While the order is edited and its date is not the user's, it follows the editor's clock.
+  void RefreshOrderDateTime(TDataSet& DataSet, TDateTime NowUTC);
+  void UpdateOrderDate(TDateTime Date) override;
+  // "Отправлено": the user's change saves the order (asked first); a mark cleared since the
+  // last save of the book is not set again before the book is saved.
+  bool SentToSupplierEditing = false;
+  // Whether the order has what may be sent to its supplier (the kinds answer; none in the base).
+  virtual bool CanChangeSentToSupplier();
+  // A change that concerns the supplier clears the mark of a sent order after it is applied.
+  void CheckSentToSupplierAfterApply();
+  virtual std::string GetResendToSupplierText();
+  // A remote order's mark may be cleared (the kinds with remote orders answer).
+  virtual bool CanChangeRemoteOrder() { return true; }
+  // The header's editors as the rights and the order allow.
+  void UpdateHeaderControls();
+  // The promo action is fixed for an annulled order, and in the agency edition for a stored one.
+  void UpdatePromoActionLock();
+
   // IvkoOrderCalcPriceOwner
   TpulCustomDataFrame* GetOwnerDataFrame() override { return GetDataFrame(); }
   Variant GetOrderId() override;
@@ -91,6 +120,8 @@ public:
   TvkcPromoActionBox* vkcPromoActionBox = nullptr;
   TvkcPromoActionMemberVerificationInfo MemberVerificationInfo;
   void ApplyPromoActionTariffs(const Variant& PromoActionId, bool Force);
+  // A special tariff chosen by hand ends the order's promo action; the tariff chosen stays.
+  void DropPromoAction(bool KeepDiscount);
   void GetPromoActionFilter(TvkcPromoActionFilter& Filter);
   // The member check (the member verification dialog by default; tests answer it themselves).
   std::function<bool(const TvkcPromoActionMemberVerificationInfo& Info, const Variant& Context,
@@ -151,9 +182,14 @@ public:
   // them) and asks whether to create a transfer for them.
   bool OfferLinkedTransferOrder();
   // How the offered transfer is found for the pair (the transfer search of the tour's transfer
-  // points); False ends the offer with True without asking. Unset: the current type is offered.
+  // points); False ends the offer with True without asking. Unset: FindOfferedTransfer.
   std::function<bool(TDataSet& Abode, TDataSet& Transp, bool& Group, bool& Individual, Variant& Direction)>
       OnFindOfferedTransfer;
+  // The search of the book tour's transfer points (vko_Transfer_OrderLoadEx) for a group, else an
+  // individual transfer from the transport order's arrival port to the hotel (Direction 2), else
+  // from the hotel back to its departure port (Direction 0). Without the tour the offer is asked as
+  // it stands; a tour without a transfer point offers nothing.
+  TvkoTransferSearch FindOfferedTransfer(TDataSet& Abode, TDataSet& Transp, bool& Group, bool& Individual, Variant& Direction);
   // The linked orders to annul together with this one: the user keeps those he may annul
   // (TvkoOrderSelectDialog, or OnSelectLinkedOrders); the list keeps the chosen numbers, Chosen
   // (when given) their rows with time zone and agreement. False when the user cancelled.
@@ -210,6 +246,10 @@ protected:
   std::shared_ptr<IInterface> Book() const;
 
 private:
+  void SentToSupplierChanged();
+  void OrderDateEdited();
+  void ShowOrderDate();
+  void BindLifeCycle(TpulCustomDataFrame* OrderFrame);
   void AvoidOrderClick();
   void CheckLinkedTouristsClick();
   TvkoAvoidPermission AvoidPermission();

@@ -20,6 +20,9 @@
 #include "framework/garAppFramework.h"
 #include "runtime/pulSysUtils.h"
 #include "tourism/common/vkcCommonLookups.h"
+#include "framework/garDBClient.h"
+#include "framework/garDataFrame.h"
+#include "orders/model/vkoBookConnect.h"
 #include "tourism/common/vkcEnvironment.h"
 #include "tourism/common/vkcMoneyValues.h"
 #include "protocol/protOrderBookData.h"
@@ -547,14 +550,78 @@ bool TvkoOrderItemEditBox::OfferLinkedTransferOrder() {
   // Both datasets stand on the pair the transfer is offered for.
   Abode->GotoBookmark(AMarks[size_t(Pair.Abode)]);
   Transp->GotoBookmark(TMarks[size_t(Pair.Transp)]);
-  if (OnFindOfferedTransfer) {
-    bool Group = false, Individual = false;
-    if (!OnFindOfferedTransfer(*Abode, *Transp, Group, Individual, OfferedTransferDirection)) return true;
+  bool Group = false, Individual = false;
+  const TvkoTransferSearch Search =
+      OnFindOfferedTransfer ? (OnFindOfferedTransfer(*Abode, *Transp, Group, Individual, OfferedTransferDirection)
+                                   ? TvkoTransferSearch::Searched
+                                   : TvkoTransferSearch::NoTransferPoint)
+                            : FindOfferedTransfer(*Abode, *Transp, Group, Individual, OfferedTransferDirection);
+  if (Search == TvkoTransferSearch::NoTransferPoint) return true;
+  if (Search == TvkoTransferSearch::Searched) {
     if (!Group && !Individual) return false;
     OfferedTransferType = Variant(Group ? 0 : 1);
   }
   return ConfirmWarning(VarToIntOrZero(OfferedTransferType) != 0 ? "Создать заказ индивидуального трансфера?"
                                                                  : "Создать заказ группового трансфера?");
+}
+
+TvkoTransferSearch TvkoOrderItemEditBox::FindOfferedTransfer(TDataSet& Abode, TDataSet& Transp, bool& Group,
+                                                             bool& Individual, Variant& Direction) {
+  Group = Individual = false;
+  // The tour's transfer points; without them (or without the tour) the offer is made as it stands.
+  std::vector<Variant> Points;
+  try {
+    const Variant TourId = FieldOf(BookDataSet(), "TourId");
+    if (VarIsEmptyValue(TourId)) return TvkoTransferSearch::NoTour;
+    TvkoClone Tours(VkcOpenLookup("cdsTourLookup"));
+    if (!Tours->Locate(BookField::Id, TourId, 0) || !Tours->FindField("vkc_TourPoint")) return TvkoTransferSearch::NoTour;
+    TpulCustomClientDataSet* P = GetNestedDataSet(*Tours, "vkc_TourPoint");
+    for (P->First(); !P->Eof(); P->Next())
+      if (VarToIntOrZero(FieldOf(P, "ServiceTypeId")) == 3 && !IsTrue(FieldOf(P, "Inactive"))) Points.push_back(FieldOf(P, "Id"));
+  } catch (const std::exception&) {
+    return TvkoTransferSearch::NoTour;
+  }
+  if (Points.empty()) return TvkoTransferSearch::NoTransferPoint;
+  TgarClientDataSet Offers;
+  Offers.SetProviderName("vko_Transfer_OrderLoadEx");
+  ConnectLikeBook(dynamic_cast<TgarClientDataFrame*>(BookRootFrame()))(Offers);
+  Variant PartnerOrgId;
+  try {
+    if (auto Common = GetOrderBookCommonData(Book())) Common->GetPartnerOrgId(PartnerOrgId);
+  } catch (const std::exception&) {
+    // Outside an editor there is no partner organisation to search for.
+  }
+  const Variant Null = Variant::Null();
+  auto Search = [&](const Variant& Point, const Variant& Date, const Variant& DepPort, const Variant& DepHotel,
+                    const Variant& ArrPort, const Variant& ArrHotel) {
+    if (Offers.Active()) Offers.Close();
+    Offers.Params().Clear();
+    const std::pair<const char*, Variant> Values[] = {{"TourPointId", Point},     {"DepartureDate", Date},
+                                                      {"DeparturePortId", DepPort}, {"DepartureHotelId", DepHotel},
+                                                      {"ArrivalPortId", ArrPort},   {"ArrivalHotelId", ArrHotel},
+                                                      {"CustomerOrgId", PartnerOrgId}};
+    for (const auto& [Name, Value] : Values)
+      Offers.Params()
+          .CreateParam(std::string(Name) == "DepartureDate" ? ftDateTime : ftInteger, Name, ptInput)
+          .SetValue(VarIsEmptyValue(Value) ? Null : Value);
+    Offers.Open();
+    return !Offers.IsEmpty();
+  };
+  for (const Variant& Point : Points) {
+    // An arrival transfer from the port to the hotel, else a departure one back to the port.
+    if (Search(Point, FieldOf(&Transp, "ArrivalDateTime"), FieldOf(&Transp, "ArrivalPortId"), Null, Null,
+               FieldOf(&Abode, "HotelId")))
+      Direction = Variant(int32_t(2));
+    else if (Search(Point, FieldOf(&Abode, "EndDate"), Null, FieldOf(&Abode, "HotelId"), FieldOf(&Transp, "DeparturePortId"),
+                    Null))
+      Direction = Variant(int32_t(0));
+    else
+      continue;
+    for (Offers.First(); !Offers.Eof(); Offers.Next())
+      (IsTrue(FieldOf(&Offers, "Individual")) ? Individual : Group) = true;
+    if (Group) break;
+  }
+  return TvkoTransferSearch::Searched;
 }
 
 // ---- reservation results ------------------------------------------------------------------------

@@ -6,7 +6,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <tuple>
 #include <gtest/gtest.h>
+
+#include "tourism/common/vkcCommonLookups.h"
 
 #include "testkit/OrderBookServerTest.h"
 #include "controls/grid/garGridDBDataController.h"
@@ -180,13 +183,72 @@ TEST_F(TLinksTest, AChangedBookIsSavedAndThenItsOrderAnnulled) {
 
 TEST_F(TLinksTest, ATransferIsOfferedForTheHotelAndTransportOrdersNoTransferServes) {
   // Book 2002 has a hotel and a transport order and no transfer; book 2001 has no transport order.
+  // Its flight lands at the Adler airport, from where the group transfer 601 and the individual
+  // 602 serve its hotel.
+  auto Ports = [this](const char* Arrival, const char* Departure) {
+    auto& Db = Server.Server->Database();
+    std::lock_guard G(Db.Lock());
+    Db.Execute(std::string("UPDATE vko_transporder SET ArrivalPortId = ") + Arrival + ", DeparturePortId = " + Departure +
+               " WHERE Id = 30002");
+  };
+  Ports("1", "NULL");
+  // The tour lookup: tour 11 with its transfer point 9 (and an inactive one that is not searched).
+  TpulClientDataSet Tours, Points;
+  {
+    TFieldDef& Nested = Tours.FieldDefs().Add("vkc_TourPoint", ftDataSet, 0);
+    Tours.FieldDefs().Add("Id", ftInteger);
+    for (const char* Name : {"Id", "ServiceTypeId"}) Nested.ChildDefs().Add(Name, ftInteger);
+    Nested.ChildDefs().Add("Inactive", ftBoolean);
+    Tours.CreateDataSet();
+    Points.SetDataSetDataSet(&Tours);
+    Points.SetDataSetFieldName("vkc_TourPoint");
+    Points.Open();
+    Tours.Append();
+    Tours.FieldByName("Id")->SetAsInteger(11);
+    Tours.Post();
+    for (auto [Id, Inactive] : {std::pair{9, false}, std::pair{99, true}}) {
+      Points.Append();
+      Points.FieldByName("Id")->SetAsInteger(Id);
+      Points.FieldByName("ServiceTypeId")->SetAsInteger(3);
+      Points.FieldByName("Inactive")->SetAsBoolean(Inactive);
+      Points.Post();
+    }
+  }
+  // The offer searches with the lookup at hand (the editor opens books without it).
+  auto Offer = [&Tours](TTestKindBox* B) {
+    RegisterVkcLookup("cdsTourLookup", &Tours);
+    struct TUnregister {
+      ~TUnregister() { RegisterVkcLookup("cdsTourLookup", nullptr); }
+    } Unregister;
+    return B->OfferLinkedTransferOrder();
+  };
   ASSERT_TRUE(Editor->Edit(Variant(1002), false));
   Editor->show();
   TTestKindBox* Box = OpenKind(101);
   ASSERT_NE(Box, nullptr);
-  EXPECT_TRUE(Box->OfferLinkedTransferOrder());
+  Box->OfferedTransferType = Variant(int32_t(1));
+  EXPECT_TRUE(Offer(Box));
   ASSERT_EQ(Messages.size(), 1u);
   EXPECT_EQ(Messages[0], "Создать заказ группового трансфера?");
+  EXPECT_EQ(VarToIntOrZero(Box->OfferedTransferType), 0);
+  EXPECT_EQ(VarToIntOrZero(Box->OfferedTransferDirection), 2);
+  // No transfer from the port: one back to the airport the flight leaves from.
+  for (auto [Arrival, Departure, Offered, Direction] :
+       {std::tuple{"NULL", "1", true, 0}, std::tuple{"NULL", "NULL", false, 0}}) {
+    Ports(Arrival, Departure);
+    Editor.reset();
+    Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    ASSERT_TRUE(Editor->Edit(Variant(1002), false));
+    Editor->show();
+    Box = OpenKind(101);
+    ASSERT_NE(Box, nullptr);
+    Messages.clear();
+    EXPECT_EQ(Offer(Box), Offered) << Departure;
+    EXPECT_EQ(Messages.size(), Offered ? 1u : 0u) << Departure;
+    if (Offered) {
+      EXPECT_EQ(VarToIntOrZero(Box->OfferedTransferDirection), Direction);
+    }
+  }
   // The search found an individual transfer only: the question names it; Cancel declines.
   Box->OnFindOfferedTransfer = [](TDataSet& Abode, TDataSet& Transp, bool& Group, bool& Individual, Variant& Direction) {
     EXPECT_EQ(Abode.FieldByName("Id")->AsInteger(), 20002);

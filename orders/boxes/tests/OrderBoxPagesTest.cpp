@@ -24,6 +24,10 @@
 #include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
 #include "orders/boxes/vkoOrderBookTouristsEditDlg.h"
+#include "orders/boxes/vkoOrderBookTouristsListSelectBx.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "controls/grid/garGridColumn.h"
 #include "orders/boxes/vkoOrderCalcPriceBx.h"
 #include "orders/boxes/vkoOrderItemEditBox.h"
 #include "orders/boxes/vkoTouristProfilePages.h"
@@ -192,3 +196,105 @@ TEST_F(TPagesTest, LookupsCarryWhatThePriceRequestReads) {
 }
 
 }  // namespace
+
+TEST_F(TPagesTest, SelectedTouristsWithValidProfilesNeedNoDialogTheFirstWhoFailsOpensIt) {
+  // Book 2002's tourists carry valid VIPService profiles.
+  ASSERT_TRUE(Editor->Edit(Variant(1002), false));
+  auto Owner = BookTouristListEdit(Editor->BookInterface());
+  ASSERT_TRUE(Owner);
+  TpulCustomDataFrame* Tourists = Owner->GetTouristDataFrame();
+  TDataSet* T = Tourists->GetDataSet();
+  ASSERT_GE(T->RecordCount(), 2);
+  const TGUID VIP = TextToGUID("{4F025C77-87DB-450F-91CF-BE67CB015540}");
+  TvkcTouristProfileListArray Profiles;
+  std::vector<int32_t> Ids;
+  for (T->First(); !T->Eof(); T->Next()) {
+    Ids.push_back(T->FieldByName("Id")->AsInteger());
+    AddTouristProfileClsids(Ids.back(), {VIP}, Profiles);
+  }
+  int Dialogs = 0;
+  int32_t Shown = 0;
+  TouristsEditDialogHook() = [&](TvkoOrderBookTouristsEditDialog& D) {
+    ++Dialogs;
+    Shown = Tourists->GetDataSet()->FieldByName("Id")->AsInteger();
+    EXPECT_TRUE(D.isVisible());
+    D.bCancel->click();
+    return false;
+  };
+  EXPECT_TRUE(EditSelectedTourists(Owner, Profiles, nullptr, false));
+  EXPECT_TRUE(EditSelectedTourists(Owner, {}, nullptr, false));
+  EXPECT_EQ(Dialogs, 0);
+  // The second tourist's profile goes: a selection of the first still needs nothing.
+  ASSERT_TRUE(T->Locate("Id", Variant(Ids[1]), 0));
+  ASSERT_TRUE(Tourists->IsEditing() || Tourists->Edit());
+  T->FieldByName("ProfileData")->SetValue(Variant(""));
+  ASSERT_TRUE(Tourists->Apply());
+  T->First();
+  TvkoSelectedTouristList First;
+  First.Add(Ids[0]);
+  EXPECT_TRUE(EditSelectedTourists(Owner, Profiles, &First, false));
+  EXPECT_EQ(Dialogs, 0);
+  int32_t Failed = 0;
+  EXPECT_FALSE(CheckSelectedTouristProfiles(*T, Profiles, nullptr, Failed));
+  EXPECT_EQ(Failed, Ids[1]);
+  EXPECT_EQ(T->FieldByName("Id")->AsInteger(), Ids[0]) << "the walk keeps the position";
+  // All of them: the dialog opens on the one who fails.
+  EXPECT_FALSE(EditSelectedTourists(Owner, Profiles, nullptr, false));
+  EXPECT_EQ(Dialogs, 1);
+  EXPECT_EQ(Shown, Ids[1]);
+  TouristsEditDialogHook() = nullptr;
+}
+
+TEST(SelectedTouristList, AddAssignIndexOfAndItems) {
+  TvkoSelectedTouristList L;
+  EXPECT_EQ(L.Count(), 0);
+  EXPECT_EQ(L.GetItem(0), nullptr);
+  for (int32_t Id : {7, 3, 9}) L.Add(Id);
+  struct Case {
+    Variant Id;
+    int32_t Index;
+  } Cases[] = {{Variant(int32_t(7)), 0}, {Variant(int32_t(9)), 2}, {Variant(std::string("3")), 1},
+               {Variant(int32_t(4)), -1}, {Variant::Null(), -1}};
+  for (const Case& C : Cases) EXPECT_EQ(L.IndexOf(C.Id), C.Index) << VarToStr(C.Id);
+  ASSERT_NE(L.GetItem(2), nullptr);
+  EXPECT_EQ(L.GetItem(2)->Id, 9);
+  EXPECT_EQ(L.GetItem(3), nullptr);
+  EXPECT_EQ(L.GetItem(-1), nullptr);
+  TvkoSelectedTouristList Copy;
+  Copy.Add(1);
+  Copy.Assign(L);
+  EXPECT_EQ(Copy.Count(), 3);
+  EXPECT_EQ(Copy.GetItem(0)->Id, 7);
+  Copy.Assign(TvkoSelectedTouristList());
+  EXPECT_EQ(Copy.Count(), 0);
+}
+
+TEST_F(TPagesTest, TheSelectionBoxHandsOnTheCheckedTouristsInTheGridsOrder) {
+  ASSERT_TRUE(Editor->Edit(Variant(1002), false));
+  auto Owner = BookTouristListEdit(Editor->BookInterface());
+  ASSERT_TRUE(Owner);
+  TvkoOrderBookTouristsListSelectBox Box;
+  Box.resize(600, 260);
+  Box.SetDataFrame(Owner->GetTouristDataFrame());
+  Box.show();
+  QApplication::processEvents();
+  TgarGridDBDataController* C = Box.dgvTourist->DataController();
+  ASSERT_GE(C->RecordCount(), 2);
+  TvkoSelectedTouristList L;
+  L.Add(99);
+  Box.GetSelectedTourists(L);
+  EXPECT_EQ(L.Count(), 0) << "every tourist starts unpicked";
+  // The user ticks the second and then the first tourist: the list follows the grid's order.
+  for (int R : {1, 0}) Box.dgvTouristCheck->OnSetUnboundValue(C, R, Variant(true));
+  EXPECT_EQ(VarToStr(Box.dgvTouristCheck->OnGetUnboundValue(C, 1)), "True");
+  Box.GetSelectedTourists(L);
+  ASSERT_EQ(L.Count(), 2);
+  TDataSet* T = Owner->GetTouristDataFrame()->GetDataSet();
+  EXPECT_EQ(L.GetItem(0)->Id, VarToIntDef(C->GetFieldValue(0, T->FieldByName("Id")), 0));
+  EXPECT_EQ(L.GetItem(1)->Id, VarToIntDef(C->GetFieldValue(1, T->FieldByName("Id")), 0));
+  Box.dgvTouristCheck->OnSetUnboundValue(C, 0, Variant(false));
+  Box.GetSelectedTourists(L);
+  EXPECT_EQ(L.Count(), 1);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(&Box, "OrderBookTouristsListSelectBox").empty());
+}

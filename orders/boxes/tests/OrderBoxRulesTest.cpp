@@ -176,3 +176,24 @@ TEST(OrderBoxRules, OrderViewsSortByTheOrderNumber) {
 }
 
 }  // namespace
+
+TEST(OrderBoxRules, TheUsersChangeOfTheSentMarkIsKeptRefusedOrSavedAfterTheQuestion) {
+  using S = TvkoSentToSupplierStep;
+  struct Case {
+    const char* Name;
+    bool Modified, Touched, NewOrder, Marking, StoredMark;
+    S Step;
+  };
+  const Case Cases[] = {
+      {"no change of the order", false, true, false, true, false, S::Nothing},
+      {"not the user's change", true, false, false, true, false, S::Nothing},
+      {"a new order unmarked", true, true, true, false, false, S::Keep},
+      {"a new order marked", true, true, true, true, false, S::AskAndSave},
+      {"a stored order marked", true, true, false, true, false, S::AskAndSave},
+      {"a stored order unmarked", true, true, false, false, true, S::AskAndSave},
+      {"marked again before the book was saved", true, true, false, true, true, S::RefuseReset},
+      {"unmarked again before the book was saved", true, true, false, false, false, S::AskAndSave},
+  };
+  for (const Case& C : Cases)
+    EXPECT_EQ(SentToSupplierStep(C.Modified, C.Touched, C.NewOrder, C.Marking, C.StoredMark), C.Step) << C.Name;
+}

@@ -3,6 +3,8 @@
 // the current order with its totals, per-service lines and converted footers, the details dialog,
 // and the refusals of the shared rules.
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -11,6 +13,8 @@
 #include "testkit/pulDialogAnswers.h"
 #include "testkit/OrderBookServerTest.h"
 #include "appserver/DomainOrderBook.h"
+#include "framework/garAutoRefresh.h"
+#include "runtime/pulTimezone.h"
 #include "controls/grid/garCustomEdit.h"
 #include "controls/grid/garDBCtrls.h"
 #include "controls/grid/garGridColumn.h"
@@ -61,6 +65,7 @@ struct TBoxTest : ::testing::Test {
   }
   void TearDown() override {
     Editor.reset();
+    RegisterOrderItemEditBoxes();
     OrderBookConnectHook() = nullptr;
     OrderBookModuleHook() = nullptr;
     OrderCalcRatesHook() = nullptr;
@@ -76,6 +81,26 @@ struct TBoxTest : ::testing::Test {
     return dynamic_cast<TvkoOrderItemEditBox*>(Editor->GetCurrentOrderBox());
   }
 };
+
+// A kind whose orders have what a supplier is sent (the base has none).
+struct TSendableOrderBox : TvkoOrderItemEditBox {
+  using TvkoOrderItemEditBox::TvkoOrderItemEditBox;
+  bool CanChangeSentToSupplier() override { return true; }
+};
+
+// Modal forms answered "Cancel" when their message starts with Text, else as AnswerModalFormYes.
+void AnswerCancelTo(const std::string& Text, std::vector<std::string>& Messages) {
+  SetModalFormTestHook([Text, &Messages](TpulForm& F) {
+    auto* L = F.findChild<QLabel*>("Message");
+    if (L && L->text().toStdString().rfind(Text, 0) == 0)
+      if (auto* Cancel = F.findChild<TpulButton*>("Cancel")) {
+        Messages.push_back(L->text().toStdString());
+        Cancel->click();
+        return;
+      }
+    AnswerModalFormYes(F, Messages);
+  });
+}
 
 std::vector<std::string> FooterTexts(TgarGridDBTableView* V) {
   std::vector<std::string> Out;
@@ -179,3 +204,90 @@ TEST_F(TBoxTest, APriceListThatChangedShowsThePriceChangedDialog) {
   // The payment schedule of the order's reservation is offered from the cost page.
   EXPECT_TRUE(Price->bPaymentSchedule->isVisibleTo(Price));
 }
+
+TEST_F(TBoxTest, TheSentMarkSavesTheOrderAfterItsQuestion) {
+  OrderBoxFactory() = [](int32_t Kind, QWidget* Parent) -> TvkoOrderBookServiceLinkBox* {
+    return new TSendableOrderBox(Kind, Parent);
+  };
+  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
+  Editor->show();
+  TvkoOrderItemEditBox* Box = OpenKind(101);
+  ASSERT_NE(Box, nullptr);
+  Box->OnHasRight = [](const std::string&) { return true; };
+  Box->OnMayEditPast = [] { return true; };  // the demo book's orders have begun
+  Box->UpdateHeaderControls();
+  ASSERT_TRUE(Box->eSentToSupplier->isEnabled());
+  TDataSet* D = Box->GetDataFrame()->GetDataSet();
+  auto Value = [D](const char* Name) { return VarToStr(D->FieldByName(Name)->Value()); };
+  auto Click = [&] {
+    Messages.clear();
+    Box->eSentToSupplier->Toggle();
+    QApplication::processEvents();
+  };
+  const std::string Ask = "После изменения признака Отправлено заказ будет автоматически сохранен. Продолжить?";
+  // Declined: the mark stays off and the order unchanged.
+  AnswerCancelTo(Ask, Messages);
+  Click();
+  EXPECT_EQ(Messages, std::vector<std::string>{Ask});
+  EXPECT_EQ(Value("SentToSupplier"), "False");
+  AnswerModalFormsYes(Messages);
+  // Marked: asked, and the order is applied with the mark as the user's own.
+  Click();
+  EXPECT_EQ(Messages, std::vector<std::string>{Ask});
+  EXPECT_FALSE(Box->GetDataFrame()->IsEditing());
+  EXPECT_EQ(Value("SentToSupplier"), "True");
+  EXPECT_EQ(Value("SentToSupplierChanged"), "True");
+  // Stored without the mark: unmarking and marking again ask each time.
+  Click();
+  EXPECT_EQ(Messages, std::vector<std::string>{Ask});
+  EXPECT_EQ(Value("SentToSupplier"), "False");
+  Click();
+  EXPECT_EQ(Messages, std::vector<std::string>{Ask});
+  EXPECT_EQ(Value("SentToSupplier"), "True");
+  EXPECT_FALSE(RenderWidgetToPng(Box, "OrderItemEditBoxSentMark").empty());
+}
+
+TEST_F(TBoxTest, TheOrderDateTypedAsksOnceAndStaysTheUsersWhileTheClockMovesOn) {
+  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
+  Editor->show();
+  TvkoOrderItemEditBox* Box = OpenKind(101);
+  ASSERT_NE(Box, nullptr);
+  Box->OnHasRight = [](const std::string&) { return true; };
+  Box->OnMayEditPast = [] { return true; };  // the demo book's orders have begun
+  Box->UpdateHeaderControls();
+  ASSERT_TRUE(Box->eOrderDateTime->CanModify());
+  TDataSet* D = Box->GetDataFrame()->GetDataSet();
+  const double Stored = D->FieldByName("OrderDateTime")->AsFloat();
+  Editor->activateWindow();
+  Box->eOrderDateTime->setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(Box->IsOrderDateFocused());
+  const std::string Ask = "Изменение даты заказа может привести к изменению стоимости заказа. Продолжить?";
+  // Declined: the date stays.
+  AnswerCancelTo(Ask, Messages);
+  const TDateTime Typed(46360.5);
+  Box->eOrderDateTime->SetEditValueAsTyped(Variant(Typed), true);
+  EXPECT_EQ(Messages, std::vector<std::string>{Ask});
+  EXPECT_DOUBLE_EQ(D->FieldByName("OrderDateTime")->AsFloat(), Stored);
+  // Asked once for the box: the next dates are taken without a question.
+  Messages.clear();
+  Box->OrderDateChangeConfirmed = false;
+  AnswerModalFormsYes(Messages);
+  Box->eOrderDateTime->SetEditValueAsTyped(Variant(Typed), true);
+  EXPECT_EQ(Messages, std::vector<std::string>{Ask});
+  EXPECT_DOUBLE_EQ(D->FieldByName("OrderDateTime")->AsFloat(), LocalTimeToUTCTime(true, Typed).Value);
+  EXPECT_EQ(VarToStr(D->FieldByName("OrderDateIsManualyEdited")->Value()), "True");
+  Box->eOrderDateTime->SetEditValueAsTyped(Variant(TDateTime(46361.25)), true);
+  EXPECT_EQ(Messages.size(), 1u);
+  // The editor's clock leaves a date the user typed alone...
+  Box->pcOrderDataDetail->setFocus();
+  Box->UpdateOrderDate(TDateTime(46400.0));
+  EXPECT_DOUBLE_EQ(D->FieldByName("OrderDateTime")->AsFloat(), LocalTimeToUTCTime(true, TDateTime(46361.25)).Value);
+  // ...and moves an untouched one.
+  Box->CancelOrderEdit();
+  ASSERT_TRUE(Box->GetDataFrame()->Edit());
+  Box->UpdateOrderDate(TDateTime(46400.0));
+  EXPECT_DOUBLE_EQ(D->FieldByName("OrderDateTime")->AsFloat(), 46400.0);
+  Box->CancelOrderEdit();
+}
+

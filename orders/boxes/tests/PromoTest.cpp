@@ -6,6 +6,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "controls/grid/garDBCtrls.h"
+
 #include "testkit/OrderBookServerTest.h"
 #include "appserver/OrderBoxCalls.h"
 #include "controls/grid/garCtrls.h"
