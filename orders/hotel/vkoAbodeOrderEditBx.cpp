@@ -34,6 +34,7 @@
 #include "protocol/protAbodeReservation.h"
 #include "connection/rotInterchange.h"
 #include "orders/boxes/vkoOrderAttachments.h"
+#include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "orders/model/vkoDocumentNumbers.h"
 #include "orders/model/vkoOrderBookTexts.h"
@@ -898,7 +899,19 @@ bool TvkoOrderBookAbodeOrderEditBox::SeatTourist(TDataSet& Places, const Variant
     for (Clone.First(); !Clone.Eof(); Clone.Next())
       if (!VarIsEmptyValue(ValueOf(&Clone, "TouristId"))) Taken.push_back(ValueOf(&Clone, "TouristId"));
   }
-  (void)RoomId;
+  // ... and those of the order's other rooms (the places of each room read from its room row; the
+  // current room's are those above, with what is not applied yet).
+  if (TpulCustomDataFrame* Rooms = RoomFrame())
+    if (auto* R = dynamic_cast<TpulCustomClientDataSet*>(Rooms->GetDataSet()); R && R->Active()) {
+      TvkoClone Clone(*R);
+      for (Clone->First(); !Clone->Eof(); Clone->Next()) {
+        if (VarSameValues(ValueOf(Clone.get(), "Id"), RoomId)) continue;
+        TpulCustomClientDataSet* Seats = GetNestedDataSet(*Clone, dfnAbodeOrderPlace);
+        if (!Seats || !Seats->Active()) continue;
+        for (Seats->First(); !Seats->Eof(); Seats->Next())
+          if (!VarIsEmptyValue(ValueOf(Seats, "TouristId"))) Taken.push_back(ValueOf(Seats, "TouristId"));
+      }
+    }
   Taken.insert(Taken.end(), FSeated.begin(), FSeated.end());
   TDataSet* D = Order();
   for (T->First(); !T->Eof(); T->Next()) {

@@ -71,6 +71,8 @@ struct TAbodeBoxTest : ::testing::Test {
   TStandInServer Server{"abode_box"};
   std::unique_ptr<TvkoOrderBookEditFrame> Editor;
   std::vector<std::string> Messages;
+  // The lines of the save's check protocols shown.
+  std::vector<std::string> Protocols;
   // How message boxes are answered (the first button found), and the boards.
   std::vector<std::string> Answers{"OK", "Yes"};
   std::function<void(TvkcDateGridSelectionDialog&)> OnBoard;
@@ -115,7 +117,7 @@ struct TAbodeBoxTest : ::testing::Test {
     Editor->resize(1280, 820);
     SetModalFormTestHook([this](TpulForm& F) {
       if (OnForm && OnForm(F)) return;
-      if (PassOverSaveChecks(F)) return;
+      if (PassOverSaveChecks(F, {.CancelWhenBlocked = true, .Protocols = &Protocols})) return;
       if (auto* Avoidance = dynamic_cast<TvkoOrderBookAvoidanceDialog*>(&F)) {
         ++AvoidanceDialogs;
         Avoidance->resize(760, 500);
@@ -192,7 +194,7 @@ struct TAbodeBoxTest : ::testing::Test {
   }
   int64_t Count(const std::string& Sql) { return Server.Server->Database().Query(Sql).Rows[0][0].AsInt64(); }
   // A hotel place without a tourist is an error of the save's checks: a new adult of the book takes
-  // every place of the order still empty.
+  // every place of the order's rooms still empty.
   void SeatAdultInEmptyPlaces() {
     auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
     TpulCustomDataFrame* TouristFrame = Access->GetTouristDataFrame();
@@ -203,19 +205,31 @@ struct TAbodeBoxTest : ::testing::Test {
     const Variant Adult = TouristFrame->GetDataSet()->FieldByName("Id")->Value();
     TpulCustomDataFrame* PlaceFrame = Access->GetAbodeOrderPlaceDataFrame();
     TDataSet* Places = PlaceFrame->GetDataSet();
-    // The empty places, found on a cursor of their own: each apply moves the frame's.
-    std::vector<Variant> Empty;
+    TDataSet* Rooms = Access->GetAbodeOrderRoomDataFrame()->GetDataSet();
+    std::vector<Variant> RoomIds;
     {
       TpulClientDataSet Clone;
-      Clone.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(Places), true);
-      for (Clone.First(); !Clone.Eof(); Clone.Next())
-        if (Clone.FieldByName("TouristId")->Value().IsNull()) Empty.push_back(Clone.FieldByName("Id")->Value());
+      Clone.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(Rooms), true);
+      for (Clone.First(); !Clone.Eof(); Clone.Next()) RoomIds.push_back(Clone.FieldByName("Id")->Value());
     }
-    for (const Variant& Id : Empty) {
-      ASSERT_TRUE(Places->Locate("Id", Id, 0));
-      ASSERT_TRUE(PlaceFrame->Edit());
-      Places->FieldByName("TouristId")->SetValue(Adult);
-      ASSERT_TRUE(PlaceFrame->Apply());
+    for (const Variant& RoomId : RoomIds) {
+      // Seating a place edits its room: applied before another room is located.
+      Settle();
+      ASSERT_TRUE(Rooms->Locate("Id", RoomId, 0));
+      // The empty places, found on a cursor of their own: each apply moves the frame's.
+      std::vector<Variant> Empty;
+      {
+        TpulClientDataSet Clone;
+        Clone.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(Places), true);
+        for (Clone.First(); !Clone.Eof(); Clone.Next())
+          if (Clone.FieldByName("TouristId")->Value().IsNull()) Empty.push_back(Clone.FieldByName("Id")->Value());
+      }
+      for (const Variant& Id : Empty) {
+        ASSERT_TRUE(Places->Locate("Id", Id, 0));
+        ASSERT_TRUE(PlaceFrame->Edit());
+        Places->FieldByName("TouristId")->SetValue(Adult);
+        ASSERT_TRUE(PlaceFrame->Apply());
+      }
     }
   }
 };
@@ -1078,6 +1092,22 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedWithoutAContract) {
   EXPECT_EQ(Box->RoomCount(), 0);
   Box->bReserve->click();
   EXPECT_EQ(Box->RoomCount(), 2);
+  // The book's tourists are seated once: a tourist of the first room gets no place in the second.
+  {
+    std::vector<int32_t> Seated;
+    TpulClientDataSet Rooms;
+    Rooms.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(
+                          GetOrderBookDataFrameAccess(Editor->BookInterface())->GetAbodeOrderRoomDataFrame()->GetDataSet()),
+                      true);
+    for (Rooms.First(); !Rooms.Eof(); Rooms.Next()) {
+      TpulCustomClientDataSet* Places = GetNestedDataSet(Rooms, dfnAbodeOrderPlace);
+      for (Places->First(); !Places->Eof(); Places->Next())
+        if (!Field(Places, "TouristId").IsNull()) Seated.push_back(VarToIntOrZero(Field(Places, "TouristId")));
+    }
+    ASSERT_FALSE(Seated.empty());
+    std::sort(Seated.begin(), Seated.end());
+    EXPECT_EQ(std::adjacent_find(Seated.begin(), Seated.end()), Seated.end()) << "a tourist seated in two rooms";
+  }
 
   // No tariff prices these rooms: their cost and the supplier's nominal cost are typed in the room
   // rows.
@@ -1107,6 +1137,21 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedWithoutAContract) {
     EXPECT_EQ(VarToIntOrZero(Field(&Rooms, "CostCurrencyId")), 1);
     EXPECT_EQ(VarToIntOrZero(Field(&Rooms, "NominalCurrencyId")), 1);
   }
+  // Saved with its places seated: the rooms reach the server with the typed costs.
+  SeatAdultInEmptyPlaces();
+  Messages.clear();
+  Protocols.clear();
+  auto Why = [&] {
+    std::string S;
+    for (const std::string& M : Messages) S += M + "\n";
+    for (const std::string& P : Protocols) S += P + "\n";
+    return S;
+  };
+  ASSERT_TRUE(Editor->Apply()) << Why();
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeorderroom r JOIN vko_abodeorder o ON o.Id = r.AbodeOrderId "
+                  "WHERE o.OrderBookId = 1001 AND o.HotelQuotaId IS NULL AND r.Cost = 12000 AND r.CostCurrencyId = 1 "
+                  "AND r.NominalCost = 10000 AND r.NominalCurrencyId = 1"),
+            2);
 }
 
 TEST_F(TAbodeBoxTest, RemoteOrdersAreSynchronisedThroughTheirBoxAndTheProtocolShown) {
