@@ -1177,6 +1177,12 @@ bool TvkoOrderBookEditFrame::Open(const Variant& KeyValues, bool ReadOnly, bool 
 
 bool TvkoOrderBookEditFrame::Edit(const Variant& KeyValues, bool NoCreate) {
   HookDataFrame();
+  // Another book than the one shown is read with its own orders (and locked for itself), once the
+  // one shown is closed; editing went on with the book shown.
+  if (TDataSet* Shown = FBook->BookFrame().GetActive() ? FBook->BookFrame().GetDataSet() : nullptr;
+      Shown && !VarIsEmptyValue(KeyValues) && !Shown->IsEmpty() &&
+      !VarSameValues(Shown->FieldByName("Id")->Value(), KeyValues) && !Close())
+    return false;
   if (!FBook->BookFrame().GetActive()) {
     FBook->BookFrame().FrameDataSet()->Params().ParamByName("DocNumber").SetValue(Variant::Null());
     if (!FBook->Open(KeyValues)) return false;

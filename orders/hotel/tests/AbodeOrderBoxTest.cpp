@@ -1212,10 +1212,10 @@ TEST_F(TAbodeBoxTest, RemoteOrdersAreSynchronisedThroughTheirBoxAndTheProtocolSh
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
     Calls.clear();
-    // Each book in an editor of its own, as the program opens them.
-    Editor = std::make_unique<TvkoOrderBookEditFrame>();
-    Editor->resize(1280, 820);
+    // Both books in the same editor, one after the other: the second one is read with its own
+    // orders, though the first one is still open after its synchronisation.
     ASSERT_TRUE(Editor->Edit(Variant(C.BookId), false));
+    EXPECT_EQ(VarToIntOrZero(Editor->GetDataFrame()->GetDataSet()->FieldByName("Id")->Value()), C.BookId);
     Editor->show();
     QApplication::processEvents();
     {
