@@ -207,8 +207,25 @@ TgarGridDBTableView* TgarCustomLookupComboBox::ListView() {
     connect(V, &QAbstractItemView::clicked, this, [this] { CloseUp(true); });
     FListView = V;
     SetupListView(V);
+    ApplyLookupStyle(V);
   }
   return FListView;
+}
+
+const TgarContentStyle& GarForeignStyle() {
+  static const TgarContentStyle Style{0xFF8C8C8C, 0, false, false, false, false};
+  return Style;
+}
+
+void TgarCustomLookupComboBox::ApplyLookupStyle(TgarGridDBTableView* View) {
+  if (!OnGetLookupStyle) return;
+  TgarGridDBDataController* C = View->DataController();
+  for (int I = 0; I < C->ColumnCount(); ++I)
+    C->Column(I)->OnGetContentStyle = [this, View](const TgarGridDBDataController* Controller, int RecordIndex,
+                                                   const TgarGridColumn*) -> const TgarContentStyle* {
+      if (!OnGetLookupStyle || RecordIndex == View->FocusedRecordIndex()) return nullptr;
+      return OnGetLookupStyle(Controller, RecordIndex);
+    };
 }
 
 void TgarCustomLookupComboBox::PrepareList() {
@@ -217,6 +234,7 @@ void TgarCustomLookupComboBox::PrepareList() {
   FPrepared = true;
   if (OnInitPopup) OnInitPopup(this);
   SetupListView(V);
+  ApplyLookupStyle(V);
 }
 
 void TgarCustomLookupComboBox::ReleaseList() { FPrepared = false; }

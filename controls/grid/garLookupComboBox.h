@@ -119,6 +119,10 @@ GAR_REPOSITORY_ITEM(TgarEditRepositoryExtLookupComboBoxItem, TgarExtLookupComboB
 
 // The lookup editors. The drop-down is a grid view over the list dataset; typing searches the
 // list by its text.
+// Grey text of a record that is someone else's: of another main organisation, a fired employee, a
+// document not in work.
+const TgarContentStyle& GarForeignStyle();
+
 class TgarCustomLookupComboBox : public TgarCustomDropDownEdit {
   Q_OBJECT
 public:
@@ -133,6 +137,9 @@ public:
   Variant ListKey(int RecordIndex = -1);
   bool UpdateAction(QAction* Action) override;
   bool ExecuteAction(QAction* Action) override;
+  // The style of a row of the drop-down (nullptr: the list's own); the focused row keeps its
+  // selection colours whatever this answers.
+  std::function<const TgarContentStyle*(const TgarGridDBDataController* Controller, int RecordIndex)> OnGetLookupStyle;
 
 protected:
   TgarCustomLookupComboBox(TgarCustomLookupProperties* Properties, QWidget* Parent);
@@ -145,6 +152,8 @@ protected:
   void keyPressEvent(QKeyEvent* Event) override;
 
 private:
+  // Puts OnGetLookupStyle on every column of the list (the columns are made again with the list's fields).
+  void ApplyLookupStyle(TgarGridDBTableView* View);
   QPointer<TgarGridDBTableView> FListView;
   bool FPrepared = false;
 };

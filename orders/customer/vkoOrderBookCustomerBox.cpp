@@ -14,6 +14,7 @@
 #include "controls/grid/garCustomEdit.h"
 #include "framework/garDBClient.h"
 #include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garLookupComboBox.h"
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulDataFrame.h"
@@ -92,6 +93,23 @@ const char* DocumentStatusText(const Variant& Status) {
 TvkoOrderBookCustomerBox::TvkoOrderBookCustomerBox(QWidget* Parent)
     : TvkoCustomerEditBox(Parent), FPersons(new TpulClientDataSet), FPersonSource(new TDataSource) {
   setObjectName("vkoOrderBookCustomerBox");
+  // While the user's main organisation is known, an agency (a corporate client) whose contract in
+  // work is of another main organisation is drawn in the foreign style in its drop-down.
+  auto Foreign = [](bool Agency) {
+    return [Agency](const TgarGridDBDataController* C, int Record) -> const TgarContentStyle* {
+      TvkcEnvironment* Own = VkcEnvironment();
+      const Variant OwnRoot = Own ? Safe([&] { return Own->GetRootOrgId(); }) : Variant::Null();
+      if (VarIsEmptyValue(OwnRoot) || !vkcCommonData()) return nullptr;
+      const int32_t Id = VarToIntOrZero(C->GetRecordKey(Record));
+      Variant Root;
+      TvkcPartnerContractLoadData& Contracts = vkcCommonData()->PartnerContracts();
+      if (Agency) Contracts.GetTouragencyContractRootOrgId(Id, VkcStatusSet({2}), Root);
+      else Contracts.GetCorporativeClientContractRootOrgId(Id, VkcStatusSet({2}), Root);
+      return !VarIsEmptyValue(Root) && !VarSameValues(Root, OwnRoot) ? &GarForeignStyle() : nullptr;
+    };
+  };
+  eTouragencyId->OnGetLookupStyle = Foreign(true);
+  eCorporativeClientId->OnGetLookupStyle = Foreign(false);
   lTouragency = MakeLabel(gbPartner, "lTouragency", "Турагентство:");
   lCorporativeClient = MakeLabel(gbPartner, "lCorporativeClient", "Корпоративный клиент:");
   lPerson = MakeLabel(gbPartner, "lPerson", "Частный клиент:");

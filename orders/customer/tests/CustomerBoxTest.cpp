@@ -322,6 +322,49 @@ TEST_F(TCustomerBox, EditingASubagencysBookKeepsItsSubagency) {
   EXPECT_EQ(VarToIntDef(Book.Get("TouragencyId"), 0), 3);
 }
 
+// The agency drop-down draws agencies whose contract in work is of another main organisation
+// (agency 5, of «Балтика») in the foreign style; the user's own (agencies 3 and 4) keep the list's
+// look, and so does the focused row.
+TEST_F(TCustomerBox, AgenciesOfAnotherMainOrganisationAreForeignInTheDropDown) {
+  Init();
+  Book.D.Edit();
+  Box->rbTouragency->click();
+  TgarLookupComboBoxProperties* P = Box->eTouragencyId->GetProperties();
+  TDataSource* List = P->DropDownListSource() ? P->DropDownListSource() : P->ListSource();
+  ASSERT_NE(List, nullptr);
+  if (!List->DataSet()->Active()) List->DataSet()->Open();
+  Box->eTouragencyId->PrepareList();
+  TgarGridDBTableView* V = Box->eTouragencyId->ListView();
+  TgarGridDBDataController* C = V->DataController();
+  C->SetKeyFieldNames("Id");
+  ASSERT_GT(C->ColumnCount(), 0);
+  const TgarGridColumn* Col = C->Column(0);
+  ASSERT_TRUE(Col->OnGetContentStyle);
+  const int Own = C->FindRecordIndexByKey(Variant(3)), Other = C->FindRecordIndexByKey(Variant(4));
+  ASSERT_GE(Own, 0);
+  ASSERT_GE(Other, 0);
+  V->FocusRecord(Own);
+  EXPECT_EQ(Col->OnGetContentStyle(C, Other, Col), nullptr);
+  // The list of every agency (a user who sees all organisations) shows agency 5 too.
+  TpulClientDataSet Agencies;
+  Agencies.FieldDefs().Add("Id", ftInteger);
+  Agencies.CreateDataSet();
+  for (int Id : {3, 5}) {
+    Agencies.Append();
+    Agencies.FieldByName("Id")->SetAsInteger(Id);
+    Agencies.Post();
+  }
+  TDataSource Source;
+  Source.SetDataSet(&Agencies);
+  TgarGridDBDataController All;
+  All.AddColumn("Id");
+  All.SetKeyFieldNames("Id");
+  All.SetDataSource(&Source);
+  ASSERT_TRUE(Box->eTouragencyId->OnGetLookupStyle);
+  EXPECT_EQ(Box->eTouragencyId->OnGetLookupStyle(&All, All.FindRecordIndexByKey(Variant(5))), &GarForeignStyle());
+  EXPECT_EQ(Box->eTouragencyId->OnGetLookupStyle(&All, All.FindRecordIndexByKey(Variant(3))), nullptr);
+}
+
 // A box that clears the other kinds itself (no data frame does it for it): the clearing's own
 // changes must not start another round of clearing.
 TEST_F(TCustomerBox, ABoxThatClearsTheOtherKindsClearsThemOnce) {
