@@ -565,6 +565,21 @@ void SetExtraAnswer(Variant& OwnerData, const std::string& Key, const Variant& V
   SetNamedValue(OwnerData, InnerOwnerDataKey, Inner);
 }
 
+namespace {
+// The status a book shows is its own unless some orders still lack their invoice (12, 13, 16, 17,
+// kept where that is so): a book without that mark shows its own status.
+void ShowStatusOfOrders(TAppServerResultSet& Book) {
+  size_t Status = Book.Columns.size(), Shown = Book.Columns.size();
+  for (size_t I = 0; I < Book.Columns.size(); ++I) {
+    if (Book.Columns[I].Name == "Status") Status = I;
+    if (Book.Columns[I].Name == "StatusWithCISAbsent") Shown = I;
+  }
+  if (Status == Book.Columns.size() || Shown == Book.Columns.size()) return;
+  for (auto& Row : Book.Rows)
+    if (Row.size() > std::max(Status, Shown) && (Row[Shown].IsNull() || Row[Shown].IsEmpty())) Row[Shown] = Row[Status];
+}
+}  // namespace
+
 Variant ReadOrderBook(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Params, const TprotDataSet* Declared) {
   std::lock_guard Guard(Db.Lock());
   bool Found = false;
@@ -579,7 +594,8 @@ Variant ReadOrderBook(TAppServerDatabase& Db, const std::vector<TAppServerParam>
     }
   }
   // Without an Id: the book's fields and no row.
-  const auto Book = Db.Query("SELECT * FROM vko_orderbook WHERE Id = :id", {{"id", Found ? Variant(Id) : Variant::Null()}});
+  auto Book = Db.Query("SELECT * FROM vko_orderbook WHERE Id = :id", {{"id", Found ? Variant(Id) : Variant::Null()}});
+  ShowStatusOfOrders(Book);
   TBookWriter Writer(Db);
   std::vector<Variant> Ids;
   for (const auto& Row : Book.Rows)

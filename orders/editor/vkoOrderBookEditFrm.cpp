@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QTabWidget>
@@ -13,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPalette>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -30,6 +33,10 @@
 #include <map>
 
 #include "framework/garAutoRefresh.h"
+#include "framework/select/garOleCtrls.h"
+#include "tourism/ui/vkoOrderBookStatusImages.h"
+#include "controls/pulImageList.h"
+#include "controls/grid/garDropDownEdit.h"
 #include "tourism/boxes/vkcTourLoadBoxes.h"
 #include "tourism/common/vkoEnvironment.h"
 #include "orders/model/vkoReferenceBookItems.h"
@@ -89,7 +96,7 @@
 
 namespace {
 
-enum TBookEditorKind { obeText, obeNumber, obeDate, obeLookup, obeCheck, obeMemo };
+enum TBookEditorKind { obeText, obeNumber, obeDate, obeLookup, obeCheck, obeMemo, obeStatus };
 
 // The order kinds by navigation code and the dataset field of each.
 const char* OrderFrameName(int32_t OrderType) {
@@ -400,6 +407,12 @@ TgarCustomEdit* TvkoOrderBookEditFrame::AddEditor(QWidget* Page, const char* Nam
     break;
   }
   case obeNumber: BindTo(new TgarDBSpinEdit(Page)); break;
+  case obeStatus: {
+    auto* C = new TgarDBImageComboBox(Page);
+    C->GetProperties()->Assign(*OrderBookStatusImageComboProperties());
+    BindTo(C);
+    break;
+  }
   default: BindTo(new TgarDBTextEdit(Page)); break;
   }
   E->setObjectName(Name);
@@ -656,7 +669,8 @@ void TvkoOrderBookEditFrame::BuildCommonPage() {
   L->setRowStretch(6, 1);
   eNote = AddEditor(tsCommon, "eNote", "Note", "Примечание:", obeText, "", 7, 0);
   eCreationtime = AddEditor(tsCommon, "eCreationtime", "CreationTime", "Дата:", obeDate, "", 8, 0);
-  eStatus = AddEditor(tsCommon, "eStatus", "Status", "Статус заявки:", obeNumber, "", 8, 2);
+  eStatus = AddEditor(tsCommon, "eStatus", "StatusWithCISAbsent", "Статус заявки:", obeStatus, "", 8, 2);
+  eStatus->OnEditValueChanged = [this](TgarCustomEdit*) { UpdateStatusColor(); };
   lTimeOut = new QLabel(tsCommon);
   lTimeOut->setObjectName("lTimeOut");
   lTimeOut->setVisible(false);
@@ -671,7 +685,7 @@ void TvkoOrderBookEditFrame::BuildCommonPage() {
   vkoAutoAvoidDateBox = new TvkoAutoAvoidDateBox(tsCommon);
   L->addWidget(vkoAutoAvoidDateBox, 13, 0, 1, 4);
   // A manual date or a cancel recolours the status and the date.
-  vkoAutoAvoidDateBox->OnModeChanged = [this](QObject*) { UpdateStatusText(); };
+  vkoAutoAvoidDateBox->OnModeChanged = [this](QObject*) { UpdateStatusColor(); };
   L->setColumnStretch(1, 1);
   L->setColumnStretch(3, 1);
 }
@@ -813,6 +827,15 @@ void TvkoOrderBookEditFrame::BuildListPages() {
 
 void TvkoOrderBookEditFrame::BindGrids() {
   gTourists->Levels().front()->SetDataFrame(GarFrame(FBook->GetTouristDataFrame()));
+  // A tourist row posted (the grid's, the dialog's, the upload's) may be the moment to show the
+  // status hint; whatever handled the posts before keeps doing so.
+  if (TDataSet* Tourists = FBook->GetTouristDataFrame()->GetDataSet()) {
+    auto Before = Tourists->AfterPost;
+    Tourists->AfterPost = [this, Before](TDataSet* D) {
+      if (Before) Before(D);
+      ShowStatusHint();
+    };
+  }
   dgAllOrders->Levels().front()->SetDataFrame(GarFrame(FBook->GetAllOrderDataFrame()));
   gInvoices->Levels().front()->SetDataFrame(GarFrame(FBook->GetBaseDocumentDataFrame()));
   vkoOrderBookETicketListBox->SetUpETicketList(BookInterface(), FBook->Frame(dfnETicket));
@@ -1290,7 +1313,7 @@ void TvkoOrderBookEditFrame::BookOpened(TpulDataFrameState Target) {
     FCurrentAction = aNavCommon;
     pcOrderBook->setCurrentWidget(tsCommon);
   }
-  UpdateStatusText();
+  UpdateStatusColor();
   UpdateTouristCount();
   UpdateTariffEditors();
   RebuildNavBar();
@@ -1403,7 +1426,7 @@ void TvkoOrderBookEditFrame::DataFrameNew() {
   SetTour(Variant::Null());
   for (auto& [Kind, Box] : FBoxes) Box->ResetForNewOrderBook();
   vkoOrderBookCustomerBox->RefreshKind();
-  UpdateStatusText();
+  UpdateStatusColor();
   OrderDateUpdateTimer->start();
 }
 
@@ -1748,7 +1771,7 @@ std::string TvkoOrderBookEditFrame::StatusWithAnnulment(Variant& Status, Variant
   return VarIsEmptyValue(Status) ? std::string() : FormatOrderStatusWithAutoAnnulment(Status, Notice, Avoid, Now);
 }
 
-void TvkoOrderBookEditFrame::UpdateStatusText() {
+void TvkoOrderBookEditFrame::UpdateStatusColor() {
   TDataSet* Book = FBook->BookFrame().GetDataSet();
   if (!Book || !Book->Active() || Book->IsEmpty()) {
     lStatusText->clear();
@@ -1762,17 +1785,40 @@ void TvkoOrderBookEditFrame::UpdateStatusText() {
   TvkoAutoAvoidStyle Style = aasNone;
   GetAutoAvoidStyle(VarToIntOrZero(Status) == 6, Notice, Avoid, Style, Now);
   lStatusText->setText(QString::fromStdString(Text));
-  const uint32_t Color = AutoAvoidStyleColor(Style);
-  lStatusText->setAutoFillBackground(Color != 0);
-  QPalette P = lStatusText->palette();
-  P.setColor(QPalette::Window, Color ? QColor::fromRgba(Color) : palette().color(QPalette::Window));
-  lStatusText->setPalette(P);
-  // The annulment date takes the status's colour.
-  QWidget* DateControl = vkoAutoAvoidDateBox->deAutoAvoidDate->InnerControl();
-  QPalette DP = DateControl->palette();
-  DP.setColor(QPalette::Base, Color ? QColor::fromRgba(Color) : palette().color(QPalette::Base));
-  DateControl->setPalette(DP);
   lStatusText->setToolTip(QString::fromStdString(Text));
+  eStatus->setToolTip(QString::fromStdString(Text));
+  // The status's picture before its name, as the list shows it.
+  if (auto* Edit = static_cast<TgarImageComboBox*>(eStatus)->InnerEdit()) {
+    const int Image = OrderBookStatusImageIndex(Status);
+    if (!FStatusPicture) FStatusPicture = Edit->addAction(QIcon(), QLineEdit::LeadingPosition);
+    FStatusPicture->setIcon(Image < 0 ? QIcon() : QIcon(OrderBookStatusImages()->GetPixmap(Image)));
+    FStatusPicture->setVisible(Image >= 0);
+  }
+  const uint32_t Color = AutoAvoidStyleColor(Style);
+  // The status and the annulment date take the style's colour, else their own.
+  for (QWidget* W : {eStatus->InnerControl(), vkoAutoAvoidDateBox->deAutoAvoidDate->InnerControl()}) {
+    QPalette P = W->palette();
+    P.setColor(QPalette::Base, Color ? QColor::fromRgba(Color) : palette().color(QPalette::Base));
+    W->setPalette(P);
+  }
+}
+
+void TvkoOrderBookEditFrame::ShowStatusHint() {
+  TDataSet* Book = FBook->BookFrame().GetDataSet();
+  if (!FStatusHintPending || !eStatus->isVisible() || !Book || !Book->Active() || Book->IsEmpty()) return;
+  Variant Status, Notice, Avoid;
+  const TDateTime Now = EditorNow();
+  const std::string Text = StatusWithAnnulment(Status, Notice, Avoid, Now);
+  if (Text.empty() || !IsAutoAvoidDateReached(Notice, Avoid, Now)) {
+    FStatusHintPending = false;
+    return;
+  }
+  QApplication::processEvents();
+  // The events just handled may have shown it already, or closed the editor's page.
+  if (!FStatusHintPending || !eStatus->isVisible()) return;
+  FStatusHintPending = false;
+  const QPoint At = eStatus->parentWidget()->mapToGlobal(QPoint(eStatus->x() + eStatus->width() - 10, eStatus->y() + 10));
+  ShowClientHint(Text, At.x(), At.y());
 }
 
 void TvkoOrderBookEditFrame::UpdateTouristCount() {
@@ -1828,7 +1874,7 @@ void TvkoOrderBookEditFrame::OrderDateUpdateTimerTimer() {
   UpdateNewBookOrderDates(*FBook, Now);
   // The order being edited in the current box takes the time from its box.
   if (TvkoOrderBookServiceLinkBox* Box = HasCurrentOrderBox() ? FindOrderBox(FNavCode) : nullptr) Box->UpdateOrderDate(Now);
-  if (pcOrderBook->currentWidget() == tsTotal) UpdateStatusText();
+  if (pcOrderBook->currentWidget() == tsTotal) UpdateStatusColor();
 }
 
 // ---- dates, annulment and order views ------------------------------------------------------------

@@ -23,6 +23,7 @@
 
 class IvkoEnvironment;
 class TgarApplicationItem;
+class QAction;
 class QCheckBox;
 class QVBoxLayout;
 class QComboBox;
@@ -118,6 +119,12 @@ public:
   QWidget* pInternet;
   QLabel *lByInternet, *iInternetIcon;
   void SetInternetMarkVisible(bool Visible);
+  // The status's colour (the automatic annulment's style) on eStatus and the annulment date, its
+  // text with the annulment dates as their hint.
+  virtual void UpdateStatusColor();
+  // Once per editor, when the automatic annulment's day has come: the status text as a hint beside
+  // eStatus (after a tourist row was posted, so that it meets the person working on the book).
+  virtual void ShowStatusHint();
 
   TvkoOrderBookCustomerBox* vkoOrderBookCustomerBox;
   TgarDataGrid* gTourists;
@@ -513,7 +520,9 @@ public:
 private:
   void DataFrameCancel();
   void DataFrameDelete(bool& Allow);
-  void UpdateStatusText();
+  bool FStatusHintPending = true;
+  // The status's picture in eStatus.
+  QPointer<QAction> FStatusPicture;
   // The contacts of the book's touragency (its network, contract and subagency card), read when
   // the book opens and when a touragency becomes its customer.
   void LoadTouragencyContacts();

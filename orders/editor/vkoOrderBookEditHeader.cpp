@@ -186,7 +186,7 @@ void TvkoOrderBookEditFrame::CustomerChanged(const TvkoCustomerInfo&) {
   }
   if (vkoOrderBookCustomerBox->GetCustomerKind() == ckTouragency) LoadTouragencyContacts();
   UpdateSubagencyControls();
-  UpdateStatusText();
+  UpdateStatusColor();
 }
 
 void TvkoOrderBookEditFrame::LoadTouragencyContacts() {

@@ -25,15 +25,6 @@ std::string Utf8(const std::u16string& Text) { return VarToStr(Variant(Text)); }
 
 }  // namespace
 
-std::string GetOrderBookStatusCaption(int32_t Status) {
-  static const std::map<int32_t, const char*> Items = {
-      {1, "Бронь"},          {2, "Выписан счёт"},          {3, "Предоплачено"},
-      {4, "Оплачено"},       {5, "Аннулировано без штрафа"}, {6, "Счет (достаточно средств в кошельке)"},
-      {7, "Предоплачено и закрыто"}, {8, "Оплачено и закрыто"}, {12, "Выписан счёт"},
-      {13, "Предоплачено"},  {16, "Счет (достаточно средств в кошельке)"}, {17, "Предоплачено и закрыто"}};
-  return CaptionOf(Items, Status);
-}
-
 std::string GetOrderBookStatusText(const Variant& Status) {
   const int32_t Value = VarToIntOrZero(Status);
   if (Value == 9) return "Запрос наличия";

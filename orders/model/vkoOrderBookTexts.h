@@ -9,11 +9,11 @@
 #include "runtime/Variant.h"
 #include "runtime/pulMultiLanguage.h"
 #include "tourism/common/vkcDisplayTexts.h"
+#include "tourism/common/vkoOrderBookStatusCaptions.h"
 
 class TpulCustomClientDataSet;
 
 // Captions of the values of the common data modules' image combos (empty for an unknown value).
-std::string GetOrderBookStatusCaption(int32_t Status);
 std::string GetOrderBookStatusText(const Variant& Status);
 std::string GetTransactionSchemeText(const Variant& Value);
 std::string GetSupplierPaymentSchemeText(const Variant& Value);

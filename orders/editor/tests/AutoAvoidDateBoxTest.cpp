@@ -2,6 +2,7 @@
 // manual date proposed as the rule's next day (or the rule's date when that reaches the trip's
 // start), a cleared manual date cancelling the annulment, the way back to the rule's date, and a
 // manual date within the rule's date refused with its text; without the right nothing is editable.
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QToolButton>
@@ -20,6 +21,14 @@
 #include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
 #include "framework/garDataFrame.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "controls/pulImageList.h"
+#include "controls/pulVclUtils.h"
+#include "orders/model/vkoOrderBookTexts.h"
+#include "orders/model/vkoOrderStatusStyles.h"
+#include "orders/model/vkoOrderStatusTexts.h"
+#include "tourism/ui/vkoOrderBookStatusImages.h"
 
 namespace {
 
@@ -149,4 +158,67 @@ TEST_F(TAutoAvoidTest, WithoutTheRightNothingIsEditable) {
   EXPECT_EQ(Box()->Mode(), 1);
   EXPECT_FALSE(Box()->bOverride->isVisibleTo(Editor.get()));
   EXPECT_TRUE(Box()->deAutoAvoidDate->Properties()->ReadOnly());
+}
+
+// The status shows its picture; a due annulment colours it and the annulment date, and the first
+// tourist row posted after that shows the status text once as a hint beside it; a book whose
+// annulment day had not come at the first post shows none later either.
+TEST_F(TAutoAvoidTest, TheStatusShowsItsPictureItsColourAndItsHintOnce) {
+  TvkoOrderBookEditFrame::ClockHook() = [] { return TDateTime(46595.0); };
+  struct Case {
+    const char* Name;
+    double RuleBeforeFirstPost;  // the annulment date when the first tourist row is posted
+    bool HintAtFirstPost;
+  };
+  for (const Case& C : {Case{"due", 46590.5, true}, Case{"not yet due", 46598.5, false}}) {
+    Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    Editor->resize(1200, 760);
+    ASSERT_TRUE(Editor->Edit(Variant(1001), false)) << C.Name;
+    Editor->show();
+    QApplication::processEvents();
+    auto* Status = dynamic_cast<TgarImageComboBox*>(Editor->eStatus);
+    ASSERT_NE(Status, nullptr);
+    const Variant Shown = Book()->FieldByName("StatusWithCISAbsent")->Value();
+    EXPECT_TRUE(VarSameValues(Shown, Book()->FieldByName("Status")->Value())) << C.Name;
+    ASSERT_GE(OrderBookStatusImageIndex(Shown), 0) << C.Name;
+    const QImage Expected = OrderBookStatusImages()->GetPixmap(OrderBookStatusImageIndex(Shown)).toImage();
+    bool Pictured = false;
+    for (QAction* A : Status->InnerEdit()->actions())
+      Pictured = Pictured || (A->isVisible() && A->icon().pixmap(16, 16).toImage() == Expected);
+    EXPECT_TRUE(Pictured) << C.Name;
+    EXPECT_EQ(Status->InnerEdit()->text().toStdString(), GetOrderBookStatusText(Shown)) << C.Name;
+    Prepare(Variant(C.RuleBeforeFirstPost), Variant::Null(), Variant(46600.0));
+    Editor->UpdateStatusColor();
+    const QColor Due = QColor::fromRgba(AutoAvoidStyleColor(aasAutoAvoidToday));
+    for (QWidget* W : {Editor->eStatus->InnerControl(), Box()->deAutoAvoidDate->InnerControl()})
+      EXPECT_EQ(W->palette().color(QPalette::Base) == Due, C.HintAtFirstPost) << C.Name;
+    auto PostTourist = [&] {
+      TpulCustomDataFrame* Tourists = Editor->Book().GetTouristDataFrame();
+      Tourists->GetDataSet()->First();
+      ASSERT_TRUE(Tourists->Edit());
+      Tourists->GetDataSet()->FieldByName("PassportData")->SetAsString("4510 000001");
+      ASSERT_TRUE(Tourists->Apply());
+    };
+    PostTourist();
+    QWidget* Hint = CurrentHintMessageWindow();
+    ASSERT_EQ(Hint != nullptr, C.HintAtFirstPost) << C.Name;
+    if (Hint) {
+      Variant S, Notice, Avoid;
+      Editor->GetEffectiveNoticeDate(Notice);
+      Editor->GetEffectiveAvoidDate(Avoid);
+      EXPECT_EQ(static_cast<QLabel*>(Hint)->text().toStdString(),
+                FormatOrderStatusWithAutoAnnulment(Shown, Notice, Avoid, TDateTime(46595.0)));
+      QWidget* E = Editor->eStatus;
+      EXPECT_EQ(Hint->geometry().topLeft(), E->parentWidget()->mapToGlobal(QPoint(E->x() + E->width() - 10, E->y() + 10)));
+      EXPECT_FALSE(RenderWidgetToPng(Hint, "OrderBookStatusHint").empty());
+      EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "OrderBookEditorStatusDue").empty());
+      HideHintMessage();
+    }
+    // Due now in either case: the hint is not shown again.
+    Prepare(Variant(46590.5), Variant::Null(), Variant(46600.0));
+    PostTourist();
+    EXPECT_EQ(CurrentHintMessageWindow(), nullptr) << C.Name;
+    Editor->Book().BookFrame().Cancel();
+  }
+  TvkoOrderBookEditFrame::ClockHook() = nullptr;
 }
