@@ -21,6 +21,8 @@
 #include "appserver/DomainValues.h"
 #include "protocol/protAbodeReservation.h"
 #include "protocol/protOrderBookList.h"
+#include "protocol/protServiceList.h"
+#include "runtime/pulCodePage.h"
 #include "appserver/AppServerSession.h"
 #include "runtime/pulTimezone.h"
 #include "connection/rotInterchange.h"
@@ -404,6 +406,7 @@ std::string OrderRowsSql() {
            " AS IsAvoided, o.SentToSupplier AS IsSentToSupplier, NULL AS HasNonStService, NULL AS IsOnContract, "
            "NULL AS IsNecessaryOrder";
     for (size_t I = 0; I < std::size(Names); ++I) Sql += ", " + K.Values[I] + " AS " + Names[I];
+    Sql += ", NULL AS ServiceList";
     Sql += " FROM " + std::string(K.Table) + " o WHERE o.OrderBookId IN (%s)";
   }
   return Sql + " ORDER BY 2, 4, 5";
@@ -426,6 +429,44 @@ TBookDetails ReadBookDetails(TAppServerDatabase& Db, const std::string& Sql, con
   return D;
 }
 
+// The services of the listed service orders (one statement) written into their rows' service list.
+void FillServiceLists(TAppServerDatabase& Db, const TOrderBookListQuery& Q, TBookDetails& Orders) {
+  auto Column = [&](const char* Name) {
+    size_t I = 0;
+    while (I < Orders.Rows.Columns.size() && !AnsiSameText(Orders.Rows.Columns[I].Name, Name)) ++I;
+    return I;
+  };
+  const size_t Type = Column("OrderTypeid"), Order = Column("OrderId"), List = Column("ServiceList");
+  if (List == Orders.Rows.Columns.size()) return;
+  std::string Sql =
+      "SELECT r.ServiceOrderId, r.ServiceId, r.NonStandardServiceId, r.BeginDate, r.EndDate, r.OrderAmount, n.ServiceTypeId, "
+      "n.ServiceMethod, n.Name_multilanguage FROM vko_serviceorderservice r "
+      "JOIN vko_serviceorder o ON o.Id = r.ServiceOrderId LEFT JOIN vko_nonstandardservice n ON n.Id = r.NonStandardServiceId "
+      "WHERE o.OrderBookId IN (%s) ORDER BY r.ServiceOrderId, r.Id";
+  Sql.replace(Sql.find("%s"), 2, Q.Books);
+  const TAppServerResultSet Services = Db.Query(Sql, Q.Params);
+  std::map<int64_t, std::vector<TvkoServiceListRecord>> ByOrder;
+  auto Int = [](const Variant& V) { return V.IsNull() || V.IsEmpty() ? 0 : int32_t(V.AsInt64()); };
+  auto Moment = [](const Variant& V) { return TDateTime(V.IsNull() || V.IsEmpty() ? 0.0 : V.AsDouble()); };
+  for (const auto& Row : Services.Rows) {
+    TvkoServiceListRecord R;
+    R.Kind = Row[2].IsNull() ? 0 : 1;
+    R.ServiceId = Int(Row[R.Kind == 1 ? 2 : 1]);
+    R.BeginDate = Moment(Row[3]);
+    R.EndDate = Moment(Row[4]);
+    R.Quantity = Int(Row[5]);
+    if (R.Kind == 1) {
+      R.ServiceTypeId = Int(Row[6]);
+      R.ServiceMethod = Int(Row[7]);
+      R.Name = Utf8ToWide(VarToStr(Row[8]));
+    }
+    ByOrder[Row[0].AsInt64()].push_back(std::move(R));
+  }
+  for (auto& Row : Orders.Rows.Rows)
+    if (Int(Row[Type]) == 100)
+      if (auto It = ByOrder.find(Row[Order].AsInt64()); It != ByOrder.end()) Row[List] = WriteServiceList(It->second);
+}
+
 }  // namespace
 
 Variant ReadOrderBookList(TAppServer& Server, const std::vector<TAppServerParam>& Params) {
@@ -442,6 +483,7 @@ Variant ReadOrderBookList(TAppServer& Server, const std::vector<TAppServerParam>
         Db, "SELECT t.Id, t.OrderBookId, t.FullName_multilanguage, t.BirthDate FROM vko_tourist t WHERE t.OrderBookId IN (%s) "
             "ORDER BY t.OrderBookId, t.Id", Q);
     Details["vko_AllOrders"] = ReadBookDetails(Db, OrderRowsSql(), Q);
+    FillServiceLists(Db, Q, Details["vko_AllOrders"]);
     Details["vko_OrderBookInvoice"] = ReadBookDetails(
         Db, "SELECT d.Id, d.OrderBookId, d.DocumentType, d.DocumentStatus, d.DocNumber, d.DocDate, d.CurrencyId, d.Total, "
             "d.PrepayValue FROM vko_basedocument d WHERE d.OrderBookId IN (%s) ORDER BY d.OrderBookId, d.Id", Q);

@@ -110,20 +110,6 @@ void CalcOrderBookListFields(TDataSet& D, TpulCustomClientDataSet* HotelLookup) 
   Set(D, "Hotels", Text.empty() ? Variant::Null() : Variant(Text));
 }
 
-uint32_t OrderBookStatusMarkColor(const Variant& Status) {
-  switch (VarToIntOrZero(Status)) {
-  case 1: return 0xFF3C78D8u;
-  case 2: case 12: return 0xFFE69138u;
-  case 3: case 13: return 0xFFF1C232u;
-  case 4: return 0xFF6AA84Fu;
-  case 5: return 0xFF999999u;
-  case 6: case 16: return 0xFF45818Eu;
-  case 7: case 8: case 17: return 0xFF274E13u;
-  case 9: case 10: return 0xFF8E7CC3u;
-  default: return 0;
-  }
-}
-
 bool OrderBookListCommandEnabled(TvkoOrderBookListCommand Command, const TvkoOrderBookListState& S) {
   const int32_t Status = VarToIntOrZero(S.Status);
   const bool Booked = Status == 1 || Status == 5;

@@ -17,11 +17,6 @@ void AddOrderBookListCalcFields(TDataSet& DataSet);
 // when the lookup has no such hotel, nothing without a lookup).
 void CalcOrderBookListFields(TDataSet& DataSet, TpulCustomClientDataSet* HotelLookup);
 
-// The colour of a book status's mark (0xAARRGGBB; 0 for no status): booked blue, invoiced orange,
-// prepaid yellow, paid green, annulled grey, enough in the wallet teal, closed dark green,
-// availability requests violet.
-uint32_t OrderBookStatusMarkColor(const Variant& Status);
-
 // The commands of the list on the focused book and when they may run.
 enum class TvkoOrderBookListCommand { CheckUp, Avoid, PrintOrderBook, PrintVoucher, PrintBaseDoc, PrintSubagency, EditComment };
 struct TvkoOrderBookListState {

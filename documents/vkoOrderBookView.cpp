@@ -4,11 +4,16 @@
 #include "documents/vkoOrderBookListFields.h"
 #include "orders/model/vkoOrderBookComments.h"
 #include "tourism/boxes/vkoCustomerParamBoxes.h"
+#include "tourism/ui/vkoOrderBookStatusImages.h"
+#include "controls/pulImageList.h"
 #include "orders/model/vkoOrderBookTexts.h"
 #include "orders/model/vkoOrderStatusStyles.h"
 #include "runtime/pulTimezone.h"
 
 #include <QGridLayout>
+#include <QIcon>
+#include <QPixmap>
+#include <QStyleOptionViewItem>
 #include <QLabel>
 #include <QTabWidget>
 
@@ -785,8 +790,41 @@ Variant ShownStatus(const TgarGridDBDataController* C, int Record) {
 
 }  // namespace
 
+namespace {
+
+// The book's status cell shows the status's picture where the grid would show its mark.
+class TStatusCellDelegate : public TgarGridCellDelegate {
+public:
+  TStatusCellDelegate(TgarGridDBTableView* View, TvkoOrderBookView* List) : TgarGridCellDelegate(View), FList(List) {}
+
+protected:
+  void initStyleOption(QStyleOptionViewItem* Option, const QModelIndex& Index) const override {
+    TgarGridCellDelegate::initStyleOption(Option, Index);
+    const auto* Ctl = dynamic_cast<const TgarGridDBDataController*>(Index.model());
+    const TgarGridColumn* Column = Ctl && Index.column() < Ctl->ColumnCount() ? Ctl->Column(Index.column()) : nullptr;
+    if (!Column || Column->FieldName != ListField::Status ||
+        Index.data(TgarGridDBDataController::RowKindRole).toInt() != int(rkData))
+      return;
+    const QPixmap Picture = FList->StatusPicture(Index.data(TgarGridDBDataController::RecordIndexRole).toInt());
+    Option->icon = Picture.isNull() ? QIcon() : QIcon(Picture);
+    Option->decorationSize = QSize(16, 16);
+    if (Picture.isNull()) Option->features &= ~QStyleOptionViewItem::HasDecoration;
+  }
+
+private:
+  TvkoOrderBookView* FList;
+};
+
+}  // namespace
+
+QPixmap TvkoOrderBookView::StatusPicture(int Record) const {
+  const int Image = OrderBookStatusImageIndex(ShownStatus(GridView->DataController(), Record));
+  return Image < 0 ? QPixmap() : OrderBookStatusImages()->GetPixmap(Image);
+}
+
 void TvkoOrderBookView::SetupColumnTexts() {
   TgarGridDBDataController* Data = GridView->DataController();
+  GridView->setItemDelegate(new TStatusCellDelegate(GridView, this));
   if (TgarGridColumn* C = Data->ColumnByFieldName(ListField::Status)) {
     C->Width = 300;
     // The status's name reads as a text, after its mark.
@@ -842,19 +880,20 @@ void TvkoOrderBookView::AddDetailLevels() {
     const char* Field;
     const char* Caption;
     std::vector<TColumn> Columns;
+    // The orders of one kind (the level's own name, its OrderTypeid); none for the others.
+    const char* KindLevel = nullptr;
+    int Kind = 0;
   };
+  const TColumn Number{LF::OrderNumber, "№ заказа", 90}, Text{LF::OrderId, "Заказ", 520},
+      Confirmed{LF::IsConfirmed, "Подтверждено", 110}, Avoided{LF::IsAvoided, "Аннулировано", 110},
+      Sent{LF::IsSentToSupplier, "Отправлено", 100}, From{LF::BeginDate, "Дата с", 100}, Till{LF::EndDate, "Дата по", 100},
+      Departure{LF::DepartureDateTime, "Отправление", 130}, Seats{LF::SeatQuantity, "Мест", 60};
   const TDetail Details[] = {
       {"dfVko_tourist", LF::vko_Tourist, "Туристы", {{LF::FullName_multilanguage, "Имя туриста", 260}, {LF::BirthDate, "Дата рождения", 120}}},
       {"dfVko_allorders",
        LF::vko_AllOrders,
        "Заказы",
-       {{LF::OrderTypeid, "Тип заказа", 150},
-        {LF::OrderNumber, "№ заказа", 90},
-        {LF::OrderId, "Заказ", 520},
-        {LF::IsConfirmed, "Подтверждено", 110},
-        {LF::IsAvoided, "Аннулировано", 110},
-        {LF::IsSentToSupplier, "Отправлено", 100},
-        {LF::HasNonStService, "Нестандартно", 110}}},
+       {{LF::OrderTypeid, "Тип заказа", 150}, Number, Text, Confirmed, Avoided, Sent, {LF::HasNonStService, "Нестандартно", 110}}},
       {"dfVko_orderbookinvoice",
        LF::vko_OrderBookInvoice,
        "Счета",
@@ -864,6 +903,11 @@ void TvkoOrderBookView::AddDetailLevels() {
         {LF::CurrencyId, "Валюта", 90},
         {LF::Total, "Сумма счета", 130},
         {LF::PrepayValue, "Сумма предоплаты", 150}}},
+      {"dfVko_abodeorder", LF::vko_AllOrders, "Проживание", {Number, Text, From, Till, Confirmed, Avoided, Sent}, "glVko_abodeorder", 1},
+      {"dfVko_transpquota", LF::vko_AllOrders, "Перевозка", {Number, Text, Departure, Seats, Confirmed, Avoided, Sent}, "glVko_transpquota", 2},
+      {"dfVko_transferorder", LF::vko_AllOrders, "Трансферы", {Number, Text, Departure, Seats, Confirmed, Avoided, Sent},
+       "glVko_transferorder", 3},
+      {"dfVko_serviceorder", LF::vko_AllOrders, "Услуги", {Number, Text, From, Till, Confirmed, Avoided, Sent}, "glVko_serviceorder", 100},
       {"dfVko_orderbookcomment",
        LF::vko_OrderBookComment,
        "Примечания",
@@ -873,6 +917,7 @@ void TvkoOrderBookView::AddDetailLevels() {
         {LF::CreationTime, "Дата", 140},
         {LF::IsInternal, "Внутреннее", 100}}},
   };
+  std::vector<TgarDataGridLevel*> OrderLevels;
   for (const TDetail& D : Details) {
     auto Child = std::make_unique<TgarChildClientDataFrame>();
     Child->SetName(D.Frame);
@@ -883,15 +928,20 @@ void TvkoOrderBookView::AddDetailLevels() {
     Rows->SetName(D.Field);
     Rows->SetDataSetDataSet(DataSet());
     Rows->SetDataSetFieldName(D.Field);
-    // Only the customer's invoices are listed.
+    // Only the customer's invoices are listed; a kind's level lists the orders of its kind.
     if (std::string_view(D.Field) == LF::vko_OrderBookInvoice) {
       Rows->SetFilter("DocumentType = 1");
+      Rows->SetFiltered(true);
+    }
+    if (D.Kind) {
+      Rows->SetFilter("OrderTypeid = " + std::to_string(D.Kind));
       Rows->SetFiltered(true);
     }
     TgarDataGridLevel* Level = GridLevel->AddChildLevel();
     Level->SetCaption(D.Caption);
     Level->SetDataFrame(Frame);
-    FDetailLevels[D.Field] = Level;
+    FDetailLevels[D.KindLevel ? D.KindLevel : D.Field] = Level;
+    if (D.Kind || std::string_view(D.Field) == LF::vko_AllOrders) OrderLevels.push_back(Level);
     TgarGridDBTableView* View = Level->View();
     if (!View) continue;
     for (const TColumn& C : D.Columns) {
@@ -913,22 +963,23 @@ void TvkoOrderBookView::AddDetailLevels() {
       return GetServiceTypeName(VarToIntOrZero(RowValue(Ctl, R, LF::OrderTypeid)));
     };
   }
-  if (TgarGridColumn* C = Column(LF::vko_AllOrders, LF::OrderNumber))
-    C->OnGetDisplayText = [](const TgarGridDBDataController* Ctl, int R) {
-      const TgarGridDBDataController* Book = Ctl->MasterController();
-      const Variant Number = Book ? RowValue(Book, Ctl->MasterRecordIndex(), LF::DocNumber) : Variant::Null();
-      return FormatOrderNumber(Number, RowValue(Ctl, R, LF::OrderNumber), Variant::Null());
-    };
-  if (TgarGridColumn* C = Column(LF::vko_AllOrders, LF::OrderId))
-    C->OnGetDisplayText = [this](const TgarGridDBDataController* Ctl, int R) { return OrderRowText(Ctl, R); };
-  if (TgarGridColumn* C = Column(LF::vko_AllOrders, LF::IsConfirmed))
-    C->OnGetHint = [](const TgarGridDBDataController* Ctl, int R) {
-      return VarIsEmptyValue(RowValue(Ctl, R, LF::IsTotalConfirmed)) ? std::string("Не требует подтверждения") : std::string();
-    };
   if (TgarGridColumn* C = Column(LF::vko_AllOrders, LF::HasNonStService))
     C->OnGetHint = [](const TgarGridDBDataController*, int) { return std::string("Наличие нестандартного заказа, услуги или стоимости"); };
-  if (TgarDataGridLevel* L = DetailLevel(LF::vko_AllOrders); L && L->View()) {
+  for (TgarDataGridLevel* L : OrderLevels) {
+    if (!L->View()) continue;
     TgarGridDBDataController* Orders = L->View()->DataController();
+    if (TgarGridColumn* C = Orders->ColumnByFieldName(LF::OrderNumber))
+      C->OnGetDisplayText = [](const TgarGridDBDataController* Ctl, int R) {
+        const TgarGridDBDataController* Book = Ctl->MasterController();
+        const Variant Number = Book ? RowValue(Book, Ctl->MasterRecordIndex(), LF::DocNumber) : Variant::Null();
+        return FormatOrderNumber(Number, RowValue(Ctl, R, LF::OrderNumber), Variant::Null());
+      };
+    if (TgarGridColumn* C = Orders->ColumnByFieldName(LF::OrderId))
+      C->OnGetDisplayText = [this](const TgarGridDBDataController* Ctl, int R) { return OrderRowText(Ctl, R); };
+    if (TgarGridColumn* C = Orders->ColumnByFieldName(LF::IsConfirmed))
+      C->OnGetHint = [](const TgarGridDBDataController* Ctl, int R) {
+        return VarIsEmptyValue(RowValue(Ctl, R, LF::IsTotalConfirmed)) ? std::string("Не требует подтверждения") : std::string();
+      };
     Orders->RecordFilter = [](TgarGridDBDataController* Ctl, int R) { return !VarToBoolOrFalse(RowValue(Ctl, R, LF::IsBackTranspOrder)); };
     for (int I = 0; I < Orders->ColumnCount(); ++I)
       Orders->Column(I)->OnGetContentStyle = [](const TgarGridDBDataController* Ctl, int R,

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <QPixmap>
+
 #include "documents/vkoOrderBookListFields.h"
 #include "framework/views/garClientVwFrame.h"
 
@@ -85,11 +87,15 @@ public:
   // Opens the editor on a new book.
   virtual void NewOrderBook(std::function<void(TgarEditFrame*)> Init);
   // The level under a book by its nested field ("vko_Tourist", "vko_AllOrders", "vko_OrderBookInvoice",
-  // "vko_OrderBookComment"; nullptr for another).
+  // "vko_OrderBookComment"), the orders of one kind by the level's name ("glVko_abodeorder",
+  // "glVko_transpquota", "glVko_transferorder", "glVko_serviceorder"); nullptr for another.
   TgarDataGridLevel* DetailLevel(const std::string& Field) const;
   // An order row's one-line text (the column "Заказ"): the order's text of its kind from the row's
   // values.
   std::string OrderRowText(const TgarGridDBDataController* Orders, int Record);
+  // The picture of a book's status (the list's record; null for a status without one): what its
+  // status cell shows before the status's name.
+  QPixmap StatusPicture(int Record) const;
   // The editor opened last by this list (tests and the end-to-end road look at it).
   TgarEditFrame* LastEditor() const;
 
@@ -102,7 +108,7 @@ private:
   void BuildParamPage();
   void BuildCustomerParams();
   void SetupGrid();
-  // The levels under a book: its tourists, orders, customer invoices and comments.
+  // The levels under a book: its tourists, orders (all and by kind), customer invoices and comments.
   void AddDetailLevels();
   // The columns' own texts, hints and the rows' annulment colours.
   void SetupColumnTexts();

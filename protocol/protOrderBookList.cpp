@@ -180,6 +180,8 @@ constinit const TprotField OrderFields[] = {
     {Field::ArrivalPortId, F::Integer},
     {Field::DepartureDateTime, F::DateTime},
     {Field::SeatQuantity, F::Integer},
+    // A service order's services (the service list stream); Null for the other kinds.
+    {Field::ServiceList, F::Blob},
 };
 constinit const TprotDataSet OrderRows{OrderFields};
 constinit const TprotField InvoiceFields[] = {

@@ -156,6 +156,7 @@ inline constexpr char RootOrgId[] = "RootOrgId";
 inline constexpr char SalesChannelId[] = "SalesChannelId";
 inline constexpr char SeatQuantity[] = "SeatQuantity";
 inline constexpr char ServiceId[] = "ServiceId";
+inline constexpr char ServiceList[] = "ServiceList";
 inline constexpr char ServiceSetId[] = "ServiceSetId";
 inline constexpr char ServiceTypeId[] = "ServiceTypeId";
 inline constexpr char Status[] = "Status";

@@ -116,6 +116,13 @@ FROM n JOIN vko_orderbook o ON o.Id = 1001 + i WHERE i % 5 IN (3, 4);
 INSERT OR IGNORE INTO vko_serviceorderservice (Id, ServiceOrderId, ServiceId, BeginDate, EndDate, OrderAmount, IsConfirmed, IsAvoided)
 SELECT s.Id, s.Id, 70, k.BeginDate + 1, k.BeginDate + 2, 1, CASE WHEN o.IsConfirmed = 1 THEN 1 ELSE 0 END, o.IsAvoided
 FROM vko_serviceorder s JOIN vko_orderbookstate o ON o.OrderBookId = s.OrderBookId JOIN vko_orderbook k ON k.Id = s.OrderBookId WHERE s.Id > 50000;
+-- Every other of them also has a service of its own, not in the reference book: a yacht trip.
+INSERT OR IGNORE INTO vko_nonstandardservice (Id, OrderBookId, ServiceTypeId, ServiceMethod, IsIndividual, Name_multilanguage)
+SELECT s.Id, s.OrderBookId, 100, 2, 0, 'Прогулка на яхте' FROM vko_serviceorder s WHERE s.Id > 50000 AND (s.Id - 50001) % 10 = 4;
+INSERT OR IGNORE INTO vko_serviceorderservice (Id, ServiceOrderId, NonStandardServiceId, BeginDate, EndDate, OrderAmount, IsConfirmed,
+  IsAvoided)
+SELECT s.Id + 100000, s.Id, s.Id, k.BeginDate + 3, k.BeginDate + 3, 1, 0, 0
+FROM vko_serviceorder s JOIN vko_orderbook k ON k.Id = s.OrderBookId WHERE s.Id > 50000 AND (s.Id - 50001) % 10 = 4;
 INSERT OR IGNORE INTO vko_serviceordertourist (Id, ServiceOrderId, TouristId, TouristTypeId, IsConfirmed, IsAvoided)
 SELECT t.Id + 50000, s.Id, t.Id, t.TouristTypeId, CASE WHEN o.IsConfirmed = 1 THEN 1 ELSE 0 END, o.IsAvoided
 FROM vko_serviceorder s JOIN vko_orderbookstate o ON o.OrderBookId = s.OrderBookId JOIN vko_tourist t ON t.OrderBookId = s.OrderBookId

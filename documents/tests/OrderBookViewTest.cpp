@@ -2,7 +2,10 @@
 // markers, the refusals of the parameter page ("Выберите даты"), the numbers that make the other
 // parameters read-only, the list of demo books with its columns, and opening a book in the editor.
 #include <QApplication>
+#include <algorithm>
+#include <tuple>
 #include <QColor>
+#include <QPixmap>
 #include <QLabel>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -20,6 +23,8 @@
 #include "orders/editor/vkoOrderBookEditorBook.h"
 #include "documents/vkoOrderBookView.h"
 #include "documents/vkoOrderBookListFields.h"
+#include "tourism/ui/vkoOrderBookStatusImages.h"
+#include "controls/pulImageList.h"
 #include "controls/pulActions.h"
 #include "clientdata/pulDBClient.h"
 #include "orders/model/vkoOrderBookTexts.h"
@@ -261,6 +266,17 @@ TEST_F(TViewTest, TheStatusReadsAsATextAfterItsMark) {
   EXPECT_EQ(Status.toInt() & Qt::AlignHorizontal_Mask, int(Qt::AlignLeft));
   EXPECT_EQ(ModelCell(Data, Row, "№ заявки", Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, int(Qt::AlignRight));
   EXPECT_EQ(ModelCell(Data, Row, "Статус", Qt::DecorationRole).value<QColor>().rgba(), OrderBookStatusMarkColor(Variant(1)));
+  // Book 2001 is booked: its cell shows the booked status's picture, a badge in the mark's colour;
+  // a book of status 12 shows a picture of its own, not that of status 2.
+  const QPixmap Picture = View->StatusPicture(Row);
+  ASSERT_EQ(Picture.size(), QSize(16, 16));
+  EXPECT_EQ(Picture.toImage(), OrderBookStatusImages()->GetPixmap(OrderBookStatusImageIndex(Variant(1))).toImage());
+  EXPECT_EQ(Picture.toImage().pixel(3, 8), OrderBookStatusMarkColor(Variant(1)));
+  EXPECT_NE(OrderBookStatusImageIndex(Variant(12)), OrderBookStatusImageIndex(Variant(2)));
+  EXPECT_NE(OrderBookStatusImages()->GetPixmap(OrderBookStatusImageIndex(Variant(12))).toImage(),
+            OrderBookStatusImages()->GetPixmap(OrderBookStatusImageIndex(Variant(2))).toImage());
+  EXPECT_EQ(OrderBookStatusImageIndex(Variant(9)), -1);
+  EXPECT_EQ(OrderBookStatusImageIndex(Variant::Null()), -1);
   struct Case {
     int Status;
     bool Marked;
@@ -393,6 +409,58 @@ TEST_F(TViewTest, ABookShowsItsTouristsOrdersInvoicesAndCommentsBelowIt) {
   const std::vector<std::string> Severity = Texts("vko_OrderBookComment", "CommentSeverity");
   EXPECT_NE(std::find(Severity.begin(), Severity.end(), "Важное"), Severity.end());
   EXPECT_FALSE(RenderWidgetToPng(View.get(), "OrderBookListDetails").empty());
+}
+
+TEST_F(TViewTest, EachOrderKindHasItsLevelAndAServiceOrderReadsAsItsServices) {
+  // Book 2005 has orders of several kinds; its service order an excursion and a yacht trip of its own.
+  SetParam("DocNumbers", Variant("2005"));
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  ASSERT_EQ(View->DataSet()->RecordCount(), 1);
+  View->GridView->ExpandMasterRecord(0, true);
+  QApplication::processEvents();
+  // The rows a level shows under the book: (kind, order number, text).
+  auto Rows = [&](const char* Level) {
+    std::vector<std::tuple<int, std::string, std::string>> Out;
+    TgarDataGridLevel* L = View->DetailLevel(Level);
+    TgarGridDBTableView* Detail = L ? View->GridView->DetailViewOfRecord(0, L) : nullptr;
+    if (!Detail) return Out;
+    TgarGridDBDataController* C = Detail->DataController();
+    TField* Kind = C->DataSet()->FindField("OrderTypeid");
+    for (int R = 0; R < C->RecordCount(); ++R)
+      if (!C->RecordFilter || C->RecordFilter(C, R))
+        Out.emplace_back(VarToIntOrZero(C->GetFieldValue(R, Kind)), C->GetDisplayText(R, C->ColumnByFieldName("OrderNumber")),
+                         C->GetDisplayText(R, C->ColumnByFieldName("OrderId")));
+    return Out;
+  };
+  const auto All = Rows("vko_AllOrders");
+  ASSERT_FALSE(All.empty());
+  struct Case {
+    const char* Level;
+    int Kind;
+  };
+  size_t Listed = 0;
+  for (const Case& C : {Case{"glVko_abodeorder", 1}, Case{"glVko_transpquota", 2}, Case{"glVko_transferorder", 3},
+                        Case{"glVko_serviceorder", 100}}) {
+    ASSERT_NE(View->DetailLevel(C.Level), nullptr) << C.Level;
+    auto Expected = All;
+    Expected.erase(std::remove_if(Expected.begin(), Expected.end(), [&](const auto& R) { return std::get<0>(R) != C.Kind; }),
+                   Expected.end());
+    auto Shown = Rows(C.Level);
+    std::sort(Shown.begin(), Shown.end());
+    std::sort(Expected.begin(), Expected.end());
+    EXPECT_EQ(Shown, Expected) << C.Level;
+    Listed += Shown.size();
+  }
+  // Every order of the book is under the level of its kind.
+  EXPECT_EQ(Listed, All.size());
+  const auto Services = Rows("glVko_serviceorder");
+  ASSERT_EQ(Services.size(), 1u);
+  const std::string Text = std::get<2>(Services[0]);
+  EXPECT_NE(Text.find("Прогулка на яхте"), std::string::npos) << Text;
+  EXPECT_NE(Text.find(", "), std::string::npos) << Text;  // the excursion, then the yacht trip
+  View->resize(1300, 760);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(View.get(), "OrderBookListOrderKinds").empty());
 }
 
 TEST(OrderBookListDetails, AnOrderRowOfTheListReadsAsItsKindsText) {

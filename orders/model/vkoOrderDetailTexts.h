@@ -8,30 +8,11 @@
 
 #include "runtime/Variant.h"
 #include "runtime/pulMultiLanguage.h"
+#include "protocol/protServiceList.h"
 
 class TDataSet;
 class TpulCustomClientDataSet;
 class TpulCustomDataFrame;
-
-// ---- the service list stream ------------------------------------------------------------------------
-struct TvkoServiceListRecord {
-  int32_t Kind = 0;  // 1: a non-standard service
-  int32_t ServiceId = 0;
-  TDateTime BeginDate, EndDate;
-  int32_t Quantity = 0;
-  int32_t ServiceTypeId = 0, ServiceMethod = 0;  // kind 1 only
-  std::u16string Name;                          // kind 1 only
-};
-// Reads at most MaxRecords records of a ServiceList byte array; a stream that ends inside a record
-// or states a name running past its end raises EvkoServiceListError.
-class EvkoServiceListError : public Exception {
-public:
-  using Exception::Exception;
-};
-std::vector<TvkoServiceListRecord> ReadServiceList(const Variant& Bytes, size_t MaxRecords, bool& More);
-// The byte array of the records (each starts with the record count; a moment is its whole days
-// and the seconds of its day).
-Variant WriteServiceList(const std::vector<TvkoServiceListRecord>& Records);
 
 // ---- summary texts ------------------------------------------------------------------------------------
 std::string GetAbodeOrderDetailText(bool FullNames, TDataSet& Orders, TpulLanguageId Language);
