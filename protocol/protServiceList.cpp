@@ -10,7 +10,9 @@ std::vector<TvkoServiceListRecord> ReadServiceList(const Variant& Bytes, size_t 
   More = false;
   std::vector<TvkoServiceListRecord> Records;
   if (VarIsEmptyValue(Bytes)) return Records;
-  const std::string_view Data = VarByteArrayBytes(Bytes);
+  // A blob field gives the stream as a string of its bytes, a packet as a byte array.
+  const Variant& Value = Bytes.Deref();
+  const std::string_view Data = Value.VarType() == varString ? std::string_view(Value.RawAnsi()) : VarByteArrayBytes(Value);
   size_t Pos = 0;
   auto Int = [&]() -> int32_t {
     if (Data.size() - Pos < 4) throw EvkoServiceListError("Список услуг поврежден: запись обрывается");

@@ -35,6 +35,11 @@ TEST(ServiceList, WrittenRecordsReadBackTheSame) {
   EXPECT_EQ(Back[1].ServiceMethod, 2);
   EXPECT_DOUBLE_EQ(Back[1].EndDate.Value, 46542.0);
   EXPECT_EQ(Back[1].Name, u"Экскурсия на яхте");
+  // A blob field holds the same bytes as a string: they read the same.
+  const std::string_view Written = VarByteArrayBytes(WriteServiceList({Plain, Own}));
+  const auto FromBlob = ReadServiceList(Variant::FromAnsi(std::string(Written)), 10, More);
+  ASSERT_EQ(FromBlob.size(), 2u);
+  EXPECT_EQ(FromBlob[1].Name, u"Экскурсия на яхте");
   // At most as many as asked, and the rest announced.
   EXPECT_EQ(ReadServiceList(WriteServiceList({Plain, Own}), 1, More).size(), 1u);
   EXPECT_TRUE(More);
