@@ -4,7 +4,7 @@
 #include "documents/vkoOrderBookListFields.h"
 #include "orders/model/vkoOrderBookComments.h"
 #include "tourism/boxes/vkoCustomerParamBoxes.h"
-#include "tourism/ui/vkoOrderBookStatusImages.h"
+#include "tourism/boxes/vkoOrderBookStatusImages.h"
 #include "controls/pulImageList.h"
 #include "orders/model/vkoOrderBookTexts.h"
 #include "orders/model/vkoOrderStatusStyles.h"

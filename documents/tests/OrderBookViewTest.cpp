@@ -23,7 +23,7 @@
 #include "orders/editor/vkoOrderBookEditorBook.h"
 #include "documents/vkoOrderBookView.h"
 #include "documents/vkoOrderBookListFields.h"
-#include "tourism/ui/vkoOrderBookStatusImages.h"
+#include "tourism/boxes/vkoOrderBookStatusImages.h"
 #include "controls/pulImageList.h"
 #include "controls/pulActions.h"
 #include "clientdata/pulDBClient.h"

@@ -34,7 +34,7 @@
 
 #include "framework/garAutoRefresh.h"
 #include "framework/select/garOleCtrls.h"
-#include "tourism/ui/vkoOrderBookStatusImages.h"
+#include "tourism/boxes/vkoOrderBookStatusImages.h"
 #include "controls/pulImageList.h"
 #include "controls/grid/garDropDownEdit.h"
 #include "tourism/boxes/vkcTourLoadBoxes.h"

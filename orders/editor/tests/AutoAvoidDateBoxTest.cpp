@@ -28,7 +28,7 @@
 #include "orders/model/vkoOrderBookTexts.h"
 #include "orders/model/vkoOrderStatusStyles.h"
 #include "orders/model/vkoOrderStatusTexts.h"
-#include "tourism/ui/vkoOrderBookStatusImages.h"
+#include "tourism/boxes/vkoOrderBookStatusImages.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tourism/ui/vkoOrderBookStatusImages.h"
+#include "tourism/boxes/vkoOrderBookStatusImages.h"
 
 #include <QApplication>
 #include <QPainter>
