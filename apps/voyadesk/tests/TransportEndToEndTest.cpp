@@ -318,3 +318,90 @@ TEST(TransportEndToEnd, ARemoteRoundTripsTicketsAreIssuedThroughTheEditor) {
   SetModalFormTestHook(nullptr);
   Client.App->Stop();
 }
+
+// Demo book 1533's Antalya flight is booked at the charter's carrier through the running client:
+// the user agrees that the book is saved, accepts the carrier's dearer fare, and the save takes the
+// offer (the seats hold the carrier's reservation number and fare on the server). The booked order
+// then issues its tickets: this carrier issues later ("PAID"), so the user is told they will come,
+// and the ticket cell then downloads their files.
+TEST(TransportEndToEnd, ARemoteOrderIsBookedAtItsCarrierThenItsTicketsAreIssuedAndDownloaded) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  std::vector<std::string> Messages;
+  std::string NewPrice;
+  bool IssuedDialog = false;
+  SetModalFormTestHook([&](TpulForm& F) {
+    if (auto* D = dynamic_cast<TvkoTranspOrderRemoteReservationPriceChangedDialog*>(&F)) {
+      NewPrice = D->eNewPrice->text().toStdString();
+      QApplication::processEvents();
+      EXPECT_FALSE(RenderWidgetToPng(D, "TransportEndToEndRemotePrice").empty());
+      D->findChild<TpulButton*>("bOK")->click();
+      return;
+    }
+    if (auto* D = dynamic_cast<TvkoOrderBookIssuedTicketsDialog*>(&F)) {
+      IssuedDialog = true;
+      D->bOK->click();
+      return;
+    }
+    AnswerModalFormsOfSave(F, Messages);
+  });
+  TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+  auto Count = [&](const std::string& Where) {
+    return Db.Query("SELECT count(*) FROM vko_transporderseat WHERE TranspOrderId = 2401 AND " + Where).Rows.at(0).at(0).AsInt64();
+  };
+  {
+    auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    Editor->resize(1280, 860);
+    ASSERT_TRUE(Editor->Edit(Variant(24), false));
+    Editor->show();
+    QApplication::processEvents();
+    auto* Trip = OpenBox<TvkoOrderBookTripOrderEditBox>(*Editor, 102);
+    ASSERT_NE(Trip, nullptr);
+    ASSERT_TRUE(Trip->LocateOrder(Variant(1)));
+    ASSERT_TRUE(Trip->bRemoteReservation->isEnabled());
+    Trip->bRemoteReservation->click();
+    for (int I = 0; I < 5; ++I) QApplication::processEvents();
+    EXPECT_NE(std::find(Messages.begin(), Messages.end(), "Перед бронированием перевозки по заказу 1533/1 заявка будет сохранена"),
+              Messages.end())
+        << ::testing::PrintToString(Messages);
+    EXPECT_NE(NewPrice.find("32"), std::string::npos) << NewPrice;
+    EXPECT_EQ(Count("ReservationNumber = 'RB0001' AND Cost = 16200 AND IsReserved = 1"), 2);
+    Trip = dynamic_cast<TvkoOrderBookTripOrderEditBox*>(Editor->GetCurrentOrderBox());
+    ASSERT_NE(Trip, nullptr);
+    ASSERT_TRUE(Trip->LocateOrder(Variant(1)));
+    ASSERT_EQ(Trip->gSeats->rowCount(), 2);
+    EXPECT_EQ(Trip->gSeats->item(0, TvkoOrderBookTranspOrderLinkEditBox::colReservationNumber)->text().toStdString(), "RB0001");
+    EXPECT_FALSE(Trip->bRemoteReservation->isEnabled());
+    // The carrier issues later: the seats are numbered, the user is told, no ticket is listed yet.
+    Trip->UpdateAvoidActions();
+    ASSERT_TRUE(Trip->bIssueTickets->isEnabled());
+    Trip->bIssueTickets->click();
+    for (int I = 0; I < 5; ++I) QApplication::processEvents();
+    EXPECT_NE(std::find(Messages.begin(), Messages.end(),
+                        "Выписка билетов инициирована. Билеты будут доступны через некоторое время (возможно несколько минут)."),
+              Messages.end())
+        << ::testing::PrintToString(Messages);
+    EXPECT_FALSE(IssuedDialog);
+    EXPECT_EQ(Count("TicketNumber = '555-1533-' || Id AND TicketData IS NULL"), 2);
+    // The ticket cell downloads the files.
+    Trip = dynamic_cast<TvkoOrderBookTripOrderEditBox*>(Editor->GetCurrentOrderBox());
+    ASSERT_NE(Trip, nullptr);
+    ASSERT_TRUE(Trip->LocateOrder(Variant(1)));
+    emit Trip->gSeats->cellDoubleClicked(0, TvkoOrderBookTranspOrderLinkEditBox::colTicketNumber);
+    for (int I = 0; I < 5; ++I) QApplication::processEvents();
+    EXPECT_EQ(Count("TicketFormat = 'TXT' AND TicketData IS NOT NULL"), 2) << ::testing::PrintToString(Messages);
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "TransportEndToEndRemoteBooked").empty());
+    // The downloaded tickets are the book's electronic tickets.
+    ASSERT_TRUE(Editor->NavigateTo(Editor->aETicket));
+    TgarGridDBDataController* C = Editor->vkoOrderBookETicketListBox->dgvETicket->DataController();
+    std::vector<std::string> Listed;
+    for (int R = 0; R < C->RecordCount(); ++R) Listed.push_back(C->GetDisplayText(R, C->ColumnByFieldName("TicketNumber")));
+    ASSERT_EQ(Listed.size(), 2u);
+    for (const std::string& T : Listed) EXPECT_EQ(T.rfind("555-1533-", 0), 0u) << T;
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "TransportEndToEndRemoteETickets").empty());
+  }
+  SetModalFormTestHook(nullptr);
+  Client.App->Stop();
+}
