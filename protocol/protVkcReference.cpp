@@ -1,4 +1,7 @@
 #include "protocol/protVkcReference.h"
+
+#include <array>
+
 #include "protocol/protSecurity.h"
 
 namespace protVkcReference {
@@ -71,7 +74,8 @@ constinit const TprotField vkc_TourPoint_DataLoadFields[] = {
     {Field::Inactive, F::Boolean},
 };
 constinit const TprotDataSet vkc_TourPoint_DataLoadFieldsSet{vkc_TourPoint_DataLoadFields};
-constinit const TprotField vkc_PersonSearch_ViewFields[] = {
+// A person's own columns, which the search view and the card share.
+constinit const TprotField PersonFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::LastName, F::String, 40},
     {Field::FirstName, F::String, 40},
@@ -82,9 +86,16 @@ constinit const TprotField vkc_PersonSearch_ViewFields[] = {
     {Field::Phone, F::String, 30},
     {Field::EMail, F::String, 60},
     {Field::CitizenshipId, F::Integer},
-    {Field::PersonalCardId, F::Integer},
-    {Field::PersonalCardNumber, F::String, 20},
 };
+template <size_t N, size_t M>
+constexpr std::array<TprotField, N + M> JoinFields(const TprotField (&A)[N], const TprotField (&B)[M]) {
+  std::array<TprotField, N + M> Out{};
+  for (size_t I = 0; I < N; ++I) Out[I] = A[I];
+  for (size_t I = 0; I < M; ++I) Out[N + I] = B[I];
+  return Out;
+}
+constinit const auto vkc_PersonSearch_ViewFields =
+    JoinFields(PersonFields, {{Field::PersonalCardId, F::Integer}, {Field::PersonalCardNumber, F::String, 20}});
 constinit const TprotDataSet vkc_PersonSearch_ViewFieldsSet{vkc_PersonSearch_ViewFields};
 constinit const TprotField vkc_User_ViewFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
@@ -262,19 +273,8 @@ constinit const TprotParam CardParams[] = {{Field::Id, F::Integer}};
 constinit const TprotField PersonalCardFields[] = {{Field::Id, F::Integer, 0, ffKey},   {Field::PersonId, F::Integer},
                                                    {Field::DocNumber, F::String, 20}, {Field::DocumentStatus, F::Integer}};
 constinit const TprotDataSet PersonalCardSet{PersonalCardFields};
-constinit const TprotField vkc_Person_EditFields[] = {
-    {Field::Id, F::Integer, 0, ffKey},
-    {Field::LastName, F::String, 40},
-    {Field::FirstName, F::String, 40},
-    {Field::MiddleName, F::String, 40},
-    {Field::LatinName, F::String, 100},
-    {Field::BirthDate, F::DateTime},
-    {Field::PassportNumber, F::String, 20},
-    {Field::Phone, F::String, 30},
-    {Field::EMail, F::String, 60},
-    {Field::CitizenshipId, F::Integer},
-    {Field::vkc_PersonalCard, F::DataSet, 0, 0, &PersonalCardSet},
-};
+constinit const auto vkc_Person_EditFields =
+    JoinFields(PersonFields, {{Field::vkc_PersonalCard, F::DataSet, 0, 0, &PersonalCardSet}});
 constinit const TprotDataSet vkc_Person_EditFieldsSet{vkc_Person_EditFields};
 constinit const TprotParam vkc_Bank_BankAccount_LoadParams[] = {{Field::BankId, F::Integer}};
 
