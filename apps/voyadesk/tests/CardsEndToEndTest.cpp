@@ -1,0 +1,146 @@
+// The reference cards from the desktop against the real stand-in: the lists "Банки", "Юридические
+// лица", "Партнеры" and "Физические лица" open their records in their cards; a bank changed and
+// saved shows in the list and in the bank lookup, and reopened, the card reads the change.
+#include <QApplication>
+#include <QKeyEvent>
+
+#include <functional>
+
+#include "apps/voyadesk/tests/NavItems.h"
+#include "connection/ui/tests/DialogAnswers.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garDataGrid.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "controls/pulFormRender.h"
+#include "framework/desktop/garDBExctvFrame.h"
+#include "framework/garDataFrame.h"
+#include "framework/ui/garAppEditFm.h"
+#include "runtime/pulVariants.h"
+#include "testkit/DesktopTestKit.h"
+#include "tourism/cards/vkcBankEditFrm.h"
+#include "tourism/cards/vkcJuridicalPersonEditFrm.h"
+#include "tourism/cards/vkcPartnerEditFrm.h"
+#include "tourism/cards/vkcPersonEditFrm.h"
+#include "tourism/boxes/tests/TourismClient.h"
+
+namespace {
+
+void PressEnter(QWidget* W) {
+  QKeyEvent Press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(W, &Press);
+  QKeyEvent Release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(W, &Release);
+}
+
+TgarApplicationEditForm* OpenCard() {
+  for (QWidget* W : QApplication::topLevelWidgets())
+    if (auto* F = qobject_cast<TgarApplicationEditForm*>(W); F && F->isVisible()) return F;
+  return nullptr;
+}
+
+// Opens the list of that caption and the card of its record whose field holds Value.
+template <class TCard>
+TCard* OpenFromList(TbifDesktopForm* D, const std::string& List, const char* Field, const Variant& Value,
+                    TgarProviderViewFrame** ViewOut = nullptr) {
+  TbifNavBarItem* Item = NavItem(D, List);
+  EXPECT_NE(Item, nullptr) << List;
+  if (!Item) return nullptr;
+  Item->click();
+  auto* View = dynamic_cast<TgarProviderViewFrame*>(D->GetCurrentFrame());
+  EXPECT_NE(View, nullptr) << List;
+  if (!View) return nullptr;
+  if (ViewOut) *ViewOut = View;
+  EXPECT_TRUE(WaitUntil([&] { return View->DataSet()->Active() && !View->Grid->Levels().empty() && D->isEnabled(); })) << List;
+  TgarGridDBTableView* Grid = View->Grid->Levels().front()->View();
+  TgarGridDBDataController* C = Grid->DataController();
+  int Row = -1;
+  for (int R = 0; R < C->RecordCount() && Row < 0; ++R)
+    if (VarSameValues(C->GetFieldValue(R, View->DataSet()->FieldByName(Field)), Value)) Row = R;
+  EXPECT_GE(Row, 0) << List;
+  if (Row < 0) return nullptr;
+  Grid->setFocus();
+  EXPECT_TRUE(Grid->FocusRecord(Row));
+  PressEnter(Grid);
+  TgarApplicationEditForm* Form = nullptr;
+  EXPECT_TRUE(WaitUntil([&] { return (Form = OpenCard()) != nullptr; })) << List;
+  TCard* Card = Form ? Form->findChild<TCard*>() : nullptr;
+  EXPECT_NE(Card, nullptr) << List;
+  if (Card) {
+    EXPECT_TRUE(WaitUntil([&] { return Card->DataSet()->Active() && Form->isEnabled(); })) << List;
+  }
+  return Card;
+}
+
+void CloseCard(QWidget* Card) {
+  Card->window()->close();
+  QApplication::processEvents();
+  WaitUntil([] { return OpenCard() == nullptr; });
+}
+
+}  // namespace
+
+TEST(CardsEndToEnd, TheDesktopsListsOpenTheCardsAndABankSavedIsReadAgain) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TbifDesktopForm* D = Client.Desktop();
+  ASSERT_NE(D, nullptr);
+  TDialogScript Script;
+
+  TgarProviderViewFrame* Banks = nullptr;
+  auto* Bank = OpenFromList<TvkcBankEditFrame>(D, "Банки", "Id", Variant(22), &Banks);
+  ASSERT_NE(Bank, nullptr);
+  EXPECT_EQ(Bank->DataSet()->FieldByName("ShortName")->AsString(), "Столичный");
+  ASSERT_TRUE(Bank->DataFrame()->Edit());
+  Bank->eName->SetEditValueAsTyped(Variant("АО «Столичный банк» (Москва)"), true);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Bank->window(), "DesktopBankCard").empty());
+  ASSERT_TRUE(Bank->DataFrame()->Apply());
+  CloseCard(Bank);
+  // The save is heard: the bank lookup and the list show the new name.
+  EXPECT_TRUE(WaitUntil([] { return LookupName("cdsBankLookup", 22) == "АО «Столичный банк» (Москва)"; }, 10000))
+      << LookupName("cdsBankLookup", 22);
+  auto* Again = OpenFromList<TvkcBankEditFrame>(D, "Банки", "Id", Variant(22));
+  ASSERT_NE(Again, nullptr);
+  EXPECT_EQ(Again->DataSet()->FieldByName("Name")->AsString(), "АО «Столичный банк» (Москва)");
+  CloseCard(Again);
+
+  // The other lists open their cards too, each showing its record.
+  const struct {
+    const char* List;
+    const char* Render;
+    std::function<QWidget*(TbifDesktopForm*)> Open;
+  } Cases[] = {
+      {"Юридические лица", "DesktopJuridicalPersonCard",
+       [](TbifDesktopForm* Desktop) -> QWidget* {
+         auto* C = OpenFromList<TvkcJuridicalPersonEditFrame>(Desktop, "Юридические лица", "Id", Variant(203));
+         if (C) {
+           EXPECT_GE(C->dfVkc_bankaccount->GetDataSet()->RecordCount(), 3);
+         }
+         return C;
+       }},
+      {"Партнеры", "DesktopPartnerCard",
+       [](TbifDesktopForm* Desktop) -> QWidget* {
+         auto* C = OpenFromList<TvkcPartnerEditFrame>(Desktop, "Партнеры", "Id", Variant(203));
+         if (C) {
+           EXPECT_EQ(C->dfVkc_partnerjuridicalperson->GetDataSet()->RecordCount(), 1);
+         }
+         return C;
+       }},
+      {"Физические лица", "DesktopPersonCard",
+       [](TbifDesktopForm* Desktop) -> QWidget* {
+         auto* C = OpenFromList<TvkcPersonEditFrame>(Desktop, "Физические лица", "Id", Variant(3));
+         if (C) {
+           EXPECT_EQ(C->GetIdentityText(), "Петров Олег Игоревич");
+         }
+         return C;
+       }},
+  };
+  for (const auto& C : Cases) {
+    QWidget* Card = C.Open(D);
+    ASSERT_NE(Card, nullptr) << C.List;
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(Card->window(), C.Render).empty()) << C.List;
+    CloseCard(Card);
+  }
+}
