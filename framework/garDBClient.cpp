@@ -528,6 +528,19 @@ void TgarCustomClientDataSet::DeleteRecordUnlogged() {
   SetLogChanges(Logging);
 }
 
+namespace {
+// Whether the parameters name every key field of the dataset (and it has one).
+bool TakesKeyParams(TParams& Params, const TDataSet& DataSet) {
+  bool Any = false;
+  for (const auto& F : DataSet.Fields()) {
+    if (!(F->ProviderFlags() & pfInKey)) continue;
+    if (!Params.FindParam(F->FieldName())) return false;
+    Any = true;
+  }
+  return Any;
+}
+}  // namespace
+
 void TgarCustomClientDataSet::AutoRefreshHandler(const void* Sender, const std::string& Tag, Variant& Keys,
                                                  TgarAutoRefreshKind Kind) {
   if (!MatchesAutoRefreshTag(Tag, Keys, Kind)) return;
@@ -549,9 +562,12 @@ void TgarCustomClientDataSet::AutoRefreshHandler(const void* Sender, const std::
           Changed = true;
         }
       } else {
+        // A provider without key parameters cannot read one record: it answers its whole list, which
+        // replaces the rows (asking it for the record failed the refresh of every such list).
+        const bool Whole = !TakesKeyParams(Params(), *this);
         TParams Copy;
         Copy.Assign(Params());
-        SetKeyParams(Copy, this, Keys);
+        if (!Whole) SetKeyParams(Copy, this, Keys);
         Variant Packed;
         PackProviderParams(Copy, Packed);
         Variant OwnerData;
@@ -559,7 +575,13 @@ void TgarCustomClientDataSet::AutoRefreshHandler(const void* Sender, const std::
         int32_t RecsOut = 0;
         const Variant Packet = Provider().AS_GetRecords(ProviderName(), -1, RecsOut, 0, "", Packed, OwnerData);
         UnwrapOwnerData(OwnerData);
-        if (Kind == arkModified && Locate(KeyFields, Keys, 0)) {
+        if (Whole && IsArray(Packet)) {
+          for (int Left = RecordCount(); Left > 0 && !IsEmpty(); --Left) {
+            First();
+            DeleteRecordUnlogged();
+          }
+          Changed = true;
+        } else if (Kind == arkModified && Locate(KeyFields, Keys, 0)) {
           DeleteRecordUnlogged();
           Changed = true;
         }
@@ -574,7 +596,7 @@ void TgarCustomClientDataSet::AutoRefreshHandler(const void* Sender, const std::
             throw;
           }
           SetLogChanges(Logging);
-          Changed = RecordCount() > Before;
+          Changed = Whole || RecordCount() > Before;
         }
       }
     } catch (...) {
