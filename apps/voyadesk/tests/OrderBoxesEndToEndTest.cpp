@@ -34,6 +34,9 @@
 
 #include "appserver/AppServerDatabase.h"
 #include "testkit/vkcSaveCheckAnswers.h"
+#include "testkit/pulDialogAnswers.h"
+#include "tourism/reference/vkcTouristProfile.h"
+#include "runtime/pulSysUtils.h"
 
 // Demo book 1001 opened in an editor, on its hotel order's box (nullptr when it does not get there).
 TvkoOrderItemEditBox* OpenHotelBox(TvkoOrderBookEditFrame& Editor) {
@@ -207,4 +210,55 @@ TEST(OrderBoxesEndToEnd, DemoBook2001IsChangedAndSavedThroughItsBox) {
           << Key;
   }
   App->Stop();
+}
+
+// Demo book 2002's stay and its flight to the Adler airport have no transfer: the box offers the
+// group transfer the server finds from that airport to the hotel among the tour's transfer points
+// (vko_Transfer_OrderLoadEx over the socket), and the tourists, whose flight needs VIPService
+// profiles that they carry, are let through without the tourists dialog.
+TEST(OrderBoxesEndToEnd, TheTransferFromTheFlightsAirportIsOfferedAndValidTouristsPassTheirCheck) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  {
+    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+    std::lock_guard G(Db.Lock());
+    Db.Execute("UPDATE vko_transporder SET ArrivalPortId = 1 WHERE Id = 30002");
+  }
+  {
+    auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    Editor->resize(1200, 760);
+    ASSERT_TRUE(Editor->Edit(Variant(1002), false));
+    Editor->show();
+    TvkoOrderItemEditBox* Box = nullptr;
+    for (TpulAction* A : Editor->TourPointActions())
+      if (A->Tag() == 101 && Editor->NavigateTo(A)) Box = dynamic_cast<TvkoOrderItemEditBox*>(Editor->GetCurrentOrderBox());
+    ASSERT_NE(Box, nullptr);
+    std::vector<std::string> Shown;
+    SetModalFormTestHook([&Shown](TpulForm& F) { AnswerModalFormYes(F, Shown); });
+    Box->OfferedTransferType = Variant(int32_t(1));
+    EXPECT_TRUE(Box->OfferLinkedTransferOrder());
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_EQ(Shown[0], "Создать заказ группового трансфера?");
+    EXPECT_EQ(VarToIntOrZero(Box->OfferedTransferType), 0);
+    EXPECT_EQ(VarToIntOrZero(Box->OfferedTransferDirection), 2);
+
+    auto Owner = BookTouristListEdit(Editor->BookInterface());
+    ASSERT_TRUE(Owner);
+    TDataSet* Tourists = Owner->GetTouristDataFrame()->GetDataSet();
+    TvkcTouristProfileListArray Profiles;
+    for (Tourists->First(); !Tourists->Eof(); Tourists->Next())
+      AddTouristProfileClsids(Tourists->FieldByName("Id")->AsInteger(),
+                              {TextToGUID("{4F025C77-87DB-450F-91CF-BE67CB015540}")}, Profiles);
+    int Dialogs = 0;
+    TouristsEditDialogHook() = [&Dialogs](TvkoOrderBookTouristsEditDialog& D) {
+      ++Dialogs;
+      D.bCancel->click();
+      return false;
+    };
+    EXPECT_TRUE(EditSelectedTourists(Owner, Profiles, nullptr, false));
+    EXPECT_EQ(Dialogs, 0);
+    TouristsEditDialogHook() = nullptr;
+    SetModalFormTestHook(nullptr);  // the hook keeps Shown, which ends with this block
+  }
+  Client.App->Stop();
 }
