@@ -185,13 +185,25 @@ bool TvkoOrderBookEditorBook::DoActCancel() { return Run(Editor().actCancel); }
 
 void TvkoOrderBookEditorBook::AddReservation(const Variant& Id, const Variant& OrderNumber, const Variant& ReservationIds,
                                              int32_t OrderKind) {
-  bool Found = false;
+  if (VarIsEmptyValue(OrderNumber)) throw Exception("OrderNumber не установлен!");
   for (TvkoOrderReservation& R : FReservations)
     if (VarSameValues(R.OrderNumber, OrderNumber)) {
-      R = {Id, OrderNumber, ReservationIds, OrderKind};
-      Found = true;
+      // A second booking for the same order joins the first: both holds are released together if the
+      // book goes unsaved (taking only the newer one left the first held at the board).
+      std::vector<Variant> Ids;
+      for (const Variant* Part : {static_cast<const Variant*>(&R.ReservationIds), &ReservationIds}) {
+        if (VarIsEmptyValue(*Part)) continue;
+        if (!VarIsArray(*Part)) {
+          Ids.push_back(*Part);
+          continue;
+        }
+        for (size_t I = 0; I < size_t(VarArrayElementCount(*Part)); ++I) Ids.push_back(Part->GetElement(I));
+      }
+      R.ReservationIds = Ids.empty() ? Variant::Null() : VarArrayOf(Ids);
+      if (FEditor) FEditor->ReservationsChanged();
+      return;
     }
-  if (!Found) FReservations.push_back({Id, OrderNumber, ReservationIds, OrderKind});
+  FReservations.push_back({Id, OrderNumber, ReservationIds, OrderKind});
   if (FEditor) FEditor->ReservationsChanged();
 }
 

@@ -173,6 +173,13 @@ TEST_F(TEditorTest, ACancelledEditSendsItsCancelValues) {
   Variant Ids;
   Storage->GetReservationIds(Variant(2), Ids);
   EXPECT_EQ(VarArrayElementCount(Ids), 1);
+  // A second booking into an order joins the first (both are released or saved together).
+  Storage->AddReservation(Variant(5), Variant(2), VarArrayOf({Variant(82)}), 102);
+  Storage->GetReservationIds(Variant(2), Ids);
+  ASSERT_EQ(VarArrayElementCount(Ids), 2);
+  EXPECT_EQ(VarToIntOrZero(Ids.GetElement(0)), 81);
+  EXPECT_EQ(VarToIntOrZero(Ids.GetElement(1)), 82);
+  EXPECT_THROW(Storage->AddReservation(Variant(6), Variant::Null(), VarArrayOf({Variant(83)}), 102), Exception);
   Editor->KeptIds() = {4};
   Book()->FieldByName("Note")->SetAsString("отмена");
   Editor->Book().BookFrame().Cancel();
@@ -184,7 +191,7 @@ TEST_F(TEditorTest, ACancelledEditSendsItsCancelValues) {
     return R.Rows.empty() ? std::string("(none)") : R.Rows[0][0].AsString();
   };
   EXPECT_EQ(Value("{C4FA26A4-9B45-496E-B052-26149E64AEAE}"), "[71, 72]");
-  EXPECT_EQ(Value("{67747E25-FBCF-49B3-95E1-C8A913A78320}"), "[Null, [81]]");
+  EXPECT_EQ(Value("{67747E25-FBCF-49B3-95E1-C8A913A78320}"), "[Null, [81, 82]]");
   EXPECT_EQ(Value("{F493A75A-49EA-4F67-AE00-43A0C464F2D5}"), "04000000");
   // No remote orders in the book: those two lists are not sent.
   EXPECT_EQ(Value("{A39588CF-BDCC-4F03-8F60-F74C73FE6EE2}"), "(none)");
