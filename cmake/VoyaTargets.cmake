@@ -44,11 +44,10 @@ function(voya_tests label)
   endif()
   set(exe ${label}_tests)
   add_executable(${exe} ${sources})
-  target_link_libraries(${exe} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
+  target_link_libraries(${exe} PRIVATE ${ARG_DEPS} voya_test_paths GTest::gtest GTest::gmock)
   target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR})
-  # Test programs find the tree through these definitions; the environment property carries one
+  # Test programs find the trees through testkit/VoyaTestPaths.h; the environment property carries one
   # value only, since discovered tests split list properties on ";".
-  target_compile_definitions(${exe} PRIVATE VOYA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VOYA_BINARY_DIR="${PROJECT_BINARY_DIR}")
   set(env "VOYA_BINARY_DIR=${PROJECT_BINARY_DIR}")
   if(ARG_QT)
     set_target_properties(${exe} PROPERTIES AUTOMOC ON)

@@ -5,6 +5,7 @@
 //   ... server.SocketPort(), server.HttpPort() ...
 #pragma once
 
+#include "testkit/VoyaTestPaths.h"
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -27,7 +28,7 @@ public:
 
   void Start() {
     int out = -1;
-    FPid = SpawnAppServer(VOYA_BINARY_DIR, Arguments(), &out);
+    FPid = SpawnAppServer(VoyaBinaryDir(), Arguments(), &out);
     ASSERT_GT(FPid, 0) << "appserver did not start";
     FILE* f = fdopen(out, "r");
     char line[512] = {};

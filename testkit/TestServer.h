@@ -2,6 +2,7 @@
 // private configuration folder per test.
 #pragma once
 
+#include "testkit/VoyaTestPaths.h"
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -23,7 +24,7 @@
 #include <QElapsedTimer>
 #include <mutex>
 
-inline std::string BuildDir() { return VOYA_BINARY_DIR; }
+inline std::string BuildDir() { return VoyaBinaryDir(); }
 
 inline bool WaitUntil(const std::function<bool()>& Done, int Ms = 60000) {
   QElapsedTimer T;

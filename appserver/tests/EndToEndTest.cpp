@@ -1,3 +1,4 @@
+#include "testkit/VoyaTestPaths.h"
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -38,7 +39,7 @@ void Configure(TgarConnectionBroker& Broker, const std::string& Kind, const TSer
     auto& p = dynamic_cast<TgarWebConnectionProperties&>(*Broker.Properties());
     p.URL = "http://127.0.0.1:" + std::to_string(Server->HttpPort()) + "/appserver";
   } else {
-    RegisterInprocServer(garAppServerClassID, std::string(VOYA_BINARY_DIR) + "/appserver/librotappserver.so", "--database " + Database);
+    RegisterInprocServer(garAppServerClassID, std::string(VoyaBinaryDir()) + "/appserver/librotappserver.so", "--database " + Database);
     Broker.SetPropertiesClassName("TgarCOMConnectionProperties");
   }
   Broker.MinVersion = {3, 0, 60, 0};

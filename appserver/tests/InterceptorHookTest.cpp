@@ -1,6 +1,7 @@
 // Transports get their data interceptor through the process-wide hook: the system's own once the
 // session module installs it, the server library's beside the program by default, none when there
 // is neither; a failing hook leaves the transport without one.
+#include "testkit/VoyaTestPaths.h"
 #include <gtest/gtest.h>
 
 #include "appserver/AppServerNet.h"
@@ -81,7 +82,7 @@ TEST(InterceptorHook, TransportsTakeTheirInterceptorFromTheHook) {
 
 // The default hook: the server's in-process library beside the program answers for its class.
 TEST(InterceptorHook, DefaultHookUsesTheServerLibrary) {
-  DataInterceptLibraryPath() = std::string(VOYA_BINARY_DIR "/appserver/librotappserver.so");
+  DataInterceptLibraryPath() = std::string(VoyaBinaryDir()) + "/appserver/librotappserver.so";
   auto interceptor = DefaultDataInterceptHook(DataInterceptorClassID());
   ASSERT_NE(interceptor, nullptr);
   std::vector<uint8_t> body(1000, 'a'), wire = body;

@@ -1,3 +1,4 @@
+#include "testkit/VoyaTestPaths.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,7 +12,7 @@
 
 namespace {
 
-std::string GoldenPath(const std::string& Name) { return std::string(VOYA_SOURCE_DIR) + "/availability/tests/golden/" + Name; }
+std::string GoldenPath(const std::string& Name) { return std::string(VoyaSourceDir()) + "/availability/tests/golden/" + Name; }
 
 // Compares with the golden file; VOYA_UPDATE_GOLDEN=1 writes it instead.
 void ExpectGolden(const std::string& Name, const std::string& Text) {

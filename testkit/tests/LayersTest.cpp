@@ -1,6 +1,7 @@
 // The tree's layers: a lower layer never includes a higher one, production never includes a test,
 // Qt stays out of the Qt-free folders, and every include of a file of the tree names its folder from
 // the project root. The order is written once, in cmake/layers.txt.
+#include "testkit/VoyaTestPaths.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -187,7 +188,7 @@ std::vector<std::string> TreeSources(const fs::path& Root) {
 }
 
 TEST(Layers, TheTreeKeepsItsLayers) {
-  const fs::path Root = VOYA_SOURCE_DIR;
+  const fs::path Root = VoyaSourceDir();
   std::ifstream LayersFile(Root / "cmake/layers.txt");
   ASSERT_TRUE(LayersFile) << "cmake/layers.txt";
   const TLayers L = ParseLayers(LayersFile);
@@ -226,7 +227,7 @@ TEST(Layers, TheTreeKeepsItsLayers) {
 
 // The layers list names every library folder of the build, so that a new folder takes its place.
 TEST(Layers, EveryLibraryFolderHasItsLayer) {
-  const fs::path Root = VOYA_SOURCE_DIR;
+  const fs::path Root = VoyaSourceDir();
   std::ifstream LayersFile(Root / "cmake/layers.txt");
   const TLayers L = ParseLayers(LayersFile);
   std::vector<std::string> Missing;

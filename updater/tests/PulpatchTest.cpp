@@ -1,4 +1,5 @@
 // The program pulpatch, run as the client runs it, on update folders built here.
+#include "testkit/VoyaTestPaths.h"
 #include "updater/tests/CabinetWriter.h"
 #include "updater/patch/pulPatchFolder.h"
 #include "runtime/pulProcess.h"
@@ -80,7 +81,7 @@ protected:
   }
 
   int Run(const std::vector<std::string>& Params) {
-    const pid_t pid = StartProcess(PULPATCH_PATH, Params, App.string());
+    const pid_t pid = StartProcess(PulpatchPath(), Params, App.string());
     return WaitForChildExit(pid);
   }
   int Run() { return Run({ClientCommandLine(), EndedClient(), Update.string()}); }
@@ -97,7 +98,7 @@ protected:
     fs::create_directories(Root / "new");
     for (const auto& e : fs::directory_iterator(App)) fs::copy(e.path(), Root / "new" / e.path().filename(), fs::copy_options::recursive);
     for (const auto& [name, data] : NewFiles) WriteFile(Root / "new" / name, data, fs::perms::owner_all);
-    const int rc = WaitForChildExit(StartProcess(PULMKPATCH_PATH, {"-l", "3", App.string(), (Root / "new").string(), (Update / "patch.rtp").string()}));
+    const int rc = WaitForChildExit(StartProcess(PulmkpatchPath(), {"-l", "3", App.string(), (Root / "new").string(), (Update / "patch.rtp").string()}));
     ASSERT_EQ(rc, 0);
   }
 

@@ -2,6 +2,7 @@
 // the program folder; the copied client downloads it, hands over to the updater and ends; the
 // updater patches the folder, restores the file times and starts the client again, which then
 // connects as the new version.
+#include "testkit/VoyaTestPaths.h"
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -64,7 +65,7 @@ TEST(Update, AnOutOfDateClientIsPatchedByTheUpdaterAndComesBackAsTheNewVersion) 
   for (const char* File : {"voyadesk.version", "Welcome/Новое.txt"})
     ASSERT_EQ(utimensat(AT_FDCWD, (New / File).c_str(), Made, 0), 0);
   fs::create_directories(Package);
-  ASSERT_EQ(QProcess::execute(PULMKPATCH_PATH, {"-t", QString::fromStdString((Package / "patch.tz").string()),
+  ASSERT_EQ(QProcess::execute(PulmkpatchPath(), {"-t", QString::fromStdString((Package / "patch.tz").string()),
                                                 QString::fromStdString(Old.string()),
                                                 QString::fromStdString(New.string()),
                                                 QString::fromStdString((Package / "patch.rtp").string())}),

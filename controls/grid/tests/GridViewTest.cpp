@@ -1,5 +1,6 @@
 // What a person sees and does in a grid view: keys that open documents, sorting, grouping,
 // column filters, footers, fixed columns, layouts in the profile and exports; with a render.
+#include "testkit/VoyaTestPaths.h"
 #include <QLabel>
 #include <QTest>
 #include <zlib.h>
@@ -257,7 +258,7 @@ TEST_F(TGridFixture, ExportsAnExcelWorkbook) {
   OpenGrid();
   Ctl()->GroupBy(Ctl()->ColumnByFieldName("Country"), 0);
   View()->SyncHeader();
-  const std::string File = std::string(VOYA_BINARY_DIR) + "/grid_export_test.xlsx";
+  const std::string File = std::string(VoyaBinaryDir()) + "/grid_export_test.xlsx";
   ExportGridView(View(), efExcel, File, false);
   std::ifstream In(File, std::ios::binary);
   const std::string Zip((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
