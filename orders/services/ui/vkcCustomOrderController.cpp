@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "runtime/pulCodePage.h"
+#include "tourism/common/vkcCustomOrder.h"
 #include "runtime/pulExceptions.h"
 
 namespace {
@@ -82,6 +83,26 @@ public:
 
 private:
   QPlainTextEdit* FInfo = nullptr;
+};
+
+// The texts of an other-service order for lists, documents and the annulment: its name and place;
+// a tourist's text is the service with the tourist's reference.
+class TvkcOtherServiceOrderClass : public TvkcCustomOrderClass {
+public:
+  std::u16string GetOrderDescription(const std::u16string& OrderData) const override {
+    const TvkcOtherServiceOrder O = ReadOtherServiceOrder(OrderData);
+    return O.Place.empty() ? O.Name : O.Name + u", " + O.Place;
+  }
+  std::u16string GetFinanceDescription(const std::u16string& Value) const override { return GetOrderDescription(Value); }
+  std::u16string GetFinanceDescriptionOfPair(const std::u16string& OrderData, const std::u16string& TouristRef) const override {
+    const std::u16string Name = ReadOtherServiceOrder(OrderData).Name;
+    return TouristRef.empty() ? Name : Name + u" (" + TouristRef + u")";
+  }
+  std::string GetName() const override { return "Прочая услуга"; }
+  TGUID GetClsid() const override { return StringToGUID(SOtherServiceOrderClsid); }
+  TGUID GetTouristProfileClsid() const override { return GUID_NULL; }
+  // Sold by the day, from the order's first to its last day.
+  int32_t GetServiceMethod() const override { return 2; }
 };
 
 }  // namespace
@@ -165,4 +186,6 @@ void RegisterOtherServiceOrderController() {
   RegisterCustomOrderController({Guid, "Прочая услуга", [](IvkcCustomOrderViewHost* Host) {
                                    return std::unique_ptr<TvkcCustomOrderController>(new TvkcOtherServiceController(Host));
                                  }});
+  static const TvkcOtherServiceOrderClass Class;
+  RegisterCustomOrderClass(&Class);
 }

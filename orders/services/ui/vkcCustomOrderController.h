@@ -70,4 +70,5 @@ TvkcOtherServiceOrder ReadOtherServiceOrder(const std::u16string& Data);
 std::u16string WriteOtherServiceOrder(const TvkcOtherServiceOrder& Order);
 // Its edit dialog ("Прочая услуга"); tests answer it themselves.
 std::function<bool(TvkcOtherServiceOrder& Order)>& OtherServiceOrderDialogHook();
+// Registers its controller and its order class (the order's texts).
 void RegisterOtherServiceOrderController();

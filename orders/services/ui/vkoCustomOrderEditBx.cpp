@@ -35,6 +35,7 @@
 #include "orders/model/vkoReferenceBookItems.h"
 #include "orders/verify/ui/vkoOrderBookAvoidanceDlg.h"
 #include "protocol/protTourServices.h"
+#include "tourism/common/vkcCustomOrder.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulFormat.h"
@@ -181,6 +182,20 @@ TvkoOrderBookCustomOrderEditBox::TvkoOrderBookCustomOrderEditBox(QWidget* Owner)
   C->OnGetDisplayText = [this](const TgarGridDBDataController* Ctl, int R) {
     TField* F = Ctl->DataSet() ? Ctl->DataSet()->FindField(BookField::TouristId) : nullptr;
     return F ? TouristFullName(Ctl->GetFieldValue(R, F)) : std::string();
+  };
+  // What the order's class says this tourist gets (nothing for a class this program does not know).
+  TgarGridColumn* Services = gvVko_customordertourist->AddColumn("", "gvVko_customordertouristServices");
+  Services->Caption = "Услуги";
+  Services->Width = 529;
+  Services->Editing = false;
+  Services->Alignment = Qt::AlignLeft | Qt::AlignVCenter;
+  Services->OnGetUnboundValue = [this](TgarGridDBDataController* Ctl, int R) {
+    const TGUID Clsid = GetOrderClsid();
+    TField* Ref = Ctl->DataSet() ? Ctl->DataSet()->FindField("OrderTouristRef") : nullptr;
+    if (Clsid == GUID_NULL || !FindCustomOrderClass(Clsid)) return Variant::Null();
+    const Variant RefValue = Ref ? Ctl->GetFieldValue(R, Ref) : Variant::Null();
+    return Variant(WideToUtf8(GetCustomOrderTextOfClass(
+        Clsid, GetOrderData(), VarIsEmptyValue(RefValue) ? std::u16string() : Utf8ToWide(VarToStr(RefValue)))));
   };
   Page->addWidget(gvVko_customordertourist, 1);
 

@@ -239,6 +239,15 @@ TEST_F(TCustomBoxTest, TheVoucherNumberAndTheContractAreShown) {
   EXPECT_EQ(Box->eVoucherNumber->text().toStdString(), "YC-0012");
   EXPECT_EQ(Box->eContract->text().toStdString(), "ЯК-12/27");
   EXPECT_EQ(Box->eContract->toolTip().toStdString(), "Договор №ЯК-12/27 от 01.01.2027");
+  // Each tourist's services as the order's class words them: the service with the tourist's reference.
+  TgarGridDBDataController* Tourists = Box->gvVko_customordertourist->DataController();
+  ASSERT_EQ(Tourists->RecordCount(), 2);
+  std::vector<std::string> Services;
+  for (int R = 0; R < 2; ++R)
+    Services.push_back(Tourists->GetDisplayText(R, Box->gvVko_customordertourist->ColumnAtVisibleIndex(1)));
+  std::sort(Services.begin(), Services.end());
+  EXPECT_EQ(Services, (std::vector<std::string>{"Морская прогулка на яхте, 3 часа (T1)", "Морская прогулка на яхте, 3 часа (T2)"}));
+  EXPECT_EQ(VarToStr(Box->GetDataFrame()->GetDataSet()->FieldByName("OrderDescription")->Value()), "Морская прогулка на яхте, 3 часа");
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "CustomOrderVoucher").empty());
   ASSERT_TRUE(Editor->AddNewOrder());
