@@ -92,8 +92,13 @@ inline const char* StandInConnection() { return "{6A0E2D11-4B8C-4F5A-9E21-3C7B5D
 
 // A context that makes the connection to the stand-in.
 inline std::string StandInContext(int Port, const std::string& WelcomeURL = std::string()) {
-  return std::string("<ConnectionContext ID=\"") + StandInConnection() +
-         "\"><ApplicationTitle>Велмар - Клиент (тест)</ApplicationTitle><WelcomeURL>" + WelcomeURL +
-         "</WelcomeURL><Connection Name=\"Стенд\" Type=\"SOCKET\"><Socket><Host>localhost</Host><Port>" +
-         std::to_string(Port) + "</Port></Socket></Connection></ConnectionContext>";
+  // Appended to a named string: GCC 12 warns falsely on a temporary string joined with literals.
+  std::string Context = "<ConnectionContext ID=\"";
+  Context += StandInConnection();
+  Context += "\"><ApplicationTitle>Велмар - Клиент (тест)</ApplicationTitle><WelcomeURL>";
+  Context += WelcomeURL;
+  Context += "</WelcomeURL><Connection Name=\"Стенд\" Type=\"SOCKET\"><Socket><Host>localhost</Host><Port>";
+  Context += std::to_string(Port);
+  Context += "</Port></Socket></Connection></ConnectionContext>";
+  return Context;
 }
