@@ -28,6 +28,7 @@
 #include "availability/ui/vkoAbodeQuotaReservationDlg.h"
 #include "availability/ui/vkoHotelAvailabilityView.h"
 #include "availability/ui/zepOrderBookAbodeOrderEditBx.h"
+#include "availability/ui/vkoReservationBoardForm.h"
 #include "boards/clusters/vkcClastersDifference.h"
 #include "boards/clusters/vkcDataSetStructInfo.h"
 #include "boards/resources/vkcHotelContractResourceDlg.h"
@@ -169,6 +170,8 @@ void InitializeVoyadesk() {
   RegisterAbodeQuotaReservationDialog();
   // The agency edition's hotel orders are booked from the board and only looked at afterwards.
   RegisterAgencyAbodeOrderEditBox();
+  // The operator's hotel orders also book a stay picked on the tour's hotel board.
+  RegisterAbodeOrderReservationBoard();
   RegisterServiceOrderEditBox();
   RegisterCustomOrderEditBox();
   RegisterTransportOrderBoxes();

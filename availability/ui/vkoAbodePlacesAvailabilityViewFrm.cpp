@@ -141,14 +141,17 @@ TvkoAbodePlacesAvailabilityViewFrame::~TvkoAbodePlacesAvailabilityViewFrame() {
 
 void TvkoAbodePlacesAvailabilityViewFrame::LayoutParams() {
   int Y = 8;
+  // The labels' column takes its longest text whole.
+  const int LabelWidth = std::max({EditorLeft - Left - 4, lTourpointid->sizeHint().width(), lHotelid->sizeHint().width()});
+  const int Editors = Left + LabelWidth + 4;
   // The tour box places its rows itself: its height is that of what it holds.
   const QRect Held = vkcTourSelectBox->childrenRect();
   const QSize Tour(std::max({vkcTourSelectBox->minimumWidth(), Held.right() + 1, EditorLeft + EditorWidth - Left}),
                    std::max(vkcTourSelectBox->minimumHeight(), Held.bottom() + 1));
   vkcTourSelectBox->setGeometry(Left, Y, Tour.width(), Tour.height());
   Y += Tour.height() + 4;
-  lTourpointid->setGeometry(Left, Y + 3, EditorLeft - Left - 4, 20);
-  epTourpointid->setGeometry(EditorLeft, Y, EditorWidth, 24);
+  lTourpointid->setGeometry(Left, Y + 3, LabelWidth, 20);
+  epTourpointid->setGeometry(Editors, Y, EditorWidth, 24);
   Y += RowHeight + 4;
   // "Выбор дат": the two modes over a separator, the trip period (or the start-date range) below.
   rbPeriod->setGeometry(10, 20, 150, 22);
@@ -160,9 +163,9 @@ void TvkoAbodePlacesAvailabilityViewFrame::LayoutParams() {
   vkoOrderBookPeriodBox->setGeometry(10, 54, Width, Range.height());
   gfPeriod->setGeometry(Left, Y, Width + 20, 54 + Dates.height() + 8);
   Y += gfPeriod->height() + 6;
-  lHotelid->setGeometry(Left, Y + 3, EditorLeft - Left - 4, 20);
-  epHotelid->setGeometry(EditorLeft, Y, EditorWidth, 24);
-  bAbodeAvail->setGeometry(EditorLeft + EditorWidth + 8, Y, 100, 24);
+  lHotelid->setGeometry(Left, Y + 3, LabelWidth, 20);
+  epHotelid->setGeometry(Editors, Y, EditorWidth, 24);
+  bAbodeAvail->setGeometry(Editors + EditorWidth + 8, Y, 100, 24);
   Y += RowHeight + 4;
   cbNoZeroMode->setGeometry(Left, Y, 300, 22);
   Y += 24;

@@ -175,6 +175,7 @@ bool TvkoHotelReservationBoardDialog::ExecuteReservationDialog() {
   if (!Box.FindStayCells(First->RowId, R.BeginDate, R.EndDate, FirstCell, LastCell)) return false;
   if (!Box.CheckStopSale(Box.LineOfVisitTimetable(R.HotelVisitTimetableId), FirstCell, R.BeginDateTime, R.AfterStopSale))
     return false;
+  if (ReserveStay) return ReserveStay(R);
   if (!ExecuteStayReservation(Box, R, this, RunDialog, OpenBookedOrderBook)) return false;
   Box.ClearResources();
   Box.LoadResources();

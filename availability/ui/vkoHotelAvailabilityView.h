@@ -37,6 +37,10 @@ public:
   std::function<int(TvkoAbodeReservationDialog&)> RunDialog;
   // After a booking that no order book took: open the new book (default: its editor).
   std::function<void(const Variant& OrderBookId)> OpenBookedOrderBook;
+  // A host that takes the picked stay into an order of its own (an open book's hotel order) books
+  // it here: true when booked. Unset: the registry dialog books it into a new order book. The host
+  // then decides whether the board reloads.
+  std::function<bool(const TvkoAbodeReservationDialogRecord& Stay)> ReserveStay;
   TvkoReservationBoardLoadBox& Box;
   int32_t Adults = 2;
   std::vector<int32_t> ChildAges;

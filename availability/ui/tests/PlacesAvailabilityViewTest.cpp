@@ -181,6 +181,9 @@ TEST(PlacesAvailabilityView, TheStartDateRangeLiesOverThePeriodAndTheSearchTakes
   EXPECT_TRUE(P->WithByRequest);
   EXPECT_TRUE(VarIsEmptyValue(P->MinDuration));
   EXPECT_EQ(P->TouristAgeArray.size(), 8u) << "two adults";
+  for (QLabel* L : {View.lHotelid, View.lTourpointid})
+    EXPECT_GE(L->width(), L->sizeHint().width()) << L->text().toStdString() << ": not clipped";
+  EXPECT_LE(View.lHotelid->geometry().right(), View.epHotelid->x());
   EXPECT_FALSE(RenderWidgetToPng(&View, "PlacesAvailabilityParamsPeriod").empty());
   // The start-date range: shown over the period, the controls below moved down by the difference.
   const int HotelTop = View.epHotelid->y(), GroupHeight = View.gfPeriod->height();

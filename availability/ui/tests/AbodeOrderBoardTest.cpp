@@ -1,0 +1,144 @@
+// The hotel board of an open book's hotel order, against the real stand-in: "Наличие номеров..." of
+// the order shows the board of the book's tour for the order's hotel and stay, a stay picked on it
+// is booked from the quota into that order (not into a new book), the form closes, and the saved
+// book holds the room.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTest>
+
+#include "appserver/AppServerDatabase.h"
+#include "availability/ui/vkoAbodeQuotaReservationDlg.h"
+#include "availability/ui/vkoHotelReservationBoardDlg.h"
+#include "availability/ui/vkoHotelAvailabilityView.h"
+#include "availability/ui/vkoReservationBoardForm.h"
+#include "availability/ui/vkoReservationBoardLoadBx.h"
+#include "boards/grid/garAbstractDateGrid.h"
+#include "clientdata/DB.h"
+#include "clientdata/pulDataFrame.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/pulFormRender.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/hotel/vkoAbodeOrderEditBx.h"
+#include "orders/model/vkoOrderBookIntf.h"
+#include "runtime/pulVariants.h"
+#include "testkit/DesktopTestKit.h"
+#include "testkit/pulDialogAnswers.h"
+#include "tourism/common/vkcReferenceNames.h"
+
+namespace {
+
+constexpr double Jan20 = 46407, Jan23 = 46410, Jan24 = 46411;  // 2027
+
+int64_t Count(TClientOnStandIn& Client, const std::string& Sql) {
+  TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+  std::lock_guard G(Db.Lock());
+  return Db.Query(Sql).Rows[0][0].AsInt64();
+}
+
+}  // namespace
+
+TEST(AbodeOrderBoard, TheStayPickedOnTheOrdersBoardIsBookedIntoThatOrder) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  const int64_t Books = Count(Client, "SELECT count(*) FROM vko_orderbook");
+  {
+    auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    Editor->resize(1280, 820);
+    ASSERT_TRUE(Editor->Edit(Variant(1001), false));
+    Editor->show();
+    TvkoOrderBookAbodeOrderEditBox* Box = nullptr;
+    for (TpulAction* A : Editor->TourPointActions())
+      if (A->Tag() == 101 && Editor->NavigateTo(A)) Box = dynamic_cast<TvkoOrderBookAbodeOrderEditBox*>(Editor->GetCurrentOrderBox());
+    ASSERT_NE(Box, nullptr);
+    ASSERT_TRUE(Editor->AddNewOrder());
+    // Морская звезда, 20 to 24 January; the category is the board's to choose.
+    Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
+    Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(Jan20)), true);
+    Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(Jan24)), true);
+    auto* Command = Box->findChild<QPushButton*>("bReservationBoard");
+    ASSERT_NE(Command, nullptr);
+    EXPECT_TRUE(Command->isVisibleTo(Box));
+
+    const TvkoAbodeOrderBoardParams Params = AbodeOrderBoardParams(*Box);
+    EXPECT_EQ(VarToIntOrZero(Params.TourId), 10) << "the book's tour";
+    EXPECT_EQ(VarToIntOrZero(Params.HotelId), 1);
+    EXPECT_EQ(VarToDateOrNoDate(Params.BeginDate).Value, Jan20) << "the order's stay";
+    EXPECT_EQ(VarToDateOrNoDate(Params.EndDate).Value, Jan24);
+    EXPECT_GT(Params.DocNumber, 0);
+
+    int QuotaRows = 0;
+    Box->OnExecuteReservationDialog = [&](TvkoAbodeQuotaReservationDialog& D) {
+      QuotaRows = D.gvMaster->rowCount();
+      if (D.ChosenRooms() == 0) D.SetRoomQuantity(0, 1);
+      return D.Book();
+    };
+    bool FormShown = false, Closed = false;
+    ReservationBoardFormRunHook() = [&](TvkoReservationBoardForm& Form) {
+      FormShown = true;
+      TvkoAbodePlacesAvaiOrderBookViewFrame* View = Form.View;
+      EXPECT_EQ(Form.windowTitle().toStdString(), "Наличие номеров проживания: " + ReferenceNameOf("cdsHotelLookup", Variant(1)));
+      EXPECT_TRUE(View->ViewPageActive());
+      EXPECT_FALSE(View->pcParamView->tabBar()->isVisibleTo(View));
+      TvkoReservationBoardLoadBox* Box = View->vkoHotelReservationBoardLoadBox.get();
+      EXPECT_TRUE(Box->Loaded);
+      TvkoHotelReservationBoardDialog* Board = View->Board;
+      TgarDateIntervalItemStorage* S = Board->HotelGrid()->GetItemStorage();
+      TvkcHotelDateIntervalItem *First = nullptr, *Last = nullptr;
+      for (int32_t I = 0; I < S->Count(); ++I)
+        if (auto* H = dynamic_cast<TvkcHotelDateIntervalItem*>(S->GetItem(I))) {
+          EXPECT_EQ(VarToIntOrZero(Box->LineValue(H->RowId, "HotelId")), 1) << "only the order's hotel";
+          if (VarToIntOrZero(Box->LineValue(H->RowId, "RoomCategoryId")) != 11 ||
+              VarToIntOrZero(Box->LineValue(H->RowId, "HotelQuotaId")) != 7)
+            continue;
+          if (H->BeginDate == Jan20 && !First) First = H;
+          // Three nights: a length the quota's timetable allows.
+          if (H->EndDate == Jan23 && First && H->RowId == First->RowId) Last = H;
+        }
+      if (!First || !Last) {
+        ADD_FAILURE() << "no stay of quota 7 from 20 to 23 January on the board";
+        return int(QDialog::Rejected);
+      }
+      Board->HotelGrid()->SelectItemsAndRepaint(First->Id, Last->Id);
+      Form.show();
+      QApplication::processEvents();
+      EXPECT_FALSE(RenderWidgetToPng(&Form, "AbodeOrderBoardForm").empty());
+      QTest::mouseClick(Board->bOK, Qt::LeftButton);
+      Closed = Form.result() == QDialog::Accepted;
+      return Form.result();
+    };
+    std::vector<std::string> Said;
+    AnswerModalFormsYes(Said);
+    Command->click();
+    FailUnansweredModalForms();
+    ReservationBoardFormRunHook() = nullptr;
+    ASSERT_TRUE(FormShown) << (Said.empty() ? "" : Said.back());
+    EXPECT_GT(QuotaRows, 0) << "the quota dialog of the picked stay";
+    EXPECT_TRUE(Closed) << "a booking closes the form";
+    ASSERT_EQ(Box->RoomCount(), 1) << (Said.empty() ? "" : Said.back());
+    TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+    EXPECT_EQ(VarToIntOrZero(Order->FieldByName("RoomCategoryId")->Value()), 11) << "the picked stay's category";
+    EXPECT_EQ(VarToIntOrZero(Order->FieldByName("HotelQuotaId")->Value()), 7);
+    EXPECT_EQ(std::floor(VarToDateOrNoDate(Order->FieldByName("EndDate")->Value()).Value), Jan23) << "the picked stay's end";
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderBoardBooked").empty());
+    // A second board while the order has rooms is refused.
+    Said.clear();
+    AnswerModalFormsYes(Said);
+    FormShown = false;
+    ReservationBoardFormRunHook() = [&](TvkoReservationBoardForm&) { FormShown = true; return 0; };
+    Command->click();
+    ReservationBoardFormRunHook() = nullptr;
+    EXPECT_FALSE(FormShown);
+    ASSERT_EQ(Said.size(), 1u);
+    EXPECT_EQ(Said.front(), "Номера заказа уже забронированы.");
+    EXPECT_EQ(Count(Client, "SELECT count(*) FROM vko_orderbook"), Books) << "no new book: the booking went into the open one";
+    EXPECT_EQ(Count(Client, "SELECT count(*) FROM vko_abodereservation WHERE Released = 0 AND RoomQuantity = 1"), 1)
+        << "the room held for the open book";
+  }
+}

@@ -1,0 +1,208 @@
+#include "availability/ui/vkoReservationBoardForm.h"
+
+#include <QBoxLayout>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "availability/ui/vkoAbodeReservationDlg.h"
+#include "availability/ui/vkoHotelReservationBoardDlg.h"
+#include "availability/ui/vkoHotelAvailabilityView.h"
+#include "availability/ui/zepOrderBookAbodeOrderEditBx.h"
+#include "clientdata/DB.h"
+#include "clientdata/pulDataFrame.h"
+#include "controls/grid/garCtrls.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/pulDialogs.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/editor/vkoOrderEditBox.h"
+#include "orders/hotel/vkoAbodeOrderEditBx.h"
+#include "orders/model/vkoOrderBookIntf.h"
+#include "orders/model/vkoReferenceBookItems.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcReferenceNames.h"
+
+namespace {
+
+Variant ValueOf(TDataSet* D, const char* Name) {
+  TField* F = D && D->Active() && !D->IsEmpty() ? D->FindField(Name) : nullptr;
+  return F ? F->Value() : Variant::Null();
+}
+
+TvkoOrderBookEditFrame* EditorOf(QWidget* W) {
+  for (QWidget* P = W; P; P = P->parentWidget())
+    if (auto* E = dynamic_cast<TvkoOrderBookEditFrame*>(P)) return E;
+  return nullptr;
+}
+
+}  // namespace
+
+TvkoAbodeOrderBoardParams AbodeOrderBoardParams(TvkoOrderBookAbodeOrderEditBox& Box) {
+  TvkoAbodeOrderBoardParams P;
+  TpulCustomDataFrame* OrderFrame = Box.GetDataFrame();
+  TDataSet* Order = OrderFrame ? OrderFrame->GetDataSet() : nullptr;
+  P.HotelId = ValueOf(Order, "HotelId");
+  P.TourPointId = ValueOf(Order, "TourPointId");
+  P.OrderNumber = VarToIntDef(ValueOf(Order, "OrderNumber"), 1);
+  P.BeginDate = ValueOf(Order, "BeginDate");
+  P.EndDate = ValueOf(Order, "EndDate");
+  if (TvkoOrderBookEditFrame* Editor = EditorOf(&Box)) {
+    TpulCustomDataFrame* BookFrame = Editor->GetDataFrame();
+    TDataSet* Book = BookFrame ? BookFrame->GetDataSet() : nullptr;
+    P.TourId = ValueOf(Book, "TourId");
+    // An order without its stay yet is looked for over the book's trip.
+    if (VarIsEmptyValue(P.BeginDate) || VarIsEmptyValue(P.EndDate)) {
+      P.BeginDate = ValueOf(Book, "BeginDate");
+      P.EndDate = ValueOf(Book, "EndDate");
+    }
+    if (auto Interchange = GetOrderBookInterchange(Editor->BookInterface())) P.DocNumber = Interchange->GetDocNumber();
+  }
+  for (Variant* D : {&P.BeginDate, &P.EndDate})
+    if (!VarIsEmptyValue(*D)) *D = Variant(TDateTime(std::floor(VarToDateOrNoDate(*D).Value)));
+  return P;
+}
+
+TvkoAbodeReservationRequest StayReservationRequest(const TvkoAbodeReservationDialogRecord& Stay, int32_t OrderNumber,
+                                                   int32_t DocNumber) {
+  TvkoAbodeReservationRequest R;
+  R.HotelId = Stay.HotelId;
+  R.RoomCategoryId = Stay.RoomCategoryId;
+  R.HotelSetId = Stay.HotelSetId;
+  R.BeginDate = Stay.BeginDate;
+  R.EndDate = Stay.EndDate;
+  R.BeginDateTime = Stay.BeginDateTime;
+  R.EndDateTime = Stay.EndDateTime;
+  R.HotelQuotaId = Stay.HotelQuotaId;
+  R.HotelVisitTimetableId = Stay.HotelVisitTimetableId;
+  R.OrderNumber = OrderNumber;
+  R.DocNumber = DocNumber;
+  R.HotelName = Stay.HotelName;
+  R.RoomCategoryName = Stay.RoomCategoryName;
+  return R;
+}
+
+// ---- the view ---------------------------------------------------------------------------------------
+
+TvkoAbodePlacesAvaiOrderBookViewFrame::TvkoAbodePlacesAvaiOrderBookViewFrame(QWidget* Owner)
+    : TvkoAbodePlacesAvailabilityViewFrame(Owner) {
+  setObjectName("vkoAbodePlacesAvaiOrderBookViewFrame");
+  setMinimumSize(671, 470);
+  // The board is the only page: the order gives the parameters (ShowFor).
+  pcParamView->tabBar()->hide();
+  Board->ReserveStay = [this](const TvkoAbodeReservationDialogRecord& Stay) {
+    const bool Booked = ReserveStay && ReserveStay(Stay);
+    if (Booked && OnClose) OnClose();
+    return Booked;
+  };
+}
+
+bool TvkoAbodePlacesAvaiOrderBookViewFrame::ShowFor(const TvkoAbodeOrderBoardParams& Params) {
+  try {
+    TgarInternalParamsDataSource* P = DataFrameParams();
+    if (!P->Active()) P->OpenParams();
+    // In this order: a tour takes its only point, new dates clear the hotel.
+    for (auto [Name, Value] : {std::pair{"TourId", &Params.TourId}, {"TourPointId", &Params.TourPointId},
+                               {"BeginDate", &Params.BeginDate}, {"EndDate", &Params.EndDate}, {"HotelId", &Params.HotelId}}) {
+      if (VarIsEmptyValue(*Value)) continue;
+      if (P->State() != dsEdit && P->State() != dsInsert) P->Edit();
+      P->FieldByName(Name)->SetValue(*Value);
+    }
+    if (!SetActivePage(tsView) || !vkoHotelReservationBoardLoadBox->Loaded) return false;
+    pcParamView->setTabVisible(pcParamView->indexOf(tsParams), false);
+    return true;
+  } catch (const EAbort&) {
+    return false;
+  } catch (...) {
+    ShowExceptionMessage(std::current_exception());
+    return false;
+  }
+}
+
+TvkoReservationBoardForm::TvkoReservationBoardForm(QWidget* Parent) : QDialog(Parent) {
+  setObjectName("vkoReservationBoardForm");
+  setWindowTitle("Наличие номеров проживания: ");
+  resize(800, 600);
+  auto* L = new QVBoxLayout(this);
+  L->setContentsMargins(0, 0, 0, 0);
+  View = new TvkoAbodePlacesAvaiOrderBookViewFrame(this);
+  L->addWidget(View);
+  View->show();
+  View->OnClose = [this] { accept(); };
+}
+
+// ---- the hotel order's command ---------------------------------------------------------------------
+
+std::function<int(TvkoReservationBoardForm& Form)>& ReservationBoardFormRunHook() {
+  static std::function<int(TvkoReservationBoardForm&)> Hook;
+  return Hook;
+}
+
+bool ShowAbodeOrderReservationBoard(TvkoOrderBookAbodeOrderEditBox& Box) {
+  TpulCustomDataFrame* OrderFrame = Box.GetDataFrame();
+  TDataSet* Order = OrderFrame ? OrderFrame->GetDataSet() : nullptr;
+  if (!Order || !Order->Active() || Order->IsEmpty()) return false;
+  // The order takes one booking; its rooms go first ("Забронировано" releases them).
+  if (Box.RoomCount() > 0) {
+    ShowWarning("Номера заказа уже забронированы");
+    return false;
+  }
+  if (!AbodeReservationDialogHook()) {
+    ShowError("Бронирование из квот отеля недоступно");
+    return false;
+  }
+  const TvkoAbodeOrderBoardParams Params = AbodeOrderBoardParams(Box);
+  TvkoReservationBoardForm Form(Box.window());
+  const std::string Hotel = VarIsEmptyValue(Params.HotelId) ? std::string() : ReferenceNameOf("cdsHotelLookup", Params.HotelId);
+  Form.setWindowTitle(QString::fromStdString("Наличие номеров проживания: " + Hotel));
+  bool Booked = false;
+  Form.View->ReserveStay = [&](const TvkoAbodeReservationDialogRecord& Stay) {
+    if (!OrderFrame->IsEditing() && !OrderFrame->Edit()) return false;
+    // The order's header takes the picked stay first, as the user would type it (its rules run).
+    auto Type = [](TgarCustomEdit* E, const Variant& Value) {
+      if (!VarSameValues(E->EditValue(), Value)) E->SetEditValueAsTyped(Value, true);
+    };
+    Type(Box.eHotelId, Stay.HotelId);
+    Type(Box.eRoomCategoryId, Stay.RoomCategoryId);
+    Type(Box.deDateFrom, Variant(TDateTime(Stay.BeginDate)));
+    Type(Box.deDateTill, Variant(TDateTime(Stay.EndDate)));
+    const Variant Packet = AbodeReservationDialogHook()(Box, StayReservationRequest(Stay, Params.OrderNumber, Params.DocNumber));
+    // The order writes the booking in or gives it back to the server.
+    Booked = !VarIsEmptyValue(Packet) && Box.ApplyReservationPacket(Packet);
+    return Booked;
+  };
+  if (!Form.View->ShowFor(Params)) return false;
+  if (ReservationBoardFormRunHook()) ReservationBoardFormRunHook()(Form);
+  else Form.exec();
+  return Booked;
+}
+
+void RegisterAbodeOrderReservationBoard() {
+  TvkoOrderBoxFactory Previous = OrderBoxFactory();
+  OrderBoxFactory() = [Previous](int32_t OrderType, QWidget* Parent) -> TvkoOrderBookServiceLinkBox* {
+    TvkoOrderBookServiceLinkBox* Made = Previous ? Previous(OrderType, Parent) : nullptr;
+    auto* Box = dynamic_cast<TvkoOrderBookAbodeOrderEditBox*>(Made);
+    if (!Box || dynamic_cast<TzepOrderBookAbodeOrderEditBox*>(Box) || !Box->bReserve) return Made;
+    auto* Button = new QPushButton("Наличие номеров...", Box->bReserve->parentWidget());
+    Button->setObjectName("bReservationBoard");
+    Button->setToolTip("Шахматка отелей тура: выбор заезда и бронирование в заказ");
+    // Beside "Забронировать", in its row.
+    QWidget* Holder = Box->bReserve->parentWidget();
+    for (QBoxLayout* Row : Holder->findChildren<QBoxLayout*>())
+      if (const int At = Row->indexOf(Box->bReserve); At >= 0) {
+        Row->insertWidget(At + 1, Button);
+        break;
+      }
+    QObject::connect(Button, &QPushButton::clicked, Box, [Box] {
+      try {
+        ShowAbodeOrderReservationBoard(*Box);
+      } catch (...) {
+        ShowExceptionMessage(std::current_exception());
+      }
+    });
+    return Made;
+  };
+}

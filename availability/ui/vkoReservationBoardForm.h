@@ -1,0 +1,60 @@
+// The hotel board of an open order book's hotel order ("Наличие номеров проживания: "): the hotel
+// availability view showing only its board page, loaded for the book's tour, the order's tour point
+// and hotel and the order's stay (the book's period while the order has no dates). A stay picked on
+// it is booked through the order's own booking (the hotel reservation dialog over the quotas), the
+// booking goes into the order, and the form closes.
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+#include "availability/ui/vkoAbodePlacesAvailabilityViewFrm.h"
+#include "orders/hotel/vkoAbodeQuotaBooking.h"
+
+class QPushButton;
+class TvkoOrderBookAbodeOrderEditBox;
+struct TvkoAbodeReservationDialogRecord;
+
+// What an order's board is loaded for, and the order the booking goes into.
+struct TvkoAbodeOrderBoardParams {
+  Variant TourId, TourPointId, HotelId, BeginDate, EndDate;
+  int32_t OrderNumber = 1, DocNumber = 0;
+};
+// The order's board: the book's tour, the order's point, hotel and stay (the book's period when the
+// order has no dates), the order's number and the book's.
+TvkoAbodeOrderBoardParams AbodeOrderBoardParams(TvkoOrderBookAbodeOrderEditBox& Box);
+
+// The booking request of a stay picked on the board, for order OrderNumber of book DocNumber.
+TvkoAbodeReservationRequest StayReservationRequest(const TvkoAbodeReservationDialogRecord& Stay, int32_t OrderNumber,
+                                                   int32_t DocNumber);
+
+class TvkoAbodePlacesAvaiOrderBookViewFrame : public TvkoAbodePlacesAvailabilityViewFrame {
+  Q_OBJECT
+public:
+  explicit TvkoAbodePlacesAvaiOrderBookViewFrame(QWidget* Owner = nullptr);
+  // Loads the board for the order and shows it; false when the parameters were refused or the
+  // board could not load (the reason was shown).
+  bool ShowFor(const TvkoAbodeOrderBoardParams& Params);
+  // Books a picked stay into the order: true when the order took it.
+  std::function<bool(const TvkoAbodeReservationDialogRecord& Stay)> ReserveStay;
+  // A booking went into the order: the host closes.
+  std::function<void()> OnClose;
+  bool IsHotelOptional() override { return true; }
+};
+
+class TvkoReservationBoardForm : public QDialog {
+  Q_OBJECT
+public:
+  explicit TvkoReservationBoardForm(QWidget* Parent = nullptr);
+  TvkoAbodePlacesAvaiOrderBookViewFrame* View;
+};
+
+// "Наличие номеров...": the board of the box's order in a modal form; true when a booking went into
+// the order. Refused while the order has rooms.
+bool ShowAbodeOrderReservationBoard(TvkoOrderBookAbodeOrderEditBox& Box);
+// Runs the form once it shows the board (tests drive it; modal by default).
+std::function<int(TvkoReservationBoardForm& Form)>& ReservationBoardFormRunHook();
+// Puts "Наличие номеров..." beside "Забронировать" on the operator's hotel order boxes that the
+// editor makes (the agency's box books from its own board).
+void RegisterAbodeOrderReservationBoard();
