@@ -1,0 +1,327 @@
+// The order book's whole road in one session of the real client against the real stand-in on
+// loopback: "Заказы" on the desktop opens the list, a parameter marks its tab with "*" and filters
+// the books (each showing its status picture), Enter opens a demo book, the editor moves through
+// its pages and orders, its tourists grow from a template file written, filled and uploaded, an
+// order is added and cancelled and another added and saved (the stand-in stores it with the save's
+// extra values and history rows), another book's cancelled edit sends its five cancel values, a new
+// book gets its customer and is saved, a book with board reservations warns that its processing
+// time runs out, and a book a second client holds is refused with the holder's name.
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPixmap>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <fstream>
+
+#include "appserver/AppServerDatabase.h"
+#include "clientdata/pulDataFrame.h"
+#include "controls/grid/garDataGrid.h"
+#include "controls/grid/garDropDownEdit.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "controls/pulControls.h"
+#include "controls/pulFormRender.h"
+#include "controls/pulForms.h"
+#include "documents/vkoOrderBookView.h"
+#include "framework/desktop/bifDesktopForm.h"
+#include "framework/desktop/bifNavBar.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/editor/vkoOrderBookEditorBook.h"
+#include "orders/editor/vkoReservationTimeOut.h"
+#include "orders/editor/vkoTouristUpload.h"
+#include "orders/transfer/vkoTransferOrderEditBx.h"
+#include "orders/model/vkoOrderBookFrameTree.h"
+#include "orders/model/vkoOrderBookIntf.h"
+#include "orders/model/vkoOrderKinds.h"
+#include "orders/customer/vkoOrderBookCustomerBox.h"
+#include "orders/verify/ui/vkcLogDlg.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulVariants.h"
+#include "testkit/DesktopTestKit.h"
+#include "testkit/OtherClient.h"
+
+namespace {
+
+TbifNavBarItem* NavItem(TbifDesktopForm* D, const std::string& Caption) {
+  for (TbifNavBarItem* I : D->bifNavBarFrame->nbMenu->Items())
+    if (I->Caption() == Caption) return I;
+  return nullptr;
+}
+
+void SetParam(TvkoOrderBookView* View, const char* Name, const Variant& V) {
+  TDataSet* P = View->DataFrameParams();
+  if (P->State() != dsEdit && P->State() != dsInsert) P->Edit();
+  P->FieldByName(Name)->SetValue(V);
+}
+
+// A cell of the book list's model by the column's caption and the record.
+QVariant ListCell(TgarGridDBDataController* Data, int Record, const char* Caption, int Role) {
+  int Column = -1;
+  for (int C = 0; C < Data->columnCount(); ++C)
+    if (Data->headerData(C, Qt::Horizontal, Qt::DisplayRole).toString() == QString::fromUtf8(Caption)) Column = C;
+  for (int Row = 0; Column >= 0 && Row < Data->rowCount(QModelIndex()); ++Row) {
+    const QModelIndex I = Data->index(Row, Column, QModelIndex());
+    if (Data->data(I, TgarGridDBDataController::RecordIndexRole).toInt() == Record) return Data->data(I, Role);
+  }
+  return {};
+}
+
+struct TRoad {
+  TClientOnStandIn Client;
+  std::vector<std::string> Messages;
+  int64_t Count(const std::string& Sql) {
+    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+    return Db.Query(Sql).Rows.at(0).at(0).AsInt64();
+  }
+  TRoad() {
+    // Messages are noted and closed; the save's protocol of checks lets the save go on.
+    SetModalFormTestHook([this](TpulForm& F) {
+      if (auto* Dlg = dynamic_cast<TvkcLogDialog*>(&F)) {
+        Dlg->bIgnore->click();
+        return;
+      }
+      if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
+      for (const char* B : {"OK", "Cancel"})
+        if (auto* Button = F.findChild<TpulButton*>(B)) {
+          Button->click();
+          return;
+        }
+    });
+  }
+  ~TRoad() {
+    SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
+  }
+};
+
+}  // namespace
+
+TEST(OrderBookRoadEndToEnd, TheListTheEditorTheSaveTheCancelTheNewBookTheTimeOutAndTheLock) {
+  TRoad Road;
+  ASSERT_TRUE(Road.Client.Started());
+  TbifDesktopForm* D = Road.Client.Desktop();
+
+  // The list, filtered: the organisation marks the tab "Общее" with "*".
+  TbifNavBarItem* Orders = NavItem(D, "Заказы");
+  ASSERT_NE(Orders, nullptr);
+  Orders->click();
+  auto* View = dynamic_cast<TvkoOrderBookView*>(D->GetCurrentFrame());
+  ASSERT_NE(View, nullptr);
+  const int CommonTab = View->pcParams->indexOf(View->Tab("tsCommon"));
+  EXPECT_EQ(View->pcParams->tabText(CommonTab).toStdString(), "Общее");
+  SetParam(View, "OrgId", Variant(1));
+  EXPECT_EQ(View->pcParams->tabText(CommonTab).toStdString(), "Общее*");
+  SetParam(View, "CreationTimeFrom", Variant(46300.0));
+  SetParam(View, "CreationTimeTill", Variant(46360.0));
+  SetParam(View, "TourId", Variant(10));
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(D, "OrderBookRoadParameters").empty());
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  ASSERT_TRUE(WaitUntil([&] { return View->DataSet()->Active(); }));
+  TDataSet* Books = View->DataSet();
+  ASSERT_GT(Books->RecordCount(), 2);
+  for (Books->First(); !Books->Eof(); Books->Next()) {
+    EXPECT_EQ(Books->FieldByName("OrgId")->AsInteger(), 1);
+    EXPECT_EQ(Books->FieldByName("TourId")->AsInteger(), 10);
+  }
+  // Every book shows its status's name, and the picture of the status before it; the statuses of
+  // an availability request have no picture of their own.
+  TgarGridDBDataController* Rows = View->GridView->DataController();
+  int Requests = 0;
+  for (int R = 0; R < Rows->RecordCount(); ++R) {
+    const std::string Name = ListCell(Rows, R, "Статус", Qt::DisplayRole).toString().toStdString();
+    EXPECT_FALSE(Name.empty()) << R;
+    const bool Request = Name == "Запрос наличия" || Name == "Отмена запроса наличия";
+    Requests += Request;
+    EXPECT_EQ(View->StatusPicture(R).size(), Request ? QSize(0, 0) : QSize(16, 16)) << R << " " << Name;
+  }
+  EXPECT_LT(Requests, Rows->RecordCount());
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(D, "OrderBookRoadList").empty());
+
+  // Book 2011 opens in the editor; its status shows its picture too.
+  ASSERT_TRUE(Books->Locate("DocNumber", Variant(2011), 0));
+  const Variant BookId = Books->FieldByName("Id")->Value();
+  View->GridLevel->OpenCurrentDocument(true);
+  ASSERT_TRUE(WaitUntil([&] { return View->LastEditor() != nullptr; }));
+  auto* Editor = dynamic_cast<TvkoOrderBookEditFrame*>(View->LastEditor());
+  ASSERT_NE(Editor, nullptr);
+  EXPECT_EQ(Editor->Book().BookFrame().State(), TpulDataFrameState::dsEdit);
+  auto* Status = dynamic_cast<TgarImageComboBox*>(Editor->eStatus);
+  ASSERT_NE(Status, nullptr);
+  bool Pictured = false;
+  for (QAction* A : Status->InnerEdit()->actions()) Pictured = Pictured || (A->isVisible() && !A->icon().isNull());
+  EXPECT_TRUE(Pictured);
+
+  // Its pages and tour points one after another, and an order opened from the summary.
+  std::vector<TpulAction*> Pages = {Editor->aNavCommon};
+  for (TpulAction* A : Editor->TourPointActions()) Pages.push_back(A);
+  for (TpulAction* A : {Editor->aNavAllOrders, Editor->aNavTotal, Editor->aNavHistory}) Pages.push_back(A);
+  int Page = 0;
+  for (TpulAction* A : Pages) {
+    if (A != Editor->CurrentNavAction()) {
+      EXPECT_TRUE(Editor->NavigateTo(A)) << A->text().toStdString();
+    }
+    EXPECT_EQ(Editor->CurrentNavAction(), A) << A->text().toStdString();
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "OrderBookRoadPage" + std::to_string(Page++)).empty());
+  }
+  Editor->OpenOrder(Variant(1), 0);
+  EXPECT_GE(Editor->NavCode(), 101);
+  EXPECT_LE(Editor->NavCode(), 105);
+
+  // An order added and cancelled leaves the book as it was; an excursion added for the first
+  // tourist is saved with the book.
+  TpulAction* Excursions = nullptr;
+  for (TpulAction* A : Editor->TourPointActions())
+    if (A->Tag() == 104) Excursions = A;
+  ASSERT_NE(Excursions, nullptr);
+  ASSERT_TRUE(Editor->NavigateTo(Excursions));
+  const int32_t OrdersBefore = Editor->OrderCount();
+  ASSERT_TRUE(Editor->AddNewOrder());
+  Editor->CancelCurrentOrder();
+  EXPECT_EQ(Editor->OrderCount(), OrdersBefore);
+  const int64_t ServicesBefore = Road.Count("SELECT count(*) FROM vko_serviceorder WHERE OrderBookId = " + VarToStr(BookId));
+  const int64_t HistoryBefore = Road.Count("SELECT count(*) FROM vko_orderbookhistory WHERE OrderBookId = " + VarToStr(BookId));
+  ASSERT_TRUE(Editor->AddNewOrder());
+  Editor->GetCurrentOrderBox()->GetDataFrame()->GetDataSet()->FieldByName("ServiceSetId")->SetAsInteger(5);
+  {
+    auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+    TDataSet* Tourists = Access->GetTouristDataFrame()->GetDataSet();
+    ASSERT_FALSE(Tourists->IsEmpty());
+    TpulCustomDataFrame* OrderTourists = Access->GetServiceOrderTouristDataFrame();
+    ASSERT_TRUE(OrderTourists->New());
+    OrderTourists->GetDataSet()->FieldByName("TouristId")->SetValue(Tourists->FieldByName("Id")->Value());
+    OrderTourists->GetDataSet()->FieldByName("TouristTypeId")->SetAsInteger(1);
+    ASSERT_TRUE(OrderTourists->Apply());
+  }
+  ASSERT_TRUE(Editor->Apply());
+  EXPECT_EQ(Editor->Book().BookFrame().State(), TpulDataFrameState::dsBrowse);
+  EXPECT_EQ(Road.Count("SELECT count(*) FROM vko_serviceorder WHERE OrderBookId = " + VarToStr(BookId)), ServicesBefore + 1);
+  EXPECT_GT(Road.Count("SELECT count(*) FROM vko_orderbookhistory WHERE OrderBookId = " + VarToStr(BookId)), HistoryBefore);
+  EXPECT_GT(Road.Count("SELECT count(*) FROM vko_orderbookextravalue WHERE Kind = 'save' AND OrderBookId = " + VarToStr(BookId)), 0);
+
+  // The tourists' template is written, filled and uploaded; the book takes the new tourist.
+  QTemporaryDir Files;
+  std::string Written;
+  TvkoOrderBookEditFrame::TemplateFileNameHook() = [&](const std::string& Suggested) {
+    return Written = Files.path().toStdString() + "/" + Suggested;
+  };
+  TvkoOrderBookEditFrame::OpenTemplateHook() = [](const std::string&) {};
+  ASSERT_TRUE(Editor->NavigateTo(Editor->aNavCommon));
+  ASSERT_TRUE(Editor->SaveTouristTemplate());
+  ASSERT_TRUE(QFile::exists(QString::fromStdString(Written)));
+  {
+    std::ofstream Filled(Written, std::ios::binary | std::ios::app);
+    Filled << Utf8ToAnsi("Орлова Мария Сергеевна;4512 555666;14.02.1988;+7 900 111-22-33;\r\n");
+  }
+  TvkoOrderBookEditFrame::UploadFileNameHook() = [&] { return Written; };
+  const int TouristsBefore = Editor->Book().GetTouristDataFrame()->GetDataSet()->RecordCount();
+  ASSERT_TRUE(Editor->UploadTourists());
+  TvkoOrderBookEditFrame::UploadFileNameHook() = nullptr;
+  TvkoOrderBookEditFrame::TemplateFileNameHook() = nullptr;
+  TvkoOrderBookEditFrame::OpenTemplateHook() = nullptr;
+  EXPECT_EQ(Editor->Book().GetTouristDataFrame()->GetDataSet()->RecordCount(), TouristsBefore + 1);
+  ASSERT_TRUE(Editor->Apply());
+  EXPECT_EQ(Road.Count("SELECT count(*) FROM vko_tourist WHERE OrderBookId = " + VarToStr(BookId) +
+                       " AND FullName_multilanguage LIKE '%Орлова Мария%'"),
+            1);
+  Editor->window()->close();
+  QApplication::processEvents();
+
+  // Another book's edit is cancelled: its five cancel values reach the stand-in, nothing is stored.
+  View->EditOrderBook(Variant(1007), nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return View->LastEditor() != nullptr && View->LastEditor() != Editor; }, 20000));
+  auto* Cancelled = dynamic_cast<TvkoOrderBookEditFrame*>(View->LastEditor());
+  ASSERT_NE(Cancelled, nullptr);
+  auto Storage = std::dynamic_pointer_cast<IvkoReservationStorage>(Cancelled->BookInterface());
+  ASSERT_TRUE(Storage);
+  // Book 2007: a hotel order booked at a remote system and a flight with a remote reservation.
+  Storage->AddReservation(Variant(3), Variant(1), VarArrayOf({Variant(71), Variant(72)}), 101);
+  Storage->AddReservation(Variant(5), Variant(2), VarArrayOf({Variant(81)}), 102);
+  Cancelled->KeptIds() = {4};
+  Cancelled->Book().BookFrame().GetDataSet()->FieldByName("Note")->SetAsString("отмена на дороге");
+  Cancelled->Book().BookFrame().Cancel();
+  EXPECT_EQ(Road.Count("SELECT count(DISTINCT KeyText) FROM vko_orderbookextravalue WHERE Kind = 'cancel'"), 5);
+  EXPECT_EQ(Road.Count("SELECT count(*) FROM vko_orderbook WHERE Note = 'отмена на дороге'"), 0);
+  Cancelled->window()->close();
+  QApplication::processEvents();
+
+  // A new book: its customer chosen, a tourist and a transfer, saved under the server's number.
+  TgarEditFrame* Last = View->LastEditor();
+  View->NewOrderBook(nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return View->LastEditor() != nullptr && View->LastEditor() != Last; }));
+  auto* New = dynamic_cast<TvkoOrderBookEditFrame*>(View->LastEditor());
+  ASSERT_NE(New, nullptr);
+  TDataSet* Book = New->Book().BookFrame().GetDataSet();
+  const int32_t Number = Book->FieldByName("DocNumber")->AsInteger();
+  New->vkoOrderBookCustomerBox->SetCustomerKind(ckTouragency);
+  Book->FieldByName("TouragencyId")->SetAsInteger(5);
+  Book->FieldByName("TourId")->SetAsInteger(10);
+  Book->FieldByName("BeginDate")->SetValue(Variant(46600.0));
+  Book->FieldByName("EndDate")->SetValue(Variant(46607.0));
+  for (const char* F : {"OrgId", "ResponsibleId"})
+    if (Book->FieldByName(F)->IsNull()) Book->FieldByName(F)->SetAsInteger(1);
+  TpulCustomDataFrame* Tourists = New->Book().GetTouristDataFrame();
+  ASSERT_TRUE(Tourists->New());
+  Tourists->GetDataSet()->FieldByName("FullName_multilanguage")->SetAsString("Сидоров Иван");
+  ASSERT_TRUE(Tourists->Apply());
+  TpulAction* TransferPoint = nullptr;
+  for (TpulAction* A : New->TourPointActions())
+    if (A->Tag() == 103) TransferPoint = A;
+  ASSERT_NE(TransferPoint, nullptr);
+  ASSERT_TRUE(New->NavigateTo(TransferPoint));
+  ASSERT_TRUE(New->AddNewOrder());
+  TDataSet* Transfer = New->GetCurrentOrderBox()->GetDataFrame()->GetDataSet();
+  auto* TransferBox = dynamic_cast<TvkoOrderBookTransferOrderEditBox*>(New->GetCurrentOrderBox());
+  ASSERT_NE(TransferBox, nullptr);
+  Transfer->FieldByName("DepartureDateTime")->SetValue(Variant(46600.5));
+  Transfer->FieldByName("TransferId")->SetAsInteger(601);
+  Transfer->FieldByName("SeatQuantity")->SetAsInteger(1);
+  ASSERT_TRUE(TransferBox->MakeOrder());
+  Transfer->FieldByName("ForConnect")->SetValue(Variant("+7 900 100-20-30"));
+  ASSERT_TRUE(New->Apply());
+  EXPECT_EQ(Road.Count("SELECT count(*) FROM vko_orderbook WHERE DocNumber = " + std::to_string(Number) + " AND TouragencyId = 5"),
+            1);
+  New->window()->close();
+  QApplication::processEvents();
+
+  // A book with a board reservation warns a quarter of an hour before its processing time runs out.
+  TvkoOrderBookEditorBook::ProcessingHoursHook() = [] { return 1; };
+  Last = View->LastEditor();
+  View->EditOrderBook(Variant(1004), nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return View->LastEditor() != nullptr && View->LastEditor() != Last; }, 20000));
+  auto* Held = dynamic_cast<TvkoOrderBookEditFrame*>(View->LastEditor());
+  ASSERT_NE(Held, nullptr);
+  std::dynamic_pointer_cast<IvkoReservationStorage>(Held->BookInterface())
+      ->AddReservation(Variant(1), Variant(1), VarArrayOf({Variant(7)}), 101);
+  TvkoReservationTimeOut* T = Held->TimeOut();
+  ASSERT_NE(T, nullptr);
+  for (int I = 0; I < 45; ++I) T->TimerTick();
+  ASSERT_NE(T->Dialog(), nullptr);
+  EXPECT_EQ(T->Dialog()->lMessage->text().toStdString(),
+            "Срок оформления заявки № 2004 истекает через 15 мин. По окончанию этого срока заявка будет автоматически закрыта.");
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(T->Dialog(), "OrderBookRoadTimeOut").empty());
+  T->Dialog()->bOK->click();
+  Held->Book().BookFrame().Cancel();
+  Held->window()->close();
+  QApplication::processEvents();
+  TvkoOrderBookEditorBook::ProcessingHoursHook() = nullptr;
+
+  // A book another client holds is refused with the holder's name.
+  TOtherClient Other(Road.Client.Server.Port());
+  TGUID Lock{};
+  ASSERT_TRUE(Other.LockBook(1002, &Lock));
+  Road.Messages.clear();
+  auto Refused = std::make_unique<TvkoOrderBookEditFrame>();
+  EXPECT_FALSE(Refused->Edit(Variant(1002), false));
+  ASSERT_EQ(Road.Messages.size(), 1u);
+  EXPECT_NE(Road.Messages[0].find("Документ 'Заявка №2002' блокирован."), std::string::npos) << Road.Messages[0];
+  EXPECT_NE(Road.Messages[0].find("Монопольно блокирован пользователем Администратор"), std::string::npos) << Road.Messages[0];
+  Other.Release(Lock);
+  Refused.reset();
+  Road.Client.App->Stop();
+}
