@@ -1516,7 +1516,7 @@ TvkoOrderBookHistoryLogger& TvkoOrderBookEditFrame::HistoryLogger() {
       return A;
     };
     FHistoryLogger->Setup(Author, FBook.get(), dynamic_cast<IvkoCDSLookup*>(FBook.get()),
-                          vkoOrderBookHistoryBox->History());
+                          vkoOrderBookHistoryBox->HistoryFrame());
   }
   return *FHistoryLogger;
 }

@@ -216,6 +216,8 @@ bool TvkoOrderBookHistoryBox::IsOpen() const { return FHistory->GetDataSet()->Ac
 
 TpulCustomClientDataSet* TvkoOrderBookHistoryBox::History() const { return FHistory->FrameDataSet(); }
 
+TpulCustomDataFrame* TvkoOrderBookHistoryBox::HistoryFrame() const { return FHistory.get(); }
+
 void TvkoOrderBookHistoryBox::SetFilterDetailEvent(std::function<bool(int32_t DetailEvent)> Filter) {
   FFilter = std::move(Filter);
   ApplyFilter();

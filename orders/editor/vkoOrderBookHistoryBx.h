@@ -45,6 +45,8 @@ public:
   bool IsOpen() const;
   // The events (with the calculated Category, DetailEvent, Description, IsInternal).
   TpulCustomClientDataSet* History() const;
+  // Their data frame: the history logger mirrors a save's pending events into it.
+  TpulCustomDataFrame* HistoryFrame() const;
 
   // Which detail events are shown (unset: all).
   void SetFilterDetailEvent(std::function<bool(int32_t DetailEvent)> Filter);

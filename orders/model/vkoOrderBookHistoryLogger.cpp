@@ -144,6 +144,11 @@ std::vector<std::map<std::string, Variant>> DeletedRows(TpulCustomClientDataSet&
   return Rows;
 }
 
+// The event rows of the history page's frame, when it has them.
+TpulCustomClientDataSet* HistoryViewRows(TpulCustomDataFrame* View) {
+  return View ? dynamic_cast<TpulCustomClientDataSet*>(View->GetDataSet()) : nullptr;
+}
+
 }  // namespace
 
 // ---- codes ------------------------------------------------------------------------------------------------
@@ -318,7 +323,7 @@ class TvkoOrderBookCustomLogAlgorithm {
 public:
   virtual ~TvkoOrderBookCustomLogAlgorithm() = default;
   void Init(std::function<TvkoHistoryAuthor()>* Author, TvkoOrderBookFrameTree* Book, IvkoCDSLookup* Lookups,
-            TpulCustomClientDataSet** View) {
+            TpulCustomDataFrame** View) {
     FAuthor = Author;
     FBook = Book;
     FLookups = Lookups;
@@ -333,7 +338,7 @@ protected:
   std::function<TvkoHistoryAuthor()>* FAuthor = nullptr;
   TvkoOrderBookFrameTree* FBook = nullptr;
   IvkoCDSLookup* FLookups = nullptr;
-  TpulCustomClientDataSet** FView = nullptr;
+  TpulCustomDataFrame** FView = nullptr;
   TvkoHistoryParams FParams;
   // The order the current parameters' path reached (the event row's OrderNumber).
   Variant FOrderNumber;
@@ -648,26 +653,29 @@ private:
     // The nested parameters put the event row into edit: it is complete now.
     if (H->State() == dsEdit || H->State() == dsInsert) History->InternalChange([&] { H->Post(); });
     // The history page's copy: a pending row (IsNew 1) with the same parameters.
-    TpulCustomClientDataSet* View = FView ? *FView : nullptr;
+    TpulCustomDataFrame* ViewFrame = FView ? *FView : nullptr;
+    TpulCustomClientDataSet* View = HistoryViewRows(ViewFrame);
     if (View && View->Active()) try {
-      View->Append();
-      Fill(*View);
-      if (TField* F = View->FindField(BookField::Id)) F->SetValue(Id);
-      if (TField* F = View->FindField("IsNew")) F->SetValue(Variant(1));
-      View->Post();
-      for (TDataSet* N : View->NestedDataSets()) {
-        if (!AnsiSameText(N->Name(), "vko_OrderBookHistoryParam") || !N->Active()) continue;
-        int32_t No = 0;
-        for (const TvkoHistoryParam& P : FParams) {
-          N->Append();
-          if (TField* F = N->FindField(BookField::Id)) F->SetValue(Variant(int32_t(-(VarToIntOrZero(Id) * 100) - ++No)));
-          SetParam(*N, P);
-          N->Post();
+      ViewFrame->InternalChange([&] {
+        View->Append();
+        Fill(*View);
+        if (TField* F = View->FindField(BookField::Id)) F->SetValue(Id);
+        if (TField* F = View->FindField("IsNew")) F->SetValue(Variant(1));
+        View->Post();
+        for (TDataSet* N : View->NestedDataSets()) {
+          if (!AnsiSameText(N->Name(), "vko_OrderBookHistoryParam") || !N->Active()) continue;
+          int32_t No = 0;
+          for (const TvkoHistoryParam& P : FParams) {
+            N->Append();
+            if (TField* F = N->FindField(BookField::Id)) F->SetValue(Variant(int32_t(-(VarToIntOrZero(Id) * 100) - ++No)));
+            SetParam(*N, P);
+            N->Post();
+          }
         }
-      }
+      });
     } catch (const std::exception&) {
       // The page's copy is for the eyes only: a page that refuses it must not stop the save.
-      if (View->State() != dsBrowse) View->Cancel();
+      if (View->State() != dsBrowse) ViewFrame->InternalChange([&] { View->Cancel(); });
     }
     return Id;
   }
@@ -1217,7 +1225,7 @@ TvkoOrderBookHistoryLogger::TvkoOrderBookHistoryLogger() = default;
 TvkoOrderBookHistoryLogger::~TvkoOrderBookHistoryLogger() = default;
 
 void TvkoOrderBookHistoryLogger::Setup(std::function<TvkoHistoryAuthor()> Author, TvkoOrderBookFrameTree* Book,
-                                       IvkoCDSLookup* Lookups, TpulCustomClientDataSet* View) {
+                                       IvkoCDSLookup* Lookups, TpulCustomDataFrame* View) {
   FAuthor = std::move(Author);
   FBook = Book;
   FLookups = Lookups;
@@ -1240,19 +1248,22 @@ void TvkoOrderBookHistoryLogger::Setup(std::function<TvkoHistoryAuthor()> Author
   for (auto& A : FAlgorithms) A->Init(&FAuthor, FBook, FLookups, &FView);
 }
 
-void TvkoOrderBookHistoryLogger::SetView(TpulCustomClientDataSet* View) { FView = View; }
+void TvkoOrderBookHistoryLogger::SetView(TpulCustomDataFrame* View) { FView = View; }
 
 void TvkoOrderBookHistoryLogger::ClearNewEvents() {
-  if (FView && FView->Active() && !FView->IsEmpty()) {
-    const bool Logging = FView->IsChangeLogging();
-    FView->SetLogChanges(false);
+  TpulCustomClientDataSet* View = HistoryViewRows(FView);
+  if (View && View->Active() && !View->IsEmpty()) {
+    const bool Logging = View->IsChangeLogging();
+    View->SetLogChanges(false);
     try {
-      while (FView->Locate("IsNew", Variant(1), 0)) FView->Delete();
+      FView->InternalChange([View] {
+        while (View->Locate("IsNew", Variant(1), 0)) View->Delete();
+      });
     } catch (...) {
-      FView->SetLogChanges(Logging);
+      View->SetLogChanges(Logging);
       throw;
     }
-    FView->SetLogChanges(Logging);
+    View->SetLogChanges(Logging);
   }
   if (!FBook) return;
   TpulCustomDataFrame* History = FBook->GetOrderBookHistoryDataFrame();
@@ -1298,10 +1309,13 @@ void TvkoOrderBookHistoryLogger::BeforeApply() {
 }
 
 void TvkoOrderBookHistoryLogger::AfterApply() {
-  if (!FView || !FView->Active()) return;
-  while (FView->Locate("IsNew", Variant(1), 0)) {
-    FView->Edit();
-    FView->FieldByName("IsNew")->SetValue(Variant(0));
-    FView->Post();
-  }
+  TpulCustomClientDataSet* View = HistoryViewRows(FView);
+  if (!View || !View->Active()) return;
+  FView->InternalChange([View] {
+    while (View->Locate("IsNew", Variant(1), 0)) {
+      View->Edit();
+      View->FieldByName("IsNew")->SetValue(Variant(0));
+      View->Post();
+    }
+  });
 }

@@ -63,12 +63,13 @@ public:
   TvkoOrderBookHistoryLogger& operator=(const TvkoOrderBookHistoryLogger&) = delete;
 
   // Binds the author, the book, the lookups (may be nullptr: keys are shown) and the history
-  // page's event dataset (may be nullptr; its nested dataset "vko_OrderBookHistoryParam" takes
-  // the parameters, its internal field IsNew marks the pending rows), then makes the algorithms.
+  // page's data frame of events (may be nullptr; the nested dataset "vko_OrderBookHistoryParam" of
+  // its dataset takes the parameters, its internal field IsNew marks the pending rows), then makes
+  // the algorithms. The page's rows written here are the logger's own, not a user's edit of the page.
   void Setup(std::function<TvkoHistoryAuthor()> Author, TvkoOrderBookFrameTree* Book, IvkoCDSLookup* Lookups,
-             TpulCustomClientDataSet* View);
+             TpulCustomDataFrame* View);
   bool IsSetUp() const { return FBook != nullptr; }
-  void SetView(TpulCustomClientDataSet* View);
+  void SetView(TpulCustomDataFrame* View);
   // Derives all events of the pending changes anew.
   void BeforeApply();
   // The mirrored events are saved ones now.
@@ -80,6 +81,6 @@ private:
   std::function<TvkoHistoryAuthor()> FAuthor;
   TvkoOrderBookFrameTree* FBook = nullptr;
   IvkoCDSLookup* FLookups = nullptr;
-  TpulCustomClientDataSet* FView = nullptr;
+  TpulCustomDataFrame* FView = nullptr;
   std::vector<std::unique_ptr<TvkoOrderBookCustomLogAlgorithm>> FAlgorithms;
 };

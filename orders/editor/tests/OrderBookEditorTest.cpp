@@ -30,6 +30,7 @@
 #include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/editor/vkoOrderbookInvoiceNavigate.h"
 #include "orders/editor/vkoOrderBookHeader.h"
+#include "orders/editor/vkoOrderBookHistoryBx.h"
 #include "orders/editor/vkoOrderEditBox.h"
 #include "orders/editor/vkoReservationTimeOut.h"
 #include "orders/editor/vkoTouristUpload.h"
@@ -162,6 +163,30 @@ TEST_F(TEditorTest, OrdersAreAddedChangedAndTheBookIsSaved) {
             1);
   // The save's history: the hotel order added (1000 + 2) with its number.
   EXPECT_EQ(Count("SELECT count(*) FROM vko_orderbookhistory WHERE OrderBookId = 1001 AND Event = 1002 AND OrderNumber = 6"), 1);
+}
+
+// The history page shows a book's pending events while it is edited; they are the logger's rows,
+// not an edit of the page, so the save goes through and the page keeps no pending row after it.
+TEST_F(TEditorTest, ABookIsSavedWhileItsHistoryPageShowsThePendingEvents) {
+  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
+  Editor->show();
+  ASSERT_TRUE(Editor->NavigateTo(KindAction(101)));
+  ASSERT_TRUE(Editor->AddNewOrder());
+  TDataSet* Orders = Editor->GetCurrentOrderBox()->GetDataFrame()->GetDataSet();
+  Orders->FieldByName("HotelId")->SetAsInteger(2);
+  Orders->FieldByName("BeginDate")->SetValue(Variant(46400.0));
+  Orders->FieldByName("EndDate")->SetValue(Variant(46405.0));
+  ASSERT_TRUE(Editor->NavigateTo(Editor->aNavHistory));
+  TpulCustomClientDataSet* Page = Editor->vkoOrderBookHistoryBox->History();
+  ASSERT_TRUE(Page->Active());
+  EXPECT_TRUE(Page->Locate("IsNew", Variant(1), 0));
+  const int64_t Stored = Count("SELECT count(*) FROM vko_orderbookhistory WHERE OrderBookId = 1001");
+  ASSERT_TRUE(Editor->Apply());
+  EXPECT_EQ(Editor->Book().BookFrame().State(), TpulDataFrameState::dsBrowse);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_orderbookhistory WHERE OrderBookId = 1001 AND Event = 1002 AND OrderNumber = 6"), 1);
+  EXPECT_GT(Count("SELECT count(*) FROM vko_orderbookhistory WHERE OrderBookId = 1001"), Stored);
+  ASSERT_TRUE(Page->Active());
+  EXPECT_FALSE(Page->Locate("IsNew", Variant(1), 0));
 }
 
 TEST_F(TEditorTest, ACancelledEditSendsItsCancelValues) {
