@@ -90,6 +90,8 @@ public:
   bool SentToSupplierEditing = false;
   // Whether the order has what may be sent to its supplier (the kinds answer; none in the base).
   virtual bool CanChangeSentToSupplier();
+  // Whether the frame's dataset is open and holds a row (what the kinds' answers above ask).
+  static bool FrameHasRows(TpulCustomDataFrame* Frame);
   // A change that concerns the supplier clears the mark of a sent order after it is applied.
   void CheckSentToSupplierAfterApply();
   virtual std::string GetResendToSupplierText();

@@ -39,6 +39,11 @@ bool TvkoOrderItemEditBox::IsOrderDateFocused() { return eOrderDateTime->Focused
 
 bool TvkoOrderItemEditBox::CanChangeSentToSupplier() { return false; }
 
+bool TvkoOrderItemEditBox::FrameHasRows(TpulCustomDataFrame* Frame) {
+  TDataSet* D = Frame ? Frame->GetDataSet() : nullptr;
+  return D && D->Active() && !D->IsEmpty();
+}
+
 std::string TvkoOrderItemEditBox::GetResendToSupplierText() {
   return "Изменения, сделанные в заказе %s/%s, требуют повторной отправки заказа поставщику. Признак \"отправлено "
          "поставщику\" был снят";

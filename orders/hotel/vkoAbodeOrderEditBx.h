@@ -206,6 +206,8 @@ private:
   std::shared_ptr<IInterface> EditorBook();
   TDataSet* Order();
   TpulCustomDataFrame* RoomFrame();
+  // An order with a room has something to send to its hotel.
+  bool CanChangeSentToSupplier() override { return FrameHasRows(RoomFrame()); }
   TpulCustomDataFrame* PlaceFrame();
   TpulCustomDataFrame* PacketFrame();
   TpulCustomDataFrame* TouristServiceFrame();

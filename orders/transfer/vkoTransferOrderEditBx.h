@@ -48,6 +48,7 @@ public:
   bool ValidateOrder(std::string& Message) override;
   bool IsSupplierMissing() override;
   TpulCustomDataFrame* GetTouristDataFrame() override;
+  bool CanChangeSentToSupplier() override { return FrameHasRows(GetTouristDataFrame()); }
   bool HasLinkedTourists() override;
   bool CheckPlaceCount(int32_t Position, std::string& ErrorText) override;
   bool AddTourist(bool NoSeat, const Variant& TouristId, const Variant& TouristTypeId) override;

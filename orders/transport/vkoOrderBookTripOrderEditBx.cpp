@@ -1074,6 +1074,12 @@ void TvkoOrderBookTripOrderEditBox::ReserveTrip() {
   if (Booked && !VarIsEmptyValue(Dialog.BookedOrderBook)) CreateTripOrdersFromOffer(Dialog.BookedOrderBook);
 }
 
+bool TvkoOrderBookTripOrderEditBox::CanChangeSentToSupplier() {
+  TDataSet* Orders = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
+  TDataSet* Seats = Orders && Orders->Active() && !Orders->IsEmpty() ? GetTranspOrderSeatDataSet(*Orders) : nullptr;
+  return Seats && Seats->Active() && !Seats->IsEmpty();
+}
+
 bool TvkoOrderBookTripOrderEditBox::CreateTripOrdersFromOffer(const Variant& Packet) {
   TpulCustomDataFrame* Frame = GetDataFrame();
   TDataSet* Orders = Frame ? Frame->GetDataSet() : nullptr;

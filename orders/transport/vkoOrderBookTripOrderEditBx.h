@@ -63,6 +63,8 @@ public:
   TvkoTripRecord OutboundTrip();
   TvkoTripRecord ReturnTrip();
   void RefreshSeats();
+  // A leg with a seat has something to send to its carrier.
+  bool CanChangeSentToSupplier() override;
   // The tourist of a seat of the shown leg (its row in the seats, from 0); for a round trip the
   // seat of the other leg that held the old tourist takes the new one as well.
   bool ChangeSeatTourist(int32_t SeatRow, const Variant& Tourist);

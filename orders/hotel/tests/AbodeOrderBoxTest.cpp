@@ -281,6 +281,8 @@ TEST_F(TAbodeBoxTest, AHotelOrderIsBuiltThroughItsHeaderAndRooms) {
   EXPECT_FALSE(Box->AddRoom(Variant(21), Error));
   EXPECT_NE(Error.find("На одну и ту же дату назначены несколько обязательных пакетов!"), std::string::npos) << Error;
   EXPECT_EQ(Box->RoomCount(), 0);
+  // "Отправлено" waits for a room: before it the order has nothing to send to its hotel.
+  EXPECT_FALSE(static_cast<TvkoOrderItemEditBox*>(Box)->CanChangeSentToSupplier());
   Box->eHotelSetId->SetEditValueAsTyped(Variant(1), true);
   ASSERT_EQ(Box->cbRoomPlacing->count(), 2);
 
@@ -296,6 +298,7 @@ TEST_F(TAbodeBoxTest, AHotelOrderIsBuiltThroughItsHeaderAndRooms) {
   // A double room: two main places, the book's tourists seated by age, breakfast necessary.
   ASSERT_TRUE(Box->AddRoom(Variant(21), Error)) << Error;
   EXPECT_EQ(Box->RoomCount(), 1);
+  EXPECT_TRUE(static_cast<TvkoOrderItemEditBox*>(Box)->CanChangeSentToSupplier());
   EXPECT_EQ(VarToIntOrZero(Field(Order, "OrderAmount")), 4);
   EXPECT_NEAR(VarToFloatOrZero(Field(Order, "BeginDate")), Jan(11) + 14.0 / 24, 1e-6);  // the set's check-in
   TDataSet* Places = Access->GetAbodeOrderPlaceDataFrame()->GetDataSet();

@@ -39,6 +39,7 @@ public:
   void RefreshOrderView() override;
   bool DeleteOrder() override;
   TpulCustomDataFrame* GetTouristDataFrame() override;
+  bool CanChangeSentToSupplier() override { return FrameHasRows(GetTouristDataFrame()); }
   std::string AttachmentRight() override { return "asoOrderBookCustomFileEdit"; }
   // The whole order annulled through the order book's annulment (its penalties priced by the server).
   bool ExecuteOrderAvoidance() override;

@@ -46,6 +46,7 @@ public:
   bool ValidateOrder(std::string& Message) override;
   bool DeleteOrder() override;
   TpulCustomDataFrame* GetTouristDataFrame() override { return TouristFrame(); }
+  bool CanChangeSentToSupplier() override { return FrameHasRows(TouristFrame()); }
   std::string AttachmentRight() override { return "asoOrderBookServiceFileEdit"; }
 
   // The tour services of the book (loaded on first use).

@@ -237,6 +237,8 @@ TEST_F(TCustomBoxTest, TheVoucherNumberAndTheContractAreShown) {
   ASSERT_TRUE(Box->LocateOrder(Variant(1)));
   EXPECT_TRUE(Box->lVoucherNumber->isVisibleTo(Box));
   EXPECT_EQ(Box->eVoucherNumber->text().toStdString(), "YC-0012");
+  // An order with tourists may be marked as sent to its supplier.
+  EXPECT_TRUE(Box->eSentToSupplier->isEnabled());
   EXPECT_EQ(Box->eContract->text().toStdString(), "ЯК-12/27");
   EXPECT_EQ(Box->eContract->toolTip().toStdString(), "Договор №ЯК-12/27 от 01.01.2027");
   // Each tourist's services as the order's class words them: the service with the tourist's reference.
