@@ -205,6 +205,20 @@ void TzepSubagencyInvoiceViewFrame::BuildParamPage() {
   Add("Comment", "eComment", "Примечание содержит:", new TgarDBTextEdit(Page));
   Add("DocNumbers", "eDocnumbers", "№ счета:", new TgarDBTextEdit(Page));
   Add("OrderBookDocNumbers", "eOrderBookDocnumbers", "№ заявки:", new TgarDBTextEdit(Page));
+  // The directions of the tours, by their short names.
+  auto* Direction = new TgarDBLookupComboBox(Page);
+  if (TvkcCommonData* Common = vkcCommonData())
+    if (TgarClientDataSource* Directions = Common->FindLookup("cdsDirectionLookup")) {
+      if (!Directions->Active()) Directions->Open();
+      // The list's source goes with the editor that reads it.
+      auto* Source = new TDataSource;
+      Source->SetDataSet(Directions);
+      QObject::connect(Direction, &QObject::destroyed, [Source] { delete Source; });
+      Direction->GetProperties()->SetListSource(Source);
+      Direction->GetProperties()->SetKeyFieldNames("Id");
+      Direction->GetProperties()->SetListFieldNames(Directions->FindField("ShortName") ? "ShortName" : "Name_multilanguage");
+    }
+  Add("DirectionId", "eDirection", "Направление:", Direction);
   auto* Avoided = new TgarDBCheckBox(Page);
   Avoided->GetProperties()->SetCaption("Включая аннулированные");
   Add("IncludeAvoided", "eIncludeAvoided", "", Avoided);

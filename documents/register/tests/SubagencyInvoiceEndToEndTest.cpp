@@ -2,14 +2,17 @@
 // agency «Солнечный берег» lists the invoices it issued to its sub-agencies, grouped by
 // sub-agency, with their order and service lines (amounts not final yet marked "*"), changes a
 // status and a remark (written into the book's history) and cannot give a status the list does
-// not offer or change an annulled invoice's; the operator's administrator lists them too.
+// not offer or change an annulled invoice's; the operator's administrator lists them too, also of
+// one direction only.
 #include <QApplication>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "appserver/AppServerDatabase.h"
 #include "clientdata/pulDataFrame.h"
+#include "controls/grid/garDBCtrls.h"
 #include "controls/grid/garDataGrid.h"
 #include "controls/grid/garGridColumn.h"
 #include "controls/grid/garGridDBDataController.h"
@@ -151,4 +154,28 @@ TEST(SubagencyInvoiceEndToEnd, TheOperatorListsEveryAgencysSubagencyInvoicesWith
   TzepSubagencyInvoiceViewFrame* View = OpenSubagencyInvoices(Client, false);
   ASSERT_NE(View, nullptr);
   EXPECT_EQ(Numbers(View->DataSet()), (std::vector<int32_t>{1530, 1605, 1606, 2005}));
+}
+
+TEST(SubagencyInvoiceEndToEnd, TheDirectionChosenListsTheInvoicesOfItsBooksOnly) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  {
+    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+    Db.Execute("UPDATE vko_orderbook SET DirectionId = 2 WHERE DocNumber IN (1605, 1606)");
+  }
+  auto* View = OpenNavView<TzepSubagencyInvoiceViewFrame>(Client.Desktop(), "Счета субагентствам");
+  ASSERT_NE(View, nullptr);
+  auto* Direction = dynamic_cast<TgarDBLookupComboBox*>(View->ParamEditor("DirectionId"));
+  ASSERT_NE(Direction, nullptr);
+  // The directions by their short names; the one chosen filters the books.
+  EXPECT_EQ(Direction->GetProperties()->GetDisplayText(Variant(2)), "Балтика");
+  Direction->setFocus();
+  Direction->SetEditValueAsTyped(Variant(2), true);
+  EXPECT_EQ(VarToIntOrZero(View->DataFrameParams()->FieldByName("DirectionId")->Value()), 2);
+  View->resize(1100, 640);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(View, "SubagencyInvoiceViewParams").empty());
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  ASSERT_TRUE(WaitUntil([&] { return View->DataSet()->Active(); }));
+  EXPECT_EQ(Numbers(View->DataSet()), (std::vector<int32_t>{1605, 1606}));
 }
