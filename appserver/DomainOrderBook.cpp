@@ -626,6 +626,11 @@ void CheckOrderBookChanges(TAppServerDatabase& Db, const Variant& DeltaPacket, c
     uint8_t Attr = 0;
     Delta.CheckEngineResult(Cursor->GetRecordAttribute(Attr));
     TField* Agency = Delta.FindField("TouragencyId");
+    // The banner is set or changed only with its own right.
+    if (TField* Banner = Delta.FindField("Banner");
+        Banner && ((Attr & dsRecNew) ? !Banner->IsNull() : (Attr & dsRecModified) && !DeltaFieldIsBlank(Delta, "Banner")) &&
+        !AppServerGranted(Session, "asoOrderBookBannerEdit", 1))
+      throw Exception("as_AccessDenied");
     if (Attr & dsRecNew) {
       CheckAppServerRight(&Session, Right, Right.Insert);
       Own(Agency ? Agency->Value() : Variant::Null());

@@ -2,6 +2,7 @@
 
 #include "protocol/protDocuments.h"
 #include "protocol/protDocuments_p.h"
+#include "protocol/protOrderBookList.h"
 #include "protocol/protSecurity.h"
 #include "protocol/protTransport.h"
 
@@ -998,6 +999,7 @@ constinit const TprotField vko_OrderBook_EditFields[] = {
     {Field::BeginDate, F::DateTime},
     {Field::EndDate, F::DateTime},
     {Field::Note, F::String, 250},
+    {protOrderBookList::Field::Banner, F::String, 60},
     {Field::ResponsibleId, F::Integer},
     {Field::SalesChannelId, F::Integer},
     {Field::PriceListId, F::Integer},

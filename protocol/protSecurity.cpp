@@ -87,6 +87,8 @@ constinit const TprotSecurityObject OrderBook[] = {
     {"asoBackWalletRemains", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F38}", "Возврат остатка кошельковых средств"},
     {"asoTransactionSchemeView", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F39}", "Просмотр схемы проводки"},
     {"asoSupplierInvoiceEdit", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F3A}", "Изменение счета поставщика"},
+    // The book's banner (a short mark of the book for the operator's lists).
+    {"asoOrderBookBannerEdit", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F3B}", "Работа с баннером"},
 };
 
 bool SameText(std::string_view A, std::string_view B) {

@@ -109,6 +109,7 @@ TEST(Rights, WhoMayDoWhat) {
        denied},
       {"change its agency's book", changeBook(1, "Note"), "", "", "", denied, denied},
       {"change another agency's book's status", changeBook(3, "Status"), "", "", denied, denied, denied},
+      {"change its agency's book's banner", changeBook(1, "Banner"), "", denied, denied, denied, denied},
       {"delete a book with its tourists",
        [](TUser& U) {
          auto d = U.Open("vko_OrderBook_Edit", {{"Id", Variant(2)}});

@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "framework/desktop/bifDesktopForm.h"
 #include "framework/desktop/bifNavBar.h"
 #include "framework/garDataFrame.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
 #include "runtime/pulVariants.h"
 #include "testkit/DesktopTestKit.h"
 #include "testkit/pulDialogAnswers.h"
@@ -39,6 +41,13 @@ TvkoOrderBookCommentEditFrame* OpenCommentWindow() {
   for (QWidget* W : QApplication::topLevelWidgets())
     if (auto* F = W->findChild<TvkoOrderBookCommentEditFrame*>(); F && W->isVisible()) return F;
   return nullptr;
+}
+
+int OpenCommentWindows() {
+  int Count = 0;
+  for (QWidget* W : QApplication::topLevelWidgets())
+    if (W->isVisible() && W->findChild<TvkoOrderBookCommentEditFrame*>()) ++Count;
+  return Count;
 }
 
 std::string Scalar(TClientOnStandIn& Client, const std::string& Sql) {
@@ -135,4 +144,35 @@ TEST(OrderBookCommentEndToEnd, TheAgencyReadsTheOperatorsCommentsAndAddsItsOwn) 
   QApplication::processEvents();
   FailUnansweredModalForms();
   for (const std::string& T : Told) EXPECT_EQ(T, "Текущий пользователь не соответствует ни одному сотруднику. Будут недоступны документы.");
+}
+
+TEST(OrderBookCommentEndToEnd, TheEditorsButtonOpensOneCommentsWindowThatClosesWithTheEditor) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  FailUnansweredModalForms();
+  auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+  Editor->resize(1200, 760);
+  ASSERT_TRUE(Editor->Edit(Variant(1), false));
+  Editor->show();
+  QApplication::processEvents();
+  ASSERT_TRUE(Editor->bViewComment->isVisible());
+  EXPECT_EQ(Editor->bViewComment->text().toStdString(), "Примечания");
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "OrderBookEditorCommentsButton").empty());
+  Editor->bViewComment->click();
+  TvkoOrderBookCommentEditFrame* F = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (F = OpenCommentWindow()) != nullptr && F->DataSet()->Active(); }, 30000));
+  EXPECT_EQ(Editor->Comments(), F);
+  EXPECT_EQ(F->window()->windowTitle().toStdString(), "Примечания к заявке № 1520");
+  EXPECT_EQ(F->DataSet()->RecordCount(), 3);
+  // A second click brings the same window forward, minimised or not.
+  F->window()->showMinimized();
+  Editor->bViewComment->click();
+  QApplication::processEvents();
+  EXPECT_EQ(OpenCommentWindows(), 1);
+  EXPECT_EQ(OpenCommentWindow(), F);
+  EXPECT_FALSE(F->window()->isMinimized());
+  // The editor closes the book's comments with it.
+  Editor.reset();
+  QApplication::processEvents();
+  EXPECT_EQ(OpenCommentWindows(), 0);
 }

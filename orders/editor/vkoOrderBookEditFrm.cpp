@@ -313,6 +313,7 @@ TvkoOrderBookEditFrame::~TvkoOrderBookEditFrame() {
   FAlive = false;
   UnregisterAutoRefreshHandler(this);
   UnlockBook();
+  CloseComments();
   FTimeOut.reset();
   OrderDateUpdateTimer->stop();
   for (TgarCustomEdit* E : FBoundEditors)
@@ -487,6 +488,11 @@ void TvkoOrderBookEditFrame::BuildForm() {
     aEditTourists->setEnabled(aEditTourists->isVisible() && FBook->BookFrame().IsEditing());
   };
   aEditTourists->OnExecute = [this](QObject*) { EditTouristsInDialog(); };
+  aBannerEdit = MakeAction(alDocument, "aBannerEdit", "Работа с баннером", "Работа с баннером");
+  aBannerEdit->OnUpdate = [this](QObject*) {
+    aBannerEdit->setEnabled(FBook->BookFrame().GetActive() && HasVkoReferenceBookPrivilege("asoOrderBookBannerEdit", 1));
+  };
+  aBannerEdit->OnExecute = [this](QObject*) { EditBanner(); };
   for (TpulAction* A : {aTemplateUploadingTouristData, aUploadingTouristData})
     A->OnUpdate = [this, A](QObject*) {
       A->setVisible(pcOrderBook->currentWidget() == tsCommon);
@@ -655,7 +661,8 @@ void TvkoOrderBookEditFrame::BuildCommonPage() {
   gvTourists->OptionsData.Deleting = true;
   L->addWidget(gTourists, 6, 0, 1, 4);
   auto* UploadButtons = new QHBoxLayout;
-  for (TpulAction* A : {aEditTourists, aTemplateUploadingTouristData, aUploadingTouristData}) {
+  for (TpulAction* A : {aEditTourists, aTemplateUploadingTouristData, aUploadingTouristData, aBannerEdit}) {
+    if (A == aBannerEdit) UploadButtons->addStretch(1);
     auto* B = new QPushButton(A->text(), tsCommon);
     B->setObjectName("b" + A->objectName().mid(1));
     connect(B, &QPushButton::clicked, A, [A] {
@@ -663,8 +670,14 @@ void TvkoOrderBookEditFrame::BuildCommonPage() {
       if (A->isEnabled()) A->Execute();
     });
     UploadButtons->addWidget(B);
+    if (A == aBannerEdit) bBannerEdit = B;
   }
-  UploadButtons->addStretch(1);
+  bViewComment = new QPushButton("Примечания", tsCommon);
+  bViewComment->setObjectName("bViewComment");
+  connect(bViewComment, &QPushButton::clicked, this, [this] { ShowComments(); });
+  // Offered where the program brings the comments frame.
+  bViewComment->setVisible(IsClassRegistered("TvkoOrderBookCommentEditFrame"));
+  UploadButtons->addWidget(bViewComment);
   L->addLayout(UploadButtons, 11, 0, 1, 4);
   L->setRowStretch(6, 1);
   eNote = AddEditor(tsCommon, "eNote", "Note", "Примечание:", obeText, "", 7, 0);
@@ -1299,6 +1312,7 @@ void TvkoOrderBookEditFrame::BookOpened(TpulDataFrameState Target) {
   FInvoiceDocumentIds.clear();
   FInvoiceOrders.clear();
   eNotSave->setChecked(false);
+  KeepOpenCalcRequest();
   UpdateInvoiceButtons();
   FAppliedCustomer = BookCustomer();
   LoadTouragencyContacts();
@@ -1975,6 +1989,46 @@ void TvkoOrderBookEditFrame::ReservationsChanged() {
 void TvkoOrderBookEditFrame::ShowTimeOut(TvkoReservationTimeOut* T) {
   lTimeOut->setVisible(T != nullptr);
   if (T) lTimeOut->setText(QString("До окончания срока оформления заявки: %1 мин.").arg(T->MinutesLeft()));
+}
+
+void TvkoOrderBookEditFrame::EditBanner() {
+  TpulCustomDataFrame* Frame = GetDataFrame();
+  const bool WasEditing = Frame->IsEditing();
+  if (!WasEditing && !Frame->Edit()) return;
+  EditBannerDialog(FBook->BookFrame().GetDataSource());
+  // A book the dialog left as it was goes back to browsing.
+  if (!WasEditing && !Frame->IsTreeModified()) Frame->Cancel();
+}
+
+void TvkoOrderBookEditFrame::ShowComments(const std::function<void(QWidget* Frame)>& OnCreated) {
+  if (FComments) {
+    QWidget* Form = FComments->window();
+    Form->show();
+    Form->setWindowState(Form->windowState() & ~Qt::WindowMinimized);
+    Form->raise();
+    Form->activateWindow();
+    return;
+  }
+  TDataSet* Book = FBook->BookFrame().GetDataSet();
+  if (!Book || !Book->Active() || Book->IsEmpty()) return;
+  const Variant Id = FieldValueOrNull(*Book, "Id"), Number = FieldValueOrNull(*Book, "DocNumber");
+  // The comments frame lives in a library above the editor: it is reached by its class name and
+  // takes the book's Id and number from its key.
+  OpenEditFrameInContext(
+      "TvkoOrderBookCommentEditFrame", VarArrayOf({Id, Number}), false,
+      [this, OnCreated](TgarCustomEditFrame* Frame) {
+        if (!Frame || !Frame->inherits("TvkoOrderBookCommentEditFrame")) return;
+        FComments = Frame;
+        if (OnCreated) OnCreated(Frame);
+      },
+      {}, {}, false, false, false, {});
+}
+
+void TvkoOrderBookEditFrame::CloseComments() {
+  if (!FComments) return;
+  QWidget* Form = FComments->window();
+  if (Form != FComments.data()) Form->close();
+  else FComments->close();
 }
 
 void TvkoOrderBookEditFrame::CloseEditor() {

@@ -246,6 +246,20 @@ public:
   void ShowTimeOut(TvkoReservationTimeOut* TimeOut);
   // Closes the book without saving and the window it is in.
   void CloseEditor();
+
+  // ---- "Примечания": the comments window of the book, one per editor ----
+  // Brings the open comments window forward, else opens the comments frame of the book in a window
+  // of its own; OnCreated sees the new frame before it opens.
+  virtual void ShowComments(const std::function<void(QWidget* Frame)>& OnCreated = nullptr);
+  // Closes the comments window (the frame itself when it has none).
+  virtual void CloseComments();
+  QWidget* Comments() const { return FComments; }
+  QPushButton* bViewComment;
+  // "Работа с баннером": the banner dialog over the book (with the right asoOrderBookBannerEdit); a
+  // book the dialog left unchanged goes back to browsing.
+  TpulAction* aBannerEdit;
+  QPushButton* bBannerEdit;
+  void EditBanner();
   QLabel* lTimeOut;
 
   // ---- tourists: the tourists dialog, the upload template and the upload ----
@@ -394,8 +408,18 @@ public:
   bool ConfirmAnnulInvoices(const std::string& Fmt);
   bool ConfirmSaveBeforeInvoice();
   int ConfirmMakeInvoices();
+  // Whether a save that makes or annuls invoices must ask first: the book annulled or something
+  // cancelled in this edit, the priced content changed since the book was opened (only for a book
+  // past its first status or with supplier invoices), or an order newly sent to its supplier
+  // still lacks a supplier invoice.
   bool NeedsInvoiceConfirmation();
   bool ConfirmInvoiceImpact();
+  // The book has customer-side documents (supplier invoices) that are not annulled; OnlyIssued
+  // passes over drafts too.
+  bool HasBaseDocuments(bool OnlyIssued);
+  bool HasSupplierInvoices(bool OnlyIssued);
+  // Keeps the whole book's request as it stands (at the book's opening).
+  void KeepOpenCalcRequest();
   // The invoice boxes of the documents library, each made on first use (nullptr while the library
   // registered none): customer invoices on "Счет", subagency invoices on "Счета субагентству",
   // the supplier invoices page on "Счета поставщика".
@@ -523,12 +547,15 @@ private:
   bool FStatusHintPending = true;
   // The status's picture in eStatus.
   QPointer<QAction> FStatusPicture;
+  QPointer<QWidget> FComments;
   // The contacts of the book's touragency (its network, contract and subagency card), read when
   // the book opens and when a touragency becomes its customer.
   void LoadTouragencyContacts();
   void UpdateTouristCount();
   void UpdateNavBarSelection();
   std::shared_ptr<TvkoOrderBookFrameTree> FBook;
+  // The whole book's calculation request as it stood when the book was opened.
+  Variant FOpenCalcRequest;
   std::shared_ptr<TvkoOrderBookEditorBook> FLink;
   std::unique_ptr<IvkoOrderBookTotalPrice> FTotalPrice;
   // The status shown (Status, else the book's own), its effective notice and annulment dates and its

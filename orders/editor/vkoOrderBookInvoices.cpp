@@ -22,12 +22,14 @@
 #include "controls/grid/garGridDBTableView.h"
 #include "framework/garDataFrame.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/editor/vkoOrderBookSmallDlgs.h"
 #include "orders/editor/vkoOrderbookInvoiceNavigate.h"
 #include "orders/model/vkoBaseDocumentEditBoxIntf.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
 #include "orders/model/vkoOrderBookTexts.h"
+#include "orders/model/vkoOrderInvoiceLists.h"
 #include "orders/model/vkoOrderInvoiceOperation.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "runtime/pulClassRegistry.h"
@@ -117,8 +119,52 @@ int TvkoOrderBookEditFrame::ConfirmMakeInvoices() {
 }
 
 bool TvkoOrderBookEditFrame::NeedsInvoiceConfirmation() {
-  // The book annulled now, or the operation changes some invoice.
-  return AnnulledInThisSave() || FBook->InvoiceOperation().HasAnyFlags();
+  TpulCustomDataFrame* Root = &FBook->BookFrame();
+  if (AnnulledInThisSave() || HasNewCancellations(Root)) return true;
+  TDataSet* Book = Root->GetDataSet();
+  const bool Supplier = HasSupplierInvoices(false);
+  if (VarToIntDef(FieldValueOrNull(*Book, "Status"), 1) != 1 || Supplier) {
+    Variant LineInfo, Current;
+    EditorBook().CalculateAvoidPenalty(LineInfo, Variant::Null(), Current, true);
+    if (HasBaseDocuments(false) && !SameCalcRequestLines(FOpenCalcRequest, Current)) return true;
+    if (Supplier && !SameCalcRequestLineCosts(FOpenCalcRequest, Current)) return true;
+    if (!SameCalcRequestCustomTariffs(FOpenCalcRequest, Current)) return true;
+  }
+  return NeedsSupplierInvoices(Root);
+}
+
+namespace {
+// A row of the documents with a status other than 6 (and, OnlyIssued, other than the draft's 1).
+bool HasLiveDocument(TpulCustomClientDataSet* Documents, bool OnlyIssued) {
+  if (!Documents || !Documents->Active()) return false;
+  TvkoClone C(*Documents);
+  for (C->First(); !C->Eof(); C->Next()) {
+    const int32_t Status = VarToIntDef(FieldValueOrNull(*C, "DocumentStatus"), 0);
+    if (Status != 6 && (!OnlyIssued || Status != 1)) return true;
+  }
+  return false;
+}
+}  // namespace
+
+bool TvkoOrderBookEditFrame::HasBaseDocuments(bool OnlyIssued) {
+  return HasLiveDocument(FrameClientDataSet(FBook->Frame(dfnBaseDocument)), OnlyIssued);
+}
+
+bool TvkoOrderBookEditFrame::HasSupplierInvoices(bool OnlyIssued) {
+  return HasLiveDocument(FrameClientDataSet(FBook->Frame(dfnSupplierInvoice)), OnlyIssued);
+}
+
+void TvkoOrderBookEditFrame::KeepOpenCalcRequest() {
+  Variant LineInfo;
+  FOpenCalcRequest = Variant::Null();
+  try {
+    EditorBook().CalculateAvoidPenalty(LineInfo, Variant::Null(), FOpenCalcRequest, true);
+  } catch (const EAbort&) {
+    throw;
+  } catch (const std::exception&) {
+    // A request that cannot be built now counts as changed later: the save asks its questions.
+    FOpenCalcRequest = Variant::Null();
+  }
 }
 
 bool TvkoOrderBookEditFrame::ConfirmInvoiceImpact() {
@@ -466,6 +512,8 @@ void TvkoOrderBookEditFrame::ShowAvoidedInvoices(bool Show) {
   const Variant Id = Book && Book->Active() ? FieldValueOrNull(*Book, "Id") : Variant::Null();
   for (QWidget* W : {FCustomerInvoiceBox, FSubCustomerInvoiceBox, FSupplierInvoiceBox})
     if (IvkoBaseDocumentEditBox* B = AsBox(W)) B->SetShowAvoided(Id, Show, false);
+  // The book's next reading brings its annulled documents too.
+  FBook->BookFrame().FrameDataSet()->Params().ParamByName("DocumentStatusLoadMode").SetValue(Variant(Show ? 2 : 0));
   FInvoiceNavigate->SetShowAnnulled(Show);
 }
 

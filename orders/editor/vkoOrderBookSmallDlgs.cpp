@@ -9,6 +9,7 @@
 #include <cmath>
 #include <string>
 
+#include "clientdata/DB.h"
 #include "controls/grid/garDBCtrls.h"
 #include "controls/grid/garDropDownEdit.h"
 #include "controls/grid/garEditProperties.h"
@@ -19,6 +20,7 @@
 #include "protocol/protOrderBook.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcDisplayTexts.h"
+#include "runtime/pulExceptions.h"
 #include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
 
@@ -210,4 +212,48 @@ Variant ChooseRateDate() {
                                     if (Result == mrOk) Date = D.eDate->EditValue();
                                   });
   return Date;
+}
+
+TvkoOrderBookBannerEditDialog::TvkoOrderBookBannerEditDialog(QWidget* Owner) : TgarApplicationDialog(Owner) {
+  setObjectName("vkoOrderBookBannerEditDialog");
+  setWindowTitle("Работа с баннером");
+  auto* L = new QGridLayout(ClientArea());
+  lBanner = new QLabel("Баннер: ", ClientArea());
+  lBanner->setObjectName("lBanner");
+  eBanner = new TgarMemo(ClientArea());
+  eBanner->setObjectName("eBanner");
+  lBanner->setBuddy(eBanner);
+  L->addWidget(lBanner, 0, 0, Qt::AlignTop);
+  L->addWidget(eBanner, 0, 1);
+  L->setColumnStretch(1, 1);
+  resize(420, 180);
+}
+
+bool EditBannerDialog(TDataSource* Source) {
+  if (!Source || !Source->DataSet()) return false;
+  TDataSet* Book = Source->DataSet();
+  TField* Banner = Book->FieldByName("Banner");
+  auto* D = TpulForm::Create<TvkoOrderBookBannerEditDialog>();
+  bool Kept = false;
+  try {
+    // The memo holds its own text while the dialog is open: only OK puts it into the book.
+    D->eBanner->GetProperties()->SetMaxLength(Banner->Size() > 0 ? Banner->Size() : 0);
+    D->eBanner->SetEditValue(Banner->Value());
+    if (D->ShowModal() == mrOk) {
+      D->eBanner->ValidateEdit(true);
+      if (Book->State() != dsEdit && Book->State() != dsInsert) Book->Edit();
+      const Variant Text = D->eBanner->EditValue();
+      Banner->SetValue(VarIsEmptyValue(Text) || VarToStr(Text).empty() ? Variant::Null() : Text);
+      Kept = true;
+    }
+  } catch (const Exception& E) {
+    D->Free();
+    ShowError(E.what());
+    return false;
+  } catch (...) {
+    D->Free();
+    throw;
+  }
+  D->Free();
+  return Kept;
 }

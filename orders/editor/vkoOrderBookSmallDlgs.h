@@ -1,5 +1,6 @@
 // Small dialogs of the order book editor: the rate date of an invoice made on a date, the book's
-// issued tickets, the customer's balance and a transport price changed by a remote booking.
+// issued tickets, the customer's balance, a transport price changed by a remote booking and the
+// book's banner.
 #pragma once
 
 #include <functional>
@@ -12,6 +13,8 @@
 class IInterface;
 class QLabel;
 class QLineEdit;
+class TDataSource;
+class TgarMemo;
 class TgarDateEdit;
 class TpulCustomDataFrame;
 class TvkoOrderBookETicketListBox;
@@ -78,3 +81,15 @@ public:
 };
 bool ConfirmNewTranspPrice(const Variant& OldAmount, const Variant& OldCurrency, const Variant& NewAmount,
                            const Variant& NewCurrency);
+
+// "Работа с баннером": the book's banner ("Баннер: ") in a memo.
+class TvkoOrderBookBannerEditDialog : public TgarApplicationDialog {
+  Q_OBJECT
+public:
+  explicit TvkoOrderBookBannerEditDialog(QWidget* Owner = nullptr);
+  QLabel* lBanner;
+  TgarMemo* eBanner;
+};
+// Edits the banner of Source's record: OK puts the memo's text into the record (editing it), any
+// other close changes nothing. Nothing happens without a source; true when closed with OK.
+bool EditBannerDialog(TDataSource* Source);

@@ -241,6 +241,8 @@ void TvkoOrderBookFrameTree::BuildTree() {
   Book->SetName("vko_OrderBook");
   Book->SetProviderName("vko_OrderBook_Edit");
   Book->Params().CreateParam(ftInteger, "Id", ptInput);
+  // 2 while the editor shows annulled invoices, else 0.
+  Book->Params().CreateParam(ftInteger, "DocumentStatusLoadMode", ptInput).SetValue(Variant(0));
   Book->SetCalcFieldsByDetails(true);
   Book->SetAutoInternalCalcByDetailFields("IsAvoided;IsConfirmed;IsNeedConfirm;IsNeedAvoidance;PersonName;EDocNumber");
   for (const TCalcField& F : std::vector<TCalcField>{{"IsAvoided", ftBoolean, 0},

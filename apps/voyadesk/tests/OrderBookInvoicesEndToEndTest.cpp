@@ -1,7 +1,8 @@
 // The invoices of an order book against the real stand-in over its socket: demo book 1520, its
 // orders confirmed and nothing invoiced yet, is saved under the invoice mode of "Сформировать
 // счет" (customer and supplier invoices, so the questions name no kind). Refusing the save before
-// invoicing resets the mode; refusing the question about new invoices keeps it for the next save;
+// invoicing resets the mode; once the hotel order is sent to its hotel in the edit, the save asks
+// about new invoices, and refusing that question keeps the mode for the next save;
 // agreeing makes the customer invoice on the server, the book is read again with it, the cost
 // page lists it by its kind's and state's names and the invoice edit box of the documents library
 // shows it.
@@ -25,6 +26,7 @@
 #include "documents/invoices/vkoBaseDocumentEditBox.h"
 #include "orders/boxes/vkoOrderItemEditBox.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
 #include "controls/grid/garCtrls.h"
 #include "controls/pulActions.h"
@@ -72,18 +74,29 @@ TEST(OrderBookInvoicesEndToEnd, TheSaveRoadsQuestionsResetOrKeepTheInvoiceMode) 
   struct Case {
     const char* Name;
     std::vector<std::pair<std::string, const char*>> Answers;
+    bool SendHotelOrder;
     bool Saved;
     uint8_t ModeAfter;
   };
+  // The hotel order sent to its hotel in this edit: the save that makes invoices asks about them.
+  auto SendHotelOrder = [&] {
+    TpulCustomDataFrame* Orders = Editor->Book().Frame(dfnAbodeOrder);
+    ASSERT_TRUE(Orders && Orders->GetActive() && !Orders->GetDataSet()->IsEmpty());
+    Orders->GetDataSet()->First();
+    ASSERT_TRUE(Orders->Edit());
+    Orders->GetDataSet()->FieldByName("SentToSupplier")->SetValue(Variant(true));
+    ASSERT_TRUE(Orders->Apply());
+  };
   const Case Cases[] = {
       {"the save before invoicing refused: the mode goes back to none",
-       {{"После выставления счета  заявка будет сохранена", "Cancel"}}, false, 0},
+       {{"После выставления счета  заявка будет сохранена", "Cancel"}}, false, false, 0},
       {"the new invoices refused: the mode stays for the next save",
-       {{"Сформировать новые счета ?", "Cancel"}}, false, 7},
+       {{"Сформировать новые счета ?", "Cancel"}}, true, false, 7},
       {"agreed: the invoices are made and the book is read again, with no invoice mode",
-       {{"Сформировать новые счета ?", "Yes"}}, true, 0},
+       {{"Сформировать новые счета ?", "Yes"}}, false, true, 0},
   };
   for (const Case& C : Cases) {
+    if (C.SendHotelOrder) SendHotelOrder();
     Answers = C.Answers;
     Asked.clear();
     const bool Saved = Editor->ApplyWithInvoiceMode(7);
@@ -134,6 +147,15 @@ TEST(OrderBookInvoicesEndToEnd, TheSaveRoadsQuestionsResetOrKeepTheInvoiceMode) 
   Editor->aAddPayment->Update();
   EXPECT_FALSE(Editor->aAddPayment->isVisible());
   EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "OrderBookInvoicesSupplierPage").empty());
+  // "Отображать аннулированные счета" asks the book's next reading for its annulled documents too.
+  auto LoadMode = [&] {
+    return VarToIntDef(Editor->Book().BookFrame().FrameDataSet()->Params().ParamByName("DocumentStatusLoadMode").Value(), -1);
+  };
+  EXPECT_EQ(LoadMode(), 0);
+  for (const bool Show : {true, false}) {
+    Editor->aShowAvoidedInvoice->setChecked(Show);
+    EXPECT_EQ(LoadMode(), Show ? 2 : 0);
+  }
   // Paid from the editor: "Добавить платеж" on the invoice's payments, the book saved with it.
   ASSERT_TRUE(Editor->OpenInvoice(Newest, Variant(-1)));
   auto* InvoiceBox = dynamic_cast<TvkoBaseDocumentEditBox*>(Editor->GetCustomerInvoiceBox());

@@ -1053,3 +1053,47 @@ TEST_F(TEditorTest, ABookItsCustomerMadeIsMarkedAsMadeThroughTheInternet) {
   QApplication::processEvents();
   EXPECT_FALSE(Editor->pInternet->isVisibleTo(Editor.get()));
 }
+
+TEST_F(TEditorTest, AnInvoiceSaveAsksFirstOnlyWhenTheBooksPricedContentChanged) {
+  // Each case opens a book for editing, changes one field of one order (or nothing) and asks
+  // whether a save that makes invoices must ask first.
+  struct Case {
+    const char* Name;
+    int32_t Book;
+    const char* OrderFrame;
+    const char* Field;
+    Variant Value;
+    bool Asks;
+  };
+  const Case Cases[] = {
+      // Book 1520 (key 1) is new and has no invoices: its prices are not compared.
+      {"a new book unchanged", 1, nullptr, nullptr, Variant(), false},
+      {"a new book's hotel order newly sent to its supplier, without a supplier invoice", 1, dfnAbodeOrder, "SentToSupplier",
+       Variant(true), true},
+      // Book 1521 (key 2) is confirmed and invoiced: the content at opening is its reference.
+      {"an invoiced book unchanged", 2, nullptr, nullptr, Variant(), false},
+      {"an invoiced book's transfer for two seats", 2, dfnTransferOrder, "SeatQuantity", Variant(2), true},
+      {"an invoiced book's room cancelled", 2, dfnAbodeOrderRoom, "IsAvoided", Variant(true), true},
+  };
+  {
+    auto& Db = Server.Server->Database();
+    std::lock_guard G(Db.Lock());
+    // The hotel confirmed book 1520's stay: sent to the hotel, it waits for the hotel's invoice.
+    Db.Execute("UPDATE vko_abodeorderroom SET IsConfirmed = 1, ConfirmationDateTime = 46358.5 WHERE AbodeOrderId = 1");
+    Db.Execute("UPDATE vko_abodeorderpacket SET IsConfirmed = 1, ConfirmationDateTime = 46358.5 WHERE AbodeOrderPlaceId IN (1, 2)");
+  }
+  for (const Case& C : Cases) {
+    Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    ASSERT_TRUE(Editor->Edit(Variant(C.Book), false)) << C.Name;
+    if (C.OrderFrame) {
+      TpulCustomDataFrame* Orders = Editor->Book().Frame(C.OrderFrame);
+      ASSERT_TRUE(Orders && Orders->GetActive() && !Orders->GetDataSet()->IsEmpty()) << C.Name;
+      Orders->GetDataSet()->First();
+      ASSERT_TRUE(Orders->Edit()) << C.Name;
+      Orders->GetDataSet()->FieldByName(C.Field)->SetValue(C.Value);
+      ASSERT_TRUE(Orders->Apply()) << C.Name;
+    }
+    EXPECT_EQ(Editor->NeedsInvoiceConfirmation(), C.Asks) << C.Name;
+    Editor->GetDataFrame()->Cancel();
+  }
+}
