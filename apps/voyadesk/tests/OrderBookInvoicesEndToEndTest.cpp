@@ -1,9 +1,10 @@
 // The invoices of an order book against the real stand-in over its socket: demo book 1520, its
 // orders confirmed and nothing invoiced yet, is saved under the invoice mode of "Сформировать
 // счет" (customer and supplier invoices, so the questions name no kind). Refusing the save before
-// invoicing resets the mode; once the hotel order is sent to its hotel in the edit, the save asks
-// about new invoices, and refusing that question keeps the mode for the next save;
-// agreeing makes the customer invoice on the server, the book is read again with it, the cost
+// invoicing resets the mode; with the hotel order sent to its hotel in the edit, the save asks about
+// new invoices, and refusing that question keeps the mode for the next save; the book as it was
+// opened makes its invoices without that question: the customer invoice is made on the server, the
+// book is read again with it, the cost
 // page lists it by its kind's and state's names and the invoice edit box of the documents library
 // shows it.
 #include <QApplication>
@@ -74,29 +75,33 @@ TEST(OrderBookInvoicesEndToEnd, TheSaveRoadsQuestionsResetOrKeepTheInvoiceMode) 
   struct Case {
     const char* Name;
     std::vector<std::pair<std::string, const char*>> Answers;
-    bool SendHotelOrder;
+    // The hotel order's mark "sent to its supplier" set before the save (-1: left as it is).
+    int HotelOrderSent;
+    bool AsksAboutInvoices;
     bool Saved;
     uint8_t ModeAfter;
   };
-  // The hotel order sent to its hotel in this edit: the save that makes invoices asks about them.
-  auto SendHotelOrder = [&] {
+  // The hotel order sent to its hotel in this edit (or not): a save that makes invoices asks about
+  // them while the sent order lacks its supplier invoice.
+  auto SendHotelOrder = [&](bool Sent) {
     TpulCustomDataFrame* Orders = Editor->Book().Frame(dfnAbodeOrder);
     ASSERT_TRUE(Orders && Orders->GetActive() && !Orders->GetDataSet()->IsEmpty());
     Orders->GetDataSet()->First();
     ASSERT_TRUE(Orders->Edit());
-    Orders->GetDataSet()->FieldByName("SentToSupplier")->SetValue(Variant(true));
+    Orders->GetDataSet()->FieldByName("SentToSupplier")->SetValue(Variant(Sent));
     ASSERT_TRUE(Orders->Apply());
   };
   const Case Cases[] = {
       {"the save before invoicing refused: the mode goes back to none",
-       {{"После выставления счета  заявка будет сохранена", "Cancel"}}, false, false, 0},
+       {{"После выставления счета  заявка будет сохранена", "Cancel"}}, -1, false, false, 0},
       {"the new invoices refused: the mode stays for the next save",
-       {{"Сформировать новые счета ?", "Cancel"}}, true, false, 7},
-      {"agreed: the invoices are made and the book is read again, with no invoice mode",
-       {{"Сформировать новые счета ?", "Yes"}}, false, true, 0},
+       {{"Сформировать новые счета ?", "Cancel"}}, 1, true, false, 7},
+      {"the book as it was opened: the invoices are made without that question, the book is read again, with no "
+       "invoice mode",
+       {}, 0, false, true, 0},
   };
   for (const Case& C : Cases) {
-    if (C.SendHotelOrder) SendHotelOrder();
+    if (C.HotelOrderSent >= 0) SendHotelOrder(C.HotelOrderSent == 1);
     Answers = C.Answers;
     Asked.clear();
     const bool Saved = Editor->ApplyWithInvoiceMode(7);
@@ -105,6 +110,9 @@ TEST(OrderBookInvoicesEndToEnd, TheSaveRoadsQuestionsResetOrKeepTheInvoiceMode) 
     EXPECT_EQ(Saved, C.Saved) << C.Name << Questions;
     EXPECT_EQ(Editor->InvoiceMode(), C.ModeAfter) << C.Name << Questions;
     EXPECT_FALSE(Asked.empty()) << C.Name;
+    EXPECT_EQ(std::any_of(Asked.begin(), Asked.end(), [](const std::string& Q) { return Q.rfind("Сформировать новые счета", 0) == 0; }),
+              C.AsksAboutInvoices)
+        << C.Name << Questions;
     EXPECT_EQ(Invoices(), Before + (C.Saved ? 1 : 0)) << C.Name;
     // A refused save leaves the book in its edit, as the user left it.
   }

@@ -93,7 +93,9 @@ TEST(MoneyRoadEndToEnd, AnInvoiceMadeInTheBookIsPaidInTheRegisterAndTheBooksDebt
   Editor->aGenerateBD->Update();
   ASSERT_TRUE(Editor->aGenerateBD->isEnabled());
   Editor->aGenerateBD->Execute();
-  EXPECT_TRUE(Answers.Said("Сформировать новые счета ?"));
+  // Nothing changed in the book since it was opened: only the save is asked about.
+  EXPECT_TRUE(Answers.Said("После выставления счета  заявка будет сохранена"));
+  EXPECT_FALSE(Answers.Said("Сформировать новые счета ?"));
   Invoices = Editor->Book().GetBaseDocumentDataFrame()->GetDataSet();
   ASSERT_TRUE(Invoices->Active());
   ASSERT_EQ(Invoices->RecordCount(), Before + 1);
