@@ -442,8 +442,17 @@ TvkoUpdateStatus GetRecordUpdateStatus(TpulCustomClientDataSet& DataSet) {
   if (Bookmark.empty()) return usUnmodified;
   uint8_t Attr = 0;
   IDSCursor* Cursor = DataSet.DSCursor();
-  const bool Found = Cursor->MoveToBookMark(Bookmark.data()) == 0 && Cursor->GetRecordAttribute(Attr) == 0;
-  DataSet.CursorPositionChanged();
+  // A cursor already on the row is read where it stands: moving a master's cursor, even onto its
+  // own row, sends the cursors of its nested rows back to their start (a place being edited could
+  // no longer post, and a packet's saved confirmation read empty).
+  TBookmark Here(Bookmark.size(), '\0');
+  bool Found = false;
+  if (Cursor->GetCurrentBookMark(Here.data()) == 0 && Here == Bookmark) {
+    Found = Cursor->GetRecordAttribute(Attr) == 0;
+  } else {
+    Found = Cursor->MoveToBookMark(Bookmark.data()) == 0 && Cursor->GetRecordAttribute(Attr) == 0;
+    DataSet.CursorPositionChanged();
+  }
   if (!Found) return usUnmodified;
   if (Attr & dsRecDeleted) return usDeleted;
   if (Attr & dsRecNew) return usInserted;

@@ -94,3 +94,27 @@ TEST(OrderBookDataSets, UpdateStatusOfRowsInsertedAndChangedInThisEdit) {
   B.DeleteRow(dfnTransferOrder);
   EXPECT_TRUE(DataSetShowsChanges(Orders, false, true));
 }
+
+// Asking a master row's state leaves the rows below it where they stood: a packet's saved
+// confirmation still reads, and the place being edited still posts.
+TEST(OrderBookDataSets, AskingTheOrdersStateLeavesItsDetailsInPlace) {
+  TOrderBookFixture B;
+  B.Row(B.AbodeOrders(), {{"Id", V(1)}, {"OrderNumber", V(1)}});
+  B.Row(B.Rooms(), {{"Id", V(11)}, {"AbodeOrderId", V(1)}});
+  B.Row(B.Places(), {{"Id", V(21)}, {"AbodeOrderRoomId", V(11)}, {"AbodeOrderId", V(1)}});
+  B.Row(B.Packets(), {{"Id", V(31)}, {"AbodePacketId", V(5)}, {"IsConfirmed", Variant(true)}});
+  B.Open();
+  TpulCustomClientDataSet& Orders = B.Client(dfnAbodeOrder);
+  TpulCustomDataFrame* Places = B.Tree->Frame(dfnAbodeOrderPlace);
+  TpulCustomClientDataSet& Packets = B.Client(dfnAbodeOrderPacket);
+  ASSERT_EQ(Packets.RecordCount(), 1);
+  ASSERT_TRUE(Places->Edit());
+  for (int Ask = 0; Ask < 2; ++Ask) {
+    EXPECT_EQ(GetRecordUpdateStatus(Orders), usUnmodified);
+    EXPECT_EQ(GetRecordUpdateStatus(B.Client(dfnAbodeOrderRoom)), usUnmodified);
+    EXPECT_EQ(Packets.FieldByName("IsConfirmed")->OldValue(), Variant(true)) << Ask;
+  }
+  Places->GetDataSet()->FieldByName("TouristId")->SetValue(V(7));
+  ASSERT_TRUE(Places->Apply());
+  EXPECT_EQ(B.Client(dfnAbodeOrderPlace).FieldByName("TouristId")->AsInteger(), 7);
+}
