@@ -100,8 +100,16 @@ TOrderCalcLineResult PriceOrderCalcLine(int32_t OrderType, const TOrderCalcLine&
     Price = Prices(104, Line.ServiceId);
     if (Price) Units = Price->PerDay ? Days * Amount : Amount;
   } else if (OrderType == 101) {
-    // The place pays every day (night) of its period; its packets are inside that price.
-    if (Line.IsPacketLine) return R;
+    // The place pays every day (night) of its period; its packets are inside that price, so a packet
+    // annulled on its own costs no penalty (zero, in the place's currency).
+    if (Line.IsPacketLine) {
+      if (Line.IsAvoided != 1) return R;
+      Price = Prices(101, Line.HotelId);
+      if (!Price) return R;
+      R.Priced = R.Penalty = true;
+      R.CurrencyId = Price->CurrencyId;
+      return R;
+    }
     Price = Prices(101, Line.HotelId);
     Units = Days;
   } else if (OrderType == 102) {

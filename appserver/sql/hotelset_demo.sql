@@ -2,7 +2,8 @@
 -- Морская звезда: breakfast necessary for adults and children (a stay of at least one night), half
 -- board on request of at least three nights, a resort fee per tourist and day, parking per day and
 -- spa only with half board; a single in a standard room needs confirmation over New Year
--- (26.12.2026 = 46382 to 10.01.2027 = 46397). Горный воздух: half board necessary. Old Town: full
+-- (26.12.2026 = 46382 to 10.01.2027 = 46397). Горный воздух: half board necessary, a resort fee and
+-- parking on order. Old Town: full
 -- board necessary, the family room priced per room. The meals a set requires come with its necessary
 -- packets (a packet period is necessary), so no set asks for a separate meal service.
 INSERT OR IGNORE INTO vkc_abodepacket (Id, HotelId, ShortName, Name, Name_MultiLanguage, Inactive) VALUES
@@ -11,7 +12,9 @@ INSERT OR IGNORE INTO vkc_service (Id, ShortName, Name_MultiLanguage, ServiceTyp
   IsIndividual, Inactive) VALUES
   (75, 'Кур.сбор', 'RUS=Курортный сбор|EN=Resort fee', 100, 7, 1, 2, 1, 0),
   (76, 'Завтрак', 'RUS=Завтрак «шведский стол»|EN=Buffet breakfast', 100, 7, 1, 2, 1, 0),
-  (77, 'Ужин', 'RUS=Ужин|EN=Dinner', 100, 7, 1, 2, 1, 0);
+  (77, 'Ужин', 'RUS=Ужин|EN=Dinner', 100, 7, 1, 2, 1, 0),
+  (78, 'Кур.сбор', 'RUS=Курортный сбор|EN=Resort fee', 100, NULL, 2, 2, 1, 0),
+  (79, 'Парковка', 'RUS=Парковка у отеля|EN=Hotel parking', 100, NULL, 2, 3, 0, 0);
 INSERT OR IGNORE INTO vkc_hotelsetrules (HotelSetId, NoSeatAge, InitialAge, TouristAgeMethod, SpecConditions_multilanguage) VALUES
   (1, 2, 0, 1, 'RUS=Дети до 2 лет размещаются без места бесплатно|EN=Children under 2 stay free without a bed'),
   (2, NULL, 0, 1, NULL),
@@ -40,7 +43,9 @@ INSERT OR IGNORE INTO vkc_hsservicelist (Id, HotelSetId, DefaultAvailable, IsNee
   TaxSchemeId, IncludeToVoucher) VALUES
   (1, 1, 1, 0, 1, NULL, NULL, NULL, NULL, NULL, 75, 0, 0, NULL, NULL, 0),
   (2, 1, 1, 0, 0, NULL, NULL, NULL, NULL, NULL, 72, 0, 0, NULL, NULL, 1),
-  (3, 1, 1, 1, 0, NULL, NULL, NULL, 1, NULL, 73, 1, 0, 4, NULL, 1);
+  (3, 1, 1, 1, 0, NULL, NULL, NULL, 1, NULL, 73, 1, 0, 4, NULL, 1),
+  (4, 2, 1, 0, 0, NULL, NULL, NULL, NULL, NULL, 78, 0, 0, NULL, NULL, 0),
+  (5, 2, 1, 0, 0, NULL, NULL, NULL, NULL, NULL, 79, 0, 0, NULL, NULL, 1);
 INSERT OR IGNORE INTO vkc_hsavail (Id, Kind, ListId, Name, Voided, OrderFixedDate, IsNeedConfirm, BeginDate, EndDate,
   EventId, SeasonId, Type, Mask, IsNecessary) VALUES
   (1, 'R', 2, 'Новый год', 0, 0, 1, 46382, 46397, NULL, NULL, 3, 0, 0);

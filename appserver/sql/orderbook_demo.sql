@@ -15,7 +15,9 @@ INSERT OR IGNORE INTO vko_demoprice (Id, OrderType, ObjectId, CurrencyId, Nomina
   (4, 104, 70, 1, 900.00, 1200.00, 1),
   (5, 104, 71, 1, 2000.00, 2500.00, 0),
   (6, 102, 501, 1, 8000.00, 9500.00, 0),
-  (7, 103, 601, 1, 700.00, 1000.00, 0);
+  (7, 103, 601, 1, 700.00, 1000.00, 0),
+  (8, 104, 78, 1, 100.00, 150.00, 1),
+  (9, 104, 79, 1, 300.00, 400.00, 1);
 INSERT OR IGNORE INTO vko_demopenaltyrule (Id, DaysBefore, CustomerPercent, SupplierPercent) VALUES
   (1, 30, 10, 5),
   (2, 7, 50, 30),
@@ -97,6 +99,14 @@ INSERT OR IGNORE INTO vko_abodeorderplace (Id, AbodeOrderRoomId, AbodeOrderId, T
 INSERT OR IGNORE INTO vko_abodeorderpacket (Id, AbodeOrderPlaceId, AbodePacketId, BeginDate, OrderAmount, IsConfirmed,
   IsAvoided, ConfirmationDateTime) VALUES
   (3, 3, 32, 46578, 7, 1, 0, 46367.3);
+-- Ordered with the room (neither needs the hotel's confirmation): parking for the room, the resort
+-- fee for its tourist.
+INSERT OR IGNORE INTO vko_abodeorderroomservice (Id, AbodeOrderRoomId, AbodeOrderId, ServiceId, BeginDate, EndDate,
+  OrderAmount, IsConfirmed, IsAvoided) VALUES
+  (1, 2, 3, 79, 46578, 46584, 7, NULL, 0);
+INSERT OR IGNORE INTO vko_abodeordertouristservice (Id, AbodeOrderPlaceId, AbodeOrderRoomId, AbodeOrderId, ServiceId,
+  BeginDate, EndDate, OrderAmount, IsConfirmed, IsAvoided) VALUES
+  (1, 3, 2, 3, 78, 46578, 46584, 7, NULL, 0);
 INSERT OR IGNORE INTO vko_transferorder (Id, OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime,
   TourPointId, TransferId, DepartureDateTime, DeparturePointId, ArrivalPointId, SeatQuantity, Cost, CostCurrencyId) VALUES
   (4, 2, 2, 42, 1, 46366.4, 9, 601, 46578.5, 7, 8, 1, 1000.00, 1);

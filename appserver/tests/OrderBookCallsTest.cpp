@@ -80,6 +80,14 @@ TEST(OrderBookPricing, CancelledLinesPayTheRuleOfTheDaysLeft) {
     EXPECT_TRUE(R.Penalty);
     EXPECT_EQ(R.CustomerPenalty, Currency::FromInt(C.Customer)) << C.Today;
     EXPECT_EQ(R.SupplierPenalty, Currency::FromInt(C.Supplier)) << C.Today;
+    // Its packet, annulled alone, is inside the place's price: a penalty of nothing in its currency.
+    TOrderCalcLine Packet{2, 100, 106, 0, 1, 0, 0, 0, 0, 31, true, 1};
+    const TOrderCalcLineResult P = PriceOrderCalcLine(101, Packet, Prices, Rules, C.Today);
+    EXPECT_TRUE(P.Priced && P.Penalty);
+    EXPECT_EQ(P.CurrencyId, 1);
+    EXPECT_EQ(P.Sale, Currency());
+    EXPECT_EQ(P.CustomerPenalty, Currency());
+    EXPECT_EQ(P.SupplierPenalty, Currency());
   }
 }
 

@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
+#include <QAction>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -321,12 +323,14 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   for (TgarGridColumn* C : {gbvVko_abodeorderroomCostValue, gbvVko_abodeorderroomNominalCostValue}) C->Properties = Money;
   FRoomSource->OnDataChange = [this](TDataSource* Source, TField* Field) {
     TDataSet* Rooms = Source->DataSet();
+    if (!Field) QueueAvoidButtonsUpdate();
     // Only what the user types: the box's own writes carry their plain fields already.
     if (!Field || !Rooms || FCascading || FKeepStay || !(Rooms->State() == dsEdit || Rooms->State() == dsInsert)) return;
     if (Field->FieldName() == "CostValue" || Field->FieldName() == "NominalCostValue") UnpackCostValueFields(*Rooms);
   };
   // Each level under its caption, with the button that opens its board.
-  auto Level = [this](QWidget* Parent, const char* Caption, TgarGridDBTableView* View, QPushButton* Button) {
+  auto Level = [this](QWidget* Parent, const char* Caption, TgarGridDBTableView* View,
+                      std::initializer_list<QAbstractButton*> Buttons) {
     auto* Host = new QWidget(Parent);
     auto* L = new QVBoxLayout(Host);
     L->setContentsMargins(0, 0, 0, 0);
@@ -334,7 +338,7 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
     auto* Label = new QLabel(Caption, Host);
     Label->setObjectName(QString("l") + View->objectName());
     Head->addWidget(Label, 1);
-    Head->addWidget(Button);
+    for (QAbstractButton* Button : Buttons) Head->addWidget(Button);
     L->addLayout(Head);
     View->setParent(Host);
     L->addWidget(View, 1);
@@ -349,18 +353,41 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   bRoomServices = new QPushButton("Услуги на номер...", this);
   bRoomServices->setObjectName("bRoomServices");
   bRoomServices->setToolTip("Назначение услуг на номер");
+  // Single rows of a stored order are annulled, not deleted.
+  auto AvoidButton = [this](const char* Name, const char* Caption) {
+    auto* B = new QPushButton(Caption, this);
+    B->setObjectName(Name);
+    return B;
+  };
+  bAvoidRoom = AvoidButton("bAvoidRoom", "Аннулировать номер");
+  // Not offered yet: the room's annulment walks its places' services while the order's states are
+  // recalculated under it, and that walk does not end.
+  bAvoidRoom->hide();
+  bAvoidPacket = AvoidButton("bAvoidPacket", "Аннулировать пакет");
+  bAvoidRoomService = AvoidButton("bAvoidRoomService", "Аннулировать услугу");
+  bAvoidTouristService = AvoidButton("bAvoidTouristService", "Аннулировать услугу туриста");
+  bRoomPenalty = new QToolButton(this);
+  bRoomPenalty->setObjectName("bRoomPenalty");
+  bRoomPenalty->setText("Штрафы за номер");
+  bRoomPenalty->setPopupMode(QToolButton::InstantPopup);
+  aAvoidOrderPlaceCustomerPenalty = new QAction("Обнуление штрафов покупателя за номер", this);
+  aAvoidOrderPlaceCustomerPenalty->setObjectName("aAvoidOrderPlaceCustomerPenalty");
+  aAvoidOrderPlaceSupplierPenalty = new QAction("Обнуление штрафов поставщика за номер", this);
+  aAvoidOrderPlaceSupplierPenalty->setObjectName("aAvoidOrderPlaceSupplierPenalty");
+  bRoomPenalty->addAction(aAvoidOrderPlaceCustomerPenalty);
+  bRoomPenalty->addAction(aAvoidOrderPlaceSupplierPenalty);
   auto* Split = new QSplitter(Qt::Vertical, tsOrderDataDetail);
   Split->setObjectName("spBetweenLine");
   auto* Upper = new QSplitter(Qt::Horizontal, Split);
-  Upper->addWidget(gbvVko_abodeorderroom);
-  Upper->addWidget(Level(Upper, "Услуги на номер", gbvVko_abodeorderroomservice, bRoomServices));
+  Upper->addWidget(Level(Upper, "Номера", gbvVko_abodeorderroom, {bAvoidRoom, bRoomPenalty}));
+  Upper->addWidget(Level(Upper, "Услуги на номер", gbvVko_abodeorderroomservice, {bRoomServices, bAvoidRoomService}));
   Upper->setStretchFactor(0, 3);
   Upper->setStretchFactor(1, 2);
   Split->addWidget(Upper);
   auto* Lower = new QSplitter(Qt::Horizontal, Split);
   Lower->addWidget(gbvVko_abodeordertourist);
-  Lower->addWidget(Level(Lower, "Пакеты", gbvVko_abodeorderpacket, bPackets));
-  Lower->addWidget(Level(Lower, "Услуги туриста", gbvVko_abodeordertouristservice, bTouristServices));
+  Lower->addWidget(Level(Lower, "Пакеты", gbvVko_abodeorderpacket, {bPackets, bAvoidPacket}));
+  Lower->addWidget(Level(Lower, "Услуги туриста", gbvVko_abodeordertouristservice, {bTouristServices, bAvoidTouristService}));
   Split->addWidget(Lower);
   Page->addWidget(Split, 1);
   // The boards open from the message loop, as a click's handler must return first.
@@ -378,6 +405,32 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
       }, Qt::QueuedConnection);
     });
 
+  const std::pair<QPushButton*, int32_t> Avoids[] = {
+      {bAvoidRoom, akRoom}, {bAvoidPacket, akPacket}, {bAvoidRoomService, akRoomService}, {bAvoidTouristService, akTouristService}};
+  for (auto [Button, Kind] : Avoids)
+    connect(Button, &QPushButton::clicked, this, [this, Kind = Kind] {
+      try {
+        AvoidRow(Kind);
+      } catch (const EAbort&) {
+      } catch (const std::exception& E) {
+        ReportError(E.what());
+      }
+      UpdateAvoidButtons();
+    });
+  for (auto [Action, Side] : {std::pair{aAvoidOrderPlaceCustomerPenalty, "Customer"}, {aAvoidOrderPlaceSupplierPenalty, "Supplier"}})
+    connect(Action, &QAction::triggered, this, [this, Side = Side] {
+      try {
+        ResetRoomPenalty(Side);
+      } catch (const EAbort&) {
+      } catch (const std::exception& E) {
+        ReportError(E.what());
+      }
+    });
+  // The annulment commands follow the row the user stands on.
+  for (TDataSource* Source : {FPacketSource.get(), FTouristServiceSource.get(), FRoomServiceSource.get(), FPlaceSource.get()})
+    Source->OnDataChange = [this](TDataSource*, TField* Field) {
+      if (!Field) QueueAvoidButtonsUpdate();
+    };
   auto Changed = [this](TvkoAbodeHeaderChange C) {
     return [this, C](TgarCustomEdit* E) { HeaderChanged(C, E->EditValue()); };
   };
@@ -795,6 +848,7 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateReservedState() {
   bDeleteRoom->setEnabled(Reserved);
   bChangePlacing->setEnabled(Reserved && cbRoomPlacing->count() > 0);
   bTransmigration->setEnabled(Reserved);
+  UpdateAvoidButtons();
   // Without contract: the mode is chosen before the rooms, the rooms counted by the user.
   const bool Ns = IsNonStandardOrder();
   eIsNonStandard->setChecked(Ns);

@@ -16,11 +16,13 @@
 #include "orders/hotel/vkoAbodeOrderRules.h"
 #include "orders/model/vkoOrderBookIntf.h"
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QToolButton;
 class TDataSource;
 class TgarDBDateEdit;
 class TgarDBLookupComboBox;
@@ -62,6 +64,27 @@ public:
   // packets and tourist services and its room services: the same side all the way down.
   void ClearOrderPenalties(const std::string& Prefix) override;
 
+  // ---- annulment of single rows (vkoAbodeOrderAvoidance.cpp) ----
+  // The rows annulled one by one in a stored order: the current room with everything in it
+  // ("Аннулировать номер"), packet of the current place ("Аннулировать пакет"), room service
+  // ("Аннулировать услугу"), free tourist service ("Аннулировать услугу туриста"). The penalty is
+  // priced by the server and confirmed in the annulment dialog; the row stays annulled with its
+  // moment and penalties until the save sends it. False when refused (told), declined or not allowed.
+  enum TAvoidKind : int32_t { akRoom = 0, akPacket = 1, akRoomService = 2, akTouristService = 3 };
+  bool AvoidRow(int32_t Kind);
+  bool AvoidRoom() { return AvoidRow(akRoom); }
+  bool AvoidPacket() { return AvoidRow(akPacket); }
+  bool AvoidRoomService() { return AvoidRow(akRoomService); }
+  bool AvoidTouristService() { return AvoidRow(akTouristService); }
+  // The current row of the kind may be annulled now (the buttons' state).
+  bool CanAvoidRow(int32_t Kind);
+  // Zeroes the side's penalties ("Customer" or "Supplier") of the current annulled room and of
+  // everything in it ("Обнуление штрафов покупателя/поставщика за номер").
+  bool ResetRoomPenalty(const std::string& Prefix);
+  void UpdateAvoidButtons();
+  QPushButton *bAvoidRoom = nullptr, *bAvoidPacket = nullptr, *bAvoidRoomService = nullptr, *bAvoidTouristService = nullptr;
+  QToolButton* bRoomPenalty = nullptr;
+  QAction *aAvoidOrderPlaceCustomerPenalty = nullptr, *aAvoidOrderPlaceSupplierPenalty = nullptr;
   // A header editor's value changed (before its binding writes the field): the value goes into the
   // order and the cascade runs, only while the order is edited and only when the value really
   // changed.
@@ -239,6 +262,13 @@ private:
   bool SeatTourist(TDataSet& Places, const Variant& RoomId, const Variant& TouristTypeId, bool NoAdditionalPlace,
                    const TvkoHotelSetTouristAgeInfo& Ages);
   void ReportError(const std::string& Text);
+  // The agency edition's refusal to annul an order without contract (told); True when refused.
+  bool RefusesNonStandardAvoidance();
+  // The side's penalties of the current room and everything in it, the frames in edit.
+  void ResetRoomPenalties(const std::string& Prefix);
+  // The buttons follow the rows once the box's own moves are over (one update however many moves).
+  void QueueAvoidButtonsUpdate();
+  bool FAvoidButtonsQueued = false;
 
   QWidget* FHiddenHost = nullptr;
   QGridLayout* FHiddenFields = nullptr;

@@ -496,10 +496,10 @@ bool TvkoOrderBookAbodeOrderEditBox::ExecuteOrderAvoidance() {
 }
 
 void TvkoOrderBookAbodeOrderEditBox::ClearOrderPenalties(const std::string& Prefix) {
-  TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame();
-  if (!Rooms || !Places || !ApplyPendingRows()) return;
+  TpulCustomDataFrame* Rooms = RoomFrame();
+  if (!Rooms || !ApplyPendingRows()) return;
   if (!OrderEditing() && !GetDataFrame()->Edit()) return;
-  TDataSet *R = Rooms->GetDataSet(), *P = Places->GetDataSet();
+  TDataSet* R = Rooms->GetDataSet();
   std::vector<Variant> RoomIds;
   {
     TpulClientDataSet Clone;
@@ -509,21 +509,7 @@ void TvkoOrderBookAbodeOrderEditBox::ClearOrderPenalties(const std::string& Pref
   const Variant Current = ValueOf(R, "Id");
   for (const Variant& RoomId : RoomIds) {
     if (!ApplyPendingRows() || (!OrderEditing() && !GetDataFrame()->Edit())) return;
-    if (!R->Locate("Id", RoomId, 0)) continue;
-    ResetOrderPenalty(Rooms, true, Prefix, nullptr);
-    ResetOrderPenalty(RoomServiceFrame(), false, Prefix, nullptr);
-    std::vector<Variant> PlaceIds;
-    {
-      TpulClientDataSet Clone;
-      Clone.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(P), true);
-      for (Clone.First(); !Clone.Eof(); Clone.Next()) PlaceIds.push_back(ValueOf(&Clone, "Id"));
-    }
-    for (const Variant& PlaceId : PlaceIds) {
-      if (Places->IsEditing() && !Places->Apply()) return;
-      if (!P->Locate("Id", PlaceId, 0)) continue;
-      ResetOrderPenalty(PacketFrame(), false, Prefix, nullptr);
-      ResetOrderPenalty(TouristServiceFrame(), false, Prefix, nullptr);
-    }
+    if (R->Locate("Id", RoomId, 0)) ResetRoomPenalties(Prefix);
   }
   if (ApplyPendingRows() && (OrderEditing() || GetDataFrame()->Edit())) R->Locate("Id", Current, 0);
   RefreshViews();

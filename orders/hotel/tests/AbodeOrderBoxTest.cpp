@@ -30,6 +30,8 @@
 #include "controls/pulForms.h"
 #include "orders/verify/ui/vkcLogDlg.h"
 #include "orders/verify/ui/vkoOrderBookAvoidanceDlg.h"
+#include "orders/verify/vkoOrderBookAvoidanceDm.h"
+#include "orders/verify/vkoOrderDetailPredicates.h"
 #include "boards/dialogs/vkcAbodeResourceTouristListDlg.h"
 #include "boards/dialogs/vkcDateGridResourceFrm.h"
 #include "boards/dialogs/vkcDateGridSelectionDlg.h"
@@ -702,6 +704,98 @@ TEST_F(TAbodeBoxTest, AStoredHotelOrderIsAnnulledWithItsPenalties) {
     EXPECT_EQ(Sums("Customer"), C.Customer) << C.Side;
     EXPECT_EQ(Sums("Supplier"), C.Supplier) << C.Side;
   }
+}
+
+// Book 1521's confirmed hotel order (one room, its tourist's place with half board, parking for
+// the room and the resort fee for the tourist): each row annulled on its own, priced by the server,
+// confirmed in the annulment dialog and saved.
+TEST_F(TAbodeBoxTest, RowsOfAStoredOrderAreAnnulledOneByOneWithTheirPenalties) {
+  InitializeOrderBookAvoidanceDialogs();
+  std::vector<std::string> Errors;
+  AvoidErrorHook() = [&](const std::string& Text) { Errors.push_back(Text); };
+  // The administrator may annul orders of any supplier.
+  OrderBookRightHook() = [](const std::string&) { return true; };
+  struct TUnhook {
+    ~TUnhook() {
+      AvoidErrorHook() = nullptr;
+      OrderBookRightHook() = nullptr;
+      FinalizeOrderBookAvoidanceDialogs();
+    }
+  } Unhook;
+  auto Open = [this]() -> TvkoOrderBookAbodeOrderEditBox* {
+    Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    Editor->resize(1280, 820);
+    if (!Editor->Edit(Variant(2), false)) return nullptr;
+    Editor->show();
+    QApplication::processEvents();
+    TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelBox();
+    if (!Box || !Box->LocateOrder(Variant(1))) return nullptr;
+    Box->OnHasRight = [](const std::string&) { return true; };
+    Box->OnMayEditPast = [] { return true; };
+    return Box;
+  };
+  auto Locate = [this](TpulCustomDataFrame* (IvkoOrderBookDataFrameAccess::*FrameOf)(), int Id) {
+    auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+    return ((*Access).*FrameOf)()->GetDataSet()->Locate("Id", Variant(Id), 0);
+  };
+  struct Case {
+    const char* Name;
+    int32_t Kind;
+    QPushButton* TvkoOrderBookAbodeOrderEditBox::*Button;
+    // The row annulled: its frame and Id, with the place it belongs to (0: none).
+    TpulCustomDataFrame* (IvkoOrderBookDataFrameAccess::*FrameOf)();
+    int Place, Row;
+    const char* Annulled;
+  };
+  const Case Cases[] = {
+      {"tourist service", TvkoOrderBookAbodeOrderEditBox::akTouristService,
+       &TvkoOrderBookAbodeOrderEditBox::bAvoidTouristService, &IvkoOrderBookDataFrameAccess::GetAbodeOrderTouristServiceDataFrame,
+       3, 1,
+       "SELECT count(*) FROM vko_abodeordertouristservice WHERE AbodeOrderPlaceId = 3 AND ServiceId = 78 AND IsAvoided = 1 "
+       "AND AvoidanceDateTime IS NOT NULL AND CustomerPenaltySum > 0 AND SupplierPenaltySum > 0"},
+      {"room service", TvkoOrderBookAbodeOrderEditBox::akRoomService, &TvkoOrderBookAbodeOrderEditBox::bAvoidRoomService,
+       &IvkoOrderBookDataFrameAccess::GetAbodeOrderRoomServiceDataFrame, 0, 1,
+       "SELECT count(*) FROM vko_abodeorderroomservice WHERE AbodeOrderRoomId = 2 AND ServiceId = 79 AND IsAvoided = 1 "
+       "AND AvoidanceDateTime IS NOT NULL AND CustomerPenaltySum > 0 AND SupplierPenaltySum > 0"},
+      {"packet", TvkoOrderBookAbodeOrderEditBox::akPacket, &TvkoOrderBookAbodeOrderEditBox::bAvoidPacket,
+       &IvkoOrderBookDataFrameAccess::GetAbodeOrderPacketDataFrame, 3, 3,
+       // Confirmed, and inside the place's price: annulled without a penalty.
+       "SELECT count(*) FROM vko_abodeorderpacket WHERE AbodeOrderPlaceId = 3 AND AbodePacketId = 32 AND IsAvoided = 1 "
+       "AND IsConfirmed = 1 AND AvoidanceDateTime IS NOT NULL AND CustomerPenaltySum = 0 AND SupplierPenaltySum = 0"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TvkoOrderBookAbodeOrderEditBox* Box = Open();
+    ASSERT_NE(Box, nullptr);
+    ASSERT_TRUE(Locate(&IvkoOrderBookDataFrameAccess::GetAbodeOrderRoomDataFrame, 2));
+    if (C.Place) {
+      ASSERT_TRUE(Locate(&IvkoOrderBookDataFrameAccess::GetAbodeOrderPlaceDataFrame, C.Place));
+    }
+    ASSERT_TRUE(Locate(C.FrameOf, C.Row));
+    Box->UpdateAvoidButtons();
+    EXPECT_TRUE((Box->*C.Button)->isEnabled());
+    Errors.clear();
+    AvoidanceDialogs = 0;
+    ASSERT_TRUE(Box->AvoidRow(C.Kind)) << (Errors.empty() ? std::string() : Errors.back())
+                                       << (Messages.empty() ? std::string() : Messages.back());
+    EXPECT_EQ(AvoidanceDialogs, 1) << "the penalty is confirmed in the annulment dialog";
+    // Annulled once: the row cannot be annulled again.
+    EXPECT_FALSE(Box->CanAvoidRow(C.Kind));
+    if (&C == &Cases[0]) {
+      QApplication::processEvents();
+      EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderRowAnnulled").empty());
+    }
+    Messages.clear();
+    ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
+    EXPECT_EQ(Count(C.Annulled), 1);
+  }
+  TvkoOrderBookAbodeOrderEditBox* Box = Open();
+  ASSERT_NE(Box, nullptr);
+  // Without the right the penalty commands are not shown.
+  Box->OnHasRight = [](const std::string& Right) { return Right != "asoOrderBookCustomerPenalty"; };
+  Box->UpdateAvoidButtons();
+  EXPECT_FALSE(Box->aAvoidOrderPlaceCustomerPenalty->isVisible());
+  EXPECT_TRUE(Box->aAvoidOrderPlaceSupplierPenalty->isVisible());
 }
 
 TEST_F(TAbodeBoxTest, TheBoardsTouristListGivesTheRunsToTheTickedPlaces) {
