@@ -928,6 +928,7 @@ void TvkoOrderBookEditFrame::RebuildNavBar() {
   for (TpulAction* A : TourPointActions()) Order.push_back(A);
   for (TpulAction* A : {aNavAllOrders, aNavTotal, aNavPrintVoucher, aETicket, aNavHistory}) Order.push_back(A);
   for (TpulAction* A : Order) {
+    if (A == aETicket && !aETicket->isVisible()) continue;
     QString Text = A->text();
     if (A->Tag() != 0) {
       // The count of the point's orders follows its caption.
@@ -1134,10 +1135,39 @@ void TvkoOrderBookEditFrame::RefreshAllOrders() {
     throw;
   }
   FRebuilding = false;
+  RefreshTicketList();
   if (FAlive) {
     RebuildNavBar();
     if (HasCurrentOrderBox()) lNoOrders->setVisible(gvTourPoint->DataController()->FilteredRecordCount() == 0);
   }
+}
+
+void TvkoOrderBookEditFrame::RefreshTicketList() {
+  TpulCustomDataFrame* Frame = FBook->Frame(dfnETicket);
+  auto* Tickets = Frame ? dynamic_cast<TpulCustomClientDataSet*>(Frame->GetDataSet()) : nullptr;
+  if (!Tickets || !Tickets->Active()) return;
+  // The rows are the page's own: no change of the book.
+  const bool Logging = Tickets->LogChanges();
+  const bool WasRebuilding = FRebuilding;
+  FRebuilding = true;
+  TpulCustomDataFrame::DisableFrameControls(Frame);
+  std::unique_ptr<TpulUpdateDataSetSavedData> Saved = TpulCustomDataFrame::SaveFrameStateForUpdate(Frame);
+  auto Restore = [&] {
+    TpulCustomDataFrame::RestoreFrameStateAfterUpdate(Frame, Saved);
+    TpulCustomDataFrame::EnableFrameControlsAndNotify(Frame);
+    Tickets->SetLogChanges(Logging);
+    FRebuilding = WasRebuilding;
+  };
+  try {
+    FillTicketList(*FBook->BookFrame().GetDataSet(),
+                   dynamic_cast<TpulCustomClientDataSet*>(FBook->GetAllOrderDataFrame()->GetDataSet()), *Tickets, 0, true, {});
+  } catch (...) {
+    Restore();
+    throw;
+  }
+  Restore();
+  aETicket->setVisible(!Tickets->IsEmpty());
+  if (FAlive && pcOrderBook->currentWidget() == tsETicket) vkoOrderBookETicketListBox->dgvETicket->DataController()->Refresh();
 }
 
 int32_t TvkoOrderBookEditFrame::OrderCount() {
@@ -1289,6 +1319,7 @@ void TvkoOrderBookEditFrame::BookOpened(TpulDataFrameState Target) {
   };
   OpenDetails(&FBook->BookFrame());
   if (Target != TpulDataFrameState::dsNew) FBook->TvkoOrderBookFrameTree::RefreshAllOrders();
+  RefreshTicketList();
   const Variant Tour = Book->FieldByName("TourId")->Value();
   if (!VarSameValues(Tour, FCurrentTour) || TourPointActions().empty()) SetTour(Tour);
   // A tour chosen for a new book brings its tour points.

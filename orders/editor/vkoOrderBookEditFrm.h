@@ -172,6 +172,9 @@ public:
   // Whether the current order box may be left (its order valid and posted).
   bool CanLeaveOrderBox(bool ShowMessage);
   void RefreshAllOrders();
+  // The e-ticket page again from the book's seats: the tickets of the orders whose documents may be
+  // handed out; its link shows only while there is one.
+  void RefreshTicketList();
   bool AddNewOrder();
   void DeleteCurrentOrder();
   void CancelCurrentOrder();

@@ -392,7 +392,21 @@ TEST(TransportEndToEnd, ARemoteOrderIsBookedAtItsCarrierThenItsTicketsAreIssuedA
     EXPECT_EQ(Count("TicketFormat = 'TXT' AND TicketData IS NOT NULL"), 2) << ::testing::PrintToString(Messages);
     QApplication::processEvents();
     EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "TransportEndToEndRemoteBooked").empty());
-    // The downloaded tickets are the book's electronic tickets.
+    // The downloaded tickets are the book's electronic tickets once the order is invoiced to the
+    // customer and by the carrier: before, its documents are not handed out, and the page is hidden.
+    EXPECT_FALSE(Editor->aETicket->isVisible());
+    Db.Execute("INSERT INTO vko_basedocument (Id, OrderBookId, DocNumber, DocumentType, DocumentStatus, Total, PrepayValue, "
+               "CreationTime, CurrencyId) VALUES (2401, 24, 1533, 1, 2, 32400, 0, 46501, 1)");
+    Db.Execute("INSERT INTO vko_basedocumentitem (Id, BaseDocumentId, OrderNumber, TranspOrderId, NumberPosition, OrderType, "
+               "Quantity, Worth) VALUES (24011, 2401, 1, 2401, 1, 102, 1, 32400)");
+    Db.Execute("INSERT INTO vko_supplierinvoice (Id, OrderBookId, DocNumber, OrderNumber, DocumentStatus, IsPenalty, Total, "
+               "TranspOrderId) VALUES (2401, 24, 2401, 1, 2, 0, 32400, 2401)");
+    Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    Editor->resize(1280, 860);
+    ASSERT_TRUE(Editor->Edit(Variant(24), false));
+    Editor->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(Editor->aETicket->isVisible()) << ::testing::PrintToString(Messages);
     ASSERT_TRUE(Editor->NavigateTo(Editor->aETicket));
     TgarGridDBDataController* C = Editor->vkoOrderBookETicketListBox->dgvETicket->DataController();
     std::vector<std::string> Listed;

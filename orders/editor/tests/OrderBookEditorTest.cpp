@@ -44,6 +44,8 @@
 #include "controls/grid/garCustomEdit.h"
 #include "runtime/pulCodePage.h"
 #include "testkit/vkcSaveCheckAnswers.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "clientdata/pulDBClient.h"
 
 namespace {
 
@@ -832,8 +834,53 @@ std::string FileBytes(const std::string& Path) {
 }  // namespace
 
 TEST_F(TEditorTest, TheBooksElectronicTicketsAreListedOpenedAndSavedUnderThePassengersNames) {
-  // Book 1531: Орлов's tickets there and back, Белова's refused by the carrier's system.
-  ASSERT_TRUE(Editor->Open(Variant(22), true, false));
+  // Book 1531: Орлов's tickets there and back, Белова's refused by the carrier's system. The page
+  // lists the tickets its seats hold, of the orders whose documents may be handed out only.
+  struct Step {
+    std::vector<std::string> Sql;
+    bool Listed;
+  };
+  const Step Steps[] = {
+      {{"UPDATE vko_transporderseat SET TicketNumber = (SELECT TicketNumber FROM vko_eticket e WHERE e.Id = vko_transporderseat.Id), "
+       "TicketFormat = (SELECT TicketFormat FROM vko_eticket e WHERE e.Id = vko_transporderseat.Id), "
+       "TicketData = (SELECT TicketData FROM vko_eticket e WHERE e.Id = vko_transporderseat.Id) "
+       "WHERE Id IN (SELECT Id FROM vko_eticket WHERE OrderBookId = 22)"},
+       false},
+      // The customer's invoice of the round trip (issued, not paid) alone is not enough ...
+      {{"INSERT INTO vko_basedocument (Id, OrderBookId, DocNumber, DocumentType, DocumentStatus, Total, PrepayValue, CreationTime, "
+       "CurrencyId) VALUES (2201, 22, 1531, 1, 2, 19000, 0, 46496, 1)",
+        "INSERT INTO vko_basedocumentitem (Id, BaseDocumentId, OrderNumber, TranspOrderId, NumberPosition, OrderType, Quantity, "
+       "Worth) VALUES (22011, 2201, 1, 101, 1, 102, 1, 19000)"},
+       false},
+      // ... the carrier's invoice too.
+      {{"INSERT INTO vko_supplierinvoice (Id, OrderBookId, DocNumber, OrderNumber, DocumentStatus, IsPenalty, Total, TranspOrderId) "
+       "VALUES (2201, 22, 2201, 1, 2, 0, 19000, 101)"},
+       true},
+  };
+  // The route names the trip by its number, from the trips' lookup.
+  TpulClientDataSet Trips;
+  Trips.SetAppServer(Server.Providers);
+  Trips.SetProviderName("vkc_Trip_LookupEx");
+  Trips.Open();
+  RegisterVkcLookup("cdsTripLookup", &Trips);
+  struct TUnregister {
+    ~TUnregister() { UnregisterVkcLookup("cdsTripLookup"); }
+  } Unregister;
+  for (const Step& S : Steps) {
+    {
+      auto& Db = Server.Server->Database();
+      std::lock_guard G(Db.Lock());
+      for (const std::string& Sql : S.Sql) Db.Execute(Sql);
+    }
+    Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    Editor->resize(1200, 760);
+    ASSERT_TRUE(Editor->Open(Variant(22), true, false)) << S.Sql.front();
+    const auto L = Links();
+    EXPECT_EQ(std::find(L.begin(), L.end(), "Электронные билеты") != L.end(), S.Listed) << S.Sql.front();
+    EXPECT_EQ(Editor->Book().Frame(dfnETicket)->GetDataSet()->RecordCount(), S.Listed ? 3 : 0) << S.Sql.front();
+    // The page's rows are no change of the book.
+    EXPECT_FALSE(Editor->Book().BookFrame().IsEditing()) << S.Sql.front();
+  }
   Editor->show();
   ASSERT_TRUE(Editor->NavigateTo(Editor->aETicket));
   EXPECT_EQ(Editor->pcOrderBook->currentWidget(), Editor->tsETicket);
@@ -851,7 +898,8 @@ TEST_F(TEditorTest, TheBooksElectronicTicketsAreListedOpenedAndSavedUnderThePass
     Rows.push_back(C->GetDisplayText(R, NamedColumn(C, "dgvETicketFIO")) + " | " +
                    C->GetDisplayText(R, NamedColumn(C, "dgvETicketDocument")) + " | " +
                    C->GetDisplayText(R, NamedColumn(C, "dgvETicketTicketNumber")));
-    EXPECT_EQ(C->GetDisplayText(R, NamedColumn(C, "dgvETicketCarrierId")).rfind("SU 112", 0), 0u);
+    // The route names the seat's trip by its number.
+    EXPECT_EQ(C->GetDisplayText(R, NamedColumn(C, "dgvETicketCarrierId")).rfind("SU113", 0), 0u);
   }
   std::sort(Rows.begin(), Rows.end());
   EXPECT_EQ(Rows, (std::vector<std::string>{"Белова Ирина Юрьевна | 4511 300401 | (Ошибка)",
