@@ -6,4 +6,8 @@ INSERT INTO vkc_tpsclasslist (Id, TripSetId, TransportClassId, TouristTypeId, Is
   (1, 1, 1, 1, 0), (2, 1, 2, 1, 1), (3, 1, 1, 3, 0), (4, 2, 1, 1, 0);
 INSERT INTO vkc_tpsservicelist (Id, TripSetId, ServiceId, TransportClassId, TouristTypeId, IsNecessary, IsNeedConfirm,
   IncludeToVoucher, OnceForRoundTrip) VALUES
-  (1, 1, 71, NULL, 1, 1, 0, 1, 1);
+  (1, 1, 71, NULL, 1, 1, 0, 1, 1),
+-- Business class to Sochi also requires them of its seats: the insurance (once per round trip) and
+-- the transfer to the aircraft, which the carrier confirms.
+  (2, 1, 71, 2, 1, 1, 0, 1, 1),
+  (3, 1, 74, 2, NULL, 1, 1, 0, 0);

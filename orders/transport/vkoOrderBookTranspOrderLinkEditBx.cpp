@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -151,6 +152,12 @@ TvkoOrderBookTranspOrderLinkEditBox::TvkoOrderBookTranspOrderLinkEditBox(bool Is
   connect(bAddTouristNP, &QPushButton::clicked, this, [this] {
     if (OnAddTouristNP) OnAddTouristNP();
   });
+  connect(gTranspPlace, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* Item) {
+    // Only a mark shown as a check box is the user's to change.
+    if (Item->column() != colConfirmed || !Item->data(Qt::CheckStateRole).isValid()) return;
+    const int32_t SeatRow = SeatRowOfGridRow(Item->row());
+    if (SeatRow >= 0 && OnSeatConfirmedChanged) OnSeatConfirmedChanged(SeatRow, Item->checkState() == Qt::Checked);
+  });
   connect(gTranspPlace, &QTableWidget::cellClicked, this, [this](int Row, int Column) {
     const int32_t Seat = SeatRowOfGridRow(Row);
     if (Column == colTicketNumber && Seat >= 0 && OnTicketLink) OnTicketLink(Seat);
@@ -188,6 +195,8 @@ void TvkoOrderBookTranspOrderLinkEditBox::Clear() {
 }
 
 void TvkoOrderBookTranspOrderLinkEditBox::ShowLeg(TDataSet* Order, TDataSet* Seats, TDataSet* Tourists) {
+  // Filling the rows is no edit of them.
+  const QSignalBlocker Quiet(gTranspPlace);
   Clear();
   if (!Order || !Order->Active() || Order->IsEmpty()) return;
   FOrderNumber = ValueOf(Order, "OrderNumber");
@@ -307,6 +316,18 @@ void TvkoOrderBookTranspOrderLinkEditBox::ShowLeg(TDataSet* Order, TDataSet* Sea
     }
     if (Avoided && gTranspPlace->item(G, colDisplaySeat)) gTranspPlace->item(G, colDisplaySeat)->setToolTip("Место аннулированно");
     if (VarIsEmptyValue(Confirmed)) gTranspPlace->item(G, colConfirmed)->setToolTip("Не требует подтверждения");
+    // The confirmation mark is ticked in place where the rules let the user.
+    TvkoTranspSeatEditState Edit;
+    Edit.AgentClient = AgentClient;
+    Edit.ConfirmedEmpty = VarIsEmptyValue(Confirmed);
+    Edit.IsAvoided = Avoided;
+    Edit.MayChangeConfirmed = ConfirmRight;
+    Edit.TouristTypeId = Type;
+    if (QTableWidgetItem* C = gTranspPlace->item(G, colConfirmed);
+        C && !Edit.ConfirmedEmpty && TranspSeatCellEditable(TvkoTranspSeatColumn::Confirmed, Edit)) {
+      C->setText(QString());
+      C->setCheckState(VarToBoolOrFalse(Confirmed) ? Qt::Checked : Qt::Unchecked);
+    }
     // The tourist of an unannulled seat is chosen among the book's tourists.
     if (Tourists && !Avoided) {
       auto* Choice = new QComboBox(gTranspPlace);

@@ -41,6 +41,8 @@ public:
   // The agency edition (no confirmation edits), the user's right to change costs.
   bool AgentClient = false;
   bool ChangeCostRight = true;
+  // The user may change a seat's confirmed status.
+  bool ConfirmRight = false;
 
   QGroupBox* gfTop = nullptr;
   QLineEdit *eTripId = nullptr, *deDepartureDate = nullptr, *eTransportClassId = nullptr, *eRoomCount = nullptr,
@@ -62,6 +64,8 @@ public:
   std::function<void(int32_t SeatRow)> OnTicketLink;
   // "Турист без места" of the leg.
   std::function<void()> OnAddTouristNP;
+  // A seat's "Подтверждено" ticked or cleared (a seat that needs confirmation, editable by the rules).
+  std::function<void(int32_t SeatRow, bool Confirmed)> OnSeatConfirmedChanged;
   // A double click on a seat's "Услуги".
   std::function<void(int32_t SeatRow)> OnServices;
   // The seat of the grid's current row (from 0); -1 for none.

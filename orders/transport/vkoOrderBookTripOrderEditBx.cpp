@@ -54,6 +54,7 @@
 #include "runtime/pulVariants.h"
 #include "tourism/boxes/vkcTripSetLoadBoxes.h"
 #include "tourism/common/vkcCommonUtils.h"
+#include "tourism/common/vkcNameTexts.h"
 
 namespace {
 
@@ -156,6 +157,19 @@ TvkoTranspTypeByAge TypeByAgeOf(TDataSet& Leg) {
   };
 }
 
+// Whether the book's tourist fits a seat of the type by age on the leg (a tourist without a birth
+// date, or not found, fits).
+bool TouristFitsSeat(TDataSet& Leg, TDataSet* Tourists, const Variant& Tourist, const Variant& TouristTypeId) {
+  if (!Tourists || !Tourists->Active() || VarIsEmptyValue(TouristTypeId)) return true;
+  Variant BirthDate = Variant::Null();
+  const TBookmark Mark = Tourists->GetBookmark();
+  for (Tourists->First(); !Tourists->Eof(); Tourists->Next())
+    if (VarSameValues(ValueOf(Tourists, "Id"), Tourist)) BirthDate = ValueOf(Tourists, "BirthDate");
+  Tourists->GotoBookmark(Mark);
+  if (VarIsEmptyValue(BirthDate)) return true;
+  return !VarIsEmptyValue(TypeByAgeOf(Leg)(BirthDate, {VarToIntOrZero(TouristTypeId)}));
+}
+
 const char* const OfferSeatFields[] = {"TouristTypeId", "IsReserved", "IsRoundTripTicket", "IsAvoided", "IsConfirmed", "Cost",
                                        "CostCurrencyId"};
 
@@ -239,6 +253,13 @@ TvkoOrderBookTripOrderEditBox::TvkoOrderBookTripOrderEditBox(QWidget* Owner) : T
         } catch (const std::exception& E) {
           ShowError(E.what());
         }
+        RefreshSeats();
+      });
+    };
+    Leg->OnSeatConfirmedChanged = [this, Leg](int32_t SeatRow, bool Value) {
+      // After the signal: the change rebuilds the seat rows.
+      PostponeCall(this, [this, Leg, SeatRow, Value] {
+        RunCommand([&] { SetSeatConfirmed(Leg, SeatRow, Value); });
         RefreshSeats();
       });
     };
@@ -361,6 +382,10 @@ void TvkoOrderBookTripOrderEditBox::RefreshSeats() {
     Other->setVisible(false);
     UpdateTicketActions();
     return;
+  }
+  for (auto* Leg : {Shown, Other}) {
+    Leg->AgentClient = GetApplicationEnvironmentKind() == 1;
+    Leg->ConfirmRight = HasRight("asoOrderBookAllowConfirmedStatusChange");
   }
   const bool IsReturn = VarToBoolOrFalse(ValueOf(Orders, "IsBackTranspOrder"));
   Shown->gfTop->setTitle(IsReturn ? "   Обратно:" : "   Туда:");
@@ -661,6 +686,11 @@ bool TvkoOrderBookTripOrderEditBox::AddNoSeatTourist(bool RoundTripMark) {
       {"TouristTypeId", Variant(vkcNoSeatTouristType)}, {"TouristId", Found},           {"IsRoundTripTicket", Variant(RoundTripMark)},
       {"IsReserved", Variant(0)},                       {"IsAvoided", Variant(false)}, {"IsConfirmed", ClassNeedsConfirm ? Variant(false) : Variant::Null()}};
   for (const auto& [Name, Value] : Values) SetFieldOf(*Seats, Name, Value);
+  if (!AddNecessaryServices(Variant(vkcNoSeatTouristType), true)) {
+    SeatFrame->Cancel();
+    if (!WasEditing) Frame->Cancel();
+    return false;
+  }
   // The order is posted with its seat, so the book's grids and save see it.
   return SeatFrame->Apply() && Frame->Apply();
 }
@@ -847,13 +877,121 @@ bool TvkoOrderBookTripOrderEditBox::PostOrder() {
   return TvkoOrderItemEditBox::PostOrder();
 }
 
+void TvkoOrderBookTripOrderEditBox::FillLegServices() {
+  TDataSet* Orders = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
+  if (!Orders || !Orders->Active() || Orders->IsEmpty()) return;
+  const Variant Class = ValueOf(Orders, "TransportClassId");
+  Variant Outbound;
+  auto* Client = dynamic_cast<TpulCustomClientDataSet*>(Orders);
+  // A return leg is charged with its outbound trip in view (services once per round trip).
+  if (Client && VarToBoolOrFalse(ValueOf(Orders, "IsBackTranspOrder"))) {
+    TvkoClone C(*Client);
+    // A queued booking writes the return leg before the outbound names it: its first leg then.
+    if (!C->LookupValues("BackTranspOrderId", ValueOf(Orders, "Id"), "TripId;TripSetId", 0, Outbound) && FQueuedNumbers.size() > 1 &&
+        !VarSameValues(FQueuedNumbers.front(), ValueOf(Orders, "OrderNumber")))
+      C->LookupValues("OrderNumber", FQueuedNumbers.front(), "TripId;TripSetId", 0, Outbound);
+  }
+  if (Outbound.IsArray())
+    TripSets().FillTripServices(Outbound.GetElement(0), Outbound.GetElement(1), Class, ValueOf(Orders, "TripSetId"),
+                                ValueOf(Orders, "TripId"));
+  else
+    TripSets().FillTripServices(ValueOf(Orders, "TripId"), ValueOf(Orders, "TripSetId"), Class, Variant::Null(), Variant::Null());
+}
+
+bool TvkoOrderBookTripOrderEditBox::AddNecessaryServices(const Variant& TouristTypeId, bool Reload) {
+  TpulCustomDataFrame* Frame = GetDataFrame();
+  TDataSet* Orders = Frame ? Frame->GetDataSet() : nullptr;
+  TpulCustomDataFrame* SeatFrame = Frame ? GetNestedFrame(Frame, dfnTranspOrderSeat) : nullptr;
+  TpulCustomDataFrame* ServiceFrame = SeatFrame ? GetNestedFrame(SeatFrame, dfnTranspOrderService) : nullptr;
+  TDataSet* Services = ServiceFrame ? ServiceFrame->GetDataSet() : nullptr;
+  if (!Orders || !Services) return false;
+  if (Reload) FillLegServices();
+  std::vector<int32_t> Ids;
+  TripSets().GetTouristTypeServices(TouristTypeId, Ids);
+  const Variant Trip = ValueOf(Orders, "TripId"), TripSet = ValueOf(Orders, "TripSetId");
+  TpulCustomClientDataSet* Lookup = FindVkcLookup("cdsServiceLookup");
+  if (Lookup && !Lookup->Active()) Lookup->Open();
+  for (int32_t Id : Ids) {
+    const Variant Service(Id);
+    const bool NeedConfirm = TripSets().IsServiceNeedConfirm(Trip, TripSet, Service);
+    if (NeedConfirm && !ConfirmContinue("Заказ услуги  перевозки  требует подтверждения.", true)) return false;
+    Variant Type = Variant::Null();
+    if (Lookup) Lookup->LookupValues("Id", Service, "ServiceTypeId", 0, Type);
+    if (!ServiceFrame->New()) return false;
+    const std::pair<const char*, Variant> Values[] = {
+        {"ServiceId", Service},          {"ServiceTypeId", Type},        {"IsNecessary", Variant(true)},
+        {"OrderAmount", Variant(1)},     {"IsAvoided", Variant(false)},  {"IsConfirmed", NeedConfirm ? Variant(false) : Variant::Null()},
+        {"IncludeToVoucher", Variant(TripSets().IsServiceIncludedToVoucher(Trip, TripSet, Service))}};
+    for (const auto& [Name, Value] : Values) SetFieldOf(*Services, Name, Value);
+    if (!ServiceFrame->Apply()) {
+      ServiceFrame->Cancel();
+      return false;
+    }
+  }
+  return true;
+}
+
+bool TvkoOrderBookTripOrderEditBox::MarkTouristSeatsConfirmed(const Variant& Tourist, bool Value) {
+  TpulCustomDataFrame* Frame = GetDataFrame();
+  TpulCustomDataFrame* SeatFrame = Frame ? GetNestedFrame(Frame, dfnTranspOrderSeat) : nullptr;
+  TDataSet* Seats = SeatFrame ? SeatFrame->GetDataSet() : nullptr;
+  if (!Seats || !Seats->Active()) return false;
+  const TInternalChange Internal(Frame);
+  const bool WasEditing = Frame->IsEditing();
+  if (!WasEditing && !Frame->Edit()) return false;
+  const Variant Moment = Value ? Variant(NowUTC()) : Variant::Null();
+  for (Seats->First(); !Seats->Eof(); Seats->Next()) {
+    if (!VarSameValues(ValueOf(Seats, "TouristId"), Tourist) || VarIsEmptyValue(ValueOf(Seats, "IsConfirmed"))) continue;
+    if (!SeatFrame->Edit()) return false;
+    SetFieldOf(*Seats, "IsConfirmed", Variant(Value));
+    SetFieldOf(*Seats, "ConfirmationDateTime", Moment);
+    if (!SeatFrame->Apply()) return false;
+  }
+  return Frame->Apply();
+}
+
+bool TvkoOrderBookTripOrderEditBox::SetSeatConfirmed(TvkoOrderBookTranspOrderLinkEditBox* Leg, int32_t SeatRow, bool Value) {
+  Variant Tourist = Variant::Null(), Type = Variant::Null(), Other = Variant::Null();
+  const bool Marked = OnLeg(Leg, [&] {
+    TpulCustomDataFrame* Frame = GetDataFrame();
+    TpulCustomDataFrame* SeatFrame = Frame ? GetNestedFrame(Frame, dfnTranspOrderSeat) : nullptr;
+    TDataSet* Seats = SeatFrame ? SeatFrame->GetDataSet() : nullptr;
+    if (!Seats || !Seats->Active() || !MoveToSeat(*Seats, SeatRow)) return false;
+    if (VarIsEmptyValue(ValueOf(Seats, "IsConfirmed")) || VarToBoolOrFalse(ValueOf(Seats, "IsAvoided"))) return false;
+    Tourist = ValueOf(Seats, "TouristId");
+    Type = ValueOf(Seats, "TouristTypeId");
+    Other = OtherLegNumber();
+    // A seat without a tourist is marked alone.
+    if (VarIsEmptyValue(Tourist)) {
+      const TInternalChange Internal(Frame);
+      const bool WasEditing = Frame->IsEditing();
+      if ((!WasEditing && !Frame->Edit()) || !SeatFrame->Edit()) return false;
+      SetFieldOf(*Seats, "IsConfirmed", Variant(Value));
+      SetFieldOf(*Seats, "ConfirmationDateTime", Value ? Variant(NowUTC()) : Variant::Null());
+      return SeatFrame->Apply() && Frame->Apply();
+    }
+    return MarkTouristSeatsConfirmed(Tourist, Value);
+  });
+  if (!Marked || VarIsEmptyValue(Tourist) || VarToIntOrZero(Type) == vkcNoSeatTouristType || VarIsEmptyValue(Other)) return Marked;
+  // The other leg of the round trip: the same tourist's seats.
+  TvkoOrderBookTranspOrderLinkEditBox* OtherLeg =
+      Leg == vkoOrderBookTranspOrderLinkEditBoxNotBack ? vkoOrderBookTranspOrderLinkEditBoxBack : vkoOrderBookTranspOrderLinkEditBoxNotBack;
+  return OnLeg(OtherLeg, [&] { return MarkTouristSeatsConfirmed(Tourist, Value); });
+}
+
 bool TvkoOrderBookTripOrderEditBox::ChangeSeatTourist(int32_t SeatRow, const Variant& Tourist) {
   TpulCustomDataFrame* Frame = GetDataFrame();
   TDataSet* Orders = Frame ? Frame->GetDataSet() : nullptr;
   TpulCustomDataFrame* SeatFrame = Frame ? GetNestedFrame(Frame, dfnTranspOrderSeat) : nullptr;
   if (!Orders || !Orders->Active() || Orders->IsEmpty() || !SeatFrame) return false;
   TDataSet* Seats = SeatFrame->GetDataSet();
-  if (!Seats || !Seats->Active() || !MoveToSeat(*Seats, SeatRow)) return false;
+  if (!Seats || !Seats->Active()) return false;
+  // The carrier booked or ticketed these passengers: they are not exchanged here.
+  if (NoSeatCountsOf(Orders, Seats).AnyNumbered) {
+    ShowInformation(STranspNoSeatNumbered);
+    return false;
+  }
+  if (!MoveToSeat(*Seats, SeatRow)) return false;
   const Variant Old = ValueOf(Seats, "TouristId");
   if (VarSameValues(Old, Tourist)) return true;
   // The order row goes into editing for the change and is posted with it: a row left in editing
@@ -865,6 +1003,21 @@ bool TvkoOrderBookTripOrderEditBox::ChangeSeatTourist(int32_t SeatRow, const Var
     return false;
   }
   SetFieldOf(*Seats, "TouristId", Tourist);
+  // A tourist who does not fit the seat's type by age takes the type's necessary services anew.
+  if (!VarIsEmptyValue(Tourist) && !TouristFitsSeat(*Orders, Frame->GetMasterFrame() ? GetTouristDataSetOfFrame(Frame->GetMasterFrame()) : nullptr, Tourist,
+                       ValueOf(Seats, "TouristTypeId"))) {
+    TpulCustomDataFrame* ServiceFrame = GetNestedFrame(SeatFrame, dfnTranspOrderService);
+    TDataSet* Services = ServiceFrame ? ServiceFrame->GetDataSet() : nullptr;
+    while (Services && Services->Active() && !Services->IsEmpty()) {
+      Services->First();
+      if (!ServiceFrame->Delete()) break;
+    }
+    if (!AddNecessaryServices(ValueOf(Seats, "TouristTypeId"), true)) {
+      SeatFrame->Cancel();
+      if (!WasEditing) Frame->Cancel();
+      return false;
+    }
+  }
   if (!SeatFrame->Apply()) return false;
   // The other leg of a round trip: the return row the outbound names, or the outbound that names
   // this return row.
@@ -1080,7 +1233,20 @@ bool TvkoOrderBookTripOrderEditBox::CanChangeSentToSupplier() {
   return Seats && Seats->Active() && !Seats->IsEmpty();
 }
 
-bool TvkoOrderBookTripOrderEditBox::CreateTripOrdersFromOffer(const Variant& Packet) {
+void TvkoOrderBookTripOrderEditBox::SetTripRoute(const Variant& TransportTypeId, const Variant& DeparturePointId,
+                                                 const Variant& IsRoundTrip, const Variant& ArrivalPointId) {
+  TpulCustomDataFrame* Frame = GetDataFrame();
+  TDataSet* Orders = Frame ? Frame->GetDataSet() : nullptr;
+  if (!Orders || !Orders->Active() || Orders->IsEmpty()) return;
+  if (Orders->State() != dsEdit && Orders->State() != dsInsert && !Frame->Edit()) return;
+  for (const auto& [Name, Value] : {std::pair<const char*, const Variant&>{"TransportTypeId", TransportTypeId},
+                                    {"DeparturePointId", DeparturePointId},
+                                    {"ArrivalPointId", ArrivalPointId}})
+    SetFieldOf(*Orders, Name, Value);
+  eHasBackTranspOrder->setChecked(VarToBoolOrFalse(IsRoundTrip));
+}
+
+bool TvkoOrderBookTripOrderEditBox::CreateTripOrdersFromOffer(const Variant& Packet, const std::vector<Variant>& SelectedTourists) {
   TpulCustomDataFrame* Frame = GetDataFrame();
   TDataSet* Orders = Frame ? Frame->GetDataSet() : nullptr;
   if (!Orders || !Orders->Active()) return false;
@@ -1095,8 +1261,14 @@ bool TvkoOrderBookTripOrderEditBox::CreateTripOrdersFromOffer(const Variant& Pac
   std::vector<TvkoTranspBookTourist> BookTourists;
   if (Tourists) {
     const TBookmark Mark = Tourists->GetBookmark();
-    for (Tourists->First(); !Tourists->Eof(); Tourists->Next())
-      BookTourists.push_back({VarToIntOrZero(ValueOf(Tourists, "Id")), ValueOf(Tourists, "BirthDate")});
+    for (Tourists->First(); !Tourists->Eof(); Tourists->Next()) {
+      const Variant Id = ValueOf(Tourists, "Id");
+      // A selection given: only its tourists fly.
+      if (!SelectedTourists.empty() && std::none_of(SelectedTourists.begin(), SelectedTourists.end(),
+                                                    [&](const Variant& S) { return VarSameValues(S, Id); }))
+        continue;
+      BookTourists.push_back({VarToIntOrZero(Id), ValueOf(Tourists, "BirthDate")});
+    }
     Tourists->GotoBookmark(Mark);
   }
   const Variant OutboundNumber = ValueOf(Orders, "OrderNumber");
@@ -1294,6 +1466,7 @@ bool TvkoOrderBookTripOrderEditBox::ApplyReservationResult(TvkoReservationResult
   TDataSet* Seats = SeatFrame ? SeatFrame->GetDataSet() : nullptr;
   if (!Seats) return false;
   std::vector<TvkoTranspSeatSlot> Slots;
+  FillLegServices();
   for (const TvkoTranspNewSeat& S : Leg.Seats) {
     if (!SeatFrame->New()) return false;
     SetFieldOf(*Seats, "TouristTypeId", Variant(S.TouristTypeId));
@@ -1301,6 +1474,11 @@ bool TvkoOrderBookTripOrderEditBox::ApplyReservationResult(TvkoReservationResult
     SetFieldOf(*Seats, "IsRoundTripTicket", Variant(S.IsRoundTripTicket));
     SetFieldOf(*Seats, "IsAvoided", Variant(false));
     SetFieldOf(*Seats, "IsConfirmed", S.IsConfirmed);
+    // A seat comes with the services its trip set requires, or not at all.
+    if (!AddNecessaryServices(Variant(S.TouristTypeId), false)) {
+      SeatFrame->Cancel();
+      return false;
+    }
     if (!SeatFrame->Apply()) return false;
     Slots.push_back({S.TouristTypeId, Variant::Null()});
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "orders/boxes/vkoOrderItemEditBox.h"
+#include "orders/model/vkoOrderBookIntf.h"
 #include "orders/transport/vkoOrderBookTranspOrderLinkEditBx.h"
 #include "orders/transport/vkoTranspCacheTableLoadBx.h"
 #include "orders/transport/vkoTranspReservationBoardDlg.h"
@@ -24,7 +25,7 @@ class TgarDateEdit;
 class QTableWidget;
 class TvkcTripSetLoadBox;
 
-class TvkoOrderBookTripOrderEditBox : public TvkoOrderItemEditBox {
+class TvkoOrderBookTripOrderEditBox : public TvkoOrderItemEditBox, public IvkoTripOrderOfferTarget {
   Q_OBJECT
 public:
   explicit TvkoOrderBookTripOrderEditBox(QWidget* Owner = nullptr);
@@ -56,9 +57,14 @@ public:
   // chosen offer's trips are booked in the seat reservation dialog.
   void ShowOfferSearch();
   // "Условия аннуляции" of the order's seats as booked.
+  // IvkoTripOrderOfferTarget: a new order takes an offer's route (the transport type and the two
+  // points into its row, the round trip into "Туда и обратно").
+  void SetTripRoute(const Variant& TransportTypeId, const Variant& DeparturePointId, const Variant& IsRoundTrip,
+                    const Variant& ArrivalPointId) override;
   // Writes the booked orders of a packet into the order: the first row into the current order,
-  // a second into a new return order of the book; the book's tourists are placed on the seats.
-  bool CreateTripOrdersFromOffer(const Variant& Packet);
+  // a second into a new return order of the book; the book's tourists (only the selected ones,
+  // when some are given) are placed on the seats.
+  bool CreateTripOrdersFromOffer(const Variant& Packet, const std::vector<Variant>& SelectedTourists = {});
   // The trips the dialog is opened with.
   TvkoTripRecord OutboundTrip();
   TvkoTripRecord ReturnTrip();
@@ -118,6 +124,14 @@ public:
   // the leg's trip set offers for the seat's class and tourist type.
   bool AddSeatServices(TvkoOrderBookTranspOrderLinkEditBox* Leg, int32_t SeatRow);
   QPushButton *bAddTouristNP = nullptr, *bDeleteTouristNP = nullptr, *bServices = nullptr;
+  // The services the leg's trip set requires of a tourist type, on the shown leg's current seat
+  // (being edited or inserted): each marked necessary, unconfirmed where the trip set wants it
+  // confirmed (asked first). Reload reads the leg's services again. False when one was refused.
+  bool AddNecessaryServices(const Variant& TouristTypeId, bool Reload);
+  // "Подтверждено" of a seat of a leg: the leg's seats of its tourist that need confirmation take
+  // the mark (with the moment, in UTC) and, for a seat of a round trip not of type 2, the other
+  // leg's seats of that tourist too.
+  bool SetSeatConfirmed(TvkoOrderBookTranspOrderLinkEditBox* Leg, int32_t SeatRow, bool Value);
   // The trip sets' classes, services and their marks, read trip by trip.
   TvkcTripSetLoadBox& TripSets();
   // The no-seat counts of the shown leg (its candidates among the book's tourists).
@@ -163,6 +177,10 @@ private:
   bool FFillingTimelimit = false;
   // The shown order's leg: a seat of type 2 for the first free tourist of the no-seat age.
   bool AddNoSeatTourist(bool RoundTripMark);
+  // The necessary services of the shown leg's trip (with its outbound trip for a return leg).
+  void FillLegServices();
+  // The shown leg's seats of the tourist that need confirmation take the mark; false when refused.
+  bool MarkTouristSeatsConfirmed(const Variant& Tourist, bool Value);
   // The book's tourists of the no-seat age of an order row, in book order.
   std::vector<Variant> NoSeatCandidates(TDataSet* Order);
   TvkoTranspNoSeatCounts NoSeatCountsOf(TDataSet* Order, TDataSet* Seats);

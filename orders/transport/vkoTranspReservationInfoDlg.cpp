@@ -1,5 +1,7 @@
 #include "orders/transport/vkoTranspReservationInfoDlg.h"
 
+#include <QBrush>
+#include <QFont>
 #include <QHeaderView>
 #include <QString>
 #include <QLabel>
@@ -12,7 +14,10 @@
 
 #include "orders/transport/vkoTranspReferenceLoad.h"
 #include "clientdata/pulFieldText.h"
+#include "controls/pulDialogs.h"
+#include "framework/garAppFramework.h"
 #include "framework/garDBClient.h"
+#include "framework/ui/garDocOpen.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookTexts.h"
 #include "orders/model/vkoReferenceBookItems.h"
@@ -143,13 +148,42 @@ TvkoTranspReservationInfoDialog::TvkoTranspReservationInfoDialog(QWidget* Parent
   grReservationInfo->setRootIsDecorated(true);
   grReservationInfo->header()->setStretchLastSection(false);
   L->addWidget(grReservationInfo, 1);
+  connect(grReservationInfo, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* Item, int Column) {
+    const QVariant Id = Item->data(0, Qt::UserRole);
+    if (Column != 0 || !Id.isValid() || FAgencyEdition) return;
+    try {
+      OpenOrderBook(Variant(Id.toString().toInt()));
+    } catch (const EAbort&) {
+    } catch (const std::exception& E) {
+      ShowError(E.what());
+    }
+  });
   SetAgencyEdition(GetApplicationEnvironmentKind() == 1);
+}
+
+std::function<void(const Variant& OrderBookId)>& TvkoTranspReservationInfoDialog::OpenOrderBookHook() {
+  static std::function<void(const Variant&)> Hook;
+  return Hook;
+}
+
+void TvkoTranspReservationInfoDialog::OpenOrderBook(const Variant& OrderBookId) {
+  if (VarIsEmptyValue(OrderBookId)) return;
+  if (const auto& Hook = OpenOrderBookHook()) {
+    Hook(OrderBookId);
+    return;
+  }
+  if (auto* Document = dynamic_cast<TgarApplicationDocument*>(FindVkoReferenceBookItem("adOrderBook")))
+    EditDocument(Document, OrderBookId, true, false, false, nullptr, {});
+  else
+    OpenEditFrameByName("TvkoOrderBookEditFrame", OrderBookId, true, false, false, false, nullptr, {});
 }
 
 void TvkoTranspReservationInfoDialog::SetAgencyEdition(bool Value) {
   FAgencyEdition = Value;
   grReservationInfo->setColumnHidden(2, Value);
   grReservationInfo->setColumnHidden(3, Value);
+  // The order books are links or plain text by the edition.
+  if (FShown) Fill();
 }
 
 void TvkoTranspReservationInfoDialog::ShowRowInfo(const TvkoTranspInfoCell& Cell) {
@@ -225,6 +259,12 @@ void TvkoTranspReservationInfoDialog::Fill() {
                                                                      (Status.empty() ? "" : " (" + Status + ")"))});
       Book->setData(0, Qt::UserRole, QString::fromStdString(VarToStr(B.OrderBookId)));
       Book->setToolTip(0, QString::fromStdString(Status));
+      if (!FAgencyEdition) {
+        QFont F = Book->font(0);
+        F.setUnderline(true);
+        Book->setFont(0, F);
+        Book->setForeground(0, QBrush(Qt::blue));
+      }
     }
   }
   grReservationInfo->setColumnHidden(1, !AnyBlock);

@@ -77,6 +77,11 @@ public:
   std::string OwnerText(const Variant& AuthorId) const;
   std::string CreatorText(const Variant& AuthorId) const;
 
+  // A line's order book ("№ заявки …", a link outside the agency edition) opens in its editor.
+  void OpenOrderBook(const Variant& OrderBookId);
+  // How an order book is opened (tests note it; none: the order book document's editor).
+  static std::function<void(const Variant& OrderBookId)>& OpenOrderBookHook();
+
   QLabel* lInfo = nullptr;
   QTreeWidget* grReservationInfo = nullptr;
   TpulClientDataSet cdsReservationInfo;

@@ -94,6 +94,7 @@ struct TTripBoxTest : ::testing::Test {
       return D.Data();
     };
     TripSetLoadBoxConnectHook() = [this](TgarClientDataSet& D) { D.SetAppServer(Server.Providers); };
+    ConfirmWarningHook() = [](const std::string& Text, int32_t) { return ConfirmWarning(Text); };
     AnswerModalFormsYes(Messages);
     Editor = std::make_unique<TvkoOrderBookEditFrame>();
     Editor->resize(1200, 760);
@@ -105,6 +106,7 @@ struct TTripBoxTest : ::testing::Test {
     TranspQuotaListHook() = nullptr;
     TranspBoardHook() = nullptr;
     TripSetLoadBoxConnectHook() = nullptr;
+    ConfirmWarningHook() = nullptr;
     TvkoTranspReservationDialog::TripDetailHook() = nullptr;
     FailUnansweredModalForms();
   }
@@ -405,6 +407,52 @@ TEST_F(TTripBoxTest, ATouristChangedInOneLegIsMirroredToTheOther) {
   EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "TripOrderEditBoxSeatTourist").empty());
 }
 
+// An offer's route comes to a new order through the editor (its transport type, points and round
+// trip), and the orders booked for it through the box as the offer target, seating only the
+// tourists selected.
+TEST_F(TTripBoxTest, AnOffersRouteAndBookedOrdersComeThroughTheEditor) {
+  ASSERT_TRUE(Editor->Edit(Variant(1), false));
+  Editor->show();
+  QApplication::processEvents();
+  ASSERT_NE(OpenTransport(), nullptr);
+  IInterface* Added = nullptr;
+  static_cast<TvkoOrderBookEditorBook&>(Editor->Book()).AddOrderWithParams(Variant(1), Variant(11), Variant(true), Variant(7), Added);
+  auto* Target = dynamic_cast<IvkoTripOrderOfferTarget*>(Added);
+  ASSERT_NE(Target, nullptr);
+  auto* Box = dynamic_cast<TvkoOrderBookTripOrderEditBox*>(Editor->GetCurrentOrderBox());
+  ASSERT_EQ(dynamic_cast<IvkoTripOrderOfferTarget*>(Box), Target);
+  TDataSet* Orders = Box->GetDataFrame()->GetDataSet();
+  for (auto [Name, Value] : {std::pair{"TransportTypeId", 1}, {"DeparturePointId", 11}, {"ArrivalPointId", 7}})
+    EXPECT_EQ(VarToIntOrZero(Orders->FieldByName(Name)->Value()), Value) << Name;
+  EXPECT_TRUE(Box->eHasBackTranspOrder->isChecked());
+  Variant Packet;
+  Box->OnExecuteReservationBoard = [&](TvkoTranspReservationBoardDialog& B) {
+    B.SetRoundTrip(true);
+    return B.Choose(false, 0, 3) && B.Choose(true, 0, 10);
+  };
+  Box->OnExecuteReservationDialog = [&](TvkoTranspReservationDialog& D) {
+    D.ThereGrid->item(0, 9)->setText("2");
+    D.BackGrid->item(0, 9)->setText("2");
+    if (D.Reserve()) Packet = D.BookedOrderBook;
+    return false;
+  };
+  Box->bReservationBoard->click();
+  ASSERT_FALSE(VarIsEmptyValue(Packet)) << (Messages.empty() ? "" : Messages.back());
+  TDataSet* Tourists = Editor->Book().GetTouristDataFrame()->GetDataSet();
+  Tourists->First();
+  const Variant Chosen = Tourists->FieldByName("Id")->Value();
+  const std::string ChosenName = Tourists->FieldByName("FullName_multilanguage")->AsString();
+  ASSERT_TRUE(Box->CreateTripOrdersFromOffer(Packet, {Chosen}));
+  for (auto* Leg : {Box->vkoOrderBookTranspOrderLinkEditBoxNotBack, Box->vkoOrderBookTranspOrderLinkEditBoxBack}) {
+    ASSERT_EQ(Leg->gTranspPlace->rowCount(), 2);
+    std::vector<std::string> Seated;
+    for (int R = 0; R < 2; ++R) Seated.push_back(Leg->gTranspPlace->item(R, TouristColumn)->text().toStdString());
+    std::sort(Seated.begin(), Seated.end());
+    EXPECT_EQ(Seated, (std::vector<std::string>{"", ChosenName})) << Leg->objectName().toStdString();
+  }
+  Box->CancelOrderEdit();
+}
+
 TEST_F(TTripBoxTest, TheBoardTellsWhoBookedTheSeatsOfADay) {
   // A book of the agency «Солнечный берег» flies on 1 June with two seats, paid; the manager holds
   // one seat more for a book not saved yet.
@@ -468,6 +516,34 @@ TEST_F(TTripBoxTest, TheBoardTellsWhoBookedTheSeatsOfADay) {
     EXPECT_EQ(Books, 1u);
     EXPECT_EQ(D->grReservationInfo->topLevelItemCount(), 2);
     EXPECT_TRUE(D->grReservationInfo->isColumnHidden(1));  // no blocks
+    // The paid book is a link that opens it; in the agency edition it is plain text.
+    std::vector<Variant> Opened;
+    TvkoTranspReservationInfoDialog::OpenOrderBookHook() = [&](const Variant& Id) { Opened.push_back(Id); };
+    // The rows are made again by the edition: the book's row is looked up each time.
+    auto FirstBook = [D]() -> QTreeWidgetItem* {
+      for (int I = 0; I < D->grReservationInfo->topLevelItemCount(); ++I)
+        if (D->grReservationInfo->topLevelItem(I)->childCount() > 0) return D->grReservationInfo->topLevelItem(I)->child(0);
+      return nullptr;
+    };
+    QTreeWidgetItem* BookItem = FirstBook();
+    if (!BookItem) {
+      ADD_FAILURE() << "no order book under the lines";
+      return false;
+    }
+    EXPECT_EQ(BookItem->text(0).toStdString().rfind("№ заявки 9201", 0), 0u) << BookItem->text(0).toStdString();
+    D->SetAgencyEdition(false);
+    BookItem = FirstBook();
+    EXPECT_TRUE(BookItem->font(0).underline());
+    emit D->grReservationInfo->itemClicked(BookItem, 0);
+    EXPECT_EQ(Opened.size(), 1u);
+    EXPECT_EQ(Opened.empty() ? 0 : VarToIntOrZero(Opened[0]), 9201);
+    D->SetAgencyEdition(true);
+    BookItem = FirstBook();
+    EXPECT_FALSE(BookItem->font(0).underline());
+    emit D->grReservationInfo->itemClicked(BookItem, 0);
+    EXPECT_EQ(Opened.size(), 1u);
+    D->SetAgencyEdition(false);
+    TvkoTranspReservationInfoDialog::OpenOrderBookHook() = nullptr;
     // Asked again for the same cell: the same dialog.
     EXPECT_EQ(B.ShowReservationInfo(false, 0, 3), D);
     QApplication::processEvents();
@@ -649,6 +725,27 @@ TEST_F(TTripBoxTest, AQueuedBookingHoldsEachLegOnItsQuotaAndShowsTheResults) {
     for (Seats->First(); !Seats->Eof(); Seats->Next())
       Marks.push_back(VarToBoolOrFalse(Seats->FieldByName("IsReserved")->Value()) ? "held" : "by request");
     EXPECT_EQ(Marks, (std::vector<std::string>{"held", "held", "held", "held", "by request"}));
+    // Every seat comes with the services the trip set requires of an adult: the insurance and the
+    // transfer, unconfirmed until the carrier confirms it, after the user agreed to book a service
+    // that needs confirmation.
+    auto ServicesOf = [](TDataSet* Legs) {
+      std::vector<std::string> Out;
+      TDataSet* LegSeats = GetTranspOrderSeatDataSet(*Legs);
+      for (LegSeats->First(); !LegSeats->Eof(); LegSeats->Next()) {
+        std::string Text;
+        TDataSet* Services = GetNestedDataSet(*LegSeats, "vko_TranspOrderService");
+        for (Services->First(); !Services->Eof(); Services->Next())
+          Text += std::to_string(VarToIntOrZero(Services->FieldByName("ServiceId")->Value())) +
+                  (VarToBoolOrFalse(Services->FieldByName("IsNecessary")->Value()) ? "!" : "") +
+                  (VarIsEmptyValue(Services->FieldByName("IsConfirmed")->Value()) ? "" : "?") + " ";
+        Out.push_back(Text);
+      }
+      return Out;
+    };
+    EXPECT_EQ(ServicesOf(Orders), std::vector<std::string>(5, "71! 74!? ")) << C.Name;
+    EXPECT_NE(std::find(Messages.begin(), Messages.end(), "Заказ услуги  перевозки  требует подтверждения.\r\nПродолжить?"),
+              Messages.end())
+        << ::testing::PrintToString(Messages);
     EXPECT_FALSE(Box->gSeats->item(0, TouristColumn)->text().isEmpty());
     int Returns = 0;
     for (Orders->First(); !Orders->Eof(); Orders->Next())
@@ -656,6 +753,7 @@ TEST_F(TTripBoxTest, AQueuedBookingHoldsEachLegOnItsQuotaAndShowsTheResults) {
         ++Returns;
         EXPECT_EQ(VarToIntOrZero(Orders->FieldByName("TripId")->Value()), 502);
         EXPECT_EQ(GetTranspOrderSeatDataSet(*Orders)->RecordCount(), 5);
+        for (const std::string& Held : ServicesOf(Orders)) EXPECT_NE(Held.find("74!? "), std::string::npos) << C.Name;
       }
     EXPECT_EQ(Returns, 1);
     auto& Kept = static_cast<TvkoOrderBookEditorBook&>(Editor->Book());
@@ -754,6 +852,71 @@ TEST_F(TTripBoxTest, ARemoteOrdersTicketsAreIssuedAndOpened) {
   }
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "TripOrderEditBoxTickets").empty());
+}
+
+// A seat's "Подтверждено" is ticked in place: every seat of its tourist that needs confirmation, in
+// both legs of the round trip, takes the mark with its moment; cleared from the return leg, the
+// outbound seats are cleared too. Without the right to change the confirmed status it is only shown.
+TEST_F(TTripBoxTest, ASeatsConfirmationGoesToItsTouristsSeatsOfBothLegs) {
+  TvkoOrderBookTripOrderEditBox* Box = OpenRemoteRoundTrip();
+  ASSERT_NE(Box, nullptr);
+  constexpr int Confirmed = TvkoOrderBookTranspOrderLinkEditBox::colConfirmed;
+  constexpr int Moment = TvkoOrderBookTranspOrderLinkEditBox::colConfirmationDateTime;
+  TvkoOrderBookTranspOrderLinkEditBox* Legs[] = {Box->vkoOrderBookTranspOrderLinkEditBoxNotBack,
+                                                 Box->vkoOrderBookTranspOrderLinkEditBoxBack};
+  for (auto* Leg : Legs) ASSERT_EQ(Leg->gTranspPlace->rowCount(), 2);
+  Box->OnHasRight = [](const std::string& Right) { return Right != "asoOrderBookAllowConfirmedStatusChange"; };
+  Box->RefreshSeats();
+  EXPECT_FALSE(Legs[0]->gTranspPlace->item(0, Confirmed)->data(Qt::CheckStateRole).isValid());
+  EXPECT_EQ(Legs[0]->gTranspPlace->item(0, Confirmed)->text().toStdString(), "Нет");
+  Box->OnHasRight = [](const std::string&) { return true; };
+  Box->RefreshSeats();
+  const std::string Tourist = Legs[0]->gTranspPlace->item(0, TouristColumn)->text().toStdString();
+  ASSERT_FALSE(Tourist.empty());
+  // Each leg's rows as "tourist: mark, moment given".
+  auto Marks = [&] {
+    std::vector<std::string> Out;
+    for (auto* Leg : Legs)
+      for (int R = 0; R < Leg->gTranspPlace->rowCount(); ++R) {
+        QTableWidgetItem* C = Leg->gTranspPlace->item(R, Confirmed);
+        EXPECT_TRUE(C->data(Qt::CheckStateRole).isValid()) << R;
+        Out.push_back(std::string(Leg->gTranspPlace->item(R, TouristColumn)->text().toStdString() == Tourist ? "его" : "другой") +
+                      (C->checkState() == Qt::Checked ? " да" : " нет") +
+                      (Leg->gTranspPlace->item(R, Moment)->text().isEmpty() ? "" : " с датой"));
+      }
+    std::sort(Out.begin(), Out.end());
+    return Out;
+  };
+  EXPECT_EQ(Marks(), (std::vector<std::string>{"другой нет", "другой нет", "его нет", "его нет"}));
+  struct Step {
+    TvkoOrderBookTranspOrderLinkEditBox* Leg;
+    Qt::CheckState State;
+    std::vector<std::string> Expected;
+  };
+  const Step Steps[] = {{Legs[0], Qt::Checked, {"другой нет", "другой нет", "его да с датой", "его да с датой"}},
+                        {Legs[1], Qt::Unchecked, {"другой нет", "другой нет", "его нет", "его нет"}}};
+  for (const Step& S : Steps) {
+    for (int R = 0; R < S.Leg->gTranspPlace->rowCount(); ++R)
+      if (S.Leg->gTranspPlace->item(R, TouristColumn)->text().toStdString() == Tourist)
+        S.Leg->gTranspPlace->item(R, Confirmed)->setCheckState(S.State);
+    for (int I = 0; I < 5; ++I) QApplication::processEvents();
+    EXPECT_EQ(Marks(), S.Expected) << (Messages.empty() ? "" : Messages.back());
+    if (S.State == Qt::Checked) {
+      QApplication::processEvents();
+      EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "TripOrderEditBoxConfirmed").empty());
+    }
+  }
+  // The carrier booked these passengers: a seat's tourist is not exchanged.
+  auto* Choice = qobject_cast<QComboBox*>(Legs[0]->gTranspPlace->cellWidget(0, TouristColumn));
+  ASSERT_NE(Choice, nullptr);
+  const int Other = Choice->currentIndex() == 1 ? 2 : 1;
+  Choice->setCurrentIndex(Other);
+  emit Choice->activated(Other);
+  for (int I = 0; I < 5; ++I) QApplication::processEvents();
+  ASSERT_FALSE(Messages.empty());
+  EXPECT_EQ(Messages.back(), "Изменение или добавление туристов в заказе перевозки с номером брони или выписанными билетами запрещено.");
+  EXPECT_EQ(Legs[0]->gTranspPlace->item(0, TouristColumn)->text().toStdString(), Tourist);
+  Box->CancelOrderEdit();
 }
 
 // Tickets numbered without their files (the group's ticket preparation) are downloaded by the
