@@ -129,9 +129,22 @@ Variant ReadQuotaPriceList(TAppServerDatabase& Db, const std::vector<TAppServerP
   } Legs[] = {{Param(Params, "TripId"), Param(Params, "Date"), Param(Params, "TransportClassId"), Param(Params, "TranspQuotaId"), false},
               {Param(Params, "TripIdBack"), Param(Params, "DateBack"), Param(Params, "TransportClassIdBack"),
                Param(Params, "TranspQuotaIdBack"), true}};
+  // A fare's filter value: 1 with baggage, 2 refundable (Null: neither told).
+  auto FilterFlags = [](const Variant& Refundable, const Variant& WithBaggage) {
+    if (Refundable.IsNull() && WithBaggage.IsNull()) return Null();
+    return Variant((Int(WithBaggage) != 0 ? 1 : 0) | (Int(Refundable) != 0 ? 2 : 0));
+  };
   for (const TLeg& L : Legs) {
     if (!Has(L.Trip) || !Has(L.Date)) continue;
     const double Date = std::floor(Num(L.Date));
+    // The cheapest fare of the leg names the kind "Самый дешевый" stands for.
+    const auto Cheapest = Db.Query(
+        "SELECT p.Refundable, p.WithBaggage FROM vko_transpquotaprice p JOIN vko_transpquota q ON q.Id = p.TranspQuotaId "
+        "WHERE q.TripId = :trip AND :d BETWEEN q.BeginDate AND q.EndDate AND (:cls IS NULL OR q.TransportClassId = :cls) "
+        "AND (:quota IS NULL OR q.Id = :quota) AND (:rt = 1 OR p.IsRoundTrip = 0) ORDER BY p.SaleCost, p.Id LIMIT 1",
+        {{"trip", L.Trip}, {"d", Variant(Date)}, {"cls", Has(L.Class) ? L.Class : Null()}, {"quota", Has(L.Quota) ? L.Quota : Null()},
+         {"rt", Variant(RoundTrip ? 1 : 0)}});
+    const Variant MinPriceFlags = Cheapest.Rows.empty() ? Null() : FilterFlags(Cheapest.Rows[0][0], Cheapest.Rows[0][1]);
     const auto Quotas = Db.Query(
         "SELECT q.Id, q.ShortName, q.Name_multilanguage, q.Description_multilanguage, q.TranspContractId, q.DocNumber, "
         "q.DocDate, q.SupplierId, q.SeatQuantity, q.CanByRequest, q.TripSetId, q.TripTimetableId, t.Name_MultiLanguage, "
@@ -195,6 +208,13 @@ Variant ReadQuotaPriceList(TAppServerDatabase& Db, const std::vector<TAppServerP
           Rows.Set(R, "DateInt", Variant(DayInt(Num(Legs[0].Date))));
           Rows.Set(R, "DateIntBack", Has(Legs[1].Date) ? Variant(DayInt(Num(Legs[1].Date))) : Null());
           Rows.Set(R, "IsErrorNoPrice", Variant(false));
+          // The stand-in's alternatives: a refundable fare is also found by its baggage alone under
+          // "Только возвратные", every fare by its baggage alone otherwise.
+          const Variant Flags = FilterFlags(Price[2], Price[3]);
+          Rows.Set(R, "FilterFlags", Flags);
+          Rows.Set(R, "ExRefundableFilterFlags", !Flags.IsNull() && (Int(Flags) & 2) ? Variant(Int(Flags) & 1) : Null());
+          Rows.Set(R, "ExMinPriceFilterFlags", Flags.IsNull() ? Null() : Variant(Int(Flags) & 1));
+          Rows.Set(R, "MinPriceFilterFlags", MinPriceFlags);
         }
       }
     }

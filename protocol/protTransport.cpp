@@ -45,6 +45,10 @@ constinit const TprotField QuotaPriceFields[] = {
     {"TouristProfileClsid", F::String, 38},
     {"Timelimit", F::DateTime},
     {"IsErrorNoPrice", F::Boolean},
+    {"FilterFlags", F::Integer},
+    {"ExRefundableFilterFlags", F::Integer},
+    {"ExMinPriceFilterFlags", F::Integer},
+    {"MinPriceFilterFlags", F::Integer},
 };
 constinit const TprotParam QuotaPriceParams[] = {
     {"TourId", F::Integer},           {"DeparturePointId", F::Integer},  {"ArrivalPointId", F::Integer},

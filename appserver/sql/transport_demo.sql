@@ -30,6 +30,12 @@ INSERT INTO vko_transpquotaprice (Id, TranspQuotaId, TouristTypeId, IsRoundTrip,
   (8, 4, 1, 1, 1, 1, '2 места багажа до 32 кг', 21000.00, 1),
   (9, 5, 1, 0, 0, 0, 'Ручная кладь', 7800.00, 1),
   (10, 6, 1, 0, 0, 1, '1 место багажа до 20 кг', 15500.00, 1);
+-- The Kaliningrad charter also sells fares with baggage, one of them refundable: its seat dialog
+-- offers the fare filters ("Самый дешевый" is the hand-luggage fare).
+INSERT INTO vko_transpquotaprice (Id, TranspQuotaId, TouristTypeId, IsRoundTrip, Refundable, WithBaggage, BaggageInfo,
+  SaleCost, CurrencyId) VALUES
+  (15, 5, 1, 0, 0, 1, '1 место багажа до 20 кг', 9300.00, 1),
+  (16, 5, 1, 0, 1, 1, '1 место багажа до 20 кг, возврат', 11200.00, 1);
 -- The Antalya charter's seats are sold through the carrier's own booking system: a booking asks it
 -- for the seats and their fare first (its fares carry a fuel surcharge the quota's do not).
 UPDATE vko_transpquota SET RemotingGuid = '{5E0C1F4A-7B2D-4C11-9A3E-2F6B8D4C7A10}' WHERE Id = 6;

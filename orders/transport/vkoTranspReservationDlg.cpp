@@ -1,6 +1,8 @@
 #include "orders/transport/vkoTranspReservationDlg.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QSignalBlocker>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -138,7 +140,29 @@ TvkoTranspReservationDialog::TvkoTranspReservationDialog(QWidget* Parent) : QDia
   connect(lThere, &QLabel::linkActivated, this, [this] { ShowTripDetail(false); });
   cbAround = new QCheckBox("Тариф туда и обратно", this);
   cbAround->setObjectName("cbAround");
-  ThereHeader->addWidget(lThere, 1);
+  auto AddFilters = [this](QHBoxLayout* Header, bool Back) {
+    auto* Description = new QLabel(this);
+    Description->setObjectName(Back ? "lFilterDescriptionBack" : "lFilterDescriptionThere");
+    auto* Combo = new QComboBox(this);
+    Combo->setObjectName(Back ? "cbFilterFlagsBack" : "cbFilterFlagsThere");
+    Combo->setMinimumWidth(150);
+    auto* Refundable = new QCheckBox("Только возвратные", this);
+    Refundable->setObjectName(Back ? "cbRefundableBack" : "cbRefundableThere");
+    Header->addWidget(Combo);
+    Header->addWidget(Refundable);
+    Header->addSpacing(8);
+    Header->addWidget(Description);
+    Combo->hide();
+    Refundable->hide();
+    connect(Combo, qOverload<int>(&QComboBox::currentIndexChanged), this, [this, Back](int) { FilterChanged(Back); });
+    connect(Refundable, &QCheckBox::toggled, this, [this, Back](bool) { FilterChanged(Back); });
+    (Back ? cbFilterFlagsBack : cbFilterFlagsThere) = Combo;
+    (Back ? cbRefundableBack : cbRefundableThere) = Refundable;
+    (Back ? lFilterDescriptionBack : lFilterDescriptionThere) = Description;
+  };
+  ThereHeader->addWidget(lThere);
+  AddFilters(ThereHeader, false);
+  ThereHeader->addStretch(1);
   ThereHeader->addWidget(cbAround);
   L->addLayout(ThereHeader);
   ThereGrid = MakeGrid("ThereGrid");
@@ -147,7 +171,11 @@ TvkoTranspReservationDialog::TvkoTranspReservationDialog(QWidget* Parent) : QDia
   lBack->setObjectName("lBack");
   lBack->setTextFormat(Qt::RichText);
   connect(lBack, &QLabel::linkActivated, this, [this] { ShowTripDetail(true); });
-  L->addWidget(lBack);
+  auto* BackHeader = new QHBoxLayout;
+  BackHeader->addWidget(lBack);
+  AddFilters(BackHeader, true);
+  BackHeader->addStretch(1);
+  L->addLayout(BackHeader);
   BackGrid = MakeGrid("BackGrid");
   L->addWidget(BackGrid, 1);
   auto* Buttons = new QHBoxLayout;
@@ -256,8 +284,17 @@ void TvkoTranspReservationDialog::Load(const Variant& TourId, const Variant& Dep
     R.QuotaShortName = Field(D, "TranspQuotaShortName");
     R.DocNumber = Field(D, "TranspContractDocNumber");
     R.DocDate = Field(D, "TranspContractDocDate");
+    if (D.FindField("FilterFlags")) {
+      R.FilterFlags = Field(D, "FilterFlags");
+      R.ExRefundableFilterFlags = Field(D, "ExRefundableFilterFlags");
+      R.ExMinPriceFilterFlags = Field(D, "ExMinPriceFilterFlags");
+      R.MinPriceFilterFlags = Field(D, "MinPriceFilterFlags");
+    }
     FRows.push_back(R);
   }
+  FHasFilters = cdsTranspQuotaList.FindField("FilterFlags") != nullptr;
+  LoadFilters(false);
+  LoadFilters(true);
   // The captions name the trips; a click shows a trip's stops.
   auto Caption = [](const char* Direction, const TvkoTripRecord& T) {
     std::string Number = VarToTextDef(T.TripId, "");
@@ -310,9 +347,55 @@ std::vector<TvkoTranspQuotaRow*> TvkoTranspReservationDialog::ShownRows(bool Bac
     if (R.IsBack != Back) continue;
     if (HasReturnTrip() && R.IsRoundTrip != Mode1) continue;
     if (Trip.Tourists && Trip.Tourists->IndexOfTouristType(VarToIntOrZero(R.TouristTypeId)) < 0) continue;
+    const QComboBox* Combo = Back ? cbFilterFlagsBack : cbFilterFlagsThere;
+    if (const TvkoFilterItem* Item = FHasFilters ? FFilters[Back ? 1 : 0].ItemAtComboIndex(Combo->currentIndex()) : nullptr;
+        Item && !TranspFilterAccepts(Combo->currentIndex(), Item->Value, (Back ? cbRefundableBack : cbRefundableThere)->isChecked(),
+                                     R.FilterFlags, R.ExRefundableFilterFlags, R.ExMinPriceFilterFlags))
+      continue;
     Out.push_back(&R);
   }
   return Out;
+}
+
+void TvkoTranspReservationDialog::LoadFilters(bool Back) {
+  TvkoFilterItems& Items = FFilters[Back ? 1 : 0];
+  std::vector<TvkoFilterItems::TRow> Rows;
+  if (FHasFilters)
+    for (const TvkoTranspQuotaRow& R : FRows)
+      if (R.IsBack == Back) Rows.push_back({R.FilterFlags, R.MinPriceFilterFlags});
+  Items.LoadFromRows(Rows);
+  QComboBox* Combo = Back ? cbFilterFlagsBack : cbFilterFlagsThere;
+  QCheckBox* Refundable = Back ? cbRefundableBack : cbRefundableThere;
+  {
+    const QSignalBlocker Block(Combo);
+    Combo->clear();
+    for (const TvkoFilterItem* I : Items.FillComboBox()) Combo->addItem(QString::fromStdString(I->Text), I->Value);
+    // A ready-made offer's passengers choose the fares of their baggage.
+    const TvkoTripRecord& Trip = Back ? FReturn : FOutbound;
+    int32_t Index = Trip.Tourists ? Items.FindRemoteItemIndex(Trip.Tourists->HasWithBaggage(), Trip.Tourists->HasRefundable()) : -1;
+    Combo->setCurrentIndex(Combo->count() == 0 ? -1 : std::max(0, Index));
+  }
+  const bool Shown = Items.Items().size() > 2;
+  Combo->setVisible(Shown);
+  Refundable->setVisible(Shown);
+  ShowFilterDescription(Back);
+}
+
+void TvkoTranspReservationDialog::ShowFilterDescription(bool Back) {
+  const QComboBox* Combo = Back ? cbFilterFlagsBack : cbFilterFlagsThere;
+  const TvkoFilterItem* Item = FFilters[Back ? 1 : 0].ItemAtComboIndex(Combo->currentIndex());
+  // "Самый дешевый" tells which baggage its fare has.
+  (Back ? lFilterDescriptionBack : lFilterDescriptionThere)
+      ->setText(!Item ? QString() : Combo->currentIndex() == 0 ? QString::fromStdString(TvkoFilterItems::GetFilterText(Item->Value)) : Combo->currentText());
+}
+
+void TvkoTranspReservationDialog::FilterChanged(bool Back) {
+  if ((Back ? cbFilterFlagsBack : cbFilterFlagsThere)->currentIndex() < 0) return;
+  // The choice made among the rows shown before starts over.
+  for (auto& R : FRows)
+    if (R.IsBack == Back) R.Quantity = 0;
+  ShowFilterDescription(Back);
+  FillGrids();
 }
 
 void TvkoTranspReservationDialog::SetRoundTripFares(bool) {

@@ -17,10 +17,12 @@
 #include "orders/transport/vkoTranspQueuedReservation.h"
 #include "orders/transport/vkoTranspTouristList.h"
 #include "orders/transport/vkoTranspReservationRequest.h"
+#include "orders/transport/vkoTranspFilterItems.h"
 #include "runtime/Variant.h"
 
 class QCheckBox;
 class TvkoTranspReservationBoardTripDetailDialog;
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -49,6 +51,8 @@ struct TvkoTranspQuotaRow {
   Variant TranspQuotaId, BlockId, TouristTypeId, ContractId, QuotaName, BlockName, SeatQuantity, ReservedSum, Reserved,
       SeatPercent, SaleTariffValue, CurrencyId, Refundable, WithBaggage, BaggageInfo, TripTimetableId, DateInt, DateIntBack,
       RemotingGuid, SupplierId, QuotaShortName, DocNumber, DocDate;
+  // The fare's baggage and refund kind and its alternatives' (the direction's filter combo).
+  Variant FilterFlags, ExRefundableFilterFlags, ExMinPriceFilterFlags, MinPriceFilterFlags;
   bool CanByRequest = false, ByRequestAfterStopSale = false;
   int32_t QuotaState = 0;
   int32_t Quantity = 0;  // "Заказать мест"
@@ -103,6 +107,13 @@ public:
   static std::function<void(TvkoTranspReservationBoardTripDetailDialog&)>& TripDetailHook();
 
   QLabel *lThere = nullptr, *lBack = nullptr;
+  // The fare filters of each direction (shown when it has more than two items): the combo,
+  // "Только возвратные" and the description of the choice. A change filters the direction's rows
+  // anew and starts its choice over.
+  QComboBox *cbFilterFlagsThere = nullptr, *cbFilterFlagsBack = nullptr;
+  QCheckBox *cbRefundableThere = nullptr, *cbRefundableBack = nullptr;
+  QLabel *lFilterDescriptionThere = nullptr, *lFilterDescriptionBack = nullptr;
+  void FilterChanged(bool Back);
   QTableWidget *ThereGrid = nullptr, *BackGrid = nullptr;
   QCheckBox* cbAround = nullptr;
   QPushButton *bOK = nullptr, *bCancel = nullptr, *bAvoidConditions = nullptr, *bQueuedReserve = nullptr;
@@ -115,6 +126,10 @@ private:
   bool CheckChoice();
   std::string BuildRequest();
   std::vector<TvkoTranspQuotaRow> FRows;
+  TvkoFilterItems FFilters[2];
+  bool FHasFilters = false;  // the quota list carries the fares' filter values
+  void LoadFilters(bool Back);
+  void ShowFilterDescription(bool Back);
   TvkoTripRecord FOutbound, FReturn;
   TvkoTranspCustomer FCustomer;
   Variant FTourId, FDeparturePointId, FArrivalPointId;

@@ -3,6 +3,7 @@
 // rows of a round trip with their fares, the choice refused under the rules, the annulment
 // conditions of a choice, and a booking that holds the seats on the server and answers the booked
 // orders.
+#include <QComboBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -214,4 +215,54 @@ TEST_F(TDialogTest, ARemoteCharterAsksItsSystemForTheSeatsAndTheFare) {
   TvkoTranspReservationDialog Held;
   Held.Load(Variant::Null(), 11, 13, Trip(504, July7), TvkoTripRecord(), Customer());
   EXPECT_NE(Held.ThereGrid->item(0, 8)->text().toStdString(), Free);
+}
+
+// The Kaliningrad charter sells a hand-luggage fare, one with baggage and a refundable one with
+// baggage: the filter starts on the cheapest kind, a baggage kind shows its fares, "Только
+// возвратные" the refundable ones, and a change of filter starts the choice over.
+TEST_F(TDialogTest, TheFareFiltersShowTheFaresOfTheirKind) {
+  TvkoTranspReservationDialog D;
+  D.Load(Variant::Null(), 11, 9, Trip(503, July7), TvkoTripRecord(), Customer());
+  D.show();
+  QApplication::processEvents();
+  ASSERT_TRUE(D.cbFilterFlagsThere->isVisible());
+  EXPECT_TRUE(D.cbRefundableThere->isVisible());
+  std::vector<std::string> Items;
+  for (int I = 0; I < D.cbFilterFlagsThere->count(); ++I) Items.push_back(D.cbFilterFlagsThere->itemText(I).toStdString());
+  EXPECT_EQ(Items, (std::vector<std::string>{"Самый дешевый", "С багажом", "С багажом", "Без багажа"}));
+  auto Fares = [&] {
+    std::vector<std::string> Out;
+    for (int R = 0; R < D.ThereGrid->rowCount(); ++R)
+      Out.push_back(D.ThereGrid->item(R, 4)->text().toStdString() + "/" + D.ThereGrid->item(R, 5)->text().toStdString());
+    return Out;
+  };
+  struct Step {
+    int Index;
+    bool OnlyRefundable;
+    std::vector<std::string> Fares;
+    const char* Description;
+  } Steps[] = {{0, false, {"Нет/Нет"}, "Без багажа"},
+               {1, false, {"Да/Нет", "Да/Да"}, "С багажом"},
+               {1, true, {"Да/Да"}, "С багажом"},
+               {3, false, {"Нет/Нет"}, "Без багажа"}};
+  for (const Step& S : Steps) {
+    D.cbRefundableThere->setChecked(S.OnlyRefundable);
+    D.cbFilterFlagsThere->setCurrentIndex(S.Index);
+    EXPECT_EQ(Fares(), S.Fares) << S.Index << S.OnlyRefundable;
+    EXPECT_EQ(D.lFilterDescriptionThere->text().toStdString(), S.Description) << S.Index;
+    if (S.Index == 1 && !S.OnlyRefundable) {
+      Order(D, false, 0, 1);
+      QApplication::processEvents();
+      EXPECT_FALSE(RenderWidgetToPng(&D, "TranspReservationDialogFilters").empty());
+    }
+  }
+  // The seat chosen under "С багажом" is no longer chosen.
+  for (const auto* R : D.ShownRows(false)) EXPECT_EQ(R->Quantity, 0);
+  // The Sochi flight has one kind of fare: no filter to choose.
+  TvkoTranspReservationDialog Sochi;
+  Load(Sochi, false);
+  Sochi.show();
+  QApplication::processEvents();
+  EXPECT_FALSE(Sochi.cbFilterFlagsThere->isVisible());
+  EXPECT_EQ(Sochi.ThereGrid->rowCount(), 1);
 }
