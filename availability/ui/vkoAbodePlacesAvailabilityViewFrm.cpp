@@ -27,6 +27,7 @@
 #include "framework/garDataFrame.h"
 #include "protocol/protAvailability.h"
 #include "runtime/pulClassRegistry.h"
+#include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
@@ -96,7 +97,7 @@ TvkoAbodePlacesAvailabilityViewFrame::TvkoAbodePlacesAvailabilityViewFrame(QWidg
 
   // The start-date range lies over the trip period; the controls below move with the switch.
   for (QWidget* W : std::initializer_list<QWidget*>{bAbodeAvail, lHotelid, epHotelid, cbNoZeroMode, cbWithByRequestMode,
-                                                    vkcTouristTypesEditBox})
+                                                    vkcTouristTypesEditBox, vkoOrderBookCustomerBox})
     Shifter.Register(W, false);
   Shifter.Register(gfPeriod, true);
   PeriodManager = new TvkoPeriodControlManager(this);
@@ -120,6 +121,7 @@ TvkoAbodePlacesAvailabilityViewFrame::TvkoAbodePlacesAvailabilityViewFrame(QWidg
   Board->bCancel->hide();
   Board->bOK->setText("Просмотр стоимости и оформление заказа");
   Board->bOK->setObjectName("bReservationDlg");
+  Board->CustomerInfo = [this] { return GetCustomerInfo(); };
   tsView->layout()->addWidget(Board);
   HookLoadBoxEvents();
   auto PreviousChange = DataFrameParamsDataSource->OnDataChange;
@@ -174,8 +176,11 @@ void TvkoAbodePlacesAvailabilityViewFrame::LayoutParams() {
   const QSize Tourists = vkcTouristTypesEditBox->sizeHint();
   vkcTouristTypesEditBox->setGeometry(Left, Y, std::max(Tourists.width(), gfPeriod->width()), Tourists.height());
   Y += Tourists.height() + 8;
+  const QSize Customer = vkoOrderBookCustomerBox->sizeHint();
+  vkoOrderBookCustomerBox->setGeometry(Left, Y, std::max(Customer.width(), gfPeriod->width()), Customer.height());
+  Y += Customer.height() + 8;
   // Room for the start-date range, which is taller than the trip period.
-  pParams->setMinimumSize(std::max(gfPeriod->width(), vkcTourSelectBox->width()) + 2 * Left,
+  pParams->setMinimumSize(std::max({gfPeriod->width(), vkcTourSelectBox->width(), vkoOrderBookCustomerBox->width()}) + 2 * Left,
                           Y + std::max(0, Range.height() - Dates.height()));
   pParams->resize(pParams->minimumSize());
 }
@@ -336,9 +341,9 @@ std::unique_ptr<TvkcResourceLoadBoxParams> TvkoAbodePlacesAvailabilityViewFrame:
   R->WithByRequest = cbWithByRequestMode->isChecked();
   if (Range) R->MinDuration = vkoOrderBookPeriodBox->MinDuration(), R->MaxDuration = vkoOrderBookPeriodBox->MaxDuration();
   R->TouristAgeArray = TouristAgeArray(vkcTouristTypesEditBox->Adults(), vkcTouristTypesEditBox->GetChildAges());
-  // Prices in the customer's terms: the session's price list, currency and exchange rule.
+  // Prices in the customer's terms: its price list, currency and exchange rule.
   try {
-    std::shared_ptr<IvkoEnvironment> Env = GetVkoEnvironment();
+    std::shared_ptr<IvkoEnvironment> Env = GetCustomerEnvironment();
     R->PriceListId = Env->GetPriceListId(), R->CurrencyId = Env->GetCurrencyId(), R->ExchangeRuleId = Env->GetExchangeRuleId();
   } catch (const std::exception&) {
     // Without an environment the box refuses with its pricing message.

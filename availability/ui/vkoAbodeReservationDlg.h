@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "availability/ui/vkoReservationBoardLoadBx.h"
+#include "orders/model/vkoOrderKinds.h"
 
 class QLabel;
 class QPushButton;
@@ -31,6 +32,8 @@ struct TvkoAbodeReservationDialogRecord {
   std::vector<int32_t> ChildAges;
   // The order the booking is for and its book's number (0 for a new book).
   int32_t OrderNumber = 1, DocNumber = 0;
+  // The customer the search was for (kind none: the booking's dialog asks).
+  TvkoCustomerInfo Customer;
 };
 
 // "3 суток" and the like: a stay of the same day counts one day.

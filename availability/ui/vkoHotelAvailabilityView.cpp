@@ -159,6 +159,7 @@ bool TvkoHotelReservationBoardDialog::PickedStay(TvkoAbodeReservationDialogRecor
   R.TourId = Box.BoardParams().TourId;
   R.Adults = Adults;
   R.ChildAges = ChildAges;
+  if (CustomerInfo) R.Customer = CustomerInfo();
   return true;
 }
 

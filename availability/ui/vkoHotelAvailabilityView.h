@@ -41,6 +41,8 @@ public:
   // it here: true when booked. Unset: the registry dialog books it into a new order book. The host
   // then decides whether the board reloads.
   std::function<bool(const TvkoAbodeReservationDialogRecord& Stay)> ReserveStay;
+  // The customer the search is for (none: the booking's dialog asks).
+  std::function<TvkoCustomerInfo()> CustomerInfo;
   TvkoReservationBoardLoadBox& Box;
   int32_t Adults = 2;
   std::vector<int32_t> ChildAges;

@@ -26,7 +26,6 @@ class TvkoOrderBookCustomerBox;
 
 inline constexpr char NoTouristsText[] = "Не заданы туристы";
 inline constexpr char RequiredValueText[] = "Поле не может быть пустым";
-inline constexpr char TourNotForCustomerText[] = "Тур недоступен для выбранного покупателя ";
 
 // A tour the editor may offer, with its tour points.
 struct TvkoLightTour {

@@ -16,6 +16,8 @@
 #include "controls/pulDialogs.h"
 #include "framework/garAppFramework.h"
 #include "framework/garDataFrame.h"
+#include "orders/customer/vkoOrderBookCustomerBox.h"
+#include "orders/model/vkoReferenceBookItems.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulTimezone.h"
@@ -24,6 +26,7 @@
 #include "tourism/boxes/vkcTourLoadBoxes.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcPeriodValidation.h"
+#include "tourism/common/vkcReferenceUtils.h"
 #include "tourism/common/vkoEnvironment.h"
 #include "tourism/ui/vkcDateFromTillBox.h"
 
@@ -112,7 +115,8 @@ TvkoPlacesAvailabilityViewFrame::TvkoPlacesAvailabilityViewFrame(QWidget* Owner)
   resize(1100, 640);
   AddParams({{"TourId", ftInteger}, {"TourPointId", ftInteger}, {"DirectionId", ftInteger}, {"TourProductType", ftInteger},
              {"BeginDate", ftDateTime}, {"EndDate", ftDateTime}, {"TouragencyId", ftInteger}, {"SubagencyId", ftInteger},
-             {"CorporativeClientId", ftInteger}});
+             {"CorporativeClientId", ftInteger}, {"PersonId", ftInteger}, {"PersonalCardId", ftInteger},
+             {"TouragencyContractId", ftInteger}, {"CorporativeClientContractId", ftInteger}});
   // The board takes the view page; the list grid of the base is not used.
   Grid->hide();
   pParams = new QWidget;
@@ -130,6 +134,21 @@ TvkoPlacesAvailabilityViewFrame::TvkoPlacesAvailabilityViewFrame(QWidget* Owner)
   vkcDateFromTillBx = new TvkcDateFromTillBox(pParams);
   vkcDateFromTillBx->setObjectName("vkcDateFromTillBx");
   vkcDateFromTillBx->Bind(DataFrameParamsDataSource, "BeginDate", "EndDate");
+  vkoOrderBookCustomerBox = new TvkoOrderBookCustomerBox(pParams);
+  vkoOrderBookCustomerBox->setObjectName("vkoOrderBookCustomerBox");
+  vkoOrderBookCustomerBox->SetDataSource(DataFrameParamsDataSource);
+  // No book here: the box writes the params, put in edit when it asks.
+  vkoOrderBookCustomerBox->Init(false, nullptr, nullptr,
+                                [this](QObject*, bool& CanEdit) {
+                                  TDataSet* P = DataFrameParams();
+                                  CanEdit = P && P->Active();
+                                  if (CanEdit && !IsParamsEditing()) P->Edit();
+                                },
+                                &FCustomerLoading, nullptr, false, false);
+  vkoOrderBookCustomerBox->ClearOtherKinds = true;
+  vkoOrderBookCustomerBox->SelectDefaultKind();
+  vkoOrderBookCustomerBox->SetViewMode(0);
+  vkoOrderBookCustomerBox->SetTouristOptionHidden(true);
   // The box's own check first (its order of begin and end), then the trip's.
   for (const bool IsBegin : {true, false}) {
     TgarCustomEdit* E = IsBegin ? vkcDateFromTillBx->deDateFrom : vkcDateFromTillBx->deDateTill;
@@ -167,6 +186,9 @@ TvkoPlacesAvailabilityViewFrame::~TvkoPlacesAvailabilityViewFrame() {
   epTourpointid->DataBinding()->SetDataSource(nullptr);
   vkcTourSelectBox->SetDataSource(nullptr);
   vkcDateFromTillBx->Bind(nullptr, "", "");
+  // What the box tells on its way out is no one's question: the view is half gone.
+  FCustomerLoading = true;
+  vkoOrderBookCustomerBox->SetDataSource(nullptr);
   DataFrameParamsDataSource->OnDataChange = nullptr;
 }
 
@@ -205,10 +227,51 @@ void TvkoPlacesAvailabilityViewFrame::ChangeParams(const std::function<void(TDat
 
 Variant TvkoPlacesAvailabilityViewFrame::GetCustomerOrgId() {
   try {
-    return GetVkoEnvironment()->GetPartnerOrgId();
+    return GetCustomerEnvironment()->GetPartnerOrgId();
   } catch (const std::exception&) {
     return Variant::Null();
   }
+}
+
+TvkoCustomerInfo TvkoPlacesAvailabilityViewFrame::GetCustomerInfo() const {
+  // A box hidden from the page chooses nobody, nor does a kind without its customer: the session's customer stands.
+  if (vkoOrderBookCustomerBox->isHidden()) return {};
+  const TvkoCustomerInfo Info = vkoOrderBookCustomerBox->GetCustomerInfo();
+  for (const Variant* Id : {&Info.TouragencyId, &Info.CorporativeClientId, &Info.PhysicalPersonId})
+    if (!VarIsEmptyValue(*Id)) return Info;
+  return {};
+}
+
+std::shared_ptr<IvkoEnvironment> TvkoPlacesAvailabilityViewFrame::GetCustomerEnvironment() {
+  if (GetCustomerInfo().Kind == ckNone) return GetVkoEnvironment();
+  return vkoOrderBookCustomerBox->GetEnvironment();
+}
+
+void TvkoPlacesAvailabilityViewFrame::CustomerChanged(const TvkoCustomerInfo&) {
+  TDataSet* P = DataFrameParams();
+  if (!P || !P->Active() || FCustomerLoading) return;
+  const Variant Org = GetCustomerOrgId();
+  const Variant Tour = P->FieldByName("TourId")->Value();
+  if (TpulCustomClientDataSet* Tours = FindVkcLookup("cdsTourLookup"); Tours && Tours->Active() && !VarIsEmptyValue(Tour)) {
+    TpulClientDataSet Walk;
+    Walk.CloneCursor(Tours, true);
+    if (Walk.Locate("Id", Tour, 0) && !IsRecordSaleAvailableForOrg(Walk, Org, GetApplicationEnvironmentKind() == 1)) {
+      ShowWarning(TourClosedForCustomerText);
+      if (!IsParamsEditing()) P->Edit();
+      P->FieldByName("TourId")->Clear();
+    }
+  }
+  // Without a tour, a direction stays only while the customer is offered a tour of it.
+  if (P->FieldByName("TourId")->IsNull() && !P->FieldByName("DirectionId")->IsNull()) {
+    LoadTourPoints(false);
+    auto* Points = vkcTourPointLoadBox->cdsTourPointLoad.get();
+    if (Points && Points->Active() && Points->FindField("DirectionId") &&
+        !Points->Locate("DirectionId", P->FieldByName("DirectionId")->Value(), 0)) {
+      if (!IsParamsEditing()) P->Edit();
+      P->FieldByName("DirectionId")->Clear();
+    }
+  }
+  TourCheckedForCustomer();
 }
 
 bool TvkoPlacesAvailabilityViewFrame::IsTourAllowed(const Variant& TourId) {
@@ -321,7 +384,9 @@ void TvkoPlacesAvailabilityViewFrame::CheckRequiredDates() {
 void TvkoPlacesAvailabilityViewFrame::CheckCustomerPricing() {
   std::shared_ptr<IvkoEnvironment> Env;
   try {
-    Env = GetVkoEnvironment();
+    Env = GetCustomerEnvironment();
+  } catch (const EAbort&) {
+    throw;  // a customer refused (its contract closed) was told already
   } catch (const std::exception&) {
   }
   if (Env && !VarIsEmptyValue(Env->GetPriceListId()) && !VarIsEmptyValue(Env->GetExchangeRuleId()) &&

@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "framework/views/garClientVwFrame.h"
+#include "orders/model/vkoOrderBookIntf.h"
 #include "runtime/Variant.h"
 #include "runtime/pulTimezone.h"
 
+class IvkoEnvironment;
 class QLabel;
 class TDataSource;
+class TvkoOrderBookCustomerBox;
 class TgarDBLookupComboBox;
 class TpulClientDataSet;
 class TvkcDateFromTillBox;
@@ -61,7 +64,7 @@ private:
   std::unique_ptr<TDataSource> FSource;
 };
 
-class TvkoPlacesAvailabilityViewFrame : public TgarClientParamViewFrame {
+class TvkoPlacesAvailabilityViewFrame : public TgarClientParamViewFrame, public IvkoCustomerChangeHandler {
   Q_OBJECT
 public:
   explicit TvkoPlacesAvailabilityViewFrame(QWidget* Owner = nullptr);
@@ -74,6 +77,17 @@ public:
   TvkcTourPointLoadBox* vkcTourPointLoadBox;
   TvkcDateFromTillBox* vkcDateFromTillBx;
   TvkoKeyNameList TourPoints;
+  // Whom the search is for (touragency, subagency, corporate client or private person), bound to the
+  // params; its environment prices the board and decides the tours offered.
+  TvkoOrderBookCustomerBox* vkoOrderBookCustomerBox;
+  // The chosen customer's environment (the session's while the box is hidden or names nobody).
+  std::shared_ptr<IvkoEnvironment> GetCustomerEnvironment();
+  // The chosen customer, as a booking takes it over (kind none: nobody chosen).
+  TvkoCustomerInfo GetCustomerInfo() const;
+  // A new customer: a tour closed to it is cleared with a warning, and a direction it holds no tour
+  // of; then TourCheckedForCustomer.
+  void CustomerChanged(const TvkoCustomerInfo& Customer) override;
+  virtual void TourCheckedForCustomer() {}
 
   // The local date and time (tests give their own).
   std::function<double()> Today = [] { return UTCTimeToLocalTime(NowUTC()).Value; };
@@ -97,7 +111,7 @@ public:
   bool IsPastBeginDateForbidden() { return !ArePastDatesAllowed(); }
   virtual int32_t GetDefaultAdditionalDays() { return 3; }
   virtual Variant GetTourPointSearchTourId() { return Variant::Null(); }
-  // The customer's organisation (the session's).
+  // The customer's organisation (the chosen customer's, else the session's).
   virtual Variant GetCustomerOrgId();
   // The dates required, then the customer's pricing (its message for the service type).
   virtual void ValidateParams();
@@ -133,4 +147,5 @@ protected:
   void ChangeParams(const std::function<void(TDataSet& Params)>& Change);
   bool FChanging = false;
   bool FInitialising = true;
+  bool FCustomerLoading = false;
 };

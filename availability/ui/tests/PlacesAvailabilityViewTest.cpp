@@ -18,6 +18,7 @@
 
 #include "appserver/AppServerDatabase.h"
 #include "availability/ui/vkoAbodePlacesAvailabilityViewFrm.h"
+#include "availability/ui/vkcTouristTypesEditBx.h"
 #include "availability/ui/vkoAbodeReservationRegistryDlg.h"
 #include "availability/ui/vkoHotelReservationBoardDlg.h"
 #include "availability/ui/vkoHotelAvailabilityView.h"
@@ -184,6 +185,10 @@ TEST(PlacesAvailabilityView, TheStartDateRangeLiesOverThePeriodAndTheSearchTakes
   for (QLabel* L : {View.lHotelid, View.lTourpointid})
     EXPECT_GE(L->width(), L->sizeHint().width()) << L->text().toStdString() << ": not clipped";
   EXPECT_LE(View.lHotelid->geometry().right(), View.epHotelid->x());
+  // The customer box below the tourists, whole.
+  EXPECT_TRUE(View.vkoOrderBookCustomerBox->isVisibleTo(&View));
+  EXPECT_GE(View.vkoOrderBookCustomerBox->y(), View.vkcTouristTypesEditBox->geometry().bottom());
+  EXPECT_GE(View.vkoOrderBookCustomerBox->height(), View.vkoOrderBookCustomerBox->sizeHint().height());
   EXPECT_FALSE(RenderWidgetToPng(&View, "PlacesAvailabilityParamsPeriod").empty());
   // The start-date range: shown over the period, the controls below moved down by the difference.
   const int HotelTop = View.epHotelid->y(), GroupHeight = View.gfPeriod->height();
@@ -215,6 +220,42 @@ TEST(PlacesAvailabilityView, TheStartDateRangeLiesOverThePeriodAndTheSearchTakes
   EXPECT_EQ(View.epHotelid->y(), HotelTop);
   EXPECT_EQ(View.gfPeriod->height(), GroupHeight);
   EXPECT_TRUE(View.DataFrameParams()->FieldByName("BeginDate")->IsNull()) << "the period shown again starts empty";
+}
+
+namespace {
+
+// The view with the customer's organisation given (the Sochi branch, to which sale rule 3 does not sell).
+class TSochiBranchView : public TvkoAbodePlacesAvailabilityViewFrame {
+public:
+  Variant GetCustomerOrgId() override { return Variant(3); }
+};
+
+}  // namespace
+
+TEST(PlacesAvailabilityView, ACustomerKeepsOnlyATourItMayBuy) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TSochiBranchView View;
+  View.DataFrameParams()->OpenParams();
+  View.show();
+  // The box writes the params: a touragency chosen is the search's customer.
+  View.vkoOrderBookCustomerBox->rbTouragency->click();
+  View.vkoOrderBookCustomerBox->eTouragencyId->SetEditValueAsTyped(Variant(3), true);
+  EXPECT_EQ(VarToIntOrZero(View.DataFrameParams()->FieldByName("TouragencyId")->Value()), 3);
+  EXPECT_EQ(View.GetCustomerInfo().Kind, ckTouragency);
+  struct Case {
+    int32_t Tour;
+    bool Kept;
+  } Cases[] = {{11, true}, {12, false}};  // 12 "Калининград" is sold under rule 3
+  for (const Case& C : Cases) {
+    SetParam(&View, "TourId", Variant(C.Tour));
+    std::vector<std::string> Said;
+    AnswerModalFormsYes(Said);
+    View.CustomerChanged(TvkoCustomerInfo{});
+    FailUnansweredModalForms();
+    EXPECT_EQ(VarToIntOrZero(View.DataFrameParams()->FieldByName("TourId")->Value()), C.Kept ? C.Tour : 0) << C.Tour;
+    EXPECT_EQ(Said, C.Kept ? std::vector<std::string>{} : std::vector<std::string>{"Тур недоступен для выбранного покупателя."}) << C.Tour;
+  }
 }
 
 namespace {
@@ -256,6 +297,9 @@ TEST(PlacesAvailabilityEndToEnd, ATourBoardHoldsItsHotelsAndAStayPickedOnItIsBoo
   EXPECT_TRUE(View->Hotels.Holds(Variant(2)));
   SetParam(View, "BeginDate", Day(June1));
   SetParam(View, "EndDate", Day(June12 + 8));
+  // The search is for the touragency «Солнечный берег» (3): its prices.
+  SetParam(View, "TouragencyId", Variant(3));
+  EXPECT_EQ(VarToIntOrZero(View->GetCustomerInfo().TouragencyId), 3);
   View->window()->resize(1200, 700);
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(View, "PlacesAvailabilityTourParams").empty());
