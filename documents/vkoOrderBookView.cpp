@@ -291,7 +291,8 @@ public:
     Document->SetDisplayMode(dmShow);
     // The book's private customer: the right to persons' data (passports, phones) on the server.
     Item<TgarApplicationSubDocument>(this, protSecurity::asdOrderBookPerson.Name, protSecurity::asdOrderBookPerson.Caption,
-                                     protSecurity::asdOrderBookPerson.GUID, Document);
+                                     protSecurity::asdOrderBookPerson.GUID, Document)
+        ->SetEditFrame("TvkcPersonEditFrame");
     // The guarded actions of the editor and the order model: each is asked by its name (a user
     // without the privilege on its object may not do it).
     for (const TprotSecurityObject& S : protSecurity::OrderBookObjects())

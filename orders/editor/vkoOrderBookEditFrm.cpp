@@ -62,6 +62,7 @@
 #include "orders/editor/vkoOrderBookTickets.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulTimezone.h"
+#include "runtime/pulMainThread.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonDm.h"
 #include "tourism/common/vkcCommonLookups.h"
@@ -615,6 +616,10 @@ void TvkoOrderBookEditFrame::BuildCommonPage() {
     };
   vkoOrderBookCustomerBox = new TvkoOrderBookCustomerBox(tsCommon);
   vkoOrderBookCustomerBox->SetDataSource(FBook->BookFrame().GetDataSource());
+  // The private person's button opens the person's card, whose second page finds persons.
+  vkoOrderBookCustomerBox->ePersonId->OnButtonClick = [this](TgarCustomEdit*, int Index) {
+    if (Index == 1) RunGuarded([this] { ePersonIdPropertiesButtonClick(); });
+  };
   // The Internet mark of a book a customer made itself, 4 pixels under the customer box.
   auto* CustomerArea = new QWidget(tsCommon);
   auto* CA = new QVBoxLayout(CustomerArea);
@@ -657,6 +662,8 @@ void TvkoOrderBookEditFrame::BuildCommonPage() {
                           {"BirthDate", "Дата рождения"},
                           {"PassportData", "Паспорт"},
                           {"IsCustomer", "Покупатель"}});
+  // A tourist's full name is read whole.
+  if (TgarGridColumn* Name = gvTourists->DataController()->ColumnByFieldName("FullName_multilanguage")) Name->Width = 240;
   gvTourists->OptionsData.Inserting = true;
   gvTourists->OptionsData.Deleting = true;
   L->addWidget(gTourists, 6, 0, 1, 4);
@@ -690,6 +697,9 @@ void TvkoOrderBookEditFrame::BuildCommonPage() {
   L->addWidget(lTimeOut, 10, 0, 1, 4);
   lStatusText = new QLabel(tsCommon);
   lStatusText->setObjectName("lStatusText");
+  // A long annulment warning wraps: it must not widen its column at the expense of the editors
+  // beside it.
+  lStatusText->setWordWrap(true);
   L->addWidget(lStatusText, 9, 3);
   eResponsibleid = AddEditor(tsCommon, "eResponsibleid", "ResponsibleId", "Ответственный:", obeLookup, "cdsEmployeeLookup", 9, 0);
   ePriceListId = AddEditor(tsCommon, "ePriceListId", "PriceListId", "Прайс-лист:", obeLookup, "cdsPriceListLookup", 12, 0);

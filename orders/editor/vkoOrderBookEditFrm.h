@@ -37,6 +37,7 @@ class QListWidgetItem;
 class QStackedWidget;
 class QTimer;
 class TgarCustomEdit;
+class TgarCustomEditFrame;
 class TgarDataGrid;
 class TgarDataGridLevel;
 class TgarGridDBTableView;
@@ -281,6 +282,22 @@ public:
   // Prices every order of the book for the side of "Расчет для:"; Details shows the calculation's
   // details. False when there is nothing to price or no answer came.
   bool CalcTotal(bool Details);
+  // ---- the customer's private person ----
+  // The person editor's button: the card of a new person (the customer made a private person
+  // first) while the editor is empty or editable, else the chosen person's card to be seen.
+  void ePersonIdPropertiesButtonClick();
+  // Opens the person's card from Editor (a new person when it holds none); Setup prepares the card.
+  // A saved card's person becomes the editor's value.
+  bool EditCustomerPerson(QWidget* Editor, const std::function<void(TgarCustomEditFrame*)>& Setup);
+  void SetupCustomerPersonFrame(TgarCustomEditFrame* Card);
+  // The same for a person only to be seen: the card makes and deletes no person.
+  void SetupViewedPersonFrame(TgarCustomEditFrame* Card);
+  // The tourist who stands for the customer takes the person's name, passport, birth date and
+  // contacts; a customer who travels gets that tourist when the book has none yet.
+  void ApplyPersonToCustomerTourist(TDataSet& Person, const std::string& FullName);
+  // True while the person's card is being opened.
+  bool PersonEditing() const { return FPersonEditing; }
+
   // Writes the template file (the name the user chose); False when none was chosen.
   bool SaveTouristTemplate();
   // Reads a filled template into the book's tourists; the book is saved first when it is edited.
@@ -488,6 +505,7 @@ private:
   TvkcTourLoadBox* FTourLoadBox = nullptr;
   // Raised while the editor itself writes the book's customer (the customer box stays quiet).
   bool FCustomerLoading = false;
+  bool FPersonEditing = false;
   // The customer box showed no customer when the book was opened: a customer chosen since brings
   // its price list and tariffs.
   bool FCustomerEmptyAtSetup = false;

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "framework/desktop/garDBExctvFrame.h"
+#include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "tourism/common/vkcCommonDm.h"
@@ -297,7 +298,7 @@ bool TvkoOrderBookEditorBook::LocateOrder(const Variant& OrderNumber) {
 
 void TvkoOrderBookEditorBook::FillFromRequest(const Variant& TourId, const Variant& TourPointId, const Variant& DateFrom,
                                               const Variant& DateTill, const TvkoCustomerInfo& Customer,
-                                              TpulCustomDataFrame* /*PersonFrame*/, TDataSet* Tourists) {
+                                              TpulCustomDataFrame* PersonFrame, TDataSet* Tourists) {
   TvkoOrderBookEditFrame& E = Editor();
   TpulCustomDataFrame* Frame = E.GetDataFrame();
   if (!Frame->IsEditing() && !Frame->Edit()) throw Exception("Невозможно изменить заявку");
@@ -321,6 +322,10 @@ void TvkoOrderBookEditorBook::FillFromRequest(const Variant& TourId, const Varia
     Set(BookField::CorporativeClientId, Customer.CorporativeClientId);
   }
   if (Started) Book->Post();
+  // A private customer: the request's person becomes the book's.
+  if (VarIsEmptyValue(Customer.TouragencyId) && VarIsEmptyValue(Customer.CorporativeClientId) && PersonFrame &&
+      PersonFrame->GetDataSet()->Active())
+    FillTouristFromCustomerPerson(PersonFrame, 0, 0);
   // The request's tourists replace the book's.
   TpulCustomDataFrame* TouristFrame = GetTouristDataFrame();
   TDataSet* T = TouristFrame->GetDataSet();
@@ -389,6 +394,49 @@ void TvkoOrderBookEditorBook::StorePersonCard() {
   const bool WasEditing = Book->State() == dsEdit || Book->State() == dsInsert;
   if (!WasEditing) Book->Edit();
   Book->FieldByName(BookField::PersonalCardId)->SetValue(FieldValueOrNull(*P, BookField::PersonalCardId));
+  if (!WasEditing) Book->Post();
+}
+
+namespace {
+// The fields of From that To keeps (nested datasets and To's link to its master apart), key
+// included, into To's current row: the row stays this book's.
+void CopyKeptFields(TDataSet& From, TDataSet& To, const char* MasterLink) {
+  for (const auto& Source : From.Fields()) {
+    if (Source->DataType() == ftDataSet || AnsiSameText(Source->FieldName(), MasterLink)) continue;
+    if (TField* Target = To.FindField(Source->FieldName()); Target && Target->DataType() != ftDataSet)
+      Target->SetValue(Source->Value());
+  }
+}
+
+// Puts the frame's only row into editing: a new one when it has none.
+void EditOnlyRow(TpulCustomDataFrame& Frame) {
+  const bool Made = Frame.GetDataSet()->IsEmpty() ? Frame.New() : Frame.Edit();
+  if (!Made) throw Exception("Невозможно изменить заявку");
+}
+}  // namespace
+
+void TvkoOrderBookEditorBook::FillTouristFromCustomerPerson(TpulCustomDataFrame* PersonFrame, int32_t CardDocNumber,
+                                                            int32_t CardId) {
+  TDataSet* Source = PersonFrame ? PersonFrame->GetDataSet() : nullptr;
+  TpulCustomDataFrame* Persons = GetPersonDataFrame();
+  if (!Source || !Source->Active() || Source->IsEmpty() || !Persons) return;
+  TDataSet* Person = Persons->GetDataSet();
+  EditOnlyRow(*Persons);
+  CopyKeptFields(*Source, *Person, BookField::OrderBookId);
+  if (TField* F = Person->FindField("PersonalCardDocNumber"); F && CardDocNumber > 0) F->SetValue(Variant(CardDocNumber));
+  if (TField* F = Person->FindField(BookField::PersonalCardId); F && CardId > 0) F->SetValue(Variant(CardId));
+  if (!Persons->Apply()) throw Exception("Невозможно изменить заявку");
+  auto* Contacts = dynamic_cast<TDataSetField*>(Source->FindField(BookField::vkc_Contact));
+  TDataSet* SourceContact = Contacts ? Contacts->NestedDataSet() : nullptr;
+  if (TpulCustomDataFrame* Contact = Frame(dfnContact); Contact && SourceContact && SourceContact->Active() && !SourceContact->IsEmpty()) {
+    EditOnlyRow(*Contact);
+    CopyKeptFields(*SourceContact, *Contact->GetDataSet(), BookField::PersonId);
+    if (!Contact->Apply()) throw Exception("Невозможно изменить заявку");
+  }
+  TDataSet* Book = Editor().GetDataFrame()->GetDataSet();
+  const bool WasEditing = Book->State() == dsEdit || Book->State() == dsInsert;
+  if (!WasEditing) Book->Edit();
+  Book->FieldByName(BookField::PersonId)->SetValue(Source->FieldByName(BookField::Id)->Value());
   if (!WasEditing) Book->Post();
 }
 

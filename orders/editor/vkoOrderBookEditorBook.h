@@ -92,6 +92,11 @@ public:
   void AddOrderWithParams(const Variant& V1, const Variant& V2, const Variant& V3, const Variant& V4,
                           IInterface*& Box) override;
   void StorePersonCard() override;
+  // The private customer of a person data frame (a request's, a board's, the person's card)
+  // becomes the book's: its person row and its nested contact row are copied into the book's (the
+  // fields the book keeps, the key too), the personal card's number and key when above 0, and the
+  // book's PersonId is that person.
+  void FillTouristFromCustomerPerson(TpulCustomDataFrame* PersonFrame, int32_t CardDocNumber, int32_t CardId);
   void CloseEditor() override;
   // The person the customer box created during this edit (Null: none).
   const Variant& CreatedPersonId() const { return FCreatedPersonId; }
