@@ -8,9 +8,28 @@
 #include "connection/bifConnectionContext.h"
 #include "framework/desktop/bifClientApplication.h"
 #include "framework/desktop/bifDesktopForm.h"
+#include "framework/desktop/bifNavBar.h"
+#include "framework/views/garClientVwFrame.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulSysUtils.h"
 #include "testkit/TestServer.h"
+
+// The desktop's navigation bar item of a caption (none when the user's menu lacks it). The wait
+// window of the view opened last keeps the desktop disabled until it closes (shortly after the
+// view's data came): a click before that would go nowhere, as a user's would.
+inline TbifNavBarItem* NavItem(TbifDesktopForm* D, const std::string& Caption) {
+  WaitUntil([&] { return D->isEnabled(); });
+  for (TbifNavBarItem* I : D->bifNavBarFrame->nbMenu->Items())
+    if (I->Caption() == Caption) return I;
+  return nullptr;
+}
+
+// Sets a view's parameter as the user does: the parameter record put into editing first.
+inline void SetParam(TgarClientParamViewFrame* View, const char* Name, const Variant& Value) {
+  TDataSet* P = View->DataFrameParams();
+  if (P->State() != dsEdit && P->State() != dsInsert) P->Edit();
+  P->FieldByName(Name)->SetValue(Value);
+}
 
 // Logs the program in to Server as User (every demo user has the stand-in's test password); the
 // program's application, started or not.

@@ -38,18 +38,6 @@
 
 namespace {
 
-TbifNavBarItem* NavItem(TbifDesktopForm* D, const std::string& Caption) {
-  for (TbifNavBarItem* I : D->bifNavBarFrame->nbMenu->Items())
-    if (I->Caption() == Caption) return I;
-  return nullptr;
-}
-
-void SetParam(TvkoOrderBookView* View, const char* Name, const Variant& V) {
-  TDataSet* P = View->DataFrameParams();
-  if (P->State() != dsEdit && P->State() != dsInsert) P->Edit();
-  P->FieldByName(Name)->SetValue(V);
-}
-
 // The number of orders of a kind the stand-in keeps for a book, read through the session.
 int ServerOrders(const Variant& BookId, int32_t Kind) {
   TvkoOrderBookFrameTree Tree;

@@ -16,7 +16,6 @@
 #include "runtime/pulCodePage.h"
 #include "controls/pulFormRender.h"
 #include "boards/resources/vkcHotelContractResourceDlg.h"
-#include "apps/voyadesk/tests/NavItems.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 
 #include <functional>
 
-#include "apps/voyadesk/tests/NavItems.h"
 #include "connection/ui/tests/DialogAnswers.h"
 #include "controls/grid/garDBCtrls.h"
 #include "controls/grid/garDataGrid.h"

@@ -22,7 +22,6 @@
 #include "runtime/pulCodePage.h"
 #include "controls/pulControls.h"
 #include "controls/pulFormRender.h"
-#include "apps/voyadesk/tests/NavItems.h"
 
 namespace {
 

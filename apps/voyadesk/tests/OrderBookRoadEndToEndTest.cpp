@@ -45,18 +45,6 @@
 
 namespace {
 
-TbifNavBarItem* NavItem(TbifDesktopForm* D, const std::string& Caption) {
-  for (TbifNavBarItem* I : D->bifNavBarFrame->nbMenu->Items())
-    if (I->Caption() == Caption) return I;
-  return nullptr;
-}
-
-void SetParam(TvkoOrderBookView* View, const char* Name, const Variant& V) {
-  TDataSet* P = View->DataFrameParams();
-  if (P->State() != dsEdit && P->State() != dsInsert) P->Edit();
-  P->FieldByName(Name)->SetValue(V);
-}
-
 // A cell of the book list's model by the column's caption and the record.
 QVariant ListCell(TgarGridDBDataController* Data, int Record, const char* Caption, int Role) {
   int Column = -1;

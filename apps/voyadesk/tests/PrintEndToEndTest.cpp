@@ -18,7 +18,6 @@
 #include "reports/garReportPreview.h"
 #include "runtime/pulCodePage.h"
 #include "controls/pulFormRender.h"
-#include "apps/voyadesk/tests/NavItems.h"
 
 namespace {
 

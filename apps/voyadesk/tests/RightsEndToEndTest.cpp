@@ -18,7 +18,7 @@
 #include "tourism/ui/vkcReferenceViews.h"
 #include "tourism/common/vkcStartup.h"
 #include "documents/vkoOrderBookView.h"
-#include "apps/voyadesk/tests/NavItems.h"
+#include "testkit/DesktopTestKit.h"
 
 namespace {
 

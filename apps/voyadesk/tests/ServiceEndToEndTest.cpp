@@ -19,7 +19,6 @@
 #include "controls/grid/garEditProperties.h"
 #include "runtime/pulCodePage.h"
 #include "controls/pulFormRender.h"
-#include "apps/voyadesk/tests/NavItems.h"
 
 namespace {
 

@@ -35,12 +35,6 @@
 
 namespace {
 
-TbifNavBarItem* NavItem(TbifDesktopForm* D, const std::string& Caption) {
-  for (TbifNavBarItem* I : D->bifNavBarFrame->nbMenu->Items())
-    if (I->Caption() == Caption) return I;
-  return nullptr;
-}
-
 TvkoHotelAvailabilityViewFrame* OpenView(TClientOnStandIn& Client) {
   TbifDesktopForm* D = Client.Desktop();
   if (!D) return nullptr;

@@ -36,12 +36,6 @@
 
 namespace {
 
-TbifNavBarItem* NavItem(TbifDesktopForm* D, const std::string& Caption) {
-  for (TbifNavBarItem* I : D->bifNavBarFrame->nbMenu->Items())
-    if (I->Caption() == Caption) return I;
-  return nullptr;
-}
-
 TvkoAvailabilityRequestViewFrame* OpenList(TClientOnStandIn& Client) {
   TbifDesktopForm* D = Client.Desktop();
   TbifNavBarItem* Item = D ? NavItem(D, "Запросы наличия") : nullptr;
@@ -55,13 +49,6 @@ T* OpenWindowOf() {
   for (QWidget* W : QApplication::topLevelWidgets())
     if (auto* E = W->findChild<T*>(); E && W->isVisible()) return E;
   return nullptr;
-}
-
-// Sets a parameter as the user does: the parameter record put into editing first.
-void SetParam(TvkoAvailabilityRequestViewFrame* View, const char* Name, const Variant& Value) {
-  TDataSet* P = View->DataFrameParams();
-  if (P->State() != dsEdit && P->State() != dsInsert) P->Edit();
-  P->FieldByName(Name)->SetValue(Value);
 }
 
 // The requests the view shows, by number: the row's status and its marks.

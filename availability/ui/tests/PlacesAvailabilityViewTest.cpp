@@ -46,12 +46,6 @@ const Variant Null = Variant::Null();
 Variant Day(double D) { return Variant(TDateTime(D)); }
 double DayOf(const Variant& V) { return VarToDateOrNoDate(V).Value; }
 
-void SetParam(TvkoPlacesAvailabilityViewFrame* View, const char* Name, const Variant& Value) {
-  TDataSet* P = View->DataFrameParams();
-  if (P->State() != dsEdit && P->State() != dsInsert) P->Edit();
-  P->FieldByName(Name)->SetValue(Value);
-}
-
 }  // namespace
 
 TEST(OrderBookPeriodBox, TheRangeKeepsItsEndsInOrderAndWithinFiftyDays) {
@@ -260,12 +254,6 @@ TEST(PlacesAvailabilityView, ACustomerKeepsOnlyATourItMayBuy) {
 
 namespace {
 
-TbifNavBarItem* NavBarItem(TbifDesktopForm* D, const std::string& Caption) {
-  for (TbifNavBarItem* I : D->bifNavBarFrame->nbMenu->Items())
-    if (I->Caption() == Caption) return I;
-  return nullptr;
-}
-
 TvkoOrderBookEditFrame* VisibleEditor() {
   for (QWidget* W : QApplication::topLevelWidgets())
     if (auto* E = W->findChild<TvkoOrderBookEditFrame*>(); E && W->isVisible()) return E;
@@ -279,7 +267,7 @@ TEST(PlacesAvailabilityEndToEnd, ATourBoardHoldsItsHotelsAndAStayPickedOnItIsBoo
   ASSERT_TRUE(Client.Started());
   TbifDesktopForm* D = Client.Desktop();
   ASSERT_NE(D, nullptr);
-  TbifNavBarItem* Item = NavBarItem(D, "Наличие номеров проживания");
+  TbifNavBarItem* Item = NavItem(D, "Наличие номеров проживания");
   ASSERT_NE(Item, nullptr);
   Item->click();
   auto* View = dynamic_cast<TvkoAbodePlacesAvailabilityViewFrame*>(D->GetCurrentFrame());

@@ -35,18 +35,6 @@
 
 namespace {
 
-TbifNavBarItem* NavItem(TbifDesktopForm* D, const std::string& Caption) {
-  for (TbifNavBarItem* I : D->bifNavBarFrame->nbMenu->Items())
-    if (I->Caption() == Caption) return I;
-  return nullptr;
-}
-
-void SetParam(TvkoOrderBookView* View, const char* Name, const Variant& V) {
-  TDataSet* P = View->DataFrameParams();
-  if (P->State() != dsEdit && P->State() != dsInsert) P->Edit();
-  P->FieldByName(Name)->SetValue(V);
-}
-
 std::vector<std::string> Column(const TvkcGroupUpdateSeimpleErrorList& Rows, bool Document) {
   std::vector<std::string> Out;
   for (const auto& R : Rows) Out.push_back(Document ? R.DocumentText : R.ErrorText.substr(0, R.ErrorText.find("\r\n")));

@@ -25,12 +25,6 @@
 
 namespace money_test {
 
-inline TbifNavBarItem* NavItem(TbifDesktopForm* D, const std::string& Caption) {
-  for (TbifNavBarItem* I : D->bifNavBarFrame->nbMenu->Items())
-    if (I->Caption() == Caption) return I;
-  return nullptr;
-}
-
 // The view of a navigation item, opened by a click; nullptr when the item or the view is missing.
 template <class TView>
 TView* OpenNavView(TbifDesktopForm* D, const std::string& Caption) {
@@ -38,12 +32,6 @@ TView* OpenNavView(TbifDesktopForm* D, const std::string& Caption) {
   if (!Item) return nullptr;
   Item->click();
   return dynamic_cast<TView*>(D->GetCurrentFrame());
-}
-
-inline void SetParam(TgarClientParamViewFrame* View, const char* Name, const Variant& V) {
-  TDataSet* P = View->DataFrameParams();
-  if (P->State() != dsEdit && P->State() != dsInsert) P->Edit();
-  P->FieldByName(Name)->SetValue(V);
 }
 
 // Every message box is answered with its first of OK and Yes and its text kept; a dialog the
