@@ -8,6 +8,8 @@
 #include "controls/pulDialogs.h"
 #include "documents/invoices/vkoBaseDocumentRules.h"
 #include "documents/invoices/vkoInvoiceCalcDetail.h"
+#include "framework/garDBClient.h"
+#include "orders/model/vkoBookConnect.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "framework/garAppFramework.h"
@@ -162,13 +164,16 @@ std::shared_ptr<IAppServer> TvkoCustomBaseDocumentEditBox::BookConnection() cons
   return Source ? Source->AppServer() : nullptr;
 }
 
+TpulCustomClientDataSet* TvkoCustomBaseDocumentEditBox::AvoidedInvoices() const { return FAvoided.get(); }
+
 void TvkoCustomBaseDocumentEditBox::LoadAvoidedInvoices(const Variant& OrderBookId) {
   // The book's own connection reads them (the invoices are a nested dataset of the book).
-  const std::shared_ptr<IAppServer> Connection = BookConnection();
-  if (!Connection) return;
-  if (!FAvoided) FAvoided = std::make_unique<TpulClientDataSet>();
+  TpulCustomDataFrame* Root = BookFrame();
+  auto* Book = dynamic_cast<TgarCustomClientDataSet*>(Root ? Root->GetDataSet() : nullptr);
+  if (!Book) return;
+  if (!FAvoided) FAvoided = std::make_unique<TgarClientDataSet>();
   FAvoided->Close();
-  FAvoided->SetAppServer(Connection);
+  ConnectLike(*FAvoided, *Book);
   FAvoided->SetProviderName("vko_BaseDocument_OrderBook_Load");
   FAvoided->Params().Clear();
   FAvoided->Params().CreateParam(ftInteger, "OrderBookId", ptInput).SetValue(OrderBookId);

@@ -15,6 +15,7 @@
 class TpulAction;
 class TpulActionList;
 class TpulCustomClientDataSet;
+class TgarClientDataSet;
 class IvkoCDSLookup;
 class IvkoOrderBookInterchange;
 class IvkoOrderBookInvoiceCommands;
@@ -88,7 +89,7 @@ public:
 
   // The dataset of annulled invoices that LoadAvoidedInvoices opens (provider
   // "vko_BaseDocument_OrderBook_Load").
-  TpulCustomClientDataSet* AvoidedInvoices() const { return FAvoided.get(); }
+  TpulCustomClientDataSet* AvoidedInvoices() const;
 
 protected:
   // The status of the first customer invoice that is not annulled and bills the order (0: none).
@@ -98,7 +99,7 @@ protected:
 
   std::weak_ptr<IInterface> FBook;
   bool FShowAvoided = false;
-  std::unique_ptr<TpulCustomClientDataSet> FAvoided;
+  std::unique_ptr<TgarClientDataSet> FAvoided;
   TvkoInvoiceCalcDetailLinkBox* FCalcDetailLinkBox;
 
 private:

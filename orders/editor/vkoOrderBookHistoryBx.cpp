@@ -1,4 +1,5 @@
 #include "orders/editor/vkoOrderBookHistoryBx.h"
+#include "orders/model/vkoBookConnect.h"
 #include "orders/editor/vkoGridViews.h"
 
 #include <QVBoxLayout>
@@ -181,10 +182,7 @@ void TvkoOrderBookHistoryBox::SetConnectionBroker(TgarConnectionBroker* Broker) 
 }
 
 void TvkoOrderBookHistoryBox::ConnectLike(TgarCustomClientDataSet& Source) {
-  TgarFrameClientDataset* Events = FHistory->FrameDataSet();
-  if (Source.AppServer()) Events->SetAppServer(Source.AppServer());
-  else if (Source.ConnectionBroker()) Events->SetConnectionBroker(Source.ConnectionBroker());
-  else if (Source.ChildConnection()) Events->SetChildConnection(Source.ChildConnection());
+  ::ConnectLike(*FHistory->FrameDataSet(), Source);
 }
 
 void TvkoOrderBookHistoryBox::SetOrderBookId(const Variant& Id) {

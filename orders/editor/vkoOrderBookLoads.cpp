@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "orders/model/vkoBookConnect.h"
 #include "clientdata/DB.h"
 #include "clientdata/pulDBUtils.h"
 #include "framework/garDataFrame.h"
@@ -100,13 +101,7 @@ TvkoOrderBookLoads::~TvkoOrderBookLoads() = default;
 
 void TvkoOrderBookLoads::Connect(TgarClientDataSet& DataSet) {
   // The lists come from where the book comes from.
-  TgarFrameClientDataset* Book = FBook.BookFrame().FrameDataSet();
-  if (Book->AppServer())
-    DataSet.SetAppServer(Book->AppServer());
-  else if (Book->ConnectionBroker())
-    DataSet.SetConnectionBroker(Book->ConnectionBroker());
-  else if (Book->ChildConnection())
-    DataSet.SetChildConnection(Book->ChildConnection());
+  ConnectLike(DataSet, *FBook.BookFrame().FrameDataSet());
 }
 
 void TvkoOrderBookLoads::OpenWithReplicaRule(TgarClientDataSet& DataSet) {

@@ -684,16 +684,18 @@ std::function<std::unique_ptr<IvkcHotelSetLoad>(TvkoOrderBookFrameTree&)>& Hotel
   return Factory;
 }
 
+void ConnectLike(TgarCustomClientDataSet& DataSet, TgarCustomClientDataSet& Source) {
+  if (Source.ConnectionBroker())
+    DataSet.SetConnectionBroker(Source.ConnectionBroker());
+  else if (Source.ChildConnection())
+    DataSet.SetChildConnection(Source.ChildConnection());
+  else if (Source.AppServer())
+    DataSet.SetAppServer(Source.AppServer());
+}
+
 std::function<void(TgarClientDataSet&)> ConnectLikeBook(TgarClientDataFrame* Book) {
   return [Book](TgarClientDataSet& DataSet) {
-    TgarFrameClientDataset* BookData = Book ? Book->FrameDataSet() : nullptr;
-    if (!BookData) return;
-    if (BookData->AppServer())
-      DataSet.SetAppServer(BookData->AppServer());
-    else if (BookData->ConnectionBroker())
-      DataSet.SetConnectionBroker(BookData->ConnectionBroker());
-    else if (BookData->ChildConnection())
-      DataSet.SetChildConnection(BookData->ChildConnection());
+    if (TgarFrameClientDataset* BookData = Book ? Book->FrameDataSet() : nullptr) ConnectLike(DataSet, *BookData);
   };
 }
 

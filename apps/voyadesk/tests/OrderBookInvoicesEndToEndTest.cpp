@@ -155,6 +155,15 @@ TEST(OrderBookInvoicesEndToEnd, TheSaveRoadsQuestionsResetOrKeepTheInvoiceMode) 
   Editor->aAddPayment->Update();
   EXPECT_FALSE(Editor->aAddPayment->isVisible());
   EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "OrderBookInvoicesSupplierPage").empty());
+  // "Отображать аннулированные счета" asks the book's next reading for its annulled documents too.
+  auto LoadMode = [&] {
+    return VarToIntDef(Editor->Book().BookFrame().FrameDataSet()->Params().ParamByName("DocumentStatusLoadMode").Value(), -1);
+  };
+  EXPECT_EQ(LoadMode(), 0);
+  for (const bool Show : {true, false}) {
+    Editor->aShowAvoidedInvoice->setChecked(Show);
+    EXPECT_EQ(LoadMode(), Show ? 2 : 0);
+  }
   // Paid from the editor: "Добавить платеж" on the invoice's payments, the book saved with it.
   ASSERT_TRUE(Editor->OpenInvoice(Newest, Variant(-1)));
   auto* InvoiceBox = dynamic_cast<TvkoBaseDocumentEditBox*>(Editor->GetCustomerInvoiceBox());
