@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "appserver/AppServerDatabase.h"
+#include "testkit/TransferOrderTestKit.h"
 #include "testkit/DesktopTestKit.h"
 #include "framework/desktop/bifClientApplication.h"
 #include "connection/bifConnectionContext.h"
@@ -180,17 +181,7 @@ TEST(OrderBookCustomerEndToEnd, TheBooksCustomerChangesWithItsEnvironmentFromThe
     EXPECT_TRUE(Shown);
     EXPECT_EQ(Tourists->GetDataSet()->RecordCount(), 1);
     ASSERT_TRUE(Editor->NavigateTo(Transfers));
-    ASSERT_TRUE(Editor->AddNewOrder());
-    TDataSet* Transfer = Editor->GetCurrentOrderBox()->GetDataFrame()->GetDataSet();
-    // The transfer is ordered in its box as a user orders it: the start (which clears a chosen
-    // transfer), the transfer, a seat for the book's tourist, and the contact for the driver.
-    auto* TransferBox = dynamic_cast<TvkoOrderBookTransferOrderEditBox*>(Editor->GetCurrentOrderBox());
-    ASSERT_NE(TransferBox, nullptr);
-    Transfer->FieldByName("DepartureDateTime")->SetValue(Variant(46600.5));
-    Transfer->FieldByName("TransferId")->SetAsInteger(601);
-    Transfer->FieldByName("SeatQuantity")->SetAsInteger(1);
-    ASSERT_TRUE(TransferBox->MakeOrder());
-    Transfer->FieldByName("ForConnect")->SetValue(Variant("+7 900 100-20-30"));
+    ASSERT_EQ(OrderDemoTransfer(*Editor), "");
     ASSERT_TRUE(Editor->Apply());
     Editor->Close();
   }

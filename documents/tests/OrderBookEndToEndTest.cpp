@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "testkit/TransferOrderTestKit.h"
 #include "testkit/DesktopTestKit.h"
 #include "framework/desktop/bifClientApplication.h"
 #include "connection/bifConnectionContext.h"
@@ -249,17 +250,7 @@ TEST(OrderBookEndToEnd, TheListOpensABookThatIsChangedAndSaved) {
   Tourists->GetDataSet()->FieldByName("FullName_multilanguage")->SetAsString("Сидоров Иван");
   ASSERT_TRUE(Tourists->Apply());
   ASSERT_TRUE(New->NavigateTo(TransferPoint));
-  ASSERT_TRUE(New->AddNewOrder());
-  TDataSet* Transfer = New->GetCurrentOrderBox()->GetDataFrame()->GetDataSet();
-  // The transfer is ordered in its box as a user orders it: the start (which clears a chosen
-  // transfer), the transfer, a seat for the book's tourist, and the contact for the driver.
-  auto* TransferBox = dynamic_cast<TvkoOrderBookTransferOrderEditBox*>(New->GetCurrentOrderBox());
-  ASSERT_NE(TransferBox, nullptr);
-  Transfer->FieldByName("DepartureDateTime")->SetValue(Variant(46600.5));
-  Transfer->FieldByName("TransferId")->SetAsInteger(601);
-  Transfer->FieldByName("SeatQuantity")->SetAsInteger(1);
-  ASSERT_TRUE(TransferBox->MakeOrder());
-  Transfer->FieldByName("ForConnect")->SetValue(Variant("+7 900 100-20-30"));
+  ASSERT_EQ(OrderDemoTransfer(*New), "");
   // The new book's protocol (the tour's other points have no orders yet) is passed over.
   std::vector<std::string> NewTexts;
   SetModalFormTestHook([&](TpulForm& F) {

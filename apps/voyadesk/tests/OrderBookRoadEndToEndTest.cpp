@@ -40,6 +40,7 @@
 #include "orders/verify/ui/vkcLogDlg.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulVariants.h"
+#include "testkit/TransferOrderTestKit.h"
 #include "testkit/DesktopTestKit.h"
 #include "testkit/OtherClient.h"
 
@@ -261,15 +262,7 @@ TEST(OrderBookRoadEndToEnd, TheListTheEditorTheSaveTheCancelTheNewBookTheTimeOut
     if (A->Tag() == 103) TransferPoint = A;
   ASSERT_NE(TransferPoint, nullptr);
   ASSERT_TRUE(New->NavigateTo(TransferPoint));
-  ASSERT_TRUE(New->AddNewOrder());
-  TDataSet* Transfer = New->GetCurrentOrderBox()->GetDataFrame()->GetDataSet();
-  auto* TransferBox = dynamic_cast<TvkoOrderBookTransferOrderEditBox*>(New->GetCurrentOrderBox());
-  ASSERT_NE(TransferBox, nullptr);
-  Transfer->FieldByName("DepartureDateTime")->SetValue(Variant(46600.5));
-  Transfer->FieldByName("TransferId")->SetAsInteger(601);
-  Transfer->FieldByName("SeatQuantity")->SetAsInteger(1);
-  ASSERT_TRUE(TransferBox->MakeOrder());
-  Transfer->FieldByName("ForConnect")->SetValue(Variant("+7 900 100-20-30"));
+  ASSERT_EQ(OrderDemoTransfer(*New), "");
   ASSERT_TRUE(New->Apply());
   EXPECT_EQ(Road.Count("SELECT count(*) FROM vko_orderbook WHERE DocNumber = " + std::to_string(Number) + " AND TouragencyId = 5"),
             1);
