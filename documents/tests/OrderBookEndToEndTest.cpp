@@ -10,6 +10,7 @@
 
 #include "testkit/TransferOrderTestKit.h"
 #include "testkit/DesktopTestKit.h"
+#include "testkit/OrderBookEditorTestKit.h"
 #include "framework/desktop/bifClientApplication.h"
 #include "connection/bifConnectionContext.h"
 #include "framework/desktop/bifDesktopForm.h"
@@ -123,20 +124,8 @@ TEST(OrderBookEndToEnd, TheListOpensABookThatIsChangedAndSaved) {
     if (A->Tag() == 104) Excursions = A;
   ASSERT_NE(Excursions, nullptr);
   ASSERT_TRUE(Editor->NavigateTo(Excursions));
-  ASSERT_TRUE(Editor->AddNewOrder());
+  ASSERT_EQ(OrderDemoExcursion(*Editor), "");
   TDataSet* Service = Editor->GetCurrentOrderBox()->GetDataFrame()->GetDataSet();
-  Service->FieldByName("ServiceSetId")->SetAsInteger(5);
-  // A service order is saved only with its tourists: the book's first tourist takes it.
-  {
-    auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
-    TDataSet* Tourists = Access->GetTouristDataFrame()->GetDataSet();
-    ASSERT_FALSE(Tourists->IsEmpty());
-    TpulCustomDataFrame* OrderTourists = Access->GetServiceOrderTouristDataFrame();
-    ASSERT_TRUE(OrderTourists->New());
-    OrderTourists->GetDataSet()->FieldByName("TouristId")->SetValue(Tourists->FieldByName("Id")->Value());
-    OrderTourists->GetDataSet()->FieldByName("TouristTypeId")->SetAsInteger(1);
-    ASSERT_TRUE(OrderTourists->Apply());
-  }
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "OrderBookEditorServiceOrder").empty());
   // "Проверить заявку": the protocol opens beside the editor, modeless, with Re-check and Cancel;

@@ -12,6 +12,7 @@
 #include "appserver/AppServerSession.h"
 #include "appserver/tests/TestLogin.h"
 #include "testkit/OtherClient.h"
+#include "testkit/OrderBookEditorTestKit.h"
 #include "testkit/TestServer.h"
 #include "framework/desktop/bifClientApplication.h"
 #include "connection/bifConnectionContext.h"
@@ -82,13 +83,7 @@ TEST_F(TSessionsTest, ACancelledEditSendsTheFiveCancelValues) {
   TvkoOrderBookEditFrame* Editor = OpenBook(Variant(1007));
   ASSERT_NE(Editor, nullptr);
   ASSERT_EQ(Editor->Book().BookFrame().State(), TpulDataFrameState::dsEdit);
-  auto Storage = std::dynamic_pointer_cast<IvkoReservationStorage>(Editor->BookInterface());
-  ASSERT_TRUE(Storage);
-  Storage->AddReservation(Variant(3), Variant(1), VarArrayOf({Variant(71), Variant(72)}), 101);
-  Storage->AddReservation(Variant(5), Variant(2), VarArrayOf({Variant(81)}), 102);
-  Editor->KeptIds() = {4};
-  Editor->Book().BookFrame().GetDataSet()->FieldByName("Note")->SetAsString("отмена");
-  Editor->Book().BookFrame().Cancel();
+  ASSERT_EQ(CancelHoldingDemoReservations(*Editor, "отмена"), "");
   EXPECT_EQ(CancelValue("{C4FA26A4-9B45-496E-B052-26149E64AEAE}"), "[71, 72]");
   // The responsible employee of the session (the administrator is employee 1), then the flight reservations.
   EXPECT_EQ(CancelValue("{67747E25-FBCF-49B3-95E1-C8A913A78320}"), "[1, [81]]");

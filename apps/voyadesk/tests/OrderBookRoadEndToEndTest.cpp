@@ -43,6 +43,7 @@
 #include "testkit/TransferOrderTestKit.h"
 #include "testkit/DesktopTestKit.h"
 #include "testkit/OtherClient.h"
+#include "testkit/OrderBookEditorTestKit.h"
 
 namespace {
 
@@ -174,18 +175,7 @@ TEST(OrderBookRoadEndToEnd, TheListTheEditorTheSaveTheCancelTheNewBookTheTimeOut
   EXPECT_EQ(Editor->OrderCount(), OrdersBefore);
   const int64_t ServicesBefore = Road.Count("SELECT count(*) FROM vko_serviceorder WHERE OrderBookId = " + VarToStr(BookId));
   const int64_t HistoryBefore = Road.Count("SELECT count(*) FROM vko_orderbookhistory WHERE OrderBookId = " + VarToStr(BookId));
-  ASSERT_TRUE(Editor->AddNewOrder());
-  Editor->GetCurrentOrderBox()->GetDataFrame()->GetDataSet()->FieldByName("ServiceSetId")->SetAsInteger(5);
-  {
-    auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
-    TDataSet* Tourists = Access->GetTouristDataFrame()->GetDataSet();
-    ASSERT_FALSE(Tourists->IsEmpty());
-    TpulCustomDataFrame* OrderTourists = Access->GetServiceOrderTouristDataFrame();
-    ASSERT_TRUE(OrderTourists->New());
-    OrderTourists->GetDataSet()->FieldByName("TouristId")->SetValue(Tourists->FieldByName("Id")->Value());
-    OrderTourists->GetDataSet()->FieldByName("TouristTypeId")->SetAsInteger(1);
-    ASSERT_TRUE(OrderTourists->Apply());
-  }
+  ASSERT_EQ(OrderDemoExcursion(*Editor), "");
   ASSERT_TRUE(Editor->Apply());
   EXPECT_EQ(Editor->Book().BookFrame().State(), TpulDataFrameState::dsBrowse);
   EXPECT_EQ(Road.Count("SELECT count(*) FROM vko_serviceorder WHERE OrderBookId = " + VarToStr(BookId)), ServicesBefore + 1);
@@ -225,14 +215,7 @@ TEST(OrderBookRoadEndToEnd, TheListTheEditorTheSaveTheCancelTheNewBookTheTimeOut
   ASSERT_TRUE(WaitUntil([&] { return View->LastEditor() != nullptr && View->LastEditor() != Editor; }, 20000));
   auto* Cancelled = dynamic_cast<TvkoOrderBookEditFrame*>(View->LastEditor());
   ASSERT_NE(Cancelled, nullptr);
-  auto Storage = std::dynamic_pointer_cast<IvkoReservationStorage>(Cancelled->BookInterface());
-  ASSERT_TRUE(Storage);
-  // Book 2007: a hotel order booked at a remote system and a flight with a remote reservation.
-  Storage->AddReservation(Variant(3), Variant(1), VarArrayOf({Variant(71), Variant(72)}), 101);
-  Storage->AddReservation(Variant(5), Variant(2), VarArrayOf({Variant(81)}), 102);
-  Cancelled->KeptIds() = {4};
-  Cancelled->Book().BookFrame().GetDataSet()->FieldByName("Note")->SetAsString("отмена на дороге");
-  Cancelled->Book().BookFrame().Cancel();
+  ASSERT_EQ(CancelHoldingDemoReservations(*Cancelled, "отмена на дороге"), "");
   EXPECT_EQ(Road.Count("SELECT count(DISTINCT KeyText) FROM vko_orderbookextravalue WHERE Kind = 'cancel'"), 5);
   EXPECT_EQ(Road.Count("SELECT count(*) FROM vko_orderbook WHERE Note = 'отмена на дороге'"), 0);
   Cancelled->window()->close();

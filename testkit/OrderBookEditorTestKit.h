@@ -1,0 +1,43 @@
+// Steps the order book editor's end-to-end tests share: a demo excursion ordered for the book's first
+// tourist, and an edit cancelled while it holds the demo remote reservations of book 2007.
+#pragma once
+
+#include <string>
+
+#include "clientdata/pulDataFrame.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/editor/vkoOrderBookEditorBook.h"
+#include "orders/editor/vkoOrderEditBox.h"
+#include "orders/model/vkoOrderBookIntf.h"
+#include "runtime/pulVariants.h"
+
+// The editor stands on a service page; a new order of service set 5 is added and, as a service
+// order is saved only with its tourists, the book's first tourist takes it. Not saved. Empty when
+// done, else what went wrong.
+inline std::string OrderDemoExcursion(TvkoOrderBookEditFrame& Editor) {
+  if (!Editor.AddNewOrder()) return "the service order was not added";
+  Editor.GetCurrentOrderBox()->GetDataFrame()->GetDataSet()->FieldByName("ServiceSetId")->SetAsInteger(5);
+  auto Access = GetOrderBookDataFrameAccess(Editor.BookInterface());
+  if (!Access) return "the book has no data frame access";
+  TDataSet* Tourists = Access->GetTouristDataFrame()->GetDataSet();
+  if (Tourists->IsEmpty()) return "the book has no tourist";
+  TpulCustomDataFrame* OrderTourists = Access->GetServiceOrderTouristDataFrame();
+  if (!OrderTourists->New()) return "the order's tourist row was not added";
+  OrderTourists->GetDataSet()->FieldByName("TouristId")->SetValue(Tourists->FieldByName("Id")->Value());
+  OrderTourists->GetDataSet()->FieldByName("TouristTypeId")->SetAsInteger(1);
+  if (!OrderTourists->Apply()) return "the order's tourist row was not posted";
+  return {};
+}
+
+// Book 2007's remote reservations (a hotel order booked at a remote system, a flight with a remote
+// reservation) and a kept id are held by the editor, a note is typed, and the edit is cancelled.
+inline std::string CancelHoldingDemoReservations(TvkoOrderBookEditFrame& Editor, const std::string& Note) {
+  auto Storage = std::dynamic_pointer_cast<IvkoReservationStorage>(Editor.BookInterface());
+  if (!Storage) return "the book keeps no reservations";
+  Storage->AddReservation(Variant(3), Variant(1), VarArrayOf({Variant(71), Variant(72)}), 101);
+  Storage->AddReservation(Variant(5), Variant(2), VarArrayOf({Variant(81)}), 102);
+  Editor.KeptIds() = {4};
+  Editor.Book().BookFrame().GetDataSet()->FieldByName("Note")->SetAsString(Note);
+  Editor.Book().BookFrame().Cancel();
+  return {};
+}
