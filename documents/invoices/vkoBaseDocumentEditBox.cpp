@@ -680,7 +680,9 @@ bool TvkoBaseDocumentEditBox::IsEditing() {
   TDataSet* D = F->GetDataSet();
   if (D && (D->State() == dsEdit || D->State() == dsInsert)) {
     try {
-      D->Post();
+      // The frame's own post: the invoice stays in the book's edit (a bare post would be refused
+      // as leaving it).
+      F->InternalChange([&] { D->Post(); });
     } catch (const std::exception& E) {
       ShowError(E.what());
       return false;
@@ -753,7 +755,7 @@ std::vector<int32_t> TvkoBaseDocumentEditBox::CollectCancelIds() {
 }
 
 void TvkoBaseDocumentEditBox::CancelInvoices(const std::vector<int32_t>& Ids) {
-  if (FPaymentFrame && FPaymentFrame->IsEditing()) FPaymentFrame->Apply();
+  ApplyPendingPayment();
   TvkoCustomBaseDocumentEditBox::CancelInvoices(Ids);
   if (auto Commands = InvoiceCommands()) Commands->UpdateInvoiceButtons();
   RefreshOrderSummary();

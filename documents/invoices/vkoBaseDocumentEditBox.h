@@ -124,6 +124,10 @@ public:
   // The focused payment record of the payments frame (nullptr when none).
   TDataSet* Payments() const;
   bool PaymentIsNew() const;
+  // Applies a payment row still being typed; an edited book keeps its payments frame editing, and
+  // applying that frame with no row open would try to leave the book's edit (and recount the
+  // invoice for nothing).
+  void ApplyPendingPayment();
   // The state of each page (visible) and of the warnings, as UpdateControls left them.
   bool PageVisible(QWidget* Page) const;
 

@@ -49,6 +49,11 @@ bool TvkoBaseDocumentEditBox::PaymentIsNew() const {
   return P && P->Active() && !P->IsEmpty() && IsRecordInserted(*P);
 }
 
+void TvkoBaseDocumentEditBox::ApplyPendingPayment() {
+  TDataSet* P = Payments();
+  if (FPaymentFrame && FPaymentFrame->IsEditing() && P && (P->State() == dsEdit || P->State() == dsInsert)) FPaymentFrame->Apply();
+}
+
 bool TvkoBaseDocumentEditBox::PaymentsGridFocused() const {
   if (pcServices->currentWidget() != tsPayments) return false;
   QWidget* F = QApplication::focusWidget();
@@ -163,7 +168,7 @@ void TvkoBaseDocumentEditBox::CancelOpenWalletPayments() {
 }
 
 void TvkoBaseDocumentEditBox::AddWalletPayment() {
-  if (FPaymentFrame && FPaymentFrame->IsEditing()) FPaymentFrame->Apply();
+  ApplyPendingPayment();
   const Currency Amount = VarToCurrOrZero(InvoiceValue(DocField::Total)) - VarToCurrOrZero(InvoiceValue(DocField::PrepayValue));
   if (WalletPaymentHook() && WalletPaymentHook()(*this, BookValue("WalletId"), Amount, FPaymentFrame)) {
     IsEditing();
@@ -185,7 +190,7 @@ void TvkoBaseDocumentEditBox::PayInvoicesFromWallet() {
   // "Вернуть платеж": a wallet payment of the opposite amount.
   TDataSet* P = Payments();
   if (!P || !FPaymentFrame) return;
-  if (FPaymentFrame->IsEditing()) FPaymentFrame->Apply();
+  ApplyPendingPayment();
   if (VarToBoolOrFalse(DocumentFieldValue(P, "Locked"))) {
     ShowWarning("Нельзя вернуть заблокированный платеж");
     return;
@@ -197,7 +202,7 @@ void TvkoBaseDocumentEditBox::PayInvoicesFromWallet() {
 }
 
 void TvkoBaseDocumentEditBox::ReturnWalletRemainder() {
-  if (FPaymentFrame && FPaymentFrame->IsEditing()) FPaymentFrame->Apply();
+  ApplyPendingPayment();
   if (!RootEditing(BookFrame())) return;
   std::vector<TvkoPaymentRow> Rows;
   if (auto* P = dynamic_cast<TpulCustomClientDataSet*>(Payments()); P && P->Active()) {

@@ -25,6 +25,8 @@
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "documents/invoices/vkoBaseDocumentEditBox.h"
+#include "documents/register/vkoWalletPaymentAddDlg.h"
+#include "protocol/protDocuments.h"
 #include "orders/boxes/vkoOrderItemEditBox.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/model/vkoOrderBookDataSets.h"
@@ -36,18 +38,27 @@
 #include "testkit/DesktopTestKit.h"
 #include "tourism/common/vkcStartup.h"
 
+namespace {
+
+// The check protocol of a save is passed over (ignored where it may be, else closed).
+bool PassProtocolOver(TpulForm& F) {
+  auto* Protocol = dynamic_cast<TvkcLogDialog*>(&F);
+  if (!Protocol) return false;
+  if (Protocol->bIgnore->isVisible() && Protocol->bIgnore->isEnabled()) Protocol->bIgnore->click();
+  else Protocol->bCancel->click();
+  return true;
+}
+
+}  // namespace
+
 TEST(OrderBookInvoicesEndToEnd, TheSaveRoadsQuestionsResetOrKeepTheInvoiceMode) {
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
   // The answer to each question by the start of its text (the protocol dialog is passed over).
   std::vector<std::pair<std::string, const char*>> Answers;
   std::vector<std::string> Asked;
-  SetModalFormTestHook([&](TpulForm& F) {
-    if (auto* Protocol = dynamic_cast<TvkcLogDialog*>(&F)) {
-      if (Protocol->bIgnore->isVisible() && Protocol->bIgnore->isEnabled()) Protocol->bIgnore->click();
-      else Protocol->bCancel->click();
-      return;
-    }
+  auto Answer = [&](TpulForm& F) {
+    if (PassProtocolOver(F)) return;
     const std::string Text = F.findChild<QLabel*>("Message") ? F.findChild<QLabel*>("Message")->text().toStdString() : "";
     Asked.push_back(Text);
     const char* Button = "OK";
@@ -55,7 +66,8 @@ TEST(OrderBookInvoicesEndToEnd, TheSaveRoadsQuestionsResetOrKeepTheInvoiceMode) 
       if (Text.rfind(Start, 0) == 0) Button = B;
     if (auto* B = F.findChild<TpulButton*>(Button)) B->click();
     else ADD_FAILURE() << "no button " << Button << " for " << Text;
-  });
+  };
+  SetModalFormTestHook(Answer);
   TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
   auto Invoices = [&] {
     return Db.Query("SELECT COUNT(*) FROM vko_basedocument WHERE OrderBookId = 1").Rows.at(0).at(0).AsInt64();
@@ -193,6 +205,93 @@ TEST(OrderBookInvoicesEndToEnd, TheSaveRoadsQuestionsResetOrKeepTheInvoiceMode) 
                 .at(0)
                 .AsInt64(),
             1);
+  // The rest from the book's wallet: "Добавить платеж из кошелька" on the same invoice proposes what
+  // is still due, and the book's save takes the money from the wallet.
+  auto WalletPayments = [&] {
+    return Db.Query("SELECT COUNT(*) FROM vkc_payment WHERE BaseDocumentId = " + std::to_string(Newest.AsInt64()) +
+                    " AND PaymentSystemGuid = '" + protDocuments::WalletPaymentSystemGuid + "'")
+        .Rows.at(0)
+        .at(0)
+        .AsInt64();
+  };
+  ASSERT_EQ(WalletPayments(), 0);
+  ASSERT_TRUE(Editor->OpenInvoice(Newest, Variant(-1)));
+  InvoiceBox = dynamic_cast<TvkoBaseDocumentEditBox*>(Editor->GetCustomerInvoiceBox());
+  ASSERT_TRUE(InvoiceBox);
+  Editor->activateWindow();
+  InvoiceBox->gvVkc_payment->setFocus();
+  QApplication::processEvents();
+  Editor->aAddWalletPayment->Update();
+  ASSERT_TRUE(Editor->aAddWalletPayment->isVisible());
+  ASSERT_TRUE(Editor->aAddWalletPayment->isEnabled());
+  bool WalletAsked = false;
+  SetModalFormTestHook([&](TpulForm& F) {
+    auto* Dlg = dynamic_cast<TvkoWalletPaymentAddDialog*>(&F);
+    if (!Dlg) {
+      Answer(F);
+      return;
+    }
+    WalletAsked = true;
+    EXPECT_FALSE(Dlg->eAbsoluteValue->text().isEmpty());
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(Dlg, "OrderBookInvoicesWalletPayment").empty());
+    Dlg->bOK->click();
+  });
+  Asked.clear();
+  Editor->aAddWalletPayment->trigger();
+  ASSERT_TRUE(WalletAsked);
+  // The payment recounts the invoice; its annulment date follows on the save.
+  EXPECT_EQ(Asked, std::vector<std::string>{"Дата аннуляции будет скорректирована после сохранения заявки."});
+  Asked.clear();
+  Answers.clear();
+  SetModalFormTestHook(Answer);
+  const bool Saved = Editor->Apply();
+  std::string Questions;
+  for (const std::string& Q : Asked) Questions += "\n  " + Q;
+  ASSERT_TRUE(Saved) << Questions;
+  EXPECT_EQ(WalletPayments(), 1);
+  Editor.reset();
+  SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
+}
+
+// A hotel order marked "Отправлено" in the edit is saved by a plain save of its book: the mark
+// reaches the server and the book reads it back.
+TEST(OrderBookInvoicesEndToEnd, AHotelOrderNewlyMarkedSentIsSaved) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  std::vector<std::string> Asked;
+  SetModalFormTestHook([&](TpulForm& F) {
+    if (PassProtocolOver(F)) return;
+    auto* L = F.findChild<QLabel*>("Message");
+    Asked.push_back(L ? L->text().toStdString() : F.objectName().toStdString());
+    if (auto* B = F.findChild<TpulButton*>("OK")) B->click();
+    else if (auto* Y = F.findChild<TpulButton*>("Yes")) Y->click();
+  });
+  TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+  auto Sent = [&] {
+    return Db.Query("SELECT COALESCE(SentToSupplier, 0) FROM vko_abodeorder WHERE OrderBookId = 1 ORDER BY Id").Rows.at(0).at(0).AsInt64();
+  };
+  ASSERT_EQ(Sent(), 0);
+  auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+  Editor->resize(1200, 760);
+  ASSERT_TRUE(Editor->Edit(Variant(1), false));
+  Editor->show();
+  QApplication::processEvents();
+  TpulCustomDataFrame* Orders = Editor->Book().Frame(dfnAbodeOrder);
+  ASSERT_TRUE(Orders && Orders->GetActive() && !Orders->GetDataSet()->IsEmpty());
+  Orders->GetDataSet()->First();
+  ASSERT_TRUE(Orders->Edit());
+  Orders->GetDataSet()->FieldByName("SentToSupplier")->SetValue(Variant(true));
+  ASSERT_TRUE(Orders->Apply());
+  std::string Questions;
+  const bool Saved = Editor->Apply();
+  for (const std::string& Q : Asked) Questions += "\n  " + Q;
+  EXPECT_TRUE(Saved) << Questions;
+  EXPECT_EQ(Sent(), 1) << Questions;
+  Orders = Editor->Book().Frame(dfnAbodeOrder);
+  ASSERT_TRUE(Orders && Orders->GetActive());
+  Orders->GetDataSet()->First();
+  EXPECT_TRUE(VarToBoolOrFalse(Orders->GetDataSet()->FieldByName("SentToSupplier")->Value()));
   Editor.reset();
   SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
 }
