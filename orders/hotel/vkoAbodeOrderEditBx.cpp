@@ -360,9 +360,6 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
     return B;
   };
   bAvoidRoom = AvoidButton("bAvoidRoom", "Аннулировать номер");
-  // Not offered yet: the room's annulment walks its places' services while the order's states are
-  // recalculated under it, and that walk does not end.
-  bAvoidRoom->hide();
   bAvoidPacket = AvoidButton("bAvoidPacket", "Аннулировать пакет");
   bAvoidRoomService = AvoidButton("bAvoidRoomService", "Аннулировать услугу");
   bAvoidTouristService = AvoidButton("bAvoidTouristService", "Аннулировать услугу туриста");

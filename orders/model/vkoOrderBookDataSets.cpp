@@ -486,12 +486,15 @@ namespace {
 struct TSavedPosition {
   TDataSet* DataSet;
   TBookmark Bookmark;
+  // A walk of the caller's may stand before the first row or past the last: put back there, or
+  // its loop never sees the end it stepped onto.
+  bool Bof, Eof;
 };
 
 void SavePositions(TDataSet* DataSet, std::vector<TSavedPosition>& List) {
   if (!DataSet->Active()) return;
   DataSet->DisableControls();
-  List.push_back({DataSet, DataSet->IsEmpty() ? TBookmark() : DataSet->GetBookmark()});
+  List.push_back({DataSet, DataSet->IsEmpty() ? TBookmark() : DataSet->GetBookmark(), DataSet->Bof(), DataSet->Eof()});
   for (TDataSet* Nested : DataSet->NestedDataSets()) SavePositions(Nested, List);
 }
 
@@ -499,8 +502,12 @@ void RestorePositions(std::vector<TSavedPosition>& List) {
   for (auto& P : List) {
     try {
       if (P.DataSet->Active() && P.DataSet->State() == dsBrowse && !P.Bookmark.empty() &&
-          P.DataSet->BookmarkValid(P.Bookmark))
+          P.DataSet->BookmarkValid(P.Bookmark)) {
         P.DataSet->GotoBookmark(P.Bookmark);
+        // On the last (first) row a step forwards (backwards) only raises the edge again.
+        if (P.Eof) P.DataSet->Next();
+        else if (P.Bof) P.DataSet->Prior();
+      }
     } catch (...) {
     }
   }

@@ -706,23 +706,24 @@ TEST_F(TAbodeBoxTest, AStoredHotelOrderIsAnnulledWithItsPenalties) {
   }
 }
 
-// Book 1521's confirmed hotel order (one room, its tourist's place with half board, parking for
-// the room and the resort fee for the tourist): each row annulled on its own, priced by the server,
-// confirmed in the annulment dialog and saved.
-TEST_F(TAbodeBoxTest, RowsOfAStoredOrderAreAnnulledOneByOneWithTheirPenalties) {
-  InitializeOrderBookAvoidanceDialogs();
+// The annulment of single rows as the program runs it: the annulment dialogs, the annulment's
+// errors kept, every right granted (the administrator may annul orders of any supplier).
+struct TAbodeRowAvoidTest : TAbodeBoxTest {
   std::vector<std::string> Errors;
-  AvoidErrorHook() = [&](const std::string& Text) { Errors.push_back(Text); };
-  // The administrator may annul orders of any supplier.
-  OrderBookRightHook() = [](const std::string&) { return true; };
-  struct TUnhook {
-    ~TUnhook() {
-      AvoidErrorHook() = nullptr;
-      OrderBookRightHook() = nullptr;
-      FinalizeOrderBookAvoidanceDialogs();
-    }
-  } Unhook;
-  auto Open = [this]() -> TvkoOrderBookAbodeOrderEditBox* {
+  void SetUp() override {
+    TAbodeBoxTest::SetUp();
+    InitializeOrderBookAvoidanceDialogs();
+    AvoidErrorHook() = [this](const std::string& Text) { Errors.push_back(Text); };
+    OrderBookRightHook() = [](const std::string&) { return true; };
+  }
+  void TearDown() override {
+    AvoidErrorHook() = nullptr;
+    OrderBookRightHook() = nullptr;
+    FinalizeOrderBookAvoidanceDialogs();
+    TAbodeBoxTest::TearDown();
+  }
+  // Book 1521's confirmed hotel order in a fresh editor.
+  TvkoOrderBookAbodeOrderEditBox* Open() {
     Editor = std::make_unique<TvkoOrderBookEditFrame>();
     Editor->resize(1280, 820);
     if (!Editor->Edit(Variant(2), false)) return nullptr;
@@ -733,11 +734,29 @@ TEST_F(TAbodeBoxTest, RowsOfAStoredOrderAreAnnulledOneByOneWithTheirPenalties) {
     Box->OnHasRight = [](const std::string&) { return true; };
     Box->OnMayEditPast = [] { return true; };
     return Box;
-  };
-  auto Locate = [this](TpulCustomDataFrame* (IvkoOrderBookDataFrameAccess::*FrameOf)(), int Id) {
+  }
+  bool Locate(TpulCustomDataFrame* (IvkoOrderBookDataFrameAccess::*FrameOf)(), int Id) {
     auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
     return ((*Access).*FrameOf)()->GetDataSet()->Locate("Id", Variant(Id), 0);
-  };
+  }
+  std::string LastError() const {
+    return (Errors.empty() ? std::string() : Errors.back()) + (Messages.empty() ? std::string() : Messages.back());
+  }
+  // Annuls the row of the kind where the frames stand, through the annulment dialog.
+  void Avoid(TvkoOrderBookAbodeOrderEditBox* Box, int32_t Kind) {
+    Errors.clear();
+    AvoidanceDialogs = 0;
+    ASSERT_TRUE(Box->AvoidRow(Kind)) << LastError();
+    EXPECT_EQ(AvoidanceDialogs, 1) << "the penalty is confirmed in the annulment dialog";
+    // Annulled once: the row cannot be annulled again.
+    EXPECT_FALSE(Box->CanAvoidRow(Kind));
+  }
+};
+
+// Book 1521's confirmed hotel order (one room, its tourist's place with half board, parking for
+// the room and the resort fee for the tourist): each row annulled on its own, priced by the server,
+// confirmed in the annulment dialog and saved.
+TEST_F(TAbodeRowAvoidTest, RowsOfAStoredOrderAreAnnulledOneByOneWithTheirPenalties) {
   struct Case {
     const char* Name;
     int32_t Kind;
@@ -774,13 +793,7 @@ TEST_F(TAbodeBoxTest, RowsOfAStoredOrderAreAnnulledOneByOneWithTheirPenalties) {
     ASSERT_TRUE(Locate(C.FrameOf, C.Row));
     Box->UpdateAvoidButtons();
     EXPECT_TRUE((Box->*C.Button)->isEnabled());
-    Errors.clear();
-    AvoidanceDialogs = 0;
-    ASSERT_TRUE(Box->AvoidRow(C.Kind)) << (Errors.empty() ? std::string() : Errors.back())
-                                       << (Messages.empty() ? std::string() : Messages.back());
-    EXPECT_EQ(AvoidanceDialogs, 1) << "the penalty is confirmed in the annulment dialog";
-    // Annulled once: the row cannot be annulled again.
-    EXPECT_FALSE(Box->CanAvoidRow(C.Kind));
+    Avoid(Box, C.Kind);
     if (&C == &Cases[0]) {
       QApplication::processEvents();
       EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderRowAnnulled").empty());
@@ -796,6 +809,40 @@ TEST_F(TAbodeBoxTest, RowsOfAStoredOrderAreAnnulledOneByOneWithTheirPenalties) {
   Box->UpdateAvoidButtons();
   EXPECT_FALSE(Box->aAvoidOrderPlaceCustomerPenalty->isVisible());
   EXPECT_TRUE(Box->aAvoidOrderPlaceSupplierPenalty->isVisible());
+}
+
+// The room of book 1521's order annulled whole after its packet and its tourist's service were
+// annulled on their own: everything in it ends annulled, the rows annulled before keep their
+// penalties, and the save writes the room's.
+TEST_F(TAbodeRowAvoidTest, AWholeRoomIsAnnulledAfterRowsOfItWere) {
+  TvkoOrderBookAbodeOrderEditBox* Box = Open();
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Locate(&IvkoOrderBookDataFrameAccess::GetAbodeOrderRoomDataFrame, 2));
+  ASSERT_TRUE(Locate(&IvkoOrderBookDataFrameAccess::GetAbodeOrderPlaceDataFrame, 3));
+  ASSERT_TRUE(Locate(&IvkoOrderBookDataFrameAccess::GetAbodeOrderPacketDataFrame, 3));
+  Avoid(Box, TvkoOrderBookAbodeOrderEditBox::akPacket);
+  ASSERT_TRUE(Locate(&IvkoOrderBookDataFrameAccess::GetAbodeOrderTouristServiceDataFrame, 1));
+  Avoid(Box, TvkoOrderBookAbodeOrderEditBox::akTouristService);
+  // Back on the room, as a click on its row applies what was edited below it.
+  Settle();
+  ASSERT_TRUE(Locate(&IvkoOrderBookDataFrameAccess::GetAbodeOrderRoomDataFrame, 2));
+  Box->UpdateAvoidButtons();
+  ASSERT_TRUE(Box->bAvoidRoom->isVisible());
+  ASSERT_TRUE(Box->bAvoidRoom->isEnabled());
+  Avoid(Box, TvkoOrderBookAbodeOrderEditBox::akRoom);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderRoomAnnulled").empty());
+  Messages.clear();
+  ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeorderroom WHERE Id = 2 AND IsAvoided = 1 AND AvoidanceDateTime IS NOT NULL "
+                  "AND CustomerPenaltySum > 0"),
+            1);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeordertouristservice WHERE AbodeOrderPlaceId = 3 AND COALESCE(IsAvoided, 0) = 0"), 0);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeordertouristservice WHERE AbodeOrderPlaceId = 3 AND ServiceId = 78 AND "
+                  "CustomerPenaltySum > 0"),
+            1);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeorderroomservice WHERE AbodeOrderRoomId = 2 AND COALESCE(IsAvoided, 0) = 0"), 0);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeorderpacket WHERE AbodeOrderPlaceId = 3 AND IsAvoided = 1"), 1);
 }
 
 TEST_F(TAbodeBoxTest, TheBoardsTouristListGivesTheRunsToTheTickedPlaces) {

@@ -118,3 +118,34 @@ TEST(OrderBookDataSets, AskingTheOrdersStateLeavesItsDetailsInPlace) {
   ASSERT_TRUE(Places->Apply());
   EXPECT_EQ(B.Client(dfnAbodeOrderPlace).FieldByName("TouristId")->AsInteger(), 7);
 }
+
+// A walk over a place's services reaches its end: the order's states, recomputed when the walk
+// steps past the last service, walk the rooms and places and put every cursor back where it stood,
+// past the end included (a cursor put back on the last row only never ends the walk).
+TEST(OrderBookDataSets, AWalkOverAPlacesServicesEndsThoughTheOrdersStatesWalkTheRooms) {
+  const struct {
+    const char* Name;
+    bool Annulled, Editing;
+  } Cases[] = {{"as read", false, false}, {"annulled rows", true, false}, {"in an edit", true, true}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TOrderBookFixture Book;
+    Book.Row(Book.AbodeOrders(), {{"Id", V(1)}, {"OrderNumber", V(1)}});
+    Book.Row(Book.Rooms(), {{"Id", V(11)}, {"AbodeOrderId", V(1)}, {"IsConfirmed", Variant(true)}});
+    Book.Row(Book.Places(), {{"Id", V(21)}, {"AbodeOrderRoomId", V(11)}, {"AbodeOrderId", V(1)}});
+    Book.Row(Book.Packets(), {{"Id", V(31)}, {"AbodePacketId", V(5)}, {"IsConfirmed", Variant(true)}, {"IsAvoided", B(C.Annulled)}});
+    for (int Id : {41, 42})
+      Book.Row(Book.TouristServices(), {{"Id", V(Id)}, {"ServiceId", V(78)}, {"IsAvoided", B(C.Annulled && Id == 41)}});
+    Book.Open();
+    if (C.Editing) {
+      ASSERT_TRUE(Book.BookFrame()->Edit());
+    }
+    TpulCustomClientDataSet& Services = Book.Client(dfnAbodeOrderTouristService);
+    std::vector<int32_t> Seen;
+    for (Services.First(); !Services.Eof() && Seen.size() < 10; Services.Next()) Seen.push_back(Services.FieldByName("Id")->AsInteger());
+    EXPECT_EQ(Seen, (std::vector<int32_t>{41, 42}));
+    EXPECT_TRUE(Services.Eof());
+    // Past the end the cursor still shows the last service.
+    EXPECT_EQ(Services.FieldByName("Id")->AsInteger(), 42);
+  }
+}
