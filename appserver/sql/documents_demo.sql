@@ -116,7 +116,7 @@ INSERT OR IGNORE INTO vkc_basedocumentitemext (Id, BaseDocumentItemId, ExtType, 
   (30152, 30152, 2, 2400.00, NULL, 8, 2400.00, 1);
 
 -- Payments: manual (the operator's bank), from the wallet, cancelled, fixed and locked, moved in
--- from another invoice.
+-- from another invoice. 1606's wallet payment names its movement in the wallet (customer payment 2).
 INSERT OR IGNORE INTO vkc_payment (Id, BaseDocumentId, PaymentSystemGuid, PayDocument, PayDate, PayAmount, CommissionSum,
   CreationTime, CreatorEmployeeId, AvoidanceDateTime, AvoiderEmployeeId, Fixed, Locked, IsTransferred, IsTransfer,
   TransferBaseDocumentId, TransferPaymentId, TransferDocumentStatus, TransferOrderbookId, WalletId, Comment_multilanguage) VALUES
@@ -124,7 +124,7 @@ INSERT OR IGNORE INTO vkc_payment (Id, BaseDocumentId, PaymentSystemGuid, PayDoc
   (3022, 3002, '{859B5E81-E829-4C41-9E6F-0B7BF631F636}', 'п/п 199', 46362.75, 5000.00, NULL, 46362.8, 1, 46363.1, 1, 0, 0, 0, 0, NULL, NULL, NULL, NULL, NULL, 'Ошибочный платеж'),
   (3031, 3003, '{859B5E81-E829-4C41-9E6F-0B7BF631F636}', 'п/п 305', 46364, 1500.00, NULL, 46364.3, 1, NULL, NULL, 0, 0, 0, 0, NULL, NULL, NULL, NULL, NULL, NULL),
   (3051, 3005, '{859B5E81-E829-4C41-9E6F-0B7BF631F636}', 'п/п 412', 46366, 10000.00, NULL, 46366.3, 1, NULL, NULL, 1, 1, 0, 0, NULL, NULL, NULL, NULL, NULL, NULL),
-  (3061, 3006, '{D3A6D0B1-2F00-421A-9A2F-73DBB8EBDDED}', 'Кошелек', 46367.4375, 6000.00, NULL, 46367.4375, 1, NULL, NULL, 1, 1, 1, 1, NULL, NULL, NULL, NULL, 3, NULL),
+  (3061, 3006, '{D3A6D0B1-2F00-421A-9A2F-73DBB8EBDDED}', 'Кошелек', 46367.4375, 6000.00, NULL, 46367.4375, 1, NULL, NULL, 1, 1, 1, 1, NULL, 2, NULL, NULL, 3, NULL),
   (3071, 3007, '{859B5E81-E829-4C41-9E6F-0B7BF631F636}', 'п/п 501', 46368, 300.00, NULL, 46368.3, 1, NULL, NULL, 0, 0, 0, 0, NULL, NULL, NULL, NULL, NULL, NULL),
   (3072, 3007, '{D3A6D0B1-2F00-421A-9A2F-73DBB8EBDDED}', 'Кошелек', 46368.5, 700.00, NULL, 46368.5, 1, NULL, NULL, 0, 0, 1, 1, NULL, NULL, NULL, NULL, 3, NULL),
   (3023, 3002, '{859B5E81-E829-4C41-9E6F-0B7BF631F636}', 'Перенос из счета 1605', 46363.5, 0, NULL, 46363.5, 1, NULL, NULL, 0, 0, 1, 0, 3005, 3051, 8, 3005, NULL, 'Перенос');

@@ -147,6 +147,7 @@ TvkoCustomerPaymentViewFrame::TvkoCustomerPaymentViewFrame(QWidget* Owner) : Tga
     return E;
   };
   auto* Types = new QWidget(Page);
+  pCustomerType = Types;
   auto* TypesLayout = new QHBoxLayout(Types);
   TypesLayout->setContentsMargins(0, 0, 0, 0);
   rbTouragency = new QRadioButton("Турагентства", Types);
@@ -158,7 +159,8 @@ TvkoCustomerPaymentViewFrame::TvkoCustomerPaymentViewFrame(QWidget* Owner) : Tga
   rbTouragency->setChecked(true);
   for (QRadioButton* B : {rbTouragency, rbPerson, rbCorporative}) TypesLayout->addWidget(B);
   TypesLayout->addStretch(1);
-  G->addWidget(new QLabel("Тип клиента:", Page), 1, 0);
+  lCustomerType = new QLabel("Тип клиента:", Page);
+  G->addWidget(lCustomerType, 1, 0);
   G->addWidget(Types, 1, 1, 1, 2);
   FWalletList = std::make_unique<TgarClientDataSource>();
   cdsWalletLoad = FWalletList.get();
@@ -182,7 +184,8 @@ TvkoCustomerPaymentViewFrame::TvkoCustomerPaymentViewFrame(QWidget* Owner) : Tga
   bFindWallet->setText("Найти...");
   QObject::connect(bFindWallet, &QPushButton::clicked, this, [this] { FindWallet(); });
   G->addWidget(bFindWallet, 5, 2);
-  G->addWidget(new QLabel("Плательщик:", Page), 2, 0);
+  lPartnerId = new QLabel("Плательщик:", Page);
+  G->addWidget(lPartnerId, 2, 0);
   ePartnerId = Bind(new TgarDBSpinEdit(Page), "PartnerId");
   G->addWidget(ePartnerId, 2, 1);
   G->addWidget(new QLabel("Дата платежа с:", Page), 3, 0);

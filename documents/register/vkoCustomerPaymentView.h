@@ -26,6 +26,9 @@ public:
   // The customer type: "Турагентства" (1), "Частные клиенты" (3; "Сеть турагентств" in wallet
   // mode), "Корпоративные клиенты" (2).
   QRadioButton *rbTouragency, *rbPerson, *rbCorporative;
+  // The payer's part of the parameters: the customer type row and the payer.
+  QWidget* pCustomerType;
+  QLabel *lCustomerType, *lPartnerId;
   QLabel* lWalletHeader;
   TgarCustomEdit *ePartnerId, *eDateBegin, *eDateEnd;
   // The wallet picked from the wallet list of the chosen payer and customer type; "Найти..."

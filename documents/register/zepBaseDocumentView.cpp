@@ -1,5 +1,7 @@
 #include "documents/register/zepBaseDocumentView.h"
 
+#include "documents/register/zepCustomerPaymentView.h"
+
 #include <cmath>
 
 #include "controls/grid/garDataGrid.h"
@@ -88,6 +90,20 @@ void TzepBaseDocumentViewFrame::SetViewParams() {
   SetParam(Ps, "CreatorGuid", Variant(GUIDToString(Env->GetUserGUID())));
 }
 
+void TzepBaseDocumentViewFrame::OpenCustomerPayments(const Variant& WalletId, const Variant& PaymentId, const Variant& Date) {
+  FWalletId = WalletId;
+  IbifExecutiveFrame* Opened = nullptr;
+  CreateFrameInDesktop(
+      this, "TzepCustomerPaymentViewFrame", Opened,
+      [this, PaymentId, Date](void*, IbifExecutiveFrame* Frame) {
+        auto* View = Frame ? dynamic_cast<TzepCustomerPaymentViewFrame*>(Frame->GetFrame()) : nullptr;
+        if (!View) return;
+        View->SetWalletId(FWalletId);
+        View->ShowWalletMovement(PaymentId, Date);
+      },
+      nullptr);
+}
+
 // ---- the indebtedness report --------------------------------------------------------------------------------
 
 TzepBaseDocumentIndebtednessListViewFrame::TzepBaseDocumentIndebtednessListViewFrame(QWidget* Owner)
@@ -140,9 +156,11 @@ void RegisterAgencyDocumentViews() {
   NoteViewClassKind("TzepBaseDocumentViewFrame", true, true);
   RegisterClass<TzepBaseDocumentIndebtednessListViewFrame, QWidget, QWidget>("TzepBaseDocumentIndebtednessListViewFrame");
   NoteViewClassKind("TzepBaseDocumentIndebtednessListViewFrame", true, true);
+  RegisterAgencyCustomerPaymentView();
 }
 
 void UnregisterAgencyDocumentViews() {
   UnregisterClassFactory("TzepBaseDocumentViewFrame");
   UnregisterClassFactory("TzepBaseDocumentIndebtednessListViewFrame");
+  UnregisterAgencyCustomerPaymentView();
 }

@@ -21,8 +21,14 @@ public:
   bool AllowsManualPayment() override { return false; }
   bool CanAvoidFocusedPayment() override;
   void SetViewParams() override;
+  // The agency's wallet ("TzepCustomerPaymentViewFrame") in this view's desktop, around the
+  // payment's movement.
+  void OpenCustomerPayments(const Variant& WalletId, const Variant& PaymentId, const Variant& Date) override;
   // Whether the user may pay from the agency's wallet (the environment's "CanWalletPayment").
   static bool CanWalletPayment();
+
+private:
+  Variant FWalletId;
 };
 
 class TzepBaseDocumentIndebtednessListViewFrame : public TvkoBaseDocumentIndebtednessListViewFrame {

@@ -5,6 +5,7 @@
 // the date up to which its payments are accounted.
 #include <QApplication>
 #include <QLabel>
+#include <QRadioButton>
 
 #include <algorithm>
 #include <memory>
@@ -19,6 +20,9 @@
 #include "documents/invoices/vkoInvoiceGrids.h"
 #include "documents/register/tests/MoneyTestKit.h"
 #include "documents/register/zepBaseDocumentView.h"
+#include "documents/register/zepCustomerPaymentView.h"
+#include "framework/desktop/bifDesktopForm.h"
+#include "protocol/protDocuments.h"
 #include "framework/garDataFrame.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "runtime/pulVariants.h"
@@ -37,7 +41,7 @@ struct TAgencyEdition {
   }
   void Set(bool WalletRight) {
     auto Env = std::make_shared<TvkoEnvironment>();
-    Env->Load(TGUID{}, std::string("<Environment><Variables TouragencyId=\"3\" TouragencyNetworkId=\"5\" CanAccessNetworkOrders=\"0\" "
+    Env->Load(TGUID{}, std::string("<Environment><Variables TouragencyId=\"3\" WalletId=\"3\" TouragencyNetworkId=\"5\" CanAccessNetworkOrders=\"0\" "
                                    "IsSubagencyOwner=\"1\" OrgActualPaymentDate=\"2026-12-07T00:00:00\" CanWalletPayment=\"") +
                           (WalletRight ? "1" : "0") + "\"/></Environment>");
     SetVkoEnvironment(Env);
@@ -128,4 +132,49 @@ TEST(AgencyMoneyEndToEnd, TheAgencyRegisterAndReportShowTheAgencysOwnMoney) {
   EXPECT_FALSE(Plain.GridView->DataController()->HasDetails());
   ASSERT_TRUE(Plain.DataSet()->Locate("DocNumber", Variant(1608), 0));
   EXPECT_FALSE(Plain.CanChangePayments());
+}
+
+// A wallet payment of the agency register followed to the wallet: the agency's "Кошелек" view
+// opens in the same desktop on its own wallet, around the payment's day, on the wallet's movement.
+TEST(AgencyMoneyEndToEnd, AWalletPaymentOpensTheAgencysWalletAtItsMovement) {
+  TAgencyEdition Edition(true);
+  TClientOnStandIn Client(u"agency");
+  ASSERT_TRUE(Client.Started());
+  TAnswers Answers;
+  auto* View = dynamic_cast<TzepBaseDocumentViewFrame*>(OpenRegister(Client, "1606"));
+  ASSERT_NE(View, nullptr);
+  ASSERT_TRUE(View->DataSet()->Locate("DocNumber", Variant(1606), 0));
+  TDataSet* Paid = View->Payments();
+  ASSERT_TRUE(Paid && Paid->Locate("PaymentSystemGuid", Variant(std::string(protDocuments::WalletPaymentSystemGuid)), 0));
+  ASSERT_EQ(VarToIntOrZero(Paid->FieldByName("TransferPaymentId")->Value()), 2);
+  ASSERT_TRUE(View->OpenTransferredPayment());
+  IbifExecutiveFrame* Shown = Client.Desktop()->GetCurrentFrame();
+  auto* Wallet = Shown ? dynamic_cast<TzepCustomerPaymentViewFrame*>(Shown->GetFrame()) : nullptr;
+  ASSERT_NE(Wallet, nullptr);
+  EXPECT_EQ(Wallet->GetCaption(), "Кошелек");
+  EXPECT_TRUE(Wallet->WalletMode());
+  EXPECT_FALSE(Wallet->rbAll->isVisibleTo(Wallet));
+  EXPECT_FALSE(Wallet->InactiveWallet());
+  EXPECT_FALSE(Wallet->aPayAdd->isVisible());
+  EXPECT_FALSE(Wallet->aPayAvoided->isVisible());
+  TDataSet* P = Wallet->DataFrameParams();
+  EXPECT_EQ(VarToIntOrZero(P->FieldByName("WalletId")->Value()), 3);
+  // Paid on 11 December 2026: the day before and the day after.
+  EXPECT_EQ(P->FieldByName("DateBegin")->AsFloat(), 46366.0);
+  EXPECT_EQ(P->FieldByName("DateEnd")->AsFloat(), 46368.0);
+  ASSERT_TRUE(Wallet->ViewPageActive());
+  ASSERT_TRUE(WaitUntil([&] { return Wallet->DataSet()->Active(); }));
+  EXPECT_EQ(VarToIntOrZero(Wallet->DataSet()->FieldByName("Id")->Value()), 2);
+  EXPECT_EQ(VarToCurrOrZero(Wallet->DataSet()->FieldByName("PayAmount")->Value()), Currency::FromInt(-6000));
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Client.Desktop(), "AgencyWalletAtMovement").empty());
+
+  // Another wallet than the agency's active one is only read: no invoice is paid from it.
+  TzepCustomerPaymentViewFrame Other;
+  Other.SetWalletId(Variant(7));
+  Other.SetupWalletMode();
+  EXPECT_TRUE(Other.InactiveWallet());
+  EXPECT_FALSE(Other.lNoActiveCaption->isHidden());
+  EXPECT_FALSE(Other.aInvoicePayment->isVisible());
+  EXPECT_EQ(VarToIntOrZero(Other.DataFrameParams()->FieldByName("WalletId")->Value()), 7);
 }
