@@ -290,6 +290,10 @@ void TvkcTripSetLoadBox::FillTripServices(const Variant& TripId, const Variant& 
     Trips->LookupValues("Id", TripId, "CarrierId", 0, Carrier);
     Trips->LookupValues("Id", BackTripId, "CarrierId", 0, BackCarrier);
   }
+  // Without the common lookup (or a trip it does not list) the trips read here tell their carriers:
+  // an unknown carrier would charge the once-only services on the return leg again.
+  for (auto [Trip, Found] : {std::pair<const Variant*, Variant*>{&TripId, &Carrier}, {&BackTripId, &BackCarrier}})
+    if (VarIsEmptyValue(*Found) && EnsureTripLoaded(*Trip)) *Found = cdsLoadTrip->FieldByName("CarrierId")->Value();
   // Another carrier charges its own services: the return leg's stay as they are.
   if (VarIsEmptyValue(Carrier) || !VarSameValues(Carrier, BackCarrier)) return;
   CollectNecessaryServices(TripId, TripSetId, false, TransportClassId);

@@ -753,7 +753,9 @@ TEST_F(TTripBoxTest, AQueuedBookingHoldsEachLegOnItsQuotaAndShowsTheResults) {
         ++Returns;
         EXPECT_EQ(VarToIntOrZero(Orders->FieldByName("TripId")->Value()), 502);
         EXPECT_EQ(GetTranspOrderSeatDataSet(*Orders)->RecordCount(), 5);
-        for (const std::string& Held : ServicesOf(Orders)) EXPECT_NE(Held.find("74!? "), std::string::npos) << C.Name;
+        // The insurance is charged once per round trip, on the outbound leg: the return leg's
+        // seats hold the transfer to the aircraft only.
+        EXPECT_EQ(ServicesOf(Orders), std::vector<std::string>(5, "74!? ")) << C.Name;
       }
     EXPECT_EQ(Returns, 1);
     auto& Kept = static_cast<TvkoOrderBookEditorBook&>(Editor->Book());
