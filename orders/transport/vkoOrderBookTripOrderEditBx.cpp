@@ -1090,101 +1090,102 @@ TvkoTripRecord TvkoOrderBookTripOrderEditBox::ReturnTrip() {
   return T;
 }
 
-void TvkoOrderBookTripOrderEditBox::ShowReservationBoard() {
+TvkoTranspCacheTableLoadParams TvkoOrderBookTripOrderEditBox::OfferSearchParams() {
   TpulCustomDataFrame* Frame = GetDataFrame();
   TDataSet* D = Frame ? Frame->GetDataSet() : nullptr;
-  if (!D || !D->Active() || D->IsEmpty()) return;
-  TpulCustomDataFrame* BookFrame = Frame->GetMasterFrame();
+  TpulCustomDataFrame* BookFrame = Frame ? Frame->GetMasterFrame() : nullptr;
   TDataSet* Book = BookFrame ? BookFrame->GetDataSet() : nullptr;
-  TvkoTranspBoardParams P;
+  TvkoTranspCacheTableLoadParams P;
   P.TourId = ValueOf(Book, "TourId");
-  P.TouragencyId = ValueOf(Book, "TouragencyId");
-  P.TransportTypeId = D->FindField("TransportTypeId") ? ValueOf(D, "TransportTypeId") : Variant(1);
-  if (VarIsEmptyValue(P.TransportTypeId)) P.TransportTypeId = 1;
+  P.TourPointId = ValueOf(D, "TourPointId");
+  P.TransportTypeId = D && D->FindField("TransportTypeId") && !VarIsEmptyValue(ValueOf(D, "TransportTypeId")) ? ValueOf(D, "TransportTypeId")
+                                                                                                            : Variant(1);
   P.DeparturePointId = ValueOf(D, "DeparturePointId");
   P.ArrivalPointId = ValueOf(D, "ArrivalPointId");
-  // The book's period and three days around it.
+  P.TouragencyId = ValueOf(Book, "TouragencyId");
+  P.SubagencyId = ValueOf(Book, "SubagencyId");
+  P.CorporativeClientId = ValueOf(Book, "CorporativeClientId");
+  P.CustomerOrgId = ValueOf(Book, "PartnerOrgId");
+  P.PriceListId = ValueOf(Book, "PriceListId");
+  P.CurrencyId = ValueOf(Book, "CurrencyId");
+  P.ExchangeRuleId = ValueOf(Book, "ExchangeRuleId");
+  // The book's first and last days.
   const Variant Begin = ValueOf(Book, "BeginDate"), End = ValueOf(Book, "EndDate");
   const double Today = std::floor(OrderBookNowUTC().Value);
-  P.BeginDate = (VarIsEmptyValue(Begin) ? Today : std::floor(Begin.AsDouble())) - 3;
-  P.EndDate = (VarIsEmptyValue(End) ? P.BeginDate + 14 : std::floor(End.AsDouble())) + 3;
-  if (VarIsEmptyValue(P.DeparturePointId) || VarIsEmptyValue(P.ArrivalPointId)) {
-    ShowWarning("Укажите пункт отправления и пункт прибытия");
-    return;
-  }
-  TvkoTranspReservationBoardDialog Dialog(this);
-  Dialog.Load(P);
-  Dialog.SetRoundTrip(eHasBackTranspOrder->isChecked());
-  const bool Chosen = OnExecuteReservationBoard ? OnExecuteReservationBoard(Dialog) : Dialog.exec() == QDialog::Accepted;
-  if (!Chosen) return;
-  const TvkoTripRecord Out = Dialog.Chosen(false);
-  if (!Out.IsValid()) return;
-  if (!Frame->IsEditing() && !Frame->Edit()) return;
-  SetFieldOf(*D, "TripId", Out.TripId);
-  SetFieldOf(*D, "DepartureDate", Out.Date);
-  SetFieldOf(*D, "TransportClassId", Out.TransportClassId);
-  SetFieldOf(*D, "CarrierId", Out.CarrierId);
-  eHasBackTranspOrder->setChecked(Dialog.cbTurnAround->isChecked());
-  FBoardReturn = Dialog.cbTurnAround->isChecked() ? Dialog.Chosen(true) : TvkoTripRecord();
-  ReserveTrip();
+  P.BeginDate = VarIsEmptyValue(Begin) ? Today : std::floor(Begin.AsDouble());
+  P.EndDate = VarIsEmptyValue(End) ? P.BeginDate + 7 : std::floor(End.AsDouble());
+  return P;
 }
 
-void TvkoOrderBookTripOrderEditBox::ShowOfferSearch() {
+bool TvkoOrderBookTripOrderEditBox::HasRoute() {
+  TDataSet* D = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
+  if (!D || !D->Active() || D->IsEmpty()) return false;
+  if (!VarIsEmptyValue(ValueOf(D, "DeparturePointId")) && !VarIsEmptyValue(ValueOf(D, "ArrivalPointId"))) return true;
+  ShowWarning("Укажите пункт отправления и пункт прибытия");
+  return false;
+}
+
+void TvkoOrderBookTripOrderEditBox::ReserveChosenTrips(const TvkoTripRecord& Out, const TvkoTripRecord& Back, bool FromOffer) {
   TpulCustomDataFrame* Frame = GetDataFrame();
   TDataSet* D = Frame ? Frame->GetDataSet() : nullptr;
-  if (!D || !D->Active() || D->IsEmpty()) return;
-  TpulCustomDataFrame* BookFrame = Frame->GetMasterFrame();
-  TDataSet* Book = BookFrame ? BookFrame->GetDataSet() : nullptr;
-  if (VarIsEmptyValue(ValueOf(D, "DeparturePointId")) || VarIsEmptyValue(ValueOf(D, "ArrivalPointId"))) {
-    ShowWarning("Укажите пункт отправления и пункт прибытия");
-    return;
-  }
-  TvkoTranspCacheTableDialog Dialog(this);
-  TvkoTranspCacheTableLoadBox* Box = Dialog.Box;
-  Box->OnGetParams = [D, Book] {
-    TvkoTranspCacheTableLoadParams P;
-    P.TourId = ValueOf(Book, "TourId");
-    P.TourPointId = ValueOf(D, "TourPointId");
-    P.TransportTypeId = D->FindField("TransportTypeId") && !VarIsEmptyValue(ValueOf(D, "TransportTypeId")) ? ValueOf(D, "TransportTypeId")
-                                                                                                         : Variant(1);
-    P.DeparturePointId = ValueOf(D, "DeparturePointId");
-    P.ArrivalPointId = ValueOf(D, "ArrivalPointId");
-    P.TouragencyId = ValueOf(Book, "TouragencyId");
-    P.SubagencyId = ValueOf(Book, "SubagencyId");
-    P.CorporativeClientId = ValueOf(Book, "CorporativeClientId");
-    P.CustomerOrgId = ValueOf(Book, "PartnerOrgId");
-    P.PriceListId = ValueOf(Book, "PriceListId");
-    P.CurrencyId = ValueOf(Book, "CurrencyId");
-    P.ExchangeRuleId = ValueOf(Book, "ExchangeRuleId");
-    return P;
-  };
-  // The book's first and last days, the round trip as the order has it, its tourists' count.
-  const QDate Epoch(1899, 12, 30);
-  const Variant Begin = ValueOf(Book, "BeginDate"), End = ValueOf(Book, "EndDate");
-  const double Today = std::floor(OrderBookNowUTC().Value);
-  Box->deDateFrom->setDate(Epoch.addDays(qint64(VarIsEmptyValue(Begin) ? Today : std::floor(Begin.AsDouble()))));
-  Box->deDateTill->setDate(Epoch.addDays(qint64(VarIsEmptyValue(End) ? Today + 7 : std::floor(End.AsDouble()))));
-  Box->SetRoundTripMode(eHasBackTranspOrder->isChecked());
-  if (TDataSet* Tourists = BookFrame ? GetTouristDataSetOfFrame(BookFrame) : nullptr; Tourists && Tourists->Active() && !Tourists->IsEmpty())
-    Box->seAdultQuantity->setValue(Tourists->RecordCount());
-  const bool Chosen = OnExecuteOfferSearch ? OnExecuteOfferSearch(Dialog) : Dialog.exec() == QDialog::Accepted;
-  if (!Chosen) return;
-  TvkoTripRecord Out, Back;
-  if (!Box->GetSelectedOffer(Out, Back)) return;
-  if (!Frame->IsEditing() && !Frame->Edit()) return;
+  if (!Out.IsValid() || !D || (!Frame->IsEditing() && !Frame->Edit())) return;
   SetFieldOf(*D, "TripId", Out.TripId);
   SetFieldOf(*D, "DepartureDate", Out.Date);
   SetFieldOf(*D, "TransportClassId", Out.TransportClassId);
   SetFieldOf(*D, "CarrierId", Out.CarrierId);
   eHasBackTranspOrder->setChecked(Back.IsValid());
   FBoardReturn = Back;
-  // The offer's own outbound trip goes to the seat dialog: it carries the offer's tourists and terms.
-  FOfferOutbound = Out;
+  // An offer's own outbound trip goes to the seat dialog: it carries the offer's tourists and terms.
+  if (FromOffer) FOfferOutbound = Out;
   struct TForget {
     TvkoTripRecord& Trip;
     ~TForget() { Trip = TvkoTripRecord(); }
   } Forget{FOfferOutbound};
   ReserveTrip();
+}
+
+void TvkoOrderBookTripOrderEditBox::ShowReservationBoard() {
+  if (!HasRoute()) return;
+  TDataSet* D = GetDataFrame()->GetDataSet();
+  const TvkoTranspCacheTableLoadParams Search = OfferSearchParams();
+  TvkoTranspBoardParams P;
+  P.TourId = Search.TourId;
+  P.TouragencyId = Search.TouragencyId;
+  P.TransportTypeId = Search.TransportTypeId;
+  P.DeparturePointId = ValueOf(D, "DeparturePointId");
+  P.ArrivalPointId = ValueOf(D, "ArrivalPointId");
+  // The book's period and three days around it.
+  P.BeginDate = Search.BeginDate - 3;
+  P.EndDate = Search.EndDate + 3;
+  TvkoTranspReservationBoardDialog Dialog(this);
+  Dialog.OnGetCacheTableLoadParams = [this] { return OfferSearchParams(); };
+  Dialog.Load(P);
+  Dialog.SetRoundTrip(eHasBackTranspOrder->isChecked());
+  if (TDataSet* Tourists = GetTouristDataSetOfFrame(GetDataFrame()->GetMasterFrame()); Tourists && Tourists->Active() && !Tourists->IsEmpty())
+    Dialog.vkoTranspCacheTableLoadBox->seAdultQuantity->setValue(Tourists->RecordCount());
+  const bool Chosen = OnExecuteReservationBoard ? OnExecuteReservationBoard(Dialog) : Dialog.exec() == QDialog::Accepted;
+  TvkoTripRecord Out, Back;
+  if (!Chosen || !Dialog.ChosenTrips(Out, Back)) return;
+  ReserveChosenTrips(Out, Back, Dialog.OfferTabShown());
+}
+
+void TvkoOrderBookTripOrderEditBox::ShowOfferSearch() {
+  if (!HasRoute()) return;
+  TvkoTranspCacheTableDialog Dialog(this);
+  TvkoTranspCacheTableLoadBox* Box = Dialog.Box;
+  Box->OnGetParams = [this] { return OfferSearchParams(); };
+  // The book's first and last days, the round trip as the order has it, its tourists' count.
+  const QDate Epoch(1899, 12, 30);
+  const TvkoTranspCacheTableLoadParams P = OfferSearchParams();
+  Box->deDateFrom->setDate(Epoch.addDays(qint64(P.BeginDate)));
+  Box->deDateTill->setDate(Epoch.addDays(qint64(P.EndDate)));
+  Box->SetRoundTripMode(eHasBackTranspOrder->isChecked());
+  if (TDataSet* Tourists = GetTouristDataSetOfFrame(GetDataFrame()->GetMasterFrame()); Tourists && Tourists->Active() && !Tourists->IsEmpty())
+    Box->seAdultQuantity->setValue(Tourists->RecordCount());
+  const bool Chosen = OnExecuteOfferSearch ? OnExecuteOfferSearch(Dialog) : Dialog.exec() == QDialog::Accepted;
+  TvkoTripRecord Out, Back;
+  if (!Chosen || !Box->GetSelectedOffer(Out, Back)) return;
+  ReserveChosenTrips(Out, Back, true);
 }
 
 void TvkoOrderBookTripOrderEditBox::ReserveTrip() {

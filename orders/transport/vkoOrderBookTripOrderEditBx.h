@@ -50,12 +50,15 @@ public:
 
   // "Забронировать": the seat reservation dialog for the order's trip (and its return trip).
   void ReserveTrip();
-  // "Наличие мест": the seats of the order's route by trip and day; the chosen days become the
-  // order's trips and the seat reservation dialog follows.
+  // "Наличие мест": the seats of the order's route by trip and day, and on its second tab the
+  // ready-made offers of the route; the chosen days (or offer) become the order's trips and the
+  // seat reservation dialog follows.
   void ShowReservationBoard();
   // "Поиск предложений": the ready-made offers of the order's route around the book's days; the
   // chosen offer's trips are booked in the seat reservation dialog.
   void ShowOfferSearch();
+  // The offer search's parameters: the order's route and the book's customer, prices and days.
+  TvkoTranspCacheTableLoadParams OfferSearchParams();
   // "Условия аннуляции" of the order's seats as booked.
   // IvkoTripOrderOfferTarget: a new order takes an offer's route (the transport type and the two
   // points into its row, the round trip into "Туда и обратно").
@@ -164,6 +167,11 @@ private:
   std::shared_ptr<IvkoReservationStorage> ReservationStorage();
   std::vector<Variant> FReservationIds;
   std::vector<Variant> FReservedNumbers;  // the legs whose reservations the book keeps
+  // The order's route is given (else told).
+  bool HasRoute();
+  // The chosen trips become the order's and the seat reservation dialog books them; an offer's
+  // outbound trip goes with its tourists and terms.
+  void ReserveChosenTrips(const TvkoTripRecord& Out, const TvkoTripRecord& Back, bool FromOffer);
   TvkoTripRecord FBoardReturn;    // the return day chosen on the board
   TvkoTripRecord FOfferOutbound;  // the outbound trip of the offer chosen in the search, with its tourists
   bool LocateLeg(const Variant& OrderNumber);

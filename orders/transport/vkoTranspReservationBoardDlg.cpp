@@ -3,12 +3,17 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QDate>
+#include <QDateEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 
+#include "orders/transport/vkoTranspCacheTableLoadBx.h"
 #include "orders/transport/vkoTranspReferenceLoad.h"
 #include "boards/grid/garDateQuantumGrid.h"
 #include "framework/garDBClient.h"
@@ -71,9 +76,26 @@ TvkoTranspBoardHook& TranspBoardHook() {
 
 TvkoTranspReservationBoardDialog::TvkoTranspReservationBoardDialog(QWidget* Parent) : QDialog(Parent) {
   setObjectName("vkoTranspReservationBoardDialog");
-  setWindowTitle("Наличие мест");
-  resize(1000, 520);
-  auto* L = new QVBoxLayout(this);
+  setWindowTitle("Наличие мест перевозки");
+  resize(1000, 560);
+  auto* Outer = new QVBoxLayout(this);
+  tcMain = new QTabBar(this);
+  tcMain->setObjectName("tcMain");
+  tcMain->addTab("Наличие мест");
+  tcMain->addTab("Список предложений");
+  Outer->addWidget(tcMain);
+  pBoard = new QWidget(this);
+  pBoard->setObjectName("pBoard");
+  Outer->addWidget(pBoard, 1);
+  vkoTranspCacheTableLoadBox = new TvkoTranspCacheTableLoadBox(this);
+  vkoTranspCacheTableLoadBox->hide();
+  // The offer search asks its host for the book's and the order's parameters.
+  vkoTranspCacheTableLoadBox->OnGetParams = [this] {
+    return OnGetCacheTableLoadParams ? OnGetCacheTableLoadParams() : TvkoTranspCacheTableLoadParams();
+  };
+  Outer->addWidget(vkoTranspCacheTableLoadBox, 1);
+  auto* L = new QVBoxLayout(pBoard);
+  L->setContentsMargins(0, 0, 0, 0);
   auto* Top = new QHBoxLayout;
   lThere = new QLabel("Туда:", this);
   cbTurnAround = new QCheckBox("Туда и обратно", this);
@@ -89,6 +111,7 @@ TvkoTranspReservationBoardDialog::TvkoTranspReservationBoardDialog(QWidget* Pare
     Grid = std::make_unique<TvkoTranspReservationGrid>(V);
     Grid->Init();
     Grid->Now = OrderBookNowUTC().Value;
+    Grid->OnChange = [this](TgarDateQuantumGrid*) { UpdateOrderButton(); };
     Grid->OnRowHint = [this](const TvkoTranspSeatItem& Item) {
       TvkoTranspSeatHintRow Row;
       const TLine* Line = LineOf(Item.RowId);
@@ -127,10 +150,16 @@ TvkoTranspReservationBoardDialog::TvkoTranspReservationBoardDialog(QWidget* Pare
   B->addStretch(1);
   B->addWidget(bReserve);
   B->addWidget(bCancel);
-  L->addLayout(B);
+  Outer->addLayout(B);
+  bReserve->setText("Просмотр стоимости и оформление заказа ");
   connect(cbTurnAround, &QCheckBox::toggled, this, [this](bool On) { SetRoundTrip(On); });
+  connect(tcMain, &QTabBar::currentChanged, this, [this](int Index) { SetTab(Index); });
+  // The order button follows the chosen offer (a search chooses its first one).
+  connect(vkoTranspCacheTableLoadBox->gvOffer, &QTableWidget::itemSelectionChanged, this, [this] { UpdateOrderButton(); });
+  connect(vkoTranspCacheTableLoadBox->bFind, &QPushButton::clicked, this, [this] { UpdateOrderButton(); });
   connect(bReserve, &QPushButton::clicked, this, [this] {
-    if (Chosen(false).IsValid() && (!cbTurnAround->isChecked() || Chosen(true).IsValid())) accept();
+    TvkoTripRecord Out, Back;
+    if (ChosenTrips(Out, Back)) accept();
   });
   connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(bReservationInfo, &QPushButton::clicked, this, [this] { ShowInfoOfChosenCell(); });
@@ -251,6 +280,8 @@ void TvkoTranspReservationBoardDialog::SetRoundTrip(bool Value) {
   if (cbTurnAround->isChecked() != Value) cbTurnAround->setChecked(Value);
   lBack->setVisible(Value);
   gBack->setVisible(Value);
+  vkoTranspCacheTableLoadBox->SetRoundTripMode(Value);
+  UpdateOrderButton();
 }
 
 bool TvkoTranspReservationBoardDialog::Choose(bool Back, int Line, int Day) {
@@ -258,7 +289,59 @@ bool TvkoTranspReservationBoardDialog::Choose(bool Back, int Line, int Day) {
   TvkoTranspSeatItem* Item = G.ItemAt(RowIdOf(Back, Line), std::floor(FParams.BeginDate) + Day);
   if (!Item || Item->IsDisabled()) return false;
   G.SelectItemsAndRepaint(Item->Id, Item->Id);
+  UpdateOrderButton();
   return G.GetSelectedItem() == Item;
+}
+
+bool TvkoTranspReservationBoardDialog::OfferTabShown() const { return tcMain->currentIndex() == 1; }
+
+void TvkoTranspReservationBoardDialog::SetTab(int Index) {
+  if (tcMain->currentIndex() != Index) tcMain->setCurrentIndex(Index);
+  const bool Offers = Index == 1;
+  pBoard->setVisible(!Offers);
+  bReservationInfo->setVisible(!Offers);
+  vkoTranspCacheTableLoadBox->setVisible(Offers);
+  // The search's days start from the board's period.
+  if (Offers) {
+    const QDate Epoch(1899, 12, 30);
+    TvkoTranspCacheTableLoadParams P = OnGetCacheTableLoadParams ? OnGetCacheTableLoadParams() : TvkoTranspCacheTableLoadParams();
+    const double Begin = P.BeginDate > 0 ? P.BeginDate : FParams.BeginDate, End = P.EndDate > 0 ? P.EndDate : FParams.EndDate;
+    // The editors hold no date of their own until the tab is first shown.
+    if (!FOfferDatesSet) {
+      vkoTranspCacheTableLoadBox->deDateFrom->setDate(Epoch.addDays(qint64(std::floor(Begin))));
+      if (cbTurnAround->isChecked()) vkoTranspCacheTableLoadBox->deDateTill->setDate(Epoch.addDays(qint64(std::floor(End))));
+      FOfferDatesSet = true;
+    }
+  }
+  UpdateOrderButton();
+}
+
+bool TvkoTranspReservationBoardDialog::CanOrder() const {
+  if (OfferTabShown()) return vkoTranspCacheTableLoadBox->HasSelectedOffer();
+  return Grid(false).GetSelectedItem() && (!cbTurnAround->isChecked() || Grid(true).GetSelectedItem());
+}
+
+void TvkoTranspReservationBoardDialog::UpdateOrderButton() {
+  if (bReserve) bReserve->setEnabled(CanOrder());
+}
+
+bool TvkoTranspReservationBoardDialog::ChosenTrips(TvkoTripRecord& Outbound, TvkoTripRecord& Return) {
+  Outbound = TvkoTripRecord();
+  Return = TvkoTripRecord();
+  if (OfferTabShown()) return vkoTranspCacheTableLoadBox->GetSelectedOffer(Outbound, Return) && Outbound.IsValid();
+  Outbound = Chosen(false);
+  if (!Outbound.IsValid()) return false;
+  if (!cbTurnAround->isChecked()) return true;
+  Return = Chosen(true);
+  if (!Return.IsValid()) {
+    ShowWarning("Выберите рейс обратно!");
+    return false;
+  }
+  if (Return.Date.AsDouble() < Outbound.Date.AsDouble()) {
+    ShowWarning("Дата обратно не может быть раньше чем туда");
+    return false;
+  }
+  return true;
 }
 
 TvkoTripRecord TvkoTranspReservationBoardDialog::Chosen(bool Back) const {

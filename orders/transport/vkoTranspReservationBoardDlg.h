@@ -19,7 +19,10 @@
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class QTabBar;
 class TgarBoardView;
+class TvkoTranspCacheTableLoadBox;
+struct TvkoTranspCacheTableLoadParams;
 class TvkoTranspReservationGrid;
 class TvkoTranspReservationInfoDialog;
 
@@ -52,6 +55,21 @@ public:
   TvkoTranspReservationInfoDialog* ShowReservationInfo(bool Back, int Line, int Day);
   TvkoTranspReservationInfoDialog* ReservationInfoDialog() const { return FInfo; }
 
+  // The tabs "Наличие мест" (0) and "Список предложений" (1, the offer search); the search's dates
+  // start from the board's period when it is first shown.
+  void SetTab(int Index);
+  bool OfferTabShown() const;
+  // What "Просмотр стоимости и оформление заказа" orders: on the offer tab the chosen offer's
+  // trips, on the board the chosen days (the return one for a round trip). False with nothing
+  // chosen; a warning when the return day is missing or before the outbound day.
+  bool CanOrder() const;
+  bool ChosenTrips(TvkoTripRecord& Outbound, TvkoTripRecord& Return);
+  // The host's parameters of the offer search (its book and order).
+  std::function<TvkoTranspCacheTableLoadParams()> OnGetCacheTableLoadParams;
+
+  QTabBar* tcMain = nullptr;
+  QWidget* pBoard = nullptr;
+  TvkoTranspCacheTableLoadBox* vkoTranspCacheTableLoadBox = nullptr;
   QCheckBox* cbTurnAround = nullptr;
   QLabel *lThere = nullptr, *lBack = nullptr;
   TgarBoardView *gThere = nullptr, *gBack = nullptr;
@@ -71,7 +89,9 @@ private:
   std::unique_ptr<TpulClientDataSet> FRows[2], FCells[2];
   TvkoTranspBoardParams FParams;
   TvkoTranspReservationInfoDialog* FInfo = nullptr;
+  bool FOfferDatesSet = false;  // the offer search's days were taken from the board's period
   void ShowInfoOfChosenCell();
+  void UpdateOrderButton();
 };
 
 using TvkoTranspBoardHook = std::function<Variant(const std::vector<std::pair<std::string, Variant>>& Params)>;

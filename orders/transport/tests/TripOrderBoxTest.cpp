@@ -42,6 +42,7 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTreeWidget>
 #include "protocol/protCheck.h"
 #include "orders/editor/vkoOrderBookETicketListBx.h"
@@ -108,6 +109,7 @@ struct TTripBoxTest : ::testing::Test {
     TripSetLoadBoxConnectHook() = nullptr;
     ConfirmWarningHook() = nullptr;
     TvkoTranspReservationDialog::TripDetailHook() = nullptr;
+    TranspCacheTableHook() = nullptr;
     FailUnansweredModalForms();
   }
   // A new order of demo book 1520 on the Sochi flight of 1 June 2027 in economy class.
@@ -122,6 +124,31 @@ struct TTripBoxTest : ::testing::Test {
                                {"TransportClassId", Variant(1)}, {"CarrierId", Variant(44)}, {"DeparturePointId", Variant(11)},
                                {"ArrivalPointId", Variant(7)}})
       Orders->FieldByName(Name)->SetValue(Value);
+    return Box;
+  }
+  // A new round trip order Moscow - Sochi of demo book 1520, the offer loads answered by the
+  // stand-in (counted).
+  TvkoOrderBookTripOrderEditBox* NewRoundTripToSochiWithOffers(int& Loads) {
+    TranspCacheTableHook() = [this, &Loads](const std::vector<std::pair<std::string, Variant>>& Params) {
+      ++Loads;
+      TpulClientDataSet D;
+      D.SetAppServer(Server.Providers);
+      D.SetProviderName("vko_TranspCacheTable_Load");
+      for (const auto& [Name, Value] : Params)
+        D.Params().CreateParam(Name == "SearchParamsXML" ? ftWideString : Name == "CustomerKind" ? ftInteger : ftBoolean, Name, ptInput)
+            .SetValue(Value);
+      D.Open();
+      return D.Data();
+    };
+    if (!Editor->Edit(Variant(1), false)) return nullptr;
+    Editor->show();
+    QApplication::processEvents();
+    TvkoOrderBookTripOrderEditBox* Box = OpenTransport();
+    if (!Box || !Box->AddOrder()) return nullptr;
+    TDataSet* Orders = Box->GetDataFrame()->GetDataSet();
+    Orders->FieldByName("DeparturePointId")->SetValue(Variant(11));
+    Orders->FieldByName("ArrivalPointId")->SetValue(Variant(7));
+    Box->eHasBackTranspOrder->setChecked(true);
     return Box;
   }
   TvkoOrderBookTripOrderEditBox* OpenTransport() {
@@ -557,27 +584,9 @@ TEST_F(TTripBoxTest, TheBoardTellsWhoBookedTheSeatsOfADay) {
 
 TEST_F(TTripBoxTest, AnOfferOfTheSearchIsBookedRoundTrip) {
   int Loads = 0;
-  TranspCacheTableHook() = [this, &Loads](const std::vector<std::pair<std::string, Variant>>& Params) {
-    ++Loads;
-    TpulClientDataSet D;
-    D.SetAppServer(Server.Providers);
-    D.SetProviderName("vko_TranspCacheTable_Load");
-    for (const auto& [Name, Value] : Params)
-      D.Params().CreateParam(Name == "SearchParamsXML" ? ftWideString : Name == "CustomerKind" ? ftInteger : ftBoolean, Name, ptInput)
-          .SetValue(Value);
-    D.Open();
-    return D.Data();
-  };
-  ASSERT_TRUE(Editor->Edit(Variant(1), false));
-  Editor->show();
-  QApplication::processEvents();
-  TvkoOrderBookTripOrderEditBox* Box = OpenTransport();
+  TvkoOrderBookTripOrderEditBox* Box = NewRoundTripToSochiWithOffers(Loads);
   ASSERT_NE(Box, nullptr);
-  ASSERT_TRUE(Box->AddOrder());
   TDataSet* Orders = Box->GetDataFrame()->GetDataSet();
-  Orders->FieldByName("DeparturePointId")->SetValue(Variant(11));
-  Orders->FieldByName("ArrivalPointId")->SetValue(Variant(7));
-  Box->eHasBackTranspOrder->setChecked(true);
   int Searches = 0, Dialogs = 0;
   Box->OnExecuteOfferSearch = [&](TvkoTranspCacheTableDialog& D) {
     TvkoTranspCacheTableLoadBox* S = D.Box;
@@ -634,7 +643,79 @@ TEST_F(TTripBoxTest, AnOfferOfTheSearchIsBookedRoundTrip) {
   ASSERT_EQ(Dialogs, 1) << (Messages.empty() ? "" : Messages.back());
   EXPECT_EQ(VarToIntOrZero(Orders->FieldByName("TripId")->Value()), 501);
   EXPECT_FALSE(VarIsEmptyValue(Orders->FieldByName("BackTranspOrderId")->Value()));
-  TranspCacheTableHook() = nullptr;
+}
+
+// The board's second tab searches the offers of the route: the search starts on the board's days,
+// the order button waits for an offer, and the chosen offer is booked round trip.
+TEST_F(TTripBoxTest, TheBoardsOfferTabBooksTheChosenOffer) {
+  int Loads = 0;
+  TvkoOrderBookTripOrderEditBox* Box = NewRoundTripToSochiWithOffers(Loads);
+  ASSERT_NE(Box, nullptr);
+  TDataSet* Orders = Box->GetDataFrame()->GetDataSet();
+  int Boards = 0, Dialogs = 0;
+  Box->OnExecuteReservationBoard = [&](TvkoTranspReservationBoardDialog& B) {
+    ++Boards;
+    TvkoTranspCacheTableLoadBox* S = B.vkoTranspCacheTableLoadBox;
+    EXPECT_FALSE(S->isVisibleTo(&B));
+    EXPECT_EQ(B.tcMain->tabText(1).toStdString(), "Список предложений");
+    B.tcMain->setCurrentIndex(1);
+    EXPECT_TRUE(B.OfferTabShown());
+    EXPECT_TRUE(S->isVisibleTo(&B));
+    EXPECT_FALSE(B.pBoard->isVisibleTo(&B));
+    EXPECT_TRUE(S->RoundTripMode());
+    EXPECT_EQ(S->deDateFrom->date(), QDate(2027, 6, 1));
+    EXPECT_EQ(S->deDateTill->date(), QDate(2027, 6, 8));
+    EXPECT_FALSE(B.bReserve->isEnabled());
+    S->bFind->click();
+    EXPECT_EQ(Loads, 1);
+    EXPECT_TRUE(B.bReserve->isEnabled());
+    B.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(&B, "TranspReservationBoardOffers").empty());
+    // Back on the board nothing is chosen yet.
+    B.SetTab(0);
+    EXPECT_FALSE(B.bReserve->isEnabled());
+    B.SetTab(1);
+    return true;
+  };
+  Box->OnExecuteReservationDialog = [&](TvkoTranspReservationDialog& D) {
+    ++Dialogs;
+    return D.Reserve();
+  };
+  Box->bReservationBoard->click();
+  EXPECT_EQ(Boards, 1);
+  ASSERT_EQ(Dialogs, 1) << (Messages.empty() ? "" : Messages.back());
+  EXPECT_EQ(VarToIntOrZero(Orders->FieldByName("TripId")->Value()), 501);
+  EXPECT_EQ(Box->gSeats->rowCount(), 2);
+  EXPECT_FALSE(VarIsEmptyValue(Orders->FieldByName("BackTranspOrderId")->Value()));
+}
+
+// The board asks for a return day on a round trip, and refuses one before the outbound day.
+TEST_F(TTripBoxTest, TheBoardWantsAReturnDayNotBeforeTheOutboundDay) {
+  TvkoOrderBookTripOrderEditBox* Box = NewSochiOrder();
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Box->GetDataFrame()->Apply());
+  struct Case {
+    const char* Name;
+    int BackDay;  // -1: none chosen
+    const char* Warning;
+  } Cases[] = {{"no return day", -1, "Выберите рейс обратно!"},
+               {"a return day before the outbound day", 2, "Дата обратно не может быть раньше чем туда."}};
+  for (const Case& C : Cases) {
+    Box->OnExecuteReservationBoard = [&](TvkoTranspReservationBoardDialog& B) {
+      B.SetRoundTrip(true);
+      EXPECT_TRUE(B.Choose(false, 0, 3));
+      if (C.BackDay >= 0) {
+        EXPECT_TRUE(B.Choose(true, 0, C.BackDay));
+      }
+      Messages.clear();
+      TvkoTripRecord Out, Back;
+      EXPECT_FALSE(B.ChosenTrips(Out, Back)) << C.Name;
+      EXPECT_EQ(Messages, std::vector<std::string>{C.Warning}) << C.Name;
+      return false;
+    };
+    Box->bReservationBoard->click();
+  }
 }
 
 // "Забронировать в квоте": each leg's seats held on its quota (the business class, four seats and
