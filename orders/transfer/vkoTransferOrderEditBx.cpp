@@ -36,15 +36,19 @@
 #include "orders/model/vkoOrderBookModelStartup.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "orders/verify/ui/vkoOrderBookAvoidanceDlg.h"
+#include "orders/verify/vkoOrderBookAvoidanceDm.h"
 #include "framework/garLanguageManager.h"
 #include "orders/transfer/vkoTransferLinks.h"
 #include "orders/transfer/vkoTransferRoutes.h"
 #include "orders/transfer/vkoTransferRules.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulExceptions.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulSysUtils.h"
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcNameTexts.h"
 #include "tourism/common/vkcReferenceUtils.h"
 #include "tourism/common/vkcTextUtils.h"
 #include "protocol/protOrderBookData.h"
@@ -421,9 +425,11 @@ TvkoOrderBookTransferOrderEditBox::TvkoOrderBookTransferOrderEditBox(QWidget* Ow
   bAddTouristNoSeat->setObjectName("aAddTouristNoSeat");
   bDeleteTouristSeat = new QPushButton("Удалить", tsOrderDataDetail);
   bDeleteTouristSeat->setObjectName("aDeleteTouristSeat");
-  Buttons->addWidget(bAddTourist);
-  Buttons->addWidget(bAddTouristNoSeat);
-  Buttons->addWidget(bDeleteTouristSeat);
+  bDelTouristNoSeat = new QPushButton("Удалить туриста без места", tsOrderDataDetail);
+  bDelTouristNoSeat->setObjectName("aDelTouristNoSeat");
+  bAnnulTouristSeat = new QPushButton("Аннулировать место", tsOrderDataDetail);
+  bAnnulTouristSeat->setObjectName("aAnnulTouristSeat");
+  for (QPushButton* B : {bAddTourist, bAddTouristNoSeat, bDeleteTouristSeat, bDelTouristNoSeat, bAnnulTouristSeat}) Buttons->addWidget(B);
   Buttons->addStretch(1);
   Page->addLayout(Buttons);
   dgTransfer = new TgarGridDBTableView(tsOrderDataDetail);
@@ -460,6 +466,17 @@ TvkoOrderBookTransferOrderEditBox::TvkoOrderBookTransferOrderEditBox(QWidget* Ow
   Column("IsConfirmed", "Подтверждено", 150, [](const Variant& V, int) {
     return !Has(V) ? std::string("Не требуется") : VarToBoolOrFalse(V) ? std::string("Да") : std::string("Ожидает");
   });
+  // An annulled seat's moment and the customer's penalty, shown with the annulled lines.
+  Column("AvoidanceDateTime", "Дата аннуляции", 150,
+         [](const Variant& V, int) { return Has(V) ? FormatDateTime("dd.mm.yyyy hh:nn", TDateTime(V.AsDouble())) : std::string(); });
+  Column("CustomerPenaltySum", "Сумма штрафа покупателю", 190,
+         [](const Variant& V, int) { return Has(V) ? Format("%.2f", {Variant(V.AsDouble())}) : std::string(); });
+  ShowAvoidanceColumns(false);
+  // Annulled rows only while the book shows its annulled lines.
+  dgTransfer->DataController()->RecordFilter = [this](TgarGridDBDataController* C, int R) {
+    TField* F = C->DataSet() ? C->DataSet()->FindField(BookField::IsAvoided) : nullptr;
+    return ShowAvoided() || !F || !VarToBoolOrFalse(C->GetFieldValue(R, F));
+  };
   Page->addWidget(dgTransfer, 1);
 
   // Reactions.
@@ -516,37 +533,14 @@ TvkoOrderBookTransferOrderEditBox::TvkoOrderBookTransferOrderEditBox(QWidget* Ow
       UpdateTouristButtons();
     };
   };
+  // The row commands follow the chosen tourist row.
+  connect(dgTransfer, &TgarGridDBTableView::FocusedRecordChanged, this, [this](int) { UpdateTouristButtons(); });
   connect(bDoOrder, &QPushButton::clicked, this, Guarded([this] { ReserveClick(); }));
   connect(bAddTourist, &QPushButton::clicked, this, Guarded([this] { AddTourist(false, Variant::Null(), Variant::Null()); }));
   connect(bAddTouristNoSeat, &QPushButton::clicked, this, Guarded([this] { AddTourist(true, Variant::Null(), Variant::Null()); }));
-  connect(bDeleteTouristSeat, &QPushButton::clicked, this, Guarded([this] {
-            TpulCustomDataFrame* F = GetTouristDataFrame();
-            TDataSet* T = TouristRows();
-            if (!F || !T || T->IsEmpty()) return;
-            TvkoTransferSeatRow Row;
-            Row.TransferType = GetTransferType();
-            Row.IsConfirmed = FieldOf(T, "IsConfirmed");
-            Row.IsAvoided = VarToBoolOrFalse(FieldOf(T, "IsAvoided"));
-            Row.OrderStored = IsOrderStored();
-            Row.HasCostValue = Has(Value("Cost"));
-            const int32_t Invoice = GetOrderInvoiceState();
-            Row.Invoiced = Invoice >= 3 && Invoice <= 8;
-            Row.LastRow = T->RecordCount() == 1;
-            const TvkoTransferSeatDelete D = CanDeleteTransferSeat(Row);
-            if (!D.Allowed) {
-              ShowWarning(D.OnlyAnnul ? "Данное место можно только аннулировать." : "Нельзя удалить или аннулировать место");
-              return;
-            }
-            if (IsOrderStored() && IntOf(Value("SeatQuantity")) == 1 && IntOf(FieldOf(T, "TouristTypeId")) != 2) {
-              ShowWarning("Удаление последнего места в заказе запрещено. Удалите или аннулируйте заказ.");
-              return;
-            }
-            if (!GetDataFrame()->IsEditing() && !GetDataFrame()->Edit()) return;
-            const bool Seat = IntOf(FieldOf(T, "TouristTypeId")) != 2;
-            F->Delete();
-            if (Seat && IntOf(Value("SeatQuantity")) > 0) Set("SeatQuantity", Variant(IntOf(Value("SeatQuantity")) - 1));
-            if (T->IsEmpty()) CancelOrder();
-          }));
+  connect(bDeleteTouristSeat, &QPushButton::clicked, this, Guarded([this] { DeleteSelectedSeat(false); }));
+  connect(bDelTouristNoSeat, &QPushButton::clicked, this, Guarded([this] { DeleteSelectedSeat(true); }));
+  connect(bAnnulTouristSeat, &QPushButton::clicked, this, Guarded([this] { AvoidSelectedSeat(); }));
   FInternal = true;
   eRoute->setCurrentIndex(0);
   FInternal = false;
@@ -1611,12 +1605,122 @@ void TvkoOrderBookTransferOrderEditBox::UpdateTouristButtons() {
   bAddTourist->setEnabled(Open && IsOrdered() && !Annulled);
   bAddTouristNoSeat->setEnabled(Open && IsOrdered() && !Annulled && GetTransferType() != 2 &&
                                 Has(OfferValue(Value("TransferId"), "NoSeatAge")));
-  bDeleteTouristSeat->setEnabled(Open && TouristRows() && !TouristRows()->IsEmpty());
+  TDataSet* T = TouristRows();
+  const bool Row = Open && T && T->Active() && !T->IsEmpty();
+  const bool RowAnnulled = Row && VarToBoolOrFalse(FieldOf(T, "IsAvoided"));
+  bDeleteTouristSeat->setEnabled(Row);
+  bDelTouristNoSeat->setEnabled(Row && !RowAnnulled && IntOf(FieldOf(T, "TouristTypeId")) == 2);
+  bAnnulTouristSeat->setEnabled(Row && !Annulled && !RowAnnulled && IsOrderStored());
   const bool HasOffer = Has(Value("TransferId")) || Has(Value("OnceOnlySupplierId"));
   bDoOrder->setEnabled(Open && !Annulled && (IsOrdered() || (HasOffer && IntOf(Value("SeatQuantity")) > 0)));
   bool ByRequest = false;
   const bool Stop = Has(Value("TransferId")) && FOffers->Active() && IsTransferInStopSale(Value("TransferId"), ByRequest);
   lStopSale->setText(Stop ? (ByRequest ? "Остановка продажи: места под запрос" : "Остановка продажи") : "");
+}
+
+// ---- single seats ---------------------------------------------------------------------------------------
+
+TvkoTransferSeatRow TvkoOrderBookTransferOrderEditBox::CurrentSeatRow() {
+  TDataSet* T = TouristRows();
+  TvkoTransferSeatRow Row;
+  Row.TransferType = GetTransferType();
+  Row.IsConfirmed = FieldOf(T, "IsConfirmed");
+  Row.IsAvoided = VarToBoolOrFalse(FieldOf(T, "IsAvoided"));
+  Row.HasCustomerPenalty = Has(FieldOf(T, "CustomerPenaltySum"));
+  Row.OrderStored = IsOrderStored();
+  Row.HasCostValue = Has(Value("Cost"));
+  const int32_t Invoice = GetOrderInvoiceState();
+  Row.Invoiced = Invoice >= 3 && Invoice <= 8;
+  Row.LastRow = T->RecordCount() == 1;
+  return Row;
+}
+
+int32_t TvkoOrderBookTransferOrderEditBox::NoSeatCount() {
+  int32_t Count = 0;
+  TDataSet* T = TouristRows();
+  if (!T || !T->Active()) return 0;
+  const TBookmark Mark = T->GetBookmark();
+  for (T->First(); !T->Eof(); T->Next())
+    if (IntOf(FieldOf(T, "TouristTypeId")) == 2 && !VarToBoolOrFalse(FieldOf(T, "IsAvoided"))) ++Count;
+  T->GotoBookmark(Mark);
+  return Count;
+}
+
+bool TvkoOrderBookTransferOrderEditBox::DeleteSelectedSeat(bool NoSeatOnly) {
+  TpulCustomDataFrame* F = GetTouristDataFrame();
+  TDataSet* T = TouristRows();
+  if (!F || !T || !T->Active() || T->IsEmpty()) return false;
+  const bool NoSeat = IntOf(FieldOf(T, "TouristTypeId")) == 2;
+  if (NoSeatOnly && !NoSeat) return false;
+  const int32_t Seats = IntOf(Value("SeatQuantity"));
+  if (!NoSeat && Seats == NoSeatCount()) {
+    ShowWarning("Число туристов без места не может превышать число туристов с местом!");
+    return false;
+  }
+  const TvkoTransferSeatRow Row = CurrentSeatRow();
+  const TvkoTransferSeatDelete D = CanDeleteTransferSeat(Row);
+  if (!D.Allowed) {
+    // What may not go may perhaps be annulled: the whole order when it is the last row.
+    if (CanAnnulTransferSeat(Row, NoSeat, IsIndividualTransfer(), Seats) && D.OnlyAnnul) {
+      if (!ConfirmContinue("Данное место можно только аннулировать.", true)) return false;
+      return Row.LastRow ? AvoidOrder() : AvoidSelectedSeat();
+    }
+    ShowWarning("Нельзя удалить или аннулировать место");
+    return false;
+  }
+  if (!NoSeat && !Row.IsAvoided && IsOrderStored() && Seats == 1) {
+    ShowWarning("Удаление последнего места в заказе запрещено. Удалите или аннулируйте заказ.");
+    return false;
+  }
+  if (!GetDataFrame()->IsEditing() && !GetDataFrame()->Edit()) return false;
+  if (!F->Delete()) return false;
+  if (!NoSeat && !Row.IsAvoided && Seats > 0) Set("SeatQuantity", Variant(Seats - 1));
+  if (T->IsEmpty()) CancelOrder();
+  return true;
+}
+
+bool TvkoOrderBookTransferOrderEditBox::AvoidSelectedSeat() {
+  TpulCustomDataFrame* F = GetTouristDataFrame();
+  TDataSet* T = TouristRows();
+  if (!F || !T || !T->Active() || T->IsEmpty() || !IsOrderStored() || VarToBoolOrFalse(FieldOf(T, "IsAvoided"))) return false;
+  const int32_t Seats = IntOf(Value("SeatQuantity"));
+  const bool NoSeat = IntOf(FieldOf(T, "TouristTypeId")) == 2;
+  // The seats of an individual ride (or one without a contract) are not priced one by one: they go.
+  if ((IsIndividualTransfer() || IsNonStandardTransfer()) && Seats > 1) {
+    if (!CanDeleteTransferSeat(CurrentSeatRow()).Allowed) {
+      ShowWarning("Нельзя удалить или аннулировать место");
+      return false;
+    }
+    if (!ConfirmContinue("Данное место можно только удалить.", true)) return false;
+    if (!GetDataFrame()->IsEditing() && !GetDataFrame()->Edit()) return false;
+    if (!F->Delete()) return false;
+    if (!NoSeat) Set("SeatQuantity", Variant(Seats - 1));
+    return true;
+  }
+  if (!NoSeat && Seats == NoSeatCount()) {
+    ShowWarning("Число туристов без места не может превышать число туристов с местом!");
+    return false;
+  }
+  // The row by its key: putting the order into editing reads its rows again.
+  const Variant RowId = FieldOf(T, "Id");
+  if (!GetDataFrame()->IsEditing() && !GetDataFrame()->Edit()) return false;
+  if (!T->Locate("Id", RowId, 0)) return false;
+  const auto A = Access();
+  const bool Done = AvoidTransferOrderPlaces(F, IsAgencyOwnSupplier(), dynamic_cast<IvkoCDSLookup*>(A.get()));
+  dgTransfer->DataController()->Rebuild();
+  UpdateTouristButtons();
+  return Done;
+}
+
+void TvkoOrderBookTransferOrderEditBox::ShowAvoidanceColumns(bool Show) {
+  for (const char* Name : {"gvVko_transferordertouristAvoidanceDateTime", "gvVko_transferordertouristCustomerPenaltySum"})
+    if (TgarGridColumn* C = dgTransfer->DataController()->ColumnByName(Name)) dgTransfer->SetColumnVisible(C, Show);
+}
+
+void TvkoOrderBookTransferOrderEditBox::SetShowAvoided(bool Value) {
+  TvkoOrderItemEditBox::SetShowAvoided(Value);
+  dgTransfer->DataController()->Rebuild();
+  ShowAvoidanceColumns(Value);
 }
 
 // ---- checks of a save ----------------------------------------------------------------------------------

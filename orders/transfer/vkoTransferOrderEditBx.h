@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "orders/boxes/vkoOrderItemEditBox.h"
+#include "orders/transfer/vkoTransferRoutes.h"
 
 class QComboBox;
 class QGroupBox;
@@ -84,6 +85,19 @@ public:
   bool CancelOrder();
   // "Заказать" / "Заказано".
   void ReserveClick();
+  // "Удалить" (or, with NoSeatOnly, "Удалить туриста без места") of the chosen tourist row by the
+  // rules of its kind: a row that may only be annulled is annulled after the user agreed (the whole
+  // order when it is the last row).
+  bool DeleteSelectedSeat(bool NoSeatOnly);
+  // "Аннулировать место": the chosen seat of a stored order is annulled with the penalty the
+  // server prices, confirmed in the annulment dialog; the seats of an individual transfer or one
+  // without a contract are only deleted (asked).
+  bool AvoidSelectedSeat();
+  void AvoidSelectedDetails() override { AvoidSelectedSeat(); }
+  // The columns of an annulled seat's moment and the customer's penalty.
+  void ShowAvoidanceColumns(bool Show);
+  // Annulled seats are listed, with those columns, while the book shows its annulled lines.
+  void SetShowAvoided(bool Value) override;
   // The start against the linked orders before ordering (asks to correct it).
   bool CheckLinkedOrderDates();
   // The tourists common to the linked orders of the transfer.
@@ -114,7 +128,8 @@ public:
   TgarDBTextEdit *eSeatQuantity = nullptr, *eForContact = nullptr, *eTable = nullptr, *eOrderWishes = nullptr;
   QLabel *eMeetingConditions = nullptr, *lStopSale = nullptr;
   QWidget *pnlContract = nullptr, *pnlNoContract = nullptr;
-  QPushButton *bDoOrder = nullptr, *bAddTourist = nullptr, *bDeleteTouristSeat = nullptr, *bAddTouristNoSeat = nullptr;
+  QPushButton *bDoOrder = nullptr, *bAddTourist = nullptr, *bDeleteTouristSeat = nullptr, *bAddTouristNoSeat = nullptr,
+              *bDelTouristNoSeat = nullptr, *bAnnulTouristSeat = nullptr;
   TgarGridDBTableView* dgTransfer = nullptr;
   // The right to sell after the stop (asoOrderBookStopSalseOrder), read at creation; tests set it.
   bool StopSaleRight = false;
@@ -141,6 +156,10 @@ private:
   void LoadStoredOrderState();
   void SetOrderedState(bool Ordered);
   void UpdateTouristButtons();
+  // The chosen tourist row as the delete rules read it.
+  TvkoTransferSeatRow CurrentSeatRow();
+  // The tourists without a seat that are not annulled.
+  int32_t NoSeatCount();
   bool SeatTourist(const Variant& TouristId, bool NoSeat);
   Variant FindFreeTourist(bool NoSeat);
   Variant TouristTypeOf(const Variant& TouristId);

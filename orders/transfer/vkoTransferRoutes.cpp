@@ -96,6 +96,13 @@ TvkoTransferSeatDelete CanDeleteTransferSeat(const TvkoTransferSeatRow& R) {
   return Result(!R.LastRow);
 }
 
+bool CanAnnulTransferSeat(const TvkoTransferSeatRow& R, bool NoSeat, bool Individual, int32_t SeatQuantity) {
+  if (R.IsAvoided) return false;
+  if (NoSeat) return true;
+  const bool ConfirmedOrFree = VarIsEmptyValue(R.IsConfirmed) || VarToBoolOrFalse(R.IsConfirmed);
+  return ConfirmedOrFree && !(Individual && SeatQuantity >= 2);
+}
+
 std::string TransferPlaceCountText(int32_t Max, int32_t Position) {
   const int32_t Added = Position - 1;
   return "Количество мест данного трансфера не может превышать " + std::to_string(Max) + ". В заказ добавлено " +

@@ -73,6 +73,10 @@ struct TvkoTransferSeatRow {
   bool LastRow = false;
 };
 TvkoTransferSeatDelete CanDeleteTransferSeat(const TvkoTransferSeatRow& R);
+// Whether a tourist row whose delete was refused may be annulled instead: a row without a seat
+// that is not annulled; a seat that is not annulled and is confirmed or needs no confirmation,
+// but not on an individual transfer of two or more seats (those seats are only deleted).
+bool CanAnnulTransferSeat(const TvkoTransferSeatRow& R, bool NoSeat, bool Individual, int32_t SeatQuantity);
 
 // "Количество мест данного трансфера не может превышать %d. В заказ добавлено %s".
 std::string TransferPlaceCountText(int32_t Max, int32_t Position);

@@ -33,7 +33,10 @@
 #include "orders/transfer/vkoTransferOrderEditBx.h"
 #include "orders/transport/vkoOrderBookTripOrderEditBx.h"
 #include "orders/verify/ui/vkcLogDlg.h"
+#include "orders/verify/ui/vkoOrderBookAvoidanceDlg.h"
 #include "orders/verify/ui/vkoOrderBookChangeCustomerCheckBx.h"
+#include "orders/verify/vkoOrderBookAvoidanceDm.h"
+#include "orders/verify/vkoOrderDetailPredicates.h"
 #include "protocol/protCheck.h"
 #include "runtime/pulVariants.h"
 #include "testkit/OrderBookServerTest.h"
@@ -309,6 +312,91 @@ TEST_F(TTransferBoxTest, AStoredTransferOpensWithItsRouteAndType) {
   EXPECT_FALSE(Box->eRoute->isEnabled());
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Box, "TransferOrderEditBoxStored").empty());
+}
+
+// Book 1521's stored group transfer (one confirmed seat with a cost): "Удалить" offers only the
+// annulment, and a refusal leaves the seat; "Аннулировать место" prices the seat on the server, is
+// confirmed in the annulment dialog, hides the annulled seat until the book shows its annulled
+// lines (then with its moment and the customer's penalty) and is saved.
+TEST_F(TTransferBoxTest, ASeatOfAStoredTransferIsAnnulledWithItsPenalty) {
+  InitializeOrderBookAvoidanceDialogs();
+  std::vector<std::string> Errors;
+  AvoidErrorHook() = [&](const std::string& Text) { Errors.push_back(Text); };
+  OrderBookRightHook() = [](const std::string&) { return true; };
+  // The tourism layer's questions as the program asks them.
+  ConfirmWarningHook() = [](const std::string& Text, int32_t) { return ConfirmWarning(Text); };
+  struct TUnhook {
+    ~TUnhook() {
+      AvoidErrorHook() = nullptr;
+      OrderBookRightHook() = nullptr;
+      ConfirmWarningHook() = nullptr;
+      FinalizeOrderBookAvoidanceDialogs();
+    }
+  } Unhook;
+  int AvoidanceDialogs = 0;
+  SetModalFormTestHook([&](TpulForm& F) {
+    if (PassOverSaveChecks(F)) return;
+    if (auto* Avoidance = dynamic_cast<TvkoOrderBookAvoidanceDialog*>(&F)) {
+      ++AvoidanceDialogs;
+      Avoidance->resize(760, 500);
+      QApplication::processEvents();
+      EXPECT_FALSE(RenderWidgetToPng(Avoidance, "TransferSeatAvoidance").empty());
+      return Avoidance->bOKClick();
+    }
+    // The question whether to annul a seat that may not be deleted.
+    auto* Text = F.findChild<QLabel*>("Message");
+    if (Text && Text->text().startsWith("Данное место можно только аннулировать.")) {
+      Messages.push_back(Text->text().toStdString());
+      if (auto* Cancel = F.findChild<TpulButton*>("Cancel")) return Cancel->click();
+    }
+    if (AnswerModalFormYes(F, Messages)) return;
+  });
+  ASSERT_TRUE(Editor->Edit(Variant(2), false));
+  Editor->show();
+  QApplication::processEvents();
+  auto* Box = Open<TvkoOrderBookTransferOrderEditBox>(103);
+  ASSERT_NE(Box, nullptr);
+  Box->OnHasRight = [](const std::string&) { return true; };
+  TDataSet* Seats = Box->GetTouristDataFrame()->GetDataSet();
+  ASSERT_EQ(Rows(Box), 1);
+  EXPECT_TRUE(Box->bAnnulTouristSeat->isEnabled());
+  EXPECT_FALSE(Box->bDelTouristNoSeat->isEnabled());
+
+  // The last seat of a stored group transfer with a cost is not deleted: only annulled, asked.
+  Box->bDeleteTouristSeat->click();
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0], "Данное место можно только аннулировать.\r\nПродолжить?");
+  EXPECT_EQ(AvoidanceDialogs, 0);
+  EXPECT_EQ(Seats->RecordCount(), 1);
+  EXPECT_FALSE(VarToBoolOrFalse(Field(Seats, "IsAvoided")));
+
+  Messages.clear();
+  Box->bAnnulTouristSeat->click();
+  ASSERT_TRUE(Errors.empty()) << Errors.front();
+  EXPECT_EQ(AvoidanceDialogs, 1) << (Messages.empty() ? std::string() : Messages.back());
+  ASSERT_TRUE(Seats->Locate("Id", Variant(1), 0));
+  EXPECT_TRUE(VarToBoolOrFalse(Field(Seats, "IsAvoided")));
+  EXPECT_FALSE(VarIsEmptyValue(Field(Seats, "AvoidanceDateTime")));
+  EXPECT_GT(Field(Seats, "CustomerPenaltySum").AsDouble(), 0);
+  // Hidden until the annulled lines are shown, then with its moment and penalty.
+  EXPECT_EQ(Box->dgTransfer->DataController()->FilteredRecordCount(), 0);
+  EXPECT_FALSE(Box->bAnnulTouristSeat->isEnabled());
+  Box->SetShowAvoided(true);
+  EXPECT_EQ(Box->dgTransfer->DataController()->FilteredRecordCount(), 1);
+  for (const char* Column : {"gvVko_transferordertouristAvoidanceDateTime", "gvVko_transferordertouristCustomerPenaltySum"}) {
+    TgarGridColumn* C = Box->dgTransfer->DataController()->ColumnByName(Column);
+    ASSERT_NE(C, nullptr) << Column;
+    EXPECT_TRUE(C->Visible) << Column;
+    EXPECT_FALSE(Box->dgTransfer->DataController()->GetDisplayText(0, C).empty()) << Column;
+  }
+  Box->pcOrderDataDetail->setCurrentWidget(Box->tsOrderDataDetail);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "TransferOrderSeatAnnulled").empty());
+  Messages.clear();
+  ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_transferordertourist WHERE Id = 1 AND IsAvoided = 1 AND AvoidanceDateTime IS NOT NULL "
+                  "AND CustomerPenaltySum > 0"),
+            1);
 }
 
 // A book with orders takes another customer only while its booked objects stay on sale to the new

@@ -156,6 +156,33 @@ TEST(TransferRoutes, ASeatIsDeletedOrOnlyAnnulled) {
   }
 }
 
+TEST(TransferRoutes, ARefusedDeleteOffersTheAnnulmentOfWhatMayBeAnnulled) {
+  const Variant Null = Variant::Null(), Yes(true), No(false);
+  struct Case {
+    const char* What;
+    Variant Confirmed;
+    bool Avoided, NoSeat, Individual;
+    int32_t Seats;
+    bool Annul;
+  } Cases[] = {
+      {"a confirmed group seat", Yes, false, false, false, 3, true},
+      {"a seat that needs no confirmation", Null, false, false, false, 1, true},
+      {"a seat still awaiting its confirmation", No, false, false, false, 3, false},
+      {"an annulled seat", Yes, true, false, false, 3, false},
+      {"one seat of an individual transfer", Yes, false, false, true, 1, true},
+      {"a seat of an individual transfer of two", Yes, false, false, true, 2, false},
+      {"a tourist without a seat", No, false, true, true, 2, true},
+      {"an annulled tourist without a seat", Null, true, true, false, 2, false},
+  };
+  for (const Case& C : Cases) {
+    TvkoTransferSeatRow R;
+    R.IsConfirmed = C.Confirmed;
+    R.IsAvoided = C.Avoided;
+    R.OrderStored = true;
+    EXPECT_EQ(CanAnnulTransferSeat(R, C.NoSeat, C.Individual, C.Seats), C.Annul) << C.What;
+  }
+}
+
 TEST(TransferRoutes, Texts) {
   EXPECT_EQ(TransferPlaceCountText(3, 4), "Количество мест данного трансфера не может превышать 3. В заказ добавлено 3 места");
   EXPECT_EQ(TransferPlaceCountText(5, 6), "Количество мест данного трансфера не может превышать 5. В заказ добавлено 5 мест");
