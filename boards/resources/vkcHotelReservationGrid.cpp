@@ -121,8 +121,10 @@ void TvkcHotelDateIntervalItem::LoadFromFields(const TgarDataSetFieldList& F) {
 
 std::string TvkcHotelDateIntervalItem::GetErrorText() const {
   std::string T;
-  if (CanByRequest < 0 || CanByRequest > 1) T += std::string("Некорректное значение поля (По Запросу)") + CRLF;
-  if (RoomQuantity < 0) T += std::string("Отрицательное значение количества номеров") + CRLF;
+  // Appended piece by piece: GCC 12 warns falsely on a temporary string joined with literals.
+  auto Line = [&T](const char* Text) { T += Text, T += CRLF; };
+  if (CanByRequest < 0 || CanByRequest > 1) Line("Некорректное значение поля (По Запросу)");
+  if (RoomQuantity < 0) Line("Отрицательное значение количества номеров");
   if (T.size() >= 2) T.resize(T.size() - 2);
   return T;
 }
@@ -166,7 +168,10 @@ std::string TvkcHotelDateIntervalItem::GetHintText() const {
   if (IsError()) Hint = std::string("Ошибка:") + CRLF + GetErrorText();
   else if (IsSelected() && ShowSelectionHint() && G) Hint = G->SelectionHint();
   else {
-    if (IsOutOfBoard()) Hint = std::string("Для заказа данного заезда необходимо увеличить период шахматки!") + CRLF;
+    if (IsOutOfBoard()) {
+      Hint = "Для заказа данного заезда необходимо увеличить период шахматки!";
+      Hint += CRLF;
+    }
     Hint += "Проживание c " + MomentText(CheckInMoment) + " по " + MomentText(CheckOutMoment);
     if (BeginDate <= EndDate)
       Hint += " (" + SelectPluralFormFloat(std::trunc(EndDate - BeginDate + 1), "сутки|суток|суток", true) + ")";
@@ -180,18 +185,20 @@ std::string TvkcHotelDateIntervalItem::GetHintText() const {
   if (G && G->OnGetItemHint) G->OnGetItemHint(const_cast<TvkcHotelDateIntervalItem*>(this), Hint);
   if (StopSaleBlocked && G && Hint.find(G->StopSaleText) == std::string::npos) Hint += CRLF + G->StopSaleText;
   auto* R = G ? dynamic_cast<TgarCalendarRecordInfo*>(G->GetRecordInfo(RowId, true)) : nullptr;
+  // Appended piece by piece: GCC 12 warns falsely on a temporary string joined with literals.
+  auto NewLine = [&Hint](const char* Text) { Hint += CRLF, Hint += Text; };
   if (R) {
     auto Within = [&](TgarDate D) { return CheckInMoment <= D && D <= CheckOutMoment; };
-    if (Within(R->NowDatetime)) Hint += std::string(CRLF) + "Текущая дата";
-    if (Within(R->NowDatetime + R->StopSale / 24.0)) Hint += std::string(CRLF) + "Остановка продажи";
+    if (Within(R->NowDatetime)) NewLine("Текущая дата");
+    if (Within(R->NowDatetime + R->StopSale / 24.0)) NewLine("Остановка продажи");
     if (auto* H = dynamic_cast<TvkcHotelReservationRecordInfo*>(R);
         H && G->ShowRecallPeriod && Within(R->NowDatetime + H->SupplierRecallPeriod / 24.0))
-      Hint += std::string(CRLF) + "Срок возможного снятия номеров";
+      NewLine("Срок возможного снятия номеров");
     if (G->CalendarTools) {
       const Variant Calendar = R->CalendarId.IsNull() ? G->GetCalendarId() : R->CalendarId;
       if (!Calendar.IsNull() &&
           (G->CalendarTools->IsRestDay(Calendar, CheckInMoment) || G->CalendarTools->IsRestDay(Calendar, CheckOutMoment)))
-        Hint += std::string(CRLF) + "Выходные и праздничные дни";
+        NewLine("Выходные и праздничные дни");
     }
   }
   return Hint;
