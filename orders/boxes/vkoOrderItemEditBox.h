@@ -213,6 +213,12 @@ public:
   virtual Variant GetTouristTypeByBirthDate(const Variant& /*BirthDate*/) { return Variant::Null(); }
   virtual bool CheckTouristAge(const Variant& /*TouristId*/, const Variant& /*BirthDate*/) { return false; }
   virtual bool CheckPlaceCount(int32_t /*AddCount*/, std::string& /*ErrorText*/) { return true; }
+  // A tourist may be put on a place that does not fit their age only by a user who may settle
+  // tourists by hand (never in the agency edition).
+  bool CanSettleTouristManually();
+  // A tourist whose age does not fit a place: such a user is asked (Ignore goes on), the others
+  // are told "Турист по возрасту не может быть выбран на данное место." and refused.
+  bool ConfirmTouristAgePlace();
   virtual bool AddTourist(bool /*NoSeat*/, const Variant& /*TouristId*/, const Variant& /*TouristTypeId*/) { return false; }
   virtual void DeleteCurrentTourist() {}
   virtual void AvoidSelectedDetails() {}

@@ -150,6 +150,19 @@ TvkoDetailLineState DetailLineOf(TpulCustomDataFrame* Frame) {
 
 }  // namespace
 
+bool TvkoOrderItemEditBox::CanSettleTouristManually() {
+  return GetApplicationEnvironmentKind() != 1 && HasRight("asoOrderBookManualSettlingTourist");
+}
+
+bool TvkoOrderItemEditBox::ConfirmTouristAgePlace() {
+  const std::string Text = "Турист по возрасту не может быть выбран на данное место.";
+  if (!CanSettleTouristManually()) {
+    ShowError(Text);
+    return false;
+  }
+  return MessageFormPosHelp(Text, mtWarning, MsgDlgButtons({mbIgnore, mbCancel}), 0, -1, -1, "", mbCancel) == mrIgnore;
+}
+
 bool TvkoOrderItemEditBox::CanAvoidOrderDetail(TpulCustomDataFrame* DetailFrame) {
   return CanAvoidOrderDetailRow(DetailLineOf(DetailFrame), GetOrderInvoiceState());
 }

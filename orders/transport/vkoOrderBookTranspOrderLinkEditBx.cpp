@@ -18,6 +18,7 @@
 
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulFieldText.h"
+#include "controls/pulDialogs.h"
 #include "framework/garLanguageManager.h"
 #include "orders/model/vkoFieldShortcuts.h"
 #include "orders/model/vkoOrderBookDataSets.h"
@@ -49,6 +50,26 @@ std::string MoneyText(const Variant& V) {
   char Buffer[32];
   std::snprintf(Buffer, sizeof Buffer, "%.2f", V.AsDouble());
   return Buffer;
+}
+
+// The money cells of a seat typed in place: their columns with the editing rule of each, and the
+// seat field each writes.
+using TLeg = TvkoOrderBookTranspOrderLinkEditBox;
+const std::pair<int, TvkoTranspSeatColumn> MoneyColumns[] = {
+    {TLeg::colCost, TvkoTranspSeatColumn::Cost},           {TLeg::colInitialCost, TvkoTranspSeatColumn::InitialCost},
+    {TLeg::colNominalCost, TvkoTranspSeatColumn::NominalCost}, {TLeg::colCommission, TvkoTranspSeatColumn::Commission},
+    {TLeg::colSupplierPenalty, TvkoTranspSeatColumn::SupplierPenalty},
+    {TLeg::colCustomerPenalty, TvkoTranspSeatColumn::CustomerPenalty}};
+const char* MoneyFieldOf(int Column) {
+  switch (Column) {
+    case TLeg::colCost: return "Cost";
+    case TLeg::colInitialCost: return "InitialCost";
+    case TLeg::colNominalCost: return "NominalCost";
+    case TLeg::colCommission: return "CommissionSum";
+    case TLeg::colSupplierPenalty: return "SupplierPenaltySum";
+    case TLeg::colCustomerPenalty: return "CustomerPenaltySum";
+    default: return nullptr;
+  }
 }
 
 // A lookup's name of an id, or the id itself when the lookup does not know it.
@@ -140,7 +161,8 @@ TvkoOrderBookTranspOrderLinkEditBox::TvkoOrderBookTranspOrderLinkEditBox(bool Is
                                            "Исходная стоимость", "Номинальная стоимость", "Комиссия", "Дата аннуляции",
                                            "Сумма штрафа поставщику", "Сумма штрафа покупателя"});
   gTranspPlace->verticalHeader()->setVisible(false);
-  gTranspPlace->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Only the cells the rules open are editable (their items say so).
+  gTranspPlace->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
   gTranspPlace->setSelectionBehavior(QAbstractItemView::SelectRows);
   gTranspPlace->setMinimumHeight(120);
   V->addWidget(gTranspPlace, 1);
@@ -153,6 +175,18 @@ TvkoOrderBookTranspOrderLinkEditBox::TvkoOrderBookTranspOrderLinkEditBox(bool Is
     if (OnAddTouristNP) OnAddTouristNP();
   });
   connect(gTranspPlace, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* Item) {
+    // A money cell typed in place.
+    if (const char* Field = MoneyFieldOf(Item->column()); Field && (Item->flags() & Qt::ItemIsEditable)) {
+      const int32_t SeatRow = SeatRowOfGridRow(Item->row());
+      const std::string Text = Item->text().toStdString();
+      Variant Value;
+      if (!TranspParseMoneyText(Text, Value)) {
+        ShowError(TranspBadMoneyText(Text));
+        return;
+      }
+      if (SeatRow >= 0 && OnSeatMoneyChanged) OnSeatMoneyChanged(SeatRow, Field, Value);
+      return;
+    }
     // Only a mark shown as a check box is the user's to change.
     if (Item->column() != colConfirmed || !Item->data(Qt::CheckStateRole).isValid()) return;
     const int32_t SeatRow = SeatRowOfGridRow(Item->row());
@@ -302,6 +336,8 @@ void TvkoOrderBookTranspOrderLinkEditBox::ShowLeg(TDataSet* Order, TDataSet* Sea
     Texts[colTourist] = TouristName;
     for (int C = 0; C < colCount; ++C) {
       auto* Item = new QTableWidgetItem(QString::fromStdString(Texts[C]));
+      // No cell is typed in place unless its rule opens it (below).
+      Item->setFlags(Item->flags() & ~Qt::ItemIsEditable);
       if (Avoided) Item->setForeground(QBrush(Qt::gray));
       gTranspPlace->setItem(G, C, Item);
     }
@@ -328,6 +364,13 @@ void TvkoOrderBookTranspOrderLinkEditBox::ShowLeg(TDataSet* Order, TDataSet* Sea
       C->setText(QString());
       C->setCheckState(VarToBoolOrFalse(Confirmed) ? Qt::Checked : Qt::Unchecked);
     }
+    // The money cells the rules open are typed in place.
+    Edit.ChangeCost = ChangeCostRight;
+    Edit.SupplierPenalty = SupplierPenaltyRight;
+    Edit.CustomerPenalty = CustomerPenaltyRight;
+    for (const auto& [Column, Kind] : MoneyColumns)
+      if (QTableWidgetItem* M = gTranspPlace->item(G, Column); M && TranspSeatCellEditable(Kind, Edit))
+        M->setFlags(M->flags() | Qt::ItemIsEditable);
     // The tourist of an unannulled seat is chosen among the book's tourists.
     if (Tourists && !Avoided) {
       auto* Choice = new QComboBox(gTranspPlace);

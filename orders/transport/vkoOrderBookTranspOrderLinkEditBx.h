@@ -43,6 +43,8 @@ public:
   bool ChangeCostRight = true;
   // The user may change a seat's confirmed status.
   bool ConfirmRight = false;
+  // The user may set the supplier's and the customer's penalty of an annulled seat.
+  bool SupplierPenaltyRight = false, CustomerPenaltyRight = false;
 
   QGroupBox* gfTop = nullptr;
   QLineEdit *eTripId = nullptr, *deDepartureDate = nullptr, *eTransportClassId = nullptr, *eRoomCount = nullptr,
@@ -66,6 +68,9 @@ public:
   std::function<void()> OnAddTouristNP;
   // A seat's "Подтверждено" ticked or cleared (a seat that needs confirmation, editable by the rules).
   std::function<void(int32_t SeatRow, bool Confirmed)> OnSeatConfirmedChanged;
+  // A money cell typed in place where the rules let the user (costs, commission, the penalties of
+  // an annulled seat): the seat field and its value (Null: by the tariff).
+  std::function<void(int32_t SeatRow, const std::string& Field, const Variant& Value)> OnSeatMoneyChanged;
   // A double click on a seat's "Услуги".
   std::function<void(int32_t SeatRow)> OnServices;
   // The seat of the grid's current row (from 0); -1 for none.

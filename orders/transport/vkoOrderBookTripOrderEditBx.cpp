@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <tuple>
 
@@ -53,6 +54,7 @@
 #include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
 #include "tourism/boxes/vkcTripSetLoadBoxes.h"
+#include "orders/model/vkoOrderBookChecks.h"
 #include "tourism/common/vkcCommonUtils.h"
 #include "tourism/common/vkcNameTexts.h"
 
@@ -256,6 +258,13 @@ TvkoOrderBookTripOrderEditBox::TvkoOrderBookTripOrderEditBox(QWidget* Owner) : T
         RefreshSeats();
       });
     };
+    Leg->OnSeatMoneyChanged = [this, Leg](int32_t SeatRow, const std::string& Field, const Variant& Value) {
+      // After the signal: the change rebuilds the seat rows.
+      PostponeCall(this, [this, Leg, SeatRow, Field, Value] {
+        RunCommand([&] { SetSeatMoney(Leg, SeatRow, Field, Value); });
+        RefreshSeats();
+      });
+    };
     Leg->OnSeatConfirmedChanged = [this, Leg](int32_t SeatRow, bool Value) {
       // After the signal: the change rebuilds the seat rows.
       PostponeCall(this, [this, Leg, SeatRow, Value] {
@@ -386,6 +395,9 @@ void TvkoOrderBookTripOrderEditBox::RefreshSeats() {
   for (auto* Leg : {Shown, Other}) {
     Leg->AgentClient = GetApplicationEnvironmentKind() == 1;
     Leg->ConfirmRight = HasRight("asoOrderBookAllowConfirmedStatusChange");
+    Leg->ChangeCostRight = GetApplicationEnvironmentKind() != 1 && HasRight("asoOrderBookChangeCost");
+    Leg->SupplierPenaltyRight = HasRight("asoOrderBookSupplierPenalty");
+    Leg->CustomerPenaltyRight = HasRight("asoOrderBookCustomerPenalty");
   }
   const bool IsReturn = VarToBoolOrFalse(ValueOf(Orders, "IsBackTranspOrder"));
   Shown->gfTop->setTitle(IsReturn ? "   Обратно:" : "   Туда:");
@@ -408,6 +420,12 @@ void TvkoOrderBookTripOrderEditBox::RefreshSeats() {
         }
     }
   UpdateTicketActions();
+}
+
+void TvkoOrderBookTripOrderEditBox::SetShowAvoided(bool Value) {
+  TvkoOrderItemEditBox::SetShowAvoided(Value);
+  for (auto* Leg : {vkoOrderBookTranspOrderLinkEditBoxNotBack, vkoOrderBookTranspOrderLinkEditBoxBack}) Leg->ShowAvoidedLines(Value);
+  RefreshSeats();
 }
 
 Variant TvkoOrderBookTripOrderEditBox::OtherLegNumber() {
@@ -950,6 +968,34 @@ bool TvkoOrderBookTripOrderEditBox::MarkTouristSeatsConfirmed(const Variant& Tou
   return Frame->Apply();
 }
 
+bool TvkoOrderBookTripOrderEditBox::SetSeatMoney(TvkoOrderBookTranspOrderLinkEditBox* Leg, int32_t SeatRow, const std::string& Field,
+                                                 const Variant& Value) {
+  return OnLeg(Leg, [&] {
+    TpulCustomDataFrame* Frame = GetDataFrame();
+    TDataSet* Orders = Frame ? Frame->GetDataSet() : nullptr;
+    TpulCustomDataFrame* SeatFrame = Frame ? GetNestedFrame(Frame, dfnTranspOrderSeat) : nullptr;
+    TDataSet* Seats = SeatFrame ? SeatFrame->GetDataSet() : nullptr;
+    if (!Seats || !Seats->Active() || !MoveToSeat(*Seats, SeatRow)) return false;
+    const TInternalChange Internal(Frame);
+    const bool WasEditing = Frame->IsEditing();
+    if ((!WasEditing && !Frame->Edit()) || !SeatFrame->Edit()) return false;
+    SetFieldOf(*Seats, Field.c_str(), Value);
+    // A sum typed in place keeps the currency the seat has, else takes the book's.
+    static const std::map<std::string, std::string> Currencies = {
+        {"Cost", "CostCurrencyId"},           {"InitialCost", "InitialCurrencyId"},
+        {"NominalCost", "NominalCurrencyId"}, {"CommissionSum", "CommissionCurrencyId"},
+        {"SupplierPenaltySum", "SupplierPenaltyCurrencyId"}, {"CustomerPenaltySum", "CustomerPenaltyCurrencyId"}};
+    const auto It = Currencies.find(Field);
+    const std::string Currency = It == Currencies.end() ? std::string() : It->second;
+    if (!Currency.empty() && Seats->FindField(Currency) && VarIsEmptyValue(ValueOf(Seats, Currency.c_str())) && !VarIsEmptyValue(Value))
+      SetFieldOf(*Seats, Currency.c_str(), ValueOf(BookDataSet(), "CurrencyId"));
+    // A penalty typed by hand is no longer the schedule's.
+    if (Field == "CustomerPenaltySum" || Field == "SupplierPenaltySum")
+      ClearPenaltyScheduleOnValueSet(*Orders, *Seats, Field.substr(0, Field.size() - 3) + "ScheduleId", Field);
+    return SeatFrame->Apply() && Frame->Apply();
+  });
+}
+
 bool TvkoOrderBookTripOrderEditBox::SetSeatConfirmed(TvkoOrderBookTranspOrderLinkEditBox* Leg, int32_t SeatRow, bool Value) {
   Variant Tourist = Variant::Null(), Type = Variant::Null(), Other = Variant::Null();
   const bool Marked = OnLeg(Leg, [&] {
@@ -979,6 +1025,41 @@ bool TvkoOrderBookTripOrderEditBox::SetSeatConfirmed(TvkoOrderBookTranspOrderLin
   return OnLeg(OtherLeg, [&] { return MarkTouristSeatsConfirmed(Tourist, Value); });
 }
 
+Variant TvkoOrderBookTripOrderEditBox::FindTouristInOtherTranspOrder(const Variant& Tourist, const Variant& Begin, const Variant& End) {
+  TDataSet* Orders = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
+  auto* Client = dynamic_cast<TpulCustomClientDataSet*>(Orders);
+  if (!Client || !Client->Active() || VarIsEmptyValue(Tourist)) return Variant::Null();
+  // A missing date counts as a day far in the past.
+  auto Day = [](const Variant& V) { return TDateTime(VarIsEmptyValue(V) ? -700000.0 : V.AsDouble()); };
+  const Variant Out = OutboundNumber(), Back = OtherLegNumber();
+  // Read on a clone: the shown order keeps its row (and its seats in editing).
+  TvkoClone C(*Client);
+  for (C->First(); !C->Eof(); C->Next()) {
+    const Variant Number = ValueOf(C.get(), "OrderNumber");
+    if (VarSameValues(Number, Out) || VarSameValues(Number, Back) || VarSameValues(Number, ValueOf(Orders, "OrderNumber"))) continue;
+    if (!PeriodsIntersect(Day(ValueOf(C.get(), "DepartureDate")), Day(ValueOf(C.get(), "ArrivalDateTime")), Day(Begin), Day(End))) continue;
+    TDataSet* Seats = C->FindField(dfnTranspOrderSeat) ? GetTranspOrderSeatDataSet(*C) : nullptr;
+    if (!Seats || !Seats->Active()) continue;
+    for (Seats->First(); !Seats->Eof(); Seats->Next())
+      if (VarSameValues(ValueOf(Seats, "TouristId"), Tourist) && !VarToBoolOrFalse(ValueOf(Seats, "IsAvoided"))) return Number;
+  }
+  return Variant::Null();
+}
+
+bool TvkoOrderBookTripOrderEditBox::ConfirmSeatTouristChange(TDataSet& Orders, TDataSet& Seats, const Variant& Old, const Variant& Tourist) {
+  TpulCustomDataFrame* BookFrame = GetDataFrame()->GetMasterFrame();
+  TDataSet* Tourists = BookFrame ? GetTouristDataSetOfFrame(BookFrame) : nullptr;
+  if (!VarIsEmptyValue(Tourist) && !TouristFitsSeat(Orders, Tourists, Tourist, ValueOf(&Seats, "TouristTypeId")) &&
+      !ConfirmTouristAgePlace())
+    return false;
+  TDataSet* Services = GetNestedDataSet(Seats, "vko_TranspOrderService");
+  if (!VarIsEmptyValue(Old) && Services && Services->Active() && !Services->IsEmpty() &&
+      !ConfirmWarning("Будут удалены все услуги, назначенные на туриста. Продолжить?"))
+    return false;
+  const Variant Other = FindTouristInOtherTranspOrder(Tourist, ValueOf(&Orders, "DepartureDate"), ValueOf(&Orders, "ArrivalDateTime"));
+  return VarIsEmptyValue(Other) || ConfirmWarning("Выбранный турист уже указан в заказе №" + VarToStr(Other) + ". Продолжить?");
+}
+
 bool TvkoOrderBookTripOrderEditBox::ChangeSeatTourist(int32_t SeatRow, const Variant& Tourist) {
   TpulCustomDataFrame* Frame = GetDataFrame();
   TDataSet* Orders = Frame ? Frame->GetDataSet() : nullptr;
@@ -994,6 +1075,11 @@ bool TvkoOrderBookTripOrderEditBox::ChangeSeatTourist(int32_t SeatRow, const Var
   if (!MoveToSeat(*Seats, SeatRow)) return false;
   const Variant Old = ValueOf(Seats, "TouristId");
   if (VarSameValues(Old, Tourist)) return true;
+  // The user's questions first: a refusal leaves the seat (and its editor) as it was.
+  if (!ConfirmSeatTouristChange(*Orders, *Seats, Old, Tourist)) {
+    RefreshSeats();
+    return false;
+  }
   // The order row goes into editing for the change and is posted with it: a row left in editing
   // kept the book's grids, checks and save from seeing the change.
   const bool WasEditing = Frame->IsEditing();

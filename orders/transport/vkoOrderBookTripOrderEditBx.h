@@ -72,11 +72,24 @@ public:
   TvkoTripRecord OutboundTrip();
   TvkoTripRecord ReturnTrip();
   void RefreshSeats();
+  // Annulled seats are listed (last, with their moment and penalties) while the book shows its
+  // annulled lines.
+  void SetShowAvoided(bool Value) override;
   // A leg with a seat has something to send to its carrier.
   bool CanChangeSentToSupplier() override;
   // The tourist of a seat of the shown leg (its row in the seats, from 0); for a round trip the
   // seat of the other leg that held the old tourist takes the new one as well.
   bool ChangeSeatTourist(int32_t SeatRow, const Variant& Tourist);
+  // A money cell of a leg's seat typed in place: the field takes the value (Null: by the tariff);
+  // a penalty typed by hand drops the order's penalty schedule of its side.
+  bool SetSeatMoney(TvkoOrderBookTranspOrderLinkEditBox* Leg, int32_t SeatRow, const std::string& Field, const Variant& Value);
+  // Before a seat's tourist changes: one who does not fit the seat by age only for a user who may
+  // settle tourists by hand (asked); a seat whose tourist had services asks whether they go; a
+  // tourist already on a seat of another transport order of the book in the leg's period asks.
+  bool ConfirmSeatTouristChange(TDataSet& Orders, TDataSet& Seats, const Variant& Old, const Variant& Tourist);
+  // The number of another transport order of the book (not this round trip) whose period meets
+  // Begin..End (ends included) and that holds the tourist on a seat not annulled; Null for none.
+  Variant FindTouristInOtherTranspOrder(const Variant& Tourist, const Variant& Begin, const Variant& End);
   // "Забронировать в квоте" of the seat reservation dialog: each leg's seats held on its quota or
   // block (a return order is made for a return leg), the results confirmed and written into the
   // legs. True when the legs took them.

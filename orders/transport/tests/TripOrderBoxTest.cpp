@@ -100,8 +100,24 @@ struct TTripBoxTest : ::testing::Test {
     Editor = std::make_unique<TvkoOrderBookEditFrame>();
     Editor->resize(1200, 760);
   }
+  // The trip sets, services and tourist types as the program's lookups (tourists' ages count on
+  // seats then), until the test ends.
+  std::vector<std::pair<std::string, std::unique_ptr<TpulClientDataSet>>> AgeLookups;
+  void UseAgeLookups() {
+    for (auto [Name, Provider] : {std::pair{"cdsTripSetLookup", "vkc_TripSet_LookupEx"}, {"cdsServiceLookup", "vkc_Service_LookupEx"},
+                                  {"cdsServiceTypeLookup", "vkc_ServiceType_LookupEx"}, {"cdsTouristTypeLookup", "vkc_TouristType_LookupEx"}}) {
+      auto L = std::make_unique<TpulClientDataSet>();
+      L->SetAppServer(Server.Providers);
+      L->SetProviderName(Provider);
+      L->Open();
+      RegisterVkcLookup(Name, L.get());
+      AgeLookups.emplace_back(Name, std::move(L));
+    }
+  }
   void TearDown() override {
     Editor.reset();
+    for (auto& [Name, L] : AgeLookups) UnregisterVkcLookup(Name);
+    AgeLookups.clear();
     OrderBookConnectHook() = nullptr;
     OrderBookModuleHook() = nullptr;
     TranspQuotaListHook() = nullptr;
@@ -149,6 +165,29 @@ struct TTripBoxTest : ::testing::Test {
     Orders->FieldByName("DeparturePointId")->SetValue(Variant(11));
     Orders->FieldByName("ArrivalPointId")->SetValue(Variant(7));
     Box->eHasBackTranspOrder->setChecked(true);
+    return Box;
+  }
+  // A new round trip of demo book 1520 chosen on the board (1 and 8 June 2027) and booked in the
+  // seat dialog: two economy seats each way, the book's two tourists on them.
+  TvkoOrderBookTripOrderEditBox* NewRoundTripOnTheBoard() {
+    if (!Editor->Edit(Variant(1), false)) return nullptr;
+    Editor->show();
+    QApplication::processEvents();
+    TvkoOrderBookTripOrderEditBox* Box = OpenTransport();
+    if (!Box || !Box->AddOrder()) return nullptr;
+    TDataSet* Orders = Box->GetDataFrame()->GetDataSet();
+    Orders->FieldByName("DeparturePointId")->SetValue(Variant(11));
+    Orders->FieldByName("ArrivalPointId")->SetValue(Variant(7));
+    Box->OnExecuteReservationBoard = [](TvkoTranspReservationBoardDialog& B) {
+      B.SetRoundTrip(true);
+      return B.Choose(false, 0, 3) && B.Choose(true, 0, 10);
+    };
+    Box->OnExecuteReservationDialog = [](TvkoTranspReservationDialog& D) {
+      D.ThereGrid->item(0, 9)->setText("2");
+      D.BackGrid->item(0, 9)->setText("2");
+      return D.Reserve();
+    };
+    Box->bReservationBoard->click();
     return Box;
   }
   TvkoOrderBookTripOrderEditBox* OpenTransport() {
@@ -347,26 +386,126 @@ TEST_F(TTripBoxTest, TheBoardChoosesTheDaysAndTheSeatDialogBooksThem) {
   EXPECT_FALSE(VarIsEmptyValue(Orders->FieldByName("BackTranspOrderId")->Value()));
 }
 
-TEST_F(TTripBoxTest, ATouristChangedInOneLegIsMirroredToTheOther) {
-  ASSERT_TRUE(Editor->Edit(Variant(1), false));
-  Editor->show();
-  QApplication::processEvents();
-  TvkoOrderBookTripOrderEditBox* Box = OpenTransport();
+// Before a seat takes another tourist the user is asked what the change touches: a tourist too
+// young for the seat only for a user who may settle tourists by hand, and a tourist who already
+// flies in another order of the book then; a refusal leaves the seat as it was.
+TEST_F(TTripBoxTest, ATouristChangeAsksWhatItTouches) {
+  UseAgeLookups();
+  TvkoOrderBookTripOrderEditBox* Box = NewRoundTripOnTheBoard();
   ASSERT_NE(Box, nullptr);
-  ASSERT_TRUE(Box->AddOrder());
   TDataSet* Orders = Box->GetDataFrame()->GetDataSet();
-  Orders->FieldByName("DeparturePointId")->SetValue(Variant(11));
-  Orders->FieldByName("ArrivalPointId")->SetValue(Variant(7));
-  Box->OnExecuteReservationBoard = [&](TvkoTranspReservationBoardDialog& B) {
-    B.SetRoundTrip(true);
-    return B.Choose(false, 0, 3) && B.Choose(true, 0, 10);
+  ASSERT_EQ(Box->gSeats->rowCount(), 2) << (Messages.empty() ? "" : Messages.back());
+  const Variant Outbound = Orders->FieldByName("OrderNumber")->Value();
+  TpulCustomDataFrame* Tourists = Editor->Book().GetTouristDataFrame();
+  auto AddTourist = [&](const char* Name, double BirthDate) {
+    EXPECT_TRUE(Tourists->New());
+    Tourists->GetDataSet()->FieldByName("FullName_multilanguage")->SetAsString(Name);
+    Tourists->GetDataSet()->FieldByName("BirthDate")->SetValue(Variant(TDateTime(BirthDate)));
+    EXPECT_TRUE(Tourists->Apply());
+    return Tourists->GetDataSet()->FieldByName("Id")->Value();
   };
-  Box->OnExecuteReservationDialog = [&](TvkoTranspReservationDialog& D) {
-    D.ThereGrid->item(0, 9)->setText("2");
-    D.BackGrid->item(0, 9)->setText("2");
-    return D.Reserve();
+  const Variant Infant = AddTourist("Кузнецов Пётр", 46300);    // about a year old in June 2027
+  const Variant Traveller = AddTourist("Орлова Анна", 31000);
+  // Another flight of the book on the same day holds the traveller.
+  ASSERT_TRUE(Box->AddOrder());
+  const Variant Other = Orders->FieldByName("OrderNumber")->Value();
+  for (auto [Name, Value] : {std::pair{"TripId", Variant(501)}, {"DepartureDate", Variant(TDateTime(46539))},
+                             {"ArrivalDateTime", Variant(TDateTime(46539.5))}, {"TransportClassId", Variant(1)},
+                             {"DeparturePointId", Variant(11)}, {"ArrivalPointId", Variant(7)}})
+    Orders->FieldByName(Name)->SetValue(Value);
+  TpulCustomDataFrame* SeatFrame = GetNestedFrame(Box->GetDataFrame(), dfnTranspOrderSeat);
+  ASSERT_TRUE(SeatFrame->New());
+  SeatFrame->GetDataSet()->FieldByName("TouristTypeId")->SetValue(Variant(1));
+  SeatFrame->GetDataSet()->FieldByName("TouristId")->SetValue(Traveller);
+  ASSERT_TRUE(SeatFrame->Apply());
+  ASSERT_TRUE(Box->GetDataFrame()->Apply());
+  ASSERT_TRUE(Box->LocateOrder(Outbound));
+  bool Refuse = false;
+  SetModalFormTestHook([&](TpulForm& F) {
+    if (auto* L = F.findChild<QLabel*>("Message"); L && Refuse) {
+      Messages.push_back(L->text().toStdString());
+      if (auto* Cancel = F.findChild<TpulButton*>("Cancel")) return Cancel->click();
+    }
+    AnswerModalFormYes(F, Messages);
+  });
+  auto SeatTourist = [&](int Row) {
+    TDataSet* Seats = GetTranspOrderSeatDataSet(*Orders);
+    Seats->First();
+    for (int I = 0; I < Row; ++I) Seats->Next();
+    return Seats->FieldByName("TouristId")->Value();
   };
-  Box->bReservationBoard->click();
+  const std::string AgeText = "Турист по возрасту не может быть выбран на данное место.";
+  struct Case {
+    const char* Name;
+    const Variant& Tourist;
+    bool ManualSettling, Refuse;
+    std::string Asked;
+    bool Changed;
+  } Cases[] = {
+      {"too young, not settled by hand", Infant, false, false, AgeText, false},
+      {"too young, settled by hand", Infant, true, false, AgeText, true},
+      {"flies in another order, refused", Traveller, true, true,
+       "Выбранный турист уже указан в заказе №" + VarToStr(Other) + ". Продолжить?", false},
+  };
+  for (const Case& C : Cases) {
+    Box->OnHasRight = [&C](const std::string& Right) { return Right != "asoOrderBookManualSettlingTourist" || C.ManualSettling; };
+    Refuse = C.Refuse;
+    Messages.clear();
+    ASSERT_TRUE(Box->LocateOrder(Outbound));
+    const Variant Before = SeatTourist(1);
+    Box->ChangeSeatTourist(1, C.Tourist);
+    ASSERT_TRUE(Box->LocateOrder(Outbound));
+    EXPECT_EQ(Messages, std::vector<std::string>{C.Asked}) << C.Name;
+    EXPECT_EQ(VarSameValues(SeatTourist(1), C.Tourist), C.Changed) << C.Name;
+    if (!C.Changed) {
+      EXPECT_TRUE(VarSameValues(SeatTourist(1), Before)) << C.Name;
+    }
+  }
+  AnswerModalFormsYes(Messages);
+}
+
+// Demo book 1522's annulled seat (the customer's penalty 950): its penalties are typed in place
+// with the right, a sum the cell cannot take is refused and changes nothing; without the right the
+// cell stays closed.
+TEST_F(TTripBoxTest, AnAnnulledSeatsPenaltyIsTypedInPlace) {
+  TvkoOrderBookTripOrderEditBox* Box = OpenFirstOrderOf(3);
+  ASSERT_NE(Box, nullptr);
+  Box->SetShowAvoided(true);
+  auto* Leg = Box->vkoOrderBookTranspOrderLinkEditBoxNotBack;
+  TDataSet* Seats = GetTranspOrderSeatDataSet(*Box->GetDataFrame()->GetDataSet());
+  struct Case {
+    const char* Name;
+    bool Right;
+    const char* Typed;
+    double Penalty;
+    std::vector<std::string> Told;
+  } Cases[] = {{"without the right", false, nullptr, 950, {}},
+               // The order was sent to its supplier: the change asks for sending it again.
+               {"a sum", true, "1 200,50", 1200.5,
+                {"Изменения, сделанные в заказе 1522/1, требуют повторной отправки заказа поставщику. Признак \"отправлено "
+                 "поставщику\" был снят."}},
+               {"not a sum", true, "12a", 1200.5, {"Неверная сумма: \"12a\"."}}};
+  for (const Case& C : Cases) {
+    Box->OnHasRight = [&C](const std::string& Right) { return C.Right || Right != "asoOrderBookCustomerPenalty"; };
+    Box->RefreshSeats();
+    QTableWidgetItem* Cell = Box->gSeats->item(0, TvkoOrderBookTranspOrderLinkEditBox::colCustomerPenalty);
+    ASSERT_NE(Cell, nullptr) << C.Name;
+    EXPECT_EQ(bool(Cell->flags() & Qt::ItemIsEditable), C.Right) << C.Name;
+    Messages.clear();
+    if (C.Typed) Cell->setText(QString::fromUtf8(C.Typed));
+    for (int I = 0; I < 3; ++I) QApplication::processEvents();
+    EXPECT_EQ(Messages, C.Told) << C.Name;
+    Seats = GetTranspOrderSeatDataSet(*Box->GetDataFrame()->GetDataSet());
+    Seats->First();
+    EXPECT_DOUBLE_EQ(Seats->FieldByName("CustomerPenaltySum")->AsFloat(), C.Penalty) << C.Name;
+  }
+  EXPECT_FALSE(RenderWidgetToPng(Leg, "TranspLegPenaltyTyped").empty());
+}
+
+TEST_F(TTripBoxTest, ATouristChangedInOneLegIsMirroredToTheOther) {
+  TvkoOrderBookTripOrderEditBox* Box = NewRoundTripOnTheBoard();
+  ASSERT_NE(Box, nullptr);
+  TDataSet* Orders = Box->GetDataFrame()->GetDataSet();
   ASSERT_EQ(Box->gSeats->rowCount(), 2) << (Messages.empty() ? "" : Messages.back());
   // A third tourist joins the book and takes the first seat there and back.
   TpulCustomDataFrame* Tourists = Editor->Book().GetTouristDataFrame();
@@ -1035,16 +1174,7 @@ TEST_F(TTripBoxTest, AnInfantFliesWithoutSeatAndASeatGetsItsServices) {
   Server.Server->Database().Execute(
       "INSERT INTO vko_tourist (Id, OrderBookId, FullName_multilanguage, BirthDate, IsCustomer, TouristTypeId) "
       "VALUES (901, 1, 'Иванова Алиса Ивановна', 46300, 0, 3)");
-  std::vector<std::unique_ptr<TpulClientDataSet>> Lookups;
-  for (auto [Name, Provider] : {std::pair{"cdsTripSetLookup", "vkc_TripSet_LookupEx"}, {"cdsServiceLookup", "vkc_Service_LookupEx"},
-                                {"cdsServiceTypeLookup", "vkc_ServiceType_LookupEx"}, {"cdsTouristTypeLookup", "vkc_TouristType_LookupEx"}}) {
-    auto L = std::make_unique<TpulClientDataSet>();
-    L->SetAppServer(Server.Providers);
-    L->SetProviderName(Provider);
-    L->Open();
-    RegisterVkcLookup(Name, L.get());
-    Lookups.push_back(std::move(L));
-  }
+  UseAgeLookups();
   TvkoOrderBookTripOrderEditBox* Box = NewSochiOrder();
   ASSERT_NE(Box, nullptr);
   // Neither placing tourists by hand nor removing necessary services.
@@ -1139,8 +1269,6 @@ TEST_F(TTripBoxTest, AnInfantFliesWithoutSeatAndASeatGetsItsServices) {
   EXPECT_EQ(SeatTypes(Box->vkoOrderBookTranspOrderLinkEditBoxNotBack), (std::vector<std::string>{"Взрослый", "Взрослый"}));
   EXPECT_EQ(SeatTypes(Box->vkoOrderBookTranspOrderLinkEditBoxBack), (std::vector<std::string>{"Взрослый", "Взрослый"}));
   Box->CancelOrderEdit();
-  for (const char* Name : {"cdsTripSetLookup", "cdsServiceLookup", "cdsServiceTypeLookup", "cdsTouristTypeLookup"})
-    UnregisterVkcLookup(Name);
 }
 
 // Demo book 1533's Antalya flight is booked at the charter's carrier from its box: the user agrees
