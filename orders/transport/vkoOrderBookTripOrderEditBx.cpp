@@ -777,10 +777,10 @@ bool TvkoOrderBookTripOrderEditBox::AddSeatServices(TvkoOrderBookTranspOrderLink
   if (!Leg || SeatRow < 0) return false;
   return OnLeg(Leg, [&] {
     TpulCustomDataFrame* Frame = GetDataFrame();
-    TDataSet* Orders = Frame ? Frame->GetDataSet() : nullptr;
-    TpulCustomDataFrame* SeatFrame = Frame ? GetNestedFrame(Frame, dfnTranspOrderSeat) : nullptr;
-    TDataSet* Seats = SeatFrame ? SeatFrame->GetDataSet() : nullptr;
-    if (!Seats || !Seats->Active() || !MoveToSeat(*Seats, SeatRow)) return false;
+    TpulCustomDataFrame* SeatFrame = nullptr;
+    TDataSet* Seats = ShownSeat(SeatRow, SeatFrame);
+    if (!Seats) return false;
+    TDataSet* Orders = Frame->GetDataSet();
     if (VarToBoolOrFalse(ValueOf(Seats, "IsAvoided"))) {
       ShowWarning("Место аннулировано");
       return false;
@@ -968,14 +968,21 @@ bool TvkoOrderBookTripOrderEditBox::MarkTouristSeatsConfirmed(const Variant& Tou
   return Frame->Apply();
 }
 
+TDataSet* TvkoOrderBookTripOrderEditBox::ShownSeat(int32_t SeatRow, TpulCustomDataFrame*& SeatFrame) {
+  TpulCustomDataFrame* Frame = GetDataFrame();
+  SeatFrame = Frame ? GetNestedFrame(Frame, dfnTranspOrderSeat) : nullptr;
+  TDataSet* Seats = SeatFrame ? SeatFrame->GetDataSet() : nullptr;
+  return Seats && Seats->Active() && MoveToSeat(*Seats, SeatRow) ? Seats : nullptr;
+}
+
 bool TvkoOrderBookTripOrderEditBox::SetSeatMoney(TvkoOrderBookTranspOrderLinkEditBox* Leg, int32_t SeatRow, const std::string& Field,
                                                  const Variant& Value) {
   return OnLeg(Leg, [&] {
     TpulCustomDataFrame* Frame = GetDataFrame();
-    TDataSet* Orders = Frame ? Frame->GetDataSet() : nullptr;
-    TpulCustomDataFrame* SeatFrame = Frame ? GetNestedFrame(Frame, dfnTranspOrderSeat) : nullptr;
-    TDataSet* Seats = SeatFrame ? SeatFrame->GetDataSet() : nullptr;
-    if (!Seats || !Seats->Active() || !MoveToSeat(*Seats, SeatRow)) return false;
+    TpulCustomDataFrame* SeatFrame = nullptr;
+    TDataSet* Seats = ShownSeat(SeatRow, SeatFrame);
+    if (!Seats) return false;
+    TDataSet* Orders = Frame->GetDataSet();
     const TInternalChange Internal(Frame);
     const bool WasEditing = Frame->IsEditing();
     if ((!WasEditing && !Frame->Edit()) || !SeatFrame->Edit()) return false;

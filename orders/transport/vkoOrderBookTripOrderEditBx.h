@@ -82,6 +82,8 @@ public:
   bool ChangeSeatTourist(int32_t SeatRow, const Variant& Tourist);
   // A money cell of a leg's seat typed in place: the field takes the value (Null: by the tariff);
   // a penalty typed by hand drops the order's penalty schedule of its side.
+  // The shown leg's seat of a row of its seat dataset, with its frame (nullptr when there is none).
+  TDataSet* ShownSeat(int32_t SeatRow, TpulCustomDataFrame*& SeatFrame);
   bool SetSeatMoney(TvkoOrderBookTranspOrderLinkEditBox* Leg, int32_t SeatRow, const std::string& Field, const Variant& Value);
   // Before a seat's tourist changes: one who does not fit the seat by age only for a user who may
   // settle tourists by hand (asked); a seat whose tourist had services asks whether they go; a

@@ -190,6 +190,15 @@ struct TTripBoxTest : ::testing::Test {
     Box->bReservationBoard->click();
     return Box;
   }
+  // The board's choice was booked once in the seat dialog: the Sochi flight with two seats and
+  // its return order.
+  void ExpectSochiRoundTripBooked(TvkoOrderBookTripOrderEditBox& Box, int Dialogs) {
+    TDataSet* Orders = Box.GetDataFrame()->GetDataSet();
+    ASSERT_EQ(Dialogs, 1) << (Messages.empty() ? "" : Messages.back());
+    EXPECT_EQ(VarToIntOrZero(Orders->FieldByName("TripId")->Value()), 501);
+    EXPECT_EQ(Box.gSeats->rowCount(), 2);
+    EXPECT_FALSE(VarIsEmptyValue(Orders->FieldByName("BackTranspOrderId")->Value()));
+  }
   TvkoOrderBookTripOrderEditBox* OpenTransport() {
     for (TpulAction* A : Editor->TourPointActions())
       if (A->Tag() == 102 && Editor->NavigateTo(A)) return dynamic_cast<TvkoOrderBookTripOrderEditBox*>(Editor->GetCurrentOrderBox());
@@ -380,10 +389,7 @@ TEST_F(TTripBoxTest, TheBoardChoosesTheDaysAndTheSeatDialogBooksThem) {
   };
   Box->bReservationBoard->click();
   EXPECT_EQ(Boards, 1);
-  ASSERT_EQ(Dialogs, 1) << (Messages.empty() ? "" : Messages.back());
-  EXPECT_EQ(VarToIntOrZero(Orders->FieldByName("TripId")->Value()), 501);
-  EXPECT_EQ(Box->gSeats->rowCount(), 2);
-  EXPECT_FALSE(VarIsEmptyValue(Orders->FieldByName("BackTranspOrderId")->Value()));
+  ExpectSochiRoundTripBooked(*Box, Dialogs);
 }
 
 // Before a seat takes another tourist the user is asked what the change touches: a tourist too
@@ -790,7 +796,6 @@ TEST_F(TTripBoxTest, TheBoardsOfferTabBooksTheChosenOffer) {
   int Loads = 0;
   TvkoOrderBookTripOrderEditBox* Box = NewRoundTripToSochiWithOffers(Loads);
   ASSERT_NE(Box, nullptr);
-  TDataSet* Orders = Box->GetDataFrame()->GetDataSet();
   int Boards = 0, Dialogs = 0;
   Box->OnExecuteReservationBoard = [&](TvkoTranspReservationBoardDialog& B) {
     ++Boards;
@@ -823,10 +828,7 @@ TEST_F(TTripBoxTest, TheBoardsOfferTabBooksTheChosenOffer) {
   };
   Box->bReservationBoard->click();
   EXPECT_EQ(Boards, 1);
-  ASSERT_EQ(Dialogs, 1) << (Messages.empty() ? "" : Messages.back());
-  EXPECT_EQ(VarToIntOrZero(Orders->FieldByName("TripId")->Value()), 501);
-  EXPECT_EQ(Box->gSeats->rowCount(), 2);
-  EXPECT_FALSE(VarIsEmptyValue(Orders->FieldByName("BackTranspOrderId")->Value()));
+  ExpectSochiRoundTripBooked(*Box, Dialogs);
 }
 
 // The board asks for a return day on a round trip, and refuses one before the outbound day.
