@@ -118,6 +118,8 @@ TvkoAbodeReservationRegistryDialog::TvkoAbodeReservationRegistryDialog(TvkoReser
   E->SetTouristCount(Record.Adults + int32_t(Record.ChildAges.size()));
   // The operator chooses the buyer; the agency edition's buyer is the agency itself.
   E->InitCustomerBox(GetApplicationEnvironmentKind() == 1);
+  // The buyer is whom the search was for; the user may still choose another.
+  if (Record.Customer.Kind != ckNone && E->pBuyer->isVisibleTo(E)) E->SetBuyer(Record.Customer);
   pcMain = new QTabWidget(this);
   pcMain->setObjectName("pcMain");
   pcMain->addTab(tsOrderBookParams, "Оформление заказа");
@@ -165,7 +167,9 @@ void TvkoAbodeReservationRegistryDialog::GetBookHeader(Variant& TourId, Variant&
 
 std::shared_ptr<IvkoEnvironment> TvkoAbodeReservationRegistryDialog::GetCustomerEnvironment() {
   TvkoOrderBookCommonLightEditBox* E = vkoOrderBookCommonLightEditBox;
-  if (!E->vkoOrderBookCustomerBox || !E->pBuyer->isVisibleTo(this)) return nullptr;
+  // The buyer counts wherever the dialog stands: the booking runs from the offers page, where the
+  // header page with its buyer is hidden.
+  if (!E->vkoOrderBookCustomerBox || !E->pBuyer->isVisibleTo(E)) return nullptr;
   return E->vkoOrderBookCustomerBox->GetEnvironment();
 }
 

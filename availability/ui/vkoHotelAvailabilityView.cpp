@@ -44,10 +44,10 @@
 
 namespace {
 
+using vko_availability_ui::FromDate;
 using vko_availability_ui::Q;
 using vko_availability_ui::ToDate;
 
-double FromQDate(const QDate& D) { return double(QDate(1899, 12, 30).daysTo(D)); }
 
 std::vector<int32_t> ParseAges(const std::string& Text) {
   std::vector<int32_t> Ages;
@@ -383,10 +383,10 @@ TvkoHotelAvailabilityViewFrame::~TvkoHotelAvailabilityViewFrame() {
 }
 
 void TvkoHotelAvailabilityViewFrame::ApplyParams() {
-  TvkoAbodeReservationLoadBoxParams P(Variant(TDateTime(FromQDate(deBeginDate->date()))), Variant::Null(),
+  TvkoAbodeReservationLoadBoxParams P(Variant(TDateTime(FromDate(deBeginDate->date()))), Variant::Null(),
                                       cbHotel->currentData().isValid() ? Variant(cbHotel->currentData().toInt())
                                                                        : Variant::Null(),
-                                      Box->GetAdditionalDays(), Variant(TDateTime(FromQDate(deEndDate->date()))));
+                                      Box->GetAdditionalDays(), Variant(TDateTime(FromDate(deEndDate->date()))));
   P.TouristAgeArray = TouristAgeArray(seAdults->value(), ParseAges(eChildAges->text().toStdString()));
   P.MinDuration = P.MaxDuration = Variant(seNights->value());
   // Prices in the customer's terms: the session's price list, currency and exchange rule.

@@ -25,9 +25,8 @@
 
 namespace {
 
+using vko_availability_ui::FromDate;
 using vko_availability_ui::ToDate;
-
-double FromDate(const QDate& D) { return double(QDate(1899, 12, 30).daysTo(D)); }
 
 }  // namespace
 
@@ -114,6 +113,14 @@ void TvkoOrderBookCommonLightEditBox::InitCustomerBox(bool AgencyEdition) {
   vkoOrderBookCustomerBox->Init(false, nullptr, nullptr, nullptr, &FCustomerLoading, nullptr, false, false);
   vkoOrderBookCustomerBox->SelectDefaultKind();
   pBuyer->setVisible(!AgencyEdition);
+}
+
+void TvkoOrderBookCommonLightEditBox::SetBuyer(const TvkoCustomerInfo& Customer) {
+  if (!vkoOrderBookCustomerBox) return;
+  vkoOrderBookCustomerBox->SetCustomerData(Customer, false);
+  if (FHeader->State() == dsEdit || FHeader->State() == dsInsert) FHeader->Post();
+  // The kind buttons, the accepted customer and the contract view follow the values written.
+  vkoOrderBookCustomerBox->RefreshKind();
 }
 
 void TvkoOrderBookCommonLightEditBox::SetTourSource(std::vector<TvkoLightTour> Tours) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "availability/ui/vkoReservationTouristGrid.h"
+#include "orders/model/vkoOrderKinds.h"
 #include "runtime/Variant.h"
 
 class QComboBox;
@@ -55,6 +56,8 @@ public:
   QWidget* pBuyer = nullptr;  // the box draws its own "Покупатель" group
   TvkoOrderBookCustomerBox* vkoOrderBookCustomerBox = nullptr;
   void InitCustomerBox(bool AgencyEdition);
+  // Makes Customer the buyer (a search's customer); the box stays open for another choice.
+  void SetBuyer(const TvkoCustomerInfo& Customer);
   TDataSet* Header() const;
 
   // The tours to choose from; a tour is offered when its period covers the TourFilter's (an

@@ -25,6 +25,7 @@
 #include "availability/ui/vkoOrderBookCommonLightEditBx.h"
 #include "availability/ui/vkoReservationBoardLoadBx.h"
 #include "availability/ui/vkoReservationTouristGrid.h"
+#include "availability/ui/zepAbodePlacesAvailabilityViewFrm.h"
 #include "boards/grid/garAbstractDateGrid.h"
 #include "clientdata/DB.h"
 #include "controls/grid/garCustomEdit.h"
@@ -322,9 +323,13 @@ TEST(PlacesAvailabilityEndToEnd, ATourBoardHoldsItsHotelsAndAStayPickedOnItIsBoo
     if (VarIsEmptyValue(E->TourId())) E->SelectTour(Variant(11));
     if (VarIsEmptyValue(E->TourPointId())) E->SelectTourPoint(Variant(2));
     TourInDialog = E->TourId();
+    // The buyer is whom the search was for.
+    EXPECT_NE(E->vkoOrderBookCustomerBox, nullptr);
     if (E->vkoOrderBookCustomerBox) {
-      E->vkoOrderBookCustomerBox->rbTouragency->click();
-      E->vkoOrderBookCustomerBox->eTouragencyId->SetEditValueAsTyped(Variant(3), true);
+      const TvkoCustomerInfo Buyer = E->vkoOrderBookCustomerBox->GetCustomerInfo();
+      EXPECT_EQ(Buyer.Kind, ckTouragency);
+      EXPECT_EQ(VarToIntOrZero(Buyer.TouragencyId), 3);
+      EXPECT_TRUE(E->vkoOrderBookCustomerBox->rbTouragency->isChecked());
     }
     E->gvTourists->item(0, 0)->setText("Соколов Иван");
     E->gvTourists->item(1, 0)->setText("Соколова Мария");
@@ -348,9 +353,12 @@ TEST(PlacesAvailabilityEndToEnd, ATourBoardHoldsItsHotelsAndAStayPickedOnItIsBoo
   {
     TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
     std::lock_guard G(Db.Lock());
-    const auto Book = Db.Query("SELECT TourId FROM vko_orderbook WHERE Id = :b", {{"b", Booked}});
+    const auto Book =
+        Db.Query("SELECT TourId, TouragencyId, TouragencyContractId FROM vko_orderbook WHERE Id = :b", {{"b", Booked}});
     ASSERT_EQ(Book.Rows.size(), 1u);
     EXPECT_EQ(VarToIntOrZero(Book.Rows[0][0]), 11);
+    EXPECT_EQ(VarToIntOrZero(Book.Rows[0][1]), 3) << "the search's customer buys";
+    EXPECT_NE(VarToIntOrZero(Book.Rows[0][2]), 0) << "with its contract";
     const auto Orders = Db.Query("SELECT TourPointId, HotelId FROM vko_abodeorder WHERE OrderBookId = :b", {{"b", Booked}});
     ASSERT_EQ(Orders.Rows.size(), 1u);
     EXPECT_EQ(VarToIntOrZero(Orders.Rows[0][0]), 2);
@@ -359,4 +367,34 @@ TEST(PlacesAvailabilityEndToEnd, ATourBoardHoldsItsHotelsAndAStayPickedOnItIsBoo
   TvkoOrderBookEditFrame* Editor = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (Editor = VisibleEditor()) != nullptr; }, 30000));
   Editor->window()->close();
+}
+
+TEST(PlacesAvailabilityEndToEnd, AnAgencysUserGetsTheAgencysPageWhichSearchesForTheAgencyItself) {
+  TClientOnStandIn Client(u"agency");
+  ASSERT_TRUE(Client.Started());
+  TbifDesktopForm* D = Client.Desktop();
+  ASSERT_NE(D, nullptr);
+  TbifNavBarItem* Item = NavItem(D, "Наличие номеров проживания");
+  ASSERT_NE(Item, nullptr);
+  Item->click();
+  auto* View = dynamic_cast<TzepAbodePlacesAvailabilityViewFrame*>(D->GetCurrentFrame());
+  ASSERT_NE(View, nullptr) << "the agency's page";
+  EXPECT_EQ(View->GetSystemButtons(), 11);
+  EXPECT_EQ(View->GetToolbarFlags(), 12);
+  // The agent is the customer: no customer to choose, its own prices.
+  EXPECT_FALSE(View->vkoOrderBookCustomerBox->isVisibleTo(View));
+  EXPECT_EQ(View->GetCustomerInfo().Kind, ckNone);
+  EXPECT_FALSE(View->ArePastDatesAllowed());
+  EXPECT_TRUE(View->vkoHotelReservationBoardLoadBox->AgencyMode);
+  EXPECT_FALSE(View->KeepOnLeave()) << "nothing stated yet";
+  SetParam(View, "TourId", Variant(11));
+  EXPECT_TRUE(View->KeepOnLeave());
+  SetParam(View, "BeginDate", Day(June1));
+  SetParam(View, "EndDate", Day(June12 + 8));
+  View->window()->resize(1200, 700);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(View, "AgencyPlacesAvailabilityParams").empty());
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  ASSERT_TRUE(View->vkoHotelReservationBoardLoadBox->Loaded);
+  EXPECT_GT(View->Board->HotelGrid()->GetItemStorage()->Count(), 0);
 }
