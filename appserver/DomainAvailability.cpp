@@ -29,6 +29,7 @@
 #include "runtime/pulBase64.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulExceptions.h"
+#include "runtime/pulSysUtils.h"
 #include "runtime/pulVariants.h"
 #include "runtime/pulXmlUtils.h"
 #include "runtime/pulXmlValues.h"
@@ -650,6 +651,18 @@ Variant Statistics(TAppServerCall& C) {
   return Variant();
 }
 
+// 303: a transport seat search over a period gets a key of its own; the route and the first day
+// are required, and a round trip's return day may not lie before it.
+Variant TranspOfferSearchKey(TAppServerCall& C) {
+  const auto A = [&](int I) -> const Variant& { return C.Args[static_cast<size_t>(I)]; };
+  if (!Has(A(2)) || !Has(A(4)) || !Has(A(6)) || !Has(A(10)))
+    throw Exception("Не заданы параметры поиска мест перевозки");
+  if (VarToBoolOrFalse(A(8)) && (!Has(A(11)) || std::floor(A(11).AsDouble()) < std::floor(A(10).AsDouble())))
+    throw Exception("Дата обратно не может быть раньше чем туда");
+  C.Args[22] = Variant(Utf8ToWide(GUIDToString(CreateGUIDValue())));
+  return Variant();
+}
+
 // ---- bookings -----------------------------------------------------------------------------------
 
 struct TBookedLine {
@@ -1227,6 +1240,7 @@ void ExtendAvailability(TAppServerCatalog& Catalog) {
       Calls.Register(PA::DocumentReceived, DocumentReceived);
       Calls.Register(PA::AvailabilityRequest, CreateAvailabilityRequest);
       Calls.Register(PA::RequestReserve, ReserveRequest);
+      Calls.Register(PA::TranspOfferSearchKey, TranspOfferSearchKey);
     };
   }
   ExtendAvailabilityRequests(Catalog);

@@ -171,7 +171,8 @@ constinit const TprotField RequestEditFields[] = {
 
 constinit const TprotCall* const AllCalls[] = {&OfferSearchStart, &OfferSearchPoll,  &OfferSearchRelease, &SearchStatistics,
                                                &AbodeReserve,     &AbodeCancelReservation, &DocumentReserve,
-                                               &DocumentTourists, &DocumentReceived, &AvailabilityRequest, &RequestReserve};
+                                               &DocumentTourists, &DocumentReceived, &AvailabilityRequest, &RequestReserve,
+                                               &TranspOfferSearchKey};
 
 }  // namespace
 

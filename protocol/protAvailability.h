@@ -135,6 +135,17 @@ inline constexpr TprotArg RequestReserveArgs[] = {protLinkArg,
                                                   {"ResultCode", T::Any, Ref}};
 inline constexpr TprotCall RequestReserve{Module, 346, "AvailabilityRequestReserve", TprotSession::Link,
                                           RequestReserveArgs, T::Any, Book};
+// 303: the key of a transport seat search over a period (the route, the trips' days and the
+// customer's pricing); bookings of the search's trips carry it.
+inline constexpr TprotArg TranspOfferSearchKeyArgs[] = {
+    protLinkArg,           {"AgencyEdition", T::Boolean}, {"TransportTypeId", T::Integer}, {"TransportClassId", T::Any},
+    {"DeparturePointId", T::Integer}, {"DeparturePortId", T::Any}, {"ArrivalPointId", T::Integer}, {"ArrivalPortId", T::Any},
+    {"IsRoundTrip", T::Boolean}, {"BaggageFilter", T::Any},  {"BeginDate", T::DateTime},    {"EndDate", T::DateTime},
+    {"TouragencyId", T::Any}, {"SubagencyId", T::Any},       {"CorporativeClientId", T::Any}, {"TourId", T::Any},
+    {"CustomerOrgId", T::Any}, {"TourProductType", T::Any},  {"SearchValue", T::Integer},     {"PriceListId", T::Any},
+    {"CurrencyId", T::Any},   {"ExchangeRuleId", T::Any},    {"SearchKey", T::Any, Ref}};
+inline constexpr TprotCall TranspOfferSearchKey{Module, 303, "TranspOfferSearchKey", TprotSession::Link,
+                                                TranspOfferSearchKeyArgs, T::Any, Search};
 
 std::span<const TprotCall* const> Calls();
 

@@ -59,7 +59,7 @@ constexpr const TprotCall* OrderBookCalls[] = {&protOrderBook::CalculatePrices, 
                                                &protAvailability::AbodeReserve, &protAvailability::AbodeCancelReservation,
                                                &protAvailability::DocumentReserve, &protAvailability::DocumentTourists,
                                                &protAvailability::DocumentReceived, &protAvailability::AvailabilityRequest,
-                                               &protAvailability::RequestReserve,
+                                               &protAvailability::RequestReserve, &protAvailability::TranspOfferSearchKey,
                                                &protAbodeReservation::QuotaChoices,
                                                &protOrderBookGroup::SetExtStatuses, &protOrderBookGroup::ChangeAutoAvoidDate,
                                                &protOrderBookGroup::PrepareTickets, &protOrderBookGroup::AvoidOrderBook};

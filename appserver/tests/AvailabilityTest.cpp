@@ -554,3 +554,31 @@ TEST(Availability, ATourBoardHoldsTheHotelsOfItsPointsAndTheAvailableListNamesTh
   EXPECT_TRUE(All.count({3, 2}));
   EXPECT_GT(All.size(), 20u) << "the demo world's hotels too";
 }
+
+TEST(Availability, ATransportSeatSearchOverAPeriodGetsAKeyOfItsOwn) {
+  TFrontServer S("availability_transport_key");
+  TAgent U(S, "admin");
+  // Air (1) from Moscow (11) to Sochi (7): there on 24 July 2027, back on 27 July.
+  auto Key = [&](const Variant& Type, bool RoundTrip, const Variant& End) {
+    std::vector<Variant> A(22, Variant::Null());
+    A[0] = Variant(false), A[1] = Type, A[3] = Variant(11), A[5] = Variant(7), A[7] = Variant(RoundTrip);
+    A[9] = Variant(TDateTime(46592)), A[10] = End, A[17] = Variant(12000), A[21] = Variant(std::u16string());
+    return U.Invoke(PA::TranspOfferSearchKey, A);
+  };
+  const auto First = Key(Variant(1), true, Variant(TDateTime(46595)));
+  const std::string K1 = VarToTextDef(First[22], "");
+  EXPECT_EQ(K1.size(), 38u) << K1;
+  EXPECT_NE(VarToTextDef(Key(Variant(1), false, Variant(TDateTime(46592)))[22], ""), K1) << "each search its own key";
+  struct Case {
+    Variant Type;
+    bool RoundTrip;
+    Variant End;
+  };
+  for (const Case& C : {Case{Variant::Null(), false, Variant(TDateTime(46592))},
+                        Case{Variant(1), true, Variant(TDateTime(46590))}})
+    EXPECT_THROW(Key(C.Type, C.RoundTrip, C.End), std::exception);
+  // Without a session there is no key.
+  TAgent Other(S, "manager");
+  Other.Link = TrotLinkData{};
+  EXPECT_THROW(Other.Invoke(PA::TranspOfferSearchKey, std::vector<Variant>(22, Variant::Null())), std::exception);
+}

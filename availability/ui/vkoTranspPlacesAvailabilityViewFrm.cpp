@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -25,6 +26,11 @@
 #include "controls/pulDialogs.h"
 #include "framework/desktop/garDBExctvFrame.h"
 #include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderBookModuleCall.h"
+#include "orders/model/vkoOrderBookTexts.h"
+#include "orders/model/vkoReferenceBookItems.h"
+#include "orders/transport/vkoTranspReservationBoardDlg.h"
+#include "protocol/protAvailability.h"
 #include "orders/transport/vkoTranspCacheTableLoadBx.h"
 #include "runtime/pulClassRegistry.h"
 #include "runtime/pulExceptions.h"
@@ -36,6 +42,7 @@
 
 namespace {
 
+using vko_availability_ui::FromDate;
 using vko_availability_ui::Q;
 using vko_availability_ui::ToDate;
 
@@ -107,8 +114,45 @@ TvkoTranspPlacesAvailabilityViewFrame::TvkoTranspPlacesAvailabilityViewFrame(QWi
   vkcTouristTypesEditBox = new TvkcTouristTypesEditBox(this);
   vkcTouristTypesEditBox->gfRoomType->setTitle("Пассажиры");
   Top->addWidget(vkcTouristTypesEditBox);
+  gbPresentation = new QGroupBox("Выбор представления", this);
+  gbPresentation->setObjectName("gbPresentation");
+  auto* PL = new QVBoxLayout(gbPresentation);
+  rbTranspAvailabilityView = new QRadioButton("Показывать наличие мест в рамках выбранного периода", gbPresentation);
+  rbTranspAvailabilityView->setObjectName("rbTranspAvailabilityView");
+  rbTranspTableView = new QRadioButton("Показывать список предложений на выбранную дату", gbPresentation);
+  rbTranspTableView->setObjectName("rbTranspTableView");
+  rbTranspAvailabilityView->setChecked(true);
+  PL->addWidget(rbTranspAvailabilityView);
+  PL->addWidget(rbTranspTableView);
+  Top->addWidget(gbPresentation);
   Top->addStretch(1);
   Main->addLayout(Top);
+  gfPeriod = new QGroupBox("Период поездки:", this);
+  gfPeriod->setObjectName("gfPeriod");
+  auto* DL = new QHBoxLayout(gfPeriod);
+  deDateFrom = new QDateEdit(gfPeriod);
+  deDateFrom->setObjectName("deDateFrom");
+  deDateTill = new QDateEdit(gfPeriod);
+  deDateTill->setObjectName("deDateTill");
+  for (QDateEdit* E : {deDateFrom, deDateTill}) {
+    E->setCalendarPopup(true);
+    E->setDisplayFormat("dd.MM.yyyy");
+  }
+  const QDate Today = QDate::currentDate();
+  deDateFrom->setDate(Today);
+  deDateTill->setDate(Today.addDays(14));
+  btRefresh = new QPushButton("Обновить", gfPeriod);
+  btRefresh->setObjectName("btRefresh");
+  DL->addWidget(new QLabel("Дата с:", gfPeriod));
+  DL->addWidget(deDateFrom);
+  DL->addWidget(new QLabel("Дата по:", gfPeriod));
+  DL->addWidget(deDateTill);
+  DL->addWidget(btRefresh);
+  DL->addStretch(1);
+  Main->addWidget(gfPeriod);
+  // The period ends on or after its first day.
+  connect(deDateFrom, &QDateEdit::dateChanged, this, [this](const QDate& D) { deDateTill->setMinimumDate(D); });
+  deDateTill->setMinimumDate(deDateFrom->date());
   Cache = new TvkoTranspCacheTableLoadBox(this);
   // The view's passengers stand for the box's own.
   if (auto* Own = Cache->findChild<QGroupBox*>("gfTourists")) Own->hide();
@@ -127,6 +171,23 @@ TvkoTranspPlacesAvailabilityViewFrame::TvkoTranspPlacesAvailabilityViewFrame(QWi
   Cheaper->addStretch(1);
   Main->addWidget(pCheaperOfferFound);
   pCheaperOfferFound->hide();
+  Board = new TvkoTranspReservationBoardDialog(this);
+  Board->setWindowFlags(Qt::Widget);
+  // The boards show what can be booked; the booking itself is the seat reservation dialog's.
+  Board->bReserve->hide();
+  Board->bCancel->hide();
+  Main->addWidget(Board, 1);
+  connect(Board->cbTurnAround, &QCheckBox::toggled, this, [this](bool On) { eIsaround->setChecked(On); });
+  connect(btRefresh, &QPushButton::clicked, this, [this] {
+    try {
+      ShowBoard();
+    } catch (const EAbort&) {
+    } catch (const std::exception& E) {
+      ShowError(E.what());
+    }
+  });
+  for (QRadioButton* B : {rbTranspAvailabilityView, rbTranspTableView})
+    connect(B, &QRadioButton::toggled, this, [this] { PresentationChanged(); });
 
   // The route's search parameters with the session customer's pricing.
   Cache->OnGetParams = [this] {
@@ -156,7 +217,11 @@ TvkoTranspPlacesAvailabilityViewFrame::TvkoTranspPlacesAvailabilityViewFrame(QWi
       ShowError(E.what());
     }
   });
-  connect(eIsaround, &QCheckBox::toggled, this, [this](bool On) { Cache->SetRoundTripMode(On); });
+  connect(eIsaround, &QCheckBox::toggled, this, [this](bool On) {
+    Cache->SetRoundTripMode(On);
+    Board->SetRoundTrip(On);
+    if (Board->cbTurnAround->isChecked() != On) Board->cbTurnAround->setChecked(On);
+  });
   connect(epTransporttypeid, &QComboBox::currentIndexChanged, this, [this] { FillDeparturePoints(); });
   connect(epDeparturePointId, &QComboBox::currentIndexChanged, this, [this] { FillArrivalPoints(); });
   connect(lOffersShow, &QLabel::linkActivated, this, [this] {
@@ -172,6 +237,92 @@ TvkoTranspPlacesAvailabilityViewFrame::TvkoTranspPlacesAvailabilityViewFrame(QWi
   } catch (const std::exception&) {
     // Without the tourism lookups (no session) the route stays empty.
   }
+  PresentationChanged();
+}
+
+bool TvkoTranspPlacesAvailabilityViewFrame::IsTableView() const { return rbTranspTableView->isChecked(); }
+
+void TvkoTranspPlacesAvailabilityViewFrame::PresentationChanged() {
+  const bool Table = IsTableView();
+  // The passengers count for the offers only; the boards show seats of any kind.
+  vkcTouristTypesEditBox->setVisible(Table);
+  Cache->setVisible(Table);
+  if (!Table) pCheaperOfferFound->hide();
+  gfPeriod->setVisible(!Table);
+  Board->setVisible(!Table);
+}
+
+void TvkoTranspPlacesAvailabilityViewFrame::CheckRoute(const Variant& PriceListId, const Variant& ExchangeRuleId,
+                                                       const Variant& CurrencyId) {
+  // Prices need the customer's price list, exchange rule and currency.
+  if (VarIsEmptyValue(PriceListId) || VarIsEmptyValue(ExchangeRuleId) || VarIsEmptyValue(CurrencyId))
+    throw Exception(TranspPricingSettingsText);
+  for (QComboBox* Combo : {epTransporttypeid, epDeparturePointId, epArrivalPointId})
+    if (VarIsEmptyValue(ComboId(Combo))) {
+      Combo->setFocus();
+      throw Exception(RequiredValueText);
+    }
+}
+
+void TvkoTranspPlacesAvailabilityViewFrame::ShowBoard() {
+  const TvkoTranspCacheTableLoadParams P = Cache->OnGetParams();
+  CheckRoute(P.PriceListId, P.ExchangeRuleId, P.CurrencyId);
+  const double Begin = FromDate(deDateFrom->date()), End = FromDate(deDateTill->date());
+  const bool Round = eIsaround->isChecked();
+  // A new search: its key first, which the bookings of its trips carry.
+  FOfferSearchKey.clear();
+  std::vector<Variant> Args = {Variant(),
+                               Variant(GetApplicationEnvironmentKind() == 1),
+                               Variant(VarToIntOrZero(P.TransportTypeId)),
+                               Variant::Null(),
+                               Variant(VarToIntOrZero(P.DeparturePointId)),
+                               Variant::Null(),
+                               Variant(VarToIntOrZero(P.ArrivalPointId)),
+                               Variant::Null(),
+                               Variant(Round),
+                               Variant::Null(),
+                               Variant(TDateTime(Begin)),
+                               Variant(TDateTime(End)),
+                               P.TouragencyId,
+                               P.SubagencyId,
+                               P.CorporativeClientId,
+                               Variant::Null(),
+                               P.CustomerOrgId,
+                               P.TourProductType,
+                               Variant(int32_t(12000)),
+                               P.PriceListId,
+                               P.CurrencyId,
+                               P.ExchangeRuleId,
+                               Variant(std::u16string())};
+  CallOrderBookModule(protAvailability::TranspOfferSearchKey, Args);
+  FOfferSearchKey = VarToTextDef(Args[22], "");
+  TvkoTranspBoardParams B;
+  B.TransportTypeId = P.TransportTypeId, B.DeparturePointId = P.DeparturePointId, B.ArrivalPointId = P.ArrivalPointId;
+  B.TouragencyId = P.TouragencyId;
+  B.BeginDate = Begin, B.EndDate = End;
+  Board->Load(B);
+  Board->SetRoundTrip(Round);
+  const Variant NoPort = Variant::Null();
+  Board->lThere->setText(Q("Рейсы туда: " + FormatRouteText(P.DeparturePointId, NoPort, P.ArrivalPointId, NoPort, VkcCurrentLanguage())));
+  Board->lBack->setText(Q("Рейсы обратно: " + FormatRouteText(P.ArrivalPointId, NoPort, P.DeparturePointId, NoPort, VkcCurrentLanguage())));
+}
+
+bool TvkoTranspPlacesAvailabilityViewFrame::ChosenTrips(TvkoTripRecord& Outbound, TvkoTripRecord& Return) {
+  Outbound = Board->Chosen(false);
+  Return = TvkoTripRecord();
+  if (!Outbound.IsValid()) return false;
+  Outbound.SearchToken = FOfferSearchKey;
+  if (!eIsaround->isChecked()) return true;
+  Return = Board->Chosen(true);
+  if (!Return.IsValid()) {
+    ShowWarning("Выберите рейс обратно!");
+    return false;
+  }
+  if (Return.Date.AsDouble() < Outbound.Date.AsDouble()) {
+    ShowWarning("Дата обратно не может быть раньше чем туда");
+    return false;
+  }
+  return true;
 }
 
 void TvkoTranspPlacesAvailabilityViewFrame::FillTransportTypes() {
@@ -206,16 +357,8 @@ void TvkoTranspPlacesAvailabilityViewFrame::SetCombo(QComboBox* Combo, const Var
 }
 
 void TvkoTranspPlacesAvailabilityViewFrame::Search() {
-  // Prices need the customer's price list, exchange rule and currency.
   const TvkoTranspCacheTableLoadParams P = Cache->OnGetParams();
-  if (VarIsEmptyValue(P.PriceListId) || VarIsEmptyValue(P.ExchangeRuleId) || VarIsEmptyValue(P.CurrencyId))
-    throw Exception(TranspPricingSettingsText);
-  // The route is required.
-  for (QComboBox* Combo : {epTransporttypeid, epDeparturePointId, epArrivalPointId})
-    if (VarIsEmptyValue(ComboId(Combo))) {
-      Combo->setFocus();
-      throw Exception(RequiredValueText);
-    }
+  CheckRoute(P.PriceListId, P.ExchangeRuleId, P.CurrencyId);
   FCheaperPrice = Variant::Null();
   pCheaperOfferFound->hide();
   vkcTouristTypesEditBox->CheckValues();

@@ -1,7 +1,9 @@
-// "Наличие мест перевозки": ready-made transport offers of a route for a departure date (and a
-// return date for a round trip), searched in the server's offer cache for the session's customer,
-// with the week's cheaper prices around them ("Показать": the price dynamics, whose chosen dates
-// the view searches again).
+// "Наличие мест перевозки": the seats of a route for the session's customer, in one of two
+// presentations. Over a period: the seat boards of the route's trips, outbound and (for a round
+// trip) return, day by day, where the user picks the trip of each direction. On a date: ready-made
+// offers for a departure date (and a return date for a round trip), searched in the server's offer
+// cache, with the week's cheaper prices around them ("Показать": the price dynamics, whose chosen
+// dates the view searches again).
 #pragma once
 
 #include <functional>
@@ -15,7 +17,13 @@
 
 class QCheckBox;
 class QComboBox;
+class QDateEdit;
+class QGroupBox;
 class QLabel;
+class QPushButton;
+class QRadioButton;
+class TvkoTranspReservationBoardDialog;
+struct TvkoTripRecord;
 class TvkoTranspCacheTableLoadBox;
 class TvkcTouristTypesEditBox;
 
@@ -31,6 +39,24 @@ public:
   TvkoTranspCacheTableLoadBox* Cache = nullptr;
   QWidget* pCheaperOfferFound = nullptr;
   QLabel *lCheaperOfferFound = nullptr, *lOffersShow = nullptr;
+
+  // "Выбор представления": the seats over a period (the default) or the offers on a date.
+  QGroupBox* gbPresentation = nullptr;
+  QRadioButton *rbTranspAvailabilityView = nullptr, *rbTranspTableView = nullptr;
+  bool IsTableView() const;
+  // The period presentation: its days ("Дата с:", "Дата по:"), "Обновить" and the seat boards.
+  QGroupBox* gfPeriod = nullptr;
+  QDateEdit *deDateFrom = nullptr, *deDateTill = nullptr;
+  QPushButton* btRefresh = nullptr;
+  TvkoTranspReservationBoardDialog* Board = nullptr;
+  // Loads the boards of the route over the period for the customer (a new search key first).
+  void ShowBoard();
+  // The key the server gave the last period search (empty before one).
+  const std::string& OfferSearchKey() const { return FOfferSearchKey; }
+  // The trips picked on the boards, both directions for a round trip: false, after the warning,
+  // while a return trip is missing or lies before the outbound one. The outbound trip carries the
+  // search's key.
+  bool ChosenTrips(TvkoTripRecord& Outbound, TvkoTripRecord& Return);
 
   // The route's choices: transport types of the active trips, their departure towns, and the
   // arrival towns of the chosen departure.
@@ -55,6 +81,10 @@ protected:
   virtual Variant GetTouragencyId();
 
 private:
+  void PresentationChanged();
+  // The route's search parameters with the session customer's pricing.
+  void CheckRoute(const Variant& PriceListId, const Variant& ExchangeRuleId, const Variant& CurrencyId);
+  std::string FOfferSearchKey;
   void SetCombo(QComboBox* Combo, const Variant& Id);
   bool FocusOffer(double Departure, const Variant& Cost, bool RoundTrip);
   Variant FCheaperPrice;

@@ -71,7 +71,8 @@ const TView ReferenceViews[] = {
      "", "Запросы наличия мест в отелях: подтверждение, аннулирование и бронирование заказов", 2, "", "", {}},
     // The transport offers of a route (registered by the availability screens).
     {"aeTranspAvailability", "Наличие мест перевозки", "{5B1E0C2A-7D3F-4E81-9A6C-21F0D4B7E308}", "TvkoTranspPlacesAvailabilityViewFrame",
-     "", "Предложения перевозки по маршруту на дату, динамика цен недели", 2, "", "", {}},
+     "", "Места перевозки по маршруту: по дням периода туда и обратно или предложения на дату, динамика цен недели", 2,
+     "", "", {}},
 };
 
 // "TbifHotelViewFrame" -> "TbifHotelEditFrame".

@@ -1,7 +1,9 @@
-// The transport offers of a route through the real client against the real stand-in, logged in as
-// the demo agency: "Наличие мест перевозки" finds the round trips Moscow - Sochi of late July 2027,
-// tells that the week holds cheaper ones (the summer sale's seats), and the price dynamics dialog
-// takes the sale's days, after which the view searches them and focuses the cheaper offer.
+// The transport seats of a route through the real client against the real stand-in, logged in as
+// the demo agency: "Наличие мест перевозки" shows the seat boards of Moscow - Sochi over a period
+// of late July 2027, both ways, where a trip of each direction is picked; on a date it finds the
+// round trips' offers, tells that the week holds cheaper ones (the summer sale's seats), and the
+// price dynamics dialog takes the sale's days, after which the view searches them and focuses the
+// cheaper offer.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,6 +11,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -20,6 +24,8 @@
 #include "availability/ui/vkoTranspPlacesAvailabilityViewFrm.h"
 #include "controls/pulFormRender.h"
 #include "orders/transport/vkoTranspCacheTableLoadBx.h"
+#include "orders/transport/vkoTranspReservationBoardDlg.h"
+#include "orders/transport/vkoTranspReservationDlg.h"
 #include "runtime/pulVariants.h"
 #include "testkit/DesktopTestKit.h"
 #include "testkit/pulDialogAnswers.h"
@@ -59,6 +65,10 @@ TEST(TranspAvailabilityEndToEnd, TheWeeksCheaperPricesRetargetTheSearch) {
   ASSERT_NE(View, nullptr);
   EXPECT_NE(dynamic_cast<TzepTranspPlacesAvailabilityViewFrame*>(View), nullptr) << "the agency's page";
   View->resize(1100, 700);
+  // The offers on a date.
+  View->rbTranspTableView->setChecked(true);
+  EXPECT_TRUE(View->Cache->isVisibleTo(View));
+  EXPECT_FALSE(View->Board->isVisibleTo(View));
   // Air (1) from Moscow (11) to Sochi (7), there on 24 July 2027 and back on 27 July, two adults.
   Choose(View->epTransporttypeid, 1);
   Choose(View->epDeparturePointId, 11);
@@ -137,6 +147,74 @@ TEST(TranspAvailabilityEndToEnd, TheWeeksCheaperPricesRetargetTheSearch) {
   EXPECT_EQ(View->Cache->deDateFrom->date(), Day(46590));
   EXPECT_FALSE(View->eIsaround->isChecked());
   EXPECT_EQ(Amount(View->Cache->SelectedOfferValue("Cost")), 15800);
+}
+
+TEST(TranspAvailabilityEndToEnd, ThePeriodsSeatBoardsShowBothWaysAndATripIsPickedInEach) {
+  std::vector<std::string> Told;
+  AnswerModalFormsYes(Told);
+  TClientOnStandIn Client(u"agency");
+  ASSERT_TRUE(Client.Started());
+  TvkoTranspPlacesAvailabilityViewFrame* View = OpenTransportView(Client);
+  ASSERT_NE(View, nullptr);
+  View->resize(1200, 760);
+  // The seats over a period are the view's first presentation.
+  EXPECT_TRUE(View->rbTranspAvailabilityView->isChecked());
+  EXPECT_TRUE(View->Board->isVisibleTo(View));
+  EXPECT_FALSE(View->Cache->isVisibleTo(View));
+  EXPECT_FALSE(View->vkcTouristTypesEditBox->isVisibleTo(View));
+  // Air (1) from Moscow (11) to Sochi (7), 20 to 31 July 2027, both ways.
+  Choose(View->epTransporttypeid, 1);
+  Choose(View->epDeparturePointId, 11);
+  Choose(View->epArrivalPointId, 7);
+  View->deDateFrom->setDate(Day(46588));
+  View->deDateTill->setDate(Day(46599));
+  View->eIsaround->setChecked(true);
+  EXPECT_TRUE(View->Board->cbTurnAround->isChecked());
+  // "Обновить".
+  View->ShowBoard();
+  ASSERT_TRUE(Told.empty()) << Told.front();
+  EXPECT_EQ(View->OfferSearchKey().size(), 38u) << "the search's key";
+  ASSERT_GT(View->Board->RowCount(false), 0);
+  ASSERT_GT(View->Board->RowCount(true), 0);
+  EXPECT_EQ(View->Board->DayCount(), 12);
+  EXPECT_EQ(View->Board->lThere->text().left(12), "Рейсы туда: ");
+  EXPECT_TRUE(View->Board->lBack->text().startsWith("Рейсы обратно: "));
+  // The first day of each direction with seats to pick.
+  auto Pick = [&](bool Back, int FromDay) {
+    for (int Line = 0; Line < View->Board->RowCount(Back); ++Line)
+      for (int D = FromDay; D < View->Board->DayCount(); ++D)
+        if (View->Board->Choose(Back, Line, D)) return D;
+    return -1;
+  };
+  const int There = Pick(false, 0);
+  ASSERT_GE(There, 0);
+  TvkoTripRecord Out, Ret;
+  // A round trip without its return is not booked.
+  EXPECT_FALSE(View->ChosenTrips(Out, Ret));
+  ASSERT_EQ(Told.size(), 1u);
+  EXPECT_EQ(Told[0], "Выберите рейс обратно!");
+  Told.clear();
+  ASSERT_GE(Pick(true, There + 1), 0);
+  ASSERT_TRUE(View->ChosenTrips(Out, Ret));
+  EXPECT_TRUE(Told.empty());
+  EXPECT_EQ(Out.SearchToken, View->OfferSearchKey());
+  EXPECT_DOUBLE_EQ(std::floor(Out.Date.AsDouble()), 46588 + There);
+  EXPECT_GT(Ret.Date.AsDouble(), Out.Date.AsDouble());
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(View, "TranspAvailabilityPeriodView").empty());
+  // One way: only the outbound trip.
+  View->eIsaround->setChecked(false);
+  EXPECT_FALSE(View->Board->gBack->isVisibleTo(View));
+  ASSERT_TRUE(View->ChosenTrips(Out, Ret));
+  EXPECT_FALSE(Ret.IsValid());
+  // Without prices for the customer the boards are not searched.
+  auto Unpriced = std::make_shared<TzepEnvironment>();
+  Unpriced->Load(TGUID{}, R"(<Environment><Variables TouragencyId="3"/></Environment>)");
+  std::shared_ptr<IvkoEnvironment> Own = GetVkoEnvironment();
+  SetVkoEnvironment(Unpriced);
+  EXPECT_THROW(View->ShowBoard(), std::exception);
+  SetVkoEnvironment(Own);
+  FailUnansweredModalForms();
 }
 
 TEST(TranspAvailabilityEndToEnd, TheAgencysPageAndASubagencyWithoutItsOwnersBlocks) {
