@@ -87,8 +87,12 @@ void LoadVkcSessionData(TvkcCommonData& Module, TgarCustomClientSession& Session
   } catch (...) {
     ReportError();
   }
-  const std::string Warning = EmployeeContextWarning();
-  if (!Warning.empty() && VkcShowWarningHook()) VkcShowWarningHook()(Warning);
+  // The warnings come after the other modules' loads: the agency module's decides whether the user
+  // is an agent, whom no employee matches by design.
+  Session.AddLoad([] {
+    const std::string Warning = EmployeeContextWarning();
+    if (!Warning.empty() && VkcShowWarningHook()) VkcShowWarningHook()(Warning);
+  });
 }
 
 void LimitClockDeviation(TgarDsnapSessionData& Session) { Session.SetAllowedClockDifference(300000); }

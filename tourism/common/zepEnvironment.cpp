@@ -156,6 +156,8 @@ void CheckPartnerWorkRule(TgarCustomClientSession& Session, std::unique_ptr<TCom
     auto* DsnapSession = static_cast<TgarDsnapSessionData*>(&Session.FindSessionData(TgarDsnapSessionData::StaticClass()));
     const TGUID User = DsnapSession->SessionInfo().User.UserGUID;
     const std::string Document = CallGetAgentEnvironment(User);
+    // An agent is no employee: the tourism start-up does not warn about it.
+    VkcSwitches().WarnUserWithoutEmployee = Document.empty();
     std::shared_ptr<TzepEnvironment> Agent = ZepEnvironment();
     Agent->Load(User, Document);
     // A user the server names no agent for is the operator's: the employee's environment stays as
@@ -183,6 +185,7 @@ void InitializeZepEnvironment() {
 
 void FinalizeZepEnvironment() {
   UnregisterAddonPermanentComponentProc(CheckPartnerWorkRule);
+  VkcSwitches().WarnUserWithoutEmployee = true;
   SetVkoEnvironment(nullptr);
   HeldAgentEnvironment().reset();
 }

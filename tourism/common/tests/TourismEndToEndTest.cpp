@@ -23,6 +23,7 @@
 #include "tourism/common/zepEnvironment.h"
 #include "protocol/protCheck.h"
 #include "protocol/protTourism.h"
+#include "tourism/common/vkcCommonLookups.h"
 
 namespace {
 
@@ -205,6 +206,8 @@ TEST(TourismEndToEnd, AnAgencyUsersLogInBringsItsAgencysEnvironment) {
   } Done;
   {
     TClient Client(Server.Port);
+    // As the desktop does: the modules' loads run once the session is open, in their order.
+    Client.App.Session->SetDeferLoads(true);
     ASSERT_TRUE(LogIn(Client, "agency"));
     RunDeferredSessionLoads();
     ASSERT_NE(zepCommonData(), nullptr);
@@ -223,6 +226,8 @@ TEST(TourismEndToEnd, AnAgencyUsersLogInBringsItsAgencysEnvironment) {
     EXPECT_TRUE(VarToBoolOrFalse(ZepEnvironment()->GetIsSubagencyOwner()));
     EXPECT_TRUE(Env->GetEmployeeId().IsNull());
     EXPECT_EQ(ZepEnvironment()->GetLoginState(), 0);
+    // An agent is never an employee: the start-up does not warn about it.
+    EXPECT_TRUE(Tourism.Warnings.empty()) << Tourism.Warnings.front();
     // The employee's environment holds the agent's values too.
     EXPECT_EQ(VarToIntOrZero(VkcEnvironment()->GetExchangeRuleId()), 1);
     // The server answers a session about its own user only.
@@ -240,6 +245,8 @@ TEST(TourismEndToEnd, AnAgencyUsersLogInBringsItsAgencysEnvironment) {
     EXPECT_EQ(GetVkoEnvironment()->GetCustomerType(), 0);
     EXPECT_TRUE(GetVkoEnvironment()->GetTouragencyId().IsNull());
     EXPECT_EQ(VarToIntOrZero(GetVkoEnvironment()->GetEmployeeId()), 1);
+    // An operator's user without an employee is warned again.
+    EXPECT_TRUE(VkcSwitches().WarnUserWithoutEmployee);
     Client.App.Session->Close();
   }
 }
