@@ -17,7 +17,7 @@
 #include "availability/ui/vkoHotelAvailabilityView.h"
 #include "availability/ui/vkoReservationBoardLoadBx.h"
 #include "availability/ui/zepAbodePlacesAvailabilityViewFrm.h"
-#include "availability/ui/zepAvailabilityRequestFrames.h"
+#include "availability/ui/zepAgencyViews.h"
 #include "clientdata/DB.h"
 #include "clientdata/pulDBClient.h"
 #include "controls/grid/garDBCtrls.h"
@@ -363,13 +363,6 @@ bool TvkoAbodePlacesAvailabilityViewFrame::OpenData() {
 void TvkoAbodePlacesAvailabilityViewFrame::ShowBoard() { Board->RefreshBoard(); }
 
 void RegisterPlacesAvailabilityViews() {
-  RegisterExecutiveFrameClass<TzepAbodePlacesAvailabilityViewFrame>("TzepAbodePlacesAvailabilityViewFrame");
-  // The view's desktop name makes the agency's page for a user of an agency.
-  const std::string Name = "TvkoAbodePlacesAvailabilityViewFrame";
-  RegisterClassFactory(Name, typeid(QWidget), [](void* Owner) -> void* {
-    auto* Parent = static_cast<QWidget*>(Owner);
-    return static_cast<QWidget*>(IsAgencyUserSession() ? new TzepAbodePlacesAvailabilityViewFrame(Parent)
-                                                       : new TvkoAbodePlacesAvailabilityViewFrame(Parent));
-  });
-  NoteViewClassKind(Name, true, true);
+  RegisterAgencyAwareView<TvkoAbodePlacesAvailabilityViewFrame, TzepAbodePlacesAvailabilityViewFrame>(
+      "TvkoAbodePlacesAvailabilityViewFrame", "TzepAbodePlacesAvailabilityViewFrame");
 }

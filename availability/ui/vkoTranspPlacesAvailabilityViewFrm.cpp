@@ -22,7 +22,7 @@
 #include "availability/ui/vkoAvailabilityUiTexts.h"
 #include "availability/ui/vkoOrderBookCommonLightEditBx.h"
 #include "availability/ui/vkoReservationBoardLoadBx.h"
-#include "availability/ui/zepAvailabilityRequestFrames.h"
+#include "availability/ui/zepAgencyViews.h"
 #include "controls/pulDialogs.h"
 #include "framework/desktop/garDBExctvFrame.h"
 #include "orders/model/vkoOrderBookDataSets.h"
@@ -474,12 +474,6 @@ Variant TzepTranspPlacesAvailabilityViewFrame::GetTouragencyId() {
 }
 
 void RegisterTranspPlacesAvailabilityView() {
-  RegisterExecutiveFrameClass<TzepTranspPlacesAvailabilityViewFrame>("TzepTranspPlacesAvailabilityViewFrame");
-  const std::string Name = "TvkoTranspPlacesAvailabilityViewFrame";
-  RegisterClassFactory(Name, typeid(QWidget), [](void* Owner) -> void* {
-    auto* Parent = static_cast<QWidget*>(Owner);
-    return static_cast<QWidget*>(IsAgencyUserSession() ? new TzepTranspPlacesAvailabilityViewFrame(Parent)
-                                                       : new TvkoTranspPlacesAvailabilityViewFrame(Parent));
-  });
-  NoteViewClassKind(Name, true, true);
+  RegisterAgencyAwareView<TvkoTranspPlacesAvailabilityViewFrame, TzepTranspPlacesAvailabilityViewFrame>(
+      "TvkoTranspPlacesAvailabilityViewFrame", "TzepTranspPlacesAvailabilityViewFrame");
 }

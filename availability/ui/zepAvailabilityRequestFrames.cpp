@@ -59,13 +59,7 @@ std::string AvailabilityRequestEditFrameClass() {
 void RegisterAvailabilityRequestFrames() {
   RegisterEditFrameClass<TvkoAvailabilityRequestEditFrame>("TvkoAvailabilityRequestEditFrame");
   RegisterEditFrameClass<TzepAvailabilityRequestEditFrame>("TzepAvailabilityRequestEditFrame");
-  RegisterExecutiveFrameClass<TzepAvailabilityRequestViewFrame>("TzepAvailabilityRequestViewFrame");
   // The desktop's "Запросы наличия" names the operator's list; a user of an agency gets the agency's.
-  const std::string Name = "TvkoAvailabilityRequestViewFrame";
-  RegisterClassFactory(Name, typeid(QWidget), [](void* Owner) -> void* {
-    auto* Parent = static_cast<QWidget*>(Owner);
-    return static_cast<QWidget*>(IsAgencyUserSession() ? new TzepAvailabilityRequestViewFrame(Parent)
-                                                       : new TvkoAvailabilityRequestViewFrame(Parent));
-  });
-  NoteViewClassKind(Name, true, true);
+  RegisterAgencyAwareView<TvkoAvailabilityRequestViewFrame, TzepAvailabilityRequestViewFrame>(
+      "TvkoAvailabilityRequestViewFrame", "TzepAvailabilityRequestViewFrame");
 }

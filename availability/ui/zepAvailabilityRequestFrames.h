@@ -6,6 +6,7 @@
 
 #include "availability/ui/vkoAvailabilityRequestEditFrm.h"
 #include "availability/ui/vkoAvailabilityRequestViewFrm.h"
+#include "availability/ui/zepAgencyViews.h"
 
 inline constexpr char AgencyDeleteRefusedText[] =
     "Удаление документа невозможно. Для получения более подробной информации обратитесь в компанию туроператор";
@@ -33,8 +34,6 @@ public:
   bool ShowsSentToSupplier() const override { return false; }
 };
 
-// Whether the logged-in user works for an agency (a touragency and no employee of the operator).
-bool IsAgencyUserSession();
 // The request editor's class for the logged-in user.
 std::string AvailabilityRequestEditFrameClass();
 // The list and editor classes of both kinds of user; the list's desktop name makes the user's kind.

@@ -255,6 +255,15 @@ TEST(PlacesAvailabilityView, ACustomerKeepsOnlyATourItMayBuy) {
 
 namespace {
 
+// "Наличие номеров проживания" opened from the desktop's menu: the desktop's frame then.
+IbifExecutiveFrame* OpenHotelPlacesView(TClientOnStandIn& Client) {
+  TbifDesktopForm* D = Client.Desktop();
+  TbifNavBarItem* Item = D ? NavItem(D, "Наличие номеров проживания") : nullptr;
+  if (!Item) return nullptr;
+  Item->click();
+  return D->GetCurrentFrame();
+}
+
 TvkoOrderBookEditFrame* VisibleEditor() {
   for (QWidget* W : QApplication::topLevelWidgets())
     if (auto* E = W->findChild<TvkoOrderBookEditFrame*>(); E && W->isVisible()) return E;
@@ -266,12 +275,7 @@ TvkoOrderBookEditFrame* VisibleEditor() {
 TEST(PlacesAvailabilityEndToEnd, ATourBoardHoldsItsHotelsAndAStayPickedOnItIsBookedIntoANewBookOfTheTour) {
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
-  TbifDesktopForm* D = Client.Desktop();
-  ASSERT_NE(D, nullptr);
-  TbifNavBarItem* Item = NavItem(D, "Наличие номеров проживания");
-  ASSERT_NE(Item, nullptr);
-  Item->click();
-  auto* View = dynamic_cast<TvkoAbodePlacesAvailabilityViewFrame*>(D->GetCurrentFrame());
+  auto* View = dynamic_cast<TvkoAbodePlacesAvailabilityViewFrame*>(OpenHotelPlacesView(Client));
   ASSERT_NE(View, nullptr);
   ASSERT_TRUE(View->DataFrameParams()->Active());
   // Without a tour every sellable hotel is offered.
@@ -372,12 +376,7 @@ TEST(PlacesAvailabilityEndToEnd, ATourBoardHoldsItsHotelsAndAStayPickedOnItIsBoo
 TEST(PlacesAvailabilityEndToEnd, AnAgencysUserGetsTheAgencysPageWhichSearchesForTheAgencyItself) {
   TClientOnStandIn Client(u"agency");
   ASSERT_TRUE(Client.Started());
-  TbifDesktopForm* D = Client.Desktop();
-  ASSERT_NE(D, nullptr);
-  TbifNavBarItem* Item = NavItem(D, "Наличие номеров проживания");
-  ASSERT_NE(Item, nullptr);
-  Item->click();
-  auto* View = dynamic_cast<TzepAbodePlacesAvailabilityViewFrame*>(D->GetCurrentFrame());
+  auto* View = dynamic_cast<TzepAbodePlacesAvailabilityViewFrame*>(OpenHotelPlacesView(Client));
   ASSERT_NE(View, nullptr) << "the agency's page";
   EXPECT_EQ(View->GetSystemButtons(), 11);
   EXPECT_EQ(View->GetToolbarFlags(), 12);

@@ -1,0 +1,26 @@
+// The agency's pages of the availability views: which page a user gets under the operator's
+// desktop name.
+#pragma once
+
+#include <QWidget>
+
+#include <string>
+#include <typeinfo>
+
+#include "framework/desktop/bifExctvFrame.h"
+#include "runtime/pulClassRegistry.h"
+
+// Whether the logged-in user works for an agency (a touragency and no employee of the operator).
+bool IsAgencyUserSession();
+
+// Registers the agency's page under its own name and lets the operator's desktop name make it for
+// a user of an agency (the operator's view for anyone else).
+template <class TOperatorView, class TAgencyView>
+void RegisterAgencyAwareView(const std::string& OperatorName, const std::string& AgencyName) {
+  RegisterExecutiveFrameClass<TAgencyView>(AgencyName);
+  RegisterClassFactory(OperatorName, typeid(QWidget), [](void* Owner) -> void* {
+    auto* Parent = static_cast<QWidget*>(Owner);
+    return static_cast<QWidget*>(IsAgencyUserSession() ? new TAgencyView(Parent) : new TOperatorView(Parent));
+  });
+  NoteViewClassKind(OperatorName, true, true);
+}
