@@ -14,6 +14,7 @@
 #include "controls/grid/garLookupComboBox.h"
 #include "controls/pulApplication.h"
 #include "controls/pulDialogs.h"
+#include "controls/pulVclUtils.h"
 #include "framework/garAppFramework.h"
 #include "framework/garDataFrame.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
@@ -72,6 +73,8 @@ TvkoKeyNameList::TvkoKeyNameList() : FList(std::make_unique<TpulClientDataSet>()
   FList->FieldDefs().Add("Id", ftInteger);
   FList->FieldDefs().Add("Name", ftString, 200);
   FList->CreateDataSet();
+  // A list in memory: an editor that looks for a key it lacks refreshes it, which pending changes refuse.
+  FList->SetLogChanges(false);
   FSource->SetDataSet(FList.get());
 }
 
@@ -124,6 +127,7 @@ TvkoPlacesAvailabilityViewFrame::TvkoPlacesAvailabilityViewFrame(QWidget* Owner)
   sbParams->setWidget(pParams);
   vkcTourSelectBox = new TvkcTourSelectBox(pParams);
   vkcTourSelectBox->SetDataSource(DataFrameParamsDataSource);
+  Tours.Bind(vkcTourSelectBox->eTourId, DataFrameParamsDataSource, "TourId");
   lTourpointid = new QLabel("Пункт тура:", pParams);
   lTourpointid->setObjectName("lTourpointid");
   epTourpointid = new TgarDBLookupComboBox(pParams);
@@ -166,6 +170,10 @@ TvkoPlacesAvailabilityViewFrame::TvkoPlacesAvailabilityViewFrame(QWidget* Owner)
   DataFrameParamsDataSource->OnDataChange = [this](TDataSource*, TField* F) {
     if (FChanging || !F || !DataFrameParams()->Active()) return;
     const std::string Name = F->FieldName();
+    // The list is rebuilt once the change is over: the tour editor bound to it may be in the middle
+    // of its own change (a tour chosen sets its direction).
+    if (AnsiSameText(Name, "DirectionId") || AnsiSameText(Name, "TourProductType"))
+      PostponeCall(this, [this] { RebuildTours(); }, &Tours);
     if (AnsiSameText(Name, "TourId")) TourChanged();
     if (AnsiSameText(Name, "DirectionId")) DirectionChanged();
   };
@@ -180,6 +188,7 @@ TvkoPlacesAvailabilityViewFrame::TvkoPlacesAvailabilityViewFrame(QWidget* Owner)
       Valid = false;
     }
   };
+  RebuildTours();
 }
 
 TvkoPlacesAvailabilityViewFrame::~TvkoPlacesAvailabilityViewFrame() {
@@ -271,7 +280,24 @@ void TvkoPlacesAvailabilityViewFrame::CustomerChanged(const TvkoCustomerInfo&) {
       P->FieldByName("DirectionId")->Clear();
     }
   }
+  RebuildTours();
   TourCheckedForCustomer();
+}
+
+bool TvkoPlacesAvailabilityViewFrame::IsTourOffered(TDataSet& Tour) {
+  return vkcTourSelectBox->TourAccepted(Tour) && IsTourAllowed(Tour.FieldByName("Id")->Value()) &&
+         IsRecordSaleAvailableForOrg(Tour, GetCustomerOrgId(), GetApplicationEnvironmentKind() == 1);
+}
+
+void TvkoPlacesAvailabilityViewFrame::RebuildTours() {
+  std::vector<std::pair<int32_t, std::string>> Offered;
+  if (TpulCustomClientDataSet* Lookup = FindVkcLookup("cdsTourLookup"); Lookup && Lookup->Active()) {
+    TpulClientDataSet Walk;
+    Walk.CloneCursor(Lookup, true);
+    for (Walk.First(); !Walk.Eof(); Walk.Next())
+      if (IsTourOffered(Walk)) Offered.emplace_back(Walk.FieldByName("Id")->AsInteger(), Walk.FieldByName("ShortName")->AsString());
+  }
+  Tours.Fill(Offered);
 }
 
 bool TvkoPlacesAvailabilityViewFrame::IsTourAllowed(const Variant& TourId) {
@@ -349,7 +375,7 @@ void TvkoPlacesAvailabilityViewFrame::DirectionChanged() {
     TpulClientDataSet Walk;
     Walk.CloneCursor(Tours, true);
     for (Walk.First(); !Walk.Eof(); Walk.Next())
-      if (vkcTourSelectBox->TourAccepted(Walk) && IsTourAllowed(Walk.FieldByName("Id")->Value())) {
+      if (IsTourOffered(Walk)) {
         ++Count;
         Only = Walk.FieldByName("Id")->Value();
       }

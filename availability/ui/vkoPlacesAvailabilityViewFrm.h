@@ -77,6 +77,12 @@ public:
   TvkcTourPointLoadBox* vkcTourPointLoadBox;
   TvkcDateFromTillBox* vkcDateFromTillBx;
   TvkoKeyNameList TourPoints;
+  // The tours the tour editor offers: those the tour select box admits for the direction and
+  // product type, that the tour point box holds, and whose sale is open to the customer's
+  // organisation (the lists follow the customer).
+  TvkoKeyNameList Tours;
+  bool IsTourOffered(TDataSet& Tour);
+  void RebuildTours();
   // Whom the search is for (touragency, subagency, corporate client or private person), bound to the
   // params; its environment prices the board and decides the tours offered.
   TvkoOrderBookCustomerBox* vkoOrderBookCustomerBox;

@@ -251,6 +251,13 @@ TEST(PlacesAvailabilityView, ACustomerKeepsOnlyATourItMayBuy) {
     EXPECT_EQ(VarToIntOrZero(View.DataFrameParams()->FieldByName("TourId")->Value()), C.Kept ? C.Tour : 0) << C.Tour;
     EXPECT_EQ(Said, C.Kept ? std::vector<std::string>{} : std::vector<std::string>{"Тур недоступен для выбранного покупателя."}) << C.Tour;
   }
+  // The tour editor offers the Sochi branch's customer only what it may buy; the operator's own
+  // offices may buy both.
+  EXPECT_TRUE(View.Tours.Holds(Variant(11)));
+  EXPECT_FALSE(View.Tours.Holds(Variant(12)));
+  TvkoAbodePlacesAvailabilityViewFrame Own;
+  EXPECT_TRUE(Own.Tours.Holds(Variant(11)));
+  EXPECT_TRUE(Own.Tours.Holds(Variant(12)));
 }
 
 namespace {
