@@ -176,6 +176,9 @@ TvkoTranspPlacesAvailabilityViewFrame::TvkoTranspPlacesAvailabilityViewFrame(QWi
   // The boards show what can be booked; the booking itself is the seat reservation dialog's.
   Board->bReserve->hide();
   Board->bCancel->hide();
+  // The offers of a date are the view's other presentation, not a tab of the boards.
+  Board->SetTab(0);
+  Board->tcMain->hide();
   Main->addWidget(Board, 1);
   connect(Board->cbTurnAround, &QCheckBox::toggled, this, [this](bool On) { eIsaround->setChecked(On); });
   connect(btRefresh, &QPushButton::clicked, this, [this] {
@@ -308,20 +311,8 @@ void TvkoTranspPlacesAvailabilityViewFrame::ShowBoard() {
 }
 
 bool TvkoTranspPlacesAvailabilityViewFrame::ChosenTrips(TvkoTripRecord& Outbound, TvkoTripRecord& Return) {
-  Outbound = Board->Chosen(false);
-  Return = TvkoTripRecord();
-  if (!Outbound.IsValid()) return false;
+  if (!Board->ChosenTrips(Outbound, Return)) return false;
   Outbound.SearchToken = FOfferSearchKey;
-  if (!eIsaround->isChecked()) return true;
-  Return = Board->Chosen(true);
-  if (!Return.IsValid()) {
-    ShowWarning("Выберите рейс обратно!");
-    return false;
-  }
-  if (Return.Date.AsDouble() < Outbound.Date.AsDouble()) {
-    ShowWarning("Дата обратно не может быть раньше чем туда");
-    return false;
-  }
   return true;
 }
 
