@@ -837,6 +837,11 @@ int CompareScalars(const Variant& A, const Variant& B) {
 }  // namespace
 
 int VarCompareValue(const Variant& A, const Variant& B) {
+  // Keys are mostly two integers of one kind: compared without the general road's copies.
+  if (A.VarType() == varInteger && B.VarType() == varInteger) {
+    const int32_t X = A.AsInteger(), Y = B.AsInteger();
+    return X < Y ? -1 : (X > Y ? 1 : 0);
+  }
   Variant TmpA, TmpB;
   const Variant& Ra = Resolve(A, TmpA);
   const Variant& Rb = Resolve(B, TmpB);

@@ -131,7 +131,19 @@ void TgarAbstractDateGrid::LoadRecordInfos(TDataSet* Rows, const TgarRecordInfoF
 void TgarAbstractDateGrid::BuildCells() {
   CellPainters->Clear();
   TgarDateIntervalItemStorage* S = GetItemStorage();
-  CellPainters->Reserve(size_t(RecordInfos->Count()) * size_t(std::max(1, ColumnInfos->Count())) / 4 + 16);
+  // The cells the items will cover, at most one a row and column: the list is sized once (a board
+  // of a season has a hundred thousand of them, and every regrowth copies and touches fresh pages).
+  {
+    const TgarDate B = GetBoardBeginDate(), E = GetBoardEndDate();
+    size_t Covered = 0;
+    for (int32_t I = 0; I < S->Count(); ++I)
+      if (const TgarDateIntervalItem* Item = S->GetItem(I)) {
+        const TgarDate From = std::max(B, Item->GetBeginDate()), To = std::min(E, Item->GetEndDate());
+        if (From <= To) Covered += size_t((To - From) / Quantum) + 2;
+      }
+    const size_t Most = size_t(std::max(1, RecordInfos->Count())) * size_t(std::max(1, ColumnInfos->Count()));
+    CellPainters->Reserve(std::min(Covered, Most) + 16);
+  }
   int32_t LastRow = -1;
   TgarRecordInfo* Info = nullptr;
   for (int32_t I = 0; I < S->Count(); ++I) {
@@ -358,7 +370,11 @@ void TgarAbstractDateGrid::AddItemToCells(TgarDateIntervalItem* Item) {
       New->BeginDate = Period.Begin, New->EndDate = Period.End;
       P = New.get();
       const int32_t Index = CellPainters->Add(std::move(New));
-      if (TgarRecordInfo* Info = GetRecordInfo(Item->RowId, true)) Info->Cells.push_back(P);
+      if (TgarRecordInfo* Info = GetRecordInfo(Item->RowId, true)) {
+        // A row's cells are most often one a column: room for them all at the first.
+        if (Info->Cells.empty()) Info->Cells.reserve(size_t(std::max(1, ColumnInfos->Count())));
+        Info->Cells.push_back(P);
+      }
       SetCellValue(Item->RowId, Index, Q);
     }
     P->AddItem(Item);

@@ -34,6 +34,9 @@ public:
   void Init();
 
   bool CustomMoves = false;
+  // Which derived classes this grid is, as bits their constructors set: the items ask it for every
+  // stay of a board, where a dynamic cast each time costs more than the rest of the load.
+  uint8_t Kinds = 0;
   double Quantum = 1.0;
   std::unique_ptr<TgarDateCellPainterContainer> CellPainters;
   std::unique_ptr<TgarReservationBoardParams> BoardParams;

@@ -320,7 +320,7 @@ void TgarReservationBoardParams::Assign(const TgarReservationBoardParams* Source
 void TgarRecordInfo::Load(TDataSet*) {}
 
 TgarRecordInfo* TgarRecordInfoList::GetRecordInfo(int32_t RowId, bool CreateIfMissing) {
-  if (auto* R = dynamic_cast<TgarRecordInfo*>(GetItem(RowId))) return R;
+  if (auto* R = static_cast<TgarRecordInfo*>(GetItem(RowId))) return R;
   if (!CreateIfMissing || RowId < 0 || !Grid) return nullptr;
   TgarAbstractReservationData* Data = Grid->ReservationData.get();
   if (!Data || !Data->HasActiveRows() || Data->RowsDataSet->State() != dsBrowse) return nullptr;

@@ -248,6 +248,10 @@ using TgarRecordInfoFactory = std::function<std::unique_ptr<TgarRecordInfo>(int3
 class TgarRecordInfoList : public TgarDirectObjectAccessArray {
 public:
   TgarAbstractDateGrid* Grid = nullptr;
+  // Only rows' data is kept here (it hides the untyped setter), so a read needs no dynamic cast.
+  void SetItem(int32_t RowId, std::unique_ptr<TgarRecordInfo> Info) {
+    TgarDirectObjectAccessArray::SetItem(RowId, std::move(Info));
+  }
   TgarRecordInfo* GetRecordInfo(int32_t RowId, bool CreateIfMissing);
   void ClearCells();
 };

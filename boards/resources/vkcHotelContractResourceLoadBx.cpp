@@ -303,6 +303,14 @@ const TvkcHotelContractResourceLoadBox::TOption* TvkcHotelContractResourceLoadBo
   // Every stay of a board asks: the options are read once, not walked per stay (again when rows
   // were added or changed since).
   if (!FOptionsIndexed || OptionsSignature(O) != FOptionsSignature) IndexOptions();
+  return FindIndexedOption(HotelSetId, Day);
+}
+
+const TvkcHotelContractResourceLoadBox::TOption* TvkcHotelContractResourceLoadBox::FindIndexedOption(
+    const Variant& HotelSetId, TgarDate Day) const {
+  const bool Keyed = HotelSetId.VarType() == varInteger;
+  if (Keyed)
+    if (auto It = FOptionAnswers.find({HotelSetId.AsInteger(), Day}); It != FOptionAnswers.end()) return It->second;
   const TOption* Found = nullptr;
   const TOption* Default = nullptr;
   double BestBegin = -1e9;
@@ -316,7 +324,9 @@ const TvkcHotelContractResourceLoadBox::TOption* TvkcHotelContractResourceLoadBo
     if ((!P.HasBegin || P.Begin <= Day) && (!P.HasEnd || Day <= P.End) && P.Begin >= BestBegin)
       BestBegin = P.Begin, Found = &P;
   }
-  return Found ? Found : Default;
+  const TOption* Answer = Found ? Found : Default;
+  if (Keyed) FOptionAnswers.emplace(TOptionQuestion{HotelSetId.AsInteger(), Day}, Answer);
+  return Answer;
 }
 
 int64_t TvkcHotelContractResourceLoadBox::OptionsSignature(TDataSet* O) {
@@ -328,6 +338,7 @@ int64_t TvkcHotelContractResourceLoadBox::OptionsSignature(TDataSet* O) {
 
 void TvkcHotelContractResourceLoadBox::IndexOptions() {
   FOptions.clear();
+  FOptionAnswers.clear();
   FOptionsIndexed = true;
   TDataSet* O = HotelSetOptions();
   if (!O || !O->Active()) return;
@@ -356,7 +367,7 @@ void TvkcHotelContractResourceLoadBox::GetHotelSetOption(const Variant& HotelSet
   if (!O || !O->Active()) return;
   const TOption* In = FindOption(HotelSetId, CheckIn);
   if (!In) throw EgarBoardError("В выгрузке отсутствует набор услуг по умолчанию!");
-  const TOption* Out = CheckOut != CheckIn ? FindOption(HotelSetId, CheckOut) : In;
+  const TOption* Out = CheckOut != CheckIn ? FindIndexedOption(HotelSetId, CheckOut) : In;
   if (!Out) throw EgarBoardError("В выгрузке отсутствует набор услуг по умолчанию!");
   CheckIn += In->CheckIn;
   CheckOut += Out->CheckOut;

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "boards/resources/vkcHotelReservationGrid.h"
@@ -160,6 +161,8 @@ private:
     double CheckIn = 0, CheckOut = 0;  // times of day (0 when empty)
   };
   const TOption* FindOption(const Variant& HotelSetId, TgarDate Day);
+  // The same, over the options as last indexed.
+  const TOption* FindIndexedOption(const Variant& HotelSetId, TgarDate Day) const;
   void IndexOptions();
   int64_t OptionsSignature(TDataSet* Options);
   int64_t FOptionsSignature = 0;
@@ -167,6 +170,18 @@ private:
   TpulCustomClientDataSet* FOptionsClient = nullptr;
   std::vector<TOption> FOptions;  // the hotel set options in their order, read on first use after a load
   bool FOptionsIndexed = false;
+  // Answers already given for an integer hotel set and a moment: a season's rows ask the same days.
+  struct TOptionQuestion {
+    int32_t Set;
+    double Day;
+    bool operator==(const TOptionQuestion& O) const { return Set == O.Set && Day == O.Day; }
+  };
+  struct TOptionQuestionHash {
+    size_t operator()(const TOptionQuestion& Q) const {
+      return std::hash<double>()(Q.Day) * 31 + std::hash<int32_t>()(Q.Set);
+    }
+  };
+  mutable std::unordered_map<TOptionQuestion, const TOption*, TOptionQuestionHash> FOptionAnswers;
   std::unique_ptr<TgarClientDataSet> FRoot;
   std::vector<std::unique_ptr<TpulClientDataSet>> FNested;
   std::vector<TDataSet*> FSources = std::vector<TDataSet*>(6, nullptr);

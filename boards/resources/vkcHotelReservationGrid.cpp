@@ -93,7 +93,8 @@ std::string GetItemPeriodText(const TgarADateInterval& I) {
 TvkcHotelDateIntervalItem::~TvkcHotelDateIntervalItem() = default;
 
 TvkcHotelReservationGrid* TvkcHotelDateIntervalItem::HotelGrid() const {
-  return dynamic_cast<TvkcHotelReservationGrid*>(Grid());
+  TgarAbstractDateGrid* G = Grid();
+  return G && (G->Kinds & gkHotelReservation) ? static_cast<TvkcHotelReservationGrid*>(G) : nullptr;
 }
 
 void TvkcHotelDateIntervalItem::LoadFromFields(const TgarDataSetFieldList& F) {
@@ -219,8 +220,8 @@ std::unique_ptr<TgarDateIntervalItem> TvkcHotelDateIntervalItemStorage::CreateIt
 
 bool TvkcHotelDateIntervalItemStorage::IsGroupEnd(const TgarDateIntervalItem* Item, const TgarDateIntervalItem* Next) const {
   if (TgarDateIntervalItemStorage::IsGroupEnd(Item, Next)) return true;
-  auto* P = const_cast<TvkcHotelDateIntervalItem*>(dynamic_cast<const TvkcHotelDateIntervalItem*>(Item));
-  auto* N = const_cast<TvkcHotelDateIntervalItem*>(dynamic_cast<const TvkcHotelDateIntervalItem*>(Next));
+  auto* P = const_cast<TvkcHotelDateIntervalItem*>(AsHotelStay(Item));
+  auto* N = const_cast<TvkcHotelDateIntervalItem*>(AsHotelStay(Next));
   if (!P || !N) return true;
   // A stay with a cleanup day may leave one free day before the next (its run goes on); others none.
   if (P->CleanupDay ? N->BeginDate > P->EndDate + 2 : N->BeginDate > P->EndDate + 1) return true;
@@ -367,6 +368,7 @@ std::unique_ptr<TgarDrawCellInfo> TvkcHotelDateCellPainter::CreateDrawCellInfo()
 // ---- grid ---------------------------------------------------------------------------------------
 
 TvkcHotelReservationGrid::TvkcHotelReservationGrid(TgarBoardView* V) : TgarCalendarDateGrid(V) {
+  Kinds |= gkHotelReservation;
   RecordInfoClass = [](int32_t RowId, TgarAbstractDateGrid* G) {
     return std::make_unique<TvkcHotelReservationRecordInfo>(RowId, G);
   };

@@ -37,6 +37,8 @@ inline TgarDrawStyle GapDrawStyle{0x00C0C0C0, 0, psSolid, 0, 0, 0, nullptr};
 
 // The bits of an item's Kinds set by the hotel board's items.
 enum : uint8_t { ikHotelStay = 1, ikHotelCleanup = 2 };
+// The grid's kind bit (TgarAbstractDateGrid::Kinds).
+enum : uint8_t { gkHotelReservation = 1 };
 
 class TvkcHotelDateIntervalItem : public TgarDateIntervalItem {
 public:
