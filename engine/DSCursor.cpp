@@ -1279,9 +1279,12 @@ DBResult TDSCursor::MoveToBookMark(const void* BookMark) {
     const TDSViewSeq& view = Seq();
     for (size_t i = 0; i < view.size(); ++i)
       if (TDSBase::RecId(recs[view[i]]) == bm.RecId) {
+        // Onto the row it stands on: its details are the same rows, and they keep their places
+        // (sending them back to their start lost a detail's edit and its original values).
+        const bool Same = FPos == int32_t(i) && !FPosLost;
         FPos = int32_t(i);
         FPosLost = false;
-        ResyncDetails();
+        if (!Same) ResyncDetails();
         return 0;
       }
     return DBERR_RECNOTFOUND;

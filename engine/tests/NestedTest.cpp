@@ -69,6 +69,35 @@ TEST(EngineNested, DetailsFollowTheirMasterAndNumberPerMaster) {
   EXPECT_EQ(marker, -1);
 }
 
+TEST(EngineNested, AMasterMovedOntoItsOwnRowLeavesItsDetailsInPlace) {
+  TMasterDetail t;
+  t.Insert(1, "first");
+  ASSERT_EQ(t.AddLine("a"), 0);
+  ASSERT_EQ(t.AddLine("b"), 0);
+  t.Insert(2, "second");
+  ASSERT_EQ(t.AddLine("c"), 0);
+  ASSERT_TRUE(t.MoveToId(1));
+  ASSERT_TRUE(t.MoveToId(2, t.DetailCursor.get()));
+  auto DetailNo = [&] {
+    std::vector<uint8_t> B(t.Detail->RecordSize());
+    if (t.DetailCursor->GetCurrentRecord(B.data()) != 0) return -1;
+    int32_t No = 0;
+    uint32_t Ind;
+    t.DetailCursor->GetField(B.data(), 1, &No, Ind);
+    return No;
+  };
+  ASSERT_EQ(DetailNo(), 2);
+  uint8_t Mark[dsBookMarkSize];
+  ASSERT_EQ(t.Cursor->GetCurrentBookMark(Mark), 0);
+  ASSERT_EQ(t.Cursor->MoveToBookMark(Mark), 0);
+  EXPECT_EQ(DetailNo(), 2);
+  // Onto another row and back: the details are that row's, from their start.
+  ASSERT_TRUE(t.MoveToId(2));
+  EXPECT_EQ(t.Lines(), std::vector<int32_t>({1}));
+  ASSERT_EQ(t.Cursor->MoveToBookMark(Mark), 0);
+  EXPECT_EQ(t.Lines(), std::vector<int32_t>({1, 2}));
+}
+
 TEST(EngineNested, DetailChangesMarkTheMaster) {
   TMasterDetail t;
   t.Store->SetProp(dspropLOGCHANGES, 0);
