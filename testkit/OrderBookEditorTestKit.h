@@ -1,5 +1,6 @@
-// Steps the order book editor's end-to-end tests share: a demo excursion ordered for the book's first
-// tourist, and an edit cancelled while it holds the demo remote reservations of book 2007.
+// Steps the order book editor's end-to-end tests share: a new book's header, a demo excursion ordered
+// for the book's first tourist, an edit cancelled while it holds the demo remote reservations of book
+// 2007, and a held board reservation's processing time running to its warning.
 #pragma once
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/editor/vkoOrderEditBox.h"
+#include "orders/editor/vkoReservationTimeOut.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "runtime/pulVariants.h"
 
@@ -40,4 +42,33 @@ inline std::string CancelHoldingDemoReservations(TvkoOrderBookEditFrame& Editor,
   Editor.Book().BookFrame().GetDataSet()->FieldByName("Note")->SetAsString(Note);
   Editor.Book().BookFrame().Cancel();
   return {};
+}
+
+// A new book's header as orders need it complete: agency 5 on tour 10 for a week, the organisation and
+// the responsible employee when the session gave none, and a tourist.
+inline std::string FillNewBookHeader(TvkoOrderBookEditFrame& New) {
+  TDataSet* Book = New.Book().BookFrame().GetDataSet();
+  Book->FieldByName("TouragencyId")->SetAsInteger(5);
+  Book->FieldByName("TourId")->SetAsInteger(10);
+  Book->FieldByName("BeginDate")->SetValue(Variant(46600.0));
+  Book->FieldByName("EndDate")->SetValue(Variant(46607.0));
+  for (const char* F : {"OrgId", "ResponsibleId"})
+    if (Book->FieldByName(F)->IsNull()) Book->FieldByName(F)->SetAsInteger(1);
+  TpulCustomDataFrame* Tourists = New.Book().GetTouristDataFrame();
+  if (!Tourists->New()) return "the tourist row was not added";
+  Tourists->GetDataSet()->FieldByName("FullName_multilanguage")->SetAsString("Сидоров Иван");
+  if (!Tourists->Apply()) return "the tourist row was not posted";
+  return {};
+}
+
+// The editor holds a board reservation, and its processing time (one hour) runs to a quarter of an
+// hour before its end: the warning's dialog, or null.
+inline TvkoReservationTimeOut* RunProcessingTimeToItsWarning(TvkoOrderBookEditFrame& Editor) {
+  auto Storage = std::dynamic_pointer_cast<IvkoReservationStorage>(Editor.BookInterface());
+  if (!Storage) return nullptr;
+  Storage->AddReservation(Variant(1), Variant(1), VarArrayOf({Variant(7)}), 101);
+  TvkoReservationTimeOut* T = Editor.TimeOut();
+  if (!T) return nullptr;
+  for (int I = 0; I < 45; ++I) T->TimerTick();
+  return T->Dialog() ? T : nullptr;
 }

@@ -222,22 +222,13 @@ TEST(OrderBookEndToEnd, TheListOpensABookThatIsChangedAndSaved) {
   TDataSet* Book = New->Book().BookFrame().GetDataSet();
   EXPECT_GT(Book->FieldByName("DocNumber")->AsInteger(), 2400);
   const int32_t Number = Book->FieldByName("DocNumber")->AsInteger();
-  Book->FieldByName("TouragencyId")->SetAsInteger(5);
-  Book->FieldByName("TourId")->SetAsInteger(10);
+  // Orders wait for a complete header: the trip's period, the organisation, the responsible
+  // employee and a tourist.
+  ASSERT_EQ(FillNewBookHeader(*New), "");
   TpulAction* TransferPoint = nullptr;
   for (TpulAction* A : New->TourPointActions())
     if (A->Tag() == 103) TransferPoint = A;
   ASSERT_NE(TransferPoint, nullptr);
-  // Orders wait for a complete header: the trip's period, the organisation, the responsible
-  // employee and a tourist.
-  Book->FieldByName("BeginDate")->SetValue(Variant(46600.0));
-  Book->FieldByName("EndDate")->SetValue(Variant(46607.0));
-  for (const char* F : {"OrgId", "ResponsibleId"})
-    if (Book->FieldByName(F)->IsNull()) Book->FieldByName(F)->SetAsInteger(1);
-  TpulCustomDataFrame* Tourists = New->Book().GetTouristDataFrame();
-  ASSERT_TRUE(Tourists->New());
-  Tourists->GetDataSet()->FieldByName("FullName_multilanguage")->SetAsString("Сидоров Иван");
-  ASSERT_TRUE(Tourists->Apply());
   ASSERT_TRUE(New->NavigateTo(TransferPoint));
   ASSERT_EQ(OrderDemoTransfer(*New), "");
   // The new book's protocol (the tour's other points have no orders yet) is passed over.

@@ -126,12 +126,8 @@ TEST_F(TSessionsTest, TheProcessingTimeOutWarnsAndClosesTheBook) {
   QPointer<TvkoOrderBookEditFrame> Editor = OpenBook(Variant(1004));
   ASSERT_NE(Editor, nullptr);
   ASSERT_TRUE(Editor->BookLocked());
-  auto Storage = std::dynamic_pointer_cast<IvkoReservationStorage>(Editor->BookInterface());
-  Storage->AddReservation(Variant(1), Variant(1), VarArrayOf({Variant(7)}), 101);
-  TvkoReservationTimeOut* T = Editor->TimeOut();
+  TvkoReservationTimeOut* T = RunProcessingTimeToItsWarning(*Editor);
   ASSERT_NE(T, nullptr);
-  for (int I = 0; I < 45; ++I) T->TimerTick();
-  ASSERT_NE(T->Dialog(), nullptr);
   EXPECT_EQ(T->Dialog()->lMessage->text().toStdString(),
             "Срок оформления заявки № 2004 истекает через 15 мин. По окончанию этого срока заявка будет автоматически закрыта.");
   QApplication::processEvents();

@@ -230,16 +230,7 @@ TEST(OrderBookRoadEndToEnd, TheListTheEditorTheSaveTheCancelTheNewBookTheTimeOut
   TDataSet* Book = New->Book().BookFrame().GetDataSet();
   const int32_t Number = Book->FieldByName("DocNumber")->AsInteger();
   New->vkoOrderBookCustomerBox->SetCustomerKind(ckTouragency);
-  Book->FieldByName("TouragencyId")->SetAsInteger(5);
-  Book->FieldByName("TourId")->SetAsInteger(10);
-  Book->FieldByName("BeginDate")->SetValue(Variant(46600.0));
-  Book->FieldByName("EndDate")->SetValue(Variant(46607.0));
-  for (const char* F : {"OrgId", "ResponsibleId"})
-    if (Book->FieldByName(F)->IsNull()) Book->FieldByName(F)->SetAsInteger(1);
-  TpulCustomDataFrame* Tourists = New->Book().GetTouristDataFrame();
-  ASSERT_TRUE(Tourists->New());
-  Tourists->GetDataSet()->FieldByName("FullName_multilanguage")->SetAsString("Сидоров Иван");
-  ASSERT_TRUE(Tourists->Apply());
+  ASSERT_EQ(FillNewBookHeader(*New), "");
   TpulAction* TransferPoint = nullptr;
   for (TpulAction* A : New->TourPointActions())
     if (A->Tag() == 103) TransferPoint = A;
@@ -259,12 +250,8 @@ TEST(OrderBookRoadEndToEnd, TheListTheEditorTheSaveTheCancelTheNewBookTheTimeOut
   ASSERT_TRUE(WaitUntil([&] { return View->LastEditor() != nullptr && View->LastEditor() != Last; }, 20000));
   auto* Held = dynamic_cast<TvkoOrderBookEditFrame*>(View->LastEditor());
   ASSERT_NE(Held, nullptr);
-  std::dynamic_pointer_cast<IvkoReservationStorage>(Held->BookInterface())
-      ->AddReservation(Variant(1), Variant(1), VarArrayOf({Variant(7)}), 101);
-  TvkoReservationTimeOut* T = Held->TimeOut();
+  TvkoReservationTimeOut* T = RunProcessingTimeToItsWarning(*Held);
   ASSERT_NE(T, nullptr);
-  for (int I = 0; I < 45; ++I) T->TimerTick();
-  ASSERT_NE(T->Dialog(), nullptr);
   EXPECT_EQ(T->Dialog()->lMessage->text().toStdString(),
             "Срок оформления заявки № 2004 истекает через 15 мин. По окончанию этого срока заявка будет автоматически закрыта.");
   QApplication::processEvents();
