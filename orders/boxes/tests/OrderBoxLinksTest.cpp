@@ -107,6 +107,15 @@ struct TLinksTest : ::testing::Test {
       }
     return nullptr;
   }
+  // A demo book in a new editor (the one before closed), shown, on the page of an order kind.
+  TTestKindBox* OpenBookKind(int32_t BookId, int32_t Kind) {
+    Editor.reset();
+    Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    Editor->resize(1200, 760);
+    if (!Editor->Edit(Variant(BookId), false)) return nullptr;
+    Editor->show();
+    return OpenKind(Kind);
+  }
   int64_t Count(const std::string& Sql) {
     auto& Db = Server.Server->Database();
     std::lock_guard G(Db.Lock());
@@ -115,9 +124,7 @@ struct TLinksTest : ::testing::Test {
 };
 
 TEST_F(TLinksTest, AnOrderAnnulledFromItsBoxIsSavedWithTheSaveKeys) {
-  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
-  Editor->show();
-  TTestKindBox* Box = OpenKind(101);
+  TTestKindBox* Box = OpenBookKind(1001, 101);
   ASSERT_NE(Box, nullptr);
   ASSERT_TRUE(Box->IsOrderAvoidable());
   EXPECT_TRUE(Box->bAvoidOrder->isEnabled());
@@ -141,9 +148,7 @@ TEST_F(TLinksTest, AnOrderAnnulledFromItsBoxIsSavedWithTheSaveKeys) {
 }
 
 TEST_F(TLinksTest, ADeclinedAnnulmentLeavesNothingBehind) {
-  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
-  Editor->show();
-  TTestKindBox* Box = OpenKind(101);
+  TTestKindBox* Box = OpenBookKind(1001, 101);
   ASSERT_NE(Box, nullptr);
   Answers = {"No"};
   EXPECT_FALSE(Box->AvoidOrder());
@@ -164,9 +169,7 @@ TEST_F(TLinksTest, ADeclinedAnnulmentLeavesNothingBehind) {
 
 // A changed book is saved first, then the order is annulled and saved: the save alone is no annulment.
 TEST_F(TLinksTest, AChangedBookIsSavedAndThenItsOrderAnnulled) {
-  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
-  Editor->show();
-  TTestKindBox* Box = OpenKind(101);
+  TTestKindBox* Box = OpenBookKind(1001, 101);
   ASSERT_NE(Box, nullptr);
   ASSERT_TRUE(Editor->GetDataFrame()->Edit());
   Editor->GetDataFrame()->GetDataSet()->FieldByName("Note")->SetAsString("перед аннуляцией");
@@ -222,9 +225,7 @@ TEST_F(TLinksTest, ATransferIsOfferedForTheHotelAndTransportOrdersNoTransferServ
     } Unregister;
     return B->OfferLinkedTransferOrder();
   };
-  ASSERT_TRUE(Editor->Edit(Variant(1002), false));
-  Editor->show();
-  TTestKindBox* Box = OpenKind(101);
+  TTestKindBox* Box = OpenBookKind(1002, 101);
   ASSERT_NE(Box, nullptr);
   Box->OfferedTransferType = Variant(int32_t(1));
   EXPECT_TRUE(Offer(Box));
@@ -236,11 +237,7 @@ TEST_F(TLinksTest, ATransferIsOfferedForTheHotelAndTransportOrdersNoTransferServ
   for (auto [Arrival, Departure, Offered, Direction] :
        {std::tuple{"NULL", "1", true, 0}, std::tuple{"NULL", "NULL", false, 0}}) {
     Ports(Arrival, Departure);
-    Editor.reset();
-    Editor = std::make_unique<TvkoOrderBookEditFrame>();
-    ASSERT_TRUE(Editor->Edit(Variant(1002), false));
-    Editor->show();
-    Box = OpenKind(101);
+    Box = OpenBookKind(1002, 101);
     ASSERT_NE(Box, nullptr);
     Messages.clear();
     EXPECT_EQ(Offer(Box), Offered) << Departure;
@@ -263,11 +260,7 @@ TEST_F(TLinksTest, ATransferIsOfferedForTheHotelAndTransportOrdersNoTransferServ
   EXPECT_EQ(Messages.back(), "Создать заказ индивидуального трансфера?");
   EXPECT_EQ(VarToIntOrZero(Box->OfferedTransferType), 1);
   EXPECT_EQ(VarToIntOrZero(Box->OfferedTransferDirection), 0);
-  Editor.reset();
-  Editor = std::make_unique<TvkoOrderBookEditFrame>();
-  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
-  Editor->show();
-  Box = OpenKind(101);
+  Box = OpenBookKind(1001, 101);
   ASSERT_NE(Box, nullptr);
   Messages.clear();
   EXPECT_FALSE(Box->OfferLinkedTransferOrder());
@@ -275,9 +268,7 @@ TEST_F(TLinksTest, ATransferIsOfferedForTheHotelAndTransportOrdersNoTransferServ
 }
 
 TEST_F(TLinksTest, LinkedTouristsAreAgreedThroughTheirDialog) {
-  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
-  Editor->show();
-  TTestKindBox* Box = OpenKind(101);
+  TTestKindBox* Box = OpenBookKind(1001, 101);
   ASSERT_NE(Box, nullptr);
   Box->Linked = {"10001", "10002"};
   std::vector<std::string> Shown;
@@ -310,9 +301,7 @@ TEST_F(TLinksTest, LinkedTouristsAreAgreedThroughTheirDialog) {
 }
 
 TEST_F(TLinksTest, BookingResultsAreAppliedAndKeptOrRevertedTogether) {
-  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
-  Editor->show();
-  TTestKindBox* Box = OpenKind(101);
+  TTestKindBox* Box = OpenBookKind(1001, 101);
   ASSERT_NE(Box, nullptr);
   auto& Book = static_cast<TvkoOrderBookEditorBook&>(Editor->Book());
   // Two results, the second refused: the first is reverted too, nothing is kept.
@@ -345,9 +334,7 @@ TEST_F(TLinksTest, BookingResultsAreAppliedAndKeptOrRevertedTogether) {
 
 TEST_F(TLinksTest, LinkedOrdersToAnnulAreChosenAmongThoseThatMayBe) {
   // Book 2001: its hotel order 1 and transfer 3 were not sent to their suppliers; 99 is no order.
-  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
-  Editor->show();
-  TTestKindBox* Box = OpenKind(101);
+  TTestKindBox* Box = OpenBookKind(1001, 101);
   ASSERT_NE(Box, nullptr);
   std::vector<Variant> Numbers = {Variant(1), Variant(3), Variant(99)};
   std::vector<TvkoAvoidanceOrderRow> Chosen;
@@ -371,11 +358,7 @@ TEST_F(TLinksTest, LinkedOrdersToAnnulAreChosenAmongThoseThatMayBe) {
   EXPECT_EQ(VarToIntOrZero(Numbers[0]), 1);
   ASSERT_EQ(Chosen.size(), 1u);
   // Book 2002's orders were sent to their suppliers: none starts chosen, and choosing one tells why not.
-  Editor.reset();
-  Editor = std::make_unique<TvkoOrderBookEditFrame>();
-  ASSERT_TRUE(Editor->Edit(Variant(1002), false));
-  Editor->show();
-  Box = OpenKind(101);
+  Box = OpenBookKind(1002, 101);
   ASSERT_NE(Box, nullptr);
   Numbers = {Variant(1), Variant(2)};
   Box->OnSelectLinkedOrders = [&](TvkoOrderSelectDialog& D) {

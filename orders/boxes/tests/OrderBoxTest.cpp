@@ -80,6 +80,18 @@ struct TBoxTest : ::testing::Test {
     if (!Editor->NavigateTo(KindAction(Kind))) return nullptr;
     return dynamic_cast<TvkoOrderItemEditBox*>(Editor->GetCurrentOrderBox());
   }
+  // Demo book 1001 in editing, shown, on the page of an order kind.
+  TvkoOrderItemEditBox* OpenDemoBookKind(int32_t Kind) {
+    if (!Editor->Edit(Variant(1001), false)) return nullptr;
+    Editor->show();
+    return OpenKind(Kind);
+  }
+  // The user may do everything, also to orders that have begun (the demo book's have).
+  static void MayDoEverything(TvkoOrderItemEditBox& Box) {
+    Box.OnHasRight = [](const std::string&) { return true; };
+    Box.OnMayEditPast = [] { return true; };
+    Box.UpdateHeaderControls();
+  }
 };
 
 // A kind whose orders have what a supplier is sent (the base has none).
@@ -127,9 +139,7 @@ TEST_F(TBoxTest, TheBoxBaseShowsTheOrderWithItsHeaderAndPages) {
 }
 
 TEST_F(TBoxTest, CalculateShowsTotalsLinesAndConvertedFooters) {
-  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
-  Editor->show();
-  TvkoOrderItemEditBox* Box = OpenKind(101);
+  TvkoOrderItemEditBox* Box = OpenDemoBookKind(101);
   ASSERT_NE(Box, nullptr);
   Box->pcOrderDataDetail->setCurrentWidget(Box->tsCost);
   QApplication::processEvents();
@@ -174,9 +184,7 @@ TEST_F(TBoxTest, CalculateShowsTotalsLinesAndConvertedFooters) {
 }
 
 TEST_F(TBoxTest, APriceListThatChangedShowsThePriceChangedDialog) {
-  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
-  Editor->show();
-  TvkoOrderItemEditBox* Box = OpenKind(101);
+  TvkoOrderItemEditBox* Box = OpenDemoBookKind(101);
   ASSERT_NE(Box, nullptr);
   Box->pcOrderDataDetail->setCurrentWidget(Box->tsCost);
   TvkoOrderCalcPriceBox* Price = Box->vkoOrderCalcPriceBox;
@@ -209,13 +217,9 @@ TEST_F(TBoxTest, TheSentMarkSavesTheOrderAfterItsQuestion) {
   OrderBoxFactory() = [](int32_t Kind, QWidget* Parent) -> TvkoOrderBookServiceLinkBox* {
     return new TSendableOrderBox(Kind, Parent);
   };
-  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
-  Editor->show();
-  TvkoOrderItemEditBox* Box = OpenKind(101);
+  TvkoOrderItemEditBox* Box = OpenDemoBookKind(101);
   ASSERT_NE(Box, nullptr);
-  Box->OnHasRight = [](const std::string&) { return true; };
-  Box->OnMayEditPast = [] { return true; };  // the demo book's orders have begun
-  Box->UpdateHeaderControls();
+  MayDoEverything(*Box);
   ASSERT_TRUE(Box->eSentToSupplier->isEnabled());
   TDataSet* D = Box->GetDataFrame()->GetDataSet();
   auto Value = [D](const char* Name) { return VarToStr(D->FieldByName(Name)->Value()); };
@@ -248,13 +252,9 @@ TEST_F(TBoxTest, TheSentMarkSavesTheOrderAfterItsQuestion) {
 }
 
 TEST_F(TBoxTest, TheOrderDateTypedAsksOnceAndStaysTheUsersWhileTheClockMovesOn) {
-  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
-  Editor->show();
-  TvkoOrderItemEditBox* Box = OpenKind(101);
+  TvkoOrderItemEditBox* Box = OpenDemoBookKind(101);
   ASSERT_NE(Box, nullptr);
-  Box->OnHasRight = [](const std::string&) { return true; };
-  Box->OnMayEditPast = [] { return true; };  // the demo book's orders have begun
-  Box->UpdateHeaderControls();
+  MayDoEverything(*Box);
   ASSERT_TRUE(Box->eOrderDateTime->CanModify());
   TDataSet* D = Box->GetDataFrame()->GetDataSet();
   const double Stored = D->FieldByName("OrderDateTime")->AsFloat();
