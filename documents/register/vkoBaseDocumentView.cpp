@@ -19,6 +19,8 @@
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garDataGrid.h"
 #include "controls/grid/garGridDBTableView.h"
+#include "controls/grid/garLookupComboBox.h"
+#include "framework/garDBClient.h"
 #include "controls/pulActions.h"
 #include "controls/pulDialogs.h"
 #include "documents/invoices/vkoBaseDocumentRules.h"
@@ -44,7 +46,10 @@
 #include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
 #include "session/garClientApplication.h"
+#include "tourism/boxes/vkcListFilterBoxes.h"
+#include "tourism/common/vkcCommonDm.h"
 #include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcPartnerContractLoadDm.h"
 #include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkcEnvironment.h"
 #include "tourism/common/vkcTextUtils.h"
@@ -55,6 +60,12 @@
 namespace DocField = protDocuments::Field;
 
 namespace {
+
+// The session's juridical persons (nullptr before the common data is there).
+TgarClientDataSource* JuridicalPersonLookup() {
+  TvkcCommonData* Common = vkcCommonData();
+  return Common ? Common->FindLookup("cdsJuridicalPersonLookup") : nullptr;
+}
 
 using vko_invoice_grids::Cell;
 using vko_invoice_grids::DefineColumns;
@@ -300,6 +311,43 @@ void TvkoBaseDocumentViewFrame::BuildParamPage() {
     G->addWidget(E, Row++, 1);
     FEditors[Name] = E;
   };
+  // The buyer and its juridical person.
+  vkcPartnerContractBox = new TvkcPartnerContractBox(Page);
+  vkcPartnerContractBox->lPartnerId->setText("Покупатель:");
+  vkcPartnerContractBox->SetPartnerFilter([this](TDataSet* Partner, bool& Accept) {
+    if (Accept) PartnerFilter(Partner, Accept);
+  });
+  if (auto* DB = dynamic_cast<IgarDBEditor*>(vkcPartnerContractBox->ePartnerId)) {
+    DB->GetDataBinding()->SetDataSource(DataFrameParamsDataSource);
+    DB->GetDataBinding()->SetDataField("PartnerId");
+  }
+  FEditors["PartnerId"] = vkcPartnerContractBox->ePartnerId;
+  // The box keeps the list; its caption and editor stand in the page's rows.
+  vkcPartnerContractBox->hide();
+  G->addWidget(vkcPartnerContractBox->lPartnerId, Row, 0);
+  G->addWidget(vkcPartnerContractBox->ePartnerId, Row++, 1);
+  // Another buyer: its juridical person is chosen again, from its own list.
+  vkcPartnerContractBox->ePartnerId->OnEditValueChanged = [this](TgarCustomEdit*) {
+    TDataSet* P = DataFrameParams();
+    if (!P || !P->Active() || (P->State() != dsEdit && P->State() != dsInsert)) return;
+    P->FieldByName("PartnerJuridicalPersonId")->Clear();
+    ClosePartnerJuridicalPersons();
+  };
+  FPartnerJuridicalPersons = std::make_unique<TpulClientDataSet>();
+  FPartnerJuridicalPersonSource = std::make_unique<TDataSource>();
+  FPartnerJuridicalPersonSource->SetDataSet(FPartnerJuridicalPersons.get());
+  ePartnerjuridicalpersonid = new TgarDBLookupComboBox(Page);
+  {
+    TgarLookupComboBoxProperties* L = ePartnerjuridicalpersonid->GetProperties();
+    if (TgarClientDataSource* All = JuridicalPersonLookup()) L->SetListSource(All->DataSource());
+    L->SetDropDownListSource(FPartnerJuridicalPersonSource.get());
+    L->SetKeyFieldNames("Id");
+    L->SetListFieldNames("Name");
+  }
+  ePartnerjuridicalpersonid->OnInitPopup = [this](TgarCustomDropDownEdit*) { cdsPartnerJuridicalPersonClone(); };
+  Add("PartnerJuridicalPersonId", "Юр. лицо покупателя:", ePartnerjuridicalpersonid);
+  ePartnerjuridicalpersonid->setObjectName("ePartnerjuridicalpersonid");
+  lPartnerJuridicalPersonId = qobject_cast<QLabel*>(G->itemAtPosition(Row - 1, 0)->widget());
   Add("DocNumbers", "№ счета:", new TgarDBTextEdit(Page));
   Add("OrderBookDocNumbers", "№ заявки:", new TgarDBTextEdit(Page));
   Add("DocDateBegin", "Дата счета с:", new TgarDBDateEdit(Page));
@@ -331,6 +379,39 @@ void TvkoBaseDocumentViewFrame::BuildParamPage() {
   Add("RowCount", "Количество записей:", Rows);
   G->setColumnStretch(1, 1);
   G->setRowStretch(Row, 1);
+}
+
+TpulClientDataSet& TvkoBaseDocumentViewFrame::cdsPartnerJuridicalPersonClone() {
+  if (!FPartnerJuridicalPersons->Active())
+    if (TgarClientDataSource* All = JuridicalPersonLookup()) {
+      if (!All->Active()) All->Open();
+      FPartnerJuridicalPersons->CloneCursor(All, true);
+      ClosePartnerJuridicalPersons();
+    }
+  return *FPartnerJuridicalPersons;
+}
+
+void TvkoBaseDocumentViewFrame::ClosePartnerJuridicalPersons() {
+  if (!FPartnerJuridicalPersons->Active()) return;
+  FPartnerJuridicalPersons->SetFiltered(true);
+  FPartnerJuridicalPersons->SetOnFilterRecord([this](TDataSet* D, bool& Accept) {
+    TDataSet* P = DataFrameParams();
+    const Variant Partner = P && P->Active() ? P->FieldByName("PartnerId")->Value() : Variant::Null();
+    Accept = JuridicalPersonListed(Partner, VarToIntOrZero(D->FieldByName("Id")->Value()));
+  });
+}
+
+void TvkoBaseDocumentViewFrame::PartnerFilter(TDataSet* Partner, bool& Accept) {
+  TvkcCommonData* Common = vkcCommonData();
+  if (!Common) return;
+  Accept = Common->PartnerContracts().HasContractOfType(
+      VarToIntOrZero(Partner->FieldByName("Id")->Value()), VkcContractTypeSet({vkcContractTouragency, vkcContractCorporativeClient}), 0);
+}
+
+bool TvkoBaseDocumentViewFrame::JuridicalPersonListed(const Variant& PartnerId, int32_t JuridicalPersonId) {
+  if (VarIsEmptyValue(PartnerId)) return true;
+  TvkcCommonData* Common = vkcCommonData();
+  return Common && Common->PartnerContracts().PartnerHasJuridicalPerson(VarToIntOrZero(PartnerId), JuridicalPersonId);
 }
 
 void TvkoBaseDocumentViewFrame::ParamsValidate(bool& Valid) {

@@ -10,13 +10,19 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/views/garClientVwFrame.h"
 
+class QLabel;
 class TDataSet;
+class TDataSource;
 class TgarCustomEdit;
+class TgarDBLookupComboBox;
+class TpulClientDataSet;
+class TvkcPartnerContractBox;
 class TgarEditFrame;
 class TgarGridDBTableView;
 class TgarChildClientDataFrame;
@@ -29,6 +35,18 @@ public:
 
   // The parameter editors by their parameter names.
   TgarCustomEdit* ParamEditor(const std::string& Name) const;
+  // The buyer ("Покупатель:") and its juridical person, listed from the juridical persons of the
+  // partner chosen (of every partner when none is).
+  TvkcPartnerContractBox* vkcPartnerContractBox;
+  QLabel* lPartnerJuridicalPersonId;
+  TgarDBLookupComboBox* ePartnerjuridicalpersonid;
+  TpulClientDataSet& cdsPartnerJuridicalPersonClone();
+  // The juridical person list is filtered afresh (the partner changed).
+  void ClosePartnerJuridicalPersons();
+  // Which partners the buyer box lists: those with a travel-agency or corporate client contract.
+  virtual void PartnerFilter(TDataSet* Partner, bool& Accept);
+  // Whether the juridical person list offers that person while PartnerId (maybe Null) is chosen.
+  virtual bool JuridicalPersonListed(const Variant& PartnerId, int32_t JuridicalPersonId);
   TgarChildClientDataFrame* dfVko_basedocumentitem;
   TgarChildClientDataFrame* dfVkc_basedocumentitemext;
   TgarChildClientDataFrame* dfVkc_payment;
@@ -113,6 +131,8 @@ private:
   bool FLevelsDefined = false;
   int32_t FNextPaymentKey = -1;
   std::map<std::string, TgarCustomEdit*> FEditors;
+  std::unique_ptr<TpulClientDataSet> FPartnerJuridicalPersons;
+  std::unique_ptr<TDataSource> FPartnerJuridicalPersonSource;
   QPointer<TgarEditFrame> FLastEditor;
 };
 

@@ -2,7 +2,9 @@
 
 #include "documents/register/zepCustomerPaymentView.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "controls/grid/garDataGrid.h"
 #include "controls/grid/garGridColumn.h"
@@ -14,8 +16,14 @@
 #include "documents/invoices/vkoInvoiceGrids.h"
 #include "framework/desktop/bifExctvFrame.h"
 #include "framework/garDataFrame.h"
+#include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "runtime/pulClassRegistry.h"
+#include "tourism/boxes/vkcListFilterBoxes.h"
+#include "tourism/common/vkcCommonDm.h"
+#include "tourism/common/vkcPartnerContractLoadDm.h"
+#include "controls/grid/garLookupComboBox.h"
+#include "clientdata/pulDBClient.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcEnvironment.h"
 #include "tourism/common/vkoEnvironment.h"
@@ -57,6 +65,22 @@ TzepBaseDocumentViewFrame::TzepBaseDocumentViewFrame(QWidget* Owner) : TvkoBaseD
     };
   });
   if (TgarGridColumn* C = GridView->DataController()->ColumnByFieldName("PersonName")) GridView->SetColumnVisible(C, false);
+  // The buyer is an agency; only who may see the network's books chooses one.
+  vkcPartnerContractBox->lPartnerId->setText("Турагентство:");
+  lPartnerJuridicalPersonId->setText("Юр. лицо турагентства :");
+  const bool Network = EnvironmentFlag(&TvkoEnvironment::GetCanAccessNetworkOrders);
+  for (QWidget* W : {static_cast<QWidget*>(vkcPartnerContractBox->lPartnerId), static_cast<QWidget*>(vkcPartnerContractBox->ePartnerId),
+                     static_cast<QWidget*>(lPartnerJuridicalPersonId),
+                     static_cast<QWidget*>(ePartnerjuridicalpersonid)})
+    W->setVisible(Network);
+  // The list was first filtered while the operator's register was being made.
+  vkcPartnerContractBox->ClosePartnerList();
+  // The agencies' juridical persons need the agency list first.
+  auto Popup = ePartnerjuridicalpersonid->OnInitPopup;
+  ePartnerjuridicalpersonid->OnInitPopup = [this, Popup](TgarCustomDropDownEdit* E) {
+    vkcPartnerContractBox->dsPartner();
+    if (Popup) Popup(E);
+  };
   // Without the wallet right the invoices show without their lines and payments (the levels would
   // offer them again whenever the rows are built).
   if (!Wallet) {
@@ -95,13 +119,40 @@ void TzepBaseDocumentViewFrame::OpenCustomerPayments(const Variant& WalletId, co
   IbifExecutiveFrame* Opened = nullptr;
   CreateFrameInDesktop(
       this, "TzepCustomerPaymentViewFrame", Opened,
-      [this, PaymentId, Date](void*, IbifExecutiveFrame* Frame) {
+      // By value: leaving this view for the wallet may close it.
+      [Wallet = FWalletId, PaymentId, Date](void*, IbifExecutiveFrame* Frame) {
         auto* View = Frame ? dynamic_cast<TzepCustomerPaymentViewFrame*>(Frame->GetFrame()) : nullptr;
         if (!View) return;
-        View->SetWalletId(FWalletId);
+        View->SetWalletId(Wallet);
         View->ShowWalletMovement(PaymentId, Date);
       },
       nullptr);
+}
+
+void TzepBaseDocumentViewFrame::PartnerFilter(TDataSet* Partner, bool& Accept) {
+  TvkcCommonData* Common = vkcCommonData();
+  TvkoEnvironment* Env = AgencyEnvironment();
+  if (!Common || !Env) return;
+  TvkcEnvironment* Employee = VkcEnvironment();
+  Accept = Common->PartnerContracts().FindTouragencyContractValues(VarToIntOrZero(Partner->FieldByName("Id")->Value()), VkcStatusSet({2}),
+                                                                   Env->GetTouragencyNetworkId(), false,
+                                                                   Employee ? Employee->GetRootOrgId() : Variant::Null());
+}
+
+bool TzepBaseDocumentViewFrame::JuridicalPersonListed(const Variant& PartnerId, int32_t JuridicalPersonId) {
+  if (!VarIsEmptyValue(PartnerId)) return TvkoBaseDocumentViewFrame::JuridicalPersonListed(PartnerId, JuridicalPersonId);
+  TvkcCommonData* Common = vkcCommonData();
+  if (!Common) return false;
+  // The keys first: the walk moves the list the box shows.
+  std::vector<int32_t> Agencies;
+  {
+    TpulClientDataSet& Listed = vkcPartnerContractBox->dsPartner();
+    if (!Listed.Active()) return false;
+    TvkoClone Walk(Listed);
+    for (Walk->First(); !Walk->Eof(); Walk->Next()) Agencies.push_back(VarToIntOrZero(Walk->FieldByName("Id")->Value()));
+  }
+  return std::any_of(Agencies.begin(), Agencies.end(),
+                     [&](int32_t A) { return Common->PartnerContracts().PartnerHasJuridicalPerson(A, JuridicalPersonId); });
 }
 
 // ---- the indebtedness report --------------------------------------------------------------------------------

@@ -58,7 +58,7 @@ bool TzepCustomerPaymentViewFrame::CanClientPayment() {
 
 bool TzepCustomerPaymentViewFrame::InactiveWallet() const {
   TvkoEnvironment* Env = AgencyEnvironment();
-  return !VarIsEmptyValue(FWalletId) && !(Env && VarSameValues(FWalletId, Env->GetWalletId()));
+  return !VarIsEmptyValue(FWalletId) && !(Env && VarToIntOrZero(FWalletId) == VarToIntOrZero(Env->GetWalletId()));
 }
 
 void TzepCustomerPaymentViewFrame::SetupWalletMode() {

@@ -5,6 +5,7 @@
 // the date up to which its payments are accounted.
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QRadioButton>
 
 #include <algorithm>
@@ -21,6 +22,8 @@
 #include "documents/register/tests/MoneyTestKit.h"
 #include "documents/register/zepBaseDocumentView.h"
 #include "documents/register/zepCustomerPaymentView.h"
+#include "tourism/boxes/vkcListFilterBoxes.h"
+#include "controls/grid/garLookupComboBox.h"
 #include "framework/desktop/bifDesktopForm.h"
 #include "protocol/protDocuments.h"
 #include "framework/garDataFrame.h"
@@ -39,11 +42,12 @@ struct TAgencyEdition {
     ApplicationEnvironmentKindHook() = [] { return 1; };
     Set(WalletRight);
   }
-  void Set(bool WalletRight) {
+  void Set(bool WalletRight, bool Network = false) {
     auto Env = std::make_shared<TvkoEnvironment>();
-    Env->Load(TGUID{}, std::string("<Environment><Variables TouragencyId=\"3\" WalletId=\"3\" TouragencyNetworkId=\"5\" CanAccessNetworkOrders=\"0\" "
-                                   "IsSubagencyOwner=\"1\" OrgActualPaymentDate=\"2026-12-07T00:00:00\" CanWalletPayment=\"") +
-                          (WalletRight ? "1" : "0") + "\"/></Environment>");
+    Env->Load(TGUID{}, std::string("<Environment><Variables TouragencyId=\"3\" WalletId=\"3\" TouragencyNetworkId=\"5\" ") +
+                           "CanAccessNetworkOrders=\"" + (Network ? "1" : "0") +
+                           "\" IsSubagencyOwner=\"1\" OrgActualPaymentDate=\"2026-12-07T00:00:00\" CanWalletPayment=\"" +
+                           (WalletRight ? "1" : "0") + "\"/></Environment>");
     SetVkoEnvironment(Env);
   }
   ~TAgencyEdition() {
@@ -51,6 +55,13 @@ struct TAgencyEdition {
     SetVkoEnvironment(nullptr);
   }
 };
+
+std::vector<int32_t> Ids(TDataSet& D) {
+  std::vector<int32_t> Out;
+  for (D.First(); !D.Eof(); D.Next()) Out.push_back(D.FieldByName("Id")->AsInteger());
+  std::sort(Out.begin(), Out.end());
+  return Out;
+}
 
 std::vector<int32_t> Numbers(TDataSet* D) {
   std::vector<int32_t> Out;
@@ -132,6 +143,27 @@ TEST(AgencyMoneyEndToEnd, TheAgencyRegisterAndReportShowTheAgencysOwnMoney) {
   EXPECT_FALSE(Plain.GridView->DataController()->HasDetails());
   ASSERT_TRUE(Plain.DataSet()->Locate("DocNumber", Variant(1608), 0));
   EXPECT_FALSE(Plain.CanChangePayments());
+  // An agency without the network's books chooses no agency.
+  EXPECT_TRUE(Plain.vkcPartnerContractBox->ePartnerId->isHidden());
+  EXPECT_TRUE(Plain.ePartnerjuridicalpersonid->isHidden());
+
+  // Who may see the network's books chooses among the network's agencies in work, and their
+  // juridical persons: «Солнечный берег» (10) and the network's other agency (11).
+  Edition.Set(true, true);
+  TzepBaseDocumentViewFrame Network;
+  Network.resize(1100, 640);
+  Network.OnOpen(&Network);
+  EXPECT_FALSE(Network.vkcPartnerContractBox->ePartnerId->isHidden());
+  EXPECT_EQ(Network.vkcPartnerContractBox->lPartnerId->text().toStdString(), "Турагентство:");
+  EXPECT_EQ(Network.lPartnerJuridicalPersonId->text().toStdString(), "Юр. лицо турагентства :");
+  EXPECT_EQ(Ids(Network.vkcPartnerContractBox->dsPartner()), (std::vector<int32_t>{3, 4}));
+  EXPECT_EQ(Ids(Network.cdsPartnerJuridicalPersonClone()), (std::vector<int32_t>{10, 11}));
+  SetParam(&Network, "PartnerId", Variant(4));
+  Network.ClosePartnerJuridicalPersons();
+  EXPECT_EQ(Ids(Network.cdsPartnerJuridicalPersonClone()), (std::vector<int32_t>{11}));
+  Network.SetActivePage(Network.tsParams);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(&Network, "AgencyRegisterNetworkParams").empty());
 }
 
 // A wallet payment of the agency register followed to the wallet: the agency's "Кошелек" view
@@ -147,7 +179,12 @@ TEST(AgencyMoneyEndToEnd, AWalletPaymentOpensTheAgencysWalletAtItsMovement) {
   TDataSet* Paid = View->Payments();
   ASSERT_TRUE(Paid && Paid->Locate("PaymentSystemGuid", Variant(std::string(protDocuments::WalletPaymentSystemGuid)), 0));
   ASSERT_EQ(VarToIntOrZero(Paid->FieldByName("TransferPaymentId")->Value()), 2);
+  // The register's results stay in the desktop behind the wallet.
+  EXPECT_TRUE(View->KeepOnLeave());
+  EXPECT_EQ(View->GetToolbarFlags(), 173);
+  QPointer<TzepBaseDocumentViewFrame> Register = View;
   ASSERT_TRUE(View->OpenTransferredPayment());
+  EXPECT_TRUE(Register);
   IbifExecutiveFrame* Shown = Client.Desktop()->GetCurrentFrame();
   auto* Wallet = Shown ? dynamic_cast<TzepCustomerPaymentViewFrame*>(Shown->GetFrame()) : nullptr;
   ASSERT_NE(Wallet, nullptr);

@@ -41,6 +41,8 @@
 #include "runtime/pulClassRegistry.h"
 #include "runtime/pulVariants.h"
 #include "testkit/DesktopTestKit.h"
+#include "tourism/boxes/vkcListFilterBoxes.h"
+#include "controls/grid/garLookupComboBox.h"
 #include "documents/register/tests/MoneyTestKit.h"
 
 using namespace money_test;
@@ -560,4 +562,41 @@ TEST(RegisterEndToEnd, AUserWithoutDocumentsReadsNoInvoiceDetails) {
   EXPECT_ANY_THROW(CallOrderBookModule(protDocuments::SupplierInvoiceCalcDetail, Args));
   Args = {Variant(), Variant(std::string("@InvoiceId")), Variant(3001), Variant()};
   EXPECT_ANY_THROW(CallOrderBookModule(protDocuments::InvoiceCalcDetail, Args));
+}
+
+// The buyer on the parameters page: agencies and corporate clients with a contract are listed,
+// sub-agencies are not; the buyer's juridical persons follow the buyer; the register reads the
+// chosen buyer's invoices only.
+TEST(RegisterEndToEnd, TheRegisterIsReadForTheChosenBuyer) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TvkoBaseDocumentViewFrame* View = OpenRegister(Client, "1601-1609, 2005");
+  ASSERT_NE(View, nullptr);
+  auto Ids = [](TDataSet& D) {
+    std::vector<int32_t> Out;
+    for (D.First(); !D.Eof(); D.Next()) Out.push_back(D.FieldByName("Id")->AsInteger());
+    return Out;
+  };
+  const std::vector<int32_t> Buyers = Ids(View->vkcPartnerContractBox->dsPartner());
+  for (int32_t Listed : {3, 4, 9}) EXPECT_NE(std::find(Buyers.begin(), Buyers.end(), Listed), Buyers.end()) << Listed;
+  // The sub-agencies «Морозова» (7) and «Гранд Тревел» (8) hold sub-agency cards only.
+  for (int32_t Unlisted : {7, 8}) EXPECT_EQ(std::find(Buyers.begin(), Buyers.end(), Unlisted), Buyers.end()) << Unlisted;
+  ASSERT_TRUE(View->SetActivePage(View->tsParams));
+  SetParam(View, "PartnerJuridicalPersonId", Variant(11));
+  View->DataFrameParams()->FieldByName("PartnerId")->SetValue(Variant(3));
+  // The buyer typed in its box forgets the juridical person of another.
+  View->vkcPartnerContractBox->ePartnerId->OnEditValueChanged(View->vkcPartnerContractBox->ePartnerId);
+  EXPECT_TRUE(View->DataFrameParams()->FieldByName("PartnerJuridicalPersonId")->IsNull());
+  const std::vector<int32_t> Persons = Ids(View->cdsPartnerJuridicalPersonClone());
+  EXPECT_NE(std::find(Persons.begin(), Persons.end(), 10), Persons.end());
+  EXPECT_EQ(std::find(Persons.begin(), Persons.end(), 11), Persons.end());
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(View, "RegisterBuyerParams").empty());
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  ASSERT_TRUE(WaitUntil([&] { return View->DataSet()->Active(); }));
+  std::vector<int32_t> Partners;
+  TDataSet* Read = View->DataSet();
+  for (Read->First(); !Read->Eof(); Read->Next()) Partners.push_back(Read->FieldByName("PartnerId")->AsInteger());
+  ASSERT_FALSE(Partners.empty());
+  EXPECT_EQ(Partners, std::vector<int32_t>(Partners.size(), 3));
 }
