@@ -242,7 +242,11 @@ void TzepSubagencyInvoiceViewFrame::BuildParamPage() {
     DB->GetDataBinding()->SetDataField("SubagencyId");
   }
   FEditors["SubagencyId"] = Subagency;
-  G->addWidget(vkoPartnerContractSubagencyBox, Row++, 0, 1, 2);
+  // The box keeps the list; its caption and editor stand in the page's rows (the box lays out
+  // nothing itself, so placed whole it showed neither).
+  vkoPartnerContractSubagencyBox->hide();
+  G->addWidget(vkoPartnerContractSubagencyBox->lPartnerId, Row, 0);
+  G->addWidget(Subagency, Row++, 1);
   G->setColumnStretch(1, 1);
   G->setRowStretch(Row, 1);
 }

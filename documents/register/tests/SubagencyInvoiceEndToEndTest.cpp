@@ -25,6 +25,9 @@
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "runtime/pulVariants.h"
 #include "testkit/DesktopTestKit.h"
+#include "tourism/boxes/vkcListFilterBoxes.h"
+#include "controls/grid/garLookupComboBox.h"
+#include <QScrollArea>
 
 using namespace money_test;
 
@@ -174,6 +177,9 @@ TEST(SubagencyInvoiceEndToEnd, TheDirectionChosenListsTheInvoicesOfItsBooksOnly)
   EXPECT_EQ(VarToIntOrZero(View->DataFrameParams()->FieldByName("DirectionId")->Value()), 2);
   View->resize(1100, 640);
   QApplication::processEvents();
+  // The sub-agency is chosen on the page like the other parameters.
+  EXPECT_TRUE(View->vkoPartnerContractSubagencyBox->ePartnerId->isVisibleTo(View->sbParams->widget()));
+  EXPECT_GT(View->vkoPartnerContractSubagencyBox->ePartnerId->height(), 10);
   EXPECT_FALSE(RenderWidgetToPng(View, "SubagencyInvoiceViewParams").empty());
   ASSERT_TRUE(View->SetActivePage(View->tsView));
   ASSERT_TRUE(WaitUntil([&] { return View->DataSet()->Active(); }));
