@@ -15,7 +15,10 @@
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "orders/model/vkoReferenceBookItems.h"
+#include "orders/model/vkoOrderBookModelStartup.h"
+#include "orders/verify/vkoOrderAvoidance.h"
 #include "orders/verify/vkoOrderBookAvoidanceDm.h"
+#include "orders/verify/vkoOrderDetailPredicates.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulVariants.h"
 
@@ -29,6 +32,19 @@ bool HasCurrentRow(TpulCustomDataFrame* F) {
 }
 
 bool IsAnnulled(TpulCustomDataFrame* F) { return VarToBoolDef(ValueOf(F->GetDataSet(), "IsAvoided"), false); }
+
+// The ids of a frame's rows, read on a cursor of their own: the frame's stays.
+std::vector<Variant> RowIds(TpulCustomDataFrame* F) {
+  std::vector<Variant> Ids;
+  auto* D = F ? dynamic_cast<TpulCustomClientDataSet*>(F->GetDataSet()) : nullptr;
+  if (!D || !D->Active()) return Ids;
+  TpulClientDataSet Clone;
+  Clone.CloneCursor(D, true);
+  for (Clone.First(); !Clone.Eof(); Clone.Next()) Ids.push_back(ValueOf(&Clone, "Id"));
+  return Ids;
+}
+
+bool ApplyIfEditing(TpulCustomDataFrame* F) { return !F->IsEditing() || F->Apply(); }
 
 // Raised for the run of a command, lowered also when it throws.
 struct TRaised {
@@ -121,13 +137,7 @@ void TvkoOrderBookAbodeOrderEditBox::ResetRoomPenalties(const std::string& Prefi
   // The room's side, and the same side of everything in it.
   ResetOrderPenalty(Rooms, true, Prefix, nullptr);
   ResetOrderPenalty(RoomServiceFrame(), false, Prefix, nullptr);
-  std::vector<Variant> PlaceIds;
-  {
-    TpulClientDataSet Clone;
-    Clone.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(P), true);
-    for (Clone.First(); !Clone.Eof(); Clone.Next()) PlaceIds.push_back(ValueOf(&Clone, "Id"));
-  }
-  for (const Variant& PlaceId : PlaceIds) {
+  for (const Variant& PlaceId : RowIds(Places)) {
     if (Places->IsEditing() && !Places->Apply()) return;
     if (!P->Locate("Id", PlaceId, 0)) continue;
     ResetOrderPenalty(PacketFrame(), false, Prefix, nullptr);
@@ -145,6 +155,170 @@ bool TvkoOrderBookAbodeOrderEditBox::ResetRoomPenalty(const std::string& Prefix)
   if (ApplyPendingRows() && (OrderEditing() || GetDataFrame()->Edit())) Rooms->GetDataSet()->Locate("Id", RoomId, 0);
   RefreshViews();
   return true;
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::RoomNeedsAnnulment() {
+  TpulCustomDataFrame* Rooms = RoomFrame();
+  if (!HasCurrentRow(Rooms)) return false;
+  const int32_t Invoice = GetOrderInvoiceState();
+  if (Invoice >= 3 && Invoice <= 8) return true;
+  auto Confirmed = [](TpulCustomDataFrame* F, const std::string& Extra, const std::vector<Variant>& Values) {
+    auto* D = F ? dynamic_cast<TpulCustomClientDataSet*>(F->GetDataSet()) : nullptr;
+    return D && RowExists(*D, "(IsConfirmed is not null) and IsConfirmed = 1" + Extra, Values);
+  };
+  if (Confirmed(PlaceFrame(), "", {}) || Confirmed(RoomServiceFrame(), "", {})) return true;
+  // A tourist service anywhere in the order: the services of every place of every room.
+  auto* Orders = dynamic_cast<TpulCustomClientDataSet*>(GetDataFrame()->GetDataSet());
+  if (!Orders) return false;
+  const Variant OrderId = ValueOf(Orders, "Id");
+  TvkoClone Order(*Orders);
+  if (!Order->Locate("Id", OrderId, 0)) return false;
+  TvkoClone RoomRows(*GetAbodeOrderRoomDataSet(*Order));
+  for (RoomRows->First(); !RoomRows->Eof(); RoomRows->Next()) {
+    TvkoClone Places(*GetNestedDataSet(*RoomRows, dfnAbodeOrderPlace));
+    for (Places->First(); !Places->Eof(); Places->Next())
+      if (RowExists(*GetNestedDataSet(*Places, dfnAbodeOrderTouristService),
+                    "(IsConfirmed is not null) and IsConfirmed = 1 and AbodeOrderId = ?", {OrderId}))
+        return true;
+  }
+  return false;
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::AnnulPerRoomPackets() {
+  CheckInvoicedOrderAvoid();
+  TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame(), *Packets = PacketFrame(), *Services = TouristServiceFrame();
+  auto* RoomSet = dynamic_cast<TpulCustomClientDataSet*>(Rooms->GetDataSet());
+  const int32_t Point = RoomSet->SavePoint();
+  try {
+    const int32_t Invoice = GetOrderInvoiceState();
+    const bool Formal = VarToBoolDef(ValueOf(RoomSet, "IsConfirmed"), false) || (Invoice >= 3 && Invoice <= 8);
+    if (Formal && HasCurrentRow(Packets) && !IsAnnulled(Packets)) {
+      if (!ConfirmWarning("Данный пакет можно только аннулировать. Он будет аннулирован у всех туристов номера. Продолжить?", -1,
+                          -1, mbCancel))
+        return false;
+      const auto A = Access();
+      if (!AvoidAbodeOrderPacket(Packets, IsAgencyOwnSupplier(), dynamic_cast<IvkoCDSLookup*>(A.get()))) return false;
+    }
+    // The places' packets go with the moment the room was annulled at (now when it is not yet).
+    const Variant RoomMoment = ValueOf(RoomSet, "AvoidanceDateTime");
+    const Variant Moment = VarIsEmptyValue(RoomMoment) ? Variant(OrderBookNowUTC()) : RoomMoment;
+    for (const Variant& Id : RowIds(Places)) {
+      if (!ApplyIfEditing(Places) || !Places->GetDataSet()->Locate("Id", Id, 0)) continue;
+      TDataSet* Place = Places->GetDataSet();
+      if (VarToIntOrZero(ValueOf(Place, "TouristTypeId")) == 2) continue;
+      if (!Places->Edit()) return false;
+      Place->FieldByName("IsConfirmed")->Clear();
+      Place->FieldByName("ConfirmationDateTime")->Clear();
+      for (const Variant& PacketId : RowIds(Packets)) {
+        if (!Packets->GetDataSet()->Locate("Id", PacketId, 0) || IsAnnulled(Packets)) continue;
+        if (!Formal) {
+          if (!Packets->Delete()) return false;
+          continue;
+        }
+        if (!MarkRowAvoided(Packets, Variant::Null(), Variant::Null(), false, false, Moment.AsDateTime(), Variant::Null()))
+          return false;
+      }
+      for (const Variant& ServiceId : RowIds(Services))
+        if (Services->GetDataSet()->Locate("Id", ServiceId, 0) &&
+            !VarIsEmptyValue(ValueOf(Services->GetDataSet(), "AbodeOrderPacketId")) && !Services->Delete())
+          return false;
+      if (!ApplyIfEditing(Places)) return false;
+    }
+  } catch (...) {
+    // The room as it was before: its edit cancelled, its save point back.
+    if (Rooms->IsEditing()) Rooms->Cancel();
+    if (RoomSet->SavePoint() != Point) RoomSet->SetSavePoint(Point);
+    throw;
+  }
+  return true;
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::AnnulRoom(bool Formal, const Variant& NeedsPenalty) {
+  CheckInvoicedOrderAvoid();
+  TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame(), *Packets = PacketFrame(),
+                      *Services = TouristServiceFrame(), *RoomServices = RoomServiceFrame();
+  if (!HasCurrentRow(Rooms)) return false;
+  const int32_t Invoice = GetOrderInvoiceState();
+  const bool Invoiced = Invoice >= 3 && Invoice <= 8;
+  const bool PerRoom = VarToBoolDef(ValueOf(Rooms->GetDataSet(), "PricePerRoom"), false);
+  const TDateTime Now = OrderBookNowUTC();
+  const Variant RoomId = ValueOf(Rooms->GetDataSet(), "Id");
+  TRaised Running(AvoidInProgress);
+  if (!ApplyPendingRows() || (!OrderEditing() && !GetDataFrame()->Edit())) return false;
+  if (!Rooms->GetDataSet()->Locate("Id", RoomId, 0)) return false;
+  // Rows that need the annulment with a penalty: not annulled, and of an invoiced order or
+  // confirmed or needing no confirmation; a formal annulment without penalty of an order not
+  // invoiced needs none.
+  const bool NoPenalty = Formal && !VarToBoolDef(NeedsPenalty, false) && !Invoiced;
+  auto WithPenalty = [&](TpulCustomDataFrame* F) {
+    if (NoPenalty || IsAnnulled(F)) return false;
+    const Variant Confirmed = ValueOf(F->GetDataSet(), "IsConfirmed");
+    return Invoiced || VarIsEmptyValue(Confirmed) || VarToBoolDef(Confirmed, false);
+  };
+  const auto A = Access();
+  auto* Lookup = dynamic_cast<IvkoCDSLookup*>(A.get());
+  const bool SupplierRule = IsAgencyOwnSupplier();
+  auto MarkNow = [&](TpulCustomDataFrame* F) {
+    return MarkRowAvoided(F, Variant::Null(), Variant::Null(), false, false, Now, Variant::Null());
+  };
+  bool Done = [&] {
+    if (PerRoom && !AnnulPerRoomPackets()) return false;
+    for (const Variant& PlaceId : RowIds(Places)) {
+      if (!ApplyIfEditing(Places) || !Places->GetDataSet()->Locate("Id", PlaceId, 0)) return false;
+      // Rows are found again by their ids: an annulment replaces its row by annulled copies.
+      for (const Variant& Id : RowIds(Services)) {
+        if (!Services->GetDataSet()->Locate("Id", Id, 0)) continue;
+        if (WithPenalty(Services)) {
+          if (!AvoidAbodeOrderTouristService(Services, SupplierRule, Lookup,
+                                             dynamic_cast<TpulCustomClientDataSet*>(Packets->GetDataSet())))
+            return false;
+        } else if (VarIsEmptyValue(ValueOf(Services->GetDataSet(), "AbodeOrderPacketId")) && !MarkNow(Services)) {
+          return false;  // a service of a packet goes with its packet
+        }
+      }
+      if (!PerRoom)
+        for (const Variant& Id : RowIds(Packets))
+          if (Packets->GetDataSet()->Locate("Id", Id, 0) && WithPenalty(Packets) &&
+              !AvoidAbodeOrderPacket(Packets, SupplierRule, Lookup))
+            return false;
+      if (!ApplyIfEditing(Places)) return false;
+    }
+    for (const Variant& Id : RowIds(RoomServices)) {
+      if (!RoomServices->GetDataSet()->Locate("Id", Id, 0)) continue;
+      if (WithPenalty(RoomServices) ? !AvoidAbodeOrderRoomService(RoomServices, SupplierRule, Lookup) : !MarkNow(RoomServices))
+        return false;
+    }
+    return ApplyIfEditing(Rooms) && Rooms->GetDataSet()->Locate("Id", RoomId, 0) && MarkNow(Rooms);
+  }();
+  RefreshViews();
+  UpdateReservedState();
+  return Done;
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::DeleteRoom() {
+  TpulCustomDataFrame* Rooms = RoomFrame();
+  if (!HasCurrentRow(Rooms)) return false;
+  if (!IsOrderStored()) {
+    // The rooms of a new order go only with their reservation.
+    ShowWarning("Невозможно удалить номер.");
+    return false;
+  }
+  const bool Needs = RoomNeedsAnnulment();
+  TDataSet* Room = Rooms->GetDataSet();
+  const bool Reserved = VarToBoolDef(ValueOf(Room, "IsReserved"), false);
+  const Variant Confirmed = ValueOf(Room, "IsConfirmed");
+  if ((!CanAvoidOrderDetail(Rooms) && !Needs) || !(Reserved || VarToBoolDef(Confirmed, false) || Needs)) {
+    if (IsAnnulled(Rooms) && !CanChangeAvoidedDetail(Rooms)) return false;
+    if (!ConfirmWarning("Удалить номер вместе с его местами и пакетами?")) return false;
+    if (!Rooms->Delete()) return false;
+    if (TDataSet* O = Order(); O && O->FindField("RoomCount") && (O->State() == dsEdit || O->State() == dsInsert))
+      O->FieldByName("RoomCount")->SetValue(Variant(RoomCount()));
+    UpdateReservedState();
+    return true;
+  }
+  if (!ConfirmWarning("Данный номер можно только аннулировать. Продолжить?")) return false;
+  if (Reserved || VarToBoolDef(Confirmed, false)) return AvoidRow(akRoom);
+  return AnnulRoom(false, Confirmed);
 }
 
 void TvkoOrderBookAbodeOrderEditBox::UpdateAvoidButtons() {

@@ -493,12 +493,12 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
     if (!AddNoPlaceTourist(Error) && !Error.empty()) ReportError(Error);
   });
   connect(bDeleteRoom, &QPushButton::clicked, this, [this] {
-    TpulCustomDataFrame* F = RoomFrame();
-    if (!F || !F->GetDataSet()->Active() || F->GetDataSet()->IsEmpty()) return;
-    if (!ConfirmWarning("Удалить номер вместе с его местами и пакетами?")) return;
-    F->Delete();
-    if (TDataSet* O = Order(); O && O->FindField("RoomCount") && IsEditing(O)) O->FieldByName("RoomCount")->SetValue(Variant(RoomCount()));
-    UpdateReservedState();
+    try {
+      DeleteRoom();
+    } catch (const EAbort&) {
+    } catch (const std::exception& E) {
+      ReportError(E.what());
+    }
   });
 }
 

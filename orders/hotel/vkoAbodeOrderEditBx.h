@@ -78,6 +78,24 @@ public:
   bool AvoidTouristService() { return AvoidRow(akTouristService); }
   // The current row of the kind may be annulled now (the buttons' state).
   bool CanAvoidRow(int32_t Kind);
+  // Annuls the current room with everything in it for the deletions: the rows that need a penalty
+  // (of an invoiced order, confirmed or needing no confirmation; none when Formal without
+  // NeedsPenalty in an order not invoiced) through the annulment dialog, the rest marked annulled
+  // now (a packet's services go with their packet). A room priced per room annuls its shared
+  // packets first (AnnulPerRoomPackets). True when the room ended annulled; a refusal or a failed
+  // apply stops it, what was annulled before staying annulled in the edit.
+  bool AnnulRoom(bool Formal, const Variant& NeedsPenalty);
+  // The packets of a room priced per room, shared by its places: a confirmed room's (or an
+  // invoiced order's) are annulled after the question, the current one through the annulment
+  // dialog; else they are deleted. The places lose their confirmation and the packets' services go.
+  bool AnnulPerRoomPackets();
+  // The order is invoiced, or the current room's places or room services, or any tourist service
+  // of the order, are confirmed: the room may only be annulled.
+  bool RoomNeedsAnnulment();
+  // "Удалить номер": a stored order's room that may only be annulled is annulled after the
+  // question (a reserved or confirmed one with its penalties, else by AnnulRoom); the others are
+  // deleted. The rooms of a new order are refused ("Невозможно удалить номер.").
+  bool DeleteRoom();
   // Zeroes the side's penalties ("Customer" or "Supplier") of the current annulled room and of
   // everything in it ("Обнуление штрафов покупателя/поставщика за номер").
   bool ResetRoomPenalty(const std::string& Prefix);

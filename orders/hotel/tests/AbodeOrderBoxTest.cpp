@@ -722,11 +722,12 @@ struct TAbodeRowAvoidTest : TAbodeBoxTest {
     FinalizeOrderBookAvoidanceDialogs();
     TAbodeBoxTest::TearDown();
   }
-  // Book 1521's confirmed hotel order in a fresh editor.
-  TvkoOrderBookAbodeOrderEditBox* Open() {
+  // The hotel order of a book in a fresh editor: book 1521's confirmed one by default (Id 2), book
+  // 1520's new one (Id 1).
+  TvkoOrderBookAbodeOrderEditBox* Open(int BookId = 2) {
     Editor = std::make_unique<TvkoOrderBookEditFrame>();
     Editor->resize(1280, 820);
-    if (!Editor->Edit(Variant(2), false)) return nullptr;
+    if (!Editor->Edit(Variant(BookId), false)) return nullptr;
     Editor->show();
     QApplication::processEvents();
     TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelBox();
@@ -843,6 +844,64 @@ TEST_F(TAbodeRowAvoidTest, AWholeRoomIsAnnulledAfterRowsOfItWere) {
             1);
   EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeorderroomservice WHERE AbodeOrderRoomId = 2 AND COALESCE(IsAvoided, 0) = 0"), 0);
   EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeorderpacket WHERE AbodeOrderPlaceId = 3 AND IsAvoided = 1"), 1);
+}
+
+// A room annulled for a deletion: book 1521's invoiced order annuls every row of the room with its
+// penalty (the room itself marked), whether the deletion asks it or the formal annulment does;
+// book 1520's room, neither confirmed nor invoiced, is annulled formally without a penalty, and a
+// room priced per room loses its packets (deleted: nothing confirmed) and their services.
+TEST_F(TAbodeRowAvoidTest, ARoomThatMayOnlyBeAnnulledIsAnnulledForItsDeletion) {
+  const struct {
+    const char* Name;
+    int Book, Room;
+    bool PerRoom, ByDeletion;
+    int Dialogs;
+    std::vector<const char*> Saved;
+  } Cases[] = {
+      // Not saved: the next case annuls the same room.
+      {"confirmed, deleted", 2, 2, false, true, 1, {}},
+      {"invoiced, formal", 2, 2, false, false, 3,
+       {"SELECT count(*) FROM vko_abodeorderroom WHERE Id = 2 AND IsAvoided = 1 AND AvoidanceDateTime IS NOT NULL",
+        "SELECT count(*) = 1 FROM vko_abodeordertouristservice WHERE AbodeOrderPlaceId = 3 AND IsAvoided = 1 AND "
+        "CustomerPenaltySum > 0",
+        "SELECT count(*) = 1 FROM vko_abodeorderroomservice WHERE AbodeOrderRoomId = 2 AND IsAvoided = 1 AND CustomerPenaltySum > 0",
+        "SELECT count(*) = 1 FROM vko_abodeorderpacket WHERE AbodeOrderPlaceId = 3 AND IsAvoided = 1"}},
+      {"new, formal", 1, 1, false, false, 0,
+       {"SELECT count(*) FROM vko_abodeorderroom WHERE Id = 1 AND IsAvoided = 1 AND AvoidanceDateTime IS NOT NULL AND "
+        "COALESCE(CustomerPenaltySum, 0) = 0"}},
+      {"new, per room", 1, 1, true, false, 0,
+       {"SELECT count(*) FROM vko_abodeorderroom WHERE Id = 1 AND IsAvoided = 1",
+        "SELECT count(*) = 0 FROM vko_abodeorderpacket WHERE AbodeOrderPlaceId IN (1, 2)"}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Server.Server->Database().Execute("UPDATE vko_abodeorderroom SET IsAvoided = 0, AvoidanceDateTime = NULL, PricePerRoom = " +
+                                      std::to_string(C.PerRoom) + " WHERE Id = " + std::to_string(C.Room));
+    TvkoOrderBookAbodeOrderEditBox* Box = Open(C.Book);
+    ASSERT_NE(Box, nullptr);
+    ASSERT_TRUE(Locate(&IvkoOrderBookDataFrameAccess::GetAbodeOrderRoomDataFrame, C.Room));
+    AvoidanceDialogs = 0;
+    Messages.clear();
+    Errors.clear();
+    if (C.ByDeletion) {
+      ASSERT_TRUE(Box->DeleteRoom()) << LastError();
+      EXPECT_EQ(Messages, std::vector<std::string>{"Данный номер можно только аннулировать. Продолжить?"});
+    } else {
+      ASSERT_TRUE(Box->AnnulRoom(C.Book == 1, Variant(false))) << LastError();
+    }
+    EXPECT_EQ(AvoidanceDialogs, C.Dialogs);
+    EXPECT_FALSE(Box->CanAvoidRow(TvkoOrderBookAbodeOrderEditBox::akRoom));
+    EXPECT_EQ(Field(GetOrderBookDataFrameAccess(Editor->BookInterface())->GetAbodeOrderRoomDataFrame()->GetDataSet(), "IsAvoided"),
+              Variant(true));
+    if (C.PerRoom) {
+      QApplication::processEvents();
+      EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderRoomAnnulledFormally").empty());
+    }
+    if (C.Saved.empty()) continue;
+    Messages.clear();
+    ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
+    for (const char* Sql : C.Saved) EXPECT_EQ(Count(Sql), 1) << Sql;
+  }
 }
 
 TEST_F(TAbodeBoxTest, TheBoardsTouristListGivesTheRunsToTheTickedPlaces) {
