@@ -10,8 +10,11 @@
 
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulDataFrame.h"
+#include "controls/grid/garCustomEdit.h"
+#include "controls/grid/garGridColumn.h"
 #include "controls/pulDialogs.h"
 #include "orders/model/vkoFieldShortcuts.h"
+#include "orders/model/vkoOrderBookChecks.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "orders/model/vkoReferenceBookItems.h"
@@ -342,6 +345,42 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateAvoidButtons() {
   aAvoidOrderPlaceSupplierPenalty->setEnabled(Annulled);
   bRoomPenalty->setVisible(aAvoidOrderPlaceCustomerPenalty->isVisible() || aAvoidOrderPlaceSupplierPenalty->isVisible());
   bRoomPenalty->setEnabled(Annulled);
+  // A penalty is typed on an annulled row only, by who holds the side's right; the customer's
+  // needs a customer on the book.
+  TpulCustomDataFrame* BookFrame = GetDataFrame() ? GetDataFrame()->GetMasterFrame() : nullptr;
+  TDataSet* Book = BookFrame ? BookFrame->GetDataSet() : nullptr;
+  bool HasCustomer = false;
+  for (const char* Field : {"TouragencyId", "SubagencyId", "CorporativeClientId", "PersonId"})
+    HasCustomer = HasCustomer || (Book && Book->FindField(Field) && !VarIsEmptyValue(ValueOf(Book, Field)));
+  const bool CustomerRight = HasCustomer && HasRight("asoOrderBookCustomerPenalty"),
+             SupplierRight = HasRight("asoOrderBookSupplierPenalty");
+  for (const TPenaltyColumns& L : PenaltyColumns) {
+    TpulCustomDataFrame* F = (this->*L.FrameOf)();
+    const bool RowAnnulled = HasCurrentRow(F) && IsAnnulled(F);
+    L.Customer->Editing = CustomerRight && RowAnnulled;
+    L.Supplier->Editing = SupplierRight && RowAnnulled;
+  }
+}
+
+void TvkoOrderBookAbodeOrderEditBox::PenaltyEdited(const TPenaltyColumns& Level, bool Customer, bool Done, TgarCustomEdit* Editor) {
+  TpulCustomDataFrame* F = (this->*Level.FrameOf)();
+  TDataSet* Orders = Order();
+  if (!F || !F->IsEditing() || !Orders || !Editor) return;
+  TDataSet& Row = *F->GetDataSet();
+  if (Customer) {
+    if (Done) ClearCustomerPenaltyScheduleOnSet(*Orders, Row);
+    else ClearCustomerPenaltyScheduleOnEdit(*Orders, Row, Editor->EditValue());
+    return;
+  }
+  if (!Done && Level.View == gbvVko_abodeorderpacket)
+    if (auto Interchange = GetOrderBookInterchange(EditorBook());
+        Interchange && !Interchange->CanChangeOrder(ValueOf(Orders, "OrderNumber"), true, 0)) {
+      // Refused (the editor said why): the editor shows the row's value again.
+      Editor->SetEditValue(ValueOf(&Row, "SupplierPenaltyValue"));
+      return;
+    }
+  if (Done) ClearSupplierPenaltyScheduleOnSet(*Orders, Row);
+  else ClearSupplierPenaltyScheduleOnEdit(*Orders, Row, Editor->EditValue());
 }
 
 void TvkoOrderBookAbodeOrderEditBox::QueueAvoidButtonsUpdate() {

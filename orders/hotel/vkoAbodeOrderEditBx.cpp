@@ -84,6 +84,7 @@ void SetField(TDataSet& D, const char* Name, const Variant& Value) {
 }
 
 bool IsEditing(TDataSet* D) { return D && (D->State() == dsEdit || D->State() == dsInsert); }
+bool IsPenaltyValue(const TField* F) { return F->FieldName() == "CustomerPenaltyValue" || F->FieldName() == "SupplierPenaltyValue"; }
 
 const char* HeaderFieldOf(TvkoAbodeHeaderChange C) {
   switch (C) {
@@ -321,12 +322,34 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   gbvVko_abodeorderroomCostValue = Column(gbvVko_abodeorderroom, "CostValue", "Стоимость", 130, true);
   gbvVko_abodeorderroomNominalCostValue = Column(gbvVko_abodeorderroom, "NominalCostValue", "Ном. стоимость", 130, true);
   for (TgarGridColumn* C : {gbvVko_abodeorderroomCostValue, gbvVko_abodeorderroomNominalCostValue}) C->Properties = Money;
+  for (auto [View, FrameOf] : {std::pair{gbvVko_abodeorderroom, &TvkoOrderBookAbodeOrderEditBox::RoomFrame},
+                               {gbvVko_abodeorderpacket, &TvkoOrderBookAbodeOrderEditBox::PacketFrame},
+                               {gbvVko_abodeordertouristservice, &TvkoOrderBookAbodeOrderEditBox::TouristServiceFrame},
+                               {gbvVko_abodeorderroomservice, &TvkoOrderBookAbodeOrderEditBox::RoomServiceFrame}}) {
+    PenaltyColumns.push_back({View, FrameOf});
+    const size_t Level = PenaltyColumns.size() - 1;
+    for (bool Customer : {true, false}) {
+      auto* Penalty = new TvkcPriceEditProperties(this);
+      Penalty->SetKind(pbkPenalty);
+      Penalty->OnEditValueChanged = [this, Level, Customer](QObject* Sender) {
+        PenaltyEdited(PenaltyColumns[Level], Customer, false, dynamic_cast<TgarCustomEdit*>(Sender));
+      };
+      Penalty->OnDonePopup = [this, Level, Customer](QObject* Sender) {
+        PenaltyEdited(PenaltyColumns[Level], Customer, true, dynamic_cast<TgarCustomEdit*>(Sender));
+      };
+      TgarGridColumn* C = Customer ? Column(View, "CustomerPenaltyValue", "Штраф покупателя", 130)
+                                   : Column(View, "SupplierPenaltyValue", "Штраф поставщика", 130);
+      C->Properties = Penalty;
+      (Customer ? PenaltyColumns[Level].Customer : PenaltyColumns[Level].Supplier) = C;
+    }
+  }
   FRoomSource->OnDataChange = [this](TDataSource* Source, TField* Field) {
     TDataSet* Rooms = Source->DataSet();
     if (!Field) QueueAvoidButtonsUpdate();
     // Only what the user types: the box's own writes carry their plain fields already.
     if (!Field || !Rooms || FCascading || FKeepStay || !(Rooms->State() == dsEdit || Rooms->State() == dsInsert)) return;
-    if (Field->FieldName() == "CostValue" || Field->FieldName() == "NominalCostValue") UnpackCostValueFields(*Rooms);
+    if (Field->FieldName() == "CostValue" || Field->FieldName() == "NominalCostValue" || IsPenaltyValue(Field))
+      UnpackCostValueFields(*Rooms);
   };
   // Each level under its caption, with the button that opens its board.
   auto Level = [this](QWidget* Parent, const char* Caption, TgarGridDBTableView* View,
@@ -425,8 +448,12 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
     });
   // The annulment commands follow the row the user stands on.
   for (TDataSource* Source : {FPacketSource.get(), FTouristServiceSource.get(), FRoomServiceSource.get(), FPlaceSource.get()})
-    Source->OnDataChange = [this](TDataSource*, TField* Field) {
+    Source->OnDataChange = [this](TDataSource* Source, TField* Field) {
       if (!Field) QueueAvoidButtonsUpdate();
+      // A penalty typed: its plain sum and currency follow.
+      TDataSet* Rows = Source->DataSet();
+      if (Field && Rows && IsPenaltyValue(Field) && (Rows->State() == dsEdit || Rows->State() == dsInsert))
+        UnpackCostValueFields(*Rows);
     };
   auto Changed = [this](TvkoAbodeHeaderChange C) {
     return [this, C](TgarCustomEdit* E) { HeaderChanged(C, E->EditValue()); };

@@ -100,6 +100,19 @@ public:
   // everything in it ("Обнуление штрафов покупателя/поставщика за номер").
   bool ResetRoomPenalty(const std::string& Prefix);
   void UpdateAvoidButtons();
+  // The penalty columns of the rooms, packets, tourist services and room services: the price
+  // popup editor, editable on an annulled row by who holds the side's right (the customer's also
+  // needs a customer on the book). A value typed or chosen where the row had none drops the
+  // order's penalty schedule of its side; the packets' supplier penalty asks the editor first
+  // whether the invoiced order may change, and goes back when refused.
+  struct TPenaltyColumns {
+    TgarGridDBTableView* View;
+    TpulCustomDataFrame* (TvkoOrderBookAbodeOrderEditBox::*FrameOf)();
+    TgarGridColumn *Customer = nullptr, *Supplier = nullptr;
+  };
+  std::vector<TPenaltyColumns> PenaltyColumns;
+  // A penalty editor's value changed (Done: its popup closed) on the level of the columns.
+  void PenaltyEdited(const TPenaltyColumns& Level, bool Customer, bool Done, TgarCustomEdit* Editor);
   QPushButton *bAvoidRoom = nullptr, *bAvoidPacket = nullptr, *bAvoidRoomService = nullptr, *bAvoidTouristService = nullptr;
   QToolButton* bRoomPenalty = nullptr;
   QAction *aAvoidOrderPlaceCustomerPenalty = nullptr, *aAvoidOrderPlaceSupplierPenalty = nullptr;

@@ -362,7 +362,10 @@ TvkcPriceEditProperties::TvkcPriceEditProperties(QObject* Owner) : TgarCustomDro
 }
 
 void TvkcPriceEditProperties::Assign(const TgarEditProperties& Source) {
-  if (auto* S = dynamic_cast<const TvkcPriceEditProperties*>(&Source)) FKind = S->FKind;
+  if (auto* S = dynamic_cast<const TvkcPriceEditProperties*>(&Source)) {
+    FKind = S->FKind;
+    OnDonePopup = S->OnDonePopup;
+  }
   TgarCustomDropDownEditProperties::Assign(Source);
 }
 
@@ -403,6 +406,7 @@ void TvkcPriceEdit::PopupOpening() { Box()->InitPopup(this); }
 void TvkcPriceEdit::PopupClosing(bool Accept) {
   // OK was checked by the box; Enter on the window closes as OK would.
   if (Accept && !FBox->property("voyaAccepted").toBool()) FBox->AcceptPopup(this, true);
+  if (GetProperties()->OnDonePopup) GetProperties()->OnDonePopup(this);
 }
 
 Variant TvkcPriceEdit::ValueOfText(const std::string& Text) const {

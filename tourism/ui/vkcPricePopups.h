@@ -86,6 +86,8 @@ public:
   // Nothing for an empty value; the money text of the packet (a penalty's, commission's or
   // discount's percentage without a plus sign).
   std::string GetDisplayText(const Variant& Value, bool Focused = false) const override;
+  // The editor's popup closed (its choice, if any, already handed to the editor).
+  std::function<void(QObject* Sender)> OnDonePopup;
 
 private:
   TvkcPriceBoxKind FKind = pbkPriceEx;

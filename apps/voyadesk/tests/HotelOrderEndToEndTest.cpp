@@ -28,6 +28,7 @@
 #include "orders/model/vkoOrderBookIntf.h"
 #include "runtime/pulFormat.h"
 #include "orders/verify/ui/vkcLogDlg.h"
+#include "orders/verify/ui/vkoOrderBookAvoidanceDlg.h"
 #include "testkit/DesktopTestKit.h"
 #include "tourism/common/vkcStartup.h"
 #include "testkit/vkcSaveCheckAnswers.h"
@@ -39,9 +40,11 @@ namespace {
 struct THotelRun {
   TClientOnStandIn Client;
   std::vector<std::string> Shown;
+  // A test's own answer to a form, before the run's (True: answered).
+  std::function<bool(TpulForm&)> OnForm;
   THotelRun() {
     SetModalFormTestHook([this](TpulForm& F) {
-      if (PassOverSaveChecks(F) || AnswerModalFormYes(F, Shown)) return;
+      if ((OnForm && OnForm(F)) || PassOverSaveChecks(F) || AnswerModalFormYes(F, Shown)) return;
       ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString();
     });
   }
@@ -196,4 +199,61 @@ TEST(HotelOrderEndToEnd, ARemoteOrderOfAnEditedBookIsSavedThenSynchronised) {
   EXPECT_EQ(Run.Count("SELECT count(*) FROM vko_abodeorder o JOIN vko_orderbook b ON b.Id = o.OrderBookId "
                       "WHERE o.Id = 20007 AND b.Note = 'Поздний заезд' AND COALESCE(o.SentToSupplierChanged, 0) = 0"),
             1);
+}
+
+TEST(HotelOrderEndToEnd, ARoomIsAnnulledWithItsPenaltiesAndReadBack) {
+  // Book 1521's confirmed hotel order: its room annulled from the box with everything in it, the
+  // server's penalty confirmed in the annulment dialog, the book saved and read again.
+  THotelRun Run;
+  ASSERT_TRUE(Run.Client.Started());
+  int Dialogs = 0;
+  Run.OnForm = [&](TpulForm& F) {
+    auto* D = dynamic_cast<TvkoOrderBookAvoidanceDialog*>(&F);
+    if (!D) return false;
+    ++Dialogs;
+    D->resize(760, 500);
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(D, "HotelOrderEndToEndRoomAnnulment").empty());
+    D->bOK->click();
+    return true;
+  };
+  auto Open = [] {
+    auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    Editor->resize(1280, 820);
+    EXPECT_TRUE(Editor->Edit(Variant(2), false));
+    Editor->show();
+    QApplication::processEvents();
+    return Editor;
+  };
+  auto Editor = Open();
+  TvkoOrderBookAbodeOrderEditBox* Box = nullptr;
+  for (TpulAction* A : Editor->TourPointActions())
+    if (A->Tag() == 101 && Editor->NavigateTo(A)) Box = dynamic_cast<TvkoOrderBookAbodeOrderEditBox*>(Editor->GetCurrentOrderBox());
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Box->LocateOrder(Variant(1)));
+  Box->UpdateAvoidButtons();
+  ASSERT_TRUE(Box->bAvoidRoom->isVisibleTo(Box));
+  ASSERT_TRUE(Box->bAvoidRoom->isEnabled()) << "the administrator may annul the room";
+  Box->bAvoidRoom->click();
+  ASSERT_EQ(Dialogs, 1) << Run.LastShown();
+  EXPECT_FALSE(Box->bAvoidRoom->isEnabled()) << "annulled once";
+  ASSERT_TRUE(Editor->Apply()) << Run.LastShown();
+  EXPECT_EQ(Run.Count("SELECT count(*) FROM vko_abodeorderroom WHERE Id = 2 AND IsAvoided = 1 AND CustomerPenaltySum > 0"), 1);
+  const double Customer = [&] {
+    TAppServerDatabase Db(Run.Client.Dir.path().toStdString() + "/appserver.db");
+    std::lock_guard G(Db.Lock());
+    return Db.Query("SELECT CustomerPenaltySum FROM vko_abodeorderroom WHERE Id = 2").Rows[0][0].AsDouble();
+  }();
+  EXPECT_EQ(Run.Count("SELECT count(*) FROM vko_abodeordertouristservice WHERE AbodeOrderPlaceId = 3 AND COALESCE(IsAvoided, 0) = 0"), 0);
+  EXPECT_EQ(Run.Count("SELECT count(*) FROM vko_abodeorderroomservice WHERE AbodeOrderRoomId = 2 AND COALESCE(IsAvoided, 0) = 0"), 0);
+  // Read again: the room shows annulled with its penalty.
+  Editor.reset();
+  Editor = Open();
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  ASSERT_TRUE(Access);
+  TDataSet* Rooms = Access->GetAbodeOrderRoomDataFrame()->GetDataSet();
+  ASSERT_TRUE(Rooms->Active());
+  ASSERT_TRUE(Rooms->Locate("Id", Variant(2), 0));
+  EXPECT_TRUE(Rooms->FieldByName("IsAvoided")->AsBoolean());
+  EXPECT_DOUBLE_EQ(Rooms->FieldByName("CustomerPenaltySum")->AsFloat(), Customer);
 }

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -24,6 +25,7 @@
 #include "controls/grid/garGridColumn.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "tourism/ui/vkcPricePopups.h"
+#include "tourism/common/vkcMoneyValues.h"
 #include "controls/pulControls.h"
 #include "controls/pulDialogs.h"
 #include "controls/pulFormRender.h"
@@ -901,6 +903,62 @@ TEST_F(TAbodeRowAvoidTest, ARoomThatMayOnlyBeAnnulledIsAnnulledForItsDeletion) {
     Messages.clear();
     ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
     for (const char* Sql : C.Saved) EXPECT_EQ(Count(Sql), 1) << Sql;
+  }
+}
+
+// The penalty columns of book 1520's room annulled formally (without a penalty): typed on the
+// annulled room only, by who holds the side's right; a penalty typed where there was none drops the
+// order's penalty schedule of its side, and its plain sum follows.
+TEST_F(TAbodeRowAvoidTest, APenaltyTypedOnAnAnnulledRowDropsTheOrdersScheduleOfItsSide) {
+  const struct {
+    const char* Name;
+    bool Customer;
+    const char* Sum;
+    int CustomerSchedule, SupplierSchedule;
+  } Cases[] = {{"customer", true, "CustomerPenaltySum", 0, 6}, {"supplier", false, "SupplierPenaltySum", 5, 0}};
+  Server.Server->Database().Execute("UPDATE vko_abodeorder SET CustomerPenaltyScheduleId = 5, SupplierPenaltyScheduleId = 6 WHERE Id = 1");
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TvkoOrderBookAbodeOrderEditBox* Box = Open(1);
+    ASSERT_NE(Box, nullptr);
+    const auto& Rooms = Box->PenaltyColumns[0];
+    const auto& Packets = Box->PenaltyColumns[1];
+    ASSERT_EQ(Rooms.View, Box->gbvVko_abodeorderroom);
+    Box->UpdateAvoidButtons();
+    EXPECT_FALSE(Rooms.Customer->Editing) << "a room not annulled";
+    ASSERT_TRUE(Box->AnnulRoom(true, Variant(false))) << LastError();
+    Box->UpdateAvoidButtons();
+    EXPECT_TRUE(Rooms.Customer->Editing);
+    EXPECT_TRUE(Rooms.Supplier->Editing);
+    EXPECT_FALSE(Packets.Supplier->Editing) << "its packets are not annulled";
+    // The side's right withheld: its column is not typed in.
+    Box->OnHasRight = [](const std::string& Right) { return Right != "asoOrderBookSupplierPenalty"; };
+    Box->UpdateAvoidButtons();
+    EXPECT_FALSE(Rooms.Supplier->Editing);
+    EXPECT_TRUE(Rooms.Customer->Editing);
+    Box->OnHasRight = [](const std::string&) { return true; };
+    Box->UpdateAvoidButtons();
+    // The user types 1500 roubles in the cell, and the popup closes.
+    auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+    TpulCustomDataFrame* RoomFrame = Access->GetAbodeOrderRoomDataFrame();
+    ASSERT_TRUE(RoomFrame->Edit());
+    TvkcPriceEdit Cell;
+    Cell.Properties()->Assign(*(C.Customer ? Rooms.Customer : Rooms.Supplier)->Properties);
+    const Variant Typed = BuildAbsoluteMoneyValuePacket(Variant(Currency::FromDouble(1500)), Variant(1));
+    Cell.SetEditValueAsTyped(Typed, true);
+    RoomFrame->GetDataSet()->FieldByName(C.Customer ? "CustomerPenaltyValue" : "SupplierPenaltyValue")->SetValue(Typed);
+    Cell.GetProperties()->OnDonePopup(&Cell);
+    ASSERT_TRUE(RoomFrame->Apply());
+    TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+    EXPECT_EQ(VarToIntOrZero(Field(Order, "CustomerPenaltyScheduleId")), C.CustomerSchedule);
+    EXPECT_EQ(VarToIntOrZero(Field(Order, "SupplierPenaltyScheduleId")), C.SupplierSchedule);
+    EXPECT_EQ(VarToFloatOrZero(Field(RoomFrame->GetDataSet(), C.Sum)), 1500.0);
+    if (C.Customer) {
+      // The penalty columns stand at the rooms' right end.
+      Rooms.View->horizontalScrollBar()->setValue(Rooms.View->horizontalScrollBar()->maximum());
+      QApplication::processEvents();
+      EXPECT_FALSE(RenderWidgetToPng(Rooms.View, "AbodeOrderRoomPenaltyTyped").empty());
+    }
   }
 }
 
