@@ -566,7 +566,7 @@ std::string TvkcAviaTouristProfileEditFrame::DocumentNumberHint() const {
 
 std::string TvkcAviaTouristProfileEditFrame::ContactHint() const {
   const std::string T = ContactTypeValue();
-  if (T == "PHONE") return "Ввведите номер в международном формате только цифрами.\r\nВвод пробелов и прочих символов не допускается.";
+  if (T == "PHONE") return "Введите номер в международном формате только цифрами.\r\nВвод пробелов и прочих символов не допускается.";
   if (T == "EMAIL") return "Адрес электронной почты должен иметь корректный формат";
   return {};
 }
@@ -783,7 +783,7 @@ TGUID TvkoAviaCenterTouristProfileEditFrame::GetProfileClsid() const {
 
 std::string TvkoAviaCenterTouristProfileEditFrame::ContactHint() const {
   if (ContactTypeValue() == "PHONE")
-    return "Ввведите номер в международном формате только цифрами.\r\nВвод пробелов и прочих символов не допускается."
+    return "Введите номер в международном формате только цифрами.\r\nВвод пробелов и прочих символов не допускается."
            "\r\nКоличество цифр должно равняться 11.";
   return TvkcAviaTouristProfileEditFrame::ContactHint();
 }

@@ -90,7 +90,7 @@ void TvkoDatePeriodBox::rgDatesPropertiesEditValueChanged() {
   }
   if (rgDates->isEnabled()) SetEditorReadOnly(vkcDateFromTillBox->deDateTill, Index == 0);
   if (Index != 0) {
-    vkcDateFromTillBox->lDateFrom->setText(QString::fromUtf8("Дата") + " " + "c" + ":");
+    vkcDateFromTillBox->lDateFrom->setText("Дата с:");
   } else {
     vkcDateFromTillBox->lDateFrom->setText("Дата:");
     TField* Till = vkcDateFromTillBox->TillField();

@@ -264,3 +264,25 @@ TEST_F(TProfileEditors, TheOrderBookSetsValuesAndTheDocumentTypeChoosesTheRows) 
   EXPECT_EQ(Attribute(Text, "Document", "Name"), "Вид на жительство");
   EXPECT_FALSE(RenderWidgetToPng(&B, "TouristProfileOwnAirService").empty());
 }
+
+TEST_F(TProfileEditors, TheContactHintsOfEachFrameReadAsWritten) {
+  const std::string Phone = "Введите номер в международном формате только цифрами.\r\nВвод пробелов и прочих символов не допускается.";
+  const struct {
+    const TvkcTouristProfileEditHelper* Helper;
+    const char* Type;
+    std::string Hint;
+  } Cases[] = {
+      {&AviaCenterTouristProfileEditHelper(), "PHONE", Phone + "\r\nКоличество цифр должно равняться 11."},
+      {&AviaCenterTouristProfileEditHelper(), "EMAIL", "Адрес электронной почты должен иметь корректный формат"},
+      {&BerinAviaTouristProfileEditHelper(), "PHONE", Phone},
+      {&BerinAviaTouristProfileEditHelper(), "EMAIL", "Адрес электронной почты должен иметь корректный формат"},
+  };
+  for (const auto& C : Cases) {
+    std::unique_ptr<TvkcTouristProfileEditFrame> Frame(C.Helper->CreateEditFrame(nullptr));
+    auto& F = dynamic_cast<TvkcAviaTouristProfileEditFrame&>(*Frame);
+    F.LoadProfile("");
+    F.eContactType->SetEditValueAsTyped(Variant(C.Type), true);
+    EXPECT_EQ(F.ContactHint(), C.Hint) << C.Type;
+    EXPECT_EQ(F.eContact->toolTip().toStdString(), C.Hint) << C.Type;
+  }
+}

@@ -60,7 +60,7 @@ TEST(TripPeriodBox, TheOptionDecidesTheEndDateAndTheLabels) {
     int Option;
     const char* Label;
     bool TillReadOnly;
-  } Cases[] = {{1, 2, "Дата c:", false}, {0, 1, "Дата:", true}, {1, 2, "Дата c:", false}};
+  } Cases[] = {{1, 2, "Дата с:", false}, {0, 1, "Дата:", true}, {1, 2, "Дата с:", false}};
   for (auto& C : Cases) {
     Box->rgDates->SetEditValueAsTyped(Variant(C.Index + 1), true);
     EXPECT_EQ(VarToIntDef(P.Get("DatesOption"), 0), C.Option) << C.Index;
