@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTest>
+#include <string>
 
+#include "controls/grid/garCustomEdit.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
 
@@ -26,6 +28,20 @@ bool TypeIntoGridCell(TgarGridDBTableView& View, const QModelIndex& Cell, const 
   QApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   return true;
+}
+
+// A text put into a text editor as typed and taken (as on leaving it): the refusal's text, or
+// empty when the editor took it.
+inline std::string TypedTextRefusal(TgarCustomEdit* Editor, const char* Text) {
+  auto* T = dynamic_cast<TgarCustomTextEdit*>(Editor);
+  T->InnerEdit()->setText(QString::fromUtf8(Text));
+  T->InnerEdit()->textEdited(T->InnerEdit()->text());
+  try {
+    Editor->ValidateEdit(true);
+  } catch (const std::exception& X) {
+    return X.what();
+  }
+  return {};
 }
 
 // The cell of a record and column of the view.

@@ -15,6 +15,8 @@
 #include "tourism/ui/vkcPricePopups.h"
 #include "tourism/ui/vkcTimePopups.h"
 #include "tourism/ui/vkcTimetablePopup.h"
+#include "tourism/ui/vkcValueItems.h"
+#include "runtime/pulTimezone.h"
 #include "tourism/ui/vkcVisitPopup.h"
 #include "tourism/common/vkcCommonLookups.h"
 
@@ -354,18 +356,7 @@ TvkcCommonRepository::TvkcCommonRepository(TvkcCommonData& Data, QObject* Owner)
     Item->GetProperties()->SetKind(Kind);
     FItems[AnsiLowerCase(Name)] = Item;
   }
-  // Quantities up to 10^11 are kept as 64-bit integers (a 32-bit spin range would overflow).
-  const struct {
-    const char* Name;
-    double Min, Max;
-  } Spins[] = {{"erQuantity", 1, 1e11}, {"erQuantityNegative", -1e11, 1e11}, {"erNoSeatAge", 1, 1e11}, {"erAgeTourist", 0, 1000}};
-  for (const auto& D : Spins) {
-    auto* Item = new TgarEditRepositorySpinItem(this);
-    Item->setObjectName(QString::fromUtf8(D.Name));
-    Item->GetProperties()->SetMinValue(D.Min);
-    Item->GetProperties()->SetMaxValue(D.Max);
-    FItems[AnsiLowerCase(D.Name)] = Item;
-  }
+  CreateVkcValueItems(this, FItems, [] { return UTCTimeToLocalTime(NowUTC()); });
   const struct {
     const char* Name;
     const char* Caption;

@@ -84,7 +84,7 @@ const std::vector<TViewDef>& Views() {
        With({{"BeginDate", "Начало", "", 90}, {"EndDate", "Окончание", "", 90}, InactiveColumn})},
       {"aeCalendar", "Календари", 0, "TvkcCalendarViewFrame", "vkc_Calendar_Lookup", With({InactiveColumn})},
       {"aeTouristType", "Типы туристов", 0, "TvkcTouristTypeViewFrame", "vkc_TouristType_LookupEx",
-       With({{"AgeFrom", "Возраст от", "", 80}, {"AgeTo", "Возраст до", "", 80}, InactiveColumn})},
+       With({{"AgeFrom", "Возраст от", "erAgeTourist", 90}, {"AgeTo", "Возраст до", "erAgeTourist", 90}, InactiveColumn})},
       {"eaPosition", "Должности", 0, "TvkcPositionViewFrame", "vkc_Position_LookupEx", With({InactiveColumn})},
       {"aeCurrency", "Валюты", 1, "TvkcCurrencyViewFrame", "vkc_Currency_Lookup",
        With({{"ISOCode", "Код ISO", "", 70}, {"DigitsAfterDecimal", "Знаков после запятой", "", 140}, InactiveColumn})},

@@ -7,6 +7,8 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
+#include "testkit/pulGridTyping.h"
+
 #include "controls/grid/garCustomEdit.h"
 #include "clientdata/pulDBClient.h"
 #include "controls/pulFormRender.h"
@@ -33,19 +35,6 @@ struct TPeriodRecord {
   }
 };
 
-// Types a text into a box editor; the refusal's text, or empty.
-std::string TypeRefusal(TgarCustomEdit* E, const char* Text) {
-  auto* T = dynamic_cast<TgarCustomTextEdit*>(E);
-  T->InnerEdit()->setText(QString::fromUtf8(Text));
-  T->InnerEdit()->textEdited(T->InnerEdit()->text());
-  try {
-    E->ValidateEdit(true);
-  } catch (const std::exception& X) {
-    return X.what();
-  }
-  return {};
-}
-
 }  // namespace
 
 TEST(TourismDateFromTillBox, TheBeginAndTheEndStayInOrder) {
@@ -58,14 +47,14 @@ TEST(TourismDateFromTillBox, TheBeginAndTheEndStayInOrder) {
   R.D.Edit();
   EXPECT_EQ(Box.lDateFrom->text().toStdString(), "с:");
   // An end before the begin is refused; the record keeps its end.
-  EXPECT_EQ(TypeRefusal(Box.deDateTill, "20.05.2026"), "Начальная дата больше конечной");
+  EXPECT_EQ(TypedTextRefusal(Box.deDateTill, "20.05.2026"), "Начальная дата больше конечной");
   EXPECT_EQ(R.D.FieldByName("EndDate")->AsDateTime().Value, EncodeDate(2026, 6, 10).Value);
   // A begin after the end is taken and clears the end.
-  EXPECT_EQ(TypeRefusal(Box.deDateFrom, "15.06.2026"), "");
+  EXPECT_EQ(TypedTextRefusal(Box.deDateFrom, "15.06.2026"), "");
   EXPECT_EQ(R.D.FieldByName("BeginDate")->AsDateTime().Value, EncodeDate(2026, 6, 15).Value);
   EXPECT_TRUE(R.D.FieldByName("EndDate")->IsNull());
   // No date on or before 30.12.1899.
-  EXPECT_NE(TypeRefusal(Box.deDateFrom, "30.12.1899"), "");
+  EXPECT_NE(TypedTextRefusal(Box.deDateFrom, "30.12.1899"), "");
   EXPECT_EQ(R.D.FieldByName("BeginDate")->AsDateTime().Value, EncodeDate(2026, 6, 15).Value);
   EXPECT_FALSE(RenderWidgetToPng(&Box, "TourismDateFromTillBox").empty());
   // The order check of a reversed period.
@@ -95,7 +84,7 @@ TEST(TourismDateFromTillBox, ASpecialOfferWaitingForThePriceListsHasNoBeginDate)
   EXPECT_GT(R.D.FieldByName("BeginDate")->AsDateTime().Value, EncodeDate(2026, 1, 1).Value);
   EXPECT_FALSE(Box.deDateFrom->Properties()->ReadOnly());
   // Clearing the begin in the given-date mode stores Null, not 30.12.1899.
-  EXPECT_EQ(TypeRefusal(Box.deDateFrom, ""), "");
+  EXPECT_EQ(TypedTextRefusal(Box.deDateFrom, ""), "");
   EXPECT_TRUE(R.D.FieldByName("BeginDate")->IsNull());
   R.D.Cancel();
 }

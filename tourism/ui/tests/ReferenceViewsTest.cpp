@@ -218,6 +218,11 @@ TEST_F(TTourismUI, ReferenceViewsShowNamesAndTheSharedStyles) {
       {"TvkcPartnerViewFrame", "", 46, "ShortName", "Глобус", &VkcStyles().srExternalOwned},
       {"TvkcCurrencyViewFrame", "TourismCurrencies", 1, "ShortName", "руб.", nullptr},
       {"TvkcTourViewFrame", "TourismTours", 10, "DocumentStatus", "В работе", nullptr},
+      // Ages in words: an infant's "from" is under one year.
+      {"TvkcTouristTypeViewFrame", "TourismTouristTypes", 3, "AgeFrom", "до года", nullptr},
+      {"TvkcTouristTypeViewFrame", "", 3, "AgeTo", "2 лет", nullptr},
+      {"TvkcTouristTypeViewFrame", "", 1, "AgeFrom", "12 лет", nullptr},
+      {"TvkcTouristTypeViewFrame", "", 1001, "AgeFrom", "18 лет", nullptr},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.FrameClass + std::string(" ") + std::to_string(C.Key) + " " + C.Field);
