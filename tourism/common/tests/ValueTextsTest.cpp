@@ -91,8 +91,11 @@ TEST(TourismValueTexts, DatesStayInTheAllowedRangeAndBirthsInThePast) {
     EXPECT_EQ(CheckDateValue(C.Value, Error), C.Date) << VarToStr(C.Value);
     EXPECT_EQ(Error.empty(), C.Date) << Error;
     EXPECT_EQ(CheckBirthDateValue(C.Value, Now, Error), C.Birth) << VarToStr(C.Value);
-    if (C.BirthError) EXPECT_EQ(Error, C.BirthError);
-    else EXPECT_NE(Error.find("диапазоне"), std::string::npos) << Error;
+    if (C.BirthError) {
+      EXPECT_EQ(Error, C.BirthError);
+    } else {
+      EXPECT_NE(Error.find("диапазоне"), std::string::npos) << Error;
+    }
   }
 }
 
@@ -107,8 +110,9 @@ TEST(TourismValueTexts, DocumentNumbersAreTypedByComma) {
     Variant V = Variant("прежнее");
     std::string Error;
     EXPECT_EQ(DocumentNumbersValueOfText(C.Typed, V, Error), C.Accepted) << C.Typed;
-    if (C.Accepted) EXPECT_EQ(DocumentNumbersText(V), C.Shown) << C.Typed;
-    else {
+    if (C.Accepted) {
+      EXPECT_EQ(DocumentNumbersText(V), C.Shown) << C.Typed;
+    } else {
       EXPECT_EQ(VarToStr(V), "прежнее");
       EXPECT_EQ(Error, "Ввод нескольких номеров документов возможен через запятую");
     }

@@ -63,7 +63,9 @@ TEST_F(TValueItems, TypedValuesAreCheckedWithTheItemsMessages) {
     EXPECT_EQ(TypedTextRefusal(E, C.Typed), C.Refusal);
     const Variant V = E->EditValue();
     std::string Stored = Props(C.Item)->GetDisplayText(V);
-    if (std::string(C.Item) == "erdocumentnumbersex") EXPECT_EQ(UnpackIds(V).size(), 3u);
+    if (std::string(C.Item) == "erdocumentnumbersex") {
+      EXPECT_EQ(UnpackIds(V).size(), 3u);
+    }
     if (std::string(C.Item) == "erbirthdate") Stored = FormatDateTime("dd.mm.yyyy", V.AsDateTime());
     EXPECT_EQ(Stored, C.Stored);
   }
