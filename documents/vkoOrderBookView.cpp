@@ -809,7 +809,9 @@ protected:
     const QPixmap Picture = FList->StatusPicture(Index.data(TgarGridDBDataController::RecordIndexRole).toInt());
     Option->icon = Picture.isNull() ? QIcon() : QIcon(Picture);
     Option->decorationSize = QSize(16, 16);
-    if (Picture.isNull()) Option->features &= ~QStyleOptionViewItem::HasDecoration;
+    // A status without a picture keeps the picture's place: its row is as high as the others and
+    // its name starts where theirs do.
+    Option->features |= QStyleOptionViewItem::HasDecoration;
   }
 
 private:

@@ -3,6 +3,7 @@
 // parameters read-only, the list of demo books with its columns, and opening a book in the editor.
 #include <QApplication>
 #include <algorithm>
+#include <map>
 #include <tuple>
 #include <QColor>
 #include <QPixmap>
@@ -286,6 +287,42 @@ TEST_F(TViewTest, TheStatusReadsAsATextAfterItsMark) {
   View->resize(1200, 400);
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(View.get(), "OrderBookListStatusMarks").empty());
+}
+
+// The statuses of an availability request have no picture; their rows are as high as the others
+// and their names start where the others' do.
+TEST_F(TViewTest, RowsWithoutAStatusPictureKeepItsPlace) {
+  SetParam("DocNumbers", Variant("1901, 1903, 2001"));
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  ASSERT_EQ(View->DataSet()->RecordCount(), 3);
+  View->resize(1000, 300);
+  QApplication::processEvents();
+  TgarGridDBDataController* Data = View->GridView->DataController();
+  TField* Number = View->DataSet()->FieldByName("DocNumber");
+  int Column = -1;
+  for (int C = 0; C < Data->columnCount(); ++C)
+    if (Data->headerData(C, Qt::Horizontal, Qt::DisplayRole).toString() == QString::fromUtf8("Статус")) Column = C;
+  ASSERT_GE(Column, 0);
+  // By book number: the status cell's height as shown and as its delegate asks, and its picture.
+  std::map<int, std::tuple<int, int, bool>> Cells;
+  for (int Row = 0; Row < Data->rowCount(QModelIndex()); ++Row) {
+    const QModelIndex I = Data->index(Row, Column, QModelIndex());
+    if (Data->data(I, TgarGridDBDataController::RowKindRole).toInt() != int(rkData)) continue;
+    const int Record = Data->data(I, TgarGridDBDataController::RecordIndexRole).toInt();
+    QStyleOptionViewItem O;
+    O.initFrom(View->GridView->viewport());
+    Cells[VarToIntOrZero(Data->GetFieldValue(Record, Number))] = {
+        View->GridView->visualRect(I).height(), View->GridView->itemDelegate()->sizeHint(O, I).height(),
+        !View->StatusPicture(Record).isNull()};
+  }
+  ASSERT_EQ(Cells.size(), 3u);
+  EXPECT_TRUE(std::get<2>(Cells[2001]));
+  for (int Doc : {1901, 1903}) {
+    EXPECT_FALSE(std::get<2>(Cells[Doc])) << Doc;
+    EXPECT_EQ(std::get<0>(Cells[Doc]), std::get<0>(Cells[2001])) << Doc;
+    EXPECT_EQ(std::get<1>(Cells[Doc]), std::get<1>(Cells[2001])) << Doc;
+  }
+  EXPECT_FALSE(RenderWidgetToPng(View.get(), "OrderBookListRequestRows").empty());
 }
 
 TEST(OrderBookListCommands, WhenTheyMayRun) {
