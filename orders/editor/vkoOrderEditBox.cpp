@@ -6,6 +6,7 @@
 #include <QString>
 #include <QLabel>
 
+#include "controls/garFrameInterfaces.h"
 #include "controls/grid/garDBCtrls.h"
 #include "controls/grid/garGridColumn.h"
 #include "controls/grid/garGridDBDataController.h"
@@ -34,6 +35,12 @@ void TgarClientEditSubFrame::SetDataFrame(TpulCustomDataFrame* Frame) {
   if (FDataFrame == Frame) return;
   UnhookDataFrame();
   FDataFrame = Frame;
+}
+
+void TgarClientEditSubFrame::SetEditParent(QObject* Parent) {
+  FEditParent = Parent;
+  if (auto* Provider = dynamic_cast<IgarDataFrameParentContext*>(Parent))
+    if (TgarCustomDataFrame* Frame = Provider->GetDataFrame()) SetDataFrame(Frame);
 }
 
 TDataSource* TgarClientEditSubFrame::DataSource() const { return FDataFrame ? FDataFrame->GetDataSource() : nullptr; }

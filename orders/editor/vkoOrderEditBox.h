@@ -6,6 +6,8 @@
 // the boxes of each kind exist, a kind's box shows the order's own fields.
 #pragma once
 
+#include <QPointer>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,6 +28,11 @@ public:
   TpulCustomDataFrame* GetDataFrame() override { return FDataFrame; }
   void SetDataFrame(TpulCustomDataFrame* Frame);
   TDataSource* DataSource() const;
+  // The control the sub-frame lives in. A grid, a grid level or a data tree hands over its data
+  // frame: the sub-frame then edits their current record. Any other parent leaves the data frame
+  // to the host.
+  void SetEditParent(QObject* Parent);
+  QObject* EditParent() const { return FEditParent; }
   std::string GetCaption() override { return FCaption; }
   void SetCaption(const std::string& V) { FCaption = V; }
 
@@ -35,6 +42,7 @@ protected:
 
 private:
   TpulCustomDataFrame* FDataFrame = nullptr;
+  QPointer<QObject> FEditParent;
   std::string FCaption;
 };
 
