@@ -1,4 +1,6 @@
 #include "orders/editor/vkoOrderBookEditFrm.h"
+
+#include <functional>
 #include "orders/editor/vkoOrderBookETicketListBx.h"
 #include "orders/editor/vkoGridViews.h"
 #include "orders/editor/vkoOrderbookInvoiceNavigate.h"
@@ -148,6 +150,21 @@ std::string TourPointActionHint(int32_t Kind, const std::string& Caption) {
   case 105: return "Работа с произвольными заказами";
   default: return Caption;
   }
+}
+
+std::string OrderLinkHint(int32_t Kind, const std::string& Caption, int32_t Count) {
+  const char* Purpose = "";
+  switch (Kind) {
+  case 101: Purpose = "Бронирование и изменение заказов проживания"; break;
+  case 102: Purpose = "Бронирование и изменение заказов перевозки"; break;
+  case 103: Purpose = "Бронирование и изменение заказов трансферов"; break;
+  case 104: Purpose = "Бронирование и изменение заказов дополнительных услуг"; break;
+  case 105: Purpose = "Бронирование и изменение заказов произвольных услуг"; break;
+  default: return {};
+  }
+  if (Count > 0) return Caption + " - " + SelectPluralForm(Count, "заказ|заказа|заказов", true) + ". " + Purpose + ".";
+  const bool Ends = !Caption.empty() && Caption.back() == '.';
+  return Caption + (Ends ? "" : ".") + " " + Purpose + ".";
 }
 
 int32_t TourPointIdOfActionName(const std::string& Name) {
@@ -940,26 +957,35 @@ void TvkoOrderBookEditFrame::RebuildNavBar() {
   for (TpulAction* A : Order) {
     if (A == aETicket && !aETicket->isVisible()) continue;
     QString Text = A->text();
+    QString Hint = A->toolTip();
     if (A->Tag() != 0) {
-      // The count of the point's orders follows its caption.
-      int Count = 0;
+      // The orders of the point that are not annulled follow its caption, when there are any.
+      int32_t Count = 0;
+      auto Counted = [&Count](TDataSet& D, const std::function<bool(TDataSet&)>& Of) {
+        auto* Client = dynamic_cast<TpulCustomClientDataSet*>(&D);
+        if (!Client) return;
+        TvkoClone C(*Client);
+        for (C->First(); !C->Eof(); C->Next()) {
+          TField* Avoided = C->FindField("IsAvoided");
+          if (Of(*C) && !(Avoided && Avoided->AsBoolean())) ++Count;
+        }
+      };
       TDataSet* All = FBook->GetAllOrderDataFrame() ? FBook->GetAllOrderDataFrame()->GetDataSet() : nullptr;
       const int32_t Point = TourPointIdOfActionName(A->objectName().toStdString());
       if (Point > 0 && All && All->Active()) {
-        TvkoClone C(*static_cast<TpulCustomClientDataSet*>(All));
-        for (C->First(); !C->Eof(); C->Next())
-          if (VarToIntOrZero(C->FieldByName("TourPointId")->Value()) == Point) ++Count;
+        Counted(*All, [Point](TDataSet& C) { return VarToIntOrZero(C.FieldByName("TourPointId")->Value()) == Point; });
       } else if (Point <= 0) {
         // A kind's link counts the orders of its kind (their service type may name another kind).
         TpulCustomDataFrame* F = FBook->Frame(OrderFrameName(int32_t(A->Tag())));
         TDataSet* D = F ? F->GetDataSet() : nullptr;
-        if (D && D->Active()) Count = D->RecordCount();
+        if (D && D->Active()) Counted(*D, [](TDataSet&) { return true; });
       }
-      Text = "    " + Text + QString(" (%1)").arg(Count);
+      Text = "    " + Text + (Count != 0 ? QString(" (%1)").arg(Count) : QString());
+      Hint = QString::fromStdString(OrderLinkHint(int32_t(A->Tag()), A->text().toStdString(), Count));
     }
     auto* Item = new QListWidgetItem(Text, nbMenu);
     Item->setData(Qt::UserRole, QVariant::fromValue<QAction*>(A));
-    Item->setToolTip(A->toolTip());
+    Item->setToolTip(Hint);
     Item->setData(Qt::AccessibleTextRole, A->objectName());
   }
   UpdateNavBarSelection();

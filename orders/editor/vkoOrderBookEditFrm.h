@@ -72,6 +72,9 @@ int32_t NavigationKindOfServiceType(const Variant& ServiceTypeId);
 std::string TourPointActionHint(int32_t Kind, const std::string& Caption);
 // The tour point id read back from an action's name "aNavTourPoint<id>" (-1 for any other name).
 int32_t TourPointIdOfActionName(const std::string& Name);
+// The status hint of an order link of a kind: its caption, the count of its orders that are not
+// annulled when there are any, and what the link is for.
+std::string OrderLinkHint(int32_t Kind, const std::string& Caption, int32_t Count);
 
 // The price of the whole book on the editor's totals page.
 class IvkoOrderBookTotalPrice {

@@ -86,6 +86,21 @@ struct TEditorTest : ::testing::Test {
 
 }  // namespace
 
+TEST(OrderBookEditorLinks, TheHintOfAnOrderLinkCountsItsOrders) {
+  struct Case {
+    int32_t Kind;
+    const char* Caption;
+    int32_t Count;
+    const char* Hint;
+  };
+  for (const Case& C : {Case{101, "Проживание", 3, "Проживание - 3 заказа. Бронирование и изменение заказов проживания."},
+                        Case{103, "Трансфер.", 0, "Трансфер. Бронирование и изменение заказов трансферов."},
+                        Case{105, "Экскурсии", 0, "Экскурсии. Бронирование и изменение заказов произвольных услуг."},
+                        Case{104, "Услуги", 5, "Услуги - 5 заказов. Бронирование и изменение заказов дополнительных услуг."},
+                        Case{7, "Прочее", 2, ""}})
+    EXPECT_EQ(OrderLinkHint(C.Kind, C.Caption, C.Count), C.Hint) << C.Caption;
+}
+
 TEST_F(TEditorTest, ADemoBookOpensWithItsPagesAndLinks) {
   ASSERT_TRUE(Editor->Edit(Variant(1001), false));
   EXPECT_EQ(Editor->GetCaption(), "Заявка №2001");
@@ -121,6 +136,12 @@ TEST_F(TEditorTest, ADemoBookOpensWithItsPagesAndLinks) {
     QApplication::processEvents();
     EXPECT_FALSE(RenderWidgetToPng(Editor.get(), C.Render).empty());
   }
+  // The hotel link counts its order and tells it in its hint.
+  for (int I = 0; I < Editor->nbMenu->count(); ++I)
+    if (Editor->nbMenu->item(I)->data(Qt::UserRole).value<QAction*>() == KindAction(101)) {
+      EXPECT_TRUE(Editor->nbMenu->item(I)->text().endsWith(" (1)")) << Editor->nbMenu->item(I)->text().toStdString();
+      EXPECT_NE(Editor->nbMenu->item(I)->toolTip().toStdString().find(" - 1 заказ. "), std::string::npos);
+    }
   // The same link again changes nothing.
   EXPECT_FALSE(Editor->NavigateTo(Editor->aNavCommon));
   // The tour point page shows the orders of its kind and their box.
