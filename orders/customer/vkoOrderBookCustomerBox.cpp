@@ -15,6 +15,7 @@
 #include "framework/garDBClient.h"
 #include "controls/grid/garDBCtrls.h"
 #include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garLinkedEdit.h"
 #include "controls/grid/garLookupComboBox.h"
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulDataFrame.h"
@@ -113,7 +114,8 @@ TvkoOrderBookCustomerBox::TvkoOrderBookCustomerBox(QWidget* Parent)
   lTouragency = MakeLabel(gbPartner, "lTouragency", "Турагентство:");
   lCorporativeClient = MakeLabel(gbPartner, "lCorporativeClient", "Корпоративный клиент:");
   lPerson = MakeLabel(gbPartner, "lPerson", "Частный клиент:");
-  ePersonId = new TgarDBLookupComboBox(gbPartner);
+  // The person card opens from it (its key is the document's).
+  ePersonId = new TgarDBLinkedLookupComboBox(gbPartner);
   ePersonId->setObjectName("ePersonId");
   eIsTourist = new QCheckBox("Является туристом", gbPartner);
   eIsTourist->setObjectName("eIsTourist");

@@ -6,6 +6,11 @@
 #include "controls/grid/tests/GridFixture.h"
 #include "framework/edit/garClientEdFrame.h"
 #include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garLinkedEdit.h"
+#include "framework/ui/garAppEditDlg.h"
+#include "framework/ui/garDocOpen.h"
+#include "framework/ui/garEdForm.h"
+#include "runtime/pulClassRegistry.h"
 #include "controls/pulActions.h"
 #include "runtime/pulCodePage.h"
 #include "controls/pulControls.h"
@@ -165,4 +170,57 @@ TEST_F(TEditFrameTest, ChangeLogGoesThroughTheSession) {
   EXPECT_EQ(Switched, "AS_Order_View off Заказы");
   EXPECT_EQ(Told, "Запись изменений документа 'Заказы' в журнал отключена.");
   TransactionLogService() = {};
+}
+
+namespace {
+
+// The order frame by class name, for documents opened from a lookup editor.
+std::shared_ptr<TTestServer>& LinkedServer() {
+  static std::shared_ptr<TTestServer> Server;
+  return Server;
+}
+struct TLinkedOrderFrame : TOrderEditFrame {
+  explicit TLinkedOrderFrame(QWidget*) : TOrderEditFrame(LinkedServer()) {}
+};
+
+}  // namespace
+
+TEST_F(TEditFrameTest, ALookupEditorOpensTheDocumentOfItsKey) {
+  LinkedServer() = Provider;
+  RegisterEditFrameClass<TLinkedOrderFrame>("TLinkedOrderFrame");
+  ModalEditFormClass() = [] { return static_cast<TgarEditForm*>(TpulForm::Create<TgarApplicationEditDialog>()); };
+  struct TUnregister {
+    ~TUnregister() {
+      ModalEditFormClass() = nullptr;
+      UnregisterClassFactory("TLinkedOrderFrame");
+      LinkedServer().reset();
+      SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
+    }
+  } Unregister;
+  TgarDBLinkedLookupComboBox Linked;
+  TgarDBLookupComboBox Plain;
+  std::vector<std::string> Shown;
+  SetModalFormTestHook([&](TpulForm& F) {
+    auto* Order = F.findChild<TLinkedOrderFrame*>();
+    ASSERT_NE(Order, nullptr);
+    Shown.push_back(Order->DataSet()->FieldByName("Client")->AsString());
+    EXPECT_EQ(Linked.FocusLockCount(), 1);  // the editor is locked while the document runs
+  });
+  struct Case {
+    const char* Name;
+    QWidget* Editor;
+    Variant Key;
+    bool ReadOnly, Opened;
+  };
+  for (const Case& C : {Case{"a key opens its order", &Linked, Variant(2), true, true},
+                        Case{"an empty read-only editor has nothing to show", &Linked, Variant::Null(), true, false},
+                        Case{"an editor that is no linked editor opens nothing", &Plain, Variant(2), true, false}}) {
+    auto* E = static_cast<TgarCustomEdit*>(C.Editor);
+    E->Properties()->SetReadOnly(C.ReadOnly);
+    E->SetEditValue(C.Key);
+    Shown.clear();
+    EXPECT_EQ(OpenEditFrameFromEditor("TLinkedOrderFrame", C.Editor, false, true, nullptr, {}, {}, {}), C.Opened) << C.Name;
+    EXPECT_EQ(Shown, C.Opened ? std::vector<std::string>{"Петрова"} : std::vector<std::string>{}) << C.Name;
+    EXPECT_EQ(Linked.FocusLockCount(), 0) << C.Name;
+  }
 }
