@@ -18,6 +18,7 @@ constinit const TprotField vko_OrderBook_EditFields_vko_NonstandardService[] = {
     {Field::ServiceMethod, F::Integer},
     {Field::IsIndividual, F::Boolean},
     {Field::Name_multilanguage, F::MLText, 100},
+    {Field::TaxSchemeId, F::Integer},
 };
 constinit const TprotDataSet vko_OrderBook_EditFields_vko_NonstandardServiceSet{vko_OrderBook_EditFields_vko_NonstandardService};
 constinit const TprotField vko_OrderBook_EditFields_vko_OrderBookHistory_vko_OrderBookHistoryParam[] = {

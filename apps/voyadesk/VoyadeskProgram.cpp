@@ -44,6 +44,7 @@
 #include "orders/verify/ui/vkoOrderBookAvoidanceDlg.h"
 #include "orders/verify/ui/vkoOrderBookChangeCustomerCheckBx.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/nonstandard/vkoNonstandardServiceFrames.h"
 #include "orders/boxes/vkoOrderCalcPriceBx.h"
 #include "orders/hotel/vkoHotelOrders.h"
 #include "orders/services/ui/vkoCustomOrderEditBx.h"
@@ -154,6 +155,8 @@ void InitializeVoyadesk() {
   // The order book list on the navigation bar and the order book editor it opens.
   InitializeOrderBookDocuments();
   RegisterOrderBookEditFrame();
+  // The order boxes' editors of a service the book defines itself.
+  RegisterNonstandardServiceFrames();
   // The order book's rights by the session's privileges, the suppliers' tourist profiles.
   InitializeOrderBookModel();
   RegisterOrderItemEditBoxes();
@@ -249,6 +252,7 @@ void FinalizeVoyadesk() {
   FinalizeZepConnectionContext();
   UnregisterSupplierTouristProfileEditors();
   UnregisterVkcCardFrames();
+  UnregisterNonstandardServiceFrames();
   FinalizeVkcUI();
   FinalizeZepEnvironment();
   FinalizeVkc();

@@ -14,7 +14,7 @@ CREATE TABLE IF NOT EXISTS vko_orderbook (
 
 CREATE TABLE IF NOT EXISTS vko_nonstandardservice (
   Id INTEGER PRIMARY KEY, OrderBookId INTEGER NOT NULL, ServiceTypeId INTEGER, ServiceMethod INTEGER,
-  IsIndividual BOOLEAN, Name_multilanguage VARCHAR(100));
+  IsIndividual BOOLEAN, Name_multilanguage VARCHAR(100), TaxSchemeId INTEGER);
 
 -- The change history: an event (action in thousands plus the object or value code) and its
 -- parameters, display texts.

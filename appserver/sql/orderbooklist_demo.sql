@@ -117,8 +117,9 @@ INSERT OR IGNORE INTO vko_serviceorderservice (Id, ServiceOrderId, ServiceId, Be
 SELECT s.Id, s.Id, 70, k.BeginDate + 1, k.BeginDate + 2, 1, CASE WHEN o.IsConfirmed = 1 THEN 1 ELSE 0 END, o.IsAvoided
 FROM vko_serviceorder s JOIN vko_orderbookstate o ON o.OrderBookId = s.OrderBookId JOIN vko_orderbook k ON k.Id = s.OrderBookId WHERE s.Id > 50000;
 -- Every other of them also has a service of its own, not in the reference book: a yacht trip.
-INSERT OR IGNORE INTO vko_nonstandardservice (Id, OrderBookId, ServiceTypeId, ServiceMethod, IsIndividual, Name_multilanguage)
-SELECT s.Id, s.OrderBookId, 100, 2, 0, 'Прогулка на яхте' FROM vko_serviceorder s WHERE s.Id > 50000 AND (s.Id - 50001) % 10 = 4;
+INSERT OR IGNORE INTO vko_nonstandardservice (Id, OrderBookId, ServiceTypeId, ServiceMethod, IsIndividual, Name_multilanguage,
+  TaxSchemeId)
+SELECT s.Id, s.OrderBookId, 100, 2, 0, 'Прогулка на яхте', 2 FROM vko_serviceorder s WHERE s.Id > 50000 AND (s.Id - 50001) % 10 = 4;
 INSERT OR IGNORE INTO vko_serviceorderservice (Id, ServiceOrderId, NonStandardServiceId, BeginDate, EndDate, OrderAmount, IsConfirmed,
   IsAvoided)
 SELECT s.Id + 100000, s.Id, s.Id, k.BeginDate + 3, k.BeginDate + 3, 1, 0, 0
