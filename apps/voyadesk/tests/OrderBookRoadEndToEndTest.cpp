@@ -7,6 +7,8 @@
 // book gets its customer and is saved, a book with board reservations warns that its processing
 // time runs out, and a book a second client holds is refused with the holder's name.
 #include <QAction>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -18,6 +20,7 @@
 
 #include "appserver/AppServerDatabase.h"
 #include "clientdata/pulDataFrame.h"
+#include "controls/grid/garDBCtrls.h"
 #include "controls/grid/garDataGrid.h"
 #include "controls/grid/garDropDownEdit.h"
 #include "controls/grid/garGridDBDataController.h"
@@ -42,6 +45,7 @@
 #include "runtime/pulVariants.h"
 #include "testkit/TransferOrderTestKit.h"
 #include "testkit/DesktopTestKit.h"
+#include "tourism/cards/vkcPersonEditFrm.h"
 #include "testkit/OtherClient.h"
 #include "testkit/OrderBookEditorTestKit.h"
 
@@ -274,5 +278,67 @@ TEST(OrderBookRoadEndToEnd, TheListTheEditorTheSaveTheCancelTheNewBookTheTimeOut
   EXPECT_NE(Road.Messages[0].find("Монопольно блокирован пользователем Администратор"), std::string::npos) << Road.Messages[0];
   Other.Release(Lock);
   Refused.reset();
+  Road.Client.App->Stop();
+}
+
+// A private customer made on the person's card from the customer box's person editor: the card
+// saves the person on the stand-in, the box names it, and the tourist who stands for the customer
+// takes the card's names, passport and birth date.
+TEST(OrderBookRoadEndToEnd, APrivateCustomerIsMadeOnThePersonsCardAndTravelsAsTheBooksTourist) {
+  TRoad Road;
+  ASSERT_TRUE(Road.Client.Started());
+  TbifDesktopForm* D = Road.Client.Desktop();
+  TbifNavBarItem* Orders = NavItem(D, "Заказы");
+  ASSERT_NE(Orders, nullptr);
+  Orders->click();
+  auto* View = dynamic_cast<TvkoOrderBookView*>(D->GetCurrentFrame());
+  ASSERT_NE(View, nullptr);
+  View->NewOrderBook(nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return View->LastEditor() != nullptr; }));
+  auto* New = dynamic_cast<TvkoOrderBookEditFrame*>(View->LastEditor());
+  ASSERT_NE(New, nullptr);
+  TvkoOrderBookCustomerBox* Customer = New->vkoOrderBookCustomerBox;
+  const int64_t PersonsBefore = Road.Count("SELECT count(*) FROM vkc_physicalperson");
+
+  // The person editor's button: the customer becomes a private person, the card opens empty.
+  Customer->ePersonId->ClickButton(1);
+  TvkcPersonEditFrame* Card = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    for (QWidget* W : QApplication::topLevelWidgets())
+      if (auto* C = W->findChild<TvkcPersonEditFrame*>(); C && W->isVisible()) Card = C;
+    return Card != nullptr;
+  }));
+  EXPECT_TRUE(Customer->rbPerson->isChecked());
+  EXPECT_TRUE(Customer->eIsTourist->isChecked());
+  TDataSet* Person = Card->DataSet();
+  ASSERT_TRUE(Person->State() == dsInsert || Person->State() == dsEdit);
+  Person->FieldByName("LastName")->SetAsString("Корнеева");
+  Person->FieldByName("FirstName")->SetAsString("Алла");
+  Person->FieldByName("MiddleName")->SetAsString("Петровна");
+  Person->FieldByName("PassportNumber")->SetAsString("4510 123456");
+  Person->FieldByName("BirthDate")->SetValue(Variant(30500.0));
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Card->window(), "OrderBookRoadPersonCard").empty());
+  ASSERT_TRUE(Card->Apply());
+  Card->window()->close();
+  QApplication::processEvents();
+
+  // The stand-in keeps the person; the book's customer is that person, named in the box.
+  EXPECT_EQ(Road.Count("SELECT count(*) FROM vkc_physicalperson"), PersonsBefore + 1);
+  const int64_t Made = Road.Count("SELECT max(Id) FROM vkc_physicalperson WHERE LastName = 'Корнеева'");
+  TDataSet* Book = New->Book().BookFrame().GetDataSet();
+  EXPECT_EQ(Book->FieldByName("PersonId")->AsInteger(), Made);
+  TDataSet* BookPerson = New->Book().GetPersonDataFrame()->GetDataSet();
+  ASSERT_EQ(BookPerson->RecordCount(), 1);
+  EXPECT_EQ(BookPerson->FieldByName("Id")->AsInteger(), Made);
+  EXPECT_EQ(Customer->ePersonId->EditingText(), "Корнеева Алла Петровна");
+  TDataSet* Tourists = New->Book().GetTouristDataFrame()->GetDataSet();
+  ASSERT_TRUE(Tourists->Locate("IsCustomer", Variant(true), 0));
+  EXPECT_NE(Tourists->FieldByName("FullName_multilanguage")->AsString().find("Корнеева Алла Петровна"), std::string::npos);
+  EXPECT_EQ(Tourists->FieldByName("PassportData")->AsString(), "4510 123456");
+  EXPECT_EQ(Tourists->FieldByName("BirthDate")->AsFloat(), 30500.0);
+  New->Book().BookFrame().Cancel();
+  New->window()->close();
+  QApplication::processEvents();
   Road.Client.App->Stop();
 }
