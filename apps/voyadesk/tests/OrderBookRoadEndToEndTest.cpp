@@ -70,20 +70,21 @@ struct TRoad {
     TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
     return Db.Query(Sql).Rows.at(0).at(0).AsInt64();
   }
-  TRoad() {
-    // Messages are noted and closed; the save's protocol of checks lets the save go on.
-    SetModalFormTestHook([this](TpulForm& F) {
-      if (auto* Dlg = dynamic_cast<TvkcLogDialog*>(&F)) {
-        Dlg->bIgnore->click();
+  // Messages are noted and closed; the save's protocol of checks lets the save go on.
+  void Answer(TpulForm& F) {
+    if (auto* Dlg = dynamic_cast<TvkcLogDialog*>(&F)) {
+      Dlg->bIgnore->click();
+      return;
+    }
+    if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
+    for (const char* B : {"OK", "Cancel"})
+      if (auto* Button = F.findChild<TpulButton*>(B)) {
+        Button->click();
         return;
       }
-      if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
-      for (const char* B : {"OK", "Cancel"})
-        if (auto* Button = F.findChild<TpulButton*>(B)) {
-          Button->click();
-          return;
-        }
-    });
+  }
+  TRoad() {
+    SetModalFormTestHook([this](TpulForm& F) { Answer(F); });
   }
   ~TRoad() {
     SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
@@ -300,27 +301,30 @@ TEST(OrderBookRoadEndToEnd, APrivateCustomerIsMadeOnThePersonsCardAndTravelsAsTh
   TvkoOrderBookCustomerBox* Customer = New->vkoOrderBookCustomerBox;
   const int64_t PersonsBefore = Road.Count("SELECT count(*) FROM vkc_physicalperson");
 
-  // The person editor's button: the customer becomes a private person, the card opens empty.
+  // The person editor's button: the customer becomes a private person, and the card opens modally
+  // on a new person; it is filled and saved while it is shown.
+  bool CardShown = false;
+  SetModalFormTestHook([&](TpulForm& F) {
+    auto* Card = F.findChild<TvkcPersonEditFrame*>();
+    if (!Card || CardShown) return Road.Answer(F);
+    CardShown = true;
+    EXPECT_TRUE(Customer->rbPerson->isChecked());
+    EXPECT_TRUE(Customer->eIsTourist->isChecked());
+    TDataSet* Person = Card->DataSet();
+    ASSERT_TRUE(Person->State() == dsInsert || Person->State() == dsEdit);
+    Person->FieldByName("LastName")->SetAsString("Корнеева");
+    Person->FieldByName("FirstName")->SetAsString("Алла");
+    Person->FieldByName("MiddleName")->SetAsString("Петровна");
+    Person->FieldByName("PassportNumber")->SetAsString("4510 123456");
+    Person->FieldByName("BirthDate")->SetValue(Variant(30500.0));
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(&F, "OrderBookRoadPersonCard").empty());
+    ASSERT_TRUE(Card->Apply());
+    F.SetModalResult(mrOk);
+  });
   Customer->ePersonId->ClickButton(1);
-  TvkcPersonEditFrame* Card = nullptr;
-  ASSERT_TRUE(WaitUntil([&] {
-    for (QWidget* W : QApplication::topLevelWidgets())
-      if (auto* C = W->findChild<TvkcPersonEditFrame*>(); C && W->isVisible()) Card = C;
-    return Card != nullptr;
-  }));
-  EXPECT_TRUE(Customer->rbPerson->isChecked());
-  EXPECT_TRUE(Customer->eIsTourist->isChecked());
-  TDataSet* Person = Card->DataSet();
-  ASSERT_TRUE(Person->State() == dsInsert || Person->State() == dsEdit);
-  Person->FieldByName("LastName")->SetAsString("Корнеева");
-  Person->FieldByName("FirstName")->SetAsString("Алла");
-  Person->FieldByName("MiddleName")->SetAsString("Петровна");
-  Person->FieldByName("PassportNumber")->SetAsString("4510 123456");
-  Person->FieldByName("BirthDate")->SetValue(Variant(30500.0));
-  QApplication::processEvents();
-  EXPECT_FALSE(RenderWidgetToPng(Card->window(), "OrderBookRoadPersonCard").empty());
-  ASSERT_TRUE(Card->Apply());
-  Card->window()->close();
+  SetModalFormTestHook([&](TpulForm& F) { Road.Answer(F); });
+  ASSERT_TRUE(CardShown);
   QApplication::processEvents();
 
   // The stand-in keeps the person; the book's customer is that person, named in the box.
