@@ -1,6 +1,7 @@
 #include "framework/garDBClient.h"
 
 #include <algorithm>
+#include <map>
 
 #include "clientdata/pulDBUtils.h"
 #include "framework/garDataFrame.h"
@@ -218,13 +219,67 @@ void TgarCustomClientDataSet::UnwrapOwnerData(Variant& OwnerData) {
   OwnerData = GetNamedValue(OwnerData, odkInnerOwnerData);
 }
 
+namespace {
+
+// Rows that take a server key by their "Id" alone: the top rows by the keys of tables that are none
+// of its nested datasets, a nested dataset's rows by the keys of the dataset's name (lower case).
+void RemapIds(TpulCustomClientDataSet& D, const std::string& Table,
+              const std::map<std::string, std::map<int64_t, int64_t>>& Maps, bool Top) {
+  std::vector<TDataSetField*> Details;
+  for (const auto& Owned : D.Fields())
+    if (auto* Nested = dynamic_cast<TDataSetField*>(Owned.get())) Details.push_back(Nested);
+  TField* Id = D.FindField("Id");
+  for (D.First(); !D.Eof(); D.Next()) {
+    if (Id && !Id->IsNull())
+      for (const auto& [Name, Map] : Maps) {
+        bool Nested = false;
+        for (TDataSetField* F : Details) Nested = Nested || AsciiLowerCase(F->FieldName()) == Name;
+        if (Top ? Nested : Name != Table) continue;
+        const auto Key = Map.find(Id->AsLargeInt());
+        if (Key == Map.end()) continue;
+        const bool ReadOnly = Id->ReadOnly();
+        D.Edit();
+        Id->SetReadOnly(false);
+        Id->SetValue(Variant(static_cast<long long>(Key->second)));
+        Id->SetReadOnly(ReadOnly);
+        D.Post();
+        break;
+      }
+    for (TDataSetField* F : Details) {
+      TpulClientDataSet Detail;
+      Detail.SetDataSetField(F);
+      Detail.Open();
+      RemapIds(Detail, AsciiLowerCase(F->FieldName()), Maps, false);
+      Detail.Close();
+      Detail.SetDataSetField(nullptr);
+    }
+  }
+}
+
+// The keys a save's answer gives, taken by the rows' "Id" (the default when a dataset has no
+// OnNewKeys of its own).
+void ApplyNewKeysById(TpulCustomClientDataSet& Top, const std::vector<TprotNewKey>& Keys) {
+  if (Keys.empty() || !Top.Active()) return;
+  std::map<std::string, std::map<int64_t, int64_t>> Maps;
+  for (const TprotNewKey& K : Keys) Maps[AsciiLowerCase(K.Table)][K.Temporary] = K.Key;
+  // A private cursor on the dataset's store: its own cursor keeps its place and its events.
+  TpulClientDataSet Root;
+  Root.CloneCursor(&Top, true);
+  RemapIds(Root, std::string(), Maps, true);
+  Root.Close();
+}
+
+}  // namespace
+
 bool TgarCustomClientDataSet::HandleUpdateResults(const Variant& Results) {
   std::vector<TprotNewKey> Keys;
   if (ReadNewKeysAnswer(Results, Keys)) {
-    // Everything was saved: the new rows take the server's keys before the log is merged.
+    // Everything was saved: the new rows take the server's keys before the log is merged (a card's
+    // new record took none, and so was saved under a key the server never gave it).
     TpulCustomClientDataSet* Top = this;
     while (auto* Parent = dynamic_cast<TpulCustomClientDataSet*>(Top->ParentDataSet())) Top = Parent;
     if (OnNewKeys) OnNewKeys(Top, Keys);
+    else ApplyNewKeysById(*Top, Keys);
     Top->MergeChangeLog();
     return true;
   }

@@ -827,3 +827,35 @@ TEST_F(TFixture, GridDetailsByMasterKey) {
   EXPECT_EQ(VarIsArray(Keys) ? VarByteArrayBytes(Keys).size() : VarToStr(Keys).size(), 12u);  // three 32-bit keys
   EXPECT_EQ(AtOnce.FieldByName("BankId")->AsInteger(), 2);
 }
+
+TEST(FrameClientDataSetKeys, ASavedNewRowTakesTheServersKeyByItsId) {
+  // A card's new record is saved under a temporary key; the server's answer names the key it gave.
+  TgarClientDataSet D;
+  D.FieldDefs().Add("Id", ftInteger);
+  D.FieldDefs().Add("Name", ftString, 20);
+  D.CreateDataSet();
+  for (auto [Id, Name] : {std::pair{7, "старая"}, std::pair{0, "новая"}}) {
+    D.Append();
+    D.FieldByName("Id")->SetAsInteger(Id);
+    D.FieldByName("Name")->SetAsString(Name);
+    D.Post();
+  }
+  ASSERT_TRUE(D.HandleUpdateResults(WriteNewKeysAnswer({{"vkc_physicalperson", 0, 1300}})));
+  std::vector<int32_t> Ids;
+  for (D.First(); !D.Eof(); D.Next()) Ids.push_back(D.FieldByName("Id")->AsInteger());
+  EXPECT_EQ(Ids, (std::vector<int32_t>{7, 1300}));
+  EXPECT_EQ(D.ChangeCount(), 0);
+  // A dataset with keys of its own (the order book) is left to them.
+  TgarClientDataSet Own;
+  Own.FieldDefs().Add("Id", ftInteger);
+  Own.CreateDataSet();
+  Own.Append();
+  Own.FieldByName("Id")->SetAsInteger(0);
+  Own.Post();
+  bool Heard = false;
+  Own.OnNewKeys = [&](TpulCustomClientDataSet*, const std::vector<TprotNewKey>&) { Heard = true; };
+  ASSERT_TRUE(Own.HandleUpdateResults(WriteNewKeysAnswer({{"vko_orderbook", 0, 5}})));
+  EXPECT_TRUE(Heard);
+  Own.First();
+  EXPECT_EQ(Own.FieldByName("Id")->AsInteger(), 0);
+}
