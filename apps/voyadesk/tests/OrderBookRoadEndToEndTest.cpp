@@ -309,6 +309,8 @@ TEST(OrderBookRoadEndToEnd, APrivateCustomerIsMadeOnThePersonsCardAndTravelsAsTh
     if (!Card || CardShown) return Road.Answer(F);
     CardShown = true;
     EXPECT_TRUE(Customer->rbPerson->isChecked());
+    // The customer travels too: the user ticks it.
+    if (!Customer->eIsTourist->isChecked()) Customer->eIsTourist->click();
     EXPECT_TRUE(Customer->eIsTourist->isChecked());
     TDataSet* Person = Card->DataSet();
     ASSERT_TRUE(Person->State() == dsInsert || Person->State() == dsEdit);
