@@ -230,12 +230,14 @@ void RemapIds(TpulCustomClientDataSet& D, const std::string& Table,
     if (auto* Nested = dynamic_cast<TDataSetField*>(Owned.get())) Details.push_back(Nested);
   TField* Id = D.FindField("Id");
   for (D.First(); !D.Eof(); D.Next()) {
-    if (Id && !Id->IsNull())
+    // A new row without a key of its own was saved under the temporary key 0.
+    const int64_t Temporary = Id && !Id->IsNull() ? Id->AsLargeInt() : 0;
+    if (Id)
       for (const auto& [Name, Map] : Maps) {
         bool Nested = false;
         for (TDataSetField* F : Details) Nested = Nested || AsciiLowerCase(F->FieldName()) == Name;
         if (Top ? Nested : Name != Table) continue;
-        const auto Key = Map.find(Id->AsLargeInt());
+        const auto Key = Map.find(Temporary);
         if (Key == Map.end()) continue;
         const bool ReadOnly = Id->ReadOnly();
         D.Edit();

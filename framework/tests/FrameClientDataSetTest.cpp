@@ -845,6 +845,13 @@ TEST(FrameClientDataSetKeys, ASavedNewRowTakesTheServersKeyByItsId) {
   for (D.First(); !D.Eof(); D.Next()) Ids.push_back(D.FieldByName("Id")->AsInteger());
   EXPECT_EQ(Ids, (std::vector<int32_t>{7, 1300}));
   EXPECT_EQ(D.ChangeCount(), 0);
+  // A row added with no key at all was saved under the temporary key 0.
+  D.Append();
+  D.FieldByName("Name")->SetAsString("без ключа");
+  D.Post();
+  ASSERT_TRUE(D.HandleUpdateResults(WriteNewKeysAnswer({{"vkc_physicalperson", 0, 1301}})));
+  D.Last();
+  EXPECT_EQ(D.FieldByName("Id")->AsInteger(), 1301);
   // A dataset with keys of its own (the order book) is left to them.
   TgarClientDataSet Own;
   Own.FieldDefs().Add("Id", ftInteger);
