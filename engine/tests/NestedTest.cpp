@@ -27,6 +27,13 @@ struct TMasterDetail : TTestTable {
     return DetailCursor->InsertRecord(DBuf.data());
   }
   std::vector<int32_t> Lines() { return Ids(DetailCursor.get()); }
+  // Master 1 with lines "a" and "b", then master 2 with line "c" (the cursor stays on it).
+  bool TwoMastersWithLines() {
+    Insert(1, "first");
+    if (AddLine("a") != 0 || AddLine("b") != 0) return false;
+    Insert(2, "second");
+    return AddLine("c") == 0;
+  }
 };
 
 }  // namespace
@@ -50,11 +57,7 @@ TEST(EngineNested, StructureAndLinking) {
 
 TEST(EngineNested, DetailsFollowTheirMasterAndNumberPerMaster) {
   TMasterDetail t;
-  t.Insert(1, "first");
-  ASSERT_EQ(t.AddLine("a"), 0);
-  ASSERT_EQ(t.AddLine("b"), 0);
-  t.Insert(2, "second");
-  ASSERT_EQ(t.AddLine("c"), 0);
+  ASSERT_TRUE(t.TwoMastersWithLines());
   EXPECT_EQ(t.Lines(), std::vector<int32_t>({1}));
   ASSERT_TRUE(t.MoveToId(1));
   EXPECT_EQ(t.Lines(), std::vector<int32_t>({1, 2}));
@@ -71,11 +74,7 @@ TEST(EngineNested, DetailsFollowTheirMasterAndNumberPerMaster) {
 
 TEST(EngineNested, AMasterMovedOntoItsOwnRowLeavesItsDetailsInPlace) {
   TMasterDetail t;
-  t.Insert(1, "first");
-  ASSERT_EQ(t.AddLine("a"), 0);
-  ASSERT_EQ(t.AddLine("b"), 0);
-  t.Insert(2, "second");
-  ASSERT_EQ(t.AddLine("c"), 0);
+  ASSERT_TRUE(t.TwoMastersWithLines());
   ASSERT_TRUE(t.MoveToId(1));
   ASSERT_TRUE(t.MoveToId(2, t.DetailCursor.get()));
   auto DetailNo = [&] {
