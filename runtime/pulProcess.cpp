@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <fstream>
+#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/syscall.h>
@@ -52,6 +52,25 @@ int32_t WaitForChildExit(pid_t Child) {
   return -1;
 }
 
+std::string ReadProcText(const std::string& Path) {
+  std::string text;
+  const int fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char buf[4096];
+  while (true) {
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n > 0) {
+      text.append(buf, static_cast<size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) text.clear();  // a part is worth nothing: the fields are read by position
+    break;
+  }
+  close(fd);
+  return text;
+}
+
 namespace {
 
 struct TProcessStat {
@@ -62,8 +81,7 @@ struct TProcessStat {
 
 TProcessStat ReadProcessStat(pid_t Pid) {
   TProcessStat st;
-  std::ifstream in("/proc/" + std::to_string(Pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text = ReadProcText("/proc/" + std::to_string(Pid) + "/stat");
   // The command name may hold blanks and brackets: the fields start after the last ")".
   const size_t close = text.rfind(')');
   if (close == std::string::npos) return st;

@@ -28,6 +28,11 @@ int32_t WaitForChildExit(pid_t Child);
 // is not our child, which means the one meant has ended); false when the time ran out.
 bool WaitForProcessEnd(pid_t Pid, uint32_t Timeout);
 
+// The whole text of a file under /proc, or "" when it cannot be read. A process's files fail to read
+// (ESRCH) once it has ended, even when they were opened before: the waits must see that as "ended",
+// not fail with it.
+std::string ReadProcText(const std::string& Path);
+
 // The system's text of an error code, and the exception for it.
 std::string SystemErrorText(int Code);
 [[noreturn]] void RaiseOSError(int Code, const std::string& Context = {});

@@ -44,6 +44,14 @@ TEST(Process, WaitForProcessEnd) {
   EXPECT_THROW(WaitForProcessEnd(0, 0), EOSError);
 }
 
+TEST(Process, AProcFileThatFailsToReadGivesNoText) {
+  EXPECT_NE(ReadProcText("/proc/self/stat").find(std::to_string(getpid()) + " ("), std::string::npos);
+  // A directory opens but fails to read, as the file of a process that ended after its opening
+  // does: neither may end the caller with a stream exception.
+  EXPECT_EQ(ReadProcText("/proc/self"), "");
+  EXPECT_EQ(ReadProcText("/proc/0/stat"), "");
+}
+
 TEST(CommandLine, TokensRoundTrip) {
   EXPECT_EQ(GetCommandLineToken("  \"/opt/voya desk/voyadesk\" --login", 0), "/opt/voya desk/voyadesk");
   EXPECT_EQ(GetCommandLineToken("  \"/opt/voya desk/voyadesk\" --login", 1), "--login");
