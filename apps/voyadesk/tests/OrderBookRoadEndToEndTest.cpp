@@ -83,6 +83,13 @@ struct TRoad {
         return;
       }
   }
+  // The order book list, opened from the desktop's "Заказы".
+  TvkoOrderBookView* OpenList() {
+    TbifNavBarItem* Orders = NavItem(Client.Desktop(), "Заказы");
+    if (!Orders) return nullptr;
+    Orders->click();
+    return dynamic_cast<TvkoOrderBookView*>(Client.Desktop()->GetCurrentFrame());
+  }
   TRoad() {
     SetModalFormTestHook([this](TpulForm& F) { Answer(F); });
   }
@@ -99,10 +106,7 @@ TEST(OrderBookRoadEndToEnd, TheListTheEditorTheSaveTheCancelTheNewBookTheTimeOut
   TbifDesktopForm* D = Road.Client.Desktop();
 
   // The list, filtered: the organisation marks the tab "Общее" with "*".
-  TbifNavBarItem* Orders = NavItem(D, "Заказы");
-  ASSERT_NE(Orders, nullptr);
-  Orders->click();
-  auto* View = dynamic_cast<TvkoOrderBookView*>(D->GetCurrentFrame());
+  TvkoOrderBookView* View = Road.OpenList();
   ASSERT_NE(View, nullptr);
   const int CommonTab = View->pcParams->indexOf(View->Tab("tsCommon"));
   EXPECT_EQ(View->pcParams->tabText(CommonTab).toStdString(), "Общее");
@@ -288,11 +292,7 @@ TEST(OrderBookRoadEndToEnd, TheListTheEditorTheSaveTheCancelTheNewBookTheTimeOut
 TEST(OrderBookRoadEndToEnd, APrivateCustomerIsMadeOnThePersonsCardAndTravelsAsTheBooksTourist) {
   TRoad Road;
   ASSERT_TRUE(Road.Client.Started());
-  TbifDesktopForm* D = Road.Client.Desktop();
-  TbifNavBarItem* Orders = NavItem(D, "Заказы");
-  ASSERT_NE(Orders, nullptr);
-  Orders->click();
-  auto* View = dynamic_cast<TvkoOrderBookView*>(D->GetCurrentFrame());
+  TvkoOrderBookView* View = Road.OpenList();
   ASSERT_NE(View, nullptr);
   View->NewOrderBook(nullptr);
   ASSERT_TRUE(WaitUntil([&] { return View->LastEditor() != nullptr; }));
