@@ -62,6 +62,20 @@ TEST(TransportEndToEnd, ARoundTripWithItsTransfersIsBookedSavedAndALegAnnulled) 
       // Each row is visited by its bookmark (a posted row may move in the dataset's order), with
       // the dialog's grid detached (it would put the cursor back on its focused row).
       TDataSet& P = D->dsPenalty;
+      if (!P.Active()) {
+        // A seat's annulment lists its lines, not the book's orders: each penalty is typed in the grid.
+        auto* Lines = D->gvObject->DataController();
+        for (int R = 0; R < Lines->RecordCount(); ++R)
+          for (bool Customer : {true, false}) {
+            if (D->CanEditPenalty(R, Customer)) {
+              EXPECT_TRUE(D->EnterPenalty(R, Customer, Currency(), Variant(1)));
+            }
+          }
+        QApplication::processEvents();
+        EXPECT_FALSE(RenderWidgetToPng(D, "TransferSeatAnnulment").empty());
+        D->bOK->click();
+        return;
+      }
       P.DisableControls();
       std::vector<TBookmark> Rows;
       for (P.First(); !P.Eof(); P.Next()) Rows.push_back(P.GetBookmark());
@@ -153,6 +167,17 @@ TEST(TransportEndToEnd, ARoundTripWithItsTransfersIsBookedSavedAndALegAnnulled) 
     Messages.clear();
     ASSERT_TRUE(Editor->Apply()) << Last();
 
+    // One seat of the stored transfer back is annulled on its own: priced by the server, confirmed
+    // in the annulment dialog, hidden from the seats and saved.
+    ASSERT_TRUE(Transfer->LocateOrder(Order->FieldByName("OrderNumber")->Value()));
+    ASSERT_EQ(Transfer->dgTransfer->DataController()->FilteredRecordCount(), 2);
+    ASSERT_TRUE(Transfer->bAnnulTouristSeat->isEnabled());
+    Transfer->bAnnulTouristSeat->click();
+    EXPECT_EQ(Annulments, 1) << Last();
+    EXPECT_EQ(Transfer->dgTransfer->DataController()->FilteredRecordCount(), 1) << Last();
+    Messages.clear();
+    ASSERT_TRUE(Editor->Apply()) << Last();
+
     // The return leg is annulled: its conditions in the annulment dialog, the question, the save.
     Trip = OpenBox<TvkoOrderBookTripOrderEditBox>(*Editor, 102);
     ASSERT_NE(Trip, nullptr);
@@ -164,7 +189,7 @@ TEST(TransportEndToEnd, ARoundTripWithItsTransfersIsBookedSavedAndALegAnnulled) 
     ASSERT_TRUE(Trip->bAvoidOrder->isEnabled());
     Messages.clear();
     Trip->bAvoidOrder->click();
-    EXPECT_EQ(Annulments, 1) << Last();
+    EXPECT_EQ(Annulments, 2) << Last();
     EXPECT_FALSE(Editor->GetDataFrame()->IsModified()) << Last();
   }
   {
@@ -186,6 +211,10 @@ TEST(TransportEndToEnd, ARoundTripWithItsTransfersIsBookedSavedAndALegAnnulled) 
     EXPECT_EQ(One("SELECT count(*) FROM vko_transferordertourist t JOIN vko_transferorder o ON o.Id = t.TransferOrderId "
                   "WHERE o.OrderBookId = 1"),
               4);
+    EXPECT_EQ(One("SELECT count(*) FROM vko_transferordertourist t JOIN vko_transferorder o ON o.Id = t.TransferOrderId "
+                  "WHERE o.OrderBookId = 1 AND o.ArrivalPortId = 1 AND t.IsAvoided = 1 AND t.AvoidanceDateTime IS NOT NULL "
+                  "AND t.CustomerPenaltySum IS NOT NULL"),
+              1);
   }
   SetModalFormTestHook(nullptr);
   Client.App->Stop();
