@@ -241,6 +241,12 @@ bool TvkoOrderBookCustomerBox::FrameEditing() const {
 
 bool TvkoOrderBookCustomerBox::IsAgencyEdition() const { return GetApplicationEnvironmentKind() == 1; }
 
+bool TvkoOrderBookCustomerBox::UserActsForNetwork() const {
+  std::shared_ptr<IvkoEnvironment> Own = GetVkoEnvironment();
+  return !VarIsEmptyValue(Safe([&] { return Own->GetTouragencyNetworkId(); })) &&
+         VarToBoolOrFalse(Safe([&] { return Own->GetCanAccessNetworkOrders(); }));
+}
+
 template <class I>
 I* TvkoOrderBookCustomerBox::HostInterface() {
   I* Intf = nullptr;
@@ -346,10 +352,7 @@ void TvkoOrderBookCustomerBox::Init(bool DisplayOnly, TpulCustomDataFrame* Frame
     } else if (!Visible) {
       std::shared_ptr<IvkoEnvironment> Own = GetVkoEnvironment();
       const bool Sub = !VarIsEmptyValue(Safe([&] { return Own->GetSubagencyId(); }));
-      const bool Owner = SubagencyAllowed();
-      const bool Network = !VarIsEmptyValue(Safe([&] { return Own->GetTouragencyNetworkId(); })) &&
-                           VarToBoolOrFalse(Safe([&] { return Own->GetCanAccessNetworkOrders(); }));
-      Visible = !Sub && (Owner || Network);
+      Visible = !Sub && (SubagencyAllowed() || UserActsForNetwork());
     }
     setVisible(Visible);
   }
@@ -952,6 +955,14 @@ void TvkoOrderBookCustomerBox::ArrangeControls() {
   const bool CardShown = !ePersonalCardId->text().isEmpty() && !PrivatePersonOnly;
   auto Place = [&](QWidget* C, int Top, int Height) { C->setGeometry(Left, Top, EditW, Height); };
   for (QLabel* L : {lTouragency, lCorporativeClient, lPerson}) L->hide();
+  // A person is found by search: making the lookup editable gave its drop-down button back.
+  if (TgarLookupComboBoxProperties* P = ePersonId->GetProperties()) {
+    const int Drop = P->DropDownButtonIndex();
+    if (Drop >= 0 && Drop < int(P->Buttons().size()) && P->Buttons()[size_t(Drop)].Visible) {
+      P->ButtonsForUpdate()[size_t(Drop)].Visible = false;
+      P->Changed();
+    }
+  }
   int Bottom = 0;
   auto TouristRow = [&](int PersonTop) {
     int Top = PersonTop;
@@ -966,7 +977,43 @@ void TvkoOrderBookCustomerBox::ArrangeControls() {
     return FTouristOptionHidden ? (CardShown ? ePersonalCardId->geometry().bottom() + 1 : PersonTop + H) + 16
                                 : eIsTourist->geometry().bottom() + 1 + Gap;
   };
-  if (FViewMode < 2) {
+  if (FViewMode < 2 && IsAgencyEdition()) {
+    // The agency's own user picks no kind: its private persons, or an agency of its network, or one of
+    // its subagencies, each row under its caption where the touragency row stands elsewhere.
+    pnlPartnerView->hide();
+    for (QWidget* C : std::initializer_list<QWidget*>{rbTouragency, rbCorporativeClient, rbPerson, eCorporativeClientId}) C->hide();
+    const bool PrivateOnly = PrivatePersonOnly, Network = !PrivateOnly && UserActsForNetwork();
+    int Y = LabelH + 4;
+    auto Row = [&](QLabel* L, QWidget* E) {
+      Place(L, Y, LabelH);
+      L->show();
+      Y += LabelH + Gap;
+      Place(E, Y, H);
+      E->show();
+      Y += H;
+    };
+    eTouragencyId->setVisible(Network);
+    ePersonId->setVisible(PrivateOnly && FViewMode == 1);
+    eIsTourist->setVisible(PrivateOnly && FViewMode == 1 && !FTouristOptionHidden);
+    eIsTourist->setEnabled(rbPerson->isChecked() && !FReadOnly);
+    if (PrivateOnly) {
+      lSubagencyId->hide();
+      eSubagencyId->hide();
+    }
+    if (PrivateOnly && FViewMode == 1) {
+      Row(lPerson, ePersonId);
+      Bottom = TouristRow(ePersonId->geometry().top());
+    } else {
+      lPersonalCardId->hide();
+      ePersonalCardId->hide();
+      if (Network) Row(lTouragency, eTouragencyId);
+      if (eSubagencyId->isVisibleTo(this)) {
+        if (Network) Y += Gap;
+        Row(lSubagencyId, eSubagencyId);
+      }
+      Bottom = Y + 8;
+    }
+  } else if (FViewMode < 2) {
     pnlPartnerView->hide();
     int Y = LabelH + 4;
     Place(rbTouragency, Y, LabelH + 2);

@@ -130,6 +130,8 @@ private:
   void SetKindButtons(bool IsTourist, bool KeepTourist, bool PrivateOnly);
   void UpdateContractView();
   bool IsAgencyEdition() const;
+  // The agency user may act for its touragency network (a member with the right to its books).
+  bool UserActsForNetwork() const;
   template <class I>
   I* HostInterface();
   void KindClick(QRadioButton* Button);

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolButton>
 #include <filesystem>
 
 #include "testkit/SessionTestKit.h"
@@ -25,6 +26,8 @@
 #include "tourism/common/vkcStartup.h"
 #include "tourism/common/vkoCommonDm.h"
 #include "tourism/common/vkoEnvironment.h"
+#include "tourism/common/zepEnvironment.h"
+#include "orders/model/vkoReferenceBookItems.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
 
 namespace {
@@ -482,4 +485,61 @@ TEST_F(TCustomerBox, CollectedPersonsGoToTheServerOnce) {
   EXPECT_EQ(std::vector<int>(After.end() - 2, After.end()), (std::vector<int>{101, 102}));
   Box->ApplyCollectedIds();
   EXPECT_EQ(Submitted().size(), Before + 2);
+}
+
+// The agency edition chooses no kind: the box holds only what the agency's user may buy for, each
+// row under its caption in the top row's place.
+TEST_F(TCustomerBox, TheAgencyEditionShowsOnlyTheRowsItsUserMayChoose) {
+  std::shared_ptr<IvkoEnvironment> Own = GetVkoEnvironment();
+  ApplicationEnvironmentKindHook() = [] { return 1; };
+  const struct Case {
+    const char* Name;
+    const char* Variables;
+    bool PrivateOnly;
+    Variant Touragency;
+    bool Touragency_, Subagency, Person;
+  } Cases[] = {
+      {"CustomerBoxAgencyPrivateOnly", R"(TouragencyId="4")", true, Variant::Null(), false, false, true},
+      {"CustomerBoxAgencyNetwork", R"(TouragencyId="4" TouragencyNetworkId="2" CanAccessNetworkOrders="1")", false, Variant::Null(),
+       true, false, false},
+      {"CustomerBoxAgencySubagencies", R"(TouragencyId="3")", false, Variant(3), false, true, false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto Agency = std::make_shared<TzepEnvironment>();
+    Agency->Load(TGUID{}, std::string("<Environment><Variables ") + C.Variables + "/></Environment>");
+    SetVkoEnvironment(Agency);
+    Book.Set("TouragencyId", C.Touragency);
+    Book.Set("SubagencyId", Variant::Null());
+    Book.Set("CorporativeClientId", Variant::Null());
+    Book.Set("PersonId", Variant::Null());
+    Book.D.Post();
+    Box->PrivatePersonOnly = C.PrivateOnly;
+    Box->SetDataSource(&Book.Source);
+    Init();
+    Box->SetViewMode(1);
+    QApplication::processEvents();
+    for (QWidget* W : std::initializer_list<QWidget*>{Box->rbTouragency, Box->rbCorporativeClient, Box->rbPerson, Box->eCorporativeClientId})
+      EXPECT_FALSE(W->isVisible()) << W->objectName().toStdString();
+    EXPECT_EQ(Box->eTouragencyId->isVisible(), C.Touragency_);
+    EXPECT_EQ(Box->lTouragency->isVisible(), C.Touragency_);
+    EXPECT_EQ(Box->eSubagencyId->isVisible(), C.Subagency);
+    EXPECT_EQ(Box->ePersonId->isVisible(), C.Person);
+    EXPECT_EQ(Box->lPerson->isVisible(), C.Person);
+    // A person is found by search, never picked from a drop-down.
+    EXPECT_FALSE(Box->ePersonId->findChild<QToolButton*>("Button0")->isVisibleTo(Box->ePersonId));
+    // The one row shown stands first: its caption at the top, its editor below, the box ends under it.
+    QLabel* Caption = C.Person ? Box->lPerson : C.Subagency ? Box->lSubagencyId : Box->lTouragency;
+    QWidget* Editor = C.Person ? static_cast<QWidget*>(Box->ePersonId) : C.Subagency ? static_cast<QWidget*>(Box->eSubagencyId)
+                                                                                    : static_cast<QWidget*>(Box->eTouragencyId);
+    EXPECT_EQ(Caption->y(), Box->fontMetrics().height() + 4);
+    EXPECT_GT(Editor->y(), Caption->geometry().bottom());
+    const int Last = C.Person ? Box->eIsTourist->geometry().bottom() : Editor->geometry().bottom();
+    EXPECT_GT(Box->height(), Last);
+    EXPECT_LT(Box->height(), Last + 24);
+    EXPECT_FALSE(RenderWidgetToPng(Box, C.Name).empty());
+  }
+  Box->PrivatePersonOnly = false;
+  ApplicationEnvironmentKindHook() = nullptr;
+  SetVkoEnvironment(Own);
 }
