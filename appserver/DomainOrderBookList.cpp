@@ -280,6 +280,7 @@ TOrderBookListQuery BuildOrderBookListQuery(const std::vector<TAppServerParam>& 
     } Places[] = {
         {"Touragency", "", "(SELECT p.TownId FROM vkc_partner p WHERE p.Id = b.TouragencyId) IN %"},
         {"CorporativeClient", "", "(SELECT p.TownId FROM vkc_partner p WHERE p.Id = b.CorporativeClientId) IN %"},
+        {"Person", "", "(SELECT p.TownId FROM vkc_physicalperson p WHERE p.Id = b.PersonId) IN %"},
         {"Hotel", "",
          "EXISTS (SELECT 1 FROM vko_abodeorder a JOIN vkc_hotel h ON h.id = a.HotelId WHERE a.OrderBookId = b.Id AND h.TownId IN %)"},
         {"Trip", "From",

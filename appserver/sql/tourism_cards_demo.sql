@@ -280,10 +280,11 @@ WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 299),
     (16, 'NIKOLAEV', 'ROMAN'), (17, 'ORLOVA', 'KSENIIA'), (18, 'ANDREEV', 'PAVEL'), (19, 'MAKAROVA', 'DARIA'),
     (20, 'NIKITIN', 'GRIGORII'), (21, 'ZAKHAROVA', 'VERA'), (22, 'ZAITSEV', 'KONSTANTIN'), (23, 'BELOVA', 'LIUDMILA'))
 INSERT INTO vkc_physicalperson (Id, LastName, FirstName, MiddleName, LatinName, BirthDate, PassportNumber, Phone,
-  EMail, CitizenshipId)
+  EMail, CitizenshipId, TownId)
 SELECT 1000 + n.i, s.LastName, f.FirstName, p.MiddleName, ls.LatinLast || ' ' || lf.LatinFirst,
   18264 + (n.i * 7919) % 20089, printf('%02d%02d %06d', 40 + n.i % 50, 10 + n.i % 15, (n.i * 104729) % 1000000),
-  printf('+7 9%02d 555-%02d-%02d', n.i % 100, (n.i / 7) % 100, n.i % 97), NULL, 1
+  printf('+7 9%02d 555-%02d-%02d', n.i % 100, (n.i / 7) % 100, n.i % 97), NULL, 1,
+  json_extract('[11, 8, 15, 9, 7]', '$[' || (n.i % 5) || ']')
 FROM n JOIN m s ON s.k = n.i % 24
   JOIN m f ON f.k = 2 * ((n.i / 2 + n.i / 24 * 5) % 12) + n.i % 2
   JOIN m p ON p.k = 2 * ((n.i / 2 * 7 + n.i / 24 + 3) % 12) + n.i % 2

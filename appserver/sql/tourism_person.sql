@@ -4,7 +4,7 @@
 CREATE TABLE IF NOT EXISTS vkc_physicalperson (
   Id INTEGER PRIMARY KEY, LastName VARCHAR(40) NOT NULL, FirstName VARCHAR(40), MiddleName VARCHAR(40),
   LatinName VARCHAR(100), BirthDate DATETIME, PassportNumber VARCHAR(20), Phone VARCHAR(30), EMail VARCHAR(60),
-  CitizenshipId INTEGER);
+  CitizenshipId INTEGER, TownId INTEGER);
 CREATE TABLE IF NOT EXISTS vkc_personalcard (
   Id INTEGER PRIMARY KEY, PersonId INTEGER NOT NULL, DocNumber VARCHAR(20) NOT NULL, DocumentStatus INTEGER NOT NULL,
   PersonWorkRuleId INTEGER, PriceListId INTEGER, BonusSchemeId INTEGER, WalletId INTEGER);

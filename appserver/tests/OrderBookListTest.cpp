@@ -105,6 +105,13 @@ TEST(OrderBookList, FiltersAnswerTheBooksTheyDescribe) {
        {{"TouragencyCountryId", Variant(1)}, {"IncludeAvoided", Variant(true)}},
        "b.TouragencyId IN (3, 4, 5, 6)"},
       {"agencies of a town", {{"TouragencyTownId", Variant(9)}, {"IncludeAvoided", Variant(true)}}, "b.TouragencyId = 5"},
+      // Private persons live in Moscow, Sochi, Krasnodar, Kaliningrad and Adler by turns.
+      {"private persons of a region",
+       {{"PersonRegionId", Variant(1)}, {"IncludeAvoided", Variant(true)}},
+       "b.PersonId IN (SELECT Id FROM vkc_physicalperson WHERE TownId IN (7, 8, 10, 15))"},
+      {"private persons of a town",
+       {{"PersonTownId", Variant(11)}, {"IncludeAvoided", Variant(true)}},
+       "b.PersonId IN (SELECT Id FROM vkc_physicalperson WHERE TownId = 11)"},
       {"agencies of a group",
        {{"TouragencyGroupIds", Variant(std::string("\x02\0\0\0", 4))}, {"IncludeAvoided", Variant(true)}},
        "b.TouragencyId IN (3, 4, 7, 8)"},
