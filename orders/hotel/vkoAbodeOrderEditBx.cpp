@@ -44,6 +44,7 @@
 #include "orders/model/vkoOrderCostFields.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "tourism/ui/vkcPricePopups.h"
+#include "orders/boxes/vkoFrameProviderHelper.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulMultiLanguage.h"
@@ -52,30 +53,6 @@
 #include "tourism/common/vkcTextUtils.h"
 
 namespace {
-
-// The detail views are no grid level's: typing in a row edits the row's frame, and leaving the row
-// applies it (the frame's dataset refuses to be posted around the frame). The box adds and
-// deletes the rows itself.
-class TFrameProviderHelper : public IgarDataControlProviderHelper {
-public:
-  explicit TFrameProviderHelper(std::function<TgarCustomDataFrame*()> FrameOf) : FFrameOf(std::move(FrameOf)) {}
-  TgarCustomDataFrame* GetDataFrame() override { return FFrameOf(); }
-  bool EditCurrentRecord() override {
-    TgarCustomDataFrame* F = GetDataFrame();
-    return F && (F->IsEditing() || F->Edit());
-  }
-  bool PostEditing(bool Post) override {
-    TgarCustomDataFrame* F = GetDataFrame();
-    if (!F || !F->IsEditing()) return true;
-    if (Post) return F->Apply();
-    F->Cancel();
-    return true;
-  }
-  bool DeleteDocument() override { return false; }
-
-private:
-  std::function<TgarCustomDataFrame*()> FFrameOf;
-};
 
 using vko_fields::ValueOf;
 
@@ -268,7 +245,7 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
                                {gbvVko_abodeordertouristservice, &TvkoOrderBookAbodeOrderEditBox::TouristServiceFrame},
                                {gbvVko_abodeorderroomservice, &TvkoOrderBookAbodeOrderEditBox::RoomServiceFrame}}) {
     auto* Helper = FFrameHelpers
-                       .emplace_back(std::make_unique<TFrameProviderHelper>(
+                       .emplace_back(std::make_unique<TvkoFrameProviderHelper>(
                            [this, FrameOf] { return dynamic_cast<TgarCustomDataFrame*>((this->*FrameOf)()); }))
                        .get();
     View->DataController()->ProviderHelperOf = [Helper]() -> IgarDataControlProviderHelper* { return Helper; };

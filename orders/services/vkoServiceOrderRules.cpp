@@ -1,7 +1,10 @@
 #include "orders/services/vkoServiceOrderRules.h"
 
+#include "orders/services/vkoTourServicesEngine.h"
+
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 
 namespace {
 
@@ -77,4 +80,37 @@ bool CanDeleteServiceTourist(const TvkoServiceTouristRow& Row, bool OrderStored,
     Answer = !*Row.IsConfirmed || RowCount > 1;
   MustAvoid = !Answer;
   return Answer;
+}
+
+bool ServiceLineCellEditable(const std::string& Field, const TvkoServiceLineFacts& Line) {
+  auto Is = [&Field](std::initializer_list<const char*> Names) {
+    for (const char* N : Names)
+      if (Field == N) return true;
+    return false;
+  };
+  if (Field == "TaxSchemeId") return false;
+  const bool Cost = Is({"CostValue", "CommissionValue", "NominalCostValue"});
+  if (Cost && (Line.AgentClient || !Line.CanChangeCost)) return false;
+  if (Cost) return true;
+  if (!Is({"BeginDate", "EndDate", "OrderAmount", "CurrentServiceId", "IncludeToVoucher"})) return true;
+  if (!Line.NonStandard) return false;
+  if (Field != "OrderAmount" || Line.AgentClient) return true;
+  return Line.Method != 2 && Line.Method != 3 && Line.HasBegin && Line.HasEnd;
+}
+
+bool ServiceLineDateAllowed(double Value, bool Empty, double BookBegin, double BookEnd) {
+  if (Empty) return true;
+  return Value >= std::floor(BookBegin + 1e-9) - 1e-9 && Value <= std::floor(BookEnd + 1e-9) + 1e-9;
+}
+
+int32_t ServiceLineDayCount(double Begin, bool HasBegin, double End, bool HasEnd, bool LessADay) {
+  if (!HasBegin || !HasEnd) return 0;
+  return DayOf(End) - DayOf(Begin) + 1 - (LessADay ? 1 : 0);
+}
+
+TvkoServiceLinePeriod ServiceLinePeriodOfRun(int32_t Method, double BeginDay, double EndDay, const TvkoSvcStay& Stay) {
+  const double B = std::floor(BeginDay + 1e-9), E = std::floor(EndDay + 1e-9);
+  if (Method != 3) return {B, E};
+  if (Stay.BeginDay == 0) return {B, E + 1 - 1.0 / 1440};
+  return {B + Stay.CheckInTime, E + Stay.CheckOutTime + (Stay.IsAdditionalDay ? 1 : 0)};
 }

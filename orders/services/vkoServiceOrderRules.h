@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 // The largest OrderAmount of a line: hours (method 4) or minutes (method 5) of the line's days,
@@ -30,3 +31,36 @@ std::vector<size_t> RemoveTouristsPlan(const std::vector<TvkoServiceTouristRow>&
 // be annulled instead. InvoiceState 3..8: the order is invoiced.
 bool CanDeleteServiceTourist(const TvkoServiceTouristRow& Row, bool OrderStored, int32_t InvoiceState, int32_t RowCount,
                              bool& MustAvoid);
+
+// What decides whether a cell of a line may be edited in the lines' grid.
+struct TvkoServiceLineFacts {
+  bool NonStandard = false;    // no ServiceId: a service of the book typed in outside a contract
+  bool AgentClient = false;    // the agency edition
+  bool CanChangeCost = false;  // "Изменение стоимости"
+  int32_t Method = 0;
+  bool HasBegin = false, HasEnd = false;
+};
+
+// Whether the cell of Field may be edited: a standard line's period, amount, service and voucher
+// flag change only on the service board; a non-standard line's do, except the amount of a daily
+// service or of a line without both dates; costs need the right and never the agency edition;
+// the tax scheme never.
+bool ServiceLineCellEditable(const std::string& Field, const TvkoServiceLineFacts& Line);
+
+// Whether a typed date may stand in a line: no date, or a day within the book's days (a time of
+// day on the book's last day is past it).
+bool ServiceLineDateAllowed(double Value, bool Empty, double BookBegin, double BookEnd);
+
+// The amount of a daily line: its days, both ends counted (0 without either); a line of a stay
+// with its additional day counts one day less (LessADay).
+int32_t ServiceLineDayCount(double Begin, bool HasBegin, double End, bool HasEnd, bool LessADay);
+
+// The moments of a line made from a run of board days [BeginDay, EndDay]. A twenty-four-hour
+// service of a stay begins at the stay's check-in time and ends at its check-out time, a day later
+// when the stay has its additional day; without a stay it runs from its first day's start to a
+// minute before the day after its last. Other services keep the whole days.
+struct TvkoServiceLinePeriod {
+  double Begin = 0, End = 0;
+};
+struct TvkoSvcStay;
+TvkoServiceLinePeriod ServiceLinePeriodOfRun(int32_t Method, double BeginDay, double EndDay, const TvkoSvcStay& Stay);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "orders/services/vkoServiceOrderRules.h"
+#include "orders/services/vkoTourServicesEngine.h"
 
 namespace {
 constexpr double D0 = 46539;
@@ -75,5 +76,85 @@ TEST(ServiceOrderRules, DeleteOrAnnulTheTouristsOwnRow) {
     bool Must = true;
     EXPECT_EQ(CanDeleteServiceTourist(C.Row, C.Stored, C.Invoice, C.Rows, Must), C.Can) << C.Name;
     EXPECT_EQ(Must, C.MustAvoid) << C.Name;
+  }
+}
+
+TEST(ServiceOrderRules, WhichCellsOfALineMayBeEdited) {
+  // Facts: non-standard, agent, cost right, method, begin, end.
+  const TvkoServiceLineFacts Standard{false, false, true, 4, true, true}, Typed{true, false, true, 4, true, true},
+      TypedDaily{true, false, true, 2, true, true}, TypedNoEnd{true, false, true, 4, true, false},
+      TypedNoRight{true, false, false, 4, true, true}, Agent{true, true, true, 2, false, false},
+      AgentStandard{false, true, true, 4, true, true};
+  struct Case {
+    const char* Name;
+    TvkoServiceLineFacts Line;
+    const char* Field;
+    bool Editable;
+  };
+  const Case Cases[] = {
+      {"a standard line's period changes on the board", Standard, "BeginDate", false},
+      {"nor its end", Standard, "EndDate", false},
+      {"nor its amount", Standard, "OrderAmount", false},
+      {"nor its service", Standard, "CurrentServiceId", false},
+      {"nor its voucher flag", Standard, "IncludeToVoucher", false},
+      {"its cost with the right", Standard, "CostValue", true},
+      {"its commission with the right", Standard, "CommissionValue", true},
+      {"a cell the rules do not name", Standard, "InitialCostValue", true},
+      {"the tax scheme never", Typed, "TaxSchemeId", false},
+      {"a typed line's begin", Typed, "BeginDate", true},
+      {"its end", Typed, "EndDate", true},
+      {"its hours", Typed, "OrderAmount", true},
+      {"its service", Typed, "CurrentServiceId", true},
+      {"its voucher flag", Typed, "IncludeToVoucher", true},
+      {"its nominal cost", Typed, "NominalCostValue", true},
+      {"a daily line's amount follows its days", TypedDaily, "OrderAmount", false},
+      {"no amount without both dates", TypedNoEnd, "OrderAmount", false},
+      {"no cost without the right", TypedNoRight, "CostValue", false},
+      {"the dates without the cost right", TypedNoRight, "EndDate", true},
+      {"the agency edition: no cost", Agent, "CostValue", false},
+      {"the agency edition's amount is left as it was", Agent, "OrderAmount", true},
+      {"the agency edition: a standard line's period neither", AgentStandard, "BeginDate", false},
+  };
+  for (const Case& C : Cases) EXPECT_EQ(ServiceLineCellEditable(C.Field, C.Line), C.Editable) << C.Name;
+}
+
+TEST(ServiceOrderRules, ALinesDatesLieWithinTheBooksDays) {
+  const double Begin = At(0, 10, 0), End = At(5, 18, 0);
+  struct Case {
+    double Value;
+    bool Empty;
+    bool Allowed;
+  };
+  const Case Cases[] = {{0, true, true},           {At(0, 0, 0), false, true}, {At(-1, 23, 59), false, false},
+                        {At(5, 0, 0), false, true}, {At(5, 12, 0), false, false}, {At(6, 0, 0), false, false}};
+  for (const Case& C : Cases) EXPECT_EQ(ServiceLineDateAllowed(C.Value, C.Empty, Begin, End), C.Allowed) << C.Value;
+  EXPECT_EQ(ServiceLineDayCount(At(1, 14, 0), true, At(3, 12, 0), true, false), 3);
+  EXPECT_EQ(ServiceLineDayCount(At(1, 14, 0), true, At(3, 12, 0), true, true), 2);
+  EXPECT_EQ(ServiceLineDayCount(At(1, 0, 0), true, 0, false, false), 0);
+  EXPECT_EQ(ServiceLineDayCount(At(1, 0, 0), true, At(1, 0, 0), true, false), 1);
+}
+
+TEST(ServiceOrderRules, ALineOfARunTakesItsStaysCheckTimes) {
+  TvkoSvcStay None, Stay, Additional;
+  Stay.BeginDay = Additional.BeginDay = 46539;
+  Stay.CheckInTime = Additional.CheckInTime = 14.0 / 24;
+  Stay.CheckOutTime = Additional.CheckOutTime = 12.0 / 24;
+  Additional.IsAdditionalDay = true;
+  struct Case {
+    const char* Name;
+    int32_t Method;
+    const TvkoSvcStay& Stay;
+    double Begin, End;
+  };
+  const Case Cases[] = {
+      {"a stay's night: in at check-in, out at check-out", 3, Stay, At(1, 14, 0), At(3, 12, 0)},
+      {"the stay's additional day", 3, Additional, At(1, 14, 0), At(4, 12, 0)},
+      {"no stay: to a minute before the next day", 3, None, At(1, 0, 0), At(3, 23, 59)},
+      {"other methods keep whole days", 2, Stay, At(1, 0, 0), At(3, 0, 0)},
+  };
+  for (const Case& C : Cases) {
+    const TvkoServiceLinePeriod P = ServiceLinePeriodOfRun(C.Method, At(1, 0, 0), At(3, 0, 0), C.Stay);
+    EXPECT_NEAR(P.Begin, C.Begin, 1e-6) << C.Name;
+    EXPECT_NEAR(P.End, C.End, 1e-6) << C.Name;
   }
 }

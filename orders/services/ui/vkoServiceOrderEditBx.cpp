@@ -32,6 +32,13 @@
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/pulDialogs.h"
+#include "controls/grid/garEditProperties.h"
+#include "orders/boxes/vkoFrameProviderHelper.h"
+#include "orders/model/vkoOrderCostFields.h"
+#include "orders/model/vkoLinkedOrderCheckers.h"
+#include "orders/services/vkoServiceOrderRules.h"
+#include "tourism/common/vkcCommonUtils.h"
+#include "tourism/ui/vkcPricePopups.h"
 #include "framework/garDBClient.h"
 #include "framework/garDataFrame.h"
 #include "framework/garReferenceLookup.h"
@@ -263,9 +270,58 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
       return LineServiceName(S ? Ctl->GetFieldValue(R, S) : Variant::Null(), N ? Ctl->GetFieldValue(R, N) : Variant::Null());
     };
   }
-  DisplayBy(Column(gvServiceOrderService, "BeginDate", "С", 100), "BeginDate", DateText);
-  DisplayBy(Column(gvServiceOrderService, "EndDate", "По", 100), "EndDate", DateText);
-  Column(gvServiceOrderService, "OrderAmount", "Кол-во", 70);
+  // The period, amount, voucher flag and prices of a line: which of them the user may type is
+  // decided per focused line (UpdateServiceColumns); typing edits the line through its frame.
+  auto* Dates = new TgarDateEditProperties(this);
+  Dates->OnValidate = [this](QObject*, Variant& Value, std::string& ErrorText, bool& Error) {
+    ValidateLineDate(Value, ErrorText, Error);
+  };
+  gvServiceOrderServiceBeginDate = Column(gvServiceOrderService, "BeginDate", "Дата с", 100);
+  gvServiceOrderServiceEndDate = Column(gvServiceOrderService, "EndDate", "Дата по", 100);
+  for (TgarGridColumn* C : {gvServiceOrderServiceBeginDate, gvServiceOrderServiceEndDate}) {
+    C->Properties = Dates;
+    C->SortOrder = C == gvServiceOrderServiceBeginDate ? soAscending : soNone;
+  }
+  FAmountProperties = new TgarSpinEditProperties(this);
+  FAmountProperties->SetMinValue(1);
+  FAmountProperties->SetMaxValue(INT32_MAX);
+  gvServiceOrderServiceOrderAmount = Column(gvServiceOrderService, "OrderAmount", "Величина заказа", 120);
+  gvServiceOrderServiceOrderAmount->Properties = FAmountProperties;
+  // The amount with its unit's word ("3 часа"), by the line's method.
+  gvServiceOrderServiceOrderAmount->OnGetDisplayText = [](const TgarGridDBDataController* Ctl, int R) {
+    TDataSet* L = Ctl->DataSet();
+    TField *Amount = L ? L->FindField(BookField::OrderAmount) : nullptr, *Method = L ? L->FindField(BookField::ServiceMethod) : nullptr,
+           *Service = L ? L->FindField("CurrentServiceId") : nullptr;
+    if (!Amount || !Method || !Service) return std::string();
+    const Variant A = Ctl->GetFieldValue(R, Amount), M = Ctl->GetFieldValue(R, Method), S = Ctl->GetFieldValue(R, Service);
+    if (VarIsEmptyValue(A) || VarIsEmptyValue(M) || VarIsEmptyValue(S)) return VarIsEmptyValue(A) ? std::string() : VarToStr(A);
+    return FormatServiceMethodQuantity(VarToIntOrZero(A), VarToIntOrZero(M), true);
+  };
+  struct TPrice {
+    TgarGridColumn** Column;
+    const char *Field, *Caption;
+    TvkcPriceBoxKind Kind;
+  };
+  for (const TPrice& P : {TPrice{&gvServiceOrderServiceCostValue, "CostValue", "Стоимость", pbkPrice},
+                          TPrice{&gvServiceOrderServiceInitialCostValue, "InitialCostValue", "Исходная стоимость", pbkPrice},
+                          TPrice{&gvServiceOrderServiceNominalCostValue, "NominalCostValue", "Номинальная стоимость", pbkPrice},
+                          TPrice{&gvServiceOrderServiceCommissionValue, "CommissionValue", "Комиссия", pbkCommission}}) {
+    auto* Money = new TvkcPriceEditProperties(this);
+    Money->SetKind(P.Kind);
+    *P.Column = Column(gvServiceOrderService, P.Field, P.Caption, 140);
+    (*P.Column)->Properties = Money;
+    // A standard line without its own price is priced by the tariff.
+    if (P.Kind == pbkPrice)
+      (*P.Column)->OnGetDisplayText = [Money, Field = P.Field](const TgarGridDBDataController* Ctl, int R) {
+        TDataSet* L = Ctl->DataSet();
+        TField *Value = L ? L->FindField(Field) : nullptr, *Service = L ? L->FindField(BookField::ServiceId) : nullptr;
+        if (!Value) return std::string();
+        const std::string Text = Money->GetDisplayText(Ctl->GetFieldValue(R, Value));
+        return Text.empty() && Service && !VarIsEmptyValue(Ctl->GetFieldValue(R, Service)) ? std::string("(По тарифу)") : Text;
+      };
+  }
+  gvServiceOrderServiceIncludeToVoucher = Column(gvServiceOrderService, "IncludeToVoucher", "Включать в ваучер", 130);
+  gvServiceOrderServiceIncludeToVoucher->EditKind = ekCheck;
   DisplayBy(Column(gvServiceOrderService, "IsNecessary", "Обязательная", 110), "IsNecessary", YesNo);
   DisplayBy(Column(gvServiceOrderService, "IsAvoided", "Аннулирована", 110), "IsAvoided", YesNo);
   DisplayBy(Column(gvVko_serviceordertourist, "TouristId", "Турист", 260), "TouristId",
@@ -290,6 +346,16 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
   DisplayBy(Column(gvVko_serviceordervoidedservice, "CustomerPenaltySum", "Сумма штрафа", 110), "CustomerPenaltySum", Money);
   DisplayBy(Column(gvVko_serviceordervoidedservice, "SupplierPenaltySum", "Сумма штрафа поставщику", 190), "SupplierPenaltySum",
             Money);
+  FLineHelper = std::make_unique<TvkoFrameProviderHelper>(
+      [this] { return dynamic_cast<TgarCustomDataFrame*>(LineFrame()); }, [this] { return DeleteCurrentLine(); },
+      [this] { LineApplied(); });
+  gvServiceOrderService->DataController()->ProviderHelperOf = [this]() { return FLineHelper.get(); };
+  FLineSource->OnDataChange = [this](TDataSource*, TField* Field) {
+    if (Field)
+      LineValueChanged(Field);
+    else
+      UpdateServiceColumns();
+  };
   auto* Split = new QSplitter(Qt::Vertical, tsOrderDataDetail);
   Split->setObjectName("spLines");
   Split->addWidget(gvServiceOrderService);
@@ -301,6 +367,16 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
   connect(bOrder, &QPushButton::clicked, this, [this] { ReserveOrder(); });
   connect(eTouristQuantity, &QSpinBox::valueChanged, this, [this](int Value) {
     if (FFilling || TouristCount() > 0 || !EnsureOrderEditing()) return;
+    // A group service is ordered for at most its limit of tourists with a seat.
+    if (const int32_t Limit = GetGroupTouristLimit(); Limit != 0 && Limit < Value - NoSeatTouristCount()) {
+      const bool One = Services().Engine().Characteristic().CountGroupService == 1;
+      ShowWarning(Format(One ? "Количество туристов для выбранной групповой услуги не может превышать %s"
+                             : "Количество туристов для выбранных групповых услуг не может превышать %s",
+                         {Variant(Limit)}));
+      Value = Limit;
+      const QSignalBlocker Quiet(eTouristQuantity);
+      eTouristQuantity->setValue(Value);
+    }
     Put(*Order(), "TouristQuantity", Value > 0 ? Variant(Value) : Variant::Null());
     RefreshHeader();
   });
@@ -349,6 +425,8 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
 
 TvkoOrderBookServiceOrderEditBox::~TvkoOrderBookServiceOrderEditBox() {
   eOrderWishes_multilanguage->DataBinding()->SetDataSource(nullptr);
+  FLineSource->OnDataChange = nullptr;
+  gvServiceOrderService->DataController()->ProviderHelperOf = nullptr;
   for (TgarGridDBTableView* V : {gvServiceOrderService, gvVko_serviceordertourist, gvVko_serviceordervoidedservice})
     V->DataController()->SetDataSource(nullptr);
 }
@@ -559,6 +637,10 @@ void TvkoOrderBookServiceOrderEditBox::RefreshHeader() {
   bAvoidService->setEnabled(HasOrder && LineCount() > 0 && IsOrderStored() && !HasNecessaryService());
   bAvoidPlace->setEnabled(HasOrder && TouristCount() > 0 && IsOrderStored() && !HasNecessaryService() &&
                           HasIndividualService());
+  // The agreement with the stay's tourists is the user's only while no necessary line holds them.
+  UpdateAvoidActions();
+  if (bCheckLinkedTourists->isEnabled() && HasNecessaryService()) bCheckLinkedTourists->setEnabled(false);
+  UpdateServiceColumns();
 }
 
 bool TvkoOrderBookServiceOrderEditBox::ReserveOrder() {
@@ -595,15 +677,7 @@ bool TvkoOrderBookServiceOrderEditBox::FillOrderTourists(bool Unconfirmed) {
   }
   if (!EnsureOrderEditing()) return false;
   Put(*D, BookField::TouristQuantity, Variant(Added));
-  if (Unconfirmed) {
-    TpulCustomDataFrame* F = TouristFrame();
-    TDataSet* T = F->GetDataSet();
-    for (T->First(); !T->Eof(); T->Next()) {
-      if (!F->Edit()) break;
-      Put(*T, BookField::IsConfirmed, Variant(false));
-      if (!F->Apply()) break;
-    }
-  }
+  if (Unconfirmed) ResetTouristConfirmations();
   Put(*D, BookField::OrderDateTime, Variant(TDateTime(NowUTC())));
   return true;
 }
@@ -808,6 +882,36 @@ void TvkoOrderBookServiceOrderEditBox::FillBoardData(TvkcResourceLoadBoxParams&,
     Lines.FieldByName(BookField::ByRequestAfterStopSale)->SetAsBoolean(R.ByRequestAfterStopSale);
     Lines.Post();
   }
+  // A line whose service the set no longer offers keeps a row of its own: its run stays on the
+  // board, and is not taken for removed (and annulled) when the board is closed.
+  if (TpulCustomDataFrame* F = LineFrame(); F && F->GetDataSet()->Active()) {
+    const TvkoSvcStay Stay = LinkedStay();
+    TvkoClone C(*FrameClientDataSet(F));
+    for (C->First(); !C->Eof(); C->Next()) {
+      const int32_t Service = VarToIntOrZero(FieldValueOrNull(*C, BookField::ServiceId));
+      const Variant Avoided = FieldValueOrNull(*C, BookField::IsAvoided);
+      if (Service == 0 || (!Avoided.IsNull() && Avoided.AsBoolean()) ||
+          std::find(FBoardServiceIds.begin(), FBoardServiceIds.end(), Service) != FBoardServiceIds.end())
+        continue;
+      TpulCustomClientDataSet* Lookup = FindVkcLookup("cdsServiceLookup");
+      const int32_t Method = VarToIntDef(Lookup ? Lookup->Lookup(BookField::Id, Variant(Service), "ServiceMethod") : Variant(), 1);
+      FBoardServiceIds.push_back(Service);
+      Lines.Append();
+      Lines.FieldByName(BookField::Id)->SetAsInteger(static_cast<int32_t>(FBoardServiceIds.size()));
+      Lines.FieldByName(BookField::ServiceId)->SetAsInteger(Service);
+      Lines.FieldByName(BookField::ServiceMethod)->SetAsInteger(Method);
+      if (Lookup) Lines.FieldByName(BookField::ServiceTypeId)->SetValue(Lookup->Lookup(BookField::Id, Variant(Service), "ServiceTypeId"));
+      Lines.FieldByName(BookField::Name)->SetAsString(LookupName("cdsServiceLookup", Variant(Service), "Name_MultiLanguage"));
+      Lines.FieldByName(BookField::ServiceSetId)->SetValue(ValueOf(D, BookField::ServiceSetId));
+      if (Method == 3 && Stay.BeginDay != 0) {
+        Lines.FieldByName("TimeCheckIn")->SetAsDateTime(Stay.CheckInTime);
+        Lines.FieldByName("TimeCheckOut")->SetAsDateTime(Stay.CheckOutTime);
+        Lines.FieldByName("IsAdditionalDay")->SetAsBoolean(Stay.IsAdditionalDay);
+      }
+      Lines.FieldByName("Filtered")->SetAsBoolean(false);
+      Lines.Post();
+    }
+  }
   std::stable_sort(Dates.begin(), Dates.end(), [&](const TvkoSvcBoardDate& A, const TvkoSvcBoardDate& B) {
     return RowOf[A.MasterId] < RowOf[B.MasterId];
   });
@@ -835,6 +939,7 @@ void TvkoOrderBookServiceOrderEditBox::PrepareBoardSelection(TvkcResourceLoadBox
   TpulCustomDataFrame* F = LineFrame();
   if (!F || !F->GetDataSet()->Active()) return;
   TvkoClone C(*FrameClientDataSet(F));
+  const TvkoSvcStay Stay = LinkedStay();
   int32_t Id = 0;
   for (C->First(); !C->Eof(); C->Next()) {
     if (!FieldValueOrNull(*C, BookField::IsAvoided).IsNull() && FieldValueOrNull(*C, BookField::IsAvoided).AsBoolean()) continue;
@@ -847,8 +952,14 @@ void TvkoOrderBookServiceOrderEditBox::PrepareBoardSelection(TvkcResourceLoadBox
     Put(Clusters, "ServiceId", Variant(Service));
     // The line the run stands for: a run the user leaves as it was keeps its line.
     Put(Clusters, "ServiceLineId", FieldValueOrNull(*C, BookField::Id));
-    Put(Clusters, "BeginDate", FieldValueOrNull(*C, BookField::BeginDate));
-    Put(Clusters, "EndDate", FieldValueOrNull(*C, BookField::EndDate));
+    // The board shows days: a line of a stay's twenty-four-hour service that runs into the stay's
+    // additional day ends on the board the day before.
+    const Variant B = FieldValueOrNull(*C, BookField::BeginDate), En = FieldValueOrNull(*C, BookField::EndDate);
+    const int32_t Method = VarToIntOrZero(FieldValueOrNull(*C, BookField::ServiceMethod));
+    if (!VarIsEmptyValue(B)) Put(Clusters, "BeginDate", Variant(TDateTime(std::floor(VarToFloatOrZero(B)))));
+    if (!VarIsEmptyValue(En))
+      Put(Clusters, "EndDate",
+          Variant(TDateTime(std::floor(VarToFloatOrZero(En)) - (Method == 3 && Stay.BeginDay != 0 && Stay.IsAdditionalDay ? 1 : 0))));
     Put(Clusters, "OrderAmount", FieldValueOrNull(*C, BookField::OrderAmount));
     Put(Clusters, "IsNecessary", FieldValueOrNull(*C, BookField::IsNecessary));
     Put(Clusters, "ClasterState", Variant(0));
@@ -886,8 +997,12 @@ bool TvkoOrderBookServiceOrderEditBox::ApplyClusters(TgarCustomClientDataSet& Cl
     Error = "Одновременно выбранные услуги не могут быть заказаны";
     return false;
   }
+  // A group service takes at most its limit of tourists with a seat: the rest leave the order.
+  int32_t Excess = 0;
+  if (const int32_t Limit = GroupTouristLimitOf(Refs); Limit != 0) Excess = OrderTouristQuantity() - NoSeatTouristCount() - Limit;
   // Every question comes before the first line changes: a Cancel leaves the order as it was.
-  if (!ConfirmNewRuns(Clusters) || !AnnulLinesLeftOffTheBoard(Clusters)) return false;
+  if (!ConfirmNewRuns(Clusters) || (Excess > 0 && !ConfirmGroupExcess(Excess)) || !AnnulLinesLeftOffTheBoard(Clusters))
+    return false;
   // The standard lines are rewritten from the runs; non-standard lines are not on the board and stay.
   TDataSet* L = Lines->GetDataSet();
   for (bool Deleted = true; Deleted && L->Active();) {
@@ -900,6 +1015,7 @@ bool TvkoOrderBookServiceOrderEditBox::ApplyClusters(TgarCustomClientDataSet& Cl
       }
   }
   const Variant Set = ValueOf(D, BookField::ServiceSetId);
+  const TvkoSvcStay Stay = LinkedStay();
   for (Clusters.First(); !Clusters.Eof(); Clusters.Next()) {
     const Variant Service = FieldValueOrNull(Clusters, "ServiceId");
     const int32_t Method = VarToIntDef(
@@ -911,9 +1027,9 @@ bool TvkoOrderBookServiceOrderEditBox::ApplyClusters(TgarCustomClientDataSet& Cl
     if (!Lines->New()) return false;
     Put(*L, BookField::ServiceOrderId, ValueOf(D, BookField::Id));
     Put(*L, BookField::ServiceId, Service);
-    Put(*L, BookField::BeginDate, Variant(TDateTime(B)));
-    // A twenty-four-hour service ends a minute before the next day.
-    Put(*L, BookField::EndDate, Variant(TDateTime(Method == 3 ? En + 1 - 1.0 / 1440 : En)));
+    const TvkoServiceLinePeriod Period = ServiceLinePeriodOfRun(Method, B, En, Stay);
+    Put(*L, BookField::BeginDate, Variant(TDateTime(Period.Begin)));
+    Put(*L, BookField::EndDate, Variant(TDateTime(Period.End)));
     int32_t Amount = VarToIntDef(FieldValueOrNull(Clusters, "OrderAmount"), 0);
     if (Method == 2 || Method == 3 || Amount <= 0) Amount = std::max<int32_t>(1, int32_t(En - B) + 1);
     Put(*L, BookField::OrderAmount, Variant(Amount));
@@ -924,6 +1040,7 @@ bool TvkoOrderBookServiceOrderEditBox::ApplyClusters(TgarCustomClientDataSet& Cl
     if (!Lines->Apply()) return false;
   }
   Put(*D, BookField::VoucherNumberPrefix, Prefix.empty() ? Variant::Null() : Variant(Prefix));
+  if (Excess > 0 && TouristCount() >= Excess) RemoveTourists(Excess);
   PickContractForPeriod();
   // Every run removed from an order not yet saved: nothing is ordered for its tourists any more.
   if (LineCount() == 0) {
@@ -2026,4 +2143,272 @@ bool TvkoOrderBookServiceOrderEditBox::AddNonstandardLine(const TvkoServiceNonst
   }
   RefreshHeader();
   return true;
+}
+
+void TvkoOrderBookServiceOrderEditBox::ResetTouristConfirmations() {
+  TpulCustomDataFrame* F = TouristFrame();
+  TDataSet* T = F ? F->GetDataSet() : nullptr;
+  if (!T || !T->Active()) return;
+  for (T->First(); !T->Eof(); T->Next()) {
+    if (!F->Edit()) break;
+    Put(*T, BookField::IsConfirmed, Variant(false));
+    if (!F->Apply()) break;
+  }
+}
+
+// ---- the lines' cells -------------------------------------------------------------------------------
+
+bool TvkoOrderBookServiceOrderEditBox::CanChangeCost() {
+  return GetApplicationEnvironmentKind() != 1 && HasRight("asoOrderBookChangeCost");
+}
+
+void TvkoOrderBookServiceOrderEditBox::UpdateServiceColumns() {
+  TpulCustomDataFrame* F = LineFrame();
+  TDataSet* L = F ? F->GetDataSet() : nullptr;
+  const bool HasLine = L && L->Active() && !L->IsEmpty();
+  TvkoServiceLineFacts Line;
+  Line.AgentClient = GetApplicationEnvironmentKind() == 1;
+  Line.CanChangeCost = CanChangeCost();
+  if (HasLine) {
+    Line.NonStandard = VarIsEmptyValue(ValueOf(L, BookField::ServiceId));
+    Line.Method = VarToIntOrZero(ValueOf(L, BookField::ServiceMethod));
+    Line.HasBegin = !VarIsEmptyValue(ValueOf(L, BookField::BeginDate));
+    Line.HasEnd = !VarIsEmptyValue(ValueOf(L, BookField::EndDate));
+  }
+  for (TgarGridColumn* C : {gvServiceOrderServiceBeginDate, gvServiceOrderServiceEndDate, gvServiceOrderServiceOrderAmount,
+                            gvServiceOrderServiceCostValue, gvServiceOrderServiceInitialCostValue,
+                            gvServiceOrderServiceNominalCostValue, gvServiceOrderServiceCommissionValue,
+                            gvServiceOrderServiceIncludeToVoucher})
+    C->Editing = HasLine && !IsTrueValue(ValueOf(L, BookField::IsAvoided)) && ServiceLineCellEditable(C->FieldName, Line);
+  // An hourly or minute line holds at most the hours or minutes of its days within the order's.
+  TDataSet* D = Order();
+  if (HasLine && Line.HasBegin && Line.HasEnd && D && D->Active() && !D->IsEmpty())
+    FAmountProperties->SetMaxValue(ServiceLineAmountMaximum(
+        Line.Method, VarToFloatOrZero(ValueOf(L, BookField::BeginDate)), VarToFloatOrZero(ValueOf(L, BookField::EndDate)),
+        VarToFloatOrZero(ValueOf(D, BookField::BeginDate)), VarToFloatOrZero(ValueOf(D, BookField::EndDate))));
+  // Shown or hidden only on a change: the view reads its rows again.
+  const bool Commission = VarToBoolDef(ValueOf(D, "CommissionContract"), false);
+  const bool Initial = Line.CanChangeCost && ((!VarIsEmptyValue(ValueOf(D, BookField::GiveByContractId)) &&
+                                                !VarIsEmptyValue(ValueOf(D, "InitialTariffId"))) ||
+                                               Commission);
+  const bool Nominal = Line.CanChangeCost && (!VarIsEmptyValue(ValueOf(D, BookField::GiveByContractId)) || Commission);
+  const bool AgencyCustomer = !VarIsEmptyValue(ValueOf(BookDataSet(), "TouragencyId"));
+  for (auto [C, Visible] : {std::pair{gvServiceOrderServiceInitialCostValue, Initial},
+                            {gvServiceOrderServiceNominalCostValue, Nominal},
+                            {gvServiceOrderServiceCommissionValue, Line.CanChangeCost && AgencyCustomer}})
+    if (C->Visible != Visible) gvServiceOrderService->SetColumnVisible(C, Visible);
+  if (!Line.CanChangeCost && gvServiceOrderServiceCostValue->Visible)
+    gvServiceOrderService->SetColumnVisible(gvServiceOrderServiceCostValue, false);
+}
+
+void TvkoOrderBookServiceOrderEditBox::ValidateLineDate(Variant& Value, std::string& ErrorText, bool& Error) {
+  TDataSet* Book = BookDataSet();
+  if (!Book || !Book->Active()) return;
+  const bool Empty = VarIsEmptyValue(Value);
+  if (ServiceLineDateAllowed(Empty ? 0.0 : VarToFloatOrZero(Value), Empty, VarToFloatOrZero(ValueOf(Book, BookField::BeginDate)),
+                             VarToFloatOrZero(ValueOf(Book, BookField::EndDate))))
+    return;
+  Error = true;
+  ErrorText = "Дата должна быть в пределах периода заявки";
+}
+
+void TvkoOrderBookServiceOrderEditBox::LineValueChanged(TField* Field) {
+  TpulCustomDataFrame* F = LineFrame();
+  TDataSet* L = F ? F->GetDataSet() : nullptr;
+  if (!L || !Editing(L) || FLineCascade || InternalChange) return;
+  const std::string Name = Field->FieldName();
+  FLineCascade = true;
+  try {
+    if (Name == "CostValue" || Name == "InitialCostValue" || Name == "NominalCostValue" || Name == "CommissionValue") {
+      UnpackCostValueFields(*L);
+    } else if (Name == BookField::BeginDate || Name == BookField::EndDate) {
+      FLineDatesChanged = true;
+      // A daily line counts its days.
+      const int32_t Method = VarToIntOrZero(ValueOf(L, BookField::ServiceMethod));
+      const Variant Begin = ValueOf(L, BookField::BeginDate), End = ValueOf(L, BookField::EndDate);
+      if ((Method == 2 || Method == 3) && !VarIsEmptyValue(Begin) && !VarIsEmptyValue(End))
+        Put(*L, BookField::OrderAmount,
+            Variant(ServiceLineDayCount(VarToFloatOrZero(Begin), true, VarToFloatOrZero(End), true, false)));
+    }
+  } catch (...) {
+    FLineCascade = false;
+    throw;
+  }
+  FLineCascade = false;
+  UpdateServiceColumns();
+}
+
+void TvkoOrderBookServiceOrderEditBox::LineApplied() {
+  // New dates ask the supplier again: the tourists' confirmations start over.
+  if (FLineDatesChanged && TouristCount() > 0) ResetTouristConfirmations();
+  FLineDatesChanged = false;
+  RefreshHeader();
+}
+
+bool TvkoOrderBookServiceOrderEditBox::DeleteCurrentLine() {
+  TpulCustomDataFrame* F = LineFrame();
+  TDataSet* L = F ? F->GetDataSet() : nullptr;
+  if (!L || !L->Active() || L->IsEmpty() || InternalChange) return false;
+  const bool New = IsRecordInserted(*FrameClientDataSet(F)) || VarToIntOrZero(ValueOf(L, "ClasterState")) == 1;
+  // A stored line stays in the order's history: it is annulled with its penalty instead.
+  if (!New) {
+    if (ConfirmWarning("Данную услугу можно только аннулировать. Продолжить?")) AvoidCurrentService();
+    return false;
+  }
+  if (LineCount() == 1) {
+    if (!ConfirmWarning(Format("Заказ %s также будет удален. Продолжить?", {Variant(OrderDisplayNumber())}))) return false;
+    return TvkoOrderBookServiceLinkBox::DeleteOrder();
+  }
+  const bool Deleted = F->Delete();
+  RefreshHeader();
+  return Deleted;
+}
+
+// ---- the group limit ---------------------------------------------------------------------------------
+
+int32_t TvkoOrderBookServiceOrderEditBox::GetGroupTouristLimit() {
+  if (!ByContract() || !FServices) return 0;
+  ComputeCharacteristic();
+  const auto& C = FServices->Engine().Characteristic();
+  return C.MaxTouristCount ? *C.MaxTouristCount : 0;
+}
+
+int32_t TvkoOrderBookServiceOrderEditBox::GroupTouristLimitOf(const std::vector<TvkoSvcLineRef>& Refs) {
+  if (!ByContract() || !FServices) return 0;
+  auto& E = FServices->Engine();
+  E.ComputeOrderCharacteristic(VarToIntOrZero(ValueOf(Order(), BookField::ServiceSetId)), Refs);
+  const int32_t Limit = E.Characteristic().MaxTouristCount ? *E.Characteristic().MaxTouristCount : 0;
+  ComputeCharacteristic();  // the order's own lines again
+  return Limit;
+}
+
+std::vector<TvkoServiceTouristRow> TvkoOrderBookServiceOrderEditBox::TouristRows() {
+  std::vector<TvkoServiceTouristRow> Rows;
+  TpulCustomDataFrame* F = TouristFrame();
+  auto* T = F ? FrameClientDataSet(F) : nullptr;
+  if (!T || !T->Active()) return Rows;
+  TvkoClone C(*T);
+  for (C->First(); !C->Eof(); C->Next()) {
+    TvkoServiceTouristRow R;
+    R.IsAvoided = IsTrueValue(FieldValueOrNull(*C, BookField::IsAvoided));
+    R.TouristTypeId = VarToIntDef(FieldValueOrNull(*C, BookField::TouristTypeId), 1);
+    Rows.push_back(R);
+  }
+  return Rows;
+}
+
+int32_t TvkoOrderBookServiceOrderEditBox::NoSeatTouristCount() {
+  int32_t N = 0;
+  for (const TvkoServiceTouristRow& R : TouristRows()) N += !R.IsAvoided && R.TouristTypeId == 2 ? 1 : 0;
+  return N;
+}
+
+int32_t TvkoOrderBookServiceOrderEditBox::OrderTouristQuantity() {
+  const Variant Quantity = ValueOf(Order(), BookField::TouristQuantity);
+  if (!VarIsEmptyValue(Quantity)) return VarToIntOrZero(Quantity);
+  int32_t N = 0;
+  for (const TvkoServiceTouristRow& R : TouristRows()) N += R.IsAvoided ? 0 : 1;
+  return N;
+}
+
+bool TvkoOrderBookServiceOrderEditBox::ConfirmGroupExcess(int32_t Excess) {
+  const int32_t Limit = OrderTouristQuantity() - NoSeatTouristCount() - Excess;
+  return ConfirmIgnore(
+      Format("Количество туристов для выбранной групповой услуги не может превышать %s. Продолжить?", {Variant(Limit)}));
+}
+
+int32_t TvkoOrderBookServiceOrderEditBox::RemoveTourists(int32_t Count) {
+  TpulCustomDataFrame* F = TouristFrame();
+  if (!F) return 0;
+  const std::vector<size_t> Plan =
+      RemoveTouristsPlan(TouristRows(), Count, OrderTouristQuantity(), NoSeatTouristCount());
+  std::vector<size_t> Rows(Plan);
+  std::sort(Rows.rbegin(), Rows.rend());  // the last first: the earlier rows keep their places
+  TDataSet* T = F->GetDataSet();
+  int32_t Removed = 0;
+  const bool Keep = InternalChange;
+  InternalChange = true;
+  for (size_t Row : Rows) {
+    T->First();
+    T->MoveBy(static_cast<int32_t>(Row));
+    if (!F->Delete()) break;
+    ++Removed;
+  }
+  InternalChange = Keep;
+  if (Removed > 0 && EnsureOrderEditing())
+    Put(*Order(), BookField::TouristQuantity, Variant(std::max<int32_t>(0, OrderTouristQuantity() - Removed)));
+  RefreshHeader();
+  return Removed;
+}
+
+// ---- linked orders -----------------------------------------------------------------------------------
+
+bool TvkoOrderBookServiceOrderEditBox::HasLinkedTourists() {
+  TDataSet* D = Order();
+  return D && D->Active() && !D->IsEmpty() && HasLinkedAbodeOrder(*D);
+}
+
+void TvkoOrderBookServiceOrderEditBox::GetLinkedOrderTouristIds(std::vector<std::string>& List) {
+  List.clear();
+  auto A = Access();
+  TDataSet* D = Order();
+  if (!A || !D || !D->Active() || D->IsEmpty()) return;
+  const Variant Stay = GetServiceOrderStayId(*D);
+  if (VarIsEmptyValue(Stay)) return;
+  TvkoTouristIdSet Ids;
+  CollectLinkedOrdersTouristIds(Stay, A->GetAbodeOrderDataFrame(), Ids);
+  for (int32_t Id : Ids) List.push_back(std::to_string(Id));
+}
+
+bool TvkoOrderBookServiceOrderEditBox::FindLinkedOrders(Variant& Keys) {
+  TDataSet* D = Order();
+  TpulCustomDataFrame* F = GetDataFrame();
+  if (!F || !HasLinkedTourists()) return false;
+  const Variant Stay = GetServiceOrderStayId(*D), Number = ValueOf(D, BookField::OrderNumber);
+  TvkoClone C(*FrameClientDataSet(F));
+  for (C->First(); !C->Eof(); C->Next())
+    if (VarSameValues(GetServiceOrderStayId(*C), Stay) && !VarSameValues(FieldValueOrNull(*C, BookField::OrderNumber), Number)) {
+      Keys = Stay;
+      return true;
+    }
+  return false;
+}
+
+bool TvkoOrderBookServiceOrderEditBox::CheckLinkedOrderData(int32_t& Code, bool& Group) {
+  Code = -1;
+  Group = false;
+  auto A = Access();
+  TpulCustomDataFrame* F = GetDataFrame();
+  if (!A || !F || !HasLinkedTourists()) return false;
+  TvkoLinkedServiceOrderDataChecker Checker(A, nullptr);
+  auto Record = [](TDataSet& Row) {
+    return TvkoLinkedOrder{FieldValueOrNull(Row, BookField::Id), FieldValueOrNull(Row, BookField::OrderNumber),
+                           GetServiceOrderStayId(Row), Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null()};
+  };
+  TvkoLinkedOrderList Orders;
+  Variant Keys;
+  Group = FindLinkedOrders(Keys);
+  if (Group) {
+    TvkoClone C(*FrameClientDataSet(F));
+    for (C->First(); !C->Eof(); C->Next())
+      if (HasLinkedAbodeOrder(*C)) Orders.push_back(Record(*C));
+  } else {
+    Orders.push_back(Record(*Order()));
+    Keys = Orders.back().LinkedDepartureAbodeOrderId;
+  }
+  return Checker.Check(Orders, TvkoMainOrderId{Keys, Variant::Null()}, Code);
+}
+
+void TvkoOrderBookServiceOrderEditBox::ShowLinkedOrderCheckResult(int32_t Code) {
+  ShowInformation(Code == 0 || Code == 1 ? "Туристы заказа дополнительных услуг не согласованы с туристами связанных заказов"
+                                         : "В заказе есть несогласованность со связанными заказами. Невозможно "
+                                           "автоматически решить проблему. Требуется ручное вмешательство");
+}
+
+TvkoSvcStay TvkoOrderBookServiceOrderEditBox::LinkedStay() {
+  TvkoSvcStay Stay;
+  const Variant Linked = ValueOf(Order(), BookField::LinkedAbodeOrderId);
+  if (VarIsEmptyValue(Linked)) return Stay;
+  TvkoTourServices::GetLinkedHotelOrderInfo(Services().ReadBook(), OptInt(Linked), Stay);
+  return Stay;
 }

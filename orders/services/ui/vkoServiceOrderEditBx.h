@@ -14,6 +14,8 @@
 #include "boards/dialogs/vkcDateGridResourceLoadBx.h"
 #include "orders/boxes/vkoOrderItemEditBox.h"
 #include "orders/services/ui/vkoServiceNonstandardServiceDlg.h"
+#include "orders/services/vkoServiceOrderRules.h"
+#include "orders/services/vkoTourServicesEngine.h"
 #include "orders/verify/vkoAvoidObjects.h"
 
 class QCheckBox;
@@ -24,6 +26,10 @@ class QSpinBox;
 class QPushButton;
 class TDataSource;
 class TgarGridDBTableView;
+class TgarGridColumn;
+class TgarSpinEditProperties;
+class IgarDataControlProviderHelper;
+class TField;
 class TgarDBMultiLanguageEdit;
 struct TvkoSvcContract;
 class TpulClientDataSet;
@@ -112,8 +118,41 @@ public:
   // Adds up to TouristQuantity free tourists (the first refusal stops) and stamps the booking
   // moment; the quantity becomes the number added. False when none was added.
   bool FillOrderTourists(bool Unconfirmed);
+  // Linked orders: the order's stay (not annulled) gives the tourists the order agrees with
+  // ("Согласовать связаный заказ", not for an order with a necessary line).
+  bool HasLinkedTourists() override;
+  void GetLinkedOrderTouristIds(std::vector<std::string>& List) override;
+  // Another service order of the book serves the same stay: Keys is the stay.
+  bool FindLinkedOrders(Variant& Keys);
+  // Whether the order's tourists disagree with its stay's (Group: with the book's other orders of
+  // the stay counted together); Code 0 too many tourists, 1 tourists the stay lacks, -1 none.
+  bool CheckLinkedOrderData(int32_t& Code, bool& Group);
+  void ShowLinkedOrderCheckResult(int32_t Code);
+  // The tourist limit of the order's group services under its contract (0: none).
+  int32_t GetGroupTouristLimit();
+  // The order's tourists without a seat (not annulled), and how many tourists it is for.
+  int32_t NoSeatTouristCount();
+  int32_t OrderTouristQuantity();
+  // Count tourists with a seat leave the order from its last row backwards (annulled rows and
+  // tourists without a seat stay), then tourists without a seat when too few seats would be left
+  // for them; the walks stop at the first row. The number removed.
+  int32_t RemoveTourists(int32_t Count);
+  // Every tourist awaits the supplier's confirmation again.
+  void ResetTouristConfirmations();
   // Every tourist row deleted, the booking moment and the quantity cleared.
   void ClearTourists();
+
+  // The cells of the focused line the user may edit, the amount's maximum by its method, and the
+  // cost columns by the user's rights ("Стоимость", "Исходная стоимость", "Номинальная
+  // стоимость", "Комиссия"): a standard line's period, amount and voucher flag change only on the
+  // board; a non-standard line's are typed here.
+  void UpdateServiceColumns();
+  // The user may change costs (not in the agency edition).
+  bool CanChangeCost();
+  // The current line deleted as the user asks it ("Удалить"): a stored line can only be annulled
+  // (asked); the only line of a new order takes the order with it (asked); another new line just
+  // goes. False when nothing was deleted.
+  bool DeleteCurrentLine();
 
   // IvkcDateGridResourceDataProvider (the service board)
   void FillBoardData(TvkcResourceLoadBoxParams& Params, TgarCustomClientDataSet& Lines,
@@ -160,6 +199,10 @@ public:
   // The lines, the tourists, and the annulled services of the current tourist with their penalties.
   TgarGridDBTableView *gvServiceOrderService = nullptr, *gvVko_serviceordertourist = nullptr,
                       *gvVko_serviceordervoidedservice = nullptr;
+  TgarGridColumn *gvServiceOrderServiceBeginDate = nullptr, *gvServiceOrderServiceEndDate = nullptr,
+                 *gvServiceOrderServiceOrderAmount = nullptr, *gvServiceOrderServiceCostValue = nullptr,
+                 *gvServiceOrderServiceInitialCostValue = nullptr, *gvServiceOrderServiceNominalCostValue = nullptr,
+                 *gvServiceOrderServiceCommissionValue = nullptr, *gvServiceOrderServiceIncludeToVoucher = nullptr;
 
 protected:
   QGridLayout* FieldLayout() override { return FHiddenFields; }
@@ -220,7 +263,25 @@ private:
   std::string OrderDisplayNumber();
   Variant FindFreeTourist(bool NoSeat);
 
+  // The stay of the order's linked hotel order (BeginDay 0: none).
+  TvkoSvcStay LinkedStay();
+  // The group limit of the runs' services; the limit question before the runs replace the lines
+  // (Cancel and Ignore).
+  int32_t GroupTouristLimitOf(const std::vector<TvkoSvcLineRef>& Refs);
+  bool ConfirmGroupExcess(int32_t Excess);
+  std::vector<TvkoServiceTouristRow> TouristRows();
+  // A typed date refused unless it lies within the book's days.
+  void ValidateLineDate(Variant& Value, std::string& ErrorText, bool& Error);
+  // What a typed value of the line changes besides itself: a daily line's amount follows its
+  // dates, a typed price its plain sum and currency.
+  void LineValueChanged(TField* Field);
+  // A line applied from the grid with new dates: the tourists' confirmations start again.
+  void LineApplied();
+
   QWidget* FHiddenHost = nullptr;
+  std::unique_ptr<IgarDataControlProviderHelper> FLineHelper;
+  TgarSpinEditProperties* FAmountProperties = nullptr;
+  bool FLineDatesChanged = false, FLineCascade = false;
   QGridLayout* FHiddenFields = nullptr;
   std::unique_ptr<TvkoTourServicesLoadData> FServices;
   std::unique_ptr<TDataSource> FLineSource, FTouristSource, FVoidedSource;

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <type_traits>
 
 #include "boards/clusters/vkcDataSetStructInfo.h"
 #include "boards/dialogs/vkcDateGridSelectionDlg.h"
@@ -51,6 +52,9 @@
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulVariants.h"
 #include "testkit/OrderBookServerTest.h"
+#include "testkit/pulGridTyping.h"
+#include "controls/grid/garDropDownEdit.h"
+#include "tourism/ui/vkcPricePopups.h"
 #include "testkit/OrderBoxTestKit.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "testkit/vkcSaveCheckAnswers.h"
@@ -75,6 +79,7 @@ struct TServiceBoxTest : ::testing::Test {
                                   {"cdsPartnerLookup", "vkc_Partner_LookupEx"},
                                   {"cdsOrgLookup", "vkc_Org_LookupEx"},
                                   {"cdsServiceTypeLookup", "vkc_ServiceType_LookupEx"},
+                                  {"cdsCurrencyLookup", "vkc_Currency_Lookup"},
                                   {"cdsOnceOnlySupplierCardLookup", "vkc_OnceOnlySupplierCard_Lookup"}}) {
       auto L = std::make_unique<TpulClientDataSet>();
       L->SetAppServer(Server.Providers);
@@ -132,6 +137,7 @@ struct TServiceBoxTest : ::testing::Test {
 };
 
 Variant Field(TDataSet* D, const char* Name) { return D->FieldByName(Name)->Value(); }
+bool IsTrueValueOf(const Variant& V) { return !VarIsEmptyValue(V) && V.AsBoolean(); }
 
 // The hooks of an annulment over the stand-in in process: the order book module's price call
 // answered by it, the error boxes noted, every right granted; all taken away again.
@@ -1028,4 +1034,278 @@ TEST_F(TServiceBoxTest, TheServicesFollowTheLinkedStayAndGoWhenItChanges) {
   EXPECT_EQ(Box->TouristCount(), 0);
   EXPECT_TRUE(Box->GetDataFrame()->GetDataSet()->FieldByName("LinkedAbodeOrderId")->IsNull());
   EXPECT_TRUE(Box->eLinkedAbodeOrderInfo->text().isEmpty());
+}
+
+// The lines' cells: the book's stored excursion order has a standard line, whose period, amount
+// and voucher flag change only on the board while its cost is typed with the right; a new order's
+// non-standard line has them typed in the grid; a date beyond the book's days is refused and
+// changes nothing, a daily line counts its days. Deleting a stored line offers its annulment; the
+// only line of a new order takes the order with it.
+TEST_F(TServiceBoxTest, ANonStandardLinesCellsAreTypedInTheGrid) {
+  TvkoOrderBookServiceOrderEditBox* Box = OpenDemoBox();
+  ASSERT_NE(Box, nullptr);
+  bool CostRight = true, Agree = false;
+  Box->OnHasRight = [&](const std::string& Right) { return CostRight || Right != "asoOrderBookChangeCost"; };
+  SetModalFormTestHook([&](TpulForm& F) {
+    if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
+    for (const char* B : {Agree ? "OK" : "Cancel", Agree ? "Yes" : "No"})
+      if (auto* Button = F.findChild<TpulButton*>(B)) return Button->click();
+  });
+  TgarGridDBTableView* View = Box->gvServiceOrderService;
+  auto Editable = [&] {
+    Box->UpdateServiceColumns();
+    std::string Open;
+    for (TgarGridColumn* C : {Box->gvServiceOrderServiceBeginDate, Box->gvServiceOrderServiceEndDate,
+                              Box->gvServiceOrderServiceOrderAmount, Box->gvServiceOrderServiceIncludeToVoucher,
+                              Box->gvServiceOrderServiceCostValue})
+      if (C->Editing) Open += (Open.empty() ? "" : " ") + C->FieldName;
+    return Open;
+  };
+  ASSERT_GT(Box->LineCount(), 0);
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  TDataSet* Lines = Access->GetServiceOrderServiceDataFrame()->GetDataSet();
+  ASSERT_FALSE(Field(Lines, "ServiceId").IsNull());
+  EXPECT_EQ(Editable(), "CostValue");
+  // A stored line can only be annulled: Cancel leaves it.
+  const int32_t Stored = Box->LineCount();
+  EXPECT_FALSE(Box->DeleteCurrentLine());
+  EXPECT_EQ(Messages.back(), "Данную услугу можно только аннулировать. Продолжить?");
+  EXPECT_FALSE(IsTrueValueOf(Field(Lines, "IsAvoided"))) << "Cancel annuls nothing";
+  EXPECT_EQ(Box->LineCount(), Stored);
+
+  ASSERT_TRUE(Editor->AddNewOrder());
+  Box->cbOnContract->click();
+  ASSERT_TRUE(Box->ChooseOnceOnlySupplier(Variant(1)));
+  std::string Error;
+  TvkoServiceNonstandardServiceDialog::TValues Dinner{"Ужин на яхте", 101, 4, false, June(3), June(4), 3};
+  ASSERT_TRUE(Box->AddNonstandardLine(Dinner, Error)) << Error;
+  Lines = Access->GetServiceOrderServiceDataFrame()->GetDataSet();
+  EXPECT_EQ(Editable(), "BeginDate EndDate OrderAmount IncludeToVoucher CostValue");
+  Box->show();
+  QApplication::processEvents();
+  auto Type = [&](TgarGridColumn* Column, const char* Text, auto* Kind) {
+    using TEditor = std::remove_pointer_t<decltype(Kind)>;
+    View->setCurrentIndex(GridCell(*View, 0, Column));
+    EXPECT_TRUE(TypeIntoGridCell<TEditor>(*View, GridCell(*View, 0, Column), Text)) << Column->FieldName;
+    View->DataController()->GetProviderHelper()->PostEditing(true);
+  };
+  Type(Box->gvServiceOrderServiceOrderAmount, "5", (TgarSpinEdit*)nullptr);
+  EXPECT_EQ(VarToIntOrZero(Field(Lines, "OrderAmount")), 5);
+  EXPECT_EQ(View->DataController()->GetDisplayText(0, Box->gvServiceOrderServiceOrderAmount), "5 часов");
+  Type(Box->gvServiceOrderServiceCostValue, "1500 руб.", (TvkcPriceEdit*)nullptr);
+  EXPECT_EQ(VarToFloatOrZero(Field(Lines, "Cost")), 1500);
+  EXPECT_EQ(VarToIntOrZero(Field(Lines, "CostCurrencyId")), 1);
+  // The book runs from 1 to 8 June: the 9th is refused and the line keeps its end.
+  Type(Box->gvServiceOrderServiceEndDate, "09.06.2027", (TgarDateEdit*)nullptr);
+  EXPECT_EQ(VarToFloatOrZero(Field(Lines, "EndDate")), June(4));
+  Type(Box->gvServiceOrderServiceEndDate, "06.06.2027", (TgarDateEdit*)nullptr);
+  EXPECT_EQ(VarToFloatOrZero(Field(Lines, "EndDate")), June(6));
+  {
+    Variant Late(TDateTime(June(8) + 0.5));
+    std::string Text;
+    bool Refused = false;
+    Box->gvServiceOrderServiceEndDate->Properties->OnValidate(nullptr, Late, Text, Refused);
+    EXPECT_TRUE(Refused) << "a time of day on the book's last day is past it";
+    EXPECT_EQ(Text, "Дата должна быть в пределах периода заявки");
+  }
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "ServiceOrderNonStandardLineTyped").empty());
+
+  // A second line, counted in days: its amount is its days and is not typed.
+  TvkoServiceNonstandardServiceDialog::TValues Boat{"Лодка", 101, 2, false, June(2), June(3), 2};
+  ASSERT_TRUE(Box->AddNonstandardLine(Boat, Error)) << Error;
+  EXPECT_EQ(Editable(), "BeginDate EndDate IncludeToVoucher CostValue");
+  const int Record = View->FocusedRecordIndex();
+  View->setCurrentIndex(GridCell(*View, Record, Box->gvServiceOrderServiceEndDate));
+  EXPECT_TRUE(TypeIntoGridCell<TgarDateEdit>(*View, GridCell(*View, Record, Box->gvServiceOrderServiceEndDate), "05.06.2027"));
+  View->DataController()->GetProviderHelper()->PostEditing(true);
+  EXPECT_EQ(VarToIntOrZero(Field(Lines, "OrderAmount")), 4);
+  // A new line among others simply goes; the only line asks for the order.
+  Messages.clear();
+  EXPECT_TRUE(Box->DeleteCurrentLine());
+  EXPECT_TRUE(Messages.empty());
+  EXPECT_EQ(Box->LineCount(), 1);
+  Agree = false;
+  EXPECT_FALSE(Box->DeleteCurrentLine());
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_NE(Messages[0].find("также будет удален. Продолжить?"), std::string::npos) << Messages[0];
+  EXPECT_EQ(Box->LineCount(), 1);
+  // Without the right to change costs the cost is neither typed nor shown.
+  CostRight = false;
+  EXPECT_EQ(Editable(), "BeginDate EndDate OrderAmount IncludeToVoucher");
+  EXPECT_FALSE(Box->gvServiceOrderServiceCostValue->Visible);
+}
+
+// The arboretum is a group service for at most one tourist here: "Количество туристов:" is cut to
+// the limit with a warning, and a run of it on the board for the book's two tourists asks (Cancel
+// and Ignore); Cancel leaves the order as it was, Ignore orders it and the last tourist leaves.
+TEST_F(TServiceBoxTest, AGroupServicesTouristLimitIsAskedAndTheExcessLeaves) {
+  Server.Server->Database().ExecScript("UPDATE vkc_tourservicerule SET MaxGroup = 1 WHERE Id = 1;");
+  const std::string Question = "Количество туристов для выбранной групповой услуги не может превышать 1. Продолжить?";
+  for (const char* Answer : {"Cancel", "Ignore"}) {
+    const bool Goes = std::string(Answer) == "Ignore";
+    Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    TvkoOrderBookServiceOrderEditBox* Box = OpenDemoBox();
+    ASSERT_NE(Box, nullptr) << Answer;
+    auto Clusters = NewOrderWithRun(*Box, 70, June(3), June(4), 2);
+    ASSERT_NE(Clusters, nullptr);
+    std::string Error;
+    ASSERT_TRUE(Box->ApplyClusters(*Clusters, Error)) << Error;  // tourists join after the lines: no one to count yet
+    ASSERT_EQ(Box->TouristCount(), 2) << Answer;
+    EXPECT_EQ(Box->GetGroupTouristLimit(), 1);
+    // The board again, for the order's two tourists.
+    std::vector<std::string> Asked;
+    SetModalFormTestHook([&](TpulForm& F) {
+      if (auto* L = F.findChild<QLabel*>("Message")) Asked.push_back(L->text().toStdString());
+      if (auto* B = F.findChild<TpulButton*>(Answer)) B->click();
+    });
+    Clusters->First();
+    Clusters->Edit();
+    Clusters->FieldByName("EndDate")->SetAsDateTime(June(5));
+    Clusters->Post();
+    EXPECT_EQ(Box->ApplyClusters(*Clusters, Error), Goes) << Answer << ": " << Error;
+    EXPECT_EQ(Asked, std::vector<std::string>{Question}) << Answer;
+    EXPECT_EQ(Box->TouristCount(), Goes ? 1 : 2) << Answer;
+    auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+    TDataSet* Lines = Access->GetServiceOrderServiceDataFrame()->GetDataSet();
+    EXPECT_EQ(VarToFloatOrZero(Field(Lines, "EndDate")), Goes ? June(5) : June(4)) << Answer;
+    Editor->CancelCurrentOrder();
+  }
+  // Before the booking the quantity typed is cut to the limit.
+  Editor = std::make_unique<TvkoOrderBookEditFrame>();
+  TvkoOrderBookServiceOrderEditBox* Box = OpenDemoBox();
+  ASSERT_NE(Box, nullptr);
+  auto Clusters = NewOrderWithRun(*Box, 70, June(3), June(4), 2);
+  ASSERT_NE(Clusters, nullptr);
+  std::string Error;
+  ASSERT_TRUE(Box->ApplyClusters(*Clusters, Error)) << Error;
+  Box->ClearTourists();
+  Messages.clear();
+  AnswerFormsYes();
+  Box->eTouristQuantity->setValue(3);
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0], "Количество туристов для выбранной групповой услуги не может превышать 1.");
+  EXPECT_EQ(Box->eTouristQuantity->value(), 1);
+  EXPECT_EQ(VarToIntOrZero(Field(Box->GetDataFrame()->GetDataSet(), "TouristQuantity")), 1);
+}
+
+// A service order of the book's stay agrees with the stay's tourists: a tourist of the book who is
+// not in the stay makes it disagree, and the agreement offers to take him out.
+TEST_F(TServiceBoxTest, AnOrderOfAStayIsCheckedAgainstTheStaysTourists) {
+  TvkoOrderBookServiceOrderEditBox* Box = OpenDemoBox();
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Editor->AddNewOrder());
+  EXPECT_FALSE(Box->HasLinkedTourists());
+  int32_t Code = 5;
+  bool Group = true;
+  EXPECT_FALSE(Box->CheckLinkedOrderData(Code, Group));
+  EXPECT_EQ(Code, -1);
+  ASSERT_TRUE(Box->SetLinkedAbodeOrder(Variant(Box->eLinkedAbodeOrderId->itemData(1).toInt())));
+  OnBoard = [&](TvkcDateGridSelectionDialog& D) {
+    ASSERT_TRUE(D.Frame->Grid->SelectItemsAndRepaint(3, 4));
+    ASSERT_TRUE(D.Frame->Grid->ApplySelection());
+    D.bOK->click();
+  };
+  ASSERT_TRUE(Box->OrderServicesOnBoard());
+  ASSERT_EQ(Box->TouristCount(), 2);
+  EXPECT_TRUE(Box->HasLinkedTourists());
+  std::vector<std::string> Stay;
+  Box->GetLinkedOrderTouristIds(Stay);
+  EXPECT_EQ(Stay.size(), 2u);
+  Variant Keys;
+  EXPECT_FALSE(Box->FindLinkedOrders(Keys)) << "no other order serves the stay";
+  EXPECT_FALSE(Box->CheckLinkedOrderData(Code, Group));
+  EXPECT_FALSE(Group);
+  Box->RefreshOrderView();
+  EXPECT_TRUE(Box->bCheckLinkedTourists->isVisibleTo(Box));
+  // A third tourist of the book, not in the stay, joins the order.
+  TpulCustomDataFrame* Tourists = Editor->Book().GetTouristDataFrame();
+  ASSERT_TRUE(Tourists->New());
+  Tourists->GetDataSet()->FieldByName("FullName_multilanguage")->SetAsString("Кузнецова Мария");
+  ASSERT_TRUE(Tourists->Apply());
+  const Variant Newcomer = Tourists->GetDataSet()->FieldByName("Id")->Value();
+  TpulCustomDataFrame* OrderTourists = Box->GetTouristDataFrame();
+  ASSERT_TRUE(OrderTourists->New());
+  OrderTourists->GetDataSet()->FieldByName("TouristId")->SetValue(Newcomer);
+  OrderTourists->GetDataSet()->FieldByName("TouristTypeId")->SetAsInteger(1);
+  ASSERT_TRUE(OrderTourists->Apply());
+  EXPECT_TRUE(Box->CheckLinkedOrderData(Code, Group));
+  EXPECT_TRUE(Code == 0 || Code == 1) << Code;
+  struct Case {
+    int32_t Code;
+    const char* Text;
+  };
+  // (A message box ends its text with a full stop.)
+  for (const Case& C : {Case{0, "Туристы заказа дополнительных услуг не согласованы с туристами связанных заказов."},
+                        Case{1, "Туристы заказа дополнительных услуг не согласованы с туристами связанных заказов."},
+                        Case{2, "В заказе есть несогласованность со связанными заказами. Невозможно автоматически решить "
+                                "проблему. Требуется ручное вмешательство."}}) {
+    Messages.clear();
+    Box->ShowLinkedOrderCheckResult(C.Code);
+    EXPECT_EQ(Messages, std::vector<std::string>{C.Text}) << C.Code;
+  }
+  // "Согласовать связаный заказ": the tourist the stay lacks is offered to leave.
+  std::vector<int32_t> Offered;
+  Box->OnCorrectLinkedOrders = [&](TpulClientDataSet& Rows) {
+    for (Rows.First(); !Rows.Eof(); Rows.Next()) Offered.push_back(VarToIntOrZero(Rows.FieldByName("TouristId")->Value()));
+    return false;
+  };
+  Box->bCheckLinkedTourists->click();
+  EXPECT_EQ(Offered, std::vector<int32_t>{VarToIntOrZero(Newcomer)});
+}
+
+// A twenty-four-hour service of the book's stay (in at 14:00 on 1 June, out at noon on the 8th): its
+// run of the 3rd and 4th becomes a line from the stay's check-in on the 3rd to its check-out on
+// the 4th, a day later when the stay has its additional day (its nights equal to its days), and
+// the board shows the line again on the days it was chosen on.
+TEST_F(TServiceBoxTest, ATwentyFourHourServiceOfAStayRunsFromCheckInToCheckOut) {
+  struct Case {
+    int32_t StayAmount;
+    double End;
+  };
+  for (const Case& C : {Case{8, June(4) + 0.5}, Case{7, June(5) + 0.5}}) {
+    Server.Server->Database().ExecScript("UPDATE vkc_service SET ServiceMethod = 3 WHERE Id = 70; "
+                                         "UPDATE vko_abodeorder SET BeginDate = 46539 + 14.0 / 24, EndDate = 46546.5, "
+                                         "OrderAmount = " + std::to_string(C.StayAmount) + " WHERE Id = 1;");
+    Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    TvkoOrderBookServiceOrderEditBox* Box = OpenDemoBox();
+    ASSERT_NE(Box, nullptr);
+    TpulCustomClientDataSet* Services = FindVkcLookup("cdsServiceLookup");
+    ASSERT_NE(Services, nullptr);
+    Services->Close();
+    Services->Open();
+    ASSERT_TRUE(Editor->AddNewOrder());
+    const Variant Stay(Box->eLinkedAbodeOrderId->itemData(1).toInt());
+    ASSERT_TRUE(Box->SetLinkedAbodeOrder(Stay));
+    ASSERT_TRUE(Box->Services().LoadForBook(0, false));
+    Box->Services().SetHotelContextFor(Stay);
+    auto Run = CreateAbodeClasterDataSet(1);
+    Run->Append();
+    Run->FieldByName("ServiceId")->SetAsInteger(70);
+    Run->FieldByName("BeginDate")->SetAsDateTime(June(3));
+    Run->FieldByName("EndDate")->SetAsDateTime(June(4));
+    Run->FieldByName("OrderAmount")->SetAsInteger(2);
+    Run->Post();
+    std::string Error;
+    ASSERT_TRUE(Box->ApplyClusters(*Run, Error)) << Error;
+    ASSERT_EQ(Box->LineCount(), 1) << C.StayAmount;
+    auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+    TDataSet* Lines = Access->GetServiceOrderServiceDataFrame()->GetDataSet();
+    EXPECT_NEAR(VarToFloatOrZero(Field(Lines, "BeginDate")), June(3) + 14.0 / 24, 1e-6) << C.StayAmount;
+    EXPECT_NEAR(VarToFloatOrZero(Field(Lines, "EndDate")), C.End, 1e-6) << C.StayAmount;
+    if (C.StayAmount == 7) {
+      QApplication::processEvents();
+      EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "ServiceOrderStayNight").empty());
+    }
+    // The board opened again starts with the run on its days.
+    TvkcResourceLoadBoxParams Params(Variant(TDateTime(June(1))), 0, Variant(TDateTime(June(8))));
+    TgarCustomClientDataSet Rows, Cells;
+    Box->FillBoardData(Params, Rows, Cells);
+    auto Runs = CreateAbodeClasterDataSet(1);
+    Box->PrepareBoardSelection(Params, *Runs);
+    ASSERT_EQ(Runs->RecordCount(), 1);
+    EXPECT_EQ(VarToFloatOrZero(Field(Runs.get(), "BeginDate")), June(3)) << C.StayAmount;
+    EXPECT_EQ(VarToFloatOrZero(Field(Runs.get(), "EndDate")), June(4)) << C.StayAmount;
+    Editor->CancelCurrentOrder();
+  }
 }
