@@ -322,6 +322,13 @@ TOrderBookListQuery BuildOrderBookListQuery(const std::vector<TAppServerParam>& 
          "EXISTS (SELECT 1 FROM vko_abodeorder a JOIN vkc_hotel h ON h.id = a.HotelId WHERE a.OrderBookId = b.Id AND h.GroupId IN (%))"},
         {"HotelGroupIdList",
          "EXISTS (SELECT 1 FROM vko_abodeorder a JOIN vkc_hotel h ON h.id = a.HotelId WHERE a.OrderBookId = b.Id AND h.GroupId IN (%))"},
+        // A trip's group is its carrier's.
+        {"TripGroupIds",
+         "EXISTS (SELECT 1 FROM vko_transporder t JOIN vkc_partnergroup g ON g.PartnerId = t.CarrierId WHERE t.OrderBookId = b.Id "
+         "AND g.GroupId IN (%))"},
+        {"TripGroupIdList",
+         "EXISTS (SELECT 1 FROM vko_transporder t JOIN vkc_partnergroup g ON g.PartnerId = t.CarrierId WHERE t.OrderBookId = b.Id "
+         "AND g.GroupId IN (%))"},
     };
     for (const auto& [Name, Condition] : Groups)
       if (const std::string List = IdList(Name, "Неверный список групп"); !List.empty()) {

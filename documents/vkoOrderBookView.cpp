@@ -4,6 +4,8 @@
 #include "documents/vkoOrderBookListFields.h"
 #include "orders/model/vkoOrderBookComments.h"
 #include "tourism/boxes/vkoCustomerParamBoxes.h"
+#include "tourism/boxes/vkcListFilterBoxes.h"
+#include "tourism/common/vkcCommonGUIUtils.h"
 #include "tourism/boxes/vkoOrderBookStatusImages.h"
 #include "controls/pulImageList.h"
 #include "orders/model/vkoOrderBookTexts.h"
@@ -110,13 +112,13 @@ const std::vector<TvkoOrderBookParam> Params = {
     {ListField::TouragencyRegionId, ftInteger, "tsCustomer", "", E::Number, ""},
     {ListField::TouragencyAreaId, ftInteger, "tsCustomer", "", E::Number, ""},
     {ListField::TouragencyTownId, ftInteger, "tsCustomer", "", E::Number, ""},
-    {ListField::TouragencyGroupIdList, ftString, "tsCustomer", "", E::Text, ""},
+    {ListField::TouragencyGroupIdList, ftBlob, "tsCustomer", "", E::Text, ""},
     {ListField::TouragencyId, ftInteger, "tsCustomer", "Агентство:", E::Lookup, "cdsPartnerLookup"},
     {ListField::CorporativeClientCountryId, ftInteger, "tsCustomer", "", E::Number, ""},
     {ListField::CorporativeClientRegionId, ftInteger, "tsCustomer", "", E::Number, ""},
     {ListField::CorporativeClientAreaId, ftInteger, "tsCustomer", "", E::Number, ""},
     {ListField::CorporativeClientTownId, ftInteger, "tsCustomer", "", E::Number, ""},
-    {ListField::CorporativeClientGroupIdList, ftString, "tsCustomer", "", E::Text, ""},
+    {ListField::CorporativeClientGroupIdList, ftBlob, "tsCustomer", "", E::Text, ""},
     {ListField::CorporativeClientId, ftInteger, "tsCustomer", "Корпоративный клиент:", E::Lookup, "cdsCorporativeClientLookup"},
     {ListField::PersonCountryId, ftInteger, "tsCustomer", "", E::Number, ""},
     {ListField::PersonRegionId, ftInteger, "tsCustomer", "", E::Number, ""},
@@ -136,14 +138,14 @@ const std::vector<TvkoOrderBookParam> Params = {
     {ListField::HotelRegionId, ftInteger, "tsHotel", "", E::Number, ""},
     {ListField::HotelAreaId, ftInteger, "tsHotel", "", E::Number, ""},
     {ListField::HotelTownId, ftInteger, "tsHotel", "", E::Number, ""},
-    {ListField::HotelGroupIdList, ftString, "tsHotel", "", E::Text, ""},
+    {ListField::HotelGroupIdList, ftBlob, "tsHotel", "", E::Text, ""},
     {ListField::HotelId, ftInteger, "tsHotel", "Объект размещения:", E::Lookup, "cdsHotelLookup"},
     {ListField::IsAbodeOrder, ftBoolean, "tsHotel", "Есть заказы проживания", E::Check, ""},
     {ListField::IsExtraAbodeServiceOrder, ftBoolean, "tsHotel", "Есть доп. услуги проживания", E::Check, ""},
     {ListField::HasAbodeNonContract, ftBoolean, "tsHotel", "Не по договору", E::Check, ""},
     {ListField::HasNonStRoomPlacing, ftBoolean, "tsHotel", "Нестандартное размещение", E::Check, ""},
     {ListField::HasNonStService, ftBoolean, "tsHotel", "Нестандартные услуги", E::Check, ""},
-    {ListField::HotelGroupIds, ftString, "tsHotel", "", E::Text, ""},
+    {ListField::HotelGroupIds, ftBlob, "tsHotel", "", E::Text, ""},
     {ListField::IsHotelQuotaRemoting, ftBoolean, "tsHotel", "Квоты удаленной системы", E::Check, ""},
     {ListField::AbodeRemotingGuid, ftString, "tsHotel", "", E::Text, ""},
     {ListField::CustomerOrderNumber, ftString, "tsHotel", "№ заказа покупателя:", E::Text, ""},
@@ -158,12 +160,12 @@ const std::vector<TvkoOrderBookParam> Params = {
     {ListField::TripRegionToId, ftInteger, "tsTrip", "", E::Number, ""},
     {ListField::TripAreaToId, ftInteger, "tsTrip", "", E::Number, ""},
     {ListField::TripTownToId, ftInteger, "tsTrip", "", E::Number, ""},
-    {ListField::TripGroupIdList, ftString, "tsTrip", "", E::Text, ""},
+    {ListField::TripGroupIdList, ftBlob, "tsTrip", "", E::Text, ""},
     {ListField::CarrierId, ftInteger, "tsTrip", "Перевозчик:", E::Lookup, "cdsPartnerLookup"},
     {ListField::TripId, ftInteger, "tsTrip", "Рейс:", E::Lookup, "cdsTripLookup"},
     {ListField::IsTripOrder, ftBoolean, "tsTrip", "Есть заказы перевозки", E::Check, ""},
     {ListField::HasTranspNonContract, ftBoolean, "tsTrip", "Не по договору", E::Check, ""},
-    {ListField::TripGroupIds, ftString, "tsTrip", "", E::Text, ""},
+    {ListField::TripGroupIds, ftBlob, "tsTrip", "", E::Text, ""},
     {ListField::IsIssueTicketError, ftBoolean, "tsTrip", "Ошибка выписки билетов", E::Check, ""},
     // Трансфер.
     {ListField::TransferCountryId, ftInteger, "tsTransfer", "", E::Number, ""},
@@ -498,6 +500,14 @@ TvkoOrderBookView::TvkoOrderBookView(QWidget* Owner) : TgarClientParamViewFrame(
 TvkoOrderBookView::~TvkoOrderBookView() {
   for (auto& [Name, Editor] : FEditors)
     if (auto* DB = dynamic_cast<IgarDBEditor*>(Editor)) DB->GetDataBinding()->SetDataSource(nullptr);
+  // The trees go with this frame, before its editors.
+  for (TgarTreeLookupEdit* E : {eHotelLocation, eTripLocationFrom, eTripLocationTo, eTransferLocation})
+    if (E) {
+      E->OnEditValueChanged = nullptr;
+      E->GetProperties()->SetTreeRepositoryItem(nullptr);
+    }
+  for (TvkcDBCheckTreeLookupEdit* E : {eHotelGroupIds, eTripGroupIds})
+    if (E) E->GetProperties()->SetTreeRepositoryItem(nullptr);
 }
 
 QWidget* TvkoOrderBookView::Tab(const std::string& Name) const {
@@ -616,12 +626,93 @@ void TvkoOrderBookView::BuildParamPage() {
     }
     ++Row;
   }
+  BuildPlaceParams(Rows);
   for (auto& [Tab, Count] : Rows) static_cast<QGridLayout*>(Tab->layout())->setRowStretch(Count, 1);
   BuildCustomerParams();
   Top->addWidget(pcParams, (PageRow + 1) / 2, 0, 1, 4);
   Top->setRowStretch((PageRow + 1) / 2 + 1, 1);
   Top->setColumnStretch(1, 1);
   Top->setColumnStretch(3, 1);
+}
+
+void TvkoOrderBookView::BuildPlaceParams(std::map<QWidget*, int>& Rows) {
+  FTrees = std::make_unique<TgarTreeRepository>();
+  auto AddRow = [&](const char* TabName, const char* Caption, TgarCustomEdit* Editor) {
+    QWidget* TabPage = FTabs[TabName];
+    auto* Grid = static_cast<QGridLayout*>(TabPage->layout());
+    int& Row = Rows[TabPage];
+    Grid->addWidget(new QLabel(Caption, TabPage), Row, 0);
+    Grid->addWidget(Editor, Row, 1);
+    ++Row;
+  };
+  static const char* const HotelPlace[] = {ListField::HotelCountryId, ListField::HotelRegionId, ListField::HotelAreaId, ListField::HotelTownId};
+  static const char* const TripFrom[] = {ListField::TripCountryFromId, ListField::TripRegionFromId, ListField::TripAreaFromId,
+                                         ListField::TripTownFromId};
+  static const char* const TripTo[] = {ListField::TripCountryToId, ListField::TripRegionToId, ListField::TripAreaToId, ListField::TripTownToId};
+  static const char* const TransferPlace[] = {ListField::TransferCountryId, ListField::TransferRegionId, ListField::TransferAreaId,
+                                              ListField::TransferTownId};
+  const struct {
+    TgarTreeLookupEdit** Editor;
+    const char* Name;
+    const char* Tab;
+    const char* Caption;
+    const char* const* Fields;
+    const char* Dependent;
+  } Places[] = {
+      {&eHotelLocation, "eHotelLocation", "tsHotel", "География:", HotelPlace, ListField::HotelId},
+      {&eTripLocationFrom, "eTripLocationFrom", "tsTrip", "Откуда:", TripFrom, ListField::TripId},
+      {&eTripLocationTo, "eTripLocationTo", "tsTrip", "Куда:", TripTo, ListField::TripId},
+      {&eTransferLocation, "eTransferLocation", "tsTransfer", "География:", TransferPlace, ListField::TransferId},
+  };
+  for (const auto& P : Places) {
+    auto* E = new TgarTreeLookupEdit(FTabs[P.Tab]);
+    E->setObjectName(P.Name);
+    SetGeographyTree(E, *FTrees);
+    E->OnEditValueChanged = [this, Fields = P.Fields, Dependent = P.Dependent](TgarCustomEdit* Ed) {
+      PlaceChanged(Ed->EditValue(), Fields, Dependent);
+    };
+    AddRow(P.Tab, P.Caption, E);
+    *P.Editor = E;
+  }
+  const struct {
+    TvkcDBCheckTreeLookupEdit** Editor;
+    const char* Name;
+    const char* Tab;
+    const char* Caption;
+    const char* Field;
+    const char* Lookup;
+  } Groups[] = {
+      {&eHotelGroupIds, "eHotelGroupIds", "tsHotel", "Группы объектов размещения:", ListField::HotelGroupIdList, "cdsGroupHotelLookup"},
+      {&eTripGroupIds, "eTripGroupIds", "tsTrip", "Группы перевозчиков:", ListField::TripGroupIdList, "cdsGroupPartnerLookup"},
+  };
+  for (const auto& G : Groups) {
+    auto* E = new TvkcDBCheckTreeLookupEdit(FTabs[G.Tab]);
+    E->setObjectName(G.Name);
+    SetGroupCheckTree(E, *FTrees, G.Lookup);
+    E->DataBinding()->SetDataSource(DataFrameParamsDataSource);
+    E->DataBinding()->SetDataField(G.Field);
+    FEditors[G.Field] = E;
+    AddRow(G.Tab, G.Caption, E);
+    *G.Editor = E;
+  }
+}
+
+void TvkoOrderBookView::PlaceChanged(const Variant& Chosen, const char* const Fields[4], const char* Dependent) {
+  TDataSet* P = DataFrameParams();
+  if (!P || !P->Active() || FMarking) return;
+  if (P->State() == dsBrowse) P->Edit();
+  Variant Path = VarArrayOf({Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null()});
+  GetGeographyEditPath(VarIsEmptyValue(Chosen) ? Variant::Null() : Chosen, Path);
+  P->SetFieldValues(std::string(Fields[0]) + ";" + Fields[1] + ";" + Fields[2] + ";" + Fields[3], Path);
+  // The hotel, trip or transfer chosen before may lie elsewhere.
+  if (TField* D = P->FindField(Dependent); D && !D->IsNull()) D->Clear();
+  MarkParamTabs();
+}
+
+void TvkoOrderBookView::ClearParams() {
+  TgarClientParamViewFrame::ClearParams();
+  for (TgarTreeLookupEdit* E : {eHotelLocation, eTripLocationFrom, eTripLocationTo, eTransferLocation})
+    if (E && !VarIsEmptyValue(E->EditValue())) E->SetEditValueAsTyped(Variant::Null(), true);
 }
 
 void TvkoOrderBookView::BuildCustomerParams() {
@@ -702,11 +793,23 @@ void TvkoOrderBookView::ParamsChanged(TField* Field) {
           }
         }
     }
+    // A changed choice clears the choices that depend on it.
+    if (Field && DataFrameParams()->State() != dsBrowse) {
+      static const std::pair<const char*, const char*> Clears[] = {
+          {ListField::HotelGroupIdList, ListField::HotelId}, {ListField::TripGroupIdList, ListField::CarrierId},
+          {ListField::CarrierId, ListField::TripId},         {ListField::TransferIndividual, ListField::TransferId},
+          {ListField::ServiceTypeId, ListField::ServiceId},  {ListField::ServiceSetId, ListField::ServiceId}};
+      for (const auto& [Changed, Dependent] : Clears)
+        if (AnsiSameText(Field->FieldName(), Changed))
+          if (TField* D = DataFrameParams()->FindField(Dependent); D && !D->IsNull()) D->Clear();
+    }
     // Numbers make every other parameter read-only while they are there.
     if (!Field || AnsiSameText(Field->FieldName(), ListField::DocNumbers)) {
       const bool Numbers = !Trim(VarToStr(DataFrameParams()->FieldByName(ListField::DocNumbers)->Value())).empty();
       for (auto& [Name, Editor] : FEditors)
         if (Name != ListField::DocNumbers && Name.rfind("Date", 0) != 0 && Name != ListField::IsWholePeriod) Editor->Properties()->SetReadOnly(Numbers);
+      for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eHotelLocation, eTripLocationFrom, eTripLocationTo, eTransferLocation})
+        if (E) E->Properties()->SetReadOnly(Numbers);
     }
     MarkParamTabs();
   } catch (...) {

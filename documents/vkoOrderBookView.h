@@ -22,6 +22,9 @@ class TgarGridDBDataController;
 class TpulClientDataSet;
 class TgarEditFrame;
 class TvkoOrderBookCustomerParamExtEditBox;
+class TgarTreeLookupEdit;
+class TgarTreeRepository;
+class TvkcDBCheckTreeLookupEdit;
 
 // A search parameter of the list: its field, type, the tab that carries it and its editor.
 enum class TvkoParamEditor { Text, Number, Check, Date, Lookup };
@@ -63,6 +66,11 @@ public:
   TgarCustomEdit* ParamEditor(const std::string& Name) const;
   // The customer tab's filter: customer type, agency, corporate client or person, organisation.
   TvkoOrderBookCustomerParamExtEditBox* vkoCustomerParamBox = nullptr;
+  // The places of the orders (each writes its tab's country, region, area and town parameters and
+  // clears the tab's hotel, trip or transfer) and the hotel and carrier groups.
+  TgarTreeLookupEdit *eHotelLocation = nullptr, *eTripLocationFrom = nullptr, *eTripLocationTo = nullptr,
+                     *eTransferLocation = nullptr;
+  TvkcDBCheckTreeLookupEdit *eHotelGroupIds = nullptr, *eTripGroupIds = nullptr;
   TpulAction* aNewOrderBook;
   TpulAction* aEditOrderBook;
   // The commands on the focused book: check and annul it in the editor, print it, its vouchers,
@@ -100,6 +108,7 @@ public:
   TgarEditFrame* LastEditor() const;
 
   bool OpenData() override;
+  void ClearParams() override;
   std::string GetCaption() override { return "Заказы"; }
   TpulActionList* GetToolActions() override { return alView; }
   uint16_t GetToolbarFlags() override { return 129; }
@@ -107,6 +116,8 @@ public:
 private:
   void BuildParamPage();
   void BuildCustomerParams();
+  void BuildPlaceParams(std::map<QWidget*, int>& Rows);
+  void PlaceChanged(const Variant& Chosen, const char* const Fields[4], const char* Dependent);
   void SetupGrid();
   // The levels under a book: its tourists, orders (all and by kind), customer invoices and comments.
   void AddDetailLevels();
@@ -118,6 +129,7 @@ private:
   QWidget* FCommonParams = nullptr;
   std::map<std::string, QWidget*> FTabs;
   std::map<std::string, TgarCustomEdit*> FEditors;
+  std::unique_ptr<TgarTreeRepository> FTrees;
   std::map<std::string, TgarDataGridLevel*> FDetailLevels;
   // One order row at a time for its text, and the texts made since the list was read.
   std::unique_ptr<TpulClientDataSet> FOrderRow;

@@ -7,7 +7,8 @@ INSERT INTO vkc_grouppartner (Id, ParentId, ShortName, Name_MultiLanguage, Inter
   (3, NULL, 'Поставщики', 'RUS=Поставщики услуг|EN=Suppliers', 0, 0),
   (4, NULL, 'Служебная', 'RUS=Служебная группа|EN=Internal group', 1, 0),
   (5, 1, 'Архив', 'RUS=Архив агентств|EN=Agency archive', 0, 1),
-  (6, 5, 'Архив-2019', 'RUS=Агентства 2019 года|EN=Agencies of 2019', 0, 0);
+  (6, 5, 'Архив-2019', 'RUS=Агентства 2019 года|EN=Agencies of 2019', 0, 0),
+  (7, 3, 'Авиаперевозчики', 'RUS=Авиаперевозчики|EN=Airlines', 0, 0);
 INSERT INTO vkc_partnertype (Id, ShortName, Name_multilanguage) VALUES
   (1, 'ТА', 'RUS=Турагентство|EN=Travel agency'),
   (2, 'Пост.', 'RUS=Поставщик|EN=Supplier'),
@@ -33,7 +34,7 @@ INSERT INTO vkc_partner (Id, ShortName, Name, Name_MultiLanguage, TypeId, TownId
   (45, 'Балт.отели', 'ООО «Балтийские отели»', 'RUS=ООО «Балтийские отели»|EN=Baltic Hotels LLC', 2, 9, 'SUP-045', NULL, NULL, NULL, 1, 0, 0);
 INSERT INTO vkc_partnergroup (Id, PartnerId, GroupId) VALUES
   (1, 3, 2), (2, 3, 1), (3, 4, 2), (4, 5, 1), (5, 6, 5), (6, 7, 2), (7, 8, 2), (8, 40, 3), (9, 41, 3),
-  (10, 42, 3), (11, 43, 3), (12, 44, 3), (13, 44, 4), (14, 45, 3);
+  (10, 42, 3), (11, 43, 3), (12, 44, 3), (13, 44, 4), (14, 45, 3), (16, 44, 7);
 
 INSERT INTO vkc_legalform (Id, ShortName, Name_multilanguage) VALUES
   (1, 'ООО', 'RUS=Общество с ограниченной ответственностью|EN=Limited liability company'),

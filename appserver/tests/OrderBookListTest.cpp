@@ -115,6 +115,10 @@ TEST(OrderBookList, FiltersAnswerTheBooksTheyDescribe) {
       {"agencies of a group",
        {{"TouragencyGroupIds", Variant(std::string("\x02\0\0\0", 4))}, {"IncludeAvoided", Variant(true)}},
        "b.TouragencyId IN (3, 4, 7, 8)"},
+      // The demo books fly with Aeroflot, an airline (group 7) among the suppliers (group 3).
+      {"trips of a carrier group",
+       {{"TripGroupIds", Variant(std::string("\x07\0\0\0", 4))}, {"IncludeAvoided", Variant(true)}},
+       "EXISTS (SELECT 1 FROM vko_transporder t WHERE t.OrderBookId = b.Id AND t.CarrierId = 44)"},
       {"hotels of a region",
        {{"HotelRegionId", Variant(1)}, {"IncludeAvoided", Variant(true)}},
        "EXISTS (SELECT 1 FROM vko_abodeorder a WHERE a.OrderBookId = b.Id AND a.HotelId IN "

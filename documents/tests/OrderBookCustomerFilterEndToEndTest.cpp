@@ -100,3 +100,82 @@ TEST(OrderBookCustomerFilterEndToEnd, TheCustomerTabFiltersTheListOnTheServer) {
   SetModalFormTestHook(nullptr);
   App->Stop();
 }
+
+// The order tabs' places and groups: a region chosen for the hotels writes the hotel parameters
+// (and drops a hotel chosen before), the carrier group and the agency group go to the server as the
+// packed id lists it reads, and the list then holds only the books they describe.
+TEST(OrderBookCustomerFilterEndToEnd, TheOrderTabsFilterTheListByPlacesAndGroups) {
+  QTemporaryDir Dir;
+  TStandIn Server(Dir.path().toStdString());
+  ASSERT_GT(Server.Port(), 0);
+  SetConnectionContextText(StandInContext(Server.Port()), true);
+  TbifClientApplication* App = ClientApplication();
+  App->Start(u"admin", Utf8ToWide(TStandIn::Password), TextToGUID(StandInConnection()), "", GUID_NULL);
+  ASSERT_TRUE(App->Started());
+  std::vector<std::string> Messages;
+  SetModalFormTestHook([&](TpulForm& F) {
+    if (AnswerModalFormYes(F, Messages)) return;
+  });
+  {
+    auto* View = new TvkoOrderBookView(GetDesktopForms().at(0));
+    View->resize(1100, 760);
+    View->Open();
+    View->show();
+    QApplication::processEvents();
+    TDataSet* P = View->DataFrameParams();
+    if (P->State() == dsBrowse) P->Edit();
+    P->FieldByName("CreationTimeFrom")->SetValue(Variant(TDateTime(36526)));
+    P->FieldByName("IncludeAvoided")->SetValue(Variant(true));
+    auto Read = [&](const char* Field) {
+      EXPECT_TRUE(View->SetActivePage(View->tsView));
+      std::vector<int> Values = Column(*View->DataSet(), Field);
+      EXPECT_TRUE(View->SetActivePage(View->tsParams));
+      if (P->State() == dsBrowse) P->Edit();
+      return Values;
+    };
+    const size_t All = Read("Id").size();
+
+    // Hotels of Krasnodar Krai (a region: calcid id + level × 10^10).
+    View->pcParams->setCurrentWidget(View->pcOrders);
+    View->pcOrders->setCurrentWidget(View->Tab("tsHotel"));
+    P->FieldByName("HotelId")->SetValue(Variant(5));
+    View->eHotelLocation->SetEditValueAsTyped(Variant(int64_t(20000000001)), true);
+    EXPECT_EQ(VarToIntDef(P->FieldByName("HotelRegionId")->Value(), 0), 1);
+    for (const char* F : {"HotelCountryId", "HotelAreaId", "HotelTownId", "HotelId"}) EXPECT_TRUE(P->FieldByName(F)->IsNull()) << F;
+    EXPECT_EQ(View->pcOrders->tabText(View->pcOrders->indexOf(View->Tab("tsHotel"))).toStdString(), "Объект размещения*");
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(View, "OrderBookListHotelTab").empty());
+    for (int Abode : Read("HasAbodeService")) EXPECT_NE(Abode, 0);
+    View->eHotelLocation->SetEditValueAsTyped(Variant::Null(), true);
+    EXPECT_TRUE(P->FieldByName("HotelRegionId")->IsNull());
+
+    // Trips from Moscow with an airline: the carrier chosen before goes with the group.
+    View->pcOrders->setCurrentWidget(View->Tab("tsTrip"));
+    View->eTripLocationFrom->SetEditValueAsTyped(Variant(int64_t(40000000011)), true);
+    EXPECT_EQ(VarToIntDef(P->FieldByName("TripTownFromId")->Value(), 0), 11);
+    P->FieldByName("CarrierId")->SetValue(Variant(60));
+    View->eTripGroupIds->SetEditValueAsTyped(Variant(std::string("\x07\0\0\0", 4)), true);
+    EXPECT_TRUE(P->FieldByName("CarrierId")->IsNull());
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(View, "OrderBookListTripTab").empty());
+    const std::vector<int> Flights = Read("HasTranspOrder");
+    ASSERT_FALSE(Flights.empty());
+    EXPECT_LT(Flights.size(), All);
+    for (int Flight : Flights) EXPECT_NE(Flight, 0);
+    View->eTripLocationFrom->SetEditValueAsTyped(Variant::Null(), true);
+    View->eTripGroupIds->SetEditValueAsTyped(Variant::Null(), true);
+
+    // Agencies of the southern group (3 and 4, and the subagencies of 3).
+    View->pcParams->setCurrentWidget(View->Tab("tsCustomer"));
+    TvkoOrderBookCustomerParamExtEditBox* Box = View->vkoCustomerParamBox;
+    Box->eTypePartner->SetEditValueAsTyped(Variant(1), true);
+    Box->vkoTouragencyGeoGroupBox->eGroupIds->SetEditValueAsTyped(Variant(std::string("\x02\0\0\0", 4)), true);
+    const std::vector<int> Agencies = Read("TouragencyId");
+    ASSERT_FALSE(Agencies.empty());
+    for (int A : Agencies) EXPECT_TRUE(A == 3 || A == 4) << A;
+    EXPECT_TRUE(Messages.empty()) << Messages.front();
+    delete View;
+  }
+  SetModalFormTestHook(nullptr);
+  App->Stop();
+}

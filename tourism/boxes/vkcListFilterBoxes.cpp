@@ -19,6 +19,7 @@
 #include "tourism/common/vkcCommonDm.h"
 #include "tourism/common/vkcCommonGUIUtils.h"
 #include "tourism/common/vkcCommonUtils.h"
+#include "tourism/common/vkcIdLists.h"
 #include "tourism/common/vkcPartnerContractLoadDm.h"
 #include "tourism/common/vkoCommonDm.h"
 #include "tourism/boxes/vkcBoxParts_p.h"
@@ -46,30 +47,48 @@ void Bind(TgarCustomEdit* E, TDataSource* Source, const std::string& Field) {
 
 using vkc_box_parts::Placeholder;
 using vkc_box_parts::Label;
-// The packed group list of the parameter record: the checked ids as text, "1,2,5".
+// The group list of the parameter record: the checked ids packed four bytes each, as every id set
+// of a list's parameters travels; Null when none is checked.
 void KeysToText(const TgarCheckedKeyValues& Keys, Variant& Value) {
-  std::string Text;
-  for (int32_t I = 0; I < Keys.GetCount(); ++I) Text += (Text.empty() ? "" : ",") + VarToStr(Keys.GetValue(I));
-  Value = Text.empty() ? Variant::Null() : Variant(Text);
+  TIntegerArray Ids;
+  for (int32_t I = 0; I < Keys.GetCount(); ++I)
+    if (!VarIsEmptyValue(Keys.GetValue(I))) Ids.push_back(VarToIntDef(Keys.GetValue(I), 0));
+  Value = PackedIdsToText(Ids);
 }
 
 void TextToKeys(const Variant& Value, TgarCheckedKeyValues& Keys) {
   Keys.Clear();
-  if (VarIsEmptyValue(Value)) return;
-  const std::string Text = VarToStr(Value);
-  size_t From = 0;
-  while (From <= Text.size()) {
-    size_t To = Text.find(',', From);
-    if (To == std::string::npos) To = Text.size();
-    const std::string Part = Trim(std::string_view(Text).substr(From, To - From));
-    char* End = nullptr;
-    const long Id = Part.empty() ? 0 : std::strtol(Part.c_str(), &End, 10);
-    if (!Part.empty() && End && *End == 0) Keys.Add(Variant(int32_t(Id)));
-    From = To + 1;
-  }
+  for (const int32_t Id : UnpackIds(Value)) Keys.Add(Variant(Id));
 }
 
 }  // namespace
+
+void SetGeographyTree(TgarTreeLookupEdit* Editor, TgarTreeRepository& Trees) {
+  TgarClientDataSource* Geo = VkcLookup("cdsGeographyLookup");
+  if (!Geo) return;
+  // By calcid: the value a parameter record takes (and turns into its four ids).
+  auto* Tree = new TgarTreeRepositoryItem(&Trees);
+  Tree->SetRepository(&Trees);
+  Tree->SetDataSource(Geo->DataSource());
+  Tree->SetKeyField("calcid");
+  Tree->SetParentField("calcparentid");
+  Tree->SetListFieldNames("ShortName");
+  Editor->GetProperties()->SetTreeRepositoryItem(Tree);
+  Editor->GetProperties()->SetKeyFieldNames("calcid");
+}
+
+void SetGroupCheckTree(TvkcDBCheckTreeLookupEdit* Editor, TgarTreeRepository& Trees, const char* Lookup) {
+  TgarClientDataSource* Groups = VkcLookup(Lookup);
+  if (!Groups) return;
+  auto* Tree = new TgarTreeRepositoryItem(&Trees);
+  Tree->SetRepository(&Trees);
+  Tree->SetDataSource(Groups->DataSource());
+  Tree->SetListFieldNames("ShortName");
+  Editor->GetProperties()->SetTreeRepositoryItem(Tree);
+  Editor->GetProperties()->SetKeyFieldNames("Id");
+  Editor->GetProperties()->OnCheckedKeyValuesToEditValue = KeysToText;
+  Editor->GetProperties()->OnEditValueToCheckedKeyValues = TextToKeys;
+}
 
 void DetachEditorHandlers(QWidget* Root) {
   for (TgarCustomEdit* E : Root->findChildren<TgarCustomEdit*>()) {
@@ -159,27 +178,8 @@ TvkcPartnerGeoGroupBox::TvkcPartnerGeoGroupBox(QWidget* Parent)
   for (TgarCustomEdit* E : {static_cast<TgarCustomEdit*>(eLocation), static_cast<TgarCustomEdit*>(eGroupIds)})
     Placeholder(E);
 
-  // The geography tree by calcid (the value the parameter record takes), the partner groups by Id.
-  if (TgarClientDataSource* Geo = VkcLookup("cdsGeographyLookup")) {
-    FGeographyTree = new TgarTreeRepositoryItem(FTrees.get());
-    FGeographyTree->SetRepository(FTrees.get());
-    FGeographyTree->SetDataSource(Geo->DataSource());
-    FGeographyTree->SetKeyField("calcid");
-    FGeographyTree->SetParentField("calcparentid");
-    FGeographyTree->SetListFieldNames("ShortName");
-    eLocation->GetProperties()->SetTreeRepositoryItem(FGeographyTree);
-    eLocation->GetProperties()->SetKeyFieldNames("calcid");
-  }
-  if (TgarClientDataSource* Groups = VkcLookup("cdsGroupPartnerLookup")) {
-    FGroupTree = new TgarTreeRepositoryItem(FTrees.get());
-    FGroupTree->SetRepository(FTrees.get());
-    FGroupTree->SetDataSource(Groups->DataSource());
-    FGroupTree->SetListFieldNames("ShortName");
-    eGroupIds->GetProperties()->SetTreeRepositoryItem(FGroupTree);
-    eGroupIds->GetProperties()->SetKeyFieldNames("Id");
-    eGroupIds->GetProperties()->OnCheckedKeyValuesToEditValue = KeysToText;
-    eGroupIds->GetProperties()->OnEditValueToCheckedKeyValues = TextToKeys;
-  }
+  SetGeographyTree(eLocation, *FTrees);
+  SetGroupCheckTree(eGroupIds, *FTrees, "cdsGroupPartnerLookup");
   eLocation->OnEditValueChanged = [this](TgarCustomEdit*) { eLocationPropertiesEditValueChanged(); };
   eGroupIds->OnEditValueChanged = [this](TgarCustomEdit*) { eGroupIdsPropertiesEditValueChanged(); };
   vkcPartnerBox->SetPartnerFilter([this](TDataSet* D, bool& Accept) { FilterPartner(D, Accept); });

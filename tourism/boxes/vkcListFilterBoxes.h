@@ -37,6 +37,11 @@ inline constexpr const char* vkcAllText = "(Все)";
 // Drops the change handlers of every editor below Root: a box going away must not hear the values
 // its editors lose when they are unbound.
 void DetachEditorHandlers(QWidget* Root);
+// The geography tree (by calcid) for a place editor, and a group tree over the named group lookup
+// for a group editor, whose value is the packed list of the checked groups; the trees' items
+// belong to Trees.
+void SetGeographyTree(TgarTreeLookupEdit* Editor, TgarTreeRepository& Trees);
+void SetGroupCheckTree(TvkcDBCheckTreeLookupEdit* Editor, TgarTreeRepository& Trees, const char* Lookup);
 // An editor takes a value as if the user had typed it, and posts it.
 void SetEditValueAsUser(TgarCustomEdit* Editor, const Variant& Value);
 
@@ -122,7 +127,6 @@ protected:
 
 private:
   std::unique_ptr<TgarTreeRepository> FTrees;
-  TgarTreeRepositoryItem *FGeographyTree = nullptr, *FGroupTree = nullptr;
 };
 
 class TvkcCorporativeClientGeoGroupBox : public TvkcPartnerGeoGroupBox {

@@ -160,7 +160,7 @@ TEST_F(TFilterBoxes, TheTouragencyBoxNarrowsItsListAndWritesTheRecord) {
       {"another network", [&] { Box->eTouragencyNetworkId->SetEditValueAsTyped(Variant(6), true); }, {3}, "Null;Null;Null;Null"},
       {"any network", [&] { Box->eTouragencyNetworkId->SetEditValueAsTyped(Variant::Null(), true); }, {3, 4, 5, 6, 11, 12},
        "Null;Null;Null;Null"},
-      {"the southern group", [&] { Box->eGroupIds->SetEditValueAsTyped(Variant("2"), true); }, {3, 4, 12}, "Null;Null;Null;Null"},
+      {"the southern group", [&] { Box->eGroupIds->SetEditValueAsTyped(Variant(std::string("\x02\0\0\0", 4)), true); }, {3, 4, 12}, "Null;Null;Null;Null"},
       {"no group", [&] { Box->eGroupIds->SetEditValueAsTyped(Variant::Null(), true); }, {3, 4, 5, 6, 11, 12}, "Null;Null;Null;Null"},
   };
   for (auto& C : Cases) {
@@ -173,6 +173,15 @@ TEST_F(TFilterBoxes, TheTouragencyBoxNarrowsItsListAndWritesTheRecord) {
     P.D.FieldByName("TouragencyId")->SetValue(Variant(3));
   }
   EXPECT_EQ(VarToStr(P.Get("TouragencyGroupIds")), "");
+  // The checked groups travel as the packed id list the server reads, four bytes an id.
+  TgarCheckedKeyValues Checked;
+  Checked.Add(Variant(2));
+  Checked.Add(Variant(1));
+  EXPECT_EQ(Box->eGroupIds->GetProperties()->KeysToEditValue(Checked).RawAnsi(), std::string("\x01\0\0\0\x02\0\0\0", 8));
+  Box->eGroupIds->SetEditValueAsTyped(Variant(std::string("\x02\0\0\0\x01\0\0\0", 8)), true);
+  EXPECT_EQ(Box->eGroupIds->GetCheckedValues().Count(), 2);
+  EXPECT_EQ(P.Get("TouragencyGroupIds").RawAnsi(), std::string("\x02\0\0\0\x01\0\0\0", 8));
+  Box->eGroupIds->SetEditValueAsTyped(Variant::Null(), true);
 
   // The subagency row: only an agency that owns a subagency network, listing its subagencies.
   P.D.FieldByName("TouragencyId")->SetValue(Variant::Null());
