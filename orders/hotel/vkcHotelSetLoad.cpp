@@ -331,6 +331,21 @@ bool TvkcHotelSetLoad::IsPacketNecessary(const Variant& Id, double BeginDate, do
   return Options().FindOption(Date).IsPacketNecessary;
 }
 
+bool TvkcHotelSetLoad::IsItemNecessary(bool Packet, const Variant& ItemId, double Date, const Variant& RoomCategoryId,
+                                       const Variant& RoomPlacingId, const Variant& TouristTypeId) {
+  TvkcCustomDurationTimetableItem* Item = nullptr;
+  if (Packet) Item = AbodePackets().FindByPacket(ItemId);
+  else Item = Services().FindByService(ItemId);
+  if (!Item) return false;
+  TvkcDurationCheckItemAvailData Filter;
+  Filter.RoomCategoryId = RoomCategoryId;
+  Filter.RoomPlacingId = RoomPlacingId;
+  Filter.TouristTypeId = TouristTypeId;
+  TvkcAvailInfoDate Info;
+  Item->GetAvailInfo(&Filter, Info, std::floor(Date));
+  return Info.Available && Info.IsNecessary;
+}
+
 Variant TvkcHotelSetLoad::GetNoSeatAgeFor(const Variant& Id, double BeginDate, double EndDate) {
   if (!LoadHotelSet(Id, BeginDate, EndDate)) return Variant();
   return FNoSeatAge;

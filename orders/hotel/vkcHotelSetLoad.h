@@ -120,6 +120,10 @@ public:
                          const std::function<void(const TvkcEnumeratedService&)>& Callback);
 
   bool IsPacketNecessary(const Variant& Id, double BeginDate, double EndDate, double Date);
+  // The loaded set's packet (Packet) or service of that id is necessary on the date for the room
+  // and tourist type (the item's rule in force that day); False for an id the set does not hold.
+  bool IsItemNecessary(bool Packet, const Variant& ItemId, double Date, const Variant& RoomCategoryId,
+                       const Variant& RoomPlacingId, const Variant& TouristTypeId);
   Variant GetNoSeatAgeFor(const Variant& Id, double BeginDate, double EndDate);
   Variant GetNoSeatAge() const;
   Variant GetInitialAge() const;

@@ -22,19 +22,13 @@
 #include "orders/verify/vkoOrderAvoidance.h"
 #include "orders/verify/vkoOrderBookAvoidanceDm.h"
 #include "orders/verify/vkoOrderDetailPredicates.h"
+#include "orders/hotel/vkoNestedRows.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulVariants.h"
 
 namespace {
 
 using vko_fields::ValueOf;
-
-bool HasCurrentRow(TpulCustomDataFrame* F) {
-  TDataSet* D = F ? F->GetDataSet() : nullptr;
-  return D && D->Active() && !D->IsEmpty();
-}
-
-bool IsAnnulled(TpulCustomDataFrame* F) { return VarToBoolDef(ValueOf(F->GetDataSet(), "IsAvoided"), false); }
 
 // The ids of a frame's rows, read on a cursor of their own: the frame's stays.
 std::vector<Variant> RowIds(TpulCustomDataFrame* F) {
@@ -103,17 +97,9 @@ bool TvkoOrderBookAbodeOrderEditBox::AvoidRow(int32_t Kind) {
                                : Kind == akPacket      ? PacketFrame()
                                : Kind == akRoomService ? RoomServiceFrame()
                                                        : TouristServiceFrame();
-  // The row by its keys: putting the order in edit reads its rows again.
-  TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame();
-  const Variant RowId = ValueOf(Frame->GetDataSet(), "Id"), RoomId = ValueOf(Rooms->GetDataSet(), "Id");
-  const bool OfPlace = Kind == akPacket || Kind == akTouristService;
-  const Variant PlaceId = OfPlace && HasCurrentRow(Places) ? ValueOf(Places->GetDataSet(), "Id") : Variant::Null();
   TRaised Running(AvoidInProgress);
-  // The rows typed before are applied first; the annulment edits the order.
-  if (!ApplyPendingRows() || (!OrderEditing() && !GetDataFrame()->Edit())) return false;
-  if (!Rooms->GetDataSet()->Locate("Id", RoomId, 0)) return false;
-  if (OfPlace && !Places->GetDataSet()->Locate("Id", PlaceId, 0)) return false;
-  if (Frame != Rooms && !Frame->GetDataSet()->Locate("Id", RowId, 0)) return false;
+  // The annulment edits the order.
+  if (!EditOrderAtRow(Frame, Kind == akPacket || Kind == akTouristService)) return false;
   const auto A = Access();
   auto* Lookup = dynamic_cast<IvkoCDSLookup*>(A.get());
   const bool SupplierRule = IsAgencyOwnSupplier();
@@ -347,12 +333,7 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateAvoidButtons() {
   bRoomPenalty->setEnabled(Annulled);
   // A penalty is typed on an annulled row only, by who holds the side's right; the customer's
   // needs a customer on the book.
-  TpulCustomDataFrame* BookFrame = GetDataFrame() ? GetDataFrame()->GetMasterFrame() : nullptr;
-  TDataSet* Book = BookFrame ? BookFrame->GetDataSet() : nullptr;
-  bool HasCustomer = false;
-  for (const char* Field : {"TouragencyId", "SubagencyId", "CorporativeClientId", "PersonId"})
-    HasCustomer = HasCustomer || (Book && Book->FindField(Field) && !VarIsEmptyValue(ValueOf(Book, Field)));
-  const bool CustomerRight = HasCustomer && HasRight("asoOrderBookCustomerPenalty"),
+  const bool CustomerRight = BookHasCustomer() && HasRight("asoOrderBookCustomerPenalty"),
              SupplierRight = HasRight("asoOrderBookSupplierPenalty");
   for (const TPenaltyColumns& L : PenaltyColumns) {
     TpulCustomDataFrame* F = (this->*L.FrameOf)();
@@ -360,6 +341,25 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateAvoidButtons() {
     L.Customer->Editing = CustomerRight && RowAnnulled;
     L.Supplier->Editing = SupplierRight && RowAnnulled;
   }
+  UpdateLineColumns();
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::BookHasCustomer() {
+  TpulCustomDataFrame* BookFrame = GetDataFrame() ? GetDataFrame()->GetMasterFrame() : nullptr;
+  TDataSet* Book = BookFrame ? BookFrame->GetDataSet() : nullptr;
+  for (const char* Field : {"TouragencyId", "SubagencyId", "CorporativeClientId", "PersonId"})
+    if (Book && Book->FindField(Field) && !VarIsEmptyValue(ValueOf(Book, Field))) return true;
+  return false;
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::EditOrderAtRow(TpulCustomDataFrame* Frame, bool OfPlace) {
+  TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame();
+  const Variant RowId = ValueOf(Frame->GetDataSet(), "Id"), RoomId = ValueOf(Rooms->GetDataSet(), "Id");
+  const Variant PlaceId = OfPlace && HasCurrentRow(Places) ? ValueOf(Places->GetDataSet(), "Id") : Variant::Null();
+  if (!ApplyPendingRows() || (!OrderEditing() && !GetDataFrame()->Edit())) return false;
+  if (!Rooms->GetDataSet()->Locate("Id", RoomId, 0)) return false;
+  if (OfPlace && !Places->GetDataSet()->Locate("Id", PlaceId, 0)) return false;
+  return Frame == Rooms || Frame->GetDataSet()->Locate("Id", RowId, 0);
 }
 
 void TvkoOrderBookAbodeOrderEditBox::PenaltyEdited(const TPenaltyColumns& Level, bool Customer, bool Done, TgarCustomEdit* Editor) {

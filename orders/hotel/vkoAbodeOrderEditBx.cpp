@@ -21,6 +21,7 @@
 #include "clientdata/pulDataFrame.h"
 #include "controls/grid/garDBCtrls.h"
 #include "controls/grid/garDataCommon.h"
+#include "controls/grid/garEditProperties.h"
 #include "controls/grid/garGridColumn.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
@@ -285,12 +286,65 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   new TvkcAbodePacketDetailsHintWindowHandler(gbvVko_abodeorderpacket, Packet);
   Column(gbvVko_abodeorderpacket, "BeginDate", "С", 130);
   Column(gbvVko_abodeorderpacket, "OrderAmount", "Суток", 60);
-  for (TgarGridDBTableView* V : {gbvVko_abodeordertouristservice, gbvVko_abodeorderroomservice}) {
+  // The dates, amount and confirmation of a service line are written by the box as the user
+  // types them (EditServiceLine, ConfirmServiceLine): the cells hold the fields' values.
+  auto* LineDate = new TgarDateEditProperties(this);
+  LineDate->OnValidate = [this](QObject*, Variant& Value, std::string&, bool& Error) {
+    if (!NotStandardServiceDatePropertiesValidateDate(Value)) Error = true;
+  };
+  auto* LineDateTime = new TgarDateEditProperties(this);
+  LineDateTime->SetShowTime(true);
+  auto* LineAmount = new TgarSpinEditProperties(this);
+  LineAmount->SetMinValue(0);
+  LineAmount->SetMaxValue(100000);
+  auto LineCell = [this, Column](TgarGridDBTableView* V, int32_t Kind, const char* Field, const char* Caption, int Width) {
+    TgarGridColumn* C = Column(V, "", Caption, Width);
+    C->Name = V->objectName().toStdString() + Field;
+    C->OnGetUnboundValue = [Field](TgarGridDBDataController* Ctl, int R) {
+      TField* F = Ctl->DataSet() ? Ctl->DataSet()->FindField(Field) : nullptr;
+      return F ? Ctl->GetFieldValue(R, F) : Variant::Null();
+    };
+    // Written once the cell's editor has closed: putting the line in edit reads its rows again,
+    // which the view must not meet while it closes the editor.
+    C->OnSetUnboundValue = [this, Kind, Field](TgarGridDBDataController* Ctl, int R, const Variant& Value) {
+      Ctl->LocateRecord(R);
+      QMetaObject::invokeMethod(this, [this, Ctl, Kind, Field, Value] {
+        try {
+          if (!Ctl->IsEditing() && !((OrderEditing() || EditLine(Kind)) && Ctl->StartEditing())) return;
+          if (std::string(Field) == "IsConfirmed") ConfirmServiceLine(Kind, VarToBoolDef(Value, false));
+          else EditServiceLine(Kind, Field, Value);
+        } catch (const EAbort&) {
+        } catch (const std::exception& E) {
+          ReportError(E.what());
+        }
+        UpdateAvoidButtons();
+      }, Qt::QueuedConnection);
+    };
+    return C;
+  };
+  for (auto [V, Kind] : {std::pair{gbvVko_abodeordertouristservice, int32_t(bkTouristServices)},
+                         {gbvVko_abodeorderroomservice, int32_t(bkRoomServices)}}) {
     DisplayBy(Column(V, "ServiceId", "Услуга", 200), "ServiceId",
               [](const Variant& Id) { return LookupName("cdsServiceLookup", Id, "Name_MultiLanguage"); });
-    Column(V, "BeginDate", "С", 130);
-    Column(V, "EndDate", "По", 130);
-    Column(V, "OrderAmount", "Кол-во", 60);
+    TLineColumns L{Kind, V};
+    for (const char* Field : {"BeginDate", "EndDate"}) {
+      const bool Begin = std::string(Field) == "BeginDate";
+      TgarGridColumn* C = LineCell(V, Kind, Field, Begin ? "С" : "По", 150);
+      C->Properties = LineDate;
+      // The methods that carry the hotel's hours show them.
+      C->OnGetDisplayText = [LineDate, LineDateTime, Field](const TgarGridDBDataController* Ctl, int R) {
+        TDataSet* D = Ctl->DataSet();
+        TField *Method = D ? D->FindField("ServiceMethod") : nullptr, *Date = D ? D->FindField(Field) : nullptr;
+        const int32_t M = Method ? VarToIntDef(Ctl->GetFieldValue(R, Method), 0) : 0;
+        return (M == 3 || (M >= 6 && M <= 8) ? LineDateTime : LineDate)->GetDisplayText(Date ? Ctl->GetFieldValue(R, Date) : Variant::Null());
+      };
+      (Begin ? L.BeginDate : L.EndDate) = C;
+    }
+    L.OrderAmount = LineCell(V, Kind, "OrderAmount", "Кол-во", 60);
+    L.OrderAmount->Properties = LineAmount;
+    L.IsConfirmed = LineCell(V, Kind, "IsConfirmed", "Подтверждено", 100);
+    L.IsConfirmed->EditKind = ekCheck;
+    LineColumns.push_back(L);
   }
   // A room's price is typed where no tariff gives one (rooms made without contract): the cost and
   // the nominal cost as money values, their plain sum and currency written as the value changes.
@@ -359,6 +413,12 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
     B->setObjectName(Name);
     return B;
   };
+  bDeletePacket = AvoidButton("bDeletePacket", "Удалить");
+  bDeleteRoomService = AvoidButton("bDeleteRoomService", "Удалить");
+  bDeleteTouristService = AvoidButton("bDeleteTouristService", "Удалить");
+  bDeletePacket->setToolTip("Удалить пакет");
+  bDeleteRoomService->setToolTip("Удалить услугу на номер");
+  bDeleteTouristService->setToolTip("Удалить услугу туриста");
   bAvoidRoom = AvoidButton("bAvoidRoom", "Аннулировать номер");
   bAvoidPacket = AvoidButton("bAvoidPacket", "Аннулировать пакет");
   bAvoidRoomService = AvoidButton("bAvoidRoomService", "Аннулировать услугу");
@@ -377,14 +437,14 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   Split->setObjectName("spBetweenLine");
   auto* Upper = new QSplitter(Qt::Horizontal, Split);
   Upper->addWidget(Level(Upper, "Номера", gbvVko_abodeorderroom, {bAvoidRoom, bRoomPenalty}));
-  Upper->addWidget(Level(Upper, "Услуги на номер", gbvVko_abodeorderroomservice, {bRoomServices, bAvoidRoomService}));
+  Upper->addWidget(Level(Upper, "Услуги на номер", gbvVko_abodeorderroomservice, {bRoomServices, bDeleteRoomService, bAvoidRoomService}));
   Upper->setStretchFactor(0, 3);
   Upper->setStretchFactor(1, 2);
   Split->addWidget(Upper);
   auto* Lower = new QSplitter(Qt::Horizontal, Split);
   Lower->addWidget(gbvVko_abodeordertourist);
-  Lower->addWidget(Level(Lower, "Пакеты", gbvVko_abodeorderpacket, {bPackets, bAvoidPacket}));
-  Lower->addWidget(Level(Lower, "Услуги туриста", gbvVko_abodeordertouristservice, {bTouristServices, bAvoidTouristService}));
+  Lower->addWidget(Level(Lower, "Пакеты", gbvVko_abodeorderpacket, {bPackets, bDeletePacket, bAvoidPacket}));
+  Lower->addWidget(Level(Lower, "Услуги туриста", gbvVko_abodeordertouristservice, {bTouristServices, bDeleteTouristService, bAvoidTouristService}));
   Split->addWidget(Lower);
   Page->addWidget(Split, 1);
   // The boards open from the message loop, as a click's handler must return first.
@@ -408,6 +468,18 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
     connect(Button, &QPushButton::clicked, this, [this, Kind = Kind] {
       try {
         AvoidRow(Kind);
+      } catch (const EAbort&) {
+      } catch (const std::exception& E) {
+        ReportError(E.what());
+      }
+      UpdateAvoidButtons();
+    });
+  const std::pair<QPushButton*, int32_t> Deletes[] = {
+      {bDeletePacket, bkPackets}, {bDeleteRoomService, bkRoomServices}, {bDeleteTouristService, bkTouristServices}};
+  for (auto [Button, Kind] : Deletes)
+    connect(Button, &QPushButton::clicked, this, [this, Kind = Kind] {
+      try {
+        DeleteLine(Kind);
       } catch (const EAbort&) {
       } catch (const std::exception& E) {
         ReportError(E.what());

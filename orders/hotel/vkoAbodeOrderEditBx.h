@@ -185,6 +185,38 @@ public:
   QPushButton *bPackets = nullptr, *bTouristServices = nullptr, *bRoomServices = nullptr;
   TgarGridDBTableView *gbvVko_abodeordertouristservice = nullptr, *gbvVko_abodeorderroomservice = nullptr;
 
+  // ---- single lines (vkoAbodeOrderLines.cpp) ----
+  // A cell of a service line typed by the user (Kind bkTouristServices or bkRoomServices; Field
+  // "BeginDate", "EndDate" or "OrderAmount"): a date takes its day with the set's hours for the
+  // methods that carry them, and a daily line's amount follows its dates; the line then waits for
+  // its confirmation again. A date is written only when the order's set loads. False when nothing
+  // was written.
+  bool EditServiceLine(int32_t Kind, const std::string& Field, const Variant& Value);
+  // The confirmation tick of a service line: ticked stamps the moment (UTC), unticked clears it.
+  bool ConfirmServiceLine(int32_t Kind, bool Confirmed);
+  // The days of the line's period for a daily method (method 3 less its check-out's whole days);
+  // 0 when the order's set does not load.
+  int32_t GetServicePeriodAmount(TDataSet& Lines, int32_t ServiceMethod);
+  // A date typed for a service line lies within the order's days (the empty date always does).
+  bool NotStandardServiceDatePropertiesValidateDate(const Variant& Date);
+  // The line of the kind (a board kind) where its level stands is deleted as the rules allow: a
+  // necessary one not in the agency edition, after the question (invoiced, a necessary service is
+  // annulled in place); a line that may be annulled, on a book with a customer, is annulled after
+  // the question instead; else it goes when it may still be changed, a packet with its services.
+  // True when the line went or was annulled in place; a queued annulment runs from the message loop.
+  bool DeleteLine(int32_t Kind);
+  // The set makes the line's packet or service necessary on its first day for its room and tourist.
+  bool IsNecessaryLine(int32_t Kind);
+  QPushButton *bDeletePacket = nullptr, *bDeleteRoomService = nullptr, *bDeleteTouristService = nullptr;
+  // The cells of the service lines the user edits, per level: dates, amount, confirmation.
+  struct TLineColumns {
+    int32_t Kind;
+    TgarGridDBTableView* View;
+    TgarGridColumn *BeginDate = nullptr, *EndDate = nullptr, *OrderAmount = nullptr, *IsConfirmed = nullptr;
+  };
+  std::vector<TLineColumns> LineColumns;
+  void UpdateLineColumns();
+
   // ---- tourist transmigration (vkoAbodeOrderTransmigration.cpp) ----
   // "Переселение...": the transmigration dialog on the current place (its tourist the source) or,
   // without a tourist there, on the current room.
@@ -281,6 +313,17 @@ private:
                         const std::vector<const TvkoTransmigrationService*>& Own, const TvkoTransmigrationPlace& Other,
                         const std::vector<const TvkoTransmigrationService*>& Others, bool ServicesOnly);
   bool ConfirmUnconfirmedRuns(TDataSet& Clusters, int32_t Kind);
+  // The frame of a board kind's lines.
+  TpulCustomDataFrame* LineFrame(int32_t Kind);
+  // The order put in edit (the rows typed before applied first) with the room, the place (OfPlace)
+  // and the frame back on the rows they stood on: editing the order reads its rows again.
+  bool EditOrderAtRow(TpulCustomDataFrame* Frame, bool OfPlace);
+  // The line of the kind in edit (the order put in edit first when it is not).
+  bool EditLine(int32_t Kind);
+  // A customer (agency, subagency, corporate client or person) is set on the book.
+  bool BookHasCustomer();
+  // The order's set loaded for its stay.
+  bool LoadOrderHotelSet();
   bool ReplaceLines(TpulCustomDataFrame& Frame, TDataSet& Clusters, bool Packets);
   bool MergeBoardResult(TpulCustomDataFrame& Frame, TDataSet& Clusters, int32_t Kind, TDataSet* BoardRooms);
   TDataSet* Tourists();

@@ -5,6 +5,7 @@
 // change needs to know is worked out and asked before the first row changes, so a refusal or a
 // "no" leaves the room as it was.
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
+#include "orders/hotel/vkoAbodeOrderTouristAccomodationDlg.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -227,18 +228,49 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
     }
     New.push_back(std::move(N));
   }
-  std::string Unseated;
-  for (int I : Seated)
-    if (!Taken[I]) Unseated += (Unseated.empty() ? "" : ", ") + TouristName(Get(Old[I].Place, "TouristId"));
-  if (!Unseated.empty()) {
-    Error = "Туристам не хватает подходящих мест в варианте размещения " + PlacingName + ": " + Unseated;
-    return false;
-  }
-  // The tourists without a place keep theirs, as many as the new placing allows.
-  if (int32_t(NoPlace.size()) > L.GetMaxNoSeatCount(Category, NewPlacing) && !NoPlace.empty()) {
-    Error = "Количество туристов без места в номере " + RoomText + " не может превышать " +
-            std::to_string(L.GetMaxNoSeatCount(Category, NewPlacing));
-    return false;
+  bool AllTaken = true;
+  for (int I : Seated) AllTaken = AllTaken && Taken[I];
+  // The tourists not seated by age, and those without a place (never seated by themselves), are
+  // seated by the user in the tourist accommodation dialog.
+  if (!AllTaken || !NoPlace.empty()) {
+    TvkoTouristAccomodation A;
+    std::vector<int> OldOf;
+    for (int I = 0; I < int(Old.size()); ++I) {
+      const TRow& Pl = Old[I].Place;
+      if (Avoided(Pl)) continue;
+      A.OldPlaces.push_back({Get(Pl, "Id"), Get(Pl, "TouristId"), Get(Pl, "TouristTypeId"),
+                             VarToBoolDef(Get(Pl, "IsAdditional"), false), VarToBoolDef(Get(Pl, "IsMain"), true)});
+      OldOf.push_back(I);
+    }
+    std::vector<TvkoAccomodationPlace> NewPlaces;
+    for (const TNewPlace& N : New) NewPlaces.push_back({Variant::Null(), Variant::Null(), Variant(N.TouristTypeId), N.IsAdditional});
+    std::vector<Variant> NoPlaceChosen;
+    A.NewPlaces = &NewPlaces;
+    A.NoPlaceTourists = &NoPlaceChosen;
+    A.OldRoomPlacingId = Get(Room, "RoomPlacingId");
+    A.NewRoomPlacingId = NewPlacing;
+    A.MaxTourists = L.GetRoomPlacingValue(Category, NewPlacing);
+    A.AgeMethod = Ages.TouristAgeMethod;
+    A.FirstDate = Variant(TDateTime(std::floor(Begin)));
+    A.SecondDate = Variant(TDateTime(std::floor(End)));
+    A.BirthDateOf = BirthDate;
+    A.TouristNameOf = [this](const Variant& Id) { return TouristName(Id); };
+    A.PlacingNameOf = [](const Variant& Id) { return PlacingNameOf("cdsRoomPlacingLookup", Id); };
+    A.TouristTypes = Types;
+    A.MaySettleManually = CanSettleTouristManually();
+    if (!ExecuteTouristAccomodationDialog(A)) return false;
+    // The old place of a tourist, for what he takes along.
+    auto OldPlaceOf = [&](const Variant& TouristId) {
+      for (size_t K = 0; K < A.OldPlaces.size(); ++K)
+        if (VarSameValues(A.OldPlaces[K].TouristId, TouristId)) return OldOf[K];
+      return -1;
+    };
+    for (size_t K = 0; K < New.size(); ++K) {
+      New[K].TouristId = NewPlaces[K].TouristId;
+      New[K].Old = VarIsEmptyValue(New[K].TouristId) ? -1 : OldPlaceOf(New[K].TouristId);
+    }
+    NoPlace.clear();
+    for (const Variant& Id : NoPlaceChosen) NoPlace.push_back(OldPlaceOf(Id));
   }
   for (int I : NoPlace) {
     TNewPlace N;

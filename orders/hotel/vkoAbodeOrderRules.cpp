@@ -189,3 +189,28 @@ TvkoAbodeStay NonContractStay(double BeginDate, double EndDate, double CheckIn, 
   S.BeginDate = B + CheckIn;
   return S;
 }
+
+Variant ServiceLineDate(int32_t ServiceMethod, bool Begin, const Variant& Value,
+                        const std::function<double(double)>& CheckInTime,
+                        const std::function<double(double)>& CheckOutTime) {
+  if (!IsDate(Value)) return Variant::Null();
+  const double Day = std::floor(Value.AsDouble());
+  const bool HotelHours = ServiceMethod == 3 || (ServiceMethod >= 6 && ServiceMethod <= 8);
+  if (!HotelHours) return Variant(TDateTime(Day));
+  if (Begin) return Variant(TDateTime(Day + CheckInTime(Day)));
+  if (CheckOutTime(Value.AsDouble()) > 1.0) return Variant(TDateTime(Day - 1 + CheckOutTime(Day - 1)));
+  return Variant(TDateTime(Day + CheckOutTime(Day)));
+}
+
+int32_t ServicePeriodAmount(int32_t ServiceMethod, const Variant& BeginDate, const Variant& EndDate,
+                            double EndDayCheckOut) {
+  if (!IsDate(BeginDate) || !IsDate(EndDate)) return 0;
+  return CalcPeriodDays(BeginDate, EndDate, ServiceMethod == 3, static_cast<int32_t>(std::trunc(EndDayCheckOut)));
+}
+
+bool IsServiceDateWithinOrder(const Variant& Date, const Variant& OrderBegin, const Variant& OrderEnd) {
+  if (!IsDate(Date)) return true;
+  const double Day = std::floor(Date.AsDouble());
+  return IsDate(OrderBegin) && IsDate(OrderEnd) && std::floor(OrderBegin.AsDouble()) <= Day &&
+         Day <= std::floor(OrderEnd.AsDouble());
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -104,3 +105,20 @@ int32_t ServiceGroupCount(int32_t Tourists, int32_t MaxTourists);
 // The price of one group's share when Tourists share a price sold per group of MaxGroup: the price
 // divided by ServiceGroupCount (never by zero).
 Currency DivideGroupPrice(Currency Price, int32_t Tourists, int32_t MaxGroup);
+
+// ---- single service lines -----------------------------------------------------------------------------
+
+// The value a service line's date takes when the user edits it to Value (an empty value stays
+// empty): its day, and for the methods that carry the hotel's hours (3, 6, 7 and 8) the check-in
+// hour of a begin day; an end day takes its check-out hour, or, when the check-out of the moment
+// typed falls after a whole day (1.5 is noon of the next day), the day before with its check-out.
+Variant ServiceLineDate(int32_t ServiceMethod, bool Begin, const Variant& Value,
+                        const std::function<double(double)>& CheckInTime,
+                        const std::function<double(double)>& CheckOutTime);
+// The amount of a line of a daily method: its days counted inclusively, for method 3 less the
+// whole days of its end day's check-out time (EndDayCheckOut); 0 when a date is empty.
+int32_t ServicePeriodAmount(int32_t ServiceMethod, const Variant& BeginDate, const Variant& EndDate,
+                            double EndDayCheckOut);
+// A date typed for a service line lies within the order's days, both included; the empty date
+// (none, or -700000) always does.
+bool IsServiceDateWithinOrder(const Variant& Date, const Variant& OrderBegin, const Variant& OrderEnd);

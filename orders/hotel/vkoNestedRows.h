@@ -1,8 +1,22 @@
 // Walking the nested rows of an order's tree (rooms of an order, places of a room) on a cursor of
-// their own, so that the frames bound to those rows keep their positions.
+// their own, so that the frames bound to those rows keep their positions; what a frame's current
+// row is.
 #pragma once
 
 #include "clientdata/pulDBClient.h"
+#include "clientdata/pulDataFrame.h"
+#include "runtime/pulVariants.h"
+
+// The frame's dataset is open and stands on a row.
+inline bool HasCurrentRow(TpulCustomDataFrame* F) {
+  TDataSet* D = F ? F->GetDataSet() : nullptr;
+  return D && D->Active() && !D->IsEmpty();
+}
+// The frame's current row is annulled.
+inline bool IsAnnulled(TpulCustomDataFrame* F) {
+  TField* Flag = F->GetDataSet()->FindField("IsAvoided");
+  return Flag && VarToBoolDef(Flag->Value(), false);
+}
 
 // Runs Visit over the nested rows of the master's current row (nothing when it has no such field).
 template <class F>

@@ -52,11 +52,16 @@
 #include "orders/boxes/vkoOrderAttachments.h"
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
 #include "orders/hotel/vkoAbodeOrderTransmigrationDlg.h"
+#include "orders/hotel/vkoAbodeOrderTouristAccomodationDlg.h"
 #include "orders/hotel/vkoAbodeOrderSyncronizeDlg.h"
 #include "orders/services/ui/vkoCustomOrderEditBx.h"
 #include "protocol/protTourServices.h"
 #include "testkit/OrderBoxTestKit.h"
 #include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garDropDownEdit.h"
+#include "orders/hotel/vkcHotelSetLoad.h"
+#include "orders/model/vkoOrderBookModelStartup.h"
+#include "orders/model/vkoReferenceBookItems.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookIntf.h"
@@ -962,6 +967,214 @@ TEST_F(TAbodeRowAvoidTest, APenaltyTypedOnAnAnnulledRowDropsTheOrdersScheduleOfI
   }
 }
 
+// A line written into a level of the current room or place, as the boards write them.
+void AddLine(TpulCustomDataFrame* Lines, std::initializer_list<std::pair<const char*, Variant>> Values) {
+  ASSERT_TRUE(Lines->New());
+  for (const auto& [Name, Value] : Values) Lines->GetDataSet()->FieldByName(Name)->SetValue(Value);
+  ASSERT_TRUE(Lines->Apply());
+}
+
+// The dates, amount and confirmation of a service line typed in its cells: a date takes its day
+// with the set's hours for the methods that carry them, a daily line's amount follows its dates, a
+// date outside the order's days is refused, and every edit makes the line wait for its
+// confirmation again; the tick stamps the moment.
+TEST_F(TAbodeRowAvoidTest, AServiceLinesCellsAreTypedWithTheSetsHours) {
+  const TDateTime Now(Jan(2) + 0.25);
+  OrderBookNowHook() = [Now] { return Now; };
+  TvkoOrderBookAbodeOrderEditBox* Box = NewOrderWithRoom();
+  ASSERT_NE(Box, nullptr);
+  Box->OnHasRight = [](const std::string&) { return true; };
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  TpulCustomDataFrame *Rooms = Access->GetAbodeOrderRoomServiceDataFrame(), *Tourists = Access->GetAbodeOrderTouristServiceDataFrame();
+  const Variant Confirmed(TDateTime(Jan(1)));
+  // Parking by the 24 hours for the room, the resort fee by the day for the tourist; both confirmed.
+  AddLine(Rooms, {{"ServiceId", Variant(72)}, {"BeginDate", Variant(TDateTime(Jan(11) + 14.0 / 24))},
+                  {"EndDate", Variant(TDateTime(Jan(15) + 0.5))}, {"OrderAmount", Variant(4)}, {"IsConfirmed", Variant(true)},
+                  {"ConfirmationDateTime", Confirmed}, {"IsAvoided", Variant(false)}});
+  AddLine(Tourists, {{"ServiceId", Variant(75)}, {"BeginDate", Variant(TDateTime(Jan(11)))}, {"EndDate", Variant(TDateTime(Jan(15)))},
+                     {"OrderAmount", Variant(5)}, {"IsConfirmed", Variant(true)}, {"ConfirmationDateTime", Confirmed},
+                     {"IsAvoided", Variant(false)}});
+  Settle();
+  Box->UpdateAvoidButtons();
+  const auto& RoomCells = Box->LineColumns[1];
+  const auto& TouristCells = Box->LineColumns[0];
+  ASSERT_EQ(RoomCells.View, Box->gbvVko_abodeorderroomservice);
+  EXPECT_TRUE(RoomCells.EndDate->Editing);
+  EXPECT_FALSE(RoomCells.OrderAmount->Editing) << "the set's line takes its amount from the board";
+  TvkcHotelSetLoad& L = Box->HotelSetLoader();
+  ASSERT_LT(L.GetCheckOutTime(Jan(14)), 1.0);
+  const struct {
+    const char* Name;
+    const TvkoOrderBookAbodeOrderEditBox::TLineColumns* Cells;
+    TpulCustomDataFrame* Lines;
+    TgarGridColumn* TvkoOrderBookAbodeOrderEditBox::TLineColumns::*Column;
+    const char* Typed;
+    const char* Field;
+    double Written;
+    int32_t Amount;
+  } Cases[] = {
+      {"the room's parking leaves a day earlier at the check-out hour", &RoomCells, Rooms,
+       &TvkoOrderBookAbodeOrderEditBox::TLineColumns::EndDate, "14.01.2027", "EndDate", Jan(14) + L.GetCheckOutTime(Jan(14)),
+       4 - int32_t(L.GetCheckOutTime(Jan(14)))},
+      {"the tourist's fee starts a day later", &TouristCells, Tourists, &TvkoOrderBookAbodeOrderEditBox::TLineColumns::BeginDate,
+       "12.01.2027", "BeginDate", Jan(12), 4},
+      {"a day outside the stay is refused", &TouristCells, Tourists, &TvkoOrderBookAbodeOrderEditBox::TLineColumns::EndDate,
+       "20.01.2027", "EndDate", Jan(15), 4},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    QApplication::processEvents();
+    TgarGridDBTableView& View = *C.Cells->View;
+    ASSERT_TRUE(TypeIntoGridCell<TgarDateEdit>(View, GridCell(View, 0, C.Cells->*C.Column), C.Typed));
+    // The line is written once the editor has closed, and applied as leaving it would.
+    QApplication::processEvents();
+    Settle();
+    TDataSet* Line = C.Lines->GetDataSet();
+    EXPECT_NEAR(VarToFloatOrZero(Field(Line, C.Field)), C.Written, 1e-6);
+    EXPECT_EQ(VarToIntOrZero(Field(Line, "OrderAmount")), C.Amount);
+    EXPECT_EQ(Field(Line, "IsConfirmed"), Variant(false));
+  }
+  // Every edit withdrew the confirmation; the tick gives it back with the moment, and takes it away.
+  TDataSet* Fee = Tourists->GetDataSet();
+  EXPECT_TRUE(Field(Fee, "ConfirmationDateTime").IsNull());
+  ASSERT_TRUE(Box->ConfirmServiceLine(TvkoOrderBookAbodeOrderEditBox::bkTouristServices, true));
+  EXPECT_EQ(Field(Fee, "IsConfirmed"), Variant(true));
+  EXPECT_NEAR(VarToFloatOrZero(Field(Fee, "ConfirmationDateTime")), Now.Value, 1e-9);
+  ASSERT_TRUE(Box->ConfirmServiceLine(TvkoOrderBookAbodeOrderEditBox::bkTouristServices, false));
+  EXPECT_TRUE(Field(Fee, "ConfirmationDateTime").IsNull());
+  ASSERT_TRUE(Box->EditServiceLine(TvkoOrderBookAbodeOrderEditBox::bkTouristServices, "OrderAmount", Variant(3)));
+  EXPECT_EQ(VarToIntOrZero(Field(Fee, "OrderAmount")), 3);
+  Settle();
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderServiceLinesTyped").empty());
+  OrderBookNowHook() = nullptr;
+}
+
+// Deleting a packet or service line: a necessary one is refused in the agency edition and asked
+// about elsewhere (an invoiced order's necessary service stays, annulled now); a line that may be
+// annulled, on a book with a customer, is annulled instead after the question; else the line goes
+// while it may still be changed, a packet with its services.
+TEST_F(TAbodeRowAvoidTest, ALineIsDeletedAnnulledOrKeptByTheDeletionRules) {
+  const TDateTime Now(Jan(3) + 0.5);
+  OrderBookNowHook() = [Now] { return Now; };
+  enum TOutcome { Kept, Deleted, AnnulledInPlace, AnnulledWithPenalty };
+  const struct {
+    const char* Name;
+    int Book;  // 0: a new order of book 1001 with a room, its necessary breakfast and the resort fee
+    int32_t Kind;
+    int Row;
+    bool Agency;
+    const char* Answer;
+    const char* Sql;
+    std::vector<std::string> Asked;
+    TOutcome Outcome;
+  } Cases[] = {
+      {"a necessary packet in the agency edition", 0, TvkoOrderBookAbodeOrderEditBox::bkPackets, 0, true, "OK", "",
+       {"Удаление обязательного пакета невозможно."}, Kept},
+      {"a new packet goes with its services", 0, TvkoOrderBookAbodeOrderEditBox::bkPackets, 0, false, "OK", "", {}, Deleted},
+      {"a necessary service in the agency edition", 0, TvkoOrderBookAbodeOrderEditBox::bkTouristServices, 0, true, "OK", "",
+       {"Удаление обязательной услуги невозможно."}, Kept},
+      {"a necessary service kept", 0, TvkoOrderBookAbodeOrderEditBox::bkTouristServices, 0, false, "Cancel", "",
+       {"Вы действительно хотите удалить обязательную услугу."}, Kept},
+      {"a necessary service of a new order", 0, TvkoOrderBookAbodeOrderEditBox::bkTouristServices, 0, false, "OK", "",
+       {"Вы действительно хотите удалить обязательную услугу."}, Deleted},
+      {"a stored packet may only be annulled", 2, TvkoOrderBookAbodeOrderEditBox::bkPackets, 3, false, "OK", "",
+       {"Данный пакет можно только аннулировать. Продолжить?"}, AnnulledWithPenalty},
+      {"a stored packet not annulled", 2, TvkoOrderBookAbodeOrderEditBox::bkPackets, 3, false, "Cancel", "",
+       {"Данный пакет можно только аннулировать. Продолжить?"}, Kept},
+      {"a stored room service may only be annulled", 2, TvkoOrderBookAbodeOrderEditBox::bkRoomServices, 1, false, "OK", "",
+       {"Данную услугу можно только аннулировать. Продолжить?"}, AnnulledWithPenalty},
+      {"a necessary service of an invoiced order", 2, TvkoOrderBookAbodeOrderEditBox::bkTouristServices, 1, false, "OK",
+       "UPDATE vkc_hsservicelist SET IsNecessary = 1 WHERE Id = 4",
+       {"Вы действительно хотите удалить обязательную услугу."}, AnnulledInPlace},
+      {"a stored room service of a book without a customer", 2, TvkoOrderBookAbodeOrderEditBox::bkRoomServices, 1, false, "OK",
+       "UPDATE vko_orderbook SET TouragencyId = NULL WHERE Id = 2", {}, Deleted},
+      {"a saved annulled service keeps its annulment and penalty", 2, TvkoOrderBookAbodeOrderEditBox::bkRoomServices, 1, false,
+       "OK",
+       "UPDATE vko_abodeorderroomservice SET IsAvoided = 1, AvoidanceDateTime = 46400, CustomerPenaltySum = 500, "
+       "CustomerPenaltyCurrencyId = 1 WHERE Id = 1",
+       {}, Kept},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    if (*C.Sql) Server.Server->Database().Execute(C.Sql);
+    TvkoOrderBookAbodeOrderEditBox* Box = nullptr;
+    auto Access = [this] { return GetOrderBookDataFrameAccess(Editor->BookInterface()); };
+    TpulCustomDataFrame* (IvkoOrderBookDataFrameAccess::*FrameOf)() =
+        C.Kind == TvkoOrderBookAbodeOrderEditBox::bkPackets           ? &IvkoOrderBookDataFrameAccess::GetAbodeOrderPacketDataFrame
+        : C.Kind == TvkoOrderBookAbodeOrderEditBox::bkTouristServices ? &IvkoOrderBookDataFrameAccess::GetAbodeOrderTouristServiceDataFrame
+                                                                       : &IvkoOrderBookDataFrameAccess::GetAbodeOrderRoomServiceDataFrame;
+    if (C.Book == 0) {
+      Editor = std::make_unique<TvkoOrderBookEditFrame>();
+      Editor->resize(1280, 820);
+      Box = NewOrderWithRoom();
+      ASSERT_NE(Box, nullptr);
+      Box->OnHasRight = [](const std::string&) { return true; };
+      // The breakfast's service on the place, and the set's necessary resort fee.
+      TpulCustomDataFrame* Packets = Access()->GetAbodeOrderPacketDataFrame();
+      ASSERT_EQ(Packets->GetDataSet()->RecordCount(), 1);
+      const Variant PacketId = Field(Packets->GetDataSet(), "Id");
+      TpulCustomDataFrame* Services = Access()->GetAbodeOrderTouristServiceDataFrame();
+      AddLine(Services, {{"ServiceId", Variant(76)}, {"AbodeOrderPacketId", PacketId}, {"BeginDate", Variant(TDateTime(Jan(12)))},
+                         {"EndDate", Variant(TDateTime(Jan(15)))}, {"OrderAmount", Variant(4)}, {"IsAvoided", Variant(false)}});
+      AddLine(Services, {{"ServiceId", Variant(75)}, {"BeginDate", Variant(TDateTime(Jan(11)))}, {"EndDate", Variant(TDateTime(Jan(15)))},
+                         {"OrderAmount", Variant(5)}, {"IsAvoided", Variant(false)}});
+      Settle();
+      if (C.Kind == TvkoOrderBookAbodeOrderEditBox::bkTouristServices) {
+        ASSERT_TRUE(Services->GetDataSet()->Locate("ServiceId", Variant(75), 0));
+      }
+    } else {
+      Box = Open(C.Book);
+      ASSERT_NE(Box, nullptr);
+      ASSERT_TRUE(Locate(&IvkoOrderBookDataFrameAccess::GetAbodeOrderRoomDataFrame, 2));
+      ASSERT_TRUE(Locate(&IvkoOrderBookDataFrameAccess::GetAbodeOrderPlaceDataFrame, 3));
+      ASSERT_TRUE(Locate(FrameOf, C.Row));
+    }
+    TDataSet* Lines = (*Access().*FrameOf)()->GetDataSet();
+    const char* ItemField = C.Kind == TvkoOrderBookAbodeOrderEditBox::bkPackets ? "AbodePacketId" : "ServiceId";
+    const Variant ItemId = Field(Lines, ItemField);
+    const int Before = Lines->RecordCount();
+    Messages.clear();
+    Errors.clear();
+    AvoidanceDialogs = 0;
+    Answers = {C.Answer};
+    if (C.Agency) ApplicationEnvironmentKindHook() = [] { return 1; };
+    const bool Gone = Box->DeleteLine(C.Kind);
+    ApplicationEnvironmentKindHook() = nullptr;
+    Answers = {"OK", "Yes"};
+    // A queued annulment runs from the message loop.
+    QApplication::processEvents();
+    if (C.Book) {
+      // Editing the order read its rows again.
+      Settle();
+      ASSERT_TRUE(Locate(&IvkoOrderBookDataFrameAccess::GetAbodeOrderRoomDataFrame, 2));
+      ASSERT_TRUE(Locate(&IvkoOrderBookDataFrameAccess::GetAbodeOrderPlaceDataFrame, 3));
+      Lines = (*Access().*FrameOf)()->GetDataSet();
+    }
+    EXPECT_EQ(Messages, C.Asked);
+    EXPECT_EQ(Gone, C.Outcome == Deleted || C.Outcome == AnnulledInPlace ||
+                        (C.Outcome == AnnulledWithPenalty && C.Kind == TvkoOrderBookAbodeOrderEditBox::bkPackets));
+    EXPECT_EQ(AvoidanceDialogs, C.Outcome == AnnulledWithPenalty ? 1 : 0) << LastError();
+    EXPECT_EQ(Lines->RecordCount(), C.Outcome == Deleted ? Before - 1 : Before);
+    if (C.Outcome != Deleted) {
+      // An annulment with its penalty writes the line again, annulled.
+      ASSERT_TRUE(Lines->Locate(ItemField, ItemId, 0));
+      EXPECT_EQ(VarToBoolDef(Field(Lines, "IsAvoided"), false), C.Outcome != Kept || std::string(C.Sql).find("IsAvoided") != std::string::npos);
+      if (C.Outcome == AnnulledInPlace) {
+        EXPECT_NEAR(VarToFloatOrZero(Field(Lines, "AvoidanceDateTime")), Now.Value, 1e-9);
+      }
+    } else if (C.Kind == TvkoOrderBookAbodeOrderEditBox::bkPackets) {
+      EXPECT_FALSE(Access()->GetAbodeOrderTouristServiceDataFrame()->GetDataSet()->Locate("ServiceId", Variant(76), 0))
+          << "the packet's service went with it";
+    }
+    if (&C == &Cases[5]) {
+      QApplication::processEvents();
+      EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderLineDeletedAsAnnulment").empty());
+    }
+  }
+  OrderBookNowHook() = nullptr;
+}
+
 TEST_F(TAbodeBoxTest, TheBoardsTouristListGivesTheRunsToTheTickedPlaces) {
   TvkoOrderBookAbodeOrderEditBox* Box = NewOrderWithRoom();
   ASSERT_NE(Box, nullptr);
@@ -1183,6 +1396,149 @@ TEST_F(TAbodeBoxTest, ARoomChangesItsPlacing) {
   Settle();
   ASSERT_TRUE(Rooms->Locate("IsAvoided", Variant(false), 0));
   EXPECT_EQ(PlacesNow(), (TPlaces{{1, 10001, {31}}, {1, 0, {31}}}));
+}
+
+// The tourist accommodation dialog for a new placing of two adults' places and a child's extra
+// bed: each tick seats the ticked tourists again over the new places in their order (a child ticked
+// first still takes the extra bed), a tourist who fits no free place is refused and unticked with
+// the places as they were (or, for who may seat by hand, seated after the question), tourists
+// without a place are listed within the room's capacity, and one without a birth date fits only a
+// type without age limits.
+TEST_F(TAbodeBoxTest, TheAccommodationDialogSeatsTheTickedTouristsByAge) {
+  const std::map<int, std::pair<const char*, Variant>> Tourists = {
+      {1, {"Взрослый Первый", Variant(TDateTime(EncodeDate(1980, 3, 1)))}},
+      {2, {"Взрослый Второй", Variant(TDateTime(EncodeDate(1982, 3, 1)))}},
+      {3, {"Взрослый Третий", Variant(TDateTime(EncodeDate(1985, 3, 1)))}},
+      {4, {"Ребёнок", Variant(TDateTime(EncodeDate(2019, 3, 1)))}},
+      {5, {"Младенец", Variant(TDateTime(EncodeDate(2026, 3, 1)))}},
+      {6, {"Без даты рождения", Variant::Null()}}};
+  for (bool Manual : {false, true}) {
+    SCOPED_TRACE(Manual ? "seating by hand" : "by age only");
+    std::vector<TvkoAccomodationPlace> New = {
+        {Variant::Null(), Variant(99), Variant(1), false}, {Variant::Null(), Variant(99), Variant(1), false},
+        {Variant::Null(), Variant(99), Variant(5), true}};
+    std::vector<Variant> NoPlace = {Variant(77)};
+    TvkoTouristAccomodation A;
+    for (int T = 1; T <= 6; ++T) A.OldPlaces.push_back({Variant(T), Variant(T), Variant(T == 5 ? 2 : T == 4 ? 5 : 1), T == 4, true});
+    A.NewPlaces = &New;
+    A.NoPlaceTourists = &NoPlace;
+    A.OldRoomPlacingId = Variant::Null();
+    A.NewRoomPlacingId = Variant(23);
+    A.AgeMethod = Variant(1);
+    A.FirstDate = Variant(TDateTime(Jan(11)));
+    A.SecondDate = Variant(TDateTime(Jan(15)));
+    A.BirthDateOf = [&](const Variant& Id) { return Tourists.at(VarToIntOrZero(Id)).second; };
+    A.TouristNameOf = [&](const Variant& Id) { return std::string(Tourists.at(VarToIntOrZero(Id)).first); };
+    A.PlacingNameOf = [](const Variant& Id) { return "Вариант " + VarToStr(Id); };
+    A.TouristTypes = FindVkcLookup("cdsTouristTypeLookup");
+    A.MaySettleManually = Manual;
+    auto* D = TpulForm::Create<TvkoAbodeOrderTouristAccomodationDialog>();
+    D->Setup(A);
+    EXPECT_TRUE(NoPlace.empty()) << "the list starts empty";
+    EXPECT_EQ(D->eOldRoomPlacingId->text().toStdString(), "Нестандартный вариант размещения");
+    ASSERT_EQ(D->RowCount(), 6);
+    EXPECT_FALSE(D->IsTouristValid(5)) << "no birth date: the adult's type has age limits";
+    EXPECT_TRUE(D->IsTouristValid(4)) << "without a place";
+    const struct {
+      int Row;
+      bool Tick, Taken;
+      std::vector<int> Seated;  // the new places' tourists (0: none)
+      std::vector<int> Listed;
+      std::vector<std::string> Told;
+    } Steps[] = {
+        {3, true, true, {0, 0, 4}, {}, {}},
+        {0, true, true, {1, 0, 4}, {}, {}},
+        {1, true, true, {1, 2, 4}, {}, {}},
+        {2, true, false, {1, 2, 4}, {}, {"Выбранные туристы не могут быть размещены в номере с новым вариантом размещения."}},
+        {4, true, true, {1, 2, 4}, {5}, {}},
+        {0, false, false, {0, 2, 4}, {5}, {}},
+        // Seated again: the second adult takes the first place, the one without a birth date only by hand.
+        {5, true, Manual, {Manual ? 2 : 0, Manual ? 6 : 2, 4}, {5},
+         Manual ? std::vector<std::string>{"Турист по возрасту не может быть выбран на данное место."}
+                : std::vector<std::string>{"Выбранные туристы не могут быть размещены в номере с новым вариантом размещения."}},
+    };
+    Answers = {"Ignore", "OK"};
+    for (const auto& S : Steps) {
+      SCOPED_TRACE(std::string(Tourists.at(S.Row + 1).first) + (S.Tick ? " ticked" : " unticked"));
+      Messages.clear();
+      D->SetTicked(S.Row, S.Tick);
+      EXPECT_EQ(D->IsTicked(S.Row), S.Tick && S.Taken);
+      std::vector<int> Seated;
+      for (const auto& P : New) Seated.push_back(VarToIntOrZero(P.TouristId));
+      EXPECT_EQ(Seated, S.Seated);
+      std::vector<int> Listed;
+      for (const Variant& Id : NoPlace) Listed.push_back(VarToIntOrZero(Id));
+      EXPECT_EQ(Listed, S.Listed);
+      EXPECT_EQ(Messages, S.Told);
+    }
+    Answers = {"OK", "Yes"};
+    if (Manual) {
+      QApplication::processEvents();
+      EXPECT_FALSE(RenderWidgetToPng(D, "AbodeOrderTouristAccomodation").empty());
+    }
+    delete D;
+  }
+}
+
+// A double room of an adult, a second adult and an infant without a place changes to a single
+// room: the second adult and the infant are seated in the accommodation dialog; its Cancel keeps
+// the room as it was.
+TEST_F(TAbodeBoxTest, TheRoomsTouristsAreSeatedForANewPlacingInTheAccommodationDialog) {
+  TvkoOrderBookAbodeOrderEditBox* Box = NewOrderWithRoom();
+  ASSERT_NE(Box, nullptr);
+  SeatAdultInEmptyPlaces();
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  TpulCustomDataFrame* TouristFrame = Access->GetTouristDataFrame();
+  ASSERT_TRUE(TouristFrame->New());
+  TouristFrame->GetDataSet()->FieldByName("FullName_multilanguage")->SetAsString("Иванова Алиса");
+  TouristFrame->GetDataSet()->FieldByName("BirthDate")->SetValue(Variant(TDateTime(EncodeDate(2026, 6, 1))));
+  ASSERT_TRUE(TouristFrame->Apply());
+  const Variant Infant = Field(TouristFrame->GetDataSet(), "Id");
+  std::string Error;
+  ASSERT_TRUE(Box->AddNoPlaceTourist(Error)) << Error;
+  Settle();
+  TDataSet* Rooms = Access->GetAbodeOrderRoomDataFrame()->GetDataSet();
+  const Variant RoomId = Field(Rooms, "Id");
+  int Dialogs = 0;
+  std::string Choice;
+  OnForm = [&](TpulForm& F) {
+    auto* D = dynamic_cast<TvkoAbodeOrderTouristAccomodationDialog*>(&F);
+    if (!D) return false;
+    ++Dialogs;
+    EXPECT_EQ(D->windowTitle().toStdString(), "Выбор туристов для нового варианта размещения");
+    if (Choice == "Cancel") {
+      D->bCancel->click();
+      return true;
+    }
+    // The second adult and the infant stay.
+    for (int R = 0; R < D->RowCount(); ++R) {
+      const std::string Name = D->qvPlace->topLevelItem(R)->text(TvkoAbodeOrderTouristAccomodationDialog::colTourist).toStdString();
+      if (Name == "Иванов Пётр" || Name == "Иванова Алиса") {
+        EXPECT_TRUE(D->SetTicked(R, true)) << Name;
+      }
+    }
+    D->bOK->click();
+    return true;
+  };
+  for (const char* C : {"Cancel", "OK"}) {
+    SCOPED_TRACE(C);
+    Choice = C;
+    Dialogs = 0;
+    const bool Changed = Box->ChangeRoomPlacing(Variant(22), Error);
+    EXPECT_EQ(Changed, Choice == "OK") << Error;
+    EXPECT_EQ(Dialogs, 1);
+    Settle();
+    ASSERT_TRUE(Rooms->Locate("Id", RoomId, 0));
+    EXPECT_EQ(VarToIntOrZero(Field(Rooms, "RoomPlacingId")), Changed ? 22 : 21);
+  }
+  // The single room's place is the second adult's, the infant keeps hers without a place.
+  std::vector<std::pair<int32_t, std::string>> Got;
+  TpulClientDataSet Clone;
+  Clone.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(Access->GetAbodeOrderPlaceDataFrame()->GetDataSet()), true);
+  for (Clone.First(); !Clone.Eof(); Clone.Next())
+    Got.emplace_back(VarToIntOrZero(Field(&Clone, "TouristTypeId")), Box->TouristName(Field(&Clone, "TouristId")));
+  EXPECT_EQ(Got, (std::vector<std::pair<int32_t, std::string>>{{1, "Иванов Пётр"}, {2, Box->TouristName(Infant)}}));
+  OnForm = nullptr;
 }
 
 TEST_F(TAbodeBoxTest, TouristsMoveBetweenTheRoomsOfTheBooksHotelOrders) {

@@ -252,3 +252,61 @@ TEST(AbodeOrderRules, TheStayOfRoomsBookedWithoutAContract) {
     EXPECT_DOUBLE_EQ(S.EndDate, C.End) << C.CheckOut;
   }
 }
+
+// A service line's date edited: the day, with the set's hours for the methods that carry them
+// (check-in 14:00; check-out 12:00, or 1.5 — noon of the next day — from the 20th on), and the
+// amount of a daily line counted from its dates.
+TEST(AbodeOrderRules, AServiceLinesEditedDatesTakeTheSetsHours) {
+  const auto CheckIn = [](double) { return 14.0 / 24; };
+  const auto CheckOut = [](double D) { return D >= Jan(20) ? 1.5 : 0.5; };
+  const struct {
+    const char* Name;
+    int32_t Method;
+    bool Begin;
+    Variant Typed;
+    Variant Written;
+  } Cases[] = {
+      {"day of a daily method", 2, true, Variant(TDateTime(Jan(12) + 0.7)), Variant(TDateTime(Jan(12)))},
+      {"begin of a 24-hour method", 3, true, Variant(TDateTime(Jan(12) + 0.2)), Variant(TDateTime(Jan(12) + 14.0 / 24))},
+      {"end of a 24-hour method", 3, false, Variant(TDateTime(Jan(15))), Variant(TDateTime(Jan(15) + 0.5))},
+      {"end with a check-out next noon", 3, false, Variant(TDateTime(Jan(21))), Variant(TDateTime(Jan(21) + 0.5))},
+      {"hours of method 6", 6, true, Variant(TDateTime(Jan(13))), Variant(TDateTime(Jan(13) + 14.0 / 24))},
+      {"visit without hours", 1, false, Variant(TDateTime(Jan(13) + 0.9)), Variant(TDateTime(Jan(13)))},
+      {"emptied", 3, false, Variant::Null(), Variant::Null()},
+      {"the empty date", 3, true, Variant(NoDate), Variant::Null()},
+  };
+  for (const auto& C : Cases) {
+    const Variant Got = ServiceLineDate(C.Method, C.Begin, C.Typed, CheckIn, CheckOut);
+    ASSERT_EQ(Got.IsNull(), C.Written.IsNull()) << C.Name;
+    if (!Got.IsNull()) {
+      EXPECT_NEAR(Got.AsDouble(), C.Written.AsDouble(), 1e-9) << C.Name;
+    }
+  }
+  const struct {
+    int32_t Method;
+    Variant Begin, End;
+    double EndDayCheckOut;
+    int32_t Amount;
+  } Amounts[] = {
+      {2, Variant(TDateTime(Jan(11))), Variant(TDateTime(Jan(14))), 0.5, 4},
+      {3, Variant(TDateTime(Jan(11) + 14.0 / 24)), Variant(TDateTime(Jan(15) + 0.5)), 0.5, 5},
+      // Ending at noon of the departure day with a check-out of 1.5: one night less.
+      {3, Variant(TDateTime(Jan(17) + 14.0 / 24)), Variant(TDateTime(Jan(21) + 0.5)), 1.5, 4},
+      {2, Variant::Null(), Variant(TDateTime(Jan(14))), 0.5, 0},
+  };
+  for (const auto& A : Amounts)
+    EXPECT_EQ(ServicePeriodAmount(A.Method, A.Begin, A.End, A.EndDayCheckOut), A.Amount) << A.Method;
+}
+
+TEST(AbodeOrderRules, AServiceLinesDateLiesWithinTheOrdersDays) {
+  const Variant Begin(TDateTime(Jan(11) + 14.0 / 24)), End(TDateTime(Jan(15) + 0.5));
+  const struct {
+    Variant Date;
+    bool Valid;
+  } Cases[] = {{Variant(TDateTime(Jan(11))), true},       {Variant(TDateTime(Jan(15) + 0.9)), true},
+               {Variant(TDateTime(Jan(10) + 0.99)), false}, {Variant(TDateTime(Jan(16))), false},
+               {Variant(NoDate), true},                    {Variant::Null(), true}};
+  for (const auto& C : Cases)
+    EXPECT_EQ(IsServiceDateWithinOrder(C.Date, Begin, End), C.Valid) << (C.Date.IsNull() ? -1.0 : C.Date.AsDouble());
+  EXPECT_FALSE(IsServiceDateWithinOrder(Variant(TDateTime(Jan(12))), Variant::Null(), End)) << "an order without its stay";
+}

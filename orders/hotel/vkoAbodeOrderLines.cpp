@@ -1,0 +1,183 @@
+// Single lines of a hotel order worked on in the grid: the dates, amount and confirmation of a
+// service line, and the deletion of a packet or service line by the rules of necessity,
+// confirmation and annulment.
+#include "orders/hotel/vkoAbodeOrderEditBx.h"
+
+#include <QPushButton>
+#include <cmath>
+
+#include "clientdata/pulDataFrame.h"
+#include "controls/grid/garGridColumn.h"
+#include "controls/pulDialogs.h"
+#include "orders/hotel/vkcHotelSetLoad.h"
+#include "orders/hotel/vkoNestedRows.h"
+#include "orders/model/vkoFieldShortcuts.h"
+#include "orders/model/vkoOrderBookModelStartup.h"
+#include "orders/verify/vkoOrderDetailPredicates.h"
+#include "runtime/pulExceptions.h"
+#include "tourism/common/vkcCommonUtils.h"
+#include "orders/model/vkoReferenceBookItems.h"
+
+namespace {
+
+using vko_fields::Put;
+using vko_fields::ValueOf;
+
+// A line edited by the user waits for its confirmation again.
+void Unconfirm(TDataSet& Line) {
+  Put(Line, "IsConfirmed", Variant(false));
+  Put(Line, "ConfirmationDateTime", Variant::Null());
+}
+
+}  // namespace
+
+TpulCustomDataFrame* TvkoOrderBookAbodeOrderEditBox::LineFrame(int32_t Kind) {
+  return Kind == bkPackets ? PacketFrame() : Kind == bkTouristServices ? TouristServiceFrame() : RoomServiceFrame();
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::LoadOrderHotelSet() {
+  TDataSet* O = Order();
+  const Variant Begin = ValueOf(O, "BeginDate"), End = ValueOf(O, "EndDate");
+  if (VarIsEmptyValue(Begin) || VarIsEmptyValue(End)) return false;
+  return HotelSetLoader().LoadHotelSet(ValueOf(O, "HotelSetId"), Begin.AsDouble(), End.AsDouble());
+}
+
+int32_t TvkoOrderBookAbodeOrderEditBox::GetServicePeriodAmount(TDataSet& Lines, int32_t ServiceMethod) {
+  if (!LoadOrderHotelSet()) return 0;
+  const Variant End = ValueOf(&Lines, "EndDate");
+  const double CheckOut = VarIsEmptyValue(End) ? 0 : HotelSetLoader().GetCheckOutTime(std::floor(End.AsDouble()));
+  return ServicePeriodAmount(ServiceMethod, ValueOf(&Lines, "BeginDate"), End, CheckOut);
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::NotStandardServiceDatePropertiesValidateDate(const Variant& Date) {
+  return IsServiceDateWithinOrder(Date, ValueOf(Order(), "BeginDate"), ValueOf(Order(), "EndDate"));
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::EditLine(int32_t Kind) {
+  TpulCustomDataFrame* F = LineFrame(Kind);
+  if (F->IsEditing()) return true;
+  // The order being edited stays so: a cell typed is no reason to apply it.
+  return (OrderEditing() || EditOrderAtRow(F, Kind != bkRoomServices)) && F->Edit();
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::EditServiceLine(int32_t Kind, const std::string& Field, const Variant& Value) {
+  TpulCustomDataFrame* F = LineFrame(Kind);
+  if (Kind == bkPackets || !HasCurrentRow(F) || IsAnnulled(F)) return false;
+  const bool Amount = Field == "OrderAmount";
+  // A date is written with the set's hours: none when the set does not load.
+  if (!Amount && !LoadOrderHotelSet()) return false;
+  if (!EditLine(Kind)) return false;
+  TDataSet& Line = *F->GetDataSet();
+  if (Amount) {
+    Put(Line, "OrderAmount", Value);
+    Unconfirm(Line);
+    return true;
+  }
+  const int32_t Method = VarToIntDef(ValueOf(&Line, "ServiceMethod"), 0);
+  const bool Begin = Field == "BeginDate";
+  TvkcHotelSetLoad& L = HotelSetLoader();
+  const Variant Date = ServiceLineDate(
+      Method, Begin, Value, [&L](double D) { return L.GetCheckInTime(D); }, [&L](double D) { return L.GetCheckOutTime(D); });
+  Put(Line, Begin ? "BeginDate" : "EndDate", Date);
+  Unconfirm(Line);
+  if (!VarIsEmptyValue(Date) && !VarIsEmptyValue(ValueOf(&Line, Begin ? "EndDate" : "BeginDate")) &&
+      IsDailyServiceMethod(Variant(Method)))
+    Put(Line, "OrderAmount", Variant(GetServicePeriodAmount(Line, Method)));
+  return true;
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::ConfirmServiceLine(int32_t Kind, bool Confirmed) {
+  TpulCustomDataFrame* F = LineFrame(Kind);
+  if (Kind == bkPackets || !HasCurrentRow(F) || IsAnnulled(F)) return false;
+  if (!EditLine(Kind)) return false;
+  TDataSet& Line = *F->GetDataSet();
+  Put(Line, "IsConfirmed", Variant(Confirmed));
+  Put(Line, "ConfirmationDateTime", Confirmed ? Variant(OrderBookNowUTC()) : Variant::Null());
+  return true;
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::IsNecessaryLine(int32_t Kind) {
+  TpulCustomDataFrame* F = LineFrame(Kind);
+  if (!HasCurrentRow(F) || !HasCurrentRow(RoomFrame()) || !LoadOrderHotelSet()) return false;
+  TDataSet* Line = F->GetDataSet();
+  const Variant Id = ValueOf(Line, Kind == bkPackets ? "AbodePacketId" : "ServiceId"), Day = ValueOf(Line, "BeginDate");
+  if (VarIsEmptyValue(Id) || VarIsEmptyValue(Day)) return false;
+  const Variant TouristType =
+      Kind == bkRoomServices || !HasCurrentRow(PlaceFrame()) ? Variant::Null() : ValueOf(PlaceFrame()->GetDataSet(), "TouristTypeId");
+  return HotelSetLoader().IsItemNecessary(Kind == bkPackets, Id, Day.AsDouble(), ValueOf(Order(), "RoomCategoryId"),
+                                          ValueOf(RoomFrame()->GetDataSet(), "RoomPlacingId"), TouristType);
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::DeleteLine(int32_t Kind) {
+  TpulCustomDataFrame* F = LineFrame(Kind);
+  if (!HasCurrentRow(F) || !EditOrderAtRow(F, Kind != bkRoomServices)) return false;
+  const bool Agency = GetApplicationEnvironmentKind() == 1;
+  const bool Necessary = IsNecessaryLine(Kind);
+  // A line that may only be annulled, on a book with a customer.
+  const bool OnlyAnnulled = BookHasCustomer() && CanAvoidOrderDetail(F);
+  if (Kind == bkPackets) {
+    if (Necessary && Agency) {
+      ShowError("Удаление обязательного пакета невозможно");
+      return false;
+    }
+    if (OnlyAnnulled) {
+      if (!ConfirmWarning("Данный пакет можно только аннулировать. Продолжить?")) return false;
+      return AvoidRow(akPacket);
+    }
+    if (!CanChangeAvoidedDetail(F)) return false;
+    // The packet's services go first.
+    const Variant PacketId = ValueOf(F->GetDataSet(), "Id");
+    TpulCustomDataFrame* Services = TouristServiceFrame();
+    while (Services->GetDataSet()->Locate("AbodeOrderPacketId", PacketId, 0))
+      if (!Services->Delete()) return false;
+    return F->Delete();
+  }
+  // An annulled line keeps its annulment and penalties once saved: it goes only while it may
+  // still be changed.
+  if (IsAnnulled(F)) return CanChangeAvoidedDetail(F) && F->Delete();
+  if (Necessary) {
+    if (Agency) {
+      ShowError("Удаление обязательной услуги невозможно");
+      return false;
+    }
+    if (!ConfirmWarning("Вы действительно хотите удалить обязательную услугу.")) return false;
+    // A tourist's necessary service is the common rule's for who may not delete it.
+    if (Kind == bkRoomServices || HasRight("asoOrderBookDeleteNecessaryService")) {
+      const int32_t Invoice = GetOrderInvoiceState();
+      if (Invoice < 3 || Invoice > 8) return F->Delete();
+      // Invoiced: the line stays, annulled now.
+      if (!F->Edit()) return false;
+      Put(*F->GetDataSet(), "IsAvoided", Variant(true));
+      Put(*F->GetDataSet(), "AvoidanceDateTime", Variant(OrderBookNowUTC()));
+      return F->Apply();
+    }
+  }
+  if (!OnlyAnnulled) return CanChangeAvoidedDetail(F) && F->Delete();
+  if (!ConfirmWarning("Данную услугу можно только аннулировать. Продолжить?")) return false;
+  // The annulment dialogs run once the command's handler has returned.
+  QMetaObject::invokeMethod(this, [this, Kind] {
+    try {
+      AvoidRow(Kind == bkTouristServices ? akTouristService : akRoomService);
+    } catch (const EAbort&) {
+    } catch (const std::exception& E) {
+      ShowError(E.what());
+    }
+    UpdateAvoidButtons();
+  }, Qt::QueuedConnection);
+  return false;
+}
+
+void TvkoOrderBookAbodeOrderEditBox::UpdateLineColumns() {
+  for (const TLineColumns& L : LineColumns) {
+    TpulCustomDataFrame* F = LineFrame(L.Kind);
+    const bool Live = HasCurrentRow(F) && !IsAnnulled(F);
+    TDataSet* Line = Live ? F->GetDataSet() : nullptr;
+    L.BeginDate->Editing = L.EndDate->Editing = L.IsConfirmed->Editing = Live;
+    // An amount is typed on a non-standard line whose method does not count it from the dates.
+    L.OrderAmount->Editing = Live && VarToBoolDef(ValueOf(Line, "IsNonStandard"), false) &&
+                             !IsDailyServiceMethod(ValueOf(Line, "ServiceMethod"));
+  }
+  const std::pair<QPushButton*, int32_t> Deletes[] = {
+      {bDeletePacket, bkPackets}, {bDeleteTouristService, bkTouristServices}, {bDeleteRoomService, bkRoomServices}};
+  for (auto [Button, Kind] : Deletes) Button->setEnabled(HasCurrentRow(LineFrame(Kind)));
+}
