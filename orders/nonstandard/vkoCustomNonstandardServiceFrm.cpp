@@ -323,6 +323,12 @@ bool TvkoCustomNonstandardServiceFrame::New() {
   return true;
 }
 
+bool TvkoCustomNonstandardServiceFrame::Close() {
+  TpulCustomDataFrame* D = GetDataFrame();
+  if (D && D->IsEditing()) D->Cancel();
+  return true;
+}
+
 void TvkoCustomNonstandardServiceFrame::Validate() {
   TDataSet* Row = ServiceRow();
   for (const char* Field : {BookField::Name_multilanguage, BookField::ServiceTypeId, BookField::ServiceMethod})

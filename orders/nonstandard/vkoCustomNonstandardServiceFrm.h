@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "orders/editor/vkoNonstandardServiceFrameIntf.h"
 #include "orders/editor/vkoOrderEditBox.h"
 #include "tourism/ui/vkcPricePopups.h"
 
@@ -51,25 +52,26 @@ private:
   std::unique_ptr<TpulUpdateDataSetSavedData> FSaved;
 };
 
-class TvkoCustomNonstandardServiceFrame : public TgarClientEditSubFrame, public IvkcPriceKindProvider {
+class TvkoCustomNonstandardServiceFrame : public TgarClientEditSubFrame,
+                                          public IvkcPriceKindProvider,
+                                          public IvkoNonstandardServiceFrame {
   Q_OBJECT
 public:
   explicit TvkoCustomNonstandardServiceFrame(QWidget* Owner = nullptr);
   ~TvkoCustomNonstandardServiceFrame() override;
 
-  // The host's check of the typed prices: the service row, the initial and the nominal cost editors.
-  using TCostCheck = std::function<void(TDataSet& DataSet, TgarCustomEdit* InitialCost, TgarCustomEdit* NominalCost)>;
-
   // The book's non-standard services, whose current row the frame edits.
-  void LinkServiceFrame(TpulCustomDataFrame* Services);
+  void LinkServiceFrame(TpulCustomDataFrame* Services) override;
+  void SetIndividualService(bool Value) override { IsIndividualService = Value; }
+  void SetMainReadOnly(bool Value) override { MainReadOnly = Value; }
   // The order part's values of the row the host was adding (Loading while they are put).
   void LoadValues(const Variant& BeginDate, const Variant& EndDate, bool ShowNominal, bool ShowInitial,
                   const Variant& IncludeToVoucher, const Variant& Commission, const Variant& NominalCost,
-                  const Variant& InitialCost, const Variant& Cost, const Variant& Amount);
+                  const Variant& InitialCost, const Variant& Cost, const Variant& Amount) override;
   // The order's frame, the book's accommodation orders, the services dataset that gets the new
   // rows, whether the order part is active, the host's price check and the hotel set evaluator.
-  virtual void Init(TpulCustomDataFrame* OrderFrame, TpulCustomDataFrame* AbodeOrderFrame, TDataSet* ServiceDataSet,
-                    bool WithOrder, TCostCheck OnValidateCosts, IvkcHotelSetLoad* HotelSetLoad);
+  void Init(TpulCustomDataFrame* OrderFrame, TpulCustomDataFrame* AbodeOrderFrame, TDataSet* ServiceDataSet,
+            bool WithOrder, TCostCheck OnValidateCosts, IvkcHotelSetLoad* HotelSetLoad) override;
   virtual void UpdateOrderControls();
   // The default amount of the entered dates (0 here; the kinds compute it).
   virtual int32_t GetDefaultOrderAmount() { return 0; }
@@ -95,6 +97,9 @@ public:
   bool Apply() override;
   bool CanNew() override { return !FNewService && TgarClientEditSubFrame::CanNew(); }
   bool CanCopy() override { return false; }
+  // The frame edits the host's data frame: closing its form cancels a pending edit and leaves the
+  // book's services open.
+  bool Close() override;
 
   // IvkcPriceKindProvider: no preset kind; the cost's currency for values typed without one.
   int32_t GetPriceKind(QWidget*) override { return 0; }

@@ -1,18 +1,21 @@
 // The non-standard service sub-frames on demo book 1520 of the stand-in: a service of the service
-// order defined, checked and ordered.
+// order and a per-person or per-room service of the hotel order, defined, checked and ordered.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QTreeWidget>
 
 #include "clientdata/pulDataFrame.h"
 #include "controls/grid/garDBCtrls.h"
 #include "controls/grid/garDropDownEdit.h"
 #include "controls/grid/garEditProperties.h"
 #include "controls/pulFormRender.h"
+#include "orders/model/vkcHotelSetLoadIntf.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
+#include "orders/nonstandard/vkoAbodeNonstandardServiceFrm.h"
 #include "orders/nonstandard/vkoServiceNonstandardServiceFrm.h"
 #include "runtime/pulExcepts.h"
 #include "runtime/pulVariants.h"
@@ -41,6 +44,22 @@ void TypeService(TvkoCustomNonstandardServiceFrame& F, const char* Name, int32_t
   S->FieldByName("ServiceTypeId")->SetValue(Variant(1));
   S->FieldByName("ServiceMethod")->SetValue(Variant(Method));
 }
+
+// A hotel whose check-out is at noon of the next day and check-in at 14:00.
+class TNextDayCheckOut : public IvkcHotelSetLoad {
+public:
+  bool LoadHotelSet(const Variant&, const Variant&, const Variant&) override { return true; }
+  Variant GetNoSeatAge() override { return Variant::Null(); }
+  Variant GetTouristAgeMethod() override { return Variant::Null(); }
+  Variant GetInitialAge() override { return Variant::Null(); }
+  int32_t GetRoomPlacingData(const Variant&, const Variant&) override { return 0; }
+  void AddNecessaryAbodePackets(const Variant&, const Variant&, const Variant&, const Variant&, const Variant&,
+                                const Variant&, const Variant&, TpulCustomClientDataSet&) override {}
+  void CollectServicePeriods(const Variant&, const Variant&, const Variant&, const Variant&,
+                             std::vector<TServicePeriod>&) override {}
+  double GetCheckInTime(double) override { return 14.0 / 24; }
+  double GetCheckOutTime(double) override { return 1.5; }
+};
 
 }  // namespace
 
@@ -163,4 +182,74 @@ TEST(NonstandardService, ADailyServiceCountsTheDaysOfItsDates) {
   EXPECT_FALSE(F.CanEditAmount());
   EXPECT_EQ(VarToFloatOrZero(F.eEndDate->EditValue()), June(6));
   EXPECT_EQ(VarToIntOrZero(F.eOrder->EditValue()), 4);
+}
+
+TEST(NonstandardService, APerPersonHotelServiceGoesToTheMainTouristAndTheTickedOnesOnce) {
+  TBook B;
+  TpulCustomDataFrame* Abode = B.Tree->Frame(dfnAbodeOrder);
+  TDataSet& Places = B.Rows(dfnAbodeOrderPlace);
+  ASSERT_TRUE(Places.Locate("Id", Variant(1), 0));
+  TDataSet& Services = B.Rows(dfnAbodeOrderTouristService);
+  TNextDayCheckOut Hotel;
+  TvkoAbodeNonstandardServiceFrame F;
+  F.LinkServiceFrame(B.Tree->GetNonstandardServiceDataFrame());
+  F.IsIndividualService = true;
+  F.Init(Abode, B.Tree->GetAbodeOrderDataFrame(), &Services, true, nullptr, &Hotel);
+  ASSERT_EQ(F.RoomTourists().size(), 1u);
+  const auto& Room = F.RoomTourists()[0];
+  ASSERT_EQ(Room.Tourists.size(), 2u);
+  EXPECT_TRUE(Room.Tourists[0].IsMain && Room.Tourists[0].Check);
+  EXPECT_FALSE(Room.Tourists[1].Check);
+  EXPECT_FALSE(F.SetChecked(Room.RoomId, Room.Tourists[0].PlaceId, false));  // the main tourist stays
+  EXPECT_FALSE(F.SetChecked(Room.RoomId, Variant::Null(), false));           // and so does the main room
+  ASSERT_TRUE(F.SetChecked(Room.RoomId, Room.Tourists[1].PlaceId, true));
+  TypeService(F, "Поздний выезд", 3);
+  // The tree names the room and its tourists as the book has them.
+  QTreeWidgetItem* RoomItem = F.gRoomTourist->topLevelItem(0);
+  ASSERT_NE(RoomItem, nullptr);
+  EXPECT_EQ(RoomItem->child(0)->text(1).toStdString(), "Иванов Иван Петрович");
+  EXPECT_EQ(RoomItem->child(1)->text(1).toStdString(), "Иванова Мария Сергеевна");
+  // By twenty-four hours: 1 to 5 June with check-out on the next day counts 4, check-in at 14:00.
+  F.eServicemethod->SetEditValue(Variant(3));
+  F.eBeginDate->SetEditValue(Variant(TDateTime(June(3))));
+  F.eEndDate->SetEditValue(Variant(TDateTime(June(7))));
+  EXPECT_NEAR(VarToFloatOrZero(F.eBeginDate->EditValue()), June(3) + 14.0 / 24, 1e-9);
+  EXPECT_EQ(VarToIntOrZero(F.eOrder->EditValue()), 4);
+  F.resize(560, 520);
+  F.show();
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(&F, "AbodeNonstandardServiceFrame").empty());
+  int Before = 0;
+  for (Places.First(); !Places.Eof(); Places.Next()) Before += Services.RecordCount();
+  ASSERT_TRUE(Places.Locate("Id", Variant(1), 0));
+  ASSERT_TRUE(F.Apply());
+  int After = 0;
+  for (Places.First(); !Places.Eof(); Places.Next()) {
+    After += Services.RecordCount();
+    EXPECT_TRUE(Services.Locate("NonStandardServiceId", F.ServiceRow()->FieldByName("Id")->Value(), 0))
+        << Places.FieldByName("Id")->AsInteger();
+  }
+  EXPECT_EQ(After, Before + 2);
+  // The order part is spent: a second apply adds nothing.
+  EXPECT_FALSE(F.WithOrder());
+  EXPECT_FALSE(F.eBeginDate->isEnabled());
+  ASSERT_TRUE(F.GetDataFrame()->Edit());
+  ASSERT_TRUE(F.Apply());
+  int Again = 0;
+  for (Places.First(); !Places.Eof(); Places.Next()) Again += Services.RecordCount();
+  EXPECT_EQ(Again, After);
+}
+
+TEST(NonstandardService, ClosingTheFrameCancelsTheNewServiceAndLeavesTheBooksServicesOpen) {
+  TBook B;
+  TpulCustomDataFrame* Services = B.Tree->GetNonstandardServiceDataFrame();
+  const int Before = Services->GetDataSet()->RecordCount();
+  TvkoServiceNonstandardServiceFrame F;
+  F.LinkServiceFrame(Services);
+  F.Init(B.Tree->Frame(dfnServiceOrder), B.Tree->Frame(dfnAbodeOrder), &B.Rows(dfnServiceOrderService), true, nullptr, nullptr);
+  TypeService(F, "Фотосессия", 1);
+  ASSERT_TRUE(F.Close());
+  EXPECT_FALSE(Services->IsEditing());
+  ASSERT_TRUE(Services->GetDataSet()->Active());
+  EXPECT_EQ(Services->GetDataSet()->RecordCount(), Before);
 }
