@@ -1,4 +1,5 @@
 #include "documents/vkoOrderBookView.h"
+#include "orders/model/vkoNonstandardServiceDocuments.h"
 #include "orders/model/vkoOrderBookReportsDm.h"
 #include "documents/vkoOrderBookCommentEditFrm.h"
 #include "documents/vkoOrderBookListFields.h"
@@ -295,6 +296,9 @@ public:
     Item<TgarApplicationSubDocument>(this, protSecurity::asdOrderBookPerson.Name, protSecurity::asdOrderBookPerson.Caption,
                                      protSecurity::asdOrderBookPerson.GUID, Document)
         ->SetEditFrame("TvkcPersonEditFrame");
+    // The non-standard services the order boxes define (their frames come by class name).
+    for (const TvkoNonstandardServiceDocument* S : {&vkoAbodeNonstandardServiceDocument, &vkoServiceNonstandardServiceDocument})
+      Item<TgarApplicationSubDocument>(this, S->Name, S->Caption, S->GUID, Document)->SetEditFrame(S->FrameClass);
     // The guarded actions of the editor and the order model: each is asked by its name (a user
     // without the privilege on its object may not do it).
     for (const TprotSecurityObject& S : protSecurity::OrderBookObjects())

@@ -60,3 +60,11 @@ INSERT OR IGNORE INTO as_roleprivilege (roleid, objectguid, rights)
     UNION ALL SELECT '{2C6A8E14-5B3D-4F71-9A0E-7D1C3B5E9F02}'
     UNION ALL SELECT '{2C6A8E14-5B3D-4F71-9A0E-7D1C3B5E9F03}'
   ) c WHERE r.shortname IN ('manager', 'reader');
+-- The order book's non-standard services (sub-documents of the book: accommodation {AEC2FBE0-...},
+-- service order {DC80D3B2-...}): the operator manager views, changes and adds them; the reader views
+-- them; the agency none (an agency orders no non-standard services).
+INSERT OR IGNORE INTO as_roleprivilege (roleid, objectguid, rights)
+  SELECT r.id, n.objectguid, CASE r.shortname WHEN 'manager' THEN 7 ELSE 1 END FROM as_role r JOIN (
+    SELECT '{AEC2FBE0-0895-41A9-B6D6-CC11944906BF}' AS objectguid
+    UNION ALL SELECT '{DC80D3B2-165E-4B62-97C1-354DFDC999C4}'
+  ) n WHERE r.shortname IN ('manager', 'reader');

@@ -197,15 +197,17 @@ TEST(Rights, TheSessionCarriesItsRolesPrivileges) {
   const std::string people = FindAppServerSecurityObject("adPerson")->GUID;
   const std::string cost = FindAppServerSecurityObject("asoOrderBookChangeCost")->GUID;
   const std::string late = FindAppServerSecurityObject("asoOrderBookBackdating")->GUID;
+  // The book's non-standard services of hotel and service orders (sub-documents the client declares).
+  const std::string nonstandard[] = {"{AEC2FBE0-0895-41A9-B6D6-CC11944906BF}", "{DC80D3B2-165E-4B62-97C1-354DFDC999C4}"};
   struct Case {
     const char* Alias;
     bool All;
-    int32_t Books, Persons, People, Cost, Late;
-  } cases[] = {{"admin", true, 0, 0, 0, 0, 0},
-               {"manager", false, 7, 7, 7, 1, 0},
-               {"agency", false, 7, 5, 5, 0, 0},
-               {"reader", false, 1, 1, 1, 0, 0},
-               {"noemployee", false, 0, 0, 0, 0, 0}};
+    int32_t Books, Persons, People, Cost, Late, Nonstandard;
+  } cases[] = {{"admin", true, 0, 0, 0, 0, 0, 0},
+               {"manager", false, 7, 7, 7, 1, 0, 7},
+               {"agency", false, 7, 5, 5, 0, 0, 0},
+               {"reader", false, 1, 1, 1, 0, 0, 1},
+               {"noemployee", false, 0, 0, 0, 0, 0, 0}};
   for (bool web : {false, true})
     for (auto& c : cases) {
       TUser u(local, web, c.Alias);
@@ -217,6 +219,7 @@ TEST(Rights, TheSessionCarriesItsRolesPrivileges) {
       EXPECT_EQ(list.count(people) ? list[people] : 0, c.People) << c.Alias;
       EXPECT_EQ(list.count(cost) ? list[cost] : 0, c.Cost) << c.Alias;
       EXPECT_EQ(list.count(late) ? list[late] : 0, c.Late) << c.Alias;
+      for (const std::string& n : nonstandard) EXPECT_EQ(list.count(n) ? list[n] : 0, c.Nonstandard) << c.Alias << " " << n;
     }
 }
 
