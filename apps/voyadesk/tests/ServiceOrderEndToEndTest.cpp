@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLabel>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
 #include "orders/model/vkoOrderBookIntf.h"
+#include "orders/nonstandard/vkoServiceNonstandardServiceFrm.h"
 #include "orders/services/ui/vkoServiceOrderEditBx.h"
 #include "orders/verify/ui/vkcLogDlg.h"
 #include "orders/verify/ui/vkoOrderBookAvoidanceDlg.h"
@@ -41,10 +43,13 @@ struct TServiceRoad {
   std::vector<std::string> Messages;
   int Boards = 0, Annulments = 0;
   std::string Db;
+  // A test's own answer, asked first (true: the form is answered).
+  std::function<bool(TpulForm& F)> First;
 
   TServiceRoad() {
     Db = Client.Dir.path().toStdString() + "/appserver.db";
     SetModalFormTestHook([this](TpulForm& F) {
+      if (First && First(F)) return;
       if (auto* D = dynamic_cast<TvkcDateGridSelectionDialog*>(&F)) {
         ++Boards;
         TvkcClasterDateGrid& G = *D->Frame->Grid;
@@ -205,4 +210,50 @@ TEST(ServiceOrderEndToEnd, AnOrderOutsideAContractIsSavedWithItsNonStandardServi
   ASSERT_TRUE(Box->LocateOrder(Number));
   EXPECT_EQ(VarToIntOrZero(Editor->Book().Frame(dfnServiceOrderService)->GetDataSet()->FieldByName("NonStandardServiceId")->Value()),
             Service);
+}
+
+TEST(ServiceOrderEndToEnd, AddingAServiceOutsideAContractDefinesItInTheBooksSubDocumentAndSavesItsLine) {
+  TServiceRoad R;
+  ASSERT_TRUE(R.Client.Started());
+  auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+  auto* Box = OpenDemoBookBox<TvkoOrderBookServiceOrderEditBox>(*Editor, Variant(1), 104);
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Editor->AddNewOrder());
+  ASSERT_TRUE(Box->SetContractMode(false));
+  ASSERT_TRUE(Box->ChooseOnceOnlySupplier(Variant(1)));
+  // "Добавить услугу" opens the service's sub-frame on a new service of the book, with the order
+  // part; the user types it and presses OK.
+  int Shown = 0;
+  R.First = [&](TpulForm& F) {
+    auto* Frame = F.findChild<TvkoServiceNonstandardServiceFrame*>();
+    if (!Frame) return false;
+    ++Shown;
+    EXPECT_TRUE(Frame->WithOrder());
+    TDataSet* S = Frame->ServiceRow();
+    EXPECT_TRUE(Frame->GetDataFrame()->IsEditing());
+    S->FieldByName("Name_multilanguage")->SetAsString("Ужин на яхте");
+    S->FieldByName("ServiceTypeId")->SetValue(Variant(101));
+    S->FieldByName("ServiceMethod")->SetValue(Variant(1));
+    Frame->eBeginDate->SetEditValue(Variant(TDateTime(46541)));  // 3 June 2027
+    Frame->eEndDate->SetEditValue(Variant(TDateTime(46541)));
+    Frame->eOrder->SetEditValue(Variant(2));
+    F.resize(620, 440);
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(&F, "ServiceNonstandardServiceEndToEnd").empty());
+    EXPECT_TRUE(Frame->Apply());
+    F.SetModalResult(mrOk);
+    return true;
+  };
+  ASSERT_TRUE(Box->AddServiceLine()) << R.Last();
+  EXPECT_EQ(Shown, 1);
+  EXPECT_EQ(Box->LineCount(), 1);
+  EXPECT_EQ(Box->TouristCount(), 2);  // the book's free tourists join
+  const Variant Number = Box->GetDataFrame()->GetDataSet()->FieldByName("OrderNumber")->Value();
+  ASSERT_TRUE(Editor->Apply()) << R.Last();
+  const std::string Order = TServiceRoad::OrderKey(Number);
+  EXPECT_EQ(R.One("SELECT count(*) FROM vko_serviceorderservice l JOIN vko_nonstandardservice n ON n.Id = l.NonStandardServiceId "
+                  "AND n.OrderBookId = 1 AND n.Name_multilanguage LIKE '%Ужин на яхте%' WHERE l.OrderAmount = 2 AND l.ServiceOrderId = " +
+                  Order)
+                .AsInt64(),
+            1);
 }

@@ -42,6 +42,7 @@
 #include "framework/garDBClient.h"
 #include "framework/garDataFrame.h"
 #include "framework/garReferenceLookup.h"
+#include "orders/editor/vkoNonstandardServiceFrameIntf.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/hotel/vkoHotelOrders.h"
 #include "orders/model/vkoOrderBookDataSets.h"
@@ -53,6 +54,7 @@
 #include "orders/verify/vkoOrderBookAvoidanceDm.h"
 #include "orders/verify/ui/vkoOrderBookAvoidanceDlg.h"
 #include "framework/garLanguageManager.h"
+#include "runtime/pulClassRegistry.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulFormat.h"
@@ -2066,6 +2068,9 @@ bool TvkoOrderBookServiceOrderEditBox::AddServiceLine() {
     ReportError("Не заданы даты заявки");
     return false;
   }
+  // The book's sub-document of a non-standard service defines it and adds its line; the plain
+  // dialog serves where no such frame is registered.
+  if (IsClassRegistered(vkoServiceNonstandardServiceDocument.FrameClass)) return AddNonstandardServiceInFrame(Begin, End);
   std::vector<std::pair<int32_t, std::string>> Types;
   if (TpulCustomClientDataSet* T = FindVkcLookup("cdsServiceTypeLookup")) {
     if (!T->Active()) try {
@@ -2089,6 +2094,35 @@ bool TvkoOrderBookServiceOrderEditBox::AddServiceLine() {
   if (Error.empty() && AddNonstandardLine(Dialog.Values(), Error)) return true;
   if (!Error.empty()) ReportError(Error);
   return false;
+}
+
+bool TvkoOrderBookServiceOrderEditBox::AddNonstandardServiceInFrame(const Variant& Begin, const Variant& End) {
+  auto A = Access();
+  TpulCustomDataFrame* Services = A ? A->GetNonstandardServiceDataFrame() : nullptr;
+  TpulCustomDataFrame* Lines = LineFrame();
+  if (!Services || !Lines || !Lines->GetDataSet() || !EnsureOrderEditing()) return false;
+  const int Before = LineCount();
+  const bool Opened = OpenNonstandardServiceDocument(
+      this, vkoServiceNonstandardServiceDocument, [&](IvkoNonstandardServiceFrame& F) {
+        F.LinkServiceFrame(Services);
+        F.SetIndividualService(true);
+        F.LoadValues(Variant(TDateTime(std::floor(VarToFloatOrZero(Begin)))), Variant(TDateTime(std::floor(VarToFloatOrZero(End)))),
+                     true, true, Variant(true), Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null(), Variant(1));
+        F.Init(GetDataFrame(), A->GetAbodeOrderDataFrame(), Lines->GetDataSet(), true, nullptr, nullptr);
+      });
+  if (!Opened || LineCount() == Before) return false;
+  NonstandardLineAdded();
+  return true;
+}
+
+void TvkoOrderBookServiceOrderEditBox::NonstandardLineAdded() {
+  // An order without tourists takes the book's free tourists.
+  if (TouristCount() == 0) {
+    std::string Ignored;
+    while (AddServiceTourist(false, Ignored)) {
+    }
+  }
+  RefreshHeader();
 }
 
 bool TvkoOrderBookServiceOrderEditBox::AddNonstandardLine(const TvkoServiceNonstandardServiceDialog::TValues& V,
@@ -2136,12 +2170,7 @@ bool TvkoOrderBookServiceOrderEditBox::AddNonstandardLine(const TvkoServiceNonst
   Put(*L, BookField::IsAvoided, Variant(false));
   Put(*L, BookField::IsConfirmed, Variant::Null());
   if (!Lines->Apply()) return false;
-  if (TouristCount() == 0) {
-    std::string Ignored;
-    while (AddServiceTourist(false, Ignored)) {
-    }
-  }
-  RefreshHeader();
+  NonstandardLineAdded();
   return true;
 }
 

@@ -91,6 +91,9 @@ public:
   // "Добавить услугу": in contract mode the service board; otherwise a non-standard service typed
   // in its dialog becomes a service of the book and a line of the order.
   bool AddServiceLine();
+  // The non-standard service defined in the book's sub-document and the line its frame adds (the
+  // service period offered is the order's); false when nothing was added.
+  bool AddNonstandardServiceInFrame(const Variant& Begin, const Variant& End);
   // The non-standard service and its line (the free tourists join an order without tourists).
   bool AddNonstandardLine(const TvkoServiceNonstandardServiceDialog::TValues& Values, std::string& Error);
   // The non-standard service dialog (shown modally unless a test answers).
@@ -218,6 +221,8 @@ private:
   bool BookHasCustomer();
   bool OrderEditing();
   bool EnsureOrderEditing();
+  // After a non-standard line: the free tourists join an order without tourists.
+  void NonstandardLineAdded();
   Variant ServiceSetOfPoint(const Variant& TourPointId);
   void BindDetails();
   void RefreshHeader();
