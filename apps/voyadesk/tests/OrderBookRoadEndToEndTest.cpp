@@ -300,6 +300,16 @@ TEST(OrderBookRoadEndToEnd, APrivateCustomerIsMadeOnThePersonsCardAndTravelsAsTh
   ASSERT_NE(New, nullptr);
   TvkoOrderBookCustomerBox* Customer = New->vkoOrderBookCustomerBox;
   const int64_t PersonsBefore = Road.Count("SELECT count(*) FROM vkc_physicalperson");
+  // A new book of this organisation starts on the private person's kind, chosen without a click:
+  // nothing says yet that the customer travels. Switching the kind to a private person says so.
+  EXPECT_TRUE(Customer->rbPerson->isChecked());
+  EXPECT_FALSE(Customer->eIsTourist->isChecked());
+  Customer->rbTouragency->click();
+  EXPECT_FALSE(Customer->eIsTourist->isChecked());
+  Customer->rbPerson->click();
+  EXPECT_TRUE(Customer->rbPerson->isChecked());
+  EXPECT_TRUE(Customer->eIsTourist->isChecked());
+  Customer->eIsTourist->click();  // the user clears it again: the road below ticks it on the card
 
   // The person editor's button: the customer becomes a private person, and the card opens modally
   // on a new person; it is filled and saved while it is shown.
