@@ -104,6 +104,14 @@ struct TServiceRoad {
     QApplication::processEvents();
     return Number;
   }
+  // Demo book 1520 in the editor with a new service order outside a contract, taken from the
+  // Sochi guide's one-off card; nullptr when a step fails.
+  TvkoOrderBookServiceOrderEditBox* OffContractOrder(TvkoOrderBookEditFrame& Editor) {
+    auto* Box = OpenDemoBookBox<TvkoOrderBookServiceOrderEditBox>(Editor, Variant(1), 104);
+    const bool Ready = Box && Editor.AddNewOrder() && Box->SetContractMode(false) && Box->ChooseOnceOnlySupplier(Variant(1));
+    EXPECT_TRUE(Ready);
+    return Ready ? Box : nullptr;
+  }
   // The stand-in's key of the book's order of that number, as a sub-query.
   static std::string OrderKey(const Variant& Number) {
     return "(SELECT Id FROM vko_serviceorder WHERE OrderBookId = 1 AND OrderNumber = " + VarToStr(Number) + ")";
@@ -184,11 +192,8 @@ TEST(ServiceOrderEndToEnd, AnOrderOutsideAContractIsSavedWithItsNonStandardServi
   TServiceRoad R;
   ASSERT_TRUE(R.Client.Started());
   auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
-  auto* Box = OpenDemoBookBox<TvkoOrderBookServiceOrderEditBox>(*Editor, Variant(1), 104);
+  auto* Box = R.OffContractOrder(*Editor);
   ASSERT_NE(Box, nullptr);
-  ASSERT_TRUE(Editor->AddNewOrder());
-  ASSERT_TRUE(Box->SetContractMode(false));
-  ASSERT_TRUE(Box->ChooseOnceOnlySupplier(Variant(1)));  // the Sochi guide's card
   TvkoServiceNonstandardServiceDialog::TValues Dinner;
   Dinner.Name = "Ужин на яхте";
   Dinner.ServiceTypeId = 101;
@@ -216,11 +221,8 @@ TEST(ServiceOrderEndToEnd, AddingAServiceOutsideAContractDefinesItInTheBooksSubD
   TServiceRoad R;
   ASSERT_TRUE(R.Client.Started());
   auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
-  auto* Box = OpenDemoBookBox<TvkoOrderBookServiceOrderEditBox>(*Editor, Variant(1), 104);
+  auto* Box = R.OffContractOrder(*Editor);
   ASSERT_NE(Box, nullptr);
-  ASSERT_TRUE(Editor->AddNewOrder());
-  ASSERT_TRUE(Box->SetContractMode(false));
-  ASSERT_TRUE(Box->ChooseOnceOnlySupplier(Variant(1)));
   // "Добавить услугу" opens the service's sub-frame on a new service of the book, with the order
   // part; the user types it and presses OK.
   int Shown = 0;
