@@ -132,7 +132,7 @@ const std::vector<TvkoOrderBookParam> Params = {
      "cdsEmployeeLookup"},
     {"TouragencyNetworkId", ftInteger, "tsCustomer", "", E::Number, ""},
     {"OnlySelectNetwork", ftBoolean, "tsCustomer", "", E::Check, ""},
-    {"PersonalCards", ftString, "tsCustomer", "", E::Text, ""},
+    {"PersonalCards", ftBlob, "tsCustomer", "", E::Text, ""},
     {"IncludeChildOrg", ftBoolean, "tsCustomer", "", E::Check, ""},
     // Объект размещения.
     {ListField::HotelCountryId, ftInteger, "tsHotel", "", E::Number, ""},

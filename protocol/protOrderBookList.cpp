@@ -75,7 +75,7 @@ constinit const TprotParam ViewParams[] = {
     {Field::PersonAreaId, F::Integer},
     {Field::PersonTownId, F::Integer},
     {Field::PersonName, F::String},
-    {Field::PersonalCards, F::String},
+    {Field::PersonalCards, F::Blob},
     {Field::PersonalCardId, F::Integer},
     {Field::SubagencyId, F::Integer},
     {Field::IsOnlySubagency, F::Boolean},

@@ -19,6 +19,7 @@
 #include "testkit/TestServer.h"
 #include "tourism/boxes/vkoCustomerParamBoxes.h"
 #include "testkit/pulDialogAnswers.h"
+#include "testkit/pulGridTyping.h"
 
 namespace {
 
@@ -173,6 +174,13 @@ TEST(OrderBookCustomerFilterEndToEnd, TheOrderTabsFilterTheListByPlacesAndGroups
     const std::vector<int> Agencies = Read("TouragencyId");
     ASSERT_FALSE(Agencies.empty());
     for (int A : Agencies) EXPECT_TRUE(A == 3 || A == 4) << A;
+
+    // A private person's card by its number (card ПК-000101, person 1's).
+    Box->eTypePartner->SetEditValueAsTyped(Variant(3), true);
+    EXPECT_EQ(TypedTextRefusal(Box->ePersonalCards, "101"), "");
+    const std::vector<int> Cards = Read("PersonId");
+    ASSERT_FALSE(Cards.empty());
+    for (int C : Cards) EXPECT_EQ(C, 1);
     EXPECT_TRUE(Messages.empty()) << Messages.front();
     delete View;
   }

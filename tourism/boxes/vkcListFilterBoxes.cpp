@@ -20,6 +20,7 @@
 #include "tourism/common/vkcCommonGUIUtils.h"
 #include "tourism/common/vkcCommonUtils.h"
 #include "tourism/common/vkcIdLists.h"
+#include "tourism/common/vkcValueTexts.h"
 #include "tourism/common/vkcPartnerContractLoadDm.h"
 #include "tourism/common/vkoCommonDm.h"
 #include "tourism/boxes/vkcBoxParts_p.h"
@@ -88,6 +89,14 @@ void SetGroupCheckTree(TvkcDBCheckTreeLookupEdit* Editor, TgarTreeRepository& Tr
   Editor->GetProperties()->SetKeyFieldNames("Id");
   Editor->GetProperties()->OnCheckedKeyValuesToEditValue = KeysToText;
   Editor->GetProperties()->OnEditValueToCheckedKeyValues = TextToKeys;
+}
+
+void SetDocumentNumbersProperties(TgarButtonEditProperties* Properties) {
+  Properties->OnValidate = [](QObject*, Variant& Value, std::string& ErrorText, bool& Error) {
+    if (!DocumentNumbersValueOfText(VarIsEmptyValue(Value) ? std::string() : VarToStr(Value), Value, ErrorText)) Error = true;
+  };
+  // The packed bytes are no text to show.
+  Properties->OnGetDisplayText = [](const Variant& Value, std::string& Text) { Text = DocumentNumbersText(Value); };
 }
 
 void DetachEditorHandlers(QWidget* Root) {

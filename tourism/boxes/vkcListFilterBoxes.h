@@ -42,6 +42,9 @@ void DetachEditorHandlers(QWidget* Root);
 // belong to Trees.
 void SetGeographyTree(TgarTreeLookupEdit* Editor, TgarTreeRepository& Trees);
 void SetGroupCheckTree(TvkcDBCheckTreeLookupEdit* Editor, TgarTreeRepository& Trees, const char* Lookup);
+// A document number list editor: numbers typed by comma, kept as a packed id list, shown by comma
+// again; other text is refused with "Ввод нескольких номеров документов возможен через запятую".
+void SetDocumentNumbersProperties(TgarButtonEditProperties* Properties);
 // An editor takes a value as if the user had typed it, and posts it.
 void SetEditValueAsUser(TgarCustomEdit* Editor, const Variant& Value);
 

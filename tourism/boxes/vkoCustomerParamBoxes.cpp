@@ -215,18 +215,11 @@ TvkoCustomerParamExtEditBox::TvkoCustomerParamExtEditBox(QWidget* Parent)
   ePersonLocation->setObjectName("ePersonLocation");
   lPersonLocation = Label(tsPerson, "lPersonLocation", "География:", ePersonLocation);
   Placeholder(ePersonLocation);
-  if (TgarClientDataSource* Geo = VkcLookup("cdsGeographyLookup")) {
-    auto* Tree = new TgarTreeRepositoryItem(FTrees.get());
-    Tree->SetRepository(FTrees.get());
-    Tree->SetDataSource(Geo->DataSource());
-    Tree->SetKeyField("calcid");
-    Tree->SetParentField("calcparentid");
-    Tree->SetListFieldNames("ShortName");
-    ePersonLocation->GetProperties()->SetTreeRepositoryItem(Tree);
-    ePersonLocation->GetProperties()->SetKeyFieldNames("calcid");
-  }
-  ePersonalCards = new TgarDBTextEdit(tsPerson);
+  SetGeographyTree(ePersonLocation, *FTrees);
+  ePersonalCards = new TgarDBButtonEdit(tsPerson);
   ePersonalCards->setObjectName("ePersonalCards");
+  ePersonalCards->GetProperties()->SetButtons({});
+  SetDocumentNumbersProperties(ePersonalCards->GetProperties());
   lPersonalCards = Label(tsPerson, "lPersonalCards", "№ персональной карты клиента:", ePersonalCards);
 
   eIsNotPenaltyAvoided = Check(this, "eIsNotPenaltyAvoided", "Включая дочерние");

@@ -88,7 +88,7 @@ public:
   QLabel *lPersonName, *lPersonLocation, *lPersonalCards;
   TgarDBTextEdit* ePersonName;
   TgarTreeLookupEdit* ePersonLocation;
-  TgarDBTextEdit* ePersonalCards;
+  TgarDBButtonEdit* ePersonalCards;
   TgarDBCheckBox* eIsNotPenaltyAvoided;
   TvkcRootOrgExtLookupBox* vkcRootOrgExtLookupBox;
 

@@ -1,4 +1,5 @@
 #include "tourism/ui/vkcValueItems.h"
+#include "tourism/boxes/vkcListFilterBoxes.h"
 
 #include "controls/grid/garCustomEdit.h"
 #include "controls/grid/garDropDownEdit.h"
@@ -88,15 +89,9 @@ void CreateVkcValueItems(QObject* Owner, std::map<std::string, TgarEditRepositor
   });
   SetValueCheck(Add<TgarEditRepositoryTextItem>(Owner, Items, "erGUID")->Properties(),
                 [](Variant& Value, std::string& ErrorText) { return CheckGUIDValue(Value, ErrorText); });
-  // Document numbers: typed by comma, kept as a packed id list and shown by comma again (the
-  // packed bytes are no text to show).
-  const TValueCheck Numbers = [](Variant& Value, std::string& ErrorText) {
-    return DocumentNumbersValueOfText(VarIsEmptyValue(Value) ? std::string() : VarToStr(Value), Value, ErrorText);
-  };
   for (const char* Name : {"erDocumentNumbers", "erDocumentNumbersEx"}) {
     auto* P = Add<TgarEditRepositoryButtonItem>(Owner, Items, Name)->GetProperties();
     P->SetButtons({});
-    SetValueCheck(P, Numbers);
-    P->OnGetDisplayText = [](const Variant& Value, std::string& Text) { Text = DocumentNumbersText(Value); };
+    SetDocumentNumbersProperties(P);
   }
 }

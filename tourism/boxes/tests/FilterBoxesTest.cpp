@@ -10,6 +10,7 @@
 
 #include "tourism/boxes/tests/TourismClient.h"
 #include "testkit/SessionTestKit.h"
+#include "testkit/pulGridTyping.h"
 #include "clientdata/DB.h"
 #include "clientdata/pulDBClient.h"
 #include "controls/pulFormRender.h"
@@ -256,6 +257,12 @@ TEST_F(TFilterBoxes, TheCustomerTypeDecidesThePageAndClearsTheOthers) {
   EXPECT_FALSE(VarToBoolDef(P.Get("IsOnlySubagency"), true));
   EXPECT_EQ(VarToIntDef(P.Get("CustomerType"), 0), 3);
   Box->ePersonName->SetEditValueAsTyped(Variant("Петров"), true);
+  // Card numbers by comma travel as the packed list the server reads; other text is refused.
+  EXPECT_EQ(TypedTextRefusal(Box->ePersonalCards, "101, 103"), "");
+  EXPECT_EQ(P.Get("PersonalCards").RawAnsi(), std::string("\x65\0\0\0\x67\0\0\0", 8));
+  EXPECT_EQ(Box->ePersonalCards->EditingText(), "101,103");
+  EXPECT_EQ(TypedTextRefusal(Box->ePersonalCards, "ПК-101"), "Ввод нескольких номеров документов возможен через запятую");
+  EXPECT_EQ(P.Get("PersonalCards").RawAnsi(), std::string("\x65\0\0\0\x67\0\0\0", 8));
   EXPECT_FALSE(RenderWidgetToPng(&Host, "CustomerParamPerson").empty());
   Box->eTypePartner->SetEditValueAsTyped(Variant(2), true);
   EXPECT_EQ(Box->pcCustomer->currentWidget(), Box->tsCorporativeClient);
