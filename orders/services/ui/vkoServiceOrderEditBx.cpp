@@ -999,6 +999,7 @@ bool TvkoOrderBookServiceOrderEditBox::ApplyClusters(TgarCustomClientDataSet& Cl
     Error = "Одновременно выбранные услуги не могут быть заказаны";
     return false;
   }
+  if (!RunsFitTheTourists(Clusters, Error)) return false;
   // A group service takes at most its limit of tourists with a seat: the rest leave the order.
   int32_t Excess = 0;
   if (const int32_t Limit = GroupTouristLimitOf(Refs); Limit != 0) Excess = OrderTouristQuantity() - NoSeatTouristCount() - Limit;
@@ -2226,8 +2227,15 @@ void TvkoOrderBookServiceOrderEditBox::UpdateServiceColumns() {
                             {gvServiceOrderServiceNominalCostValue, Nominal},
                             {gvServiceOrderServiceCommissionValue, Line.CanChangeCost && AgencyCustomer}})
     if (C->Visible != Visible) gvServiceOrderService->SetColumnVisible(C, Visible);
-  if (!Line.CanChangeCost && gvServiceOrderServiceCostValue->Visible)
+  // The cost goes without the right; it comes back only where this rule took it (the user's own
+  // choice of columns stays).
+  if (!Line.CanChangeCost && gvServiceOrderServiceCostValue->Visible) {
     gvServiceOrderService->SetColumnVisible(gvServiceOrderServiceCostValue, false);
+    FCostHiddenByRight = true;
+  } else if (Line.CanChangeCost && FCostHiddenByRight) {
+    gvServiceOrderService->SetColumnVisible(gvServiceOrderServiceCostValue, true);
+    FCostHiddenByRight = false;
+  }
 }
 
 void TvkoOrderBookServiceOrderEditBox::ValidateLineDate(Variant& Value, std::string& ErrorText, bool& Error) {
@@ -2440,4 +2448,59 @@ TvkoSvcStay TvkoOrderBookServiceOrderEditBox::LinkedStay() {
   if (VarIsEmptyValue(Linked)) return Stay;
   TvkoTourServices::GetLinkedHotelOrderInfo(Services().ReadBook(), OptInt(Linked), Stay);
   return Stay;
+}
+
+bool TvkoOrderBookServiceOrderEditBox::RunsFitTheTourists(TgarCustomClientDataSet& Clusters, std::string& Error) {
+  TDataSet* D = Order();
+  TpulCustomClientDataSet* Lookup = FindVkcLookup("cdsServiceLookup");
+  if (!D || !Lookup || !FServices) return true;
+  auto& E = FServices->Engine();
+  const int32_t Point = VarToIntOrZero(ValueOf(D, BookField::TourPointId));
+  const bool HasTourists = TouristCount() > 0;
+  // An individual service already ordered for these days keeps its tourists.
+  auto Ordered = [this](int32_t Service, double B, double En) {
+    TpulCustomDataFrame* F = LineFrame();
+    if (!F || !F->GetDataSet()->Active()) return false;
+    TvkoClone C(*FrameClientDataSet(F));
+    for (C->First(); !C->Eof(); C->Next())
+      if (VarToIntOrZero(FieldValueOrNull(*C, BookField::ServiceId)) == Service &&
+          std::floor(VarToFloatOrZero(FieldValueOrNull(*C, BookField::BeginDate))) == B &&
+          std::floor(VarToFloatOrZero(FieldValueOrNull(*C, BookField::EndDate))) == En)
+        return true;
+    return false;
+  };
+  std::vector<TvkoSvcLineRef> Refs;
+  std::string Names;
+  int32_t Set = VarToIntOrZero(ValueOf(D, BookField::ServiceSetId));
+  for (Clusters.First(); !Clusters.Eof(); Clusters.Next()) {
+    const Variant Service = FieldValueOrNull(Clusters, "ServiceId");
+    if (!IsTrueValue(Lookup->Lookup(BookField::Id, Service, "IsIndividual"))) continue;
+    const double B = std::floor(VarToFloatOrZero(FieldValueOrNull(Clusters, "BeginDate")));
+    const double En = std::floor(VarToFloatOrZero(FieldValueOrNull(Clusters, "EndDate")));
+    if (HasTourists && Ordered(VarToIntOrZero(Service), B, En)) continue;
+    Refs.push_back({VarToIntOrZero(Service), B, En});
+    for (const auto& R : E.DateList())
+      if (R.ServiceId == VarToIntOrZero(Service) && R.TourPointId == Point) {
+        Set = R.ServiceSetId;
+        break;
+      }
+    const Variant Type = Lookup->Lookup(BookField::Id, Service, "ServiceTypeId");
+    Names += (Names.empty() ? "" : ", ") + LookupName("cdsServiceTypeLookup", Type, "Name_MultiLanguage") + ": " +
+             LookupName("cdsServiceLookup", Service, "Name_MultiLanguage");
+  }
+  if (Refs.empty()) return true;
+  E.ComputeOrderCharacteristic(Set, Refs);
+  bool Fits = E.HasCurrentTouristTypes();
+  const std::vector<int32_t> Types = E.CurrentTouristTypes();
+  if (TpulCustomDataFrame* F = TouristFrame(); Fits && F && F->GetDataSet()->Active()) {
+    TvkoClone C(*FrameClientDataSet(F));
+    for (C->First(); !C->Eof(); C->Next())
+      if (std::find(Types.begin(), Types.end(), VarToIntDef(FieldValueOrNull(*C, BookField::TouristTypeId), 1)) == Types.end())
+        Fits = false;
+  }
+  ComputeCharacteristic();  // the order's own lines again
+  if (Fits) return true;
+  Error = HasTourists ? Format("Услуга %s не может быть заказана выбранным туристам", {Variant(Names)})
+                      : std::string("Одновременно выбранные услуги не могут быть заказаны");
+  return false;
 }

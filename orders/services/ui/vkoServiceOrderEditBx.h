@@ -268,6 +268,9 @@ private:
   std::string OrderDisplayNumber();
   Variant FindFreeTourist(bool NoSeat);
 
+  // The runs' individual services (other than those already ordered for their days) are sold to
+  // the types of the order's tourists; else Error says which cannot be ordered.
+  bool RunsFitTheTourists(TgarCustomClientDataSet& Clusters, std::string& Error);
   // The stay of the order's linked hotel order (BeginDay 0: none).
   TvkoSvcStay LinkedStay();
   // The group limit of the runs' services; the limit question before the runs replace the lines
@@ -286,7 +289,7 @@ private:
   QWidget* FHiddenHost = nullptr;
   std::unique_ptr<IgarDataControlProviderHelper> FLineHelper;
   TgarSpinEditProperties* FAmountProperties = nullptr;
-  bool FLineDatesChanged = false, FLineCascade = false;
+  bool FLineDatesChanged = false, FLineCascade = false, FCostHiddenByRight = false;
   QGridLayout* FHiddenFields = nullptr;
   std::unique_ptr<TvkoTourServicesLoadData> FServices;
   std::unique_ptr<TDataSource> FLineSource, FTouristSource, FVoidedSource;

@@ -125,6 +125,10 @@ struct TServiceBoxTest : ::testing::Test {
                                                            double Begin, double End, int32_t Amount) {
     if (!Editor->AddNewOrder() || !Box.Services().LoadForBook(0, false)) return nullptr;
     Box.Services().SetHotelContextFor(Variant::Null());
+    return OneRun(Service, Begin, End, Amount);
+  }
+  // The board's answer of one run of the service over [Begin, End].
+  static std::unique_ptr<TgarCustomClientDataSet> OneRun(int32_t Service, double Begin, double End, int32_t Amount) {
     auto Clusters = CreateAbodeClasterDataSet(1);
     Clusters->Append();
     Clusters->FieldByName("ServiceId")->SetAsInteger(Service);
@@ -1089,6 +1093,7 @@ TEST_F(TServiceBoxTest, ANonStandardLinesCellsAreTypedInTheGrid) {
     EXPECT_TRUE(TypeIntoGridCell<TEditor>(*View, GridCell(*View, 0, Column), Text)) << Column->FieldName;
     View->DataController()->GetProviderHelper()->PostEditing(true);
   };
+  EXPECT_TRUE(Box->gvServiceOrderServiceCostValue->Visible);
   Type(Box->gvServiceOrderServiceOrderAmount, "5", (TgarSpinEdit*)nullptr);
   EXPECT_EQ(VarToIntOrZero(Field(Lines, "OrderAmount")), 5);
   EXPECT_EQ(View->DataController()->GetDisplayText(0, Box->gvServiceOrderServiceOrderAmount), "5 часов");
@@ -1130,10 +1135,13 @@ TEST_F(TServiceBoxTest, ANonStandardLinesCellsAreTypedInTheGrid) {
   ASSERT_EQ(Messages.size(), 1u);
   EXPECT_NE(Messages[0].find("также будет удален. Продолжить?"), std::string::npos) << Messages[0];
   EXPECT_EQ(Box->LineCount(), 1);
-  // Without the right to change costs the cost is neither typed nor shown.
+  // Without the right to change costs the cost is neither typed nor shown; with it, it is again.
   CostRight = false;
   EXPECT_EQ(Editable(), "BeginDate EndDate OrderAmount IncludeToVoucher");
   EXPECT_FALSE(Box->gvServiceOrderServiceCostValue->Visible);
+  CostRight = true;
+  EXPECT_EQ(Editable(), "BeginDate EndDate OrderAmount IncludeToVoucher CostValue");
+  EXPECT_TRUE(Box->gvServiceOrderServiceCostValue->Visible);
 }
 
 // The arboretum is a group service for at most one tourist here: "Количество туристов:" is cut to
@@ -1279,13 +1287,7 @@ TEST_F(TServiceBoxTest, ATwentyFourHourServiceOfAStayRunsFromCheckInToCheckOut) 
     ASSERT_TRUE(Box->SetLinkedAbodeOrder(Stay));
     ASSERT_TRUE(Box->Services().LoadForBook(0, false));
     Box->Services().SetHotelContextFor(Stay);
-    auto Run = CreateAbodeClasterDataSet(1);
-    Run->Append();
-    Run->FieldByName("ServiceId")->SetAsInteger(70);
-    Run->FieldByName("BeginDate")->SetAsDateTime(June(3));
-    Run->FieldByName("EndDate")->SetAsDateTime(June(4));
-    Run->FieldByName("OrderAmount")->SetAsInteger(2);
-    Run->Post();
+    auto Run = OneRun(70, June(3), June(4), 2);
     std::string Error;
     ASSERT_TRUE(Box->ApplyClusters(*Run, Error)) << Error;
     ASSERT_EQ(Box->LineCount(), 1) << C.StayAmount;
@@ -1308,4 +1310,23 @@ TEST_F(TServiceBoxTest, ATwentyFourHourServiceOfAStayRunsFromCheckInToCheckOut) 
     EXPECT_EQ(VarToFloatOrZero(Field(Runs.get(), "EndDate")), June(4)) << C.StayAmount;
     Editor->CancelCurrentOrder();
   }
+}
+
+// The insurance is sold here to children and infants only: a run of it for the order's two adults
+// is refused with the service named, and the order keeps its line.
+TEST_F(TServiceBoxTest, AnIndividualServiceIsOrderedOnlyForTheTouristTypesItIsSoldTo) {
+  Server.Server->Database().ExecScript("DELETE FROM vkc_tourservicelimit WHERE Id = 5;");
+  TvkoOrderBookServiceOrderEditBox* Box = OpenDemoBox();
+  ASSERT_NE(Box, nullptr);
+  auto Clusters = NewOrderWithRun(*Box, 70, June(3), June(4), 2);
+  ASSERT_NE(Clusters, nullptr);
+  std::string Error;
+  ASSERT_TRUE(Box->ApplyClusters(*Clusters, Error)) << Error;
+  ASSERT_EQ(Box->TouristCount(), 2);
+  auto Run = OneRun(71, June(3), June(3), 1);
+  EXPECT_FALSE(Box->ApplyClusters(*Run, Error));
+  EXPECT_EQ(Error, "Услуга Страховка: Мед.страх. не может быть заказана выбранным туристам");
+  ASSERT_EQ(Box->LineCount(), 1);
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  EXPECT_EQ(VarToIntOrZero(Field(Access->GetServiceOrderServiceDataFrame()->GetDataSet(), "ServiceId")), 70);
 }
