@@ -31,6 +31,9 @@
 #include "runtime/pulVariants.h"
 #include "testkit/DesktopTestKit.h"
 #include "testkit/OrderBoxTestKit.h"
+#include "testkit/pulGridTyping.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "tourism/ui/vkcPricePopups.h"
 #include "tourism/common/vkcStartup.h"
 
 namespace {
@@ -215,6 +218,24 @@ TEST(ServiceOrderEndToEnd, AnOrderOutsideAContractIsSavedWithItsNonStandardServi
   ASSERT_TRUE(Box->LocateOrder(Number));
   EXPECT_EQ(VarToIntOrZero(Editor->Book().Frame(dfnServiceOrderService)->GetDataSet()->FieldByName("NonStandardServiceId")->Value()),
             Service);
+  // Its amount and cost typed into the lines' grid, as a user types them, reach the server with the
+  // next save.
+  Box->show();
+  QApplication::processEvents();
+  Box->UpdateServiceColumns();
+  TgarGridDBTableView* View = Box->gvServiceOrderService;
+  for (auto [Column, Text] : {std::pair{Box->gvServiceOrderServiceOrderAmount, "4"},
+                              {Box->gvServiceOrderServiceCostValue, "2500 руб."}}) {
+    View->setCurrentIndex(GridCell(*View, 0, Column));
+    const bool Typed = Column == Box->gvServiceOrderServiceOrderAmount
+                           ? TypeIntoGridCell<TgarSpinEdit>(*View, GridCell(*View, 0, Column), Text)
+                           : TypeIntoGridCell<TvkcPriceEdit>(*View, GridCell(*View, 0, Column), Text);
+    EXPECT_TRUE(Typed) << Column->FieldName;
+    ASSERT_TRUE(View->DataController()->GetProviderHelper()->PostEditing(true)) << Column->FieldName;
+  }
+  ASSERT_TRUE(Editor->Apply()) << R.Last();
+  EXPECT_EQ(R.One("SELECT OrderAmount FROM vko_serviceorderservice WHERE ServiceOrderId = " + Order).AsInt64(), 4);
+  EXPECT_DOUBLE_EQ(R.One("SELECT Cost FROM vko_serviceorderservice WHERE ServiceOrderId = " + Order).AsDouble(), 2500);
 }
 
 TEST(ServiceOrderEndToEnd, AddingAServiceOutsideAContractDefinesItInTheBooksSubDocumentAndSavesItsLine) {
