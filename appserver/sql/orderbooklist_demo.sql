@@ -167,5 +167,8 @@ UPDATE vko_transporderseat SET ReservationNumber = 'PNR7QX' WHERE TranspOrderId 
 UPDATE vko_orderbook SET PriceListId = 1 WHERE PriceListId IS NULL;
 UPDATE vko_orderbook SET AutoAvoidDate = AvoidDate WHERE AutoAvoidDate IS NULL AND AvoidDate IS NOT NULL;
 UPDATE vko_orderbook SET OverrideAvoidDate = AutoAvoidDate + 2 WHERE DocNumber = 2003 AND AutoAvoidDate IS NOT NULL;
+-- Book 2002's sub-agency has a commission tariff of its own (8 %, the agency's is 10 %): its orders
+-- are priced for either side.
+UPDATE vko_orderbook SET SubagencyCommissionTariffId = 3 WHERE Id = 1002 AND SubagencyCommissionTariffId IS NULL;
 -- The agency's contract of books 1520 and 1521 is in work: their invoices may be made.
 UPDATE vko_orderbook SET ContractStatus = 2 WHERE Id IN (1, 2) AND ContractStatus IS NULL;

@@ -28,6 +28,7 @@
 #include "runtime/pulVariants.h"
 #include "orders/model/vkoOrderCostFields.h"
 #include "tourism/common/vkcCommonDm.h"
+#include "tourism/common/vkoEnvironment.h"
 #include "tourism/common/vkcCommonGUIUtils.h"
 #include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkcMoneyValues.h"
@@ -51,6 +52,13 @@
 namespace BookField = protOrderBook::Field;
 
 namespace {
+
+// An editor is shown only while it is bound.
+void ShowBound(TgarDBLookupComboBox* Editor, bool Visible) { Editor->setVisible(Visible && Editor->DataBinding()->DataSource()); }
+
+void SetVisible(std::initializer_list<QWidget*> Widgets, bool Visible) {
+  for (QWidget* W : Widgets) W->setVisible(Visible);
+}
 
 // The amount columns: field, caption in the totals view, its no-price code, shown in the totals view.
 struct TAmountColumn {
@@ -182,9 +190,13 @@ TvkoOrderCalcPriceBox::TvkoOrderCalcPriceBox(QWidget* Parent) : QWidget(Parent) 
     }
     E->Properties()->SetReadOnly(true);
     E->setMinimumWidth(150);
+    // An order without the tariff says so rather than showing an empty box.
+    E->InnerEdit()->setPlaceholderText("(Не выбран)");
     return E;
   };
   eSaleTariffId = Lookup("eSaleTariffId", "SaleTariffId");
+  eInitialTariffId = Lookup("eInitialTariffId", "InitialTariffId");
+  eNominalTariffId = Lookup("eNominalTariffId", "NominalTariffId");
   eDiscountTariffId = Lookup("eDiscountTariffId", "DiscountTariffId");
   eSpecDiscountTariffId = Lookup("eSpecDiscountTariffId", "SpecDiscountTariffId");
   eCommissionTariffId = Lookup("eCommissionTariffId", "CommissionTariffId");
@@ -211,6 +223,14 @@ TvkoOrderCalcPriceBox::TvkoOrderCalcPriceBox(QWidget* Parent) : QWidget(Parent) 
   }
   G->addWidget(new QLabel("Тариф продажи:", gbBottom), 0, 0);
   G->addWidget(eSaleTariffId, 0, 1);
+  lInitialTariffId = new QLabel("Исходный тариф:", gbBottom);
+  lInitialTariffId->setObjectName("lInitialTariffId");
+  lNominalTariffId = new QLabel("Номинальный тариф:", gbBottom);
+  lNominalTariffId->setObjectName("lNominalTariffId");
+  G->addWidget(lInitialTariffId, 1, 2);
+  G->addWidget(eInitialTariffId, 1, 3);
+  G->addWidget(lNominalTariffId, 1, 4);
+  G->addWidget(eNominalTariffId, 1, 5);
   // Each tariff cell holds the plain editor, the special one in its place, and the box between them.
   auto TariffCell = [this](TgarDBLookupComboBox* Plain, TgarDBLookupComboBox* Special, QCheckBox*& Box, const char* Name,
                            const char* Caption) {
@@ -250,6 +270,7 @@ TvkoOrderCalcPriceBox::TvkoOrderCalcPriceBox(QWidget* Parent) : QWidget(Parent) 
   eCalcFrom->addItem("Субагенство", cfSubagency);
   G->addWidget(lCalcFrom, 1, 0);
   G->addWidget(eCalcFrom, 1, 1);
+  connect(eCalcFrom, &QComboBox::activated, this, [this] { UpdateCommissionBinding(); });
   auto Common = [this](const char* Name, const char* LookupName) {
     auto* E = new TgarLookupComboBox(gbBottom);
     E->setObjectName(Name);
@@ -269,10 +290,10 @@ TvkoOrderCalcPriceBox::TvkoOrderCalcPriceBox(QWidget* Parent) : QWidget(Parent) 
   eDate = new TgarDateEdit(gbBottom);
   eDate->setObjectName("eDate");
   eDate->SetEditValue(Variant(TDateTime(std::floor(UTCTimeToLocalTime(NowUTC()).Value))));
-  G->addWidget(new QLabel("Валюта:", gbBottom), 1, 2);
-  G->addWidget(eCurrency, 1, 3);
-  G->addWidget(new QLabel("Правило конвертации:", gbBottom), 1, 4);
-  G->addWidget(eConvertationRuleId, 1, 5);
+  G->addWidget(new QLabel("Валюта:", gbBottom), 2, 2);
+  G->addWidget(eCurrency, 2, 3);
+  G->addWidget(new QLabel("Правило конвертации:", gbBottom), 2, 4);
+  G->addWidget(eConvertationRuleId, 2, 5);
   G->addWidget(new QLabel("Дата курса: ", gbBottom), 2, 0);
   G->addWidget(eDate, 2, 1);
   auto* Buttons = new QHBoxLayout;
@@ -290,7 +311,7 @@ TvkoOrderCalcPriceBox::TvkoOrderCalcPriceBox(QWidget* Parent) : QWidget(Parent) 
   Buttons->addWidget(bCalcCost);
   Buttons->addWidget(bDetail);
   Buttons->addWidget(bRecalc);
-  G->addLayout(Buttons, 2, 2, 1, 4);
+  G->addLayout(Buttons, 3, 0, 1, 6);
   L->addWidget(gbBottom);
   connect(bCalcCost, &QPushButton::clicked, this, [this] { CalcCostClick(false); });
   connect(bDetail, &QPushButton::clicked, this, [this] { CalcCostClick(true); });
@@ -318,8 +339,7 @@ TvkoOrderCalcPriceBox::~TvkoOrderCalcPriceBox() {
   CloseDetailsDialog();
   gvCost->DataController()->SetDataSource(nullptr);
   gvServiceCost->DataController()->SetDataSource(nullptr);
-  for (auto* E : {eSaleTariffId, eDiscountTariffId, eCommissionTariffId, eSpecCommissionTariffId, eSpecDiscountTariffId})
-    E->DataBinding()->SetDataSource(nullptr);
+  for (auto* E : TariffEditors()) E->DataBinding()->SetDataSource(nullptr);
   delete FCostSource;
   delete FServiceCostSource;
   delete FExtSource;
@@ -379,7 +399,7 @@ void TvkoOrderCalcPriceBox::BuildViews() {
       const bool Derived = std::string(A.Field) == "DiscountValue" || std::string(A.Field) == "CommissionValue";
       TgarGridColumn* C = V->AddColumn(Derived ? "" : A.Field, std::string(Service ? "gvServiceCost" : "gvCost") + A.Field);
       C->Caption = A.Caption;
-      C->Width = 120;
+      C->Width = 140;
       C->Visible = A.Visible;
       C->FooterKind = skSum;
       const std::string Field = A.Field;
@@ -445,14 +465,87 @@ void TvkoOrderCalcPriceBox::SetupForOrder(int32_t Mode, const Variant& CaptionNu
   if (ClearFirst) ClearCost();
   eCurrency->SetEditValue(BookValue("CurrencyId"));
   eConvertationRuleId->SetEditValue(BookValue("ExchangeRuleId"));
-  // "Расчет для:" follows the customer: a book with a subagency is priced for the subagency.
-  const bool Sub = !VarIsEmptyValue(BookValue("SubagencyId"));
-  eCalcFrom->setCurrentIndex(Sub ? 1 : 0);
-  lCalcFrom->setVisible(Sub);
-  eCalcFrom->setVisible(Sub);
   UpdateSpecTariffChecks();
   ApplyAccessRights();
+  UpdateModeControls();
+}
+
+IvkoOrderCalcPriceOwner* TvkoOrderCalcPriceBox::Owner() const {
+  for (QObject* P = parent(); P; P = P->parent())
+    if (auto* O = dynamic_cast<IvkoOrderCalcPriceOwner*>(P)) return O;
+  return nullptr;
+}
+
+bool TvkoOrderCalcPriceBox::IsInvoicedOrderUnchanged() {
+  IvkoOrderCalcPriceOwner* O = Owner();
+  std::shared_ptr<IvkoOrderBookInterchange> Interchange;
+  std::shared_ptr<IvkoMakeInvoiceHelper> Invoices;
+  if (FAccess) {
+    Interchange = GetOrderBookInterchange(FAccess);
+    Invoices = AsMakeInvoiceHelper(FAccess);
+  }
+  if (!O || !Interchange || !Invoices) return false;
+  Variant Number;
+  Interchange->GetFocusedOrderNumber(Number);
+  const int State = VarIsEmptyValue(Number) ? 0 : Invoices->GetOrderInvoiceState(VarToIntOrZero(Number));
+  return ShowsUnchangedInvoicePanel(FAgentMode, Number, State, State >= 3 && State <= 8 ? O->HasOrderPriceChanged() : true);
+}
+
+void TvkoOrderCalcPriceBox::UpdateModeControls() {
+  // An agent sees no prices of an order invoiced and unchanged since: the invoice holds them.
+  const bool Unchanged = FAgentMode && IsInvoicedOrderUnchanged();
+  ShowHidePanel(Unchanged, Unchanged ? "Заказ не изменялся со времени выставления последнего счета" : std::string());
+  // A subagency's own user in the agency edition always prices for the subagency.
+  bool SubagencyUser = false;
+  try {
+    if (auto Env = GetVkoEnvironment()) SubagencyUser = !VarIsEmptyValue(Env->GetSubagencyId());
+  } catch (const std::exception&) {
+    // No customer environment (not logged in as a customer): an operator's user.
+  }
+  if (GetApplicationEnvironmentKind() == 1 && SubagencyUser) {
+    eCalcFrom->setCurrentIndex(1);
+    lCalcFrom->hide();
+    eCalcFrom->hide();
+    return;
+  }
   UpdateCalcFromControls();
+}
+
+void TvkoOrderCalcPriceBox::ShowHidePanel(bool Show, const std::string& Text) {
+  gCost->setVisible(!Show);
+  gbBottom->setVisible(!Show);
+  pHidePanel->setText(QString::fromStdString(Text));
+  pHidePanel->setVisible(Show);
+  if (Show) pHidePanel->raise();
+}
+
+void TvkoOrderCalcPriceBox::SetTariffEditorReadOnly(TgarDBLookupComboBox* Editor, bool ReadOnly) {
+  if (Editor) Editor->Properties()->SetReadOnly(ReadOnly);
+}
+
+void TvkoOrderCalcPriceBox::UpdateTariffControls(bool ReadOnly, bool ShowInitialAndNominal) {
+  for (TgarDBLookupComboBox* E : {eInitialTariffId, eNominalTariffId, eSaleTariffId, eDiscountTariffId, eCommissionTariffId})
+    SetTariffEditorReadOnly(E, ReadOnly);
+  SetVisible({eInitialTariffId, lInitialTariffId, eNominalTariffId, lNominalTariffId}, ShowInitialAndNominal);
+}
+
+
+void TvkoOrderCalcPriceBox::UpdateCommissionBinding() {
+  if (NonContractOrder || !eCalcFrom->isVisibleTo(gbBottom)) return;
+  const bool Touragency = eCalcFrom->currentData().toInt() == cfTouragency;
+  const char* Field = Touragency ? "CommissionTariffId" : "SubagencyCommissionTariffId";
+  TDataSource* S = eCommissionTariffId->DataBinding()->DataSource();
+  TDataSet* D = S ? S->DataSet() : nullptr;
+  if (eCommissionTariffId->DataBinding()->DataField() != Field && D && D->FindField(Field)) {
+    eCommissionTariffId->DataBinding()->SetDataField(Field);
+    // The other side's tariff shown is no change of the order's tariff.
+    FTariffValues[eCommissionTariffId] = eCommissionTariffId->EditValue();
+  }
+  // The special commission is the touragency's: it goes with the subagency's pricing and comes back.
+  if (FSpecCommissionVisibleAtStart) chSpecCommissionTariff->setVisible(Touragency);
+  const bool Special = chSpecCommissionTariff->isVisibleTo(gbBottom) && chSpecCommissionTariff->isChecked();
+  ShowBound(eSpecCommissionTariffId, Special && !FAgentMode);
+  ShowBound(eCommissionTariffId, !Special && !FAgentMode);
 }
 
 void TvkoOrderCalcPriceBox::EnableCommands(bool Enable) {
@@ -492,15 +585,18 @@ void TvkoOrderCalcPriceBox::ShowPaymentSchedule() {
   ShowPaymentScheduleDialog(P, this);
 }
 
-void TvkoOrderCalcPriceBox::SetTariffDataSource(TDataSource* Source) {
-  // An order table without a tariff field (a service order has no discount tariff of its own)
-  // leaves that editor unbound and hidden.
+void TvkoOrderCalcPriceBox::SetTariffDataSource(TDataSource* Source, TDataSource* BookSource) {
+  // A tariff neither the order's table nor the book carries leaves its editor unbound and hidden.
   TDataSet* D = Source ? Source->DataSet() : nullptr;
-  for (auto* E : {eSaleTariffId, eDiscountTariffId, eCommissionTariffId, eSpecCommissionTariffId, eSpecDiscountTariffId}) {
+  TDataSet* B = BookSource ? BookSource->DataSet() : nullptr;
+  for (auto* E : TariffEditors()) {
     const std::string Field = E->objectName().mid(1).toStdString();
-    const bool Has = D && D->FindField(Field);
-    E->DataBinding()->SetDataSource(Has ? Source : nullptr);
-    if (!Has) E->hide();
+    E->DataBinding()->SetDataField(Field);
+    TDataSource* S = D && D->FindField(Field) ? Source : nullptr;
+    if (!S && B && B->FindField(Field) && (E == eDiscountTariffId || E == eCommissionTariffId)) S = BookSource;
+    E->DataBinding()->SetDataSource(S);
+    if (!S) E->hide();
+    FTariffValues[E] = E->EditValue();
   }
 }
 
@@ -515,6 +611,7 @@ void TvkoOrderCalcPriceBox::TariffChanged(TgarDBLookupComboBox* Editor) {
   if (Editor == eDiscountTariffId || Editor == eCommissionTariffId) {
     // The book's tariff list learns the tariff the order now names.
     if (Editing) RequestTariffReloadById(this, Editor->EditValue());
+    if (Editing && Editor == eDiscountTariffId) SetTariffEditorReadOnly(Editor, true);
     return;
   }
   if (!Editing) {
@@ -547,15 +644,14 @@ bool TvkoOrderCalcPriceBox::HasRight(const std::string& Name) const {
 
 void TvkoOrderCalcPriceBox::SpecTariffToggled(bool Discount) {
   if (FAgentMode) return;
-  auto Show = [](TgarDBLookupComboBox* E, bool Visible) { E->setVisible(Visible && E->DataBinding()->DataSource()); };
   if (Discount) {
     const bool On = chSpecDiscountTariff->isChecked();
-    Show(eSpecDiscountTariffId, On);
-    Show(eDiscountTariffId, !On);
+    ShowBound(eSpecDiscountTariffId, On);
+    ShowBound(eDiscountTariffId, !On);
   } else {
     const bool On = chSpecCommissionTariff->isChecked() && chSpecCommissionTariff->isVisibleTo(gbBottom);
-    Show(eSpecCommissionTariffId, On);
-    Show(eCommissionTariffId, !On);
+    ShowBound(eSpecCommissionTariffId, On);
+    ShowBound(eCommissionTariffId, !On);
   }
 }
 
@@ -619,6 +715,9 @@ void TvkoOrderCalcPriceBox::ApplyAccessRights() {
     for (TgarGridDBTableView* V : {gvCost, gvServiceCost})
       for (const char* Field : {"NominalTariffValue", "SupplierPenaltyValue", "InitialTariffValue"})
         if (TgarGridColumn* C = V->DataController()->ColumnByFieldName(Field)) V->SetColumnVisible(C, false);
+  if (R.HideNominal) SetVisible({eInitialTariffId, lInitialTariffId, eNominalTariffId, lNominalTariffId}, false);
+  for (TgarDBLookupComboBox* E : {eDiscountTariffId, eCommissionTariffId, eInitialTariffId, eSaleTariffId, eNominalTariffId})
+    SetTariffEditorReadOnly(E, true);
   chSpecDiscountTariff->setEnabled(!R.SpecDiscountCheckReadOnly);
   chSpecCommissionTariff->setEnabled(!R.SpecCommissionCheckReadOnly);
   eSpecCommissionTariffId->Properties()->SetReadOnly(R.SpecCommissionEditorReadOnly);
@@ -637,9 +736,9 @@ void TvkoOrderCalcPriceBox::UpdateCalcFromControls() {
   eCalcFrom->setVisible(L.CalcFromVisible);
   if (NonContractOrder) return;
   chSpecCommissionTariff->setVisible(L.SpecCommissionCheckVisible && FSpecCommissionVisibleAtStart);
-  auto Show = [](TgarDBLookupComboBox* E, bool Visible) { E->setVisible(Visible && E->DataBinding()->DataSource()); };
-  Show(eSpecCommissionTariffId, L.SpecCommissionEditorVisible);
-  Show(eCommissionTariffId, L.CommissionEditorVisible);
+  ShowBound(eSpecCommissionTariffId, L.SpecCommissionEditorVisible);
+  ShowBound(eCommissionTariffId, L.CommissionEditorVisible);
+  UpdateCommissionBinding();
 }
 
 void TvkoOrderCalcPriceBox::SetConversion(const Variant& CurrencyId, const Variant& ExchangeRuleId, TDateTime Date) {
@@ -656,12 +755,11 @@ void TvkoOrderCalcPriceBox::ShowError(const std::string& Message) {
 }
 
 void TvkoOrderCalcPriceBox::CalcCostClick(bool Details) {
-  IvkoOrderCalcPriceOwner* Owner = nullptr;
-  for (QObject* P = parent(); P && !Owner; P = P->parent()) Owner = dynamic_cast<IvkoOrderCalcPriceOwner*>(P);
-  if (!Owner) return;
+  IvkoOrderCalcPriceOwner* O = Owner();
+  if (!O) return;
   Variant LineKeys, Request;
   try {
-    if (!Owner->BuildOrderCalcRequest(LineKeys, Request) || VarIsEmptyValue(Request)) return;
+    if (!O->BuildOrderCalcRequest(LineKeys, Request) || VarIsEmptyValue(Request)) return;
   } catch (const std::exception& E) {
     ShowError(E.what());
     return;

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -76,7 +77,14 @@ public:
   void SetConversion(const Variant& CurrencyId, const Variant& ExchangeRuleId, TDateTime Date);
   void EnableCommands(bool Enable);
   // The order's tariff editors bound to its data source (read-only: the server decides tariffs).
-  void SetTariffDataSource(TDataSource* Source);
+  // A tariff the order's table does not carry (the discount and commission tariffs are the book's)
+  // is shown from BookSource when that has it.
+  void SetTariffDataSource(TDataSource* Source, TDataSource* BookSource = nullptr);
+  // The five plain tariff editors read-only or editable; the initial and nominal ones shown or not.
+  void UpdateTariffControls(bool ReadOnly, bool ShowInitialAndNominal);
+  static void SetTariffEditorReadOnly(TgarDBLookupComboBox* Editor, bool ReadOnly);
+  // Show: the prices; otherwise the grid and the bottom bar give way to the panel with Text.
+  void ShowHidePanel(bool Show, const std::string& Text);
   void UpdateSpecTariffChecks();
   // The box's currency rates (SrcCurrencyId, DstCurrencyId, Rate) as loaded for the footers.
   TpulClientDataSet& RateDataSet() { return dsRate; }
@@ -94,7 +102,9 @@ public:
   QWidget* gbBottom = nullptr;
   QLabel* pHidePanel = nullptr;
   TgarDBLookupComboBox *eSaleTariffId = nullptr, *eDiscountTariffId = nullptr, *eCommissionTariffId = nullptr,
-                       *eSpecCommissionTariffId = nullptr, *eSpecDiscountTariffId = nullptr;
+                       *eSpecCommissionTariffId = nullptr, *eSpecDiscountTariffId = nullptr, *eInitialTariffId = nullptr,
+                       *eNominalTariffId = nullptr;
+  QLabel *lInitialTariffId = nullptr, *lNominalTariffId = nullptr;
   QComboBox* eCalcFrom = nullptr;
   QLabel* lCalcFrom = nullptr;
   TgarLookupComboBox* eCurrency = nullptr;
@@ -118,6 +128,12 @@ public:
   void ApplyAccessRights();
   // "Расчет для:" and the commission editors by the book's customer.
   void UpdateCalcFromControls();
+  // The commission editor shows the tariff of the side "Расчет для:" names: the touragency's
+  // CommissionTariffId or the subagency's SubagencyCommissionTariffId.
+  void UpdateCommissionBinding();
+  // "Расчет для:" by who works (a subagency's own user prices for the subagency) and, in agent
+  // mode, the panel over an invoiced order's unchanged prices.
+  void UpdateModeControls();
   // A special tariff changed while its order is edited (the owner drops a promo action then).
   std::function<void(bool Discount)> OnSpecTariffChanged;
   // "Поле не может быть пустым" while the order is edited with a checked special tariff box and no
@@ -138,6 +154,13 @@ private:
   void TariffChanged(TgarDBLookupComboBox* Editor);
   std::map<TgarDBLookupComboBox*, Variant> FTariffValues;
   bool HasRight(const std::string& Name) const;
+  // The order box that embeds the box (none on the book's totals page).
+  IvkoOrderCalcPriceOwner* Owner() const;
+  bool IsInvoicedOrderUnchanged();
+  std::array<TgarDBLookupComboBox*, 7> TariffEditors() const {
+    return {eSaleTariffId, eInitialTariffId, eNominalTariffId, eDiscountTariffId, eCommissionTariffId,
+            eSpecCommissionTariffId, eSpecDiscountTariffId};
+  }
   bool FSpecCommissionVisibleAtStart = true;
   void BuildViews();
   void CalcCostClick(bool Details);

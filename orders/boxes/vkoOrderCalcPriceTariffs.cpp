@@ -39,3 +39,7 @@ std::string RequiredSpecTariffError(bool Editing, bool Checked, bool Visible, co
   if (Editing && Checked && Visible && VarIsEmptyValue(Value)) return "Поле не может быть пустым";
   return {};
 }
+
+bool ShowsUnchangedInvoicePanel(bool AgentMode, const Variant& OrderNumber, int InvoiceState, bool PriceChanged) {
+  return AgentMode && !VarIsEmptyValue(OrderNumber) && InvoiceState >= 3 && InvoiceState <= 8 && !PriceChanged;
+}

@@ -46,3 +46,8 @@ TvkoCalcFromLayout CalcFromLayout(const TvkoCalcFromInput& In);
 // "Поле не может быть пустым" while the order is edited with a checked (and shown) special tariff
 // box whose editor is empty; empty when nothing is missing.
 std::string RequiredSpecTariffError(bool Editing, bool Checked, bool Visible, const Variant& Value);
+
+// In agent mode the prices of the order focused in the book give way to "Заказ не изменялся со
+// времени выставления последнего счета" while it is invoiced (invoice state 3 to 8) and its price
+// has not changed since.
+bool ShowsUnchangedInvoicePanel(bool AgentMode, const Variant& OrderNumber, int InvoiceState, bool PriceChanged);

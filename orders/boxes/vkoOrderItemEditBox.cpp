@@ -26,8 +26,11 @@
 #include "orders/boxes/vkoMemberVerificationDlg.h"
 #include "orders/model/vkoOrderKinds.h"
 #include "orders/model/vkoReferenceBookItems.h"
+#include "orders/model/vkoOrderBookChecks.h"
+#include "orders/model/vkoOrderInvoiceLists.h"
 #include "orders/model/vkoFieldShortcuts.h"
 #include "framework/garAppFramework.h"
+#include "runtime/pulFormat.h"
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulStrUtils.h"
 #include "orders/boxes/vkoOrderAttachments.h"
@@ -69,6 +72,23 @@ std::string CheckOrderSave(const TvkoOrderSaveCheck& C) {
 
 namespace {
 
+// The order's moment: its time of day is shown and typed, also at midnight (a plain date-time
+// editor leaves a time of 00:00 out).
+class TOrderMomentEdit : public TgarDBDateEdit {
+public:
+  using TgarDBDateEdit::TgarDBDateEdit;
+
+protected:
+  std::string TextOfValue(const Variant& Value, bool Focused) const override {
+    if (VarIsEmptyValue(Value)) return {};
+    try {
+      return FormatDateTime(FormatSettings().ShortDateFormat + " hh:nn", Value.AsDateTime());
+    } catch (const std::exception&) {
+      return TgarDBDateEdit::TextOfValue(Value, Focused);
+    }
+  }
+};
+
 Variant FieldValue(TDataSet* D, const char* Name) {
   TField* F = D && D->Active() ? D->FindField(Name) : nullptr;
   return F ? F->Value() : Variant::Null();
@@ -103,10 +123,10 @@ TvkoOrderItemEditBox::TvkoOrderItemEditBox(int32_t OrderType, QWidget* Owner) : 
   auto* lOrderDateTime = new QLabel("Дата заказа:", pMain);
   lOrderDateTime->setObjectName("lOrderDateTime");
   H->addWidget(lOrderDateTime);
-  eOrderDateTime = new TgarDBDateEdit(pMain);
+  eOrderDateTime = new TOrderMomentEdit(pMain);
   eOrderDateTime->setObjectName("eOrderDateTime");
   eOrderDateTime->GetProperties()->SetShowTime(true);
-  eOrderDateTime->setMinimumWidth(130);
+  eOrderDateTime->setMinimumWidth(150);
   H->addWidget(eOrderDateTime);
   vkcPromoActionBox = new TvkcPromoActionBox(pMain);
   H->addWidget(vkcPromoActionBox);
@@ -239,6 +259,7 @@ void TvkoOrderItemEditBox::Initialize(TpulCustomDataFrame* OrderFrame, std::func
             if (QLayoutItem* L = G->itemAtPosition(Row, 0); L && L->widget() && L->widget() != E) L->widget()->hide();
           }
     }
+  TDataSource* BookSource = nullptr;
   if (auto Book = this->Book()) {
     std::shared_ptr<IvkoOrderBookDataFrameAccess> Access;
     std::shared_ptr<IvkoOrderBookExchangeRuleParam> Rule;
@@ -251,8 +272,11 @@ void TvkoOrderItemEditBox::Initialize(TpulCustomDataFrame* OrderFrame, std::func
     } catch (const std::exception&) {
     }
     vkoOrderCalcPriceBox->SetOwnerInterfaces(Access, Rule);
+    // The discount and commission tariffs are the book's: the box shows them from its row.
+    TpulCustomDataFrame* BookFrame = Access ? Access->GetOrderBookDataFrame() : nullptr;
+    BookSource = BookFrame ? BookFrame->GetDataSource() : nullptr;
   }
-  vkoOrderCalcPriceBox->SetTariffDataSource(Source);
+  vkoOrderCalcPriceBox->SetTariffDataSource(Source, BookSource);
   vkcPromoActionBox->Setup(2, [this](TvkcPromoActionFilter& F) { GetPromoActionFilter(F); });
   vkoOrderCalcPriceBox->OnSpecTariffChanged = [this](bool Discount) {
     try {
@@ -431,12 +455,42 @@ Variant TvkoOrderItemEditBox::GetOrderId() {
   return FieldValue(D, "Id");
 }
 
+void TvkoOrderItemEditBox::KeepShownOrderRequest() {
+  TpulCustomClientDataSet* Orders = FrameClientDataSet(GetDataFrame());
+  const Variant Id = GetOrderId();
+  if (!Orders || VarIsEmptyValue(Id) || FShownRequests.count(Id.AsInt64()) || IsOrderModified() ||
+      HasChangesExceptFields(*Orders, {}))
+    return;
+  Variant Keys, Request;
+  try {
+    if (BuildOrderCalcRequest(Keys, Request)) FShownRequests[Id.AsInt64()] = Request;
+  } catch (const std::exception&) {
+    // An order that cannot be priced now counts as changed.
+  }
+}
+
+bool TvkoOrderItemEditBox::HasOrderPriceChanged() {
+  const Variant Id = GetOrderId();
+  const auto It = VarIsEmptyValue(Id) ? FShownRequests.end() : FShownRequests.find(Id.AsInt64());
+  if (It == FShownRequests.end()) return true;
+  Variant Keys, Now;
+  try {
+    if (!BuildOrderCalcRequest(Keys, Now)) return true;
+  } catch (const std::exception&) {
+    return true;
+  }
+  return !SameCalcRequestPrices(VarArrayOf({It->second}), VarArrayOf({Now}));
+}
+
 void TvkoOrderItemEditBox::FillCostPage() {
   TDataSet* D = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
   const bool Has = D && D->Active() && !D->IsEmpty();
+  KeepShownOrderRequest();
   vkoOrderCalcPriceBox->SetupForOrder(OrderType(), FieldValue(D, "OrderNumber"), OrderKindCaption(OrderType()) + " № " +
                                                                                    VarToStr(FieldValue(D, "OrderNumber")),
-                                      false, false, Has);
+                                      GetApplicationEnvironmentKind() == 1, false, Has);
+  // The tariffs are the server's; the supplier's side of the price only with the right to it.
+  vkoOrderCalcPriceBox->UpdateTariffControls(true, HasRight("asoOrderNominalCost"));
 }
 
 bool TvkoOrderItemEditBox::BuildOrderCalcRequest(Variant& LineKeys, Variant& Request) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 
 #include "clientdata/pulDBClient.h"
@@ -107,7 +108,9 @@ public:
   Variant GetOrderId() override;
   std::string GetTouristName(const Variant&) override { return {}; }
   bool BuildOrderCalcRequest(Variant& LineKeys, Variant& Request) override;
-  bool HasOrderPriceChanged() override { return true; }
+  // The order's price request differs from the one it had when the box first showed its cost
+  // unchanged (an order never shown so counts as changed).
+  bool HasOrderPriceChanged() override;
   bool CheckInvoiceEditAllowed() override { return true; }
   Variant GetNonstandardServiceInfo() override { return Variant::Null(); }
 
@@ -268,6 +271,9 @@ private:
   void PromoActionChosen();
   void ShowOrderPromoAction();
   Variant FPromoActionId;  // the order's promo action when its table has no field for it
+  // The price requests of orders as the box first showed their cost unchanged, by order Id.
+  std::map<int64_t, Variant> FShownRequests;
+  void KeepShownOrderRequest();
   bool FPromoInternal = false;
   QGridLayout* FFields = nullptr;
   bool FBound = false;

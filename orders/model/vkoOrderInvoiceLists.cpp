@@ -146,6 +146,9 @@ bool SameCalcRequestLines(const Variant& Kept, const Variant& Current) {
 bool SameCalcRequestLineCosts(const Variant& Kept, const Variant& Current) {
   return SameRequests(Kept, Current, {cpLineData, cpCustomTariffData, cpLineKeyData, cpCurrencyId, cpExchangeRuleId, cpSlot20});
 }
+bool SameCalcRequestPrices(const Variant& Kept, const Variant& Current) {
+  return SameRequests(Kept, Current, {cpCurrencyId, cpExchangeRuleId, cpSlot20});
+}
 bool SameCalcRequestCustomTariffs(const Variant& Kept, const Variant& Current) {
   return SameRequests(Kept, Current, {cpLineData, cpLineCostData, cpLineKeyData, cpCurrencyId, cpExchangeRuleId, cpSlot20});
 }

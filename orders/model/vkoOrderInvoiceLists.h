@@ -46,5 +46,7 @@ bool NeedsSupplierInvoices(TpulCustomDataFrame* BookFrame);
 bool SameCalcRequestLines(const Variant& Kept, const Variant& Current);
 bool SameCalcRequestLineCosts(const Variant& Kept, const Variant& Current);
 bool SameCalcRequestCustomTariffs(const Variant& Kept, const Variant& Current);
+// The prices asked: every slot but the currency, the exchange rule and slot 20.
+bool SameCalcRequestPrices(const Variant& Kept, const Variant& Current);
 
 void LookupPrintRequisitesId(TpulCustomClientDataSet& Lookup, const Variant& Key, Variant& Value);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "testkit/pulDialogAnswers.h"
+#include "testkit/pulGridTyping.h"
 #include "testkit/OrderBookServerTest.h"
 #include "appserver/DomainOrderBook.h"
 #include "framework/garAutoRefresh.h"
@@ -34,6 +35,8 @@
 #include "orders/boxes/vkoOrderCalcPriceDlg.h"
 #include "orders/boxes/vkoOrderItemEditBox.h"
 #include "orders/boxes/vkoPriceChangedDlg.h"
+#include "orders/model/vkoCommonClientOrderBookCalcPrice.h"
+#include "orders/model/vkoReferenceBookItems.h"
 
 namespace {
 
@@ -85,6 +88,18 @@ struct TBoxTest : ::testing::Test {
     if (!Editor->Edit(Variant(1001), false)) return nullptr;
     Editor->show();
     return OpenKind(Kind);
+  }
+  // The cost page of a kind's box of a demo book (by its key), for a user who may do everything.
+  TvkoOrderItemEditBox* OpenCostPage(int32_t BookId, int32_t Kind) {
+    if (!Editor->Edit(Variant(BookId), false)) return nullptr;
+    Editor->show();
+    TvkoOrderItemEditBox* Box = OpenKind(Kind);
+    if (!Box) return nullptr;
+    MayDoEverything(*Box);
+    Box->vkoOrderCalcPriceBox->OnHasRight = Box->OnHasRight;
+    Box->pcOrderDataDetail->setCurrentWidget(Box->tsCost);
+    QApplication::processEvents();
+    return Box;
   }
   // The user may do everything, also to orders that have begun (the demo book's have).
   static void MayDoEverything(TvkoOrderItemEditBox& Box) {
@@ -279,6 +294,18 @@ TEST_F(TBoxTest, TheOrderDateTypedAsksOnceAndStaysTheUsersWhileTheClockMovesOn) 
   EXPECT_EQ(VarToStr(D->FieldByName("OrderDateIsManualyEdited")->Value()), "True");
   Box->eOrderDateTime->SetEditValueAsTyped(Variant(TDateTime(46361.25)), true);
   EXPECT_EQ(Messages.size(), 1u);
+  // The moment shows its time of day, also at midnight, and a typed time of day is kept.
+  struct Moment {
+    double Value;
+    const char* Text;
+  };
+  for (const Moment& M : {Moment{46361.25, "05.12.2026 06:00"}, Moment{46362.0, "06.12.2026 00:00"}}) {
+    Box->eOrderDateTime->SetEditValueAsTyped(Variant(TDateTime(M.Value)), true);
+    EXPECT_EQ(Box->eOrderDateTime->EditingText(), M.Text);
+  }
+  EXPECT_EQ(TypedTextRefusal(Box->eOrderDateTime, "07.12.2026 14:30"), "");
+  EXPECT_DOUBLE_EQ(D->FieldByName("LocalOrderDateTime")->AsFloat(), 46363.0 + 14.5 / 24);
+  Box->eOrderDateTime->SetEditValueAsTyped(Variant(TDateTime(46361.25)), true);
   // The editor's clock leaves a date the user typed alone...
   Box->pcOrderDataDetail->setFocus();
   Box->UpdateOrderDate(TDateTime(46400.0));
@@ -291,3 +318,150 @@ TEST_F(TBoxTest, TheOrderDateTypedAsksOnceAndStaysTheUsersWhileTheClockMovesOn) 
   Box->CancelOrderEdit();
 }
 
+
+TEST_F(TBoxTest, CalculationForSwitchesTheCommissionTariffBetweenTheSubagencyAndTheTouragency) {
+  // Book 2002 (key 1002) is sold by a sub-agency: its commission tariff is 3 (8 %), the agency's 1 (10 %).
+  std::vector<Variant> Sent;
+  OrderBookModuleHook() = [this, &Sent](const TprotCall&, std::vector<Variant>& Args) {
+    Sent.push_back(VarArrayGet(Args[1], {VarArrayLowBound(Args[1], 1)}));
+    Args[3] = CalculateOrderPrices(Server.Server->Database(), Args[1], Args[2].AsInteger());
+  };
+  TvkoOrderItemEditBox* Box = OpenCostPage(1002, 101);
+  ASSERT_NE(Box, nullptr);
+  TvkoOrderCalcPriceBox* Price = Box->vkoOrderCalcPriceBox;
+  struct Side {
+    int Index;
+    const char* Field;
+    int32_t Tariff;
+    bool SpecialBoxShown;
+    Variant Slot8, Slot10;
+    int64_t CommissionPercent;
+  };
+  const Side Sides[] = {{1, "SubagencyCommissionTariffId", 3, false, Variant(3), Variant(1), 8},
+                        {0, "CommissionTariffId", 1, true, Variant(1), Variant::Null(), 10},
+                        {1, "SubagencyCommissionTariffId", 3, false, Variant(3), Variant(1), 8}};
+  ASSERT_TRUE(Price->eCalcFrom->isVisibleTo(Price));
+  for (const Side& S : Sides) {
+    SCOPED_TRACE(S.Field);
+    if (Price->eCalcFrom->currentIndex() != S.Index) {
+      Price->eCalcFrom->setCurrentIndex(S.Index);
+      emit Price->eCalcFrom->activated(S.Index);
+    } else {
+      EXPECT_EQ(S.Index, 1) << "a sub-agency's book starts priced for the sub-agency";
+    }
+    EXPECT_EQ(Price->eCommissionTariffId->DataBinding()->DataField(), S.Field);
+    EXPECT_EQ(VarToIntDef(Price->eCommissionTariffId->EditValue(), 0), S.Tariff);
+    EXPECT_TRUE(Price->eCommissionTariffId->isVisibleTo(Price));
+    EXPECT_FALSE(Price->eCommissionTariffId->EditingText().empty());
+    EXPECT_EQ(Price->chSpecCommissionTariff->isVisibleTo(Price), S.SpecialBoxShown);
+    Sent.clear();
+    Price->bCalcCost->click();
+    ASSERT_EQ(Sent.size(), 1u);
+    TvkoOrderCalcParams P;
+    UnpackOrderCalcParams(Sent[0], P);
+    EXPECT_TRUE(VarSameValues(P[cpCommissionTariffId], S.Slot8)) << VarToStr(P[cpCommissionTariffId]);
+    EXPECT_TRUE(VarSameValues(P[cpAgencyCommissionTariffId], S.Slot10)) << VarToStr(P[cpAgencyCommissionTariffId]);
+    // The server's commission is the side's tariff of the sale.
+    ASSERT_EQ(Price->dsCost.RecordCount(), 1);
+    const int64_t Sale = Price->dsCost.FieldByName("SaleTariffValue")->AsCurrency().Value;
+    EXPECT_EQ(Price->dsCost.FieldByName("CommissionTariffValue")->AsCurrency().Value, Sale * S.CommissionPercent / 100);
+    if (S.Index == 1) {
+      EXPECT_FALSE(RenderWidgetToPng(Box, "OrderCalcPriceBoxSubagency").empty());
+    }
+  }
+  EXPECT_TRUE(Messages.empty()) << Messages.front();
+}
+
+TEST_F(TBoxTest, TheTariffEditorsShowWhatTheOrderNamesAndTheRightsAllow) {
+  TvkoOrderItemEditBox* Box = OpenCostPage(1001, 101);
+  ASSERT_NE(Box, nullptr);
+  TvkoOrderCalcPriceBox* Price = Box->vkoOrderCalcPriceBox;
+  // A touragency's book: no choice of side; the plain tariffs are the server's.
+  EXPECT_FALSE(Price->eCalcFrom->isVisibleTo(Price));
+  for (TgarDBLookupComboBox* E : {Price->eSaleTariffId, Price->eInitialTariffId, Price->eNominalTariffId,
+                                  Price->eDiscountTariffId, Price->eCommissionTariffId, Price->eSpecDiscountTariffId,
+                                  Price->eSpecCommissionTariffId}) {
+    SCOPED_TRACE(E->objectName().toStdString());
+    EXPECT_EQ(E->InnerEdit()->placeholderText().toStdString(), "(Не выбран)");
+    if (E != Price->eSpecDiscountTariffId && E != Price->eSpecCommissionTariffId) {
+      EXPECT_FALSE(E->CanModify());
+    }
+  }
+  struct Case {
+    bool ReadOnly, ShowInitialAndNominal;
+  };
+  for (const Case& C : {Case{true, true}, Case{false, false}, Case{true, false}, Case{false, true}}) {
+    // Also after the rights hid them: shown exactly as asked.
+    Price->ApplyAccessRights();
+    Price->UpdateTariffControls(C.ReadOnly, C.ShowInitialAndNominal);
+    for (QWidget* W : std::initializer_list<QWidget*>{Price->eInitialTariffId, Price->lInitialTariffId,
+                                                      Price->eNominalTariffId, Price->lNominalTariffId})
+      EXPECT_EQ(W->isVisibleTo(Price), C.ShowInitialAndNominal) << W->objectName().toStdString();
+    for (TgarDBLookupComboBox* E : {Price->eInitialTariffId, Price->eNominalTariffId, Price->eSaleTariffId,
+                                    Price->eDiscountTariffId, Price->eCommissionTariffId})
+      EXPECT_EQ(E->Properties()->ReadOnly(), C.ReadOnly) << E->objectName().toStdString();
+  }
+  // Without the nominal right the supplier's side is hidden.
+  Box->OnHasRight = [](const std::string& Right) { return Right != "asoOrderNominalCost"; };
+  Price->OnHasRight = Box->OnHasRight;
+  Box->pcOrderDataDetail->setCurrentWidget(Box->tsDocuments);
+  Box->pcOrderDataDetail->setCurrentWidget(Box->tsCost);
+  QApplication::processEvents();
+  EXPECT_FALSE(Price->eInitialTariffId->isVisibleTo(Price));
+  EXPECT_FALSE(Price->eNominalTariffId->isVisibleTo(Price));
+  // The panel stands in for the prices and gives them back.
+  Price->ShowHidePanel(true, "Заказ не изменялся со времени выставления последнего счета");
+  EXPECT_FALSE(Price->gCost->isVisibleTo(Price));
+  EXPECT_FALSE(Price->gbBottom->isVisibleTo(Price));
+  EXPECT_TRUE(Price->pHidePanel->isVisibleTo(Price));
+  EXPECT_EQ(Price->pHidePanel->text().toStdString(), "Заказ не изменялся со времени выставления последнего счета");
+  Price->ShowHidePanel(false, {});
+  EXPECT_TRUE(Price->gCost->isVisibleTo(Price));
+  EXPECT_TRUE(Price->gbBottom->isVisibleTo(Price));
+  EXPECT_FALSE(Price->pHidePanel->isVisibleTo(Price));
+}
+
+TEST_F(TBoxTest, AnAgentSeesNoPricesOfAnOrderInvoicedAndUnchangedSince) {
+  // Book 1530's excursion is invoiced to the agency and to the sub-agency.
+  struct TAgencyEdition {
+    TAgencyEdition() { ApplicationEnvironmentKindHook() = [] { return 1; }; }
+    ~TAgencyEdition() { ApplicationEnvironmentKindHook() = nullptr; }
+  } Agency;
+  TvkoOrderItemEditBox* Box = OpenCostPage(21, 105);
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Box->LocateOrder(Variant(1)));
+  TvkoOrderCalcPriceBox* Price = Box->vkoOrderCalcPriceBox;
+  auto ShowCost = [Box] {
+    Box->pcOrderDataDetail->setCurrentWidget(Box->tsOrderDataDetail);
+    Box->pcOrderDataDetail->setCurrentWidget(Box->tsCost);
+    QApplication::processEvents();
+  };
+  struct Step {
+    const char* Name;
+    int32_t MorePeople;  // the excursion's amount changed by so much first
+    bool Panel;
+  };
+  for (const Step& S : {Step{"as invoiced", 0, true}, Step{"for one more", 1, false}, Step{"back as invoiced", -1, true}}) {
+    SCOPED_TRACE(S.Name);
+    if (S.MorePeople != 0) {
+      // The tour operator's user changes it (an agent may not change a confirmed order).
+      ApplicationEnvironmentKindHook() = nullptr;
+      TpulCustomDataFrame* Frame = Box->GetDataFrame();
+      ASSERT_TRUE(Frame->IsEditing() || Frame->Edit());
+      TField* Amount = Frame->GetDataSet()->FieldByName("OrderAmount");
+      Amount->SetAsInteger(Amount->AsInteger() + S.MorePeople);
+      ASSERT_TRUE(Frame->Apply());
+      ApplicationEnvironmentKindHook() = [] { return 1; };
+    }
+    ShowCost();
+    EXPECT_EQ(Box->HasOrderPriceChanged(), !S.Panel);
+    EXPECT_EQ(Price->pHidePanel->isVisibleTo(Price), S.Panel);
+    EXPECT_EQ(Price->gCost->isVisibleTo(Price), !S.Panel);
+    EXPECT_EQ(Price->gbBottom->isVisibleTo(Price), !S.Panel);
+    if (S.Panel) {
+      EXPECT_EQ(Price->pHidePanel->text().toStdString(), "Заказ не изменялся со времени выставления последнего счета");
+    }
+  }
+  ShowCost();
+  EXPECT_FALSE(RenderWidgetToPng(Box, "OrderCalcPriceBoxInvoicedUnchanged").empty());
+}

@@ -74,4 +74,20 @@ TEST(PriceTariffs, ACheckedSpecialTariffNeedsItsTariffWhileEdited) {
   EXPECT_EQ(RequiredSpecTariffError(true, true, false, Variant::Null()), "");
 }
 
+TEST(PriceTariffs, AnAgentSeesThePanelOverAnInvoicedUnchangedOrder) {
+  struct Case {
+    bool Agent;
+    Variant Number;
+    int State;
+    bool Changed, Panel;
+  };
+  const Case Cases[] = {{true, Variant(1), 3, false, true},     {true, Variant(1), 8, false, true},
+                        {true, Variant(1), 2, false, false},    {true, Variant(1), 9, false, false},
+                        {true, Variant(1), 5, true, false},     {false, Variant(1), 5, false, false},
+                        {true, Variant::Null(), 5, false, false}};
+  for (const Case& C : Cases)
+    EXPECT_EQ(ShowsUnchangedInvoicePanel(C.Agent, C.Number, C.State, C.Changed), C.Panel)
+        << C.Agent << " " << VarToStr(C.Number) << " " << C.State << " " << C.Changed;
+}
+
 }  // namespace
