@@ -6,6 +6,8 @@
 
 #include "connection/ui/tests/DialogAnswers.h"
 #include "testkit/DesktopTestKit.h"
+#include "testkit/OrderBoxTestKit.h"
+#include "controls/grid/garDBCtrls.h"
 #include "framework/desktop/bifClientApplication.h"
 #include "connection/bifConnectionContext.h"
 #include "controls/grid/garGridColumn.h"
@@ -30,6 +32,7 @@
 #include "controls/pulDialogs.h"
 #include "controls/grid/garCtrls.h"
 #include <QSpinBox>
+#include <algorithm>
 #include <mutex>
 
 #include "appserver/AppServerDatabase.h"
@@ -260,5 +263,115 @@ TEST(OrderBoxesEndToEnd, TheTransferFromTheFlightsAirportIsOfferedAndValidTouris
     TouristsEditDialogHook() = nullptr;
     SetModalFormTestHook(nullptr);  // the hook keeps Shown, which ends with this block
   }
+  Client.App->Stop();
+}
+
+// Demo book 2002 is sold by a sub-agency: its hotel order's cost page prices it for the sub-agency
+// with the sub-agency's commission tariff; switching "Расчет для:" to the touragency shows the
+// agency's tariff and its special commission box, and the server's commission follows the side.
+TEST(OrderBoxesEndToEnd, ASubagencysBookIsPricedForEitherSide) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  {
+    std::vector<std::string> Errors;
+    auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    auto* Box = OpenDemoBookBox<TvkoOrderItemEditBox>(*Editor, Variant(1002), 101);
+    ASSERT_NE(Box, nullptr);
+    Box->pcOrderDataDetail->setCurrentWidget(Box->tsCost);
+    QApplication::processEvents();
+    TvkoOrderCalcPriceBox* Price = Box->vkoOrderCalcPriceBox;
+    Price->OnShowError = [&Errors](const std::string& M) { Errors.push_back(M); };
+    ASSERT_TRUE(Price->eCalcFrom->isVisibleTo(Price));
+    struct Side {
+      const char *Shown, *Tariff;
+      int32_t TariffId;
+      int64_t Percent;
+    };
+    for (const Side& S : {Side{"Субагенство", "Т-3", 3, 8}, Side{"Турагенство", "Т-1", 1, 10}}) {
+      SCOPED_TRACE(S.Shown);
+      if (Price->eCalcFrom->currentText().toStdString() != S.Shown) {
+        Price->eCalcFrom->setCurrentIndex(Price->eCalcFrom->findText(QString::fromUtf8(S.Shown)));
+        emit Price->eCalcFrom->activated(Price->eCalcFrom->currentIndex());
+      }
+      EXPECT_EQ(Price->eCalcFrom->currentText().toStdString(), S.Shown);
+      EXPECT_EQ(VarToIntDef(Price->eCommissionTariffId->EditValue(), 0), S.TariffId);
+      EXPECT_EQ(Price->eCommissionTariffId->EditingText(), S.Tariff);
+      Price->bCalcCost->click();
+      ASSERT_TRUE(Errors.empty()) << Errors.front();
+      ASSERT_EQ(Price->dsCost.RecordCount(), 1);
+      const int64_t Sale = Price->dsCost.FieldByName("SaleTariffValue")->AsCurrency().Value;
+      EXPECT_GT(Sale, 0);
+      EXPECT_EQ(Price->dsCost.FieldByName("CommissionTariffValue")->AsCurrency().Value, Sale * S.Percent / 100);
+    }
+    EXPECT_TRUE(Price->chSpecCommissionTariff->isVisibleTo(Price));
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(Box, "OrderBoxesEndToEndCalcFrom").empty());
+    Editor->GetDataFrame()->Cancel();
+  }
+  Client.App->Stop();
+}
+
+// A sent order of every kind loses its "Отправлено" once a change that concerns its supplier is
+// applied in its box, and the user is told. Each kind's demo order is marked sent on the server first (book 1530's
+// excursion is sent already; its link to the yacht club's system is dropped, as an order booked
+// here).
+TEST(OrderBoxesEndToEnd, EveryKindClearsTheSentMarkAfterASupplierRelevantChange) {
+  struct Case {
+    const char* Kind;
+    int32_t OrderType, BookId, BookNumber, OrderNumber;
+    const char* Sql;
+    bool Told;  // the user is told to send the order again
+  };
+  const Case Cases[] = {
+      {"hotel", 101, 1001, 2001, 1, "UPDATE vko_abodeorder SET SentToSupplier = 1 WHERE Id = 20001", true},
+      {"transport", 102, 1003, 2003, 2, "UPDATE vko_transporder SET SentToSupplier = 1 WHERE Id = 30003", true},
+      {"transfer", 103, 1001, 2001, 3, "UPDATE vko_transferorder SET SentToSupplier = 1 WHERE Id = 40001", true},
+      {"service", 104, 1, 1520, 2, "UPDATE vko_serviceorder SET SentToSupplier = 1 WHERE Id = 2", true},
+      // Book 1530's excursion is invoiced: its apply tells of the automatic annulment date instead,
+      // and the resend note is not shown (not settled yet).
+      {"custom", 105, 21, 1530, 1, "UPDATE vko_customorder SET RemotingInteractId = NULL WHERE Id = 101", false},
+  };
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  {
+    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+    std::lock_guard G(Db.Lock());
+    for (const Case& C : Cases) Db.Execute(C.Sql);
+  }
+  std::vector<std::string> Shown;
+  SetModalFormTestHook([&Shown](TpulForm& F) {
+    if (auto* L = F.findChild<QLabel*>("Message")) Shown.push_back(L->text().toStdString());
+    for (const char* Name : {"Yes", "OK"})
+      if (auto* B = F.findChild<TpulButton*>(Name)) {
+        B->click();
+        return;
+      }
+  });
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Kind);
+    auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    auto* Box = OpenDemoBookBox<TvkoOrderItemEditBox>(*Editor, Variant(C.BookId), C.OrderType);
+    ASSERT_NE(Box, nullptr);
+    ASSERT_TRUE(Box->LocateOrder(Variant(C.OrderNumber)));
+    TpulCustomDataFrame* Frame = Box->GetDataFrame();
+    TDataSet* Order = Frame->GetDataSet();
+    auto Sent = [Order] { return Order->FieldByName("SentToSupplier")->AsBoolean(); };
+    ASSERT_TRUE(Sent());
+    EXPECT_TRUE(Box->eSentToSupplier->isEnabled()) << "the kind says its order has something to send";
+    // The supplier's own order number concerns the supplier: the mark goes, and the order must be
+    // sent again.
+    Shown.clear();
+    ASSERT_TRUE(Frame->Edit());
+    Order->FieldByName("SupplierOrderNumber")->SetAsString("RE-" + std::to_string(C.BookNumber));
+    ASSERT_TRUE(Frame->Apply());
+    QApplication::processEvents();
+    EXPECT_FALSE(Sent());
+    const std::string Resend = "Изменения, сделанные в заказе " + std::to_string(C.BookNumber) + "/" +
+                               std::to_string(C.OrderNumber) +
+                               ", требуют повторной отправки заказа поставщику. Признак \"отправлено поставщику\" был снят.";
+    EXPECT_EQ(std::count(Shown.begin(), Shown.end(), Resend), C.Told ? 1 : 0);
+    Editor->GetDataFrame()->Cancel();
+  }
+  SetModalFormTestHook(nullptr);
   Client.App->Stop();
 }
