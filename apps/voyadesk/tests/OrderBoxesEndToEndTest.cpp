@@ -320,16 +320,13 @@ TEST(OrderBoxesEndToEnd, EveryKindClearsTheSentMarkAfterASupplierRelevantChange)
     const char* Kind;
     int32_t OrderType, BookId, BookNumber, OrderNumber;
     const char* Sql;
-    bool Told;  // the user is told to send the order again
   };
   const Case Cases[] = {
-      {"hotel", 101, 1001, 2001, 1, "UPDATE vko_abodeorder SET SentToSupplier = 1 WHERE Id = 20001", true},
-      {"transport", 102, 1003, 2003, 2, "UPDATE vko_transporder SET SentToSupplier = 1 WHERE Id = 30003", true},
-      {"transfer", 103, 1001, 2001, 3, "UPDATE vko_transferorder SET SentToSupplier = 1 WHERE Id = 40001", true},
-      {"service", 104, 1, 1520, 2, "UPDATE vko_serviceorder SET SentToSupplier = 1 WHERE Id = 2", true},
-      // Book 1530's excursion is invoiced: its apply tells of the automatic annulment date instead,
-      // and the resend note is not shown (not settled yet).
-      {"custom", 105, 21, 1530, 1, "UPDATE vko_customorder SET RemotingInteractId = NULL WHERE Id = 101", false},
+      {"hotel", 101, 1001, 2001, 1, "UPDATE vko_abodeorder SET SentToSupplier = 1 WHERE Id = 20001"},
+      {"transport", 102, 1003, 2003, 2, "UPDATE vko_transporder SET SentToSupplier = 1 WHERE Id = 30003"},
+      {"transfer", 103, 1001, 2001, 3, "UPDATE vko_transferorder SET SentToSupplier = 1 WHERE Id = 40001"},
+      {"service", 104, 1, 1520, 2, "UPDATE vko_serviceorder SET SentToSupplier = 1 WHERE Id = 2"},
+      {"custom", 105, 21, 1530, 1, "UPDATE vko_customorder SET RemotingInteractId = NULL WHERE Id = 101"},
   };
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
@@ -369,7 +366,7 @@ TEST(OrderBoxesEndToEnd, EveryKindClearsTheSentMarkAfterASupplierRelevantChange)
     const std::string Resend = "Изменения, сделанные в заказе " + std::to_string(C.BookNumber) + "/" +
                                std::to_string(C.OrderNumber) +
                                ", требуют повторной отправки заказа поставщику. Признак \"отправлено поставщику\" был снят.";
-    EXPECT_EQ(std::count(Shown.begin(), Shown.end(), Resend), C.Told ? 1 : 0);
+    EXPECT_EQ(std::count(Shown.begin(), Shown.end(), Resend), 1);
     Editor->GetDataFrame()->Cancel();
   }
   SetModalFormTestHook(nullptr);
