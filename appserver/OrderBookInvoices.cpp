@@ -124,18 +124,23 @@ void MakeDocument(TAppServerDatabase& Db, const Variant& BookId, int32_t BookNum
       if (Worth == 0)
         Worth = ServerPriceOfOrder(Db, K.OrderType, OrderId,
                                    Db.Query("SELECT CurrencyId FROM vko_orderbook WHERE Id = :book", {{"book", BookId}}).Rows[0][0]);
-      // The item is its own base item: documents the client counts as issued are those whose items
-      // carry one.
-      Db.Execute(std::string("INSERT INTO vko_basedocumentitem (Id, BaseDocumentId, BaseDocumentItemId, OrderNumber, ") +
-                     K.ItemColumn +
-                     ", NumberPosition, OrderType, Quantity, Worth, Cost, Total) "
-                     "VALUES (:id, :doc, :id, :n, :order, :pos, :type, 1, :worth, :worth, :worth)",
-                 {{"id", Int(NextId(Db, "vko_basedocumentitem"))}, {"doc", Int(DocId)}, {"n", Variant(Number)},
-                  {"order", OrderId}, {"pos", Variant(++Position)}, {"type", Variant(K.OrderType)}, {"worth", Variant(Worth)}});
+      // The order's line (no base item: what the invoice bills for the order, read by the payment
+      // scheme and the margin check) and its service line, which is its own base item: documents the
+      // client counts as issued are those whose items carry one.
+      for (const bool OrderLine : {true, false}) {
+        const int64_t ItemId = NextId(Db, "vko_basedocumentitem");
+        Db.Execute(std::string("INSERT INTO vko_basedocumentitem (Id, BaseDocumentId, BaseDocumentItemId, OrderNumber, ") +
+                       K.ItemColumn +
+                       ", NumberPosition, OrderType, Quantity, Worth, Cost, Total) "
+                       "VALUES (:id, :doc, :base, :n, :order, :pos, :type, 1, :worth, :worth, :worth)",
+                   {{"id", Int(ItemId)}, {"doc", Int(DocId)}, {"base", OrderLine ? Variant::Null() : Int(ItemId)},
+                    {"n", Variant(Number)}, {"order", OrderId}, {"pos", Variant(++Position)},
+                    {"type", Variant(K.OrderType)}, {"worth", Variant(Worth)}});
+      }
     }
-  // The total is the exact sum of the items (no rounding on the way).
+  // The total is the exact sum of the order lines (no rounding on the way).
   Db.Execute("UPDATE vko_basedocument SET Total = (SELECT COALESCE(SUM(Worth), 0) FROM vko_basedocumentitem "
-             "WHERE BaseDocumentId = :id) WHERE Id = :id",
+             "WHERE BaseDocumentId = :id AND BaseDocumentItemId IS NULL) WHERE Id = :id",
              {{"id", Int(DocId)}});
 }
 

@@ -201,3 +201,8 @@ UPDATE vko_basedocument SET PartnerJuridicalPersonId = 10 WHERE PartnerId = 3 AN
 
 -- Book 1521's invoice (orderbook_demo.sql): dated, in roubles, paid in full before the stay.
 UPDATE vko_basedocument SET DocDate = 46367, CurrencyId = 1, PaymentScheme = 1 WHERE Id = 1 AND DocDate IS NULL;
+-- Its order lines: the stay and the transfer as billed, over the service lines of the book's demo.
+INSERT OR IGNORE INTO vko_basedocumentitem (Id, BaseDocumentId, BaseDocumentItemId, OrderNumber, AbodeOrderId, TransferOrderId,
+  NumberPosition, OrderType, Quantity, Worth, Cost, Total, IsPenalty) VALUES
+  (10001, 1, NULL, 1, 3, NULL, 1, 101, 1, 68600.00, 68600.00, 68600.00, 0),
+  (10002, 1, NULL, 2, NULL, 4, 2, 103, 1, 1000.00, 1000.00, 1000.00, 0);
