@@ -27,6 +27,7 @@
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcEnvironment.h"
 #include "tourism/common/vkoEnvironment.h"
+#include "tourism/common/zepEnvironment.h"
 
 namespace {
 
@@ -64,7 +65,11 @@ TzepBaseDocumentViewFrame::TzepBaseDocumentViewFrame(QWidget* Owner) : TvkoBaseD
       return VarIsEmptyValue(vko_invoice_grids::Cell(C, R, "AvoidanceDateTime"));
     };
   });
-  if (TgarGridColumn* C = GridView->DataController()->ColumnByFieldName("PersonName")) GridView->SetColumnVisible(C, false);
+  // Only a personal-card customer buys as a private person.
+  if (TgarGridColumn* C = GridView->DataController()->ColumnByFieldName("PersonName")) {
+    auto* Agent = dynamic_cast<TzepEnvironmentBase*>(AgencyEnvironment());
+    GridView->SetColumnVisible(C, Agent && Agent->IsPersonalCardCustomer());
+  }
   // The buyer is an agency; only who may see the network's books chooses one.
   vkcPartnerContractBox->lPartnerId->setText("Турагентство:");
   lPartnerJuridicalPersonId->setText("Юр. лицо турагентства :");

@@ -31,6 +31,7 @@
 #include "runtime/pulVariants.h"
 #include "testkit/DesktopTestKit.h"
 #include "tourism/common/vkoEnvironment.h"
+#include "tourism/common/zepEnvironment.h"
 
 using namespace money_test;
 
@@ -42,9 +43,11 @@ struct TAgencyEdition {
     ApplicationEnvironmentKindHook() = [] { return 1; };
     Set(WalletRight);
   }
-  void Set(bool WalletRight, bool Network = false) {
-    auto Env = std::make_shared<TvkoEnvironment>();
+  // A personal-card customer is the agent environment's own kind.
+  void Set(bool WalletRight, bool Network = false, bool PersonalCard = false) {
+    std::shared_ptr<TvkoEnvironment> Env = PersonalCard ? std::make_shared<TzepEnvironment>() : std::make_shared<TvkoEnvironment>();
     Env->Load(TGUID{}, std::string("<Environment><Variables TouragencyId=\"3\" WalletId=\"3\" TouragencyNetworkId=\"5\" ") +
+                           (PersonalCard ? "PersonalCardId=\"1\" " : "") +
                            "CanAccessNetworkOrders=\"" + (Network ? "1" : "0") +
                            "\" IsSubagencyOwner=\"1\" OrgActualPaymentDate=\"2026-12-07T00:00:00\" CanWalletPayment=\"" +
                            (WalletRight ? "1" : "0") + "\"/></Environment>");
@@ -143,6 +146,12 @@ TEST(AgencyMoneyEndToEnd, TheAgencyRegisterAndReportShowTheAgencysOwnMoney) {
   EXPECT_FALSE(Plain.GridView->DataController()->HasDetails());
   ASSERT_TRUE(Plain.DataSet()->Locate("DocNumber", Variant(1608), 0));
   EXPECT_FALSE(Plain.CanChangePayments());
+  // An agency buys for its clients: no private client column.
+  auto PersonColumnShown = [](TzepBaseDocumentViewFrame& V) {
+    TgarGridColumn* C = V.GridView->DataController()->ColumnByFieldName("PersonName");
+    return C && C->Visible;
+  };
+  EXPECT_FALSE(PersonColumnShown(Plain));
   // An agency without the network's books chooses no agency.
   EXPECT_TRUE(Plain.vkcPartnerContractBox->ePartnerId->isHidden());
   EXPECT_TRUE(Plain.ePartnerjuridicalpersonid->isHidden());
@@ -164,6 +173,12 @@ TEST(AgencyMoneyEndToEnd, TheAgencyRegisterAndReportShowTheAgencysOwnMoney) {
   Network.SetActivePage(Network.tsParams);
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(&Network, "AgencyRegisterNetworkParams").empty());
+
+  // A personal card's holder buys as a private person: the register names the private client.
+  Edition.Set(true, false, true);
+  TzepBaseDocumentViewFrame Card;
+  Card.OnOpen(&Card);
+  EXPECT_TRUE(PersonColumnShown(Card));
 }
 
 // A wallet payment of the agency register followed to the wallet: the agency's "Кошелек" view
