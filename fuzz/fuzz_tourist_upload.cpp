@@ -1,25 +1,31 @@
-// The tourist upload of the order book editor over any bytes: a file read as Windows-1251 lines,
-// each checked before a tourist is taken: every tourist taken has a name and short passport data.
+// The tourist upload of the order book editor over any bytes: a file read as Windows-1251 lines
+// (the first one the header); every tourist read has a row number in order and values within
+// their kept lengths, and the birth-date check answers any text.
 // links: orders_editor
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "orders/editor/vkoTouristUpload.h"
+#include "runtime/pulCodePage.h"
 #include "runtime/pulExceptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const std::string_view Bytes(reinterpret_cast<const char*>(Data), Size);
-  std::vector<std::string> Errors;
-  std::vector<TvkoUploadedTourist> Tourists;
+  TvkoTouristFile File;
   try {
-    Tourists = ReadTouristUpload(Bytes, Errors);
+    File = ReadTouristFile(Bytes);
   } catch (const Exception&) {
     return 0;
   }
-  for (const TvkoUploadedTourist& T : Tourists)
-    if (T.FullName.empty() || T.Passport.size() > 80) __builtin_trap();
+  int32_t Row = 0;
+  for (const TvkoUploadedTourist& T : File.Rows) {
+    if (T.RowId != ++Row) __builtin_trap();
+    if (Utf8ToWide(T.FullName).size() > 120 || Utf8ToWide(T.PassportData).size() > 20 ||
+        Utf8ToWide(T.BirthDate).size() > 10 || Utf8ToWide(T.Phone).size() > 100 || Utf8ToWide(T.EMail).size() > 100)
+      __builtin_trap();
+    (void)TouristBirthDateError(T.BirthDate, TDateTime(46000.0));
+  }
   return 0;
 }

@@ -93,6 +93,7 @@
 #include "orders/model/vkoOrderBookHistoryLogger.h"
 #include "orders/model/vkoOrderHistoryCodes.h"
 #include "orders/editor/vkoOrderEditBox.h"
+#include "orders/editor/vkoOrderBookUploadingTouristsDataDlg.h"
 #include "orders/editor/vkoTouristUpload.h"
 #include "orders/editor/vkoReservationTimeOut.h"
 #include "orders/model/vkoOrderStatusStyles.h"
@@ -2151,31 +2152,9 @@ bool TvkoOrderBookEditFrame::UploadTourists() {
       UploadFileNameHook() ? UploadFileNameHook()()
                            : QFileDialog::getOpenFileName(this, "Загрузка данных туристов", QString(), "CSV Files (*.csv)").toStdString();
   if (FileName.empty()) return false;
-  QFile File(QString::fromStdString(FileName));
-  if (!File.open(QIODevice::ReadOnly)) throw Exception("Не удалось открыть файл " + FileName);
-  if (File.size() > 4 * 1024 * 1024) throw Exception("Файл данных туристов слишком велик");
-  const QByteArray Bytes = File.readAll();
   if (!F->IsEditing() && !Edit(GetIdentityValue(), false)) return false;
   try {
-    std::vector<std::string> Errors;
-    const auto Tourists = ReadTouristUpload(std::string_view(Bytes.constData(), size_t(Bytes.size())), Errors);
-    if (!Errors.empty()) {
-      std::string Text = "Данные туристов не загружены:";
-      for (const std::string& E : Errors) Text += "\r\n" + E;
-      throw Exception(Text);
-    }
-    TpulCustomDataFrame* TouristFrame = FBook->GetTouristDataFrame();
-    TDataSet* T = TouristFrame->GetDataSet();
-    for (const TvkoUploadedTourist& U : Tourists) {
-      if (!TouristFrame->New()) throw Exception("Не удалось добавить туриста");
-      T->FieldByName("FullName_multilanguage")->SetAsString(U.FullName);
-      if (TField* P = T->FindField("PassportData")) P->SetAsString(U.Passport);
-      T->FieldByName("BirthDate")->SetValue(U.BirthDate);
-      if (TField* P = T->FindField("Phone")) P->SetAsString(U.Phone);
-      if (TField* E = T->FindField("EMail")) E->SetAsString(U.EMail);
-      if (TField* C = T->FindField("IsCustomer")) C->SetAsBoolean(false);
-      if (!TouristFrame->Apply()) throw Exception("Не удалось добавить туриста");
-    }
+    if (!UploadTouristsData(*F, *FBook->GetTouristDataFrame(), FileName)) return false;
   } catch (...) {
     F->Cancel();
     throw;

@@ -34,6 +34,7 @@
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/editor/vkoReservationTimeOut.h"
+#include "orders/editor/vkoOrderBookUploadingTouristsDataDlg.h"
 #include "orders/editor/vkoTouristUpload.h"
 #include "orders/transfer/vkoTransferOrderEditBx.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
@@ -207,7 +208,22 @@ TEST(OrderBookRoadEndToEnd, TheListTheEditorTheSaveTheCancelTheNewBookTheTimeOut
   }
   TvkoOrderBookEditFrame::UploadFileNameHook() = [&] { return Written; };
   const int TouristsBefore = Editor->Book().GetTouristDataFrame()->GetDataSet()->RecordCount();
+  // The upload pairs the file's tourist with a book tourist; the user unpairs it to add it.
+  SetModalFormTestHook([&](TpulForm& F) {
+    auto* Upload = dynamic_cast<TvkoOrderBookUploadingTouristsDataDialog*>(&F);
+    if (!Upload) return Road.Answer(F);
+    TDataSet& Pairs = Upload->dsTouristsOrderBookAndFromFile;
+    ASSERT_TRUE(Pairs.Locate("FromFileRowId", Variant(1), 0));
+    const int32_t Row = Pairs.FieldByName("Id")->AsInteger();
+    if (!VarIsEmptyValue(Pairs.FieldByName("OrderBookRowId")->Value()))
+      Upload->ChangePairing(TvkoOrderBookUploadingTouristsDataDialog::phBook, Row, Variant::Null());
+    Upload->UpdateDoLoad(Row, false);
+    Upload->UpdateOKButton();
+    ASSERT_TRUE(Upload->bOK->isEnabled());
+    Upload->SetModalResult(mrOk);
+  });
   ASSERT_TRUE(Editor->UploadTourists());
+  SetModalFormTestHook([&](TpulForm& F) { Road.Answer(F); });
   TvkoOrderBookEditFrame::UploadFileNameHook() = nullptr;
   TvkoOrderBookEditFrame::TemplateFileNameHook() = nullptr;
   TvkoOrderBookEditFrame::OpenTemplateHook() = nullptr;

@@ -33,6 +33,7 @@
 #include "orders/editor/vkoOrderBookHistoryBx.h"
 #include "orders/editor/vkoOrderEditBox.h"
 #include "orders/editor/vkoReservationTimeOut.h"
+#include "orders/editor/vkoOrderBookUploadingTouristsDataDlg.h"
 #include "orders/editor/vkoTouristUpload.h"
 #include "orders/editor/vkoOrderBookETicketListBx.h"
 #include "orders/editor/vkoOrderBookSmallDlgs.h"
@@ -606,86 +607,74 @@ TEST_F(TEditorTest, TouristsComeFromAFilledTemplate) {
   };
   TvkoOrderBookEditFrame::OpenTemplateHook() = [&](const std::string& F) { Opened = F; };
   TvkoOrderBookEditFrame::UploadFileNameHook() = [&] { return Filled; };
-  ASSERT_TRUE(Editor->Edit(Variant(1002), false));
+  // Book 1520: its customer Иванов and Иванова.
+  ASSERT_TRUE(Editor->Edit(Variant(1), false));
   ASSERT_TRUE(Editor->SaveTouristTemplate());
-  EXPECT_EQ(Suggested, "orderbook_data_2002.csv");
+  EXPECT_EQ(Suggested, "orderbook_data_1520.csv");
   EXPECT_EQ(Opened, Template);
   QFile T(QString::fromStdString(Template));
   ASSERT_TRUE(T.open(QIODevice::ReadOnly));
   EXPECT_EQ(T.readAll().toStdString(), TouristTemplateBytes());
-  // A filled file: the header, two tourists, an empty line.
   auto Write = [&](const std::string& Utf8) {
     QFile F(QString::fromStdString(Filled));
     ASSERT_TRUE(F.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    const std::string Bytes = Utf8ToAnsi(Utf8);
+    const std::string Bytes = Utf8ToAnsi(std::string(TouristTemplateHeader) + "\r\n" + Utf8);
     F.write(Bytes.data(), qint64(Bytes.size()));
   };
-  Write(std::string(TouristTemplateHeader) +
-        "\r\nСоколова Анна Петровна;4510 111222;05.03.1990;+7 900 000-00-00;anna@example.ru\r\n\r\nПетров Пётр;4511 "
+  // The dialog answered by Answer; every other form as the save's.
+  std::function<void(TvkoOrderBookUploadingTouristsDataDialog&)> Answer;
+  SetModalFormTestHook([&](TpulForm& F) {
+    if (auto* D = dynamic_cast<TvkoOrderBookUploadingTouristsDataDialog*>(&F)) return Answer(*D);
+    AnswerModalFormsOfSave(F, Messages);
+  });
+  // Two tourists: the first takes Иванова's place (the customer keeps his), the second is new.
+  Write("Соколова  Анна Петровна;4510 111222;05.03.1990;+7 900 000-00-00;anna@example.ru\r\n\r\nПетров Пётр;4511 "
         "333444;31.12.1985;;\r\n");
-  const int64_t Before = Count("SELECT count(*) FROM vko_tourist WHERE OrderBookId = 1002");
+  Answer = [&](TvkoOrderBookUploadingTouristsDataDialog& D) {
+    EXPECT_EQ(D.PairIds(true), (std::vector<int32_t>{2, 3}));
+    EXPECT_FALSE(RenderWidgetToPng(&D, "OrderBookTouristUpload").empty());
+    D.SetModalResult(mrOk);
+  };
   ASSERT_TRUE(Editor->UploadTourists());
   ASSERT_TRUE(Editor->Apply());
-  EXPECT_EQ(Count("SELECT count(*) FROM vko_tourist WHERE OrderBookId = 1002"), Before + 2);
-  EXPECT_EQ(Count("SELECT count(*) FROM vko_tourist WHERE OrderBookId = 1002 AND PassportData = '4510 111222' AND Phone = "
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_tourist WHERE OrderBookId = 1"), 3);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_tourist WHERE Id = 2 AND PassportData = '4510 111222' AND Phone = "
                   "'+7 900 000-00-00'"),
             1);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_tourist WHERE Id = 1 AND PassportData = '4510 123456'"), 1);
   {
-    // The name is a multi-language value, kept in the language it was read in.
+    // The name is a multi-language value in the language it was read in, its blanks single.
     auto& Db = Server.Server->Database();
     std::lock_guard G(Db.Lock());
-    const auto Rows = Db.Query("SELECT FullName_multilanguage FROM vko_tourist WHERE OrderBookId = 1002 AND PassportData = "
-                               "'4510 111222'").Rows;
+    const auto Rows = Db.Query("SELECT FullName_multilanguage FROM vko_tourist WHERE Id = 2").Rows;
     ASSERT_EQ(Rows.size(), 1u);
     EXPECT_EQ(WideToUtf8(GetMLText(MLTextFromReadable(VarToStr(Rows[0][0])), DefaultLanguageId())), "Соколова Анна Петровна");
   }
-  // A file with a wrong line adds nobody and names the line.
-  Write("Один Два Три Четыре;;32.13.2000;;\r\nИванов Иван;;01.01.2000;;\r\n");
-  try {
-    Editor->UploadTourists();
-    ADD_FAILURE() << "the upload was not refused";
-  } catch (const Exception& E) {
-    const std::string Text = E.what();
-    EXPECT_NE(Text.find("Строка 1: ФИО должно состоять из одного, двух или трех слов"), std::string::npos) << Text;
-    EXPECT_NE(Text.find("Строка 1: дата рождения не в формате дд.мм.гггг"), std::string::npos) << Text;
-  }
-  EXPECT_FALSE(Editor->Book().BookFrame().IsEditing());
-  EXPECT_EQ(Count("SELECT count(*) FROM vko_tourist WHERE OrderBookId = 1002"), Before + 2);
+  // A name of four words is warned of; a birth date that does not exist keeps its row unmarked.
+  // Cancelled, nothing reaches the book.
+  Write("Один Два Три Четыре;;32.12.2000;;\r\nИванов Иван;;01.01.2000;;\r\n");
+  Messages.clear();
+  Answer = [&](TvkoOrderBookUploadingTouristsDataDialog& D) {
+    EXPECT_EQ(D.PairIds(true), (std::vector<int32_t>{3}));
+    TDataSet& P = D.dsTouristsOrderBookAndFromFile;
+    ASSERT_TRUE(P.Locate("Id", Variant(2), 0));
+    EXPECT_EQ(VarToStr(P.FieldByName("ErrorFromFileBirthDate")->Value()), " Дата 32.12.2000 не существует");
+    D.SetModalResult(mrCancel);
+  };
+  EXPECT_FALSE(Editor->UploadTourists());
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_NE(Messages[0].find("ФИО содержит более 3 слов. Данные будут обрезаны."), std::string::npos) << Messages[0];
+  Editor->Book().BookFrame().Cancel();
+  // A file of the header alone holds no data.
+  Write("");
+  Messages.clear();
+  EXPECT_FALSE(Editor->UploadTourists());
+  EXPECT_EQ(Messages, std::vector<std::string>{"В файле не содержится данных."});
+  Editor->Book().BookFrame().Cancel();
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_tourist WHERE OrderBookId = 1"), 3);
+  SetModalFormTestHook([this](TpulForm& F) { AnswerModalFormsOfSave(F, Messages, {.Protocols = &Protocols}); });
   TvkoOrderBookEditFrame::TemplateFileNameHook() = nullptr;
   TvkoOrderBookEditFrame::UploadFileNameHook() = nullptr;
-}
-
-TEST(TouristUpload, LinesAreCheckedColumnByColumn) {
-  struct Case {
-    const char* Line;
-    size_t Tourists;
-    const char* Error;  // "" for none
-  };
-  const Case Cases[] = {
-      {"Иванов;1234;01.02.2003;;", 1, ""},
-      {"Иванов Иван Иванович", 1, ""},
-      {"Иванов Иван Иванович Оглы;;;;", 0, "ФИО должно состоять из одного, двух или трех слов"},
-      {";;;;", 0, "ФИО должно состоять из одного, двух или трех слов"},
-      {"Иванов;123456789012345678901;;;", 0, "паспортные данные длиннее 20 символов"},
-      {"Иванов;;1.2.2003;;", 0, "дата рождения не в формате дд.мм.гггг"},
-      {"Иванов;;29.02.2001;;", 0, "дата рождения не в формате дд.мм.гггг"},
-      {"Иванов;;;;;лишнее", 0, "больше пяти колонок"},
-  };
-  for (const Case& C : Cases) {
-    std::vector<std::string> Errors;
-    const auto T = ReadTouristUpload(Utf8ToAnsi(C.Line), Errors);
-    EXPECT_EQ(T.size(), C.Tourists) << C.Line;
-    if (*C.Error) {
-      ASSERT_EQ(Errors.size(), 1u) << C.Line;
-      EXPECT_EQ(Errors[0], std::string("Строка 1: ") + C.Error);
-    } else {
-      EXPECT_TRUE(Errors.empty()) << C.Line;
-    }
-  }
-  EXPECT_EQ(TouristTemplateFileName(0), "orderbook_data_0.csv");
-  const std::string Bytes = TouristTemplateBytes();
-  EXPECT_EQ(Bytes.substr(Bytes.size() - 2), "\r\n");
-  EXPECT_EQ(AnsiToUtf8(Bytes).rfind("ФИО (max 3 слова, т.е. 2 пробела. Все на одном языке);", 0), 0u);
 }
 
 TEST(MeetingConditions, TheNameBoardFillsTheConditions) {
@@ -1085,6 +1074,14 @@ TEST_F(TEditorTest, TheOrdersSelectedInAGridAreInvoicedAndOnlyOnce) {
   EXPECT_EQ(Count("SELECT MIN(i.OrderNumber) FROM vko_basedocumentitem i WHERE i.BaseDocumentId = (SELECT MAX(Id) FROM "
                   "vko_basedocument WHERE OrderBookId = 1)"),
             Number);
+  // The order's line (no base item) over its service line; the invoice totals the order lines.
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM vko_basedocumentitem i JOIN vko_basedocument d ON d.Id = i.BaseDocumentId "
+                  "WHERE d.Id = (SELECT MAX(Id) FROM vko_basedocument WHERE OrderBookId = 1) AND i.BaseDocumentItemId IS NULL "
+                  "AND i.Total = d.Total"),
+            1);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM vko_basedocumentitem WHERE BaseDocumentId = (SELECT MAX(Id) FROM vko_basedocument "
+                  "WHERE OrderBookId = 1) AND BaseDocumentItemId = Id"),
+            1);
   EXPECT_EQ(Editor->InvoiceMode(), 0);
   // Invoiced now: the same selection again only says so and saves nothing.
   ASSERT_TRUE(Editor->NavigateTo(Editor->aNavAllOrders) || Editor->NavCode() == nvAllOrders);
