@@ -122,7 +122,8 @@ TEST(OrderBookServer, ReissuedInvoicesAreAnnulledAndMadeAgainInTheSave) {
   EXPECT_NE(Documents.FieldByName("Id")->AsInteger(), 1);
   EXPECT_EQ(Documents.FieldByName("DocumentType")->AsInteger(), 1);
   EXPECT_EQ(Documents.FieldByName("Total")->Value().AsCurrency(), Currency::FromInt(69600));
-  EXPECT_EQ(DataSet(*Again, dfnBaseDocumentItem).RecordCount(), 2);
+  // An order line and a service line for each of the two orders.
+  EXPECT_EQ(DataSet(*Again, dfnBaseDocumentItem).RecordCount(), 4);
 }
 
 TEST(OrderBookServer, ASaveThatFailsLeavesTheBookAsItWas) {

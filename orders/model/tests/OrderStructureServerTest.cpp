@@ -168,10 +168,15 @@ TEST(OrderStructureServer, ASaveAnnulsAndReissuesTheInvoiceOfAChangedOrder) {
   ASSERT_TRUE(Documents.Locate("DocumentStatus", Variant(2), 0));
   EXPECT_EQ(Documents.FieldByName("DocumentType")->AsInteger(), 1);
   EXPECT_EQ(Documents.FieldByName("Total")->Value().AsCurrency(), Currency::FromInt(70000));
+  // The order's line (no base item) and its service line.
   auto& Items = TreeDataSet(*Again, dfnBaseDocumentItem);
-  ASSERT_EQ(Items.RecordCount(), 1);
-  EXPECT_EQ(Items.FieldByName("OrderNumber")->AsInteger(), 1);
-  EXPECT_FALSE(Items.FieldByName("BaseDocumentItemId")->IsNull());
+  ASSERT_EQ(Items.RecordCount(), 2);
+  int Lines = 0;
+  for (Items.First(); !Items.Eof(); Items.Next()) {
+    EXPECT_EQ(Items.FieldByName("OrderNumber")->AsInteger(), 1);
+    Lines += Items.FieldByName("BaseDocumentItemId")->IsNull() ? 1 : 10;
+  }
+  EXPECT_EQ(Lines, 11);
 }
 
 TEST(OrderStructureServer, BankAccountsNameTheirJuridicalPersonAndRequisitesLoadByIds) {
