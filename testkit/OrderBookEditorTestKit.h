@@ -1,6 +1,7 @@
 // Steps the order book editor's end-to-end tests share: a new book's header, a demo excursion ordered
 // for the book's first tourist, an edit cancelled while it holds the demo remote reservations of book
-// 2007, and a held board reservation's processing time running to its warning.
+// 2007, a held board reservation's processing time running to its warning, and the tourist upload
+// taking every file tourist as a new tourist.
 #pragma once
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "clientdata/pulDataFrame.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
+#include "orders/editor/vkoOrderBookUploadingTouristsDataDlg.h"
 #include "orders/editor/vkoOrderEditBox.h"
 #include "orders/editor/vkoReservationTimeOut.h"
 #include "orders/model/vkoOrderBookIntf.h"
@@ -71,4 +73,21 @@ inline TvkoReservationTimeOut* RunProcessingTimeToItsWarning(TvkoOrderBookEditFr
   if (!T) return nullptr;
   for (int I = 0; I < 45; ++I) T->TimerTick();
   return T->Dialog() ? T : nullptr;
+}
+
+// Answers the tourist upload dialog: every file tourist is unpaired from the book tourist beside it
+// (so it is added, not written over a book tourist), marked, and the dialog closed with OK. An
+// empty text when it could be answered so.
+inline std::string AddEveryUploadedTourist(TvkoOrderBookUploadingTouristsDataDialog& Upload) {
+  using D = TvkoOrderBookUploadingTouristsDataDialog;
+  TDataSet& Pairs = Upload.dsTouristsOrderBookAndFromFile;
+  for (int32_t Id : Upload.PairIds(false)) {
+    if (!Pairs.Locate("Id", Variant(Id), 0) || VarIsEmptyValue(Pairs.FieldByName("FromFileRowId")->Value())) continue;
+    if (!VarIsEmptyValue(Pairs.FieldByName("OrderBookRowId")->Value())) Upload.ChangePairing(D::phBook, Id, Variant::Null());
+    Upload.UpdateDoLoad(Id, false);
+  }
+  Upload.UpdateOKButton();
+  if (!Upload.bOK->isEnabled()) return "no file tourist can be taken";
+  Upload.SetModalResult(mrOk);
+  return "";
 }

@@ -195,7 +195,17 @@ TEST(OrderBookEndToEnd, TheListOpensABookThatIsChangedAndSaved) {
   ASSERT_TRUE(Editor->NavigateTo(Editor->aNavCommon));
   TvkoOrderBookEditFrame::UploadFileNameHook() = [&] { return Filled; };
   const int TouristsBefore = Editor->Book().GetTouristDataFrame()->GetDataSet()->RecordCount();
-  ASSERT_TRUE(Editor->UploadTourists());
+  SetModalFormTestHook([](TpulForm& F) {
+    auto* Upload = dynamic_cast<TvkoOrderBookUploadingTouristsDataDialog*>(&F);
+    if (!Upload) {
+      ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString();
+      return;
+    }
+    EXPECT_EQ(AddEveryUploadedTourist(*Upload), "");
+  });
+  const bool Taken = Editor->UploadTourists();
+  SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
+  ASSERT_TRUE(Taken);
   TvkoOrderBookEditFrame::UploadFileNameHook() = nullptr;
   EXPECT_EQ(Editor->Book().GetTouristDataFrame()->GetDataSet()->RecordCount(), TouristsBefore + 1);
   SetModalFormTestHook([](TpulForm& F) {

@@ -212,15 +212,7 @@ TEST(OrderBookRoadEndToEnd, TheListTheEditorTheSaveTheCancelTheNewBookTheTimeOut
   SetModalFormTestHook([&](TpulForm& F) {
     auto* Upload = dynamic_cast<TvkoOrderBookUploadingTouristsDataDialog*>(&F);
     if (!Upload) return Road.Answer(F);
-    TDataSet& Pairs = Upload->dsTouristsOrderBookAndFromFile;
-    ASSERT_TRUE(Pairs.Locate("FromFileRowId", Variant(1), 0));
-    const int32_t Row = Pairs.FieldByName("Id")->AsInteger();
-    if (!VarIsEmptyValue(Pairs.FieldByName("OrderBookRowId")->Value()))
-      Upload->ChangePairing(TvkoOrderBookUploadingTouristsDataDialog::phBook, Row, Variant::Null());
-    Upload->UpdateDoLoad(Row, false);
-    Upload->UpdateOKButton();
-    ASSERT_TRUE(Upload->bOK->isEnabled());
-    Upload->SetModalResult(mrOk);
+    EXPECT_EQ(AddEveryUploadedTourist(*Upload), "");
   });
   ASSERT_TRUE(Editor->UploadTourists());
   SetModalFormTestHook([&](TpulForm& F) { Road.Answer(F); });
