@@ -29,161 +29,146 @@ std::vector<int> Column(TDataSet& D, const char* Field) {
   return L;
 }
 
-}  // namespace
-
-TEST(OrderBookCustomerFilterEndToEnd, TheCustomerTabFiltersTheListOnTheServer) {
+// A logged-in client on the stand-in with the order book list open on its parameters, the
+// creation days from 2000 on.
+struct OrderBookCustomerFilterEndToEnd : ::testing::Test {
   QTemporaryDir Dir;
-  TStandIn Server(Dir.path().toStdString());
-  ASSERT_GT(Server.Port(), 0);
-  SetConnectionContextText(StandInContext(Server.Port()), true);
-  TbifClientApplication* App = ClientApplication();
-  App->Start(u"admin", Utf8ToWide(TStandIn::Password), TextToGUID(StandInConnection()), "", GUID_NULL);
-  ASSERT_TRUE(App->Started());
+  std::unique_ptr<TStandIn> Server;
+  TbifClientApplication* App = nullptr;
   std::vector<std::string> Messages;
-  SetModalFormTestHook([&](TpulForm& F) {
-    if (AnswerModalFormYes(F, Messages)) return;
-  });
-  {
-    auto* View = new TvkoOrderBookView(GetDesktopForms().at(0));
+  TvkoOrderBookView* View = nullptr;
+  TDataSet* P = nullptr;
+  void SetUp() override {
+    Server = std::make_unique<TStandIn>(Dir.path().toStdString());
+    ASSERT_GT(Server->Port(), 0);
+    SetConnectionContextText(StandInContext(Server->Port()), true);
+    App = ClientApplication();
+    App->Start(u"admin", Utf8ToWide(TStandIn::Password), TextToGUID(StandInConnection()), "", GUID_NULL);
+    ASSERT_TRUE(App->Started());
+    SetModalFormTestHook([this](TpulForm& F) { AnswerModalFormYes(F, Messages); });
+    View = new TvkoOrderBookView(GetDesktopForms().at(0));
     View->resize(1100, 760);
     View->Open();
     View->show();
     QApplication::processEvents();
-    TvkoOrderBookCustomerParamExtEditBox* Box = View->vkoCustomerParamBox;
-    ASSERT_NE(Box, nullptr);
-    View->pcParams->setCurrentWidget(View->Tab("tsCustomer"));
-    TDataSet* P = View->DataFrameParams();
+    P = View->DataFrameParams();
     if (P->State() == dsBrowse) P->Edit();
     P->FieldByName("CreationTimeFrom")->SetValue(Variant(TDateTime(36526)));  // 1 January 2000
-
-    // An agency of the network "Солнечный берег" that owns subagencies, then one of its subagencies.
-    Box->eTypePartner->SetEditValueAsTyped(Variant(1), true);
-    auto* Agencies = Box->vkoTouragencyGeoGroupBox;
-    Agencies->eTouragencyNetworkId->SetEditValueAsTyped(Variant(5), true);
-    std::vector<int> Offered;
-    TpulClientDataSet& List = Agencies->vkcPartnerBox->dsPartner();
-    for (List.First(); !List.Eof(); List.Next()) Offered.push_back(VarToIntDef(List.FieldByName("Id")->Value(), 0));
-    EXPECT_EQ(Offered, (std::vector<int>{3, 4}));
-    Agencies->vkcPartnerBox->ePartnerId->SetEditValueAsTyped(Variant(3), true);
-    EXPECT_EQ(VarToIntDef(P->FieldByName("CustomerType")->Value(), 0), 1);
-    EXPECT_EQ(VarToIntDef(P->FieldByName("TouragencyId")->Value(), 0), 3);
-    EXPECT_EQ(VarToIntDef(P->FieldByName("TouragencyNetworkId")->Value(), 0), 5);
-    EXPECT_EQ(View->pcParams->tabText(View->pcParams->indexOf(View->Tab("tsCustomer"))).toStdString(), "Покупатель*");
-    View->resize(1100, 760);
-    QApplication::processEvents();
-    EXPECT_FALSE(RenderWidgetToPng(View, "OrderBookListCustomerTab").empty());
-    ASSERT_TRUE(View->SetActivePage(View->tsView));
-    std::vector<int> Agency = Column(*View->DataSet(), "TouragencyId");
-    ASSERT_FALSE(Agency.empty());
-    for (int A : Agency) EXPECT_EQ(A, 3);
-    const size_t AllOfTheAgency = Agency.size();
-
-    ASSERT_TRUE(View->SetActivePage(View->tsParams));
-    if (P->State() == dsBrowse) P->Edit();
-    Agencies->vkcSubagencyBox->ePartnerId->SetEditValueAsTyped(Variant(7), true);
-    EXPECT_TRUE(VarToBoolDef(P->FieldByName("IsOnlySubagency")->Value(), false));
-    ASSERT_TRUE(View->SetActivePage(View->tsView));
-    std::vector<int> Subagency = Column(*View->DataSet(), "SubagencyId");
-    EXPECT_LE(Subagency.size(), AllOfTheAgency);
-    for (int S : Subagency) EXPECT_EQ(S, 7);
-
-    // A private person by a part of the name: the agency's choices go with the type.
-    ASSERT_TRUE(View->SetActivePage(View->tsParams));
-    if (P->State() == dsBrowse) P->Edit();
-    Box->eTypePartner->SetEditValueAsTyped(Variant(3), true);
-    for (const char* F : {"TouragencyId", "SubagencyId", "TouragencyNetworkId"}) EXPECT_TRUE(P->FieldByName(F)->IsNull()) << F;
-    EXPECT_FALSE(VarToBoolDef(P->FieldByName("IsOnlySubagency")->Value(), true));
-    ASSERT_TRUE(View->SetActivePage(View->tsView));
-    for (int A : Column(*View->DataSet(), "TouragencyId")) EXPECT_EQ(A, 0) << "a private person's book has no agency";
-    EXPECT_TRUE(Messages.empty()) << Messages.front();
-    delete View;
   }
-  SetModalFormTestHook(nullptr);
-  App->Stop();
+  void TearDown() override {
+    delete View;
+    SetModalFormTestHook(nullptr);
+    if (App) App->Stop();
+  }
+};
+
+}  // namespace
+
+TEST_F(OrderBookCustomerFilterEndToEnd, TheCustomerTabFiltersTheListOnTheServer) {
+  TvkoOrderBookCustomerParamExtEditBox* Box = View->vkoCustomerParamBox;
+  ASSERT_NE(Box, nullptr);
+  View->pcParams->setCurrentWidget(View->Tab("tsCustomer"));
+
+  // An agency of the network "Солнечный берег" that owns subagencies, then one of its subagencies.
+  Box->eTypePartner->SetEditValueAsTyped(Variant(1), true);
+  auto* Agencies = Box->vkoTouragencyGeoGroupBox;
+  Agencies->eTouragencyNetworkId->SetEditValueAsTyped(Variant(5), true);
+  std::vector<int> Offered;
+  TpulClientDataSet& List = Agencies->vkcPartnerBox->dsPartner();
+  for (List.First(); !List.Eof(); List.Next()) Offered.push_back(VarToIntDef(List.FieldByName("Id")->Value(), 0));
+  EXPECT_EQ(Offered, (std::vector<int>{3, 4}));
+  Agencies->vkcPartnerBox->ePartnerId->SetEditValueAsTyped(Variant(3), true);
+  EXPECT_EQ(VarToIntDef(P->FieldByName("CustomerType")->Value(), 0), 1);
+  EXPECT_EQ(VarToIntDef(P->FieldByName("TouragencyId")->Value(), 0), 3);
+  EXPECT_EQ(VarToIntDef(P->FieldByName("TouragencyNetworkId")->Value(), 0), 5);
+  EXPECT_EQ(View->pcParams->tabText(View->pcParams->indexOf(View->Tab("tsCustomer"))).toStdString(), "Покупатель*");
+  View->resize(1100, 760);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(View, "OrderBookListCustomerTab").empty());
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  std::vector<int> Agency = Column(*View->DataSet(), "TouragencyId");
+  ASSERT_FALSE(Agency.empty());
+  for (int A : Agency) EXPECT_EQ(A, 3);
+  const size_t AllOfTheAgency = Agency.size();
+
+  ASSERT_TRUE(View->SetActivePage(View->tsParams));
+  if (P->State() == dsBrowse) P->Edit();
+  Agencies->vkcSubagencyBox->ePartnerId->SetEditValueAsTyped(Variant(7), true);
+  EXPECT_TRUE(VarToBoolDef(P->FieldByName("IsOnlySubagency")->Value(), false));
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  std::vector<int> Subagency = Column(*View->DataSet(), "SubagencyId");
+  EXPECT_LE(Subagency.size(), AllOfTheAgency);
+  for (int S : Subagency) EXPECT_EQ(S, 7);
+
+  // A private person by a part of the name: the agency's choices go with the type.
+  ASSERT_TRUE(View->SetActivePage(View->tsParams));
+  if (P->State() == dsBrowse) P->Edit();
+  Box->eTypePartner->SetEditValueAsTyped(Variant(3), true);
+  for (const char* F : {"TouragencyId", "SubagencyId", "TouragencyNetworkId"}) EXPECT_TRUE(P->FieldByName(F)->IsNull()) << F;
+  EXPECT_FALSE(VarToBoolDef(P->FieldByName("IsOnlySubagency")->Value(), true));
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  for (int A : Column(*View->DataSet(), "TouragencyId")) EXPECT_EQ(A, 0) << "a private person's book has no agency";
+  EXPECT_TRUE(Messages.empty()) << Messages.front();
 }
 
 // The order tabs' places and groups: a region chosen for the hotels writes the hotel parameters
 // (and drops a hotel chosen before), the carrier group and the agency group go to the server as the
 // packed id lists it reads, and the list then holds only the books they describe.
-TEST(OrderBookCustomerFilterEndToEnd, TheOrderTabsFilterTheListByPlacesAndGroups) {
-  QTemporaryDir Dir;
-  TStandIn Server(Dir.path().toStdString());
-  ASSERT_GT(Server.Port(), 0);
-  SetConnectionContextText(StandInContext(Server.Port()), true);
-  TbifClientApplication* App = ClientApplication();
-  App->Start(u"admin", Utf8ToWide(TStandIn::Password), TextToGUID(StandInConnection()), "", GUID_NULL);
-  ASSERT_TRUE(App->Started());
-  std::vector<std::string> Messages;
-  SetModalFormTestHook([&](TpulForm& F) {
-    if (AnswerModalFormYes(F, Messages)) return;
-  });
-  {
-    auto* View = new TvkoOrderBookView(GetDesktopForms().at(0));
-    View->resize(1100, 760);
-    View->Open();
-    View->show();
-    QApplication::processEvents();
-    TDataSet* P = View->DataFrameParams();
+TEST_F(OrderBookCustomerFilterEndToEnd, TheOrderTabsFilterTheListByPlacesAndGroups) {
+  P->FieldByName("IncludeAvoided")->SetValue(Variant(true));
+  auto Read = [&](const char* Field) {
+    EXPECT_TRUE(View->SetActivePage(View->tsView));
+    std::vector<int> Values = Column(*View->DataSet(), Field);
+    EXPECT_TRUE(View->SetActivePage(View->tsParams));
     if (P->State() == dsBrowse) P->Edit();
-    P->FieldByName("CreationTimeFrom")->SetValue(Variant(TDateTime(36526)));
-    P->FieldByName("IncludeAvoided")->SetValue(Variant(true));
-    auto Read = [&](const char* Field) {
-      EXPECT_TRUE(View->SetActivePage(View->tsView));
-      std::vector<int> Values = Column(*View->DataSet(), Field);
-      EXPECT_TRUE(View->SetActivePage(View->tsParams));
-      if (P->State() == dsBrowse) P->Edit();
-      return Values;
-    };
-    const size_t All = Read("Id").size();
+    return Values;
+  };
+  const size_t All = Read("Id").size();
 
-    // Hotels of Krasnodar Krai (a region: calcid id + level × 10^10).
-    View->pcParams->setCurrentWidget(View->pcOrders);
-    View->pcOrders->setCurrentWidget(View->Tab("tsHotel"));
-    P->FieldByName("HotelId")->SetValue(Variant(5));
-    View->eHotelLocation->SetEditValueAsTyped(Variant(int64_t(20000000001)), true);
-    EXPECT_EQ(VarToIntDef(P->FieldByName("HotelRegionId")->Value(), 0), 1);
-    for (const char* F : {"HotelCountryId", "HotelAreaId", "HotelTownId", "HotelId"}) EXPECT_TRUE(P->FieldByName(F)->IsNull()) << F;
-    EXPECT_EQ(View->pcOrders->tabText(View->pcOrders->indexOf(View->Tab("tsHotel"))).toStdString(), "Объект размещения*");
-    QApplication::processEvents();
-    EXPECT_FALSE(RenderWidgetToPng(View, "OrderBookListHotelTab").empty());
-    for (int Abode : Read("HasAbodeService")) EXPECT_NE(Abode, 0);
-    View->eHotelLocation->SetEditValueAsTyped(Variant::Null(), true);
-    EXPECT_TRUE(P->FieldByName("HotelRegionId")->IsNull());
+  // Hotels of Krasnodar Krai (a region: calcid id + level × 10^10).
+  View->pcParams->setCurrentWidget(View->pcOrders);
+  View->pcOrders->setCurrentWidget(View->Tab("tsHotel"));
+  P->FieldByName("HotelId")->SetValue(Variant(5));
+  View->eHotelLocation->SetEditValueAsTyped(Variant(int64_t(20000000001)), true);
+  EXPECT_EQ(VarToIntDef(P->FieldByName("HotelRegionId")->Value(), 0), 1);
+  for (const char* F : {"HotelCountryId", "HotelAreaId", "HotelTownId", "HotelId"}) EXPECT_TRUE(P->FieldByName(F)->IsNull()) << F;
+  EXPECT_EQ(View->pcOrders->tabText(View->pcOrders->indexOf(View->Tab("tsHotel"))).toStdString(), "Объект размещения*");
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(View, "OrderBookListHotelTab").empty());
+  for (int Abode : Read("HasAbodeService")) EXPECT_NE(Abode, 0);
+  View->eHotelLocation->SetEditValueAsTyped(Variant::Null(), true);
+  EXPECT_TRUE(P->FieldByName("HotelRegionId")->IsNull());
 
-    // Trips from Moscow with an airline: the carrier chosen before goes with the group.
-    View->pcOrders->setCurrentWidget(View->Tab("tsTrip"));
-    View->eTripLocationFrom->SetEditValueAsTyped(Variant(int64_t(40000000011)), true);
-    EXPECT_EQ(VarToIntDef(P->FieldByName("TripTownFromId")->Value(), 0), 11);
-    P->FieldByName("CarrierId")->SetValue(Variant(60));
-    View->eTripGroupIds->SetEditValueAsTyped(Variant(std::string("\x07\0\0\0", 4)), true);
-    EXPECT_TRUE(P->FieldByName("CarrierId")->IsNull());
-    QApplication::processEvents();
-    EXPECT_FALSE(RenderWidgetToPng(View, "OrderBookListTripTab").empty());
-    const std::vector<int> Flights = Read("HasTranspOrder");
-    ASSERT_FALSE(Flights.empty());
-    EXPECT_LT(Flights.size(), All);
-    for (int Flight : Flights) EXPECT_NE(Flight, 0);
-    View->eTripLocationFrom->SetEditValueAsTyped(Variant::Null(), true);
-    View->eTripGroupIds->SetEditValueAsTyped(Variant::Null(), true);
+  // Trips from Moscow with an airline: the carrier chosen before goes with the group.
+  View->pcOrders->setCurrentWidget(View->Tab("tsTrip"));
+  View->eTripLocationFrom->SetEditValueAsTyped(Variant(int64_t(40000000011)), true);
+  EXPECT_EQ(VarToIntDef(P->FieldByName("TripTownFromId")->Value(), 0), 11);
+  P->FieldByName("CarrierId")->SetValue(Variant(60));
+  View->eTripGroupIds->SetEditValueAsTyped(Variant(std::string("\x07\0\0\0", 4)), true);
+  EXPECT_TRUE(P->FieldByName("CarrierId")->IsNull());
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(View, "OrderBookListTripTab").empty());
+  const std::vector<int> Flights = Read("HasTranspOrder");
+  ASSERT_FALSE(Flights.empty());
+  EXPECT_LT(Flights.size(), All);
+  for (int Flight : Flights) EXPECT_NE(Flight, 0);
+  View->eTripLocationFrom->SetEditValueAsTyped(Variant::Null(), true);
+  View->eTripGroupIds->SetEditValueAsTyped(Variant::Null(), true);
 
-    // Agencies of the southern group (3 and 4, and the subagencies of 3).
-    View->pcParams->setCurrentWidget(View->Tab("tsCustomer"));
-    TvkoOrderBookCustomerParamExtEditBox* Box = View->vkoCustomerParamBox;
-    Box->eTypePartner->SetEditValueAsTyped(Variant(1), true);
-    Box->vkoTouragencyGeoGroupBox->eGroupIds->SetEditValueAsTyped(Variant(std::string("\x02\0\0\0", 4)), true);
-    const std::vector<int> Agencies = Read("TouragencyId");
-    ASSERT_FALSE(Agencies.empty());
-    for (int A : Agencies) EXPECT_TRUE(A == 3 || A == 4) << A;
+  // Agencies of the southern group (3 and 4, and the subagencies of 3).
+  View->pcParams->setCurrentWidget(View->Tab("tsCustomer"));
+  TvkoOrderBookCustomerParamExtEditBox* Box = View->vkoCustomerParamBox;
+  Box->eTypePartner->SetEditValueAsTyped(Variant(1), true);
+  Box->vkoTouragencyGeoGroupBox->eGroupIds->SetEditValueAsTyped(Variant(std::string("\x02\0\0\0", 4)), true);
+  const std::vector<int> Agencies = Read("TouragencyId");
+  ASSERT_FALSE(Agencies.empty());
+  for (int A : Agencies) EXPECT_TRUE(A == 3 || A == 4) << A;
 
-    // A private person's card by its number (card ПК-000101, person 1's).
-    Box->eTypePartner->SetEditValueAsTyped(Variant(3), true);
-    EXPECT_EQ(TypedTextRefusal(Box->ePersonalCards, "101"), "");
-    const std::vector<int> Cards = Read("PersonId");
-    ASSERT_FALSE(Cards.empty());
-    for (int C : Cards) EXPECT_EQ(C, 1);
-    EXPECT_TRUE(Messages.empty()) << Messages.front();
-    delete View;
-  }
-  SetModalFormTestHook(nullptr);
-  App->Stop();
+  // A private person's card by its number (card ПК-000101, person 1's).
+  Box->eTypePartner->SetEditValueAsTyped(Variant(3), true);
+  EXPECT_EQ(TypedTextRefusal(Box->ePersonalCards, "101"), "");
+  const std::vector<int> Cards = Read("PersonId");
+  ASSERT_FALSE(Cards.empty());
+  for (int C : Cards) EXPECT_EQ(C, 1);
+  EXPECT_TRUE(Messages.empty()) << Messages.front();
 }
