@@ -2010,3 +2010,29 @@ TEST(AbodeOrderSyncronize, CodesReadAsTheirTextsAndAnEmptyProtocolSaysSo) {
   D->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+// Book 2007's remote hotel order opened in its box with the book in edit: every command the box
+// offers runs without a conversion error ("Не могу преобразовать вариант ...").
+TEST_F(TAbodeRowAvoidTest, ARemoteOrdersCommandsRunWithoutAConversionError) {
+  TvkoOrderBookAbodeOrderEditBox* Box = Open(1007);
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Editor->GetDataFrame()->Edit());
+  Box->UpdateReservedState();
+  Box->UpdateAvoidButtons();
+  std::vector<std::string> Clicked;
+  for (QPushButton* B : Box->findChildren<QPushButton*>()) {
+    const std::string Name = B->objectName().toStdString();
+    // The synchronisation has its own end-to-end test; the tourist list is the book's.
+    if (!B->isVisibleTo(Box) || !B->isEnabled() || Name == "bSyncronize" || Name == "aTouristList") continue;
+    Clicked.push_back(Name);
+    Messages.clear();
+    Errors.clear();
+    B->click();
+    QApplication::processEvents();
+    for (const std::string& M : Messages) EXPECT_EQ(M.find("Не могу преобразовать"), std::string::npos) << Name << ": " << M;
+    for (const std::string& M : Errors) EXPECT_EQ(M.find("Не могу преобразовать"), std::string::npos) << Name << ": " << M;
+    if (Editor->GetCurrentOrderBox() != Box) break;
+  }
+  EXPECT_FALSE(Clicked.empty());
+}
+
