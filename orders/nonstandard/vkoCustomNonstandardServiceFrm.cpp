@@ -1,6 +1,8 @@
 #include "orders/nonstandard/vkoCustomNonstandardServiceFrm.h"
+#include "orders/services/vkoServiceOrderRules.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -30,13 +32,6 @@ namespace BookField = protOrderBook::Field;
 namespace {
 
 double DayOf(const Variant& V) { return std::floor(VarToFloatOrZero(V)); }
-
-// Hours and minutes of a date and time.
-void HourMinute(double Value, int& Hour, int& Minute) {
-  const int Minutes = int(std::lround((Value - std::floor(Value)) * 1440.0));
-  Hour = Minutes / 60;
-  Minute = Minutes % 60;
-}
 
 QLabel* AddLabel(QWidget* Parent, QGridLayout* L, const char* Name, const char* Text, int Row, int Column) {
   auto* Label = new QLabel(QString::fromUtf8(Text), Parent);
@@ -72,28 +67,8 @@ bool CheckDateInOrderPeriod(bool Begin, const Variant& CurrentBegin, const Varia
 }
 
 int32_t MaxOrderAmount(int32_t Method, double Begin, double End, double OrderBegin, double OrderEnd) {
-  const double Days = std::floor(End) - std::floor(Begin) + 1;
-  const bool FirstDay = std::floor(Begin) == std::floor(OrderBegin), LastDay = std::floor(End) == std::floor(OrderEnd);
-  int BeginHour = 0, BeginMinute = 0, EndHour = 0, EndMinute = 0;
-  HourMinute(OrderBegin, BeginHour, BeginMinute);
-  HourMinute(OrderEnd, EndHour, EndMinute);
-  double Max = 0;
-  switch (Method) {
-  case 4:
-    Max = 24 * Days;
-    if (FirstDay) Max -= BeginHour + (BeginMinute != 0 ? 1 : 0);
-    if (LastDay) Max -= 24 - EndHour;
-    break;
-  case 5:
-    Max = 1440 * Days;
-    if (FirstDay) Max -= 60 * BeginHour + BeginMinute;
-    if (LastDay) Max -= 1440 - 60 * EndHour;
-    break;
-  case 6: return 24;
-  case 7: return 1440;
-  default: return INT32_MAX;
-  }
-  return Max < 0 ? 0 : int32_t(Max);
+  // The service order's own rule (its last day ends at the order's end minute too).
+  return std::max(0, ServiceLineAmountMaximum(Method, Begin, End, OrderBegin, OrderEnd));
 }
 
 TvkoCustomNonstandardServiceFrame::TvkoCustomNonstandardServiceFrame(QWidget* Owner)

@@ -74,6 +74,8 @@ TEST(NonstandardService, TheAmountsLimitAndThePeriodOfTheDates) {
   for (const Amount& C : {Amount{4, Day, Day, Day + 10.5 / 24, Day + 18.0 / 24, 7},
                           Amount{4, Day + 1, Day + 2, Day, Day + 5, 48},
                           Amount{5, Day, Day, Day + 10.5 / 24, Day + 18.0 / 24, 1440 - 630 - 360},
+                          // Ending at 18:30, the last day keeps its 30 minutes.
+                          Amount{5, Day, Day, Day + 10.5 / 24, Day + 18.5 / 24, 1440 - 630 - 330},
                           Amount{6, Day, Day + 3, Day, Day + 3, 24},
                           Amount{7, Day, Day + 3, Day, Day + 3, 1440},
                           Amount{1, Day, Day + 3, Day, Day + 3, INT32_MAX}})
