@@ -7,6 +7,9 @@
 #include "tourism/boxes/vkoCustomerParamBoxes.h"
 #include "tourism/boxes/vkcListFilterBoxes.h"
 #include "tourism/common/vkcCommonGUIUtils.h"
+#include "clientdata/pulDBClient.h"
+#include "tourism/common/vkcPartnerContractLoadDm.h"
+#include "tourism/common/vkcIdLists.h"
 #include "tourism/boxes/vkoOrderBookStatusImages.h"
 #include "controls/pulImageList.h"
 #include "orders/model/vkoOrderBookTexts.h"
@@ -504,6 +507,8 @@ TvkoOrderBookView::TvkoOrderBookView(QWidget* Owner) : TgarClientParamViewFrame(
 TvkoOrderBookView::~TvkoOrderBookView() {
   for (auto& [Name, Editor] : FEditors)
     if (auto* DB = dynamic_cast<IgarDBEditor*>(Editor)) DB->GetDataBinding()->SetDataSource(nullptr);
+  for (auto& [Name, Editor] : FEditors)
+    if (auto* L = dynamic_cast<TgarDBLookupComboBox*>(Editor)) L->GetProperties()->SetDropDownListSource(nullptr);
   // The trees go with this frame, before its editors.
   for (TgarTreeLookupEdit* E : {eHotelLocation, eTripLocationFrom, eTripLocationTo, eTransferLocation})
     if (E) {
@@ -631,6 +636,7 @@ void TvkoOrderBookView::BuildParamPage() {
     ++Row;
   }
   BuildPlaceParams(Rows);
+  SetupLookupFilters();
   for (auto& [Tab, Count] : Rows) static_cast<QGridLayout*>(Tab->layout())->setRowStretch(Count, 1);
   BuildCustomerParams();
   Top->addWidget(pcParams, (PageRow + 1) / 2, 0, 1, 4);
@@ -699,6 +705,83 @@ void TvkoOrderBookView::BuildPlaceParams(std::map<QWidget*, int>& Rows) {
     AddRow(G.Tab, G.Caption, E);
     *G.Editor = E;
   }
+}
+
+// A private copy of a lookup's list under the view's filter: the drop-down's rows.
+struct TvkoOrderBookView::TLookupFilter {
+  TpulClientDataSet Rows;
+  TDataSource Source;
+  std::function<bool(TDataSet&)> Accept;
+};
+
+void TvkoOrderBookView::FilterLookup(const char* Param, std::function<bool(TDataSet& Row)> Accept) {
+  auto* Editor = dynamic_cast<TgarDBLookupComboBox*>(ParamEditor(Param));
+  if (!Editor) return;
+  TDataSource* List = Editor->GetProperties()->ListSource();
+  auto* Lookup = List ? dynamic_cast<TpulCustomClientDataSet*>(List->DataSet()) : nullptr;
+  if (!Lookup || !Lookup->Active()) return;
+  auto F = std::make_unique<TLookupFilter>();
+  F->Rows.CloneCursor(Lookup, true);
+  F->Rows.SetFiltered(true);
+  F->Accept = std::move(Accept);
+  F->Source.SetDataSet(&F->Rows);
+  Editor->GetProperties()->SetDropDownListSource(&F->Source);
+  FLookupFilters.push_back(std::move(F));
+}
+
+void TvkoOrderBookView::RefilterLookups() {
+  for (auto& F : FLookupFilters)
+    F->Rows.SetOnFilterRecord([Accept = F->Accept](TDataSet* Row, bool& Ok) { Ok = Accept(*Row); });
+}
+
+void TvkoOrderBookView::SetupLookupFilters() {
+  auto Param = [this](const char* Name) {
+    TField* F = DataFrameParams()->Active() ? DataFrameParams()->FindField(Name) : nullptr;
+    return F ? F->Value() : Variant::Null();
+  };
+  auto Field = [](TDataSet& Row, const char* Name) {
+    TField* F = Row.FindField(Name);
+    return F ? F->Value() : Variant::Null();
+  };
+  // A town inside the four parameters' place; any town when all four are empty.
+  auto InPlace = [Param](const Variant& Town, const char* const Place[4]) {
+    Variant Ids[4];
+    bool Any = false;
+    for (int I = 0; I < 4; ++I) {
+      Ids[I] = Param(Place[I]);
+      Any = Any || !VarIsEmptyValue(Ids[I]);
+    }
+    return !Any || IsGeographyPathMatch(Ids[0], Ids[1], Ids[2], Ids[3], Town, 4);
+  };
+  static const char* const HotelPlace[] = {ListField::HotelCountryId, ListField::HotelRegionId, ListField::HotelAreaId, ListField::HotelTownId};
+  static const char* const TripFrom[] = {ListField::TripCountryFromId, ListField::TripRegionFromId, ListField::TripAreaFromId,
+                                         ListField::TripTownFromId};
+  static const char* const TripTo[] = {ListField::TripCountryToId, ListField::TripRegionToId, ListField::TripAreaToId, ListField::TripTownToId};
+  FilterLookup(ListField::HotelId, [=](TDataSet& Row) {
+    if (!InPlace(Field(Row, "TownId"), HotelPlace)) return false;
+    const TIntegerArray Groups = UnpackIds(Param(ListField::HotelGroupIdList));
+    return Groups.empty() || ContainsInteger(VarToIntDef(Field(Row, "GroupId"), 0), Groups);
+  });
+  FilterLookup(ListField::TripId, [=](TDataSet& Row) {
+    const Variant Carrier = Param(ListField::CarrierId);
+    return InPlace(Field(Row, "DepartureTownId"), TripFrom) && InPlace(Field(Row, "ArrivalTownId"), TripTo) &&
+           (VarIsEmptyValue(Carrier) || VarSameValues(Field(Row, "CarrierId"), Carrier));
+  });
+  FilterLookup(ListField::CarrierId, [=, this](TDataSet& Row) {
+    if (VarToIntDef(Field(Row, "TypeId"), 0) != 101) return false;
+    if (!eTripGroupIds || VarIsEmptyValue(Param(ListField::TripGroupIdList))) return true;
+    TvkcCommonData* Vkc = vkcCommonData();
+    if (!Vkc) return true;
+    TvkcPartnerContractLoadData& Contracts = Vkc->PartnerContracts();
+    Contracts.EnsureLoaded();
+    return Contracts.GetPartnerGroups(VarToIntDef(Field(Row, "Id"), 0), eTripGroupIds->GetCheckedValues());
+  });
+  FilterLookup(ListField::ServiceId, [=](TDataSet& Row) {
+    const Variant Set = Param(ListField::ServiceSetId), Type = Param(ListField::ServiceTypeId);
+    return (VarIsEmptyValue(Set) || VarSameValues(Field(Row, "ServiceSetId"), Set)) &&
+           (VarIsEmptyValue(Type) || VarSameValues(Field(Row, "ServiceTypeId"), Type));
+  });
+  RefilterLookups();
 }
 
 void TvkoOrderBookView::PlaceChanged(const Variant& Chosen, const char* const Fields[4], const char* Dependent) {
@@ -807,6 +890,7 @@ void TvkoOrderBookView::ParamsChanged(TField* Field) {
         if (AnsiSameText(Field->FieldName(), Changed))
           if (TField* D = DataFrameParams()->FindField(Dependent); D && !D->IsNull()) D->Clear();
     }
+    RefilterLookups();
     // Numbers make every other parameter read-only while they are there.
     if (!Field || AnsiSameText(Field->FieldName(), ListField::DocNumbers)) {
       const bool Numbers = !Trim(VarToStr(DataFrameParams()->FieldByName(ListField::DocNumbers)->Value())).empty();

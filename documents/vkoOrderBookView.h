@@ -117,6 +117,10 @@ private:
   void BuildParamPage();
   void BuildCustomerParams();
   void BuildPlaceParams(std::map<QWidget*, int>& Rows);
+  // The hotel, trip, carrier and service drop-downs offer what the other parameters leave.
+  void SetupLookupFilters();
+  void FilterLookup(const char* Param, std::function<bool(TDataSet& Row)> Accept);
+  void RefilterLookups();
   void PlaceChanged(const Variant& Chosen, const char* const Fields[4], const char* Dependent);
   void SetupGrid();
   // The levels under a book: its tourists, orders (all and by kind), customer invoices and comments.
@@ -130,6 +134,8 @@ private:
   std::map<std::string, QWidget*> FTabs;
   std::map<std::string, TgarCustomEdit*> FEditors;
   std::unique_ptr<TgarTreeRepository> FTrees;
+  struct TLookupFilter;
+  std::vector<std::unique_ptr<TLookupFilter>> FLookupFilters;
   std::map<std::string, TgarDataGridLevel*> FDetailLevels;
   // One order row at a time for its text, and the texts made since the list was read.
   std::unique_ptr<TpulClientDataSet> FOrderRow;

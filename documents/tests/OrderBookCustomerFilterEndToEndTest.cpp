@@ -9,6 +9,8 @@
 
 #include "connection/bifConnectionContext.h"
 #include "controls/pulControls.h"
+#include "controls/grid/garLookupComboBox.h"
+#include "controls/grid/garDBCtrls.h"
 #include "controls/pulFormRender.h"
 #include "controls/pulForms.h"
 #include "documents/vkoOrderBookView.h"
@@ -124,6 +126,15 @@ TEST_F(OrderBookCustomerFilterEndToEnd, TheOrderTabsFilterTheListByPlacesAndGrou
     return Values;
   };
   const size_t All = Read("Id").size();
+  // A lookup parameter's drop-down rows: the field of each.
+  auto Offered = [&](const char* Param, const char* Field) {
+    auto* Editor = dynamic_cast<TgarDBLookupComboBox*>(View->ParamEditor(Param));
+    EXPECT_NE(Editor, nullptr) << Param;
+    std::vector<int> Values;
+    if (Editor && Editor->GetProperties()->DropDownListSource())
+      Values = Column(*Editor->GetProperties()->DropDownListSource()->DataSet(), Field);
+    return Values;
+  };
 
   // Hotels of Krasnodar Krai (a region: calcid id + level × 10^10).
   View->pcParams->setCurrentWidget(View->pcOrders);
@@ -136,6 +147,10 @@ TEST_F(OrderBookCustomerFilterEndToEnd, TheOrderTabsFilterTheListByPlacesAndGrou
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(View, "OrderBookListHotelTab").empty());
   for (int Abode : Read("HasAbodeService")) EXPECT_NE(Abode, 0);
+  // The hotel drop-down offers the hotels of the region only.
+  const std::vector<int> HotelTowns = Offered("HotelId", "TownId");
+  ASSERT_FALSE(HotelTowns.empty());
+  for (int Town : HotelTowns) EXPECT_TRUE(Town == 7 || Town == 8 || Town == 10 || Town == 15) << Town;
   View->eHotelLocation->SetEditValueAsTyped(Variant::Null(), true);
   EXPECT_TRUE(P->FieldByName("HotelRegionId")->IsNull());
 
@@ -148,6 +163,11 @@ TEST_F(OrderBookCustomerFilterEndToEnd, TheOrderTabsFilterTheListByPlacesAndGrou
   EXPECT_TRUE(P->FieldByName("CarrierId")->IsNull());
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(View, "OrderBookListTripTab").empty());
+  // The trips offered leave Moscow; the carriers offered are the airlines.
+  const std::vector<int> From = Offered("TripId", "DepartureTownId");
+  ASSERT_FALSE(From.empty());
+  for (int Town : From) EXPECT_EQ(Town, 11);
+  EXPECT_EQ(Offered("CarrierId", "Id"), (std::vector<int>{44}));
   const std::vector<int> Flights = Read("HasTranspOrder");
   ASSERT_FALSE(Flights.empty());
   EXPECT_LT(Flights.size(), All);
