@@ -19,6 +19,7 @@
 #include "runtime/pulCodePage.h"
 #include "runtime/pulVariants.h"
 #include "testkit/TestServer.h"
+#include "testkit/DesktopTestKit.h"
 #include "tourism/boxes/vkoCustomerParamBoxes.h"
 #include "testkit/pulDialogAnswers.h"
 #include "testkit/pulGridTyping.h"
@@ -43,9 +44,7 @@ struct OrderBookCustomerFilterEndToEnd : ::testing::Test {
   void SetUp() override {
     Server = std::make_unique<TStandIn>(Dir.path().toStdString());
     ASSERT_GT(Server->Port(), 0);
-    SetConnectionContextText(StandInContext(Server->Port()), true);
-    App = ClientApplication();
-    App->Start(u"admin", Utf8ToWide(TStandIn::Password), TextToGUID(StandInConnection()), "", GUID_NULL);
+    App = StartClientOn(*Server);
     ASSERT_TRUE(App->Started());
     SetModalFormTestHook([this](TpulForm& F) { AnswerModalFormYes(F, Messages); });
     View = new TvkoOrderBookView(GetDesktopForms().at(0));

@@ -14,6 +14,7 @@
 #include "testkit/OtherClient.h"
 #include "testkit/OrderBookEditorTestKit.h"
 #include "testkit/TestServer.h"
+#include "testkit/DesktopTestKit.h"
 #include "framework/desktop/bifClientApplication.h"
 #include "connection/bifConnectionContext.h"
 #include "framework/desktop/bifDesktopForm.h"
@@ -40,9 +41,7 @@ struct TSessionsTest : ::testing::Test {
   void SetUp() override {
     Server = std::make_unique<TStandIn>(Dir.path().toStdString());
     ASSERT_GT(Server->Port(), 0);
-    SetConnectionContextText(StandInContext(Server->Port()), true);
-    App = ClientApplication();
-    App->Start(u"admin", Utf8ToWide(TStandIn::Password), TextToGUID(StandInConnection()), "", GUID_NULL);
+    App = StartClientOn(*Server);
     ASSERT_TRUE(App->Started());
     TbifDesktopForm* D = GetDesktopForms().at(0);
     View = new TvkoOrderBookView(D);
