@@ -184,8 +184,11 @@ TgarCellLocator TgarRecordKeyGridColumn::LocateRecord(const Variant& Value) {
   return MakeCellLocator(DataController(), DataController()->FindRecordIndexByKey(Value), -1);
 }
 
-TgarUserColumn::TgarUserColumn(TgarGridDBDataController* Controller, TgarGridColumn* Column, bool ByRecordKey)
-    : TgarRecordKeyGridColumn(Controller, Column, ByRecordKey, [] { return std::make_unique<TgarGuidUserData>(); }) {}
+TgarUserColumn::TgarUserColumn(TgarGridDBDataController* Controller, TgarGridColumn* Column, bool ByRecordKey,
+                               TgarCellDataClass CellDataClass)
+    : TgarRecordKeyGridColumn(Controller, Column, ByRecordKey,
+                              CellDataClass ? std::move(CellDataClass)
+                                            : TgarCellDataClass([] { return std::make_unique<TgarGuidUserData>(); })) {}
 
 namespace {
 TgarGridColumn* AddHiddenColumn(TgarGridDBDataController* C, const std::string& FieldName) {
@@ -198,8 +201,8 @@ TgarGridColumn* AddHiddenColumn(TgarGridDBDataController* C, const std::string& 
 
 TgarDCUserColumn::TgarDCUserColumn(TgarGridDBDataController* Controller, TgarGridColumn* Column, bool ByRecordKey,
                                    const std::string& GuidField, const std::string& NameField,
-                                   const std::string& DescriptionField)
-    : TgarUserColumn(Controller, Column, ByRecordKey) {
+                                   const std::string& DescriptionField, TgarCellDataClass CellDataClass)
+    : TgarUserColumn(Controller, Column, ByRecordKey, std::move(CellDataClass)) {
   if (ByRecordKey) {
     FGuidColumn = AddHiddenColumn(Controller, GuidField);
   } else {

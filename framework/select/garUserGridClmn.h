@@ -133,7 +133,9 @@ private:
 
 class TgarUserColumn : public TgarRecordKeyGridColumn {
 public:
-  TgarUserColumn(TgarGridDBDataController* Controller, TgarGridColumn* Column, bool ByRecordKey);
+  // The cell data are a user's (TgarGuidUserData) unless a derived column gives its own class.
+  TgarUserColumn(TgarGridDBDataController* Controller, TgarGridColumn* Column, bool ByRecordKey,
+                 TgarCellDataClass CellDataClass = nullptr);
 };
 
 // The GUID, name and description of the user come from three columns of the same grid (hidden
@@ -141,7 +143,8 @@ public:
 class TgarDCUserColumn : public TgarUserColumn {
 public:
   TgarDCUserColumn(TgarGridDBDataController* Controller, TgarGridColumn* Column, bool ByRecordKey,
-                   const std::string& GuidField, const std::string& NameField, const std::string& DescriptionField);
+                   const std::string& GuidField, const std::string& NameField, const std::string& DescriptionField,
+                   TgarCellDataClass CellDataClass = nullptr);
   TgarGridColumn* GuidColumn() const { return FGuidColumn; }
   TgarGridColumn* NameColumn() const { return FNameColumn; }
   TgarGridColumn* DescriptionColumn() const { return FDescriptionColumn; }

@@ -1,0 +1,5 @@
+#include "tourism/ui/vkcUserBx.h"
+
+TvkcUserBox::TvkcUserBox(QWidget* Owner) : TgarUserBox(Owner) {}
+
+TvkcUserBox::~TvkcUserBox() = default;
