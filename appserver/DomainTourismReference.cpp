@@ -54,12 +54,14 @@ std::vector<TAppServerProvider> ReferenceBookProviders() {
        TTypes{{"HotelId", "INTEGER"}, {"TransportTypeId", "INTEGER"}, {"DeparturePointId", "INTEGER"},
               {"ArrivalPointId", "INTEGER"}, {"TripId", "INTEGER"}}}));
   // Persons whose name contains FIO, whose passport number is PassportNumber, or who hold the
-  // personal card PersonCard, any letter case; at most 500.
+  // personal card PersonCard, any letter case; at most 500. RootOrgId: the main organisation of the
+  // active card's work rule (the client shows a user only his own, unless he may see all).
   L.push_back(TreeProvider(
       "vkc_PersonSearch_View", "vkc_physicalperson",
       {"SELECT p.Id, p.LastName, p.FirstName, p.MiddleName, p.LatinName, p.BirthDate, p.PassportNumber, p.Phone, p.EMail, "
-       "p.CitizenshipId, c.Id AS PersonalCardId, c.DocNumber AS PersonalCardNumber FROM vkc_physicalperson p "
-       "LEFT JOIN vkc_personalcard c ON c.PersonId = p.Id AND c.DocumentStatus = 2 "
+       "p.CitizenshipId, p.TownId, c.Id AS PersonalCardId, c.DocNumber AS PersonalCardNumber, o.RootOrgId "
+       "FROM vkc_physicalperson p LEFT JOIN vkc_personalcard c ON c.PersonId = p.Id AND c.DocumentStatus = 2 "
+       "LEFT JOIN vkc_personworkrule r ON r.Id = c.PersonWorkRuleId LEFT JOIN vkc_org o ON o.Id = r.OrgId "
        "WHERE (:FIO IS NULL OR INSTR(TEXT_UPPER(p.LastName || ' ' || COALESCE(p.FirstName, '') || ' ' || "
        "COALESCE(p.MiddleName, '')), TEXT_UPPER(:FIO)) > 0 OR INSTR(TEXT_UPPER(COALESCE(p.LatinName, '')), TEXT_UPPER(:FIO)) > 0) "
        "AND (:PassportNumber IS NULL OR REPLACE(p.PassportNumber, ' ', '') = REPLACE(:PassportNumber, ' ', '')) "
@@ -67,7 +69,7 @@ std::vector<TAppServerProvider> ReferenceBookProviders() {
        "AND TEXT_UPPER(k.DocNumber) = TEXT_UPPER(:PersonCard))) ORDER BY p.LastName, p.FirstName, p.Id LIMIT 500",
        {"Id"},
        {},
-       TTypes{{"PersonalCardId", "INTEGER"}, {"PersonalCardNumber", "VARCHAR(20)"}}}));
+       TTypes{{"PersonalCardId", "INTEGER"}, {"PersonalCardNumber", "VARCHAR(20)"}, {"RootOrgId", "INTEGER"}}}));
   // Users with their employee, never their password hashes; users of hotels and suppliers (the
   // parameters HotelId and SupplierId) the demo has none of.
   L.push_back(TreeProvider(

@@ -86,6 +86,7 @@ constinit const TprotField PersonFields[] = {
     {Field::Phone, F::String, 30},
     {Field::EMail, F::String, 60},
     {Field::CitizenshipId, F::Integer},
+    {Field::TownId, F::Integer},
 };
 template <size_t N, size_t M>
 constexpr std::array<TprotField, N + M> JoinFields(const TprotField (&A)[N], const TprotField (&B)[M]) {
@@ -95,7 +96,8 @@ constexpr std::array<TprotField, N + M> JoinFields(const TprotField (&A)[N], con
   return Out;
 }
 constinit const auto vkc_PersonSearch_ViewFields =
-    JoinFields(PersonFields, {{Field::PersonalCardId, F::Integer}, {Field::PersonalCardNumber, F::String, 20}});
+    JoinFields(PersonFields, {{Field::PersonalCardId, F::Integer}, {Field::PersonalCardNumber, F::String, 20},
+                              {Field::RootOrgId, F::Integer}});
 constinit const TprotDataSet vkc_PersonSearch_ViewFieldsSet{vkc_PersonSearch_ViewFields};
 constinit const TprotField vkc_User_ViewFields[] = {
     {Field::Id, F::Integer, 0, ffKey},

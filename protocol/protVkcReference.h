@@ -96,6 +96,7 @@ inline constexpr char PostAddress[] = "PostAddress";
 inline constexpr char PrintInvoiceAddComment[] = "PrintInvoiceAddComment";
 inline constexpr char PrintRequisitesId[] = "PrintRequisitesId";
 inline constexpr char PrintRequisitesIds[] = "PrintRequisitesIds";
+inline constexpr char RootOrgId[] = "RootOrgId";
 inline constexpr char RegistryNumber[] = "RegistryNumber";
 inline constexpr char SaleTariffId[] = "SaleTariffId";
 inline constexpr char ServiceId[] = "ServiceId";

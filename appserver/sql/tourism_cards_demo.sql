@@ -297,3 +297,10 @@ INSERT INTO vkc_juridicalperson (Id, ShortName, Name, LegalFormId, TownId, TIN, 
   (236, 'Глобус-Трэвел', 'ООО «Глобус Трэвел»', 1, 11, '7701868884', '770101001', 'RUS=ООО «Глобус Трэвел», г. Москва',
    '1020024716044', 1);
 INSERT INTO vkc_partnerjuridicalperson (Id, PartnerId, JuridicalPersonId) VALUES (236, 46, 236);
+-- A person whose personal card was issued under the other main organisation («Балтика»): a user who
+-- sees only his own main organisation does not find him; the others are asked before taking him.
+INSERT INTO vkc_personworkrule (Id, ShortName, Name_multilanguage, OrgId, CurrencyId, ExchangeRuleId, PriceListId,
+  OrgJuridicalPersonId, Inactive) VALUES
+  (4, 'Балтика-розница', 'RUS=Розница «Балтики»|EN=Baltika retail', 5, 1, 1, 3, 5, 0);
+INSERT INTO vkc_personalcard (Id, PersonId, DocNumber, DocumentStatus, PersonWorkRuleId, PriceListId, BonusSchemeId, WalletId) VALUES
+  (4, 5, 'ПК-000501', 2, 4, 3, NULL, NULL);

@@ -64,7 +64,7 @@ void TvkoOrderBookEditFrame::SetupCustomerPersonFrame(TgarCustomEditFrame* Frame
   if (!Card) return;
   // An agency finds no persons beyond its own clients, and sees no personal cards.
   const bool Agency = GetApplicationEnvironmentKind() == 1;
-  Card->pcClientSearch->setTabVisible(1, !Agency);
+  Card->SetSearchVisible(!Agency);
   Card->dgPerson_PersonalCard->setVisible(!Agency);
   // A person saved or found on the card is the book's customer: the person editor's list names it.
   Card->OnPersonChosen = [this](TvkcPersonEditFrame* Chosen) {

@@ -22,7 +22,10 @@
 #include "protocol/protVkcReference.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulVariants.h"
+#include "controls/grid/garLookupComboBox.h"
+#include "framework/ui/garAppEditDlg.h"
 #include "tourism/cards/vkcCardEditors.h"
+#include "tourism/common/vkcEnvironment.h"
 
 namespace {
 
@@ -34,7 +37,42 @@ std::string Text(TDataSet* D, const char* Field) {
   return Fd ? Fd->AsString() : std::string();
 }
 
+// Whether the user may see persons of every main organisation; without the environment's answer,
+// no (the narrower list).
+bool FullOrgList() {
+  TvkcEnvironment* E = VkcEnvironment();
+  if (!E) return false;
+  try {
+    return E->CanAccessFullOrgList();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+Variant OwnRootOrgId() {
+  TvkcEnvironment* E = VkcEnvironment();
+  if (!E) return Variant::Null();
+  try {
+    return E->GetRootOrgId();
+  } catch (const std::exception&) {
+    return Variant::Null();
+  }
+}
+
 }  // namespace
+
+void SetUpPersonSearchDataSet(TpulCustomClientDataSet& DataSet) {
+  DataSet.SetProviderName(protVkcReference::vkc_PersonSearch_View.Name);
+  for (const char* Param : {F::FIO, F::PassportNumber, F::PersonCard}) DataSet.Params().CreateParam(ftString, Param, ptInput);
+}
+
+void SetPersonSearchParams(TpulCustomClientDataSet& DataSet, const std::string& FIO, const std::string& PassportNumber,
+                           const std::string& PersonCard) {
+  auto Criterion = [](const std::string& T) { return T.empty() ? Variant::Null() : Variant(T); };
+  DataSet.Params().ParamByName(F::FIO).SetValue(Criterion(FIO));
+  DataSet.Params().ParamByName(F::PassportNumber).SetValue(Criterion(PassportNumber));
+  DataSet.Params().ParamByName(F::PersonCard).SetValue(Criterion(PersonCard));
+}
 
 TvkcPersonEditFrame::TvkcPersonEditFrame(QWidget* Owner) : TgarClientEditFrame(Owner) {
   setObjectName("vkcPersonEditFrame");
@@ -71,6 +109,7 @@ TvkcPersonEditFrame::TvkcPersonEditFrame(QWidget* Owner) : TgarClientEditFrame(O
   TvkcCardEditors P(Passport, PL, DataSource());
   ePassportnumber = P.Text("PassportNumber", "Номер паспорта:", 20, "ePassportnumber");
   eCitizenshipId = P.Lookup("CitizenshipId", "Гражданство:", "cdsCountryLookup", "ShortName");
+  eTownid = P.Lookup("TownId", "Местожительство:", "cdsTownLookup", "ShortName", "eTownid");
   Grid->addWidget(Passport, 0, 2, 4, 1);
   Grid->setColumnStretch(2, 1);
   dgPerson_PersonalCard = new TgarDataGrid(Page);
@@ -106,6 +145,8 @@ TvkcPersonEditFrame::TvkcPersonEditFrame(QWidget* Owner) : TgarClientEditFrame(O
   ePassportNumber = Line("ePassportNumber");
   ePersonCard = Line("ePersonCard");
   ePersonCard->setEnabled(false);
+  eCustomerFIO = Line("eCustomerFIO");
+  eCustomerFIO->setEnabled(false);
   bSearch = new TpulButton(SearchPage);
   bSearch->setObjectName("bSearch");
   bSearch->setText("Найти");
@@ -122,13 +163,21 @@ TvkcPersonEditFrame::TvkcPersonEditFrame(QWidget* Owner) : TgarClientEditFrame(O
   SL->addWidget(rbCard, 3, 0, 1, 2);
   SL->addWidget(new QLabel("№ персональной карты клиента:", SearchPage), 4, 0);
   SL->addWidget(ePersonCard, 4, 1);
+  SL->addWidget(new QLabel("Покупатель:", SearchPage), 5, 0);
+  SL->addWidget(eCustomerFIO, 5, 1);
   SL->addWidget(bSearch, 1, 2);
   SL->addWidget(bSelect, 2, 2);
   SL->setColumnStretch(1, 1);
+  // The criteria of the other way are cleared, so that no hidden text narrows the search.
   connect(rbCard, &QRadioButton::toggled, this, [this](bool ByCard) {
-    ePersonCard->setEnabled(ByCard);
-    eFIO->setEnabled(!ByCard);
-    ePassportNumber->setEnabled(!ByCard);
+    for (QLineEdit* E : {ePersonCard, eCustomerFIO}) {
+      E->setEnabled(ByCard);
+      if (!ByCard) E->clear();
+    }
+    for (QLineEdit* E : {eFIO, ePassportNumber}) {
+      E->setEnabled(!ByCard);
+      if (ByCard) E->clear();
+    }
   });
   dfPerson = std::make_unique<TgarClientDataFrame>();
   dfPerson->SetName("dfPerson");
@@ -136,12 +185,11 @@ TvkcPersonEditFrame::TvkcPersonEditFrame(QWidget* Owner) : TgarClientEditFrame(O
   dfPerson->SetAllowedActions(0);
   TgarFrameClientDataset* Found = dfPerson->FrameDataSet();
   if (DesktopConnectionBrokerHook()) Found->SetConnectionBroker(DesktopConnectionBrokerHook()());
-  Found->SetProviderName(protVkcReference::vkc_PersonSearch_View.Name);
-  for (const char* Param : {F::FIO, F::PassportNumber, F::PersonCard}) Found->Params().CreateParam(ftString, Param, ptInput);
+  SetUpPersonSearchDataSet(*Found);
   dgPerson = new TgarDataGrid(SearchPage);
   dgPerson->setObjectName("dgPerson");
-  SL->addWidget(dgPerson, 5, 0, 1, 3);
-  SL->setRowStretch(5, 1);
+  SL->addWidget(dgPerson, 6, 0, 1, 3);
+  SL->setRowStretch(6, 1);
   TgarDataGridLevel* Persons = dgPerson->AddLevel();
   gvPerson = new TgarGridDBTableView;
   gvPerson->setObjectName("gvPerson");
@@ -157,6 +205,18 @@ TvkcPersonEditFrame::TvkcPersonEditFrame(QWidget* Owner) : TgarClientEditFrame(O
   AddLookupColumn(Persons, "PassportNumber", "gcPassportNumber", "Номер паспорта ", 130);
   AddLookupColumn(Persons, "PersonalCardNumber", "gcDocNumber", "Персональная карта", 140);
   Persons->SetDataFrame(dfPerson.get());
+  gvPerson->DataController()->RecordFilter = [this](TgarGridDBDataController* C, int Record) {
+    TDataSet* D = C->DataSet();
+    TField* Root = D ? D->FindField("RootOrgId") : nullptr;
+    return IsPersonVisible(C->GetFieldValue(Record, D->FieldByName("Id")), Root ? C->GetFieldValue(Record, Root) : Variant::Null());
+  };
+  for (int I = 0; I < gvPerson->DataController()->ColumnCount(); ++I)
+    gvPerson->DataController()->Column(I)->OnGetContentStyle =
+        [this](const TgarGridDBDataController* C, int Record, const TgarGridColumn*) -> const TgarContentStyle* {
+      TField* Root = C->DataSet() ? C->DataSet()->FindField("RootOrgId") : nullptr;
+      if (SkipOrgCheck || !Root || !FullOrgList()) return nullptr;
+      return IsForeignRootOrg(C->GetFieldValue(Record, Root)) ? &GarForeignStyle() : nullptr;
+    };
   gvPerson->SyncHeader();
   OnButtonPress(bSearch, [this] { Search(); });
   OnButtonPress(bSelect, [this] { SelectFoundPerson(); });
@@ -168,12 +228,48 @@ TvkcPersonEditFrame::TvkcPersonEditFrame(QWidget* Owner) : TgarClientEditFrame(O
     Valid = true;
   };
   D->OnApplied = [this](TpulCustomDataFrame*, TDataSet*) {
+    IsNewPerson = IsUnsavedPerson = false;
     if (OnPersonChosen) OnPersonChosen(this);
   };
+  // A new person may be one already kept: with the search shown, it is offered first.
+  D->OnNew = [this](TpulCustomDataFrame*, TDataSet*) {
+    IsNewPerson = IsUnsavedPerson = true;
+    if (IsSearchVisible()) pcClientSearch->setCurrentIndex(1);
+  };
+  connect(pcClientSearch, &QTabWidget::currentChanged, this, [this](int Index) { EnableDialogButtons(Index == 0); });
+  SetSearchVisible(false);
   resize(860, 460);
 }
 
 TvkcPersonEditFrame::~TvkcPersonEditFrame() { ReleaseCardControls(this); }
+
+void TvkcPersonEditFrame::SetSearchVisible(bool Value) {
+  pcClientSearch->tabBar()->setVisible(Value);
+  if (!Value) pcClientSearch->setCurrentIndex(0);
+  EnableDialogButtons(pcClientSearch->currentIndex() == 0);
+}
+
+bool TvkcPersonEditFrame::IsSearchVisible() const { return pcClientSearch->tabBar()->isVisibleTo(pcClientSearch); }
+
+void TvkcPersonEditFrame::EnableDialogButtons(bool Enabled) {
+  for (QWidget* W = parentWidget(); W; W = W->parentWidget())
+    if (auto* Dialog = qobject_cast<TgarApplicationEditDialog*>(W)) {
+      Dialog->bOK->setEnabled(Enabled);
+      Dialog->bApply->setEnabled(Enabled);
+      return;
+    }
+}
+
+bool TvkcPersonEditFrame::IsForeignRootOrg(const Variant& RootOrgId) const {
+  return !VarIsEmptyValue(RootOrgId) && !VarSameValues(RootOrgId, OwnRootOrgId());
+}
+
+bool TvkcPersonEditFrame::IsPersonVisible(const Variant& PersonId, const Variant& RootOrgId) const {
+  bool Accept = true;
+  if (OnFilterPerson) OnFilterPerson(PersonId, Accept);
+  if (Accept && !FullOrgList()) Accept = VarIsEmptyValue(RootOrgId) || VarSameValues(RootOrgId, OwnRootOrgId());
+  return Accept;
+}
 
 std::string TvkcPersonEditFrame::GetIdentityText() {
   TDataSet* D = DataSet();
@@ -201,20 +297,26 @@ void TvkcPersonEditFrame::Validate() {
 
 int TvkcPersonEditFrame::Search() {
   TgarFrameClientDataset* Found = dfPerson->FrameDataSet();
-  auto Param = [](const QLineEdit* E) {
-    const std::string T = E->text().trimmed().toStdString();
-    return T.empty() ? Variant::Null() : Variant(T);
-  };
-  if (rbCard->isChecked() && ePersonCard->text().trimmed().isEmpty()) {
-    ePersonCard->setFocus();
+  auto Param = [](const QLineEdit* E) { return E->text().trimmed().toStdString(); };
+  const bool ByCard = rbCard->isChecked();
+  // The way's main criterion must be given: the name, or the card's number.
+  QLineEdit* Main = ByCard ? ePersonCard : eFIO;
+  if (Main->text().trimmed().isEmpty()) {
+    Main->setFocus();
     throw EDatabaseError("Поле не может быть пустым");
   }
-  Found->Params().ParamByName(F::FIO).SetValue(rbCard->isChecked() ? Variant::Null() : Param(eFIO));
-  Found->Params().ParamByName(F::PassportNumber).SetValue(rbCard->isChecked() ? Variant::Null() : Param(ePassportNumber));
-  Found->Params().ParamByName(F::PersonCard).SetValue(rbCard->isChecked() ? Param(ePersonCard) : Variant::Null());
+  SetPersonSearchParams(*Found, Param(ByCard ? eCustomerFIO : eFIO), ByCard ? std::string() : Param(ePassportNumber),
+                        ByCard ? Param(ePersonCard) : std::string());
   if (dfPerson->GetActive()) dfPerson->Close();
   dfPerson->Open();
-  const int Count = Found->Active() ? Found->RecordCount() : 0;
+  // The persons the user may see.
+  int Count = 0;
+  if (Found->Active()) {
+    TField* Root = Found->FindField("RootOrgId");
+    for (Found->First(); !Found->Eof(); Found->Next())
+      if (IsPersonVisible(Found->FieldByName("Id")->Value(), Root ? Root->Value() : Variant::Null())) ++Count;
+    Found->First();
+  }
   bSelect->setEnabled(Count > 0);
   return Count;
 }
@@ -223,10 +325,20 @@ bool TvkcPersonEditFrame::SelectFoundPerson() {
   TgarFrameClientDataset* Found = dfPerson->FrameDataSet();
   if (!Found->Active() || Found->IsEmpty()) return false;
   const Variant Id = Found->FieldByName("Id")->Value();
+  TField* Root = Found->FindField("RootOrgId");
+  const Variant RootOrgId = Root ? Root->Value() : Variant::Null();
+  if (!IsPersonVisible(Id, RootOrgId)) return false;
+  if (!SkipOrgCheck && IsForeignRootOrg(RootOrgId) &&
+      !ConfirmWarning("Персональная карта, выбранного частного клиента оформлена на другую главную организацию. Хотите "
+                      "продолжить оформление заявки на данного частного клиента?"))
+    return false;
+  SelectedPersonalCardId = Found->FieldByName("PersonalCardId")->Value();
+  SelectedPersonalCardNumber = Found->FieldByName("PersonalCardNumber")->Value();
   // The person shown so far gives way (its pending changes asked about by the close).
   if (DataFrame()->GetActive() && !DataFrame()->Close()) return false;
   if (!Edit(Id, false)) return false;
   pcClientSearch->setCurrentIndex(0);
+  IsUnsavedPerson = false;
   if (OnPersonChosen) OnPersonChosen(this);
   return true;
 }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "framework/edit/garClientEdFrame.h"
 
@@ -19,6 +20,14 @@ class TgarDBTextEdit;
 class TgarDataGrid;
 class TgarGridDBTableView;
 class TpulButton;
+class TpulCustomClientDataSet;
+class Variant;
+
+// The person search's dataset: its provider and parameters (FIO, PassportNumber, PersonCard).
+void SetUpPersonSearchDataSet(TpulCustomClientDataSet& DataSet);
+// Writes the criteria, an empty one as Null (the search then ignores it).
+void SetPersonSearchParams(TpulCustomClientDataSet& DataSet, const std::string& FIO, const std::string& PassportNumber,
+                           const std::string& PersonCard);
 
 class TvkcPersonEditFrame : public TgarClientEditFrame {
   Q_OBJECT
@@ -29,12 +38,12 @@ public:
   QTabWidget* pcClientSearch;
   TgarDBTextEdit *eLastName, *eFirstName, *eMiddleName, *eLatinName, *ePassportnumber, *ePhone, *eEmail;
   TgarDBDateEdit* eBirthday;
-  TgarDBLookupComboBox* eCitizenshipId;
+  TgarDBLookupComboBox *eCitizenshipId, *eTownid;
   TgarDataGrid* dgPerson_PersonalCard;
   TgarChildClientDataFrame* dfVkc_personalcard;
   // The search page.
   QRadioButton *rbPerson, *rbCard;
-  QLineEdit *eFIO, *ePassportNumber, *ePersonCard;
+  QLineEdit *eFIO, *ePassportNumber, *ePersonCard, *eCustomerFIO;
   TpulButton *bSearch, *bSelect;
   TgarDataGrid* dgPerson;
   TgarGridDBTableView* gvPerson;
@@ -47,7 +56,28 @@ public:
   bool SelectFoundPerson();
   // Fires after a person was chosen from the search or saved.
   std::function<void(TvkcPersonEditFrame* Sender)> OnPersonChosen;
+  // Asked first for every person found.
+  std::function<void(const Variant& PersonId, bool& Accept)> OnFilterPerson;
+  // No question and no foreign style for persons of another main organisation.
+  bool SkipOrgCheck = false;
+  // Set when a new person is started; cleared when it is saved (the second also when a person is
+  // picked from the search instead).
+  bool IsNewPerson = false, IsUnsavedPerson = false;
+  // The active personal card that came with the person picked from the search (Null when none).
+  Variant SelectedPersonalCardId, SelectedPersonalCardNumber;
+
+  // Both page tabs are shown or hidden together (hidden at start: hosts that let the user pick an
+  // existing person show them).
+  void SetSearchVisible(bool Value);
+  bool IsSearchVisible() const;
+  // Whether a found person's personal card is of another main organisation than the user's.
+  bool IsForeignRootOrg(const Variant& RootOrgId) const;
+  // Whether the user sees the found person (the user's own main organisation, or none, unless the
+  // user may see every organisation's).
+  bool IsPersonVisible(const Variant& PersonId, const Variant& RootOrgId) const;
 
 private:
   void Validate();
+  // OK and Apply of the hosting edit dialog work on the person's page only.
+  void EnableDialogButtons(bool Enabled);
 };

@@ -26,6 +26,7 @@
 #include "tourism/cards/vkcSearchReferenceDlg.h"
 #include "controls/grid/garLookupComboBox.h"
 #include "tourism/cards/vkcCardFrames.h"
+#include "tourism/common/vkcEnvironment.h"
 
 namespace {
 
@@ -296,7 +297,9 @@ TEST_F(TCardEditFrames, ThePersonCardRefusesBlanksInNamesFindsAndPicksPersons) {
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(&F, "PersonCard").empty());
 
-  // The search page: by a part of the name, then by a personal card.
+  // The search page (hidden until a host shows it): by a part of the name, then by a personal card.
+  EXPECT_FALSE(F.IsSearchVisible());
+  F.SetSearchVisible(true);
   F.pcClientSearch->setCurrentIndex(1);
   F.eFIO->setText("петров");
   EXPECT_GE(F.Search(), 2);
@@ -315,6 +318,59 @@ TEST_F(TCardEditFrames, ThePersonCardRefusesBlanksInNamesFindsAndPicksPersons) {
   EXPECT_EQ(F.GetIdentityText(), "Петров Олег Игоревич");
   EXPECT_EQ(F.dfVkc_personalcard->GetDataSet()->RecordCount(), 1);
   F.DataFrame()->Cancel();
+}
+
+TEST_F(TCardEditFrames, ThePersonSearchShowsOtherMainOrganisationsClientsOnlyToThoseWhoMaySeeThemAndAsksBeforeTakingOne) {
+  // Mehmet Yilmaz holds a card of «Балтика» (main organisation 5); the administrator works under 1.
+  ASSERT_NE(VkcEnvironment(), nullptr);
+  EXPECT_EQ(VarToIntDef(VkcEnvironment()->GetRootOrgId(), 0), 1);
+  const auto SavedRight = CanAccessFullOrgListHook();
+  bool Full = false;
+  CanAccessFullOrgListHook() = [&] { return Full; };
+  TDialogScript Script;
+  TvkcPersonEditFrame F;
+  F.SetSearchVisible(true);
+  EXPECT_TRUE(F.IsSearchVisible());
+  F.pcClientSearch->setCurrentIndex(1);
+  // The name is the search's main criterion.
+  EXPECT_THROW(F.Search(), std::exception);
+  F.eFIO->setText("yilmaz");
+  EXPECT_EQ(F.Search(), 0) << "another main organisation's client is not found";
+  EXPECT_FALSE(F.bSelect->isEnabled());
+  Full = true;
+  ASSERT_EQ(F.Search(), 1);
+  EXPECT_TRUE(F.bSelect->isEnabled());
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(&F, "PersonCardSearchForeign").empty());
+  Script.Answers = {Message("Cancel")};
+  EXPECT_FALSE(F.SelectFoundPerson());
+  ASSERT_EQ(Script.Seen.size(), 1u);
+  EXPECT_NE(Script.Seen[0].find("оформлена на другую главную организацию"), std::string::npos) << Script.Seen[0];
+  EXPECT_FALSE(F.DataFrame()->GetActive());
+  Script.Answers = {Message("OK")};
+  ASSERT_TRUE(F.SelectFoundPerson());
+  EXPECT_EQ(F.GetIdentityText(), "Yilmaz Mehmet");
+  EXPECT_EQ(VarToStr(F.SelectedPersonalCardNumber), "ПК-000501");
+  EXPECT_FALSE(F.IsUnsavedPerson);
+  F.DataFrame()->Cancel();
+  // A host that takes any person asks nothing; by card, the buyer's name narrows the search.
+  F.SkipOrgCheck = true;
+  F.pcClientSearch->setCurrentIndex(1);
+  F.rbCard->setChecked(true);
+  EXPECT_TRUE(F.eFIO->text().isEmpty());
+  F.ePersonCard->setText("ПК-000501");
+  F.eCustomerFIO->setText("Иванов");
+  EXPECT_EQ(F.Search(), 0);
+  F.eCustomerFIO->setText("Mehmet");
+  ASSERT_EQ(F.Search(), 1);
+  ASSERT_TRUE(F.SelectFoundPerson());
+  EXPECT_EQ(Script.Seen.size(), 2u);
+  // A host that names its own persons filters first.
+  F.OnFilterPerson = [](const Variant& Id, bool& Accept) { Accept = VarToIntDef(Id, 0) != 5; };
+  F.pcClientSearch->setCurrentIndex(1);
+  EXPECT_EQ(F.Search(), 0);
+  F.DataFrame()->Cancel();
+  CanAccessFullOrgListHook() = SavedRight;
 }
 
 TEST_F(TCardEditFrames, AnAccountWithoutABankFindsOneByBicAndOneWithABankOpensTheBanksCard) {
