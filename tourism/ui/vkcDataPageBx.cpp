@@ -21,6 +21,9 @@ int32_t TabObject(const QTabBar* Tabs, int Index) {
   return Index >= 0 && Index < Tabs->count() ? Tabs->tabData(Index).toInt() : -1;
 }
 
+// A record being inserted counts: its tab is there already.
+bool HasRecords(TDataSet* D) { return D && D->Active() && (!D->IsEmpty() || D->State() == dsInsert); }
+
 int TabIndexOf(const QTabBar* Tabs, int32_t Object) {
   for (int I = 0; I < Tabs->count(); ++I)
     if (Tabs->tabData(I).toInt() == Object) return I;
@@ -115,12 +118,13 @@ bool TvkcDataPageBox::eventFilter(QObject* Watched, QEvent* Event) {
 void TvkcDataPageBox::SetTabsHidden(bool Hidden) {
   if (!FTabControl) return;
   FTabControl->setVisible(!Hidden);
+  // The label stands for the missing tabs only.
+  if (FLabel) FLabel->setVisible(Hidden);
   if (FFollow) MoveOnto(Hidden ? FTabControl->parentWidget() : FTabControl);
 }
 
 void TvkcDataPageBox::UpdateTabsVisibility() {
-  TDataSet* D = FDataFrame ? FDataFrame->GetDataSet() : nullptr;
-  SetTabsHidden(!D || !D->Active() || D->IsEmpty());
+  SetTabsHidden(!HasRecords(FDataFrame ? FDataFrame->GetDataSet() : nullptr));
 }
 
 int32_t TvkcDataPageBox::CurrentKey() const {
@@ -153,14 +157,10 @@ void TvkcDataPageBox::actDeleteExecute() {
   const int32_t Key = CurrentKey();
   if (!FDataFrame->Delete()) return;
   RemoveTabByObject(FTabControl, Key);
-  TDataSet* D = FDataFrame->GetDataSet();
-  if (!D->Active() || D->IsEmpty()) UpdateTabsVisibility();
+  if (!HasRecords(FDataFrame->GetDataSet())) UpdateTabsVisibility();
 }
 
-bool TvkcDataPageBox::actDeleteUpdate() {
-  TDataSet* D = FDataFrame ? FDataFrame->GetDataSet() : nullptr;
-  return D && D->Active() && !D->IsEmpty();
-}
+bool TvkcDataPageBox::actDeleteUpdate() { return HasRecords(FDataFrame ? FDataFrame->GetDataSet() : nullptr); }
 
 void TvkcDataPageBox::tcPageChange(int Index) {
   if (FDataFrame && FDataFrame->State() == TState::dsBrowse && Index >= 0) {

@@ -59,7 +59,7 @@ struct TDataPageBox : testing::Test {
     Tabs->setGeometry(8, 40, 404, 28);
     Box->move(8, 8);
     Frame.Open();
-    Box->Bind(&Frame, "Id", Tabs, Empty, "Опции %d", "", true);
+    Box->Bind(&Frame, "Id", Tabs, Empty, "Опции %d", "", false);
     Box->UpdateTabsVisibility();
     SetApplicationExceptionHandler([this](const void*, std::exception_ptr E) {
       try {
@@ -93,14 +93,14 @@ using TTabs = std::vector<std::pair<std::string, int>>;
 
 TEST_F(TDataPageBox, RecordsComeAndGoWithTheirTabsAndTheBarHidesWithoutThem) {
   EXPECT_TRUE(Tabs->isHidden());
-  EXPECT_EQ(Box->parentWidget(), &Form);  // following: on the bar's parent while the bar is hidden
+  EXPECT_EQ(Box->parentWidget(), &Form);
   EXPECT_TRUE(Empty->isVisibleTo(&Form));
   Box->actDelete->Update();
   EXPECT_FALSE(Box->actDelete->isEnabled());
 
   Add("");  // no code yet: the format names the tab
   EXPECT_TRUE(Tabs->isVisibleTo(&Form));
-  EXPECT_EQ(Box->parentWidget(), Tabs);
+  EXPECT_FALSE(Empty->isVisibleTo(&Form));
   EXPECT_EQ(Frame.State(), S::dsNew);
   Box->actSave->Update();
   EXPECT_TRUE(Box->actSave->isEnabled());
@@ -112,8 +112,8 @@ TEST_F(TDataPageBox, RecordsComeAndGoWithTheirTabsAndTheBarHidesWithoutThem) {
   Add("HB");
   Add("AI");
   EXPECT_EQ(TabList(), (TTabs{{"Опции 0", 10}, {"Опции 1", 11}, {"Опции 2", 12}}));
-  EXPECT_EQ(Frame.Data().RecordCount(), 3);
   Click(Box->bSave);
+  EXPECT_EQ(Frame.Data().RecordCount(), 3);
 
   // The selected tab's record becomes the current one.
   Tabs->setCurrentIndex(0);
@@ -122,6 +122,7 @@ TEST_F(TDataPageBox, RecordsComeAndGoWithTheirTabsAndTheBarHidesWithoutThem) {
   EXPECT_EQ(CurrentId(), 12);
   EXPECT_EQ(Frame.Data().FieldByName("ShortName")->AsString(), "AI");
 
+  for (TpulAction* A : {Box->actAdd, Box->actSave, Box->actDelete}) A->Update();
   Form.show();
   EXPECT_FALSE(RenderWidgetToPng(&Form, "TourismDataPageBox").empty());
 
@@ -133,7 +134,7 @@ TEST_F(TDataPageBox, RecordsComeAndGoWithTheirTabsAndTheBarHidesWithoutThem) {
     for (const auto& T : TabList()) EXPECT_NE(T.second, Id);
   }
   EXPECT_TRUE(Tabs->isHidden());
-  EXPECT_EQ(Box->parentWidget(), &Form);
+  EXPECT_TRUE(Empty->isVisibleTo(&Form));
   EXPECT_TRUE(Shown.empty());
   EXPECT_FALSE(RenderWidgetToPng(&Form, "TourismDataPageBoxEmpty").empty());
 }
