@@ -215,8 +215,11 @@ TEST_F(TAuthorBoxes, TheCreatorFieldFollowsTheRecordAndItsAuthorFieldsOnly) {
   D.Next();
   EXPECT_EQ(Box->DisplayText(), "Смирнова Ольга Викторовна");
   EXPECT_EQ(Box->eAuthorDB->toolTip().toStdString(), "Смирнова Ольга Викторовна\r\nДолжность: Менеджер по туризму");
-  Form.resize(380, 40);
+  Form.resize(380, 44);
   Form.show();
+  Box->show();
+  QApplication::processEvents();
+  EXPECT_TRUE(Box->eAuthorDB->isVisible());
   EXPECT_FALSE(RenderWidgetToPng(&Form, "TourismAuthorEditBox").empty());
 
   // The provider tells of changes of the seven author fields and of whole records only.
