@@ -1228,6 +1228,20 @@ bool TvkoOrderBookEditFrame::AddNewOrder() {
   return true;
 }
 
+bool TvkoOrderBookEditFrame::AutoCreateTransferOrder(const Variant& TransferType, const Variant& Direction) {
+  for (TpulAction* A : TourPointActions())
+    if (A->Tag() == 103) {
+      if (FNavCode != 103) NavigateTo(A);
+      break;
+    }
+  if (FNavCode != 103) return false;
+  TvkoOrderBookServiceLinkBox* B = GetCurrentOrderBox();
+  if (!B) return false;
+  B->SetCreationPreset(VarToIntOrZero(TransferType), VarIsEmptyValue(Direction) ? 2 : VarToIntOrZero(Direction));
+  if (!AddNewOrder()) return false;
+  return B->CreateForTranspOrder();
+}
+
 void TvkoOrderBookEditFrame::DeleteCurrentOrder() {
   TvkoOrderBookServiceLinkBox* B = GetCurrentOrderBox();
   if (!B) return;

@@ -180,6 +180,10 @@ public:
   // handed out; its link shows only while there is one.
   void RefreshTicketList();
   bool AddNewOrder();
+  // The transfer an order offered after its save: the transfer page, a new order of the type and
+  // the direction (0 from the hotel to the port, 2 from the port to the hotel) completed from the
+  // book's orders. False when no transfer was added.
+  bool AutoCreateTransferOrder(const Variant& TransferType, const Variant& Direction);
   void DeleteCurrentOrder();
   void CancelCurrentOrder();
   // Every order, and the book's status, once: the summary rows of the book.

@@ -98,7 +98,9 @@ int32_t TvkoOrderBookEditorBook::GetCurrentOrderKind() { return Editor().NavCode
 void TvkoOrderBookEditorBook::UpdateTouristCount() { Editor().RebuildNavBar(); }
 void TvkoOrderBookEditorBook::UpdateTouristAvoidedFlags() {}
 bool TvkoOrderBookEditorBook::CanEditTourist() { return BookFrame().IsEditing() || BookFrame().GetActive(); }
-void TvkoOrderBookEditorBook::AutoCreateTransferOrder(const Variant&, const Variant&) {}
+void TvkoOrderBookEditorBook::AutoCreateTransferOrder(const Variant& TransferType, const Variant& Direction) {
+  Editor().AutoCreateTransferOrder(TransferType, Direction);
+}
 bool TvkoOrderBookEditorBook::GetInvoicePrintFormId(const Variant&, Variant& FormId) {
   FormId = Variant::Null();
   return false;

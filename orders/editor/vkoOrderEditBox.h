@@ -90,6 +90,10 @@ public:
   virtual bool IsNewOrder();
   // The book was saved: what a box has to do after the save (it runs once the save is over).
   virtual void BookApplied() {}
+  // A transfer offered by another order after its save (the transfer box answers): the type and the
+  // route of the order about to be added, then the added order completed from the book's orders.
+  virtual void SetCreationPreset(int32_t /*TransferType*/, int32_t /*Route*/) {}
+  virtual bool CreateForTranspOrder() { return false; }
   // Annulled lines shown or hidden (the editor's "Отображать аннулированные услуги").
   virtual void SetShowAvoided(bool Value) { FShowAvoided = Value; }
   bool ShowAvoided() const { return FShowAvoided; }
