@@ -5,8 +5,10 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListView>
 #include <QPointer>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -18,6 +20,7 @@
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulDataFrame.h"
 #include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garDBMLCtrls.h"
 #include "controls/grid/garGridColumn.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
@@ -26,7 +29,9 @@
 #include "controls/pulVclUtils.h"
 #include "framework/garDBClient.h"
 #include "framework/garDataFrame.h"
+#include "orders/editor/vkoAutoAvoidDateBox.h"
 #include "orders/editor/vkoMeetingConditionsDlg.h"
+#include "orders/editor/vkoOrderBookDates.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/hotel/vkoHotelOrders.h"
 #include "orders/model/vkoDocumentNumbers.h"
@@ -34,6 +39,7 @@
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "orders/model/vkoOrderBookModelStartup.h"
+#include "orders/model/vkoOrderStatusStyles.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "orders/verify/ui/vkoOrderBookAvoidanceDlg.h"
 #include "orders/verify/vkoOrderBookAvoidanceDm.h"
@@ -244,10 +250,7 @@ TvkoOrderBookTransferOrderEditBox::TvkoOrderBookTransferOrderEditBox(QWidget* Ow
   for (const std::string& T : TransferRouteTexts()) eRoute->addItem(QString::fromStdString(T));
   eTransferType = new QComboBox(tsOrderDataDetail);
   eTransferType->setObjectName("eTransferType");
-  eTransferType->addItem(QString::fromStdString(TransferTypeTexts()[0]), 0);
-  eTransferType->addItem(QString::fromStdString(TransferTypeTexts()[1]), 1);
-  // "Не по договору" only for those who may order a non-standard transfer.
-  if (HasRight("asoNonStandardTransferOrderCreate")) eTransferType->addItem(QString::fromStdString(TransferTypeTexts()[2]), 2);
+  for (int32_t Type : {0, 1, 2}) eTransferType->addItem(QString::fromStdString(TransferTypeTexts()[size_t(Type)]), Type);
   Top->addWidget(Label(tsOrderDataDetail, "lRoute", "Маршрут:"), 0, 0);
   Top->addWidget(eRoute, 0, 1);
   Top->addWidget(Label(tsOrderDataDetail, "lTransferType", "Тип:"), 0, 2);
@@ -270,6 +273,35 @@ TvkoOrderBookTransferOrderEditBox::TvkoOrderBookTransferOrderEditBox(QWidget* Ow
     G->setColumnStretch(1, 1);
     return std::make_pair(P, G);
   };
+  // A lookup and the edit that types its value instead share a place: the mode shows one of them.
+  auto Pair = [](QWidget* Parent, TgarCustomEdit* Typed, TgarCustomEdit* Chosen) {
+    auto* W = new QWidget(Parent);
+    auto* H = new QHBoxLayout(W);
+    H->setContentsMargins(0, 0, 0, 0);
+    H->setSpacing(0);
+    Typed->setParent(W);
+    Chosen->setParent(W);
+    H->addWidget(Typed, 1);
+    H->addWidget(Chosen, 1);
+    Typed->hide();
+    return W;
+  };
+  auto MLEdit = [](QWidget* Parent, const char* Name) {
+    auto* E = new TgarDBMultiLanguageEdit(Parent);
+    E->setObjectName(Name);
+    return E;
+  };
+  auto TextEdit = [](QWidget* Parent, const char* Name) {
+    auto* E = new TgarDBTextEdit(Parent);
+    E->setObjectName(Name);
+    return E;
+  };
+  auto HourEdit = [](QWidget* Parent, const char* Name) {
+    auto* E = new TgarDBTimeEdit(Parent);
+    E->setObjectName(Name);
+    E->setMaximumWidth(90);
+    return E;
+  };
   auto* Hotels = LookupSource("cdsHotelLookup");
   auto* Ports = LookupSource("cdsPortLookup");
   auto* Trips = LookupSource("cdsTripLookup");
@@ -279,16 +311,21 @@ TvkoOrderBookTransferOrderEditBox::TvkoOrderBookTransferOrderEditBox(QWidget* Ow
     eLinkedDepAbodeOrder = Lookup(P, "eLinkedDepAbodeOrder", Source(FAbodeOrders.get()), nullptr, "Name");
     eDepartureHotelPoint = Lookup(P, "eDepartureHotelPoint", Towns, nullptr, "ShortName");
     eDepHotelId = Lookup(P, "eDepHotelId", Hotels, Source(FDepHotels.get()), "ShortName");
+    eDepHotelML = MLEdit(P, "eDepHotelML");
     eDepartureDateTime = new TgarDBDateEdit(P);
     eDepartureDateTime->setObjectName("eDepartureDateTime");
+    eDepHour = HourEdit(P, "eDepHour");
+    lDepHour = Label(P, "lDepHour", "Расчетный час:");
     G->addWidget(Label(P, "lLinkedDepAbodeOrder", "Заказ проживания:"), 0, 0);
     G->addWidget(eLinkedDepAbodeOrder, 0, 1);
     G->addWidget(Label(P, "lDepartureHotelPoint", "Пункт встречи:"), 1, 0);
     G->addWidget(eDepartureHotelPoint, 1, 1);
     G->addWidget(Label(P, "lDepHotelId", "Объект размещ.:"), 2, 0);
-    G->addWidget(eDepHotelId, 2, 1);
+    G->addWidget(Pair(P, eDepHotelML, eDepHotelId), 2, 1);
     G->addWidget(Label(P, "lDepartureDateTime", "Начало трансфера:"), 3, 0);
     G->addWidget(eDepartureDateTime, 3, 1);
+    G->addWidget(lDepHour, 4, 0);
+    G->addWidget(eDepHour, 4, 1);
   }
   {
     auto [P, G] = Panel(gfDeparture, "pnlDepPort");
@@ -297,6 +334,9 @@ TvkoOrderBookTransferOrderEditBox::TvkoOrderBookTransferOrderEditBox(QWidget* Ow
     eDeparturePortPoint = Lookup(P, "eDeparturePortPoint", Towns, nullptr, "ShortName");
     eDepPort = Lookup(P, "eDepPort", Ports, Source(FDepPorts.get()), "ShortName");
     eDepTripId = Lookup(P, "eDepTripId", Trips, Source(FDepTrips.get()), "Number");
+    eDepTripNumber = TextEdit(P, "eDepTripNumber");
+    eDepInfoId = MLEdit(P, "eDepInfoId");
+    lDepInfoId = Label(P, "lDepInfoId", "Информация о рейсе:");
     eDepTime = new TgarDBDateEdit(P);
     eDepTime->setObjectName("eDepTime");
     G->addWidget(Label(P, "lLinkedDepTranspOrder", "Заказ перевозки:"), 0, 0);
@@ -306,9 +346,11 @@ TvkoOrderBookTransferOrderEditBox::TvkoOrderBookTransferOrderEditBox(QWidget* Ow
     G->addWidget(Label(P, "lDepPort", "Порт:"), 2, 0);
     G->addWidget(eDepPort, 2, 1);
     G->addWidget(Label(P, "lDepTripId", "Рейс:"), 3, 0);
-    G->addWidget(eDepTripId, 3, 1);
-    G->addWidget(Label(P, "lDepTime", "Начало трансфера:"), 4, 0);
-    G->addWidget(eDepTime, 4, 1);
+    G->addWidget(Pair(P, eDepTripNumber, eDepTripId), 3, 1);
+    G->addWidget(lDepInfoId, 4, 0);
+    G->addWidget(eDepInfoId, 4, 1);
+    G->addWidget(Label(P, "lDepTime", "Начало трансфера:"), 5, 0);
+    G->addWidget(eDepTime, 5, 1);
   }
   {
     auto [P, G] = Panel(gfArrival, "pnlArrivalHotel");
@@ -320,9 +362,14 @@ TvkoOrderBookTransferOrderEditBox::TvkoOrderBookTransferOrderEditBox(QWidget* Ow
     G->addWidget(eLinkedArrivalAbodeOrder, 0, 1);
     G->addWidget(Label(P, "lArrivalHotelPoint", "Пункт назначения:"), 1, 0);
     G->addWidget(eArrivalHotelPoint, 1, 1);
+    eArrivalHotelML = MLEdit(P, "eArrivalHotelML");
+    eArrivalHour = HourEdit(P, "eArrivalHour");
+    lArrivalHour = Label(P, "lArrivalHour", "Расчетный час:");
     G->addWidget(Label(P, "lArrivalHotelId", "Объект размещ.:"), 2, 0);
-    G->addWidget(eArrivalHotelId, 2, 1);
-    G->setRowStretch(3, 1);
+    G->addWidget(Pair(P, eArrivalHotelML, eArrivalHotelId), 2, 1);
+    G->addWidget(lArrivalHour, 3, 0);
+    G->addWidget(eArrivalHour, 3, 1);
+    G->setRowStretch(4, 1);
   }
   {
     auto [P, G] = Panel(gfArrival, "pnlArrivalPort");
@@ -337,9 +384,14 @@ TvkoOrderBookTransferOrderEditBox::TvkoOrderBookTransferOrderEditBox(QWidget* Ow
     G->addWidget(eArrivalPortPoint, 1, 1);
     G->addWidget(Label(P, "lArrivalPort", "Порт:"), 2, 0);
     G->addWidget(eArrivalPort, 2, 1);
+    eArrivalTripNumber = TextEdit(P, "eArrivalTripNumber");
+    eArrivalInfoId = MLEdit(P, "eArrivalInfoId");
+    lArrivalInfoId = Label(P, "lArrivalInfoId", "Информация о рейсе:");
     G->addWidget(Label(P, "lArrivalTripId", "Рейс:"), 3, 0);
-    G->addWidget(eArrivalTripId, 3, 1);
-    G->setRowStretch(4, 1);
+    G->addWidget(Pair(P, eArrivalTripNumber, eArrivalTripId), 3, 1);
+    G->addWidget(lArrivalInfoId, 4, 0);
+    G->addWidget(eArrivalInfoId, 4, 1);
+    G->setRowStretch(5, 1);
   }
   for (QGroupBox* B : {gfDeparture, gfArrival}) {
     auto* V = new QVBoxLayout(B);
@@ -413,6 +465,10 @@ TvkoOrderBookTransferOrderEditBox::TvkoOrderBookTransferOrderEditBox(QWidget* Ow
   Link->addWidget(eOrderWishes, 1, 1, 1, 3);
   Link->addWidget(Label(tsOrderDataDetail, "lMeetingConditions", "Условия встречи:"), 2, 0);
   Link->addWidget(eMeetingConditions, 2, 1, 1, 3);
+  vkoAutoAvoidDateBox = new TvkoAutoAvoidDateBox(tsOrderDataDetail);
+  vkoAutoAvoidDateBox->setObjectName("vkoAutoAvoidDateBox");
+  vkoAutoAvoidDateBox->OnModeChanged = [this](QObject*) { UpdateAutoAvoidDate(); };
+  Link->addWidget(vkoAutoAvoidDateBox, 3, 0, 1, 4);
   Link->setColumnStretch(1, 1);
   Link->setColumnStretch(3, 1);
   Page->addLayout(Link);
@@ -495,6 +551,33 @@ TvkoOrderBookTransferOrderEditBox::TvkoOrderBookTransferOrderEditBox(QWidget* Ow
       {eDepTime, "DepartureDateTime"},            {eArrivalHotelPoint, "ArrivalPointId"},   {eArrivalPortPoint, "ArrivalPointId"},
       {eArrivalHotelId, "ArrivalHotelId"},        {eArrivalPort, "ArrivalPortId"},          {eArrivalTripId, "ArrivalTripId"}};
   for (auto [E, Field] : Endpoints) E->OnEditValueChanged = [this, Field](TgarCustomEdit* S) { EndpointChanged(Field, S->EditValue()); };
+  for (TgarDBDateEdit* E : {eDepartureDateTime, eDepTime})
+    E->Properties()->OnValidate = [this](QObject*, Variant& Date, std::string&, bool& Error) {
+      if (!Error && !IsStartAllowed(Date)) Error = true;
+    };
+  // The mode buttons of the hotel and trip lookups.
+  FModes[isDepHotel] = {eDepHotelId, eDepHotelML, "DepartureHotelId", "DepartHotelName_multilanguage"};
+  FModes[isArrHotel] = {eArrivalHotelId, eArrivalHotelML, "ArrivalHotelId", "ArrivalHotelName_multilanguage"};
+  FModes[isDepTrip] = {eDepTripId, eDepTripNumber, "DepartureTripId", "DepartureTripNumber"};
+  FModes[isArrTrip] = {eArrivalTripId, eArrivalTripNumber, "ArrivalTripId", "ArrivalTripNumber"};
+  for (int I = 0; I < 4; ++I) {
+    TgarEditButton B;
+    B.Kind = bkText;
+    B.Caption = "T";
+    B.Hint = "Режим ручного ввода";
+    FModes[I].Button = FModes[I].Lookup->Properties()->AddButton(B);
+    if (QAbstractButton* W = FModes[I].Lookup->ButtonWidget(FModes[I].Button)) W->setCheckable(true);
+    FModes[I].Lookup->OnButtonClick = [this, I](TgarCustomEdit*, int Index) {
+      if (Index == FModes[I].Button) ToggleInputMode(TInputSide(I));
+    };
+  }
+  // A typed hotel name counts as the hotel; the hours and trips change their captions.
+  for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eDepHotelML, eArrivalHotelML})
+    E->OnEditValueChanged = [this](TgarCustomEdit*) {
+      if (!FInternal && OrderEditing()) RouteEndpointsChanged();
+    };
+  for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eDepHour, eArrivalHour, eDepTripNumber, eArrivalTripNumber})
+    E->OnEditValueChanged = [this](TgarCustomEdit*) { UpdateEndpointLabels(); };
   eLinkedDepAbodeOrder->OnEditValueChanged = [this](TgarCustomEdit* S) { LinkChanged(true, true, S->EditValue()); };
   eLinkedArrivalAbodeOrder->OnEditValueChanged = [this](TgarCustomEdit* S) { LinkChanged(false, true, S->EditValue()); };
   eLinkedDepTranspOrder->OnEditValueChanged = [this](TgarCustomEdit* S) { LinkChanged(true, false, S->EditValue()); };
@@ -620,7 +703,11 @@ void TvkoOrderBookTransferOrderEditBox::Initialize(TpulCustomDataFrame* OrderFra
       {eLinkedDepAbodeOrder, "LinkedDepartureAbodeOrderId"}, {eLinkedArrivalAbodeOrder, "LinkedArrivalAbodeOrderId"},
       {eTransferId, "TransferId"},                {eSupplierId, "SupplierId"},              {eContractOrgId, "OrgId"},
       {eOnceOnlySupplierId, "OnceOnlySupplierId"}, {eSeatQuantity, "SeatQuantity"},         {eForContact, "ForConnect"},
-      {eTable, "Nameboard"},                      {eOrderWishes, "OrderWishes_multilanguage"}};
+      {eTable, "Nameboard"},                      {eOrderWishes, "OrderWishes_multilanguage"},
+      {eDepHotelML, "DepartHotelName_multilanguage"}, {eArrivalHotelML, "ArrivalHotelName_multilanguage"},
+      {eDepTripNumber, "DepartureTripNumber"},    {eArrivalTripNumber, "ArrivalTripNumber"},
+      {eDepInfoId, "DepartureTripInfo_multilanguage"}, {eArrivalInfoId, "ArrivalTripInfo_multilanguage"},
+      {eDepHour, "DepartureCheckoutTime"},        {eArrivalHour, "ArrivalCheckInTime"}};
   for (auto [E, Field] : Bindings)
     if (auto* DB = dynamic_cast<IgarDBEditor*>(E)) {
       const bool Bound = D && D->FindField(Field);
@@ -644,8 +731,9 @@ bool TvkoOrderBookTransferOrderEditBox::AddOrder() {
   if (!TvkoOrderItemEditBox::AddOrder()) return false;
   CloseOffers();
   FReturnOffered = false;
+  UpdateTransferTypeItems();
   FInternal = true;
-  eTransferType->setCurrentIndex(std::max(0, eTransferType->findData(FPresetType)));
+  eTransferType->setCurrentIndex(IsTransferTypeOffered(FPresetType) ? eTransferType->findData(FPresetType) : 0);
   FInternal = false;
   FPresetType = 0;
   Set("IsAvoided", Variant(false));
@@ -658,6 +746,7 @@ bool TvkoOrderBookTransferOrderEditBox::AddOrder() {
   FRoute = -1;
   SetRoute(Route);
   FillLinkedOrderLists();
+  UpdateInputModes();
   Remember();
   RouteEndpointsChanged();
   return true;
@@ -671,6 +760,7 @@ bool TvkoOrderBookTransferOrderEditBox::LocateOrder(const Variant& OrderNumber) 
 
 void TvkoOrderBookTransferOrderEditBox::RefreshOrderView() {
   TvkoOrderItemEditBox::RefreshOrderView();
+  UpdateTransferTypeItems();
   if (FTouristSource) FTouristSource->SetDataSet(TouristRows());
   FillLinkedOrderLists();
   TDataSet* D = Order();
@@ -681,10 +771,13 @@ void TvkoOrderBookTransferOrderEditBox::RefreshOrderView() {
     SetOrderedState(false);
   UpdateRouteControls();
   FilterEndpointLists();
+  UpdateInputModes();
   FillTransferList();
   FillPartnerLists();
   Remember();
   eMeetingConditions->setText(QString::fromStdString(MeetingConditionsText()));
+  vkoAutoAvoidDateBox->BindDataFrame(GetDataFrame(), "vko_TransferOrder");
+  UpdateAutoAvoidDate();
   UpdateTouristButtons();
 }
 
@@ -815,6 +908,7 @@ void TvkoOrderBookTransferOrderEditBox::SetRoute(int32_t Route) {
   FRoute = Route;
   UpdateRouteControls();
   FilterEndpointLists();
+  UpdateInputModes();
   Remember();
 }
 
@@ -831,10 +925,31 @@ void TvkoOrderBookTransferOrderEditBox::SetTransferType(int32_t Type) {
   }
   pnlContract->setVisible(Type != 2);
   pnlNoContract->setVisible(Type == 2);
+  // A transfer on a contract goes to a hotel of the list: a typed hotel name goes with the type.
+  if (Type != 2 && OrderEditing()) {
+    FInternal = true;
+    Set("DepartHotelName_multilanguage", Variant::Null());
+    Set("ArrivalHotelName_multilanguage", Variant::Null());
+    FInternal = false;
+  }
+  UpdateHotelInputModes();
   const int32_t Max = GetMaxSeatQuantity();
   if (OrderEditing() && Max > 0 && IntOf(Value("SeatQuantity")) > Max) Set("SeatQuantity", Variant(Max));
   if (OrderEditing()) RouteEndpointsChanged();
   UpdateRouteControls();
+}
+
+void TvkoOrderBookTransferOrderEditBox::UpdateTransferTypeItems() {
+  const bool May = HasRight("asoNonStandardTransferOrderCreate");
+  if (auto* View = qobject_cast<QListView*>(eTransferType->view())) View->setRowHidden(2, !May);
+  if (auto* M = qobject_cast<QStandardItemModel*>(eTransferType->model()))
+    if (QStandardItem* I = M->item(2)) I->setEnabled(May);
+}
+
+bool TvkoOrderBookTransferOrderEditBox::IsTransferTypeOffered(int32_t Type) const {
+  const int Index = eTransferType->findData(Type);
+  auto* View = qobject_cast<QListView*>(eTransferType->view());
+  return Index >= 0 && !(View && View->isRowHidden(Index));
 }
 
 void TvkoOrderBookTransferOrderEditBox::UpdateRouteControls() {
@@ -869,6 +984,11 @@ void TvkoOrderBookTransferOrderEditBox::UpdateRouteControls() {
   Editable(eArrivalHotelPoint, !ArrAbode && New);
   Editable(eDepHotelId, !DepAbode && !Annulled && New);
   Editable(eArrivalHotelId, !ArrAbode && !Annulled && New);
+  Editable(eDepHotelML, !DepAbode && !Annulled && New);
+  Editable(eArrivalHotelML, !ArrAbode && !Annulled && New);
+  Editable(eDepTripNumber, !DepTransp && !Annulled);
+  Editable(eArrivalTripNumber, !ArrTransp && !Annulled);
+  UpdateEndpointLabels();
 }
 
 void TvkoOrderBookTransferOrderEditBox::FilterEndpointLists() {
@@ -879,6 +999,173 @@ void TvkoOrderBookTransferOrderEditBox::FilterEndpointLists() {
   // A trip brings the tourists to the departure port, or takes them from the arrival port.
   SetFilter(FDepTrips.get(), IdFilter("ArrivalPortId", Value("DeparturePortId")) + " and Inactive = 0");
   SetFilter(FArrTrips.get(), IdFilter("DeparturePortId", Value("ArrivalPortId")) + " and Inactive = 0");
+}
+
+bool TvkoOrderBookTransferOrderEditBox::IsStartAllowed(const Variant& Date) {
+  if (!Has(Date)) return true;
+  TvkoTransferStartRule R;
+  R.Stored = IsOrderStored();
+  const Variant Transfer = Value("TransferId");
+  if (R.Stored && Has(Transfer)) {
+    if (!FOffers->Active()) LoadTransferOffers();
+    // Without the offers the contract cannot be told: the date stands.
+    if (!FOffers->Active()) return true;
+    if (LocateOffer(Transfer)) {
+      TpulCustomClientDataSet* Contracts = GetNestedDataSet(*FOffers, "vkc_TransferTransferContract");
+      if (Contracts && Contracts->Locate(BookField::Id, Value("GiveByContractId"), {})) {
+        R.ContractPeriod = true;
+        R.ContractBegin = VarToFloatOrZero(Contracts->FieldByName(BookField::BeginDate)->Value());
+        R.ContractEnd = VarToFloatOrZero(Contracts->FieldByName(BookField::EndDate)->Value());
+      }
+    }
+  }
+  R.Agency = GetApplicationEnvironmentKind() == 1;
+  R.Backdating = HasRight("asoOrderBookBackdating");
+  R.Today = OrderBookNowUTC().Value;
+  return IsTransferStartAllowed(VarToFloatOrZero(Date), R);
+}
+
+// ---- the automatic annulment date ---------------------------------------------------------------
+
+void TvkoOrderBookTransferOrderEditBox::UpdateAutoAvoidDate() {
+  TDataSet* D = Order();
+  const bool Open = D && D->Active() && !D->IsEmpty();
+  const bool BoxHasDate = Has(vkoAutoAvoidDateBox->GetAvoidDateValue());
+  const Variant Avoid = GetEffectiveAvoidDate(Open, Value("CancelAvoid"), Value("AutoAvoidDate"), Value("OverrideAvoidDate"), BoxHasDate);
+  const Variant Notice = GetEffectiveNoticeDate(Open, Value("CancelAvoid"), Value("AutoAvoidDate"), Value("OverrideAvoidDate"),
+                                                Value("NoticeAvoidDate"));
+  TvkoAutoAvoidStyle Style = aasNone;
+  if (Open) GetAutoAvoidDayStyle(Notice, Avoid, Style, OrderBookNowUTC());
+  const uint32_t Color = AutoAvoidStyleColor(Style);
+  QWidget* W = vkoAutoAvoidDateBox->deAutoAvoidDate->InnerControl();
+  QPalette P = W->palette();
+  // A date typed by hand shows as any edit; else the day's style, or the colour of a read-only box.
+  P.setColor(QPalette::Base, vkoAutoAvoidDateBox->Mode() == 1 ? palette().color(QPalette::Base)
+                             : Color                          ? QColor::fromRgba(Color)
+                                                              : palette().color(QPalette::Button));
+  W->setPalette(P);
+}
+
+// ---- input modes -----------------------------------------------------------------------------------
+
+void TvkoOrderBookTransferOrderEditBox::ShowInputMode(TInputSide Side, bool Manual) {
+  TInputMode& M = FModes[Side];
+  M.Manual = Manual;
+  M.Text->setVisible(Manual);
+  // The lookup keeps only its mode button while the value is typed.
+  M.Lookup->InnerControl()->setVisible(!Manual);
+  M.Lookup->setMinimumWidth(Manual ? 0 : 180);
+  M.Lookup->setSizePolicy(Manual ? QSizePolicy::Fixed : QSizePolicy::Preferred, M.Lookup->sizePolicy().verticalPolicy());
+  TgarEditProperties* P = M.Lookup->Properties();
+  std::vector<TgarEditButton>& Buttons = P->ButtonsForUpdate();
+  const int DropDown = P->DropDownButtonIndex();
+  if (DropDown >= 0 && DropDown < int(Buttons.size())) Buttons[DropDown].Visible = !Manual;
+  Buttons[M.Button].Hint = Manual ? "Режим выбора из списка" : "Режим ручного ввода";
+  P->Changed();
+  if (QAbstractButton* B = M.Lookup->ButtonWidget(M.Button)) {
+    B->setCheckable(true);
+    B->setChecked(Manual);
+  }
+  if (Side == isDepTrip) eDepInfoId->Properties()->SetReadOnly(!Manual);
+  if (Side == isArrTrip) eArrivalInfoId->Properties()->SetReadOnly(!Manual);
+}
+
+bool TvkoOrderBookTransferOrderEditBox::PortHasTrips(bool Departure) {
+  // The trips the side's list offers: to the departure port, from the arrival port.
+  const Variant Port = Value(Departure ? "DeparturePortId" : "ArrivalPortId");
+  TpulCustomClientDataSet* Trips = FindVkcLookup("cdsTripLookup");
+  if (!Trips || !Has(Port)) return false;
+  if (!Trips->Active()) Trips->Open();
+  TField* F = Trips->FindField(Departure ? "ArrivalPortId" : "DeparturePortId");
+  TField* Inactive = Trips->FindField(BookField::Inactive);
+  if (!F) return false;
+  const TBookmark Mark = Trips->GetBookmark();
+  bool Found = false;
+  for (Trips->First(); !Trips->Eof() && !Found; Trips->Next())
+    Found = Same(F->Value(), Port) && !(Inactive && VarToBoolOrFalse(Inactive->Value()));
+  Trips->GotoBookmark(Mark);
+  return Found;
+}
+
+void TvkoOrderBookTransferOrderEditBox::UpdateInputModes() {
+  UpdateTripInputModes();
+  UpdateHotelInputModes();
+}
+
+void TvkoOrderBookTransferOrderEditBox::UpdateHotelInputModes() {
+  TDataSet* D = Order();
+  const bool Open = D && D->Active() && !D->IsEmpty();
+  // Only a transfer without a contract may go to a hotel that is not in the list.
+  const bool Enabled = IsNonStandardTransfer();
+  for (TInputSide Side : {isDepHotel, isArrHotel}) {
+    TInputMode& M = FModes[Side];
+    M.Lookup->Properties()->ButtonsForUpdate()[M.Button].Enabled = Enabled;
+    ShowInputMode(Side, Open && Has(Value(M.TextField)));
+  }
+}
+
+void TvkoOrderBookTransferOrderEditBox::UpdateTripInputModes() {
+  TDataSet* D = Order();
+  const bool Open = D && D->Active() && !D->IsEmpty();
+  for (TInputSide Side : {isDepTrip, isArrTrip}) {
+    const bool Departure = Side == isDepTrip;
+    const bool Manual = Open && IsTransferTripManual(Has(Value(FModes[Side].TextField)),
+                                                     Has(Value(Departure ? "DeparturePortId" : "ArrivalPortId")),
+                                                     PortHasTrips(Departure));
+    ShowInputMode(Side, Manual);
+  }
+  UpdateEndpointLabels();
+}
+
+void TvkoOrderBookTransferOrderEditBox::ToggleInputMode(TInputSide Side) {
+  TInputMode& M = FModes[Side];
+  TgarEditProperties* P = M.Lookup->Properties();
+  if (P->ReadOnly() || !P->Buttons()[M.Button].Enabled) {
+    ShowInputMode(Side, M.Manual);
+    return;
+  }
+  const bool Manual = !M.Manual;
+  ShowInputMode(Side, Manual);
+  if (OrderEditing()) {
+    // The hidden input's value goes: the reference when typing, the typed text when choosing.
+    FInternal = true;
+    try {
+      Set(Manual ? M.ReferenceField : M.TextField, Variant::Null());
+    } catch (...) {
+      FInternal = false;
+      throw;
+    }
+    FInternal = false;
+    Remember();
+    if (Side == isDepHotel || Side == isArrHotel) RouteEndpointsChanged();
+  }
+  UpdateEndpointLabels();
+  if (Manual) M.Text->setFocus();
+}
+
+void TvkoOrderBookTransferOrderEditBox::ClearHiddenInputs() {
+  for (const TInputMode& M : FModes) {
+    const TvkoTransferHiddenInput Hidden = TransferHiddenInput(Has(Value(M.ReferenceField)), Has(Value(M.TextField)), M.Manual);
+    if (Hidden == TvkoTransferHiddenInput::None) continue;
+    FInternal = true;
+    Set(Hidden == TvkoTransferHiddenInput::Reference ? M.ReferenceField : M.TextField, Variant::Null());
+    FInternal = false;
+  }
+}
+
+void TvkoOrderBookTransferOrderEditBox::UpdateEndpointLabels() {
+  auto Caption = [](QLabel* L, const TvkoTransferCaption& C) {
+    L->setText(QString::fromStdString(C.Text));
+    L->setToolTip(QString::fromStdString(C.Hint));
+  };
+  Caption(lDepHour, TransferPendingCaption("Расчетный час:", Has(Value("DepartureCheckoutTime")),
+                                           Has(Value("LinkedDepartureAbodeOrderId"))));
+  Caption(lArrivalHour, TransferPendingCaption("Расчетный час:", Has(Value("ArrivalCheckInTime")),
+                                               Has(Value("LinkedArrivalAbodeOrderId"))));
+  Caption(lDepInfoId, TransferPendingCaption("Информация о рейсе:", Has(Value("DepartureTripId")),
+                                             Has(eLinkedDepTranspOrder->EditValue())));
+  Caption(lArrivalInfoId, TransferPendingCaption("Информация о рейсе:", Has(Value("ArrivalTripId")),
+                                                 Has(eLinkedArrivalTranspOrder->EditValue())));
 }
 
 // ---- endpoints ------------------------------------------------------------------------------------------
@@ -914,6 +1201,8 @@ void TvkoOrderBookTransferOrderEditBox::EndpointChanged(const char* Field, const
       Set(Departure ? "DepartureTripId" : "ArrivalTripId",
           Has(V) && !Linked ? OnlyRow(FindVkcLookup("cdsTripLookup"), Departure ? "ArrivalPortId" : "DeparturePortId", V)
                             : Variant::Null());
+      // A port without trips of the side: the trip is typed.
+      UpdateTripInputModes();
     } else if (F == "DepartureDateTime") {
       // A new start: the seats need their confirmations again.
       if (TDataSet* T = TouristRows(); T && T->Active() && !T->IsEmpty()) {
@@ -945,6 +1234,14 @@ void TvkoOrderBookTransferOrderEditBox::LinkChanged(bool Departure, bool Abode, 
   const bool Stored = IsOrderStored();
   FInternal = true;
   try {
+    // A linked order gives the side's endpoint: a typed hotel or trip there goes back to its list.
+    if (Has(V)) {
+      const TInputSide Side = Abode ? (Departure ? isDepHotel : isArrHotel) : (Departure ? isDepTrip : isArrTrip);
+      if (FModes[Side].Manual) {
+        ShowInputMode(Side, false);
+        Set(FModes[Side].TextField, Variant::Null());
+      }
+    }
     if (Abode) {
       Set(Departure ? "LinkedDepartureAbodeOrderId" : "LinkedArrivalAbodeOrderId", V);
       if (!Stored && Has(V) && FAbodeOrders->Locate(BookField::Id, V, {})) {
@@ -1001,6 +1298,7 @@ void TvkoOrderBookTransferOrderEditBox::LinkChanged(bool Departure, bool Abode, 
   FilterEndpointLists();
   Remember();
   UpdateRouteControls();
+  UpdateTripInputModes();
   RouteEndpointsChanged();
 }
 
@@ -1733,6 +2031,7 @@ bool TvkoOrderBookTransferOrderEditBox::ValidateOrder(std::string& Message) {
   if (!TvkoOrderItemEditBox::ValidateOrder(Message)) return false;
   TDataSet* D = Order();
   if (!D || !D->Active() || D->IsEmpty() || !Editing(D)) return true;
+  ClearHiddenInputs();
   const TvkoTransferRouteKind K = TransferRouteKind(FRoute);
   const bool NonStandard = IsNonStandardTransfer();
   auto Missing = [&](const char* Text) {
@@ -1823,6 +2122,59 @@ bool TvkoOrderBookTransferOrderEditBox::CreateReturnTransfer() {
   }
   Set("SeatQuantity", Variant(static_cast<int32_t>(LinkedTourists().size())));
   // Ordered once: a second ordering would place the same tourists again.
+  if (IsOrdered()) return true;
+  CheckLinkedOrderDates();
+  return MakeOrder();
+}
+
+bool TvkoOrderBookTransferOrderEditBox::CreateForTranspOrder() {
+  FillLinkedOrderLists();
+  const int32_t R = Route();
+  if (R != 0 && R != 2) return false;
+  const bool FromPort = R == 2;
+  Variant Abode = Variant::Null();
+  if (FAbodeOrders->RecordCount() == 1) {
+    FAbodeOrders->First();
+    Abode = FAbodeOrders->FieldByName(BookField::Id)->Value();
+  }
+  // The only flight of the book: a round trip counts once, its outbound leg on the way there and
+  // its return leg on the way back.
+  Variant Flight = Variant::Null();
+  int Flights = 0;
+  for (FTranspOrders->First(); !FTranspOrders->Eof(); FTranspOrders->Next()) {
+    if (VarToBoolOrFalse(FTranspOrders->FieldByName(BookField::IsBackTranspOrder)->Value())) continue;
+    ++Flights;
+    const Variant Back = FTranspOrders->FieldByName(BookField::BackTranspOrderId)->Value();
+    Flight = FromPort || !Has(Back) ? FTranspOrders->FieldByName(BookField::Id)->Value() : Back;
+  }
+  if (Flights != 1) Flight = Variant::Null();
+  if (FromPort) {
+    if (Has(Flight)) eLinkedDepTranspOrder->SetEditValue(Flight);
+    if (Has(Abode)) eLinkedArrivalAbodeOrder->SetEditValue(Abode);
+    if (!Has(Value("LinkedDepartureTranspOrderId"))) {
+      ShowWarning("Необходимо указать рейс");
+      return false;
+    }
+    if (!Has(Value("LinkedArrivalAbodeOrderId"))) {
+      ShowWarning("Необходимо указать проживание");
+      return false;
+    }
+  } else {
+    if (Has(Abode)) eLinkedDepAbodeOrder->SetEditValue(Abode);
+    if (Has(Flight)) eLinkedArrivalTranspOrder->SetEditValue(Flight);
+    if (!Has(Value("LinkedDepartureAbodeOrderId"))) {
+      ShowWarning("Необходимо указать проживание");
+      return false;
+    }
+    if (!Has(Value("LinkedArrivalTranspOrderId"))) {
+      ShowWarning("Необходимо указать рейс");
+      return false;
+    }
+  }
+  int32_t Seats = static_cast<int32_t>(LinkedTourists().size());
+  const int32_t Max = GetMaxSeatQuantity();
+  if (IsIndividualTransfer() && Max > 0) Seats = std::min(Seats, Max);
+  Set("SeatQuantity", Variant(Seats));
   if (IsOrdered()) return true;
   CheckLinkedOrderDates();
   return MakeOrder();

@@ -28,9 +28,13 @@ class TgarDBDateEdit;
 class TgarDBLookupComboBox;
 class TgarLookupComboBox;
 class TgarDBTextEdit;
+class TgarDBTimeEdit;
+class TgarDBMultiLanguageEdit;
+class TgarCustomEdit;
 class TgarGridDBTableView;
 class TpulClientDataSet;
 class IvkoOrderBookDataFrameAccess;
+class TvkoAutoAvoidDateBox;
 
 class TvkoOrderBookTransferOrderEditBox : public TvkoOrderItemEditBox {
   Q_OBJECT
@@ -67,8 +71,17 @@ public:
   // the kind it leaves.
   void SetRoute(int32_t Route);
   void SetTransferType(int32_t Type);
+  // "Не по договору" is offered only to a user who may order a non-standard transfer; a stored one
+  // still shows its type to everyone.
+  void UpdateTransferTypeItems();
+  bool IsTransferTypeOffered(int32_t Type) const;
   // The type and route of the next new order (the editor's transfer for a transport order).
-  void SetCreationPreset(int32_t TransferType, int32_t Route);
+  void SetCreationPreset(int32_t TransferType, int32_t Route) override;
+  // The new order, added with the preset route, completed for the book's flight and hotel: from the
+  // port to the hotel on the arrival, or from the hotel to the port on the departure (a round trip's
+  // return leg), seats for the linked tourists, ordered. Without the hotel order or the flight a
+  // warning says which, and the order stays as it is.
+  bool CreateForTranspOrder() override;
   void UpdateRouteControls();
   // After an endpoint or the start changed: the chosen transfer goes, the offers are asked
   // again, and a single offered transfer is chosen.
@@ -108,6 +121,27 @@ public:
   // The transfer back on the new current order: hotel to port, linked to the book's only hotel
   // order and the return leg, ordered once.
   bool CreateReturnTransfer();
+  // Hotels and trips are chosen from their lists or typed: the mode button of each hotel and trip
+  // lookup. Side: 0 departure hotel, 1 arrival hotel, 2 departure trip, 3 arrival trip.
+  enum TInputSide { isDepHotel, isArrHotel, isDepTrip, isArrTrip };
+  // The modes from the row: a hotel is typed when its free name is set (only a transfer without a
+  // contract may type one); a trip when its number is set or its port has no trip of the side.
+  void UpdateInputModes();
+  void UpdateHotelInputModes();
+  void UpdateTripInputModes();
+  // The mode button clicked (nothing while the lookup is read-only): the other input comes to the
+  // front and the hidden one's value goes while the order is being edited.
+  void ToggleInputMode(TInputSide Side);
+  bool IsManualInput(TInputSide Side) const { return FModes[Side].Manual; }
+  // The mode button of a side's lookup.
+  int ModeButtonIndex(TInputSide Side) const { return FModes[Side].Button; }
+  // "Расчетный час:" and "Информация о рейсе:" get "*" while their value is not from a linked order.
+  void UpdateEndpointLabels();
+  // Whether the start may become the date typed (the date edits refuse it as an invalid date).
+  bool IsStartAllowed(const Variant& Date);
+  // The order's automatic annulment date in its box, coloured by how near it is (the box's own
+  // colour while the date is typed by hand).
+  void UpdateAutoAvoidDate();
   // The meeting conditions of the chosen transfer with the name board filled in.
   std::string MeetingConditionsText();
   // The transfer offers (one row per transfer and contract).
@@ -123,6 +157,11 @@ public:
   TgarLookupComboBox* eLinkedArrivalTranspOrder = nullptr;
   TgarDBLookupComboBox *eArrivalPortPoint = nullptr, *eArrivalPort = nullptr, *eArrivalTripId = nullptr;
   TgarDBDateEdit *eDepartureDateTime = nullptr, *eDepTime = nullptr;
+  // The typed hotel names and trip numbers, the trips' information and the hotels' hours.
+  TgarDBMultiLanguageEdit *eDepHotelML = nullptr, *eArrivalHotelML = nullptr, *eDepInfoId = nullptr, *eArrivalInfoId = nullptr;
+  TgarDBTextEdit *eDepTripNumber = nullptr, *eArrivalTripNumber = nullptr;
+  TgarDBTimeEdit *eDepHour = nullptr, *eArrivalHour = nullptr;
+  QLabel *lDepHour = nullptr, *lArrivalHour = nullptr, *lDepInfoId = nullptr, *lArrivalInfoId = nullptr;
   TgarDBLookupComboBox *eTransferId = nullptr, *eSupplierId = nullptr, *eContractOrgId = nullptr,
                        *eOnceOnlySupplierId = nullptr;
   TgarDBTextEdit *eSeatQuantity = nullptr, *eForContact = nullptr, *eTable = nullptr, *eOrderWishes = nullptr;
@@ -131,6 +170,7 @@ public:
   QPushButton *bDoOrder = nullptr, *bAddTourist = nullptr, *bDeleteTouristSeat = nullptr, *bAddTouristNoSeat = nullptr,
               *bDelTouristNoSeat = nullptr, *bAnnulTouristSeat = nullptr;
   TgarGridDBTableView* dgTransfer = nullptr;
+  TvkoAutoAvoidDateBox* vkoAutoAvoidDateBox = nullptr;
   // The right to sell after the stop (asoOrderBookStopSalseOrder), read at creation; tests set it.
   bool StopSaleRight = false;
 
@@ -171,6 +211,20 @@ private:
   void CheckStopSale(const Variant& TransferId);
   void CloseOffers();
 
+  struct TInputMode {
+    TgarDBLookupComboBox* Lookup = nullptr;
+    TgarCustomEdit* Text = nullptr;
+    const char* ReferenceField = "";
+    const char* TextField = "";
+    int Button = -1;
+    bool Manual = false;
+  };
+  void ShowInputMode(TInputSide Side, bool Manual);
+  bool PortHasTrips(bool Departure);
+  // Before a save: of a hotel or trip given both ways, the input the mode hides goes.
+  void ClearHiddenInputs();
+
+  TInputMode FModes[4];
   QWidget* FHiddenHost = nullptr;
   QGridLayout* FHiddenFields = nullptr;
   std::unique_ptr<TgarClientDataSet> FOffers;

@@ -1,5 +1,7 @@
 #include "orders/transfer/vkoTransferRoutes.h"
 
+#include <cmath>
+
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
 
@@ -118,4 +120,29 @@ std::string TransferDisplaySeat(int32_t RecordNumber, int32_t TouristTypeId, boo
 std::string NameBoardOf(const std::string& FullName) {
   const size_t Blank = FullName.find(' ');
   return Blank == std::string::npos ? FullName : FullName.substr(0, Blank);
+}
+
+TvkoTransferHiddenInput TransferHiddenInput(bool HasReference, bool HasText, bool Manual) {
+  if (!HasReference || !HasText) return TvkoTransferHiddenInput::None;
+  return Manual ? TvkoTransferHiddenInput::Reference : TvkoTransferHiddenInput::Text;
+}
+
+bool IsTransferTripManual(bool HasTripNumber, bool HasPort, bool PortHasTrips) {
+  return HasTripNumber || !HasPort || !PortHasTrips;
+}
+
+TvkoTransferCaption TransferPendingCaption(const std::string& Caption, bool HasValue, bool Linked) {
+  if (HasValue && !Linked) {
+    std::string Marked = Caption;
+    Marked += '*';
+    return {Marked, "Требует уточнения"};
+  }
+  return {Caption, std::string()};
+}
+
+bool IsTransferStartAllowed(double Date, const TvkoTransferStartRule& R) {
+  const double Day = std::floor(Date);
+  if (R.ContractPeriod && (Day < std::floor(R.ContractBegin) || Day > std::floor(R.ContractEnd))) return false;
+  if (R.Agency && R.Stored) return false;
+  return R.Backdating || Day >= std::floor(R.Today);
 }

@@ -84,3 +84,28 @@ std::string TransferPlaceCountText(int32_t Max, int32_t Position);
 std::string TransferDisplaySeat(int32_t RecordNumber, int32_t TouristTypeId, bool IsAvoided);
 // The first word of a full name (the name board of an individual transfer).
 std::string NameBoardOf(const std::string& FullName);
+
+// Hotels and trips of an endpoint are chosen from a list or typed (manual input). Which of the two
+// inputs a save clears when both hold a value: the one the mode hides.
+enum class TvkoTransferHiddenInput { None, Reference, Text };
+TvkoTransferHiddenInput TransferHiddenInput(bool HasReference, bool HasText, bool Manual);
+// Whether a side's trip is typed rather than chosen: a typed number, no port yet, or no active trip
+// of the side's list at the port.
+bool IsTransferTripManual(bool HasTripNumber, bool HasPort, bool PortHasTrips);
+// A caption whose value was not taken from a linked order gets "*" (shown with "Требует уточнения").
+struct TvkoTransferCaption {
+  std::string Text;
+  std::string Hint;
+};
+TvkoTransferCaption TransferPendingCaption(const std::string& Caption, bool HasValue, bool Linked);
+
+// Whether a start date may be typed (days, the time ignored): a stored contract transfer stays in
+// its contract's period; the agency edition does not move a stored order; a day before today needs
+// the backdating right.
+struct TvkoTransferStartRule {
+  bool ContractPeriod = false;  // the stored order's contract was found
+  double ContractBegin = 0, ContractEnd = 0;
+  bool Stored = false, Agency = false, Backdating = false;
+  double Today = 0;
+};
+bool IsTransferStartAllowed(double Date, const TvkoTransferStartRule& R);

@@ -142,7 +142,16 @@ TEST(TransportEndToEnd, ARoundTripWithItsTransfersIsBookedSavedAndALegAnnulled) 
     ASSERT_TRUE(Editor->AddNewOrder());
     TDataSet* Order = Transfer->GetDataFrame()->GetDataSet();
     Transfer->eRoute->setCurrentIndex(2);
+    // The trip typed first (no port yet, so typed is the mode); the flight linked then takes the
+    // trip from the list, and the typed number goes.
+    ASSERT_TRUE(Transfer->IsManualInput(TvkoOrderBookTransferOrderEditBox::isDepTrip));
+    Transfer->eDepTripNumber->SetEditValueAsTyped(Variant("SU 1136"), true);
+    EXPECT_EQ(VarToStr(Order->FieldByName("DepartureTripNumber")->Value()), "SU 1136");
     Transfer->eLinkedDepTranspOrder->SetEditValueAsTyped(Outbound, true);
+    EXPECT_FALSE(Transfer->IsManualInput(TvkoOrderBookTransferOrderEditBox::isDepTrip));
+    EXPECT_TRUE(VarIsEmptyValue(Order->FieldByName("DepartureTripNumber")->Value()));
+    // Taken from the flight: nothing to check.
+    EXPECT_EQ(Transfer->lDepInfoId->text().toStdString(), "Информация о рейсе:");
     Transfer->eLinkedArrivalAbodeOrder->SetEditValueAsTyped(Variant(1), true);
     ASSERT_EQ(VarToIntOrZero(Order->FieldByName("TransferId")->Value()), 601) << Last();
     Transfer->eSupplierId->SetEditValueAsTyped(Variant(42), true);
@@ -208,6 +217,9 @@ TEST(TransportEndToEnd, ARoundTripWithItsTransfersIsBookedSavedAndALegAnnulled) 
                   "WHERE o.OrderBookId = 1 AND o.TripId = 501 AND COALESCE(s.IsAvoided, 0) = 0"),
               2);
     EXPECT_EQ(One("SELECT count(*) FROM vko_transferorder WHERE OrderBookId = 1 AND TransferId = 601"), 2);
+    EXPECT_EQ(One("SELECT count(*) FROM vko_transferorder WHERE OrderBookId = 1 AND DepartureTripId = 501 "
+                  "AND DepartureTripNumber IS NULL"),
+              1);
     EXPECT_EQ(One("SELECT count(*) FROM vko_transferordertourist t JOIN vko_transferorder o ON o.Id = t.TransferOrderId "
                   "WHERE o.OrderBookId = 1"),
               4);

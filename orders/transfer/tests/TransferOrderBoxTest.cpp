@@ -19,6 +19,7 @@
 #include "connection/pulConnectionBroker.h"
 #include "connection/pulDispatchAppServer.h"
 #include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garDBMLCtrls.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/pulControls.h"
@@ -26,6 +27,7 @@
 #include "controls/pulFormRender.h"
 #include "controls/pulForms.h"
 #include "orders/boxes/vkoOrderBoxServer.h"
+#include "orders/editor/vkoAutoAvoidDateBox.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/model/vkoOrderBookDataSets.h"
@@ -296,9 +298,207 @@ TEST_F(TTransferBoxTest, ATransferFromTheAirportToTheHotelAndItsWayBack) {
             2);
 }
 
+// A transfer without a contract from Adler airport to a hotel that is not in the list: the
+// arrival hotel is typed after its mode button; the trip is chosen from the port's list, then
+// typed; values not taken from a linked order are marked for checking; a save keeps only the
+// input the mode shows.
+TEST_F(TTransferBoxTest, HotelsAndTripsAreChosenOrTypedByTheirModeButtons) {
+  using B = TvkoOrderBookTransferOrderEditBox;
+  ASSERT_TRUE(Editor->Edit(Variant(1), false));
+  Editor->show();
+  QApplication::processEvents();
+  auto* Box = Open<B>(103);
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Editor->AddNewOrder());
+  TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+  Box->eRoute->setCurrentIndex(2);
+  auto Mode = [&](B::TInputSide Side) {
+    TgarCustomEdit* Lookup = Side == B::isDepTrip   ? static_cast<TgarCustomEdit*>(Box->eDepTripId)
+                             : Side == B::isArrTrip ? Box->eArrivalTripId
+                             : Side == B::isDepHotel ? Box->eDepHotelId
+                                                     : Box->eArrivalHotelId;
+    return Lookup->ButtonWidget(Box->ModeButtonIndex(Side));
+  };
+
+  // No port yet: the trip is typed.
+  EXPECT_TRUE(Box->IsManualInput(B::isDepTrip));
+  EXPECT_TRUE(Box->eDepTripNumber->isVisibleTo(Box));
+  // The airport's town gives its only port, whose trips are listed: the trip is chosen.
+  Box->eDeparturePortPoint->SetEditValueAsTyped(Variant(7), true);
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "DeparturePortId")), 1);
+  EXPECT_FALSE(Box->IsManualInput(B::isDepTrip));
+  EXPECT_FALSE(Box->eDepTripNumber->isVisibleTo(Box));
+  EXPECT_TRUE(Box->eDepTripId->InnerControl()->isVisibleTo(Box));
+  EXPECT_EQ(Mode(B::isDepTrip)->toolTip().toStdString(), "Режим ручного ввода");
+  Box->eDepTripId->SetEditValueAsTyped(Variant(501), true);
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "DepartureTripId")), 501);
+  // A trip not taken from a transport order of the book needs checking.
+  EXPECT_EQ(Box->lDepInfoId->text().toStdString(), "Информация о рейсе:*");
+  EXPECT_EQ(Box->lDepInfoId->toolTip().toStdString(), "Требует уточнения");
+  EXPECT_TRUE(Box->eDepInfoId->Properties()->ReadOnly());
+
+  // Typed: the reference goes, the number edit takes its place and the information is editable.
+  Mode(B::isDepTrip)->click();
+  EXPECT_TRUE(Box->IsManualInput(B::isDepTrip));
+  EXPECT_TRUE(Mode(B::isDepTrip)->isChecked());
+  EXPECT_EQ(Mode(B::isDepTrip)->toolTip().toStdString(), "Режим выбора из списка");
+  EXPECT_TRUE(VarIsEmptyValue(Field(Order, "DepartureTripId")));
+  EXPECT_TRUE(Box->eDepTripNumber->isVisibleTo(Box));
+  EXPECT_FALSE(Box->eDepTripId->InnerControl()->isVisibleTo(Box));
+  EXPECT_FALSE(Box->eDepInfoId->Properties()->ReadOnly());
+  EXPECT_EQ(Box->lDepInfoId->text().toStdString(), "Информация о рейсе:");
+  Box->eDepTripNumber->SetEditValueAsTyped(Variant("U6 2901"), true);
+  EXPECT_EQ(VarToStr(Field(Order, "DepartureTripNumber")), "U6 2901");
+
+  // A group transfer takes its hotel from the list: the hotel's mode button is disabled.
+  EXPECT_FALSE(Mode(B::isArrHotel)->isEnabled());
+  Box->eArrivalHotelId->ClickButton(Box->ModeButtonIndex(B::isArrHotel));
+  EXPECT_FALSE(Box->IsManualInput(B::isArrHotel));
+  // Without a contract the hotel may be typed.
+  Box->eTransferType->setCurrentIndex(Box->eTransferType->findData(2));
+  ASSERT_EQ(Box->GetTransferType(), 2);
+  EXPECT_TRUE(Mode(B::isArrHotel)->isEnabled());
+  Box->eArrivalHotelPoint->SetEditValueAsTyped(Variant(8), true);
+  Mode(B::isArrHotel)->click();
+  EXPECT_TRUE(Box->IsManualInput(B::isArrHotel));
+  EXPECT_TRUE(VarIsEmptyValue(Field(Order, "ArrivalHotelId")));
+  TgarDBMultiLanguageEdit* Name = Box->eArrivalHotelML;
+  ASSERT_TRUE(Name->isVisibleTo(Box));
+  Name->InnerEdit()->setText(QStringLiteral("Вилла «Магнолия»"));
+  Name->InnerEdit()->textEdited(Name->InnerEdit()->text());
+  ASSERT_TRUE(Name->ValidateEdit(true));
+  EXPECT_EQ(Order->FieldByName("ArrivalHotelName_multilanguage")->AsString(), "Вилла «Магнолия»");
+  // A typed check-in hour needs checking; one from the hotel order does not.
+  EXPECT_EQ(Box->lArrivalHour->text().toStdString(), "Расчетный час:");
+  Box->eArrivalHour->SetEditValueAsTyped(Variant(TDateTime(0.5)), true);
+  EXPECT_EQ(Box->lArrivalHour->text().toStdString(), "Расчетный час:*");
+  EXPECT_EQ(Box->lArrivalHour->toolTip().toStdString(), "Требует уточнения");
+  Box->pcOrderDataDetail->setCurrentWidget(Box->tsOrderDataDetail);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Box, "TransferOrderManualInput").empty());
+
+  // A save keeps only what the modes show: the typed trip number, not a trip reference left in
+  // the row; back in list mode the typed number goes.
+  Order->FieldByName("DepartureTripId")->SetValue(Variant(501));
+  std::string Message;
+  Box->ValidateOrder(Message);
+  EXPECT_TRUE(VarIsEmptyValue(Field(Order, "DepartureTripId")));
+  EXPECT_EQ(VarToStr(Field(Order, "DepartureTripNumber")), "U6 2901");
+  Mode(B::isDepTrip)->click();
+  EXPECT_FALSE(Box->IsManualInput(B::isDepTrip));
+  EXPECT_TRUE(VarIsEmptyValue(Field(Order, "DepartureTripNumber")));
+  // A hotel order on the arrival side gives the hour: no mark.
+  Mode(B::isArrHotel)->click();
+  EXPECT_TRUE(VarIsEmptyValue(Field(Order, "ArrivalHotelName_multilanguage")));
+  Box->eLinkedArrivalAbodeOrder->SetEditValueAsTyped(Variant(1), true);
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "ArrivalHotelId")), 1);
+  EXPECT_EQ(Box->lArrivalHour->text().toStdString(), "Расчетный час:");
+  EXPECT_TRUE(Box->lArrivalHour->toolTip().isEmpty());
+
+  // A start before today needs the backdating right: without it the typed day is refused.
+  Box->OnHasRight = [](const std::string& Name) { return Name != "asoOrderBookBackdating"; };
+  Box->eDepTime->SetEditValueAsTyped(Variant(TDateTime(46600.5)), true);
+  EXPECT_EQ(VarToFloatOrZero(Field(Order, "DepartureDateTime")), 46600.5);
+  Box->eDepTime->SetEditValueAsTyped(Variant(TDateTime(46000.5)), true);
+  EXPECT_EQ(VarToFloatOrZero(Field(Order, "DepartureDateTime")), 46600.5);
+  Box->OnHasRight = [](const std::string&) { return true; };
+  Box->eDepTime->SetEditValueAsTyped(Variant(TDateTime(46000.5)), true);
+  EXPECT_EQ(VarToFloatOrZero(Field(Order, "DepartureDateTime")), 46000.5);
+}
+
+// The transfer a saved flight offers: the editor opens the transfer page and adds the order; the
+// box links it to the book's flight and hotel and orders it for their tourists, from the airport to
+// the hotel on the outbound leg and back to the airport on the return leg.
+TEST_F(TTransferBoxTest, TheTransferAFlightOffersIsMadeForItsLegAndTheBooksHotel) {
+  ASSERT_TRUE(Editor->Edit(Variant(1), false));
+  Editor->show();
+  QApplication::processEvents();
+  BookRoundTrip();
+  Variant Outbound, Return;
+  {
+    auto A = GetOrderBookDataFrameAccess(Editor->BookInterface());
+    TDataSet* T = A->GetTranspOrderDataFrame()->GetDataSet();
+    for (T->First(); !T->Eof(); T->Next())
+      if (VarToIntOrZero(Field(T, "TripId")) == 501) {
+        Outbound = Field(T, "Id");
+        Return = Field(T, "BackTranspOrderId");
+      }
+  }
+  ASSERT_FALSE(VarIsEmptyValue(Return));
+  struct Case {
+    int32_t Direction;
+    const char *LinkedTransp, *LinkedAbode;
+    int32_t Route;
+  } Cases[] = {{2, "LinkedDepartureTranspOrderId", "LinkedArrivalAbodeOrderId", 2},
+               {0, "LinkedArrivalTranspOrderId", "LinkedDepartureAbodeOrderId", 0}};
+  for (const Case& C : Cases) {
+    ASSERT_TRUE(Editor->AutoCreateTransferOrder(Variant(0), Variant(C.Direction))) << (Messages.empty() ? "" : Messages.back());
+    auto* Box = dynamic_cast<TvkoOrderBookTransferOrderEditBox*>(Editor->GetCurrentOrderBox());
+    ASSERT_NE(Box, nullptr);
+    TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+    EXPECT_EQ(Box->Route(), C.Route);
+    EXPECT_EQ(Box->GetTransferType(), 0);
+    EXPECT_TRUE(VarSameValues(Field(Order, C.LinkedTransp), Outbound)) << C.Direction;
+    EXPECT_EQ(VarToIntOrZero(Field(Order, C.LinkedAbode)), 1);
+    EXPECT_TRUE(Box->IsOrdered());
+    EXPECT_EQ(Rows(Box), 2);
+    EXPECT_EQ(VarToIntOrZero(Field(Order, "SeatQuantity")), 2);
+    if (C.Direction == 2) {
+      EXPECT_EQ(VarToIntOrZero(Field(Order, "DeparturePortId")), 1);
+      EXPECT_EQ(VarToIntOrZero(Field(Order, "ArrivalHotelId")), 1);
+    } else {
+      EXPECT_EQ(VarToIntOrZero(Field(Order, "DepartureHotelId")), 1);
+      EXPECT_TRUE(VarSameValues(Box->eLinkedArrivalTranspOrder->EditValue(), Return));
+      Box->pcOrderDataDetail->setCurrentWidget(Box->tsOrderDataDetail);
+      QApplication::processEvents();
+      EXPECT_FALSE(RenderWidgetToPng(Box, "TransferOrderForTranspOrder").empty());
+    }
+    Order->FieldByName("ForConnect")->SetValue(Variant("+7 900 100-20-30"));
+    ASSERT_TRUE(Box->PostOrder());
+  }
+  EXPECT_TRUE(Messages.empty()) << Messages.front();
+}
+
+// Without a flight in the book the offered transfer says what it lacks and stays as it is.
+TEST_F(TTransferBoxTest, TheTransferAFlightOffersNeedsTheFlight) {
+  ASSERT_TRUE(Editor->Edit(Variant(1), false));
+  Editor->show();
+  QApplication::processEvents();
+  EXPECT_FALSE(Editor->AutoCreateTransferOrder(Variant(0), Variant(2)));
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0], "Необходимо указать рейс");
+  auto* Box = dynamic_cast<TvkoOrderBookTransferOrderEditBox*>(Editor->GetCurrentOrderBox());
+  ASSERT_NE(Box, nullptr);
+  EXPECT_FALSE(Box->IsOrdered());
+  EXPECT_EQ(Box->Route(), 2);
+}
+
+// A stored transfer without a contract shows its type to everyone; the type is offered for new
+// orders only with the right to order a non-standard transfer.
+TEST_F(TTransferBoxTest, ATransferWithoutAContractIsOfferedOnlyWithItsRight) {
+  Server.Server->Database().ExecScript(
+      "UPDATE vko_transferorder SET DeparturePortId = 1, ArrivalHotelId = 1, TransferId = NULL WHERE Id = 4;");
+  ASSERT_TRUE(Editor->Edit(Variant(2), false));
+  Editor->show();
+  QApplication::processEvents();
+  auto* Box = Open<TvkoOrderBookTransferOrderEditBox>(103);
+  ASSERT_NE(Box, nullptr);
+  for (bool Right : {false, true}) {
+    Box->OnHasRight = [Right](const std::string& Name) { return Right || Name != "asoNonStandardTransferOrderCreate"; };
+    Box->RefreshOrderView();
+    EXPECT_EQ(Box->GetTransferType(), 2) << Right;
+    EXPECT_EQ(Box->eTransferType->currentText().toStdString(), "Не по договору");
+    EXPECT_TRUE(Box->IsTransferTypeOffered(0));
+    EXPECT_TRUE(Box->IsTransferTypeOffered(1));
+    EXPECT_EQ(Box->IsTransferTypeOffered(2), Right);
+  }
+}
+
 TEST_F(TTransferBoxTest, AStoredTransferOpensWithItsRouteAndType) {
   // Book 1521's transfer from Adler to Sochi, stored with its hotel and port.
-  Server.Server->Database().ExecScript("UPDATE vko_transferorder SET DeparturePortId = 1, ArrivalHotelId = 1 WHERE Id = 4;");
+  // Its automatic annulment day has passed.
+  Server.Server->Database().ExecScript(
+      "UPDATE vko_transferorder SET DeparturePortId = 1, ArrivalHotelId = 1, AutoAvoidDate = 46000 WHERE Id = 4;");
   ASSERT_TRUE(Editor->Edit(Variant(2), false));
   Editor->show();
   QApplication::processEvents();
@@ -310,6 +510,9 @@ TEST_F(TTransferBoxTest, AStoredTransferOpensWithItsRouteAndType) {
   EXPECT_TRUE(Box->IsOrdered());
   EXPECT_EQ(Rows(Box), 1);
   EXPECT_FALSE(Box->eRoute->isEnabled());
+  // The annulment date is shown in the red of a day that has come.
+  EXPECT_FALSE(VarIsEmptyValue(Box->vkoAutoAvoidDateBox->deAutoAvoidDate->EditValue()));
+  EXPECT_EQ(Box->vkoAutoAvoidDateBox->deAutoAvoidDate->InnerControl()->palette().color(QPalette::Base).rgba(), 0xFFFFC8C0u);
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Box, "TransferOrderEditBoxStored").empty());
 }

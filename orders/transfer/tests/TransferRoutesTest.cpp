@@ -195,3 +195,66 @@ TEST(TransferRoutes, Texts) {
 }
 
 }  // namespace
+
+TEST(TransferRoutes, ASaveClearsTheInputTheModeHides) {
+  struct Case {
+    bool Reference, Text, Manual;
+    TvkoTransferHiddenInput Cleared;
+  } Cases[] = {{true, true, false, TvkoTransferHiddenInput::Text},      {true, true, true, TvkoTransferHiddenInput::Reference},
+               {true, false, true, TvkoTransferHiddenInput::None},      {false, true, false, TvkoTransferHiddenInput::None},
+               {false, false, true, TvkoTransferHiddenInput::None},     {true, false, false, TvkoTransferHiddenInput::None}};
+  for (const auto& C : Cases)
+    EXPECT_EQ(TransferHiddenInput(C.Reference, C.Text, C.Manual), C.Cleared) << C.Reference << C.Text << C.Manual;
+}
+
+TEST(TransferRoutes, ATripIsTypedWithANumberOrWithoutTripsAtThePort) {
+  struct Case {
+    bool Number, Port, PortHasTrips, Manual;
+  } Cases[] = {{false, true, true, false}, {true, true, true, true},    {false, false, false, true},
+               {false, false, true, true}, {false, true, false, true},  {true, false, false, true}};
+  for (const auto& C : Cases) EXPECT_EQ(IsTransferTripManual(C.Number, C.Port, C.PortHasTrips), C.Manual);
+}
+
+TEST(TransferRoutes, AValueNotTakenFromALinkedOrderIsMarkedForChecking) {
+  struct Case {
+    bool Value, Linked;
+    std::string Text, Hint;
+  } Cases[] = {{true, false, "Расчетный час:*", "Требует уточнения"},
+               {true, true, "Расчетный час:", ""},
+               {false, false, "Расчетный час:", ""},
+               {false, true, "Расчетный час:", ""}};
+  for (const auto& C : Cases) {
+    const TvkoTransferCaption Caption = TransferPendingCaption("Расчетный час:", C.Value, C.Linked);
+    EXPECT_EQ(Caption.Text, C.Text);
+    EXPECT_EQ(Caption.Hint, C.Hint);
+  }
+}
+
+TEST(TransferRoutes, AStartDateStaysInItsContractAndAfterTodayUnlessBackdated) {
+  // Today 46500; the contract runs 46490 .. 46520.
+  struct Case {
+    double Date;
+    bool Contract, Stored, Agency, Backdating, Allowed;
+  } Cases[] = {
+      {46505.5, false, false, false, false, true},   // a new order after today
+      {46500.75, false, false, false, false, true},  // today, any hour
+      {46499.9, false, false, false, false, false},  // yesterday
+      {46499.9, false, false, false, true, true},    // yesterday with the backdating right
+      {46520.9, true, true, false, false, true},     // the contract's last day
+      {46521.0, true, true, false, false, false},    // after the contract
+      {46489.5, true, true, false, true, false},     // before it, backdating or not
+      {46505.0, true, true, true, true, false},      // the agency does not move a stored order
+      {46505.0, false, false, true, false, true},    // a new agency order
+  };
+  for (const auto& C : Cases) {
+    TvkoTransferStartRule R;
+    R.ContractPeriod = C.Contract;
+    R.ContractBegin = 46490;
+    R.ContractEnd = 46520;
+    R.Stored = C.Stored;
+    R.Agency = C.Agency;
+    R.Backdating = C.Backdating;
+    R.Today = 46500.3;
+    EXPECT_EQ(IsTransferStartAllowed(C.Date, R), C.Allowed) << C.Date << C.Contract << C.Stored << C.Agency << C.Backdating;
+  }
+}
