@@ -572,9 +572,15 @@ TvkoOrderBookTransferOrderEditBox::TvkoOrderBookTransferOrderEditBox(QWidget* Ow
     };
   }
   // A typed hotel name counts as the hotel; the hours and trips change their captions.
-  for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eDepHotelML, eArrivalHotelML})
-    E->OnEditValueChanged = [this](TgarCustomEdit*) {
-      if (!FInternal && OrderEditing()) RouteEndpointsChanged();
+  // (The edits show their field again after every change of the row: only a new name counts.)
+  for (auto [E, Field] : {std::pair<TgarCustomEdit*, const char*>{eDepHotelML, "DepartHotelName_multilanguage"},
+                          {eArrivalHotelML, "ArrivalHotelName_multilanguage"}})
+    E->OnEditValueChanged = [this, Field](TgarCustomEdit* S) {
+      if (FInternal || !OrderEditing()) return;
+      const Variant V = Has(S->EditValue()) ? S->EditValue() : Variant::Null();
+      if (Same(FLast[Field], V)) return;
+      FLast[Field] = V;
+      RouteEndpointsChanged();
     };
   for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eDepHour, eArrivalHour, eDepTripNumber, eArrivalTripNumber})
     E->OnEditValueChanged = [this](TgarCustomEdit*) { UpdateEndpointLabels(); };
@@ -680,7 +686,8 @@ void TvkoOrderBookTransferOrderEditBox::Set(const char* Field, const Variant& V)
 
 void TvkoOrderBookTransferOrderEditBox::Remember() {
   for (const char* Field : {"DeparturePointId", "DepartureHotelId", "DeparturePortId", "DepartureTripId", "DepartureDateTime",
-                            "ArrivalPointId", "ArrivalHotelId", "ArrivalPortId", "ArrivalTripId", "TransferId", "SupplierId", "OrgId"})
+                            "ArrivalPointId", "ArrivalHotelId", "ArrivalPortId", "ArrivalTripId", "TransferId", "SupplierId", "OrgId",
+                            "DepartHotelName_multilanguage", "ArrivalHotelName_multilanguage"})
     FLast[Field] = Value(Field);
   FLast["DepAbode"] = Value("LinkedDepartureAbodeOrderId");
   FLast["ArrAbode"] = Value("LinkedArrivalAbodeOrderId");
@@ -1158,10 +1165,10 @@ void TvkoOrderBookTransferOrderEditBox::UpdateEndpointLabels() {
     L->setText(QString::fromStdString(C.Text));
     L->setToolTip(QString::fromStdString(C.Hint));
   };
-  Caption(lDepHour, TransferPendingCaption("Расчетный час:", Has(Value("DepartureCheckoutTime")),
-                                           Has(Value("LinkedDepartureAbodeOrderId"))));
-  Caption(lArrivalHour, TransferPendingCaption("Расчетный час:", Has(Value("ArrivalCheckInTime")),
-                                               Has(Value("LinkedArrivalAbodeOrderId"))));
+  // The hours as their edits hold them: a typed hour reaches its field after the edit's handlers.
+  Caption(lDepHour, TransferPendingCaption("Расчетный час:", Has(eDepHour->EditValue()), Has(Value("LinkedDepartureAbodeOrderId"))));
+  Caption(lArrivalHour,
+          TransferPendingCaption("Расчетный час:", Has(eArrivalHour->EditValue()), Has(Value("LinkedArrivalAbodeOrderId"))));
   Caption(lDepInfoId, TransferPendingCaption("Информация о рейсе:", Has(Value("DepartureTripId")),
                                              Has(eLinkedDepTranspOrder->EditValue())));
   Caption(lArrivalInfoId, TransferPendingCaption("Информация о рейсе:", Has(Value("ArrivalTripId")),
@@ -1174,6 +1181,7 @@ void TvkoOrderBookTransferOrderEditBox::EndpointChanged(const char* Field, const
   if (FInternal || !OrderEditing()) return;
   const Variant V = Has(NewValue) ? NewValue : Variant::Null();
   if (Same(FLast[Field], V)) return;
+  const Variant DepPort = Value("DeparturePortId"), ArrPort = Value("ArrivalPortId");
   const TvkoTransferRouteKind K = TransferRouteKind(FRoute);
   FInternal = true;
   try {
@@ -1201,8 +1209,7 @@ void TvkoOrderBookTransferOrderEditBox::EndpointChanged(const char* Field, const
       Set(Departure ? "DepartureTripId" : "ArrivalTripId",
           Has(V) && !Linked ? OnlyRow(FindVkcLookup("cdsTripLookup"), Departure ? "ArrivalPortId" : "DeparturePortId", V)
                             : Variant::Null());
-      // A port without trips of the side: the trip is typed.
-      UpdateTripInputModes();
+
     } else if (F == "DepartureDateTime") {
       // A new start: the seats need their confirmations again.
       if (TDataSet* T = TouristRows(); T && T->Active() && !T->IsEmpty()) {
@@ -1219,8 +1226,11 @@ void TvkoOrderBookTransferOrderEditBox::EndpointChanged(const char* Field, const
     throw;
   }
   FInternal = false;
+  // A port without trips of the side: the trip is typed.
+  if (!Same(DepPort, Value("DeparturePortId")) || !Same(ArrPort, Value("ArrivalPortId"))) UpdateTripInputModes();
   FilterEndpointLists();
   Remember();
+  UpdateEndpointLabels();
   RouteEndpointsChanged();
 }
 

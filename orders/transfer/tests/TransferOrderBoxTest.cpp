@@ -396,14 +396,19 @@ TEST_F(TTransferBoxTest, HotelsAndTripsAreChosenOrTypedByTheirModeButtons) {
   EXPECT_TRUE(Box->lArrivalHour->toolTip().isEmpty());
 
   // A start before today needs the backdating right: without it the typed day is refused.
+  auto Type = [&](const char* Text) {
+    Box->eDepTime->InnerEdit()->setText(QString::fromUtf8(Text));
+    Box->eDepTime->InnerEdit()->textEdited(Box->eDepTime->InnerEdit()->text());
+    return Box->eDepTime->ValidateEdit(false);
+  };
   Box->OnHasRight = [](const std::string& Name) { return Name != "asoOrderBookBackdating"; };
-  Box->eDepTime->SetEditValueAsTyped(Variant(TDateTime(46600.5)), true);
+  EXPECT_TRUE(Type("01.08.2027 12:00"));
   EXPECT_EQ(VarToFloatOrZero(Field(Order, "DepartureDateTime")), 46600.5);
-  Box->eDepTime->SetEditValueAsTyped(Variant(TDateTime(46000.5)), true);
+  EXPECT_FALSE(Type("06.07.2009 12:00"));
   EXPECT_EQ(VarToFloatOrZero(Field(Order, "DepartureDateTime")), 46600.5);
   Box->OnHasRight = [](const std::string&) { return true; };
-  Box->eDepTime->SetEditValueAsTyped(Variant(TDateTime(46000.5)), true);
-  EXPECT_EQ(VarToFloatOrZero(Field(Order, "DepartureDateTime")), 46000.5);
+  EXPECT_TRUE(Type("06.07.2009 12:00"));
+  EXPECT_EQ(VarToFloatOrZero(Field(Order, "DepartureDateTime")), 40000.5);
 }
 
 // The transfer a saved flight offers: the editor opens the transfer page and adds the order; the
@@ -466,7 +471,7 @@ TEST_F(TTransferBoxTest, TheTransferAFlightOffersNeedsTheFlight) {
   QApplication::processEvents();
   EXPECT_FALSE(Editor->AutoCreateTransferOrder(Variant(0), Variant(2)));
   ASSERT_EQ(Messages.size(), 1u);
-  EXPECT_EQ(Messages[0], "Необходимо указать рейс");
+  EXPECT_EQ(Messages[0], "Необходимо указать рейс.");
   auto* Box = dynamic_cast<TvkoOrderBookTransferOrderEditBox*>(Editor->GetCurrentOrderBox());
   ASSERT_NE(Box, nullptr);
   EXPECT_FALSE(Box->IsOrdered());
