@@ -1,8 +1,9 @@
-// Who booked the seats of one cell of the transport board (a trip, class and departure day): the
-// seats of the order books on the cell's quotas, one row per owner, quota, block and book status,
-// with the books of each row, and the seats held by users that no saved book carries yet
-// ("На оформлении"). An agency user sees the owners and books of its own agency only: the seats
-// of others count under an anonymous owner, without their books.
+// Who booked the seats of one cell of the transport board (a trip, class and departure day), or the
+// rooms of one cell of the hotel board (a visit timetable's room category over a period): the seats
+// or rooms of the order books on the cell's quotas, one row per owner (for seats also per quota and
+// block) and book status, with the books of each row, and what users hold that no saved book
+// carries yet ("На оформлении"). An agency user sees the owners and books of its own agency only:
+// the seats and rooms of others count under an anonymous owner, without their books.
 #include <strings.h>
 
 #include <algorithm>
@@ -77,15 +78,38 @@ struct TLineBook {
   Variant OrderBookId, DocNumber, StatusWithCISAbsent;
 };
 
+// The owners' and creators' lookup rows, numbered from 1 in the order met.
+void WriteAuthors(TAppServerResultSet& Author, const std::vector<TAuthor>& Authors) {
+  for (size_t I = 0; I < Authors.size(); ++I) {
+    const TAuthor& A = Authors[I];
+    auto& R = Author.Rows.emplace_back(Author.Columns.size(), Variant::Null());
+    SetValue(Author, R, "AuthorId", Variant(static_cast<int32_t>(I + 1)));
+    if (!A.UserName.empty()) {
+      SetValue(Author, R, "cgName_multilanguage", Variant(A.UserName));
+      continue;
+    }
+    SetValue(Author, R, "TouragencyId", A.TouragencyId);
+    SetValue(Author, R, "SubagencyId", A.SubagencyId);
+    SetValue(Author, R, "SubagencyCardId", A.SubagencyCardId);
+    SetValue(Author, R, "PersonalCardId", A.PersonalCardId);
+    SetValue(Author, R, "PersonId", A.PersonId);
+    SetValue(Author, R, "OrgId", A.OrgId);
+    SetValue(Author, R, "TouragencyContractId", A.TouragencyContractId);
+    SetValue(Author, R, "CreatorEmployeeId", A.CreatorEmployeeId);
+  }
+}
+
+// An agency user reaches its own agency's owners and books only.
+bool IsRestricted(const TAppServerSession* Session) { return Session && !Session->AllPrivileges && !Session->Employee; }
+
 Variant ReadReservationInfo(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Params, const TAppServerSession* Session) {
   std::lock_guard Guard(Db.Lock());
   const TprotProvider& P = protTransport::vko_TranspReservation_GetReservationInfo;
   const Variant Trip = Param(Params, "TripId"), Class = Param(Params, "TransportClassId"), Date = Param(Params, "DeparureDate");
   const Variant OnlyQuota = Param(Params, "TranspQuotaId"), OnlyBlock = Param(Params, "TouragencyTranspBlockId");
   const int32_t DayNo = Has(Date) ? static_cast<int32_t>(std::floor(Num(Date))) : 0;
-  // An agency user reaches its own agency's owners and books only.
-  const int64_t OwnAgency = Session && !Session->AllPrivileges && !Session->Employee ? Session->PartnerId : 0;
-  const bool Restricted = Session && !Session->AllPrivileges && !Session->Employee;
+  const bool Restricted = IsRestricted(Session);
+  const int64_t OwnAgency = Restricted ? Session->PartnerId : 0;
 
   std::vector<TQuota> Quotas;
   if (Has(Trip) && Has(Class) && Has(Date))
@@ -204,23 +228,7 @@ Variant ReadReservationInfo(TAppServerDatabase& Db, const std::vector<TAppServer
     }
     InfoBooks.push_back(std::move(Rows));
   }
-  for (size_t I = 0; I < Authors.size(); ++I) {
-    const TAuthor& A = Authors[I];
-    auto& R = Author.Rows.emplace_back(Author.Columns.size(), Variant::Null());
-    SetValue(Author, R, "AuthorId", Variant(static_cast<int32_t>(I + 1)));
-    if (!A.UserName.empty()) {
-      SetValue(Author, R, "cgName_multilanguage", Variant(A.UserName));
-      continue;
-    }
-    SetValue(Author, R, "TouragencyId", A.TouragencyId);
-    SetValue(Author, R, "SubagencyId", A.SubagencyId);
-    SetValue(Author, R, "SubagencyCardId", A.SubagencyCardId);
-    SetValue(Author, R, "PersonalCardId", A.PersonalCardId);
-    SetValue(Author, R, "PersonId", A.PersonId);
-    SetValue(Author, R, "OrgId", A.OrgId);
-    SetValue(Author, R, "TouragencyContractId", A.TouragencyContractId);
-    SetValue(Author, R, "CreatorEmployeeId", A.CreatorEmployeeId);
-  }
+  WriteAuthors(Author, Authors);
   return WriteProviderPacket(FieldsOf(P.Rows), "", Root,
                              [&](const TAppServerField& Field, const TAppServerResultSet& Master, size_t Row) {
                                if (strcasecmp(Field.Name.c_str(), "vko_AuthorLookup") == 0) return Author;
@@ -232,6 +240,104 @@ Variant ReadReservationInfo(TAppServerDatabase& Db, const std::vector<TAppServer
                              });
 }
 
+
+// The rooms of a hotel board cell: the hotel orders of the quotas that sell the timetable's room
+// category, whose stay shares a night with the cell's period, counted per book (rooms not
+// annulled), and the rooms users hold on those quotas that no saved order carries.
+Variant ReadHotelReservationInfo(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Params,
+                                 const TAppServerSession* Session) {
+  std::lock_guard Guard(Db.Lock());
+  const TprotProvider& P = protTransport::vko_HotelReservation_GetReservationInfo;
+  const Variant Timetable = Param(Params, "HotelVisitTimetableId"), Category = Param(Params, "RoomCategoryId");
+  const Variant Begin = Param(Params, "BeginDate"), End = Param(Params, "EndDate");
+  const bool Restricted = IsRestricted(Session);
+  const int64_t OwnAgency = Restricted ? Session->PartnerId : 0;
+  std::vector<TAuthor> Authors;
+  auto AuthorOf = [&](const TAuthor& A) {
+    for (size_t I = 0; I < Authors.size(); ++I)
+      if (Authors[I].Key() == A.Key()) return static_cast<int32_t>(I + 1);
+    Authors.push_back(A);
+    return static_cast<int32_t>(Authors.size());
+  };
+  // Key: owner and status (-1: being drawn up).
+  std::map<std::pair<int32_t, int32_t>, int32_t> Quantities;
+  std::map<std::pair<int32_t, int32_t>, std::vector<TLineBook>> Books;
+  if (Has(Timetable) && Has(Category) && Has(Begin) && Has(End)) {
+    // Whole days: the nights from the begin's day up to the day before the end's (one night at least).
+    const double FirstNight = std::floor(Num(Begin));
+    const double AfterLast = std::max(FirstNight + 1, std::floor(Num(End)));
+    const std::vector<TAppServerParam> Cell = {{"t", Timetable}, {"c", Category}, {"b", Variant(FirstNight)}, {"e", Variant(AfterLast)}};
+    const std::string Quotas = "SELECT HotelQuotaId FROM vkc_hotelquotaroom WHERE HotelVisitTimetableId = :t AND RoomCategoryId = :c";
+    const auto Rows = Db.Query(
+        "SELECT b.Id, b.DocNumber, b.Status, b.StatusWithCISAbsent, b.TouragencyId, b.SubagencyId, b.SubagencyCardId, "
+        "b.PersonalCardId, b.PersonId, b.OrgId, b.TouragencyContractId, b.CreatorEmployeeId, COUNT(r.Id) "
+        "FROM vko_abodeorder o JOIN vko_orderbook b ON b.Id = o.OrderBookId "
+        "JOIN vko_abodeorderroom r ON r.AbodeOrderId = o.Id AND COALESCE(r.IsAvoided, 0) = 0 "
+        "WHERE o.RoomCategoryId = :c AND o.HotelQuotaId IN (" + Quotas + ") "
+        "AND CAST(o.BeginDate AS INTEGER) < :e AND CAST(o.EndDate AS INTEGER) > :b "
+        "GROUP BY b.Id ORDER BY b.DocNumber",
+        Cell);
+    for (const auto& R : Rows.Rows) {
+      const bool Own = !Restricted || (OwnAgency != 0 && Int(R[4]) == OwnAgency);
+      const int32_t AuthorId = Own ? AuthorOf({R[4], R[5], R[6], R[7], R[8], R[9], R[10], R[11], {}}) : 0;
+      const std::pair<int32_t, int32_t> Key{AuthorId, Has(R[2]) && Int(R[2]) != 0 ? Int(R[2]) : -1};
+      Quantities[Key] += Int(R[12]);
+      if (Own) Books[Key].push_back({R[0], R[1], Has(R[3]) ? R[3] : R[2]});
+    }
+    const auto Held = Db.Query(
+        "SELECT UserName, SUM(Rooms), MIN(Id) FROM ("
+        "SELECT h.Id, h.UserName, h.RoomQuantity AS Rooms FROM vko_abodereservation h WHERE h.Released = 0 "
+        "AND NOT EXISTS (SELECT 1 FROM vko_abodeorderreservation x WHERE x.HotelReservationId = h.Id) "
+        "AND h.RoomCategoryId = :c AND h.HotelQuotaId IN (" + Quotas + ") AND h.BeginDate < :e AND h.EndDate > :b "
+        "UNION ALL SELECT 1000000000 + g.Id, g.UserName, g.OrderAmount FROM vko_abodeboardreservation g "
+        "WHERE g.RoomCategoryId = :c AND g.HotelQuotaId IN (" + Quotas + ") "
+        "AND CAST(g.BeginDate AS INTEGER) < :e AND CAST(g.EndDate AS INTEGER) > :b) "
+        "GROUP BY UserName ORDER BY 3",
+        Cell);
+    for (const auto& H : Held.Rows) {
+      const std::string User = VarToStr(H[0]);
+      const bool Own = !Restricted || (Session && strcasecmp(User.c_str(), Session->UserName.c_str()) == 0);
+      TAuthor A;
+      A.UserName = User;
+      Quantities[{Own ? AuthorOf(A) : 0, -1}] += Int(H[1]);
+    }
+  }
+  const TprotDataSet& InfoSet = NestedSet(P.Rows, "vko_HotelReservationInfo");
+  const TprotDataSet& BookSet = NestedSet(InfoSet, "vko_OrderBook");
+  TAppServerResultSet Info, Author, Root;
+  Info.Columns = ColumnsOf(InfoSet);
+  Author.Columns = ColumnsOf(NestedSet(P.Rows, "vko_AuthorLookup"));
+  Root.Columns = ColumnsOf(P.Rows);
+  Root.Rows.push_back({Variant(1)});
+  std::vector<TAppServerResultSet> InfoBooks;
+  int32_t InfoId = 0, BookRowId = 0;
+  for (const auto& [Key, N] : Quantities) {
+    auto& R = Info.Rows.emplace_back(Info.Columns.size(), Variant::Null());
+    SetValue(Info, R, "Id", Variant(++InfoId));
+    SetValue(Info, R, "AuthorId", Variant(Key.first));
+    SetValue(Info, R, "Status", Key.second < 0 ? Variant::Null() : Variant(Key.second));
+    SetValue(Info, R, "Quantity", Variant(N));
+    SetValue(Info, R, "RoomQuantity", Variant(N));
+    TAppServerResultSet Rows;
+    Rows.Columns = ColumnsOf(BookSet);
+    for (const TLineBook& B : Books[Key]) {
+      auto& BR = Rows.Rows.emplace_back(Rows.Columns.size(), Variant::Null());
+      SetValue(Rows, BR, "Id", Variant(++BookRowId));
+      SetValue(Rows, BR, "AuthorId", Variant(Key.first));
+      SetValue(Rows, BR, "OrderBookId", B.OrderBookId);
+      SetValue(Rows, BR, "DocNumber", B.DocNumber);
+      SetValue(Rows, BR, "StatusWithCISAbsent", B.StatusWithCISAbsent);
+    }
+    InfoBooks.push_back(std::move(Rows));
+  }
+  WriteAuthors(Author, Authors);
+  return WriteProviderPacket(FieldsOf(P.Rows), "", Root,
+                             [&](const TAppServerField& Field, const TAppServerResultSet&, size_t Row) {
+                               if (strcasecmp(Field.Name.c_str(), "vko_AuthorLookup") == 0) return Author;
+                               if (strcasecmp(Field.Name.c_str(), "vko_OrderBook") == 0) return InfoBooks.at(Row);
+                               return Info;
+                             });
+}
 }  // namespace
 
 void ExtendTransportInfo(TAppServerCatalog& Catalog) {
@@ -242,4 +348,9 @@ void ExtendTransportInfo(TAppServerCatalog& Catalog) {
     return ReadReservationInfo(Server.Database(), Params, Session);
   };
   Reference->Providers.push_back(std::move(Provider));
+  TAppServerProvider Hotel{protTransport::vko_HotelReservation_GetReservationInfo.Name, "", "", {"Id"}, true};
+  Hotel.ReadForSession = [](TAppServer& Server, const std::vector<TAppServerParam>& Params, const TAppServerSession* Session) {
+    return ReadHotelReservationInfo(Server.Database(), Params, Session);
+  };
+  Reference->Providers.push_back(std::move(Hotel));
 }

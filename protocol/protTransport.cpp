@@ -229,6 +229,27 @@ constinit const TprotField ReservationInfoFields[] = {{"Id", F::Integer, 0, ffKe
                                                       {"vko_TranspReservationInfo", F::DataSet, 0, 0, &InfoSet},
                                                       {"vko_AuthorLookup", F::DataSet, 0, 0, &AuthorSet}};
 constinit const TprotDataSet ReservationInfoSet{ReservationInfoFields};
+// The same for a hotel board cell: per owner and book status the rooms of the cell's timetable and
+// room category over its period, and the books.
+constinit const TprotField HotelInfoOrderBookFields[] = {
+    {"Id", F::Integer, 0, ffKey},        {"AuthorId", F::Integer},      {"OrderBookId", F::Integer},
+    {"DocNumber", F::Integer},           {"StatusWithCISAbsent", F::Integer}, {"AvoidDate", F::DateTime},
+    {"NoticeAvoidDate", F::DateTime}};
+constinit const TprotDataSet HotelInfoOrderBookSet{HotelInfoOrderBookFields};
+constinit const TprotField HotelInfoFields[] = {{"Id", F::Integer, 0, ffKey},
+                                                {"AuthorId", F::Integer},
+                                                {"Status", F::Integer},
+                                                {"Quantity", F::Integer},
+                                                {"RoomQuantity", F::Integer},
+                                                {"vko_OrderBook", F::DataSet, 0, 0, &HotelInfoOrderBookSet}};
+constinit const TprotDataSet HotelInfoSet{HotelInfoFields};
+constinit const TprotField HotelReservationInfoFields[] = {{"Id", F::Integer, 0, ffKey},
+                                                           {"vko_HotelReservationInfo", F::DataSet, 0, 0, &HotelInfoSet},
+                                                           {"vko_AuthorLookup", F::DataSet, 0, 0, &AuthorSet}};
+constinit const TprotDataSet HotelReservationInfoSet{HotelReservationInfoFields};
+constinit const TprotParam HotelReservationInfoParams[] = {
+    {"HotelVisitTimetableId", F::Integer}, {"RoomCategoryId", F::Integer}, {"BeginDate", F::DateTime},
+    {"EndDate", F::DateTime},              {"HotelRsrvPartnerBlockId", F::Integer}};
 // The parameter of the departure day is spelt so on the wire.
 constinit const TprotParam ReservationInfoParams[] = {
     {"TransportClassId", F::Integer}, {"DeparureDate", F::DateTime}, {"DeparturePointId", F::Integer},
@@ -254,6 +275,9 @@ constinit const TprotProvider vkc_TripTimeTable_TripLoad{
 constinit const TprotProvider vko_TranspReservation_GetReservationInfo{
     "vko_TranspReservation_GetReservationInfo", ReferenceModule, "", ReservationInfoParams, ReservationInfoSet, pfReadOnly,
     ReadSeats};
+constinit const TprotProvider vko_HotelReservation_GetReservationInfo{
+    "vko_HotelReservation_GetReservationInfo", ReferenceModule, "", HotelReservationInfoParams, HotelReservationInfoSet,
+    pfReadOnly, ReadSeats};
 constinit const TprotProvider vko_Transfer_OrderLoadEx{
     "vko_Transfer_OrderLoadEx", ReferenceModule, "", TransferOfferParams, TransferOfferSet, pfReadOnly, ReadSeats};
 
@@ -314,7 +338,8 @@ constinit const TprotProvider* const AllProviders[] = {&vko_TranspRsrvSeatQuota_
                                                        &vko_Transfer_OrderLoadEx, &vko_TranspCacheTable_Load,
                                                        &vkc_TripTimeTable_TripLoad,
                                                        &vko_TranspReservation_GetReservationInfo, &vko_OrderBook_CheckOrg,
-                                                       &vko_TranspCacheTable_MinPrices_Load};
+                                                       &vko_TranspCacheTable_MinPrices_Load,
+                                                       &vko_HotelReservation_GetReservationInfo};
 }  // namespace
 
 std::span<const TprotCall* const> Calls() { return AllCalls; }

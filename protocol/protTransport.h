@@ -164,6 +164,9 @@ extern const TprotProvider vkc_TripTimeTable_TripLoad;
 // Who booked the seats of a board cell (trip, class, day): per owner, quota, block and book
 // status the seats and the books, and the owners' and creators' ids.
 extern const TprotProvider vko_TranspReservation_GetReservationInfo;
+// Who booked the rooms of a hotel board cell (visit timetable, room category, period): per owner
+// and book status the rooms and the books, and the owners' and creators' ids.
+extern const TprotProvider vko_HotelReservation_GetReservationInfo;
 // Whether the objects booked in an order book stay on sale to another customer (the organisation
 // CheckingOrgId): hotel and transport quota ids (4-byte integers), transfers and service sets with
 // their days (4-byte id, 4-byte day from 1 Jan 1900); one row per object (and day) with the sale

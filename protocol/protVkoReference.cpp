@@ -99,6 +99,7 @@ constinit const TprotProvider* const AllProviders[] = {
     &::protTransport::vko_TranspCacheTable_Load,
     &::protTransport::vkc_TripTimeTable_TripLoad,
     &::protTransport::vko_TranspReservation_GetReservationInfo,
+    &::protTransport::vko_HotelReservation_GetReservationInfo,
     &::protTransport::vko_OrderBook_CheckOrg,
 };
 }  // namespace

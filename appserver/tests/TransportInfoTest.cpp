@@ -1,7 +1,9 @@
-// Who booked the seats of a transport board cell: the books' seats by owner and status, the held
-// seats no saved book accounts for, and what an agency user may see of the other owners.
+// Who booked the seats of a transport board cell, or the rooms of a hotel board cell: the books'
+// seats or rooms by owner and status, the held ones no saved book accounts for, and what an agency
+// user may see of the other owners.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,24 +39,31 @@ struct TInfo {
   std::map<int32_t, std::string> UserOf;
 };
 
-TInfo ReadInfo(TFrontServer& S, const char* Alias) {
+// The answer of a provider (the transport's by default) for a user.
+TInfo ReadInfo(TFrontServer& S, const char* Alias, const char* Provider = "vko_TranspReservation_GetReservationInfo",
+               const char* InfoName = "vko_TranspReservationInfo", const std::function<void(TParams&)>& SetParams = nullptr) {
   TFrontClient Client(S, false);
   TrotLinkData Link;
   EXPECT_EQ(Client.Open(Alias, "s3cret", &Link), SessionOpenOk) << Alias;
   TLinkedClientDataSet D;
   D.Link = Link;
   D.SetAppServer(Client.Broker.GetServer());
-  D.SetProviderName("vko_TranspReservation_GetReservationInfo");
-  D.Params().CreateParam(ftInteger, "TransportClassId", ptInput).SetValue(Variant(1));
-  D.Params().CreateParam(ftDateTime, "DeparureDate", ptInput).SetValue(Variant(TDateTime(Day)));
-  D.Params().CreateParam(ftInteger, "TripId", ptInput).SetValue(Variant(501));
+  D.SetProviderName(Provider);
+  if (SetParams) {
+    SetParams(D.Params());
+  } else {
+    D.Params().CreateParam(ftInteger, "TransportClassId", ptInput).SetValue(Variant(1));
+    D.Params().CreateParam(ftDateTime, "DeparureDate", ptInput).SetValue(Variant(TDateTime(Day)));
+    D.Params().CreateParam(ftInteger, "TripId", ptInput).SetValue(Variant(501));
+  }
   D.Open();
   TInfo Out;
-  auto InfoRows = NestedRows(D, "vko_TranspReservationInfo");
+  auto InfoRows = NestedRows(D, InfoName);
   TpulClientDataSet* Info = InfoRows.get();
   for (Info->First(); !Info->Eof(); Info->Next()) {
     auto Books = NestedRows(*Info, "vko_OrderBook");
-    Out.Rows.push_back({VarToIntOrZero(Info->FieldByName("AuthorId")->Value()), VarToIntOrZero(Info->FieldByName("TranspQuotaId")->Value()),
+    TField* Quota = Info->FindField("TranspQuotaId");
+    Out.Rows.push_back({VarToIntOrZero(Info->FieldByName("AuthorId")->Value()), Quota ? VarToIntOrZero(Quota->Value()) : 0,
                         Info->FieldByName("Status")->IsNull() ? -1 : VarToIntOrZero(Info->FieldByName("Status")->Value()),
                         VarToIntOrZero(Info->FieldByName("Quantity")->Value()), Books ? Books->RecordCount() : 0});
   }
@@ -124,6 +133,63 @@ TEST(TransportInfo, ABoardCellTellsWhoBookedItsSeatsAndAnAgencySeesOnlyItsOwn) {
   EXPECT_EQ(Others, 5);
   EXPECT_EQ(OthersBooks, 0);
   for (const auto& [Author, AgencyId] : Agency.AgencyOf) EXPECT_NE(AgencyId, 4);
+}
+
+TEST(TransportInfo, AHotelBoardCellTellsWhoBookedItsRoomsAndAnAgencySeesOnlyItsOwn) {
+  TFrontServer S("hotel_info");
+  auto& Db = S.Server->Database();
+  // Standard rooms of the season quota (7) by free arrival (timetable 1), late August 2027: a book
+  // of the agency «Солнечный берег» (3) with two rooms (one more annulled), paid, and one of another
+  // agency (4) booked, whose stay ends the night before the cell; the manager holds one more room.
+  Db.Execute("INSERT INTO vko_orderbook (Id, DocNumber, Status, TouragencyId, CurrencyId, BeginDate, EndDate) VALUES "
+             "(9201, 9201, 4, 3, 1, 46620, 46627), (9202, 9202, 1, 4, 1, 46615, 46622), (9203, 9203, 1, 4, 1, 46610, 46620)");
+  Db.Execute("INSERT INTO vko_abodeorder (Id, OrderBookId, OrderNumber, HotelId, RoomCategoryId, BeginDate, EndDate, HotelQuotaId) "
+             "VALUES (9201, 9201, 1, 1, 11, 46620, 46627, 7), (9202, 9202, 1, 1, 11, 46615, 46622, 7), "
+             "(9203, 9203, 1, 1, 11, 46610, 46620, 7)");
+  Db.Execute("INSERT INTO vko_abodeorderroom (Id, AbodeOrderId, IsAvoided) VALUES "
+             "(9201, 9201, 0), (9202, 9201, 0), (9203, 9201, 1), (9204, 9202, 0), (9205, 9203, 0)");
+  Db.Execute("INSERT INTO vko_abodereservation (HotelQuotaId, RoomCategoryId, HotelVisitTimetableId, BeginDate, EndDate, "
+             "RoomQuantity, UserName, Released) VALUES (7, 11, 1, 46619, 46623, 1, 'manager', 0), "
+             "(7, 11, 1, 46619, 46623, 4, 'manager', 1)");
+  auto Cell = [](TParams& P) {
+    P.CreateParam(ftInteger, "HotelVisitTimetableId", ptInput).SetValue(Variant(1));
+    P.CreateParam(ftInteger, "RoomCategoryId", ptInput).SetValue(Variant(11));
+    P.CreateParam(ftDateTime, "BeginDate", ptInput).SetValue(Variant(TDateTime(46620 + 14.0 / 24)));
+    P.CreateParam(ftDateTime, "EndDate", ptInput).SetValue(Variant(TDateTime(46621 + 12.0 / 24)));
+    P.CreateParam(ftInteger, "HotelRsrvPartnerBlockId", ptInput).SetValue(Variant::Null());
+  };
+  const char* Provider = "vko_HotelReservation_GetReservationInfo";
+  const TInfo Admin = ReadInfo(S, "admin", Provider, "vko_HotelReservationInfo", Cell);
+  std::map<std::pair<int32_t, int32_t>, TInfoRow> ByAgencyStatus;
+  for (const TInfoRow& R : Admin.Rows) ByAgencyStatus[{Admin.AgencyOf.at(R.AuthorId), R.Status}] = R;
+  struct Case {
+    int32_t Agency, Status, Quantity, Books;
+  } Cases[] = {{3, 4, 2, 1}, {4, 1, 1, 1}, {0, -1, 1, 0}};
+  ASSERT_EQ(Admin.Rows.size(), std::size(Cases));
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.Agency) + "/" + std::to_string(C.Status));
+    const auto It = ByAgencyStatus.find(std::make_pair(C.Agency, C.Status));
+    ASSERT_NE(It, ByAgencyStatus.end());
+    EXPECT_EQ(It->second.Quantity, C.Quantity);
+    EXPECT_EQ(It->second.Books, C.Books);
+  }
+  EXPECT_EQ(Admin.UserOf.at(ByAgencyStatus.at({0, -1}).AuthorId), "manager");
+
+  // The agency: its own paid rooms with the book; the rest under no one, without books.
+  const TInfo Agency = ReadInfo(S, "agency", Provider, "vko_HotelReservationInfo", Cell);
+  int32_t Own = 0, Others = 0, OthersBooks = 0;
+  for (const TInfoRow& R : Agency.Rows) {
+    if (R.AuthorId == 0) {
+      Others += R.Quantity;
+      OthersBooks += R.Books;
+    } else {
+      EXPECT_EQ(Agency.AgencyOf.at(R.AuthorId), 3);
+      Own += R.Quantity;
+    }
+  }
+  EXPECT_EQ(Own, 2);
+  EXPECT_EQ(Others, 2);
+  EXPECT_EQ(OthersBooks, 0);
 }
 
 // Whether a book's objects stay on sale to another customer's organisation: each object (and day)

@@ -31,6 +31,7 @@
 #include "controls/pulDialogs.h"
 #include "framework/desktop/garDBExctvFrame.h"
 #include "framework/ui/garDocOpen.h"
+#include "orders/transport/vkoReservationInfoDlg.h"
 #include "runtime/pulClassRegistry.h"
 #include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
@@ -106,6 +107,22 @@ TvkoHotelReservationBoardDialog::TvkoHotelReservationBoardDialog(TvkoReservation
       ShowExceptionMessage(std::current_exception());
     }
   });
+  bReservationInfo = new QPushButton("Информация о бронировании", this);
+  bReservationInfo->setObjectName("bReservationInfo");
+  bReservationInfo->setEnabled(false);
+  bReservationInfo->setVisible(!Box.AgencyMode);
+  for (QBoxLayout* B : findChildren<QBoxLayout*>())
+    if (const int At = B->indexOf(bOK); At >= 0) {
+      B->insertWidget(At, bReservationInfo);
+      break;
+    }
+  connect(bReservationInfo, &QPushButton::clicked, this, [this] {
+    try {
+      ShowReservationInfo();
+    } catch (...) {
+      ShowExceptionMessage(std::current_exception());
+    }
+  });
   OpenBookedOrderBook = OpenOrderBookEditor;
   RunDialog = [](TvkoAbodeReservationDialog& D) { return D.exec(); };
   resize(1000, 520);
@@ -127,8 +144,61 @@ std::unique_ptr<TgarCalendarDateGrid> TvkoHotelReservationBoardDialog::CreateRes
 
 void TvkoHotelReservationBoardDialog::CurrentItemChanged(TgarDateIntervalItem* Item) {
   auto* H = dynamic_cast<TvkcHotelDateIntervalItem*>(Item);
+  bReservationInfo->setVisible(!Box.AgencyMode);
+  bReservationInfo->setEnabled(H != nullptr && !Box.AgencyMode);
   lRowInfo->setText(H ? QString::fromStdString(HotelGrid()->SelectionHint()).replace("\r\n", "; ")
                       : QString("Выберите заезд на шахматке"));
+}
+
+TvkoReservationInfoDialog* TvkoHotelReservationBoardDialog::ShowReservationInfo() {
+  if (Box.AgencyMode) return nullptr;
+  auto* First = dynamic_cast<TvkcHotelDateIntervalItem*>(Grid->GetSelectedItem());
+  auto* Last = dynamic_cast<TvkcHotelDateIntervalItem*>(Grid->GetLastSelectedItem());
+  if (!First) return nullptr;
+  if (!Last || Last->RowId != First->RowId) Last = First;
+  const int32_t Line = First->RowId;
+  TvkoHotelInfoCell Cell;
+  Cell.HotelVisitTimetableId = Box.LineValue(Line, "HotelVisitTimetableId");
+  Cell.RoomCategoryId = Box.LineValue(Line, "RoomCategoryId");
+  Cell.HotelRsrvPartnerBlockId = Box.LineValue(Line, "HotelRsrvPartnerBlockId");
+  Cell.BeginDate = First->BeginDate;
+  Cell.EndDate = Last->EndDate;
+  // One window for the cells: asked again, it comes to the front.
+  if (FInfo && FInfo->IsSameRow(Cell)) {
+    FInfo->showNormal();
+    FInfo->raise();
+    FInfo->activateWindow();
+    return FInfo;
+  }
+  if (!FInfo) {
+    FInfo = new TvkoReservationInfoDialog(this);
+    FInfo->setModal(false);
+  }
+  try {
+    FInfo->ShowRowInfo(Cell);
+  } catch (...) {
+    delete FInfo;
+    FInfo = nullptr;
+    throw;
+  }
+  // The hotel (the board's, else the row's), the room category and the period; the row's quota
+  // and visit timetable under it.
+  std::string Title = "О бронировании: ";
+  Title += VarToTextDef(Box.LineValue(Line, "HotelName"), "");
+  Title += ", ";
+  Title += VarToTextDef(Box.LineValue(Line, "RoomCategoryName"), "");
+  Title += ", ";
+  Title += ToDate(std::floor(Cell.BeginDate)).toString("dd.MM.yyyy").toStdString();
+  Title += "-";
+  Title += ToDate(std::floor(Cell.EndDate)).toString("dd.MM.yyyy").toStdString();
+  FInfo->setWindowTitle(QString::fromStdString(Title));
+  std::string Info = "Квота ";
+  Info += VarToTextDef(Box.LineValue(Line, "QuotaName"), "");
+  Info += ", ";
+  Info += "График заезда: ";
+  Info += VarToTextDef(Box.LineValue(Line, "TimetableName"), "");
+  FInfo->lInfo->setText(QString::fromStdString(Info));
+  return FInfo;
 }
 
 bool TvkoHotelReservationBoardDialog::PickedStay(TvkoAbodeReservationDialogRecord& R) {

@@ -17,6 +17,7 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
+class TvkoReservationInfoDialog;
 
 // The board of hotels: rows are quota rooms of the hotels, columns days; "Забронировать" books the
 // picked stay.
@@ -29,6 +30,13 @@ public:
   std::unique_ptr<TgarCalendarDateGrid> CreateResourceGrid(TgarBoardView* View) override;
   void CurrentItemChanged(TgarDateIntervalItem* Item) override;
   QLabel* lRowInfo;
+  // "Информация о бронировании": who booked the rooms of the picked cells' row over their period, in
+  // a modeless window the board keeps (asked again for the same cells, it comes to the front).
+  // Nothing in agency mode or without a picked cell; a window that fails to fill is dropped and the
+  // error passes on.
+  QPushButton* bReservationInfo;
+  TvkoReservationInfoDialog* ShowReservationInfo();
+  TvkoReservationInfoDialog* ReservationInfoDialog() const { return FInfo; }
   // The record of the picked stay (the first and last selected items of one row); false without one.
   bool PickedStay(TvkoAbodeReservationDialogRecord& Record);
   // Opens the reservation dialog for the picked stay (the stay checks first); the booking's dialog
@@ -46,6 +54,9 @@ public:
   TvkoReservationBoardLoadBox& Box;
   int32_t Adults = 2;
   std::vector<int32_t> ChildAges;
+
+private:
+  TvkoReservationInfoDialog* FInfo = nullptr;
 };
 
 // The registry dialog of a stay (a new order book): the hotel's tours, the stay's offers and, with

@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include "appserver/AppServerDatabase.h"
 #include "availability/ui/vkoAbodeReservationRegistryClipboardDlg.h"
@@ -29,6 +30,7 @@
 #include "controls/pulFormRender.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/model/vkoReferenceBookItems.h"
+#include "orders/transport/vkoReservationInfoDlg.h"
 #include "runtime/pulVariants.h"
 #include "testkit/DesktopTestKit.h"
 #include "testkit/pulDialogAnswers.h"
@@ -181,6 +183,81 @@ TEST(AvailabilityEndToEnd, AStayPickedOnTheHotelBoardIsBookedAndItsOrderBookOpen
         Less = H->RoomQuantity == RoomsBefore - 1;
   EXPECT_TRUE(Less);
   Editor->window()->close();
+  Board->close();
+}
+
+TEST(AvailabilityEndToEnd, TheBoardTellsWhoBookedTheRoomsOfAPickedCell) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TvkoHotelAvailabilityViewFrame* View = OpenView(Client);
+  ASSERT_NE(View, nullptr);
+  PickHotel(View, 1);
+  View->deBeginDate->setDate(QDate(2027, 6, 1));
+  View->deEndDate->setDate(QDate(2027, 6, 20));
+  try {
+    View->OpenBoard();
+  } catch (const std::exception& E) {
+    ADD_FAILURE() << E.what();
+  }
+  TvkoHotelReservationBoardDialog* Board = View->Board;
+  ASSERT_NE(Board, nullptr);
+  ASSERT_TRUE(View->Box->Loaded);
+  EXPECT_FALSE(Board->bReservationInfo->isEnabled()) << "no cell picked yet";
+  // 5 June of the standard rooms by free arrival in the season quota: the Ivanovs' book 1520.
+  TgarDateIntervalItemStorage* S = Board->HotelGrid()->GetItemStorage();
+  TvkcHotelDateIntervalItem* June5 = nullptr;
+  for (int32_t I = 0; I < S->Count() && !June5; ++I)
+    if (auto* H = dynamic_cast<TvkcHotelDateIntervalItem*>(S->GetItem(I)); H && H->BeginDate == 46543 &&
+        VarToIntOrZero(View->Box->LineValue(H->RowId, "RoomCategoryId")) == 11 &&
+        VarToIntOrZero(View->Box->LineValue(H->RowId, "HotelVisitTimetableId")) == 1 &&
+        VarToIntOrZero(View->Box->LineValue(H->RowId, "HotelQuotaId")) == 7)
+      June5 = H;
+  ASSERT_NE(June5, nullptr);
+  Board->HotelGrid()->SelectItemsAndRepaint(June5->Id, June5->Id);
+  Board->CurrentItemChanged(June5);
+  ASSERT_TRUE(Board->bReservationInfo->isVisible());
+  ASSERT_TRUE(Board->bReservationInfo->isEnabled());
+  QTest::mouseClick(Board->bReservationInfo, Qt::LeftButton);
+  TvkoReservationInfoDialog* D = Board->ReservationInfoDialog();
+  ASSERT_NE(D, nullptr);
+  EXPECT_TRUE(D->isVisible());
+  EXPECT_FALSE(D->isModal());
+  EXPECT_EQ(D->windowTitle().toStdString(), "О бронировании: Морск.звезда, Стандарт, 05.06.2027-06.06.2027");
+  EXPECT_EQ(D->lInfo->text().toStdString(), "Квота Квота сезона, График заезда: Свободный");
+  // The book's line: its owner, the room under "Бронь", the book under it as a link that opens it.
+  const TvkoReservationInfoLine* Ivanovs = nullptr;
+  for (const TvkoReservationInfoLine& L : D->Lines())
+    for (const TvkoReservationInfoBook& B : L.Books)
+      if (VarToIntOrZero(B.DocNumber) == 1520) Ivanovs = &L;
+  ASSERT_NE(Ivanovs, nullptr);
+  EXPECT_GE(VarToIntOrZero(Ivanovs->Quantities[1]), 1);
+  EXPECT_FALSE(D->OwnerText(Ivanovs->AuthorId).empty());
+  D->SetAgencyEdition(false);
+  QTreeWidgetItem* Book = nullptr;
+  for (int I = 0; I < D->grReservationInfo->topLevelItemCount() && !Book; ++I)
+    for (int K = 0; K < D->grReservationInfo->topLevelItem(I)->childCount(); ++K)
+      if (D->grReservationInfo->topLevelItem(I)->child(K)->text(0).startsWith("№ заявки 1520"))
+        Book = D->grReservationInfo->topLevelItem(I)->child(K);
+  ASSERT_NE(Book, nullptr);
+  EXPECT_TRUE(Book->font(0).underline());
+  EXPECT_FALSE(D->grReservationInfo->isColumnHidden(0)) << "the owner";
+  std::vector<Variant> Opened;
+  TvkoReservationInfoDialog::OpenOrderBookHook() = [&](const Variant& Id) { Opened.push_back(Id); };
+  emit D->grReservationInfo->itemClicked(Book, 0);
+  TvkoReservationInfoDialog::OpenOrderBookHook() = nullptr;
+  ASSERT_EQ(Opened.size(), 1u);
+  EXPECT_EQ(VarToIntOrZero(Opened[0]), 1);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(D, "HotelReservationInfo").empty());
+  // Asked again for the same cell: the same window.
+  EXPECT_EQ(Board->ShowReservationInfo(), D);
+  // A board in agency mode offers no reservation information.
+  View->Box->AgencyMode = true;
+  Board->CurrentItemChanged(June5);
+  EXPECT_FALSE(Board->bReservationInfo->isVisibleTo(Board));
+  EXPECT_EQ(Board->ShowReservationInfo(), nullptr);
+  View->Box->AgencyMode = false;
+  D->close();
   Board->close();
 }
 
