@@ -1,6 +1,9 @@
 #include "availability/ui/zepAbodePlacesAvailabilityViewFrm.h"
 
 #include "availability/ui/vkoReservationBoardLoadBx.h"
+#include "clientdata/DB.h"
+#include "controls/pulActions.h"
+#include "controls/grid/garCtrls.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
 
 TzepAbodePlacesAvailabilityViewFrame::TzepAbodePlacesAvailabilityViewFrame(QWidget* Owner)
@@ -11,6 +14,47 @@ TzepAbodePlacesAvailabilityViewFrame::TzepAbodePlacesAvailabilityViewFrame(QWidg
   // No booking after a stop-sale or of an expired order, and the agency's own board.
   vkoHotelReservationBoardLoadBox->AgencyMode = true;
   vkoHotelReservationBoardLoadBox->AgencyEdition = true;
+
+  alTools = new TpulActionList(this);
+  aClearParams = new TpulAction(alTools);
+  aClearParams->setObjectName("aClearParams");
+  aClearParams->SetCaption("Очистить параметры");
+  aClearParams->SetImageIndex(58);
+  aClearParams->SetEvent(40);  // the frames' clear-parameters event
+  aBack = new TpulAction(alTools);
+  aBack->setObjectName("aBack");
+  aBack->SetCaption("Назад");
+  aBack->SetImageIndex(59);
+  aBack->SetShortCut("Alt+Left");
+  aForward = new TpulAction(alTools);
+  aForward->setObjectName("aForward");
+  aForward->SetCaption("Вперед");
+  aForward->SetImageIndex(60);
+  aForward->SetShortCut("Alt+Right");
+  aForward->OnUpdate = [this](QObject*) { aForward->setEnabled(!ViewPageActive() && IsForwardAllowed()); };
+  aForward->OnExecute = [this](QObject*) { SetActivePage(tsView); };
+  aBack->OnUpdate = [this](QObject*) {
+    aForward->Update();
+    aBack->setEnabled(!aForward->isEnabled());
+  };
+  aBack->OnExecute = [this](QObject*) { SetActivePage(tsParams); };
+  connect(pcParamView, &QTabWidget::currentChanged, this, [this] { ShowPageActions(); });
+  ShowPageActions();
+}
+
+void TzepAbodePlacesAvailabilityViewFrame::ShowPageActions() {
+  const bool View = ViewPageActive();
+  aClearParams->setVisible(!View);
+  aForward->setVisible(!View);
+  aBack->setVisible(View);
+}
+
+bool TzepAbodePlacesAvailabilityViewFrame::IsForwardAllowed() {
+  TDataSet* P = DataFrameParams();
+  if (!P || !P->Active()) return false;
+  for (const char* Name : {"BeginDate", "EndDate", "HotelId"})
+    if (TField* F = P->FindField(Name); !F || F->IsNull()) return false;
+  return true;
 }
 
 bool TzepAbodePlacesAvailabilityViewFrame::KeepOnLeave() {

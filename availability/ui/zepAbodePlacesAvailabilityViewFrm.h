@@ -1,9 +1,14 @@
 // The agency's page of the hotel places view: the agent is the customer (the customer box stays
 // hidden), trip dates before today are closed, the board books in agency mode, and the desktop keeps
-// the page once something beyond the agent's own touragency is stated.
+// the page once something beyond the agent's own touragency is stated. Its tool bar moves between the
+// pages: "Вперед" to the board once the trip dates and the hotel are chosen, "Назад" to the
+// parameters, "Очистить параметры" on the parameter page.
 #pragma once
 
 #include "availability/ui/vkoAbodePlacesAvailabilityViewFrm.h"
+
+class TpulAction;
+class TpulActionList;
 
 class TzepAbodePlacesAvailabilityViewFrame : public TvkoAbodePlacesAvailabilityViewFrame {
   Q_OBJECT
@@ -15,4 +20,16 @@ public:
   // Kept while the board page is shown or a parameter other than the touragency is given.
   bool KeepOnLeave() override;
   bool ArePastDatesAllowed() override { return false; }
+
+  TpulActionList* alTools;
+  TpulAction* aBack;
+  TpulAction* aForward;
+  TpulAction* aClearParams;
+  TpulActionList* GetToolActions() override { return alTools; }
+  // Both trip dates and the hotel chosen.
+  bool IsForwardAllowed();
+
+private:
+  // Each page shows its own moves.
+  void ShowPageActions();
 };

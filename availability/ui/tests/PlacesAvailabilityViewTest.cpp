@@ -30,6 +30,7 @@
 #include "clientdata/DB.h"
 #include "controls/grid/garCustomEdit.h"
 #include "controls/grid/garDBCtrls.h"
+#include "controls/pulActions.h"
 #include "controls/pulFormRender.h"
 #include "orders/boxes/vkoPriceChangedDlg.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
@@ -393,14 +394,38 @@ TEST(PlacesAvailabilityEndToEnd, AnAgencysUserGetsTheAgencysPageWhichSearchesFor
   EXPECT_FALSE(View->ArePastDatesAllowed());
   EXPECT_TRUE(View->vkoHotelReservationBoardLoadBox->AgencyMode);
   EXPECT_FALSE(View->KeepOnLeave()) << "nothing stated yet";
+  // The tool bar of the parameter page: clear and forward, not back.
+  ASSERT_EQ(View->GetToolActions(), View->alTools);
+  EXPECT_TRUE(View->aClearParams->isVisible());
+  EXPECT_TRUE(View->aForward->isVisible());
+  EXPECT_FALSE(View->aBack->isVisible());
+  EXPECT_EQ(View->aForward->ShortCut(), "Alt+Right");
+  EXPECT_EQ(View->aBack->ShortCut(), "Alt+Left");
   SetParam(View, "TourId", Variant(11));
   EXPECT_TRUE(View->KeepOnLeave());
   SetParam(View, "BeginDate", Day(June1));
   SetParam(View, "EndDate", Day(June12 + 8));
+  // "Вперед" waits for the hotel too.
+  View->aForward->Update();
+  EXPECT_FALSE(View->aForward->isEnabled()) << "no hotel yet";
+  View->aBack->Update();
+  EXPECT_TRUE(View->aBack->isEnabled()) << "back is enabled exactly when forward is not";
+  SetParam(View, "HotelId", Variant(2));
+  View->aForward->Update();
+  EXPECT_TRUE(View->aForward->isEnabled());
   View->window()->resize(1200, 700);
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(View, "AgencyPlacesAvailabilityParams").empty());
-  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  View->aForward->trigger();
+  ASSERT_TRUE(View->ViewPageActive());
   ASSERT_TRUE(View->vkoHotelReservationBoardLoadBox->Loaded);
   EXPECT_GT(View->Board->HotelGrid()->GetItemStorage()->Count(), 0);
+  EXPECT_FALSE(View->aForward->isVisible());
+  EXPECT_FALSE(View->aClearParams->isVisible());
+  ASSERT_TRUE(View->aBack->isVisible());
+  View->aBack->Update();
+  EXPECT_TRUE(View->aBack->isEnabled());
+  View->aBack->trigger();
+  EXPECT_FALSE(View->ViewPageActive());
+  EXPECT_TRUE(View->aForward->isVisible());
 }
