@@ -2,6 +2,7 @@
 #include "boards/grid/garRBDrawing.h"
 #include "protocol/protHotelContract.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,12 +12,14 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 #include "clientdata/DB.h"
 #include "framework/desktop/bifExctvFrame.h"
 #include "framework/desktop/garDBExctvFrame.h"
 #include "controls/grid/garDataGrid.h"
+#include "controls/pulDialogs.h"
 #include "runtime/pulClassRegistry.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonDm.h"
@@ -152,8 +155,30 @@ void TgarResourceDialog::btRefreshClick() {
 
 // ---- hotel contract dialog ----------------------------------------------------------------------
 
+void TvkcHotelResourceDateIntervalItem::LoadFromFields(const TgarDataSetFieldList& Fields) {
+  TvkcHotelDateIntervalItem::LoadFromFields(Fields);
+  Hidden = !(IsError() || QuotaQuantity != 0 || IsByRequestOnly());
+}
+
+std::string TvkcHotelResourceDateIntervalItem::GetCaption() const {
+  return Hidden ? std::string() : TvkcHotelDateIntervalItem::GetCaption();
+}
+
+void TvkcHotelResourceDateIntervalItem::GetDrawStyle(TgarDrawStyle& S) const {
+  if (Hidden)
+    S = DefaultDrawStyle;  // the colours of a day without quota
+  else
+    TvkcHotelDateIntervalItem::GetDrawStyle(S);
+}
+
 TvkcHotelContractResourceDialog::TvkcHotelContractResourceDialog(QWidget* Parent) : TgarResourceDialog(Parent) {
   setObjectName("HotelContractResourceDialog");
+  // A window of its own beside the main one, with its taskbar button and minimise box.
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+  setMinimumSize(700, 300);
+  bOK->hide();
+  bCancel->hide();
   Box = std::make_unique<TvkcHotelContractResourceLoadBox>();
   Box->CalendarLookup = []() -> TDataSet* {
     TvkcCommonData* Data = vkcCommonData();
@@ -164,9 +189,97 @@ TvkcHotelContractResourceDialog::TvkcHotelContractResourceDialog(QWidget* Parent
   lRowInfo->setObjectName("lRowInfo");
   lRowInfo->setText("Выберите заезд на шахматке");
   static_cast<QVBoxLayout*>(layout())->insertWidget(1, lRowInfo);
+  // "Категория номера:" above the grid, label and chooser centred as one group.
+  auto* Category = new QHBoxLayout;
+  lRoomCategory = new QLabel("Категория номера:", this);
+  lRoomCategory->setObjectName("lRoomCategory");
+  cbRoomCategory = new QComboBox(this);
+  cbRoomCategory->setObjectName("cbRoomCategory");
+  cbRoomCategory->setMinimumWidth(220);
+  Category->addStretch();
+  Category->addWidget(lRoomCategory);
+  Category->addWidget(cbRoomCategory);
+  Category->addStretch();
+  static_cast<QVBoxLayout*>(layout())->insertLayout(0, Category);
+  Box->ParamsProvider = [this] { return GetLoadBoxParams(); };
+  connect(cbRoomCategory, &QComboBox::currentIndexChanged, this, [this] {
+    if (FFilling) return;
+    try {
+      RoomCategoryChanged();
+    } catch (...) {
+      ShowExceptionMessage(std::current_exception());
+    }
+  });
   Setup();
   SetLoadBoxInterface(Box->CalendarToolsRef());
   HotelGrid()->HotelTools = Box->HotelToolsRef();
+  FillRoomCategories();
+}
+
+std::unique_ptr<TvkcResourceLoadBoxParams> TvkcHotelContractResourceDialog::GetLoadBoxParams() {
+  auto P = std::make_unique<TvkcHotelContractResourceLoadBoxParams>(Variant::Null(), Variant::Null(), Variant::Null(),
+                                                                     Variant::Null(), 3);
+  bool Changed = false;
+  P->AssignIfChanged(*Box->Params, Changed);
+  const QVariant Category = cbRoomCategory->currentData();
+  P->RoomCategoryId = Category.isValid() ? Variant(Category.toInt()) : Variant::Null();
+  P->PureQuota = false;
+  return P;
+}
+
+void TvkcHotelContractResourceDialog::RoomCategoryChanged() {
+  ResetGrid(true);
+  Box->LoadFromParamsProvider();
+  RefreshBoard();
+  FillRoomCategories();
+}
+
+void TvkcHotelContractResourceDialog::FillRoomCategories() {
+  if (TDataSet* Rows = Box->Loaded ? Box->Rows() : nullptr; Rows && Rows->Active()) {
+    TField* Id = Rows->FindField("RoomCategoryId");
+    TField* Name = Rows->FindField("RoomCategoryName");
+    if (Id) {
+      const TBookmark Mark = Rows->GetBookmark();
+      for (Rows->First(); !Rows->Eof(); Rows->Next())
+        if (!Id->IsNull()) FRoomCategories[Id->AsInteger()] = Name && !Name->IsNull() ? Name->AsString() : Id->AsString();
+      if (Rows->BookmarkValid(Mark)) Rows->GotoBookmark(Mark);
+    }
+  }
+  const QVariant Current = cbRoomCategory->currentData();
+  FFilling = true;
+  cbRoomCategory->clear();
+  cbRoomCategory->addItem("(Все)", QVariant());
+  for (const auto& [Id, Name] : FRoomCategories) cbRoomCategory->addItem(QString::fromStdString(Name), QVariant(Id));
+  cbRoomCategory->setCurrentIndex(std::max(0, cbRoomCategory->findData(Current)));
+  FFilling = false;
+}
+
+void TvkcHotelContractResourceDialog::OpenForQuota(const Variant& HotelContractId, const Variant& HotelQuotaId,
+                                                   const TSelection* Selection, const Variant& RoomCategoryId,
+                                                   const Variant& HotelVisitTimetableId) {
+  TvkcHotelContractResourceLoadBoxParams P(HotelContractId, HotelQuotaId, HotelVisitTimetableId, RoomCategoryId, 1);
+  bool Changed = false;
+  Box->Params->AssignIfChanged(P, Changed);
+  ResetGrid(true);
+  Box->LoadResources();
+  RefreshBoard();
+  FillRoomCategories();
+  // A preset category cannot be changed.
+  if (!VarIsEmptyValue(RoomCategoryId)) {
+    FFilling = true;
+    const int At = cbRoomCategory->findData(QVariant(VarToIntOrZero(RoomCategoryId)));
+    if (At < 0) cbRoomCategory->addItem(QString::fromStdString(VarToStr(RoomCategoryId)), QVariant(VarToIntOrZero(RoomCategoryId)));
+    cbRoomCategory->setCurrentIndex(cbRoomCategory->findData(QVariant(VarToIntOrZero(RoomCategoryId))));
+    FFilling = false;
+  }
+  cbRoomCategory->setEnabled(VarIsEmptyValue(RoomCategoryId));
+  if (Selection && Selection->RowKey >= 0) {
+    int32_t First = -1, Last = -1;
+    Box->GetCellRange(Selection->RowKey, First, Last, Selection->BeginDate, Selection->EndDate);
+    if (First >= 0 && Last >= 0) Grid->SelectItemsAndRepaint(First, Last);
+    Grid->ScrollDateToLeft(Selection->BeginDate);
+  }
+  show();
 }
 
 TvkcHotelContractResourceDialog::~TvkcHotelContractResourceDialog() { Grid.reset(); }
@@ -174,6 +287,9 @@ TvkcHotelContractResourceDialog::~TvkcHotelContractResourceDialog() { Grid.reset
 std::unique_ptr<TgarCalendarDateGrid> TvkcHotelContractResourceDialog::CreateResourceGrid(TgarBoardView* View) {
   auto G = std::make_unique<TvkcHotelReservationGrid>(View);
   G->Init();
+  G->SetItemClass([](int32_t Id, int32_t RowId) -> std::unique_ptr<TvkcHotelDateIntervalItem> {
+    return std::make_unique<TvkcHotelResourceDateIntervalItem>(Id, RowId);
+  });
   G->HideStopSale = true;
   G->ShowRecallPeriod = true;
   View->FixedColumns = {{"QuotaName", "Квота", 100}, {"TimetableName", "Заезд", 80}, {"RoomCategoryName", "Категория номера", 150}};
@@ -194,6 +310,7 @@ void TvkcHotelContractResourceDialog::Open(const Variant& HotelContractId, const
   bool Changed = false;
   Box->Params->AssignIfChanged(P, Changed);
   if (Changed || !Box->Loaded) Box->LoadResources();
+  FillRoomCategories();
   setWindowTitle(QString::fromStdString("Шахматка: " + Caption));
   TvkcLinkInfo Link;
   Link.Caption = Caption;

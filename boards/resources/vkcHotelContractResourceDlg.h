@@ -6,10 +6,13 @@
 
 #include <QDialog>
 
+#include <map>
 #include <memory>
+#include <string>
 
 #include "boards/resources/vkcHotelContractResourceLoadBx.h"
 
+class QComboBox;
 class QDateEdit;
 class QLabel;
 class QPushButton;
@@ -53,6 +56,19 @@ public:
   virtual void btRefreshClick();
 };
 
+// A day of the contract's board: blank (no caption, the neutral colours, ordered last) where the
+// contract holds no quota, no error and no rooms on request.
+class TvkcHotelResourceDateIntervalItem : public TvkcHotelDateIntervalItem {
+public:
+  using TvkcHotelDateIntervalItem::TvkcHotelDateIntervalItem;
+  bool Hidden = false;
+  void LoadFromFields(const TgarDataSetFieldList& Fields) override;
+  std::string GetCaption() const override;
+  void GetDrawStyle(TgarDrawStyle& S) const override;
+};
+
+// The quota resources of one hotel contract on the hotel date grid, with "Категория номера:" above
+// it: a window of its own (taskbar button, minimise box) that frees itself when closed.
 class TvkcHotelContractResourceDialog : public TgarResourceDialog {
   Q_OBJECT
 public:
@@ -60,12 +76,34 @@ public:
   ~TvkcHotelContractResourceDialog() override;
   std::unique_ptr<TvkcHotelContractResourceLoadBox> Box;
   QLabel* lRowInfo;
+  QLabel* lRoomCategory;
+  // The room categories the contract's board has held (the first entry, empty: all of them).
+  QComboBox* cbRoomCategory;
+  // The box's fresh parameters: its current ones with the chosen room category.
+  std::unique_ptr<TvkcResourceLoadBoxParams> GetLoadBoxParams();
+  // Loads the contract's board for a quota (AdditionalDays 1), a preset room category (the chooser
+  // then read-only) and visit timetable, selects the days of Selection's row between its dates and
+  // scrolls its begin to the left edge.
+  struct TSelection {
+    int32_t RowKey = -1;
+    double BeginDate = 0, EndDate = 0;
+  };
+  void OpenForQuota(const Variant& HotelContractId, const Variant& HotelQuotaId, const TSelection* Selection,
+                    const Variant& RoomCategoryId, const Variant& HotelVisitTimetableId);
+  // The box reloaded (only when the parameters changed) and the board rebuilt.
+  void RoomCategoryChanged();
   TvkcHotelReservationGrid* HotelGrid() const { return static_cast<TvkcHotelReservationGrid*>(Grid.get()); }
   std::unique_ptr<TgarCalendarDateGrid> CreateResourceGrid(TgarBoardView* View) override;
   void CurrentItemChanged(TgarDateIntervalItem* Item) override;
   // Loads the contract's board (its server data through the broker, or through Server in tests).
   void Open(const Variant& HotelContractId, const std::string& ContractCaption, TgarConnectionBroker* Broker,
             std::shared_ptr<IAppServer> Server = nullptr);
+
+private:
+  // The chooser offers the categories of every board loaded so far.
+  void FillRoomCategories();
+  bool FFilling = false;
+  std::map<int32_t, std::string> FRoomCategories;
 };
 
 // The desktop's list of hotel contracts with the command that opens a contract's board.

@@ -1,6 +1,7 @@
 // A hotel contract's board from the desktop against the real stand-in: the contract list, its
 // "Шахматка" command, the board with its rooms, "?" and "C" stays, a selection's details, the
 // widening in days reloading the board, and "Обновить" asking the server only when it changed.
+#include <QComboBox>
 #include <QDateEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -87,5 +88,31 @@ TEST(BoardsEndToEnd, AHotelContractsBoardFromTheDesktop) {
   Grid->ScrollDateToLeft(46370);
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Board, "HotelContractBoardFromDesktop").empty());
+  // "Категория номера:" offers the board's categories; one chosen reloads the board with its rows.
+  QComboBox* Category = Board->cbRoomCategory;
+  ASSERT_EQ(Category->count(), 3) << "all, standard, sea view";
+  EXPECT_EQ(Category->itemText(0).toStdString(), "(Все)");
+  EXPECT_TRUE(Category->isEnabled());
+  const int SeaView = Category->findData(QVariant(13));
+  ASSERT_GT(SeaView, 0);
+  Category->setCurrentIndex(SeaView);
+  EXPECT_EQ(Loads, 2);
+  EXPECT_EQ(Board->ResourceGridView->RowCount(), 2) << "sea view: the season quota and the summer block";
+  EXPECT_EQ(Category->count(), 3) << "the other categories stay offered";
+  EXPECT_EQ(Category->currentData().toInt(), 13);
+  // Days without quota stay blank on the contract's board.
+  int Blank = 0;
+  for (int32_t I = 0; I < Grid->GetItemStorage()->Count(); ++I)
+    if (auto* H = dynamic_cast<TvkcHotelResourceDateIntervalItem*>(Grid->GetItemStorage()->GetItem(I)); H && H->Hidden) {
+      ++Blank;
+      EXPECT_EQ(H->GetCaption(), "");
+      EXPECT_EQ(H->QuotaQuantity, 0);
+    }
+  EXPECT_GT(Blank, 0) << "the summer block holds no quota before its season";
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Board, "HotelContractBoardOneCategory").empty());
+  Category->setCurrentIndex(0);
+  EXPECT_EQ(Loads, 3);
+  EXPECT_EQ(Board->ResourceGridView->RowCount(), 4);
   Board->close();
 }
