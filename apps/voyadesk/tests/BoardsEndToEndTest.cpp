@@ -115,4 +115,26 @@ TEST(BoardsEndToEnd, AHotelContractsBoardFromTheDesktop) {
   EXPECT_EQ(Loads, 3);
   EXPECT_EQ(Board->ResourceGridView->RowCount(), 4);
   Board->close();
+
+  // Opened for the season quota's standard rooms by free arrival: the category cannot be changed,
+  // the board has one day of widening and the stay of 1 to 8 June is selected.
+  auto* ForQuota = new TvkcHotelContractResourceDialog(D);
+  ForQuota->setAttribute(Qt::WA_DeleteOnClose);
+  ForQuota->Box->SetConnection(DesktopConnectionBrokerHook()(), nullptr);
+  const TvkcHotelContractResourceDialog::TSelection Selection{1, June1, June1 + 7};
+  ForQuota->OpenForQuota(Variant(1), Variant(7), &Selection, Variant(11), Variant(1));
+  EXPECT_TRUE(ForQuota->isVisible());
+  EXPECT_FALSE(ForQuota->cbRoomCategory->isEnabled());
+  EXPECT_EQ(ForQuota->cbRoomCategory->currentData().toInt(), 11);
+  EXPECT_EQ(ForQuota->ResourceGridView->RowCount(), 1);
+  EXPECT_EQ(ForQuota->seAdditionalDays->value(), 1);
+  auto* First = dynamic_cast<TvkcHotelDateIntervalItem*>(ForQuota->HotelGrid()->GetSelectedItem());
+  auto* Last = dynamic_cast<TvkcHotelDateIntervalItem*>(ForQuota->HotelGrid()->GetLastSelectedItem());
+  ASSERT_NE(First, nullptr);
+  ASSERT_NE(Last, nullptr);
+  EXPECT_EQ(First->BeginDate, June1);
+  EXPECT_EQ(Last->EndDate, June1 + 7);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(ForQuota, "HotelContractBoardForQuota").empty());
+  ForQuota->close();
 }
