@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -19,7 +20,6 @@
 #include "runtime/Variant.h"
 
 class QLabel;
-class QStringList;
 class QTreeWidget;
 class QTreeWidgetItem;
 

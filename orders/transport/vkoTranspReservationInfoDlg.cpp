@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "orders/model/vkoFieldShortcuts.h"
+#include "orders/model/vkoOrderBookDataSets.h"
 #include "runtime/pulFormat.h"
 #include "runtime/pulVariants.h"
 
