@@ -31,12 +31,11 @@ TzepAbodePlacesAvailabilityViewFrame::TzepAbodePlacesAvailabilityViewFrame(QWidg
   aForward->SetCaption("Вперед");
   aForward->SetImageIndex(60);
   aForward->SetShortCut("Alt+Right");
-  aForward->OnUpdate = [this](QObject*) { aForward->setEnabled(!ViewPageActive() && IsForwardAllowed()); };
+  // Forward's rule is asked directly: a hidden action is not updated.
+  auto ForwardAllowed = [this] { return !ViewPageActive() && IsForwardAllowed(); };
+  aForward->OnUpdate = [this, ForwardAllowed](QObject*) { aForward->setEnabled(ForwardAllowed()); };
   aForward->OnExecute = [this](QObject*) { SetActivePage(tsView); };
-  aBack->OnUpdate = [this](QObject*) {
-    aForward->Update();
-    aBack->setEnabled(!aForward->isEnabled());
-  };
+  aBack->OnUpdate = [this, ForwardAllowed](QObject*) { aBack->setEnabled(!ForwardAllowed()); };
   aBack->OnExecute = [this](QObject*) { SetActivePage(tsParams); };
   connect(pcParamView, &QTabWidget::currentChanged, this, [this] { ShowPageActions(); });
   ShowPageActions();

@@ -99,9 +99,10 @@ public:
   void Open(const Variant& HotelContractId, const std::string& ContractCaption, TgarConnectionBroker* Broker,
             std::shared_ptr<IAppServer> Server = nullptr);
 
-private:
   // The chooser offers the categories of every board loaded so far.
   void FillRoomCategories();
+
+private:
   bool FFilling = false;
   std::map<int32_t, std::string> FRoomCategories;
 };

@@ -100,15 +100,6 @@ TEST(BoardsEndToEnd, AHotelContractsBoardFromTheDesktop) {
   EXPECT_EQ(Board->ResourceGridView->RowCount(), 2) << "sea view: the season quota and the summer block";
   EXPECT_EQ(Category->count(), 3) << "the other categories stay offered";
   EXPECT_EQ(Category->currentData().toInt(), 13);
-  // Days without quota stay blank on the contract's board.
-  int Blank = 0;
-  for (int32_t I = 0; I < Grid->GetItemStorage()->Count(); ++I)
-    if (auto* H = dynamic_cast<TvkcHotelResourceDateIntervalItem*>(Grid->GetItemStorage()->GetItem(I)); H && H->Hidden) {
-      ++Blank;
-      EXPECT_EQ(H->GetCaption(), "");
-      EXPECT_EQ(H->QuotaQuantity, 0);
-    }
-  EXPECT_GT(Blank, 0) << "the summer block holds no quota before its season";
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Board, "HotelContractBoardOneCategory").empty());
   Category->setCurrentIndex(0);

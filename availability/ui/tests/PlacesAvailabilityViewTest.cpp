@@ -408,8 +408,6 @@ TEST(PlacesAvailabilityEndToEnd, AnAgencysUserGetsTheAgencysPageWhichSearchesFor
   // "Вперед" waits for the hotel too.
   View->aForward->Update();
   EXPECT_FALSE(View->aForward->isEnabled()) << "no hotel yet";
-  View->aBack->Update();
-  EXPECT_TRUE(View->aBack->isEnabled()) << "back is enabled exactly when forward is not";
   SetParam(View, "HotelId", Variant(2));
   View->aForward->Update();
   EXPECT_TRUE(View->aForward->isEnabled());
@@ -424,7 +422,7 @@ TEST(PlacesAvailabilityEndToEnd, AnAgencysUserGetsTheAgencysPageWhichSearchesFor
   EXPECT_FALSE(View->aClearParams->isVisible());
   ASSERT_TRUE(View->aBack->isVisible());
   View->aBack->Update();
-  EXPECT_TRUE(View->aBack->isEnabled());
+  EXPECT_TRUE(View->aBack->isEnabled()) << "back is enabled exactly when forward is not";
   View->aBack->trigger();
   EXPECT_FALSE(View->ViewPageActive());
   EXPECT_TRUE(View->aForward->isVisible());

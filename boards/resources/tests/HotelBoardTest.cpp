@@ -2,12 +2,14 @@
 // styles, hints, rooms over a selection, stay lengths, the box's checks (also on an unloaded box),
 // check times, each row's "now", calendars and stop-sale intervals, and the "Шахматка" dialog.
 #include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 
+#include "boards/grid/garRBDrawing.h"
 #include "boards/resources/tests/HotelFixture.h"
 #include "controls/pulFormRender.h"
 #include "boards/resources/vkcHotelContractResourceDlg.h"
@@ -385,6 +387,28 @@ TEST(HotelBoard, ContractDialogShowsTheBoardAndRefreshesOnlyOnChange) {
   EXPECT_EQ(Dialog.eEndDate->date(), QDate(2027, 4, 11));
   EXPECT_EQ(Dialog.seAdditionalDays->value(), 3);
   EXPECT_EQ(Dialog.HotelGrid()->GetItemStorage()->GetItem(2)->GetCaption(), "?");
+  // A day without quota, rooms on request or error stays blank in the neutral colours; a day whose
+  // quota is sold out shows its 0.
+  struct Day {
+    int32_t Item;
+    bool Hidden;
+    const char* Caption;
+  } Days[] = {{5, true, ""}, {4, false, "0"}, {2, false, "?"}, {1, false, "3"}};
+  for (const Day& D : Days) {
+    auto* H = dynamic_cast<TvkcHotelResourceDateIntervalItem*>(Dialog.HotelGrid()->GetItemStorage()->GetItem(D.Item));
+    ASSERT_NE(H, nullptr) << D.Item;
+    EXPECT_EQ(H->Hidden, D.Hidden) << D.Item;
+    EXPECT_EQ(H->GetCaption(), D.Caption) << D.Item;
+  }
+  TgarDrawStyle Style;
+  Dialog.HotelGrid()->GetItemStorage()->GetItem(5)->GetDrawStyle(Style);
+  EXPECT_EQ(Style.BrushColor, DefaultDrawStyle.BrushColor);
+  // "Категория номера:" offers every category of the board.
+  Dialog.FillRoomCategories();
+  ASSERT_EQ(Dialog.cbRoomCategory->count(), 3);
+  EXPECT_EQ(Dialog.cbRoomCategory->itemText(0).toStdString(), "(Все)");
+  EXPECT_EQ(Dialog.cbRoomCategory->itemData(1).toInt(), 11);
+  EXPECT_EQ(Dialog.cbRoomCategory->itemData(2).toInt(), 13);
   ASSERT_NE(dynamic_cast<TvkcHotelDateIntervalItem*>(Dialog.HotelGrid()->GetItemStorage()->GetItem(6))->CleanupItem, nullptr);
   // A click on a stay selects it and tells the row's details.
   const TgarRect R = Dialog.HotelGrid()->GetItemRect(*Dialog.HotelGrid()->GetItemStorage()->GetItem(3));
