@@ -886,6 +886,42 @@ Variant ReadCustomerPayments(TAppServer& Server, const std::vector<TAppServerPar
   return WriteProviderPacket(FieldsOf(protDocuments::vko_CustomerPayment_View.Rows), "vkc_customerpayment", Rows);
 }
 
+// The users who created documents of a type the session may read: order books (301) or the
+// payments into and out of wallets (401); any other type has no creators here. An agency session
+// sees the creators of its own agency's documents only.
+Variant ReadCreators(TAppServer& Server, const std::vector<TAppServerParam>& Params) {
+  const TAppServerSessionPtr Session = CurrentCallSession();
+  const auto* Type = DocumentsParam(Params, "DocType");
+  std::vector<TAppServerParam> Bound;
+  std::string Created;
+  switch (Type ? VarToIntOrZero(Type->Value) : 0) {
+    case 301: {
+      Created = "SELECT b.CreatorGuid FROM vko_orderbook b WHERE b.CreatorGuid IS NOT NULL";
+      if (Session)
+        if (const std::string Mine = OrderBookListCondition(*Session, Bound); !Mine.empty()) Created += " AND " + Mine;
+      break;
+    }
+    case 401:
+      Created = "SELECT p.CreatorGuid FROM vkc_customerpayment p JOIN vko_democustomer c ON c.Id = p.WalletId "
+                "WHERE p.CreatorGuid IS NOT NULL";
+      if (Session && !Session->AllPrivileges && Session->PartnerId) {
+        Created += " AND c.PartnerId = :own";
+        Bound.push_back({"own", Int(Session->PartnerId)});
+      }
+      break;
+    default: Created = "SELECT NULL WHERE 1 = 0"; break;
+  }
+  auto& Db = Server.Database();
+  std::lock_guard Guard(Db.Lock());
+  const TAppServerResultSet Rows = Db.Query(
+      "SELECT u.guid AS Guid, u.name AS Name_multilanguage, uc.description_multilanguage AS Description_multilanguage, "
+      "e.Id AS EmployeeId, NULL AS PartnerContactId, u.partnerid AS PartnerId FROM as_user u "
+      "LEFT JOIN as_user_card uc ON uc.userid = u.id LEFT JOIN vkc_employee e ON e.UserGUID = u.guid "
+      "WHERE u.guid IN (" + Created + ") ORDER BY u.name, u.guid",
+      Bound);
+  return WriteProviderPacket(FieldsOf(protDocuments::vko_OrderBook_CreatorLoad.Rows), "as_user", Rows);
+}
+
 // The annulled invoices of a book the session may read (mode 1; other modes answer none).
 Variant ReadAvoidedInvoices(TAppServer& Server, const std::vector<TAppServerParam>& Params) {
   const TAppServerSessionPtr Session = CurrentCallSession();
@@ -941,7 +977,9 @@ void AddDocumentsDomain(TAppServerCatalog& Catalog) {
   Payments.Read = ReadCustomerPayments;
   TAppServerProvider Avoided = DeclaredProvider(protDocuments::vko_BaseDocument_OrderBook_Load, "");
   Avoided.Read = ReadAvoidedInvoices;
-  d.Providers = {Register, Subagency, Wallet, Indebtedness, Payments, Avoided};
+  TAppServerProvider Creators = DeclaredProvider(protDocuments::vko_OrderBook_CreatorLoad, "");
+  Creators.Read = ReadCreators;
+  d.Providers = {Register, Subagency, Wallet, Indebtedness, Payments, Avoided, Creators};
   AddDocumentsCalcDetails(d);
   AddDocumentsWalletProviders(d);
   Catalog.AddDomain(std::move(d));

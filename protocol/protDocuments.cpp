@@ -326,6 +326,17 @@ constinit const TprotField WalletLoadFields[] = {
     {Field::CurrencyId, F::Integer},
 };
 
+constinit const TprotParam CreatorLoadParams[] = {
+    {Field::TouragencyContractId, F::Integer}, {Field::EmployeeId, F::Integer}, {Field::DocType, F::Integer}, {Field::Language, F::String}};
+constinit const TprotField CreatorLoadFields[] = {
+    {Field::Guid, F::String, 38, ffKey},
+    {Field::Name_multilanguage, F::MLText, 255},
+    {Field::Description_multilanguage, F::MLText, 255},
+    {Field::EmployeeId, F::Integer},
+    {Field::PartnerContactId, F::Integer},
+    {Field::PartnerId, F::Integer},
+};
+
 constinit const TprotParam PenaltyDetailParams[] = {
     {Field::CustomerInvoice, F::Integer}, {Field::SupplierInvoice, F::Integer}, {Field::AvoidanceDateTime, F::DateTime}};
 constinit const TprotField PenaltyCalcItemFields[] = {
@@ -441,6 +452,10 @@ constinit const TprotProvider vkc_Wallet_Load{
     "vkc_Wallet_Load", Module, "vko_democustomer", WalletLoadParams, {WalletLoadFields}, pfReadOnly,
     protReadRight(protSecurity::adOrderBook.Name, protRightView, rfDocument | rfOwned)};
 
+constinit const TprotProvider vko_OrderBook_CreatorLoad{
+    "vko_OrderBook_CreatorLoad", Module, "as_user", CreatorLoadParams, {CreatorLoadFields}, pfReadOnly,
+    protReadRight(protSecurity::adOrderBook.Name, protRightView, rfDocument | rfOwned)};
+
 constinit const TprotProvider vko_BaseDocument_OrderBook_Load{
     "vko_BaseDocument_OrderBook_Load", Module, "vko_basedocument", AvoidedParams, {AvoidedFields}, pfReadOnly,
     protReadRight(protSecurity::adOrderBook.Name, protRightView, rfDocument | rfOwned)};
@@ -451,7 +466,7 @@ constinit const TprotCall ActualPaymentDate{protOrderBook::Module, 330, "ActualP
 
 std::span<const TprotProvider* const> Providers() {
   static constexpr const TprotProvider* All[] = {&vko_BaseDocument_View, &vko_SubCustomerInvoice_View, &vko_Report_BaseDocument_IndebtednessListView,
-                                                 &vko_BaseDocumentPayment_Edit, &vko_CustomerPayment_View, &vko_Report_WalletPayment_View, &vkc_Wallet_Load,
+                                                 &vko_BaseDocumentPayment_Edit, &vko_CustomerPayment_View, &vko_Report_WalletPayment_View, &vkc_Wallet_Load, &vko_OrderBook_CreatorLoad,
                                                  &vko_BaseDocument_OrderBook_Load, &vko_PenaltyCondition_GetDetail,
                                                  &vko_SupplierPaySchedule_GetDetail, &vko_SupplierInvoce_OrderBook_Load};
   return All;

@@ -101,6 +101,7 @@ inline constexpr char DocDateEnd[] = "DocDateEnd";
 inline constexpr char DocNumber[] = "DocNumber";
 inline constexpr char DocNumbers[] = "DocNumbers";
 inline constexpr char DocNumder[] = "DocNumder";
+inline constexpr char Description_multilanguage[] = "Description_multilanguage";
 inline constexpr char DocType[] = "DocType";
 inline constexpr char DocumentStatus[] = "DocumentStatus";
 inline constexpr char DocumentStatusLoadMode[] = "DocumentStatusLoadMode";
@@ -109,6 +110,7 @@ inline constexpr char EmployeeId[] = "EmployeeId";
 inline constexpr char EndDate[] = "EndDate";
 inline constexpr char ExtType[] = "ExtType";
 inline constexpr char Fixed[] = "Fixed";
+inline constexpr char Guid[] = "Guid";
 inline constexpr char ID[] = "ID";
 inline constexpr char Id[] = "Id";
 inline constexpr char IncludeAvoided[] = "IncludeAvoided";
@@ -126,6 +128,7 @@ inline constexpr char JuridicalPersonId[] = "JuridicalPersonId";
 inline constexpr char Language[] = "Language";
 inline constexpr char Locked[] = "Locked";
 inline constexpr char Name[] = "Name";
+inline constexpr char Name_multilanguage[] = "Name_multilanguage";
 inline constexpr char NegativeBalanceOnly[] = "NegativeBalanceOnly";
 inline constexpr char NetworkId[] = "NetworkId";
 inline constexpr char NumberPosition[] = "NumberPosition";
@@ -152,6 +155,7 @@ inline constexpr char OrgRequisitesId[] = "OrgRequisitesId";
 inline constexpr char OwnerHotelId[] = "OwnerHotelId";
 inline constexpr char OwnerPartnerId[] = "OwnerPartnerId";
 inline constexpr char PartnerBankAccountId[] = "PartnerBankAccountId";
+inline constexpr char PartnerContactId[] = "PartnerContactId";
 inline constexpr char PartnerId[] = "PartnerId";
 inline constexpr char PartnerJuridicalPersonId[] = "PartnerJuridicalPersonId";
 inline constexpr char PartnerRequisitesId[] = "PartnerRequisitesId";
@@ -259,6 +263,10 @@ extern const TprotProvider vko_CustomerPayment_View;
 extern const TprotProvider vko_Report_WalletPayment_View;
 // The wallets of the customers the parameters name (the customer payments' wallet list).
 extern const TprotProvider vkc_Wallet_Load;
+// The users who created documents of one type (DocType 301 order books, 401 payments) that the
+// session may read, by their GUID: what the creator filters and the author columns name. An
+// agency session reads the creators of its own agency's documents only.
+extern const TprotProvider vko_OrderBook_CreatorLoad;
 
 // The actual-payment date of an agency: the link data, the agency; the date (Null: none).
 inline constexpr TprotArg ActualPaymentDateArgs[] = {protLinkArg, {"TouragencyId", TprotArgType::Any},

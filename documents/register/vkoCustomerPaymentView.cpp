@@ -32,7 +32,9 @@
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "protocol/protDocuments.h"
+#include "runtime/pulCodePage.h"
 #include "runtime/pulFormat.h"
+#include "runtime/pulMultiLanguage.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulTimezone.h"
@@ -95,10 +97,12 @@ TvkoCustomerPaymentViewFrame::TvkoCustomerPaymentViewFrame(QWidget* Owner) : Tga
     Ctl->ColumnByFieldName(When)->OnGetDisplayText = [When](const TgarGridDBDataController* C, int R) {
       return FormatVariantDateTimeText(Cell(C, R, When), false);
     };
-  for (const char* Who : {"CreatorEmployeeId", "AvoiderEmployeeId"})
-    Ctl->ColumnByFieldName(Who)->OnGetDisplayText = [Who](const TgarGridDBDataController* C, int R) {
-      return ReferenceNameOf("cdsEmployeeLookup", Cell(C, R, Who));
-    };
+  Ctl->ColumnByFieldName(DocField::CreatorEmployeeId)->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) {
+    return CreatorText(Cell(C, R, DocField::CreatorGuid), Cell(C, R, DocField::CreatorEmployeeId));
+  };
+  Ctl->ColumnByFieldName(DocField::AvoiderEmployeeId)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    return ReferenceNameOf("cdsEmployeeLookup", Cell(C, R, DocField::AvoiderEmployeeId));
+  };
   for (const char* Named : {"CurrencyId", "CreatorEmployeeId", "AvoiderEmployeeId", "PaymentSystemGuid"})
     Ctl->ColumnByFieldName(Named)->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
   GridView->OnInitEdit = [this](TgarGridDBTableView*, const TgarGridColumn* Column, TgarCustomEdit* Edit, int) {
@@ -169,6 +173,13 @@ TvkoCustomerPaymentViewFrame::TvkoCustomerPaymentViewFrame(QWidget* Owner) : Tga
                                    {"DocNumbers", ftString}, {"IncludeClosed", ftBoolean}})
     cdsWalletLoad->Params().CreateParam(Type, Name, ptInput);
   FWalletSource = std::make_unique<TDataSource>();
+  FCreatorLoad = std::make_unique<TgarClientDataSource>();
+  cdsCreator_Load = FCreatorLoad.get();
+  cdsCreator_Load->SetProviderName(protDocuments::vko_OrderBook_CreatorLoad.Name);
+  for (const auto& [Name, Type] : {std::pair{DocField::TouragencyContractId, ftInteger}, {DocField::EmployeeId, ftInteger},
+                                   {DocField::DocType, ftInteger}, {DocField::Language, ftString}})
+    cdsCreator_Load->Params().CreateParam(Type, Name, ptInput);
+  cdsCreator_Load->Params().ParamByName(DocField::DocType).SetValue(Variant(401));
   FWalletSource->SetDataSet(cdsWalletLoad);
   lWallet = new QLabel("Кошелек:", Page);
   G->addWidget(lWallet, 5, 0);
@@ -359,7 +370,23 @@ TvkoCustomerPaymentViewFrame* ShowWalletPaymentInCustomerPayments(const Variant&
 
 bool TvkoCustomerPaymentViewFrame::OpenData() {
   vko_invoice_grids::UseDesktopConnection(DataSet());
-  return TgarClientParamViewFrame::OpenData();
+  if (!TgarClientParamViewFrame::OpenData()) return false;
+  // The creators of the payments just read (a payment may be newer than the list read before).
+  if (cdsCreator_Load->Active()) cdsCreator_Load->Close();
+  vko_invoice_grids::UseDesktopConnection(cdsCreator_Load);
+  TvkcEnvironment* Env = VkcEnvironment();
+  cdsCreator_Load->Params().ParamByName(DocField::EmployeeId).SetValue(Env ? Env->GetEmployeeId() : Variant::Null());
+  cdsCreator_Load->Open();
+  return true;
+}
+
+std::string TvkoCustomerPaymentViewFrame::CreatorText(const Variant& CreatorGuid, const Variant& CreatorEmployeeId) const {
+  if (!VarIsEmptyValue(CreatorEmployeeId)) return ReferenceNameOf("cdsEmployeeLookup", CreatorEmployeeId);
+  Variant Name;
+  if (VarIsEmptyValue(CreatorGuid) || !cdsCreator_Load->Active() ||
+      !cdsCreator_Load->LookupValues(DocField::Guid, CreatorGuid, DocField::Name_multilanguage, 0, Name))
+    return {};
+  return VarIsEmptyValue(Name) ? std::string() : WideToUtf8(GetMLText(Name, 0));
 }
 
 bool TvkoCustomerPaymentViewFrame::CanClientPayment() { return HasVkoReferenceBookPrivilege("asoClientPayment", 1); }

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QRadioButton>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "documents/register/vkoCustomerPaymentView.h"
 #include "documents/register/vkoIndebtednessView.h"
 #include "documents/register/vkoWalletPaymentView.h"
+#include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/grid/garLookupComboBox.h"
 #include "framework/garDBClient.h"
@@ -258,4 +261,35 @@ TEST(WalletEndToEnd, FindTakesTheOnlyWalletOrDropsTheListDown) {
   ASSERT_TRUE(View->SetActivePage(View->tsView));
   ASSERT_TRUE(WaitUntil([&] { return View->DataSet()->Active(); }));
   EXPECT_NE(View->lWalletHeader->text().toStdString().find("Остаток средств в кошельке: 2"), std::string::npos);
+}
+
+// "Создатель" names the employee who made a payment, and the account that made it when no employee
+// did: the agency's own top-up names the agency's account (the creators' list of the stand-in).
+TEST(WalletEndToEnd, TheCreatorColumnNamesTheAccountOfAPaymentNoEmployeeMade) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TbifDesktopForm* D = Client.Desktop();
+  auto* View = OpenNavView<TvkoCustomerPaymentViewFrame>(D, "Платежи клиентов");
+  ASSERT_NE(View, nullptr);
+  SetParam(View, "PartnerId", Variant(3));
+  SetParam(View, "IncludeAvoided", Variant(true));
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  ASSERT_TRUE(WaitUntil([&] { return View->DataSet()->Active(); }));
+  ASSERT_TRUE(View->cdsCreator_Load->Active());
+  // Only accounts that made payments: the administrator's and the agency's.
+  std::vector<std::string> Accounts;
+  for (View->cdsCreator_Load->First(); !View->cdsCreator_Load->Eof(); View->cdsCreator_Load->Next())
+    Accounts.push_back(View->cdsCreator_Load->FieldByName("Guid")->AsString());
+  EXPECT_EQ(Accounts, (std::vector<std::string>{"{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4B5}", "{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4C0}"}));
+  TgarGridDBDataController* C = View->GridView->DataController();
+  TgarGridColumn* Creator = C->ColumnByFieldName("CreatorEmployeeId");
+  EXPECT_EQ(Creator->Caption, "Создатель");
+  std::map<std::string, std::string> ByDocument;
+  for (int R = 0; R < C->RecordCount(); ++R)
+    ByDocument[VarToStr(C->GetFieldValue(R, View->DataSet()->FieldByName("PayDocument")))] = Creator->OnGetDisplayText(C, R);
+  EXPECT_EQ(ByDocument["п/п 77"], "Админ");
+  EXPECT_EQ(ByDocument["п/п 80"], "Агентство «Солнечный берег»");
+  D->resize(1300, 600);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(D, "CustomerPaymentsCreators").empty());
 }
