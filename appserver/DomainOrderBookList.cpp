@@ -519,6 +519,37 @@ Variant ReadOrderBookList(TAppServer& Server, const std::vector<TAppServerParam>
                              });
 }
 
+namespace {
+
+// The transfers serving zones of a place: the towns of the most precise place given (a town, or
+// everything below an area, region or country in the geography tree).
+Variant ReadTransferZones(TAppServer& Server, const std::vector<TAppServerParam>& Params) {
+  static const char* const Levels[] = {"CountryId", "RegionId", "AreaId", "TownId"};
+  std::string Where = "1 = 1";
+  std::vector<TAppServerParam> Bound;
+  for (int Level = 4; Level >= 1; --Level) {
+    Variant V;
+    for (const TAppServerParam& P : Params)
+      if (AnsiSameText(P.Name, Levels[Level - 1])) V = P.Value;
+    if (!IsGivenId(V)) continue;
+    Bound.push_back({"place", V});
+    Where = "z.TownId IN (WITH RECURSIVE g(Id, level) AS (SELECT :place, " + std::to_string(Level) +
+            " UNION ALL SELECT c.Id, c.level FROM vkc_geography c JOIN g ON c.ParentId = g.Id AND c.ParentLevel = g.level) "
+            "SELECT Id FROM g WHERE level = 4)";
+    break;
+  }
+  auto& Db = Server.Database();
+  std::lock_guard Guard(Db.Lock());
+  const TAppServerResultSet Rows = Db.Query(
+      "SELECT l.Id, l.TransferId, l.TransferZoneId FROM vkc_transferzonelist l JOIN vkc_transferzone z ON z.Id = l.TransferZoneId "
+      "WHERE " + Where + " ORDER BY l.TransferId, l.Id",
+      Bound);
+  return WriteProviderPacket(FieldsOf(protOrderBookList::vkc_TransferZone_LocationLoad.Rows),
+                             protOrderBookList::vkc_TransferZone_LocationLoad.Table, Rows);
+}
+
+}  // namespace
+
 TAppServerDomain OrderBookListDomain() {
   TAppServerDomain d;
   d.Name = "OrderBookList";
@@ -526,8 +557,11 @@ TAppServerDomain OrderBookListDomain() {
   d.DemoData = SqlOrderbooklistDemo;
   TAppServerProvider View = DeclaredProvider(protOrderBookList::vko_OrderBook_View, "");
   View.Read = ReadOrderBookList;
+  TAppServerProvider Zones = DeclaredProvider(protOrderBookList::vkc_TransferZone_LocationLoad, "");
+  Zones.Read = ReadTransferZones;
   d.Providers = {
       View,
+      Zones,
       DeclaredProvider(protOrderBookList::vko_SalesChannel_Lookup,
                        "SELECT Id, Name_multilanguage FROM vko_saleschannel ORDER BY Id"),
   };

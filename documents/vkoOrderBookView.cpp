@@ -27,6 +27,7 @@
 #include <string_view>
 
 #include "framework/garAppFramework.h"
+#include "framework/garDBClient.h"
 #include "protocol/protSecurity.h"
 #include "session/garClientApplication.h"
 #include "controls/grid/garDBCtrls.h"
@@ -50,6 +51,8 @@
 #include "runtime/pulExceptions.h"
 #include "orders/model/vkoOrderBookPostponedWork.h"
 #include "tourism/common/vkoEnvironment.h"
+#include "framework/select/garUserEditBox.h"
+#include "protocol/protDocuments.h"
 #include "protocol/protOrderBookList.h"
 #include "framework/garDataFrame.h"
 #include "orders/model/vkoDocumentNumbers.h"
@@ -635,7 +638,12 @@ void TvkoOrderBookView::BuildParamPage() {
     }
     ++Row;
   }
+  FTransferZones = std::make_unique<TgarClientDataSource>();
+  cdsTransfer_ZoneLoad = FTransferZones.get();
+  cdsTransfer_ZoneLoad->SetProviderName(protOrderBookList::vkc_TransferZone_LocationLoad.Name);
+  for (const char* Name : {"CountryId", "RegionId", "AreaId", "TownId"}) cdsTransfer_ZoneLoad->Params().CreateParam(ftInteger, Name, ptInput);
   BuildPlaceParams(Rows);
+  BuildCreatorBox(Rows);
   SetupLookupFilters();
   for (auto& [Tab, Count] : Rows) static_cast<QGridLayout*>(Tab->layout())->setRowStretch(Count, 1);
   BuildCustomerParams();
@@ -776,6 +784,12 @@ void TvkoOrderBookView::SetupLookupFilters() {
     Contracts.EnsureLoaded();
     return Contracts.GetPartnerGroups(VarToIntDef(Field(Row, "Id"), 0), eTripGroupIds->GetCheckedValues());
   });
+  // A transfer serving the chosen place, of the kind ticked (individual or not).
+  FilterLookup(ListField::TransferId, [=, this](TDataSet& Row) {
+    const Variant Individual = Param(ListField::TransferIndividual);
+    if (!VarIsEmptyValue(Individual) && VarToBoolOrFalse(Field(Row, "Individual")) != VarToBoolOrFalse(Individual)) return false;
+    return TransferServesPlace(Field(Row, "Id"));
+  });
   FilterLookup(ListField::ServiceId, [=](TDataSet& Row) {
     const Variant Set = Param(ListField::ServiceSetId), Type = Param(ListField::ServiceTypeId);
     return (VarIsEmptyValue(Set) || VarSameValues(Field(Row, "ServiceSetId"), Set)) &&
@@ -790,14 +804,84 @@ void TvkoOrderBookView::PlaceChanged(const Variant& Chosen, const char* const Fi
   if (P->State() == dsBrowse) P->Edit();
   Variant Path = VarArrayOf({Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null()});
   GetGeographyEditPath(VarIsEmptyValue(Chosen) ? Variant::Null() : Chosen, Path);
+  // The transfers' zones follow the place before the drop-down is filtered by it again.
+  if (AnsiSameText(Dependent, ListField::TransferId) && cdsTransfer_ZoneLoad) {
+    cdsTransfer_ZoneLoad->Close();
+    static const char* const Zone[] = {"CountryId", "RegionId", "AreaId", "TownId"};
+    for (int I = 0; I < 4; ++I) cdsTransfer_ZoneLoad->Params().ParamByName(Zone[I]).SetValue(Path.GetElement(I));
+  }
   P->SetFieldValues(std::string(Fields[0]) + ";" + Fields[1] + ";" + Fields[2] + ";" + Fields[3], Path);
   // The hotel, trip or transfer chosen before may lie elsewhere.
   if (TField* D = P->FindField(Dependent); D && !D->IsNull()) D->Clear();
+  RefilterLookups();
+  MarkParamTabs();
+}
+
+bool TvkoOrderBookView::TransferServesPlace(const Variant& TransferId) {
+  TDataSet* P = DataFrameParams();
+  bool Chosen = false;
+  for (const char* F : {ListField::TransferCountryId, ListField::TransferRegionId, ListField::TransferAreaId, ListField::TransferTownId})
+    Chosen = Chosen || (P && P->Active() && !VarIsEmptyValue(P->FieldByName(F)->Value()));
+  if (!Chosen) return true;
+  if (!cdsTransfer_ZoneLoad->Active()) {
+    if (DesktopConnectionBrokerHook() && !cdsTransfer_ZoneLoad->AppServer())
+      if (TgarConnectionBroker* B = DesktopConnectionBrokerHook()()) cdsTransfer_ZoneLoad->SetConnectionBroker(B);
+    cdsTransfer_ZoneLoad->Open();
+  }
+  return cdsTransfer_ZoneLoad->RecordExists(ListField::TransferId, TransferId, 0);
+}
+
+void TvkoOrderBookView::BuildCreatorBox(std::map<QWidget*, int>& Rows) {
+  FCreators = std::make_unique<TgarClientDataSource>();
+  cdsCreator_Load = FCreators.get();
+  cdsCreator_Load->SetProviderName(protDocuments::vko_OrderBook_CreatorLoad.Name);
+  for (const char* Name : {"TouragencyContractId", "EmployeeId", "DocType"}) cdsCreator_Load->Params().CreateParam(ftInteger, Name, ptInput);
+  cdsCreator_Load->Params().CreateParam(ftString, "Language", ptInput);
+  QWidget* Tab = FTabs["tsCommon"];
+  vkcUserEditBox = new TgarUserEditBox(Tab);
+  vkcUserEditBox->setObjectName("vkcUserEditBox");
+  vkcUserEditBox->lUser->setText("Пользователь, создавший заявку:");
+  // Only users who created books are offered.
+  TgarUserColumnOptions Options = MakeUserColumnOptions(0, false, false, nullptr, nullptr, nullptr, false);
+  Options.OnFindFilter = [this](TDataSet* User, bool& Accept) {
+    TField* Guid = User->FindField("guid");
+    Accept = Accept && Guid && OpenCreators() && cdsCreator_Load->RecordExists("Guid", Guid->Value(), 0);
+  };
+  vkcUserEditBox->SetupUserControl(Options, nullptr, DefaultUserEditBoxOptions());
+  vkcUserEditBox->SetUserChangedHandler([this](TgarUserEditBox&) { CreatorChanged(); });
+  int& Row = Rows[Tab];
+  static_cast<QGridLayout*>(Tab->layout())->addWidget(vkcUserEditBox, Row++, 0, 1, 2);
+}
+
+bool TvkoOrderBookView::OpenCreators() {
+  if (cdsCreator_Load->Active()) return true;
+  cdsCreator_Load->Params().ParamByName("DocType").SetValue(Variant(301));
+  TvkcEnvironment* Env = VkcEnvironment();
+  cdsCreator_Load->Params().ParamByName("EmployeeId").SetValue(Env ? Env->GetEmployeeId() : Variant::Null());
+  if (DesktopConnectionBrokerHook() && !cdsCreator_Load->AppServer())
+    if (TgarConnectionBroker* B = DesktopConnectionBrokerHook()()) cdsCreator_Load->SetConnectionBroker(B);
+  cdsCreator_Load->Open();
+  return cdsCreator_Load->Active();
+}
+
+void TvkoOrderBookView::CreatorChanged() {
+  TDataSet* P = DataFrameParams();
+  if (!P || !P->Active()) return;
+  const char* const Fields = "CreatorEmployeeId;CreatorPartnerContactId;CreatorGuid";
+  const Variant Guid = vkcUserEditBox->GetUserValue();
+  Variant Values;
+  if (VarIsEmptyValue(Guid))
+    Values = VarArrayOf({Variant::Null(), Variant::Null(), Variant::Null()});
+  else if (!OpenCreators() || !cdsCreator_Load->LookupValues("Guid", Guid, "EmployeeId;PartnerContactId;Guid", 0, Values))
+    return;  // not a creator of books: the parameters stay
+  if (P->State() == dsBrowse) P->Edit();
+  P->SetFieldValues(Fields, Values);
   MarkParamTabs();
 }
 
 void TvkoOrderBookView::ClearParams() {
   TgarClientParamViewFrame::ClearParams();
+  if (vkcUserEditBox && !VarIsEmptyValue(vkcUserEditBox->GetUserValue())) vkcUserEditBox->ClearUser();
   for (TgarTreeLookupEdit* E : {eHotelLocation, eTripLocationFrom, eTripLocationTo, eTransferLocation})
     if (E && !VarIsEmptyValue(E->EditValue())) E->SetEditValueAsTyped(Variant::Null(), true);
 }

@@ -16,6 +16,7 @@
 #include "documents/vkoOrderBookListFields.h"
 #include "framework/views/garClientVwFrame.h"
 
+class TgarClientDataSource;
 class TgarCustomEdit;
 class TgarDataGridLevel;
 class TgarGridDBDataController;
@@ -23,6 +24,7 @@ class TpulClientDataSet;
 class TgarEditFrame;
 class TvkoOrderBookCustomerParamExtEditBox;
 class TgarTreeLookupEdit;
+class TgarUserEditBox;
 class TgarTreeRepository;
 class TvkcDBCheckTreeLookupEdit;
 
@@ -71,6 +73,16 @@ public:
   TgarTreeLookupEdit *eHotelLocation = nullptr, *eTripLocationFrom = nullptr, *eTripLocationTo = nullptr,
                      *eTransferLocation = nullptr;
   TvkcDBCheckTreeLookupEdit *eHotelGroupIds = nullptr, *eTripGroupIds = nullptr;
+  // The transfers serving zones of the transfer tab's place ("CountryId;RegionId;AreaId;TownId"
+  // follow that place; read when the transfer drop-down first needs it after a change).
+  TgarClientDataSource* cdsTransfer_ZoneLoad = nullptr;
+  // "Пользователь, создавший заявку:": a user who created books (one of cdsCreator_Load, the
+  // creators of order books, DocType 301); the choice writes "CreatorEmployeeId",
+  // "CreatorPartnerContactId" and "CreatorGuid", no choice clears them.
+  TgarUserEditBox* vkcUserEditBox = nullptr;
+  TgarClientDataSource* cdsCreator_Load = nullptr;
+  // Opens cdsCreator_Load for the session's employee when it is closed; false when it did not open.
+  bool OpenCreators();
   TpulAction* aNewOrderBook;
   TpulAction* aEditOrderBook;
   // The commands on the focused book: check and annul it in the editor, print it, its vouchers,
@@ -142,6 +154,12 @@ private:
   std::map<int64_t, std::string> FOrderTexts;
   std::map<std::string, std::string> FTabCaptions;
   QPointer<TgarEditFrame> FLastEditor;
+  std::unique_ptr<TgarClientDataSource> FTransferZones;
+  std::unique_ptr<TgarClientDataSource> FCreators;
+  void BuildCreatorBox(std::map<QWidget*, int>& Rows);
+  void CreatorChanged();
+  // Whether a transfer serves a zone of the chosen transfer place.
+  bool TransferServesPlace(const Variant& TransferId);
   bool FMarking = false;
 };
 

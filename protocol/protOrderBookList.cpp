@@ -268,6 +268,11 @@ constinit const TprotField ViewFields[] = {
 
 constinit const TprotField SalesChannelFields[] = {{Field::Id, F::Integer, 0, ffKey}, {Field::Name_multilanguage, F::MLText, 60}};
 
+constinit const TprotParam TransferZoneParams[] = {
+    {Field::CountryId, F::Integer}, {Field::RegionId, F::Integer}, {Field::AreaId, F::Integer}, {Field::TownId, F::Integer}};
+constinit const TprotField TransferZoneFields[] = {
+    {Field::Id, F::Integer, 0, ffKey}, {Field::TransferId, F::Integer}, {Field::TransferZoneId, F::Integer}};
+
 }  // namespace
 
 constinit const TprotProvider vko_OrderBook_View{
@@ -276,8 +281,11 @@ constinit const TprotProvider vko_OrderBook_View{
 constinit const TprotProvider vko_SalesChannel_Lookup{"vko_SalesChannel_Lookup", Module, "vko_saleschannel", {},
                                                       {SalesChannelFields}, pfReadOnly, protAnySession};
 
+constinit const TprotProvider vkc_TransferZone_LocationLoad{"vkc_TransferZone_LocationLoad", Module, "vkc_transferzonelist",
+                                                            TransferZoneParams, {TransferZoneFields}, pfReadOnly, protAnySession};
+
 std::span<const TprotProvider* const> Providers() {
-  static constexpr const TprotProvider* List[] = {&vko_OrderBook_View, &vko_SalesChannel_Lookup};
+  static constexpr const TprotProvider* List[] = {&vko_OrderBook_View, &vko_SalesChannel_Lookup, &vkc_TransferZone_LocationLoad};
   return List;
 }
 

@@ -16,6 +16,7 @@ inline constexpr char AautoExpiredPeriodAvoid[] = "AautoExpiredPeriodAvoid";
 inline constexpr char AbodeRemotingGuid[] = "AbodeRemotingGuid";
 inline constexpr char AllExtStatusIncluded[] = "AllExtStatusIncluded";
 inline constexpr char AllowFullOrgAccess[] = "AllowFullOrgAccess";
+inline constexpr char AreaId[] = "AreaId";
 inline constexpr char ArrivalPointId[] = "ArrivalPointId";
 inline constexpr char ArrivalPortId[] = "ArrivalPortId";
 inline constexpr char AvoidDate[] = "AvoidDate";
@@ -37,6 +38,7 @@ inline constexpr char CorporativeClientGroupIds[] = "CorporativeClientGroupIds";
 inline constexpr char CorporativeClientId[] = "CorporativeClientId";
 inline constexpr char CorporativeClientRegionId[] = "CorporativeClientRegionId";
 inline constexpr char CorporativeClientTownId[] = "CorporativeClientTownId";
+inline constexpr char CountryId[] = "CountryId";
 inline constexpr char CreationTime[] = "CreationTime";
 inline constexpr char CreationTimeFrom[] = "CreationTimeFrom";
 inline constexpr char CreationTimeTill[] = "CreationTimeTill";
@@ -147,6 +149,7 @@ inline constexpr char PersonName[] = "PersonName";
 inline constexpr char PersonRegionId[] = "PersonRegionId";
 inline constexpr char PersonTownId[] = "PersonTownId";
 inline constexpr char PrepayValue[] = "PrepayValue";
+inline constexpr char RegionId[] = "RegionId";
 inline constexpr char ReservationNumber[] = "ReservationNumber";
 inline constexpr char ResponsibleContractId[] = "ResponsibleContractId";
 inline constexpr char ResponsibleCustomerContractId[] = "ResponsibleCustomerContractId";
@@ -178,12 +181,14 @@ inline constexpr char TouragencyTownId[] = "TouragencyTownId";
 inline constexpr char TourId[] = "TourId";
 inline constexpr char TouristCount[] = "TouristCount";
 inline constexpr char TourProductType[] = "TourProductType";
+inline constexpr char TownId[] = "TownId";
 inline constexpr char TransferAreaId[] = "TransferAreaId";
 inline constexpr char TransferCountryId[] = "TransferCountryId";
 inline constexpr char TransferId[] = "TransferId";
 inline constexpr char TransferIndividual[] = "TransferIndividual";
 inline constexpr char TransferRegionId[] = "TransferRegionId";
 inline constexpr char TransferTownId[] = "TransferTownId";
+inline constexpr char TransferZoneId[] = "TransferZoneId";
 inline constexpr char TransportClassId[] = "TransportClassId";
 inline constexpr char TripAreaFromId[] = "TripAreaFromId";
 inline constexpr char TripAreaToId[] = "TripAreaToId";
@@ -211,6 +216,11 @@ inline constexpr char WithoutSupplierInvoiceNumber[] = "WithoutSupplierInvoiceNu
 extern const TprotProvider vko_OrderBook_View;
 // The sales channels (a lookup: every session reads it, nothing is changed through it).
 extern const TprotProvider vko_SalesChannel_Lookup;
+
+// The transfers that serve a zone inside a place, one row per transfer and zone: the place is the
+// town, area, region or country given (the most precise of them), every zone without one. Reference
+// data: every session reads it.
+extern const TprotProvider vkc_TransferZone_LocationLoad;
 
 std::span<const TprotProvider* const> Providers();
 

@@ -16,6 +16,9 @@
 #include "documents/vkoOrderBookView.h"
 #include "framework/desktop/bifClientApplication.h"
 #include "framework/desktop/bifDesktopForm.h"
+#include "framework/select/garUserEditBox.h"
+#include "framework/select/garUserEditExFrame.h"
+#include "framework/garDBClient.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulVariants.h"
 #include "testkit/TestServer.h"
@@ -174,6 +177,41 @@ TEST_F(OrderBookCustomerFilterEndToEnd, TheOrderTabsFilterTheListByPlacesAndGrou
   View->eTripLocationFrom->SetEditValueAsTyped(Variant::Null(), true);
   View->eTripGroupIds->SetEditValueAsTyped(Variant::Null(), true);
 
+  // Transfers: the drop-down offers those serving a zone of the place (the stand-in's zone list),
+  // of the kind ticked; the transfer chosen before goes with the place.
+  View->pcOrders->setCurrentWidget(View->Tab("tsTransfer"));
+  const std::vector<int> EveryTransfer = Offered("TransferId", "Id");
+  EXPECT_EQ(EveryTransfer, (std::vector<int>{601, 602, 603}));
+  P->FieldByName("TransferId")->SetValue(Variant(603));
+  struct TransferCase {
+    const char* Name;
+    int64_t Place;  // calcid: id + level × 10^10
+    Variant Individual;
+    std::vector<int> Offered;
+  };
+  const TransferCase Transfers[] = {
+      {"Kemer (a town)", 40000000012, Variant::Null(), {603}},
+      {"Adler (a town)", 40000000007, Variant::Null(), {601, 602}},
+      {"Krasnodar Krai (a region)", 20000000001, Variant::Null(), {601, 602}},
+      {"Krasnodar Krai, individual", 20000000001, Variant(true), {602}},
+      {"Krasnodar Krai, group", 20000000001, Variant(false), {601}},
+      {"no place, individual", 0, Variant(true), {602}},
+  };
+  for (const TransferCase& C : Transfers) {
+    View->eTransferLocation->SetEditValueAsTyped(C.Place ? Variant(C.Place) : Variant::Null(), true);
+    P->FieldByName("TransferIndividual")->SetValue(C.Individual);
+    EXPECT_EQ(Offered("TransferId", "Id"), C.Offered) << C.Name;
+    EXPECT_TRUE(P->FieldByName("TransferId")->IsNull()) << C.Name;
+  }
+  ASSERT_TRUE(View->cdsTransfer_ZoneLoad);
+  View->eTransferLocation->SetEditValueAsTyped(Variant(int64_t(40000000007)), true);
+  P->FieldByName("TransferIndividual")->Clear();
+  EXPECT_EQ(Offered("TransferId", "Id"), (std::vector<int>{601, 602}));
+  EXPECT_EQ(VarToIntDef(View->cdsTransfer_ZoneLoad->Params().ParamByName("TownId").Value(), 0), 7);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(View, "OrderBookListTransferTab").empty());
+  View->eTransferLocation->SetEditValueAsTyped(Variant::Null(), true);
+
   // Agencies of the southern group (3 and 4, and the subagencies of 3).
   View->pcParams->setCurrentWidget(View->Tab("tsCustomer"));
   TvkoOrderBookCustomerParamExtEditBox* Box = View->vkoCustomerParamBox;
@@ -189,5 +227,52 @@ TEST_F(OrderBookCustomerFilterEndToEnd, TheOrderTabsFilterTheListByPlacesAndGrou
   const std::vector<int> Cards = Read("PersonId");
   ASSERT_FALSE(Cards.empty());
   for (int C : Cards) EXPECT_EQ(C, 1);
+  EXPECT_TRUE(Messages.empty()) << Messages.front();
+}
+
+// "Пользователь, создавший заявку:": the search offers only users who created books; the user
+// chosen writes the three creator parameters and the list holds that user's books; clearing the
+// parameters forgets the user.
+TEST_F(OrderBookCustomerFilterEndToEnd, TheCreatorBoxFiltersTheBooksOfTheUserWhoCreatedThem) {
+  const std::string Smirnova = "{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4B6}";
+  ASSERT_NE(View->vkcUserEditBox, nullptr);
+  EXPECT_EQ(View->vkcUserEditBox->lUser->text().toStdString(), "Пользователь, создавший заявку:");
+  std::vector<std::string> Listed;
+  int Shown = 0;
+  SetModalFormTestHook([&](TpulForm& Form) {
+    auto* F = Form.findChild<TgarUserEditExFrame*>("TgarUserEditExFrame");
+    ASSERT_NE(F, nullptr);
+    ++Shown;
+    F->eFindName->setText("%");
+    F->bFind->click();
+    TDataSet* Found = F->FindDataFrame()->GetDataSet();
+    for (Found->First(); !Found->Eof(); Found->Next()) Listed.push_back(Found->FieldByName("guid")->AsString());
+    ASSERT_TRUE(Found->Locate("guid", Variant(Smirnova), 0));
+    EXPECT_FALSE(RenderWidgetToPng(&Form, "OrderBookListCreatorSearch").empty());
+    F->ChooseFocused();
+    Form.findChild<TpulButton*>("bOK")->click();
+  });
+  View->vkcUserEditBox->UserControl()->SelectUser();
+  SetModalFormTestHook([this](TpulForm& F) { AnswerModalFormYes(F, Messages); });
+  ASSERT_EQ(Shown, 1);
+  // The demo books were made by the employees 1 to 3: their accounts, no other (the reader made none).
+  ASSERT_FALSE(Listed.empty());
+  for (const std::string& G : Listed)
+    EXPECT_TRUE(G == "{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4B5}" || G == Smirnova || G == "{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4B7}") << G;
+  EXPECT_EQ(VarToStr(View->vkcUserEditBox->GetUserValue()), Smirnova);
+  EXPECT_EQ(P->FieldByName("CreatorGuid")->AsString(), Smirnova);
+  EXPECT_EQ(VarToIntDef(P->FieldByName("CreatorEmployeeId")->Value(), 0), 2);
+  EXPECT_TRUE(P->FieldByName("CreatorPartnerContactId")->IsNull());
+  EXPECT_EQ(View->vkcUserEditBox->UserEdit()->EditingText(), "Смирнова Ольга Викторовна");
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(View, "OrderBookListCreatorBox").empty());
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  const std::vector<int> Creators = Column(*View->DataSet(), "CreatorEmployeeId");
+  ASSERT_FALSE(Creators.empty());
+  for (int C : Creators) EXPECT_EQ(C, 2);
+  ASSERT_TRUE(View->SetActivePage(View->tsParams));
+  View->ClearParams();
+  EXPECT_TRUE(VarIsEmptyValue(View->vkcUserEditBox->GetUserValue()));
+  for (const char* F : {"CreatorGuid", "CreatorEmployeeId", "CreatorPartnerContactId"}) EXPECT_TRUE(P->FieldByName(F)->IsNull()) << F;
   EXPECT_TRUE(Messages.empty()) << Messages.front();
 }

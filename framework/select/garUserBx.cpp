@@ -97,7 +97,10 @@ void TgarCustomUserControl::EditChanged() { FEdit->Properties()->Changed(); }
 void TgarCustomUserControl::SetUserAndNotify(const TgarUserInfo& Info) {
   bool Handled = false;
   if (OnSetUser) OnSetUser(Info, Handled);
-  if (!Handled && SetUser(Info)) EditChanged();
+  if (!Handled && SetUser(Info)) {
+    EditChanged();
+    if (OnUserChanged) OnUserChanged();
+  }
 }
 
 void TgarCustomUserControl::InitSelectFrame(TgarCustomEditFrame* Frame) {

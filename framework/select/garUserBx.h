@@ -75,6 +75,8 @@ public:
   void SetUserAndNotify(const TgarUserInfo& Info);
 
   std::function<void(const TgarUserInfo& Info, bool& Handled)> OnSetUser;
+  // After the control itself took a new user (not when OnSetUser handled it).
+  std::function<void()> OnUserChanged;
   std::function<void(IgarUserInfoProviderPtr& Provider)> OnGetProvider;
   TgarDocumentSavedEvent OnUserSelected;
 

@@ -27,6 +27,7 @@
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "runtime/pulVariants.h"
 #include "testkit/DesktopTestKit.h"
+#include "tourism/common/vkcReferenceNames.h"
 #include "documents/register/tests/MoneyTestKit.h"
 
 using namespace money_test;
@@ -276,18 +277,20 @@ TEST(WalletEndToEnd, TheCreatorColumnNamesTheAccountOfAPaymentNoEmployeeMade) {
   ASSERT_TRUE(View->SetActivePage(View->tsView));
   ASSERT_TRUE(WaitUntil([&] { return View->DataSet()->Active(); }));
   ASSERT_TRUE(View->cdsCreator_Load->Active());
-  // Only accounts that made payments: the administrator's and the agency's.
+  // Only accounts that made payments, by name: the agency's and the administrator's.
   std::vector<std::string> Accounts;
   for (View->cdsCreator_Load->First(); !View->cdsCreator_Load->Eof(); View->cdsCreator_Load->Next())
     Accounts.push_back(View->cdsCreator_Load->FieldByName("Guid")->AsString());
-  EXPECT_EQ(Accounts, (std::vector<std::string>{"{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4B5}", "{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4C0}"}));
+  EXPECT_EQ(Accounts, (std::vector<std::string>{"{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4C0}", "{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4B5}"}));
   TgarGridDBDataController* C = View->GridView->DataController();
   TgarGridColumn* Creator = C->ColumnByFieldName("CreatorEmployeeId");
   EXPECT_EQ(Creator->Caption, "Создатель");
   std::map<std::string, std::string> ByDocument;
   for (int R = 0; R < C->RecordCount(); ++R)
     ByDocument[VarToStr(C->GetFieldValue(R, View->DataSet()->FieldByName("PayDocument")))] = Creator->OnGetDisplayText(C, R);
-  EXPECT_EQ(ByDocument["п/п 77"], "Админ");
+  // An employee's payment names the employee, as the employee lookup does.
+  EXPECT_EQ(ByDocument["п/п 77"], ReferenceNameOf("cdsEmployeeLookup", Variant(1)));
+  EXPECT_FALSE(ByDocument["п/п 77"].empty());
   EXPECT_EQ(ByDocument["п/п 80"], "Агентство «Солнечный берег»");
   D->resize(1300, 600);
   QApplication::processEvents();
