@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <string_view>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -106,6 +107,31 @@ void PrepareDatabaseFile(const std::string& FileName) {
   ::close(fd);
 }
 
+// The upper case of a UTF-8 text of ASCII and Cyrillic (U+0400..U+045F) characters only; false
+// for any other text.
+bool UpperLatinCyrillic(std::string_view Text, std::string& Upper) {
+  Upper.resize(Text.size());
+  for (size_t I = 0; I < Text.size(); ++I) {
+    const auto C = static_cast<unsigned char>(Text[I]);
+    if (C < 0x80) {
+      Upper[I] = static_cast<char>(C >= 'a' && C <= 'z' ? C - 0x20 : C);
+      continue;
+    }
+    if (I + 1 >= Text.size() || (C != 0xD0 && C != 0xD1)) return false;
+    const auto N = static_cast<unsigned char>(Text[I + 1]);
+    if (N < 0x80 || N > 0xBF) return false;
+    unsigned char Lead = C, Next = N;
+    if (C == 0xD0 && N >= 0xB0) Next = static_cast<unsigned char>(N - 0x20);        // а..п
+    else if (C == 0xD1 && N <= 0x8F) Lead = 0xD0, Next = static_cast<unsigned char>(N + 0x20);  // р..я
+    else if (C == 0xD1 && N <= 0x9F) Lead = 0xD0, Next = static_cast<unsigned char>(N - 0x10);  // ѐ..џ
+    else if (C == 0xD1) return false;
+    Upper[I] = static_cast<char>(Lead);
+    Upper[I + 1] = static_cast<char>(Next);
+    ++I;
+  }
+  return true;
+}
+
 // SQLite's UPPER folds only ASCII letters; TEXT_UPPER folds every letter, so that searches by
 // Cyrillic names ignore case.
 void TextUpper(sqlite3_context* Context, int, sqlite3_value** Values) {
@@ -114,7 +140,11 @@ void TextUpper(sqlite3_context* Context, int, sqlite3_value** Values) {
     return;
   }
   const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(Values[0]));
-  const std::string upper = AnsiUpperCase(std::string_view(text, static_cast<size_t>(sqlite3_value_bytes(Values[0]))));
+  const std::string_view view(text, static_cast<size_t>(sqlite3_value_bytes(Values[0])));
+  std::string upper;
+  // Searches call it for every row: Latin and Russian letters are folded here at once, anything
+  // else by the general routine.
+  if (!UpperLatinCyrillic(view, upper)) upper = AnsiUpperCase(view);
   sqlite3_result_text(Context, upper.data(), static_cast<int>(upper.size()), SQLITE_TRANSIENT);
 }
 
