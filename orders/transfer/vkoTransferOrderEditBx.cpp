@@ -1008,6 +1008,30 @@ void TvkoOrderBookTransferOrderEditBox::FilterEndpointLists() {
   SetFilter(FArrTrips.get(), IdFilter("DeparturePortId", Value("ArrivalPortId")) + " and Inactive = 0");
 }
 
+void TvkoOrderBookTransferOrderEditBox::SetTripTimes(bool Departure) {
+  if (!OrderEditing() || Has((Departure ? eLinkedDepTranspOrder : eLinkedArrivalTranspOrder)->EditValue())) return;
+  const Variant Trip = Value(Departure ? "DepartureTripId" : "ArrivalTripId");
+  const Variant Date = FieldOf(BookDataSet(), "BeginDate");
+  Variant Time = Variant::Null();
+  if (Has(Trip) && Has(Date)) {
+    TgarClientDataSet Path;
+    Path.SetProviderName("vko_TripPath_TripDetailLoad");
+    Path.Params().CreateParam(ftInteger, "TripId", ptInput).SetValue(Trip);
+    Path.Params().CreateParam(ftDateTime, "ADate", ptInput).SetValue(Variant(TDateTime(std::floor(VarToFloatOrZero(Date)))));
+    auto A = Access();
+    ConnectLikeBook(A ? dynamic_cast<TgarClientDataFrame*>(A->GetOrderBookDataFrame()) : nullptr)(Path);
+    Path.Open();
+    if (Path.FindField("NumberPosition")) Path.SetIndexFieldNames("NumberPosition");
+    if (!Path.IsEmpty()) {
+      if (Departure) Path.Last(); else Path.First();
+      if (TField* F = Path.FindField(Departure ? "ArrivalTime" : "DepartureTime")) Time = F->Value();
+    }
+  }
+  FInternal = true;
+  Set(Departure ? "DepartureCheckoutTime" : "ArrivalCheckInTime", Has(Time) ? Variant(TDateTime(TimePart(Time))) : Variant::Null());
+  FInternal = false;
+}
+
 bool TvkoOrderBookTransferOrderEditBox::IsStartAllowed(const Variant& Date) {
   if (!Has(Date)) return true;
   TvkoTransferStartRule R;
@@ -1181,6 +1205,7 @@ void TvkoOrderBookTransferOrderEditBox::EndpointChanged(const char* Field, const
   if (FInternal || !OrderEditing()) return;
   const Variant V = Has(NewValue) ? NewValue : Variant::Null();
   if (Same(FLast[Field], V)) return;
+  const Variant DepTrip = Value("DepartureTripId"), ArrTrip = Value("ArrivalTripId");
   const Variant DepPort = Value("DeparturePortId"), ArrPort = Value("ArrivalPortId");
   const TvkoTransferRouteKind K = TransferRouteKind(FRoute);
   FInternal = true;
@@ -1226,6 +1251,9 @@ void TvkoOrderBookTransferOrderEditBox::EndpointChanged(const char* Field, const
     throw;
   }
   FInternal = false;
+  // A trip chosen now (by hand or as the port's only one) gives its hour.
+  if (!Same(DepTrip, Value("DepartureTripId"))) SetTripTimes(true);
+  if (!Same(ArrTrip, Value("ArrivalTripId"))) SetTripTimes(false);
   // A port without trips of the side: the trip is typed.
   if (!Same(DepPort, Value("DeparturePortId")) || !Same(ArrPort, Value("ArrivalPortId"))) UpdateTripInputModes();
   FilterEndpointLists();

@@ -137,6 +137,10 @@ public:
   int ModeButtonIndex(TInputSide Side) const { return FModes[Side].Button; }
   // "Расчетный час:" and "Информация о рейсе:" get "*" while their value is not from a linked order.
   void UpdateEndpointLabels();
+  // A chosen trip without a linked flight gives the side's hour from its stops on the book's first
+  // day: the last stop's arrival on the departure side, the first stop's departure on the arrival
+  // side; no trip, no hour.
+  void SetTripTimes(bool Departure);
   // Whether the start may become the date typed (the date edits refuse it as an invalid date).
   bool IsStartAllowed(const Variant& Date);
   // The order's automatic annulment date in its box, coloured by how near it is (the box's own

@@ -332,6 +332,8 @@ TEST_F(TTransferBoxTest, HotelsAndTripsAreChosenOrTypedByTheirModeButtons) {
   EXPECT_EQ(Mode(B::isDepTrip)->toolTip().toStdString(), "Режим ручного ввода");
   Box->eDepTripId->SetEditValueAsTyped(Variant(501), true);
   EXPECT_EQ(VarToIntOrZero(Field(Order, "DepartureTripId")), 501);
+  // The flight lands at 12:00: the hour at the port.
+  EXPECT_EQ(VarToFloatOrZero(Field(Order, "DepartureCheckoutTime")), 0.5);
   // A trip not taken from a transport order of the book needs checking.
   EXPECT_EQ(Box->lDepInfoId->text().toStdString(), "Информация о рейсе:*");
   EXPECT_EQ(Box->lDepInfoId->toolTip().toStdString(), "Требует уточнения");
@@ -343,6 +345,7 @@ TEST_F(TTransferBoxTest, HotelsAndTripsAreChosenOrTypedByTheirModeButtons) {
   EXPECT_TRUE(Mode(B::isDepTrip)->isChecked());
   EXPECT_EQ(Mode(B::isDepTrip)->toolTip().toStdString(), "Режим выбора из списка");
   EXPECT_TRUE(VarIsEmptyValue(Field(Order, "DepartureTripId")));
+  EXPECT_EQ(VarToFloatOrZero(Field(Order, "DepartureCheckoutTime")), 0.5);  // kept for the typed trip
   EXPECT_TRUE(Box->eDepTripNumber->isVisibleTo(Box));
   EXPECT_FALSE(Box->eDepTripId->InnerControl()->isVisibleTo(Box));
   EXPECT_FALSE(Box->eDepInfoId->Properties()->ReadOnly());
