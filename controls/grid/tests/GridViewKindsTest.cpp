@@ -272,3 +272,82 @@ TEST_F(TGridKinds, HintsEllipsesAndTheAlwaysShownEditor) {
   CancelEditing(V);
   V->OptionsBehavior.AlwaysShowEditor = false;
 }
+
+// Two cells of an order's lines typed one after the other. The first line's value is written, or
+// written and posted at once by the owner's handler, as the user leaves the cell: the rows may be
+// rebuilt while that cell's editor is still closing, and the second cell's editor must still open
+// and keep its value.
+enum TLeave { lvClick, lvDown };
+
+struct TTwoCells : TGridKinds {
+  void TypeTwoLines(const char* Column, TLeave Leave) {
+  OpenWith(new TgarGridDBTableView);
+  TgarGridDBTableView* V = View();
+  TgarDataGridLevel* LinesLevel = Grid->Levels().at(0)->ChildLevels().at(0);
+  // An owner's column that writes the line's service and posts the line at once.
+  TgarGridColumn* Posted = LinesLevel->View()->AddColumn("", "Posted");
+  Posted->Caption = "Услуга (сразу)";
+  Posted->OnGetUnboundValue = [](TgarGridDBDataController* C, int Rec) {
+    return Variant(C->GetDisplayText(Rec, C->ColumnByFieldName("Service")));
+  };
+  Posted->OnSetUnboundValue = [this](TgarGridDBDataController* C, int Rec, const Variant& Value) {
+    C->LocateRecord(Rec);
+    ASSERT_TRUE(Detail->Edit());
+    Detail->FrameDataSet()->FieldByName("Service")->SetAsString(VarToStr(Value));
+    ASSERT_TRUE(Detail->Apply());
+  };
+  {
+    struct {
+      const char* Column;
+      TLeave Leave;
+    } Case{Column, Leave};
+    V->setFocus();
+    ASSERT_TRUE(V->FocusRecord(RecordOf(3)));
+    ASSERT_TRUE(Grid->Levels().at(0)->OpenCurrentDocument(true));
+    V->ExpandMasterRecord(RecordOf(3), true);
+    QApplication::processEvents();
+    TgarGridDBTableView* Lines = V->DetailViewOfRecord(RecordOf(3));
+    ASSERT_NE(Lines, nullptr);
+    TgarGridDBDataController* L = Lines->DataController();
+    TgarGridColumn* Col = std::string(Case.Column) == "Posted" ? L->ColumnByName("Posted") : L->ColumnByFieldName(Case.Column);
+    ASSERT_NE(Col, nullptr);
+    auto CellOf = [&](int Rec) { return L->IndexOfRecord(Rec, L->IndexOfColumn(Col)); };
+    Lines->setFocus();
+    ASSERT_TRUE(Lines->FocusRecord(0));
+    for (int Rec : {0, 1}) {
+      const QModelIndex Cell = CellOf(Rec);
+      Lines->setCurrentIndex(Cell);
+      if (!Editing(Lines)) static_cast<QAbstractItemView*>(Lines)->edit(Cell);
+      ASSERT_TRUE(Editing(Lines)) << Rec;
+      auto* E = qobject_cast<QLineEdit*>(Lines->CellEditor());
+      ASSERT_NE(E, nullptr) << Rec;
+      E->selectAll();
+      QTest::keyClicks(E, QStringLiteral("typed %1").arg(Rec));
+      // Leave the cell for the next line's.
+      if (Case.Leave == lvDown)
+        QTest::keyClick(E, Qt::Key_Down);
+      else
+        QTest::mouseClick(Lines->viewport(), Qt::LeftButton, {}, Lines->visualRect(CellOf(Rec == 0 ? 1 : 2)).center());
+      QApplication::processEvents();
+    }
+    // The line the last move stands on may be open for editing still.
+    if (Detail->IsEditing()) {
+      ASSERT_TRUE(Detail->Apply());
+    }
+    QApplication::processEvents();
+    std::vector<std::string> Services;
+    TDataSet* D = Detail->FrameDataSet();
+    D->DisableControls();
+    for (D->First(); !D->Eof(); D->Next()) Services.push_back(D->FieldByName("Service")->AsString());
+    D->EnableControls();
+    EXPECT_EQ(Services, (std::vector<std::string>{"typed 0", "typed 1", "услуга 3.3"}));
+    Root->Cancel();
+    QApplication::processEvents();
+  }
+  }
+};
+
+TEST_F(TTwoCells, ABoundCellLeftByAClick) { TypeTwoLines("Service", lvClick); }
+TEST_F(TTwoCells, ABoundCellLeftByTheDownKey) { TypeTwoLines("Service", lvDown); }
+TEST_F(TTwoCells, ACellPostedByItsOwnerLeftByAClick) { TypeTwoLines("Posted", lvClick); }
+TEST_F(TTwoCells, ACellPostedByItsOwnerLeftByTheDownKey) { TypeTwoLines("Posted", lvDown); }
