@@ -78,6 +78,24 @@ struct TLineBook {
   Variant OrderBookId, DocNumber, StatusWithCISAbsent;
 };
 
+// The books of one information line, numbered on from RowId across the lines; a transport line
+// names its quota too.
+TAppServerResultSet LineBookRows(const TprotDataSet& BookSet, const std::vector<TLineBook>& Books, int32_t AuthorId,
+                                 const Variant& QuotaId, int32_t& RowId) {
+  TAppServerResultSet Rows;
+  Rows.Columns = ColumnsOf(BookSet);
+  for (const TLineBook& B : Books) {
+    auto& R = Rows.Rows.emplace_back(Rows.Columns.size(), Variant::Null());
+    SetValue(Rows, R, "Id", Variant(++RowId));
+    SetValue(Rows, R, "AuthorId", Variant(AuthorId));
+    if (!QuotaId.IsNull()) SetValue(Rows, R, "TranspQuotaId", QuotaId);
+    SetValue(Rows, R, "OrderBookId", B.OrderBookId);
+    SetValue(Rows, R, "DocNumber", B.DocNumber);
+    SetValue(Rows, R, "StatusWithCISAbsent", B.StatusWithCISAbsent);
+  }
+  return Rows;
+}
+
 // The owners' and creators' lookup rows, numbered from 1 in the order met.
 void WriteAuthors(TAppServerResultSet& Author, const std::vector<TAuthor>& Authors) {
   for (size_t I = 0; I < Authors.size(); ++I) {
@@ -215,18 +233,7 @@ Variant ReadReservationInfo(TAppServerDatabase& Db, const std::vector<TAppServer
     }
     SetValue(Info, R, "Status", Key.Status < 0 ? Variant::Null() : Variant(Key.Status));
     SetValue(Info, R, "Quantity", Variant(N));
-    TAppServerResultSet Rows;
-    Rows.Columns = ColumnsOf(BookSet);
-    for (const TLineBook& B : Books[Key]) {
-      auto& BR = Rows.Rows.emplace_back(Rows.Columns.size(), Variant::Null());
-      SetValue(Rows, BR, "Id", Variant(++BookRowId));
-      SetValue(Rows, BR, "AuthorId", Variant(Key.AuthorId));
-      SetValue(Rows, BR, "TranspQuotaId", Variant(Key.QuotaId));
-      SetValue(Rows, BR, "OrderBookId", B.OrderBookId);
-      SetValue(Rows, BR, "DocNumber", B.DocNumber);
-      SetValue(Rows, BR, "StatusWithCISAbsent", B.StatusWithCISAbsent);
-    }
-    InfoBooks.push_back(std::move(Rows));
+    InfoBooks.push_back(LineBookRows(BookSet, Books[Key], Key.AuthorId, Variant(Key.QuotaId), BookRowId));
   }
   WriteAuthors(Author, Authors);
   return WriteProviderPacket(FieldsOf(P.Rows), "", Root,
@@ -318,17 +325,7 @@ Variant ReadHotelReservationInfo(TAppServerDatabase& Db, const std::vector<TAppS
     SetValue(Info, R, "Status", Key.second < 0 ? Variant::Null() : Variant(Key.second));
     SetValue(Info, R, "Quantity", Variant(N));
     SetValue(Info, R, "RoomQuantity", Variant(N));
-    TAppServerResultSet Rows;
-    Rows.Columns = ColumnsOf(BookSet);
-    for (const TLineBook& B : Books[Key]) {
-      auto& BR = Rows.Rows.emplace_back(Rows.Columns.size(), Variant::Null());
-      SetValue(Rows, BR, "Id", Variant(++BookRowId));
-      SetValue(Rows, BR, "AuthorId", Variant(Key.first));
-      SetValue(Rows, BR, "OrderBookId", B.OrderBookId);
-      SetValue(Rows, BR, "DocNumber", B.DocNumber);
-      SetValue(Rows, BR, "StatusWithCISAbsent", B.StatusWithCISAbsent);
-    }
-    InfoBooks.push_back(std::move(Rows));
+    InfoBooks.push_back(LineBookRows(BookSet, Books[Key], Key.first, Variant::Null(), BookRowId));
   }
   WriteAuthors(Author, Authors);
   return WriteProviderPacket(FieldsOf(P.Rows), "", Root,
