@@ -372,10 +372,18 @@ void TvkoOrderBookAbodeOrderEditBox::PenaltyEdited(const TPenaltyColumns& Level,
     else ClearCustomerPenaltyScheduleOnEdit(*Orders, Row, Editor->EditValue());
     return;
   }
+  // Putting the row's value back announces a change of the editor too: that one is not asked about
+  // again (asking would refuse it again, without end).
+  if (FRestoringPenalty) return;
   if (!Done && Level.View == gbvVko_abodeorderpacket)
     if (auto Interchange = GetOrderBookInterchange(EditorBook());
         Interchange && !Interchange->CanChangeOrder(ValueOf(Orders, "OrderNumber"), true, 0)) {
       // Refused (the editor said why): the editor shows the row's value again.
+      FRestoringPenalty = true;
+      struct TReset {
+        bool& Flag;
+        ~TReset() { Flag = false; }
+      } Reset{FRestoringPenalty};
       Editor->SetEditValue(ValueOf(&Row, "SupplierPenaltyValue"));
       return;
     }

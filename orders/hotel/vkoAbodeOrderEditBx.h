@@ -343,6 +343,7 @@ private:
   // The buttons follow the rows once the box's own moves are over (one update however many moves).
   void QueueAvoidButtonsUpdate();
   bool FAvoidButtonsQueued = false;
+  bool FRestoringPenalty = false;  // a refused penalty's editor is being given the row's value back
 
   QWidget* FHiddenHost = nullptr;
   QGridLayout* FHiddenFields = nullptr;

@@ -967,6 +967,41 @@ TEST_F(TAbodeRowAvoidTest, APenaltyTypedOnAnAnnulledRowDropsTheOrdersScheduleOfI
   }
 }
 
+// The supplier penalty of a packet of book 1521's invoiced order, typed after the packet was
+// annulled: the editor refuses the change of an invoiced order (told once), the cell shows the
+// row's value again and the order keeps its supplier penalty schedule.
+TEST_F(TAbodeRowAvoidTest, APacketsSupplierPenaltyRefusedOnAnInvoicedOrderGoesBackToTheRowsValue) {
+  Server.Server->Database().Execute("UPDATE vko_abodeorder SET SupplierPenaltyScheduleId = 6 WHERE Id = 1");
+  TvkoOrderBookAbodeOrderEditBox* Box = Open();
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Locate(&IvkoOrderBookDataFrameAccess::GetAbodeOrderRoomDataFrame, 2));
+  ASSERT_TRUE(Locate(&IvkoOrderBookDataFrameAccess::GetAbodeOrderPlaceDataFrame, 3));
+  ASSERT_TRUE(Locate(&IvkoOrderBookDataFrameAccess::GetAbodeOrderPacketDataFrame, 3));
+  Avoid(Box, TvkoOrderBookAbodeOrderEditBox::akPacket);
+  Box->UpdateAvoidButtons();
+  const auto& Packets = Box->PenaltyColumns[1];
+  ASSERT_EQ(Packets.View, Box->gbvVko_abodeorderpacket);
+  ASSERT_TRUE(Packets.Supplier->Editing) << "an annulled packet's penalty is typed";
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  TpulCustomDataFrame* PacketFrame = Access->GetAbodeOrderPacketDataFrame();
+  ASSERT_TRUE(PacketFrame->Edit());
+  const Variant Before = Field(PacketFrame->GetDataSet(), "SupplierPenaltyValue");
+  TvkcPriceEdit Cell;
+  Cell.Properties()->Assign(*Packets.Supplier->Properties);
+  Messages.clear();
+  Answers = {"OK"};
+  Cell.SetEditValueAsTyped(BuildAbsoluteMoneyValuePacket(Variant(Currency::FromDouble(700)), Variant(1)), true);
+  Answers = {"OK", "Yes"};
+  EXPECT_EQ(Messages, std::vector<std::string>{"По заказу выставлен счёт, изменение услуг невозможно."});
+  Variant Shown, ShownCurrency, Held, HeldCurrency;
+  GetMoneyValueAbsolute(Cell.EditValue(), Shown, ShownCurrency);
+  GetMoneyValueAbsolute(Before, Held, HeldCurrency);
+  EXPECT_NE(VarToFloatOrZero(Shown), 700.0) << "the typed penalty is not kept";
+  EXPECT_EQ(VarToFloatOrZero(Shown), VarToFloatOrZero(Held)) << "the cell shows the row's value again";
+  EXPECT_EQ(VarToIntOrZero(Field(Box->GetDataFrame()->GetDataSet(), "SupplierPenaltyScheduleId")), 6);
+  PacketFrame->Cancel();
+}
+
 // A line written into a level of the current room or place, as the boards write them.
 void AddLine(TpulCustomDataFrame* Lines, std::initializer_list<std::pair<const char*, Variant>> Values) {
   ASSERT_TRUE(Lines->New());
