@@ -324,8 +324,20 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   };
   for (auto [V, Kind] : {std::pair{gbvVko_abodeordertouristservice, int32_t(bkTouristServices)},
                          {gbvVko_abodeorderroomservice, int32_t(bkRoomServices)}}) {
-    DisplayBy(Column(V, "ServiceId", "Услуга", 200), "ServiceId",
-              [](const Variant& Id) { return LookupName("cdsServiceLookup", Id, "Name_MultiLanguage"); });
+    {
+      // A line of the set names its service, a non-standard line the book's own service.
+      TgarGridColumn* C = Column(V, "ServiceId", "Услуга", 200);
+      C->EditKind = ekText;
+      C->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
+      C->OnGetDisplayText = [this](const TgarGridDBDataController* Ctl, int R) {
+        TDataSet* D = Ctl->DataSet();
+        TField *S = D ? D->FindField("ServiceId") : nullptr, *N = D ? D->FindField("NonStandardServiceId") : nullptr;
+        const Variant Id = S ? Ctl->GetFieldValue(R, S) : Variant::Null();
+        if (!VarIsEmptyValue(Id)) return LookupName("cdsServiceLookup", Id, "Name_MultiLanguage");
+        auto A = Access();
+        return NonstandardServiceName(A ? A->GetNonstandardServiceDataFrame() : nullptr, N ? Ctl->GetFieldValue(R, N) : Variant::Null());
+      };
+    }
     TLineColumns L{Kind, V};
     for (const char* Field : {"BeginDate", "EndDate"}) {
       const bool Begin = std::string(Field) == "BeginDate";
@@ -419,6 +431,10 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   bDeletePacket->setToolTip("Удалить пакет");
   bDeleteRoomService->setToolTip("Удалить услугу на номер");
   bDeleteTouristService->setToolTip("Удалить услугу туриста");
+  bRoomNonstandardService = AvoidButton("bRoomNonstandardService", "Нестандартная услуга...");
+  bTouristNonstandardService = AvoidButton("bTouristNonstandardService", "Нестандартная услуга...");
+  bRoomNonstandardService->setToolTip("Добавить нестандартную услугу на номер");
+  bTouristNonstandardService->setToolTip("Добавить нестандартную услугу туристу");
   bAvoidRoom = AvoidButton("bAvoidRoom", "Аннулировать номер");
   bAvoidPacket = AvoidButton("bAvoidPacket", "Аннулировать пакет");
   bAvoidRoomService = AvoidButton("bAvoidRoomService", "Аннулировать услугу");
@@ -437,14 +453,14 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   Split->setObjectName("spBetweenLine");
   auto* Upper = new QSplitter(Qt::Horizontal, Split);
   Upper->addWidget(Level(Upper, "Номера", gbvVko_abodeorderroom, {bAvoidRoom, bRoomPenalty}));
-  Upper->addWidget(Level(Upper, "Услуги на номер", gbvVko_abodeorderroomservice, {bRoomServices, bDeleteRoomService, bAvoidRoomService}));
+  Upper->addWidget(Level(Upper, "Услуги на номер", gbvVko_abodeorderroomservice, {bRoomServices, bRoomNonstandardService, bDeleteRoomService, bAvoidRoomService}));
   Upper->setStretchFactor(0, 3);
   Upper->setStretchFactor(1, 2);
   Split->addWidget(Upper);
   auto* Lower = new QSplitter(Qt::Horizontal, Split);
   Lower->addWidget(gbvVko_abodeordertourist);
   Lower->addWidget(Level(Lower, "Пакеты", gbvVko_abodeorderpacket, {bPackets, bDeletePacket, bAvoidPacket}));
-  Lower->addWidget(Level(Lower, "Услуги туриста", gbvVko_abodeordertouristservice, {bTouristServices, bDeleteTouristService, bAvoidTouristService}));
+  Lower->addWidget(Level(Lower, "Услуги туриста", gbvVko_abodeordertouristservice, {bTouristServices, bTouristNonstandardService, bDeleteTouristService, bAvoidTouristService}));
   Split->addWidget(Lower);
   Page->addWidget(Split, 1);
   // The boards open from the message loop, as a click's handler must return first.
@@ -468,6 +484,18 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
     connect(Button, &QPushButton::clicked, this, [this, Kind = Kind] {
       try {
         AvoidRow(Kind);
+      } catch (const EAbort&) {
+      } catch (const std::exception& E) {
+        ReportError(E.what());
+      }
+      UpdateAvoidButtons();
+    });
+  const std::pair<QPushButton*, int32_t> Nonstandard[] = {{bRoomNonstandardService, bkRoomServices},
+                                                             {bTouristNonstandardService, bkTouristServices}};
+  for (auto [Button, Kind] : Nonstandard)
+    connect(Button, &QPushButton::clicked, this, [this, Kind = Kind] {
+      try {
+        AddNonstandardService(Kind);
       } catch (const EAbort&) {
       } catch (const std::exception& E) {
         ReportError(E.what());

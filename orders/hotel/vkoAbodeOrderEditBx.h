@@ -208,6 +208,14 @@ public:
   // The set makes the line's packet or service necessary on its first day for its room and tourist.
   bool IsNecessaryLine(int32_t Kind);
   QPushButton *bDeletePacket = nullptr, *bDeleteRoomService = nullptr, *bDeleteTouristService = nullptr;
+  // A service outside the hotel set (Kind bkTouristServices: for the current main place's tourist,
+  // bkRoomServices: for the current room), defined as the book's own non-standard service in its
+  // sub-document, which adds a line for the current room or tourist and each one ticked there. The
+  // user is asked first, as such a line waits for its confirmation. True when lines were added.
+  bool AddNonstandardService(int32_t Kind);
+  // The level's command is open: the frame registered, the right held, a room (a main place) not annulled.
+  bool CanAddNonstandardService(int32_t Kind);
+  QPushButton *bRoomNonstandardService = nullptr, *bTouristNonstandardService = nullptr;
   // The cells of the service lines the user edits, per level: dates, amount, confirmation.
   struct TLineColumns {
     int32_t Kind;

@@ -10,10 +10,12 @@
 #include "controls/grid/garGridColumn.h"
 #include "controls/pulDialogs.h"
 #include "orders/hotel/vkcHotelSetLoad.h"
+#include "orders/editor/vkoNonstandardServiceFrameIntf.h"
 #include "orders/hotel/vkoNestedRows.h"
 #include "orders/model/vkoFieldShortcuts.h"
 #include "orders/model/vkoOrderBookModelStartup.h"
 #include "orders/verify/vkoOrderDetailPredicates.h"
+#include "runtime/pulClassRegistry.h"
 #include "runtime/pulExceptions.h"
 #include "tourism/common/vkcCommonUtils.h"
 #include "orders/model/vkoReferenceBookItems.h"
@@ -167,6 +169,56 @@ bool TvkoOrderBookAbodeOrderEditBox::DeleteLine(int32_t Kind) {
   return false;
 }
 
+bool TvkoOrderBookAbodeOrderEditBox::CanAddNonstandardService(int32_t Kind) {
+  if (Kind != bkTouristServices && Kind != bkRoomServices) return false;
+  if (!IsClassRegistered(vkoAbodeNonstandardServiceDocument.FrameClass) || !HasRight("asoAbodeOrderNonStandardService"))
+    return false;
+  TpulCustomDataFrame* Rooms = RoomFrame();
+  if (!HasCurrentRow(Rooms) || IsAnnulled(Rooms)) return false;
+  if (Kind == bkRoomServices) return true;
+  // A tourist's service goes to a main place that is not annulled.
+  TpulCustomDataFrame* Places = PlaceFrame();
+  return HasCurrentRow(Places) && !IsAnnulled(Places) && VarToBoolDef(ValueOf(Places->GetDataSet(), "IsMain"), false);
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::AddNonstandardService(int32_t Kind) {
+  if (!CanAddNonstandardService(Kind)) return false;
+  auto A = Access();
+  TpulCustomDataFrame* Services = A ? A->GetNonstandardServiceDataFrame() : nullptr;
+  TpulCustomDataFrame* Lines = LineFrame(Kind);
+  if (!Services || !Lines) return false;
+  if (!ConfirmWarning("Нестандартная услуга будет требовать подтверждения. Продолжить?")) return false;
+  const bool TouristLevel = Kind == bkTouristServices;
+  // The order in edit with the room (and the place) where they stood; the room applied, as the
+  // frame's rows are added under it.
+  if (!EditOrderAtRow(TouristLevel ? PlaceFrame() : RoomFrame(), TouristLevel)) return false;
+  TDataSet* D = Order();
+  // The order knowingly keeps a line that waits for its confirmation.
+  Put(*D, "IgnoreValidateOnIsNeedConfirm", Variant(true));
+  if (RoomFrame()->IsEditing() && !RoomFrame()->Apply()) return false;
+  TDataSet* ServiceRows = Services->GetDataSet();
+  const int Before = ServiceRows && ServiceRows->Active() ? ServiceRows->RecordCount() : 0;
+  auto HotelSet = GetOrderBookHotelSet(EditorBook());
+  IvkcHotelSetLoad* Load = HotelSet ? HotelSet->GetHotelSetLoad() : nullptr;
+  const Variant Begin = ValueOf(D, "BeginDate"), End = ValueOf(D, "EndDate");
+  const int32_t Invoice = GetOrderInvoiceState();
+  auto Day = [](const Variant& V) { return VarIsEmptyValue(V) ? Variant::Null() : Variant(TDateTime(std::floor(V.AsDouble()))); };
+  const bool Opened = OpenNonstandardServiceDocument(this, vkoAbodeNonstandardServiceDocument, [&](IvkoNonstandardServiceFrame& F) {
+    F.LinkServiceFrame(Services);
+    F.SetIndividualService(TouristLevel);
+    F.LoadValues(Day(Begin), Day(End), ShowsNominalCost(), false, Variant(true), Variant::Null(), Variant::Null(),
+                 Variant::Null(), Variant::Null(), Variant::Null());
+    F.SetMainReadOnly(Invoice >= 3 && Invoice <= 8);
+    F.Init(GetDataFrame(), A->GetAbodeOrderDataFrame(), Lines->GetDataSet(), true, nullptr, Load);
+  });
+  // Cancelled: the book has no new service and the order no new line.
+  if (!Opened || !ServiceRows->Active() || ServiceRows->RecordCount() == Before) return false;
+  if (Lines->IsEditing() && !Lines->Apply()) return false;
+  RefreshViews();
+  UpdateAvoidButtons();
+  return true;
+}
+
 void TvkoOrderBookAbodeOrderEditBox::UpdateLineColumns() {
   for (const TLineColumns& L : LineColumns) {
     TpulCustomDataFrame* F = LineFrame(L.Kind);
@@ -180,4 +232,6 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateLineColumns() {
   const std::pair<QPushButton*, int32_t> Deletes[] = {
       {bDeletePacket, bkPackets}, {bDeleteTouristService, bkTouristServices}, {bDeleteRoomService, bkRoomServices}};
   for (auto [Button, Kind] : Deletes) Button->setEnabled(HasCurrentRow(LineFrame(Kind)));
+  bRoomNonstandardService->setEnabled(CanAddNonstandardService(bkRoomServices));
+  bTouristNonstandardService->setEnabled(CanAddNonstandardService(bkTouristServices));
 }

@@ -7,8 +7,10 @@
 #include "engine/oxFieldTypes.h"
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulDataFrame.h"
+#include "clientdata/pulFieldText.h"
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcDataSetUtils.h"
 
 namespace {
@@ -126,6 +128,14 @@ TpulCustomClientDataSet* GetOrderExtStatusListDataSet(TDataSet& Book) { return N
 TpulCustomClientDataSet* GetNonstandardServiceDataSet(TDataSet& Book) { return NestedByName(Book, dfnNonstandardService); }
 TpulCustomClientDataSet* GetNonstandardServiceDataSetOfFrame(TpulCustomDataFrame* BookFrame) {
   return FrameNested(BookFrame, dfnNonstandardService);
+}
+std::string NonstandardServiceName(TpulCustomDataFrame* Services, const Variant& Id) {
+  TpulCustomClientDataSet* N = Services ? FrameClientDataSet(Services) : nullptr;
+  if (!N || !N->Active() || Id.IsNull() || Id.IsEmpty()) return {};
+  TvkoClone C(*N);
+  if (!C->Locate("Id", Id, 0)) return {};
+  TField* Name = C->FindField("Name_multilanguage");
+  return Name ? GetFieldTextIn(Name, VkcCurrentLanguage()) : std::string();
 }
 TpulCustomClientDataSet* GetAllOrderDataSet(TDataSet& Book) { return NestedByName(Book, dfnAllOrder); }
 TpulCustomDataFrame* GetTouristFrame(TpulCustomDataFrame* BookFrame) { return GetNestedFrame(BookFrame, "vko_tourist"); }

@@ -88,6 +88,9 @@ void ReleaseOwnedNestedDataSets(TDataSet* Master);
 TpulCustomClientDataSet* GetOrderExtStatusListDataSet(TDataSet& Book);
 TpulCustomClientDataSet* GetNonstandardServiceDataSet(TDataSet& Book);
 TpulCustomClientDataSet* GetNonstandardServiceDataSetOfFrame(TpulCustomDataFrame* BookFrame);
+// The name (in the current language) of the book's non-standard service Id among the rows of the
+// services' frame; empty when there is none.
+std::string NonstandardServiceName(TpulCustomDataFrame* Services, const Variant& Id);
 TpulCustomClientDataSet* GetAllOrderDataSet(TDataSet& Book);
 TpulCustomDataFrame* GetTouristFrame(TpulCustomDataFrame* BookFrame);
 TpulCustomClientDataSet* GetTouristDataSet(TDataSet& Book);

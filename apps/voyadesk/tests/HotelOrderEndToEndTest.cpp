@@ -25,7 +25,9 @@
 #include "orders/hotel/vkoAbodeOrderSyncronizeDlg.h"
 #include "availability/ui/vkoAbodeQuotaReservationDlg.h"
 #include "orders/hotel/vkoHotelOrders.h"
+#include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookIntf.h"
+#include "orders/nonstandard/vkoAbodeNonstandardServiceFrm.h"
 #include "runtime/pulFormat.h"
 #include "orders/verify/ui/vkcLogDlg.h"
 #include "orders/verify/ui/vkoOrderBookAvoidanceDlg.h"
@@ -84,6 +86,33 @@ TvkoOrderBookAbodeOrderEditBox* BookARoom(TvkoOrderBookEditFrame& Editor, THotel
   return Box->RoomCount() == 1 ? Box : nullptr;
 }
 
+// A place without a tourist is an error of the save's checks: a second adult of the book takes
+// the room's empty places.
+void SeatAnAdultInEmptyPlaces(TvkoOrderBookEditFrame& Editor) {
+  auto Access = GetOrderBookDataFrameAccess(Editor.BookInterface());
+  TpulCustomDataFrame* Tourists = Access->GetTouristDataFrame();
+  ASSERT_TRUE(Tourists->New());
+  Tourists->GetDataSet()->FieldByName("FullName_multilanguage")->SetAsString("Иванов Пётр");
+  Tourists->GetDataSet()->FieldByName("BirthDate")->SetValue(Variant(TDateTime(EncodeDate(1985, 3, 1))));
+  ASSERT_TRUE(Tourists->Apply());
+  const Variant Adult = Tourists->GetDataSet()->FieldByName("Id")->Value();
+  TpulCustomDataFrame* PlaceFrame = Access->GetAbodeOrderPlaceDataFrame();
+  TDataSet* Places = PlaceFrame->GetDataSet();
+  std::vector<Variant> Empty;
+  {
+    TpulClientDataSet Clone;
+    Clone.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(Places), true);
+    for (Clone.First(); !Clone.Eof(); Clone.Next())
+      if (Clone.FieldByName("TouristId")->Value().IsNull()) Empty.push_back(Clone.FieldByName("Id")->Value());
+  }
+  for (const Variant& Id : Empty) {
+    ASSERT_TRUE(Places->Locate("Id", Id, 0));
+    ASSERT_TRUE(PlaceFrame->Edit());
+    Places->FieldByName("TouristId")->SetValue(Adult);
+    ASSERT_TRUE(PlaceFrame->Apply());
+  }
+}
+
 const char* const HeldRooms = "SELECT COALESCE(SUM(RoomQuantity), 0) FROM vko_abodereservation WHERE Released = 0";
 
 }  // namespace
@@ -101,31 +130,7 @@ TEST(HotelOrderEndToEnd, AHotelOrderIsBookedFromTheQuotaAndSaved) {
     EXPECT_EQ(Box->bReserve->text().toStdString(), "Забронировано");
     QApplication::processEvents();
     EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "HotelOrderEndToEndBooked").empty());
-    // A place without a tourist is an error of the save's checks: a second adult takes it.
-    {
-      auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
-      TpulCustomDataFrame* Tourists = Access->GetTouristDataFrame();
-      ASSERT_TRUE(Tourists->New());
-      Tourists->GetDataSet()->FieldByName("FullName_multilanguage")->SetAsString("Иванов Пётр");
-      Tourists->GetDataSet()->FieldByName("BirthDate")->SetValue(Variant(TDateTime(EncodeDate(1985, 3, 1))));
-      ASSERT_TRUE(Tourists->Apply());
-      const Variant Adult = Tourists->GetDataSet()->FieldByName("Id")->Value();
-      TpulCustomDataFrame* PlaceFrame = Access->GetAbodeOrderPlaceDataFrame();
-      TDataSet* Places = PlaceFrame->GetDataSet();
-      std::vector<Variant> Empty;
-      {
-        TpulClientDataSet Clone;
-        Clone.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(Places), true);
-        for (Clone.First(); !Clone.Eof(); Clone.Next())
-          if (Clone.FieldByName("TouristId")->Value().IsNull()) Empty.push_back(Clone.FieldByName("Id")->Value());
-      }
-      for (const Variant& Id : Empty) {
-        ASSERT_TRUE(Places->Locate("Id", Id, 0));
-        ASSERT_TRUE(PlaceFrame->Edit());
-        Places->FieldByName("TouristId")->SetValue(Adult);
-        ASSERT_TRUE(PlaceFrame->Apply());
-      }
-    }
+    SeatAnAdultInEmptyPlaces(*Editor);
     ASSERT_TRUE(Editor->Apply()) << Run.LastShown();
   }
   EXPECT_EQ(Run.Count("SELECT count(*) FROM vko_abodeorder o JOIN vko_abodeorderroom r ON r.AbodeOrderId = o.Id "
@@ -256,4 +261,73 @@ TEST(HotelOrderEndToEnd, ARoomIsAnnulledWithItsPenaltiesAndReadBack) {
   ASSERT_TRUE(Rooms->Locate("Id", Variant(2), 0));
   EXPECT_TRUE(Rooms->FieldByName("IsAvoided")->AsBoolean());
   EXPECT_DOUBLE_EQ(Rooms->FieldByName("CustomerPenaltySum")->AsFloat(), Customer);
+}
+
+TEST(HotelOrderEndToEnd, AServiceOutsideTheHotelSetIsDefinedInTheBooksSubDocumentAndSaved) {
+  // A room of demo book 1001 booked from the quota; "Нестандартная услуга..." of the tourist level
+  // asks first, then the book's sub-document defines the service for the book's first tourist; the
+  // book is saved and read again.
+  THotelRun Run;
+  ASSERT_TRUE(Run.Client.Started());
+  int Frames = 0;
+  Run.OnForm = [&](TpulForm& F) {
+    auto* Frame = F.findChild<TvkoAbodeNonstandardServiceFrame*>();
+    if (!Frame) return false;
+    ++Frames;
+    EXPECT_TRUE(Frame->WithOrder());
+    TDataSet* S = Frame->ServiceRow();
+    EXPECT_TRUE(Frame->GetDataFrame()->IsEditing());
+    S->FieldByName("Name_multilanguage")->SetAsString("Поздний выезд");
+    S->FieldByName("ServiceTypeId")->SetValue(Variant(101));
+    S->FieldByName("ServiceMethod")->SetValue(Variant(1));
+    Frame->eBeginDate->SetEditValue(Variant(TDateTime(46410.0)));  // 23 January 2027
+    Frame->eEndDate->SetEditValue(Variant(TDateTime(46410.0)));
+    Frame->eOrder->SetEditValue(Variant(1));
+    F.resize(620, 560);
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(&F, "HotelOrderEndToEndNonstandardService").empty());
+    EXPECT_TRUE(Frame->Apply());
+    F.SetModalResult(mrOk);
+    return true;
+  };
+  auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+  Editor->resize(1280, 820);
+  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
+  Editor->show();
+  TvkoOrderBookAbodeOrderEditBox* Box = BookARoom(*Editor, Run);
+  ASSERT_NE(Box, nullptr);
+  SeatAnAdultInEmptyPlaces(*Editor);
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  ASSERT_TRUE(Access->GetAbodeOrderPlaceDataFrame()->GetDataSet()->Locate("TouristId", Variant(10001), 0));
+  Box->UpdateAvoidButtons();
+  ASSERT_TRUE(Box->bTouristNonstandardService->isEnabled());
+  Run.Shown.clear();
+  Box->bTouristNonstandardService->click();
+  ASSERT_EQ(Frames, 1) << Run.LastShown();
+  EXPECT_EQ(Run.Shown, std::vector<std::string>{"Нестандартная услуга будет требовать подтверждения. Продолжить?"});
+  TDataSet* Lines = Access->GetAbodeOrderTouristServiceDataFrame()->GetDataSet();
+  Variant Service;
+  for (Lines->First(); !Lines->Eof(); Lines->Next())
+    if (!Lines->FieldByName("NonStandardServiceId")->IsNull()) Service = Lines->FieldByName("NonStandardServiceId")->Value();
+  EXPECT_EQ(NonstandardServiceName(Access->GetNonstandardServiceDataFrame(), Service), "Поздний выезд");
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "HotelOrderEndToEndNonstandardLine").empty());
+  ASSERT_TRUE(Editor->Apply()) << Run.LastShown();
+  const char* const Saved =
+      "SELECT count(*) FROM vko_abodeordertouristservice l JOIN vko_abodeorderplace p ON p.Id = l.AbodeOrderPlaceId "
+      "JOIN vko_abodeorder o ON o.Id = p.AbodeOrderId JOIN vko_nonstandardservice n ON n.Id = l.NonStandardServiceId "
+      "WHERE o.OrderBookId = 1001 AND p.TouristId = 10001 AND n.OrderBookId = 1001 AND n.Name_multilanguage LIKE '%Поздний выезд%' "
+      "AND l.ServiceId IS NULL AND l.OrderAmount = 1 AND COALESCE(l.IsConfirmed, 0) = 0";
+  EXPECT_EQ(Run.Count(Saved), 1);
+  // Read again, the book has its service.
+  Editor.reset();
+  Editor = std::make_unique<TvkoOrderBookEditFrame>();
+  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
+  Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  TDataSet* Services = Access->GetNonstandardServiceDataFrame()->GetDataSet();
+  bool Found = false;
+  for (Services->First(); !Services->Eof(); Services->Next())
+    Found = Found || NonstandardServiceName(Access->GetNonstandardServiceDataFrame(), Services->FieldByName("Id")->Value()) == "Поздний выезд";
+  EXPECT_TRUE(Found);
+  Editor->GetDataFrame()->Cancel();
 }

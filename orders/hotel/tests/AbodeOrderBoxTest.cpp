@@ -54,6 +54,7 @@
 #include "orders/hotel/vkoAbodeOrderTransmigrationDlg.h"
 #include "orders/hotel/vkoAbodeOrderTouristAccomodationDlg.h"
 #include "orders/hotel/vkoAbodeOrderSyncronizeDlg.h"
+#include "orders/nonstandard/vkoAbodeNonstandardServiceFrm.h"
 #include "orders/services/ui/vkoCustomOrderEditBx.h"
 #include "protocol/protTourServices.h"
 #include "testkit/OrderBoxTestKit.h"
@@ -2071,3 +2072,128 @@ TEST_F(TAbodeRowAvoidTest, ARemoteOrdersCommandsRunWithoutAConversionError) {
   EXPECT_FALSE(Clicked.empty());
 }
 
+
+// A service outside the hotel set: "Нестандартная услуга..." asks first (such a line waits for its
+// confirmation), then the book's sub-document of a non-standard service defines it. On the tourist
+// level it goes to the current place's tourist and to the other tourist ticked in the frame's
+// tree, on the room level to the room; the lines name the book's service and are saved with it.
+// Declined or cancelled, nothing is added.
+TEST_F(TAbodeBoxTest, ServicesOutsideTheHotelSetAreDefinedInTheBooksSubDocument) {
+  TvkoOrderBookAbodeOrderEditBox* Box = NewOrderWithRoom();
+  ASSERT_NE(Box, nullptr);
+  Box->OnHasRight = [](const std::string&) { return true; };
+  SeatAdultInEmptyPlaces();
+  Settle();
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  TpulCustomDataFrame *Places = Access->GetAbodeOrderPlaceDataFrame(), *TouristLines = Access->GetAbodeOrderTouristServiceDataFrame(),
+                      *RoomLines = Access->GetAbodeOrderRoomServiceDataFrame();
+  ASSERT_TRUE(Places->GetDataSet()->Locate("TouristId", Variant(10001), 0));
+  Box->UpdateAvoidButtons();
+  ASSERT_TRUE(Box->bTouristNonstandardService->isEnabled());
+  ASSERT_TRUE(Box->bRoomNonstandardService->isEnabled());
+  int Shown = 0;
+  std::function<void(TvkoAbodeNonstandardServiceFrame&, TpulForm&)> Fill;
+  OnForm = [&](TpulForm& F) {
+    auto* Frame = F.findChild<TvkoAbodeNonstandardServiceFrame*>();
+    if (!Frame) return false;
+    ++Shown;
+    Fill(*Frame, F);
+    return true;
+  };
+  auto Define = [](TvkoAbodeNonstandardServiceFrame& Frame, const char* Name) {
+    TDataSet* S = Frame.ServiceRow();
+    ASSERT_NE(S, nullptr);
+    S->FieldByName("Name_multilanguage")->SetAsString(Name);
+    S->FieldByName("ServiceTypeId")->SetValue(Variant(101));
+    S->FieldByName("ServiceMethod")->SetValue(Variant(1));
+    Frame.eBeginDate->SetEditValue(Variant(TDateTime(Jan(12))));
+    Frame.eEndDate->SetEditValue(Variant(TDateTime(Jan(12))));
+    Frame.eOrder->SetEditValue(Variant(1));
+  };
+  // Declined at the question: the sub-document does not open.
+  Answers = {"Cancel"};
+  Messages.clear();
+  Box->bTouristNonstandardService->click();
+  Answers = {"OK", "Yes"};
+  EXPECT_EQ(Shown, 0);
+  EXPECT_EQ(Messages, std::vector<std::string>{"Нестандартная услуга будет требовать подтверждения. Продолжить?"});
+  // The sub-document cancelled: no line.
+  auto CountOf = [](TpulCustomDataFrame* Lines, const Variant& Service) {
+    int N = 0;
+    TpulClientDataSet C;
+    C.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(Lines->GetDataSet()), true);
+    for (C.First(); !C.Eof(); C.Next())
+      if (VarSameValues(C.FieldByName("NonStandardServiceId")->Value(), Service)) ++N;
+    return N;
+  };
+  const int Before = TouristLines->GetDataSet()->RecordCount();
+  Fill = [](TvkoAbodeNonstandardServiceFrame&, TpulForm& F) { F.SetModalResult(mrCancel); };
+  EXPECT_FALSE(Box->AddNonstandardService(TvkoOrderBookAbodeOrderEditBox::bkTouristServices));
+  EXPECT_EQ(Shown, 1);
+  EXPECT_EQ(TouristLines->GetDataSet()->RecordCount(), Before);
+  // Defined for the current tourist and the other one ticked.
+  Variant LateCheckOut;
+  Fill = [&](TvkoAbodeNonstandardServiceFrame& Frame, TpulForm& F) {
+    EXPECT_TRUE(Frame.WithOrder());
+    ASSERT_EQ(Frame.RoomTourists().size(), 1u);
+    const auto& Room = Frame.RoomTourists()[0];
+    ASSERT_EQ(Room.Tourists.size(), 2u);
+    for (const auto& T : Room.Tourists) {
+      EXPECT_EQ(T.IsMain, VarToIntOrZero(T.TouristId) == 10001) << T.Name;
+      if (!T.IsMain) {
+        ASSERT_TRUE(Frame.SetChecked(Room.RoomId, T.PlaceId, true));
+      }
+    }
+    Define(Frame, "Поздний выезд");
+    F.resize(620, 560);
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(&F, "AbodeOrderNonstandardServiceFrame").empty());
+    ASSERT_TRUE(Frame.Apply());
+    LateCheckOut = Frame.ServiceRow()->FieldByName("Id")->Value();
+    F.SetModalResult(mrOk);
+  };
+  Box->bTouristNonstandardService->click();
+  EXPECT_EQ(Shown, 2);
+  ASSERT_FALSE(VarIsEmptyValue(LateCheckOut));
+  int Lines = 0;
+  {
+    TpulClientDataSet P;
+    P.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(Places->GetDataSet()), true);
+    for (P.First(); !P.Eof(); P.Next()) {
+      ASSERT_TRUE(Places->GetDataSet()->Locate("Id", P.FieldByName("Id")->Value(), 0));
+      Lines += CountOf(TouristLines, LateCheckOut);
+    }
+  }
+  EXPECT_EQ(Lines, 2) << "one line for each tourist, once";
+  EXPECT_TRUE(VarToBoolDef(Field(Box->GetDataFrame()->GetDataSet(), "IgnoreValidateOnIsNeedConfirm"), false));
+  ASSERT_TRUE(Places->GetDataSet()->Locate("TouristId", Variant(10001), 0));
+  ASSERT_TRUE(TouristLines->GetDataSet()->Locate("NonStandardServiceId", LateCheckOut, 0));
+  EXPECT_TRUE(Field(TouristLines->GetDataSet(), "ServiceId").IsNull());
+  EXPECT_FALSE(VarToBoolDef(Field(TouristLines->GetDataSet(), "IsConfirmed"), true)) << "it waits for its confirmation";
+  EXPECT_EQ(NonstandardServiceName(Access->GetNonstandardServiceDataFrame(), LateCheckOut), "Поздний выезд");
+  // The room's service.
+  Variant Cot;
+  Fill = [&](TvkoAbodeNonstandardServiceFrame& Frame, TpulForm& F) {
+    ASSERT_EQ(Frame.RoomTourists().size(), 1u);
+    EXPECT_TRUE(Frame.RoomTourists()[0].IsMain);
+    EXPECT_TRUE(Frame.RoomTourists()[0].Tourists.empty()) << "a service for the room";
+    Define(Frame, "Детская кроватка");
+    ASSERT_TRUE(Frame.Apply());
+    Cot = Frame.ServiceRow()->FieldByName("Id")->Value();
+    F.SetModalResult(mrOk);
+  };
+  Box->bRoomNonstandardService->click();
+  EXPECT_EQ(Shown, 3);
+  EXPECT_EQ(CountOf(RoomLines, Cot), 1);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderNonstandardServiceLines").empty());
+  // Saved with the book: the lines name the book's own services.
+  Messages.clear();
+  ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeordertouristservice l JOIN vko_nonstandardservice n ON n.Id = l.NonStandardServiceId "
+                  "WHERE n.OrderBookId = 1001 AND n.Name_multilanguage LIKE '%Поздний выезд%' AND l.ServiceId IS NULL"),
+            2);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeorderroomservice l JOIN vko_nonstandardservice n ON n.Id = l.NonStandardServiceId "
+                  "WHERE n.OrderBookId = 1001 AND n.Name_multilanguage LIKE '%Детская кроватка%'"),
+            1);
+}

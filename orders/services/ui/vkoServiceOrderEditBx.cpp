@@ -2041,15 +2041,8 @@ bool TvkoOrderBookServiceOrderEditBox::IsSupplierMissing() {
 
 std::string TvkoOrderBookServiceOrderEditBox::LineServiceName(const Variant& ServiceId, const Variant& NonStandardServiceId) {
   if (!VarIsEmptyValue(ServiceId)) return LookupName("cdsServiceLookup", ServiceId, "Name_MultiLanguage");
-  if (VarIsEmptyValue(NonStandardServiceId)) return {};
   auto A = Access();
-  TpulCustomDataFrame* F = A ? A->GetNonstandardServiceDataFrame() : nullptr;
-  auto* N = F ? FrameClientDataSet(F) : nullptr;
-  if (!N || !N->Active()) return {};
-  TvkoClone C(*N);
-  if (!C->Locate(BookField::Id, NonStandardServiceId, 0)) return {};
-  TField* Name = C->FindField(BookField::Name_multilanguage);
-  return Name ? GetFieldTextIn(Name, VkcCurrentLanguage()) : std::string();
+  return NonstandardServiceName(A ? A->GetNonstandardServiceDataFrame() : nullptr, NonStandardServiceId);
 }
 
 bool TvkoOrderBookServiceOrderEditBox::AddServiceLine() {
