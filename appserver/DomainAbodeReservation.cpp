@@ -23,6 +23,7 @@
 #include "appserver/DomainOrderBook.h"
 #include "AppServerSql.h"
 #include "protocol/protAbodeReservation.h"
+#include "protocol/protTourServices.h"
 #include "runtime/pulBase64.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulStrUtils.h"
@@ -234,6 +235,16 @@ std::vector<std::pair<int32_t, Variant>> PlacesOfPlacing(TAppServerDatabase& Db,
   return Out;
 }
 
+// A remote booking's identifier in the hotel's system, from the hold's id (the same every run).
+std::string RemoteBookingGuid(int64_t ReservationId) {
+  std::string Digits = std::to_string(ReservationId);
+  Digits.insert(0, 12 - std::min<size_t>(12, Digits.size()), '0');
+  std::string Guid = "{5E0A1B2C-0000-4000-8000-";
+  Guid += Digits.substr(Digits.size() - 12);
+  Guid += "}";
+  return Guid;
+}
+
 Variant ReserveRooms(TAppServerCall& C) {
   TAppServerDatabase& Db = C.Server.Database();
   auto Refuse = [&](int32_t Code) {
@@ -255,7 +266,8 @@ Variant ReserveRooms(TAppServerCall& C) {
   if (!MayExpired && First.FirstDay < std::floor(AppServerUtcNow())) return Refuse(-7);
   const auto Q = Db.Query(
       "SELECT c.HotelId, c.HotelSetId, c.DocNumber, c.SupplierId, q.ShortName, q.StopSalePeriod, q.ByRequestAfterStopSale, "
-      "t.ShortName FROM vkc_hotelquota q JOIN vkc_hotelcontract c ON c.Id = q.HotelContractId "
+      "t.ShortName, COALESCE(q.ActiveRemoting, 0), q.RemotingGuid FROM vkc_hotelquota q "
+      "JOIN vkc_hotelcontract c ON c.Id = q.HotelContractId "
       "JOIN vkc_hotelvisittimetable t ON t.Id = :v AND t.HotelContractId = c.Id WHERE q.Id = :q",
       {{"q", Variant(First.QuotaId)}, {"v", Variant(First.TimetableId)}});
   if (Q.Rows.empty()) return Refuse(-3);
@@ -282,6 +294,14 @@ Variant ReserveRooms(TAppServerCall& C) {
                 {"r", Variant(ByRequest)}, {"u", Variant(C.Session ? C.Session->UserName : std::string())},
                 {"now", Variant(AppServerUtcNow())}});
     ReservationId = Db.LastInsertRowId();
+    // A quota exchanged with the hotel's own system is booked there as well: the booking gets its
+    // identifier there, its interaction (one per booking) and the hotel's number.
+    if (Int(H[8]) != 0 && Has(H[9]))
+      Db.Execute("UPDATE vko_abodereservation SET RemotingGuid = :g, RemotingInteractId = Id, SupplierOrderNumber = :n "
+                 "WHERE Id = :id",
+                 {{"g", Variant(RemoteBookingGuid(ReservationId))},
+                  {"n", Variant(std::string("RH-B") + std::to_string(ReservationId))},
+                  {"id", Variant(ReservationId)}});
     Db.Commit();
   } catch (...) {
     Db.Rollback();
@@ -311,6 +331,8 @@ Variant ReserveRooms(TAppServerCall& C) {
       Fld("EndDate", F::DateTime),        Fld("OrderAmount", F::Integer),     Fld("RoomCount", F::Integer),
       Fld("HotelQuotaId", F::Integer),    Fld("HotelQuotaShortName", F::String), Fld("DocNumber", F::String),
       Fld("SupplierId", F::Integer),      Fld("StopSalePeriod", F::Integer),  Fld("ByRequestAfterStopSale", F::Boolean),
+      Fld("RemotingGuid", F::String),     Fld("ActiveRemoting", F::Boolean),  Fld("RemotingInteractId", F::Integer),
+      Fld("SupplierOrderNumber", F::String),
       Fld("vko_AbodeOrderRoom", F::DataSet, false, RoomFields),
       Fld("vko_AbodeOrderReservation", F::DataSet, false, ReservationFields)};
   const std::vector<TAppServerField> ServiceOrderFields = {Fld("Id", F::Integer, true), Fld("OrderNumber", F::Integer)};
@@ -324,7 +346,18 @@ Variant ReserveRooms(TAppServerCall& C) {
   Orders.Rows.push_back({Variant(OrderId), Variant(OrderNumber), H[0], H[1], Variant(First.CategoryId),
                          Variant(TDateTime(First.FirstDay + In)), Variant(TDateTime(First.LastNight + 1 + Out)),
                          Variant(First.LastNight - First.FirstDay + 1), Variant(Count), Variant(First.QuotaId), H[4], H[2], H[3],
-                         H[5], Variant(Int(H[6]) != 0)});
+                         H[5], Variant(Int(H[6]) != 0), Null(), Null(), Null(), Null()});
+  if (const auto Remote = Db.Query("SELECT RemotingGuid, RemotingInteractId, SupplierOrderNumber FROM vko_abodereservation "
+                                   "WHERE Id = :id AND RemotingGuid IS NOT NULL",
+                                   {{"id", Variant(ReservationId)}});
+      !Remote.Rows.empty()) {
+    auto& O = Orders.Rows.back();
+    const size_t Guid = O.size() - 4;
+    O[Guid] = Remote.Rows[0][0];
+    O[Guid + 1] = Variant(true);
+    O[Guid + 2] = Remote.Rows[0][1];
+    O[Guid + 3] = Remote.Rows[0][2];
+  }
   int32_t PlaceId = 0;
   for (size_t I = 0; I < Rooms.size(); ++I) {
     const int32_t RoomId = -static_cast<int32_t>(I + 1);
@@ -357,6 +390,27 @@ Variant ReserveRooms(TAppServerCall& C) {
   C.Args[17] = Null();
   C.Args[15] = Variant(0);
   return Variant();
+}
+
+// ---- 306: cancellation of a remote booking ------------------------------------------------------------
+
+// The cancellation of a booking held in the hotel's own system, by its identifier there, its
+// interaction and the hotel's number (all three must match): an agency's user cancels only what it
+// booked itself. The hold goes with it. Answers 1 when a booking was cancelled, else 0.
+Variant CancelRemoteBooking(TAppServerCall& C) {
+  TAppServerDatabase& Db = C.Server.Database();
+  const std::string Guid = VarToTextDef(C.Args[1], ""), Number = VarToTextDef(C.Args[3], "");
+  if (Guid.empty() || Guid.size() > 38 || Number.size() > 40 || !VarIsOrdinal(C.Args[2])) return Variant(0);
+  const TAppServerSession* Session = C.Session.get();
+  const bool Any = Session && (Session->AllPrivileges || Session->Employee);
+  std::lock_guard Guard(Db.Lock());
+  return Variant(static_cast<int32_t>(
+      Db.Execute("UPDATE vko_abodereservation SET RemoteCancelled = 1, Released = 1 WHERE RemotingGuid = :g AND "
+                 "RemotingInteractId = :i AND SupplierOrderNumber = :n AND RemoteCancelled = 0 AND (:any = 1 OR UserName = :u)",
+                 {{"g", Variant(Guid)}, {"i", Variant(Int(C.Args[2]))}, {"n", Variant(Number)}, {"any", Variant(Any ? 1 : 0)},
+                  {"u", Variant(Session ? Session->UserName : std::string())}}) > 0
+          ? 1
+          : 0));
 }
 
 // ---- 367: release -------------------------------------------------------------------------------------
@@ -461,6 +515,7 @@ void ExtendAbodeReservation(TAppServerCatalog& Catalog) {
     Book->RegisterCalls = [Previous](TAppServerCalls& Calls) {
       if (Previous) Previous(Calls);
       Calls.Register(protAbodeReservation::QuotaChoices, QuotaChoices);
+      Calls.Register(protTourServices::CancelRemotingAbodeBooking, CancelRemoteBooking);
     };
     // Cancelling a book's edit gives up the holds of its new hotel orders.
     for (TAppServerProvider& P : Book->Providers) {

@@ -167,6 +167,16 @@ inline constexpr TprotArg SynchronizeRemotingAbodeOrdersArgs[] = {
 inline constexpr TprotCall SynchronizeRemotingAbodeOrders{OrderBookModule, 311, "SynchronizeRemotingAbodeOrders", TprotSession::Link,
                                                      SynchronizeRemotingAbodeOrdersArgs, TprotArgType::Any,
                                                      protReadRight(protSecurity::adOrderBook.Name, protRightEdit, rfDocument)};
+// The cancellation of a booking held in a remote hotel system (order book module): the order's
+// identifier there, its interaction and the supplier's number (a wide string); answers whether a
+// booking was cancelled (1) or none was found (0).
+inline constexpr TprotArg CancelRemotingAbodeBookingArgs[] = {protLinkArg,
+                                                              {"RemotingGuid", TprotArgType::Any},
+                                                              {"RemotingInteractID", TprotArgType::Any},
+                                                              {"SupplierOrderNumber", TprotArgType::Any}};
+inline constexpr TprotCall CancelRemotingAbodeBooking{OrderBookModule, 306, "CancelRemotingAbodeBooking", TprotSession::Link,
+                                                      CancelRemotingAbodeBookingArgs, TprotArgType::Any,
+                                                      protReadRight(protSecurity::adOrderBook.Name, protRightEdit, rfDocument)};
 namespace Field {
 inline constexpr char OperationCode[] = "OperationCode";
 inline constexpr char ResultCode[] = "ResultCode";

@@ -16,6 +16,7 @@
 #include "protocol/protAvailability.h"
 #include "protocol/protCheck.h"
 #include "protocol/protHotelContract.h"
+#include "protocol/protTourServices.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulVariants.h"
 
@@ -36,9 +37,10 @@ struct TUser {
     std::vector<Variant> A = {Variant(u"OrderBook"), Variant()};
     Book = std::dynamic_pointer_cast<IrotDispatch>(Client.Server->Invoke(DISPID_GetModule, A, {false, true}).AsInterface());
   }
-  std::vector<Variant> Invoke(const TprotCall& Call, std::vector<Variant> Args) {
+  std::vector<Variant> Invoke(const TprotCall& Call, std::vector<Variant> Args, Variant* Answer = nullptr) {
     Args.insert(Args.begin(), WriteLinkData(Link));
-    Book->Invoke(Call.DispID, Args, protByRefFlags(Call));
+    Variant Result = Book->Invoke(Call.DispID, Args, protByRefFlags(Call));
+    if (Answer) *Answer = Result;
     return Args;
   }
   // The cancel of a book's edit naming held hotel bookings.
@@ -109,8 +111,13 @@ int32_t ChoiceFree(TUser& U, std::string* Line = nullptr) {
   return -100;
 }
 
-// Holds a room of the night's quota line; answers the hold's id.
-int32_t Hold(TUser& U, const std::string& Line) {
+// A booking in the hotel's own system, as the booked order carries it.
+struct TRemote {
+  Variant Guid, Active, Interaction, Number;
+};
+
+// Holds a room of the night's quota line; answers the hold's id (and the order's remote booking).
+int32_t Hold(TUser& U, const std::string& Line, TRemote* Remote = nullptr) {
   const std::string Document = "<ReservationData><ReservationList><Reservation Line=\"" + Line +
                                "\"/></ReservationList><TouristList/></ReservationData>";
   auto A = U.Invoke(PA::AbodeReserve, {Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0),
@@ -122,6 +129,9 @@ int32_t Hold(TUser& U, const std::string& Line) {
   auto Orders = Nested(Booked, "vko_AbodeOrder");
   auto Reservations = Nested(*Orders, "vko_AbodeOrderReservation");
   EXPECT_EQ(Orders->FieldByName("HotelQuotaId")->AsInteger(), Quota);
+  if (Remote)
+    *Remote = {Orders->FieldByName("RemotingGuid")->Value(), Orders->FieldByName("ActiveRemoting")->Value(),
+               Orders->FieldByName("RemotingInteractId")->Value(), Orders->FieldByName("SupplierOrderNumber")->Value()};
   return Reservations->FieldByName("HotelReservationId")->AsInteger();
 }
 
@@ -223,4 +233,52 @@ TEST(AbodeQuotaReservation, ACancelledEditReleasesTheHoldsItNamesOfTheSessionsOw
   EXPECT_EQ(ChoiceFree(Operator), Before - 1);
   Operator.CancelEdit({Variant(Again)});
   EXPECT_EQ(ChoiceFree(Operator), Before);
+}
+
+// A quota exchanged with the hotel's own system books there too: the booked order carries the
+// booking's identifier, interaction and the hotel's number, and the booking is cancelled there (and
+// its hold released) only by all three, by who made it or by the operator, once.
+TEST(AbodeQuotaReservation, ARemoteBookingIsCancelledInTheHotelsSystemByItsThreeKeysOnce) {
+  TFrontServer S("abode_quota_remote");
+  TUser Operator(S, "admin");
+  TUser Agency(S, "agency");
+  std::string Line;
+  const int32_t Before = ChoiceFree(Operator, &Line);
+  TRemote Plain;
+  Hold(Operator, Line, &Plain);
+  EXPECT_TRUE(Plain.Guid.IsNull()) << "a quota of no remote system books nothing there";
+  EXPECT_TRUE(Plain.Number.IsNull());
+  S.Server->Database().Execute(
+      "UPDATE vkc_hotelquota SET ActiveRemoting = 1, RemotingGuid = '{6A0D3B71-2C8E-4F19-B5A4-7D6E5F4A3B01}' WHERE Id = 7");
+  TRemote A, O;
+  const int32_t AgencyHold = Hold(Agency, Line, &A);
+  Hold(Operator, Line, &O);
+  EXPECT_TRUE(VarToBoolDef(A.Active, false));
+  EXPECT_EQ(VarToIntOrZero(A.Interaction), AgencyHold);
+  EXPECT_EQ(VarToStr(A.Number), "RH-B" + std::to_string(AgencyHold));
+  EXPECT_EQ(VarToStr(A.Guid).size(), 38u);
+  EXPECT_NE(VarToStr(A.Guid), VarToStr(O.Guid));
+  EXPECT_EQ(ChoiceFree(Operator), Before - 3);
+  struct Step {
+    const char* What;
+    TUser& Who;
+    Variant Guid, Interaction, Number;
+    int32_t Answer, Taken;
+  } Steps[] = {
+      {"another supplier's number", Agency, A.Guid, A.Interaction, Variant(u"RH-X"), 0, 3},
+      {"another interaction", Agency, A.Guid, Variant(AgencyHold + 100), A.Number, 0, 3},
+      {"the agency names the operator's booking", Agency, O.Guid, O.Interaction, O.Number, 0, 3},
+      {"the agency's own", Agency, A.Guid, A.Interaction, A.Number, 1, 2},
+      {"the agency's own again", Agency, A.Guid, A.Interaction, A.Number, 0, 2},
+      {"the operator's own", Operator, O.Guid, O.Interaction, O.Number, 1, 1},
+      {"no identifier", Operator, Variant::Null(), O.Interaction, O.Number, 0, 1},
+  };
+  for (const Step& St : Steps) {
+    SCOPED_TRACE(St.What);
+    Variant Answer;
+    St.Who.Invoke(protTourServices::CancelRemotingAbodeBooking,
+                  {St.Guid, St.Interaction, Variant(Utf8ToWide(VarToTextDef(St.Number, "")))}, &Answer);
+    EXPECT_EQ(VarToIntOrZero(Answer), St.Answer);
+    EXPECT_EQ(ChoiceFree(Operator), Before - St.Taken);
+  }
 }

@@ -378,3 +378,6 @@ Variant AbodePacketRuns(TDataSet& Lines);
 void RegisterAbodeOrderEditBox();
 // Releases held hotel bookings on the server (an error is shown, the rooms then stay held).
 void ReleaseAbodeReservations(const Variant& ReservationIds);
+// Cancels the order's booking in the hotel's own system by its identifier there, its interaction
+// and the hotel's number (an error is shown, the remote booking then stays).
+void CancelRemoteAbodeBooking(TDataSet* Order);

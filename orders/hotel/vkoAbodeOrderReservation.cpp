@@ -27,6 +27,8 @@
 #include "runtime/pulMultiLanguage.h"
 #include <algorithm>
 #include "protocol/protAvailability.h"
+#include "protocol/protTourServices.h"
+#include "runtime/pulCodePage.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "orders/model/vkoFieldShortcuts.h"
 #include "runtime/pulExceptions.h"
@@ -428,13 +430,33 @@ void TvkoOrderBookAbodeOrderEditBox::ReleaseBoardReservation() {
   if (auto Storage = std::dynamic_pointer_cast<IvkoReservationStorage>(EditorBook())) {
     Variant Ids;
     Storage->GetReservationIds(ValueOf(Order(), "OrderNumber"), Ids);
-    if (Storage->ReleaseReservation(ValueOf(Order(), "OrderNumber")) && !VarIsEmptyValue(Ids))
-      ReleaseAbodeReservations(Ids);
+    if (Storage->ReleaseReservation(ValueOf(Order(), "OrderNumber"))) {
+      if (!VarIsEmptyValue(Ids)) ReleaseAbodeReservations(Ids);
+      // A booking made in the hotel's own system is cancelled there too.
+      if (TDataSet* D = Order(); VarToBoolDef(ValueOf(D, "ActiveRemoting"), false)) {
+        CancelRemoteAbodeBooking(D);
+        // The order no longer stands for a booking there.
+        if (Editing(D))
+          for (const char* Field : {"RemotingGuid", "ActiveRemoting", "RemotingInteractId", "SupplierOrderNumber"})
+            if (TField* F = D->FindField(Field)) F->SetValue(Variant::Null());
+      }
+    }
   }
   auto* Tree = dynamic_cast<TvkoOrderBookFrameTree*>(Access().get());
   if (TpulCustomDataFrame* Reservations = Tree ? Tree->Frame(dfnAbodeOrderReservation) : nullptr)
     while (Reservations->GetDataSet()->Active() && !Reservations->GetDataSet()->IsEmpty())
       if (!Reservations->Delete()) break;
+}
+
+void CancelRemoteAbodeBooking(TDataSet* Order) {
+  std::vector<Variant> Args = {Variant(), ValueOf(Order, "RemotingGuid"), ValueOf(Order, "RemotingInteractId"),
+                               Variant(Utf8ToWide(VarToTextDef(ValueOf(Order, "SupplierOrderNumber"), "")))};
+  try {
+    CallOrderBookModule(protTourServices::CancelRemotingAbodeBooking, Args);
+  } catch (const std::exception& E) {
+    // The edit goes on; the user learns that the hotel's system keeps the booking.
+    ShowError(E.what());
+  }
 }
 
 void ReleaseAbodeReservations(const Variant& ReservationIds) {

@@ -590,6 +590,44 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedFromTheHotelsQuotaAndHeldUntilReleased) {
   EXPECT_EQ(Holds("Released = 0"), 1) << "a saved booking stays held";
 }
 
+// A quota exchanged with the hotel's own system: the booked order is a remote order with the
+// hotel's number; released while the order is new (the button pressed again, or the order's edit
+// cancelled), the booking is cancelled in the hotel's system too.
+TEST_F(TAbodeBoxTest, ARemoteBookingReleasedByTheBoxIsCancelledInTheHotelsSystem) {
+  Server.Server->Database().Execute(
+      "UPDATE vkc_hotelquota SET ActiveRemoting = 1, RemotingGuid = '{6A0D3B71-2C8E-4F19-B5A4-7D6E5F4A3B01}' WHERE Id = 7");
+  TvkoOrderBookAbodeOrderEditBox* Box = NewOrderToBook();
+  ASSERT_NE(Box, nullptr);
+  TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+  Box->OnExecuteReservationDialog = [](TvkoAbodeQuotaReservationDialog& D) {
+    D.SetRoomQuantity(0, 1);
+    return D.Book();
+  };
+  const char* const Cancelled = "SELECT count(*) FROM vko_abodereservation WHERE RemoteCancelled = 1 AND Released = 1";
+  for (const bool ByCancel : {false, true}) {
+    SCOPED_TRACE(ByCancel ? "the order's edit cancelled" : "the button pressed again");
+    ASSERT_TRUE(Box->ReserveFromQuota()) << (Messages.empty() ? std::string() : Messages.back());
+    EXPECT_TRUE(Box->IsRemoteOrder());
+    EXPECT_TRUE(VarToBoolDef(Field(Order, "ActiveRemoting"), false));
+    const std::string Number = VarToStr(Field(Order, "SupplierOrderNumber"));
+    EXPECT_EQ(Count("SELECT count(*) FROM vko_abodereservation WHERE Released = 0 AND RemoteCancelled = 0 AND "
+                    "SupplierOrderNumber = '" + Number + "' AND RemotingInteractId = " +
+                    std::to_string(VarToIntOrZero(Field(Order, "RemotingInteractId")))),
+              1);
+    const int64_t Before = Count(Cancelled);
+    if (ByCancel) {
+      Box->CancelOrderEdit();
+    } else {
+      ASSERT_TRUE(Box->ReserveFromQuota());
+      EXPECT_EQ(Box->RoomCount(), 0);
+      EXPECT_FALSE(Box->IsRemoteOrder()) << "the order stands for no booking there any more";
+    }
+    EXPECT_EQ(Count(Cancelled), Before + 1);
+    EXPECT_EQ(Count("SELECT count(*) FROM vko_abodereservation WHERE RemoteCancelled = 1 AND SupplierOrderNumber = '" + Number + "'"),
+              1);
+  }
+}
+
 TEST_F(TAbodeBoxTest, ABookingThatCannotBeWrittenLeavesNoRoomAndNoHold) {
   TvkoOrderBookAbodeOrderEditBox* Box = NewOrderToBook();
   ASSERT_NE(Box, nullptr);
