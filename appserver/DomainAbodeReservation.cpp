@@ -34,6 +34,7 @@ namespace {
 
 using domain_values::Num;
 using domain_values::Int;
+using domain_values::Has;
 
 using F = TprotFieldType;
 

@@ -23,6 +23,7 @@
 #include "controls/grid/garDataCommon.h"
 #include "controls/grid/garEditProperties.h"
 #include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBBandedTableView.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/grid/garLookupComboBox.h"
@@ -48,6 +49,7 @@
 #include "orders/boxes/vkoFrameProviderHelper.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulExceptions.h"
+#include "runtime/pulFormat.h"
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
@@ -227,8 +229,10 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   G->setColumnStretch(3, 1);
   Page->addWidget(gbTop);
 
-  auto MakeView = [this](const char* Name) {
-    auto* V = new TgarGridDBTableView(tsOrderDataDetail);
+  // The rooms, packets and both service levels are banded: their data, their annulment, their penalties.
+  auto MakeView = [this](const char* Name, bool Banded = true) {
+    TgarGridDBTableView* V =
+        Banded ? new TgarGridDBBandedTableView(tsOrderDataDetail) : new TgarGridDBTableView(tsOrderDataDetail);
     V->setObjectName(Name);
     V->OptionsData.Inserting = false;
     V->OptionsData.Deleting = false;
@@ -236,7 +240,7 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
     return V;
   };
   gbvVko_abodeorderroom = MakeView("gbvVko_abodeorderroom");
-  gbvVko_abodeordertourist = MakeView("gbvVko_abodeordertourist");
+  gbvVko_abodeordertourist = MakeView("gbvVko_abodeordertourist", false);
   gbvVko_abodeorderpacket = MakeView("gbvVko_abodeorderpacket");
   gbvVko_abodeordertouristservice = MakeView("gbvVko_abodeordertouristservice");
   gbvVko_abodeorderroomservice = MakeView("gbvVko_abodeorderroomservice");
@@ -385,7 +389,20 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
       C->Properties = Penalty;
       (Customer ? PenaltyColumns[Level].Customer : PenaltyColumns[Level].Supplier) = C;
     }
+    auto* Bands = static_cast<TgarGridDBBandedTableView*>(View);
+    Bands->OptionsBandedView.BandHeaders = false;
+    for (const char* Band : {"Заказ", "Аннуляция", "Штрафы"}) Bands->AddBand(Band);
+    TgarGridColumn* Avoided = Column(View, "IsAvoided", "Аннулировано", 100);
+    DisplayBy(Avoided, "IsAvoided", [](const Variant& V) { return VarToBoolDef(V, false) ? std::string("Да") : std::string(); });
+    TgarGridColumn* When = Column(View, "AvoidanceDateTime", "Дата аннуляции", 130);
+    DisplayBy(When, "AvoidanceDateTime", [](const Variant& V) {
+      return VarIsEmptyValue(V) ? std::string() : FormatDateTime("dd.mm.yyyy hh:nn", TDateTime(VarToFloatOrZero(V)));
+    });
+    for (TgarGridColumn* C : {Avoided, When}) Bands->SetColumnBand(C, 1);
+    for (TgarGridColumn* C : {PenaltyColumns[Level].Customer, PenaltyColumns[Level].Supplier}) Bands->SetColumnBand(C, 2);
+    Bands->ArrangeColumnsByBand();
   }
+  ShowAvoidedLines(false);
   FRoomSource->OnDataChange = [this](TDataSource* Source, TField* Field) {
     TDataSet* Rooms = Source->DataSet();
     if (!Field) QueueAvoidButtonsUpdate();
@@ -825,8 +842,27 @@ bool TvkoOrderBookAbodeOrderEditBox::AddOrder() {
   return true;
 }
 
+void TvkoOrderBookAbodeOrderEditBox::SetShowAvoided(bool Value) {
+  TvkoOrderItemEditBox::SetShowAvoided(Value);
+  ShowAvoidedLines(Value);
+}
+
+void TvkoOrderBookAbodeOrderEditBox::ShowAvoidedLines(bool Show) {
+  // The penalties are the operator's: never shown in the agency edition.
+  const bool Penalties = Show && GetApplicationEnvironmentKind() != 1;
+  for (const TPenaltyColumns& L : PenaltyColumns)
+    if (auto* Bands = dynamic_cast<TgarGridDBBandedTableView*>(L.View)) {
+      Bands->SetBandVisible(1, Show);
+      Bands->SetBandVisible(2, Penalties);
+    }
+  for (TgarGridDBTableView* V : {gbvVko_abodeorderroom, gbvVko_abodeordertourist, gbvVko_abodeorderpacket,
+                                 gbvVko_abodeordertouristservice, gbvVko_abodeorderroomservice})
+    V->DataController()->Refresh();
+}
+
 bool TvkoOrderBookAbodeOrderEditBox::LocateOrder(const Variant& OrderNumber) {
   const bool R = TvkoOrderItemEditBox::LocateOrder(OrderNumber);
+  ShowAvoidedLines(ShowAvoided());
   FNewOrder = IsNewOrder();
   FTouristNames.clear();
   if (!FBound) BindDetails();

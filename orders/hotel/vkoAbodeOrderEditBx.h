@@ -100,6 +100,10 @@ public:
   // everything in it ("Обнуление штрафов покупателя/поставщика за номер").
   bool ResetRoomPenalty(const std::string& Prefix);
   void UpdateAvoidButtons();
+  // The editor's "Отображать аннулированные услуги": the annulment and penalty bands of the rooms,
+  // packets and services show (penalties not in the agency edition).
+  void SetShowAvoided(bool Value) override;
+  void ShowAvoidedLines(bool Show);
   // The penalty columns of the rooms, packets, tourist services and room services: the price
   // popup editor, editable on an annulled row by who holds the side's right (the customer's also
   // needs a customer on the book). A value typed or chosen where the row had none drops the

@@ -23,12 +23,15 @@
 #include "clientdata/pulDataFrame.h"
 #include "controls/grid/garDBCtrls.h"
 #include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBBandedTableView.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "tourism/ui/vkcPricePopups.h"
 #include "tourism/common/vkcMoneyValues.h"
 #include "controls/pulControls.h"
 #include "controls/pulDialogs.h"
 #include "controls/pulFormRender.h"
+#include "controls/pulProgressDlg.h"
+#include "framework/garDBClient.h"
 #include "controls/pulForms.h"
 #include "orders/verify/ui/vkcLogDlg.h"
 #include "orders/verify/ui/vkoOrderBookAvoidanceDlg.h"
@@ -998,7 +1001,8 @@ TEST_F(TAbodeRowAvoidTest, APenaltyTypedOnAnAnnulledRowDropsTheOrdersScheduleOfI
     EXPECT_EQ(VarToIntOrZero(Field(Order, "SupplierPenaltyScheduleId")), C.SupplierSchedule);
     EXPECT_EQ(VarToFloatOrZero(Field(RoomFrame->GetDataSet(), C.Sum)), 1500.0);
     if (C.Customer) {
-      // The penalty columns stand at the rooms' right end.
+      // The penalty columns stand at the rooms' right end, shown with the annulled services.
+      Box->SetShowAvoided(true);
       Rooms.View->horizontalScrollBar()->setValue(Rooms.View->horizontalScrollBar()->maximum());
       QApplication::processEvents();
       EXPECT_FALSE(RenderWidgetToPng(Rooms.View, "AbodeOrderRoomPenaltyTyped").empty());
@@ -1039,6 +1043,40 @@ TEST_F(TAbodeRowAvoidTest, APacketsSupplierPenaltyRefusedOnAnInvoicedOrderGoesBa
   EXPECT_EQ(VarToFloatOrZero(Shown), VarToFloatOrZero(Held)) << "the cell shows the row's value again";
   EXPECT_EQ(VarToIntOrZero(Field(Box->GetDataFrame()->GetDataSet(), "SupplierPenaltyScheduleId")), 6);
   PacketFrame->Cancel();
+}
+
+// The annulment and penalty bands show only with the editor's annulled services; the penalties
+// never in the agency edition.
+TEST_F(TAbodeRowAvoidTest, TheAnnulmentAndPenaltyBandsShowWithTheAnnulledServices) {
+  TvkoOrderBookAbodeOrderEditBox* Box = Open();
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Locate(&IvkoOrderBookDataFrameAccess::GetAbodeOrderRoomDataFrame, 2));
+  ASSERT_TRUE(Locate(&IvkoOrderBookDataFrameAccess::GetAbodeOrderPlaceDataFrame, 3));
+  ASSERT_TRUE(Locate(&IvkoOrderBookDataFrameAccess::GetAbodeOrderPacketDataFrame, 3));
+  auto* Packets = dynamic_cast<TgarGridDBBandedTableView*>(Box->gbvVko_abodeorderpacket);
+  ASSERT_NE(Packets, nullptr);
+  ASSERT_EQ(Packets->BandCount(), 3);
+  Avoid(Box, TvkoOrderBookAbodeOrderEditBox::akPacket);
+  Box->SetShowAvoided(false);
+  EXPECT_FALSE(Packets->Band(1).Visible);
+  EXPECT_FALSE(Packets->Band(2).Visible);
+  Box->SetShowAvoided(true);
+  for (TgarGridDBTableView* V : {Box->gbvVko_abodeorderroom, Box->gbvVko_abodeorderpacket, Box->gbvVko_abodeordertouristservice,
+                                 Box->gbvVko_abodeorderroomservice}) {
+    auto* B = dynamic_cast<TgarGridDBBandedTableView*>(V);
+    ASSERT_NE(B, nullptr) << V->objectName().toStdString();
+    EXPECT_TRUE(B->Band(1).Visible && B->Band(2).Visible) << V->objectName().toStdString();
+    EXPECT_EQ(B->ColumnBand(V->DataController()->ColumnByFieldName("AvoidanceDateTime")), 1);
+    EXPECT_EQ(B->ColumnBand(V->DataController()->ColumnByFieldName("SupplierPenaltyValue")), 2);
+  }
+  Packets->horizontalScrollBar()->setValue(Packets->horizontalScrollBar()->maximum());
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderAnnulledBands").empty());
+  ApplicationEnvironmentKindHook() = [] { return 1; };
+  Box->SetShowAvoided(true);
+  ApplicationEnvironmentKindHook() = nullptr;
+  EXPECT_TRUE(Packets->Band(1).Visible);
+  EXPECT_FALSE(Packets->Band(2).Visible) << "no penalties in the agency edition";
 }
 
 // A line written into a level of the current room or place, as the boards write them.
