@@ -855,9 +855,6 @@ void TvkoOrderBookAbodeOrderEditBox::ShowAvoidedLines(bool Show) {
       Bands->SetBandVisible(1, Show);
       Bands->SetBandVisible(2, Penalties);
     }
-  for (TgarGridDBTableView* V : {gbvVko_abodeorderroom, gbvVko_abodeordertourist, gbvVko_abodeorderpacket,
-                                 gbvVko_abodeordertouristservice, gbvVko_abodeorderroomservice})
-    V->DataController()->Refresh();
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::LocateOrder(const Variant& OrderNumber) {
