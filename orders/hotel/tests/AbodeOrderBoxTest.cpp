@@ -1014,7 +1014,7 @@ TEST_F(TAbodeRowAvoidTest, APenaltyTypedOnAnAnnulledRowDropsTheOrdersScheduleOfI
 // annulled: the editor refuses the change of an invoiced order (told once), the cell shows the
 // row's value again and the order keeps its supplier penalty schedule.
 TEST_F(TAbodeRowAvoidTest, APacketsSupplierPenaltyRefusedOnAnInvoicedOrderGoesBackToTheRowsValue) {
-  Server.Server->Database().Execute("UPDATE vko_abodeorder SET SupplierPenaltyScheduleId = 6 WHERE Id = 1");
+  Server.Server->Database().Execute("UPDATE vko_abodeorder SET SupplierPenaltyScheduleId = 6 WHERE OrderBookId = 2");
   TvkoOrderBookAbodeOrderEditBox* Box = Open();
   ASSERT_NE(Box, nullptr);
   ASSERT_TRUE(Locate(&IvkoOrderBookDataFrameAccess::GetAbodeOrderRoomDataFrame, 2));
