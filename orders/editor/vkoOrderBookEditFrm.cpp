@@ -2160,6 +2160,15 @@ bool TvkoOrderBookEditFrame::SaveTouristTemplate() {
 }
 
 bool TvkoOrderBookEditFrame::UploadTourists() {
+  // A profiled tourist's data belong to the supplier's system: a file must not overwrite them.
+  {
+    TvkcTouristProfileListArray Profiles;
+    FBook->GetTouristProfileList(Profiles);
+    if (!Profiles.empty()) {
+      ShowError("Загрузка данных туристов невозможна, т.к. в заявке присутствует турист с профилем.");
+      return false;
+    }
+  }
   TpulCustomDataFrame* F = GetDataFrame();
   if (F->IsEditing() && !F->Apply()) return false;
   const std::string FileName =

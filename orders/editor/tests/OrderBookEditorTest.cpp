@@ -677,6 +677,29 @@ TEST_F(TEditorTest, TouristsComeFromAFilledTemplate) {
   TvkoOrderBookEditFrame::UploadFileNameHook() = nullptr;
 }
 
+// A book whose flight keeps tourist profiles takes no tourist file: refused before the file is
+// asked for, the book left as it was.
+TEST_F(TEditorTest, TouristsOfABookWithProfilesAreNotUploaded) {
+  bool Asked = false;
+  TvkoOrderBookEditFrame::UploadFileNameHook() = [&] {
+    Asked = true;
+    return std::string();
+  };
+  ASSERT_TRUE(Editor->Open(Variant(22), true, false));
+  Messages.clear();
+  EXPECT_FALSE(Editor->UploadTourists());
+  EXPECT_EQ(Messages, std::vector<std::string>{"Загрузка данных туристов невозможна, т.к. в заявке присутствует турист с профилем."});
+  EXPECT_FALSE(Asked);
+  EXPECT_FALSE(Editor->Book().BookFrame().IsEditing());
+  // A book without such an order asks for the file.
+  ASSERT_TRUE(Editor->Open(Variant(1), true, false));
+  Messages.clear();
+  EXPECT_FALSE(Editor->UploadTourists());
+  EXPECT_TRUE(Asked);
+  EXPECT_TRUE(Messages.empty());
+  TvkoOrderBookEditFrame::UploadFileNameHook() = nullptr;
+}
+
 TEST(MeetingConditions, TheNameBoardFillsTheConditions) {
   struct Case {
     const char* Template;
