@@ -691,10 +691,11 @@ TEST_F(TEditorTest, TouristsOfABookWithProfilesAreNotUploaded) {
   EXPECT_EQ(Messages, std::vector<std::string>{"Загрузка данных туристов невозможна, т.к. в заявке присутствует турист с профилем."});
   EXPECT_FALSE(Asked);
   EXPECT_FALSE(Editor->Book().BookFrame().IsEditing());
-  // A book without such an order asks for the file.
-  ASSERT_TRUE(Editor->Open(Variant(1), true, false));
+  // A book without such an order (in an editor of its own) asks for the file.
+  auto Other = std::make_unique<TvkoOrderBookEditFrame>();
+  ASSERT_TRUE(Other->Open(Variant(1), true, false));
   Messages.clear();
-  EXPECT_FALSE(Editor->UploadTourists());
+  EXPECT_FALSE(Other->UploadTourists());
   EXPECT_TRUE(Asked);
   EXPECT_TRUE(Messages.empty());
   TvkoOrderBookEditFrame::UploadFileNameHook() = nullptr;
