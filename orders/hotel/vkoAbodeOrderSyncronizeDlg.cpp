@@ -16,6 +16,17 @@
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/grid/garGridFieldValue.h"
 #include "runtime/pulVariants.h"
+#include "controls/pulActions.h"
+#include "controls/pulProgressDlg.h"
+#include "documents/vkoOrderBookView.h"
+#include "framework/garDBClient.h"
+#include "orders/model/vkoDocumentNumbers.h"
+#include "orders/hotel/vkoNestedRows.h"
+#include "orders/model/vkoReferenceBookItems.h"
+#include "protocol/protOrderBookData.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulFormat.h"
+#include <algorithm>
 
 std::string SyncOperationText(int32_t Code) {
   switch (Code) {
@@ -164,4 +175,113 @@ bool SynchronizeRemotingOrder(QWidget& Box, TpulCustomDataFrame& BookFrame, bool
     }
   ShowAbodeOrderSyncronizeDialog(&Protocol);
   return true;
+}
+
+void AddRemotingBookNumber(std::vector<int32_t>& Numbers, int32_t BookNumber, bool ActiveRemoting) {
+  if (ActiveRemoting && std::find(Numbers.begin(), Numbers.end(), BookNumber) == Numbers.end()) Numbers.push_back(BookNumber);
+}
+
+TvkoOrderBookAbodeOrderSyncronizeDialog* SynchronizeRemotingAbodeOrders(TgarGridDBTableView& Grid, const char* IdField,
+                                                                        TgarCustomClientDataSource& Books,
+                                                                        TpulProgressDialog& Progress) {
+  TpulClientDataSet Protocol;
+  std::vector<int32_t> Numbers;
+  const std::vector<int> Records = Grid.SelectedRecords(true);
+  TgarGridDBDataController* Rows = Grid.DataController();
+  TField* Id = Rows->DataSet() ? Rows->DataSet()->FindField(IdField) : nullptr;
+  Progress.SetMin(0);
+  Progress.SetPosition(0);
+  Progress.SetMax(static_cast<int>(Records.size()));
+  Progress.Show();
+  try {
+    for (int Record : Records) {
+      if (Books.Active()) Books.Close();
+      Books.Params().ParamByName("Id").SetValue(Id ? Rows->GetFieldValue(Record, Id) : Variant::Null());
+      Books.Open();
+      const Variant DocNumber = Books.FieldByName("DocNumber")->Value();
+      // Each book's orders on a cursor of their own: the book is read again for the next one, and a
+      // nested set kept from the last book would stay closed.
+      for (const char* Kind : {"vko_AbodeOrder", "vko_CustomOrder"})
+        EachNested(Books, Kind, [&](TDataSet& Orders) {
+          Progress.SetPrompt(Format("Синхронизация заказа № %s.", {Variant(FormatOrderNumber(DocNumber, Orders.FieldByName("OrderNumber")->Value(),
+                                                                                           Variant::Null()))}));
+          TField* Active = Orders.FindField("ActiveRemoting");
+          AddRemotingBookNumber(Numbers, VarToIntOrZero(DocNumber), Active && VarToBoolDef(Active->Value(), false));
+        });
+      Progress.StepIt(true);
+    }
+    if (!Numbers.empty()) {
+      std::vector<Variant> Values;
+      for (int32_t N : Numbers) Values.push_back(Variant(N));
+      std::vector<Variant> Args = {Variant(), VarArrayOf(Values), Variant::Null(), Variant()};
+      CallOrderBookModule(protTourServices::SynchronizeRemotingAbodeOrders, Args);
+      if (!VarIsEmptyValue(Args[3])) Protocol.SetData(Args[3]);
+    }
+  } catch (...) {
+    Progress.Hide();
+    throw;
+  }
+  Progress.Hide();
+  return ShowAbodeOrderSyncronizeDialog(&Protocol);
+}
+
+namespace {
+
+// The list's command, its progress and the reader of one book at a time.
+class TvkoOrderBookListSynchronization : public QObject {
+public:
+  explicit TvkoOrderBookListSynchronization(TvkoOrderBookView& View) : QObject(&View), FView(&View) {
+    setObjectName("vkoOrderBookListSynchronization");
+    View.GridView->SetMultiSelect(true);
+    aSyncronize = new TpulAction(View.alView);
+    aSyncronize->setObjectName("aSyncronize");
+    aSyncronize->setText(QString::fromUtf8("Синхронизация заказов для удаленного взаимодействия"));
+    ProgressDlg = new TpulProgressDialog(this);
+    ProgressDlg->setObjectName("ProgressDlg");
+    dfOrderBookSyncronize.SetProviderName(protOrderBook::vko_OrderBook_Edit.Name);
+    dfOrderBookSyncronize.Params().CreateParam(ftInteger, "Id", ptInput);
+    dfOrderBookSyncronize.Params().CreateParam(ftInteger, "DocumentStatusLoadMode", ptInput).SetValue(Variant(0));
+    aSyncronize->OnUpdate = [this](QObject*) {
+      bool Right = false;
+      try {
+        Right = HasVkoReferenceBookPrivilege("asoOrderBookSyncronize", 1);
+      } catch (const std::exception&) {
+      }
+      const bool Shown = Right && GetApplicationEnvironmentKind() != 1;
+      aSyncronize->setVisible(Shown);
+      aSyncronize->setEnabled(Shown && FView->ViewPageActive() && FView->DataSet()->Active() &&
+                              !FView->GridView->SelectedRecords(true).empty());
+    };
+    aSyncronize->OnExecute = [this](QObject*) {
+      dfOrderBookSyncronize.SetConnectionBroker(FView->DataSet()->ConnectionBroker());
+      SynchronizeRemotingAbodeOrders(*FView->GridView, "Id", dfOrderBookSyncronize, *ProgressDlg);
+    };
+  }
+  TpulAction* aSyncronize;
+  TpulProgressDialog* ProgressDlg;
+  TgarClientDataSource dfOrderBookSyncronize;
+
+private:
+  TvkoOrderBookView* FView;
+};
+
+void AttachListSynchronization(TvkoOrderBookView& View) { new TvkoOrderBookListSynchronization(View); }
+
+}  // namespace
+
+void RegisterOrderBookListSynchronization() {
+  auto& Hooks = TvkoOrderBookView::ExtensionHooks();
+  for (const auto& H : Hooks)
+    if (auto* F = H.target<void (*)(TvkoOrderBookView&)>(); F && *F == AttachListSynchronization) return;
+  Hooks.push_back(AttachListSynchronization);
+}
+
+void UnregisterOrderBookListSynchronization() {
+  auto& Hooks = TvkoOrderBookView::ExtensionHooks();
+  Hooks.erase(std::remove_if(Hooks.begin(), Hooks.end(),
+                             [](const std::function<void(TvkoOrderBookView&)>& H) {
+                               auto* F = H.target<void (*)(TvkoOrderBookView&)>();
+                               return F && *F == AttachListSynchronization;
+                             }),
+              Hooks.end());
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "clientdata/pulDBClient.h"
 #include "framework/ui/garAppDlg.h"
@@ -50,3 +51,23 @@ class TpulCustomDataFrame;
 // (call 311), the editor reads the book again so that the order shows what changed, and the
 // protocol is shown. False when nothing was called.
 bool SynchronizeRemotingOrder(QWidget& Box, TpulCustomDataFrame& BookFrame, bool Editing, const Variant& OrderNumber);
+
+class TgarGridDBTableView;
+class TgarCustomClientDataSource;
+class TpulProgressDialog;
+class TvkoOrderBookView;
+// The group synchronisation of the books selected in a list: each book read in Books (by its
+// parameter "Id" from the grid's IdField) with the progress told per order; the numbers of the books
+// that have an active remote hotel or custom order go to the server once (call 311 for all their
+// remote orders); the protocol is shown, empty when no book had one. A failure hides the progress and
+// shows no protocol (the error passes on). The protocol window shown, or nullptr.
+TvkoOrderBookAbodeOrderSyncronizeDialog* SynchronizeRemotingAbodeOrders(TgarGridDBTableView& Grid, const char* IdField,
+                                                                        TgarCustomClientDataSource& Books,
+                                                                        TpulProgressDialog& Progress);
+// The numbers of the books to synchronise: a book's number once, when one of its orders has an
+// active exchange (ActiveRemoting), in the order the books come.
+void AddRemotingBookNumber(std::vector<int32_t>& Numbers, int32_t BookNumber, bool ActiveRemoting);
+// Puts "Синхронизация заказов для удаленного взаимодействия" on every order book list (for who holds
+// asoOrderBookSyncronize, not in the agency edition; with selected books).
+void RegisterOrderBookListSynchronization();
+void UnregisterOrderBookListSynchronization();

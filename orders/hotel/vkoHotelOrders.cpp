@@ -5,6 +5,7 @@
 #include "framework/garDataFrame.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
+#include "orders/hotel/vkoAbodeOrderSyncronizeDlg.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
 #include "runtime/pulVariants.h"
 
@@ -83,6 +84,7 @@ void RegisterHotelOrders() {
     return std::make_unique<TvkoBookHotelSetLoad>(ConnectLikeBook(&Book.BookFrame()));
   };
   RegisterAbodeOrderEditBox();
+  RegisterOrderBookListSynchronization();
   static bool Chained = false;
   HotelReleaseActive() = true;
   if (Chained) return;
@@ -95,6 +97,7 @@ void RegisterHotelOrders() {
 }
 
 void UnregisterHotelOrders() {
+  UnregisterOrderBookListSynchronization();
   HotelSetLoadFactory() = nullptr;
   HotelReleaseActive() = false;
 }

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 
 #include "appserver/AppServerDatabase.h"
@@ -32,6 +33,7 @@
 #include "framework/desktop/bifDesktopForm.h"
 #include "framework/desktop/bifNavBar.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/hotel/vkoAbodeOrderSyncronizeDlg.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/editor/vkoReservationTimeOut.h"
 #include "orders/editor/vkoOrderBookUploadingTouristsDataDlg.h"
@@ -365,4 +367,41 @@ TEST(OrderBookRoadEndToEnd, APrivateCustomerIsMadeOnThePersonsCardAndTravelsAsTh
   New->window()->close();
   QApplication::processEvents();
   Road.Client.App->Stop();
+}
+
+TEST(OrderBookRoadEndToEnd, TheListSynchronisesTheRemoteOrdersOfTheSelectedBooks) {
+  // The books created on book 1007's day (number 2007: its hotel order is booked through the
+  // hotel's own system and was changed since it was sent), all selected, synchronised from the list.
+  TRoad Road;
+  ASSERT_TRUE(Road.Client.Started());
+  TvkoOrderBookView* View = Road.OpenList();
+  ASSERT_NE(View, nullptr);
+  const double Created = [&] {
+    TAppServerDatabase Db(Road.Client.Dir.path().toStdString() + "/appserver.db");
+    return Db.Query("SELECT CreationTime FROM vko_orderbook WHERE Id = 1007").Rows.at(0).at(0).AsDouble();
+  }();
+  SetParam(View, "CreationTimeFrom", Variant(std::floor(Created)));
+  SetParam(View, "CreationTimeTill", Variant(std::floor(Created) + 1));
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  ASSERT_TRUE(WaitUntil([&] { return View->DataSet()->Active(); }));
+  ASSERT_GE(View->DataSet()->RecordCount(), 1);
+  View->GridView->SelectAllRows();
+  auto* Sync = View->findChild<TpulAction*>("aSyncronize");
+  ASSERT_NE(Sync, nullptr);
+  Sync->Update();
+  ASSERT_TRUE(Sync->isVisible() && Sync->isEnabled()) << "the administrator synchronises the selected books";
+  Sync->Execute();
+  TvkoOrderBookAbodeOrderSyncronizeDialog* Protocol = nullptr;
+  for (QWidget* W : QApplication::topLevelWidgets())
+    if (auto* D = qobject_cast<TvkoOrderBookAbodeOrderSyncronizeDialog*>(W); D && D->isVisible()) Protocol = D;
+  ASSERT_NE(Protocol, nullptr) << (Road.Messages.empty() ? std::string() : Road.Messages.back());
+  TgarGridDBDataController* Rows = Protocol->gvSyncronize->DataController();
+  ASSERT_EQ(Rows->RecordCount(), 1);
+  EXPECT_EQ(Rows->GetDisplayText(0, Protocol->gvSyncronizeOrderNumber), "2007/1");
+  EXPECT_EQ(Rows->GetDisplayText(0, Protocol->gvSyncronizeOperation), "Изменение брони");
+  EXPECT_EQ(Rows->GetDisplayText(0, Protocol->gvSyncronizeResult), "Бронь изменена");
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Protocol, "OrderBookListSynchronisedEndToEnd").empty());
+  Protocol->close();
+  EXPECT_EQ(Road.Count("SELECT count(*) FROM vko_abodeorder WHERE Id = 20007 AND COALESCE(SentToSupplierChanged, 0) = 0"), 1);
 }

@@ -2273,3 +2273,65 @@ TEST_F(TAbodeBoxTest, ServicesOutsideTheHotelSetAreDefinedInTheBooksSubDocument)
                   "WHERE n.OrderBookId = 1001 AND n.Name_multilanguage LIKE '%Детская кроватка%'"),
             1);
 }
+
+// The order book list's group synchronisation: each selected book is read; the numbers of those
+// with an active remote order go to the server once, in one call for all their remote orders; the
+// protocol is shown and the progress hidden. Without such a book nothing is called and the window
+// says that nothing was found.
+TEST_F(TAbodeBoxTest, TheBooksSelectedInAListAreSynchronisedInOneCall) {
+  std::vector<std::vector<Variant>> Calls;
+  OrderBookModuleHook() = [&Calls, Forward = OrderBookModuleHook()](const TprotCall& Call, std::vector<Variant>& Args) {
+    if (Call.DispID == protTourServices::SynchronizeRemotingAbodeOrders.DispID) Calls.push_back(Args);
+    Forward(Call, Args);
+  };
+  TgarClientDataSource Books;
+  Books.SetAppServer(Server.Providers);
+  Books.SetProviderName("vko_OrderBook_Edit");
+  Books.Params().CreateParam(ftInteger, "Id", ptInput);
+  Books.Params().CreateParam(ftInteger, "DocumentStatusLoadMode", ptInput).SetValue(Variant(0));
+  TpulProgressDialog Progress;
+  // A list of the books (book 1007, number 2007, has the remote hotel order), every row selected.
+  auto Synchronize = [&](std::initializer_list<int> Ids) {
+    TpulClientDataSet List;
+    List.FieldDefs().Add("Id", ftInteger);
+    List.CreateDataSet();
+    for (int Id : Ids) {
+      List.Append();
+      List.FieldByName("Id")->SetValue(Variant(Id));
+      List.Post();
+    }
+    TDataSource Source;
+    Source.SetDataSet(&List);
+    TgarGridDBTableView Grid;
+    Grid.SetMultiSelect(true);
+    // A row is selected across its columns: a grid without columns would select nothing.
+    Grid.AddColumn("Id");
+    Grid.DataController()->SetDataSource(&Source);
+    Grid.SelectAllRows();
+    TvkoOrderBookAbodeOrderSyncronizeDialog* Dialog = SynchronizeRemotingAbodeOrders(Grid, "Id", Books, Progress);
+    Grid.DataController()->SetDataSource(nullptr);
+    return Dialog;
+  };
+  TvkoOrderBookAbodeOrderSyncronizeDialog* Dialog = Synchronize({1007, 1001, 1007});
+  ASSERT_NE(Dialog, nullptr);
+  EXPECT_FALSE(Progress.IsShowing());
+  ASSERT_EQ(Calls.size(), 1u);
+  ASSERT_TRUE(VarIsArray(Calls[0][1]));
+  ASSERT_EQ(VarArrayElementCount(Calls[0][1]), 1);
+  EXPECT_EQ(VarToIntOrZero(VarArrayGet(Calls[0][1], {VarArrayLowBound(Calls[0][1], 1)})), 2007) << "the book's number, once";
+  EXPECT_TRUE(Calls[0][2].IsNull()) << "every remote order of the books";
+  TgarGridDBDataController* Rows = Dialog->gvSyncronize->DataController();
+  ASSERT_EQ(Rows->RecordCount(), 1);
+  EXPECT_EQ(Rows->GetDisplayText(0, Dialog->gvSyncronizeOrderNumber), "2007/1");
+  EXPECT_EQ(Rows->GetDisplayText(0, Dialog->gvSyncronizeResult), "Бронь изменена");
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Dialog, "OrderBookListSynchronised").empty());
+  Dialog->close();
+  // A book without a remote order: no call.
+  Dialog = Synchronize({1001});
+  ASSERT_NE(Dialog, nullptr);
+  EXPECT_EQ(Calls.size(), 1u);
+  EXPECT_TRUE(Dialog->lOrderIsEmpty->isVisibleTo(Dialog));
+  EXPECT_FALSE(Dialog->gvSyncronize->isVisibleTo(Dialog));
+  Dialog->close();
+}

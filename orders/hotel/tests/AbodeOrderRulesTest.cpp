@@ -3,6 +3,8 @@
 // hotel set's hours against a same-day stay.
 #include <gtest/gtest.h>
 
+#include "orders/hotel/vkoAbodeOrderSyncronizeDlg.h"
+
 #include <map>
 
 #include "clientdata/pulDBClient.h"
@@ -309,4 +311,16 @@ TEST(AbodeOrderRules, AServiceLinesDateLiesWithinTheOrdersDays) {
   for (const auto& C : Cases)
     EXPECT_EQ(IsServiceDateWithinOrder(C.Date, Begin, End), C.Valid) << (C.Date.IsNull() ? -1.0 : C.Date.AsDouble());
   EXPECT_FALSE(IsServiceDateWithinOrder(Variant(TDateTime(Jan(12))), Variant::Null(), End)) << "an order without its stay";
+}
+
+// The books of a group synchronisation: a book's number once, only for an order with an active
+// exchange, in the order the books come.
+TEST(AbodeOrderRules, ABooksNumberJoinsTheGroupSynchronisationOnceForAnActiveRemoteOrder) {
+  const struct {
+    int32_t Book;
+    bool Active;
+  } Orders[] = {{2007, true}, {1001, false}, {2007, true}, {3005, true}, {1001, true}, {3005, false}};
+  std::vector<int32_t> Numbers;
+  for (const auto& O : Orders) AddRemotingBookNumber(Numbers, O.Book, O.Active);
+  EXPECT_EQ(Numbers, (std::vector<int32_t>{2007, 3005, 1001}));
 }
