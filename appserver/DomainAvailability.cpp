@@ -18,6 +18,7 @@
 
 #include "AppServerSql.h"
 #include "appserver/DomainAvailabilityRequests.h"
+#include "appserver/DomainNewBook.h"
 #include "appserver/DomainValues.h"
 #include "appserver/AbodeQuotaReservation.h"
 #include "appserver/AppServerCatalog.h"
@@ -699,12 +700,6 @@ std::string LineBytes(const TpulXMLNode& Reservation) {
   return std::string(View.data(), View.size());
 }
 
-// The customer a new book is made for (an employee's booking names it by its contracts and person).
-struct TBookCustomer {
-  Variant TouragencyId = Variant::Null(), SubagencyId = Variant::Null(), CorporativeClientId = Variant::Null();
-  Variant PersonId = Variant::Null(), TouragencyContractId = Variant::Null(), CorporativeClientContractId = Variant::Null();
-};
-
 struct TBookingResult {
   int32_t Code = 0;
   Variant BookId, DocNumber;
@@ -757,21 +752,7 @@ TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool May
   // The header of a new book: its tour and the tour point its orders belong to, when the document
   // names them; a tour that does not exist or a point of another tour refuses the document.
   Variant TourId = Null(), TourPointId = Null();
-  for (auto [Name, Target] : {std::pair{"TourId", &TourId}, {"TourPointId", &TourPointId}}) {
-    const std::string Text = ReadXMLString(Root, Name, "", true);
-    if (Text.empty()) continue;
-    int32_t Value = 0;
-    const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
-    if (Error != std::errc() || End != Text.data() + Text.size() || Value <= 0) {
-      Out.Code = -3;
-      return Out;
-    }
-    *Target = Variant(Value);
-  }
-  if ((Has(TourPointId) && !Has(TourId)) ||
-      (Has(TourId) && Db.Query("SELECT 1 FROM vkc_tour WHERE Id = :t", {{"t", TourId}}).Rows.empty()) ||
-      (Has(TourPointId) &&
-       Db.Query("SELECT 1 FROM vkc_tourpoint WHERE Id = :p AND TourId = :t", {{"p", TourPointId}, {"t", TourId}}).Rows.empty())) {
+  if (!ReadBookHeader(Db, Root, TourId, TourPointId)) {
     Out.Code = -3;
     return Out;
   }
@@ -817,51 +798,21 @@ TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool May
     }
     Priced.push_back({*It, Currency::FromRaw(Night.Value * B.Nights), CurrencyId});
   }
-  const bool Agency = C.Session && C.Session->PartnerId != 0;
-  const std::string User = C.Session ? C.Session->UserName : std::string();
   const double Now = AppServerUtcNow();
   int32_t BookId = 0, DocNumber = 0;
-  if (!Preview) {
-    const auto Next = Db.Query("SELECT max(COALESCE((SELECT LastValue FROM vko_keycounter WHERE KeyText = 'vko_orderbook:docnumber'), 0), "
-                               "COALESCE((SELECT max(DocNumber) FROM vko_orderbook), 0)) + 1");
-    DocNumber = Int(Next.Rows[0][0]);
-  }
   Db.Begin();
   try {
     double Begin = 1e9, End = 0;
     for (const TBookedLine& B : Lines) Begin = std::min(Begin, B.Begin), End = std::max(End, B.Begin + B.Nights);
     std::map<std::string, int32_t> Tourists;  // TouristID → the book's tourist
     if (!Preview) {
-      Db.Execute("INSERT INTO vko_keycounter (KeyText, LastValue) VALUES ('vko_orderbook:docnumber', :v) "
-                 "ON CONFLICT(KeyText) DO UPDATE SET LastValue = :v", {{"v", Variant(DocNumber)}});
-      Db.Execute("INSERT INTO vko_orderbook (DocNumber, Status, TouragencyId, CurrencyId, ExchangeRuleId, OrgId, CreationTime, "
-                 "BeginDate, EndDate, Note, TourId, SubagencyId, CorporativeClientId, PersonId, TouragencyContractId, "
-                 "CorporativeClientContractId) VALUES (:n, :s, :a, :cur, 1, 1, :now, :b, :e, :note, :tour, :sub, :corp, :person, "
-                 ":agcontract, :corpcontract)",
-                 {{"tour", TourId}, {"sub", Customer.SubagencyId}, {"corp", Customer.CorporativeClientId},
-                  {"person", Customer.PersonId}, {"agcontract", Customer.TouragencyContractId},
-                  {"corpcontract", Customer.CorporativeClientContractId}, {"n", Variant(DocNumber)}, {"s", Variant(Status)},
-                  {"a", Agency ? Variant(int32_t(C.Session->PartnerId)) : Customer.TouragencyId},
-                  {"cur", Variant(Priced.front().CurrencyId)}, {"now", Variant(Now)}, {"b", Variant(Begin)}, {"e", Variant(End)},
-                  {"note", Variant(std::string(Status == 9 ? "Запрос наличия" : "Бронирование проживания"))}});
-      BookId = int32_t(Db.LastInsertRowId());
-      TpulXMLNode TouristList = FindXMLChild(Root, "TouristList", Root.NamespaceURI());
-      int32_t Count = 0;
-      if (!TouristList.IsNull())
-        for (const TpulXMLNode& T : TouristList.ChildElements()) {
-          if (T.LocalName() != "Tourist") continue;
-          if (++Count > 100) throw Exception("Слишком много туристов в одном бронировании");
-          const Variant Name = ReadXMLMLText(T, "FullName", "");
-          const TDateTime Birth = ReadXMLDate(T, "BirthDate", "", true, -700000);
-          Db.Execute("INSERT INTO vko_tourist (OrderBookId, FullName_multilanguage, BirthDate, PassportData, IsCustomer, TouristTypeId) "
-                     "VALUES (:b, :n, :d, :p, :c, 1)",
-                     {{"b", Variant(BookId)}, {"n", Variant(MLTextToReadable(Name))}, {"d", Birth == -700000 ? Null() : Variant(double(Birth))},
-                      {"p", Variant(ReadXMLString(T, "PassportData", "", true))},
-                      {"c", Variant(ReadXMLBoolean(T, "IsCustomer", "", true, false) ? 1 : 0)}});
-          Tourists[ReadXMLString(T, "TouristID", "", true)] = int32_t(Db.LastInsertRowId());
-        }
-      Db.Execute("INSERT INTO vko_orderbookhistory (OrderBookId, Event, EventDateTime, IsRead) VALUES (:b, 1000, :now, 0)",
-                 {{"b", Variant(BookId)}, {"now", Variant(Now)}});
+      TNewBookHeader Header;
+      Header.Status = Status, Header.TourId = TourId, Header.CurrencyId = Priced.front().CurrencyId;
+      Header.BeginDate = Begin, Header.EndDate = End;
+      Header.Note = Status == 9 ? "Запрос наличия" : "Бронирование проживания";
+      TNewBook Book = WriteNewBook(C, Db, Root, Header, Customer);
+      BookId = Book.BookId, DocNumber = Book.DocNumber;
+      Tourists = std::move(Book.TouristOfId);
     }
     int32_t OrderNumber = 0;
     for (size_t I = 0; I < Lines.size(); ++I) {
@@ -915,7 +866,6 @@ TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool May
     Db.Rollback();
     throw;
   }
-  (void)User;
   Out.BookId = BookId ? Variant(BookId) : Null();
   Out.DocNumber = DocNumber ? Variant(DocNumber) : Null();
   return Out;
@@ -924,36 +874,6 @@ TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool May
 Variant PacketOf(const TprotDataSet& D, const TAppServerResultSet& Rows) { return WriteProviderPacket(FieldsOf(D), "", Rows); }
 
 std::string TextArg(const Variant& V) { return VarToTextDef(V, ""); }
-
-// The customer a booking is for: an employee's booking (320, 344) names it by its contracts and
-// person in arguments 2 to 6; an agency user's is its own agency's (left to BookDocument). False
-// when a named contract, card or person is unknown.
-bool BookCustomerOf(TAppServerCall& C, TBookCustomer& Customer) {
-  if (C.Session && C.Session->PartnerId != 0) return true;
-  TAppServerDatabase& Db = C.Server.Database();
-  std::lock_guard Guard(Db.Lock());
-  auto Id = [&](size_t Arg) { return VarToIntOrZero(C.Args[Arg]); };
-  auto One = [&](const std::string& Sql, int32_t Key, Variant& Out) {
-    const auto R = Db.Query(Sql, {{"k", Variant(Key)}});
-    if (R.Rows.empty()) return false;
-    Out = R.Rows[0][0];
-    return true;
-  };
-  bool Known = true;
-  if (Id(5) > 0) {
-    Known = One("SELECT TouragencyId FROM vko_touragencycontract WHERE Id = :k", Id(5), Customer.TouragencyId) && Known;
-    Customer.TouragencyContractId = Variant(Id(5));
-    if (Id(6) > 0)
-      Known = One("SELECT SubagencyId FROM vko_subagencycard WHERE Id = :k", Id(6), Customer.SubagencyId) && Known;
-  }
-  if (Id(2) > 0) {
-    Known = One("SELECT CorporativeClientId FROM vkc_corporativeclientcontract WHERE Id = :k", Id(2),
-                Customer.CorporativeClientId) && Known;
-    Customer.CorporativeClientContractId = Variant(Id(2));
-  }
-  if (Id(4) > 0) Known = One("SELECT Id FROM vkc_physicalperson WHERE Id = :k", Id(4), Customer.PersonId) && Known;
-  return Known;
-}
 
 // Drops a book that a booking made, with what it holds (a booking whose merge into a request failed).
 void DropBookedBook(TAppServerDatabase& Db, const Variant& BookId) {

@@ -20,6 +20,7 @@
 #include "appserver/AppServerCore.h"
 #include "appserver/AppServerPacketWriter.h"
 #include "appserver/AppServerSession.h"
+#include "appserver/DomainNewBook.h"
 #include "appserver/DomainOrderBook.h"
 #include "appserver/TranspRemoteBooking.h"
 #include "AppServerSql.h"
@@ -431,11 +432,13 @@ Variant MakeLine(TAppServerCall& C) {
   return Variant();
 }
 
-// The line of a ReservationData document (Base64 in ReservationList/Transportation/@Line).
-TLine LineOfDocument(const std::string& Text) {
+TpulXMLDocument ReadTripDocument(const std::string& Text) {
   if (Text.size() > 1024 * 1024) throw Exception("Слишком большой документ бронирования");
-  TpulXMLDocument Doc = LoadXMLDocumentFromText(Text, false);
-  TpulXMLNode Root = Doc.DocumentElement();
+  return LoadXMLDocumentFromText(Text, false);
+}
+
+// The line of a ReservationData document (Base64 in ReservationList/Transportation/@Line).
+TLine LineOfRoot(const TpulXMLNode& Root) {
   if (Root.IsNull() || Root.LocalName() != "ReservationData") throw Exception("Неверный документ бронирования");
   TpulXMLNode List = FindXMLChild(Root, "ReservationList", "");
   TpulXMLNode Transportation = List.IsNull() ? TpulXMLNode() : FindXMLChild(List, "Transportation", "");
@@ -447,6 +450,8 @@ TLine LineOfDocument(const std::string& Text) {
   Bytes.resize(static_cast<size_t>(N));
   return ReadLine(Bytes);
 }
+
+TLine LineOfDocument(const std::string& Text) { return LineOfRoot(ReadTripDocument(Text).DocumentElement()); }
 
 // ---- booking ---------------------------------------------------------------------------------------------
 
@@ -466,20 +471,107 @@ std::vector<TAppServerColumn> Columns(std::initializer_list<const char*> Names) 
   return C;
 }
 
+// A leg's trip as its booked order shows it.
+struct TLegTrip {
+  Variant TransportTypeId, DeparturePointId, ArrivalPointId, DeparturePortId, ArrivalPortId, CarrierId, TripId, TimetableId,
+      TripSetId, ClassId, QuotaShortName, SupplierId, DocNumber, DocDate, BlockShortName;
+  double Departure = 0, Arrival = 0;
+  bool AllowNoSeat = false;
+};
+
+TLegTrip TripOfLeg(TAppServerDatabase& Db, const TBookedLeg& Leg) {
+  const auto Q = Db.Query(
+      "SELECT t.TransportTypeId, t.DepartureTownId, t.ArrivalTownId, t.DeparturePortId, t.ArrivalPortId, t.CarrierId, t.Id, "
+      "q.TripTimetableId, q.TripSetId, q.TransportClassId, q.DepartureTime, q.ArrivalTime, q.ArrivalDeltaDay, q.ShortName, "
+      "q.SupplierId, q.DocNumber, q.DocDate, b.ShortName, s.NoSeatAge FROM vko_transpquota q JOIN vkc_trip t ON t.Id = q.TripId "
+      "LEFT JOIN vko_touragencytranspblock b ON b.Id = :b LEFT JOIN vkc_tripset s ON s.Id = q.TripSetId WHERE q.Id = :q",
+      {{"q", Variant(Leg.QuotaId)}, {"b", Variant(Leg.BlockId)}});
+  const auto& R = Q.Rows.at(0);
+  TLegTrip T;
+  T.TransportTypeId = R[0], T.DeparturePointId = R[1], T.ArrivalPointId = R[2], T.DeparturePortId = R[3];
+  T.ArrivalPortId = R[4], T.CarrierId = R[5], T.TripId = R[6], T.TimetableId = R[7], T.TripSetId = R[8], T.ClassId = R[9];
+  T.Departure = Leg.Date + Num(R[10]);
+  T.Arrival = Leg.Date + Int(R[12]) + Num(R[11]);
+  T.QuotaShortName = R[13], T.SupplierId = R[14], T.DocNumber = R[15], T.DocDate = R[16], T.BlockShortName = R[17];
+  // The trip set's no-seat age lets infants fly without a seat of their own.
+  T.AllowNoSeat = Has(R[18]);
+  return T;
+}
+
+// The book a booking outside any book makes when its document names the book's tour (the registry
+// dialog's header): the tourists of the document, an order per leg (the outbound one linked to its
+// return), the seats, each seated by the next tourist of the document in turn, and the holds.
+int32_t WriteTripBook(TAppServerCall& C, TAppServerDatabase& Db, const TpulXMLNode& Root, const std::vector<TBookedLeg>& Legs,
+                      const std::vector<TLegTrip>& Trips, bool RoundTrip, const Variant& TourId, const Variant& TourPointId,
+                      int32_t FirstOrderNumber, const TBookCustomer& Customer) {
+  TNewBookHeader Header;
+  Header.TourId = TourId, Header.CurrencyId = Legs.front().CurrencyId;
+  Header.BeginDate = std::floor(Legs.front().Date), Header.EndDate = std::floor(Legs.back().Date);
+  Header.Note = "Бронирование перевозки";
+  const TNewBook Book = WriteNewBook(C, Db, Root, Header, Customer);
+  const double Now = AppServerUtcNow();
+  std::vector<int64_t> OrderIds;
+  for (size_t I = 0; I < Legs.size(); ++I) {
+    const TBookedLeg& Leg = Legs[I];
+    const TLegTrip& T = Trips[I];
+    Db.Execute("INSERT INTO vko_transporder (OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime, TourPointId, "
+               "IsBackTranspOrder, DeparturePointId, ArrivalPointId, DeparturePortId, ArrivalPortId, DepartureDate, "
+               "DepartureDateTime, ArrivalDateTime, CarrierId, TripId, TransportClassId, TranspQuotaId, TripTimetableId, "
+               "TQCalcRoundTripByDeparturePrice, TransportTypeId, IsRemoting, TripSetId, IsAllowNoSeat) VALUES (:b, :n, :sup, 0, "
+               ":now, :point, :back, :dep, :arr, :depport, :arrport, :day, :departure, :arrival, :carrier, :trip, :class, :quota, "
+               ":timetable, 0, :type, 0, :set, :noseat)",
+               {{"b", Variant(Book.BookId)}, {"n", Variant(FirstOrderNumber + int32_t(I))}, {"sup", T.SupplierId}, {"now", Variant(Now)},
+                {"point", TourPointId}, {"back", Variant(I == 1 && RoundTrip ? 1 : 0)}, {"dep", T.DeparturePointId},
+                {"arr", T.ArrivalPointId}, {"depport", T.DeparturePortId}, {"arrport", T.ArrivalPortId},
+                {"day", Variant(std::floor(Leg.Date))}, {"departure", Variant(T.Departure)}, {"arrival", Variant(T.Arrival)},
+                {"carrier", T.CarrierId}, {"trip", T.TripId}, {"class", T.ClassId}, {"quota", Variant(Leg.QuotaId)},
+                {"timetable", T.TimetableId}, {"type", T.TransportTypeId}, {"set", T.TripSetId}, {"noseat", Variant(T.AllowNoSeat ? 1 : 0)}});
+    const int64_t OrderId = Db.LastInsertRowId();
+    OrderIds.push_back(OrderId);
+    size_t Next = 0;
+    for (const auto& [Pair, Counts] : Leg.Seats) {
+      const auto Price = Db.Query("SELECT SaleCost FROM vko_transpquotaprice WHERE TranspQuotaId = :q AND TouristTypeId = :t "
+                                  "AND IsRoundTrip = :rt ORDER BY Id LIMIT 1",
+                                  {{"q", Variant(Leg.QuotaId)}, {"t", Variant(Pair.TouristTypeId)}, {"rt", Variant(RoundTrip ? 1 : 0)}});
+      for (int32_t K = 0; K < Counts.first + Counts.second; ++K, ++Next)
+        Db.Execute("INSERT INTO vko_transporderseat (TranspOrderId, TouristId, TouristTypeId, IsAvoided, IsConfirmed, IsReserved, "
+                   "IsRoundTripTicket, Cost, CostCurrencyId) VALUES (:o, :t, :tt, 0, :confirmed, :reserved, :rt, :cost, :cur)",
+                   {{"o", Variant(OrderId)}, {"t", Next < Book.Tourists.size() ? Variant(Book.Tourists[Next]) : Null()},
+                    {"tt", Variant(Pair.TouristTypeId)}, {"confirmed", K < Counts.first ? Null() : Variant(0)},
+                    {"reserved", Variant(K < Counts.first ? 1 : 0)}, {"rt", Variant(RoundTrip ? 1 : 0)},
+                    {"cost", Price.Rows.empty() ? Null() : Price.Rows[0][0]}, {"cur", Variant(Leg.CurrencyId)}});
+    }
+    for (size_t K = 0; K < Leg.ReservationIds.size(); ++K)
+      Db.Execute("INSERT INTO vko_transporderreservation (TranspOrderId) VALUES (:o)", {{"o", Variant(OrderId)}});
+  }
+  if (RoundTrip && OrderIds.size() == 2)
+    Db.Execute("UPDATE vko_transporder SET BackTranspOrderId = :back WHERE Id = :o",
+               {{"back", Variant(OrderIds[1])}, {"o", Variant(OrderIds[0])}});
+  return Book.BookId;
+}
+
 Variant Reserve(TAppServerCall& C) {
   TAppServerDatabase& Db = C.Server.Database();
   const std::string Text = VarToTextDef(C.Args[8], "");
-  const TLine Line = LineOfDocument(Text);
+  const TpulXMLDocument Doc = ReadTripDocument(Text);
+  const TpulXMLNode Root = Doc.DocumentElement();
+  const TLine Line = LineOfRoot(Root);
   const int32_t OrderNumber = std::max(1, Int(C.Args[10]));
   const bool MayAfterStopSale = VarToBoolOrFalse(C.Args[11]), MayExpired = VarToBoolOrFalse(C.Args[12]);
-  std::lock_guard Guard(Db.Lock());
-  std::vector<TBookedLeg> Legs;
   auto Refuse = [&](int32_t Code) {
     C.Args[14] = Variant(Code);
     C.Args[15] = Null();
     C.Args[16] = Null();
     return Variant();
   };
+  // Outside a book, a document naming the book's tour makes a new book for the caller's customer.
+  const bool NewBook = Int(C.Args[13]) == 0 && Root.HasAttribute("TourId");
+  TBookCustomer Customer;
+  if (NewBook && !BookCustomerOf(C, Customer)) return Refuse(-3);
+  std::lock_guard Guard(Db.Lock());
+  Variant TourId = Null(), TourPointId = Null();
+  if (NewBook && (!ReadBookHeader(Db, Root, TourId, TourPointId) || !Has(TourId))) return Refuse(-3);
+  std::vector<TBookedLeg> Legs;
   for (int Back = 0; Back < 2; ++Back) {
     const TLineLeg& L = Line.Legs[Back];
     if (L.QuotaId == 0) continue;
@@ -513,7 +605,10 @@ Variant Reserve(TAppServerCall& C) {
     Legs.push_back(Leg);
   }
   if (Legs.empty()) return Refuse(-6);
-  // Hold the seats.
+  std::vector<TLegTrip> Trips;
+  for (const TBookedLeg& Leg : Legs) Trips.push_back(TripOfLeg(Db, Leg));
+  // Hold the seats (and write the new book with them).
+  int32_t BookId = 0;
   Db.Begin();
   try {
     for (auto& Leg : Legs)
@@ -527,6 +622,7 @@ Variant Reserve(TAppServerCall& C) {
                     {"now", Variant(AppServerUtcNow())}});
         Leg.ReservationIds.push_back(Db.LastInsertRowId());
       }
+    if (NewBook) BookId = WriteTripBook(C, Db, Root, Legs, Trips, Line.RoundTrip, TourId, TourPointId, OrderNumber, Customer);
     Db.Commit();
   } catch (...) {
     Db.Rollback();
@@ -544,25 +640,18 @@ Variant Reserve(TAppServerCall& C) {
   int32_t SeatId = 0;
   for (size_t I = 0; I < Legs.size(); ++I) {
     const TBookedLeg& Leg = Legs[I];
-    const auto Q = Db.Query(
-        "SELECT t.TransportTypeId, t.DepartureTownId, t.ArrivalTownId, t.DeparturePortId, t.ArrivalPortId, t.CarrierId, t.Id, "
-        "q.TripTimetableId, q.TripSetId, q.TransportClassId, q.DepartureTime, q.ArrivalTime, q.ArrivalDeltaDay, q.ShortName, "
-        "q.SupplierId, q.DocNumber, q.DocDate, b.ShortName, s.NoSeatAge FROM vko_transpquota q JOIN vkc_trip t ON t.Id = q.TripId "
-        "LEFT JOIN vko_touragencytranspblock b ON b.Id = :b LEFT JOIN vkc_tripset s ON s.Id = q.TripSetId WHERE q.Id = :q",
-        {{"q", Variant(Leg.QuotaId)}, {"b", Variant(Leg.BlockId)}});
-    const auto& R = Q.Rows.at(0);
+    const TLegTrip& T = Trips[I];
     const bool IsBack = I == 1 && Line.RoundTrip;
     const int32_t Id = -static_cast<int32_t>(I + 1);
     int32_t Count = 0;
     for (const auto& S : Leg.Seats) Count += S.second.first + S.second.second;
     Orders.Rows.push_back({Variant(Id), Variant(OrderNumber + static_cast<int32_t>(I)),
-                           I == 0 && Legs.size() == 2 && Line.RoundTrip ? Variant(-2) : Null(), Variant(IsBack), R[0], R[1], R[2],
-                           R[3], R[4], R[5], R[6], R[7], R[8], R[9], Day(Leg.Date),
-                           Variant(TDateTime(Leg.Date + Num(R[10]))),
-                           Variant(TDateTime(Leg.Date + Int(R[12]) + Num(R[11]))), Variant(Count), Variant(Leg.QuotaId), R[13],
-                           R[14], R[15], R[16], Leg.BlockId ? Variant(Leg.BlockId) : Null(), R[17], Variant(false),
-                           // The trip set's no-seat age lets infants fly without a seat of their own.
-                           Variant(Has(R[18]) ? 1 : 0)});
+                           I == 0 && Legs.size() == 2 && Line.RoundTrip ? Variant(-2) : Null(), Variant(IsBack), T.TransportTypeId,
+                           T.DeparturePointId, T.ArrivalPointId, T.DeparturePortId, T.ArrivalPortId, T.CarrierId, T.TripId,
+                           T.TimetableId, T.TripSetId, T.ClassId, Day(Leg.Date), Variant(TDateTime(T.Departure)),
+                           Variant(TDateTime(T.Arrival)), Variant(Count), Variant(Leg.QuotaId), T.QuotaShortName, T.SupplierId,
+                           T.DocNumber, T.DocDate, Leg.BlockId ? Variant(Leg.BlockId) : Null(), T.BlockShortName, Variant(false),
+                           Variant(T.AllowNoSeat ? 1 : 0)});
     Prices.Rows.push_back({Variant(OrderNumber + static_cast<int32_t>(I)), Variant(Leg.Cost), Variant(Leg.CurrencyId)});
     Seats[I].Columns = Columns({"Id", "TranspOrderId", "TouristTypeId", "IsReserved", "IsRoundTripTicket", "IsAvoided",
                                 "IsConfirmed", "Cost", "CostCurrencyId"});
@@ -609,10 +698,11 @@ Variant Reserve(TAppServerCall& C) {
   OrderFields.push_back(Fld("vko_TranspOrderSeat", F::DataSet, false, SeatFields));
   OrderFields.push_back(Fld("vko_TranspOrderReservation", F::DataSet, false, ReservationFields));
   const std::vector<TAppServerField> RootFields = {Fld("Id", F::Integer, true), Fld("vko_TranspOrder", F::DataSet, false, OrderFields)};
-  TAppServerResultSet Root;
-  Root.Columns = Columns({"Id"});
-  Root.Rows.push_back({Variant(0)});
-  C.Args[15] = WriteProviderPacket(RootFields, "", Root, [&](const TAppServerField& Field, const TAppServerResultSet&, size_t Row) {
+  TAppServerResultSet RootRow;
+  RootRow.Columns = Columns({"Id"});
+  // The root names the book the booking made (0: none, the seats go to the caller's book).
+  RootRow.Rows.push_back({Variant(BookId)});
+  C.Args[15] = WriteProviderPacket(RootFields, "", RootRow, [&](const TAppServerField& Field, const TAppServerResultSet&, size_t Row) {
     if (Field.Name == "vko_TranspOrder") return Orders;
     return Field.Name == "vko_TranspOrderSeat" ? Seats.at(Row) : Reservations.at(Row);
   });

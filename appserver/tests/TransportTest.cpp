@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "appserver/AppServerCore.h"
+#include "appserver/AppServerDatabase.h"
 #include "appserver/AppServerSession.h"
 #include "appserver/tests/TestFronts.h"
 #include "connection/rotInterchange.h"
@@ -186,6 +187,94 @@ TEST(Transport, BookingHoldsTheSeatsUntilReleased) {
   U.Invoke(protTransport::CancelReservation, {VarArrayOf(Ids), Variant::Null(), Variant(true), Variant(false)});
   EXPECT_EQ(Free(U, July7, 1), Before);
   EXPECT_EQ(Free(U, July14, 2), 12);
+}
+
+// The registry dialog's booking: outside any book (number 0) a document naming the book's tour makes
+// a new book of its tourists, with an order per leg (the outbound one linked to its return), the
+// seats seated by the tourists in turn, for the customer the contracts name; a bad header books
+// nothing.
+TEST(Transport, ABookingWithTheBooksTourMakesANewBook) {
+  TFrontServer S("transport_newbook");
+  TSeller U(S, "admin");
+  TAppServerDatabase& Db = S.Server->Database();
+  auto Count = [&](const char* Sql) { return Db.Query(Sql).Rows[0][0].AsInt64(); };
+  auto Header = [](const std::string& Text, const std::string& Attributes) {
+    std::string Out = Text;
+    Out.insert(std::string("<ReservationData").size(), " " + Attributes);
+    const std::string Tourists = "<TouristList><Tourist TouristID=\"t1\" FullName=\"RUS=Иванов Иван\" PassportData=\"4500 123456\"/>"
+                                 "<Tourist TouristID=\"t2\" FullName=\"RUS=Иванова Мария\"/></TouristList>";
+    Out.replace(Out.find("<TouristList/>"), std::string("<TouristList/>").size(), Tourists);
+    return Out;
+  };
+  auto BookAt = [&](const std::string& Attributes, int32_t TouragencyContract, int32_t DocNumber) {
+    const Variant Line = LineOf(U, true, 1, July7, 2, July14, 2, 2);
+    return U.Invoke(protTransport::ReserveTrip, {0, 0, 0, 0, TouragencyContract, 0, 1,
+                                                 Variant(Utf8ToWide(Header(Document(Line), Attributes))), Variant::Null(), 1,
+                                                 Variant(false), Variant(false), DocNumber, Variant(), Variant(), Variant()});
+  };
+  const int64_t Books = Count("SELECT COUNT(*) FROM vko_orderbook");
+  const int64_t Held = Count("SELECT COALESCE(SUM(SeatQuantity), 0) FROM vko_transpreservation WHERE Released = 0");
+  struct Case {
+    const char* Name;
+    const char* Attributes;
+    int32_t Contract;
+  } Refused[] = {
+      {"a tour that does not exist", "TourId=\"99\"", 7},
+      {"a point of another tour", "TourId=\"10\" TourPointId=\"3\"", 7},
+      {"no number", "TourId=\"x\"", 7},
+      {"an unknown contract", "TourId=\"10\" TourPointId=\"4\"", 9999},
+  };
+  for (const Case& C : Refused) {
+    auto A = BookAt(C.Attributes, C.Contract, 0);
+    EXPECT_EQ(A[14].AsInteger(), -3) << C.Name;
+    EXPECT_TRUE(A[15].IsNull()) << C.Name;
+  }
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM vko_orderbook"), Books);
+  EXPECT_EQ(Count("SELECT COALESCE(SUM(SeatQuantity), 0) FROM vko_transpreservation WHERE Released = 0"), Held);
+
+  auto A = BookAt("TourId=\"10\" TourPointId=\"4\"", 7, 0);
+  ASSERT_EQ(A[14].AsInteger(), 0);
+  TpulClientDataSet Packet;
+  Packet.SetData(A[15]);
+  Packet.Open();
+  const int32_t BookId = Packet.FieldByName("Id")->AsInteger();
+  ASSERT_GT(BookId, 0) << "the packet names the new book";
+  const std::vector<TAppServerParam> B = {{"b", Variant(BookId)}};
+  const auto Book = Db.Query("SELECT Status, TourId, TouragencyId, TouragencyContractId, DocNumber FROM vko_orderbook WHERE Id = :b", B);
+  ASSERT_EQ(Book.Rows.size(), 1u);
+  EXPECT_EQ(Book.Rows[0][0].AsInteger(), 1);
+  EXPECT_EQ(Book.Rows[0][1].AsInteger(), 10);
+  EXPECT_EQ(Book.Rows[0][2].AsInteger(), 3) << "the touragency of contract 7";
+  EXPECT_EQ(Book.Rows[0][3].AsInteger(), 7);
+  EXPECT_GT(Book.Rows[0][4].AsInteger(), 0);
+  const auto Tourists = Db.Query("SELECT Id, FullName_multilanguage FROM vko_tourist WHERE OrderBookId = :b ORDER BY Id", B);
+  ASSERT_EQ(Tourists.Rows.size(), 2u);
+  const auto Orders = Db.Query("SELECT Id, OrderNumber, TripId, TourPointId, IsBackTranspOrder, BackTranspOrderId, TranspQuotaId "
+                               "FROM vko_transporder WHERE OrderBookId = :b ORDER BY OrderNumber", B);
+  ASSERT_EQ(Orders.Rows.size(), 2u);
+  EXPECT_EQ(Orders.Rows[0][2].AsInteger(), 501);
+  EXPECT_EQ(Orders.Rows[1][2].AsInteger(), 502);
+  EXPECT_EQ(Orders.Rows[0][3].AsInteger(), 4);
+  EXPECT_FALSE(VarToBoolOrFalse(Orders.Rows[0][4]));
+  EXPECT_TRUE(VarToBoolOrFalse(Orders.Rows[1][4]));
+  EXPECT_EQ(Orders.Rows[0][5].AsInteger(), Orders.Rows[1][0].AsInteger()) << "the outbound order links its return";
+  for (const auto& O : Orders.Rows) {
+    const auto Seats = Db.Query("SELECT TouristId, IsReserved FROM vko_transporderseat WHERE TranspOrderId = :o ORDER BY Id",
+                                {{"o", O[0]}});
+    ASSERT_EQ(Seats.Rows.size(), 2u);
+    EXPECT_EQ(Seats.Rows[0][0].AsInteger(), Tourists.Rows[0][0].AsInteger());
+    EXPECT_EQ(Seats.Rows[1][0].AsInteger(), Tourists.Rows[1][0].AsInteger());
+    EXPECT_EQ(Db.Query("SELECT COUNT(*) FROM vko_transporderreservation WHERE TranspOrderId = :o", {{"o", O[0]}}).Rows[0][0].AsInteger(), 1);
+  }
+  EXPECT_EQ(Count("SELECT COALESCE(SUM(SeatQuantity), 0) FROM vko_transpreservation WHERE Released = 0"), Held + 4);
+  // Inside a book (its number given) the same document only holds the seats for it.
+  auto InBook = BookAt("TourId=\"10\" TourPointId=\"4\"", 7, 1531);
+  ASSERT_EQ(InBook[14].AsInteger(), 0);
+  TpulClientDataSet Seats;
+  Seats.SetData(InBook[15]);
+  Seats.Open();
+  EXPECT_EQ(Seats.FieldByName("Id")->AsInteger(), 0);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM vko_orderbook"), Books + 1);
 }
 
 TEST(Transport, RefusalsByResultCode) {

@@ -22,9 +22,11 @@
 #include "availability/ui/vkoAvailabilityUiTexts.h"
 #include "availability/ui/vkoOrderBookCommonLightEditBx.h"
 #include "availability/ui/vkoReservationBoardLoadBx.h"
+#include "availability/ui/vkoTranspReservationRegistryDlg.h"
 #include "availability/ui/zepAgencyViews.h"
 #include "controls/pulDialogs.h"
 #include "framework/desktop/garDBExctvFrame.h"
+#include "framework/ui/garDocOpen.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookModuleCall.h"
 #include "orders/model/vkoOrderBookTexts.h"
@@ -173,9 +175,21 @@ TvkoTranspPlacesAvailabilityViewFrame::TvkoTranspPlacesAvailabilityViewFrame(QWi
   pCheaperOfferFound->hide();
   Board = new TvkoTranspReservationBoardDialog(this);
   Board->setWindowFlags(Qt::Widget);
-  // The boards show what can be booked; the booking itself is the seat reservation dialog's.
-  Board->bReserve->hide();
+  // The picked trips go to the seat reservation dialog of a new book; the view is no dialog to close.
   Board->bCancel->hide();
+  QObject::disconnect(Board->bReserve, &QPushButton::clicked, nullptr, nullptr);
+  connect(Board->bReserve, &QPushButton::clicked, this, [this] {
+    try {
+      Reserve();
+    } catch (const EAbort&) {
+    } catch (const std::exception& E) {
+      ShowError(E.what());
+    }
+  });
+  OpenOrderBook = [](const Variant& OrderBookId) {
+    if (!VarIsEmptyValue(OrderBookId))
+      OpenEditFrameByName("TvkoOrderBookEditFrame", OrderBookId, true, false, false, false, nullptr, nullptr);
+  };
   // The offers of a date are the view's other presentation, not a tab of the boards.
   Board->SetTab(0);
   Board->tcMain->hide();
@@ -313,6 +327,32 @@ void TvkoTranspPlacesAvailabilityViewFrame::ShowBoard() {
 bool TvkoTranspPlacesAvailabilityViewFrame::ChosenTrips(TvkoTripRecord& Outbound, TvkoTripRecord& Return) {
   if (!Board->ChosenTrips(Outbound, Return)) return false;
   Outbound.SearchToken = FOfferSearchKey;
+  return true;
+}
+
+bool TvkoTranspPlacesAvailabilityViewFrame::Reserve() {
+  TvkoTripRecord Out, Ret;
+  if (!ChosenTrips(Out, Ret)) return false;
+  const TvkoTranspCacheTableLoadParams P = Cache->OnGetParams();
+  CheckRoute(P.PriceListId, P.ExchangeRuleId, P.CurrencyId);
+  TvkoTranspCustomer C;
+  C.TouragencyId = P.TouragencyId, C.SubagencyId = P.SubagencyId, C.CorporativeClientId = P.CorporativeClientId;
+  C.CurrencyId = P.CurrencyId, C.ExchangeRuleId = P.ExchangeRuleId, C.PriceListId = P.PriceListId, C.CustomerOrgId = P.CustomerOrgId;
+  if (std::shared_ptr<IvkoEnvironment> Env = GetVkoEnvironment()) C.CustomerType = Env->GetCustomerType();
+  // No book is open here: the booking makes one.
+  C.DocNumber = Variant(0);
+  TvkoTranspReservationRegistryDialog Dialog(window());
+  Dialog.Load(Variant::Null(), P.DeparturePointId, P.ArrivalPointId, Out, Ret, C);
+  TvkoTranspRegistryParams R;
+  R.TransportTypeId = P.TransportTypeId, R.DeparturePointId = P.DeparturePointId, R.ArrivalPointId = P.ArrivalPointId;
+  R.TourProductType = P.TourProductType, R.CustomerOrgId = P.CustomerOrgId;
+  R.RoundTrip = eIsaround->isChecked();
+  Dialog.LoadRegistryParams(R);
+  if ((RunReservationDialog ? RunReservationDialog(Dialog) : Dialog.exec()) != QDialog::Accepted) return false;
+  const Variant Book = Dialog.BookedOrderBookId();
+  // The seats booked leave the boards.
+  ShowBoard();
+  if (OpenOrderBook) OpenOrderBook(Book);
   return true;
 }
 

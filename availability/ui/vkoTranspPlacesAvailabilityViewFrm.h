@@ -23,6 +23,7 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class TvkoTranspReservationBoardDialog;
+class TvkoTranspReservationRegistryDialog;
 struct TvkoTripRecord;
 class TvkoTranspCacheTableLoadBox;
 class TvkcTouristTypesEditBox;
@@ -57,6 +58,13 @@ public:
   // while a return trip is missing or lies before the outbound one. The outbound trip carries the
   // search's key.
   bool ChosenTrips(TvkoTripRecord& Outbound, TvkoTripRecord& Return);
+  // "Просмотр стоимости и оформление заказа": the picked trips in the seat reservation dialog of a
+  // new book (tour, point, buyer and tourists on its header page); a booking makes the book, whose
+  // editor opens, and the boards are read again. True when booked.
+  bool Reserve();
+  // The dialog runs modally by default, the booked book opens in its editor; tests answer both.
+  std::function<int(TvkoTranspReservationRegistryDialog&)> RunReservationDialog;
+  std::function<void(const Variant& OrderBookId)> OpenOrderBook;
 
   // The route's choices: transport types of the active trips, their departure towns, and the
   // arrival towns of the chosen departure.

@@ -34,6 +34,7 @@
 #include "tourism/common/vkcCommonUtils.h"
 #include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkcReferenceBookDm.h"
+#include "tourism/common/vkoEnvironment.h"
 
 namespace {
 
@@ -588,7 +589,22 @@ std::string TvkoTranspReservationDialog::BuildRequest() {
   const std::string_view Line = VarIsByteArray(Args[19]) ? VarByteArrayBytes(Args[19]) : std::string_view();
   Request.Line.assign(Line.data(), Line.size());
   Request.Tourists = Tourists;
+  GetBookHeader(Request.TourId, Request.TourPointId);
   return GetXMLDocumentText(BuildTranspReservationDocument(Request));
+}
+
+void TvkoTranspReservationDialog::GetBookHeader(Variant& TourId, Variant& TourPointId) {
+  TourId = Variant::Null();
+  TourPointId = Variant::Null();
+}
+
+Variant TvkoTranspReservationDialog::BookedOrderBookId() const {
+  if (VarIsEmptyValue(BookedOrderBook)) return Variant::Null();
+  TpulClientDataSet Packet;
+  Packet.SetData(BookedOrderBook);
+  Packet.Open();
+  const int32_t Id = Packet.IsEmpty() ? 0 : VarToIntOrZero(Packet.FieldByName("Id")->Value());
+  return Id > 0 ? Variant(Id) : Variant::Null();
 }
 
 void TvkoTranspReservationDialog::ShowTripDetail(bool Back) {
@@ -799,11 +815,29 @@ bool TvkoTranspReservationDialog::Reserve() {
     }
     if (!CompareRemotePrices(RemotePrice)) return false;
   }
+  if (!ValidateBooking()) return false;
   const std::string Document = BuildRequest();
-  std::vector<Variant> Args = {Variant(),  Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0),
-                               Variant(FCustomer.CustomerType), Variant(Utf8ToWide(Document)), RemotePrice,
-                               Variant(1), Variant(false), Variant(false), Variant(VarToIntOrZero(FCustomer.DocNumber)),
-                               Variant(), Variant(), Variant()};
+  // The customer's contracts and person name whom a new book is for.
+  const std::shared_ptr<IvkoEnvironment> E = GetBookingEnvironment();
+  auto Int = [](const Variant& V) { return Variant(VarToIntOrZero(V)); };
+  const bool Person = E && !VarIsEmptyValue(E->GetPhysicalPersonId());
+  std::vector<Variant> Args = {Variant(),
+                               E ? Int(E->GetEmployeeId()) : Variant(0),
+                               E ? Int(E->GetCorporativeClientContractId()) : Variant(0),
+                               Person ? Int(E->GetContractId()) : Variant(0),
+                               E ? Int(E->GetPhysicalPersonId()) : Variant(0),
+                               E ? Int(E->GetTouragencyContractId()) : Variant(0),
+                               E ? Int(E->GetSubagencyCardId()) : Variant(0),
+                               Variant(E ? E->GetCustomerType() : FCustomer.CustomerType),
+                               Variant(Utf8ToWide(Document)),
+                               RemotePrice,
+                               Variant(1),
+                               Variant(false),
+                               Variant(false),
+                               Variant(VarToIntOrZero(FCustomer.DocNumber)),
+                               Variant(),
+                               Variant(),
+                               Variant()};
   CallOrderBookModule(protTransport::ReserveTrip, Args);
   const int32_t Code = VarToIntOrZero(Args[14]);
   if (Code < 0) {

@@ -20,6 +20,7 @@
 #include "orders/transport/vkoTranspFilterItems.h"
 #include "runtime/Variant.h"
 
+class IvkoEnvironment;
 class QCheckBox;
 class TvkoTranspReservationBoardTripDetailDialog;
 class QComboBox;
@@ -70,6 +71,16 @@ public:
               const TvkoTripRecord& Outbound, const TvkoTripRecord& Return, const TvkoTranspCustomer& Customer);
   // The booking behind "Забронировать": true when the seats are booked (the dialog may close).
   bool Reserve();
+  // What a host adds to a booking (the registry dialog's new book): a last check of the choice
+  // (false after its message; an exception passes out), the header of the book the server makes
+  // (tour and tour point, written on the document's root when not empty) and whom the book is for
+  // (nullptr: the customer of the hosting book, or the session's).
+  virtual bool ValidateBooking() { return true; }
+  virtual void GetBookHeader(Variant& TourId, Variant& TourPointId);
+  virtual std::shared_ptr<IvkoEnvironment> GetBookingEnvironment() { return nullptr; }
+  // The book the last booking made on the server (the booked packet's root Id; Null when the seats
+  // went to the hosting book).
+  Variant BookedOrderBookId() const;
   // "Забронировать в квоте": the chosen seats of each direction held on their quota or block
   // (one per direction) through OnQueuedReserve, which writes them into the order; true when it did.
   bool QueuedReserve();
@@ -79,6 +90,13 @@ public:
   // "Условия аннуляции" of the current choice.
   void ShowOrderTerms();
   bool HasReturnTrip() const { return !VarIsEmptyValueOf(FReturn.TripId); }
+  const TvkoTripRecord& OutboundTrip() const { return FOutbound; }
+  const TvkoTripRecord& ReturnTrip() const { return FReturn; }
+  const TvkoTranspCustomer& Customer() const { return FCustomer; }
+  // The tour and route the offers were loaded for.
+  const Variant& LoadedTourId() const { return FTourId; }
+  const Variant& LoadedDeparturePointId() const { return FDeparturePointId; }
+  const Variant& LoadedArrivalPointId() const { return FArrivalPointId; }
   // The round-trip fares ("Тариф туда и обратно"): only round-trip rows are shown and chosen.
   void SetRoundTripFares(bool Value);
   // The rows of a direction as shown (the fare mode applied).

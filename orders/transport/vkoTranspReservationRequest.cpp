@@ -66,6 +66,8 @@ TpulXMLDocument BuildTranspReservationDocument(const TvkoTranspReservationReques
   SetAttr(Root, "SearchToken", R.SearchToken);
   SetAttr(Root, "PromoMemberID", R.PromoMemberID);
   SetAttr(Root, "PromoVerificationCode", R.PromoVerificationCode);
+  if (!VarIsEmptyValue(R.TourId)) SetAttr(Root, "TourId", std::to_string(VarToIntOrZero(R.TourId)));
+  if (!VarIsEmptyValue(R.TourPointId)) SetAttr(Root, "TourPointId", std::to_string(VarToIntOrZero(R.TourPointId)));
   TpulXMLNode List = AddXMLChild(Root, "ReservationList", "");
   TpulXMLNode Transportation = AddXMLChild(List, "Transportation", "");
   SetAttr(Transportation, "Line", Base64Text(R.Line));

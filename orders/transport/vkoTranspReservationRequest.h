@@ -29,6 +29,9 @@ struct TvkoTranspReservationRequest {
   std::string Line;  // the reservation line bytes made by the server
   std::vector<TvkoTranspRequestTourist> Tourists;  // the book's tourists in dataset order
   std::vector<int32_t> SelectedTouristIds;         // the dialog's selection, in its order
+  // The header of the book a booking outside any book makes ("TourId", "TourPointId" on the root,
+  // written only when not empty).
+  Variant TourId, TourPointId;
 };
 
 // Builds the document: the root with its four attributes (each always present), the reservation

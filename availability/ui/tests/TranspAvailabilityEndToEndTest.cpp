@@ -3,7 +3,8 @@
 // of late July 2027, both ways, where a trip of each direction is picked; on a date it finds the
 // round trips' offers, tells that the week holds cheaper ones (the summer sale's seats), and the
 // price dynamics dialog takes the sale's days, after which the view searches them and focuses the
-// cheaper offer.
+// cheaper offer. The trips picked on the boards are booked both ways into a new order book, whose
+// editor opens.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,13 +17,17 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 
+#include "appserver/AppServerDatabase.h"
 #include "availability/ui/vkcTouristTypesEditBx.h"
 #include "availability/ui/vkoOrderBookCommonLightEditBx.h"
 #include "availability/ui/vkoReservationBoardLoadBx.h"
 #include "availability/ui/vkoTranspOfferPriceDynamicDlg.h"
 #include "availability/ui/vkoTranspPlacesAvailabilityViewFrm.h"
+#include "availability/ui/vkoTranspReservationRegistryDlg.h"
 #include "controls/pulFormRender.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/transport/vkoTranspCacheTableLoadBx.h"
 #include "orders/transport/vkoTranspReservationBoardDlg.h"
 #include "orders/transport/vkoTranspReservationDlg.h"
@@ -51,6 +56,23 @@ void Choose(QComboBox* C, int Id) {
 }
 
 QDate Day(int Serial) { return QDate(1899, 12, 30).addDays(Serial); }
+
+TvkoOrderBookEditFrame* OpenEditor() {
+  for (QWidget* W : QApplication::topLevelWidgets())
+    if (auto* E = W->findChild<TvkoOrderBookEditFrame*>(); E && W->isVisible()) return E;
+  return nullptr;
+}
+
+// Orders N adult seats on the first row of a direction that sells them from the quota itself.
+bool OrderAdults(TvkoTranspReservationDialog& D, bool Back, int N) {
+  const std::vector<TvkoTranspQuotaRow*> Rows = D.ShownRows(Back);
+  for (size_t I = 0; I < Rows.size(); ++I)
+    if (VarToIntOrZero(Rows[I]->TouristTypeId) == 1 && VarIsEmptyValue(Rows[I]->BlockId)) {
+      D.SetQuantity(Back, int(I), N);
+      return true;
+    }
+  return false;
+}
 int64_t Amount(const Variant& V) { return VarToCurrOrZero(V).Value / Currency::Scale; }
 
 }  // namespace
@@ -215,6 +237,117 @@ TEST(TranspAvailabilityEndToEnd, ThePeriodsSeatBoardsShowBothWaysAndATripIsPicke
   EXPECT_THROW(View->ShowBoard(), std::exception);
   SetVkoEnvironment(Own);
   FailUnansweredModalForms();
+}
+
+TEST(TranspAvailabilityEndToEnd, BothLegsPickedOnTheBoardsAreBookedIntoANewBookWhoseEditorOpens) {
+  std::vector<std::string> Told;
+  AnswerModalFormsYes(Told);
+  TClientOnStandIn Client(u"agency");
+  ASSERT_TRUE(Client.Started());
+  TvkoTranspPlacesAvailabilityViewFrame* View = OpenTransportView(Client);
+  ASSERT_NE(View, nullptr);
+  View->resize(1200, 760);
+  // Air (1) from Moscow (11) to Sochi (7), 20 to 31 July 2027, both ways.
+  Choose(View->epTransporttypeid, 1);
+  Choose(View->epDeparturePointId, 11);
+  Choose(View->epArrivalPointId, 7);
+  View->deDateFrom->setDate(Day(46588));
+  View->deDateTill->setDate(Day(46599));
+  View->eIsaround->setChecked(true);
+  View->ShowBoard();
+  auto Pick = [&](bool Back, int FromDay) {
+    for (int Line = 0; Line < View->Board->RowCount(Back); ++Line)
+      for (int D = FromDay; D < View->Board->DayCount(); ++D)
+        if (View->Board->Choose(Back, Line, D)) return D;
+    return -1;
+  };
+  const int There = Pick(false, 0);
+  ASSERT_GE(There, 0);
+  ASSERT_GE(Pick(true, There + 1), 0);
+  EXPECT_TRUE(View->Board->bReserve->isVisibleTo(View));
+  // The view's wait window keeps the desktop disabled a moment after its data came.
+  ASSERT_TRUE(WaitUntil([&] { return View->window()->isEnabled(); }));
+  EXPECT_TRUE(View->Board->bReserve->isEnabled());
+  Variant Book;
+  View->OpenOrderBook = [&, Open = View->OpenOrderBook](const Variant& Id) {
+    Book = Id;
+    Open(Id);
+  };
+  View->RunReservationDialog = [&](TvkoTranspReservationRegistryDialog& D) {
+    // The offers first, the header page beside them.
+    EXPECT_EQ(D.pcMain->currentWidget(), D.tsReservation);
+    EXPECT_EQ(D.pcMain->tabText(0), "Оформление заказа");
+    EXPECT_EQ(D.pcMain->tabText(1), "Стоимость заказа >>");
+    EXPECT_TRUE(D.cbAround->isChecked()) << "the round trip's fares";
+    EXPECT_TRUE(OrderAdults(D, false, 2));
+    EXPECT_TRUE(OrderAdults(D, true, 2));
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(&D, "TranspReservationRegistryOffers").empty());
+    // The header: the board's route fixed, the tour carrying both trips taken with its point, the
+    // trips' days, a row per seat ordered.
+    D.pcMain->setCurrentWidget(D.tsOrderBookParams);
+    TvkoOrderBookCommonLightEditBox* E = D.vkoOrderBookCommonLightEditBox;
+    EXPECT_EQ(D.epTransporttypeid->currentData().toInt(), 1);
+    EXPECT_FALSE(D.epTransporttypeid->isEnabled());
+    EXPECT_EQ(D.epDeparturePointId->currentData().toInt(), 11);
+    EXPECT_EQ(D.epArrivalPointId->currentData().toInt(), 7);
+    EXPECT_TRUE(D.eIsaround->isChecked());
+    EXPECT_EQ(VarToIntOrZero(E->TourId()), 10) << "Сочи: море и горы carries trips 501 and 502";
+    EXPECT_EQ(E->epTourId->count(), 2) << "only that tour";
+    EXPECT_EQ(VarToIntOrZero(E->TourPointId()), 4);
+    EXPECT_EQ(E->epTourpointid->count(), 2) << "the flight's point only";
+    EXPECT_EQ(E->deDateFrom->date(), Day(46588 + There));
+    EXPECT_TRUE(E->deDateFrom->isReadOnly());
+    EXPECT_EQ(E->seTouristcount->value(), 2);
+    EXPECT_FALSE(E->pBuyer->isVisibleTo(&D)) << "the agency books for itself";
+    // Without a tour point the booking is refused on the header page.
+    E->epTourpointid->setCurrentIndex(0);
+    D.pcMain->setCurrentWidget(D.tsReservation);
+    QTest::mouseClick(D.bOK, Qt::LeftButton);
+    EXPECT_NE(D.result(), int(QDialog::Accepted));
+    EXPECT_EQ(D.pcMain->currentWidget(), D.tsOrderBookParams);
+    EXPECT_EQ(Told.size(), 1u);
+    if (!Told.empty()) {
+      EXPECT_EQ(Told[0].rfind(RequiredValueText, 0), 0u) << Told[0];
+    }
+    Told.clear();
+    E->epTourpointid->setCurrentIndex(1);
+    E->gvTourists->item(0, 0)->setText("Сидоров Илья");
+    E->gvTourists->item(1, 0)->setText("Сидорова Ольга");
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(&D, "TranspReservationRegistryHeader").empty());
+    QTest::mouseClick(D.bOK, Qt::LeftButton);
+    EXPECT_TRUE(Told.empty()) << Told.front();
+    return D.result();
+  };
+  QTest::mouseClick(View->Board->bReserve, Qt::LeftButton);
+  FailUnansweredModalForms();
+  ASSERT_FALSE(VarIsEmptyValue(Book));
+  {
+    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+    std::lock_guard G(Db.Lock());
+    const std::vector<TAppServerParam> B = {{"b", Book}};
+    const auto Header = Db.Query("SELECT TourId, TouragencyId, Status FROM vko_orderbook WHERE Id = :b", B);
+    ASSERT_EQ(Header.Rows.size(), 1u);
+    EXPECT_EQ(VarToIntOrZero(Header.Rows[0][0]), 10);
+    EXPECT_EQ(VarToIntOrZero(Header.Rows[0][1]), 3) << "the agency's own book";
+    EXPECT_EQ(VarToIntOrZero(Header.Rows[0][2]), 1);
+    const auto Orders = Db.Query("SELECT TripId, TourPointId, (SELECT COUNT(*) FROM vko_transporderseat s WHERE s.TranspOrderId = o.Id "
+                                 "AND s.TouristId IS NOT NULL) FROM vko_transporder o WHERE OrderBookId = :b ORDER BY OrderNumber", B);
+    ASSERT_EQ(Orders.Rows.size(), 2u);
+    EXPECT_EQ(VarToIntOrZero(Orders.Rows[0][0]), 501);
+    EXPECT_EQ(VarToIntOrZero(Orders.Rows[1][0]), 502);
+    EXPECT_EQ(VarToIntOrZero(Orders.Rows[0][1]), 4);
+    EXPECT_EQ(VarToIntOrZero(Orders.Rows[0][2]), 2) << "both tourists seated";
+    const auto Names = Db.Query("SELECT FullName_multilanguage FROM vko_tourist WHERE OrderBookId = :b ORDER BY Id", B);
+    ASSERT_EQ(Names.Rows.size(), 2u);
+    EXPECT_NE(VarToStr(Names.Rows[0][0]).find("Сидоров Илья"), std::string::npos);
+  }
+  TvkoOrderBookEditFrame* Editor = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (Editor = OpenEditor()) != nullptr; }, 30000));
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "TranspBookedOrderBookEditor").empty());
+  Editor->window()->close();
 }
 
 TEST(TranspAvailabilityEndToEnd, TheAgencysPageAndASubagencyWithoutItsOwnersBlocks) {

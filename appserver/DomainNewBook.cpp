@@ -1,0 +1,105 @@
+#include "appserver/DomainNewBook.h"
+
+#include <charconv>
+#include <mutex>
+#include <utility>
+
+#include "appserver/AppServerCalls.h"
+#include "appserver/AppServerCore.h"
+#include "appserver/AppServerDatabase.h"
+#include "appserver/AppServerPacketWriter.h"
+#include "appserver/AppServerSession.h"
+#include "appserver/DomainValues.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulVariants.h"
+#include "runtime/pulXmlValues.h"
+
+using domain_values::Has;
+using domain_values::Int;
+using domain_values::Null;
+
+bool BookCustomerOf(TAppServerCall& C, TBookCustomer& Customer) {
+  if (C.Session && C.Session->PartnerId != 0) return true;
+  TAppServerDatabase& Db = C.Server.Database();
+  std::lock_guard Guard(Db.Lock());
+  auto Id = [&](size_t Arg) { return VarToIntOrZero(C.Args[Arg]); };
+  auto One = [&](const std::string& Sql, int32_t Key, Variant& Out) {
+    const auto R = Db.Query(Sql, {{"k", Variant(Key)}});
+    if (R.Rows.empty()) return false;
+    Out = R.Rows[0][0];
+    return true;
+  };
+  bool Known = true;
+  if (Id(5) > 0) {
+    Known = One("SELECT TouragencyId FROM vko_touragencycontract WHERE Id = :k", Id(5), Customer.TouragencyId) && Known;
+    Customer.TouragencyContractId = Variant(Id(5));
+    if (Id(6) > 0)
+      Known = One("SELECT SubagencyId FROM vko_subagencycard WHERE Id = :k", Id(6), Customer.SubagencyId) && Known;
+  }
+  if (Id(2) > 0) {
+    Known = One("SELECT CorporativeClientId FROM vkc_corporativeclientcontract WHERE Id = :k", Id(2),
+                Customer.CorporativeClientId) && Known;
+    Customer.CorporativeClientContractId = Variant(Id(2));
+  }
+  if (Id(4) > 0) Known = One("SELECT Id FROM vkc_physicalperson WHERE Id = :k", Id(4), Customer.PersonId) && Known;
+  return Known;
+}
+
+bool ReadBookHeader(TAppServerDatabase& Db, const TpulXMLNode& Root, Variant& TourId, Variant& TourPointId) {
+  TourId = Null(), TourPointId = Null();
+  if (Root.IsNull()) return true;
+  for (auto [Name, Target] : {std::pair{"TourId", &TourId}, {"TourPointId", &TourPointId}}) {
+    const std::string Text = ReadXMLString(Root, Name, "", true);
+    if (Text.empty()) continue;
+    int32_t Value = 0;
+    const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
+    if (Error != std::errc() || End != Text.data() + Text.size() || Value <= 0) return false;
+    *Target = Variant(Value);
+  }
+  if (Has(TourPointId) && !Has(TourId)) return false;
+  if (Has(TourId) && Db.Query("SELECT 1 FROM vkc_tour WHERE Id = :t", {{"t", TourId}}).Rows.empty()) return false;
+  return !Has(TourPointId) ||
+         !Db.Query("SELECT 1 FROM vkc_tourpoint WHERE Id = :p AND TourId = :t", {{"p", TourPointId}, {"t", TourId}}).Rows.empty();
+}
+
+TNewBook WriteNewBook(TAppServerCall& C, TAppServerDatabase& Db, const TpulXMLNode& Root, const TNewBookHeader& Header,
+                      const TBookCustomer& Customer) {
+  TNewBook Out;
+  const bool Agency = C.Session && C.Session->PartnerId != 0;
+  const double Now = AppServerUtcNow();
+  const auto Next = Db.Query("SELECT max(COALESCE((SELECT LastValue FROM vko_keycounter WHERE KeyText = 'vko_orderbook:docnumber'), 0), "
+                             "COALESCE((SELECT max(DocNumber) FROM vko_orderbook), 0)) + 1");
+  Out.DocNumber = Int(Next.Rows[0][0]);
+  Db.Execute("INSERT INTO vko_keycounter (KeyText, LastValue) VALUES ('vko_orderbook:docnumber', :v) "
+             "ON CONFLICT(KeyText) DO UPDATE SET LastValue = :v", {{"v", Variant(Out.DocNumber)}});
+  Db.Execute("INSERT INTO vko_orderbook (DocNumber, Status, TouragencyId, CurrencyId, ExchangeRuleId, OrgId, CreationTime, "
+             "BeginDate, EndDate, Note, TourId, SubagencyId, CorporativeClientId, PersonId, TouragencyContractId, "
+             "CorporativeClientContractId) VALUES (:n, :s, :a, :cur, 1, 1, :now, :b, :e, :note, :tour, :sub, :corp, :person, "
+             ":agcontract, :corpcontract)",
+             {{"tour", Header.TourId}, {"sub", Customer.SubagencyId}, {"corp", Customer.CorporativeClientId},
+              {"person", Customer.PersonId}, {"agcontract", Customer.TouragencyContractId},
+              {"corpcontract", Customer.CorporativeClientContractId}, {"n", Variant(Out.DocNumber)}, {"s", Variant(Header.Status)},
+              {"a", Agency ? Variant(int32_t(C.Session->PartnerId)) : Customer.TouragencyId},
+              {"cur", Variant(Header.CurrencyId)}, {"now", Variant(Now)}, {"b", Variant(Header.BeginDate)},
+              {"e", Variant(Header.EndDate)}, {"note", Variant(Header.Note)}});
+  Out.BookId = int32_t(Db.LastInsertRowId());
+  TpulXMLNode TouristList = Root.IsNull() ? TpulXMLNode() : FindXMLChild(Root, "TouristList", Root.NamespaceURI());
+  if (!TouristList.IsNull())
+    for (const TpulXMLNode& T : TouristList.ChildElements()) {
+      if (T.LocalName() != "Tourist") continue;
+      if (Out.Tourists.size() >= 100) throw Exception("Слишком много туристов в одном бронировании");
+      const Variant Name = ReadXMLMLText(T, "FullName", "");
+      const TDateTime Birth = ReadXMLDate(T, "BirthDate", "", true, -700000);
+      Db.Execute("INSERT INTO vko_tourist (OrderBookId, FullName_multilanguage, BirthDate, PassportData, IsCustomer, TouristTypeId) "
+                 "VALUES (:b, :n, :d, :p, :c, 1)",
+                 {{"b", Variant(Out.BookId)}, {"n", Variant(MLTextToReadable(Name))},
+                  {"d", Birth == -700000 ? Null() : Variant(double(Birth))}, {"p", Variant(ReadXMLString(T, "PassportData", "", true))},
+                  {"c", Variant(ReadXMLBoolean(T, "IsCustomer", "", true, false) ? 1 : 0)}});
+      const int32_t Id = int32_t(Db.LastInsertRowId());
+      Out.TouristOfId[ReadXMLString(T, "TouristID", "", true)] = Id;
+      Out.Tourists.push_back(Id);
+    }
+  Db.Execute("INSERT INTO vko_orderbookhistory (OrderBookId, Event, EventDateTime, IsRead) VALUES (:b, 1000, :now, 0)",
+             {{"b", Variant(Out.BookId)}, {"now", Variant(Now)}});
+  return Out;
+}

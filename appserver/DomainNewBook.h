@@ -1,0 +1,51 @@
+// A new order book made by a booking on the stand-in (hotel rooms, transport seats): the customer it
+// is for, the header a reservation-data document names (tour and tour point), and the book's own
+// rows (number, header, tourists, history) written inside the booking's transaction.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "runtime/Variant.h"
+#include "runtime/pulXmlUtils.h"
+
+class TAppServerDatabase;
+struct TAppServerCall;
+
+// The customer a new book is made for (an employee's booking names it by its contracts and person).
+struct TBookCustomer {
+  Variant TouragencyId = Variant::Null(), SubagencyId = Variant::Null(), CorporativeClientId = Variant::Null();
+  Variant PersonId = Variant::Null(), TouragencyContractId = Variant::Null(), CorporativeClientContractId = Variant::Null();
+};
+
+// The customer of a booking call (320, 326, 344): an employee's booking names it by its contracts
+// and person in arguments 2 to 6; an agency user's is its own agency (left to WriteNewBook). False
+// when a named contract, card or person is unknown. Takes the database lock itself.
+bool BookCustomerOf(TAppServerCall& C, TBookCustomer& Customer);
+
+// The header a document's root names ("TourId", "TourPointId"; each Null when absent). False when
+// a value is no positive number, the tour does not exist, or the point is not the tour's (or comes
+// without a tour). Called under the database lock.
+bool ReadBookHeader(TAppServerDatabase& Db, const TpulXMLNode& Root, Variant& TourId, Variant& TourPointId);
+
+struct TNewBookHeader {
+  int32_t Status = 1;
+  Variant TourId = Variant::Null();
+  int32_t CurrencyId = 1;
+  double BeginDate = 0, EndDate = 0;
+  std::string Note;
+};
+
+struct TNewBook {
+  int32_t BookId = 0, DocNumber = 0;
+  std::map<std::string, int32_t> TouristOfId;  // the document's TouristID → the book's tourist
+  std::vector<int32_t> Tourists;               // the book's tourists in the document's order
+};
+
+// Writes the book (the next document number), the tourists of the root's TouristList (a hundred at
+// most) and its creation in the history. Runs inside the caller's transaction, under the lock; an
+// agency user's book is always its own agency's.
+TNewBook WriteNewBook(TAppServerCall& C, TAppServerDatabase& Db, const TpulXMLNode& Root, const TNewBookHeader& Header,
+                      const TBookCustomer& Customer);

@@ -1,0 +1,284 @@
+#include "availability/ui/vkoTranspReservationRegistryDlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayoutItem>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <map>
+
+#include "availability/ui/vkoAbodeReservationRegistryDlg.h"
+#include "availability/ui/zepAgencyViews.h"
+#include "clientdata/DB.h"
+#include "controls/pulDialogs.h"
+#include "framework/garDBClient.h"
+#include "orders/customer/vkoOrderBookCustomerBox.h"
+#include "orders/model/vkoReferenceBookItems.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulVariants.h"
+#include "tourism/boxes/vkcTourLoadBoxes.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcReferenceNames.h"
+#include "tourism/common/vkoEnvironment.h"
+
+namespace {
+
+// A combo box of a lookup's rows by name, with an empty row first.
+QComboBox* LookupCombo(QWidget* Parent, const char* Name, const char* Lookup) {
+  auto* C = new QComboBox(Parent);
+  C->setObjectName(Name);
+  C->setMinimumWidth(200);
+  C->addItem("", QVariant());
+  std::map<std::string, int32_t> ByName;
+  try {
+    if (TpulCustomClientDataSet* D = FindVkcLookup(Lookup)) {
+      if (!D->Active()) D->Open();
+      for (D->First(); !D->Eof(); D->Next())
+        if (TField* Id = D->FindField("Id"); Id && !Id->IsNull())
+          ByName.emplace(ReferenceNameOf(Lookup, Id->Value()), Id->AsInteger());
+    }
+  } catch (const std::exception&) {
+    // Without the lookups (no session) only the values given are shown.
+  }
+  for (const auto& [Text, Id] : ByName) C->addItem(QString::fromStdString(Text), Id);
+  return C;
+}
+
+// Shows a value (added when the lookup does not hold it) and makes the editor read-only with it.
+void FixValue(QComboBox* C, const Variant& Id, const char* Lookup) {
+  if (VarIsEmptyValue(Id)) return;
+  int At = C->findData(VarToIntOrZero(Id));
+  if (At < 0) {
+    C->addItem(QString::fromStdString(ReferenceNameOf(Lookup, Id)), VarToIntOrZero(Id));
+    At = C->count() - 1;
+  }
+  C->setCurrentIndex(At);
+  C->setEnabled(false);
+}
+
+Variant ComboId(const QComboBox* C) {
+  const QVariant V = C->currentData();
+  return V.isValid() ? Variant(V.toInt()) : Variant::Null();
+}
+
+}  // namespace
+
+TvkoTranspReservationRegistryDialog::TvkoTranspReservationRegistryDialog(QWidget* Parent) : TvkoTranspReservationDialog(Parent) {
+  setObjectName("vkoTranspReservationRegistryDialog");
+  setMinimumWidth(812);
+  auto* Main = static_cast<QVBoxLayout*>(layout());
+  // The offers move onto their page; the buttons stay below the pages.
+  tsReservation = new QWidget(this);
+  tsReservation->setObjectName("tsReservation");
+  auto* OL = new QVBoxLayout(tsReservation);
+  while (Main->count() > 1) {
+    QLayoutItem* Item = Main->takeAt(0);
+    if (QWidget* W = Item->widget()) {
+      delete Item;
+      OL->addWidget(W, W == ThereGrid || W == BackGrid ? 1 : 0);
+    } else if (QLayout* L = Item->layout()) {
+      L->setParent(nullptr);
+      OL->addLayout(L);
+    } else {
+      OL->addItem(Item);
+    }
+  }
+  tsOrderBookParams = new QWidget(this);
+  tsOrderBookParams->setObjectName("tsOrderBookParams");
+  auto* PL = new QVBoxLayout(tsOrderBookParams);
+  gbTransport = new QGroupBox("Транспорт", tsOrderBookParams);
+  gbTransport->setObjectName("gbTransport");
+  auto* TL = new QGridLayout(gbTransport);
+  epTransporttypeid = LookupCombo(gbTransport, "epTransporttypeid", "cdsTransportTypeLookup");
+  epDeparturePointId = LookupCombo(gbTransport, "epDeparturePointId", "cdsTownLookup");
+  epArrivalPointId = LookupCombo(gbTransport, "epArrivalPointId", "cdsTownLookup");
+  eIsaround = new QCheckBox("Туда и обратно", gbTransport);
+  eIsaround->setObjectName("eIsaround");
+  // The board decides it.
+  eIsaround->setEnabled(false);
+  TL->addWidget(new QLabel("Тип транспорта:", gbTransport), 0, 0);
+  TL->addWidget(epTransporttypeid, 0, 1);
+  TL->addWidget(eIsaround, 0, 2);
+  TL->addWidget(new QLabel("Пункт отправления:", gbTransport), 1, 0);
+  TL->addWidget(epDeparturePointId, 1, 1);
+  TL->addWidget(new QLabel("Пункт прибытия:", gbTransport), 1, 2);
+  TL->addWidget(epArrivalPointId, 1, 3);
+  TL->setColumnStretch(4, 1);
+  vkoOrderBookCommonLightEditBox = new TvkoOrderBookCommonLightEditBox(tsOrderBookParams);
+  PL->addWidget(vkoOrderBookCommonLightEditBox, 1);
+  // The route below the tour, above the travel period.
+  if (auto* EL = qobject_cast<QVBoxLayout*>(vkoOrderBookCommonLightEditBox->layout())) EL->insertWidget(1, gbTransport);
+  vkcTourPointLoadBox = new TvkcTourPointLoadBox(this);
+  vkcTourPointLoadBox->setObjectName("vkcTourPointLoadBox");
+  vkcTourPointLoadBox->hide();
+  auto* E = vkoOrderBookCommonLightEditBox;
+  // The operator chooses the buyer; the agency edition's buyer is the agency itself.
+  E->InitCustomerBox(GetApplicationEnvironmentKind() == 1 || IsAgencyUserSession());
+  E->ExtraTourFilter = [this](const TvkoLightTour& T) { return TourFilter(T); };
+  pcMain = new QTabWidget(this);
+  pcMain->setObjectName("pcMain");
+  pcMain->addTab(tsOrderBookParams, "Оформление заказа");
+  pcMain->addTab(tsReservation, "Стоимость заказа >>");
+  Main->insertWidget(0, pcMain, 1);
+  connect(pcMain, &QTabWidget::currentChanged, this, [this](int Index) { PageChanged(Index); });
+  resize(1120, 680);
+}
+
+TvkoTranspReservationRegistryDialog::~TvkoTranspReservationRegistryDialog() {
+  // The editor forgets its tour source before the box goes.
+  vkoOrderBookCommonLightEditBox->ExtraTourFilter = nullptr;
+}
+
+void TvkoTranspReservationRegistryDialog::LoadRegistryParams(const TvkoTranspRegistryParams& P) {
+  std::vector<TvkoLightTour> Tours;
+  try {
+    vkcTourPointLoadBox->SetParams(P.TourId, Variant(2), false, Variant::Null(), P.CustomerOrgId, P.ArrivalPointId, P.DeparturePointId,
+                                   P.TransportTypeId, Variant::Null());
+    Tours = LightToursOf(*vkcTourPointLoadBox, vkcTourPointLoadBox->cdsTourPointLoad.get());
+  } catch (const std::exception&) {
+    // Without the tour lists the header page offers no tour; the booking asks for one.
+  }
+  LoadRegistryParams(P, std::move(Tours));
+}
+
+void TvkoTranspReservationRegistryDialog::LoadRegistryParams(const TvkoTranspRegistryParams& P, std::vector<TvkoLightTour> Tours) {
+  FLoaded = false;
+  FRememberedTourProductType = P.TourProductType;
+  FRoundTrip = P.RoundTrip && HasReturnTrip();
+  auto* E = vkoOrderBookCommonLightEditBox;
+  // A tour's points that carry the outbound trip (when the box knows the trips).
+  const Variant Out = OutboundTrip().TripId;
+  if (vkcTourPointLoadBox->IsLoaded())
+    for (TvkoLightTour& T : Tours)
+      T.TourPoints.erase(std::remove_if(T.TourPoints.begin(), T.TourPoints.end(),
+                                        [&](const auto& Point) {
+                                          return !vkcTourPointLoadBox->LocateTripTourPoint(Variant(T.Id), Out, Variant::Null(),
+                                                                                            Variant(Point.first));
+                                        }),
+                         T.TourPoints.end());
+  // The travel days: the outbound departure, the return's for a round trip.
+  const double Begin = double(VarToDateDef(OutboundTrip().Date, 0));
+  const double End = FRoundTrip ? double(VarToDateDef(ReturnTrip().Date, Begin)) : Begin;
+  E->TourFilterBegin = Variant(TDateTime(Begin));
+  E->TourFilterEnd = Variant(TDateTime(End));
+  E->SetPeriod(Begin, End, true);
+  E->SetTourSource(std::move(Tours));
+  const Variant Tour = VarIsEmptyValue(P.TourId) ? LoadedTourId() : P.TourId;
+  if (!VarIsEmptyValue(Tour)) {
+    E->SelectTour(Tour);
+    E->epTourId->setEnabled(E->epTourId->currentIndex() <= 0);
+  } else if (E->epTourId->count() == 2) {
+    E->SelectTour(Variant(E->epTourId->itemData(1).toInt()));
+  }
+  if (!VarIsEmptyValue(P.TourPointId)) {
+    E->SelectTourPoint(P.TourPointId);
+    E->epTourpointid->setEnabled(VarIsEmptyValue(E->TourPointId()));
+  } else if (!VarIsEmptyValue(Tour) && !VarIsEmptyValue(E->TourPointId())) {
+    E->epTourpointid->setEnabled(false);
+  }
+  FixValue(epTransporttypeid, P.TransportTypeId, "cdsTransportTypeLookup");
+  FixValue(epDeparturePointId, VarIsEmptyValue(P.DeparturePointId) ? LoadedDeparturePointId() : P.DeparturePointId, "cdsTownLookup");
+  FixValue(epArrivalPointId, VarIsEmptyValue(P.ArrivalPointId) ? LoadedArrivalPointId() : P.ArrivalPointId, "cdsTownLookup");
+  eIsaround->setChecked(FRoundTrip);
+  FPricedTourId = LoadedTourId();
+  FLoaded = true;
+  RecomputeTouristCount();
+  pcMain->setCurrentWidget(tsReservation);
+  FPage = pcMain->currentIndex();
+}
+
+bool TvkoTranspReservationRegistryDialog::TourFilter(const TvkoLightTour& T) const {
+  const int32_t Remembered = VarToIntOrZero(FRememberedTourProductType);
+  // The stand-in's tour lookup gives no product type: such a tour is taken.
+  if (T.ProductType != 0 && (Remembered == 0 ? T.ProductType != 2 && T.ProductType != 3 : T.ProductType != Remembered)) return false;
+  if (!vkcTourPointLoadBox->IsLoaded()) return true;
+  const Variant Id(T.Id), Out = OutboundTrip().TripId;
+  if (!vkcTourPointLoadBox->LocateTrip(Id, Out, Variant::Null())) return false;
+  return !FRoundTrip || vkcTourPointLoadBox->LocateTrip(Id, Out, ReturnTrip().TripId);
+}
+
+int32_t TvkoTranspReservationRegistryDialog::RecomputeTouristCount() {
+  int32_t N = 0;
+  for (const TvkoTranspQuotaRow* R : ShownRows(false)) N += std::max(0, R->Quantity);
+  if (N != FLastTouristCount) {
+    vkoOrderBookCommonLightEditBox->SetTouristCount(N);
+    FLastTouristCount = N;
+  }
+  return N;
+}
+
+void TvkoTranspReservationRegistryDialog::ReloadOffers() {
+  const Variant Tour = vkoOrderBookCommonLightEditBox->TourId();
+  if (VarSameValues(Tour, FPricedTourId)) return;
+  // The quotas and prices of the tour chosen.
+  Load(Tour, LoadedDeparturePointId(), LoadedArrivalPointId(), OutboundTrip(), ReturnTrip(), Customer());
+  FPricedTourId = Tour;
+}
+
+void TvkoTranspReservationRegistryDialog::PageChanged(int Index) {
+  if (!FLoaded || Index == FPage) return;
+  if (pcMain->widget(Index) == tsReservation) {
+    try {
+      ReloadOffers();
+    } catch (const std::exception& E) {
+      // A reload that fails leaves the dialog on the header page.
+      const QSignalBlocker Block(pcMain);
+      pcMain->setCurrentWidget(tsOrderBookParams);
+      ShowError(E.what());
+      return;
+    }
+  }
+  FPage = Index;
+  RecomputeTouristCount();
+}
+
+bool TvkoTranspReservationRegistryDialog::ValidateBooking() {
+  RecomputeTouristCount();
+  auto* E = vkoOrderBookCommonLightEditBox;
+  try {
+    E->CheckTourists(true);
+    for (QComboBox* C : {epTransporttypeid, epDeparturePointId, epArrivalPointId})
+      if (VarIsEmptyValue(ComboId(C))) {
+        C->setFocus();
+        throw Exception(RequiredValueText);
+      }
+  } catch (...) {
+    // The header page shows the editor that needs a value.
+    pcMain->setCurrentWidget(tsOrderBookParams);
+    throw;
+  }
+  // The editor's tourists go with the seats, in its order.
+  Tourists.clear();
+  for (const TvkoReservationTourist& T : E->gvTourists->ReservationTourists([](int32_t Row) { return Row + 1; }, {})) {
+    TvkoTranspRequestTourist R;
+    R.Id = T.Id, R.FullName = T.FullName, R.PassportData = T.PassportData, R.BirthDate = T.BirthDate;
+    Tourists.push_back(R);
+  }
+  return true;
+}
+
+void TvkoTranspReservationRegistryDialog::GetBookHeader(Variant& TourId, Variant& TourPointId) {
+  TourId = vkoOrderBookCommonLightEditBox->TourId();
+  TourPointId = vkoOrderBookCommonLightEditBox->TourPointId();
+}
+
+std::shared_ptr<IvkoEnvironment> TvkoTranspReservationRegistryDialog::GetBookingEnvironment() {
+  TvkoOrderBookCommonLightEditBox* E = vkoOrderBookCommonLightEditBox;
+  // The buyer chosen on the header page; the agency edition books for the agency itself.
+  if (!E->vkoOrderBookCustomerBox || !E->pBuyer->isVisibleTo(E)) return nullptr;
+  return E->vkoOrderBookCustomerBox->GetEnvironment();
+}
+
+void TvkoTranspReservationRegistryDialog::done(int Result) {
+  // A person created for the booked book is kept, any other released.
+  if (Result == QDialog::Accepted) vkoOrderBookCommonLightEditBox->ForgetNewPerson();
+  vkoOrderBookCommonLightEditBox->ReleaseNewPerson();
+  TvkoTranspReservationDialog::done(Result);
+}

@@ -1,0 +1,68 @@
+// The seat reservation dialog for a booking that starts a new order book (the transport places
+// view's): beside the offers page ("Стоимость заказа >>") the page "Оформление заказа" holds the
+// light order book editor with the route of the board, where the tour, tour point, buyer and
+// tourists are given. The booking sends the editor's tour, point and tourists with the seats; the
+// server makes the book, whose number the dialog then tells.
+#pragma once
+
+#include <memory>
+
+#include "availability/ui/vkoOrderBookCommonLightEditBx.h"
+#include "orders/transport/vkoTranspReservationDlg.h"
+#include "runtime/Variant.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QTabWidget;
+class TvkcTourPointLoadBox;
+
+// What the board the trips were picked on was loaded for.
+struct TvkoTranspRegistryParams {
+  Variant TourId, TourPointId, TransportTypeId, DeparturePointId, ArrivalPointId, TourProductType, CustomerOrgId;
+  bool RoundTrip = false;
+};
+
+class TvkoTranspReservationRegistryDialog : public TvkoTranspReservationDialog {
+  Q_OBJECT
+public:
+  explicit TvkoTranspReservationRegistryDialog(QWidget* Parent = nullptr);
+  ~TvkoTranspReservationRegistryDialog() override;
+
+  QTabWidget* pcMain;
+  QWidget *tsOrderBookParams, *tsReservation;
+  TvkoOrderBookCommonLightEditBox* vkoOrderBookCommonLightEditBox;
+  QGroupBox* gbTransport;
+  QComboBox *epTransporttypeid, *epDeparturePointId, *epArrivalPointId;
+  QCheckBox* eIsaround;
+  // The tours the editor offers: those of the loaded tour points (service type 2).
+  TvkcTourPointLoadBox* vkcTourPointLoadBox;
+
+  // After Load: the board's parameters fill the header (each given value read-only), the tour
+  // point box loads the tours that may carry the trips, the period is the trips' days, and the
+  // offers page is shown. Tours (when given) stand for the tour point box's own.
+  void LoadRegistryParams(const TvkoTranspRegistryParams& Params);
+  void LoadRegistryParams(const TvkoTranspRegistryParams& Params, std::vector<TvkoLightTour> Tours);
+  // Whether a tour is offered: its product type (2 or 3 without the board's, else the board's; a
+  // tour whose lookup gives none is taken), a tour point carrying the outbound trip (and, for a
+  // round trip, one carrying both trips), and its period covering the travel days.
+  bool TourFilter(const TvkoLightTour& Tour) const;
+  // The seats chosen outbound: the tourists the book gets (the editor's rows follow).
+  int32_t RecomputeTouristCount();
+  // The page change to "Стоимость заказа >>": a changed tour prices the offers again.
+  void ReloadOffers();
+
+  bool ValidateBooking() override;
+  void GetBookHeader(Variant& TourId, Variant& TourPointId) override;
+  std::shared_ptr<IvkoEnvironment> GetBookingEnvironment() override;
+  void done(int Result) override;
+
+private:
+  void PageChanged(int Index);
+  Variant FRememberedTourProductType = Variant::Null();
+  Variant FPricedTourId = Variant::Null();
+  int32_t FLastTouristCount = 0;
+  bool FLoaded = false;
+  bool FRoundTrip = false;
+  int FPage = 0;
+};
