@@ -32,6 +32,8 @@
 #include "runtime/pulFormat.h"
 #include "tourism/common/vkcCommonLookups.h"
 
+namespace BookField = protOrderBook::Field;
+
 namespace {
 
 constexpr char FrameClassName[] = "TvkoOrderBookCommentEditFrame";
@@ -52,10 +54,10 @@ std::string UserGuidText() {
 int32_t ReadTimeFlagOf(TDataSet* D) {
   TvkcEnvironment* Env = VkcEnvironment();
   TvkoCommentReadRule R;
-  R.HasReadTime = Has(Value(D, "ReadTime"));
+  R.HasReadTime = Has(Value(D, BookField::ReadTime));
   R.AgencyUser = GetApplicationEnvironmentKind() == 1;
-  R.ByEmployee = Has(Value(D, "CreatorEmployeeId"));
-  const Variant Creator = Value(D, "CreatorEmployeeId");
+  R.ByEmployee = Has(Value(D, BookField::CreatorEmployeeId));
+  const Variant Creator = Value(D, BookField::CreatorEmployeeId);
   R.OwnComment = Env && Has(Creator) && Has(Env->GetEmployeeId()) && VarToIntOrZero(Creator) == VarToIntOrZero(Env->GetEmployeeId());
   R.IsInternal = VarToBoolOrFalse(Value(D, "IsInternal"));
   R.MayMarkRead = HasVkoReferenceBookPrivilege("asoSetOrderBookCommentRead", 1);
@@ -84,7 +86,7 @@ TvkoOrderBookCommentEditFrame::TvkoOrderBookCommentEditFrame(QWidget* Owner) : T
   TgarFrameClientDataset* D = DataSet();
   if (DesktopConnectionBrokerHook()) D->SetConnectionBroker(DesktopConnectionBrokerHook()());
   D->SetProviderName(protOrderBook::vko_OrderBookComment_Edit.Name);
-  D->Params().CreateParam(ftInteger, "OrderBookId", ptInput);
+  D->Params().CreateParam(ftInteger, BookField::OrderBookId, ptInput);
   DataFrame()->SetName("DataFrame");
   DataFrame()->SetCaption("Комментарии");
   DataFrame()->SetAutoProcessing(dapDocumentList);
@@ -102,12 +104,12 @@ TvkoOrderBookCommentEditFrame::TvkoOrderBookCommentEditFrame(QWidget* Owner) : T
   DataFrame()->OnNew = [this](TpulCustomDataFrame*, TDataSet* R) {
     R->FieldByName("CommentSeverity")->SetValue(Variant(1));
     R->FieldByName("IsInternal")->SetValue(Variant(false));
-    R->FieldByName("CreationTime")->SetValue(Variant(TDateTime(UtcNow())));
-    R->FieldByName("OrderBookId")->SetValue(FOrderBookId);
+    R->FieldByName(BookField::CreationTime)->SetValue(Variant(TDateTime(UtcNow())));
+    R->FieldByName(BookField::OrderBookId)->SetValue(FOrderBookId);
     // The author as the user sees himself until the server names him.
     if (TvkcEnvironment* Env = VkcEnvironment()) {
-      R->FieldByName("CreatorGuid")->SetValue(Variant(UserGuidText()));
-      R->FieldByName("CreatorEmployeeId")->SetValue(Env->GetEmployeeId());
+      R->FieldByName(BookField::CreatorGuid)->SetValue(Variant(UserGuidText()));
+      R->FieldByName(BookField::CreatorEmployeeId)->SetValue(Env->GetEmployeeId());
     }
   };
   DataFrame()->OnValidate = [](TpulCustomDataFrame*, TDataSet* R, bool& Valid) {
@@ -125,7 +127,7 @@ TvkoOrderBookCommentEditFrame::TvkoOrderBookCommentEditFrame(QWidget* Owner) : T
       Actions = ViewAdd;
       return;
     }
-    const bool Own = AnsiSameText(VarToStr(Value(R, "CreatorGuid")), UserGuidText());
+    const bool Own = AnsiSameText(VarToStr(Value(R, BookField::CreatorGuid)), UserGuidText());
     Actions = Own || HasVkoReferenceBookPrivilege("asoOrderBookComment", 1)
                   ? TpulDataFrameActions(ViewAdd | ActionBit(A::daEdit) | ActionBit(A::daDelete))
                   : ViewAdd;
@@ -155,14 +157,14 @@ void TvkoOrderBookCommentEditFrame::BuildControls() {
     int Width;
     bool Visible, Editing;
   };
-  for (const TColumn& C : {TColumn{"dgvOrderBookCommentId", "Id", "Id", 60, false, false},
+  for (const TColumn& C : {TColumn{"dgvOrderBookCommentId", BookField::Id, BookField::Id, 60, false, false},
                            TColumn{"dgvOrderBookCommentCommentSeverity", "CommentSeverity", "Важность", 130, true, true},
                            TColumn{"dgvOrderBookCommentComment", "Comment", "Примечание", 300, true, true},
-                           TColumn{"dgvOrderBookCommentCreationTime", "CreationTime", "Дата", 120, true, false},
+                           TColumn{"dgvOrderBookCommentCreationTime", BookField::CreationTime, "Дата", 120, true, false},
                            TColumn{"dgvOrderBookCommentIsInternal", "IsInternal", "Внутреннее", 90, true, true},
-                           TColumn{"dgvOrderBookCommentAuthor", "CreatorGuid", "Автор", 220, true, false},
+                           TColumn{"dgvOrderBookCommentAuthor", BookField::CreatorGuid, "Автор", 220, true, false},
                            TColumn{"dgvOrderBookCommentReader", "ReaderGuid", "Прочитал", 220, true, false},
-                           TColumn{"dgvOrderBookCommentReadTime", "ReadTime", "Прочитано", 120, true, false}}) {
+                           TColumn{"dgvOrderBookCommentReadTime", BookField::ReadTime, "Прочитано", 120, true, false}}) {
     TgarGridColumn* Column = dgvOrderBookComment->AddColumn(C.Field, C.Name);
     Column->Caption = C.Caption;
     Column->Width = C.Width;
@@ -187,13 +189,13 @@ void TvkoOrderBookCommentEditFrame::BuildControls() {
     };
   };
   TgarGridColumn* Created = Ctl->ColumnByName("dgvOrderBookCommentCreationTime");
-  Created->OnGetDisplayText = Moment("CreationTime");
+  Created->OnGetDisplayText = Moment(BookField::CreationTime);
   Created->SortOrder = soDescending;
   Created->SortIndex = 0;
-  Ctl->ColumnByName("dgvOrderBookCommentReadTime")->OnGetDisplayText = Moment("ReadTime");
+  Ctl->ColumnByName("dgvOrderBookCommentReadTime")->OnGetDisplayText = Moment(BookField::ReadTime);
   Ctl->ColumnByName("dgvOrderBookCommentIsInternal")->Properties = new TgarCheckBoxProperties(this);
   Ctl->ColumnByName("dgvOrderBookCommentAuthor")->OnGetDisplayText = [](const TgarGridDBDataController* C, int Row) {
-    return NameText(C, Row, "cgName_multilanguage");
+    return NameText(C, Row, BookField::cgName_multilanguage);
   };
   Ctl->ColumnByName("dgvOrderBookCommentReader")->OnGetDisplayText = [](const TgarGridDBDataController* C, int Row) {
     return NameText(C, Row, "rgName_multilanguage");
@@ -217,7 +219,7 @@ void TvkoOrderBookCommentEditFrame::BuildControls() {
     aMarkCommentAsUnread->setVisible(D->Active() && !D->IsEmpty());
     aMarkCommentAsUnread->setEnabled(CanMarkUnread());
   };
-  auto Focused = [this] { return std::vector<int32_t>{VarToIntOrZero(Value(DataSet(), "Id"))}; };
+  auto Focused = [this] { return std::vector<int32_t>{VarToIntOrZero(Value(DataSet(), BookField::Id))}; };
   aMarkCommentAsRead->OnExecute = [this, Focused](QObject*) { SetCommentsReadTime(Focused(), Variant(TDateTime(UtcNow()))); };
   aMarkCommentAsUnread->OnExecute = [this, Focused](QObject*) { SetCommentsReadTime(Focused(), Variant::Null()); };
   for (TpulAction* A : {aMarkCommentAsRead, aMarkCommentAsUnread}) dgvOrderBookComment->addAction(A);
@@ -228,14 +230,14 @@ void TvkoOrderBookCommentEditFrame::BuildControls() {
 bool TvkoOrderBookCommentEditFrame::CanMarkRead() const {
   TDataSet* D = DataSet();
   if (!D->Active() || D->IsEmpty() || D->State() == dsEdit || D->State() == dsInsert) return false;
-  if (!D->CanModify() || Has(Value(D, "ReadTime"))) return false;
+  if (!D->CanModify() || Has(Value(D, BookField::ReadTime))) return false;
   const int32_t Flag = VarToIntOrZero(Value(D, "ReadTimeFlag"));
   return FAutoMarking ? Flag == 1 : Flag == 2;
 }
 
 bool TvkoOrderBookCommentEditFrame::CanMarkUnread() const {
   TDataSet* D = DataSet();
-  return D->Active() && !D->IsEmpty() && D->State() != dsEdit && D->State() != dsInsert && Has(Value(D, "ReadTime")) &&
+  return D->Active() && !D->IsEmpty() && D->State() != dsEdit && D->State() != dsInsert && Has(Value(D, BookField::ReadTime)) &&
          HasVkoReferenceBookPrivilege("asoSetOrderBookCommentRead", 1);
 }
 
@@ -260,12 +262,12 @@ void TvkoOrderBookCommentEditFrame::SetCommentsReadTime(const std::vector<int32_
   ReadCommentReadTimes(Answer, Ids, ReadTime);
   // What the server kept is the record now: the list is read again, the focused comment kept, and
   // no comment the re-read passes over is marked on the way.
-  const Variant Focused = Value(DataSet(), "Id");
+  const Variant Focused = Value(DataSet(), BookField::Id);
   const bool Refreshing = FRefreshing;
   FRefreshing = true;
   try {
     DataFrame()->Refresh();
-    if (Has(Focused)) DataSet()->Locate("Id", Focused, 0);
+    if (Has(Focused)) DataSet()->Locate(BookField::Id, Focused, 0);
   } catch (...) {
     FRefreshing = Refreshing;
     throw;
@@ -276,7 +278,7 @@ void TvkoOrderBookCommentEditFrame::SetCommentsReadTime(const std::vector<int32_
 void TvkoOrderBookCommentEditFrame::SetOwnerIds(const Variant& OrderBookId, const Variant& DocNumber) {
   FOrderBookId = OrderBookId;
   FDocNumber = DocNumber;
-  DataSet()->Params().ParamByName("OrderBookId").SetValue(OrderBookId);
+  DataSet()->Params().ParamByName(BookField::OrderBookId).SetValue(OrderBookId);
   UpdateCaption();
 }
 

@@ -83,7 +83,7 @@ void CalcOrderBookListFields(TDataSet& D, TpulCustomClientDataSet* HotelLookup) 
   }
   // Made by the customer through the Internet: an agency's or a card holder's book without a creating employee.
   Set(D, ListField::OrderedByInternet,
-      Variant((!VarIsEmptyValue(ValueOf(D, ListField::TouragencyId)) || !VarIsEmptyValue(ValueOf(D, "PersonalCardId"))) &&
+      Variant((!VarIsEmptyValue(ValueOf(D, ListField::TouragencyId)) || !VarIsEmptyValue(ValueOf(D, ListField::PersonalCardId))) &&
               VarIsEmptyValue(ValueOf(D, ListField::CreatorEmployeeId))));
   const Variant OnContract = ValueOf(D, ListField::IsOnContract);
   Set(D, "NoContractCalc", VarIsEmptyValue(OnContract) ? Variant::Null() : Variant(!OnContract.AsBoolean()));

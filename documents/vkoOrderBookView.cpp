@@ -61,6 +61,7 @@
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcDisplayTexts.h"
 
+namespace DocField = protDocuments::Field;
 namespace ListField = protOrderBookList::Field;
 
 namespace {
@@ -136,10 +137,10 @@ const std::vector<TvkoOrderBookParam> Params = {
     {ListField::IsOnlySubagency, ftBoolean, "tsCustomer", "Только субагентства", E::Check, ""},
     {ListField::ResponsibleCustomerContractId, ftInteger, "tsCustomer", "Ответственный за договор с покупателем:", E::Lookup,
      "cdsEmployeeLookup"},
-    {"TouragencyNetworkId", ftInteger, "tsCustomer", "", E::Number, ""},
-    {"OnlySelectNetwork", ftBoolean, "tsCustomer", "", E::Check, ""},
-    {"PersonalCards", ftBlob, "tsCustomer", "", E::Text, ""},
-    {"IncludeChildOrg", ftBoolean, "tsCustomer", "", E::Check, ""},
+    {ListField::TouragencyNetworkId, ftInteger, "tsCustomer", "", E::Number, ""},
+    {ListField::OnlySelectNetwork, ftBoolean, "tsCustomer", "", E::Check, ""},
+    {ListField::PersonalCards, ftBlob, "tsCustomer", "", E::Text, ""},
+    {ListField::IncludeChildOrg, ftBoolean, "tsCustomer", "", E::Check, ""},
     // Объект размещения.
     {ListField::HotelCountryId, ftInteger, "tsHotel", "", E::Number, ""},
     {ListField::HotelRegionId, ftInteger, "tsHotel", "", E::Number, ""},
@@ -641,7 +642,7 @@ void TvkoOrderBookView::BuildParamPage() {
   FTransferZones = std::make_unique<TgarClientDataSource>();
   cdsTransfer_ZoneLoad = FTransferZones.get();
   cdsTransfer_ZoneLoad->SetProviderName(protOrderBookList::vkc_TransferZone_LocationLoad.Name);
-  for (const char* Name : {"CountryId", "RegionId", "AreaId", "TownId"}) cdsTransfer_ZoneLoad->Params().CreateParam(ftInteger, Name, ptInput);
+  for (const char* Name : {ListField::CountryId, ListField::RegionId, ListField::AreaId, ListField::TownId}) cdsTransfer_ZoneLoad->Params().CreateParam(ftInteger, Name, ptInput);
   BuildPlaceParams(Rows);
   BuildCreatorBox(Rows);
   SetupLookupFilters();
@@ -807,7 +808,7 @@ void TvkoOrderBookView::PlaceChanged(const Variant& Chosen, const char* const Fi
   // The transfers' zones follow the place before the drop-down is filtered by it again.
   if (AnsiSameText(Dependent, ListField::TransferId) && cdsTransfer_ZoneLoad) {
     cdsTransfer_ZoneLoad->Close();
-    static const char* const Zone[] = {"CountryId", "RegionId", "AreaId", "TownId"};
+    static const char* const Zone[] = {ListField::CountryId, ListField::RegionId, ListField::AreaId, ListField::TownId};
     for (int I = 0; I < 4; ++I) cdsTransfer_ZoneLoad->Params().ParamByName(Zone[I]).SetValue(Path.GetElement(I));
   }
   P->SetFieldValues(std::string(Fields[0]) + ";" + Fields[1] + ";" + Fields[2] + ";" + Fields[3], Path);
@@ -835,7 +836,7 @@ void TvkoOrderBookView::BuildCreatorBox(std::map<QWidget*, int>& Rows) {
   FCreators = std::make_unique<TgarClientDataSource>();
   cdsCreator_Load = FCreators.get();
   cdsCreator_Load->SetProviderName(protDocuments::vko_OrderBook_CreatorLoad.Name);
-  for (const char* Name : {"TouragencyContractId", "EmployeeId", "DocType"}) cdsCreator_Load->Params().CreateParam(ftInteger, Name, ptInput);
+  for (const char* Name : {DocField::TouragencyContractId, DocField::EmployeeId, DocField::DocType}) cdsCreator_Load->Params().CreateParam(ftInteger, Name, ptInput);
   cdsCreator_Load->Params().CreateParam(ftString, "Language", ptInput);
   QWidget* Tab = FTabs["tsCommon"];
   vkcUserEditBox = new TgarUserEditBox(Tab);
@@ -855,9 +856,9 @@ void TvkoOrderBookView::BuildCreatorBox(std::map<QWidget*, int>& Rows) {
 
 bool TvkoOrderBookView::OpenCreators() {
   if (cdsCreator_Load->Active()) return true;
-  cdsCreator_Load->Params().ParamByName("DocType").SetValue(Variant(301));
+  cdsCreator_Load->Params().ParamByName(DocField::DocType).SetValue(Variant(301));
   TvkcEnvironment* Env = VkcEnvironment();
-  cdsCreator_Load->Params().ParamByName("EmployeeId").SetValue(Env ? Env->GetEmployeeId() : Variant::Null());
+  cdsCreator_Load->Params().ParamByName(DocField::EmployeeId).SetValue(Env ? Env->GetEmployeeId() : Variant::Null());
   if (DesktopConnectionBrokerHook() && !cdsCreator_Load->AppServer())
     if (TgarConnectionBroker* B = DesktopConnectionBrokerHook()()) cdsCreator_Load->SetConnectionBroker(B);
   cdsCreator_Load->Open();

@@ -1092,28 +1092,20 @@ constinit const TprotField vko_OrderBookHistoryParam_LoadFields[] = {
 constinit const TprotDataSet vko_OrderBookHistoryParam_LoadFieldsSet{vko_OrderBookHistoryParam_LoadFields};
 // A comment, who wrote it and who read it (times in UTC). The author's and reader's names are the
 // server's; a save changes only the severity, the text and the internal mark.
-namespace CommentField {
-inline constexpr char CommentSeverity[] = "CommentSeverity";
-inline constexpr char Comment[] = "Comment";
-inline constexpr char IsInternal[] = "IsInternal";
-inline constexpr char ReaderGuid[] = "ReaderGuid";
-inline constexpr char ReaderEmployeeId[] = "ReaderEmployeeId";
-inline constexpr char rgName_multilanguage[] = "rgName_multilanguage";
-}  // namespace CommentField
 constinit const TprotField vko_OrderBookComment_EditFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::OrderBookId, F::Integer},
-    {CommentField::CommentSeverity, F::Integer},
-    {CommentField::Comment, F::String, 2000},
+    {Field::CommentSeverity, F::Integer},
+    {Field::Comment, F::String, 2000},
     {Field::CreationTime, F::DateTime},
-    {CommentField::IsInternal, F::Boolean},
+    {Field::IsInternal, F::Boolean},
     {Field::CreatorGuid, F::Guid, 38},
     {Field::CreatorEmployeeId, F::Integer},
     {Field::CreatorPartnerContactId, F::Integer},
     {Field::cgName_multilanguage, F::MLText, 100},
-    {CommentField::ReaderGuid, F::Guid, 38},
-    {CommentField::ReaderEmployeeId, F::Integer},
-    {CommentField::rgName_multilanguage, F::MLText, 100},
+    {Field::ReaderGuid, F::Guid, 38},
+    {Field::ReaderEmployeeId, F::Integer},
+    {Field::rgName_multilanguage, F::MLText, 100},
     {Field::ReadTime, F::DateTime},
 };
 constinit const TprotDataSet vko_OrderBookComment_EditFieldsSet{vko_OrderBookComment_EditFields};

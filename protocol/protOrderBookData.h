@@ -351,6 +351,13 @@ inline constexpr char PersonWorkRuleId[] = "PersonWorkRuleId";
 inline constexpr char PriceListId[] = "PriceListId";
 inline constexpr char WalletId[] = "WalletId";
 inline constexpr char WorkRuleId[] = "WorkRuleId";
+// A comment's own fields (the comments provider).
+inline constexpr char Comment[] = "Comment";
+inline constexpr char CommentSeverity[] = "CommentSeverity";
+inline constexpr char IsInternal[] = "IsInternal";
+inline constexpr char ReaderEmployeeId[] = "ReaderEmployeeId";
+inline constexpr char ReaderGuid[] = "ReaderGuid";
+inline constexpr char rgName_multilanguage[] = "rgName_multilanguage";
 }  // namespace Field
 
 extern const TprotProvider vko_OrderBook_Edit;

@@ -24,6 +24,7 @@
 #include "protocol/protDocuments.h"
 #include "protocol/protOrderBookData.h"
 #include "protocol/protOrderBookGroup.h"
+#include "protocol/protOrderBookList.h"
 #include "reports/garFRXReport.h"
 #include "reports/garReportPages.h"
 #include "runtime/pulExceptions.h"
@@ -35,6 +36,11 @@
 #include "session/garDsnapSessionData.h"
 #include "tourism/common/vkcEnvironment.h"
 #include "tourism/common/vkcIdLists.h"
+
+namespace BookField = protOrderBook::Field;
+namespace DocField = protDocuments::Field;
+namespace GroupField = protOrderBookGroup::Field;
+namespace ListField = protOrderBookList::Field;
 
 namespace {
 
@@ -213,10 +219,10 @@ std::vector<int32_t> TvkoOrderBookGroupOperations::LockSelectedOrderBooks(const 
   std::vector<int32_t> Ids;
   std::vector<Variant> Numbers, Keys;
   for (int R : SelectedRecords()) {
-    const Variant Id = RowValue(R, "Id");
+    const Variant Id = RowValue(R, ListField::Id);
     if (NoValue(Id)) continue;
     Ids.push_back(VarToIntOrZero(Id));
-    Numbers.push_back(RowValue(R, "DocNumber"));
+    Numbers.push_back(RowValue(R, ListField::DocNumber));
     Keys.push_back(Variant(Ids.back()));
   }
   LockGUID = CreateGUIDValue();
@@ -284,8 +290,8 @@ void TvkoOrderBookGroupOperations::ChangeAutoAvoidDate() {
   std::vector<int32_t> Ids;
   Variant LatestAvoid = Variant::Null(), LatestBegin = Variant::Null();
   for (int R : SelectedRecords()) {
-    Ids.push_back(VarToIntOrZero(RowValue(R, "Id")));
-    const Variant A = RowValue(R, "AvoidDate"), B = RowValue(R, "BeginDate");
+    Ids.push_back(VarToIntOrZero(RowValue(R, ListField::Id)));
+    const Variant A = RowValue(R, ListField::AvoidDate), B = RowValue(R, ListField::BeginDate);
     if (!NoValue(A) && (NoValue(LatestAvoid) || A.AsDouble() > LatestAvoid.AsDouble())) LatestAvoid = Variant(A.AsDouble());
     if (!NoValue(B) && (NoValue(LatestBegin) || B.AsDouble() > LatestBegin.AsDouble())) LatestBegin = Variant(B.AsDouble());
   }
@@ -343,10 +349,10 @@ void TvkoOrderBookGroupOperations::GroupAvoid() {
   TvkoGroupAvoidOrderBookList Books;
   for (int R : SelectedRecords()) {
     TvkoGroupAvoidOrderBookInfo B;
-    B.Id = VarToIntOrZero(RowValue(R, "Id"));
-    B.DocNumber = VarToIntOrZero(RowValue(R, "DocNumber"));
-    B.IsAvoided = VarToBoolDef(RowValue(R, "IsAvoided"), false) || VarToIntOrZero(RowValue(R, "Status")) == 5 ? 1 : 0;
-    B.HasTranspOrder = VarToBoolDef(RowValue(R, "HasTranspOrder"), false) ? 1 : 0;
+    B.Id = VarToIntOrZero(RowValue(R, ListField::Id));
+    B.DocNumber = VarToIntOrZero(RowValue(R, ListField::DocNumber));
+    B.IsAvoided = VarToBoolDef(RowValue(R, ListField::IsAvoided), false) || VarToIntOrZero(RowValue(R, ListField::Status)) == 5 ? 1 : 0;
+    B.HasTranspOrder = VarToBoolDef(RowValue(R, ListField::HasTranspOrder), false) ? 1 : 0;
     Books.push_back(B);
   }
   if (Dialogs().Avoid && Dialogs().Avoid(Books)) Refresh();
@@ -364,19 +370,19 @@ bool TvkoOrderBookGroupOperations::ChangeResponsible(const TvkcCustomUpdatingDoc
   if (!NoValue(Id) && FView) {
     Book.SetConnectionBroker(FView->DataSet()->ConnectionBroker());
     Book.SetProviderName(protOrderBookGroup::vko_OrderBookResponsible_Edit.Name);
-    Book.Params().CreateParam(ftInteger, "Id", ptInput).SetValue(Id);
+    Book.Params().CreateParam(ftInteger, GroupField::Id, ptInput).SetValue(Id);
     Book.Open();
   }
   if (NoValue(Id) || !Book.Active() || Book.IsEmpty()) {
     Errors.AddError(&Info, Format("Документ %s не может быть изменен", {Variant(U.GetDocumentText())}), -1);
     return false;
   }
-  if (VarSameValues(Book.FieldByName("ResponsibleId")->Value(), NewResponsible)) {
+  if (VarSameValues(Book.FieldByName(GroupField::ResponsibleId)->Value(), NewResponsible)) {
     Errors.AddError(&Info, Format("Указанный ответственный в документе %s уже установлен", {Variant(U.GetDocumentText())}), -1);
     return true;
   }
   Book.Edit();
-  Book.FieldByName("ResponsibleId")->SetValue(NewResponsible);
+  Book.FieldByName(GroupField::ResponsibleId)->SetValue(NewResponsible);
   Book.Post();
   // The server writes the book's history of the change in the same transaction.
   if (Book.ApplyUpdates(0) == 0) return true;
@@ -390,7 +396,7 @@ bool TvkoOrderBookGroupOperations::AddComment(const TvkcCustomUpdatingDocumentIn
   try {
     Comments.SetConnectionBroker(FView->DataSet()->ConnectionBroker());
     Comments.SetProviderName(protOrderBook::vko_OrderBookComment_Edit.Name);
-    Comments.Params().CreateParam(ftInteger, "OrderBookId", ptInput).SetValue(U.GetDocumentId());
+    Comments.Params().CreateParam(ftInteger, BookField::OrderBookId, ptInput).SetValue(U.GetDocumentId());
     Comments.BeforeApplyUpdates = [](TDataSet*, Variant& OwnerData) {
       TvkcEnvironment* Env = VkcEnvironment();
       AddNamedValue(OwnerData, EmployeeExtraKey, Env ? Env->GetEmployeeId() : Variant::Null());
@@ -408,16 +414,16 @@ bool TvkoOrderBookGroupOperations::AddComment(const TvkcCustomUpdatingDocumentIn
       if (TField* F = Comments.FindField(Name)) F->SetValue(V);
     };
     TvkcEnvironment* Env = VkcEnvironment();
-    Set("OrderBookId", U.GetDocumentId());
-    Set("CommentSeverity", CommentSeverity);
-    Set("IsInternal", CommentIsInner);
-    Set("Comment", CommentText);
-    Set("Text", CommentText);
+    Set(BookField::OrderBookId, U.GetDocumentId());
+    Set(BookField::CommentSeverity, CommentSeverity);
+    Set(BookField::IsInternal, CommentIsInner);
+    Set(BookField::Comment, CommentText);
+    Set(BookField::Text, CommentText);
     if (Env) {
-      Set("CreatorGuid", Variant(GUIDToString(Env->GetUserGUID())));
-      Set("CreatorEmployeeId", Env->GetEmployeeId());
+      Set(BookField::CreatorGuid, Variant(GUIDToString(Env->GetUserGUID())));
+      Set(BookField::CreatorEmployeeId, Env->GetEmployeeId());
     }
-    if (TField* F = Comments.FindField("CreationTime"))
+    if (TField* F = Comments.FindField(BookField::CreationTime))
       F->SetValue(F->DataType() == ftString ? Variant(FormatDateTime("yyyy-mm-dd hh:nn:ss", NowUTC())) : Variant(NowUTC().Value));
     Comments.Post();
     if (Comments.ApplyUpdates(0) != 0) throw Exception(Refusal.empty() ? std::string("Примечание не сохранено") : Refusal);
@@ -437,24 +443,24 @@ void TvkoOrderBookGroupOperations::GroupPrintInvoices() {
   const std::vector<int32_t> Lockable = LockSelectedOrderBooks("Групповая печать счетов", Blocked, Guid);
   std::string Numbers;
   for (int R : SelectedRecords())
-    if (std::find(Lockable.begin(), Lockable.end(), VarToIntOrZero(RowValue(R, "Id"))) != Lockable.end())
-      Numbers += (Numbers.empty() ? "" : ",") + Text(RowValue(R, "DocNumber"));
+    if (std::find(Lockable.begin(), Lockable.end(), VarToIntOrZero(RowValue(R, ListField::Id))) != Lockable.end())
+      Numbers += (Numbers.empty() ? "" : ",") + Text(RowValue(R, ListField::DocNumber));
   TvkoGroupPrintInvoiceInfoList All, Valid;
   std::map<std::string, std::vector<Variant>> Details;
   if (!Numbers.empty()) {
     TgarClientDataSource Invoices;
     Invoices.SetConnectionBroker(FView->DataSet()->ConnectionBroker());
     Invoices.SetProviderName(protDocuments::vko_BaseDocument_View.Name);
-    Invoices.Params().CreateParam(ftString, "OrderBookDocNumbers", ptInput).SetValue(Variant(Numbers));
+    Invoices.Params().CreateParam(ftString, DocField::OrderBookDocNumbers, ptInput).SetValue(Variant(Numbers));
     Invoices.Open();
     for (Invoices.First(); !Invoices.Eof(); Invoices.Next()) {
-      if (VarToIntOrZero(FieldOf(Invoices, "DocumentType")) != 1) continue;
-      TvkoGroupPrintInvoiceInfo I{FieldOf(Invoices, "DocNumber"), FieldOf(Invoices, "OrderBookId"), FieldOf(Invoices, "DocumentStatus"),
-                                  Variant::Null(), FieldOf(Invoices, "OrgRequisitesId")};
+      if (VarToIntOrZero(FieldOf(Invoices, DocField::DocumentType)) != 1) continue;
+      TvkoGroupPrintInvoiceInfo I{FieldOf(Invoices, DocField::DocNumber), FieldOf(Invoices, DocField::OrderBookId), FieldOf(Invoices, DocField::DocumentStatus),
+                                  Variant::Null(), FieldOf(Invoices, DocField::OrgRequisitesId)};
       All.push_back(I);
       if (VarToIntOrZero(I.DocumentStatus) != 6) Valid.push_back(I);
-      Details[Text(I.DocNumber)] = {FieldOf(Invoices, "DocDate"), FieldOf(Invoices, "OrderBookDocNumber"), FieldOf(Invoices, "Total"),
-                                   FieldOf(Invoices, "PrepayValue")};
+      Details[Text(I.DocNumber)] = {FieldOf(Invoices, DocField::DocDate), FieldOf(Invoices, DocField::OrderBookDocNumber), FieldOf(Invoices, DocField::Total),
+                                   FieldOf(Invoices, DocField::PrepayValue)};
     }
   }
   auto ListText = [](const TvkoGroupPrintInvoiceInfoList& L) {

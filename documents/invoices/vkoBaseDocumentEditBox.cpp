@@ -41,8 +41,10 @@
 #include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkcEnvironment.h"
 #include "tourism/common/vkcTextUtils.h"
+#include "protocol/protOrderBookData.h"
 
 namespace DocField = protDocuments::Field;
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -177,8 +179,8 @@ void TvkoBaseDocumentEditBox::BuildHeader() {
   };
   auto DateText = [](const Variant& V) { return VarIsEmptyValue(V) ? std::string() : FormatDateText(TDateTime(V.AsDouble())); };
 
-  Text("eDocNumber", "№ документа:", "DocNumber", {0, 0});
-  Shown("eDocDate", "Дата документа:", "DocDate", {0, 2}, DateText);
+  Text("eDocNumber", "№ документа:", DocField::DocNumber, {0, 0});
+  Shown("eDocDate", "Дата документа:", DocField::DocDate, {0, 2}, DateText);
   eDocumentStatus = new TgarDBImageComboBox(Header);
   for (int32_t S : {1, 2, 3, 5, 6, 7, 8, 9})
     eDocumentStatus->GetProperties()->Items().push_back({Variant(S), DocumentStatusCaption(S), -1});
@@ -186,50 +188,50 @@ void TvkoBaseDocumentEditBox::BuildHeader() {
     const std::vector<int32_t> Offered = OfferedStatuses();
     Accept = std::find(Offered.begin(), Offered.end(), VarToIntOrZero(Item.Value)) != Offered.end();
   };
-  eDocumentStatus->DataBinding()->SetDataField("DocumentStatus");
+  eDocumentStatus->DataBinding()->SetDataField(DocField::DocumentStatus);
   Label("eDocumentStatus", "Статус документа: ", {0, 4});
   Place("eDocumentStatus", eDocumentStatus, {0, 4});
-  Lookup("eResponsibleId", "Ответственный: ", "ResponsibleId", "cdsEmployeeLookup", {1, 0});
-  Shown("eCreationtime", "Дата:", "CreationTime", {1, 2}, [](const Variant& V) { return FormatVariantDateTimeText(V, false); });
-  Lookup("eCurrencyId", "Валюта счета:", "CurrencyId", "cdsCurrencyLookup", {1, 4});
-  Lookup("eOrgId", "Продавец: ", "OrgId", "cdsOrgLookup", {2, 0});
-  Lookup("eOwnerPartnerId", "Продавец: ", "OwnerPartnerId", "cdsPartnerLookup", {2, 0});
-  Lookup("eOwnerHotelId", "Продавец: ", "OwnerHotelId", "cdsHotelLookup", {2, 0});
-  Lookup("eJuridicalPersonId", "Юр. лицо продавца:", "JuridicalPersonId", "cdsJuridicalPersonLookup", {2, 2});
+  Lookup("eResponsibleId", "Ответственный: ", DocField::ResponsibleId, "cdsEmployeeLookup", {1, 0});
+  Shown("eCreationtime", "Дата:", DocField::CreationTime, {1, 2}, [](const Variant& V) { return FormatVariantDateTimeText(V, false); });
+  Lookup("eCurrencyId", "Валюта счета:", DocField::CurrencyId, "cdsCurrencyLookup", {1, 4});
+  Lookup("eOrgId", "Продавец: ", DocField::OrgId, "cdsOrgLookup", {2, 0});
+  Lookup("eOwnerPartnerId", "Продавец: ", DocField::OwnerPartnerId, "cdsPartnerLookup", {2, 0});
+  Lookup("eOwnerHotelId", "Продавец: ", DocField::OwnerHotelId, "cdsHotelLookup", {2, 0});
+  Lookup("eJuridicalPersonId", "Юр. лицо продавца:", DocField::JuridicalPersonId, "cdsJuridicalPersonLookup", {2, 2});
   // Bank accounts are the book's own list (the editor loads it), named by bank and number.
   auto Account = [this](const Variant& V) {
     const std::shared_ptr<IvkoCDSLookup> L = CDSLookup();
     return BankAccountText(L ? L->GetBankAccountLookup() : nullptr, V);
   };
-  Shown("eBankAccountId", "Банковский счет продавца:", "BankAccountId", {2, 4}, Account);
-  Lookup("ePartnerId", "Покупатель:", "PartnerId", "cdsPartnerLookup", {3, 0});
-  Lookup("ePersonId", "Частный клиент:", "PersonId", "cdsPersonLookup", {3, 0});
-  Lookup("ePartnerJuridicalPersonId", "Юр. лицо покупателя:", "PartnerJuridicalPersonId", "cdsJuridicalPersonLookup", {3, 2});
-  Shown("ePartnerBankAccountId", "Банковский счет покупателя:", "PartnerBankAccountId", {3, 4}, Account);
-  Money("ePrepayValue", "Оплачено:", "PrepayValue", {4, 0});
-  Money("eTotal", "К оплате:", "Total", {4, 2});
-  Shown("ePayDate", "Дата оплаты:", "PayDate", {4, 4}, DateText);
-  Shown("eCommissionPercent", "Процент комиссии:", "CommissionPercent", {5, 0},
+  Shown("eBankAccountId", "Банковский счет продавца:", DocField::BankAccountId, {2, 4}, Account);
+  Lookup("ePartnerId", "Покупатель:", DocField::PartnerId, "cdsPartnerLookup", {3, 0});
+  Lookup("ePersonId", "Частный клиент:", DocField::PersonId, "cdsPersonLookup", {3, 0});
+  Lookup("ePartnerJuridicalPersonId", "Юр. лицо покупателя:", DocField::PartnerJuridicalPersonId, "cdsJuridicalPersonLookup", {3, 2});
+  Shown("ePartnerBankAccountId", "Банковский счет покупателя:", DocField::PartnerBankAccountId, {3, 4}, Account);
+  Money("ePrepayValue", "Оплачено:", DocField::PrepayValue, {4, 0});
+  Money("eTotal", "К оплате:", DocField::Total, {4, 2});
+  Shown("ePayDate", "Дата оплаты:", DocField::PayDate, {4, 4}, DateText);
+  Shown("eCommissionPercent", "Процент комиссии:", DocField::CommissionPercent, {5, 0},
         [](const Variant& V) { return VarIsEmptyValue(V) ? std::string() : FloatToStr(V.AsDouble()) + " %"; });
-  Shown("eCommissionAbsoluteValue", "Комиссия:", "CommissionAbsoluteValue", {5, 0}, [this](const Variant& V) {
+  Shown("eCommissionAbsoluteValue", "Комиссия:", DocField::CommissionAbsoluteValue, {5, 0}, [this](const Variant& V) {
     const bool Contract = GetDocumentType() == 2 && VarToBoolOrFalse(InvoiceValue(DocField::CommissionContract));
     if (Contract && !VarIsEmptyValue(V) && std::llround(V.AsDouble()) == 0) return std::string("*");
     return MoneyText(V, InvoiceValue(DocField::CurrencyId), true);
   });
-  Text("ePayDocument", "Документ оплаты:", "PayDocument", {5, 2}, 3);
-  Shown("eTransactionScheme", "Схема проводки: ", "TransactionScheme", {6, 0},
+  Text("ePayDocument", "Документ оплаты:", DocField::PayDocument, {5, 2}, 3);
+  Shown("eTransactionScheme", "Схема проводки: ", DocField::TransactionScheme, {6, 0},
         [](const Variant& V) { return GetTransactionSchemeText(V); });
-  Shown("ePaymentScheme", "Схема оплаты клиентом: ", "PaymentScheme", {6, 2},
+  Shown("ePaymentScheme", "Схема оплаты клиентом: ", BookField::PaymentScheme, {6, 2},
         [](const Variant& V) { return ClientPaymentSchemeText(V); });
-  Shown("ePayPercentMargin", "Погрешность оплаты счета:", "PayPercentMargin", {6, 4}, &PayPercentMarginText);
-  Shown("ePaymentsControlScheme", "Схема учета: ", "PaymentsControlScheme", {7, 0},
+  Shown("ePayPercentMargin", "Погрешность оплаты счета:", DocField::PayPercentMargin, {6, 4}, &PayPercentMarginText);
+  Shown("ePaymentsControlScheme", "Схема учета: ", DocField::PaymentsControlScheme, {7, 0},
         [](const Variant& V) { return PaymentsControlSchemeText(V); });
-  Check("eCommissionContract", "Комиссионный договор", "CommissionContract", {7, 2});
-  Check("eDeductCommission", "Вычитать комиссионное вознаграждение", "DeductCommission", {7, 4});
+  Check("eCommissionContract", "Комиссионный договор", DocField::CommissionContract, {7, 2});
+  Check("eDeductCommission", "Вычитать комиссионное вознаграждение", DocField::DeductCommission, {7, 4});
   {
     // Remarks in every language of the invoice; the user's language is shown.
     auto* E = new TgarDBMultiLanguageEdit(Header);
-    E->DataBinding()->SetDataField("comment_multilanguage");
+    E->DataBinding()->SetDataField(DocField::comment_multilanguage);
     Label("eComment", "Примечания:", {8, 0});
     Place("eComment", E, {8, 0}, 5);
   }
@@ -300,11 +302,11 @@ void TvkoBaseDocumentEditBox::BuildPages() {
   lPaymentScheduleWarning->setWordWrap(true);
   tsPaymentShedule->layout()->addWidget(lPaymentScheduleWarning);
   gvVkc_PaymentSchedule = AddGridLevel(tsPaymentShedule, "gPaymentSchedule", "gvVkc_PaymentSchedule", gPaymentSchedule);
-  AddColumn(gvVkc_PaymentSchedule, "PaymentDate", "Дата платежа", 140)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+  AddColumn(gvVkc_PaymentSchedule, DocField::PaymentDate, "Дата платежа", 140)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
     return FormatVariantDateTimeText(Cell(C, R, DocField::PaymentDate), false);
   };
-  AddColumn(gvVkc_PaymentSchedule, "PrepayPercent", "Минимальный процент предоплаты ", 230);
-  AddColumn(gvVkc_PaymentSchedule, "SumToPay", "Необходимо оплатить", 170)->OnGetDisplayText = [this](const TgarGridDBDataController* C,
+  AddColumn(gvVkc_PaymentSchedule, DocField::PrepayPercent, "Минимальный процент предоплаты ", 230);
+  AddColumn(gvVkc_PaymentSchedule, DocField::SumToPay, "Необходимо оплатить", 170)->OnGetDisplayText = [this](const TgarGridDBDataController* C,
                                                                                                           int R) {
     return MoneyText(Cell(C, R, DocField::SumToPay), Cell(C, R, DocField::CurrencyId), true);
   };
@@ -317,11 +319,11 @@ void TvkoBaseDocumentEditBox::BuildPages() {
   tsCustomerPenaltySchedule->layout()->addWidget(lPenaltyWarning);
   gvCustomerPenaltyCondition =
       AddGridLevel(tsCustomerPenaltySchedule, "gCustomerPenaltyCondition", "gvCustomerPenaltyCondition", gCustomerPenaltyCondition);
-  AddColumn(gvCustomerPenaltyCondition, "CalcDate", "Дата аннуляции", 160)->OnGetDisplayText = [](const TgarGridDBDataController* C,
+  AddColumn(gvCustomerPenaltyCondition, DocField::CalcDate, "Дата аннуляции", 160)->OnGetDisplayText = [](const TgarGridDBDataController* C,
                                                                                                    int R) {
     return FormatVariantDateTimeText(Cell(C, R, DocField::CalcDate), false);
   };
-  AddColumn(gvCustomerPenaltyCondition, "CalcSum", "Сумма", 160)->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) {
+  AddColumn(gvCustomerPenaltyCondition, DocField::CalcSum, "Сумма", 160)->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) {
     return MoneyText(Cell(C, R, DocField::CalcSum), InvoiceValue(DocField::CurrencyId), true);
   };
   gvCustomerPenaltyCondition->DataController()->RecordFilter = [](TgarGridDBDataController* C, int R) {
@@ -376,70 +378,70 @@ void TvkoBaseDocumentEditBox::BuildLinesGrid() {
     };
   };
   auto Lines = [&](TgarGridDBTableView* V, bool Detail) {
-    TgarGridColumn* N = AddColumn(V, "OrderNumber", "Номер заказа");
+    TgarGridColumn* N = AddColumn(V, DocField::OrderNumber, "Номер заказа");
     N->Visible = false;
-    TgarGridColumn* T = AddColumn(V, "OrderType", "Тип заказа");
+    TgarGridColumn* T = AddColumn(V, DocField::OrderType, "Тип заказа");
     T->Visible = false;
     T->SortOrder = soAscending;
     T->SortIndex = 0;
-    TgarGridColumn* P = AddColumn(V, "NumberPosition", "Порядковый номер");
+    TgarGridColumn* P = AddColumn(V, DocField::NumberPosition, "Порядковый номер");
     P->Visible = false;
     P->SortOrder = soAscending;
     P->SortIndex = 1;
-    TgarGridColumn* D = AddColumn(V, "OrderData", "Описание", 260);
+    TgarGridColumn* D = AddColumn(V, DocField::OrderData, "Описание", 260);
     D->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
       return InvoiceLineDescription(Cell(C, R, DocField::OrderData), Cell(C, R, DocField::OrderNumber));
     };
-    AddColumn(V, "TransactionScheme", "Схема проводки")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    AddColumn(V, DocField::TransactionScheme, "Схема проводки")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
       return GetTransactionSchemeText(Cell(C, R, DocField::TransactionScheme));
     };
-    AddColumn(V, "TaxSchemeId", "Схема налогообложения")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    AddColumn(V, DocField::TaxSchemeId, "Схема налогообложения")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
       return ReferenceNameOf("cdsTaxSchemeLookup", Cell(C, R, DocField::TaxSchemeId));
     };
     // Names read from the left like every text.
-    for (const char* Named : {"TransactionScheme", "TaxSchemeId"})
+    for (const char* Named : {DocField::TransactionScheme, DocField::TaxSchemeId})
       V->DataController()->ColumnByFieldName(Named)->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
-    AddColumn(V, "Quantity", "Количество")->Visible = false;
-    Money(AddColumn(V, "Cost", "Цена"), "Cost");
+    AddColumn(V, DocField::Quantity, "Количество")->Visible = false;
+    Money(AddColumn(V, DocField::Cost, "Цена"), DocField::Cost);
     V->DataController()->ColumnByFieldName(DocField::Cost)->Visible = false;
-    TgarGridColumn* W = AddColumn(V, "Worth", "Сумма");
-    Money(W, "Worth");
+    TgarGridColumn* W = AddColumn(V, DocField::Worth, "Сумма");
+    Money(W, DocField::Worth);
     W->FooterKind = skSum;
     TgarGridColumn* PD = AddColumn(V, "PersonalDiscount", "Со скидкой");
     Money(PD, "PersonalDiscount");
-    TgarGridColumn* Cm = AddColumn(V, "Commission", "Комиссия");
-    Marked(Cm, "Commission", Detail);
+    TgarGridColumn* Cm = AddColumn(V, DocField::Commission, "Комиссия");
+    Marked(Cm, DocField::Commission, Detail);
     Cm->FooterKind = skSum;
-    TgarGridColumn* Ds = AddColumn(V, "Discount", "Скидка");
-    Marked(Ds, "Discount", Detail);
+    TgarGridColumn* Ds = AddColumn(V, DocField::Discount, "Скидка");
+    Marked(Ds, DocField::Discount, Detail);
     Ds->FooterKind = skSum;
-    AddColumn(V, "TaxRate", "Ставка налога");
-    TgarGridColumn* Tx = AddColumn(V, "TaxSum", "Налог");
-    Money(Tx, "TaxSum");
+    AddColumn(V, DocField::TaxRate, "Ставка налога");
+    TgarGridColumn* Tx = AddColumn(V, DocField::TaxSum, "Налог");
+    Money(Tx, DocField::TaxSum);
     Tx->FooterKind = skSum;
-    TgarGridColumn* Tt = AddColumn(V, "Total", "К оплате");
-    Money(Tt, "Total");
+    TgarGridColumn* Tt = AddColumn(V, DocField::Total, "К оплате");
+    Money(Tt, DocField::Total);
     Tt->FooterKind = skSum;
-    TgarGridColumn* On = AddColumn(V, "OnArrivalTotal", "К оплате на месте", 150);
+    TgarGridColumn* On = AddColumn(V, DocField::OnArrivalTotal, "К оплате на месте", 150);
     On->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) {
       return MoneyText(Cell(C, R, DocField::OnArrivalTotal), Cell(C, R, DocField::OnArrivalCurrencyId), true);
     };
     On->FooterKind = skSum;
     On->OnGetFooterText = [V](const TgarGridColumn*) {
       // Per supplier currency, joined by "; ".
-      return vko_invoice_grids::CurrencyTotalsText(V->DataController(), "OnArrivalTotal", "OnArrivalCurrencyId");
+      return vko_invoice_grids::CurrencyTotalsText(V->DataController(), DocField::OnArrivalTotal, DocField::OnArrivalCurrencyId);
     };
-    AddColumn(V, "OnArrivalCurrencyId", "Валюта поставщика")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    AddColumn(V, DocField::OnArrivalCurrencyId, "Валюта поставщика")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
       return ReferenceNameOf("cdsCurrencyLookup", Cell(C, R, DocField::OnArrivalCurrencyId));
     };
-    TgarGridColumn* Bk = AddColumn(V, "BackPaySum", "Возврат вознаграждения", 170);
-    Money(Bk, "BackPaySum");
+    TgarGridColumn* Bk = AddColumn(V, DocField::BackPaySum, "Возврат вознаграждения", 170);
+    Money(Bk, DocField::BackPaySum);
     Bk->FooterKind = skSum;
-    AddColumn(V, "IsPenalty", "Штраф", 70);
+    AddColumn(V, DocField::IsPenalty, "Штраф", 70);
     // Footers of money in the invoice currency; the first cell says "Итого:" when there are rows.
-    for (const char* F : {"Worth", "TaxSum", "Total", "BackPaySum", "Commission", "Discount"}) {
+    for (const char* F : {DocField::Worth, DocField::TaxSum, DocField::Total, DocField::BackPaySum, DocField::Commission, DocField::Discount}) {
       TgarGridColumn* Col = V->DataController()->ColumnByFieldName(F);
-      const bool Mark = std::string(F) == "Commission" || std::string(F) == "Discount";
+      const bool Mark = std::string(F) == DocField::Commission || std::string(F) == DocField::Discount;
       Col->OnGetFooterText = [this, V, F, Mark, Detail](const TgarGridColumn*) {
         TgarGridDBDataController* C = V->DataController();
         Currency Sum;
@@ -480,16 +482,16 @@ void TvkoBaseDocumentEditBox::BuildLinesGrid() {
   gvVkc_BaseDocumentItemExt->setObjectName("gvVkc_BaseDocumentItemExt");
   gvVkc_BaseDocumentItemExt->OptionsData.Editing = false;
   Parts->SetView(gvVkc_BaseDocumentItemExt);
-  TgarGridColumn* Kind = AddColumn(gvVkc_BaseDocumentItemExt, "ExtType", "Тип");
+  TgarGridColumn* Kind = AddColumn(gvVkc_BaseDocumentItemExt, DocField::ExtType, "Тип");
   Kind->SortOrder = soAscending;
   Kind->SortIndex = 0;
   Kind->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) { return BaseDocumentItemExtTypeText(Cell(C, R, DocField::ExtType)); };
-  AddColumn(gvVkc_BaseDocumentItemExt, "TaxId", "Налог");
-  AddColumn(gvVkc_BaseDocumentItemExt, "PercentValue", "Процент");
-  AddColumn(gvVkc_BaseDocumentItemExt, "Worth", "Сумма")->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) {
+  AddColumn(gvVkc_BaseDocumentItemExt, DocField::TaxId, "Налог");
+  AddColumn(gvVkc_BaseDocumentItemExt, DocField::PercentValue, "Процент");
+  AddColumn(gvVkc_BaseDocumentItemExt, DocField::Worth, "Сумма")->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) {
     return MoneyText(Cell(C, R, DocField::Worth), Cell(C, R, DocField::CurrencyId), false);
   };
-  AddColumn(gvVkc_BaseDocumentItemExt, "CurrencyId", "Валюта")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+  AddColumn(gvVkc_BaseDocumentItemExt, DocField::CurrencyId, "Валюта")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
     return ReferenceNameOf("cdsCurrencyLookup", Cell(C, R, DocField::CurrencyId));
   };
   // "Детализация по услугам" of the focused order line: a cursor of its own on the lines.
@@ -514,7 +516,7 @@ void TvkoBaseDocumentEditBox::BuildLinesGrid() {
 void TvkoBaseDocumentEditBox::BuildPaymentsGrid() {
   gvVkc_payment = AddGridLevel(tsPayments, "gPayments", "gvVkc_payment", gPayments);
   gvVkc_payment->OptionsView.Footer = false;
-  AddColumn(gvVkc_payment, "Id", "Id")->Visible = false;
+  AddColumn(gvVkc_payment, DocField::Id, DocField::Id)->Visible = false;
   vko_invoice_grids::AddPaymentColumns(gvVkc_payment, [this] { return InvoiceValue(DocField::CurrencyId); });
   tsPayments->layout()->addWidget(gPayments);
   connect(gvVkc_payment, &TgarGridDBTableView::FocusedRecordChanged, this, [this](int) {
@@ -533,13 +535,13 @@ void TvkoBaseDocumentEditBox::Bind(const std::shared_ptr<IInterface>& Book, Tpul
   UnhookFrames();
   TvkoCustomBaseDocumentEditBox::Bind(Book, InvoiceFrame);
   auto Access = FrameAccess();
-  FItemFrame = InvoiceFrame ? GetNestedFrame(InvoiceFrame, "vko_BaseDocumentItem") : nullptr;
-  FPaymentFrame = InvoiceFrame ? GetNestedFrame(InvoiceFrame, "vkc_Payment") : nullptr;
-  FScheduleFrame = InvoiceFrame ? GetNestedFrame(InvoiceFrame, "vkc_PaymentSchedule") : nullptr;
-  FPenaltyFrame = InvoiceFrame ? GetNestedFrame(InvoiceFrame, "vko_CustomerPenaltyCondition") : nullptr;
+  FItemFrame = InvoiceFrame ? GetNestedFrame(InvoiceFrame, DocField::vko_BaseDocumentItem) : nullptr;
+  FPaymentFrame = InvoiceFrame ? GetNestedFrame(InvoiceFrame, DocField::vkc_Payment) : nullptr;
+  FScheduleFrame = InvoiceFrame ? GetNestedFrame(InvoiceFrame, BookField::vkc_PaymentSchedule) : nullptr;
+  FPenaltyFrame = InvoiceFrame ? GetNestedFrame(InvoiceFrame, BookField::vko_CustomerPenaltyCondition) : nullptr;
   gServices->Levels().front()->SetDataFrame(GarFrame(FItemFrame));
   if (FItemFrame)
-    gServices->Levels().front()->ChildLevels().front()->SetDataFrame(GarFrame(GetNestedFrame(FItemFrame, "vkc_BaseDocumentItemExt")));
+    gServices->Levels().front()->ChildLevels().front()->SetDataFrame(GarFrame(GetNestedFrame(FItemFrame, DocField::vkc_BaseDocumentItemExt)));
   gPayments->Levels().front()->SetDataFrame(GarFrame(FPaymentFrame));
   gPaymentSchedule->Levels().front()->SetDataFrame(GarFrame(FScheduleFrame));
   gCustomerPenaltyCondition->Levels().front()->SetDataFrame(GarFrame(FPenaltyFrame));
@@ -572,7 +574,7 @@ void TvkoBaseDocumentEditBox::HookPaymentFrame() {
   // A payment entered by hand.
   FPaymentFrame->OnNew = [](TpulCustomDataFrame*, TDataSet* D) { InitNewPayment(*D, protDocuments::ManualPaymentSystemGuid); };
   FPaymentFrame->OnApply = [](TpulCustomDataFrame*, TDataSet* D, bool& Allow) {
-    CheckPaymentFilled(*D, {{"PaymentSystemGuid", "Платежная система"}, {"PayDate", "Дата платежа"}, {"PayAmount", "Сумма платежа"}});
+    CheckPaymentFilled(*D, {{DocField::PaymentSystemGuid, "Платежная система"}, {DocField::PayDate, "Дата платежа"}, {DocField::PayAmount, "Сумма платежа"}});
     Allow = true;
   };
   FPaymentFrame->OnApplied = [this](TpulCustomDataFrame*, TDataSet*) { PaymentApplied(); };
@@ -595,10 +597,10 @@ void TvkoBaseDocumentEditBox::UpdateControls() {
   Show("eOwnerHotelId", OwnerHotel && !OwnerPartner);
   Show("eOrgId", !OwnerPartner && !OwnerHotel);
   // A book of an agency or a corporate client has a buyer; a private person's book its person.
-  const bool Buyer = !VarIsEmptyValue(BookValue("TouragencyId")) || !VarIsEmptyValue(BookValue("CorporativeClientId"));
+  const bool Buyer = !VarIsEmptyValue(BookValue(DocField::TouragencyId)) || !VarIsEmptyValue(BookValue(DocField::CorporativeClientId));
   for (const char* N : {"ePartnerId", "ePartnerJuridicalPersonId", "ePartnerBankAccountId"}) Show(N, Buyer);
   Show("ePersonId", !Buyer);
-  Show("ePaymentsControlScheme", Kind == 2 || (Kind == 1 && !VarIsEmptyValue(BookValue("TouragencyId"))));
+  Show("ePaymentsControlScheme", Kind == 2 || (Kind == 1 && !VarIsEmptyValue(BookValue(DocField::TouragencyId))));
   // "Со скидкой" only when some line has it.
   bool Discount = false;
   if (auto* Items = dynamic_cast<TpulCustomClientDataSet*>(FItemFrame ? FItemFrame->GetDataSet() : nullptr);
@@ -625,9 +627,9 @@ void TvkoBaseDocumentEditBox::UpdateControls() {
   if (TgarCustomEdit* E = HeaderEditor("ePrepayValue"))
     E->setToolTip(QString::fromStdString(PrepayPercentHint(InvoiceValue(DocField::Total), InvoiceValue(DocField::PrepayValue))));
   // On-arrival amounts only on customer invoices paid on the spot.
-  const bool OnArrival = Kind == 1 && VarToIntOrZero(InvoiceValue("PaymentScheme")) == 2;
+  const bool OnArrival = Kind == 1 && VarToIntOrZero(InvoiceValue(BookField::PaymentScheme)) == 2;
   for (TgarGridDBTableView* V : {gvBaseDocumentItem, gvServiceDetail})
-    for (const char* F : {"OnArrivalTotal", "OnArrivalCurrencyId"})
+    for (const char* F : {DocField::OnArrivalTotal, DocField::OnArrivalCurrencyId})
       if (TgarGridColumn* C = V->DataController()->ColumnByFieldName(F)) V->SetColumnVisible(C, OnArrival);
 }
 
@@ -725,7 +727,7 @@ bool TvkoBaseDocumentEditBox::StatusRightsPass() {
   int32_t Status = VarToIntOrZero(InvoiceValue(DocField::DocumentStatus));
   if (GetDocumentType() != 1) {
     TDataSet* Items = FItemFrame ? FItemFrame->GetDataSet() : nullptr;
-    Status = CustomerInvoiceStatusOfOrder(dynamic_cast<TpulCustomClientDataSet*>(Invoice()), DocumentFieldValue(Items, "OrderNumber"));
+    Status = CustomerInvoiceStatusOfOrder(dynamic_cast<TpulCustomClientDataSet*>(Invoice()), DocumentFieldValue(Items, DocField::OrderNumber));
   }
   return FixedStatusRightPass(Status);
 }
@@ -734,7 +736,7 @@ std::vector<int32_t> TvkoBaseDocumentEditBox::CollectCancelIds() {
   std::vector<int32_t> Ids = TvkoCustomBaseDocumentEditBox::CollectCancelIds();
   auto* Source = dynamic_cast<TpulCustomClientDataSet*>(Invoice());
   TDataSet* Items = FItemFrame ? FItemFrame->GetDataSet() : nullptr;
-  const Variant Order = DocumentFieldValue(Items, "OrderNumber");
+  const Variant Order = DocumentFieldValue(Items, DocField::OrderNumber);
   if (!Source || VarIsEmptyValue(Order)) return Ids;
   // The document of the other side that holds the same order goes with it.
   const int32_t Type = GetDocumentType();
@@ -743,7 +745,7 @@ std::vector<int32_t> TvkoBaseDocumentEditBox::CollectCancelIds() {
     if (VarToIntOrZero(Walk->FieldByName(DocField::DocumentType)->Value()) == Type ||
         VarToIntOrZero(Walk->FieldByName(DocField::DocumentStatus)->Value()) == dsAnnulled)
       continue;
-    TpulCustomClientDataSet* Lines = GetNestedDataSet(*Walk, "vko_BaseDocumentItem");
+    TpulCustomClientDataSet* Lines = GetNestedDataSet(*Walk, DocField::vko_BaseDocumentItem);
     if (Lines && RowExists(*Lines, "OrderNumber = ?", {Order})) {
       TField* Key = Walk->FindField(DocField::BaseDocumentId);
       const Variant Id = Key && !Key->IsNull() ? Key->Value() : Walk->FieldByName(DocField::Id)->Value();
@@ -786,7 +788,7 @@ void TvkoBaseDocumentEditBox::ShowCustomerPenaltyConditionDetail() {
   if (!Conditions || !Conditions->Active() || Conditions->IsEmpty()) return;
   TDataSet* Lines = FItemFrame ? FItemFrame->GetDataSet() : nullptr;
   ShowPenaltyConditionCalcDetail(BookConnection(), InvoiceValue(DocField::Id), Variant::Null(), Conditions->FieldByName(DocField::CalcDate)->Value(),
-                                 BookValue("DocNumber"), VarToStr(InvoiceValue(DocField::DocNumber)), Lines);
+                                 BookValue(DocField::DocNumber), VarToStr(InvoiceValue(DocField::DocNumber)), Lines);
 }
 
 // ---- rights --------------------------------------------------------------------------------------------------

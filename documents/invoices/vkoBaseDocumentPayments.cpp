@@ -80,11 +80,11 @@ bool TvkoBaseDocumentEditBox::CanCancelPayment() {
   TDataSet* P = Payments();
   if (!PaymentsGridFocused() || !SupportsWalletPayments() || !CanCancelPaymentManually() || !P || !P->Active() || P->IsEmpty())
     return false;
-  return DocumentFieldValue(P, "AvoidanceDateTime").IsNull() && !VarToBoolOrFalse(DocumentFieldValue(P, "Fixed")) && !VarToBoolOrFalse(DocumentFieldValue(P, "Locked"));
+  return DocumentFieldValue(P, DocField::AvoidanceDateTime).IsNull() && !VarToBoolOrFalse(DocumentFieldValue(P, DocField::Fixed)) && !VarToBoolOrFalse(DocumentFieldValue(P, DocField::Locked));
 }
 
 bool TvkoBaseDocumentEditBox::CanAddWalletPayment() {
-  return SupportsWalletPayments() && CanEditPayments() && PaymentsGridFocused() && !VarIsEmptyValue(BookValue("WalletId"));
+  return SupportsWalletPayments() && CanEditPayments() && PaymentsGridFocused() && !VarIsEmptyValue(BookValue(DocField::WalletId));
 }
 
 bool TvkoBaseDocumentEditBox::CanPayInvoices() { return CanAddWalletPayment(); }
@@ -92,8 +92,8 @@ bool TvkoBaseDocumentEditBox::CanPayInvoices() { return CanAddWalletPayment(); }
 bool TvkoBaseDocumentEditBox::CanReturnPayment() {
   TDataSet* P = Payments();
   if (!CanAddWalletPayment() || !P || !P->Active() || P->IsEmpty()) return false;
-  return IsWalletPaymentSystem(DocumentFieldValue(P, "PaymentSystemGuid")) && VarToCurrOrZero(DocumentFieldValue(P, "PayAmount")) > Currency() &&
-         !VarToBoolOrFalse(DocumentFieldValue(P, "Locked")) && DocumentFieldValue(P, "AvoidanceDateTime").IsNull();
+  return IsWalletPaymentSystem(DocumentFieldValue(P, DocField::PaymentSystemGuid)) && VarToCurrOrZero(DocumentFieldValue(P, DocField::PayAmount)) > Currency() &&
+         !VarToBoolOrFalse(DocumentFieldValue(P, DocField::Locked)) && DocumentFieldValue(P, DocField::AvoidanceDateTime).IsNull();
 }
 
 bool TvkoBaseDocumentEditBox::CanReturnWalletRemainder() {
@@ -115,7 +115,7 @@ void TvkoBaseDocumentEditBox::PaymentApplied() {
   TDataSet* D = Invoice();
   auto* P = dynamic_cast<TpulCustomClientDataSet*>(Payments());
   if (!D || !P) return;
-  int32_t State = VarToIntOrZero(DocumentFieldValue(D, "DocumentStatus"));
+  int32_t State = VarToIntOrZero(DocumentFieldValue(D, DocField::DocumentStatus));
   // The status the invoice had before this edit (a held invoice stays held).
   const Variant Old = D->FieldByName(DocField::DocumentStatus)->OldValue();
   const int32_t Before = VarIsEmptyValue(Old) ? State : VarToIntOrZero(Old);
@@ -135,10 +135,10 @@ void TvkoBaseDocumentEditBox::CancelPayment() {
   if (!ConfirmWarning("Вы действительно хотите отменить платеж?", -1, -1, mbCancel)) return;
   TDataSet* P = Payments();
   if (!P || !FPaymentFrame) return;
-  const Variant Key = DocumentFieldValue(P, "Id");
+  const Variant Key = DocumentFieldValue(P, DocField::Id);
   if (IsAnnulled()) {
     if (!RootEditing(BookFrame())) return;
-    if (!VarSameValues(DocumentFieldValue(P, "Id"), Key)) P->Locate(DocField::Id, Key, 0);
+    if (!VarSameValues(DocumentFieldValue(P, DocField::Id), Key)) P->Locate(DocField::Id, Key, 0);
   }
   if (!FPaymentFrame->IsEditing() && !FPaymentFrame->Edit()) return;
   MarkPaymentCancelled(*P);
@@ -170,7 +170,7 @@ void TvkoBaseDocumentEditBox::CancelOpenWalletPayments() {
 void TvkoBaseDocumentEditBox::AddWalletPayment() {
   ApplyPendingPayment();
   const Currency Amount = VarToCurrOrZero(InvoiceValue(DocField::Total)) - VarToCurrOrZero(InvoiceValue(DocField::PrepayValue));
-  if (WalletPaymentHook() && WalletPaymentHook()(*this, BookValue("WalletId"), Amount, FPaymentFrame)) {
+  if (WalletPaymentHook() && WalletPaymentHook()(*this, BookValue(DocField::WalletId), Amount, FPaymentFrame)) {
     IsEditing();
     RefreshOrderSummary();
   }
@@ -179,7 +179,7 @@ void TvkoBaseDocumentEditBox::AddWalletPayment() {
 void TvkoBaseDocumentEditBox::PayInvoices() {
   if (!IsEditing()) return;
   if (PayInvoicesHook() &&
-      PayInvoicesHook()(*this, BookValue("WalletId"), BookValue("Id"), CanEditPayments(), CanCancelPaymentManually(), CanLockPayment(),
+      PayInvoicesHook()(*this, BookValue(DocField::WalletId), BookValue(DocField::Id), CanEditPayments(), CanCancelPaymentManually(), CanLockPayment(),
                         CanFixPayment())) {
     TpulCustomDataFrame* Root = BookFrame();
     if (Root && !Root->IsEditing()) Root->Refresh();
@@ -191,13 +191,13 @@ void TvkoBaseDocumentEditBox::PayInvoicesFromWallet() {
   TDataSet* P = Payments();
   if (!P || !FPaymentFrame) return;
   ApplyPendingPayment();
-  if (VarToBoolOrFalse(DocumentFieldValue(P, "Locked"))) {
+  if (VarToBoolOrFalse(DocumentFieldValue(P, DocField::Locked))) {
     ShowWarning("Нельзя вернуть заблокированный платеж");
     return;
   }
-  const Currency Amount = VarToCurrOrZero(DocumentFieldValue(P, "PayAmount"));
+  const Currency Amount = VarToCurrOrZero(DocumentFieldValue(P, DocField::PayAmount));
   if (!FPaymentFrame->New()) return;
-  FillWalletReturn(*P, Amount, BookValue("WalletId"));
+  FillWalletReturn(*P, Amount, BookValue(DocField::WalletId));
   FPaymentFrame->Apply();
 }
 
@@ -222,6 +222,6 @@ void TvkoBaseDocumentEditBox::ReturnWalletRemainder() {
   }
   TDataSet* P = Payments();
   if (!FPaymentFrame || !FPaymentFrame->New()) return;
-  FillWalletReturn(*P, Remainder, BookValue("WalletId"));
+  FillWalletReturn(*P, Remainder, BookValue(DocField::WalletId));
   FPaymentFrame->Apply();
 }

@@ -13,8 +13,10 @@
 #include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkcReferenceNames.h"
 #include "tourism/common/vkcTextUtils.h"
+#include "protocol/protOrderBookData.h"
 
 namespace DocField = protDocuments::Field;
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -57,7 +59,7 @@ std::string BankAccountText(TpulCustomClientDataSet* Accounts, const Variant& Id
       TvkoClone Walk(*Accounts);
       if (Walk->Locate(DocField::Id, Id, 0)) {
         std::string Text = Trim(VarToStr(FieldValueOrNull(*Walk, DocField::Name)));
-        const std::string Number = Trim(VarToStr(FieldValueOrNull(*Walk, "AccountNumber")));
+        const std::string Number = Trim(VarToStr(FieldValueOrNull(*Walk, BookField::AccountNumber)));
         if (!Number.empty()) Text += (Text.empty() ? "" : ", ") + Number;
         if (!Text.empty()) return Text;
       }
@@ -238,9 +240,9 @@ std::vector<std::string> StatusHistoryParams(const std::string& DocNumber, int32
 }
 
 bool PaymentCellEditable(const std::string& Field, bool Inserted, bool Cancelled, bool Manual, bool Fixed, bool CanFix, bool CanLock) {
-  if (Field == "PayDocument" || Field == "PayDate" || Field == "PayAmount" || Field == "CommissionSum")
+  if (Field == DocField::PayDocument || Field == DocField::PayDate || Field == DocField::PayAmount || Field == DocField::CommissionSum)
     return Inserted && !Cancelled && Manual;
-  if (Field == "Fixed") return !Cancelled && CanFix;
-  if (Field == "Locked") return !Cancelled && !Fixed && CanLock;
+  if (Field == DocField::Fixed) return !Cancelled && CanFix;
+  if (Field == DocField::Locked) return !Cancelled && !Fixed && CanLock;
   return true;
 }

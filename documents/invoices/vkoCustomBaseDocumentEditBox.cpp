@@ -146,7 +146,7 @@ int32_t TvkoCustomBaseDocumentEditBox::CustomerInvoiceStatusOfOrder(TpulCustomCl
     if (VarToIntOrZero(Walk->FieldByName(DocField::DocumentType)->Value()) != 1 ||
         VarToIntOrZero(Walk->FieldByName(DocField::DocumentStatus)->Value()) == dsAnnulled)
       continue;
-    TpulCustomClientDataSet* Lines = GetNestedDataSet(*Walk, "vko_BaseDocumentItem");
+    TpulCustomClientDataSet* Lines = GetNestedDataSet(*Walk, DocField::vko_BaseDocumentItem);
     if (Lines && RowExists(*Lines, "OrderNumber = ?", {OrderNumber})) return VarToIntOrZero(Walk->FieldByName(DocField::DocumentStatus)->Value());
   }
   return 0;
@@ -174,10 +174,10 @@ void TvkoCustomBaseDocumentEditBox::LoadAvoidedInvoices(const Variant& OrderBook
   if (!FAvoided) FAvoided = std::make_unique<TgarClientDataSet>();
   FAvoided->Close();
   ConnectLike(*FAvoided, *Book);
-  FAvoided->SetProviderName("vko_BaseDocument_OrderBook_Load");
+  FAvoided->SetProviderName(protDocuments::vko_BaseDocument_OrderBook_Load.Name);
   FAvoided->Params().Clear();
-  FAvoided->Params().CreateParam(ftInteger, "OrderBookId", ptInput).SetValue(OrderBookId);
-  FAvoided->Params().CreateParam(ftInteger, "DocumentStatusLoadMode", ptInput).SetValue(Variant(1));
+  FAvoided->Params().CreateParam(ftInteger, DocField::OrderBookId, ptInput).SetValue(OrderBookId);
+  FAvoided->Params().CreateParam(ftInteger, DocField::DocumentStatusLoadMode, ptInput).SetValue(Variant(1));
   FAvoided->Open();
 }
 

@@ -66,7 +66,7 @@ Variant FieldValue(const TDataSet& D, const char* Name) {
 // A calculation row by the values the service cost rule compares.
 std::string CalcRowKey(const TDataSet& D) {
   std::string Key;
-  for (const char* F : {"NumberLine", "TariffId", "TariffKind", "DateDay", "CurrencyId"}) Key += VarToStr(FieldValue(D, F)) + "|";
+  for (const char* F : {"NumberLine", "TariffId", "TariffKind", DocField::DateDay, DocField::CurrencyId}) Key += VarToStr(FieldValue(D, F)) + "|";
   return Key;
 }
 
@@ -171,7 +171,7 @@ void TvkoInvoiceCalcDetailData::Load(const Variant& Answer) {
   std::vector<std::string> Keys;
   for (dsDetailSrvCost.First(); !dsDetailSrvCost.Eof(); dsDetailSrvCost.Next()) {
     auto V = [this](const char* F) { return FieldValue(dsDetailSrvCost, F); };
-    Rows.push_back({V("NumberLine"), V("TariffId"), V("TariffKind"), V("DateDay"), V("CurrencyId")});
+    Rows.push_back({V("NumberLine"), V("TariffId"), V("TariffKind"), V(DocField::DateDay), V(DocField::CurrencyId)});
     Keys.push_back(CalcRowKey(dsDetailSrvCost));
   }
   dsDetailSrvCost.First();
@@ -264,17 +264,17 @@ TvkoPenaltyConditionCalcDetailDialog::TvkoPenaltyConditionCalcDetailDialog(QWidg
     return [this, F](const TgarGridDBDataController*, int R) { return ConditionText(R, F); };
   };
   for (const auto& [Field, Caption, Width] :
-       std::vector<std::tuple<const char*, const char*, int>>{{"OrderNumber", "Заказ №", 110},
-                                                              {"AvoidanceDateTime", "Дата аннуляции", 130},
-                                                              {"PenaltySum", "Штраф", 120},
-                                                              {"InvoiceValue", "В валюте счета", 130},
-                                                              {"Rate", "Курс валюты", 100},
-                                                              {"BeforeVisitPeriod", "До начала заезда", 130},
-                                                              {"AfterOrderPeriod", "Срок без штрафа", 130},
-                                                              {"OrderAmount", "Величина заказа", 130},
-                                                              {"Refundable", "Тариф", 120},
-                                                              {"PercentValue", "% от стоимости", 120},
-                                                              {"AbsoluteValue", "Абсолютное значение", 150}}) {
+       std::vector<std::tuple<const char*, const char*, int>>{{DocField::OrderNumber, "Заказ №", 110},
+                                                              {DocField::AvoidanceDateTime, "Дата аннуляции", 130},
+                                                              {DocField::PenaltySum, "Штраф", 120},
+                                                              {DocField::InvoiceValue, "В валюте счета", 130},
+                                                              {DocField::Rate, "Курс валюты", 100},
+                                                              {DocField::BeforeVisitPeriod, "До начала заезда", 130},
+                                                              {DocField::AfterOrderPeriod, "Срок без штрафа", 130},
+                                                              {DocField::OrderAmount, "Величина заказа", 130},
+                                                              {DocField::Refundable, "Тариф", 120},
+                                                              {DocField::PercentValue, "% от стоимости", 120},
+                                                              {DocField::AbsoluteValue, "Абсолютное значение", 150}}) {
     TgarGridColumn* C = Col(gvPenaltyConditionCalcDetail, Field, Caption, Width);
     C->OnGetDisplayText = Text(Field);
   }
@@ -282,15 +282,15 @@ TvkoPenaltyConditionCalcDetailDialog::TvkoPenaltyConditionCalcDetailDialog(QWidg
     const std::string F = Field;
     return [this, F](const TgarGridDBDataController*, int R) { return ItemText(R, F); };
   };
-  for (const auto& [Field, Caption, Width] : std::vector<std::tuple<const char*, const char*, int>>{{"NumberPosition", "Услуга", 300},
-                                                                                                 {"DateDay", "Дата", 130},
+  for (const auto& [Field, Caption, Width] : std::vector<std::tuple<const char*, const char*, int>>{{DocField::NumberPosition, "Услуга", 300},
+                                                                                                 {DocField::DateDay, "Дата", 130},
                                                                                                  {"PriceKind", "Цена", 130},
-                                                                                                 {"Value", "Штраф", 120},
-                                                                                                 {"InvoiceValue", "В валюте счета", 130},
-                                                                                                 {"Rate", "Курс валюты", 100}}) {
+                                                                                                 {DocField::Value, "Штраф", 120},
+                                                                                                 {DocField::InvoiceValue, "В валюте счета", 130},
+                                                                                                 {DocField::Rate, "Курс валюты", 100}}) {
     TgarGridColumn* C = Col(gvPCCDetailItem, std::string(Field) == "PriceKind" ? "" : Field, Caption, Width);
     C->OnGetDisplayText = ItemTextOf(Field);
-    if (std::string(Field) == "NumberPosition") {
+    if (std::string(Field) == DocField::NumberPosition) {
       C->OnGetHint = ItemTextOf(Field);
       C->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
     }
@@ -321,9 +321,9 @@ void TvkoPenaltyConditionCalcDetailDialog::Setup(const std::shared_ptr<IAppServe
                          InvoiceLineDescription(Data ? Data->Value() : Variant::Null(), Number ? Number->Value() : Variant::Null()));
   }
   OpenReferenceProvider(dsPenalty, protDocuments::vko_PenaltyCondition_GetDetail.Name, Connection, [&](TParams& P) {
-    P.CreateParam(ftInteger, "CustomerInvoice", ptInput).SetValue(VarIsEmptyValue(CustomerInvoiceId) ? Variant::Null() : CustomerInvoiceId);
-    P.CreateParam(ftInteger, "SupplierInvoice", ptInput).SetValue(VarIsEmptyValue(SupplierInvoiceId) ? Variant::Null() : SupplierInvoiceId);
-    P.CreateParam(ftDateTime, "AvoidanceDateTime", ptInput).SetValue(VarIsEmptyValue(AvoidanceDateTime) ? Variant::Null() : AvoidanceDateTime);
+    P.CreateParam(ftInteger, DocField::CustomerInvoice, ptInput).SetValue(VarIsEmptyValue(CustomerInvoiceId) ? Variant::Null() : CustomerInvoiceId);
+    P.CreateParam(ftInteger, DocField::SupplierInvoice, ptInput).SetValue(VarIsEmptyValue(SupplierInvoiceId) ? Variant::Null() : SupplierInvoiceId);
+    P.CreateParam(ftDateTime, DocField::AvoidanceDateTime, ptInput).SetValue(VarIsEmptyValue(AvoidanceDateTime) ? Variant::Null() : AvoidanceDateTime);
   });
   dsItems.SetDataSetField(dynamic_cast<TDataSetField*>(dsPenalty.FindField(DocField::vko_PenaltyCalcDetail)));
   dsItems.Open();
@@ -349,17 +349,17 @@ void TvkoPenaltyConditionCalcDetailDialog::Setup(const std::shared_ptr<IAppServe
 std::string TvkoPenaltyConditionCalcDetailDialog::ConditionText(int R, const std::string& Field) const {
   const TgarGridDBDataController* C = gvPenaltyConditionCalcDetail->DataController();
   const Variant V = Cell(C, R, Field.c_str());
-  if (Field == "PenaltySum") return MoneyText(V, Cell(C, R, DocField::CurrencyId));
-  if (Field == "InvoiceValue") return MoneyText(V, Cell(C, R, DocField::InvoiceCurrencyId));
-  if (Field == "AbsoluteValue") return MoneyText(V, Cell(C, R, DocField::CurrencyId));
-  if (Field == "AvoidanceDateTime") return FormatVariantDateTimeText(V, false);
-  if (Field == "BeforeVisitPeriod") return VarIsEmptyValue(V) ? std::string() : SelectPluralForm(VarToIntOrZero(V), "день|дня|дней", true);
-  if (Field == "AfterOrderPeriod") return VarIsEmptyValue(V) ? std::string() : SelectPluralForm(VarToIntOrZero(V), "час|часа|часов", true);
-  if (Field == "OrderAmount") return PenaltyOrderAmountText(Cell(C, R, DocField::ServiceTypeId), V);
-  if (Field == "PercentValue") return VarIsEmptyValue(V) ? std::string() : FloatToStr(V.AsDouble()) + " %";
+  if (Field == DocField::PenaltySum) return MoneyText(V, Cell(C, R, DocField::CurrencyId));
+  if (Field == DocField::InvoiceValue) return MoneyText(V, Cell(C, R, DocField::InvoiceCurrencyId));
+  if (Field == DocField::AbsoluteValue) return MoneyText(V, Cell(C, R, DocField::CurrencyId));
+  if (Field == DocField::AvoidanceDateTime) return FormatVariantDateTimeText(V, false);
+  if (Field == DocField::BeforeVisitPeriod) return VarIsEmptyValue(V) ? std::string() : SelectPluralForm(VarToIntOrZero(V), "день|дня|дней", true);
+  if (Field == DocField::AfterOrderPeriod) return VarIsEmptyValue(V) ? std::string() : SelectPluralForm(VarToIntOrZero(V), "час|часа|часов", true);
+  if (Field == DocField::OrderAmount) return PenaltyOrderAmountText(Cell(C, R, DocField::ServiceTypeId), V);
+  if (Field == DocField::PercentValue) return VarIsEmptyValue(V) ? std::string() : FloatToStr(V.AsDouble()) + " %";
   // A condition of no particular tariff reads blank.
-  if (Field == "Refundable") return VarIsEmptyValue(V) ? std::string() : (VarToBoolOrFalse(V) ? "Возвратный" : "Невозвратный");
-  if (Field == "OrderNumber") return VarIsEmptyValue(V) ? std::string() : FormatOrderNumber(FOrderBookNumber, V, Variant::Null());
+  if (Field == DocField::Refundable) return VarIsEmptyValue(V) ? std::string() : (VarToBoolOrFalse(V) ? "Возвратный" : "Невозвратный");
+  if (Field == DocField::OrderNumber) return VarIsEmptyValue(V) ? std::string() : FormatOrderNumber(FOrderBookNumber, V, Variant::Null());
   return VarIsEmptyValue(V) ? std::string() : VarToStr(V);
 }
 
@@ -375,10 +375,10 @@ std::string TvkoPenaltyConditionCalcDetailDialog::ItemText(int R, const std::str
   const Variant InvoiceCurrency = dsPenalty.Active() ? dsPenalty.FieldByName(DocField::InvoiceCurrencyId)->Value() : Variant::Null();
   if (Field == "PriceKind") return FSupplier ? "(Номинальная)" : "(Продажная)";
   const Variant V = Cell(C, R, Field.c_str());
-  if (Field == "Value") return MoneyText(V, Currency);
-  if (Field == "InvoiceValue") return MoneyText(V, InvoiceCurrency);
-  if (Field == "DateDay") return FormatVariantDateTimeText(V, false);
-  if (Field == "NumberPosition") return LineDescription(V);
+  if (Field == DocField::Value) return MoneyText(V, Currency);
+  if (Field == DocField::InvoiceValue) return MoneyText(V, InvoiceCurrency);
+  if (Field == DocField::DateDay) return FormatVariantDateTimeText(V, false);
+  if (Field == DocField::NumberPosition) return LineDescription(V);
   return VarIsEmptyValue(V) ? std::string() : VarToStr(V);
 }
 
@@ -394,12 +394,12 @@ TvkoPenaltyConditionDialog::TvkoPenaltyConditionDialog(QWidget* Owner)
   auto* L = new QVBoxLayout(ClientArea());
   gvPenaltyConditionCalcDetail = AddGrid(ClientArea(), "gPenaltyCondition", "gvPenaltyConditionCalcDetail", gPenaltyCondition);
   L->addWidget(gPenaltyCondition, 1);
-  TgarGridColumn* Date = Col(gvPenaltyConditionCalcDetail, "AvoidanceDateTime", "Дата аннуляции", 200);
+  TgarGridColumn* Date = Col(gvPenaltyConditionCalcDetail, DocField::AvoidanceDateTime, "Дата аннуляции", 200);
   Date->SortOrder = soAscending;
   Date->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
     return FormatVariantDateTimeText(Cell(C, R, DocField::AvoidanceDateTime), false);
   };
-  Col(gvPenaltyConditionCalcDetail, "PenaltySum", "Штраф", 200)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+  Col(gvPenaltyConditionCalcDetail, DocField::PenaltySum, "Штраф", 200)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
     return MoneyText(Cell(C, R, DocField::PenaltySum), Cell(C, R, DocField::CurrencyId));
   };
   gvPenaltyConditionCalcDetail->DataController()->RecordFilter = [](TgarGridDBDataController* C, int R) {
@@ -436,9 +436,9 @@ void TvkoPenaltyConditionDialog::Setup(const std::shared_ptr<IAppServer>& Connec
   FInvoiceNumber = InvoiceNumber;
   FLines = Lines;
   OpenReferenceProvider(dsPenalty, protDocuments::vko_PenaltyCondition_GetDetail.Name, Connection, [&](TParams& P) {
-    P.CreateParam(ftInteger, "CustomerInvoice", ptInput).SetValue(Variant::Null());
-    P.CreateParam(ftInteger, "SupplierInvoice", ptInput).SetValue(SupplierInvoiceId);
-    P.CreateParam(ftDateTime, "AvoidanceDateTime", ptInput).SetValue(Variant::Null());
+    P.CreateParam(ftInteger, DocField::CustomerInvoice, ptInput).SetValue(Variant::Null());
+    P.CreateParam(ftInteger, DocField::SupplierInvoice, ptInput).SetValue(SupplierInvoiceId);
+    P.CreateParam(ftDateTime, DocField::AvoidanceDateTime, ptInput).SetValue(Variant::Null());
   });
   bool Any = false;
   for (dsPenalty.First(); !dsPenalty.Eof(); dsPenalty.Next()) Any = Any || VarToCurrOrZero(dsPenalty.FieldByName(DocField::PenaltySum)->Value()) > Currency();

@@ -20,6 +20,9 @@
 #include "runtime/pulFormat.h"
 #include "runtime/pulSysUtils.h"
 #include "tourism/common/vkcDisplayTexts.h"
+#include "protocol/protDocuments.h"
+
+namespace DocField = protDocuments::Field;
 
 namespace vko_invoice_grids {
 
@@ -58,32 +61,32 @@ void DefineColumns(TgarGridDBTableView* V, std::initializer_list<TColumnDef> Col
 
 void DefineLineColumns(TgarGridDBTableView* V, bool WithSortKeys) {
   V->DataController()->ClearColumns();
-  Col(V, "OrderNumber", "Номер заказа");
+  Col(V, DocField::OrderNumber, "Номер заказа");
   if (WithSortKeys) {
-    Col(V, "OrderType", "Тип заказа");
-    Col(V, "NumberPosition", "Порядок сортировки");
+    Col(V, DocField::OrderType, "Тип заказа");
+    Col(V, DocField::NumberPosition, "Порядок сортировки");
   }
-  for (const TColumnDef& D : {TColumnDef{"OrderData", "Описание"},
-                              {"TransactionScheme", "Схема проводки"},
-                              {"TaxSchemeId", "Схема налогообложения"},
-                              {"Quantity", "Количество"},
-                              {"Cost", "Цена"},
-                              {"Worth", "Сумма"},
-                              {"Discount", "Скидка"},
-                              {"Commission", "Комиссионное вознаграждение"},
-                              {"TaxSum", "Налог"},
-                              {"Total", "К оплате"},
-                              {"OnArrivalPayment", "К оплате на месте"},
-                              {"BackPaySum", "Возврат вознаграждения"},
-                              {"IsPenalty", "Штраф"}})
+  for (const TColumnDef& D : {TColumnDef{DocField::OrderData, "Описание"},
+                              {DocField::TransactionScheme, "Схема проводки"},
+                              {DocField::TaxSchemeId, "Схема налогообложения"},
+                              {DocField::Quantity, "Количество"},
+                              {DocField::Cost, "Цена"},
+                              {DocField::Worth, "Сумма"},
+                              {DocField::Discount, "Скидка"},
+                              {DocField::Commission, "Комиссионное вознаграждение"},
+                              {DocField::TaxSum, "Налог"},
+                              {DocField::Total, "К оплате"},
+                              {DocField::OnArrivalPayment, "К оплате на месте"},
+                              {DocField::BackPaySum, "Возврат вознаграждения"},
+                              {DocField::IsPenalty, "Штраф"}})
     Col(V, D.Field, D.Caption);
   TgarGridDBDataController* C = V->DataController();
-  C->ColumnByFieldName("OrderData")->OnGetDisplayText = [](const TgarGridDBDataController* Ctl, int R) {
-    return InvoiceLineDescription(Cell(Ctl, R, "OrderData"), Cell(Ctl, R, "OrderNumber"));
+  C->ColumnByFieldName(DocField::OrderData)->OnGetDisplayText = [](const TgarGridDBDataController* Ctl, int R) {
+    return InvoiceLineDescription(Cell(Ctl, R, DocField::OrderData), Cell(Ctl, R, DocField::OrderNumber));
   };
-  TgarGridColumn* Penalty = C->ColumnByFieldName("IsPenalty");
+  TgarGridColumn* Penalty = C->ColumnByFieldName(DocField::IsPenalty);
   Penalty->OnGetDisplayText = [](const TgarGridDBDataController* Ctl, int R) {
-    return VarToBoolOrFalse(Cell(Ctl, R, "IsPenalty")) ? std::string("Да") : std::string();
+    return VarToBoolOrFalse(Cell(Ctl, R, DocField::IsPenalty)) ? std::string("Да") : std::string();
   };
   Penalty->Width = 70;
 }
@@ -135,29 +138,29 @@ std::string CurrencyTotalsText(const TgarGridDBDataController* C, const char* Am
 }
 
 void AddPaymentColumns(TgarGridDBTableView* V, std::function<Variant()> CurrencyOf) {
-  Col(V, "IsTransferred", " ", 40)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return VarToBoolOrFalse(Cell(C, R, "IsTransferred")) ? std::string("⇄") : std::string();
+  Col(V, DocField::IsTransferred, " ", 40)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    return VarToBoolOrFalse(Cell(C, R, DocField::IsTransferred)) ? std::string("⇄") : std::string();
   };
-  Col(V, "PaymentSystemGuid", "Платежная система", 150)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return PaymentSystemText(Cell(C, R, "PaymentSystemGuid"));
+  Col(V, DocField::PaymentSystemGuid, "Платежная система", 150)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    return PaymentSystemText(Cell(C, R, DocField::PaymentSystemGuid));
   };
-  Col(V, "PayDocument", "Платежный документ", 170);
-  TgarGridColumn* Date = Col(V, "PayDate", "Дата платежа", 140);
+  Col(V, DocField::PayDocument, "Платежный документ", 170);
+  TgarGridColumn* Date = Col(V, DocField::PayDate, "Дата платежа", 140);
   Date->SortOrder = soAscending;
   Date->SortIndex = 0;
   Date->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    const Variant V = Cell(C, R, "PayDate");
+    const Variant V = Cell(C, R, DocField::PayDate);
     if (VarIsEmptyValue(V)) return std::string();
     const double D = V.AsDouble();
     // With a time of day the time shows to the second.
     return D != std::floor(D) ? FormatDateTime("dd.mm.yyyy hh:nn:ss", TDateTime(D)) : FormatDateText(TDateTime(D));
   };
-  for (const auto& [Field, Caption] : {std::pair{"PayAmount", "Сумма платежа"}, {"CommissionSum", "Комиссия за платёж"}})
+  for (const auto& [Field, Caption] : {std::pair{DocField::PayAmount, "Сумма платежа"}, {DocField::CommissionSum, "Комиссия за платёж"}})
     Col(V, Field, Caption, 140)->OnGetDisplayText = [CurrencyOf, F = Field](const TgarGridDBDataController* C, int R) {
       return MoneyText(Cell(C, R, F), CurrencyOf ? CurrencyOf() : Variant::Null(), false);
     };
-  for (const auto& [Field, Caption] : {std::pair{"CreationTime", "Дата создания"}, {"CreatorEmployeeId", "Создатель"},
-                                       {"AvoiderEmployeeId", "Отменил сотрудник"}, {"AvoidanceDateTime", "Дата отмены"}}) {
+  for (const auto& [Field, Caption] : {std::pair{DocField::CreationTime, "Дата создания"}, {DocField::CreatorEmployeeId, "Создатель"},
+                                       {DocField::AvoiderEmployeeId, "Отменил сотрудник"}, {DocField::AvoidanceDateTime, "Дата отмены"}}) {
     TgarGridColumn* Column = Col(V, Field, Caption, 150);
     const bool Employee = std::string_view(Field).find("Employee") != std::string_view::npos;
     if (Employee) Column->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
@@ -165,14 +168,14 @@ void AddPaymentColumns(TgarGridDBTableView* V, std::function<Variant()> Currency
       return Employee ? ReferenceNameOf("cdsEmployeeLookup", Cell(C, R, F)) : FormatVariantDateTimeText(Cell(C, R, F), false);
     };
   }
-  Col(V, "Fixed", "Фиксированный платеж", 170);
-  Col(V, "Locked", "Заблокированный платеж", 180);
-  Col(V, "Comment_multilanguage", "Примечание", 200);
+  Col(V, DocField::Fixed, "Фиксированный платеж", 170);
+  Col(V, DocField::Locked, "Заблокированный платеж", 180);
+  Col(V, DocField::Comment_multilanguage, "Примечание", 200);
   // Cancelled payments are drawn inactive.
   for (int I = 0; I < V->DataController()->ColumnCount(); ++I)
     V->DataController()->Column(I)->OnGetContentStyle = [](const TgarGridDBDataController* C, int R,
                                                            const TgarGridColumn*) -> const TgarContentStyle* {
-      return VarIsEmptyValue(Cell(C, R, "AvoidanceDateTime")) ? nullptr : &InactiveStyle();
+      return VarIsEmptyValue(Cell(C, R, DocField::AvoidanceDateTime)) ? nullptr : &InactiveStyle();
     };
 }
 
@@ -185,17 +188,17 @@ void AddItemExtColumns(TgarGridDBTableView* V) {
       return Lookup ? ReferenceNameOf(Lookup, Cell(C, R, Field)) : BaseDocumentItemExtTypeText(Cell(C, R, Field));
     };
   };
-  Named("ExtType", "Тип", nullptr);
-  Named("TaxId", "Налог", "cdsTaxLookup");
-  Col(V, "PercentValue", "Процент")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    const Variant P = Cell(C, R, "PercentValue");
+  Named(DocField::ExtType, "Тип", nullptr);
+  Named(DocField::TaxId, "Налог", "cdsTaxLookup");
+  Col(V, DocField::PercentValue, "Процент")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    const Variant P = Cell(C, R, DocField::PercentValue);
     return VarIsEmptyValue(P) ? std::string() : FloatToStr(P.AsDouble()) + " %";
   };
-  for (const auto& [Field, Caption] : {std::pair{"Value", "Значение"}, {"Worth", "Сумма"}})
+  for (const auto& [Field, Caption] : {std::pair{DocField::Value, "Значение"}, {DocField::Worth, "Сумма"}})
     Col(V, Field, Caption)->OnGetDisplayText = [F = Field](const TgarGridDBDataController* C, int R) {
-      return MoneyText(Cell(C, R, F), Cell(C, R, "CurrencyId"), false);
+      return MoneyText(Cell(C, R, F), Cell(C, R, DocField::CurrencyId), false);
     };
-  Named("CurrencyId", "Валюта", "cdsCurrencyLookup");
+  Named(DocField::CurrencyId, "Валюта", "cdsCurrencyLookup");
 }
 
 std::string MoneyText(const Variant& Amount, const Variant& CurrencyId, bool ShowCurrency) {

@@ -34,8 +34,10 @@
 #include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkcEnvironment.h"
 #include "tourism/common/vkcTextUtils.h"
+#include "protocol/protOrderBookData.h"
 
 namespace DocField = protDocuments::Field;
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -57,9 +59,9 @@ std::string CellText(const TgarGridDBDataController* C, int R, const char* Field
 // The name of a reference record in a tourism lookup; the number where the lookup is not loaded.
 
 // The columns of an invoice a user may change (while the invoice is editable).
-const char* const EditableColumns[] = {"SupplierJuridicalPersonId", "SupplierBankAccountId", "OrgId",      "OrgJuridicalPersonId",
-                                       "DocumentStatus",            "SupplierPaymentScheme", "TransactionScheme", "VerifiedWithSupplier",
-                                       "PaySent",                   "PayAmount",             "PayDate",    "PayDocument"};
+const char* const EditableColumns[] = {BookField::SupplierJuridicalPersonId, BookField::SupplierBankAccountId, DocField::OrgId,      BookField::OrgJuridicalPersonId,
+                                       DocField::DocumentStatus,            BookField::SupplierPaymentScheme, DocField::TransactionScheme, BookField::VerifiedWithSupplier,
+                                       BookField::PaySent,                   DocField::PayAmount,             DocField::PayDate,    DocField::PayDocument};
 
 }  // namespace
 
@@ -91,7 +93,7 @@ TvkoSupplierInvoiceEditBox::TvkoSupplierInvoiceEditBox(QWidget* Owner)
   aSupplierPenaltyCondition->setText("Условия аннуляции");
   aSupplierPenaltyCondition->OnUpdate = [this](QObject*) {
     const bool Visible = dgSupplierInvoice->isVisible();
-    TDataSet* Conditions = Invoice() && InvoiceOpen() && !InvoiceEmpty() ? GetNestedDataSet(*Invoice(), "vko_SupplierPenaltyCondition") : nullptr;
+    TDataSet* Conditions = Invoice() && InvoiceOpen() && !InvoiceEmpty() ? GetNestedDataSet(*Invoice(), BookField::vko_SupplierPenaltyCondition) : nullptr;
     aSupplierPenaltyCondition->setVisible(Visible);
     aSupplierPenaltyCondition->setEnabled(Visible && Conditions && Conditions->Active() && !Conditions->IsEmpty());
   };
@@ -132,11 +134,11 @@ void TvkoSupplierInvoiceEditBox::BuildPanel() {
   Head->addWidget(lWarningOrders, 1);
   P->addLayout(Head);
   gvWarningOrders = AddGrid(WarningOrdersPanel, "gWarningOrders", "gvWarningOrders", gWarningOrders);
-  Col(gvWarningOrders, "OrderNumber", "№ заказа", 110)->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) {
-    return FormatOrderNumber(BookValue("DocNumber"), Cell(C, R, DocField::OrderNumber), Variant::Null());
+  Col(gvWarningOrders, DocField::OrderNumber, "№ заказа", 110)->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) {
+    return FormatOrderNumber(BookValue(DocField::DocNumber), Cell(C, R, DocField::OrderNumber), Variant::Null());
   };
-  TgarGridColumn* Order = Col(gvWarningOrders, "Order", "Заказ", 420);
-  Order->OnGetHint = [](const TgarGridDBDataController* C, int R) { return VarToStr(Cell(C, R, "OrderHint")); };
+  TgarGridColumn* Order = Col(gvWarningOrders, BookField::Order, "Заказ", 420);
+  Order->OnGetHint = [](const TgarGridDBDataController* C, int R) { return VarToStr(Cell(C, R, BookField::OrderHint)); };
   TgarGridColumn* Link = Col(gvWarningOrders, "", "", 160);
   Link->Name = "gvWarningOrdersLink";
   Link->OnGetUnboundValue = [](TgarGridDBDataController*, int) { return Variant(std::string("Сформировать счет")); };
@@ -166,25 +168,25 @@ void TvkoSupplierInvoiceEditBox::BuildGrids() {
   Split->addWidget(dgSupplierInvoiceItem);
   layout()->addWidget(Split);
   TgarGridDBTableView* V = gvVko_SupplierInvoice;
-  Col(V, "DocNumber", "№ счета", 90);
-  Col(V, "DocDate", "Дата счета", 150)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+  Col(V, DocField::DocNumber, "№ счета", 90);
+  Col(V, DocField::DocDate, "Дата счета", 150)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
     return FormatVariantDateTimeText(Cell(C, R, DocField::DocDate), false);
   };
-  TgarGridColumn* Order = Col(V, "OrderNumber", "Заказ", 240);
+  TgarGridColumn* Order = Col(V, DocField::OrderNumber, "Заказ", 240);
   Order->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
-  Order->OnGetDisplayText = [this](const TgarGridDBDataController*, int R) { return InvoiceCellText(R, "Order"); };
-  Col(V, "CurrencyId", "Валюта", 80)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+  Order->OnGetDisplayText = [this](const TgarGridDBDataController*, int R) { return InvoiceCellText(R, BookField::Order); };
+  Col(V, DocField::CurrencyId, "Валюта", 80)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
     return ReferenceNameOf("cdsCurrencyLookup", Cell(C, R, DocField::CurrencyId));
   };
-  for (const auto& [Field, Caption] : {std::pair{"Total", "К оплате"}, {"PayAmount", "Оплачено"}})
+  for (const auto& [Field, Caption] : {std::pair{DocField::Total, "К оплате"}, {DocField::PayAmount, "Оплачено"}})
     Col(V, Field, Caption, 130)->OnGetDisplayText = [F = Field](const TgarGridDBDataController* C, int R) {
       return MoneyText(Cell(C, R, F), Cell(C, R, DocField::CurrencyId), false);
     };
-  Col(V, "PayDate", "Дата оплаты", 150)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+  Col(V, DocField::PayDate, "Дата оплаты", 150)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
     return FormatVariantDateTimeText(Cell(C, R, DocField::PayDate), false);
   };
-  Col(V, "PayDocument", "Документ оплаты", 150);
-  TgarGridColumn* Status = Col(V, "DocumentStatus", "Статус", 200);
+  Col(V, DocField::PayDocument, "Документ оплаты", 150);
+  TgarGridColumn* Status = Col(V, DocField::DocumentStatus, "Статус", 200);
   Status->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
   Status->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
     return DocumentStatusCaption(VarToIntOrZero(Cell(C, R, DocField::DocumentStatus)));
@@ -196,47 +198,47 @@ void TvkoSupplierInvoiceEditBox::BuildGrids() {
     Accept = std::find(Offered.begin(), Offered.end(), VarToIntOrZero(Item.Value)) != Offered.end();
   };
   Status->Properties = FStatusProperties;
-  TgarGridColumn* Verified = Col(V, "VerifiedWithSupplier", "Сверено", 90);
+  TgarGridColumn* Verified = Col(V, BookField::VerifiedWithSupplier, "Сверено", 90);
   // An annulled invoice's mark is drawn blank.
   Verified->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
     if (VarToIntOrZero(Cell(C, R, DocField::DocumentStatus)) == dsAnnulled) return std::string(" ");
     return std::string();
   };
-  Col(V, "PaySent", "Оплата отправлена", 150);
-  Col(V, "TransactionScheme", "Схема проводки", 150)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+  Col(V, BookField::PaySent, "Оплата отправлена", 150);
+  Col(V, DocField::TransactionScheme, "Схема проводки", 150)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
     return GetTransactionSchemeText(Cell(C, R, DocField::TransactionScheme));
   };
-  Col(V, "SupplierPaymentScheme", "Схема оплаты поставщику", 190)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return GetSupplierPaymentSchemeText(Cell(C, R, "SupplierPaymentScheme"));
+  Col(V, BookField::SupplierPaymentScheme, "Схема оплаты поставщику", 190)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    return GetSupplierPaymentSchemeText(Cell(C, R, BookField::SupplierPaymentScheme));
   };
-  Col(V, "PaymentScheme", "Схема оплаты клиентом", 180)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return ClientPaymentSchemeText(Cell(C, R, "PaymentScheme"));
+  Col(V, BookField::PaymentScheme, "Схема оплаты клиентом", 180)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    return ClientPaymentSchemeText(Cell(C, R, BookField::PaymentScheme));
   };
-  Col(V, "SupplierOrderNumber", "№ заказа поставщика", 160);
-  Col(V, "SupplierInvoiceNumber", "№ счета поставщика", 160);
+  Col(V, BookField::SupplierOrderNumber, "№ заказа поставщика", 160);
+  Col(V, BookField::SupplierInvoiceNumber, "№ счета поставщика", 160);
   for (const auto& [Name, Caption, Width] : {std::tuple{"Contract", "№ договора", 170}, {"Supplier", "Поставщик", 200}}) {
     TgarGridColumn* C = Col(V, "", Caption, Width);
     C->Name = std::string("gvVko_SupplierInvoice") + Name;
     C->OnGetUnboundValue = [this, N = std::string(Name)](TgarGridDBDataController*, int R) { return Variant(InvoiceCellText(R, N)); };
     C->OnGetDisplayText = [this, N = std::string(Name)](const TgarGridDBDataController*, int R) { return InvoiceCellText(R, N); };
   }
-  Col(V, "SupplierJuridicalPersonId", "Юридическое лицо поставщика", 220)->OnGetDisplayText = [](const TgarGridDBDataController* C,
+  Col(V, BookField::SupplierJuridicalPersonId, "Юридическое лицо поставщика", 220)->OnGetDisplayText = [](const TgarGridDBDataController* C,
                                                                                                    int R) {
-    return ReferenceNameOf("cdsJuridicalPersonLookup", Cell(C, R, "SupplierJuridicalPersonId"));
+    return ReferenceNameOf("cdsJuridicalPersonLookup", Cell(C, R, BookField::SupplierJuridicalPersonId));
   };
-  Col(V, "SupplierBankAccountId", "Банковский счет поставщика", 210)->OnGetDisplayText = [this](const TgarGridDBDataController* C,
+  Col(V, BookField::SupplierBankAccountId, "Банковский счет поставщика", 210)->OnGetDisplayText = [this](const TgarGridDBDataController* C,
                                                                                                  int R) {
     const std::shared_ptr<IvkoCDSLookup> L = CDSLookup();
-    return BankAccountText(L ? L->GetBankAccountLookup() : nullptr, Cell(C, R, "SupplierBankAccountId"));
+    return BankAccountText(L ? L->GetBankAccountLookup() : nullptr, Cell(C, R, BookField::SupplierBankAccountId));
   };
-  Col(V, "OrgId", "Организация, заключ. договор", 220)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+  Col(V, DocField::OrgId, "Организация, заключ. договор", 220)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
     return ReferenceNameOf("cdsOrgLookup", Cell(C, R, DocField::OrgId));
   };
-  Col(V, "OrgJuridicalPersonId", "Юридическое лицо организации", 230)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return ReferenceNameOf("cdsJuridicalPersonLookup", Cell(C, R, "OrgJuridicalPersonId"));
+  Col(V, BookField::OrgJuridicalPersonId, "Юридическое лицо организации", 230)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    return ReferenceNameOf("cdsJuridicalPersonLookup", Cell(C, R, BookField::OrgJuridicalPersonId));
   };
-  Col(V, "CreatorId", "Создатель", 150)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return ReferenceNameOf("cdsEmployeeLookup", Cell(C, R, "CreatorId"));
+  Col(V, BookField::CreatorId, "Создатель", 150)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    return ReferenceNameOf("cdsEmployeeLookup", Cell(C, R, BookField::CreatorId));
   };
   // Annulled invoices are listed only while asked for, and drawn inactive.
   V->DataController()->RecordFilter = [this](TgarGridDBDataController* C, int R) {
@@ -249,16 +251,16 @@ void TvkoSupplierInvoiceEditBox::BuildGrids() {
     };
 
   TgarGridDBTableView* I = gvVko_SupplierInvoiceItem;
-  Col(I, "NumberPosition", "Порядковый номер", 130)->Visible = false;
-  TgarGridColumn* Service = Col(I, "RoomPlacingName_multilanguage", "Услуга", 360);
+  Col(I, DocField::NumberPosition, "Порядковый номер", 130)->Visible = false;
+  TgarGridColumn* Service = Col(I, DocField::RoomPlacingName_multilanguage, "Услуга", 360);
   Service->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) {
-    const std::string Placing = CellText(C, R, "RoomPlacingName_multilanguage");
+    const std::string Placing = CellText(C, R, DocField::RoomPlacingName_multilanguage);
     const std::string Order = InvoiceLineDescription(InvoiceValue(DocField::OrderData), InvoiceValue(DocField::OrderNumber));
     return Placing.empty() ? Order : Order + ", " + Placing;
   };
   Service->OnGetHint = Service->OnGetDisplayText;
-  Col(I, "Quantity", "Количество", 100);
-  for (const auto& [Field, Caption] : {std::pair{"Initial", "Исходная стоимость"}, {"Accrued", "Начислено"}})
+  Col(I, DocField::Quantity, "Количество", 100);
+  for (const auto& [Field, Caption] : {std::pair{DocField::Initial, "Исходная стоимость"}, {DocField::Accrued, "Начислено"}})
     Col(I, Field, Caption, 150)->OnGetDisplayText = [F = Field](const TgarGridDBDataController* C, int R) {
       return MoneyText(Cell(C, R, F), Cell(C, R, DocField::CurrencyId), false);
     };
@@ -269,7 +271,7 @@ void TvkoSupplierInvoiceEditBox::BuildGrids() {
 void TvkoSupplierInvoiceEditBox::Bind(const std::shared_ptr<IInterface>& Book, TpulCustomDataFrame* InvoiceFrame) {
   UnhookFields();
   TvkoCustomBaseDocumentEditBox::Bind(Book, InvoiceFrame);
-  FItemFrame = InvoiceFrame ? GetNestedFrame(InvoiceFrame, "vko_SupplierInvoiceItem") : nullptr;
+  FItemFrame = InvoiceFrame ? GetNestedFrame(InvoiceFrame, DocField::vko_SupplierInvoiceItem) : nullptr;
   dgSupplierInvoice->Levels().front()->SetDataFrame(GarFrame(InvoiceFrame));
   dgSupplierInvoiceItem->Levels().front()->SetDataFrame(GarFrame(FItemFrame));
   if (InvoiceFrame)
@@ -292,7 +294,7 @@ void TvkoSupplierInvoiceEditBox::UnhookFields() {
   if (TpulCustomDataFrame* F = GetDataFrame()) F->RemoveChangeHandler(this);
   TDataSet* D = Invoice();
   if (!D || !D->Active()) return;
-  for (const char* Name : {"PayAmount", "DocumentStatus"})
+  for (const char* Name : {DocField::PayAmount, DocField::DocumentStatus})
     if (TField* F = D->FindField(Name)) F->OnChange = nullptr;
 }
 
@@ -350,20 +352,20 @@ void TvkoSupplierInvoiceEditBox::UpdateWarningOrders() {
       TField* Fld = D->FindField(F);
       return Fld ? Fld->Value() : Variant::Null();
     };
-    Accept = OrderNeedsSupplierInvoice({Value("SupplierInvoiceStatus"), Value("TourPointId"), Value("ServiceTypeId"), Flag("SentToSupplier"),
-                                        Flag("IsNeedConfirmed"), Flag("IsConfirmed")},
+    Accept = OrderNeedsSupplierInvoice({Value(BookField::SupplierInvoiceStatus), Value(BookField::TourPointId), Value(DocField::ServiceTypeId), Flag(BookField::SentToSupplier),
+                                        Flag(BookField::IsNeedConfirmed), Flag(BookField::IsConfirmed)},
                                        Beyond);
   });
   dsWarningOrders.SetFiltered(true);
   FWarningSource->SetDataSet(&dsWarningOrders);
   gvWarningOrders->DataController()->SetDataSource(FWarningSource.get());
-  WarningOrdersPanel->setVisible(WarningOrdersPanelShown(BookValue("Status"), !dsWarningOrders.IsEmpty()));
+  WarningOrdersPanel->setVisible(WarningOrdersPanelShown(BookValue(BookField::Status), !dsWarningOrders.IsEmpty()));
 }
 
 int TvkoSupplierInvoiceEditBox::WarningOrderCount() { return dsWarningOrders.Active() ? dsWarningOrders.RecordCount() : 0; }
 
 void TvkoSupplierInvoiceEditBox::CreateInvoiceOfWarningOrder(int RecordIndex) {
-  const Variant Number = Cell(gvWarningOrders->DataController(), RecordIndex, "OrderNumber");
+  const Variant Number = Cell(gvWarningOrders->DataController(), RecordIndex, DocField::OrderNumber);
   if (VarIsEmptyValue(Number)) return;
   FCreatingByLink = true;
   aCreateSupplierInvoice->Update();
@@ -392,8 +394,8 @@ void TvkoSupplierInvoiceEditBox::LoadAvoidedInvoices(const Variant& OrderBookId)
   if (!Connection || !Target || !Target->Active()) return;
   TgarClientDataSet Avoided;
   OpenReferenceProvider(Avoided, protDocuments::vko_SupplierInvoce_OrderBook_Load.Name, Connection, [&](TParams& P) {
-    P.CreateParam(ftInteger, "OrderBookId", ptInput).SetValue(OrderBookId);
-    P.CreateParam(ftInteger, "DocumentStatusLoadMode", ptInput).SetValue(Variant(1));
+    P.CreateParam(ftInteger, DocField::OrderBookId, ptInput).SetValue(OrderBookId);
+    P.CreateParam(ftInteger, DocField::DocumentStatusLoadMode, ptInput).SetValue(Variant(1));
   });
   const bool Logging = Target->LogChanges();
   Target->SetLogChanges(false);
@@ -405,7 +407,7 @@ void TvkoSupplierInvoiceEditBox::LoadAvoidedInvoices(const Variant& OrderBookId)
       Target->Append();
       for (int I = 0; I < Avoided.Fields().Count(); ++I) {
         TField* From = Avoided.Fields()[I];
-        if (From->FieldName() == "Id") continue;
+        if (From->FieldName() == DocField::Id) continue;
         if (TField* To = Target->FindField(From->FieldName()); To && To->DataType() != ftDataSet) To->SetValue(From->Value());
       }
       // The provider's key stands in for the record's own, which the book does not know.
@@ -502,7 +504,7 @@ void TvkoSupplierInvoiceEditBox::PayAmountChanged() {
                                    VarToIntOrZero(D->FieldByName(DocField::DocumentStatus)->Value()));
   D->FieldByName(DocField::DocumentStatus)->SetValue(Variant(P.Status));
   if (P.ClearPaySent)
-    if (TField* F = D->FindField("PaySent")) F->SetValue(Variant(false));
+    if (TField* F = D->FindField(BookField::PaySent)) F->SetValue(Variant(false));
   FInRule = false;
 }
 
@@ -511,15 +513,15 @@ void TvkoSupplierInvoiceEditBox::StatusChanged() {
   if (FInRule || !D || (D->State() != dsEdit && D->State() != dsInsert)) return;
   // A paid invoice's payment is no longer on its way.
   if (VarToIntOrZero(D->FieldByName(DocField::DocumentStatus)->Value()) == dsPaid)
-    if (TField* F = D->FindField("PaySent")) F->SetValue(Variant(false));
+    if (TField* F = D->FindField(BookField::PaySent)) F->SetValue(Variant(false));
 }
 
 void TvkoSupplierInvoiceEditBox::ValidateInvoice() {
   TDataSet* D = Invoice();
   if (!D || !D->Active() || D->IsEmpty()) return;
-  std::vector<const char*> Required = {"TransactionScheme"};
+  std::vector<const char*> Required = {DocField::TransactionScheme};
   auto Maker = std::dynamic_pointer_cast<IvkoMakeInvoiceHelper>(FBook.lock());
-  if (!Maker || !Maker->IsMakingInvoice()) Required.insert(Required.end(), {"SupplierJuridicalPersonId", "OrgId", "OrgJuridicalPersonId"});
+  if (!Maker || !Maker->IsMakingInvoice()) Required.insert(Required.end(), {BookField::SupplierJuridicalPersonId, DocField::OrgId, BookField::OrgJuridicalPersonId});
   for (const char* Name : Required)
     if (TField* F = D->FindField(Name); F && F->IsNull()) {
       const std::string Caption = [&] {
@@ -539,13 +541,13 @@ bool TvkoSupplierInvoiceEditBox::SetVerifiedWithSupplier(bool Value) {
   const TvkoSameOrderInvoices Same = FindSameOrderInvoices(*D, ThisId);
   if (!Same.Field.empty()) {
     std::string Question = "Признак будет установлен у всех счетов заказа № %s. Продолжить ?";
-    Question.replace(Question.find("%s"), 2, FormatOrderNumber(InvoiceValue(DocField::OrderBookNumber).IsNull() ? BookValue("DocNumber")
+    Question.replace(Question.find("%s"), 2, FormatOrderNumber(InvoiceValue(DocField::OrderBookNumber).IsNull() ? BookValue(DocField::DocNumber)
                                                                                                        : InvoiceValue(DocField::OrderBookNumber),
                                                                InvoiceValue(DocField::OrderNumber), Variant::Null()));
     if (!ConfirmWarning(Question, -1, -1, mbCancel)) return false;
   }
   if (!Frame->IsEditing() && !Frame->Edit()) return false;
-  D->FieldByName("VerifiedWithSupplier")->SetValue(Variant(Value));
+  D->FieldByName(BookField::VerifiedWithSupplier)->SetValue(Variant(Value));
   // The order itself carries the mark where its frame keeps one.
   if (auto Access = FrameAccess()) {
     const int32_t Type = SupplierOrderType(InvoiceValue(DocField::AbodeOrderId), InvoiceValue(DocField::TranspOrderId), InvoiceValue(DocField::TransferOrderId),
@@ -561,10 +563,10 @@ bool TvkoSupplierInvoiceEditBox::SetVerifiedWithSupplier(bool Value) {
     }
     TDataSet* O = Orders ? Orders->GetDataSet() : nullptr;
     const char* Key = SupplierOrderKeyField(Type);
-    if (O && O->Active() && O->FindField("VerifiedWithSupplier") && Key) {
+    if (O && O->Active() && O->FindField(BookField::VerifiedWithSupplier) && Key) {
       const TBookmark Mark = O->GetBookmark();
       if (O->Locate(DocField::Id, InvoiceValue(Key), 0) && (Orders->IsEditing() || Orders->Edit())) {
-        O->FieldByName("VerifiedWithSupplier")->SetValue(Variant(Value));
+        O->FieldByName(BookField::VerifiedWithSupplier)->SetValue(Variant(Value));
         Orders->Apply();
       }
       if (O->BookmarkValid(Mark)) O->GotoBookmark(Mark);
@@ -576,7 +578,7 @@ bool TvkoSupplierInvoiceEditBox::SetVerifiedWithSupplier(bool Value) {
   const TBookmark Mark = D->GetBookmark();
   for (const Variant& Id : Same.Ids) {
     if (!D->Locate(DocField::Id, Id, 0) || !Frame->Edit()) break;
-    D->FieldByName("VerifiedWithSupplier")->SetValue(Variant(Value));
+    D->FieldByName(BookField::VerifiedWithSupplier)->SetValue(Variant(Value));
     if (!Frame->Apply()) break;
   }
   if (D->BookmarkValid(Mark)) D->GotoBookmark(Mark);
@@ -587,12 +589,12 @@ bool TvkoSupplierInvoiceEditBox::SetVerifiedWithSupplier(bool Value) {
 
 std::string TvkoSupplierInvoiceEditBox::InvoiceCellText(int R, const std::string& Column) const {
   const TgarGridDBDataController* C = gvVko_SupplierInvoice->DataController();
-  if (Column == "Contract") return SupplierContractText(Cell(C, R, "ContractNumber"), Cell(C, R, "ContractDate"), Cell(C, R, "OnceOnlySupplierCard"));
+  if (Column == "Contract") return SupplierContractText(Cell(C, R, BookField::ContractNumber), Cell(C, R, BookField::ContractDate), Cell(C, R, BookField::OnceOnlySupplierCard));
   if (Column == "Supplier") {
-    const Variant Partner = Cell(C, R, "SupplierId");
-    return VarIsEmptyValue(Partner) ? ReferenceNameOf("cdsHotelLookup", Cell(C, R, "HotelSupplierId")) : ReferenceNameOf("cdsPartnerLookup", Partner);
+    const Variant Partner = Cell(C, R, BookField::SupplierId);
+    return VarIsEmptyValue(Partner) ? ReferenceNameOf("cdsHotelLookup", Cell(C, R, BookField::HotelSupplierId)) : ReferenceNameOf("cdsPartnerLookup", Partner);
   }
-  if (Column == "Order") {
+  if (Column == BookField::Order) {
     const Variant Data = Cell(C, R, DocField::OrderData);
     if (!VarIsEmptyValue(Data)) return VarToStr(Data);
     // The order's caption as the book's list of orders gives it.
@@ -601,7 +603,7 @@ std::string TvkoSupplierInvoiceEditBox::InvoiceCellText(int R, const std::string
     TpulCustomDataFrame* All = Access ? Access->GetAllOrderDataFrame() : nullptr;
     if (auto* Orders = dynamic_cast<TpulCustomClientDataSet*>(All ? All->GetDataSet() : nullptr); Orders && Orders->Active()) {
       TvkoClone Walk(*Orders);
-      if (Walk->Locate(DocField::OrderNumber, Number, 0)) return VarToStr(Walk->FieldByName("Order")->Value());
+      if (Walk->Locate(DocField::OrderNumber, Number, 0)) return VarToStr(Walk->FieldByName(BookField::Order)->Value());
     }
     return InvoiceLineDescription(Variant::Null(), Number);
   }
@@ -610,7 +612,7 @@ std::string TvkoSupplierInvoiceEditBox::InvoiceCellText(int R, const std::string
 
 void TvkoSupplierInvoiceEditBox::ShowPenaltyConditions() {
   if (InvoiceEmpty()) return;
-  ShowSupplierPenaltyConditions(BookConnection(), InvoiceValue(DocField::Id), BookValue("DocNumber"), VarToStr(InvoiceValue(DocField::DocNumber)), Items());
+  ShowSupplierPenaltyConditions(BookConnection(), InvoiceValue(DocField::Id), BookValue(DocField::DocNumber), VarToStr(InvoiceValue(DocField::DocNumber)), Items());
 }
 
 void TvkoSupplierInvoiceEditBox::ShowPaySchedule() {
@@ -630,14 +632,14 @@ TvkoSupplierPayScheduleDialog::TvkoSupplierPayScheduleDialog(QWidget* Owner)
   auto* L = new QVBoxLayout(ClientArea());
   gvSupplierPaySchedule = AddGrid(ClientArea(), "gSupplierPaySchedule", "gvSupplierPaySchedule", gSupplierPaySchedule);
   L->addWidget(gSupplierPaySchedule);
-  TgarGridColumn* Date = Col(gvSupplierPaySchedule, "PaymentDate", "Дата платежа", 170);
+  TgarGridColumn* Date = Col(gvSupplierPaySchedule, DocField::PaymentDate, "Дата платежа", 170);
   Date->SortOrder = soAscending;
   Date->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) { return FormatVariantDateTimeText(Cell(C, R, DocField::PaymentDate), false); };
-  Col(gvSupplierPaySchedule, "PaymentPercent", "Процент оплаты", 140)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+  Col(gvSupplierPaySchedule, DocField::PaymentPercent, "Процент оплаты", 140)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
     const Variant V = Cell(C, R, DocField::PaymentPercent);
     return VarIsEmptyValue(V) ? std::string() : FloatToStr(V.AsDouble()) + " %";
   };
-  Col(gvSupplierPaySchedule, "Amount", "Необходимо оплатить", 190)->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) {
+  Col(gvSupplierPaySchedule, DocField::Amount, "Необходимо оплатить", 190)->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) {
     return MoneyText(Cell(C, R, DocField::Amount), FCurrencyId, true);
   };
 }
@@ -649,7 +651,7 @@ void TvkoSupplierPayScheduleDialog::Setup(const std::shared_ptr<IAppServer>& Con
   FCurrencyId = CurrencyId;
   setWindowTitle(QString::fromStdString("График платежей поставщику №" + VarToStr(DocNumber)));
   OpenReferenceProvider(dsSchedule, protDocuments::vko_SupplierPaySchedule_GetDetail.Name, Connection,
-                        [&](TParams& P) { P.CreateParam(ftInteger, "SupplierInvoice", ptInput).SetValue(SupplierInvoiceId); });
+                        [&](TParams& P) { P.CreateParam(ftInteger, DocField::SupplierInvoice, ptInput).SetValue(SupplierInvoiceId); });
   FSource->SetDataSet(&dsSchedule);
   gvSupplierPaySchedule->DataController()->SetDataSource(FSource.get());
 }

@@ -30,6 +30,8 @@
 #include "session/garDsnapSessionData.h"
 #include "tourism/common/vkcCommonGUIUtils.h"
 
+namespace DocField = protDocuments::Field;
+
 namespace {
 
 Variant RowValue(TvkoBaseDocumentViewFrame& View, int Record, const char* Name) {
@@ -41,7 +43,7 @@ Variant RowValue(TvkoBaseDocumentViewFrame& View, int Record, const char* Name) 
 int RowOf(TvkoBaseDocumentViewFrame& View, const Variant& DocNumber, const Variant& OrderBookId) {
   TgarGridDBDataController* C = View.GridView->DataController();
   for (int R = 0; R < C->RecordCount(); ++R)
-    if (VarSameValues(RowValue(View, R, "DocNumber"), DocNumber) && VarSameValues(RowValue(View, R, "OrderBookId"), OrderBookId)) return R;
+    if (VarSameValues(RowValue(View, R, DocField::DocNumber), DocNumber) && VarSameValues(RowValue(View, R, DocField::OrderBookId), OrderBookId)) return R;
   return -1;
 }
 
@@ -70,11 +72,11 @@ void TvkoBaseDocumentGroupPrint::ReleaseLocks() {
 void TvkoBaseDocumentGroupPrint::CollectSelection() {
   for (int R : FView.GridView->SelectedRecords(true)) {
     // Agent reports are of agencies' invoices: private and corporate clients' are left out.
-    if (FMode == 1 && (!VarIsEmptyValue(RowValue(FView, R, "PersonId")) || !VarIsEmptyValue(RowValue(FView, R, "CorporativeClientId"))))
+    if (FMode == 1 && (!VarIsEmptyValue(RowValue(FView, R, DocField::PersonId)) || !VarIsEmptyValue(RowValue(FView, R, DocField::CorporativeClientId))))
       continue;
     AddGroupPrintInvoice(Selection,
-                         {RowValue(FView, R, "DocNumber"), RowValue(FView, R, "OrderBookId"), RowValue(FView, R, "DocumentStatus"),
-                          Variant::Null(), RowValue(FView, R, "OrgRequisitesId")},
+                         {RowValue(FView, R, DocField::DocNumber), RowValue(FView, R, DocField::OrderBookId), RowValue(FView, R, DocField::DocumentStatus),
+                          Variant::Null(), RowValue(FView, R, DocField::OrgRequisitesId)},
                          Blocked);
   }
 }
@@ -102,7 +104,7 @@ bool TvkoBaseDocumentGroupPrint::Lock() {
       Variant Number = Variant(Key);
       for (const TvkoGroupPrintInvoiceInfo& I : Selection)
         if (VarToIntOrZero(I.OrderBookId) == Key)
-          if (const int R = RowOf(FView, I.DocNumber, I.OrderBookId); R >= 0) Number = RowValue(FView, R, "OrderBookDocNumber");
+          if (const int R = RowOf(FView, I.DocNumber, I.OrderBookId); R >= 0) Number = RowValue(FView, R, DocField::OrderBookDocNumber);
       Document = Format("Заявка № %s", {Variant(VarToStr(Number))});
       Blocked.OrderBooks.push_back(Key);
     } else {
@@ -110,7 +112,7 @@ bool TvkoBaseDocumentGroupPrint::Lock() {
       Variant Number = Variant(Key);
       TgarGridDBDataController* C = FView.GridView->DataController();
       for (int R = 0; R < C->RecordCount(); ++R)
-        if (VarToIntOrZero(RowValue(FView, R, "ID")) == Key) Number = RowValue(FView, R, "DocNumber");
+        if (VarToIntOrZero(RowValue(FView, R, DocField::ID)) == Key) Number = RowValue(FView, R, DocField::DocNumber);
       Document = Format("Счет № %s", {Variant(VarToStr(Number))});
       Blocked.Invoices.push_back(VarToIntOrZero(Number));
     }
@@ -126,37 +128,37 @@ void TvkoBaseDocumentGroupPrint::CollectOrderBookInvoices() {
   std::string Numbers;
   for (const TvkoGroupPrintInvoiceInfo& I : Selection)
     if (const int R = RowOf(FView, I.DocNumber, I.OrderBookId); R >= 0)
-      Numbers += (Numbers.empty() ? "" : ",") + VarToStr(RowValue(FView, R, "OrderBookDocNumber"));
+      Numbers += (Numbers.empty() ? "" : ",") + VarToStr(RowValue(FView, R, DocField::OrderBookDocNumber));
   TgarClientDataSource Invoices;
   Invoices.SetConnectionBroker(FView.DataSet()->ConnectionBroker());
   Invoices.SetProviderName(protDocuments::vko_BaseDocument_View.Name);
-  Invoices.Params().CreateParam(ftString, "OrderBookDocNumbers", ptInput).SetValue(Variant(Numbers));
-  Invoices.Params().CreateParam(ftBoolean, "IncludeAvoided", ptInput).SetValue(Variant(true));
-  Invoices.Params().CreateParam(ftInteger, "RowCount", ptInput).SetValue(Variant(10000));
+  Invoices.Params().CreateParam(ftString, DocField::OrderBookDocNumbers, ptInput).SetValue(Variant(Numbers));
+  Invoices.Params().CreateParam(ftBoolean, DocField::IncludeAvoided, ptInput).SetValue(Variant(true));
+  Invoices.Params().CreateParam(ftInteger, DocField::RowCount, ptInput).SetValue(Variant(10000));
   Invoices.Open();
   auto Info = [&Invoices] {
-    return TvkoGroupPrintInvoiceInfo{FieldValueOrNull(Invoices, "DocNumber"), FieldValueOrNull(Invoices, "OrderBookId"),
-                                     FieldValueOrNull(Invoices, "DocumentStatus"), Variant::Null(),
-                                     FieldValueOrNull(Invoices, "OrgRequisitesId")};
+    return TvkoGroupPrintInvoiceInfo{FieldValueOrNull(Invoices, DocField::DocNumber), FieldValueOrNull(Invoices, DocField::OrderBookId),
+                                     FieldValueOrNull(Invoices, DocField::DocumentStatus), Variant::Null(),
+                                     FieldValueOrNull(Invoices, DocField::OrgRequisitesId)};
   };
   for (int32_t Book : Books)
     for (TvkoGroupPrintInvoiceInfo& Entry : Selection) {
       if (VarToIntOrZero(Entry.OrderBookId) != Book) continue;
       bool Found = false;
       for (Invoices.First(); !Invoices.Eof() && !Found; Invoices.Next())
-        if (VarSameValues(FieldValueOrNull(Invoices, "DocNumber"), Entry.DocNumber) &&
-            VarToIntOrZero(FieldValueOrNull(Invoices, "OrderBookId")) == Book) {
+        if (VarSameValues(FieldValueOrNull(Invoices, DocField::DocNumber), Entry.DocNumber) &&
+            VarToIntOrZero(FieldValueOrNull(Invoices, DocField::OrderBookId)) == Book) {
           Found = true;
-          Entry.DocumentStatus = FieldValueOrNull(Invoices, "DocumentStatus");
-          Entry.OrgRequisitesId = FieldValueOrNull(Invoices, "OrgRequisitesId");
+          Entry.DocumentStatus = FieldValueOrNull(Invoices, DocField::DocumentStatus);
+          Entry.OrgRequisitesId = FieldValueOrNull(Invoices, DocField::OrgRequisitesId);
         }
       if (!Found) continue;
       // An annulled invoice gives way to the book's current customer invoices, where it has any.
       std::vector<TvkoGroupPrintInvoiceInfo> Current;
       if (VarToIntOrZero(Entry.DocumentStatus) == 6)
         for (Invoices.First(); !Invoices.Eof(); Invoices.Next())
-          if (VarToIntOrZero(FieldValueOrNull(Invoices, "OrderBookId")) == Book &&
-              VarToIntOrZero(FieldValueOrNull(Invoices, "DocumentType")) == 1 && VarToIntOrZero(FieldValueOrNull(Invoices, "DocumentStatus")) != 6)
+          if (VarToIntOrZero(FieldValueOrNull(Invoices, DocField::OrderBookId)) == Book &&
+              VarToIntOrZero(FieldValueOrNull(Invoices, DocField::DocumentType)) == 1 && VarToIntOrZero(FieldValueOrNull(Invoices, DocField::DocumentStatus)) != 6)
             Current.push_back(Info());
       if (Current.empty()) Current.push_back(Entry);
       for (const TvkoGroupPrintInvoiceInfo& I : Current) AddGroupPrintInvoice(OrderBookList, I, Blocked);
@@ -205,10 +207,11 @@ void TvkoBaseDocumentGroupPrint::PrintEach() {
       TgarClientDataSource R;
       R.SetConnectionBroker(FView.DataSet()->ConnectionBroker());
       R.SetProviderName(protVkcReference::vkc_PrintRequisites_Load.Name);
-      R.Params().CreateParam(ftBlob, "PrintRequisitesIds", ptInput).SetValue(IntegerArrayToVarByteArray(Requisites));
+      R.Params().CreateParam(ftBlob, protVkcReference::Field::PrintRequisitesIds, ptInput).SetValue(IntegerArrayToVarByteArray(Requisites));
       R.Open();
       for (R.First(); !R.Eof(); R.Next())
-        FormOfRequisites[VarToIntOrZero(FieldValueOrNull(R, "Id"))] = FieldValueOrNull(R, "InvoicePrintFormId");
+        FormOfRequisites[VarToIntOrZero(FieldValueOrNull(R, protVkcReference::Field::Id))] =
+            FieldValueOrNull(R, protVkcReference::Field::InvoicePrintFormId);
     }
   }
   // The book document's print tree, as the editor prints from it.
@@ -227,7 +230,7 @@ void TvkoBaseDocumentGroupPrint::PrintEach() {
       if (!Editor->Open(Entry.OrderBookId, true, false)) throw Exception(Format("Заявка № %s не открыта", {Entry.OrderBookId}));
     }
     if (TDataSet* Invoices = Editor->Book().GetBaseDocumentDataFrame()->GetDataSet(); Invoices && Invoices->Active())
-      Invoices->Locate("DocNumber", Entry.DocNumber, 0);
+      Invoices->Locate(DocField::DocNumber, Entry.DocNumber, 0);
     // An invoice prints with the form its seller's requisites name (none: the default one).
     if (FMode == 0) Entry.InvoicePrintFormId = FormOfRequisites[VarToIntOrZero(Entry.OrgRequisitesId)];
     const char* Category = FMode == 0 ? "apOrderBookInvoice" : "apSubAgentReport";
@@ -246,14 +249,14 @@ void TvkoBaseDocumentGroupPrint::PrintSummary() {
   // The summary's data: the agencies' invoices of the chosen list that are not annulled.
   TpulClientDataSet Invoice;
   Invoice.SetName("cdsInvoice");
-  for (const char* F : {"PartnerId", "PartnerJuridicalPersonId", "DocNumber", "OrderBookId", "JuridicalPersonId"})
+  for (const char* F : {DocField::PartnerId, DocField::PartnerJuridicalPersonId, DocField::DocNumber, DocField::OrderBookId, DocField::JuridicalPersonId})
     Invoice.FieldDefs().Add(F, ftInteger);
   Invoice.CreateDataSet();
   for (const TvkoGroupPrintInvoiceInfo& Entry : Chosen) {
     const int R = RowOf(FView, Entry.DocNumber, Entry.OrderBookId);
-    if (R < 0 || VarToIntOrZero(RowValue(FView, R, "DocumentStatus")) == 6) continue;
+    if (R < 0 || VarToIntOrZero(RowValue(FView, R, DocField::DocumentStatus)) == 6) continue;
     Invoice.Append();
-    for (const char* F : {"PartnerId", "PartnerJuridicalPersonId", "DocNumber", "OrderBookId", "JuridicalPersonId"})
+    for (const char* F : {DocField::PartnerId, DocField::PartnerJuridicalPersonId, DocField::DocNumber, DocField::OrderBookId, DocField::JuridicalPersonId})
       Invoice.FieldByName(F)->SetValue(RowValue(FView, R, F));
     Invoice.Post();
   }

@@ -53,9 +53,9 @@ TvkoBaseDocumentPaymentDialog::TvkoBaseDocumentPaymentDialog(QWidget* Owner)
   DataFrame->SetName("DataFrame");
   TgarFrameClientDataset* D = DataFrame->FrameDataSet();
   D->SetProviderName(protDocuments::vko_BaseDocumentPayment_Edit.Name);
-  D->Params().CreateParam(ftInteger, "Id", ptInput);
-  dfVkc_basedocument = vko_invoice_grids::AddDetailFrame(DataFrame.get(), "dfVkc_basedocument", "vkc_BaseDocument", "");
-  dfVkc_payment = vko_invoice_grids::AddDetailFrame(dfVkc_basedocument, "dfVkc_payment", "vkc_Payment", "");
+  D->Params().CreateParam(ftInteger, DocField::Id, ptInput);
+  dfVkc_basedocument = vko_invoice_grids::AddDetailFrame(DataFrame.get(), "dfVkc_basedocument", DocField::vkc_BaseDocument, "");
+  dfVkc_payment = vko_invoice_grids::AddDetailFrame(dfVkc_basedocument, "dfVkc_payment", DocField::vkc_Payment, "");
   dfVkc_payment->OnNew = [](TpulCustomDataFrame*, TDataSet* P) {
     InitNewPayment(*P, protDocuments::WalletPaymentSystemGuid);
     P->FieldByName(DocField::IsTransfer)->SetValue(Variant(true));
@@ -107,9 +107,9 @@ TvkoBaseDocumentPaymentDialog::TvkoBaseDocumentPaymentDialog(QWidget* Owner)
   Pay->OnSetUnboundValue = [this](TgarGridDBDataController* C, int R, const Variant&) {
     if (LocateInvoice(Cell(C, R, DocField::Id))) ToggleInvoicePayment();
   };
-  for (const auto& [Field, Caption] : {std::pair{"DocumentStatus", "Статус"}, {"DocNumber", "№ счета"}, {"DocDate", "Дата счета"},
-                                       {"OrderBookNumber", "№ заявки"}, {"Total", "Сумма счета"}, {"PrepayValue", "Предоплата"},
-                                       {"PayDate", "Дата оплаты"}}) {
+  for (const auto& [Field, Caption] : {std::pair{DocField::DocumentStatus, "Статус"}, {DocField::DocNumber, "№ счета"}, {DocField::DocDate, "Дата счета"},
+                                       {DocField::OrderBookNumber, "№ заявки"}, {DocField::Total, "Сумма счета"}, {DocField::PrepayValue, "Предоплата"},
+                                       {DocField::PayDate, "Дата оплаты"}}) {
     TgarGridColumn* C = gvInvoices->AddColumn(Field);
     C->Caption = Caption;
     C->Width = 120;
@@ -132,24 +132,24 @@ TvkoBaseDocumentPaymentDialog::TvkoBaseDocumentPaymentDialog(QWidget* Owner)
     for (int R = 0; R < C->RecordCount(); ++R)
       if (!C->RecordFilter || C->RecordFilter(C, R))
         Sum = Sum + VarToCurrOrZero(Cell(C, R, DocField::Total)) - VarToCurrOrZero(Cell(C, R, DocField::PrepayValue));
-    return MoneyText(Variant(Sum), DocumentFieldValue(DataFrame->GetDataSet(), "CurrencyId"), false);
+    return MoneyText(Variant(Sum), DocumentFieldValue(DataFrame->GetDataSet(), DocField::CurrencyId), false);
   };
-  for (const char* Money : {"Total", "PrepayValue"})
+  for (const char* Money : {DocField::Total, DocField::PrepayValue})
     gvInvoices->DataController()->ColumnByFieldName(Money)->OnGetDisplayText = [this, Money](const TgarGridDBDataController* C, int R) {
-      return MoneyText(Cell(C, R, Money), DocumentFieldValue(DataFrame->GetDataSet(), "CurrencyId"), false);
+      return MoneyText(Cell(C, R, Money), DocumentFieldValue(DataFrame->GetDataSet(), DocField::CurrencyId), false);
     };
   L->addWidget(gInvoices, 3);
   gvPayments = AddGrid(this, "gPayments", "gvPayments", gPayments);
-  for (const auto& [Field, Caption] : {std::pair{"PayDocument", "Платежный документ"}, {"PayDate", "Дата платежа"},
-                                       {"PayAmount", "Сумма платежа"}, {"CreationTime", "Дата создания"},
-                                       {"Locked", "Заблокированный платеж"}, {"Comment_multilanguage", "Примечание"}}) {
+  for (const auto& [Field, Caption] : {std::pair{DocField::PayDocument, "Платежный документ"}, {DocField::PayDate, "Дата платежа"},
+                                       {DocField::PayAmount, "Сумма платежа"}, {DocField::CreationTime, "Дата создания"},
+                                       {DocField::Locked, "Заблокированный платеж"}, {DocField::Comment_multilanguage, "Примечание"}}) {
     TgarGridColumn* C = gvPayments->AddColumn(Field);
     C->Caption = Caption;
     C->Width = 150;
     C->Editing = false;
   }
   gvPayments->DataController()->ColumnByFieldName(DocField::PayAmount)->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) {
-    return MoneyText(Cell(C, R, DocField::PayAmount), DocumentFieldValue(DataFrame->GetDataSet(), "CurrencyId"), false);
+    return MoneyText(Cell(C, R, DocField::PayAmount), DocumentFieldValue(DataFrame->GetDataSet(), DocField::CurrencyId), false);
   };
   // Cancelled payments are not listed.
   gvPayments->DataController()->RecordFilter = [](TgarGridDBDataController* C, int R) {
@@ -221,24 +221,24 @@ void TvkoBaseDocumentPaymentDialog::Initialize(const Variant& WalletId, const Va
   gInvoices->Levels().front()->SetDataFrame(dfVkc_basedocument);
   gPayments->Levels().front()->SetDataFrame(dfVkc_payment);
   TDataSet* W = DataFrame->GetDataSet();
-  FRemainder = VarToCurrOrZero(DocumentFieldValue(W, "Total"));
-  FCreditLimit = VarToCurrOrZero(DocumentFieldValue(W, "CreditLimit"));
-  FSpendable = VarToCurrOrZero(DocumentFieldValue(W, "WalletCreditBalance"));
-  std::string Payer = VarToStr(DocumentFieldValue(W, "PartnerId"));
+  FRemainder = VarToCurrOrZero(DocumentFieldValue(W, DocField::Total));
+  FCreditLimit = VarToCurrOrZero(DocumentFieldValue(W, DocField::CreditLimit));
+  FSpendable = VarToCurrOrZero(DocumentFieldValue(W, DocField::WalletCreditBalance));
+  std::string Payer = VarToStr(DocumentFieldValue(W, DocField::PartnerId));
   if (TpulCustomClientDataSet* Partners = FindVkcLookup("cdsPartnerLookup")) {
     try {
-      Payer = GetReferenceRecordDisplayName(*Partners, DocumentFieldValue(W, "PartnerId"), VkcCurrentLanguage(), true);
+      Payer = GetReferenceRecordDisplayName(*Partners, DocumentFieldValue(W, DocField::PartnerId), VkcCurrentLanguage(), true);
     } catch (const std::exception&) {
     }
   }
-  setWindowTitle(QString::fromStdString("Оплата счетов:  " + Payer + ", № договора: " + VarToStr(DocumentFieldValue(W, "DocNumder")) + " "));
+  setWindowTitle(QString::fromStdString("Оплата счетов:  " + Payer + ", № договора: " + VarToStr(DocumentFieldValue(W, DocField::DocNumder)) + " "));
   ShowFigures();
 }
 
 void TvkoBaseDocumentPaymentDialog::ShowFigures() {
-  const Variant Currency_ = DocumentFieldValue(DataFrame->GetDataSet(), "CurrencyId");
+  const Variant Currency_ = DocumentFieldValue(DataFrame->GetDataSet(), DocField::CurrencyId);
   eWalletTotal->setText(QString::fromStdString(MoneyText(Variant(FRemainder), Currency_, true)));
-  const Currency Credit = VarToCurrOrZero(DocumentFieldValue(DataFrame->GetDataSet(), "CreditBalance"));
+  const Currency Credit = VarToCurrOrZero(DocumentFieldValue(DataFrame->GetDataSet(), DocField::CreditBalance));
   const Currency Shown = FCreditLimit == Currency() ? Currency() : FRemainder >= Currency() ? Credit : Credit + FRemainder;
   eWalletCreditBalance->setText(QString::fromStdString(MoneyText(Variant(Shown), Currency_, true)));
 }
@@ -247,21 +247,21 @@ void TvkoBaseDocumentPaymentDialog::Refilter() { gvInvoices->DataController()->C
 
 bool TvkoBaseDocumentPaymentDialog::LocateInvoice(const Variant& Id) {
   TDataSet* D = dfVkc_basedocument->GetDataSet();
-  return D && D->Active() && (VarSameValues(DocumentFieldValue(D, "Id"), Id) || D->Locate(DocField::Id, Id, 0));
+  return D && D->Active() && (VarSameValues(DocumentFieldValue(D, DocField::Id), Id) || D->Locate(DocField::Id, Id, 0));
 }
 
 int32_t TvkoBaseDocumentPaymentDialog::InvoicePayState() {
   TDataSet* D = dfVkc_basedocument->GetDataSet();
-  if (VarIsEmptyValue(DocumentFieldValue(D, "Id"))) return 0;
-  const Currency Total = VarToCurrOrZero(DocumentFieldValue(D, "Total")), Paid = VarToCurrOrZero(DocumentFieldValue(D, "PrepayValue"));
+  if (VarIsEmptyValue(DocumentFieldValue(D, DocField::Id))) return 0;
+  const Currency Total = VarToCurrOrZero(DocumentFieldValue(D, DocField::Total)), Paid = VarToCurrOrZero(DocumentFieldValue(D, DocField::PrepayValue));
   return Paid >= Total ? 1 : Paid > Currency() ? 2 : 0;
 }
 
 bool TvkoBaseDocumentPaymentDialog::LockInvoiceOrderBook() {
-  const int64_t Book = VarToIntOrZero(DocumentFieldValue(dfVkc_basedocument->GetDataSet(), "OrderBookId"));
+  const int64_t Book = VarToIntOrZero(DocumentFieldValue(dfVkc_basedocument->GetDataSet(), DocField::OrderBookId));
   if (FLockedBooks.count(Book)) return true;
   if (!DataFrame->IsEditing() && !DataFrame->Edit()) return false;
-  const std::string Number = VarToStr(DocumentFieldValue(dfVkc_basedocument->GetDataSet(), "OrderBookNumber"));
+  const std::string Number = VarToStr(DocumentFieldValue(dfVkc_basedocument->GetDataSet(), DocField::OrderBookNumber));
   if (!DataFrame->RequestLockByKey(FormatNamedValueKey("vko_OrderBook", Variant(static_cast<long long>(Book))), true,
                                    "Заявка № " + Number, "", false, nullptr))
     return false;
@@ -306,8 +306,8 @@ bool TvkoBaseDocumentPaymentDialog::AddPayment(Currency Amount, bool Return) {
 
 void TvkoBaseDocumentPaymentDialog::PayInvoiceFromWallet() {
   TDataSet* D = dfVkc_basedocument->GetDataSet();
-  Currency Amount = VarToCurrOrZero(DocumentFieldValue(D, "Total")) - VarToCurrOrZero(DocumentFieldValue(D, "PrepayValue"));
-  const Currency Base = cbUseCredtLimiit->isChecked() ? FSpendable : VarToCurrOrZero(DocumentFieldValue(DataFrame->GetDataSet(), "Total"));
+  Currency Amount = VarToCurrOrZero(DocumentFieldValue(D, DocField::Total)) - VarToCurrOrZero(DocumentFieldValue(D, DocField::PrepayValue));
+  const Currency Base = cbUseCredtLimiit->isChecked() ? FSpendable : VarToCurrOrZero(DocumentFieldValue(DataFrame->GetDataSet(), DocField::Total));
   if (Base + FDistributed - Amount < Currency()) {
     Amount = Base + FDistributed;
     ShowWarning(SvkoNotEnoughMoney);
@@ -318,7 +318,7 @@ void TvkoBaseDocumentPaymentDialog::PayInvoiceFromWallet() {
 void TvkoBaseDocumentPaymentDialog::ReturnInvoicePayment() {
   TDataSet* D = dfVkc_basedocument->GetDataSet();
   auto* P = dynamic_cast<TpulCustomClientDataSet*>(dfVkc_payment->GetDataSet());
-  Currency Rest = VarToCurrOrZero(DocumentFieldValue(D, "PrepayValue"));
+  Currency Rest = VarToCurrOrZero(DocumentFieldValue(D, DocField::PrepayValue));
   if (P && P->Active()) {
     for (P->First(); !P->Eof(); P->Next()) {
       const int32_t Key = VarToIntOrZero(P->FieldByName(DocField::Id)->Value());
@@ -347,8 +347,8 @@ void TvkoBaseDocumentPaymentDialog::RecomputeInvoice() {
   TDataSet* D = dfVkc_basedocument->GetDataSet();
   auto* P = dynamic_cast<TpulCustomClientDataSet*>(dfVkc_payment->GetDataSet());
   if (!D || !P) return;
-  const Variant OldPaid = DocumentFieldValue(D, "PrepayValue");
-  int32_t State = VarToIntOrZero(DocumentFieldValue(D, "DocumentStatus"));
+  const Variant OldPaid = DocumentFieldValue(D, DocField::PrepayValue);
+  int32_t State = VarToIntOrZero(DocumentFieldValue(D, DocField::DocumentStatus));
   const int32_t Before = State;
   Variant Sum, Date, Text;
   BuildPaymentDocumentsText(*D, *P, State, Sum, Date, Text);
@@ -377,7 +377,7 @@ bool TvkoBaseDocumentPaymentDialog::Save() {
     // one meaning every screen gives call 302's answer, and the dialog stays open.
     ShowError(E.what());
     try {
-      const TvkoWalletFigures F = ReadWalletFigures(DocumentFieldValue(DataFrame->GetDataSet(), "Id"));
+      const TvkoWalletFigures F = ReadWalletFigures(DocumentFieldValue(DataFrame->GetDataSet(), DocField::Id));
       FRemainder = F.WalletBalance + FDistributed;
       FSpendable = F.WalletBalance + F.CreditBalance;
       ShowFigures();

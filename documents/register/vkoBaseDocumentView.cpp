@@ -39,6 +39,7 @@
 #include "orders/model/vkoOrderBookTexts.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "protocol/protDocuments.h"
+#include "protocol/protVkcCommon.h"
 #include "protocol/protSecurity.h"
 #include "runtime/pulClassRegistry.h"
 #include "runtime/pulFormat.h"
@@ -58,6 +59,7 @@
 #include "documents/invoices/vkoBaseDocumentEditBox.h"
 
 namespace DocField = protDocuments::Field;
+namespace LookupField = protVkcCommon::Field;
 
 namespace {
 
@@ -73,26 +75,26 @@ using vko_invoice_grids::ForEachLevel;
 
 // The provider's parameters in their declared order.
 const std::initializer_list<vko_invoice_grids::TViewParamDef> Params = {
-    {"Id", ftInteger},          {"Language", ftString},        {"DocNumbers", ftString},         {"OrderBookDocNumbers", ftString},
-    {"SPONumber", ftString},    {"DocDateBegin", ftDateTime},  {"DocDateEnd", ftDateTime},       {"OrgId", ftInteger},
-    {"JuridicalPersonId", ftInteger}, {"PartnerId", ftInteger}, {"PartnerJuridicalPersonId", ftInteger},
-    {"PersonName", ftString},   {"DocumentStatus", ftInteger}, {"PayRateFor", ftInteger},        {"PayRateTo", ftInteger},
-    {"Comment", ftString},      {"DirectionId", ftInteger},    {"RowCount", ftInteger},          {"EmployeeId", ftInteger},
-    {"DocType", ftInteger},     {"IncludeAvoided", ftBoolean}, {"PayDateBegin", ftDateTime},     {"PayDateEnd", ftDateTime},
-    {"OrderBookBeginDateBegin", ftDateTime}, {"OrderBookBeginDateEnd", ftDateTime},
-    {"PaymentSytemGuids", ftBlob}, {"PaymentSytemIds", ftBlob}, {"PayDocument", ftString}, {"TouragencyId", ftInteger},
-    {"TouragencyNetworkId", ftInteger}, {"PaymentsControlScheme", ftInteger}, {"CreatorGuid", ftString},
+    {DocField::Id, ftInteger},          {DocField::Language, ftString},        {DocField::DocNumbers, ftString},         {DocField::OrderBookDocNumbers, ftString},
+    {DocField::SPONumber, ftString},    {DocField::DocDateBegin, ftDateTime},  {DocField::DocDateEnd, ftDateTime},       {DocField::OrgId, ftInteger},
+    {DocField::JuridicalPersonId, ftInteger}, {DocField::PartnerId, ftInteger}, {DocField::PartnerJuridicalPersonId, ftInteger},
+    {DocField::PersonName, ftString},   {DocField::DocumentStatus, ftInteger}, {DocField::PayRateFor, ftInteger},        {DocField::PayRateTo, ftInteger},
+    {DocField::Comment, ftString},      {DocField::DirectionId, ftInteger},    {DocField::RowCount, ftInteger},          {DocField::EmployeeId, ftInteger},
+    {DocField::DocType, ftInteger},     {DocField::IncludeAvoided, ftBoolean}, {DocField::PayDateBegin, ftDateTime},     {DocField::PayDateEnd, ftDateTime},
+    {DocField::OrderBookBeginDateBegin, ftDateTime}, {DocField::OrderBookBeginDateEnd, ftDateTime},
+    {DocField::PaymentSytemGuids, ftBlob}, {DocField::PaymentSytemIds, ftBlob}, {DocField::PayDocument, ftString}, {DocField::TouragencyId, ftInteger},
+    {DocField::TouragencyNetworkId, ftInteger}, {DocField::PaymentsControlScheme, ftInteger}, {DocField::CreatorGuid, ftString},
 };
 
 // Main grid columns in their order.
 const std::pair<const char*, const char*> Columns[] = {
-    {"DocumentStatus", "Статус"},      {"DocNumber", "№ счета"},          {"DocDate", "Дата счета"},
-    {"OrderBookDocNumber", "№ заявки"}, {"CurrencyId", "Валюта"},          {"OrgId", "Продавец"},
-    {"JuridicalPersonId", "Юридическое лицо продавца"}, {"PartnerId", "Покупатель"},
-    {"PartnerJuridicalPersonId", "Юридическое лицо покупателя"}, {"PersonName", "Частный клиент"},
-    {"TransactionScheme", "Схема проводки"}, {"PaymentsControlScheme", "Схема учета"}, {"Total", "К оплате"},
-    {"PrepayValue", "Оплачено"},        {"PayRate", "Процент предоплаты"}, {"PayDate", "Дата оплаты"},
-    {"PayDocument", "Документы оплаты"}, {"Comment_multilanguage", "Примечание"},
+    {DocField::DocumentStatus, "Статус"},      {DocField::DocNumber, "№ счета"},          {DocField::DocDate, "Дата счета"},
+    {DocField::OrderBookDocNumber, "№ заявки"}, {DocField::CurrencyId, "Валюта"},          {DocField::OrgId, "Продавец"},
+    {DocField::JuridicalPersonId, "Юридическое лицо продавца"}, {DocField::PartnerId, "Покупатель"},
+    {DocField::PartnerJuridicalPersonId, "Юридическое лицо покупателя"}, {DocField::PersonName, "Частный клиент"},
+    {DocField::TransactionScheme, "Схема проводки"}, {DocField::PaymentsControlScheme, "Схема учета"}, {DocField::Total, "К оплате"},
+    {DocField::PrepayValue, "Оплачено"},        {"PayRate", "Процент предоплаты"}, {DocField::PayDate, "Дата оплаты"},
+    {DocField::PayDocument, "Документы оплаты"}, {DocField::Comment_multilanguage, "Примечание"},
 };
 
 std::string Money(const Variant& Amount, const Variant& CurrencyId) { return vko_invoice_grids::MoneyText(Amount, CurrencyId, false); }
@@ -122,7 +124,7 @@ TvkoBaseDocumentViewFrame::TvkoBaseDocumentViewFrame(QWidget* Owner) : TgarClien
   // Several invoices are printed at once.
   GridView->SetMultiSelect(true);
   // The computed fields of a row: the private client's name and the paid share.
-  for (const auto& [Name, Type, Size] : {std::tuple{"PersonName", ftString, 255}, std::tuple{"PayRate", ftFloat, 0}}) {
+  for (const auto& [Name, Type, Size] : {std::tuple{DocField::PersonName, ftString, 255}, std::tuple{"PayRate", ftFloat, 0}}) {
     std::unique_ptr<TField> F = CreateFieldOfType(Type, Size);
     F->SetFieldName(Name);
     F->SetFieldKind(fkInternalCalc);
@@ -137,10 +139,10 @@ TvkoBaseDocumentViewFrame::TvkoBaseDocumentViewFrame(QWidget* Owner) : TgarClien
   };
   D->BeforeOpen = [this](TDataSet*) { SetViewParams(); };
   D->AfterOpen = [this](TDataSet*) { SetupGrid(); };
-  dfVko_basedocumentitem = vko_invoice_grids::AddDetailFrame(DataFrame.get(), "dfVko_basedocumentitem", "vko_BaseDocumentItem", "Строки счета");
+  dfVko_basedocumentitem = vko_invoice_grids::AddDetailFrame(DataFrame.get(), "dfVko_basedocumentitem", DocField::vko_BaseDocumentItem, "Строки счета");
   dfVkc_basedocumentitemext =
-      vko_invoice_grids::AddDetailFrame(dfVko_basedocumentitem, "dfVkc_basedocumentitemext", "vkc_BaseDocumentItemExt", "В том числе");
-  dfVkc_payment = vko_invoice_grids::AddDetailFrame(DataFrame.get(), "dfVkc_payment", "vkc_Payment", "Платежи");
+      vko_invoice_grids::AddDetailFrame(dfVko_basedocumentitem, "dfVkc_basedocumentitemext", DocField::vkc_BaseDocumentItemExt, "В том числе");
+  dfVkc_payment = vko_invoice_grids::AddDetailFrame(DataFrame.get(), "dfVkc_payment", DocField::vkc_Payment, "Платежи");
   for (TgarChildClientDataFrame* F : {dfVko_basedocumentitem, dfVkc_basedocumentitemext})
     F->SetAllowedActions(ActionBit(TpulDataFrameAction::daView));
 
@@ -149,8 +151,8 @@ TvkoBaseDocumentViewFrame::TvkoBaseDocumentViewFrame(QWidget* Owner) : TgarClien
     TgarGridColumn* C = GridView->AddColumn(Name);
     C->Caption = Caption;
     C->Width = std::max(90, int(QString::fromUtf8(Caption).size()) * 8 + 16);
-    C->Editing = std::string_view(Name) == "DocumentStatus" || std::string_view(Name) == "PayDate" ||
-                 std::string_view(Name) == "TransactionScheme" || std::string_view(Name) == "Comment_multilanguage";
+    C->Editing = std::string_view(Name) == DocField::DocumentStatus || std::string_view(Name) == DocField::PayDate ||
+                 std::string_view(Name) == DocField::TransactionScheme || std::string_view(Name) == DocField::Comment_multilanguage;
   }
   GridView->DataController()->ColumnByFieldName(DocField::DocNumber)->SortOrder = soAscending;
   GridView->DataController()->ColumnByFieldName(DocField::DocNumber)->SortIndex = 0;
@@ -162,10 +164,10 @@ TvkoBaseDocumentViewFrame::TvkoBaseDocumentViewFrame(QWidget* Owner) : TgarClien
                                                                                                  int R) {
     return PaymentsControlSchemeText(Cell(C, R, DocField::PaymentsControlScheme));
   };
-  for (const char* Named : {"TransactionScheme", "PaymentsControlScheme", "CurrencyId", "OrgId", "JuridicalPersonId", "PartnerId",
-                            "PartnerJuridicalPersonId"})
+  for (const char* Named : {DocField::TransactionScheme, DocField::PaymentsControlScheme, DocField::CurrencyId, DocField::OrgId, DocField::JuridicalPersonId, DocField::PartnerId,
+                            DocField::PartnerJuridicalPersonId})
     GridView->DataController()->ColumnByFieldName(Named)->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
-  for (const char* Wide : {"JuridicalPersonId", "PartnerJuridicalPersonId", "PayDocument", "Comment_multilanguage"})
+  for (const char* Wide : {DocField::JuridicalPersonId, DocField::PartnerJuridicalPersonId, DocField::PayDocument, DocField::Comment_multilanguage})
     GridView->DataController()->ColumnByFieldName(Wide)->Width = 230;
   GridView->DataController()->ColumnByFieldName(DocField::PaymentsControlScheme)->Width = 150;
   // The status shows its caption: aligned as a text.
@@ -173,7 +175,7 @@ TvkoBaseDocumentViewFrame::TvkoBaseDocumentViewFrame(QWidget* Owner) : TgarClien
   GridView->DataController()->ColumnByFieldName(DocField::DocumentStatus)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
     return DocumentStatusCaption(VarToIntOrZero(Cell(C, R, DocField::DocumentStatus)));
   };
-  for (const char* F : {"Total", "PrepayValue"})
+  for (const char* F : {DocField::Total, DocField::PrepayValue})
     GridView->DataController()->ColumnByFieldName(F)->OnGetDisplayText = [F](const TgarGridDBDataController* C, int R) {
       return Money(Cell(C, R, F), Cell(C, R, DocField::CurrencyId));
     };
@@ -190,10 +192,10 @@ TvkoBaseDocumentViewFrame::TvkoBaseDocumentViewFrame(QWidget* Owner) : TgarClien
     const char* Field;
     const char* Lookup;
   };
-  for (const TLookupColumn& L : {TLookupColumn{"CurrencyId", "cdsCurrencyLookup"}, TLookupColumn{"OrgId", "cdsOrgLookup"},
-                                 TLookupColumn{"JuridicalPersonId", "cdsJuridicalPersonLookup"},
-                                 TLookupColumn{"PartnerId", "cdsPartnerLookup"},
-                                 TLookupColumn{"PartnerJuridicalPersonId", "cdsJuridicalPersonLookup"}})
+  for (const TLookupColumn& L : {TLookupColumn{DocField::CurrencyId, "cdsCurrencyLookup"}, TLookupColumn{DocField::OrgId, "cdsOrgLookup"},
+                                 TLookupColumn{DocField::JuridicalPersonId, "cdsJuridicalPersonLookup"},
+                                 TLookupColumn{DocField::PartnerId, "cdsPartnerLookup"},
+                                 TLookupColumn{DocField::PartnerJuridicalPersonId, "cdsJuridicalPersonLookup"}})
     GridView->DataController()->ColumnByFieldName(L.Field)->OnGetDisplayText = [L](const TgarGridDBDataController* C, int R) {
       return ReferenceNameOf(L.Lookup, Cell(C, R, L.Field));
     };
@@ -225,7 +227,7 @@ TvkoBaseDocumentViewFrame::TvkoBaseDocumentViewFrame(QWidget* Owner) : TgarClien
     FNewPaymentApplied = false;
     // Saved payments take the keys the server gave them, and the invoice what it computed.
     if (std::exchange(FPaymentsChanged, false)) {
-      const Variant Key = DocumentFieldValue(DataSet(), "ID");
+      const Variant Key = DocumentFieldValue(DataSet(), DocField::ID);
       QTimer::singleShot(0, this, [this, Key] {
         if (DataFrame->IsEditing()) return;
         DataFrame->Refresh();
@@ -255,14 +257,14 @@ TvkoBaseDocumentViewFrame::TvkoBaseDocumentViewFrame(QWidget* Owner) : TgarClien
     const bool Visible = GetApplicationEnvironmentKind() == 0 && HasVkoReferenceBookPrivilege("asoBaseDocumentManuallyChangePayment", 1);
     aAvoidBaseDocument->setVisible(Visible);
     aAvoidBaseDocument->setEnabled(Visible && ViewPageActive() && DataSet()->Active() && !DataSet()->IsEmpty() &&
-                                   VarToIntOrZero(DocumentFieldValue(DataSet(), "DocumentStatus")) != 6);
+                                   VarToIntOrZero(DocumentFieldValue(DataSet(), DocField::DocumentStatus)) != 6);
   };
   aAvoidBaseDocument->OnExecute = [this](QObject*) { AvoidFocusedInvoice(); };
   aInvoicePayment = new TpulAction(alView);
   aInvoicePayment->setObjectName("aInvoicePayment");
   aInvoicePayment->setText("Оплатить счета");
   aInvoicePayment->OnUpdate = [this](QObject*) {
-    aInvoicePayment->setEnabled(CanChangePayments() && !VarIsEmptyValue(DocumentFieldValue(DataSet(), "WalletId")) &&
+    aInvoicePayment->setEnabled(CanChangePayments() && !VarIsEmptyValue(DocumentFieldValue(DataSet(), DocField::WalletId)) &&
                                 static_cast<bool>(PayInvoicesHook()));
   };
   aInvoicePayment->OnExecute = [this](QObject*) { PayInvoices(); };
@@ -319,9 +321,9 @@ void TvkoBaseDocumentViewFrame::BuildParamPage() {
   });
   if (auto* DB = dynamic_cast<IgarDBEditor*>(vkcPartnerContractBox->ePartnerId)) {
     DB->GetDataBinding()->SetDataSource(DataFrameParamsDataSource);
-    DB->GetDataBinding()->SetDataField("PartnerId");
+    DB->GetDataBinding()->SetDataField(DocField::PartnerId);
   }
-  FEditors["PartnerId"] = vkcPartnerContractBox->ePartnerId;
+  FEditors[DocField::PartnerId] = vkcPartnerContractBox->ePartnerId;
   // The box keeps the list; its caption and editor stand in the page's rows.
   vkcPartnerContractBox->hide();
   G->addWidget(vkcPartnerContractBox->lPartnerId, Row, 0);
@@ -330,7 +332,7 @@ void TvkoBaseDocumentViewFrame::BuildParamPage() {
   vkcPartnerContractBox->ePartnerId->OnEditValueChanged = [this](TgarCustomEdit*) {
     TDataSet* P = DataFrameParams();
     if (!P || !P->Active() || (P->State() != dsEdit && P->State() != dsInsert)) return;
-    P->FieldByName("PartnerJuridicalPersonId")->Clear();
+    P->FieldByName(DocField::PartnerJuridicalPersonId)->Clear();
     ClosePartnerJuridicalPersons();
   };
   FPartnerJuridicalPersons = std::make_unique<TpulClientDataSet>();
@@ -341,33 +343,33 @@ void TvkoBaseDocumentViewFrame::BuildParamPage() {
     TgarLookupComboBoxProperties* L = ePartnerjuridicalpersonid->GetProperties();
     if (TgarClientDataSource* All = JuridicalPersonLookup()) L->SetListSource(All->DataSource());
     L->SetDropDownListSource(FPartnerJuridicalPersonSource.get());
-    L->SetKeyFieldNames("Id");
-    L->SetListFieldNames("Name");
+    L->SetKeyFieldNames(LookupField::Id);
+    L->SetListFieldNames(LookupField::Name);
   }
   ePartnerjuridicalpersonid->OnInitPopup = [this](TgarCustomDropDownEdit*) { cdsPartnerJuridicalPersonClone(); };
-  Add("PartnerJuridicalPersonId", "Юр. лицо покупателя:", ePartnerjuridicalpersonid);
+  Add(DocField::PartnerJuridicalPersonId, "Юр. лицо покупателя:", ePartnerjuridicalpersonid);
   ePartnerjuridicalpersonid->setObjectName("ePartnerjuridicalpersonid");
   lPartnerJuridicalPersonId = qobject_cast<QLabel*>(G->itemAtPosition(Row - 1, 0)->widget());
-  Add("DocNumbers", "№ счета:", new TgarDBTextEdit(Page));
-  Add("OrderBookDocNumbers", "№ заявки:", new TgarDBTextEdit(Page));
-  Add("DocDateBegin", "Дата счета с:", new TgarDBDateEdit(Page));
-  Add("DocDateEnd", "по:", new TgarDBDateEdit(Page));
-  Add("PayDateBegin", "Дата оплаты с:", new TgarDBDateEdit(Page));
-  Add("PayDateEnd", "по:", new TgarDBDateEdit(Page));
-  Add("OrderBookBeginDateBegin", "Дата начала заявки с:", new TgarDBDateEdit(Page));
-  Add("OrderBookBeginDateEnd", "по:", new TgarDBDateEdit(Page));
+  Add(DocField::DocNumbers, "№ счета:", new TgarDBTextEdit(Page));
+  Add(DocField::OrderBookDocNumbers, "№ заявки:", new TgarDBTextEdit(Page));
+  Add(DocField::DocDateBegin, "Дата счета с:", new TgarDBDateEdit(Page));
+  Add(DocField::DocDateEnd, "по:", new TgarDBDateEdit(Page));
+  Add(DocField::PayDateBegin, "Дата оплаты с:", new TgarDBDateEdit(Page));
+  Add(DocField::PayDateEnd, "по:", new TgarDBDateEdit(Page));
+  Add(DocField::OrderBookBeginDateBegin, "Дата начала заявки с:", new TgarDBDateEdit(Page));
+  Add(DocField::OrderBookBeginDateEnd, "по:", new TgarDBDateEdit(Page));
   auto* Status = new TgarDBImageComboBox(Page);
   Status->GetProperties()->Items().push_back({Variant(0), "(Все)", -1});
   // Statuses 1 and 6 are not offered.
   for (int32_t S : {2, 3, 5, 7, 8, 9}) Status->GetProperties()->Items().push_back({Variant(1 << S), DocumentStatusCaption(S), -1});
-  Add("DocumentStatus", "Статус:", Status);
+  Add(DocField::DocumentStatus, "Статус:", Status);
   auto* Avoided = new TgarDBCheckBox(Page);
   Avoided->GetProperties()->SetCaption("Включая аннулированные");
-  Add("IncludeAvoided", "", Avoided);
-  Add("PersonName", "Частный клиент:", new TgarDBTextEdit(Page));
-  Add("Comment", "Примечание содержит:", new TgarDBTextEdit(Page));
-  Add("PayDocument", "Платежный документ:", new TgarDBTextEdit(Page));
-  for (const auto& [Name, Caption] : {std::pair{"PayRateFor", "Процент предоплаты от:"}, std::pair{"PayRateTo", "до:"}}) {
+  Add(DocField::IncludeAvoided, "", Avoided);
+  Add(DocField::PersonName, "Частный клиент:", new TgarDBTextEdit(Page));
+  Add(DocField::Comment, "Примечание содержит:", new TgarDBTextEdit(Page));
+  Add(DocField::PayDocument, "Платежный документ:", new TgarDBTextEdit(Page));
+  for (const auto& [Name, Caption] : {std::pair{DocField::PayRateFor, "Процент предоплаты от:"}, std::pair{DocField::PayRateTo, "до:"}}) {
     auto* E = new TgarDBSpinEdit(Page);
     E->GetProperties()->SetMinValue(0);
     E->GetProperties()->SetMaxValue(100);
@@ -376,7 +378,7 @@ void TvkoBaseDocumentViewFrame::BuildParamPage() {
   auto* Rows = new TgarDBSpinEdit(Page);
   Rows->GetProperties()->SetMinValue(1);
   Rows->GetProperties()->SetMaxValue(10000);
-  Add("RowCount", "Количество записей:", Rows);
+  Add(DocField::RowCount, "Количество записей:", Rows);
   G->setColumnStretch(1, 1);
   G->setRowStretch(Row, 1);
 }
@@ -396,8 +398,8 @@ void TvkoBaseDocumentViewFrame::ClosePartnerJuridicalPersons() {
   FPartnerJuridicalPersons->SetFiltered(true);
   FPartnerJuridicalPersons->SetOnFilterRecord([this](TDataSet* D, bool& Accept) {
     TDataSet* P = DataFrameParams();
-    const Variant Partner = P && P->Active() ? P->FieldByName("PartnerId")->Value() : Variant::Null();
-    Accept = JuridicalPersonListed(Partner, VarToIntOrZero(D->FieldByName("Id")->Value()));
+    const Variant Partner = P && P->Active() ? P->FieldByName(DocField::PartnerId)->Value() : Variant::Null();
+    Accept = JuridicalPersonListed(Partner, VarToIntOrZero(D->FieldByName(DocField::Id)->Value()));
   });
 }
 
@@ -405,7 +407,7 @@ void TvkoBaseDocumentViewFrame::PartnerFilter(TDataSet* Partner, bool& Accept) {
   TvkcCommonData* Common = vkcCommonData();
   if (!Common) return;
   Accept = Common->PartnerContracts().HasContractOfType(
-      VarToIntOrZero(Partner->FieldByName("Id")->Value()), VkcContractTypeSet({vkcContractTouragency, vkcContractCorporativeClient}), 0);
+      VarToIntOrZero(Partner->FieldByName(DocField::Id)->Value()), VkcContractTypeSet({vkcContractTouragency, vkcContractCorporativeClient}), 0);
 }
 
 bool TvkoBaseDocumentViewFrame::JuridicalPersonListed(const Variant& PartnerId, int32_t JuridicalPersonId) {
@@ -416,8 +418,8 @@ bool TvkoBaseDocumentViewFrame::JuridicalPersonListed(const Variant& PartnerId, 
 
 void TvkoBaseDocumentViewFrame::ParamsValidate(bool& Valid) {
   TDataSet* P = DataFrameParams();
-  for (const char* N : {"DocNumbers", "OrderBookDocNumbers", "DocDateBegin", "DocDateEnd", "PayDateBegin", "PayDateEnd",
-                        "OrderBookBeginDateBegin", "OrderBookBeginDateEnd"})
+  for (const char* N : {DocField::DocNumbers, DocField::OrderBookDocNumbers, DocField::DocDateBegin, DocField::DocDateEnd, DocField::PayDateBegin, DocField::PayDateEnd,
+                        DocField::OrderBookBeginDateBegin, DocField::OrderBookBeginDateEnd})
     if (TField* F = P->FindField(N); F && !F->IsNull() && !Trim(F->AsString()).empty()) return;
   ShowWarning("Выберите даты");
   Valid = false;
@@ -453,12 +455,12 @@ void TvkoBaseDocumentViewFrame::SetupGrid() {
 
 bool TvkoBaseDocumentViewFrame::CanChangePayments() {
   return DataSet()->Active() && !DataSet()->IsEmpty() && HasVkoReferenceBookPrivilege("asoClientPayment", 1) &&
-         VarToIntOrZero(DocumentFieldValue(DataSet(), "DocumentStatus")) != 1;
+         VarToIntOrZero(DocumentFieldValue(DataSet(), DocField::DocumentStatus)) != 1;
 }
 
 bool TvkoBaseDocumentViewFrame::CanChangeStatus() {
   return HasVkoReferenceBookPrivilege("asoBaseDocumentManuallyChangePayment", 1) &&
-         VarToIntOrZero(DocumentFieldValue(DataSet(), "DocumentStatus")) != 6;
+         VarToIntOrZero(DocumentFieldValue(DataSet(), DocField::DocumentStatus)) != 6;
 }
 
 std::vector<int32_t> TvkoBaseDocumentViewFrame::OfferedStatuses() {
@@ -467,7 +469,7 @@ std::vector<int32_t> TvkoBaseDocumentViewFrame::OfferedStatuses() {
     for (P->First(); !P->Eof() && !Fixed; P->Next())
       Fixed = VarToBoolOrFalse(P->FieldByName(DocField::Fixed)->Value()) && P->FieldByName(DocField::AvoidanceDateTime)->IsNull();
   }
-  return OfferedInvoiceStatuses(true, DocumentFieldValue(DataSet(), "PrepayValue"), Fixed);
+  return OfferedInvoiceStatuses(true, DocumentFieldValue(DataSet(), DocField::PrepayValue), Fixed);
 }
 
 void OpenOrderBookEditor(IgarParentContext* Context, const Variant& Id, std::function<void(TgarEditFrame*)> Init) {
@@ -503,32 +505,32 @@ void TvkoBaseDocumentViewFrame::OpenFocusedInvoice() {
   if (!D->Active() || D->IsEmpty()) return;
   TDataSet* P = dfVkc_payment->GetDataSet();
   // A payment moved here from another invoice shows that invoice.
-  const Variant Transferred = DocumentFieldValue(P, "TransferBaseDocumentId");
+  const Variant Transferred = DocumentFieldValue(P, DocField::TransferBaseDocumentId);
   const bool PaymentView = Grid->FocusedView() && Grid->FocusedView() != GridView;
-  const Variant Invoice = PaymentView && !VarIsEmptyValue(Transferred) ? Transferred : DocumentFieldValue(D, "ID");
+  const Variant Invoice = PaymentView && !VarIsEmptyValue(Transferred) ? Transferred : DocumentFieldValue(D, DocField::ID);
   // The payment to show: the moved one in its first invoice, else the focused one itself.
   const Variant Payment = !PaymentView                          ? Variant(0)
-                          : !VarIsEmptyValue(Transferred)        ? DocumentFieldValue(P, "TransferPaymentId")
+                          : !VarIsEmptyValue(Transferred)        ? DocumentFieldValue(P, DocField::TransferPaymentId)
                                                                  : DocumentFieldValue(P, DocField::Id);
-  const Variant StatusOfTransfer = DocumentFieldValue(P, "TransferDocumentStatus");
-  const int32_t Status = VarToIntOrZero(PaymentView && !VarIsEmptyValue(StatusOfTransfer) ? StatusOfTransfer : DocumentFieldValue(D, "DocumentStatus"));
-  const Variant Book = PaymentView && !VarIsEmptyValue(DocumentFieldValue(P, "TransferOrderbookId")) ? DocumentFieldValue(P, "TransferOrderbookId")
-                                                                                           : DocumentFieldValue(D, "OrderBookId");
+  const Variant StatusOfTransfer = DocumentFieldValue(P, DocField::TransferDocumentStatus);
+  const int32_t Status = VarToIntOrZero(PaymentView && !VarIsEmptyValue(StatusOfTransfer) ? StatusOfTransfer : DocumentFieldValue(D, DocField::DocumentStatus));
+  const Variant Book = PaymentView && !VarIsEmptyValue(DocumentFieldValue(P, DocField::TransferOrderbookId)) ? DocumentFieldValue(P, DocField::TransferOrderbookId)
+                                                                                           : DocumentFieldValue(D, DocField::OrderBookId);
   OpenOrderBook(Book, ShowInvoiceOnOpen(Invoice, Payment, Status == 6));
 }
 
 bool TvkoBaseDocumentViewFrame::OpenTransferredPayment() {
   TDataSet* P = Payments();
-  if (!P || !P->Active() || P->IsEmpty() || !VarToBoolOrFalse(DocumentFieldValue(P, "IsTransferred"))) return false;
-  if (IsWalletPaymentSystem(DocumentFieldValue(P, "PaymentSystemGuid"))) {
-    OpenCustomerPayments(DocumentFieldValue(DataSet(), "WalletId"), DocumentFieldValue(P, "TransferPaymentId"),
-                         DocumentFieldValue(P, "CreationTime"));
+  if (!P || !P->Active() || P->IsEmpty() || !VarToBoolOrFalse(DocumentFieldValue(P, DocField::IsTransferred))) return false;
+  if (IsWalletPaymentSystem(DocumentFieldValue(P, DocField::PaymentSystemGuid))) {
+    OpenCustomerPayments(DocumentFieldValue(DataSet(), DocField::WalletId), DocumentFieldValue(P, DocField::TransferPaymentId),
+                         DocumentFieldValue(P, DocField::CreationTime));
     return true;
   }
-  if (VarIsEmptyValue(DocumentFieldValue(P, "TransferOrderbookId"))) return false;
-  OpenOrderBook(DocumentFieldValue(P, "TransferOrderbookId"),
-                ShowInvoiceOnOpen(DocumentFieldValue(P, "TransferBaseDocumentId"), DocumentFieldValue(P, "TransferPaymentId"),
-                                  VarToIntOrZero(DocumentFieldValue(P, "TransferDocumentStatus")) == 6));
+  if (VarIsEmptyValue(DocumentFieldValue(P, DocField::TransferOrderbookId))) return false;
+  OpenOrderBook(DocumentFieldValue(P, DocField::TransferOrderbookId),
+                ShowInvoiceOnOpen(DocumentFieldValue(P, DocField::TransferBaseDocumentId), DocumentFieldValue(P, DocField::TransferPaymentId),
+                                  VarToIntOrZero(DocumentFieldValue(P, DocField::TransferDocumentStatus)) == 6));
   return true;
 }
 
@@ -542,7 +544,7 @@ bool TvkoBaseDocumentViewFrame::GroupPrintEnabled(int32_t Mode) {
   if (!DataSet()->Active()) return false;
   // Agent reports are of agencies: a single invoice of a private or corporate client has none.
   return GridView->SelectedRowCount() > 1 ||
-         (VarIsEmptyValue(DocumentFieldValue(DataSet(), "PersonId")) && VarIsEmptyValue(DocumentFieldValue(DataSet(), "CorporativeClientId")));
+         (VarIsEmptyValue(DocumentFieldValue(DataSet(), DocField::PersonId)) && VarIsEmptyValue(DocumentFieldValue(DataSet(), DocField::CorporativeClientId)));
 }
 
 void TvkoBaseDocumentViewFrame::GroupPrint(int32_t Mode) {
@@ -552,8 +554,8 @@ void TvkoBaseDocumentViewFrame::GroupPrint(int32_t Mode) {
 
 void TvkoBaseDocumentViewFrame::AvoidFocusedInvoice() {
   TDataSet* D = DataSet();
-  if (VarIsEmptyValue(DocumentFieldValue(D, "ID"))) return;
-  if (!ConfirmWarning("Вы действительно хотите аннулировать счет покупателю №" + VarToStr(DocumentFieldValue(D, "DocNumber")) + "?", -1, -1,
+  if (VarIsEmptyValue(DocumentFieldValue(D, DocField::ID))) return;
+  if (!ConfirmWarning("Вы действительно хотите аннулировать счет покупателю №" + VarToStr(DocumentFieldValue(D, DocField::DocNumber)) + "?", -1, -1,
                       mbCancel))
     return;
   DataFrame->Cancel();
@@ -566,7 +568,7 @@ void TvkoBaseDocumentViewFrame::PayInvoices() {
   if (DataFrame->IsEditing() && !DataFrame->Apply()) return;
   const auto& Hook = PayInvoicesHook();
   if (!Hook) return;
-  if (Hook(this, DocumentFieldValue(DataSet(), "WalletId"), Variant::Null(), CanChangePayments(),
+  if (Hook(this, DocumentFieldValue(DataSet(), DocField::WalletId), Variant::Null(), CanChangePayments(),
            HasVkoReferenceBookPrivilege("asoBaseDocumentManuallyChangePayment", 1), HasVkoReferenceBookPrivilege("asoPaymentLock", 1),
            HasVkoReferenceBookPrivilege("asoPaymentFixed", 1)))
     DataFrame->Refresh();
@@ -589,8 +591,8 @@ TDataSet* TvkoBaseDocumentViewFrame::Payments() const { return dfVkc_payment ? d
 bool TvkoBaseDocumentViewFrame::PaymentCellEditable(const std::string& Field) {
   auto* P = dynamic_cast<TpulCustomClientDataSet*>(Payments());
   if (!P || !P->Active() || P->IsEmpty()) return false;
-  return ::PaymentCellEditable(Field, IsRecordInserted(*P), !DocumentFieldValue(P, "AvoidanceDateTime").IsNull(),
-                               IsManualPaymentSystem(DocumentFieldValue(P, "PaymentSystemGuid")), VarToBoolOrFalse(DocumentFieldValue(P, "Fixed")),
+  return ::PaymentCellEditable(Field, IsRecordInserted(*P), !DocumentFieldValue(P, DocField::AvoidanceDateTime).IsNull(),
+                               IsManualPaymentSystem(DocumentFieldValue(P, DocField::PaymentSystemGuid)), VarToBoolOrFalse(DocumentFieldValue(P, DocField::Fixed)),
                                CanFixPayment(), CanLockPayment());
 }
 
@@ -605,7 +607,7 @@ void TvkoBaseDocumentViewFrame::SetupPayments() {
     InitNewPayment(*P, protDocuments::ManualPaymentSystemGuid);
   };
   dfVkc_payment->OnApply = [](TpulCustomDataFrame*, TDataSet* P, bool& Allow) {
-    CheckPaymentFilled(*P, {{"PaymentSystemGuid", "Платежная система"}, {"PayDate", "Дата платежа"}, {"PayAmount", "Сумма платежа"}});
+    CheckPaymentFilled(*P, {{DocField::PaymentSystemGuid, "Платежная система"}, {DocField::PayDate, "Дата платежа"}, {DocField::PayAmount, "Сумма платежа"}});
     Allow = true;
   };
   dfVkc_payment->OnApplied = [this](TpulCustomDataFrame*, TDataSet*) { PaymentApplied(); };
@@ -621,7 +623,7 @@ void TvkoBaseDocumentViewFrame::SetupPayments() {
   aAddWalletPayment->setObjectName("aAddWalletPayment");
   aAddWalletPayment->setText("Добавить платеж из кошелька");
   aAddWalletPayment->OnUpdate = [this](QObject*) {
-    aAddWalletPayment->setEnabled(CanChangePayments() && PaymentLevelFocused() && !VarIsEmptyValue(DocumentFieldValue(DataSet(), "WalletId")));
+    aAddWalletPayment->setEnabled(CanChangePayments() && PaymentLevelFocused() && !VarIsEmptyValue(DocumentFieldValue(DataSet(), DocField::WalletId)));
   };
   aAddWalletPayment->OnExecute = [this](QObject*) { AddWalletPayment(); };
   aBackWalletPayment = new TpulAction(alView);
@@ -630,8 +632,8 @@ void TvkoBaseDocumentViewFrame::SetupPayments() {
   aBackWalletPayment->OnUpdate = [this](QObject*) {
     TDataSet* P = Payments();
     aBackWalletPayment->setEnabled(CanChangePayments() && PaymentLevelFocused() && P && P->Active() && !P->IsEmpty() &&
-                                   IsWalletPaymentSystem(DocumentFieldValue(P, "PaymentSystemGuid")) &&
-                                   VarToCurrOrZero(DocumentFieldValue(P, "PayAmount")) > Currency());
+                                   IsWalletPaymentSystem(DocumentFieldValue(P, DocField::PaymentSystemGuid)) &&
+                                   VarToCurrOrZero(DocumentFieldValue(P, DocField::PayAmount)) > Currency());
   };
   aBackWalletPayment->OnExecute = [this](QObject*) { ReturnWalletPayment(); };
   aAvoidPayment = new TpulAction(alView);
@@ -641,8 +643,8 @@ void TvkoBaseDocumentViewFrame::SetupPayments() {
     TDataSet* P = Payments();
     bool Enabled = CanAvoidPayment() && PaymentLevelFocused() && P && P->Active() && !P->IsEmpty();
     // Cancelled, fixed and locked payments are not cancelled.
-    Enabled = Enabled && CanAvoidFocusedPayment() && DocumentFieldValue(P, "AvoidanceDateTime").IsNull() &&
-              !VarToBoolOrFalse(DocumentFieldValue(P, "Fixed")) && !VarToBoolOrFalse(DocumentFieldValue(P, "Locked"));
+    Enabled = Enabled && CanAvoidFocusedPayment() && DocumentFieldValue(P, DocField::AvoidanceDateTime).IsNull() &&
+              !VarToBoolOrFalse(DocumentFieldValue(P, DocField::Fixed)) && !VarToBoolOrFalse(DocumentFieldValue(P, DocField::Locked));
     aAvoidPayment->setEnabled(Enabled);
   };
   aAvoidPayment->OnExecute = [this](QObject*) { AvoidPayment(); };
@@ -667,7 +669,7 @@ void TvkoBaseDocumentViewFrame::SetupPaymentView() {
       L->View()->SyncHeader();
     } else if (L->DataFrame() == dfVkc_payment) {
       L->View()->DataController()->ClearColumns();
-      vko_invoice_grids::AddPaymentColumns(L->View(), [this] { return DocumentFieldValue(DataSet(), "CurrencyId"); });
+      vko_invoice_grids::AddPaymentColumns(L->View(), [this] { return DocumentFieldValue(DataSet(), DocField::CurrencyId); });
       // A double click on a transferred payment follows it to where its money came from.
       L->OnShowDocument = [this](QObject*, TgarApplicationDocument*, TgarCustomDataFrame*, bool, bool& Handled) {
         Handled = OpenTransferredPayment();
@@ -692,10 +694,10 @@ void TvkoBaseDocumentViewFrame::SetupPaymentColumns() {
           Col->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
           Col->OnGetDisplayText = [](const TgarGridDBDataController* D, int R) { return ReferenceNameOf("cdsTaxSchemeLookup", Cell(D, R, DocField::TaxSchemeId)); };
         }
-        for (const char* Money : {"Cost", "Worth", "Discount", "Commission", "TaxSum", "Total", "BackPaySum"})
+        for (const char* Money : {DocField::Cost, DocField::Worth, DocField::Discount, DocField::Commission, DocField::TaxSum, DocField::Total, DocField::BackPaySum})
           if (TgarGridColumn* Col = C->ColumnByFieldName(Money))
             Col->OnGetDisplayText = [this, Money](const TgarGridDBDataController* D, int R) {
-              return ::Money(Cell(D, R, Money), DocumentFieldValue(DataSet(), "CurrencyId"));
+              return ::Money(Cell(D, R, Money), DocumentFieldValue(DataSet(), DocField::CurrencyId));
             };
         if (TgarGridColumn* Col = C->ColumnByFieldName(DocField::OnArrivalPayment))
           Col->OnGetDisplayText = [](const TgarGridDBDataController* D, int R) {
@@ -707,7 +709,7 @@ void TvkoBaseDocumentViewFrame::SetupPaymentColumns() {
   if (!V) return;
   TgarGridDBDataController* C = V->DataController();
   // A cell opens for editing only where the payment's rules let it; a saved payment keeps most.
-  for (const char* Edited : {"PayDocument", "PayDate", "PayAmount", "CommissionSum", "Fixed", "Locked", "Comment_multilanguage"})
+  for (const char* Edited : {DocField::PayDocument, DocField::PayDate, DocField::PayAmount, DocField::CommissionSum, DocField::Fixed, DocField::Locked, DocField::Comment_multilanguage})
     if (TgarGridColumn* Col = C->ColumnByFieldName(Edited)) Col->Editing = true;
   V->OnInitEdit = [this](TgarGridDBTableView*, const TgarGridColumn* Column, TgarCustomEdit* Edit, int) {
     if (Column && Edit && !PaymentCellEditable(Column->FieldName)) Edit->Properties()->SetReadOnly(true);
@@ -720,7 +722,7 @@ void TvkoBaseDocumentViewFrame::PaymentApplied() {
   if (!D || !P) return;
   if (IsRecordInserted(*P)) FNewPaymentApplied = true;
   FPaymentsChanged = true;
-  int32_t State = VarToIntOrZero(DocumentFieldValue(D, "DocumentStatus"));
+  int32_t State = VarToIntOrZero(DocumentFieldValue(D, DocField::DocumentStatus));
   // The status the invoice had before this edit (a held invoice stays held).
   const Variant Old = D->FieldByName(DocField::DocumentStatus)->OldValue();
   const int32_t Before = VarIsEmptyValue(Old) ? State : VarToIntOrZero(Old);
@@ -742,22 +744,22 @@ void TvkoBaseDocumentViewFrame::NewPayment() {
 void TvkoBaseDocumentViewFrame::AddWalletPayment() {
   if (dfVkc_payment->IsEditing() && !dfVkc_payment->Apply()) return;
   if (!DataFrame->IsEditing() && !DataFrame->Edit()) return;
-  const Currency Wanted = VarToCurrOrZero(DocumentFieldValue(DataSet(), "Total")) - VarToCurrOrZero(DocumentFieldValue(DataSet(), "PrepayValue"));
-  ExecuteWalletPaymentAddDialog(this, DocumentFieldValue(DataSet(), "WalletId"), Wanted, dfVkc_payment);
+  const Currency Wanted = VarToCurrOrZero(DocumentFieldValue(DataSet(), DocField::Total)) - VarToCurrOrZero(DocumentFieldValue(DataSet(), DocField::PrepayValue));
+  ExecuteWalletPaymentAddDialog(this, DocumentFieldValue(DataSet(), DocField::WalletId), Wanted, dfVkc_payment);
 }
 
 void TvkoBaseDocumentViewFrame::ReturnWalletPayment() {
   TDataSet* P = Payments();
   if (!P) return;
   if (dfVkc_payment->IsEditing() && !dfVkc_payment->Apply()) return;
-  if (VarToBoolOrFalse(DocumentFieldValue(P, "Locked"))) {
+  if (VarToBoolOrFalse(DocumentFieldValue(P, DocField::Locked))) {
     ShowWarning("Нельзя вернуть заблокированный платеж");
     return;
   }
-  const Currency Amount = VarToCurrOrZero(DocumentFieldValue(P, "PayAmount"));
+  const Currency Amount = VarToCurrOrZero(DocumentFieldValue(P, DocField::PayAmount));
   if (!DataFrame->IsEditing() && !DataFrame->Edit()) return;
   if (!dfVkc_payment->New()) return;
-  FillWalletReturn(*P, Amount, DocumentFieldValue(DataSet(), "WalletId"));
+  FillWalletReturn(*P, Amount, DocumentFieldValue(DataSet(), DocField::WalletId));
   dfVkc_payment->Apply();
 }
 

@@ -32,6 +32,7 @@
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "protocol/protDocuments.h"
+#include "protocol/protVkcCommon.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulFormat.h"
 #include "runtime/pulMultiLanguage.h"
@@ -44,6 +45,7 @@
 #include "documents/invoices/vkoInvoiceGrids.h"
 
 namespace DocField = protDocuments::Field;
+namespace LookupField = protVkcCommon::Field;
 
 namespace {
 
@@ -57,8 +59,8 @@ TvkoCustomerPaymentViewFrame::TvkoCustomerPaymentViewFrame(QWidget* Owner) : Tga
   resize(1000, 600);
   TgarFrameClientDataset* D = DataSet();
   D->SetProviderName(protDocuments::vko_CustomerPayment_View.Name);
-  vko_invoice_grids::CreateViewParams(D->Params(), {{"WalletId", ftInteger}, {"PartnerId", ftInteger}, {"DateBegin", ftDateTime},
-                                                    {"DateEnd", ftDateTime}, {"IncludeAvoided", ftBoolean}, {"CustomerType", ftInteger}});
+  vko_invoice_grids::CreateViewParams(D->Params(), {{DocField::WalletId, ftInteger}, {DocField::PartnerId, ftInteger}, {DocField::DateBegin, ftDateTime},
+                                                    {DocField::DateEnd, ftDateTime}, {DocField::IncludeAvoided, ftBoolean}, {DocField::CustomerType, ftInteger}});
   D->Params().ParamByName(DocField::IncludeAvoided).SetValue(Variant(false));
   D->Params().ParamByName(DocField::CustomerType).SetValue(Variant(1));
   DataFrame->SetCaption("Платежи клиентов");
@@ -69,16 +71,16 @@ TvkoCustomerPaymentViewFrame::TvkoCustomerPaymentViewFrame(QWidget* Owner) : Tga
       Actions = Actions | ActionBit(TpulDataFrameAction::daEdit) | ActionBit(TpulDataFrameAction::daNew);
   };
   for (const auto& [Field, Caption, Width] :
-       {std::tuple{"OrderBookNumber", "№ заявки", 80}, {"InvoiceNumber", "№ счета", 80}, {"PayAmount", "Сумма платежа", 120},
-        {"CurrencyId", "Валюта", 70}, {"PayDate", "Дата платежа", 130}, {"PaymentSystemGuid", "Платежная система", 130},
-        {"PayDocument", "Платежный документ", 150}, {"CreationTime", "Дата создания", 130}, {"CreatorEmployeeId", "Создатель", 110},
-        {"AvoidanceDateTime", "Дата отмены", 130}, {"AvoiderEmployeeId", "Отменил сотрудник", 140},
-        {"Comment_multilanguage", "Примечание", 220}}) {
+       {std::tuple{DocField::OrderBookNumber, "№ заявки", 80}, {DocField::InvoiceNumber, "№ счета", 80}, {DocField::PayAmount, "Сумма платежа", 120},
+        {DocField::CurrencyId, "Валюта", 70}, {DocField::PayDate, "Дата платежа", 130}, {DocField::PaymentSystemGuid, "Платежная система", 130},
+        {DocField::PayDocument, "Платежный документ", 150}, {DocField::CreationTime, "Дата создания", 130}, {DocField::CreatorEmployeeId, "Создатель", 110},
+        {DocField::AvoidanceDateTime, "Дата отмены", 130}, {DocField::AvoiderEmployeeId, "Отменил сотрудник", 140},
+        {DocField::Comment_multilanguage, "Примечание", 220}}) {
     TgarGridColumn* C = GridView->AddColumn(Field);
     C->Caption = Caption;
     C->Width = Width;
-    C->Editing = std::string_view(Field) == "PayAmount" || std::string_view(Field) == "PayDate" ||
-                 std::string_view(Field) == "PayDocument" || std::string_view(Field) == "Comment_multilanguage";
+    C->Editing = std::string_view(Field) == DocField::PayAmount || std::string_view(Field) == DocField::PayDate ||
+                 std::string_view(Field) == DocField::PayDocument || std::string_view(Field) == DocField::Comment_multilanguage;
   }
   TgarGridDBDataController* Ctl = GridView->DataController();
   Ctl->ColumnByFieldName(DocField::PaymentSystemGuid)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
@@ -93,7 +95,7 @@ TvkoCustomerPaymentViewFrame::TvkoCustomerPaymentViewFrame(QWidget* Owner) : Tga
   Ctl->ColumnByFieldName(DocField::CurrencyId)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
     return ReferenceNameOf("cdsCurrencyLookup", Cell(C, R, DocField::CurrencyId));
   };
-  for (const char* When : {"PayDate", "CreationTime", "AvoidanceDateTime"})
+  for (const char* When : {DocField::PayDate, DocField::CreationTime, DocField::AvoidanceDateTime})
     Ctl->ColumnByFieldName(When)->OnGetDisplayText = [When](const TgarGridDBDataController* C, int R) {
       return FormatVariantDateTimeText(Cell(C, R, When), false);
     };
@@ -103,7 +105,7 @@ TvkoCustomerPaymentViewFrame::TvkoCustomerPaymentViewFrame(QWidget* Owner) : Tga
   Ctl->ColumnByFieldName(DocField::AvoiderEmployeeId)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
     return ReferenceNameOf("cdsEmployeeLookup", Cell(C, R, DocField::AvoiderEmployeeId));
   };
-  for (const char* Named : {"CurrencyId", "CreatorEmployeeId", "AvoiderEmployeeId", "PaymentSystemGuid"})
+  for (const char* Named : {DocField::CurrencyId, DocField::CreatorEmployeeId, DocField::AvoiderEmployeeId, DocField::PaymentSystemGuid})
     Ctl->ColumnByFieldName(Named)->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
   GridView->OnInitEdit = [this](TgarGridDBTableView*, const TgarGridColumn* Column, TgarCustomEdit* Edit, int) {
     if (Column && Edit && !PaymentCellEditable(Column->FieldName)) Edit->Properties()->SetReadOnly(true);
@@ -114,7 +116,7 @@ TvkoCustomerPaymentViewFrame::TvkoCustomerPaymentViewFrame(QWidget* Owner) : Tga
     P->FieldByName(DocField::WalletId)->SetValue(DataFrameParams()->FieldByName(DocField::WalletId)->Value());
   };
   DataFrame->OnApply = [](TpulCustomDataFrame*, TDataSet* P, bool& Allow) {
-    CheckPaymentFilled(*P, {{"PayDate", "Дата платежа"}, {"PayAmount", "Сумма платежа"}, {"CreationTime", "Дата создания"}});
+    CheckPaymentFilled(*P, {{DocField::PayDate, "Дата платежа"}, {DocField::PayAmount, "Сумма платежа"}, {DocField::CreationTime, "Дата создания"}});
     if (VarToCurrOrZero(P->FieldByName(DocField::PayAmount)->Value()) == Currency())
       throw Exception("Поле \"Сумма платежа\" должно быть заполнено");
     Allow = true;
@@ -169,8 +171,8 @@ TvkoCustomerPaymentViewFrame::TvkoCustomerPaymentViewFrame(QWidget* Owner) : Tga
   FWalletList = std::make_unique<TgarClientDataSource>();
   cdsWalletLoad = FWalletList.get();
   cdsWalletLoad->SetProviderName(protDocuments::vkc_Wallet_Load.Name);
-  for (const auto& [Name, Type] : {std::pair{"CustomerType", ftInteger}, {"TouragencyId", ftInteger}, {"CorporativeClientId", ftInteger},
-                                   {"DocNumbers", ftString}, {"IncludeClosed", ftBoolean}})
+  for (const auto& [Name, Type] : {std::pair{DocField::CustomerType, ftInteger}, {DocField::TouragencyId, ftInteger}, {DocField::CorporativeClientId, ftInteger},
+                                   {DocField::DocNumbers, ftString}, {DocField::IncludeClosed, ftBoolean}})
     cdsWalletLoad->Params().CreateParam(Type, Name, ptInput);
   FWalletSource = std::make_unique<TDataSource>();
   FCreatorLoad = std::make_unique<TgarClientDataSource>();
@@ -186,9 +188,9 @@ TvkoCustomerPaymentViewFrame::TvkoCustomerPaymentViewFrame(QWidget* Owner) : Tga
   eWalletId = new TgarDBLookupComboBox(Page);
   auto* WalletEditor = static_cast<TgarDBLookupComboBox*>(eWalletId);
   WalletEditor->GetProperties()->SetListSource(FWalletSource.get());
-  WalletEditor->GetProperties()->SetKeyFieldNames("Id");
+  WalletEditor->GetProperties()->SetKeyFieldNames(LookupField::Id);
   WalletEditor->GetProperties()->SetListFieldNames("Name;DocNumber");
-  Bind(WalletEditor, "WalletId");
+  Bind(WalletEditor, DocField::WalletId);
   G->addWidget(eWalletId, 5, 1);
   bFindWallet = new TpulButton(Page);
   bFindWallet->setObjectName("bFindWallet");
@@ -197,13 +199,13 @@ TvkoCustomerPaymentViewFrame::TvkoCustomerPaymentViewFrame(QWidget* Owner) : Tga
   G->addWidget(bFindWallet, 5, 2);
   lPartnerId = new QLabel("Плательщик:", Page);
   G->addWidget(lPartnerId, 2, 0);
-  ePartnerId = Bind(new TgarDBSpinEdit(Page), "PartnerId");
+  ePartnerId = Bind(new TgarDBSpinEdit(Page), DocField::PartnerId);
   G->addWidget(ePartnerId, 2, 1);
   G->addWidget(new QLabel("Дата платежа с:", Page), 3, 0);
-  eDateBegin = Bind(new TgarDBDateEdit(Page), "DateBegin");
+  eDateBegin = Bind(new TgarDBDateEdit(Page), DocField::DateBegin);
   G->addWidget(eDateBegin, 3, 1);
   G->addWidget(new QLabel("по:", Page), 4, 0);
-  eDateEnd = Bind(new TgarDBDateEdit(Page), "DateEnd");
+  eDateEnd = Bind(new TgarDBDateEdit(Page), DocField::DateEnd);
   G->addWidget(eDateEnd, 4, 1);
   G->setRowStretch(6, 1);
   G->setColumnStretch(1, 1);
@@ -399,9 +401,9 @@ bool TvkoCustomerPaymentViewFrame::PaymentCellEditable(const std::string& Field)
   auto* D = dynamic_cast<TpulCustomClientDataSet*>(DataSet());
   if (!WalletMode() || !D || !D->Active() || D->IsEmpty()) return false;
   if (IsRecordInserted(*D))
-    return Field == "PayDocument" || Field == "PayDate" || Field == "PayAmount" || Field == "CreationTime" ||
-           Field == "Comment_multilanguage";
-  return Field == "Comment_multilanguage" && CanClientPayment();
+    return Field == DocField::PayDocument || Field == DocField::PayDate || Field == DocField::PayAmount || Field == DocField::CreationTime ||
+           Field == DocField::Comment_multilanguage;
+  return Field == DocField::Comment_multilanguage && CanClientPayment();
 }
 
 void TvkoCustomerPaymentViewFrame::AddPayment() {

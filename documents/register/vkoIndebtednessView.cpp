@@ -87,10 +87,10 @@ TvkoBaseDocumentIndebtednessListViewFrame::TvkoBaseDocumentIndebtednessListViewF
   resize(1100, 600);
   TgarFrameClientDataset* D = DataSet();
   D->SetProviderName(protDocuments::vko_Report_BaseDocument_IndebtednessListView.Name);
-  for (const auto& [Name, Type] : {std::pair{"DirectionId", ftInteger}, {"TourId", ftInteger}, {"TouragencyId", ftInteger},
-                                   {"BeginDate", ftDateTime}, {"EndDate", ftDateTime}, {"CanAccessNetworkOrders", ftInteger},
-                                   {"CanAccessSubagencyOrders", ftInteger}, {"RootOrgId", ftInteger}, {"IncludePaid", ftBoolean},
-                                   {"ProviderMetadata", ftBoolean}, {"TourProductType", ftInteger}})
+  for (const auto& [Name, Type] : {std::pair{DocField::DirectionId, ftInteger}, {DocField::TourId, ftInteger}, {DocField::TouragencyId, ftInteger},
+                                   {DocField::BeginDate, ftDateTime}, {DocField::EndDate, ftDateTime}, {DocField::CanAccessNetworkOrders, ftInteger},
+                                   {DocField::CanAccessSubagencyOrders, ftInteger}, {DocField::RootOrgId, ftInteger}, {DocField::IncludePaid, ftBoolean},
+                                   {DocField::ProviderMetadata, ftBoolean}, {DocField::TourProductType, ftInteger}})
     D->Params().CreateParam(Type, Name, ptInput);
   D->Params().ParamByName(DocField::IncludePaid).SetValue(Variant(false));
   DataFrame->SetCaption("Отчет по счетам турагентства");
@@ -99,7 +99,7 @@ TvkoBaseDocumentIndebtednessListViewFrame::TvkoBaseDocumentIndebtednessListViewF
     const char* Name;
     TFieldType Type;
   };
-  for (const TCalc& C : {TCalc{"IndebtednessTA", ftCurrency}, TCalc{"IndebtednessTO", ftCurrency}, TCalc{"Balance", ftCurrency},
+  for (const TCalc& C : {TCalc{"IndebtednessTA", ftCurrency}, TCalc{"IndebtednessTO", ftCurrency}, TCalc{DocField::Balance, ftCurrency},
                          TCalc{"IsDummy", ftBoolean}}) {
     std::unique_ptr<TField> F = CreateFieldOfType(C.Type, 0);
     F->SetFieldName(C.Name);
@@ -125,10 +125,10 @@ TvkoBaseDocumentIndebtednessListViewFrame::TvkoBaseDocumentIndebtednessListViewF
   };
   D->AfterOpen = [this](TDataSet*) { AddWalletRow(); };
   const std::pair<const char*, const char*> Columns[] = {
-      {"IsDummy", ""},          {"OrderBookNumber", "№ заявки"}, {"DocNumber", "№ счета"},          {"DocDate", "Дата счета"},
-      {"DocumentStatus", "Статус счета"}, {"Total", "Сумма счета"}, {"PrepayValue", "Сумма оплаты"}, {"CurrencyId", "Валюта"},
-      {"IndebtednessTO", "ТО задолженность"}, {"IndebtednessTA", "ТА задолженность"}, {"Balance", "Баланс"},
-      {"PayDocument", "Документ оплаты"}, {"Comment_multilanguage", "Примечание"}};
+      {"IsDummy", ""},          {DocField::OrderBookNumber, "№ заявки"}, {DocField::DocNumber, "№ счета"},          {DocField::DocDate, "Дата счета"},
+      {DocField::DocumentStatus, "Статус счета"}, {DocField::Total, "Сумма счета"}, {DocField::PrepayValue, "Сумма оплаты"}, {DocField::CurrencyId, "Валюта"},
+      {"IndebtednessTO", "ТО задолженность"}, {"IndebtednessTA", "ТА задолженность"}, {DocField::Balance, "Баланс"},
+      {DocField::PayDocument, "Документ оплаты"}, {DocField::Comment_multilanguage, "Примечание"}};
   for (const auto& [Field, Caption] : Columns) {
     TgarGridColumn* C = GridView->AddColumn(Field);
     C->Caption = *Caption ? Caption : " ";
@@ -153,10 +153,10 @@ TvkoBaseDocumentIndebtednessListViewFrame::TvkoBaseDocumentIndebtednessListViewF
   Ctl->ColumnByFieldName(DocField::DocumentStatus)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
     return DocumentStatusCaption(VarToIntOrZero(Cell(C, R, DocField::DocumentStatus)));
   };
-  for (const char* F : {"Total", "PrepayValue", "IndebtednessTO", "IndebtednessTA", "Balance"}) {
+  for (const char* F : {DocField::Total, DocField::PrepayValue, "IndebtednessTO", "IndebtednessTA", DocField::Balance}) {
     TgarGridColumn* Col = Ctl->ColumnByFieldName(F);
     Col->OnGetDisplayText = [F](const TgarGridDBDataController* C, int R) { return MoneyText(Cell(C, R, F), Cell(C, R, DocField::CurrencyId)); };
-    if (std::string_view(F).rfind("Indebtedness", 0) == 0 || std::string_view(F) == "Balance") {
+    if (std::string_view(F).rfind("Indebtedness", 0) == 0 || std::string_view(F) == DocField::Balance) {
       Col->FooterKind = skSum;
       // The sums as money (the decimals of the rows' currency), without the currency's name.
       Col->OnGetFooterText = [Ctl](const TgarGridColumn* Column) {
@@ -186,18 +186,18 @@ TvkoBaseDocumentIndebtednessListViewFrame::TvkoBaseDocumentIndebtednessListViewF
   };
   lTouragencyId = new QLabel("Турагентство:", Page);
   G->addWidget(lTouragencyId, 0, 0);
-  eTouragencyId = Bind(new TgarDBSpinEdit(Page), "TouragencyId");
+  eTouragencyId = Bind(new TgarDBSpinEdit(Page), DocField::TouragencyId);
   eTouragencyId->setObjectName("eTouragencyId");
   G->addWidget(eTouragencyId, 0, 1);
   G->addWidget(new QLabel("Дата счета с:", Page), 1, 0);
-  eBeginDate = Bind(new TgarDBDateEdit(Page), "BeginDate");
+  eBeginDate = Bind(new TgarDBDateEdit(Page), DocField::BeginDate);
   G->addWidget(eBeginDate, 1, 1);
   G->addWidget(new QLabel("по:", Page), 2, 0);
-  eEndDate = Bind(new TgarDBDateEdit(Page), "EndDate");
+  eEndDate = Bind(new TgarDBDateEdit(Page), DocField::EndDate);
   G->addWidget(eEndDate, 2, 1);
   auto* Paid = new TgarDBCheckBox(Page);
   Paid->GetProperties()->SetCaption("Включая счета без задолженностей");
-  cbIncludePaid = Bind(Paid, "IncludePaid");
+  cbIncludePaid = Bind(Paid, DocField::IncludePaid);
   G->addWidget(cbIncludePaid, 3, 1);
   G->setRowStretch(4, 1);
   G->setColumnStretch(1, 1);
@@ -206,7 +206,7 @@ TvkoBaseDocumentIndebtednessListViewFrame::TvkoBaseDocumentIndebtednessListViewF
     Valid = true;
   };
   DataFrameParamsDataSource->OnDataChange = [this](TDataSource*, TField* F) {
-    if (F && F->FieldName() == "TouragencyId") AgencyChanged();
+    if (F && F->FieldName() == DocField::TouragencyId) AgencyChanged();
   };
 }
 
@@ -249,7 +249,7 @@ void TvkoBaseDocumentIndebtednessListViewFrame::AddWalletRow() {
   const bool ReadOnly = D->ReadOnly();
   D->SetLogChanges(false);
   D->SetReadOnly(false);
-  for (const char* F : {"CurrencyId", "WalletId", "ID", "Total", "PrepayValue", "OrderBookNumber"})
+  for (const char* F : {DocField::CurrencyId, DocField::WalletId, DocField::ID, DocField::Total, DocField::PrepayValue, DocField::OrderBookNumber})
     D->FieldByName(F)->SetReadOnly(false);
   D->DisableControls();
   FAddingWallet = true;

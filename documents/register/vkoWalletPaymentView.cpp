@@ -59,15 +59,15 @@ Variant FieldOf(TDataSet* D, const char* Name) {
   return F ? F->Value() : Variant::Null();
 }
 
-const char* const Params[] = {"Language", "RootOrgId", "DateFrom", "DateTill", "TouragencyOrNetwork", "DocNumbers",
-                              "ResponsibleCustomerContractIds", "TouragencyNetworkId", "TouragencyId", "TouragencyGroupIds",
-                              "IncludeClosed", "WalletId", "NegativeBalanceOnly", "ApplicationType", "UserGUID"};
+const char* const Params[] = {DocField::Language, DocField::RootOrgId, DocField::DateFrom, DocField::DateTill, DocField::TouragencyOrNetwork, DocField::DocNumbers,
+                              DocField::ResponsibleCustomerContractIds, DocField::TouragencyNetworkId, DocField::TouragencyId, DocField::TouragencyGroupIds,
+                              DocField::IncludeClosed, DocField::WalletId, DocField::NegativeBalanceOnly, DocField::ApplicationType, DocField::UserGUID};
 
 TFieldType ParamType(const std::string& Name) {
-  if (Name == "DateFrom" || Name == "DateTill") return ftDateTime;
-  if (Name == "TouragencyOrNetwork" || Name == "IncludeClosed" || Name == "NegativeBalanceOnly") return ftBoolean;
-  if (Name == "Language" || Name == "UserGUID") return ftString;
-  if (Name == "DocNumbers" || Name == "ResponsibleCustomerContractIds" || Name == "TouragencyGroupIds") return ftBlob;
+  if (Name == DocField::DateFrom || Name == DocField::DateTill) return ftDateTime;
+  if (Name == DocField::TouragencyOrNetwork || Name == DocField::IncludeClosed || Name == DocField::NegativeBalanceOnly) return ftBoolean;
+  if (Name == DocField::Language || Name == DocField::UserGUID) return ftString;
+  if (Name == DocField::DocNumbers || Name == DocField::ResponsibleCustomerContractIds || Name == DocField::TouragencyGroupIds) return ftBlob;
   return ftInteger;
 }
 
@@ -117,10 +117,10 @@ TvkoWalletPaymentViewFrame::TvkoWalletPaymentViewFrame(QWidget* Owner) : TgarCli
   };
 
   for (const auto& [Field, Caption, Width] :
-       {std::tuple{"PayDate", "Дата платежа", 130}, {"OperationType", "Тип операции", 140},
-        {"OrderBookNumber", "№ заявки", 80}, {"InvoiceNumber", "№ счета", 80}, {"PaySum", "Сумма", 110},
-        {"CreditLine", "Кредитная линия", 130}, {"Balance", "Баланс кошелька", 130}, {"CreditLimit", "Кредитный остаток", 140},
-        {"PartnerId", "Турагентство", 140}, {"CreatorEmployeeId", "Создатель", 120}}) {
+       {std::tuple{DocField::PayDate, "Дата платежа", 130}, {DocField::OperationType, "Тип операции", 140},
+        {DocField::OrderBookNumber, "№ заявки", 80}, {DocField::InvoiceNumber, "№ счета", 80}, {DocField::PaySum, "Сумма", 110},
+        {DocField::CreditLine, "Кредитная линия", 130}, {DocField::Balance, "Баланс кошелька", 130}, {DocField::CreditLimit, "Кредитный остаток", 140},
+        {DocField::PartnerId, "Турагентство", 140}, {DocField::CreatorEmployeeId, "Создатель", 120}}) {
     TgarGridColumn* C = GridView->AddColumn(Field);
     C->Caption = Caption;
     C->Width = Width;
@@ -134,7 +134,7 @@ TvkoWalletPaymentViewFrame::TvkoWalletPaymentViewFrame(QWidget* Owner) : TgarCli
   Ctl->ColumnByFieldName(DocField::OperationType)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
     return OperationTypeText(Cell(C, R, DocField::OperationType));
   };
-  for (const char* F : {"PaySum", "CreditLine", "Balance", "CreditLimit"})
+  for (const char* F : {DocField::PaySum, DocField::CreditLine, DocField::Balance, DocField::CreditLimit})
     Ctl->ColumnByFieldName(F)->OnGetDisplayText = [F](const TgarGridDBDataController* C, int R) {
       return Money(Cell(C, R, F), Cell(C, R, DocField::CurrencyId));
     };
@@ -147,7 +147,7 @@ TvkoWalletPaymentViewFrame::TvkoWalletPaymentViewFrame(QWidget* Owner) : TgarCli
   Ctl->ColumnByFieldName(DocField::CreatorEmployeeId)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
     return ReferenceNameOf("cdsEmployeeLookup", Cell(C, R, DocField::CreatorEmployeeId));
   };
-  for (const char* F : {"OrderBookNumber", "InvoiceNumber"})
+  for (const char* F : {DocField::OrderBookNumber, DocField::InvoiceNumber})
     Ctl->ColumnByFieldName(F)->OnGetDisplayText = [F](const TgarGridDBDataController* C, int R) {
       const Variant V = Cell(C, R, F);
       return VarIsEmptyValue(V) ? std::string() : VarToStr(V);
@@ -179,25 +179,25 @@ TvkoWalletPaymentViewFrame::TvkoWalletPaymentViewFrame(QWidget* Owner) : TgarCli
   G->addWidget(rbTouragencyWallets, 0, 0);
   G->addWidget(rbNetworkWallets, 0, 1);
   G->addWidget(new QLabel("Дата платежа с:", Page), 1, 0);
-  eDateFrom = Bind(new TgarDBDateEdit(Page), "DateFrom");
+  eDateFrom = Bind(new TgarDBDateEdit(Page), DocField::DateFrom);
   G->addWidget(eDateFrom, 1, 1);
   G->addWidget(new QLabel("по:", Page), 2, 0);
-  eDateTill = Bind(new TgarDBDateEdit(Page), "DateTill");
+  eDateTill = Bind(new TgarDBDateEdit(Page), DocField::DateTill);
   G->addWidget(eDateTill, 2, 1);
   G->addWidget(new QLabel("Турагентство:", Page), 3, 0);
-  eTouragencyId = Bind(new TgarDBSpinEdit(Page), "TouragencyId");
+  eTouragencyId = Bind(new TgarDBSpinEdit(Page), DocField::TouragencyId);
   G->addWidget(eTouragencyId, 3, 1);
   G->addWidget(new QLabel("Кошелек:", Page), 4, 0);
-  eWalletId = Bind(new TgarDBSpinEdit(Page), "WalletId");
+  eWalletId = Bind(new TgarDBSpinEdit(Page), DocField::WalletId);
   G->addWidget(eWalletId, 4, 1);
   auto* Closed = new TgarDBCheckBox(Page);
   Closed->GetProperties()->SetCaption("Включая закрытые");
-  cbIncludeClosed = Bind(Closed, "IncludeClosed");
+  cbIncludeClosed = Bind(Closed, DocField::IncludeClosed);
   G->addWidget(cbIncludeClosed, 5, 1);
   G->addWidget(new QLabel("Финансовые параметры:", Page), 6, 0);
   auto* Negative = new TgarDBCheckBox(Page);
   Negative->GetProperties()->SetCaption("Показать кошельки только с отрицательным балансом");
-  cbNegativeBalanceOnly = Bind(Negative, "NegativeBalanceOnly");
+  cbNegativeBalanceOnly = Bind(Negative, DocField::NegativeBalanceOnly);
   G->addWidget(cbNegativeBalanceOnly, 6, 1);
   G->setRowStretch(7, 1);
   G->setColumnStretch(1, 1);
@@ -216,11 +216,11 @@ TvkoWalletPaymentViewFrame::TvkoWalletPaymentViewFrame(QWidget* Owner) : TgarCli
   aOpenOrderBook->setObjectName("aOpenOrderBook");
   aOpenOrderBook->setText("Открыть счет");
   aOpenOrderBook->OnUpdate = [this](QObject*) {
-    aOpenOrderBook->setEnabled(ViewPageActive() && DataSet()->Active() && !VarIsEmptyValue(FieldOf(DataSet(), "OrderBookId")));
+    aOpenOrderBook->setEnabled(ViewPageActive() && DataSet()->Active() && !VarIsEmptyValue(FieldOf(DataSet(), DocField::OrderBookId)));
   };
   aOpenOrderBook->OnExecute = [this](QObject*) { OpenOrderBook(true); };
   connect(GridView, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) {
-    if (DataSet()->Active() && !VarIsEmptyValue(FieldOf(DataSet(), "OrderBookId"))) OpenOrderBook(true);
+    if (DataSet()->Active() && !VarIsEmptyValue(FieldOf(DataSet(), DocField::OrderBookId))) OpenOrderBook(true);
   });
 }
 
@@ -230,11 +230,11 @@ void TvkoWalletPaymentViewFrame::RefreshHeader() {
     lWalletHeader->clear();
     return;
   }
-  const Variant Agency = FieldOf(D, "TouragencyId");
+  const Variant Agency = FieldOf(D, DocField::TouragencyId);
   std::string Text = "Клиент: " + ReferenceNameOf("cdsPartnerLookup", Agency) + "    № договора: " +
-                     VarToStr(FieldOf(D, "TouragencyContractDocNumber")) +
-                     "    Валюта: " + ReferenceNameOf("cdsCurrencyLookup", FieldOf(D, "CurrencyId")) +
-                     "    Баланс кошелька: " + Money(FieldOf(D, "BalanceTotal"), FieldOf(D, "CurrencyId"));
+                     VarToStr(FieldOf(D, DocField::TouragencyContractDocNumber)) +
+                     "    Валюта: " + ReferenceNameOf("cdsCurrencyLookup", FieldOf(D, DocField::CurrencyId)) +
+                     "    Баланс кошелька: " + Money(FieldOf(D, DocField::BalanceTotal), FieldOf(D, DocField::CurrencyId));
   lWalletHeader->setText(QString::fromStdString(Text));
 }
 
@@ -245,16 +245,16 @@ bool TvkoWalletPaymentViewFrame::OpenData() {
 
 void TvkoWalletPaymentViewFrame::OpenOrderBook(bool LocateInvoice) {
   TDataSet* D = DataSet();
-  const Variant Book = FieldOf(D, "OrderBookId");
-  if (VarIsEmptyValue(Book) || VarToIntOrZero(FieldOf(D, "PaymentId")) == -1) return;
+  const Variant Book = FieldOf(D, DocField::OrderBookId);
+  if (VarIsEmptyValue(Book) || VarToIntOrZero(FieldOf(D, DocField::PaymentId)) == -1) return;
   // A book of another agency opens only for who may see the network's books.
   if (auto Env = GetVkoEnvironment(); Env && !VarIsEmptyValue(Env->GetTouragencyId()) &&
-                                      VarToIntOrZero(Env->GetTouragencyId()) != VarToIntOrZero(FieldOf(D, "OrderBookTouragencyId")) &&
+                                      VarToIntOrZero(Env->GetTouragencyId()) != VarToIntOrZero(FieldOf(D, DocField::OrderBookTouragencyId)) &&
                                       !VarToBoolOrFalse(Env->GetCanAccessNetworkOrders()))
     return;
-  const Variant Invoice = FieldOf(D, "InvoiceId");
-  const Variant Payment = FieldOf(D, "PaymentId");
-  const bool Annulled = VarToIntOrZero(FieldOf(D, "DocumentStatus")) == 6;
+  const Variant Invoice = FieldOf(D, DocField::InvoiceId);
+  const Variant Payment = FieldOf(D, DocField::PaymentId);
+  const bool Annulled = VarToIntOrZero(FieldOf(D, DocField::DocumentStatus)) == 6;
   auto OnInit = [LocateInvoice, Invoice, Payment, Annulled](TgarCustomEditFrame* F) {
     auto* Editor = dynamic_cast<TgarEditFrame*>(F);
     if (!LocateInvoice || !Editor) return;

@@ -28,6 +28,9 @@
 #include "tourism/common/vkcEnvironment.h"
 #include "tourism/common/vkoEnvironment.h"
 #include "tourism/common/zepEnvironment.h"
+#include "protocol/protDocuments.h"
+
+namespace DocField = protDocuments::Field;
 
 namespace {
 
@@ -59,14 +62,14 @@ TzepBaseDocumentViewFrame::TzepBaseDocumentViewFrame(QWidget* Owner) : TvkoBaseD
   vko_invoice_grids::ForEachLevel(Grid->Levels(), [this](TgarDataGridLevel* L) {
     if (L->DataFrame() != dfVkc_payment || !L->View()) return;
     TgarGridDBTableView* V = L->View();
-    for (const char* Hidden : {"AvoiderEmployeeId", "AvoidanceDateTime", "Fixed"})
+    for (const char* Hidden : {DocField::AvoiderEmployeeId, DocField::AvoidanceDateTime, DocField::Fixed})
       if (TgarGridColumn* C = V->DataController()->ColumnByFieldName(Hidden)) V->SetColumnVisible(C, false);
     V->DataController()->RecordFilter = [](TgarGridDBDataController* C, int R) {
-      return VarIsEmptyValue(vko_invoice_grids::Cell(C, R, "AvoidanceDateTime"));
+      return VarIsEmptyValue(vko_invoice_grids::Cell(C, R, DocField::AvoidanceDateTime));
     };
   });
   // Only a personal-card customer buys as a private person.
-  if (TgarGridColumn* C = GridView->DataController()->ColumnByFieldName("PersonName")) {
+  if (TgarGridColumn* C = GridView->DataController()->ColumnByFieldName(DocField::PersonName)) {
     auto* Agent = dynamic_cast<TzepEnvironmentBase*>(AgencyEnvironment());
     GridView->SetColumnVisible(C, Agent && Agent->IsPersonalCardCustomer());
   }
@@ -101,11 +104,11 @@ bool TzepBaseDocumentViewFrame::CanWalletPayment() { return EnvironmentFlag(&Tvk
 
 bool TzepBaseDocumentViewFrame::CanChangePayments() {
   return CanWalletPayment() && DataSet()->Active() && !DataSet()->IsEmpty() &&
-         VarToIntOrZero(DocumentFieldValue(DataSet(), "DocumentStatus")) != dsNotSaved;
+         VarToIntOrZero(DocumentFieldValue(DataSet(), DocField::DocumentStatus)) != dsNotSaved;
 }
 
 bool TzepBaseDocumentViewFrame::CanAvoidFocusedPayment() {
-  return IsWalletPaymentSystem(DocumentFieldValue(Payments(), "PaymentSystemGuid"));
+  return IsWalletPaymentSystem(DocumentFieldValue(Payments(), DocField::PaymentSystemGuid));
 }
 
 void TzepBaseDocumentViewFrame::SetViewParams() {
@@ -114,9 +117,9 @@ void TzepBaseDocumentViewFrame::SetViewParams() {
   TvkoEnvironment* Env = AgencyEnvironment();
   if (!Env) return;
   // An agency reads its own invoices; a network's owner may read the network's.
-  if (!VarToBoolOrFalse(Env->GetCanAccessNetworkOrders())) SetParam(Ps, "TouragencyId", Env->GetTouragencyId());
-  SetParam(Ps, "TouragencyNetworkId", Env->GetTouragencyNetworkId());
-  SetParam(Ps, "CreatorGuid", Variant(GUIDToString(Env->GetUserGUID())));
+  if (!VarToBoolOrFalse(Env->GetCanAccessNetworkOrders())) SetParam(Ps, DocField::TouragencyId, Env->GetTouragencyId());
+  SetParam(Ps, DocField::TouragencyNetworkId, Env->GetTouragencyNetworkId());
+  SetParam(Ps, DocField::CreatorGuid, Variant(GUIDToString(Env->GetUserGUID())));
 }
 
 void TzepBaseDocumentViewFrame::OpenCustomerPayments(const Variant& WalletId, const Variant& PaymentId, const Variant& Date) {
@@ -139,7 +142,7 @@ void TzepBaseDocumentViewFrame::PartnerFilter(TDataSet* Partner, bool& Accept) {
   TvkoEnvironment* Env = AgencyEnvironment();
   if (!Common || !Env) return;
   TvkcEnvironment* Employee = VkcEnvironment();
-  Accept = Common->PartnerContracts().FindTouragencyContractValues(VarToIntOrZero(Partner->FieldByName("Id")->Value()), VkcStatusSet({2}),
+  Accept = Common->PartnerContracts().FindTouragencyContractValues(VarToIntOrZero(Partner->FieldByName(DocField::Id)->Value()), VkcStatusSet({2}),
                                                                    Env->GetTouragencyNetworkId(), false,
                                                                    Employee ? Employee->GetRootOrgId() : Variant::Null());
 }
@@ -154,7 +157,7 @@ bool TzepBaseDocumentViewFrame::JuridicalPersonListed(const Variant& PartnerId, 
     TpulClientDataSet& Listed = vkcPartnerContractBox->dsPartner();
     if (!Listed.Active()) return false;
     TvkoClone Walk(Listed);
-    for (Walk->First(); !Walk->Eof(); Walk->Next()) Agencies.push_back(VarToIntOrZero(Walk->FieldByName("Id")->Value()));
+    for (Walk->First(); !Walk->Eof(); Walk->Next()) Agencies.push_back(VarToIntOrZero(Walk->FieldByName(DocField::Id)->Value()));
   }
   return std::any_of(Agencies.begin(), Agencies.end(),
                      [&](int32_t A) { return Common->PartnerContracts().PartnerHasJuridicalPerson(A, JuridicalPersonId); });
@@ -167,9 +170,9 @@ TzepBaseDocumentIndebtednessListViewFrame::TzepBaseDocumentIndebtednessListViewF
   setObjectName("zepBaseDocumentIndebtednessListViewFrame");
   TParams& Ps = DataSet()->Params();
   TvkcEnvironment* Employee = VkcEnvironment();
-  SetParam(Ps, "RootOrgId", Employee ? Employee->GetRootOrgId() : Variant::Null());
-  SetParam(Ps, "CanAccessNetworkOrders", Variant(EnvironmentFlag(&TvkoEnvironment::GetCanAccessNetworkOrders) ? 1 : 0));
-  SetParam(Ps, "CanAccessSubagencyOrders", Variant(EnvironmentFlag(&TvkoEnvironment::GetIsSubagencyOwner) ? 1 : 0));
+  SetParam(Ps, DocField::RootOrgId, Employee ? Employee->GetRootOrgId() : Variant::Null());
+  SetParam(Ps, DocField::CanAccessNetworkOrders, Variant(EnvironmentFlag(&TvkoEnvironment::GetCanAccessNetworkOrders) ? 1 : 0));
+  SetParam(Ps, DocField::CanAccessSubagencyOrders, Variant(EnvironmentFlag(&TvkoEnvironment::GetIsSubagencyOwner) ? 1 : 0));
   // An agency that may not see its network's books reports on itself only.
   if (!EnvironmentFlag(&TvkoEnvironment::GetCanAccessNetworkOrders)) {
     eTouragencyId->setVisible(false);
@@ -188,11 +191,11 @@ void TzepBaseDocumentIndebtednessListViewFrame::SetAgencyParams() {
   if (!Env) return;
   TDataSet* P = DataFrameParams();
   if (P->State() != dsEdit && P->State() != dsInsert) P->Edit();
-  if (!EnvironmentFlag(&TvkoEnvironment::GetCanAccessNetworkOrders) && P->FieldByName("TouragencyId")->IsNull())
-    P->FieldByName("TouragencyId")->SetValue(Env->GetTouragencyId());
+  if (!EnvironmentFlag(&TvkoEnvironment::GetCanAccessNetworkOrders) && P->FieldByName(DocField::TouragencyId)->IsNull())
+    P->FieldByName(DocField::TouragencyId)->SetValue(Env->GetTouragencyId());
   // The report starts at the date up to which the agency's payments are accounted.
   const Variant Date = Env->GetOrgActualPaymentDate();
-  if (!VarIsEmptyValue(Date)) P->FieldByName("BeginDate")->SetValue(Variant(TDateTime(std::floor(Date.AsDouble()))));
+  if (!VarIsEmptyValue(Date)) P->FieldByName(DocField::BeginDate)->SetValue(Variant(TDateTime(std::floor(Date.AsDouble()))));
 }
 
 // ---- the registry ---------------------------------------------------------------------------------------

@@ -12,6 +12,9 @@
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcEnvironment.h"
 #include "tourism/common/vkoEnvironment.h"
+#include "protocol/protDocuments.h"
+
+namespace DocField = protDocuments::Field;
 
 namespace {
 
@@ -33,9 +36,9 @@ TzepCustomerPaymentViewFrame::TzepCustomerPaymentViewFrame(QWidget* Owner) : Tvk
   if (auto* L = qobject_cast<QBoxLayout*>(tsView->layout())) L->insertWidget(1, lNoActiveCaption);
   if (TvkoEnvironment* Env = AgencyEnvironment()) {
     TParams& Ps = DataSet()->Params();
-    vko_invoice_grids::CreateViewParams(Ps, {{"TouragencyNetworkId", ftInteger}, {"CreatorGuid", ftString}});
-    Ps.ParamByName("TouragencyNetworkId").SetValue(Env->GetTouragencyNetworkId());
-    Ps.ParamByName("CreatorGuid").SetValue(Variant(GUIDToString(Env->GetUserGUID())));
+    vko_invoice_grids::CreateViewParams(Ps, {{DocField::TouragencyNetworkId, ftInteger}, {DocField::CreatorGuid, ftString}});
+    Ps.ParamByName(DocField::TouragencyNetworkId).SetValue(Env->GetTouragencyNetworkId());
+    Ps.ParamByName(DocField::CreatorGuid).SetValue(Variant(GUIDToString(Env->GetUserGUID())));
   }
   // An inactive wallet is only read.
   auto Allowed = DataFrame->OnGetAllowedActions;
@@ -78,14 +81,14 @@ void TzepCustomerPaymentViewFrame::SetupWalletMode() {
   if (!P) return;
   P->OpenParams();
   if (P->State() != dsEdit && P->State() != dsInsert) P->Edit();
-  P->FieldByName("CustomerType")->SetValue(Variant(1));
-  P->FieldByName("WalletId")->SetValue(VarIsEmptyValue(Wallet) ? Variant::Null() : Variant(VarToIntOrZero(Wallet)));
+  P->FieldByName(DocField::CustomerType)->SetValue(Variant(1));
+  P->FieldByName(DocField::WalletId)->SetValue(VarIsEmptyValue(Wallet) ? Variant::Null() : Variant(VarToIntOrZero(Wallet)));
 }
 
 bool TzepCustomerPaymentViewFrame::ShowWalletMovement(const Variant& PaymentId, const Variant& Time) {
   SetActivePage(tsParams);
   SetupWalletMode();
-  return ShowWalletPayment(DataFrameParams()->FieldByName("WalletId")->Value(), PaymentId, Time);
+  return ShowWalletPayment(DataFrameParams()->FieldByName(DocField::WalletId)->Value(), PaymentId, Time);
 }
 
 void RegisterAgencyCustomerPaymentView() {

@@ -24,6 +24,7 @@
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "protocol/protDocuments.h"
+#include "protocol/protVkcCommon.h"
 #include "runtime/pulClassRegistry.h"
 #include "runtime/pulFormat.h"
 #include "runtime/pulVariants.h"
@@ -32,6 +33,11 @@
 #include "tourism/common/vkcPartnerContractLoadDm.h"
 #include "tourism/common/vkcTextUtils.h"
 #include "tourism/common/vkoEnvironment.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
+namespace DocField = protDocuments::Field;
+namespace LookupField = protVkcCommon::Field;
 
 namespace {
 
@@ -56,15 +62,15 @@ TzepSubagencyInvoiceViewFrame::TzepSubagencyInvoiceViewFrame(QWidget* Owner) : T
   D->SetAutoAssignKeyValue(false);
   // The provider's parameters in their declared order.
   vko_invoice_grids::CreateViewParams(
-      D->Params(), {{"Id", ftInteger},           {"DocNumbers", ftString},   {"OrderBookDocNumbers", ftString}, {"DocDateBegin", ftDateTime},
-                    {"DocDateEnd", ftDateTime},  {"DirectionId", ftInteger}, {"TouragencyId", ftInteger},       {"SubagencyId", ftInteger},
-                    {"DocumentStatus", ftInteger}, {"Comment", ftString},    {"IncludeAvoided", ftBoolean},     {"DocType", ftInteger},
-                    {"EmployeeId", ftInteger},   {"Language", ftString},     {"RowCount", ftInteger}});
-  D->Params().ParamByName("RowCount").SetValue(Variant(100));
-  D->Params().ParamByName("IncludeAvoided").SetValue(Variant(false));
-  D->Params().ParamByName("DocType").SetValue(Variant(401));
-  D->Params().ParamByName("Language").SetValue(Variant(std::string("RU")));
-  D->Params().ParamByName("TouragencyId").SetValue(EnvironmentAgency());
+      D->Params(), {{DocField::Id, ftInteger},           {DocField::DocNumbers, ftString},   {DocField::OrderBookDocNumbers, ftString}, {DocField::DocDateBegin, ftDateTime},
+                    {DocField::DocDateEnd, ftDateTime},  {DocField::DirectionId, ftInteger}, {DocField::TouragencyId, ftInteger},       {DocField::SubagencyId, ftInteger},
+                    {DocField::DocumentStatus, ftInteger}, {DocField::Comment, ftString},    {DocField::IncludeAvoided, ftBoolean},     {DocField::DocType, ftInteger},
+                    {DocField::EmployeeId, ftInteger},   {DocField::Language, ftString},     {DocField::RowCount, ftInteger}});
+  D->Params().ParamByName(DocField::RowCount).SetValue(Variant(100));
+  D->Params().ParamByName(DocField::IncludeAvoided).SetValue(Variant(false));
+  D->Params().ParamByName(DocField::DocType).SetValue(Variant(401));
+  D->Params().ParamByName(DocField::Language).SetValue(Variant(std::string("RU")));
+  D->Params().ParamByName(DocField::TouragencyId).SetValue(EnvironmentAgency());
   DataFrame->SetCaption("Счета субагентствам");
   D->BeforeOpen = [this](TDataSet*) { SetViewParams(); };
   D->AfterOpen = [this](TDataSet*) {
@@ -73,13 +79,13 @@ TzepSubagencyInvoiceViewFrame::TzepSubagencyInvoiceViewFrame(QWidget* Owner) : T
   };
   D->AfterRefresh = [this](TDataSet*) { FOpenAmountsRead = false; };
   dfBaseDocumentItemGroup =
-      vko_invoice_grids::AddDetailFrame(DataFrame.get(), "dfBaseDocumentItemGroup", "vko_BaseDocumentItemGroup", "Строки счета");
+      vko_invoice_grids::AddDetailFrame(DataFrame.get(), "dfBaseDocumentItemGroup", DocField::vko_BaseDocumentItemGroup, "Строки счета");
   dfBaseDocumentItemExtGroup =
-      vko_invoice_grids::AddDetailFrame(dfBaseDocumentItemGroup, "dfBaseDocumentItemExtGroup", "vko_BaseDocumentItemExtGroup", "В том числе");
+      vko_invoice_grids::AddDetailFrame(dfBaseDocumentItemGroup, "dfBaseDocumentItemExtGroup", DocField::vko_BaseDocumentItemExtGroup, "В том числе");
   dfBaseDocumentItem =
-      vko_invoice_grids::AddDetailFrame(dfBaseDocumentItemGroup, "dfBaseDocumentItem", "vko_BaseDocumentItem", "Детализация по услугам");
+      vko_invoice_grids::AddDetailFrame(dfBaseDocumentItemGroup, "dfBaseDocumentItem", DocField::vko_BaseDocumentItem, "Детализация по услугам");
   dfBaseDocumentItemExt =
-      vko_invoice_grids::AddDetailFrame(dfBaseDocumentItem, "dfBaseDocumentItemExt", "vko_BaseDocumentItemExt", "В том числе");
+      vko_invoice_grids::AddDetailFrame(dfBaseDocumentItem, "dfBaseDocumentItemExt", DocField::vko_BaseDocumentItemExt, "В том числе");
   for (TgarChildClientDataFrame* F : {dfBaseDocumentItemGroup, dfBaseDocumentItemExtGroup, dfBaseDocumentItem, dfBaseDocumentItemExt})
     F->SetAllowedActions(ActionBit(TpulDataFrameAction::daView));
 
@@ -89,36 +95,36 @@ TzepSubagencyInvoiceViewFrame::TzepSubagencyInvoiceViewFrame(QWidget* Owner) : T
     const char* Caption;
     int Width;
   };
-  for (const TColumn& C : {TColumn{"DocNumber", "№ счета", 100},
-                           TColumn{"DocDate", "Дата счета", 110}, TColumn{"OrderBookNumber", "№ заявки", 100},
-                           TColumn{"CurrencyId", "Валюта", 130}, TColumn{"PartnerJuridicalPersonId", "Юридическое лицо субагентства", 260},
-                           TColumn{"DocumentStatus", "Статус", 200}, TColumn{"Total", "К оплате", 130},
-                           TColumn{"Comment_multilanguage", "Примечание", 240}, TColumn{"PartnerId", "Субагентство", 200}}) {
+  for (const TColumn& C : {TColumn{DocField::DocNumber, "№ счета", 100},
+                           TColumn{DocField::DocDate, "Дата счета", 110}, TColumn{DocField::OrderBookNumber, "№ заявки", 100},
+                           TColumn{DocField::CurrencyId, "Валюта", 130}, TColumn{DocField::PartnerJuridicalPersonId, "Юридическое лицо субагентства", 260},
+                           TColumn{DocField::DocumentStatus, "Статус", 200}, TColumn{DocField::Total, "К оплате", 130},
+                           TColumn{DocField::Comment_multilanguage, "Примечание", 240}, TColumn{DocField::PartnerId, "Субагентство", 200}}) {
     TgarGridColumn* Column = GridView->AddColumn(C.Field);
     Column->Caption = C.Caption;
     Column->Width = C.Width;
-    Column->Editing = std::string_view(C.Field) == "DocumentStatus" || std::string_view(C.Field) == "Comment_multilanguage";
+    Column->Editing = std::string_view(C.Field) == DocField::DocumentStatus || std::string_view(C.Field) == DocField::Comment_multilanguage;
   }
   TgarGridDBDataController* Main = GridView->DataController();
-  Main->ColumnByFieldName("DocNumber")->SortOrder = soAscending;
-  Main->ColumnByFieldName("DocNumber")->SortIndex = 0;
+  Main->ColumnByFieldName(DocField::DocNumber)->SortOrder = soAscending;
+  Main->ColumnByFieldName(DocField::DocNumber)->SortIndex = 0;
   struct TLookupColumn {
     const char* Field;
     const char* Lookup;
   };
-  for (const TLookupColumn& L : {TLookupColumn{"PartnerId", "cdsPartnerLookup"}, TLookupColumn{"CurrencyId", "cdsCurrencyLookup"},
-                                 TLookupColumn{"PartnerJuridicalPersonId", "cdsJuridicalPersonLookup"}}) {
+  for (const TLookupColumn& L : {TLookupColumn{DocField::PartnerId, "cdsPartnerLookup"}, TLookupColumn{DocField::CurrencyId, "cdsCurrencyLookup"},
+                                 TLookupColumn{DocField::PartnerJuridicalPersonId, "cdsJuridicalPersonLookup"}}) {
     TgarGridColumn* Column = Main->ColumnByFieldName(L.Field);
     Column->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
     Column->OnGetDisplayText = [L](const TgarGridDBDataController* C, int R) { return ReferenceNameOf(L.Lookup, Cell(C, R, L.Field)); };
   }
-  Main->ColumnByFieldName("Total")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return MoneyText(Cell(C, R, "Total"), Cell(C, R, "CurrencyId"), false);
+  Main->ColumnByFieldName(DocField::Total)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    return MoneyText(Cell(C, R, DocField::Total), Cell(C, R, DocField::CurrencyId), false);
   };
-  TgarGridColumn* Status = Main->ColumnByFieldName("DocumentStatus");
+  TgarGridColumn* Status = Main->ColumnByFieldName(DocField::DocumentStatus);
   Status->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
   Status->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return DocumentStatusCaption(IntOf(Cell(C, R, "DocumentStatus")));
+    return DocumentStatusCaption(IntOf(Cell(C, R, DocField::DocumentStatus)));
   };
   auto* StatusItems = new TgarImageComboBoxProperties(this);
   for (int32_t S : {2, 3, 5, 6, 7, 8, 9}) StatusItems->Items().push_back({Variant(S), DocumentStatusCaption(S), -1});
@@ -129,10 +135,10 @@ TzepSubagencyInvoiceViewFrame::TzepSubagencyInvoiceViewFrame(QWidget* Owner) : T
   Status->Properties = StatusItems;
   // An annulled invoice keeps its status; its remarks still change.
   GridView->OnInitEdit = [this](TgarGridDBTableView*, const TgarGridColumn* Column, TgarCustomEdit* Edit, int) {
-    if (Column && Edit && Column->FieldName == "DocumentStatus" && !StatusEditable()) Edit->Properties()->SetReadOnly(true);
+    if (Column && Edit && Column->FieldName == DocField::DocumentStatus && !StatusEditable()) Edit->Properties()->SetReadOnly(true);
   };
   // The group rows name the sub-agency in the first column's place: the grouped column is the last.
-  Main->GroupBy(Main->ColumnByFieldName("PartnerId"), 0);
+  Main->GroupBy(Main->ColumnByFieldName(DocField::PartnerId), 0);
   DataFrame->OnCheckAction = [](TpulCustomDataFrame*, TpulDataFrameAction Action, TDataSet*, bool& Allow) {
     if (Action == TpulDataFrameAction::daNew || Action == TpulDataFrameAction::daDelete || Action == TpulDataFrameAction::daCopy)
       Allow = false;
@@ -172,7 +178,7 @@ const std::vector<int32_t>& TzepSubagencyInvoiceViewFrame::OfferedStatuses() {
 
 bool TzepSubagencyInvoiceViewFrame::StatusEditable() const {
   TDataSet* D = const_cast<TzepSubagencyInvoiceViewFrame*>(this)->DataSet();
-  return D->Active() && !D->IsEmpty() && IntOf(DocumentFieldValue(D, "DocumentStatus")) != dsAnnulled;
+  return D->Active() && !D->IsEmpty() && IntOf(DocumentFieldValue(D, DocField::DocumentStatus)) != dsAnnulled;
 }
 
 bool TzepSubagencyInvoiceViewFrame::DataRowFocused() const {
@@ -201,10 +207,10 @@ void TzepSubagencyInvoiceViewFrame::BuildParamPage() {
   Status->GetProperties()->Items().push_back({Variant(0), "(Все)", -1});
   // Statuses 1, 6, 7, 8 and 9 are not offered.
   for (int32_t S : {2, 3, 5}) Status->GetProperties()->Items().push_back({Variant(1 << S), DocumentStatusCaption(S), -1});
-  Add("DocumentStatus", "eDocumentstatus", "Статус:", Status);
-  Add("Comment", "eComment", "Примечание содержит:", new TgarDBTextEdit(Page));
-  Add("DocNumbers", "eDocnumbers", "№ счета:", new TgarDBTextEdit(Page));
-  Add("OrderBookDocNumbers", "eOrderBookDocnumbers", "№ заявки:", new TgarDBTextEdit(Page));
+  Add(DocField::DocumentStatus, "eDocumentstatus", "Статус:", Status);
+  Add(DocField::Comment, "eComment", "Примечание содержит:", new TgarDBTextEdit(Page));
+  Add(DocField::DocNumbers, "eDocnumbers", "№ счета:", new TgarDBTextEdit(Page));
+  Add(DocField::OrderBookDocNumbers, "eOrderBookDocnumbers", "№ заявки:", new TgarDBTextEdit(Page));
   // The directions of the tours, by their short names.
   auto* Direction = new TgarDBLookupComboBox(Page);
   if (TvkcCommonData* Common = vkcCommonData())
@@ -215,15 +221,15 @@ void TzepSubagencyInvoiceViewFrame::BuildParamPage() {
       Source->SetDataSet(Directions);
       QObject::connect(Direction, &QObject::destroyed, [Source] { delete Source; });
       Direction->GetProperties()->SetListSource(Source);
-      Direction->GetProperties()->SetKeyFieldNames("Id");
-      Direction->GetProperties()->SetListFieldNames(Directions->FindField("ShortName") ? "ShortName" : "Name_multilanguage");
+      Direction->GetProperties()->SetKeyFieldNames(LookupField::Id);
+      Direction->GetProperties()->SetListFieldNames(Directions->FindField(LookupField::ShortName) ? LookupField::ShortName : LookupField::Name_multilanguage);
     }
-  Add("DirectionId", "eDirection", "Направление:", Direction);
+  Add(DocField::DirectionId, "eDirection", "Направление:", Direction);
   auto* Avoided = new TgarDBCheckBox(Page);
   Avoided->GetProperties()->SetCaption("Включая аннулированные");
-  Add("IncludeAvoided", "eIncludeAvoided", "", Avoided);
-  Add("DocDateBegin", "eDocDateBegin", "Дата счета с:", new TgarDBDateEdit(Page));
-  Add("DocDateEnd", "eDocDateEnd", "по:", new TgarDBDateEdit(Page));
+  Add(DocField::IncludeAvoided, "eIncludeAvoided", "", Avoided);
+  Add(DocField::DocDateBegin, "eDocDateBegin", "Дата счета с:", new TgarDBDateEdit(Page));
+  Add(DocField::DocDateEnd, "eDocDateEnd", "по:", new TgarDBDateEdit(Page));
   // The sub-agencies of the agency: partners with a sub-agency card of any status under its contract.
   vkoPartnerContractSubagencyBox = new TvkcPartnerContractBox(Page);
   vkoPartnerContractSubagencyBox->setObjectName("vkoPartnerContractSubagencyBox");
@@ -234,14 +240,14 @@ void TzepSubagencyInvoiceViewFrame::BuildParamPage() {
     if (!Common) return;
     TvkcPartnerContractLoadData& Contracts = Common->PartnerContracts();
     Contracts.EnsureLoaded();
-    Accept = Contracts.FindSubagencyCard(IntOf(Partner->FieldByName("Id")->Value()), 0, EnvironmentAgency(), false, nullptr);
+    Accept = Contracts.FindSubagencyCard(IntOf(Partner->FieldByName(DocField::Id)->Value()), 0, EnvironmentAgency(), false, nullptr);
   });
   TgarDBLookupComboBox* Subagency = vkoPartnerContractSubagencyBox->ePartnerId;
   if (auto* DB = dynamic_cast<IgarDBEditor*>(Subagency)) {
     DB->GetDataBinding()->SetDataSource(DataFrameParamsDataSource);
-    DB->GetDataBinding()->SetDataField("SubagencyId");
+    DB->GetDataBinding()->SetDataField(DocField::SubagencyId);
   }
-  FEditors["SubagencyId"] = Subagency;
+  FEditors[DocField::SubagencyId] = Subagency;
   // The box keeps the list; its caption and editor stand in the page's rows (the box lays out
   // nothing itself, so placed whole it showed neither).
   vkoPartnerContractSubagencyBox->hide();
@@ -253,9 +259,9 @@ void TzepSubagencyInvoiceViewFrame::BuildParamPage() {
 
 void TzepSubagencyInvoiceViewFrame::SetViewParams() {
   TParams& Ps = DataSet()->Params();
-  Ps.ParamByName("TouragencyId").SetValue(EnvironmentAgency());
+  Ps.ParamByName(DocField::TouragencyId).SetValue(EnvironmentAgency());
   std::shared_ptr<IvkoEnvironment> Env = GetVkoEnvironment();
-  Ps.ParamByName("EmployeeId").SetValue(Env ? Env->GetEmployeeId() : Variant::Null());
+  Ps.ParamByName(DocField::EmployeeId).SetValue(Env ? Env->GetEmployeeId() : Variant::Null());
 }
 
 bool TzepSubagencyInvoiceViewFrame::OpenData() {
@@ -293,14 +299,14 @@ bool TzepSubagencyInvoiceViewFrame::DetailAmountOpen(const Variant& InvoiceId, c
     // Read through clones: the cursor the user sees stays where it is.
     TvkoClone Walk(*Invoices);
     for (Walk->First(); !Walk->Eof(); Walk->Next()) {
-      const int32_t Id = IntOf(Walk->FieldByName("ID")->Value());
-      TpulCustomClientDataSet* Groups = GetNestedDataSet(*Walk, "vko_BaseDocumentItemGroup");
+      const int32_t Id = IntOf(Walk->FieldByName(DocField::ID)->Value());
+      TpulCustomClientDataSet* Groups = GetNestedDataSet(*Walk, DocField::vko_BaseDocumentItemGroup);
       for (Groups->First(); !Groups->Eof(); Groups->Next()) {
-        TpulCustomClientDataSet* Lines = GetNestedDataSet(*Groups, "vko_BaseDocumentItem");
+        TpulCustomClientDataSet* Lines = GetNestedDataSet(*Groups, DocField::vko_BaseDocumentItem);
         for (Lines->First(); !Lines->Eof(); Lines->Next())
-          for (const char* F : {"Commission", "Discount"}) {
-            bool& Open = FOpenAmounts[{Id, IntOf(Lines->FieldByName("OrderNumber")->Value()),
-                                       VarToBoolOrFalse(Lines->FieldByName("IsPenalty")->Value()), F}];
+          for (const char* F : {DocField::Commission, DocField::Discount}) {
+            bool& Open = FOpenAmounts[{Id, IntOf(Lines->FieldByName(DocField::OrderNumber)->Value()),
+                                       VarToBoolOrFalse(Lines->FieldByName(DocField::IsPenalty)->Value()), F}];
             Open = Open || Lines->FieldByName(F)->IsNull();
           }
       }
@@ -313,28 +319,28 @@ bool TzepSubagencyInvoiceViewFrame::DetailAmountOpen(const Variant& InvoiceId, c
 void TzepSubagencyInvoiceViewFrame::SetupLineView(TgarGridDBTableView* V, bool Group) {
   vko_invoice_grids::DefineLineColumns(V, true);
   TgarGridDBDataController* C = V->DataController();
-  for (const char* Hidden : {"OrderNumber", "OrderType", "NumberPosition", "TransactionScheme", "TaxSchemeId", "Quantity", "Cost"})
+  for (const char* Hidden : {DocField::OrderNumber, DocField::OrderType, DocField::NumberPosition, DocField::TransactionScheme, DocField::TaxSchemeId, DocField::Quantity, DocField::Cost})
     V->SetColumnVisible(C->ColumnByFieldName(Hidden), false);
-  C->ColumnByFieldName("OrderType")->SortOrder = soAscending;
-  C->ColumnByFieldName("OrderType")->SortIndex = 0;
-  C->ColumnByFieldName("NumberPosition")->SortOrder = soAscending;
-  C->ColumnByFieldName("NumberPosition")->SortIndex = 1;
+  C->ColumnByFieldName(DocField::OrderType)->SortOrder = soAscending;
+  C->ColumnByFieldName(DocField::OrderType)->SortIndex = 0;
+  C->ColumnByFieldName(DocField::NumberPosition)->SortOrder = soAscending;
+  C->ColumnByFieldName(DocField::NumberPosition)->SortIndex = 1;
   V->OptionsView.Footer = true;
   // Amounts in the invoice's currency (the focused invoice is the lines' master).
-  auto InvoiceCurrency = [this] { return DocumentFieldValue(DataSet(), "CurrencyId"); };
-  TgarGridColumn* Description = C->ColumnByFieldName("OrderData");
+  auto InvoiceCurrency = [this] { return DocumentFieldValue(DataSet(), DocField::CurrencyId); };
+  TgarGridColumn* Description = C->ColumnByFieldName(DocField::OrderData);
   Description->Width = 280;
   Description->OnGetFooterText = [](const TgarGridColumn*) { return std::string("Итого:"); };
-  for (const char* Money : {"Cost", "Worth", "Discount", "Commission", "TaxSum", "Total", "BackPaySum"}) {
+  for (const char* Money : {DocField::Cost, DocField::Worth, DocField::Discount, DocField::Commission, DocField::TaxSum, DocField::Total, DocField::BackPaySum}) {
     TgarGridColumn* Column = C->ColumnByFieldName(Money);
-    const bool Marked = std::string_view(Money) == "Discount" || std::string_view(Money) == "Commission";
+    const bool Marked = std::string_view(Money) == DocField::Discount || std::string_view(Money) == DocField::Commission;
     Column->OnGetDisplayText = [this, Money, Marked, Group, InvoiceCurrency](const TgarGridDBDataController* Ctl, int R) {
       const Variant Value = Cell(Ctl, R, Money);
       std::string Text = MoneyText(Value, InvoiceCurrency(), false);
       if (!Marked) return Text;
-      const bool Penalty = VarToBoolOrFalse(Cell(Ctl, R, "IsPenalty"));
+      const bool Penalty = VarToBoolOrFalse(Cell(Ctl, R, DocField::IsPenalty));
       const bool Open = Group && !Penalty &&
-                        DetailAmountOpen(Cell(Ctl, R, "BaseDocumentId"), Cell(Ctl, R, "OrderNumber"), Penalty, Money);
+                        DetailAmountOpen(Cell(Ctl, R, DocField::BaseDocumentId), Cell(Ctl, R, DocField::OrderNumber), Penalty, Money);
       return AmountUnconfirmed(Group, VarIsEmptyValue(Value), Penalty, Open) ? Text + "*" : Text;
     };
     if (Marked && Group)
@@ -345,10 +351,10 @@ void TzepSubagencyInvoiceViewFrame::SetupLineView(TgarGridDBTableView* V, bool G
     // Each invoice's copy of the level sums its own lines.
     Column->FooterKind = skSum;
   }
-  TgarGridColumn* OnArrival = C->ColumnByFieldName("OnArrivalPayment");
+  TgarGridColumn* OnArrival = C->ColumnByFieldName(DocField::OnArrivalPayment);
   OnArrival->Width = 160;
   OnArrival->OnGetDisplayText = [](const TgarGridDBDataController* Ctl, int R) {
-    return vko_invoice_grids::AmountWithCurrencyName(Cell(Ctl, R, "OnArrivalPayment"), Cell(Ctl, R, "OnArrivalCurrencyId"));
+    return vko_invoice_grids::AmountWithCurrencyName(Cell(Ctl, R, DocField::OnArrivalPayment), Cell(Ctl, R, DocField::OnArrivalCurrencyId));
   };
   V->SyncHeader();
 }
@@ -356,19 +362,19 @@ void TzepSubagencyInvoiceViewFrame::SetupLineView(TgarGridDBTableView* V, bool G
 void TzepSubagencyInvoiceViewFrame::SetupExtView(TgarGridDBTableView* V) {
   vko_invoice_grids::AddItemExtColumns(V);
   TgarGridDBDataController* C = V->DataController();
-  C->ColumnByFieldName("ExtType")->SortOrder = soAscending;
-  C->ColumnByFieldName("ExtType")->SortIndex = 0;
-  C->ColumnByFieldName("TaxId")->SortOrder = soAscending;
-  C->ColumnByFieldName("TaxId")->SortIndex = 1;
-  V->SetColumnVisible(C->ColumnByFieldName("Value"), false);
+  C->ColumnByFieldName(DocField::ExtType)->SortOrder = soAscending;
+  C->ColumnByFieldName(DocField::ExtType)->SortIndex = 0;
+  C->ColumnByFieldName(DocField::TaxId)->SortOrder = soAscending;
+  C->ColumnByFieldName(DocField::TaxId)->SortIndex = 1;
+  V->SetColumnVisible(C->ColumnByFieldName(DocField::Value), false);
   V->SyncHeader();
 }
 
 void TzepSubagencyInvoiceViewFrame::OpenFocusedInvoice() {
   if (!DataRowFocused()) return;
   TDataSet* D = DataSet();
-  auto Show = ShowInvoiceOnOpen(DocumentFieldValue(D, "ID"), Variant(0), IntOf(DocumentFieldValue(D, "DocumentStatus")) == dsAnnulled);
-  OpenOrderBookEditor(this, DocumentFieldValue(D, "OrderBookId"), [this, Show](TgarEditFrame* Editor) {
+  auto Show = ShowInvoiceOnOpen(DocumentFieldValue(D, DocField::ID), Variant(0), IntOf(DocumentFieldValue(D, DocField::DocumentStatus)) == dsAnnulled);
+  OpenOrderBookEditor(this, DocumentFieldValue(D, DocField::OrderBookId), [this, Show](TgarEditFrame* Editor) {
     FLastEditor = Editor;
     Show(Editor);
   });
@@ -378,7 +384,7 @@ void TzepSubagencyInvoiceViewFrame::PrintFocusedInvoice() {
   if (!DataRowFocused()) return;
   if (DataFrame->IsEditing() && !DataFrame->Apply()) return;
   // The invoice form of the book (its invoice category), as the order book list prints it.
-  PrintOrderBookFromList(DocumentFieldValue(DataSet(), "OrderBookId"), 3);
+  PrintOrderBookFromList(DocumentFieldValue(DataSet(), DocField::OrderBookId), 3);
 }
 
 void RegisterSubagencyInvoiceView() {
