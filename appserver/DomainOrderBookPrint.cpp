@@ -120,7 +120,7 @@ const char* const PaymentScheme = R"XML(<?xml version="1.0" encoding="UTF-8"?>
       <Text Left="0" Width="25" Height="7" Frame="1" HAlign="Center">[cdsOrdersPaymentSchemeResult.OrderNumber]</Text>
       <Text Left="25" Width="60" Height="7" Frame="1">[SumTypeText(cdsOrdersPaymentSchemeResult.PaymentSumType)]</Text>
       <Text Left="85" Width="50" Height="7" Frame="1" HAlign="Right" DisplayFormat="#,##0.00">[cdsOrdersPaymentSchemeResult.Summ]</Text>
-      <Text Left="135" Width="50" Height="7" Frame="1" HAlign="Center">[cdsOrdersPaymentSchemeResult.CurrencyId]</Text>
+      <Text Left="135" Width="50" Height="7" Frame="1" HAlign="Center">[vkc_Currency_Lookup(cdsOrdersPaymentSchemeResult.CurrencyId, 'ShortName')]</Text>
     </MasterData>
   </Page>
   <Script>function SumTypeText(t) { return t == 1 ? 'Полная оплата' : t == 2 ? 'Предоплата' : 'Оплата на месте'; }</Script>

@@ -106,9 +106,10 @@ TEST(OrderBookPrintEndToEnd, TheVouchersOfABookPrintToOnePdfAndTheIssueIsInTheHi
     TvkoOrderBookEditFrame::PrintRunHook() = nullptr;
     const std::string Invoice = PdfText(InvoicePdf);
     EXPECT_NE(Invoice.find("Счет за заявку № 1521"), std::string::npos) << Invoice;
-    // One row per order billed: the stay and the transfer, paid in full in roubles (currency 1).
-    EXPECT_TRUE(std::regex_search(Invoice, std::regex("1\\s+Полная оплата\\s+68\\D{0,3}600[.,]00\\s+1\\b"))) << Invoice;
-    EXPECT_TRUE(std::regex_search(Invoice, std::regex("2\\s+Полная оплата\\s+1\\D{0,3}000[.,]00\\s+1\\b"))) << Invoice;
+    // One row per order billed: the stay and the transfer, paid in full in roubles, named as the
+    // currency lookup names them (not by the currency's id).
+    EXPECT_TRUE(std::regex_search(Invoice, std::regex("1\\s+Полная оплата\\s+68\\D{0,3}600[.,]00\\s+руб\\."))) << Invoice;
+    EXPECT_TRUE(std::regex_search(Invoice, std::regex("2\\s+Полная оплата\\s+1\\D{0,3}000[.,]00\\s+руб\\."))) << Invoice;
   }
   {
     TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
