@@ -128,17 +128,29 @@ const char* const Prelude = R"JS(
         set: function(v) { host.DataSetCall(name, 'SetParamValue', [n, v]); } });
       return p;
     };
-    var proxy = new Proxy(own, { get: function(t, k) {
+    var handler = { get: function(t, k) {
       if (typeof k !== 'string') return undefined;
-      if (k in t) return t[k];
+      if (k in own) return own[k];
       return host.Field(name, k);
-    } });
+    } };
+    // A look-up dataset is offered under its provider's name, which is also its print look-up's:
+    // the name stays callable as the look-up and reads as the dataset.
+    var lookup = g[name];
+    var proxy;
+    if (typeof lookup === 'function' && lookup.__print) {
+      handler.apply = function(t, self, args) { return lookup.apply(self, args); };
+      proxy = new Proxy(lookup, handler);
+    } else {
+      proxy = new Proxy(own, handler);
+    }
     // The internal client dataset: the same members (look-ups and ranges) on the same records.
     own.ClientDataSet = proxy;
     return proxy;
   };
   g.__printFunction = function(n) {
-    return function() { return host.CallPrintFunction(n, Array.prototype.slice.call(arguments)); };
+    var f = function() { return host.CallPrintFunction(n, Array.prototype.slice.call(arguments)); };
+    f.__print = true;
+    return f;
   };
   g.__compile = function(src) { return new Function('return (' + src + '\n);'); };
 })(this);

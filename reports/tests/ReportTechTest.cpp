@@ -19,6 +19,7 @@
 
 #include "reports/tests/ReportTestKit.h"
 #include "framework/garAppFramework.h"
+#include "framework/garDBClient.h"
 #include "reports/garFRXReport.h"
 #include "reports/garPrintReportTech.h"
 #include "reports/garReportPreview.h"
@@ -275,6 +276,34 @@ TEST_F(TTechFixture, ThePreviewEditsItsPagesOnlyWhenTheReportAllowsIt) {
     Form.SetZoomIndex(2);
     EXPECT_FALSE(RenderWidgetToPng(&Form, "ReportPreviewEditing").empty());
   }
+}
+
+// A look-up dataset is offered to the forms under its provider's name, the name its print look-up
+// has too: the name still calls the look-up, and reads as the dataset.
+TEST_F(TTechFixture, ALookupDatasetsProviderNameStillCallsItsPrintLookup) {
+  TgarClientDataSet Currencies;
+  Currencies.SetName("cdsCurrencyLookup");
+  Currencies.SetProviderName("vkc_Currency_Lookup");
+  Currencies.FieldDefs().Add("Id", ftInteger).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
+  Currencies.FieldDefs().Add("ShortName", ftString, 10);
+  Currencies.CreateDataSet();
+  for (auto [Id, Name] : {std::pair{1, "руб."}, std::pair{2, "EUR"}}) {
+    Currencies.Append();
+    Currencies.FieldByName("Id")->SetAsInteger(Id);
+    Currencies.FieldByName("ShortName")->SetAsString(Name);
+    Currencies.Post();
+  }
+  PrintManager().AddPrintDataSet(&Currencies, false);
+  PrintManager().AddPrintLookupDataSet("vkc_Currency_Lookup", "Справочники", &Currencies, false, "");
+  TgarPrintForm* F = AddForm(40, u"Валюты",
+                             ReportXml("<Page><ReportTitle Height=\"5\"><Text Width=\"100\">"
+                                       "[vkc_Currency_Lookup(1, 'ShortName')] [vkc_Currency_Lookup(2, 'ShortName')] "
+                                       "[vkc_Currency_Lookup.RecordCount]</Text></ReportTitle></Page>"));
+  ReportTech()->Print({F}, true);
+  PrintManager().RemovePrintLookupDataSet(&Currencies);
+  PrintManager().RemovePrintDataSet(&Currencies);
+  ASSERT_EQ(Shown.size(), 1u);
+  EXPECT_EQ(Shown[0]->PreparedPages().Pages.at(0).Items.at(0).Text.toStdString(), "руб. EUR 2");
 }
 
 TEST_F(TTechFixture, PrintLookupsAndFormatFunctionsGetTheirLanguagesFromTheirOwnArguments) {
