@@ -166,7 +166,7 @@ Variant ReadContractResources(TAppServerDatabase& Db, const std::vector<TAppServ
 std::vector<int32_t> PackedIdParam(const Variant& V) { return PackedIds(V, "Неверный список наборов услуг отеля"); }
 
 // The hotel sets the order book's editor names: one set (Id), a hotel's sets (HotelId), the sets of
-// a list (HotelSetIdList); the conditions given all hold, and none given lists every set.
+// a list (HotelSetIdList), a list's and a hotel's sets (both); none given lists every set.
 Variant ReadHotelSetView(TAppServer& Server, const std::vector<TAppServerParam>& Params) {
   auto& Db = Server.Database();
   std::vector<TAppServerParam> Bound{{"Id", Has(Param(Params, "Id")) ? Variant(Int(Param(Params, "Id"))) : Variant::Null()},
@@ -182,10 +182,15 @@ Variant ReadHotelSetView(TAppServer& Server, const std::vector<TAppServerParam>&
     Bound.push_back({Name, Variant(Id)});
   }
   std::string Sql =
-      "SELECT s.Id, s.HotelId, s.ShortName, s.CalendarId, o.CheckInTime, o.CheckOutTime FROM vkc_hotelset s "
+      "SELECT s.Id, s.HotelId, s.ShortName, s.CalendarId, o.CheckInTime, o.CheckOutTime, s.IsDefault FROM vkc_hotelset s "
       "LEFT JOIN vkc_hotelsetoption o ON o.HotelSetId = s.Id AND o.DateGridId IS NULL "
-      "WHERE (:Id IS NULL OR s.Id = :Id) AND (:HotelId IS NULL OR s.HotelId = :HotelId)";
-  if (ByList) Sql += Sets.empty() ? " AND 0" : " AND s.Id IN (" + Sets + ")";
+      "WHERE (:Id IS NULL OR s.Id = :Id)";
+  // A book's sets and those of the hotel a transfer goes to.
+  const std::string InList = Sets.empty() ? "0" : "s.Id IN (" + Sets + ")";
+  if (ByList)
+    Sql += " AND (" + InList + " OR (:HotelId IS NOT NULL AND s.HotelId = :HotelId))";
+  else
+    Sql += " AND (:HotelId IS NULL OR s.HotelId = :HotelId)";
   Sql += " ORDER BY s.Id";
   std::lock_guard Guard(Db.Lock());
   const auto Rows = Db.Query(Sql, Bound);

@@ -30,7 +30,7 @@ std::vector<TAppServerNestedQuery> LimitsOf(const char* OwnerKind, bool Packets)
   return L;
 }
 
-TAppServerProvider HotelSetProvider() {
+TAppServerProvider HotelSetProvider(const char* Name) {
   TAppServerTreeQuery Q;
   Q.Sql =
       "SELECT s.Id, s.HotelId, s.ShortName, s.CalendarId, r.NoSeatAge, r.InitialAge, r.TouristAgeMethod, "
@@ -79,7 +79,7 @@ TAppServerProvider HotelSetProvider() {
                                ", IsNecessary, OrderStep, MinOrderPeriod, MaxOrderPeriod, MinOrderAmount, OrderInterval, "
                                "IsReserved, IsPriorOrdered, MaxGroup"),
                       LimitsOf("SA", true)});
-  return TreeProvider(protHotelSet::vkc_HotelSet_LoadEx.Name, protHotelSet::vkc_HotelSet_LoadEx.Table, std::move(Q));
+  return TreeProvider(Name, protHotelSet::vkc_HotelSet_LoadEx.Table, std::move(Q));
 }
 
 }  // namespace
@@ -89,6 +89,7 @@ TAppServerDomain HotelSetDomain() {
   d.Name = protHotelSet::Module;
   d.Schema = SqlHotelset;
   d.DemoData = SqlHotelsetDemo;
-  d.Providers = {HotelSetProvider()};
+  d.Providers = {HotelSetProvider(protHotelSet::vkc_HotelSet_LoadEx.Name),
+                 HotelSetProvider(protHotelSet::vkc_HotelSet_LoadAll.Name)};
   return d;
 }

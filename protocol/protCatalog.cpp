@@ -76,7 +76,8 @@ constexpr const TprotProvider* HotelContractProviders[] = {&protHotelContract::v
                                                            &protHotelContract::vkc_HotelSet_LoadView,
                                                            &protHotelContract::vko_HotelContract_GetByHotelQuota,
                                                            &protHotelContract::vkc_HotelContractResourceDataLoad};
-constexpr const TprotProvider* HotelSetProviders[] = {&protHotelSet::vkc_HotelSet_LoadEx};
+constexpr const TprotProvider* HotelSetProviders[] = {&protHotelSet::vkc_HotelSet_LoadEx,
+                                                      &protHotelSet::vkc_HotelSet_LoadAll};
 
 }  // namespace
 

@@ -28,6 +28,7 @@ inline constexpr char Name[] = "Name";
 inline constexpr char ShortName[] = "ShortName";
 inline constexpr char CalendarId[] = "CalendarId";
 inline constexpr char CheckInTime[] = "CheckInTime";
+inline constexpr char IsDefault[] = "IsDefault";
 inline constexpr char CheckOutTime[] = "CheckOutTime";
 inline constexpr char HotelContractId[] = "HotelContractId";
 inline constexpr char HotelQuotaId[] = "HotelQuotaId";
@@ -79,11 +80,13 @@ inline constexpr TprotProvider vkc_Hotel_HotelContract_Load{"vkc_Hotel_HotelCont
                                                            HotelParams, {ContractFields}, pfReadOnly};
 
 // The hotel sets of one hotel (HotelId) or of all, with the check-in and check-out times of their
-// option without a date grid.
+// option without a date grid; IsDefault marks the hotel's default set.
 inline constexpr TprotField HotelSetFields[] = {
     {Field::Id, F::Integer, 0, ffKey}, {Field::HotelId, F::Integer},      {Field::ShortName, F::String, 40},
-    {Field::CalendarId, F::Integer},   {Field::CheckInTime, F::DateTime}, {Field::CheckOutTime, F::DateTime}};
-// One set (Id), a hotel's (HotelId), the sets of a packed id list (HotelSetIdList: 4 bytes an id).
+    {Field::CalendarId, F::Integer},   {Field::CheckInTime, F::DateTime}, {Field::CheckOutTime, F::DateTime},
+    {Field::IsDefault, F::Boolean}};
+// One set (Id), a hotel's (HotelId), the sets of a packed id list (HotelSetIdList: 4 bytes an id),
+// with a hotel besides a list: the list's sets and the hotel's.
 inline constexpr TprotParam HotelSetParams[] = {
     {Field::Id, F::Integer}, {Field::HotelId, F::Integer}, {Field::HotelSetIdList, F::Blob}};
 inline constexpr TprotProvider vkc_HotelSet_LoadView{"vkc_HotelSet_LoadView", Module, "vkc_hotelset", HotelSetParams,

@@ -185,5 +185,8 @@ inline constexpr TprotField SetFields[] = {
     {Field::vkc_HSServiceList, F::DataSet, 0, 0, &Services}};
 inline constexpr TprotProvider vkc_HotelSet_LoadEx{"vkc_HotelSet_LoadEx", Module, "vkc_hotelset", SetParams,
                                                   {SetFields}, pfReadOnly};
+// The same set as read by the order boxes (a transfer's hotel hours from the set's options).
+inline constexpr TprotProvider vkc_HotelSet_LoadAll{"vkc_HotelSet_LoadAll", Module, "vkc_hotelset", SetParams,
+                                                   {SetFields}, pfReadOnly};
 
 }  // namespace protHotelSet

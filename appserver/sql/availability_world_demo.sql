@@ -25,8 +25,8 @@ SELECT (200 + i) * 10 + k, 200 + i, CASE k WHEN 1 THEN 1 WHEN 2 THEN 2 ELSE 4 EN
   CASE k WHEN 1 THEN 'STD' WHEN 2 THEN 'SUP' ELSE 'FAM' END,
   CASE k WHEN 1 THEN 'Стандарт' WHEN 2 THEN 'Улучшенный' ELSE 'Семейный' END, NULL, 0
 FROM n, k WHERE k < 3 OR i % 2 = 0;
-INSERT OR IGNORE INTO vkc_hotelset (Id, HotelId, ShortName, Name_multilanguage, CalendarId)
-SELECT id, id, ShortName || ' 2027', 'RUS=' || name || ', сезон 2027', 1 FROM vkc_hotel WHERE id BETWEEN 201 AND 224;
+INSERT OR IGNORE INTO vkc_hotelset (Id, HotelId, ShortName, Name_multilanguage, CalendarId, IsDefault)
+SELECT id, id, ShortName || ' 2027', 'RUS=' || name || ', сезон 2027', 1, 1 FROM vkc_hotel WHERE id BETWEEN 201 AND 224;
 INSERT OR IGNORE INTO vkc_hotelsetoption (Id, HotelSetId, DateGridId, BeginDate, EndDate, CalendarId, CheckInTime, CheckOutTime)
 SELECT id, id, NULL, NULL, NULL, 1, 0.5833333333333334, 0.5 FROM vkc_hotel WHERE id BETWEEN 201 AND 224;
 INSERT OR IGNORE INTO vkc_hotelcontract (Id, HotelId, DocNumber, DocDate, BeginDate, EndDate, HotelSetId, SupplierId, Name)

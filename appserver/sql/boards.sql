@@ -5,7 +5,7 @@
 
 CREATE TABLE IF NOT EXISTS vkc_hotelset (
   Id INTEGER PRIMARY KEY, HotelId INTEGER NOT NULL, ShortName VARCHAR(40) NOT NULL, Name_multilanguage MLTEXT,
-  CalendarId INTEGER);
+  CalendarId INTEGER, IsDefault BOOLEAN NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS vkc_hotelsetoption (
   Id INTEGER PRIMARY KEY, HotelSetId INTEGER NOT NULL, DateGridId INTEGER, BeginDate DATETIME, EndDate DATETIME,
   CalendarId INTEGER, CheckInTime DATETIME, CheckOutTime DATETIME);

@@ -1,9 +1,10 @@
 -- The season 01.11.2026 (46327) to 31.10.2027 (46691) for the three demo hotels; quotas 7 and 8 are
 -- those the demo order books' hotel orders draw on.
-INSERT OR IGNORE INTO vkc_hotelset (Id, HotelId, ShortName, Name_multilanguage, CalendarId) VALUES
-  (1, 1, 'Морская звезда 2027', 'RUS=Морская звезда, сезон 2027|EN=Sea Star, season 2027', 1),
-  (2, 2, 'Горный воздух 2027', 'RUS=Горный воздух, сезон 2027|EN=Mountain Air, season 2027', 1),
-  (3, 3, 'Old Town 2027', 'RUS=Old Town, сезон 2027|EN=Old Town, season 2027', 1);
+-- Each hotel's set is its default one (the hours a transfer to or from the hotel starts with).
+INSERT OR IGNORE INTO vkc_hotelset (Id, HotelId, ShortName, Name_multilanguage, CalendarId, IsDefault) VALUES
+  (1, 1, 'Морская звезда 2027', 'RUS=Морская звезда, сезон 2027|EN=Sea Star, season 2027', 1, 1),
+  (2, 2, 'Горный воздух 2027', 'RUS=Горный воздух, сезон 2027|EN=Mountain Air, season 2027', 1, 1),
+  (3, 3, 'Old Town 2027', 'RUS=Old Town, сезон 2027|EN=Old Town, season 2027', 1, 1);
 -- Check-in 14:00 and check-out 12:00 by default; in the summer of Морская звезда 15:00 and 11:00.
 INSERT OR IGNORE INTO vkc_hotelsetoption (Id, HotelSetId, DateGridId, BeginDate, EndDate, CalendarId, CheckInTime, CheckOutTime) VALUES
   (1, 1, NULL, NULL, NULL, 1, 0.5833333333333334, 0.5),
