@@ -417,7 +417,10 @@ constinit const TprotDataSet vko_OrderBook_EditFields_vko_TransferOrder_vko_Tran
 constinit const TprotField vko_OrderBook_EditFields_vko_TransferOrder_vko_TransferOrderAttachmentFile[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::TransferOrderId, F::Integer},
-    {Field::FileName, F::String, 100},
+    {Field::TouristId, F::Integer},
+    {Field::Name, F::String, 100},
+    {Field::FileFormat, F::String, 10},
+    {Field::FileData, F::Blob},
 };
 constinit const TprotDataSet vko_OrderBook_EditFields_vko_TransferOrder_vko_TransferOrderAttachmentFileSet{vko_OrderBook_EditFields_vko_TransferOrder_vko_TransferOrderAttachmentFile};
 constinit const TprotField vko_OrderBook_EditFields_vko_TransferOrder[] = {

@@ -157,7 +157,8 @@ CREATE TABLE IF NOT EXISTS vko_transferordertourist (
   CustomerPenaltySum CURRENCY, CustomerPenaltyCurrencyId INTEGER, SupplierPenaltySum CURRENCY,
   SupplierPenaltyCurrencyId INTEGER);
 CREATE TABLE IF NOT EXISTS vko_transferorderattachmentfile (
-  Id INTEGER PRIMARY KEY, TransferOrderId INTEGER NOT NULL, FileName VARCHAR(100));
+  Id INTEGER PRIMARY KEY, TransferOrderId INTEGER NOT NULL, TouristId INTEGER, Name VARCHAR(100), FileFormat VARCHAR(10),
+  FileData BLOB);
 
 CREATE TABLE IF NOT EXISTS vko_serviceorder (
   Id INTEGER PRIMARY KEY, OrderBookId INTEGER NOT NULL, OrderNumber INTEGER, SupplierId INTEGER,

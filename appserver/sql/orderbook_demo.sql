@@ -113,6 +113,9 @@ INSERT OR IGNORE INTO vko_transferorder (Id, OrderBookId, OrderNumber, SupplierI
 INSERT OR IGNORE INTO vko_transferordertourist (Id, TransferOrderId, TouristId, TouristTypeId, IsConfirmed, IsAvoided,
   ConfirmationDateTime) VALUES
   (1, 4, 3, 1, 1, 0, 46367.3);
+-- The driver's voucher of that transfer, for its tourist.
+INSERT OR IGNORE INTO vko_transferorderattachmentfile (Id, TransferOrderId, TouristId, Name, FileFormat, FileData) VALUES
+  (1, 4, 3, 'Ваучер на трансфер', 'TXT', X'D0A2D180D0B0D0BDD181D184D0B5D1803A20D0B0D18DD180D0BED0BFD0BED180D18220D090D0B4D0BBD0B5D180202D20D0BED182D0B5D0BBD18C2C2031302E30372E323032372031323A30302C20D182D0B0D0B1D0BBD0B8D187D0BAD0B020504554524F56');
 -- Paid in part by a fixed payment, past the 30 % prepayment the book asks (its date, currency and
 -- payment scheme are set with the documents' demo data, whose schema has those columns).
 INSERT OR IGNORE INTO vko_basedocument (Id, OrderBookId, DocNumber, DocumentType, DocumentStatus, Total, PrepayValue,
