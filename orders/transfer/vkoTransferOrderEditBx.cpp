@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
@@ -28,17 +29,21 @@
 #include "controls/pulDialogs.h"
 #include "controls/pulVclUtils.h"
 #include "framework/garDBClient.h"
+#include "framework/garAutoRefresh.h"
 #include "framework/garDataFrame.h"
+#include "orders/boxes/vkoOrderMoneyEdit.h"
 #include "orders/editor/vkoAutoAvoidDateBox.h"
 #include "orders/editor/vkoMeetingConditionsDlg.h"
 #include "orders/editor/vkoOrderBookDates.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/hotel/vkoHotelOrders.h"
 #include "orders/model/vkoDocumentNumbers.h"
+#include "orders/model/vkoOrderCostFields.h"
 #include "orders/model/vkoLinkedOrderCheckers.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "orders/model/vkoOrderBookModelStartup.h"
+#include "orders/model/vkoOrderBookTexts.h"
 #include "orders/model/vkoOrderStatusStyles.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "orders/verify/ui/vkoOrderBookAvoidanceDlg.h"
@@ -57,6 +62,7 @@
 #include "tourism/common/vkcNameTexts.h"
 #include "tourism/common/vkcReferenceUtils.h"
 #include "tourism/common/vkcTextUtils.h"
+#include "tourism/reference/vkcCommonHints.h"
 #include "protocol/protOrderBookData.h"
 
 namespace BookField = protOrderBook::Field;
@@ -168,6 +174,22 @@ std::string IdFilter(const char* Field, const Variant& V) {
   return std::string(Field) + " = " + (Has(V) ? std::to_string(IntOf(V)) : std::string("-1"));
 }
 
+// A trip's information edit: out of focus it shows what the box computes for it (the trip's
+// schedule, the linked flight's route), else the stored text.
+class TTripInfoEdit : public TgarDBMultiLanguageEdit {
+public:
+  using TgarDBMultiLanguageEdit::TgarDBMultiLanguageEdit;
+  std::function<bool(std::string& Text)> OnDisplayText;
+  void Redisplay() { DisplayValue(); }
+
+protected:
+  std::string TextOfValue(const Variant& Value, bool Focused) const override {
+    std::string Text;
+    if (!Focused && OnDisplayText && OnDisplayText(Text)) return Text;
+    return TgarDBMultiLanguageEdit::TextOfValue(Value, Focused);
+  }
+};
+
 }  // namespace
 
 TvkoOrderBookTransferOrderEditBox::TvkoOrderBookTransferOrderEditBox(QWidget* Owner) : TvkoOrderItemEditBox(103, Owner) {
@@ -232,7 +254,7 @@ TvkoOrderBookTransferOrderEditBox::TvkoOrderBookTransferOrderEditBox(QWidget* Ow
   FTranspOrders = MakeList({{"Id", ftInteger}, {"OrderNumber", ftInteger}, {"BackTranspOrderId", ftInteger},
                             {"IsBackTranspOrder", ftBoolean}, {"DeparturePointId", ftInteger}, {"DeparturePortId", ftInteger},
                             {"ArrivalPointId", ftInteger}, {"ArrivalPortId", ftInteger}, {"TripId", ftInteger},
-                            {"DepartureDateTime", ftDateTime}, {"ArrivalDateTime", ftDateTime}, {"IsAvoided", ftBoolean},
+                            {"CarrierId", ftInteger}, {"DepartureDateTime", ftDateTime}, {"ArrivalDateTime", ftDateTime}, {"IsAvoided", ftBoolean},
                             {"Name", ftString}});
   FDepHotels = CloneOf("cdsHotelLookup");
   FArrHotels = CloneOf("cdsHotelLookup");
@@ -335,7 +357,8 @@ TvkoOrderBookTransferOrderEditBox::TvkoOrderBookTransferOrderEditBox(QWidget* Ow
     eDepPort = Lookup(P, "eDepPort", Ports, Source(FDepPorts.get()), "ShortName");
     eDepTripId = Lookup(P, "eDepTripId", Trips, Source(FDepTrips.get()), "Number");
     eDepTripNumber = TextEdit(P, "eDepTripNumber");
-    eDepInfoId = MLEdit(P, "eDepInfoId");
+    eDepInfoId = new TTripInfoEdit(P);
+    eDepInfoId->setObjectName("eDepInfoId");
     lDepInfoId = Label(P, "lDepInfoId", "Информация о рейсе:");
     eDepTime = new TgarDBDateEdit(P);
     eDepTime->setObjectName("eDepTime");
@@ -385,7 +408,8 @@ TvkoOrderBookTransferOrderEditBox::TvkoOrderBookTransferOrderEditBox(QWidget* Ow
     G->addWidget(Label(P, "lArrivalPort", "Порт:"), 2, 0);
     G->addWidget(eArrivalPort, 2, 1);
     eArrivalTripNumber = TextEdit(P, "eArrivalTripNumber");
-    eArrivalInfoId = MLEdit(P, "eArrivalInfoId");
+    eArrivalInfoId = new TTripInfoEdit(P);
+    eArrivalInfoId->setObjectName("eArrivalInfoId");
     lArrivalInfoId = Label(P, "lArrivalInfoId", "Информация о рейсе:");
     G->addWidget(Label(P, "lArrivalTripId", "Рейс:"), 3, 0);
     G->addWidget(Pair(P, eArrivalTripNumber, eArrivalTripId), 3, 1);
@@ -417,6 +441,20 @@ TvkoOrderBookTransferOrderEditBox::TvkoOrderBookTransferOrderEditBox(QWidget* Ow
     G->addWidget(eSupplierId, 1);
     G->addWidget(Label(pnlContract, "lContractOrgId", "Организация:"));
     G->addWidget(eContractOrgId, 1);
+    eServiceByContract = new QLineEdit(pnlContract);
+    eServiceByContract->setObjectName("eServiceByContract");
+    eServiceByContract->setReadOnly(true);
+    eServiceByContract->setMinimumWidth(170);
+    G->addWidget(Label(pnlContract, "lServiceByContract", "Услуга по договору:"));
+    G->addWidget(eServiceByContract, 1);
+    FTransportList = MakeList({{"Id", ftInteger}});
+    eDesiredTransportId =
+        Lookup(pnlContract, "eDesiredTransportId", LookupSource("cdsTransportLookup"), Source(FTransportList.get()), "ShortName");
+    eDesiredTransportId->setMinimumWidth(150);
+    lDesiredTransportId = Label(pnlContract, "lDesiredTransportId", "Тр-е средство:*");
+    lDesiredTransportId->setToolTip("Не гарантируется конкретная марка автомобиля");
+    G->addWidget(lDesiredTransportId);
+    G->addWidget(eDesiredTransportId, 1);
   }
   pnlNoContract = new QWidget(tsOrderDataDetail);
   pnlNoContract->setObjectName("pnlNoContract");
@@ -427,6 +465,9 @@ TvkoOrderBookTransferOrderEditBox::TvkoOrderBookTransferOrderEditBox(QWidget* Ow
                                  "ShortName");
     G->addWidget(Label(pnlNoContract, "lOnceOnlySupplierId", "Разовый поставщик:"));
     G->addWidget(eOnceOnlySupplierId, 1);
+    eTaxSchemeId = Lookup(pnlNoContract, "eTaxSchemeId", LookupSource("cdsTaxSchemeLookup"), nullptr, "ShortName");
+    G->addWidget(Label(pnlNoContract, "lTaxSchemeId", "Схема н/о:"));
+    G->addWidget(eTaxSchemeId, 1);
   }
   pnlNoContract->hide();
   eSeatQuantity = new TgarDBTextEdit(tsOrderDataDetail);
@@ -535,6 +576,48 @@ TvkoOrderBookTransferOrderEditBox::TvkoOrderBookTransferOrderEditBox(QWidget* Ow
   };
   Page->addWidget(dgTransfer, 1);
 
+  // The order's money values, each typed or chosen in its popup.
+  tsCostParams = new QWidget();
+  tsCostParams->setObjectName("tsCostParams");
+  pcOrderDataDetail->insertTab(pcOrderDataDetail->indexOf(tsOrderDataDetail) + 1, tsCostParams, "Параметры стоимости");
+  {
+    auto* G = new QGridLayout(tsCostParams);
+    auto MoneyEdit = [&](const char* Name, const char* LabelName, const char* Text, TvkcPriceBoxKind Kind, int Row, QLabel** L) {
+      auto* E = new TvkoOrderMoneyEdit(tsCostParams);
+      E->setObjectName(Name);
+      E->GetProperties()->SetKind(Kind);
+      E->setMinimumWidth(180);
+      E->HidePlus = true;
+      QLabel* Caption = Label(tsCostParams, LabelName, Text);
+      if (L) *L = Caption;
+      G->addWidget(Caption, Row, 0);
+      G->addWidget(E, Row, 1);
+      return E;
+    };
+    eCost = MoneyEdit("eCost", "lCost", "Стоимость:", pbkPrice, 0, nullptr);
+    eCommission = MoneyEdit("eCommission", "lCommission", "Комиссия:", pbkCommission, 1, nullptr);
+    eNominalCostValue = MoneyEdit("eNominalCostValue", "lNominalCostValue", "Ном. стоимость:", pbkPrice, 2, &lNominalCostValue);
+    eInitialCostValue = MoneyEdit("eInitialCostValue", "lInitialCostValue", "Исх. стоимость:", pbkPrice, 3, &lInitialCostValue);
+    G->setColumnStretch(2, 1);
+    G->setRowStretch(4, 1);
+    // An empty value is the tariff's on a transfer with a contract; one without a contract has none.
+    for (TvkoOrderMoneyEdit* E : {eCost, eNominalCostValue, eInitialCostValue})
+      E->OnEmptyText = [this] { return GetTransferType() == 2 ? std::string() : std::string("(По тарифу)"); };
+    eCommission->OnEmptyText = [this] {
+      TDataSet* D = Order();
+      return D && D->Active() && !D->IsEmpty() ? std::string("(По тарифу)") : std::string();
+    };
+    for (TvkoOrderMoneyEdit* E : {eCost, eCommission, eNominalCostValue, eInitialCostValue})
+      E->OnWritten = [this, E] {
+        TDataSet* D = Order();
+        if (!Editing(D)) return;
+        // No cost, no commission on it.
+        if (E == eCost && VarIsEmptyValue(Value("CostValue"))) Set("CommissionValue", Variant::Null());
+        UnpackCostValueFields(*D);
+        if (E == eCost) UpdateCostEdits();
+      };
+  }
+
   // Reactions.
   connect(eRoute, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int I) {
     if (FInternal) return;
@@ -571,6 +654,8 @@ TvkoOrderBookTransferOrderEditBox::TvkoOrderBookTransferOrderEditBox(QWidget* Ow
       if (Index == FModes[I].Button) ToggleInputMode(TInputSide(I));
     };
   }
+  static_cast<TTripInfoEdit*>(eDepInfoId)->OnDisplayText = [this](std::string& T) { return TripInfoText(true, true, T); };
+  static_cast<TTripInfoEdit*>(eArrivalInfoId)->OnDisplayText = [this](std::string& T) { return TripInfoText(false, true, T); };
   // A typed hotel name counts as the hotel; the hours and trips change their captions.
   // (The edits show their field again after every change of the row: only a new name counts.)
   for (auto [E, Field] : {std::pair<TgarCustomEdit*, const char*>{eDepHotelML, "DepartHotelName_multilanguage"},
@@ -591,6 +676,28 @@ TvkoOrderBookTransferOrderEditBox::TvkoOrderBookTransferOrderEditBox(QWidget* Ow
   eTransferId->OnEditValueChanged = [this](TgarCustomEdit* S) { TransferChanged(S->EditValue()); };
   eSupplierId->OnEditValueChanged = [this](TgarCustomEdit* S) { SupplierChanged(S->EditValue(), false); };
   eContractOrgId->OnEditValueChanged = [this](TgarCustomEdit* S) { SupplierChanged(S->EditValue(), true); };
+  eDesiredTransportId->OnEditValueChanged = [this](TgarCustomEdit* S) {
+    if (FInternal || !OrderEditing()) return;
+    const Variant V = Has(S->EditValue()) ? Variant(IntOf(S->EditValue())) : Variant::Null();
+    if (Same(FLast["DesiredTransportId"], V)) return;
+    FLast["DesiredTransportId"] = V;
+    // Without a wished vehicle the transfer's own maximum holds.
+    const int32_t Max = IntOf(OfferValue(Value("TransferId"), "MaxSeatQuantity"));
+    if (!Has(V) && Has(Value("TransferId")) && Max > 0 && IntOf(Value("SeatQuantity")) > Max) Set("SeatQuantity", Variant(Max));
+  };
+  eOnceOnlySupplierId->OnEditValueChanged = [this](TgarCustomEdit* S) {
+    if (FInternal || !OrderEditing()) return;
+    const Variant V = Has(S->EditValue()) ? S->EditValue() : Variant::Null();
+    if (Same(FLast["OnceOnlySupplierId"], V)) return;
+    FLast["OnceOnlySupplierId"] = V;
+    eNominalCostValue->Properties()->SetReadOnly(!CanEditNominalCost());
+    FInternal = true;
+    if (Has(Value("InitialCostValue")) && !ShowInitialCost()) Set("InitialCostValue", Variant::Null());
+    if (Has(Value("NominalCostValue")) && !ShowNominalCost()) Set("NominalCostValue", Variant::Null());
+    if (TDataSet* D = Order()) UnpackCostValueFields(*D);
+    FInternal = false;
+    UpdateCostValueEdits();
+  };
   eTable->OnEditValueChanged = [this](TgarCustomEdit*) {
     eMeetingConditions->setText(QString::fromStdString(MeetingConditionsText()));
   };
@@ -687,7 +794,8 @@ void TvkoOrderBookTransferOrderEditBox::Set(const char* Field, const Variant& V)
 void TvkoOrderBookTransferOrderEditBox::Remember() {
   for (const char* Field : {"DeparturePointId", "DepartureHotelId", "DeparturePortId", "DepartureTripId", "DepartureDateTime",
                             "ArrivalPointId", "ArrivalHotelId", "ArrivalPortId", "ArrivalTripId", "TransferId", "SupplierId", "OrgId",
-                            "DepartHotelName_multilanguage", "ArrivalHotelName_multilanguage"})
+                            "DepartHotelName_multilanguage", "ArrivalHotelName_multilanguage", "DesiredTransportId",
+                            "OnceOnlySupplierId"})
     FLast[Field] = Value(Field);
   FLast["DepAbode"] = Value("LinkedDepartureAbodeOrderId");
   FLast["ArrAbode"] = Value("LinkedArrivalAbodeOrderId");
@@ -714,7 +822,10 @@ void TvkoOrderBookTransferOrderEditBox::Initialize(TpulCustomDataFrame* OrderFra
       {eDepHotelML, "DepartHotelName_multilanguage"}, {eArrivalHotelML, "ArrivalHotelName_multilanguage"},
       {eDepTripNumber, "DepartureTripNumber"},    {eArrivalTripNumber, "ArrivalTripNumber"},
       {eDepInfoId, "DepartureTripInfo_multilanguage"}, {eArrivalInfoId, "ArrivalTripInfo_multilanguage"},
-      {eDepHour, "DepartureCheckoutTime"},        {eArrivalHour, "ArrivalCheckInTime"}};
+      {eDepHour, "DepartureCheckoutTime"},        {eArrivalHour, "ArrivalCheckInTime"},
+      {eDesiredTransportId, "DesiredTransportId"}, {eTaxSchemeId, "TaxSchemeId"},
+      {eCost, "CostValue"},                       {eCommission, "CommissionValue"},
+      {eNominalCostValue, "NominalCostValue"},    {eInitialCostValue, "InitialCostValue"}};
   for (auto [E, Field] : Bindings)
     if (auto* DB = dynamic_cast<IgarDBEditor*>(E)) {
       const bool Bound = D && D->FindField(Field);
@@ -783,6 +894,10 @@ void TvkoOrderBookTransferOrderEditBox::RefreshOrderView() {
   FillPartnerLists();
   Remember();
   eMeetingConditions->setText(QString::fromStdString(MeetingConditionsText()));
+  FillTransportList();
+  eDesiredTransportId->setEnabled(Has(Value("TransferId")) && IsIndividualTransfer());
+  UpdateContractText();
+  UpdateCostEdits();
   vkoAutoAvoidDateBox->BindDataFrame(GetDataFrame(), "vko_TransferOrder");
   UpdateAutoAvoidDate();
   UpdateTouristButtons();
@@ -944,6 +1059,7 @@ void TvkoOrderBookTransferOrderEditBox::SetTransferType(int32_t Type) {
   if (OrderEditing() && Max > 0 && IntOf(Value("SeatQuantity")) > Max) Set("SeatQuantity", Variant(Max));
   if (OrderEditing()) RouteEndpointsChanged();
   UpdateRouteControls();
+  UpdateCostEdits();
 }
 
 void TvkoOrderBookTransferOrderEditBox::UpdateTransferTypeItems() {
@@ -1056,6 +1172,56 @@ bool TvkoOrderBookTransferOrderEditBox::IsStartAllowed(const Variant& Date) {
   return IsTransferStartAllowed(VarToFloatOrZero(Date), R);
 }
 
+Variant TvkoOrderBookTransferOrderEditBox::GetHotelCheckTime(const Variant& HotelId, const char* FieldName) {
+  auto Lookups = std::dynamic_pointer_cast<IvkoCDSLookup>(Book());
+  TpulCustomClientDataSet* Sets = Lookups && Has(HotelId) ? Lookups->GetHotelSetLookup() : nullptr;
+  if (!Sets || !Sets->Active() || !Sets->FindField("IsDefault")) return Variant::Null();
+  Variant SetId = Variant::Null();
+  const TBookmark Mark = Sets->GetBookmark();
+  for (Sets->First(); !Sets->Eof() && !Has(SetId); Sets->Next())
+    if (Same(FieldOf(Sets, "HotelId"), HotelId) && VarToBoolOrFalse(FieldOf(Sets, "IsDefault"))) SetId = FieldOf(Sets, "Id");
+  Sets->GotoBookmark(Mark);
+  if (!Has(SetId)) return Variant::Null();
+  TgarClientDataSet HotelSet;
+  HotelSet.SetProviderName("vkc_HotelSet_LoadAll");
+  HotelSet.Params().CreateParam(ftInteger, "ID", ptInput).SetValue(Variant(IntOf(SetId)));
+  auto A = Access();
+  ConnectLikeBook(A ? dynamic_cast<TgarClientDataFrame*>(A->GetOrderBookDataFrame()) : nullptr)(HotelSet);
+  HotelSet.Open();
+  Variant Time = Variant::Null();
+  if (TpulCustomClientDataSet* Options = HotelSet.IsEmpty() ? nullptr : GetNestedDataSet(HotelSet, "vkc_HotelSetOption")) {
+    Options->First();
+    Time = FieldOf(Options, FieldName);
+  }
+  ReleaseOwnedNestedDataSets(&HotelSet);
+  HotelSet.Close();
+  return Has(Time) ? Variant(TDateTime(TimePart(Time))) : Variant::Null();
+}
+
+std::string TvkoOrderBookTransferOrderEditBox::FormatLinkedTranspOrderText(const Variant& OrderId, int32_t Kind) {
+  if (!Has(OrderId) || !FTranspOrders->Locate(BookField::Id, OrderId, {})) return std::string();
+  auto Row = [this](const char* F) { return FTranspOrders->FieldByName(F)->Value(); };
+  return FormatTripRouteText(Row("CarrierId"), Row("DeparturePortId"), Row("ArrivalPortId"), Row("DepartureDateTime"),
+                             Row("ArrivalDateTime"), Kind == 1, VkcCurrentLanguage());
+}
+
+bool TvkoOrderBookTransferOrderEditBox::TripInfoText(bool Departure, bool Display, std::string& Text) {
+  TDataSet* D = Order();
+  if (!D || !D->Active() || D->IsEmpty()) return false;
+  const Variant Link = (Departure ? eLinkedDepTranspOrder : eLinkedArrivalTranspOrder)->EditValue();
+  const Variant Trip = Value(Departure ? "DepartureTripId" : "ArrivalTripId");
+  if (Has(Link)) {
+    Text = FormatLinkedTranspOrderText(Link, Display ? 1 : 0);
+    return true;
+  }
+  if (!Has(Trip)) return false;
+  // The side's hour is the trip's arrival at the departure port, its departure from the arrival port.
+  const Variant Hour = Value(Departure ? "DepartureCheckoutTime" : "ArrivalCheckInTime");
+  Text = FormatTripScheduleText(Trip, Departure ? Hour : Variant::Null(), Departure ? Variant::Null() : Hour, Display,
+                                VkcCurrentLanguage());
+  return true;
+}
+
 // ---- the automatic annulment date ---------------------------------------------------------------
 
 void TvkoOrderBookTransferOrderEditBox::UpdateAutoAvoidDate() {
@@ -1162,6 +1328,9 @@ void TvkoOrderBookTransferOrderEditBox::ToggleInputMode(TInputSide Side) {
     FInternal = true;
     try {
       Set(Manual ? M.ReferenceField : M.TextField, Variant::Null());
+      // A hotel given up for a typed name takes its hour with it.
+      if (Manual && Side == isDepHotel && !Has(Value("LinkedDepartureAbodeOrderId"))) Set("DepartureCheckoutTime", Variant::Null());
+      if (Manual && Side == isArrHotel) Set("ArrivalCheckInTime", Variant::Null());
     } catch (...) {
       FInternal = false;
       throw;
@@ -1197,6 +1366,13 @@ void TvkoOrderBookTransferOrderEditBox::UpdateEndpointLabels() {
                                              Has(eLinkedDepTranspOrder->EditValue())));
   Caption(lArrivalInfoId, TransferPendingCaption("Информация о рейсе:", Has(Value("ArrivalTripId")),
                                                  Has(eLinkedArrivalTranspOrder->EditValue())));
+  for (bool Departure : {true, false}) {
+    auto* E = static_cast<TTripInfoEdit*>(Departure ? eDepInfoId : eArrivalInfoId);
+    std::string Hint;
+    if (!TripInfoText(Departure, false, Hint)) Hint = MLTextOf(Value(Departure ? "DepartureTripInfo_multilanguage" : "ArrivalTripInfo_multilanguage"));
+    E->setToolTip(QString::fromStdString(Hint));
+    E->Redisplay();
+  }
 }
 
 // ---- endpoints ------------------------------------------------------------------------------------------
@@ -1208,6 +1384,18 @@ void TvkoOrderBookTransferOrderEditBox::EndpointChanged(const char* Field, const
   const Variant DepTrip = Value("DepartureTripId"), ArrTrip = Value("ArrivalTripId");
   const Variant DepPort = Value("DeparturePortId"), ArrPort = Value("ArrivalPortId");
   const TvkoTransferRouteKind K = TransferRouteKind(FRoute);
+  // A hotel chosen (or cleared) on a side: its hour, from the hotel's default set; a hotel order on
+  // the departure side keeps the hour it gave.
+  auto HotelChosen = [this](bool Departure, const Variant& Hotel) {
+    if (Departure && Has(Value("LinkedDepartureAbodeOrderId"))) return;
+    const char* Hour = Departure ? "DepartureCheckoutTime" : "ArrivalCheckInTime";
+    Set(Hour, Variant::Null());
+    if (!Has(Hotel)) return;
+    Set(Departure ? "DeparturePointId" : "ArrivalPointId", GetHotelTownId(Hotel));
+    // The editor reads the hotel's sets too, where the hotel's hours are found.
+    BroadcastAutoRefresh(this, "ReloadHotelSet", Hotel, arkModified, true);
+    Set(Hour, GetHotelCheckTime(Hotel, Departure ? "CheckOutTime" : "CheckInTime"));
+  };
   FInternal = true;
   try {
     Set(Field, V);
@@ -1216,8 +1404,10 @@ void TvkoOrderBookTransferOrderEditBox::EndpointChanged(const char* Field, const
       const bool Departure = F == "DeparturePointId";
       const bool Hotel = Departure ? K.DepartureHotel : K.ArrivalHotel;
       if (Hotel) {
-        Set(Departure ? "DepartureHotelId" : "ArrivalHotelId",
-            OnlyRow(FindVkcLookup("cdsHotelLookup"), "TownId", V));
+        const char* HotelField = Departure ? "DepartureHotelId" : "ArrivalHotelId";
+        const Variant Was = Value(HotelField);
+        Set(HotelField, OnlyRow(FindVkcLookup("cdsHotelLookup"), "TownId", V));
+        if (!Same(Was, Value(HotelField))) HotelChosen(Departure, Value(HotelField));
       } else {
         const Variant Port = OnlyRow(FindVkcLookup("cdsPortLookup"), "TownId", V);
         Set(Departure ? "DeparturePortId" : "ArrivalPortId", Port);
@@ -1225,9 +1415,7 @@ void TvkoOrderBookTransferOrderEditBox::EndpointChanged(const char* Field, const
             OnlyRow(FindVkcLookup("cdsTripLookup"), Departure ? "ArrivalPortId" : "DeparturePortId", Port));
       }
     } else if (F == "DepartureHotelId" || F == "ArrivalHotelId") {
-      const bool Departure = F == "DepartureHotelId";
-      Set(Departure ? "DepartureCheckoutTime" : "ArrivalCheckInTime", Variant::Null());
-      if (Has(V)) Set(Departure ? "DeparturePointId" : "ArrivalPointId", GetHotelTownId(V));
+      HotelChosen(F == "DepartureHotelId", V);
     } else if (F == "DeparturePortId" || F == "ArrivalPortId") {
       const bool Departure = F == "DeparturePortId";
       const bool Linked = Has((Departure ? eLinkedDepTranspOrder : eLinkedArrivalTranspOrder)->EditValue());
@@ -1369,7 +1557,8 @@ void TvkoOrderBookTransferOrderEditBox::FillLinkedOrderLists() {
   Walk(A->GetTranspOrderDataFrame(), [&](TDataSet& D) {
     FTranspOrders->Append();
     for (const char* F : {"Id", "OrderNumber", "BackTranspOrderId", "IsBackTranspOrder", "DeparturePointId", "DeparturePortId",
-                          "ArrivalPointId", "ArrivalPortId", "TripId", "DepartureDateTime", "ArrivalDateTime", "IsAvoided"})
+                          "ArrivalPointId", "ArrivalPortId", "TripId", "CarrierId", "DepartureDateTime", "ArrivalDateTime",
+                          "IsAvoided"})
       if (TField* S = D.FindField(F)) FTranspOrders->FieldByName(F)->SetValue(S->Value());
     const std::string Trip = LookupText("cdsTripLookup", FieldOf(&D, "TripId"));
     FTranspOrders->FieldByName(BookField::Name)->SetValue(Variant("№ " + FormatOrderNumber(BookNumber, FieldOf(&D, "OrderNumber"), Variant::Null()) +
@@ -1650,8 +1839,102 @@ void TvkoOrderBookTransferOrderEditBox::TransferChanged(const Variant& NewValue)
       SupplierChanged(FSupplierList->FieldByName(BookField::Id)->Value(), false);
     }
   }
+  // The wished vehicle: only on an individual transfer; its only vehicle is taken.
+  FillTransportList();
+  eDesiredTransportId->setEnabled(Has(V) && IsIndividualTransfer());
+  if (OrderEditing()) {
+    Variant Vehicle = Variant::Null();
+    if (Has(V) && FTransportList->RecordCount() == 1) {
+      FTransportList->First();
+      Vehicle = FTransportList->FieldByName(BookField::Id)->Value();
+    }
+    FInternal = true;
+    Set("DesiredTransportId", Vehicle);
+    FInternal = false;
+  }
+  UpdateContractText();
+  UpdateCostValueEdits();
   eMeetingConditions->setText(QString::fromStdString(MeetingConditionsText()));
   UpdateTouristButtons();
+}
+
+void TvkoOrderBookTransferOrderEditBox::FillTransportList() {
+  ClearList(*FTransportList);
+  if (!LocateOffer(Value("TransferId"))) return;
+  TpulCustomClientDataSet* Vehicles = GetNestedDataSet(*FOffers, "vkc_TransferTransport");
+  if (!Vehicles) return;
+  for (Vehicles->First(); !Vehicles->Eof(); Vehicles->Next()) {
+    const Variant Id = FieldOf(Vehicles, "TransportId");
+    if (!Has(Id) || FTransportList->Locate(BookField::Id, Id, {})) continue;
+    FTransportList->Append();
+    FTransportList->FieldByName(BookField::Id)->SetValue(Id);
+    FTransportList->Post();
+  }
+}
+
+void TvkoOrderBookTransferOrderEditBox::UpdateContractText() {
+  TDataSet* D = Order();
+  const bool Open = D && D->Active() && !D->IsEmpty();
+  Variant Number = Variant::Null(), Date = Variant::Null(), Begin = Variant::Null(), End = Variant::Null();
+  TpulCustomClientDataSet* Contracts = nullptr;
+  // While the order is edited the contract is the offer's; a stored order shows what it keeps.
+  if (Open && OrderEditing() && Has(Value("GiveByContractId")) && LocateOffer(Value("TransferId")))
+    Contracts = GetNestedDataSet(*FOffers, "vkc_TransferTransferContract");
+  if (Contracts && Contracts->Locate(BookField::Id, Value("GiveByContractId"), {})) {
+    Number = FieldOf(Contracts, "DocNumber");
+    Date = FieldOf(Contracts, "DocDate");
+    Begin = FieldOf(Contracts, "BeginDate");
+    End = FieldOf(Contracts, "EndDate");
+  } else if (Open && Has(Value("GiveByContractId"))) {
+    Number = Value("DocNumber");
+    Date = Value("DocDate");
+    Begin = Value("ContractBeginDate");
+    End = Value("ContractEndDate");
+  }
+  std::string Text, Hint;
+  if (Has(Number)) {
+    Text = "№" + VarToStr(Number) + " от " + (Has(Date) ? FormatDateTime("dd.mm.yyyy", TDateTime(VarToFloatOrZero(Date))) : std::string());
+    FormatContractPeriodHint(Number, Begin, End, Hint);
+  }
+  eServiceByContract->setText(QString::fromStdString(Text));
+  eServiceByContract->setCursorPosition(0);
+  eServiceByContract->setToolTip(QString::fromStdString(Hint));
+}
+
+bool TvkoOrderBookTransferOrderEditBox::ShowInitialCost() {
+  if (GetApplicationEnvironmentKind() == 1 || !HasRight("asoOrderBookChangeCost")) return false;
+  return Has(Value("GiveByContractId")) && Has(Value("InitialTariffId"));
+}
+
+bool TvkoOrderBookTransferOrderEditBox::ShowNominalCost() {
+  if (GetApplicationEnvironmentKind() == 1 || !HasRight("asoOrderBookChangeCost")) return false;
+  return Has(Value("GiveByContractId"));
+}
+
+bool TvkoOrderBookTransferOrderEditBox::CanEditNominalCost() {
+  if (GetTransferType() != 2) return true;
+  const Variant Card = Value("OnceOnlySupplierId");
+  if (!Has(Card)) return false;
+  return Has(LookupValue("cdsOnceOnlySupplierCardLookup", Card, "SupplierId")) ||
+         Has(LookupValue("cdsOnceOnlySupplierCardLookup", Card, "HotelId"));
+}
+
+void TvkoOrderBookTransferOrderEditBox::UpdateCostValueEdits() {
+  const bool Initial = ShowInitialCost(), Nominal = ShowNominalCost();
+  eInitialCostValue->setVisible(Initial);
+  lInitialCostValue->setVisible(Initial);
+  eNominalCostValue->setVisible(Nominal);
+  lNominalCostValue->setVisible(Nominal);
+  for (TvkoOrderMoneyEdit* E : {eCost, eCommission, eNominalCostValue, eInitialCostValue}) E->Redisplay();
+}
+
+void TvkoOrderBookTransferOrderEditBox::UpdateCostEdits() {
+  eOnceOnlySupplierId->Properties()->SetReadOnly(false);
+  eCost->Properties()->SetReadOnly(false);
+  eNominalCostValue->Properties()->SetReadOnly(!CanEditNominalCost());
+  eCommission->Properties()->SetReadOnly(!HasRight("asoOrderBookChangeCost"));
+  eTaxSchemeId->Properties()->SetReadOnly(GetApplicationEnvironmentKind() == 1 && GetTransferType() == 2);
+  UpdateCostValueEdits();
 }
 
 void TvkoOrderBookTransferOrderEditBox::FillPartnerLists() {
@@ -1719,6 +2002,8 @@ void TvkoOrderBookTransferOrderEditBox::SupplierChanged(const Variant& NewValue,
   }
   FInternal = Was;
   FLast[Field] = V;
+  UpdateContractText();
+  UpdateCostValueEdits();
 }
 
 int32_t TvkoOrderBookTransferOrderEditBox::GetMaxSeatQuantity() {

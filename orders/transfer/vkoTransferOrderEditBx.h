@@ -35,6 +35,8 @@ class TgarGridDBTableView;
 class TpulClientDataSet;
 class IvkoOrderBookDataFrameAccess;
 class TvkoAutoAvoidDateBox;
+class TvkoOrderMoneyEdit;
+class QLineEdit;
 
 class TvkoOrderBookTransferOrderEditBox : public TvkoOrderItemEditBox {
   Q_OBJECT
@@ -54,6 +56,8 @@ public:
   bool IsSupplierMissing() override;
   TpulCustomDataFrame* GetTouristDataFrame() override;
   bool CanChangeSentToSupplier() override { return FrameHasRows(GetTouristDataFrame()); }
+  // The order's documents ("Документы") are attached and removed with this right.
+  std::string AttachmentRight() override { return "asoOrderBookTransferFileEdit"; }
   bool HasLinkedTourists() override;
   bool CheckPlaceCount(int32_t Position, std::string& ErrorText) override;
   bool AddTourist(bool NoSeat, const Variant& TouristId, const Variant& TouristTypeId) override;
@@ -141,11 +145,38 @@ public:
   // day: the last stop's arrival on the departure side, the first stop's departure on the arrival
   // side; no trip, no hour.
   void SetTripTimes(bool Departure);
+  // The hour of a hotel from its default hotel set ("CheckInTime" or "CheckOutTime"); Null without
+  // the book's hotel sets or a default set of the hotel.
+  Variant GetHotelCheckTime(const Variant& HotelId, const char* FieldName);
+  // The trip information a side shows while the order is open: the chosen trip's schedule with the
+  // side's hour (no flight linked), the linked flight's route, else (False) the stored text. Display
+  // gives the names shown, else the short ones of the hint.
+  bool TripInfoText(bool Departure, bool Display, std::string& Text);
+  // The route of a transport order row of the book (its leg's carrier, ports and moments); empty
+  // for none. Kind 1 is the display text, 0 the hint.
+  std::string FormatLinkedTranspOrderText(const Variant& OrderId, int32_t Kind);
   // Whether the start may become the date typed (the date edits refuse it as an invalid date).
   bool IsStartAllowed(const Variant& Date);
   // The order's automatic annulment date in its box, coloured by how near it is (the box's own
   // colour while the date is typed by hand).
   void UpdateAutoAvoidDate();
+  // ---- costs and the contract ----
+  // The cost edits as the rights and the type allow: the commission with asoOrderBookChangeCost,
+  // the nominal cost where it may be edited, the tax scheme of a transfer without a contract read
+  // only in the agency edition; then which of the nominal and initial costs are shown.
+  void UpdateCostEdits();
+  void UpdateCostValueEdits();
+  // The initial cost is shown (outside the agency edition, with asoOrderBookChangeCost) for an
+  // order bought under a contract with an initial tariff, the nominal cost under any contract.
+  bool ShowInitialCost();
+  bool ShowNominalCost();
+  // Types 0 and 1 always; a transfer without a contract with a once-only supplier whose card names
+  // a supplier or a hotel.
+  bool CanEditNominalCost();
+  // "Услуга по договору:": "№<number> от <date>" of the order's contract, its period in the hint.
+  void UpdateContractText();
+  // The vehicles of the chosen transfer ("Тр-е средство:").
+  void FillTransportList();
   // The meeting conditions of the chosen transfer with the name board filled in.
   std::string MeetingConditionsText();
   // The transfer offers (one row per transfer and contract).
@@ -170,6 +201,15 @@ public:
                        *eOnceOnlySupplierId = nullptr;
   TgarDBTextEdit *eSeatQuantity = nullptr, *eForContact = nullptr, *eTable = nullptr, *eOrderWishes = nullptr;
   QLabel *eMeetingConditions = nullptr, *lStopSale = nullptr;
+  // The vehicle wished for an individual transfer, the tax scheme of one without a contract, the
+  // contract the order is bought under (read only).
+  TgarDBLookupComboBox *eDesiredTransportId = nullptr, *eTaxSchemeId = nullptr;
+  QLabel* lDesiredTransportId = nullptr;
+  QLineEdit* eServiceByContract = nullptr;
+  // The page of the order's four money values.
+  QWidget* tsCostParams = nullptr;
+  TvkoOrderMoneyEdit *eCost = nullptr, *eCommission = nullptr, *eNominalCostValue = nullptr, *eInitialCostValue = nullptr;
+  QLabel *lNominalCostValue = nullptr, *lInitialCostValue = nullptr;
   QWidget *pnlContract = nullptr, *pnlNoContract = nullptr;
   QPushButton *bDoOrder = nullptr, *bAddTourist = nullptr, *bDeleteTouristSeat = nullptr, *bAddTouristNoSeat = nullptr,
               *bDelTouristNoSeat = nullptr, *bAnnulTouristSeat = nullptr;
@@ -232,7 +272,7 @@ private:
   QWidget* FHiddenHost = nullptr;
   QGridLayout* FHiddenFields = nullptr;
   std::unique_ptr<TgarClientDataSet> FOffers;
-  std::unique_ptr<TpulClientDataSet> FTransferList, FSupplierList, FOrgList, FAbodeOrders, FTranspOrders;
+  std::unique_ptr<TpulClientDataSet> FTransferList, FSupplierList, FOrgList, FAbodeOrders, FTranspOrders, FTransportList;
   std::unique_ptr<TpulClientDataSet> FDepHotels, FArrHotels, FDepPorts, FArrPorts, FDepTrips, FArrTrips;
   std::vector<std::unique_ptr<TDataSource>> FSources;
   TDataSource* FTouristSource = nullptr;

@@ -3,8 +3,12 @@
 // from the arrival airport to the book's hotel takes its endpoints from the linked orders, is
 // offered the one group transfer of that route, ordered for the linked tourists and saved; the
 // transfer back is offered once and ordered once.
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
+
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,12 +30,15 @@
 #include "controls/pulDialogs.h"
 #include "controls/pulFormRender.h"
 #include "controls/pulForms.h"
+#include "orders/boxes/vkoOrderAttachments.h"
 #include "orders/boxes/vkoOrderBoxServer.h"
+#include "orders/boxes/vkoOrderMoneyEdit.h"
 #include "orders/editor/vkoAutoAvoidDateBox.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
+#include "orders/model/vkoOrderBookTexts.h"
 #include "orders/transfer/vkoTransferOrderEditBx.h"
 #include "orders/transport/vkoOrderBookTripOrderEditBx.h"
 #include "orders/verify/ui/vkcLogDlg.h"
@@ -40,9 +47,11 @@
 #include "orders/verify/vkoOrderBookAvoidanceDm.h"
 #include "orders/verify/vkoOrderDetailPredicates.h"
 #include "protocol/protCheck.h"
+#include "runtime/pulFormat.h"
 #include "runtime/pulVariants.h"
 #include "testkit/OrderBookServerTest.h"
 #include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcMoneyValues.h"
 #include "testkit/vkcSaveCheckAnswers.h"
 
 namespace {
@@ -82,11 +91,19 @@ struct TTransferBoxTest : ::testing::Test {
                                   {"cdsTransferLookup", "vkc_Transfer_LookupEx"},
                                   {"cdsPartnerLookup", "vkc_Partner_LookupEx"},
                                   {"cdsOrgLookup", "vkc_Org_LookupEx"},
-                                  {"cdsTouristTypeLookup", "vkc_TouristType_LookupEx"}}) {
+                                  {"cdsTouristTypeLookup", "vkc_TouristType_LookupEx"},
+                                  {"cdsTransportLookup", "vkc_Transport_LookupEx"},
+                                  {"cdsTaxSchemeLookup", "vkc_TaxScheme_LookupEx"},
+                                  {"cdsCurrencyLookup", "vkc_Currency_Lookup"}}) {
       auto L = std::make_unique<TpulClientDataSet>();
       L->SetAppServer(Server.Providers);
       L->SetProviderName(Provider);
       L->Open();
+      // The program's towns are the geography's fourth level.
+      if (std::string(Name) == "cdsTownLookup") {
+        L->SetFilter("level = 4");
+        L->SetFiltered(true);
+      }
       RegisterVkcLookup(Name, L.get());
       Lookups.emplace_back(Name, std::move(L));
     }
@@ -414,6 +431,142 @@ TEST_F(TTransferBoxTest, HotelsAndTripsAreChosenOrTypedByTheirModeButtons) {
   EXPECT_EQ(VarToFloatOrZero(Field(Order, "DepartureDateTime")), 40000.5);
 }
 
+// A hotel chosen by hand (or as its town's only one) gives the side's hour from its default hotel
+// set: check-in on the arrival, check-out on the departure; without a hotel there is no hour. A trip
+// chosen without a flight of the book shows its schedule with the side's hour; a linked flight shows
+// its leg's route instead.
+TEST_F(TTransferBoxTest, AChosenHotelGivesItsHourAndATripShowsItsSchedule) {
+  ASSERT_TRUE(Editor->Edit(Variant(1), false));
+  Editor->show();
+  QApplication::processEvents();
+  BookRoundTrip();
+  auto* Box = Open<TvkoOrderBookTransferOrderEditBox>(103);
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Editor->AddNewOrder());
+  TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+  auto Hour = [&](const char* Name) {
+    return Order->FieldByName(Name)->IsNull() ? std::string("-") : FormatDateTime("hh:nn", TDateTime(VarToFloatOrZero(Field(Order, Name))));
+  };
+  auto Shown = [](TgarDBMultiLanguageEdit* E) { return E->InnerEdit()->text().toStdString(); };
+
+  // Port to hotel: Морская звезда in Sochi checks in at 14:00; the hotel gives its town.
+  Box->eRoute->setCurrentIndex(2);
+  Box->eArrivalHotelId->SetEditValueAsTyped(Variant(1), true);
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "ArrivalPointId")), 8);
+  EXPECT_EQ(Hour("ArrivalCheckInTime"), "14:00");
+  EXPECT_EQ(Box->lArrivalHour->text().toStdString(), "Расчетный час:*");
+  // No hotel, no hour; the town stays.
+  Box->eArrivalHotelId->SetEditValueAsTyped(Variant::Null(), true);
+  EXPECT_EQ(Hour("ArrivalCheckInTime"), "-");
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "ArrivalPointId")), 8);
+  Box->eArrivalHotelId->SetEditValueAsTyped(Variant(1), true);
+  EXPECT_EQ(Hour("ArrivalCheckInTime"), "14:00");
+
+  // The flight chosen from Adler's list lands at 12:00: its schedule with that hour.
+  Box->eDeparturePortPoint->SetEditValueAsTyped(Variant(7), true);
+  Box->eDepTripId->SetEditValueAsTyped(Variant(501), true);
+  EXPECT_EQ(Hour("DepartureCheckoutTime"), "12:00");
+  // (The trip's schedule: its carrier and towns, and the hour as its arrival time.)
+  const std::string Schedule = Shown(Box->eDepInfoId);
+  EXPECT_EQ(Schedule, FormatTripScheduleText(Variant(501), Variant(TDateTime(0.5)), Variant::Null(), true, VkcCurrentLanguage()));
+  EXPECT_EQ(Schedule.rfind("Аэрофлот, ", 0), 0u) << Schedule;
+  EXPECT_NE(Schedule.find("Время прибытия: 30.12.1899 12:00:00"), std::string::npos) << Schedule;
+  EXPECT_EQ(Box->eDepInfoId->toolTip().toStdString(),
+            FormatTripScheduleText(Variant(501), Variant(TDateTime(0.5)), Variant::Null(), false, VkcCurrentLanguage()));
+
+  // The outbound flight of the book linked: its leg's route.
+  Variant Outbound;
+  {
+    auto A = GetOrderBookDataFrameAccess(Editor->BookInterface());
+    TDataSet* T = A->GetTranspOrderDataFrame()->GetDataSet();
+    for (T->First(); !T->Eof(); T->Next())
+      if (VarToIntOrZero(Field(T, "TripId")) == 501) Outbound = Field(T, "Id");
+  }
+  Box->eLinkedDepTranspOrder->SetEditValueAsTyped(Outbound, true);
+  EXPECT_EQ(Shown(Box->eDepInfoId), "Аэрофлот, SVO (09:00) - AER (12:00)");
+  EXPECT_EQ(Box->lDepInfoId->text().toStdString(), "Информация о рейсе:");
+  Box->pcOrderDataDetail->setCurrentWidget(Box->tsOrderDataDetail);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Box, "TransferOrderHoursAndTrips").empty());
+
+  // Hotel to port: the hotel checks out at 12:00.
+  Box->eRoute->setCurrentIndex(0);
+  Box->eDepHotelId->SetEditValueAsTyped(Variant(1), true);
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "DeparturePointId")), 8);
+  EXPECT_EQ(Hour("DepartureCheckoutTime"), "12:00");
+}
+
+// An individual transfer from Adler airport to Горный воздух: its two cars are offered, a car's
+// seats bound the seat count (the transfer's own once no car is wished); the supplier's contract is
+// shown with its period; the money values are typed on their own page, an empty one being the
+// tariff's, and none without a contract.
+TEST_F(TTransferBoxTest, TheCarTheContractAndTheCostsOfATransfer) {
+  ASSERT_TRUE(Editor->Edit(Variant(1), false));
+  Editor->show();
+  QApplication::processEvents();
+  auto* Box = Open<TvkoOrderBookTransferOrderEditBox>(103);
+  ASSERT_NE(Box, nullptr);
+  Box->OnHasRight = [](const std::string&) { return true; };
+  ASSERT_TRUE(Editor->AddNewOrder());
+  TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+  Box->eTransferType->setCurrentIndex(Box->eTransferType->findData(1));
+  Box->eRoute->setCurrentIndex(2);
+  Box->eDeparturePortPoint->SetEditValueAsTyped(Variant(7), true);
+  Box->eArrivalHotelId->SetEditValueAsTyped(Variant(2), true);
+  Box->eDepTime->SetEditValueAsTyped(Variant(TDateTime(46539.5)), true);
+  ASSERT_EQ(Box->OfferedTransfers(), std::vector<int32_t>{602});
+  ASSERT_EQ(VarToIntOrZero(Field(Order, "TransferId")), 602);
+
+  // Two cars: none is taken by itself; the Vito seats 7, the transfer 3.
+  EXPECT_TRUE(Box->eDesiredTransportId->isEnabled());
+  EXPECT_EQ(Box->lDesiredTransportId->text().toStdString(), "Тр-е средство:*");
+  EXPECT_EQ(Box->lDesiredTransportId->toolTip().toStdString(), "Не гарантируется конкретная марка автомобиля");
+  EXPECT_TRUE(VarIsEmptyValue(Field(Order, "DesiredTransportId")));
+  Box->eDesiredTransportId->SetEditValueAsTyped(Variant(22), true);
+  EXPECT_EQ(Box->GetMaxSeatQuantity(), 7);
+  Box->eSeatQuantity->SetEditValueAsTyped(Variant(6), true);
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "SeatQuantity")), 6);
+  Box->eDesiredTransportId->SetEditValueAsTyped(Variant::Null(), true);
+  EXPECT_EQ(Box->GetMaxSeatQuantity(), 3);
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "SeatQuantity")), 3);
+
+  // The supplier's contract.
+  Box->eSupplierId->SetEditValueAsTyped(Variant(42), true);
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "GiveByContractId")), 6021);
+  EXPECT_EQ(Box->eServiceByContract->text().toStdString(), "№ТР-602 от 01.01.2026");
+  EXPECT_EQ(Box->eServiceByContract->toolTip().toStdString(), "Договор № ТР-602 (01.01.2026 - 31.12.2028)");
+  EXPECT_TRUE(Box->eServiceByContract->isReadOnly());
+
+  // The costs: empty ones are the tariff's; a typed cost goes to its sum and currency.
+  auto Text = [](TvkoOrderMoneyEdit* E) { return E->InnerControl()->property("text").toString().toStdString(); };
+  EXPECT_EQ(Text(Box->eCost), "(По тарифу)");
+  EXPECT_EQ(Text(Box->eCommission), "(По тарифу)");
+  EXPECT_TRUE(Box->eNominalCostValue->isVisibleTo(Box->tsCostParams));   // bought under a contract
+  EXPECT_FALSE(Box->eInitialCostValue->isVisibleTo(Box->tsCostParams));  // whose tariffs give no initial cost
+  Box->eCost->SetEditValueAsTyped(BuildAbsoluteMoneyValuePacket(Variant(4500.0), Variant(1)), true);
+  EXPECT_DOUBLE_EQ(VarToFloatOrZero(Field(Order, "Cost")), 4500.0);
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "CostCurrencyId")), 1);
+  EXPECT_EQ(Text(Box->eCost).find('+'), std::string::npos);
+  EXPECT_NE(Text(Box->eCost).find("4"), std::string::npos) << Text(Box->eCost);
+  Box->pcOrderDataDetail->setCurrentWidget(Box->tsCostParams);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Box, "TransferOrderCostParams").empty());
+  Box->pcOrderDataDetail->setCurrentWidget(Box->tsOrderDataDetail);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Box, "TransferOrderCarAndContract").empty());
+  // Without the right to change costs the commission is read only and the nominal cost hidden.
+  Box->OnHasRight = [](const std::string& Right) { return Right != "asoOrderBookChangeCost"; };
+  Box->UpdateCostEdits();
+  EXPECT_TRUE(Box->eCommission->Properties()->ReadOnly());
+  EXPECT_FALSE(Box->eNominalCostValue->isVisibleTo(Box->tsCostParams));
+  // Without a contract an empty cost is no tariff's, and the tax scheme is the order's own.
+  Box->eTransferType->setCurrentIndex(Box->eTransferType->findData(2));
+  Box->eCost->SetEditValueAsTyped(Variant::Null(), true);
+  EXPECT_EQ(Text(Box->eCost), "");
+  EXPECT_TRUE(Box->eTaxSchemeId->isVisibleTo(Box->tsOrderDataDetail));
+  EXPECT_FALSE(Box->eTaxSchemeId->Properties()->ReadOnly());
+}
+
 // The transfer a saved flight offers: the editor opens the transfer page and adds the order; the
 // box links it to the book's flight and hotel and orders it for their tourists, from the airport to
 // the hotel on the outbound leg and back to the airport on the return leg.
@@ -523,6 +676,50 @@ TEST_F(TTransferBoxTest, AStoredTransferOpensWithItsRouteAndType) {
   EXPECT_EQ(Box->vkoAutoAvoidDateBox->deAutoAvoidDate->InnerControl()->palette().color(QPalette::Base).rgba(), 0xFFFFC8C0u);
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Box, "TransferOrderEditBoxStored").empty());
+}
+
+// Book 1521's transfer keeps the driver's voucher for its one tourist: the documents name only the
+// order's seated tourists; a document is added with its file and saved; without the right to edit a
+// transfer's files documents are only viewed.
+TEST_F(TTransferBoxTest, TheDocumentsOfATransferNameItsSeatedTourists) {
+  ASSERT_TRUE(Editor->Edit(Variant(2), false));
+  Editor->show();
+  QApplication::processEvents();
+  auto* Box = Open<TvkoOrderBookTransferOrderEditBox>(103);
+  ASSERT_NE(Box, nullptr);
+  Box->OnHasRight = [](const std::string&) { return true; };
+  Box->RefreshOrderView();
+  ASSERT_NE(Box->pAttachments, nullptr);
+  TvkoOrderAttachmentsPage* Page = Box->pAttachments;
+  TDataSet* Docs = Page->Frame()->GetDataSet();
+  ASSERT_EQ(Docs->RecordCount(), 1);
+  EXPECT_EQ(Docs->FieldByName("Name")->AsString(), "Ваучер на трансфер");
+  EXPECT_EQ(Docs->FieldByName("FileFormat")->AsString(), "TXT");
+  ASSERT_EQ(Page->dsTourists.RecordCount(), 1);
+  Page->dsTourists.First();
+  EXPECT_EQ(VarToIntOrZero(Page->dsTourists.FieldByName("Id")->Value()), 3);
+  EXPECT_TRUE(Page->bAddDocument->isEnabled());
+  const auto File = std::filesystem::temp_directory_path() / ("transfer_doc_" + std::to_string(getpid()) + ".pdf");
+  std::ofstream(File, std::ios::binary) << "%PDF-1.4 boarding";
+  Page->bAddDocument->click();
+  Docs->FieldByName("TouristId")->SetValue(Variant(3));
+  Page->OnChooseFile = [&] { return File.string(); };
+  ASSERT_TRUE(Page->ChooseAndAttachFile());
+  EXPECT_EQ(Docs->FieldByName("FileFormat")->AsString(), "PDF");
+  Docs->FieldByName("Name")->SetAsString("Посадочный талон");
+  ASSERT_TRUE(Page->Frame()->Apply());
+  std::filesystem::remove(File);
+  Box->pcOrderDataDetail->setCurrentWidget(Box->tsDocuments);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Box, "TransferOrderDocuments").empty());
+  ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_transferorderattachmentfile WHERE TransferOrderId = 4 AND TouristId = 3 "
+                  "AND FileFormat = 'PDF' AND Name = 'Посадочный талон'"),
+            1);
+  Box->OnHasRight = [](const std::string& Right) { return Right != "asoOrderBookTransferFileEdit"; };
+  Box->RefreshOrderView();
+  EXPECT_FALSE(Box->pAttachments->bAddDocument->isEnabled());
+  EXPECT_FALSE(Box->pAttachments->bAttachFile->isEnabled());
 }
 
 // Book 1521's stored group transfer (one confirmed seat with a cost): "Удалить" offers only the
