@@ -641,6 +641,45 @@ Variant ReleaseSearch(TAppServerCall& C) {
   return Variant();
 }
 
+// The actions of the room categories a search found (RoomCategoryIdList: 32-bit little-endian ids,
+// a thousand at most) that run during the search's period (any without one).
+Variant ReadHotelActions(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Params) {
+  std::vector<int32_t> Categories;
+  const Variant List = Param(Params, "RoomCategoryIdList");
+  if (VarIsByteArray(List)) {
+    const std::string_view Bytes = VarByteArrayBytes(List);
+    if (Bytes.size() > 4 * 1000) throw Exception("Слишком много категорий номеров в одном запросе");
+    for (size_t I = 0; I + 4 <= Bytes.size(); I += 4) {
+      const auto* B = reinterpret_cast<const unsigned char*>(Bytes.data() + I);
+      Categories.push_back(static_cast<int32_t>(B[0] | (B[1] << 8) | (B[2] << 16) | (uint32_t(B[3]) << 24)));
+    }
+  }
+  std::sort(Categories.begin(), Categories.end());
+  Categories.erase(std::unique(Categories.begin(), Categories.end()), Categories.end());
+  TAppServerResultSet Rows = Table(PA::vkc_Action_Load.Rows);
+  std::lock_guard Guard(Db.Lock());
+  const Variant Begin = Param(Params, "BeginDate"), End = Param(Params, "EndDate");
+  static const char* const Columns[] = {"Id", "RoomCategoryId", "ActionTypeId", "HotelContractId", "HotelQuotaId",
+                                        "BeginTripDate", "BeginTripDateTill", "EndTripDateFrom", "EndTripDate", "Overlapping",
+                                        "VisitDuration", "Name_multilanguage", "BeginDate", "EndDate", "Price", "OldPrice",
+                                        "CurrencyId", "PercentValue"};
+  for (int32_t Category : Categories) {
+    const auto Found = Db.Query(
+        "SELECT Id, RoomCategoryId, ActionTypeId, HotelContractId, HotelQuotaId, BeginTripDate, BeginTripDateTill, "
+        "EndTripDateFrom, EndTripDate, Overlapping, VisitDuration, Name_multilanguage, BeginDate, EndDate, Price, OldPrice, "
+        "CurrencyId, PercentValue FROM vkc_hotelaction WHERE RoomCategoryId = :c AND (:e IS NULL OR BeginDate IS NULL OR "
+        "BeginDate <= :e) AND (:b IS NULL OR EndDate IS NULL OR EndDate >= :b) ORDER BY Id",
+        {{"c", Variant(Category)}, {"b", Has(Begin) ? Variant(std::floor(Num(Begin))) : Null()},
+         {"e", Has(End) ? Variant(std::floor(Num(End))) : Null()}});
+    for (const auto& R : Found.Rows) {
+      TRow Row(Rows);
+      for (size_t I = 0; I < std::size(Columns); ++I) Row.Set(Columns[I], R[I]);
+      Row.Add();
+    }
+  }
+  return WriteProviderPacket(FieldsOf(PA::vkc_Action_Load.Rows), "", Rows);
+}
+
 Variant Statistics(TAppServerCall& C) {
   TAppServerDatabase& Db = C.Server.Database();
   std::lock_guard Guard(Db.Lock());
@@ -1139,6 +1178,11 @@ void ExtendAvailability(TAppServerCatalog& Catalog) {
         "WHERE p.ServiceTypeId = 1 AND COALESCE(s.HotelId, p.HotelId) = h.id) FROM vkc_hotel h "
         "WHERE :TourId IS NULL AND h.Inactive = 0 AND EXISTS (SELECT 1 FROM vkc_hotelcontract c WHERE c.HotelId = h.id) "
         "ORDER BY 1, 2"));
+    TAppServerProvider Actions{PA::vkc_Action_Load.Name, "", "", {"Id"}, true};
+    Actions.Read = [](TAppServer& Server, const std::vector<TAppServerParam>& Params) {
+      return ReadHotelActions(Server.Database(), Params);
+    };
+    Reference->Providers.push_back(std::move(Actions));
     TAppServerProvider Lines{PA::vko_Reservation_GetOfferReservationLine.Name, "", "", {"OfferId"}, true};
     Lines.ReadForSession = ReadOfferLines;
     Reference->Providers.push_back(std::move(Lines));

@@ -107,6 +107,18 @@ constinit const TprotParam OfferLineParams[] = {
 constinit const TprotParam AvailHotelParams[] = {{"TourId", F::Integer}};
 constinit const TprotField AvailHotelFields[] = {{"HotelId", F::Integer, 0, ffKey}, {"DirectionId", F::Integer, 0, ffKey}};
 constinit const TprotField OfferLineFields[] = {{"OfferId", F::Integer, 0, ffKey}, {"Line", F::Blob}};
+constinit const TprotParam HotelActionParams[] = {
+    {"RoomCategoryIdList", F::Blob},  {"BeginDate", F::DateTime},   {"EndDate", F::DateTime},
+    {"CustomerOrgId", F::Integer},    {"CurrencyId", F::Integer},   {"ExchangeRuleId", F::Integer},
+    {"TouragencyId", F::Integer},     {"SubagencyId", F::Integer},  {"CorporativeClientId", F::Integer},
+    {"PersonId", F::Integer}};
+constinit const TprotField HotelActionFields[] = {
+    {"Id", F::Integer, 0, ffKey},   {"RoomCategoryId", F::Integer},   {"ActionTypeId", F::Integer},
+    {"HotelContractId", F::Integer}, {"HotelQuotaId", F::Integer},    {"BeginTripDate", F::DateTime},
+    {"BeginTripDateTill", F::DateTime}, {"EndTripDateFrom", F::DateTime}, {"EndTripDate", F::DateTime},
+    {"Overlapping", F::Boolean},    {"VisitDuration", F::Integer},    {"Name_multilanguage", F::MLText, 100},
+    {"BeginDate", F::DateTime},     {"EndDate", F::DateTime},         {"Price", F::Currency},
+    {"OldPrice", F::Currency},      {"CurrencyId", F::Integer},       {"PercentValue", F::Float}};
 
 // Requests are read and changed as order books (made only by call 344, deleted once cancelled); an agency
 // user reaches its own.
@@ -184,6 +196,9 @@ constinit const TprotProvider vko_Reservation_GetOfferReservationLine{
 
 constinit const TprotProvider vko_HotelReservation_GetAvailibleHotelLoad{
     "vko_HotelReservation_GetAvailibleHotelLoad", BoardModule, "", AvailHotelParams, {AvailHotelFields}, pfReadOnly, Search};
+
+constinit const TprotProvider vkc_Action_Load{"vkc_Action_Load", BoardModule, "", HotelActionParams, {HotelActionFields},
+                                              pfReadOnly, Search};
 
 constinit const TprotProvider vko_AvailabilityRequest_View{
     "vko_AvailabilityRequest_View", BoardModule, "vko_orderbook", RequestViewParams, {RequestViewFields}, 0, RequestRight};

@@ -157,6 +157,13 @@ extern const TprotProvider vko_Reservation_GetOfferReservationLine;
 // The hotels a tour sells accommodation in (parameter "TourId"; every sellable hotel without one),
 // each with the direction of its tour point: rows "HotelId", "DirectionId".
 extern const TprotProvider vko_HotelReservation_GetAvailibleHotelLoad;
+// The special conditions (actions) of room categories that the hotel search marks with icons:
+// parameters "RoomCategoryIdList" (32-bit integers) and the search's period and customer; rows the
+// action with its type, contract and quota (each may be empty), its trip windows ("BeginTripDate" to
+// "BeginTripDateTill" for the arrival, "EndTripDateFrom" to "EndTripDate" for the departure, or the
+// whole period when "Overlapping"), the stay length it asks ("VisitDuration"), its name, when it
+// runs, and its price, old price or percent.
+extern const TprotProvider vkc_Action_Load;
 
 // Availability requests (order books in the status "Запрос наличия" 9 or "Запрос наличия - Отменен"
 // 10). The list: parameters of the request list's page; rows "id", "DocNumber", "CreationTime",

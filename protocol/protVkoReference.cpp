@@ -93,6 +93,7 @@ constinit const TprotProvider* const AllProviders[] = {
     &::protAvailability::vko_ReservationBoard_Load,
     &::protAvailability::vko_Reservation_GetOfferReservationLine,
     &::protAvailability::vko_HotelReservation_GetAvailibleHotelLoad,
+    &::protAvailability::vkc_Action_Load,
     &::protAvailability::vko_AvailabilityRequest_View,
     &::protAvailability::vko_AvailabilityRequest_Edit,
     &::protTransport::vko_Transfer_OrderLoadEx,

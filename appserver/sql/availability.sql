@@ -13,3 +13,12 @@ CREATE TABLE IF NOT EXISTS vko_reservationtextlog (
 -- 11 years pay a share of an adult's night, infants nothing.
 CREATE TABLE IF NOT EXISTS vko_demoagerule (
   Id INTEGER PRIMARY KEY, AgeFrom INTEGER NOT NULL, AgeTill INTEGER NOT NULL, SharePercent INTEGER NOT NULL);
+-- The special conditions (actions) of room categories: a type (the ActionType lookup), the contract
+-- and quota they hold for (empty: any), the arrival and departure windows of the stays they are for
+-- (or the whole trip period when Overlapping), the stay length they ask, when they run, and what
+-- they give (a price instead of an old one, or a percent).
+CREATE TABLE IF NOT EXISTS vkc_hotelaction (
+  Id INTEGER PRIMARY KEY, RoomCategoryId INTEGER NOT NULL, ActionTypeId INTEGER NOT NULL, HotelContractId INTEGER,
+  HotelQuotaId INTEGER, BeginTripDate DATETIME, BeginTripDateTill DATETIME, EndTripDateFrom DATETIME, EndTripDate DATETIME,
+  Overlapping BOOLEAN NOT NULL DEFAULT 0, VisitDuration INTEGER, Name_multilanguage MLTEXT, BeginDate DATETIME,
+  EndDate DATETIME, Price CURRENCY, OldPrice CURRENCY, CurrencyId INTEGER, PercentValue REAL);

@@ -2,3 +2,13 @@ INSERT OR IGNORE INTO vko_demoagerule (Id, AgeFrom, AgeTill, SharePercent) VALUE
   (1, 0, 1, 0),
   (2, 2, 11, 30),
   (3, 12, 17, 70);
+-- The demo's actions at «Морская звезда»: early booking for a week or more in the season's quota,
+-- dinner as a gift for summer stays of the contract, and a summer price of the sea-view rooms of the
+-- summer block (1 June to 31 August 2027).
+INSERT OR IGNORE INTO vkc_hotelaction (Id, RoomCategoryId, ActionTypeId, HotelContractId, HotelQuotaId, BeginTripDate,
+  BeginTripDateTill, EndTripDateFrom, EndTripDate, Overlapping, VisitDuration, Name_multilanguage, BeginDate, EndDate, Price,
+  OldPrice, CurrencyId, PercentValue) VALUES
+  (1, 11, 1, 1, 7, NULL, NULL, NULL, NULL, 0, 7, 'RUS=Раннее бронирование|EN=Early booking', 46327, 46691, NULL, NULL, NULL, 10),
+  (2, 11, 2, 1, NULL, 46539, NULL, NULL, 46630, 1, NULL, 'RUS=Ужин в подарок|EN=Dinner as a gift', 46327, 46691, NULL, NULL,
+   NULL, NULL),
+  (3, 13, 1, 1, 10, 46539, 46623, 46546, 46630, 0, NULL, 'RUS=Летняя цена|EN=Summer price', 46327, 46691, 6000, 7500, 1, NULL);

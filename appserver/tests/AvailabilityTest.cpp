@@ -582,3 +582,43 @@ TEST(Availability, ATransportSeatSearchOverAPeriodGetsAKeyOfItsOwn) {
   Other.Link = TrotLinkData{};
   EXPECT_THROW(Other.Invoke(PA::TranspOfferSearchKey, std::vector<Variant>(22, Variant::Null())), std::exception);
 }
+
+// The hotel search's action marks: the actions of the room categories it found that run in its
+// period, with their windows; a list of more than a thousand categories is refused.
+TEST(Availability, TheActionsOfTheFoundRoomCategoriesComeWithTheirWindows) {
+  TFrontServer S("availability_actions");
+  TAgent U(S, "agency");
+  auto Load = [&U](const std::vector<int32_t>& Categories, double Begin, double End) {
+    std::string Bytes;
+    for (int32_t C : Categories)
+      for (int Shift = 0; Shift < 32; Shift += 8) Bytes.push_back(static_cast<char>((static_cast<uint32_t>(C) >> Shift) & 0xFF));
+    auto D = std::make_unique<TLinkedClientDataSet>();
+    D->Link = U.Link;
+    D->SetAppServer(U.Client.Broker.GetServer());
+    D->SetProviderName(PA::vkc_Action_Load.Name);
+    D->Params().CreateParam(ftBlob, "RoomCategoryIdList", ptInput).SetValue(VarArrayOfBytes(Bytes.data(), Bytes.size()));
+    D->Params().CreateParam(ftDateTime, "BeginDate", ptInput).SetValue(Variant(TDateTime(Begin)));
+    D->Params().CreateParam(ftDateTime, "EndDate", ptInput).SetValue(Variant(TDateTime(End)));
+    D->Open();
+    return D;
+  };
+  auto A = Load({13, 11, 99, 11}, June1, June1 + 14);
+  std::vector<int32_t> Ids;
+  for (A->First(); !A->Eof(); A->Next()) Ids.push_back(A->FieldByName("Id")->AsInteger());
+  EXPECT_EQ(Ids, (std::vector<int32_t>{1, 2, 3})) << "by category, each once";
+  A->First();
+  EXPECT_EQ(A->FieldByName("RoomCategoryId")->AsInteger(), 11);
+  EXPECT_EQ(A->FieldByName("HotelQuotaId")->AsInteger(), 7);
+  EXPECT_EQ(A->FieldByName("VisitDuration")->AsInteger(), 7);
+  EXPECT_TRUE(A->FieldByName("BeginTripDate")->IsNull());
+  A->Next();
+  EXPECT_TRUE(A->FieldByName("Overlapping")->AsBoolean());
+  EXPECT_TRUE(A->FieldByName("HotelQuotaId")->IsNull());
+  A->Next();
+  EXPECT_EQ(A->FieldByName("Price")->Value().AsCurrency(), Currency::FromInt(6000));
+  EXPECT_EQ(A->FieldByName("OldPrice")->Value().AsCurrency(), Currency::FromInt(7500));
+  // A period after the actions run: none.
+  EXPECT_EQ(Load({11, 13}, 46800, 46810)->RecordCount(), 0);
+  std::vector<int32_t> TooMany(1001, 11);
+  EXPECT_THROW(Load(TooMany, June1, June1 + 7), std::exception);
+}

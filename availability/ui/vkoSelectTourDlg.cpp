@@ -112,7 +112,7 @@ bool SelectTourForPrice(IvkcTourPointLoadBoxTools& Tools, const Variant& HotelKe
 
 // ---- promo action details -----------------------------------------------------------------------
 
-std::string ActionTripDatesText(const TvkoHotelAction& A) {
+std::string ActionTripDatesText(const TvkoHotelActionDetail& A) {
   if (A.ActionTypeId == 1 || A.ActionTypeId == 2) return "Проводится: (Всегда)\r\nДля заездов: (Любой)";
   std::string Runs = !VarIsEmptyValue(A.BeginDate) && !VarIsEmptyValue(A.EndDate)
                          ? "с " + ShortDate(A.BeginDate) + " по " + ShortDate(A.EndDate)
@@ -120,7 +120,7 @@ std::string ActionTripDatesText(const TvkoHotelAction& A) {
   return "Проводится: " + Runs + "\r\nДля заездов: " + A.TripPeriodText;
 }
 
-std::vector<std::string> ActionInformationLines(const TvkoHotelAction& A) {
+std::vector<std::string> ActionInformationLines(const TvkoHotelActionDetail& A) {
   if (A.ActionTypeId == 1 || A.ActionTypeId == 2) return {"Акция:\r\n " + A.ShortName};
   if (VarIsEmptyValue(A.CurrencyId)) {
     if (VarIsEmptyValue(A.PercentValue)) return {};
@@ -154,11 +154,11 @@ TvkoHotelActionDetailsDialog::TvkoHotelActionDetailsDialog(QWidget* Parent) : QD
   resize(640, 320);
 }
 
-void TvkoHotelActionDetailsDialog::Setup(const std::vector<TvkoHotelAction>& Actions, const std::string& Caption) {
+void TvkoHotelActionDetailsDialog::Setup(const std::vector<TvkoHotelActionDetail>& Actions, const std::string& Caption) {
   setWindowTitle(Q(Caption));
   gvHotelActionsDetail->setRowCount(int(Actions.size()));
   for (size_t I = 0; I < Actions.size(); ++I) {
-    const TvkoHotelAction& A = Actions[I];
+    const TvkoHotelActionDetail& A = Actions[I];
     gvHotelActionsDetail->setItem(int(I), 0, new QTableWidgetItem(Q(A.Description)));
     gvHotelActionsDetail->setItem(int(I), 1, new QTableWidgetItem(Q(ActionTripDatesText(A)).replace("\r\n", "\n")));
     const std::vector<std::string> Lines = ActionInformationLines(A);

@@ -34,8 +34,9 @@ public:
 bool SelectTourForPrice(IvkcTourPointLoadBoxTools& Tools, const Variant& HotelKey, const Variant& OrgKey, Variant& TourId,
                         const std::function<int(TvkoSelectTourDialog&)>& Run = {});
 
-// One promo action row as the details dialog shows it.
-struct TvkoHotelAction {
+// One promo action row as the details dialog shows it (the rule of vkoHotelActions.h has its own
+// action record, which the view turns into these).
+struct TvkoHotelActionDetail {
   int32_t ActionTypeId = 0;
   std::string Description, ShortName;
   Variant BeginDate, EndDate;  // when the action runs
@@ -44,9 +45,9 @@ struct TvkoHotelAction {
   std::string CurrencyCode;
 };
 // "Проводится: ...\r\nДля заездов: ..."
-std::string ActionTripDatesText(const TvkoHotelAction& Action);
+std::string ActionTripDatesText(const TvkoHotelActionDetail& Action);
 // The information column: "Акция:\r\n <short name>", "<percent>%", the price, or "от <price>" over "(<old price>)".
-std::vector<std::string> ActionInformationLines(const TvkoHotelAction& Action);
+std::vector<std::string> ActionInformationLines(const TvkoHotelActionDetail& Action);
 
 class TvkoHotelActionDetailsDialog : public QDialog {
   Q_OBJECT
@@ -54,5 +55,5 @@ public:
   explicit TvkoHotelActionDetailsDialog(QWidget* Parent = nullptr);
   QTableWidget* gvHotelActionsDetail;
   QPushButton* bOK;
-  void Setup(const std::vector<TvkoHotelAction>& Actions, const std::string& Caption);
+  void Setup(const std::vector<TvkoHotelActionDetail>& Actions, const std::string& Caption);
 };

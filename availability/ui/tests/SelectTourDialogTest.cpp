@@ -93,18 +93,18 @@ TEST(SelectTourDialog, OKWithoutATourIsRefusedAndCancelAnswersNull) {
 }
 
 TEST(HotelActionDetails, TextsOfTheActionKinds) {
-  TvkoHotelAction Promo;
+  TvkoHotelActionDetail Promo;
   Promo.ActionTypeId = 1, Promo.ShortName = "Раннее бронирование";
-  TvkoHotelAction Percent;
+  TvkoHotelActionDetail Percent;
   Percent.ActionTypeId = 5, Percent.PercentValue = Variant(15.0), Percent.TripPeriodText = "с 01.06.2027";
-  TvkoHotelAction NoPercent;
+  TvkoHotelActionDetail NoPercent;
   NoPercent.ActionTypeId = 5;
-  TvkoHotelAction Price;
+  TvkoHotelActionDetail Price;
   Price.ActionTypeId = 6, Price.CurrencyId = Variant(1), Price.Price = Variant(Currency::FromInt(5000)),
   Price.OldPrice = Variant(Currency::FromInt(6000)), Price.CurrencyCode = "RUB",
   Price.BeginDate = Variant(TDateTime(46539)), Price.EndDate = Variant(TDateTime(46630));
   struct Case {
-    TvkoHotelAction A;
+    TvkoHotelActionDetail A;
     std::string Dates;
     std::vector<std::string> Info;
   } Cases[] = {
