@@ -8,7 +8,7 @@ INSERT OR IGNORE INTO vko_demoagerule (Id, AgeFrom, AgeTill, SharePercent) VALUE
 INSERT OR IGNORE INTO vkc_hotelaction (Id, RoomCategoryId, ActionTypeId, HotelContractId, HotelQuotaId, BeginTripDate,
   BeginTripDateTill, EndTripDateFrom, EndTripDate, Overlapping, VisitDuration, Name_multilanguage, BeginDate, EndDate, Price,
   OldPrice, CurrencyId, PercentValue) VALUES
-  (1, 11, 1, 1, 7, NULL, NULL, NULL, NULL, 0, 7, 'RUS=Раннее бронирование|EN=Early booking', 46327, 46691, NULL, NULL, NULL, 10),
+  (1, 11, 4, 1, 7, NULL, NULL, NULL, NULL, 0, 7, 'RUS=Раннее бронирование|EN=Early booking', 46327, 46691, NULL, NULL, NULL, 10),
   (2, 11, 2, 1, NULL, 46539, NULL, NULL, 46630, 1, NULL, 'RUS=Ужин в подарок|EN=Dinner as a gift', 46327, 46691, NULL, NULL,
    NULL, NULL),
-  (3, 13, 1, 1, 10, 46539, 46623, 46546, 46630, 0, NULL, 'RUS=Летняя цена|EN=Summer price', 46327, 46691, 6000, 7500, 1, NULL);
+  (3, 13, 3, 1, 10, 46539, 46623, 46546, 46630, 0, NULL, 'RUS=Летняя цена|EN=Summer price', 46327, 46691, 6000, 7500, 1, NULL);

@@ -21,7 +21,9 @@ INSERT INTO vkc_simplereference (Kind, Id, ShortName, Name_multilanguage, IconId
   ('ContractKind', 1, 'Агентский', 'RUS=Агентский договор|EN=Agency contract', NULL, 0),
   ('ContractKind', 2, 'Комиссия', 'RUS=Договор комиссии|EN=Commission contract', NULL, 0),
   ('ActionType', 1, 'Скидка', 'RUS=Скидка|EN=Discount', NULL, 0),
-  ('ActionType', 2, 'Подарок', 'RUS=Подарок|EN=Gift', NULL, 0);
+  ('ActionType', 2, 'Подарок', 'RUS=Подарок|EN=Gift', NULL, 0),
+  ('ActionType', 3, 'Спеццена', 'RUS=Специальная цена|EN=Special price', NULL, 0),
+  ('ActionType', 4, 'Раннее', 'RUS=Раннее бронирование|EN=Early booking', NULL, 0);
 
 INSERT INTO vkc_pricelist (Id, ShortName, Name_multilanguage, CurrencyId, DiscountTariffId) VALUES
   (1, 'Общий', 'RUS=Общий прайс-лист|EN=General price list', 1, 2),

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QCursor>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -379,16 +380,38 @@ TvkoHotelAvailabilityViewFrame::TvkoHotelAvailabilityViewFrame(QWidget* Owner) :
   BL->addWidget(lRequestMode);
   BL->addWidget(lProgress, 1);
   Main->addWidget(Bar);
-  gvSummary = new QTableWidget(0, 5, this);
+  gvSummary = new QTableWidget(0, 6, this);
   gvSummary->setObjectName("gvSummary");
-  gvSummary->setHorizontalHeaderLabels({"Категория номера", "Номеров", "Наличие", "Мин. цена", "Квот"});
+  gvSummary->setHorizontalHeaderLabels({"Категория номера", "Номеров", "Наличие", "Мин. цена", "Квот", "Акции"});
   gvSummary->verticalHeader()->hide();
   gvSummary->setEditTriggers(QAbstractItemView::NoEditTriggers);
   gvSummary->setMaximumHeight(160);
   Main->addWidget(gvSummary);
-  gvOffers = new QTableWidget(0, 7, this);
+  gvOffers = new QTableWidget(0, 8, this);
   gvOffers->setObjectName("gvOffers");
-  gvOffers->setHorizontalHeaderLabels({"Отель", "Категория номера", "Заезд", "Выезд", "Ночей", "Номеров", "Стоимость"});
+  gvOffers->setHorizontalHeaderLabels({"Отель", "Категория номера", "Заезд", "Выезд", "Ночей", "Номеров", "Стоимость", "Акции"});
+  // The action icons, and their hint while the mouse is over them.
+  ActionHint = new TvkoActionHintWindow(this);
+  ActionHint->hide();
+  ActionHint->OnDetails = [this] {
+    try {
+      ShowActionDetails();
+    } catch (...) {
+      ShowExceptionMessage(std::current_exception());
+    }
+  };
+  for (QTableWidget* G : {gvSummary, gvOffers}) {
+    const bool Summary = G == gvSummary;
+    G->setItemDelegateForColumn(Summary ? SummaryActionsColumn : OfferActionsColumn, new TvkoActionIconDelegate(G));
+    G->setMouseTracking(true);
+    connect(G, &QTableWidget::cellEntered, this, [this, Summary](int Row, int Column) {
+      if (Column == (Summary ? SummaryActionsColumn : OfferActionsColumn)) {
+        if (!ActionHint->isVisible() || FHintSummary != Summary || FHintRow != Row) ShowActionHint(Summary, Row);
+      } else if (!ActionHint->geometry().contains(QCursor::pos())) {
+        ActionHint->hide();
+      }
+    });
+  }
   gvOffers->verticalHeader()->hide();
   gvOffers->setEditTriggers(QAbstractItemView::NoEditTriggers);
   gvOffers->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -574,6 +597,22 @@ void TvkoHotelAvailabilityViewFrame::ShowOffers() {
                                                            : QString::number(R.MinPrice.AsCurrency().ToDouble(), 'f', 2)));
     gvSummary->setItem(int(I), 4, new QTableWidgetItem(QString::number(R.HotelQuotaList.size() / 2)));
   }
+  // The actions of the categories found; without them the search goes on unmarked.
+  try {
+    ActionMarks.Load(Rows, FromDate(deBeginDate->date()), FromDate(deEndDate->date()));
+  } catch (const std::exception&) {
+  }
+  auto Marks = [this](bool Summary, int Row) {
+    int32_t Category = 0;
+    TvkoActionRow R;
+    ActionRowOf(Summary, Row, Category, R);
+    QVariantList Types;
+    for (int32_t T : ActionMarks.TypesOf(Category, R)) Types << T;
+    auto* Item = new QTableWidgetItem();
+    Item->setData(Qt::UserRole, Types);
+    return Item;
+  };
+  for (size_t I = 0; I < Rows.size(); ++I) gvSummary->setItem(int(I), SummaryActionsColumn, Marks(true, int(I)));
   gvSummary->resizeColumnsToContents();
   const size_t Shown = std::min<size_t>(Box->Offers.size(), 2000);
   gvOffers->setRowCount(int(Shown));
@@ -587,8 +626,62 @@ void TvkoHotelAvailabilityViewFrame::ShowOffers() {
     gvOffers->setItem(int(I), 5, new QTableWidgetItem(O.Quantity < 0 ? QString("?") : QString::number(O.Quantity)));
     gvOffers->setItem(int(I), 6, new QTableWidgetItem(VarIsEmptyValue(O.Cost) ? QString()
                                                           : QString::number(O.Cost.AsCurrency().ToDouble(), 'f', 2)));
+    gvOffers->setItem(int(I), OfferActionsColumn, Marks(false, int(I)));
   }
   gvOffers->resizeColumnsToContents();
+}
+
+void TvkoHotelAvailabilityViewFrame::ActionRowOf(bool Summary, int Row, int32_t& RoomCategoryId, TvkoActionRow& R) const {
+  RoomCategoryId = 0;
+  R = TvkoActionRow();
+  if (Summary) {
+    // A category row: all the category's actions.
+    const auto& Rows = Box->Summary.Rows();
+    if (Row >= 0 && size_t(Row) < Rows.size()) RoomCategoryId = Rows[size_t(Row)].RoomCategoryId;
+    return;
+  }
+  if (Row < 0 || size_t(Row) >= Box->Offers.size()) return;
+  const TvkoOfferRow& O = Box->Offers[size_t(Row)];
+  RoomCategoryId = O.RoomCategoryId;
+  R.HotelContractId = O.HotelContractId, R.HotelQuotaId = O.HotelQuotaId;
+  R.BeginDate = std::floor(O.BeginDate), R.EndDate = std::floor(O.EndDate), R.Duration = O.Nights;
+}
+
+bool TvkoHotelAvailabilityViewFrame::ShowActionHint(bool Summary, int Row) {
+  int32_t Category = 0;
+  TvkoActionRow R;
+  ActionRowOf(Summary, Row, Category, R);
+  const std::vector<int32_t> Types = ActionMarks.TypesOf(Category, R, SIZE_MAX);
+  if (Types.empty()) {
+    ActionHint->hide();
+    return false;
+  }
+  FHintSummary = Summary, FHintRow = Row;
+  ActionHint->Setup(Types);
+  QTableWidget* G = Summary ? gvSummary : gvOffers;
+  const QRect Cell = G->visualRect(G->model()->index(Row, Summary ? SummaryActionsColumn : OfferActionsColumn));
+  ActionHint->move(G->viewport()->mapToGlobal(Cell.bottomLeft() + QPoint(0, 10)));
+  ActionHint->show();
+  return true;
+}
+
+void TvkoHotelAvailabilityViewFrame::ShowActionDetails() {
+  int32_t Category = 0;
+  TvkoActionRow R;
+  ActionRowOf(FHintSummary, FHintRow, Category, R);
+  ActionHint->hide();
+  const std::vector<TvkoHotelActionDetail> Details = ActionMarks.DetailsOf(Category, R);
+  if (Details.empty()) return;
+  std::string Hotel, Name;
+  for (const TvkoOfferRow& O : Box->Offers)
+    if (O.RoomCategoryId == Category) {
+      Hotel = O.HotelName, Name = O.RoomCategoryName;
+      break;
+    }
+  TvkoHotelActionDetailsDialog Dialog(window());
+  Dialog.Setup(Details, std::string(ActionDetailsCaption) + Hotel + "-" + Name);
+  if (RunActionDetails) RunActionDetails(Dialog);
+  else Dialog.exec();
 }
 
 bool TvkoHotelAvailabilityViewFrame::BookFromClipboard() {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "availability/ui/vkoAbodeReservationDlg.h"
+#include "availability/ui/vkoHotelActionMarks.h"
 #include "boards/resources/vkcHotelContractResourceDlg.h"
 #include "framework/desktop/bifExctvFrame.h"
 
@@ -125,7 +126,23 @@ public:
   // Opens an order book or request by its key (default: its editor).
   std::function<void(const Variant& OrderBookId)> OpenOrderBook;
 
+  // The special conditions of what was found: the icons of the column "Акции" of the summary (all
+  // the category's actions) and of the offers (those fitting the offer's contract, quota and stay),
+  // the hint of a cell's types (the mouse over it) and their details ("Подробнее...").
+  TvkoHotelActionMarks ActionMarks;
+  TvkoActionHintWindow* ActionHint;
+  static constexpr int SummaryActionsColumn = 5, OfferActionsColumn = 7;
+  // The row of the summary (Summary) or of the offers, as the marks see it.
+  void ActionRowOf(bool Summary, int Row, int32_t& RoomCategoryId, TvkoActionRow& ActionRow) const;
+  // Shows the hint of a cell's types beside the cell; false (the hint closed) when none fit.
+  bool ShowActionHint(bool Summary, int Row);
+  // The details dialog of the hinted row's actions ("Специальные условия для: " hotel "-" category).
+  void ShowActionDetails();
+  std::function<int(TvkoHotelActionDetailsDialog&)> RunActionDetails;
+
 private:
+  bool FHintSummary = false;
+  int FHintRow = -1;
   void OffersProgress(int32_t Pending, bool Finished, bool Overloaded);
 };
 

@@ -499,3 +499,79 @@ TEST(AvailabilityEndToEnd, SelectedOffersBecomeAnAvailabilityRequestOfTheChosenC
   EXPECT_EQ(Db.Query("SELECT Id FROM vko_abodeorder WHERE OrderBookId = :b", {{"b", Opened}}).Rows.size(), 2u)
       << "the two offers left";
 }
+
+// The special conditions of what the search found: the summary marks all the category's action
+// types, an offer those fitting its quota and stay (the early booking asks a week in the season's
+// quota, the summer price is the summer block's); the hint of an offer's icons names the types and
+// leads to their details.
+TEST(AvailabilityEndToEnd, TheOffersShowTheirActionsAndTheHintLeadsToTheirDetails) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TvkoHotelAvailabilityViewFrame* View = OpenView(Client);
+  ASSERT_NE(View, nullptr);
+  View->resize(1100, 640);
+  PickHotel(View, 1);
+  View->deBeginDate->setDate(QDate(2027, 6, 5));
+  View->deEndDate->setDate(QDate(2027, 6, 6));
+  View->seNights->setValue(7);
+  try {
+    View->SearchOffers();
+  } catch (const std::exception& E) {
+    ADD_FAILURE() << E.what();
+  }
+  ASSERT_GT(View->gvOffers->rowCount(), 0);
+  EXPECT_EQ(View->gvOffers->horizontalHeaderItem(TvkoHotelAvailabilityViewFrame::OfferActionsColumn)->text(), "Акции");
+  auto TypesAt = [&](QTableWidget* G, int Row, int Column) {
+    std::vector<int> Out;
+    for (const QVariant& V : G->item(Row, Column)->data(Qt::UserRole).toList()) Out.push_back(V.toInt());
+    return Out;
+  };
+  int Standard = -1, SummerBlock = -1, SeaViewSeason = -1;
+  for (int Row = 0; Row < View->gvOffers->rowCount(); ++Row) {
+    const TvkoOfferRow& O = View->Box->Offers[size_t(Row)];
+    if (O.RoomCategoryId == 11 && O.HotelQuotaId == 7 && O.HotelVisitTimetableId == 1 && Standard < 0) Standard = Row;
+    if (O.RoomCategoryId == 13 && O.HotelQuotaId == 10 && SummerBlock < 0) SummerBlock = Row;
+    if (O.RoomCategoryId == 13 && O.HotelQuotaId == 7 && SeaViewSeason < 0) SeaViewSeason = Row;
+  }
+  ASSERT_GE(Standard, 0);
+  ASSERT_GE(SummerBlock, 0);
+  ASSERT_GE(SeaViewSeason, 0);
+  const int Column = TvkoHotelAvailabilityViewFrame::OfferActionsColumn;
+  EXPECT_EQ(TypesAt(View->gvOffers, Standard, Column), (std::vector<int>{4, 2})) << "early booking and the summer gift";
+  EXPECT_EQ(TypesAt(View->gvOffers, SummerBlock, Column), (std::vector<int>{3})) << "the summer block's price";
+  EXPECT_TRUE(TypesAt(View->gvOffers, SeaViewSeason, Column).empty()) << "the summer price is not the season quota's";
+  // A stay shorter than the early booking's week keeps only the gift.
+  TvkoActionRow Short;
+  Short.HotelContractId = 1, Short.HotelQuotaId = 7, Short.BeginDate = 46543, Short.EndDate = 46549, Short.Duration = 6;
+  EXPECT_EQ(View->ActionMarks.TypesOf(11, Short), (std::vector<int32_t>{2}));
+  for (int Row = 0; Row < View->gvSummary->rowCount(); ++Row)
+    if (View->Box->Summary.Rows()[size_t(Row)].RoomCategoryId == 11) {
+      EXPECT_EQ(TypesAt(View->gvSummary, Row, TvkoHotelAvailabilityViewFrame::SummaryActionsColumn), (std::vector<int>{4, 2}));
+    }
+  // The hint of the standard offer's icons, then its details.
+  ASSERT_TRUE(View->ShowActionHint(false, Standard));
+  EXPECT_TRUE(View->ActionHint->isVisible());
+  EXPECT_EQ(View->ActionHint->lCaption->text(), ActionHintCaption);
+  EXPECT_EQ(View->ActionHint->lTypes->text(), " - Раннее\n - Подарок");
+  EXPECT_FALSE(View->ShowActionHint(false, SeaViewSeason)) << "no hint without actions";
+  EXPECT_FALSE(View->ActionHint->isVisible());
+  ASSERT_TRUE(View->ShowActionHint(false, Standard));
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(View, "HotelAvailabilityOfferActions").empty());
+  EXPECT_FALSE(RenderWidgetToPng(View->ActionHint, "HotelActionHint").empty());
+  int Shown = 0;
+  View->RunActionDetails = [&](TvkoHotelActionDetailsDialog& D) {
+    ++Shown;
+    EXPECT_EQ(D.windowTitle().toStdString(), std::string(ActionDetailsCaption) + "Морск.звезда-Стандарт");
+    EXPECT_EQ(D.gvHotelActionsDetail->rowCount(), 2);
+    EXPECT_EQ(D.gvHotelActionsDetail->item(0, 0)->text(), "Раннее бронирование");
+    EXPECT_EQ(D.gvHotelActionsDetail->item(0, 2)->text(), "10%");
+    EXPECT_EQ(D.gvHotelActionsDetail->item(1, 2)->text(), "Акция:\n Ужин в подарок");
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(&D, "HotelActionDetails").empty());
+    return int(QDialog::Accepted);
+  };
+  emit View->ActionHint->lLink->linkActivated("details");
+  EXPECT_EQ(Shown, 1);
+  EXPECT_FALSE(View->ActionHint->isVisible());
+}
