@@ -1019,6 +1019,18 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateReservedState() {
 
 bool TvkoOrderBookAbodeOrderEditBox::IsRemoteOrder() { return !VarIsEmptyValue(ValueOf(Order(), "RemotingGuid")); }
 
+std::string TvkoOrderBookAbodeOrderEditBox::GetResendToSupplierText() {
+  if (VarToBoolDef(ValueOf(Order(), "ActiveRemoting"), false))
+    return "Изменения, сделанные в заказе %s/%s будут синхронизированы с поставщиком";
+  return TvkoOrderItemEditBox::GetResendToSupplierText();
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::CanChangeRemoteOrder() {
+  const bool Marking = FMarkingRemoteBooking && VarToBoolDef(ValueOf(Order(), "ActiveRemoting"), false);
+  FMarkingRemoteBooking = false;
+  return TvkoOrderItemEditBox::CanChangeRemoteOrder() && !Marking;
+}
+
 bool TvkoOrderBookAbodeOrderEditBox::SynchronizeOrder() {
   auto A = Access();
   TpulCustomDataFrame* BookFrame = A ? A->GetOrderBookDataFrame() : nullptr;

@@ -139,6 +139,12 @@ public:
   virtual void UpdateReservedState();
   // An order booked through a remote hotel system (it has the remote identifier).
   bool IsRemoteOrder();
+  // A change of an order whose remote exchange is active is synchronised with the supplier: the
+  // warning after its save says so instead of asking to send the order again.
+  std::string GetResendToSupplierText() override;
+  // False while the box marks a remote booking as sent (the booking itself is with the supplier);
+  // every call clears that state.
+  bool CanChangeRemoteOrder() override;
   // "Синхронизация заказа": the book saved first (asked), the server synchronises the order with
   // the remote system, the book is read again and the protocol shown. False when nothing was called.
   bool SynchronizeOrder();
@@ -314,6 +320,7 @@ private:
   bool AddNecessaryPackets(TvkcHotelSetLoad& Loader, TpulCustomDataFrame& Packets, double Begin, int32_t Nights,
                            const Variant& Placing, const Variant& Category, const Variant& TouristTypeId);
   bool FApplyingReservationPacket = false;
+  bool FMarkingRemoteBooking = false;
   // The order shown was never saved (known when it is located or added: asking the dataset while
   // its details are edited would resync them).
   bool FNewOrder = false;

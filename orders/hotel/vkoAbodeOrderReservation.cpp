@@ -345,6 +345,21 @@ bool TvkoOrderBookAbodeOrderEditBox::ApplyReservationPacket(const Variant& Packe
     RefreshViews();
     throw;
   }
+  // A booking the hotel's own system took under its number is with the supplier already: the
+  // order is marked sent, and that mark is no user's change asking to send it again.
+  if (!VarIsEmptyValue(ValueOf(D, "RemotingInteractId")) && !VarIsEmptyValue(ValueOf(D, "SupplierOrderNumber"))) {
+    struct TMark {
+      bool& F;
+      ~TMark() { F = false; }
+    } Lower{FMarkingRemoteBooking};
+    FMarkingRemoteBooking = true;
+    if (GetDataFrame()->IsEditing()) GetDataFrame()->Apply();
+    if (GetDataFrame()->Edit()) {
+      if (!Editing(D)) D->Edit();
+      for (const char* Field : {"SentToSupplier", "SentToSupplierChanged"}) SetFieldValueForced(D->FindField(Field), Variant(true));
+      GetDataFrame()->Apply();
+    }
+  }
   if (ByRequest) ShowWarning("Недостаточно номеров для бронирования. Номера будут забронированы \"По запросу\"");
   if (GetDataFrame()->IsEditing()) GetDataFrame()->Apply();
   GetDataFrame()->Edit();
@@ -439,6 +454,11 @@ void TvkoOrderBookAbodeOrderEditBox::ReleaseBoardReservation() {
         if (Editing(D))
           for (const char* Field : {"RemotingGuid", "ActiveRemoting", "RemotingInteractId", "SupplierOrderNumber"})
             if (TField* F = D->FindField(Field)) F->SetValue(Variant::Null());
+        // Nor is it with the supplier: the mark the booking set goes with it.
+        if (Editing(D)) {
+          SetFieldValueForced(D->FindField("SentToSupplier"), Variant(false));
+          SetFieldValueForced(D->FindField("SentToSupplierChanged"), Variant::Null());
+        }
       }
     }
   }

@@ -612,6 +612,11 @@ TEST_F(TAbodeBoxTest, ARemoteBookingReleasedByTheBoxIsCancelledInTheHotelsSystem
     ASSERT_TRUE(Box->ReserveFromQuota()) << (Messages.empty() ? std::string() : Messages.back());
     EXPECT_TRUE(Box->IsRemoteOrder());
     EXPECT_TRUE(VarToBoolDef(Field(Order, "ActiveRemoting"), false));
+    // The hotel's system took the booking: the order is with the supplier, marked by the box.
+    EXPECT_TRUE(VarToBoolDef(Field(Order, "SentToSupplier"), false));
+    EXPECT_TRUE(VarToBoolDef(Field(Order, "SentToSupplierChanged"), false));
+    EXPECT_TRUE(Box->CanChangeRemoteOrder()) << "the marking is over";
+    EXPECT_EQ(Box->GetResendToSupplierText(), "Изменения, сделанные в заказе %s/%s будут синхронизированы с поставщиком");
     const std::string Number = VarToStr(Field(Order, "SupplierOrderNumber"));
     EXPECT_EQ(Count("SELECT count(*) FROM vko_abodereservation WHERE Released = 0 AND RemoteCancelled = 0 AND "
                     "SupplierOrderNumber = '" + Number + "' AND RemotingInteractId = " +
@@ -624,6 +629,8 @@ TEST_F(TAbodeBoxTest, ARemoteBookingReleasedByTheBoxIsCancelledInTheHotelsSystem
       ASSERT_TRUE(Box->ReserveFromQuota());
       EXPECT_EQ(Box->RoomCount(), 0);
       EXPECT_FALSE(Box->IsRemoteOrder()) << "the order stands for no booking there any more";
+      EXPECT_FALSE(VarToBoolDef(Field(Order, "SentToSupplier"), true)) << "nor is it with the supplier";
+      EXPECT_NE(Box->GetResendToSupplierText(), "Изменения, сделанные в заказе %s/%s будут синхронизированы с поставщиком");
     }
     EXPECT_EQ(Count(Cancelled), Before + 1);
     EXPECT_EQ(Count("SELECT count(*) FROM vko_abodereservation WHERE RemoteCancelled = 1 AND SupplierOrderNumber = '" + Number + "'"),
