@@ -402,6 +402,13 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
     for (TgarGridColumn* C : {PenaltyColumns[Level].Customer, PenaltyColumns[Level].Supplier}) Bands->SetColumnBand(C, 2);
     Bands->ArrangeColumnsByBand();
   }
+  // An annulled row shows only while the editor shows the annulled services; rows of a set without
+  // the mark always show.
+  for (TgarGridDBTableView* V : AvoidableViews())
+    V->DataController()->RecordFilter = [this](TgarGridDBDataController* C, int R) {
+      TField* F = C->DataSet() ? C->DataSet()->FindField("IsAvoided") : nullptr;
+      return ShowAvoided() || !F || !VarToBoolDef(C->GetFieldValue(R, F), false);
+    };
   ShowAvoidedLines(false);
   FRoomSource->OnDataChange = [this](TDataSource* Source, TField* Field) {
     TDataSet* Rooms = Source->DataSet();
@@ -855,6 +862,13 @@ void TvkoOrderBookAbodeOrderEditBox::ShowAvoidedLines(bool Show) {
       Bands->SetBandVisible(1, Show);
       Bands->SetBandVisible(2, Penalties);
     }
+  for (TgarGridDBTableView* V : AvoidableViews())
+    if (V) V->DataController()->Rebuild();
+}
+
+std::vector<TgarGridDBTableView*> TvkoOrderBookAbodeOrderEditBox::AvoidableViews() const {
+  return {gbvVko_abodeorderroom, gbvVko_abodeordertourist, gbvVko_abodeorderpacket, gbvVko_abodeordertouristservice,
+          gbvVko_abodeorderroomservice};
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::LocateOrder(const Variant& OrderNumber) {

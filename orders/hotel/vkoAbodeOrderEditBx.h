@@ -104,6 +104,9 @@ public:
   // packets and services show (penalties not in the agency edition).
   void SetShowAvoided(bool Value) override;
   void ShowAvoidedLines(bool Show);
+  // The views of rooms, places, packets, tourist services and room services: their annulled rows
+  // show only with the annulled services.
+  std::vector<TgarGridDBTableView*> AvoidableViews() const;
   // The penalty columns of the rooms, packets, tourist services and room services: the price
   // popup editor, editable on an annulled row by who holds the side's right (the customer's also
   // needs a customer on the book). A value typed or chosen where the row had none drops the

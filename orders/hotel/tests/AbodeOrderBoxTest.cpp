@@ -1067,7 +1067,12 @@ TEST_F(TAbodeRowAvoidTest, TheAnnulmentAndPenaltyBandsShowWithTheAnnulledService
   Box->SetShowAvoided(false);
   EXPECT_FALSE(Packets->Band(1).Visible);
   EXPECT_FALSE(Packets->Band(2).Visible);
+  // The annulled packet's row hides with the annulled services and shows again with them.
+  TgarGridDBDataController* PacketRows = Packets->DataController();
+  ASSERT_GT(PacketRows->RecordCount(), 0);
+  EXPECT_EQ(PacketRows->FilteredRecordCount(), PacketRows->RecordCount() - 1);
   Box->SetShowAvoided(true);
+  EXPECT_EQ(PacketRows->FilteredRecordCount(), PacketRows->RecordCount());
   for (TgarGridDBTableView* V : {Box->gbvVko_abodeorderroom, Box->gbvVko_abodeorderpacket, Box->gbvVko_abodeordertouristservice,
                                  Box->gbvVko_abodeorderroomservice}) {
     auto* B = dynamic_cast<TgarGridDBBandedTableView*>(V);
