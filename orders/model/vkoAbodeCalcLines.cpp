@@ -39,7 +39,7 @@ struct TAbode {
   explicit TAbode(TContext& Context) : C(Context) {}
 
   bool LeftOut(const TDataSet& Row) const {
-    return IsTrue(F(Row, "IsAvoided")) && F(Row, "CustomerPenaltySum").IsNull() && F(Row, "SupplierPenaltySum").IsNull() &&
+    return IsTrue(F(Row, BookField::IsAvoided)) && F(Row, BookField::CustomerPenaltySum).IsNull() && F(Row, BookField::SupplierPenaltySum).IsNull() &&
            !Schedules;
   }
 
@@ -49,17 +49,17 @@ struct TAbode {
     Free.Initialize(Variant(TDateTime(StayFirst)), Variant(TDateTime(StayLast)));
     ForEachCloneRow(*Packets, [&] {
       TPeriod P;
-      P.Begin = Days(F(*Packets, "BeginDate"));
-      P.End = P.Begin + VarToIntOrZero(F(*Packets, "OrderAmount")) - 1;
-      P.PacketId = F(*Packets, "AbodePacketId");
-      P.Annulled = IsTrue(F(*Packets, "IsAvoided"));
-      P.RowId = F(*Packets, "Id");
-      P.IsConfirmed = F(*Packets, "IsConfirmed");
-      P.IsAvoided = F(*Packets, "IsAvoided");
-      P.CustomerPenaltySum = F(*Packets, "CustomerPenaltySum");
-      P.CustomerPenaltyCurrencyId = F(*Packets, "CustomerPenaltyCurrencyId");
-      P.SupplierPenaltySum = F(*Packets, "SupplierPenaltySum");
-      P.SupplierPenaltyCurrencyId = F(*Packets, "SupplierPenaltyCurrencyId");
+      P.Begin = Days(F(*Packets, BookField::BeginDate));
+      P.End = P.Begin + VarToIntOrZero(F(*Packets, BookField::OrderAmount)) - 1;
+      P.PacketId = F(*Packets, BookField::AbodePacketId);
+      P.Annulled = IsTrue(F(*Packets, BookField::IsAvoided));
+      P.RowId = F(*Packets, BookField::Id);
+      P.IsConfirmed = F(*Packets, BookField::IsConfirmed);
+      P.IsAvoided = F(*Packets, BookField::IsAvoided);
+      P.CustomerPenaltySum = F(*Packets, BookField::CustomerPenaltySum);
+      P.CustomerPenaltyCurrencyId = F(*Packets, BookField::CustomerPenaltyCurrencyId);
+      P.SupplierPenaltySum = F(*Packets, BookField::SupplierPenaltySum);
+      P.SupplierPenaltyCurrencyId = F(*Packets, BookField::SupplierPenaltyCurrencyId);
       if (!P.Annulled) Free.ExcludePeriod(TDateTime(P.Begin), TDateTime(P.End));
       Periods.push_back(P);
     });
@@ -76,13 +76,13 @@ struct TAbode {
   TvkoOrderLineRecord Line(const char* DataSetFieldName, bool WithFlag2 = true) {
     TvkoOrderLineRecord R = NewLine(C, DataSetFieldName);
     SetLineFlags(R, C.CustomerFlag, WithFlag2 && Flag2);
-    R.CalcByFirstDayPrice = F(C.Order, "CalcByFirstDayPrice");
-    R.HotelId = F(C.Order, "HotelId");
-    R.HotelSetId = F(C.Order, "HotelSetId");
-    R.RoomCategoryId = F(C.Order, "RoomCategoryId");
-    R.RoomPlacingId = F(*Rooms, "RoomPlacingId");
-    R.RoomPlacingNameId = F(*Rooms, "RoomPlacingNameId");
-    R.LineCalcFlag = Variant(Empty(F(*Rooms, "RoomPlacingId")) || NoQuota);
+    R.CalcByFirstDayPrice = F(C.Order, BookField::CalcByFirstDayPrice);
+    R.HotelId = F(C.Order, BookField::HotelId);
+    R.HotelSetId = F(C.Order, BookField::HotelSetId);
+    R.RoomCategoryId = F(C.Order, BookField::RoomCategoryId);
+    R.RoomPlacingId = F(*Rooms, BookField::RoomPlacingId);
+    R.RoomPlacingNameId = F(*Rooms, BookField::RoomPlacingNameId);
+    R.LineCalcFlag = Variant(Empty(F(*Rooms, BookField::RoomPlacingId)) || NoQuota);
     R.TimeZone = TimeZone;
     return R;
   }
@@ -94,23 +94,23 @@ struct TAbode {
 
   void Add(TvkoOrderLineRecord& R, const Variant& TouristServiceId, const Variant& RoomServiceId, bool WithPlace) {
     AddCalcLineInfo(C.LineInfo, R.NumberLine,
-                    {TouristServiceId, RoomServiceId, WithPlace ? F(*Places, "Id") : Variant::Null(),
-                     WithPlace ? F(*Places, "TouristId") : Variant::Null(),
-                     RoomServiceId.IsNull() ? F(*Rooms, "Id") : RoomServiceId, Variant(RoomCaption),
-                     F(C.Order, "SupplierInvoiceNumber"), F(*Rooms, "RoomPlacingNameId"),
+                    {TouristServiceId, RoomServiceId, WithPlace ? F(*Places, BookField::Id) : Variant::Null(),
+                     WithPlace ? F(*Places, BookField::TouristId) : Variant::Null(),
+                     RoomServiceId.IsNull() ? F(*Rooms, BookField::Id) : RoomServiceId, Variant(RoomCaption),
+                     F(C.Order, BookField::SupplierInvoiceNumber), F(*Rooms, BookField::RoomPlacingNameId),
                      PlacingName(*Rooms)});
     AddOrderLine(C.Lines, R);
   }
 
   void RoomValues(TvkoOrderLineRecord& R) {
     CopyCosts(R, *Rooms);
-    R.IsConfirmed = F(*Rooms, "IsConfirmed");
-    R.IsAvoided = F(*Rooms, "IsAvoided");
+    R.IsConfirmed = F(*Rooms, BookField::IsConfirmed);
+    R.IsAvoided = F(*Rooms, BookField::IsAvoided);
   }
 
   void PlaceKind(TvkoOrderLineRecord& R) {
-    R.IsAdditional = F(*Places, "IsAdditional");
-    R.TouristTypeId = F(*Places, "TouristTypeId");
+    R.IsAdditional = F(*Places, BookField::IsAdditional);
+    R.TouristTypeId = F(*Places, BookField::TouristTypeId);
   }
 
   void PacketLine(const TPeriod& P, bool WithPlace, bool Penalties, bool RoomGroup, bool EmptyCalcFlag) {
@@ -123,7 +123,7 @@ struct TAbode {
     R.IsConfirmed = P.IsConfirmed;
     R.IsAvoided = P.IsAvoided;
     if (EmptyCalcFlag) R.LineCalcFlag = Variant();
-    if (RoomGroup) R.GroupLineId = F(*Rooms, "Id");
+    if (RoomGroup) R.GroupLineId = F(*Rooms, BookField::Id);
     if (WithPlace) PlaceKind(R);
     if (Penalties) {
       R.CustomerPenaltySum = P.CustomerPenaltySum;
@@ -153,17 +153,17 @@ struct TAbode {
     R.BeginDate = B;
     R.EndDate = E;
     R.Amount = A;
-    R.LineId = F(Row, "Id");
-    if (Tourist && !Penalties) R.GroupLineId = F(Row, "Id");
-    R.ServiceId = F(Row, "ServiceId");
-    R.NonStandardServiceId = F(Row, "NonStandardServiceId");
-    R.ServiceTypeId = F(Row, "ServiceTypeId");
+    R.LineId = F(Row, BookField::Id);
+    if (Tourist && !Penalties) R.GroupLineId = F(Row, BookField::Id);
+    R.ServiceId = F(Row, BookField::ServiceId);
+    R.NonStandardServiceId = F(Row, BookField::NonStandardServiceId);
+    R.ServiceTypeId = F(Row, BookField::ServiceTypeId);
     CopyCosts(R, Row);
-    R.IsConfirmed = F(Row, "IsConfirmed");
-    R.IsAvoided = F(Row, "IsAvoided");
+    R.IsConfirmed = F(Row, BookField::IsConfirmed);
+    R.IsAvoided = F(Row, BookField::IsAvoided);
     if (Tourist) PlaceKind(R);
     if (Penalties) CopyPenalties(R, Row);
-    Add(R, Tourist ? F(Row, "Id") : Variant::Null(), Tourist ? Variant::Null() : F(Row, "Id"), Tourist);
+    Add(R, Tourist ? F(Row, BookField::Id) : Variant::Null(), Tourist ? Variant::Null() : F(Row, BookField::Id), Tourist);
   }
 
   // The place whose packets price a room priced per room: the first that is not a no-seat place.
@@ -173,8 +173,8 @@ struct TAbode {
     RoomIndex = 0;
     ForEachCloneRow(*Rooms, [&] {
       ++RoomIndex;
-      RoomCaption = FormatDesiredRoomText(F(*Rooms, "DesiredRoomNumber"), Variant(RoomIndex));
-      const bool PerRoom = IsTrue(F(*Rooms, "PricePerRoom"));
+      RoomCaption = FormatDesiredRoomText(F(*Rooms, BookField::DesiredRoomNumber), Variant(RoomIndex));
+      const bool PerRoom = IsTrue(F(*Rooms, BookField::PricePerRoom));
       const bool RoomOut = LeftOut(*Rooms);
       if (PerRoom) {
         LocatePricingPlace();
@@ -182,8 +182,8 @@ struct TAbode {
           if (!P.Annulled) {
             if (RoomOut) continue;
             TvkoOrderLineRecord R = Line(dfnAbodeOrderRoom);
-            R.LineId = F(*Rooms, "Id");
-            R.GroupLineId = F(*Rooms, "Id");
+            R.LineId = F(*Rooms, BookField::Id);
+            R.GroupLineId = F(*Rooms, BookField::Id);
             R.LineCalcFlag = Variant(NoQuota);
             R.BeginDate = Variant(TDateTime(P.Begin));
             R.EndDate = Variant(TDateTime(P.End));
@@ -200,8 +200,8 @@ struct TAbode {
           if (!PerRoom) {
             if (!P.Annulled && !RoomOut) {
               TvkoOrderLineRecord R = Line(dfnAbodeOrderPlace);
-              R.LineId = F(*Places, "Id");
-              R.GroupLineId = F(*Rooms, "Id");
+              R.LineId = F(*Places, BookField::Id);
+              R.GroupLineId = F(*Rooms, BookField::Id);
               R.Amount = Variant(1);
               R.BeginDate = Variant(TDateTime(P.Begin));
               R.EndDate = Variant(TDateTime(P.End));
@@ -215,7 +215,7 @@ struct TAbode {
           }
           if (P.Annulled) continue;
           ForEachCloneRow(*TouristServices, [&] {
-            if (!Empty(F(*TouristServices, "AbodeOrderPacketId")) || LeftOut(*TouristServices)) return;
+            if (!Empty(F(*TouristServices, BookField::AbodeOrderPacketId)) || LeftOut(*TouristServices)) return;
             ServiceLine(*TouristServices, true, false, &P);
           });
         }
@@ -230,12 +230,12 @@ struct TAbode {
     RoomIndex = 0;
     ForEachCloneRow(*Rooms, [&] {
       ++RoomIndex;
-      RoomCaption = FormatDesiredRoomText(F(*Rooms, "DesiredRoomNumber"), Variant(RoomIndex));
-      const bool PerRoom = IsTrue(F(*Rooms, "PricePerRoom"));
-      if (IsTrue(F(*Rooms, "IsAvoided"))) {
+      RoomCaption = FormatDesiredRoomText(F(*Rooms, BookField::DesiredRoomNumber), Variant(RoomIndex));
+      const bool PerRoom = IsTrue(F(*Rooms, BookField::PricePerRoom));
+      if (IsTrue(F(*Rooms, BookField::IsAvoided))) {
         TvkoOrderLineRecord R = Line(dfnAbodeOrderRoom);
-        R.LineId = F(*Rooms, "Id");
-        R.GroupLineId = F(*Rooms, "Id");
+        R.LineId = F(*Rooms, BookField::Id);
+        R.GroupLineId = F(*Rooms, BookField::Id);
         R.BeginDate = Variant(TDateTime(StayFirst));
         R.EndDate = Variant(TDateTime(StayLast));
         RoomValues(R);
@@ -243,7 +243,7 @@ struct TAbode {
         Add(R, Variant::Null(), Variant::Null(), false);
       }
       ForEachCloneRow(*RoomServices, [&] {
-        if (IsTrue(F(*RoomServices, "IsAvoided"))) ServiceLine(*RoomServices, false, true, nullptr);
+        if (IsTrue(F(*RoomServices, BookField::IsAvoided))) ServiceLine(*RoomServices, false, true, nullptr);
       });
       if (PerRoom) {
         LocatePricingPlace();
@@ -255,7 +255,7 @@ struct TAbode {
           for (const TPeriod& P : Split())
             if (P.Annulled) PacketLine(P, true, true, true, false);
         ForEachCloneRow(*TouristServices, [&] {
-          if (IsTrue(F(*TouristServices, "IsAvoided"))) ServiceLine(*TouristServices, true, true, nullptr);
+          if (IsTrue(F(*TouristServices, BookField::IsAvoided))) ServiceLine(*TouristServices, true, true, nullptr);
         });
       });
     });
@@ -267,18 +267,18 @@ struct TAbode {
 void BuildAbodeOrderLines(TContext& C) {
   TpulCustomClientDataSet& O = C.Order;
   TAbode A(C);
-  A.StayFirst = Days(F(O, "BeginDate"));
-  A.StayLast = A.StayFirst + VarToIntOrZero(F(O, "OrderAmount")) - 1;
+  A.StayFirst = Days(F(O, BookField::BeginDate));
+  A.StayLast = A.StayFirst + VarToIntOrZero(F(O, BookField::OrderAmount)) - 1;
   C.Params[cpBeginDate] = Variant(int64_t(A.StayFirst));
   C.Params[cpEndDate] = Variant(double(A.StayLast));
-  const Variant Hotel = LookupRow(C.Lookups.Hotels, F(O, "HotelId"), "EventSetId;CalendarId;TownId");
+  const Variant Hotel = LookupRow(C.Lookups.Hotels, F(O, BookField::HotelId), "EventSetId;CalendarId;TownId");
   C.Params[cpEventSetId] = VarIsArray(Hotel) ? Hotel.GetElement(0) : Variant::Null();
   C.Params[cpCalendarId] = VarIsArray(Hotel) ? Hotel.GetElement(1) : Variant::Null();
   A.TimeZone = VarIsArray(Hotel) ? TownTimeZone(C.Lookups, Hotel.GetElement(2)) : Variant::Null();
-  A.NoQuota = Empty(F(O, "HotelQuotaId"));
-  const Variant OnceOnly = F(O, "OnceOnlySupplierId");
+  A.NoQuota = Empty(F(O, BookField::HotelQuotaId));
+  const Variant OnceOnly = F(O, BookField::OnceOnlySupplierId);
   A.Flag2 = A.NoQuota && !Empty(OnceOnly) && !CardNamesSupplier(C.Lookups, OnceOnly);
-  A.Schedules = IsTrue(F(O, "CustomerPenaltyScheduleExists")) || IsTrue(F(O, "SupplierPenaltyScheduleExists"));
+  A.Schedules = IsTrue(F(O, BookField::CustomerPenaltyScheduleExists)) || IsTrue(F(O, BookField::SupplierPenaltyScheduleExists));
   A.Rooms = GetAbodeOrderRoomDataSet(O);
   A.Places = GetNestedDataSet(*A.Rooms, dfnAbodeOrderPlace);
   A.RoomServices = GetNestedDataSet(*A.Rooms, dfnAbodeOrderRoomService);

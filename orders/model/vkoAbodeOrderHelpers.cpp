@@ -99,7 +99,7 @@ Variant BuildAbodePacketClusters(TpulCustomClientDataSet& Packets) {
       if (IsTrue(Row.GetElement(0))) continue;
       const int32_t Begin = Day(Row.GetElement(2));
       Variant Old;
-      const Variant Necessary = Packets.FindField(BookField::IsNecessary) ? Packets.GetRecordValues(I, "IsNecessary") : Variant(false);
+      const Variant Necessary = Packets.FindField(BookField::IsNecessary) ? Packets.GetRecordValues(I, BookField::IsNecessary) : Variant(false);
       Old = Packets.GetRecordOldValues(I, "IsConfirmed");
       Clusters.Append();
       Clusters.FieldByName(BookField::AbodePacketId)->SetValue(Row.GetElement(1));
@@ -159,7 +159,7 @@ int32_t PlaceTouristsInRooms(TpulCustomClientDataSet& Places, const std::vector<
     for (int32_t R = 1; R <= Rows->RecordCount(); ++R) {
       const Variant Row = Rows->GetRecordValues(R, "TouristTypeId;IsAdditional;Quantity");
       Variant Ages;
-      TouristTypes.LookupValues("Id", Row.GetElement(0), "AgeFrom;AgeTo", 0, Ages);
+      TouristTypes.LookupValues(BookField::Id, Row.GetElement(0), "AgeFrom;AgeTo", 0, Ages);
       for (int32_t Q = 1; Q <= VarToIntOrZero(Row.GetElement(2)); ++Q) {
         Places.Append();
         Places.FieldByName(BookField::Id)->SetAsInteger(NextId++);
@@ -188,20 +188,20 @@ int32_t PlaceTouristsInRooms(TpulCustomClientDataSet& Places, const std::vector<
     if (Several) {
       auto TouristsOf = [&](const std::function<bool()>& OrderTest, std::vector<int32_t>& Ids) {
         ForEachCloneRow(*Orders, [&] {
-          if (IsTrue(F(*Orders, "IsAvoided")) || !OrderTest()) return;
+          if (IsTrue(F(*Orders, BookField::IsAvoided)) || !OrderTest()) return;
           ForEachCloneRow(*Rooms, [&] {
-            if (IsTrue(F(*Rooms, "IsAvoided"))) return;
+            if (IsTrue(F(*Rooms, BookField::IsAvoided))) return;
             for (int32_t P = 1; P <= OrderPlaces->RecordCount(); ++P)
-              Ids.push_back(VarToIntOrZero(OrderPlaces->GetRecordValues(P, "TouristId")));
+              Ids.push_back(VarToIntOrZero(OrderPlaces->GetRecordValues(P, BookField::TouristId)));
           });
         });
       };
       std::vector<int32_t> Busy, Own;
       TouristsOf([&] {
-        return Day(F(*Orders, "BeginDate")) < Day(EndDate) && Day(F(*Orders, "EndDate")) > Day(BeginDate) &&
-               !VarSameValues(F(*Orders, "OrderNumber"), OrderNumber);
+        return Day(F(*Orders, BookField::BeginDate)) < Day(EndDate) && Day(F(*Orders, BookField::EndDate)) > Day(BeginDate) &&
+               !VarSameValues(F(*Orders, BookField::OrderNumber), OrderNumber);
       }, Busy);
-      TouristsOf([&] { return VarSameValues(F(*Orders, "OrderNumber"), OrderNumber); }, Own);
+      TouristsOf([&] { return VarSameValues(F(*Orders, BookField::OrderNumber), OrderNumber); }, Own);
       std::erase_if(TouristList, [&](const TvkoTouristInfo& T) { return std::count(Busy.begin(), Busy.end(), T.Id) > 0; });
       for (auto& T : TouristList) T.Marked = std::count(Own.begin(), Own.end(), T.Id) > 0;
     }
@@ -315,7 +315,7 @@ void FormatShortNameListText(TpulCustomClientDataSet& Lookup, const Variant& Ids
   if (!Lookup.Active()) Lookup.Open();
   for (int32_t Id : List) {
     Variant Row;
-    if (!Lookup.LookupValues("Id", Variant(Id), "ShortName;Inactive", 0, Row)) continue;
+    if (!Lookup.LookupValues(BookField::Id, Variant(Id), "ShortName;Inactive", 0, Row)) continue;
     Text = JoinNonEmpty(Text, (IsTrue(Row.GetElement(1)) ? "~" : "") + VarToStr(Row.GetElement(0)), ",");
   }
 }

@@ -10,6 +10,9 @@
 #include "orders/model/vkoCommonClientOrderBookCalcPrice.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderKinds.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -67,52 +70,52 @@ void Build(TKind Kind, TpulCustomClientDataSet* Services, TpulCustomClientDataSe
   TvkoClone Clone(Lines);
   ForEachCloneRow(*Clone, [&] {
     TpulCustomClientDataSet& Row = *Clone;
-    if (VarToIntOrZero(F(Row, "OrderType")) != OrderType) return;
-    const Variant RowOrder = F(Row, "OrderId");
+    if (VarToIntOrZero(F(Row, BookField::OrderType)) != OrderType) return;
+    const Variant RowOrder = F(Row, BookField::OrderId);
     if (!RowOrder.IsNull() && !VarSameValues(RowOrder, OrderId)) return;
     if (Kind == kAbode && VarToIntDef(F(Row, "RoomId"), 0) == -1) return;
     TvkoOrderLineRecord L;
     ReadSameNames(L, Row);
-    L.NumberLine = F(Row, "Id");
-    L.IsConfirmed = F(Row, "IsConfirmed");
+    L.NumberLine = F(Row, BookField::Id);
+    L.IsConfirmed = F(Row, BookField::IsConfirmed);
     L.TimeZone = F(Row, "Timezone");
     L.IsAvoided = Variant(true);
-    L.IsPacketLine = F(Row, "IsAvoidPacket");
+    L.IsPacketLine = F(Row, BookField::IsAvoidPacket);
     L.GroupLineId = Kind == kTransfer ? F(Row, "NonStandardPriceLine") : F(Row, "GroupLineId");
     ParsePair(Row, "NominalCostValue", L.NominalCost, L.NominalCurrencyId);
     ParsePair(Row, "CostValue", L.Cost, L.CostCurrencyId);
     ParsePair(Row, "CommissionValue", L.CommissionSum, L.CommissionCurrencyId, &L.CommissionPercent);
     switch (Kind) {
     case kAbode: {
-      if (!Empty(F(Row, "AbodePacketId"))) {
-        const int32_t Begin = Empty(F(Row, "BeginDate")) ? 0 : int32_t(std::trunc(F(Row, "BeginDate").AsDateTime().Value));
+      if (!Empty(F(Row, BookField::AbodePacketId))) {
+        const int32_t Begin = Empty(F(Row, BookField::BeginDate)) ? 0 : int32_t(std::trunc(F(Row, BookField::BeginDate).AsDateTime().Value));
         L.BeginDate = Variant(TDateTime(Begin));
-        L.EndDate = Variant(TDateTime(Begin + VarToIntOrZero(F(Row, "OrderAmount")) - 1));
+        L.EndDate = Variant(TDateTime(Begin + VarToIntOrZero(F(Row, BookField::OrderAmount)) - 1));
         L.Amount = Variant(1);
       } else if (!Empty(F(Row, "Serviceid")) || !Empty(F(Row, "NonstandardServiceId"))) {
         ApplyServiceRule(Row, Services, Nonstandard, L.BeginDate, L.EndDate, L.Amount);
       } else {
-        L.BeginDate = F(Row, "BeginDate");
-        L.EndDate = F(Row, "EndDate");
+        L.BeginDate = F(Row, BookField::BeginDate);
+        L.EndDate = F(Row, BookField::EndDate);
       }
-      L.LineCalcFlag = Variant(Empty(F(Row, "RoomPlacingId")) ? true : Empty(F(Row, "HotelQuotaId")));
+      L.LineCalcFlag = Variant(Empty(F(Row, BookField::RoomPlacingId)) ? true : Empty(F(Row, BookField::HotelQuotaId)));
       break;
     }
     case kTransp:
-      L.BeginDateTime = F(Row, "DepartureDateTime");
-      L.BeginDate = F(Row, "BeginDate");
-      L.EndDate = F(Row, "EndDate");
+      L.BeginDateTime = F(Row, BookField::DepartureDateTime);
+      L.BeginDate = F(Row, BookField::BeginDate);
+      L.EndDate = F(Row, BookField::EndDate);
       L.Amount = Variant(1);
-      if (F(Row, "TouristId").IsNull() && VarToBoolOrFalse(F(Row, "IsBackTranspOrder"))) L.IsRoundTrip = Variant(true);
+      if (F(Row, BookField::TouristId).IsNull() && VarToBoolOrFalse(F(Row, BookField::IsBackTranspOrder))) L.IsRoundTrip = Variant(true);
       break;
     case kTransfer:
-      L.BeginDate = F(Row, "BeginDate");
-      L.EndDate = F(Row, "EndDate");
+      L.BeginDate = F(Row, BookField::BeginDate);
+      L.EndDate = F(Row, BookField::EndDate);
       L.Amount = Variant(1);
-      L.LineCalcFlag = Variant(Empty(F(Row, "TransferId")));
+      L.LineCalcFlag = Variant(Empty(F(Row, BookField::TransferId)));
       break;
     case kService:
-      L.BeginDateTime = F(Row, "ArrivalDateTime");
+      L.BeginDateTime = F(Row, BookField::ArrivalDateTime);
       ApplyServiceRule(Row, Services, Nonstandard, L.BeginDate, L.EndDate, L.Amount);
       ParsePair(Row, "CustomerValue", L.CustomerPenaltySum, L.CustomerPenaltyCurrencyId);
       ParsePair(Row, "SupplierValue", L.SupplierPenaltySum, L.SupplierPenaltyCurrencyId);

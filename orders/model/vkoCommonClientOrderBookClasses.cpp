@@ -139,7 +139,7 @@ namespace {
 
 // The order kind an item sold: its OrderType, else the kind of the order it names; 0 for none.
 int32_t ItemOrderType(TDataSet& Item) {
-  if (const int32_t Type = VarToIntDef(F(Item, "OrderType"), 0); Type != 0) return Type;
+  if (const int32_t Type = VarToIntDef(F(Item, BookField::OrderType), 0); Type != 0) return Type;
   static const std::pair<const char*, int32_t> Kinds[] = {{"AbodeOrderId", otAbode},
                                                           {"TranspOrderId", otTransp},
                                                           {"TransferOrderId", otTransfer},
@@ -172,7 +172,7 @@ void TvkoOrderStructureBuilder::Build() {
   TvkoClone Clone(*Documents);
   TpulCustomClientDataSet* Items = ::GetBaseDocumentItemDataSet(*Clone);
   ForEachCloneRow(*Clone, [&] {
-    const int32_t Type = VarToIntDef(F(*Clone, "DocumentType"), 0), Status = VarToIntDef(F(*Clone, "DocumentStatus"), 0);
+    const int32_t Type = VarToIntDef(F(*Clone, BookField::DocumentType), 0), Status = VarToIntDef(F(*Clone, BookField::DocumentStatus), 0);
     if (Type < 0 || Type > 7 || !(FDocumentTypes & (1u << Type)) || Status == 1 || Status == 6) return;
     CopyBaseDocumentItems(*Items, *FTarget, OrderStructureFieldNames(), !FTarget->Active(), Mine);
   });
@@ -199,7 +199,7 @@ bool TvkoOrderStructureBuilder::FillLine(TDataSet& Source, bool NewLine) {
       if (!VarIsEmptyValue(Field->Value())) continue;
       const std::string& Name = Field->FieldName();
       if (FillStructureField(Name, *FLines)) continue;
-      if (Name == "IsPenalty") {
+      if (Name == BookField::IsPenalty) {
         Field->SetValue(Variant(false));
         if (Source.FindField(BookField::IsAvoided)) Field->SetValue(Source.FieldByName(BookField::IsAvoided)->Value());
         else Complete = false;
@@ -228,7 +228,7 @@ bool TvkoOrderStructureBuilder::FillChain(std::initializer_list<TDataSet*> Sourc
 }
 
 bool TvkoOrderStructureBuilder::CancelledWithoutPenalty(const TDataSet& Row) {
-  return IsTrue(F(Row, "IsAvoided")) && VarToCurrOrZero(F(Row, "CustomerPenaltySum")) == Currency();
+  return IsTrue(F(Row, BookField::IsAvoided)) && VarToCurrOrZero(F(Row, BookField::CustomerPenaltySum)) == Currency();
 }
 
 void TvkoOrderStructureBuilder::AddAllOrders() {
@@ -288,9 +288,9 @@ bool AnyPenalty(TpulCustomClientDataSet& Rows) { return RowExists(Rows, "Custome
 
 bool TvkoAbodeOrderStructureBuilder::FillStructureField(const std::string& N, TDataSet& L) {
   TDataSet& O = Order();
-  return Put(L, N, "OrderType", Variant(otAbode)) || Put(L, N, "AbodeOrderId", F(O, "Id")) ||
-         Put(L, N, "OrderBeginDate", F(O, "BeginDate")) || Put(L, N, "OrderEndDate", F(O, "EndDate")) ||
-         Put(L, N, "OrderNights", F(O, "OrderAmount")) || Put(L, N, "HotelRoomCategoryId", F(O, "RoomCategoryId"));
+  return Put(L, N, "OrderType", Variant(otAbode)) || Put(L, N, "AbodeOrderId", F(O, BookField::Id)) ||
+         Put(L, N, "OrderBeginDate", F(O, BookField::BeginDate)) || Put(L, N, "OrderEndDate", F(O, BookField::EndDate)) ||
+         Put(L, N, "OrderNights", F(O, BookField::OrderAmount)) || Put(L, N, "HotelRoomCategoryId", F(O, BookField::RoomCategoryId));
 }
 
 void TvkoAbodeOrderStructureBuilder::AddOrderLines() {
@@ -305,7 +305,7 @@ void TvkoAbodeOrderStructureBuilder::AddOrderLines() {
     }
     for (Places->First(); !Places->Eof(); Places->Next()) {
       TvkoPacketPeriodDynArray Periods;
-      BuildPacketPeriods(*Packets, F(O, "BeginDate"), VarToIntOrZero(F(O, "OrderAmount")), IsTrue(F(*Rooms, "PricePerRoom")),
+      BuildPacketPeriods(*Packets, F(O, BookField::BeginDate), VarToIntOrZero(F(O, BookField::OrderAmount)), IsTrue(F(*Rooms, BookField::PricePerRoom)),
                          false, Periods);
       for (const auto& P : Periods) {
         FillChain({Places, Rooms, &O});
@@ -316,7 +316,7 @@ void TvkoAbodeOrderStructureBuilder::AddOrderLines() {
         Lines().Post();
       }
       for (TouristServices->First(); !TouristServices->Eof(); TouristServices->Next())
-        if (!CancelledWithoutPenalty(*TouristServices) && VarIsEmptyValue(F(*TouristServices, "AbodeOrderPacketId")))
+        if (!CancelledWithoutPenalty(*TouristServices) && VarIsEmptyValue(F(*TouristServices, BookField::AbodeOrderPacketId)))
           FillChain({TouristServices, Places, Rooms, &O});
     }
     for (RoomServices->First(); !RoomServices->Eof(); RoomServices->Next())
@@ -326,8 +326,8 @@ void TvkoAbodeOrderStructureBuilder::AddOrderLines() {
 
 bool TvkoTransferOrderStructureBuilder::FillStructureField(const std::string& N, TDataSet& L) {
   TDataSet& O = Order();
-  return Put(L, N, "OrderType", Variant(otTransfer)) || Put(L, N, "TransferOrderId", F(O, "Id")) ||
-         Put(L, N, "OrderBeginDate", F(O, "DepartureDateTime")) || Put(L, N, "OrderEndDate", F(O, "DepartureDateTime"));
+  return Put(L, N, "OrderType", Variant(otTransfer)) || Put(L, N, "TransferOrderId", F(O, BookField::Id)) ||
+         Put(L, N, "OrderBeginDate", F(O, BookField::DepartureDateTime)) || Put(L, N, "OrderEndDate", F(O, BookField::DepartureDateTime));
 }
 
 void TvkoTransferOrderStructureBuilder::AddOrderLines() {
@@ -339,34 +339,34 @@ void TvkoTransferOrderStructureBuilder::AddOrderLines() {
 
 bool TvkoTranspOrderStructureBuilder::FillStructureField(const std::string& N, TDataSet& L) {
   auto& O = *static_cast<TpulCustomClientDataSet*>(&Order());
-  const Variant BackId = F(O, "BackTranspOrderId");
+  const Variant BackId = F(O, BookField::BackTranspOrderId);
   const bool RoundTrip = !VarIsEmptyValue(BackId);
   auto OfBack = [&](const char* Field) {
     Variant V;
-    return RoundTrip && O.LookupValues("Id", BackId, Field, 0, V) ? V : Variant::Null();
+    return RoundTrip && O.LookupValues(BookField::Id, BackId, Field, 0, V) ? V : Variant::Null();
   };
-  if (N == "TranspOrderId") {
-    Variant Id = F(O, "Id");
-    if (IsTrue(F(O, "IsBackTranspOrder"))) {
+  if (N == BookField::TranspOrderId) {
+    Variant Id = F(O, BookField::Id);
+    if (IsTrue(F(O, BookField::IsBackTranspOrder))) {
       Variant Outbound;
-      if (O.LookupValues("BackTranspOrderId", Id, "Id", 0, Outbound)) Id = Outbound;
+      if (O.LookupValues(BookField::BackTranspOrderId, Id, "Id", 0, Outbound)) Id = Outbound;
     }
     L.FieldByName(N)->SetValue(Id);
     return true;
   }
-  if (N == "BackTripId") {
+  if (N == BookField::BackTripId) {
     if (RoundTrip) L.FieldByName(N)->SetValue(OfBack("TripId"));
     return true;  // known also when left empty
   }
-  return Put(L, N, "OrderType", Variant(otTransp)) || Put(L, N, "OrderBeginDate", F(O, "DepartureDate")) ||
-         Put(L, N, "BeginDate", F(O, "DepartureDate")) ||
-         Put(L, N, "OrderEndDate", RoundTrip ? OfBack("DepartureDate") : F(O, "ArrivalDateTime")) ||
+  return Put(L, N, "OrderType", Variant(otTransp)) || Put(L, N, "OrderBeginDate", F(O, BookField::DepartureDate)) ||
+         Put(L, N, "BeginDate", F(O, BookField::DepartureDate)) ||
+         Put(L, N, "OrderEndDate", RoundTrip ? OfBack("DepartureDate") : F(O, BookField::ArrivalDateTime)) ||
          Put(L, N, "IsRoundTrip", Variant(RoundTrip));
 }
 
 void TvkoTranspOrderStructureBuilder::AddOrderLines() {
   TpulCustomClientDataSet& O = *static_cast<TpulCustomClientDataSet*>(&Order());
-  if (IsTrue(F(O, "IsBackTranspOrder"))) return;
+  if (IsTrue(F(O, BookField::IsBackTranspOrder))) return;
   TpulCustomClientDataSet *Seats, *Services;
   GetTranspOrderDetailDataSets(O, Seats, Services);
   for (Seats->First(); !Seats->Eof(); Seats->Next()) {
@@ -379,8 +379,8 @@ void TvkoTranspOrderStructureBuilder::AddOrderLines() {
 
 bool TvkoServiceOrderStructureBuilder::FillStructureField(const std::string& N, TDataSet& L) {
   TDataSet& O = Order();
-  return Put(L, N, "OrderType", Variant(otService)) || Put(L, N, "ServiceOrderId", F(O, "Id")) ||
-         Put(L, N, "OrderBeginDate", F(O, "BeginDate")) || Put(L, N, "OrderEndDate", F(O, "EndDate"));
+  return Put(L, N, "OrderType", Variant(otService)) || Put(L, N, "ServiceOrderId", F(O, BookField::Id)) ||
+         Put(L, N, "OrderBeginDate", F(O, BookField::BeginDate)) || Put(L, N, "OrderEndDate", F(O, BookField::EndDate));
 }
 
 void TvkoServiceOrderStructureBuilder::AddOrderLines() {
@@ -388,7 +388,7 @@ void TvkoServiceOrderStructureBuilder::AddOrderLines() {
   TpulCustomClientDataSet *Services, *Tourists, *Voided;
   GetServiceOrderDetailDataSets(O, Services, Tourists, Voided);
   for (Tourists->First(); !Tourists->Eof(); Tourists->Next()) {
-    const bool Cancelled = IsTrue(F(*Tourists, "IsAvoided"));
+    const bool Cancelled = IsTrue(F(*Tourists, BookField::IsAvoided));
     if (Cancelled && !AnyPenalty(*Voided)) continue;
     if (!Cancelled)
       for (Services->First(); !Services->Eof(); Services->Next()) {
@@ -400,7 +400,7 @@ void TvkoServiceOrderStructureBuilder::AddOrderLines() {
         }
       }
     for (Voided->First(); !Voided->Eof(); Voided->Next()) {
-      if (VarToCurrOrZero(F(*Voided, "CustomerPenaltySum")) == Currency()) continue;
+      if (VarToCurrOrZero(F(*Voided, BookField::CustomerPenaltySum)) == Currency()) continue;
       FillChain({Voided, Tourists, &O});
       Lines().Edit();
       Lines().FieldByName(BookField::IsPenalty)->SetValue(Variant(true));
@@ -411,8 +411,8 @@ void TvkoServiceOrderStructureBuilder::AddOrderLines() {
 
 bool TvkoCustomOrderStructureBuilder::FillStructureField(const std::string& N, TDataSet& L) {
   TDataSet& O = Order();
-  return Put(L, N, "OrderType", Variant(otCustom)) || Put(L, N, "CustomOrderId", F(O, "Id")) ||
-         Put(L, N, "OrderBeginDate", F(O, "BeginDate")) || Put(L, N, "OrderEndDate", F(O, "EndDate"));
+  return Put(L, N, "OrderType", Variant(otCustom)) || Put(L, N, "CustomOrderId", F(O, BookField::Id)) ||
+         Put(L, N, "OrderBeginDate", F(O, BookField::BeginDate)) || Put(L, N, "OrderEndDate", F(O, BookField::EndDate));
 }
 
 void TvkoCustomOrderStructureBuilder::AddOrderLines() {

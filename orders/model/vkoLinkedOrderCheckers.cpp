@@ -103,7 +103,7 @@ void CollectOrderServiceIds(const Variant& OrderId, TpulCustomDataFrame* OrderFr
     TpulCustomClientDataSet* Services = GetNestedDataSet(Order, ServiceName);
     if (!Services || !Services->Active()) return;
     for (int32_t I = 1; I <= Services->RecordCount(); ++I) {
-      const Variant Id = Services->GetRecordValues(I, "ServiceId");
+      const Variant Id = Services->GetRecordValues(I, BookField::ServiceId);
       if (!VarIsEmptyValue(Id)) List.insert(Id.AsString());
     }
   });
@@ -203,7 +203,7 @@ bool TvkoLinkedTransferOrderDataChecker::IsIndividual(const Variant& TransferId)
   if (VarIsEmptyValue(TransferId) || !FLookups) return false;
   TpulCustomClientDataSet* Transfers = FLookups->GetTransferLookup();
   if (!Transfers || !Transfers->Active() || !Transfers->FindField("Individual")) return false;
-  return IsTrueValue(Transfers->Lookup("Id", TransferId, "Individual"));
+  return IsTrueValue(Transfers->Lookup(BookField::Id, TransferId, "Individual"));
 }
 
 bool TvkoLinkedTransferOrderDataChecker::IsOrderCounted(const TvkoLinkedOrder& Order) { return !IsIndividual(Order.TransferId); }

@@ -303,7 +303,7 @@ void TvkoOrderBookAbodeOrderNecessaryServicesSnapshotDiffBuilder::AddDifference(
   Variant ServiceTypeId = Variant::Null();
   if (!VarIsEmptyValue(ServiceId))
     if (TpulCustomClientDataSet* Services = FLookups ? FLookups->GetServiceLookup() : nullptr; Services && Services->Active())
-      ServiceTypeId = Services->Lookup("Id", ServiceId, "ServiceTypeId");
+      ServiceTypeId = Services->Lookup(BookField::Id, ServiceId, "ServiceTypeId");
   TgarClientDataSet& D = *FDifference;
   D.Append();
   D.FieldByName(BookField::OrderId)->SetValue(Orders.FieldByName(BookField::Id)->Value());

@@ -231,7 +231,7 @@ bool CanPrintOrderVoucher(const Variant& OrderNumber, int32_t, bool CheckPrepay,
   const bool HasCurrent = Summary->State() == dsInsert || Summary->State() == dsEdit || !Summary->IsEmpty();
   if (HasCurrent && VarSameValues(FieldValueOrNull(*Summary, BookField::OrderNumber), OrderNumber))
     Row = Summary->FieldValues(Names);
-  else if (!Summary->LookupValues("OrderNumber", OrderNumber, Names, 0, Row))
+  else if (!Summary->LookupValues(BookField::OrderNumber, OrderNumber, Names, 0, Row))
     return false;
   if (VarToBoolOrFalse(Row.GetElement(0))) return false;
   const int32_t Supplier = VarToIntDefZero(Row.GetElement(2));

@@ -97,7 +97,7 @@ void CalcServiceKindFields(TDataSet& Service, TpulCustomClientDataSet* ServiceLo
     SetFieldIfExists(Service, "CurrentServiceId", ServiceId);
     if (ServiceLookup && !VarIsEmptyValue(ServiceId)) {
       if (!ServiceLookup->Active()) ServiceLookup->Open();
-      Found = ServiceLookup->LookupValues("Id", ServiceId, "ServiceMethod;ServiceTypeId;IsIndividual", 0, Values);
+      Found = ServiceLookup->LookupValues(BookField::Id, ServiceId, "ServiceMethod;ServiceTypeId;IsIndividual", 0, Values);
     }
   } else {
     SetFieldIfExists(Service, "IsNonStandard", Variant(true));
@@ -110,16 +110,16 @@ void CalcServiceKindFields(TDataSet& Service, TpulCustomClientDataSet* ServiceLo
     }
   }
   if (!Found || !VarIsArray(Values)) return;
-  SetFieldIfExists(Service, "ServiceMethod", Values.GetElement(0));
-  SetFieldIfExists(Service, "ServiceTypeId", Values.GetElement(1));
-  SetFieldIfExists(Service, "IsIndividual", Values.GetElement(2));
+  SetFieldIfExists(Service, BookField::ServiceMethod, Values.GetElement(0));
+  SetFieldIfExists(Service, BookField::ServiceTypeId, Values.GetElement(1));
+  SetFieldIfExists(Service, BookField::IsIndividual, Values.GetElement(2));
 }
 
 Variant ResolveLinkedTranspOrderId(const Variant& LinkedId, const Variant& DeparturePort, const Variant& ArrivalPort,
                                    TpulCustomClientDataSet& TranspOrders) {
   if (VarIsEmptyValue(LinkedId) || !TranspOrders.Active()) return LinkedId;
   Variant Values;
-  if (!TranspOrders.LookupValues("Id", LinkedId, "BackTranspOrderId;DeparturePortId;ArrivalPortId", 0, Values))
+  if (!TranspOrders.LookupValues(BookField::Id, LinkedId, "BackTranspOrderId;DeparturePortId;ArrivalPortId", 0, Values))
     return LinkedId;
   if (!VarSameValues(Values.GetElement(1), DeparturePort) && !VarSameValues(Values.GetElement(2), ArrivalPort))
     return Values.GetElement(0);
@@ -149,10 +149,10 @@ void CalcOrderBookInternalFields(TpulCustomDataFrame*, TpulCustomClientDataSet& 
   if (TField* Rule = Book.FindField("CalcExchangeRuleId"); Rule && VarIsEmptyValue(Rule->Value()))
     Rule->SetValue(FieldValueOrNull(Book, BookField::ExchangeRuleId));
   if (!ByDetails(Book)) return;
-  SetFieldIfExists(Book, "IsAvoided", [&] { Variant V = GetOrderBookAvoided(Book); return V.IsEmpty() ? Variant::Null() : V; }());
-  SetFieldIfExists(Book, "IsConfirmed", [&] { Variant V = GetOrderBookConfirmed(Book); return V.IsEmpty() ? Variant::Null() : V; }());
+  SetFieldIfExists(Book, BookField::IsAvoided, [&] { Variant V = GetOrderBookAvoided(Book); return V.IsEmpty() ? Variant::Null() : V; }());
+  SetFieldIfExists(Book, BookField::IsConfirmed, [&] { Variant V = GetOrderBookConfirmed(Book); return V.IsEmpty() ? Variant::Null() : V; }());
   SetFieldIfExists(Book, "IsNeedConfirm", Variant(GetOrderBookNeedConfirm(Book)));
-  SetFieldIfExists(Book, "IsNeedAvoidance", Variant(GetOrderBookNeedAvoidance(Book)));
+  SetFieldIfExists(Book, BookField::IsNeedAvoidance, Variant(GetOrderBookNeedAvoidance(Book)));
   if (TField* Ext = Book.FindField("ExtStatusValue"); Ext && Book.FindField(dfnOrderExtStatusList)) {
     const std::string Packed = PackIntegerFieldValues(*GetOrderExtStatusListDataSet(Book), "ExtStatusId");
     Ext->SetValue(Packed.empty() ? Variant::Null() : Variant::FromAnsi(Packed));
@@ -172,7 +172,7 @@ void CalcAbodeOrderInternalFields(TpulCustomDataFrame* BookFrame, TpulCustomClie
       return ExistsOnFreeCursor(*RoomServices, Expression, {Id}) || ExistsOnFreeCursor(*TouristServices, Expression, {Id}) ||
              RowExists(*Rooms, RoomExpression);
     };
-    SetFieldIfExists(Orders, "IsNonStandardServiceExists",
+    SetFieldIfExists(Orders, BookField::IsNonStandardServiceExists,
                      Variant(Nonstandard("AbodeOrderId = ? and NonStandardServiceId is Not Null", "IsNonStandardRoomPlacing = True")));
     SetFieldIfExists(Orders, "IsNonStandardServiceActivExists",
                      Variant(Nonstandard("AbodeOrderId = ? and NonStandardServiceId is Not Null and IsAvoided = False",
@@ -192,7 +192,7 @@ void CalcAbodeOrderRoomInternalFields(TpulCustomDataFrame*, TpulCustomClientData
     TpulCustomClientDataSet* TouristServices =
         GetNestedDataSet(*GetNestedDataSet(Rooms, dfnAbodeOrderPlace), dfnAbodeOrderTouristService);
     const std::vector<Variant> Keys = {FieldValueOrNull(Rooms, BookField::AbodeOrderId), Rooms.FieldByName(BookField::Id)->Value()};
-    SetFieldIfExists(Rooms, "IsNonStandardServiceExists",
+    SetFieldIfExists(Rooms, BookField::IsNonStandardServiceExists,
                      Variant(RowExists(*RoomServices, "NonStandardServiceId is Not Null") ||
                              ExistsOnFreeCursor(*TouristServices,
                                                 "AbodeOrderId = ? and AbodeOrderRoomId = ? and NonStandardServiceId is Not Null",
@@ -316,7 +316,7 @@ void CalcServiceOrderInternalFields(TpulCustomDataFrame*, TpulCustomClientDataSe
       Variant First, Last;
       ForEachRow(*Tourists, [&] {
         for (int32_t I = 1; I <= Voided->RecordCount(); ++I) {
-          const Variant B = Voided->GetRecordValues(I, "BeginDate"), E = Voided->GetRecordValues(I, "EndDate");
+          const Variant B = Voided->GetRecordValues(I, BookField::BeginDate), E = Voided->GetRecordValues(I, BookField::EndDate);
           if (!VarIsEmptyValue(B) && (First.IsEmpty() || B.AsDateTime() < First.AsDateTime())) First = B;
           if (!VarIsEmptyValue(E) && (Last.IsEmpty() || E.AsDateTime() > Last.AsDateTime())) Last = E;
         }
@@ -326,7 +326,7 @@ void CalcServiceOrderInternalFields(TpulCustomDataFrame*, TpulCustomClientDataSe
       if (Begin) Begin->SetValue(First.IsEmpty() ? Variant::Null() : First);
       if (End) End->SetValue(Last.IsEmpty() ? Variant::Null() : Last);
     }
-    SetFieldIfExists(Orders, "IsNecessaryOrder", Variant(RowExists(*Services, "IsNecessary = True")));
+    SetFieldIfExists(Orders, BookField::IsNecessaryOrder, Variant(RowExists(*Services, "IsNecessary = True")));
   }
   DummyOverDatetime(Orders);
 }
@@ -353,6 +353,6 @@ void CalcBaseDocumentItemInternalFields(TpulCustomDataFrame*, TpulCustomClientDa
   if (!IsCalculatingFields(Items) || !ByDetails(Items) || !Items.FindField("PersonalDiscount")) return;
   TpulCustomClientDataSet* Ext = GetNestedDataSet(Items, "vkc_basedocumentitemext");
   Variant Worth;
-  if (!Ext->Active() || !Ext->LookupValues("ExtType", Variant(4), "Worth", 0, Worth) || VarIsEmptyValue(Worth)) return;
+  if (!Ext->Active() || !Ext->LookupValues(BookField::ExtType, Variant(4), "Worth", 0, Worth) || VarIsEmptyValue(Worth)) return;
   Items.FieldByName("PersonalDiscount")->SetValue(Variant(VarToCurrOrZero(Items.FieldByName(BookField::Worth)->Value()) - Worth.AsCurrency()));
 }

@@ -127,7 +127,7 @@ bool CheckTouristTransportSeats(TpulCustomDataFrame* BookFrame, const Variant& T
                                 Seat);
     if (!VarSameValues(Seat.GetElement(0), TouristId) || IsTrue(Seat.GetElement(1))) return false;
     Variant Order;
-    if (!Orders->LookupValues("Id", Seat.GetElement(2), "IsAvoided;TouristProfileClsid", 0, Order) ||
+    if (!Orders->LookupValues(BookField::Id, Seat.GetElement(2), "IsAvoided;TouristProfileClsid", 0, Order) ||
         IsTrue(Order.GetElement(0)) || VarIsEmptyValue(Order.GetElement(1)))
       return false;
     const bool Reservation = !VarIsEmptyValue(Seat.GetElement(3)), Ticket = !VarIsEmptyValue(Seat.GetElement(4));
@@ -152,7 +152,7 @@ bool HasTransportToAccommodationCountry(TpulCustomDataFrame* BookFrame, TpulCust
   auto Lookup = [](TpulCustomClientDataSet& Ds, const Variant& Key, const char* Field) {
     Variant V;
     if (!Ds.Active()) Ds.Open();
-    return (!VarIsEmptyValue(Key) && Ds.LookupValues("Id", Key, Field, 0, V)) ? V : Variant::Null();
+    return (!VarIsEmptyValue(Key) && Ds.LookupValues(BookField::Id, Key, Field, 0, V)) ? V : Variant::Null();
   };
   auto CountryOfPoint = [&](const Variant& Point) { return Lookup(Points, Point, "CountryId"); };
   std::vector<std::string> Pairs;
@@ -173,8 +173,8 @@ bool HasTransportToAccommodationCountry(TpulCustomDataFrame* BookFrame, TpulCust
         IsTrue(RoomAvoided))
       return false;
     Variant HotelSet;
-    Abode->LookupValues("Id", Place.GetElement(2), "HotelSetId", 0, HotelSet);
-    const Variant Hotel = Lookup(HotelSets, HotelSet, "HotelId");
+    Abode->LookupValues(BookField::Id, Place.GetElement(2), "HotelSetId", 0, HotelSet);
+    const Variant Hotel = Lookup(HotelSets, HotelSet, BookField::HotelId);
     const Variant Town = Lookup(Hotels, Hotel, "TownId");
     const std::string Text = PairText(Place.GetElement(0), CountryOfPoint(Town));
     if (std::find(Pairs.begin(), Pairs.end(), Text) == Pairs.end()) Pairs.push_back(Text);
@@ -188,7 +188,7 @@ bool HasTransportToAccommodationCountry(TpulCustomDataFrame* BookFrame, TpulCust
     Seats->GetCursorFieldValues(C, "TouristId;IsAvoided;TranspOrderId", false, nullptr, true, Seat);
     if (IsTrue(Seat.GetElement(1))) return false;
     Variant Points2;
-    if (!Transp->LookupValues("Id", Seat.GetElement(2), "DeparturePointId;ArrivalPointId", 0, Points2)) return false;
+    if (!Transp->LookupValues(BookField::Id, Seat.GetElement(2), "DeparturePointId;ArrivalPointId", 0, Points2)) return false;
     for (int I = 0; I < 2; ++I) {
       const std::string Text = PairText(Seat.GetElement(0), CountryOfPoint(Points2.GetElement(I)));
       if (std::find(Pairs.begin(), Pairs.end(), Text) != Pairs.end()) return true;

@@ -12,6 +12,9 @@
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcDataSetUtils.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -133,8 +136,8 @@ std::string NonstandardServiceName(TpulCustomDataFrame* Services, const Variant&
   TpulCustomClientDataSet* N = Services ? FrameClientDataSet(Services) : nullptr;
   if (!N || !N->Active() || Id.IsNull() || Id.IsEmpty()) return {};
   TvkoClone C(*N);
-  if (!C->Locate("Id", Id, 0)) return {};
-  TField* Name = C->FindField("Name_multilanguage");
+  if (!C->Locate(BookField::Id, Id, 0)) return {};
+  TField* Name = C->FindField(BookField::Name_multilanguage);
   return Name ? GetFieldTextIn(Name, VkcCurrentLanguage()) : std::string();
 }
 TpulCustomClientDataSet* GetAllOrderDataSet(TDataSet& Book) { return NestedByName(Book, dfnAllOrder); }
@@ -299,7 +302,7 @@ namespace {
 int32_t MaxOrderNumberOf(TpulCustomClientDataSet& Orders, int32_t Max) {
   if (!Orders.Active()) return Max;
   for (int32_t I = 1; I <= Orders.RecordCount(); ++I)
-    Max = std::max(Max, VarToIntOrZero(Orders.GetRecordValues(I, "OrderNumber")));
+    Max = std::max(Max, VarToIntOrZero(Orders.GetRecordValues(I, BookField::OrderNumber)));
   return Max;
 }
 

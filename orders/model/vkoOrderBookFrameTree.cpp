@@ -240,7 +240,7 @@ void TvkoOrderBookFrameTree::BuildTree() {
   TgarFrameClientDataset* Book = FRoot->FrameDataSet();
   Book->SetName("vko_OrderBook");
   Book->SetProviderName("vko_OrderBook_Edit");
-  Book->Params().CreateParam(ftInteger, "Id", ptInput);
+  Book->Params().CreateParam(ftInteger, BookField::Id, ptInput);
   // 2 while the editor shows annulled invoices, else 0.
   Book->Params().CreateParam(ftInteger, "DocumentStatusLoadMode", ptInput).SetValue(Variant(0));
   Book->SetCalcFieldsByDetails(true);
@@ -412,22 +412,22 @@ bool TvkoOrderBookFrameTree::IsCustomerEmpty() {
   return true;
 }
 
-bool TvkoOrderBookFrameTree::HasSubagency() { return !VarIsEmptyValue(BookValue(*FRoot, "SubagencyId")); }
-bool TvkoOrderBookFrameTree::HasPerson() { return !VarIsEmptyValue(BookValue(*FRoot, "PersonId")); }
+bool TvkoOrderBookFrameTree::HasSubagency() { return !VarIsEmptyValue(BookValue(*FRoot, BookField::SubagencyId)); }
+bool TvkoOrderBookFrameTree::HasPerson() { return !VarIsEmptyValue(BookValue(*FRoot, BookField::PersonId)); }
 
 void TvkoOrderBookFrameTree::GetPartnerOrgId(Variant& Value) {
-  Value = BookValue(*FRoot, "PartnerOrgId");
+  Value = BookValue(*FRoot, BookField::PartnerOrgId);
   if (!VarIsEmptyValue(Value)) return;
   Value = Variant::Null();
   TpulCustomClientDataSet* Orgs = FindVkcLookup("cdsOrgLookup");
   TpulCustomClientDataSet* Rules = FindVkcLookup("cdsPersonWorkRuleLookup");
-  const Variant OrgId = BookValue(*FRoot, "OrgId");
+  const Variant OrgId = BookValue(*FRoot, BookField::OrgId);
   if (!Orgs || !Rules || VarIsEmptyValue(OrgId)) return;
   if (!Orgs->Active()) Orgs->Open();
   if (!Rules->Active()) Rules->Open();
   Variant Rule;
-  if (Orgs->LookupValues("Id", OrgId, "PersonWorkRuleId", 0, Rule) && !VarIsEmptyValue(Rule))
-    Rules->LookupValues("Id", Rule, "OrgId", 0, Value);
+  if (Orgs->LookupValues(BookField::Id, OrgId, "PersonWorkRuleId", 0, Rule) && !VarIsEmptyValue(Rule))
+    Rules->LookupValues(BookField::Id, Rule, "OrgId", 0, Value);
 }
 
 bool TvkoOrderBookFrameTree::IsStatusBeyondFirst() {
@@ -470,7 +470,7 @@ bool TvkoOrderBookFrameTree::HasBaseDocuments(bool ExcludeDrafts) {
 uint8_t TvkoOrderBookFrameTree::GetOrderInvoiceState(int32_t OrderNumber) {
   TpulCustomClientDataSet* Summary = FrameClientDataSet(GetAllOrderDataFrame());
   Variant Row;
-  if (!Summary->Active() || !Summary->LookupValues("OrderNumber", Variant(OrderNumber), "CustomerInvoiceStatus;ServiceTypeId", 0, Row))
+  if (!Summary->Active() || !Summary->LookupValues(BookField::OrderNumber, Variant(OrderNumber), "CustomerInvoiceStatus;ServiceTypeId", 0, Row))
     return 2;
   if (!Row.GetElement(0).IsNull()) return uint8_t(VarToIntOrZero(Row.GetElement(0)));
   bool Zero = false;
@@ -551,7 +551,7 @@ void TvkoOrderBookFrameTree::GetExchangeRuleParams(Variant& CurrencyId, Variant&
   ExchangeRuleId = Environment->GetExchangeRuleId();
 }
 
-void TvkoOrderBookFrameTree::GetOrgId(Variant& OrgId) { OrgId = BookValue(*FRoot, "OrgId"); }
+void TvkoOrderBookFrameTree::GetOrgId(Variant& OrgId) { OrgId = BookValue(*FRoot, BookField::OrgId); }
 
 bool TvkoOrderBookFrameTree::IsCustomerFixed() {
   const std::pair<const char*, const char*> Blocks[] = {{dfnAbodeOrder, "TouragencyAbodeBlockId"},
@@ -632,7 +632,7 @@ void TvkoOrderBookFrameTree::RunTicketSave(const Variant& OrderNumber, const cha
 }
 
 bool TvkoOrderBookFrameTree::ConfirmForOrder(const char* Question, const Variant& OrderNumber) {
-  const std::string Text = Format(Question, {Variant(FormatOrderNumber(BookValue(*FRoot, "DocNumber"), OrderNumber, Variant::Null()))});
+  const std::string Text = Format(Question, {Variant(FormatOrderNumber(BookValue(*FRoot, BookField::DocNumber), OrderNumber, Variant::Null()))});
   return !Confirm || Confirm(Text);
 }
 
@@ -653,12 +653,12 @@ void TvkoOrderBookFrameTree::UnmarkOperationOfFailedSave(int32_t Bits) {
 void TvkoOrderBookFrameTree::ValidateDate(void* DateEditor, bool& Error, Variant&, std::string& ErrorText, TDateTime Date) {
   // -700000 is the no-date value.
   if (!DateEditor || DateEditor != FDateRangeBox || static_cast<double>(Date) <= -700000.0) return;
-  const Variant TourId = BookValue(*FRoot, "TourId");
+  const Variant TourId = BookValue(*FRoot, BookField::TourId);
   TpulCustomClientDataSet* Tours = FindVkcLookup("cdsTourLookup");
   if (VarIsEmptyValue(TourId) || !Tours) return;
   if (!Tours->Active()) Tours->Open();
   Variant Tour;
-  if (!Tours->LookupValues("Id", TourId, "BeginDate;EndDate;EventId;SeasonId", 0, Tour)) return;
+  if (!Tours->LookupValues(BookField::Id, TourId, "BeginDate;EndDate;EventId;SeasonId", 0, Tour)) return;
   if (IsDateInValidityPeriod(Tour.GetElement(0), Tour.GetElement(1), Tour.GetElement(2), Tour.GetElement(3), Date, nullptr))
     return;
   Error = true;

@@ -29,7 +29,7 @@ namespace BookField = protOrderBook::Field;
 
 namespace {
 
-bool IsBaseDocumentTable(const std::string& T) { return T == "vkc_BaseDocument" || T == "vko_BaseDocument"; }
+bool IsBaseDocumentTable(const std::string& T) { return T == "vkc_BaseDocument" || T == BookField::vko_BaseDocument; }
 
 // The five order tables in the order the code tables list them.
 const char* const OrderTables[] = {"vko_AbodeOrder", "vko_TranspOrder", "vko_TransferOrder", "vko_ServiceOrder",
@@ -211,7 +211,7 @@ int32_t GetTableHistoryEventCode(TpulCustomClientDataSet& DataSet, const std::st
   };
   auto Priced = [&](int32_t Room, int32_t RoomService, int32_t TouristService, int32_t TranspService, int32_t Seat,
                     int32_t Transfer, int32_t Service, int32_t Nonstandard, int32_t Custom) {
-    if (Table == "vko_ServiceOrderService")
+    if (Table == BookField::vko_ServiceOrderService)
       return VarIsEmptyValue(FieldValueOrNull(DataSet, "NonstandardServiceId")) ? Service : Nonstandard;
     return ByTable({{"vko_AbodeOrderRoom", Room},
                     {"vko_AbodeOrderRoomService", RoomService},
@@ -221,14 +221,14 @@ int32_t GetTableHistoryEventCode(TpulCustomClientDataSet& DataSet, const std::st
                     {"vko_TransferOrder", Transfer},
                     {"vko_CustomOrder", Custom}});
   };
-  const bool Invoice = IsBaseDocumentTable(Table), Supplier = Table == "vko_SupplierInvoice";
+  const bool Invoice = IsBaseDocumentTable(Table), Supplier = Table == BookField::vko_SupplierInvoice;
   const int32_t K = [&] {
     TField* T = DataSet.FindField(BookField::DocumentType);
     return T && VarToIntOrZero(T->Value()) == 2 ? 10 : 0;
   }();
   if (Table == "vko_OrderBook") {
-    if (FieldName == "CommissionTariffId") return Changed ? 399 : -1;
-    if (FieldName == "DiscountTariffId") return Changed ? 400 : -1;
+    if (FieldName == BookField::CommissionTariffId) return Changed ? 399 : -1;
+    if (FieldName == BookField::DiscountTariffId) return Changed ? 400 : -1;
     return -1;
   }
   const std::string& F = FieldName;
@@ -250,30 +250,30 @@ int32_t GetTableHistoryEventCode(TpulCustomClientDataSet& DataSet, const std::st
   if (F == "NominalCostValue") return Priced(208, 209, 210, 211, 212, 213, 214, 328, 409);
   if (F == "CostValue") return Priced(201, 202, 203, 204, 205, 206, 207, 327, 410);
   if (F == "CommissionValue") return Priced(215, 216, 217, 218, 219, 220, 221, 329, 411);
-  if (F == "SentToSupplier") return ByOrder({234, 235, 236, 237, 414});
-  if (F == "IsConfirmed") {
+  if (F == BookField::SentToSupplier) return ByOrder({234, 235, 236, 237, 414});
+  if (F == BookField::IsConfirmed) {
     if (Order >= 0) return ByOrder({323, 324, 325, 326, 415});
     return ByTable({{"vko_AbodeOrderRoom", 310}, {"vko_AbodeOrderRoomService", 313},
                     {"vko_AbodeOrderTouristService", 314}, {"vko_AbodeOrderPacket", 312},
                     {"vko_TranspOrderService", 316}, {"vko_TranspOrderSeat", 315}, {"vko_TransferOrderTourist", 317},
                     {"vko_ServiceOrderTourist", 318}});
   }
-  if (F == "VerifiedWithSupplier") return ByOrder({342, 343, 344, 345, 417});
-  if (F == "SupplierOrderNumber") return ByOrder({361, 362, 363, 364, 418});
-  if (F == "SupplierInvoiceNumber") return ByOrder({365, 366, 367, 368, 419});
+  if (F == BookField::VerifiedWithSupplier) return ByOrder({342, 343, 344, 345, 417});
+  if (F == BookField::SupplierOrderNumber) return ByOrder({361, 362, 363, 364, 418});
+  if (F == BookField::SupplierInvoiceNumber) return ByOrder({365, 366, 367, 368, 419});
   if (F == "SpecConditions_multilanguage") return ByOrder({391, 392, 0, 0, 424});
-  if (F == "OrderWishes_multilanguage") return ByOrder({383, 384, 385, 386, 423});
-  if (F == "TouristId")
+  if (F == BookField::OrderWishes_multilanguage) return ByOrder({383, 384, 385, 386, 423});
+  if (F == BookField::TouristId)
     return ByTable({{"vko_AbodeOrderPlace", 387}, {"vko_TranspOrderSeat", 388}, {"vko_TransferOrderTourist", 389},
                     {"vko_ServiceOrderTourist", 390}});
-  if (F == "RoomPlacingId" || F == "RoomPlacingName_multilanguage") {
-    if (Table != "vko_AbodeOrderRoom") return -1;
+  if (F == BookField::RoomPlacingId || F == BookField::RoomPlacingName_multilanguage) {
+    if (Table != BookField::vko_AbodeOrderRoom) return -1;
     const bool AnyEmpty = VarIsEmptyValue(Field->Value()) || VarIsEmptyValue(Field->OldValue());
-    return F == "RoomPlacingId" ? (AnyEmpty ? 319 : 320) : (AnyEmpty ? 321 : 322);
+    return F == BookField::RoomPlacingId ? (AnyEmpty ? 319 : 320) : (AnyEmpty ? 321 : 322);
   }
-  if (F == "Locked") return Table == "vkc_Payment" ? 350 : -1;
-  if (F == "PrepayValue") return Invoice ? 238 : -1;
-  if (F == "PayAmount") return Supplier ? 286 : -1;
+  if (F == "Locked") return Table == BookField::vkc_Payment ? 350 : -1;
+  if (F == BookField::PrepayValue) return Invoice ? 238 : -1;
+  if (F == BookField::PayAmount) return Supplier ? 286 : -1;
   struct TInvoiceField {
     const char* Name;
     int32_t Invoice;  // 0: none; the k form adds 10 for a subagency invoice
@@ -295,7 +295,7 @@ int32_t GetTableHistoryEventCode(TpulCustomClientDataSet& DataSet, const std::st
       if (Supplier && I.Supplier) return I.Supplier;
       return -1;
     }
-  if (Table == "vko_Tourist") {
+  if (Table == BookField::vko_Tourist) {
     static const std::map<std::string, int32_t> Tourist = {{"FullName_multilanguage", 330}, {"PassportData", 331},
                                                            {"BirthDate", 332},              {"Phone", 426},
                                                            {"EMail", 427},                  {"ProfileData", 403}};
@@ -303,12 +303,12 @@ int32_t GetTableHistoryEventCode(TpulCustomClientDataSet& DataSet, const std::st
     return It == Tourist.end() ? -1 : It->second;
   }
   if (F == "PromoActionId") return ByOrder({369, 370, 371, 372, 420});
-  if (F == "SpecCommissionTariffId") return ByOrder({373, 374, 375, 376, 421});
-  if (F == "SpecDiscountTariffId") return ByOrder({377, 378, 379, 380, 422});
-  if (F == "Timelimit") return ByTable({{"vko_TranspOrder", 398}, {"vko_CustomOrder", 425}});
-  if (F == "ReservationNumber") return ByTable({{"vko_TranspOrderSeat", 397}});
-  if (F == "TicketNumber") return ByTable({{"vko_TranspOrderSeat", 395}});
-  if (F == "TicketData") return ByTable({{"vko_TranspOrderSeat", 396}});
+  if (F == BookField::SpecCommissionTariffId) return ByOrder({373, 374, 375, 376, 421});
+  if (F == BookField::SpecDiscountTariffId) return ByOrder({377, 378, 379, 380, 422});
+  if (F == BookField::Timelimit) return ByTable({{"vko_TranspOrder", 398}, {"vko_CustomOrder", 425}});
+  if (F == BookField::ReservationNumber) return ByTable({{"vko_TranspOrderSeat", 397}});
+  if (F == BookField::TicketNumber) return ByTable({{"vko_TranspOrderSeat", 395}});
+  if (F == BookField::TicketData) return ByTable({{"vko_TranspOrderSeat", 396}});
   return -1;
 }
 
@@ -456,15 +456,15 @@ protected:
     };
     bool Ended = false;
     if (Table == "vko_OrderBook") {
-      AddParam(Value("DocNumber"), false);
+      AddParam(Value(BookField::DocNumber), false);
     } else if (OrderTableIndex(Table) >= 0) {
-      FOrderNumber = Value("OrderNumber");
+      FOrderNumber = Value(BookField::OrderNumber);
       AddText(OrderNumberOf(FOrderNumber));
-    } else if (Table == "vko_AbodeOrderTouristService" || Table == "vko_AbodeOrderRoomService" ||
-               Table == "vko_ServiceOrderService" || Table == "vko_ServiceOrderVoidedService") {
+    } else if (Table == BookField::vko_AbodeOrderTouristService || Table == BookField::vko_AbodeOrderRoomService ||
+               Table == BookField::vko_ServiceOrderService || Table == BookField::vko_ServiceOrderVoidedService) {
       const Variant Nonstandard = Value("NonstandardServiceId");
       if (VarIsEmptyValue(Nonstandard)) {
-        AddText(DisplayText(Lookup(&IvkoCDSLookup::GetServiceLookup), Value("ServiceId"), "name_multilanguage"));
+        AddText(DisplayText(Lookup(&IvkoCDSLookup::GetServiceLookup), Value(BookField::ServiceId), "name_multilanguage"));
       } else {
         auto& Services = DataSetOf(FBook->GetNonstandardServiceDataFrame());
         Variant Name = Variant::Null();
@@ -477,20 +477,20 @@ protected:
         }
         AddParam(Name, true);
       }
-    } else if (Table == "vko_AbodeOrderPlace" || Table == "vko_TransferOrderTourist" || Table == "vko_TranspOrderSeat" ||
-               Table == "vko_ServiceOrderTourist" || GetTableHistoryObjectCode(Table) >= 440) {
-      AddParam(GetTouristFullName(Value("TouristId")), true);
-    } else if (Table == "vko_AbodeOrderRoom") {
-      const Variant Desired = Value("DesiredRoomNumber");
+    } else if (Table == BookField::vko_AbodeOrderPlace || Table == BookField::vko_TransferOrderTourist || Table == BookField::vko_TranspOrderSeat ||
+               Table == BookField::vko_ServiceOrderTourist || GetTableHistoryObjectCode(Table) >= 440) {
+      AddParam(GetTouristFullName(Value(BookField::TouristId)), true);
+    } else if (Table == BookField::vko_AbodeOrderRoom) {
+      const Variant Desired = Value(BookField::DesiredRoomNumber);
       AddText(VarIsEmptyValue(Desired) ? "#" + std::to_string(D.RecNo()) : TextOf(Desired));
-    } else if (Table == "vko_AbodeOrderPacket") {
-      AddText(DisplayText(Lookup(&IvkoCDSLookup::GetAbodePacketLookup), Value("AbodePacketId"), "Name"));
-    } else if (Table == "vko_TranspOrderService") {
-      AddText(DisplayText(Lookup(&IvkoCDSLookup::GetServiceLookup), Value("ServiceId"), "name_multilanguage"));
-    } else if (Table == "vko_SupplierInvoice" || IsBaseDocumentTable(Table)) {
-      AddParam(Value("DocNumber"), false);
+    } else if (Table == BookField::vko_AbodeOrderPacket) {
+      AddText(DisplayText(Lookup(&IvkoCDSLookup::GetAbodePacketLookup), Value(BookField::AbodePacketId), "Name"));
+    } else if (Table == BookField::vko_TranspOrderService) {
+      AddText(DisplayText(Lookup(&IvkoCDSLookup::GetServiceLookup), Value(BookField::ServiceId), "name_multilanguage"));
+    } else if (Table == BookField::vko_SupplierInvoice || IsBaseDocumentTable(Table)) {
+      AddParam(Value(BookField::DocNumber), false);
       Ended = true;
-    } else if (Table == "vko_Tourist") {
+    } else if (Table == BookField::vko_Tourist) {
       Ended = true;
     }
     if (Ended || IsOrderFrame(Frame)) return;
@@ -512,53 +512,53 @@ protected:
       AddText(DisplayText(L, New, NameField));
     };
     auto FullName = [&] { AddParam(MLFrom(D.FindField(BookField::FullName_multilanguage), FieldValueOrNull(D, BookField::FullName_multilanguage)), true); };
-    if (Name == "RoomPlacingId") {
+    if (Name == BookField::RoomPlacingId) {
       if (!VarIsEmptyValue(Old)) AddText(DisplayText(Lookup(&IvkoCDSLookup::GetRoomPlacingLookup), Old, "name_multilanguage"));
       if (!VarIsEmptyValue(New)) AddText(DisplayText(Lookup(&IvkoCDSLookup::GetRoomPlacingLookup), New, "name_multilanguage"));
-    } else if (Name == "RoomPlacingName_multilanguage") {
+    } else if (Name == BookField::RoomPlacingName_multilanguage) {
       if (!VarIsEmptyValue(Old)) AddParam(MLFrom(F, Old), true);
       if (!VarIsEmptyValue(New)) AddParam(MLFrom(F, New), true);
-    } else if (Name == "OrgId") {
+    } else if (Name == BookField::OrgId) {
       Pair(Lookup(&IvkoCDSLookup::GetOrgLookup), "name_multilanguage");
-    } else if (Name == "JuridicalPersonId" || Name == "PartnerJuridicalPersonId" || Name == "SupplierJuridicalPersonId" ||
-               Name == "OrgJuridicalPersonId") {
+    } else if (Name == BookField::JuridicalPersonId || Name == "PartnerJuridicalPersonId" || Name == BookField::SupplierJuridicalPersonId ||
+               Name == BookField::OrgJuridicalPersonId) {
       Pair(Lookup(&IvkoCDSLookup::GetJuridicalPersonLookup), "name");
-    } else if (Name == "BankAccountId" || Name == "PartnerBankAccountId" || Name == "SupplierBankAccountId") {
+    } else if (Name == "BankAccountId" || Name == "PartnerBankAccountId" || Name == BookField::SupplierBankAccountId) {
       TpulCustomClientDataSet* Accounts = Lookup(&IvkoCDSLookup::GetBankAccountLookup);
       AddParam(LookupValue(Accounts, Old, "Account"), false);
       AddParam(LookupValue(Accounts, New, "Account"), false);
-    } else if (Name == "TransactionScheme" || Name == "SupplierPaymentScheme") {
+    } else if (Name == BookField::TransactionScheme || Name == BookField::SupplierPaymentScheme) {
       AddParam(Old, false);
       AddParam(New, false);
-    } else if (Name == "PassportData" || Name == "BirthDate" || Name == "Phone" || Name == "EMail") {
+    } else if (Name == BookField::PassportData || Name == BookField::BirthDate || Name == BookField::Phone || Name == BookField::EMail) {
       AddParam(Old, false);
       AddParam(New, false);
       FullName();
-    } else if (Name == "ProfileData") {
+    } else if (Name == BookField::ProfileData) {
       FullName();
-    } else if (Name == "Comment_multilanguage" || Name == "FullName_multilanguage" ||
-               Name == "SpecConditions_multilanguage" || Name == "OrderWishes_multilanguage") {
+    } else if (Name == "Comment_multilanguage" || Name == BookField::FullName_multilanguage ||
+               Name == "SpecConditions_multilanguage" || Name == BookField::OrderWishes_multilanguage) {
       AddParam(MLFrom(F, Old), true);
       AddParam(MLFrom(F, New), true);
     } else if (Name == "PartnerId") {
       Pair(Lookup(&IvkoCDSLookup::GetPartnerLookup), "name");
-    } else if (Name == "SupplierOrderNumber" || Name == "SupplierInvoiceNumber") {
+    } else if (Name == BookField::SupplierOrderNumber || Name == BookField::SupplierInvoiceNumber) {
       AddText(VarIsEmptyValue(Old) ? Default : TextOf(Old));
       AddText(VarIsEmptyValue(New) ? Default : TextOf(New));
-    } else if (Name == "SpecCommissionTariffId" || Name == "SpecDiscountTariffId") {
+    } else if (Name == BookField::SpecCommissionTariffId || Name == BookField::SpecDiscountTariffId) {
       AddText(ValueTextOrNone(Variant(DisplayText(Lookup(&IvkoCDSLookup::GetTariffLookup), Old, "name_multilanguage"))));
       AddText(ValueTextOrNone(Variant(DisplayText(Lookup(&IvkoCDSLookup::GetTariffLookup), New, "name_multilanguage"))));
     } else if (Name == "PromoActionId") {
       AddText(ValueTextOrNone(Variant(DisplayText(Lookup(&IvkoCDSLookup::GetPromoActionLookup), Old, "name_multilanguage"))));
       AddText(ValueTextOrNone(Variant(DisplayText(Lookup(&IvkoCDSLookup::GetPromoActionLookup), New, "name_multilanguage"))));
-    } else if (Name == "TouristId") {
+    } else if (Name == BookField::TouristId) {
       AddParam(MLFromText(ValueTextOrNone(Variant(MLShown(GetTouristFullName(Old))))), true);
-    } else if (Name == "Timelimit" || Name == "TicketNumber" || Name == "ReservationNumber") {
+    } else if (Name == BookField::Timelimit || Name == BookField::TicketNumber || Name == BookField::ReservationNumber) {
       AddText(ValueTextOrNone(Old));
       AddText(ValueTextOrNone(New));
-    } else if (Name == "PayDocument") {
+    } else if (Name == BookField::PayDocument) {
       AddParam(New, false);
-    } else if (Name == "TicketData") {
+    } else if (Name == BookField::TicketData) {
       AddParam(FieldValueOrNull(D, BookField::TicketNumber), false);
     } else if (VarIsEmptyValue(New)) {
       AddText(Default);
@@ -620,18 +620,18 @@ private:
       auto Set = [&](const char* Name, const Variant& V) {
         if (TField* F = D.FindField(Name); F && !VarIsEmptyValue(V)) F->SetValue(V);
       };
-      Set("OrderBookId", Root().FieldByName(BookField::Id)->Value());
-      Set("Event", Variant(Action + Code));
-      Set("EventDateTime", Moment);
-      Set("CreatorGuid", Author.CreatorGuid);
-      Set("cpcPositionId", Author.PositionId);
-      Set("cpcName_multilanguage", Author.ContactName);
-      Set("CreatorPartnerContactId", Author.PartnerContactId);
-      Set("CreatorEmployeeId", Author.EmployeeId);
-      Set("cgDescription_multilanguage", Author.Description);
-      Set("cgName_multilanguage", Author.Name);
+      Set(BookField::OrderBookId, Root().FieldByName(BookField::Id)->Value());
+      Set(BookField::Event, Variant(Action + Code));
+      Set(BookField::EventDateTime, Moment);
+      Set(BookField::CreatorGuid, Author.CreatorGuid);
+      Set(BookField::cpcPositionId, Author.PositionId);
+      Set(BookField::cpcName_multilanguage, Author.ContactName);
+      Set(BookField::CreatorPartnerContactId, Author.PartnerContactId);
+      Set(BookField::CreatorEmployeeId, Author.EmployeeId);
+      Set(BookField::cgDescription_multilanguage, Author.Description);
+      Set(BookField::cgName_multilanguage, Author.Name);
       if (TField* F = D.FindField(BookField::IsRead)) F->SetValue(Variant(true));
-      Set("OrderNumber", FOrderNumber);
+      Set(BookField::OrderNumber, FOrderNumber);
     };
     Fill(*H);
     const Variant Id = H->FieldByName(BookField::Id)->Value();
@@ -857,10 +857,10 @@ protected:
   void LogInserted(TpulCustomDataFrame* Frame, TpulCustomClientDataSet& D, Variant& EventId) {
     const std::string Table = TableOf(D);
     int32_t Action = 1000;
-    if (Table == "vko_ServiceOrderVoidedService") {
+    if (Table == BookField::vko_ServiceOrderVoidedService) {
       Action = 4000;
-    } else if (Table == "vko_AbodeOrderRoom" || Table == "vko_AbodeOrderTouristService" ||
-               Table == "vko_AbodeOrderRoomService" || Table == "vko_AbodeOrderPacket") {
+    } else if (Table == BookField::vko_AbodeOrderRoom || Table == BookField::vko_AbodeOrderTouristService ||
+               Table == BookField::vko_AbodeOrderRoomService || Table == BookField::vko_AbodeOrderPacket) {
       TField* A = D.FindField(BookField::IsAvoided);
       Action = !A ? 0 : VarToBoolOrFalse(A->Value()) ? 4000 : 1000;
     }
@@ -879,9 +879,9 @@ protected:
 
   int32_t DeletedAction(const std::string& Table, const std::map<std::string, Variant>& Row) {
     auto It = Row.find("IsAvoided");
-    if (Table == "vko_AbodeOrderTouristService" || Table == "vko_AbodeOrderRoomService" || Table == "vko_AbodeOrderPacket")
+    if (Table == BookField::vko_AbodeOrderTouristService || Table == BookField::vko_AbodeOrderRoomService || Table == BookField::vko_AbodeOrderPacket)
       return 2000;  // a deleted row keeps its last values: its annulment did not change with the delete
-    if (Table == "vko_ServiceOrderService")
+    if (Table == BookField::vko_ServiceOrderService)
       return It == Row.end() || VarToBoolOrFalse(It->second) ? 0 : 2000;
     return 2000;
   }
@@ -935,7 +935,7 @@ class TvkoOrderBookServiceOrderLogAlgorithm : public TvkoOrderBookCustomOrderBas
   // A non-standard service is an object of its own.
   int32_t ObjectCodeOf(TpulCustomDataFrame* Frame, const std::map<std::string, Variant>* Own) override {
     TpulCustomClientDataSet& D = DataSetOf(Frame);
-    if (TableOf(D) == "vko_ServiceOrderService") {
+    if (TableOf(D) == BookField::vko_ServiceOrderService) {
       const Variant Nonstandard = Own ? (Own->count("NonstandardServiceId") ? Own->at("NonstandardServiceId") : Variant())
                                       : FieldValueOrNull(D, "NonstandardServiceId");
       if (!VarIsEmptyValue(Nonstandard)) return 28;
@@ -992,8 +992,8 @@ private:
     const std::string Table = TableOf(D);
     int32_t Codes[3];
     if (Table == "vko_OrderBook") Codes[0] = 30, Codes[1] = 33, Codes[2] = 31;
-    else if (Table == "vko_TransferOrder") Codes[0] = 433, Codes[1] = 434, Codes[2] = 430;
-    else if (Table == "vko_ServiceOrder") Codes[0] = 435, Codes[1] = 436, Codes[2] = 431;
+    else if (Table == BookField::vko_TransferOrder) Codes[0] = 433, Codes[1] = 434, Codes[2] = 430;
+    else if (Table == BookField::vko_ServiceOrder) Codes[0] = 435, Codes[1] = 436, Codes[2] = 431;
     else return;
     const bool Cancelled = VarToBoolOrFalse(Cancel->Value());
     ClearParams();

@@ -198,7 +198,7 @@ TTouristData TouristData(TpulCustomClientDataSet& Tourists, const Variant& Touri
   TTouristData T;
   if (Blank(TouristId) || !Tourists.Active()) return T;
   Variant V;
-  if (Tourists.LookupValues("Id", TouristId, "PassportData;BirthDate", 0, V) && V.IsArray()) {
+  if (Tourists.LookupValues(BookField::Id, TouristId, "PassportData;BirthDate", 0, V) && V.IsArray()) {
     T.Passport = V.GetElement(0);
     T.BirthDate = V.GetElement(1);
   }
@@ -293,12 +293,12 @@ void TvkoOrderBookReportsData::ReleaseAll() {
 bool TvkoOrderBookReportsData::IsOrderToPrint(const TvkoPrintSelection& S, TpulCustomClientDataSet& AllOrders,
                                               TDataSet& Order) const {
   if (S.AllOrders) return true;
-  const Variant Number = Get(Order, "OrderNumber");
+  const Variant Number = Get(Order, BookField::OrderNumber);
   if (!Blank(S.CurrentOrderNumber) && !VarSameValues(S.CurrentOrderNumber, Number)) return false;
-  if (Flag(Order, "IsAvoided") != PrintAvoided) return false;
+  if (Flag(Order, BookField::IsAvoided) != PrintAvoided) return false;
   Variant Allow = Variant::Null();
   if (AllOrders.Active() && AllOrders.FindField(BookField::AllowPrintVoucher))
-    AllOrders.LookupValues("OrderNumber", Number, "AllowPrintVoucher", 0, Allow);
+    AllOrders.LookupValues(BookField::OrderNumber, Number, "AllowPrintVoucher", 0, Allow);
   return VarToBoolDef(Allow, false) || PrintAvoided;
 }
 
@@ -308,8 +308,8 @@ TvkoOrderBookReportsData::TContact TvkoOrderBookReportsData::GetOrderContact(TDa
                                                                             const Variant& BookOrgId) {
   auto FromRecord = [](TDataSet& D) {
     TContact C;
-    C.Phone = Get(D, "Phone");
-    C.EMail = Get(D, "EMail");
+    C.Phone = Get(D, BookField::Phone);
+    C.EMail = Get(D, BookField::EMail);
     C.WebSite = Get(D, "WebSite");
     return C;
   };
@@ -327,7 +327,7 @@ TvkoOrderBookReportsData::TContact TvkoOrderBookReportsData::GetOrderContact(TDa
       TpulCustomClientDataSet* Items = GetNestedDataSet(*Docs, dfnBaseDocumentItem);
       if (!Items || !Items->Active() || !Items->Locate(BookField::OrderNumber, OrderNumber, 0)) continue;
       const Variant OwnerHotel = Get(*Docs, "OwnerHotelId"), OwnerPartner = Get(*Docs, "OwnerPartnerId");
-      if (VarToIntDef(Get(*Docs, "DocumentType"), 0) == 3 && (!Blank(OwnerHotel) || !Blank(OwnerPartner))) {
+      if (VarToIntDef(Get(*Docs, BookField::DocumentType), 0) == 3 && (!Blank(OwnerHotel) || !Blank(OwnerPartner))) {
         if (HideSupplier || Blank(OwnerPartner)) {
           if (HotelContacts && HotelContacts->Active() && HotelContacts->Locate(BookField::Id, OwnerHotel, 0))
             return FromRecord(*HotelContacts);
@@ -340,7 +340,7 @@ TvkoOrderBookReportsData::TContact TvkoOrderBookReportsData::GetOrderContact(TDa
         TpulCustomClientDataSet* Contacts = GetNestedDataSet(*Partners, "vkc_CompanyContact");
         return Contacts && Contacts->Active() && !Contacts->IsEmpty() ? FromRecord(*Contacts) : TContact{};
       }
-      return OrgContact(Get(*Docs, "OrgId"));
+      return OrgContact(Get(*Docs, BookField::OrgId));
     }
   }
   // No document lists the order (a book not yet invoiced): the book's own organisation, rather
@@ -368,14 +368,14 @@ struct TvkoOrderBookReportsData::TKind {
 
   // The common head of every kind's main row.
   void Head(TDataSet& Row, TDataSet& Order, TpulCustomClientDataSet* HotelContacts, bool HideSupplier) {
-    Put(Row, "Id", Get(Order, "Id"));
-    Put(Row, "OrderNumber", Get(Order, "OrderNumber"));
-    Put(Row, "OrgId", Get(Root, "OrgId"));
-    const TContact C = GetOrderContact(Documents, HotelContacts, Get(Order, "OrderNumber"), HideSupplier, Get(Root, "OrgId"));
+    Put(Row, "Id", Get(Order, BookField::Id));
+    Put(Row, "OrderNumber", Get(Order, BookField::OrderNumber));
+    Put(Row, "OrgId", Get(Root, BookField::OrgId));
+    const TContact C = GetOrderContact(Documents, HotelContacts, Get(Order, BookField::OrderNumber), HideSupplier, Get(Root, BookField::OrgId));
     Put(Row, "Phone", C.Phone);
     Put(Row, "eMail", C.EMail);
     Put(Row, "www", C.WebSite);
-    Put(Row, "PartnerId", Get(Order, "OrgJuridicalPersonId"));
+    Put(Row, "PartnerId", Get(Order, BookField::OrgJuridicalPersonId));
   }
   void Same(TDataSet& Row, TDataSet& Order, std::initializer_list<const char*> Fields) {
     for (const char* F : Fields) Put(Row, F, Get(Order, F));
@@ -396,7 +396,7 @@ struct TvkoOrderBookReportsData::TKind {
     return false;
   }
   static void AddTourist(TpulCustomClientDataSet& List, const Variant& TouristId) {
-    if (Has(List, "TouristId", TouristId)) return;
+    if (Has(List, BookField::TouristId, TouristId)) return;
     List.Append();
     Put(List, "TouristId", TouristId);
     List.Post();
@@ -415,46 +415,46 @@ struct TvkoOrderBookReportsData::TKind {
     auto& AllPackets = P("cdsAbodePackets");
     O.Append();
     Head(O, Order, S.HotelContacts, Flag(Order, "HideSupplier"));
-    const Variant HotelId = LookupOf("cdsHotelRoomCategoryLookup", Get(Order, "RoomCategoryId"), "HotelId");
+    const Variant HotelId = LookupOf("cdsHotelRoomCategoryLookup", Get(Order, BookField::RoomCategoryId), "HotelId");
     Put(O, "HotelId", HotelId);
-    Put(O, "RoomTypeId", LookupOf("cdsHotelRoomCategoryLookup", Get(Order, "RoomCategoryId"), "RoomTypeId"));
+    Put(O, "RoomTypeId", LookupOf("cdsHotelRoomCategoryLookup", Get(Order, BookField::RoomCategoryId), "RoomTypeId"));
     Put(O, "HotelTypeId", LookupOf("cdsHotelLookup", HotelId, "TypeId"));
     const Variant TownId = LookupOf("cdsHotelLookup", HotelId, "TownId");
     Put(O, "TownId", TownId);
     Put(O, "RegionId", LookupOf("cdsTownLookup", TownId, "RegionId"));
     Put(O, "AreaId", LookupOf("cdsTownLookup", TownId, "AreaId"));
     Put(O, "CountryId", LookupOf("cdsTownLookup", TownId, "CountryId"));
-    Put(O, "BeginDate", DateOnly(Get(Order, "BeginDate")));
-    Put(O, "EndDate", DateOnly(Get(Order, "EndDate")));
-    Put(O, "AbodeBeginDate", Get(Order, "BeginDate"));
-    Put(O, "AbodeEndDate", Get(Order, "EndDate"));
-    Put(O, "RoomCategoryId", Get(Order, "RoomCategoryId"));
-    Put(O, "DaysCount", Get(Order, "OrderAmount"));
-    const Variant RoomCount = Get(Order, "RoomCount");
+    Put(O, "BeginDate", DateOnly(Get(Order, BookField::BeginDate)));
+    Put(O, "EndDate", DateOnly(Get(Order, BookField::EndDate)));
+    Put(O, "AbodeBeginDate", Get(Order, BookField::BeginDate));
+    Put(O, "AbodeEndDate", Get(Order, BookField::EndDate));
+    Put(O, "RoomCategoryId", Get(Order, BookField::RoomCategoryId));
+    Put(O, "DaysCount", Get(Order, BookField::OrderAmount));
+    const Variant RoomCount = Get(Order, BookField::RoomCount);
     Put(O, "RoomCountText", Blank(RoomCount) ? Variant::Null() : Variant(VarToStr(RoomCount)));
     Same(O, Order, {"SupplierOrderNumber", "JuridicalPersonId", "HideSupplier", "SupplierId"});
     const Variant Zone = TownZone(TownId);
-    if (Flag(Order, "IsAvoided")) Put(O, "AvoidanceDateTime", Tz(Zone, Get(Order, "AvoidanceDateTime")));
+    if (Flag(Order, BookField::IsAvoided)) Put(O, "AvoidanceDateTime", Tz(Zone, Get(Order, BookField::AvoidanceDateTime)));
     int32_t Counter = 0;
     TpulCustomClientDataSet* BookRooms = GetNestedDataSet(Order, dfnAbodeOrderRoom);
     for (BookRooms->First(); !BookRooms->Eof(); BookRooms->Next()) {
-      if (Flag(*BookRooms, "IsAvoided") != R.PrintAvoided) continue;
+      if (Flag(*BookRooms, BookField::IsAvoided) != R.PrintAvoided) continue;
       Rooms.Append();
-      Put(Rooms, "DesiredRoomNumber", Get(*BookRooms, "DesiredRoomNumber"));
-      if (!Blank(Get(*BookRooms, "AvoidanceDateTime"))) Put(Rooms, "AvoidanceDateTime", Tz(Zone, Get(*BookRooms, "AvoidanceDateTime")));
-      Put(Rooms, "RoomId", Get(*BookRooms, "Id"));
+      Put(Rooms, "DesiredRoomNumber", Get(*BookRooms, BookField::DesiredRoomNumber));
+      if (!Blank(Get(*BookRooms, BookField::AvoidanceDateTime))) Put(Rooms, "AvoidanceDateTime", Tz(Zone, Get(*BookRooms, BookField::AvoidanceDateTime)));
+      Put(Rooms, "RoomId", Get(*BookRooms, BookField::Id));
       Rooms.Post();
       TpulCustomClientDataSet* Places = GetNestedDataSet(*BookRooms, dfnAbodeOrderPlace);
       for (Places->First(); !Places->Eof(); Places->Next()) {
-        const Variant TouristId = Get(*Places, "TouristId");
-        if (Has(Ts, "TouristId", TouristId)) continue;  // a tourist placed twice: the first place only
+        const Variant TouristId = Get(*Places, BookField::TouristId);
+        if (Has(Ts, BookField::TouristId, TouristId)) continue;  // a tourist placed twice: the first place only
         TpulCustomClientDataSet* Services = GetNestedDataSet(*Places, dfnAbodeOrderTouristService);
         Ts.Append();
         Put(Ts, "Id", Variant(++Counter));
         Put(Ts, "TouristId", TouristId);
-        Put(Ts, "TouristTypeId", Get(*Places, "TouristTypeId"));
-        const char* PlaceName = Flag(*Places, "IsAdditional")                       ? "Дополнительное место"
-                                : VarToIntDef(Get(*Places, "TouristTypeId"), 0) == 2 ? "(Без места)"
+        Put(Ts, "TouristTypeId", Get(*Places, BookField::TouristTypeId));
+        const char* PlaceName = Flag(*Places, BookField::IsAdditional)                       ? "Дополнительное место"
+                                : VarToIntDef(Get(*Places, BookField::TouristTypeId), 0) == 2 ? "(Без места)"
                                                                                     : "Основное место";
         Put(Ts, "IsAdditionalName", Variant(std::string(PlaceName)));
         if (Services->FindField("FirstLast")) {
@@ -472,19 +472,19 @@ struct TvkoOrderBookReportsData::TKind {
         Ts.Post();
         TpulCustomClientDataSet* BookPackets = GetNestedDataSet(*Places, dfnAbodeOrderPacket);
         for (BookPackets->First(); !BookPackets->Eof(); BookPackets->Next()) {
-          if (Flag(*BookPackets, "IsAvoided") && !R.PrintAvoided) continue;
+          if (Flag(*BookPackets, BookField::IsAvoided) && !R.PrintAvoided) continue;
           Packets.Append();
-          Put(Packets, "AbodePacketId", Get(*BookPackets, "AbodePacketId"));
-          Put(Packets, "BeginDate", Get(*BookPackets, "BeginDate"));
-          Put(Packets, "EndDate", Get(*BookPackets, "EndDate"));
-          if (!Blank(Get(*BookPackets, "AvoidanceDateTime")))
-            Put(Packets, "AvoidanceDateTime", Tz(Zone, Get(*BookPackets, "AvoidanceDateTime")));
+          Put(Packets, "AbodePacketId", Get(*BookPackets, BookField::AbodePacketId));
+          Put(Packets, "BeginDate", Get(*BookPackets, BookField::BeginDate));
+          Put(Packets, "EndDate", Get(*BookPackets, BookField::EndDate));
+          if (!Blank(Get(*BookPackets, BookField::AvoidanceDateTime)))
+            Put(Packets, "AvoidanceDateTime", Tz(Zone, Get(*BookPackets, BookField::AvoidanceDateTime)));
           Packets.Post();
-          AddPacket(AllPackets, Get(*BookPackets, "AbodePacketId"));
+          AddPacket(AllPackets, Get(*BookPackets, BookField::AbodePacketId));
         }
         for (Services->First(); !Services->Eof(); Services->Next()) {
-          if (!Flag(*Services, "IncludeToVoucher") || Flag(*Services, "IsAvoided") != R.PrintAvoided ||
-              !Blank(Get(*Services, "AbodeOrderPacketId")))
+          if (!Flag(*Services, BookField::IncludeToVoucher) || Flag(*Services, BookField::IsAvoided) != R.PrintAvoided ||
+              !Blank(Get(*Services, BookField::AbodeOrderPacketId)))
             continue;
           LocateOrInsertService(TServices, *Services, Zone, false);
           AddTourist(TServiceTourists, TouristId);
@@ -492,12 +492,12 @@ struct TvkoOrderBookReportsData::TKind {
       }
       TpulCustomClientDataSet* RoomServices = GetNestedDataSet(*BookRooms, dfnAbodeOrderRoomService);
       for (RoomServices->First(); !RoomServices->Eof(); RoomServices->Next()) {
-        if (!Flag(*RoomServices, "IncludeToVoucher") || (Flag(*RoomServices, "IsAvoided") && !R.PrintAvoided)) continue;
+        if (!Flag(*RoomServices, BookField::IncludeToVoucher) || (Flag(*RoomServices, BookField::IsAvoided) && !R.PrintAvoided)) continue;
         LocateOrInsertService(RServices, *RoomServices, Zone, true);
-        if (!Has(RServiceRooms, "Id", Get(*BookRooms, "Id"))) {
+        if (!Has(RServiceRooms, BookField::Id, Get(*BookRooms, BookField::Id))) {
           RServiceRooms.Append();
-          Put(RServiceRooms, "Id", Get(*BookRooms, "Id"));
-          Put(RServiceRooms, "DesiredRoomNumber", Get(*BookRooms, "DesiredRoomNumber"));
+          Put(RServiceRooms, "Id", Get(*BookRooms, BookField::Id));
+          Put(RServiceRooms, "DesiredRoomNumber", Get(*BookRooms, BookField::DesiredRoomNumber));
           RServiceRooms.Post();
         }
       }
@@ -505,26 +505,26 @@ struct TvkoOrderBookReportsData::TKind {
     O.Post();
   }
   static void AddPacket(TpulCustomClientDataSet& List, const Variant& PacketId) {
-    if (Has(List, "AbodePacketId", PacketId)) return;
+    if (Has(List, BookField::AbodePacketId, PacketId)) return;
     List.Append();
     Put(List, "AbodePacketId", PacketId);
     List.Post();
   }
   void LocateOrInsertService(TpulCustomClientDataSet& Target, TDataSet& Service, const Variant& Zone, bool IdAsText) {
-    const Variant ServiceId = IdAsText && !Blank(Get(Service, "ServiceId")) ? Variant(VarToStr(Get(Service, "ServiceId")))
-                                                                          : Get(Service, "ServiceId");
-    const Variant Key = VarArrayOf({ServiceId, Get(Service, "NonStandardServiceId"), Get(Service, "BeginDate"),
-                                    Get(Service, "EndDate"), Get(Service, "OrderAmount")});
+    const Variant ServiceId = IdAsText && !Blank(Get(Service, BookField::ServiceId)) ? Variant(VarToStr(Get(Service, BookField::ServiceId)))
+                                                                          : Get(Service, BookField::ServiceId);
+    const Variant Key = VarArrayOf({ServiceId, Get(Service, BookField::NonStandardServiceId), Get(Service, BookField::BeginDate),
+                                    Get(Service, BookField::EndDate), Get(Service, BookField::OrderAmount)});
     if (Target.Locate("ServiceId;NonStandardServiceId;BeginDate;EndDate;OrderAmount", Key, 0)) return;
     Target.Append();
-    Put(Target, "ServiceTypeId", Get(Service, "ServiceTypeId"));
-    Put(Target, "ServiceMethod", Get(Service, "ServiceMethod"));
-    Put(Target, "NonStandardServiceId", Get(Service, "NonStandardServiceId"));
+    Put(Target, "ServiceTypeId", Get(Service, BookField::ServiceTypeId));
+    Put(Target, "ServiceMethod", Get(Service, BookField::ServiceMethod));
+    Put(Target, "NonStandardServiceId", Get(Service, BookField::NonStandardServiceId));
     Put(Target, "ServiceId", ServiceId);
-    Put(Target, "BeginDate", Get(Service, "BeginDate"));
-    Put(Target, "EndDate", Get(Service, "EndDate"));
-    Put(Target, "OrderAmount", Get(Service, "OrderAmount"));
-    if (!Blank(Get(Service, "AvoidanceDateTime"))) Put(Target, "AvoidanceDateTime", Tz(Zone, Get(Service, "AvoidanceDateTime")));
+    Put(Target, "BeginDate", Get(Service, BookField::BeginDate));
+    Put(Target, "EndDate", Get(Service, BookField::EndDate));
+    Put(Target, "OrderAmount", Get(Service, BookField::OrderAmount));
+    if (!Blank(Get(Service, BookField::AvoidanceDateTime))) Put(Target, "AvoidanceDateTime", Tz(Zone, Get(Service, BookField::AvoidanceDateTime)));
     Target.Post();
   }
 
@@ -535,34 +535,34 @@ struct TvkoOrderBookReportsData::TKind {
     auto& ServiceTourists = P("cdsTranspOrderServiceTourists");
     TpulCustomClientDataSet* Seats = GetNestedDataSet(Order, dfnTranspOrderSeat);
     for (Seats->First(); !Seats->Eof(); Seats->Next()) {
-      if (Flag(*Seats, "IsAvoided") != R.PrintAvoided) continue;
-      const Variant TouristId = Get(*Seats, "TouristId");
-      if (Has(Ts, "TouristId", TouristId)) {
+      if (Flag(*Seats, BookField::IsAvoided) != R.PrintAvoided) continue;
+      const Variant TouristId = Get(*Seats, BookField::TouristId);
+      if (Has(Ts, BookField::TouristId, TouristId)) {
         Ts.Edit();
-        Put(Ts, "BackTicketNumber", Get(*Seats, "TicketNumber"));
+        Put(Ts, "BackTicketNumber", Get(*Seats, BookField::TicketNumber));
       } else {
         Ts.Append();
         Put(Ts, "Id", Variant(++Counter));
         Put(Ts, "TouristId", TouristId);
-        Put(Ts, "TouristTypeId", Get(*Seats, "TouristTypeId"));
-        Put(Ts, "TicketNumber", Get(*Seats, "TicketNumber"));
-        Put(Ts, "Refundable", Get(*Seats, "Refundable"));
+        Put(Ts, "TouristTypeId", Get(*Seats, BookField::TouristTypeId));
+        Put(Ts, "TicketNumber", Get(*Seats, BookField::TicketNumber));
+        Put(Ts, "Refundable", Get(*Seats, BookField::Refundable));
         Put(Ts, "WithBaggage", Get(*Seats, "WithBaggage"));
-        Put(Ts, "TranspOrderSeatId", Get(*Seats, "Id"));
-        Put(Ts, "TransportClassId", Get(Order, "TransportClassId"));
+        Put(Ts, "TranspOrderSeatId", Get(*Seats, BookField::Id));
+        Put(Ts, "TransportClassId", Get(Order, BookField::TransportClassId));
         Personal(Ts, TouristId);
-        if (Avoided) Put(Ts, "AvoidanceDateTime", Tz(Zone, Get(*Seats, "AvoidanceDateTime")));
+        if (Avoided) Put(Ts, "AvoidanceDateTime", Tz(Zone, Get(*Seats, BookField::AvoidanceDateTime)));
       }
       TpulCustomClientDataSet* SeatServices = GetNestedDataSet(*Seats, dfnTranspOrderService);
       for (SeatServices->First(); !SeatServices->Eof(); SeatServices->Next()) {
-        if (!Flag(*SeatServices, "IncludeToVoucher")) continue;
-        const Variant Key = VarArrayOf({Get(*SeatServices, "ServiceId"), Get(*SeatServices, "OrderAmount")});
+        if (!Flag(*SeatServices, BookField::IncludeToVoucher)) continue;
+        const Variant Key = VarArrayOf({Get(*SeatServices, BookField::ServiceId), Get(*SeatServices, BookField::OrderAmount)});
         if (!Services.Locate("ServiceId;OrderAmount", Key, 0)) {
           Services.Append();
-          Put(Services, "ServiceTypeId", LookupOf("cdsServiceLookup", Get(*SeatServices, "ServiceId"), "ServiceTypeId"));
-          Put(Services, "ServiceId", Get(*SeatServices, "ServiceId"));
-          Put(Services, "OrderAmount", Get(*SeatServices, "OrderAmount"));
-          if (Avoided) Put(Services, "AvoidanceDateTime", Tz(Zone, Get(*SeatServices, "AvoidanceDateTime")));
+          Put(Services, "ServiceTypeId", LookupOf("cdsServiceLookup", Get(*SeatServices, BookField::ServiceId), "ServiceTypeId"));
+          Put(Services, "ServiceId", Get(*SeatServices, BookField::ServiceId));
+          Put(Services, "OrderAmount", Get(*SeatServices, BookField::OrderAmount));
+          if (Avoided) Put(Services, "AvoidanceDateTime", Tz(Zone, Get(*SeatServices, BookField::AvoidanceDateTime)));
           Services.Post();
         }
         AddTourist(ServiceTourists, TouristId);
@@ -576,28 +576,28 @@ struct TvkoOrderBookReportsData::TKind {
     Head(O, Orders, nullptr, false);
     Same(O, Orders, {"TripId", "CarrierId", "DepartureDateTime", "ArrivalDateTime", "SeatQuantity", "SupplierOrderNumber",
                      "HideSupplier", "SupplierId", "JuridicalPersonId"});
-    Put(O, "DeparturePointId", Get(Orders, "DeparturePortId"));
-    Put(O, "ArrivalPointId", Get(Orders, "ArrivalPortId"));
-    Put(O, "DepartureTownId", Get(Orders, "DeparturePointId"));
-    Put(O, "ArrivalTownId", Get(Orders, "ArrivalPointId"));
-    Put(O, "CountryId", LookupOf("cdsTownLookup", Get(Orders, "DeparturePointId"), "CountryId"));
-    const Variant Zone = TownZone(Get(Orders, "DeparturePointId"));
-    const bool Avoided = Flag(Orders, "IsAvoided");
-    if (Avoided) Put(O, "AvoidanceDateTime", Tz(Zone, Get(Orders, "AvoidanceDateTime")));
+    Put(O, "DeparturePointId", Get(Orders, BookField::DeparturePortId));
+    Put(O, "ArrivalPointId", Get(Orders, BookField::ArrivalPortId));
+    Put(O, "DepartureTownId", Get(Orders, BookField::DeparturePointId));
+    Put(O, "ArrivalTownId", Get(Orders, BookField::ArrivalPointId));
+    Put(O, "CountryId", LookupOf("cdsTownLookup", Get(Orders, BookField::DeparturePointId), "CountryId"));
+    const Variant Zone = TownZone(Get(Orders, BookField::DeparturePointId));
+    const bool Avoided = Flag(Orders, BookField::IsAvoided);
+    if (Avoided) Put(O, "AvoidanceDateTime", Tz(Zone, Get(Orders, BookField::AvoidanceDateTime)));
     int32_t Counter = 0;
     AddTranspOrderSeats(Orders, Avoided, Zone, Counter);
-    const Variant BackId = Get(Orders, "BackTranspOrderId");
+    const Variant BackId = Get(Orders, BookField::BackTranspOrderId);
     if (!Blank(BackId)) {
       const TBookmark Mark = Orders.GetBookmark();
       if (Orders.Locate(BookField::Id, BackId, 0)) {
-        Put(O, "TripIdBack", Get(Orders, "TripId"));
-        Put(O, "CarrierIdBack", Get(Orders, "CarrierId"));
-        Put(O, "DepartureDateTimeBack", Get(Orders, "DepartureDateTime"));
-        Put(O, "ArrivalDateTimeBack", Get(Orders, "ArrivalDateTime"));
-        Put(O, "DeparturePointIdBack", Get(Orders, "DeparturePortId"));
-        Put(O, "DepartureTownIdBack", Get(Orders, "DeparturePointId"));
-        Put(O, "ArrivalPointIdBack", Get(Orders, "ArrivalPortId"));
-        Put(O, "ArrivalTownIdBack", Get(Orders, "ArrivalPointId"));
+        Put(O, "TripIdBack", Get(Orders, BookField::TripId));
+        Put(O, "CarrierIdBack", Get(Orders, BookField::CarrierId));
+        Put(O, "DepartureDateTimeBack", Get(Orders, BookField::DepartureDateTime));
+        Put(O, "ArrivalDateTimeBack", Get(Orders, BookField::ArrivalDateTime));
+        Put(O, "DeparturePointIdBack", Get(Orders, BookField::DeparturePortId));
+        Put(O, "DepartureTownIdBack", Get(Orders, BookField::DeparturePointId));
+        Put(O, "ArrivalPointIdBack", Get(Orders, BookField::ArrivalPortId));
+        Put(O, "ArrivalTownIdBack", Get(Orders, BookField::ArrivalPointId));
         AddTranspOrderSeats(Orders, Avoided, Zone, Counter);
       }
       Orders.GotoBookmark(Mark);
@@ -611,35 +611,35 @@ struct TvkoOrderBookReportsData::TKind {
     auto& Ts = P("cdsTransferOrderTourist");
     O.Append();
     Head(O, Order, S.HotelContacts, false);
-    const Variant TransferId = Get(Order, "TransferId");
+    const Variant TransferId = Get(Order, BookField::TransferId);
     Put(O, "TransferId", TransferId);
     Put(O, "TransferClassId", LookupOf("cdsTransferLookup", TransferId, "TransferClassId"));
     const bool Individual = VarToBoolDef(LookupOf("cdsTransferLookup", TransferId, "Individual"), false);
     Put(O, "IsIndevidual", Variant(Individual));
     Put(O, "TransferTypeText", Variant(std::string(Individual ? "Индивидуальный" : "Групповой")));
     Same(O, Order, {"DepartureHotelId", "ArrivalHotelId", "DeparturePortId", "ArrivalPortId"});
-    Put(O, "DepartureHotelTownId", LookupOf("cdsHotelLookup", Get(Order, "DepartureHotelId"), "TownId"));
-    Put(O, "ArrivalHotelTownId", LookupOf("cdsHotelLookup", Get(Order, "ArrivalHotelId"), "TownId"));
-    Put(O, "DeparturePortTownId", LookupOf("cdsPortLookup", Get(Order, "DeparturePortId"), "TownId"));
-    Put(O, "ArrivalPortTownId", LookupOf("cdsPortLookup", Get(Order, "ArrivalPortId"), "TownId"));
+    Put(O, "DepartureHotelTownId", LookupOf("cdsHotelLookup", Get(Order, BookField::DepartureHotelId), "TownId"));
+    Put(O, "ArrivalHotelTownId", LookupOf("cdsHotelLookup", Get(Order, BookField::ArrivalHotelId), "TownId"));
+    Put(O, "DeparturePortTownId", LookupOf("cdsPortLookup", Get(Order, BookField::DeparturePortId), "TownId"));
+    Put(O, "ArrivalPortTownId", LookupOf("cdsPortLookup", Get(Order, BookField::ArrivalPortId), "TownId"));
     Same(O, Order, {"DepartureDateTime", "ForConnect", "NameBoard", "SupplierOrderNumber", "DepartHotelNameId",
                     "ArrivalHotelNameId", "DeparturePointId", "ArrivalPointId", "HideSupplier", "SupplierId", "HotelId",
                     "JuridicalPersonId"});
-    const Variant Zone = !Blank(Get(Order, "OnceOnlySupplierId")) ? OnceOnlySupplierZone(Get(Order, "OnceOnlySupplierId"))
-                                                                  : TownZone(Get(Order, "DeparturePointId"));
-    const bool Avoided = Flag(Order, "IsAvoided");
-    if (Avoided) Put(O, "AvoidanceDateTime", Tz(Zone, Get(Order, "AvoidanceDateTime")));
+    const Variant Zone = !Blank(Get(Order, BookField::OnceOnlySupplierId)) ? OnceOnlySupplierZone(Get(Order, BookField::OnceOnlySupplierId))
+                                                                  : TownZone(Get(Order, BookField::DeparturePointId));
+    const bool Avoided = Flag(Order, BookField::IsAvoided);
+    if (Avoided) Put(O, "AvoidanceDateTime", Tz(Zone, Get(Order, BookField::AvoidanceDateTime)));
     int32_t Counter = 0;
     TpulCustomClientDataSet* BookTourists = GetNestedDataSet(Order, dfnTransferOrderTourist);
     for (BookTourists->First(); !BookTourists->Eof(); BookTourists->Next()) {
-      const Variant TouristId = Get(*BookTourists, "TouristId");
-      if (Flag(*BookTourists, "IsAvoided") != R.PrintAvoided || Has(Ts, "TouristId", TouristId)) continue;
+      const Variant TouristId = Get(*BookTourists, BookField::TouristId);
+      if (Flag(*BookTourists, BookField::IsAvoided) != R.PrintAvoided || Has(Ts, BookField::TouristId, TouristId)) continue;
       Ts.Append();
       Put(Ts, "Id", Variant(++Counter));
       Put(Ts, "TouristId", TouristId);
-      Put(Ts, "TouristTypeId", Get(*BookTourists, "TouristTypeId"));
+      Put(Ts, "TouristTypeId", Get(*BookTourists, BookField::TouristTypeId));
       Personal(Ts, TouristId);
-      if (Avoided) Put(Ts, "AvoidanceDateTime", Tz(Zone, Get(*BookTourists, "AvoidanceDateTime")));
+      if (Avoided) Put(Ts, "AvoidanceDateTime", Tz(Zone, Get(*BookTourists, BookField::AvoidanceDateTime)));
       Ts.Post();
     }
     O.Post();
@@ -647,16 +647,16 @@ struct TvkoOrderBookReportsData::TKind {
 
   // ---- service ----
   void ServiceDetails(TDataSet& Row, TDataSet& Order, TDataSet& Line) {
-    const Variant NonStandard = Get(Line, "NonStandardServiceId");
+    const Variant NonStandard = Get(Line, BookField::NonStandardServiceId);
     if (Blank(NonStandard)) {
-      Put(Row, "IsIndividual", LookupOf("cdsServiceLookup", Get(Line, "ServiceId"), "IsIndividual"));
-      Put(Row, "OrderAmount", Get(Line, "OrderAmount"));
+      Put(Row, "IsIndividual", LookupOf("cdsServiceLookup", Get(Line, BookField::ServiceId), "IsIndividual"));
+      Put(Row, "OrderAmount", Get(Line, BookField::OrderAmount));
       TpulCustomClientDataSet* Sets = FindVkcLookup("cdsServiceSetLookup");
-      if (Sets && Sets->Active() && Sets->FindField("vkc_SSServiceList") && Sets->LocateByKey(Get(Order, "ServiceSetId"), 0)) {
+      if (Sets && Sets->Active() && Sets->FindField("vkc_SSServiceList") && Sets->LocateByKey(Get(Order, BookField::ServiceSetId), 0)) {
         TpulCustomClientDataSet* List = GetNestedDataSet(*Sets, "vkc_SSServiceList");
         Variant V;
         if (List && List->Active() && List->FindField("AmountAtRisk") &&
-            List->LookupValues("ServiceId", Get(Line, "ServiceId"), "AmountAtRisk;AmountAtRiskCurrencyId", 0, V) &&
+            List->LookupValues(BookField::ServiceId, Get(Line, BookField::ServiceId), "AmountAtRisk;AmountAtRiskCurrencyId", 0, V) &&
             V.IsArray() && !Blank(V.GetElement(0))) {
           Put(Row, "AmountAtRiskStr", Variant(FormatMoneyText(V.GetElement(0), V.GetElement(1), true, false)));
           Put(Row, "AmountAtRisk", V.GetElement(0));
@@ -666,31 +666,31 @@ struct TvkoOrderBookReportsData::TKind {
       TpulCustomClientDataSet& Invoices = DataSetOfFrame(Book, dfnSupplierInvoice);
       if (Invoices.Active() && Invoices.FindField(BookField::ServiceOrderId)) {
         TvkoClone C(Invoices);
-        if (C->Locate(BookField::ServiceOrderId, Get(Order, "Id"), 0) && C->FindField(dfnSupplierInvoiceItem)) {
+        if (C->Locate(BookField::ServiceOrderId, Get(Order, BookField::Id), 0) && C->FindField(dfnSupplierInvoiceItem)) {
           TpulCustomClientDataSet* Items = GetNestedDataSet(*C, dfnSupplierInvoiceItem);
           if (Items && Items->Active() && !Items->IsEmpty() && Items->FindField(BookField::Accrued)) {
-            Put(Row, "NominalCostStr", Variant(FormatMoneyText(Get(*Items, "Accrued"), Get(*Items, "CurrencyId"), true, false)));
-            Put(Row, "NominalCost", Get(*Items, "Accrued"));
-            Put(Row, "NominalCostCurrencyId", Get(*Items, "CurrencyId"));
+            Put(Row, "NominalCostStr", Variant(FormatMoneyText(Get(*Items, BookField::Accrued), Get(*Items, BookField::CurrencyId), true, false)));
+            Put(Row, "NominalCost", Get(*Items, BookField::Accrued));
+            Put(Row, "NominalCostCurrencyId", Get(*Items, BookField::CurrencyId));
           }
         }
       }
     } else {
       TpulCustomClientDataSet& NS = DataSetOfFrame(Book, dfnNonstandardService);
       Variant V = Variant::Null();
-      if (NS.Active()) NS.LookupValues("Id", NonStandard, "IsIndividual", 0, V);
+      if (NS.Active()) NS.LookupValues(BookField::Id, NonStandard, "IsIndividual", 0, V);
       Put(Row, "IsIndividual", V);
     }
   }
   void ServiceLine(TDataSet& Row, TDataSet& Line, int32_t Id) {
     Put(Row, "Id", Variant(Id));
-    Put(Row, "ServiceTypeId", Get(Line, "ServiceTypeId"));
-    Put(Row, "ServiceId", Get(Line, "ServiceId"));
-    Put(Row, "BeginDate", Get(Line, "BeginDate"));
-    Put(Row, "EndDate", Get(Line, "EndDate"));
-    Put(Row, "NonstandardServiceId", Get(Line, "NonStandardServiceId"));
-    Put(Row, "OrderAmount", Get(Line, "OrderAmount"));
-    Put(Row, "ServiceMethod", Get(Line, "ServiceMethod"));
+    Put(Row, "ServiceTypeId", Get(Line, BookField::ServiceTypeId));
+    Put(Row, "ServiceId", Get(Line, BookField::ServiceId));
+    Put(Row, "BeginDate", Get(Line, BookField::BeginDate));
+    Put(Row, "EndDate", Get(Line, BookField::EndDate));
+    Put(Row, "NonstandardServiceId", Get(Line, BookField::NonStandardServiceId));
+    Put(Row, "OrderAmount", Get(Line, BookField::OrderAmount));
+    Put(Row, "ServiceMethod", Get(Line, BookField::ServiceMethod));
   }
   void AddServiceOrder(TDataSet& Order, TpulCustomClientDataSet& Lines) {
     auto& O = P("cdsServiceOrder");
@@ -700,29 +700,29 @@ struct TvkoOrderBookReportsData::TKind {
     Head(O, Order, S.HotelContacts, false);
     Same(O, Order, {"LinkedAbodeOrderId", "VoucherNumberPrefix", "VoucherNumber", "SupplierOrderNumber", "HideSupplier",
                     "SupplierId", "HotelId", "JuridicalPersonId"});
-    Put(O, "DisplayVoucherNumber", DisplayVoucherNumber(Get(Order, "VoucherNumberPrefix"), R.DocNumber,
-                                                        Get(Order, "OrderNumber"), Get(Order, "VoucherNumber")));
+    Put(O, "DisplayVoucherNumber", DisplayVoucherNumber(Get(Order, BookField::VoucherNumberPrefix), R.DocNumber,
+                                                        Get(Order, BookField::OrderNumber), Get(Order, BookField::VoucherNumber)));
     Lines.First();
-    Put(O, "ServiceTypeId", Lines.IsEmpty() ? Variant::Null() : Get(Lines, "ServiceTypeId"));
+    Put(O, "ServiceTypeId", Lines.IsEmpty() ? Variant::Null() : Get(Lines, BookField::ServiceTypeId));
     Put(O, "CountryId", S.TourCountryId);
-    const Variant Zone = !Blank(Get(Order, "OnceOnlySupplierId"))
-                             ? OnceOnlySupplierZone(Get(Order, "OnceOnlySupplierId"))
-                             : LookupOf("cdsServiceSetLookup", Get(Order, "ServiceSetId"), "TimeZone");
-    if (Flag(Order, "IsAvoided")) Put(O, "AvoidanceDateTime", Tz(Zone, Get(Order, "AvoidanceDateTime")));
+    const Variant Zone = !Blank(Get(Order, BookField::OnceOnlySupplierId))
+                             ? OnceOnlySupplierZone(Get(Order, BookField::OnceOnlySupplierId))
+                             : LookupOf("cdsServiceSetLookup", Get(Order, BookField::ServiceSetId), "TimeZone");
+    if (Flag(Order, BookField::IsAvoided)) Put(O, "AvoidanceDateTime", Tz(Zone, Get(Order, BookField::AvoidanceDateTime)));
     O.Post();
     int32_t Counter = 0;
     TpulCustomClientDataSet* BookTourists = GetNestedDataSet(Order, dfnServiceOrderTourist);
     for (BookTourists->First(); !BookTourists->Eof(); BookTourists->Next()) {
-      const Variant TouristId = Get(*BookTourists, "TouristId");
+      const Variant TouristId = Get(*BookTourists, BookField::TouristId);
       // The tourist row the voided services belong to: this tourist's own row (found again when
       // another row listed the tourist first), not whichever row was inserted last.
-      const bool Listed = Has(Ts, "TouristId", TouristId);
+      const bool Listed = Has(Ts, BookField::TouristId, TouristId);
       bool OwnRow = Listed;
-      if (!Listed && Flag(*BookTourists, "IsAvoided") == R.PrintAvoided) {
+      if (!Listed && Flag(*BookTourists, BookField::IsAvoided) == R.PrintAvoided) {
         Ts.Append();
         Put(Ts, "Id", Variant(++Counter));
         Put(Ts, "TouristId", TouristId);
-        Put(Ts, "TouristTypeId", Get(*BookTourists, "TouristTypeId"));
+        Put(Ts, "TouristTypeId", Get(*BookTourists, BookField::TouristTypeId));
         Personal(Ts, TouristId);
         Ts.Post();
         OwnRow = true;
@@ -730,8 +730,8 @@ struct TvkoOrderBookReportsData::TKind {
       if (!R.PrintAvoided) continue;
       TpulCustomClientDataSet* Voided = GetNestedDataSet(*BookTourists, dfnServiceOrderVoidedService);
       for (Voided->First(); !Voided->Eof(); Voided->Next()) {
-        const Variant Moment = Get(*Voided, "AvoidanceDateTime");
-        if (Blank(Moment) || !(Flag(*Voided, "IncludeToVoucher") || !Voided->FindField(BookField::IncludeToVoucher))) continue;
+        const Variant Moment = Get(*Voided, BookField::AvoidanceDateTime);
+        if (Blank(Moment) || !(Flag(*Voided, BookField::IncludeToVoucher) || !Voided->FindField(BookField::IncludeToVoucher))) continue;
         const Variant Local = Tz(Zone, Moment);
         Ss.Append();
         ServiceLine(Ss, *Voided, ++Counter);
@@ -739,7 +739,7 @@ struct TvkoOrderBookReportsData::TKind {
         ServiceDetails(Ss, Order, *Voided);
         Ss.Post();
         if (OwnRow && Ts.Locate(BookField::TouristId, TouristId, 0)) {
-          const Variant Was = Get(Ts, "AvoidanceDateTime");
+          const Variant Was = Get(Ts, BookField::AvoidanceDateTime);
           if (Blank(Was) || VarToDateOrNoDate(Local) > VarToDateOrNoDate(Was)) {
             Ts.Edit();
             Put(Ts, "AvoidanceDateTime", Local);
@@ -750,9 +750,9 @@ struct TvkoOrderBookReportsData::TKind {
     }
     if (R.PrintAvoided) return;
     Counter = 0;
-    const bool PersonalCard = !Blank(Get(Root, "PersonalCardId"));
+    const bool PersonalCard = !Blank(Get(Root, BookField::PersonalCardId));
     for (Lines.First(); !Lines.Eof(); Lines.Next()) {
-      if (!Flag(Lines, "IncludeToVoucher") && !PersonalCard) continue;
+      if (!Flag(Lines, BookField::IncludeToVoucher) && !PersonalCard) continue;
       Ss.Append();
       ServiceLine(Ss, Lines, ++Counter);
       ServiceDetails(Ss, Order, Lines);
@@ -768,18 +768,18 @@ struct TvkoOrderBookReportsData::TKind {
     Head(O, Order, nullptr, false);
     Same(O, Order, {"VoucherNumberPrefix", "VoucherNumber", "SupplierOrderNumber", "ServiceTypeId", "HideSupplier",
                     "SupplierId", "JuridicalPersonId", "BeginDate", "EndDate", "OrderAmount", "OrderClsid", "OrderData"});
-    Put(O, "DisplayVoucherNumber", DisplayVoucherNumber(Get(Order, "VoucherNumberPrefix"), R.DocNumber,
-                                                        Get(Order, "OrderNumber"), Get(Order, "VoucherNumber")));
+    Put(O, "DisplayVoucherNumber", DisplayVoucherNumber(Get(Order, BookField::VoucherNumberPrefix), R.DocNumber,
+                                                        Get(Order, BookField::OrderNumber), Get(Order, BookField::VoucherNumber)));
     Put(O, "CountryId", S.TourCountryId);
-    if (Flag(Order, "IsAvoided")) Put(O, "AvoidanceDateTime", Get(Order, "AvoidanceDateTime"));
+    if (Flag(Order, BookField::IsAvoided)) Put(O, "AvoidanceDateTime", Get(Order, BookField::AvoidanceDateTime));
     int32_t Counter = 0;
     TpulCustomClientDataSet* BookTourists = GetNestedDataSet(Order, dfnCustomOrderTourist);
     for (BookTourists->First(); !BookTourists->Eof(); BookTourists->Next()) {
-      if (Has(Ts, "TouristId", Get(*BookTourists, "TouristId"))) continue;
+      if (Has(Ts, BookField::TouristId, Get(*BookTourists, BookField::TouristId))) continue;
       Ts.Append();
       Put(Ts, "Id", Variant(++Counter));
-      Put(Ts, "TouristId", Get(*BookTourists, "TouristId"));
-      Put(Ts, "OrderTouristRef", Get(*BookTourists, "OrderTouristRef"));
+      Put(Ts, "TouristId", Get(*BookTourists, BookField::TouristId));
+      Put(Ts, "OrderTouristRef", Get(*BookTourists, BookField::OrderTouristRef));
       Ts.Post();
     }
     O.Post();
@@ -813,7 +813,7 @@ int32_t TvkoOrderBookReportsData::PrepareTranspOrders(TvkoOrderBookFrameTree& Bo
   TKind K(*this, Book, S);
   // A return leg is printed with its outbound order.
   return K.Walk(dfnTranspOrder, "cdsTranspOrder", TranspSets,
-                [](TpulCustomClientDataSet& O) { return !Flag(O, "IsBackTranspOrder"); },
+                [](TpulCustomClientDataSet& O) { return !Flag(O, BookField::IsBackTranspOrder); },
                 [&](TpulCustomClientDataSet& O) { K.AddTranspOrder(O); });
 }
 
@@ -853,7 +853,7 @@ void TvkoOrderBookReportsData::PreparePaymentScheme(uint8_t InvoiceTypes, TvkoOr
   EmptyPrintDataSet(Result);
   TpulCustomClientDataSet& Root = *FrameClientDataSet(Book.GetOrderBookDataFrame());
   TpulCustomClientDataSet& Documents = DataSetOfFrame(Book, dfnBaseDocument);
-  const bool Contract = !Blank(Get(Root, "TouragencyContractId"));
+  const bool Contract = !Blank(Get(Root, BookField::TouragencyContractId));
   auto Money = [](const Variant& V) { return VarToCurrOrZero(V); };
   auto Add = [&](int32_t SumType, const Variant& Document, const Variant& OrderNumber, const Variant& CurrencyId,
                  Currency Amount) {
@@ -874,15 +874,15 @@ void TvkoOrderBookReportsData::PreparePaymentScheme(uint8_t InvoiceTypes, TvkoOr
     Docs->SetFiltered(true);
     for (Docs->First(); !Docs->Eof(); Docs->Next()) {
       TpulCustomClientDataSet* Items = GetNestedDataSet(*Docs, dfnBaseDocumentItem);
-      const int32_t Scheme = VarToIntDef(Get(*Docs, "PaymentScheme"), 0);
+      const int32_t Scheme = VarToIntDef(Get(*Docs, BookField::PaymentScheme), 0);
       const int32_t SumType = Scheme == 1 ? 1 : 2;
       for (Items->First(); !Items->Eof(); Items->Next()) {
-        if (!Blank(Get(*Items, "BaseDocumentItemId"))) continue;
-        Currency Amount = Money(Get(*Items, "Total"));
-        if (Contract) Amount = Amount + Money(Get(*Items, "Commission")) + Money(Get(*Items, "Discount"));
-        Add(SumType, Get(*Docs, "Id"), Get(*Items, "OrderNumber"), Get(*Docs, "CurrencyId"), Amount);
-        if (Scheme == 2 && !Flag(*Items, "IsPenalty") && !Blank(Get(*Items, "OnArrivalCurrencyId")))
-          Add(3, Get(*Docs, "Id"), Get(*Items, "OrderNumber"), Get(*Items, "OnArrivalCurrencyId"),
+        if (!Blank(Get(*Items, BookField::BaseDocumentItemId))) continue;
+        Currency Amount = Money(Get(*Items, BookField::Total));
+        if (Contract) Amount = Amount + Money(Get(*Items, "Commission")) + Money(Get(*Items, BookField::Discount));
+        Add(SumType, Get(*Docs, BookField::Id), Get(*Items, BookField::OrderNumber), Get(*Docs, BookField::CurrencyId), Amount);
+        if (Scheme == 2 && !Flag(*Items, BookField::IsPenalty) && !Blank(Get(*Items, "OnArrivalCurrencyId")))
+          Add(3, Get(*Docs, BookField::Id), Get(*Items, BookField::OrderNumber), Get(*Items, "OnArrivalCurrencyId"),
               Money(Get(*Items, "OnArrivalTotal")));
       }
     }
@@ -896,11 +896,11 @@ void TvkoOrderBookReportsData::GetPrintedVoucherNumbers(std::vector<std::u16stri
     if (!D->Active() || D->IsEmpty()) continue;
     const bool Prefixed = D->FindField(BookField::VoucherNumberPrefix) != nullptr;
     for (D->First(); !D->Eof(); D->Next()) {
-      const Variant Prefix = Prefixed ? Get(*D, "VoucherNumberPrefix") : Variant::Null();
+      const Variant Prefix = Prefixed ? Get(*D, BookField::VoucherNumberPrefix) : Variant::Null();
       if (!Blank(Prefix))
-        Numbers.push_back(VarToWideStr(ApplyDocumentNumberTemplate(Prefix, Get(*D, "VoucherNumber"))));
+        Numbers.push_back(VarToWideStr(ApplyDocumentNumberTemplate(Prefix, Get(*D, BookField::VoucherNumber))));
       else
-        Numbers.push_back(Utf8ToWide(std::to_string(DocNumber) + "/" + VarToStr(Get(*D, "OrderNumber"))));
+        Numbers.push_back(Utf8ToWide(std::to_string(DocNumber) + "/" + VarToStr(Get(*D, BookField::OrderNumber))));
     }
   }
 }

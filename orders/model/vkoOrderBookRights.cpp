@@ -117,7 +117,7 @@ void GetSingleJuridicalPersonOfOrg(const Variant& OrgId, Variant& JuridicalPerso
   TpulCustomClientDataSet& Orgs = VkcLookup("cdsOrgLookup");
   if (!MoveTo(Orgs, OrgId)) return;
   TpulCustomClientDataSet* Persons = GetNestedDataSet(Orgs, "vkc_OrgJuridicalPerson");
-  if (Persons->RecordCount() == 1) JuridicalPersonId = Persons->GetRecordValues(1, "JuridicalPersonId");
+  if (Persons->RecordCount() == 1) JuridicalPersonId = Persons->GetRecordValues(1, BookField::JuridicalPersonId);
 }
 
 bool IsAccountOfJuridicalPersonCurrency(const Variant& JuridicalPersonId, const Variant& CurrencyId, TDataSet& Candidate) {

@@ -181,12 +181,12 @@ void CalcAbodeOrderStates(TpulCustomClientDataSet& Orders) {
   const bool NeedConfirm = !Conf.IsNull(), NeedTotal = !Total.IsNull();
   if (IsMixed(Conf)) Conf = Variant::Null();
   if (IsMixed(Total)) Total = Variant::Null();
-  Store(Orders, "IsConfirmed", Conf);
-  Store(Orders, "IsTotalConfirmed", Total);
-  Store(Orders, "IsAvoided", Variant(IsAvoided));
+  Store(Orders, BookField::IsConfirmed, Conf);
+  Store(Orders, BookField::IsTotalConfirmed, Total);
+  Store(Orders, BookField::IsAvoided, Variant(IsAvoided));
   Store(Orders, "IsNeedConfirm", Variant(NeedConfirm));
-  Store(Orders, "IsNeedTotalConfirmed", Variant(NeedTotal));
-  Store(Orders, "IsNeedAvoidance", Variant(NeedAvoidance));
+  Store(Orders, BookField::IsNeedTotalConfirmed, Variant(NeedTotal));
+  Store(Orders, BookField::IsNeedAvoidance, Variant(NeedAvoidance));
 }
 
 // ---- transport orders ------------------------------------------------------------------------------------
@@ -296,12 +296,12 @@ void CalcTranspOrderStateFlags(TpulCustomClientDataSet& Orders) {
   if (TField* Avoidance = Orders.FindField(BookField::AvoidanceDateTime)) RaiseOverLeg(Avoidance, "AvoidanceDateTime");
   TvkoOrderFlags F;
   GetTranspOrderFlags(*Clone, F);
-  Store(Orders, "IsConfirmed", F.IsConfirmed);
-  Store(Orders, "IsTotalConfirmed", F.IsTotalConfirmed);
-  Store(Orders, "IsAvoided", F.IsAvoided);
+  Store(Orders, BookField::IsConfirmed, F.IsConfirmed);
+  Store(Orders, BookField::IsTotalConfirmed, F.IsTotalConfirmed);
+  Store(Orders, BookField::IsAvoided, F.IsAvoided);
   Store(Orders, "IsNeedConfirm", Variant(F.IsNeedConfirm));
-  Store(Orders, "IsNeedTotalConfirmed", Variant(F.IsNeedTotalConfirmed));
-  Store(Orders, "IsNeedAvoidance", Variant(F.IsNeedAvoidance));
+  Store(Orders, BookField::IsNeedTotalConfirmed, Variant(F.IsNeedTotalConfirmed));
+  Store(Orders, BookField::IsNeedAvoidance, Variant(F.IsNeedAvoidance));
   if (TField* Reservation = Orders.FindField("ReservationDateTime")) {
     Reservation->SetValue(Orders.FieldByName(BookField::OrderDateTime)->Value());
     RaiseOverLeg(Reservation, "ConfirmationDateTime");
@@ -315,12 +315,12 @@ void CalcTranspOrderStateFlags(TpulCustomClientDataSet& Orders) {
 namespace {
 
 void TouristStates(TDataSet& Order, TpulCustomClientDataSet& Tourists) {
-  Store(Order, "IsConfirmed", GetConfirmedStateEx(Tourists, false));
-  Store(Order, "IsTotalConfirmed", GetTotalConfirmedStateEx(Tourists));
-  Store(Order, "IsAvoided", GetAvoidedStateEx(Tourists));
+  Store(Order, BookField::IsConfirmed, GetConfirmedStateEx(Tourists, false));
+  Store(Order, BookField::IsTotalConfirmed, GetTotalConfirmedStateEx(Tourists));
+  Store(Order, BookField::IsAvoided, GetAvoidedStateEx(Tourists));
   Store(Order, "IsNeedConfirm", Variant(HasConfirmableRow(Tourists)));
-  Store(Order, "IsNeedTotalConfirmed", Variant(HasConfirmationRow(Tourists)));
-  Store(Order, "IsNeedAvoidance", Variant(HasAvoidableRow(Tourists)));
+  Store(Order, BookField::IsNeedTotalConfirmed, Variant(HasConfirmationRow(Tourists)));
+  Store(Order, BookField::IsNeedAvoidance, Variant(HasAvoidableRow(Tourists)));
 }
 
 }  // namespace
@@ -332,10 +332,10 @@ void CalcCustomOrderStates(TDataSet& CustomOrder) {
   const Variant Confirmed = CustomOrder.FieldByName(BookField::IsConfirmed)->Value();
   const Variant Avoided = CustomOrder.FieldByName(BookField::IsAvoided)->Value();
   const bool Decided = !Confirmed.IsNull();
-  Store(CustomOrder, "IsTotalConfirmed", Variant(VarToBoolOrFalse(Confirmed)));
+  Store(CustomOrder, BookField::IsTotalConfirmed, Variant(VarToBoolOrFalse(Confirmed)));
   Store(CustomOrder, "IsNeedConfirm", Variant(Decided));
-  Store(CustomOrder, "IsNeedTotalConfirmed", Variant(Decided));
-  Store(CustomOrder, "IsNeedAvoidance", Variant((!Decided || VarToBoolOrFalse(Confirmed)) && !VarToBoolOrFalse(Avoided)));
+  Store(CustomOrder, BookField::IsNeedTotalConfirmed, Variant(Decided));
+  Store(CustomOrder, BookField::IsNeedAvoidance, Variant((!Decided || VarToBoolOrFalse(Confirmed)) && !VarToBoolOrFalse(Avoided)));
 }
 
 // ---- the book ------------------------------------------------------------------------------------------------

@@ -13,6 +13,9 @@
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcCommonUtils.h"
 #include "tourism/common/vkcTextUtils.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -98,7 +101,7 @@ std::string GetTripNumberText(const Variant& TripId) {
   if (!Trips) return {};
   if (!Trips->Active()) Trips->Open();
   Variant Number;
-  if (!Trips->LookupValues("Id", TripId, "Number", 0, Number)) return {};
+  if (!Trips->LookupValues(BookField::Id, TripId, "Number", 0, Number)) return {};
   return VarToStr(Number);
 }
 
@@ -131,7 +134,7 @@ std::string FormatTripScheduleText(const Variant& TripId, const Variant& Arrival
                                    bool DisplayNames, TpulLanguageId Language) {
   if (VarIsEmptyValue(TripId)) return {};
   Variant Trip;
-  if (!VkcOpenLookup("cdsTripLookup").LookupValues("Id", TripId, "CarrierId;DepartureTownId;ArrivalTownId", 0, Trip))
+  if (!VkcOpenLookup("cdsTripLookup").LookupValues(BookField::Id, TripId, "CarrierId;DepartureTownId;ArrivalTownId", 0, Trip))
     return {};
   std::string Text = ReferenceNameText("cdsPartnerLookup", Trip.GetElement(0), DisplayNames, Language, "Name") + ", " +
                      ReferenceNameText("cdsTownLookup", Trip.GetElement(1), DisplayNames, Language, "Name_MultiLanguage") +

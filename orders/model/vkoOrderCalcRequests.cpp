@@ -20,7 +20,7 @@ TvkoOrderLineRecord NewLine(TContext& C, const std::string& DataSetFieldName) {
   TvkoOrderLineRecord L;
   L.DataSetFieldName = DataSetFieldName;
   L.NumberLine = Variant(C.NumberLine++);
-  L.TourId = F(C.Book, "TourId");
+  L.TourId = F(C.Book, BookField::TourId);
   SetLineFlags(L, C.CustomerFlag, false);
   return L;
 }
@@ -31,29 +31,29 @@ void SetLineFlags(TvkoOrderLineRecord& L, bool CustomerFlag, bool Flag2) {
 }
 
 void CopyCosts(TvkoOrderLineRecord& L, const TDataSet& Row) {
-  L.InitialCost = F(Row, "InitialCost");
-  L.InitialCurrencyId = F(Row, "InitialCurrencyId");
-  L.NominalCost = F(Row, "NominalCost");
-  L.NominalCurrencyId = F(Row, "NominalCurrencyId");
-  L.Cost = F(Row, "Cost");
-  L.CostCurrencyId = F(Row, "CostCurrencyId");
-  L.CommissionSum = F(Row, "CommissionSum");
-  L.CommissionCurrencyId = F(Row, "CommissionCurrencyId");
-  L.CommissionPercent = F(Row, "CommissionPercent");
+  L.InitialCost = F(Row, BookField::InitialCost);
+  L.InitialCurrencyId = F(Row, BookField::InitialCurrencyId);
+  L.NominalCost = F(Row, BookField::NominalCost);
+  L.NominalCurrencyId = F(Row, BookField::NominalCurrencyId);
+  L.Cost = F(Row, BookField::Cost);
+  L.CostCurrencyId = F(Row, BookField::CostCurrencyId);
+  L.CommissionSum = F(Row, BookField::CommissionSum);
+  L.CommissionCurrencyId = F(Row, BookField::CommissionCurrencyId);
+  L.CommissionPercent = F(Row, BookField::CommissionPercent);
 }
 
 void CopyPenalties(TvkoOrderLineRecord& L, const TDataSet& Row) {
-  L.CustomerPenaltySum = F(Row, "CustomerPenaltySum");
-  L.CustomerPenaltyCurrencyId = F(Row, "CustomerPenaltyCurrencyId");
-  L.SupplierPenaltySum = F(Row, "SupplierPenaltySum");
-  L.SupplierPenaltyCurrencyId = F(Row, "SupplierPenaltyCurrencyId");
+  L.CustomerPenaltySum = F(Row, BookField::CustomerPenaltySum);
+  L.CustomerPenaltyCurrencyId = F(Row, BookField::CustomerPenaltyCurrencyId);
+  L.SupplierPenaltySum = F(Row, BookField::SupplierPenaltySum);
+  L.SupplierPenaltyCurrencyId = F(Row, BookField::SupplierPenaltyCurrencyId);
 }
 
 Variant LookupRow(TpulCustomClientDataSet* Lookup, const Variant& Key, const char* Fields) {
   if (!Lookup || Empty(Key)) return Variant::Null();
   if (!Lookup->Active()) Lookup->Open();
   Variant Values;
-  if (!Lookup->LookupValues("Id", Key, Fields, 0, Values)) return Variant::Null();
+  if (!Lookup->LookupValues(BookField::Id, Key, Fields, 0, Values)) return Variant::Null();
   return Values;
 }
 
@@ -90,19 +90,19 @@ struct TLeg {
 
 TLeg LegOf(TContext& C, const TDataSet& Order) {
   TLeg L;
-  L.OrderId = F(Order, "Id");
-  L.DepartureDateTime = F(Order, "DepartureDateTime");
-  L.DepartureDate = F(Order, "DepartureDate");
-  L.CarrierId = F(Order, "CarrierId");
-  L.TripId = F(Order, "TripId");
-  L.DeparturePointId = F(Order, "DeparturePointId");
-  L.ArrivalPointId = F(Order, "ArrivalPointId");
-  L.TransportClassId = F(Order, "TransportClassId");
-  L.TranspQuotaId = F(Order, "TranspQuotaId");
-  L.TripTimetableId = F(Order, "TripTimetableId");
-  L.Timelimit = F(Order, "Timelimit");
-  L.IsConfirmed = F(Order, "IsConfirmed");
-  L.SupplierInvoiceNumber = F(Order, "SupplierInvoiceNumber");
+  L.OrderId = F(Order, BookField::Id);
+  L.DepartureDateTime = F(Order, BookField::DepartureDateTime);
+  L.DepartureDate = F(Order, BookField::DepartureDate);
+  L.CarrierId = F(Order, BookField::CarrierId);
+  L.TripId = F(Order, BookField::TripId);
+  L.DeparturePointId = F(Order, BookField::DeparturePointId);
+  L.ArrivalPointId = F(Order, BookField::ArrivalPointId);
+  L.TransportClassId = F(Order, BookField::TransportClassId);
+  L.TranspQuotaId = F(Order, BookField::TranspQuotaId);
+  L.TripTimetableId = F(Order, BookField::TripTimetableId);
+  L.Timelimit = F(Order, BookField::Timelimit);
+  L.IsConfirmed = F(Order, BookField::IsConfirmed);
+  L.SupplierInvoiceNumber = F(Order, BookField::SupplierInvoiceNumber);
   L.TimeZone = TownTimeZone(C.Lookups, Element(LookupRow(C.Lookups.Trips, L.TripId, "EventSetId;CalendarId;DepartureTownId"), 2));
   return L;
 }
@@ -124,11 +124,11 @@ void PutLeg(TvkoOrderLineRecord& R, const TLeg& L) {
 
 void BuildTranspLines(TContext& C) {
   TpulCustomClientDataSet& O = C.Order;
-  C.Params[cpBeginDate] = F(O, "DepartureDate");
-  const Variant Trip = LookupRow(C.Lookups.Trips, F(O, "TripId"), "EventSetId;CalendarId;DepartureTownId");
+  C.Params[cpBeginDate] = F(O, BookField::DepartureDate);
+  const Variant Trip = LookupRow(C.Lookups.Trips, F(O, BookField::TripId), "EventSetId;CalendarId;DepartureTownId");
   ReferenceSlots(C, Trip);
   const TLeg Out = LegOf(C, O);
-  const Variant BackId = F(O, "BackTranspOrderId");
+  const Variant BackId = F(O, BookField::BackTranspOrderId);
   std::unique_ptr<TvkoClone> Back;
   TLeg Return;
   Variant ReturnTripId = Variant::Null(), ReturnDate = Variant::Null();
@@ -150,7 +150,7 @@ void BuildTranspLines(TContext& C) {
       C.Params[cpEndDate] = C.Params[cpBeginDate];
     }
   }
-  const bool ByDeparturePrice = VarToBoolOrFalse(F(O, "TQCalcRoundTripByDeparturePrice"));
+  const bool ByDeparturePrice = VarToBoolOrFalse(F(O, BookField::TQCalcRoundTripByDeparturePrice));
   TpulCustomClientDataSet* Seats = GetTranspOrderSeatDataSet(O);
   TpulCustomClientDataSet* Services = GetNestedDataSet(*Seats, dfnTranspOrderService);
   TpulCustomClientDataSet* ReturnSeats = Back ? GetTranspOrderSeatDataSet(**Back) : nullptr;
@@ -162,48 +162,48 @@ void BuildTranspLines(TContext& C) {
   auto ServiceLine = [&](TpulCustomClientDataSet& Svc, const TLeg& Leg, const Variant& RoundTrip, TDataSet& Seat) {
     TvkoOrderLineRecord R = NewLine(C, dfnTranspOrderService);
     PutLeg(R, Leg);
-    R.LineId = F(Svc, "Id");
-    R.Amount = F(Svc, "OrderAmount");
-    R.IsConfirmed = F(Svc, "IsConfirmed");
-    R.ServiceId = F(Svc, "ServiceId");
-    R.ServiceTypeId = F(Svc, "ServiceTypeId");
+    R.LineId = F(Svc, BookField::Id);
+    R.Amount = F(Svc, BookField::OrderAmount);
+    R.IsConfirmed = F(Svc, BookField::IsConfirmed);
+    R.ServiceId = F(Svc, BookField::ServiceId);
+    R.ServiceTypeId = F(Svc, BookField::ServiceTypeId);
     CopyCosts(R, Svc);
-    R.IsAvoided = F(Svc, "IsAvoided");
+    R.IsAvoided = F(Svc, BookField::IsAvoided);
     CopyPenalties(R, Svc);
     R.IsRoundTrip = RoundTrip;
-    R.Refundable = F(Seat, "Refundable");
-    R.TouristTypeId = F(Seat, "TouristTypeId");
-    Info(R, F(Seat, "TouristId"), Leg);
+    R.Refundable = F(Seat, BookField::Refundable);
+    R.TouristTypeId = F(Seat, BookField::TouristTypeId);
+    Info(R, F(Seat, BookField::TouristId), Leg);
   };
   ForEachCloneRow(*Seats, [&] {
     TvkoOrderLineRecord Seat = NewLine(C, dfnTranspOrderSeat);
     PutLeg(Seat, Out);
-    Seat.LineId = F(*Seats, "Id");
+    Seat.LineId = F(*Seats, BookField::Id);
     Seat.IsConfirmed = Out.IsConfirmed;
-    Seat.IsRoundTrip = F(*Seats, "IsRoundTripTicket");
-    Seat.Refundable = F(*Seats, "Refundable");
-    Seat.TouristTypeId = F(*Seats, "TouristTypeId");
+    Seat.IsRoundTrip = F(*Seats, BookField::IsRoundTripTicket);
+    Seat.Refundable = F(*Seats, BookField::Refundable);
+    Seat.TouristTypeId = F(*Seats, BookField::TouristTypeId);
     CopyCosts(Seat, *Seats);
-    Seat.IsAvoided = F(*Seats, "IsAvoided");
+    Seat.IsAvoided = F(*Seats, BookField::IsAvoided);
     CopyPenalties(Seat, *Seats);
     const Variant SeatNumber = Seat.NumberLine;
-    Info(Seat, F(*Seats, "TouristId"), Out);
-    const bool HasReturnSeat = ReturnSeats && !Empty(F(*Seats, "TouristId")) &&
-                               ReturnSeats->Locate(BookField::TouristId, F(*Seats, "TouristId"), 0);
+    Info(Seat, F(*Seats, BookField::TouristId), Out);
+    const bool HasReturnSeat = ReturnSeats && !Empty(F(*Seats, BookField::TouristId)) &&
+                               ReturnSeats->Locate(BookField::TouristId, F(*Seats, BookField::TouristId), 0);
     if (HasReturnSeat && !ByDeparturePrice) {
       TvkoOrderLineRecord R = NewLine(C, dfnTranspOrderSeat);
       PutLeg(R, Return);
-      R.LineId = F(*ReturnSeats, "Id");
+      R.LineId = F(*ReturnSeats, BookField::Id);
       R.IsConfirmed = Return.IsConfirmed;
       R.DirectTripLinkId = SeatNumber;
-      R.IsRoundTrip = F(*Seats, "IsRoundTripTicket");
-      R.Refundable = F(*ReturnSeats, "Refundable");
-      R.TouristTypeId = F(*ReturnSeats, "TouristTypeId");
+      R.IsRoundTrip = F(*Seats, BookField::IsRoundTripTicket);
+      R.Refundable = F(*ReturnSeats, BookField::Refundable);
+      R.TouristTypeId = F(*ReturnSeats, BookField::TouristTypeId);
       CopyCosts(R, *ReturnSeats);
-      R.IsAvoided = F(*ReturnSeats, "IsAvoided");
-      Info(R, F(*ReturnSeats, "TouristId"), Return);
+      R.IsAvoided = F(*ReturnSeats, BookField::IsAvoided);
+      Info(R, F(*ReturnSeats, BookField::TouristId), Return);
     }
-    ForEachCloneRow(*Services, [&] { ServiceLine(*Services, Out, F(*Seats, "IsRoundTripTicket"), *Seats); });
+    ForEachCloneRow(*Services, [&] { ServiceLine(*Services, Out, F(*Seats, BookField::IsRoundTripTicket), *Seats); });
     if (HasReturnSeat) ForEachCloneRow(*ReturnServices, [&] { ServiceLine(*ReturnServices, Return, Variant(true), *ReturnSeats); });
   });
 }
@@ -212,31 +212,31 @@ void BuildTranspLines(TContext& C) {
 
 void BuildTransferLines(TContext& C) {
   TpulCustomClientDataSet& O = C.Order;
-  const Variant Departure = F(O, "DepartureDateTime");
+  const Variant Departure = F(O, BookField::DepartureDateTime);
   C.Params[cpBeginDate] = Departure;
   C.Params[cpEndDate] = Departure;
-  const Variant TransferId = F(O, "TransferId"), OnceOnly = F(O, "OnceOnlySupplierId");
+  const Variant TransferId = F(O, BookField::TransferId), OnceOnly = F(O, BookField::OnceOnlySupplierId);
   Variant TimeZone;
   bool Individual = false;
   if (Empty(OnceOnly)) {
     const Variant Row = LookupRow(C.Lookups.Transfers, TransferId, "EventSetId;CalendarId;Individual");
     ReferenceSlots(C, Row);
     Individual = VarToBoolOrFalse(Element(Row, 2));
-    TimeZone = TownTimeZone(C.Lookups, F(O, "DeparturePointId"));
+    TimeZone = TownTimeZone(C.Lookups, F(O, BookField::DeparturePointId));
   } else {
     const Variant Row = LookupRow(C.Lookups.OnceOnlySupplierCards, OnceOnly, "EventSetId;CalendarId;TownId");
     ReferenceSlots(C, Row);
     TimeZone = TownTimeZone(C.Lookups, Element(Row, 2));
     if (!Empty(TransferId)) Individual = VarToBoolOrFalse(Element(LookupRow(C.Lookups.Transfers, TransferId, "Individual;Id"), 0));
   }
-  const bool NamesSupplier = Empty(OnceOnly) ? !Empty(F(O, "SupplierId")) : CardNamesSupplier(C.Lookups, OnceOnly);
+  const bool NamesSupplier = Empty(OnceOnly) ? !Empty(F(O, BookField::SupplierId)) : CardNamesSupplier(C.Lookups, OnceOnly);
   const bool Flag2 = Empty(TransferId) && !NamesSupplier;
   const bool PerTourist = !Empty(TransferId) && !Individual;
   TpulCustomClientDataSet* Tourists = GetTransferOrderTouristDataSet(O);
   bool OrderLineDone = false;
   ForEachCloneRow(*Tourists, [&] {
-    const bool Avoided = VarToBoolOrFalse(F(*Tourists, "IsAvoided"));
-    if (Avoided && F(*Tourists, "CustomerPenaltySum").IsNull()) return;
+    const bool Avoided = VarToBoolOrFalse(F(*Tourists, BookField::IsAvoided));
+    if (Avoided && F(*Tourists, BookField::CustomerPenaltySum).IsNull()) return;
     if (!PerTourist && !Avoided) {
       if (OrderLineDone) return;
       OrderLineDone = true;
@@ -244,31 +244,31 @@ void BuildTransferLines(TContext& C) {
     TvkoOrderLineRecord R = NewLine(C, dfnTransferOrderTourist);
     SetLineFlags(R, C.CustomerFlag, Flag2);
     if (PerTourist) {
-      R.LineId = F(*Tourists, "Id");
-      R.TouristTypeId = F(*Tourists, "TouristTypeId");
+      R.LineId = F(*Tourists, BookField::Id);
+      R.TouristTypeId = F(*Tourists, BookField::TouristTypeId);
     }
     CopyCosts(R, O);
-    R.IsConfirmed = F(*Tourists, "IsConfirmed");
-    R.IsAvoided = F(*Tourists, "IsAvoided");
+    R.IsConfirmed = F(*Tourists, BookField::IsConfirmed);
+    R.IsAvoided = F(*Tourists, BookField::IsAvoided);
     CopyPenalties(R, *Tourists);
-    R.GroupLineId = F(O, "Id");
+    R.GroupLineId = F(O, BookField::Id);
     R.BeginDate = Departure;
     R.EndDate = Departure;
     R.Amount = Variant(1);
     R.TransferId = TransferId;
-    R.DepartureTransferZoneId = F(O, "DepartureTransferZoneId");
-    R.ArrivalTransferZoneId = F(O, "ArrivalTransferZoneId");
-    R.DeparturePointId = F(O, "DeparturePointId");
-    R.ArrivalPointId = F(O, "ArrivalPointId");
+    R.DepartureTransferZoneId = F(O, BookField::DepartureTransferZoneId);
+    R.ArrivalTransferZoneId = F(O, BookField::ArrivalTransferZoneId);
+    R.DeparturePointId = F(O, BookField::DeparturePointId);
+    R.ArrivalPointId = F(O, BookField::ArrivalPointId);
     R.LineCalcFlag = Variant(Empty(TransferId));
     R.TimeZone = TimeZone;
     AddCalcLineInfo(C.LineInfo, R.NumberLine,
-                    {F(O, "Id"), PerTourist ? F(*Tourists, "Id") : Variant::Null(),
-                     PerTourist ? F(*Tourists, "TouristId") : Variant::Null(), F(O, "DeparturePortId"), F(O, "ArrivalPortId"),
-                     F(O, "DepartureHotelId"), F(O, "ArrivalHotelId"), F(O, "DepartHotelNameId"), F(O, "ArrivalHotelNameId"),
+                    {F(O, BookField::Id), PerTourist ? F(*Tourists, BookField::Id) : Variant::Null(),
+                     PerTourist ? F(*Tourists, BookField::TouristId) : Variant::Null(), F(O, BookField::DeparturePortId), F(O, BookField::ArrivalPortId),
+                     F(O, BookField::DepartureHotelId), F(O, BookField::ArrivalHotelId), F(O, "DepartHotelNameId"), F(O, "ArrivalHotelNameId"),
                      GetFieldMLValue(O.FindField(BookField::DepartHotelName_multilanguage), VkcCurrentLanguage()),
                      GetFieldMLValue(O.FindField(BookField::ArrivalHotelName_multilanguage), VkcCurrentLanguage()),
-                     F(O, "SupplierInvoiceNumber")});
+                     F(O, BookField::SupplierInvoiceNumber)});
     AddOrderLine(C.Lines, R);
   });
 }
@@ -282,13 +282,13 @@ void BuildServiceLines(TContext& C) {
   TpulCustomClientDataSet* Voided = GetNestedDataSet(*Tourists, dfnServiceOrderVoidedService);
   TpulCustomClientDataSet* Nonstandard = C.Book.FindField(dfnNonstandardService) ? GetNonstandardServiceDataSet(C.Book) : nullptr;
   const bool NoServices = !Services->Active() || Services->IsEmpty();
-  const Variant Begin = NoServices ? F(C.Book, "BeginDate") : F(O, "BeginDate");
+  const Variant Begin = NoServices ? F(C.Book, BookField::BeginDate) : F(O, BookField::BeginDate);
   C.Params[cpBeginDate] = Begin;
-  C.Params[cpEndDate] = NoServices ? F(C.Book, "EndDate") : F(O, "EndDate");
-  const Variant OnceOnly = F(O, "OnceOnlySupplierId");
+  C.Params[cpEndDate] = NoServices ? F(C.Book, BookField::EndDate) : F(O, BookField::EndDate);
+  const Variant OnceOnly = F(O, BookField::OnceOnlySupplierId);
   Variant TimeZone;
   if (Empty(OnceOnly)) {
-    const Variant Row = LookupRow(C.Lookups.ServiceSets, F(O, "ServiceSetId"), "EventSetId;CalendarId;TimeZone");
+    const Variant Row = LookupRow(C.Lookups.ServiceSets, F(O, BookField::ServiceSetId), "EventSetId;CalendarId;TimeZone");
     ReferenceSlots(C, Row);
     TimeZone = Element(Row, 2);
   } else {
@@ -298,13 +298,13 @@ void BuildServiceLines(TContext& C) {
   }
   const bool HasOnceOnly = !Empty(OnceOnly);
   const bool ServiceFlag2 = HasOnceOnly && !CardNamesSupplier(C.Lookups, OnceOnly);
-  const bool NamesSupplier = HasOnceOnly ? CardNamesSupplier(C.Lookups, OnceOnly) : !Empty(F(O, "SupplierId"));
-  const bool VoidedFlag2 = !Empty(F(O, "GiveByContractId")) && !NamesSupplier;
+  const bool NamesSupplier = HasOnceOnly ? CardNamesSupplier(C.Lookups, OnceOnly) : !Empty(F(O, BookField::SupplierId));
+  const bool VoidedFlag2 = !Empty(F(O, BookField::GiveByContractId)) && !NamesSupplier;
   auto Common = [&](TvkoOrderLineRecord& R, TDataSet& Row) {
-    R.ServiceSetId = F(O, "ServiceSetId");
-    R.ServiceId = F(Row, "ServiceId");
-    R.NonStandardServiceId = F(Row, "NonStandardServiceId");
-    R.ServiceTypeId = F(Row, "ServiceTypeId");
+    R.ServiceSetId = F(O, BookField::ServiceSetId);
+    R.ServiceId = F(Row, BookField::ServiceId);
+    R.NonStandardServiceId = F(Row, BookField::NonStandardServiceId);
+    R.ServiceTypeId = F(Row, BookField::ServiceTypeId);
     R.TimeZone = TimeZone;
     Variant B, E, A;
     ApplyServiceRule(Row, C.Lookups.Services, Nonstandard, B, E, A);
@@ -314,35 +314,35 @@ void BuildServiceLines(TContext& C) {
   };
   ForEachCloneRow(*Services, [&] {
     bool Individual = false;
-    if (!Empty(F(*Services, "ServiceId")))
-      Individual = VarToBoolOrFalse(Element(LookupRow(C.Lookups.Services, F(*Services, "ServiceId"), "IsIndividual;Id"), 0));
+    if (!Empty(F(*Services, BookField::ServiceId)))
+      Individual = VarToBoolOrFalse(Element(LookupRow(C.Lookups.Services, F(*Services, BookField::ServiceId), "IsIndividual;Id"), 0));
     else
-      Individual = VarToBoolOrFalse(Element(LookupRow(Nonstandard, F(*Services, "NonStandardServiceId"), "IsIndividual;Id"), 0));
+      Individual = VarToBoolOrFalse(Element(LookupRow(Nonstandard, F(*Services, BookField::NonStandardServiceId), "IsIndividual;Id"), 0));
     auto Line = [&](bool PerTourist) {
       TvkoOrderLineRecord R = NewLine(C, dfnServiceOrderService);
       SetLineFlags(R, C.CustomerFlag, ServiceFlag2);
       Common(R, *Services);
       R.BeginDateTime = Begin;
-      R.LineSubId = F(*Services, "Id");
+      R.LineSubId = F(*Services, BookField::Id);
       if (PerTourist) {
-        R.LineId = F(*Tourists, "Id");
-        R.GroupLineId = F(*Services, "Id");
-        R.IsConfirmed = F(*Tourists, "IsConfirmed");
-        R.TouristTypeId = F(*Tourists, "TouristTypeId");
+        R.LineId = F(*Tourists, BookField::Id);
+        R.GroupLineId = F(*Services, BookField::Id);
+        R.IsConfirmed = F(*Tourists, BookField::IsConfirmed);
+        R.TouristTypeId = F(*Tourists, BookField::TouristTypeId);
       } else {
-        R.IsConfirmed = F(O, "IsConfirmed");
+        R.IsConfirmed = F(O, BookField::IsConfirmed);
       }
       CopyCosts(R, *Services);
       R.LineCalcFlag = Variant(HasOnceOnly);
       R.IsAvoided = Variant(false);
       AddCalcLineInfo(C.LineInfo, R.NumberLine,
-                      {F(*Services, "Id"), PerTourist ? F(*Tourists, "Id") : Variant::Null(),
-                       PerTourist ? F(*Tourists, "TouristId") : Variant::Null(), F(O, "SupplierInvoiceNumber")});
+                      {F(*Services, BookField::Id), PerTourist ? F(*Tourists, BookField::Id) : Variant::Null(),
+                       PerTourist ? F(*Tourists, BookField::TouristId) : Variant::Null(), F(O, BookField::SupplierInvoiceNumber)});
       AddOrderLine(C.Lines, R);
     };
     if (Individual)
       ForEachCloneRow(*Tourists, [&] {
-        if (!VarToBoolOrFalse(F(*Tourists, "IsAvoided"))) Line(true);
+        if (!VarToBoolOrFalse(F(*Tourists, BookField::IsAvoided))) Line(true);
       });
     else
       Line(false);
@@ -352,12 +352,12 @@ void BuildServiceLines(TContext& C) {
       TvkoOrderLineRecord R = NewLine(C, dfnServiceOrderVoidedService);
       SetLineFlags(R, C.CustomerFlag, VoidedFlag2);
       Common(R, *Voided);
-      R.LineId = F(*Tourists, "Id");
-      R.LineSubId = F(*Voided, "Id");
-      R.TouristTypeId = F(*Tourists, "TouristTypeId");
+      R.LineId = F(*Tourists, BookField::Id);
+      R.LineSubId = F(*Voided, BookField::Id);
+      R.TouristTypeId = F(*Tourists, BookField::TouristTypeId);
       R.IsAvoided = Variant(true);
       CopyPenalties(R, *Voided);
-      AddCalcLineInfo(C.LineInfo, R.NumberLine, {F(*Voided, "Id"), F(*Tourists, "Id"), F(*Tourists, "TouristId"), Variant::Null()});
+      AddCalcLineInfo(C.LineInfo, R.NumberLine, {F(*Voided, BookField::Id), F(*Tourists, BookField::Id), F(*Tourists, BookField::TouristId), Variant::Null()});
       AddOrderLine(C.Lines, R);
     });
   });
@@ -367,54 +367,54 @@ void BuildServiceLines(TContext& C) {
 
 void BuildCustomLines(TContext& C) {
   TpulCustomClientDataSet& O = C.Order;
-  const int32_t First = Days(F(O, "BeginDate"));
+  const int32_t First = Days(F(O, BookField::BeginDate));
   C.Params[cpBeginDate] = Variant(First);
-  C.Params[cpEndDate] = Variant(First + VarToIntOrZero(F(O, "OrderAmount")) - 1);
+  C.Params[cpEndDate] = Variant(First + VarToIntOrZero(F(O, BookField::OrderAmount)) - 1);
   TpulCustomClientDataSet* Tourists = GetCustomOrderTouristDataSet(O);
   TpulCustomClientDataSet* Tariffs = GetCustomOrderTariffDataSet(O);
   const bool HasRef = RowExists(*Tariffs, "OrderTouristRef is not null");
   const bool HasNull = RowExists(*Tariffs, "OrderTouristRef is null");
   auto Line = [&](bool Tourist) {
     TvkoOrderLineRecord R = NewLine(C, Tourist ? dfnCustomOrderTourist : "");
-    R.LineId = Tourist ? F(*Tourists, "Id") : F(O, "Id");
+    R.LineId = Tourist ? F(*Tourists, BookField::Id) : F(O, BookField::Id);
     R.LineSubId = R.LineId;
-    R.KeyText = Tourist ? F(*Tourists, "OrderTouristRef") : Variant();
-    R.GroupLineId = F(O, "Id");
-    R.BeginDate = Variant(Days(F(O, "BeginDate")));
-    R.EndDate = Variant(Days(F(O, "EndDate")));
-    R.Amount = F(O, "OrderAmount");
+    R.KeyText = Tourist ? F(*Tourists, BookField::OrderTouristRef) : Variant();
+    R.GroupLineId = F(O, BookField::Id);
+    R.BeginDate = Variant(Days(F(O, BookField::BeginDate)));
+    R.EndDate = Variant(Days(F(O, BookField::EndDate)));
+    R.Amount = F(O, BookField::OrderAmount);
     R.UnitCount = Variant(1);
-    R.IsConfirmed = F(O, "IsConfirmed");
-    R.IsAvoided = F(O, "IsAvoided");
+    R.IsConfirmed = F(O, BookField::IsConfirmed);
+    R.IsAvoided = F(O, BookField::IsAvoided);
     R.LineCalcFlag = Variant(false);
     CopyCosts(R, O);
     CopyPenalties(R, O);
     if (Tourist)
       AddCalcLineInfo(C.LineInfo, R.NumberLine,
-                      {F(O, "Id"), F(*Tourists, "Id"), F(*Tourists, "TouristId"), F(*Tourists, "OrderTouristRef"),
-                       F(O, "OrderClsid"), F(O, "ServiceTypeId"), F(O, "OrderData"), F(O, "SupplierInvoiceNumber")});
+                      {F(O, BookField::Id), F(*Tourists, BookField::Id), F(*Tourists, BookField::TouristId), F(*Tourists, BookField::OrderTouristRef),
+                       F(O, BookField::OrderClsid), F(O, BookField::ServiceTypeId), F(O, BookField::OrderData), F(O, BookField::SupplierInvoiceNumber)});
     else
       AddCalcLineInfo(C.LineInfo, R.NumberLine,
-                      {F(O, "Id"), F(O, "Id"), Variant::Null(), Variant::Null(), F(O, "OrderClsid"), F(O, "ServiceTypeId"),
-                       F(O, "OrderData"), F(O, "SupplierInvoiceNumber")});
+                      {F(O, BookField::Id), F(O, BookField::Id), Variant::Null(), Variant::Null(), F(O, BookField::OrderClsid), F(O, BookField::ServiceTypeId),
+                       F(O, BookField::OrderData), F(O, BookField::SupplierInvoiceNumber)});
     AddOrderLine(C.Lines, R);
   };
   if (HasRef || !HasNull)
     ForEachCloneRow(*Tourists, [&] {
-      if (RowExists(*Tariffs, "OrderTouristRef = ?", {F(*Tourists, "OrderTouristRef")})) Line(true);
+      if (RowExists(*Tariffs, "OrderTouristRef = ?", {F(*Tourists, BookField::OrderTouristRef)})) Line(true);
     });
   if (!(HasRef && !HasNull)) Line(false);
   // The tariff stream.
   TpulMemoryStream S;
-  const int32_t Currency = VarToIntOrZero(F(O, "SupplierCurrencyId"));
+  const int32_t Currency = VarToIntOrZero(F(O, BookField::SupplierCurrencyId));
   ForEachCloneRow(*Tariffs, [&] {
-    const Variant Initial = F(*Tariffs, "InitialCost"), Nominal = F(*Tariffs, "NominalCost");
-    StreamWriteInteger(S, Days(F(*Tariffs, "Date")));
+    const Variant Initial = F(*Tariffs, BookField::InitialCost), Nominal = F(*Tariffs, BookField::NominalCost);
+    StreamWriteInteger(S, Days(F(*Tariffs, BookField::Date)));
     StreamWriteByte(S, uint8_t((Initial.IsNull() ? 1 : 0) | (Nominal.IsNull() ? 2 : 0)));
     StreamWriteInt64(S, VarToCurrOrZero(Initial).Value);
     StreamWriteInt64(S, VarToCurrOrZero(Nominal).Value);
     StreamWriteInteger(S, Currency);
-    StreamWriteWideString(S, VarToWideStr(F(*Tariffs, "OrderTouristRef")));
+    StreamWriteWideString(S, VarToWideStr(F(*Tariffs, BookField::OrderTouristRef)));
   });
   C.Params[cpCustomTariffData] = StreamToVarByteArray(S, 0);
 }
@@ -429,16 +429,16 @@ void ApplyServiceRule(TDataSet& Row, TpulCustomClientDataSet* Services, TpulCust
   int32_t Method = 0;
   if (TField* Own = Row.FindField(BookField::ServiceMethod); Own && !Own->IsNull()) {
     Method = Own->AsInteger();
-  } else if (!Empty(F(Row, "ServiceId"))) {
-    Method = VarToIntOrZero(Element(LookupRow(Services, F(Row, "ServiceId"), "ServiceMethod;Id"), 0));
+  } else if (!Empty(F(Row, BookField::ServiceId))) {
+    Method = VarToIntOrZero(Element(LookupRow(Services, F(Row, BookField::ServiceId), "ServiceMethod;Id"), 0));
   } else {
     Method = VarToIntOrZero(Element(LookupRow(NonstandardServices, F(Row, "NonstandardServiceId"), "ServiceMethod;Id"), 0));
   }
-  const Variant Begin = F(Row, "BeginDate");
+  const Variant Begin = F(Row, BookField::BeginDate);
   BeginDate = Empty(Begin) ? Variant::Null() : Variant(TDateTime(std::trunc(Begin.AsDateTime().Value)));
-  const Variant Quantity = F(Row, "OrderAmount");
+  const Variant Quantity = F(Row, BookField::OrderAmount);
   int32_t Count = Empty(Quantity) ? 1 : Quantity.AsInteger();
-  const Variant End = F(Row, "EndDate");
+  const Variant End = F(Row, BookField::EndDate);
   if (Method == 2 || Method == 3) {
     EndDate = Empty(BeginDate) ? Variant::Null() : Variant(TDateTime(BeginDate.AsDateTime() + Count - 1));
     Count = 1;

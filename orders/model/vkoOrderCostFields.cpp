@@ -144,16 +144,16 @@ void GetQuotaRemotingChanges(TDataSet& Contract, TpulCustomClientDataSet& Quotas
   }
   std::vector<std::string> Start, Stop;
   auto Entry = [&] {
-    return VarToStr(Quotas.FieldByName("RemotingInteractID")->Value()) + "," + VarToStr(Quotas.FieldByName("RemotingGuid")->Value());
+    return VarToStr(Quotas.FieldByName("RemotingInteractID")->Value()) + "," + VarToStr(Quotas.FieldByName(BookField::RemotingGuid)->Value());
   };
   ForEachRow(Quotas, [&] {
     if (!Quotas.FieldByName("SalesChannelQuotaId")->IsNull()) return;
     if (Deleting) {
-      if (VarToBoolOrFalse(Quotas.FieldByName("ActiveRemoting")->Value())) Stop.push_back(Entry());
+      if (VarToBoolOrFalse(Quotas.FieldByName(BookField::ActiveRemoting)->Value())) Stop.push_back(Entry());
       return;
     }
     const int32_t D = GetFieldValueChange(Quotas.FieldByName("IsDraft"), Variant(false));
-    const int32_t A = GetFieldValueChange(Quotas.FieldByName("ActiveRemoting"), Variant(true));
+    const int32_t A = GetFieldValueChange(Quotas.FieldByName(BookField::ActiveRemoting), Variant(true));
     if (D == 0 || A == 0 || (ContractState == 2 && D == 2 && A == 2)) return;
     const bool Removed = ContractState == 1 || D == 1 || A == 1;
     const bool Added = ContractState == 3 || D == 3 || A == 3;

@@ -8,6 +8,9 @@
 #include "orders/model/vkoOrderDetailTexts.h"
 #include "orders/model/vkoOrderDetailTexts_p.h"
 #include "orders/model/vkoOrderKinds.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 using namespace vko_detail_texts;
 
@@ -22,8 +25,8 @@ public:
   std::string Build() {
     Tourist = TouristText();
     Service = ServiceText();
-    PeriodText = Method ? PeriodByMethod(*Method, F(R, "BeginDate"), F(R, "EndDate"), F(R, "OrderAmount")) : std::string();
-    switch (VarToIntOrZero(F(R, "OrderType"))) {
+    PeriodText = Method ? PeriodByMethod(*Method, F(R, BookField::BeginDate), F(R, BookField::EndDate), F(R, BookField::OrderAmount)) : std::string();
+    switch (VarToIntOrZero(F(R, BookField::OrderType))) {
     case otAbode: return Abode();
     case otTransp: return Transp();
     case otTransfer: return Transfer();
@@ -43,7 +46,7 @@ private:
   std::string ML(const Variant& V) const { return VarToStr(Variant(GetMLText(V, P.Language))); }
 
   std::string TouristText() {
-    std::string Text = Named("cdsTouristTypeLookup", F(R, "TouristTypeId"));
+    std::string Text = Named("cdsTouristTypeLookup", F(R, BookField::TouristTypeId));
     if (!P.NoTruncation && !Empty(P.TouristName)) Text = JoinNonEmpty(Text, ML(P.TouristName), ", ");
     return Text;
   }
@@ -56,13 +59,13 @@ private:
   }
 
   std::string ServiceText() {
-    const Variant NonStandard = F(R, "NonstandardServiceId"), ServiceId = F(R, "ServiceId");
+    const Variant NonStandard = F(R, "NonstandardServiceId"), ServiceId = F(R, BookField::ServiceId);
     Variant Type, MethodValue, Individual;
     std::string ServiceName;
     if (!Empty(NonStandard)) {
       if (!P.NonstandardServices) return {};
       Variant Values;
-      if (!P.NonstandardServices->LookupValues("Id", NonStandard, "ServiceTypeId;ServiceMethod;IsIndividual;Name_multilanguage", 0, Values))
+      if (!P.NonstandardServices->LookupValues(BookField::Id, NonStandard, "ServiceTypeId;ServiceMethod;IsIndividual;Name_multilanguage", 0, Values))
         return {};
       Type = Values.GetElement(0);
       MethodValue = Values.GetElement(1);
@@ -98,22 +101,22 @@ private:
   }
 
   std::string Abode() {
-    const Variant Hotel = F(R, "HotelId"), Category = F(R, "RoomCategoryId");
+    const Variant Hotel = F(R, BookField::HotelId), Category = F(R, BookField::RoomCategoryId);
     const std::string HotelText =
         JoinNonEmpty(Named("cdsHotelLookup", Hotel), Named("cdsTownLookup", LookupValue("cdsHotelLookup", Hotel, "TownId")), ", ");
     const std::string Room =
         JoinNonEmpty(Named("cdsRoomTypeLookup", LookupValue("cdsHotelRoomCategoryLookup", Category, "RoomTypeId"), false, "Name"),
                      Named("cdsHotelRoomCategoryLookup", Category, false, "Name"), " ");
-    std::string Placing = Named("cdsRoomPlacingLookup", F(R, "RoomPlacingId"));
-    if (Empty(F(R, "RoomPlacingId"))) Placing = Empty(P.RoomPlacingName) ? "Нестандартный вариант размещения" : ML(P.RoomPlacingName);
-    const std::string Packet = Named("cdsAbodePacketLookup", F(R, "AbodePacketId"));
-    const bool HasTouristType = !Empty(F(R, "TouristTypeId"));
+    std::string Placing = Named("cdsRoomPlacingLookup", F(R, BookField::RoomPlacingId));
+    if (Empty(F(R, BookField::RoomPlacingId))) Placing = Empty(P.RoomPlacingName) ? "Нестандартный вариант размещения" : ML(P.RoomPlacingName);
+    const std::string Packet = Named("cdsAbodePacketLookup", F(R, BookField::AbodePacketId));
+    const bool HasTouristType = !Empty(F(R, BookField::TouristTypeId));
     const std::string RoomName = Empty(P.RoomName) ? std::string() : VarToStr(P.RoomName);
-    if (IsTrue(F(R, "IsAvoidPacket"))) {
+    if (IsTrue(F(R, BookField::IsAvoidPacket))) {
       std::string Text = JoinNonEmpty("Пакет", Packet, Sep);
       return HasTouristType ? JoinNonEmpty(Text, Tourist, Sep) : Text;
     }
-    const bool ServiceRow = !Empty(F(R, "ServiceId")) || !Empty(F(R, "NonstandardServiceId"));
+    const bool ServiceRow = !Empty(F(R, BookField::ServiceId)) || !Empty(F(R, "NonstandardServiceId"));
     if (ServiceRow && !HasTouristType) {
       std::string Text = "Услуга на номер: " + HotelText;
       Text = JoinNonEmpty(Text, PeriodText, ", ");
@@ -128,12 +131,12 @@ private:
       return Text;
     }
     std::string Text = GetServiceTypeName(stAbode) + ": " + HotelText;
-    Text = JoinNonEmpty(Text, Nights(F(R, "BeginDate"), F(R, "EndDate")), ", ");
+    Text = JoinNonEmpty(Text, Nights(F(R, BookField::BeginDate), F(R, BookField::EndDate)), ", ");
     Text = JoinNonEmpty(Text, Room, Sep);
     Text = JoinNonEmpty(Text, Placing, ", ");
     Text = JoinNonEmpty(Text, RoomName, ", ");
-    const Variant Additional = F(R, "IsAdditional");
-    const std::string Kind = VarToIntOrZero(F(R, "TouristTypeId")) == 2 ? "Без места"
+    const Variant Additional = F(R, BookField::IsAdditional);
+    const std::string Kind = VarToIntOrZero(F(R, BookField::TouristTypeId)) == 2 ? "Без места"
                              : (P.WholeRoom || Empty(Additional)) ? "Весь номер"
                              : IsTrue(Additional)                 ? "Дополнительное место"
                                                                   : "Основное место";
@@ -143,25 +146,25 @@ private:
   }
 
   std::string Transp() {
-    const bool ServiceRow = !Empty(F(R, "ServiceId")) || !Empty(F(R, "NonstandardServiceId"));
+    const bool ServiceRow = !Empty(F(R, BookField::ServiceId)) || !Empty(F(R, "NonstandardServiceId"));
     const bool Return = !ServiceRow && !Empty(P.ReturnTripId);
     std::string Text = ServiceRow ? "Услуга перевозки" : GetServiceTypeName(stTransp);
-    std::string Trip = MayCut(GetTripNumberText(F(R, "TripId")));
+    std::string Trip = MayCut(GetTripNumberText(F(R, BookField::TripId)));
     if (Return) Trip += "/" + MayCut(GetTripNumberText(P.ReturnTripId));
     Text += ": " + Trip;
-    if (!ServiceRow) Text = JoinNonEmpty(Text, Named("cdsPartnerLookup", F(R, "CarrierId"), false, "Name"), ", ");
-    const std::string Departure = Named("cdsTownLookup", F(R, "DeparturePointId"));
+    if (!ServiceRow) Text = JoinNonEmpty(Text, Named("cdsPartnerLookup", F(R, BookField::CarrierId), false, "Name"), ", ");
+    const std::string Departure = Named("cdsTownLookup", F(R, BookField::DeparturePointId));
     Text = JoinNonEmpty(Text, Departure, ", ");
-    Text = JoinNonEmpty(Text, Named("cdsTownLookup", F(R, "ArrivalPointId")), ", ");
+    Text = JoinNonEmpty(Text, Named("cdsTownLookup", F(R, BookField::ArrivalPointId)), ", ");
     if (Return) Text = JoinNonEmpty(Text, Departure, " - ");
-    std::string Dates = FormatDateText(F(R, "BeginDate"));
+    std::string Dates = FormatDateText(F(R, BookField::BeginDate));
     if (Return) Dates += "/" + FormatDateText(P.OrderEndDate);
     Text = JoinNonEmpty(Text, Dates, ", ");
     if (ServiceRow) {
       Text = JoinNonEmpty(Text, Service, Sep);
     } else {
-      Text = JoinNonEmpty(Text, Named("cdsTransportClassLookup", F(R, "TransportClassId")), Sep);
-      const Variant RoundTrip = F(R, "IsRoundTrip");
+      Text = JoinNonEmpty(Text, Named("cdsTransportClassLookup", F(R, BookField::TransportClassId)), Sep);
+      const Variant RoundTrip = F(R, BookField::IsRoundTrip);
       if (!Empty(RoundTrip)) Text += std::string(", ") + (IsTrue(RoundTrip) ? "Туда и обратно" : "Туда");
     }
     return JoinNonEmpty(Text, Tourist, ", ");
@@ -175,14 +178,14 @@ private:
   }
 
   std::string Transfer() {
-    const Variant TransferId = F(R, "TransferId");
+    const Variant TransferId = F(R, BookField::TransferId);
     std::string Text = GetServiceTypeName(stTransfer) + ": " + Named("cdsTransferLookup", TransferId);
-    Text += ", " + Side(F(R, "DeparturePointId"), P.DeparturePortId, P.DepartureHotelName, P.DepartureHotelId);
-    Text += ") -> " + Side(F(R, "ArrivalPointId"), P.ArrivalPortId, P.ArrivalHotelName, P.ArrivalHotelId);
-    Text += "), " + FormatDateText(F(R, "BeginDate"));
+    Text += ", " + Side(F(R, BookField::DeparturePointId), P.DeparturePortId, P.DepartureHotelName, P.DepartureHotelId);
+    Text += ") -> " + Side(F(R, BookField::ArrivalPointId), P.ArrivalPortId, P.ArrivalHotelName, P.ArrivalHotelId);
+    Text += "), " + FormatDateText(F(R, BookField::BeginDate));
     if (!Empty(TransferId)) {
-      const std::string Zones = Named("cdsTransferZoneLookup", F(R, "DepartureTransferZoneId")) + "->" +
-                                Named("cdsTransferZoneLookup", F(R, "ArrivalTransferZoneId"));
+      const std::string Zones = Named("cdsTransferZoneLookup", F(R, BookField::DepartureTransferZoneId)) + "->" +
+                                Named("cdsTransferZoneLookup", F(R, BookField::ArrivalTransferZoneId));
       Text += Sep + Zones;
     }
     const bool PerTourist = !Empty(TransferId) && !IsTrue(LookupValue("cdsTransferLookup", TransferId, "Individual"));
@@ -192,13 +195,13 @@ private:
   std::string ServiceOrder() {
     std::string Text = GetServiceTypeName(stService) + ": " + Service;
     Text = JoinNonEmpty(Text, PeriodText, ", ");
-    Text = JoinNonEmpty(Text, Named("cdsServiceSetLookup", F(R, "ServiceSetId")), Sep);
+    Text = JoinNonEmpty(Text, Named("cdsServiceSetLookup", F(R, BookField::ServiceSetId)), Sep);
     return JoinNonEmpty(Text, Tourist, ", ");
   }
 
   std::string Custom() {
     std::string Text;
-    if (!Empty(F(R, "OrderTouristRef"))) {
+    if (!Empty(F(R, BookField::OrderTouristRef))) {
       Text = "Услуга на туриста: " + VarToStr(P.CustomTouristText);
     } else {
       Text = "Произвольный: " + ServiceTypeName(P.CustomServiceTypeId, P.Language);
@@ -206,7 +209,7 @@ private:
     }
     // The custom service's kind stands for the service method of the period.
     const int32_t Kind = VarToIntOrZero(P.CustomServiceKind);
-    if (Kind >= 1 && Kind <= 8) Text = JoinNonEmpty(Text, PeriodByMethod(Kind, F(R, "BeginDate"), F(R, "EndDate"), F(R, "OrderAmount")), ", ");
+    if (Kind >= 1 && Kind <= 8) Text = JoinNonEmpty(Text, PeriodByMethod(Kind, F(R, BookField::BeginDate), F(R, BookField::EndDate), F(R, BookField::OrderAmount)), ", ");
     return Text;
   }
 
@@ -231,7 +234,7 @@ std::string BuildCalcLineDescription(TDataSet& Row, const Variant& LineInfo, Tpu
                                      const TvkoOrderDetailDescriptionParams& Given) {
   TvkoOrderDetailDescriptionParams P = Given;
   const Variant NumberLine = F(Row, "NumberLine");
-  switch (VarToIntOrZero(F(Row, "OrderType"))) {
+  switch (VarToIntOrZero(F(Row, BookField::OrderType))) {
   case otAbode: {
     const std::vector<Variant> V = GetAbodeCalcLineInfo(LineInfo, NumberLine);
     if (V.size() > 8) {
@@ -260,18 +263,18 @@ std::string BuildCalcLineDescription(TDataSet& Row, const Variant& LineInfo, Tpu
       P.DepartureHotelName = V[9];
       P.ArrivalHotelName = V[10];
     } else {
-      P.DeparturePortId = F(Row, "DeparturePortId");
-      P.ArrivalPortId = F(Row, "ArrivalPortId");
-      P.DepartureHotelId = F(Row, "DepartureHotelId");
-      P.ArrivalHotelId = F(Row, "ArrivalHotelId");
+      P.DeparturePortId = F(Row, BookField::DeparturePortId);
+      P.ArrivalPortId = F(Row, BookField::ArrivalPortId);
+      P.DepartureHotelId = F(Row, BookField::DepartureHotelId);
+      P.ArrivalHotelId = F(Row, BookField::ArrivalHotelId);
     }
     break;
   }
   default: break;
   }
-  if (Persons && !Empty(F(Row, "TouristId"))) {
+  if (Persons && !Empty(F(Row, BookField::TouristId))) {
     Variant Name;
-    if (Persons->LookupValues("Id", F(Row, "TouristId"), "FullName_multilanguage", 0, Name)) P.TouristName = Name;
+    if (Persons->LookupValues(BookField::Id, F(Row, BookField::TouristId), "FullName_multilanguage", 0, Name)) P.TouristName = Name;
   }
   std::string Text = BuildOrderDetailDescription(Row, P);
   if (Failed) Text += " (Ошибка расчета!)";

@@ -46,7 +46,7 @@ std::string GetServiceListText(bool FullNames, TDataSet& Row, TpulLanguageId Lan
     }
     Text = JoinNonEmpty(Text,
                         ServiceLineText(TypeName, ServiceName, Variant(R.BeginDate), Variant(R.EndDate), R.Quantity, Method,
-                                        F(Row, "TouristQuantity")),
+                                        F(Row, BookField::TouristQuantity)),
                         ", ");
   }
   if (More) Text = JoinNonEmpty(Text, "…", ", ");
@@ -56,17 +56,17 @@ std::string GetServiceListText(bool FullNames, TDataSet& Row, TpulLanguageId Lan
 // ---- summary texts ------------------------------------------------------------------------------------------
 
 std::string GetAbodeOrderDetailText(bool FullNames, TDataSet& Orders, TpulLanguageId Language) {
-  const Variant Hotel = F(Orders, "HotelId");
+  const Variant Hotel = F(Orders, BookField::HotelId);
   std::string Text = Name("cdsHotelLookup", Hotel, FullNames, Language);
   Text = JoinNonEmpty(Text, Name("cdsTownLookup", LookupValue("cdsHotelLookup", Hotel, "TownId"), FullNames, Language), ", ");
-  Text = JoinNonEmpty(Text, FormatDateText(F(Orders, "BeginDate")), ", ");
-  Text = JoinNonEmpty(Text, FormatDateText(F(Orders, "EndDate")), " - ");
-  const Variant Category = F(Orders, "RoomCategoryId");
+  Text = JoinNonEmpty(Text, FormatDateText(F(Orders, BookField::BeginDate)), ", ");
+  Text = JoinNonEmpty(Text, FormatDateText(F(Orders, BookField::EndDate)), " - ");
+  const Variant Category = F(Orders, BookField::RoomCategoryId);
   const std::string Room = JoinNonEmpty(
       Name("cdsRoomTypeLookup", LookupValue("cdsHotelRoomCategoryLookup", Category, "RoomTypeId"), FullNames, Language, "Name"),
       Name("cdsHotelRoomCategoryLookup", Category, FullNames, Language, "Name"), " ");
   Text = JoinNonEmpty(Text, Room, ", ");
-  if (!IsTrue(F(Orders, "IsAvoided")))
+  if (!IsTrue(F(Orders, BookField::IsAvoided)))
     // A row without its rooms (the order book list's) names no room count.
     if (auto* Ds = dynamic_cast<TpulCustomClientDataSet*>(&Orders); Ds && Ds->FindField(dfnAbodeOrderRoom))
       Text = JoinNonEmpty(Text, SelectPluralForm(CountRows(*GetAbodeOrderRoomDataSet(*Ds), true), "номер|номера|номеров", true),
@@ -77,14 +77,14 @@ std::string GetAbodeOrderDetailText(bool FullNames, TDataSet& Orders, TpulLangua
 namespace {
 
 std::string TranspLegText(bool FullNames, TDataSet& Order, TpulLanguageId Language, int32_t Seats) {
-  std::string Text = "Рейс " + GetTripNumberText(F(Order, "TripId"));
-  Text = JoinNonEmpty(Text, Name("cdsPartnerLookup", F(Order, "CarrierId"), FullNames, Language, "Name"), ", ");
-  Text += ", " + Name("cdsTownLookup", F(Order, "DeparturePointId"), FullNames, Language);
-  Text += " (" + Name("cdsPortLookup", F(Order, "DeparturePortId"), FullNames, Language) + ")";
-  Text += " -> " + Name("cdsTownLookup", F(Order, "ArrivalPointId"), FullNames, Language);
-  Text += " (" + Name("cdsPortLookup", F(Order, "ArrivalPortId"), FullNames, Language) + ")";
-  Text = JoinNonEmpty(Text, FormatDateText(F(Order, "DepartureDateTime")), ", ");
-  Text = JoinNonEmpty(Text, Name("cdsTransportClassLookup", F(Order, "TransportClassId"), FullNames, Language), ", ");
+  std::string Text = "Рейс " + GetTripNumberText(F(Order, BookField::TripId));
+  Text = JoinNonEmpty(Text, Name("cdsPartnerLookup", F(Order, BookField::CarrierId), FullNames, Language, "Name"), ", ");
+  Text += ", " + Name("cdsTownLookup", F(Order, BookField::DeparturePointId), FullNames, Language);
+  Text += " (" + Name("cdsPortLookup", F(Order, BookField::DeparturePortId), FullNames, Language) + ")";
+  Text += " -> " + Name("cdsTownLookup", F(Order, BookField::ArrivalPointId), FullNames, Language);
+  Text += " (" + Name("cdsPortLookup", F(Order, BookField::ArrivalPortId), FullNames, Language) + ")";
+  Text = JoinNonEmpty(Text, FormatDateText(F(Order, BookField::DepartureDateTime)), ", ");
+  Text = JoinNonEmpty(Text, Name("cdsTransportClassLookup", F(Order, BookField::TransportClassId), FullNames, Language), ", ");
   return Text + ", " + SelectPluralForm(Seats, "место|места|мест", true);
 }
 
@@ -95,9 +95,9 @@ std::string GetTranspOrderDetailText(bool FullNames, TDataSet& Orders, TpulLangu
   if (!Ds) return {};
   // A row without its seats (the order book list's) carries their count.
   const int32_t Seats = Ds->FindField(dfnTranspOrderSeat) ? CountRows(*GetTranspOrderSeatDataSet(*Ds), true)
-                                                          : VarToIntOrZero(F(Orders, "SeatQuantity"));
+                                                          : VarToIntOrZero(F(Orders, BookField::SeatQuantity));
   const std::string Out = TranspLegText(FullNames, Orders, Language, Seats);
-  const Variant BackId = F(Orders, "BackTranspOrderId");
+  const Variant BackId = F(Orders, BookField::BackTranspOrderId);
   if (Empty(BackId)) return Out;
   TvkoClone Clone(*Ds);
   if (!Clone->Locate(BookField::Id, BackId, 0)) return Out;
@@ -106,7 +106,7 @@ std::string GetTranspOrderDetailText(bool FullNames, TDataSet& Orders, TpulLangu
 }
 
 std::string GetTransferOrderDetailText(bool FullNames, TDataSet& Orders, TpulLanguageId Language) {
-  const Variant Transfer = F(Orders, "TransferId");
+  const Variant Transfer = F(Orders, BookField::TransferId);
   std::string Text = Name("cdsTransferLookup", Transfer, FullNames, Language);
   if (IsTrue(LookupValue("cdsTransferLookup", Transfer, "Individual")))
     Text += " (" + Name("cdsTransferClassLookup", LookupValue("cdsTransferLookup", Transfer, "TransferClassId"), FullNames, Language) + ")";
@@ -126,9 +126,9 @@ std::string GetTransferOrderDetailText(bool FullNames, TDataSet& Orders, TpulLan
                                  "DepartureTripId"),
                       ", ");
   Text += ") -> " + Side("ArrivalPointId", "ArrivalPortId", "ArrivalHotelId", "ArrivalHotelName_multilanguage", "ArrivalTripId");
-  const Variant Date = Orders.FindField(BookField::DepartureDateTime) ? F(Orders, "DepartureDateTime") : F(Orders, "DepartureDate");
+  const Variant Date = Orders.FindField(BookField::DepartureDateTime) ? F(Orders, BookField::DepartureDateTime) : F(Orders, BookField::DepartureDate);
   Text += "), " + FormatDateText(Date);
-  if (!Text.empty()) Text += ", " + SelectPluralForm(VarToIntOrZero(F(Orders, "SeatQuantity")), "место|места|мест", true);
+  if (!Text.empty()) Text += ", " + SelectPluralForm(VarToIntOrZero(F(Orders, BookField::SeatQuantity)), "место|места|мест", true);
   return Text;
 }
 
@@ -141,14 +141,14 @@ std::string GetServiceOrderDetailText(bool FullNames, TDataSet& Orders, TpulLang
   std::vector<std::string> Lines;
   const Variant TouristCount = Variant(CountRows(*Tourists, true));
   auto Line = [&](TDataSet& Row) {
-    const Variant ServiceId = F(Row, "ServiceId");
+    const Variant ServiceId = F(Row, BookField::ServiceId);
     const int32_t Method = VarToIntOrZero(LookupValue("cdsServiceLookup", ServiceId, "ServiceMethod"));
     return ServiceLineText(ServiceTypeName(LookupValue("cdsServiceLookup", ServiceId, "ServiceTypeId"), Language),
-                           Name("cdsServiceLookup", ServiceId, FullNames, Language), F(Row, "BeginDate"), F(Row, "EndDate"),
-                           VarToIntDef(F(Row, "OrderAmount"), 1), Method, TouristCount);
+                           Name("cdsServiceLookup", ServiceId, FullNames, Language), F(Row, BookField::BeginDate), F(Row, BookField::EndDate),
+                           VarToIntDef(F(Row, BookField::OrderAmount), 1), Method, TouristCount);
   };
   ForEachCloneRow(*Rows, [&] {
-    if (!IsTrue(F(*Rows, "IsAvoided"))) Lines.push_back(Line(*Rows));
+    if (!IsTrue(F(*Rows, BookField::IsAvoided))) Lines.push_back(Line(*Rows));
   });
   if (Lines.empty()) {
     // Only cancelled services: those of the tourists, one per service and period.
@@ -157,9 +157,9 @@ std::string GetServiceOrderDetailText(bool FullNames, TDataSet& Orders, TpulLang
     ForEachCloneRow(*TouristRows, [&] {
       TpulCustomClientDataSet* V = GetNestedDataSet(*TouristRows, dfnServiceOrderVoidedService);
       ForEachCloneRow(*V, [&] {
-        List.Add({F(*V, "ServiceId"), F(*V, "NonstandardServiceId"), VarToDateOrNoDate(F(*V, "BeginDate")),
-                  VarToDateOrNoDate(F(*V, "EndDate")), VarToIntDef(F(*V, "OrderAmount"), 1),
-                  VarToDateOrNoDate(F(*V, "AvoidanceDateTime"))});
+        List.Add({F(*V, BookField::ServiceId), F(*V, "NonstandardServiceId"), VarToDateOrNoDate(F(*V, BookField::BeginDate)),
+                  VarToDateOrNoDate(F(*V, BookField::EndDate)), VarToIntDef(F(*V, BookField::OrderAmount), 1),
+                  VarToDateOrNoDate(F(*V, BookField::AvoidanceDateTime))});
       });
     });
     for (const auto& S : List.Items()) {
@@ -178,12 +178,12 @@ std::string GetServiceOrderDetailText(bool FullNames, TDataSet& Orders, TpulLang
 
 std::string GetCustomOrderDetailText(bool, TDataSet& Orders, TpulLanguageId Language) {
   const std::string Text =
-      ServiceTypeName(F(Orders, "ServiceTypeId"), Language) + " (" + Period(F(Orders, "BeginDate"), F(Orders, "EndDate")) + ")";
+      ServiceTypeName(F(Orders, BookField::ServiceTypeId), Language) + " (" + Period(F(Orders, BookField::BeginDate), F(Orders, BookField::EndDate)) + ")";
   auto* Ds = dynamic_cast<TpulCustomClientDataSet*>(&Orders);
   // A row without its tourists (the order book list's) names no tourist count.
   if (Ds && !Ds->FindField(dfnCustomOrderTourist)) return Text;
   int32_t Tourists = 0;
-  if (Ds && !IsTrue(F(Orders, "IsAvoided"))) Tourists = CountRows(*GetCustomOrderTouristDataSet(*Ds), false);
+  if (Ds && !IsTrue(F(Orders, BookField::IsAvoided))) Tourists = CountRows(*GetCustomOrderTouristDataSet(*Ds), false);
   return Text + ", " + SelectPluralForm(Tourists, "турист|туриста|туристов", true);
 }
 
@@ -210,7 +210,7 @@ void FillAbodeOrderSummary(TDataSet& Summary, TpulCustomDataFrame* BookFrame, Tp
 void FillTranspOrderSummary(TDataSet& Summary, TpulCustomDataFrame* BookFrame, TpulCustomClientDataSet& Orders,
                             TpulCustomClientDataSet* OnceOnly, bool CheckPrepay) {
   const TpulLanguageId L = VkcCurrentLanguage();
-  const bool Return = IsTrue(F(Orders, "IsBackTranspOrder"));
+  const bool Return = IsTrue(F(Orders, BookField::IsBackTranspOrder));
   FillTranspOrderAllOrderRow(Summary, BookFrame, Orders, OnceOnly, CheckPrepay,
                              Return ? std::string() : GetTranspOrderDetailText(true, Orders, L),
                              Return ? std::string() : GetTranspOrderDetailText(false, Orders, L));
@@ -360,8 +360,8 @@ void UpdateOrderConfirmationFromLines(TDataSet& Place, TpulCustomClientDataSet& 
       Confirmed = Row.GetElement(1);
       When = Row.GetElement(2);
     }
-  SetFieldIfExists(Place, "IsConfirmed", Confirmed);
-  SetFieldIfExists(Place, "ConfirmationDateTime", When);
+  SetFieldIfExists(Place, BookField::IsConfirmed, Confirmed);
+  SetFieldIfExists(Place, BookField::ConfirmationDateTime, When);
   // The place's packet clusters as the hotel boards read them.
   SetFieldIfExists(Place, "AbodePacketsValue", BuildAbodePacketClusters(Packets));
 }

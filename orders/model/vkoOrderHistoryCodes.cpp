@@ -179,7 +179,7 @@ int32_t GetOrderHistoryEventCodeByName(const std::string& Doc, TpulCustomClientD
   TField* Field = nullptr;
   for (const auto& F : DataSet.Fields())
     if (F->FieldName() == FieldName) Field = F.get();  // names compare exactly, case included
-  if (FieldName == "OverrideAvoidDate") return Field ? AvoidDateCode(DataSet, Doc) : -1;
+  if (FieldName == BookField::OverrideAvoidDate) return Field ? AvoidDateCode(DataSet, Doc) : -1;
   if (!Field) return -1;
   const bool Changed = IsChanged(DataSet, Field);
   for (const auto& F : FieldCodes())
@@ -188,11 +188,11 @@ int32_t GetOrderHistoryEventCodeByName(const std::string& Doc, TpulCustomClientD
       return Holds ? CodeOf(F.Codes, Doc) : -1;
     }
   if (!Changed) return -1;
-  if (FieldName == "CancelAvoid") return AvoidDateCode(DataSet, Doc);
-  if (FieldName == "RoomPlacingId" || FieldName == "RoomPlacingName_multilanguage") {
+  if (FieldName == BookField::CancelAvoid) return AvoidDateCode(DataSet, Doc);
+  if (FieldName == BookField::RoomPlacingId || FieldName == BookField::RoomPlacingName_multilanguage) {
     if (!AnsiSameText(Doc, "asdAbodeOrderRoom")) return -1;
     const bool AnyEmpty = VarIsEmptyValue(Field->Value()) || VarIsEmptyValue(FieldOldValue(DataSet, FieldName));
-    if (FieldName == "RoomPlacingId") return AnyEmpty ? 319 : 320;
+    if (FieldName == BookField::RoomPlacingId) return AnyEmpty ? 319 : 320;
     return AnyEmpty ? 321 : 322;
   }
   for (const auto& C : InvoiceCodes)

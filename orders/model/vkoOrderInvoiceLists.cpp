@@ -47,21 +47,21 @@ void TvkoOrderSupplierInvoiceList::Fill(TpulCustomDataFrame* BookFrame) {
   if (!Invoices->Active()) return;
   TvkoClone Clone(*Invoices);
   ForEachCloneRow(*Clone, [&] {
-    if (VarToIntDef(F(*Clone, "DocumentStatus"), 0) != 6) FNumbers.push_back(VarToIntOrZero(F(*Clone, "OrderNumber")));
+    if (VarToIntDef(F(*Clone, BookField::DocumentStatus), 0) != 6) FNumbers.push_back(VarToIntOrZero(F(*Clone, BookField::OrderNumber)));
   });
 }
 
 bool IsNowSentToSupplier(const TDataSet& DataSet) {
-  const Variant Sent = F(DataSet, "SentToSupplier");
+  const Variant Sent = F(DataSet, BookField::SentToSupplier);
   if (!IsTrue(Sent)) return false;
-  const bool NeedConfirm = IsTrue(F(DataSet, "IsNeedConfirm")), Confirmed = IsTrue(F(DataSet, "IsConfirmed"));
+  const bool NeedConfirm = IsTrue(F(DataSet, "IsNeedConfirm")), Confirmed = IsTrue(F(DataSet, BookField::IsConfirmed));
   if (!VarSameValues(Sent, FieldOldValue(DataSet, "SentToSupplier")) && (!NeedConfirm || Confirmed)) return true;
-  return NeedConfirm && Confirmed && !VarSameValues(F(DataSet, "IsConfirmed"), FieldOldValue(DataSet, "IsConfirmed"));
+  return NeedConfirm && Confirmed && !VarSameValues(F(DataSet, BookField::IsConfirmed), FieldOldValue(DataSet, "IsConfirmed"));
 }
 
 bool IsNewlyCancelled(TpulCustomClientDataSet& DataSet) {
-  if (!IsTrue(F(DataSet, "IsAvoided"))) return false;
-  return !VarSameValues(F(DataSet, "IsAvoided"), FieldOldValue(DataSet, "IsAvoided")) || IsRecordInserted(DataSet);
+  if (!IsTrue(F(DataSet, BookField::IsAvoided))) return false;
+  return !VarSameValues(F(DataSet, BookField::IsAvoided), FieldOldValue(DataSet, "IsAvoided")) || IsRecordInserted(DataSet);
 }
 
 bool HasSupplierIdValue(const TDataSet& DataSet) {
@@ -85,7 +85,7 @@ bool HasNewCancellations(TpulCustomDataFrame* BookFrame) {
             if (IsNewlyCancelled(*Rooms)) return true;
             return AnyRow(*Places, [&] {
                      return AnyRow(*TouristServices, [&] {
-                              return VarIsEmptyValue(F(*TouristServices, "AbodeOrderPacketId")) && IsNewlyCancelled(*TouristServices);
+                              return VarIsEmptyValue(F(*TouristServices, BookField::AbodeOrderPacketId)) && IsNewlyCancelled(*TouristServices);
                             }) ||
                             AnyRow(*Packets, [&] { return IsNewlyCancelled(*Packets); });
                    }) ||
@@ -126,12 +126,12 @@ bool NeedsSupplierInvoices(TpulCustomDataFrame* BookFrame) {
     TvkoClone Orders(*GetOrderDataSetByTypeOfFrame(BookFrame, K.OrderType));
     for (Orders->First(); !Orders->Eof(); Orders->Next()) {
       TpulCustomClientDataSet& O = *Orders;
-      if (VarToBoolDef(F(O, "IsAvoided"), true) || !IsNowSentToSupplier(O) ||
-          !List.IsNotInList(VarToIntOrZero(F(O, "OrderNumber"))))
+      if (VarToBoolDef(F(O, BookField::IsAvoided), true) || !IsNowSentToSupplier(O) ||
+          !List.IsNotInList(VarToIntOrZero(F(O, BookField::OrderNumber))))
         continue;
       if (K.OrderType == otAbode) return true;
       if (K.OrderType == otTransp) {
-        if (!IsTrue(F(O, "IsBackTranspOrder"))) return true;
+        if (!IsTrue(F(O, BookField::IsBackTranspOrder))) return true;
       } else if (HasSupplierIdValue(O)) {
         return true;
       }

@@ -27,16 +27,16 @@ bool Contains(const std::vector<int32_t>& List, int32_t Value) { return std::fin
 
 bool Changed(const TDataSet& Row, std::initializer_list<const char*> Names) { return IsAnyFieldChanged(Row, Names); }
 bool BecameCancelled(const TDataSet& Row) {
-  return IsTrue(F(Row, "IsAvoided")) && !VarSameValues(F(Row, "IsAvoided"), Old(Row, "IsAvoided"));
+  return IsTrue(F(Row, BookField::IsAvoided)) && !VarSameValues(F(Row, BookField::IsAvoided), Old(Row, BookField::IsAvoided));
 }
 bool LostConfirmation(const TDataSet& Row) {
-  return Row.FindField(BookField::IsConfirmed) && IsTrue(Old(Row, "IsConfirmed")) && !IsTrue(F(Row, "IsConfirmed"));
+  return Row.FindField(BookField::IsConfirmed) && IsTrue(Old(Row, BookField::IsConfirmed)) && !IsTrue(F(Row, BookField::IsConfirmed));
 }
 bool SentNow(const TDataSet& Row) {
-  if (!IsTrue(F(Row, "SentToSupplier"))) return false;
-  const bool NeedConfirm = IsTrue(F(Row, "IsNeedConfirm")), Confirmed = IsTrue(F(Row, "IsConfirmed"));
-  if (!VarSameValues(F(Row, "SentToSupplier"), Old(Row, "SentToSupplier")) && (!NeedConfirm || Confirmed)) return true;
-  return NeedConfirm && Confirmed && !VarSameValues(F(Row, "IsConfirmed"), Old(Row, "IsConfirmed"));
+  if (!IsTrue(F(Row, BookField::SentToSupplier))) return false;
+  const bool NeedConfirm = IsTrue(F(Row, "IsNeedConfirm")), Confirmed = IsTrue(F(Row, BookField::IsConfirmed));
+  if (!VarSameValues(F(Row, BookField::SentToSupplier), Old(Row, BookField::SentToSupplier)) && (!NeedConfirm || Confirmed)) return true;
+  return NeedConfirm && Confirmed && !VarSameValues(F(Row, BookField::IsConfirmed), Old(Row, BookField::IsConfirmed));
 }
 int32_t PenaltyBits(const TDataSet& Row, const char* Sum, const char* Currency) {
   auto Bits = [&](const char* Name) {
@@ -82,10 +82,10 @@ struct TvkoOrderInvoceOperation::TMarks {
 void TvkoOrderInvoceOperation::SetOrderBook(TpulCustomClientDataSet* Book) {
   FBook = Book;
   if (!Book) return;
-  FAgency = IntOf(F(*Book, "TouragencyId"));
-  FSubagency = IntOf(F(*Book, "SubagencyId"));
-  FNoCustomerContract = VarIsEmptyValue(F(*Book, "PersonId")) && VarIsEmptyValue(F(*Book, "TouragencyContractId")) &&
-                        VarIsEmptyValue(F(*Book, "SubagencyCardId"));
+  FAgency = IntOf(F(*Book, BookField::TouragencyId));
+  FSubagency = IntOf(F(*Book, BookField::SubagencyId));
+  FNoCustomerContract = VarIsEmptyValue(F(*Book, BookField::PersonId)) && VarIsEmptyValue(F(*Book, BookField::TouragencyContractId)) &&
+                        VarIsEmptyValue(F(*Book, BookField::SubagencyCardId));
   FAvailabilityRequest = IsAvailabilityRequestStatus(*Book);
 }
 
@@ -133,7 +133,7 @@ bool TvkoOrderInvoceOperation::IsAvoidedSet() const { return FBook && BecameCanc
 
 bool TvkoOrderInvoceOperation::IsStatusBeyondFirst() const {
   if (!FBook || !FBook->FindField(BookField::Status)) return false;
-  return VarToIntDef(F(*FBook, "Status"), 1) != 1 && VarToIntDef(Old(*FBook, "Status"), 1) != 1;
+  return VarToIntDef(F(*FBook, BookField::Status), 1) != 1 && VarToIntDef(Old(*FBook, BookField::Status), 1) != 1;
 }
 
 bool TvkoOrderInvoceOperation::IsNotOnCustomerDocument(int32_t OrderNumber) const { return !Contains(FCustomerOrders, OrderNumber); }
@@ -145,7 +145,7 @@ std::vector<int32_t> TvkoOrderInvoceOperation::GetOrderNumbersByFlag(uint8_t Fla
   for (const auto& I : FItems)
     if (I.Flags & Flag) Numbers.push_back(I.OrderNumber);
   if (Numbers.empty()) return {};
-  std::vector<int32_t> Result = {FBook ? IntOf(F(*FBook, "DocNumber")) : 0, int32_t(Numbers.size())};
+  std::vector<int32_t> Result = {FBook ? IntOf(F(*FBook, BookField::DocNumber)) : 0, int32_t(Numbers.size())};
   Result.insert(Result.end(), Numbers.begin(), Numbers.end());
   return Result;
 }
@@ -161,30 +161,30 @@ Variant TvkoOrderInvoceOperation::BuildExtraValue(const std::string& RateDateTex
 }
 
 bool TvkoOrderInvoceOperation::HasSupplier(const TDataSet& Row) const {
-  const bool Supplier = !VarIsEmptyValue(F(Row, "SupplierId"));
-  if (VarIsEmptyValue(F(Row, "OnceOnlySupplierId"))) {
+  const bool Supplier = !VarIsEmptyValue(F(Row, BookField::SupplierId));
+  if (VarIsEmptyValue(F(Row, BookField::OnceOnlySupplierId))) {
     if (Supplier) return true;
-    return VarIsEmptyValue(F(Row, "OrgId"));
+    return VarIsEmptyValue(F(Row, BookField::OrgId));
   }
   if (Supplier) return true;
   if (Row.FindField("OOSHotelId")) return !VarIsEmptyValue(F(Row, "OOSHotelId"));
-  return !VarIsEmptyValue(F(Row, "HotelId"));
+  return !VarIsEmptyValue(F(Row, BookField::HotelId));
 }
 
 bool TvkoOrderInvoceOperation::OwnAgencySupplier(const TDataSet& Row) const {
-  const Variant S = F(Row, "SupplierId");
+  const Variant S = F(Row, BookField::SupplierId);
   return !S.IsNull() && !S.IsEmpty() && FAgency != 0 && S.AsInteger() == FAgency;
 }
 
 bool TvkoOrderInvoceOperation::OwnSubagencySupplier(const TDataSet& Row) const {
-  const Variant S = F(Row, "SupplierId");
+  const Variant S = F(Row, BookField::SupplierId);
   return !S.IsNull() && !S.IsEmpty() && FSubagency != 0 && S.AsInteger() == FSubagency;
 }
 
 void TvkoOrderInvoceOperation::OrderKey(TpulCustomClientDataSet& Orders, int32_t& Id, int32_t& Number) const {
-  if (IsTrue(F(Orders, "IsBackTranspOrder"))) {
+  if (IsTrue(F(Orders, BookField::IsBackTranspOrder))) {
     Variant Outbound;
-    if (Orders.LookupValues("BackTranspOrderId", Orders.FieldByName(BookField::Id)->Value(), "Id;OrderNumber", 0, Outbound)) {
+    if (Orders.LookupValues(BookField::BackTranspOrderId, Orders.FieldByName(BookField::Id)->Value(), "Id;OrderNumber", 0, Outbound)) {
       Id = IntOf(Outbound.GetElement(0));
       Number = IntOf(Outbound.GetElement(1));
     } else {
@@ -192,8 +192,8 @@ void TvkoOrderInvoceOperation::OrderKey(TpulCustomClientDataSet& Orders, int32_t
     }
     return;
   }
-  Id = IntOf(F(Orders, "Id"));
-  Number = IntOf(F(Orders, "OrderNumber"));
+  Id = IntOf(F(Orders, BookField::Id));
+  Number = IntOf(F(Orders, BookField::OrderNumber));
 }
 
 namespace {
@@ -201,8 +201,8 @@ namespace {
 bool SupplierRelevant(int32_t Kind, const TDataSet& Order) {
   switch (Kind) {
   case otAbode: return true;
-  case otTransp: return !IsTrue(F(Order, "IsBackTranspOrder"));
-  case otTransfer: case otService: return IntOf(F(Order, "SupplierId")) != 0;
+  case otTransp: return !IsTrue(F(Order, BookField::IsBackTranspOrder));
+  case otTransfer: case otService: return IntOf(F(Order, BookField::SupplierId)) != 0;
   default: return false;
   }
 }
@@ -234,10 +234,10 @@ void TvkoOrderInvoceOperation::LoadDocumentOrders() {
     Clone->SetFiltered(true);
     TpulCustomClientDataSet* Items = GetBaseDocumentItemDataSet(*Clone);
     ForEachCloneRow(*Clone, [&] {
-      const bool Subagency = IntOf(F(*Clone, "DocumentType")) == 2;
+      const bool Subagency = IntOf(F(*Clone, BookField::DocumentType)) == 2;
       ForEachCloneRow(*Items, [&] {
-        if (F(*Items, "BaseDocumentItemId").IsNull()) return;
-        AddUnique(Subagency ? FSubagencyOrders : FCustomerOrders, IntOf(F(*Items, "OrderNumber")));
+        if (F(*Items, BookField::BaseDocumentItemId).IsNull()) return;
+        AddUnique(Subagency ? FSubagencyOrders : FCustomerOrders, IntOf(F(*Items, BookField::OrderNumber)));
       });
     });
   }
@@ -246,7 +246,7 @@ void TvkoOrderInvoceOperation::LoadDocumentOrders() {
     TvkoClone Clone(*Invoices);
     Clone->SetFilter(FormatNotAnnulledFilter());
     Clone->SetFiltered(true);
-    ForEachCloneRow(*Clone, [&] { AddUnique(FSupplierOrders, IntOf(F(*Clone, "OrderNumber"))); });
+    ForEachCloneRow(*Clone, [&] { AddUnique(FSupplierOrders, IntOf(F(*Clone, BookField::OrderNumber))); });
   }
 }
 
@@ -335,7 +335,7 @@ bool OrderOfRow(const TDataSet& Row, int32_t& Kind, int32_t& Id) {
 }
 
 bool AnnulledNowAndBefore(const TDataSet& Row) {
-  return IntOf(F(Row, "DocumentStatus")) == 6 && IntOf(Old(Row, "DocumentStatus")) == 6;
+  return IntOf(F(Row, BookField::DocumentStatus)) == 6 && IntOf(Old(Row, BookField::DocumentStatus)) == 6;
 }
 
 }  // namespace
@@ -347,16 +347,16 @@ void TvkoOrderInvoceOperation::MarkCustomerDocuments(bool Reissue, bool DraftsOn
   TpulCustomClientDataSet* Items = GetBaseDocumentItemDataSet(*Clone);
   ForEachCloneRow(*Clone, [&] {
     if (AnnulledNowAndBefore(*Clone)) return;
-    if (DraftsOnly && IntOf(F(*Clone, "DocumentStatus")) != 1) return;
-    if (!Ids.empty() && !Contains(Ids, IntOf(F(*Clone, "Id")))) return;
-    const int32_t Type = IntOf(F(*Clone, "DocumentType"));
+    if (DraftsOnly && IntOf(F(*Clone, BookField::DocumentStatus)) != 1) return;
+    if (!Ids.empty() && !Contains(Ids, IntOf(F(*Clone, BookField::Id)))) return;
+    const int32_t Type = IntOf(F(*Clone, BookField::DocumentType));
     uint8_t Flags = 0;
     if (Type == 1 || Type == 3) Flags = Reissue ? 0x03 : 0x02;
     else if (Type == 2) Flags = Reissue ? 0x0C : 0x08;
     if (!Flags) return;
     ForEachCloneRow(*Items, [&] {
       int32_t Kind = 0, Id = 0;
-      if (OrderOfRow(*Items, Kind, Id)) AddItem(IntOf(F(*Items, "OrderNumber")), Kind, Id, Flags);
+      if (OrderOfRow(*Items, Kind, Id)) AddItem(IntOf(F(*Items, BookField::OrderNumber)), Kind, Id, Flags);
     });
   });
 }
@@ -367,10 +367,10 @@ void TvkoOrderInvoceOperation::MarkSupplierInvoices(bool Reissue, bool DraftsOnl
   TvkoClone Clone(*Invoices);
   ForEachCloneRow(*Clone, [&] {
     if (AnnulledNowAndBefore(*Clone)) return;
-    if (DraftsOnly && IntOf(F(*Clone, "DocumentStatus")) != 1) return;
-    if (!Ids.empty() && !Contains(Ids, IntOf(F(*Clone, "Id")))) return;
+    if (DraftsOnly && IntOf(F(*Clone, BookField::DocumentStatus)) != 1) return;
+    if (!Ids.empty() && !Contains(Ids, IntOf(F(*Clone, BookField::Id)))) return;
     int32_t Kind = 0, Id = 0;
-    if (OrderOfRow(*Clone, Kind, Id)) AddItem(IntOf(F(*Clone, "OrderNumber")), Kind, Id, Reissue ? 0x30 : 0x20);
+    if (OrderOfRow(*Clone, Kind, Id)) AddItem(IntOf(F(*Clone, BookField::OrderNumber)), Kind, Id, Reissue ? 0x30 : 0x20);
   });
 }
 
@@ -382,7 +382,7 @@ void TvkoOrderInvoceOperation::MarkDocumentsOfOrder(int32_t OrderNumber, bool By
   TpulCustomClientDataSet* Items = GetBaseDocumentItemDataSet(*Clone);
   ForEachCloneRow(*Clone, [&] {
     if (AnnulledNowAndBefore(*Clone) || !RowExists(*Items, "OrderNumber = ?", {Variant(OrderNumber)})) return;
-    const int32_t Type = IntOf(F(*Clone, "DocumentType"));
+    const int32_t Type = IntOf(F(*Clone, BookField::DocumentType));
     const bool Supplier = ByPaymentScheme && (Flags & ioMakeSupplier);
     ForEachCloneRow(*Items, [&] {
       int32_t Kind = 0, Id = 0;
@@ -413,8 +413,8 @@ void TvkoOrderInvoceOperation::CollectChanges() {
           if (!M.Q) M.Q = Changed(Row, {"BeginDate", "EndDate", "OrderAmount"});
           if (!M.P) M.P = Changed(Row, {"BeginDate", "EndDate", "OrderAmount"});
         }
-        M.CP |= PenaltyBits(Row, "CustomerPenaltySum", "CustomerPenaltyCurrencyId");
-        M.SP |= PenaltyBits(Row, "SupplierPenaltySum", "SupplierPenaltyCurrencyId");
+        M.CP |= PenaltyBits(Row, BookField::CustomerPenaltySum, "CustomerPenaltyCurrencyId");
+        M.SP |= PenaltyBits(Row, BookField::SupplierPenaltySum, "SupplierPenaltyCurrencyId");
       },
       [&](TpulCustomClientDataSet& Order, int32_t Kind) {
         TMarks Marks = M;
@@ -433,7 +433,7 @@ void TvkoOrderInvoceOperation::CollectChanges() {
           return;
         }
         if (Marks.R) {
-          if (IsTrue(F(Order, "IsAvoided"))) {
+          if (IsTrue(F(Order, BookField::IsAvoided))) {
             Marks.CP |= 1;
             Marks.SP |= 1;
           } else {
@@ -451,12 +451,12 @@ void TvkoOrderInvoceOperation::CollectChanges() {
         if (Marks.P) Marks.SP = 3;
         if (Marks.SP & 1) Flags |= 0x20;
         if (Marks.SP & 2) Flags |= 0x10;
-        if (!IsTrue(F(Order, "IsAvoided")) && IsTrue(F(Order, "IsNeedConfirm")) && !IsTrue(F(Order, "IsConfirmed")))
+        if (!IsTrue(F(Order, BookField::IsAvoided)) && IsTrue(F(Order, "IsNeedConfirm")) && !IsTrue(F(Order, BookField::IsConfirmed)))
           Flags &= uint8_t(~(ioMakeCustomer | ioMakeSubagency | ioMakeSupplier));
         if (OwnAgencySupplier(Order)) Flags &= uint8_t(~(ioMakeCustomer | ioMakeSupplier));
         if (OwnSubagencySupplier(Order)) Flags &= uint8_t(~ioMakeSubagency);
         if (Flags) AddItem(KeyNumber, Kind, KeyId, Flags);
-        MarkDocumentsOfOrder(KeyNumber, VarToIntDef(F(Order, "PaymentScheme"), 1) == 2, Flags);
+        MarkDocumentsOfOrder(KeyNumber, VarToIntDef(F(Order, BookField::PaymentScheme), 1) == 2, Flags);
       });
 }
 
@@ -474,17 +474,17 @@ void TvkoOrderInvoceOperation::CollectSupplierSendChanges() {
                               "NominalCurrencyId"});
           if (!M.P && Kind == otService) M.P = Changed(Row, {"BeginDate", "EndDate", "OrderAmount"});
         }
-        M.SP |= PenaltyBits(Row, "SupplierPenaltySum", "SupplierPenaltyCurrencyId");
+        M.SP |= PenaltyBits(Row, BookField::SupplierPenaltySum, "SupplierPenaltyCurrencyId");
       },
       [&](TpulCustomClientDataSet& Order, int32_t Kind) {
         TMarks Marks = M;
         M = TMarks();
-        if (!IsFieldChanged(Order, "SentToSupplier") && !IsTrue(F(Order, "SentToSupplier"))) return;
+        if (!IsFieldChanged(Order, BookField::SentToSupplier) && !IsTrue(F(Order, BookField::SentToSupplier))) return;
         int32_t KeyId = 0, KeyNumber = 0;
         OrderKey(Order, KeyId, KeyNumber);
-        const bool Cancelled = IsTrue(F(Order, "IsAvoided"));
+        const bool Cancelled = IsTrue(F(Order, BookField::IsAvoided));
         if (SentNow(Order) && IsNotOnSupplierInvoice(KeyNumber)) {
-          const bool Free = Cancelled && VarIsEmptyValue(F(Order, "SupplierPenaltyScheduleId")) && Marks.SP == 0;
+          const bool Free = Cancelled && VarIsEmptyValue(F(Order, BookField::SupplierPenaltyScheduleId)) && Marks.SP == 0;
           if (!Free && HasSupplier(Order) && !OwnAgencySupplier(Order)) AddItem(KeyNumber, Kind, KeyId, ioMakeSupplier);
           return;
         }
@@ -497,9 +497,9 @@ void TvkoOrderInvoceOperation::CollectSupplierSendChanges() {
           if (Cancelled) Marks.SP |= 1;
           else Marks.SP = 3;
         }
-        const Variant Confirmed = F(Order, "IsConfirmed");
+        const Variant Confirmed = F(Order, BookField::IsConfirmed);
         if (Marks.P && ((IsStatusBeyondFirst() && IsTrue(Confirmed)) ||
-                        (IsTrue(F(Order, "SentToSupplier")) && (Confirmed.IsNull() || IsTrue(Confirmed)))))
+                        (IsTrue(F(Order, BookField::SentToSupplier)) && (Confirmed.IsNull() || IsTrue(Confirmed)))))
           Marks.SP = 3;
         uint8_t Flags = 0;
         if (Marks.SP & 1) Flags |= ioAnnulSupplier;
@@ -513,13 +513,13 @@ void TvkoOrderInvoceOperation::CollectCancelledSupplierPenalties() {
   int32_t SP = 0;
   WalkOrders(
       *FBook, [](TpulCustomClientDataSet&, bool, int32_t) { return true; },
-      [&](TpulCustomClientDataSet& Row, bool, int32_t) { SP |= PenaltyBits(Row, "SupplierPenaltySum", "SupplierPenaltyCurrencyId"); },
+      [&](TpulCustomClientDataSet& Row, bool, int32_t) { SP |= PenaltyBits(Row, BookField::SupplierPenaltySum, "SupplierPenaltyCurrencyId"); },
       [&](TpulCustomClientDataSet& Order, int32_t Kind) {
         const int32_t Bits = SP;
         SP = 0;
-        const int32_t Number = IntOf(F(Order, "OrderNumber"));
-        if (IsTrue(F(Order, "IsAvoided")) && Bits != 0 && IsNotOnSupplierInvoice(Number))
-          AddItem(Number, Kind, IntOf(F(Order, "Id")), ioMakeSupplier);
+        const int32_t Number = IntOf(F(Order, BookField::OrderNumber));
+        if (IsTrue(F(Order, BookField::IsAvoided)) && Bits != 0 && IsNotOnSupplierInvoice(Number))
+          AddItem(Number, Kind, IntOf(F(Order, BookField::Id)), ioMakeSupplier);
       });
 }
 
@@ -531,12 +531,12 @@ void TvkoOrderInvoceOperation::CollectSupplierChanges() {
     TvkoClone Clone(Orders);
     ForEachCloneRow(*Clone, [&] {
       TpulCustomClientDataSet& O = *Clone;
-      if (IsTrue(F(O, "IsAvoided")) || !Changed(O, {"OnceOnlySupplierId", "SupplierId"})) return;
-      const Variant Confirmed = F(O, "IsConfirmed");
-      const int32_t Number = IntOf(F(O, "OrderNumber"));
+      if (IsTrue(F(O, BookField::IsAvoided)) || !Changed(O, {"OnceOnlySupplierId", "SupplierId"})) return;
+      const Variant Confirmed = F(O, BookField::IsConfirmed);
+      const int32_t Number = IntOf(F(O, BookField::OrderNumber));
       if ((Confirmed.IsNull() || IsTrue(Confirmed)) && IsStatusBeyondFirst() && IsNotOnSupplierInvoice(Number) &&
           HasSupplier(O) && !OwnAgencySupplier(O))
-        AddItem(Number, K.OrderType, IntOf(F(O, "Id")), ioMakeSupplier);
+        AddItem(Number, K.OrderType, IntOf(F(O, BookField::Id)), ioMakeSupplier);
     });
   }
 }
@@ -549,8 +549,8 @@ void TvkoOrderInvoceOperation::CollectCancellations() {
       [](TpulCustomClientDataSet& Row, bool IsOrder, int32_t) { return !IsOrder || BecameCancelled(Row); },
       [&](TpulCustomClientDataSet& Row, bool IsOrder, int32_t) {
         if (IsOrder) return;
-        M.CP |= PenaltyBits(Row, "CustomerPenaltySum", "CustomerPenaltyCurrencyId");
-        M.SP |= PenaltyBits(Row, "SupplierPenaltySum", "SupplierPenaltyCurrencyId");
+        M.CP |= PenaltyBits(Row, BookField::CustomerPenaltySum, "CustomerPenaltyCurrencyId");
+        M.SP |= PenaltyBits(Row, BookField::SupplierPenaltySum, "SupplierPenaltyCurrencyId");
       },
       [&](TpulCustomClientDataSet& Order, int32_t Kind) {
         TMarks Marks = M;
@@ -571,19 +571,19 @@ void TvkoOrderInvoceOperation::CollectUndocumentedOrders() {
   WalkOrders(
       *FBook,
       [](TpulCustomClientDataSet& Row, bool IsOrder, int32_t) {
-        return !IsOrder || !(IsTrue(F(Row, "IsNeedConfirm")) && !IsTrue(F(Row, "IsConfirmed")));
+        return !IsOrder || !(IsTrue(F(Row, "IsNeedConfirm")) && !IsTrue(F(Row, BookField::IsConfirmed)));
       },
       [&](TpulCustomClientDataSet& Row, bool, int32_t) {
-        M.CPX = M.CPX || !VarIsEmptyValue(F(Row, "CustomerPenaltySum")) || !VarIsEmptyValue(F(Row, "CustomerPenaltyCurrencyId"));
-        M.SPX = M.SPX || !VarIsEmptyValue(F(Row, "SupplierPenaltySum")) || !VarIsEmptyValue(F(Row, "SupplierPenaltyCurrencyId"));
+        M.CPX = M.CPX || !VarIsEmptyValue(F(Row, BookField::CustomerPenaltySum)) || !VarIsEmptyValue(F(Row, BookField::CustomerPenaltyCurrencyId));
+        M.SPX = M.SPX || !VarIsEmptyValue(F(Row, BookField::SupplierPenaltySum)) || !VarIsEmptyValue(F(Row, BookField::SupplierPenaltyCurrencyId));
       },
       [&](TpulCustomClientDataSet& Order, int32_t Kind) {
         TMarks Marks = M;
         M = TMarks();
-        const int32_t Number = IntOf(F(Order, "OrderNumber"));
-        const bool Cancelled = IsTrue(F(Order, "IsAvoided"));
-        const bool CustomerSchedule = IsTrue(F(Order, "CustomerPenaltyScheduleExists"));
-        const bool SupplierSide = IsTrue(F(Order, "SupplierPenaltyScheduleExists")) || Marks.SPX;
+        const int32_t Number = IntOf(F(Order, BookField::OrderNumber));
+        const bool Cancelled = IsTrue(F(Order, BookField::IsAvoided));
+        const bool CustomerSchedule = IsTrue(F(Order, BookField::CustomerPenaltyScheduleExists));
+        const bool SupplierSide = IsTrue(F(Order, BookField::SupplierPenaltyScheduleExists)) || Marks.SPX;
         uint8_t Flags = 0;
         if (!Cancelled || CustomerSchedule || Marks.CPX || SupplierSide) {
           if (IsNotOnCustomerDocument(Number)) Flags |= ioMakeCustomer;
@@ -592,6 +592,6 @@ void TvkoOrderInvoceOperation::CollectUndocumentedOrders() {
         if ((!Cancelled || SupplierSide) && HasSupplier(Order) && IsNotOnSupplierInvoice(Number)) Flags |= ioMakeSupplier;
         if (OwnAgencySupplier(Order)) Flags &= uint8_t(~(ioMakeCustomer | ioMakeSupplier));
         if (OwnSubagencySupplier(Order)) Flags &= uint8_t(~ioMakeSubagency);
-        if (Flags && !IsTrue(F(Order, "IsBackTranspOrder"))) AddItem(Number, Kind, IntOf(F(Order, "Id")), Flags);
+        if (Flags && !IsTrue(F(Order, BookField::IsBackTranspOrder))) AddItem(Number, Kind, IntOf(F(Order, BookField::Id)), Flags);
       });
 }

@@ -71,7 +71,7 @@ bool IsFreeOfCustomerInvoice(TpulCustomClientDataSet& Clone, int32_t OrderType, 
   if (OrderType == otTransp && IsTrue(FieldValueOrNull(Clone, BookField::IsBackTranspOrder))) {
     // A return leg is judged by its outbound order.
     Variant Outbound;
-    if (Clone.LookupValues("BackTranspOrderId", Clone.FieldByName(BookField::Id)->Value(), "OrderNumber;SupplierId", 0, Outbound)) {
+    if (Clone.LookupValues(BookField::BackTranspOrderId, Clone.FieldByName(BookField::Id)->Value(), "OrderNumber;SupplierId", 0, Outbound)) {
       Key.OrderNumber = Outbound.GetElement(0);
       Key.SupplierId = Outbound.GetElement(1);
     }
@@ -166,7 +166,7 @@ bool IsFreeOfSupplierInvoice(TpulCustomClientDataSet& Clone, int32_t OrderType, 
     Key.OnceOnlySupplierId = Key.SupplierId;
     if (IsTrue(FieldValueOrNull(Clone, BookField::IsBackTranspOrder))) {
       Variant Outbound;
-      if (Clone.LookupValues("BackTranspOrderId", Clone.FieldByName(BookField::Id)->Value(),
+      if (Clone.LookupValues(BookField::BackTranspOrderId, Clone.FieldByName(BookField::Id)->Value(),
                              "OrderNumber;SupplierId;OrgJuridicalPersonId;JuridicalPersonId;SupplierPaymentScheme", 0,
                              Outbound)) {
         Key.OrderNumber = Outbound.GetElement(0);
@@ -250,7 +250,7 @@ TDateTime GetOrderInvoiceDate(TpulCustomDataFrame* BookFrame, int32_t CustomerIn
   if (CustomerInvoiceStatus < 3 || CustomerInvoiceStatus > 8) {
     WithOrderClone(BookFrame, OrderType, [&](TvkoClone& Clone) {
       Variant Date;
-      if (!VarIsEmptyValue(OrderNumber) && Clone->LookupValues("OrderNumber", OrderNumber, "OrderDateTime", 0, Date) &&
+      if (!VarIsEmptyValue(OrderNumber) && Clone->LookupValues(BookField::OrderNumber, OrderNumber, "OrderDateTime", 0, Date) &&
           !VarIsEmptyValue(Date))
         Result = Date.AsDateTime();
       return 0;
@@ -339,7 +339,7 @@ bool HasSupplierOrHotel(TpulCustomClientDataSet* Lookup, const Variant& Key) {
   if (!Lookup || VarIsEmptyValue(Key)) return false;
   if (!Lookup->Active()) Lookup->Open();
   Variant Values;
-  if (!Lookup->LookupValues("Id", Key, "SupplierId;HotelId", 0, Values)) return false;
+  if (!Lookup->LookupValues(BookField::Id, Key, "SupplierId;HotelId", 0, Values)) return false;
   return !VarIsEmptyValue(Values.GetElement(0)) || !VarIsEmptyValue(Values.GetElement(1));
 }
 

@@ -9,6 +9,9 @@
 #include "tourism/common/vkcTextUtils.h"
 #include "orders/model/vkoOrderBookModelStartup.h"
 #include "orders/model/vkoOrderBookTexts.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -54,7 +57,7 @@ std::string FormatOrderStatusWithAutoAnnulment(const Variant& Status, const Vari
 bool HasUninvoicedOrders(TpulCustomClientDataSet& AllOrders) {
   if (!AllOrders.Active()) return false;
   for (int32_t I = 1; I <= AllOrders.RecordCount(); ++I)
-    if (VarToIntOrZero(AllOrders.GetRecordValues(I, "CustomerInvoiceStatus")) == 2) return true;
+    if (VarToIntOrZero(AllOrders.GetRecordValues(I, BookField::CustomerInvoiceStatus)) == 2) return true;
   return false;
 }
 
