@@ -31,8 +31,8 @@ Variant RowValue(TDataSet* D, const char* Field) {
 
 const char* RightOfKind(const std::string& Kind) {
   if (Kind == "vko_OrderBook") return "asoOrderBookAutoAvoidDate";
-  if (Kind == "vko_TransferOrder") return "asoTranferOrderAutoAvoidDate";
-  if (Kind == "vko_ServiceOrder") return "asoServiceOrderAutoAvoidDate";
+  if (Kind == BookField::vko_TransferOrder) return "asoTranferOrderAutoAvoidDate";
+  if (Kind == BookField::vko_ServiceOrder) return "asoServiceOrderAutoAvoidDate";
   return "";
 }
 
@@ -103,9 +103,9 @@ void TvkoAutoAvoidDateBox::BindDataFrame(TpulCustomDataFrame* Frame, const std::
     return;
   }
   FBound = true;
-  FRuleDate = RowValue(D, "AutoAvoidDate");
-  FCancelAvoid = True(RowValue(D, "CancelAvoid"));
-  const Variant Override = RowValue(D, "OverrideAvoidDate");
+  FRuleDate = RowValue(D, BookField::AutoAvoidDate);
+  FCancelAvoid = True(RowValue(D, BookField::CancelAvoid));
+  const Variant Override = RowValue(D, BookField::OverrideAvoidDate);
   const bool Inserting = D->State() == dsInsert;
   int Mode = 0;
   if (!Inserting && !(VarIsEmptyValue(FRuleDate) && VarIsEmptyValue(Override)) && (!VarIsEmptyValue(Override) || FCancelAvoid) &&
@@ -126,7 +126,7 @@ void TvkoAutoAvoidDateBox::SetMode(int Mode) {
 
 void TvkoAutoAvoidDateBox::ShowValue() {
   TDataSet* D = FBound && FFrame ? FFrame->GetDataSet() : nullptr;
-  const Variant Utc = !D ? Variant::Null() : FMode == 1 ? RowValue(D, "OverrideAvoidDate") : RowValue(D, "AutoAvoidDate");
+  const Variant Utc = !D ? Variant::Null() : FMode == 1 ? RowValue(D, BookField::OverrideAvoidDate) : RowValue(D, BookField::AutoAvoidDate);
   FShowing = true;
   deAutoAvoidDate->SetEditValue(VarIsEmptyValue(Utc) ? Variant::Null() : Variant(UtcToLocalHook()(Utc.AsDouble())));
   FShowing = false;
@@ -173,7 +173,7 @@ void TvkoAutoAvoidDateBox::ToggleClick() {
   int NewMode = FMode;
   if (FMode == 0) {
     // To the manual date: the rule's next day, or the rule's date when that is too late already.
-    if (VarIsEmptyValue(RowValue(D, "OverrideAvoidDate")) && !VarIsEmptyValue(FRuleDate)) {
+    if (VarIsEmptyValue(RowValue(D, BookField::OverrideAvoidDate)) && !VarIsEmptyValue(FRuleDate)) {
       TDateTime Proposal = FRuleDate.AsDouble() + 1;
       if (IsAvoidDateOutOfRange(Proposal)) Proposal = FRuleDate.AsDouble();
       if (!PutRowInEdit()) return;
@@ -182,7 +182,7 @@ void TvkoAutoAvoidDateBox::ToggleClick() {
     NewMode = 1;
   } else {
     // Back to the rule's date: the manual date and the cancel go.
-    if (!VarIsEmptyValue(RowValue(D, "OverrideAvoidDate")) || True(RowValue(D, "CancelAvoid"))) {
+    if (!VarIsEmptyValue(RowValue(D, BookField::OverrideAvoidDate)) || True(RowValue(D, BookField::CancelAvoid))) {
       if (!PutRowInEdit()) return;
       FBusy = true;
       D->FieldByName(BookField::OverrideAvoidDate)->SetValue(Variant::Null());
@@ -216,7 +216,7 @@ std::string TvkoAutoAvoidDateBox::GetHintText() const {
     return "Ввод вручную даты автоматической аннуляции недоступен.";
   }
   if (FKind == "vko_OrderBook") return "На заявку не распространяется автоматическая аннуляция";
-  if (FKind == "vko_TransferOrder" || FKind == "vko_ServiceOrder") return "На заказ не распространяется автоматическая аннуляция";
+  if (FKind == BookField::vko_TransferOrder || FKind == BookField::vko_ServiceOrder) return "На заказ не распространяется автоматическая аннуляция";
   return {};
 }
 
@@ -238,9 +238,9 @@ Variant TvkoAutoAvoidDateBox::GetStartLimit() const {
   if (FKind == "vko_OrderBook") {
     Walk(GetOrderDataSetByType(*D, 101), "BeginDate", true);
     Walk(GetOrderDataSetByType(*D, 102), "DepartureDate", true);
-  } else if (FKind == "vko_TransferOrder") {
-    Take(RowValue(D, "DepartureDateTime"));
-  } else if (FKind == "vko_ServiceOrder") {
+  } else if (FKind == BookField::vko_TransferOrder) {
+    Take(RowValue(D, BookField::DepartureDateTime));
+  } else if (FKind == BookField::vko_ServiceOrder) {
     if (auto* Services = dynamic_cast<TpulCustomClientDataSet*>(
             D->FindField(BookField::vko_ServiceOrderService) ? static_cast<TDataSetField*>(D->FieldByName(BookField::vko_ServiceOrderService))->NestedDataSet()
                                                     : nullptr))
@@ -260,7 +260,7 @@ bool TvkoAutoAvoidDateBox::ValidateEnteredDate(const Variant& LocalDate, std::st
   if (VarIsEmptyValue(FRuleDate) || VarIsEmptyValue(LocalDate)) return true;
   if (!IsAvoidDateOutOfRange(LocalToUtcHook()(LocalDate.AsDouble()))) return true;
   if (FKind == "vko_OrderBook") ErrorText = vkoAutoAvoidBookOutOfRangeText;
-  else if (FKind == "vko_TransferOrder" || FKind == "vko_ServiceOrder") ErrorText = vkoAutoAvoidOrderOutOfRangeText;
+  else if (FKind == BookField::vko_TransferOrder || FKind == BookField::vko_ServiceOrder) ErrorText = vkoAutoAvoidOrderOutOfRangeText;
   else ErrorText.clear();
   // The editor goes back to the rule's day.
   FShowing = true;

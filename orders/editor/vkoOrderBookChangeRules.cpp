@@ -72,13 +72,13 @@ std::string CustomerLockedMessage(TDataSet& Book, const std::string& CustomerTex
     TField* F = Book.FindField(Name);
     return F && !F->IsNull();
   };
-  if (Has("TouragencyId"))
+  if (Has(BookField::TouragencyId))
     return Format("Для турагенства \"%s\" были созданы заказы. Изменение возможно только после аннуляции всех заказов",
                   {CustomerText});
-  if (Has("CorporativeClientId"))
+  if (Has(BookField::CorporativeClientId))
     return Format("Для корпоративного клиента \"%s\" были созданы заказы. Изменение возможно только после аннуляции всех заказов",
                   {CustomerText});
-  if (Has("PersonId"))
+  if (Has(BookField::PersonId))
     return Format("Для частного клиента \"%s\" были созданы заказы. Изменение возможно только после удаления всех заказов",
                   {CustomerText});
   return {};

@@ -26,6 +26,9 @@
 #include "tourism/common/vkcCommonLookups.h"
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulVariants.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -66,7 +69,7 @@ TvkoOrderBookETicketListBox::TvkoOrderBookETicketListBox(QWidget* Parent) : QWid
   TgarGridColumn* Passenger = Column("dgvETicketFIO", "TouristId", "Пассажир", 230, true);
   Passenger->Alignment = Qt::AlignLeft | Qt::AlignVCenter;
   Passenger->SortIndex = 1;
-  Passenger->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) { return PassengerName(Cell(C, R, "TouristId")); };
+  Passenger->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) { return PassengerName(Cell(C, R, BookField::TouristId)); };
   TgarGridColumn* Document = Column("dgvETicketDocument", "TouristId", "Документ", 130, true);
   Document->Alignment = Qt::AlignLeft | Qt::AlignVCenter;
   Document->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) -> std::string {
@@ -74,7 +77,7 @@ TvkoOrderBookETicketListBox::TvkoOrderBookETicketListBox(QWidget* Parent) : QWid
     TDataSet* Tourists = GetOrderBookDataFrameAccess(FBook.Get())->GetTouristDataFrame()->GetDataSet();
     Variant Passport;
     if (!Tourists || !Tourists->Active() ||
-        !dynamic_cast<TpulCustomClientDataSet*>(Tourists)->LookupValues("Id", Cell(C, R, "TouristId"), "PassportData", 0, Passport))
+        !dynamic_cast<TpulCustomClientDataSet*>(Tourists)->LookupValues(BookField::Id, Cell(C, R, BookField::TouristId), "PassportData", 0, Passport))
       return {};
     return VarIsEmptyValue(Passport) ? std::string() : VarToStr(Passport);
   };
@@ -86,7 +89,7 @@ TvkoOrderBookETicketListBox::TvkoOrderBookETicketListBox(QWidget* Parent) : QWid
     // Without the tourism lookups (no carriers and ports to name) the trip's number alone.
     if (!FindVkcLookup("cdsPartnerLookup") || !FindVkcLookup("cdsPortLookup")) return CellText(C, R, "Number") + ",";
     return CellText(C, R, "Number") + "," +
-           FormatTripRouteText(Cell(C, R, "CarrierId"), Cell(C, R, "DeparturePortId"), Cell(C, R, "ArrivalPortId"), Variant::Null(),
+           FormatTripRouteText(Cell(C, R, BookField::CarrierId), Cell(C, R, BookField::DeparturePortId), Cell(C, R, BookField::ArrivalPortId), Variant::Null(),
                                Variant::Null(), true, DataLanguage());
   };
   TgarGridColumn* Order = Column("dgvETicketOrderNumber", "OrderNumber", "№ заказа", 70, true);
@@ -137,8 +140,8 @@ std::string TvkoOrderBookETicketListBox::PassengerName(const Variant& TouristId)
   if (!FBook.Assigned() || VarIsEmptyValue(TouristId)) return {};
   auto* Tourists = dynamic_cast<TpulCustomClientDataSet*>(GetOrderBookDataFrameAccess(FBook.Get())->GetTouristDataFrame()->GetDataSet());
   Variant Name;
-  if (!Tourists || !Tourists->Active() || !Tourists->LookupValues("Id", TouristId, "FullName_multilanguage", 0, Name)) return {};
-  return GetFieldValueTextIn(Tourists->FindField("FullName_multilanguage"), Name, DataLanguage());
+  if (!Tourists || !Tourists->Active() || !Tourists->LookupValues(BookField::Id, TouristId, "FullName_multilanguage", 0, Name)) return {};
+  return GetFieldValueTextIn(Tourists->FindField(BookField::FullName_multilanguage), Name, DataLanguage());
 }
 
 void TvkoOrderBookETicketListBox::OpenTicket() {
@@ -150,7 +153,7 @@ void TvkoOrderBookETicketListBox::OpenTicket() {
   if (Format.empty()) return;
   auto Ticket = std::dynamic_pointer_cast<IvkoOrderBookTicket>(FBook.Get());
   TvkoClone Clone(*Data);
-  if (Ticket && Clone->Locate("Id", Cell(C, Record, "Id"), 0)) Ticket->ShowTicketFile(Format, Clone->FieldByName("TicketData"));
+  if (Ticket && Clone->Locate(BookField::Id, Cell(C, Record, BookField::Id), 0)) Ticket->ShowTicketFile(Format, Clone->FieldByName(BookField::TicketData));
 }
 
 void TvkoOrderBookETicketListBox::SaveTicketsToFolder() {
@@ -180,14 +183,14 @@ void TvkoOrderBookETicketListBox::SaveTicketsToFolder() {
     const std::string Format = CellText(C, Record, "TicketFormat");
     if (!IsSavedTicketFormat(Format)) continue;
     const std::string Path =
-        FreeETicketPath(Folder, ETicketBaseName(PassengerName(Cell(C, Record, "TouristId")), CellText(C, Record, "TicketNumber")),
+        FreeETicketPath(Folder, ETicketBaseName(PassengerName(Cell(C, Record, BookField::TouristId)), CellText(C, Record, "TicketNumber")),
                         Format, [](const std::string& P) {
                           std::error_code Error;
                           return fs::symlink_status(P, Error).type() != fs::file_type::not_found;
                         });
     // A name taken a thousand times over: the ticket is given up.
-    if (Path.empty() || !Clone->Locate("Id", Cell(C, Record, "Id"), 0)) continue;
-    const std::string Bytes = TicketDataBytes(Clone->FieldByName("TicketData"));
+    if (Path.empty() || !Clone->Locate(BookField::Id, Cell(C, Record, BookField::Id), 0)) continue;
+    const std::string Bytes = TicketDataBytes(Clone->FieldByName(BookField::TicketData));
     std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
     if (!Out) throw Exception("Не удалось создать файл " + Path);
     Out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));

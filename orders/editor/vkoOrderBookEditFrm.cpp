@@ -97,6 +97,9 @@
 #include "orders/editor/vkoTouristUpload.h"
 #include "orders/editor/vkoReservationTimeOut.h"
 #include "orders/model/vkoOrderStatusStyles.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -203,7 +206,7 @@ TvkoOrderBookEditFrame::TvkoOrderBookEditFrame(QWidget* Owner) : TgarDBEditFrame
   // A book made here reaches the server the way the session's views do.
   OrderBookConnectHook()(*FBook);
   TgarFrameClientDataset* Root = FBook->BookFrame().FrameDataSet();
-  Root->Params().CreateParam(ftInteger, "DocNumber", ptInput);
+  Root->Params().CreateParam(ftInteger, BookField::DocNumber, ptInput);
   TpulCustomDataFrame& F = FBook->BookFrame();
   F.SetCaption("Заявка");
   F.OnNew = [this](TpulCustomDataFrame*, TDataSet*) { DataFrameNew(); };
@@ -286,9 +289,9 @@ Variant TvkoOrderBookEditFrame::RemoteOrdersDelta() {
   bool Remote = false;
   for (int32_t Kind : {101, 102, 105}) {
     TpulCustomClientDataSet* Orders = GetOrderDataSetByType(*Book, Kind);
-    if (!Orders || Orders->IsEmpty() || !Orders->FindField("RemotingInteractId")) continue;
+    if (!Orders || Orders->IsEmpty() || !Orders->FindField(BookField::RemotingInteractId)) continue;
     TvkoClone C(*Orders);
-    for (C->First(); !C->Eof() && !Remote; C->Next()) Remote = !C->FieldByName("RemotingInteractId")->IsNull();
+    for (C->First(); !C->Eof() && !Remote; C->Next()) Remote = !C->FieldByName(BookField::RemotingInteractId)->IsNull();
   }
   return Remote ? FBook->BookFrame().FrameDataSet()->Delta() : Variant();
 }
@@ -308,8 +311,8 @@ void TvkoOrderBookEditFrame::WriteCancelValues(Variant& OwnerData) {
   if (TpulCustomClientDataSet* Orders = GetOrderDataSetByType(*Root, 101); Orders && !Orders->IsEmpty()) {
     TvkoClone C(*Orders);
     for (C->First(); !C->Eof(); C->Next()) {
-      TField* R = C->FindField("RemotingInteractId");
-      TField* N = C->FindField("SupplierOrderNumber");
+      TField* R = C->FindField(BookField::RemotingInteractId);
+      TField* N = C->FindField(BookField::SupplierOrderNumber);
       if (R && N && !R->IsNull() && !N->IsNull() && !N->AsString().empty())
         Hotel.emplace_back(R->AsString(), Utf8ToWide(N->AsString()));
     }
@@ -379,8 +382,8 @@ TpulCustomDataFrame* TvkoOrderBookEditFrame::GetDataFrame() { return &FBook->Boo
 
 std::string TvkoOrderBookEditFrame::GetCaption() {
   TDataSet* D = FBook->BookFrame().GetDataSet();
-  if (D && D->Active() && !D->IsEmpty() && !D->FieldByName("DocNumber")->IsNull())
-    return "Заявка №" + D->FieldByName("DocNumber")->AsString();
+  if (D && D->Active() && !D->IsEmpty() && !D->FieldByName(BookField::DocNumber)->IsNull())
+    return "Заявка №" + D->FieldByName(BookField::DocNumber)->AsString();
   return "Заявка";
 }
 
@@ -418,8 +421,8 @@ TgarCustomEdit* TvkoOrderBookEditFrame::AddEditor(QWidget* Page, const char* Nam
       List->SetDataSet(L);
       QObject::connect(C, &QObject::destroyed, [List] { delete List; });
       C->GetProperties()->SetListSource(List);
-      C->GetProperties()->SetKeyFieldNames(L->FindField("Id") ? "Id" : "ID");
-      C->GetProperties()->SetListFieldNames(L->FindField("ShortName") ? "ShortName" : "Name");
+      C->GetProperties()->SetKeyFieldNames(L->FindField(BookField::Id) ? "Id" : "ID");
+      C->GetProperties()->SetListFieldNames(L->FindField(BookField::ShortName) ? "ShortName" : "Name");
       BindTo(C);
       break;
     }
@@ -530,7 +533,7 @@ void TvkoOrderBookEditFrame::BuildForm() {
     const TpulDataFrameState S = FBook->BookFrame().State();
     TDataSet* Book = FBook->BookFrame().GetDataSet();
     aAvoid->setEnabled(FBook->BookFrame().GetActive() && S != TpulDataFrameState::dsNew && S != TpulDataFrameState::dsCopy &&
-                       !(Book && VarToBoolDef(FieldValueOrNull(*Book, "IsAvoided"), false)));
+                       !(Book && VarToBoolDef(FieldValueOrNull(*Book, BookField::IsAvoided), false)));
   };
   aAvoid->OnExecute = [this](QObject*) { AvoidOrderBookInEditor(*this); };
   // "Выдача документов" of the stored book (its status beyond the first).
@@ -681,7 +684,7 @@ void TvkoOrderBookEditFrame::BuildCommonPage() {
                           {"PassportData", "Паспорт"},
                           {"IsCustomer", "Покупатель"}});
   // A tourist's full name is read whole.
-  if (TgarGridColumn* Name = gvTourists->DataController()->ColumnByFieldName("FullName_multilanguage")) Name->Width = 240;
+  if (TgarGridColumn* Name = gvTourists->DataController()->ColumnByFieldName(BookField::FullName_multilanguage)) Name->Width = 240;
   gvTourists->OptionsData.Inserting = true;
   gvTourists->OptionsData.Deleting = true;
   L->addWidget(gTourists, 6, 0, 1, 4);
@@ -761,7 +764,7 @@ void TvkoOrderBookEditFrame::BuildPointTourPage() {
   // Only the orders of the current tour point.
   gvTourPoint->DataController()->RecordFilter = [this](TgarGridDBDataController* C, int Record) {
     TDataSet* D = C->DataSet();
-    TField* F = D ? D->FindField("TourPointId") : nullptr;
+    TField* F = D ? D->FindField(BookField::TourPointId) : nullptr;
     return !F || FTourPointId <= 0 || VarToIntOrZero(C->GetFieldValue(Record, F)) == FTourPointId;
   };
 }
@@ -829,19 +832,19 @@ void TvkoOrderBookEditFrame::BuildListPages() {
                         {"Total", "Сумма счета"},
                         {"PrepayValue", "Сумма предоплаты"}});
   // The invoice's kind and state read as their names.
-  if (TgarGridColumn* C = Invoices->DataController()->ColumnByFieldName("DocumentType")) {
+  if (TgarGridColumn* C = Invoices->DataController()->ColumnByFieldName(BookField::DocumentType)) {
     C->Width = 170;
     C->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
     C->OnGetDisplayText = [](const TgarGridDBDataController* Ctl, int R) {
-      TField* F = Ctl->DataSet() ? Ctl->DataSet()->FindField("DocumentType") : nullptr;
+      TField* F = Ctl->DataSet() ? Ctl->DataSet()->FindField(BookField::DocumentType) : nullptr;
       return F ? GetBaseDocumentTypeText(Ctl->GetFieldValue(R, F)) : std::string();
     };
   }
-  if (TgarGridColumn* C = Invoices->DataController()->ColumnByFieldName("DocumentStatus")) {
+  if (TgarGridColumn* C = Invoices->DataController()->ColumnByFieldName(BookField::DocumentStatus)) {
     C->Width = 170;
     C->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
     C->OnGetDisplayText = [](const TgarGridDBDataController* Ctl, int R) {
-      TField* F = Ctl->DataSet() ? Ctl->DataSet()->FindField("DocumentStatus") : nullptr;
+      TField* F = Ctl->DataSet() ? Ctl->DataSet()->FindField(BookField::DocumentStatus) : nullptr;
       return F ? GetBaseDocumentStatusText(Ctl->GetFieldValue(R, F)) : std::string();
     };
   }
@@ -905,16 +908,16 @@ void TvkoOrderBookEditFrame::SetTour(const Variant& TourId) {
     if (TgarClientDataSource* Points = vkcCommonData()->FindLookup("cdsTourPointLookup")) {
       TpulCustomClientDataSet& Tours = VkcOpenLookup("cdsTourLookup");
       TvkoClone Clone(Tours);
-      if (Clone->Locate("Id", TourId, 0)) {
+      if (Clone->Locate(BookField::Id, TourId, 0)) {
         TpulCustomClientDataSet* P = GetNestedDataSet(*Clone, "vkc_TourPoint");
         (void)Points;
         for (P->First(); !P->Eof(); P->Next()) {
-          const Variant Id = P->FieldByName("Id")->Value();
-          const bool Inactive = P->FindField("Inactive") && P->FieldByName("Inactive")->AsBoolean();
+          const Variant Id = P->FieldByName(BookField::Id)->Value();
+          const bool Inactive = P->FindField(BookField::Inactive) && P->FieldByName(BookField::Inactive)->AsBoolean();
           TDataSet* All = FBook->GetAllOrderDataFrame()->GetDataSet();
-          if (Inactive && !(All && All->Active() && All->Locate("TourPointId", Id, 0))) continue;
-          const int32_t Kind = NavigationKindOfServiceType(P->FieldByName("ServiceTypeId")->Value());
-          const std::string Caption = WideToUtf8(GetMLText(P->FieldByName("Name_multilanguage")->Value(), GetLanguage()));
+          if (Inactive && !(All && All->Active() && All->Locate(BookField::TourPointId, Id, 0))) continue;
+          const int32_t Kind = NavigationKindOfServiceType(P->FieldByName(BookField::ServiceTypeId)->Value());
+          const std::string Caption = WideToUtf8(GetMLText(P->FieldByName(BookField::Name_multilanguage)->Value(), GetLanguage()));
           auto* A = new TpulAction(alNavigation);
           A->setObjectName(QString::fromStdString("aNavTourPoint" + std::to_string(VarToIntOrZero(Id))));
           A->SetTag(Kind);
@@ -967,14 +970,14 @@ void TvkoOrderBookEditFrame::RebuildNavBar() {
         if (!Client) return;
         TvkoClone C(*Client);
         for (C->First(); !C->Eof(); C->Next()) {
-          TField* Avoided = C->FindField("IsAvoided");
+          TField* Avoided = C->FindField(BookField::IsAvoided);
           if (Of(*C) && !(Avoided && Avoided->AsBoolean())) ++Count;
         }
       };
       TDataSet* All = FBook->GetAllOrderDataFrame() ? FBook->GetAllOrderDataFrame()->GetDataSet() : nullptr;
       const int32_t Point = TourPointIdOfActionName(A->objectName().toStdString());
       if (Point > 0 && All && All->Active()) {
-        Counted(*All, [Point](TDataSet& C) { return VarToIntOrZero(C.FieldByName("TourPointId")->Value()) == Point; });
+        Counted(*All, [Point](TDataSet& C) { return VarToIntOrZero(C.FieldByName(BookField::TourPointId)->Value()) == Point; });
       } else if (Point <= 0) {
         // A kind's link counts the orders of its kind (their service type may name another kind).
         TpulCustomDataFrame* F = FBook->Frame(OrderFrameName(int32_t(A->Tag())));
@@ -1094,7 +1097,7 @@ void TvkoOrderBookEditFrame::ShowOrderKindBoxes() {
   if (Box)
     Box->SetupOrderGrid(gvTourPoint, [this] {
       TDataSet* D = FBook ? FBook->BookFrame().GetDataSet() : nullptr;
-      TField* F = D && D->Active() && !D->IsEmpty() ? D->FindField("DocNumber") : nullptr;
+      TField* F = D && D->Active() && !D->IsEmpty() ? D->FindField(BookField::DocNumber) : nullptr;
       return F ? F->Value() : Variant::Null();
     });
   gvTourPoint->DataController()->ColumnsChanged();
@@ -1110,7 +1113,7 @@ Variant TvkoOrderBookEditFrame::GetFocusedOrderNumber() {
   TgarGridDBDataController* C = gvTourPoint->DataController();
   if (C->FilteredRecordCount() == 0) return Variant::Null();
   TDataSet* D = C->DataSet();
-  TField* F = D ? D->FindField("OrderNumber") : nullptr;
+  TField* F = D ? D->FindField(BookField::OrderNumber) : nullptr;
   if (!F) return Variant::Null();
   int Record = gvTourPoint->FocusedRecordIndex();
   if (Record < 0) Record = C->CurrentRecordIndex();
@@ -1119,8 +1122,8 @@ Variant TvkoOrderBookEditFrame::GetFocusedOrderNumber() {
 
 void TvkoOrderBookEditFrame::OpenOrder(const Variant& OrderNumber, int32_t) {
   TDataSet* All = FBook->GetAllOrderDataFrame()->GetDataSet();
-  if (!All || !All->Active() || !All->Locate("OrderNumber", OrderNumber, 0)) return;
-  const Variant Point = All->FieldByName("TourPointId")->Value();
+  if (!All || !All->Active() || !All->Locate(BookField::OrderNumber, OrderNumber, 0)) return;
+  const Variant Point = All->FieldByName(BookField::TourPointId)->Value();
   if (!VarIsEmptyValue(Point) && SelectTourPoint(Point)) {
     if (TvkoOrderBookServiceLinkBox* B = GetCurrentOrderBox()) B->LocateOrder(OrderNumber);
     return;
@@ -1217,7 +1220,7 @@ bool TvkoOrderBookEditFrame::AddNewOrder() {
   TpulCustomDataFrame* F = GetDataFrame();
   if (!F->IsEditing() && !F->Edit()) return false;
   if (!CanLeaveOrderBox(true)) return false;
-  const int32_t Status = VarToIntOrZero(F->GetDataSet()->FieldByName("Status")->Value());
+  const int32_t Status = VarToIntOrZero(F->GetDataSet()->FieldByName(BookField::Status)->Value());
   if ((Status == 9 || Status == 10) && FNavCode != 101)
     throw Exception("Запрещено добавление в заявку с дополнительным статусом \"Запрос наличия\" каких-либо заказов, кроме "
                     "заказов проживания под запрос.");
@@ -1274,8 +1277,8 @@ void Remove(TpulCustomDataFrame* F, std::initializer_list<TpulDataFrameAction> A
 bool TvkoOrderBookEditFrame::New() {
   HookDataFrame();
   TgarFrameClientDataset* Root = FBook->BookFrame().FrameDataSet();
-  Root->Params().ParamByName("Id").SetValue(Variant::Null());
-  Root->Params().ParamByName("DocNumber").SetValue(Variant::Null());
+  Root->Params().ParamByName(BookField::Id).SetValue(Variant::Null());
+  Root->Params().ParamByName(BookField::DocNumber).SetValue(Variant::Null());
   if (!GetDataFrame()->New()) return false;
   BookOpened(TpulDataFrameState::dsNew);
   return true;
@@ -1285,7 +1288,7 @@ bool TvkoOrderBookEditFrame::Open(const Variant& KeyValues, bool ReadOnly, bool 
   HookDataFrame();
   if (ReadOnly) Remove(GetDataFrame(), {TpulDataFrameAction::daEdit, TpulDataFrameAction::daDelete});
   if (NoCreate) Remove(GetDataFrame(), {TpulDataFrameAction::daNew, TpulDataFrameAction::daCopy, TpulDataFrameAction::daDelete});
-  FBook->BookFrame().FrameDataSet()->Params().ParamByName("DocNumber").SetValue(Variant::Null());
+  FBook->BookFrame().FrameDataSet()->Params().ParamByName(BookField::DocNumber).SetValue(Variant::Null());
   // The whole tree opens at once, its calculated fields computed when every detail is there.
   if (!FBook->Open(KeyValues)) return false;
   BookOpened(TpulDataFrameState::dsBrowse);
@@ -1298,10 +1301,10 @@ bool TvkoOrderBookEditFrame::Edit(const Variant& KeyValues, bool NoCreate) {
   // one shown is closed; editing went on with the book shown.
   if (TDataSet* Shown = FBook->BookFrame().GetActive() ? FBook->BookFrame().GetDataSet() : nullptr;
       Shown && !VarIsEmptyValue(KeyValues) && !Shown->IsEmpty() &&
-      !VarSameValues(Shown->FieldByName("Id")->Value(), KeyValues) && !Close())
+      !VarSameValues(Shown->FieldByName(BookField::Id)->Value(), KeyValues) && !Close())
     return false;
   if (!FBook->BookFrame().GetActive()) {
-    FBook->BookFrame().FrameDataSet()->Params().ParamByName("DocNumber").SetValue(Variant::Null());
+    FBook->BookFrame().FrameDataSet()->Params().ParamByName(BookField::DocNumber).SetValue(Variant::Null());
     if (!FBook->Open(KeyValues)) return false;
   }
   if (!LockBook()) return false;
@@ -1330,8 +1333,8 @@ TvkoOrderBookEditFrame::TLockService& TvkoOrderBookEditFrame::LockService() {
 bool TvkoOrderBookEditFrame::LockBook() {
   if (FLocked) return true;
   TDataSet* Book = FBook->BookFrame().GetDataSet();
-  if (!Book || !Book->Active() || Book->IsEmpty() || Book->FieldByName("Id")->IsNull()) return true;
-  const std::string Key = "vko_orderbook:" + Book->FieldByName("Id")->AsString();
+  if (!Book || !Book->Active() || Book->IsEmpty() || Book->FieldByName(BookField::Id)->IsNull()) return true;
+  const std::string Key = "vko_orderbook:" + Book->FieldByName(BookField::Id)->AsString();
   TGUID Lock{};
   if (LockService().Lock && !LockService().Lock(Key, GetCaption(), Lock)) return false;
   FLockGuid = Lock;
@@ -1371,17 +1374,17 @@ void TvkoOrderBookEditFrame::BookOpened(TpulDataFrameState Target) {
   OpenDetails(&FBook->BookFrame());
   if (Target != TpulDataFrameState::dsNew) FBook->TvkoOrderBookFrameTree::RefreshAllOrders();
   RefreshTicketList();
-  const Variant Tour = Book->FieldByName("TourId")->Value();
+  const Variant Tour = Book->FieldByName(BookField::TourId)->Value();
   if (!VarSameValues(Tour, FCurrentTour) || TourPointActions().empty()) SetTour(Tour);
   // A tour chosen for a new book brings its tour points.
-  Book->FieldByName("TourId")->OnChange = [this](TField* F) {
+  Book->FieldByName(BookField::TourId)->OnChange = [this](TField* F) {
     if (!VarSameValues(F->Value(), FCurrentTour)) SetTour(F->Value());
   };
   eOrgId->Properties()->SetReadOnly(Target != TpulDataFrameState::dsNew);
   eTourid->Properties()->SetReadOnly(Target != TpulDataFrameState::dsNew);
   // The customer box over the opened book: display only for a book opened to be read. A customer
   // with orders stays: the box is read-only unless the book is new.
-  vkoOrderBookCustomerBox->OrderBookOrgId = Book->FieldByName("OrgId")->Value();
+  vkoOrderBookCustomerBox->OrderBookOrgId = Book->FieldByName(BookField::OrgId)->Value();
   vkoOrderBookCustomerBox->Init(Target == TpulDataFrameState::dsBrowse, &FBook->BookFrame(), nullptr, nullptr,
                                 &FCustomerLoading, nullptr, Target == TpulDataFrameState::dsNew, false);
   vkoOrderBookCustomerBox->SetReadOnly(Target == TpulDataFrameState::dsBrowse ||
@@ -1435,7 +1438,7 @@ bool TvkoOrderBookEditFrame::StatusAllowsServiceChange(bool ShowMessage, uint8_t
   TDataSet* Book = FBook->BookFrame().GetDataSet();
   if (!Book || !Book->Active()) return true;
   std::string Message;
-  const bool Allowed = ::StatusAllowsServiceChange(FBook->IsStatusBeyondFirst(), Book->FieldByName("Status")->Value(), Mode,
+  const bool Allowed = ::StatusAllowsServiceChange(FBook->IsStatusBeyondFirst(), Book->FieldByName(BookField::Status)->Value(), Mode,
                                                    ChangeRightsHook()(*Book), Message);
   if (!Allowed && ShowMessage) ShowError(Message);
   return Allowed;
@@ -1463,9 +1466,9 @@ bool TvkoOrderBookEditFrame::CanChangeCustomer(bool ShowMessage) {
   if (::CanChangeCustomer(*Book, HasOrders(), FBook->IsCustomerEmpty())) return true;
   if (ShowMessage) {
     TvkoOrderBookCustomerBox* C = vkoOrderBookCustomerBox;
-    TgarCustomEdit* Shown = !Book->FieldByName("TouragencyId")->IsNull() ? C->eTouragencyId : C->eCorporativeClientId;
+    TgarCustomEdit* Shown = !Book->FieldByName(BookField::TouragencyId)->IsNull() ? C->eTouragencyId : C->eCorporativeClientId;
     std::string Text = Shown->EditingText();
-    if (Book->FieldByName("TouragencyId")->IsNull() && Book->FieldByName("CorporativeClientId")->IsNull())
+    if (Book->FieldByName(BookField::TouragencyId)->IsNull() && Book->FieldByName(BookField::CorporativeClientId)->IsNull())
       Text = Trim(VarToStr(Book->FieldByName("PersonName")->Value()));
     const std::string Message = CustomerLockedMessage(*Book, Text);
     if (!Message.empty()) ShowInformation(Message);
@@ -1478,7 +1481,7 @@ void TvkoOrderBookEditFrame::UpdateTariffEditors() {
   const bool Open = Book && Book->Active() && !Book->IsEmpty();
   const bool CommissionRight = HasVkoReferenceBookPrivilege("asoOrderBookCommissionTariff", 1);
   // Before the book is open only the right decides.
-  const bool Commission = CommissionRight && (!Open || (!Book->FieldByName("TouragencyId")->IsNull() &&
+  const bool Commission = CommissionRight && (!Open || (!Book->FieldByName(BookField::TouragencyId)->IsNull() &&
                                                        StatusAllowsServiceChange(false, 0)));
   for (TgarCustomEdit* E : {eCommissionTariffId, eSubagencyCommissionTariffId}) E->Properties()->SetReadOnly(!Commission);
   eDiscountTariffId->Properties()->SetReadOnly(!HasVkoReferenceBookPrivilege("asoOrderDiscountTariff", 1) ||
@@ -1488,8 +1491,8 @@ void TvkoOrderBookEditFrame::UpdateTariffEditors() {
 
 void TvkoOrderBookEditFrame::UpdateCommissionTariffControls() {
   TDataSet* Book = FBook->BookFrame().GetDataSet();
-  const bool Subagency = Book && Book->Active() && !Book->IsEmpty() && Book->FindField("SubagencyId") &&
-                         !Book->FieldByName("SubagencyId")->IsNull();
+  const bool Subagency = Book && Book->Active() && !Book->IsEmpty() && Book->FindField(BookField::SubagencyId) &&
+                         !Book->FieldByName(BookField::SubagencyId)->IsNull();
   // The agency edition (this program's application kind) keeps the sub-agency's editor hidden.
   eSubagencyCommissionTariffId->setVisible(false);
   if (lCommissionTariffId)
@@ -1507,17 +1510,17 @@ void TvkoOrderBookEditFrame::DataFrameNew() {
   pcOrderBook->setCurrentWidget(tsCommon);
   // The book's number comes from the server's number generator.
   try {
-    FBook->BookFrame().AssignNewKeyValue(Book->FieldByName("DocNumber"), Variant::Null());
+    FBook->BookFrame().AssignNewKeyValue(Book->FieldByName(BookField::DocNumber), Variant::Null());
   } catch (const std::exception&) {
     // Without a generator the server numbers the book when it is saved.
   }
-  Book->FieldByName("Status")->SetAsInteger(1);
-  Book->FieldByName("CreationTime")->SetValue(Variant(EditorNow()));
+  Book->FieldByName(BookField::Status)->SetAsInteger(1);
+  Book->FieldByName(BookField::CreationTime)->SetValue(Variant(EditorNow()));
   SetDefaultResponsible();
   // A new book works with the user's own environment until a customer is chosen.
   FCustomerEmptyAtSetup = true;
   if (std::shared_ptr<IvkoEnvironment> Own = GetVkoEnvironment()) ApplyCustomerEnvironment(*Own);
-  if (Book->FieldByName("CurrencyId")->IsNull()) Book->FieldByName("CurrencyId")->SetAsInteger(1);
+  if (Book->FieldByName(BookField::CurrencyId)->IsNull()) Book->FieldByName(BookField::CurrencyId)->SetAsInteger(1);
   FAppliedCustomer = BookCustomer();
   SetTour(Variant::Null());
   for (auto& [Kind, Box] : FBoxes) Box->ResetForNewOrderBook();
@@ -1537,8 +1540,8 @@ void TvkoOrderBookEditFrame::DataFrameValidate(bool& Valid) {
   vkoOrderBookCustomerBox->ApplyCollectedIds();
   if (vkoOrderBookCustomerBox->IsCustomerEmpty() && !vkoOrderBookCustomerBox->rbPerson->isChecked())
     throw Exception("Не указан покупатель");
-  TField* Begin = Book->FieldByName("BeginDate");
-  TField* End = Book->FieldByName("EndDate");
+  TField* Begin = Book->FieldByName(BookField::BeginDate);
+  TField* End = Book->FieldByName(BookField::EndDate);
   if (!Begin->IsNull() && !End->IsNull() && End->AsFloat() < Begin->AsFloat())
     throw Exception("Дата окончания поездки не может быть раньше даты начала");
   // The book's checks: the save goes on only as the protocol dialog allows.
@@ -1557,11 +1560,11 @@ void TvkoOrderBookEditFrame::DataFrameApply(bool& Allow) {
   TDataSet* Current = Kind ? Kind->GetDataSet() : nullptr;
   if (!Current || !Current->Active() || Current->IsEmpty()) Current = FBook->GetAllOrderDataFrame()->GetDataSet();
   FCurrentOrderNumber = 0;
-  if (Current && Current->Active() && !Current->IsEmpty() && Current->FindField("OrderNumber"))
-    FCurrentOrderNumber = VarToIntOrZero(Current->FieldByName("OrderNumber")->Value());
+  if (Current && Current->Active() && !Current->IsEmpty() && Current->FindField(BookField::OrderNumber))
+    FCurrentOrderNumber = VarToIntOrZero(Current->FieldByName(BookField::OrderNumber)->Value());
   FSavingNew = FBook->BookFrame().State() == TpulDataFrameState::dsNew;
   {
-    TField* Operation = FBook->BookFrame().GetDataSet()->FindField("OrderBookOperation");
+    TField* Operation = FBook->BookFrame().GetDataSet()->FindField(BookField::OrderBookOperation);
     // An annulment (4) or a ticket issue or download (bits 2, 8) changes rows on the server.
     const int32_t Op = Operation ? VarToIntOrZero(Operation->Value()) : 0;
     FSavingServerChanges = Allow && (Op == 4 || (Op & 10) != 0);
@@ -1569,7 +1572,7 @@ void TvkoOrderBookEditFrame::DataFrameApply(bool& Allow) {
   if (Allow) {
     TDataSet* Book = FBook->BookFrame().GetDataSet();
     const int32_t Status = CalcOrderBookStatus(*Book);
-    if (Status > 0 && Book->FieldByName("Status")->AsInteger() != Status) Book->FieldByName("Status")->SetAsInteger(Status);
+    if (Status > 0 && Book->FieldByName(BookField::Status)->AsInteger() != Status) Book->FieldByName(BookField::Status)->SetAsInteger(Status);
     // The events of the save join the changes it sends.
     HistoryLogger().BeforeApply();
   }
@@ -1580,9 +1583,9 @@ void TvkoOrderBookEditFrame::BindHistoryBox() {
   TDataSet* Book = FBook->BookFrame().GetDataSet();
   vkoOrderBookHistoryBox->ConnectLike(*FBook->BookFrame().FrameDataSet());
   // A book not stored yet has no history.
-  TField* Created = Book->FindField("CreationTime");
+  TField* Created = Book->FindField(BookField::CreationTime);
   const bool Stored = FBook->BookFrame().State() != TpulDataFrameState::dsNew && (!Created || !Created->IsNull());
-  vkoOrderBookHistoryBox->SetOrderBookId(Stored ? Book->FieldByName("Id")->Value() : Variant::Null());
+  vkoOrderBookHistoryBox->SetOrderBookId(Stored ? Book->FieldByName(BookField::Id)->Value() : Variant::Null());
   if (pcOrderBook->currentWidget() == tsOrderHistory) OpenHistoryPage();
 }
 
@@ -1628,22 +1631,22 @@ void TvkoOrderBookEditFrame::DataFrameApplied() {
   FSavingNew = false;
   const bool WasServerChanges = FSavingServerChanges;
   FSavingServerChanges = false;
-  if (WasServerChanges && !WasNew && !Book->FieldByName("Id")->IsNull()) {
+  if (WasServerChanges && !WasNew && !Book->FieldByName(BookField::Id)->IsNull()) {
     // The server annulled the rows and priced their penalties, or issued or fetched tickets: the
     // book is read again so the open
     // editor shows what was stored. Only the rows are read; the boxes' after-save offers below run
     // once, for this save.
-    const Variant Id = Book->FieldByName("Id")->Value();
+    const Variant Id = Book->FieldByName(BookField::Id)->Value();
     PostponeCall(this, [this, Id] { ReadBookAgain(Id); });
-  } else if (WasNew && !Book->FieldByName("DocNumber")->IsNull()) {
-    const Variant Number = Book->FieldByName("DocNumber")->Value();
+  } else if (WasNew && !Book->FieldByName(BookField::DocNumber)->IsNull()) {
+    const Variant Number = Book->FieldByName(BookField::DocNumber)->Value();
     PostponeCall(this, [this, Number] {
       TgarFrameClientDataset* Root = FBook->BookFrame().FrameDataSet();
-      Root->Params().ParamByName("Id").SetValue(Variant::Null());
-      Root->Params().ParamByName("DocNumber").SetValue(Number);
+      Root->Params().ParamByName(BookField::Id).SetValue(Variant::Null());
+      Root->Params().ParamByName(BookField::DocNumber).SetValue(Number);
       FBook->Open(Variant::Null());
-      Root->Params().ParamByName("DocNumber").SetValue(Variant::Null());
-      Root->Params().ParamByName("Id").SetValue(Root->FieldByName("Id")->Value());
+      Root->Params().ParamByName(BookField::DocNumber).SetValue(Variant::Null());
+      Root->Params().ParamByName(BookField::Id).SetValue(Root->FieldByName(BookField::Id)->Value());
       BookOpened(TpulDataFrameState::dsBrowse);
     });
   } else {
@@ -1705,7 +1708,7 @@ void TvkoOrderBookEditFrame::BookTranspOrderRemotely(const Variant& OrderNumber)
   TgarClientDataFrame& Frame = FBook->BookFrame();
   if (Frame.IsEditing() && !Frame.Apply()) return;
   TgarFrameClientDataset* Book = Frame.FrameDataSet();
-  const Variant DocNumber = Book->FieldByName("DocNumber")->Value();
+  const Variant DocNumber = Book->FieldByName(BookField::DocNumber)->Value();
   Variant Ask = Variant::Null();
   AddNamedValue(Ask, odkSaveTranspBooking, TranspBookingOfferRequest(DocNumber, OrderNumber, false));
   Variant Answer;
@@ -1795,7 +1798,7 @@ void TvkoOrderBookEditFrame::DataFrameCancel() {
 
 bool TvkoOrderBookEditFrame::CanDeleteOrderBook(std::string& Message) {
   TDataSet* Book = FBook->BookFrame().GetDataSet();
-  const int32_t Status = VarToIntOrZero(Book->FieldByName("Status")->Value());
+  const int32_t Status = VarToIntOrZero(Book->FieldByName(BookField::Status)->Value());
   const char* const OnlyAnnul = "Документ не может быть удален. Возможна только аннуляция";
   if (Status != 1) {
     if (Status == 2 || Status == 3 || Status == 4 || Status == 7 || Status == 8) {
@@ -1809,14 +1812,14 @@ bool TvkoOrderBookEditFrame::CanDeleteOrderBook(std::string& Message) {
     if (!Orders || Orders->IsEmpty()) continue;
     TvkoClone C(*Orders);
     for (C->First(); !C->Eof(); C->Next()) {
-      TField* A = C->FindField("IsAvoided");
+      TField* A = C->FindField(BookField::IsAvoided);
       if (!A || A->IsNull() || !A->AsBoolean()) {
         Message = OnlyAnnul;
         return false;
       }
     }
   }
-  TField* Confirmed = Book->FindField("IsConfirmed");
+  TField* Confirmed = Book->FindField(BookField::IsConfirmed);
   TField* Need = Book->FindField("IsNeedConfirm");
   if ((Confirmed && !Confirmed->IsNull() && Confirmed->AsBoolean()) ||
       (Confirmed && Confirmed->IsNull() && Need && !Need->IsNull() && Need->AsBoolean())) {
@@ -1862,8 +1865,8 @@ std::string TvkoOrderBookEditFrame::StatusWithAnnulment(Variant& Status, Variant
   TDataSet* Book = FBook->BookFrame().GetDataSet();
   GetEffectiveNoticeDate(Notice);
   GetEffectiveAvoidDate(Avoid);
-  TField* Shown = Book->FindField("StatusWithCISAbsent");
-  Status = Shown && !Shown->IsNull() ? Shown->Value() : Book->FieldByName("Status")->Value();
+  TField* Shown = Book->FindField(BookField::StatusWithCISAbsent);
+  Status = Shown && !Shown->IsNull() ? Shown->Value() : Book->FieldByName(BookField::Status)->Value();
   return VarIsEmptyValue(Status) ? std::string() : FormatOrderStatusWithAutoAnnulment(Status, Notice, Avoid, Now);
 }
 
@@ -1931,30 +1934,30 @@ Variant TvkoOrderBookEditFrame::OrderTimeZone(int32_t OrderType, const Variant& 
   if (!D || !D->Active()) return Zone;
   // The order is found by its key on a cursor of its own: the current row of the grid is not it.
   TvkoClone C(*static_cast<TpulCustomClientDataSet*>(D));
-  if (!C->Locate("Id", OrderId, 0)) return Zone;
+  if (!C->Locate(BookField::Id, OrderId, 0)) return Zone;
   auto TownZone = [](const Variant& TownId) -> Variant {
     if (VarIsEmptyValue(TownId) || !vkcCommonData()) return Variant::Null();
     TgarClientDataSource* Towns = vkcCommonData()->FindLookup("cdsTownLookup");
     if (!Towns) return Variant::Null();
-    Variant Z = Towns->Lookup("Id", TownId, "TimeZone");
-    if (VarIsEmptyValue(Z) && Towns->FindField("ParentTimeZone")) Z = Towns->Lookup("Id", TownId, "ParentTimeZone");
+    Variant Z = Towns->Lookup(BookField::Id, TownId, "TimeZone");
+    if (VarIsEmptyValue(Z) && Towns->FindField("ParentTimeZone")) Z = Towns->Lookup(BookField::Id, TownId, "ParentTimeZone");
     return VarIsEmptyValue(Z) ? Variant::Null() : Z;
   };
   switch (OrderType) {
   case 101: {
     if (!vkcCommonData()) return Zone;
     TgarClientDataSource* Hotels = vkcCommonData()->FindLookup("cdsHotelLookup");
-    const Variant Hotel = C->FieldByName("HotelId")->Value();
-    if (Hotels && !VarIsEmptyValue(Hotel)) Zone = TownZone(Hotels->Lookup("Id", Hotel, "TownId"));
+    const Variant Hotel = C->FieldByName(BookField::HotelId)->Value();
+    if (Hotels && !VarIsEmptyValue(Hotel)) Zone = TownZone(Hotels->Lookup(BookField::Id, Hotel, "TownId"));
     break;
   }
   case 102:
-  case 103: Zone = TownZone(C->FieldByName("DeparturePointId")->Value()); break;
+  case 103: Zone = TownZone(C->FieldByName(BookField::DeparturePointId)->Value()); break;
   case 104: {
     if (!vkcCommonData()) return Zone;
     TgarClientDataSource* Sets = vkcCommonData()->FindLookup("cdsServiceSetLookup");
-    const Variant Set = C->FieldByName("ServiceSetId")->Value();
-    if (Sets && !VarIsEmptyValue(Set) && Sets->FindField("TimeZone")) Zone = Sets->Lookup("Id", Set, "TimeZone");
+    const Variant Set = C->FieldByName(BookField::ServiceSetId)->Value();
+    if (Sets && !VarIsEmptyValue(Set) && Sets->FindField("TimeZone")) Zone = Sets->Lookup(BookField::Id, Set, "TimeZone");
     break;
   }
   default: break;
@@ -1966,7 +1969,7 @@ void TvkoOrderBookEditFrame::OrderDateUpdateTimerTimer() {
   TpulCustomDataFrame& F = FBook->BookFrame();
   if (F.State() != TpulDataFrameState::dsNew) return;
   const TDateTime Now = EditorNow();
-  F.GetDataSet()->FieldByName("CreationTime")->SetValue(Variant(Now));
+  F.GetDataSet()->FieldByName(BookField::CreationTime)->SetValue(Variant(Now));
   UpdateNewBookOrderDates(*FBook, Now);
   // The order being edited in the current box takes the time from its box.
   if (TvkoOrderBookServiceLinkBox* Box = HasCurrentOrderBox() ? FindOrderBox(FNavCode) : nullptr) Box->UpdateOrderDate(Now);
@@ -1986,15 +1989,15 @@ void TvkoOrderBookEditFrame::GetEffectiveAvoidDate(Variant& Date) {
   TDataSet* Book = FBook->BookFrame().GetDataSet();
   const bool Open = FBook->BookFrame().GetActive() && Book && Book->Active();
   // The book's own override stands for the annulment date box's date.
-  Date = ::GetEffectiveAvoidDate(Open, BookValue(Book, "CancelAvoid"), BookValue(Book, "AutoAvoidDate"),
-                                 BookValue(Book, "OverrideAvoidDate"), true);
+  Date = ::GetEffectiveAvoidDate(Open, BookValue(Book, BookField::CancelAvoid), BookValue(Book, BookField::AutoAvoidDate),
+                                 BookValue(Book, BookField::OverrideAvoidDate), true);
 }
 
 void TvkoOrderBookEditFrame::GetEffectiveNoticeDate(Variant& Date) {
   TDataSet* Book = FBook->BookFrame().GetDataSet();
   const bool Open = FBook->BookFrame().GetActive() && Book && Book->Active();
-  Date = ::GetEffectiveNoticeDate(Open, BookValue(Book, "CancelAvoid"), BookValue(Book, "AutoAvoidDate"),
-                                  BookValue(Book, "OverrideAvoidDate"), BookValue(Book, "NoticeAvoidDate"));
+  Date = ::GetEffectiveNoticeDate(Open, BookValue(Book, BookField::CancelAvoid), BookValue(Book, BookField::AutoAvoidDate),
+                                  BookValue(Book, BookField::OverrideAvoidDate), BookValue(Book, BookField::NoticeAvoidDate));
 }
 
 bool TvkoOrderBookEditFrame::IsAvailabilityRequestStatus() {
@@ -2005,10 +2008,10 @@ bool TvkoOrderBookEditFrame::IsAvailabilityRequestStatus() {
 bool TvkoOrderBookEditFrame::LocateOrderByNumber(const Variant& OrderNumber) {
   TpulCustomDataFrame* AllFrame = FBook->GetAllOrderDataFrame();
   TDataSet* All = AllFrame ? AllFrame->GetDataSet() : nullptr;
-  const bool Found = All && All->Active() && All->Locate("OrderNumber", OrderNumber, 0);
+  const bool Found = All && All->Active() && All->Locate(BookField::OrderNumber, OrderNumber, 0);
   TgarGridDBDataController* C = gvTourPoint->DataController();
   TDataSet* D = C->DataSet();
-  TField* F = D ? D->FindField("OrderNumber") : nullptr;
+  TField* F = D ? D->FindField(BookField::OrderNumber) : nullptr;
   if (F)
     for (int R = 0; R < C->RecordCount(); ++R)
       if (VarToIntOrZero(C->GetFieldValue(R, F)) == VarToIntOrZero(OrderNumber)) {
@@ -2048,9 +2051,9 @@ void TvkoOrderBookEditFrame::ValidateHeaderDate(TgarCustomEdit* Editor, bool& Va
                                                 TDateTime Typed) {
   if (Editor != eBeginDate && Editor != eEndDate) return;
   TDataSet* Book = FBook->BookFrame().GetDataSet();
-  const TvkoTourPeriod Tour = TourPeriodHook() ? TourPeriodHook()(BookValue(Book, "TourId")) : TvkoTourPeriod{};
+  const TvkoTourPeriod Tour = TourPeriodHook() ? TourPeriodHook()(BookValue(Book, BookField::TourId)) : TvkoTourPeriod{};
   // A refused end keeps the book's own end: the tour's begin would make the period end before it starts.
-  CheckTourPeriodDate(Tour, Editor == eEndDate, Typed, BookValue(Book, "EndDate"), Valid, Date, ErrorText);
+  CheckTourPeriodDate(Tour, Editor == eEndDate, Typed, BookValue(Book, BookField::EndDate), Valid, Date, ErrorText);
 }
 
 void TvkoOrderBookEditFrame::ReservationsChanged() {
@@ -2093,7 +2096,7 @@ void TvkoOrderBookEditFrame::ShowComments(const std::function<void(QWidget* Fram
   }
   TDataSet* Book = FBook->BookFrame().GetDataSet();
   if (!Book || !Book->Active() || Book->IsEmpty()) return;
-  const Variant Id = FieldValueOrNull(*Book, "Id"), Number = FieldValueOrNull(*Book, "DocNumber");
+  const Variant Id = FieldValueOrNull(*Book, BookField::Id), Number = FieldValueOrNull(*Book, BookField::DocNumber);
   // The comments frame lives in a library above the editor: it is reached by its class name and
   // takes the book's Id and number from its key.
   OpenEditFrameInContext(
@@ -2138,7 +2141,7 @@ std::function<void(const std::string&)>& TvkoOrderBookEditFrame::OpenTemplateHoo
 
 bool TvkoOrderBookEditFrame::SaveTouristTemplate() {
   TDataSet* Book = FBook->BookFrame().GetDataSet();
-  const int32_t Number = Book && Book->Active() && !Book->IsEmpty() ? VarToIntOrZero(Book->FieldByName("DocNumber")->Value()) : 0;
+  const int32_t Number = Book && Book->Active() && !Book->IsEmpty() ? VarToIntOrZero(Book->FieldByName(BookField::DocNumber)->Value()) : 0;
   const std::string Suggested = TouristTemplateFileName(Number);
   std::string FileName;
   if (TemplateFileNameHook()) {

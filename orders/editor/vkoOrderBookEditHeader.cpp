@@ -167,7 +167,7 @@ void TvkoOrderBookEditFrame::CustomerChanged(const TvkoCustomerInfo&) {
     if (!VarIsEmptyValue(Tour) && Tours && !Tours->Active()) Tours->Open();
     if (!VarIsEmptyValue(Tour) && Tours && Tours->Active() && Tours->FindField(BookField::DocumentStatus) && Tours->FindField("Internal") &&
         Tours->FindField("SaleRuleId")) {
-      const Variant T = Tours->Lookup("Id", Tour, "DocumentStatus;Internal;SaleRuleId");
+      const Variant T = Tours->Lookup(BookField::Id, Tour, "DocumentStatus;Internal;SaleRuleId");
       // The agency edition sells no internal tour.
       const bool ExcludeInternal = GetApplicationEnvironmentKind() == 1;
       if (VarIsArray(T) && !IsSaleRuleAvailableForOrg(T.GetElement(0), T.GetElement(1), T.GetElement(2), NewOrg, ExcludeInternal)) {
@@ -196,8 +196,8 @@ void TvkoOrderBookEditFrame::LoadTouragencyContacts() {
     TField* F = Book->FindField(Name);
     return F ? F->Value() : Variant::Null();
   };
-  EditorBook().Loads().LoadTouragencyContacts(Value("TouragencyNetworkId"), Value("TouragencyContractId"),
-                                              Value("SubagencyCardId"));
+  EditorBook().Loads().LoadTouragencyContacts(Value(BookField::TouragencyNetworkId), Value(BookField::TouragencyContractId),
+                                              Value(BookField::SubagencyCardId));
 }
 
 TDataSet* TvkoOrderBookEditFrame::TouragencyContacts() { return &EditorBook().Loads().dsTouragencyContactLoad; }
@@ -249,7 +249,7 @@ std::string TvkoOrderBookEditFrame::CommissionTariffHint(bool Subagency) {
   std::string Name;
   if (TgarClientDataSource* L = vkcCommonData() ? vkcCommonData()->FindLookup("cdsCommonTariffLookup") : nullptr;
       L && L->Active() && !VarIsEmptyValue(Tariff)) {
-    const Variant V = L->Lookup("Id", Tariff, L->FindField(BookField::Name_multilanguage) ? "Name_multilanguage" : "ShortName");
+    const Variant V = L->Lookup(BookField::Id, Tariff, L->FindField(BookField::Name_multilanguage) ? "Name_multilanguage" : "ShortName");
     if (!VarIsEmptyValue(V)) Name = V.VarType() == varString ? V.AsString() : WideToUtf8(GetMLText(V, 0));
   }
   return std::string(Subagency ? "Комиссионный тариф субагентства" : "Комиссионный тариф турагентства") + "\r\n" + Name;
@@ -332,8 +332,8 @@ bool TvkoOrderBookEditFrame::CheckOrgCanWork() {
   auto Has = [&](const char* Field, const std::function<Variant()>& Read) {
     return !VarIsEmptyValue(Safe(Read)) || !VarIsEmptyValue(Book->FieldByName(Field)->Value());
   };
-  if (!Has("PriceListId", [&] { return E->GetPriceListId(); }) || !Has("ExchangeRuleId", [&] { return E->GetExchangeRuleId(); }) ||
-      !Has("CurrencyId", [&] { return E->GetCurrencyId(); })) {
+  if (!Has(BookField::PriceListId, [&] { return E->GetPriceListId(); }) || !Has(BookField::ExchangeRuleId, [&] { return E->GetExchangeRuleId(); }) ||
+      !Has(BookField::CurrencyId, [&] { return E->GetCurrencyId(); })) {
     ShowError(vkoOrgCannotWorkMessage);
     return false;
   }

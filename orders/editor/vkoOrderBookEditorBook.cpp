@@ -114,9 +114,9 @@ void TvkoOrderBookEditorBook::CalculateAvoidPenalty(Variant& LineInfo, const Var
   TDataSet* Book = BookFrame().GetDataSet();
   if (!Book || !Book->Active() || Book->IsEmpty()) return;
   Request = BuildOrderBookCalcRequests(TvkoCalcLookups::FromCommonData(), *Book,
-                                       WithCurrency ? Book->FieldByName("CurrencyId")->Value() : Variant::Null(),
-                                       Book->FieldByName("ExchangeRuleId")->Value(), Variant::Null(),
-                                       Book->FieldByName("TouragencyId")->Value(), nullptr, LineInfo);
+                                       WithCurrency ? Book->FieldByName(BookField::CurrencyId)->Value() : Variant::Null(),
+                                       Book->FieldByName(BookField::ExchangeRuleId)->Value(), Variant::Null(),
+                                       Book->FieldByName(BookField::TouragencyId)->Value(), nullptr, LineInfo);
 }
 void TvkoOrderBookEditorBook::GetOrderBookEnvironment(std::shared_ptr<IInterface>& Environment) { Environment.reset(); }
 bool TvkoOrderBookEditorBook::CanChangeOrder(const Variant& OrderNumber, bool ShowMessage, uint8_t Mode) {

@@ -8,6 +8,9 @@
 #include "runtime/pulCodePage.h"
 #include "runtime/pulVariants.h"
 #include "connection/rotInterchange.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 void WriteOrderBookSaveValues(const TvkoOrderBookSaveValues& Pending, const Variant& EmployeeId,
                               const std::function<void(Variant&)>& InvoiceOperations, const Variant& RemoteDelta,
@@ -76,12 +79,12 @@ TvkoTranspBookingOffer ReadTranspBookingOffer(const Variant& Answer) {
 }
 
 void AppendRemoteSeatPairs(TDataSet& Orders, TvkoRemotePairs& Pairs) {
-  TField* R = Orders.FindField("RemotingInteractId");
+  TField* R = Orders.FindField(BookField::RemotingInteractId);
   if (!R || R->IsNull()) return;
   TpulCustomClientDataSet* S = GetTranspOrderSeatDataSet(Orders);
   if (!S) return;
   for (S->First(); !S->Eof(); S->Next()) {
-    TField* N = S->FindField("ReservationNumber");
+    TField* N = S->FindField(BookField::ReservationNumber);
     if (N && !N->IsNull() && !N->AsString().empty()) Pairs.emplace_back(R->AsString(), Utf8ToWide(N->AsString()));
   }
 }

@@ -73,7 +73,7 @@ TvkoOrderBookHistoryBox::TvkoOrderBookHistoryBox(QWidget* Parent)
   TgarFrameClientDataset* Events = FHistory->FrameDataSet();
   Events->SetName("vko_OrderBookHistory");
   Events->SetProviderName("vko_OrderBookHistory_LoadDetailEx");
-  Events->Params().CreateParam(ftInteger, "OrderBookId", ptInput);
+  Events->Params().CreateParam(ftInteger, BookField::OrderBookId, ptInput);
   Events->SetCalcFieldsByDetails(true);
   Events->SetAutoInternalCalcByDetailFields("Description");
   AddInternalCalcField(*Events, "IsInternal", ftBoolean, 0);
@@ -146,7 +146,7 @@ TvkoOrderBookHistoryBox::TvkoOrderBookHistoryBox(QWidget* Parent)
   Internal->EditKind = ekText;
   Internal->Alignment = Qt::AlignLeft | Qt::AlignVCenter;
   Internal->OnGetDisplayText = [](const TgarGridDBDataController* C, int Row) {
-    TField* F = C->DataSet() ? C->DataSet()->FindField("IsInternal") : nullptr;
+    TField* F = C->DataSet() ? C->DataSet()->FindField(BookField::IsInternal) : nullptr;
     return F && VarToBoolOrFalse(C->GetFieldValue(Row, F)) ? std::string("Внутреннее") : std::string("Внешнее");
   };
   TgarGridColumn* Author = Column("gvInnerAuthor", "CreatorGuid", "Автор", 200, true);
@@ -236,7 +236,7 @@ void TvkoOrderBookHistoryBox::ApplyFilter() {
 
 void TvkoOrderBookHistoryBox::CalcFields(TpulCustomClientDataSet& DataSet) {
   const int32_t Event = VarToIntOrZero(DataSet.FieldByName(BookField::Event)->Value());
-  DataSet.FieldByName("IsInternal")->SetValue(Variant(!DataSet.FieldByName(BookField::CreatorEmployeeId)->IsNull()));
+  DataSet.FieldByName(BookField::IsInternal)->SetValue(Variant(!DataSet.FieldByName(BookField::CreatorEmployeeId)->IsNull()));
   DataSet.FieldByName("Category")->SetValue(Variant(HistoryEventCategory(Event)));
   DataSet.FieldByName("DetailEvent")->SetValue(Variant(HistoryDetailEvent(Event)));
   if (!DataSet.CalculatingByDetails()) return;

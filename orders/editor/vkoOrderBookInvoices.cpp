@@ -38,6 +38,9 @@
 #include "runtime/pulVariants.h"
 #include "runtime/pulFormat.h"
 #include "tourism/common/vkcCommonLookups.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 uint8_t InvoiceOperationKindOfMode(uint8_t Mode) {
   static const uint8_t Kinds[] = {0, 2, 3, 3, 4, 4, 5, 1, 1, 5, 7, 8};
@@ -76,7 +79,7 @@ int Ask(const std::string& Text, TMsgDlgType Type, TMsgDlgButtons Buttons) {
 bool TvkoOrderBookEditFrame::AnnulledInThisSave() {
   TDataSet* Book = FBook->BookFrame().GetDataSet();
   return FBook->InvoiceOperation().IsAvoidedSet() ||
-         (Book && VarToBoolDef(FieldValueOrNull(*Book, "IsAvoided"), false) && !VarToBoolDef(FieldOldValue(*Book, "IsAvoided"), false));
+         (Book && VarToBoolDef(FieldValueOrNull(*Book, BookField::IsAvoided), false) && !VarToBoolDef(FieldOldValue(*Book, "IsAvoided"), false));
 }
 
 bool TvkoOrderBookEditFrame::ConfirmAnnulInvoices(const std::string& Fmt) {
@@ -123,7 +126,7 @@ bool TvkoOrderBookEditFrame::NeedsInvoiceConfirmation() {
   if (AnnulledInThisSave() || HasNewCancellations(Root)) return true;
   TDataSet* Book = Root->GetDataSet();
   const bool Supplier = HasSupplierInvoices(false);
-  if (VarToIntDef(FieldValueOrNull(*Book, "Status"), 1) != 1 || Supplier) {
+  if (VarToIntDef(FieldValueOrNull(*Book, BookField::Status), 1) != 1 || Supplier) {
     Variant LineInfo, Current;
     EditorBook().CalculateAvoidPenalty(LineInfo, Variant::Null(), Current, true);
     if (HasBaseDocuments(false) && !SameCalcRequestLines(FOpenCalcRequest, Current)) return true;
@@ -139,7 +142,7 @@ bool HasLiveDocument(TpulCustomClientDataSet* Documents, bool OnlyIssued) {
   if (!Documents || !Documents->Active()) return false;
   TvkoClone C(*Documents);
   for (C->First(); !C->Eof(); C->Next()) {
-    const int32_t Status = VarToIntDef(FieldValueOrNull(*C, "DocumentStatus"), 0);
+    const int32_t Status = VarToIntDef(FieldValueOrNull(*C, BookField::DocumentStatus), 0);
     if (Status != 6 && (!OnlyIssued || Status != 1)) return true;
   }
   return false;
@@ -170,7 +173,7 @@ void TvkoOrderBookEditFrame::KeepOpenCalcRequest() {
 bool TvkoOrderBookEditFrame::ConfirmInvoiceImpact() {
   auto& Op = FBook->InvoiceOperation();
   TDataSet* Book = FBook->BookFrame().GetDataSet();
-  const bool Annulled = Book && VarToBoolDef(FieldValueOrNull(*Book, "IsAvoided"), false);
+  const bool Annulled = Book && VarToBoolDef(FieldValueOrNull(*Book, BookField::IsAvoided), false);
   auto Ok = [](const char* Text) { return Ask(Text, mtInformation, MsgDlgButtons({mbOK, mbCancel})) == mrOk; };
   if (Annulled) {
     if (AnnulledInThisSave()) {
@@ -214,7 +217,7 @@ bool TvkoOrderBookEditFrame::CanIssueNewInvoice(bool Report) {
 int32_t TvkoOrderBookEditFrame::GetOrderInvoiceState(int32_t OrderNumber) {
   TpulCustomClientDataSet& Summary = *FrameClientDataSet(FBook->Frame(dfnAllOrder));
   Variant V;
-  if (!Summary.Active() || !Summary.LookupValues("OrderNumber", Variant(OrderNumber), "CustomerInvoiceStatus", 0, V)) return 2;
+  if (!Summary.Active() || !Summary.LookupValues(BookField::OrderNumber, Variant(OrderNumber), "CustomerInvoiceStatus", 0, V)) return 2;
   return VarToIntDef(V, 2);
 }
 
@@ -234,7 +237,7 @@ bool TvkoOrderBookEditFrame::RunInvoiceChecks() {
     FInvoiceMode = 0;
     return false;
   }
-  if (AnnulledInThisSave() && !Op.HasDocumentChanges()) Book->FieldByName("Status")->SetValue(Variant(5));
+  if (AnnulledInThisSave() && !Op.HasDocumentChanges()) Book->FieldByName(BookField::Status)->SetValue(Variant(5));
   if (!eNotSave->isChecked() && FInvoiceMode != 0 && FInvoiceMode != 10 && FInvoiceMode != 11 && !ConfirmSaveBeforeInvoice()) {
     FInvoiceMode = 0;
     return false;
@@ -255,20 +258,20 @@ bool TvkoOrderBookEditFrame::ApplyWithInvoiceMode(uint8_t Mode) {
   if (!Frame->IsEditing() && !Frame->Edit()) return false;
   FInvoiceMode = Mode;
   TDataSet* Book = Frame->GetDataSet();
-  SetFieldIfExists(*Book, "StoreInvoice", Variant(!eNotSave->isChecked()));
+  SetFieldIfExists(*Book, BookField::StoreInvoice, Variant(!eNotSave->isChecked()));
   bool Saved = false;
   try {
     Saved = Apply();
   } catch (...) {
-    if (Book->State() == dsEdit || Book->State() == dsInsert) SetFieldIfExists(*Book, "StoreInvoice", Variant::Null());
+    if (Book->State() == dsEdit || Book->State() == dsInsert) SetFieldIfExists(*Book, BookField::StoreInvoice, Variant::Null());
     UpdateInvoiceButtons();
     throw;
   }
-  if (!Saved && (Book->State() == dsEdit || Book->State() == dsInsert)) SetFieldIfExists(*Book, "StoreInvoice", Variant::Null());
+  if (!Saved && (Book->State() == dsEdit || Book->State() == dsInsert)) SetFieldIfExists(*Book, BookField::StoreInvoice, Variant::Null());
   // The server made or annulled the documents: the book is read again to show them (a new
   // opening, with no invoice mode).
   if (Saved && FBook->InvoiceOperation().HasAnyFlags()) {
-    const Variant Id = FieldValueOrNull(*Book, "Id");
+    const Variant Id = FieldValueOrNull(*Book, BookField::Id);
     if (!VarIsEmptyValue(Id) && FBook->Open(Id)) BookOpened(TpulDataFrameState::dsBrowse);
   }
   UpdateInvoiceButtons();
@@ -289,7 +292,7 @@ void TvkoOrderBookEditFrame::MakeInvoicesForOrders(const std::vector<int32_t>& O
   const bool Subagency = !VarIsEmptyValue(FieldValueOrNull(*Frame->GetDataSet(), "SubagencyId"));
   for (int32_t Number : OrderNumbers) {
     Variant V;
-    if (!Summary.LookupValues("OrderNumber", Variant(Number),
+    if (!Summary.LookupValues(BookField::OrderNumber, Variant(Number),
                               "OrderId;OrderNumber;ServiceTypeId;CustomerInvoiceStatus;SupplierInvoiceStatus", 0, V) ||
         !V.IsArray())
       continue;
@@ -312,7 +315,7 @@ void TvkoOrderBookEditFrame::MakeInvoicesForSelectedOrders(TgarGridDBTableView* 
   ForEachSelectedRecordIndex(
       View,
       [&](TgarGridDBDataController* C, int Record, int) {
-        TField* F = C->DataSet() ? C->DataSet()->FindField("OrderNumber") : nullptr;
+        TField* F = C->DataSet() ? C->DataSet()->FindField(BookField::OrderNumber) : nullptr;
         const Variant Number = F ? C->GetFieldValue(Record, F) : Variant::Null();
         if (!VarIsEmptyValue(Number)) Numbers.push_back(VarToIntDef(Number, 0));
         return false;
@@ -333,7 +336,7 @@ void TvkoOrderBookEditFrame::UpdateInvoiceButtons() {
   if (Summary.Active()) {
     TvkoClone C(Summary);
     for (C->First(); !C->Eof(); C->Next()) {
-      const int32_t S = VarToIntDef(FieldValueOrNull(*C, "CustomerInvoiceStatus"), 0);
+      const int32_t S = VarToIntDef(FieldValueOrNull(*C, BookField::CustomerInvoiceStatus), 0);
       Two = Two || S == 2;
       One = One || S == 1;
       Other = Other || S != 1;
@@ -347,7 +350,7 @@ void TvkoOrderBookEditFrame::UpdateInvoiceButtons() {
   if (Documents.Active()) {
     TvkoClone C(Documents);
     for (C->First(); !C->Eof(); C->Next())
-      if (VarToIntDef(FieldValueOrNull(*C, "DocumentStatus"), 0) != 6) Issued = true;
+      if (VarToIntDef(FieldValueOrNull(*C, BookField::DocumentStatus), 0) != 6) Issued = true;
   }
   bRecreateBD->setVisible(GetApplicationEnvironmentKind() != 1 && Issued);
   aRegenerateBD->setEnabled(!Empty);
@@ -383,7 +386,7 @@ QWidget* TvkoOrderBookEditFrame::GetSupplierInvoiceBox() {
     FSupplierInvoiceBox = MakeInvoiceBox(vkoSupplierInvoiceBoxClass, tsSupplierInvoice, FBook->Frame(dfnSupplierInvoice));
     if (auto* B = dynamic_cast<IvkoBaseDocumentEditBox*>(FSupplierInvoiceBox)) {
       TDataSet* Book = FBook->BookFrame().GetDataSet();
-      if (Book && Book->Active()) B->SetShowAvoided(FieldValueOrNull(*Book, "Id"), aShowAvoidedInvoice->isChecked(), false);
+      if (Book && Book->Active()) B->SetShowAvoided(FieldValueOrNull(*Book, BookField::Id), aShowAvoidedInvoice->isChecked(), false);
       B->UpdateWarningOrders();
     }
   }
@@ -489,8 +492,8 @@ void TvkoOrderBookEditFrame::BuildInvoicePages(QVBoxLayout* PageLayout) {
         if (!Documents || !Documents->Active() || Documents->IsEmpty()) return Out;
         TvkoClone C(*Documents);
         for (C->First(); !C->Eof(); C->Next())
-          Out.push_back({FieldValueOrNull(*C, "DocumentType"), FieldValueOrNull(*C, "Id"), FieldValueOrNull(*C, "DocumentStatus"),
-                         FieldValueOrNull(*C, "DocNumber"), FieldValueOrNull(*C, "DocDate")});
+          Out.push_back({FieldValueOrNull(*C, BookField::DocumentType), FieldValueOrNull(*C, BookField::Id), FieldValueOrNull(*C, BookField::DocumentStatus),
+                         FieldValueOrNull(*C, BookField::DocNumber), FieldValueOrNull(*C, BookField::DocDate)});
         return Out;
       },
       false);
@@ -509,7 +512,7 @@ void TvkoOrderBookEditFrame::BuildInvoicePages(QVBoxLayout* PageLayout) {
 
 void TvkoOrderBookEditFrame::ShowAvoidedInvoices(bool Show) {
   TDataSet* Book = FBook->BookFrame().GetDataSet();
-  const Variant Id = Book && Book->Active() ? FieldValueOrNull(*Book, "Id") : Variant::Null();
+  const Variant Id = Book && Book->Active() ? FieldValueOrNull(*Book, BookField::Id) : Variant::Null();
   for (QWidget* W : {FCustomerInvoiceBox, FSubCustomerInvoiceBox, FSupplierInvoiceBox})
     if (IvkoBaseDocumentEditBox* B = AsBox(W)) B->SetShowAvoided(Id, Show, false);
   // The book's next reading brings its annulled documents too.
@@ -556,7 +559,7 @@ void TvkoOrderBookEditFrame::ShowInvoiceEntry(const TvkoInvoiceTabRecord& Entry)
       } else {
         pcTotal->setCurrentWidget(tsCalcTotal);
         if (TDataSet* D = FBook->Frame(dfnBaseDocument)->GetDataSet(); D && D->Active())
-          D->Locate("Id", Entry.DocumentId, 0);
+          D->Locate(BookField::Id, Entry.DocumentId, 0);
       }
       break;
     }
@@ -632,9 +635,9 @@ void TvkoOrderBookEditFrame::ShowNewestInvoice() {
   if (Documents.Active()) {
     TvkoClone C(Documents);
     for (C->First(); !C->Eof(); C->Next()) {
-      const int32_t Type = VarToIntDef(FieldValueOrNull(*C, "DocumentType"), 0);
-      if (VarToIntDef(FieldValueOrNull(*C, "DocumentStatus"), 0) != 6 && (Type == 1 || Type == 3))
-        Newest = std::max(Newest, VarToIntDef(FieldValueOrNull(*C, "Id"), 0));
+      const int32_t Type = VarToIntDef(FieldValueOrNull(*C, BookField::DocumentType), 0);
+      if (VarToIntDef(FieldValueOrNull(*C, BookField::DocumentStatus), 0) != 6 && (Type == 1 || Type == 3))
+        Newest = std::max(Newest, VarToIntDef(FieldValueOrNull(*C, BookField::Id), 0));
     }
   }
   FInvoiceNavigate->Rebuild();
@@ -686,7 +689,7 @@ void TvkoOrderBookEditFrame::RemoveDrafts(const char* Master, std::initializer_l
   try {
     Data->First();
     while (!Data->Eof()) {
-      if (VarToIntDef(FieldValueOrNull(*Data, "DocumentStatus"), 0) != 1) {
+      if (VarToIntDef(FieldValueOrNull(*Data, BookField::DocumentStatus), 0) != 1) {
         Data->Next();
         continue;
       }
@@ -766,7 +769,7 @@ void TvkoOrderBookEditFrame::BuildInvoiceCommands(QWidget* Panel) {
   aShowCustomerBalance->OnUpdate = [this](QObject*) {
     TDataSet* Book = FBook->BookFrame().GetDataSet();
     aShowCustomerBalance->setEnabled(FBook->BookFrame().GetActive() && Book && Book->Active() &&
-                                     !VarIsEmptyValue(FieldValueOrNull(*Book, "WalletId")));
+                                     !VarIsEmptyValue(FieldValueOrNull(*Book, BookField::WalletId)));
   };
   aShowCustomerBalance->OnExecute = [this](QObject*) { ShowCustomerBalance(); };
   bGenerateBD = Button("bGenerateBD", aGenerateBD);
@@ -788,13 +791,13 @@ void TvkoOrderBookEditFrame::ShowCustomerBalance() {
   TDataSet* Book = FBook->BookFrame().GetDataSet();
   if (!Book || !Book->Active()) return;
   // The corporate client's book names the client, any other the touragency.
-  Variant Customer = FieldValueOrNull(*Book, "CorporativeClientId");
-  if (VarIsEmptyValue(Customer)) Customer = FieldValueOrNull(*Book, "TouragencyId");
+  Variant Customer = FieldValueOrNull(*Book, BookField::CorporativeClientId);
+  if (VarIsEmptyValue(Customer)) Customer = FieldValueOrNull(*Book, BookField::TouragencyId);
   std::string Name;
   if (TpulCustomClientDataSet* Partners = FindVkcLookup("cdsPartnerLookup"); Partners && !VarIsEmptyValue(Customer))
     Name = GetLookupDisplayText(Customer, *Partners);
-  const Variant Contract = FieldValueOrNull(*Book, "ContractDocNumber");
-  ShowClientBalanceDialog(FieldValueOrNull(*Book, "WalletId"), Variant::Null(),
+  const Variant Contract = FieldValueOrNull(*Book, BookField::ContractDocNumber);
+  ShowClientBalanceDialog(FieldValueOrNull(*Book, BookField::WalletId), Variant::Null(),
                           CustomerBalanceCaption(Name, VarIsEmptyValue(Contract) ? std::string() : VarToStr(Contract)));
 }
 
@@ -831,7 +834,7 @@ void TvkoOrderBookEditFrame::StoreSupplierInvoicesForOrders(const std::vector<in
   TpulCustomClientDataSet& Summary = *FrameClientDataSet(FBook->Frame(dfnAllOrder));
   for (int32_t Number : OrderNumbers) {
     Variant V;
-    if (Summary.LookupValues("OrderNumber", Variant(Number), "OrderId;OrderNumber;ServiceTypeId", 0, V) && V.IsArray())
+    if (Summary.LookupValues(BookField::OrderNumber, Variant(Number), "OrderId;OrderNumber;ServiceTypeId", 0, V) && V.IsArray())
       FInvoiceOrders.push_back({OrderKindOfServiceType(V.GetElement(2)), VarToIntDef(V.GetElement(0), 0), Number, 16});
   }
   ApplyWithInvoiceMode(9);

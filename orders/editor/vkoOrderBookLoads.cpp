@@ -71,13 +71,13 @@ bool CollectOrderBookTariffIds(TDataSet& Book, const std::vector<int32_t>& Extra
 
 TvkoOrderBookLoads::TvkoOrderBookLoads(TvkoOrderBookFrameTree& Book) : FBook(Book) {
   dsHotelSetLoad.SetProviderName("vkc_HotelSet_LoadView");
-  dsHotelSetLoad.Params().CreateParam(ftInteger, "Id", ptInput);
-  dsHotelSetLoad.Params().CreateParam(ftInteger, "HotelId", ptInput);
+  dsHotelSetLoad.Params().CreateParam(ftInteger, BookField::Id, ptInput);
+  dsHotelSetLoad.Params().CreateParam(ftInteger, BookField::HotelId, ptInput);
   dsHotelSetLoad.Params().CreateParam(ftBlob, "HotelSetIdList", ptInput);
   dsOrderBookBankAccountLoad.SetProviderName("vko_OrderBook_BankAccount_Load");
   dsOrderBookTariffLoad.SetProviderName("vko_OrderBook_TariffLoad");
   for (TgarClientDataSet* D : {&dsOrderBookBankAccountLoad, &dsOrderBookTariffLoad}) {
-    D->Params().CreateParam(ftInteger, "OrderBookId", ptInput);
+    D->Params().CreateParam(ftInteger, BookField::OrderBookId, ptInput);
     D->Params().CreateParam(ftBlob, "OrderBookIdArray", ptInput);
   }
   dsOrderBookTariffLoad.Params().CreateParam(ftBlob, "TariffIdArray", ptInput);
@@ -89,9 +89,9 @@ TvkoOrderBookLoads::TvkoOrderBookLoads(TvkoOrderBookFrameTree& Book) : FBook(Boo
 void TvkoOrderBookLoads::LoadTouragencyContacts(const Variant& NetworkId, const Variant& ContractId, const Variant& SubagencyCardId) {
   dsTouragencyContactLoad.Close();
   TParams& P = dsTouragencyContactLoad.Params();
-  P.ParamByName("TouragencyNetworkId").SetValue(NetworkId);
-  P.ParamByName("TouragencyContractId").SetValue(ContractId);
-  P.ParamByName("SubagencyCardId").SetValue(SubagencyCardId);
+  P.ParamByName(BookField::TouragencyNetworkId).SetValue(NetworkId);
+  P.ParamByName(BookField::TouragencyContractId).SetValue(ContractId);
+  P.ParamByName(BookField::SubagencyCardId).SetValue(SubagencyCardId);
   if (VarIsEmptyValue(NetworkId) && VarIsEmptyValue(ContractId) && VarIsEmptyValue(SubagencyCardId)) return;
   Connect(dsTouragencyContactLoad);
   dsTouragencyContactLoad.Open();

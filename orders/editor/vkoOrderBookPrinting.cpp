@@ -126,7 +126,7 @@ void TvkoOrderBookEditFrame::PrintOrderBookVouchers(int32_t OrderNumber) {
       TvkoClone O(Orders);
       for (O->First(); !O->Eof(); O->Next()) {
         Variant Row;
-        const bool Listed = Summary.LookupValues("OrderNumber", FieldValueOrNull(*O, BookField::OrderNumber),
+        const bool Listed = Summary.LookupValues(BookField::OrderNumber, FieldValueOrNull(*O, BookField::OrderNumber),
                                                  "AllowPrintVoucher;IsAvoided", 0, Row);
         if (!Listed || !Row.IsArray()) continue;
         const bool Avoided = VarToBoolDef(Row.GetElement(1), false);

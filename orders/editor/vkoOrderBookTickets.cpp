@@ -9,6 +9,9 @@
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcDataSetUtils.h"
 #include "runtime/pulVariants.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -17,12 +20,12 @@ Variant ValueOf(TDataSet& D, const char* Name) {
   return F ? F->Value() : Variant::Null();
 }
 
-bool Avoided(TDataSet& D) { return VarToBoolOrFalse(ValueOf(D, "IsAvoided")); }
+bool Avoided(TDataSet& D) { return VarToBoolOrFalse(ValueOf(D, BookField::IsAvoided)); }
 
 bool MayPrintVoucher(TpulCustomClientDataSet* AllOrders, const Variant& OrderNumber) {
   Variant Allow;
-  return AllOrders && AllOrders->Active() && AllOrders->FindField("AllowPrintVoucher") &&
-         AllOrders->LookupValues("OrderNumber", OrderNumber, "AllowPrintVoucher", 0, Allow) && VarToBoolOrFalse(Allow);
+  return AllOrders && AllOrders->Active() && AllOrders->FindField(BookField::AllowPrintVoucher) &&
+         AllOrders->LookupValues(BookField::OrderNumber, OrderNumber, "AllowPrintVoucher", 0, Allow) && VarToBoolOrFalse(Allow);
 }
 
 Variant TripNumber(const Variant& TripId) {
@@ -30,7 +33,7 @@ Variant TripNumber(const Variant& TripId) {
   Variant Number;
   if (!Trips) return Variant::Null();
   if (!Trips->Active()) Trips->Open();
-  return Trips->LookupValues("Id", TripId, "Number", 0, Number) ? Number : Variant::Null();
+  return Trips->LookupValues(BookField::Id, TripId, "Number", 0, Number) ? Number : Variant::Null();
 }
 
 }  // namespace
@@ -47,34 +50,34 @@ void FillTicketList(TDataSet& Book, TpulCustomClientDataSet* AllOrders, TpulCust
   TvkoClone O(*Orders);
   for (O->First(); !O->Eof(); O->Next()) {
     if (Avoided(*O)) continue;
-    const Variant Number = ValueOf(*O, "OrderNumber");
+    const Variant Number = ValueOf(*O, BookField::OrderNumber);
     if (OrderNumber == 0 ? !MayPrintVoucher(AllOrders, Number) : VarToIntOrZero(Number) != OrderNumber) continue;
     TpulCustomClientDataSet* Seats = GetTranspOrderSeatDataSet(*O);
     if (!Seats) continue;
     for (Seats->First(); !Seats->Eof(); Seats->Next()) {
       if (Avoided(*Seats) || OrderNumber < 0) continue;
-      const Variant Reservation = ValueOf(*Seats, "ReservationNumber");
+      const Variant Reservation = ValueOf(*Seats, BookField::ReservationNumber);
       const std::string ReservationText = VarIsEmptyValue(Reservation) ? std::string() : VarToStr(Reservation);
       if (OrderNumber > 0 &&
           std::find(ReservationNumbers.begin(), ReservationNumbers.end(), ReservationText) == ReservationNumbers.end())
         continue;
-      const Variant Format = ValueOf(*Seats, "TicketFormat");
+      const Variant Format = ValueOf(*Seats, BookField::TicketFormat);
       if (OnlyWithFormat && (VarIsEmptyValue(Format) || VarToStr(Format).empty())) continue;
       const std::pair<const char*, Variant> Values[] = {
-          {"Id", ValueOf(*Seats, "Id")},
-          {"OrderBookId", ValueOf(*O, "OrderBookId")},
-          {"TouristId", ValueOf(*Seats, "TouristId")},
-          {"DepartureDateTime", ValueOf(*O, "DepartureDateTime")},
-          {"TranspOrderId", ValueOf(*O, "Id")},
-          {"Number", TripNumber(ValueOf(*O, "TripId"))},
-          {"CarrierId", ValueOf(*O, "CarrierId")},
-          {"DeparturePortId", ValueOf(*O, "DeparturePortId")},
-          {"ArrivalPortId", ValueOf(*O, "ArrivalPortId")},
+          {"Id", ValueOf(*Seats, BookField::Id)},
+          {"OrderBookId", ValueOf(*O, BookField::OrderBookId)},
+          {"TouristId", ValueOf(*Seats, BookField::TouristId)},
+          {"DepartureDateTime", ValueOf(*O, BookField::DepartureDateTime)},
+          {"TranspOrderId", ValueOf(*O, BookField::Id)},
+          {"Number", TripNumber(ValueOf(*O, BookField::TripId))},
+          {"CarrierId", ValueOf(*O, BookField::CarrierId)},
+          {"DeparturePortId", ValueOf(*O, BookField::DeparturePortId)},
+          {"ArrivalPortId", ValueOf(*O, BookField::ArrivalPortId)},
           {"OrderNumber", Number},
-          {"TicketNumber", ValueOf(*Seats, "TicketNumber")},
+          {"TicketNumber", ValueOf(*Seats, BookField::TicketNumber)},
           {"TicketFormat", Format},
           {"ReservationNumber", Reservation},
-          {"TicketData", ValueOf(*Seats, "TicketData")},
+          {"TicketData", ValueOf(*Seats, BookField::TicketData)},
       };
       Target.Append();
       for (const auto& [Name, Value] : Values)

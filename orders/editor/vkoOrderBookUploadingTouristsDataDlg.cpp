@@ -24,6 +24,9 @@
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -163,7 +166,7 @@ TvkoOrderBookUploadingTouristsDataDialog::TvkoOrderBookUploadingTouristsDataDial
     BookCells.push_back(Book);
     TgarGridColumn* File = Column(D.File, (std::string("dgv") + D.Field + "FromFile").c_str(), "В файле", Band, 100);
     FileCells.push_back(File);
-    if (std::string(D.Field) == "BirthDate") dgvBirthDateFromFile = File;
+    if (std::string(D.Field) == BookField::BirthDate) dgvBirthDateFromFile = File;
   }
   // Styles and hints: the customer's row, an annulled tourist's book half, the file cells' errors.
   const std::string CustomerHint = "Является покупателем. Невозможно заменить информацией из файла.";
@@ -213,7 +216,7 @@ TvkoOrderBookUploadingTouristsDataDialog::TvkoOrderBookUploadingTouristsDataDial
   dsTouristsOrderBookAndFromFile.FieldByName("FromFileRowId")->OnChange = [this](TField* F) { PairingPicked(phFile, F); };
   dsTouristsOrderBookAndFromFile.FieldByName("FromFileBirthDate")->OnChange = [this](TField*) {
     if (FChanging) return;
-    const int32_t Id = dsTouristsOrderBookAndFromFile.FieldByName("Id")->AsInteger();
+    const int32_t Id = dsTouristsOrderBookAndFromFile.FieldByName(BookField::Id)->AsInteger();
     QMetaObject::invokeMethod(
         this,
         [this, Id] {
@@ -268,15 +271,15 @@ void TvkoOrderBookUploadingTouristsDataDialog::LoadOrderBookTourists(TDataSet& T
     };
     D.Append();
     D.FieldByName("RowId")->SetValue(Variant(++Row));
-    D.FieldByName("TouristId")->SetValue(Value("Id"));
-    D.FieldByName("FullName")->SetValue(Text(WideToUtf8(GetMLText(Value("FullName_multilanguage"), Language))));
-    D.FieldByName("PassportData")->SetValue(Value("PassportData"));
-    const Variant Birth = Value("BirthDate");
-    D.FieldByName("BirthDate")->SetValue(VarIsEmptyValue(Birth) ? Variant::Null() : Variant(FormatDateTime("dd.mm.yyyy", Birth.AsDouble())));
-    D.FieldByName("Phone")->SetValue(Value("Phone"));
-    D.FieldByName("EMail")->SetValue(Value("EMail"));
-    D.FieldByName("IsCustomer")->SetValue(Variant(True(Value("IsCustomer"))));
-    D.FieldByName("TouristIsAvoided")->SetValue(Variant(True(Value("IsAvoided"))));
+    D.FieldByName(BookField::TouristId)->SetValue(Value(BookField::Id));
+    D.FieldByName("FullName")->SetValue(Text(WideToUtf8(GetMLText(Value(BookField::FullName_multilanguage), Language))));
+    D.FieldByName(BookField::PassportData)->SetValue(Value(BookField::PassportData));
+    const Variant Birth = Value(BookField::BirthDate);
+    D.FieldByName(BookField::BirthDate)->SetValue(VarIsEmptyValue(Birth) ? Variant::Null() : Variant(FormatDateTime("dd.mm.yyyy", Birth.AsDouble())));
+    D.FieldByName(BookField::Phone)->SetValue(Value(BookField::Phone));
+    D.FieldByName(BookField::EMail)->SetValue(Value(BookField::EMail));
+    D.FieldByName(BookField::IsCustomer)->SetValue(Variant(True(Value(BookField::IsCustomer))));
+    D.FieldByName("TouristIsAvoided")->SetValue(Variant(True(Value(BookField::IsAvoided))));
     D.Post();
   }
   if (Tourists.BookmarkValid(At)) Tourists.GotoBookmark(At);
@@ -289,28 +292,28 @@ void TvkoOrderBookUploadingTouristsDataDialog::LoadFileTourists(const TvkoTouris
     D.Append();
     D.FieldByName("RowId")->SetValue(Variant(T.RowId));
     D.FieldByName("FullName")->SetValue(Text(T.FullName));
-    D.FieldByName("PassportData")->SetValue(Text(T.PassportData));
-    D.FieldByName("BirthDate")->SetValue(Text(T.BirthDate));
-    D.FieldByName("Phone")->SetValue(Text(T.Phone));
-    D.FieldByName("EMail")->SetValue(Text(T.EMail));
+    D.FieldByName(BookField::PassportData)->SetValue(Text(T.PassportData));
+    D.FieldByName(BookField::BirthDate)->SetValue(Text(T.BirthDate));
+    D.FieldByName(BookField::Phone)->SetValue(Text(T.Phone));
+    D.FieldByName(BookField::EMail)->SetValue(Text(T.EMail));
     D.Post();
   }
   if (File.Rows.empty()) return;
   TDataSet& Book = dsOrderBookTouristsDataLoad;
   TDataSet& Rows = dsTouristsOrderBookAndFromFile;
-  const bool HasCustomer = Book.Locate("IsCustomer", Variant(true), 0);
+  const bool HasCustomer = Book.Locate(BookField::IsCustomer, Variant(true), 0);
   const int32_t N = std::max<int32_t>(dsTouristsFromFile.RecordCount(), Book.RecordCount()) + (HasCustomer ? 1 : 0);
   int32_t J = 1;
   FChanging = true;
   Rows.DisableControls();
   for (int32_t I = 1; I <= N; ++I) {
     Rows.Append();
-    Rows.FieldByName("Id")->SetValue(Variant(I));
+    Rows.FieldByName(BookField::Id)->SetValue(Variant(I));
     bool Customer = false;
     if (Book.Locate("RowId", Variant(I), 0)) {
-      Customer = True(Book.FieldByName("IsCustomer")->Value());
+      Customer = True(Book.FieldByName(BookField::IsCustomer)->Value());
       Rows.FieldByName("OrderBookRowId")->SetValue(Variant(I));
-      Rows.FieldByName("OrderBookTouristId")->SetValue(Book.FieldByName("TouristId")->Value());
+      Rows.FieldByName("OrderBookTouristId")->SetValue(Book.FieldByName(BookField::TouristId)->Value());
       for (const char* F : {"FullName", "PassportData", "BirthDate", "Phone", "EMail"})
         Rows.FieldByName(std::string("OrderBook") + F)->SetValue(Book.FieldByName(F)->Value());
       Rows.FieldByName("OrderBookIsCustomer")->SetValue(Variant(Customer));
@@ -332,7 +335,7 @@ void TvkoOrderBookUploadingTouristsDataDialog::LoadFileTourists(const TvkoTouris
 
 bool TvkoOrderBookUploadingTouristsDataDialog::LocatePair(int32_t Id) {
   PostPairs();
-  return dsTouristsOrderBookAndFromFile.Locate("Id", Variant(Id), 0);
+  return dsTouristsOrderBookAndFromFile.Locate(BookField::Id, Variant(Id), 0);
 }
 
 void TvkoOrderBookUploadingTouristsDataDialog::PostPairs() {
@@ -394,7 +397,7 @@ std::vector<int32_t> TvkoOrderBookUploadingTouristsDataDialog::PairIds(bool Mark
   D.DisableControls();
   const TBookmark At = D.GetBookmark();
   for (D.First(); !D.Eof(); D.Next())
-    if (!MarkedOnly || True(D.FieldByName("DoLoad")->Value())) Ids.push_back(D.FieldByName("Id")->AsInteger());
+    if (!MarkedOnly || True(D.FieldByName("DoLoad")->Value())) Ids.push_back(D.FieldByName(BookField::Id)->AsInteger());
   if (D.BookmarkValid(At)) D.GotoBookmark(At);
   D.EnableControls();
   return Ids;
@@ -421,7 +424,7 @@ int32_t TvkoOrderBookUploadingTouristsDataDialog::AddEmptyPairRow() {
   const std::vector<int32_t> Ids = PairIds(false);
   const int32_t Last = Ids.empty() ? 0 : *std::max_element(Ids.begin(), Ids.end());
   D.Append();
-  D.FieldByName("Id")->SetValue(Variant(Last + 1));
+  D.FieldByName(BookField::Id)->SetValue(Variant(Last + 1));
   D.Post();
   return Last + 1;
 }
@@ -436,7 +439,7 @@ void TvkoOrderBookUploadingTouristsDataDialog::ChangePairing(THalf Half, int32_t
   if (!VarIsEmptyValue(Picked)) {
     TDataSet& Source = Half == phBook ? static_cast<TDataSet&>(dsOrderBookTouristsDataLoad) : dsTouristsFromFile;
     if (!Source.Locate("RowId", Picked, 0)) return;
-    if (Half == phBook ? True(Source.FieldByName("IsCustomer")->Value()) : VarIsEmptyValue(Source.FieldByName("FullName")->Value()))
+    if (Half == phBook ? True(Source.FieldByName(BookField::IsCustomer)->Value()) : VarIsEmptyValue(Source.FieldByName("FullName")->Value()))
       return;
   }
   FChanging = true;
@@ -483,7 +486,7 @@ void TvkoOrderBookUploadingTouristsDataDialog::PairingPicked(THalf Half, TField*
   if (FChanging) return;
   const Variant Picked = Sender->Value();
   const Variant Former = Sender->OldValue();
-  const int32_t Id = dsTouristsOrderBookAndFromFile.FieldByName("Id")->AsInteger();
+  const int32_t Id = dsTouristsOrderBookAndFromFile.FieldByName(BookField::Id)->AsInteger();
   // After the grid has written the pick: the row takes its own half back, then exchanges it.
   QMetaObject::invokeMethod(
       this,
@@ -524,23 +527,23 @@ void TvkoOrderBookUploadingTouristsDataDialog::ApplyTouristsToOrderBook(TpulCust
       LocatePair(Id);
       auto Value = [&](const char* Name) { return D.FieldByName(Name)->Value(); };
       const Variant TouristId = Value("OrderBookTouristId");
-      if (!VarIsEmptyValue(TouristId) && T->Locate("Id", TouristId, 0)) {
+      if (!VarIsEmptyValue(TouristId) && T->Locate(BookField::Id, TouristId, 0)) {
         if (!TouristFrame.Edit()) throw Exception("Не удалось изменить туриста");
       } else {
         if (!TouristFrame.New()) throw Exception("Не удалось добавить туриста");
-        T->FieldByName("OrderBookId")->SetValue(BookId);
+        T->FieldByName(BookField::OrderBookId)->SetValue(BookId);
       }
       // The name in the data language only: the book's other languages of it are dropped.
       Variant Name;
       SetMLText(Name, Language, Utf8ToWide(VarToStr(Value("FromFileFullName"))));
-      T->FieldByName("FullName_multilanguage")->SetValue(Name);
+      T->FieldByName(BookField::FullName_multilanguage)->SetValue(Name);
       TDateTime Birth;
-      T->FieldByName("BirthDate")->SetValue(TouristBirthDate(VarToStr(Value("FromFileBirthDate")), Birth) ? Variant(Birth)
+      T->FieldByName(BookField::BirthDate)->SetValue(TouristBirthDate(VarToStr(Value("FromFileBirthDate")), Birth) ? Variant(Birth)
                                                                                                          : Variant::Null());
       for (const auto& [Into, From] : {std::pair{"PassportData", "FromFilePassportData"}, std::pair{"Phone", "FromFilePhone"},
                                        std::pair{"EMail", "FromFileEMail"}})
         if (TField* F = T->FindField(Into)) F->SetValue(Value(From));
-      if (TField* F = T->FindField("ProfileData")) F->SetValue(Variant::Null());
+      if (TField* F = T->FindField(BookField::ProfileData)) F->SetValue(Variant::Null());
       if (TField* F = T->FindField("IsNew")) F->SetValue(Variant(true));
       if (!TouristFrame.Apply()) throw Exception("Не удалось сохранить туриста");
     }
@@ -557,7 +560,7 @@ bool UploadTouristsData(TpulCustomDataFrame& BookFrame, TpulCustomDataFrame& Tou
   const TpulLanguageId Language = Languages ? Languages->GetLanguage() : DefaultLanguageId();
   auto* D = TpulForm::Create<TvkoOrderBookUploadingTouristsDataDialog>();
   try {
-    D->SetCaption(Book->FieldByName("DocNumber")->Value(), FileName);
+    D->SetCaption(Book->FieldByName(BookField::DocNumber)->Value(), FileName);
     D->LoadOrderBookTourists(*TouristFrame.GetDataSet(), Language);
     TvkoTouristFile File;
     QFile In(QString::fromStdString(FileName));
@@ -579,7 +582,7 @@ bool UploadTouristsData(TpulCustomDataFrame& BookFrame, TpulCustomDataFrame& Tou
     if (D->ShowModal() == mrOk) {
       if (D->FileDataChanged())
         ShowWarning("Внесены изменения в данные туристов из файла. Данные в исходном csv. файле не изменились");
-      D->ApplyTouristsToOrderBook(TouristFrame, Book->FieldByName("Id")->Value(), Language);
+      D->ApplyTouristsToOrderBook(TouristFrame, Book->FieldByName(BookField::Id)->Value(), Language);
       Done = true;
     }
     D->Free();

@@ -230,7 +230,7 @@ void TvkoOrderBookServiceLinkBox::SetupOrderGrid(TgarGridDBTableView* View, std:
           };
       }
     }
-    if (std::string(Col.Name) == "OrderNumber" && BookNumber)
+    if (std::string(Col.Name) == BookField::OrderNumber && BookNumber)
       G->OnGetDisplayText = [BookNumber](const TgarGridDBDataController* Controller, int Record) {
         TDataSet* DS = Controller->DataSet();
         TField* F = DS ? DS->FindField(BookField::OrderNumber) : nullptr;
@@ -405,7 +405,7 @@ bool TvkoOrderBookServiceLinkBox::LocateOrder(const Variant& OrderNumber) {
 Variant TvkoOrderBookServiceLinkBox::GetOrderIdByNumber(const Variant& OrderNumber) {
   TDataSet* D = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
   if (!D || !D->Active()) return Variant::Null();
-  return D->Lookup("OrderNumber", OrderNumber, "Id");
+  return D->Lookup(BookField::OrderNumber, OrderNumber, "Id");
 }
 
 void TvkoOrderBookServiceLinkBox::RefreshOrderView() {
