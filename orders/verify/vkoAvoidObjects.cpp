@@ -38,7 +38,7 @@ Variant LookupByName(const char* Lookup, const Variant& Key, const char* Field) 
   if (!D || !D->FindField(Field)) return Variant::Null();
   if (!D->Active()) D->Open();
   Variant Value;
-  return D->LookupValues("Id", Key, Field, 0, Value) ? Value : Variant::Null();
+  return D->LookupValues(BookField::Id, Key, Field, 0, Value) ? Value : Variant::Null();
 }
 
 }  // namespace
@@ -92,14 +92,14 @@ TpulCustomClientDataSet& TvkoCustomAvoidObject::ReopenRows() {
 void TvkoCustomAvoidObject::InitNextLineId() {
   int32_t Largest = 0;
   TpulClientDataSet& L = *FLines;
-  for (L.First(); !L.Eof(); L.Next()) Largest = std::max(Largest, VarToIntOrZero(F(L, "Id")));
+  for (L.First(); !L.Eof(); L.Next()) Largest = std::max(Largest, VarToIntOrZero(F(L, BookField::Id)));
   LineIdCounter = Largest + 1;
 }
 
 void TvkoCustomAvoidObject::NumberNewLines() {
   TpulClientDataSet& L = *FLines;
   for (L.First(); !L.Eof(); L.Next())
-    if (Empty(F(L, "Id"))) {
+    if (Empty(F(L, BookField::Id))) {
       L.Edit();
       Put(L, "Id", Variant(NextLineId()));
       L.Post();
@@ -145,14 +145,14 @@ void TvkoCustomAvoidObject::BuildChangedLines(const std::string& KeyField) {
   const std::vector<std::string> Copied = {KeyField, "BeginDate", "EndDate", "OrderAmount", "IsConfirmed", "IsNecessary"};
   for (R.First(); !R.Eof(); R.Next()) {
     const Variant Key = F(R, KeyField.c_str());
-    if (Empty(Key) || True(F(R, "IsAvoided"))) continue;
+    if (Empty(Key) || True(F(R, BookField::IsAvoided))) continue;
     // Confirmed before this edit: a confirmation given in the edit is not the supplier's yet.
     TField* Confirmed = R.FindField(BookField::IsConfirmed);
     if (!Confirmed || !True(Confirmed->OldValue())) continue;
-    if (HasType && Empty(F(R, "ServiceTypeId"))) continue;
+    if (HasType && Empty(F(R, BookField::ServiceTypeId))) continue;
     if (FNewRows && FNewRows->Active() &&
         FNewRows->Locate(KeyField + ";BeginDate;EndDate;OrderAmount",
-                         VarArrayOf({Key, F(R, "BeginDate"), F(R, "EndDate"), F(R, "OrderAmount")}), 0))
+                         VarArrayOf({Key, F(R, BookField::BeginDate), F(R, BookField::EndDate), F(R, BookField::OrderAmount)}), 0))
       continue;
     L.Append();
     CopyFields(R, Copied, L, Copied);
@@ -164,9 +164,9 @@ void TvkoCustomAvoidObject::BuildChangedLines(const std::string& KeyField) {
 }
 
 void TvkoCustomAvoidObject::GetServiceOrderTimeZone(TDataSet& Order, Variant& TimeZone) {
-  const Variant Supplier = F(Order, "OnceOnlySupplierId");
+  const Variant Supplier = F(Order, BookField::OnceOnlySupplierId);
   if (Empty(Supplier)) {
-    TimeZone = LookupByName("cdsServiceSetLookup", F(Order, "ServiceSetId"), "TimeZone");
+    TimeZone = LookupByName("cdsServiceSetLookup", F(Order, BookField::ServiceSetId), "TimeZone");
     return;
   }
   try {
@@ -197,9 +197,9 @@ void TvkoServiceOrderAvoidObject::FillOrderFields(TDataSet& Order, const Variant
                                                   bool WithServiceSet) {
   TpulClientDataSet& L = *FLines;
   Put(L, "Id", Variant(NextLineId()));
-  Put(L, "OrderId", F(Order, "Id"));
-  if (WithServiceSet) Put(L, "ServiceSetId", F(Order, "ServiceSetId"));
-  Put(L, "OrderDateTime", F(Order, "OrderDateTime"));
+  Put(L, "OrderId", F(Order, BookField::Id));
+  if (WithServiceSet) Put(L, "ServiceSetId", F(Order, BookField::ServiceSetId));
+  Put(L, "OrderDateTime", F(Order, BookField::OrderDateTime));
   Put(L, "OrderType", Variant(104));
   Put(L, "OrderBeginDate", OrderBeginDate(TimeZone, BeginDate));
 }
@@ -219,14 +219,14 @@ void TvkoServiceOrderAvoidObject::BuildChangedLines(const std::string& KeyField)
                                        "ServiceMethod", "CostValue", "NominalCostValue", "CommissionValue"};
   for (R.First(); !R.Eof(); R.Next()) {
     // A line without the key (a non-standard service) has no run on the board: it is not changed there.
-    if (Empty(F(R, "ServiceTypeId")) || Empty(F(R, KeyField.c_str())) || !AnyConfirmable) continue;
-    const Variant Begin = F(R, "BeginDate");
+    if (Empty(F(R, BookField::ServiceTypeId)) || Empty(F(R, KeyField.c_str())) || !AnyConfirmable) continue;
+    const Variant Begin = F(R, BookField::BeginDate);
     if (FNewRows && FNewRows->Active() &&
         FNewRows->ExpressionExists(KeyField + " = ? and ServiceLineId = ? and BeginDate = ? and OrderAmount = ?",
-                                   std::vector<Variant>{F(R, KeyField.c_str()), F(R, "Id"),
+                                   std::vector<Variant>{F(R, KeyField.c_str()), F(R, BookField::Id),
                                                         Empty(Begin) ? Begin
                                                                      : Variant(TDateTime(std::floor(VarToFloatOrZero(Begin)))),
-                                                        F(R, "OrderAmount")},
+                                                        F(R, BookField::OrderAmount)},
                                    TLocateOptions()))
       continue;
     L.Append();
@@ -247,9 +247,9 @@ void TvkoServiceOrderAvoidObject::AddClusterDifferenceLines() {
         if (T && T->Active()) {
           TvkoClone C(*T);
           for (C->First(); !C->Eof() && !Unconfirmed; C->Next())
-            if (!Empty(F(*C, "IsConfirmed")) && !True(F(*C, "IsConfirmed"))) Unconfirmed = true;
+            if (!Empty(F(*C, BookField::IsConfirmed)) && !True(F(*C, BookField::IsConfirmed))) Unconfirmed = true;
         }
-        Accept = Unconfirmed && !Empty(F(*Row, "ServiceTypeId"));
+        Accept = Unconfirmed && !Empty(F(*Row, BookField::ServiceTypeId));
       });
     });
     NumberNewLines();
@@ -260,28 +260,28 @@ void TvkoServiceOrderAvoidObject::AddClusterDifferenceLines() {
 void TvkoServiceOrderAvoidObject::ExpandLinesByTourists() {
   TpulClientDataSet& L = *FLines;
   std::vector<Variant> Ids;
-  for (L.First(); !L.Eof(); L.Next()) Ids.push_back(F(L, "Id"));
+  for (L.First(); !L.Eof(); L.Next()) Ids.push_back(F(L, BookField::Id));
   std::vector<std::string> Names;
   for (const auto& Field : L.Fields())
-    if (Field->FieldName() != "Id") Names.push_back(Field->FieldName());
+    if (Field->FieldName() != BookField::Id) Names.push_back(Field->FieldName());
   TpulCustomClientDataSet* T = Tourists();
   for (const Variant& Id : Ids) {
     if (!L.Locate(BookField::Id, Id, 0)) continue;
     std::vector<Variant> Values;
     for (const std::string& N : Names) Values.push_back(L.FieldByName(N)->Value());
-    const bool Individual = True(LookupByName("cdsServiceLookup", F(L, "ServiceId"), "IsIndividual"));
+    const bool Individual = True(LookupByName("cdsServiceLookup", F(L, BookField::ServiceId), "IsIndividual"));
     bool Priced = false;
     for (const char* Money : {"CostValue", "NominalCostValue", "CommissionValue"})
       if (TField* M = L.FindField(Money); M && !M->AsString().empty()) Priced = true;
     if (T && T->Active())
       for (T->First(); !T->Eof(); T->Next()) {
-        if (Empty(F(*T, "TouristId")) || True(F(*T, "IsAvoided"))) continue;
+        if (Empty(F(*T, BookField::TouristId)) || True(F(*T, BookField::IsAvoided))) continue;
         L.Append();
         for (size_t I = 0; I < Names.size(); ++I) L.FieldByName(Names[I])->SetValue(Values[I]);
         Put(L, "Id", Variant(NextLineId()));
-        Put(L, "TouristPlaceId", F(*T, "Id"));
-        Put(L, "TouristId", F(*T, "TouristId"));
-        Put(L, "TouristTypeId", F(*T, "TouristTypeId"));
+        Put(L, "TouristPlaceId", F(*T, BookField::Id));
+        Put(L, "TouristId", F(*T, BookField::TouristId));
+        Put(L, "TouristTypeId", F(*T, BookField::TouristTypeId));
         L.Post();
         // A group service is annulled once; an individual service without a price for each tourist.
         if (!Individual || Priced) break;
@@ -304,7 +304,7 @@ void TvkoServiceOrderAvoidObject::BuildServiceAvoidLines(const Variant& LineId) 
   auto AddLine = [&] {
     L.Append();
     CopyFields(R, From, L, To);
-    FillOrderFields(Order, TimeZone, F(R, "BeginDate"), false);
+    FillOrderFields(Order, TimeZone, F(R, BookField::BeginDate), false);
     L.Post();
   };
   if (Empty(LineId)) {
@@ -331,10 +331,10 @@ void TvkoServiceOrderAvoidObject::BuildAvoidLines(const Variant& TouristPlaceId)
   for (R.First(); !R.Eof(); R.Next()) {
     L.Append();
     CopyFields(R, From, L, To);
-    Put(L, "TouristPlaceId", F(*T, "Id"));
-    Put(L, "TouristId", F(*T, "TouristId"));
-    Put(L, "TouristTypeId", F(*T, "TouristTypeId"));
-    FillOrderFields(Order, TimeZone, F(R, "BeginDate"), true);
+    Put(L, "TouristPlaceId", F(*T, BookField::Id));
+    Put(L, "TouristId", F(*T, BookField::TouristId));
+    Put(L, "TouristTypeId", F(*T, BookField::TouristTypeId));
+    FillOrderFields(Order, TimeZone, F(R, BookField::BeginDate), true);
     L.Post();
   }
 }

@@ -9,6 +9,9 @@
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcMoneyValues.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 void Put32(std::string& S, int32_t V) {
@@ -59,11 +62,11 @@ std::string BuildAvoidancePenaltyInfo(TDataSet& Rows) {
   if (Rows.Active())
     for (Rows.First(); !Rows.Eof(); Rows.Next()) {
       auto F = [&](const char* Name) { return FieldValueOrNull(Rows, Name); };
-      const int32_t OrderNumber = VarToIntOrZero(F("OrderNumber"));
-      const TPart Supplier = PenaltyPart(F("SupplierValue"), F("RealSupplierValue"), F("SupplierPenaltySum"),
-                                         F("SupplierPenaltyCurrencyId"));
-      const TPart Customer = PenaltyPart(F("CustomerValue"), F("RealCustomerValue"), F("CustomerPenaltySum"),
-                                         F("CustomerPenaltyCurrencyId"));
+      const int32_t OrderNumber = VarToIntOrZero(F(BookField::OrderNumber));
+      const TPart Supplier = PenaltyPart(F("SupplierValue"), F("RealSupplierValue"), F(BookField::SupplierPenaltySum),
+                                         F(BookField::SupplierPenaltyCurrencyId));
+      const TPart Customer = PenaltyPart(F("CustomerValue"), F("RealCustomerValue"), F(BookField::CustomerPenaltySum),
+                                         F(BookField::CustomerPenaltyCurrencyId));
       if (Supplier.Present || Customer.Present) {
         Put32(S, OrderNumber);
         S.push_back(static_cast<char>((Supplier.Present ? 1 : 0) | (Customer.Present ? 2 : 0)));

@@ -52,14 +52,14 @@ Variant TvkoOrderAvoidParam::LookupField(const char* LookupName, const Variant& 
   else if (N == "Transfer") D = Lookup->GetTransferLookup();
   else if (N == "ServiceSet") D = Lookup->GetServiceSetLookup();
   else if (N == "Service") D = Lookup->GetServiceLookup();
-  else if (N == "OnceOnlySupplierCard") D = Lookup->GetOnceOnlySupplierCardLookup();
+  else if (N == BookField::OnceOnlySupplierCard) D = Lookup->GetOnceOnlySupplierCardLookup();
   else if (N == "Town") D = Lookup->GetTownLookup();
   else if (N == "Currency") D = Lookup->GetCurrencyLookup();
   else if (N == "Trip") D = Lookup->GetTripLookup();
   if (!D || !D->FindField(Field)) return Variant::Null();
   if (!D->Active()) D->Open();
   Variant Value;
-  if (!D->LookupValues("Id", Key, Field, 0, Value)) return Variant::Null();
+  if (!D->LookupValues(BookField::Id, Key, Field, 0, Value)) return Variant::Null();
   return Value;
 }
 
@@ -68,12 +68,12 @@ void TvkoOrderAvoidParam::GetCalendarId(Variant& Value) { Value = Variant::Null(
 void TvkoOrderAvoidParam::GetTimeZone(Variant& Value) { Value = Variant::Null(); }
 
 void TvkoOrderAvoidParam::ReadOrderBook(TDataSet& Book) {
-  DocNumber = F(Book, "DocNumber");
-  TourId = F(Book, "TourId");
-  ExchangeRuleId = F(Book, "ExchangeRuleId");
-  CurrencyId = F(Book, "CurrencyId");
-  DiscountTariffId = F(Book, "DiscountTariffId");
-  CommissionTariffId = F(Book, "CommissionTariffId");
+  DocNumber = F(Book, BookField::DocNumber);
+  TourId = F(Book, BookField::TourId);
+  ExchangeRuleId = F(Book, BookField::ExchangeRuleId);
+  CurrencyId = F(Book, BookField::CurrencyId);
+  DiscountTariffId = F(Book, BookField::DiscountTariffId);
+  CommissionTariffId = F(Book, BookField::CommissionTariffId);
   bool Customer = false;
   for (const char* N : {"TouragencyId", "SubagencyId", "CorporativeClientId", "PersonId"}) Customer = Customer || !Empty(F(Book, N));
   CustomerExists = Variant(Customer);
@@ -81,16 +81,16 @@ void TvkoOrderAvoidParam::ReadOrderBook(TDataSet& Book) {
 
 void TvkoOrderAvoidParam::ReadOrder(TDataSet& Order) {
   ReadKindMembers(Order);
-  OrderNumber = F(Order, "OrderNumber");
+  OrderNumber = F(Order, BookField::OrderNumber);
   GetEventSetId(EventSetId);
   GetCalendarId(CalendarId);
   GetTimeZone(TimeZone);
   ReservationDateTime = F(Order, "ReservationDateTime");
-  SaleTariffId = F(Order, "SaleTariffId");
-  NominalTariffId = F(Order, "NominalTariffId");
-  InitialTariffId = F(Order, "InitialTariffId");
-  Id = VarToIntOrZero(F(Order, "Id"));
-  OrderDateTime = F(Order, "OrderDateTime");
+  SaleTariffId = F(Order, BookField::SaleTariffId);
+  NominalTariffId = F(Order, BookField::NominalTariffId);
+  InitialTariffId = F(Order, BookField::InitialTariffId);
+  Id = VarToIntOrZero(F(Order, BookField::Id));
+  OrderDateTime = F(Order, BookField::OrderDateTime);
   GetPeriodBegin(Order, PeriodBegin);
   GetPeriodEnd(Order, PeriodEnd);
   GetOrderBegin(Order, OrderBegin);
@@ -115,26 +115,26 @@ void TvkoOrderAvoidParam::ReadDetail(TDataSet&) {}
 void TvkoOrderAvoidParam::Init(TDataSet& OrderBook, TDataSet& Order) {
   ReadOrderBook(OrderBook);
   ReadOrder(Order);
-  if (!Empty(F(Order, "SpecDiscountTariffId"))) DiscountTariffId = F(Order, "SpecDiscountTariffId");
-  if (!Empty(F(Order, "SpecCommissionTariffId"))) CommissionTariffId = F(Order, "SpecCommissionTariffId");
+  if (!Empty(F(Order, BookField::SpecDiscountTariffId))) DiscountTariffId = F(Order, BookField::SpecDiscountTariffId);
+  if (!Empty(F(Order, BookField::SpecCommissionTariffId))) CommissionTariffId = F(Order, BookField::SpecCommissionTariffId);
 }
 
 void TvkoOrderAvoidParam::ReadRoom(TDataSet& Room) {
-  RoomName = FormatDesiredRoomText(F(Room, "DesiredRoomNumber"), Variant(Room.RecNo()));
-  RoomId = F(Room, "Id");
-  RoomPlacingId = F(Room, "RoomPlacingId");
-  RoomPlacingNameId = F(Room, "RoomPlacingNameId");
+  RoomName = FormatDesiredRoomText(F(Room, BookField::DesiredRoomNumber), Variant(Room.RecNo()));
+  RoomId = F(Room, BookField::Id);
+  RoomPlacingId = F(Room, BookField::RoomPlacingId);
+  RoomPlacingNameId = F(Room, BookField::RoomPlacingNameId);
   RoomPlacingName = GetFieldMLValue(Room.FindField(BookField::RoomPlacingName_multilanguage), VkcCurrentLanguage());
 }
 
 void TvkoOrderAvoidParam::SetBackOrderDataSet(TDataSet* DataSet) {
   BackOrderDataSet = DataSet;
-  BackTripId = DataSet ? F(*DataSet, "TripId") : Variant::Null();
-  BackDepartureDate = DataSet ? F(*DataSet, "DepartureDateTime") : Variant::Null();
+  BackTripId = DataSet ? F(*DataSet, BookField::TripId) : Variant::Null();
+  BackDepartureDate = DataSet ? F(*DataSet, BookField::DepartureDateTime) : Variant::Null();
 }
 
 void TvkoOrderAvoidParam::GetStartMomentUTC(TDataSet& Order, Variant& Value) {
-  const Variant Local = F(Order, "BeginDate");
+  const Variant Local = F(Order, BookField::BeginDate);
   if (Empty(Local)) {
     Value = Variant::Null();
     return;
@@ -149,20 +149,20 @@ void TvkoOrderAvoidParam::GetStartMomentUTC(TDataSet& Order, Variant& Value) {
     Value = Variant(LocalTimeToUTCTime(false, Local.AsDateTime()));
   }
 }
-void TvkoOrderAvoidParam::GetPeriodBegin(TDataSet& Order, Variant& Value) { Value = F(Order, "BeginDate"); }
-void TvkoOrderAvoidParam::GetPeriodEnd(TDataSet& Order, Variant& Value) { Value = F(Order, "EndDate"); }
-void TvkoOrderAvoidParam::GetOrderBegin(TDataSet& Order, Variant& Value) { Value = F(Order, "BeginDate"); }
-void TvkoOrderAvoidParam::GetOrderEnd(TDataSet& Order, Variant& Value) { Value = F(Order, "EndDate"); }
+void TvkoOrderAvoidParam::GetPeriodBegin(TDataSet& Order, Variant& Value) { Value = F(Order, BookField::BeginDate); }
+void TvkoOrderAvoidParam::GetPeriodEnd(TDataSet& Order, Variant& Value) { Value = F(Order, BookField::EndDate); }
+void TvkoOrderAvoidParam::GetOrderBegin(TDataSet& Order, Variant& Value) { Value = F(Order, BookField::BeginDate); }
+void TvkoOrderAvoidParam::GetOrderEnd(TDataSet& Order, Variant& Value) { Value = F(Order, BookField::EndDate); }
 
 // Hotel.
 void TvkoAbodeOrderAvoidParam::ReadKindMembers(TDataSet& Order) {
   OrderType = Variant(101);
-  OrderAmount = F(Order, "OrderAmount");
-  HotelId = F(Order, "HotelId");
-  HotelSetId = F(Order, "HotelSetId");
-  RoomCategoryId = F(Order, "RoomCategoryId");
-  HotelQuotaId = F(Order, "HotelQuotaId");
-  CalcByFirstDayPrice = F(Order, "CalcByFirstDayPrice");
+  OrderAmount = F(Order, BookField::OrderAmount);
+  HotelId = F(Order, BookField::HotelId);
+  HotelSetId = F(Order, BookField::HotelSetId);
+  RoomCategoryId = F(Order, BookField::RoomCategoryId);
+  HotelQuotaId = F(Order, BookField::HotelQuotaId);
+  CalcByFirstDayPrice = F(Order, BookField::CalcByFirstDayPrice);
 }
 void TvkoAbodeOrderAvoidParam::GetEventSetId(Variant& Value) { Value = LookupField("Hotel", HotelId, "EventSetId"); }
 void TvkoAbodeOrderAvoidParam::GetCalendarId(Variant& Value) { Value = LookupField("Hotel", HotelId, "CalendarId"); }
@@ -171,13 +171,13 @@ void TvkoAbodeOrderAvoidParam::GetTimeZone(Variant& Value) {
   TpulCustomClientDataSet* Towns = Lookup ? Lookup->GetTownLookup() : nullptr;
   Value = Towns && !Empty(Town) ? GetTownTimeZoneFrom(*Towns, Town) : Variant::Null();
 }
-void TvkoAbodeOrderAvoidParam::GetPeriodBegin(TDataSet& Order, Variant& Value) { Value = DayOf(F(Order, "BeginDate")); }
-void TvkoAbodeOrderAvoidParam::GetPeriodEnd(TDataSet& Order, Variant& Value) { Value = DayOf(F(Order, "EndDate")); }
+void TvkoAbodeOrderAvoidParam::GetPeriodBegin(TDataSet& Order, Variant& Value) { Value = DayOf(F(Order, BookField::BeginDate)); }
+void TvkoAbodeOrderAvoidParam::GetPeriodEnd(TDataSet& Order, Variant& Value) { Value = DayOf(F(Order, BookField::EndDate)); }
 void TvkoAbodeOrderPlaceServiceAvoidParam::ReadDetail(TDataSet& Detail) {
-  IsAdditional = IsTrue(F(Detail, "IsAdditional"));
-  PlaceId = F(Detail, "Id");
-  TouristId = F(Detail, "TouristId");
-  TouristTypeId = F(Detail, "TouristTypeId");
+  IsAdditional = IsTrue(F(Detail, BookField::IsAdditional));
+  PlaceId = F(Detail, BookField::Id);
+  TouristId = F(Detail, BookField::TouristId);
+  TouristTypeId = F(Detail, BookField::TouristTypeId);
 }
 
 // Transport.
@@ -188,7 +188,7 @@ void TvkoTripOrderAvoidParam::ReadKindMembers(TDataSet& Order) {
                               {&DeparturePointId, "DeparturePointId"}, {&DeparturePortId, "DeparturePortId"},
                               {&ArrivalPointId, "ArrivalPointId"}, {&ArrivalPortId, "ArrivalPortId"}})
     *Member = F(Order, Name);
-  IsBackTranspOrder = IsTrue(F(Order, "IsBackTranspOrder"));
+  IsBackTranspOrder = IsTrue(F(Order, BookField::IsBackTranspOrder));
 }
 void TvkoTripOrderAvoidParam::GetEventSetId(Variant& Value) { Value = LookupField("Trip", TripId, "EventSetId"); }
 void TvkoTripOrderAvoidParam::GetCalendarId(Variant& Value) { Value = LookupField("Trip", TripId, "CalendarId"); }
@@ -196,12 +196,12 @@ void TvkoTripOrderAvoidParam::GetTimeZone(Variant& Value) {
   TpulCustomClientDataSet* Towns = Lookup ? Lookup->GetTownLookup() : nullptr;
   Value = Towns && !Empty(DeparturePointId) ? GetTownTimeZoneFrom(*Towns, DeparturePointId) : Variant::Null();
 }
-void TvkoTripOrderAvoidParam::GetPeriodBegin(TDataSet& Order, Variant& Value) { Value = F(Order, "DepartureDateTime"); }
-void TvkoTripOrderAvoidParam::GetPeriodEnd(TDataSet& Order, Variant& Value) { Value = F(Order, "ArrivalDateTime"); }
-void TvkoTripOrderAvoidParam::GetOrderBegin(TDataSet& Order, Variant& Value) { Value = F(Order, "DepartureDateTime"); }
-void TvkoTripOrderAvoidParam::GetOrderEnd(TDataSet& Order, Variant& Value) { Value = F(Order, "ArrivalDateTime"); }
+void TvkoTripOrderAvoidParam::GetPeriodBegin(TDataSet& Order, Variant& Value) { Value = F(Order, BookField::DepartureDateTime); }
+void TvkoTripOrderAvoidParam::GetPeriodEnd(TDataSet& Order, Variant& Value) { Value = F(Order, BookField::ArrivalDateTime); }
+void TvkoTripOrderAvoidParam::GetOrderBegin(TDataSet& Order, Variant& Value) { Value = F(Order, BookField::DepartureDateTime); }
+void TvkoTripOrderAvoidParam::GetOrderEnd(TDataSet& Order, Variant& Value) { Value = F(Order, BookField::ArrivalDateTime); }
 void TvkoTripOrderAvoidParam::GetStartMomentUTC(TDataSet& Order, Variant& Value) {
-  const Variant Local = F(Order, "DepartureDateTime");
+  const Variant Local = F(Order, BookField::DepartureDateTime);
   if (Empty(Local)) {
     Value = Variant::Null();
     return;
@@ -214,16 +214,16 @@ void TvkoTripOrderAvoidParam::GetStartMomentUTC(TDataSet& Order, Variant& Value)
   }
 }
 void TvkoTripOrderSeatServiceAvoidParam::ReadDetail(TDataSet& Detail) {
-  TouristId = F(Detail, "TouristId");
-  TouristTypeId = F(Detail, "TouristTypeId");
-  IsRoundTripTicket = F(Detail, "IsRoundTripTicket");
-  SeatId = F(Detail, "Id");
+  TouristId = F(Detail, BookField::TouristId);
+  TouristTypeId = F(Detail, BookField::TouristTypeId);
+  IsRoundTripTicket = F(Detail, BookField::IsRoundTripTicket);
+  SeatId = F(Detail, BookField::Id);
 }
 
 // Transfer.
 void TvkoTransferOrderAvoidParam::ReadKindMembers(TDataSet& Order) {
   OrderType = Variant(103);
-  TransferId = F(Order, "TransferId");
+  TransferId = F(Order, BookField::TransferId);
   Individual = IsTrue(LookupField("Transfer", TransferId, "Individual"));
   for (auto [Member, Name] :
        {std::pair{&DepartureTransferZoneId, "DepartureTransferZoneId"}, {&ArrivalTransferZoneId, "ArrivalTransferZoneId"},
@@ -255,12 +255,12 @@ void TvkoTransferOrderAvoidParam::GetTimeZone(Variant& Value) {
   TpulCustomClientDataSet* Towns = Lookup ? Lookup->GetTownLookup() : nullptr;
   Value = Towns && !Empty(DeparturePointId) ? GetTownTimeZoneFrom(*Towns, DeparturePointId) : Variant::Null();
 }
-void TvkoTransferOrderAvoidParam::GetPeriodBegin(TDataSet& Order, Variant& Value) { Value = F(Order, "DepartureDateTime"); }
-void TvkoTransferOrderAvoidParam::GetPeriodEnd(TDataSet& Order, Variant& Value) { Value = F(Order, "DepartureDateTime"); }
-void TvkoTransferOrderAvoidParam::GetOrderBegin(TDataSet& Order, Variant& Value) { Value = F(Order, "DepartureDateTime"); }
-void TvkoTransferOrderAvoidParam::GetOrderEnd(TDataSet& Order, Variant& Value) { Value = F(Order, "DepartureDateTime"); }
+void TvkoTransferOrderAvoidParam::GetPeriodBegin(TDataSet& Order, Variant& Value) { Value = F(Order, BookField::DepartureDateTime); }
+void TvkoTransferOrderAvoidParam::GetPeriodEnd(TDataSet& Order, Variant& Value) { Value = F(Order, BookField::DepartureDateTime); }
+void TvkoTransferOrderAvoidParam::GetOrderBegin(TDataSet& Order, Variant& Value) { Value = F(Order, BookField::DepartureDateTime); }
+void TvkoTransferOrderAvoidParam::GetOrderEnd(TDataSet& Order, Variant& Value) { Value = F(Order, BookField::DepartureDateTime); }
 void TvkoTransferOrderAvoidParam::GetStartMomentUTC(TDataSet& Order, Variant& Value) {
-  const Variant Local = F(Order, "DepartureDateTime");
+  const Variant Local = F(Order, BookField::DepartureDateTime);
   if (Empty(Local)) {
     Value = Variant::Null();
     return;
@@ -276,11 +276,11 @@ void TvkoTransferOrderAvoidParam::GetStartMomentUTC(TDataSet& Order, Variant& Va
 // Service order.
 void TvkoServiceOrderAvoidParam::ReadKindMembers(TDataSet& Order) {
   OrderType = Variant(104);
-  ServiceSetId = F(Order, "ServiceSetId");
-  OnceOnlySupplierId = F(Order, "OnceOnlySupplierId");
-  LinkedAbodeOrderId = F(Order, "LinkedAbodeOrderId");
+  ServiceSetId = F(Order, BookField::ServiceSetId);
+  OnceOnlySupplierId = F(Order, BookField::OnceOnlySupplierId);
+  LinkedAbodeOrderId = F(Order, BookField::LinkedAbodeOrderId);
   TaxSchemeId = LookupField("ServiceSet", ServiceSetId, "TaxSchemeId");
-  SupplierExists = !Empty(F(Order, "SupplierId"));
+  SupplierExists = !Empty(F(Order, BookField::SupplierId));
 }
 void TvkoServiceOrderAvoidParam::GetEventSetId(Variant& Value) {
   Value = Empty(OnceOnlySupplierId) ? LookupField("ServiceSet", ServiceSetId, "EventSetId")
@@ -412,7 +412,7 @@ void DuplicateAvoidLine(TDataSet& Lines) {
   std::vector<std::pair<TField*, Variant>> Values;
   for (int I = 0; I < Lines.Fields().Count(); ++I) {
     TField* Field = Lines.Fields()[I];
-    if (Field->FieldName() != "Id") Values.emplace_back(Field, Field->Value());
+    if (Field->FieldName() != BookField::Id) Values.emplace_back(Field, Field->Value());
   }
   const int32_t Next = Lines.RecordCount() + 1;
   Lines.Append();
@@ -441,12 +441,12 @@ bool GatherLinesFromList(TDataSet& Source, TpulClientDataSet& Lines, TvkoOrderAv
       TField* From = List->Fields()[I];
       if (TField* To = Lines.FindField(From->FieldName())) To->SetValue(From->Value());
     }
-    const int32_t Type = VarToIntOrZero(F(Lines, "OrderType"));
+    const int32_t Type = VarToIntOrZero(F(Lines, BookField::OrderType));
     if (Type != 104) {
       Set(Lines, "OrderDescription", Variant(AvoidOrderDescription(Variant(Type), P.DocNumber, P.OrderNumber)));
     } else {
       Set(Lines, "IsAvoidTourists", Variant(P.IsAvoidTourists));
-      const Variant Number = P.UseLineOrderNumber ? F(Lines, "OrderNumber") : P.OrderNumber;
+      const Variant Number = P.UseLineOrderNumber ? F(Lines, BookField::OrderNumber) : P.OrderNumber;
       Set(Lines, "OrderDescription", Variant(AvoidOrderDescription(Variant(Type), P.DocNumber, Number)));
     }
     if (P.OnDescribeLine) {
@@ -478,7 +478,7 @@ bool MarkRowAvoided(TpulCustomDataFrame* Frame, const Variant& CustomerPenalty, 
                     bool ZeroSupplier, TDateTime Moment, const Variant& AvoidNow) {
   TDataSet* Row = Frame ? Frame->GetDataSet() : nullptr;
   if (!Row) return false;
-  if (IsTrue(F(*Row, "IsAvoided"))) return true;
+  if (IsTrue(F(*Row, BookField::IsAvoided))) return true;
   if (!Frame->Edit()) return false;
   Set(*Row, "AvoidNow", AvoidNow);
   Set(*Row, "AvoidanceDateTime", Variant(Moment));
@@ -499,7 +499,7 @@ bool InsertAvoidedServiceCopy(TDataSet& Lines, TpulCustomDataFrame* Frame, TDate
       {"NominalCostValue", "NominalCostValue"}, {"CostValue", "CostValue"}, {"CommissionValue", "CommissionValue"}};
   for (auto [From, To] : Copy) Set(Row, To, F(Lines, From));
   if (Row.FindField(BookField::AbodeOrderRoomId)) Set(Row, "AbodeOrderRoomId", F(Lines, "RoomId"));
-  else Set(Row, "AvoidancePacketId", F(Lines, "AbodePacketId"));
+  else Set(Row, "AvoidancePacketId", F(Lines, BookField::AbodePacketId));
   Set(Row, "AvoidanceDateTime", Variant(Moment));
   Set(Row, "IsNecessary", Variant(false));
   Set(Row, "IsAvoided", Variant(true));
@@ -559,7 +559,7 @@ uint8_t CheckAllowed(TpulCustomDataFrame* Frame, TvkoOrderAvoidParam& P) {
     if (!D || !D->FindField(BookField::SentToSupplier)) continue;
     // The order: started (its begin before today) without the right of changing started orders.
     const int32_t Type = VarToIntOrZero(P.OrderType);
-    const Variant Begin = (Type == 102 || Type == 103) ? F(*D, "DepartureDateTime") : F(*D, "BeginDate");
+    const Variant Begin = (Type == 102 || Type == 103) ? F(*D, BookField::DepartureDateTime) : F(*D, BookField::BeginDate);
     if (!Empty(Begin) && std::floor(Begin.AsDouble()) < Today.Value && !HasOrderBookRight("asoOrderBookBackdating"))
       return arcPastDates;
     if (!P.SupplierRuleAllows && !HasOrderBookRight("{76169F3B-6B1B-4019-9364-FB578A385994}")) return arcNoRight;
@@ -613,11 +613,11 @@ void DistributeAvoidPenalties(TDataSet& Lines, TDataSet& Results, const char* Re
   for (Results.First(); !Results.Eof(); Results.Next()) {
     const Variant V = F(Results, ResultField);
     if (Empty(V)) continue;
-    Sums[VarToIntOrZero(F(Results, "NumberLine"))][VarToIntOrZero(F(Results, "CurrencyId"))] =
-        Sums[VarToIntOrZero(F(Results, "NumberLine"))][VarToIntOrZero(F(Results, "CurrencyId"))] + V.AsCurrency();
+    Sums[VarToIntOrZero(F(Results, "NumberLine"))][VarToIntOrZero(F(Results, BookField::CurrencyId))] =
+        Sums[VarToIntOrZero(F(Results, "NumberLine"))][VarToIntOrZero(F(Results, BookField::CurrencyId))] + V.AsCurrency();
   }
   for (Lines.First(); !Lines.Eof(); Lines.Next()) {
-    auto It = Sums.find(VarToIntOrZero(F(Lines, "Id")));
+    auto It = Sums.find(VarToIntOrZero(F(Lines, BookField::Id)));
     if (It == Sums.end()) continue;
     Lines.Edit();
     if (It->second.size() == 1) {
@@ -681,7 +681,7 @@ bool CalcAvoidPenalties(TpulCustomClientDataSet* ServiceLookup, TpulCustomClient
   if (Lines.IsEmpty()) return true;
   std::vector<Variant> Orders;
   for (Lines.First(); !Lines.Eof(); Lines.Next()) {
-    const Variant Id = F(Lines, "OrderId");
+    const Variant Id = F(Lines, BookField::OrderId);
     if (Empty(Id)) continue;
     bool Seen = false;
     for (const Variant& O : Orders) Seen = Seen || VarSameValues(O, Id);
@@ -691,7 +691,7 @@ bool CalcAvoidPenalties(TpulCustomClientDataSet* ServiceLookup, TpulCustomClient
   TpulCustomClientDataSet* NonStandard = nullptr;
   for (size_t I = 0; I < Orders.size(); ++I) {
     Variant Type;
-    Lines.LookupValues("OrderId", Orders[I], "OrderType", 0, Type);
+    Lines.LookupValues(BookField::OrderId, Orders[I], "OrderType", 0, Type);
     switch (VarToIntOrZero(Type)) {
     case 101: BuildAbodeOrderCalcRequest(ServiceLookup, NonStandard, Lines, Orders[I], Requests[I]); break;
     case 102: BuildTranspOrderCalcRequest(NonStandard, Lines, Orders[I], Requests[I]); break;

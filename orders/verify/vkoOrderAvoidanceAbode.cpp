@@ -71,10 +71,10 @@ std::vector<std::pair<std::pair<int32_t, int32_t>, Variant>> GetAbodePacketPerio
   std::vector<Variant> Ids;
   if (Packets.Active())
     for (Packets.First(); !Packets.Eof(); Packets.Next()) {
-      if (IsTrue(F(Packets, "IsAvoided"))) continue;
-      const int32_t B = Day(F(Packets, "BeginDate"));
-      Covers.push_back({B, B + std::max(1, VarToIntOrZero(F(Packets, "OrderAmount"))) - 1});
-      Ids.push_back(F(Packets, "AbodePacketId"));
+      if (IsTrue(F(Packets, BookField::IsAvoided))) continue;
+      const int32_t B = Day(F(Packets, BookField::BeginDate));
+      Covers.push_back({B, B + std::max(1, VarToIntOrZero(F(Packets, BookField::OrderAmount))) - 1});
+      Ids.push_back(F(Packets, BookField::AbodePacketId));
     }
   std::vector<std::pair<std::pair<int32_t, int32_t>, Variant>> Out;
   for (int32_t D = StayBegin; D < StayBegin + std::max(1, StayAmount); ++D) {
@@ -120,7 +120,7 @@ void SplitLinesByPackets(const Variant& PlaceId, const Variant& RoomId, const Va
   // The line that began before day D and still runs on it (False: none).
   auto FindRunning = [&](int32_t D) {
     for (Lines.First(); !Lines.Eof(); Lines.Next()) {
-      const Variant B = F(Lines, "BeginDate"), E = F(Lines, "EndDate");
+      const Variant B = F(Lines, BookField::BeginDate), E = F(Lines, BookField::EndDate);
       if (Empty(B) || Empty(E) || !OfPlace(Lines)) continue;
       if (B.AsDouble() < D && E.AsDouble() >= D + LastMoment) return true;
     }
@@ -128,17 +128,17 @@ void SplitLinesByPackets(const Variant& PlaceId, const Variant& RoomId, const Va
   };
   std::vector<std::string> Names;
   for (const auto& Field : Lines.Fields())
-    if (Field->FieldName() != "Id" && (Field->FieldKind() == fkData || Field->FieldKind() == fkInternalCalc))
+    if (Field->FieldName() != BookField::Id && (Field->FieldKind() == fkData || Field->FieldKind() == fkInternalCalc))
       Names.push_back(Field->FieldName());
   auto Daily = [&](TDataSet& L) {
-    const int32_t Method = VarToIntOrZero(F(L, "ServiceMethod"));
+    const int32_t Method = VarToIntOrZero(F(L, BookField::ServiceMethod));
     return Method == 2 || Method == 3;
   };
   auto Recount = [&](TDataSet& L) {
-    if (Daily(L)) Set(L, "OrderAmount", Variant(InclusiveDayCount(F(L, "EndDate"), F(L, "BeginDate"))));
+    if (Daily(L)) Set(L, "OrderAmount", Variant(InclusiveDayCount(F(L, BookField::EndDate), F(L, BookField::BeginDate))));
   };
   int32_t Counter = 0;
-  for (Lines.First(); !Lines.Eof(); Lines.Next()) Counter = std::max(Counter, VarToIntOrZero(F(Lines, "Id")));
+  for (Lines.First(); !Lines.Eof(); Lines.Next()) Counter = std::max(Counter, VarToIntOrZero(F(Lines, BookField::Id)));
   // Cuts the running line: it keeps [From, ..] of itself, a new piece takes the rest.
   auto Cut = [&](bool& Split, const char* Kept, const Variant& KeptValue, const char* Piece, const Variant& PieceValue) {
     std::vector<Variant> Values;
@@ -170,11 +170,11 @@ void SplitLinesByPackets(const Variant& PlaceId, const Variant& RoomId, const Va
   }
   if (Packets && Packets->Active())
     for (Packets->First(); !Packets->Eof(); Packets->Next()) {
-      if (IsTrue(F(*Packets, "IsAvoided")) || Empty(F(*Packets, "BeginDate"))) continue;
-      const int32_t B = Day(F(*Packets, "BeginDate"));
-      const int32_t Nights = VarToIntOrZero(F(*Packets, "OrderAmount"));
-      const Variant EndValue = F(*Packets, "EndDate");
-      Covers.push_back({B, Empty(EndValue) ? B + Nights : Day(EndValue), F(*Packets, "AbodePacketId")});
+      if (IsTrue(F(*Packets, BookField::IsAvoided)) || Empty(F(*Packets, BookField::BeginDate))) continue;
+      const int32_t B = Day(F(*Packets, BookField::BeginDate));
+      const int32_t Nights = VarToIntOrZero(F(*Packets, BookField::OrderAmount));
+      const Variant EndValue = F(*Packets, BookField::EndDate);
+      Covers.push_back({B, Empty(EndValue) ? B + Nights : Day(EndValue), F(*Packets, BookField::AbodePacketId)});
       bool Split = false;
       for (int32_t D = B; FindRunning(D);) Cut(Split, "BeginDate", DayValue(D), "EndDate", DayValue(D - 1));
       int32_t E = B + Nights - 1;
@@ -183,9 +183,9 @@ void SplitLinesByPackets(const Variant& PlaceId, const Variant& RoomId, const Va
     }
   // Every line of the place takes the packet that covers it.
   for (Lines.First(); !Lines.Eof(); Lines.Next()) {
-    if (!OfPlace(Lines) || Empty(F(Lines, "BeginDate")) || Empty(F(Lines, "EndDate"))) continue;
-    const double From = Day(F(Lines, "BeginDate")) + LastMoment;
-    const int32_t To = Day(F(Lines, "EndDate"));
+    if (!OfPlace(Lines) || Empty(F(Lines, BookField::BeginDate)) || Empty(F(Lines, BookField::EndDate))) continue;
+    const double From = Day(F(Lines, BookField::BeginDate)) + LastMoment;
+    const int32_t To = Day(F(Lines, BookField::EndDate));
     Variant Packet = Variant::Null();
     for (const TCover& C : Covers)
       if (C.Begin <= From && C.End >= To) {
@@ -199,13 +199,13 @@ void SplitLinesByPackets(const Variant& PlaceId, const Variant& RoomId, const Va
 }
 
 bool GatherRoomServiceLine(TDataSet& Service, TpulClientDataSet& Lines, TvkoOrderAvoidParam& P) {
-  if (IsTrue(F(Service, "IsAvoided"))) return true;
+  if (IsTrue(F(Service, BookField::IsAvoided))) return true;
   Lines.Append();
   for (const char* N : {"ServiceId", "ServiceTypeId", "ServiceMethod", "BeginDate", "EndDate", "InitialCostValue",
                         "NominalCostValue", "CostValue", "CommissionValue", "OrderAmount", "IsNecessary", "IsConfirmed",
                         "IncludeToVoucher", "ConfirmationDateTime"})
     Set(Lines, N, F(Service, N));
-  Set(Lines, "NonStandardServiceId", F(Service, "NonStandardServiceId"));
+  Set(Lines, "NonStandardServiceId", F(Service, BookField::NonStandardServiceId));
   RoomMembers(Lines, P);
   FillAbodeLineHeader(Service, Lines, P);
   FillLineDescription(Service, Lines, P);
@@ -214,13 +214,13 @@ bool GatherRoomServiceLine(TDataSet& Service, TpulClientDataSet& Lines, TvkoOrde
 }
 
 bool GatherPacketLine(TDataSet& Packet, TpulClientDataSet& Lines, TvkoOrderAvoidParam& P) {
-  if (IsTrue(F(Packet, "IsAvoided"))) return true;
+  if (IsTrue(F(Packet, BookField::IsAvoided))) return true;
   Lines.Append();
-  const int32_t Begin = Day(F(Packet, "BeginDate"));
-  Set(Lines, "AbodePacketId", F(Packet, "AbodePacketId"));
+  const int32_t Begin = Day(F(Packet, BookField::BeginDate));
+  Set(Lines, "AbodePacketId", F(Packet, BookField::AbodePacketId));
   Set(Lines, "BeginDate", DayValue(Begin));
-  Set(Lines, "EndDate", Empty(F(Packet, "EndDate")) ? DayValue(Begin + std::max(1, VarToIntOrZero(F(Packet, "OrderAmount"))) - 1)
-                                                    : DayValue(Day(F(Packet, "EndDate"))));
+  Set(Lines, "EndDate", Empty(F(Packet, BookField::EndDate)) ? DayValue(Begin + std::max(1, VarToIntOrZero(F(Packet, BookField::OrderAmount))) - 1)
+                                                    : DayValue(Day(F(Packet, BookField::EndDate))));
   for (const char* N : {"OrderAmount", "IsNecessary", "IsConfirmed", "ConfirmationDateTime"}) Set(Lines, N, F(Packet, N));
   Set(Lines, "IsAvoidPacket", Variant(true));
   RoomMembers(Lines, P);
@@ -239,13 +239,13 @@ bool GatherPacketLine(TDataSet& Packet, TpulClientDataSet& Lines, TvkoOrderAvoid
 
 bool GatherTouristServiceLine(TDataSet& Service, TpulClientDataSet& Lines, TvkoOrderAvoidParam& P) {
   // A service of a packet goes with its packet.
-  if (IsTrue(F(Service, "IsAvoided")) || !Empty(F(Service, "AbodeOrderPacketId"))) return true;
+  if (IsTrue(F(Service, BookField::IsAvoided)) || !Empty(F(Service, BookField::AbodeOrderPacketId))) return true;
   Lines.Append();
   for (const char* N : {"ServiceId", "ServiceTypeId", "ServiceMethod", "BeginDate", "EndDate", "OrderAmount", "IsNecessary",
                         "IsConfirmed", "IncludeToVoucher", "ConfirmationDateTime", "InitialCostValue", "NominalCostValue",
                         "CostValue", "CommissionValue"})
     Set(Lines, N, F(Service, N));
-  Set(Lines, "NonStandardServiceId", F(Service, "NonStandardServiceId"));
+  Set(Lines, "NonStandardServiceId", F(Service, BookField::NonStandardServiceId));
   RoomMembers(Lines, P);
   Set(Lines, "IsAdditional", Variant(P.IsAdditional));
   Set(Lines, "PlaceId", P.PlaceId);
@@ -270,18 +270,18 @@ bool GatherPlaceLines(TDataSet& Place, TpulClientDataSet& Lines, TvkoOrderAvoidP
       Set(Lines, "BeginDate", DayValue(Period.first));
       Set(Lines, "EndDate", DayValue(Period.second));
       Set(Lines, "OrderAmount", Variant(Period.second - Period.first + 1));
-      Set(Lines, "PlaceId", F(Place, "Id"));
+      Set(Lines, "PlaceId", F(Place, BookField::Id));
       if (!PerRoom) {
-        Set(Lines, "IsAdditional", F(Place, "IsAdditional"));
-        Set(Lines, "TouristId", F(Place, "TouristId"));
-        Set(Lines, "TouristTypeId", F(Place, "TouristTypeId"));
+        Set(Lines, "IsAdditional", F(Place, BookField::IsAdditional));
+        Set(Lines, "TouristId", F(Place, BookField::TouristId));
+        Set(Lines, "TouristTypeId", F(Place, BookField::TouristTypeId));
       }
       Set(Lines, "IsConfirmed", P.RoomIsConfirmed);
       RoomMembers(Lines, P);
       for (auto [Name, Value] : {std::pair{"InitialCostValue", &P.InitialCostValue}, {"NominalCostValue", &P.NominalCostValue},
                                  {"CostValue", &P.CostValue}, {"CommissionValue", &P.CommissionValue}})
         Set(Lines, Name, *Value);
-      Set(Lines, "GroupLineId", F(Place, "AbodeOrderRoomId"));
+      Set(Lines, "GroupLineId", F(Place, BookField::AbodeOrderRoomId));
       if (!Empty(Packet)) Set(Lines, "AbodePacketId", Packet);
       FillAbodeLineHeader(Place, Lines, P);
       Lines.Post();
@@ -300,14 +300,14 @@ bool GatherPlaceLines(TDataSet& Place, TpulClientDataSet& Lines, TvkoOrderAvoidP
 }
 
 bool GatherRoomLines(TDataSet& Room, TpulClientDataSet& Lines, TvkoOrderAvoidParam& P) {
-  if (IsTrue(F(Room, "IsAvoided"))) return true;
+  if (IsTrue(F(Room, BookField::IsAvoided))) return true;
   const int32_t Environment = GetApplicationEnvironmentKind();
   if (IsTrue(F(Room, "IsNonStandardServiceActivExists")) && (Environment == 1 || Environment == 2)) return false;
   TvkoAbodeOrderRoomAvoidParam RoomParam;
   RoomParam.Assign(P);
   RoomParam.ReadRoom(Room);
-  RoomParam.PricePerRoom = F(Room, "PricePerRoom");
-  RoomParam.RoomIsConfirmed = F(Room, "IsConfirmed");
+  RoomParam.PricePerRoom = F(Room, BookField::PricePerRoom);
+  RoomParam.RoomIsConfirmed = F(Room, BookField::IsConfirmed);
   for (auto [Member, Name] : {std::pair{&RoomParam.InitialCostValue, "InitialCostValue"},
                               {&RoomParam.NominalCostValue, "NominalCostValue"}, {&RoomParam.CostValue, "CostValue"},
                               {&RoomParam.CommissionValue, "CommissionValue"}})
@@ -315,15 +315,15 @@ bool GatherRoomLines(TDataSet& Room, TpulClientDataSet& Lines, TvkoOrderAvoidPar
   // The room's own line groups the lines of its places.
   Lines.Append();
   Set(Lines, "RoomId", Variant(-1));
-  Set(Lines, "RoomPlacingId", F(Room, "RoomPlacingId"));
-  Set(Lines, "RoomPlacingNameId", F(Room, "RoomPlacingNameId"));
+  Set(Lines, "RoomPlacingId", F(Room, BookField::RoomPlacingId));
+  Set(Lines, "RoomPlacingNameId", F(Room, BookField::RoomPlacingNameId));
   Set(Lines, "RoomPlacingName_multilanguage", GetFieldMLValue(Room.FindField(BookField::RoomPlacingName_multilanguage), VkcCurrentLanguage()));
   Set(Lines, "RoomName", Variant(RoomParam.RoomName));
-  Set(Lines, "RoomIsConfirmed", F(Room, "IsConfirmed"));
-  Set(Lines, "IsConfirmed", F(Room, "IsConfirmed"));
-  Set(Lines, "ConfirmationDateTime", F(Room, "ConfirmationDateTime"));
+  Set(Lines, "RoomIsConfirmed", F(Room, BookField::IsConfirmed));
+  Set(Lines, "IsConfirmed", F(Room, BookField::IsConfirmed));
+  Set(Lines, "ConfirmationDateTime", F(Room, BookField::ConfirmationDateTime));
   for (const char* N : {"InitialCostValue", "NominalCostValue", "CostValue", "CommissionValue"}) Set(Lines, N, F(Room, N));
-  Set(Lines, "GroupLineId", F(Room, "Id"));
+  Set(Lines, "GroupLineId", F(Room, BookField::Id));
   Set(Lines, "BeforeVisitPeriod", Variant(P.BeforeVisitPeriod));
   Set(Lines, "AfterOrderPeriod", Variant(P.AfterOrderPeriod));
   const int32_t Begin = Day(P.OrderBegin);
@@ -331,9 +331,9 @@ bool GatherRoomLines(TDataSet& Room, TpulClientDataSet& Lines, TvkoOrderAvoidPar
   Set(Lines, "EndDate", DayValue(Begin + std::max(1, VarToIntOrZero(P.OrderAmount)) - 1));
   Set(Lines, "OrderAmount", Variant(1));
   FillAbodeLineHeader(Room, Lines, RoomParam);
-  const Variant GroupId = F(Lines, "Id");
+  const Variant GroupId = F(Lines, BookField::Id);
   Lines.Post();
-  RoomParam.RoomId = F(Room, "Id");
+  RoomParam.RoomId = F(Room, BookField::Id);
   // The room's rows are walked on cursors of their own: the frames keep theirs.
   if (TpulCustomClientDataSet* Services = GetNestedDataSet(Room, dfnAbodeOrderRoomService)) {
     TvkoClone S(*Services);
@@ -404,7 +404,7 @@ bool PostServiceAvoidance(TpulCustomDataFrame* Frame, TpulClientDataSet& Lines, 
 bool PostPacketAvoidance(TpulCustomDataFrame* Frame, TpulClientDataSet& Lines, TDateTime Moment) {
   if (!EditFrame(Frame->GetMasterFrame())) return false;
   TDataSet& Packet = *Frame->GetDataSet();
-  const Variant Begin = F(Packet, "BeginDate"), End = F(Packet, "EndDate");
+  const Variant Begin = F(Packet, BookField::BeginDate), End = F(Packet, BookField::EndDate);
   if (!Frame->Delete()) return false;
   for (Lines.First(); !Lines.Eof(); Lines.Next()) {
     if (!Frame->New()) return false;
@@ -436,7 +436,7 @@ bool PostRoomAvoidance(TpulCustomDataFrame* Frame, TpulClientDataSet& Lines, TDa
   if (!ApplyIfEditing(Frame)) return false;
   TDataSet& Room = *Frame->GetDataSet();
   TDataSet& Order = *Frame->GetMasterFrame()->GetDataSet();
-  const Variant OrderId = F(Order, "id"), RoomId = F(Room, "Id");
+  const Variant OrderId = F(Order, "id"), RoomId = F(Room, BookField::Id);
   TpulCustomDataFrame* RS = GetNestedFrame(Frame, dfnAbodeOrderRoomService);
   TpulCustomDataFrame* PL = GetNestedFrame(Frame, dfnAbodeOrderPlace);
   TpulCustomDataFrame* TS = GetNestedFrame(PL, dfnAbodeOrderTouristService);
@@ -445,17 +445,17 @@ bool PostRoomAvoidance(TpulCustomDataFrame* Frame, TpulClientDataSet& Lines, TDa
   std::vector<Variant> PlaceIds;
   if (auto* C = dynamic_cast<TpulCustomClientDataSet*>(&Places)) {
     TvkoClone Clone(*C);
-    for (Clone->First(); !Clone->Eof(); Clone->Next()) PlaceIds.push_back(F(*Clone, "Id"));
+    for (Clone->First(); !Clone->Eof(); Clone->Next()) PlaceIds.push_back(F(*Clone, BookField::Id));
   }
   for (const Variant& PlaceId : PlaceIds) {
     if (!ApplyIfEditing(PL) || !Places.Locate(BookField::Id, PlaceId, 0)) return false;
     TDataSet& Services = *TS->GetDataSet();
     for (Services.First(); !Services.Eof(); Services.Next())
-      if (IsTrue(F(Services, "IsAvoided"))) AddAnnulledServiceLine(Services, Lines, TS->Name(), OrderId, RoomId, PlaceId);
+      if (IsTrue(F(Services, BookField::IsAvoided))) AddAnnulledServiceLine(Services, Lines, TS->Name(), OrderId, RoomId, PlaceId);
     if (!EditFrame(PL)) return false;
     if (!DeleteAll(TS)) return false;
     for (Lines.First(); !Lines.Eof(); Lines.Next()) {
-      if (VarToStr(F(Lines, "DataFrameName")) != TS->Name() || !VarSameValues(F(Lines, "OrderId"), OrderId) ||
+      if (VarToStr(F(Lines, "DataFrameName")) != TS->Name() || !VarSameValues(F(Lines, BookField::OrderId), OrderId) ||
           !VarSameValues(F(Lines, "RoomId"), RoomId) || !VarSameValues(F(Lines, "PlaceId"), PlaceId))
         continue;
       if (!InsertAvoidedServiceCopy(Lines, TS, Moment)) return false;
@@ -464,11 +464,11 @@ bool PostRoomAvoidance(TpulCustomDataFrame* Frame, TpulClientDataSet& Lines, TDa
   }
   TDataSet& RoomServices = *RS->GetDataSet();
   for (RoomServices.First(); !RoomServices.Eof(); RoomServices.Next())
-    if (IsTrue(F(RoomServices, "IsAvoided"))) AddAnnulledServiceLine(RoomServices, Lines, RS->Name(), OrderId, RoomId, Variant::Null());
+    if (IsTrue(F(RoomServices, BookField::IsAvoided))) AddAnnulledServiceLine(RoomServices, Lines, RS->Name(), OrderId, RoomId, Variant::Null());
   if (!EditFrame(Frame)) return false;
   if (!DeleteAll(RS)) return false;
   for (Lines.First(); !Lines.Eof(); Lines.Next()) {
-    if (VarToStr(F(Lines, "DataFrameName")) != RS->Name() || !VarSameValues(F(Lines, "OrderId"), OrderId) ||
+    if (VarToStr(F(Lines, "DataFrameName")) != RS->Name() || !VarSameValues(F(Lines, BookField::OrderId), OrderId) ||
         !VarSameValues(F(Lines, "RoomId"), RoomId))
       continue;
     if (!InsertAvoidedServiceCopy(Lines, RS, Moment)) return false;

@@ -71,36 +71,36 @@ void FillTripLineHeader(TDataSet& Source, TDataSet& Lines, TvkoOrderAvoidParam& 
 }  // namespace
 
 bool GatherSeatServiceLine(TDataSet& Source, TpulClientDataSet& Lines, TvkoOrderAvoidParam& P) {
-  if (!Source.Active() || Source.IsEmpty() || IsTrue(F(Source, "IsAvoided"))) return true;
+  if (!Source.Active() || Source.IsEmpty() || IsTrue(F(Source, BookField::IsAvoided))) return true;
   // A service stored unconfirmed costs nothing to annul.
   TField* Confirmed = Source.FindField(BookField::IsConfirmed);
   const Variant Stored = Confirmed ? Confirmed->OldValue() : Variant::Null();
   if (!Empty(Stored) && !VarToBoolOrFalse(Stored)) return true;
   Lines.Append();
-  Set(Lines, "IsConfirmed", F(Source, "IsConfirmed"));
+  Set(Lines, "IsConfirmed", F(Source, BookField::IsConfirmed));
   FillTripLineHeader(Source, Lines, P);
-  Set(Lines, "OrderAmount", F(Source, "OrderAmount"));
-  Set(Lines, "ServiceId", F(Source, "ServiceId"));
-  Set(Lines, "IsNecessary", F(Source, "IsNecessary"));
-  Set(Lines, "TranspOrderServiceId", F(Source, "Id"));
+  Set(Lines, "OrderAmount", F(Source, BookField::OrderAmount));
+  Set(Lines, "ServiceId", F(Source, BookField::ServiceId));
+  Set(Lines, "IsNecessary", F(Source, BookField::IsNecessary));
+  Set(Lines, "TranspOrderServiceId", F(Source, BookField::Id));
   FillLineDescription(Source, Lines, P);
   Lines.Post();
   return true;
 }
 
 bool GatherSeatLines(TDataSet& Seat, TpulClientDataSet& Lines, TvkoOrderAvoidParam& P) {
-  if (IsTrue(F(Seat, "IsAvoided"))) return true;
+  if (IsTrue(F(Seat, BookField::IsAvoided))) return true;
   TvkoTripOrderSeatServiceAvoidParam SeatParam;
   SeatParam.Assign(P);
   SeatParam.ReadDetail(Seat);
   if (Seat.Active() && !Seat.IsEmpty()) {
     Lines.Append();
-    Set(Lines, "IsConfirmed", F(Seat, "IsConfirmed"));
+    Set(Lines, "IsConfirmed", F(Seat, BookField::IsConfirmed));
     FillTripLineHeader(Seat, Lines, SeatParam);
-    Set(Lines, "TouristId", F(Seat, "TouristId"));
-    Set(Lines, "TouristTypeId", F(Seat, "TouristTypeId"));
-    Set(Lines, "IsRoundTrip", F(Seat, "IsRoundTripTicket"));
-    Set(Lines, "TranspOrderSeatId", F(Seat, "Id"));
+    Set(Lines, "TouristId", F(Seat, BookField::TouristId));
+    Set(Lines, "TouristTypeId", F(Seat, BookField::TouristTypeId));
+    Set(Lines, "IsRoundTrip", F(Seat, BookField::IsRoundTripTicket));
+    Set(Lines, "TranspOrderSeatId", F(Seat, BookField::Id));
     FillLineDescription(Seat, Lines, SeatParam);
     Lines.Post();
   }
@@ -114,7 +114,7 @@ bool GatherSeatLines(TDataSet& Seat, TpulClientDataSet& Lines, TvkoOrderAvoidPar
     BackParam.SetBackOrderDataSet(nullptr);
     TvkoClone Back(*P.BackSeatDataSet);
     for (Back->First(); !Back->Eof(); Back->Next()) {
-      if (!VarSameValues(F(*Back, "TouristId"), F(Seat, "TouristId")) || IsTrue(F(*Back, "IsAvoided"))) continue;
+      if (!VarSameValues(F(*Back, BookField::TouristId), F(Seat, BookField::TouristId)) || IsTrue(F(*Back, BookField::IsAvoided))) continue;
       BackParam.ReadDetail(*Back);
       if (TpulCustomClientDataSet* Services = GetNestedDataSet(*Back, dfnTranspOrderService))
         for (Services->First(); !Services->Eof(); Services->Next()) GatherSeatServiceLine(*Services, Lines, BackParam);
@@ -129,7 +129,7 @@ bool PostSeatServiceAvoidance(TpulCustomDataFrame* Frame, TpulClientDataSet& Lin
   TDataSet& Service = *Frame->GetDataSet();
   const Variant AvoidNow = F(Lines, "AvoidNow");
   Variant Customer, Supplier;
-  if (Locate(Lines, "OrderType;DocumentId", {Variant(102), F(Service, "Id")})) {
+  if (Locate(Lines, "OrderType;DocumentId", {Variant(102), F(Service, BookField::Id)})) {
     Customer = F(Lines, "RealCustomerValue");
     Supplier = F(Lines, "RealSupplierValue");
   }
@@ -149,21 +149,21 @@ bool PostSeatAvoidance(TpulCustomDataFrame* Frame, TpulClientDataSet& Lines, TDa
   TDataSet& Order = *OrderFrame->GetDataSet();
   Variant Customer, Supplier;
   if (Locate(Lines, "OrderType;OrderId;TranspOrderSeatId;TranspOrderServiceId",
-             {Variant(102), F(Order, "Id"), F(Seat, "Id"), Variant::Null()})) {
+             {Variant(102), F(Order, BookField::Id), F(Seat, BookField::Id), Variant::Null()})) {
     Customer = F(Lines, "RealCustomerValue");
     Supplier = F(Lines, "RealSupplierValue");
   }
-  const Variant TouristId = F(Seat, "TouristId");
+  const Variant TouristId = F(Seat, BookField::TouristId);
   if (!MarkRowAvoided(Frame, Customer, Supplier, false, false, Moment, AvoidNow)) return false;
-  const Variant BackId = F(Order, "BackTranspOrderId");
+  const Variant BackId = F(Order, BookField::BackTranspOrderId);
   if (Empty(BackId)) return true;
-  const Variant OrderId = F(Order, "Id");
+  const Variant OrderId = F(Order, BookField::Id);
   if (!ApplyIfEditing(OrderFrame)) return false;
   bool Result = true;
   if (Order.Locate(BookField::Id, BackId, 0)) {
     TDataSet& Seats = *Frame->GetDataSet();
     for (Seats.First(); !Seats.Eof(); Seats.Next()) {
-      if (!VarSameValues(F(Seats, "TouristId"), TouristId) || IsTrue(F(Seats, "IsAvoided"))) continue;
+      if (!VarSameValues(F(Seats, BookField::TouristId), TouristId) || IsTrue(F(Seats, BookField::IsAvoided))) continue;
       for (Services->GetDataSet()->First(); Result && !Services->GetDataSet()->Eof(); Services->GetDataSet()->Next())
         Result = PostSeatServiceAvoidance(Services, Lines, Moment);
       Result = Result && MarkRowAvoided(Frame, Variant::Null(), Variant::Null(), false, false, Moment, AvoidNow);
@@ -177,7 +177,7 @@ bool PostSeatAvoidance(TpulCustomDataFrame* Frame, TpulClientDataSet& Lines, TDa
 }
 
 bool GatherTransferTouristLine(TDataSet& Tourist, TpulClientDataSet& Lines, TvkoOrderAvoidParam& P) {
-  if (IsTrue(F(Tourist, "IsAvoided"))) return true;
+  if (IsTrue(F(Tourist, BookField::IsAvoided))) return true;
   Lines.Append();
   Set(Lines, "OrderDescription", Variant(AvoidOrderDescription(Variant(103), P.DocNumber, P.OrderNumber)));
   Set(Lines, "OrderId", Variant(P.Id));
@@ -202,9 +202,9 @@ bool GatherTransferTouristLine(TDataSet& Tourist, TpulClientDataSet& Lines, Tvko
     Set(Lines, Name, *Value);
   Set(Lines, "BeforeVisitPeriod", Variant(P.BeforeVisitPeriod));
   Set(Lines, "AfterOrderPeriod", Variant(P.AfterOrderPeriod));
-  Set(Lines, "NonStandardPriceLine", F(Tourist, "TransferOrderId"));
-  Set(Lines, "TouristId", F(Tourist, "TouristId"));
-  Set(Lines, "TouristTypeId", F(Tourist, "TouristTypeId"));
+  Set(Lines, "NonStandardPriceLine", F(Tourist, BookField::TransferOrderId));
+  Set(Lines, "TouristId", F(Tourist, BookField::TouristId));
+  Set(Lines, "TouristTypeId", F(Tourist, BookField::TouristTypeId));
   if (!FillAvoidLineCommon(Tourist, Lines, P)) return false;
   FillLineDescription(Tourist, Lines, P);
   Lines.Post();
@@ -217,10 +217,10 @@ bool PostTransferTouristAvoidance(TpulCustomDataFrame* Frame, TpulClientDataSet&
   TDataSet& Order = *OrderFrame->GetDataSet();
   auto* Client = dynamic_cast<TpulCustomClientDataSet*>(&Tourists);
   const std::string Index = Client ? Client->IndexFieldNames() : std::string();
-  const Variant TouristRowId = F(Tourists, "Id");
+  const Variant TouristRowId = F(Tourists, BookField::Id);
   // A tourist without a seat takes none: the seat count stays.
-  const bool TakesSeat = VarToIntOrZero(F(Tourists, "TouristTypeId")) != 2;
-  const int32_t Count = VarToIntOrZero(F(Order, "SeatQuantity")) - (TakesSeat ? 1 : 0);
+  const bool TakesSeat = VarToIntOrZero(F(Tourists, BookField::TouristTypeId)) != 2;
+  const int32_t Count = VarToIntOrZero(F(Order, BookField::SeatQuantity)) - (TakesSeat ? 1 : 0);
   Tourists.DisableControls();
   auto Restore = [&] {
     if (Client && Client->IndexFieldNames() != Index) Client->SetIndexFieldNames(Index);
@@ -246,14 +246,14 @@ bool PostTransferTouristAvoidance(TpulCustomDataFrame* Frame, TpulClientDataSet&
   Restore();
   Frame->SendDataEvent(deDataSetChange, nullptr);
   if (!EditFrame(OrderFrame)) return false;
-  if (VarToIntOrZero(F(Order, "SeatQuantity")) != Count) Set(Order, "SeatQuantity", Variant(std::max(0, Count)));
+  if (VarToIntOrZero(F(Order, BookField::SeatQuantity)) != Count) Set(Order, "SeatQuantity", Variant(std::max(0, Count)));
   return OrderFrame->Apply();
 }
 
 // ---- service orders ----
 
 bool GatherServiceOrderServiceLine(TDataSet& Service, TpulClientDataSet& Lines, TvkoOrderAvoidParam& P) {
-  if (IsTrue(F(Service, "IsAvoided"))) return true;
+  if (IsTrue(F(Service, BookField::IsAvoided))) return true;
   Lines.Append();
   Set(Lines, "OrderDescription", Variant(AvoidOrderDescription(Variant(104), P.DocNumber, P.OrderNumber)));
   Set(Lines, "OrderId", Variant(P.Id));
@@ -268,16 +268,16 @@ bool GatherServiceOrderServiceLine(TDataSet& Service, TpulClientDataSet& Lines, 
   Set(Lines, "BeforeVisitPeriod", Variant(P.BeforeVisitPeriod));
   Set(Lines, "AfterOrderPeriod", Variant(P.AfterOrderPeriod));
   Set(Lines, "SupplierNoPenalty", Variant(!P.SupplierExists));
-  Set(Lines, "GroupLineId", F(Service, "Id"));
+  Set(Lines, "GroupLineId", F(Service, BookField::Id));
   for (const char* N : {"ServiceMethod", "BeginDate", "EndDate", "InitialCostValue", "NominalCostValue", "CostValue",
                         "CommissionValue", "ServiceId", "ServiceTypeId", "OrderAmount", "IsNecessary"})
     Set(Lines, N, F(Service, N));
-  Set(Lines, "DocumentId", F(Service, "Id"));
+  Set(Lines, "DocumentId", F(Service, BookField::Id));
   Set(Lines, "NonStandardServiceId", F(Service, "NonstandardServiceId"));
   FillAvoidLineCommon(Service, Lines, P);
   FillLineDescription(Service, Lines, P);
   Lines.Post();
-  if (IsTrue(F(Service, "IsIndividual"))) {
+  if (IsTrue(F(Service, BookField::IsIndividual))) {
     TpulCustomClientDataSet* Tourists = nullptr;
     if (TpulCustomDataFrame* ServiceFrame = GetDataSetFrame(Service))
       if (TpulCustomDataFrame* Order = ServiceFrame->GetMasterFrame()) Tourists = GetNestedDataSetOfFrame(Order, dfnServiceOrderTourist);
@@ -285,13 +285,13 @@ bool GatherServiceOrderServiceLine(TDataSet& Service, TpulClientDataSet& Lines, 
       bool First = true;
       TvkoClone T(*Tourists);
       for (T->First(); !T->Eof(); T->Next()) {
-        if (IsTrue(F(*T, "IsAvoided"))) continue;
+        if (IsTrue(F(*T, BookField::IsAvoided))) continue;
         if (!First) DuplicateAvoidLine(Lines);
         First = false;
         Lines.Edit();
-        Set(Lines, "TouristPlaceId", F(*T, "Id"));
-        Set(Lines, "TouristTypeId", F(*T, "TouristTypeId"));
-        Set(Lines, "GroupLineId", F(Service, "Id"));
+        Set(Lines, "TouristPlaceId", F(*T, BookField::Id));
+        Set(Lines, "TouristTypeId", F(*T, BookField::TouristTypeId));
+        Set(Lines, "GroupLineId", F(Service, BookField::Id));
         Lines.Post();
       }
     }
@@ -329,7 +329,7 @@ struct TServiceFrames {
     if (!S) return false;
     TvkoClone C(*S);
     for (C->First(); !C->Eof(); C->Next())
-      if (IsTrue(F(*C, "IsIndividual"))) return true;
+      if (IsTrue(F(*C, BookField::IsIndividual))) return true;
     return false;
   }
   bool HasVoided() { return Voided->GetDataSet()->Active() && !Voided->GetDataSet()->IsEmpty(); }
@@ -372,7 +372,7 @@ void AvoidTouristsWhenNoServices(TpulCustomDataFrame* TouristsFrame, TpulCustomD
   {
     TvkoClone C(*Tourists);
     for (C->First(); !C->Eof(); C->Next()) {
-      if (IsTrue(F(*C, "IsAvoided"))) continue;
+      if (IsTrue(F(*C, BookField::IsAvoided))) continue;
       C->Edit();
       Set(*C, "IsAvoided", Variant(true));
       C->Post();
@@ -391,7 +391,7 @@ bool PostServiceOrderAvoidance(TpulCustomDataFrame* Frame, TpulClientDataSet& Li
   TDataSet& T = S.TouristRow();
   T.First();
   while (!T.Eof()) {
-    if (!IsTrue(F(T, "IsAvoided"))) {
+    if (!IsTrue(F(T, BookField::IsAvoided))) {
       if (!FirstTourist && !AnyIndividual && !S.HasVoided()) {
         if (!S.Tourists->Delete()) return false;
         continue;
@@ -400,10 +400,10 @@ bool PostServiceOrderAvoidance(TpulCustomDataFrame* Frame, TpulClientDataSet& Li
       if (!Settle({S.Services})) return false;
       for (Svc.First(); !Svc.Eof(); Svc.Next()) {
         bool Found = false;
-        if (!IsTrue(F(Svc, "IsIndividual"))) {
-          if (FirstTourist) Found = Locate(Lines, "DocumentId;OrderId", {F(Svc, "Id"), OrderId});
+        if (!IsTrue(F(Svc, BookField::IsIndividual))) {
+          if (FirstTourist) Found = Locate(Lines, "DocumentId;OrderId", {F(Svc, BookField::Id), OrderId});
         } else {
-          Found = Locate(Lines, "DocumentId;OrderId;TouristPlaceId", {F(Svc, "Id"), OrderId, F(T, "Id")});
+          Found = Locate(Lines, "DocumentId;OrderId;TouristPlaceId", {F(Svc, BookField::Id), OrderId, F(T, BookField::Id)});
         }
         if (!Found) continue;
         Annulled = true;
@@ -429,13 +429,13 @@ bool PostServiceOrderTouristAvoidance(TpulCustomDataFrame* Frame, TpulClientData
   TpulCustomDataFrame* OrderFrame = Frame->GetMasterFrame();
   TServiceFrames S(OrderFrame);
   TDataSet& T = S.TouristRow();
-  const Variant TouristRowId = F(T, "Id");
+  const Variant TouristRowId = F(T, BookField::Id);
   const Variant OrderId = F(S.OrderRow(), "Id");
   if (!EditFrame(S.Tourists) || !Settle({S.Services})) return false;
   bool Found = false;
   TDataSet& Svc = S.ServiceRow();
   for (Svc.First(); !Svc.Eof(); Svc.Next()) {
-    if (!Locate(Lines, "DocumentId;OrderId", {F(Svc, "Id"), OrderId})) continue;
+    if (!Locate(Lines, "DocumentId;OrderId", {F(Svc, BookField::Id), OrderId})) continue;
     Found = true;
     if (!S.AnnulForTourist(Lines, Moment)) return false;
   }
@@ -444,7 +444,7 @@ bool PostServiceOrderTouristAvoidance(TpulCustomDataFrame* Frame, TpulClientData
     if (auto* C = dynamic_cast<TpulCustomClientDataSet*>(&T)) {
       TvkoClone Clone(*C);
       for (Clone->First(); !Clone->Eof() && !OtherAlive; Clone->Next())
-        OtherAlive = !IsTrue(F(*Clone, "IsAvoided")) && !VarSameValues(F(*Clone, "Id"), TouristRowId);
+        OtherAlive = !IsTrue(F(*Clone, BookField::IsAvoided)) && !VarSameValues(F(*Clone, BookField::Id), TouristRowId);
     }
     if (!OtherAlive) {
       if (!EditFrame(S.Order) || !S.DeleteServices()) return false;
@@ -459,7 +459,7 @@ bool PostServiceOrderTouristAvoidance(TpulCustomDataFrame* Frame, TpulClientData
     if (auto* C = dynamic_cast<TpulCustomClientDataSet*>(&T)) {
       TvkoClone Clone(*C);
       for (Clone->First(); !Clone->Eof(); Clone->Next())
-        if (!IsTrue(F(*Clone, "IsAvoided"))) ++Count;
+        if (!IsTrue(F(*Clone, BookField::IsAvoided))) ++Count;
     }
     if (EditFrame(S.Order)) Set(S.OrderRow(), "TouristQuantity", Variant(Count));
   }
@@ -476,9 +476,9 @@ bool PostNecessaryServicePlacesAvoidance(TpulCustomDataFrame* Frame, TpulClientD
   for (Orders.First(); !Orders.Eof(); Orders.Next()) {
     TDataSet& T = S.TouristRow();
     for (T.First(); !T.Eof(); T.Next()) {
-      if (IsTrue(F(T, "IsAvoided"))) continue;
-      if (Locate(Lines, "DocumentId;OrderId;TouristId", {F(S.ServiceRow(), "Id"), F(Orders, "Id"), F(T, "TouristId")}))
-        Targets.emplace_back(F(Orders, "Id"), F(T, "Id"));
+      if (IsTrue(F(T, BookField::IsAvoided))) continue;
+      if (Locate(Lines, "DocumentId;OrderId;TouristId", {F(S.ServiceRow(), "Id"), F(Orders, BookField::Id), F(T, BookField::TouristId)}))
+        Targets.emplace_back(F(Orders, BookField::Id), F(T, BookField::Id));
     }
   }
   for (const auto& [OrderId, TouristRowId] : Targets) {
@@ -492,9 +492,9 @@ bool PostNecessaryServicePlacesAvoidance(TpulCustomDataFrame* Frame, TpulClientD
 bool PostServiceOrderServiceAvoidance(TpulCustomDataFrame* Frame, TpulClientDataSet& Lines, TDateTime Moment) {
   TServiceFrames S(Frame->GetMasterFrame());
   TDataSet& Svc = S.ServiceRow();
-  const Variant ServiceId = F(Svc, "Id");
+  const Variant ServiceId = F(Svc, BookField::Id);
   const Variant OrderId = F(S.OrderRow(), "Id");
-  const bool Individual = IsTrue(F(Svc, "IsIndividual"));
+  const bool Individual = IsTrue(F(Svc, BookField::IsIndividual));
   const bool AnyIndividual = S.AnyIndividual();
   const int32_t ServiceCount = Svc.RecordCount();
   if (!EditFrame(S.Services)) return false;
@@ -506,10 +506,10 @@ bool PostServiceOrderServiceAvoidance(TpulCustomDataFrame* Frame, TpulClientData
       if (!S.Tourists->Delete()) return false;
       continue;
     }
-    if ((Individual || !Annulled) && !IsTrue(F(T, "IsAvoided"))) {
+    if ((Individual || !Annulled) && !IsTrue(F(T, BookField::IsAvoided))) {
       // An individual service has a line per tourist; a common one a single line, written under
       // the first tourist (as the whole order's annulment does) instead of being lost.
-      const bool Found = Individual ? Locate(Lines, "DocumentId;OrderId;TouristPlaceId", {ServiceId, OrderId, F(T, "Id")})
+      const bool Found = Individual ? Locate(Lines, "DocumentId;OrderId;TouristPlaceId", {ServiceId, OrderId, F(T, BookField::Id)})
                                     : Locate(Lines, "DocumentId;OrderId", {ServiceId, OrderId});
       if (Found) {
         if (!Settle({S.Services}) || !Svc.Locate(BookField::Id, ServiceId, 0)) return false;
@@ -537,12 +537,12 @@ bool PostServiceOrderLinesAvoidance(TpulCustomDataFrame* Frame, TpulClientDataSe
   while (!Svc.Eof()) {
     bool Annulled = false, FirstMatch = true;
     if (!EditFrame(S.Services)) return false;
-    const bool Individual = IsTrue(F(Svc, "IsIndividual"));
-    const Variant ServiceId = F(Svc, "Id");
+    const bool Individual = IsTrue(F(Svc, BookField::IsIndividual));
+    const Variant ServiceId = F(Svc, BookField::Id);
     TDataSet& T = S.TouristRow();
     for (T.First(); !T.Eof(); T.Next()) {
-      if (IsTrue(F(T, "IsAvoided")) || !(Individual || FirstMatch)) continue;
-      if (!Locate(Lines, "DocumentId;OrderId;TouristPlaceId", {ServiceId, OrderId, F(T, "Id")})) continue;
+      if (IsTrue(F(T, BookField::IsAvoided)) || !(Individual || FirstMatch)) continue;
+      if (!Locate(Lines, "DocumentId;OrderId;TouristPlaceId", {ServiceId, OrderId, F(T, BookField::Id)})) continue;
       Annulled = true;
       FirstMatch = false;
       if (!Settle({S.Services}) || !Svc.Locate(BookField::Id, ServiceId, 0)) return false;

@@ -63,12 +63,12 @@ bool RunDetail(TpulCustomDataFrame* Frame, bool SupplierRuleAllows, IvkoCDSLooku
 }
 
 void StampLine(TDataSet& Lines, const char* CostField, bool Zero, const char* ValueField) {
-  const Variant Confirmed = F(Lines, "IsConfirmed");
+  const Variant Confirmed = F(Lines, BookField::IsConfirmed);
   if (!(Empty(Confirmed) || VarToBoolOrFalse(Confirmed)) || !Empty(F(Lines, CostField))) return;
   const bool Editing = Lines.State() == dsEdit || Lines.State() == dsInsert;
   if (!Editing) Lines.Edit();
   if (Zero) {
-    const Variant Currency = F(Lines, "CurrencyId");
+    const Variant Currency = F(Lines, BookField::CurrencyId);
     Lines.FieldByName(ValueField)
         ->SetValue(Empty(Currency) || VarToIntOrZero(Currency) == 0 ? Variant::Null()
                                                                     : BuildAbsoluteMoneyValuePacket(Variant(::Currency()), Currency));
@@ -117,12 +117,12 @@ bool ConfirmAvoidPenalties(TpulClientDataSet& Lines, TvkoOrderAvoidParam& Param,
 }
 
 TvkoAvoidConfirmStep GetRoomConfirmStep(TDataSet& Room) {
-  if (VarToBoolOrFalse(F(Room, "IsConfirmed"))) return &ConfirmAvoidPenalties;
+  if (VarToBoolOrFalse(F(Room, BookField::IsConfirmed))) return &ConfirmAvoidPenalties;
   auto AnyLive = [](TpulCustomClientDataSet* D) {
     if (!D) return false;
     TvkoClone C(*D);
     for (C->First(); !C->Eof(); C->Next())
-      if (!VarToBoolOrFalse(F(*C, "IsAvoided")) && VarToBoolOrFalse(F(*C, "IsConfirmed"))) return true;
+      if (!VarToBoolOrFalse(F(*C, BookField::IsAvoided)) && VarToBoolOrFalse(F(*C, BookField::IsConfirmed))) return true;
     return false;
   };
   if (AnyLive(GetNestedDataSet(Room, dfnAbodeOrderRoomService))) return &ConfirmAvoidPenalties;
@@ -142,32 +142,32 @@ TvkoAvoidConfirmStep GetDetailConfirmStep(TDataSet& Detail, TDataSet& Master) {
     if (TpulCustomClientDataSet* Tourists = GetNestedDataSet(Master, dfnServiceOrderTourist)) {
       TvkoClone T(*Tourists);
       for (T->First(); !T->Eof(); T->Next())
-        if (!Empty(F(*T, "IsConfirmed")) && !VarToBoolOrFalse(F(*T, "IsConfirmed"))) return {};
+        if (!Empty(F(*T, BookField::IsConfirmed)) && !VarToBoolOrFalse(F(*T, BookField::IsConfirmed))) return {};
     }
   return &ConfirmAvoidPenalties;
 }
 
 TvkoAvoidConfirmStep GetSeatConfirmStep(TDataSet& Seat, TDataSet& Order) {
-  const Variant Confirmed = F(Seat, "IsConfirmed");
+  const Variant Confirmed = F(Seat, BookField::IsConfirmed);
   if (!Empty(Confirmed) && !VarToBoolOrFalse(Confirmed)) return {};
   if (TpulCustomClientDataSet* Services = GetNestedDataSet(Seat, dfnTranspOrderService)) {
     TvkoClone S(*Services);
     for (S->First(); !S->Eof(); S->Next())
-      if (!Empty(F(*S, "IsConfirmed")) && !VarToBoolOrFalse(F(*S, "IsConfirmed"))) return {};
+      if (!Empty(F(*S, BookField::IsConfirmed)) && !VarToBoolOrFalse(F(*S, BookField::IsConfirmed))) return {};
   }
-  const Variant Back = F(Order, "BackTranspOrderId");
-  const Variant Tourist = F(Seat, "TouristId");
+  const Variant Back = F(Order, BookField::BackTranspOrderId);
+  const Variant Tourist = F(Seat, BookField::TouristId);
   if (!Empty(Back) && VarToIntOrZero(Tourist) != 0)
     if (auto* Orders = dynamic_cast<TpulCustomClientDataSet*>(&Order)) {
       TvkoClone O(*Orders);
       if (O->Locate(BookField::Id, Back, 0))
         if (TpulCustomClientDataSet* BackSeats = GetNestedDataSet(*O, dfnTranspOrderSeat)) {
           for (BackSeats->First(); !BackSeats->Eof(); BackSeats->Next()) {
-            if (!VarSameValues(F(*BackSeats, "TouristId"), Tourist)) continue;
-            if (!Empty(F(*BackSeats, "IsConfirmed")) && !VarToBoolOrFalse(F(*BackSeats, "IsConfirmed"))) return {};
+            if (!VarSameValues(F(*BackSeats, BookField::TouristId), Tourist)) continue;
+            if (!Empty(F(*BackSeats, BookField::IsConfirmed)) && !VarToBoolOrFalse(F(*BackSeats, BookField::IsConfirmed))) return {};
             if (TpulCustomClientDataSet* S = GetNestedDataSet(*BackSeats, dfnTranspOrderService))
               for (S->First(); !S->Eof(); S->Next())
-                if (!Empty(F(*S, "IsConfirmed")) && !VarToBoolOrFalse(F(*S, "IsConfirmed"))) return {};
+                if (!Empty(F(*S, BookField::IsConfirmed)) && !VarToBoolOrFalse(F(*S, BookField::IsConfirmed))) return {};
             break;
           }
         }
@@ -180,7 +180,7 @@ TvkoAvoidConfirmStep GetLinesConfirmStep(TDataSet& Lines) {
   if (!C) return {};
   TvkoClone L(*C);
   for (L->First(); !L->Eof(); L->Next())
-    if (VarToBoolOrFalse(F(*L, "IsConfirmed"))) return &ConfirmAvoidPenalties;
+    if (VarToBoolOrFalse(F(*L, BookField::IsConfirmed))) return &ConfirmAvoidPenalties;
   return {};
 }
 
@@ -218,21 +218,21 @@ std::string DescribeAvoidLine(TpulCustomDataFrame* Frame, TDataSet& Lines, int32
   P.SingleLine = Kind == 0;
   P.FullNames = Kind != 0;
   P.NoTruncation = Kind != 0;
-  P.RoomPlacingName = F(Lines, "RoomPlacingName_multilanguage");
+  P.RoomPlacingName = F(Lines, BookField::RoomPlacingName_multilanguage);
   P.RoomName = F(Lines, "RoomName");
-  P.ReturnTripId = F(Lines, "BackTripId");
-  P.DeparturePortId = F(Lines, "DeparturePortId");
-  P.ArrivalPortId = F(Lines, "ArrivalPortId");
-  P.DepartureHotelId = F(Lines, "DepartureHotelId");
-  P.ArrivalHotelId = F(Lines, "ArrivalHotelId");
-  P.DepartureHotelName = F(Lines, "DepartHotelName_multilanguage");
-  P.ArrivalHotelName = F(Lines, "ArrivalHotelName_multilanguage");
+  P.ReturnTripId = F(Lines, BookField::BackTripId);
+  P.DeparturePortId = F(Lines, BookField::DeparturePortId);
+  P.ArrivalPortId = F(Lines, BookField::ArrivalPortId);
+  P.DepartureHotelId = F(Lines, BookField::DepartureHotelId);
+  P.ArrivalHotelId = F(Lines, BookField::ArrivalHotelId);
+  P.DepartureHotelName = F(Lines, BookField::DepartHotelName_multilanguage);
+  P.ArrivalHotelName = F(Lines, BookField::ArrivalHotelName_multilanguage);
   if (Frame) {
     TpulCustomDataFrame* Root = Frame->GetRootFrame();
     P.NonstandardServices = GetNonstandardServiceDataSetOfFrame(Root);
-    if (TpulCustomClientDataSet* Tourists = GetTouristDataSetOfFrame(Root); Tourists && !Empty(F(Lines, "TouristId"))) {
+    if (TpulCustomClientDataSet* Tourists = GetTouristDataSetOfFrame(Root); Tourists && !Empty(F(Lines, BookField::TouristId))) {
       Variant Name;
-      if (Tourists->LookupValues("Id", F(Lines, "TouristId"), "FullName_multilanguage", 0, Name)) P.TouristName = Name;
+      if (Tourists->LookupValues(BookField::Id, F(Lines, BookField::TouristId), "FullName_multilanguage", 0, Name)) P.TouristName = Name;
     }
   }
   try {

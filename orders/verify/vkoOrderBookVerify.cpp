@@ -52,7 +52,7 @@ void EachNested(TDataSet& Master, const char* Name, const std::function<void(TDa
 // Any row of the dataset or of the datasets nested in it carries a customer penalty.
 bool HasPenaltyRow(TDataSet& D) {
   for (D.First(); !D.Eof(); D.Next()) {
-    if (Set(F(D, "CustomerPenaltySum"))) return true;
+    if (Set(F(D, BookField::CustomerPenaltySum))) return true;
     for (const auto& Field : D.Fields())
       if (Field->DataType() == ftDataSet) {
         TpulCustomClientDataSet* N = GetNestedDataSet(D, Field->FieldName());
@@ -74,7 +74,7 @@ bool IsInvoiceStatus(int32_t Status) {
 // ---- code 1 -----------------------------------------------------------------------------------------
 void TvkoOrderNonStandardCostBaseCheck::Execute() {
   auto Report = [&](TDataSet& Order, const char* OwnName, bool Nominal, bool Cost) {
-    const std::string Text = FormatOrderText(F(Order, "OrderNumber"));
+    const std::string Text = FormatOrderText(F(Order, BookField::OrderNumber));
     auto Write = [&](uint8_t Kind, bool IsNominal) {
       TvkcProtocolRecord* R = Add(Kind);
       R->SetValue("OrderNumber", Variant(Text));
@@ -85,46 +85,46 @@ void TvkoOrderNonStandardCostBaseCheck::Execute() {
     if (Cost) Write(Mode == 0 ? 3 : 1, false);
   };
   auto Costs = [](TDataSet& Row, bool& Nominal, bool& Cost) {
-    if (!Set(F(Row, "NominalCost"))) Nominal = true;
-    if (!Set(F(Row, "Cost"))) Cost = true;
+    if (!Set(F(Row, BookField::NominalCost))) Nominal = true;
+    if (!Set(F(Row, BookField::Cost))) Cost = true;
   };
   EachRow(FrameData(DataFrameAccess->GetAbodeOrderDataFrame()), [&](TDataSet& Order) {
-    if (IsOrderUntouchedBySave(F(Order, "OrderNumber")) || Avoided(Order)) return;
+    if (IsOrderUntouchedBySave(F(Order, BookField::OrderNumber)) || Avoided(Order)) return;
     bool Nominal = false, Cost = false;
-    const bool NoQuota = !Set(F(Order, "HotelQuotaId"));
+    const bool NoQuota = !Set(F(Order, BookField::HotelQuotaId));
     EachNested(Order, dfnAbodeOrderRoom, [&](TDataSet& Room) {
       if (Nominal && Cost) return;
-      if (!Avoided(Room) && (NoQuota || !Set(F(Room, "RoomPlacingId")))) Costs(Room, Nominal, Cost);
+      if (!Avoided(Room) && (NoQuota || !Set(F(Room, BookField::RoomPlacingId)))) Costs(Room, Nominal, Cost);
       EachNested(Room, dfnAbodeOrderPlace, [&](TDataSet& Place) {
         EachNested(Place, dfnAbodeOrderTouristService, [&](TDataSet& S) {
           if (Nominal && Cost) return;
-          if (!Avoided(S) && !Set(F(S, "AbodeOrderPacketId")) && Set(F(S, "NonStandardServiceId"))) Costs(S, Nominal, Cost);
+          if (!Avoided(S) && !Set(F(S, BookField::AbodeOrderPacketId)) && Set(F(S, BookField::NonStandardServiceId))) Costs(S, Nominal, Cost);
         });
       });
       EachNested(Room, dfnAbodeOrderRoomService, [&](TDataSet& S) {
         if (Nominal && Cost) return;
-        if (!Avoided(S) && Set(F(S, "NonStandardServiceId"))) Costs(S, Nominal, Cost);
+        if (!Avoided(S) && Set(F(S, BookField::NonStandardServiceId))) Costs(S, Nominal, Cost);
       });
     });
-    Report(Order, "AbodeOrderNumber", Nominal && Set(F(Order, "SupplierId")), Cost);
+    Report(Order, "AbodeOrderNumber", Nominal && Set(F(Order, BookField::SupplierId)), Cost);
   });
   auto CardSupplier = [&](const Variant& CardId) {
     TpulCustomClientDataSet* Cards = CDSLookup->GetOnceOnlySupplierCardLookup();
     if (!Cards || !Set(CardId)) return Variant::Null();
-    return Cards->Lookup("Id", CardId, "SupplierId");
+    return Cards->Lookup(BookField::Id, CardId, "SupplierId");
   };
   EachRow(FrameData(DataFrameAccess->GetTransferOrderDataFrame()), [&](TDataSet& Order) {
-    if (IsOrderUntouchedBySave(F(Order, "OrderNumber")) || Avoided(Order) || Set(F(Order, "TransferId"))) return;
-    Report(Order, "TransferOrderNumber", Set(CardSupplier(F(Order, "OnceOnlySupplierId"))) && !Set(F(Order, "NominalCost")),
-           !Set(F(Order, "Cost")));
+    if (IsOrderUntouchedBySave(F(Order, BookField::OrderNumber)) || Avoided(Order) || Set(F(Order, BookField::TransferId))) return;
+    Report(Order, "TransferOrderNumber", Set(CardSupplier(F(Order, BookField::OnceOnlySupplierId))) && !Set(F(Order, BookField::NominalCost)),
+           !Set(F(Order, BookField::Cost)));
   });
   EachRow(FrameData(DataFrameAccess->GetServiceOrderDataFrame()), [&](TDataSet& Order) {
-    if (IsOrderUntouchedBySave(F(Order, "OrderNumber")) || Avoided(Order) || !Set(F(Order, "OnceOnlySupplierId"))) return;
+    if (IsOrderUntouchedBySave(F(Order, BookField::OrderNumber)) || Avoided(Order) || !Set(F(Order, BookField::OnceOnlySupplierId))) return;
     bool Nominal = false, Cost = false;
     EachNested(Order, dfnServiceOrderService, [&](TDataSet& S) {
       if (!(Nominal && Cost)) Costs(S, Nominal, Cost);
     });
-    Report(Order, "ServiceOrderNumber", Nominal && Set(CardSupplier(F(Order, "OnceOnlySupplierId"))), Cost);
+    Report(Order, "ServiceOrderNumber", Nominal && Set(CardSupplier(F(Order, BookField::OnceOnlySupplierId))), Cost);
   });
 }
 
@@ -132,12 +132,12 @@ void TvkoOrderNonStandardCostBaseCheck::Execute() {
 void TvkoRequiredTourPointBaseCheck::Execute() {
   if (IsBookAvoided()) return;
   TpulCustomClientDataSet* Tours = CDSLookup->GetTourLookup();
-  const Variant TourId = BookValue("TourId");
+  const Variant TourId = BookValue(BookField::TourId);
   if (!Tours || !Set(TourId) || !Tours->Locate(BookField::Id, TourId, 0) || !Tours->FindField("vkc_TourPoint")) return;
   EachNested(*Tours, "vkc_TourPoint", [&](TDataSet& Point) {
-    if (!True(F(Point, "IsRequired")) || True(F(Point, "Inactive"))) return;
+    if (!True(F(Point, "IsRequired")) || True(F(Point, BookField::Inactive))) return;
     TpulCustomDataFrame* Frame = nullptr;
-    switch (VarToIntOrZero(F(Point, "ServiceTypeId"))) {
+    switch (VarToIntOrZero(F(Point, BookField::ServiceTypeId))) {
       case 1: Frame = DataFrameAccess->GetAbodeOrderDataFrame(); break;
       case 2: Frame = DataFrameAccess->GetTranspOrderDataFrame(); break;
       case 3: Frame = DataFrameAccess->GetTransferOrderDataFrame(); break;
@@ -148,12 +148,12 @@ void TvkoRequiredTourPointBaseCheck::Execute() {
     bool Found = false;
     if (TpulCustomClientDataSet* Orders = FrameData(Frame); Orders && !Orders->IsEmpty()) {
       TvkoClone C(*Orders);
-      Found = C->Locate("TourPointId;IsAvoided", VarArrayOf({F(Point, "Id"), Variant(false)}), 0);
+      Found = C->Locate("TourPointId;IsAvoided", VarArrayOf({F(Point, BookField::Id), Variant(false)}), 0);
     }
     if (Found) return;
     TvkcProtocolRecord* R = Add(2);
-    R->SetValue("TourPointName", F(Point, "Name_multilanguage"));
-    R->SetValue("TourPointId", F(Point, "Id"));
+    R->SetValue("TourPointName", F(Point, BookField::Name_multilanguage));
+    R->SetValue("TourPointId", F(Point, BookField::Id));
   });
 }
 
@@ -168,7 +168,7 @@ void TvkoOrderBookTouristUsesBaseCheck::Execute() {
     std::function<void(TDataSet&, size_t)> Walk = [&](TDataSet& Master, size_t Level) {
       EachNested(Master, Path[Level], [&](TDataSet& D) {
         if (Level + 1 < Path.size()) Walk(D, Level + 1);
-        else if (Set(F(D, "TouristId"))) Used.insert(VarToStr(F(D, "TouristId")));
+        else if (Set(F(D, BookField::TouristId))) Used.insert(VarToStr(F(D, BookField::TouristId)));
       });
     };
     EachRow(Orders, [&](TDataSet& Order) { Walk(Order, 0); });
@@ -179,8 +179,8 @@ void TvkoOrderBookTouristUsesBaseCheck::Execute() {
   Collect(FrameData(DataFrameAccess->GetTranspOrderDataFrame()), {dfnTranspOrderSeat});
   Collect(FrameData(DataFrameAccess->GetCustomOrderDataFrame()), {dfnCustomOrderTourist});
   EachRow(FrameData(Frame), [&](TDataSet& Tourist) {
-    if (Used.count(VarToStr(F(Tourist, "Id")))) return;
-    Add(1)->SetValue("TouristName", F(Tourist, "FullName_multilanguage"));
+    if (Used.count(VarToStr(F(Tourist, BookField::Id)))) return;
+    Add(1)->SetValue("TouristName", F(Tourist, BookField::FullName_multilanguage));
   });
 }
 
@@ -188,9 +188,9 @@ void TvkoOrderBookTouristUsesBaseCheck::Execute() {
 void TvkoOrdersSupplierBaseCheck::Execute() {
   auto Walk = [&](TpulCustomDataFrame* Frame) {
     EachRow(FrameData(Frame), [&](TDataSet& Order) {
-      if (IsOrderUntouchedBySave(F(Order, "OrderNumber"))) return;
-      if (Set(F(Order, "OnceOnlySupplierId")) || Set(F(Order, "GiveByContractId"))) return;
-      Add(1)->SetValue("OrderNumber", Variant(FormatOrderText(F(Order, "OrderNumber"))));
+      if (IsOrderUntouchedBySave(F(Order, BookField::OrderNumber))) return;
+      if (Set(F(Order, BookField::OnceOnlySupplierId)) || Set(F(Order, BookField::GiveByContractId))) return;
+      Add(1)->SetValue("OrderNumber", Variant(FormatOrderText(F(Order, BookField::OrderNumber))));
     });
   };
   Walk(DataFrameAccess->GetTransferOrderDataFrame());
@@ -224,8 +224,8 @@ bool TvkoOrderBookCustomerContractInWorkBaseCheck::IsApplicable() {
   return Mode == 0 && !CommonData->IsCustomerEmpty() && !IsBookAvoided();
 }
 void TvkoOrderBookCustomerContractInWorkBaseCheck::Execute() {
-  if (VarToIntOrZero(BookValue("ContractStatus")) == 2) return;
-  if (Set(BookValue("SubagencyId")) || Set(BookValue("TouragencyId")) || Set(BookValue("CorporativeClientId"))) Add(3);
+  if (VarToIntOrZero(BookValue(BookField::ContractStatus)) == 2) return;
+  if (Set(BookValue(BookField::SubagencyId)) || Set(BookValue(BookField::TouragencyId)) || Set(BookValue(BookField::CorporativeClientId))) Add(3);
 }
 
 // ---- code 16 ----------------------------------------------------------------------------------------
@@ -235,8 +235,8 @@ void TvkoOrderBookIsConfirmedOrderBaseCheck::Execute() {
                                      DataFrameAccess->GetTransferOrderDataFrame(), DataFrameAccess->GetServiceOrderDataFrame(),
                                      DataFrameAccess->GetCustomOrderDataFrame()})
     EachRow(FrameData(Frame), [&](TDataSet& Order) {
-      if (!True(F(Order, "IsNeedConfirm")) || True(F(Order, "IsConfirmed"))) return;
-      const Variant Number = F(Order, "OrderNumber");
+      if (!True(F(Order, "IsNeedConfirm")) || True(F(Order, BookField::IsConfirmed))) return;
+      const Variant Number = F(Order, BookField::OrderNumber);
       Add(IsOrderWithoutDocumentChange(Number) ? 1 : 3)->SetValue("OrderNumber", Variant(FormatOrderText(Number)));
     });
 }
@@ -245,8 +245,8 @@ void TvkoOrderBookIsConfirmedOrderBaseCheck::Execute() {
 bool TvkoOrdersCustomerInvoiceRelationBaseCheck::IsApplicable() { return Mode < 3 && CommonData->IsStatusBeyondFirst(); }
 void TvkoOrdersCustomerInvoiceRelationBaseCheck::Execute() {
   EachRow(FrameData(DataFrameAccess->GetAllOrderDataFrame()), [&](TDataSet& Row) {
-    const Variant Number = F(Row, "OrderNumber");
-    if (!Set(F(Row, "TourPointId")) || VarToIntOrZero(F(Row, "CustomerInvoiceStatus")) != 2) return;
+    const Variant Number = F(Row, BookField::OrderNumber);
+    if (!Set(F(Row, BookField::TourPointId)) || VarToIntOrZero(F(Row, BookField::CustomerInvoiceStatus)) != 2) return;
     if (Mode != 2 && IsOrderTouchedBySave(Number)) return;
     Add(1)->SetValue("OrderNumber", Variant(FormatOrderText(Number)));
   });
@@ -255,18 +255,18 @@ void TvkoOrdersCustomerInvoiceRelationBaseCheck::Execute() {
 // ---- code 18 ----------------------------------------------------------------------------------------
 bool TvkoOrdersSupplierInvoiceRelationBaseCheck::IsApplicable() { return Mode < 3 && !IsAgencyEdition(); }
 void TvkoOrdersSupplierInvoiceRelationBaseCheck::Execute() {
-  const int32_t Status = VarToIntOrZero(BookValue("Status"));
+  const int32_t Status = VarToIntOrZero(BookValue(BookField::Status));
   TpulCustomClientDataSet* Invoices = FrameData(DataFrameAccess->GetSupplierInvoiceDataFrame());
   EachRow(FrameData(DataFrameAccess->GetAllOrderDataFrame()), [&](TDataSet& Row) {
-    const Variant Number = F(Row, "OrderNumber");
-    const int32_t State = VarToIntOrZero(F(Row, "SupplierInvoiceStatus"));
+    const Variant Number = F(Row, BookField::OrderNumber);
+    const int32_t State = VarToIntOrZero(F(Row, BookField::SupplierInvoiceStatus));
     const bool Due = (State == 2 && IsInvoiceStatus(Status)) ||
-                     (True(F(Row, "SentToSupplier")) && (!True(F(Row, "IsNeedConfirmed")) || True(F(Row, "IsConfirmed"))));
+                     (True(F(Row, BookField::SentToSupplier)) && (!True(F(Row, BookField::IsNeedConfirmed)) || True(F(Row, BookField::IsConfirmed))));
     if (!Due) return;
     if (Invoices && RowExists(*Invoices, "(OrderNumber = ?) and (DocumentStatus <> ?) and (SupplierPaymentScheme <> ?)",
                               {Number, Variant(6), Variant(3)}))
       return;
-    if (!Set(F(Row, "TourPointId")) || State != 2) return;
+    if (!Set(F(Row, BookField::TourPointId)) || State != 2) return;
     if (Mode != 2 && IsOrderTouchedBySave(Number)) return;
     Add(1)->SetValue("OrderNumber", Variant(FormatOrderText(Number)));
   });
@@ -289,7 +289,7 @@ void TvkoOrderBookNegativeTourOperatorBalanceBaseCheck::Execute() {
       Table->FieldDefs().Add("DstCurrencyId", ftInteger, 0);
       Table->FieldDefs().Add("Rate", ftFloat, 0);
       Table->CreateDataSet();
-      VerificationHelper->LoadCurrencyRates(Dst, BookValue("ExchangeRuleId"), *Table, Date);
+      VerificationHelper->LoadCurrencyRates(Dst, BookValue(BookField::ExchangeRuleId), *Table, Date);
     }
     if (!Table->Active() || Table->IsEmpty() || !Table->Locate("SrcCurrencyId", Src, 0)) return false;
     Value = VarToFloatDef(Table->FieldByName("Rate")->Value(), 0);
@@ -299,26 +299,26 @@ void TvkoOrderBookNegativeTourOperatorBalanceBaseCheck::Execute() {
   TvkoClone Docs(*Documents);
   TvkoClone Supplier(*Invoices);
   for (Docs->First(); !Docs->Eof(); Docs->Next()) {
-    if (VarToIntOrZero(F(*Docs, "DocumentType")) != 1 || VarToIntOrZero(F(*Docs, "DocumentStatus")) == 6) continue;
+    if (VarToIntOrZero(F(*Docs, BookField::DocumentType)) != 1 || VarToIntOrZero(F(*Docs, BookField::DocumentStatus)) == 6) continue;
     EachNested(*Docs, dfnBaseDocumentItem, [&](TDataSet& Line) {
-      if (Set(F(Line, "BaseDocumentItemId")) || True(F(Line, "IsPenalty"))) return;
-      const Variant OrderNumber = F(Line, "OrderNumber");
+      if (Set(F(Line, BookField::BaseDocumentItemId)) || True(F(Line, BookField::IsPenalty))) return;
+      const Variant OrderNumber = F(Line, BookField::OrderNumber);
       bool Found = false;
       for (Supplier->First(); !Supplier->Eof() && !Found; Supplier->Next())
-        if (VarToIntOrZero(F(*Supplier, "DocumentStatus")) != 6 && !True(F(*Supplier, "IsPenalty")) &&
-            F(*Supplier, "OrderNumber") == OrderNumber)
+        if (VarToIntOrZero(F(*Supplier, BookField::DocumentStatus)) != 6 && !True(F(*Supplier, BookField::IsPenalty)) &&
+            F(*Supplier, BookField::OrderNumber) == OrderNumber)
           Found = true;
       if (!Found) return;
       Supplier->Prior();
       const std::string Number = VarToStr(F(*Docs, "OrderBookNumber")) + "/" + VarToStr(OrderNumber);
-      const Variant DocCurrency = F(*Docs, "CurrencyId"), InvoiceCurrency = F(*Supplier, "CurrencyId");
+      const Variant DocCurrency = F(*Docs, BookField::CurrencyId), InvoiceCurrency = F(*Supplier, BookField::CurrencyId);
       Currency Sum;
       bool Missing = false;
       EachNested(*Supplier, dfnSupplierInvoiceItem, [&](TDataSet& Item) {
-        const Currency Accrued = Amount(F(Item, "Accrued"));
+        const Currency Accrued = Amount(F(Item, BookField::Accrued));
         if (!(DocCurrency == InvoiceCurrency)) {
           double R = 0;
-          if (!Rate(DocCurrency, InvoiceCurrency, (Set(F(*Supplier, "DocDate")) ? F(*Supplier, "DocDate").AsDateTime() : TDateTime(0)), R)) {
+          if (!Rate(DocCurrency, InvoiceCurrency, (Set(F(*Supplier, BookField::DocDate)) ? F(*Supplier, BookField::DocDate).AsDateTime() : TDateTime(0)), R)) {
             Missing = true;
             return;
           }
@@ -330,16 +330,16 @@ void TvkoOrderBookNegativeTourOperatorBalanceBaseCheck::Execute() {
       if (Missing) {
         R = Add(1);
         R->SetValue("OrderNumber", Variant(Number));
-        R->SetValue("InvoiceId", F(*Docs, "Id"));
+        R->SetValue("InvoiceId", F(*Docs, BookField::Id));
         R->SetValue("SrcCurrencyId", InvoiceCurrency);
         R->SetValue("DstCurrencyId", DocCurrency);
         return;
       }
-      const Currency Balance = Amount(F(Line, "Worth")) - Amount(F(Line, "Commission")) - Amount(F(Line, "Discount")) - Sum;
+      const Currency Balance = Amount(F(Line, BookField::Worth)) - Amount(F(Line, "Commission")) - Amount(F(Line, BookField::Discount)) - Sum;
       if (Balance.ToDouble() >= 0) return;
       R = Add(1);
       R->SetValue("OrderNumber", Variant(Number));
-      R->SetValue("InvoiceId", F(*Docs, "Id"));
+      R->SetValue("InvoiceId", F(*Docs, BookField::Id));
     });
   }
 }
@@ -349,15 +349,15 @@ void TvkoOrderBookEmptyTouristDataBaseCheck::Execute() {
   EachRow(FrameData(DataFrameAccess->GetServiceOrderDataFrame()), [&](TDataSet& Order) {
     if (Avoided(Order)) return;
     bool Needs = false;
-    EachNested(Order, dfnServiceOrderService, [&](TDataSet& S) { Needs = Needs || VarToIntOrZero(F(S, "ServiceTypeId")) == 103; });
+    EachNested(Order, dfnServiceOrderService, [&](TDataSet& S) { Needs = Needs || VarToIntOrZero(F(S, BookField::ServiceTypeId)) == 103; });
     if (!Needs) return;
     bool Reported = false;
     TpulCustomClientDataSet* Tourists = FrameData(DataFrameAccess->GetTouristDataFrame());
     EachNested(Order, dfnServiceOrderTourist, [&](TDataSet& T) {
       if (Reported || Avoided(T) || !Tourists) return;
       TvkoClone C(*Tourists);
-      if (C->Locate(BookField::Id, F(T, "TouristId"), 0) && Set(F(*C, "BirthDate"))) return;
-      Add(Mode == 0 ? 3 : 1)->SetValue("OrderNumber", Variant(FormatOrderText(F(Order, "OrderNumber"))));
+      if (C->Locate(BookField::Id, F(T, BookField::TouristId), 0) && Set(F(*C, BookField::BirthDate))) return;
+      Add(Mode == 0 ? 3 : 1)->SetValue("OrderNumber", Variant(FormatOrderText(F(Order, BookField::OrderNumber))));
       Reported = true;
     });
   });
@@ -366,12 +366,12 @@ void TvkoOrderBookEmptyTouristDataBaseCheck::Execute() {
 // ---- code 25 ----------------------------------------------------------------------------------------
 void TvkoOrdersCustomerInvoiceNegativeProfitBaseCheck::Execute() {
   EachRow(FrameData(DataFrameAccess->GetSupplierInvoiceDataFrame()), [&](TDataSet& Invoice) {
-    if (VarToIntOrZero(F(Invoice, "SupplierPaymentScheme")) != 3 || True(F(Invoice, "IsAvoided")) ||
-        VarToIntOrZero(F(Invoice, "DocumentStatus")) == 6)
+    if (VarToIntOrZero(F(Invoice, BookField::SupplierPaymentScheme)) != 3 || True(F(Invoice, BookField::IsAvoided)) ||
+        VarToIntOrZero(F(Invoice, BookField::DocumentStatus)) == 6)
       return;
-    const Variant Total = F(Invoice, "Total");
+    const Variant Total = F(Invoice, BookField::Total);
     if (!Set(Total) || Total.AsCurrency().ToDouble() <= 0) return;
-    Add(1)->SetValue("DocNumber", Variant(VarToIntOrZero(F(Invoice, "DocNumber"))));
+    Add(1)->SetValue("DocNumber", Variant(VarToIntOrZero(F(Invoice, BookField::DocNumber))));
   });
 }
 
@@ -391,7 +391,7 @@ void TvkoOrderBookAgeNotAllowedInitialAgeBaseCheck::Execute() {
   };
   TvkoClone People(*Tourists);
   for (People->First(); !People->Eof(); People->Next()) {
-    const Variant TouristId = F(*People, "Id"), BirthDate = F(*People, "BirthDate");
+    const Variant TouristId = F(*People, BookField::Id), BirthDate = F(*People, BookField::BirthDate);
     struct TPass {
       std::vector<std::string> Orders;
       std::vector<std::string> Invalid;  // orders whose date lies before the birth date
@@ -421,29 +421,29 @@ void TvkoOrderBookAgeNotAllowedInitialAgeBaseCheck::Execute() {
       };
       if (!Pass.Orders.empty()) {
         TvkcProtocolRecord* R = Add(2);
-        R->SetValue("TouristName", F(*People, "FullName_multilanguage"));
+        R->SetValue("TouristName", F(*People, BookField::FullName_multilanguage));
         R->SetValue("Orders", Variant(Join(Pass.Orders)));
         R->SetValue("OrderNumber", Variant(Pass.Orders.front()));
       }
       if (!Pass.Invalid.empty()) {
         TvkcProtocolRecord* R = Add(3);
-        R->SetValue("TouristName", F(*People, "FullName_multilanguage"));
+        R->SetValue("TouristName", F(*People, BookField::FullName_multilanguage));
         R->SetValue("Orders", Variant(Join(Pass.Invalid)));
         R->SetValue("OrderNumber", Variant(Pass.Invalid.front()));
         R->SetValue("InvalidBirthDate", Variant(true));
       }
     };
-    auto Mine = [&](TDataSet& Row) { return !Avoided(Row) && F(Row, "TouristId") == TouristId; };
+    auto Mine = [&](TDataSet& Row) { return !Avoided(Row) && F(Row, BookField::TouristId) == TouristId; };
     // Abode places.
     {
       TPass Pass;
       EachRow(FrameData(DataFrameAccess->GetAbodeOrderDataFrame()), [&](TDataSet& Order) {
         EachNested(Order, dfnAbodeOrderRoom, [&](TDataSet& Room) {
           EachNested(Room, dfnAbodeOrderPlace, [&](TDataSet& Place) {
-            if (!Mine(Place) || VarIsEmptyValue(F(Order, "HotelSetId"))) return;
+            if (!Mine(Place) || VarIsEmptyValue(F(Order, BookField::HotelSetId))) return;
             Variant Initial, Method;
-            FromLookup(CDSLookup->GetHotelSetLookup(), F(Order, "HotelSetId"), Initial, Method);
-            Judge(Pass, F(Order, "OrderNumber"), Initial, Method, F(Order, "BeginDate"), F(Order, "EndDate"));
+            FromLookup(CDSLookup->GetHotelSetLookup(), F(Order, BookField::HotelSetId), Initial, Method);
+            Judge(Pass, F(Order, BookField::OrderNumber), Initial, Method, F(Order, BookField::BeginDate), F(Order, BookField::EndDate));
           });
         });
       });
@@ -456,15 +456,15 @@ void TvkoOrderBookAgeNotAllowedInitialAgeBaseCheck::Execute() {
       EachRow(Transp, [&](TDataSet& Order) {
         EachNested(Order, dfnTranspOrderSeat, [&](TDataSet& Seat) {
           if (!Mine(Seat)) return;
-          Variant Number = F(Order, "OrderNumber"), Initial = F(Order, "InitialAge"), Method = F(Order, "TouristAgeMethod"),
-                  Departure = F(Order, "DepartureDateTime");
-          if (True(F(Order, "IsBackTranspOrder"))) {
+          Variant Number = F(Order, BookField::OrderNumber), Initial = F(Order, "InitialAge"), Method = F(Order, "TouristAgeMethod"),
+                  Departure = F(Order, BookField::DepartureDateTime);
+          if (True(F(Order, BookField::IsBackTranspOrder))) {
             TvkoClone Out(*Transp);
-            if (Out->Locate(BookField::BackTranspOrderId, F(Order, "Id"), 0)) {
-              Number = F(*Out, "OrderNumber");
+            if (Out->Locate(BookField::BackTranspOrderId, F(Order, BookField::Id), 0)) {
+              Number = F(*Out, BookField::OrderNumber);
               Initial = F(*Out, "InitialAge");
               Method = F(*Out, "TouristAgeMethod");
-              Departure = F(*Out, "DepartureDateTime");
+              Departure = F(*Out, BookField::DepartureDateTime);
             }
           }
           Judge(Pass, Number, Initial, Method, Departure, Departure);
@@ -477,10 +477,10 @@ void TvkoOrderBookAgeNotAllowedInitialAgeBaseCheck::Execute() {
       TPass Pass;
       EachRow(FrameData(DataFrameAccess->GetTransferOrderDataFrame()), [&](TDataSet& Order) {
         EachNested(Order, dfnTransferOrderTourist, [&](TDataSet& T) {
-          if (!Mine(T) || VarIsEmptyValue(F(Order, "TransferId"))) return;
+          if (!Mine(T) || VarIsEmptyValue(F(Order, BookField::TransferId))) return;
           Variant Initial, Method;
-          FromLookup(CDSLookup->GetTransferLookup(), F(Order, "TransferId"), Initial, Method);
-          Judge(Pass, F(Order, "OrderNumber"), Initial, Method, F(Order, "DepartureDateTime"), F(Order, "DepartureDateTime"));
+          FromLookup(CDSLookup->GetTransferLookup(), F(Order, BookField::TransferId), Initial, Method);
+          Judge(Pass, F(Order, BookField::OrderNumber), Initial, Method, F(Order, BookField::DepartureDateTime), F(Order, BookField::DepartureDateTime));
         });
       });
       Report(Pass);
@@ -490,10 +490,10 @@ void TvkoOrderBookAgeNotAllowedInitialAgeBaseCheck::Execute() {
       TPass Pass;
       EachRow(FrameData(DataFrameAccess->GetServiceOrderDataFrame()), [&](TDataSet& Order) {
         EachNested(Order, dfnServiceOrderTourist, [&](TDataSet& T) {
-          if (!Mine(T) || VarIsEmptyValue(F(Order, "ServiceSetId"))) return;
+          if (!Mine(T) || VarIsEmptyValue(F(Order, BookField::ServiceSetId))) return;
           Variant Initial, Method;
-          FromLookup(CDSLookup->GetServiceSetLookup(), F(Order, "ServiceSetId"), Initial, Method);
-          Judge(Pass, F(Order, "OrderNumber"), Initial, Method, F(Order, "BeginDate"), F(Order, "BeginDate"));
+          FromLookup(CDSLookup->GetServiceSetLookup(), F(Order, BookField::ServiceSetId), Initial, Method);
+          Judge(Pass, F(Order, BookField::OrderNumber), Initial, Method, F(Order, BookField::BeginDate), F(Order, BookField::BeginDate));
         });
       });
       Report(Pass);
@@ -503,7 +503,7 @@ void TvkoOrderBookAgeNotAllowedInitialAgeBaseCheck::Execute() {
 
 // ---- code 27 ----------------------------------------------------------------------------------------
 void TvkoOrderBookAvailabilityRequestStatusBaseCheck::Execute() {
-  const int32_t Status = VarToIntOrZero(BookValue("Status"));
+  const int32_t Status = VarToIntOrZero(BookValue(BookField::Status));
   if (Status == 9 || Status == 10) Add(3);
 }
 
@@ -513,12 +513,12 @@ namespace {
 int32_t TourProductType(IvkoCDSLookup& Lookups, const Variant& TourId) {
   TpulCustomClientDataSet* Tours = Lookups.GetTourLookup();
   if (!Tours || !Set(TourId) || !Tours->FindField("TourProductType")) return 0;
-  return VarToIntOrZero(Tours->Lookup("Id", TourId, "TourProductType"));
+  return VarToIntOrZero(Tours->Lookup(BookField::Id, TourId, "TourProductType"));
 }
 }  // namespace
 
 void TvkoOrderBookTripOrdersExistsBaseCheck::Execute() {
-  if (IsBookAvoided() || TourProductType(*CDSLookup, BookValue("TourId")) != 3) return;
+  if (IsBookAvoided() || TourProductType(*CDSLookup, BookValue(BookField::TourId)) != 3) return;
   bool Any = false;
   EachRow(FrameData(DataFrameAccess->GetTranspOrderDataFrame()), [&](TDataSet& Order) { Any = Any || !Avoided(Order); });
   if (!Any) Add(Mode == 0 ? 2 : 1);
@@ -531,21 +531,21 @@ void RemotingNotSent(TpulCustomClientDataSet* Orders, const Variant& DocNumber,
   if (!Orders || !Orders->Active() || Orders->IsEmpty()) return;
   TvkoClone C(*Orders);
   for (C->First(); !C->Eof(); C->Next()) {
-    if (Avoided(*C) || !Set(F(*C, "RemotingInteractId")) || True(F(*C, "SentToSupplier"))) continue;
+    if (Avoided(*C) || !Set(F(*C, BookField::RemotingInteractId)) || True(F(*C, BookField::SentToSupplier))) continue;
     const TvkoUpdateStatus Status = GetRecordUpdateStatus(*C);
-    if (Status == usInserted || Status == usDeleted || IsFieldChanged(*C, "SentToSupplier")) continue;
+    if (Status == usInserted || Status == usDeleted || IsFieldChanged(*C, BookField::SentToSupplier)) continue;
     TvkcProtocolRecord* R = Add();
-    R->SetValue("OrderNumber", F(*C, "OrderNumber"));
+    R->SetValue("OrderNumber", F(*C, BookField::OrderNumber));
     R->SetValue("DocNumber", DocNumber);
   }
 }
 }  // namespace
 
 void TvkoAbodeRemotingSentToSupplierBaseCheck::Execute() {
-  RemotingNotSent(FrameData(DataFrameAccess->GetAbodeOrderDataFrame()), BookValue("DocNumber"), [this] { return Add(1); });
+  RemotingNotSent(FrameData(DataFrameAccess->GetAbodeOrderDataFrame()), BookValue(BookField::DocNumber), [this] { return Add(1); });
 }
 void TvkoCustomRemotingSentToSupplierBaseCheck::Execute() {
-  RemotingNotSent(FrameData(DataFrameAccess->GetCustomOrderDataFrame()), BookValue("DocNumber"), [this] { return Add(1); });
+  RemotingNotSent(FrameData(DataFrameAccess->GetCustomOrderDataFrame()), BookValue(BookField::DocNumber), [this] { return Add(1); });
 }
 
 // ---- codes 32 and 45 --------------------------------------------------------------------------------
@@ -560,7 +560,7 @@ uint8_t ProductRecordKind(uint8_t Mode, TpulCustomClientDataSet* Summary) {
 }  // namespace
 
 void TvkoOrderBookAbodeOrdersExistsBaseCheck::Execute() {
-  if (IsBookAvoided() || TourProductType(*CDSLookup, BookValue("TourId")) != 1) return;
+  if (IsBookAvoided() || TourProductType(*CDSLookup, BookValue(BookField::TourId)) != 1) return;
   const uint8_t Kind = ProductRecordKind(Mode, FrameData(DataFrameAccess->GetAllOrderDataFrame()));
   int32_t First = 0, Last = 0;
   const std::vector<Variant> Tourists = CollectOrderTourists(1, First, Last);
@@ -569,7 +569,7 @@ void TvkoOrderBookAbodeOrdersExistsBaseCheck::Execute() {
 }
 
 void TvkoOrderBookCustomOrdersExistsBaseCheck::Execute() {
-  if (IsBookAvoided() || TourProductType(*CDSLookup, BookValue("TourId")) != 4) return;
+  if (IsBookAvoided() || TourProductType(*CDSLookup, BookValue(BookField::TourId)) != 4) return;
   const uint8_t Kind = ProductRecordKind(Mode, FrameData(DataFrameAccess->GetAllOrderDataFrame()));
   int32_t First = 0, Last = 0;
   const std::vector<Variant> Tourists = CollectOrderTourists(4, First, Last);
@@ -578,7 +578,7 @@ void TvkoOrderBookCustomOrdersExistsBaseCheck::Execute() {
   EachRow(FrameData(DataFrameAccess->GetCustomOrderDataFrame()), [&](TDataSet& Order) {
     if (Avoided(Order)) return;
     EachNested(Order, dfnCustomOrderTourist, [&](TDataSet& T) {
-      if (!Avoided(T) && Set(F(T, "TouristId"))) InCustomOrders.insert(VarToStr(F(T, "TouristId")));
+      if (!Avoided(T) && Set(F(T, BookField::TouristId))) InCustomOrders.insert(VarToStr(F(T, BookField::TouristId)));
     });
   });
   for (int32_t I = 0; I < static_cast<int32_t>(Tourists.size()); ++I)
@@ -639,7 +639,7 @@ void TvkoCustomLinkedOrderDataBaseCheck::Execute() {
     Variant Number = Variant::Null();
     if (Set(Id))
       EachRow(Orders, [&](TDataSet& O) {
-        if (VarSameValues(F(O, "Id"), Id)) Number = F(O, "OrderNumber");
+        if (VarSameValues(F(O, BookField::Id), Id)) Number = F(O, BookField::OrderNumber);
       });
     return Number;
   };
@@ -648,11 +648,11 @@ void TvkoCustomLinkedOrderDataBaseCheck::Execute() {
     Variant Result = Id;
     bool IsBack = false;
     EachRow(Transp, [&](TDataSet& O) {
-      if (VarSameValues(F(O, "Id"), Id)) IsBack = True(F(O, "IsBackTranspOrder"));
+      if (VarSameValues(F(O, BookField::Id), Id)) IsBack = True(F(O, BookField::IsBackTranspOrder));
     });
     if (IsBack)
       EachRow(Transp, [&](TDataSet& O) {
-        if (VarSameValues(F(O, "BackTranspOrderId"), Id)) Result = F(O, "Id");
+        if (VarSameValues(F(O, BookField::BackTranspOrderId), Id)) Result = F(O, BookField::Id);
       });
     return Result;
   };
@@ -686,7 +686,7 @@ void TvkoCustomLinkedOrderDataBaseCheck::Execute() {
     for (const TvkoLinkedOrder& O : List) {
       if (!IsLinkedOrderMismatched(O) || !IsLinkedToMainOrder(Key, O)) continue;
       const std::string OrderText = FormatOrderText(O.OrderNumber);
-      if (VarIsEmptyValue(R->Value("OrderNumber"))) R->SetValue("OrderNumber", Variant(OrderText));
+      if (VarIsEmptyValue(R->Value(BookField::OrderNumber))) R->SetValue("OrderNumber", Variant(OrderText));
       Numbers += (Numbers.empty() ? "" : ", ") + OrderText;
     }
     R->SetValue("OrderNumbers", Variant(Numbers));
@@ -705,8 +705,8 @@ TpulCustomDataFrame* TvkoLinkedTransferOrderDataBaseCheck::GetLinkedOrderFrame()
 }
 bool TvkoLinkedTransferOrderDataBaseCheck::GetLinkedOrderRecord(TDataSet& Row, TvkoLinkedOrder& Order) {
   if (!HasLinkedOrders(Row)) return false;
-  Order = {F(Row, "Id"), F(Row, "OrderNumber"), F(Row, "LinkedDepartureAbodeOrderId"), F(Row, "LinkedDepartureTranspOrderId"),
-           F(Row, "LinkedArrivalAbodeOrderId"), F(Row, "LinkedArrivalTranspOrderId"), F(Row, "TransferId")};
+  Order = {F(Row, BookField::Id), F(Row, BookField::OrderNumber), F(Row, BookField::LinkedDepartureAbodeOrderId), F(Row, BookField::LinkedDepartureTranspOrderId),
+           F(Row, BookField::LinkedArrivalAbodeOrderId), F(Row, BookField::LinkedArrivalTranspOrderId), F(Row, BookField::TransferId)};
   return true;
 }
 void TvkoLinkedTransferOrderDataBaseCheck::LinkedTourists(const TvkoLinkedOrder& Order, TvkoTouristIdSet& List) {
@@ -721,10 +721,10 @@ TpulCustomDataFrame* TvkoLinkedServiceOrderDataBaseCheck::GetLinkedOrderFrame() 
 }
 bool TvkoLinkedServiceOrderDataBaseCheck::GetLinkedOrderRecord(TDataSet& Row, TvkoLinkedOrder& Order) {
   // A service order's stay is its LinkedDepartureAbodeOrderId (LinkedAbodeOrderId where a row has that).
-  Variant Stay = F(Row, "LinkedDepartureAbodeOrderId");
-  if (!Set(Stay)) Stay = F(Row, "LinkedAbodeOrderId");
+  Variant Stay = F(Row, BookField::LinkedDepartureAbodeOrderId);
+  if (!Set(Stay)) Stay = F(Row, BookField::LinkedAbodeOrderId);
   if (!Set(Stay) || Avoided(Row)) return false;
-  Order = {F(Row, "Id"), F(Row, "OrderNumber"), Stay, Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null()};
+  Order = {F(Row, BookField::Id), F(Row, BookField::OrderNumber), Stay, Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null()};
   return true;
 }
 void TvkoLinkedServiceOrderDataBaseCheck::LinkedTourists(const TvkoLinkedOrder& Order, TvkoTouristIdSet& List) {
@@ -757,15 +757,15 @@ void TvkoOrderPromoActionTariffMatchBaseCheck::Execute() {
   auto Invoiced = [&](const Variant& Number) {
     bool Result = false;
     EachRow(Summary, [&](TDataSet& Row) {
-      const int32_t State = VarToIntOrZero(F(Row, "CustomerInvoiceStatus"));
-      if (VarSameValues(F(Row, "OrderNumber"), Number) && State >= 3 && State <= 8) Result = true;
+      const int32_t State = VarToIntOrZero(F(Row, BookField::CustomerInvoiceStatus));
+      if (VarSameValues(F(Row, BookField::OrderNumber), Number) && State >= 3 && State <= 8) Result = true;
     });
     return Result;
   };
   auto TariffName = [&](const Variant& Id) {
     if (!Tariffs || !Set(Id) || !Tariffs->FindField(BookField::Name_multilanguage)) return Variant::Null();
     if (!Tariffs->Active()) Tariffs->Open();
-    return Tariffs->Lookup("Id", Id, "Name_multilanguage");
+    return Tariffs->Lookup(BookField::Id, Id, "Name_multilanguage");
   };
   // Two empty values are the same; an empty and a set one differ.
   auto Differ = [](const Variant& A, const Variant& B) { return Set(A) != Set(B) || (Set(A) && !VarSameValues(A, B)); };
@@ -774,8 +774,8 @@ void TvkoOrderPromoActionTariffMatchBaseCheck::Execute() {
   for (int32_t Type : Types)
     EachRow(FrameData(OrderFrame(Type)), [&](TDataSet& Order) {
       const Variant Promo = F(Order, "PromoActionId");
-      if (Avoided(Order) || !Set(Promo) || True(F(Order, "SentToSupplier"))) return;
-      if (Invoiced(F(Order, "OrderNumber"))) return;
+      if (Avoided(Order) || !Set(Promo) || True(F(Order, BookField::SentToSupplier))) return;
+      if (Invoiced(F(Order, BookField::OrderNumber))) return;
       if (!Looked || !VarSameValues(Promo, PromoId)) {
         PromoId = Promo;
         PromoCommission = PromoDiscount = Variant::Null();
@@ -783,21 +783,21 @@ void TvkoOrderPromoActionTariffMatchBaseCheck::Execute() {
           if (!Promos->Active()) Promos->Open();
           TvkoClone C(*Promos);
           if (C->Locate(BookField::Id, Promo, 0)) {
-            PromoCommission = F(*C, "CommissionTariffId");
-            PromoDiscount = F(*C, "DiscountTariffId");
+            PromoCommission = F(*C, BookField::CommissionTariffId);
+            PromoDiscount = F(*C, BookField::DiscountTariffId);
           }
         }
         Looked = true;
       }
-      const bool Commission = !Person && Differ(PromoCommission, F(Order, "SpecCommissionTariffId"));
-      const bool Discount = Differ(PromoDiscount, F(Order, "SpecDiscountTariffId"));
+      const bool Commission = !Person && Differ(PromoCommission, F(Order, BookField::SpecCommissionTariffId));
+      const bool Discount = Differ(PromoDiscount, F(Order, BookField::SpecDiscountTariffId));
       if (!Commission && !Discount) return;
       TvkcProtocolRecord* R = Add(3);
-      R->SetValue("DisplayOrderNumber", Variant(FormatOrderText(F(Order, "OrderNumber"))));
-      R->SetValue("OrderNumber", F(Order, "OrderNumber"));
+      R->SetValue("DisplayOrderNumber", Variant(FormatOrderText(F(Order, BookField::OrderNumber))));
+      R->SetValue("OrderNumber", F(Order, BookField::OrderNumber));
       R->SetValue("OrderType", Variant(Type));
-      if (Commission) R->SetValue("CommissionTariff", TariffName(F(Order, "SpecCommissionTariffId")));
-      if (Discount) R->SetValue("DiscountTariff", TariffName(F(Order, "SpecDiscountTariffId")));
+      if (Commission) R->SetValue("CommissionTariff", TariffName(F(Order, BookField::SpecCommissionTariffId)));
+      if (Discount) R->SetValue("DiscountTariff", TariffName(F(Order, BookField::SpecDiscountTariffId)));
     });
 }
 
@@ -820,8 +820,8 @@ void TvkoOrderPromoActionTariffMatchBaseCheck::ApplyPromoActionTariffs(const Var
       if (!Promos->Active()) Promos->Open();
       TvkoClone C(*Promos);
       if (C->Locate(BookField::Id, F(Order, "PromoActionId"), 0)) {
-        Commission = F(*C, "CommissionTariffId");
-        Discount = F(*C, "DiscountTariffId");
+        Commission = F(*C, BookField::CommissionTariffId);
+        Discount = F(*C, BookField::DiscountTariffId);
       }
     }
     if (!CommonData->HasPerson()) Order.FieldByName(BookField::SpecCommissionTariffId)->SetValue(Commission);
@@ -836,7 +836,7 @@ void TvkoOrderPromoActionTariffMatchBaseCheck::ApplyPromoActionTariffs(const Var
 
 // ---- code 28 ----------------------------------------------------------------------------------------
 void TvkoOrderBookTourPacketOrdersExistsBaseCheck::Execute() {
-  if (IsBookAvoided() || TourProductType(*CDSLookup, BookValue("TourId")) != 2) return;
+  if (IsBookAvoided() || TourProductType(*CDSLookup, BookValue(BookField::TourId)) != 2) return;
   const uint8_t Kind = Mode == 0 ? 2 : 1;
   int32_t First = 0, Last = 0;
   const std::vector<Variant> Tourists = CollectOrderTourists(1, First, Last);
@@ -854,11 +854,11 @@ void TvkoOrderBookTourPacketOrdersExistsBaseCheck::Execute() {
   std::vector<TSeat> Seats;
   std::map<int32_t, TOrder> Orders;
   EachRow(FrameData(DataFrameAccess->GetTranspOrderDataFrame()), [&](TDataSet& Order) {
-    const int32_t Id = VarToIntOrZero(F(Order, "Id"));
-    Orders[Id] = {Avoided(Order), F(Order, "DeparturePointId"), F(Order, "ArrivalPointId")};
+    const int32_t Id = VarToIntOrZero(F(Order, BookField::Id));
+    Orders[Id] = {Avoided(Order), F(Order, BookField::DeparturePointId), F(Order, BookField::ArrivalPointId)};
     EachNested(Order, dfnTranspOrderSeat, [&](TDataSet& Seat) {
-      Seats.push_back({VarToIntOrZero(F(Seat, "TranspOrderId")) ? VarToIntOrZero(F(Seat, "TranspOrderId")) : Id,
-                       F(Seat, "TouristId"), Avoided(Seat)});
+      Seats.push_back({VarToIntOrZero(F(Seat, BookField::TranspOrderId)) ? VarToIntOrZero(F(Seat, BookField::TranspOrderId)) : Id,
+                       F(Seat, BookField::TouristId), Avoided(Seat)});
     });
   });
   // The lowest order after Above on which the tourist has a seat (annulled seats too unless
@@ -929,7 +929,7 @@ void TvkoOrderBookTouristProfileBaseCheck::Execute() {
       if (VarSameValues(X, TouristId)) return;
     std::string Data;
     EachRow(People, [&](TDataSet& T) {
-      if (VarSameValues(F(T, "Id"), TouristId)) Data = VarToStr(F(T, "ProfileData"));
+      if (VarSameValues(F(T, BookField::Id), TouristId)) Data = VarToStr(F(T, BookField::ProfileData));
     });
     TvkcTouristProfileVerificationArray Results;
     Profile.Verify(Data, Results);
@@ -947,8 +947,8 @@ void TvkoOrderBookTouristProfileBaseCheck::Execute() {
   // The orders of a frame with a profile class, and their tourist rows.
   auto Orders = [&](TpulCustomDataFrame* Frame, const std::function<void(TDataSet&, const std::function<void(const Variant&)>&)>& Rows) {
     EachRow(FrameData(Frame), [&](TDataSet& Order) {
-      if (Avoided(Order) || !Set(F(Order, "TouristProfileClsid"))) return;
-      const TGUID Clsid = StringToGUID(VarToStr(F(Order, "TouristProfileClsid")));
+      if (Avoided(Order) || !Set(F(Order, BookField::TouristProfileClsid))) return;
+      const TGUID Clsid = StringToGUID(VarToStr(F(Order, BookField::TouristProfileClsid)));
       const TvkcTouristProfile& Profile = GetTouristProfileClass(Clsid);
       const std::string Text = GUIDToString(Clsid);
       Rows(Order, [&](const Variant& TouristId) { Validate(Profile, Text, TouristId); });
@@ -958,7 +958,7 @@ void TvkoOrderBookTouristProfileBaseCheck::Execute() {
   Orders(DataFrameAccess->GetAbodeOrderDataFrame(), [&](TDataSet& Order, const std::function<void(const Variant&)>& Take) {
     EachNested(Order, dfnAbodeOrderRoom, [&](TDataSet& Room) {
       if (Avoided(Room)) return;
-      EachNested(Room, dfnAbodeOrderPlace, [&](TDataSet& Place) { Take(F(Place, "TouristId")); });
+      EachNested(Room, dfnAbodeOrderPlace, [&](TDataSet& Place) { Take(F(Place, BookField::TouristId)); });
     });
   });
   const std::pair<TpulCustomDataFrame*, const char*> Others[] = {
@@ -968,7 +968,7 @@ void TvkoOrderBookTouristProfileBaseCheck::Execute() {
   for (const auto& [Frame, Nested] : Others)
     Orders(Frame, [&, N = Nested](TDataSet& Order, const std::function<void(const Variant&)>& Take) {
       EachNested(Order, N, [&](TDataSet& Row) {
-        if (!Avoided(Row)) Take(F(Row, "TouristId"));
+        if (!Avoided(Row)) Take(F(Row, BookField::TouristId));
       });
     });
 }
@@ -976,14 +976,14 @@ void TvkoOrderBookTouristProfileBaseCheck::Execute() {
 // ---- code 49 ----------------------------------------------------------------------------------------
 bool TvkoOrdersSupplierInvoiceCommissionRefundRelationBaseCheck::IsApplicable() { return Mode < 3 && !IsAgencyEdition(); }
 void TvkoOrdersSupplierInvoiceCommissionRefundRelationBaseCheck::Execute() {
-  const int32_t Status = VarToIntOrZero(BookValue("Status"));
+  const int32_t Status = VarToIntOrZero(BookValue(BookField::Status));
   const double Today = std::floor(static_cast<double>(UserLocalDay(OrderBookNowUTC())));
   TpulCustomClientDataSet* Invoices = FrameData(DataFrameAccess->GetSupplierInvoiceDataFrame());
   EachRow(FrameData(DataFrameAccess->GetAllOrderDataFrame()), [&](TDataSet& Row) {
-    const Variant Number = F(Row, "OrderNumber");
+    const Variant Number = F(Row, BookField::OrderNumber);
     TpulCustomDataFrame* Frame = nullptr;
     const char* EndField = "EndDate";
-    const int32_t Type = VarToIntOrZero(F(Row, "ServiceTypeId"));
+    const int32_t Type = VarToIntOrZero(F(Row, BookField::ServiceTypeId));
     switch (Type) {
       case 1: Frame = DataFrameAccess->GetAbodeOrderDataFrame(); break;
       case 2: Frame = DataFrameAccess->GetTranspOrderDataFrame(); EndField = "ArrivalDateTime"; break;
@@ -996,9 +996,9 @@ void TvkoOrdersSupplierInvoiceCommissionRefundRelationBaseCheck::Execute() {
     if (!Orders || Orders->IsEmpty()) return;
     TvkoClone C(*Orders);
     if (!C->Locate(BookField::OrderNumber, Number, 0)) return;
-    if (Type == 2 && Set(F(*C, "BackTranspOrderId")) && !C->Locate(BookField::Id, F(*C, "BackTranspOrderId"), 0)) return;
-    const Variant Scheme = F(*C, "SupplierPaymentScheme"), End = F(*C, EndField);
-    if (!Set(F(Row, "TourPointId")) || VarToIntOrZero(Scheme) != 3) return;
+    if (Type == 2 && Set(F(*C, BookField::BackTranspOrderId)) && !C->Locate(BookField::Id, F(*C, BookField::BackTranspOrderId), 0)) return;
+    const Variant Scheme = F(*C, BookField::SupplierPaymentScheme), End = F(*C, EndField);
+    if (!Set(F(Row, BookField::TourPointId)) || VarToIntOrZero(Scheme) != 3) return;
     if (Set(End) && !(Today > std::floor(static_cast<double>(End.AsDateTime())))) return;
     if (!IsInvoiceStatus(Status)) return;
     if (Invoices && RowExists(*Invoices, "(OrderNumber = ?) and (DocumentStatus <> ?) and (SupplierPaymentScheme = ?)",
@@ -1028,16 +1028,16 @@ struct TStay {
 void TvkoOrderTourstPeriodBaseCheck::Execute() {
   std::vector<TStay> Periods;
   EachRow(FrameData(DataFrameAccess->GetAbodeOrderDataFrame()), [&](TDataSet& Order) {
-    if (Avoided(Order) || !Set(F(Order, "BeginDate")) || !Set(F(Order, "EndDate"))) return;
+    if (Avoided(Order) || !Set(F(Order, BookField::BeginDate)) || !Set(F(Order, BookField::EndDate))) return;
     // The nights of the stay, by day numbers.
-    const int32_t First = static_cast<int32_t>(std::floor(F(Order, "BeginDate").AsDouble()));
-    const int32_t Last = First + VarToIntOrZero(F(Order, "OrderAmount")) - 1;
+    const int32_t First = static_cast<int32_t>(std::floor(F(Order, BookField::BeginDate).AsDouble()));
+    const int32_t Last = First + VarToIntOrZero(F(Order, BookField::OrderAmount)) - 1;
     EachNested(Order, dfnAbodeOrderRoom, [&](TDataSet& Room) {
       if (Avoided(Room)) return;
-      const TStayRoom Text{FormatDesiredRoomText(F(Room, "DesiredRoomNumber"), Variant(Room.RecNo())), F(Order, "RoomCategoryId"),
-                           F(Order, "HotelId"), F(Order, "OrderNumber")};
+      const TStayRoom Text{FormatDesiredRoomText(F(Room, BookField::DesiredRoomNumber), Variant(Room.RecNo())), F(Order, BookField::RoomCategoryId),
+                           F(Order, BookField::HotelId), F(Order, BookField::OrderNumber)};
       EachNested(Room, dfnAbodeOrderPlace, [&](TDataSet& Place) {
-        const Variant Tourist = F(Place, "TouristId");
+        const Variant Tourist = F(Place, BookField::TouristId);
         if (!Set(Tourist)) return;
         TStay* P = nullptr;
         for (TStay& S : Periods)
@@ -1103,12 +1103,12 @@ void TvkoOrderTourstTripBaseCheck::Execute() {
   };
   std::vector<TTripPeriod> Periods;
   EachRow(FrameData(DataFrameAccess->GetTranspOrderDataFrame()), [&](TDataSet& Order) {
-    if (Avoided(Order) || !Set(F(Order, "DepartureDateTime")) || !Set(F(Order, "ArrivalDateTime"))) return;
-    const double Departure = ToUTC(F(Order, "DepartureDateTime"), F(Order, "DeparturePointId"));
-    const double Arrival = ToUTC(F(Order, "ArrivalDateTime"), F(Order, "ArrivalPointId"));
-    const TTripSeat Trip{F(Order, "TripId"), F(Order, "OrderNumber")};
+    if (Avoided(Order) || !Set(F(Order, BookField::DepartureDateTime)) || !Set(F(Order, BookField::ArrivalDateTime))) return;
+    const double Departure = ToUTC(F(Order, BookField::DepartureDateTime), F(Order, BookField::DeparturePointId));
+    const double Arrival = ToUTC(F(Order, BookField::ArrivalDateTime), F(Order, BookField::ArrivalPointId));
+    const TTripSeat Trip{F(Order, BookField::TripId), F(Order, BookField::OrderNumber)};
     EachNested(Order, dfnTranspOrderSeat, [&](TDataSet& Seat) {
-      const Variant Tourist = F(Seat, "TouristId");
+      const Variant Tourist = F(Seat, BookField::TouristId);
       if (Avoided(Seat) || !Set(Tourist)) return;
       TTripPeriod* P = nullptr;
       for (TTripPeriod& T : Periods)
@@ -1171,7 +1171,7 @@ void TvkoOrderTouristTypeBaseCheck::Execute() {
   auto BirthDate = [&](const Variant& TouristId) {
     Variant Value = Variant::Null();
     EachRow(People, [&](TDataSet& T) {
-      if (VarSameValues(F(T, "Id"), TouristId)) Value = F(T, "BirthDate");
+      if (VarSameValues(F(T, BookField::Id), TouristId)) Value = F(T, BookField::BirthDate);
     });
     return Value;
   };
@@ -1219,14 +1219,14 @@ void TvkoOrderTouristTypeBaseCheck::Execute() {
     EachRow(FrameData(DataFrameAccess->GetAbodeOrderDataFrame()), [&](TDataSet& Order) {
       if (Avoided(Order)) return;
       Variant Method, Initial, NoSeat;
-      const bool Known = AgeSettings(CDSLookup ? CDSLookup->GetHotelSetLookup() : nullptr, F(Order, "HotelSetId"), Method, Initial, NoSeat);
+      const bool Known = AgeSettings(CDSLookup ? CDSLookup->GetHotelSetLookup() : nullptr, F(Order, BookField::HotelSetId), Method, Initial, NoSeat);
       EachNested(Order, dfnAbodeOrderRoom, [&](TDataSet& Room) {
         if (Avoided(Room)) return;
         EachNested(Room, dfnAbodeOrderPlace, [&](TDataSet& Place) {
-          const Variant T = F(Place, "TouristId"), Y = F(Place, "TouristTypeId");
+          const Variant T = F(Place, BookField::TouristId), Y = F(Place, BookField::TouristTypeId);
           const bool Failed =
-              !Set(T) || (Known && !Fits(T, Y, Method, Initial, NoSeat, F(Order, "BeginDate"), F(Order, "EndDate")));
-          Visit(T, Y, F(Order, "OrderNumber"), Failed);
+              !Set(T) || (Known && !Fits(T, Y, Method, Initial, NoSeat, F(Order, BookField::BeginDate), F(Order, BookField::EndDate)));
+          Visit(T, Y, F(Order, BookField::OrderNumber), Failed);
         });
       });
     });
@@ -1236,18 +1236,18 @@ void TvkoOrderTouristTypeBaseCheck::Execute() {
     TpulCustomClientDataSet* Orders = FrameData(DataFrameAccess->GetTranspOrderDataFrame());
     EachRow(Orders, [&](TDataSet& Order) {
       if (Avoided(Order)) return;
-      Variant Number = F(Order, "OrderNumber");
+      Variant Number = F(Order, BookField::OrderNumber);
       EachRow(Orders, [&](TDataSet& Other) {
-        if (VarSameValues(F(Other, "BackTranspOrderId"), F(Order, "Id"))) Number = F(Other, "OrderNumber");
+        if (VarSameValues(F(Other, BookField::BackTranspOrderId), F(Order, BookField::Id))) Number = F(Other, BookField::OrderNumber);
       });
       Variant Method, Initial, NoSeat;
       const bool Known = AgeSettings(CDSLookup ? CDSLookup->GetTripSetLookup() : nullptr, F(Order, "TripSetId"), Method, Initial, NoSeat);
-      const Variant Departure = F(Order, "DepartureDateTime");
-      const Variant Arrival = Set(F(Order, "ArrivalDateTime")) ? F(Order, "ArrivalDateTime") : Departure;
+      const Variant Departure = F(Order, BookField::DepartureDateTime);
+      const Variant Arrival = Set(F(Order, BookField::ArrivalDateTime)) ? F(Order, BookField::ArrivalDateTime) : Departure;
       EachNested(Order, dfnTranspOrderSeat, [&](TDataSet& Seat) {
-        const Variant T = F(Seat, "TouristId");
+        const Variant T = F(Seat, BookField::TouristId);
         if (Avoided(Seat) || !Set(T)) return;
-        const Variant Y = F(Seat, "TouristTypeId");
+        const Variant Y = F(Seat, BookField::TouristTypeId);
         Visit(T, Y, Number, Known && !Fits(T, Y, Method, Initial, NoSeat, Departure, Arrival));
       });
     });
@@ -1255,30 +1255,30 @@ void TvkoOrderTouristTypeBaseCheck::Execute() {
   // Transfer tourists.
   Pass(false, [&](const TVisit& Visit) {
     EachRow(FrameData(DataFrameAccess->GetTransferOrderDataFrame()), [&](TDataSet& Order) {
-      if (Avoided(Order) || !Set(F(Order, "TransferId"))) return;
+      if (Avoided(Order) || !Set(F(Order, BookField::TransferId))) return;
       Variant Method, Initial, NoSeat;
-      const bool Known = AgeSettings(CDSLookup ? CDSLookup->GetTransferLookup() : nullptr, F(Order, "TransferId"), Method, Initial, NoSeat);
-      const Variant Departure = F(Order, "DepartureDateTime");
+      const bool Known = AgeSettings(CDSLookup ? CDSLookup->GetTransferLookup() : nullptr, F(Order, BookField::TransferId), Method, Initial, NoSeat);
+      const Variant Departure = F(Order, BookField::DepartureDateTime);
       EachNested(Order, dfnTransferOrderTourist, [&](TDataSet& Tourist) {
-        const Variant T = F(Tourist, "TouristId");
+        const Variant T = F(Tourist, BookField::TouristId);
         if (Avoided(Tourist) || !Set(T)) return;
-        const Variant Y = F(Tourist, "TouristTypeId");
-        Visit(T, Y, F(Order, "OrderNumber"), Known && !Fits(T, Y, Method, Initial, NoSeat, Departure, Departure));
+        const Variant Y = F(Tourist, BookField::TouristTypeId);
+        Visit(T, Y, F(Order, BookField::OrderNumber), Known && !Fits(T, Y, Method, Initial, NoSeat, Departure, Departure));
       });
     });
   });
   // Service tourists of orders without a once-only supplier.
   Pass(false, [&](const TVisit& Visit) {
     EachRow(FrameData(DataFrameAccess->GetServiceOrderDataFrame()), [&](TDataSet& Order) {
-      if (Avoided(Order) || Set(F(Order, "OnceOnlySupplierId"))) return;
+      if (Avoided(Order) || Set(F(Order, BookField::OnceOnlySupplierId))) return;
       Variant Method, Initial, NoSeat;
       const bool Known =
-          AgeSettings(CDSLookup ? CDSLookup->GetServiceSetLookup() : nullptr, F(Order, "ServiceSetId"), Method, Initial, NoSeat);
+          AgeSettings(CDSLookup ? CDSLookup->GetServiceSetLookup() : nullptr, F(Order, BookField::ServiceSetId), Method, Initial, NoSeat);
       EachNested(Order, dfnServiceOrderTourist, [&](TDataSet& Tourist) {
-        const Variant T = F(Tourist, "TouristId");
+        const Variant T = F(Tourist, BookField::TouristId);
         if (Avoided(Tourist) || !Set(T)) return;
-        const Variant Y = F(Tourist, "TouristTypeId");
-        Visit(T, Y, F(Order, "OrderNumber"), Known && !Fits(T, Y, Method, Initial, NoSeat, F(Order, "BeginDate"), F(Order, "EndDate")));
+        const Variant Y = F(Tourist, BookField::TouristTypeId);
+        Visit(T, Y, F(Order, BookField::OrderNumber), Known && !Fits(T, Y, Method, Initial, NoSeat, F(Order, BookField::BeginDate), F(Order, BookField::EndDate)));
       });
     });
   });
@@ -1301,16 +1301,16 @@ void TvkoOrderAbodeOrderExactNecessaryBaseCheck::Execute() {
   const uint8_t Kind = Mode == 0 ? 2 : 1;
   for (Missing.First(); !Missing.Eof(); Missing.Next()) {
     TvkcProtocolRecord* R = Add(Kind);
-    R->SetValue("OrderNumber", Variant(FormatOrderText(F(Missing, "OrderNumber"))));
-    if (Set(F(Missing, "AbodePacketId"))) R->SetValue("AbodePacketId", F(Missing, "AbodePacketId"));
-    R->SetValue("ServiceId", F(Missing, "ServiceId"));
-    R->SetValue("ServiceTypeId", F(Missing, "ServiceTypeId"));
+    R->SetValue("OrderNumber", Variant(FormatOrderText(F(Missing, BookField::OrderNumber))));
+    if (Set(F(Missing, BookField::AbodePacketId))) R->SetValue("AbodePacketId", F(Missing, BookField::AbodePacketId));
+    R->SetValue("ServiceId", F(Missing, BookField::ServiceId));
+    R->SetValue("ServiceTypeId", F(Missing, BookField::ServiceTypeId));
     R->SetValue("RoomName", F(Missing, "RoomName"));
-    const Variant Tourist = F(Missing, "TouristId");
+    const Variant Tourist = F(Missing, BookField::TouristId);
     R->SetValue("TouristId", Tourist);
     if (Set(Tourist)) R->SetValue("TouristName", TouristName(Tourist));
-    R->SetValue("BeginDate", F(Missing, "BeginDate"));
-    R->SetValue("EndDate", F(Missing, "EndDate"));
+    R->SetValue("BeginDate", F(Missing, BookField::BeginDate));
+    R->SetValue("EndDate", F(Missing, BookField::EndDate));
   }
 }
 
@@ -1334,11 +1334,11 @@ void TvkoOrderAbodeOrderNotExactNecessaryBaseCheck::Execute() {
       List.Add(Days ? TvkcDateRecord{P.DayBegin, P.DayEnd} : TvkcDateRecord{P.BeginDate, P.EndDate}, true);
   };
   EachRow(Orders, [&](TDataSet& Order) {
-    if (Avoided(Order) || IsOrderUntouchedBySave(F(Order, "OrderNumber"))) return;
-    const Variant OrderBegin = F(Order, "BeginDate"), OrderEnd = F(Order, "EndDate");
+    if (Avoided(Order) || IsOrderUntouchedBySave(F(Order, BookField::OrderNumber))) return;
+    const Variant OrderBegin = F(Order, BookField::BeginDate), OrderEnd = F(Order, BookField::EndDate);
     bool Loaded = false;
     try {
-      Loaded = Load->LoadHotelSet(F(Order, "HotelSetId"), OrderBegin, OrderEnd);
+      Loaded = Load->LoadHotelSet(F(Order, BookField::HotelSetId), OrderBegin, OrderEnd);
     } catch (const EAbort&) {
       throw;
     } catch (const std::exception&) {
@@ -1348,15 +1348,15 @@ void TvkoOrderAbodeOrderNotExactNecessaryBaseCheck::Execute() {
     IvkcHotelSetLoad::TNecessaryData Data;
     Load->GetNecessaryData(VarToFloatOrZero(OrderBegin), VarToFloatOrZero(OrderEnd), Data);
     if (Data.Packet.empty() && Data.Food.empty() && Data.Treatment.empty()) return;
-    const std::string OrderText = FormatOrderText(F(Order, "OrderNumber"));
+    const std::string OrderText = FormatOrderText(F(Order, BookField::OrderNumber));
 
     // A service row cuts what it covers out of the list of its type.
     auto CoverByService = [&](TvkcEmptyDateRecordList& List, int32_t ListType, TDataSet& Row) {
-      const Variant ServiceId = F(Row, "ServiceId");
-      Variant Type = Row.FindField(BookField::ServiceTypeId) ? F(Row, "ServiceTypeId") : Variant::Null();
-      if (!Set(Type)) Type = Load->GetServiceTypeId(ServiceId, Row.FindField(BookField::AbodePacketId) ? F(Row, "AbodePacketId") : Variant::Null());
+      const Variant ServiceId = F(Row, BookField::ServiceId);
+      Variant Type = Row.FindField(BookField::ServiceTypeId) ? F(Row, BookField::ServiceTypeId) : Variant::Null();
+      if (!Set(Type)) Type = Load->GetServiceTypeId(ServiceId, Row.FindField(BookField::AbodePacketId) ? F(Row, BookField::AbodePacketId) : Variant::Null());
       if (!Set(Type) || VarToIntOrZero(Type) != ListType) return;
-      const double Begin = VarToFloatOrZero(F(Row, "BeginDate")), End = VarToFloatOrZero(F(Row, "EndDate"));
+      const double Begin = VarToFloatOrZero(F(Row, BookField::BeginDate)), End = VarToFloatOrZero(F(Row, BookField::EndDate));
       const double StayBegin = VarToFloatOrZero(OrderBegin), StayEnd = VarToFloatOrZero(OrderEnd);
       // A service that starts the day after arrival because the option does not serve it on the
       // arrival day covers that day; so for the departure day.
@@ -1365,7 +1365,7 @@ void TvkoOrderAbodeOrderNotExactNecessaryBaseCheck::Execute() {
       if (std::floor(End) == std::floor(StayEnd) - 1 && !Load->IsServedOnDepartureDay(ServiceId, End))
         List.ExcludeDayPeriod(End, StayEnd);
       double From = Begin, Till = End;
-      if (VarToIntOrZero(F(Row, "ServiceMethod")) == 3) {
+      if (VarToIntOrZero(F(Row, BookField::ServiceMethod)) == 3) {
         From = std::floor(From);
         Till = std::floor(Till);
       }
@@ -1400,20 +1400,20 @@ void TvkoOrderAbodeOrderNotExactNecessaryBaseCheck::Execute() {
       CoverByServices(Room, dfnAbodeOrderRoomService);
       // Annulled places count: an annulled main place of a room that is not annulled is reported.
       EachNested(Room, dfnAbodeOrderPlace, [&](TDataSet& Place) {
-        if (VarToIntOrZero(F(Place, "TouristTypeId")) == 2 || !True(F(Place, "IsMain"))) return;
+        if (VarToIntOrZero(F(Place, BookField::TouristTypeId)) == 2 || !True(F(Place, BookField::IsMain))) return;
         AddPeriods(Food, Data.Food, false);
         AddPeriods(Treatment, Data.Treatment, false);
         CoverByServices(Place, dfnAbodeOrderTouristService);
         AddPeriods(Packets, Data.Packet, true);
         EachNested(Place, dfnAbodeOrderPacket, [&](TDataSet& Packet) {
-          if (Avoided(Packet) || !Set(F(Packet, "BeginDate"))) return;
+          if (Avoided(Packet) || !Set(F(Packet, BookField::BeginDate))) return;
           // A packet row without its end (the server keeps none) ends on its check-out day.
-          const Variant EndValue = F(Packet, "EndDate");
+          const Variant EndValue = F(Packet, BookField::EndDate);
           const double End = Set(EndValue) ? VarToFloatOrZero(EndValue)
-                                           : DayOf(F(Packet, "BeginDate")) + VarToIntOrZero(F(Packet, "OrderAmount"));
-          Packets.ExcludePeriod(DayOf(F(Packet, "BeginDate")), std::floor(End) - Load->GetOverDayCount(End));
+                                           : DayOf(F(Packet, BookField::BeginDate)) + VarToIntOrZero(F(Packet, BookField::OrderAmount));
+          Packets.ExcludePeriod(DayOf(F(Packet, BookField::BeginDate)), std::floor(End) - Load->GetOverDayCount(End));
         });
-        const Variant Tourist = F(Place, "TouristId");
+        const Variant Tourist = F(Place, BookField::TouristId);
         Report(Food, 101, Tourist);
         Report(Treatment, 102, Tourist);
         Report(Packets, 98, Tourist);
@@ -1424,7 +1424,7 @@ void TvkoOrderAbodeOrderNotExactNecessaryBaseCheck::Execute() {
 
 // ---- code 9 -----------------------------------------------------------------------------------------
 void TvkoOrderServiceOrderExactNecessaryBaseCheck::Execute() {
-  const Variant Begin = BookValue("BeginDate"), End = BookValue("EndDate"), TourId = BookValue("TourId");
+  const Variant Begin = BookValue(BookField::BeginDate), End = BookValue(BookField::EndDate), TourId = BookValue(BookField::TourId);
   if (!Set(Begin) || !Set(End)) return;
   // A book without the service orders' loader (no module installed it) has nothing to compare.
   IvkoTourServicesLoad* Load = ServiceSet ? ServiceSet->GetTourServicesLoad() : nullptr;
@@ -1476,7 +1476,7 @@ void TvkoOrderServiceOrderExactNecessaryBaseCheck::Execute() {
         TvkoClone C(*Tours);
         if (C->Locate(BookField::Id, TourId, 0))
           EachNested(*C, "vkc_TourPoint", [&](TDataSet& Point) {
-            if (VarToIntOrZero(F(Point, "Id")) == *M.TourPointId && !Set(Name)) Name = F(Point, "Name_multilanguage");
+            if (VarToIntOrZero(F(Point, BookField::Id)) == *M.TourPointId && !Set(Name)) Name = F(Point, BookField::Name_multilanguage);
           });
       }
       R->SetValue("WarningType", Variant(2));
@@ -1524,14 +1524,14 @@ bool IsEVoucherRequired(IvkoOrderBookDataFrameAccess& Access, IvkoCDSLookup& Loo
     Variant TownId;
     if (Hotels && Hotels->Active()) {
       TvkoClone H(*Hotels);
-      if (H->Locate(BookField::Id, F(Order, "HotelId"), 0)) TownId = F(*H, "TownId");
+      if (H->Locate(BookField::Id, F(Order, BookField::HotelId), 0)) TownId = F(*H, "TownId");
     }
     const Variant Country = TownCountry(Towns, TownId);
     if (!Set(Country)) return;
     EachNested(Order, dfnAbodeOrderRoom, [&](TDataSet& Room) {
       if (Avoided(Room)) return;
       EachNested(Room, dfnAbodeOrderPlace, [&](TDataSet& Place) {
-        if (!Avoided(Place) && Set(F(Place, "TouristId"))) Stays[VarToInt64OrZero(F(Place, "TouristId"))].push_back(Country);
+        if (!Avoided(Place) && Set(F(Place, BookField::TouristId))) Stays[VarToInt64OrZero(F(Place, BookField::TouristId))].push_back(Country);
       });
     });
   });
@@ -1539,10 +1539,10 @@ bool IsEVoucherRequired(IvkoOrderBookDataFrameAccess& Access, IvkoCDSLookup& Loo
   bool Required = false;
   EachRow(Data(Access.GetTranspOrderDataFrame()), [&](TDataSet& Order) {
     if (Required || Avoided(Order)) return;
-    const Variant Countries[] = {TownCountry(Towns, F(Order, "DeparturePointId")), TownCountry(Towns, F(Order, "ArrivalPointId"))};
+    const Variant Countries[] = {TownCountry(Towns, F(Order, BookField::DeparturePointId)), TownCountry(Towns, F(Order, BookField::ArrivalPointId))};
     EachNested(Order, dfnTranspOrderSeat, [&](TDataSet& Seat) {
-      if (Required || Avoided(Seat) || !Set(F(Seat, "TouristId"))) return;
-      auto It = Stays.find(VarToInt64OrZero(F(Seat, "TouristId")));
+      if (Required || Avoided(Seat) || !Set(F(Seat, BookField::TouristId))) return;
+      auto It = Stays.find(VarToInt64OrZero(F(Seat, BookField::TouristId)));
       if (It == Stays.end()) return;
       for (const Variant& Stay : It->second)
         for (const Variant& Country : Countries)

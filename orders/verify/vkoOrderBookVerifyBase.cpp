@@ -69,7 +69,7 @@ TDataSet& TvkoCustomOrderBookVerifyBaseCheck::BookRow() { return *DataFrameAcces
 
 Variant TvkoCustomOrderBookVerifyBaseCheck::BookValue(const std::string& Name) { return FieldValueOrNull(BookRow(), Name); }
 
-bool TvkoCustomOrderBookVerifyBaseCheck::IsBookAvoided() { return VarToBoolOrFalse(BookValue("IsAvoided")); }
+bool TvkoCustomOrderBookVerifyBaseCheck::IsBookAvoided() { return VarToBoolOrFalse(BookValue(BookField::IsAvoided)); }
 
 TpulCustomClientDataSet* TvkoCustomOrderBookVerifyBaseCheck::FrameData(TpulCustomDataFrame* Frame) {
   if (!Frame || !Frame->GetDataSet() || !Frame->GetDataSet()->Active()) return nullptr;
@@ -77,14 +77,14 @@ TpulCustomClientDataSet* TvkoCustomOrderBookVerifyBaseCheck::FrameData(TpulCusto
 }
 
 std::string TvkoCustomOrderBookVerifyBaseCheck::FormatOrderText(const Variant& OrderNumber) {
-  return FormatOrderNumber(BookValue("DocNumber"), OrderNumber, Variant::Null());
+  return FormatOrderNumber(BookValue(BookField::DocNumber), OrderNumber, Variant::Null());
 }
 
 int32_t TvkoCustomOrderBookVerifyBaseCheck::GetCustomerKind() {
-  if (!VarIsEmptyValue(BookValue("SubagencyId"))) return 4;
-  if (!VarIsEmptyValue(BookValue("TouragencyId"))) return 1;
-  if (!VarIsEmptyValue(BookValue("CorporativeClientId"))) return 2;
-  if (!VarIsEmptyValue(BookValue("PersonId"))) return 3;
+  if (!VarIsEmptyValue(BookValue(BookField::SubagencyId))) return 4;
+  if (!VarIsEmptyValue(BookValue(BookField::TouragencyId))) return 1;
+  if (!VarIsEmptyValue(BookValue(BookField::CorporativeClientId))) return 2;
+  if (!VarIsEmptyValue(BookValue(BookField::PersonId))) return 3;
   return 0;
 }
 
@@ -162,7 +162,7 @@ bool TvkoCustomOrderBookVerifyBaseCheckNonApplyMode::FindLinkedOrderRecord(uint8
   for (int32_t I = 0; I < FProtocol->GetRecordCount(); ++I) {
     TvkcProtocolRecord* R = FProtocol->GetRecord(I);
     if (R->Kind() != Kind) continue;
-    if (R->Value("OrderNumber") == OrderNumber && R->Value("AbodeOrderNumber") == AbodeOrderNumber &&
+    if (R->Value(BookField::OrderNumber) == OrderNumber && R->Value("AbodeOrderNumber") == AbodeOrderNumber &&
         R->Value("TranspOrderNumber") == TranspOrderNumber)
       return true;
   }

@@ -104,7 +104,7 @@ std::shared_ptr<IvkoOrderBookNavigation> AsOrderBookNavigation(const std::shared
 }
 
 void OpenRecordOrder(TvkcProtocolRecord& Record, const std::shared_ptr<IvkcLogDlgNavigation>& Navigation) {
-  std::string Number = VarToStr(Record.Value("OrderNumber"));
+  std::string Number = VarToStr(Record.Value(BookField::OrderNumber));
   if (const auto Slash = Number.find('/'); Slash != std::string::npos) Number = Number.substr(Slash + 1);
   AsOrderBookNavigation(Navigation)->OpenOrder(Variant(Number), 0);
 }
@@ -123,7 +123,7 @@ TEXT(TvkoOrderNonStandardCostCheck) {
     Pattern = Nominal ? "В заказе трансфера №%s не задана номинальная стоимость" : "В заказе трансфера №%s не задана стоимость";
   else if (!VarIsEmptyValue(R.Value("ServiceOrderNumber")))
     Pattern = Nominal ? "В заказе доп.услуг №%s не задана номинальная стоимость" : "В заказе доп.услуг №%s не задана стоимость";
-  Text = Pattern ? FillText(Pattern, {S(R.Value("OrderNumber"))}) : std::string();
+  Text = Pattern ? FillText(Pattern, {S(R.Value(BookField::OrderNumber))}) : std::string();
 }
 FIX(TvkoOrderNonStandardCostCheck) { OpenRecordOrder(R, Navigation); }
 
@@ -134,7 +134,7 @@ TEXT(TvkoOrderTourstPeriodCheck) {
     if (!D || VarIsEmptyValue(Key) || !D->FindField(Field)) return std::string();
     if (!D->Active()) D->Open();
     Variant Value;
-    return D->LookupValues("Id", Key, Field, 0, Value) ? VerifyMLText(Value, Language) : std::string();
+    return D->LookupValues(BookField::Id, Key, Field, 0, Value) ? VerifyMLText(Value, Language) : std::string();
   };
   std::string Rooms;
   const Variant Info = R.Value("RoomNumbersInfo");
@@ -172,7 +172,7 @@ FIX(TvkoOrderTouristTypeCheck) { OpenRecordOrder(R, Navigation); }
 TEXT(TvkoLinkedTransferOrderDataCheck) {
   (void)Language;
   const std::string A = S(R.Value("AbodeOrderNumber")), T = S(R.Value("TranspOrderNumber")), N = S(R.Value("OrderNumbers")),
-                    Order = S(R.Value("OrderNumber"));
+                    Order = S(R.Value(BookField::OrderNumber));
   if (N.empty()) {
     if (A.empty())
       Text = FillText("Несогласованность списка туристов заказа трансфера №%s со связанным заказом перевозки №%s", {Order, T});
@@ -209,7 +209,7 @@ TEXT(TvkoLinkedServiceOrderDataCheck) {
   const std::string A = S(R.Value("AbodeOrderNumber")), N = S(R.Value("OrderNumbers"));
   if (N.empty()) {
     Text = FillText("Несогласованность списка туристов заказа дополнительной услуги №%s со связанными заказами №№%s",
-                    {S(R.Value("OrderNumber")), A});
+                    {S(R.Value(BookField::OrderNumber)), A});
     return;
   }
   switch (VarToIntOrZero(R.Value("GroupErrorType"))) {
@@ -230,7 +230,7 @@ FIX(TvkoLinkedServiceOrderDataCheck) { OpenRecordOrder(R, Navigation); }
 TEXT(TvkoRequiredTourPointCheck) {
   Text = FillText("В пункте тура \"%s\" не сделано ни одного заказа", {VerifyMLText(R.Value("TourPointName"), Language)});
 }
-FIX(TvkoRequiredTourPointCheck) { AsOrderBookNavigation(Navigation)->SelectTourPoint(Variant(VarToIntOrZero(R.Value("TourPointId")))); }
+FIX(TvkoRequiredTourPointCheck) { AsOrderBookNavigation(Navigation)->SelectTourPoint(Variant(VarToIntOrZero(R.Value(BookField::TourPointId)))); }
 
 TEXT(TvkoOrderBookTouristUsesCheck) {
   Text = FillText("Турист %s не участвует ни в одном заказе заявки", {VerifyMLText(R.Value("TouristName"), Language)});
@@ -239,7 +239,7 @@ FIX(TvkoOrderBookTouristUsesCheck) { (void)R; AsOrderBookNavigation(Navigation)-
 
 TEXT(TvkoOrdersSupplierCheck) {
   (void)Language;
-  Text = FillText("Для заказа №%s не указана Организация или Поставщик", {S(R.Value("OrderNumber"))});
+  Text = FillText("Для заказа №%s не указана Организация или Поставщик", {S(R.Value(BookField::OrderNumber))});
 }
 FIX(TvkoOrdersSupplierCheck) { OpenRecordOrder(R, Navigation); }
 
@@ -254,19 +254,19 @@ FIX(TvkoOrderBookCustomerContractInWorkCheck) { (void)R; AsOrderBookNavigation(N
 
 TEXT(TvkoOrderBookIsConfirmedOrderCheck) {
   (void)Language;
-  Text = FillText("Заказ №%s не подтвержден", {S(R.Value("OrderNumber"))});
+  Text = FillText("Заказ №%s не подтвержден", {S(R.Value(BookField::OrderNumber))});
 }
 FIX(TvkoOrderBookIsConfirmedOrderCheck) { OpenRecordOrder(R, Navigation); }
 
 TEXT(TvkoOrdersCustomerInvoiceRelationCheck) {
   (void)Language;
-  Text = FillText("Для заказа №%s не выставлен счет", {S(R.Value("OrderNumber"))});
+  Text = FillText("Для заказа №%s не выставлен счет", {S(R.Value(BookField::OrderNumber))});
 }
 FIX(TvkoOrdersCustomerInvoiceRelationCheck) { (void)R; AsOrderBookNavigation(Navigation)->OpenTotalPage(); }
 
 TEXT(TvkoOrdersSupplierInvoiceRelationCheck) {
   (void)Language;
-  Text = FillText("Для заказа №%s не выставлен счет поставщику", {S(R.Value("OrderNumber"))});
+  Text = FillText("Для заказа №%s не выставлен счет поставщику", {S(R.Value(BookField::OrderNumber))});
 }
 FIX(TvkoOrdersSupplierInvoiceRelationCheck) { (void)R; AsOrderBookNavigation(Navigation)->OpenSupplierInvoicePage(); }
 
@@ -274,9 +274,9 @@ TEXT(TvkoOrderBookNegativeTourOperatorBalanceCheck) {
   (void)Language;
   if (!VarIsEmptyValue(R.Value("SrcCurrencyId")))
     Text = FillText("Нет курса валюты счета поставщика (%s) к валюте счета (%s) для проверки прибыли туроператора в заказе №%s",
-                    {S(R.Value("SrcCurrencyId")), S(R.Value("DstCurrencyId")), S(R.Value("OrderNumber"))});
+                    {S(R.Value("SrcCurrencyId")), S(R.Value("DstCurrencyId")), S(R.Value(BookField::OrderNumber))});
   else
-    Text = FillText("Отрицательная прибыль туроператора в заказе №%s", {S(R.Value("OrderNumber"))});
+    Text = FillText("Отрицательная прибыль туроператора в заказе №%s", {S(R.Value(BookField::OrderNumber))});
 }
 FIX(TvkoOrderBookNegativeTourOperatorBalanceCheck) {
   auto Nav = AsOrderBookNavigation(Navigation);
@@ -286,7 +286,7 @@ FIX(TvkoOrderBookNegativeTourOperatorBalanceCheck) {
 
 TEXT(TvkoOrderBookEmptyTouristDataCheck) {
   (void)Language;
-  Text = FillText("Не заполнена дата рождения туриста, участвующего в заказе дополнительных услуг №%s", {S(R.Value("OrderNumber"))});
+  Text = FillText("Не заполнена дата рождения туриста, участвующего в заказе дополнительных услуг №%s", {S(R.Value(BookField::OrderNumber))});
 }
 FIX(TvkoOrderBookEmptyTouristDataCheck) { (void)R; AsOrderBookNavigation(Navigation)->OpenCommonPage(); }
 
@@ -299,15 +299,15 @@ TEXT(TvkoOrderPromoActionTariffMatchCheck) {
 }
 FIX(TvkoOrderPromoActionTariffMatchCheck) {
   (void)Navigation;
-  ApplyPromoActionTariffs(R.Value("OrderNumber"), VarToIntOrZero(R.Value("OrderType")));
+  ApplyPromoActionTariffs(R.Value(BookField::OrderNumber), VarToIntOrZero(R.Value(BookField::OrderType)));
 }
 
 TEXT(TvkoOrdersCustomerInvoiceNegativeProfitCheck) {
   (void)Language;
-  Text = FillText("Отрицательная прибыль туроператора в счете поставщика №%s", {S(R.Value("DocNumber"))});
+  Text = FillText("Отрицательная прибыль туроператора в счете поставщика №%s", {S(R.Value(BookField::DocNumber))});
 }
 FIX(TvkoOrdersCustomerInvoiceNegativeProfitCheck) {
-  AsOrderBookNavigation(Navigation)->OpenSupplierInvoiceDocNumber(VarToIntOrZero(R.Value("DocNumber")));
+  AsOrderBookNavigation(Navigation)->OpenSupplierInvoiceDocNumber(VarToIntOrZero(R.Value(BookField::DocNumber)));
 }
 
 TEXT(TvkoOrderBookAgeNotAllowedInitialAgeCheck) {
@@ -335,9 +335,9 @@ FIX(TvkoOrderBookTripOrdersExistsCheck) { (void)R; AsOrderBookNavigation(Navigat
 TEXT(TvkoAbodeRemotingSentToSupplierCheck) {
   (void)Language;
   Text = FillText("В заказе проживания по удаленному взаимодействию №%s не установлен признак \"Отправлено\"",
-                  {S(R.Value("OrderNumber"))});
+                  {S(R.Value(BookField::OrderNumber))});
 }
-FIX(TvkoAbodeRemotingSentToSupplierCheck) { AsOrderBookNavigation(Navigation)->OpenOrder(R.Value("OrderNumber"), 0); }
+FIX(TvkoAbodeRemotingSentToSupplierCheck) { AsOrderBookNavigation(Navigation)->OpenOrder(R.Value(BookField::OrderNumber), 0); }
 
 TEXT(TvkoOrderBookTourPacketOrdersExistsCheck) {
   const int32_t Type = VarToIntOrZero(R.Value("ServiceType"));
@@ -349,7 +349,7 @@ FIX(TvkoOrderBookTourPacketOrdersExistsCheck) { (void)R; AsOrderBookNavigation(N
 
 TEXT(TvkoOrderBookTouristProfileCheck) {
   std::string Profile;
-  const std::string Clsid = S(R.Value("TouristProfileClsid"));
+  const std::string Clsid = S(R.Value(BookField::TouristProfileClsid));
   if (TouristProfileKindNameHook() && !Clsid.empty()) Profile = TouristProfileKindNameHook()(StringToGUID(Clsid));
   std::string Error, Caption;
   TouristProfileErrorTexts(S(R.Value("ErrorCode")), Error, Caption);
@@ -361,7 +361,7 @@ TEXT(TvkoOrderBookTouristProfileCheck) {
   } else
     Text = FillText("В дополнительных данных туриста %s для %s %s", {Name, Profile, Error});
 }
-FIX(TvkoOrderBookTouristProfileCheck) { AsOrderBookNavigation(Navigation)->OpenTouristProfile(R.Value("TouristId")); }
+FIX(TvkoOrderBookTouristProfileCheck) { AsOrderBookNavigation(Navigation)->OpenTouristProfile(R.Value(BookField::TouristId)); }
 
 TEXT(TvkoOrderBookAbodeOrdersExistsCheck) {
   Text = FillText("У туриста %s отсутствует заказ в пункте тура с типом \"Проживание\" в заявке по туру с типом турпродукта "
@@ -380,13 +380,13 @@ FIX(TvkoOrderBookCustomOrdersExistsCheck) { (void)R; AsOrderBookNavigation(Navig
 TEXT(TvkoCustomRemotingSentToSupplierCheck) {
   (void)Language;
   Text = FillText("В произвольном заказе по удаленному взаимодействию №%s не установлен признак \"Отправлено\"",
-                  {S(R.Value("DocNumber")) + "/" + S(R.Value("OrderNumber"))});
+                  {S(R.Value(BookField::DocNumber)) + "/" + S(R.Value(BookField::OrderNumber))});
 }
 FIX(TvkoCustomRemotingSentToSupplierCheck) { (void)R; AsOrderBookNavigation(Navigation)->OpenCommonPage(); }
 
 TEXT(TvkoOrdersSupplierInvoiceCommissionRefundRelationCheck) {
   (void)Language;
-  Text = FillText("Для заказа №%s не выставлен счет поставщику на возврат комиссии", {S(R.Value("OrderNumber"))});
+  Text = FillText("Для заказа №%s не выставлен счет поставщику на возврат комиссии", {S(R.Value(BookField::OrderNumber))});
 }
 FIX(TvkoOrdersSupplierInvoiceCommissionRefundRelationCheck) {
   (void)R;
@@ -401,7 +401,7 @@ std::string LookupName(const char* Lookup, const Variant& Key, const char* Field
   if (!D || !D->FindField(Field)) return {};
   if (!D->Active()) D->Open();
   Variant Value;
-  return D->LookupValues("Id", Key, Field, 0, Value) ? VerifyMLText(Value, Language) : std::string();
+  return D->LookupValues(BookField::Id, Key, Field, 0, Value) ? VerifyMLText(Value, Language) : std::string();
 }
 std::string DateText(const Variant& V) {
   if (VarIsEmptyValue(V)) return {};
@@ -417,21 +417,21 @@ TEXT(TvkoOrderAbodeOrderNotExactNecessaryCheck) {
     case 101: Pattern = "В заказе №%s для %s должна быть заказана услуга типа питания на период с %s по %s."; break;
     default: Text.clear(); return;
   }
-  Text = FillText(Pattern, {S(R.Value("OrderNumber")), VerifyMLText(R.Value("TouristName"), Language),
-                            DateText(R.Value("BeginDate")), DateText(R.Value("EndDate"))});
+  Text = FillText(Pattern, {S(R.Value(BookField::OrderNumber)), VerifyMLText(R.Value("TouristName"), Language),
+                            DateText(R.Value(BookField::BeginDate)), DateText(R.Value(BookField::EndDate))});
 }
 FIX(TvkoOrderAbodeOrderNotExactNecessaryCheck) { OpenRecordOrder(R, Navigation); }
 
 TEXT(TvkoOrderAbodeOrderExactNecessaryCheck) {
-  const std::string Packet = LookupName("cdsAbodePacketLookup", R.Value("AbodePacketId"), "Name", Language);
-  const std::string Type = LookupName("cdsServiceTypeLookup", R.Value("ServiceTypeId"), "Name_MultiLanguage", Language);
-  const std::string Service = LookupName("cdsServiceLookup", R.Value("ServiceId"), "Name_MultiLanguage", Language);
-  const std::string Order = S(R.Value("OrderNumber")), Begin = DateText(R.Value("BeginDate")),
-                    End = DateText(R.Value("EndDate"));
+  const std::string Packet = LookupName("cdsAbodePacketLookup", R.Value(BookField::AbodePacketId), "Name", Language);
+  const std::string Type = LookupName("cdsServiceTypeLookup", R.Value(BookField::ServiceTypeId), "Name_MultiLanguage", Language);
+  const std::string Service = LookupName("cdsServiceLookup", R.Value(BookField::ServiceId), "Name_MultiLanguage", Language);
+  const std::string Order = S(R.Value(BookField::OrderNumber)), Begin = DateText(R.Value(BookField::BeginDate)),
+                    End = DateText(R.Value(BookField::EndDate));
   if (!Packet.empty())
     Text = FillText("В заказе №%s для %s обязательный пакет %s должен быть заказан на период (с %s по %s).",
                     {Order, VerifyMLText(R.Value("TouristName"), Language), Packet, Begin, End});
-  else if (VarIsEmptyValue(R.Value("TouristId")))
+  else if (VarIsEmptyValue(R.Value(BookField::TouristId)))
     Text = FillText("В заказе №%s для номера %s обязательная услуга %s: %s должна быть заказана на период (с %s по %s).",
                     {Order, S(R.Value("RoomName")), Type, Service, Begin, End});
   else
@@ -444,12 +444,12 @@ FIX(TvkoOrderAbodeOrderExactNecessaryCheck) {
 }
 
 TEXT(TvkoOrderServiceOrderExactNecessaryCheck) {
-  const Variant ServiceId = R.Value("ServiceId");
+  const Variant ServiceId = R.Value(BookField::ServiceId);
   Variant TypeId;
   if (TpulCustomClientDataSet* Services = VarIsEmptyValue(ServiceId) ? nullptr : FindVkcLookup("cdsServiceLookup");
       Services && Services->FindField(BookField::ServiceTypeId)) {
     if (!Services->Active()) Services->Open();
-    Services->LookupValues("Id", ServiceId, "ServiceTypeId", 0, TypeId);
+    Services->LookupValues(BookField::Id, ServiceId, "ServiceTypeId", 0, TypeId);
   }
   const std::string Type = LookupName("cdsServiceTypeLookup", TypeId, "Name_MultiLanguage", Language);
   const std::string Service = LookupName("cdsServiceLookup", ServiceId, "Name_MultiLanguage", Language);

@@ -37,8 +37,8 @@ bool CanAvoidOrderDetailRow(TpulCustomDataFrame* DetailFrame, uint8_t InvoiceSta
   if (Has(D, "ClasterState") && VarToIntOrZero(D.FieldByName("ClasterState")->Value()) == 1) return false;
   if (!D.Active() || D.IsEmpty()) return false;
   if (IsNew(D)) return false;
-  if (Has(D, "IsAvoided") && Flag(D, "IsAvoided")) return false;
-  if (Has(D, "IsNecessary") && Flag(D, "IsNecessary")) return false;
+  if (Has(D, BookField::IsAvoided) && Flag(D, BookField::IsAvoided)) return false;
+  if (Has(D, BookField::IsNecessary) && Flag(D, BookField::IsNecessary)) return false;
   if (Invoiced(InvoiceState)) return true;
   if (VarIsEmptyValue(D.FieldByName(BookField::IsConfirmed)->Value())) return true;
   return OldConfirmed(D);
@@ -48,8 +48,8 @@ bool MustAvoidOrderDetailRow(TpulCustomDataFrame*, TpulCustomDataFrame* DetailFr
   TpulCustomClientDataSet& D = Rows(DetailFrame);
   if (!D.Active() || D.IsEmpty()) return false;
   if (IsNew(D)) return false;
-  if (Has(D, "IsAvoided") && Flag(D, "IsAvoided")) return false;
-  if (Has(D, "IsNecessary") && !Force && Flag(D, "IsNecessary")) return HasOrderBookRight("asoOrderBookDeleteNecessaryService");
+  if (Has(D, BookField::IsAvoided) && Flag(D, BookField::IsAvoided)) return false;
+  if (Has(D, BookField::IsNecessary) && !Force && Flag(D, BookField::IsNecessary)) return HasOrderBookRight("asoOrderBookDeleteNecessaryService");
   if (D.FieldByName(BookField::IsConfirmed)->Value().IsNull()) return Force || Invoiced(InvoiceState);
   return OldConfirmed(D);
 }
@@ -57,8 +57,8 @@ bool MustAvoidOrderDetailRow(TpulCustomDataFrame*, TpulCustomDataFrame* DetailFr
 uint8_t GetOrderDetailDeleteState(TpulCustomDataFrame* DetailFrame, bool AgencyEdition) {
   TpulCustomClientDataSet& D = Rows(DetailFrame);
   if (!D.Active() || D.IsEmpty()) return 2;
-  if (Flag(D, "IsAvoided")) return 3;
-  if (Flag(D, "IsNecessary")) {
+  if (Flag(D, BookField::IsAvoided)) return 3;
+  if (Flag(D, BookField::IsNecessary)) {
     if (AgencyEdition) return 4;
     return HasOrderBookRight("asoOrderBookDeleteNecessaryService") ? 0 : 4;
   }
@@ -68,7 +68,7 @@ uint8_t GetOrderDetailDeleteState(TpulCustomDataFrame* DetailFrame, bool AgencyE
 bool CanChangeAvoidedDetail(TpulCustomDataFrame* DetailFrame) {
   TpulCustomClientDataSet& D = Rows(DetailFrame);
   if (!D.Active() || D.IsEmpty()) return false;
-  if (!Flag(D, "IsAvoided")) return true;
+  if (!Flag(D, BookField::IsAvoided)) return true;
   if (GetApplicationEnvironmentKind() == 1) return false;
   if (TField* S = D.FindField("SupplierPenaltyValue"); S && !S->IsNull() && HasMoneyValueBlobAmount(S)) return false;
   if (TField* C = D.FindField("CustomerPenaltyValue")) return C->IsNull() || !HasMoneyValueBlobAmount(C);
@@ -115,12 +115,12 @@ bool CanAvoidTripSeat(TpulCustomDataFrame* SeatFrame, uint8_t InvoiceState) {
   TpulCustomClientDataSet& D = Rows(SeatFrame);
   bool Candidate = VarToIntOrZero(FieldValueOrNull(D, BookField::TouristTypeId)) != 2;
   if (!Candidate) {
-    TpulCustomClientDataSet* Services = GetNestedDataSet(D, "vko_TranspOrderService");
+    TpulCustomClientDataSet* Services = GetNestedDataSet(D, BookField::vko_TranspOrderService);
     Candidate = Services && Services->Active() && !Services->IsEmpty() &&
                 Services->ExpressionExists(
                     "IsAvoided=False and (IsNecessary=True or (IsNecessary=False and (IsConfirmed=True or IsConfirmed is null)))",
                     {}, 0);
   }
   if (Candidate && CanAvoidOrderDetailRow(SeatFrame, InvoiceState)) return true;
-  return Flag(D, "IsReserved") && !Flag(D, "IsAvoided");
+  return Flag(D, BookField::IsReserved) && !Flag(D, BookField::IsAvoided);
 }

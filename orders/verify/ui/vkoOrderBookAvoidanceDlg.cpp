@@ -42,6 +42,9 @@
 #include "tourism/common/vkcCustomOrder.h"
 #include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkcMoneyValues.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -59,13 +62,13 @@ bool IsTrue(const Variant& V) { return !VarIsEmptyValue(V) && VarToBoolOrFalse(V
 // tourist's text, the class's kind and the row's service type. A class this program does not
 // know leaves the row its plain text.
 void DescribeCustomOrder(TDataSet& Row, TvkoOrderDetailDescriptionParams& P) {
-  const Variant Clsid = FieldOf(Row, "OrderClsid");
+  const Variant Clsid = FieldOf(Row, BookField::OrderClsid);
   TGUID Guid{};
   if (VarIsEmptyValue(Clsid) || !TryTextToGUID(VarToStr(Clsid), Guid) || !FindCustomOrderClass(Guid)) return;
-  const std::u16string Data = Utf8ToWide(VarToStr(FieldOf(Row, "OrderData")));
+  const std::u16string Data = Utf8ToWide(VarToStr(FieldOf(Row, BookField::OrderData)));
   if (!Data.empty()) {
     P.CustomOrderDataText = Variant(WideToUtf8(GetCustomOrderDescription(Guid, Data)));
-    const Variant Tourist = FieldOf(Row, "OrderTouristRef");
+    const Variant Tourist = FieldOf(Row, BookField::OrderTouristRef);
     if (!VarIsEmptyValue(Tourist))
       P.CustomTouristText = Variant(WideToUtf8(GetCustomOrderTextOfClass(Guid, Data, Utf8ToWide(VarToStr(Tourist)))));
   }
@@ -212,7 +215,7 @@ TvkoOrderBookAvoidanceDialog::TvkoOrderBookAvoidanceDialog(QWidget* Owner) : Tga
   gvObjectRefundable = Col("Refundable", "gvObjectRefundable", "Возвратный", 90);
   gvObjectRefundable->Visible = false;
   gvObjectRefundable->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    const Variant V = GridFieldValue(C, R, "Refundable");
+    const Variant V = GridFieldValue(C, R, BookField::Refundable);
     return VarIsEmptyValue(V) ? std::string() : (VarToBoolOrFalse(V) ? "Да" : "Нет");
   };
   auto Penalty = [&](const char* Field, const char* Name, const char* Caption, const char* NoPenalty, const char* ValueField) {
@@ -318,8 +321,8 @@ void TvkoOrderBookAvoidanceDialog::SetupOrderBook(const Variant& PenaltyData, co
   FAccess = Access;
   FLanguage = Language;
   TDataSet* Book = Access && Access->GetOrderBookDataFrame() ? Access->GetOrderBookDataFrame()->GetDataSet() : nullptr;
-  FCurrencyId = Book ? FieldOf(*Book, "CurrencyId") : Variant::Null();
-  FExchangeRuleId = Book ? FieldOf(*Book, "ExchangeRuleId") : Variant::Null();
+  FCurrencyId = Book ? FieldOf(*Book, BookField::CurrencyId) : Variant::Null();
+  FExchangeRuleId = Book ? FieldOf(*Book, BookField::ExchangeRuleId) : Variant::Null();
   TpulCustomClientDataSet* NonStandard = nullptr;
   if (Access && Access->GetNonstandardServiceDataFrame())
     NonStandard = dynamic_cast<TpulCustomClientDataSet*>(Access->GetNonstandardServiceDataFrame()->GetDataSet());
@@ -372,20 +375,20 @@ void TvkoOrderBookAvoidanceDialog::SetupOrderBook(const Variant& PenaltyData, co
     dsPenalty.FieldByName("SupplierValue")->SetValue(Supplier);
     dsPenalty.FieldByName("CustomerPenaltyValue")->SetValue(Customer);
     dsPenalty.FieldByName("CustomerValue")->SetValue(Customer);
-    const int32_t OrderType = VarToIntOrZero(FieldOf(Source, "OrderType"));
+    const int32_t OrderType = VarToIntOrZero(FieldOf(Source, BookField::OrderType));
     Transport = Transport || OrderType == 102;
     dsPenalty.FieldByName("OrderDescription")
         ->SetValue(Variant(Format("%s №%s", {Variant(GetServiceTypeName(OrderTypeToServiceType(OrderType))),
                                              Variant(FormatOrderNumber(FieldOf(Source, "OrderbookNumber"),
-                                                                       FieldOf(Source, "OrderNumber"), Variant("")))})));
+                                                                       FieldOf(Source, BookField::OrderNumber), Variant("")))})));
     TvkoOrderDetailDescriptionParams P;
     P.Language = LanguageId;
     P.NonstandardServices = NonStandard;
-    P.ArrivalHotelId = FieldOf(Source, "ArrivalHotelId");
-    P.DepartureHotelId = FieldOf(Source, "DepartureHotelId");
-    P.ArrivalPortId = FieldOf(Source, "ArrivalPortId");
-    P.DeparturePortId = FieldOf(Source, "DeparturePortId");
-    P.ReturnTripId = FieldOf(Source, "BackTripId");
+    P.ArrivalHotelId = FieldOf(Source, BookField::ArrivalHotelId);
+    P.DepartureHotelId = FieldOf(Source, BookField::DepartureHotelId);
+    P.ArrivalPortId = FieldOf(Source, BookField::ArrivalPortId);
+    P.DeparturePortId = FieldOf(Source, BookField::DeparturePortId);
+    P.ReturnTripId = FieldOf(Source, BookField::BackTripId);
     P.OrderEndDate = FieldOf(Source, "BackDepartureDate");
     P.RoomName = FieldOf(Source, "RoomName");
     P.RoomPlacingName = NameOf(Source, "RoomPlacingNameId");
@@ -514,13 +517,13 @@ void TvkoOrderBookAvoidanceDialog::UpdateWarning(bool OrderBookMode) {
   {
     TvkoClone C(P);
     for (C->First(); !C->Eof(); C->Next()) {
-      const Variant N = FieldOf(*C, "OrderNumber");
+      const Variant N = FieldOf(*C, BookField::OrderNumber);
       if (Number.IsEmpty()) Number = N;
       SameOrder = SameOrder && VarSameValues(N, Number);
       const bool SupplierNone = IsTrue(FieldOf(*C, "SupplierNoPenalty")), CustomerNone = IsTrue(FieldOf(*C, "CustomerNoPenalty"));
       AnyCanPay = AnyCanPay || !SupplierNone || !CustomerNone;
-      SupplierNoScheme = SupplierNoScheme || (!SupplierNone && VarIsEmptyValue(FieldOf(*C, "SupplierPenaltySum")));
-      CustomerNoScheme = CustomerNoScheme || (!CustomerNone && VarIsEmptyValue(FieldOf(*C, "CustomerPenaltySum")));
+      SupplierNoScheme = SupplierNoScheme || (!SupplierNone && VarIsEmptyValue(FieldOf(*C, BookField::SupplierPenaltySum)));
+      CustomerNoScheme = CustomerNoScheme || (!CustomerNone && VarIsEmptyValue(FieldOf(*C, BookField::CustomerPenaltySum)));
     }
   }
   if (!P.IsEmpty() && !AnyCanPay) {
@@ -533,9 +536,9 @@ void TvkoOrderBookAvoidanceDialog::UpdateWarning(bool OrderBookMode) {
   if (auto* A = AllOrders ? dynamic_cast<TpulCustomClientDataSet*>(AllOrders->GetDataSet()) : nullptr; A && A->Active()) {
     TvkoClone C(*A);
     for (C->First(); !C->Eof(); C->Next()) {
-      if (SameOrder && !Number.IsEmpty() && !VarSameValues(FieldOf(*C, "OrderNumber"), Number)) continue;
-      NoSupplierInvoice = NoSupplierInvoice || VarToIntOrZero(FieldOf(*C, "SupplierInvoiceStatus")) == 2;
-      NoCustomerInvoice = NoCustomerInvoice || VarToIntOrZero(FieldOf(*C, "CustomerInvoiceStatus")) == 2;
+      if (SameOrder && !Number.IsEmpty() && !VarSameValues(FieldOf(*C, BookField::OrderNumber), Number)) continue;
+      NoSupplierInvoice = NoSupplierInvoice || VarToIntOrZero(FieldOf(*C, BookField::SupplierInvoiceStatus)) == 2;
+      NoCustomerInvoice = NoCustomerInvoice || VarToIntOrZero(FieldOf(*C, BookField::CustomerInvoiceStatus)) == 2;
     }
   }
   std::string Text;

@@ -222,7 +222,7 @@ std::string TvkoOrderBookChangeCustomerCheckBox::GetCheckedOrderNumber() {
   if (!Kind) throw Exception("Невозможно определить тип заказа");
   Variant OrderNumber;
   if (TpulCustomClientDataSet* Orders = ClientOf(OrderFrame(Kind->Kind)))
-    Orders->LookupValues(Kind->IdField, Id, "OrderNumber", 0, OrderNumber);
+    Orders->LookupValues(Kind->IdField, Id, BookField::OrderNumber, 0, OrderNumber);
   auto Access = std::dynamic_pointer_cast<IvkoOrderBookDataFrameAccess>(FBook);
   TpulCustomDataFrame* BookFrame = Access ? Access->GetOrderBookDataFrame() : nullptr;
   if (BookFrame && BookFrame->GetDataSet() && BookFrame->GetDataSet()->Active())
@@ -266,7 +266,7 @@ void TvkoOrderBookChangeCustomerCheckBox::ApplySaleTariffs(TpulCustomDataFrame* 
       const Variant Key = DateOf ? VarArrayOf({Id->Value(), DateOfDay(Date)}) : Id->Value();
       const Variant Current = Tariff->Value();
       Variant New = Variant::Null();
-      cdsCheckOrders.LookupValues(Keys, Key, "SaleTariffId", 0, New);
+      cdsCheckOrders.LookupValues(Keys, Key, BookField::SaleTariffId, 0, New);
       const Variant WithTariff = DateOf ? VarArrayOf({Id->Value(), DateOfDay(Date), Current}) : VarArrayOf({Id->Value(), Current});
       const bool Present = !Current.IsNull() && cdsCheckOrders.RecordExists(Keys + ";SaleTariffId", WithTariff, 0);
       if (!Present && !VarSameValues(Current, New)) {
@@ -312,7 +312,7 @@ void TvkoOrderBookChangeCustomerCheckBox::CheckTranspQuotas(TDataSet* Source, co
 void TvkoOrderBookChangeCustomerCheckBox::GetTranspQuotaSaleTariff(const Variant& TranspQuotaId, Variant& SaleTariffId) {
   if (!cdsCheckOrders.Active()) throw Exception(SNotOpen);
   SaleTariffId = Variant::Null();
-  cdsCheckOrders.LookupValues("TranspQuotaId", TranspQuotaId, "SaleTariffId", 0, SaleTariffId);
+  cdsCheckOrders.LookupValues(BookField::TranspQuotaId, TranspQuotaId, "SaleTariffId", 0, SaleTariffId);
 }
 
 bool TvkoOrderBookChangeCustomerCheckBox::AllHaveSaleTariff() {
