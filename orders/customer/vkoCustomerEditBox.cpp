@@ -38,8 +38,8 @@ void SetList(TgarDBLookupComboBox* E, TDataSource* List, TDataSource* DropDown =
   P->SetListSource(List);
   P->SetDropDownListSource(DropDown);
   // The partner lookups and their clones: key Id, text Name (the clones may open later).
-  P->SetKeyFieldNames("Id");
-  P->SetListFieldNames("Name");
+  P->SetKeyFieldNames(BookField::Id);
+  P->SetListFieldNames(BookField::Name);
 }
 
 
@@ -190,7 +190,7 @@ void TvkoCustomerEditBox::SetOrderOrgId(const Variant& OrgId) {
   if (VarIsEmptyValue(OrgId)) return;
   TpulCustomClientDataSet* Orgs = FindVkcLookup("cdsOrgLookup");
   if (Orgs && Orgs->Active() && Orgs->FindField(BookField::PersonWorkRuleId))
-    FOrderPersonWorkRuleId = Orgs->Lookup("Id", OrgId, "PersonWorkRuleId");
+    FOrderPersonWorkRuleId = Orgs->Lookup(BookField::Id, OrgId, "PersonWorkRuleId");
   if (FOrderPersonWorkRuleId.IsEmpty()) FOrderPersonWorkRuleId = Variant::Null();
 }
 

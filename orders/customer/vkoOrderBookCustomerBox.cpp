@@ -142,8 +142,8 @@ TvkoOrderBookCustomerBox::TvkoOrderBookCustomerBox(QWidget* Parent)
   FPersonSource->SetDataSet(FPersons);
   TgarLookupComboBoxProperties* P = ePersonId->GetProperties();
   P->SetListSource(FPersonSource);
-  P->SetKeyFieldNames("Id");
-  P->SetListFieldNames("Name");
+  P->SetKeyFieldNames(BookField::Id);
+  P->SetListFieldNames(BookField::Name);
   P->SetImmediatePost(true);
   // A person is found by search (the drop-down button stays hidden): button 1 searches.
   std::vector<TgarEditButton> Buttons = P->Buttons();
@@ -435,7 +435,7 @@ void TvkoOrderBookCustomerBox::rbPersonClick() {
     Variant Rule = Variant::Null();
     TpulCustomClientDataSet* Orgs = FindVkcLookup("cdsOrgLookup");
     if (!VarIsEmptyValue(Org) && Orgs && Orgs->Active() && Orgs->FindField(BookField::PersonWorkRuleId))
-      Rule = Orgs->Lookup("Id", Org, "PersonWorkRuleId");
+      Rule = Orgs->Lookup(BookField::Id, Org, "PersonWorkRuleId");
     if (VarIsEmptyValue(Rule)) {
       if (!FRestoring) {
         ShowWarning(vkoNoPersonWorkRuleMessage);
@@ -455,7 +455,7 @@ void TvkoOrderBookCustomerBox::rbPersonClick() {
       Variant Currency = Variant::Null(), Exchange = Variant::Null();
       if (TpulCustomClientDataSet* Rules = FindVkcLookup("cdsPersonWorkRuleLookup")) {
         if (!Rules->Active()) Rules->Open();
-        const Variant V = Rules->Lookup("Id", Rule, "CurrencyId;ExchangeRuleId");
+        const Variant V = Rules->Lookup(BookField::Id, Rule, "CurrencyId;ExchangeRuleId");
         if (V.IsArray()) {
           Currency = V.GetElement(0);
           Exchange = V.GetElement(1);
@@ -774,7 +774,7 @@ bool TvkoOrderBookCustomerBox::IsPrivatePersonOnly() const {
     if (VarIsEmptyValue(Org) || VarIsEmptyValue(Employee)) return false;
     TpulCustomClientDataSet* Orgs = FindVkcLookup("cdsOrgLookup");
     if (!Orgs || !Orgs->Active() || !Orgs->FindField("OrgType")) return false;
-    return VarToIntDef(Orgs->Lookup("Id", Org, "OrgType"), 0) == 2;
+    return VarToIntDef(Orgs->Lookup(BookField::Id, Org, "OrgType"), 0) == 2;
   } catch (const std::exception&) {
     return false;
   }
@@ -871,13 +871,13 @@ void TvkoOrderBookCustomerBox::SetCustomerTouristFromPerson(TpulCustomDataFrame*
   }
   if (!Taken) FrameOrDataSet(TouristFrame, Tourists, 'n');
   Tourists.FieldByName(BookField::IsCustomer)->SetValue(Variant(true));
-  CopyField(Tourists, "FullName_multilanguage", Contact, "Name_multilanguage");
+  CopyField(Tourists, BookField::FullName_multilanguage, Contact, "Name_multilanguage");
   for (const char* Name : {"FirstName_multilanguage", "MiddleName_multilanguage", "LastName_multilanguage"})
     CopyField(Tourists, Name, Contact, Name);
-  CopyField(Tourists, "PassportData", Person, "PassportNumber");
-  CopyField(Tourists, "BirthDate", Contact, "BirthDay");
-  CopyField(Tourists, "Phone", Contact, "Phone");
-  CopyField(Tourists, "EMail", Contact, "EMail");
+  CopyField(Tourists, BookField::PassportData, Person, "PassportNumber");
+  CopyField(Tourists, BookField::BirthDate, Contact, "BirthDay");
+  CopyField(Tourists, BookField::Phone, Contact, "Phone");
+  CopyField(Tourists, BookField::EMail, Contact, "EMail");
   FrameOrDataSet(TouristFrame, Tourists, 'p');
 }
 
@@ -911,7 +911,7 @@ void TvkoOrderBookCustomerBox::UpdateContractView() {
       const Variant Network = Safe([&] { return FTouragencyLoad->GetTouragencyNetworkId(); });
       if (!VarIsEmptyValue(Network) && vkoCommonData()) {
         TDataSet& Networks = vkoCommonData()->cdsTouragencyNetworkLookup;
-        const Variant Name = Networks.Active() ? Networks.Lookup("Id", Network, Networks.FindField(BookField::Name) ? "Name" : "ShortName")
+        const Variant Name = Networks.Active() ? Networks.Lookup(BookField::Id, Network, Networks.FindField(BookField::Name) ? "Name" : "ShortName")
                                                : Variant::Null();
         eTouragencyNetworkId->setText(QString::fromStdString(VarIsEmptyValue(Name) ? Network.AsString() : Name.AsString()));
       }
