@@ -83,7 +83,7 @@ std::vector<Variant> TvkcPromoActionBox::PromoActionValues(const Variant& Id) {
   if (TgarClientDataSource* L = Lookup("cdsPromoActionLookup")) {
     const char* Names[] = {"VerificationMethod", "PromoCode", "DiscountTariffId", "CommissionTariffId"};
     for (size_t I = 0; I < 4; ++I)
-      if (L->FindField(Names[I])) Out[I] = L->Lookup("Id", Id, Names[I]);
+      if (L->FindField(Names[I])) Out[I] = L->Lookup(BookField::Id, Id, Names[I]);
   }
   return Out;
 }
@@ -115,7 +115,7 @@ TvkcPromoActionBox::TvkcPromoActionBox(QWidget* Parent) : QWidget(Parent) {
   if (TgarClientDataSource* Active = Lookup("cdsPromoActionActiveLookup")) {
     FListSource->SetDataSet(Active);
     ePromoActionId->GetProperties()->SetListSource(FListSource);
-    ePromoActionId->GetProperties()->SetKeyFieldNames("Id");
+    ePromoActionId->GetProperties()->SetKeyFieldNames(BookField::Id);
     ePromoActionId->GetProperties()->SetListFieldNames(Active->FindField(BookField::ShortName) ? "ShortName" : "Name");
   }
   ePromoActionId->OnEditValueChanged = [this](TgarCustomEdit*) {

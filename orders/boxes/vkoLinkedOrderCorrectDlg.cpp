@@ -10,6 +10,9 @@
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "runtime/pulVariants.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 std::string LinkedTouristActionText(int32_t Action) {
   switch (Action) {
@@ -47,7 +50,7 @@ TvkoLinkedOrderCorrectDialog::TvkoLinkedOrderCorrectDialog(TpulClientDataSet& Li
   Tourist->Caption = "Турист";
   Tourist->Width = 260;
   Tourist->OnGetDisplayText = [this, Value](const TgarGridDBDataController* C, int R) {
-    const Variant Id = Value(C, R, "TouristId");
+    const Variant Id = Value(C, R, BookField::TouristId);
     std::string Name = OnTouristName ? OnTouristName(Id) : std::string();
     return Name.empty() ? VarToStr(Id) : Name;
   };

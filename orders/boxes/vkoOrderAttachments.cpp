@@ -17,6 +17,9 @@
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/pulDialogs.h"
 #include "runtime/pulStrUtils.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 TvkoAttachmentFileCheck CheckAttachmentFile(const std::string& FileName, int64_t FileSize) {
   if (FileSize < 0)
@@ -100,7 +103,7 @@ TvkoOrderAttachmentsPage::TvkoOrderAttachmentsPage(QWidget* Parent) : QWidget(Pa
     }
   });
   connect(gvAttachments, &QAbstractItemView::doubleClicked, this, [this] {
-    if (gvAttachments->FocusedColumn() && gvAttachments->FocusedColumn()->FieldName == "FileFormat") OpenAttachmentFile();
+    if (gvAttachments->FocusedColumn() && gvAttachments->FocusedColumn()->FieldName == BookField::FileFormat) OpenAttachmentFile();
   });
 }
 
@@ -134,8 +137,8 @@ void TvkoOrderAttachmentsPage::SetTourists(const std::vector<TvkoAttachmentTouri
   dsTourists.EmptyDataSet();
   for (const TvkoAttachmentTourist& T : Tourists) {
     dsTourists.Append();
-    dsTourists.FieldByName("Id")->SetValue(Variant(T.Id));
-    dsTourists.FieldByName("Name")->SetAsString(T.Name);
+    dsTourists.FieldByName(BookField::Id)->SetValue(Variant(T.Id));
+    dsTourists.FieldByName(BookField::Name)->SetAsString(T.Name);
     dsTourists.Post();
   }
   gvAttachments->viewport()->update();
@@ -148,7 +151,7 @@ void TvkoOrderAttachmentsPage::SetRights(bool MayChange, bool MayAttach) {
   gvAttachments->OptionsData.Deleting = MayChange;
   for (int I = 0; I < gvAttachments->DataController()->ColumnCount(); ++I) {
     TgarGridColumn* C = gvAttachments->DataController()->Column(I);
-    if (C->FieldName == "TouristId" || C->FieldName == "Name") C->Editing = MayChange;
+    if (C->FieldName == BookField::TouristId || C->FieldName == BookField::Name) C->Editing = MayChange;
   }
   UpdateButtons();
 }
@@ -184,11 +187,11 @@ bool TvkoOrderAttachmentsPage::AttachFile(const std::string& FileName) {
     if (!Started) return false;
   }
   if (!Check.Format.empty()) {
-    auto* Data = dynamic_cast<TBlobField*>(D->FieldByName("FileData"));
+    auto* Data = dynamic_cast<TBlobField*>(D->FieldByName(BookField::FileData));
     if (Data) Data->SetBlobBytes(Bytes);
-    D->FieldByName("FileFormat")->SetAsString(Check.Format);
+    D->FieldByName(BookField::FileFormat)->SetAsString(Check.Format);
     // A new document is named after its file until the user names it.
-    if (D->FieldByName("Name")->IsNull()) D->FieldByName("Name")->SetAsString(std::filesystem::path(FileName).stem().string());
+    if (D->FieldByName(BookField::Name)->IsNull()) D->FieldByName(BookField::Name)->SetAsString(std::filesystem::path(FileName).stem().string());
   }
   gvAttachments->viewport()->update();
   UpdateButtons();
@@ -205,8 +208,8 @@ bool TvkoOrderAttachmentsPage::ChooseAndAttachFile() {
 bool TvkoOrderAttachmentsPage::OpenAttachmentFile() {
   TDataSet* D = FFrame ? FFrame->GetDataSet() : nullptr;
   if (!D || !D->Active() || D->IsEmpty() || !OnOpenFile) return false;
-  const std::string Format = D->FieldByName("FileFormat")->AsString();
+  const std::string Format = D->FieldByName(BookField::FileFormat)->AsString();
   if (Format.empty()) return false;
-  OnOpenFile(Format, D->FieldByName("FileData"));
+  OnOpenFile(Format, D->FieldByName(BookField::FileData));
   return true;
 }

@@ -105,12 +105,12 @@ TvkoOrderBookTouristsListBox::TvkoOrderBookTouristsListBox(QWidget* Parent) : QW
     Col->Caption = C.Caption;
     Col->Visible = C.Visible;
     Col->Width = C.Width;
-    if (std::string(C.Field) == "FullName_multilanguage")
+    if (std::string(C.Field) == BookField::FullName_multilanguage)
       Col->OnGetDisplayText = [this](const TgarGridDBDataController* Ctl, int R) {
         TField* F = Ctl->DataSet() ? Ctl->DataSet()->FindField(BookField::FullName_multilanguage) : nullptr;
         return F ? FieldText(Language(), F, Ctl->GetFieldValue(R, F)) : std::string();
       };
-    if (std::string(C.Field) == "IsCustomer")
+    if (std::string(C.Field) == BookField::IsCustomer)
       Col->OnGetHint = [](const TgarGridDBDataController* Ctl, int R) {
         TField* F = Ctl->DataSet() ? Ctl->DataSet()->FindField(BookField::IsCustomer) : nullptr;
         return F && vko_fields::IsTrue(Ctl->GetFieldValue(R, F)) ? std::string("Является покупателем") : std::string();

@@ -6,6 +6,9 @@
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/grid/garGridFieldValue.h"
 #include "runtime/pulVariants.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 const TvkoSelectedTouristData* TvkoSelectedTouristList::GetItem(int32_t Index) const {
   return Index >= 0 && Index < Count() ? &FItems[size_t(Index)] : nullptr;
@@ -22,7 +25,7 @@ int32_t TvkoSelectedTouristList::IndexOf(const Variant& TouristId) const {
 namespace {
 
 int32_t RecordTourist(const TgarGridDBDataController* C, int Record) {
-  return VarToIntDef(GridFieldValue(C, Record, "Id"), 0);
+  return VarToIntDef(GridFieldValue(C, Record, BookField::Id), 0);
 }
 
 }  // namespace

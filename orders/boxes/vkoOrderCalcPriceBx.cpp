@@ -185,7 +185,7 @@ TvkoOrderCalcPriceBox::TvkoOrderCalcPriceBox(QWidget* Parent) : QWidget(Parent) 
       List->SetDataSet(T);
       QObject::connect(E, &QObject::destroyed, [List] { delete List; });
       E->GetProperties()->SetListSource(List);
-      E->GetProperties()->SetKeyFieldNames("Id");
+      E->GetProperties()->SetKeyFieldNames(BookField::Id);
       E->GetProperties()->SetListFieldNames(T->FindField(BookField::Name) ? "Name" : "ShortName");
     }
     E->Properties()->SetReadOnly(true);
@@ -279,7 +279,7 @@ TvkoOrderCalcPriceBox::TvkoOrderCalcPriceBox(QWidget* Parent) : QWidget(Parent) 
       List->SetDataSet(T);
       QObject::connect(E, &QObject::destroyed, [List] { delete List; });
       E->GetProperties()->SetListSource(List);
-      E->GetProperties()->SetKeyFieldNames("Id");
+      E->GetProperties()->SetKeyFieldNames(BookField::Id);
       E->GetProperties()->SetListFieldNames(T->FindField(BookField::Name) ? "Name" : "ShortName");
     }
     E->setMinimumWidth(120);
@@ -374,11 +374,11 @@ void TvkoOrderCalcPriceBox::BuildViews() {
     Cur->Width = 70;
     Cur->FooterKind = skCount;
     Cur->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-      const Variant Id = GridFieldValue(C, R, "CurrencyId");
+      const Variant Id = GridFieldValue(C, R, BookField::CurrencyId);
       if (VarIsEmptyValue(Id)) return std::string();
       if (TgarClientDataSource* L = CommonLookup("cdsCurrencyLookup")) {
         Variant Name;
-        if (L->LookupValues("Id", Id, L->FindField(BookField::ShortName) ? "ShortName" : "Name", 0, Name) && !VarIsEmptyValue(Name))
+        if (L->LookupValues(BookField::Id, Id, L->FindField(BookField::ShortName) ? "ShortName" : "Name", 0, Name) && !VarIsEmptyValue(Name))
           return VarToStr(Name);
       }
       return VarToStr(Id);
@@ -388,7 +388,7 @@ void TvkoOrderCalcPriceBox::BuildViews() {
       const Variant Id = eCurrency->EditValue();
       if (TgarClientDataSource* L = CommonLookup("cdsCurrencyLookup")) {
         Variant Name;
-        if (L->LookupValues("Id", Id, L->FindField(BookField::ShortName) ? "ShortName" : "Name", 0, Name) && !VarIsEmptyValue(Name))
+        if (L->LookupValues(BookField::Id, Id, L->FindField(BookField::ShortName) ? "ShortName" : "Name", 0, Name) && !VarIsEmptyValue(Name))
           return VarToStr(Name);
       }
       (void)V;
@@ -406,7 +406,7 @@ void TvkoOrderCalcPriceBox::BuildViews() {
       const std::string Code = A.Code;
       if (Derived) C->OnGetUnboundValue = [Field](TgarGridDBDataController* Ctl, int R) { return RecordValue(Ctl, R, Field); };
       C->OnGetDisplayText = [Field, Code, Service](const TgarGridDBDataController* Ctl, int R) {
-        const Variant Cur = GridFieldValue(Ctl, R, "CurrencyId");
+        const Variant Cur = GridFieldValue(Ctl, R, BookField::CurrencyId);
         const bool Agreed = vko_fields::IsTrue(GridFieldValue(Ctl, R, "SubagencyCommissionAsAgreed"));
         if (Field == "DiscountValue" && VarIsEmptyValue(GridFieldValue(Ctl, R, "DiscountTariffValue"))) return std::string();
         if (Field == "CommissionValue" && !Agreed && VarIsEmptyValue(GridFieldValue(Ctl, R, "CommissionTariffValue")))
@@ -463,8 +463,8 @@ void TvkoOrderCalcPriceBox::SetupForOrder(int32_t Mode, const Variant& CaptionNu
   FAgentMode = AgentMode;
   EnableCommands(Enable);
   if (ClearFirst) ClearCost();
-  eCurrency->SetEditValue(BookValue("CurrencyId"));
-  eConvertationRuleId->SetEditValue(BookValue("ExchangeRuleId"));
+  eCurrency->SetEditValue(BookValue(BookField::CurrencyId));
+  eConvertationRuleId->SetEditValue(BookValue(BookField::ExchangeRuleId));
   UpdateSpecTariffChecks();
   ApplyAccessRights();
   UpdateModeControls();
@@ -581,7 +581,7 @@ void TvkoOrderCalcPriceBox::ShowPaymentSchedule() {
     P.Sum = dsCost.FieldByName("SaleTariffValue")->Value();
     P.CurrencyId = dsCost.FieldByName(BookField::CurrencyId)->Value();
   }
-  P.TouragencyContractId = BookValue("TouragencyContractId");
+  P.TouragencyContractId = BookValue(BookField::TouragencyContractId);
   ShowPaymentScheduleDialog(P, this);
 }
 
@@ -708,7 +708,7 @@ void TvkoOrderCalcPriceBox::ApplyAccessRights() {
   A.MayCommissionTariff = HasRight("asoOrderBookCommissionTariff");
   TpulCustomDataFrame* BookFrame = FAccess ? FAccess->GetOrderBookDataFrame() : nullptr;
   A.BookOpen = BookFrame && BookFrame->GetDataSet() && BookFrame->GetDataSet()->Active();
-  A.HasTouragency = !VarIsEmptyValue(BookValue("TouragencyId"));
+  A.HasTouragency = !VarIsEmptyValue(BookValue(BookField::TouragencyId));
   const TvkoPriceBoxAccessResult R = PriceBoxAccess(A);
   // Without the nominal right (or for an agent) the supplier's side of the price is not shown.
   if (R.HideNominal)
@@ -725,7 +725,7 @@ void TvkoOrderCalcPriceBox::ApplyAccessRights() {
 
 void TvkoOrderCalcPriceBox::UpdateCalcFromControls() {
   TvkoCalcFromInput In;
-  In.HasSubagency = !VarIsEmptyValue(BookValue("SubagencyId"));
+  In.HasSubagency = !VarIsEmptyValue(BookValue(BookField::SubagencyId));
   In.NonContractOrder = NonContractOrder;
   In.AgentMode = FAgentMode;
   In.SpecCommissionChecked = chSpecCommissionTariff->isChecked();
@@ -776,9 +776,9 @@ bool TvkoOrderCalcPriceBox::RequestOrderPriceCalculation(Variant& Requests, cons
   TvkoCalcRequestCompletion C;
   C.CalcFrom = eCalcFrom->currentData().toInt();
   C.ExchangeRuleId = ExchangeRule;
-  C.BookCommissionTariffId = BookValue("CommissionTariffId");
-  C.BookSubagencyCommissionTariffId = BookValue("SubagencyCommissionTariffId");
-  C.BookTouragencyId = BookValue("TouragencyId");
+  C.BookCommissionTariffId = BookValue(BookField::CommissionTariffId);
+  C.BookSubagencyCommissionTariffId = BookValue(BookField::SubagencyCommissionTariffId);
+  C.BookTouragencyId = BookValue(BookField::TouragencyId);
   if (VarIsArray(Requests)) {
     for (int32_t I = VarArrayLowBound(Requests, 1); I <= VarArrayHighBound(Requests, 1); ++I) {
       TvkoOrderCalcParams P;
@@ -795,7 +795,7 @@ bool TvkoOrderCalcPriceBox::RequestOrderPriceCalculation(Variant& Requests, cons
           default: break;
         }
         if (F && F->GetDataSet()->Active() && F->GetDataSet()->FindField(BookField::SpecCommissionTariffId))
-          C.SpecCommissionTariffId = F->GetDataSet()->Lookup("Id", P[cpId], "SpecCommissionTariffId");
+          C.SpecCommissionTariffId = F->GetDataSet()->Lookup(BookField::Id, P[cpId], "SpecCommissionTariffId");
       } else if (!TakeFromOrderRows) {
         C.SpecCommissionTariffId = eSpecCommissionTariffId->EditValue();
       }
@@ -874,7 +874,7 @@ bool TvkoOrderCalcPriceBox::LocateErrorLine() {
     gCost->setCurrentWidget(gvServiceCost);
     gvServiceCost->ExpandAllRows();
     gvServiceCost->FocusRecord(R);
-    ShowError(VarIsEmptyValue(GridFieldValue(C, R, "CurrencyId")) ? "Ошибка расчета!" : "Не найден курс валюты");
+    ShowError(VarIsEmptyValue(GridFieldValue(C, R, BookField::CurrencyId)) ? "Ошибка расчета!" : "Не найден курс валюты");
     return true;
   }
   return false;
@@ -893,7 +893,7 @@ bool TvkoOrderCalcPriceBox::LoadExchangeRates() {
   const int32_t N = dsCost.RecordCount();
   Variant Ids = VarArrayCreate({0, N}, varVariant);
   TgarGridDBDataController* C = gvCost->DataController();
-  for (int32_t I = 0; I < N && I < C->RecordCount(); ++I) VarArrayPut(Ids, GridFieldValue(C, I, "CurrencyId"), {I + 1});
+  for (int32_t I = 0; I < N && I < C->RecordCount(); ++I) VarArrayPut(Ids, GridFieldValue(C, I, BookField::CurrencyId), {I + 1});
   const int32_t Box = VarIsEmptyValue(eCurrency->EditValue()) ? 0 : eCurrency->EditValue().AsInteger();
   const int32_t Rule = VarIsEmptyValue(eConvertationRuleId->EditValue()) ? 0 : eConvertationRuleId->EditValue().AsInteger();
   const TDateTime Date(VarIsEmptyValue(eDate->EditValue()) ? 0.0 : eDate->EditValue().AsDouble());
@@ -955,7 +955,7 @@ std::string TvkoOrderCalcPriceBox::SummaryText(TgarGridDBTableView* View, TpulCl
   for (int R = 0; R < C->RecordCount(); ++R) {
     Variant V = RecordValue(C, R, Field);
     if (VarIsEmptyValue(V)) continue;
-    if (dsRate.Active()) V = Variant(ToBoxCurrency(GridFieldValue(C, R, "CurrencyId"), V.AsCurrency()));
+    if (dsRate.Active()) V = Variant(ToBoxCurrency(GridFieldValue(C, R, BookField::CurrencyId), V.AsCurrency()));
     const bool RowAgreed = vko_fields::IsTrue(GridFieldValue(C, R, "SubagencyCommissionAsAgreed"));
     Agreed = Agreed || RowAgreed;
     bool Comparable = true;
@@ -992,7 +992,7 @@ void TvkoOrderCalcPriceBox::UpdateCostTotals(bool Required) {
 
 std::string TvkoOrderCalcPriceBox::FooterText(TgarGridDBTableView* View, const std::string& FieldName) const {
   if (!FFootersShown) return {};
-  if (FieldName == "CurrencyId") return VarToStr(eCurrency->EditValue());
+  if (FieldName == BookField::CurrencyId) return VarToStr(eCurrency->EditValue());
   return SummaryText(View, View == gvCost ? const_cast<TpulClientDataSet&>(dsCost) : const_cast<TpulClientDataSet&>(dsServiceCost),
                      FieldName);
 }
@@ -1052,7 +1052,7 @@ public:
     }
     FBox->SetOwnerInterfaces(GetOrderBookDataFrameAccess(Book), Rule);
     TDataSet* Row = FEditor->Book().BookFrame().GetDataSet();
-    const Variant Number = Row ? Row->FieldByName("DocNumber")->Value() : Variant::Null();
+    const Variant Number = Row ? Row->FieldByName(BookField::DocNumber)->Value() : Variant::Null();
     FBox->SetupForOrder(400, Number, "Заявка № " + VarToStr(Number), false, false, true);
     // Each order's own special commission tariff is taken from its row.
     return FBox->RequestOrderPriceCalculation(Requests, LineInfo, CalcFrom, true, Details);

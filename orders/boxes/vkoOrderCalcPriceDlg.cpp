@@ -21,6 +21,9 @@
 #include "tourism/common/vkcDisplayTexts.h"
 #include "orders/model/vkoOrderBookTexts.h"
 #include "orders/boxes/vkoOrderCalcPriceRules.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -66,7 +69,7 @@ TgarGridColumn* MoneyCol(TgarGridDBTableView* V, const char* Field, const char* 
   TgarGridColumn* C = Col(V, Field, Caption, 110);
   const std::string F = Field;
   C->OnGetDisplayText = [F](const TgarGridDBDataController* Ctl, int R) {
-    return Money(GridFieldValue(Ctl, R, F.c_str()), GridFieldValue(Ctl, R, "CurrencyId"));
+    return Money(GridFieldValue(Ctl, R, F.c_str()), GridFieldValue(Ctl, R, BookField::CurrencyId));
   };
   return C;
 }

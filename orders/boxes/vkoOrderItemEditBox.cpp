@@ -325,10 +325,10 @@ void TvkoOrderItemEditBox::CheckOrderEditAllowed() {
   C.AgencyEdition = GetApplicationEnvironmentKind() == 1;
   // Outside the agency edition the right to edit orders of past dates lets a user change them.
   C.MayEditPast = OnMayEditPast ? OnMayEditPast() : MayEditPastOrders();
-  C.ContractStatus = FieldValue(D, "ContractStatus");
+  C.ContractStatus = FieldValue(D, BookField::ContractStatus);
   C.MayChangeClosedContract = HasRight("asoOrderBookOrderChangeForClosedContract");
-  C.IsConfirmed = vko_fields::IsTrue(FieldValue(D, "IsConfirmed"));
-  C.SupplierContractText = VarToStr(FieldValue(D, "DocNumber"));
+  C.IsConfirmed = vko_fields::IsTrue(FieldValue(D, BookField::IsConfirmed));
+  C.SupplierContractText = VarToStr(FieldValue(D, BookField::DocNumber));
   const std::string Message = CheckOrderEdit(C);
   if (!Message.empty()) throw Exception(Message);
 }
@@ -338,7 +338,7 @@ bool TvkoOrderItemEditBox::IsSupplierMissing() {
   if (!D) return false;
   const bool HasSupplierField = D->FindField(BookField::SupplierId) || D->FindField(BookField::OrgId);
   if (!HasSupplierField) return false;
-  return VarIsEmptyValue(FieldValue(D, "SupplierId")) && VarIsEmptyValue(FieldValue(D, "OrgId"));
+  return VarIsEmptyValue(FieldValue(D, BookField::SupplierId)) && VarIsEmptyValue(FieldValue(D, BookField::OrgId));
 }
 
 bool TvkoOrderItemEditBox::AddOrder() {
@@ -371,9 +371,9 @@ bool TvkoOrderItemEditBox::ValidateOrder(std::string& Message) {
   TDataSet* D = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
   if (!D || !D->Active() || D->IsEmpty()) return true;
   TvkoOrderSaveCheck C;
-  C.SentToSupplier = vko_fields::IsTrue(FieldValue(D, "SentToSupplier"));
+  C.SentToSupplier = vko_fields::IsTrue(FieldValue(D, BookField::SentToSupplier));
   C.IsNeedConfirm = vko_fields::IsTrue(FieldValue(D, "IsNeedConfirm"));
-  C.IsConfirmed = FieldValue(D, "IsConfirmed");
+  C.IsConfirmed = FieldValue(D, BookField::IsConfirmed);
   C.SupplierMissing = (C.SentToSupplier || C.IsNeedConfirm) && IsSupplierMissing();
   Message = CheckOrderSave(C);
   if (!Message.empty()) return false;
@@ -452,7 +452,7 @@ void TvkoOrderItemEditBox::RefreshAttachments() {
 
 Variant TvkoOrderItemEditBox::GetOrderId() {
   TDataSet* D = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
-  return FieldValue(D, "Id");
+  return FieldValue(D, BookField::Id);
 }
 
 void TvkoOrderItemEditBox::KeepShownOrderRequest() {
@@ -486,8 +486,8 @@ void TvkoOrderItemEditBox::FillCostPage() {
   TDataSet* D = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
   const bool Has = D && D->Active() && !D->IsEmpty();
   KeepShownOrderRequest();
-  vkoOrderCalcPriceBox->SetupForOrder(OrderType(), FieldValue(D, "OrderNumber"), OrderKindCaption(OrderType()) + " № " +
-                                                                                   VarToStr(FieldValue(D, "OrderNumber")),
+  vkoOrderCalcPriceBox->SetupForOrder(OrderType(), FieldValue(D, BookField::OrderNumber), OrderKindCaption(OrderType()) + " № " +
+                                                                                   VarToStr(FieldValue(D, BookField::OrderNumber)),
                                       GetApplicationEnvironmentKind() == 1, false, Has);
   // The tariffs are the server's; the supplier's side of the price only with the right to it.
   vkoOrderCalcPriceBox->UpdateTariffControls(true, HasRight("asoOrderNominalCost"));
@@ -503,8 +503,8 @@ bool TvkoOrderItemEditBox::BuildOrderCalcRequest(Variant& LineKeys, Variant& Req
   LineKeys = Variant();
   const TvkoCalcLookups Lookups = TvkoCalcLookups::FromCommonData();
   Request = BuildAvoidServiceCalcRequest(Lookups, OrderTypeToServiceType(OrderType()),
-                                         FieldValue(Orders, "Id"), *Orders, FieldValue(Book, "CurrencyId"),
-                                         FieldValue(Book, "ExchangeRuleId"), Variant::Null(), FieldValue(Book, "TouragencyId"),
+                                         FieldValue(Orders, BookField::Id), *Orders, FieldValue(Book, BookField::CurrencyId),
+                                         FieldValue(Book, BookField::ExchangeRuleId), Variant::Null(), FieldValue(Book, BookField::TouragencyId),
                                          nullptr, NumberLine, LineKeys);
   return !VarIsEmptyValue(Request);
 }
@@ -522,8 +522,8 @@ void TvkoOrderItemEditBox::GetPromoActionFilter(TvkcPromoActionFilter& F) {
   TDataSet* D = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
   TDataSet* Book = nullptr;
   if (auto* C = FrameClientDataSet(GetDataFrame())) Book = GetOrderBookDataSetOfClone(*C);
-  F.OrgId = FieldValue(Book, "OrgId");
-  F.TourId = FieldValue(Book, "TourId");
+  F.OrgId = FieldValue(Book, BookField::OrgId);
+  F.TourId = FieldValue(Book, BookField::TourId);
   // The customer kind as the promo actions name client types.
   const Variant Kind = FieldValue(Book, "CustomerKind");
   static const int32_t ClientTypes[] = {0, 3, 4, 1, 2};
@@ -558,7 +558,7 @@ void TvkoOrderItemEditBox::ApplyPromoActionTariffs(const Variant& PromoActionId,
     FPromoActionId = Found ? PromoActionId : Variant::Null();
     if (TField* F = D->FindField(BookField::SpecDiscountTariffId)) F->SetValue(Found ? Values[2] : Variant::Null());
     // A private customer keeps the book's commission.
-    if (TField* F = D->FindField(BookField::SpecCommissionTariffId); F && (!Found || VarIsEmptyValue(FieldValue(Book, "PersonId"))))
+    if (TField* F = D->FindField(BookField::SpecCommissionTariffId); F && (!Found || VarIsEmptyValue(FieldValue(Book, BookField::PersonId))))
       F->SetValue(Found ? Values[3] : Variant::Null());
   } catch (...) {
     FPromoInternal = false;
@@ -618,7 +618,7 @@ void TvkoOrderItemEditBox::PromoActionChosen() {
   if (vkcPromoActionBox->NeedsMemberVerification() && MemberVerificationInfo.VerificationCode.empty()) {
     TvkcPromoActionMemberVerificationInfo Result;
     const TvkcPromoActionMemberVerificationInfo Info = vkcPromoActionBox->GetMemberVerificationInfo();
-    const Variant Context = FieldValue(D, "RemotingGuid");
+    const Variant Context = FieldValue(D, BookField::RemotingGuid);
     if (OnVerifyMember)
       OnVerifyMember(Info, Context, Result);
     else

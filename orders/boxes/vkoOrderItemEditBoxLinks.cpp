@@ -83,7 +83,7 @@ bool TvkoOrderItemEditBox::IsOrderStored() {
 bool TvkoOrderItemEditBox::IsOrderAvoidable() {
   TpulCustomDataFrame* F = GetDataFrame();
   TDataSet* D = DataSetOf(F);
-  return F && F->GetActive() && D && D->Active() && !D->IsEmpty() && !IsTrue(FieldOf(D, "IsAvoided")) && IsOrderStored();
+  return F && F->GetActive() && D && D->Active() && !D->IsEmpty() && !IsTrue(FieldOf(D, BookField::IsAvoided)) && IsOrderStored();
 }
 
 TvkoAvoidPermission TvkoOrderItemEditBox::AvoidPermission() {
@@ -138,8 +138,8 @@ TvkoDetailLineState DetailLineOf(TpulCustomDataFrame* Frame) {
   if (L.DataSetEmpty) return L;
   auto* C = dynamic_cast<TpulCustomClientDataSet*>(D);
   L.Inserted = D->State() == dsInsert || (C && IsRecordInserted(*C));
-  L.IsAvoided = FieldOf(D, "IsAvoided");
-  L.IsNecessary = FieldOf(D, "IsNecessary");
+  L.IsAvoided = FieldOf(D, BookField::IsAvoided);
+  L.IsNecessary = FieldOf(D, BookField::IsNecessary);
   if (TField* F = D->FindField(BookField::IsConfirmed)) {
     L.IsConfirmed = F->Value();
     L.SavedIsConfirmed = F->OldValue();
@@ -238,7 +238,7 @@ void TvkoOrderItemEditBox::ResetOrderPenalty(TpulCustomDataFrame* Frame, bool Cu
     if (Value && Sum) {
       while (!D->Eof()) {
         // Rows of a packet keep their penalties: the packet's own row carries them.
-        if (VarIsEmptyValue(FieldOf(D, "AbodeOrderPacketId"))) {
+        if (VarIsEmptyValue(FieldOf(D, BookField::AbodeOrderPacketId))) {
           if (!Frame->Edit()) break;
           if (!Sum->IsNull() && Sum->AsFloat() != 0) {
             Sum->SetAsFloat(0);
@@ -282,7 +282,7 @@ void TvkoOrderItemEditBox::UpdateAvoidActions() {
   bAvoidOrder->setEnabled(IsOrderAvoidable());
   TDataSet* D = DataSetOf(GetDataFrame());
   const bool Annulled = GetDataFrame() && GetDataFrame()->GetActive() && D && D->Active() && !D->IsEmpty() &&
-                        IsTrue(FieldOf(D, "IsAvoided")) && IsOrderStored();
+                        IsTrue(FieldOf(D, BookField::IsAvoided)) && IsOrderStored();
   bAvoidOrderCustomerPenalty->setVisible(Shown && HasRight("asoOrderBookCustomerPenalty"));
   bAvoidOrderSupplierPenalty->setVisible(Shown && HasRight("asoOrderBookSupplierPenalty"));
   bAvoidOrderCustomerPenalty->setEnabled(Annulled);
@@ -302,7 +302,7 @@ std::vector<TvkoOrderTouristRow> TvkoOrderItemEditBox::OrderTouristRows() {
   const TBookmark Mark = D->GetBookmark();
   try {
     for (D->First(); !D->Eof(); D->Next())
-      Rows.push_back({FieldOf(D, "Id"), FieldOf(D, "TouristId"), FieldOf(D, "TouristTypeId"), FieldOf(D, "IsAvoided")});
+      Rows.push_back({FieldOf(D, BookField::Id), FieldOf(D, BookField::TouristId), FieldOf(D, BookField::TouristTypeId), FieldOf(D, BookField::IsAvoided)});
   } catch (...) {
     D->GotoBookmark(Mark);
     D->EnableControls();
@@ -333,7 +333,7 @@ std::string TvkoOrderItemEditBox::TouristFullName(const Variant& TouristId) {
 Variant TvkoOrderItemEditBox::TouristBirthDate(const Variant& TouristId) {
   TpulCustomClientDataSet* Tourists = BookTourists();
   if (!Tourists) return Variant::Null();
-  return Tourists->Lookup("Id", TouristId, "BirthDate");
+  return Tourists->Lookup(BookField::Id, TouristId, "BirthDate");
 }
 
 void TvkoOrderItemEditBox::PrepareLinkedTouristTable() {
@@ -434,7 +434,7 @@ bool TvkoOrderItemEditBox::CanAvoidLinkedOrder(const Variant& OrderNumber, bool 
     All = DataSetOf(GetOrderBookDataFrameAccess(Book())->GetAllOrderDataFrame());
   } catch (const std::exception&) {
   }
-  const bool Sent = All && All->Active() && IsTrue(All->Lookup("OrderNumber", OrderNumber, "SentToSupplier"));
+  const bool Sent = All && All->Active() && IsTrue(All->Lookup(BookField::OrderNumber, OrderNumber, "SentToSupplier"));
   const bool Permitted = IsOrderAvoidPermitted(OrderNumber);
   if (Permitted && !Sent) return true;
   if (ShowMessage) ShowError(LinkedOrderAvoidRefusal(Permitted, Sent));
@@ -459,11 +459,11 @@ bool TvkoOrderItemEditBox::PrepareAvoidanceOrders(std::vector<Variant>& OrderNum
       for (const Variant& Number : OrderNumbers) {
         if (!All->Locate(BookField::OrderNumber, Number, 0)) continue;  // no longer an order of the book
         TvkoAvoidanceOrderRow R;
-        R.Id = FieldOf(All, "OrderId");
-        R.ServiceTypeId = FieldOf(All, "ServiceTypeId");
-        R.OrderNumber = FieldOf(All, "OrderNumber");
-        R.OrderDescription = VarToStr(FieldOf(All, "Order"));
-        R.BeginDate = FieldOf(All, "BeginDate");
+        R.Id = FieldOf(All, BookField::OrderId);
+        R.ServiceTypeId = FieldOf(All, BookField::ServiceTypeId);
+        R.OrderNumber = FieldOf(All, BookField::OrderNumber);
+        R.OrderDescription = VarToStr(FieldOf(All, BookField::Order));
+        R.BeginDate = FieldOf(All, BookField::BeginDate);
         R.OBNumber = BookNumber;
         R.TimeZone = Variant::Null();
         R.ByAgreement = Variant::Null();
@@ -472,7 +472,7 @@ bool TvkoOrderItemEditBox::PrepareAvoidanceOrders(std::vector<Variant>& OrderNum
         auto OwnRow = [&](TpulCustomDataFrame* F, const char* Field) -> Variant {
           TDataSet* D = DataSetOf(F);
           if (!D || !D->Active() || !D->FindField(Field)) return Variant();
-          return D->Lookup("Id", R.Id, Field);
+          return D->Lookup(BookField::Id, R.Id, Field);
         };
         switch (VarToIntOrZero(R.ServiceTypeId)) {
           case 1:
@@ -546,17 +546,17 @@ bool TvkoOrderItemEditBox::OfferLinkedTransferOrder() {
   std::vector<TvkoLinkTransferOrder> F;
   std::vector<TBookmark> AMarks, TMarks;
   Walk(Abode, [&] {
-    A.push_back({FieldOf(Abode, "Id"), FieldOf(Abode, "IsAvoided")});
+    A.push_back({FieldOf(Abode, BookField::Id), FieldOf(Abode, BookField::IsAvoided)});
     AMarks.push_back(Abode->GetBookmark());
   });
   Walk(Transp, [&] {
-    T.push_back({FieldOf(Transp, "Id"), FieldOf(Transp, "IsAvoided"), FieldOf(Transp, "BackTranspOrderId")});
+    T.push_back({FieldOf(Transp, BookField::Id), FieldOf(Transp, BookField::IsAvoided), FieldOf(Transp, BookField::BackTranspOrderId)});
     TMarks.push_back(Transp->GetBookmark());
   });
   Walk(Transfer, [&] {
-    F.push_back({FieldOf(Transfer, "LinkedDepartureAbodeOrderId"), FieldOf(Transfer, "LinkedArrivalAbodeOrderId"),
-                 FieldOf(Transfer, "LinkedDepartureTranspOrderId"), FieldOf(Transfer, "LinkedArrivalTranspOrderId"),
-                 FieldOf(Transfer, "IsAvoided")});
+    F.push_back({FieldOf(Transfer, BookField::LinkedDepartureAbodeOrderId), FieldOf(Transfer, BookField::LinkedArrivalAbodeOrderId),
+                 FieldOf(Transfer, BookField::LinkedDepartureTranspOrderId), FieldOf(Transfer, BookField::LinkedArrivalTranspOrderId),
+                 FieldOf(Transfer, BookField::IsAvoided)});
   });
   const TvkoLinkPair Pair = FindUnlinkedOrderPair(A, T, F);
   if (!Pair.Found()) return false;
@@ -590,7 +590,7 @@ TvkoTransferSearch TvkoOrderItemEditBox::FindOfferedTransfer(TDataSet& Abode, TD
     if (!Tours->Locate(BookField::Id, TourId, 0) || !Tours->FindField("vkc_TourPoint")) return TvkoTransferSearch::NoTour;
     TpulCustomClientDataSet* P = GetNestedDataSet(*Tours, "vkc_TourPoint");
     for (P->First(); !P->Eof(); P->Next())
-      if (VarToIntOrZero(FieldOf(P, "ServiceTypeId")) == 3 && !IsTrue(FieldOf(P, "Inactive"))) Points.push_back(FieldOf(P, "Id"));
+      if (VarToIntOrZero(FieldOf(P, BookField::ServiceTypeId)) == 3 && !IsTrue(FieldOf(P, BookField::Inactive))) Points.push_back(FieldOf(P, BookField::Id));
   } catch (const std::exception&) {
     return TvkoTransferSearch::NoTour;
   }
@@ -615,17 +615,17 @@ TvkoTransferSearch TvkoOrderItemEditBox::FindOfferedTransfer(TDataSet& Abode, TD
                                                       {"CustomerOrgId", PartnerOrgId}};
     for (const auto& [Name, Value] : Values)
       Offers.Params()
-          .CreateParam(std::string(Name) == "DepartureDate" ? ftDateTime : ftInteger, Name, ptInput)
+          .CreateParam(std::string(Name) == BookField::DepartureDate ? ftDateTime : ftInteger, Name, ptInput)
           .SetValue(VarIsEmptyValue(Value) ? Null : Value);
     Offers.Open();
     return !Offers.IsEmpty();
   };
   for (const Variant& Point : Points) {
     // An arrival transfer from the port to the hotel, else a departure one back to the port.
-    if (Search(Point, FieldOf(&Transp, "ArrivalDateTime"), FieldOf(&Transp, "ArrivalPortId"), Null, Null,
-               FieldOf(&Abode, "HotelId")))
+    if (Search(Point, FieldOf(&Transp, BookField::ArrivalDateTime), FieldOf(&Transp, BookField::ArrivalPortId), Null, Null,
+               FieldOf(&Abode, BookField::HotelId)))
       Direction = Variant(int32_t(2));
-    else if (Search(Point, FieldOf(&Abode, "EndDate"), Null, FieldOf(&Abode, "HotelId"), FieldOf(&Transp, "DeparturePortId"),
+    else if (Search(Point, FieldOf(&Abode, BookField::EndDate), Null, FieldOf(&Abode, BookField::HotelId), FieldOf(&Transp, BookField::DeparturePortId),
                     Null))
       Direction = Variant(int32_t(0));
     else

@@ -55,7 +55,7 @@ TvkoOrderSelectDialog::TvkoOrderSelectDialog(QWidget* Parent) : QDialog(Parent) 
   Number->Caption = "Номер";
   Number->Width = 90;
   Number->OnGetDisplayText = [Value](const TgarGridDBDataController* C, int R) {
-    return AvoidanceOrderNumberText(Value(C, R, "OBNumber"), Value(C, R, "OrderNumber"));
+    return AvoidanceOrderNumberText(Value(C, R, "OBNumber"), Value(C, R, BookField::OrderNumber));
   };
   TgarGridColumn* Description = SelectGridView->AddColumn("OrderDescription", "SelectGridViewOrderDescription");
   Description->Caption = "Описание заказа";
@@ -64,7 +64,7 @@ TvkoOrderSelectDialog::TvkoOrderSelectDialog(QWidget* Parent) : QDialog(Parent) 
   for (TgarGridColumn* C : {Mark, Number, Description})
     C->OnGetContentStyle = [this, Value](const TgarGridDBDataController* Ctl, int R, const TgarGridColumn*) -> const TgarContentStyle* {
       static const TgarContentStyle Inactive{0xFF808080, 0};
-      return Accepts(Value(Ctl, R, "OrderNumber"), false) ? nullptr : &Inactive;
+      return Accepts(Value(Ctl, R, BookField::OrderNumber), false) ? nullptr : &Inactive;
     };
   SelectGridView->DataController()->SetDataSource(FSource);
   L->addWidget(SelectGridView, 1);

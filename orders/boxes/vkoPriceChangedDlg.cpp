@@ -133,7 +133,7 @@ TvkoPriceChangedDialog::TvkoPriceChangedDialog(QWidget* Parent) : QDialog(Parent
     const bool Price = C.Price;
     Col->OnGetDisplayText = [Field, Price](const TgarGridDBDataController* Ctl, int R) {
       const Variant V = GridFieldValue(Ctl, R, Field.c_str());
-      return Price ? PriceChangedCellText(V, GridFieldValue(Ctl, R, "CurrencyId")) : DateTimeText(V);
+      return Price ? PriceChangedCellText(V, GridFieldValue(Ctl, R, BookField::CurrencyId)) : DateTimeText(V);
     };
     if (C.Old) Col->OnGetContentStyle = [](const TgarGridDBDataController*, int, const TgarGridColumn*) { return &StrikeOut; };
   }
