@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -88,13 +91,13 @@ bool ServiceLineCellEditable(const std::string& Field, const TvkoServiceLineFact
       if (Field == N) return true;
     return false;
   };
-  if (Field == "TaxSchemeId") return false;
+  if (Field == BookField::TaxSchemeId) return false;
   const bool Cost = Is({"CostValue", "CommissionValue", "NominalCostValue"});
   if (Cost && (Line.AgentClient || !Line.CanChangeCost)) return false;
   if (Cost) return true;
   if (!Is({"BeginDate", "EndDate", "OrderAmount", "CurrentServiceId", "IncludeToVoucher"})) return true;
   if (!Line.NonStandard) return false;
-  if (Field != "OrderAmount" || Line.AgentClient) return true;
+  if (Field != BookField::OrderAmount || Line.AgentClient) return true;
   return Line.Method != 2 && Line.Method != 3 && Line.HasBegin && Line.HasEnd;
 }
 

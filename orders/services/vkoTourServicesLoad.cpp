@@ -12,6 +12,7 @@
 #include "orders/model/vkoOrderBookFrameTree.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "protocol/protTourServices.h"
+#include "protocol/protVkcCommon.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
@@ -23,6 +24,7 @@ namespace BookField = protOrderBook::Field;
 namespace {
 
 namespace TS = protTourServices;
+namespace LookupField = protVkcCommon::Field;
 
 Variant Value(TDataSet& D, const char* Name) { return FieldValueOrNull(D, Name); }
 TvkoOptInt OptInt(const Variant& V) {
@@ -120,7 +122,7 @@ struct TTimetableRanker {
     Row.Append();
     Row.Post();
     DateGridId = Row.FieldByName("DateGridId"), Type = Row.FieldByName("Type"), Mask = Row.FieldByName("Mask");
-    BeginDate = Row.FieldByName(BookField::BeginDate), EndDate = Row.FieldByName(BookField::EndDate);
+    BeginDate = Row.FieldByName("BeginDate"), EndDate = Row.FieldByName("EndDate");
     EventId = Row.FieldByName("EventId"), SeasonId = Row.FieldByName("SeasonId");
     NoEvents.FieldDefs().Add("Id", ftInteger);
     NoEvents.FieldDefs().Add("BeginDate", ftDateTime);
@@ -175,12 +177,12 @@ TvkoSvcReference TvkoTourServicesLoadData::ReadReference() {
     TvkoClone C(*Services);
     for (C->First(); !C->Eof(); C->Next()) {
       TvkoSvcServiceInfo I;
-      I.ServiceMethod = VarToIntDef(Value(*C, "ServiceMethod"), 1);
-      I.IsIndividual = Flag(Value(*C, "IsIndividual"));
-      I.ServiceTypeId = VarToIntDef(Value(*C, "ServiceTypeId"), 100);
+      I.ServiceMethod = VarToIntDef(Value(*C, LookupField::ServiceMethod), 1);
+      I.IsIndividual = Flag(Value(*C, LookupField::IsIndividual));
+      I.ServiceTypeId = VarToIntDef(Value(*C, LookupField::ServiceTypeId), 100);
       // The active services: neither inactive nor bound to a hotel.
-      I.Active = !Flag(Value(*C, "Inactive")) && VarIsEmptyValue(Value(*C, "HotelId"));
-      R.Services[VarToIntOrZero(Value(*C, "Id"))] = I;
+      I.Active = !Flag(Value(*C, LookupField::Inactive)) && VarIsEmptyValue(Value(*C, LookupField::HotelId));
+      R.Services[VarToIntOrZero(Value(*C, LookupField::Id))] = I;
     }
   }
   if (TpulCustomClientDataSet* Sets = FindVkcLookup("cdsServiceSetLookup")) {
@@ -188,10 +190,10 @@ TvkoSvcReference TvkoTourServicesLoadData::ReadReference() {
     TvkoClone C(*Sets);
     for (C->First(); !C->Eof(); C->Next()) {
       TvkoSvcServiceSetInfo I;
-      I.CalendarId = OptInt(Value(*C, "CalendarId"));
+      I.CalendarId = OptInt(Value(*C, LookupField::CalendarId));
       I.NoSeatAge = OptInt(Value(*C, "NoSeatAge"));
       I.InitialAge = OptInt(Value(*C, "InitialAge"));
-      R.ServiceSets[VarToIntOrZero(Value(*C, "Id"))] = I;
+      R.ServiceSets[VarToIntOrZero(Value(*C, LookupField::Id))] = I;
     }
   }
   // Records are ranked by the timetable rules (week days, calendars, seasons and events included).
@@ -201,8 +203,8 @@ TvkoSvcReference TvkoTourServicesLoadData::ReadReference() {
     if (!Events->Active()) Events->Open();
     TvkoClone C(*Events);
     for (C->First(); !C->Eof(); C->Next())
-      R.Events[VarToIntOrZero(Value(*C, "Id"))] = {VarToFloatOrZero(Value(*C, "BeginDate")),
-                                                   VarToFloatOrZero(Value(*C, "EndDate"))};
+      R.Events[VarToIntOrZero(Value(*C, LookupField::Id))] = {VarToFloatOrZero(Value(*C, LookupField::BeginDate)),
+                                                   VarToFloatOrZero(Value(*C, LookupField::EndDate))};
   }
   return R;
 }
@@ -301,32 +303,32 @@ TvkoSvcBook TvkoTourServicesLoadData::ReadBook() {
   TvkoSvcBook B;
   TDataSet* Root = FBook ? FBook->GetDataSet() : nullptr;
   if (!Root || !Root->Active()) return B;
-  B.BeginDate = OptDate(Value(*Root, "BeginDate"));
-  B.EndDate = OptDate(Value(*Root, "EndDate"));
-  B.Status = VarToIntDef(Value(*Root, "Status"), 1);
-  B.StatusBefore = VarToIntDef(FieldOldValue(*Root, "Status"), B.Status);
+  B.BeginDate = OptDate(Value(*Root, BookField::BeginDate));
+  B.EndDate = OptDate(Value(*Root, BookField::EndDate));
+  B.Status = VarToIntDef(Value(*Root, BookField::Status), 1);
+  B.StatusBefore = VarToIntDef(FieldOldValue(*Root, BookField::Status), B.Status);
   B.NextOrderNumber = GetNextOrderNumber(*Root);
   B.IsNew = FBook->State() == TpulDataFrameState::dsNew;
   if (auto* Tourists = GetTouristDataSet(*Root)) {
     TvkoClone C(*Tourists);
     for (C->First(); !C->Eof(); C->Next())
-      B.Tourists.push_back({VarToIntOrZero(Value(*C, "Id")), OptDate(Value(*C, "BirthDate"))});
+      B.Tourists.push_back({VarToIntOrZero(Value(*C, BookField::Id)), OptDate(Value(*C, BookField::BirthDate))});
   }
   if (auto* Orders = GetAbodeOrderDataSet(*Root)) {
     TvkoClone C(*Orders);
     for (C->First(); !C->Eof(); C->Next()) {
       TvkoSvcBookHotelOrder H;
-      H.Id = OptInt(Value(*C, "Id"));
-      H.OrderNumber = OptInt(Value(*C, "OrderNumber"));
-      H.HotelId = OptInt(Value(*C, "HotelId"));
-      H.BeginDate = VarToFloatOrZero(Value(*C, "BeginDate"));
-      H.EndDate = VarToFloatOrZero(Value(*C, "EndDate"));
-      H.OrderAmount = OptInt(Value(*C, "OrderAmount"));
-      H.IsAvoided = OptBool(Value(*C, "IsAvoided"));
+      H.Id = OptInt(Value(*C, BookField::Id));
+      H.OrderNumber = OptInt(Value(*C, BookField::OrderNumber));
+      H.HotelId = OptInt(Value(*C, BookField::HotelId));
+      H.BeginDate = VarToFloatOrZero(Value(*C, BookField::BeginDate));
+      H.EndDate = VarToFloatOrZero(Value(*C, BookField::EndDate));
+      H.OrderAmount = OptInt(Value(*C, BookField::OrderAmount));
+      H.IsAvoided = OptBool(Value(*C, BookField::IsAvoided));
       ForNested(*C, dfnAbodeOrderRoom, [&](TpulCustomClientDataSet& R) {
-        const std::optional<bool> RoomAvoided = OptBool(Value(R, "IsAvoided"));
+        const std::optional<bool> RoomAvoided = OptBool(Value(R, BookField::IsAvoided));
         ForNested(R, dfnAbodeOrderPlace, [&](TpulCustomClientDataSet& P) {
-          H.Places.push_back({OptInt(Value(P, "TouristId")), RoomAvoided});
+          H.Places.push_back({OptInt(Value(P, BookField::TouristId)), RoomAvoided});
         });
       });
       B.HotelOrders.push_back(std::move(H));
@@ -336,48 +338,48 @@ TvkoSvcBook TvkoTourServicesLoadData::ReadBook() {
     TvkoClone C(*Orders);
     for (C->First(); !C->Eof(); C->Next())
       ForNested(*C, dfnTranspOrderSeat, [&](TpulCustomClientDataSet& S) {
-        B.Seats.push_back({OptInt(Value(S, "TouristId")), OptBool(Value(S, "IsAvoided"))});
+        B.Seats.push_back({OptInt(Value(S, BookField::TouristId)), OptBool(Value(S, BookField::IsAvoided))});
       });
   }
   if (auto* Orders = GetTransferOrderDataSet(*Root)) {
     TvkoClone C(*Orders);
     for (C->First(); !C->Eof(); C->Next())
       ForNested(*C, dfnTransferOrderTourist, [&](TpulCustomClientDataSet& S) {
-        B.TransferTourists.push_back({OptInt(Value(S, "TouristId")), OptBool(Value(S, "IsAvoided"))});
+        B.TransferTourists.push_back({OptInt(Value(S, BookField::TouristId)), OptBool(Value(S, BookField::IsAvoided))});
       });
   }
   if (auto* Orders = GetServiceOrderDataSet(*Root)) {
     TvkoClone C(*Orders);
     for (C->First(); !C->Eof(); C->Next()) {
       TvkoSvcOrder O;
-      O.Id = VarToIntOrZero(Value(*C, "Id"));
-      O.OrderNumber = VarToIntOrZero(Value(*C, "OrderNumber"));
-      O.TourPointId = VarToIntOrZero(Value(*C, "TourPointId"));
-      O.ServiceSetId = VarToIntOrZero(Value(*C, "ServiceSetId"));
-      O.LinkedAbodeOrderId = OptInt(Value(*C, "LinkedAbodeOrderId"));
-      O.SentToSupplier = Flag(Value(*C, "SentToSupplier"));
-      O.IsAvoided = OptBool(Value(*C, "IsAvoided"));
+      O.Id = VarToIntOrZero(Value(*C, BookField::Id));
+      O.OrderNumber = VarToIntOrZero(Value(*C, BookField::OrderNumber));
+      O.TourPointId = VarToIntOrZero(Value(*C, BookField::TourPointId));
+      O.ServiceSetId = VarToIntOrZero(Value(*C, BookField::ServiceSetId));
+      O.LinkedAbodeOrderId = OptInt(Value(*C, BookField::LinkedAbodeOrderId));
+      O.SentToSupplier = Flag(Value(*C, BookField::SentToSupplier));
+      O.IsAvoided = OptBool(Value(*C, BookField::IsAvoided));
       O.Inserted = IsRecordInserted(*C);
-      O.TouristQuantity = VarToIntOrZero(Value(*C, "TouristQuantity"));
+      O.TouristQuantity = VarToIntOrZero(Value(*C, BookField::TouristQuantity));
       ForNested(*C, dfnServiceOrderService, [&](TpulCustomClientDataSet& L) {
         TvkoSvcOrderLine X;
-        X.Id = VarToIntOrZero(Value(L, "Id"));
-        X.ServiceId = VarToIntOrZero(Value(L, "ServiceId"));
-        X.BeginDate = OptDate(Value(L, "BeginDate"));
-        X.EndDate = OptDate(Value(L, "EndDate"));
-        X.OrderAmount = OptInt(Value(L, "OrderAmount"));
-        X.IsNecessary = Flag(Value(L, "IsNecessary"));
-        X.IncludeToVoucher = OptBool(Value(L, "IncludeToVoucher")).value_or(true);
-        X.ServiceTypeId = OptInt(Value(L, "ServiceTypeId"));
+        X.Id = VarToIntOrZero(Value(L, BookField::Id));
+        X.ServiceId = VarToIntOrZero(Value(L, BookField::ServiceId));
+        X.BeginDate = OptDate(Value(L, BookField::BeginDate));
+        X.EndDate = OptDate(Value(L, BookField::EndDate));
+        X.OrderAmount = OptInt(Value(L, BookField::OrderAmount));
+        X.IsNecessary = Flag(Value(L, BookField::IsNecessary));
+        X.IncludeToVoucher = OptBool(Value(L, BookField::IncludeToVoucher)).value_or(true);
+        X.ServiceTypeId = OptInt(Value(L, BookField::ServiceTypeId));
         O.Lines.push_back(X);
       });
       ForNested(*C, dfnServiceOrderTourist, [&](TpulCustomClientDataSet& T) {
         TvkoSvcOrderTourist X;
-        X.Id = VarToIntOrZero(Value(T, "Id"));
-        X.TouristId = OptInt(Value(T, "TouristId"));
-        X.TouristTypeId = OptInt(Value(T, "TouristTypeId"));
-        X.IsAvoided = OptBool(Value(T, "IsAvoided"));
-        X.IsConfirmed = OptBool(Value(T, "IsConfirmed"));
+        X.Id = VarToIntOrZero(Value(T, BookField::Id));
+        X.TouristId = OptInt(Value(T, BookField::TouristId));
+        X.TouristTypeId = OptInt(Value(T, BookField::TouristTypeId));
+        X.IsAvoided = OptBool(Value(T, BookField::IsAvoided));
+        X.IsConfirmed = OptBool(Value(T, BookField::IsConfirmed));
         O.Tourists.push_back(X);
       });
       B.Orders.push_back(std::move(O));
@@ -455,8 +457,8 @@ void UnregisterTourServicesLoad() { TourServicesLoadFactory() = nullptr; }
 bool TvkoTourServicesLoadData::LoadForBook(uint8_t Mode, bool Force) {
   TDataSet* Root = FBook ? FBook->GetDataSet() : nullptr;
   if (!Root || !Root->Active()) return false;
-  return LoadTourServices(Mode, Value(*Root, "TourId"), Value(*Root, "TouragencyId"), Value(*Root, "BeginDate"),
-                          Value(*Root, "EndDate"), Force, Variant::Null());
+  return LoadTourServices(Mode, Value(*Root, BookField::TourId), Value(*Root, BookField::TouragencyId), Value(*Root, BookField::BeginDate),
+                          Value(*Root, BookField::EndDate), Force, Variant::Null());
 }
 
 void TvkoTourServicesLoadData::SetHotelContextFor(const Variant& LinkedAbodeOrderId) {

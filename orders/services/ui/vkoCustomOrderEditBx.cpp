@@ -191,7 +191,7 @@ TvkoOrderBookCustomOrderEditBox::TvkoOrderBookCustomOrderEditBox(QWidget* Owner)
   Services->Alignment = Qt::AlignLeft | Qt::AlignVCenter;
   Services->OnGetUnboundValue = [this](TgarGridDBDataController* Ctl, int R) {
     const TGUID Clsid = GetOrderClsid();
-    TField* Ref = Ctl->DataSet() ? Ctl->DataSet()->FindField("OrderTouristRef") : nullptr;
+    TField* Ref = Ctl->DataSet() ? Ctl->DataSet()->FindField(BookField::OrderTouristRef) : nullptr;
     if (Clsid == GUID_NULL || !FindCustomOrderClass(Clsid)) return Variant::Null();
     const Variant RefValue = Ref ? Ctl->GetFieldValue(R, Ref) : Variant::Null();
     return Variant(WideToUtf8(GetCustomOrderTextOfClass(

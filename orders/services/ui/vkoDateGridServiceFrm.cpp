@@ -83,9 +83,9 @@ int32_t GetServiceStopSaleRights(bool AgencyEdition, bool StopSaleRight, bool Ex
 
 void TvkoServiceRecordInfo::Load(TDataSet* Rows) {
   TvkcAbodeServiceRecordInfo::Load(Rows);
-  ServiceSetId = RowValue(Rows, "ServiceSetId");
+  ServiceSetId = RowValue(Rows, BookField::ServiceSetId);
   ServiceSetGroupId = RowValue(Rows, "ServiceSetGroupId");
-  VoucherNumberPrefix = VarIsEmptyValue(RowValue(Rows, "VoucherNumberPrefix")) ? std::string() : VarToStr(RowValue(Rows, "VoucherNumberPrefix"));
+  VoucherNumberPrefix = VarIsEmptyValue(RowValue(Rows, BookField::VoucherNumberPrefix)) ? std::string() : VarToStr(RowValue(Rows, BookField::VoucherNumberPrefix));
   ContractMask = VarToIntOrZero(RowValue(Rows, "ContractMask"));
   TimeCheckIn = TimeOfDay(RowValue(Rows, "TimeCheckIn"));
   TimeCheckOut = TimeOfDay(RowValue(Rows, "TimeCheckOut"));
@@ -94,7 +94,7 @@ void TvkoServiceRecordInfo::Load(TDataSet* Rows) {
   const Variant Now = RowValue(Rows, "ServiceNow");
   NowDateTime = Given(Now) ? VarToFloatOrZero(Now) : double(UTCTimeToLocalTime(NowUTC()));
   StopSalePeriod = VarToFloatOrZero(RowValue(Rows, "ServiceStopSalePeriod")) / 24.0;
-  ByRequestAfterStopSale = Given(RowValue(Rows, "ByRequestAfterStopSale")) && RowValue(Rows, "ByRequestAfterStopSale").AsBoolean();
+  ByRequestAfterStopSale = Given(RowValue(Rows, BookField::ByRequestAfterStopSale)) && RowValue(Rows, BookField::ByRequestAfterStopSale).AsBoolean();
 }
 
 void TvkoServiceGridItem::AdjustPeriod(TgarDate& Begin, TgarDate& End) const {
@@ -124,8 +124,8 @@ void TvkoServiceClasterItem::WriteToDataSet(TDataSet* D) const {
   TvkoServiceGrid* G = ServiceGridOfItem(this);
   TvkoServiceRecordInfo* I = G ? G->GetRowInfo(RowId) : nullptr;
   if (!I) return;
-  SetIfPresent(D, "ServiceSetId", I->ServiceSetId);
-  SetIfPresent(D, "VoucherNumberPrefix", I->VoucherNumberPrefix.empty() ? Variant::Null() : Variant(I->VoucherNumberPrefix));
+  SetIfPresent(D, BookField::ServiceSetId, I->ServiceSetId);
+  SetIfPresent(D, BookField::VoucherNumberPrefix, I->VoucherNumberPrefix.empty() ? Variant::Null() : Variant(I->VoucherNumberPrefix));
   SetIfPresent(D, "TimeCheckIn", I->TimeCheckIn != 0 ? Variant(TDateTime(I->TimeCheckIn)) : Variant::Null());
   SetIfPresent(D, "TimeCheckOut", I->TimeCheckOut != 0 ? Variant(TDateTime(I->TimeCheckOut)) : Variant::Null());
   SetIfPresent(D, "IsAdditionalDay", Variant(I->IsAdditionalDay));
@@ -303,10 +303,10 @@ void TvkoDateGridServiceFrame::SetGroupFilter(const Variant& GroupId) {
   std::map<int32_t, std::pair<Variant, int32_t>> Rows;  // key -> group, service
   std::set<int32_t> Ordered;
   for (LoadBox.dsMaster.First(); !LoadBox.dsMaster.Eof(); LoadBox.dsMaster.Next()) {
-    const Variant Key = RowValue(&LoadBox.dsMaster, "Id");
+    const Variant Key = RowValue(&LoadBox.dsMaster, BookField::Id);
     if (VarIsEmptyValue(Key)) continue;
     Rows[VarToIntOrZero(Key)] = {RowValue(&LoadBox.dsMaster, "ServiceSetGroupId"),
-                                 VarToIntOrZero(RowValue(&LoadBox.dsMaster, "ServiceId"))};
+                                 VarToIntOrZero(RowValue(&LoadBox.dsMaster, BookField::ServiceId))};
   }
   if (Grid)
     for (TvkcClasterItem* C : Grid->GetClasterStorage()->GetAllClasters()) Ordered.insert(C->RowId);

@@ -787,7 +787,7 @@ bool TvkoOrderBookServiceOrderEditBox::SetLinkedAbodeOrder(const Variant& AbodeO
   auto A = Access();
   TpulCustomDataFrame* F = A ? A->GetAbodeOrderDataFrame() : nullptr;
   if (auto* Orders = F ? FrameClientDataSet(F) : nullptr; Orders && Orders->Active() && D->FindField("LinkedHotelId"))
-    Put(*D, "LinkedHotelId", VarIsEmptyValue(AbodeOrderId) ? Variant::Null() : Orders->Lookup(BookField::Id, AbodeOrderId, "HotelId"));
+    Put(*D, "LinkedHotelId", VarIsEmptyValue(AbodeOrderId) ? Variant::Null() : Orders->Lookup(BookField::Id, AbodeOrderId, BookField::HotelId));
   RefreshHeader();
   return true;
 }
@@ -984,7 +984,7 @@ bool TvkoOrderBookServiceOrderEditBox::ApplyClusters(TgarCustomClientDataSet& Cl
   std::vector<TvkoSvcLineRef> Refs;
   std::string Prefix;  // services sold with a voucher are ordered alone (the board sees to it)
   for (Clusters.First(); !Clusters.Eof(); Clusters.Next()) {
-    const int32_t Service = VarToIntOrZero(FieldValueOrNull(Clusters, "ServiceId"));
+    const int32_t Service = VarToIntOrZero(FieldValueOrNull(Clusters, BookField::ServiceId));
     uint32_t RowMask = 0;
     for (const auto& R : E.DateList())
       if (R.ServiceId == Service && R.TourPointId == VarToIntOrZero(ValueOf(D, BookField::TourPointId))) {
@@ -992,8 +992,8 @@ bool TvkoOrderBookServiceOrderEditBox::ApplyClusters(TgarCustomClientDataSet& Cl
         if (Prefix.empty()) Prefix = R.VoucherNumberPrefix;
       }
     Mask &= RowMask;
-    Refs.push_back({Service, VarToFloatOrZero(FieldValueOrNull(Clusters, "BeginDate")),
-                    VarToFloatOrZero(FieldValueOrNull(Clusters, "EndDate"))});
+    Refs.push_back({Service, VarToFloatOrZero(FieldValueOrNull(Clusters, BookField::BeginDate)),
+                    VarToFloatOrZero(FieldValueOrNull(Clusters, BookField::EndDate))});
   }
   if (Mask == 0) {
     Error = "Одновременно выбранные услуги не могут быть заказаны";
@@ -1020,11 +1020,11 @@ bool TvkoOrderBookServiceOrderEditBox::ApplyClusters(TgarCustomClientDataSet& Cl
   const Variant Set = ValueOf(D, BookField::ServiceSetId);
   const TvkoSvcStay Stay = LinkedStay();
   for (Clusters.First(); !Clusters.Eof(); Clusters.Next()) {
-    const Variant Service = FieldValueOrNull(Clusters, "ServiceId");
+    const Variant Service = FieldValueOrNull(Clusters, BookField::ServiceId);
     const int32_t Method = VarToIntDef(
-        FindVkcLookup("cdsServiceLookup") ? FindVkcLookup("cdsServiceLookup")->Lookup(BookField::Id, Service, "ServiceMethod") : Variant(),
+        FindVkcLookup("cdsServiceLookup") ? FindVkcLookup("cdsServiceLookup")->Lookup(BookField::Id, Service, BookField::ServiceMethod) : Variant(),
         1);
-    double B = VarToFloatOrZero(FieldValueOrNull(Clusters, "BeginDate")), En = VarToFloatOrZero(FieldValueOrNull(Clusters, "EndDate"));
+    double B = VarToFloatOrZero(FieldValueOrNull(Clusters, BookField::BeginDate)), En = VarToFloatOrZero(FieldValueOrNull(Clusters, BookField::EndDate));
     B = std::floor(B);
     En = std::floor(En);
     if (!Lines->New()) return false;
@@ -1033,7 +1033,7 @@ bool TvkoOrderBookServiceOrderEditBox::ApplyClusters(TgarCustomClientDataSet& Cl
     const TvkoServiceLinePeriod Period = ServiceLinePeriodOfRun(Method, B, En, Stay);
     Put(*L, BookField::BeginDate, Variant(TDateTime(Period.Begin)));
     Put(*L, BookField::EndDate, Variant(TDateTime(Period.End)));
-    int32_t Amount = VarToIntDef(FieldValueOrNull(Clusters, "OrderAmount"), 0);
+    int32_t Amount = VarToIntDef(FieldValueOrNull(Clusters, BookField::OrderAmount), 0);
     if (Method == 2 || Method == 3 || Amount <= 0) Amount = std::max<int32_t>(1, int32_t(En - B) + 1);
     Put(*L, BookField::OrderAmount, Variant(Amount));
     Put(*L, BookField::IsNecessary, Variant(false));
@@ -1196,9 +1196,9 @@ bool TvkoOrderBookServiceOrderEditBox::ConfirmNewRuns(TgarCustomClientDataSet& C
   bool StopSaleAsked = false;
   for (Clusters.First(); !Clusters.Eof(); Clusters.Next()) {
     if (VarToIntOrZero(FieldValueOrNull(Clusters, "ServiceLineId")) > 0) continue;  // a stored line kept
-    const Variant Service = FieldValueOrNull(Clusters, "ServiceId");
-    const double B = std::floor(VarToFloatOrZero(FieldValueOrNull(Clusters, "BeginDate"))),
-                 En = std::floor(VarToFloatOrZero(FieldValueOrNull(Clusters, "EndDate")));
+    const Variant Service = FieldValueOrNull(Clusters, BookField::ServiceId);
+    const double B = std::floor(VarToFloatOrZero(FieldValueOrNull(Clusters, BookField::BeginDate))),
+                 En = std::floor(VarToFloatOrZero(FieldValueOrNull(Clusters, BookField::EndDate)));
     if (IsStopSaleByRequest(Service, B, En)) {
       // Asked once: every place booked now waits for the supplier's confirmation.
       if (TouristCount() > 0 && !StopSaleAsked) {
@@ -1209,7 +1209,7 @@ bool TvkoOrderBookServiceOrderEditBox::ConfirmNewRuns(TgarCustomClientDataSet& C
       }
     } else if (!VarIsEmptyValue(Set) &&
                FServices->Engine().IsNeedConfirmForPeriod(VarToIntOrZero(Set), VarToIntOrZero(Service), B, En)) {
-      const Variant Type = FindVkcLookup("cdsServiceLookup") ? FindVkcLookup("cdsServiceLookup")->Lookup(BookField::Id, Service, "ServiceTypeId")
+      const Variant Type = FindVkcLookup("cdsServiceLookup") ? FindVkcLookup("cdsServiceLookup")->Lookup(BookField::Id, Service, BookField::ServiceTypeId)
                                                            : Variant();
       if (!ConfirmWarning(Format("Заказ услуги %s: %s требует подтверждения. Продолжить?",
                                  {Variant(LookupName("cdsServiceTypeLookup", Type, "Name_MultiLanguage")),
@@ -2212,7 +2212,7 @@ void TvkoOrderBookServiceOrderEditBox::UpdateServiceColumns() {
   // Shown or hidden only on a change: the view reads its rows again.
   const bool Commission = VarToBoolDef(ValueOf(D, "CommissionContract"), false);
   const bool Initial = Line.CanChangeCost && ((!VarIsEmptyValue(ValueOf(D, BookField::GiveByContractId)) &&
-                                                !VarIsEmptyValue(ValueOf(D, "InitialTariffId"))) ||
+                                                !VarIsEmptyValue(ValueOf(D, BookField::InitialTariffId))) ||
                                                Commission);
   const bool Nominal = Line.CanChangeCost && (!VarIsEmptyValue(ValueOf(D, BookField::GiveByContractId)) || Commission);
   const bool AgencyCustomer = !VarIsEmptyValue(ValueOf(BookDataSet(), "TouragencyId"));
@@ -2466,10 +2466,10 @@ bool TvkoOrderBookServiceOrderEditBox::RunsFitTheTourists(TgarCustomClientDataSe
   std::string Names;
   int32_t Set = VarToIntOrZero(ValueOf(D, BookField::ServiceSetId));
   for (Clusters.First(); !Clusters.Eof(); Clusters.Next()) {
-    const Variant Service = FieldValueOrNull(Clusters, "ServiceId");
-    if (!IsTrueValue(Lookup->Lookup(BookField::Id, Service, "IsIndividual"))) continue;
-    const double B = std::floor(VarToFloatOrZero(FieldValueOrNull(Clusters, "BeginDate")));
-    const double En = std::floor(VarToFloatOrZero(FieldValueOrNull(Clusters, "EndDate")));
+    const Variant Service = FieldValueOrNull(Clusters, BookField::ServiceId);
+    if (!IsTrueValue(Lookup->Lookup(BookField::Id, Service, BookField::IsIndividual))) continue;
+    const double B = std::floor(VarToFloatOrZero(FieldValueOrNull(Clusters, BookField::BeginDate)));
+    const double En = std::floor(VarToFloatOrZero(FieldValueOrNull(Clusters, BookField::EndDate)));
     if (HasTourists && Ordered(VarToIntOrZero(Service), B, En)) continue;
     Refs.push_back({VarToIntOrZero(Service), B, En});
     for (const auto& R : E.DateList())
@@ -2477,7 +2477,7 @@ bool TvkoOrderBookServiceOrderEditBox::RunsFitTheTourists(TgarCustomClientDataSe
         Set = R.ServiceSetId;
         break;
       }
-    const Variant Type = Lookup->Lookup(BookField::Id, Service, "ServiceTypeId");
+    const Variant Type = Lookup->Lookup(BookField::Id, Service, BookField::ServiceTypeId);
     Names += (Names.empty() ? "" : ", ") + LookupName("cdsServiceTypeLookup", Type, "Name_MultiLanguage") + ": " +
              LookupName("cdsServiceLookup", Service, "Name_MultiLanguage");
   }
