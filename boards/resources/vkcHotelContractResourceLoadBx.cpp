@@ -7,6 +7,7 @@
 #include "clientdata/pulDBClient.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
+#include "protocol/protHotelContract.h"
 
 namespace {
 const char* const NestedTables[] = {"RBline", "RBcell", "RBvisittimetable", "RBvisitduration", "RBhotelsetoption",
@@ -72,7 +73,7 @@ void TvkcHotelResource::Load(TDataSet* Cells, int32_t First, int32_t Last) {
 TvkcHotelContractResourceLoadBox::TvkcHotelContractResourceLoadBox() {
   FRoot = std::make_unique<TgarClientDataSet>();
   FRoot->SetName("dfRBDataSet");
-  FRoot->SetProviderName("vkc_HotelContractResourceDataLoad");
+  FRoot->SetProviderName(protHotelContract::vkc_HotelContractResourceDataLoad.Name);
   for (const char* P : {"HotelContractId", "HotelQuotaId", "HotelVisitTimetableId", "RoomCategoryId"})
     FRoot->Params().CreateParam(ftInteger, P, ptInput);
   FRoot->Params().CreateParam(ftDateTime, "BeginDate", ptInput);

@@ -26,6 +26,7 @@
 #include "tourism/common/vkcEnvironment.h"
 #include "tourism/common/vkcMoneyValues.h"
 #include "protocol/protOrderBookData.h"
+#include "protocol/protTransport.h"
 
 namespace BookField = protOrderBook::Field;
 
@@ -596,7 +597,7 @@ TvkoTransferSearch TvkoOrderItemEditBox::FindOfferedTransfer(TDataSet& Abode, TD
   }
   if (Points.empty()) return TvkoTransferSearch::NoTransferPoint;
   TgarClientDataSet Offers;
-  Offers.SetProviderName("vko_Transfer_OrderLoadEx");
+  Offers.SetProviderName(protTransport::vko_Transfer_OrderLoadEx.Name);
   ConnectLikeBook(dynamic_cast<TgarClientDataFrame*>(BookRootFrame()))(Offers);
   Variant PartnerOrgId;
   try {

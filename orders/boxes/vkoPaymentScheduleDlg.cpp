@@ -15,6 +15,7 @@
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkcReferenceBookDm.h"
+#include "protocol/protVkoReference.h"
 
 TvkoPaymentScheduleHook& PaymentScheduleHook() {
   static TvkoPaymentScheduleHook Hook;
@@ -126,7 +127,7 @@ void TvkoPaymentScheduleDialog::LoadPaymentSchedule(const TvkoPaymentSchedulePar
     cdsPaymentSchedule.SetData(PaymentScheduleHook()(P));
   } else {
     TgarClientDataSet Schedule;
-    Schedule.SetProviderName("vko_Reservation_GetPaymentSchedule");
+    Schedule.SetProviderName(protVkoReference::vko_Reservation_GetPaymentSchedule.Name);
     Schedule.SetChildConnection(&GetVkoReferenceBookData().ccReferenceBook);
     Schedule.Params().CreateParam(ftWideString, "ReservationDataXML", ptInput).SetValue(Variant(P.ReservationDataXML));
     for (auto [Name, Value] : {std::pair{"TouragencyWorkRuleId", P.TouragencyWorkRuleId},

@@ -37,6 +37,7 @@
 #include "tourism/common/vkoEnvironment.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "protocol/protOrderBookData.h"
+#include "protocol/protVkcReference.h"
 
 namespace BookField = protOrderBook::Field;
 
@@ -256,7 +257,7 @@ I* TvkoOrderBookCustomerBox::HostInterface() {
 
 void TvkoOrderBookCustomerBox::SearchPersons(const std::string& Text) {
   TgarClientDataSet Search;
-  Search.SetProviderName("vkc_PersonSearch_View");
+  Search.SetProviderName(protVkcReference::vkc_PersonSearch_View.Name);
   // The person search is a provider of the tourism reference-book module.
   Search.SetChildConnection(&GetVkcReferenceBookData().ccReferenceBook);
   Search.Params().CreateParam(ftString, "FIO", ptInput).SetValue(Text.empty() ? Variant::Null() : Variant(Text));

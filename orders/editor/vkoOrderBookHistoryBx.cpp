@@ -72,7 +72,7 @@ TvkoOrderBookHistoryBox::TvkoOrderBookHistoryBox(QWidget* Parent)
   FHistory->SetName("dsHistory");
   TgarFrameClientDataset* Events = FHistory->FrameDataSet();
   Events->SetName("vko_OrderBookHistory");
-  Events->SetProviderName("vko_OrderBookHistory_LoadDetailEx");
+  Events->SetProviderName(protOrderBook::vko_OrderBookHistory_LoadDetailEx.Name);
   Events->Params().CreateParam(ftInteger, BookField::OrderBookId, ptInput);
   Events->SetCalcFieldsByDetails(true);
   Events->SetAutoInternalCalcByDetailFields("Description");

@@ -12,6 +12,7 @@
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
 #include "protocol/protOrderBookData.h"
+#include "protocol/protHotelContract.h"
 
 namespace BookField = protOrderBook::Field;
 
@@ -70,18 +71,18 @@ bool CollectOrderBookTariffIds(TDataSet& Book, const std::vector<int32_t>& Extra
 }
 
 TvkoOrderBookLoads::TvkoOrderBookLoads(TvkoOrderBookFrameTree& Book) : FBook(Book) {
-  dsHotelSetLoad.SetProviderName("vkc_HotelSet_LoadView");
+  dsHotelSetLoad.SetProviderName(protHotelContract::vkc_HotelSet_LoadView.Name);
   dsHotelSetLoad.Params().CreateParam(ftInteger, BookField::Id, ptInput);
   dsHotelSetLoad.Params().CreateParam(ftInteger, BookField::HotelId, ptInput);
   dsHotelSetLoad.Params().CreateParam(ftBlob, "HotelSetIdList", ptInput);
-  dsOrderBookBankAccountLoad.SetProviderName("vko_OrderBook_BankAccount_Load");
-  dsOrderBookTariffLoad.SetProviderName("vko_OrderBook_TariffLoad");
+  dsOrderBookBankAccountLoad.SetProviderName(protOrderBook::vko_OrderBook_BankAccount_Load.Name);
+  dsOrderBookTariffLoad.SetProviderName(protOrderBook::vko_OrderBook_TariffLoad.Name);
   for (TgarClientDataSet* D : {&dsOrderBookBankAccountLoad, &dsOrderBookTariffLoad}) {
     D->Params().CreateParam(ftInteger, BookField::OrderBookId, ptInput);
     D->Params().CreateParam(ftBlob, "OrderBookIdArray", ptInput);
   }
   dsOrderBookTariffLoad.Params().CreateParam(ftBlob, "TariffIdArray", ptInput);
-  dsTouragencyContactLoad.SetProviderName("vko_OrderBook_TouragencyContactLoad");
+  dsTouragencyContactLoad.SetProviderName(protOrderBook::vko_OrderBook_TouragencyContactLoad.Name);
   for (const char* Name : {"TouragencyNetworkId", "TouragencyContractId", "SubagencyCardId"})
     dsTouragencyContactLoad.Params().CreateParam(ftInteger, Name, ptInput);
 }

@@ -239,7 +239,7 @@ void TvkoOrderBookFrameTree::BuildTree() {
   FRoot->SetName("dfVko_orderbook");
   TgarFrameClientDataset* Book = FRoot->FrameDataSet();
   Book->SetName("vko_OrderBook");
-  Book->SetProviderName("vko_OrderBook_Edit");
+  Book->SetProviderName(protOrderBook::vko_OrderBook_Edit.Name);
   Book->Params().CreateParam(ftInteger, BookField::Id, ptInput);
   // 2 while the editor shows annulled invoices, else 0.
   Book->Params().CreateParam(ftInteger, "DocumentStatusLoadMode", ptInput).SetValue(Variant(0));

@@ -11,6 +11,7 @@
 #include "tourism/common/vkcCommonUtils.h"
 #include "tourism/common/vkcReferenceBookDm.h"
 #include "tourism/boxes/vkcBoxParts_p.h"
+#include "protocol/protVkcReference.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ namespace {
 std::unique_ptr<TgarClientDataSet> TripDataSet() {
   if (!TripSetLoadBoxConnectHook()) return ReferenceDataSet("vkc_Trip_TariffLoad");
   auto D = std::make_unique<TgarClientDataSet>();
-  D->SetProviderName("vkc_Trip_TariffLoad");
+  D->SetProviderName(protVkcReference::vkc_Trip_TariffLoad.Name);
   TripSetLoadBoxConnectHook()(*D);
   return D;
 }

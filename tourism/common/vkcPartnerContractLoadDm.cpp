@@ -5,6 +5,7 @@
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonClientIntf.h"
+#include "protocol/protVkcCommon.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ struct TvkcPartnerContractLoadData::TRow {
 
 TvkcPartnerContractLoadData::TvkcPartnerContractLoadData() {
   cdsPartnerContractLoad.SetName("cdsPartnerContractLoad");
-  cdsPartnerContractLoad.SetProviderName("vkc_PartnerContract_Load");
+  cdsPartnerContractLoad.SetProviderName(protVkcCommon::vkc_PartnerContract_Load.Name);
   cdsPartnerContractLoad.SetAutoRefreshTag("X");
   for (const char* Name : {"PartnerId", "ContractType", "ContractId", "TouragencyId", "TouragencyNetworkId", "SubagencyId",
                            "CorporativeClientId"})

@@ -16,6 +16,7 @@
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcReferenceBookDm.h"
 #include "protocol/protOrderBookData.h"
+#include "protocol/protTransport.h"
 
 namespace BookField = protOrderBook::Field;
 
@@ -64,7 +65,7 @@ TpulCustomClientDataSet* ClientOf(TpulCustomDataFrame* Frame) {
 
 TvkoOrderBookChangeCustomerCheckBox::TvkoOrderBookChangeCustomerCheckBox(std::shared_ptr<IInterface> Book)
     : FBook(std::move(Book)) {
-  cdsCheckOrders.SetProviderName("vko_OrderBook_CheckOrg");
+  cdsCheckOrders.SetProviderName(protTransport::vko_OrderBook_CheckOrg.Name);
   cdsCheckOrders.Params().CreateParam(ftInteger, "CheckingOrgId", ptInput);
   for (const auto& K : CheckedKinds) cdsCheckOrders.Params().CreateParam(ftBlob, K.Param, ptInput);
 }
