@@ -123,7 +123,7 @@ void TvkoOrderAttachmentsPage::Bind(TpulCustomDataFrame* Frame) {
   if (Frame) {
     // A document names its tourist and has a name and a file.
     Frame->OnValidate = [](TpulCustomDataFrame*, TDataSet* D, bool&) {
-      for (const char* F : {"TouristId", "Name", "FileFormat"}) CheckFieldByNameNotEmpty(D, F);
+      for (const char* F : {BookField::TouristId, BookField::Name, BookField::FileFormat}) CheckFieldByNameNotEmpty(D, F);
     };
     Frame->OnGetAllowedActions = [this](TpulCustomDataFrame*, TDataSet*, TpulDataFrameActions& Actions) {
       if (!FMayChange)

@@ -187,7 +187,7 @@ void TvkoOrderBookTouristsListBox::InitNewTouristRow(TpulLanguageId Language, TD
   const std::string Name = "Турист" + std::to_string(N);
   if (TField* F = D.FindField(BookField::FullName_multilanguage); F && VarIsEmptyValue(F->Value())) SetFieldText(Language, F, Name);
   if (TField* F = D.FindField(BookField::IsCustomer)) F->SetAsBoolean(false);
-  for (const char* Field : {"BirthDate", "PassportData", "Phone", "EMail"})
+  for (const char* Field : {BookField::BirthDate, BookField::PassportData, BookField::Phone, BookField::EMail})
     if (TField* F = D.FindField(Field)) F->SetValue(Variant::Null());
   if (TField* F = D.FindField("IsNew")) F->SetAsBoolean(true);
 }

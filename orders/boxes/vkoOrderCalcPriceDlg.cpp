@@ -131,13 +131,13 @@ TvkoOrderCalcPriceDialog::TvkoOrderCalcPriceDialog(QWidget* Parent) : QDialog(Pa
     return Variant(Text);
   };
   MoneyCol(gvCost, "ResultValue", "Сумма");
-  Col(gvCost, "Quantity", "Количество", 90)->Visible = false;
+  Col(gvCost, BookField::Quantity, "Количество", 90)->Visible = false;
   Col(gvDayCost, "DateDay", "Дата", 90);
   Col(gvDayCost, "SPONumber", "СПО", 70);
   MoneyCol(gvDayCost, "StartValue", "Базовая строка");
   Col(gvDayCost, "CommonPercentValue", "Общее изменение цены", 150);
   Col(gvDayCost, "PrepayPercentValue", "Предоплата", 90);
-  Col(gvDayCost, "OrderAmount", "Количество", 90);
+  Col(gvDayCost, BookField::OrderAmount, "Количество", 90);
   MoneyCol(gvDayCost, "ResultValue", "Результат");
   Col(gvMonthCost, "FirstDayOfMonth", "Месяц", 90)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
     const Variant V = GridFieldValue(C, R, "FirstDayOfMonth");
@@ -149,8 +149,8 @@ TvkoOrderCalcPriceDialog::TvkoOrderCalcPriceDialog(QWidget* Parent) : QDialog(Pa
     return std::string(B);
   };
   Col(gvMonthCost, "NumberLine", "Услуга", 80);
-  Col(gvMonthCost, "CurrencyId", "Валюта", 70);
-  Col(gvMonthCost, "Quantity", "Количество", 90);
+  Col(gvMonthCost, BookField::CurrencyId, "Валюта", 70);
+  Col(gvMonthCost, BookField::Quantity, "Количество", 90);
   MoneyCol(gvMonthCost, "SaleTariffValue", "Стоимость");
   MoneyCol(gvMonthCost, "DiscountValue", "Со скидкой");
   MoneyCol(gvMonthCost, "CommissionValue", "С комиссией");

@@ -248,7 +248,7 @@ void TvkoOrderItemEditBox::Initialize(TpulCustomDataFrame* OrderFrame, std::func
   if (auto* L = pMain->findChild<QLabel*>("lOrderDateTime")) L->setVisible(eOrderDateTime->isVisibleTo(pMain));
   OrderDateChangeConfirmed = false;
   // The field editors of the plain box that the header shows already.
-  for (const char* Name : {"OrderNumber", "SupplierOrderNumber", "SentToSupplier"})
+  for (const char* Name : {BookField::OrderNumber, BookField::SupplierOrderNumber, BookField::SentToSupplier})
     if (TgarCustomEdit* E = FieldEditor(Name)) {
       E->setVisible(false);
       if (auto* G = FieldLayout())

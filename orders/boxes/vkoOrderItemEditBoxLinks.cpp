@@ -610,9 +610,9 @@ TvkoTransferSearch TvkoOrderItemEditBox::FindOfferedTransfer(TDataSet& Abode, TD
                     const Variant& ArrPort, const Variant& ArrHotel) {
     if (Offers.Active()) Offers.Close();
     Offers.Params().Clear();
-    const std::pair<const char*, Variant> Values[] = {{"TourPointId", Point},     {"DepartureDate", Date},
-                                                      {"DeparturePortId", DepPort}, {"DepartureHotelId", DepHotel},
-                                                      {"ArrivalPortId", ArrPort},   {"ArrivalHotelId", ArrHotel},
+    const std::pair<const char*, Variant> Values[] = {{BookField::TourPointId, Point},     {BookField::DepartureDate, Date},
+                                                      {BookField::DeparturePortId, DepPort}, {BookField::DepartureHotelId, DepHotel},
+                                                      {BookField::ArrivalPortId, ArrPort},   {BookField::ArrivalHotelId, ArrHotel},
                                                       {"CustomerOrgId", PartnerOrgId}};
     for (const auto& [Name, Value] : Values)
       Offers.Params()

@@ -16,6 +16,9 @@
 #include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkcReferenceBookDm.h"
 #include "protocol/protVkoReference.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 TvkoPaymentScheduleHook& PaymentScheduleHook() {
   static TvkoPaymentScheduleHook Hook;
@@ -132,7 +135,7 @@ void TvkoPaymentScheduleDialog::LoadPaymentSchedule(const TvkoPaymentSchedulePar
     Schedule.Params().CreateParam(ftWideString, "ReservationDataXML", ptInput).SetValue(Variant(P.ReservationDataXML));
     for (auto [Name, Value] : {std::pair{"TouragencyWorkRuleId", P.TouragencyWorkRuleId},
                                {"CorporativeClientWorkRuleId", P.CorporativeClientWorkRuleId},
-                               {"PersonWorkRuleId", P.PersonWorkRuleId}, {"TouragencyContractId", P.TouragencyContractId}})
+                               {BookField::PersonWorkRuleId, P.PersonWorkRuleId}, {BookField::TouragencyContractId, P.TouragencyContractId}})
       Schedule.Params().CreateParam(ftInteger, Name, ptInput).SetValue(VarIsEmptyValue(Value) ? Variant::Null() : Value);
     Schedule.Params().CreateParam(ftInteger, "DebugInfo", ptInput);
     Schedule.Open();

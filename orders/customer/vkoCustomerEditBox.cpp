@@ -111,7 +111,7 @@ void TvkoCustomerEditBox::Guarded(const std::function<void()>& Call) {
 void TvkoCustomerEditBox::SetDataSource(TDataSource* Source) {
   FSource = Source;
   const std::pair<TgarDBLookupComboBox*, const char*> Bindings[] = {
-      {eTouragencyId, "TouragencyId"}, {eSubagencyId, "SubagencyId"}, {eCorporativeClientId, "CorporativeClientId"}};
+      {eTouragencyId, BookField::TouragencyId}, {eSubagencyId, BookField::SubagencyId}, {eCorporativeClientId, BookField::CorporativeClientId}};
   for (auto [E, Field] : Bindings) {
     E->DataBinding()->SetDataSource(Source);
     E->DataBinding()->SetDataField(Source ? Field : "");

@@ -450,8 +450,8 @@ void TvkoOrderBookCustomerBox::rbPersonClick() {
     }
     TDataSet* D = BookDataSet();
     if (FrameEditing() && D) {
-      for (const char* F : {"TouragencyId", "SubagencyId", "TouragencyContractId", "CorporativeClientId",
-                            "CorporativeClientContractId"})
+      for (const char* F : {BookField::TouragencyId, BookField::SubagencyId, BookField::TouragencyContractId, BookField::CorporativeClientId,
+                            BookField::CorporativeClientContractId})
         ClearCustomerField(F);
       Variant Currency = Variant::Null(), Exchange = Variant::Null();
       if (TpulCustomClientDataSet* Rules = FindVkcLookup("cdsPersonWorkRuleLookup")) {

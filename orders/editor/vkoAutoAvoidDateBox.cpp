@@ -236,15 +236,15 @@ Variant TvkoAutoAvoidDateBox::GetStartLimit() const {
       if (!SkipAvoided || !True(RowValue(C.get(), "IsAvoided"))) Take(C->FieldByName(Field)->Value());
   };
   if (FKind == "vko_OrderBook") {
-    Walk(GetOrderDataSetByType(*D, 101), "BeginDate", true);
-    Walk(GetOrderDataSetByType(*D, 102), "DepartureDate", true);
+    Walk(GetOrderDataSetByType(*D, 101), BookField::BeginDate, true);
+    Walk(GetOrderDataSetByType(*D, 102), BookField::DepartureDate, true);
   } else if (FKind == BookField::vko_TransferOrder) {
     Take(RowValue(D, BookField::DepartureDateTime));
   } else if (FKind == BookField::vko_ServiceOrder) {
     if (auto* Services = dynamic_cast<TpulCustomClientDataSet*>(
             D->FindField(BookField::vko_ServiceOrderService) ? static_cast<TDataSetField*>(D->FieldByName(BookField::vko_ServiceOrderService))->NestedDataSet()
                                                     : nullptr))
-      Walk(Services, "BeginDate", false);
+      Walk(Services, BookField::BeginDate, false);
   }
   // The local midnight of the day, in UTC.
   return VarIsEmptyValue(Earliest) ? Earliest : Variant(LocalToUtcHook()(Earliest.AsDouble()));

@@ -60,7 +60,7 @@ bool InvoiceAllowsOrderChange(uint8_t InvoiceState, uint8_t Mode, const TvkoChan
 
 bool CanChangeCustomer(TDataSet& Book, bool HasOrders, bool CustomerEmpty) {
   if (!HasOrders || CustomerEmpty) return true;
-  for (const char* Name : {"TouragencyId", "CorporativeClientId", "PersonId"}) {
+  for (const char* Name : {BookField::TouragencyId, BookField::CorporativeClientId, BookField::PersonId}) {
     TField* F = Book.FindField(Name);
     if (F && !F->IsNull() && VarSameValues(F->Value(), FieldOldValue(Book, Name))) return false;
   }
@@ -96,7 +96,7 @@ bool IsOwnSupplierOfAllOrders(TDataSet& Book, const Variant& SubagencyId, const 
     D->CreateCursor(false, Cursor);
     const bool Other = D->ForEachCursorRecord(Cursor.get(), [&](IDSCursor* C) {
       Variant V;
-      D->GetCursorFieldValues(C, "SupplierId", false, nullptr, true, V);
+      D->GetCursorFieldValues(C, BookField::SupplierId, false, nullptr, true, V);
       return VarIsEmptyValue(V) || VarToIntOrZero(V) != OwnId;
     });
     if (Other) return false;

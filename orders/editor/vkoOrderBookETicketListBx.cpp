@@ -77,7 +77,7 @@ TvkoOrderBookETicketListBox::TvkoOrderBookETicketListBox(QWidget* Parent) : QWid
     TDataSet* Tourists = GetOrderBookDataFrameAccess(FBook.Get())->GetTouristDataFrame()->GetDataSet();
     Variant Passport;
     if (!Tourists || !Tourists->Active() ||
-        !dynamic_cast<TpulCustomClientDataSet*>(Tourists)->LookupValues(BookField::Id, Cell(C, R, BookField::TouristId), "PassportData", 0, Passport))
+        !dynamic_cast<TpulCustomClientDataSet*>(Tourists)->LookupValues(BookField::Id, Cell(C, R, BookField::TouristId), BookField::PassportData, 0, Passport))
       return {};
     return VarIsEmptyValue(Passport) ? std::string() : VarToStr(Passport);
   };
@@ -140,7 +140,7 @@ std::string TvkoOrderBookETicketListBox::PassengerName(const Variant& TouristId)
   if (!FBook.Assigned() || VarIsEmptyValue(TouristId)) return {};
   auto* Tourists = dynamic_cast<TpulCustomClientDataSet*>(GetOrderBookDataFrameAccess(FBook.Get())->GetTouristDataFrame()->GetDataSet());
   Variant Name;
-  if (!Tourists || !Tourists->Active() || !Tourists->LookupValues(BookField::Id, TouristId, "FullName_multilanguage", 0, Name)) return {};
+  if (!Tourists || !Tourists->Active() || !Tourists->LookupValues(BookField::Id, TouristId, BookField::FullName_multilanguage, 0, Name)) return {};
   return GetFieldValueTextIn(Tourists->FindField(BookField::FullName_multilanguage), Name, DataLanguage());
 }
 

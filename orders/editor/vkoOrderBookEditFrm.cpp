@@ -679,10 +679,10 @@ void TvkoOrderBookEditFrame::BuildCommonPage() {
   CountLabel->setObjectName("lTouristCount");
   L->addWidget(CountLabel, 5, 1, 1, 3);
   gvTourists = AddGrid(tsCommon, "gTourists", "gvTourists", gTourists);
-  AddColumns(gvTourists, {{"FullName_multilanguage", "Имя туриста"},
-                          {"BirthDate", "Дата рождения"},
-                          {"PassportData", "Паспорт"},
-                          {"IsCustomer", "Покупатель"}});
+  AddColumns(gvTourists, {{BookField::FullName_multilanguage, "Имя туриста"},
+                          {BookField::BirthDate, "Дата рождения"},
+                          {BookField::PassportData, "Паспорт"},
+                          {BookField::IsCustomer, "Покупатель"}});
   // A tourist's full name is read whole.
   if (TgarGridColumn* Name = gvTourists->DataController()->ColumnByFieldName(BookField::FullName_multilanguage)) Name->Width = 240;
   gvTourists->OptionsData.Inserting = true;
@@ -776,12 +776,12 @@ void TvkoOrderBookEditFrame::BuildListPages() {
   AllButtons->addStretch(1);
   AL->addLayout(AllButtons);
   dgvAllOrders = AddGrid(tsAllOrders, "dgAllOrders", "dgvAllOrders", dgAllOrders);
-  AddColumns(dgvAllOrders, {{"OrderNumber", "№ заказа"},
-                            {"Order", "Заказ"},
-                            {"BeginDate", "Дата"},
-                            {"IsConfirmed", "Подтверждено"},
-                            {"IsAvoided", "Аннулировано"},
-                            {"SentToSupplier", "Отправлено"}});
+  AddColumns(dgvAllOrders, {{BookField::OrderNumber, "№ заказа"},
+                            {BookField::Order, "Заказ"},
+                            {BookField::BeginDate, "Дата"},
+                            {BookField::IsConfirmed, "Подтверждено"},
+                            {BookField::IsAvoided, "Аннулировано"},
+                            {BookField::SentToSupplier, "Отправлено"}});
   tsAllOrders->layout()->addWidget(dgAllOrders);
   BuildInvoicePages(new QVBoxLayout(tsTotal));
   auto* TL = new QVBoxLayout(tsCalcTotal);
@@ -826,11 +826,11 @@ void TvkoOrderBookEditFrame::BuildListPages() {
   lTotals->setObjectName("lTotals");
   TL->addWidget(lTotals);
   auto* Invoices = AddGrid(tsCalcTotal, "gInvoices", "gvInvoices", gInvoices);
-  AddColumns(Invoices, {{"DocNumber", "№ счета"},
-                        {"DocumentType", "Тип"},
-                        {"DocumentStatus", "Статус счета"},
-                        {"Total", "Сумма счета"},
-                        {"PrepayValue", "Сумма предоплаты"}});
+  AddColumns(Invoices, {{BookField::DocNumber, "№ счета"},
+                        {BookField::DocumentType, "Тип"},
+                        {BookField::DocumentStatus, "Статус счета"},
+                        {BookField::Total, "Сумма счета"},
+                        {BookField::PrepayValue, "Сумма предоплаты"}});
   // The invoice's kind and state read as their names.
   if (TgarGridColumn* C = Invoices->DataController()->ColumnByFieldName(BookField::DocumentType)) {
     C->Width = 170;

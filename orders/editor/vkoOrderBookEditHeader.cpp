@@ -82,7 +82,7 @@ std::vector<TvkoHeaderValue> CustomerEnvironmentValues(IvkoEnvironment& E, bool 
   if (CustomerEmptyAtSetup) {
     Add("PriceListId", [&] { return E.GetPriceListId(); });
     if (CustomerEmptyNow) {
-      for (const char* F : {"DiscountTariffId", "CommissionTariffId", "SubagencyCommissionTariffId"}) V.push_back({F, Variant::Null()});
+      for (const char* F : {BookField::DiscountTariffId, BookField::CommissionTariffId, BookField::SubagencyCommissionTariffId}) V.push_back({F, Variant::Null()});
     } else {
       Add("DiscountTariffId", [&] { return E.GetDiscountTariffId(); });
       Add("CommissionTariffId", [&] { return E.GetCommissionTariffId(); });
@@ -92,7 +92,7 @@ std::vector<TvkoHeaderValue> CustomerEnvironmentValues(IvkoEnvironment& E, bool 
   Add("CanAccessNetworkBlocks", [&] { return E.GetCanAccessNetworkBlocks(); });
   Add("saAllowReserveInOwnerBlocks", [&] { return E.GetSubagencyAllowReserveInOwnerBlocks(); });
   // Only a private person's environment knows its work rule.
-  V.push_back({"PersonWorkRuleId", PersonWorkRule ? Safe([&] { return E.GetWorkRuleId(); }) : Variant::Null()});
+  V.push_back({BookField::PersonWorkRuleId, PersonWorkRule ? Safe([&] { return E.GetWorkRuleId(); }) : Variant::Null()});
   Add("TouragencyContractId", [&] { return E.GetTouragencyContractId(); });
   Add("SubagencyCardId", [&] { return E.GetSubagencyCardId(); });
   Add("SubagencyId", [&] { return E.GetSubagencyId(); });
@@ -141,7 +141,7 @@ void TvkoOrderBookEditFrame::ApplyCustomerEnvironment(IvkoEnvironment& Environme
 std::vector<Variant> TvkoOrderBookEditFrame::BookCustomer() {
   std::vector<Variant> Values;
   TDataSet* Book = FBook->BookFrame().GetDataSet();
-  for (const char* F : {"TouragencyId", "SubagencyId", "CorporativeClientId", "PersonId"})
+  for (const char* F : {BookField::TouragencyId, BookField::SubagencyId, BookField::CorporativeClientId, BookField::PersonId})
     Values.push_back(Book && Book->Active() ? Book->FieldByName(F)->Value() : Variant::Null());
   return Values;
 }
@@ -305,7 +305,7 @@ void TvkoOrderBookEditFrame::SetDefaultResponsible() {
 
 bool TvkoOrderBookEditFrame::ValidateCommonPage() {
   TDataSet* Book = FBook->BookFrame().GetDataSet();
-  for (const char* F : {"TourId", "BeginDate", "EndDate", "ResponsibleId", "OrgId"}) CheckFieldByNameNotEmpty(Book, F);
+  for (const char* F : {BookField::TourId, BookField::BeginDate, BookField::EndDate, BookField::ResponsibleId, BookField::OrgId}) CheckFieldByNameNotEmpty(Book, F);
   if (!VarIsEmptyValue(Book->FieldByName(BookField::PersonId)->Value()) && VarIsEmptyValue(Book->FieldByName(BookField::PersonWorkRuleId)->Value())) {
     if (FBook->BookFrame().IsEditing()) {
       std::shared_ptr<IvkoEnvironment> E = vkoOrderBookCustomerBox->GetEnvironment();

@@ -76,7 +76,7 @@ TvkoOrderBookHistoryBox::TvkoOrderBookHistoryBox(QWidget* Parent)
   Events->Params().CreateParam(ftInteger, BookField::OrderBookId, ptInput);
   Events->SetCalcFieldsByDetails(true);
   Events->SetAutoInternalCalcByDetailFields("Description");
-  AddInternalCalcField(*Events, "IsInternal", ftBoolean, 0);
+  AddInternalCalcField(*Events, BookField::IsInternal, ftBoolean, 0);
   AddInternalCalcField(*Events, "Category", ftInteger, 0);
   AddInternalCalcField(*Events, "DetailEvent", ftInteger, 0);
   AddInternalCalcField(*Events, "Description", ftString, 500);

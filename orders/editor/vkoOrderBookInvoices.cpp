@@ -217,7 +217,7 @@ bool TvkoOrderBookEditFrame::CanIssueNewInvoice(bool Report) {
 int32_t TvkoOrderBookEditFrame::GetOrderInvoiceState(int32_t OrderNumber) {
   TpulCustomClientDataSet& Summary = *FrameClientDataSet(FBook->Frame(dfnAllOrder));
   Variant V;
-  if (!Summary.Active() || !Summary.LookupValues(BookField::OrderNumber, Variant(OrderNumber), "CustomerInvoiceStatus", 0, V)) return 2;
+  if (!Summary.Active() || !Summary.LookupValues(BookField::OrderNumber, Variant(OrderNumber), BookField::CustomerInvoiceStatus, 0, V)) return 2;
   return VarToIntDef(V, 2);
 }
 

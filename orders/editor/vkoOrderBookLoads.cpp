@@ -60,7 +60,7 @@ bool CollectOrderBookTariffIds(TDataSet& Book, const std::vector<int32_t>& Extra
   const int32_t Orders =
       Abode->RecordCount() + Transp->RecordCount() + Transfer->RecordCount() + Service->RecordCount() + Custom->RecordCount();
   TvkoTariffIdList List(10 * Orders + 3);
-  for (const char* F : {"CommissionTariffId", "SubagencyCommissionTariffId", "DiscountTariffId"})
+  for (const char* F : {BookField::CommissionTariffId, BookField::SubagencyCommissionTariffId, BookField::DiscountTariffId})
     if (TField* Field = Book.FindField(F)) List.AddUniqueId(Field->Value());
   for (TpulCustomClientDataSet* D : {Abode, Transp, Transfer, Service})
     AddCursorIds(*D, "InitialTariffId;NominalTariffId;SaleTariffId;SpecCommissionTariffId;SpecDiscountTariffId", List);
@@ -83,7 +83,7 @@ TvkoOrderBookLoads::TvkoOrderBookLoads(TvkoOrderBookFrameTree& Book) : FBook(Boo
   }
   dsOrderBookTariffLoad.Params().CreateParam(ftBlob, "TariffIdArray", ptInput);
   dsTouragencyContactLoad.SetProviderName(protOrderBook::vko_OrderBook_TouragencyContactLoad.Name);
-  for (const char* Name : {"TouragencyNetworkId", "TouragencyContractId", "SubagencyCardId"})
+  for (const char* Name : {BookField::TouragencyNetworkId, BookField::TouragencyContractId, BookField::SubagencyCardId})
     dsTouragencyContactLoad.Params().CreateParam(ftInteger, Name, ptInput);
 }
 
@@ -142,7 +142,7 @@ TgarClientDataSet* TvkoOrderBookLoads::GetHotelSetDataSet() {
     Abode->CreateCursor(false, Cursor);
     Abode->ForEachCursorRecord(Cursor.get(), [&](IDSCursor* C) {
       Variant V;
-      Abode->GetCursorFieldValues(C, "HotelSetId", false, nullptr, true, V);
+      Abode->GetCursorFieldValues(C, BookField::HotelSetId, false, nullptr, true, V);
       if (!VarIsEmptyValue(V)) Ids.push_back(VarToIntOrZero(V));
       return false;
     });

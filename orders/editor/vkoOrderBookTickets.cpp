@@ -25,7 +25,7 @@ bool Avoided(TDataSet& D) { return VarToBoolOrFalse(ValueOf(D, BookField::IsAvoi
 bool MayPrintVoucher(TpulCustomClientDataSet* AllOrders, const Variant& OrderNumber) {
   Variant Allow;
   return AllOrders && AllOrders->Active() && AllOrders->FindField(BookField::AllowPrintVoucher) &&
-         AllOrders->LookupValues(BookField::OrderNumber, OrderNumber, "AllowPrintVoucher", 0, Allow) && VarToBoolOrFalse(Allow);
+         AllOrders->LookupValues(BookField::OrderNumber, OrderNumber, BookField::AllowPrintVoucher, 0, Allow) && VarToBoolOrFalse(Allow);
 }
 
 Variant TripNumber(const Variant& TripId) {
@@ -33,7 +33,7 @@ Variant TripNumber(const Variant& TripId) {
   Variant Number;
   if (!Trips) return Variant::Null();
   if (!Trips->Active()) Trips->Open();
-  return Trips->LookupValues(BookField::Id, TripId, "Number", 0, Number) ? Number : Variant::Null();
+  return Trips->LookupValues(BookField::Id, TripId, BookField::Number, 0, Number) ? Number : Variant::Null();
 }
 
 }  // namespace
@@ -64,20 +64,20 @@ void FillTicketList(TDataSet& Book, TpulCustomClientDataSet* AllOrders, TpulCust
       const Variant Format = ValueOf(*Seats, BookField::TicketFormat);
       if (OnlyWithFormat && (VarIsEmptyValue(Format) || VarToStr(Format).empty())) continue;
       const std::pair<const char*, Variant> Values[] = {
-          {"Id", ValueOf(*Seats, BookField::Id)},
-          {"OrderBookId", ValueOf(*O, BookField::OrderBookId)},
-          {"TouristId", ValueOf(*Seats, BookField::TouristId)},
-          {"DepartureDateTime", ValueOf(*O, BookField::DepartureDateTime)},
-          {"TranspOrderId", ValueOf(*O, BookField::Id)},
-          {"Number", TripNumber(ValueOf(*O, BookField::TripId))},
-          {"CarrierId", ValueOf(*O, BookField::CarrierId)},
-          {"DeparturePortId", ValueOf(*O, BookField::DeparturePortId)},
-          {"ArrivalPortId", ValueOf(*O, BookField::ArrivalPortId)},
-          {"OrderNumber", Number},
-          {"TicketNumber", ValueOf(*Seats, BookField::TicketNumber)},
-          {"TicketFormat", Format},
-          {"ReservationNumber", Reservation},
-          {"TicketData", ValueOf(*Seats, BookField::TicketData)},
+          {BookField::Id, ValueOf(*Seats, BookField::Id)},
+          {BookField::OrderBookId, ValueOf(*O, BookField::OrderBookId)},
+          {BookField::TouristId, ValueOf(*Seats, BookField::TouristId)},
+          {BookField::DepartureDateTime, ValueOf(*O, BookField::DepartureDateTime)},
+          {BookField::TranspOrderId, ValueOf(*O, BookField::Id)},
+          {BookField::Number, TripNumber(ValueOf(*O, BookField::TripId))},
+          {BookField::CarrierId, ValueOf(*O, BookField::CarrierId)},
+          {BookField::DeparturePortId, ValueOf(*O, BookField::DeparturePortId)},
+          {BookField::ArrivalPortId, ValueOf(*O, BookField::ArrivalPortId)},
+          {BookField::OrderNumber, Number},
+          {BookField::TicketNumber, ValueOf(*Seats, BookField::TicketNumber)},
+          {BookField::TicketFormat, Format},
+          {BookField::ReservationNumber, Reservation},
+          {BookField::TicketData, ValueOf(*Seats, BookField::TicketData)},
       };
       Target.Append();
       for (const auto& [Name, Value] : Values)

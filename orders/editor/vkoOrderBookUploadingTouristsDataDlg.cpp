@@ -83,7 +83,7 @@ TvkoOrderBookUploadingTouristsDataDialog::TvkoOrderBookUploadingTouristsDataDial
   setMinimumSize(1000, 500);
   resize(1100, 560);
   AddFields(dsOrderBookTouristsDataLoad, {{"RowId", -1}, {"TouristId", -1}, {"FullName", 120}, {"PassportData", 20},
-                                          {"BirthDate", 10}, {"Phone", 100}, {"EMail", 100}, {"IsCustomer", -2},
+                                          {BookField::BirthDate, 10}, {BookField::Phone, 100}, {BookField::EMail, 100}, {BookField::IsCustomer, -2},
                                           {"TouristIsAvoided", -2}});
   AddFields(dsTouristsFromFile,
             {{"RowId", -1}, {"FullName", 120}, {"PassportData", 20}, {"BirthDate", 10}, {"Phone", 100}, {"EMail", 100}});
@@ -450,7 +450,7 @@ void TvkoOrderBookUploadingTouristsDataDialog::ChangePairing(THalf Half, int32_t
       Target = AddEmptyPairRow();
     } else {
       Variant Found;
-      if (!dsTouristsOrderBookAndFromFile.LookupExpression(std::string(Key) + " = ? and Id<>?", {Picked, Variant(Id)}, "Id", 0,
+      if (!dsTouristsOrderBookAndFromFile.LookupExpression(std::string(Key) + " = ? and Id<>?", {Picked, Variant(Id)}, BookField::Id, 0,
                                                            Found))
         throw Exception("Строка не найдена");
       Target = VarToIntOrZero(Found);

@@ -62,35 +62,35 @@ namespace {
 const std::vector<TvkoOrderBoxField> AbodeFields = {
     {"OrderNumber", "№ заказа:", true, ""},       {"HotelId", "Объект размещения:", false, "cdsHotelLookup"},
     {"RoomCategoryId", "Категория номера:", false, "cdsHotelRoomCategoryLookup"},
-    {"BeginDate", "Дата заезда:", false, ""},     {"EndDate", "Дата выезда:", false, ""},
-    {"OrderAmount", "Кол-во суток:", true, ""},     {"RoomCount", "Количество номеров:", true, ""},
-    {"SupplierOrderNumber", "№ заказа поставщика:", false, ""},
-    {"SentToSupplier", "Отправлено поставщику", true, ""},
+    {BookField::BeginDate, "Дата заезда:", false, ""},     {BookField::EndDate, "Дата выезда:", false, ""},
+    {BookField::OrderAmount, "Кол-во суток:", true, ""},     {BookField::RoomCount, "Количество номеров:", true, ""},
+    {BookField::SupplierOrderNumber, "№ заказа поставщика:", false, ""},
+    {BookField::SentToSupplier, "Отправлено поставщику", true, ""},
 };
 const std::vector<TvkoOrderBoxField> TranspFields = {
     {"OrderNumber", "№ заказа:", true, ""},          {"TripId", "Рейс:", false, "cdsTripLookup"},
-    {"DepartureDate", "Дата вылета:", false, ""},    {"DepartureDateTime", "Отправление:", false, ""},
+    {BookField::DepartureDate, "Дата вылета:", false, ""},    {BookField::DepartureDateTime, "Отправление:", false, ""},
     {"ArrivalDateTime", "Прибытие:", false, ""},     {"DeparturePointId", "Откуда:", false, "cdsTownLookup"},
     {"ArrivalPointId", "Куда:", false, "cdsTownLookup"}, {"SupplierOrderNumber", "№ заказа поставщика:", false, ""},
-    {"SentToSupplier", "Отправлено поставщику", true, ""},
+    {BookField::SentToSupplier, "Отправлено поставщику", true, ""},
 };
 const std::vector<TvkoOrderBoxField> TransferFields = {
     {"OrderNumber", "№ заказа:", true, ""},        {"TransferId", "Трансфер:", false, "cdsTransferLookup"},
     {"DepartureDateTime", "Время подачи:", false, ""}, {"DeparturePointId", "Откуда:", false, "cdsTownLookup"},
     {"ArrivalPointId", "Куда:", false, "cdsTownLookup"}, {"SeatQuantity", "Мест:", false, ""},
-    {"SentToSupplier", "Отправлено поставщику", true, ""},
+    {BookField::SentToSupplier, "Отправлено поставщику", true, ""},
 };
 const std::vector<TvkoOrderBoxField> ServiceFields = {
-    {"OrderNumber", "№ заказа:", true, ""},
+    {BookField::OrderNumber, "№ заказа:", true, ""},
     {"ServiceSetId", "Набор услуг:", false, "cdsServiceSetLookup"},
-    {"SupplierOrderNumber", "№ заказа поставщика:", false, ""},
-    {"SentToSupplier", "Отправлено поставщику", true, ""},
+    {BookField::SupplierOrderNumber, "№ заказа поставщика:", false, ""},
+    {BookField::SentToSupplier, "Отправлено поставщику", true, ""},
 };
 const std::vector<TvkoOrderBoxField> CustomFields = {
     {"OrderNumber", "№ заказа:", true, ""},   {"ServiceTypeId", "Тип услуги:", false, "cdsServiceTypeLookup"},
-    {"OrderData", "Описание:", false, ""},    {"BeginDate", "Дата с:", false, ""},
-    {"EndDate", "Дата по:", false, ""},       {"OrderAmount", "Количество:", false, ""},
-    {"Cost", "Стоимость:", false, ""},        {"IsConfirmed", "Подтверждено", false, ""},
+    {BookField::OrderData, "Описание:", false, ""},    {BookField::BeginDate, "Дата с:", false, ""},
+    {BookField::EndDate, "Дата по:", false, ""},       {BookField::OrderAmount, "Количество:", false, ""},
+    {BookField::Cost, "Стоимость:", false, ""},        {BookField::IsConfirmed, "Подтверждено", false, ""},
 };
 
 TgarClientDataSource* FindLookup(const char* Name) {
@@ -100,60 +100,60 @@ TgarClientDataSource* FindLookup(const char* Name) {
 
 // The grid columns of each kind: the order number first, the kind's own, the marks last.
 const std::vector<TvkoOrderGridColumn> AbodeColumns = {
-    {"OrderNumber", "№ заказа", "", ""},
+    {BookField::OrderNumber, "№ заказа", "", ""},
     {"HotelId", "Объект размещения", "cdsHotelLookup", "ShortName"},
     {"RoomCategoryId", "Категория номера", "cdsHotelRoomCategoryLookup", ""},
-    {"BeginDate", "Дата заезда", "", ""},
-    {"EndDate", "Дата выезда", "", ""},
-    {"OrderAmount", "Кол-во суток", "", ""},
-    {"RoomCount", "Номеров", "", ""},
-    {"IsConfirmed", "Подтверждено", "", ""},
-    {"IsAvoided", "Аннулировано", "", ""},
-    {"SentToSupplier", "Отправлено", "", ""},
+    {BookField::BeginDate, "Дата заезда", "", ""},
+    {BookField::EndDate, "Дата выезда", "", ""},
+    {BookField::OrderAmount, "Кол-во суток", "", ""},
+    {BookField::RoomCount, "Номеров", "", ""},
+    {BookField::IsConfirmed, "Подтверждено", "", ""},
+    {BookField::IsAvoided, "Аннулировано", "", ""},
+    {BookField::SentToSupplier, "Отправлено", "", ""},
 };
 const std::vector<TvkoOrderGridColumn> TranspColumns = {
-    {"OrderNumber", "№ заказа", "", ""},
+    {BookField::OrderNumber, "№ заказа", "", ""},
     {"TripId", "Рейс", "cdsTripLookup", "Number"},
     {"DeparturePointId", "Откуда", "cdsTownLookup", "ShortName"},
     {"ArrivalPointId", "Куда", "cdsTownLookup", "ShortName"},
-    {"DepartureDateTime", "Отправление", "", ""},
-    {"ArrivalDateTime", "Прибытие", "", ""},
+    {BookField::DepartureDateTime, "Отправление", "", ""},
+    {BookField::ArrivalDateTime, "Прибытие", "", ""},
     {"CarrierId", "Перевозчик", "cdsCarrierActiveLookup", ""},
-    {"IsBackTranspOrder", "Обратно", "", ""},
-    {"SentToSupplier", "Отправлено", "", ""},
+    {BookField::IsBackTranspOrder, "Обратно", "", ""},
+    {BookField::SentToSupplier, "Отправлено", "", ""},
 };
 const std::vector<TvkoOrderGridColumn> TransferColumns = {
-    {"OrderNumber", "№ заказа", "", ""},
+    {BookField::OrderNumber, "№ заказа", "", ""},
     {"TransferId", "Трансфер", "cdsTransferLookup", ""},
-    {"DepartureDateTime", "Время подачи", "", ""},
+    {BookField::DepartureDateTime, "Время подачи", "", ""},
     {"DeparturePointId", "Откуда", "cdsTownLookup", "ShortName"},
     {"ArrivalPointId", "Куда", "cdsTownLookup", "ShortName"},
-    {"SeatQuantity", "Мест", "", ""},
-    {"IsAvoided", "Аннулировано", "", ""},
-    {"SentToSupplier", "Отправлено", "", ""},
+    {BookField::SeatQuantity, "Мест", "", ""},
+    {BookField::IsAvoided, "Аннулировано", "", ""},
+    {BookField::SentToSupplier, "Отправлено", "", ""},
 };
 const std::vector<TvkoOrderGridColumn> ServiceColumns = {
-    {"OrderNumber", "№ заказа", "", ""},
+    {BookField::OrderNumber, "№ заказа", "", ""},
     {"ServiceSetId", "Набор услуг", "cdsServiceSetLookup", ""},
     {"SupplierId", "Поставщик", "cdsPartnerLookup", ""},
-    {"SupplierOrderNumber", "№ заказа поставщика", "", ""},
-    {"SentToSupplier", "Отправлено", "", ""},
+    {BookField::SupplierOrderNumber, "№ заказа поставщика", "", ""},
+    {BookField::SentToSupplier, "Отправлено", "", ""},
 };
 const std::vector<TvkoOrderGridColumn> CustomColumns = {
-    {"OrderNumber", "№ заказа", "", ""},
+    {BookField::OrderNumber, "№ заказа", "", ""},
     {"ServiceTypeId", "Тип услуги", "cdsServiceTypeLookup", ""},
-    {"OrderData", "Описание", "", ""},
-    {"BeginDate", "Дата с", "", ""},
-    {"EndDate", "Дата по", "", ""},
-    {"OrderAmount", "Количество", "", ""},
-    {"IsConfirmed", "Подтверждено", "", ""},
-    {"IsAvoided", "Аннулировано", "", ""},
-    {"SentToSupplier", "Отправлено", "", ""},
+    {BookField::OrderData, "Описание", "", ""},
+    {BookField::BeginDate, "Дата с", "", ""},
+    {BookField::EndDate, "Дата по", "", ""},
+    {BookField::OrderAmount, "Количество", "", ""},
+    {BookField::IsConfirmed, "Подтверждено", "", ""},
+    {BookField::IsAvoided, "Аннулировано", "", ""},
+    {BookField::SentToSupplier, "Отправлено", "", ""},
 };
 
 // The field a lookup shows: the given one, else its short name, else its name.
 std::string ShownFieldOf(TDataSet* Lookup, const char* Wanted) {
-  for (const char* Name : {Wanted, "ShortName", "Name", "Name_multilanguage", "Number"})
+  for (const char* Name : {Wanted, BookField::ShortName, BookField::Name, BookField::Name_multilanguage, BookField::Number})
     if (*Name && Lookup->FindField(Name)) return Name;
   return {};
 }

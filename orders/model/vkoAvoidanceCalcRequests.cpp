@@ -26,22 +26,22 @@ void ReadSameNames(TvkoOrderLineRecord& L, const TDataSet& Row) {
     Variant TvkoOrderLineRecord::*Member;
   };
   static const TName Names[] = {
-      {"TourId", &TvkoOrderLineRecord::TourId}, {"TaxSchemeId", &TvkoOrderLineRecord::TaxSchemeId},
-      {"CalcByFirstDayPrice", &TvkoOrderLineRecord::CalcByFirstDayPrice}, {"HotelId", &TvkoOrderLineRecord::HotelId},
-      {"HotelSetId", &TvkoOrderLineRecord::HotelSetId}, {"HotelRoomCategoryId", &TvkoOrderLineRecord::RoomCategoryId},
-      {"RoomPlacingId", &TvkoOrderLineRecord::RoomPlacingId}, {"RoomPlacingNameId", &TvkoOrderLineRecord::RoomPlacingNameId},
-      {"IsAdditional", &TvkoOrderLineRecord::IsAdditional}, {"AbodePacketId", &TvkoOrderLineRecord::AbodePacketId},
-      {"CarrierId", &TvkoOrderLineRecord::CarrierId}, {"TripId", &TvkoOrderLineRecord::TripId},
+      {BookField::TourId, &TvkoOrderLineRecord::TourId}, {BookField::TaxSchemeId, &TvkoOrderLineRecord::TaxSchemeId},
+      {BookField::CalcByFirstDayPrice, &TvkoOrderLineRecord::CalcByFirstDayPrice}, {BookField::HotelId, &TvkoOrderLineRecord::HotelId},
+      {BookField::HotelSetId, &TvkoOrderLineRecord::HotelSetId}, {BookField::HotelRoomCategoryId, &TvkoOrderLineRecord::RoomCategoryId},
+      {BookField::RoomPlacingId, &TvkoOrderLineRecord::RoomPlacingId}, {BookField::RoomPlacingNameId, &TvkoOrderLineRecord::RoomPlacingNameId},
+      {BookField::IsAdditional, &TvkoOrderLineRecord::IsAdditional}, {BookField::AbodePacketId, &TvkoOrderLineRecord::AbodePacketId},
+      {BookField::CarrierId, &TvkoOrderLineRecord::CarrierId}, {BookField::TripId, &TvkoOrderLineRecord::TripId},
       {"DirectTripLinkId", &TvkoOrderLineRecord::DirectTripLinkId}, {"DeparturePointId", &TvkoOrderLineRecord::DeparturePointId},
-      {"ArrivalPointId", &TvkoOrderLineRecord::ArrivalPointId}, {"TransportClassId", &TvkoOrderLineRecord::TransportClassId},
-      {"IsRoundTrip", &TvkoOrderLineRecord::IsRoundTrip}, {"TranspQuotaId", &TvkoOrderLineRecord::TranspQuotaId},
-      {"TripTimetableId", &TvkoOrderLineRecord::TripTimetableId}, {"Refundable", &TvkoOrderLineRecord::Refundable},
-      {"Timelimit", &TvkoOrderLineRecord::Timelimit}, {"TransferId", &TvkoOrderLineRecord::TransferId},
-      {"DepartureTransferZoneId", &TvkoOrderLineRecord::DepartureTransferZoneId},
-      {"ArrivalTransferZoneId", &TvkoOrderLineRecord::ArrivalTransferZoneId},
+      {BookField::ArrivalPointId, &TvkoOrderLineRecord::ArrivalPointId}, {BookField::TransportClassId, &TvkoOrderLineRecord::TransportClassId},
+      {BookField::IsRoundTrip, &TvkoOrderLineRecord::IsRoundTrip}, {BookField::TranspQuotaId, &TvkoOrderLineRecord::TranspQuotaId},
+      {BookField::TripTimetableId, &TvkoOrderLineRecord::TripTimetableId}, {BookField::Refundable, &TvkoOrderLineRecord::Refundable},
+      {BookField::Timelimit, &TvkoOrderLineRecord::Timelimit}, {BookField::TransferId, &TvkoOrderLineRecord::TransferId},
+      {BookField::DepartureTransferZoneId, &TvkoOrderLineRecord::DepartureTransferZoneId},
+      {BookField::ArrivalTransferZoneId, &TvkoOrderLineRecord::ArrivalTransferZoneId},
       {"ServiceSetId", &TvkoOrderLineRecord::ServiceSetId}, {"Serviceid", &TvkoOrderLineRecord::ServiceId},
       {"NonstandardServiceId", &TvkoOrderLineRecord::NonStandardServiceId},
-      {"ServiceTypeId", &TvkoOrderLineRecord::ServiceTypeId}, {"TouristTypeId", &TvkoOrderLineRecord::TouristTypeId},
+      {BookField::ServiceTypeId, &TvkoOrderLineRecord::ServiceTypeId}, {BookField::TouristTypeId, &TvkoOrderLineRecord::TouristTypeId},
   };
   for (const TName& N : Names) L.*(N.Member) = F(Row, N.Name);
 }

@@ -52,8 +52,8 @@ void FillOrderCalcParams(TDataSet& Book, TDataSet& Orders, TvkoOrderCalcParams& 
     int Slot;
   };
   for (const TCopy& C : {TCopy{"Id", cpId}, TCopy{"ReservationDateTime", cpReservationDateTime},
-                         TCopy{"OrderDateTime", cpOrderDateTime}, TCopy{"InitialTariffId", cpInitialTariffId},
-                         TCopy{"NominalTariffId", cpNominalTariffId}, TCopy{"SaleTariffId", cpSaleTariffId}})
+                         TCopy{BookField::OrderDateTime, cpOrderDateTime}, TCopy{BookField::InitialTariffId, cpInitialTariffId},
+                         TCopy{BookField::NominalTariffId, cpNominalTariffId}, TCopy{BookField::SaleTariffId, cpSaleTariffId}})
     if (TField* F = Orders.FindField(C.Field)) P[size_t(C.Slot)] = F->Value();
   if (TField* Spec = Orders.FindField(BookField::SpecDiscountTariffId); Spec && !Spec->IsNull())
     P[cpDiscountTariffId] = Spec->Value();

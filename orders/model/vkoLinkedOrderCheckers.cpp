@@ -61,8 +61,8 @@ bool IsLinkedToMainOrder(const TvkoMainOrderId& MainId, const TvkoLinkedOrder& O
 }
 
 bool HasLinkedOrders(const TDataSet& Order) {
-  for (const char* Name : {"LinkedDepartureTranspOrderId", "LinkedArrivalTranspOrderId", "LinkedDepartureAbodeOrderId",
-                           "LinkedArrivalAbodeOrderId"})
+  for (const char* Name : {BookField::LinkedDepartureTranspOrderId, BookField::LinkedArrivalTranspOrderId, BookField::LinkedDepartureAbodeOrderId,
+                           BookField::LinkedArrivalAbodeOrderId})
     if (!VarIsEmptyValue(FieldValueOrNull(Order, Name))) return !IsTrueValue(FieldValueOrNull(Order, BookField::IsAvoided));
   return false;
 }
@@ -211,7 +211,7 @@ bool TvkoLinkedTransferOrderDataChecker::IsOrderCounted(const TvkoLinkedOrder& O
 void TvkoLinkedTransferOrderDataChecker::AddRelatedOrdersTouristCount(const TvkoLinkedOrderList& Orders,
                                                                       const Variant& OrderNumber, int32_t& Count,
                                                                       const TvkoMainOrderId& MainId) {
-  static const char* const Places[] = {"DepartureHotelId", "DeparturePortId", "ArrivalHotelId", "ArrivalPortId"};
+  static const char* const Places[] = {BookField::DepartureHotelId, BookField::DeparturePortId, BookField::ArrivalHotelId, BookField::ArrivalPortId};
   auto* Transfers = GetOrderDataFrame() ? dynamic_cast<TpulCustomClientDataSet*>(GetOrderDataFrame()->GetDataSet()) : nullptr;
   if (!Transfers || !Transfers->Active() || Transfers->IsEmpty()) return;
   TvkoClone Clone(*Transfers);

@@ -157,7 +157,7 @@ TvkoOrderBookAbodeOrderNecessaryServicesSnapshotDiffBuilder::TvkoOrderBookAbodeO
   FNecessary->SetName("cdsNecessary");
   auto& D = FNecessary->FieldDefs();
   for (const char* Name : {"Id", "TypeIsNecessary", "PeriodId", "AbodePacketId", "ServiceId", "RoomPlacingId",
-                           "TouristTypeId", "TouristId", "OrderAmount"})
+                           BookField::TouristTypeId, BookField::TouristId, BookField::OrderAmount})
     D.Add(Name, ftInteger);
   D.Add("BeginDate", ftDateTime);
   D.Add("EndDate", ftDateTime);
@@ -283,14 +283,14 @@ bool SomeRowCovers(TpulCustomClientDataSet& DataSet, const char* KeyField, const
 bool TvkoOrderBookAbodeOrderNecessaryServicesSnapshotDiffBuilder::CheckDay(double Day) {
   const Variant ServiceId = FNecessary->FieldByName(BookField::ServiceId)->Value();
   if (S->RoomLevel) {
-    if (SomeRowCovers(*S->RoomServices, "ServiceId", ServiceId, Day)) return false;
+    if (SomeRowCovers(*S->RoomServices, BookField::ServiceId, ServiceId, Day)) return false;
     AddDifference(Variant::Null(), ServiceId, Variant::Null());
   } else if (VarIsEmptyValue(ServiceId)) {
     const Variant PacketId = FNecessary->FieldByName(BookField::AbodePacketId)->Value();
-    if (SomeRowCovers(*S->Packets, "AbodePacketId", PacketId, Day)) return false;
+    if (SomeRowCovers(*S->Packets, BookField::AbodePacketId, PacketId, Day)) return false;
     AddDifference(PacketId, Variant::Null(), S->Places->FieldByName(BookField::TouristId)->Value());
   } else {
-    if (SomeRowCovers(*S->TouristServices, "ServiceId", ServiceId, Day)) return false;
+    if (SomeRowCovers(*S->TouristServices, BookField::ServiceId, ServiceId, Day)) return false;
     AddDifference(Variant::Null(), ServiceId, S->Places->FieldByName(BookField::TouristId)->Value());
   }
   return true;
@@ -329,7 +329,7 @@ TvkoOrderBookAbodeOrderNecessaryServicesSnapshotDiffBuilder::GetResult() {
   for (D.First(); !D.Eof(); D.Next()) {
     auto Record = std::make_unique<TvkoOrderBookAbodeOrderNecessaryServicesSnapshotRecord>();
     for (const char* Name : {"OrderId", "OrderNumber", "AbodePacketId", "ServiceId", "ServiceTypeId", "RoomId", "RoomName",
-                             "OrderAmount", "BeginDate", "EndDate"})
+                             BookField::OrderAmount, BookField::BeginDate, BookField::EndDate})
       Record->SetValue(Name, D.FieldByName(Name)->Value());
     const Variant TouristId = D.FieldByName(BookField::TouristId)->Value();
     if (!VarIsEmptyValue(TouristId)) Record->AddTouristId(TouristId.AsInteger());

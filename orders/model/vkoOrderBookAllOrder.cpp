@@ -39,8 +39,8 @@ void CopyStates(TDataSet& Summary, TDataSet& Order) {
 void CommonFields(TDataSet& Summary, TpulCustomClientDataSet& Order, int32_t ServiceTypeId, const std::string& Hint,
                   const std::string& Text, const char* BeginField) {
   Put(Summary, "ServiceTypeId", Variant(ServiceTypeId));
-  PutText(Summary, "Order", Text);
-  PutText(Summary, "OrderHint", Hint);
+  PutText(Summary, BookField::Order, Text);
+  PutText(Summary, BookField::OrderHint, Hint);
   CopyStates(Summary, Order);
   Put(Summary, "SentToSupplier", FieldValueOrNull(Order, BookField::SentToSupplier));
   Put(Summary, "OrderId", Order.FieldByName(BookField::Id)->Value());
@@ -78,7 +78,7 @@ bool Exists(TpulCustomClientDataSet& DataSet, const char* Expression) { return R
 }  // namespace
 
 bool HasNonStandardPrice(const TDataSet& Row) {
-  for (const char* Name : {"NominalCurrencyId", "CostCurrencyId", "CommissionCurrencyId", "CommissionPercent"})
+  for (const char* Name : {BookField::NominalCurrencyId, BookField::CostCurrencyId, BookField::CommissionCurrencyId, BookField::CommissionPercent})
     if (!VarIsEmptyValue(FieldValueOrNull(Row, Name))) return true;
   return false;
 }
@@ -129,8 +129,8 @@ void FillTranspOrderAllOrderRow(TDataSet& Summary, TpulCustomDataFrame* BookFram
   } else {
     const Variant TourPoint = FieldValueOrNull(Orders, BookField::TourPointId);
     Put(Summary, "TourPointId", TourPoint);
-    PutText(Summary, "Order", Text);
-    PutText(Summary, "OrderHint", Hint);
+    PutText(Summary, BookField::Order, Text);
+    PutText(Summary, BookField::OrderHint, Hint);
     if (!VarIsEmptyValue(TourPoint)) CopyStates(Summary, Orders);
   }
   Put(Summary, "Images", Variant(GetTranspOrderReservationState(Orders, *GetTranspOrderSeatDataSet(Orders), Id)));

@@ -105,7 +105,7 @@ void CalcServiceKindFields(TDataSet& Service, TpulCustomClientDataSet* ServiceLo
     if (NonstandardServices && NonstandardServices->Active()) {
       std::shared_ptr<IDSCursor> Cursor;
       NonstandardServices->CreateCursor(false, Cursor);
-      Found = NonstandardServices->LookupCursorValues(Cursor.get(), "Id", NonstandardId,
+      Found = NonstandardServices->LookupCursorValues(Cursor.get(), BookField::Id, NonstandardId,
                                                       "ServiceMethod;ServiceTypeId;IsIndividual", 0, Values);
     }
   }
@@ -353,6 +353,6 @@ void CalcBaseDocumentItemInternalFields(TpulCustomDataFrame*, TpulCustomClientDa
   if (!IsCalculatingFields(Items) || !ByDetails(Items) || !Items.FindField("PersonalDiscount")) return;
   TpulCustomClientDataSet* Ext = GetNestedDataSet(Items, "vkc_basedocumentitemext");
   Variant Worth;
-  if (!Ext->Active() || !Ext->LookupValues(BookField::ExtType, Variant(4), "Worth", 0, Worth) || VarIsEmptyValue(Worth)) return;
+  if (!Ext->Active() || !Ext->LookupValues(BookField::ExtType, Variant(4), BookField::Worth, 0, Worth) || VarIsEmptyValue(Worth)) return;
   Items.FieldByName("PersonalDiscount")->SetValue(Variant(VarToCurrOrZero(Items.FieldByName(BookField::Worth)->Value()) - Worth.AsCurrency()));
 }

@@ -169,11 +169,11 @@ bool HasTransportToAccommodationCountry(TpulCustomDataFrame* BookFrame, TpulCust
     std::shared_ptr<IDSCursor> RoomCursor;
     Rooms->CreateCursor(false, RoomCursor);
     Variant RoomAvoided;
-    if (Rooms->LookupCursorValues(RoomCursor.get(), "Id", Place.GetElement(1), "IsAvoided", 0, RoomAvoided) &&
+    if (Rooms->LookupCursorValues(RoomCursor.get(), BookField::Id, Place.GetElement(1), BookField::IsAvoided, 0, RoomAvoided) &&
         IsTrue(RoomAvoided))
       return false;
     Variant HotelSet;
-    Abode->LookupValues(BookField::Id, Place.GetElement(2), "HotelSetId", 0, HotelSet);
+    Abode->LookupValues(BookField::Id, Place.GetElement(2), BookField::HotelSetId, 0, HotelSet);
     const Variant Hotel = Lookup(HotelSets, HotelSet, BookField::HotelId);
     const Variant Town = Lookup(Hotels, Hotel, "TownId");
     const std::string Text = PairText(Place.GetElement(0), CountryOfPoint(Town));
@@ -220,11 +220,11 @@ bool HasAvoidedOrderBookCustomerPenalty(TpulCustomDataFrame* BookFrame) {
 const std::vector<std::string>& SupplierIrrelevantFields() {
   static const std::vector<std::string> Names = {
       "SentToSupplier", "SentToSupplierChanged", "IncludeBonusSchema", "OrderDateTime", "PromoActionId", "PromoCode",
-      "SpecCommissionTariffId", "SpecDiscountTariffId", "InitialCost", "InitialCurrencyId", "NominalCost",
-      "NominalCurrencyId", "Cost", "CostCurrencyId", "CommissionSum", "CommissionCurrencyId", "CommissionPercent",
-      "SupplierPenaltySum", "SupplierPenaltyCurrencyId", "CustomerPenaltySum", "CustomerPenaltyCurrencyId",
-      "AutoAvoidDate", "OverrideAvoidDate", "CancelAvoid", "vko_AbodeOrderAttachmentFile", "vko_TranspOrderAttachmentFile",
-      "vko_TransferOrderAttachmentFile", "vko_ServiceOrderAttachmentFile", "vko_CustomOrderAttachmentFile"};
+      BookField::SpecCommissionTariffId, BookField::SpecDiscountTariffId, BookField::InitialCost, BookField::InitialCurrencyId, BookField::NominalCost,
+      BookField::NominalCurrencyId, BookField::Cost, BookField::CostCurrencyId, BookField::CommissionSum, BookField::CommissionCurrencyId, BookField::CommissionPercent,
+      BookField::SupplierPenaltySum, BookField::SupplierPenaltyCurrencyId, BookField::CustomerPenaltySum, BookField::CustomerPenaltyCurrencyId,
+      BookField::AutoAvoidDate, BookField::OverrideAvoidDate, BookField::CancelAvoid, BookField::vko_AbodeOrderAttachmentFile, BookField::vko_TranspOrderAttachmentFile,
+      BookField::vko_TransferOrderAttachmentFile, BookField::vko_ServiceOrderAttachmentFile, BookField::vko_CustomOrderAttachmentFile};
   return Names;
 }
 
@@ -279,7 +279,7 @@ void MarkChangedTouristsOrders(TpulCustomDataFrame* BookFrame) {
   {
     TvkoClone Clone(*Tourists);
     ForEachCloneRow(*Clone, [&] {
-      for (const char* Name : {"PassportData", "BirthDate", "FullName_multilanguage"})
+      for (const char* Name : {BookField::PassportData, BookField::BirthDate, BookField::FullName_multilanguage})
         if (TField* F = Clone->FindField(Name); F && IsFieldModified(F)) {
           Changed.push_back(Clone->FieldByName(BookField::Id)->Value());
           return;
@@ -362,7 +362,7 @@ Variant GetNextRoomPlacingNameId(TpulCustomClientDataSet& AbodeOrders) {
     Rooms->CreateCursor(false, Cursor);
     Rooms->ForEachCursorRecord(Cursor.get(), [&](IDSCursor* C) {
       Variant V;
-      Rooms->GetCursorFieldValues(C, "RoomPlacingNameId", false, nullptr, true, V);
+      Rooms->GetCursorFieldValues(C, BookField::RoomPlacingNameId, false, nullptr, true, V);
       if (!VarIsEmptyValue(V)) Max = std::max(Max, V.AsInteger());
       return false;
     });

@@ -56,7 +56,7 @@ struct TNode {
 
 std::vector<TCalcField> States() {
   return {{"IsAvoided", ftBoolean, 0},         {"IsConfirmed", ftBoolean, 0},          {"IsNeedConfirm", ftBoolean, 0},
-          {"IsTotalConfirmed", ftBoolean, 0},  {"IsNeedTotalConfirmed", ftBoolean, 0}, {"IsNeedAvoidance", ftBoolean, 0},
+          {BookField::IsTotalConfirmed, ftBoolean, 0},  {BookField::IsNeedTotalConfirmed, ftBoolean, 0}, {BookField::IsNeedAvoidance, ftBoolean, 0},
           {"IgnoreValidateOnIsNeedConfirm", ftBoolean, 0}, {"OrderDateIsManualyEdited", ftBoolean, 0},
           {"LocalOrderDateTime", ftDateTime, 0}, {"ReservationDateTime", ftDateTime, 0}};
 }
@@ -159,7 +159,7 @@ const std::vector<TNode>& Tree() {
       {dfnServiceOrder, nullptr, "dfVko_serviceorder", true, true, true,
        "IsAvoided;IsConfirmed;IsNeedConfirm;IsTotalConfirmed;IsNeedTotalConfirmed;IsNeedAvoidance;BeginDate;EndDate;"
        "NominalCurrencyId;NominalCost;CostCurrencyId;Cost",
-       "OrderNumber",
+       BookField::OrderNumber,
        With(States(), TCalcField{"IsNecessaryOrder", ftBoolean, 0}, TCalcField{"BeginDate", ftDateTime, 0},
             TCalcField{"EndDate", ftDateTime, 0}, TCalcField{"AvoidanceDateTime", ftDateTime, 0},
             TCalcField{"DummyOverDatetime", ftDateTime, 0}),
@@ -179,7 +179,7 @@ const std::vector<TNode>& Tree() {
       {dfnServiceOrderAttachmentFile, dfnServiceOrder, "dfVko_serviceorderattachmentfile", false, false, false, "", "", {},
        nullptr, nullptr},
       {dfnCustomOrder, nullptr, "dfVko_customorder", true, true, false,
-       "IsNeedConfirm;IsTotalConfirmed;IsNeedTotalConfirmed;IsNeedAvoidance", "OrderNumber",
+       "IsNeedConfirm;IsTotalConfirmed;IsNeedTotalConfirmed;IsNeedAvoidance", BookField::OrderNumber,
        {{"IsNeedConfirm", ftBoolean, 0}, {"IsTotalConfirmed", ftBoolean, 0}, {"IsNeedTotalConfirmed", ftBoolean, 0},
         {"IsNeedAvoidance", ftBoolean, 0}, {"IgnoreValidateOnIsNeedConfirm", ftBoolean, 0},
         {"OrderDateIsManualyEdited", ftBoolean, 0}, {"TouristProfileClsid", ftString, 38},
@@ -246,9 +246,9 @@ void TvkoOrderBookFrameTree::BuildTree() {
   Book->SetCalcFieldsByDetails(true);
   Book->SetAutoInternalCalcByDetailFields("IsAvoided;IsConfirmed;IsNeedConfirm;IsNeedAvoidance;PersonName;EDocNumber");
   for (const TCalcField& F : std::vector<TCalcField>{{"IsAvoided", ftBoolean, 0},
-                                                     {"IsConfirmed", ftBoolean, 0},
+                                                     {BookField::IsConfirmed, ftBoolean, 0},
                                                      {"IsNeedConfirm", ftBoolean, 0},
-                                                     {"IsNeedAvoidance", ftBoolean, 0},
+                                                     {BookField::IsNeedAvoidance, ftBoolean, 0},
                                                      {"CalcExchangeRuleId", ftInteger, 0},
                                                      {"PersonName", ftString, 100},
                                                      {"ContractName", ftString, 100},
@@ -407,7 +407,7 @@ Variant BookValue(TgarClientDataFrame& Root, const char* Name) { return FieldVal
 }  // namespace
 
 bool TvkoOrderBookFrameTree::IsCustomerEmpty() {
-  for (const char* Name : {"TouragencyId", "CorporativeClientId", "PersonId"})
+  for (const char* Name : {BookField::TouragencyId, BookField::CorporativeClientId, BookField::PersonId})
     if (!BookValue(*FRoot, Name).IsNull()) return false;
   return true;
 }
@@ -426,8 +426,8 @@ void TvkoOrderBookFrameTree::GetPartnerOrgId(Variant& Value) {
   if (!Orgs->Active()) Orgs->Open();
   if (!Rules->Active()) Rules->Open();
   Variant Rule;
-  if (Orgs->LookupValues(BookField::Id, OrgId, "PersonWorkRuleId", 0, Rule) && !VarIsEmptyValue(Rule))
-    Rules->LookupValues(BookField::Id, Rule, "OrgId", 0, Value);
+  if (Orgs->LookupValues(BookField::Id, OrgId, BookField::PersonWorkRuleId, 0, Rule) && !VarIsEmptyValue(Rule))
+    Rules->LookupValues(BookField::Id, Rule, BookField::OrgId, 0, Value);
 }
 
 bool TvkoOrderBookFrameTree::IsStatusBeyondFirst() {

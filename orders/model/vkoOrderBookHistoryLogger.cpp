@@ -32,8 +32,8 @@ namespace {
 bool IsBaseDocumentTable(const std::string& T) { return T == "vkc_BaseDocument" || T == BookField::vko_BaseDocument; }
 
 // The five order tables in the order the code tables list them.
-const char* const OrderTables[] = {"vko_AbodeOrder", "vko_TranspOrder", "vko_TransferOrder", "vko_ServiceOrder",
-                                   "vko_CustomOrder"};
+const char* const OrderTables[] = {BookField::vko_AbodeOrder, BookField::vko_TranspOrder, BookField::vko_TransferOrder, BookField::vko_ServiceOrder,
+                                   BookField::vko_CustomOrder};
 
 int32_t OrderTableIndex(const std::string& Table) {
   for (int32_t I = 0; I < 5; ++I)
@@ -156,28 +156,28 @@ TpulCustomClientDataSet* HistoryViewRows(TpulCustomDataFrame* View) {
 int32_t GetTableHistoryObjectCode(const std::string& Table) {
   static const std::map<std::string, int32_t> Codes = {
       {"vko_OrderBook", 1},
-      {"vko_AbodeOrder", 2},
-      {"vko_TransferOrder", 3},
-      {"vko_TranspOrder", 4},
-      {"vko_ServiceOrder", 5},
-      {"vko_CustomOrder", 6},
-      {"vko_AbodeOrderRoom", 7},
-      {"vko_AbodeOrderPacket", 8},
-      {"vko_AbodeOrderPlace", 9},
-      {"vko_AbodeOrderTouristService", 10},
-      {"vko_AbodeOrderRoomService", 11},
-      {"vko_TranspOrderSeat", 13},
-      {"vko_TranspOrderService", 14},
-      {"vko_TransferOrderTourist", 15},
-      {"vko_ServiceOrderService", 16},
-      {"vko_ServiceOrderTourist", 17},
-      {"vko_ServiceOrderVoidedService", 26},
-      {"vko_CustomOrderTourist", 32},
-      {"vko_AbodeOrderAttachmentFile", 440},
-      {"vko_CustomOrderAttachmentFile", 441},
-      {"vko_ServiceOrderAttachmentFile", 442},
-      {"vko_TransferOrderAttachmentFile", 443},
-      {"vko_TranspOrderAttachmentFile", 444},
+      {BookField::vko_AbodeOrder, 2},
+      {BookField::vko_TransferOrder, 3},
+      {BookField::vko_TranspOrder, 4},
+      {BookField::vko_ServiceOrder, 5},
+      {BookField::vko_CustomOrder, 6},
+      {BookField::vko_AbodeOrderRoom, 7},
+      {BookField::vko_AbodeOrderPacket, 8},
+      {BookField::vko_AbodeOrderPlace, 9},
+      {BookField::vko_AbodeOrderTouristService, 10},
+      {BookField::vko_AbodeOrderRoomService, 11},
+      {BookField::vko_TranspOrderSeat, 13},
+      {BookField::vko_TranspOrderService, 14},
+      {BookField::vko_TransferOrderTourist, 15},
+      {BookField::vko_ServiceOrderService, 16},
+      {BookField::vko_ServiceOrderTourist, 17},
+      {BookField::vko_ServiceOrderVoidedService, 26},
+      {BookField::vko_CustomOrderTourist, 32},
+      {BookField::vko_AbodeOrderAttachmentFile, 440},
+      {BookField::vko_CustomOrderAttachmentFile, 441},
+      {BookField::vko_ServiceOrderAttachmentFile, 442},
+      {BookField::vko_TransferOrderAttachmentFile, 443},
+      {BookField::vko_TranspOrderAttachmentFile, 444},
   };
   auto It = Codes.find(Table);
   return It == Codes.end() ? -1 : It->second;
@@ -213,13 +213,13 @@ int32_t GetTableHistoryEventCode(TpulCustomClientDataSet& DataSet, const std::st
                     int32_t Transfer, int32_t Service, int32_t Nonstandard, int32_t Custom) {
     if (Table == BookField::vko_ServiceOrderService)
       return VarIsEmptyValue(FieldValueOrNull(DataSet, "NonstandardServiceId")) ? Service : Nonstandard;
-    return ByTable({{"vko_AbodeOrderRoom", Room},
-                    {"vko_AbodeOrderRoomService", RoomService},
-                    {"vko_AbodeOrderTouristService", TouristService},
-                    {"vko_TranspOrderService", TranspService},
-                    {"vko_TranspOrderSeat", Seat},
-                    {"vko_TransferOrder", Transfer},
-                    {"vko_CustomOrder", Custom}});
+    return ByTable({{BookField::vko_AbodeOrderRoom, Room},
+                    {BookField::vko_AbodeOrderRoomService, RoomService},
+                    {BookField::vko_AbodeOrderTouristService, TouristService},
+                    {BookField::vko_TranspOrderService, TranspService},
+                    {BookField::vko_TranspOrderSeat, Seat},
+                    {BookField::vko_TransferOrder, Transfer},
+                    {BookField::vko_CustomOrder, Custom}});
   };
   const bool Invoice = IsBaseDocumentTable(Table), Supplier = Table == BookField::vko_SupplierInvoice;
   const int32_t K = [&] {
@@ -235,15 +235,15 @@ int32_t GetTableHistoryEventCode(TpulCustomClientDataSet& DataSet, const std::st
   if (F == "SupplierPenaltyValue" || F == "CustomerPenaltyValue") {
     if (!Changed && !AnnulmentChanged()) return -1;
     if (F == "SupplierPenaltyValue")
-      return ByTable({{"vko_AbodeOrderRoom", 222}, {"vko_AbodeOrderRoomService", 224},
-                      {"vko_AbodeOrderTouristService", 225}, {"vko_AbodeOrderPacket", 223},
-                      {"vko_TranspOrderSeat", 404}, {"vko_TranspOrderService", 405},
-                      {"vko_TransferOrderTourist", 406}, {"vko_ServiceOrderVoidedService", 407},
-                      {"vko_CustomOrder", 412}});
-    return ByTable({{"vko_AbodeOrderRoom", 226}, {"vko_AbodeOrderRoomService", 228},
-                    {"vko_AbodeOrderTouristService", 229}, {"vko_AbodeOrderPacket", 227},
-                    {"vko_TranspOrderService", 230}, {"vko_TranspOrderSeat", 231}, {"vko_TransferOrderTourist", 232},
-                    {"vko_ServiceOrderVoidedService", 233}, {"vko_CustomOrder", 413}});
+      return ByTable({{BookField::vko_AbodeOrderRoom, 222}, {BookField::vko_AbodeOrderRoomService, 224},
+                      {BookField::vko_AbodeOrderTouristService, 225}, {BookField::vko_AbodeOrderPacket, 223},
+                      {BookField::vko_TranspOrderSeat, 404}, {BookField::vko_TranspOrderService, 405},
+                      {BookField::vko_TransferOrderTourist, 406}, {BookField::vko_ServiceOrderVoidedService, 407},
+                      {BookField::vko_CustomOrder, 412}});
+    return ByTable({{BookField::vko_AbodeOrderRoom, 226}, {BookField::vko_AbodeOrderRoomService, 228},
+                    {BookField::vko_AbodeOrderTouristService, 229}, {BookField::vko_AbodeOrderPacket, 227},
+                    {BookField::vko_TranspOrderService, 230}, {BookField::vko_TranspOrderSeat, 231}, {BookField::vko_TransferOrderTourist, 232},
+                    {BookField::vko_ServiceOrderVoidedService, 233}, {BookField::vko_CustomOrder, 413}});
   }
   if (!Changed) return -1;
   if (F == "InitialCostValue") return Priced(334, 335, 336, 337, 338, 339, 340, 341, 408);
@@ -253,10 +253,10 @@ int32_t GetTableHistoryEventCode(TpulCustomClientDataSet& DataSet, const std::st
   if (F == BookField::SentToSupplier) return ByOrder({234, 235, 236, 237, 414});
   if (F == BookField::IsConfirmed) {
     if (Order >= 0) return ByOrder({323, 324, 325, 326, 415});
-    return ByTable({{"vko_AbodeOrderRoom", 310}, {"vko_AbodeOrderRoomService", 313},
-                    {"vko_AbodeOrderTouristService", 314}, {"vko_AbodeOrderPacket", 312},
-                    {"vko_TranspOrderService", 316}, {"vko_TranspOrderSeat", 315}, {"vko_TransferOrderTourist", 317},
-                    {"vko_ServiceOrderTourist", 318}});
+    return ByTable({{BookField::vko_AbodeOrderRoom, 310}, {BookField::vko_AbodeOrderRoomService, 313},
+                    {BookField::vko_AbodeOrderTouristService, 314}, {BookField::vko_AbodeOrderPacket, 312},
+                    {BookField::vko_TranspOrderService, 316}, {BookField::vko_TranspOrderSeat, 315}, {BookField::vko_TransferOrderTourist, 317},
+                    {BookField::vko_ServiceOrderTourist, 318}});
   }
   if (F == BookField::VerifiedWithSupplier) return ByOrder({342, 343, 344, 345, 417});
   if (F == BookField::SupplierOrderNumber) return ByOrder({361, 362, 363, 364, 418});
@@ -264,8 +264,8 @@ int32_t GetTableHistoryEventCode(TpulCustomClientDataSet& DataSet, const std::st
   if (F == "SpecConditions_multilanguage") return ByOrder({391, 392, 0, 0, 424});
   if (F == BookField::OrderWishes_multilanguage) return ByOrder({383, 384, 385, 386, 423});
   if (F == BookField::TouristId)
-    return ByTable({{"vko_AbodeOrderPlace", 387}, {"vko_TranspOrderSeat", 388}, {"vko_TransferOrderTourist", 389},
-                    {"vko_ServiceOrderTourist", 390}});
+    return ByTable({{BookField::vko_AbodeOrderPlace, 387}, {BookField::vko_TranspOrderSeat, 388}, {BookField::vko_TransferOrderTourist, 389},
+                    {BookField::vko_ServiceOrderTourist, 390}});
   if (F == BookField::RoomPlacingId || F == BookField::RoomPlacingName_multilanguage) {
     if (Table != BookField::vko_AbodeOrderRoom) return -1;
     const bool AnyEmpty = VarIsEmptyValue(Field->Value()) || VarIsEmptyValue(Field->OldValue());
@@ -281,13 +281,13 @@ int32_t GetTableHistoryEventCode(TpulCustomClientDataSet& DataSet, const std::st
     int32_t Supplier;
   };
   static const TInvoiceField InvoiceFields[] = {
-      {"PayDate", 239, true, 287},           {"PayDocument", 240, false, 288},
-      {"OrgId", 242, true, 282},             {"JuridicalPersonId", 243, true, 0},
+      {BookField::PayDate, 239, true, 287},           {BookField::PayDocument, 240, false, 288},
+      {BookField::OrgId, 242, true, 282},             {BookField::JuridicalPersonId, 243, true, 0},
       {"BankAccountId", 244, true, 0},       {"PartnerJuridicalPersonId", 245, true, 0},
       {"PartnerBankAccountId", 246, true, 0}, {"TransactionScheme", 247, true, 284},
       {"Comment_multilanguage", 241, true, 0}, {"OrgJuridicalPersonId", 0, false, 283},
-      {"SupplierJuridicalPersonId", 0, false, 280}, {"SupplierBankAccountId", 0, false, 281},
-      {"SupplierPaymentScheme", 0, false, 289},
+      {BookField::SupplierJuridicalPersonId, 0, false, 280}, {BookField::SupplierBankAccountId, 0, false, 281},
+      {BookField::SupplierPaymentScheme, 0, false, 289},
   };
   for (const TInvoiceField& I : InvoiceFields)
     if (F == I.Name) {
@@ -296,19 +296,19 @@ int32_t GetTableHistoryEventCode(TpulCustomClientDataSet& DataSet, const std::st
       return -1;
     }
   if (Table == BookField::vko_Tourist) {
-    static const std::map<std::string, int32_t> Tourist = {{"FullName_multilanguage", 330}, {"PassportData", 331},
-                                                           {"BirthDate", 332},              {"Phone", 426},
-                                                           {"EMail", 427},                  {"ProfileData", 403}};
+    static const std::map<std::string, int32_t> Tourist = {{BookField::FullName_multilanguage, 330}, {BookField::PassportData, 331},
+                                                           {BookField::BirthDate, 332},              {BookField::Phone, 426},
+                                                           {BookField::EMail, 427},                  {BookField::ProfileData, 403}};
     auto It = Tourist.find(F);
     return It == Tourist.end() ? -1 : It->second;
   }
   if (F == "PromoActionId") return ByOrder({369, 370, 371, 372, 420});
   if (F == BookField::SpecCommissionTariffId) return ByOrder({373, 374, 375, 376, 421});
   if (F == BookField::SpecDiscountTariffId) return ByOrder({377, 378, 379, 380, 422});
-  if (F == BookField::Timelimit) return ByTable({{"vko_TranspOrder", 398}, {"vko_CustomOrder", 425}});
-  if (F == BookField::ReservationNumber) return ByTable({{"vko_TranspOrderSeat", 397}});
-  if (F == BookField::TicketNumber) return ByTable({{"vko_TranspOrderSeat", 395}});
-  if (F == BookField::TicketData) return ByTable({{"vko_TranspOrderSeat", 396}});
+  if (F == BookField::Timelimit) return ByTable({{BookField::vko_TranspOrder, 398}, {BookField::vko_CustomOrder, 425}});
+  if (F == BookField::ReservationNumber) return ByTable({{BookField::vko_TranspOrderSeat, 397}});
+  if (F == BookField::TicketNumber) return ByTable({{BookField::vko_TranspOrderSeat, 395}});
+  if (F == BookField::TicketData) return ByTable({{BookField::vko_TranspOrderSeat, 396}});
   return -1;
 }
 
@@ -842,7 +842,7 @@ protected:
           if (!Id.IsNull()) EventId = Id;
         }
     }
-    for (const char* Name : {"RoomPlacingId", "RoomPlacingName_multilanguage"}) {
+    for (const char* Name : {BookField::RoomPlacingId, BookField::RoomPlacingName_multilanguage}) {
       TField* F = D.FindField(Name);
       if (!F || VarSameValues(F->Value(), F->OldValue())) continue;
       const int32_t A = VarIsEmptyValue(F->Value()) ? 2000 : VarIsEmptyValue(F->OldValue()) ? 1000 : Action;
@@ -953,7 +953,7 @@ public:
   bool Execute() override {
     ClearParams();
     auto& Book = Root();
-    const std::pair<const char*, int32_t> Tariffs[] = {{"CommissionTariffId", 3399}, {"DiscountTariffId", 3400}};
+    const std::pair<const char*, int32_t> Tariffs[] = {{BookField::CommissionTariffId, 3399}, {BookField::DiscountTariffId, 3400}};
     for (const auto& [Name, Event] : Tariffs) {
       TField* F = Book.FindField(Name);
       if (!F || !ValuesDiffer(F)) continue;

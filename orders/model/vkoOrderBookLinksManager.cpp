@@ -71,17 +71,17 @@ TpulCustomClientDataSet* TvkoOrderBookLinksManager::TransferOrders() {
 }
 
 bool TvkoOrderBookLinksManager::HasLinkedServiceOrders(const Variant& OrderId) {
-  return AnyLinked(ServiceOrders(), "LinkedAbodeOrderId", OrderId);
+  return AnyLinked(ServiceOrders(), BookField::LinkedAbodeOrderId, OrderId);
 }
 
 bool TvkoOrderBookLinksManager::HasAbodeLinkedTransfers(const Variant& OrderId) {
-  return AnyLinked(TransferOrders(), "LinkedDepartureAbodeOrderId", OrderId) ||
-         AnyLinked(TransferOrders(), "LinkedArrivalAbodeOrderId", OrderId);
+  return AnyLinked(TransferOrders(), BookField::LinkedDepartureAbodeOrderId, OrderId) ||
+         AnyLinked(TransferOrders(), BookField::LinkedArrivalAbodeOrderId, OrderId);
 }
 
 bool TvkoOrderBookLinksManager::HasTranspLinkedTransfers(const Variant& OrderId) {
-  return AnyLinked(TransferOrders(), "LinkedDepartureTranspOrderId", OrderId) ||
-         AnyLinked(TransferOrders(), "LinkedArrivalTranspOrderId", OrderId);
+  return AnyLinked(TransferOrders(), BookField::LinkedDepartureTranspOrderId, OrderId) ||
+         AnyLinked(TransferOrders(), BookField::LinkedArrivalTranspOrderId, OrderId);
 }
 
 // Each number of the list with the book's number before it: "4, 5" of book 123 is "123/4,123/5".
@@ -95,7 +95,7 @@ std::string TvkoOrderBookLinksManager::Numbered(const std::string& Numbers) {
 
 std::string TvkoOrderBookLinksManager::GetLinkedServiceOrdersText(const Variant& OrderId) {
   if (!HasLinkedServiceOrders(OrderId)) return {};
-  const std::string Numbers = Numbered(JoinLinkedOrderNumbers(*ServiceOrders(), "LinkedAbodeOrderId", OrderId));
+  const std::string Numbers = Numbered(JoinLinkedOrderNumbers(*ServiceOrders(), BookField::LinkedAbodeOrderId, OrderId));
   return Phrase(Numbers, "заказами доп. услуг", "заказом доп. услуг");
 }
 
@@ -121,7 +121,7 @@ std::string TvkoOrderBookLinksManager::GetLinkedTransfersText(const char* Depart
 std::string TvkoOrderBookLinksManager::GetAbodeLinksText(const Variant& OrderId) {
   const std::string Services = GetLinkedServiceOrdersText(OrderId);
   const std::string Transfers = HasAbodeLinkedTransfers(OrderId)
-                                    ? GetLinkedTransfersText("LinkedDepartureAbodeOrderId", "LinkedArrivalAbodeOrderId", OrderId)
+                                    ? GetLinkedTransfersText("LinkedDepartureAbodeOrderId", BookField::LinkedArrivalAbodeOrderId, OrderId)
                                     : std::string();
   if (!Services.empty() && !Transfers.empty()) return Services + ", " + Transfers;
   return Services.empty() ? Transfers : Services;
@@ -129,5 +129,5 @@ std::string TvkoOrderBookLinksManager::GetAbodeLinksText(const Variant& OrderId)
 
 std::string TvkoOrderBookLinksManager::GetTranspLinkedTransfersText(const Variant& OrderId) {
   if (!HasTranspLinkedTransfers(OrderId)) return {};
-  return GetLinkedTransfersText("LinkedDepartureTranspOrderId", "LinkedArrivalTranspOrderId", OrderId);
+  return GetLinkedTransfersText("LinkedDepartureTranspOrderId", BookField::LinkedArrivalTranspOrderId, OrderId);
 }

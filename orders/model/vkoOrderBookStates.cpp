@@ -45,7 +45,7 @@ void Accumulate(TpulCustomClientDataSet& DataSet, Variant& Acc, bool Total) {
                             : "IsConfirmed is not Null and IsConfirmed = ? and IsAvoided = False";
   if (Acc.IsNull()) {
     Variant Value;
-    if (!DataSet.LookupExpression(First, {}, "IsConfirmed", 0, Value)) Value = Variant::Null();
+    if (!DataSet.LookupExpression(First, {}, BookField::IsConfirmed, 0, Value)) Value = Variant::Null();
     Acc = Value.IsNull() ? Variant::Null() : Variant(VarToBoolOrFalse(Value));
   }
   if (!Acc.IsNull() && Exists(DataSet, Other, {Variant(!Acc.AsBoolean())})) Acc = Mixed;

@@ -101,7 +101,7 @@ std::string GetTripNumberText(const Variant& TripId) {
   if (!Trips) return {};
   if (!Trips->Active()) Trips->Open();
   Variant Number;
-  if (!Trips->LookupValues(BookField::Id, TripId, "Number", 0, Number)) return {};
+  if (!Trips->LookupValues(BookField::Id, TripId, BookField::Number, 0, Number)) return {};
   return VarToStr(Number);
 }
 

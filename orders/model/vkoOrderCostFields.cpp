@@ -62,13 +62,13 @@ void ClearNominalAndInitialCost(bool Apply, TpulCustomDataFrame* Frame) {
       "(NominalCost is not null) or (NominalCurrencyId is not null) or (InitialCost is not null) or (InitialCurrencyId is not null)";
   try {
     Variant Id;
-    while (DataSet->LookupExpression(Priced, {}, "Id", 0, Id)) {
+    while (DataSet->LookupExpression(Priced, {}, BookField::Id, 0, Id)) {
       if (!DataSet->Locate(BookField::Id, Id, 0)) throw Exception("Цена не найдена");
       if (!Frame->Edit()) throw Exception("Набор данных (Dataset) не в режиме редактирования или вставки");
       std::string Names;
       std::vector<Variant> Nulls;
       for (const char* Name : {"NominalCostValue", "NominalCost", "NominalCurrencyId", "InitialCostValue", "InitialCost",
-                               "InitialCurrencyId"})
+                               BookField::InitialCurrencyId})
         if (DataSet->FindField(Name)) {
           Names += (Names.empty() ? "" : ";") + std::string(Name);
           Nulls.push_back(Variant::Null());

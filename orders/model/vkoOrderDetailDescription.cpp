@@ -274,7 +274,7 @@ std::string BuildCalcLineDescription(TDataSet& Row, const Variant& LineInfo, Tpu
   }
   if (Persons && !Empty(F(Row, BookField::TouristId))) {
     Variant Name;
-    if (Persons->LookupValues(BookField::Id, F(Row, BookField::TouristId), "FullName_multilanguage", 0, Name)) P.TouristName = Name;
+    if (Persons->LookupValues(BookField::Id, F(Row, BookField::TouristId), BookField::FullName_multilanguage, 0, Name)) P.TouristName = Name;
   }
   std::string Text = BuildOrderDetailDescription(Row, P);
   if (Failed) Text += " (Ошибка расчета!)";

@@ -122,10 +122,10 @@ std::string GetTransferOrderDetailText(bool FullNames, TDataSet& Orders, TpulLan
     }
     return Name("cdsTownLookup", F(Orders, Point), FullNames, Language) + " (" + Where;
   };
-  Text = JoinNonEmpty(Text, Side("DeparturePointId", "DeparturePortId", "DepartureHotelId", "DepartHotelName_multilanguage",
+  Text = JoinNonEmpty(Text, Side("DeparturePointId", BookField::DeparturePortId, BookField::DepartureHotelId, BookField::DepartHotelName_multilanguage,
                                  "DepartureTripId"),
                       ", ");
-  Text += ") -> " + Side("ArrivalPointId", "ArrivalPortId", "ArrivalHotelId", "ArrivalHotelName_multilanguage", "ArrivalTripId");
+  Text += ") -> " + Side("ArrivalPointId", BookField::ArrivalPortId, BookField::ArrivalHotelId, BookField::ArrivalHotelName_multilanguage, "ArrivalTripId");
   const Variant Date = Orders.FindField(BookField::DepartureDateTime) ? F(Orders, BookField::DepartureDateTime) : F(Orders, BookField::DepartureDate);
   Text += "), " + FormatDateText(Date);
   if (!Text.empty()) Text += ", " + SelectPluralForm(VarToIntOrZero(F(Orders, BookField::SeatQuantity)), "место|места|мест", true);

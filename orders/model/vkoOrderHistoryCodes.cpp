@@ -80,18 +80,18 @@ const std::vector<TFieldCodes>& FieldCodes() {
        {{"asdAbodeOrderRoom", 226}, {"asdAbodeOrderPacket", 227}, {"asdAbodeOrderRoomService", 228},
         {"asdAbodeOrderTouristService", 229}, {"asdTranspOrderService", 230}, {"asdTranspOrderSeat", 231},
         {"asdTransferOrderSeat", 232}, {"asdServiceOrderVoidedService", 233}, {"asdCustomOrder", 413}}},
-      {"SentToSupplier", cChanged, OrderCodes(234, 235, 236, 237, 414)},
-      {"IsConfirmed", cChanged,
+      {BookField::SentToSupplier, cChanged, OrderCodes(234, 235, 236, 237, 414)},
+      {BookField::IsConfirmed, cChanged,
        {{"asdAbodeOrderRoom", 310}, {"asdAbodeOrderPacket", 312}, {"asdAbodeOrderRoomService", 313},
         {"asdAbodeOrderTouristService", 314}, {"asdTranspOrderSeat", 315}, {"asdTranspOrderService", 316},
         {"asdTransferOrderSeat", 317}, {"asdServiceOrderTourists", 318}, {"asdAbodeOrder", 323},
         {"asdTranspOrder", 324}, {"asdTransferOrder", 325}, {"asdServiceOrder", 326}, {"asdCustomOrder", 415}}},
-      {"VerifiedWithSupplier", cChanged, OrderCodes(342, 343, 344, 345, 417)},
-      {"SupplierOrderNumber", cChanged, OrderCodes(361, 362, 363, 364, 418)},
-      {"SupplierInvoiceNumber", cChanged, OrderCodes(365, 366, 367, 368, 419)},
+      {BookField::VerifiedWithSupplier, cChanged, OrderCodes(342, 343, 344, 345, 417)},
+      {BookField::SupplierOrderNumber, cChanged, OrderCodes(361, 362, 363, 364, 418)},
+      {BookField::SupplierInvoiceNumber, cChanged, OrderCodes(365, 366, 367, 368, 419)},
       {"SpecConditions_multilanguage", cChanged, {{"asdAbodeOrder", 391}, {"asdTranspOrder", 392}, {"asdCustomOrder", 424}}},
-      {"OrderWishes_multilanguage", cChanged, OrderCodes(383, 384, 385, 386, 423)},
-      {"TouristId", cChanged,
+      {BookField::OrderWishes_multilanguage, cChanged, OrderCodes(383, 384, 385, 386, 423)},
+      {BookField::TouristId, cChanged,
        {{"asdAbodeOrderPlace", 387}, {"asdTranspOrderSeat", 388}, {"asdTransferOrderSeat", 389},
         {"asdServiceOrderTourists", 390}}},
       {"Locked", cChanged, {{"asdPayment", 350}, {"asdBaseDocumentPaymentWallet", 350}, {"asdBaseDocumentPaymetOB", 350}}},
@@ -111,13 +111,13 @@ struct TInvoiceCodes {
   int32_t Supplier;
 };
 const TInvoiceCodes InvoiceCodes[] = {
-    {"PrepayValue", 238, false, 0},         {"PayDate", 239, true, 287},
-    {"PayDocument", 240, false, 288},       {"OrgId", 242, true, 282},
+    {BookField::PrepayValue, 238, false, 0},         {BookField::PayDate, 239, true, 287},
+    {BookField::PayDocument, 240, false, 288},       {BookField::OrgId, 242, true, 282},
     {"JuridicalPersonId", 243, true, 0},    {"BankAccountId", 244, true, 0},
     {"PartnerJuridicalPersonId", 245, true, 0}, {"PartnerBankAccountId", 246, true, 0},
-    {"TransactionScheme", 247, true, 284},  {"SupplierPaymentScheme", 0, false, 289},
+    {BookField::TransactionScheme, 247, true, 284},  {BookField::SupplierPaymentScheme, 0, false, 289},
     {"Comment_multilanguage", 241, true, 0}, {"OrgJuridicalPersonId", 0, false, 283},
-    {"SupplierJuridicalPersonId", 0, false, 280}, {"SupplierBankAccountId", 0, false, 281},
+    {BookField::SupplierJuridicalPersonId, 0, false, 280}, {BookField::SupplierBankAccountId, 0, false, 281},
 };
 
 bool IsChanged(TpulCustomClientDataSet& DataSet, TField* Field) {

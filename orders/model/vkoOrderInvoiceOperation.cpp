@@ -320,9 +320,9 @@ namespace {
 
 // The order an item row or an invoice names: the first of its order id fields that holds a value.
 bool OrderOfRow(const TDataSet& Row, int32_t& Kind, int32_t& Id) {
-  const std::pair<const char*, int32_t> Fields[] = {{"AbodeOrderId", otAbode}, {"TranspOrderId", otTransp},
-                                                    {"TransferOrderId", otTransfer}, {"ServiceOrderId", otService},
-                                                    {"CustomOrderId", otCustom}};
+  const std::pair<const char*, int32_t> Fields[] = {{BookField::AbodeOrderId, otAbode}, {BookField::TranspOrderId, otTransp},
+                                                    {BookField::TransferOrderId, otTransfer}, {BookField::ServiceOrderId, otService},
+                                                    {BookField::CustomOrderId, otCustom}};
   for (const auto& [Name, Type] : Fields) {
     const Variant V = F(Row, Name);
     if (!V.IsNull() && !V.IsEmpty()) {
@@ -404,14 +404,14 @@ void TvkoOrderInvoceOperation::CollectChanges() {
         if (!M.R) M.S = M.S || LostConfirmation(Row);
         const bool Gate = !(Inserted && !M.R);
         if (!M.Q && Gate)
-          M.Q = Changed(Row, {"RoomPlacingId", "TouristTypeId", "Cost", "CostCurrencyId", "CommissionSum",
-                              "CommissionCurrencyId", "CommissionPercent", "DepartureDateTime"});
+          M.Q = Changed(Row, {BookField::RoomPlacingId, BookField::TouristTypeId, BookField::Cost, BookField::CostCurrencyId, BookField::CommissionSum,
+                              BookField::CommissionCurrencyId, BookField::CommissionPercent, BookField::DepartureDateTime});
         if (!M.P && Gate)
-          M.P = Changed(Row, {"RoomPlacingId", "TouristTypeId", "InitialCost", "InitialCurrencyId", "NominalCost",
-                              "NominalCurrencyId", "DepartureDateTime"});
+          M.P = Changed(Row, {BookField::RoomPlacingId, BookField::TouristTypeId, BookField::InitialCost, BookField::InitialCurrencyId, BookField::NominalCost,
+                              BookField::NominalCurrencyId, BookField::DepartureDateTime});
         if (Kind == otService && Gate) {
-          if (!M.Q) M.Q = Changed(Row, {"BeginDate", "EndDate", "OrderAmount"});
-          if (!M.P) M.P = Changed(Row, {"BeginDate", "EndDate", "OrderAmount"});
+          if (!M.Q) M.Q = Changed(Row, {BookField::BeginDate, BookField::EndDate, BookField::OrderAmount});
+          if (!M.P) M.P = Changed(Row, {BookField::BeginDate, BookField::EndDate, BookField::OrderAmount});
         }
         M.CP |= PenaltyBits(Row, BookField::CustomerPenaltySum, "CustomerPenaltyCurrencyId");
         M.SP |= PenaltyBits(Row, BookField::SupplierPenaltySum, "SupplierPenaltyCurrencyId");
@@ -421,9 +421,9 @@ void TvkoOrderInvoceOperation::CollectChanges() {
         M = TMarks();
         const bool Inserted = IsRecordInserted(Order);
         if (!Marks.Q && !Inserted)
-          Marks.Q = Changed(Order, {"SpecDiscountTariffId", "SpecCommissionTariffId"}) ||
-                    Changed(*FBook, {"CommissionTariffId", "SubagencyCommissionTariffId", "DiscountTariffId"});
-        if (!Marks.P && !Inserted) Marks.P = Changed(Order, {"OnceOnlySupplierId", "SupplierId"});
+          Marks.Q = Changed(Order, {BookField::SpecDiscountTariffId, BookField::SpecCommissionTariffId}) ||
+                    Changed(*FBook, {BookField::CommissionTariffId, BookField::SubagencyCommissionTariffId, BookField::DiscountTariffId});
+        if (!Marks.P && !Inserted) Marks.P = Changed(Order, {BookField::OnceOnlySupplierId, BookField::SupplierId});
         int32_t KeyId = 0, KeyNumber = 0;
         OrderKey(Order, KeyId, KeyNumber);
         if (SupplierRelevant(Kind, Order))
@@ -470,9 +470,9 @@ void TvkoOrderInvoceOperation::CollectSupplierSendChanges() {
         if (IsOrder) return;
         M.R = M.R || LostConfirmation(Row);
         if (!M.P) {
-          M.P = Changed(Row, {"RoomPlacingId", "TouristTypeId", "InitialCost", "InitialCurrencyId", "NominalCost",
-                              "NominalCurrencyId"});
-          if (!M.P && Kind == otService) M.P = Changed(Row, {"BeginDate", "EndDate", "OrderAmount"});
+          M.P = Changed(Row, {BookField::RoomPlacingId, BookField::TouristTypeId, BookField::InitialCost, BookField::InitialCurrencyId, BookField::NominalCost,
+                              BookField::NominalCurrencyId});
+          if (!M.P && Kind == otService) M.P = Changed(Row, {BookField::BeginDate, BookField::EndDate, BookField::OrderAmount});
         }
         M.SP |= PenaltyBits(Row, BookField::SupplierPenaltySum, "SupplierPenaltyCurrencyId");
       },
@@ -488,7 +488,7 @@ void TvkoOrderInvoceOperation::CollectSupplierSendChanges() {
           if (!Free && HasSupplier(Order) && !OwnAgencySupplier(Order)) AddItem(KeyNumber, Kind, KeyId, ioMakeSupplier);
           return;
         }
-        if (SupplierRelevant(Kind, Order)) Marks.P = Marks.P || Changed(Order, {"OnceOnlySupplierId", "SupplierId"});
+        if (SupplierRelevant(Kind, Order)) Marks.P = Marks.P || Changed(Order, {BookField::OnceOnlySupplierId, BookField::SupplierId});
         if (Marks.R) {
           AddItem(KeyNumber, Kind, KeyId, ioAnnulSupplier);
           return;
@@ -531,7 +531,7 @@ void TvkoOrderInvoceOperation::CollectSupplierChanges() {
     TvkoClone Clone(Orders);
     ForEachCloneRow(*Clone, [&] {
       TpulCustomClientDataSet& O = *Clone;
-      if (IsTrue(F(O, BookField::IsAvoided)) || !Changed(O, {"OnceOnlySupplierId", "SupplierId"})) return;
+      if (IsTrue(F(O, BookField::IsAvoided)) || !Changed(O, {BookField::OnceOnlySupplierId, BookField::SupplierId})) return;
       const Variant Confirmed = F(O, BookField::IsConfirmed);
       const int32_t Number = IntOf(F(O, BookField::OrderNumber));
       if ((Confirmed.IsNull() || IsTrue(Confirmed)) && IsStatusBeyondFirst() && IsNotOnSupplierInvoice(Number) &&

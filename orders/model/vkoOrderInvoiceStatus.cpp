@@ -250,7 +250,7 @@ TDateTime GetOrderInvoiceDate(TpulCustomDataFrame* BookFrame, int32_t CustomerIn
   if (CustomerInvoiceStatus < 3 || CustomerInvoiceStatus > 8) {
     WithOrderClone(BookFrame, OrderType, [&](TvkoClone& Clone) {
       Variant Date;
-      if (!VarIsEmptyValue(OrderNumber) && Clone->LookupValues(BookField::OrderNumber, OrderNumber, "OrderDateTime", 0, Date) &&
+      if (!VarIsEmptyValue(OrderNumber) && Clone->LookupValues(BookField::OrderNumber, OrderNumber, BookField::OrderDateTime, 0, Date) &&
           !VarIsEmptyValue(Date))
         Result = Date.AsDateTime();
       return 0;

@@ -39,11 +39,11 @@ void FillAbodeLineHeader(TDataSet& Source, TDataSet& Lines, TvkoOrderAvoidParam&
   Set(Lines, "OrderOrderAmount", P.OrderAmount);
   Set(Lines, "OrderDateTime", P.OrderDateTime);
   Set(Lines, "OrderId", Variant(P.Id));
-  for (auto [Name, Value] : {std::pair{"HotelId", &P.HotelId}, {"CalcByFirstDayPrice", &P.CalcByFirstDayPrice},
+  for (auto [Name, Value] : {std::pair{BookField::HotelId, &P.HotelId}, {BookField::CalcByFirstDayPrice, &P.CalcByFirstDayPrice},
                              {"EventSetId", &P.EventSetId}, {"CalendarId", &P.CalendarId}, {"TimeZone", &P.TimeZone},
-                             {"HotelSetId", &P.HotelSetId}, {"HotelRoomCategoryId", &P.RoomCategoryId},
-                             {"HotelQuotaId", &P.HotelQuotaId}, {"SaleTariffId", &P.SaleTariffId},
-                             {"NominalTariffId", &P.NominalTariffId}, {"InitialTariffId", &P.InitialTariffId}})
+                             {BookField::HotelSetId, &P.HotelSetId}, {BookField::HotelRoomCategoryId, &P.RoomCategoryId},
+                             {BookField::HotelQuotaId, &P.HotelQuotaId}, {BookField::SaleTariffId, &P.SaleTariffId},
+                             {BookField::NominalTariffId, &P.NominalTariffId}, {BookField::InitialTariffId, &P.InitialTariffId}})
     Set(Lines, Name, *Value);
   FillAvoidLineCommon(Source, Lines, P);
 }
@@ -176,10 +176,10 @@ void SplitLinesByPackets(const Variant& PlaceId, const Variant& RoomId, const Va
       const Variant EndValue = F(*Packets, BookField::EndDate);
       Covers.push_back({B, Empty(EndValue) ? B + Nights : Day(EndValue), F(*Packets, BookField::AbodePacketId)});
       bool Split = false;
-      for (int32_t D = B; FindRunning(D);) Cut(Split, "BeginDate", DayValue(D), "EndDate", DayValue(D - 1));
+      for (int32_t D = B; FindRunning(D);) Cut(Split, BookField::BeginDate, DayValue(D), BookField::EndDate, DayValue(D - 1));
       int32_t E = B + Nights - 1;
       if (Day(Variant(StayEnd)) == Covers.back().End) ++E;
-      for (; FindRunning(E);) Cut(Split, "EndDate", DayValue(E), "BeginDate", DayValue(E + 1));
+      for (; FindRunning(E);) Cut(Split, BookField::EndDate, DayValue(E), BookField::BeginDate, DayValue(E + 1));
     }
   // Every line of the place takes the packet that covers it.
   for (Lines.First(); !Lines.Eof(); Lines.Next()) {
@@ -203,7 +203,7 @@ bool GatherRoomServiceLine(TDataSet& Service, TpulClientDataSet& Lines, TvkoOrde
   Lines.Append();
   for (const char* N : {"ServiceId", "ServiceTypeId", "ServiceMethod", "BeginDate", "EndDate", "InitialCostValue",
                         "NominalCostValue", "CostValue", "CommissionValue", "OrderAmount", "IsNecessary", "IsConfirmed",
-                        "IncludeToVoucher", "ConfirmationDateTime"})
+                        BookField::IncludeToVoucher, BookField::ConfirmationDateTime})
     Set(Lines, N, F(Service, N));
   Set(Lines, "NonStandardServiceId", F(Service, BookField::NonStandardServiceId));
   RoomMembers(Lines, P);
@@ -241,7 +241,7 @@ bool GatherTouristServiceLine(TDataSet& Service, TpulClientDataSet& Lines, TvkoO
   // A service of a packet goes with its packet.
   if (IsTrue(F(Service, BookField::IsAvoided)) || !Empty(F(Service, BookField::AbodeOrderPacketId))) return true;
   Lines.Append();
-  for (const char* N : {"ServiceId", "ServiceTypeId", "ServiceMethod", "BeginDate", "EndDate", "OrderAmount", "IsNecessary",
+  for (const char* N : {BookField::ServiceId, BookField::ServiceTypeId, BookField::ServiceMethod, BookField::BeginDate, BookField::EndDate, BookField::OrderAmount, BookField::IsNecessary,
                         "IsConfirmed", "IncludeToVoucher", "ConfirmationDateTime", "InitialCostValue", "NominalCostValue",
                         "CostValue", "CommissionValue"})
     Set(Lines, N, F(Service, N));
@@ -379,8 +379,8 @@ void AddAnnulledServiceLine(TDataSet& Service, TpulClientDataSet& Lines, const s
   Set(Lines, "RoomId", RoomId);
   Set(Lines, "PlaceId", PlaceId);
   static const std::pair<const char*, const char*> Copy[] = {
-      {"ServiceId", "ServiceId"}, {"BeginDate", "BeginDate"}, {"EndDate", "EndDate"}, {"OrderAmount", "OrderAmount"},
-      {"IncludeToVoucher", "IncludeToVoucher"}, {"IsNecessary", "IsNecessary"}, {"IsConfirmed", "IsConfirmed"},
+      {BookField::ServiceId, BookField::ServiceId}, {BookField::BeginDate, BookField::BeginDate}, {BookField::EndDate, BookField::EndDate}, {BookField::OrderAmount, BookField::OrderAmount},
+      {BookField::IncludeToVoucher, BookField::IncludeToVoucher}, {BookField::IsNecessary, BookField::IsNecessary}, {BookField::IsConfirmed, BookField::IsConfirmed},
       {"AvoidanceDateTime", "AvoidanceDateTime"}, {"SupplierPenaltyValue", "RealSupplierValue"},
       {"CustomerPenaltyValue", "RealCustomerValue"}, {"NonStandardServiceId", "NonStandardServiceId"},
       {"InitialCostValue", "InitialCostValue"}, {"NominalCostValue", "NominalCostValue"}, {"CostValue", "CostValue"},
@@ -408,8 +408,8 @@ bool PostPacketAvoidance(TpulCustomDataFrame* Frame, TpulClientDataSet& Lines, T
   if (!Frame->Delete()) return false;
   for (Lines.First(); !Lines.Eof(); Lines.Next()) {
     if (!Frame->New()) return false;
-    for (auto [From, To] : {std::pair{"AbodePacketId", "AbodePacketId"}, {"OrderAmount", "OrderAmount"},
-                            {"IsNecessary", "IsNecessary"}, {"IsConfirmed", "IsConfirmed"},
+    for (auto [From, To] : {std::pair{BookField::AbodePacketId, BookField::AbodePacketId}, {BookField::OrderAmount, BookField::OrderAmount},
+                            {BookField::IsNecessary, BookField::IsNecessary}, {BookField::IsConfirmed, BookField::IsConfirmed},
                             {"RealSupplierValue", "SupplierPenaltyValue"}, {"RealCustomerValue", "CustomerPenaltyValue"}})
       Set(Packet, To, F(Lines, From));
     Set(Packet, "BeginDate", Begin);

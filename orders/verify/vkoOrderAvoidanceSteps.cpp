@@ -46,13 +46,13 @@ void FillTripLineHeader(TDataSet& Source, TDataSet& Lines, TvkoOrderAvoidParam& 
     Set(Lines, "TimeZone", P.TimeZone);
     Set(Lines, "EndDate", P.PeriodEnd);
     Set(Lines, "OrderId", Variant(P.Id));
-    for (auto [Name, Value] : {std::pair{"TranspQuotaId", &P.TranspQuotaId}, {"TripTimetableId", &P.TripTimetableId},
-                               {"CarrierId", &P.CarrierId}, {"TripId", &P.TripId}, {"BackTripId", &P.BackTripId},
+    for (auto [Name, Value] : {std::pair{BookField::TranspQuotaId, &P.TranspQuotaId}, {BookField::TripTimetableId, &P.TripTimetableId},
+                               {BookField::CarrierId, &P.CarrierId}, {BookField::TripId, &P.TripId}, {BookField::BackTripId, &P.BackTripId},
                                {"TransportClassId", &P.TransportClassId}, {"BackDepartureDate", &P.BackDepartureDate},
-                               {"DeparturePointId", &P.DeparturePointId}, {"DeparturePortId", &P.DeparturePortId},
-                               {"ArrivalPointId", &P.ArrivalPointId}, {"ArrivalPortId", &P.ArrivalPortId},
-                               {"InitialTariffId", &P.InitialTariffId}, {"NominalTariffId", &P.NominalTariffId},
-                               {"SaleTariffId", &P.SaleTariffId}})
+                               {BookField::DeparturePointId, &P.DeparturePointId}, {BookField::DeparturePortId, &P.DeparturePortId},
+                               {BookField::ArrivalPointId, &P.ArrivalPointId}, {BookField::ArrivalPortId, &P.ArrivalPortId},
+                               {BookField::InitialTariffId, &P.InitialTariffId}, {BookField::NominalTariffId, &P.NominalTariffId},
+                               {BookField::SaleTariffId, &P.SaleTariffId}})
       Set(Lines, Name, *Value);
     Set(Lines, "IsBackTranspOrder", Variant(P.IsBackTranspOrder));
     Set(Lines, "BeforeVisitPeriod", Variant(P.BeforeVisitPeriod));
@@ -189,13 +189,13 @@ bool GatherTransferTouristLine(TDataSet& Tourist, TpulClientDataSet& Lines, Tvko
   Set(Lines, "OrderBeginDate", P.PeriodBegin);
   Set(Lines, "OrderEndDate", P.PeriodEnd);
   for (auto [Name, Value] :
-       {std::pair{"DepartureTransferZoneId", &P.DepartureTransferZoneId}, {"ArrivalTransferZoneId", &P.ArrivalTransferZoneId},
-        {"DepartureDateTime", &P.DepartureDateTime}, {"DeparturePointId", &P.DeparturePointId},
-        {"ArrivalPointId", &P.ArrivalPointId}, {"OrderDateTime", &P.OrderDateTime}, {"TaxSchemeId", &P.TaxSchemeId},
-        {"SaleTariffId", &P.SaleTariffId}, {"NominalTariffId", &P.NominalTariffId}, {"InitialTariffId", &P.InitialTariffId},
+       {std::pair{BookField::DepartureTransferZoneId, &P.DepartureTransferZoneId}, {BookField::ArrivalTransferZoneId, &P.ArrivalTransferZoneId},
+        {BookField::DepartureDateTime, &P.DepartureDateTime}, {BookField::DeparturePointId, &P.DeparturePointId},
+        {BookField::ArrivalPointId, &P.ArrivalPointId}, {BookField::OrderDateTime, &P.OrderDateTime}, {BookField::TaxSchemeId, &P.TaxSchemeId},
+        {BookField::SaleTariffId, &P.SaleTariffId}, {BookField::NominalTariffId, &P.NominalTariffId}, {BookField::InitialTariffId, &P.InitialTariffId},
         {"EventSetId", &P.EventSetId}, {"CalendarId", &P.CalendarId}, {"TimeZone", &P.TimeZone},
-        {"DeparturePortId", &P.DeparturePortId}, {"ArrivalPortId", &P.ArrivalPortId}, {"DepartureHotelId", &P.DepartureHotelId},
-        {"DepartHotelName_multilanguage", &P.DepartHotelName_multilanguage}, {"ArrivalHotelId", &P.ArrivalHotelId},
+        {BookField::DeparturePortId, &P.DeparturePortId}, {BookField::ArrivalPortId, &P.ArrivalPortId}, {BookField::DepartureHotelId, &P.DepartureHotelId},
+        {BookField::DepartHotelName_multilanguage, &P.DepartHotelName_multilanguage}, {BookField::ArrivalHotelId, &P.ArrivalHotelId},
         {"ArrivalHotelName_multilanguage", &P.ArrivalHotelName_multilanguage}, {"CostValue", &P.CostValue},
         {"InitialCostValue", &P.InitialCostValue}, {"NominalCostValue", &P.NominalCostValue},
         {"CommissionValue", &P.CommissionValue}})
@@ -260,9 +260,9 @@ bool GatherServiceOrderServiceLine(TDataSet& Service, TpulClientDataSet& Lines, 
   Set(Lines, "OrderType", P.OrderType);
   Set(Lines, "OrderBeginDate", P.PeriodBegin);
   Set(Lines, "OrderEndDate", P.PeriodEnd);
-  for (auto [Name, Value] : {std::pair{"OrderDateTime", &P.OrderDateTime}, {"ServiceSetId", &P.ServiceSetId},
-                             {"TaxSchemeId", &P.TaxSchemeId}, {"SaleTariffId", &P.SaleTariffId},
-                             {"NominalTariffId", &P.NominalTariffId}, {"InitialTariffId", &P.InitialTariffId},
+  for (auto [Name, Value] : {std::pair{BookField::OrderDateTime, &P.OrderDateTime}, {BookField::ServiceSetId, &P.ServiceSetId},
+                             {BookField::TaxSchemeId, &P.TaxSchemeId}, {BookField::SaleTariffId, &P.SaleTariffId},
+                             {BookField::NominalTariffId, &P.NominalTariffId}, {BookField::InitialTariffId, &P.InitialTariffId},
                              {"EventSetId", &P.EventSetId}, {"CalendarId", &P.CalendarId}, {"TimeZone", &P.TimeZone}})
     Set(Lines, Name, *Value);
   Set(Lines, "BeforeVisitPeriod", Variant(P.BeforeVisitPeriod));
@@ -339,7 +339,7 @@ struct TServiceFrames {
     if (!Voided->New()) return false;
     TDataSet& V = *Voided->GetDataSet();
     for (const char* N : {"ServiceId", "NonstandardServiceId", "IncludeToVoucher", "BeginDate", "EndDate", "OrderAmount",
-                          "ServiceTypeId"})
+                          BookField::ServiceTypeId})
       Set(V, N, F(ServiceRow(), N));
     Set(V, "ServiceOrderTouristId", F(TouristRow(), "Id"));
     if (!Voided->Apply()) return false;
@@ -374,7 +374,7 @@ void AvoidTouristsWhenNoServices(TpulCustomDataFrame* TouristsFrame, TpulCustomD
     for (C->First(); !C->Eof(); C->Next()) {
       if (IsTrue(F(*C, BookField::IsAvoided))) continue;
       C->Edit();
-      Set(*C, "IsAvoided", Variant(true));
+      Set(*C, BookField::IsAvoided, Variant(true));
       C->Post();
     }
   }
@@ -419,7 +419,7 @@ bool PostServiceOrderAvoidance(TpulCustomDataFrame* Frame, TpulClientDataSet& Li
     if (!S.DeleteServices()) return false;
     AvoidTouristsWhenNoServices(S.Tourists, S.Services);
     if (!EditFrame(S.Order)) return false;
-    Set(S.OrderRow(), "TouristQuantity", Variant(0));
+    Set(S.OrderRow(), BookField::TouristQuantity, Variant(0));
   }
   ResetSentToSupplierFlag(S.OrderRow());
   return ApplyIfEditing(S.Order);
@@ -461,7 +461,7 @@ bool PostServiceOrderTouristAvoidance(TpulCustomDataFrame* Frame, TpulClientData
       for (Clone->First(); !Clone->Eof(); Clone->Next())
         if (!IsTrue(F(*Clone, BookField::IsAvoided))) ++Count;
     }
-    if (EditFrame(S.Order)) Set(S.OrderRow(), "TouristQuantity", Variant(Count));
+    if (EditFrame(S.Order)) Set(S.OrderRow(), BookField::TouristQuantity, Variant(Count));
   }
   return ApplyIfEditing(S.Order);
 }

@@ -232,7 +232,7 @@ std::string DescribeAvoidLine(TpulCustomDataFrame* Frame, TDataSet& Lines, int32
     P.NonstandardServices = GetNonstandardServiceDataSetOfFrame(Root);
     if (TpulCustomClientDataSet* Tourists = GetTouristDataSetOfFrame(Root); Tourists && !Empty(F(Lines, BookField::TouristId))) {
       Variant Name;
-      if (Tourists->LookupValues(BookField::Id, F(Lines, BookField::TouristId), "FullName_multilanguage", 0, Name)) P.TouristName = Name;
+      if (Tourists->LookupValues(BookField::Id, F(Lines, BookField::TouristId), BookField::FullName_multilanguage, 0, Name)) P.TouristName = Name;
     }
   }
   try {

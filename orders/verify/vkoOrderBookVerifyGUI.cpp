@@ -449,7 +449,7 @@ TEXT(TvkoOrderServiceOrderExactNecessaryCheck) {
   if (TpulCustomClientDataSet* Services = VarIsEmptyValue(ServiceId) ? nullptr : FindVkcLookup("cdsServiceLookup");
       Services && Services->FindField(BookField::ServiceTypeId)) {
     if (!Services->Active()) Services->Open();
-    Services->LookupValues(BookField::Id, ServiceId, "ServiceTypeId", 0, TypeId);
+    Services->LookupValues(BookField::Id, ServiceId, BookField::ServiceTypeId, 0, TypeId);
   }
   const std::string Type = LookupName("cdsServiceTypeLookup", TypeId, "Name_MultiLanguage", Language);
   const std::string Service = LookupName("cdsServiceLookup", ServiceId, "Name_MultiLanguage", Language);

@@ -76,10 +76,10 @@ bool CanChangeAvoidedDetail(TpulCustomDataFrame* DetailFrame) {
 }
 
 void CopyAvoidedServiceRow(TDataSet& Source, TpulCustomClientDataSet& Target) {
-  static const char* const From[] = {"ServiceId", "BeginDate", "EndDate", "OrderAmount", "IncludeToVoucher", "IsNecessary",
+  static const char* const From[] = {BookField::ServiceId, BookField::BeginDate, BookField::EndDate, BookField::OrderAmount, BookField::IncludeToVoucher, BookField::IsNecessary,
                                      "IsConfirmed", "AvoidanceDateTime", "RealCustomerValue", "NonstandardServiceId",
                                      "NominalCostValue", "CostValue", "CommissionValue"};
-  static const char* const To[] = {"ServiceId", "BeginDate", "EndDate", "OrderAmount", "IncludeToVoucher", "IsNecessary",
+  static const char* const To[] = {BookField::ServiceId, BookField::BeginDate, BookField::EndDate, BookField::OrderAmount, BookField::IncludeToVoucher, BookField::IsNecessary,
                                    "IsConfirmed", "AvoidanceDateTime", "CustomerPenaltyValue", "NonstandardServiceId",
                                    "NominalCostValue", "CostValue", "CommissionValue"};
   Target.Insert();

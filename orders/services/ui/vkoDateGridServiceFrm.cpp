@@ -265,7 +265,7 @@ std::unique_ptr<TvkcClasterDateGrid> TvkoDateGridServiceFrame::CreateGrid(TgarBo
 
 void TvkoDateGridServiceFrame::SetupView() {
   TvkcDateGridAbodeServiceFrame::SetupView();
-  ResourceGridView->FixedColumns = {{"", "", 30}, {"Name", "Услуги", 200}};
+  ResourceGridView->FixedColumns = {{"", "", 30}, {BookField::Name, "Услуги", 200}};
 }
 
 void TvkoDateGridServiceFrame::PrepareBoard() {

@@ -262,7 +262,7 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
   auto YesNo = [](const Variant& V) { return !VarIsEmptyValue(V) && V.AsBoolean() ? std::string("Да") : std::string(); };
   {
     // A standard line names its service of the set, a non-standard line the book's service.
-    TgarGridColumn* C = Column(gvServiceOrderService, "ServiceId", "Услуга", 280);
+    TgarGridColumn* C = Column(gvServiceOrderService, BookField::ServiceId, "Услуга", 280);
     C->EditKind = ekText;
     C->Alignment = Qt::AlignLeft | Qt::AlignVCenter;
     C->OnGetDisplayText = [this](const TgarGridDBDataController* Ctl, int R) {
@@ -278,8 +278,8 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
   Dates->OnValidate = [this](QObject*, Variant& Value, std::string& ErrorText, bool& Error) {
     ValidateLineDate(Value, ErrorText, Error);
   };
-  gvServiceOrderServiceBeginDate = Column(gvServiceOrderService, "BeginDate", "Дата с", 100);
-  gvServiceOrderServiceEndDate = Column(gvServiceOrderService, "EndDate", "Дата по", 100);
+  gvServiceOrderServiceBeginDate = Column(gvServiceOrderService, BookField::BeginDate, "Дата с", 100);
+  gvServiceOrderServiceEndDate = Column(gvServiceOrderService, BookField::EndDate, "Дата по", 100);
   for (TgarGridColumn* C : {gvServiceOrderServiceBeginDate, gvServiceOrderServiceEndDate}) {
     C->Properties = Dates;
     C->SortOrder = C == gvServiceOrderServiceBeginDate ? soAscending : soNone;
@@ -287,7 +287,7 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
   FAmountProperties = new TgarSpinEditProperties(this);
   FAmountProperties->SetMinValue(1);
   FAmountProperties->SetMaxValue(INT32_MAX);
-  gvServiceOrderServiceOrderAmount = Column(gvServiceOrderService, "OrderAmount", "Величина заказа", 120);
+  gvServiceOrderServiceOrderAmount = Column(gvServiceOrderService, BookField::OrderAmount, "Величина заказа", 120);
   gvServiceOrderServiceOrderAmount->Properties = FAmountProperties;
   // The amount with its unit's word ("3 часа"), by the line's method.
   gvServiceOrderServiceOrderAmount->OnGetDisplayText = [](const TgarGridDBDataController* Ctl, int R) {
@@ -322,31 +322,31 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
         return Text.empty() && Service && !VarIsEmptyValue(Ctl->GetFieldValue(R, Service)) ? std::string("(По тарифу)") : Text;
       };
   }
-  gvServiceOrderServiceIncludeToVoucher = Column(gvServiceOrderService, "IncludeToVoucher", "Включать в ваучер", 130);
+  gvServiceOrderServiceIncludeToVoucher = Column(gvServiceOrderService, BookField::IncludeToVoucher, "Включать в ваучер", 130);
   gvServiceOrderServiceIncludeToVoucher->EditKind = ekCheck;
-  DisplayBy(Column(gvServiceOrderService, "IsNecessary", "Обязательная", 110), "IsNecessary", YesNo);
-  DisplayBy(Column(gvServiceOrderService, "IsAvoided", "Аннулирована", 110), "IsAvoided", YesNo);
-  DisplayBy(Column(gvVko_serviceordertourist, "TouristId", "Турист", 260), "TouristId",
+  DisplayBy(Column(gvServiceOrderService, BookField::IsNecessary, "Обязательная", 110), BookField::IsNecessary, YesNo);
+  DisplayBy(Column(gvServiceOrderService, BookField::IsAvoided, "Аннулирована", 110), BookField::IsAvoided, YesNo);
+  DisplayBy(Column(gvVko_serviceordertourist, BookField::TouristId, "Турист", 260), BookField::TouristId,
             [this](const Variant& V) { return TouristFullName(V); });
-  DisplayBy(Column(gvVko_serviceordertourist, "TouristTypeId", "Тип туриста", 190), "TouristTypeId",
+  DisplayBy(Column(gvVko_serviceordertourist, BookField::TouristTypeId, "Тип туриста", 190), BookField::TouristTypeId,
             [](const Variant& V) { return LookupName("cdsTouristTypeLookup", V, "Name_MultiLanguage"); });
-  DisplayBy(Column(gvVko_serviceordertourist, "IsConfirmed", "Подтверждено", 190), "IsConfirmed", [](const Variant& V) {
+  DisplayBy(Column(gvVko_serviceordertourist, BookField::IsConfirmed, "Подтверждено", 190), BookField::IsConfirmed, [](const Variant& V) {
     return VarIsEmptyValue(V) ? std::string("Не требует подтверждения") : V.AsBoolean() ? std::string("Да") : std::string("Ожидает");
   });
-  DisplayBy(Column(gvVko_serviceordertourist, "IsAvoided", "Аннулирован", 110), "IsAvoided", YesNo);
+  DisplayBy(Column(gvVko_serviceordertourist, BookField::IsAvoided, "Аннулирован", 110), BookField::IsAvoided, YesNo);
   // The annulled services of the current tourist: what, when, and the penalties.
-  DisplayBy(Column(gvVko_serviceordervoidedservice, "ServiceId", "Услуга", 200), "ServiceId",
+  DisplayBy(Column(gvVko_serviceordervoidedservice, BookField::ServiceId, "Услуга", 200), BookField::ServiceId,
             [](const Variant& V) { return LookupName("cdsServiceLookup", V, "Name_MultiLanguage"); });
-  DisplayBy(Column(gvVko_serviceordervoidedservice, "BeginDate", "Дата с", 90), "BeginDate", DateText);
-  DisplayBy(Column(gvVko_serviceordervoidedservice, "EndDate", "Дата по", 90), "EndDate", DateText);
-  Column(gvVko_serviceordervoidedservice, "OrderAmount", "Величина заказа", 120);
-  DisplayBy(Column(gvVko_serviceordervoidedservice, "AvoidanceDateTime", "Дата аннуляции", 130), "AvoidanceDateTime",
+  DisplayBy(Column(gvVko_serviceordervoidedservice, BookField::BeginDate, "Дата с", 90), BookField::BeginDate, DateText);
+  DisplayBy(Column(gvVko_serviceordervoidedservice, BookField::EndDate, "Дата по", 90), BookField::EndDate, DateText);
+  Column(gvVko_serviceordervoidedservice, BookField::OrderAmount, "Величина заказа", 120);
+  DisplayBy(Column(gvVko_serviceordervoidedservice, BookField::AvoidanceDateTime, "Дата аннуляции", 130), BookField::AvoidanceDateTime,
             [](const Variant& V) {
               return VarIsEmptyValue(V) ? std::string() : FormatDateTime("dd.mm.yyyy hh:nn", TDateTime(VarToFloatOrZero(V)));
             });
   auto Money = [](const Variant& V) { return VarIsEmptyValue(V) ? std::string() : FormatMoneyText(V, Variant::Null(), false, false); };
-  DisplayBy(Column(gvVko_serviceordervoidedservice, "CustomerPenaltySum", "Сумма штрафа", 110), "CustomerPenaltySum", Money);
-  DisplayBy(Column(gvVko_serviceordervoidedservice, "SupplierPenaltySum", "Сумма штрафа поставщику", 190), "SupplierPenaltySum",
+  DisplayBy(Column(gvVko_serviceordervoidedservice, BookField::CustomerPenaltySum, "Сумма штрафа", 110), BookField::CustomerPenaltySum, Money);
+  DisplayBy(Column(gvVko_serviceordervoidedservice, BookField::SupplierPenaltySum, "Сумма штрафа поставщику", 190), BookField::SupplierPenaltySum,
             Money);
   FLineHelper = std::make_unique<TvkoFrameProviderHelper>(
       [this] { return dynamic_cast<TgarCustomDataFrame*>(LineFrame()); }, [this] { return DeleteCurrentLine(); },
@@ -1115,8 +1115,8 @@ void TvkoOrderBookServiceOrderEditBox::ApplyContractToOrder(const TvkoSvcContrac
   const bool Partner = !VarIsEmptyValue(ValueOf(D, BookField::SupplierId)) || !VarIsEmptyValue(ValueOf(D, BookField::OrgId));
   if (!K || !Partner || !ByContract()) {
     // No contract: nothing of one stays on the order (the sale tariff too without a contract mode).
-    for (const char* F : {"GiveByContractId", "ContractDocNumber", "ContractDocDate", "ContractBeginDate", "ContractEndDate",
-                          "InitialTariffId", "NominalTariffId"})
+    for (const char* F : {BookField::GiveByContractId, BookField::ContractDocNumber, BookField::ContractDocDate, BookField::ContractBeginDate, BookField::ContractEndDate,
+                          BookField::InitialTariffId, BookField::NominalTariffId})
       Put(*D, F, Variant::Null());
     if (!ByContract()) Put(*D, BookField::SaleTariffId, Variant::Null());
     return;
@@ -1954,7 +1954,7 @@ bool TvkoOrderBookServiceOrderEditBox::SetContractMode(bool Value) {
   if (!EnsureOrderEditing()) return false;
   FByContract = Value;
   // Neither mode keeps the other's partner: the contract and its tariffs go, and so does a one-off supplier.
-  for (const char* Name : {"GiveByContractId", "OrgId", "SupplierId", "HotelId", "OnceOnlySupplierId"})
+  for (const char* Name : {BookField::GiveByContractId, BookField::OrgId, BookField::SupplierId, BookField::HotelId, BookField::OnceOnlySupplierId})
     if (D->FindField(Name)) Put(*D, Name, Variant::Null());
   ApplyContractToOrder(nullptr);
   RefreshHeader();

@@ -369,8 +369,8 @@ void TvkoOrderBookAvoidanceDialog::SetupOrderBook(const Variant& PenaltyData, co
       TField* F = Source.Fields()[I];
       dsPenalty.FieldByName(F->FieldName())->SetValue(F->Value());
     }
-    const Variant Supplier = SumPacket(Source, "SupplierPenaltySum", "SupplierPenaltyCurrencyId");
-    const Variant Customer = SumPacket(Source, "CustomerPenaltySum", "CustomerPenaltyCurrencyId");
+    const Variant Supplier = SumPacket(Source, BookField::SupplierPenaltySum, "SupplierPenaltyCurrencyId");
+    const Variant Customer = SumPacket(Source, BookField::CustomerPenaltySum, "CustomerPenaltyCurrencyId");
     dsPenalty.FieldByName("SupplierPenaltyValue")->SetValue(Supplier);
     dsPenalty.FieldByName("SupplierValue")->SetValue(Supplier);
     dsPenalty.FieldByName("CustomerPenaltyValue")->SetValue(Customer);

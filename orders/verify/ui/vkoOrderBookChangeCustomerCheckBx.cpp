@@ -212,7 +212,7 @@ void TvkoOrderBookChangeCustomerCheckBox::ReportUnavailableOrder() {
 std::string TvkoOrderBookChangeCustomerCheckBox::GetCheckedOrderNumber() {
   const TCheckedKind* Kind = nullptr;
   Variant Id;
-  for (const char* Field : {"HotelQuotaId", "TranspQuotaId", "TransferId", "ServiceSetId"}) {
+  for (const char* Field : {BookField::HotelQuotaId, BookField::TranspQuotaId, BookField::TransferId, BookField::ServiceSetId}) {
     TField* F = cdsCheckOrders.FindField(Field);
     if (!F || F->IsNull()) continue;
     Id = F->Value();
@@ -313,7 +313,7 @@ void TvkoOrderBookChangeCustomerCheckBox::CheckTranspQuotas(TDataSet* Source, co
 void TvkoOrderBookChangeCustomerCheckBox::GetTranspQuotaSaleTariff(const Variant& TranspQuotaId, Variant& SaleTariffId) {
   if (!cdsCheckOrders.Active()) throw Exception(SNotOpen);
   SaleTariffId = Variant::Null();
-  cdsCheckOrders.LookupValues(BookField::TranspQuotaId, TranspQuotaId, "SaleTariffId", 0, SaleTariffId);
+  cdsCheckOrders.LookupValues(BookField::TranspQuotaId, TranspQuotaId, BookField::SaleTariffId, 0, SaleTariffId);
 }
 
 bool TvkoOrderBookChangeCustomerCheckBox::AllHaveSaleTariff() {
