@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "availability/ui/vkoReservationTouristGrid.h"
+#include "availability/ui/zepAgencyViews.h"
 #include "clientdata/DB.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "orders/model/vkoReferenceBookItems.h"
@@ -117,7 +118,7 @@ TvkoAbodeReservationRegistryDialog::TvkoAbodeReservationRegistryDialog(TvkoReser
   E->SetPeriod(Record.BeginDate, Record.EndDate, true);
   E->SetTouristCount(Record.Adults + int32_t(Record.ChildAges.size()));
   // The operator chooses the buyer; the agency edition's buyer is the agency itself.
-  E->InitCustomerBox(GetApplicationEnvironmentKind() == 1);
+  E->InitCustomerBox(GetApplicationEnvironmentKind() == 1 || IsAgencyUserSession());
   // The buyer is whom the search was for; the user may still choose another.
   if (Record.Customer.Kind != ckNone && E->pBuyer->isVisibleTo(E)) E->SetBuyer(Record.Customer);
   pcMain = new QTabWidget(this);

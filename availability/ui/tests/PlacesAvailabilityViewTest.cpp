@@ -426,4 +426,9 @@ TEST(PlacesAvailabilityEndToEnd, AnAgencysUserGetsTheAgencysPageWhichSearchesFor
   View->aBack->trigger();
   EXPECT_FALSE(View->ViewPageActive());
   EXPECT_TRUE(View->aForward->isVisible());
+  // The registry dialog of the agency's bookings offers no buyer: the agency buys for itself.
+  TvkoAbodeReservationDialogRecord Stay;
+  Stay.HotelId = Variant(2), Stay.BeginDate = June1, Stay.EndDate = June1 + 7, Stay.Adults = 2;
+  TvkoAbodeReservationRegistryDialog Registry(*View->vkoHotelReservationBoardLoadBox, Stay);
+  EXPECT_TRUE(Registry.vkoOrderBookCommonLightEditBox->pBuyer->isHidden());
 }
