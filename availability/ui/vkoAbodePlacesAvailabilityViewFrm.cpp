@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -306,6 +307,8 @@ void TvkoAbodePlacesAvailabilityViewFrame::RebuildHotels() {
     Items.emplace_back(Id, ReferenceNameOf("cdsHotelLookup", Hotel));
   }
   Hotels.Fill(Items);
+  // With a tour an empty hotel means all the tour's hotels.
+  if (auto* Line = qobject_cast<QLineEdit*>(epHotelid->InnerControl())) Line->setPlaceholderText(TourChosen ? "(Все)" : "");
 }
 
 void TvkoAbodePlacesAvailabilityViewFrame::ValidateParams() {

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -286,14 +287,18 @@ TEST(PlacesAvailabilityEndToEnd, ATourBoardHoldsItsHotelsAndAStayPickedOnItIsBoo
   auto* View = dynamic_cast<TvkoAbodePlacesAvailabilityViewFrame*>(OpenHotelPlacesView(Client));
   ASSERT_NE(View, nullptr);
   ASSERT_TRUE(View->DataFrameParams()->Active());
-  // Without a tour every sellable hotel is offered.
+  // Without a tour every sellable hotel is offered, and the hotel is required.
   View->RebuildHotels();
   EXPECT_GE(View->Hotels.Count(), 3);
+  auto* HotelLine = qobject_cast<QLineEdit*>(View->epHotelid->InnerControl());
+  ASSERT_NE(HotelLine, nullptr);
+  EXPECT_EQ(HotelLine->placeholderText(), "");
   // "Красная Поляна круглый год" (tour 11) sells "Горный воздух" (hotel 2) at its point 2.
   SetParam(View, "TourId", Variant(11));
   EXPECT_EQ(View->TourPoints.Count(), 1);
   EXPECT_EQ(VarToIntOrZero(View->DataFrameParams()->FieldByName("TourPointId")->Value()), 2) << "its only point taken";
   View->RebuildHotels();
+  EXPECT_EQ(HotelLine->placeholderText(), "(Все)") << "an empty hotel is all the tour's";
   EXPECT_EQ(View->Hotels.Count(), 1);
   EXPECT_TRUE(View->Hotels.Holds(Variant(2)));
   SetParam(View, "BeginDate", Day(June1));
