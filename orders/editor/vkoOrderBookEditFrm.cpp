@@ -1,4 +1,5 @@
 #include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/model/vkoOrderBookRootFrame.h"
 
 #include <functional>
 #include "orders/editor/vkoOrderBookETicketListBx.h"
@@ -1279,8 +1280,19 @@ bool TvkoOrderBookEditFrame::New() {
   TgarFrameClientDataset* Root = FBook->BookFrame().FrameDataSet();
   Root->Params().ParamByName(BookField::Id).SetValue(Variant::Null());
   Root->Params().ParamByName(BookField::DocNumber).SetValue(Variant::Null());
-  if (!GetDataFrame()->New()) return false;
-  BookOpened(TpulDataFrameState::dsNew);
+  // A board's book is the new book's data in place of the empty record (taken by DataFrameNew).
+  const bool FromBoard = !VarIsEmptyValue(FBoardPacket);
+  static_cast<TvkoOrderBookRootFrame&>(FBook->BookFrame()).SetNewBookPacket(FromBoard ? FBoardPacket : Variant());
+  bool Made = false;
+  try {
+    Made = GetDataFrame()->New();
+  } catch (...) {
+    ClearBoardReservationParams();
+    throw;
+  }
+  ClearBoardReservationParams();
+  if (!Made) return false;
+  if (!FromBoard) BookOpened(TpulDataFrameState::dsNew);
   return true;
 }
 
@@ -1502,6 +1514,12 @@ void TvkoOrderBookEditFrame::UpdateCommissionTariffControls() {
 }
 
 void TvkoOrderBookEditFrame::DataFrameNew() {
+  // A board's book brings its own number, customer and orders.
+  if (!VarIsEmptyValue(FBoardPacket)) {
+    TakeBoardBook();
+    OrderDateUpdateTimer->start();
+    return;
+  }
   TDataSet* Book = FBook->BookFrame().GetDataSet();
   aViewTourPoints->setText("Скрыть пункты тура");
   FNavCode = nvCommon;

@@ -250,6 +250,16 @@ public:
   void ReCheckOrderBook();
   TvkoOrderBookErrorLogger* ErrorLogger() const { return FErrorLogger.get(); }
 
+  // ---- a book a reservation board built ----
+  // The board's hand-over before it opens the new book (New then takes the packet instead of
+  // starting empty): the book's packet with the booked orders, the reference date and whether the
+  // seated tourists' types are checked, the customer type.
+  void SetBoardReservationParams(const Variant& Packet, const Variant& ReferenceDate, int32_t CustomerType,
+                                 bool CheckTouristTypes);
+  // The book replaced by the packet and open for editing (a book being edited is given up first):
+  // its reservations kept for the save, the booked order's page shown next.
+  bool LoadFromData(const Variant& Packet);
+
   // ---- the processing time-out of board reservations ----
   // The book's reservations changed: a time-out starts with the first, ends with the last.
   void ReservationsChanged();
@@ -538,6 +548,13 @@ private:
   // What follows the book's opening in the target state (its whole tree open).
   void BookOpened(TpulDataFrameState Target);
   void DataFrameNew();
+  Variant FBoardPacket, FBoardReferenceDate;
+  int32_t FBoardCustomerType = 0;
+  bool FBoardCheckTouristTypes = false;
+  void ClearBoardReservationParams();
+  // What the new book's editor does with a board's book once the frame stands on it.
+  void TakeBoardBook();
+  void CheckBoardTouristTypes();
   void DataFrameValidate(bool& Valid);
   void DataFrameApply(bool& Allow);
   void DataFrameApplied();

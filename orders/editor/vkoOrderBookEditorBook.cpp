@@ -381,11 +381,7 @@ void TvkoOrderBookEditorBook::AddOrderWithParams(const Variant& V1, const Varian
   }
 }
 
-bool TvkoOrderBookEditorBook::LoadFromData(const Variant&) {
-  // A board's book packet is not taken over into an open editor yet: say so rather than show a
-  // book that is only half replaced.
-  throw Exception("Заявка из пакета доски не может быть загружена в открытый редактор");
-}
+bool TvkoOrderBookEditorBook::LoadFromData(const Variant& Packet) { return Editor().LoadFromData(Packet); }
 
 void TvkoOrderBookEditorBook::StorePersonCard() {
   TpulCustomDataFrame* Persons = GetPersonDataFrame();

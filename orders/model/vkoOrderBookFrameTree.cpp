@@ -24,6 +24,7 @@
 #include "orders/model/vkoOrderBookCalcFields.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookNewKeys.h"
+#include "orders/model/vkoOrderBookRootFrame.h"
 #include "orders/model/vkoOrderDetailTexts.h"
 #include "orders/model/vkoOrderInvoiceStatus.h"
 #include "orders/model/vkoOrderKinds.h"
@@ -226,7 +227,7 @@ void AddCalcField(TDataSet& DataSet, const TCalcField& F) {
 
 }  // namespace
 
-TvkoOrderBookFrameTree::TvkoOrderBookFrameTree() : FRoot(std::make_unique<TgarClientDataFrame>()) { BuildTree(); }
+TvkoOrderBookFrameTree::TvkoOrderBookFrameTree() : FRoot(std::make_unique<TvkoOrderBookRootFrame>()) { BuildTree(); }
 
 TvkoOrderBookFrameTree::~TvkoOrderBookFrameTree() {
   try {

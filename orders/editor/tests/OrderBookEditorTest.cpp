@@ -470,12 +470,85 @@ TEST_F(TEditorTest, ARequestFillsANewBook) {
   // Filled again, the request's tourists replace the book's instead of joining them.
   Editing->FillFromRequest(Variant(10), Variant::Null(), Variant(46600.0), Variant(46607.0), Customer, nullptr, From);
   EXPECT_EQ(Tourists->RecordCount(), int(Names.size()));
-  // A board's packet is refused in words, the book left as it was.
+  // A board's packet replaces the book being made.
   const Variant Packet = dynamic_cast<TpulCustomClientDataSet*>(Other->GetDataFrame()->GetDataSet())->Data();
-  EXPECT_THROW(Editing->LoadFromData(Packet), Exception);
-  EXPECT_EQ(VarToIntOrZero(Book()->FieldByName("TourId")->Value()), 10);
+  EXPECT_TRUE(Editing->LoadFromData(Packet));
+  EXPECT_EQ(VarToIntOrZero(Book()->FieldByName("Id")->Value()), 1001);
+  EXPECT_TRUE(Editor->GetDataFrame()->IsEditing());
   // Closing asks nothing and lets the book go.
   Editing->CloseEditor();
+  EXPECT_FALSE(Editor->GetDataFrame()->IsEditing());
+}
+
+// A book a reservation board built and handed over: the new book's editor takes it with the
+// board's holds, the supplier's marks and the tourist type check, and shows the booked hotel order.
+TEST_F(TEditorTest, ABoardsBookIsTakenOverByTheNewBooksEditor) {
+  Variant Packet;
+  {
+    // Demo book 1521 as a board would hand it: a hotel hold of two rooms, one by request, the
+    // supplier's order number of a remote order, and its tourist seated on a place of a type
+    // that fits nobody.
+    TvkoOrderBookEditFrame Other;
+    ASSERT_TRUE(Other.Open(Variant(2), false, false));
+    // The board builds its packet in a dataset of its own.
+    TpulClientDataSet Built;
+    Built.SetData(dynamic_cast<TpulCustomClientDataSet*>(Other.Book().BookFrame().GetDataSet())->Data());
+    TpulCustomClientDataSet* Root = &Built;
+    // A board's book is whole: its organisation and responsible come with it.
+    Root->Edit();
+    Root->FieldByName("OrgId")->SetAsInteger(1);
+    Root->FieldByName("ResponsibleId")->SetAsInteger(1);
+    Root->Post();
+    TpulCustomClientDataSet* Abode = GetOrderDataSetByType(*Root, 101);
+    ASSERT_FALSE(Abode->IsEmpty());
+    Abode->Edit();
+    Abode->FieldByName("RemotingInteractId")->SetAsInteger(5);
+    Abode->FieldByName("SupplierOrderNumber")->SetAsString("H-77");
+    Abode->FieldByName("SentToSupplier")->SetAsBoolean(false);
+    Abode->Post();
+    TpulCustomClientDataSet* Holds = GetNestedDataSet(*Abode, dfnAbodeOrderReservation);
+    Holds->Append();
+    Holds->FieldByName("Id")->SetAsInteger(-1);
+    Holds->FieldByName("HotelReservationId")->SetAsInteger(77);
+    Holds->FieldByName("RoomQuantity")->SetAsInteger(2);
+    Holds->FieldByName("RoomQuantityByRequest")->SetAsInteger(1);
+    Holds->Post();
+    TpulCustomClientDataSet *Rooms = nullptr, *Places = nullptr, *RoomServices = nullptr, *TouristServices = nullptr,
+                            *Packets = nullptr;
+    GetAbodeOrderDetailDataSets(*Abode, Rooms, Places, RoomServices, TouristServices, Packets);
+    ASSERT_FALSE(Places->IsEmpty());
+    Places->Edit();
+    Places->FieldByName("TouristTypeId")->SetAsInteger(2);
+    Places->Post();
+    Packet = Root->Data();
+  }
+  Editor->SetBoardReservationParams(Packet, Variant::Null(), 1, true);
+  ASSERT_TRUE(Editor->New());
+  Editor->show();
+  EXPECT_TRUE(Editor->GetDataFrame()->IsEditing());
+  EXPECT_EQ(VarToIntOrZero(Book()->FieldByName("DocNumber")->Value()), 1521);
+  TpulCustomClientDataSet* Abode = GetOrderDataSetByType(*Book(), 101);
+  ASSERT_EQ(Abode->RecordCount(), 1);
+  // A remote order with the supplier's number is sent already.
+  EXPECT_TRUE(Abode->FieldByName("SentToSupplier")->AsBoolean());
+  EXPECT_FALSE(Abode->FieldByName("OrderDateIsManualyEdited")->AsBoolean());
+  // The board's hold waits in the book for the save's answer.
+  EXPECT_EQ(static_cast<TvkoOrderBookEditorBook&>(Editor->Book()).ReservationIdsOfKind(101), std::vector<Variant>{Variant(77)});
+  // The tourist left the place whose type does not fit.
+  TpulCustomClientDataSet *Rooms = nullptr, *Places = nullptr, *RoomServices = nullptr, *TouristServices = nullptr,
+                          *Packets = nullptr;
+  GetAbodeOrderDetailDataSets(*Abode, Rooms, Places, RoomServices, TouristServices, Packets);
+  ASSERT_FALSE(Places->IsEmpty());
+  EXPECT_TRUE(Places->FieldByName("TouristId")->IsNull());
+  EXPECT_EQ(Editor->vkoOrderBookCustomerBox->GetCustomerKind(), ckTouragency);
+  ASSERT_FALSE(Messages.empty());
+  EXPECT_EQ(Messages.back(), "Недостаточно номеров для бронирования. Номера будут забронированы \"По запросу\".");
+  // The booked hotel order's page comes once the board's call has returned.
+  QApplication::processEvents();
+  EXPECT_EQ(Editor->NavCode(), 101);
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "OrderBookFromBoard").empty());
+  // Cancelled, the book is left to the board's holds' release.
+  Editor->GetDataFrame()->Cancel();
   EXPECT_FALSE(Editor->GetDataFrame()->IsEditing());
 }
 
