@@ -126,8 +126,12 @@ TpulCustomClientDataSet::~TpulCustomClientDataSet() {
   for (TpulCustomClientDataSet* d : {FCloneDataSet, FDataSetDataSet})
     if (d) d->RemoveDestroyListener(this);
   for (TDataSet* d : FBoundDetails)
-    if (auto* detail = dynamic_cast<TpulCustomClientDataSet*>(d); detail && detail->FDataSetDataSet == this)
+    if (auto* detail = dynamic_cast<TpulCustomClientDataSet*>(d); detail && detail->FDataSetDataSet == this) {
       detail->FDataSetDataSet = nullptr;
+      // Forgotten as its master, the detail no longer hears of this one's end: a detail freed
+      // while this one goes (an owned nested dataset) must not be told afterwards.
+      if (detail->FCloneDataSet != this && detail->FCloneSource != this) RemoveDestroyListener(detail);
+    }
   SetLocalDatabase(nullptr);
 }
 

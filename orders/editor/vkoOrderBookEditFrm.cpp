@@ -349,7 +349,9 @@ TvkoOrderBookEditFrame::~TvkoOrderBookEditFrame() {
   delete FResponsibleSource;
   for (auto& [Kind, Box] : FBoxes) delete Box;
   FBoxes.clear();
-  for (TgarDataGrid* G : {gTourists, gTourPoint, dgAllOrders, gInvoices}) TgarDataGridLevel::ReleaseDataFrames(G);
+  // Every grid below the window lets go of the book's frames now, its boxes' grids too: they are
+  // freed after the book, with the window's children.
+  TgarDataGridLevel::ReleaseDataFrames(this);
   UnhookDataFrame();
   FErrorLogger.reset();
   // Holders of the book's interfaces find it closed from now on.

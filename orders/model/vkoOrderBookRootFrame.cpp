@@ -10,10 +10,12 @@ bool TvkoOrderBookRootFrame::OpenDataSet(TState IntendedState, bool Reopen) {
   const Variant Packet = FNewBookPacket;
   FNewBookPacket = Variant();
   TgarFrameClientDataset* D = FrameDataSet();
+  // The book shown before goes with its fields while the controls still hear of it: bound to the
+  // packet's new fields afterwards, no control is left reading a field that is gone.
+  if (D->Active()) D->Close();
   TpulCustomDataFrame::DisableFrameControls(this);
   try {
     // The detail frames open their nested datasets on the packet's record after this.
-    if (D->Active()) D->Close();
     D->SetData(Packet);
     if (!D->Active() || D->IsEmpty()) throw Exception("Пакет заявки не содержит заявки");
   } catch (...) {
