@@ -862,6 +862,8 @@ QVariant TgarGridDBDataController::UnboundData(int RecordIndex, const TgarGridCo
     }
     case Qt::TextAlignmentRole:
       if (C->EditKind == ekCheck) return int(Qt::AlignHCenter | Qt::AlignVCenter);
+      // The owner's alignment first (a name shown for a kept id).
+      if (C->Alignment) return C->Alignment;
       // Computed amounts align as amounts do.
       if (V.VarType() == varCurrency || V.VarType() == varDouble || V.VarType() == varInteger || V.VarType() == varInt64)
         return int(Qt::AlignRight | Qt::AlignVCenter);
