@@ -316,6 +316,7 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
         try {
           if (!Ctl->IsEditing() && !((OrderEditing() || EditLine(Kind)) && Ctl->StartEditing())) return;
           if (std::string(Field) == "IsConfirmed") ConfirmServiceLine(Kind, VarToBoolDef(Value, false));
+          else if (std::string(Field) == "NonStandardServiceId") ChooseNonstandardService(Kind, Value);
           else EditServiceLine(Kind, Field, Value);
         } catch (const EAbort&) {
         } catch (const std::exception& E) {
@@ -328,10 +329,15 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   };
   for (auto [V, Kind] : {std::pair{gbvVko_abodeordertouristservice, int32_t(bkTouristServices)},
                          {gbvVko_abodeorderroomservice, int32_t(bkRoomServices)}}) {
+    TLineColumns L{Kind, V};
     {
-      // A line of the set names its service, a non-standard line the book's own service.
-      TgarGridColumn* C = Column(V, "ServiceId", "Услуга", 200);
-      C->EditKind = ekText;
+      // A line of the set names its service, a non-standard line the book's own service, which
+      // the cell picks among the book's non-standard services.
+      TgarGridColumn* C = LineCell(V, Kind, "NonStandardServiceId", "Услуга", 200);
+      C->EditKind = ekLookup;
+      C->LookupKeyFieldNames = "Id";
+      C->LookupListFieldName = "Name";
+      L.Service = C;
       C->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
       C->OnGetDisplayText = [this](const TgarGridDBDataController* Ctl, int R) {
         TDataSet* D = Ctl->DataSet();
@@ -342,7 +348,6 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
         return NonstandardServiceName(A ? A->GetNonstandardServiceDataFrame() : nullptr, N ? Ctl->GetFieldValue(R, N) : Variant::Null());
       };
     }
-    TLineColumns L{Kind, V};
     for (const char* Field : {"BeginDate", "EndDate"}) {
       const bool Begin = std::string(Field) == "BeginDate";
       TgarGridColumn* C = LineCell(V, Kind, Field, Begin ? "С" : "По", 150);

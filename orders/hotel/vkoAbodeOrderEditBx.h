@@ -207,6 +207,10 @@ public:
   bool EditServiceLine(int32_t Kind, const std::string& Field, const Variant& Value);
   // The confirmation tick of a service line: ticked stamps the moment (UTC), unticked clears it.
   bool ConfirmServiceLine(int32_t Kind, bool Confirmed);
+  // Another of the book's non-standard services for the current non-standard line of the level
+  // (its "Услуга" cell): the line takes it with its type and method and loses its dates and amount.
+  // A stored line keeps a service: an emptied value is refused. False when nothing was written.
+  bool ChooseNonstandardService(int32_t Kind, const Variant& ServiceId);
   // The days of the line's period for a daily method (method 3 less its check-out's whole days);
   // 0 when the order's set does not load.
   int32_t GetServicePeriodAmount(TDataSet& Lines, int32_t ServiceMethod);
@@ -234,9 +238,14 @@ public:
     int32_t Kind;
     TgarGridDBTableView* View;
     TgarGridColumn *BeginDate = nullptr, *EndDate = nullptr, *OrderAmount = nullptr, *IsConfirmed = nullptr;
+    TgarGridColumn* Service = nullptr;  // picks the service of a non-standard line
   };
   std::vector<TLineColumns> LineColumns;
   void UpdateLineColumns();
+  // The list of the "Услуга" cell: the book's non-standard services by their names (Id, Name),
+  // read again whenever a non-standard line's cell may be edited.
+  TDataSet* NonstandardServiceNames();
+  std::unique_ptr<TpulClientDataSet> FNonstandardNames;
 
   // ---- tourist transmigration (vkoAbodeOrderTransmigration.cpp) ----
   // "Переселение...": the transmigration dialog on the current place (its tourist the source) or,

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <cmath>
 
+#include "clientdata/pulDBClient.h"
 #include "clientdata/pulDataFrame.h"
 #include "controls/grid/garGridColumn.h"
 #include "controls/pulDialogs.h"
@@ -13,6 +14,7 @@
 #include "orders/editor/vkoNonstandardServiceFrameIntf.h"
 #include "orders/hotel/vkoNestedRows.h"
 #include "orders/model/vkoFieldShortcuts.h"
+#include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookModelStartup.h"
 #include "orders/verify/vkoOrderDetailPredicates.h"
 #include "runtime/pulClassRegistry.h"
@@ -85,6 +87,21 @@ bool TvkoOrderBookAbodeOrderEditBox::EditServiceLine(int32_t Kind, const std::st
   if (!VarIsEmptyValue(Date) && !VarIsEmptyValue(ValueOf(&Line, Begin ? "EndDate" : "BeginDate")) &&
       IsDailyServiceMethod(Variant(Method)))
     Put(Line, "OrderAmount", Variant(GetServicePeriodAmount(Line, Method)));
+  return true;
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::ChooseNonstandardService(int32_t Kind, const Variant& ServiceId) {
+  TpulCustomDataFrame* F = LineFrame(Kind);
+  if (Kind == bkPackets || !HasCurrentRow(F) || IsAnnulled(F)) return false;
+  auto* Line = dynamic_cast<TpulCustomClientDataSet*>(F->GetDataSet());
+  if (!Line || !VarToBoolDef(ValueOf(Line, "IsNonStandard"), false)) return false;
+  if (VarIsEmptyValue(ServiceId) && !IsRecordInserted(*Line)) return false;
+  if (VarSameValues(ValueOf(Line, "NonStandardServiceId"), ServiceId)) return false;
+  if (!EditLine(Kind)) return false;
+  // The type, method and shown service follow the line's service (its calculated fields); the
+  // period and amount were the other service's.
+  Put(*Line, "NonStandardServiceId", ServiceId);
+  for (const char* Field : {"BeginDate", "EndDate", "OrderAmount"}) Put(*Line, Field, Variant::Null());
   return true;
 }
 
@@ -219,12 +236,41 @@ bool TvkoOrderBookAbodeOrderEditBox::AddNonstandardService(int32_t Kind) {
   return true;
 }
 
+TDataSet* TvkoOrderBookAbodeOrderEditBox::NonstandardServiceNames() {
+  if (!FNonstandardNames) {
+    FNonstandardNames = std::make_unique<TpulClientDataSet>();
+    FNonstandardNames->FieldDefs().Add("Id", ftInteger);
+    FNonstandardNames->FieldDefs().Add("Name", ftString, 255);
+    FNonstandardNames->CreateDataSet();
+  }
+  TpulClientDataSet& Names = *FNonstandardNames;
+  Names.EmptyDataSet();
+  auto A = Access();
+  TpulCustomDataFrame* Services = A ? A->GetNonstandardServiceDataFrame() : nullptr;
+  auto* Rows = Services ? dynamic_cast<TpulCustomClientDataSet*>(Services->GetDataSet()) : nullptr;
+  if (!Rows || !Rows->Active()) return &Names;
+  // Read on a cursor of its own: the book's frame keeps its row.
+  TpulClientDataSet C;
+  C.CloneCursor(Rows, true);
+  for (C.First(); !C.Eof(); C.Next()) {
+    const Variant Id = ValueOf(&C, "Id");
+    Names.Append();
+    Names.FieldByName("Id")->SetValue(Id);
+    Names.FieldByName("Name")->SetValue(Variant(NonstandardServiceName(Services, Id)));
+    Names.Post();
+  }
+  return &Names;
+}
+
 void TvkoOrderBookAbodeOrderEditBox::UpdateLineColumns() {
   for (const TLineColumns& L : LineColumns) {
     TpulCustomDataFrame* F = LineFrame(L.Kind);
     const bool Live = HasCurrentRow(F) && !IsAnnulled(F);
     TDataSet* Line = Live ? F->GetDataSet() : nullptr;
     L.BeginDate->Editing = L.EndDate->Editing = L.IsConfirmed->Editing = Live;
+    // A non-standard line's service is picked among the book's non-standard services.
+    L.Service->Editing = Live && VarToBoolDef(ValueOf(Line, "IsNonStandard"), false);
+    if (L.Service->Editing) L.Service->LookupDataSet = NonstandardServiceNames();
     // An amount is typed on a non-standard line whose method does not count it from the dates.
     L.OrderAmount->Editing = Live && VarToBoolDef(ValueOf(Line, "IsNonStandard"), false) &&
                              !IsDailyServiceMethod(ValueOf(Line, "ServiceMethod"));

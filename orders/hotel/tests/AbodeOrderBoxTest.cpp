@@ -157,6 +157,8 @@ struct TAbodeBoxTest : ::testing::Test {
     });
   }
   void TearDown() override {
+    // The forms a test closed go while the editor their frames were bound to still lives.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Editor.reset();
     ConfirmWarningHook() = nullptr;
     for (auto& [Name, L] : Lookups) UnregisterVkcLookup(Name);
@@ -1124,6 +1126,7 @@ TEST_F(TAbodeRowAvoidTest, AServiceLinesCellsAreTypedWithTheSetsHours) {
   const auto& TouristCells = Box->LineColumns[0];
   ASSERT_EQ(RoomCells.View, Box->gbvVko_abodeorderroomservice);
   EXPECT_TRUE(RoomCells.EndDate->Editing);
+  EXPECT_FALSE(RoomCells.Service->Editing) << "a line of the set keeps its service";
   EXPECT_FALSE(RoomCells.OrderAmount->Editing) << "the set's line takes its amount from the board";
   TvkcHotelSetLoad& L = Box->HotelSetLoader();
   ASSERT_LT(L.GetCheckOutTime(Jan(14)), 1.0);
@@ -2284,6 +2287,52 @@ TEST_F(TAbodeBoxTest, ServicesOutsideTheHotelSetAreDefinedInTheBooksSubDocument)
   EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeorderroomservice l JOIN vko_nonstandardservice n ON n.Id = l.NonStandardServiceId "
                   "WHERE n.OrderBookId = 1001 AND n.Name_multilanguage LIKE '%Детская кроватка%'"),
             1);
+  // A stored non-standard line takes another of the book's services picked in its "Услуга" cell,
+  // losing the period and amount of the old one; emptied, the cell is refused (a stored line keeps
+  // a service). A line of the hotel set has no such choice.
+  // The saved services have the server's keys now.
+  auto IdOf = [&](const char* Name) {
+    TpulClientDataSet C;
+    C.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(Access->GetNonstandardServiceDataFrame()->GetDataSet()), true);
+    for (C.First(); !C.Eof(); C.Next())
+      if (NonstandardServiceName(Access->GetNonstandardServiceDataFrame(), C.FieldByName("Id")->Value()) == Name)
+        return C.FieldByName("Id")->Value();
+    return Variant::Null();
+  };
+  LateCheckOut = IdOf("Поздний выезд");
+  Cot = IdOf("Детская кроватка");
+  ASSERT_FALSE(VarIsEmptyValue(Cot));
+  ASSERT_TRUE(Places->GetDataSet()->Locate("TouristId", Variant(10001), 0));
+  ASSERT_TRUE(TouristLines->GetDataSet()->Locate("NonStandardServiceId", LateCheckOut, 0));
+  Settle();
+  QApplication::processEvents();
+  Box->UpdateAvoidButtons();
+  const auto& Cells = Box->LineColumns[0];
+  ASSERT_EQ(Cells.View, Box->gbvVko_abodeordertouristservice);
+  ASSERT_TRUE(Cells.Service->Editing);
+  TgarGridDBTableView& View = *Cells.View;
+  const QModelIndex Cell = GridCell(View, View.FocusedRecordIndex(), Cells.Service);
+  View.setCurrentIndex(Cell);
+  static_cast<QAbstractItemView&>(View).edit(Cell);
+  auto* Pick = qobject_cast<QComboBox*>(View.CellEditor());
+  ASSERT_NE(Pick, nullptr);
+  EXPECT_EQ(Pick->currentText().toStdString(), "Поздний выезд");
+  const int Item = Pick->findText(QString::fromUtf8("Детская кроватка"));
+  ASSERT_GE(Item, 0);
+  Pick->setCurrentIndex(Item);
+  QTest::keyClick(Pick, Qt::Key_Return);
+  // The line is written once the editor has closed.
+  QApplication::processEvents();
+  QApplication::processEvents();
+  Settle();
+  TDataSet* Line = TouristLines->GetDataSet();
+  EXPECT_EQ(Field(Line, "NonStandardServiceId"), Cot);
+  EXPECT_EQ(Field(Line, "CurrentServiceId"), Cot);
+  for (const char* Gone : {"BeginDate", "EndDate", "OrderAmount"}) EXPECT_TRUE(Field(Line, Gone).IsNull()) << Gone;
+  EXPECT_FALSE(Box->ChooseNonstandardService(TvkoOrderBookAbodeOrderEditBox::bkTouristServices, Variant::Null()));
+  EXPECT_EQ(Field(Line, "NonStandardServiceId"), Cot);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderNonstandardServicePicked").empty());
 }
 
 // The order book list's group synchronisation: each selected book is read; the numbers of those
