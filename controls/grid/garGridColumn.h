@@ -68,6 +68,9 @@ public:
   std::function<Variant(TgarGridDBDataController* Controller, int RecordIndex)> OnGetUnboundValue;
   std::function<void(TgarGridDBDataController* Controller, int RecordIndex, const Variant& Value)> OnSetUnboundValue;
   bool IsUnbound() const { return !Field && FieldName.empty() && static_cast<bool>(OnGetUnboundValue); }
+  // An unbound check column's Null (a value that does not apply to the record) shows no box, and
+  // the cell takes no click.
+  bool NoCheckForNull = false;
   // Texts computed for a record in place of the field's (a user column shows the user's name for
   // the GUID it holds, and name and description as the hint); copies of the column share them.
   std::function<std::string(const TgarGridDBDataController* Controller, int RecordIndex)> OnGetDisplayText, OnGetHint;

@@ -844,7 +844,7 @@ QVariant TgarGridDBDataController::UnboundData(int RecordIndex, const TgarGridCo
   switch (Role) {
     case ValueRole: return QVariant::fromValue(V);
     case Qt::CheckStateRole:
-      if (C->EditKind != ekCheck) return {};
+      if (C->EditKind != ekCheck || (C->NoCheckForNull && VarIsEmptyValue(V))) return {};
       return VarToBoolDef(V, false) ? Qt::Checked : Qt::Unchecked;
     case Qt::DisplayRole: case Qt::EditRole:
       if (C->EditKind == ekCheck) return {};
@@ -1018,6 +1018,10 @@ Qt::ItemFlags TgarGridDBDataController::flags(const QModelIndex& Index) const {
   // Tree views ask every row's flags when they lay out: a row without details says so at once.
   if (!FHasDetails) Flags |= Qt::ItemNeverHasChildren;
   const size_t Col = size_t(Index.column());
+  // A check cell without a box takes no click.
+  if (const TgarGridColumn* C = FColumns[Col].get(); C->NoCheckForNull && !C->Field && C->IsUnbound() &&
+                                                     VarIsEmptyValue(GetValue(RecordIndexOf(Index), C)))
+    return Flags;
   if (!FLayoutPass) return Flags | ColumnEditFlag(FColumns[Col].get());
   if (!FEditableValid) {
     FEditFlags.clear();

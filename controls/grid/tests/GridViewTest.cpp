@@ -355,3 +355,32 @@ TEST_F(TGridFixture, MarksSortFalseBeforeTrue) {
     EXPECT_EQ(ColumnTexts(View(), "Client"), K.Clients) << int(K.Order);
   }
 }
+
+// An owner's check column whose value does not apply to some records (Null) shows no box there and
+// takes no click, when the column says so; otherwise Null is an unchecked box.
+TEST_F(TGridFixture, AnUnboundCheckColumnMayShowNoBoxForNull) {
+  OpenGrid();
+  TgarGridColumn* Mark = View()->AddColumn("", "Mark");
+  Mark->EditKind = ekCheck;
+  Mark->OnGetUnboundValue = [this](TgarGridDBDataController*, int Rec) {
+    const int Id = Rec == RecordOf(1) ? 1 : Rec == RecordOf(2) ? 2 : 0;
+    return Id == 1 ? Variant(true) : Id == 2 ? Variant(false) : Variant::Null();
+  };
+  Mark->OnSetUnboundValue = [](TgarGridDBDataController*, int, const Variant&) {};
+  struct Case {
+    bool NoCheckForNull;
+    int Id;
+    QVariant State;
+    bool Checkable;
+  };
+  const Case Cases[] = {{false, 1, int(Qt::Checked), true},  {false, 2, int(Qt::Unchecked), true},
+                        {false, 3, int(Qt::Unchecked), true}, {true, 1, int(Qt::Checked), true},
+                        {true, 2, int(Qt::Unchecked), true},  {true, 3, QVariant(), false}};
+  for (const Case& C : Cases) {
+    Mark->NoCheckForNull = C.NoCheckForNull;
+    const QModelIndex Cell = Ctl()->IndexOfRecord(RecordOf(C.Id), Ctl()->IndexOfColumn(Mark));
+    const QVariant State = Ctl()->data(Cell, Qt::CheckStateRole);
+    EXPECT_EQ(State.isValid() ? State.toInt() : -1, C.State.isValid() ? C.State.toInt() : -1) << C.NoCheckForNull << " " << C.Id;
+    EXPECT_EQ(bool(Ctl()->flags(Cell) & Qt::ItemIsUserCheckable), C.Checkable) << C.NoCheckForNull << " " << C.Id;
+  }
+}
