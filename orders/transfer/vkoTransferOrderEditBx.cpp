@@ -560,9 +560,33 @@ TvkoOrderBookTransferOrderEditBox::TvkoOrderBookTransferOrderEditBox(QWidget* Ow
     return Has(Name) ? MLTextOf(Name) : LookupText("cdsTouristTypeLookup", V);
   });
   Column("TouristId", "Турист", 280, [this](const Variant& V, int) { return TouristName(V); });
-  Column("IsConfirmed", "Подтверждено", 150, [](const Variant& V, int) {
-    return !Has(V) ? std::string("Не требуется") : VarToBoolOrFalse(V) ? std::string("Да") : std::string("Ожидает");
-  });
+  // "Подтверждено": a box for a seat that needs or has its confirmation (none where none is needed,
+  // nor for a tourist without a seat on a group or individual transfer).
+  {
+    TgarGridColumn* C = dgTransfer->AddColumn("", "gvVko_transferordertouristIsConfirmed");
+    C->Caption = "Подтверждено";
+    C->Width = 110;
+    C->EditKind = ekCheck;
+    C->NoCheckForNull = true;
+    C->OnGetUnboundValue = [this](TgarGridDBDataController* Ctl, int R) {
+      TDataSet* D = Ctl->DataSet();
+      TField* F = D ? D->FindField(BookField::IsConfirmed) : nullptr;
+      TField* Type = D ? D->FindField(BookField::TouristTypeId) : nullptr;
+      if (!F) return Variant::Null();
+      if (Type && IntOf(Ctl->GetFieldValue(R, Type)) == 2 && GetTransferType() != 2) return Variant::Null();
+      const Variant V = Ctl->GetFieldValue(R, F);
+      return Has(V) ? Variant(VarToBoolOrFalse(V)) : Variant::Null();
+    };
+    C->OnGetHint = [](const TgarGridDBDataController* Ctl, int R) {
+      TField* F = Ctl->DataSet() ? Ctl->DataSet()->FindField(BookField::IsConfirmed) : nullptr;
+      const Variant V = F ? Ctl->GetFieldValue(R, F) : Variant::Null();
+      return !Has(V) ? std::string("Не требуется") : VarToBoolOrFalse(V) ? std::string("Подтверждено") : std::string("Ожидает подтверждения");
+    };
+    C->OnSetUnboundValue = [this](TgarGridDBDataController* Ctl, int R, const Variant& V) {
+      Ctl->LocateRecord(R);
+      ConfirmSeat(VarToBoolOrFalse(V));
+    };
+  }
   // An annulled seat's moment and the customer's penalty, shown with the annulled lines.
   Column("AvoidanceDateTime", "Дата аннуляции", 150,
          [](const Variant& V, int) { return Has(V) ? FormatDateTime("dd.mm.yyyy hh:nn", TDateTime(V.AsDouble())) : std::string(); });
@@ -2029,6 +2053,62 @@ std::string TvkoOrderBookTransferOrderEditBox::MeetingConditionsText() {
   const std::string Conditions = MLTextOf(OfferValue(Transfer, "MeetingConditions_multilanguage"));
   if (Conditions.empty()) return std::string();
   return ApplyNameBoard(Conditions, TextOf(Value("Nameboard")));
+}
+
+// ---- confirmations -------------------------------------------------------------------------------------
+
+void TvkoOrderBookTransferOrderEditBox::SetFieldOnAllRows(const std::map<std::string, Variant>& Values) {
+  TpulCustomDataFrame* F = GetTouristDataFrame();
+  TDataSet* T = TouristRows();
+  if (!F || !T || !T->Active() || T->IsEmpty()) return;
+  const TBookmark Mark = T->GetBookmark();
+  T->DisableControls();
+  try {
+    for (T->First(); !T->Eof(); T->Next()) {
+      if (!F->IsEditing() && !F->Edit()) continue;
+      for (const auto& [Name, Value] : Values) T->FieldByName(Name)->SetValue(Value);
+      F->Apply();
+    }
+  } catch (...) {
+    T->GotoBookmark(Mark);
+    T->EnableControls();
+    throw;
+  }
+  T->GotoBookmark(Mark);
+  T->EnableControls();
+}
+
+void TvkoOrderBookTransferOrderEditBox::ClearAllConfirmations() {
+  TDataSet* T = TouristRows();
+  if (!T || !T->Active() || T->IsEmpty()) return;
+  bool Any = false;
+  const TBookmark Mark = T->GetBookmark();
+  for (T->First(); !T->Eof() && !Any; T->Next()) Any = VarToBoolOrFalse(FieldOf(T, "IsConfirmed"));
+  T->GotoBookmark(Mark);
+  if (Any) SetFieldOnAllRows({{"IsConfirmed", Variant(false)}, {"ConfirmationDateTime", Variant::Null()}});
+}
+
+void TvkoOrderBookTransferOrderEditBox::ConfirmSeat(bool Checked) {
+  TpulCustomDataFrame* F = GetTouristDataFrame();
+  TDataSet* T = TouristRows();
+  if (!F || !T || !T->Active() || T->IsEmpty()) return;
+  const Variant Now = Variant(TDateTime(OrderBookNowUTC().Value));
+  // The seats of one car (an individual transfer, one without a contract) are confirmed together.
+  if (IsIndividualTransfer() || GetTransferType() == 2) {
+    if (!Checked) {
+      ClearAllConfirmations();
+    } else if (ConfirmWarning("Признак \"Подтверждено\" будет проставлен у всех туристов заказа. Продолжить?")) {
+      SetFieldOnAllRows({{"IsConfirmed", Variant(true)}, {"ConfirmationDateTime", Now}});
+    } else if (F->IsEditing() || F->Edit()) {
+      T->FieldByName(BookField::IsConfirmed)->SetValue(Variant(false));
+      F->Apply();
+    }
+  } else if (F->IsEditing() || F->Edit()) {
+    T->FieldByName(BookField::IsConfirmed)->SetValue(Variant(Checked));
+    T->FieldByName("ConfirmationDateTime")->SetValue(Checked ? Now : Variant::Null());
+    F->Apply();
+  }
+  dgTransfer->viewport()->update();
 }
 
 // ---- seats and tourists ------------------------------------------------------------------------------

@@ -111,6 +111,14 @@ public:
   // without a contract are only deleted (asked).
   bool AvoidSelectedSeat();
   void AvoidSelectedDetails() override { AvoidSelectedSeat(); }
+  // "Подтверждено" of the chosen seat checked or unchecked: on an individual transfer or one without
+  // a contract all seats together (checking asks first; declined, this seat waits for its
+  // confirmation), on a group transfer this seat with the moment of its confirmation.
+  void ConfirmSeat(bool Checked);
+  // The confirmations of all seats go (a new start needs them again).
+  void ClearAllConfirmations();
+  // "ConfirmationDateTime" and its kin set on every tourist row.
+  void SetFieldOnAllRows(const std::map<std::string, Variant>& Values);
   // The columns of an annulled seat's moment and the customer's penalty.
   void ShowAvoidanceColumns(bool Show);
   // Annulled seats are listed, with those columns, while the book shows its annulled lines.

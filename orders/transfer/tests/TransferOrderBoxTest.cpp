@@ -24,6 +24,7 @@
 #include "connection/pulDispatchAppServer.h"
 #include "controls/grid/garDBCtrls.h"
 #include "controls/grid/garDBMLCtrls.h"
+#include "controls/grid/garGridColumn.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/pulControls.h"
@@ -565,6 +566,63 @@ TEST_F(TTransferBoxTest, TheCarTheContractAndTheCostsOfATransfer) {
   EXPECT_EQ(Text(Box->eCost), "");
   EXPECT_TRUE(Box->eTaxSchemeId->isVisibleTo(Box->tsOrderDataDetail));
   EXPECT_FALSE(Box->eTaxSchemeId->Properties()->ReadOnly());
+}
+
+// The seats of an individual transfer are confirmed together: checking one asks, and confirms all
+// with one moment; unchecking one clears them all. A seat that needs no confirmation shows no box.
+TEST_F(TTransferBoxTest, ConfirmingASeatOfAnIndividualTransferConfirmsThemAll) {
+  ASSERT_TRUE(Editor->Edit(Variant(1), false));
+  Editor->show();
+  QApplication::processEvents();
+  auto* Box = Open<TvkoOrderBookTransferOrderEditBox>(103);
+  ASSERT_NE(Box, nullptr);
+  Box->OnHasRight = [](const std::string&) { return true; };
+  ASSERT_TRUE(Editor->AddNewOrder());
+  Box->eTransferType->setCurrentIndex(Box->eTransferType->findData(1));
+  Box->eRoute->setCurrentIndex(2);
+  Box->eDeparturePortPoint->SetEditValueAsTyped(Variant(7), true);
+  Box->eArrivalHotelId->SetEditValueAsTyped(Variant(2), true);
+  Box->eDepTime->SetEditValueAsTyped(Variant(TDateTime(46539.5)), true);
+  ASSERT_EQ(VarToIntOrZero(Field(Box->GetDataFrame()->GetDataSet(), "TransferId")), 602);
+  Box->eSupplierId->SetEditValueAsTyped(Variant(42), true);
+  Box->eSeatQuantity->SetEditValueAsTyped(Variant(2), true);
+  Box->bDoOrder->click();
+  ASSERT_EQ(Rows(Box), 2);
+  TgarGridDBDataController* Ctl = Box->dgTransfer->DataController();
+  TgarGridColumn* Confirmed = Ctl->ColumnByName("gvVko_transferordertouristIsConfirmed");
+  ASSERT_NE(Confirmed, nullptr);
+  auto Cell = [&](int R) { return Ctl->IndexOfRecord(R, Ctl->IndexOfColumn(Confirmed)); };
+  // Ordered without the need of a confirmation: no boxes.
+  EXPECT_FALSE(Ctl->data(Cell(0), Qt::CheckStateRole).isValid());
+  EXPECT_FALSE(Ctl->flags(Cell(0)) & Qt::ItemIsUserCheckable);
+  // The supplier asks for a confirmation of the seats.
+  TpulCustomDataFrame* Frame = Box->GetTouristDataFrame();
+  TDataSet* Tourists = Frame->GetDataSet();
+  for (Tourists->First(); !Tourists->Eof(); Tourists->Next()) {
+    ASSERT_TRUE(Frame->Edit());
+    Tourists->FieldByName("IsConfirmed")->SetValue(Variant(false));
+    ASSERT_TRUE(Frame->Apply());
+  }
+  EXPECT_EQ(Ctl->data(Cell(0), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+  Messages.clear();
+  ASSERT_TRUE(Ctl->setData(Cell(1), int(Qt::Checked), Qt::CheckStateRole));
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0], "Признак \"Подтверждено\" будет проставлен у всех туристов заказа. Продолжить?");
+  std::set<double> Moments;
+  for (Tourists->First(); !Tourists->Eof(); Tourists->Next()) {
+    EXPECT_TRUE(VarToBoolOrFalse(Field(Tourists, "IsConfirmed")));
+    Moments.insert(VarToFloatOrZero(Field(Tourists, "ConfirmationDateTime")));
+  }
+  ASSERT_EQ(Moments.size(), 1u);
+  EXPECT_GT(*Moments.begin(), 46000.0);
+  EXPECT_EQ(Ctl->data(Cell(0), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Box, "TransferOrderConfirmedSeats").empty());
+  ASSERT_TRUE(Ctl->setData(Cell(0), int(Qt::Unchecked), Qt::CheckStateRole));
+  for (Tourists->First(); !Tourists->Eof(); Tourists->Next()) {
+    EXPECT_FALSE(VarToBoolOrFalse(Field(Tourists, "IsConfirmed")));
+    EXPECT_TRUE(Tourists->FieldByName("ConfirmationDateTime")->IsNull());
+  }
 }
 
 // The transfer a saved flight offers: the editor opens the transfer page and adds the order; the
