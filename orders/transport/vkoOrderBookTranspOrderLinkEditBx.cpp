@@ -187,6 +187,12 @@ TvkoOrderBookTranspOrderLinkEditBox::TvkoOrderBookTranspOrderLinkEditBox(bool Is
       if (SeatRow >= 0 && OnSeatMoneyChanged) OnSeatMoneyChanged(SeatRow, Field, Value);
       return;
     }
+    // The supplier's reservation number typed in place.
+    if (Item->column() == colReservationNumber && (Item->flags() & Qt::ItemIsEditable)) {
+      const int32_t SeatRow = SeatRowOfGridRow(Item->row());
+      if (SeatRow >= 0 && OnSeatReservationNumberChanged) OnSeatReservationNumberChanged(SeatRow, Item->text().trimmed().toStdString());
+      return;
+    }
     // Only a mark shown as a check box is the user's to change.
     if (Item->column() != colConfirmed || !Item->data(Qt::CheckStateRole).isValid()) return;
     const int32_t SeatRow = SeatRowOfGridRow(Item->row());
@@ -371,6 +377,11 @@ void TvkoOrderBookTranspOrderLinkEditBox::ShowLeg(TDataSet* Order, TDataSet* Sea
     for (const auto& [Column, Kind] : MoneyColumns)
       if (QTableWidgetItem* M = gTranspPlace->item(G, Column); M && TranspSeatCellEditable(Kind, Edit))
         M->setFlags(M->flags() | Qt::ItemIsEditable);
+    // So is the supplier's reservation number (the ticket's goes through its dialog).
+    Edit.SupplierOrderNumber = SupplierOrderNumberRight;
+    if (QTableWidgetItem* R = gTranspPlace->item(G, colReservationNumber);
+        R && TranspSeatCellEditable(TvkoTranspSeatColumn::ReservationNumber, Edit))
+      R->setFlags(R->flags() | Qt::ItemIsEditable);
     // The tourist of an unannulled seat is chosen among the book's tourists.
     if (Tourists && !Avoided) {
       auto* Choice = new QComboBox(gTranspPlace);

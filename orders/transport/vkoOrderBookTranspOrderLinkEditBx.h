@@ -45,6 +45,8 @@ public:
   bool ConfirmRight = false;
   // The user may set the supplier's and the customer's penalty of an annulled seat.
   bool SupplierPenaltyRight = false, CustomerPenaltyRight = false;
+  // The user may type the supplier's numbers of a seat (asoSupplierOrderNumber).
+  bool SupplierOrderNumberRight = false;
 
   QGroupBox* gfTop = nullptr;
   QLineEdit *eTripId = nullptr, *deDepartureDate = nullptr, *eTransportClassId = nullptr, *eRoomCount = nullptr,
@@ -71,6 +73,8 @@ public:
   // A money cell typed in place where the rules let the user (costs, commission, the penalties of
   // an annulled seat): the seat field and its value (Null: by the tariff).
   std::function<void(int32_t SeatRow, const std::string& Field, const Variant& Value)> OnSeatMoneyChanged;
+  // A seat's "№ брони" typed in place (trimmed; empty: none).
+  std::function<void(int32_t SeatRow, const std::string& Number)> OnSeatReservationNumberChanged;
   // A double click on a seat's "Услуги".
   std::function<void(int32_t SeatRow)> OnServices;
   // The seat of the grid's current row (from 0); -1 for none.

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -265,6 +266,13 @@ TvkoOrderBookTripOrderEditBox::TvkoOrderBookTripOrderEditBox(QWidget* Owner) : T
         RefreshSeats();
       });
     };
+    Leg->OnSeatReservationNumberChanged = [this, Leg](int32_t SeatRow, const std::string& Number) {
+      // After the signal: the change rebuilds the seat rows. (A plain field: no currency goes with it.)
+      PostponeCall(this, [this, Leg, SeatRow, Number] {
+        RunCommand([&] { SetSeatMoney(Leg, SeatRow, "ReservationNumber", Number.empty() ? Variant::Null() : Variant(Number)); });
+        RefreshSeats();
+      });
+    };
     Leg->OnSeatConfirmedChanged = [this, Leg](int32_t SeatRow, bool Value) {
       // After the signal: the change rebuilds the seat rows.
       PostponeCall(this, [this, Leg, SeatRow, Value] {
@@ -398,6 +406,7 @@ void TvkoOrderBookTripOrderEditBox::RefreshSeats() {
     Leg->ChangeCostRight = GetApplicationEnvironmentKind() != 1 && HasRight("asoOrderBookChangeCost");
     Leg->SupplierPenaltyRight = HasRight("asoOrderBookSupplierPenalty");
     Leg->CustomerPenaltyRight = HasRight("asoOrderBookCustomerPenalty");
+    Leg->SupplierOrderNumberRight = HasRight("asoSupplierOrderNumber");
   }
   const bool IsReturn = VarToBoolOrFalse(ValueOf(Orders, "IsBackTranspOrder"));
   Shown->gfTop->setTitle(IsReturn ? "   Обратно:" : "   Туда:");
@@ -892,7 +901,12 @@ bool TvkoOrderBookTripOrderEditBox::PostOrder() {
   std::vector<TvkoTranspSeatNumbers> Out, Back;
   CollectSeatNumbers(Out, Back);
   if (const std::string Message = TranspSeatNumbersDisagree(Out, Back); !Message.empty()) throw Exception(Message);
-  return TvkoOrderItemEditBox::PostOrder();
+  const bool New = IsNewOrder();
+  TDataSet* D = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
+  const Variant Number = D && D->Active() && !D->IsEmpty() ? D->FieldByName("OrderNumber")->Value() : Variant::Null();
+  if (!TvkoOrderItemEditBox::PostOrder()) return false;
+  if (New && !VarIsEmptyValue(Number)) FTransferArmed = Number;
+  return true;
 }
 
 void TvkoOrderBookTripOrderEditBox::FillLegServices() {
@@ -1623,6 +1637,22 @@ void TvkoOrderBookTripOrderEditBox::BookApplied() {
   FReservationIds.clear();
   FReservedNumbers.clear();
   TvkoOrderItemEditBox::BookApplied();
+  if (VarIsEmptyValue(FTransferArmed)) return;
+  const Variant Number = FTransferArmed;
+  FTransferArmed = Variant::Null();
+  // After the save is over (a new book is read again first); the links need the saved keys.
+  QPointer<TvkoOrderBookTripOrderEditBox> Self(this);
+  PostponeCall(this, [Self, Number] {
+    if (!Self) return;
+    try {
+      auto Interchange = std::dynamic_pointer_cast<IvkoOrderBookInterchange>(Self->Book());
+      if (!Interchange || !Self->LocateOrder(Number) || !Self->OfferLinkedTransferOrder()) return;
+      Interchange->AutoCreateTransferOrder(Self->OfferedTransferType, Self->OfferedTransferDirection);
+    } catch (const EAbort&) {
+    } catch (const std::exception& E) {
+      ShowError(E.what());
+    }
+  });
 }
 
 void TvkoOrderBookTripOrderEditBox::CancelOrderEdit() {

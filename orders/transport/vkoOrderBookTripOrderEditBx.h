@@ -40,7 +40,9 @@ public:
   // for an order a transfer is linked to; the remote seat bookings of both legs are released at the
   // carrier, the legs' board reservations dropped, and the return leg goes with the order.
   bool DeleteOrder() override;
-  // A save takes the booked seats over: they are no longer this edit's to release.
+  // A save takes the booked seats over: they are no longer this edit's to release. After the save of
+  // a new order the book's hotel and transport orders that no transfer serves are offered a transfer
+  // (asked once; the editor then adds and orders it).
   void BookApplied() override;
   // The annulment of the shown leg (the outbound or the return order) with the penalties the
   // server computes, through the order book's annulment.
@@ -182,6 +184,7 @@ private:
   std::shared_ptr<IvkoReservationStorage> ReservationStorage();
   std::vector<Variant> FReservationIds;
   std::vector<Variant> FReservedNumbers;  // the legs whose reservations the book keeps
+  Variant FTransferArmed;                 // the new order whose save ends with the transfer offer
   // The order's route is given (else told).
   bool HasRoute();
   // The chosen trips become the order's and the seat reservation dialog books them; an offer's

@@ -508,6 +508,46 @@ TEST_F(TTripBoxTest, AnAnnulledSeatsPenaltyIsTypedInPlace) {
   EXPECT_FALSE(RenderWidgetToPng(Leg, "TranspLegPenaltyTyped").empty());
 }
 
+// The supplier's reservation number of a seat is typed in place with its right (trimmed; emptied,
+// there is none); the ticket number goes through its dialog, never in place.
+TEST_F(TTripBoxTest, ASeatsReservationNumberIsTypedInPlace) {
+  TvkoOrderBookTripOrderEditBox* Box = OpenRemoteRoundTrip();
+  ASSERT_NE(Box, nullptr);
+  auto* Leg = Box->vkoOrderBookTranspOrderLinkEditBoxNotBack;
+  TDataSet* First = GetTranspOrderSeatDataSet(*Box->GetDataFrame()->GetDataSet());
+  First->First();
+  const std::string Before = First->FieldByName("ReservationNumber")->AsString();
+  struct Case {
+    const char* Name;
+    bool Right;
+    const char* Typed;
+    std::string Stored;  // empty: none
+  } Cases[] = {{"without the right", false, nullptr, Before},
+               {"a number", true, "  SU-7Q4K2M ", "SU-7Q4K2M"},
+               {"emptied", true, " ", ""}};
+  for (const Case& C : Cases) {
+    Box->OnHasRight = [&C](const std::string& Right) { return C.Right || Right != "asoSupplierOrderNumber"; };
+    Box->RefreshSeats();
+    QTableWidgetItem* Cell = Leg->gTranspPlace->item(0, TvkoOrderBookTranspOrderLinkEditBox::colReservationNumber);
+    ASSERT_NE(Cell, nullptr) << C.Name;
+    EXPECT_EQ(bool(Cell->flags() & Qt::ItemIsEditable), C.Right) << C.Name;
+    QTableWidgetItem* Ticket = Leg->gTranspPlace->item(0, TvkoOrderBookTranspOrderLinkEditBox::colTicketNumber);
+    ASSERT_NE(Ticket, nullptr);
+    EXPECT_FALSE(Ticket->flags() & Qt::ItemIsEditable) << C.Name;
+    if (C.Typed) Cell->setText(QString::fromUtf8(C.Typed));
+    for (int I = 0; I < 3; ++I) QApplication::processEvents();
+    TDataSet* Seats = GetTranspOrderSeatDataSet(*Box->GetDataFrame()->GetDataSet());
+    Seats->First();
+    if (!C.Stored.empty())
+      EXPECT_EQ(Seats->FieldByName("ReservationNumber")->AsString(), C.Stored) << C.Name;
+    else
+      EXPECT_TRUE(VarIsEmptyValue(Seats->FieldByName("ReservationNumber")->Value())) << C.Name;
+    if (C.Right && !C.Stored.empty()) {
+      EXPECT_FALSE(RenderWidgetToPng(Leg, "TranspLegReservationNumberTyped").empty());
+    }
+  }
+}
+
 TEST_F(TTripBoxTest, ATouristChangedInOneLegIsMirroredToTheOther) {
   TvkoOrderBookTripOrderEditBox* Box = NewRoundTripOnTheBoard();
   ASSERT_NE(Box, nullptr);
