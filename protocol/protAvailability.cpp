@@ -6,43 +6,43 @@ namespace {
 using F = TprotFieldType;
 
 constinit const TprotField LineFields[] = {
-    {"Id", F::Integer, 0, ffKey},   {"RoomCategoryId", F::Integer},     {"HotelQuotaId", F::Integer},
-    {"HotelVisitTimetableId", F::Integer}, {"HotelRsrvPartnerBlockId", F::Integer}, {"TouragencyAbodeBlockId", F::Integer},
-    {"GroupBlockId", F::Integer},   {"GroupBlockShortName", F::String, 20}, {"HotelSetId", F::Integer},
-    {"HotelId", F::Integer},        {"HotelName", F::String, 100},      {"HotelContractName", F::String, 100},
-    {"HotelContractDate", F::DateTime}, {"SupplierId", F::Integer},     {"CalendarId", F::Integer},
-    {"NowDatetime", F::DateTime},   {"StopSale", F::Integer},           {"ByRequestAfterStopSale", F::Boolean},
-    {"RoomCategoryName", F::String, 100}, {"QuotaName", F::String, 40}, {"TimetableName", F::String, 20}};
+    {Field::Id, F::Integer, 0, ffKey},   {Field::RoomCategoryId, F::Integer},     {Field::HotelQuotaId, F::Integer},
+    {Field::HotelVisitTimetableId, F::Integer}, {Field::HotelRsrvPartnerBlockId, F::Integer}, {Field::TouragencyAbodeBlockId, F::Integer},
+    {Field::GroupBlockId, F::Integer},   {Field::GroupBlockShortName, F::String, 20}, {Field::HotelSetId, F::Integer},
+    {Field::HotelId, F::Integer},        {Field::HotelName, F::String, 100},      {Field::HotelContractName, F::String, 100},
+    {Field::HotelContractDate, F::DateTime}, {Field::SupplierId, F::Integer},     {Field::CalendarId, F::Integer},
+    {Field::NowDatetime, F::DateTime},   {Field::StopSale, F::Integer},           {Field::ByRequestAfterStopSale, F::Boolean},
+    {Field::RoomCategoryName, F::String, 100}, {Field::QuotaName, F::String, 40}, {Field::TimetableName, F::String, 20}};
 constinit const TprotField CellFields[] = {
-    {"Id", F::Integer, 0, ffKey},   {"FirstLevelId", F::Integer},      {"BeginDate", F::DateTime},
-    {"EndDate", F::DateTime},       {"CleanupDay", F::Boolean},        {"RoomQuantity", F::Integer},
-    {"CanByRequest", F::Integer},   {"QuotaQuantity", F::Integer},     {"MinPrice", F::Currency},
-    {"MaxPrice", F::Currency},      {"PriceStatus", F::Integer},       {"StopSalePeriod", F::Integer},
-    {"ByRequestAfterStopSale", F::Boolean}};
-constinit const TprotField QuotaFields[] = {{"HotelQuotaId", F::Integer, 0, ffKey}, {"HotelQuotaShortName", F::String, 40},
-                                            {"Name_multilanguage", F::MLText, 100}, {"ExternalOwned", F::Boolean},
-                                            {"Description_multilanguage", F::MLText, 200}};
-constinit const TprotField TimetableFields[] = {{"HotelVisitTimetableId", F::Integer, 0, ffKey}, {"ShortName", F::String, 20},
-                                                {"Name_MultiLanguage", F::MLText, 100}, {"ExternalOwned", F::Boolean},
-                                                {"Description_multilanguage", F::MLText, 200}};
-constinit const TprotField BlockGroupFields[] = {{"GroupBlockId", F::Integer, 0, ffKey}, {"TouragencyAbodeBlockGroupId", F::Integer},
-                                                 {"shortname", F::String, 20}, {"Name_multilanguage", F::MLText, 100},
-                                                 {"Description_multilanguage", F::MLText, 200}};
-constinit const TprotField DurationFields[] = {{"Id", F::Integer, 0, ffKey}, {"HotelVisitTimetableId", F::Integer},
-                                               {"BeginDate", F::DateTime},   {"EndDate", F::DateTime},
-                                               {"MaxDuration", F::Integer},  {"ExtDuration", F::Boolean},
-                                               {"VisitDurations", F::Blob}, {"CreationTime", F::DateTime}};
-constinit const TprotField OptionFields[] = {{"Id", F::Integer, 0, ffKey}, {"HotelSetId", F::Integer}, {"DateGridId", F::Integer},
-                                             {"BeginDate", F::DateTime},   {"EndDate", F::DateTime},  {"CalendarId", F::Integer},
-                                             {"CheckInTime", F::DateTime}, {"CheckOutTime", F::DateTime}};
-constinit const TprotField RoomNumberFields[] = {{"Id", F::Integer, 0, ffKey}, {"HotelId", F::Integer}, {"RoomCategoryId", F::Integer},
-                                                 {"RoomNumber", F::String, 20}};
-constinit const TprotField StopSaleFields[] = {{"Id", F::Integer, 0, ffKey}, {"FirstLevelId", F::Integer},
-                                               {"BeginDate", F::DateTime},   {"EndDate", F::DateTime}};
-constinit const TprotField MasterFields[] = {{"Id", F::Integer, 0, ffKey}, {"HotelId", F::Integer}, {"HotelName", F::String, 100},
-                                             {"LineCount", F::Integer}};
-constinit const TprotField ActionFields[] = {{"Id", F::Integer, 0, ffKey}, {"RoomCategoryId", F::Integer},
-                                             {"PromoActionId", F::Integer}, {"Name_multilanguage", F::MLText, 100}};
+    {Field::Id, F::Integer, 0, ffKey},   {Field::FirstLevelId, F::Integer},      {Field::BeginDate, F::DateTime},
+    {Field::EndDate, F::DateTime},       {Field::CleanupDay, F::Boolean},        {Field::RoomQuantity, F::Integer},
+    {Field::CanByRequest, F::Integer},   {Field::QuotaQuantity, F::Integer},     {Field::MinPrice, F::Currency},
+    {Field::MaxPrice, F::Currency},      {Field::PriceStatus, F::Integer},       {Field::StopSalePeriod, F::Integer},
+    {Field::ByRequestAfterStopSale, F::Boolean}};
+constinit const TprotField QuotaFields[] = {{Field::HotelQuotaId, F::Integer, 0, ffKey}, {Field::HotelQuotaShortName, F::String, 40},
+                                            {Field::Name_multilanguage, F::MLText, 100}, {Field::ExternalOwned, F::Boolean},
+                                            {Field::Description_multilanguage, F::MLText, 200}};
+constinit const TprotField TimetableFields[] = {{Field::HotelVisitTimetableId, F::Integer, 0, ffKey}, {Field::ShortName, F::String, 20},
+                                                {Field::Name_MultiLanguage, F::MLText, 100}, {Field::ExternalOwned, F::Boolean},
+                                                {Field::Description_multilanguage, F::MLText, 200}};
+constinit const TprotField BlockGroupFields[] = {{Field::GroupBlockId, F::Integer, 0, ffKey}, {Field::TouragencyAbodeBlockGroupId, F::Integer},
+                                                 {Field::shortname, F::String, 20}, {Field::Name_multilanguage, F::MLText, 100},
+                                                 {Field::Description_multilanguage, F::MLText, 200}};
+constinit const TprotField DurationFields[] = {{Field::Id, F::Integer, 0, ffKey}, {Field::HotelVisitTimetableId, F::Integer},
+                                               {Field::BeginDate, F::DateTime},   {Field::EndDate, F::DateTime},
+                                               {Field::MaxDuration, F::Integer},  {Field::ExtDuration, F::Boolean},
+                                               {Field::VisitDurations, F::Blob}, {Field::CreationTime, F::DateTime}};
+constinit const TprotField OptionFields[] = {{Field::Id, F::Integer, 0, ffKey}, {Field::HotelSetId, F::Integer}, {Field::DateGridId, F::Integer},
+                                             {Field::BeginDate, F::DateTime},   {Field::EndDate, F::DateTime},  {Field::CalendarId, F::Integer},
+                                             {Field::CheckInTime, F::DateTime}, {Field::CheckOutTime, F::DateTime}};
+constinit const TprotField RoomNumberFields[] = {{Field::Id, F::Integer, 0, ffKey}, {Field::HotelId, F::Integer}, {Field::RoomCategoryId, F::Integer},
+                                                 {Field::RoomNumber, F::String, 20}};
+constinit const TprotField StopSaleFields[] = {{Field::Id, F::Integer, 0, ffKey}, {Field::FirstLevelId, F::Integer},
+                                               {Field::BeginDate, F::DateTime},   {Field::EndDate, F::DateTime}};
+constinit const TprotField MasterFields[] = {{Field::Id, F::Integer, 0, ffKey}, {Field::HotelId, F::Integer}, {Field::HotelName, F::String, 100},
+                                             {Field::LineCount, F::Integer}};
+constinit const TprotField ActionFields[] = {{Field::Id, F::Integer, 0, ffKey}, {Field::RoomCategoryId, F::Integer},
+                                             {Field::PromoActionId, F::Integer}, {Field::Name_multilanguage, F::MLText, 100}};
 
 constinit const TprotDataSet Lines{LineFields};
 constinit const TprotDataSet Cells{CellFields};
@@ -57,7 +57,7 @@ constinit const TprotDataSet Master{MasterFields};
 constinit const TprotDataSet Actions{ActionFields};
 
 constinit const TprotField RootFields[] = {
-    {"Id", F::Integer, 0, ffKey},
+    {Field::Id, F::Integer, 0, ffKey},
     {Board::RBlines, F::DataSet, 0, 0, &Lines},
     {Board::RBcells, F::DataSet, 0, 0, &Cells},
     {Board::RBquotas, F::DataSet, 0, 0, &Quotas},
@@ -71,19 +71,19 @@ constinit const TprotField RootFields[] = {
     {Board::RBactions, F::DataSet, 0, 0, &Actions}};
 
 constinit const TprotParam BoardParams[] = {
-    {"TourId", F::Integer},         {"DirectionId", F::Integer},     {"TourPointId", F::Integer},
-    {"TourProductType", F::Integer}, {"CountryId", F::Integer},      {"RegionId", F::Integer},
-    {"AreaId", F::Integer},         {"TownId", F::Integer},          {"HotelTypeIdList", F::Blob},
-    {"GroupHotelIdList", F::Blob}, {"HotelId", F::Integer},         {"RoomCategoryId", F::Integer},
-    {"RoomTypeIdList", F::Blob},   {"BaseSeatQuantity", F::Integer}, {"ExtSeatQuantity", F::Integer},
-    {"TouristAgeArray", F::Blob},  {"BoardBeginDate", F::DateTime}, {"BoardEndDate", F::DateTime},
-    {"PriceFrom", F::Currency},     {"PriceTill", F::Currency},      {"TouragencyId", F::Integer},
-    {"SubagencyId", F::Integer},    {"CorporativeClientId", F::Integer}, {"PersonId", F::Integer},
-    {"PersonalCardId", F::Integer}, {"BlocksOnly", F::Boolean},      {"CustomerOrgId", F::Integer},
-    {"CustomerKind", F::Integer},   {"SalesChannelIdList", F::Blob}, {"PriceListId", F::Integer},
-    {"CurrencyId", F::Integer},     {"ExchangeRuleId", F::Integer},  {"PromoActionId", F::Integer},
-    {"NoZero", F::Boolean},         {"WithByRequest", F::Boolean},   {"WithNetworkBlocks", F::Boolean},
-    {"DeskHub", F::Boolean},        {"Flags", F::Integer}};
+    {Field::TourId, F::Integer},         {Field::DirectionId, F::Integer},     {Field::TourPointId, F::Integer},
+    {Field::TourProductType, F::Integer}, {Field::CountryId, F::Integer},      {Field::RegionId, F::Integer},
+    {Field::AreaId, F::Integer},         {Field::TownId, F::Integer},          {Field::HotelTypeIdList, F::Blob},
+    {Field::GroupHotelIdList, F::Blob}, {Field::HotelId, F::Integer},         {Field::RoomCategoryId, F::Integer},
+    {Field::RoomTypeIdList, F::Blob},   {Field::BaseSeatQuantity, F::Integer}, {Field::ExtSeatQuantity, F::Integer},
+    {Field::TouristAgeArray, F::Blob},  {Field::BoardBeginDate, F::DateTime}, {Field::BoardEndDate, F::DateTime},
+    {Field::PriceFrom, F::Currency},     {Field::PriceTill, F::Currency},      {Field::TouragencyId, F::Integer},
+    {Field::SubagencyId, F::Integer},    {Field::CorporativeClientId, F::Integer}, {Field::PersonId, F::Integer},
+    {Field::PersonalCardId, F::Integer}, {Field::BlocksOnly, F::Boolean},      {Field::CustomerOrgId, F::Integer},
+    {Field::CustomerKind, F::Integer},   {Field::SalesChannelIdList, F::Blob}, {Field::PriceListId, F::Integer},
+    {Field::CurrencyId, F::Integer},     {Field::ExchangeRuleId, F::Integer},  {Field::PromoActionId, F::Integer},
+    {Field::NoZero, F::Boolean},         {Field::WithByRequest, F::Boolean},   {Field::WithNetworkBlocks, F::Boolean},
+    {Field::DeskHub, F::Boolean},        {Field::Flags, F::Integer}};
 
 constinit const TprotField OfferFields[] = {
     {Offer::Id, F::Integer, 0, ffKey},  {Offer::HotelId, F::Integer},        {Offer::HotelName, F::String, 100},
@@ -94,31 +94,31 @@ constinit const TprotField OfferFields[] = {
     {Offer::OnArrivalPayment, F::Boolean}, {Offer::Confirm, F::Boolean},     {Offer::RoomPlacingId, F::Integer},
     {Offer::ReservationLine, F::Blob}};
 constinit const TprotField BookedFields[] = {
-    {"OrderBookId", F::Integer}, {"DocNumber", F::Integer},      {"OrderNumber", F::Integer, 0, ffKey},
-    {"HotelId", F::Integer},     {"HotelName", F::String, 100},  {"RoomCategoryId", F::Integer},
-    {"RoomCategoryName", F::String, 100}, {"HotelQuotaId", F::Integer},
-    {"BeginDate", F::DateTime},  {"EndDate", F::DateTime},       {"RoomCount", F::Integer},
-    {"ReservationKey", F::Integer}, {"SaleCostValue", F::Currency}, {"CurrencyId", F::Integer}};
-constinit const TprotField PriceFields[] = {{"OrderNumber", F::Integer, 0, ffKey}, {"OrderType", F::Integer},
-                                            {"SaleCostValue", F::Currency}, {"CurrencyId", F::Integer}};
+    {Field::OrderBookId, F::Integer}, {Field::DocNumber, F::Integer},      {Field::OrderNumber, F::Integer, 0, ffKey},
+    {Field::HotelId, F::Integer},     {Field::HotelName, F::String, 100},  {Field::RoomCategoryId, F::Integer},
+    {Field::RoomCategoryName, F::String, 100}, {Field::HotelQuotaId, F::Integer},
+    {Field::BeginDate, F::DateTime},  {Field::EndDate, F::DateTime},       {Field::RoomCount, F::Integer},
+    {Field::ReservationKey, F::Integer}, {Field::SaleCostValue, F::Currency}, {Field::CurrencyId, F::Integer}};
+constinit const TprotField PriceFields[] = {{Field::OrderNumber, F::Integer, 0, ffKey}, {Field::OrderType, F::Integer},
+                                            {Field::SaleCostValue, F::Currency}, {Field::CurrencyId, F::Integer}};
 
 constinit const TprotParam OfferLineParams[] = {
-    {"TourId", F::Integer}, {"OfferListXML", F::Memo}, {"TouristAgeArray", F::Blob}};
-constinit const TprotParam AvailHotelParams[] = {{"TourId", F::Integer}};
-constinit const TprotField AvailHotelFields[] = {{"HotelId", F::Integer, 0, ffKey}, {"DirectionId", F::Integer, 0, ffKey}};
-constinit const TprotField OfferLineFields[] = {{"OfferId", F::Integer, 0, ffKey}, {"Line", F::Blob}};
+    {Field::TourId, F::Integer}, {Field::OfferListXML, F::Memo}, {Field::TouristAgeArray, F::Blob}};
+constinit const TprotParam AvailHotelParams[] = {{Field::TourId, F::Integer}};
+constinit const TprotField AvailHotelFields[] = {{Field::HotelId, F::Integer, 0, ffKey}, {Field::DirectionId, F::Integer, 0, ffKey}};
+constinit const TprotField OfferLineFields[] = {{Field::OfferId, F::Integer, 0, ffKey}, {Field::Line, F::Blob}};
 constinit const TprotParam HotelActionParams[] = {
-    {"RoomCategoryIdList", F::Blob},  {"BeginDate", F::DateTime},   {"EndDate", F::DateTime},
-    {"CustomerOrgId", F::Integer},    {"CurrencyId", F::Integer},   {"ExchangeRuleId", F::Integer},
-    {"TouragencyId", F::Integer},     {"SubagencyId", F::Integer},  {"CorporativeClientId", F::Integer},
-    {"PersonId", F::Integer}};
+    {Field::RoomCategoryIdList, F::Blob},  {Field::BeginDate, F::DateTime},   {Field::EndDate, F::DateTime},
+    {Field::CustomerOrgId, F::Integer},    {Field::CurrencyId, F::Integer},   {Field::ExchangeRuleId, F::Integer},
+    {Field::TouragencyId, F::Integer},     {Field::SubagencyId, F::Integer},  {Field::CorporativeClientId, F::Integer},
+    {Field::PersonId, F::Integer}};
 constinit const TprotField HotelActionFields[] = {
-    {"Id", F::Integer, 0, ffKey},   {"RoomCategoryId", F::Integer},   {"ActionTypeId", F::Integer},
-    {"HotelContractId", F::Integer}, {"HotelQuotaId", F::Integer},    {"BeginTripDate", F::DateTime},
-    {"BeginTripDateTill", F::DateTime}, {"EndTripDateFrom", F::DateTime}, {"EndTripDate", F::DateTime},
-    {"Overlapping", F::Boolean},    {"VisitDuration", F::Integer},    {"Name_multilanguage", F::MLText, 100},
-    {"BeginDate", F::DateTime},     {"EndDate", F::DateTime},         {"Price", F::Currency},
-    {"OldPrice", F::Currency},      {"CurrencyId", F::Integer},       {"PercentValue", F::Float}};
+    {Field::Id, F::Integer, 0, ffKey},   {Field::RoomCategoryId, F::Integer},   {Field::ActionTypeId, F::Integer},
+    {Field::HotelContractId, F::Integer}, {Field::HotelQuotaId, F::Integer},    {Field::BeginTripDate, F::DateTime},
+    {Field::BeginTripDateTill, F::DateTime}, {Field::EndTripDateFrom, F::DateTime}, {Field::EndTripDate, F::DateTime},
+    {Field::Overlapping, F::Boolean},    {Field::VisitDuration, F::Integer},    {Field::Name_multilanguage, F::MLText, 100},
+    {Field::BeginDate, F::DateTime},     {Field::EndDate, F::DateTime},         {Field::Price, F::Currency},
+    {Field::OldPrice, F::Currency},      {Field::CurrencyId, F::Integer},       {Field::PercentValue, F::Float}};
 
 // Requests are read and changed as order books (made only by call 344, deleted once cancelled); an agency
 // user reaches its own.
@@ -126,60 +126,60 @@ constexpr TprotRight RequestRight = protChangeRight(protSecurity::adOrderBook.Na
                                                     protRightDelete, rfDocument | rfOwned);
 
 constinit const TprotParam RequestViewParams[] = {
-    {"DocNumbers", F::String},       {"DirectionId", F::Integer},       {"TourId", F::Integer},
-    {"HotelId", F::Integer},         {"IsWholePeriod", F::Boolean},     {"BeginDate", F::DateTime},
-    {"EndDate", F::DateTime},        {"CreationTimeFrom", F::DateTime}, {"CreationTimeTill", F::DateTime},
-    {"IsNotConfirmed", F::Boolean},  {"IsNotSentToSupplier", F::Boolean}, {"IsExistsAvoided", F::Boolean},
-    {"RowCount", F::Integer},        {"id", F::Integer}};
+    {Field::DocNumbers, F::String},       {Field::DirectionId, F::Integer},       {Field::TourId, F::Integer},
+    {Field::HotelId, F::Integer},         {Field::IsWholePeriod, F::Boolean},     {Field::BeginDate, F::DateTime},
+    {Field::EndDate, F::DateTime},        {Field::CreationTimeFrom, F::DateTime}, {Field::CreationTimeTill, F::DateTime},
+    {Field::IsNotConfirmed, F::Boolean},  {Field::IsNotSentToSupplier, F::Boolean}, {Field::IsExistsAvoided, F::Boolean},
+    {Field::RowCount, F::Integer},        {Field::id, F::Integer}};
 constinit const TprotField RequestViewOrderFields[] = {
-    {"Id", F::Integer, 0, ffKey}, {"OrderBookId", F::Integer},   {"HotelId", F::Integer},       {"BeginDate", F::DateTime},
-    {"EndDate", F::DateTime},     {"RoomCategoryId", F::Integer}, {"RoomCount", F::Integer},    {"IsSentToSupplier", F::Boolean},
-    {"IsConfirmed", F::Boolean},  {"IsAvoided", F::Boolean}};
+    {Field::Id, F::Integer, 0, ffKey}, {Field::OrderBookId, F::Integer},   {Field::HotelId, F::Integer},       {Field::BeginDate, F::DateTime},
+    {Field::EndDate, F::DateTime},     {Field::RoomCategoryId, F::Integer}, {Field::RoomCount, F::Integer},    {Field::IsSentToSupplier, F::Boolean},
+    {Field::IsConfirmed, F::Boolean},  {Field::IsAvoided, F::Boolean}};
 constinit const TprotDataSet RequestViewOrders{RequestViewOrderFields};
 constinit const TprotField RequestViewFields[] = {
-    {"id", F::Integer, 0, ffKey}, {"DocNumber", F::Integer}, {"CreationTime", F::DateTime}, {"Status", F::Integer},
-    {"TourId", F::Integer},       {"vko_AbodeOrder", F::DataSet, 0, 0, &RequestViewOrders}};
+    {Field::id, F::Integer, 0, ffKey}, {Field::DocNumber, F::Integer}, {Field::CreationTime, F::DateTime}, {Field::Status, F::Integer},
+    {Field::TourId, F::Integer},       {Field::vko_AbodeOrder, F::DataSet, 0, 0, &RequestViewOrders}};
 
-constinit const TprotParam RequestEditParams[] = {{"Id", F::Integer}};
-constinit const TprotField OfferPacketFields[] = {{"Id", F::Integer, 0, ffKey}, {"ACTOfferPlaceId", F::Integer},
-                                                  {"AbodePacketId", F::Integer}};
+constinit const TprotParam RequestEditParams[] = {{Field::Id, F::Integer}};
+constinit const TprotField OfferPacketFields[] = {{Field::Id, F::Integer, 0, ffKey}, {Field::ACTOfferPlaceId, F::Integer},
+                                                  {Field::AbodePacketId, F::Integer}};
 constinit const TprotDataSet OfferPackets{OfferPacketFields};
-constinit const TprotField OfferPlaceFields[] = {{"Id", F::Integer, 0, ffKey}, {"AbodeOrderRoomId", F::Integer},
-                                                 {"TouristAge", F::Integer}, {"TouristTypeId", F::Integer},
-                                                 {"vkc_ACTOfferPacket", F::DataSet, 0, 0, &OfferPackets}};
+constinit const TprotField OfferPlaceFields[] = {{Field::Id, F::Integer, 0, ffKey}, {Field::AbodeOrderRoomId, F::Integer},
+                                                 {Field::TouristAge, F::Integer}, {Field::TouristTypeId, F::Integer},
+                                                 {Field::vkc_ACTOfferPacket, F::DataSet, 0, 0, &OfferPackets}};
 constinit const TprotDataSet OfferPlaces{OfferPlaceFields};
-constinit const TprotField RequestRoomFields[] = {{"Id", F::Integer, 0, ffKey}, {"AbodeOrderId", F::Integer},
-                                                  {"RoomPlacingId", F::Integer}, {"NoPlaceWithService", F::Boolean},
-                                                  {"vkc_ACTOfferPlace", F::DataSet, 0, 0, &OfferPlaces}};
+constinit const TprotField RequestRoomFields[] = {{Field::Id, F::Integer, 0, ffKey}, {Field::AbodeOrderId, F::Integer},
+                                                  {Field::RoomPlacingId, F::Integer}, {Field::NoPlaceWithService, F::Boolean},
+                                                  {Field::vkc_ACTOfferPlace, F::DataSet, 0, 0, &OfferPlaces}};
 constinit const TprotDataSet RequestRooms{RequestRoomFields};
 constinit const TprotField RequestOrderFields[] = {
-    {"Id", F::Integer, 0, ffKey},     {"TourPointId", F::Integer},      {"OrderNumber", F::Integer},
-    {"OrderBookId", F::Integer},      {"HotelId", F::Integer},          {"HotelSetId", F::Integer},
-    {"RoomCategoryId", F::Integer},   {"BeginDate", F::DateTime},       {"EndDate", F::DateTime},
-    {"OrderAmount", F::Integer},      {"HotelQuotaId", F::Integer},     {"CalendarId", F::Integer},
-    {"RoomCount", F::Integer},        {"PlaceCount", F::Integer},       {"NoPlaceCount", F::Integer},
-    {"MaxNoPlaceCountRoomId", F::Integer}, {"SentToSupplier", F::Boolean}, {"IsConfirmedOrder", F::Boolean},
-    {"Confirmed", F::Boolean},        {"IsAvoided", F::Boolean},        {"IsAvoidedOrder", F::Boolean},
-    {"OrderWishesId", F::Integer},    {"OrderWishes_multilanguage", F::MLText, 250}, {"HLA", F::String, 1},
-    {"vko_AbodeOrderRoom", F::DataSet, 0, 0, &RequestRooms}};
+    {Field::Id, F::Integer, 0, ffKey},     {Field::TourPointId, F::Integer},      {Field::OrderNumber, F::Integer},
+    {Field::OrderBookId, F::Integer},      {Field::HotelId, F::Integer},          {Field::HotelSetId, F::Integer},
+    {Field::RoomCategoryId, F::Integer},   {Field::BeginDate, F::DateTime},       {Field::EndDate, F::DateTime},
+    {Field::OrderAmount, F::Integer},      {Field::HotelQuotaId, F::Integer},     {Field::CalendarId, F::Integer},
+    {Field::RoomCount, F::Integer},        {Field::PlaceCount, F::Integer},       {Field::NoPlaceCount, F::Integer},
+    {Field::MaxNoPlaceCountRoomId, F::Integer}, {Field::SentToSupplier, F::Boolean}, {Field::IsConfirmedOrder, F::Boolean},
+    {Field::Confirmed, F::Boolean},        {Field::IsAvoided, F::Boolean},        {Field::IsAvoidedOrder, F::Boolean},
+    {Field::OrderWishesId, F::Integer},    {Field::OrderWishes_multilanguage, F::MLText, 250}, {Field::HLA, F::String, 1},
+    {Field::vko_AbodeOrderRoom, F::DataSet, 0, 0, &RequestRooms}};
 constinit const TprotDataSet RequestOrders{RequestOrderFields};
-constinit const TprotField RequestPersonFields[] = {{"Id", F::Integer, 0, ffKey}, {"FullName_multilanguage", F::MLText, 200},
-                                                    {"PersonalCardDocNumber", F::String, 30}};
+constinit const TprotField RequestPersonFields[] = {{Field::Id, F::Integer, 0, ffKey}, {Field::FullName_multilanguage, F::MLText, 200},
+                                                    {Field::PersonalCardDocNumber, F::String, 30}};
 constinit const TprotDataSet RequestPersons{RequestPersonFields};
 constinit const TprotField RequestEditFields[] = {
-    {"Id", F::Integer, 0, ffKey},         {"DocNumber", F::Integer},           {"Status", F::Integer},
-    {"TourId", F::Integer},               {"TourPointId", F::Integer},         {"TourPointName_multilanguage", F::MLText, 100},
-    {"BeginDate", F::DateTime},           {"EndDate", F::DateTime},            {"CreationTime", F::DateTime},
-    {"ResponsibleId", F::Integer},        {"OrgId", F::Integer},               {"TouragencyId", F::Integer},
-    {"TouragencyContractId", F::Integer}, {"SubagencyId", F::Integer},         {"SubagencyCardId", F::Integer},
-    {"CorporativeClientId", F::Integer},  {"CorporativeClientContractId", F::Integer}, {"PersonId", F::Integer},
-    {"PersonalCardId", F::Integer},       {"ContractDocNumber", F::String, 30}, {"ContractDocDate", F::DateTime},
-    {"PersonWorkRuleId", F::Integer},     {"CurrencyId", F::Integer},          {"ExchangeRuleId", F::Integer},
-    {"CreatorGuid", F::Guid},             {"cpcPositionId", F::Integer},       {"cpcName_multilanguage", F::MLText, 100},
-    {"CreatorPartnerContactId", F::Integer}, {"CreatorEmployeeId", F::Integer}, {"cgDescription_multilanguage", F::MLText, 200},
-    {"cgName_multilanguage", F::MLText, 100},
-    {"vko_AbodeOrder", F::DataSet, 0, 0, &RequestOrders},
-    {"vkc_Person", F::DataSet, 0, 0, &RequestPersons}};
+    {Field::Id, F::Integer, 0, ffKey},         {Field::DocNumber, F::Integer},           {Field::Status, F::Integer},
+    {Field::TourId, F::Integer},               {Field::TourPointId, F::Integer},         {Field::TourPointName_multilanguage, F::MLText, 100},
+    {Field::BeginDate, F::DateTime},           {Field::EndDate, F::DateTime},            {Field::CreationTime, F::DateTime},
+    {Field::ResponsibleId, F::Integer},        {Field::OrgId, F::Integer},               {Field::TouragencyId, F::Integer},
+    {Field::TouragencyContractId, F::Integer}, {Field::SubagencyId, F::Integer},         {Field::SubagencyCardId, F::Integer},
+    {Field::CorporativeClientId, F::Integer},  {Field::CorporativeClientContractId, F::Integer}, {Field::PersonId, F::Integer},
+    {Field::PersonalCardId, F::Integer},       {Field::ContractDocNumber, F::String, 30}, {Field::ContractDocDate, F::DateTime},
+    {Field::PersonWorkRuleId, F::Integer},     {Field::CurrencyId, F::Integer},          {Field::ExchangeRuleId, F::Integer},
+    {Field::CreatorGuid, F::Guid},             {Field::cpcPositionId, F::Integer},       {Field::cpcName_multilanguage, F::MLText, 100},
+    {Field::CreatorPartnerContactId, F::Integer}, {Field::CreatorEmployeeId, F::Integer}, {Field::cgDescription_multilanguage, F::MLText, 200},
+    {Field::cgName_multilanguage, F::MLText, 100},
+    {Field::vko_AbodeOrder, F::DataSet, 0, 0, &RequestOrders},
+    {Field::vkc_Person, F::DataSet, 0, 0, &RequestPersons}};
 
 constinit const TprotCall* const AllCalls[] = {&OfferSearchStart, &OfferSearchPoll,  &OfferSearchRelease, &SearchStatistics,
                                                &AbodeReserve,     &AbodeCancelReservation, &DocumentReserve,
