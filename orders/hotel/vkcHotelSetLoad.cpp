@@ -12,8 +12,10 @@
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcTextUtils.h"
 #include "protocol/protOrderBookData.h"
+#include "protocol/protHotelSet.h"
 
 namespace BookField = protOrderBook::Field;
+namespace HotelSetField = protHotelSet::Field;
 
 namespace {
 
@@ -41,8 +43,8 @@ Variant PacketBytes(const Variant& Packets) {
 
 TvkcCustomHotelSetLoad::TvkcCustomHotelSetLoad(std::function<void(TgarClientDataSet&)> Connect)
     : FConnect(std::move(Connect)) {
-  FHotelSet.SetProviderName("vkc_HotelSet_LoadEx");
-  FHotelSet.Params().CreateParam(ftInteger, "ID", ptInput);
+  FHotelSet.SetProviderName(protHotelSet::vkc_HotelSet_LoadEx.Name);
+  FHotelSet.Params().CreateParam(ftInteger, HotelSetField::ID, ptInput);
   FOptions = std::make_unique<TvkcHotelSetOptions>(HelperCallback());
 }
 
@@ -84,13 +86,13 @@ void TvkcCustomHotelSetLoad::Clear() {
 bool TvkcCustomHotelSetLoad::FetchSet(const Variant& Id) {
   FHotelSet.Close();
   if (FConnect) FConnect(FHotelSet);
-  FHotelSet.Params().ParamByName("ID").SetValue(Variant(VarToIntOrZero(Id)));
+  FHotelSet.Params().ParamByName(HotelSetField::ID).SetValue(Variant(VarToIntOrZero(Id)));
   FHotelSet.Open();
   return FHotelSet.Active() && FHotelSet.Locate(BookField::Id, Id, 0);
 }
 
 void TvkcCustomHotelSetLoad::LoadModel() {
-  if (FHotelSet.FindField("vkc_HotelSetOption")) {
+  if (FHotelSet.FindField(HotelSetField::vkc_HotelSetOption)) {
     TpulClientDataSet Options;
     Options.SetDataSetDataSet(&FHotelSet);
     Options.SetDataSetFieldName("vkc_HotelSetOption");
@@ -142,13 +144,13 @@ bool TvkcHotelSetLoad::LoadHotelSet(const Variant& Id, double BeginDate, double 
     TField* F = FHotelSet.FindField(Name);
     return F ? F->Value() : Variant();
   };
-  FSpecConditions = Value("SpecConditions_multilanguage");
-  FNoSeatAge = Value("NoSeatAge");
-  FInitialAge = Value("InitialAge");
-  FTouristAgeMethod = Value("TouristAgeMethod");
-  FHotelId = Value("HotelId");
-  FSetName = Value("ShortName");
-  if (FHotelSet.FindField("CalendarId")) CalendarId = Value("CalendarId");
+  FSpecConditions = Value(HotelSetField::SpecConditions_multilanguage);
+  FNoSeatAge = Value(HotelSetField::NoSeatAge);
+  FInitialAge = Value(HotelSetField::InitialAge);
+  FTouristAgeMethod = Value(HotelSetField::TouristAgeMethod);
+  FHotelId = Value(HotelSetField::HotelId);
+  FSetName = Value(HotelSetField::ShortName);
+  if (FHotelSet.FindField(HotelSetField::CalendarId)) CalendarId = Value(HotelSetField::CalendarId);
   // A placing missing from its lookup stops the load; nothing counts as loaded then.
   LoadModel();
   FLoadedId = Id;
@@ -394,14 +396,14 @@ bool TvkcHotelSetLoad::AddNecessaryAbodePackets(double BeginDate, int32_t Days, 
       }
       PacketDataSet.Append();
       PacketDataSet.FieldByName(BookField::AbodePacketId)->SetValue(Variant(P->AbodePacketId));
-      SetIfPresent(PacketDataSet, "BeginDate", Variant(TDateTime(Period.BeginDate + GetCheckInTime(Period.BeginDate))));
-      SetIfPresent(PacketDataSet, "EndDate", Variant(TDateTime(Period.EndDate + GetCheckOutTime(Period.EndDate))));
-      SetIfPresent(PacketDataSet, "OrderAmount", Variant(static_cast<int32_t>(Period.EndDate - Period.BeginDate + 1)));
-      SetIfPresent(PacketDataSet, "IsNecessary", Variant(true));
-      if (Period.IsNeedConfirm) SetIfPresent(PacketDataSet, "IsConfirmed", Variant(false));
-      SetIfPresent(PacketDataSet, "IsAvoided", Variant(false));
+      SetIfPresent(PacketDataSet, HotelSetField::BeginDate, Variant(TDateTime(Period.BeginDate + GetCheckInTime(Period.BeginDate))));
+      SetIfPresent(PacketDataSet, HotelSetField::EndDate, Variant(TDateTime(Period.EndDate + GetCheckOutTime(Period.EndDate))));
+      SetIfPresent(PacketDataSet, HotelSetField::OrderAmount, Variant(static_cast<int32_t>(Period.EndDate - Period.BeginDate + 1)));
+      SetIfPresent(PacketDataSet, HotelSetField::IsNecessary, Variant(true));
+      if (Period.IsNeedConfirm) SetIfPresent(PacketDataSet, BookField::IsConfirmed, Variant(false));
+      SetIfPresent(PacketDataSet, BookField::IsAvoided, Variant(false));
       SetIfPresent(PacketDataSet, "ClasterState", Variant(1));
-      SetIfPresent(PacketDataSet, "TouristTypeId", TouristTypeId);
+      SetIfPresent(PacketDataSet, HotelSetField::TouristTypeId, TouristTypeId);
       PacketDataSet.Post();
     }
   }
@@ -553,17 +555,17 @@ void WriteCells(const TvkcAvailInfoDates& Dates, double RangeBegin, double Range
         CellSet.Append();
         SetIfPresent(CellSet, "id", Variant(CellId));
         SetIfPresent(CellSet, "Masterid", Variant(LineId));
-        SetIfPresent(CellSet, "BeginDate", Variant(TDateTime(D)));
-        SetIfPresent(CellSet, "EndDate", Variant(TDateTime(Fixed ? Fixed->EndDate : D)));
-        SetIfPresent(CellSet, "IsNeedConfirm", Variant(Info.IsNeedConfirm));
-        SetIfPresent(CellSet, "IsNecessary", Variant(Info.IsNecessary));
+        SetIfPresent(CellSet, HotelSetField::BeginDate, Variant(TDateTime(D)));
+        SetIfPresent(CellSet, HotelSetField::EndDate, Variant(TDateTime(Fixed ? Fixed->EndDate : D)));
+        SetIfPresent(CellSet, HotelSetField::IsNeedConfirm, Variant(Info.IsNeedConfirm));
+        SetIfPresent(CellSet, HotelSetField::IsNecessary, Variant(Info.IsNecessary));
         if (const TvkcCustomOrderDurationLimit* L = Info.DurationLimit) {
-          SetIfPresent(CellSet, "MinOrderPeriod", L->MinOrderPeriod);
-          SetIfPresent(CellSet, "MaxOrderPeriod", L->MaxOrderPeriod);
-          SetIfPresent(CellSet, "OrderStep", L->OrderStep);
+          SetIfPresent(CellSet, HotelSetField::MinOrderPeriod, L->MinOrderPeriod);
+          SetIfPresent(CellSet, HotelSetField::MaxOrderPeriod, L->MaxOrderPeriod);
+          SetIfPresent(CellSet, HotelSetField::OrderStep, L->OrderStep);
           if (WithMinOrderAmount)
             if (const auto* S = dynamic_cast<const TvkcServiceOrderDurationLimit*>(L))
-              SetIfPresent(CellSet, "MinOrderAmount", S->MinOrderAmount);
+              SetIfPresent(CellSet, HotelSetField::MinOrderAmount, S->MinOrderAmount);
         }
         CellSet.Post();
       }
@@ -597,7 +599,7 @@ bool TvkcHotelSetLoad::FillPacketAvailabilityBoard(const Variant& Id, double Beg
     if (!AnyAvailable(Dates)) continue;
     LineSet.Append();
     SetIfPresent(LineSet, "id", Variant(LineId));
-    SetIfPresent(LineSet, "AbodePacketId", Variant(P.AbodePacketId));
+    SetIfPresent(LineSet, HotelSetField::AbodePacketId, Variant(P.AbodePacketId));
     LineSet.Post();
     WriteCells(Dates, F, L, true, LineId, CellId, CellSet, false);
   }
@@ -627,9 +629,9 @@ bool TvkcHotelSetLoad::FillServiceAvailabilityBoard(const Variant& Id, double Be
     if (!AnyAvailable(Dates)) continue;
     LineSet.Append();
     SetIfPresent(LineSet, "id", Variant(LineId));
-    SetIfPresent(LineSet, "ServiceId", Variant(S->ServiceId));
-    SetIfPresent(LineSet, "ServiceMethod", Variant(S->ServiceMethod));
-    SetIfPresent(LineSet, "ServiceTypeId", Variant(S->ServiceTypeId));
+    SetIfPresent(LineSet, HotelSetField::ServiceId, Variant(S->ServiceId));
+    SetIfPresent(LineSet, HotelSetField::ServiceMethod, Variant(S->ServiceMethod));
+    SetIfPresent(LineSet, HotelSetField::ServiceTypeId, Variant(S->ServiceTypeId));
     LineSet.Post();
     WriteCells(Dates, Day(B), Day(E), false, LineId, CellId, CellSet, true);
   }

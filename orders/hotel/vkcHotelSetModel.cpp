@@ -9,8 +9,10 @@
 #include "runtime/pulFormat.h"
 #include "runtime/pulVariants.h"
 #include "protocol/protOrderBookData.h"
+#include "protocol/protHotelSet.h"
 
 namespace BookField = protOrderBook::Field;
+namespace HotelSetField = protHotelSet::Field;
 
 namespace {
 
@@ -92,9 +94,9 @@ void TvkcCustomOrderDurationLimit::GetPropValues(TvkcPropValueList& List) {
 }
 
 void TvkcCustomOrderDurationLimit::LoadFromDataSet(TDataSet& DataSet) {
-  OrderStep = FieldLimit(DataSet, "OrderStep");
-  MinOrderPeriod = FieldLimit(DataSet, "MinOrderPeriod");
-  MaxOrderPeriod = FieldLimit(DataSet, "MaxOrderPeriod");
+  OrderStep = FieldLimit(DataSet, HotelSetField::OrderStep);
+  MinOrderPeriod = FieldLimit(DataSet, HotelSetField::MinOrderPeriod);
+  MaxOrderPeriod = FieldLimit(DataSet, HotelSetField::MaxOrderPeriod);
 }
 
 bool TvkcCustomOrderDurationLimit::IsDurationAllowed(int32_t Days) const {
@@ -125,8 +127,8 @@ int32_t TvkcServiceOrderDurationLimit::GetDefaultOrderAmount() const {
 
 void TvkcServiceOrderDurationLimit::LoadFromDataSet(TDataSet& DataSet) {
   TvkcCustomOrderDurationLimit::LoadFromDataSet(DataSet);
-  MinOrderAmount = FieldLimit(DataSet, "MinOrderAmount");
-  OrderInterval = FieldLimit(DataSet, "OrderInterval");
+  MinOrderAmount = FieldLimit(DataSet, HotelSetField::MinOrderAmount);
+  OrderInterval = FieldLimit(DataSet, HotelSetField::OrderInterval);
 }
 
 bool TvkcServiceOrderDurationLimit::IsDurationAllowed(int32_t Days) const {
@@ -187,14 +189,14 @@ void TvkcHotelSetOptionItem::GetPropValues(TvkcPropValueList& List) {
 }
 
 void TvkcHotelSetOptionItem::LoadFromDataSet(TDataSet& DataSet) {
-  Id = FieldInt(DataSet, "Id");
-  HotelSetId = FieldInt(DataSet, "HotelSetId");
+  Id = FieldInt(DataSet, HotelSetField::Id);
+  HotelSetId = FieldInt(DataSet, HotelSetField::HotelSetId);
   Name = VarToStr(FieldOrNull(DataSet, "Name"));
   CheckInTime = FieldFloat(DataSet, "CheckInTime");
   CheckOutTime = FieldFloat(DataSet, "CheckOutTime");
-  IsPacketNecessary = FieldBool(DataSet, "IsPacketNecessary");
-  IsFoodNecessary = FieldBool(DataSet, "IsFoodNecessary");
-  IsTreatmentNecessary = FieldBool(DataSet, "IsTreatmentNecessary");
+  IsPacketNecessary = FieldBool(DataSet, HotelSetField::IsPacketNecessary);
+  IsFoodNecessary = FieldBool(DataSet, HotelSetField::IsFoodNecessary);
+  IsTreatmentNecessary = FieldBool(DataSet, HotelSetField::IsTreatmentNecessary);
   if (!IsEnabled(&DataSet)) return;
   // A dated option: its dates on the record, else in its nested date grid.
   if (DataSet.FindField(BookField::BeginDate)) {
@@ -241,7 +243,7 @@ void TvkcHotelSetOptions::Load(TpulCustomClientDataSet& OptionSet, bool LoadSequ
       Target = Item.get();
       FRoot->AddItem(std::move(Item));
     }
-    if (LoadSequences && OptionSet.FindField("vkc_HSServiceSequence")) {
+    if (LoadSequences && OptionSet.FindField(HotelSetField::vkc_HSServiceSequence)) {
       TpulClientDataSet Sequence;
       Sequence.SetDataSetDataSet(&OptionSet);
       Sequence.SetDataSetFieldName("vkc_HSServiceSequence");
@@ -325,11 +327,11 @@ void TvkcCustomHotelSetExclusionTimetableItem::GetPropValues(TvkcPropValueList& 
 }
 
 void TvkcCustomHotelSetExclusionTimetableItem::LoadFromDataSet(TDataSet& DataSet) {
-  Id = FieldInt(DataSet, "Id");
+  Id = FieldInt(DataSet, HotelSetField::Id);
   Name = VarToStr(FieldOrNull(DataSet, "Name"));
-  Voided = FieldBool(DataSet, "Voided");
-  OrderFixedDate = FieldBool(DataSet, "OrderFixedDate");
-  IsNeedConfirm = FieldBool(DataSet, "IsNeedConfirm");
+  Voided = FieldBool(DataSet, HotelSetField::Voided);
+  OrderFixedDate = FieldBool(DataSet, HotelSetField::OrderFixedDate);
+  IsNeedConfirm = FieldBool(DataSet, HotelSetField::IsNeedConfirm);
   if (DataSet.FindField(BookField::BeginDate)) {
     TvkcCustomExclusionTimetableItem::LoadFromDataSet(DataSet);
   } else if (auto* Cds = dynamic_cast<TpulCustomClientDataSet*>(&DataSet)) {
@@ -353,9 +355,9 @@ void TvkcCustomHotelSetTimetableItem::GetPropValues(TvkcPropValueList& List) {
 }
 
 void TvkcCustomHotelSetTimetableItem::LoadFromDataSet(TDataSet& DataSet) {
-  Id = FieldInt(DataSet, "Id");
-  DefaultAvailable = FieldBool(DataSet, "DefaultAvailable");
-  IsNeedConfirm = FieldBool(DataSet, "IsNeedConfirm");
+  Id = FieldInt(DataSet, HotelSetField::Id);
+  DefaultAvailable = FieldBool(DataSet, HotelSetField::DefaultAvailable);
+  IsNeedConfirm = FieldBool(DataSet, HotelSetField::IsNeedConfirm);
   ClearItems();
   auto* Cds = dynamic_cast<TpulCustomClientDataSet*>(&DataSet);
   if (!Cds) return;
@@ -388,11 +390,11 @@ void TvkcRoomPlacingData::AddTouristTypes(std::vector<int32_t>& List) const {
 
 void TvkcRoomPlacingTimetableItem::LoadFromDataSet(TDataSet& DataSet) {
   TvkcCustomHotelSetTimetableItem::LoadFromDataSet(DataSet);
-  HotelSetId = FieldInt(DataSet, "HotelSetId");
-  HotelRoomCategoryId = FieldInt(DataSet, "HotelRoomCategoryId");
-  RoomPlacingId = FieldInt(DataSet, "RoomPlacingId");
-  PricePerRoom = FieldBool(DataSet, "PricePerRoom");
-  MaxNoSeatQuantity = FieldLimit(DataSet, "MaxNoSeatQuantity");
+  HotelSetId = FieldInt(DataSet, HotelSetField::HotelSetId);
+  HotelRoomCategoryId = FieldInt(DataSet, HotelSetField::HotelRoomCategoryId);
+  RoomPlacingId = FieldInt(DataSet, HotelSetField::RoomPlacingId);
+  PricePerRoom = FieldBool(DataSet, HotelSetField::PricePerRoom);
+  MaxNoSeatQuantity = FieldLimit(DataSet, HotelSetField::MaxNoSeatQuantity);
 }
 
 void TvkcRoomPlacingTimetableItem::AfterLoad(TvkcCustomHotelSetLoad& ALoader) {
@@ -403,7 +405,7 @@ void TvkcRoomPlacingTimetableItem::AfterLoad(TvkcCustomHotelSetLoad& ALoader) {
   PlacingData.Places.clear();
   TNestedRows Rows(*Placings, "vkc_RoomTouristPlacing");
   Rows.ForEach([&](TpulClientDataSet& R) {
-    PlacingData.Places.push_back({FieldInt(R, "TouristTypeId"), FieldBool(R, "IsAdditional"), FieldInt(R, "Quantity")});
+    PlacingData.Places.push_back({FieldInt(R, HotelSetField::TouristTypeId), FieldBool(R, BookField::IsAdditional), FieldInt(R, BookField::Quantity)});
   });
 }
 
@@ -423,7 +425,7 @@ int32_t TvkcRoomPlacingTimetableItem::GetMaxNoSeatQuantity() const {
 }
 
 void TvkcDurationParts::Load(TpulCustomClientDataSet& Record, bool Service) {
-  IsNecessary = FieldBool(Record, "IsNecessary");
+  IsNecessary = FieldBool(Record, HotelSetField::IsNecessary);
   if (Service)
     Limit = std::make_unique<TvkcServiceOrderDurationLimit>();
   else
@@ -442,9 +444,9 @@ void TvkcCustomExclusionDurationTimetableItem::LoadFromDataSet(TDataSet& DataSet
   TvkcCustomHotelSetExclusionTimetableItem::LoadFromDataSet(DataSet);
   if (auto* Cds = dynamic_cast<TpulCustomClientDataSet*>(&DataSet)) Parts.Load(*Cds, FService);
   if (FService) {
-    IsReserved = FieldBool(DataSet, "IsReserved");
-    IsPriorOrdered = FieldBool(DataSet, "IsPriorOrdered");
-    MaxGroup = FieldLimit(DataSet, "MaxGroup");
+    IsReserved = FieldBool(DataSet, HotelSetField::IsReserved);
+    IsPriorOrdered = FieldBool(DataSet, HotelSetField::IsPriorOrdered);
+    MaxGroup = FieldLimit(DataSet, HotelSetField::MaxGroup);
   }
 }
 
@@ -608,25 +610,25 @@ Variant TvkcAbodePacketServices::GetServiceTypeId(const Variant& ServiceId) cons
 
 void TvkcAbodePacketTimetableItem::LoadFromDataSet(TDataSet& DataSet) {
   TvkcCustomDurationTimetableItem::LoadFromDataSet(DataSet);
-  AbodePacketId = FieldInt(DataSet, "AbodePacketId");
+  AbodePacketId = FieldInt(DataSet, HotelSetField::AbodePacketId);
   Services.Items.clear();
   if (auto* Cds = dynamic_cast<TpulCustomClientDataSet*>(&DataSet)) {
     TNestedRows Rows(*Cds, "vkc_HSAbodePacketServiceList");
     Rows.ForEach([&](TpulClientDataSet& R) {
-      Services.Items.push_back({FieldInt(R, "ServiceId"), FieldInt(R, "ServiceTypeId"), FieldInt(R, "ServiceMethod"),
-                                FieldLimit(R, "OrderAmount")});
+      Services.Items.push_back({FieldInt(R, HotelSetField::ServiceId), FieldInt(R, HotelSetField::ServiceTypeId), FieldInt(R, HotelSetField::ServiceMethod),
+                                FieldLimit(R, HotelSetField::OrderAmount)});
     });
   }
 }
 
 void TvkcServiceTimetableItem::LoadFromDataSet(TDataSet& DataSet) {
   TvkcCustomDurationTimetableItem::LoadFromDataSet(DataSet);
-  ServiceId = FieldInt(DataSet, "ServiceId");
-  IsReserved = FieldBool(DataSet, "IsReserved");
-  IsPriorOrdered = FieldBool(DataSet, "IsPriorOrdered");
-  MaxGroup = FieldLimit(DataSet, "MaxGroup");
-  TaxSchemeId = FieldLimit(DataSet, "TaxSchemeId");
-  IncludeToVoucher = FieldBool(DataSet, "IncludeToVoucher");
+  ServiceId = FieldInt(DataSet, HotelSetField::ServiceId);
+  IsReserved = FieldBool(DataSet, HotelSetField::IsReserved);
+  IsPriorOrdered = FieldBool(DataSet, HotelSetField::IsPriorOrdered);
+  MaxGroup = FieldLimit(DataSet, HotelSetField::MaxGroup);
+  TaxSchemeId = FieldLimit(DataSet, HotelSetField::TaxSchemeId);
+  IncludeToVoucher = FieldBool(DataSet, HotelSetField::IncludeToVoucher);
 }
 
 void TvkcServiceTimetableItem::AfterLoad(TvkcCustomHotelSetLoad& ALoader) {
@@ -634,9 +636,9 @@ void TvkcServiceTimetableItem::AfterLoad(TvkcCustomHotelSetLoad& ALoader) {
   IsIndividual = false;
   TpulClientDataSet* Lookup = ALoader.LookupClone("cdsServiceLookup");
   if (!Lookup || !Lookup->Locate(BookField::Id, Variant(ServiceId), 0)) return;
-  ServiceMethod = FieldInt(*Lookup, "ServiceMethod");
-  ServiceTypeId = FieldInt(*Lookup, "ServiceTypeId");
-  IsIndividual = FieldBool(*Lookup, "IsIndividual");
+  ServiceMethod = FieldInt(*Lookup, HotelSetField::ServiceMethod);
+  ServiceTypeId = FieldInt(*Lookup, HotelSetField::ServiceTypeId);
+  IsIndividual = FieldBool(*Lookup, BookField::IsIndividual);
 }
 
 TvkcRoomPlacingTimetableItem* TvkcRoomPlacingTimetableItems::Find(const Variant& RoomCategoryId,

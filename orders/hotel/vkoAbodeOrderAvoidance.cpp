@@ -25,6 +25,9 @@
 #include "orders/hotel/vkoNestedRows.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulVariants.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -37,7 +40,7 @@ std::vector<Variant> RowIds(TpulCustomDataFrame* F) {
   if (!D || !D->Active()) return Ids;
   TpulClientDataSet Clone;
   Clone.CloneCursor(D, true);
-  for (Clone.First(); !Clone.Eof(); Clone.Next()) Ids.push_back(ValueOf(&Clone, "Id"));
+  for (Clone.First(); !Clone.Eof(); Clone.Next()) Ids.push_back(ValueOf(&Clone, BookField::Id));
   return Ids;
 }
 
@@ -69,7 +72,7 @@ bool TvkoOrderBookAbodeOrderEditBox::CanAvoidRow(int32_t Kind) {
       if (IsAnnulled(Rooms)) return false;
       auto* C = dynamic_cast<TpulCustomClientDataSet*>(Rooms->GetDataSet());
       // A room held by a reservation is annulled even where the row's own state would not allow it.
-      const bool Held = C && !IsRecordInserted(*C) && VarToBoolDef(ValueOf(C, "IsReserved"), false);
+      const bool Held = C && !IsRecordInserted(*C) && VarToBoolDef(ValueOf(C, BookField::IsReserved), false);
       return CanAvoidOrderDetail(Rooms) || Held;
     }
     case akPacket: {
@@ -128,7 +131,7 @@ void TvkoOrderBookAbodeOrderEditBox::ResetRoomPenalties(const std::string& Prefi
   ResetOrderPenalty(RoomServiceFrame(), false, Prefix, nullptr);
   for (const Variant& PlaceId : RowIds(Places)) {
     if (Places->IsEditing() && !Places->Apply()) return;
-    if (!P->Locate("Id", PlaceId, 0)) continue;
+    if (!P->Locate(BookField::Id, PlaceId, 0)) continue;
     ResetOrderPenalty(PacketFrame(), false, Prefix, nullptr);
     ResetOrderPenalty(TouristServiceFrame(), false, Prefix, nullptr);
   }
@@ -139,9 +142,9 @@ bool TvkoOrderBookAbodeOrderEditBox::ResetRoomPenalty(const std::string& Prefix)
   if (!HasCurrentRow(Rooms) || !IsAnnulled(Rooms) || !IsOrderStored()) return false;
   const Variant RoomId = ValueOf(Rooms->GetDataSet(), "Id");
   if (!ApplyPendingRows() || (!OrderEditing() && !GetDataFrame()->Edit())) return false;
-  if (!Rooms->GetDataSet()->Locate("Id", RoomId, 0)) return false;
+  if (!Rooms->GetDataSet()->Locate(BookField::Id, RoomId, 0)) return false;
   ResetRoomPenalties(Prefix);
-  if (ApplyPendingRows() && (OrderEditing() || GetDataFrame()->Edit())) Rooms->GetDataSet()->Locate("Id", RoomId, 0);
+  if (ApplyPendingRows() && (OrderEditing() || GetDataFrame()->Edit())) Rooms->GetDataSet()->Locate(BookField::Id, RoomId, 0);
   RefreshViews();
   return true;
 }
@@ -159,9 +162,9 @@ bool TvkoOrderBookAbodeOrderEditBox::RoomNeedsAnnulment() {
   // A tourist service anywhere in the order: the services of every place of every room.
   auto* Orders = dynamic_cast<TpulCustomClientDataSet*>(GetDataFrame()->GetDataSet());
   if (!Orders) return false;
-  const Variant OrderId = ValueOf(Orders, "Id");
+  const Variant OrderId = ValueOf(Orders, BookField::Id);
   TvkoClone Order(*Orders);
-  if (!Order->Locate("Id", OrderId, 0)) return false;
+  if (!Order->Locate(BookField::Id, OrderId, 0)) return false;
   TvkoClone RoomRows(*GetAbodeOrderRoomDataSet(*Order));
   for (RoomRows->First(); !RoomRows->Eof(); RoomRows->Next()) {
     TvkoClone Places(*GetNestedDataSet(*RoomRows, dfnAbodeOrderPlace));
@@ -180,7 +183,7 @@ bool TvkoOrderBookAbodeOrderEditBox::AnnulPerRoomPackets() {
   const int32_t Point = RoomSet->SavePoint();
   try {
     const int32_t Invoice = GetOrderInvoiceState();
-    const bool Formal = VarToBoolDef(ValueOf(RoomSet, "IsConfirmed"), false) || (Invoice >= 3 && Invoice <= 8);
+    const bool Formal = VarToBoolDef(ValueOf(RoomSet, BookField::IsConfirmed), false) || (Invoice >= 3 && Invoice <= 8);
     if (Formal && HasCurrentRow(Packets) && !IsAnnulled(Packets)) {
       if (!ConfirmWarning("Данный пакет можно только аннулировать. Он будет аннулирован у всех туристов номера. Продолжить?", -1,
                           -1, mbCancel))
@@ -189,17 +192,17 @@ bool TvkoOrderBookAbodeOrderEditBox::AnnulPerRoomPackets() {
       if (!AvoidAbodeOrderPacket(Packets, IsAgencyOwnSupplier(), dynamic_cast<IvkoCDSLookup*>(A.get()))) return false;
     }
     // The places' packets go with the moment the room was annulled at (now when it is not yet).
-    const Variant RoomMoment = ValueOf(RoomSet, "AvoidanceDateTime");
+    const Variant RoomMoment = ValueOf(RoomSet, BookField::AvoidanceDateTime);
     const Variant Moment = VarIsEmptyValue(RoomMoment) ? Variant(OrderBookNowUTC()) : RoomMoment;
     for (const Variant& Id : RowIds(Places)) {
-      if (!ApplyIfEditing(Places) || !Places->GetDataSet()->Locate("Id", Id, 0)) continue;
+      if (!ApplyIfEditing(Places) || !Places->GetDataSet()->Locate(BookField::Id, Id, 0)) continue;
       TDataSet* Place = Places->GetDataSet();
-      if (VarToIntOrZero(ValueOf(Place, "TouristTypeId")) == 2) continue;
+      if (VarToIntOrZero(ValueOf(Place, BookField::TouristTypeId)) == 2) continue;
       if (!Places->Edit()) return false;
-      Place->FieldByName("IsConfirmed")->Clear();
-      Place->FieldByName("ConfirmationDateTime")->Clear();
+      Place->FieldByName(BookField::IsConfirmed)->Clear();
+      Place->FieldByName(BookField::ConfirmationDateTime)->Clear();
       for (const Variant& PacketId : RowIds(Packets)) {
-        if (!Packets->GetDataSet()->Locate("Id", PacketId, 0) || IsAnnulled(Packets)) continue;
+        if (!Packets->GetDataSet()->Locate(BookField::Id, PacketId, 0) || IsAnnulled(Packets)) continue;
         if (!Formal) {
           if (!Packets->Delete()) return false;
           continue;
@@ -208,7 +211,7 @@ bool TvkoOrderBookAbodeOrderEditBox::AnnulPerRoomPackets() {
           return false;
       }
       for (const Variant& ServiceId : RowIds(Services))
-        if (Services->GetDataSet()->Locate("Id", ServiceId, 0) &&
+        if (Services->GetDataSet()->Locate(BookField::Id, ServiceId, 0) &&
             !VarIsEmptyValue(ValueOf(Services->GetDataSet(), "AbodeOrderPacketId")) && !Services->Delete())
           return false;
       if (!ApplyIfEditing(Places)) return false;
@@ -234,7 +237,7 @@ bool TvkoOrderBookAbodeOrderEditBox::AnnulRoom(bool Formal, const Variant& Needs
   const Variant RoomId = ValueOf(Rooms->GetDataSet(), "Id");
   TRaised Running(AvoidInProgress);
   if (!ApplyPendingRows() || (!OrderEditing() && !GetDataFrame()->Edit())) return false;
-  if (!Rooms->GetDataSet()->Locate("Id", RoomId, 0)) return false;
+  if (!Rooms->GetDataSet()->Locate(BookField::Id, RoomId, 0)) return false;
   // Rows that need the annulment with a penalty: not annulled, and of an invoiced order or
   // confirmed or needing no confirmation; a formal annulment without penalty of an order not
   // invoiced needs none.
@@ -253,10 +256,10 @@ bool TvkoOrderBookAbodeOrderEditBox::AnnulRoom(bool Formal, const Variant& Needs
   bool Done = [&] {
     if (PerRoom && !AnnulPerRoomPackets()) return false;
     for (const Variant& PlaceId : RowIds(Places)) {
-      if (!ApplyIfEditing(Places) || !Places->GetDataSet()->Locate("Id", PlaceId, 0)) return false;
+      if (!ApplyIfEditing(Places) || !Places->GetDataSet()->Locate(BookField::Id, PlaceId, 0)) return false;
       // Rows are found again by their ids: an annulment replaces its row by annulled copies.
       for (const Variant& Id : RowIds(Services)) {
-        if (!Services->GetDataSet()->Locate("Id", Id, 0)) continue;
+        if (!Services->GetDataSet()->Locate(BookField::Id, Id, 0)) continue;
         if (WithPenalty(Services)) {
           if (!AvoidAbodeOrderTouristService(Services, SupplierRule, Lookup,
                                              dynamic_cast<TpulCustomClientDataSet*>(Packets->GetDataSet())))
@@ -267,17 +270,17 @@ bool TvkoOrderBookAbodeOrderEditBox::AnnulRoom(bool Formal, const Variant& Needs
       }
       if (!PerRoom)
         for (const Variant& Id : RowIds(Packets))
-          if (Packets->GetDataSet()->Locate("Id", Id, 0) && WithPenalty(Packets) &&
+          if (Packets->GetDataSet()->Locate(BookField::Id, Id, 0) && WithPenalty(Packets) &&
               !AvoidAbodeOrderPacket(Packets, SupplierRule, Lookup))
             return false;
       if (!ApplyIfEditing(Places)) return false;
     }
     for (const Variant& Id : RowIds(RoomServices)) {
-      if (!RoomServices->GetDataSet()->Locate("Id", Id, 0)) continue;
+      if (!RoomServices->GetDataSet()->Locate(BookField::Id, Id, 0)) continue;
       if (WithPenalty(RoomServices) ? !AvoidAbodeOrderRoomService(RoomServices, SupplierRule, Lookup) : !MarkNow(RoomServices))
         return false;
     }
-    return ApplyIfEditing(Rooms) && Rooms->GetDataSet()->Locate("Id", RoomId, 0) && MarkNow(Rooms);
+    return ApplyIfEditing(Rooms) && Rooms->GetDataSet()->Locate(BookField::Id, RoomId, 0) && MarkNow(Rooms);
   }();
   RefreshViews();
   UpdateReservedState();
@@ -294,14 +297,14 @@ bool TvkoOrderBookAbodeOrderEditBox::DeleteRoom() {
   }
   const bool Needs = RoomNeedsAnnulment();
   TDataSet* Room = Rooms->GetDataSet();
-  const bool Reserved = VarToBoolDef(ValueOf(Room, "IsReserved"), false);
-  const Variant Confirmed = ValueOf(Room, "IsConfirmed");
+  const bool Reserved = VarToBoolDef(ValueOf(Room, BookField::IsReserved), false);
+  const Variant Confirmed = ValueOf(Room, BookField::IsConfirmed);
   if ((!CanAvoidOrderDetail(Rooms) && !Needs) || !(Reserved || VarToBoolDef(Confirmed, false) || Needs)) {
     if (IsAnnulled(Rooms) && !CanChangeAvoidedDetail(Rooms)) return false;
     if (!ConfirmWarning("Удалить номер вместе с его местами и пакетами?")) return false;
     if (!Rooms->Delete()) return false;
-    if (TDataSet* O = Order(); O && O->FindField("RoomCount") && (O->State() == dsEdit || O->State() == dsInsert))
-      O->FieldByName("RoomCount")->SetValue(Variant(RoomCount()));
+    if (TDataSet* O = Order(); O && O->FindField(BookField::RoomCount) && (O->State() == dsEdit || O->State() == dsInsert))
+      O->FieldByName(BookField::RoomCount)->SetValue(Variant(RoomCount()));
     UpdateReservedState();
     return true;
   }
@@ -347,7 +350,7 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateAvoidButtons() {
 bool TvkoOrderBookAbodeOrderEditBox::BookHasCustomer() {
   TpulCustomDataFrame* BookFrame = GetDataFrame() ? GetDataFrame()->GetMasterFrame() : nullptr;
   TDataSet* Book = BookFrame ? BookFrame->GetDataSet() : nullptr;
-  for (const char* Field : {"TouragencyId", "SubagencyId", "CorporativeClientId", "PersonId"})
+  for (const char* Field : {BookField::TouragencyId, BookField::SubagencyId, BookField::CorporativeClientId, BookField::PersonId})
     if (Book && Book->FindField(Field) && !VarIsEmptyValue(ValueOf(Book, Field))) return true;
   return false;
 }
@@ -357,9 +360,9 @@ bool TvkoOrderBookAbodeOrderEditBox::EditOrderAtRow(TpulCustomDataFrame* Frame, 
   const Variant RowId = ValueOf(Frame->GetDataSet(), "Id"), RoomId = ValueOf(Rooms->GetDataSet(), "Id");
   const Variant PlaceId = OfPlace && HasCurrentRow(Places) ? ValueOf(Places->GetDataSet(), "Id") : Variant::Null();
   if (!ApplyPendingRows() || (!OrderEditing() && !GetDataFrame()->Edit())) return false;
-  if (!Rooms->GetDataSet()->Locate("Id", RoomId, 0)) return false;
-  if (OfPlace && !Places->GetDataSet()->Locate("Id", PlaceId, 0)) return false;
-  return Frame == Rooms || Frame->GetDataSet()->Locate("Id", RowId, 0);
+  if (!Rooms->GetDataSet()->Locate(BookField::Id, RoomId, 0)) return false;
+  if (OfPlace && !Places->GetDataSet()->Locate(BookField::Id, PlaceId, 0)) return false;
+  return Frame == Rooms || Frame->GetDataSet()->Locate(BookField::Id, RowId, 0);
 }
 
 void TvkoOrderBookAbodeOrderEditBox::PenaltyEdited(const TPenaltyColumns& Level, bool Customer, bool Done, TgarCustomEdit* Editor) {
@@ -377,7 +380,7 @@ void TvkoOrderBookAbodeOrderEditBox::PenaltyEdited(const TPenaltyColumns& Level,
   if (FRestoringPenalty) return;
   if (!Done && Level.View == gbvVko_abodeorderpacket)
     if (auto Interchange = GetOrderBookInterchange(EditorBook());
-        Interchange && !Interchange->CanChangeOrder(ValueOf(Orders, "OrderNumber"), true, 0)) {
+        Interchange && !Interchange->CanChangeOrder(ValueOf(Orders, BookField::OrderNumber), true, 0)) {
       // Refused (the editor said why): the editor shows the row's value again.
       FRestoringPenalty = true;
       struct TReset {

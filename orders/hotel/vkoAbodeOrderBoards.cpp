@@ -111,9 +111,9 @@ private:
 
 // A day run of a line: its first day and its days (the amount of a daily line, else the days it spans).
 void LineRun(TDataSet& Line, double& FirstDay, int32_t& Days) {
-  FirstDay = std::floor(VarToFloatOrZero(ValueOf(&Line, "BeginDate")));
-  const Variant End = ValueOf(&Line, "EndDate");
-  Days = VarIsEmptyValue(End) ? std::max(1, VarToIntOrZero(ValueOf(&Line, "OrderAmount")))
+  FirstDay = std::floor(VarToFloatOrZero(ValueOf(&Line, BookField::BeginDate)));
+  const Variant End = ValueOf(&Line, BookField::EndDate);
+  Days = VarIsEmptyValue(End) ? std::max(1, VarToIntOrZero(ValueOf(&Line, BookField::OrderAmount)))
                               : std::max(1, int32_t(std::floor(VarToFloatOrZero(End)) - FirstDay) + 1);
 }
 
@@ -122,12 +122,12 @@ void LineRun(TDataSet& Line, double& FirstDay, int32_t& Days) {
 Variant AbodePacketRuns(TDataSet& Lines) {
   auto Runs = CreateAbodeClasterDataSet(0);
   for (Lines.First(); !Lines.Eof(); Lines.Next()) {
-    if (VarToBoolDef(ValueOf(&Lines, "IsAvoided"), false)) continue;
+    if (VarToBoolDef(ValueOf(&Lines, BookField::IsAvoided), false)) continue;
     double First = 0;
     int32_t Days = 1;
     LineRun(Lines, First, Days);
     Runs->Append();
-    Put(*Runs, "AbodePacketId", ValueOf(&Lines, "AbodePacketId"));
+    Put(*Runs, "AbodePacketId", ValueOf(&Lines, BookField::AbodePacketId));
     Put(*Runs, "BeginDate", Variant(TDateTime(First)));
     Put(*Runs, "EndDate", Variant(TDateTime(First + Days - 1)));
     Put(*Runs, "OrderAmount", Variant(Days));
@@ -148,12 +148,12 @@ std::vector<std::pair<Variant, Variant>> TickedTargets(TDataSet& Rooms, bool Pla
   const TBookmark Mark = Rooms.GetBookmark();
   for (Rooms.First(); !Rooms.Eof(); Rooms.Next()) {
     if (!PlaceLevel) {
-      if (Ticked(Rooms)) Targets.emplace_back(ValueOf(&Rooms, "Id"), Variant::Null());
+      if (Ticked(Rooms)) Targets.emplace_back(ValueOf(&Rooms, BookField::Id), Variant::Null());
       continue;
     }
     if (Places && Places->Active())
       for (Places->First(); !Places->Eof(); Places->Next())
-        if (Ticked(*Places)) Targets.emplace_back(ValueOf(&Rooms, "Id"), ValueOf(Places, "Id"));
+        if (Ticked(*Places)) Targets.emplace_back(ValueOf(&Rooms, BookField::Id), ValueOf(Places, BookField::Id));
   }
   if (Rooms.BookmarkValid(Mark)) Rooms.GotoBookmark(Mark);
   return Targets;
@@ -209,13 +209,13 @@ void TvkoOrderBookAbodeOrderEditBox::CopyRoom(TvkcAbodeLoadBoxParams& Params, Tg
   int32_t Position = 0;
   for (Clone.First(); !Clone.Eof(); Clone.Next()) {
     ++Position;
-    if (VarToBoolDef(ValueOf(&Clone, "IsAvoided"), false)) continue;
-    const bool Current = VarSameValues(ValueOf(&Clone, "Id"), Params.RoomId);
+    if (VarToBoolDef(ValueOf(&Clone, BookField::IsAvoided), false)) continue;
+    const bool Current = VarSameValues(ValueOf(&Clone, BookField::Id), Params.RoomId);
     RoomsData.Append();
-    Put(RoomsData, "Id", ValueOf(&Clone, "Id"));
-    Put(RoomsData, "RoomName", Variant(FormatDesiredRoomText(ValueOf(&Clone, "DesiredRoomNumber"), Variant(Position))));
-    Put(RoomsData, "RoomPlacingId", ValueOf(&Clone, "RoomPlacingId"));
-    Put(RoomsData, "PricePerRoom", ValueOf(&Clone, "PricePerRoom"));
+    Put(RoomsData, "Id", ValueOf(&Clone, BookField::Id));
+    Put(RoomsData, "RoomName", Variant(FormatDesiredRoomText(ValueOf(&Clone, BookField::DesiredRoomNumber), Variant(Position))));
+    Put(RoomsData, "RoomPlacingId", ValueOf(&Clone, BookField::RoomPlacingId));
+    Put(RoomsData, "PricePerRoom", ValueOf(&Clone, BookField::PricePerRoom));
     Put(RoomsData, "EntryPoint", Variant(Current));
     RoomsData.Post();
     // The room's places, read through the room's own nested rows.
@@ -227,12 +227,12 @@ void TvkoOrderBookAbodeOrderEditBox::CopyRoom(TvkcAbodeLoadBoxParams& Params, Tg
     RoomsData.Edit();
     for (RoomPlaces.First(); !RoomPlaces.Eof(); RoomPlaces.Next()) {
       PlaceData->Append();
-      Put(*PlaceData, "MasterId", ValueOf(&Clone, "Id"));
-      Put(*PlaceData, "Id", ValueOf(&RoomPlaces, "Id"));
-      Put(*PlaceData, "TouristId", ValueOf(&RoomPlaces, "TouristId"));
-      Put(*PlaceData, "TouristName", Variant(TouristName(ValueOf(&RoomPlaces, "TouristId"))));
-      Put(*PlaceData, "TouristTypeId", ValueOf(&RoomPlaces, "TouristTypeId"));
-      Put(*PlaceData, "EntryPoint", Variant(WithPlace && Current && VarSameValues(ValueOf(&RoomPlaces, "Id"), Params.PlaceId)));
+      Put(*PlaceData, "MasterId", ValueOf(&Clone, BookField::Id));
+      Put(*PlaceData, "Id", ValueOf(&RoomPlaces, BookField::Id));
+      Put(*PlaceData, "TouristId", ValueOf(&RoomPlaces, BookField::TouristId));
+      Put(*PlaceData, "TouristName", Variant(TouristName(ValueOf(&RoomPlaces, BookField::TouristId))));
+      Put(*PlaceData, "TouristTypeId", ValueOf(&RoomPlaces, BookField::TouristTypeId));
+      Put(*PlaceData, "EntryPoint", Variant(WithPlace && Current && VarSameValues(ValueOf(&RoomPlaces, BookField::Id), Params.PlaceId)));
       // The place's packets decide what its tourist list may give it.
       if (auto* PacketRows = dynamic_cast<TDataSetField*>(RoomPlaces.FindField(BookField::vko_AbodeOrderPacket))) {
         TpulClientDataSet PlacePackets;
@@ -256,25 +256,25 @@ std::unique_ptr<TvkcAbodeLoadBoxParams> TvkoOrderBookAbodeOrderEditBox::CreateBo
   TDataSet* D = Order();
   TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame();
   if (!D || !Rooms || !Places || !Rooms->GetDataSet()->Active() || Rooms->GetDataSet()->IsEmpty()) return nullptr;
-  if (VarIsEmptyValue(ValueOf(D, "BeginDate")) || VarIsEmptyValue(ValueOf(D, "EndDate"))) return nullptr;
-  auto P = std::make_unique<TvkcAbodeLoadBoxParams>(ValueOf(D, "BeginDate"), 0, ValueOf(D, "EndDate"));
+  if (VarIsEmptyValue(ValueOf(D, BookField::BeginDate)) || VarIsEmptyValue(ValueOf(D, BookField::EndDate))) return nullptr;
+  auto P = std::make_unique<TvkcAbodeLoadBoxParams>(ValueOf(D, BookField::BeginDate), 0, ValueOf(D, BookField::EndDate));
   TDataSet* R = Rooms->GetDataSet();
   TDataSet* Pl = Places->GetDataSet();
-  P->HotelSetId = ValueOf(D, "HotelSetId");
-  P->RoomCategoryId = ValueOf(D, "RoomCategoryId");
-  P->RoomId = ValueOf(R, "Id");
-  P->RoomPlacingId = ValueOf(R, "RoomPlacingId");
-  P->PricePerRoom = VarToBoolDef(ValueOf(R, "PricePerRoom"), false);
+  P->HotelSetId = ValueOf(D, BookField::HotelSetId);
+  P->RoomCategoryId = ValueOf(D, BookField::RoomCategoryId);
+  P->RoomId = ValueOf(R, BookField::Id);
+  P->RoomPlacingId = ValueOf(R, BookField::RoomPlacingId);
+  P->PricePerRoom = VarToBoolDef(ValueOf(R, BookField::PricePerRoom), false);
   const bool WithPlace = Kind != bkRoomServices && Pl->Active() && !Pl->IsEmpty();
-  P->PlaceId = WithPlace ? ValueOf(Pl, "Id") : Variant::Null();
-  P->TouristTypeId = WithPlace ? ValueOf(Pl, "TouristTypeId") : Variant::Null();
+  P->PlaceId = WithPlace ? ValueOf(Pl, BookField::Id) : Variant::Null();
+  P->TouristTypeId = WithPlace ? ValueOf(Pl, BookField::TouristTypeId) : Variant::Null();
   P->Invoiced = GetOrderInvoiceState() >= 3;
   P->DeleteNecessaryRight = HasRight("asoOrderBookDeleteNecessaryService");
   P->CanChange = OrderEditing() || GetDataFrame()->GetDataSet()->State() == dsBrowse;
   P->ApplyCheckTimes = [this](const Variant& Set, TgarDate& B, TgarDate& E) {
     TDataSet* O = Order();
     TvkcHotelSetLoad& L = HotelSetLoader();
-    if (L.LoadHotelSet(Set, VarToFloatOrZero(ValueOf(O, "BeginDate")), VarToFloatOrZero(ValueOf(O, "EndDate"))))
+    if (L.LoadHotelSet(Set, VarToFloatOrZero(ValueOf(O, BookField::BeginDate)), VarToFloatOrZero(ValueOf(O, BookField::EndDate))))
       L.ApplyCheckTimes(B, E);
   };
   return P;
@@ -284,9 +284,9 @@ void TvkoOrderBookAbodeOrderEditBox::FillBoardData(int32_t Kind, TvkcAbodeLoadBo
                                                    TgarCustomClientDataSet& Lines, TgarCustomClientDataSet& Cells) {
   TDataSet* D = Order();
   TvkcHotelSetLoad& L = HotelSetLoader();
-  const double Begin = std::floor(VarToFloatOrZero(ValueOf(D, "BeginDate"))) - Params.AdditionalDays;
-  const double End = std::floor(VarToFloatOrZero(ValueOf(D, "EndDate"))) + Params.AdditionalDays;
-  if (!L.LoadHotelSet(Params.HotelSetId, VarToFloatOrZero(ValueOf(D, "BeginDate")), VarToFloatOrZero(ValueOf(D, "EndDate"))))
+  const double Begin = std::floor(VarToFloatOrZero(ValueOf(D, BookField::BeginDate))) - Params.AdditionalDays;
+  const double End = std::floor(VarToFloatOrZero(ValueOf(D, BookField::EndDate))) + Params.AdditionalDays;
+  if (!L.LoadHotelSet(Params.HotelSetId, VarToFloatOrZero(ValueOf(D, BookField::BeginDate)), VarToFloatOrZero(ValueOf(D, BookField::EndDate))))
     throw Exception("Не найден набор услуг объекта размещения");
   if (Kind == bkPackets) {
     CreateBoardDataSets<TvkcAbodePacketCellInfo>(Lines, Cells);
@@ -318,31 +318,31 @@ void TvkoOrderBookAbodeOrderEditBox::PrepareBoardSelection(int32_t Kind, TgarCus
   TpulClientDataSet Clone;
   Clone.CloneCursor(Lines, true);
   for (Clone.First(); !Clone.Eof(); Clone.Next()) {
-    if (VarToBoolDef(ValueOf(&Clone, "IsAvoided"), false)) continue;
+    if (VarToBoolDef(ValueOf(&Clone, BookField::IsAvoided), false)) continue;
     // Lines of a packet and non-standard services never go to a board.
-    if (Kind != bkPackets && (VarIsEmptyValue(ValueOf(&Clone, "ServiceId")) || !VarIsEmptyValue(ValueOf(&Clone, "AbodeOrderPacketId"))))
+    if (Kind != bkPackets && (VarIsEmptyValue(ValueOf(&Clone, BookField::ServiceId)) || !VarIsEmptyValue(ValueOf(&Clone, BookField::AbodeOrderPacketId))))
       continue;
     double First = 0;
     int32_t Days = 1;
     LineRun(Clone, First, Days);
     Clusters.Append();
     if (Kind == bkPackets) {
-      Put(Clusters, "AbodePacketId", ValueOf(&Clone, "AbodePacketId"));
-      Put(Clusters, "AbodeOrderPacketId", ValueOf(&Clone, "Id"));
+      Put(Clusters, "AbodePacketId", ValueOf(&Clone, BookField::AbodePacketId));
+      Put(Clusters, "AbodeOrderPacketId", ValueOf(&Clone, BookField::Id));
     } else {
-      Put(Clusters, "ServiceId", ValueOf(&Clone, "ServiceId"));
-      Put(Clusters, "ServiceTypeId", ValueOf(&Clone, "ServiceTypeId"));
-      Put(Clusters, "IncludeToVoucher", ValueOf(&Clone, "IncludeToVoucher"));
+      Put(Clusters, "ServiceId", ValueOf(&Clone, BookField::ServiceId));
+      Put(Clusters, "ServiceTypeId", ValueOf(&Clone, BookField::ServiceTypeId));
+      Put(Clusters, "IncludeToVoucher", ValueOf(&Clone, BookField::IncludeToVoucher));
     }
-    Put(Clusters, "ServiceLineId", ValueOf(&Clone, "Id"));
+    Put(Clusters, "ServiceLineId", ValueOf(&Clone, BookField::Id));
     Put(Clusters, "BeginDate", Variant(TDateTime(First)));
     Put(Clusters, "EndDate", Variant(TDateTime(First + Days - 1)));
-    Put(Clusters, "OrderAmount", Kind == bkPackets ? Variant(Days) : ValueOf(&Clone, "OrderAmount"));
-    Put(Clusters, "IsConfirmed", ValueOf(&Clone, "IsConfirmed"));
-    Put(Clusters, "IsNecessary", ValueOf(&Clone, "IsNecessary"));
+    Put(Clusters, "OrderAmount", Kind == bkPackets ? Variant(Days) : ValueOf(&Clone, BookField::OrderAmount));
+    Put(Clusters, "IsConfirmed", ValueOf(&Clone, BookField::IsConfirmed));
+    Put(Clusters, "IsNecessary", ValueOf(&Clone, BookField::IsNecessary));
     Put(Clusters, "IsAvoided", Variant(false));
     Put(Clusters, "ClasterState", Variant(int32_t(0)));
-    Put(Clusters, "ReadOnly", Variant(VarToBoolDef(ValueOf(&Clone, "IsNecessary"), false) &&
+    Put(Clusters, "ReadOnly", Variant(VarToBoolDef(ValueOf(&Clone, BookField::IsNecessary), false) &&
                                       !HasRight("asoOrderBookDeleteNecessaryService")));
     Clusters.Post();
   }
@@ -375,21 +375,21 @@ bool TvkoOrderBookAbodeOrderEditBox::ConfirmUnconfirmedRuns(TDataSet& Clusters, 
   // so each is asked about once.
   bool Unconfirmed = false;
   for (Clusters.First(); !Clusters.Eof(); Clusters.Next()) {
-    if (VarIsEmptyValue(ValueOf(&Clusters, "IsConfirmed")) || VarToBoolDef(ValueOf(&Clusters, "IsConfirmed"), true) ||
+    if (VarIsEmptyValue(ValueOf(&Clusters, BookField::IsConfirmed)) || VarToBoolDef(ValueOf(&Clusters, BookField::IsConfirmed), true) ||
         VarToIntDef(ValueOf(&Clusters, "ClasterState"), 0) != 1)
       continue;
     std::string Question;
     if (Kind == bkPackets) {
       Question = Format("Заказ пакета %s требует подтверждения. Продолжить?",
-                        {Variant(NameOf("cdsAbodePacketLookup", ValueOf(&Clusters, "AbodePacketId")))});
+                        {Variant(NameOf("cdsAbodePacketLookup", ValueOf(&Clusters, BookField::AbodePacketId)))});
     } else {
-      const Variant Service = ValueOf(&Clusters, "ServiceId");
-      Variant Type = ValueOf(&Clusters, "ServiceTypeId");
+      const Variant Service = ValueOf(&Clusters, BookField::ServiceId);
+      Variant Type = ValueOf(&Clusters, BookField::ServiceTypeId);
       if (VarIsEmptyValue(Type))
         if (TpulCustomClientDataSet* S = FindVkcLookup("cdsServiceLookup")) {
           TpulClientDataSet Clone;
           Clone.CloneCursor(S, true);
-          if (Clone.Locate(BookField::Id, Service, 0)) Type = ValueOf(&Clone, "ServiceTypeId");
+          if (Clone.Locate(BookField::Id, Service, 0)) Type = ValueOf(&Clone, BookField::ServiceTypeId);
         }
       Question = Format(Kind == bkRoomServices ? "Заказ услуги на номер %s: %s требует подтверждения. Продолжить?"
                                                : "Заказ услуги на туриста %s: %s требует подтверждения. Продолжить?",
@@ -412,8 +412,8 @@ bool TvkoOrderBookAbodeOrderEditBox::ReplaceLines(TpulCustomDataFrame& Frame, TD
   TDataSet* Place = PlaceFrame()->GetDataSet();
   // The lines of the hotel set that the board showed go; non-standard and packet services stay.
   auto OnBoard = [&] {
-    if (VarToBoolDef(ValueOf(Lines, "IsAvoided"), false)) return false;
-    return Packets || (!VarIsEmptyValue(ValueOf(Lines, "ServiceId")) && VarIsEmptyValue(ValueOf(Lines, "AbodeOrderPacketId")));
+    if (VarToBoolDef(ValueOf(Lines, BookField::IsAvoided), false)) return false;
+    return Packets || (!VarIsEmptyValue(ValueOf(Lines, BookField::ServiceId)) && VarIsEmptyValue(ValueOf(Lines, BookField::AbodeOrderPacketId)));
   };
   for (bool Found = true; Found;) {
     Found = false;
@@ -425,35 +425,35 @@ bool TvkoOrderBookAbodeOrderEditBox::ReplaceLines(TpulCustomDataFrame& Frame, TD
     if (Found && !Frame.Delete()) return false;
   }
   // A tourist without a place takes only the packets the set sells to his type.
-  const bool NoPlaceTourist = Packets && VarToIntDef(ValueOf(Place, "TouristTypeId"), 0) == 2;
+  const bool NoPlaceTourist = Packets && VarToIntDef(ValueOf(Place, BookField::TouristTypeId), 0) == 2;
   for (Clusters.First(); !Clusters.Eof(); Clusters.Next()) {
-    const double First = std::floor(VarToFloatOrZero(ValueOf(&Clusters, "BeginDate")));
-    const double Last = VarIsEmptyValue(ValueOf(&Clusters, "EndDate"))
-                            ? First + std::max(1, VarToIntOrZero(ValueOf(&Clusters, "OrderAmount"))) - 1
-                            : std::floor(VarToFloatOrZero(ValueOf(&Clusters, "EndDate")));
+    const double First = std::floor(VarToFloatOrZero(ValueOf(&Clusters, BookField::BeginDate)));
+    const double Last = VarIsEmptyValue(ValueOf(&Clusters, BookField::EndDate))
+                            ? First + std::max(1, VarToIntOrZero(ValueOf(&Clusters, BookField::OrderAmount))) - 1
+                            : std::floor(VarToFloatOrZero(ValueOf(&Clusters, BookField::EndDate)));
     const Variant Key = ValueOf(&Clusters, Packets ? "AbodePacketId" : "ServiceId");
     if (NoPlaceTourist &&
-        !L.CheckAbodePacketPeriod(ValueOf(D, "HotelSetId"), VarToFloatOrZero(ValueOf(D, "BeginDate")),
-                                  VarToFloatOrZero(ValueOf(D, "EndDate")), ValueOf(Room, "RoomPlacingId"),
-                                  ValueOf(D, "RoomCategoryId"), Variant(int32_t(2)), Key))
+        !L.CheckAbodePacketPeriod(ValueOf(D, BookField::HotelSetId), VarToFloatOrZero(ValueOf(D, BookField::BeginDate)),
+                                  VarToFloatOrZero(ValueOf(D, BookField::EndDate)), ValueOf(Room, BookField::RoomPlacingId),
+                                  ValueOf(D, BookField::RoomCategoryId), Variant(int32_t(2)), Key))
       continue;
     const bool Unchanged = VarToIntDef(ValueOf(&Clusters, "ClasterState"), 0) == 0;
     if (!Frame.New()) return false;
     Put(*Lines, Packets ? "AbodePacketId" : "ServiceId", Key);
     if (!Packets) {
-      Put(*Lines, "AbodeOrderId", ValueOf(D, "Id"));
-      Put(*Lines, "AbodeOrderRoomId", ValueOf(Room, "Id"));
-      Put(*Lines, "ServiceTypeId", ValueOf(&Clusters, "ServiceTypeId"));
-      const Variant Voucher = ValueOf(&Clusters, "IncludeToVoucher");
+      Put(*Lines, "AbodeOrderId", ValueOf(D, BookField::Id));
+      Put(*Lines, "AbodeOrderRoomId", ValueOf(Room, BookField::Id));
+      Put(*Lines, "ServiceTypeId", ValueOf(&Clusters, BookField::ServiceTypeId));
+      const Variant Voucher = ValueOf(&Clusters, BookField::IncludeToVoucher);
       Put(*Lines, "IncludeToVoucher", VarIsEmptyValue(Voucher) ? Variant(L.GetServiceItemFlag(Key)) : Voucher);
     }
     // A stay's days carry the set's hours: in on the first day, out after the last.
     Put(*Lines, "BeginDate", Variant(TDateTime(First + L.GetCheckInTime(First))));
     Put(*Lines, "EndDate", Variant(TDateTime(Last + L.GetCheckOutTime(Last))));
-    const Variant Amount = ValueOf(&Clusters, "OrderAmount");
+    const Variant Amount = ValueOf(&Clusters, BookField::OrderAmount);
     Put(*Lines, "OrderAmount", Packets || VarIsEmptyValue(Amount) ? Variant(int32_t(Last - First + 1)) : Amount);
-    Put(*Lines, "IsNecessary", Variant(VarToBoolDef(ValueOf(&Clusters, "IsNecessary"), false)));
-    Put(*Lines, "IsConfirmed", ValueOf(&Clusters, "IsConfirmed"));
+    Put(*Lines, "IsNecessary", Variant(VarToBoolDef(ValueOf(&Clusters, BookField::IsNecessary), false)));
+    Put(*Lines, "IsConfirmed", ValueOf(&Clusters, BookField::IsConfirmed));
     Put(*Lines, "ClasterState", ValueOf(&Clusters, "ClasterState"));
     Put(*Lines, "IsAvoided", Variant(false));
     // A run the board gave back as it was is written again without a history entry.
@@ -469,7 +469,7 @@ bool TvkoOrderBookAbodeOrderEditBox::MergeBoardResult(TpulCustomDataFrame& Frame
   if (!Rooms || !Places || (!OrderEditing() && !GetDataFrame()->Edit())) return false;
   if (Editing(Rooms->GetDataSet()) && !Rooms->Apply()) return false;
   TDataSet *R = Rooms->GetDataSet(), *P = Places->GetDataSet();
-  const Variant RoomId = ValueOf(R, "Id"), PlaceId = ValueOf(P, "Id");
+  const Variant RoomId = ValueOf(R, BookField::Id), PlaceId = ValueOf(P, BookField::Id);
   // The board's own room or place, and those its tourist list ticked; without the board's rooms
   // the current ones.
   std::vector<std::pair<Variant, Variant>> Targets;
@@ -480,7 +480,7 @@ bool TvkoOrderBookAbodeOrderEditBox::MergeBoardResult(TpulCustomDataFrame& Frame
   // applied before the cursor moves.
   auto Settle = [&] { return (!Places->IsEditing() || Places->Apply()) && (!Rooms->IsEditing() || Rooms->Apply()); };
   auto At = [&](const Variant& Room, const Variant& Place) {
-    return VarSameValues(ValueOf(R, "Id"), Room) && (VarIsEmptyValue(Place) || VarSameValues(ValueOf(P, "Id"), Place));
+    return VarSameValues(ValueOf(R, BookField::Id), Room) && (VarIsEmptyValue(Place) || VarSameValues(ValueOf(P, BookField::Id), Place));
   };
   auto MoveTo = [&](const Variant& Room, const Variant& Place) {
     if (At(Room, Place)) return true;
@@ -492,7 +492,7 @@ bool TvkoOrderBookAbodeOrderEditBox::MergeBoardResult(TpulCustomDataFrame& Frame
     for (const auto& [Room, Place] : Targets) {
       if (!MoveTo(Room, Place)) continue;
       // Only a tourist's main place carries his services.
-      if (Kind == bkTouristServices && !VarToBoolDef(ValueOf(P, "IsMain"), false)) continue;
+      if (Kind == bkTouristServices && !VarToBoolDef(ValueOf(P, BookField::IsMain), false)) continue;
       if (!ReplaceLines(Frame, Clusters, Kind == bkPackets)) {
         Frame.Cancel();
         Done = false;

@@ -54,6 +54,10 @@
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcTextUtils.h"
+#include "protocol/protOrderBookData.h"
+#include "protocol/protHotelContract.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -100,8 +104,8 @@ std::string LookupName(const char* Lookup, const Variant& Id, const char* NameFi
 bool AddPlacePackets(TvkcHotelSetLoad& L, TpulCustomDataFrame& Packets, double Begin, int32_t Nights,
                      const Variant& Placing, const Variant& Category, const Variant& TouristTypeId) {
   TpulClientDataSet Rows;
-  for (auto [Name, Type] : {std::pair{"AbodePacketId", ftInteger}, {"BeginDate", ftDateTime}, {"EndDate", ftDateTime},
-                            {"OrderAmount", ftInteger}, {"IsNecessary", ftBoolean}, {"IsConfirmed", ftBoolean},
+  for (auto [Name, Type] : {std::pair{BookField::AbodePacketId, ftInteger}, {BookField::BeginDate, ftDateTime}, {BookField::EndDate, ftDateTime},
+                            {BookField::OrderAmount, ftInteger}, {BookField::IsNecessary, ftBoolean}, {BookField::IsConfirmed, ftBoolean},
                             {"IsAvoided", ftBoolean}, {"ClasterState", ftInteger}})
     Rows.FieldDefs().Add(Name, Type);
   Rows.CreateDataSet();
@@ -270,26 +274,26 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
       return F ? Text(Ctl->GetFieldValue(R, F)) : std::string();
     };
   };
-  Column(gbvVko_abodeorderroom, "DesiredRoomNumber", "Номер", 80, true);
-  DisplayBy(Column(gbvVko_abodeorderroom, "RoomPlacingId", "Вариант размещения", 300), "RoomPlacingId",
+  Column(gbvVko_abodeorderroom, BookField::DesiredRoomNumber, "Номер", 80, true);
+  DisplayBy(Column(gbvVko_abodeorderroom, BookField::RoomPlacingId, "Вариант размещения", 300), BookField::RoomPlacingId,
             [](const Variant& V) { return LookupName("cdsRoomPlacingLookup", V, "Name_MultiLanguage"); });
-  DisplayBy(Column(gbvVko_abodeorderroom, "IsConfirmed", "Подтверждено", 200), "IsConfirmed", [](const Variant& V) {
+  DisplayBy(Column(gbvVko_abodeorderroom, BookField::IsConfirmed, "Подтверждено", 200), BookField::IsConfirmed, [](const Variant& V) {
     return VarIsEmptyValue(V) ? std::string("Не требует подтверждения")
                               : V.AsBoolean() ? std::string("Да") : std::string("Ожидает");
   });
-  DisplayBy(Column(gbvVko_abodeordertourist, "IsAdditional", "Место", 105), "IsAdditional", [](const Variant& V) {
+  DisplayBy(Column(gbvVko_abodeordertourist, BookField::IsAdditional, "Место", 105), BookField::IsAdditional, [](const Variant& V) {
     return VarIsEmptyValue(V) ? std::string("(Без места)") : V.AsBoolean() ? std::string("Дополнительное") : std::string("Основное");
   });
-  DisplayBy(Column(gbvVko_abodeordertourist, "TouristTypeId", "Тип туриста", 95), "TouristTypeId",
+  DisplayBy(Column(gbvVko_abodeordertourist, BookField::TouristTypeId, "Тип туриста", 95), BookField::TouristTypeId,
             [](const Variant& V) { return LookupName("cdsTouristTypeLookup", V, "Name_MultiLanguage"); });
-  DisplayBy(Column(gbvVko_abodeordertourist, "TouristId", "Турист", 260), "TouristId",
+  DisplayBy(Column(gbvVko_abodeordertourist, BookField::TouristId, "Турист", 260), BookField::TouristId,
             [this](const Variant& V) { return TouristName(V); });
-  TgarGridColumn* Packet = Column(gbvVko_abodeorderpacket, "AbodePacketId", "Пакет", 220);
+  TgarGridColumn* Packet = Column(gbvVko_abodeorderpacket, BookField::AbodePacketId, "Пакет", 220);
   DisplayBy(Packet, "AbodePacketId", [](const Variant& V) { return LookupName("cdsAbodePacketLookup", V, "Name_MultiLanguage"); });
   // Resting on a packet shows its name with a link to its description.
   new TvkcAbodePacketDetailsHintWindowHandler(gbvVko_abodeorderpacket, Packet);
-  Column(gbvVko_abodeorderpacket, "BeginDate", "С", 130);
-  Column(gbvVko_abodeorderpacket, "OrderAmount", "Суток", 60);
+  Column(gbvVko_abodeorderpacket, BookField::BeginDate, "С", 130);
+  Column(gbvVko_abodeorderpacket, BookField::OrderAmount, "Суток", 60);
   // The dates, amount and confirmation of a service line are written by the box as the user
   // types them (EditServiceLine, ConfirmServiceLine): the cells hold the fields' values.
   auto* LineDate = new TgarDateEditProperties(this);
@@ -315,8 +319,8 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
       QMetaObject::invokeMethod(this, [this, Ctl, Kind, Field, Value] {
         try {
           if (!Ctl->IsEditing() && !((OrderEditing() || EditLine(Kind)) && Ctl->StartEditing())) return;
-          if (std::string(Field) == "IsConfirmed") ConfirmServiceLine(Kind, VarToBoolDef(Value, false));
-          else if (std::string(Field) == "NonStandardServiceId") ChooseNonstandardService(Kind, Value);
+          if (std::string(Field) == BookField::IsConfirmed) ConfirmServiceLine(Kind, VarToBoolDef(Value, false));
+          else if (std::string(Field) == BookField::NonStandardServiceId) ChooseNonstandardService(Kind, Value);
           else EditServiceLine(Kind, Field, Value);
         } catch (const EAbort&) {
         } catch (const std::exception& E) {
@@ -333,7 +337,7 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
     {
       // A line of the set names its service, a non-standard line the book's own service, which
       // the cell picks among the book's non-standard services.
-      TgarGridColumn* C = LineCell(V, Kind, "NonStandardServiceId", "Услуга", 200);
+      TgarGridColumn* C = LineCell(V, Kind, BookField::NonStandardServiceId, "Услуга", 200);
       C->EditKind = ekLookup;
       C->LookupKeyFieldNames = "Id";
       C->LookupListFieldName = "Name";
@@ -341,29 +345,29 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
       C->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
       C->OnGetDisplayText = [this](const TgarGridDBDataController* Ctl, int R) {
         TDataSet* D = Ctl->DataSet();
-        TField *S = D ? D->FindField("ServiceId") : nullptr, *N = D ? D->FindField("NonStandardServiceId") : nullptr;
+        TField *S = D ? D->FindField(BookField::ServiceId) : nullptr, *N = D ? D->FindField(BookField::NonStandardServiceId) : nullptr;
         const Variant Id = S ? Ctl->GetFieldValue(R, S) : Variant::Null();
         if (!VarIsEmptyValue(Id)) return LookupName("cdsServiceLookup", Id, "Name_MultiLanguage");
         auto A = Access();
         return NonstandardServiceName(A ? A->GetNonstandardServiceDataFrame() : nullptr, N ? Ctl->GetFieldValue(R, N) : Variant::Null());
       };
     }
-    for (const char* Field : {"BeginDate", "EndDate"}) {
-      const bool Begin = std::string(Field) == "BeginDate";
+    for (const char* Field : {BookField::BeginDate, BookField::EndDate}) {
+      const bool Begin = std::string(Field) == BookField::BeginDate;
       TgarGridColumn* C = LineCell(V, Kind, Field, Begin ? "С" : "По", 150);
       C->Properties = LineDate;
       // The methods that carry the hotel's hours show them.
       C->OnGetDisplayText = [LineDate, LineDateTime, Field](const TgarGridDBDataController* Ctl, int R) {
         TDataSet* D = Ctl->DataSet();
-        TField *Method = D ? D->FindField("ServiceMethod") : nullptr, *Date = D ? D->FindField(Field) : nullptr;
+        TField *Method = D ? D->FindField(BookField::ServiceMethod) : nullptr, *Date = D ? D->FindField(Field) : nullptr;
         const int32_t M = Method ? VarToIntDef(Ctl->GetFieldValue(R, Method), 0) : 0;
         return (M == 3 || (M >= 6 && M <= 8) ? LineDateTime : LineDate)->GetDisplayText(Date ? Ctl->GetFieldValue(R, Date) : Variant::Null());
       };
       (Begin ? L.BeginDate : L.EndDate) = C;
     }
-    L.OrderAmount = LineCell(V, Kind, "OrderAmount", "Кол-во", 60);
+    L.OrderAmount = LineCell(V, Kind, BookField::OrderAmount, "Кол-во", 60);
     L.OrderAmount->Properties = LineAmount;
-    L.IsConfirmed = LineCell(V, Kind, "IsConfirmed", "Подтверждено", 100);
+    L.IsConfirmed = LineCell(V, Kind, BookField::IsConfirmed, "Подтверждено", 100);
     L.IsConfirmed->EditKind = ekCheck;
     LineColumns.push_back(L);
   }
@@ -397,10 +401,10 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
     auto* Bands = static_cast<TgarGridDBBandedTableView*>(View);
     Bands->OptionsBandedView.BandHeaders = false;
     for (const char* Band : {"Заказ", "Аннуляция", "Штрафы"}) Bands->AddBand(Band);
-    TgarGridColumn* Avoided = Column(View, "IsAvoided", "Аннулировано", 100);
-    DisplayBy(Avoided, "IsAvoided", [](const Variant& V) { return VarToBoolDef(V, false) ? std::string("Да") : std::string(); });
-    TgarGridColumn* When = Column(View, "AvoidanceDateTime", "Дата аннуляции", 130);
-    DisplayBy(When, "AvoidanceDateTime", [](const Variant& V) {
+    TgarGridColumn* Avoided = Column(View, BookField::IsAvoided, "Аннулировано", 100);
+    DisplayBy(Avoided, BookField::IsAvoided, [](const Variant& V) { return VarToBoolDef(V, false) ? std::string("Да") : std::string(); });
+    TgarGridColumn* When = Column(View, BookField::AvoidanceDateTime, "Дата аннуляции", 130);
+    DisplayBy(When, BookField::AvoidanceDateTime, [](const Variant& V) {
       return VarIsEmptyValue(V) ? std::string() : FormatDateTime("dd.mm.yyyy hh:nn", TDateTime(VarToFloatOrZero(V)));
     });
     for (TgarGridColumn* C : {Avoided, When}) Bands->SetColumnBand(C, 1);
@@ -411,7 +415,7 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   // the mark always show.
   for (TgarGridDBTableView* V : AvoidableViews())
     V->DataController()->RecordFilter = [this](TgarGridDBDataController* C, int R) {
-      TField* F = C->DataSet() ? C->DataSet()->FindField("IsAvoided") : nullptr;
+      TField* F = C->DataSet() ? C->DataSet()->FindField(BookField::IsAvoided) : nullptr;
       return ShowAvoided() || !F || !VarToBoolDef(C->GetFieldValue(R, F), false);
     };
   ShowAvoidedLines(false);
@@ -718,9 +722,9 @@ void TvkoOrderBookAbodeOrderEditBox::Initialize(TpulCustomDataFrame* OrderFrame,
                                    std::move(RebuildAllOrders));
   TDataSource* Source = DataSource();
   const std::pair<TgarCustomEdit*, const char*> Bindings[] = {
-      {eHotelId, "HotelId"},     {eRoomCategoryId, "RoomCategoryId"}, {eHotelSetId, "HotelSetId"},
-      {deDateFrom, "BeginDate"}, {deDateTill, "EndDate"},             {eOrderAmount, "OrderAmount"},
-      {eRoomCount, "RoomCount"}, {eOnceOnlySupplierId, "OnceOnlySupplierId"}};
+      {eHotelId, BookField::HotelId},     {eRoomCategoryId, BookField::RoomCategoryId}, {eHotelSetId, BookField::HotelSetId},
+      {deDateFrom, BookField::BeginDate}, {deDateTill, BookField::EndDate},             {eOrderAmount, BookField::OrderAmount},
+      {eRoomCount, BookField::RoomCount}, {eOnceOnlySupplierId, BookField::OnceOnlySupplierId}};
   TDataSet* D = Source ? Source->DataSet() : nullptr;
   for (auto [E, Field] : Bindings)
     if (auto* DB = dynamic_cast<IgarDBEditor*>(E)) {
@@ -749,7 +753,7 @@ void TvkoOrderBookAbodeOrderEditBox::Initialize(TpulCustomDataFrame* OrderFrame,
   }
   if (!FHotelSets) {
     FHotelSets = std::make_unique<TgarClientDataSet>();
-    FHotelSets->SetProviderName("vkc_HotelSet_LoadView");
+    FHotelSets->SetProviderName(protHotelContract::vkc_HotelSet_LoadView.Name);
     auto A = Access();
     ConnectLikeBook(A ? dynamic_cast<TgarClientDataFrame*>(A->GetOrderBookDataFrame()) : nullptr)(*FHotelSets);
     try {
@@ -824,7 +828,7 @@ void TvkoOrderBookAbodeOrderEditBox::HeaderChanged(TvkoAbodeHeaderChange Change,
     SetField(*D, Field, Now);
     ApplyAbodeHeaderChange(*D, Change);
     if (Change == TvkoAbodeHeaderChange::HotelSet && !VarIsEmptyValue(Now))
-      CheckHotelSetStay(HotelSetLoader(), Now, ValueOf(D, "BeginDate"), ValueOf(D, "EndDate"));
+      CheckHotelSetStay(HotelSetLoader(), Now, ValueOf(D, BookField::BeginDate), ValueOf(D, BookField::EndDate));
   } catch (const std::exception& E) {
     FCascading = false;
     RememberHeader();
@@ -842,7 +846,7 @@ bool TvkoOrderBookAbodeOrderEditBox::AddOrder() {
   if (!TvkoOrderItemEditBox::AddOrder()) return false;
   FNewOrder = true;
   TDataSet* D = Order();
-  for (const char* Name : {"HotelId", "HotelQuotaId"}) SetField(*D, Name, Variant::Null());
+  for (const char* Name : {BookField::HotelId, BookField::HotelQuotaId}) SetField(*D, Name, Variant::Null());
   SetField(*D, "IncludeBonusSchema", Variant(true));
   SetField(*D, "HideSupplier", Variant(true));
   SetField(*D, "IsNonStandard", Variant(false));
@@ -905,10 +909,10 @@ void TvkoOrderBookAbodeOrderEditBox::RefreshAttachmentTourists() {
   std::vector<TvkoAttachmentTourist> Tourists;
   TDataSet* D = Order();
   if (D && D->Active() && !D->IsEmpty())
-    EachNested(*D, "vko_AbodeOrderRoom", [&](TDataSet& Room) {
-      EachNested(Room, "vko_AbodeOrderPlace", [&](TDataSet& Place) {
-        const Variant Id = ValueOf(&Place, "TouristId");
-        if (VarIsEmptyValue(Id) || VarToBoolDef(ValueOf(&Place, "IsAvoided"), false)) return;
+    EachNested(*D, BookField::vko_AbodeOrderRoom, [&](TDataSet& Room) {
+      EachNested(Room, BookField::vko_AbodeOrderPlace, [&](TDataSet& Place) {
+        const Variant Id = ValueOf(&Place, BookField::TouristId);
+        if (VarIsEmptyValue(Id) || VarToBoolDef(ValueOf(&Place, BookField::IsAvoided), false)) return;
         const int32_t TouristId = VarToIntOrZero(Id);
         for (const TvkoAttachmentTourist& T : Tourists)
           if (T.Id == TouristId) return;
@@ -934,8 +938,8 @@ bool TvkoOrderBookAbodeOrderEditBox::ValidateOrder(std::string& Message) {
   TDataSet* D = Order();
   if (!D || !D->Active() || D->IsEmpty() || !IsEditing(D)) return true;
   const std::pair<const char*, const char*> Required[] = {
-      {"HotelId", "Не выбран объект размещения"}, {"RoomCategoryId", "Не выбрана категория номера"},
-      {"BeginDate", "Не указана дата заезда"},     {"EndDate", "Не указана дата выезда"}};
+      {BookField::HotelId, "Не выбран объект размещения"}, {BookField::RoomCategoryId, "Не выбрана категория номера"},
+      {BookField::BeginDate, "Не указана дата заезда"},     {BookField::EndDate, "Не указана дата выезда"}};
   for (auto [Field, Text] : Required)
     if (D->FindField(Field) && VarIsEmptyValue(ValueOf(D, Field))) {
       Message = Text;
@@ -943,15 +947,15 @@ bool TvkoOrderBookAbodeOrderEditBox::ValidateOrder(std::string& Message) {
     }
   // A remote order's new supplier number names its booking in the remote system: no other order of
   // the quota may have it.
-  TField* Number = D->FindField("SupplierOrderNumber");
-  if (Number && VarToBoolDef(ValueOf(D, "ActiveRemoting"), false) && !VarToStr(Number->Value()).empty() &&
+  TField* Number = D->FindField(BookField::SupplierOrderNumber);
+  if (Number && VarToBoolDef(ValueOf(D, BookField::ActiveRemoting), false) && !VarToStr(Number->Value()).empty() &&
       !VarSameValues(Number->OldValue(), Number->Value())) {
     auto A = Access();
     auto* Book = A ? dynamic_cast<TpulCustomClientDataSet*>(A->GetOrderBookDataFrame()->GetDataSet()) : nullptr;
     if (Book) {
       Variant Ask;
       AddNamedValue(Ask, protAbodeReservation::SupplierOrderNumberCheck,
-                    VarArrayOf({ValueOf(Book, "DocNumber"), ValueOf(D, "HotelQuotaId"), Number->Value()}));
+                    VarArrayOf({ValueOf(Book, BookField::DocNumber), ValueOf(D, BookField::HotelQuotaId), Number->Value()}));
       if (!VarIsEmptyValue(GetNamedValue(Book->DataRequest(Ask), protAbodeReservation::SupplierOrderNumberCheck))) {
         Message = "Заказ с № поставщика ";
         Message += VarToStr(Number->Value());
@@ -974,8 +978,8 @@ std::string TvkoOrderBookAbodeOrderEditBox::TouristName(const Variant& TouristId
     if (T && T->Active()) {
       TpulClientDataSet Clone;
       Clone.CloneCursor(T, true);
-      TField* IdField = Clone.FindField("Id");
-      TField* NameField = Clone.FindField("FullName_multilanguage");
+      TField* IdField = Clone.FindField(BookField::Id);
+      TField* NameField = Clone.FindField(BookField::FullName_multilanguage);
       if (IdField && NameField)
         for (Clone.First(); !Clone.Eof(); Clone.Next())
           FTouristNames[VarToIntOrZero(IdField->Value())] = GetFieldTextIn(NameField, VkcCurrentLanguage());
@@ -1029,7 +1033,7 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateReservedState() {
     int32_t Count = 0;
     if (TDataSet* T = Tourists(); T && T->Active())
       for (T->First(); !T->Eof(); T->Next())
-        if (IsTouristInNoPlaceAgeRange(ValueOf(T, "BirthDate"), Ages, ValueOf(Order(), "BeginDate"),
+        if (IsTouristInNoPlaceAgeRange(ValueOf(T, BookField::BirthDate), Ages, ValueOf(Order(), "BeginDate"),
                                        ValueOf(Order(), "EndDate")))
           ++Count;
     bAddTouristNP->setToolTip(QString::fromStdString(FormatNoPlaceBookingAgeText(Ages.InitialAge, Ages.NoSeatAge, Variant(Count))));
@@ -1067,7 +1071,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ShowsNominalCost() {
   // An order without contract whose supplier is known is paid to the supplier at a nominal cost
   // typed here: the save refuses such an order without one.
   return !IsNonStandardOrder() || !VarIsEmptyValue(ValueOf(D, "OnceOnlyContractId")) ||
-         VarToBoolDef(ValueOf(D, "CommissionContract"), false) || !VarIsEmptyValue(ValueOf(D, "SupplierId"));
+         VarToBoolDef(ValueOf(D, "CommissionContract"), false) || !VarIsEmptyValue(ValueOf(D, BookField::SupplierId));
 }
 
 void TvkoOrderBookAbodeOrderEditBox::UpdateCostColumns() {
@@ -1081,21 +1085,21 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateCostColumns() {
 
 TvkoHotelSetTouristAgeInfo TvkoOrderBookAbodeOrderEditBox::GetHotelSetTouristAgeData() {
   TDataSet* D = Order();
-  const Variant Set = ValueOf(D, "HotelSetId");
+  const Variant Set = ValueOf(D, BookField::HotelSetId);
   if (VarIsEmptyValue(Set)) return {};
-  return ::GetHotelSetTouristAgeData(TouristAgeCache, HotelSetLoader(), Set, ValueOf(D, "BeginDate"),
-                                     ValueOf(D, "EndDate"));
+  return ::GetHotelSetTouristAgeData(TouristAgeCache, HotelSetLoader(), Set, ValueOf(D, BookField::BeginDate),
+                                     ValueOf(D, BookField::EndDate));
 }
 
 void TvkoOrderBookAbodeOrderEditBox::FillRoomPlacings() {
   const QSignalBlocker Block(cbRoomPlacing);
   cbRoomPlacing->clear();
   TDataSet* D = Order();
-  const Variant Set = ValueOf(D, "HotelSetId"), Category = ValueOf(D, "RoomCategoryId");
+  const Variant Set = ValueOf(D, BookField::HotelSetId), Category = ValueOf(D, BookField::RoomCategoryId);
   if (!VarIsEmptyValue(Set) && !VarIsEmptyValue(Category)) {
     try {
       TvkcHotelSetLoad& L = HotelSetLoader();
-      if (L.LoadHotelSet(Set, VarToFloatOrZero(ValueOf(D, "BeginDate")), VarToFloatOrZero(ValueOf(D, "EndDate"))))
+      if (L.LoadHotelSet(Set, VarToFloatOrZero(ValueOf(D, BookField::BeginDate)), VarToFloatOrZero(ValueOf(D, BookField::EndDate))))
         for (int32_t Id : L.GetRoomPlacingIds(Category))
           cbRoomPlacing->addItem(QString::fromStdString(LookupName("cdsRoomPlacingLookup", Variant(Id), "Name_MultiLanguage")), Id);
     } catch (const std::exception& E) {
@@ -1116,7 +1120,7 @@ bool TvkoOrderBookAbodeOrderEditBox::SeatTourist(TDataSet& Places, const Variant
     TpulClientDataSet Clone;
     Clone.CloneCursor(P, true);
     for (Clone.First(); !Clone.Eof(); Clone.Next())
-      if (!VarIsEmptyValue(ValueOf(&Clone, "TouristId"))) Taken.push_back(ValueOf(&Clone, "TouristId"));
+      if (!VarIsEmptyValue(ValueOf(&Clone, BookField::TouristId))) Taken.push_back(ValueOf(&Clone, BookField::TouristId));
   }
   // ... and those of the order's other rooms (the places of each room read from its room row; the
   // current room's are those above, with what is not applied yet).
@@ -1128,25 +1132,25 @@ bool TvkoOrderBookAbodeOrderEditBox::SeatTourist(TDataSet& Places, const Variant
         TpulCustomClientDataSet* Seats = GetNestedDataSet(*Clone, dfnAbodeOrderPlace);
         if (!Seats || !Seats->Active()) continue;
         for (Seats->First(); !Seats->Eof(); Seats->Next())
-          if (!VarIsEmptyValue(ValueOf(Seats, "TouristId"))) Taken.push_back(ValueOf(Seats, "TouristId"));
+          if (!VarIsEmptyValue(ValueOf(Seats, BookField::TouristId))) Taken.push_back(ValueOf(Seats, BookField::TouristId));
       }
     }
   Taken.insert(Taken.end(), FSeated.begin(), FSeated.end());
   TDataSet* D = Order();
   for (T->First(); !T->Eof(); T->Next()) {
-    const Variant Id = ValueOf(T, "Id");
+    const Variant Id = ValueOf(T, BookField::Id);
     bool IsTaken = false;
     for (const Variant& V : Taken) IsTaken = IsTaken || VarSameValues(V, Id);
     if (IsTaken) continue;
     TvkoTouristPlaceCheck C;
-    C.BirthDate = ValueOf(T, "BirthDate");
+    C.BirthDate = ValueOf(T, BookField::BirthDate);
     C.NoAdditionalPlace = NoAdditionalPlace;
     C.TouristTypeId = TouristTypeId;
-    C.BeginDate = ValueOf(D, "BeginDate");
-    C.EndDate = ValueOf(D, "EndDate");
+    C.BeginDate = ValueOf(D, BookField::BeginDate);
+    C.EndDate = ValueOf(D, BookField::EndDate);
     C.Ages = Ages;
     if (CheckTouristForPlace(C, *Types)) {
-      Places.FieldByName("TouristId")->SetValue(Id);
+      Places.FieldByName(BookField::TouristId)->SetValue(Id);
       FSeated.push_back(Id);
       return true;
     }
@@ -1185,16 +1189,16 @@ bool TvkoOrderBookAbodeOrderEditBox::AddRoomWork(const Variant& RoomPlacingId, s
   const Variant Placing = VarIsEmptyValue(RoomPlacingId) && cbRoomPlacing->currentIndex() >= 0
                               ? Variant(cbRoomPlacing->currentData().toInt())
                               : RoomPlacingId;
-  for (auto [Field, Text] : {std::pair{"HotelId", "Не выбран объект размещения"},
-                             {"RoomCategoryId", "Не выбрана категория номера"},
-                             {"BeginDate", "Не указаны даты проживания"},
-                             {"EndDate", "Не указаны даты проживания"},
-                             {"HotelSetId", "Не выбран набор услуг"}})
+  for (auto [Field, Text] : {std::pair{BookField::HotelId, "Не выбран объект размещения"},
+                             {BookField::RoomCategoryId, "Не выбрана категория номера"},
+                             {BookField::BeginDate, "Не указаны даты проживания"},
+                             {BookField::EndDate, "Не указаны даты проживания"},
+                             {BookField::HotelSetId, "Не выбран набор услуг"}})
     if (VarIsEmptyValue(ValueOf(D, Field))) {
       Error = Text;
       return false;
     }
-  const Variant Nights = AbodeOrderNights(ValueOf(D, "BeginDate"), ValueOf(D, "EndDate"));
+  const Variant Nights = AbodeOrderNights(ValueOf(D, BookField::BeginDate), ValueOf(D, BookField::EndDate));
   if (VarIsEmptyValue(Nights)) {
     Error = "Дата выезда должна быть позже даты заезда";
     return false;
@@ -1204,8 +1208,8 @@ bool TvkoOrderBookAbodeOrderEditBox::AddRoomWork(const Variant& RoomPlacingId, s
     return false;
   }
   TvkcHotelSetLoad& L = HotelSetLoader();
-  const Variant Set = ValueOf(D, "HotelSetId"), Category = ValueOf(D, "RoomCategoryId");
-  const double Begin = VarToFloatOrZero(ValueOf(D, "BeginDate")), End = VarToFloatOrZero(ValueOf(D, "EndDate"));
+  const Variant Set = ValueOf(D, BookField::HotelSetId), Category = ValueOf(D, BookField::RoomCategoryId);
+  const double Begin = VarToFloatOrZero(ValueOf(D, BookField::BeginDate)), End = VarToFloatOrZero(ValueOf(D, BookField::EndDate));
   if (!L.LoadHotelSet(Set, Begin, End) || !L.RoomPlacings().Find(Category, Placing)) {
     Error = "Вариант размещения не входит в набор услуг объекта размещения";
     return false;
@@ -1231,34 +1235,34 @@ bool TvkoOrderBookAbodeOrderEditBox::AddRoomWork(const Variant& RoomPlacingId, s
       return;
     }
     // The room added is the current one; nothing else is touched.
-    if (VarSameValues(ValueOf(R, "Id"), RoomId)) Rooms->Delete();
+    if (VarSameValues(ValueOf(R, BookField::Id), RoomId)) Rooms->Delete();
   };
   try {
     const int32_t Number = RoomCount() + 1;
     if (!Rooms->New()) return false;
-    SetField(*R, "AbodeOrderId", ValueOf(D, "Id"));
-    SetField(*R, "RoomPlacingId", Placing);
-    SetField(*R, "PricePerRoom", Variant(L.IsRoomPlacingPricePerRoom(Category, Placing)));
-    SetField(*R, "IsAvoided", Variant(false));
-    SetField(*R, "IsConfirmed", L.IsRoomPlacingConfirmNeeded(Category, Placing, Begin, End) ? Variant(false) : Variant::Null());
-    SetField(*R, "DesiredRoomNumber", Variant(std::to_string(Number)));
+    SetField(*R, BookField::AbodeOrderId, ValueOf(D, BookField::Id));
+    SetField(*R, BookField::RoomPlacingId, Placing);
+    SetField(*R, BookField::PricePerRoom, Variant(L.IsRoomPlacingPricePerRoom(Category, Placing)));
+    SetField(*R, BookField::IsAvoided, Variant(false));
+    SetField(*R, BookField::IsConfirmed, L.IsRoomPlacingConfirmNeeded(Category, Placing, Begin, End) ? Variant(false) : Variant::Null());
+    SetField(*R, BookField::DesiredRoomNumber, Variant(std::to_string(Number)));
     if (!Rooms->Apply()) {
       Revert();
       return false;
     }
     RoomApplied = true;
-    RoomId = ValueOf(R, "Id");
+    RoomId = ValueOf(R, BookField::Id);
     for (const TvkoPlaceRow& P : PlaceRows) {
       if (!Places->New()) {
         Revert();
         return false;
       }
       TDataSet* Pl = Places->GetDataSet();
-      SetField(*Pl, "AbodeOrderId", ValueOf(D, "Id"));
-      SetField(*Pl, "AbodeOrderRoomId", RoomId);
-      SetField(*Pl, "TouristTypeId", Variant(P.TouristTypeId));
-      SetField(*Pl, "IsAdditional", Variant(P.IsAdditional));
-      SetField(*Pl, "IsMain", Variant(true));
+      SetField(*Pl, BookField::AbodeOrderId, ValueOf(D, BookField::Id));
+      SetField(*Pl, BookField::AbodeOrderRoomId, RoomId);
+      SetField(*Pl, BookField::TouristTypeId, Variant(P.TouristTypeId));
+      SetField(*Pl, BookField::IsAdditional, Variant(P.IsAdditional));
+      SetField(*Pl, BookField::IsMain, Variant(true));
       SeatTourist(*Pl, RoomId, Variant(P.TouristTypeId), NoAdditional, Ages);
       if (!Places->Apply()) {
         Revert();
@@ -1270,14 +1274,14 @@ bool TvkoOrderBookAbodeOrderEditBox::AddRoomWork(const Variant& RoomPlacingId, s
       }
     }
     if (!FKeepStay) {
-      SetField(*D, "RoomCount", Variant(RoomCount()));
+      SetField(*D, BookField::RoomCount, Variant(RoomCount()));
       // The stay's hours follow the set; the nights are the stay's.
       double B = Begin, E = End;
       L.ApplyCheckTimes(B, E);
       FCascading = true;
-      SetField(*D, "BeginDate", Variant(TDateTime(B)));
-      SetField(*D, "EndDate", Variant(TDateTime(E)));
-      SetField(*D, "OrderAmount", Nights);
+      SetField(*D, BookField::BeginDate, Variant(TDateTime(B)));
+      SetField(*D, BookField::EndDate, Variant(TDateTime(E)));
+      SetField(*D, BookField::OrderAmount, Nights);
       FCascading = false;
     }
   } catch (const std::exception& Ex) {
@@ -1301,7 +1305,7 @@ bool TvkoOrderBookAbodeOrderEditBox::AddNoPlaceTourist(std::string& Error) {
   TvkcHotelSetLoad& L = HotelSetLoader();
   TDataSet* R = Rooms->GetDataSet();
   TDataSet* Pl = Places->GetDataSet();
-  const Variant Placing = ValueOf(R, "RoomPlacingId"), Category = ValueOf(D, "RoomCategoryId");
+  const Variant Placing = ValueOf(R, BookField::RoomPlacingId), Category = ValueOf(D, BookField::RoomCategoryId);
   int32_t NoPlace = 0;
   bool NoAdditional = true;
   // The room's places read on a clone: the place frame keeps its own cursor.
@@ -1309,24 +1313,24 @@ bool TvkoOrderBookAbodeOrderEditBox::AddNoPlaceTourist(std::string& Error) {
     TpulClientDataSet Clone;
     Clone.CloneCursor(P, true);
     for (Clone.First(); !Clone.Eof(); Clone.Next()) {
-      if (VarToIntDef(ValueOf(&Clone, "TouristTypeId"), 0) == 2) ++NoPlace;
-      NoAdditional = NoAdditional && !VarToBoolDef(ValueOf(&Clone, "IsAdditional"), false);
+      if (VarToIntDef(ValueOf(&Clone, BookField::TouristTypeId), 0) == 2) ++NoPlace;
+      NoAdditional = NoAdditional && !VarToBoolDef(ValueOf(&Clone, BookField::IsAdditional), false);
     }
   }
   const int32_t Max = L.GetMaxNoSeatCount(Category, Placing);
   if (NoPlace >= Max) {
-    Error = "Количество туристов без места в номере " + FormatDesiredRoomText(ValueOf(R, "DesiredRoomNumber"), Variant(R->RecNo())) +
+    Error = "Количество туристов без места в номере " + FormatDesiredRoomText(ValueOf(R, BookField::DesiredRoomNumber), Variant(R->RecNo())) +
             " не может превышать " + std::to_string(Max);
     return false;
   }
   if (!IsEditing(D) && !GetDataFrame()->Edit()) return false;
   if (!Places->New()) return false;
-  SetField(*Pl, "AbodeOrderId", ValueOf(D, "Id"));
-  SetField(*Pl, "AbodeOrderRoomId", ValueOf(R, "Id"));
-  SetField(*Pl, "TouristTypeId", Variant(2));
-  SetField(*Pl, "IsAdditional", Variant::Null());
-  SetField(*Pl, "IsMain", Variant(true));
-  if (!SeatTourist(*Pl, ValueOf(R, "Id"), Variant(2), NoAdditional, Ages)) {
+  SetField(*Pl, BookField::AbodeOrderId, ValueOf(D, BookField::Id));
+  SetField(*Pl, BookField::AbodeOrderRoomId, ValueOf(R, BookField::Id));
+  SetField(*Pl, BookField::TouristTypeId, Variant(2));
+  SetField(*Pl, BookField::IsAdditional, Variant::Null());
+  SetField(*Pl, BookField::IsMain, Variant(true));
+  if (!SeatTourist(*Pl, ValueOf(R, BookField::Id), Variant(2), NoAdditional, Ages)) {
     Places->Cancel();
     Error = "В заявке больше нет туристов, подходящих по возрасту под категорию \"Турист без места\"!";
     return false;
@@ -1334,7 +1338,7 @@ bool TvkoOrderBookAbodeOrderEditBox::AddNoPlaceTourist(std::string& Error) {
   if (!Places->Apply()) return false;
   RefreshViews();
   if (Packets)
-    AddPlacePackets(L, *Packets, VarToFloatOrZero(ValueOf(D, "BeginDate")), VarToIntDef(ValueOf(D, "OrderAmount"), 1),
+    AddPlacePackets(L, *Packets, VarToFloatOrZero(ValueOf(D, BookField::BeginDate)), VarToIntDef(ValueOf(D, BookField::OrderAmount), 1),
                     Placing, Category, Variant(2));
   UpdateReservedState();
   return true;

@@ -21,6 +21,9 @@
 #include "runtime/pulExceptions.h"
 #include "tourism/common/vkcCommonUtils.h"
 #include "orders/model/vkoReferenceBookItems.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -41,16 +44,16 @@ TpulCustomDataFrame* TvkoOrderBookAbodeOrderEditBox::LineFrame(int32_t Kind) {
 
 bool TvkoOrderBookAbodeOrderEditBox::LoadOrderHotelSet() {
   TDataSet* O = Order();
-  const Variant Begin = ValueOf(O, "BeginDate"), End = ValueOf(O, "EndDate");
+  const Variant Begin = ValueOf(O, BookField::BeginDate), End = ValueOf(O, BookField::EndDate);
   if (VarIsEmptyValue(Begin) || VarIsEmptyValue(End)) return false;
-  return HotelSetLoader().LoadHotelSet(ValueOf(O, "HotelSetId"), Begin.AsDouble(), End.AsDouble());
+  return HotelSetLoader().LoadHotelSet(ValueOf(O, BookField::HotelSetId), Begin.AsDouble(), End.AsDouble());
 }
 
 int32_t TvkoOrderBookAbodeOrderEditBox::GetServicePeriodAmount(TDataSet& Lines, int32_t ServiceMethod) {
   if (!LoadOrderHotelSet()) return 0;
-  const Variant End = ValueOf(&Lines, "EndDate");
+  const Variant End = ValueOf(&Lines, BookField::EndDate);
   const double CheckOut = VarIsEmptyValue(End) ? 0 : HotelSetLoader().GetCheckOutTime(std::floor(End.AsDouble()));
-  return ServicePeriodAmount(ServiceMethod, ValueOf(&Lines, "BeginDate"), End, CheckOut);
+  return ServicePeriodAmount(ServiceMethod, ValueOf(&Lines, BookField::BeginDate), End, CheckOut);
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::NotStandardServiceDatePropertiesValidateDate(const Variant& Date) {
@@ -67,7 +70,7 @@ bool TvkoOrderBookAbodeOrderEditBox::EditLine(int32_t Kind) {
 bool TvkoOrderBookAbodeOrderEditBox::EditServiceLine(int32_t Kind, const std::string& Field, const Variant& Value) {
   TpulCustomDataFrame* F = LineFrame(Kind);
   if (Kind == bkPackets || !HasCurrentRow(F) || IsAnnulled(F)) return false;
-  const bool Amount = Field == "OrderAmount";
+  const bool Amount = Field == BookField::OrderAmount;
   // A date is written with the set's hours: none when the set does not load.
   if (!Amount && !LoadOrderHotelSet()) return false;
   if (!EditLine(Kind)) return false;
@@ -77,8 +80,8 @@ bool TvkoOrderBookAbodeOrderEditBox::EditServiceLine(int32_t Kind, const std::st
     Unconfirm(Line);
     return true;
   }
-  const int32_t Method = VarToIntDef(ValueOf(&Line, "ServiceMethod"), 0);
-  const bool Begin = Field == "BeginDate";
+  const int32_t Method = VarToIntDef(ValueOf(&Line, BookField::ServiceMethod), 0);
+  const bool Begin = Field == BookField::BeginDate;
   TvkcHotelSetLoad& L = HotelSetLoader();
   const Variant Date = ServiceLineDate(
       Method, Begin, Value, [&L](double D) { return L.GetCheckInTime(D); }, [&L](double D) { return L.GetCheckOutTime(D); });
@@ -119,7 +122,7 @@ bool TvkoOrderBookAbodeOrderEditBox::IsNecessaryLine(int32_t Kind) {
   TpulCustomDataFrame* F = LineFrame(Kind);
   if (!HasCurrentRow(F) || !HasCurrentRow(RoomFrame()) || !LoadOrderHotelSet()) return false;
   TDataSet* Line = F->GetDataSet();
-  const Variant Id = ValueOf(Line, Kind == bkPackets ? "AbodePacketId" : "ServiceId"), Day = ValueOf(Line, "BeginDate");
+  const Variant Id = ValueOf(Line, Kind == bkPackets ? "AbodePacketId" : "ServiceId"), Day = ValueOf(Line, BookField::BeginDate);
   if (VarIsEmptyValue(Id) || VarIsEmptyValue(Day)) return false;
   const Variant TouristType =
       Kind == bkRoomServices || !HasCurrentRow(PlaceFrame()) ? Variant::Null() : ValueOf(PlaceFrame()->GetDataSet(), "TouristTypeId");
@@ -147,7 +150,7 @@ bool TvkoOrderBookAbodeOrderEditBox::DeleteLine(int32_t Kind) {
     // The packet's services go first.
     const Variant PacketId = ValueOf(F->GetDataSet(), "Id");
     TpulCustomDataFrame* Services = TouristServiceFrame();
-    while (Services->GetDataSet()->Locate("AbodeOrderPacketId", PacketId, 0))
+    while (Services->GetDataSet()->Locate(BookField::AbodeOrderPacketId, PacketId, 0))
       if (!Services->Delete()) return false;
     return F->Delete();
   }
@@ -217,7 +220,7 @@ bool TvkoOrderBookAbodeOrderEditBox::AddNonstandardService(int32_t Kind) {
   const int Before = ServiceRows && ServiceRows->Active() ? ServiceRows->RecordCount() : 0;
   auto HotelSet = GetOrderBookHotelSet(EditorBook());
   IvkcHotelSetLoad* Load = HotelSet ? HotelSet->GetHotelSetLoad() : nullptr;
-  const Variant Begin = ValueOf(D, "BeginDate"), End = ValueOf(D, "EndDate");
+  const Variant Begin = ValueOf(D, BookField::BeginDate), End = ValueOf(D, BookField::EndDate);
   const int32_t Invoice = GetOrderInvoiceState();
   auto Day = [](const Variant& V) { return VarIsEmptyValue(V) ? Variant::Null() : Variant(TDateTime(std::floor(V.AsDouble()))); };
   const bool Opened = OpenNonstandardServiceDocument(this, vkoAbodeNonstandardServiceDocument, [&](IvkoNonstandardServiceFrame& F) {
@@ -273,7 +276,7 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateLineColumns() {
     if (L.Service->Editing) L.Service->LookupDataSet = NonstandardServiceNames();
     // An amount is typed on a non-standard line whose method does not count it from the dates.
     L.OrderAmount->Editing = Live && VarToBoolDef(ValueOf(Line, "IsNonStandard"), false) &&
-                             !IsDailyServiceMethod(ValueOf(Line, "ServiceMethod"));
+                             !IsDailyServiceMethod(ValueOf(Line, BookField::ServiceMethod));
   }
   const std::pair<QPushButton*, int32_t> Deletes[] = {
       {bDeletePacket, bkPackets}, {bDeleteTouristService, bkTouristServices}, {bDeleteRoomService, bkRoomServices}};

@@ -74,7 +74,7 @@ std::vector<TRow> ReadNested(TDataSet& Master, const char* Field) {
 // Writes a row's data fields into the current record, keys and the names in Skip left out.
 void WriteRow(TDataSet& D, const TRow& R, std::initializer_list<const char*> Skip) {
   for (const auto& [Name, V] : R) {
-    if (Name == "Id") continue;
+    if (Name == BookField::Id) continue;
     bool Skipped = false;
     for (const char* S : Skip) Skipped = Skipped || Name == S;
     if (Skipped) continue;
@@ -83,9 +83,9 @@ void WriteRow(TDataSet& D, const TRow& R, std::initializer_list<const char*> Ski
   }
 }
 
-bool Avoided(const TRow& R) { return VarToBoolDef(Get(R, "IsAvoided"), false); }
+bool Avoided(const TRow& R) { return VarToBoolDef(Get(R, BookField::IsAvoided), false); }
 bool WaitsForConfirmation(const TRow& R) {
-  const Variant C = Get(R, "IsConfirmed");
+  const Variant C = Get(R, BookField::IsConfirmed);
   return !VarIsEmptyValue(C) && !VarToBoolDef(C, true);
 }
 double Day(const Variant& V) { return std::floor(VarToFloatOrZero(V)); }
@@ -126,15 +126,15 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
   TDataSet *R = Rooms->GetDataSet(), *P = Places->GetDataSet();
   // Picking no placing or the room's own changes nothing; an annulled room keeps its placing.
   if (!R->Active() || R->IsEmpty() || VarIsEmptyValue(NewPlacing)) return false;
-  if (VarSameValues(ValueOf(R, "RoomPlacingId"), NewPlacing) || VarToBoolDef(ValueOf(R, "IsAvoided"), false)) return false;
-  const Variant Set = ValueOf(D, "HotelSetId"), Category = ValueOf(D, "RoomCategoryId");
-  const double Begin = VarToFloatOrZero(ValueOf(D, "BeginDate")), End = VarToFloatOrZero(ValueOf(D, "EndDate"));
+  if (VarSameValues(ValueOf(R, BookField::RoomPlacingId), NewPlacing) || VarToBoolDef(ValueOf(R, BookField::IsAvoided), false)) return false;
+  const Variant Set = ValueOf(D, BookField::HotelSetId), Category = ValueOf(D, BookField::RoomCategoryId);
+  const double Begin = VarToFloatOrZero(ValueOf(D, BookField::BeginDate)), End = VarToFloatOrZero(ValueOf(D, BookField::EndDate));
   TvkcHotelSetLoad& L = HotelSetLoader();
   if (VarIsEmptyValue(Set) || !L.LoadHotelSet(Set, Begin, End)) return false;
   if (!OrderEditing() && !GetDataFrame()->Edit()) return false;
   // The editor's refusal (an invoiced order it may not change) ends the change: it shows why.
   if (auto Interchange = GetOrderBookInterchange(EditorBook()))
-    if (!Interchange->CanChangeOrder(ValueOf(D, "OrderNumber"), true, 0)) return false;
+    if (!Interchange->CanChangeOrder(ValueOf(D, BookField::OrderNumber), true, 0)) return false;
   if (R->State() == dsEdit || R->State() == dsInsert)
     if (!Rooms->Apply()) return false;
   if (!L.RoomPlacings().Find(Category, NewPlacing)) {
@@ -151,7 +151,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
 
   // ---- the room as it is ----
   const TRow Room = ReadRow(*R);
-  const Variant RoomId = Get(Room, "Id");
+  const Variant RoomId = Get(Room, BookField::Id);
   const std::vector<TRow> OldRoomServices = ReadNested(*R, "vko_AbodeOrderRoomService");
   std::vector<TOldPlace> Old;
   {
@@ -167,9 +167,9 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
       Old.push_back(std::move(O));
     }
   }
-  const std::string RoomText = "\"" + FormatDesiredRoomText(Get(Room, "DesiredRoomNumber"), Variant(R->RecNo())) + "\"";
+  const std::string RoomText = "\"" + FormatDesiredRoomText(Get(Room, BookField::DesiredRoomNumber), Variant(R->RecNo())) + "\"";
   for (const TOldPlace& O : Old)
-    if (!Avoided(O.Place) && VarIsEmptyValue(Get(O.Place, "TouristId"))) {
+    if (!Avoided(O.Place) && VarIsEmptyValue(Get(O.Place, BookField::TouristId))) {
       Error = Format("В номере %s указаны не все туристы", {Variant(RoomText)});
       return false;
     }
@@ -189,19 +189,19 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
     if (!T || !T->Active()) return Variant::Null();
     TpulClientDataSet Clone;
     Clone.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(T), true);
-    return Clone.Locate(BookField::Id, TouristId, 0) ? ValueOf(&Clone, "BirthDate") : Variant::Null();
+    return Clone.Locate(BookField::Id, TouristId, 0) ? ValueOf(&Clone, BookField::BirthDate) : Variant::Null();
   };
   // The room's tourists on places (each once, by his main place) and those without a place.
   std::vector<int> Seated, NoPlace;
   for (int I = 0; I < int(Old.size()); ++I) {
     const TRow& Pl = Old[I].Place;
     if (Avoided(Pl)) continue;
-    if (VarToIntDef(Get(Pl, "TouristTypeId"), 0) == 2) {
+    if (VarToIntDef(Get(Pl, BookField::TouristTypeId), 0) == 2) {
       NoPlace.push_back(I);
       continue;
     }
     bool Known = false;
-    for (int J : Seated) Known = Known || VarSameValues(Get(Old[J].Place, "TouristId"), Get(Pl, "TouristId"));
+    for (int J : Seated) Known = Known || VarSameValues(Get(Old[J].Place, BookField::TouristId), Get(Pl, BookField::TouristId));
     if (!Known) Seated.push_back(I);
   }
   std::vector<TNewPlace> New;
@@ -213,15 +213,15 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
     for (int I : Seated) {
       if (Taken[I] || !Types) continue;
       TvkoTouristPlaceCheck C;
-      C.BirthDate = BirthDate(Get(Old[I].Place, "TouristId"));
+      C.BirthDate = BirthDate(Get(Old[I].Place, BookField::TouristId));
       C.NoAdditionalPlace = NoAdditional;
       C.TouristTypeId = Variant(Row.TouristTypeId);
-      C.BeginDate = ValueOf(D, "BeginDate");
-      C.EndDate = ValueOf(D, "EndDate");
+      C.BeginDate = ValueOf(D, BookField::BeginDate);
+      C.EndDate = ValueOf(D, BookField::EndDate);
       C.Ages = Ages;
       if (CheckTouristForPlace(C, *Types)) {
         Taken[I] = true;
-        N.TouristId = Get(Old[I].Place, "TouristId");
+        N.TouristId = Get(Old[I].Place, BookField::TouristId);
         N.Old = I;
         break;
       }
@@ -238,8 +238,8 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
     for (int I = 0; I < int(Old.size()); ++I) {
       const TRow& Pl = Old[I].Place;
       if (Avoided(Pl)) continue;
-      A.OldPlaces.push_back({Get(Pl, "Id"), Get(Pl, "TouristId"), Get(Pl, "TouristTypeId"),
-                             VarToBoolDef(Get(Pl, "IsAdditional"), false), VarToBoolDef(Get(Pl, "IsMain"), true)});
+      A.OldPlaces.push_back({Get(Pl, BookField::Id), Get(Pl, BookField::TouristId), Get(Pl, BookField::TouristTypeId),
+                             VarToBoolDef(Get(Pl, BookField::IsAdditional), false), VarToBoolDef(Get(Pl, BookField::IsMain), true)});
       OldOf.push_back(I);
     }
     std::vector<TvkoAccomodationPlace> NewPlaces;
@@ -247,7 +247,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
     std::vector<Variant> NoPlaceChosen;
     A.NewPlaces = &NewPlaces;
     A.NoPlaceTourists = &NoPlaceChosen;
-    A.OldRoomPlacingId = Get(Room, "RoomPlacingId");
+    A.OldRoomPlacingId = Get(Room, BookField::RoomPlacingId);
     A.NewRoomPlacingId = NewPlacing;
     A.MaxTourists = L.GetRoomPlacingValue(Category, NewPlacing);
     A.AgeMethod = Ages.TouristAgeMethod;
@@ -275,28 +275,28 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
   for (int I : NoPlace) {
     TNewPlace N;
     N.TouristTypeId = 2;
-    N.TouristId = Get(Old[I].Place, "TouristId");
+    N.TouristId = Get(Old[I].Place, BookField::TouristId);
     N.Old = I;
     New.push_back(std::move(N));
   }
 
   // ---- what each new place takes over ----
   const bool PerRoom = L.IsRoomPlacingPricePerRoom(Category, NewPlacing);
-  const int32_t Nights = std::max(1, VarToIntOrZero(ValueOf(D, "OrderAmount")));
+  const int32_t Nights = std::max(1, VarToIntOrZero(ValueOf(D, BookField::OrderAmount)));
   // A room priced per room has one set of packets: the first place's that the placing allows.
   std::vector<TRow> RoomPackets;
   if (PerRoom && !Old.empty())
     for (size_t K = 0; K < Old[0].Packets.size(); ++K) {
       const TRow& Pk = Old[0].Packets[K];
       if (Avoided(Pk)) continue;
-      if (L.CheckAbodePacketForRoomPlacing(Set, Begin, End, NewPlacing, Category, Get(Pk, "AbodePacketId")))
+      if (L.CheckAbodePacketForRoomPlacing(Set, Begin, End, NewPlacing, Category, Get(Pk, BookField::AbodePacketId)))
         RoomPackets.push_back(Pk);
     }
   for (TNewPlace& N : New) {
     // The set's necessary packets of the place's type.
     TpulClientDataSet Necessary;
-    for (auto [Name, Type] : {std::pair{"AbodePacketId", ftInteger}, {"BeginDate", ftDateTime}, {"EndDate", ftDateTime},
-                              {"OrderAmount", ftInteger}, {"IsNecessary", ftBoolean}, {"IsConfirmed", ftBoolean},
+    for (auto [Name, Type] : {std::pair{BookField::AbodePacketId, ftInteger}, {BookField::BeginDate, ftDateTime}, {BookField::EndDate, ftDateTime},
+                              {BookField::OrderAmount, ftInteger}, {BookField::IsNecessary, ftBoolean}, {BookField::IsConfirmed, ftBoolean},
                               {"IsAvoided", ftBoolean}, {"ClasterState", ftInteger}})
       Necessary.FieldDefs().Add(Name, Type);
     Necessary.CreateDataSet();
@@ -306,9 +306,9 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
     if (N.Old < 0) continue;
     TOldPlace& O = Old[N.Old];
     // Packets compare by their days (first day and nights): the hours ride on the dates.
-    auto LastDay = [](const TRow& A) { return Day(Get(A, "BeginDate")) + std::max(1, VarToIntOrZero(Get(A, "OrderAmount"))) - 1; };
+    auto LastDay = [](const TRow& A) { return Day(Get(A, BookField::BeginDate)) + std::max(1, VarToIntOrZero(Get(A, BookField::OrderAmount))) - 1; };
     auto SameDays = [&](const TRow& A, const TRow& B) {
-      return VarSameValues(Get(A, "AbodePacketId"), Get(B, "AbodePacketId")) && Day(Get(A, "BeginDate")) == Day(Get(B, "BeginDate")) &&
+      return VarSameValues(Get(A, BookField::AbodePacketId), Get(B, BookField::AbodePacketId)) && Day(Get(A, BookField::BeginDate)) == Day(Get(B, BookField::BeginDate)) &&
              LastDay(A) == LastDay(B);
     };
     const size_t NecessaryCount = N.Packets.size();
@@ -318,8 +318,8 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
       bool Listed = false, Overlaps = false;
       for (size_t J = 0; J < NecessaryCount; ++J) {
         Listed = Listed || SameDays(Pk, N.Packets[J]);
-        Overlaps = Overlaps || (LastDay(N.Packets[J]) >= Day(Get(Pk, "BeginDate")) &&
-                                Day(Get(N.Packets[J], "BeginDate")) <= LastDay(Pk));
+        Overlaps = Overlaps || (LastDay(N.Packets[J]) >= Day(Get(Pk, BookField::BeginDate)) &&
+                                Day(Get(N.Packets[J], BookField::BeginDate)) <= LastDay(Pk));
       }
       if (Listed) {
         O.PacketMoved[K] = true;  // the necessary packet stands for it
@@ -330,7 +330,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
         for (const TRow& Rp : RoomPackets) Allowed = Allowed || SameDays(Pk, Rp);
       } else {
         Allowed = !Overlaps && L.CheckAbodePacketPeriod(Set, Begin, End, NewPlacing, Category, Variant(N.TouristTypeId),
-                                                         Get(Pk, "AbodePacketId"));
+                                                         Get(Pk, BookField::AbodePacketId));
       }
       if (!Allowed) continue;
       N.Packets.push_back(Pk);
@@ -345,9 +345,9 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
       }
     for (size_t K = 0; K < O.Services.size(); ++K) {
       const TRow& S = O.Services[K];
-      if (Avoided(S) || !VarIsEmptyValue(Get(S, "AbodeOrderPacketId"))) continue;
-      if (!VarIsEmptyValue(Get(S, "ServiceId")) &&
-          !L.CheckServicePeriod(Set, Begin, End, Get(S, "ServiceId"), Variant(N.TouristTypeId), Category, NewPlacing,
+      if (Avoided(S) || !VarIsEmptyValue(Get(S, BookField::AbodeOrderPacketId))) continue;
+      if (!VarIsEmptyValue(Get(S, BookField::ServiceId)) &&
+          !L.CheckServicePeriod(Set, Begin, End, Get(S, BookField::ServiceId), Variant(N.TouristTypeId), Category, NewPlacing,
                                 Variant::Null()))
         continue;
       N.Services.push_back(S);
@@ -357,8 +357,8 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
   std::vector<TRow> MovedRoomServices, LeftRoomServices;
   for (const TRow& S : OldRoomServices) {
     if (Avoided(S)) continue;
-    if (VarIsEmptyValue(Get(S, "ServiceId")) ||
-        L.CheckServiceOrder(Set, Begin, End, Get(S, "ServiceId"), Category, NewPlacing))
+    if (VarIsEmptyValue(Get(S, BookField::ServiceId)) ||
+        L.CheckServiceOrder(Set, Begin, End, Get(S, BookField::ServiceId), Category, NewPlacing))
       MovedRoomServices.push_back(S);
     else
       LeftRoomServices.push_back(S);
@@ -366,7 +366,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
 
   // ---- what the room loses: deleted after the user agrees, or kept in an annulled copy ----
   const bool MustAnnul = GetOrderInvoiceState() >= 3 || !FNewOrder;
-  const bool WasConfirmed = VarToBoolDef(Get(Room, "IsConfirmed"), false);
+  const bool WasConfirmed = VarToBoolDef(Get(Room, BookField::IsConfirmed), false);
   const std::string Break = "\n\r";
   std::string PacketLines, ServiceLines;
   struct TCopyPlace {
@@ -378,13 +378,13 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
     if (Avoided(O.Place)) continue;
     TCopyPlace C;
     C.Place = O.Place;
-    const std::string TypeName = PlacingNameOf("cdsTouristTypeLookup", Get(O.Place, "TouristTypeId"));
-    const std::string Tourist = TouristName(Get(O.Place, "TouristId"));
+    const std::string TypeName = PlacingNameOf("cdsTouristTypeLookup", Get(O.Place, BookField::TouristTypeId));
+    const std::string Tourist = TouristName(Get(O.Place, BookField::TouristId));
     for (size_t K = 0; K < O.Packets.size(); ++K) {
       const TRow& Pk = O.Packets[K];
       if (O.PacketMoved[K] || Avoided(Pk)) continue;
       if (!MustAnnul && !WasConfirmed && WaitsForConfirmation(Pk)) {
-        PacketLines += "  " + Format("%s - %s: %s", {Variant(PlacingNameOf("cdsAbodePacketLookup", Get(Pk, "AbodePacketId"))),
+        PacketLines += "  " + Format("%s - %s: %s", {Variant(PlacingNameOf("cdsAbodePacketLookup", Get(Pk, BookField::AbodePacketId))),
                                                       Variant(TypeName), Variant(Tourist)}) + Break;
         continue;
       }
@@ -393,10 +393,10 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
     for (size_t K = 0; K < O.Services.size(); ++K) {
       const TRow& S = O.Services[K];
       // A packet's services go with their packet.
-      if (O.ServiceMoved[K] || Avoided(S) || !VarIsEmptyValue(Get(S, "AbodeOrderPacketId"))) continue;
+      if (O.ServiceMoved[K] || Avoided(S) || !VarIsEmptyValue(Get(S, BookField::AbodeOrderPacketId))) continue;
       if (!MustAnnul && WaitsForConfirmation(S)) {
-        ServiceLines += "  " + Format("%s: %s - %s: %s", {Variant(PlacingNameOf("cdsServiceTypeLookup", Get(S, "ServiceTypeId"))),
-                                                           Variant(PlacingNameOf("cdsServiceLookup", Get(S, "ServiceId"))),
+        ServiceLines += "  " + Format("%s: %s - %s: %s", {Variant(PlacingNameOf("cdsServiceTypeLookup", Get(S, BookField::ServiceTypeId))),
+                                                           Variant(PlacingNameOf("cdsServiceLookup", Get(S, BookField::ServiceId))),
                                                            Variant(TypeName), Variant(Tourist)}) + Break;
         continue;
       }
@@ -407,8 +407,8 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
   std::vector<TRow> CopyRoomServices;
   for (const TRow& S : LeftRoomServices) {
     if (!MustAnnul && WaitsForConfirmation(S)) {
-      ServiceLines += "  " + Format("%s: %s", {Variant(PlacingNameOf("cdsServiceTypeLookup", Get(S, "ServiceTypeId"))),
-                                               Variant(PlacingNameOf("cdsServiceLookup", Get(S, "ServiceId")))}) + Break;
+      ServiceLines += "  " + Format("%s: %s", {Variant(PlacingNameOf("cdsServiceTypeLookup", Get(S, BookField::ServiceTypeId))),
+                                               Variant(PlacingNameOf("cdsServiceLookup", Get(S, BookField::ServiceId)))}) + Break;
       continue;
     }
     CopyRoomServices.push_back(S);
@@ -437,18 +437,18 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
     if (CopyNeeded) {
       // The annulled copy of the room with what it loses.
       if (!Rooms->New()) throw EAbort();
-      WriteRow(*R, Room, {"IsConfirmed", "ConfirmationDateTime"});
-      Put(*R, "IsConfirmed", Get(Room, "IsConfirmed"));
-      Put(*R, "ConfirmationDateTime", Get(Room, "ConfirmationDateTime"));
-      Put(*R, "IsReserved", Variant(VarToBoolDef(Get(Room, "IsReserved"), false)));
+      WriteRow(*R, Room, {BookField::IsConfirmed, BookField::ConfirmationDateTime});
+      Put(*R, "IsConfirmed", Get(Room, BookField::IsConfirmed));
+      Put(*R, "ConfirmationDateTime", Get(Room, BookField::ConfirmationDateTime));
+      Put(*R, "IsReserved", Variant(VarToBoolDef(Get(Room, BookField::IsReserved), false)));
       Put(*R, "IsAvoided", Variant(true));
       Put(*R, "AvoidanceDateTime", Now);
       if (!Rooms->Apply()) throw EAbort();
-      const Variant CopyId = ValueOf(R, "Id");
+      const Variant CopyId = ValueOf(R, BookField::Id);
       for (const TRow& S : CopyRoomServices) {
         if (!RoomServices->New()) throw EAbort();
         TDataSet* Sd = RoomServices->GetDataSet();
-        WriteRow(*Sd, S, {"AbodeOrderRoomId"});
+        WriteRow(*Sd, S, {BookField::AbodeOrderRoomId});
         Put(*Sd, "AbodeOrderRoomId", CopyId);
         Put(*Sd, "IsAvoided", Variant(true));
         Put(*Sd, "AvoidanceDateTime", Now);
@@ -457,7 +457,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
       }
       for (const TCopyPlace& C : Copy) {
         if (!Places->New()) throw EAbort();
-        WriteRow(*P, C.Place, {"AbodeOrderRoomId"});
+        WriteRow(*P, C.Place, {BookField::AbodeOrderRoomId});
         Put(*P, "AbodeOrderRoomId", CopyId);
         Put(*P, "IsAvoided", Variant(true));
         Put(*P, "NeedHistoryLog", Variant(false));
@@ -465,7 +465,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
         for (const TRow& Pk : C.Packets) {
           if (!Packets->New()) throw EAbort();
           TDataSet* Pd = Packets->GetDataSet();
-          WriteRow(*Pd, Pk, {"AbodeOrderPlaceId"});
+          WriteRow(*Pd, Pk, {BookField::AbodeOrderPlaceId});
           Put(*Pd, "IsAvoided", Variant(true));
           Put(*Pd, "AvoidanceDateTime", Now);
           Put(*Pd, "NeedHistoryLog", Variant(false));
@@ -474,7 +474,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
         for (const TRow& S : C.Services) {
           if (!TouristServices->New()) throw EAbort();
           TDataSet* Sd = TouristServices->GetDataSet();
-          WriteRow(*Sd, S, {"AbodeOrderRoomId", "AbodeOrderPlaceId", "AbodeOrderPacketId"});
+          WriteRow(*Sd, S, {BookField::AbodeOrderRoomId, BookField::AbodeOrderPlaceId, BookField::AbodeOrderPacketId});
           Put(*Sd, "AbodeOrderRoomId", CopyId);
           Put(*Sd, "IsAvoided", Variant(true));
           Put(*Sd, "AvoidanceDateTime", Now);
@@ -496,22 +496,22 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
     // A room booked from the quota needs no confirmation unless its placing or a booking by request does.
     bool ByRequest = false;
     for (const TRow& Row : ReadNested(*D, "vko_AbodeOrderReservation"))
-      ByRequest = ByRequest || VarToIntOrZero(Get(Row, "RoomQuantityByRequest")) > 0;
-    const bool NoConfirmation = !NeedsConfirmation && VarToBoolDef(Get(Room, "IsReserved"), false) && !ByRequest;
+      ByRequest = ByRequest || VarToIntOrZero(Get(Row, BookField::RoomQuantityByRequest)) > 0;
+    const bool NoConfirmation = !NeedsConfirmation && VarToBoolDef(Get(Room, BookField::IsReserved), false) && !ByRequest;
     Put(*R, "IsConfirmed", NoConfirmation ? Variant::Null() : Variant(false));
     Put(*R, "ConfirmationDateTime", Variant::Null());
     if (!Rooms->Apply()) throw EAbort();
     for (const TRow& S : MovedRoomServices) {
       if (!RoomServices->New()) throw EAbort();
       TDataSet* Sd = RoomServices->GetDataSet();
-      WriteRow(*Sd, S, {"AbodeOrderRoomId", "IsAvoided"});
+      WriteRow(*Sd, S, {BookField::AbodeOrderRoomId, BookField::IsAvoided});
       Put(*Sd, "AbodeOrderRoomId", RoomId);
       Put(*Sd, "IsAvoided", Variant(false));
       if (!RoomServices->Apply()) throw EAbort();
     }
     for (const TNewPlace& N : New) {
       if (!Places->New()) throw EAbort();
-      Put(*P, "AbodeOrderId", ValueOf(D, "Id"));
+      Put(*P, "AbodeOrderId", ValueOf(D, BookField::Id));
       Put(*P, "AbodeOrderRoomId", RoomId);
       Put(*P, "TouristTypeId", Variant(N.TouristTypeId));
       Put(*P, "IsAdditional", N.TouristTypeId == 2 ? Variant::Null() : Variant(N.IsAdditional));
@@ -522,15 +522,15 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
       for (const TRow& Pk : N.Packets) {
         if (!Packets->New()) throw EAbort();
         TDataSet* Pd = Packets->GetDataSet();
-        WriteRow(*Pd, Pk, {"AbodeOrderPlaceId", "IsAvoided", "AvoidanceDateTime"});
+        WriteRow(*Pd, Pk, {BookField::AbodeOrderPlaceId, BookField::IsAvoided, BookField::AvoidanceDateTime});
         Put(*Pd, "IsAvoided", Variant(false));
         if (!Packets->Apply()) throw EAbort();
       }
       for (const TRow& S : N.Services) {
         if (!TouristServices->New()) throw EAbort();
         TDataSet* Sd = TouristServices->GetDataSet();
-        WriteRow(*Sd, S, {"AbodeOrderRoomId", "AbodeOrderPlaceId", "AbodeOrderPacketId", "IsAvoided"});
-        Put(*Sd, "AbodeOrderId", ValueOf(D, "Id"));
+        WriteRow(*Sd, S, {BookField::AbodeOrderRoomId, BookField::AbodeOrderPlaceId, BookField::AbodeOrderPacketId, BookField::IsAvoided});
+        Put(*Sd, "AbodeOrderId", ValueOf(D, BookField::Id));
         Put(*Sd, "AbodeOrderRoomId", RoomId);
         Put(*Sd, "IsAvoided", Variant(false));
         if (!TouristServices->Apply()) throw EAbort();
@@ -541,12 +541,12 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
     InternalChange = WasInternal;
     for (TpulCustomDataFrame* F : {TouristServices, Packets, Places, RoomServices, Rooms})
       if (F->IsEditing()) F->Cancel();
-    if (!VarSameValues(ValueOf(R, "Id"), RoomId)) R->Locate(BookField::Id, RoomId, 0);
+    if (!VarSameValues(ValueOf(R, BookField::Id), RoomId)) R->Locate(BookField::Id, RoomId, 0);
     RefreshViews();
     throw;
   }
   InternalChange = WasInternal;
-  if (!VarSameValues(ValueOf(R, "Id"), RoomId)) R->Locate(BookField::Id, RoomId, 0);
+  if (!VarSameValues(ValueOf(R, BookField::Id), RoomId)) R->Locate(BookField::Id, RoomId, 0);
   RefreshViews();
   UpdateReservedState();
   lStatus->setText(QString::fromStdString("Вариант размещения изменён: " + PlacingName));

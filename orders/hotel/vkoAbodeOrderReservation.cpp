@@ -36,6 +36,9 @@
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcTextUtils.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -48,8 +51,8 @@ std::string LookupName(TpulCustomClientDataSet* Lookup, const Variant& Id) {
   if (!Lookup->Active()) Lookup->Open();
   TpulClientDataSet Clone;
   Clone.CloneCursor(Lookup, true);
-  if (!Clone.Locate("Id", Id, 0)) return {};
-  for (const char* Name : {"Name", "ShortName"})
+  if (!Clone.Locate(BookField::Id, Id, 0)) return {};
+  for (const char* Name : {BookField::Name, BookField::ShortName})
     if (TField* F = Clone.FindField(Name); F && !F->IsNull()) return VarToStr(F->Value());
   return {};
 }
@@ -108,7 +111,7 @@ void TvkoOrderBookAbodeOrderEditBox::SetNonStandard(bool On) {
   // Switching on keeps the hotel and clears the category; switching off the other way round.
   if (TField* F = D->FindField(On ? "RoomCategoryId" : "HotelId")) F->Clear();
   if (!On)
-    if (TField* F = D->FindField("OnceOnlySupplierId")) F->Clear();
+    if (TField* F = D->FindField(BookField::OnceOnlySupplierId)) F->Clear();
   FCascading = false;
   RememberHeader();
   FilterHotelLists();
@@ -127,40 +130,40 @@ bool TvkoOrderBookAbodeOrderEditBox::ReserveWithoutContract(std::string& Error) 
     TpulCustomDataFrame* Rooms = RoomFrame();
     while (Rooms && Rooms->GetDataSet()->Active() && !Rooms->GetDataSet()->IsEmpty())
       if (!Rooms->Delete()) break;
-    SetField(*D, "StopSalePeriod", Variant::Null());
+    SetField(*D, BookField::StopSalePeriod, Variant::Null());
     RememberHeader();
     UpdateReservedState();
     RefreshViews();
     return true;
   }
-  if (VarIsEmptyValue(ValueOf(D, "BeginDate")) || VarIsEmptyValue(ValueOf(D, "EndDate"))) {
+  if (VarIsEmptyValue(ValueOf(D, BookField::BeginDate)) || VarIsEmptyValue(ValueOf(D, BookField::EndDate))) {
     Error = "Поле не может быть пустым";
     return false;
   }
-  if (VarIsEmptyValue(ValueOf(D, "OnceOnlySupplierId"))) {
+  if (VarIsEmptyValue(ValueOf(D, BookField::OnceOnlySupplierId))) {
     Error = "Не выбран разовый поставщик";
     return false;
   }
   if (!OrderEditing() && !GetDataFrame()->Edit()) return false;
   TvkcHotelSetLoad& L = HotelSetLoader();
-  const double Begin = VarToFloatOrZero(ValueOf(D, "BeginDate")), End = VarToFloatOrZero(ValueOf(D, "EndDate"));
-  if (VarIsEmptyValue(ValueOf(D, "HotelSetId")) || !L.LoadHotelSet(ValueOf(D, "HotelSetId"), Begin, End)) return false;
+  const double Begin = VarToFloatOrZero(ValueOf(D, BookField::BeginDate)), End = VarToFloatOrZero(ValueOf(D, BookField::EndDate));
+  if (VarIsEmptyValue(ValueOf(D, BookField::HotelSetId)) || !L.LoadHotelSet(ValueOf(D, BookField::HotelSetId), Begin, End)) return false;
   // The supplier is the one-off card's (its partner, else its organisation).
   if (TpulCustomClientDataSet* Cards = FindVkcLookup("cdsOnceOnlySupplierCardLookup")) {
     TpulClientDataSet Card;
     Card.CloneCursor(Cards, true);
-    if (Card.Locate("Id", ValueOf(D, "OnceOnlySupplierId"), 0)) {
-      const Variant Supplier = ValueOf(&Card, "SupplierId");
-      SetField(*D, "SupplierId", VarIsEmptyValue(Supplier) ? ValueOf(&Card, "OrgId") : Supplier);
+    if (Card.Locate(BookField::Id, ValueOf(D, BookField::OnceOnlySupplierId), 0)) {
+      const Variant Supplier = ValueOf(&Card, BookField::SupplierId);
+      SetField(*D, BookField::SupplierId, VarIsEmptyValue(Supplier) ? ValueOf(&Card, BookField::OrgId) : Supplier);
     }
   }
   const TvkoAbodeStay Stay =
       NonContractStay(Begin, End, L.GetCheckInTime(std::floor(Begin)), L.GetCheckOutTime(std::floor(End)));
-  const int32_t Count = VarToIntOrZero(ValueOf(D, "RoomCount"));
+  const int32_t Count = VarToIntOrZero(ValueOf(D, BookField::RoomCount));
   FCascading = true;
-  SetField(*D, "BeginDate", Variant(TDateTime(Stay.BeginDate)));
-  SetField(*D, "EndDate", Variant(TDateTime(Stay.EndDate)));
-  SetField(*D, "OrderAmount", Variant(Stay.OrderAmount));
+  SetField(*D, BookField::BeginDate, Variant(TDateTime(Stay.BeginDate)));
+  SetField(*D, BookField::EndDate, Variant(TDateTime(Stay.EndDate)));
+  SetField(*D, BookField::OrderAmount, Variant(Stay.OrderAmount));
   FCascading = false;
   RememberHeader();
   bool Made = true;
@@ -178,7 +181,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ReserveWithoutContract(std::string& Error) 
   }
   FKeepStay = false;
   // The rooms made so far stay; the header is frozen only once all are made.
-  if (Made) SetField(*D, "StopSalePeriod", Variant::Null());
+  if (Made) SetField(*D, BookField::StopSalePeriod, Variant::Null());
   RememberHeader();
   UpdateReservedState();
   RefreshViews();
@@ -197,9 +200,9 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateReserveButton() {
   // Without contract: the rooms need the hotel, the set, their count and the one-off supplier.
   if (IsNonStandardOrder())
     bReserve->setEnabled(D && D->Active() && !D->IsEmpty() && NewOrder &&
-                         (Reserved || (!VarIsEmptyValue(ValueOf(D, "HotelId")) && !VarIsEmptyValue(ValueOf(D, "HotelSetId")) &&
-                                       VarToIntOrZero(ValueOf(D, "RoomCount")) > 0 &&
-                                       !VarIsEmptyValue(ValueOf(D, "OnceOnlySupplierId")))));
+                         (Reserved || (!VarIsEmptyValue(ValueOf(D, BookField::HotelId)) && !VarIsEmptyValue(ValueOf(D, BookField::HotelSetId)) &&
+                                       VarToIntOrZero(ValueOf(D, BookField::RoomCount)) > 0 &&
+                                       !VarIsEmptyValue(ValueOf(D, BookField::OnceOnlySupplierId)))));
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::ReserveFromQuota() {
@@ -207,25 +210,25 @@ bool TvkoOrderBookAbodeOrderEditBox::ReserveFromQuota() {
   if (!D || !D->Active() || D->IsEmpty()) return false;
   if (RoomCount() > 0) return ReleaseReservation();
   if (!OrderEditing() && !GetDataFrame()->Edit()) return false;
-  for (auto [Field, Text] : {std::pair{"HotelId", "Не выбран объект размещения"},
-                             {"RoomCategoryId", "Не выбрана категория номера"},
-                             {"BeginDate", "Не указаны даты проживания"}})
+  for (auto [Field, Text] : {std::pair{BookField::HotelId, "Не выбран объект размещения"},
+                             {BookField::RoomCategoryId, "Не выбрана категория номера"},
+                             {BookField::BeginDate, "Не указаны даты проживания"}})
     if (VarIsEmptyValue(ValueOf(D, Field))) {
       ReportError(Text);
       return false;
     }
-  if (VarIsEmptyValue(ValueOf(D, "EndDate"))) return false;
+  if (VarIsEmptyValue(ValueOf(D, BookField::EndDate))) return false;
   TvkoAbodeReservationRequest R;
-  R.HotelId = ValueOf(D, "HotelId");
-  R.RoomCategoryId = ValueOf(D, "RoomCategoryId");
-  R.HotelSetId = ValueOf(D, "HotelSetId");
-  R.BeginDateTime = VarToFloatOrZero(ValueOf(D, "BeginDate"));
-  R.EndDateTime = VarToFloatOrZero(ValueOf(D, "EndDate"));
+  R.HotelId = ValueOf(D, BookField::HotelId);
+  R.RoomCategoryId = ValueOf(D, BookField::RoomCategoryId);
+  R.HotelSetId = ValueOf(D, BookField::HotelSetId);
+  R.BeginDateTime = VarToFloatOrZero(ValueOf(D, BookField::BeginDate));
+  R.EndDateTime = VarToFloatOrZero(ValueOf(D, BookField::EndDate));
   R.BeginDate = std::floor(R.BeginDateTime);
   R.EndDate = std::floor(R.EndDateTime);
-  R.HotelQuotaId = ValueOf(D, "HotelQuotaId");
+  R.HotelQuotaId = ValueOf(D, BookField::HotelQuotaId);
   R.HotelVisitTimetableId = LastVisitTimetableId;
-  R.OrderNumber = VarToIntDef(ValueOf(D, "OrderNumber"), 1);
+  R.OrderNumber = VarToIntDef(ValueOf(D, BookField::OrderNumber), 1);
   if (auto Interchange = GetOrderBookInterchange(EditorBook())) R.DocNumber = Interchange->GetDocNumber();
   if (TpulCustomClientDataSet* Hotels = FindVkcLookup("cdsHotelLookup"))
     R.HotelName = GetReferenceRecordDisplayName(*Hotels, R.HotelId, VkcCurrentLanguage(), true, "Name_MultiLanguage");
@@ -259,7 +262,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ApplyReservationPacket(const Variant& Packe
       if (!VarIsEmptyValue(ValueOf(Rows.get(), "HotelReservationId"))) ReservationIds.push_back(ValueOf(Rows.get(), "HotelReservationId"));
       ByRequest = ByRequest || VarToIntOrZero(ValueOf(Rows.get(), "RoomQuantityByRequest")) > 0;
     }
-  const Variant OrderNumber = ValueOf(D, "OrderNumber");
+  const Variant OrderNumber = ValueOf(D, BookField::OrderNumber);
   auto Storage = std::dynamic_pointer_cast<IvkoReservationStorage>(EditorBook());
   auto GiveBack = [&] {
     if (Storage) Storage->ReleaseReservation(OrderNumber);
@@ -282,9 +285,9 @@ bool TvkoOrderBookAbodeOrderEditBox::ApplyReservationPacket(const Variant& Packe
   FCascading = true;
   try {
     // The order's own row takes the booking's header; its number stays the order's.
-    CopyFields(*Orders, *D, {"Id", "OrderNumber", "OrderBookId"});
-    SetFieldValueForced(D->FindField("OrderNumber"), OrderNumber);
-    const Variant OrderId = ValueOf(D, "Id");
+    CopyFields(*Orders, *D, {BookField::Id, BookField::OrderNumber, BookField::OrderBookId});
+    SetFieldValueForced(D->FindField(BookField::OrderNumber), OrderNumber);
+    const Variant OrderId = ValueOf(D, BookField::Id);
     if (GetDataFrame()->IsEditing() && !GetDataFrame()->Apply()) throw Exception("Заказ проживания не сохранён");
     if (!GetDataFrame()->Edit()) throw Exception("Заказ проживания не сохранён");
     std::unique_ptr<TpulClientDataSet> RoomRows = NestedRows(*Orders, "vko_AbodeOrderRoom");
@@ -292,18 +295,18 @@ bool TvkoOrderBookAbodeOrderEditBox::ApplyReservationPacket(const Variant& Packe
     for (RoomRows->First(); !RoomRows->Eof(); RoomRows->Next()) {
       if (!Rooms->New()) throw Exception("Номер не добавлен");
       TDataSet* R = Rooms->GetDataSet();
-      CopyFields(*RoomRows, *R, {"Id", "AbodeOrderId"});
-      SetFieldValueForced(R->FindField("AbodeOrderId"), OrderId);
+      CopyFields(*RoomRows, *R, {BookField::Id, BookField::AbodeOrderId});
+      SetFieldValueForced(R->FindField(BookField::AbodeOrderId), OrderId);
       if (!Rooms->Apply()) throw Exception("Номер не добавлен");
-      const Variant RoomId = ValueOf(R, "Id");
+      const Variant RoomId = ValueOf(R, BookField::Id);
       std::unique_ptr<TpulClientDataSet> PlaceRows = NestedRows(*RoomRows, "vko_AbodeOrderPlace");
       if (!PlaceRows) continue;
       for (PlaceRows->First(); !PlaceRows->Eof(); PlaceRows->Next()) {
         if (!Places->New()) throw Exception("Место не добавлено");
         TDataSet* P = Places->GetDataSet();
-        CopyFields(*PlaceRows, *P, {"Id", "AbodeOrderId", "AbodeOrderRoomId", "TouristId"});
-        SetFieldValueForced(P->FindField("AbodeOrderId"), OrderId);
-        SetFieldValueForced(P->FindField("AbodeOrderRoomId"), RoomId);
+        CopyFields(*PlaceRows, *P, {BookField::Id, BookField::AbodeOrderId, BookField::AbodeOrderRoomId, BookField::TouristId});
+        SetFieldValueForced(P->FindField(BookField::AbodeOrderId), OrderId);
+        SetFieldValueForced(P->FindField(BookField::AbodeOrderRoomId), RoomId);
         if (!Places->Apply()) throw Exception("Место не добавлено");
       }
       if (Rooms->IsEditing() && !Rooms->Apply()) throw Exception("Номер не добавлен");
@@ -312,8 +315,8 @@ bool TvkoOrderBookAbodeOrderEditBox::ApplyReservationPacket(const Variant& Packe
       for (Rows->First(); !Rows->Eof(); Rows->Next()) {
         if (!Reservations || !Reservations->New()) continue;
         TDataSet* T = Reservations->GetDataSet();
-        CopyFields(*Rows, *T, {"Id", "AbodeOrderId"});
-        SetFieldValueForced(T->FindField("AbodeOrderId"), OrderId);
+        CopyFields(*Rows, *T, {BookField::Id, BookField::AbodeOrderId});
+        SetFieldValueForced(T->FindField(BookField::AbodeOrderId), OrderId);
         if (!Reservations->Apply()) throw Exception("Бронирование не записано");
       }
     // The editor keeps the booking until the book is saved (or releases it).
@@ -347,7 +350,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ApplyReservationPacket(const Variant& Packe
   }
   // A booking the hotel's own system took under its number is with the supplier already: the
   // order is marked sent, and that mark is no user's change asking to send it again.
-  if (!VarIsEmptyValue(ValueOf(D, "RemotingInteractId")) && !VarIsEmptyValue(ValueOf(D, "SupplierOrderNumber"))) {
+  if (!VarIsEmptyValue(ValueOf(D, BookField::RemotingInteractId)) && !VarIsEmptyValue(ValueOf(D, BookField::SupplierOrderNumber))) {
     struct TMark {
       bool& F;
       ~TMark() { F = false; }
@@ -356,7 +359,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ApplyReservationPacket(const Variant& Packe
     if (GetDataFrame()->IsEditing()) GetDataFrame()->Apply();
     if (GetDataFrame()->Edit()) {
       if (!Editing(D)) D->Edit();
-      for (const char* Field : {"SentToSupplier", "SentToSupplierChanged"}) SetFieldValueForced(D->FindField(Field), Variant(true));
+      for (const char* Field : {BookField::SentToSupplier, BookField::SentToSupplierChanged}) SetFieldValueForced(D->FindField(Field), Variant(true));
       GetDataFrame()->Apply();
     }
   }
@@ -377,11 +380,11 @@ void TvkoOrderBookAbodeOrderEditBox::PlaceTouristsInRooms() {
   TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame(), *Packets = PacketFrame();
   if (!D || !Rooms || !Places || !Packets) return;
   TvkcHotelSetLoad& L = HotelSetLoader();
-  const Variant Set = ValueOf(D, "HotelSetId"), Category = ValueOf(D, "RoomCategoryId");
-  const double Begin = VarToFloatOrZero(ValueOf(D, "BeginDate")), End = VarToFloatOrZero(ValueOf(D, "EndDate"));
+  const Variant Set = ValueOf(D, BookField::HotelSetId), Category = ValueOf(D, BookField::RoomCategoryId);
+  const double Begin = VarToFloatOrZero(ValueOf(D, BookField::BeginDate)), End = VarToFloatOrZero(ValueOf(D, BookField::EndDate));
   if (VarIsEmptyValue(Set) || !L.LoadHotelSet(Set, Begin, End)) return;
   const TvkoHotelSetTouristAgeInfo Ages = GetHotelSetTouristAgeData();
-  const int32_t Nights = VarToIntDef(ValueOf(D, "OrderAmount"), 1);
+  const int32_t Nights = VarToIntDef(ValueOf(D, BookField::OrderAmount), 1);
   // Tourists seated in a room are seated in no other.
   FSeated.clear();
   TDataSet* R = Rooms->GetDataSet();
@@ -390,11 +393,11 @@ void TvkoOrderBookAbodeOrderEditBox::PlaceTouristsInRooms() {
   {
     TpulClientDataSet Clone;
     Clone.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(R), true);
-    for (Clone.First(); !Clone.Eof(); Clone.Next()) RoomIds.push_back(ValueOf(&Clone, "Id"));
+    for (Clone.First(); !Clone.Eof(); Clone.Next()) RoomIds.push_back(ValueOf(&Clone, BookField::Id));
   }
   for (const Variant& RoomId : RoomIds) {
-    if (!R->Locate("Id", RoomId, 0)) continue;
-    const Variant Placing = ValueOf(R, "RoomPlacingId");
+    if (!R->Locate(BookField::Id, RoomId, 0)) continue;
+    const Variant Placing = ValueOf(R, BookField::RoomPlacingId);
     // The room's places read on a clone (moving the frame's cursor recalculates the order).
     bool NoAdditional = true;
     std::vector<std::pair<Variant, Variant>> Free;  // place, tourist type
@@ -402,13 +405,13 @@ void TvkoOrderBookAbodeOrderEditBox::PlaceTouristsInRooms() {
       TpulClientDataSet Clone;
       Clone.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(P), true);
       for (Clone.First(); !Clone.Eof(); Clone.Next()) {
-        NoAdditional = NoAdditional && !VarToBoolDef(ValueOf(&Clone, "IsAdditional"), false);
-        if (!VarIsEmptyValue(ValueOf(&Clone, "TouristId"))) FSeated.push_back(ValueOf(&Clone, "TouristId"));
-        else Free.emplace_back(ValueOf(&Clone, "Id"), ValueOf(&Clone, "TouristTypeId"));
+        NoAdditional = NoAdditional && !VarToBoolDef(ValueOf(&Clone, BookField::IsAdditional), false);
+        if (!VarIsEmptyValue(ValueOf(&Clone, BookField::TouristId))) FSeated.push_back(ValueOf(&Clone, BookField::TouristId));
+        else Free.emplace_back(ValueOf(&Clone, BookField::Id), ValueOf(&Clone, BookField::TouristTypeId));
       }
     }
     for (const auto& [PlaceId, TouristTypeId] : Free) {
-      if (!P->Locate("Id", PlaceId, 0) || !Places->Edit()) continue;
+      if (!P->Locate(BookField::Id, PlaceId, 0) || !Places->Edit()) continue;
       SeatTourist(*P, RoomId, TouristTypeId, NoAdditional, Ages);
       if (!Places->Apply()) continue;
       if (Packets->GetDataSet()->Active() && !Packets->GetDataSet()->IsEmpty()) continue;
@@ -433,7 +436,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ReleaseReservation() {
   TpulCustomDataFrame* Rooms = RoomFrame();
   while (Rooms && Rooms->GetDataSet()->Active() && !Rooms->GetDataSet()->IsEmpty())
     if (!Rooms->Delete()) break;
-  if (D->FindField("RoomCount") && Editing(D)) D->FieldByName("RoomCount")->SetValue(Variant::Null());
+  if (D->FindField(BookField::RoomCount) && Editing(D)) D->FieldByName(BookField::RoomCount)->SetValue(Variant::Null());
   ReservationCancelled = true;
   UpdateReservedState();
   RefreshViews();
@@ -448,16 +451,16 @@ void TvkoOrderBookAbodeOrderEditBox::ReleaseBoardReservation() {
     if (Storage->ReleaseReservation(ValueOf(Order(), "OrderNumber"))) {
       if (!VarIsEmptyValue(Ids)) ReleaseAbodeReservations(Ids);
       // A booking made in the hotel's own system is cancelled there too.
-      if (TDataSet* D = Order(); VarToBoolDef(ValueOf(D, "ActiveRemoting"), false)) {
+      if (TDataSet* D = Order(); VarToBoolDef(ValueOf(D, BookField::ActiveRemoting), false)) {
         CancelRemoteAbodeBooking(D);
         // The order no longer stands for a booking there.
         if (Editing(D))
-          for (const char* Field : {"RemotingGuid", "ActiveRemoting", "RemotingInteractId", "SupplierOrderNumber"})
+          for (const char* Field : {BookField::RemotingGuid, BookField::ActiveRemoting, BookField::RemotingInteractId, BookField::SupplierOrderNumber})
             if (TField* F = D->FindField(Field)) F->SetValue(Variant::Null());
         // Nor is it with the supplier: the mark the booking set goes with it.
         if (Editing(D)) {
-          SetFieldValueForced(D->FindField("SentToSupplier"), Variant(false));
-          SetFieldValueForced(D->FindField("SentToSupplierChanged"), Variant::Null());
+          SetFieldValueForced(D->FindField(BookField::SentToSupplier), Variant(false));
+          SetFieldValueForced(D->FindField(BookField::SentToSupplierChanged), Variant::Null());
         }
       }
     }
@@ -469,8 +472,8 @@ void TvkoOrderBookAbodeOrderEditBox::ReleaseBoardReservation() {
 }
 
 void CancelRemoteAbodeBooking(TDataSet* Order) {
-  std::vector<Variant> Args = {Variant(), ValueOf(Order, "RemotingGuid"), ValueOf(Order, "RemotingInteractId"),
-                               Variant(Utf8ToWide(VarToTextDef(ValueOf(Order, "SupplierOrderNumber"), "")))};
+  std::vector<Variant> Args = {Variant(), ValueOf(Order, BookField::RemotingGuid), ValueOf(Order, BookField::RemotingInteractId),
+                               Variant(Utf8ToWide(VarToTextDef(ValueOf(Order, BookField::SupplierOrderNumber), "")))};
   try {
     CallOrderBookModule(protTourServices::CancelRemotingAbodeBooking, Args);
   } catch (const std::exception& E) {
@@ -501,7 +504,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ExecuteOrderAvoidance() {
     Abort();
   }
   // The transfer and service orders that go with this hotel order are annulled with it.
-  const Variant Id = ValueOf(D, "Id");
+  const Variant Id = ValueOf(D, BookField::Id);
   std::vector<Variant> Numbers;
   std::vector<int32_t> NewNumbers;
   auto Scan = [&](int32_t Kind, std::initializer_list<const char*> Links) {
@@ -510,19 +513,19 @@ bool TvkoOrderBookAbodeOrderEditBox::ExecuteOrderAvoidance() {
     TpulClientDataSet C;
     C.CloneCursor(Orders, true);
     for (C.First(); !C.Eof(); C.Next()) {
-      if (VarToBoolDef(ValueOf(&C, "IsAvoided"), false)) continue;
+      if (VarToBoolDef(ValueOf(&C, BookField::IsAvoided), false)) continue;
       bool Linked = false;
       for (const char* L : Links) Linked = Linked || (C.FindField(L) && VarSameValues(ValueOf(&C, L), Id));
       if (!Linked) continue;
-      const Variant Number = ValueOf(&C, "OrderNumber");
+      const Variant Number = ValueOf(&C, BookField::OrderNumber);
       bool Listed = false;
       for (const Variant& N : Numbers) Listed = Listed || VarSameValues(N, Number);
       if (!Listed) Numbers.push_back(Number);
       if (IsRecordInserted(C)) NewNumbers.push_back(VarToIntOrZero(Number));
     }
   };
-  Scan(103, {"LinkedDepartureAbodeOrderId", "LinkedArrivalAbodeOrderId"});
-  Scan(104, {"LinkedAbodeOrderId"});
+  Scan(103, {BookField::LinkedDepartureAbodeOrderId, BookField::LinkedArrivalAbodeOrderId});
+  Scan(104, {BookField::LinkedAbodeOrderId});
   if (!Numbers.empty()) {
     if (!PrepareAvoidanceOrders(Numbers)) Abort();
     for (const Variant& N : Numbers)
@@ -533,7 +536,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ExecuteOrderAvoidance() {
   }
   std::vector<int32_t> Orders;
   for (const Variant& N : Numbers) Orders.push_back(VarToIntOrZero(N));
-  Orders.push_back(VarToIntOrZero(ValueOf(D, "OrderNumber")));
+  Orders.push_back(VarToIntOrZero(ValueOf(D, BookField::OrderNumber)));
   return ExecuteOrderBookAvoidance(Orders, *A, Agency, LanguageIdToCode(GetCurrentLanguage()));
 }
 
@@ -546,13 +549,13 @@ void TvkoOrderBookAbodeOrderEditBox::ClearOrderPenalties(const std::string& Pref
   {
     TpulClientDataSet Clone;
     Clone.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(R), true);
-    for (Clone.First(); !Clone.Eof(); Clone.Next()) RoomIds.push_back(ValueOf(&Clone, "Id"));
+    for (Clone.First(); !Clone.Eof(); Clone.Next()) RoomIds.push_back(ValueOf(&Clone, BookField::Id));
   }
-  const Variant Current = ValueOf(R, "Id");
+  const Variant Current = ValueOf(R, BookField::Id);
   for (const Variant& RoomId : RoomIds) {
     if (!ApplyPendingRows() || (!OrderEditing() && !GetDataFrame()->Edit())) return;
-    if (R->Locate("Id", RoomId, 0)) ResetRoomPenalties(Prefix);
+    if (R->Locate(BookField::Id, RoomId, 0)) ResetRoomPenalties(Prefix);
   }
-  if (ApplyPendingRows() && (OrderEditing() || GetDataFrame()->Edit())) R->Locate("Id", Current, 0);
+  if (ApplyPendingRows() && (OrderEditing() || GetDataFrame()->Edit())) R->Locate(BookField::Id, Current, 0);
   RefreshViews();
 }

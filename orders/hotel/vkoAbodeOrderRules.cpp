@@ -18,15 +18,15 @@ bool IsDate(const Variant& V) { return !VarIsEmptyValue(V) && V.AsDouble() != No
 }  // namespace
 
 const std::vector<const char*>& AbodeHeaderClearedFields(TvkoAbodeHeaderChange Change) {
-  static const std::vector<const char*> Hotel = {"RoomCategoryId", "HotelSetId"};
-  static const std::vector<const char*> Category = {"RoomCount", "BeginDate", "OrderAmount", "EndDate", "HotelQuotaId",
+  static const std::vector<const char*> Hotel = {BookField::RoomCategoryId, BookField::HotelSetId};
+  static const std::vector<const char*> Category = {BookField::RoomCount, BookField::BeginDate, BookField::OrderAmount, BookField::EndDate, BookField::HotelQuotaId,
                                                     "RemotingInteractID", "HotelQuotaShortName", "GroupBlockShortName",
                                                     "AbodeBlockGroupId"};
   static const std::vector<const char*> From = {"EndDate", "OrderAmount", "HotelQuotaId", "RemotingInteractID",
                                                 "HotelQuotaShortName", "AbodeBlockGroupId", "GroupBlockShortName"};
   static const std::vector<const char*> Till = {"OrderAmount", "RemotingInteractID", "HotelSetId", "HotelQuotaShortName",
                                                 "AbodeBlockGroupId"};
-  static const std::vector<const char*> Quota = {"OrderAmount"};
+  static const std::vector<const char*> Quota = {BookField::OrderAmount};
   static const std::vector<const char*> Set = {"OnceOnlySupplierId", "OnceOnlyContractId"};
   switch (Change) {
     case TvkoAbodeHeaderChange::Hotel: return Hotel;

@@ -28,6 +28,8 @@
 #include "runtime/pulFormat.h"
 #include <algorithm>
 
+namespace BookField = protOrderBook::Field;
+
 std::string SyncOperationText(int32_t Code) {
   switch (Code) {
     case 0: return {};
@@ -161,13 +163,13 @@ bool SynchronizeRemotingOrder(QWidget& Box, TpulCustomDataFrame& BookFrame, bool
       return false;
     if (!BookFrame.Apply()) return false;
   }
-  const int32_t DocNumber = VarToIntOrZero(BookFrame.GetDataSet()->FieldByName("DocNumber")->Value());
+  const int32_t DocNumber = VarToIntOrZero(BookFrame.GetDataSet()->FieldByName(BookField::DocNumber)->Value());
   std::vector<Variant> Args = {Variant(), VarArrayOf({Variant(DocNumber)}), Variant(VarToIntOrZero(OrderNumber)), Variant()};
   CallOrderBookModule(protTourServices::SynchronizeRemotingAbodeOrders, Args);
   TpulClientDataSet Protocol;
   if (!VarIsEmptyValue(Args[3])) Protocol.SetData(Args[3]);
   // The order shows what the synchronisation changed on the server.
-  const Variant BookId = BookFrame.GetDataSet()->FieldByName("Id")->Value();
+  const Variant BookId = BookFrame.GetDataSet()->FieldByName(BookField::Id)->Value();
   for (QObject* P = Box.parent(); P; P = P->parent())
     if (auto* Editor = dynamic_cast<TvkoOrderBookEditFrame*>(P)) {
       Editor->ReadBookAgain(BookId);
@@ -196,16 +198,16 @@ TvkoOrderBookAbodeOrderSyncronizeDialog* SynchronizeRemotingAbodeOrders(TgarGrid
   try {
     for (int Record : Records) {
       if (Books.Active()) Books.Close();
-      Books.Params().ParamByName("Id").SetValue(Id ? Rows->GetFieldValue(Record, Id) : Variant::Null());
+      Books.Params().ParamByName(BookField::Id).SetValue(Id ? Rows->GetFieldValue(Record, Id) : Variant::Null());
       Books.Open();
-      const Variant DocNumber = Books.FieldByName("DocNumber")->Value();
+      const Variant DocNumber = Books.FieldByName(BookField::DocNumber)->Value();
       // Each book's orders on a cursor of their own: the book is read again for the next one, and a
       // nested set kept from the last book would stay closed.
-      for (const char* Kind : {"vko_AbodeOrder", "vko_CustomOrder"})
+      for (const char* Kind : {BookField::vko_AbodeOrder, BookField::vko_CustomOrder})
         EachNested(Books, Kind, [&](TDataSet& Orders) {
-          Progress.SetPrompt(Format("Синхронизация заказа № %s.", {Variant(FormatOrderNumber(DocNumber, Orders.FieldByName("OrderNumber")->Value(),
+          Progress.SetPrompt(Format("Синхронизация заказа № %s.", {Variant(FormatOrderNumber(DocNumber, Orders.FieldByName(BookField::OrderNumber)->Value(),
                                                                                            Variant::Null()))}));
-          TField* Active = Orders.FindField("ActiveRemoting");
+          TField* Active = Orders.FindField(BookField::ActiveRemoting);
           AddRemotingBookNumber(Numbers, VarToIntOrZero(DocNumber), Active && VarToBoolDef(Active->Value(), false));
         });
       Progress.StepIt(true);
@@ -239,7 +241,7 @@ public:
     ProgressDlg = new TpulProgressDialog(this);
     ProgressDlg->setObjectName("ProgressDlg");
     dfOrderBookSyncronize.SetProviderName(protOrderBook::vko_OrderBook_Edit.Name);
-    dfOrderBookSyncronize.Params().CreateParam(ftInteger, "Id", ptInput);
+    dfOrderBookSyncronize.Params().CreateParam(ftInteger, BookField::Id, ptInput);
     dfOrderBookSyncronize.Params().CreateParam(ftInteger, "DocumentStatusLoadMode", ptInput).SetValue(Variant(0));
     aSyncronize->OnUpdate = [this](QObject*) {
       bool Right = false;
@@ -254,7 +256,7 @@ public:
     };
     aSyncronize->OnExecute = [this](QObject*) {
       dfOrderBookSyncronize.SetConnectionBroker(FView->DataSet()->ConnectionBroker());
-      SynchronizeRemotingAbodeOrders(*FView->GridView, "Id", dfOrderBookSyncronize, *ProgressDlg);
+      SynchronizeRemotingAbodeOrders(*FView->GridView, BookField::Id, dfOrderBookSyncronize, *ProgressDlg);
     };
   }
   TpulAction* aSyncronize;

@@ -56,11 +56,11 @@ std::string NameOf(const char* Lookup, const Variant& Id) {
   return GetReferenceRecordDisplayName(*L, Id, VkcCurrentLanguage(), true, NameField);
 }
 
-const char* const CopiedServiceFields[] = {"ServiceId",     "ServiceTypeId",  "BeginDate",         "EndDate",
+const char* const CopiedServiceFields[] = {BookField::ServiceId,     BookField::ServiceTypeId,  BookField::BeginDate,         BookField::EndDate,
                                            "OrderAmount",   "IsConfirmed",    "ConfirmationDateTime", "ClasterState",
-                                           "IncludeToVoucher", "NonStandardServiceId", "NominalCost", "NominalCurrencyId",
-                                           "Cost",          "CostCurrencyId", "CommissionSum",     "CommissionCurrencyId",
-                                           "CommissionPercent", "IsNecessary", "ServiceMethod"};
+                                           BookField::IncludeToVoucher, BookField::NonStandardServiceId, BookField::NominalCost, BookField::NominalCurrencyId,
+                                           BookField::Cost,          BookField::CostCurrencyId, BookField::CommissionSum,     BookField::CommissionCurrencyId,
+                                           BookField::CommissionPercent, BookField::IsNecessary, BookField::ServiceMethod};
 
 }  // namespace
 
@@ -68,7 +68,7 @@ std::vector<TvkoTransmigrationRoom> TvkoOrderBookAbodeOrderEditBox::Transmigrati
   std::vector<TvkoTransmigrationRoom> Rooms;
   auto* Orders = dynamic_cast<TpulCustomClientDataSet*>(Order());
   if (!Orders || !Orders->Active() || Orders->IsEmpty()) return Rooms;
-  const Variant Set = Value(Orders, "HotelSetId"), Begin = Value(Orders, "BeginDate"), End = Value(Orders, "EndDate");
+  const Variant Set = Value(Orders, BookField::HotelSetId), Begin = Value(Orders, BookField::BeginDate), End = Value(Orders, BookField::EndDate);
   const Variant DocNumber = [&] {
     auto Interchange = GetOrderBookInterchange(EditorBook());
     return Interchange ? Variant(Interchange->GetDocNumber()) : Variant::Null();
@@ -78,39 +78,39 @@ std::vector<TvkoTransmigrationRoom> TvkoOrderBookAbodeOrderEditBox::Transmigrati
     if (!T || !T->Active() || VarIsEmptyValue(Id)) return Variant::Null();
     TpulClientDataSet C;
     C.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(T), true);
-    return C.Locate(BookField::Id, Id, 0) ? Value(&C, "BirthDate") : Variant::Null();
+    return C.Locate(BookField::Id, Id, 0) ? Value(&C, BookField::BirthDate) : Variant::Null();
   };
   TpulClientDataSet O;
   O.CloneCursor(Orders, true);
   for (O.First(); !O.Eof(); O.Next()) {
     // Only orders of the same set and stay take part.
-    if (VarToBoolDef(Value(&O, "IsAvoided"), false) || !VarSameValues(Value(&O, "HotelSetId"), Set) ||
-        VarToFloatOrZero(Value(&O, "BeginDate")) != VarToFloatOrZero(Begin) ||
-        VarToFloatOrZero(Value(&O, "EndDate")) != VarToFloatOrZero(End))
+    if (VarToBoolDef(Value(&O, BookField::IsAvoided), false) || !VarSameValues(Value(&O, BookField::HotelSetId), Set) ||
+        VarToFloatOrZero(Value(&O, BookField::BeginDate)) != VarToFloatOrZero(Begin) ||
+        VarToFloatOrZero(Value(&O, BookField::EndDate)) != VarToFloatOrZero(End))
       continue;
     int32_t Position = 0;
-    EachNested(O, "vko_AbodeOrderRoom", [&](TDataSet& R) {
+    EachNested(O, BookField::vko_AbodeOrderRoom, [&](TDataSet& R) {
       ++Position;
-      if (VarToBoolDef(Value(&R, "IsAvoided"), false)) return;
+      if (VarToBoolDef(Value(&R, BookField::IsAvoided), false)) return;
       TvkoTransmigrationRoom Room;
-      Room.OrderNumber = Value(&O, "OrderNumber");
-      Room.OrderId = Value(&O, "Id");
-      Room.RoomId = Value(&R, "Id");
-      Room.RoomPlacingId = Value(&R, "RoomPlacingId");
-      Room.RoomCategoryId = Value(&O, "RoomCategoryId");
+      Room.OrderNumber = Value(&O, BookField::OrderNumber);
+      Room.OrderId = Value(&O, BookField::Id);
+      Room.RoomId = Value(&R, BookField::Id);
+      Room.RoomPlacingId = Value(&R, BookField::RoomPlacingId);
+      Room.RoomCategoryId = Value(&O, BookField::RoomCategoryId);
       Room.Description = "Заказ № " + FormatOrderNumber(DocNumber, Room.OrderNumber, Variant::Null()) + ": номер " +
-                         FormatDesiredRoomText(Value(&R, "DesiredRoomNumber"), Variant(Position)) + " " +
+                         FormatDesiredRoomText(Value(&R, BookField::DesiredRoomNumber), Variant(Position)) + " " +
                          NameOf("cdsHotelRoomCategoryLookup", Room.RoomCategoryId) + " (" +
                          NameOf("cdsRoomPlacingLookup", Room.RoomPlacingId) + ")";
-      EachNested(R, "vko_AbodeOrderPlace", [&](TDataSet& P) {
-        if (VarToBoolDef(Value(&P, "IsAvoided"), false) || VarIsEmptyValue(Value(&P, "TouristId"))) return;
+      EachNested(R, BookField::vko_AbodeOrderPlace, [&](TDataSet& P) {
+        if (VarToBoolDef(Value(&P, BookField::IsAvoided), false) || VarIsEmptyValue(Value(&P, BookField::TouristId))) return;
         TvkoTransmigrationPlace Place;
-        Place.Id = Value(&P, "Id");
-        Place.TouristId = Value(&P, "TouristId");
-        Place.TouristTypeId = Value(&P, "TouristTypeId");
+        Place.Id = Value(&P, BookField::Id);
+        Place.TouristId = Value(&P, BookField::TouristId);
+        Place.TouristTypeId = Value(&P, BookField::TouristTypeId);
         Place.BirthDate = BirthDate(Place.TouristId);
-        Place.IsAdditional = VarToBoolDef(Value(&P, "IsAdditional"), false);
-        Place.IsMain = VarToBoolDef(Value(&P, "IsMain"), true);
+        Place.IsAdditional = VarToBoolDef(Value(&P, BookField::IsAdditional), false);
+        Place.IsMain = VarToBoolDef(Value(&P, BookField::IsMain), true);
         if (Place.IsMain) {
           Variant Packets = Variant::Null();
           if (auto* Nested = dynamic_cast<TDataSetField*>(P.FindField(BookField::vko_AbodeOrderPacket))) {
@@ -125,14 +125,14 @@ std::vector<TvkoTransmigrationRoom> TvkoOrderBookAbodeOrderEditBox::Transmigrati
             TvkoTransmigrationService S;
             S.Packet = true;
             S.Packets = Packets;
-            S.Necessary = VarToBoolDef(Value(&R, "PricePerRoom"), false);
+            S.Necessary = VarToBoolDef(Value(&R, BookField::PricePerRoom), false);
             Place.Services.push_back(std::move(S));
           }
-          EachNested(P, "vko_AbodeOrderTouristService", [&](TDataSet& L) {
-            if (VarToBoolDef(Value(&L, "IsAvoided"), false) || !VarIsEmptyValue(Value(&L, "AbodeOrderPacketId"))) return;
+          EachNested(P, BookField::vko_AbodeOrderTouristService, [&](TDataSet& L) {
+            if (VarToBoolDef(Value(&L, BookField::IsAvoided), false) || !VarIsEmptyValue(Value(&L, BookField::AbodeOrderPacketId))) return;
             TvkoTransmigrationService S;
             S.Row = ReadRow(L);
-            S.Necessary = VarToBoolDef(Value(&L, "IsNecessary"), false);
+            S.Necessary = VarToBoolDef(Value(&L, BookField::IsNecessary), false);
             Place.Services.push_back(std::move(S));
           });
         }
@@ -152,14 +152,14 @@ bool TvkoOrderBookAbodeOrderEditBox::LocateTransmigrationPlace(const Variant& Or
   // Written rows are applied before another order, room or place becomes current.
   for (TpulCustomDataFrame* F : {TouristServiceFrame(), PacketFrame(), Places, RoomServiceFrame(), Rooms})
     if (F && F->IsEditing() && !F->Apply()) return false;
-  if (!VarSameValues(Value(O, "OrderNumber"), OrderNumber)) {
+  if (!VarSameValues(Value(O, BookField::OrderNumber), OrderNumber)) {
     if (GetDataFrame()->IsEditing() && !GetDataFrame()->Apply()) return false;
     if (!O->Locate(BookField::OrderNumber, OrderNumber, 0)) return false;
   }
   if (!OrderEditing() && !GetDataFrame()->Edit()) return false;
   TDataSet *R = Rooms->GetDataSet(), *P = Places->GetDataSet();
-  if (!VarSameValues(Value(R, "Id"), RoomId) && !R->Locate(BookField::Id, RoomId, 0)) return false;
-  return VarIsEmptyValue(PlaceId) || VarSameValues(Value(P, "Id"), PlaceId) || P->Locate(BookField::Id, PlaceId, 0);
+  if (!VarSameValues(Value(R, BookField::Id), RoomId) && !R->Locate(BookField::Id, RoomId, 0)) return false;
+  return VarIsEmptyValue(PlaceId) || VarSameValues(Value(P, BookField::Id), PlaceId) || P->Locate(BookField::Id, PlaceId, 0);
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::ApplyPendingRows() {
@@ -216,7 +216,7 @@ bool TvkoOrderBookAbodeOrderEditBox::TransmigrateSide(const TvkoTransmigrationRo
   TDataSet* L = Services->GetDataSet();
   for (const auto* S : Own) {
     if (S->Packet) continue;
-    if (L->Locate(BookField::Id, Get(S->Row, "Id"), 0) && !Services->Delete()) return false;
+    if (L->Locate(BookField::Id, Get(S->Row, BookField::Id), 0) && !Services->Delete()) return false;
   }
   for (const auto* S : Others)
     if (!S->Packet && !AddTransmigratedService(*S)) return false;
@@ -230,7 +230,7 @@ bool TvkoOrderBookAbodeOrderEditBox::TransmigrateSide(const TvkoTransmigrationRo
     TpulClientDataSet C;
     C.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(P), true);
     for (C.First(); !C.Eof(); C.Next())
-      if (VarSameValues(Value(&C, "TouristId"), Place.TouristId)) Held.push_back(Value(&C, "Id"));
+      if (VarSameValues(Value(&C, BookField::TouristId), Place.TouristId)) Held.push_back(Value(&C, BookField::Id));
   }
   for (const Variant& Id : Held) {
     if (Places->IsEditing() && !Places->Apply()) return false;
@@ -297,8 +297,8 @@ bool TvkoOrderBookAbodeOrderEditBox::ExecuteTransmigration() {
   TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame();
   if (!Rooms || !Places || RoomCount() == 0) return false;
   TDataSet *R = Rooms->GetDataSet(), *P = Places->GetDataSet();
-  const bool OnPlace = P->Active() && !P->IsEmpty() && !VarIsEmptyValue(Value(P, "TouristId"));
-  const Variant RoomId = Value(R, "Id"), PlaceId = OnPlace ? Value(P, "Id") : Variant::Null();
+  const bool OnPlace = P->Active() && !P->IsEmpty() && !VarIsEmptyValue(Value(P, BookField::TouristId));
+  const Variant RoomId = Value(R, BookField::Id), PlaceId = OnPlace ? Value(P, BookField::Id) : Variant::Null();
   const bool Done = ExecuteTouristTransmigrationDialog(*this, RoomId, PlaceId);
   RefreshViews();
   UpdateReservedState();

@@ -200,11 +200,11 @@ void TvkoOrderBookAbodeOrderTouristTransmigrationDialog::Fill(QTreeWidget* Tree,
           Item->setText(colName, "Пакет");
           Item->setText(colKind, QString::fromStdString(PacketNames(Sv.Packets)));
         } else {
-          Item->setText(colName, QString::fromStdString(NameOf("cdsServiceTypeLookup", Get(Sv.Row, "ServiceTypeId"))));
-          Item->setText(colKind, QString::fromStdString(VarIsEmptyValue(Get(Sv.Row, "ServiceId"))
-                                                            ? NameOf("cdsNonStandardServiceLookup", Get(Sv.Row, "NonStandardServiceId"))
-                                                            : NameOf("cdsServiceLookup", Get(Sv.Row, "ServiceId"))));
-          Item->setText(colOrder, QString::fromStdString(VarToStr(Get(Sv.Row, "OrderAmount"))));
+          Item->setText(colName, QString::fromStdString(NameOf("cdsServiceTypeLookup", Get(Sv.Row, BookField::ServiceTypeId))));
+          Item->setText(colKind, QString::fromStdString(VarIsEmptyValue(Get(Sv.Row, BookField::ServiceId))
+                                                            ? NameOf("cdsNonStandardServiceLookup", Get(Sv.Row, BookField::NonStandardServiceId))
+                                                            : NameOf("cdsServiceLookup", Get(Sv.Row, BookField::ServiceId))));
+          Item->setText(colOrder, QString::fromStdString(VarToStr(Get(Sv.Row, BookField::OrderAmount))));
         }
         SetTickable(Item, false, false);
       }
@@ -265,7 +265,7 @@ bool TvkoOrderBookAbodeOrderTouristTransmigrationDialog::ServiceFits(const TvkoT
                End = VarToFloatOrZero(O->FieldByName(BookField::EndDate)->Value());
   if (S.Packet)
     return L.CheckAbodePackets(Set, Begin, End, Room.RoomPlacingId, Room.RoomCategoryId, Place.TouristTypeId, S.Packets);
-  const Variant Service = Get(S.Row, "ServiceId");
+  const Variant Service = Get(S.Row, BookField::ServiceId);
   return VarIsEmptyValue(Service) ||
          L.CheckServicePeriod(Set, Begin, End, Service, Place.TouristTypeId, Room.RoomCategoryId, Room.RoomPlacingId,
                               Variant::Null());
