@@ -76,7 +76,7 @@ const char* MoneyFieldOf(int Column) {
 std::string LookupName(const char* Lookup, const char* Field, const Variant& Id) {
   if (VarIsEmptyValue(Id)) return {};
   if (TpulCustomClientDataSet* L = FindVkcLookup(Lookup); L && L->Active() && L->FindField(Field)) {
-    const Variant N = L->Lookup("Id", Id, Field);
+    const Variant N = L->Lookup(BookField::Id, Id, Field);
     if (!VarIsEmptyValue(N)) return VarToStr(N);
   }
   return VarToTextDef(Id, "");
@@ -239,23 +239,23 @@ void TvkoOrderBookTranspOrderLinkEditBox::ShowLeg(TDataSet* Order, TDataSet* Sea
   const QSignalBlocker Quiet(gTranspPlace);
   Clear();
   if (!Order || !Order->Active() || Order->IsEmpty()) return;
-  FOrderNumber = ValueOf(Order, "OrderNumber");
+  FOrderNumber = ValueOf(Order, BookField::OrderNumber);
   auto Set = [](QLineEdit* E, const std::string& Text) {
     E->setText(QString::fromStdString(Text));
     E->setCursorPosition(0);
   };
-  Set(eTripId, LookupName("cdsTripLookup", "Number", ValueOf(Order, "TripId")));
-  Set(deDepartureDate, DateText(ValueOf(Order, "DepartureDate")));
-  Set(eTransportClassId, LookupName("cdsTransportClassLookup", "ShortName", ValueOf(Order, "TransportClassId")));
+  Set(eTripId, LookupName("cdsTripLookup", "Number", ValueOf(Order, BookField::TripId)));
+  Set(deDepartureDate, DateText(ValueOf(Order, BookField::DepartureDate)));
+  Set(eTransportClassId, LookupName("cdsTransportClassLookup", "ShortName", ValueOf(Order, BookField::TransportClassId)));
   // The quota's name, the supplier's after it.
   std::string Quota = TextOf(Order, "TQName_multilanguage");
   if (Quota.empty()) Quota = TextOf(Order, "TranspQuotaShortName");
-  if (const Variant Supplier = ValueOf(Order, "SupplierId"); !Quota.empty() && !VarIsEmptyValue(Supplier)) {
+  if (const Variant Supplier = ValueOf(Order, BookField::SupplierId); !Quota.empty() && !VarIsEmptyValue(Supplier)) {
     const std::string Name = LookupName("cdsPartnerLookup", "ShortName", Supplier);
     if (!Name.empty() && Name != VarToTextDef(Supplier, "")) Quota += "(" + Name + ")";
   }
   // Rows that carry only the quota's or block's key name them by it.
-  if (Quota.empty() && !VarIsEmptyValue(ValueOf(Order, "TranspQuotaId"))) Quota = "№ " + TextOf(Order, "TranspQuotaId");
+  if (Quota.empty() && !VarIsEmptyValue(ValueOf(Order, BookField::TranspQuotaId))) Quota = "№ " + TextOf(Order, "TranspQuotaId");
   Set(eTranspQuota, Quota);
   std::string Block = TextOf(Order, "GroupBlockShortName");
   if (Block.empty() && !VarIsEmptyValue(ValueOf(Order, "TouragencyTranspBlockId")))
@@ -263,11 +263,11 @@ void TvkoOrderBookTranspOrderLinkEditBox::ShowLeg(TDataSet* Order, TDataSet* Sea
   Set(eBlockGroupId, Block);
   Set(eContract, TextOf(Order, "DocNumber"));
   if (!eContract->text().isEmpty())
-    eContract->setToolTip(QString::fromStdString("Договор №" + TextOf(Order, "DocNumber") + " от " + DateText(ValueOf(Order, "DocDate"))));
+    eContract->setToolTip(QString::fromStdString("Договор №" + TextOf(Order, "DocNumber") + " от " + DateText(ValueOf(Order, BookField::DocDate))));
   Set(eSpecConditions, TextOf(Order, "SpecConditions_multilanguage"));
   // The leg's departure and arrival moments.
-  const std::string Departure = DateText(ValueOf(Order, "DepartureDateTime"), "dd.mm.yyyy hh:nn"),
-                    Arrival = DateText(ValueOf(Order, "ArrivalDateTime"), "dd.mm.yyyy hh:nn");
+  const std::string Departure = DateText(ValueOf(Order, BookField::DepartureDateTime), "dd.mm.yyyy hh:nn"),
+                    Arrival = DateText(ValueOf(Order, BookField::ArrivalDateTime), "dd.mm.yyyy hh:nn");
   if (!Departure.empty() || !Arrival.empty()) SetTripInfo(Departure + " - " + Arrival);
   if (!Seats || !Seats->Active()) {
     Set(eRoomCount, "0");
@@ -281,7 +281,7 @@ void TvkoOrderBookTranspOrderLinkEditBox::ShowLeg(TDataSet* Order, TDataSet* Sea
   std::vector<TSeat> Order_;
   int32_t Row = 0, Count = 0;
   for (Seats->First(); !Seats->Eof(); Seats->Next(), ++Row) {
-    const bool Avoided = VarToBoolOrFalse(ValueOf(Seats, "IsAvoided"));
+    const bool Avoided = VarToBoolOrFalse(ValueOf(Seats, BookField::IsAvoided));
     if (!Avoided) ++Count;
     if (!Avoided || FShowAvoided) Order_.push_back({Row, Avoided});
   }
@@ -293,49 +293,49 @@ void TvkoOrderBookTranspOrderLinkEditBox::ShowLeg(TDataSet* Order, TDataSet* Sea
     for (int32_t I = 0; I < Order_[G].Row; ++I) Seats->Next();
     FSeatRows.push_back(Order_[G].Row);
     const bool Avoided = Order_[G].Avoided;
-    const int32_t Type = VarToIntOrZero(ValueOf(Seats, "TouristTypeId"));
+    const int32_t Type = VarToIntOrZero(ValueOf(Seats, BookField::TouristTypeId));
     auto Money = [&](const char* Field, TvkoTranspCostColumn Column) {
       const Variant V = ValueOf(Seats, Field);
       return VarIsEmptyValue(V) ? TranspEmptyCostText(Column, Type) : MoneyText(V);
     };
-    const Variant Confirmed = ValueOf(Seats, "IsConfirmed");
+    const Variant Confirmed = ValueOf(Seats, BookField::IsConfirmed);
     std::string Texts[colCount];
-    Texts[colIsReserved] = ReservedText(ValueOf(Seats, "IsReserved"));
+    Texts[colIsReserved] = ReservedText(ValueOf(Seats, BookField::IsReserved));
     Texts[colDisplaySeat] = VarToTextDef(TranspDisplaySeat(Avoided, Order_[G].Row + 1), "");
     Texts[colTouristType] = TouristTypeName(Type);
     Texts[colReservationNumber] = TextOf(Seats, "ReservationNumber");
-    Texts[colRoundTrip] = TranspTicketTypeText(FIsBack, ValueOf(Seats, "IsRoundTripTicket"));
+    Texts[colRoundTrip] = TranspTicketTypeText(FIsBack, ValueOf(Seats, BookField::IsRoundTripTicket));
     Texts[colConfirmed] = VarIsEmptyValue(Confirmed) ? std::string() : VarToBoolOrFalse(Confirmed) ? "Да" : "Нет";
-    Texts[colConfirmationDateTime] = DateText(ValueOf(Seats, "ConfirmationDateTime"), "dd.mm.yyyy hh:nn");
+    Texts[colConfirmationDateTime] = DateText(ValueOf(Seats, BookField::ConfirmationDateTime), "dd.mm.yyyy hh:nn");
     const Variant Baggage = ValueOf(Seats, "WithBaggage");
     Texts[colWithBaggage] = VarToBoolOrFalse(Baggage) ? "Да" : Type == 2 || VarIsEmptyValue(Baggage) ? "" : "Нет";
-    const Variant Refundable = ValueOf(Seats, "Refundable");
+    const Variant Refundable = ValueOf(Seats, BookField::Refundable);
     Texts[colRefundable] = VarIsEmptyValue(Refundable) ? "" : VarToBoolOrFalse(Refundable) ? "Да" : "Нет";
     // The seat's unannulled services by their short names.
     if (Seats->FindField(dfnTranspOrderService))
       if (TDataSet* Services = GetNestedDataSet(*Seats, dfnTranspOrderService); Services && Services->Active())
         for (Services->First(); !Services->Eof(); Services->Next())
-          if (!VarToBoolOrFalse(ValueOf(Services, "IsAvoided"))) {
+          if (!VarToBoolOrFalse(ValueOf(Services, BookField::IsAvoided))) {
             if (!Texts[colServices].empty()) Texts[colServices] += ", ";
-            Texts[colServices] += LookupName("cdsServiceLookup", "ShortName", ValueOf(Services, "ServiceId"));
+            Texts[colServices] += LookupName("cdsServiceLookup", "ShortName", ValueOf(Services, BookField::ServiceId));
           }
     Texts[colCost] = Money("Cost", TvkoTranspCostColumn::Cost);
     Texts[colInitialCost] = Money("InitialCost", TvkoTranspCostColumn::InitialCost);
     Texts[colNominalCost] = Money("NominalCost", TvkoTranspCostColumn::NominalCost);
     Texts[colCommission] = Money("CommissionSum", TvkoTranspCostColumn::Commission);
-    Texts[colAvoidanceDateTime] = DateText(ValueOf(Seats, "AvoidanceDateTime"), "dd.mm.yyyy hh:nn");
-    Texts[colSupplierPenalty] = MoneyText(ValueOf(Seats, "SupplierPenaltySum"));
-    Texts[colCustomerPenalty] = MoneyText(ValueOf(Seats, "CustomerPenaltySum"));
+    Texts[colAvoidanceDateTime] = DateText(ValueOf(Seats, BookField::AvoidanceDateTime), "dd.mm.yyyy hh:nn");
+    Texts[colSupplierPenalty] = MoneyText(ValueOf(Seats, BookField::SupplierPenaltySum));
+    Texts[colCustomerPenalty] = MoneyText(ValueOf(Seats, BookField::CustomerPenaltySum));
     // The ticket: its number, a link to its file, or the remote system's error.
     const std::string Format = TextOf(Seats, "TicketFormat");
     const TvkoTranspTicketCell Ticket = TranspTicketCellKind(Avoided, Format);
     Texts[colTicketNumber] = Ticket == TvkoTranspTicketCell::ErrorLink ? STranspTicketError : TextOf(Seats, "TicketNumber");
-    Variant TouristId = ValueOf(Seats, "TouristId");
+    Variant TouristId = ValueOf(Seats, BookField::TouristId);
     std::string TouristName;
     if (Tourists && !VarIsEmptyValue(TouristId)) {
       const TBookmark Mark = Tourists->GetBookmark();
       for (Tourists->First(); !Tourists->Eof(); Tourists->Next())
-        if (VarToIntOrZero(ValueOf(Tourists, "Id")) == VarToIntOrZero(TouristId))
+        if (VarToIntOrZero(ValueOf(Tourists, BookField::Id)) == VarToIntOrZero(TouristId))
           TouristName = GetFieldTextIn(Tourists->FindField(BookField::FullName_multilanguage), GetCurrentLanguage());
       Tourists->GotoBookmark(Mark);
     }
@@ -390,7 +390,7 @@ void TvkoOrderBookTranspOrderLinkEditBox::ShowLeg(TDataSet* Order, TDataSet* Sea
       const TBookmark Mark = Tourists->GetBookmark();
       for (Tourists->First(); !Tourists->Eof(); Tourists->Next())
         Choice->addItem(QString::fromStdString(GetFieldTextIn(Tourists->FindField(BookField::FullName_multilanguage), GetCurrentLanguage())),
-                        VarToIntOrZero(ValueOf(Tourists, "Id")));
+                        VarToIntOrZero(ValueOf(Tourists, BookField::Id)));
       Tourists->GotoBookmark(Mark);
       Choice->setCurrentIndex(VarIsEmptyValue(TouristId) ? 0 : std::max(0, Choice->findData(VarToIntOrZero(TouristId))));
       const int32_t SeatRow = Order_[G].Row;

@@ -58,6 +58,9 @@
 #include "orders/model/vkoOrderBookChecks.h"
 #include "tourism/common/vkcCommonUtils.h"
 #include "tourism/common/vkcNameTexts.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -85,7 +88,7 @@ std::vector<TvkoTranspSeatNumbers> SeatNumbersOf(TDataSet* Seats) {
   if (!Seats || !Seats->Active()) return Out;
   const TBookmark Mark = Seats->GetBookmark();
   for (Seats->First(); !Seats->Eof(); Seats->Next())
-    Out.push_back({VarToBoolOrFalse(ValueOf(Seats, "IsAvoided")), HasText(Seats, "ReservationNumber"), HasText(Seats, "TicketNumber")});
+    Out.push_back({VarToBoolOrFalse(ValueOf(Seats, BookField::IsAvoided)), HasText(Seats, "ReservationNumber"), HasText(Seats, "TicketNumber")});
   Seats->GotoBookmark(Mark);
   return Out;
 }
@@ -129,7 +132,7 @@ TTripSetAges TripSetAges(const Variant& TripSetId) {
   if (!Sets->Active()) Sets->Open();
   if (!Sets->FindField("NoSeatAge")) return Out;
   TvkoClone C(*Sets);
-  if (!C->Locate("Id", TripSetId, 0)) return Out;
+  if (!C->Locate(BookField::Id, TripSetId, 0)) return Out;
   Out.Method = ValueOf(C.get(), "TouristAgeMethod");
   Out.Initial = ValueOf(C.get(), "InitialAge");
   Out.NoSeat = ValueOf(C.get(), "NoSeatAge");
@@ -140,7 +143,7 @@ TTripSetAges TripSetAges(const Variant& TripSetId) {
 // the leg's departure and the leg's trip set's age method: an infant is no longer put on an adult's
 // seat. Without the tourist type lookup, the first listed type.
 TvkoTranspTypeByAge TypeByAgeOf(TDataSet& Leg) {
-  const Variant Departure = ValueOf(&Leg, "DepartureDate"), Arrival = ValueOf(&Leg, "ArrivalDateTime");
+  const Variant Departure = ValueOf(&Leg, BookField::DepartureDate), Arrival = ValueOf(&Leg, BookField::ArrivalDateTime);
   const Variant Method = TripSetAges(ValueOf(&Leg, "TripSetId")).Method;
   return [Departure, Arrival, Method](const Variant& BirthDate, const std::vector<int32_t>& Listed) {
     if (Listed.empty()) return Variant::Null();
@@ -167,7 +170,7 @@ bool TouristFitsSeat(TDataSet& Leg, TDataSet* Tourists, const Variant& Tourist, 
   Variant BirthDate = Variant::Null();
   const TBookmark Mark = Tourists->GetBookmark();
   for (Tourists->First(); !Tourists->Eof(); Tourists->Next())
-    if (VarSameValues(ValueOf(Tourists, "Id"), Tourist)) BirthDate = ValueOf(Tourists, "BirthDate");
+    if (VarSameValues(ValueOf(Tourists, BookField::Id), Tourist)) BirthDate = ValueOf(Tourists, BookField::BirthDate);
   Tourists->GotoBookmark(Mark);
   if (VarIsEmptyValue(BirthDate)) return true;
   return !VarIsEmptyValue(TypeByAgeOf(Leg)(BirthDate, {VarToIntOrZero(TouristTypeId)}));
@@ -392,7 +395,7 @@ void TvkoOrderBookTripOrderEditBox::RefreshSeats() {
   TDataSet* Tourists = BookFrame ? GetTouristDataSetOfFrame(BookFrame) : nullptr;
   TvkoOrderBookTranspOrderLinkEditBox* Shown = vkoOrderBookTranspOrderLinkEditBoxNotBack;
   TvkoOrderBookTranspOrderLinkEditBox* Other = vkoOrderBookTranspOrderLinkEditBoxBack;
-  eHasBackTranspOrder->setChecked(!VarIsEmptyValue(ValueOf(Orders, "BackTranspOrderId")));
+  eHasBackTranspOrder->setChecked(!VarIsEmptyValue(ValueOf(Orders, BookField::BackTranspOrderId)));
   if (!Orders || !Orders->Active() || Orders->IsEmpty()) {
     Shown->Clear();
     Other->Clear();
@@ -408,7 +411,7 @@ void TvkoOrderBookTripOrderEditBox::RefreshSeats() {
     Leg->CustomerPenaltyRight = HasRight("asoOrderBookCustomerPenalty");
     Leg->SupplierOrderNumberRight = HasRight("asoSupplierOrderNumber");
   }
-  const bool IsReturn = VarToBoolOrFalse(ValueOf(Orders, "IsBackTranspOrder"));
+  const bool IsReturn = VarToBoolOrFalse(ValueOf(Orders, BookField::IsBackTranspOrder));
   Shown->gfTop->setTitle(IsReturn ? "   Обратно:" : "   Туда:");
   Shown->ShowLeg(Orders, Seats && Seats->Active() ? Seats : nullptr, Tourists);
   UpdateNoSeatButton(Shown, Orders, Seats && Seats->Active() ? Seats : nullptr);
@@ -440,7 +443,7 @@ void TvkoOrderBookTripOrderEditBox::SetShowAvoided(bool Value) {
 Variant TvkoOrderBookTripOrderEditBox::OtherLegNumber() {
   TDataSet* Orders = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
   if (!Orders || !Orders->Active() || Orders->IsEmpty()) return Variant::Null();
-  const Variant Id = ValueOf(Orders, "Id"), Back = ValueOf(Orders, "BackTranspOrderId");
+  const Variant Id = ValueOf(Orders, BookField::Id), Back = ValueOf(Orders, BookField::BackTranspOrderId);
   Variant Other = Variant::Null();
   if (auto* Client = dynamic_cast<TpulCustomClientDataSet*>(Orders)) {
     TvkoClone C(*Client);
@@ -458,7 +461,7 @@ auto TvkoOrderBookTripOrderEditBox::OnLeg(TvkoOrderBookTranspOrderLinkEditBox* L
   if (Leg == vkoOrderBookTranspOrderLinkEditBoxNotBack) return Action();
   // The other leg: its order is shown for the change, then the order the user was on again.
   TDataSet* Orders = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
-  const Variant Number = ValueOf(Orders, "OrderNumber");
+  const Variant Number = ValueOf(Orders, BookField::OrderNumber);
   if (!LocateLeg(Leg->OrderNumber())) return decltype(Action())();
   struct TBack {
     TvkoOrderBookTripOrderEditBox* Box;
@@ -492,19 +495,19 @@ bool TvkoOrderBookTripOrderEditBox::AddSeatTicket(int32_t SeatRow) {
     return false;
   }
   if (!MoveToSeat(*Seats, SeatRow)) return false;
-  if (VarToBoolOrFalse(ValueOf(Seats, "IsAvoided"))) {
+  if (VarToBoolOrFalse(ValueOf(Seats, BookField::IsAvoided))) {
     ShowWarning("Место аннулировано");
     return false;
   }
   // A remote seat whose ticket was issued but not yet fetched: the order's tickets are downloaded.
   const auto Tickets = std::dynamic_pointer_cast<IvkoOrderBookTicket>(Book());
-  if (TranspTicketButtonAction(VarToBoolOrFalse(ValueOf(Orders, "IsRemoting")), HasText(Seats, "TicketNumber"),
-                               Seats->FindField("TicketData") && !Seats->FindField("TicketData")->IsNull(),
+  if (TranspTicketButtonAction(VarToBoolOrFalse(ValueOf(Orders, BookField::IsRemoting)), HasText(Seats, "TicketNumber"),
+                               Seats->FindField(BookField::TicketData) && !Seats->FindField(BookField::TicketData)->IsNull(),
                                Tickets != nullptr) == TvkoTranspTicketButton::Download) {
-    DownloadRemoteTickets(ValueOf(Orders, "OrderNumber"));
+    DownloadRemoteTickets(ValueOf(Orders, BookField::OrderNumber));
     return false;
   }
-  const std::string Old = VarToTextDef(ValueOf(Seats, "TicketNumber"), "");
+  const std::string Old = VarToTextDef(ValueOf(Seats, BookField::TicketNumber), "");
   std::string Number = Old, File;
   if (!ExecuteAddTicketDialog(Number, File, std::string(), this)) return false;
   std::string Data;
@@ -521,18 +524,18 @@ bool TvkoOrderBookTripOrderEditBox::AddSeatTicket(int32_t SeatRow) {
     return false;
   }
   // A new ticket ends the booking's time limit.
-  if (Number != Old) SetFieldOf(*Orders, "Timelimit", Variant::Null());
+  if (Number != Old) SetFieldOf(*Orders, BookField::Timelimit, Variant::Null());
   if (Number.empty()) {
     // No number, no ticket: its file and format go with it.
     for (const char* Name : {"TicketNumber", "TicketData", "TicketFormat"}) SetFieldOf(*Seats, Name, Variant::Null());
   } else {
-    SetFieldOf(*Seats, "TicketNumber", Variant(Number));
-    SetFieldOf(*Seats, "TicketFormat", Variant::Null());
-    if (!File.empty() && Seats->FindField("TicketData")) {
-      SetFieldOf(*Seats, "TicketData", VarArrayOfBytes(Data.data(), Data.size()));
+    SetFieldOf(*Seats, BookField::TicketNumber, Variant(Number));
+    SetFieldOf(*Seats, BookField::TicketFormat, Variant::Null());
+    if (!File.empty() && Seats->FindField(BookField::TicketData)) {
+      SetFieldOf(*Seats, BookField::TicketData, VarArrayOfBytes(Data.data(), Data.size()));
       // The format names the file kind when the ticket is shown again.
       const std::string Format = TranspTicketFormatOfFile(File);
-      SetFieldOf(*Seats, "TicketFormat", Format.empty() ? Variant::Null() : Variant(Format));
+      SetFieldOf(*Seats, BookField::TicketFormat, Format.empty() ? Variant::Null() : Variant(Format));
     }
   }
   // The order is posted with its seat: a row left in editing kept the book's grids, checks and
@@ -547,7 +550,7 @@ void TvkoOrderBookTripOrderEditBox::OpenSeatTicket(int32_t SeatRow) {
   TDataSet* Orders = Frame ? Frame->GetDataSet() : nullptr;
   TDataSet* Seats = Orders && Orders->Active() && !Orders->IsEmpty() ? GetTranspOrderSeatDataSet(*Orders) : nullptr;
   if (!Seats || !Seats->Active() || !MoveToSeat(*Seats, SeatRow)) return;
-  const Variant Number = ValueOf(Orders, "OrderNumber");
+  const Variant Number = ValueOf(Orders, BookField::OrderNumber);
   bool Allowed = false;
   if (TDataSet* Book = BookDataSet())
     if (TpulCustomClientDataSet* All = GetAllOrderDataSet(*Book); All && All->Active()) {
@@ -555,7 +558,7 @@ void TvkoOrderBookTripOrderEditBox::OpenSeatTicket(int32_t SeatRow) {
       for (C->First(); !C->Eof(); C->Next())
         if (VarSameValues(ValueOf(C.get(), "OrderNumber"), Number)) Allowed = VarToBoolOrFalse(ValueOf(C.get(), "AllowPrintVoucher"));
     }
-  switch (TranspTicketClick(VarToBoolOrFalse(ValueOf(Seats, "IsAvoided")), VarToTextDef(ValueOf(Seats, "TicketFormat"), ""), Allowed)) {
+  switch (TranspTicketClick(VarToBoolOrFalse(ValueOf(Seats, BookField::IsAvoided)), VarToTextDef(ValueOf(Seats, BookField::TicketFormat), ""), Allowed)) {
   case TvkoTranspTicketClick::None:
     return;
   case TvkoTranspTicketClick::NotPaid:
@@ -563,7 +566,7 @@ void TvkoOrderBookTripOrderEditBox::OpenSeatTicket(int32_t SeatRow) {
     return;
   case TvkoTranspTicketClick::Open:
     if (auto Tickets = std::dynamic_pointer_cast<IvkoOrderBookTicket>(Book()))
-      Tickets->ShowTicketFile(VarToTextDef(ValueOf(Seats, "TicketFormat"), ""), Seats->FindField("TicketData"));
+      Tickets->ShowTicketFile(VarToTextDef(ValueOf(Seats, BookField::TicketFormat), ""), Seats->FindField(BookField::TicketData));
     return;
   }
 }
@@ -571,9 +574,9 @@ void TvkoOrderBookTripOrderEditBox::OpenSeatTicket(int32_t SeatRow) {
 Variant TvkoOrderBookTripOrderEditBox::OutboundNumber() {
   TDataSet* Orders = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
   if (!Orders || !Orders->Active() || Orders->IsEmpty()) return Variant::Null();
-  if (!VarToBoolOrFalse(ValueOf(Orders, "IsBackTranspOrder"))) return ValueOf(Orders, "OrderNumber");
+  if (!VarToBoolOrFalse(ValueOf(Orders, BookField::IsBackTranspOrder))) return ValueOf(Orders, BookField::OrderNumber);
   const Variant Other = OtherLegNumber();
-  return VarIsEmptyValue(Other) ? ValueOf(Orders, "OrderNumber") : Other;
+  return VarIsEmptyValue(Other) ? ValueOf(Orders, BookField::OrderNumber) : Other;
 }
 
 void TvkoOrderBookTripOrderEditBox::CollectSeatNumbers(std::vector<TvkoTranspSeatNumbers>& Outbound,
@@ -583,7 +586,7 @@ void TvkoOrderBookTripOrderEditBox::CollectSeatNumbers(std::vector<TvkoTranspSea
   TDataSet* Orders = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
   auto* Client = dynamic_cast<TpulCustomClientDataSet*>(Orders);
   if (!Client || !Client->Active() || Client->IsEmpty()) return;
-  const Variant Current = ValueOf(Orders, "OrderNumber"), Out = OutboundNumber();
+  const Variant Current = ValueOf(Orders, BookField::OrderNumber), Out = OutboundNumber();
   const Variant Back = VarSameValues(Out, Current) ? OtherLegNumber() : Current;
   // Read on a clone: the shown order keeps its row (and its seats in editing).
   TvkoClone C(*Client);
@@ -601,8 +604,8 @@ void TvkoOrderBookTripOrderEditBox::UpdateTicketActions() {
   const bool Has = Orders && Orders->Active() && !Orders->IsEmpty();
   std::vector<TvkoTranspSeatNumbers> Out, Back;
   if (Has) CollectSeatNumbers(Out, Back);
-  const bool Remote = Has && VarToBoolOrFalse(ValueOf(Orders, "IsRemoting"));
-  const bool Avoided = Has && VarToBoolOrFalse(ValueOf(Orders, "IsAvoided"));
+  const bool Remote = Has && VarToBoolOrFalse(ValueOf(Orders, BookField::IsRemoting));
+  const bool Avoided = Has && VarToBoolOrFalse(ValueOf(Orders, BookField::IsAvoided));
   bIssueTickets->setEnabled(Remote && !Avoided);
   UpdateTimelimitControls(Out);
   bRemoteReservation->setEnabled(Has && TranspRemoteReservationEnabled(Avoided, Remote, Out));
@@ -636,15 +639,15 @@ std::vector<Variant> TvkoOrderBookTripOrderEditBox::NoSeatCandidates(TDataSet* O
   if (VarIsEmptyValue(Ages.NoSeat) || !Tourists || !Tourists->Active()) return Out;
   const TBookmark Mark = Tourists->GetBookmark();
   for (Tourists->First(); !Tourists->Eof(); Tourists->Next()) {
-    const Variant BirthDate = ValueOf(Tourists, "BirthDate");
+    const Variant BirthDate = ValueOf(Tourists, BookField::BirthDate);
     bool Fits = false;
     try {
-      Fits = !VarIsEmptyValue(BirthDate) && IsTouristAgeInRange(BirthDate, Ages.Initial, Ages.NoSeat, ValueOf(Order, "DepartureDate"),
-                                                                ValueOf(Order, "ArrivalDateTime"), VarToIntOrZero(Ages.Method));
+      Fits = !VarIsEmptyValue(BirthDate) && IsTouristAgeInRange(BirthDate, Ages.Initial, Ages.NoSeat, ValueOf(Order, BookField::DepartureDate),
+                                                                ValueOf(Order, BookField::ArrivalDateTime), VarToIntOrZero(Ages.Method));
     } catch (const Exception&) {
       // A birth date after the trip fits no age: the book's check names it.
     }
-    if (Fits) Out.push_back(ValueOf(Tourists, "Id"));
+    if (Fits) Out.push_back(ValueOf(Tourists, BookField::Id));
   }
   Tourists->GotoBookmark(Mark);
   return Out;
@@ -655,7 +658,7 @@ TvkoTranspNoSeatCounts TvkoOrderBookTripOrderEditBox::NoSeatCountsOf(TDataSet* O
   if (Seats && Seats->Active()) {
     const TBookmark Mark = Seats->GetBookmark();
     for (Seats->First(); !Seats->Eof(); Seats->Next())
-      List.push_back({VarToIntOrZero(ValueOf(Seats, "TouristTypeId")), VarToBoolOrFalse(ValueOf(Seats, "IsAvoided")),
+      List.push_back({VarToIntOrZero(ValueOf(Seats, BookField::TouristTypeId)), VarToBoolOrFalse(ValueOf(Seats, BookField::IsAvoided)),
                       HasText(Seats, "ReservationNumber") || HasText(Seats, "TicketNumber")});
     Seats->GotoBookmark(Mark);
   }
@@ -687,7 +690,7 @@ bool TvkoOrderBookTripOrderEditBox::AddNoSeatTourist(bool RoundTripMark) {
   for (const Variant& Tourist : NoSeatCandidates(Orders)) {
     bool Seated = false;
     for (Seats->First(); !Seats->Eof() && !Seated; Seats->Next())
-      Seated = VarSameValues(ValueOf(Seats, "TouristId"), Tourist) && !VarToBoolOrFalse(ValueOf(Seats, "IsAvoided"));
+      Seated = VarSameValues(ValueOf(Seats, BookField::TouristId), Tourist) && !VarToBoolOrFalse(ValueOf(Seats, BookField::IsAvoided));
     if (!Seated) {
       Found = Tourist;
       break;
@@ -708,7 +711,7 @@ bool TvkoOrderBookTripOrderEditBox::AddNoSeatTourist(bool RoundTripMark) {
     return false;
   }
   const bool ClassNeedsConfirm =
-      TripSets().IsClassNeedConfirm(ValueOf(Orders, "TripId"), ValueOf(Orders, "TripSetId"), ValueOf(Orders, "TransportClassId"));
+      TripSets().IsClassNeedConfirm(ValueOf(Orders, BookField::TripId), ValueOf(Orders, "TripSetId"), ValueOf(Orders, BookField::TransportClassId));
   const std::pair<const char*, Variant> Values[] = {
       {"TouristTypeId", Variant(vkcNoSeatTouristType)}, {"TouristId", Found},           {"IsRoundTripTicket", Variant(RoundTripMark)},
       {"IsReserved", Variant(0)},                       {"IsAvoided", Variant(false)}, {"IsConfirmed", ClassNeedsConfirm ? Variant(false) : Variant::Null()}};
@@ -725,7 +728,7 @@ bool TvkoOrderBookTripOrderEditBox::AddNoSeatTourist(bool RoundTripMark) {
 bool TvkoOrderBookTripOrderEditBox::AddNoSeatTourists() {
   TDataSet* Orders = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
   if (!Orders || !Orders->Active() || Orders->IsEmpty()) return false;
-  const Variant Shown = ValueOf(Orders, "OrderNumber"), Outbound = OutboundNumber();
+  const Variant Shown = ValueOf(Orders, BookField::OrderNumber), Outbound = OutboundNumber();
   const bool RoundTrip = eHasBackTranspOrder->isChecked();
   TvkoOrderBookTranspOrderLinkEditBox* OutLeg =
       VarSameValues(Shown, Outbound) ? vkoOrderBookTranspOrderLinkEditBoxNotBack : vkoOrderBookTranspOrderLinkEditBoxBack;
@@ -747,22 +750,22 @@ bool TvkoOrderBookTripOrderEditBox::DeleteNoSeatTourist(TvkoOrderBookTranspOrder
     if (!Seats || !Seats->Active()) return false;
     bool Located = false;
     if (Given) {
-      Located = MoveToSeat(*Seats, SeatRow) && VarToIntOrZero(ValueOf(Seats, "TouristTypeId")) == vkcNoSeatTouristType &&
-                !VarToBoolOrFalse(ValueOf(Seats, "IsAvoided"));
+      Located = MoveToSeat(*Seats, SeatRow) && VarToIntOrZero(ValueOf(Seats, BookField::TouristTypeId)) == vkcNoSeatTouristType &&
+                !VarToBoolOrFalse(ValueOf(Seats, BookField::IsAvoided));
       if (!Located) throw Exception("Выберите туриста без места");
-      Tourist = ValueOf(Seats, "TouristId");
+      Tourist = ValueOf(Seats, BookField::TouristId);
     } else {
       // The other leg's seat of type 2 of the same tourist.
       for (Seats->First(); !Seats->Eof(); Seats->Next())
-        if (VarToIntOrZero(ValueOf(Seats, "TouristTypeId")) == vkcNoSeatTouristType && !VarToBoolOrFalse(ValueOf(Seats, "IsAvoided")) &&
-            VarSameValues(ValueOf(Seats, "TouristId"), Tourist)) {
+        if (VarToIntOrZero(ValueOf(Seats, BookField::TouristTypeId)) == vkcNoSeatTouristType && !VarToBoolOrFalse(ValueOf(Seats, BookField::IsAvoided)) &&
+            VarSameValues(ValueOf(Seats, BookField::TouristId), Tourist)) {
           Located = true;
           break;
         }
       if (!Located) return true;
     }
     // A seat reserved at the server is annulled, not deleted.
-    if (VarToIntOrZero(ValueOf(Seats, "IsReserved")) != 0 || HasText(Seats, "ReservationNumber") || HasText(Seats, "TicketNumber"))
+    if (VarToIntOrZero(ValueOf(Seats, BookField::IsReserved)) != 0 || HasText(Seats, "ReservationNumber") || HasText(Seats, "TicketNumber"))
       throw Exception("Удаление невозможно");
     const TInternalChange Internal(Frame);
     const bool WasEditing = Frame->IsEditing();
@@ -790,16 +793,16 @@ bool TvkoOrderBookTripOrderEditBox::AddSeatServices(TvkoOrderBookTranspOrderLink
     TDataSet* Seats = ShownSeat(SeatRow, SeatFrame);
     if (!Seats) return false;
     TDataSet* Orders = Frame->GetDataSet();
-    if (VarToBoolOrFalse(ValueOf(Seats, "IsAvoided"))) {
+    if (VarToBoolOrFalse(ValueOf(Seats, BookField::IsAvoided))) {
       ShowWarning("Место аннулировано");
       return false;
     }
     TvkoTranspServiceParams P;
-    P.TouristTypeId = ValueOf(Seats, "TouristTypeId");
-    P.TransportClassId = ValueOf(Orders, "TransportClassId");
-    P.TripTimeTableId = ValueOf(Orders, "TripTimetableId");
+    P.TouristTypeId = ValueOf(Seats, BookField::TouristTypeId);
+    P.TransportClassId = ValueOf(Orders, BookField::TransportClassId);
+    P.TripTimeTableId = ValueOf(Orders, BookField::TripTimetableId);
     P.TripSetId = ValueOf(Orders, "TripSetId");
-    P.TripId = ValueOf(Orders, "TripId");
+    P.TripId = ValueOf(Orders, BookField::TripId);
     const TInternalChange Internal(Frame);
     const bool WasEditing = Frame->IsEditing();
     if (!WasEditing && !Frame->Edit()) return false;
@@ -822,12 +825,12 @@ bool TvkoOrderBookTripOrderEditBox::AddSeatServices(TvkoOrderBookTranspOrderLink
 void TvkoOrderBookTripOrderEditBox::UpdateTimelimitControls(const std::vector<TvkoTranspSeatNumbers>& Outbound) {
   TDataSet* Orders = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
   const bool Has = Orders && Orders->Active() && !Orders->IsEmpty();
-  const bool Shown = Has && TranspTimelimitVisible(!VarIsEmptyValue(ValueOf(Orders, "RemotingInteractId")), Outbound);
+  const bool Shown = Has && TranspTimelimitVisible(!VarIsEmptyValue(ValueOf(Orders, BookField::RemotingInteractId)), Outbound);
   lTimelimit->setVisible(Shown);
   deTimelimit->setVisible(Shown);
   if (!Shown) return;
   deTimelimit->Properties()->SetReadOnly(GetApplicationEnvironmentKind() == 1 || !HasRight("asoTranspOrderTimelimit"));
-  const Variant Utc = ValueOf(Orders, "Timelimit");
+  const Variant Utc = ValueOf(Orders, BookField::Timelimit);
   FFillingTimelimit = true;
   deTimelimit->SetEditValue(VarIsEmptyValue(Utc) ? Variant::Null() : Variant(UTCTimeToLocalTime(TDateTime(Utc.AsDouble()))));
   FFillingTimelimit = false;
@@ -841,7 +844,7 @@ void TvkoOrderBookTripOrderEditBox::TimelimitChanged() {
   if (!Frame->IsEditing() && !Frame->Edit()) return;
   if (TranspInvoiceStateWarns(GetOrderInvoiceState())) ShowWarning(STranspTimelimitInvoiceWarning);
   const Variant Local = deTimelimit->EditValue();
-  SetFieldOf(*Orders, "Timelimit",
+  SetFieldOf(*Orders, BookField::Timelimit,
              VarIsEmptyValue(Local) ? Variant::Null() : Variant(LocalTimeToUTCTime(false, TDateTime(Local.AsDouble()))));
 }
 
@@ -858,7 +861,7 @@ void TvkoOrderBookTripOrderEditBox::IssueTickets() {
     if (TpulCustomClientDataSet* Rules = FindVkcLookup("cdsPrepayAvoidTimelimitLookup")) {
       if (!Rules->Active()) Rules->Open();
       Variant Found;
-      if (Rules->LookupValues("Id", Rule, "PrepayPercentMargin", 0, Found)) Margin = Found;
+      if (Rules->LookupValues(BookField::Id, Rule, "PrepayPercentMargin", 0, Found)) Margin = Found;
     }
   TvkoTranspIssueState S;
   S.Paid = !VarIsEmptyValue(Number) && GetOrderPrepayState(*Book_, Number, Percent, false, Margin);
@@ -912,22 +915,22 @@ bool TvkoOrderBookTripOrderEditBox::PostOrder() {
 void TvkoOrderBookTripOrderEditBox::FillLegServices() {
   TDataSet* Orders = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
   if (!Orders || !Orders->Active() || Orders->IsEmpty()) return;
-  const Variant Class = ValueOf(Orders, "TransportClassId");
+  const Variant Class = ValueOf(Orders, BookField::TransportClassId);
   Variant Outbound;
   auto* Client = dynamic_cast<TpulCustomClientDataSet*>(Orders);
   // A return leg is charged with its outbound trip in view (services once per round trip).
-  if (Client && VarToBoolOrFalse(ValueOf(Orders, "IsBackTranspOrder"))) {
+  if (Client && VarToBoolOrFalse(ValueOf(Orders, BookField::IsBackTranspOrder))) {
     TvkoClone C(*Client);
     // A queued booking writes the return leg before the outbound names it: its first leg then.
-    if (!C->LookupValues("BackTranspOrderId", ValueOf(Orders, "Id"), "TripId;TripSetId", 0, Outbound) && FQueuedNumbers.size() > 1 &&
-        !VarSameValues(FQueuedNumbers.front(), ValueOf(Orders, "OrderNumber")))
-      C->LookupValues("OrderNumber", FQueuedNumbers.front(), "TripId;TripSetId", 0, Outbound);
+    if (!C->LookupValues(BookField::BackTranspOrderId, ValueOf(Orders, BookField::Id), "TripId;TripSetId", 0, Outbound) && FQueuedNumbers.size() > 1 &&
+        !VarSameValues(FQueuedNumbers.front(), ValueOf(Orders, BookField::OrderNumber)))
+      C->LookupValues(BookField::OrderNumber, FQueuedNumbers.front(), "TripId;TripSetId", 0, Outbound);
   }
   if (Outbound.IsArray())
     TripSets().FillTripServices(Outbound.GetElement(0), Outbound.GetElement(1), Class, ValueOf(Orders, "TripSetId"),
-                                ValueOf(Orders, "TripId"));
+                                ValueOf(Orders, BookField::TripId));
   else
-    TripSets().FillTripServices(ValueOf(Orders, "TripId"), ValueOf(Orders, "TripSetId"), Class, Variant::Null(), Variant::Null());
+    TripSets().FillTripServices(ValueOf(Orders, BookField::TripId), ValueOf(Orders, "TripSetId"), Class, Variant::Null(), Variant::Null());
 }
 
 bool TvkoOrderBookTripOrderEditBox::AddNecessaryServices(const Variant& TouristTypeId, bool Reload) {
@@ -940,7 +943,7 @@ bool TvkoOrderBookTripOrderEditBox::AddNecessaryServices(const Variant& TouristT
   if (Reload) FillLegServices();
   std::vector<int32_t> Ids;
   TripSets().GetTouristTypeServices(TouristTypeId, Ids);
-  const Variant Trip = ValueOf(Orders, "TripId"), TripSet = ValueOf(Orders, "TripSetId");
+  const Variant Trip = ValueOf(Orders, BookField::TripId), TripSet = ValueOf(Orders, "TripSetId");
   TpulCustomClientDataSet* Lookup = FindVkcLookup("cdsServiceLookup");
   if (Lookup && !Lookup->Active()) Lookup->Open();
   for (int32_t Id : Ids) {
@@ -948,7 +951,7 @@ bool TvkoOrderBookTripOrderEditBox::AddNecessaryServices(const Variant& TouristT
     const bool NeedConfirm = TripSets().IsServiceNeedConfirm(Trip, TripSet, Service);
     if (NeedConfirm && !ConfirmContinue("Заказ услуги  перевозки  требует подтверждения.", true)) return false;
     Variant Type = Variant::Null();
-    if (Lookup) Lookup->LookupValues("Id", Service, "ServiceTypeId", 0, Type);
+    if (Lookup) Lookup->LookupValues(BookField::Id, Service, "ServiceTypeId", 0, Type);
     if (!ServiceFrame->New()) return false;
     const std::pair<const char*, Variant> Values[] = {
         {"ServiceId", Service},          {"ServiceTypeId", Type},        {"IsNecessary", Variant(true)},
@@ -973,10 +976,10 @@ bool TvkoOrderBookTripOrderEditBox::MarkTouristSeatsConfirmed(const Variant& Tou
   if (!WasEditing && !Frame->Edit()) return false;
   const Variant Moment = Value ? Variant(NowUTC()) : Variant::Null();
   for (Seats->First(); !Seats->Eof(); Seats->Next()) {
-    if (!VarSameValues(ValueOf(Seats, "TouristId"), Tourist) || VarIsEmptyValue(ValueOf(Seats, "IsConfirmed"))) continue;
+    if (!VarSameValues(ValueOf(Seats, BookField::TouristId), Tourist) || VarIsEmptyValue(ValueOf(Seats, BookField::IsConfirmed))) continue;
     if (!SeatFrame->Edit()) return false;
-    SetFieldOf(*Seats, "IsConfirmed", Variant(Value));
-    SetFieldOf(*Seats, "ConfirmationDateTime", Moment);
+    SetFieldOf(*Seats, BookField::IsConfirmed, Variant(Value));
+    SetFieldOf(*Seats, BookField::ConfirmationDateTime, Moment);
     if (!SeatFrame->Apply()) return false;
   }
   return Frame->Apply();
@@ -1011,7 +1014,7 @@ bool TvkoOrderBookTripOrderEditBox::SetSeatMoney(TvkoOrderBookTranspOrderLinkEdi
     if (!Currency.empty() && Seats->FindField(Currency) && VarIsEmptyValue(ValueOf(Seats, Currency.c_str())) && !VarIsEmptyValue(Value))
       SetFieldOf(*Seats, Currency.c_str(), ValueOf(BookDataSet(), "CurrencyId"));
     // A penalty typed by hand is no longer the schedule's.
-    if (Field == "CustomerPenaltySum" || Field == "SupplierPenaltySum")
+    if (Field == BookField::CustomerPenaltySum || Field == BookField::SupplierPenaltySum)
       ClearPenaltyScheduleOnValueSet(*Orders, *Seats, Field.substr(0, Field.size() - 3) + "ScheduleId", Field);
     return SeatFrame->Apply() && Frame->Apply();
   });
@@ -1024,17 +1027,17 @@ bool TvkoOrderBookTripOrderEditBox::SetSeatConfirmed(TvkoOrderBookTranspOrderLin
     TpulCustomDataFrame* SeatFrame = Frame ? GetNestedFrame(Frame, dfnTranspOrderSeat) : nullptr;
     TDataSet* Seats = SeatFrame ? SeatFrame->GetDataSet() : nullptr;
     if (!Seats || !Seats->Active() || !MoveToSeat(*Seats, SeatRow)) return false;
-    if (VarIsEmptyValue(ValueOf(Seats, "IsConfirmed")) || VarToBoolOrFalse(ValueOf(Seats, "IsAvoided"))) return false;
-    Tourist = ValueOf(Seats, "TouristId");
-    Type = ValueOf(Seats, "TouristTypeId");
+    if (VarIsEmptyValue(ValueOf(Seats, BookField::IsConfirmed)) || VarToBoolOrFalse(ValueOf(Seats, BookField::IsAvoided))) return false;
+    Tourist = ValueOf(Seats, BookField::TouristId);
+    Type = ValueOf(Seats, BookField::TouristTypeId);
     Other = OtherLegNumber();
     // A seat without a tourist is marked alone.
     if (VarIsEmptyValue(Tourist)) {
       const TInternalChange Internal(Frame);
       const bool WasEditing = Frame->IsEditing();
       if ((!WasEditing && !Frame->Edit()) || !SeatFrame->Edit()) return false;
-      SetFieldOf(*Seats, "IsConfirmed", Variant(Value));
-      SetFieldOf(*Seats, "ConfirmationDateTime", Value ? Variant(NowUTC()) : Variant::Null());
+      SetFieldOf(*Seats, BookField::IsConfirmed, Variant(Value));
+      SetFieldOf(*Seats, BookField::ConfirmationDateTime, Value ? Variant(NowUTC()) : Variant::Null());
       return SeatFrame->Apply() && Frame->Apply();
     }
     return MarkTouristSeatsConfirmed(Tourist, Value);
@@ -1057,12 +1060,12 @@ Variant TvkoOrderBookTripOrderEditBox::FindTouristInOtherTranspOrder(const Varia
   TvkoClone C(*Client);
   for (C->First(); !C->Eof(); C->Next()) {
     const Variant Number = ValueOf(C.get(), "OrderNumber");
-    if (VarSameValues(Number, Out) || VarSameValues(Number, Back) || VarSameValues(Number, ValueOf(Orders, "OrderNumber"))) continue;
+    if (VarSameValues(Number, Out) || VarSameValues(Number, Back) || VarSameValues(Number, ValueOf(Orders, BookField::OrderNumber))) continue;
     if (!PeriodsIntersect(Day(ValueOf(C.get(), "DepartureDate")), Day(ValueOf(C.get(), "ArrivalDateTime")), Day(Begin), Day(End))) continue;
     TDataSet* Seats = C->FindField(dfnTranspOrderSeat) ? GetTranspOrderSeatDataSet(*C) : nullptr;
     if (!Seats || !Seats->Active()) continue;
     for (Seats->First(); !Seats->Eof(); Seats->Next())
-      if (VarSameValues(ValueOf(Seats, "TouristId"), Tourist) && !VarToBoolOrFalse(ValueOf(Seats, "IsAvoided"))) return Number;
+      if (VarSameValues(ValueOf(Seats, BookField::TouristId), Tourist) && !VarToBoolOrFalse(ValueOf(Seats, BookField::IsAvoided))) return Number;
   }
   return Variant::Null();
 }
@@ -1070,14 +1073,14 @@ Variant TvkoOrderBookTripOrderEditBox::FindTouristInOtherTranspOrder(const Varia
 bool TvkoOrderBookTripOrderEditBox::ConfirmSeatTouristChange(TDataSet& Orders, TDataSet& Seats, const Variant& Old, const Variant& Tourist) {
   TpulCustomDataFrame* BookFrame = GetDataFrame()->GetMasterFrame();
   TDataSet* Tourists = BookFrame ? GetTouristDataSetOfFrame(BookFrame) : nullptr;
-  if (!VarIsEmptyValue(Tourist) && !TouristFitsSeat(Orders, Tourists, Tourist, ValueOf(&Seats, "TouristTypeId")) &&
+  if (!VarIsEmptyValue(Tourist) && !TouristFitsSeat(Orders, Tourists, Tourist, ValueOf(&Seats, BookField::TouristTypeId)) &&
       !ConfirmTouristAgePlace())
     return false;
-  TDataSet* Services = GetNestedDataSet(Seats, "vko_TranspOrderService");
+  TDataSet* Services = GetNestedDataSet(Seats, BookField::vko_TranspOrderService);
   if (!VarIsEmptyValue(Old) && Services && Services->Active() && !Services->IsEmpty() &&
       !ConfirmWarning("Будут удалены все услуги, назначенные на туриста. Продолжить?"))
     return false;
-  const Variant Other = FindTouristInOtherTranspOrder(Tourist, ValueOf(&Orders, "DepartureDate"), ValueOf(&Orders, "ArrivalDateTime"));
+  const Variant Other = FindTouristInOtherTranspOrder(Tourist, ValueOf(&Orders, BookField::DepartureDate), ValueOf(&Orders, BookField::ArrivalDateTime));
   return VarIsEmptyValue(Other) || ConfirmWarning("Выбранный турист уже указан в заказе №" + VarToStr(Other) + ". Продолжить?");
 }
 
@@ -1094,7 +1097,7 @@ bool TvkoOrderBookTripOrderEditBox::ChangeSeatTourist(int32_t SeatRow, const Var
     return false;
   }
   if (!MoveToSeat(*Seats, SeatRow)) return false;
-  const Variant Old = ValueOf(Seats, "TouristId");
+  const Variant Old = ValueOf(Seats, BookField::TouristId);
   if (VarSameValues(Old, Tourist)) return true;
   // The user's questions first: a refusal leaves the seat (and its editor) as it was.
   if (!ConfirmSeatTouristChange(*Orders, *Seats, Old, Tourist)) {
@@ -1109,17 +1112,17 @@ bool TvkoOrderBookTripOrderEditBox::ChangeSeatTourist(int32_t SeatRow, const Var
     if (!WasEditing) Frame->Cancel();
     return false;
   }
-  SetFieldOf(*Seats, "TouristId", Tourist);
+  SetFieldOf(*Seats, BookField::TouristId, Tourist);
   // A tourist who does not fit the seat's type by age takes the type's necessary services anew.
   if (!VarIsEmptyValue(Tourist) && !TouristFitsSeat(*Orders, Frame->GetMasterFrame() ? GetTouristDataSetOfFrame(Frame->GetMasterFrame()) : nullptr, Tourist,
-                       ValueOf(Seats, "TouristTypeId"))) {
+                       ValueOf(Seats, BookField::TouristTypeId))) {
     TpulCustomDataFrame* ServiceFrame = GetNestedFrame(SeatFrame, dfnTranspOrderService);
     TDataSet* Services = ServiceFrame ? ServiceFrame->GetDataSet() : nullptr;
     while (Services && Services->Active() && !Services->IsEmpty()) {
       Services->First();
       if (!ServiceFrame->Delete()) break;
     }
-    if (!AddNecessaryServices(ValueOf(Seats, "TouristTypeId"), true)) {
+    if (!AddNecessaryServices(ValueOf(Seats, BookField::TouristTypeId), true)) {
       SeatFrame->Cancel();
       if (!WasEditing) Frame->Cancel();
       return false;
@@ -1128,7 +1131,7 @@ bool TvkoOrderBookTripOrderEditBox::ChangeSeatTourist(int32_t SeatRow, const Var
   if (!SeatFrame->Apply()) return false;
   // The other leg of a round trip: the return row the outbound names, or the outbound that names
   // this return row.
-  const Variant Number = ValueOf(Orders, "OrderNumber");
+  const Variant Number = ValueOf(Orders, BookField::OrderNumber);
   const Variant OtherNumber = OtherLegNumber();
   if (VarIsEmptyValue(OtherNumber) || VarIsEmptyValue(Old)) {
     const bool Applied = Frame->Apply();
@@ -1138,7 +1141,7 @@ bool TvkoOrderBookTripOrderEditBox::ChangeSeatTourist(int32_t SeatRow, const Var
   Frame->Apply();
   bool Moved = false;
   for (Orders->First(); !Orders->Eof(); Orders->Next())
-    if (VarSameValues(ValueOf(Orders, "OrderNumber"), OtherNumber)) {
+    if (VarSameValues(ValueOf(Orders, BookField::OrderNumber), OtherNumber)) {
       Moved = true;
       break;
     }
@@ -1146,14 +1149,14 @@ bool TvkoOrderBookTripOrderEditBox::ChangeSeatTourist(int32_t SeatRow, const Var
     TDataSet* OtherSeats = SeatFrame->GetDataSet();
     bool HasSeat = false;
     for (OtherSeats->First(); !OtherSeats->Eof(); OtherSeats->Next())
-      if (VarSameValues(ValueOf(OtherSeats, "TouristId"), Old) && !VarToBoolOrFalse(ValueOf(OtherSeats, "IsAvoided"))) {
+      if (VarSameValues(ValueOf(OtherSeats, BookField::TouristId), Old) && !VarToBoolOrFalse(ValueOf(OtherSeats, BookField::IsAvoided))) {
         HasSeat = true;
         break;
       }
     // The legs carry the same tourists: the other leg's seat of the old tourist takes the new one.
     if (TranspMirrorsTouristChange(true, HasSeat) && Frame->Edit()) {
       if (SeatFrame->Edit()) {
-        SetFieldOf(*OtherSeats, "TouristId", Tourist);
+        SetFieldOf(*OtherSeats, BookField::TouristId, Tourist);
         SeatFrame->Apply();
       }
       if (!Frame->Apply()) Frame->Cancel();
@@ -1167,11 +1170,11 @@ TvkoTripRecord TvkoOrderBookTripOrderEditBox::OutboundTrip() {
   if (FOfferOutbound.IsValid()) return FOfferOutbound;
   TDataSet* D = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
   TvkoTripRecord T;
-  T.TripId = ValueOf(D, "TripId");
-  const Variant Date = ValueOf(D, "DepartureDate");
+  T.TripId = ValueOf(D, BookField::TripId);
+  const Variant Date = ValueOf(D, BookField::DepartureDate);
   T.Date = VarIsEmptyValue(Date) ? Date : Variant(TDateTime(std::floor(Date.AsDouble())));
-  T.TransportClassId = ValueOf(D, "TransportClassId");
-  T.CarrierId = ValueOf(D, "CarrierId");
+  T.TransportClassId = ValueOf(D, BookField::TransportClassId);
+  T.CarrierId = ValueOf(D, BookField::CarrierId);
   if (VarIsEmptyValue(T.TransportClassId)) T.TransportClassId = 1;
   return T;
 }
@@ -1185,15 +1188,15 @@ TvkoTripRecord TvkoOrderBookTripOrderEditBox::ReturnTrip() {
   TpulCustomDataFrame* BookFrame = Frame ? Frame->GetMasterFrame() : nullptr;
   TDataSet* Book = BookFrame ? BookFrame->GetDataSet() : nullptr;
   // The return trip of the outbound trip on the book's last day.
-  const Variant Trip = ValueOf(D, "TripId");
+  const Variant Trip = ValueOf(D, BookField::TripId);
   if (VarIsEmptyValue(Trip)) return T;
   const int32_t Out = VarToIntOrZero(Trip);
   T.TripId = Out % 2 ? Out + 1 : Out - 1;
-  const Variant End = ValueOf(Book, "EndDate");
+  const Variant End = ValueOf(Book, BookField::EndDate);
   T.Date = VarIsEmptyValue(End) ? Variant::Null() : Variant(TDateTime(std::floor(End.AsDouble())));
-  T.TransportClassId = ValueOf(D, "TransportClassId");
+  T.TransportClassId = ValueOf(D, BookField::TransportClassId);
   if (VarIsEmptyValue(T.TransportClassId)) T.TransportClassId = 1;
-  T.CarrierId = ValueOf(D, "CarrierId");
+  T.CarrierId = ValueOf(D, BookField::CarrierId);
   return T;
 }
 
@@ -1203,21 +1206,21 @@ TvkoTranspCacheTableLoadParams TvkoOrderBookTripOrderEditBox::OfferSearchParams(
   TpulCustomDataFrame* BookFrame = Frame ? Frame->GetMasterFrame() : nullptr;
   TDataSet* Book = BookFrame ? BookFrame->GetDataSet() : nullptr;
   TvkoTranspCacheTableLoadParams P;
-  P.TourId = ValueOf(Book, "TourId");
-  P.TourPointId = ValueOf(D, "TourPointId");
-  P.TransportTypeId = D && D->FindField("TransportTypeId") && !VarIsEmptyValue(ValueOf(D, "TransportTypeId")) ? ValueOf(D, "TransportTypeId")
+  P.TourId = ValueOf(Book, BookField::TourId);
+  P.TourPointId = ValueOf(D, BookField::TourPointId);
+  P.TransportTypeId = D && D->FindField(BookField::TransportTypeId) && !VarIsEmptyValue(ValueOf(D, BookField::TransportTypeId)) ? ValueOf(D, BookField::TransportTypeId)
                                                                                                             : Variant(1);
-  P.DeparturePointId = ValueOf(D, "DeparturePointId");
-  P.ArrivalPointId = ValueOf(D, "ArrivalPointId");
-  P.TouragencyId = ValueOf(Book, "TouragencyId");
-  P.SubagencyId = ValueOf(Book, "SubagencyId");
-  P.CorporativeClientId = ValueOf(Book, "CorporativeClientId");
-  P.CustomerOrgId = ValueOf(Book, "PartnerOrgId");
-  P.PriceListId = ValueOf(Book, "PriceListId");
-  P.CurrencyId = ValueOf(Book, "CurrencyId");
-  P.ExchangeRuleId = ValueOf(Book, "ExchangeRuleId");
+  P.DeparturePointId = ValueOf(D, BookField::DeparturePointId);
+  P.ArrivalPointId = ValueOf(D, BookField::ArrivalPointId);
+  P.TouragencyId = ValueOf(Book, BookField::TouragencyId);
+  P.SubagencyId = ValueOf(Book, BookField::SubagencyId);
+  P.CorporativeClientId = ValueOf(Book, BookField::CorporativeClientId);
+  P.CustomerOrgId = ValueOf(Book, BookField::PartnerOrgId);
+  P.PriceListId = ValueOf(Book, BookField::PriceListId);
+  P.CurrencyId = ValueOf(Book, BookField::CurrencyId);
+  P.ExchangeRuleId = ValueOf(Book, BookField::ExchangeRuleId);
   // The book's first and last days.
-  const Variant Begin = ValueOf(Book, "BeginDate"), End = ValueOf(Book, "EndDate");
+  const Variant Begin = ValueOf(Book, BookField::BeginDate), End = ValueOf(Book, BookField::EndDate);
   const double Today = std::floor(OrderBookNowUTC().Value);
   P.BeginDate = VarIsEmptyValue(Begin) ? Today : std::floor(Begin.AsDouble());
   P.EndDate = VarIsEmptyValue(End) ? P.BeginDate + 7 : std::floor(End.AsDouble());
@@ -1227,7 +1230,7 @@ TvkoTranspCacheTableLoadParams TvkoOrderBookTripOrderEditBox::OfferSearchParams(
 bool TvkoOrderBookTripOrderEditBox::HasRoute() {
   TDataSet* D = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
   if (!D || !D->Active() || D->IsEmpty()) return false;
-  if (!VarIsEmptyValue(ValueOf(D, "DeparturePointId")) && !VarIsEmptyValue(ValueOf(D, "ArrivalPointId"))) return true;
+  if (!VarIsEmptyValue(ValueOf(D, BookField::DeparturePointId)) && !VarIsEmptyValue(ValueOf(D, BookField::ArrivalPointId))) return true;
   ShowWarning("Укажите пункт отправления и пункт прибытия");
   return false;
 }
@@ -1236,10 +1239,10 @@ void TvkoOrderBookTripOrderEditBox::ReserveChosenTrips(const TvkoTripRecord& Out
   TpulCustomDataFrame* Frame = GetDataFrame();
   TDataSet* D = Frame ? Frame->GetDataSet() : nullptr;
   if (!Out.IsValid() || !D || (!Frame->IsEditing() && !Frame->Edit())) return;
-  SetFieldOf(*D, "TripId", Out.TripId);
-  SetFieldOf(*D, "DepartureDate", Out.Date);
-  SetFieldOf(*D, "TransportClassId", Out.TransportClassId);
-  SetFieldOf(*D, "CarrierId", Out.CarrierId);
+  SetFieldOf(*D, BookField::TripId, Out.TripId);
+  SetFieldOf(*D, BookField::DepartureDate, Out.Date);
+  SetFieldOf(*D, BookField::TransportClassId, Out.TransportClassId);
+  SetFieldOf(*D, BookField::CarrierId, Out.CarrierId);
   eHasBackTranspOrder->setChecked(Back.IsValid());
   FBoardReturn = Back;
   // An offer's own outbound trip goes to the seat dialog: it carries the offer's tourists and terms.
@@ -1259,8 +1262,8 @@ void TvkoOrderBookTripOrderEditBox::ShowReservationBoard() {
   P.TourId = Search.TourId;
   P.TouragencyId = Search.TouragencyId;
   P.TransportTypeId = Search.TransportTypeId;
-  P.DeparturePointId = ValueOf(D, "DeparturePointId");
-  P.ArrivalPointId = ValueOf(D, "ArrivalPointId");
+  P.DeparturePointId = ValueOf(D, BookField::DeparturePointId);
+  P.ArrivalPointId = ValueOf(D, BookField::ArrivalPointId);
   // The book's period and three days around it.
   P.BeginDate = Search.BeginDate - 3;
   P.EndDate = Search.EndDate + 3;
@@ -1308,28 +1311,28 @@ void TvkoOrderBookTripOrderEditBox::ReserveTrip() {
   TDataSet* Book = BookFrame ? BookFrame->GetDataSet() : nullptr;
   TvkoTranspReservationDialog Dialog(this);
   TvkoTranspCustomer Customer;
-  Customer.TouragencyId = ValueOf(Book, "TouragencyId");
-  Customer.SubagencyId = ValueOf(Book, "SubagencyId");
-  Customer.CorporativeClientId = ValueOf(Book, "CorporativeClientId");
-  Customer.CustomerOrgId = ValueOf(Book, "PartnerOrgId");
-  Customer.CurrencyId = ValueOf(Book, "CurrencyId");
-  Customer.ExchangeRuleId = ValueOf(Book, "ExchangeRuleId");
-  Customer.PriceListId = ValueOf(Book, "PriceListId");
-  Customer.DocNumber = ValueOf(Book, "DocNumber");
+  Customer.TouragencyId = ValueOf(Book, BookField::TouragencyId);
+  Customer.SubagencyId = ValueOf(Book, BookField::SubagencyId);
+  Customer.CorporativeClientId = ValueOf(Book, BookField::CorporativeClientId);
+  Customer.CustomerOrgId = ValueOf(Book, BookField::PartnerOrgId);
+  Customer.CurrencyId = ValueOf(Book, BookField::CurrencyId);
+  Customer.ExchangeRuleId = ValueOf(Book, BookField::ExchangeRuleId);
+  Customer.PriceListId = ValueOf(Book, BookField::PriceListId);
+  Customer.DocNumber = ValueOf(Book, BookField::DocNumber);
   if (TDataSet* Tourists = BookFrame ? GetTouristDataSetOfFrame(BookFrame) : nullptr) {
     const TBookmark Mark = Tourists->GetBookmark();
     for (Tourists->First(); !Tourists->Eof(); Tourists->Next()) {
       TvkoTranspRequestTourist T;
-      T.Id = VarToIntOrZero(ValueOf(Tourists, "Id"));
-      T.BirthDate = ValueOf(Tourists, "BirthDate");
-      T.PassportData = ValueOf(Tourists, "PassportData");
-      T.FullName = ValueOf(Tourists, "FullName_multilanguage");
+      T.Id = VarToIntOrZero(ValueOf(Tourists, BookField::Id));
+      T.BirthDate = ValueOf(Tourists, BookField::BirthDate);
+      T.PassportData = ValueOf(Tourists, BookField::PassportData);
+      T.FullName = ValueOf(Tourists, BookField::FullName_multilanguage);
       Dialog.Tourists.push_back(T);
     }
     Tourists->GotoBookmark(Mark);
   }
   Dialog.OnQueuedReserve = [this](const std::vector<TvkoTranspReservationInfo>& Legs) { return ReserveQueued(Legs); };
-  Dialog.Load(ValueOf(Book, "TourId"), ValueOf(D, "DeparturePointId"), ValueOf(D, "ArrivalPointId"), OutboundTrip(), ReturnTrip(),
+  Dialog.Load(ValueOf(Book, BookField::TourId), ValueOf(D, BookField::DeparturePointId), ValueOf(D, BookField::ArrivalPointId), OutboundTrip(), ReturnTrip(),
               Customer);
   const bool Booked = OnExecuteReservationDialog ? OnExecuteReservationDialog(Dialog) : Dialog.exec() == QDialog::Accepted;
   if (Booked && !VarIsEmptyValue(Dialog.BookedOrderBook)) CreateTripOrdersFromOffer(Dialog.BookedOrderBook);
@@ -1370,16 +1373,16 @@ bool TvkoOrderBookTripOrderEditBox::CreateTripOrdersFromOffer(const Variant& Pac
   if (Tourists) {
     const TBookmark Mark = Tourists->GetBookmark();
     for (Tourists->First(); !Tourists->Eof(); Tourists->Next()) {
-      const Variant Id = ValueOf(Tourists, "Id");
+      const Variant Id = ValueOf(Tourists, BookField::Id);
       // A selection given: only its tourists fly.
       if (!SelectedTourists.empty() && std::none_of(SelectedTourists.begin(), SelectedTourists.end(),
                                                     [&](const Variant& S) { return VarSameValues(S, Id); }))
         continue;
-      BookTourists.push_back({VarToIntOrZero(Id), ValueOf(Tourists, "BirthDate")});
+      BookTourists.push_back({VarToIntOrZero(Id), ValueOf(Tourists, BookField::BirthDate)});
     }
     Tourists->GotoBookmark(Mark);
   }
-  const Variant OutboundNumber = ValueOf(Orders, "OrderNumber");
+  const Variant OutboundNumber = ValueOf(Orders, BookField::OrderNumber);
   Variant ReturnId = Variant::Null();
   bool First = true;
   for (OfferOrders.First(); !OfferOrders.Eof(); OfferOrders.Next()) {
@@ -1389,12 +1392,12 @@ bool TvkoOrderBookTripOrderEditBox::CreateTripOrdersFromOffer(const Variant& Pac
       // The return leg: a new order of the book with the next number.
       Frame->Apply();
       if (!Frame->New()) return false;
-      SetFieldOf(*Orders, "OrderNumber", Variant(NextOrderNumber()));
-      SetFieldOf(*Orders, "TourPointId", CurrentTourPoint());
+      SetFieldOf(*Orders, BookField::OrderNumber, Variant(NextOrderNumber()));
+      SetFieldOf(*Orders, BookField::TourPointId, CurrentTourPoint());
     }
     for (const char* Name : OfferFields) if (TField* F = OfferOrders.FindField(Name)) SetFieldOf(*Orders, Name, F->Value());
-    SetFieldOf(*Orders, "OrderDateTime", Variant(OrderBookNowUTC()));
-    if (!First) ReturnId = ValueOf(Orders, "Id");
+    SetFieldOf(*Orders, BookField::OrderDateTime, Variant(OrderBookNowUTC()));
+    if (!First) ReturnId = ValueOf(Orders, BookField::Id);
     // The seats, the book's tourists placed on them (the youngest first, by the type their age fits).
     TDataSet* OfferSeatsSet = OfferOrders.FindField(dfnTranspOrderSeat) ? GetTranspOrderSeatDataSet(OfferOrders) : nullptr;
     if (OfferOrders.FindField(dfnTranspOrderReservation)) {
@@ -1404,10 +1407,10 @@ bool TvkoOrderBookTripOrderEditBox::CreateTripOrdersFromOffer(const Variant& Pac
         LegIds.push_back(ValueOf(Reservations, "TranspReservationId"));
       FReservationIds.insert(FReservationIds.end(), LegIds.begin(), LegIds.end());
       // The book keeps them too: a book closed or cancelled unsaved releases them with its cancel.
-      const Variant Number = ValueOf(Orders, "OrderNumber");
+      const Variant Number = ValueOf(Orders, BookField::OrderNumber);
       if (!LegIds.empty())
         if (auto Storage = ReservationStorage()) {
-          Storage->AddReservation(ValueOf(Orders, "Id"), Number, VarArrayOf(LegIds), 102);
+          Storage->AddReservation(ValueOf(Orders, BookField::Id), Number, VarArrayOf(LegIds), 102);
           FReservedNumbers.push_back(Number);
         }
     }
@@ -1421,13 +1424,13 @@ bool TvkoOrderBookTripOrderEditBox::CreateTripOrdersFromOffer(const Variant& Pac
         for (const char* Name : OfferSeatFields)
           if (TField* F = OfferSeats.FindField(Name)) SetFieldOf(*Seats, Name, F->Value());
         if (!SeatFrame->Apply()) return false;
-        Slots.push_back({VarToIntOrZero(ValueOf(&OfferSeats, "TouristTypeId")), Variant::Null()});
+        Slots.push_back({VarToIntOrZero(ValueOf(&OfferSeats, BookField::TouristTypeId)), Variant::Null()});
       }
       const auto Placed = PlaceTranspTourists(Slots, BookTourists, TypeByAgeOf(*Orders), nullptr);
       int K = 0;
       for (Seats->First(); !Seats->Eof() && K < static_cast<int>(Placed.size()); Seats->Next(), ++K)
         if (!VarIsEmptyValue(Placed[K]) && SeatFrame->Edit()) {
-          SetFieldOf(*Seats, "TouristId", Placed[K]);
+          SetFieldOf(*Seats, BookField::TouristId, Placed[K]);
           SeatFrame->Apply();
         }
     }
@@ -1437,8 +1440,8 @@ bool TvkoOrderBookTripOrderEditBox::CreateTripOrdersFromOffer(const Variant& Pac
     Frame->Apply();
     // Back on the outbound order, which names its return leg.
     for (Orders->First(); !Orders->Eof(); Orders->Next())
-      if (VarSameValues(ValueOf(Orders, "OrderNumber"), OutboundNumber)) break;
-    if (Frame->Edit()) SetFieldOf(*Orders, "BackTranspOrderId", ReturnId);
+      if (VarSameValues(ValueOf(Orders, BookField::OrderNumber), OutboundNumber)) break;
+    if (Frame->Edit()) SetFieldOf(*Orders, BookField::BackTranspOrderId, ReturnId);
   }
   // Both legs are applied; the book's save carries them to the server.
   if (Frame->IsEditing()) Frame->Apply();
@@ -1451,7 +1454,7 @@ bool TvkoOrderBookTripOrderEditBox::LocateLeg(const Variant& OrderNumber) {
   TDataSet* Orders = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
   if (!Orders || !Orders->Active()) return false;
   for (Orders->First(); !Orders->Eof(); Orders->Next())
-    if (VarSameValues(ValueOf(Orders, "OrderNumber"), OrderNumber)) return true;
+    if (VarSameValues(ValueOf(Orders, BookField::OrderNumber), OrderNumber)) return true;
   return false;
 }
 
@@ -1460,35 +1463,35 @@ bool TvkoOrderBookTripOrderEditBox::ReserveQueued(const std::vector<TvkoTranspRe
   TDataSet* Orders = Frame ? Frame->GetDataSet() : nullptr;
   if (Legs.empty() || !Orders || !Orders->Active() || Orders->IsEmpty()) return false;
   if (Frame->IsEditing() && !Frame->Apply()) return false;
-  const Variant OutboundNumber = ValueOf(Orders, "OrderNumber");
+  const Variant OutboundNumber = ValueOf(Orders, BookField::OrderNumber);
   std::vector<Variant> Numbers = {OutboundNumber};
   Variant MadeReturn = Variant::Null();
   if (Legs.size() > 1) {
     // The return leg is an order of its own, which the outbound names.
-    Variant Back = ValueOf(Orders, "BackTranspOrderId"), BackNumber = Variant::Null();
+    Variant Back = ValueOf(Orders, BookField::BackTranspOrderId), BackNumber = Variant::Null();
     if (!VarIsEmptyValue(Back))
       for (Orders->First(); !Orders->Eof(); Orders->Next())
-        if (VarSameValues(ValueOf(Orders, "Id"), Back)) BackNumber = ValueOf(Orders, "OrderNumber");
+        if (VarSameValues(ValueOf(Orders, BookField::Id), Back)) BackNumber = ValueOf(Orders, BookField::OrderNumber);
     if (VarIsEmptyValue(BackNumber)) {
       LocateLeg(OutboundNumber);
-      const Variant Type = ValueOf(Orders, "TransportTypeId"), From = ValueOf(Orders, "DeparturePointId"),
-                    To = ValueOf(Orders, "ArrivalPointId");
+      const Variant Type = ValueOf(Orders, BookField::TransportTypeId), From = ValueOf(Orders, BookField::DeparturePointId),
+                    To = ValueOf(Orders, BookField::ArrivalPointId);
       if (!Frame->New()) return false;
       BackNumber = Variant(NextOrderNumber());
-      SetFieldOf(*Orders, "OrderNumber", BackNumber);
-      SetFieldOf(*Orders, "TourPointId", CurrentTourPoint());
-      SetFieldOf(*Orders, "TransportTypeId", Type);
-      SetFieldOf(*Orders, "DeparturePointId", To);
-      SetFieldOf(*Orders, "ArrivalPointId", From);
-      SetFieldOf(*Orders, "IsBackTranspOrder", Variant(true));
-      MadeReturn = ValueOf(Orders, "Id");
+      SetFieldOf(*Orders, BookField::OrderNumber, BackNumber);
+      SetFieldOf(*Orders, BookField::TourPointId, CurrentTourPoint());
+      SetFieldOf(*Orders, BookField::TransportTypeId, Type);
+      SetFieldOf(*Orders, BookField::DeparturePointId, To);
+      SetFieldOf(*Orders, BookField::ArrivalPointId, From);
+      SetFieldOf(*Orders, BookField::IsBackTranspOrder, Variant(true));
+      MadeReturn = ValueOf(Orders, BookField::Id);
       if (!Frame->Apply()) {
         Frame->Cancel();
         return false;
       }
       LocateLeg(OutboundNumber);
       if (!Frame->Edit()) return false;
-      SetFieldOf(*Orders, "BackTranspOrderId", MadeReturn);
+      SetFieldOf(*Orders, BookField::BackTranspOrderId, MadeReturn);
       if (!Frame->Apply()) return false;
     }
     Numbers.push_back(BackNumber);
@@ -1522,7 +1525,7 @@ bool TvkoOrderBookTripOrderEditBox::ReserveQueued(const std::vector<TvkoTranspRe
     // The return order made for the run goes with it.
     if (LocateLeg(Numbers.back())) Frame->Delete();
     if (LocateLeg(OutboundNumber) && Frame->Edit()) {
-      SetFieldOf(*Orders, "BackTranspOrderId", Variant::Null());
+      SetFieldOf(*Orders, BookField::BackTranspOrderId, Variant::Null());
       Frame->Apply();
     }
   }
@@ -1549,7 +1552,7 @@ bool TvkoOrderBookTripOrderEditBox::ApplyReservationResult(TvkoReservationResult
   for (const auto& [Name, Value] : Values) SetFieldOf(*Orders, Name, Value);
   // The trip's ports and moments between the leg's towns.
   const TvkoTripTimetableInfo Times =
-      GetTripTimes(I.TripId, I.DepartureDate, ValueOf(Orders, "DeparturePointId"), ValueOf(Orders, "ArrivalPointId"));
+      GetTripTimes(I.TripId, I.DepartureDate, ValueOf(Orders, BookField::DeparturePointId), ValueOf(Orders, BookField::ArrivalPointId));
   const auto [Departure, Arrival] = TranspLegMoments(I.DepartureDate, Times);
   const std::pair<const char*, Variant> TimeValues[] = {
       {"DeparturePortId", Times.DeparturePortId}, {"ArrivalPortId", Times.ArrivalPortId}, {"DepartureDateTime", Departure},
@@ -1560,16 +1563,16 @@ bool TvkoOrderBookTripOrderEditBox::ApplyReservationResult(TvkoReservationResult
   TDataSet& D = R->Rows;
   for (D.First(); !D.Eof(); D.Next()) {
     TvkoTranspResultRow Row;
-    Row.IsRoundTrip = VarToBoolOrFalse(ValueOf(&D, "IsRoundTrip"));
-    Row.TouristTypeId = VarToIntOrZero(ValueOf(&D, "TouristTypeId"));
-    Row.SeatQuantity = ValueOf(&D, "SeatQuantity");
+    Row.IsRoundTrip = VarToBoolOrFalse(ValueOf(&D, BookField::IsRoundTrip));
+    Row.TouristTypeId = VarToIntOrZero(ValueOf(&D, BookField::TouristTypeId));
+    Row.SeatQuantity = ValueOf(&D, BookField::SeatQuantity);
     Row.SeatQuantityByRequest = ValueOf(&D, "SeatQuantityByRequest");
     Rows.push_back(Row);
   }
   TvkoTranspConfirmMarks Marks;
   Marks.AllSeatsNeedConfirm = I.NeedConfirm;
   const TvkoTranspLegSeats Leg = TranspResultSeats(Rows, Marks);
-  SetFieldOf(*Orders, "SeatQuantity", Variant(Leg.SeatQuantity));
+  SetFieldOf(*Orders, BookField::SeatQuantity, Variant(Leg.SeatQuantity));
   TpulCustomDataFrame* SeatFrame = GetNestedFrame(Frame, dfnTranspOrderSeat);
   TDataSet* Seats = SeatFrame ? SeatFrame->GetDataSet() : nullptr;
   if (!Seats) return false;
@@ -1577,11 +1580,11 @@ bool TvkoOrderBookTripOrderEditBox::ApplyReservationResult(TvkoReservationResult
   FillLegServices();
   for (const TvkoTranspNewSeat& S : Leg.Seats) {
     if (!SeatFrame->New()) return false;
-    SetFieldOf(*Seats, "TouristTypeId", Variant(S.TouristTypeId));
-    SetFieldOf(*Seats, "IsReserved", Variant(S.IsReserved));
-    SetFieldOf(*Seats, "IsRoundTripTicket", Variant(S.IsRoundTripTicket));
-    SetFieldOf(*Seats, "IsAvoided", Variant(false));
-    SetFieldOf(*Seats, "IsConfirmed", S.IsConfirmed);
+    SetFieldOf(*Seats, BookField::TouristTypeId, Variant(S.TouristTypeId));
+    SetFieldOf(*Seats, BookField::IsReserved, Variant(S.IsReserved));
+    SetFieldOf(*Seats, BookField::IsRoundTripTicket, Variant(S.IsRoundTripTicket));
+    SetFieldOf(*Seats, BookField::IsAvoided, Variant(false));
+    SetFieldOf(*Seats, BookField::IsConfirmed, S.IsConfirmed);
     // A seat comes with the services its trip set requires, or not at all.
     if (!AddNecessaryServices(Variant(S.TouristTypeId), false)) {
       SeatFrame->Cancel();
@@ -1596,14 +1599,14 @@ bool TvkoOrderBookTripOrderEditBox::ApplyReservationResult(TvkoReservationResult
   if (TDataSet* Tourists = BookFrame ? GetTouristDataSetOfFrame(BookFrame) : nullptr) {
     const TBookmark Mark = Tourists->GetBookmark();
     for (Tourists->First(); !Tourists->Eof(); Tourists->Next())
-      BookTourists.push_back({VarToIntOrZero(ValueOf(Tourists, "Id")), ValueOf(Tourists, "BirthDate")});
+      BookTourists.push_back({VarToIntOrZero(ValueOf(Tourists, BookField::Id)), ValueOf(Tourists, BookField::BirthDate)});
     Tourists->GotoBookmark(Mark);
   }
   const auto Placed = PlaceTranspTourists(Slots, BookTourists, TypeByAgeOf(*Orders), nullptr);
   int K = 0;
   for (Seats->First(); !Seats->Eof() && K < static_cast<int>(Placed.size()); Seats->Next(), ++K)
     if (!VarIsEmptyValue(Placed[K]) && SeatFrame->Edit()) {
-      SetFieldOf(*Seats, "TouristId", Placed[K]);
+      SetFieldOf(*Seats, BookField::TouristId, Placed[K]);
       SeatFrame->Apply();
     }
   return Frame->Apply();
@@ -1691,7 +1694,7 @@ bool TvkoOrderBookTripOrderEditBox::DeleteOrder() {
   if (!LocateLeg(Out)) return false;
   const Variant Back = OtherLegNumber();
   if (auto Interchange = std::dynamic_pointer_cast<IvkoOrderBookInterchange>(Editor)) {
-    const Variant Id = ValueOf(Orders, "Id");
+    const Variant Id = ValueOf(Orders, BookField::Id);
     if (!VarIsEmptyValue(Id) && Interchange->HasOrdersLinksToTranspOrder(Id)) {
       std::string Linked;
       Interchange->GetTranspLinkedOrdersDescription(Id, Linked);
@@ -1730,7 +1733,7 @@ bool TvkoOrderBookTripOrderEditBox::ExecuteOrderAvoidance() {
   if (!D || !D->Active() || D->IsEmpty()) return false;
   const auto Access = std::dynamic_pointer_cast<IvkoOrderBookDataFrameAccess>(Book());
   if (!Access) return false;
-  return ExecuteOrderBookAvoidance({VarToIntOrZero(ValueOf(D, "OrderNumber"))}, *Access, GetApplicationEnvironmentKind() == 1,
+  return ExecuteOrderBookAvoidance({VarToIntOrZero(ValueOf(D, BookField::OrderNumber))}, *Access, GetApplicationEnvironmentKind() == 1,
                                    LanguageIdToCode(GetCurrentLanguage()));
 }
 

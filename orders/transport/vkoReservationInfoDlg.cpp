@@ -28,6 +28,9 @@
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcReferenceBookDm.h"
+#include "protocol/protTransport.h"
+
+namespace TranspField = protTransport::Field;
 
 const char* const ReservationStatusCaptions[ReservationStatusColumnCount] = {
     "На оформлении", "Бронь", "Выписан счет", "Предоплата", "Оплачено", "Счет (хватает денег из кошелька)",
@@ -113,7 +116,7 @@ std::string ReservationInfoLookupName(const char* Lookup, const Variant& Id, std
   if (!L->Active()) L->Open();
   for (const char* F : Fields) {
     if (!L->FindField(F)) continue;
-    const Variant V = L->Lookup("Id", Id, F);
+    const Variant V = L->Lookup(TranspField::Id, Id, F);
     if (VarIsEmptyValue(V)) continue;
     return QString::fromStdString(F).endsWith("_multilanguage", Qt::CaseInsensitive) ? MLText(V) : VarToStr(V);
   }
@@ -195,7 +198,7 @@ void TvkoReservationInfoDialog::ShowRowInfo(const TvkoHotelInfoCell& Cell) {
                                            {"BeginDate", Variant(TDateTime(Cell.BeginDate))},
                                            {"EndDate", Variant(TDateTime(Cell.EndDate))},
                                            {"HotelRsrvPartnerBlockId", Cell.HotelRsrvPartnerBlockId}};
-  OpenInfo(Params, [](const std::string& Name) { return Name == "BeginDate" || Name == "EndDate" ? ftDateTime : ftInteger; });
+  OpenInfo(Params, [](const std::string& Name) { return Name == TranspField::BeginDate || Name == TranspField::EndDate ? ftDateTime : ftInteger; });
   FHotelCell = Cell;
 }
 
@@ -220,13 +223,13 @@ void TvkoReservationInfoDialog::Fill() {
   if (TDataSet* Info = GetNestedDataSet(cdsReservationInfo, InfoDataSetName()))
     for (Info->First(); !Info->Eof(); Info->Next()) {
       TvkoReservationInfoRecord R;
-      R.AuthorId = ValueOf(Info, "AuthorId");
-      R.Status = ValueOf(Info, "Status");
-      R.Quantity = ValueOf(Info, "Quantity");
+      R.AuthorId = ValueOf(Info, TranspField::AuthorId);
+      R.Status = ValueOf(Info, TranspField::Status);
+      R.Quantity = ValueOf(Info, TranspField::Quantity);
       ReadRecord(Info, R);
-      if (TDataSet* Books = GetNestedDataSet(*Info, "vko_OrderBook"))
+      if (TDataSet* Books = GetNestedDataSet(*Info, TranspField::vko_OrderBook))
         for (Books->First(); !Books->Eof(); Books->Next())
-          R.Books.push_back({ValueOf(Books, "OrderBookId"), ValueOf(Books, "DocNumber"), ValueOf(Books, "StatusWithCISAbsent")});
+          R.Books.push_back({ValueOf(Books, TranspField::OrderBookId), ValueOf(Books, TranspField::DocNumber), ValueOf(Books, TranspField::StatusWithCISAbsent)});
       Records.push_back(std::move(R));
     }
   FLines = FoldReservationInfo(Records, LinesByQuota());
@@ -277,14 +280,14 @@ void TvkoReservationInfoDialog::Fill() {
 
 std::string TvkoReservationInfoDialog::OwnerText(const Variant& AuthorId) const {
   TDataSet* Authors = cdsReservationInfo.Active() ? GetNestedDataSet(const_cast<TpulClientDataSet&>(cdsReservationInfo), "vko_AuthorLookup") : nullptr;
-  if (!Authors || VarIsEmptyValue(AuthorId) || !Authors->Locate("AuthorId", AuthorId, 0)) return {};
+  if (!Authors || VarIsEmptyValue(AuthorId) || !Authors->Locate(TranspField::AuthorId, AuthorId, 0)) return {};
   TvkoOwnerData O;
-  O.OrgId = ValueOf(Authors, "OrgId");
-  O.TouragencyId = ValueOf(Authors, "TouragencyId");
-  O.SubagencyId = ValueOf(Authors, "SubagencyId");
-  O.PersonalCardId = ValueOf(Authors, "PersonalCardId");
-  O.pcDocNumber = ValueOf(Authors, "pcDocNumber");
-  O.pcOrgId = ValueOf(Authors, "pcOrgId");
+  O.OrgId = ValueOf(Authors, TranspField::OrgId);
+  O.TouragencyId = ValueOf(Authors, TranspField::TouragencyId);
+  O.SubagencyId = ValueOf(Authors, TranspField::SubagencyId);
+  O.PersonalCardId = ValueOf(Authors, TranspField::PersonalCardId);
+  O.pcDocNumber = ValueOf(Authors, TranspField::pcDocNumber);
+  O.pcOrgId = ValueOf(Authors, TranspField::pcOrgId);
   switch (O.Kind()) {
   case 1: return ReservationInfoLookupName("cdsOrgLookup", O.OrgId);
   case 2: return ReservationInfoLookupName("cdsPartnerLookup", O.TouragencyId);
@@ -302,8 +305,8 @@ std::string TvkoReservationInfoDialog::OwnerText(const Variant& AuthorId) const 
 
 std::string TvkoReservationInfoDialog::CreatorText(const Variant& AuthorId) const {
   TDataSet* Authors = cdsReservationInfo.Active() ? GetNestedDataSet(const_cast<TpulClientDataSet&>(cdsReservationInfo), "vko_AuthorLookup") : nullptr;
-  if (!Authors || VarIsEmptyValue(AuthorId) || !Authors->Locate("AuthorId", AuthorId, 0)) return {};
+  if (!Authors || VarIsEmptyValue(AuthorId) || !Authors->Locate(TranspField::AuthorId, AuthorId, 0)) return {};
   if (const std::string User = ReservationInfoText(Authors, "cgName_multilanguage"); !User.empty()) return User;
-  if (const Variant E = ValueOf(Authors, "CreatorEmployeeId"); !VarIsEmptyValue(E)) return ReservationInfoLookupName("cdsEmployeeLookup", E);
+  if (const Variant E = ValueOf(Authors, TranspField::CreatorEmployeeId); !VarIsEmptyValue(E)) return ReservationInfoLookupName("cdsEmployeeLookup", E);
   return ReservationInfoText(Authors, "cpcName_multilanguage");
 }

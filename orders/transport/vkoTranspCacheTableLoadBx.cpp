@@ -38,6 +38,7 @@
 #include "protocol/protOrderBookData.h"
 
 namespace BookField = protOrderBook::Field;
+namespace TranspField = protTransport::Field;
 
 std::string TranspTravelTimeText(const Variant& Minutes) {
   if (VarIsEmptyValue(Minutes)) return {};
@@ -108,7 +109,7 @@ std::string NameOf(const char* Lookup, const Variant& Id, std::initializer_list<
   if (!L->Active()) L->Open();
   for (const char* F : Fields) {
     if (!L->FindField(F)) continue;
-    const Variant V = L->Lookup("Id", Id, F);
+    const Variant V = L->Lookup(TranspField::Id, Id, F);
     if (VarIsEmptyValue(V)) continue;
     if (QString::fromUtf8(F).endsWith("_multilanguage", Qt::CaseInsensitive)) {
       try {
@@ -326,7 +327,7 @@ void TvkoTranspCacheTableLoadBox::Search(const TvkoTranspCacheSearch& S, bool Fo
   const Variant Data = LoadTranspReferenceData(
       "vko_TranspCacheTable_Load", Params,
       [](const std::string& Name) {
-        return Name == "SearchParamsXML" ? ftWideString : Name == "CustomerKind" ? ftInteger : ftBoolean;
+        return Name == TranspField::SearchParamsXML ? ftWideString : Name == TranspField::CustomerKind ? ftInteger : ftBoolean;
       },
       TranspCacheTableHook());
   ReleaseOwnedNestedDataSets(&dsTranspCacheTableLoad);
@@ -350,12 +351,12 @@ Variant TvkoTranspCacheTableLoadBox::GetMinCost() const {
 void TvkoTranspCacheTableLoadBox::FillOffers() {
   gvOffer->setRowCount(0);
   FOfferIds.clear();
-  TDataSet* Offers = GetNestedDataSet(dsTranspCacheTableLoad, "Offers");
+  TDataSet* Offers = GetNestedDataSet(dsTranspCacheTableLoad, TranspField::Offers);
   if (!Offers) return;
   // Cheapest first; offers without a price last.
   std::vector<std::pair<double, TBookmark>> Order;
   for (Offers->First(); !Offers->Eof(); Offers->Next()) {
-    const Variant Cost = ValueOf(Offers, "Cost");
+    const Variant Cost = ValueOf(Offers, TranspField::Cost);
     Order.push_back({VarIsEmptyValue(Cost) ? 1e300 : Cost.AsDouble(), Offers->GetBookmark()});
   }
   std::stable_sort(Order.begin(), Order.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
@@ -363,27 +364,27 @@ void TvkoTranspCacheTableLoadBox::FillOffers() {
   int Row = 0;
   for (const auto& [Cost, Mark] : Order) {
     Offers->GotoBookmark(Mark);
-    FOfferIds.push_back(ValueOf(Offers, "Id"));
-    const std::string Carrier = NameOf("cdsCarrierActiveLookup", ValueOf(Offers, "CarrierId"), {"ShortName", "Name_multilanguage", "Name"});
-    const Variant BackCarrierId = ValueOf(Offers, "BackCarrierId");
-    const std::string BackCarrier = VarIsEmptyValue(BackCarrierId) || VarSameValues(BackCarrierId, ValueOf(Offers, "CarrierId"))
+    FOfferIds.push_back(ValueOf(Offers, TranspField::Id));
+    const std::string Carrier = NameOf("cdsCarrierActiveLookup", ValueOf(Offers, TranspField::CarrierId), {"ShortName", "Name_multilanguage", "Name"});
+    const Variant BackCarrierId = ValueOf(Offers, TranspField::BackCarrierId);
+    const std::string BackCarrier = VarIsEmptyValue(BackCarrierId) || VarSameValues(BackCarrierId, ValueOf(Offers, TranspField::CarrierId))
                                         ? std::string()
                                         : NameOf("cdsCarrierActiveLookup", BackCarrierId, {"ShortName", "Name_multilanguage", "Name"});
     SetCell(gvOffer, Row, 0, TranspCarrierNamesText(Carrier, BackCarrier));
-    SetCell(gvOffer, Row, 1, CacheClassText(ValueOf(Offers, "TransportClassId")));
-    SetCell(gvOffer, Row, 2, DateTimeText(ValueOf(Offers, "DepartureDatetime")));
-    SetCell(gvOffer, Row, 3, DateTimeText(ValueOf(Offers, "ArrivalDatetime")));
-    SetCell(gvOffer, Row, 4, TranspTravelTimeText(ValueOf(Offers, "TravelTimeMinutes")));
-    SetCell(gvOffer, Row, 5, VarToTextDef(ValueOf(Offers, "Stopovers"), ""));
-    SetCell(gvOffer, Row, 6, VarToTextDef(ValueOf(Offers, "ServiceList"), ""));
-    const bool Inaccurate = VarToBoolOrFalse(ValueOf(Offers, "Inaccurate"));
-    SetCell(gvOffer, Row, 7, CostText(ValueOf(Offers, "Cost"), ValueOf(Offers, "CurrencyId")),
+    SetCell(gvOffer, Row, 1, CacheClassText(ValueOf(Offers, TranspField::TransportClassId)));
+    SetCell(gvOffer, Row, 2, DateTimeText(ValueOf(Offers, TranspField::DepartureDatetime)));
+    SetCell(gvOffer, Row, 3, DateTimeText(ValueOf(Offers, TranspField::ArrivalDatetime)));
+    SetCell(gvOffer, Row, 4, TranspTravelTimeText(ValueOf(Offers, TranspField::TravelTimeMinutes)));
+    SetCell(gvOffer, Row, 5, VarToTextDef(ValueOf(Offers, TranspField::Stopovers), ""));
+    SetCell(gvOffer, Row, 6, VarToTextDef(ValueOf(Offers, TranspField::ServiceList), ""));
+    const bool Inaccurate = VarToBoolOrFalse(ValueOf(Offers, TranspField::Inaccurate));
+    SetCell(gvOffer, Row, 7, CostText(ValueOf(Offers, TranspField::Cost), ValueOf(Offers, TranspField::CurrencyId)),
             Inaccurate ? "Цена требует уточнения" : "");
-    SetCell(gvOffer, Row, 8, VarToBoolOrFalse(ValueOf(Offers, "IsNeedConfirm")) ? "Да" : "");
-    SetCell(gvOffer, Row, 9, DateTimeText(ValueOf(Offers, "BackDepartureDatetime")));
-    SetCell(gvOffer, Row, 10, DateTimeText(ValueOf(Offers, "BackArrivalDatetime")));
-    SetCell(gvOffer, Row, 11, TranspTravelTimeText(ValueOf(Offers, "BackTravelTimeMinutes")));
-    SetCell(gvOffer, Row, 12, NameOf("cdsTourLookup", ValueOf(Offers, "TourId"), {"ShortName", "Name_multilanguage", "Name"}));
+    SetCell(gvOffer, Row, 8, VarToBoolOrFalse(ValueOf(Offers, TranspField::IsNeedConfirm)) ? "Да" : "");
+    SetCell(gvOffer, Row, 9, DateTimeText(ValueOf(Offers, TranspField::BackDepartureDatetime)));
+    SetCell(gvOffer, Row, 10, DateTimeText(ValueOf(Offers, TranspField::BackArrivalDatetime)));
+    SetCell(gvOffer, Row, 11, TranspTravelTimeText(ValueOf(Offers, TranspField::BackTravelTimeMinutes)));
+    SetCell(gvOffer, Row, 12, NameOf("cdsTourLookup", ValueOf(Offers, TranspField::TourId), {"ShortName", "Name_multilanguage", "Name"}));
     ++Row;
   }
   const bool Back = FRoundTrip;
@@ -402,20 +403,20 @@ void TvkoTranspCacheTableLoadBox::FillTrips() {
     TDataSet* Trips = GetNestedDataSet(dsTranspCacheTableLoad, Back ? "BackTrip" : "Trip");
     if (!Trips) continue;
     for (Trips->First(); !Trips->Eof(); Trips->Next()) {
-      if (!VarSameValues(ValueOf(Trips, "OfferId"), FOfferIds[size_t(Row)])) continue;
+      if (!VarSameValues(ValueOf(Trips, TranspField::OfferId), FOfferIds[size_t(Row)])) continue;
       const int R = T->rowCount();
       T->insertRow(R);
-      SetCell(T, R, 0, NameOf("cdsCarrierActiveLookup", ValueOf(Trips, "CarrierId"), {"ShortName", "Name_multilanguage", "Name"}));
-      SetCell(T, R, 1, VarToTextDef(ValueOf(Trips, "TripNumber"), ""));
-      SetCell(T, R, 2, DateTimeText(ValueOf(Trips, "DepartureDateTime")));
-      SetCell(T, R, 3, NameOf("cdsPortLookup", ValueOf(Trips, "DeparturePortId"), {"ShortName", "Name_multilanguage"}));
-      SetCell(T, R, 4, DateTimeText(ValueOf(Trips, "ArrivalDateTime")));
-      SetCell(T, R, 5, NameOf("cdsPortLookup", ValueOf(Trips, "ArrivalPortId"), {"ShortName", "Name_multilanguage"}));
-      SetCell(T, R, 6, TranspTravelTimeText(ValueOf(Trips, "TravelTimeMinutes")));
-      SetCell(T, R, 7, TranspTravelTimeText(ValueOf(Trips, "WaitingTimeMinutes")));
-      SetCell(T, R, 8, VarToBoolOrFalse(ValueOf(Trips, "WithBaggage")) ? "С багажом" : "Без багажа");
-      SetCell(T, R, 9, VarToBoolOrFalse(ValueOf(Trips, "Refundable")) ? "Возвратный" : "Невозвратный");
-      const Variant Spec = ValueOf(Trips, "SpecConditions_Multilanguage");
+      SetCell(T, R, 0, NameOf("cdsCarrierActiveLookup", ValueOf(Trips, TranspField::CarrierId), {"ShortName", "Name_multilanguage", "Name"}));
+      SetCell(T, R, 1, VarToTextDef(ValueOf(Trips, TranspField::TripNumber), ""));
+      SetCell(T, R, 2, DateTimeText(ValueOf(Trips, TranspField::DepartureDateTime)));
+      SetCell(T, R, 3, NameOf("cdsPortLookup", ValueOf(Trips, TranspField::DeparturePortId), {"ShortName", "Name_multilanguage"}));
+      SetCell(T, R, 4, DateTimeText(ValueOf(Trips, TranspField::ArrivalDateTime)));
+      SetCell(T, R, 5, NameOf("cdsPortLookup", ValueOf(Trips, TranspField::ArrivalPortId), {"ShortName", "Name_multilanguage"}));
+      SetCell(T, R, 6, TranspTravelTimeText(ValueOf(Trips, TranspField::TravelTimeMinutes)));
+      SetCell(T, R, 7, TranspTravelTimeText(ValueOf(Trips, TranspField::WaitingTimeMinutes)));
+      SetCell(T, R, 8, VarToBoolOrFalse(ValueOf(Trips, TranspField::WithBaggage)) ? "С багажом" : "Без багажа");
+      SetCell(T, R, 9, VarToBoolOrFalse(ValueOf(Trips, TranspField::Refundable)) ? "Возвратный" : "Невозвратный");
+      const Variant Spec = ValueOf(Trips, TranspField::SpecConditions_Multilanguage);
       std::string SpecText;
       if (!VarIsEmptyValue(Spec)) {
         try {
@@ -438,7 +439,7 @@ bool TvkoTranspCacheTableLoadBox::HasSelectedOffer() const {
 Variant TvkoTranspCacheTableLoadBox::SelectedOfferValue(const char* Field) const {
   if (!HasSelectedOffer()) return Variant::Null();
   TDataSet* Offers = GetNestedDataSet(const_cast<TpulClientDataSet&>(dsTranspCacheTableLoad), "Offers");
-  if (!Offers || !Offers->Locate("Id", FOfferIds[size_t(gvOffer->currentRow())], 0)) return Variant::Null();
+  if (!Offers || !Offers->Locate(TranspField::Id, FOfferIds[size_t(gvOffer->currentRow())], 0)) return Variant::Null();
   return ValueOf(Offers, Field);
 }
 
@@ -447,9 +448,9 @@ bool TvkoTranspCacheTableLoadBox::GetSelectedOffer(TvkoTripRecord& Outbound, Tvk
   Return = TvkoTripRecord();
   if (!HasSelectedOffer()) return false;
   auto& Data = const_cast<TpulClientDataSet&>(dsTranspCacheTableLoad);
-  TDataSet* Offers = GetNestedDataSet(Data, "Offers");
+  TDataSet* Offers = GetNestedDataSet(Data, TranspField::Offers);
   if (!Offers || !Offers->Locate(BookField::Id, FOfferIds[size_t(gvOffer->currentRow())], 0)) return false;
-  const Variant OfferId = ValueOf(Offers, "Id");
+  const Variant OfferId = ValueOf(Offers, TranspField::Id);
   auto Day = [](const Variant& V) { return VarIsEmptyValue(V) ? Variant::Null() : Variant(TDateTime(std::floor(V.AsDouble()))); };
   // The first trip of the offer in a set: its Id and its baggage and refund terms.
   struct TFirstTrip {
@@ -461,53 +462,53 @@ bool TvkoTranspCacheTableLoadBox::GetSelectedOffer(TvkoTripRecord& Outbound, Tvk
     TDataSet* Trips = GetNestedDataSet(Data, Set);
     if (Trips)
       for (Trips->First(); !Trips->Eof(); Trips->Next())
-        if (VarSameValues(ValueOf(Trips, "OfferId"), OfferId)) {
-          T.TripId = ValueOf(Trips, "TripId");
-          T.WithBaggage = VarToBoolOrFalse(ValueOf(Trips, "WithBaggage"));
-          T.Refundable = VarToBoolOrFalse(ValueOf(Trips, "Refundable"));
+        if (VarSameValues(ValueOf(Trips, TranspField::OfferId), OfferId)) {
+          T.TripId = ValueOf(Trips, TranspField::TripId);
+          T.WithBaggage = VarToBoolOrFalse(ValueOf(Trips, TranspField::WithBaggage));
+          T.Refundable = VarToBoolOrFalse(ValueOf(Trips, TranspField::Refundable));
           break;
         }
     return T;
   };
   // The offer's tourists of one direction; a term the tourist row leaves empty is the trip's.
-  const bool RoundTrip = VarToBoolOrFalse(ValueOf(Offers, "IsRoundTrip"));
+  const bool RoundTrip = VarToBoolOrFalse(ValueOf(Offers, TranspField::IsRoundTrip));
   auto TouristsOf = [&](bool IsBack, const TFirstTrip& Trip) {
     auto List = std::make_shared<TvkoTranspTouristList>();
     List->IsRoundTrip = RoundTrip;
-    if (TDataSet* Tourists = GetNestedDataSet(Data, "Tourists"))
+    if (TDataSet* Tourists = GetNestedDataSet(Data, TranspField::Tourists))
       for (Tourists->First(); !Tourists->Eof(); Tourists->Next()) {
-        if (!VarSameValues(ValueOf(Tourists, "OfferId"), OfferId) || VarToBoolOrFalse(ValueOf(Tourists, "IsBack")) != IsBack) continue;
-        const Variant Baggage = ValueOf(Tourists, "WithBaggage"), Refund = ValueOf(Tourists, "Refundable");
-        List->Add(VarToIntOrZero(ValueOf(Tourists, "TouristTypeId")), VarToIntOrZero(ValueOf(Tourists, "Quantity")),
+        if (!VarSameValues(ValueOf(Tourists, TranspField::OfferId), OfferId) || VarToBoolOrFalse(ValueOf(Tourists, TranspField::IsBack)) != IsBack) continue;
+        const Variant Baggage = ValueOf(Tourists, TranspField::WithBaggage), Refund = ValueOf(Tourists, TranspField::Refundable);
+        List->Add(VarToIntOrZero(ValueOf(Tourists, TranspField::TouristTypeId)), VarToIntOrZero(ValueOf(Tourists, TranspField::Quantity)),
                   VarIsEmptyValue(Baggage) ? Trip.WithBaggage : VarToBoolOrFalse(Baggage),
                   VarIsEmptyValue(Refund) ? Trip.Refundable : VarToBoolOrFalse(Refund));
       }
     return std::shared_ptr<const TvkoTranspTouristList>(std::move(List));
   };
-  Outbound.TourId = ValueOf(Offers, "TourId");
-  Outbound.TranspQuotaId = ValueOf(Offers, "TranspQuotaId");
-  Outbound.BlockId = ValueOf(Offers, "BlockId");
-  Outbound.Date = Day(ValueOf(Offers, "DepartureDatetime"));
-  Outbound.TransportClassId = ValueOf(Offers, "TransportClassId");
-  Outbound.CarrierId = ValueOf(Offers, "CarrierId");
-  Outbound.Cost = ValueOf(Offers, "Cost");
-  Outbound.CurrencyId = ValueOf(Offers, "CurrencyId");
+  Outbound.TourId = ValueOf(Offers, TranspField::TourId);
+  Outbound.TranspQuotaId = ValueOf(Offers, TranspField::TranspQuotaId);
+  Outbound.BlockId = ValueOf(Offers, TranspField::BlockId);
+  Outbound.Date = Day(ValueOf(Offers, TranspField::DepartureDatetime));
+  Outbound.TransportClassId = ValueOf(Offers, TranspField::TransportClassId);
+  Outbound.CarrierId = ValueOf(Offers, TranspField::CarrierId);
+  Outbound.Cost = ValueOf(Offers, TranspField::Cost);
+  Outbound.CurrencyId = ValueOf(Offers, TranspField::CurrencyId);
   Outbound.SearchToken = FToken;
   const TFirstTrip There = FirstTrip("Trip");
   Outbound.TripId = There.TripId;
-  Outbound.IsRemoting = VarToBoolOrFalse(ValueOf(Offers, "IsRemoting"));
+  Outbound.IsRemoting = VarToBoolOrFalse(ValueOf(Offers, TranspField::IsRemoting));
   Outbound.Tourists = TouristsOf(false, There);
-  if (!VarIsEmptyValue(ValueOf(Offers, "BackTripId"))) {
+  if (!VarIsEmptyValue(ValueOf(Offers, TranspField::BackTripId))) {
     Return.TourId = Outbound.TourId;
-    Return.TranspQuotaId = ValueOf(Offers, "BackTranspQuotaId");
-    Return.BlockId = ValueOf(Offers, "BackBlockId");
-    Return.Date = Day(ValueOf(Offers, "BackDepartureDatetime"));
-    Return.TransportClassId = ValueOf(Offers, "BackTransportClassId");
-    Return.CarrierId = ValueOf(Offers, "BackCarrierId");
+    Return.TranspQuotaId = ValueOf(Offers, TranspField::BackTranspQuotaId);
+    Return.BlockId = ValueOf(Offers, TranspField::BackBlockId);
+    Return.Date = Day(ValueOf(Offers, TranspField::BackDepartureDatetime));
+    Return.TransportClassId = ValueOf(Offers, TranspField::BackTransportClassId);
+    Return.CarrierId = ValueOf(Offers, TranspField::BackCarrierId);
     Return.SearchToken = FToken;
     const TFirstTrip Back = FirstTrip("BackTrip");
-    Return.TripId = VarIsEmptyValue(Back.TripId) ? ValueOf(Offers, "BackTripId") : Back.TripId;
-    Return.IsRemoting = VarToBoolOrFalse(ValueOf(Offers, "BackIsRemoting"));
+    Return.TripId = VarIsEmptyValue(Back.TripId) ? ValueOf(Offers, TranspField::BackTripId) : Back.TripId;
+    Return.IsRemoting = VarToBoolOrFalse(ValueOf(Offers, TranspField::BackIsRemoting));
     Return.Tourists = TouristsOf(true, Back);
   }
   return Outbound.IsValid();

@@ -17,6 +17,9 @@
 #include "tourism/boxes/vkcTripSetLoadBoxes.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcNameTexts.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -29,12 +32,12 @@ std::string LookupText(const char* Lookup, const Variant& Id) {
   if (!L || VarIsEmptyValue(Id)) return VarToTextDef(Id, "");
   if (!L->Active()) L->Open();
   TvkoClone C(*L);
-  if (!C->Locate("Id", Id, 0)) return VarToTextDef(Id, "");
+  if (!C->Locate(BookField::Id, Id, 0)) return VarToTextDef(Id, "");
   if (TField* F = C->FindField("Name_MultiLanguage")) {
     const std::string Text = GetFieldTextIn(F, GetCurrentLanguage());
     if (!Text.empty()) return Text;
   }
-  if (TField* F = C->FindField("ShortName")) return VarToTextDef(F->Value(), "");
+  if (TField* F = C->FindField(BookField::ShortName)) return VarToTextDef(F->Value(), "");
   return VarToTextDef(Id, "");
 }
 
@@ -111,9 +114,9 @@ void TvkoTranspOrderServiceDialog::Load(const TvkoTranspServiceParams& P, TvkcTr
   if (Services && Services->Active()) {
     const TBookmark Mark = Services->GetBookmark();
     for (Services->First(); !Services->Eof(); Services->Next())
-      if (!VarToBoolOrFalse(ValueOf(Services, "IsAvoided")))
+      if (!VarToBoolOrFalse(ValueOf(Services, BookField::IsAvoided)))
         for (TRow& R : FRows)
-          if (VarSameValues(R.ServiceId, ValueOf(Services, "ServiceId"))) R.Marked = true;
+          if (VarSameValues(R.ServiceId, ValueOf(Services, BookField::ServiceId))) R.Marked = true;
     Services->GotoBookmark(Mark);
   }
   FillGrid();
@@ -175,9 +178,9 @@ bool ExecuteTranspOrderServiceDialog(TpulCustomDataFrame* ServiceFrame, const Tv
   };
   // The unannulled services no longer chosen go; the chosen ones not yet held come.
   for (Services->First(); !Services->Eof();) {
-    bool Keep = VarToBoolOrFalse(ValueOf(Services, "IsAvoided"));
+    bool Keep = VarToBoolOrFalse(ValueOf(Services, BookField::IsAvoided));
     for (const auto& R : Dialog.Rows())
-      if (R.Marked && VarSameValues(R.ServiceId, ValueOf(Services, "ServiceId"))) Keep = true;
+      if (R.Marked && VarSameValues(R.ServiceId, ValueOf(Services, BookField::ServiceId))) Keep = true;
     if (Keep)
       Services->Next();
     else if (!ServiceFrame->Delete())
@@ -187,16 +190,16 @@ bool ExecuteTranspOrderServiceDialog(TpulCustomDataFrame* ServiceFrame, const Tv
     if (!R.Marked) continue;
     bool Held = false;
     for (Services->First(); !Services->Eof() && !Held; Services->Next())
-      Held = !VarToBoolOrFalse(ValueOf(Services, "IsAvoided")) && VarSameValues(R.ServiceId, ValueOf(Services, "ServiceId"));
+      Held = !VarToBoolOrFalse(ValueOf(Services, BookField::IsAvoided)) && VarSameValues(R.ServiceId, ValueOf(Services, BookField::ServiceId));
     if (Held) continue;
     if (!ServiceFrame->New()) return false;
-    Set("ServiceId", R.ServiceId);
-    Set("ServiceTypeId", R.ServiceTypeId);
-    Set("OrderAmount", Variant(1));
-    Set("IsNecessary", Variant(R.IsNecessary));
-    Set("IncludeToVoucher", Variant(R.IncludeToVoucher));
-    Set("IsConfirmed", R.IsConfirmed);
-    Set("IsAvoided", Variant(false));
+    Set(BookField::ServiceId, R.ServiceId);
+    Set(BookField::ServiceTypeId, R.ServiceTypeId);
+    Set(BookField::OrderAmount, Variant(1));
+    Set(BookField::IsNecessary, Variant(R.IsNecessary));
+    Set(BookField::IncludeToVoucher, Variant(R.IncludeToVoucher));
+    Set(BookField::IsConfirmed, R.IsConfirmed);
+    Set(BookField::IsAvoided, Variant(false));
     if (!ServiceFrame->Apply()) {
       ServiceFrame->Cancel();
       return false;

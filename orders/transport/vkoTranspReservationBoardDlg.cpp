@@ -29,8 +29,10 @@
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcReferenceBookDm.h"
 #include "protocol/protOrderBookData.h"
+#include "protocol/protTransport.h"
 
 namespace BookField = protOrderBook::Field;
+namespace TranspField = protTransport::Field;
 
 namespace {
 
@@ -50,8 +52,8 @@ std::string PortName(const Variant& Id) {
   TpulCustomClientDataSet* L = FindVkcLookup("cdsPortLookup");
   if (!L) return VarToStr(Id);
   if (!L->Active()) L->Open();
-  const Variant Name = L->FindField(BookField::Name_multilanguage) ? L->Lookup("Id", Id, "Name_multilanguage") : Variant::Null();
-  if (VarIsEmptyValue(Name)) return VarToStr(L->Lookup("Id", Id, "ShortName"));
+  const Variant Name = L->FindField(BookField::Name_multilanguage) ? L->Lookup(TranspField::Id, Id, "Name_multilanguage") : Variant::Null();
+  if (VarIsEmptyValue(Name)) return VarToStr(L->Lookup(TranspField::Id, Id, "ShortName"));
   try {
     return WideToUtf8(GetMLText(Name, VkcCurrentLanguage()));
   } catch (const std::exception&) {
@@ -119,12 +121,12 @@ TvkoTranspReservationBoardDialog::TvkoTranspReservationBoardDialog(QWidget* Pare
       Row.Present = true;
       Row.NowDatetime = Line->NowDatetime;
       // The trip's ports from the board's timetable details.
-      if (TDataSet* Details = cdsBoard.Active() ? GetNestedDataSet(cdsBoard, "RBtripdetail") : nullptr) {
+      if (TDataSet* Details = cdsBoard.Active() ? GetNestedDataSet(cdsBoard, TranspField::RBtripdetail) : nullptr) {
         for (Details->First(); !Details->Eof(); Details->Next())
-          if (VarToIntOrZero(ValueOf(Details, "TripTimetableId")) == Item.Cell.TripTimetableId) {
+          if (VarToIntOrZero(ValueOf(Details, TranspField::TripTimetableId)) == Item.Cell.TripTimetableId) {
             Row.HasTimetable = true;
-            Row.TimetableText = TranspTimetableText(PortName(ValueOf(Details, "DeparturePortId")), std::string(),
-                                                    Item.Cell.DepartureTime, PortName(ValueOf(Details, "ArrivalPortId")),
+            Row.TimetableText = TranspTimetableText(PortName(ValueOf(Details, TranspField::DeparturePortId)), std::string(),
+                                                    Item.Cell.DepartureTime, PortName(ValueOf(Details, TranspField::ArrivalPortId)),
                                                     std::string(), Item.Cell.ArrivalTime);
             break;
           }
@@ -183,17 +185,17 @@ void TvkoTranspReservationBoardDialog::Load(const TvkoTranspBoardParams& P) {
       {"BoardEndDate", Variant(TDateTime(P.EndDate))}, {"TouragencyId", P.TouragencyId}};
   const Variant Data = LoadTranspReferenceData(
       "vko_TranspReservationBoardLoad", Params,
-      [](const std::string& Name) { return Name == "BoardBeginDate" || Name == "BoardEndDate" ? ftDateTime : ftInteger; },
+      [](const std::string& Name) { return Name == TranspField::BoardBeginDate || Name == TranspField::BoardEndDate ? ftDateTime : ftInteger; },
       TranspBoardHook());
   ReleaseOwnedNestedDataSets(&cdsBoard);
   cdsBoard.Close();
   cdsBoard.SetData(Data);
   cdsBoard.Open();
   FLines.clear();
-  TDataSet* Lines = GetNestedDataSet(cdsBoard, "RBlines");
+  TDataSet* Lines = GetNestedDataSet(cdsBoard, TranspField::RBlines);
   for (Lines->First(); !Lines->Eof(); Lines->Next())
-    FLines.push_back({ValueOf(Lines, "Id"), ValueOf(Lines, "TripId"), ValueOf(Lines, "TransportClassId"), ValueOf(Lines, "CarrierId"),
-                      ValueOf(Lines, "NowDatetime"), VarToBoolOrFalse(ValueOf(Lines, "IsBack"))});
+    FLines.push_back({ValueOf(Lines, TranspField::Id), ValueOf(Lines, TranspField::TripId), ValueOf(Lines, TranspField::TransportClassId), ValueOf(Lines, TranspField::CarrierId),
+                      ValueOf(Lines, TranspField::NowDatetime), VarToBoolOrFalse(ValueOf(Lines, TranspField::IsBack))});
   Fill(false);
   Fill(true);
 }
@@ -206,27 +208,27 @@ void TvkoTranspReservationBoardDialog::Fill(bool Back) {
   Rows->FieldDefs().Add("TripName", ftString, 40);
   Rows->FieldDefs().Add("ClassName", ftString, 40);
   Rows->CreateDataSet();
-  TDataSet* Lines = GetNestedDataSet(cdsBoard, "RBlines");
+  TDataSet* Lines = GetNestedDataSet(cdsBoard, TranspField::RBlines);
   for (Lines->First(); !Lines->Eof(); Lines->Next()) {
-    if (VarToBoolOrFalse(ValueOf(Lines, "IsBack")) != Back) continue;
+    if (VarToBoolOrFalse(ValueOf(Lines, TranspField::IsBack)) != Back) continue;
     Rows->Append();
-    Rows->FieldByName(BookField::Id)->SetValue(ValueOf(Lines, "Id"));
-    Rows->FieldByName("TripName")->SetValue(Variant(VarToTextDef(ValueOf(Lines, "TripName"), "")));
-    Rows->FieldByName("ClassName")->SetValue(Variant(ClassText(ValueOf(Lines, "TransportClassId"))));
+    Rows->FieldByName(BookField::Id)->SetValue(ValueOf(Lines, TranspField::Id));
+    Rows->FieldByName(TranspField::TripName)->SetValue(Variant(VarToTextDef(ValueOf(Lines, TranspField::TripName), "")));
+    Rows->FieldByName("ClassName")->SetValue(Variant(ClassText(ValueOf(Lines, TranspField::TransportClassId))));
     Rows->Post();
   }
   // Its cells, numbered row by row as the grid keeps them.
   auto Cells = std::make_unique<TpulClientDataSet>();
   for (const auto& [Name, Type] : CellFields) Cells->FieldDefs().Add(Name, Type);
   Cells->CreateDataSet();
-  TDataSet* Source = GetNestedDataSet(cdsBoard, "RBcells");
+  TDataSet* Source = GetNestedDataSet(cdsBoard, TranspField::RBcells);
   int32_t Id = 0;
   for (Rows->First(); !Rows->Eof(); Rows->Next()) {
     const int32_t Row = VarToIntOrZero(Rows->FieldByName(BookField::Id)->Value());
     std::vector<std::pair<double, TBookmark>> Days;
     for (Source->First(); !Source->Eof(); Source->Next())
-      if (VarToIntOrZero(ValueOf(Source, "FirstLevelId")) == Row)
-        Days.push_back({VarToFloatOrZero(ValueOf(Source, "DepartureDate")), Source->GetBookmark()});
+      if (VarToIntOrZero(ValueOf(Source, TranspField::FirstLevelId)) == Row)
+        Days.push_back({VarToFloatOrZero(ValueOf(Source, TranspField::DepartureDate)), Source->GetBookmark()});
     std::stable_sort(Days.begin(), Days.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
     for (const auto& [Date, Mark] : Days) {
       Source->GotoBookmark(Mark);

@@ -35,6 +35,10 @@
 #include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkcReferenceBookDm.h"
 #include "tourism/common/vkoEnvironment.h"
+#include "protocol/protOrderBookData.h"
+
+namespace BookField = protOrderBook::Field;
+namespace TranspField = protTransport::Field;
 
 namespace {
 
@@ -246,7 +250,7 @@ void TvkoTranspReservationDialog::Load(const Variant& TourId, const Variant& Dep
   const Variant Data = LoadTranspReferenceData(
       "vko_TranspRsrvSeatQuota_QuotaPriceList_Around", Params,
       [](const std::string& Name) {
-        return Name == "Date" || Name == "DateBack" ? ftDateTime : Name == "SpecifiedPrice" ? ftBlob : ftInteger;
+        return Name == TranspField::Date || Name == TranspField::DateBack ? ftDateTime : Name == TranspField::SpecifiedPrice ? ftBlob : ftInteger;
       },
       TranspQuotaListHook());
   cdsTranspQuotaList.Close();
@@ -256,51 +260,51 @@ void TvkoTranspReservationDialog::Load(const Variant& TourId, const Variant& Dep
   for (cdsTranspQuotaList.First(); !cdsTranspQuotaList.Eof(); cdsTranspQuotaList.Next()) {
     TDataSet& D = cdsTranspQuotaList;
     TvkoTranspQuotaRow R;
-    R.Id = VarToIntOrZero(Field(D, "Id"));
-    R.IsBack = VarToBoolOrFalse(Field(D, "IsBack"));
-    R.IsRoundTrip = VarToBoolOrFalse(Field(D, "IsRoundTrip"));
-    R.TranspQuotaId = Field(D, "TranspQuotaId");
-    R.BlockId = Field(D, "TouragencyTranspBlockId");
-    R.TouristTypeId = Field(D, "TouristTypeId");
-    R.ContractId = Field(D, "TranspContractId");
-    R.QuotaName = Variant(TextInDataLanguage(Field(D, "TQName_multilanguage")));
-    R.BlockName = Field(D, "GroupBlockShortName");
-    R.SeatQuantity = Field(D, "SeatQuantity");
-    R.ReservedSum = Field(D, "ReservedSumSeatQuantity");
-    R.Reserved = Field(D, "ReservedSeatQuantity");
-    R.SeatPercent = Field(D, "SeatPercent");
-    R.SaleTariffValue = Field(D, "SaleTariffValue");
-    R.CurrencyId = Field(D, "CurrencyId");
-    R.Refundable = Field(D, "Refundable");
-    R.WithBaggage = Field(D, "WithBaggage");
-    R.BaggageInfo = Field(D, "BaggageInfo");
-    R.TripTimetableId = Field(D, "TripTimetableId");
-    R.DateInt = Field(D, "DateInt");
-    R.DateIntBack = Field(D, "DateIntBack");
-    R.CanByRequest = VarToBoolOrFalse(Field(D, "CanByRequest"));
-    R.ByRequestAfterStopSale = VarToBoolOrFalse(Field(D, "ByRequestAfterStopSale"));
-    R.QuotaState = VarToIntOrZero(Field(D, "QuotaState"));
-    if (D.FindField("RemotingGuid")) R.RemotingGuid = Field(D, "RemotingGuid");
-    R.SupplierId = Field(D, "SupplierId");
-    R.QuotaShortName = Field(D, "TranspQuotaShortName");
-    R.DocNumber = Field(D, "TranspContractDocNumber");
-    R.DocDate = Field(D, "TranspContractDocDate");
-    if (D.FindField("FilterFlags")) {
-      R.FilterFlags = Field(D, "FilterFlags");
-      R.ExRefundableFilterFlags = Field(D, "ExRefundableFilterFlags");
-      R.ExMinPriceFilterFlags = Field(D, "ExMinPriceFilterFlags");
-      R.MinPriceFilterFlags = Field(D, "MinPriceFilterFlags");
+    R.Id = VarToIntOrZero(Field(D, TranspField::Id));
+    R.IsBack = VarToBoolOrFalse(Field(D, TranspField::IsBack));
+    R.IsRoundTrip = VarToBoolOrFalse(Field(D, TranspField::IsRoundTrip));
+    R.TranspQuotaId = Field(D, TranspField::TranspQuotaId);
+    R.BlockId = Field(D, TranspField::TouragencyTranspBlockId);
+    R.TouristTypeId = Field(D, TranspField::TouristTypeId);
+    R.ContractId = Field(D, TranspField::TranspContractId);
+    R.QuotaName = Variant(TextInDataLanguage(Field(D, TranspField::TQName_multilanguage)));
+    R.BlockName = Field(D, TranspField::GroupBlockShortName);
+    R.SeatQuantity = Field(D, TranspField::SeatQuantity);
+    R.ReservedSum = Field(D, TranspField::ReservedSumSeatQuantity);
+    R.Reserved = Field(D, TranspField::ReservedSeatQuantity);
+    R.SeatPercent = Field(D, TranspField::SeatPercent);
+    R.SaleTariffValue = Field(D, TranspField::SaleTariffValue);
+    R.CurrencyId = Field(D, TranspField::CurrencyId);
+    R.Refundable = Field(D, TranspField::Refundable);
+    R.WithBaggage = Field(D, TranspField::WithBaggage);
+    R.BaggageInfo = Field(D, TranspField::BaggageInfo);
+    R.TripTimetableId = Field(D, TranspField::TripTimetableId);
+    R.DateInt = Field(D, TranspField::DateInt);
+    R.DateIntBack = Field(D, TranspField::DateIntBack);
+    R.CanByRequest = VarToBoolOrFalse(Field(D, TranspField::CanByRequest));
+    R.ByRequestAfterStopSale = VarToBoolOrFalse(Field(D, TranspField::ByRequestAfterStopSale));
+    R.QuotaState = VarToIntOrZero(Field(D, TranspField::QuotaState));
+    if (D.FindField(TranspField::RemotingGuid)) R.RemotingGuid = Field(D, TranspField::RemotingGuid);
+    R.SupplierId = Field(D, TranspField::SupplierId);
+    R.QuotaShortName = Field(D, TranspField::TranspQuotaShortName);
+    R.DocNumber = Field(D, TranspField::TranspContractDocNumber);
+    R.DocDate = Field(D, TranspField::TranspContractDocDate);
+    if (D.FindField(TranspField::FilterFlags)) {
+      R.FilterFlags = Field(D, TranspField::FilterFlags);
+      R.ExRefundableFilterFlags = Field(D, TranspField::ExRefundableFilterFlags);
+      R.ExMinPriceFilterFlags = Field(D, TranspField::ExMinPriceFilterFlags);
+      R.MinPriceFilterFlags = Field(D, TranspField::MinPriceFilterFlags);
     }
     FRows.push_back(R);
   }
-  FHasFilters = cdsTranspQuotaList.FindField("FilterFlags") != nullptr;
+  FHasFilters = cdsTranspQuotaList.FindField(TranspField::FilterFlags) != nullptr;
   LoadFilters(false);
   LoadFilters(true);
   // The captions name the trips; a click shows a trip's stops.
   auto Caption = [](const char* Direction, const TvkoTripRecord& T) {
     std::string Number = VarToTextDef(T.TripId, "");
-    if (TpulCustomClientDataSet* Trips = FindVkcLookup("cdsTripLookup"); Trips && Trips->Active() && Trips->FindField("Number")) {
-      const Variant N = Trips->Lookup("Id", T.TripId, "Number");
+    if (TpulCustomClientDataSet* Trips = FindVkcLookup("cdsTripLookup"); Trips && Trips->Active() && Trips->FindField(BookField::Number)) {
+      const Variant N = Trips->Lookup(TranspField::Id, T.TripId, "Number");
       if (!VarIsEmptyValue(N)) Number = VarToStr(N);
     }
     return std::string(Direction) + Number + (VarIsEmptyValue(T.Date) ? std::string() : " " + FormatDateTime("dd.mm.yyyy", TDateTime(T.Date.AsDouble())));
@@ -603,7 +607,7 @@ Variant TvkoTranspReservationDialog::BookedOrderBookId() const {
   TpulClientDataSet Packet;
   Packet.SetData(BookedOrderBook);
   Packet.Open();
-  const int32_t Id = Packet.IsEmpty() ? 0 : VarToIntOrZero(Packet.FieldByName("Id")->Value());
+  const int32_t Id = Packet.IsEmpty() ? 0 : VarToIntOrZero(Packet.FieldByName(TranspField::Id)->Value());
   return Id > 0 ? Variant(Id) : Variant::Null();
 }
 
@@ -755,14 +759,14 @@ bool TvkoTranspReservationDialog::CompareRemotePrices(const Variant& Answer) {
     auto Value = [&](const char* Name) { return D.FindField(Name) ? D.FieldByName(Name)->Value() : Variant::Null(); };
     for (D.First(); !D.Eof(); D.Next()) {
       TvkoTranspRemotePrice P;
-      P.TouristTypeId = VarToIntOrZero(Value("TouristTypeId"));
-      P.TripId = VarToIntOrZero(Value("TripId"));
-      P.Refundable = Value("Refundable");
-      P.WithBaggage = Value("WithBaggage");
-      P.BaggageInfo = Value("BaggageInfo");
-      P.ServiceId = Value("ServiceId");
-      P.Cost = VarToCurrOrZero(Value("Cost"));
-      P.CostCurrencyId = Value("CostCurrencyId");
+      P.TouristTypeId = VarToIntOrZero(Value(TranspField::TouristTypeId));
+      P.TripId = VarToIntOrZero(Value(TranspField::TripId));
+      P.Refundable = Value(TranspField::Refundable);
+      P.WithBaggage = Value(TranspField::WithBaggage);
+      P.BaggageInfo = Value(TranspField::BaggageInfo);
+      P.ServiceId = Value(BookField::ServiceId);
+      P.Cost = VarToCurrOrZero(Value(TranspField::Cost));
+      P.CostCurrencyId = Value(BookField::CostCurrencyId);
       Prices.push_back(P);
     }
   }
@@ -793,8 +797,8 @@ bool TvkoTranspReservationDialog::CompareRemotePrices(const Variant& Answer) {
   }
   if (C.Verdict == TvkoTranspPriceVerdict::Same) return true;
   auto TripNumber = [](const Variant& TripId) {
-    if (TpulCustomClientDataSet* Trips = FindVkcLookup("cdsTripLookup"); Trips && Trips->Active() && Trips->FindField("Number")) {
-      const Variant Number = Trips->Lookup("Id", TripId, "Number");
+    if (TpulCustomClientDataSet* Trips = FindVkcLookup("cdsTripLookup"); Trips && Trips->Active() && Trips->FindField(BookField::Number)) {
+      const Variant Number = Trips->Lookup(TranspField::Id, TripId, "Number");
       if (!VarIsEmptyValue(Number)) return VarToStr(Number);
     }
     return VarToTextDef(TripId, "");

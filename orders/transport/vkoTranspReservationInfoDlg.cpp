@@ -12,6 +12,9 @@
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "runtime/pulFormat.h"
 #include "runtime/pulVariants.h"
+#include "protocol/protTransport.h"
+
+namespace TranspField = protTransport::Field;
 
 bool TvkoTranspInfoCell::operator==(const TvkoTranspInfoCell& O) const {
   return VarSameValues(TripId, O.TripId) && VarSameValues(TransportClassId, O.TransportClassId) &&
@@ -57,7 +60,7 @@ void TvkoTranspReservationInfoDialog::ShowRowInfo(const TvkoTranspInfoCell& Cell
   const TvkoTranspInfoCell Previous = FCell;
   FCell = Cell;
   try {
-    OpenInfo(Params, [](const std::string& Name) { return Name == "DeparureDate" ? ftDateTime : ftInteger; });
+    OpenInfo(Params, [](const std::string& Name) { return Name == TranspField::DeparureDate ? ftDateTime : ftInteger; });
   } catch (...) {
     FCell = Previous;
     throw;
@@ -82,22 +85,22 @@ void TvkoTranspReservationInfoDialog::AfterOpen() {
   // "Блок" only when some record has a block.
   FAnyBlock = false;
   if (TDataSet* Info = GetNestedDataSet(cdsReservationInfo, InfoDataSetName()))
-    for (Info->First(); !Info->Eof(); Info->Next()) FAnyBlock = FAnyBlock || !VarIsEmptyValue(ValueOf(Info, "TranspBlockGroupId"));
+    for (Info->First(); !Info->Eof(); Info->Next()) FAnyBlock = FAnyBlock || !VarIsEmptyValue(ValueOf(Info, TranspField::TranspBlockGroupId));
   grReservationInfo->setColumnHidden(1, !FAnyBlock);
 }
 
 void TvkoTranspReservationInfoDialog::ReadRecord(TDataSet* Info, TvkoReservationInfoRecord& R) {
-  R.QuotaId = ValueOf(Info, "TranspQuotaId");
-  R.BlockId = ValueOf(Info, "TranspBlockGroupId");
-  R.QuotaShortName = VarToTextDef(ValueOf(Info, "TranspQuotaShortName"), "");
-  R.BlockShortName = VarToTextDef(ValueOf(Info, "GroupBlockShortName"), "");
+  R.QuotaId = ValueOf(Info, TranspField::TranspQuotaId);
+  R.BlockId = ValueOf(Info, TranspField::TranspBlockGroupId);
+  R.QuotaShortName = VarToTextDef(ValueOf(Info, TranspField::TranspQuotaShortName), "");
+  R.BlockShortName = VarToTextDef(ValueOf(Info, TranspField::GroupBlockShortName), "");
   // The quota's hint is its contract; the block's its description and name.
   R.QuotaHint = ReservationInfoText(Info, "TQname_multilanguage");
-  if (const Variant N = ValueOf(Info, "DocNumber"); !VarIsEmptyValue(N)) {
+  if (const Variant N = ValueOf(Info, TranspField::DocNumber); !VarIsEmptyValue(N)) {
     if (!R.QuotaHint.empty()) R.QuotaHint += ", ";
     R.QuotaHint += "договор № ";
     R.QuotaHint += VarToStr(N);
-    if (const Variant D = ValueOf(Info, "DocDate"); !VarIsEmptyValue(D)) {
+    if (const Variant D = ValueOf(Info, TranspField::DocDate); !VarIsEmptyValue(D)) {
       R.QuotaHint += " от ";
       R.QuotaHint += FormatDateTime("dd.mm.yyyy", TDateTime(D.AsDouble()));
     }

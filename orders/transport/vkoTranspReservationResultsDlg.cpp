@@ -87,16 +87,16 @@ std::string TvkoTranspReservationResultsDialog::LoadResults(const std::vector<TD
     std::vector<TvkoTranspResultCode> Codes;
     int Row = 0;
     for (D->First(); !D->Eof(); D->Next(), ++Row) {
-      const Variant RoundTrip = FieldOf(*D, "IsRoundTrip");
+      const Variant RoundTrip = FieldOf(*D, BookField::IsRoundTrip);
       const std::string Ticket = VarIsEmptyValue(RoundTrip) ? std::string()
                                  : VarToBoolOrFalse(RoundTrip) ? "Туда и обратно"
                                  : K == 0 ? "Туда"
                                           : "Обратно";
-      const std::string Texts[] = {TypeName(FieldOf(*D, "TouristTypeId")), Ticket, VarToTextDef(FieldOf(*D, "SeatQuantity"), ""),
+      const std::string Texts[] = {TypeName(FieldOf(*D, BookField::TouristTypeId)), Ticket, VarToTextDef(FieldOf(*D, BookField::SeatQuantity), ""),
                                    VarToTextDef(FieldOf(*D, "SeatQuantityByRequest"), "")};
       G->setRowCount(Row + 1);
       for (int C = 0; C < 4; ++C) G->setItem(Row, C, new QTableWidgetItem(QString::fromStdString(Texts[C])));
-      Codes.push_back({FieldOf(*D, "ErrorCode"), FieldOf(*D, "SeatQuantity"), TypeName(FieldOf(*D, "TouristTypeId"))});
+      Codes.push_back({FieldOf(*D, "ErrorCode"), FieldOf(*D, BookField::SeatQuantity), TypeName(FieldOf(*D, BookField::TouristTypeId))});
       if (D->FindField("SeatQuantityByRequest") && VarToIntOrZero(FieldOf(*D, "SeatQuantityByRequest")) > 0) ByRequest = true;
     }
     D->First();

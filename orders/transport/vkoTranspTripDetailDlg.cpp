@@ -20,8 +20,10 @@
 #include "tourism/common/vkcCommonUtils.h"
 #include "tourism/common/vkcReferenceBookDm.h"
 #include "protocol/protOrderBookData.h"
+#include "protocol/protTransport.h"
 
 namespace BookField = protOrderBook::Field;
+namespace TranspField = protTransport::Field;
 
 namespace {
 
@@ -38,9 +40,9 @@ std::string NameOf(const char* Lookup, const Variant& Id) {
   if (!L || !L->Active()) return VarToStr(Id);
   for (const char* F : {"ShortName", "Name_multilanguage", "Name"}) {
     if (!L->FindField(F)) continue;
-    const Variant V = L->Lookup("Id", Id, F);
+    const Variant V = L->Lookup(TranspField::Id, Id, F);
     if (VarIsEmptyValue(V)) continue;
-    if (std::string(F) != "Name_multilanguage") return VarToStr(V);
+    if (std::string(F) != TranspField::Name_multilanguage) return VarToStr(V);
     try {
       return WideToUtf8(GetMLText(V, VkcCurrentLanguage()));
     } catch (const std::exception&) {
@@ -81,9 +83,9 @@ TvkoTranspReservationBoardTripDetailDialog::TvkoTranspReservationBoardTripDetail
   setObjectName("TvkoTranspReservationBoardTripDetailDialog");
   setMinimumSize(540, 240);
   resize(600, 280);
-  cdsTripPath.SetProviderName("vko_TripPath_TripDetailLoad");
-  cdsTripPath.Params().CreateParam(ftInteger, "TripId", ptInput);
-  cdsTripPath.Params().CreateParam(ftDateTime, "ADate", ptInput);
+  cdsTripPath.SetProviderName(protTransport::vko_TripPath_TripDetailLoad.Name);
+  cdsTripPath.Params().CreateParam(ftInteger, TranspField::TripId, ptInput);
+  cdsTripPath.Params().CreateParam(ftDateTime, TranspField::ADate, ptInput);
   auto* Layout = new QVBoxLayout(this);
   Grid = new QTableWidget(0, 4, this);
   Grid->setObjectName("gTripPath");
@@ -113,7 +115,7 @@ void TvkoTranspReservationBoardTripDetailDialog::Load(const Variant& TripId, con
   if (!cdsTripPath.AppServer() && !cdsTripPath.ChildConnection())
     cdsTripPath.SetChildConnection(&GetVkoReferenceBookData().ccReferenceBook);
   cdsTripPath.Params().ParamByName(BookField::TripId).SetValue(TripId);
-  cdsTripPath.Params().ParamByName("ADate").SetValue(VarIsEmptyValue(Date) ? Variant::Null() : Variant(TDateTime(std::floor(Date.AsDouble()))));
+  cdsTripPath.Params().ParamByName(TranspField::ADate).SetValue(VarIsEmptyValue(Date) ? Variant::Null() : Variant(TDateTime(std::floor(Date.AsDouble()))));
   cdsTripPath.Open();
   cdsTripPath.SetIndexFieldNames("NumberPosition");
   setWindowTitle(QString::fromStdString(Text));
@@ -123,16 +125,16 @@ void TvkoTranspReservationBoardTripDetailDialog::Load(const Variant& TripId, con
   int Row = 0;
   for (cdsTripPath.First(); !cdsTripPath.Eof(); cdsTripPath.Next(), ++Row) {
     if (Row == 0) {
-      FirstDelta = Value("DepartureDeltaDay");
-      FirstTime = Value("DepartureTime");
-      FirstTZ = Value("TZOffset");
+      FirstDelta = Value(TranspField::DepartureDeltaDay);
+      FirstTime = Value(TranspField::DepartureTime);
+      FirstTZ = Value(TranspField::TZOffset);
     }
-    LastDelta = Value("ArrivalDeltaDay");
-    LastTime = Value("ArrivalTime");
-    LastTZ = Value("TZOffset");
-    const std::string Cells[] = {NameOf("cdsTownLookup", Value("TownId")), NameOf("cdsPortLookup", Value("PortId")),
-                                 TranspStopTimeText(Value("DepartureTime"), Value("DepartureDeltaDay")),
-                                 TranspStopTimeText(Value("ArrivalTime"), Value("ArrivalDeltaDay"))};
+    LastDelta = Value(TranspField::ArrivalDeltaDay);
+    LastTime = Value(TranspField::ArrivalTime);
+    LastTZ = Value(TranspField::TZOffset);
+    const std::string Cells[] = {NameOf("cdsTownLookup", Value(TranspField::TownId)), NameOf("cdsPortLookup", Value(TranspField::PortId)),
+                                 TranspStopTimeText(Value(TranspField::DepartureTime), Value(TranspField::DepartureDeltaDay)),
+                                 TranspStopTimeText(Value(TranspField::ArrivalTime), Value(TranspField::ArrivalDeltaDay))};
     for (int C = 0; C < 4; ++C) Grid->setItem(Row, C, new QTableWidgetItem(QString::fromStdString(Cells[C])));
   }
   cdsTripPath.First();
@@ -157,9 +159,9 @@ TvkoTripTimetableInfo GetTripTimes(const Variant& TripId, const Variant& Date, c
   TvkoTripTimetableInfo Info;
   if (VarIsEmptyValue(TripId)) return Info;
   TgarClientDataSet Path;
-  Path.SetProviderName("vko_TripPath_TripDetailLoad");
-  Path.Params().CreateParam(ftInteger, "TripId", ptInput).SetValue(TripId);
-  Path.Params().CreateParam(ftDateTime, "ADate", ptInput)
+  Path.SetProviderName(protTransport::vko_TripPath_TripDetailLoad.Name);
+  Path.Params().CreateParam(ftInteger, TranspField::TripId, ptInput).SetValue(TripId);
+  Path.Params().CreateParam(ftDateTime, TranspField::ADate, ptInput)
       .SetValue(VarIsEmptyValue(Date) ? Variant::Null() : Variant(TDateTime(std::floor(Date.AsDouble()))));
   if (TripPathHook())
     TripPathHook()(Path);
@@ -170,19 +172,19 @@ TvkoTripTimetableInfo GetTripTimes(const Variant& TripId, const Variant& Date, c
   auto Value = [&](const char* Name) { return Path.FindField(Name) ? Path.FieldByName(Name)->Value() : Variant::Null(); };
   bool Departure = false, Arrival = false;
   for (Path.First(); !Path.Eof(); Path.Next()) {
-    const Variant Town = Value("TownId");
+    const Variant Town = Value(TranspField::TownId);
     if (!Departure && VarSameValues(Town, FromTown)) {
       Departure = true;
-      Info.DeparturePortId = Value("PortId");
-      Info.DepartureTime = Value("DepartureTime");
-      Info.DepartureDeltaDay = Value("DepartureDeltaDay");
-      Info.TripTimetableId = Value("TripTimetableId");
-      Info.TripSetId = Value("TripSetId");
+      Info.DeparturePortId = Value(TranspField::PortId);
+      Info.DepartureTime = Value(TranspField::DepartureTime);
+      Info.DepartureDeltaDay = Value(TranspField::DepartureDeltaDay);
+      Info.TripTimetableId = Value(TranspField::TripTimetableId);
+      Info.TripSetId = Value(TranspField::TripSetId);
     } else if (!Arrival && VarSameValues(Town, ToTown)) {
       Arrival = true;
-      Info.ArrivalPortId = Value("PortId");
-      Info.ArrivalTime = Value("ArrivalTime");
-      Info.ArrivalDeltaDay = Value("ArrivalDeltaDay");
+      Info.ArrivalPortId = Value(TranspField::PortId);
+      Info.ArrivalTime = Value(TranspField::ArrivalTime);
+      Info.ArrivalDeltaDay = Value(TranspField::ArrivalDeltaDay);
     }
   }
   return Info;
