@@ -64,8 +64,10 @@
 #include "tourism/common/vkcTextUtils.h"
 #include "tourism/reference/vkcCommonHints.h"
 #include "protocol/protOrderBookData.h"
+#include "protocol/protTransport.h"
 
 namespace BookField = protOrderBook::Field;
+namespace TranspField = protTransport::Field;
 
 namespace {
 
@@ -139,7 +141,7 @@ Variant LookupValue(const char* Lookup, const Variant& Id, const char* Field) {
   if (!L || !Has(Id)) return Variant::Null();
   if (!L->Active()) L->Open();
   if (!L->FindField(Field)) return Variant::Null();
-  return L->Lookup("Id", Id, Field);
+  return L->Lookup(BookField::Id, Id, Field);
 }
 
 std::string LookupText(const char* Lookup, const Variant& Id) {
@@ -218,8 +220,8 @@ TvkoOrderBookTransferOrderEditBox::TvkoOrderBookTransferOrderEditBox(QWidget* Ow
     auto* E = new TgarLookupComboBox(Parent);
     E->setObjectName(Name);
     E->GetProperties()->SetListSource(List);
-    E->GetProperties()->SetKeyFieldNames("Id");
-    E->GetProperties()->SetListFieldNames("Name");
+    E->GetProperties()->SetKeyFieldNames(BookField::Id);
+    E->GetProperties()->SetListFieldNames(BookField::Name);
     E->setMinimumWidth(180);
     return E;
   };
@@ -228,7 +230,7 @@ TvkoOrderBookTransferOrderEditBox::TvkoOrderBookTransferOrderEditBox(QWidget* Ow
     E->setObjectName(Name);
     E->GetProperties()->SetListSource(List);
     if (Drop) E->GetProperties()->SetDropDownListSource(Drop);
-    E->GetProperties()->SetKeyFieldNames("Id");
+    E->GetProperties()->SetKeyFieldNames(BookField::Id);
     E->GetProperties()->SetListFieldNames(Text);
     E->setMinimumWidth(180);
     return E;
@@ -263,7 +265,7 @@ TvkoOrderBookTransferOrderEditBox::TvkoOrderBookTransferOrderEditBox(QWidget* Ow
   FDepTrips = CloneOf("cdsTripLookup");
   FArrTrips = CloneOf("cdsTripLookup");
   FOffers = std::make_unique<TgarClientDataSet>();
-  FOffers->SetProviderName("vko_Transfer_OrderLoadEx");
+  FOffers->SetProviderName(protTransport::vko_Transfer_OrderLoadEx.Name);
 
   // Route and type.
   auto* Top = new QGridLayout();
@@ -706,8 +708,8 @@ TvkoOrderBookTransferOrderEditBox::TvkoOrderBookTransferOrderEditBox(QWidget* Ow
     if (Same(FLast["DesiredTransportId"], V)) return;
     FLast["DesiredTransportId"] = V;
     // Without a wished vehicle the transfer's own maximum holds.
-    const int32_t Max = IntOf(OfferValue(Value("TransferId"), "MaxSeatQuantity"));
-    if (!Has(V) && Has(Value("TransferId")) && Max > 0 && IntOf(Value("SeatQuantity")) > Max) Set("SeatQuantity", Variant(Max));
+    const int32_t Max = IntOf(OfferValue(Value(BookField::TransferId), "MaxSeatQuantity"));
+    if (!Has(V) && Has(Value(BookField::TransferId)) && Max > 0 && IntOf(Value(BookField::SeatQuantity)) > Max) Set(BookField::SeatQuantity, Variant(Max));
   };
   eOnceOnlySupplierId->OnEditValueChanged = [this](TgarCustomEdit* S) {
     if (FInternal || !OrderEditing()) return;
@@ -728,16 +730,16 @@ TvkoOrderBookTransferOrderEditBox::TvkoOrderBookTransferOrderEditBox(QWidget* Ow
   eSeatQuantity->OnEditValueChanged = [this](TgarCustomEdit* S) {
     if (FInternal || !OrderEditing()) return;
     const Variant Typed = Has(S->EditValue()) ? Variant(IntOf(S->EditValue())) : Variant::Null();
-    if (!Same(Typed, Value("SeatQuantity"))) {
+    if (!Same(Typed, Value(BookField::SeatQuantity))) {
       FInternal = true;
-      Set("SeatQuantity", Typed);
+      Set(BookField::SeatQuantity, Typed);
       FInternal = false;
     }
     const int32_t Max = GetMaxSeatQuantity();
     if (IsIndividualTransfer() && Max > 0 && IntOf(Typed) > Max) {
       ShowWarning("Количество мест для данного трансфера не может превышать " + std::to_string(Max));
       FInternal = true;
-      Set("SeatQuantity", Variant(Max));
+      Set(BookField::SeatQuantity, Variant(Max));
       FInternal = false;
     }
     UpdateTouristButtons();
@@ -821,8 +823,8 @@ void TvkoOrderBookTransferOrderEditBox::Remember() {
                             "DepartHotelName_multilanguage", "ArrivalHotelName_multilanguage", "DesiredTransportId",
                             "OnceOnlySupplierId"})
     FLast[Field] = Value(Field);
-  FLast["DepAbode"] = Value("LinkedDepartureAbodeOrderId");
-  FLast["ArrAbode"] = Value("LinkedArrivalAbodeOrderId");
+  FLast["DepAbode"] = Value(BookField::LinkedDepartureAbodeOrderId);
+  FLast["ArrAbode"] = Value(BookField::LinkedArrivalAbodeOrderId);
   FLast["DepTransp"] = eLinkedDepTranspOrder->EditValue();
   FLast["ArrTransp"] = eLinkedArrivalTranspOrder->EditValue();
 }
@@ -878,7 +880,7 @@ bool TvkoOrderBookTransferOrderEditBox::AddOrder() {
   eTransferType->setCurrentIndex(IsTransferTypeOffered(FPresetType) ? eTransferType->findData(FPresetType) : 0);
   FInternal = false;
   FPresetType = 0;
-  Set("IsAvoided", Variant(false));
+  Set(BookField::IsAvoided, Variant(false));
   SetOrderedState(false);
   const int32_t Route = FPresetRoute >= 0 ? FPresetRoute : this->Route();
   FPresetRoute = -1;
@@ -919,7 +921,7 @@ void TvkoOrderBookTransferOrderEditBox::RefreshOrderView() {
   Remember();
   eMeetingConditions->setText(QString::fromStdString(MeetingConditionsText()));
   FillTransportList();
-  eDesiredTransportId->setEnabled(Has(Value("TransferId")) && IsIndividualTransfer());
+  eDesiredTransportId->setEnabled(Has(Value(BookField::TransferId)) && IsIndividualTransfer());
   UpdateContractText();
   UpdateCostEdits();
   vkoAutoAvoidDateBox->BindDataFrame(GetDataFrame(), "vko_TransferOrder");
@@ -929,12 +931,12 @@ void TvkoOrderBookTransferOrderEditBox::RefreshOrderView() {
 
 void TvkoOrderBookTransferOrderEditBox::LoadStoredOrderState() {
   TvkoTransferStoredEndpoints E;
-  E.DeparturePort = Has(Value("DeparturePortId"));
-  E.DepartureHotel = Has(Value("DepartureHotelId")) || Has(Value("DepartHotelName_multilanguage"));
-  E.ArrivalPort = Has(Value("ArrivalPortId"));
-  E.ArrivalHotel = Has(Value("ArrivalHotelId")) || Has(Value("ArrivalHotelName_multilanguage"));
+  E.DeparturePort = Has(Value(BookField::DeparturePortId));
+  E.DepartureHotel = Has(Value(BookField::DepartureHotelId)) || Has(Value(BookField::DepartHotelName_multilanguage));
+  E.ArrivalPort = Has(Value(BookField::ArrivalPortId));
+  E.ArrivalHotel = Has(Value(BookField::ArrivalHotelId)) || Has(Value(BookField::ArrivalHotelName_multilanguage));
   const int32_t Route = StoredTransferRoute(E, this->Route());
-  const Variant Transfer = Value("TransferId");
+  const Variant Transfer = Value(BookField::TransferId);
   const int32_t Type = StoredTransferType(Has(Transfer), VarToBoolOrFalse(LookupValue("cdsTransferLookup", Transfer, "Individual")));
   FInternal = true;
   eRoute->setCurrentIndex(Route);
@@ -986,7 +988,7 @@ bool TvkoOrderBookTransferOrderEditBox::PostOrder() {
   TDataSet* D = Order();
   const bool Inserted = IsNewOrder() && !FReturnOffered;
   const Variant OutboundLeg = eLinkedDepTranspOrder->EditValue();
-  const Variant Number = Value("OrderNumber");
+  const Variant Number = Value(BookField::OrderNumber);
   if (!TvkoOrderItemEditBox::PostOrder()) return false;
   // A new transfer from a transport order with a return leg: the transfer back is offered once,
   // when the save that posted it is over.
@@ -1049,7 +1051,7 @@ void TvkoOrderBookTransferOrderEditBox::SetRoute(int32_t Route) {
   if (Old.Known && OrderEditing() && !FInternal) {
     ClearEndpoint(true, Old.DepartureHotel);
     ClearEndpoint(false, Old.ArrivalHotel);
-    Set("TransferId", Variant::Null());
+    Set(BookField::TransferId, Variant::Null());
   }
   FRoute = Route;
   UpdateRouteControls();
@@ -1062,25 +1064,25 @@ void TvkoOrderBookTransferOrderEditBox::SetTransferType(int32_t Type) {
   TpulCustomDataFrame* F = GetDataFrame();
   if (F && Order() && Order()->Active() && !Order()->IsEmpty()) {
     if (!F->IsEditing() && !F->Edit()) return;
-    Set("OnceOnlySupplierId", Variant::Null());
-    Set("TransferId", Variant::Null());
-    Set("Cost", Variant::Null());
-    Set("CommissionSum", Variant::Null());
-    Set("NominalCost", Variant::Null());
-    Set("InitialCost", Variant::Null());
+    Set(BookField::OnceOnlySupplierId, Variant::Null());
+    Set(BookField::TransferId, Variant::Null());
+    Set(BookField::Cost, Variant::Null());
+    Set(BookField::CommissionSum, Variant::Null());
+    Set(BookField::NominalCost, Variant::Null());
+    Set(BookField::InitialCost, Variant::Null());
   }
   pnlContract->setVisible(Type != 2);
   pnlNoContract->setVisible(Type == 2);
   // A transfer on a contract goes to a hotel of the list: a typed hotel name goes with the type.
   if (Type != 2 && OrderEditing()) {
     FInternal = true;
-    Set("DepartHotelName_multilanguage", Variant::Null());
-    Set("ArrivalHotelName_multilanguage", Variant::Null());
+    Set(BookField::DepartHotelName_multilanguage, Variant::Null());
+    Set(BookField::ArrivalHotelName_multilanguage, Variant::Null());
     FInternal = false;
   }
   UpdateHotelInputModes();
   const int32_t Max = GetMaxSeatQuantity();
-  if (OrderEditing() && Max > 0 && IntOf(Value("SeatQuantity")) > Max) Set("SeatQuantity", Variant(Max));
+  if (OrderEditing() && Max > 0 && IntOf(Value(BookField::SeatQuantity)) > Max) Set(BookField::SeatQuantity, Variant(Max));
   if (OrderEditing()) RouteEndpointsChanged();
   UpdateRouteControls();
   UpdateCostEdits();
@@ -1111,9 +1113,9 @@ void TvkoOrderBookTransferOrderEditBox::UpdateRouteControls() {
   }
   TpulCustomDataFrame* F = GetDataFrame();
   const bool New = IsNewOrder() || (F && F->State() == TpulDataFrameState::dsNew);
-  const bool Annulled = VarToBoolOrFalse(Value("IsAvoided"));
+  const bool Annulled = VarToBoolOrFalse(Value(BookField::IsAvoided));
   const bool DepTransp = Has(eLinkedDepTranspOrder->EditValue()), ArrTransp = Has(eLinkedArrivalTranspOrder->EditValue());
-  const bool DepAbode = Has(Value("LinkedDepartureAbodeOrderId")), ArrAbode = Has(Value("LinkedArrivalAbodeOrderId"));
+  const bool DepAbode = Has(Value(BookField::LinkedDepartureAbodeOrderId)), ArrAbode = Has(Value(BookField::LinkedArrivalAbodeOrderId));
   auto Editable = [](TgarCustomEdit* E, bool V) { E->Properties()->SetReadOnly(!V); };
   for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eLinkedDepTranspOrder, eLinkedArrivalTranspOrder,
                                                                   eLinkedDepAbodeOrder, eLinkedArrivalAbodeOrder})
@@ -1139,13 +1141,13 @@ void TvkoOrderBookTransferOrderEditBox::UpdateRouteControls() {
 }
 
 void TvkoOrderBookTransferOrderEditBox::FilterEndpointLists() {
-  SetFilter(FDepHotels.get(), IdFilter("TownId", Value("DeparturePointId")));
-  SetFilter(FArrHotels.get(), IdFilter("TownId", Value("ArrivalPointId")));
-  SetFilter(FDepPorts.get(), IdFilter("TownId", Value("DeparturePointId")) + " and Inactive = 0");
-  SetFilter(FArrPorts.get(), IdFilter("TownId", Value("ArrivalPointId")) + " and Inactive = 0");
+  SetFilter(FDepHotels.get(), IdFilter("TownId", Value(BookField::DeparturePointId)));
+  SetFilter(FArrHotels.get(), IdFilter("TownId", Value(BookField::ArrivalPointId)));
+  SetFilter(FDepPorts.get(), IdFilter("TownId", Value(BookField::DeparturePointId)) + " and Inactive = 0");
+  SetFilter(FArrPorts.get(), IdFilter("TownId", Value(BookField::ArrivalPointId)) + " and Inactive = 0");
   // A trip brings the tourists to the departure port, or takes them from the arrival port.
-  SetFilter(FDepTrips.get(), IdFilter("ArrivalPortId", Value("DeparturePortId")) + " and Inactive = 0");
-  SetFilter(FArrTrips.get(), IdFilter("DeparturePortId", Value("ArrivalPortId")) + " and Inactive = 0");
+  SetFilter(FDepTrips.get(), IdFilter("ArrivalPortId", Value(BookField::DeparturePortId)) + " and Inactive = 0");
+  SetFilter(FArrTrips.get(), IdFilter("DeparturePortId", Value(BookField::ArrivalPortId)) + " and Inactive = 0");
 }
 
 void TvkoOrderBookTransferOrderEditBox::SetTripTimes(bool Departure) {
@@ -1155,13 +1157,13 @@ void TvkoOrderBookTransferOrderEditBox::SetTripTimes(bool Departure) {
   Variant Time = Variant::Null();
   if (Has(Trip) && Has(Date)) {
     TgarClientDataSet Path;
-    Path.SetProviderName("vko_TripPath_TripDetailLoad");
-    Path.Params().CreateParam(ftInteger, "TripId", ptInput).SetValue(Trip);
-    Path.Params().CreateParam(ftDateTime, "ADate", ptInput).SetValue(Variant(TDateTime(std::floor(VarToFloatOrZero(Date)))));
+    Path.SetProviderName(protTransport::vko_TripPath_TripDetailLoad.Name);
+    Path.Params().CreateParam(ftInteger, BookField::TripId, ptInput).SetValue(Trip);
+    Path.Params().CreateParam(ftDateTime, TranspField::ADate, ptInput).SetValue(Variant(TDateTime(std::floor(VarToFloatOrZero(Date)))));
     auto A = Access();
     ConnectLikeBook(A ? dynamic_cast<TgarClientDataFrame*>(A->GetOrderBookDataFrame()) : nullptr)(Path);
     Path.Open();
-    if (Path.FindField("NumberPosition")) Path.SetIndexFieldNames("NumberPosition");
+    if (Path.FindField(BookField::NumberPosition)) Path.SetIndexFieldNames("NumberPosition");
     if (!Path.IsEmpty()) {
       if (Departure) Path.Last(); else Path.First();
       if (TField* F = Path.FindField(Departure ? "ArrivalTime" : "DepartureTime")) Time = F->Value();
@@ -1176,14 +1178,14 @@ bool TvkoOrderBookTransferOrderEditBox::IsStartAllowed(const Variant& Date) {
   if (!Has(Date)) return true;
   TvkoTransferStartRule R;
   R.Stored = IsOrderStored();
-  const Variant Transfer = Value("TransferId");
+  const Variant Transfer = Value(BookField::TransferId);
   if (R.Stored && Has(Transfer)) {
     if (!FOffers->Active()) LoadTransferOffers();
     // Without the offers the contract cannot be told: the date stands.
     if (!FOffers->Active()) return true;
     if (LocateOffer(Transfer)) {
-      TpulCustomClientDataSet* Contracts = GetNestedDataSet(*FOffers, "vkc_TransferTransferContract");
-      if (Contracts && Contracts->Locate(BookField::Id, Value("GiveByContractId"), {})) {
+      TpulCustomClientDataSet* Contracts = GetNestedDataSet(*FOffers, TranspField::vkc_TransferTransferContract);
+      if (Contracts && Contracts->Locate(BookField::Id, Value(BookField::GiveByContractId), {})) {
         R.ContractPeriod = true;
         R.ContractBegin = VarToFloatOrZero(Contracts->FieldByName(BookField::BeginDate)->Value());
         R.ContractEnd = VarToFloatOrZero(Contracts->FieldByName(BookField::EndDate)->Value());
@@ -1203,7 +1205,7 @@ Variant TvkoOrderBookTransferOrderEditBox::GetHotelCheckTime(const Variant& Hote
   Variant SetId = Variant::Null();
   const TBookmark Mark = Sets->GetBookmark();
   for (Sets->First(); !Sets->Eof() && !Has(SetId); Sets->Next())
-    if (Same(FieldOf(Sets, "HotelId"), HotelId) && VarToBoolOrFalse(FieldOf(Sets, "IsDefault"))) SetId = FieldOf(Sets, "Id");
+    if (Same(FieldOf(Sets, BookField::HotelId), HotelId) && VarToBoolOrFalse(FieldOf(Sets, "IsDefault"))) SetId = FieldOf(Sets, BookField::Id);
   Sets->GotoBookmark(Mark);
   if (!Has(SetId)) return Variant::Null();
   TgarClientDataSet HotelSet;
@@ -1252,9 +1254,9 @@ void TvkoOrderBookTransferOrderEditBox::UpdateAutoAvoidDate() {
   TDataSet* D = Order();
   const bool Open = D && D->Active() && !D->IsEmpty();
   const bool BoxHasDate = Has(vkoAutoAvoidDateBox->GetAvoidDateValue());
-  const Variant Avoid = GetEffectiveAvoidDate(Open, Value("CancelAvoid"), Value("AutoAvoidDate"), Value("OverrideAvoidDate"), BoxHasDate);
-  const Variant Notice = GetEffectiveNoticeDate(Open, Value("CancelAvoid"), Value("AutoAvoidDate"), Value("OverrideAvoidDate"),
-                                                Value("NoticeAvoidDate"));
+  const Variant Avoid = GetEffectiveAvoidDate(Open, Value(BookField::CancelAvoid), Value(BookField::AutoAvoidDate), Value(BookField::OverrideAvoidDate), BoxHasDate);
+  const Variant Notice = GetEffectiveNoticeDate(Open, Value(BookField::CancelAvoid), Value(BookField::AutoAvoidDate), Value(BookField::OverrideAvoidDate),
+                                                Value(BookField::NoticeAvoidDate));
   TvkoAutoAvoidStyle Style = aasNone;
   if (Open) GetAutoAvoidDayStyle(Notice, Avoid, Style, OrderBookNowUTC());
   const uint32_t Color = AutoAvoidStyleColor(Style);
@@ -1353,8 +1355,8 @@ void TvkoOrderBookTransferOrderEditBox::ToggleInputMode(TInputSide Side) {
     try {
       Set(Manual ? M.ReferenceField : M.TextField, Variant::Null());
       // A hotel given up for a typed name takes its hour with it.
-      if (Manual && Side == isDepHotel && !Has(Value("LinkedDepartureAbodeOrderId"))) Set("DepartureCheckoutTime", Variant::Null());
-      if (Manual && Side == isArrHotel) Set("ArrivalCheckInTime", Variant::Null());
+      if (Manual && Side == isDepHotel && !Has(Value(BookField::LinkedDepartureAbodeOrderId))) Set(BookField::DepartureCheckoutTime, Variant::Null());
+      if (Manual && Side == isArrHotel) Set(BookField::ArrivalCheckInTime, Variant::Null());
     } catch (...) {
       FInternal = false;
       throw;
@@ -1383,12 +1385,12 @@ void TvkoOrderBookTransferOrderEditBox::UpdateEndpointLabels() {
     L->setToolTip(QString::fromStdString(C.Hint));
   };
   // The hours as their edits hold them: a typed hour reaches its field after the edit's handlers.
-  Caption(lDepHour, TransferPendingCaption("Расчетный час:", Has(eDepHour->EditValue()), Has(Value("LinkedDepartureAbodeOrderId"))));
+  Caption(lDepHour, TransferPendingCaption("Расчетный час:", Has(eDepHour->EditValue()), Has(Value(BookField::LinkedDepartureAbodeOrderId))));
   Caption(lArrivalHour,
-          TransferPendingCaption("Расчетный час:", Has(eArrivalHour->EditValue()), Has(Value("LinkedArrivalAbodeOrderId"))));
-  Caption(lDepInfoId, TransferPendingCaption("Информация о рейсе:", Has(Value("DepartureTripId")),
+          TransferPendingCaption("Расчетный час:", Has(eArrivalHour->EditValue()), Has(Value(BookField::LinkedArrivalAbodeOrderId))));
+  Caption(lDepInfoId, TransferPendingCaption("Информация о рейсе:", Has(Value(BookField::DepartureTripId)),
                                              Has(eLinkedDepTranspOrder->EditValue())));
-  Caption(lArrivalInfoId, TransferPendingCaption("Информация о рейсе:", Has(Value("ArrivalTripId")),
+  Caption(lArrivalInfoId, TransferPendingCaption("Информация о рейсе:", Has(Value(BookField::ArrivalTripId)),
                                                  Has(eLinkedArrivalTranspOrder->EditValue())));
   for (bool Departure : {true, false}) {
     auto* E = static_cast<TTripInfoEdit*>(Departure ? eDepInfoId : eArrivalInfoId);
@@ -1405,13 +1407,13 @@ void TvkoOrderBookTransferOrderEditBox::EndpointChanged(const char* Field, const
   if (FInternal || !OrderEditing()) return;
   const Variant V = Has(NewValue) ? NewValue : Variant::Null();
   if (Same(FLast[Field], V)) return;
-  const Variant DepTrip = Value("DepartureTripId"), ArrTrip = Value("ArrivalTripId");
-  const Variant DepPort = Value("DeparturePortId"), ArrPort = Value("ArrivalPortId");
+  const Variant DepTrip = Value(BookField::DepartureTripId), ArrTrip = Value(BookField::ArrivalTripId);
+  const Variant DepPort = Value(BookField::DeparturePortId), ArrPort = Value(BookField::ArrivalPortId);
   const TvkoTransferRouteKind K = TransferRouteKind(FRoute);
   // A hotel chosen (or cleared) on a side: its hour, from the hotel's default set; a hotel order on
   // the departure side keeps the hour it gave.
   auto HotelChosen = [this](bool Departure, const Variant& Hotel) {
-    if (Departure && Has(Value("LinkedDepartureAbodeOrderId"))) return;
+    if (Departure && Has(Value(BookField::LinkedDepartureAbodeOrderId))) return;
     const char* Hour = Departure ? "DepartureCheckoutTime" : "ArrivalCheckInTime";
     Set(Hour, Variant::Null());
     if (!Has(Hotel)) return;
@@ -1424,8 +1426,8 @@ void TvkoOrderBookTransferOrderEditBox::EndpointChanged(const char* Field, const
   try {
     Set(Field, V);
     const std::string F = Field;
-    if (F == "DeparturePointId" || F == "ArrivalPointId") {
-      const bool Departure = F == "DeparturePointId";
+    if (F == BookField::DeparturePointId || F == BookField::ArrivalPointId) {
+      const bool Departure = F == BookField::DeparturePointId;
       const bool Hotel = Departure ? K.DepartureHotel : K.ArrivalHotel;
       if (Hotel) {
         const char* HotelField = Departure ? "DepartureHotelId" : "ArrivalHotelId";
@@ -1438,21 +1440,21 @@ void TvkoOrderBookTransferOrderEditBox::EndpointChanged(const char* Field, const
         Set(Departure ? "DepartureTripId" : "ArrivalTripId",
             OnlyRow(FindVkcLookup("cdsTripLookup"), Departure ? "ArrivalPortId" : "DeparturePortId", Port));
       }
-    } else if (F == "DepartureHotelId" || F == "ArrivalHotelId") {
-      HotelChosen(F == "DepartureHotelId", V);
-    } else if (F == "DeparturePortId" || F == "ArrivalPortId") {
-      const bool Departure = F == "DeparturePortId";
+    } else if (F == BookField::DepartureHotelId || F == BookField::ArrivalHotelId) {
+      HotelChosen(F == BookField::DepartureHotelId, V);
+    } else if (F == BookField::DeparturePortId || F == BookField::ArrivalPortId) {
+      const bool Departure = F == BookField::DeparturePortId;
       const bool Linked = Has((Departure ? eLinkedDepTranspOrder : eLinkedArrivalTranspOrder)->EditValue());
       Set(Departure ? "DepartureTripId" : "ArrivalTripId",
           Has(V) && !Linked ? OnlyRow(FindVkcLookup("cdsTripLookup"), Departure ? "ArrivalPortId" : "DeparturePortId", V)
                             : Variant::Null());
 
-    } else if (F == "DepartureDateTime") {
+    } else if (F == BookField::DepartureDateTime) {
       // A new start: the seats need their confirmations again.
       if (TDataSet* T = TouristRows(); T && T->Active() && !T->IsEmpty()) {
         TpulCustomDataFrame* TF = GetTouristDataFrame();
         for (T->First(); !T->Eof(); T->Next())
-          if (Has(FieldOf(T, "IsConfirmed")) && TF->Edit()) {
+          if (Has(FieldOf(T, BookField::IsConfirmed)) && TF->Edit()) {
             T->FieldByName(BookField::IsConfirmed)->SetValue(Variant(false));
             TF->Apply();
           }
@@ -1464,10 +1466,10 @@ void TvkoOrderBookTransferOrderEditBox::EndpointChanged(const char* Field, const
   }
   FInternal = false;
   // A trip chosen now (by hand or as the port's only one) gives its hour.
-  if (!Same(DepTrip, Value("DepartureTripId"))) SetTripTimes(true);
-  if (!Same(ArrTrip, Value("ArrivalTripId"))) SetTripTimes(false);
+  if (!Same(DepTrip, Value(BookField::DepartureTripId))) SetTripTimes(true);
+  if (!Same(ArrTrip, Value(BookField::ArrivalTripId))) SetTripTimes(false);
   // A port without trips of the side: the trip is typed.
-  if (!Same(DepPort, Value("DeparturePortId")) || !Same(ArrPort, Value("ArrivalPortId"))) UpdateTripInputModes();
+  if (!Same(DepPort, Value(BookField::DeparturePortId)) || !Same(ArrPort, Value(BookField::ArrivalPortId))) UpdateTripInputModes();
   FilterEndpointLists();
   Remember();
   UpdateEndpointLabels();
@@ -1498,15 +1500,15 @@ void TvkoOrderBookTransferOrderEditBox::LinkChanged(bool Departure, bool Abode, 
         const Variant Hotel = FAbodeOrders->FieldByName(BookField::HotelId)->Value();
         if (Departure) {
           const Variant End = FAbodeOrders->FieldByName(BookField::EndDate)->Value();
-          Set("DeparturePointId", GetHotelTownId(Hotel));
-          Set("DepartureHotelId", Hotel);
-          Set("DepartureCheckoutTime", Variant(TDateTime(TimePart(End))));
-          Set("DepartureDateTime", GetTransferType() == 0 ? Variant(TDateTime(std::floor(VarToFloatOrZero(End)))) : End);
+          Set(BookField::DeparturePointId, GetHotelTownId(Hotel));
+          Set(BookField::DepartureHotelId, Hotel);
+          Set(BookField::DepartureCheckoutTime, Variant(TDateTime(TimePart(End))));
+          Set(BookField::DepartureDateTime, GetTransferType() == 0 ? Variant(TDateTime(std::floor(VarToFloatOrZero(End)))) : End);
         } else {
           const Variant Begin = FAbodeOrders->FieldByName(BookField::BeginDate)->Value();
-          Set("ArrivalPointId", GetHotelTownId(Hotel));
-          Set("ArrivalHotelId", Hotel);
-          Set("ArrivalCheckInTime", Variant(TDateTime(TimePart(Begin))));
+          Set(BookField::ArrivalPointId, GetHotelTownId(Hotel));
+          Set(BookField::ArrivalHotelId, Hotel);
+          Set(BookField::ArrivalCheckInTime, Variant(TDateTime(TimePart(Begin))));
         }
       }
     } else {
@@ -1524,18 +1526,18 @@ void TvkoOrderBookTransferOrderEditBox::LinkChanged(bool Departure, bool Abode, 
           auto Row = [this](const char* F) { return FTranspOrders->FieldByName(F)->Value(); };
           if (Departure) {
             const Variant Arrives = Row("ArrivalDateTime");
-            Set("DeparturePointId", Row("ArrivalPointId"));
-            Set("DeparturePortId", Row("ArrivalPortId"));
-            Set("DepartureTripId", Row("TripId"));
-            Set("DepartureDateTime",
+            Set(BookField::DeparturePointId, Row("ArrivalPointId"));
+            Set(BookField::DeparturePortId, Row("ArrivalPortId"));
+            Set(BookField::DepartureTripId, Row("TripId"));
+            Set(BookField::DepartureDateTime,
                 GetTransferType() == 0 && Has(Arrives) ? Variant(TDateTime(std::floor(VarToFloatOrZero(Arrives)))) : Arrives);
-            Set("DepartureCheckoutTime", Has(Arrives) ? Variant(TDateTime(TimePart(Arrives))) : Variant::Null());
+            Set(BookField::DepartureCheckoutTime, Has(Arrives) ? Variant(TDateTime(TimePart(Arrives))) : Variant::Null());
           } else {
             const Variant Leaves = Row("DepartureDateTime");
-            Set("ArrivalPointId", Row("DeparturePointId"));
-            Set("ArrivalPortId", Row("DeparturePortId"));
-            Set("ArrivalTripId", Row("TripId"));
-            Set("ArrivalCheckInTime", Has(Leaves) ? Variant(TDateTime(TimePart(Leaves))) : Variant::Null());
+            Set(BookField::ArrivalPointId, Row("DeparturePointId"));
+            Set(BookField::ArrivalPortId, Row("DeparturePortId"));
+            Set(BookField::ArrivalTripId, Row("TripId"));
+            Set(BookField::ArrivalCheckInTime, Has(Leaves) ? Variant(TDateTime(TimePart(Leaves))) : Variant::Null());
           }
         }
       }
@@ -1567,15 +1569,15 @@ void TvkoOrderBookTransferOrderEditBox::FillLinkedOrderLists() {
     if (!D || !D->Active() || D->IsEmpty()) return;
     const TBookmark Mark = D->GetBookmark();
     for (D->First(); !D->Eof(); D->Next())
-      if (Stored || !VarToBoolOrFalse(FieldOf(D, "IsAvoided"))) Row(*D);
+      if (Stored || !VarToBoolOrFalse(FieldOf(D, BookField::IsAvoided))) Row(*D);
     D->GotoBookmark(Mark);
   };
   Walk(A->GetAbodeOrderDataFrame(), [&](TDataSet& D) {
     FAbodeOrders->Append();
     for (const char* F : {"Id", "OrderNumber", "HotelId", "BeginDate", "EndDate", "IsAvoided"})
       if (TField* S = D.FindField(F)) FAbodeOrders->FieldByName(F)->SetValue(S->Value());
-    FAbodeOrders->FieldByName(BookField::Name)->SetValue(Variant("№ " + FormatOrderNumber(BookNumber, FieldOf(&D, "OrderNumber"), Variant::Null()) +
-                                                        " " + LookupText("cdsHotelLookup", FieldOf(&D, "HotelId"))));
+    FAbodeOrders->FieldByName(BookField::Name)->SetValue(Variant("№ " + FormatOrderNumber(BookNumber, FieldOf(&D, BookField::OrderNumber), Variant::Null()) +
+                                                        " " + LookupText("cdsHotelLookup", FieldOf(&D, BookField::HotelId))));
     FAbodeOrders->Post();
   });
   Walk(A->GetTranspOrderDataFrame(), [&](TDataSet& D) {
@@ -1584,8 +1586,8 @@ void TvkoOrderBookTransferOrderEditBox::FillLinkedOrderLists() {
                           "ArrivalPointId", "ArrivalPortId", "TripId", "CarrierId", "DepartureDateTime", "ArrivalDateTime",
                           "IsAvoided"})
       if (TField* S = D.FindField(F)) FTranspOrders->FieldByName(F)->SetValue(S->Value());
-    const std::string Trip = LookupText("cdsTripLookup", FieldOf(&D, "TripId"));
-    FTranspOrders->FieldByName(BookField::Name)->SetValue(Variant("№ " + FormatOrderNumber(BookNumber, FieldOf(&D, "OrderNumber"), Variant::Null()) +
+    const std::string Trip = LookupText("cdsTripLookup", FieldOf(&D, BookField::TripId));
+    FTranspOrders->FieldByName(BookField::Name)->SetValue(Variant("№ " + FormatOrderNumber(BookNumber, FieldOf(&D, BookField::OrderNumber), Variant::Null()) +
                                                          " " + Trip));
     FTranspOrders->Post();
   });
@@ -1601,13 +1603,13 @@ std::vector<int32_t> TvkoOrderBookTransferOrderEditBox::LinkedTourists() {
   auto A = Access();
   if (!A || !HasLinkedTourists()) return Out;
   TvkoLinkedOrder L;
-  L.Id = Value("Id");
-  L.OrderNumber = Value("OrderNumber");
-  L.LinkedDepartureAbodeOrderId = Value("LinkedDepartureAbodeOrderId");
-  L.LinkedDepartureTranspOrderId = Value("LinkedDepartureTranspOrderId");
-  L.LinkedArrivalAbodeOrderId = Value("LinkedArrivalAbodeOrderId");
-  L.LinkedArrivalTranspOrderId = Value("LinkedArrivalTranspOrderId");
-  L.TransferId = Value("TransferId");
+  L.Id = Value(BookField::Id);
+  L.OrderNumber = Value(BookField::OrderNumber);
+  L.LinkedDepartureAbodeOrderId = Value(BookField::LinkedDepartureAbodeOrderId);
+  L.LinkedDepartureTranspOrderId = Value(BookField::LinkedDepartureTranspOrderId);
+  L.LinkedArrivalAbodeOrderId = Value(BookField::LinkedArrivalAbodeOrderId);
+  L.LinkedArrivalTranspOrderId = Value(BookField::LinkedArrivalTranspOrderId);
+  L.TransferId = Value(BookField::TransferId);
   TvkoTouristIdSet Ids;
   GetLinkedOrderTourists(L, *A, Ids);
   // In the book's order of tourists.
@@ -1615,7 +1617,7 @@ std::vector<int32_t> TvkoOrderBookTransferOrderEditBox::LinkedTourists() {
   if (T && T->Active()) {
     const TBookmark Mark = T->GetBookmark();
     for (T->First(); !T->Eof(); T->Next())
-      if (Ids.count(IntOf(FieldOf(T, "Id")))) Out.push_back(IntOf(FieldOf(T, "Id")));
+      if (Ids.count(IntOf(FieldOf(T, BookField::Id)))) Out.push_back(IntOf(FieldOf(T, BookField::Id)));
     T->GotoBookmark(Mark);
   }
   return Out;
@@ -1626,26 +1628,26 @@ bool TvkoOrderBookTransferOrderEditBox::CheckLinkedOrderDates() {
     return Has(Id) && L.Locate(BookField::Id, Id, {}) ? L.FieldByName(Field)->Value() : Variant::Null();
   };
   const bool Group = GetTransferType() == 0;
-  Variant A = DateOf(*FAbodeOrders, Value("LinkedDepartureAbodeOrderId"), "EndDate");
+  Variant A = DateOf(*FAbodeOrders, Value(BookField::LinkedDepartureAbodeOrderId), "EndDate");
   if (Group && Has(A)) A = Variant(TDateTime(std::floor(VarToFloatOrZero(A))));
-  const Variant B = Has(Value("LinkedDepartureTranspOrderId")) ? DateOf(*FTranspOrders, eLinkedDepTranspOrder->EditValue(), "ArrivalDateTime")
+  const Variant B = Has(Value(BookField::LinkedDepartureTranspOrderId)) ? DateOf(*FTranspOrders, eLinkedDepTranspOrder->EditValue(), "ArrivalDateTime")
                                                                : Variant::Null();
-  const Variant C = !Has(B) ? DateOf(*FAbodeOrders, Value("LinkedArrivalAbodeOrderId"), "BeginDate") : Variant::Null();
-  Variant D = Has(Value("LinkedArrivalTranspOrderId")) && !Has(A)
+  const Variant C = !Has(B) ? DateOf(*FAbodeOrders, Value(BookField::LinkedArrivalAbodeOrderId), "BeginDate") : Variant::Null();
+  Variant D = Has(Value(BookField::LinkedArrivalTranspOrderId)) && !Has(A)
                   ? DateOf(*FTranspOrders, eLinkedArrivalTranspOrder->EditValue(), "DepartureDateTime")
                   : Variant::Null();
   if (Has(D)) D = Variant(TDateTime(std::floor(VarToFloatOrZero(D))));
-  const Variant Start = Value("DepartureDateTime");
+  const Variant Start = Value(BookField::DepartureDateTime);
   const TvkoTransferDateCheck Check = CheckTransferLinkedDates(Start, A, B, C, D);
   if (!Check.Agree) {
     if (ConfirmWarning(TransferDateQuestion())) {
       const double To = VarToFloatOrZero(Check.CorrectTo);
-      Set("DepartureDateTime", Variant(TDateTime(Group ? std::floor(To) : To)));
+      Set(BookField::DepartureDateTime, Variant(TDateTime(Group ? std::floor(To) : To)));
       Remember();
       return false;
     }
   }
-  if (NeedsTransferTimeReminder(GetTransferType(), Value("DepartureDateTime")))
+  if (NeedsTransferTimeReminder(GetTransferType(), Value(BookField::DepartureDateTime)))
     ShowWarning("Обратите внимание на время начала трансфера.");
   return Check.Agree;
 }
@@ -1658,12 +1660,12 @@ void TvkoOrderBookTransferOrderEditBox::LoadTransferOffers() {
   if (!D || !D->Active() || D->IsEmpty()) return;
   const TvkoTransferRouteKind K = TransferRouteKind(FRoute);
   const std::pair<const char*, Variant> Params[] = {
-      {"TourPointId", Value("TourPointId")},
-      {"DepartureDate", Value("DepartureDateTime")},
-      {"DeparturePortId", K.DepartureHotel ? Variant::Null() : Value("DeparturePortId")},
-      {"DepartureHotelId", K.DepartureHotel ? Value("DepartureHotelId") : Variant::Null()},
-      {"ArrivalPortId", K.ArrivalHotel ? Variant::Null() : Value("ArrivalPortId")},
-      {"ArrivalHotelId", K.ArrivalHotel ? Value("ArrivalHotelId") : Variant::Null()},
+      {"TourPointId", Value(BookField::TourPointId)},
+      {"DepartureDate", Value(BookField::DepartureDateTime)},
+      {"DeparturePortId", K.DepartureHotel ? Variant::Null() : Value(BookField::DeparturePortId)},
+      {"DepartureHotelId", K.DepartureHotel ? Value(BookField::DepartureHotelId) : Variant::Null()},
+      {"ArrivalPortId", K.ArrivalHotel ? Variant::Null() : Value(BookField::ArrivalPortId)},
+      {"ArrivalHotelId", K.ArrivalHotel ? Value(BookField::ArrivalHotelId) : Variant::Null()},
       {"CustomerOrgId", Variant::Null()},
       {"CustomerKind", Variant::Null()}};
   std::string Key;
@@ -1675,8 +1677,8 @@ void TvkoOrderBookTransferOrderEditBox::LoadTransferOffers() {
     FOffers->Params().Clear();
     for (const auto& [Name, V] : Params)
       FOffers->Params()
-          .CreateParam(std::string(Name) == "DepartureDate" ? ftDateTime : ftInteger, Name, ptInput)
-          .SetValue(Has(V) ? (std::string(Name) == "DepartureDate" ? V : Variant(IntOf(V))) : Variant::Null());
+          .CreateParam(std::string(Name) == BookField::DepartureDate ? ftDateTime : ftInteger, Name, ptInput)
+          .SetValue(Has(V) ? (std::string(Name) == BookField::DepartureDate ? V : Variant(IntOf(V))) : Variant::Null());
     FOffers->Open();
     FOfferKey = Key;
   } catch (...) {
@@ -1715,7 +1717,7 @@ bool TvkoOrderBookTransferOrderEditBox::IsTransferInStopSale(const Variant& Tran
     }
   FOffers->GotoBookmark(Mark);
   const int32_t Period = TransferStopSalePeriod(Periods);
-  const Variant Start = Value("DepartureDateTime");
+  const Variant Start = Value(BookField::DepartureDateTime);
   if (Period == 0 || !Has(Start)) return false;
   const bool In = IsTransferWithinStopSale(Period, OrderBookNowUTC().Value, VarToFloatOrZero(Start));
   ByRequest = In && Request;
@@ -1726,17 +1728,17 @@ void TvkoOrderBookTransferOrderEditBox::FillTransferList() {
   ClearList(*FTransferList);
   if (!FOffers->Active()) return;
   TvkoTransferLinks L;
-  L.DepartureAbode = Has(Value("LinkedDepartureAbodeOrderId"));
-  L.ArrivalAbode = Has(Value("LinkedArrivalAbodeOrderId"));
-  L.DepartureTransp = Has(Value("LinkedDepartureTranspOrderId"));
-  L.ArrivalTransp = Has(Value("LinkedArrivalTranspOrderId"));
+  L.DepartureAbode = Has(Value(BookField::LinkedDepartureAbodeOrderId));
+  L.ArrivalAbode = Has(Value(BookField::LinkedArrivalAbodeOrderId));
+  L.DepartureTransp = Has(Value(BookField::LinkedDepartureTranspOrderId));
+  L.ArrivalTransp = Has(Value(BookField::LinkedArrivalTranspOrderId));
   std::vector<std::pair<int32_t, int32_t>> Seen;  // transfer, AbodeTranspNecessary
   std::vector<bool> Individual;
   for (FOffers->First(); !FOffers->Eof(); FOffers->Next()) {
     const int32_t Id = IntOf(FOffers->FieldByName(BookField::Id)->Value());
     if (std::any_of(Seen.begin(), Seen.end(), [Id](const auto& S) { return S.first == Id; })) continue;
-    Seen.push_back({Id, IntOf(FOffers->FieldByName("AbodeTranspNecessary")->Value())});
-    Individual.push_back(VarToBoolOrFalse(FOffers->FieldByName("Individual")->Value()));
+    Seen.push_back({Id, IntOf(FOffers->FieldByName(TranspField::AbodeTranspNecessary)->Value())});
+    Individual.push_back(VarToBoolOrFalse(FOffers->FieldByName(TranspField::Individual)->Value()));
   }
   for (size_t I = 0; I < Seen.size(); ++I) {
     bool ByRequest = false;
@@ -1757,35 +1759,35 @@ std::vector<int32_t> TvkoOrderBookTransferOrderEditBox::OfferedTransfers() {
 }
 
 void TvkoOrderBookTransferOrderEditBox::RouteEndpointsChanged() {
-  const Variant Seats = Value("SeatQuantity");
+  const Variant Seats = Value(BookField::SeatQuantity);
   TvkoTransferRouteValues V;
-  V.DeparturePoint = Has(Value("DeparturePointId"));
-  V.ArrivalPoint = Has(Value("ArrivalPointId"));
-  V.Start = Has(Value("DepartureDateTime"));
-  V.DepartureHotel = Has(Value("DepartureHotelId"));
-  V.DepartureHotelName = Has(Value("DepartHotelName_multilanguage"));
-  V.DeparturePort = Has(Value("DeparturePortId"));
-  V.ArrivalHotel = Has(Value("ArrivalHotelId"));
-  V.ArrivalHotelName = Has(Value("ArrivalHotelName_multilanguage"));
-  V.ArrivalPort = Has(Value("ArrivalPortId"));
+  V.DeparturePoint = Has(Value(BookField::DeparturePointId));
+  V.ArrivalPoint = Has(Value(BookField::ArrivalPointId));
+  V.Start = Has(Value(BookField::DepartureDateTime));
+  V.DepartureHotel = Has(Value(BookField::DepartureHotelId));
+  V.DepartureHotelName = Has(Value(BookField::DepartHotelName_multilanguage));
+  V.DeparturePort = Has(Value(BookField::DeparturePortId));
+  V.ArrivalHotel = Has(Value(BookField::ArrivalHotelId));
+  V.ArrivalHotelName = Has(Value(BookField::ArrivalHotelName_multilanguage));
+  V.ArrivalPort = Has(Value(BookField::ArrivalPortId));
   const bool Complete = IsTransferRouteComplete(FRoute, IsNonStandardTransfer(), V);
   eTransferId->setEnabled(Complete);
-  if (OrderEditing() && !IsOrdered() && Has(Value("TransferId"))) {
+  if (OrderEditing() && !IsOrdered() && Has(Value(BookField::TransferId))) {
     FInternal = true;
-    Set("TransferId", Variant::Null());
-    Set("SupplierId", Variant::Null());
-    Set("OrgId", Variant::Null());
+    Set(BookField::TransferId, Variant::Null());
+    Set(BookField::SupplierId, Variant::Null());
+    Set(BookField::OrgId, Variant::Null());
     FInternal = false;
   }
   if (Complete) LoadTransferOffers();
   FillTransferList();
-  eSeatQuantity->setEnabled(IsNonStandardTransfer() ? Complete : Has(Value("TransferId")));
-  if (Complete && OrderEditing() && !Has(Value("TransferId")) && GetTransferType() != 2) {
+  eSeatQuantity->setEnabled(IsNonStandardTransfer() ? Complete : Has(Value(BookField::TransferId)));
+  if (Complete && OrderEditing() && !Has(Value(BookField::TransferId)) && GetTransferType() != 2) {
     const std::vector<int32_t> Offered = OfferedTransfers();
     bool ByRequest = false;
     if (Offered.size() == 1 && !IsTransferInStopSale(Variant(Offered[0]), ByRequest)) {
       TransferChanged(Variant(Offered[0]));
-      if (Has(Seats) && !Same(Seats, Value("SeatQuantity"))) Set("SeatQuantity", Seats);
+      if (Has(Seats) && !Same(Seats, Value(BookField::SeatQuantity))) Set(BookField::SeatQuantity, Seats);
     }
   }
   FillPartnerLists();
@@ -1809,7 +1811,7 @@ void TvkoOrderBookTransferOrderEditBox::CheckStopSale(const Variant& TransferId)
 void TvkoOrderBookTransferOrderEditBox::TransferChanged(const Variant& NewValue) {
   if (!OrderEditing()) return;
   const Variant V = Has(NewValue) ? Variant(IntOf(NewValue)) : Variant::Null();
-  if (Same(Value("TransferId"), V) && (FInternal || Same(FLast["TransferId"], V))) return;
+  if (Same(Value(BookField::TransferId), V) && (FInternal || Same(FLast["TransferId"], V))) return;
   const bool Was = FInternal;
   FInternal = true;
   try {
@@ -1820,32 +1822,32 @@ void TvkoOrderBookTransferOrderEditBox::TransferChanged(const Variant& NewValue)
     FInternal = Was;
     return;
   }
-  Set("TransferId", V);
-  Set("SupplierId", Variant::Null());
-  Set("OrgId", Variant::Null());
+  Set(BookField::TransferId, V);
+  Set(BookField::SupplierId, Variant::Null());
+  Set(BookField::OrgId, Variant::Null());
   if (!Has(V)) {
     for (const char* F : {"SeatQuantity", "SaleTariffId", "DepartureTransferZoneId", "ArrivalTransferZoneId", "OnceOnlySupplierId"})
       Set(F, Variant::Null());
   } else {
-    Set("SaleTariffId", OfferValue(V, "SaleTariffId"));
-    Set("TaxSchemeId", OfferValue(V, "TaxSchemeId"));
+    Set(BookField::SaleTariffId, OfferValue(V, "SaleTariffId"));
+    Set(BookField::TaxSchemeId, OfferValue(V, "TaxSchemeId"));
     // The zones of the endpoints, from the transfer's zones.
     if (LocateOffer(V)) {
-      TpulCustomClientDataSet* Zones = GetNestedDataSet(*FOffers, "vkc_TransferZoneList");
+      TpulCustomClientDataSet* Zones = GetNestedDataSet(*FOffers, TranspField::vkc_TransferZoneList);
       auto ZoneOf = [&](const char* Nested, const char* Field, const Variant& Id) {
         if (!Zones || !Has(Id)) return Variant::Null();
         for (Zones->First(); !Zones->Eof(); Zones->Next()) {
           TpulCustomClientDataSet* Rows = GetNestedDataSet(*Zones, Nested);
           for (Rows->First(); Rows && !Rows->Eof(); Rows->Next())
-            if (IntOf(Rows->FieldByName(Field)->Value()) == IntOf(Id)) return Zones->FieldByName("TransferZoneId")->Value();
+            if (IntOf(Rows->FieldByName(Field)->Value()) == IntOf(Id)) return Zones->FieldByName(TranspField::TransferZoneId)->Value();
         }
         return Variant::Null();
       };
       const TvkoTransferRouteKind K = TransferRouteKind(FRoute);
-      Set("DepartureTransferZoneId", K.DepartureHotel ? ZoneOf("vkc_TransferZoneHotel", "HotelId", Value("DepartureHotelId"))
-                                                      : ZoneOf("vkc_TransferZonePort", "PortId", Value("DeparturePortId")));
-      Set("ArrivalTransferZoneId", K.ArrivalHotel ? ZoneOf("vkc_TransferZoneHotel", "HotelId", Value("ArrivalHotelId"))
-                                                  : ZoneOf("vkc_TransferZonePort", "PortId", Value("ArrivalPortId")));
+      Set(BookField::DepartureTransferZoneId, K.DepartureHotel ? ZoneOf("vkc_TransferZoneHotel", "HotelId", Value(BookField::DepartureHotelId))
+                                                      : ZoneOf("vkc_TransferZonePort", "PortId", Value(BookField::DeparturePortId)));
+      Set(BookField::ArrivalTransferZoneId, K.ArrivalHotel ? ZoneOf("vkc_TransferZoneHotel", "HotelId", Value(BookField::ArrivalHotelId))
+                                                  : ZoneOf("vkc_TransferZonePort", "PortId", Value(BookField::ArrivalPortId)));
     }
   }
   FInternal = Was;
@@ -1873,7 +1875,7 @@ void TvkoOrderBookTransferOrderEditBox::TransferChanged(const Variant& NewValue)
       Vehicle = FTransportList->FieldByName(BookField::Id)->Value();
     }
     FInternal = true;
-    Set("DesiredTransportId", Vehicle);
+    Set(BookField::DesiredTransportId, Vehicle);
     FInternal = false;
   }
   UpdateContractText();
@@ -1884,11 +1886,11 @@ void TvkoOrderBookTransferOrderEditBox::TransferChanged(const Variant& NewValue)
 
 void TvkoOrderBookTransferOrderEditBox::FillTransportList() {
   ClearList(*FTransportList);
-  if (!LocateOffer(Value("TransferId"))) return;
-  TpulCustomClientDataSet* Vehicles = GetNestedDataSet(*FOffers, "vkc_TransferTransport");
+  if (!LocateOffer(Value(BookField::TransferId))) return;
+  TpulCustomClientDataSet* Vehicles = GetNestedDataSet(*FOffers, TranspField::vkc_TransferTransport);
   if (!Vehicles) return;
   for (Vehicles->First(); !Vehicles->Eof(); Vehicles->Next()) {
-    const Variant Id = FieldOf(Vehicles, "TransportId");
+    const Variant Id = FieldOf(Vehicles, TranspField::TransportId);
     if (!Has(Id) || FTransportList->Locate(BookField::Id, Id, {})) continue;
     FTransportList->Append();
     FTransportList->FieldByName(BookField::Id)->SetValue(Id);
@@ -1902,18 +1904,18 @@ void TvkoOrderBookTransferOrderEditBox::UpdateContractText() {
   Variant Number = Variant::Null(), Date = Variant::Null(), Begin = Variant::Null(), End = Variant::Null();
   TpulCustomClientDataSet* Contracts = nullptr;
   // While the order is edited the contract is the offer's; a stored order shows what it keeps.
-  if (Open && OrderEditing() && Has(Value("GiveByContractId")) && LocateOffer(Value("TransferId")))
-    Contracts = GetNestedDataSet(*FOffers, "vkc_TransferTransferContract");
-  if (Contracts && Contracts->Locate(BookField::Id, Value("GiveByContractId"), {})) {
-    Number = FieldOf(Contracts, "DocNumber");
-    Date = FieldOf(Contracts, "DocDate");
-    Begin = FieldOf(Contracts, "BeginDate");
-    End = FieldOf(Contracts, "EndDate");
-  } else if (Open && Has(Value("GiveByContractId"))) {
-    Number = Value("DocNumber");
-    Date = Value("DocDate");
-    Begin = Value("ContractBeginDate");
-    End = Value("ContractEndDate");
+  if (Open && OrderEditing() && Has(Value(BookField::GiveByContractId)) && LocateOffer(Value(BookField::TransferId)))
+    Contracts = GetNestedDataSet(*FOffers, TranspField::vkc_TransferTransferContract);
+  if (Contracts && Contracts->Locate(BookField::Id, Value(BookField::GiveByContractId), {})) {
+    Number = FieldOf(Contracts, BookField::DocNumber);
+    Date = FieldOf(Contracts, BookField::DocDate);
+    Begin = FieldOf(Contracts, BookField::BeginDate);
+    End = FieldOf(Contracts, BookField::EndDate);
+  } else if (Open && Has(Value(BookField::GiveByContractId))) {
+    Number = Value(BookField::DocNumber);
+    Date = Value(BookField::DocDate);
+    Begin = Value(BookField::ContractBeginDate);
+    End = Value(BookField::ContractEndDate);
   }
   std::string Text, Hint;
   if (Has(Number)) {
@@ -1927,17 +1929,17 @@ void TvkoOrderBookTransferOrderEditBox::UpdateContractText() {
 
 bool TvkoOrderBookTransferOrderEditBox::ShowInitialCost() {
   if (GetApplicationEnvironmentKind() == 1 || !HasRight("asoOrderBookChangeCost")) return false;
-  return Has(Value("GiveByContractId")) && Has(Value("InitialTariffId"));
+  return Has(Value(BookField::GiveByContractId)) && Has(Value(BookField::InitialTariffId));
 }
 
 bool TvkoOrderBookTransferOrderEditBox::ShowNominalCost() {
   if (GetApplicationEnvironmentKind() == 1 || !HasRight("asoOrderBookChangeCost")) return false;
-  return Has(Value("GiveByContractId"));
+  return Has(Value(BookField::GiveByContractId));
 }
 
 bool TvkoOrderBookTransferOrderEditBox::CanEditNominalCost() {
   if (GetTransferType() != 2) return true;
-  const Variant Card = Value("OnceOnlySupplierId");
+  const Variant Card = Value(BookField::OnceOnlySupplierId);
   if (!Has(Card)) return false;
   return Has(LookupValue("cdsOnceOnlySupplierCardLookup", Card, "SupplierId")) ||
          Has(LookupValue("cdsOnceOnlySupplierCardLookup", Card, "HotelId"));
@@ -1964,15 +1966,15 @@ void TvkoOrderBookTransferOrderEditBox::UpdateCostEdits() {
 void TvkoOrderBookTransferOrderEditBox::FillPartnerLists() {
   ClearList(*FSupplierList);
   ClearList(*FOrgList);
-  const Variant Transfer = Value("TransferId");
+  const Variant Transfer = Value(BookField::TransferId);
   if (!LocateOffer(Transfer)) return;
-  TpulCustomClientDataSet* Contracts = GetNestedDataSet(*FOffers, "vkc_TransferTransferContract");
+  TpulCustomClientDataSet* Contracts = GetNestedDataSet(*FOffers, TranspField::vkc_TransferTransferContract);
   if (!Contracts) return;
   bool TransferByRequest = false;
   const bool TransferStop = IsTransferInStopSale(Transfer, TransferByRequest);
   LocateOffer(Transfer);
-  Contracts = GetNestedDataSet(*FOffers, "vkc_TransferTransferContract");
-  const Variant Start = Value("DepartureDateTime");
+  Contracts = GetNestedDataSet(*FOffers, TranspField::vkc_TransferTransferContract);
+  const Variant Start = Value(BookField::DepartureDateTime);
   for (Contracts->First(); !Contracts->Eof(); Contracts->Next()) {
     const Variant Supplier = Contracts->FieldByName(BookField::SupplierId)->Value(), Org = Contracts->FieldByName(BookField::OrgId)->Value();
     const int32_t Period = IntOf(Contracts->FieldByName(BookField::StopSalePeriod)->Value());
@@ -1998,10 +2000,10 @@ void TvkoOrderBookTransferOrderEditBox::SupplierChanged(const Variant& NewValue,
   const bool Was = FInternal;
   FInternal = true;
   Set(Field, V);
-  const Variant Transfer = Value("TransferId");
+  const Variant Transfer = Value(BookField::TransferId);
   Variant Contract = Variant::Null();
   if (Has(V) && LocateOffer(Transfer)) {
-    TpulCustomClientDataSet* Contracts = GetNestedDataSet(*FOffers, "vkc_TransferTransferContract");
+    TpulCustomClientDataSet* Contracts = GetNestedDataSet(*FOffers, TranspField::vkc_TransferTransferContract);
     for (Contracts->First(); !Contracts->Eof(); Contracts->Next()) {
       const Variant S = Contracts->FieldByName(BookField::SupplierId)->Value(), O = Contracts->FieldByName(BookField::OrgId)->Value();
       if (Organisation ? (Same(O, V) && !Has(S)) : Same(S, V)) {
@@ -2014,11 +2016,11 @@ void TvkoOrderBookTransferOrderEditBox::SupplierChanged(const Variant& NewValue,
       }
     }
   }
-  Set("GiveByContractId", Contract);
+  Set(BookField::GiveByContractId, Contract);
   if (!Has(Contract))
     for (const char* F : {"NominalTariffId", "InitialTariffId", "DocNumber", "DocDate", "ContractBeginDate", "ContractEndDate"})
       Set(F, Variant::Null());
-  if (!Organisation && Has(V)) Set("OnceOnlySupplierId", Variant::Null());
+  if (!Organisation && Has(V)) Set(BookField::OnceOnlySupplierId, Variant::Null());
   // One partner: the supplier or the organisation.
   if (Has(V)) {
     Set(Organisation ? "SupplierId" : "OrgId", Variant::Null());
@@ -2031,28 +2033,28 @@ void TvkoOrderBookTransferOrderEditBox::SupplierChanged(const Variant& NewValue,
 }
 
 int32_t TvkoOrderBookTransferOrderEditBox::GetMaxSeatQuantity() {
-  const Variant Transfer = Value("TransferId");
-  const Variant Vehicle = Value("DesiredTransportId");
+  const Variant Transfer = Value(BookField::TransferId);
+  const Variant Vehicle = Value(BookField::DesiredTransportId);
   if (Has(Vehicle) && LocateOffer(Transfer)) {
-    TpulCustomClientDataSet* Vehicles = GetNestedDataSet(*FOffers, "vkc_TransferTransport");
+    TpulCustomClientDataSet* Vehicles = GetNestedDataSet(*FOffers, TranspField::vkc_TransferTransport);
     for (Vehicles->First(); !Vehicles->Eof(); Vehicles->Next())
-      if (Same(Vehicles->FieldByName("TransportId")->Value(), Vehicle)) return IntOf(Vehicles->FieldByName("MaxSeatQuantity")->Value());
+      if (Same(Vehicles->FieldByName(TranspField::TransportId)->Value(), Vehicle)) return IntOf(Vehicles->FieldByName(TranspField::MaxSeatQuantity)->Value());
   }
   return IntOf(OfferValue(Transfer, "MaxSeatQuantity"));
 }
 
 bool TvkoOrderBookTransferOrderEditBox::IsIndividualTransfer() {
-  const Variant Transfer = Value("TransferId");
+  const Variant Transfer = Value(BookField::TransferId);
   if (!Has(Transfer)) return false;
   const Variant Offer = OfferValue(Transfer, "Individual");
   return Has(Offer) ? VarToBoolOrFalse(Offer) : VarToBoolOrFalse(LookupValue("cdsTransferLookup", Transfer, "Individual"));
 }
 
 std::string TvkoOrderBookTransferOrderEditBox::MeetingConditionsText() {
-  const Variant Transfer = Value("TransferId");
+  const Variant Transfer = Value(BookField::TransferId);
   const std::string Conditions = MLTextOf(OfferValue(Transfer, "MeetingConditions_multilanguage"));
   if (Conditions.empty()) return std::string();
-  return ApplyNameBoard(Conditions, TextOf(Value("Nameboard")));
+  return ApplyNameBoard(Conditions, TextOf(Value(BookField::Nameboard)));
 }
 
 // ---- confirmations -------------------------------------------------------------------------------------
@@ -2120,7 +2122,7 @@ std::string TvkoOrderBookTransferOrderEditBox::TouristName(const Variant& Touris
   const TBookmark Mark = T->GetBookmark();
   std::string Name;
   for (T->First(); !T->Eof(); T->Next())
-    if (IntOf(FieldOf(T, "Id")) == IntOf(TouristId)) {
+    if (IntOf(FieldOf(T, BookField::Id)) == IntOf(TouristId)) {
       Name = GetFieldTextIn(T->FindField(BookField::FullName_multilanguage), VkcCurrentLanguage());
       break;
     }
@@ -2133,7 +2135,7 @@ Variant TvkoOrderBookTransferOrderEditBox::FindFreeTourist(bool NoSeat) {
   if (TDataSet* T = TouristRows(); T && T->Active()) {
     const TBookmark Mark = T->GetBookmark();
     for (T->First(); !T->Eof(); T->Next())
-      if (!VarToBoolOrFalse(FieldOf(T, "IsAvoided")) && Has(FieldOf(T, "TouristId"))) Seated.push_back(IntOf(FieldOf(T, "TouristId")));
+      if (!VarToBoolOrFalse(FieldOf(T, BookField::IsAvoided)) && Has(FieldOf(T, BookField::TouristId))) Seated.push_back(IntOf(FieldOf(T, BookField::TouristId)));
     T->GotoBookmark(Mark);
   }
   std::vector<int32_t> Candidates = LinkedTourists();
@@ -2142,14 +2144,14 @@ Variant TvkoOrderBookTransferOrderEditBox::FindFreeTourist(bool NoSeat) {
     TDataSet* T = A && A->GetTouristDataFrame() ? A->GetTouristDataFrame()->GetDataSet() : nullptr;
     if (T && T->Active()) {
       const TBookmark Mark = T->GetBookmark();
-      for (T->First(); !T->Eof(); T->Next()) Candidates.push_back(IntOf(FieldOf(T, "Id")));
+      for (T->First(); !T->Eof(); T->Next()) Candidates.push_back(IntOf(FieldOf(T, BookField::Id)));
       T->GotoBookmark(Mark);
     }
   }
   for (int32_t Id : TransferTouristsToSeat(Candidates, Seated)) {
     // A tourist without a seat must be young enough for it.
     if (NoSeat) {
-      const Variant Age = OfferValue(Value("TransferId"), "NoSeatAge");
+      const Variant Age = OfferValue(Value(BookField::TransferId), "NoSeatAge");
       if (!Has(Age)) continue;
       if (IntOf(TouristTypeOf(Variant(Id))) != 2) continue;
     }
@@ -2165,19 +2167,19 @@ Variant TvkoOrderBookTransferOrderEditBox::TouristTypeOf(const Variant& TouristI
   if (T && T->Active() && Has(TouristId)) {
     const TBookmark Mark = T->GetBookmark();
     for (T->First(); !T->Eof(); T->Next())
-      if (IntOf(FieldOf(T, "Id")) == IntOf(TouristId)) {
-        Birth = FieldOf(T, "BirthDate");
+      if (IntOf(FieldOf(T, BookField::Id)) == IntOf(TouristId)) {
+        Birth = FieldOf(T, BookField::BirthDate);
         break;
       }
     T->GotoBookmark(Mark);
   }
   Variant Type = Variant::Null();
-  const Variant Transfer = Value("TransferId");
+  const Variant Transfer = Value(BookField::TransferId);
   if (Has(Birth) && LocateOffer(Transfer)) {
     try {
-      const Variant Start = Value("DepartureDateTime");
-      FindTouristTypeByAge(Start, Start, IntOf(FOffers->FieldByName("TouristAgeMethod")->Value()), Birth,
-                           GetNestedDataSet(*FOffers, "vkc_TransferTouristTypeAvail"), "TouristTypeId", Type);
+      const Variant Start = Value(BookField::DepartureDateTime);
+      FindTouristTypeByAge(Start, Start, IntOf(FOffers->FieldByName(TranspField::TouristAgeMethod)->Value()), Birth,
+                           GetNestedDataSet(*FOffers, TranspField::vkc_TransferTouristTypeAvail), "TouristTypeId", Type);
     } catch (const std::exception&) {
       Type = Variant::Null();
     }
@@ -2188,7 +2190,7 @@ Variant TvkoOrderBookTransferOrderEditBox::TouristTypeOf(const Variant& TouristI
 
 bool TvkoOrderBookTransferOrderEditBox::CheckPlaceCount(int32_t Position, std::string& ErrorText) {
   const int32_t Max = GetMaxSeatQuantity();
-  if (IntOf(Value("SeatQuantity")) != Max) return true;
+  if (IntOf(Value(BookField::SeatQuantity)) != Max) return true;
   ErrorText = TransferPlaceCountText(Max, Position);
   return false;
 }
@@ -2198,12 +2200,12 @@ bool TvkoOrderBookTransferOrderEditBox::AddTourist(bool NoSeat, const Variant& T
   TpulCustomDataFrame* TF = GetTouristDataFrame();
   if (!F || !TF || !Order() || !Order()->Active() || Order()->IsEmpty()) return false;
   if (!F->IsEditing() && !F->Edit()) return false;
-  if (GetTransferType() != 2 && !Has(Value("TransferId"))) return false;
+  if (GetTransferType() != 2 && !Has(Value(BookField::TransferId))) return false;
   int32_t NoSeatCount = 0;
   if (TDataSet* T = TouristRows(); T && T->Active())
     for (T->First(); !T->Eof(); T->Next())
-      if (IntOf(FieldOf(T, "TouristTypeId")) == 2) ++NoSeatCount;
-  const int32_t Seats = IntOf(Value("SeatQuantity"));
+      if (IntOf(FieldOf(T, BookField::TouristTypeId)) == 2) ++NoSeatCount;
+  const int32_t Seats = IntOf(Value(BookField::SeatQuantity));
   if (!NoSeat && IsIndividualTransfer() && !FMakingOrder && Seats >= GetMaxSeatQuantity()) {
     ShowWarning("Количество мест для данного трансфера не может превышать " + std::to_string(GetMaxSeatQuantity()));
     return false;
@@ -2224,30 +2226,30 @@ bool TvkoOrderBookTransferOrderEditBox::AddTourist(bool NoSeat, const Variant& T
   }
   if (!TF->New()) return false;
   TDataSet* T = TF->GetDataSet();
-  T->FieldByName(BookField::TransferOrderId)->SetValue(Value("Id"));
+  T->FieldByName(BookField::TransferOrderId)->SetValue(Value(BookField::Id));
   T->FieldByName(BookField::IsAvoided)->SetValue(Variant(false));
   bool ByRequest = false;
   // A seat ordered after the stop, by request, awaits its confirmation.
-  if (!NoSeat && IsTransferInStopSale(Value("TransferId"), ByRequest) && ByRequest) T->FieldByName(BookField::IsConfirmed)->SetValue(Variant(false));
+  if (!NoSeat && IsTransferInStopSale(Value(BookField::TransferId), ByRequest) && ByRequest) T->FieldByName(BookField::IsConfirmed)->SetValue(Variant(false));
   if (Has(Tourist)) T->FieldByName(BookField::TouristId)->SetValue(Tourist);
   T->FieldByName(BookField::TouristTypeId)->SetValue(NoSeat ? Variant(2) : Has(TouristTypeId) ? TouristTypeId : TouristTypeOf(Tourist));
   if (!TF->Apply()) return false;
-  if (!FMakingOrder && !NoSeat) Set("SeatQuantity", Variant(Seats + 1));
+  if (!FMakingOrder && !NoSeat) Set(BookField::SeatQuantity, Variant(Seats + 1));
   return true;
 }
 
 bool TvkoOrderBookTransferOrderEditBox::MakeOrder() {
-  if (GetTransferType() != 2 && !Has(Value("TransferId"))) {
+  if (GetTransferType() != 2 && !Has(Value(BookField::TransferId))) {
     ShowError("Необходимо указать трансфер");
     return false;
   }
-  if (GetTransferType() == 2 && !Has(Value("OnceOnlySupplierId"))) {
+  if (GetTransferType() == 2 && !Has(Value(BookField::OnceOnlySupplierId))) {
     ShowError("Необходимо указать разового поставщика");
     return false;
   }
   TpulCustomDataFrame* F = GetDataFrame();
   if (!F->IsEditing() && !F->Edit()) return false;
-  const int32_t Wanted = IntOf(Value("SeatQuantity"));
+  const int32_t Wanted = IntOf(Value(BookField::SeatQuantity));
   if (Wanted <= 0) return false;
   int32_t Added = 0;
   FMakingOrder = true;
@@ -2259,15 +2261,15 @@ bool TvkoOrderBookTransferOrderEditBox::MakeOrder() {
   }
   FMakingOrder = false;
   if (Added == 0) return false;
-  Set("SeatQuantity", Variant(Added));
+  Set(BookField::SeatQuantity, Variant(Added));
   SetOrderedState(true);
   // An individual transfer meets its tourists by the first one's name.
-  if (IsIndividualTransfer() && MeetingConditionsText().find('%') != std::string::npos && !Has(Value("Nameboard"))) {
+  if (IsIndividualTransfer() && MeetingConditionsText().find('%') != std::string::npos && !Has(Value(BookField::Nameboard))) {
     TDataSet* T = TouristRows();
     T->First();
-    Set("Nameboard", Variant(NameBoardOf(TouristName(FieldOf(T, "TouristId")))));
+    Set(BookField::Nameboard, Variant(NameBoardOf(TouristName(FieldOf(T, BookField::TouristId)))));
   }
-  Set("OrderDateTime", Variant(OrderBookNowUTC()));
+  Set(BookField::OrderDateTime, Variant(OrderBookNowUTC()));
   UpdateTouristButtons();
   return true;
 }
@@ -2281,8 +2283,8 @@ bool TvkoOrderBookTransferOrderEditBox::CancelOrder() {
       if (!TF->Delete()) return false;
     }
   SetOrderedState(false);
-  Set("OrderDateTime", Variant::Null());
-  Set("SeatQuantity", Variant::Null());
+  Set(BookField::OrderDateTime, Variant::Null());
+  Set(BookField::SeatQuantity, Variant::Null());
   UpdateTouristButtons();
   return true;
 }
@@ -2290,7 +2292,7 @@ bool TvkoOrderBookTransferOrderEditBox::CancelOrder() {
 void TvkoOrderBookTransferOrderEditBox::ReserveClick() {
   if (IsOrdered()) {
     SetOrderedState(true);  // the button stays down until the order is cancelled
-    if (ConfirmWarning("Отменить заказ №" + FormatOrderNumber(FieldOf(BookDataSet(), "DocNumber"), Value("OrderNumber"), Variant::Null()) +
+    if (ConfirmWarning("Отменить заказ №" + FormatOrderNumber(FieldOf(BookDataSet(), "DocNumber"), Value(BookField::OrderNumber), Variant::Null()) +
                        "?"))
       CancelOrder();
     return;
@@ -2302,20 +2304,20 @@ void TvkoOrderBookTransferOrderEditBox::ReserveClick() {
 
 void TvkoOrderBookTransferOrderEditBox::UpdateTouristButtons() {
   const bool Open = Order() && Order()->Active() && !Order()->IsEmpty();
-  const bool Annulled = VarToBoolOrFalse(Value("IsAvoided"));
+  const bool Annulled = VarToBoolOrFalse(Value(BookField::IsAvoided));
   bAddTourist->setEnabled(Open && IsOrdered() && !Annulled);
   bAddTouristNoSeat->setEnabled(Open && IsOrdered() && !Annulled && GetTransferType() != 2 &&
-                                Has(OfferValue(Value("TransferId"), "NoSeatAge")));
+                                Has(OfferValue(Value(BookField::TransferId), "NoSeatAge")));
   TDataSet* T = TouristRows();
   const bool Row = Open && T && T->Active() && !T->IsEmpty();
-  const bool RowAnnulled = Row && VarToBoolOrFalse(FieldOf(T, "IsAvoided"));
+  const bool RowAnnulled = Row && VarToBoolOrFalse(FieldOf(T, BookField::IsAvoided));
   bDeleteTouristSeat->setEnabled(Row);
-  bDelTouristNoSeat->setEnabled(Row && !RowAnnulled && IntOf(FieldOf(T, "TouristTypeId")) == 2);
+  bDelTouristNoSeat->setEnabled(Row && !RowAnnulled && IntOf(FieldOf(T, BookField::TouristTypeId)) == 2);
   bAnnulTouristSeat->setEnabled(Row && !Annulled && !RowAnnulled && IsOrderStored());
-  const bool HasOffer = Has(Value("TransferId")) || Has(Value("OnceOnlySupplierId"));
-  bDoOrder->setEnabled(Open && !Annulled && (IsOrdered() || (HasOffer && IntOf(Value("SeatQuantity")) > 0)));
+  const bool HasOffer = Has(Value(BookField::TransferId)) || Has(Value(BookField::OnceOnlySupplierId));
+  bDoOrder->setEnabled(Open && !Annulled && (IsOrdered() || (HasOffer && IntOf(Value(BookField::SeatQuantity)) > 0)));
   bool ByRequest = false;
-  const bool Stop = Has(Value("TransferId")) && FOffers->Active() && IsTransferInStopSale(Value("TransferId"), ByRequest);
+  const bool Stop = Has(Value(BookField::TransferId)) && FOffers->Active() && IsTransferInStopSale(Value(BookField::TransferId), ByRequest);
   lStopSale->setText(Stop ? (ByRequest ? "Остановка продажи: места под запрос" : "Остановка продажи") : "");
 }
 
@@ -2325,11 +2327,11 @@ TvkoTransferSeatRow TvkoOrderBookTransferOrderEditBox::CurrentSeatRow() {
   TDataSet* T = TouristRows();
   TvkoTransferSeatRow Row;
   Row.TransferType = GetTransferType();
-  Row.IsConfirmed = FieldOf(T, "IsConfirmed");
-  Row.IsAvoided = VarToBoolOrFalse(FieldOf(T, "IsAvoided"));
-  Row.HasCustomerPenalty = Has(FieldOf(T, "CustomerPenaltySum"));
+  Row.IsConfirmed = FieldOf(T, BookField::IsConfirmed);
+  Row.IsAvoided = VarToBoolOrFalse(FieldOf(T, BookField::IsAvoided));
+  Row.HasCustomerPenalty = Has(FieldOf(T, BookField::CustomerPenaltySum));
   Row.OrderStored = IsOrderStored();
-  Row.HasCostValue = Has(Value("Cost"));
+  Row.HasCostValue = Has(Value(BookField::Cost));
   const int32_t Invoice = GetOrderInvoiceState();
   Row.Invoiced = Invoice >= 3 && Invoice <= 8;
   Row.LastRow = T->RecordCount() == 1;
@@ -2342,7 +2344,7 @@ int32_t TvkoOrderBookTransferOrderEditBox::NoSeatCount() {
   if (!T || !T->Active()) return 0;
   const TBookmark Mark = T->GetBookmark();
   for (T->First(); !T->Eof(); T->Next())
-    if (IntOf(FieldOf(T, "TouristTypeId")) == 2 && !VarToBoolOrFalse(FieldOf(T, "IsAvoided"))) ++Count;
+    if (IntOf(FieldOf(T, BookField::TouristTypeId)) == 2 && !VarToBoolOrFalse(FieldOf(T, BookField::IsAvoided))) ++Count;
   T->GotoBookmark(Mark);
   return Count;
 }
@@ -2351,9 +2353,9 @@ bool TvkoOrderBookTransferOrderEditBox::DeleteSelectedSeat(bool NoSeatOnly) {
   TpulCustomDataFrame* F = GetTouristDataFrame();
   TDataSet* T = TouristRows();
   if (!F || !T || !T->Active() || T->IsEmpty()) return false;
-  const bool NoSeat = IntOf(FieldOf(T, "TouristTypeId")) == 2;
+  const bool NoSeat = IntOf(FieldOf(T, BookField::TouristTypeId)) == 2;
   if (NoSeatOnly && !NoSeat) return false;
-  const int32_t Seats = IntOf(Value("SeatQuantity"));
+  const int32_t Seats = IntOf(Value(BookField::SeatQuantity));
   if (!NoSeat && Seats == NoSeatCount()) {
     ShowWarning("Число туристов без места не может превышать число туристов с местом!");
     return false;
@@ -2375,7 +2377,7 @@ bool TvkoOrderBookTransferOrderEditBox::DeleteSelectedSeat(bool NoSeatOnly) {
   }
   if (!GetDataFrame()->IsEditing() && !GetDataFrame()->Edit()) return false;
   if (!F->Delete()) return false;
-  if (!NoSeat && !Row.IsAvoided && Seats > 0) Set("SeatQuantity", Variant(Seats - 1));
+  if (!NoSeat && !Row.IsAvoided && Seats > 0) Set(BookField::SeatQuantity, Variant(Seats - 1));
   if (T->IsEmpty()) CancelOrder();
   return true;
 }
@@ -2383,9 +2385,9 @@ bool TvkoOrderBookTransferOrderEditBox::DeleteSelectedSeat(bool NoSeatOnly) {
 bool TvkoOrderBookTransferOrderEditBox::AvoidSelectedSeat() {
   TpulCustomDataFrame* F = GetTouristDataFrame();
   TDataSet* T = TouristRows();
-  if (!F || !T || !T->Active() || T->IsEmpty() || !IsOrderStored() || VarToBoolOrFalse(FieldOf(T, "IsAvoided"))) return false;
-  const int32_t Seats = IntOf(Value("SeatQuantity"));
-  const bool NoSeat = IntOf(FieldOf(T, "TouristTypeId")) == 2;
+  if (!F || !T || !T->Active() || T->IsEmpty() || !IsOrderStored() || VarToBoolOrFalse(FieldOf(T, BookField::IsAvoided))) return false;
+  const int32_t Seats = IntOf(Value(BookField::SeatQuantity));
+  const bool NoSeat = IntOf(FieldOf(T, BookField::TouristTypeId)) == 2;
   // The seats of an individual ride (or one without a contract) are not priced one by one: they go.
   if ((IsIndividualTransfer() || IsNonStandardTransfer()) && Seats > 1) {
     if (!CanDeleteTransferSeat(CurrentSeatRow()).Allowed) {
@@ -2395,7 +2397,7 @@ bool TvkoOrderBookTransferOrderEditBox::AvoidSelectedSeat() {
     if (!ConfirmContinue("Данное место можно только удалить.", true)) return false;
     if (!GetDataFrame()->IsEditing() && !GetDataFrame()->Edit()) return false;
     if (!F->Delete()) return false;
-    if (!NoSeat) Set("SeatQuantity", Variant(Seats - 1));
+    if (!NoSeat) Set(BookField::SeatQuantity, Variant(Seats - 1));
     return true;
   }
   if (!NoSeat && Seats == NoSeatCount()) {
@@ -2403,9 +2405,9 @@ bool TvkoOrderBookTransferOrderEditBox::AvoidSelectedSeat() {
     return false;
   }
   // The row by its key: putting the order into editing reads its rows again.
-  const Variant RowId = FieldOf(T, "Id");
+  const Variant RowId = FieldOf(T, BookField::Id);
   if (!GetDataFrame()->IsEditing() && !GetDataFrame()->Edit()) return false;
-  if (!T->Locate("Id", RowId, 0)) return false;
+  if (!T->Locate(BookField::Id, RowId, 0)) return false;
   const auto A = Access();
   const bool Done = AvoidTransferOrderPlaces(F, IsAgencyOwnSupplier(), dynamic_cast<IvkoCDSLookup*>(A.get()));
   dgTransfer->DataController()->Rebuild();
@@ -2427,7 +2429,7 @@ void TvkoOrderBookTransferOrderEditBox::SetShowAvoided(bool Value) {
 // ---- checks of a save ----------------------------------------------------------------------------------
 
 bool TvkoOrderBookTransferOrderEditBox::IsSupplierMissing() {
-  return !Has(Value("SupplierId")) && !Has(Value("OrgId")) && !Has(Value("OnceOnlySupplierId"));
+  return !Has(Value(BookField::SupplierId)) && !Has(Value(BookField::OrgId)) && !Has(Value(BookField::OnceOnlySupplierId));
 }
 
 bool TvkoOrderBookTransferOrderEditBox::ValidateOrder(std::string& Message) {
@@ -2441,28 +2443,28 @@ bool TvkoOrderBookTransferOrderEditBox::ValidateOrder(std::string& Message) {
     Message = Text;
     return false;
   };
-  if (K.DepartureHotel && Has(Value("DeparturePointId")) && !Has(Value("DepartureHotelId")) &&
-      !(NonStandard && Has(Value("DepartHotelName_multilanguage"))))
+  if (K.DepartureHotel && Has(Value(BookField::DeparturePointId)) && !Has(Value(BookField::DepartureHotelId)) &&
+      !(NonStandard && Has(Value(BookField::DepartHotelName_multilanguage))))
     return Missing("Не указан отель отправления");
-  if (!K.DepartureHotel && Has(Value("DeparturePointId")) && !Has(Value("DeparturePortId")))
+  if (!K.DepartureHotel && Has(Value(BookField::DeparturePointId)) && !Has(Value(BookField::DeparturePortId)))
     return Missing("Не указан порт отправления");
-  if (K.ArrivalHotel && Has(Value("ArrivalPointId")) && !Has(Value("ArrivalHotelId")) &&
-      !(NonStandard && Has(Value("ArrivalHotelName_multilanguage"))))
+  if (K.ArrivalHotel && Has(Value(BookField::ArrivalPointId)) && !Has(Value(BookField::ArrivalHotelId)) &&
+      !(NonStandard && Has(Value(BookField::ArrivalHotelName_multilanguage))))
     return Missing("Не указан отель прибытия");
-  if (!K.ArrivalHotel && Has(Value("ArrivalPointId")) && !Has(Value("ArrivalPortId"))) return Missing("Не указан порт прибытия");
-  if (!Has(Value("DepartureDateTime"))) return Missing("Не указано начало трансфера");
+  if (!K.ArrivalHotel && Has(Value(BookField::ArrivalPointId)) && !Has(Value(BookField::ArrivalPortId))) return Missing("Не указан порт прибытия");
+  if (!Has(Value(BookField::DepartureDateTime))) return Missing("Не указано начало трансфера");
   TDataSet* T = TouristRows();
   if (T && T->Active())
     for (T->First(); !T->Eof(); T->Next())
-      if (!Has(FieldOf(T, "TouristTypeId"))) return Missing("Поле не может быть пустым");
-  if (NonStandard ? !Has(Value("OnceOnlySupplierId")) : !Has(Value("TransferId")))
+      if (!Has(FieldOf(T, BookField::TouristTypeId))) return Missing("Поле не может быть пустым");
+  if (NonStandard ? !Has(Value(BookField::OnceOnlySupplierId)) : !Has(Value(BookField::TransferId)))
     return Missing(NonStandard ? "Не указан разовый поставщик" : "Не указан трансфер");
   if (!T || !T->Active() || T->IsEmpty()) return Missing("Невозможно сохранение заказа трансфера без мест");
-  if (!Has(Value("ForConnect"))) return Missing("Не заполнено поле \"Для связи\"");
+  if (!Has(Value(BookField::ForConnect))) return Missing("Не заполнено поле \"Для связи\"");
   if ((IsIndividualTransfer() || (NonStandard && GetApplicationEnvironmentKind() != 1)) && MeetingConditionsText().find('%') != std::string::npos &&
-      !Has(Value("Nameboard")))
+      !Has(Value(BookField::Nameboard)))
     return Missing("Не заполнено поле \"Табличка\"");
-  if (!Has(Value("SeatQuantity"))) return Missing("Не указано количество мест");
+  if (!Has(Value(BookField::SeatQuantity))) return Missing("Не указано количество мест");
   return true;
 }
 
@@ -2480,11 +2482,11 @@ bool TvkoOrderBookTransferOrderEditBox::OfferLinkedTransferOrder() {
   if (D && D->Active()) {
     const TBookmark Mark = D->GetBookmark();
     for (D->First(); !D->Eof(); D->Next())
-      Transfers.push_back({IntOf(FieldOf(D, "OrderNumber")), FieldOf(D, "LinkedDepartureTranspOrderId"),
-                           FieldOf(D, "LinkedArrivalTranspOrderId"), VarToBoolOrFalse(FieldOf(D, "IsAvoided"))});
+      Transfers.push_back({IntOf(FieldOf(D, BookField::OrderNumber)), FieldOf(D, BookField::LinkedDepartureTranspOrderId),
+                           FieldOf(D, BookField::LinkedArrivalTranspOrderId), VarToBoolOrFalse(FieldOf(D, BookField::IsAvoided))});
     D->GotoBookmark(Mark);
   }
-  if (!OfferReturnTransfer(Value("LinkedDepartureTranspOrderId"), Transport, Transfers)) return false;
+  if (!OfferReturnTransfer(Value(BookField::LinkedDepartureTranspOrderId), Transport, Transfers)) return false;
   const int32_t Type = GetTransferType();
   if (!ConfirmWarning(ReturnTransferQuestion(Type))) return false;
   TvkoOrderBookEditFrame* Editor = nullptr;
@@ -2515,15 +2517,15 @@ bool TvkoOrderBookTransferOrderEditBox::CreateReturnTransfer() {
       break;
     }
   if (Has(Return)) eLinkedArrivalTranspOrder->SetEditValue(Return);
-  if (!Has(Value("LinkedDepartureAbodeOrderId"))) {
+  if (!Has(Value(BookField::LinkedDepartureAbodeOrderId))) {
     ShowWarning("Необходимо указать проживание");
     return false;
   }
-  if (!Has(Value("LinkedArrivalTranspOrderId"))) {
+  if (!Has(Value(BookField::LinkedArrivalTranspOrderId))) {
     ShowWarning("Необходимо указать рейс");
     return false;
   }
-  Set("SeatQuantity", Variant(static_cast<int32_t>(LinkedTourists().size())));
+  Set(BookField::SeatQuantity, Variant(static_cast<int32_t>(LinkedTourists().size())));
   // Ordered once: a second ordering would place the same tourists again.
   if (IsOrdered()) return true;
   CheckLinkedOrderDates();
@@ -2554,22 +2556,22 @@ bool TvkoOrderBookTransferOrderEditBox::CreateForTranspOrder() {
   if (FromPort) {
     if (Has(Flight)) eLinkedDepTranspOrder->SetEditValue(Flight);
     if (Has(Abode)) eLinkedArrivalAbodeOrder->SetEditValue(Abode);
-    if (!Has(Value("LinkedDepartureTranspOrderId"))) {
+    if (!Has(Value(BookField::LinkedDepartureTranspOrderId))) {
       ShowWarning("Необходимо указать рейс");
       return false;
     }
-    if (!Has(Value("LinkedArrivalAbodeOrderId"))) {
+    if (!Has(Value(BookField::LinkedArrivalAbodeOrderId))) {
       ShowWarning("Необходимо указать проживание");
       return false;
     }
   } else {
     if (Has(Abode)) eLinkedDepAbodeOrder->SetEditValue(Abode);
     if (Has(Flight)) eLinkedArrivalTranspOrder->SetEditValue(Flight);
-    if (!Has(Value("LinkedDepartureAbodeOrderId"))) {
+    if (!Has(Value(BookField::LinkedDepartureAbodeOrderId))) {
       ShowWarning("Необходимо указать проживание");
       return false;
     }
-    if (!Has(Value("LinkedArrivalTranspOrderId"))) {
+    if (!Has(Value(BookField::LinkedArrivalTranspOrderId))) {
       ShowWarning("Необходимо указать рейс");
       return false;
     }
@@ -2577,7 +2579,7 @@ bool TvkoOrderBookTransferOrderEditBox::CreateForTranspOrder() {
   int32_t Seats = static_cast<int32_t>(LinkedTourists().size());
   const int32_t Max = GetMaxSeatQuantity();
   if (IsIndividualTransfer() && Max > 0) Seats = std::min(Seats, Max);
-  Set("SeatQuantity", Variant(Seats));
+  Set(BookField::SeatQuantity, Variant(Seats));
   if (IsOrdered()) return true;
   CheckLinkedOrderDates();
   return MakeOrder();
@@ -2591,7 +2593,7 @@ bool TvkoOrderBookTransferOrderEditBox::ExecuteOrderAvoidance() {
   }
   auto A = Access();
   if (!A || !Order() || !Order()->Active() || Order()->IsEmpty()) return false;
-  return ExecuteOrderBookAvoidance({IntOf(Value("OrderNumber"))}, *A, Agency, LanguageIdToCode(GetCurrentLanguage()));
+  return ExecuteOrderBookAvoidance({IntOf(Value(BookField::OrderNumber))}, *A, Agency, LanguageIdToCode(GetCurrentLanguage()));
 }
 
 void RegisterTransferOrderBoxes() {
