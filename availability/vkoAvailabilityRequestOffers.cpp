@@ -7,6 +7,9 @@
 #include "runtime/pulVariants.h"
 #include "runtime/pulXmlUtils.h"
 #include "runtime/pulXmlValues.h"
+#include "protocol/protAvailability.h"
+
+namespace AvailField = protAvailability::Field;
 
 namespace {
 
@@ -42,7 +45,7 @@ void TvkoAvailabilityRequestOfferDataList::AddOffer(int32_t Tour, int32_t TourPo
 void TvkoAvailabilityRequestOfferDataList::DeleteOffer(int64_t Id) {
   const int32_t I = IndexOfOffer(Id);
   if (I >= 0) Offers.erase(Offers.begin() + I);
-  if (OffersDataSet && OffersDataSet->Active() && OffersDataSet->Locate("Id", Variant(Id), {})) OffersDataSet->Delete();
+  if (OffersDataSet && OffersDataSet->Active() && OffersDataSet->Locate(AvailField::Id, Variant(Id), {})) OffersDataSet->Delete();
 }
 
 int32_t TvkoAvailabilityRequestOfferDataList::IndexOfOffer(int64_t Id) const {
@@ -80,8 +83,8 @@ std::string TvkoAvailabilityRequestOfferDataList::WriteReservationData() const {
 }
 
 void TvkoAvailabilityRequestOfferDataList::SetReservationLines(TDataSet& Lines) {
-  TField* OfferId = Lines.FindField("OfferId");
-  TField* Line = Lines.FindField("Line");
+  TField* OfferId = Lines.FindField(AvailField::OfferId);
+  TField* Line = Lines.FindField(AvailField::Line);
   for (auto& O : Offers) {
     O->ReservationLine.clear();
     if (!OfferId || !Line) continue;

@@ -14,6 +14,9 @@
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcCommonUtils.h"
 #include "tourism/common/vkcDisplayTexts.h"
+#include "protocol/protAvailability.h"
+
+namespace AvailField = protAvailability::Field;
 
 namespace {
 
@@ -126,7 +129,7 @@ void TvkoHeadLinePricesHelper::LoadFromDataSet(TDataSet& DataSet, const std::str
   for (DataSet.First(); !DataSet.Eof(); DataSet.Next()) {
     const int32_t K = VarToIntDef(Key->Value(), -1);
     if (K < 0) continue;  // a row without a head line has no price to add to
-    AddLinePrice(K, Value("CurrencyId"), Value("IsErrorNoPrice"), Value("SaleTariffValue"));
+    AddLinePrice(K, Value(AvailField::CurrencyId), Value("IsErrorNoPrice"), Value("SaleTariffValue"));
   }
 }
 
@@ -166,7 +169,7 @@ std::string TvkoServiceItem::GetNameInLanguage(const Variant& ServiceId, TpulLan
 
 std::string TvkoServiceItem::GetPeriodText() const {
   Variant Method = Variant::Null();
-  if (TpulCustomClientDataSet* L = ServiceLookup(); L && !VarIsEmptyValue(Id)) Method = L->Lookup("Id", Id, "ServiceMethod");
+  if (TpulCustomClientDataSet* L = ServiceLookup(); L && !VarIsEmptyValue(Id)) Method = L->Lookup(AvailField::Id, Id, "ServiceMethod");
   if (VarIsEmptyValue(Method) || IsTwentyFourHourServiceMethod(Method)) return TvkoPeriodItem::GetPeriodText();
   return FormatDateText(TDateTime(BeginDate)) + " - " + FormatDateText(TDateTime(std::trunc(EndDate)));
 }

@@ -41,6 +41,8 @@
 #include "tourism/common/vkoEnvironment.h"
 #include "tourism/ui/vkcDateFromTillBox.h"
 
+namespace AvailField = protAvailability::Field;
+
 namespace {
 
 constexpr int Left = 8, EditorLeft = 132, EditorWidth = 300, RowHeight = 30;
@@ -64,7 +66,7 @@ TvkoAbodePlacesAvailabilityViewFrame::TvkoAbodePlacesAvailabilityViewFrame(QWidg
   dsAvailHotelList = std::make_unique<TgarClientDataFrame>();
   dsAvailHotelList->SetName("dsAvailHotelList");
   dsAvailHotelList->FrameDataSet()->SetProviderName(protAvailability::vko_HotelReservation_GetAvailibleHotelLoad.Name);
-  dsAvailHotelList->FrameDataSet()->Params().CreateParam(ftInteger, "TourId", ptInput);
+  dsAvailHotelList->FrameDataSet()->Params().CreateParam(ftInteger, AvailField::TourId, ptInput);
   if (!dsAvailHotelList->FrameDataSet()->Params().FindParam("TourId")) throw Exception(AvailHotelTourParamText);
   AvailHotelTourParam = Variant::Null();
 
@@ -113,8 +115,8 @@ TvkoAbodePlacesAvailabilityViewFrame::TvkoAbodePlacesAvailabilityViewFrame(QWidg
   for (QCheckBox* C : {cbNoZeroMode, cbWithByRequestMode})
     connect(C, &QCheckBox::clicked, this, [this] {
       // Another search: a direction not chosen stays empty.
-      if (!ClearingParams && IsParamsEditing() && DataFrameParams()->FieldByName("DirectionId")->IsNull())
-        DataFrameParams()->FieldByName("DirectionId")->Clear();
+      if (!ClearingParams && IsParamsEditing() && DataFrameParams()->FieldByName(AvailField::DirectionId)->IsNull())
+        DataFrameParams()->FieldByName(AvailField::DirectionId)->Clear();
     });
   ResetSearchOptions();
 
@@ -235,13 +237,13 @@ void TvkoAbodePlacesAvailabilityViewFrame::PeriodModeChanged() {
   TDataSet* P = DataFrameParams();
   if (!P || !P->Active()) return;
   if (!IsParamsEditing()) P->Edit();
-  P->FieldByName("BeginDate")->Clear();
-  P->FieldByName("EndDate")->Clear();
+  P->FieldByName(AvailField::BeginDate)->Clear();
+  P->FieldByName(AvailField::EndDate)->Clear();
 }
 
 void TvkoAbodePlacesAvailabilityViewFrame::RevalidateDates() {
   TvkoPlacesAvailabilityViewFrame::RevalidateDates();
-  ChangeParams([](TDataSet& P) { P.FieldByName("HotelId")->Clear(); });
+  ChangeParams([](TDataSet& P) { P.FieldByName(AvailField::HotelId)->Clear(); });
   RebuildHotels();
 }
 
@@ -249,19 +251,19 @@ void TvkoAbodePlacesAvailabilityViewFrame::TourPointChanged() {
   RebuildHotels();
   // A point with a single hotel takes it.
   ChangeParams([this](TDataSet& P) {
-    if (epHotelid->isVisibleTo(this) && Hotels.Count() == 1) P.FieldByName("HotelId")->SetValue(Hotels.Single());
+    if (epHotelid->isVisibleTo(this) && Hotels.Count() == 1) P.FieldByName(AvailField::HotelId)->SetValue(Hotels.Single());
   });
 }
 
 bool TvkoAbodePlacesAvailabilityViewFrame::IsHotelAllowed(const Variant& HotelId) {
   TDataSet* P = DataFrameParams();
-  const Variant Tour = P && P->Active() ? P->FieldByName("TourId")->Value() : Variant::Null();
-  const Variant Direction = P && P->Active() ? P->FieldByName("DirectionId")->Value() : Variant::Null();
+  const Variant Tour = P && P->Active() ? P->FieldByName(AvailField::TourId)->Value() : Variant::Null();
+  const Variant Direction = P && P->Active() ? P->FieldByName(AvailField::DirectionId)->Value() : Variant::Null();
   TgarFrameClientDataset* List = dsAvailHotelList->FrameDataSet();
   try {
     if (!List->Active() || !VarSameValues(AvailHotelTourParam, Tour)) {
       List->Close();
-      List->Params().ParamByName("TourId").SetValue(Tour);
+      List->Params().ParamByName(AvailField::TourId).SetValue(Tour);
       AvailHotelTourParam = Tour;
       if (!List->ConnectionBroker() && DesktopConnectionBrokerHook())
         if (TgarConnectionBroker* B = DesktopConnectionBrokerHook()()) List->SetConnectionBroker(B);
@@ -271,22 +273,22 @@ bool TvkoAbodePlacesAvailabilityViewFrame::IsHotelAllowed(const Variant& HotelId
     // Without the list every hotel passes.
     return true;
   }
-  if (VarIsEmptyValue(Direction)) return List->Locate("HotelId", HotelId, 0);
+  if (VarIsEmptyValue(Direction)) return List->Locate(AvailField::HotelId, HotelId, 0);
   return List->Locate("HotelId;DirectionId", VarArrayOf({HotelId, Direction}), 0);
 }
 
 bool TvkoAbodePlacesAvailabilityViewFrame::IsHotelAllowedForTourPoint(const Variant& HotelId) {
   if (!IsHotelAllowed(HotelId)) return false;
   TDataSet* P = DataFrameParams();
-  const Variant Tour = P && P->Active() ? P->FieldByName("TourId")->Value() : Variant::Null();
+  const Variant Tour = P && P->Active() ? P->FieldByName(AvailField::TourId)->Value() : Variant::Null();
   if (VarIsEmptyValue(Tour)) return true;
-  return vkcTourPointLoadBox->LocateTourHotel(Tour, P->FieldByName("TourPointId")->Value(), HotelId);
+  return vkcTourPointLoadBox->LocateTourHotel(Tour, P->FieldByName(AvailField::TourPointId)->Value(), HotelId);
 }
 
 void TvkoAbodePlacesAvailabilityViewFrame::RebuildHotels() {
   std::vector<std::pair<int32_t, std::string>> Items;
   TDataSet* P = DataFrameParams();
-  const bool TourChosen = P && P->Active() && !P->FieldByName("TourId")->IsNull();
+  const bool TourChosen = P && P->Active() && !P->FieldByName(AvailField::TourId)->IsNull();
   if (TourChosen && !vkcTourPointLoadBox->IsLoaded()) {
     try {
       LoadTourPoints(false);
@@ -298,9 +300,9 @@ void TvkoAbodePlacesAvailabilityViewFrame::RebuildHotels() {
   TgarFrameClientDataset* List = dsAvailHotelList->FrameDataSet();
   IsHotelAllowed(Variant::Null());  // opens the list for the chosen tour
   if (List->Active())
-    for (List->First(); !List->Eof(); List->Next()) Candidates.insert(List->FieldByName("HotelId")->AsInteger());
+    for (List->First(); !List->Eof(); List->Next()) Candidates.insert(List->FieldByName(AvailField::HotelId)->AsInteger());
   else if (TpulCustomClientDataSet* All = FindVkcLookup("cdsHotelLookup"); All && All->Active())
-    for (All->First(); !All->Eof(); All->Next()) Candidates.insert(All->FieldByName("Id")->AsInteger());
+    for (All->First(); !All->Eof(); All->Next()) Candidates.insert(All->FieldByName(AvailField::Id)->AsInteger());
   for (int32_t Id : Candidates) {
     const Variant Hotel(Id);
     if (TourChosen && vkcTourPointLoadBox->IsLoaded() ? !IsHotelAllowedForTourPoint(Hotel) : !IsHotelAllowed(Hotel)) continue;
@@ -319,28 +321,28 @@ void TvkoAbodePlacesAvailabilityViewFrame::ValidateParams() {
     B->CheckDurations();
     // The trip runs from the first start date to the last one's longest stay.
     if (!IsParamsEditing()) P->Edit();
-    P->FieldByName("BeginDate")->SetValue(Variant(TDateTime(DayOf(B->BeginDate()))));
-    P->FieldByName("EndDate")->SetValue(Variant(TDateTime(DayOf(B->EndDate()) + VarToIntDef(B->MaxDuration(), 0))));
+    P->FieldByName(AvailField::BeginDate)->SetValue(Variant(TDateTime(DayOf(B->BeginDate()))));
+    P->FieldByName(AvailField::EndDate)->SetValue(Variant(TDateTime(DayOf(B->EndDate()) + VarToIntDef(B->MaxDuration(), 0))));
   }
   TvkoPlacesAvailabilityViewFrame::ValidateParams();
   vkcTouristTypesEditBox->CheckValues();
-  if (P->FieldByName("TourId")->IsNull() && !IsHotelOptional()) GetRequiredEditValue(epHotelid);
+  if (P->FieldByName(AvailField::TourId)->IsNull() && !IsHotelOptional()) GetRequiredEditValue(epHotelid);
 }
 
 std::unique_ptr<TvkcResourceLoadBoxParams> TvkoAbodePlacesAvailabilityViewFrame::GetLoadBoxParams() {
   TDataSet* P = DataFrameParams();
   auto Value = [P](const char* Name) { return P->FieldByName(Name)->Value(); };
   const bool Range = BeginDateMode();
-  Variant Begin = Value("BeginDate"), End = Value("EndDate");
+  Variant Begin = Value(AvailField::BeginDate), End = Value(AvailField::EndDate);
   if (Range) {
     Begin = Variant(TDateTime(DayOf(vkoOrderBookPeriodBox->BeginDate())));
     End = Variant(TDateTime(DayOf(vkoOrderBookPeriodBox->EndDate()) + VarToIntDef(vkoOrderBookPeriodBox->MaxDuration(), 0)));
   }
-  auto R = std::make_unique<TvkoAbodeReservationLoadBoxParams>(Begin, Value("TourId"), Value("HotelId"),
+  auto R = std::make_unique<TvkoAbodeReservationLoadBoxParams>(Begin, Value(AvailField::TourId), Value(AvailField::HotelId),
                                                                Range ? 0 : GetDefaultAdditionalDays(), End);
-  R->TourPointId = Value("TourPointId");
-  R->DirectionId = Value("DirectionId");
-  R->TourProductType = Value("TourProductType");
+  R->TourPointId = Value(AvailField::TourPointId);
+  R->DirectionId = Value(AvailField::DirectionId);
+  R->TourProductType = Value(AvailField::TourProductType);
   R->TouragencyId = GetSearchTouragencyId();
   R->NoZero = cbNoZeroMode->isChecked();
   R->WithByRequest = cbWithByRequestMode->isChecked();

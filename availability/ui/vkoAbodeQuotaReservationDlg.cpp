@@ -15,6 +15,9 @@
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcTextUtils.h"
+#include "protocol/protAvailability.h"
+
+namespace AvailField = protAvailability::Field;
 
 namespace {
 
@@ -78,14 +81,14 @@ bool TvkoAbodeQuotaReservationDialog::LoadQuotaLines() {
   std::vector<TvkoAbodeQuotaLine> All;
   for (Choices.First(); !Choices.Eof(); Choices.Next()) {
     TvkoAbodeQuotaLine L;
-    L.HotelQuotaId = VarToIntOrZero(Value(Choices, "HotelQuotaId"));
-    L.HotelVisitTimetableId = VarToIntOrZero(Value(Choices, "HotelVisitTimetableId"));
-    L.RoomPlacingId = VarToIntOrZero(Value(Choices, "RoomPlacingId"));
+    L.HotelQuotaId = VarToIntOrZero(Value(Choices, AvailField::HotelQuotaId));
+    L.HotelVisitTimetableId = VarToIntOrZero(Value(Choices, AvailField::HotelVisitTimetableId));
+    L.RoomPlacingId = VarToIntOrZero(Value(Choices, AvailField::RoomPlacingId));
     L.FreeRooms = VarToIntOrZero(Value(Choices, "FreeRooms"));
     L.ByRequest = VarToBoolDef(Value(Choices, "ByRequest"), false);
-    L.StopSale = VarToBoolDef(Value(Choices, "StopSale"), false);
-    L.QuotaName = VarToStr(Value(Choices, "HotelQuotaShortName"));
-    L.DocNumber = VarToStr(Value(Choices, "DocNumber"));
+    L.StopSale = VarToBoolDef(Value(Choices, AvailField::StopSale), false);
+    L.QuotaName = VarToStr(Value(Choices, AvailField::HotelQuotaShortName));
+    L.DocNumber = VarToStr(Value(Choices, AvailField::DocNumber));
     L.TimetableName = VarToStr(Value(Choices, "VisitTimetableShortName"));
     L.ReservationLine = VarToStr(Value(Choices, "ReservationLine"));
     All.push_back(std::move(L));

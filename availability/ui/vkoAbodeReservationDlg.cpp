@@ -29,6 +29,9 @@
 #include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
 #include "availability/ui/vkoAvailabilityUiTexts.h"
+#include "protocol/protAvailability.h"
+
+namespace AvailField = protAvailability::Field;
 
 namespace {
 
@@ -459,11 +462,11 @@ std::unique_ptr<TvkoPriceChangedOrderList> BookedHotelPriceChanges(const Variant
   Currency Booked;
   bool Any = false;
   for (Prices.First(); !Prices.Eof(); Prices.Next()) {
-    TField* Type = Prices.FindField("OrderType");
-    TField* Cost = Prices.FindField("SaleCostValue");
+    TField* Type = Prices.FindField(AvailField::OrderType);
+    TField* Cost = Prices.FindField(AvailField::SaleCostValue);
     if (!Type || !Cost || VarToIntOrZero(Type->Value()) != 101) continue;
     if (Cost->IsNull()) return nullptr;
-    if (TField* Cur = Prices.FindField("CurrencyId"); Cur && !VarSameValues(Cur->Value(), CurrencyId)) return nullptr;
+    if (TField* Cur = Prices.FindField(AvailField::CurrencyId); Cur && !VarSameValues(Cur->Value(), CurrencyId)) return nullptr;
     Booked = Booked + Cost->Value().AsCurrency();
     Any = true;
   }

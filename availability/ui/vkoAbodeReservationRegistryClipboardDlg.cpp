@@ -24,6 +24,7 @@
 #include "availability/ui/vkoAvailabilityUiTexts.h"
 
 namespace PA = protAvailability;
+namespace AvailField = protAvailability::Field;
 
 namespace {
 
@@ -120,13 +121,13 @@ bool TvkoAbodeReservationRegistryClipboardDialog::LoadReservationText(const std:
   Currency Total;
   int Row = 0;
   for (D.First(); !D.Eof(); D.Next(), ++Row) {
-    const std::string Text = "Проживание: " + D.FieldByName("HotelName")->AsString() + ", " +
-                             D.FieldByName("RoomCategoryName")->AsString() + ", " +
-                             DateText(D.FieldByName("BeginDate")->Value()).toStdString() + " – " +
-                             DateText(D.FieldByName("EndDate")->Value()).toStdString() + ", номеров: " +
-                             std::to_string(D.FieldByName("RoomCount")->AsInteger());
+    const std::string Text = "Проживание: " + D.FieldByName(AvailField::HotelName)->AsString() + ", " +
+                             D.FieldByName(AvailField::RoomCategoryName)->AsString() + ", " +
+                             DateText(D.FieldByName(AvailField::BeginDate)->Value()).toStdString() + " – " +
+                             DateText(D.FieldByName(AvailField::EndDate)->Value()).toStdString() + ", номеров: " +
+                             std::to_string(D.FieldByName(AvailField::RoomCount)->AsInteger());
     gvAllOrders->setItem(Row, 0, new QTableWidgetItem(Q(Text)));
-    const Currency Cost = D.FieldByName("SaleCostValue")->Value().AsCurrency();
+    const Currency Cost = D.FieldByName(AvailField::SaleCostValue)->Value().AsCurrency();
     Total = Total + Cost;
     gvAllOrders->setItem(Row, 1, new QTableWidgetItem(QString::number(Cost.ToDouble(), 'f', 2)));
     auto* Keep = new QCheckBox(gvAllOrders);

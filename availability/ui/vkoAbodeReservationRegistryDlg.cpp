@@ -17,6 +17,9 @@
 #include "runtime/pulVariants.h"
 #include "tourism/boxes/vkcTourLoadBoxes.h"
 #include "tourism/common/vkoEnvironment.h"
+#include "protocol/protAvailability.h"
+
+namespace AvailField = protAvailability::Field;
 
 namespace {
 
@@ -40,12 +43,12 @@ std::vector<TvkoLightTour> LightToursOf(IvkcTourPointLoadBoxTools& Tools, TDataS
   // The lookups open on first use.
   if (!Tours->Active()) Tours->Open();
   for (Tours->First(); !Tours->Eof(); Tours->Next()) {
-    const Variant Id = ValueOf(*Tours, "Id");
+    const Variant Id = ValueOf(*Tours, AvailField::Id);
     if (VarIsEmptyValue(Id) || !Tools.LocateTour(Id)) continue;
     TvkoLightTour T;
     T.Id = VarToIntOrZero(Id), T.Name = TextOf(*Tours);
-    T.BeginDate = ValueOf(*Tours, "BeginDate"), T.EndDate = ValueOf(*Tours, "EndDate");
-    T.ProductType = VarToIntOrZero(ValueOf(*Tours, "TourProductType"));
+    T.BeginDate = ValueOf(*Tours, AvailField::BeginDate), T.EndDate = ValueOf(*Tours, AvailField::EndDate);
+    T.ProductType = VarToIntOrZero(ValueOf(*Tours, AvailField::TourProductType));
     TDataSet* Points = Tools.GetTourPointLookup();
     if (Points && !Points->Active()) {
       try {
@@ -56,16 +59,16 @@ std::vector<TvkoLightTour> LightToursOf(IvkcTourPointLoadBoxTools& Tools, TDataS
     }
     if (Points && Points->Active())
       for (Points->First(); !Points->Eof(); Points->Next()) {
-        const Variant Owner = ValueOf(*Points, "TourId"), Point = ValueOf(*Points, "Id");
+        const Variant Owner = ValueOf(*Points, AvailField::TourId), Point = ValueOf(*Points, AvailField::Id);
         if ((!VarIsEmptyValue(Owner) && !VarSameValues(Owner, Id)) || VarIsEmptyValue(Point)) continue;
         if (Tools.LocateTourPoint(Id, Point)) T.TourPoints.emplace_back(VarToIntOrZero(Point), TextOf(*Points));
       }
     // Without a tour point lookup the load box's rows (TourId, TourPointId) name the points by number.
-    if (!Points && PointRows && PointRows->Active() && PointRows->FindField("TourId") && PointRows->FindField("TourPointId")) {
+    if (!Points && PointRows && PointRows->Active() && PointRows->FindField(AvailField::TourId) && PointRows->FindField(AvailField::TourPointId)) {
       const TBookmark Mark = PointRows->GetBookmark();
       for (PointRows->First(); !PointRows->Eof(); PointRows->Next()) {
-        if (!VarSameValues(ValueOf(*PointRows, "TourId"), Id)) continue;
-        const int32_t Point = VarToIntOrZero(ValueOf(*PointRows, "TourPointId"));
+        if (!VarSameValues(ValueOf(*PointRows, AvailField::TourId), Id)) continue;
+        const int32_t Point = VarToIntOrZero(ValueOf(*PointRows, AvailField::TourPointId));
         bool Listed = false;
         for (const auto& P : T.TourPoints) Listed = Listed || P.first == Point;
         if (!Listed && Point) T.TourPoints.emplace_back(Point, "Пункт тура " + std::to_string(Point));

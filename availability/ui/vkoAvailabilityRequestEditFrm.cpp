@@ -50,6 +50,7 @@
 namespace {
 
 namespace PA = protAvailability;
+namespace AvailField = protAvailability::Field;
 constexpr const char* OrdersField = "vko_AbodeOrder";
 constexpr const char* BookLink = "Забронировать";
 constexpr const char* AnnulLink = "Аннулировать";
@@ -142,18 +143,18 @@ TvkoAvailabilityRequestEditFrame::TvkoAvailabilityRequestEditFrame(QWidget* Owne
   if (DesktopConnectionBrokerHook()) D->SetConnectionBroker(DesktopConnectionBrokerHook()());
   D->SetProviderName(PA::vko_AvailabilityRequest_Edit.Name);
   D->SetAutoAssignKeyValue(false);
-  D->Params().CreateParam(ftInteger, "Id", ptInput);
+  D->Params().CreateParam(ftInteger, AvailField::Id, ptInput);
   DataFrame()->SetCaption("Запрос наличия");
   DataFrame()->SetAllowedActions(ActionBit(TpulDataFrameAction::daView) | ActionBit(TpulDataFrameAction::daEdit) |
                                  ActionBit(TpulDataFrameAction::daDelete));
   AddInternalCalcField(*D, "ContractName", ftString, 100);
   D->OnCalcFields = [](TDataSet* R) {
     if (R->State() != dsInternalCalc && R->State() != dsCalcFields) return;
-    const Variant Person = R->FieldByName("PersonId")->Value();
+    const Variant Person = R->FieldByName(AvailField::PersonId)->Value();
     R->FieldByName("ContractName")->SetValue(
-        VarIsEmptyValue(Person) ? Variant("№" + VarToStr(R->FieldByName("ContractDocNumber")->Value()) + " от " +
-                                          RequestDateText(R->FieldByName("ContractDocDate")->Value()))
-                                : Variant(ReferenceNameOf("cdsPersonWorkRuleActiveLookup", R->FieldByName("PersonWorkRuleId")->Value())));
+        VarIsEmptyValue(Person) ? Variant("№" + VarToStr(R->FieldByName(AvailField::ContractDocNumber)->Value()) + " от " +
+                                          RequestDateText(R->FieldByName(AvailField::ContractDocDate)->Value()))
+                                : Variant(ReferenceNameOf("cdsPersonWorkRuleActiveLookup", R->FieldByName(AvailField::PersonWorkRuleId)->Value())));
   };
 
   auto Child = std::make_unique<TgarChildClientDataFrame>();
@@ -171,12 +172,12 @@ TvkoAvailabilityRequestEditFrame::TvkoAvailabilityRequestEditFrame(QWidget* Owne
   Orders->OnCalcFields = [this](TDataSet* O) {
     if (O->State() != dsInternalCalc && O->State() != dsCalcFields) return;
     O->FieldByName("OrderDescription")->SetValue(Variant(AvailabilityRequestOrderText(*O)));
-    const int32_t Number = VarToIntOrZero(O->FieldByName("OrderNumber")->Value());
+    const int32_t Number = VarToIntOrZero(O->FieldByName(AvailField::OrderNumber)->Value());
     if (States.OrderStatesLoaded) {
-      O->FieldByName("IsConfirmed")->SetValue(Variant(States.IsConfirmed(Number)));
+      O->FieldByName(AvailField::IsConfirmed)->SetValue(Variant(States.IsConfirmed(Number)));
     } else {
-      const bool Confirmed = VarToBoolOrFalse(O->FieldByName("IsConfirmedOrder")->Value());
-      O->FieldByName("IsConfirmed")->SetValue(Variant(Confirmed));
+      const bool Confirmed = VarToBoolOrFalse(O->FieldByName(AvailField::IsConfirmedOrder)->Value());
+      O->FieldByName(AvailField::IsConfirmed)->SetValue(Variant(Confirmed));
       if (Confirmed) States.ConfirmedOrders.insert(Number);
     }
   };
@@ -194,10 +195,10 @@ TvkoAvailabilityRequestEditFrame::TvkoAvailabilityRequestEditFrame(QWidget* Owne
     TDataSet* O = dfVko_abodeorder->GetDataSet();
     if (!O->Active()) return;
     for (O->First(); !O->Eof(); O->Next()) {
-      const bool Member = States.IsConfirmed(VarToIntOrZero(O->FieldByName("OrderNumber")->Value()));
-      if (VarToBoolOrFalse(O->FieldByName("Confirmed")->Value()) == Member) continue;
+      const bool Member = States.IsConfirmed(VarToIntOrZero(O->FieldByName(AvailField::OrderNumber)->Value()));
+      if (VarToBoolOrFalse(O->FieldByName(AvailField::Confirmed)->Value()) == Member) continue;
       if (O->State() != dsEdit) O->Edit();
-      O->FieldByName("Confirmed")->SetValue(Variant(Member));
+      O->FieldByName(AvailField::Confirmed)->SetValue(Variant(Member));
       O->Post();
     }
     Allow = true;
@@ -309,7 +310,7 @@ void TvkoAvailabilityRequestEditFrame::BuildControls() {
     Column->Caption = C.Caption;
     Column->Width = C.Width;
     Column->Visible = C.Visible;
-    Column->Editing = std::string_view(C.Field) == "SentToSupplier" || std::string_view(C.Field) == "OrderWishes_multilanguage" ||
+    Column->Editing = std::string_view(C.Field) == AvailField::SentToSupplier || std::string_view(C.Field) == AvailField::OrderWishes_multilanguage ||
                       !*C.Field;
   }
   TgarGridDBDataController* Ctl = gvOrders->DataController();
@@ -320,10 +321,10 @@ void TvkoAvailabilityRequestEditFrame::BuildControls() {
     };
   // The marks of a standing order are check boxes; an annulled one shows none.
   auto* Check = new TgarCheckBoxProperties(this);
-  TgarGridColumn* Sent = Ctl->ColumnByFieldName("SentToSupplier");
+  TgarGridColumn* Sent = Ctl->ColumnByFieldName(AvailField::SentToSupplier);
   Sent->Properties = Check;
   Sent->OnGetDisplayText = [Avoided, Check](const TgarGridDBDataController* C, int R) {
-    TField* F = C->DataSet() ? C->DataSet()->FindField("SentToSupplier") : nullptr;
+    TField* F = C->DataSet() ? C->DataSet()->FindField(AvailField::SentToSupplier) : nullptr;
     return Avoided(C, R) || !F ? std::string() : Check->GetDisplayText(C->GetFieldValue(R, F));
   };
   auto* erCheck = new TgarCheckBoxProperties(this);
@@ -343,11 +344,11 @@ void TvkoAvailabilityRequestEditFrame::BuildControls() {
     // An annulled order keeps only its comment editable, whatever the user's rights.
     const int32_t Number = OrderNumberAt(R);
     bool ReadOnly = false;
-    if (Column->FieldName == "SentToSupplier") ReadOnly = States.IsAvoided(Number) || !CanChangeSent();
+    if (Column->FieldName == AvailField::SentToSupplier) ReadOnly = States.IsAvoided(Number) || !CanChangeSent();
     else if (Column->Name == "gvOrdersIsConfirmed") ReadOnly = States.IsAvoided(Number) || !CanChangeConfirmed();
     if (Edit && ReadOnly) Edit->Properties()->SetReadOnly(true);
   };
-  TgarGridColumn* Links = Ctl->ColumnByFieldName("HLA");
+  TgarGridColumn* Links = Ctl->ColumnByFieldName(AvailField::HLA);
   Links->Editing = false;
   Level->SetDataFrame(dfVko_abodeorder);
   gvOrders->setItemDelegateForColumn(Ctl->IndexOfColumn(Links),
@@ -366,7 +367,7 @@ void TvkoAvailabilityRequestEditFrame::BuildControls() {
 int32_t TvkoAvailabilityRequestEditFrame::OrderNumberAt(int RecordIndex) const {
   TgarGridDBDataController* C = gvOrders->DataController();
   TDataSet* D = C->DataSet();
-  TField* F = D ? D->FindField("OrderNumber") : nullptr;
+  TField* F = D ? D->FindField(AvailField::OrderNumber) : nullptr;
   return F && RecordIndex >= 0 ? VarToIntOrZero(C->GetFieldValue(RecordIndex, F)) : 0;
 }
 
@@ -382,10 +383,10 @@ bool TvkoAvailabilityRequestEditFrame::CanChangeConfirmed() const {
 
 std::string TvkoAvailabilityRequestEditFrame::GetIdentityText() {
   TDataSet* D = DataSet();
-  const Variant Number = FieldValue(D, "DocNumber");
+  const Variant Number = FieldValue(D, AvailField::DocNumber);
   if (VarIsEmptyValue(Number)) return {};
   std::string Text = "№" + VarToStr(Number);
-  const std::string Tour = ReferenceNameOf("cdsTourLookup", FieldValue(D, "TourId"));
+  const std::string Tour = ReferenceNameOf("cdsTourLookup", FieldValue(D, AvailField::TourId));
   if (!Tour.empty()) Text += ", " + Tour;
   return Text;
 }
@@ -408,14 +409,14 @@ void TvkoAvailabilityRequestEditFrame::DataFrameOpened() {
   vkoOrderBookCustomerBox->Init(false, DataFrame(), nullptr, nullptr, &FCustomerLoading, nullptr, false, false);
   vkoOrderBookCustomerBox->SetTouristOptionHidden(true);
   LoadOrderStates();
-  epTourId->setText(QString::fromStdString(ReferenceNameOf("cdsTourLookup", FieldValue(D, "TourId"))));
-  TField* Point = D->FindField("TourPointName_multilanguage");
+  epTourId->setText(QString::fromStdString(ReferenceNameOf("cdsTourLookup", FieldValue(D, AvailField::TourId))));
+  TField* Point = D->FindField(AvailField::TourPointName_multilanguage);
   eTourPointId->setText(Point ? QString::fromStdString(GetFieldTextIn(Point, VkcCurrentLanguage())) : QString());
-  eDocnumber->setText(QString::fromStdString(VarToStr(FieldValue(D, "DocNumber"))));
-  const Variant Created = FieldValue(D, "CreationTime");
+  eDocnumber->setText(QString::fromStdString(VarToStr(FieldValue(D, AvailField::DocNumber))));
+  const Variant Created = FieldValue(D, AvailField::CreationTime);
   eCreationtime->setText(QString::fromStdString(RequestMomentText(Created)));
-  eResponsibleid->setText(QString::fromStdString(ReferenceNameOf("cdsEmployeeLookup", FieldValue(D, "ResponsibleId"))));
-  gvOrders->DataController()->ColumnByFieldName("SentToSupplier")->Visible = ShowsSentToSupplier();
+  eResponsibleid->setText(QString::fromStdString(ReferenceNameOf("cdsEmployeeLookup", FieldValue(D, AvailField::ResponsibleId))));
+  gvOrders->DataController()->ColumnByFieldName(AvailField::SentToSupplier)->Visible = ShowsSentToSupplier();
   gvOrders->SyncHeader();
   gvOrders->viewport()->update();
 }
@@ -425,11 +426,11 @@ void TvkoAvailabilityRequestEditFrame::LoadOrderStates() {
   States.Clear();
   TDataSet* O = dfVko_abodeorder->GetDataSet();
   if (O->Active()) {
-    const Variant Current = FieldValue(O, "Id");
+    const Variant Current = FieldValue(O, AvailField::Id);
     for (O->First(); !O->Eof(); O->Next())
-      FLoaded.push_back({VarToIntOrZero(O->FieldByName("OrderNumber")->Value()), VarToBoolOrFalse(O->FieldByName("IsConfirmedOrder")->Value()),
-                         VarToBoolOrFalse(O->FieldByName("IsAvoided")->Value()), VarToBoolOrFalse(O->FieldByName("IsAvoidedOrder")->Value())});
-    if (!VarIsEmptyValue(Current)) O->Locate("Id", Current, 0);
+      FLoaded.push_back({VarToIntOrZero(O->FieldByName(AvailField::OrderNumber)->Value()), VarToBoolOrFalse(O->FieldByName(AvailField::IsConfirmedOrder)->Value()),
+                         VarToBoolOrFalse(O->FieldByName(AvailField::IsAvoided)->Value()), VarToBoolOrFalse(O->FieldByName(AvailField::IsAvoidedOrder)->Value())});
+    if (!VarIsEmptyValue(Current)) O->Locate(AvailField::Id, Current, 0);
   }
   States.Load(FLoaded);
 }
@@ -444,37 +445,37 @@ std::vector<std::string> TvkoAvailabilityRequestEditFrame::OrderLinks(int32_t Or
 
 void TvkoAvailabilityRequestEditFrame::SetConfirmed(int32_t OrderNumber, bool Confirmed) {
   TDataSet* O = dfVko_abodeorder->GetDataSet();
-  if (!O->Locate("OrderNumber", Variant(OrderNumber), 0)) return;
+  if (!O->Locate(AvailField::OrderNumber, Variant(OrderNumber), 0)) return;
   if (!dfVko_abodeorder->IsEditing() && !dfVko_abodeorder->Edit()) return;
   States.SetConfirmed(OrderNumber, Confirmed);
   // The change goes with the order's "Confirmed" so that the request has something to save.
   if (O->State() != dsEdit) O->Edit();
-  O->FieldByName("Confirmed")->SetValue(Variant(Confirmed));
+  O->FieldByName(AvailField::Confirmed)->SetValue(Variant(Confirmed));
   gvOrders->viewport()->update();
 }
 
 void TvkoAvailabilityRequestEditFrame::AnnulOrder(int32_t OrderNumber) {
   if (States.IsAvoided(OrderNumber)) return;
   TDataSet* O = dfVko_abodeorder->GetDataSet();
-  if (!O->Locate("OrderNumber", Variant(OrderNumber), 0)) return;
+  if (!O->Locate(AvailField::OrderNumber, Variant(OrderNumber), 0)) return;
   // An order whose frame cannot start editing stays as it is.
   if (!dfVko_abodeorder->IsEditing() && !dfVko_abodeorder->Edit()) return;
   if (O->State() != dsEdit) O->Edit();
-  O->FieldByName("IsAvoided")->SetValue(Variant(true));
+  O->FieldByName(AvailField::IsAvoided)->SetValue(Variant(true));
   States.Annul(OrderNumber);
   gvOrders->viewport()->update();
 }
 
 std::string TvkoAvailabilityRequestEditFrame::GetTouristAges() {
   TDataSet* O = dfVko_abodeorder->GetDataSet();
-  const Variant Room = FieldValue(O, "MaxNoPlaceCountRoomId");
+  const Variant Room = FieldValue(O, AvailField::MaxNoPlaceCountRoomId);
   if (VarIsEmptyValue(Room) || O->State() == dsEdit || O->State() == dsInsert) return {};
   std::vector<int32_t> Ages;
   bool Found = false;
   ForEachNestedRow(O, "vko_AbodeOrderRoom", [&](TDataSet& R) {
-    if (Found || !VarSameValues(R.FieldByName("Id")->Value(), Room)) return;
+    if (Found || !VarSameValues(R.FieldByName(AvailField::Id)->Value(), Room)) return;
     Found = true;
-    ForEachNestedRow(&R, "vkc_ACTOfferPlace", [&](TDataSet& P) { Ages.push_back(VarToIntDef(P.FieldByName("TouristAge")->Value(), -1)); });
+    ForEachNestedRow(&R, "vkc_ACTOfferPlace", [&](TDataSet& P) { Ages.push_back(VarToIntDef(P.FieldByName(AvailField::TouristAge)->Value(), -1)); });
   });
   if (!Found || Ages.empty()) return {};
   return IntegerArrayToVarString(Ages).RawAnsi();
@@ -495,28 +496,28 @@ bool TvkoAvailabilityRequestEditFrame::BookOrder(int32_t OrderNumber) {
   if (IsModified()) throw Exception("Необходимо сохранить запрос наличия");
   TDataSet* D = DataSet();
   TDataSet* O = dfVko_abodeorder->GetDataSet();
-  if (!O->Locate("OrderNumber", Variant(OrderNumber), 0)) return false;
+  if (!O->Locate(AvailField::OrderNumber, Variant(OrderNumber), 0)) return false;
   TvkoAbodeReservationDialogRecord R;
-  R.TourId = FieldValue(D, "TourId");
-  R.HotelId = FieldValue(O, "HotelId"), R.HotelSetId = FieldValue(O, "HotelSetId");
-  R.RoomCategoryId = FieldValue(O, "RoomCategoryId"), R.HotelQuotaId = FieldValue(O, "HotelQuotaId");
+  R.TourId = FieldValue(D, AvailField::TourId);
+  R.HotelId = FieldValue(O, AvailField::HotelId), R.HotelSetId = FieldValue(O, AvailField::HotelSetId);
+  R.RoomCategoryId = FieldValue(O, AvailField::RoomCategoryId), R.HotelQuotaId = FieldValue(O, AvailField::HotelQuotaId);
   R.HotelVisitTimetableId = Variant::Null();
-  const Variant Begin = FieldValue(O, "BeginDate");
+  const Variant Begin = FieldValue(O, AvailField::BeginDate);
   R.BeginDateTime = VarIsEmptyValue(Begin) ? 0 : Begin.AsDouble();
   R.BeginDate = std::floor(R.BeginDateTime);
   // The dialog's stay ends on its check-out day: the order's nights after its first day.
-  R.EndDate = R.BeginDate + VarToIntOrZero(FieldValue(O, "OrderAmount"));
-  R.EndDateTime = VarIsEmptyValue(FieldValue(O, "EndDate")) ? R.EndDate : FieldValue(O, "EndDate").AsDouble();
+  R.EndDate = R.BeginDate + VarToIntOrZero(FieldValue(O, AvailField::OrderAmount));
+  R.EndDateTime = VarIsEmptyValue(FieldValue(O, AvailField::EndDate)) ? R.EndDate : FieldValue(O, AvailField::EndDate).AsDouble();
   R.AvailableQuantity = 0;
   R.QuantityUnknown = true;
   R.HotelName = ReferenceNameOf("cdsHotelLookup", R.HotelId);
   R.RoomCategoryName = ReferenceNameOf("cdsHotelRoomCategoryLookup", R.RoomCategoryId);
   R.OrderNumber = OrderNumber;
-  R.DocNumber = VarToIntOrZero(FieldValue(D, "DocNumber"));
+  R.DocNumber = VarToIntOrZero(FieldValue(D, AvailField::DocNumber));
   // The offers of the stay: the request's hotel in its customer's prices for the order's tourists.
   TvkoAbodeReservationLoadBoxParams P(Variant(TDateTime(R.BeginDate)), R.TourId, R.HotelId,
                                       vkoReservationBoardLoadBox->GetAdditionalDays(), Variant(TDateTime(R.EndDate)));
-  P.TourPointId = FieldValue(D, "TourPointId");
+  P.TourPointId = FieldValue(D, AvailField::TourPointId);
   SetSearchParams(P);
   bool Changed = false;
   vkoReservationBoardLoadBox->Params->AssignIfChanged(P, Changed);
@@ -529,7 +530,7 @@ bool TvkoAvailabilityRequestEditFrame::BookOrder(int32_t OrderNumber) {
     else R.ChildAges.push_back(Age);
   }
   R.Adults = Ages.empty() ? 2 : Adults;
-  const Variant Key = FieldValue(D, "Id");
+  const Variant Key = FieldValue(D, AvailField::Id);
   // The stay's offers are searched by the dialog through the box, in the parameters set above.
   auto Run = [this, Title = "Стоимость и оформление заказа: " + R.HotelName](TvkoAbodeReservationDialog& Dialog) {
     Dialog.setWindowTitle(QString::fromStdString(Title));

@@ -38,6 +38,7 @@ using vko_availability_ui::Q;
 using vko_availability_ui::ToDate;
 
 namespace PA = protAvailability;
+namespace AvailField = protAvailability::Field;
 
 // The name of a record of a common lookup: its multi-language name in the program's language, else
 // its plain name or short name; the number when the lookup does not know it.
@@ -48,7 +49,7 @@ std::string LookupName(const char* Lookup, const Variant& Id) {
     TgarClientDataSource* D = Data ? Data->FindLookup(Lookup) : nullptr;
     if (D) {
       if (!D->Active()) D->Open();
-      if (D->Locate("Id", Id, {})) {
+      if (D->Locate(AvailField::Id, Id, {})) {
         for (const char* F : {"Name_multilanguage", "Name_MultiLanguage"})
           if (TField* Field = D->FindField(F); Field && !Field->IsNull()) {
             const std::u16string Text = GetMLText(Field->Value(), VkcCurrentLanguage());
@@ -185,9 +186,9 @@ TvkoAvailabilityRequestOfferListDialog::TvkoAvailabilityRequestOfferListDialog(Q
     TgarClientDataSet Lines;
     Lines.SetProviderName(PA::vko_Reservation_GetOfferReservationLine.Name);
     Lines.SetChildConnection(&GetVkoReferenceBookData().ccReferenceBook);
-    Lines.Params().CreateParam(ftInteger, "TourId", ptInput).SetValue(TourId);
-    Lines.Params().CreateParam(ftMemo, "OfferListXML", ptInput).SetValue(Variant(Xml));
-    Lines.Params().CreateParam(ftBlob, "TouristAgeArray", ptInput).SetValue(Ages);
+    Lines.Params().CreateParam(ftInteger, AvailField::TourId, ptInput).SetValue(TourId);
+    Lines.Params().CreateParam(ftMemo, AvailField::OfferListXML, ptInput).SetValue(Variant(Xml));
+    Lines.Params().CreateParam(ftBlob, AvailField::TouristAgeArray, ptInput).SetValue(Ages);
     Lines.Open();
     return Lines.Data();
   };
@@ -264,7 +265,7 @@ void TvkoAvailabilityRequestOfferListDialog::FillOffers() {
   if (FList)
     for (const auto& O : FList->Offers) {
       FOffers->Append();
-      FOffers->FieldByName("Id")->SetValue(Variant(O->Id));
+      FOffers->FieldByName(AvailField::Id)->SetValue(Variant(O->Id));
       FOffers->FieldByName("OnArrivalPayment")->SetAsBoolean(O->OnArrivalPayment);
       FOffers->FieldByName("Description")->SetAsString(O->Description);
       FOffers->FieldByName("DeleteHyperLink")->SetAsString("Удалить");
@@ -279,7 +280,7 @@ void TvkoAvailabilityRequestOfferListDialog::FillOffers() {
     Pay->setTextAlignment(Qt::AlignCenter);
     if (FOffers->FieldByName("OnArrivalPayment")->AsBoolean()) Pay->setToolTip("Оплата на месте");
     gvOffers->setItem(Row, 0, Pay);
-    gvOffers->setItem(Row, 1, new QTableWidgetItem(QString::number(FOffers->FieldByName("Id")->Value().AsInt64())));
+    gvOffers->setItem(Row, 1, new QTableWidgetItem(QString::number(FOffers->FieldByName(AvailField::Id)->Value().AsInt64())));
     gvOffers->setItem(Row, 2, new QTableWidgetItem(Q(FOffers->FieldByName("Description")->AsString())));
     auto* Link = new QLabel("<a href=\"delete\">" + Q(FOffers->FieldByName("DeleteHyperLink")->AsString()) + "</a>", gvOffers);
     Link->setObjectName(Q("lDelete" + std::to_string(Row)));

@@ -40,6 +40,7 @@
 namespace {
 
 namespace PA = protAvailability;
+namespace AvailField = protAvailability::Field;
 constexpr const char* OrdersField = "vko_AbodeOrder";
 constexpr int32_t CancelledStatus = 10;
 
@@ -57,7 +58,7 @@ Variant LookupValueOf(const char* Lookup, const Variant& Id, const char* Field) 
   try {
     if (!L->Active()) L->Open();
     if (!L->FindField(Field)) return Variant::Null();
-    return L->Lookup("Id", Id, Field);
+    return L->Lookup(AvailField::Id, Id, Field);
   } catch (const std::exception&) {
     return Variant::Null();
   }
@@ -78,14 +79,14 @@ const struct {
 
 // The order text the request screens show: hotel, its town, the stay, room type and category, rooms.
 std::string AvailabilityRequestOrderText(TDataSet& Order) {
-  const Variant Hotel = Order.FieldByName("HotelId")->Value();
-  const Variant Category = Order.FieldByName("RoomCategoryId")->Value();
+  const Variant Hotel = Order.FieldByName(AvailField::HotelId)->Value();
+  const Variant Category = Order.FieldByName(AvailField::RoomCategoryId)->Value();
   std::string Room = ReferenceNameOf("cdsRoomTypeLookup", LookupValueOf("cdsHotelRoomCategoryLookup", Category, "RoomTypeId"));
   AppendNonEmpty(Room, ReferenceNameOf("cdsHotelRoomCategoryLookup", Category), " ");
   return RequestOrderText(ReferenceNameOf("cdsHotelLookup", Hotel),
                           ReferenceNameOf("cdsTownLookup", LookupValueOf("cdsHotelLookup", Hotel, "TownId")),
-                          RequestDateText(Order.FieldByName("BeginDate")->Value()), RequestDateText(Order.FieldByName("EndDate")->Value()), Room,
-                          VarToIntOrZero(Order.FieldByName("RoomCount")->Value()));
+                          RequestDateText(Order.FieldByName(AvailField::BeginDate)->Value()), RequestDateText(Order.FieldByName(AvailField::EndDate)->Value()), Room,
+                          VarToIntOrZero(Order.FieldByName(AvailField::RoomCount)->Value()));
 }
 
 std::function<void(const Variant& Key, QWidget* Context)>& TvkoAvailabilityRequestViewFrame::OpenRequestHook() {
@@ -104,7 +105,7 @@ TvkoAvailabilityRequestViewFrame::TvkoAvailabilityRequestViewFrame(QWidget* Owne
     if (P.Type == ftString) Param.SetSize(255);
     if (P.Type == ftBoolean) Param.SetValue(Variant(false));
   }
-  D->Params().ParamByName("RowCount").SetValue(Variant(100));
+  D->Params().ParamByName(AvailField::RowCount).SetValue(Variant(100));
   DataFrame->SetCaption("Запросы наличия");
   for (const auto& [Name, Type, Size] : {std::tuple{"IsSentToSupplier", ftBoolean, 0}, std::tuple{"IsConfirmed", ftBoolean, 0},
                                          std::tuple{"IsAvoided", ftBoolean, 0}, std::tuple{"Hotels", ftString, 255}})
@@ -114,7 +115,7 @@ TvkoAvailabilityRequestViewFrame::TvkoAvailabilityRequestViewFrame(QWidget* Owne
   DataFrame->SetAllowedActions(ActionBit(TpulDataFrameAction::daView) | ActionBit(TpulDataFrameAction::daEdit));
   DataFrame->OnGetAllowedActions = [this](TpulCustomDataFrame*, TDataSet* Row, TpulDataFrameActions& Actions) {
     const bool Cancelled = Row && Row->Active() && !Row->IsEmpty() &&
-                           VarToIntOrZero(Row->FieldByName("Status")->Value()) == CancelledStatus;
+                           VarToIntOrZero(Row->FieldByName(AvailField::Status)->Value()) == CancelledStatus;
     if (Cancelled && !IsDeleteForbidden()) Actions |= ActionBit(TpulDataFrameAction::daDelete);
     else Actions &= ~ActionBit(TpulDataFrameAction::daDelete);
     Actions &= ~(ActionBit(TpulDataFrameAction::daNew) | ActionBit(TpulDataFrameAction::daCopy));
@@ -147,17 +148,17 @@ TvkoAvailabilityRequestViewFrame::TvkoAvailabilityRequestViewFrame(QWidget* Owne
     Column->Caption = C.Caption;
     Column->Width = C.Width;
     Column->Editing = false;
-    Column->Visible = std::string_view(C.Field) != "Status" && std::string_view(C.Field) != "id";
+    Column->Visible = std::string_view(C.Field) != AvailField::Status && std::string_view(C.Field) != AvailField::id;
   }
   TgarGridDBDataController* Ctl = GridView->DataController();
-  Ctl->ColumnByFieldName("DocNumber")->SortOrder = soDescending;
-  Ctl->ColumnByFieldName("DocNumber")->SortIndex = 0;
-  Ctl->ColumnByFieldName("CreationTime")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return RequestMomentText(Cell(C, R, "CreationTime"));
+  Ctl->ColumnByFieldName(AvailField::DocNumber)->SortOrder = soDescending;
+  Ctl->ColumnByFieldName(AvailField::DocNumber)->SortIndex = 0;
+  Ctl->ColumnByFieldName(AvailField::CreationTime)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    return RequestMomentText(Cell(C, R, AvailField::CreationTime));
   };
   // A cancelled request is greyed; its sent and confirmed marks mean nothing any more.
   auto Cancelled = [](const TgarGridDBDataController* C, int R) {
-    return VarToIntOrZero(Cell(C, R, "Status")) == CancelledStatus;
+    return VarToIntOrZero(Cell(C, R, AvailField::Status)) == CancelledStatus;
   };
   for (int I = 0; I < Ctl->ColumnCount(); ++I) {
     Ctl->Column(I)->OnGetContentStyle = [Cancelled](const TgarGridDBDataController* C, int R, const TgarGridColumn* Item) {
@@ -169,7 +170,7 @@ TvkoAvailabilityRequestViewFrame::TvkoAvailabilityRequestViewFrame(QWidget* Owne
     Check->SetAllowGrayed(true);
     Check->SetReadOnly(true);
     Ctl->ColumnByFieldName(F)->Properties = Check;
-    if (std::string_view(F) != "IsAvoided")
+    if (std::string_view(F) != AvailField::IsAvoided)
       Ctl->ColumnByFieldName(F)->OnGetDisplayText = [Cancelled, F, Check](const TgarGridDBDataController* C, int R) {
         return Cancelled(C, R) ? std::string() : Check->GetDisplayText(Cell(C, R, F));
       };
@@ -181,8 +182,8 @@ TvkoAvailabilityRequestViewFrame::TvkoAvailabilityRequestViewFrame(QWidget* Owne
   dsDirectionHotel = std::make_unique<TgarClientDataFrame>();
   dsDirectionHotel->SetName("dsDirectionHotel");
   dsDirectionHotel->FrameDataSet()->SetProviderName("vkc_DirectionTourHotel_Load");
-  dsDirectionHotel->FrameDataSet()->Params().CreateParam(ftInteger, "DirectionId", ptInput);
-  dsDirectionHotel->FrameDataSet()->Params().CreateParam(ftInteger, "TourId", ptInput);
+  dsDirectionHotel->FrameDataSet()->Params().CreateParam(ftInteger, AvailField::DirectionId, ptInput);
+  dsDirectionHotel->FrameDataSet()->Params().CreateParam(ftInteger, AvailField::TourId, ptInput);
 
   BuildParamPage();
   DataFrameParamsDataSource->OnDataChange = [this](TDataSource*, TField* F) {
@@ -225,15 +226,15 @@ void TvkoAvailabilityRequestViewFrame::CalcRequestFields(TDataSet* Request) {
   std::vector<bool> Sent, Confirmed, Avoided;
   std::vector<std::string> Hotels;
   ForEachNestedRow(Request, OrdersField, [&](TDataSet& Order) {
-    Sent.push_back(VarToBoolOrFalse(Order.FieldByName("IsSentToSupplier")->Value()));
-    Confirmed.push_back(VarToBoolOrFalse(Order.FieldByName("IsConfirmed")->Value()));
-    Avoided.push_back(VarToBoolOrFalse(Order.FieldByName("IsAvoided")->Value()));
-    if (Hotels.size() <= 10) Hotels.push_back(ReferenceNameOf("cdsHotelLookup", Order.FieldByName("HotelId")->Value()));
+    Sent.push_back(VarToBoolOrFalse(Order.FieldByName(AvailField::IsSentToSupplier)->Value()));
+    Confirmed.push_back(VarToBoolOrFalse(Order.FieldByName(AvailField::IsConfirmed)->Value()));
+    Avoided.push_back(VarToBoolOrFalse(Order.FieldByName(AvailField::IsAvoided)->Value()));
+    if (Hotels.size() <= 10) Hotels.push_back(ReferenceNameOf("cdsHotelLookup", Order.FieldByName(AvailField::HotelId)->Value()));
     else Hotels.emplace_back();
   });
-  Request->FieldByName("IsSentToSupplier")->SetValue(RequestOrdersFlag(Sent));
-  Request->FieldByName("IsConfirmed")->SetValue(RequestOrdersFlag(Confirmed));
-  Request->FieldByName("IsAvoided")->SetValue(RequestOrdersFlag(Avoided));
+  Request->FieldByName(AvailField::IsSentToSupplier)->SetValue(RequestOrdersFlag(Sent));
+  Request->FieldByName(AvailField::IsConfirmed)->SetValue(RequestOrdersFlag(Confirmed));
+  Request->FieldByName(AvailField::IsAvoided)->SetValue(RequestOrdersFlag(Avoided));
   Request->FieldByName("Hotels")->SetValue(Variant(JoinRequestHotels(Hotels)));
 }
 
@@ -255,12 +256,12 @@ void TvkoAvailabilityRequestViewFrame::SetupDetailLevel() {
       }
       // The orders of a cancelled request show no sent or confirmed marks either.
       auto RequestCancelled = [this](const TgarGridDBDataController* C, int R) {
-        const Variant Book = Cell(C, R, "OrderBookId");
+        const Variant Book = Cell(C, R, AvailField::OrderBookId);
         TgarFrameClientDataset* Requests = DataSet();
         if (VarIsEmptyValue(Book) || !Requests->Active()) return false;
-        if (VarSameValues(Requests->FieldByName("id")->Value(), Book))
-          return VarToIntOrZero(Requests->FieldByName("Status")->Value()) == CancelledStatus;
-        const Variant Status = Requests->Lookup("id", Book, "Status");
+        if (VarSameValues(Requests->FieldByName(AvailField::id)->Value(), Book))
+          return VarToIntOrZero(Requests->FieldByName(AvailField::Status)->Value()) == CancelledStatus;
+        const Variant Status = Requests->Lookup(AvailField::id, Book, "Status");
         return VarToIntOrZero(Status) == CancelledStatus;
       };
       for (const char* F : {"IsSentToSupplier", "IsConfirmed", "IsAvoided"}) {
@@ -268,7 +269,7 @@ void TvkoAvailabilityRequestViewFrame::SetupDetailLevel() {
         Check->SetReadOnly(true);
         TgarGridColumn* C = V->DataController()->ColumnByFieldName(F);
         C->Properties = Check;
-        if (std::string_view(F) != "IsAvoided")
+        if (std::string_view(F) != AvailField::IsAvoided)
           C->OnGetDisplayText = [RequestCancelled, F, Check](const TgarGridDBDataController* Ctl, int R) {
             return RequestCancelled(Ctl, R) ? std::string() : Check->GetDisplayText(Cell(Ctl, R, F));
           };
@@ -305,7 +306,7 @@ void TvkoAvailabilityRequestViewFrame::BuildParamPage() {
         Source->SetDataSet(L);
         QObject::connect(C, &QObject::destroyed, [Source] { delete Source; });
         C->GetProperties()->SetListSource(Source);
-        C->GetProperties()->SetKeyFieldNames("Id");
+        C->GetProperties()->SetKeyFieldNames(AvailField::Id);
         if (!ListField.empty()) C->GetProperties()->SetListFieldNames(ListField);
       }
     return Bind(C, Field, Name);
@@ -353,7 +354,7 @@ void TvkoAvailabilityRequestViewFrame::BuildParamPage() {
 }
 
 void TvkoAvailabilityRequestViewFrame::DocNumbersChanged() {
-  const bool Numbers = !Trim(VarToStr(DataFrameParams()->FieldByName("DocNumbers")->Value())).empty();
+  const bool Numbers = !Trim(VarToStr(DataFrameParams()->FieldByName(AvailField::DocNumbers)->Value())).empty();
   if (Numbers == FNumbersReadOnly) return;
   FNumbersReadOnly = Numbers;
   for (TgarCustomEdit* E : {eDirectionid, eTourId, eHotelid, eDates, eIsNotConfirmed, eIsNotSentToSupplier, eIsExistsAvoided})
@@ -363,7 +364,7 @@ void TvkoAvailabilityRequestViewFrame::DocNumbersChanged() {
 }
 
 void TvkoAvailabilityRequestViewFrame::DatesChanged() {
-  const bool Dates = VarToBoolOrFalse(DataFrameParams()->FieldByName("IsWholePeriod")->Value());
+  const bool Dates = VarToBoolOrFalse(DataFrameParams()->FieldByName(AvailField::IsWholePeriod)->Value());
   vkoDatePeriodBox->SetDatesOption(Dates);
   vkoDatePeriodBox->SetReadOnly(!Dates);
 }
@@ -376,9 +377,9 @@ void TvkoAvailabilityRequestViewFrame::ChangeParams(const std::function<void(TDa
   try {
     Change(*P);
     // The hotels offered follow the direction and tour.
-    P->FieldByName("HotelId")->Clear();
+    P->FieldByName(AvailField::HotelId)->Clear();
     dsDirectionHotel->FrameDataSet()->SetParamValues(
-        "DirectionId;TourId", VarArrayOf({P->FieldByName("DirectionId")->Value(), P->FieldByName("TourId")->Value()}));
+        "DirectionId;TourId", VarArrayOf({P->FieldByName(AvailField::DirectionId)->Value(), P->FieldByName(AvailField::TourId)->Value()}));
   } catch (...) {
     FChanging = false;
     throw;
@@ -389,29 +390,29 @@ void TvkoAvailabilityRequestViewFrame::ChangeParams(const std::function<void(TDa
 void TvkoAvailabilityRequestViewFrame::DirectionChanged() {
   ChangeParams([](TDataSet& P) {
     // A tour of another direction goes.
-    const Variant Direction = P.FieldByName("DirectionId")->Value(), Tour = P.FieldByName("TourId")->Value();
+    const Variant Direction = P.FieldByName(AvailField::DirectionId)->Value(), Tour = P.FieldByName(AvailField::TourId)->Value();
     if (!VarIsEmptyValue(Direction) && !VarIsEmptyValue(Tour) &&
         !VarSameValues(LookupValueOf("cdsTourLookup", Tour, "DirectionId"), Direction))
-      P.FieldByName("TourId")->Clear();
+      P.FieldByName(AvailField::TourId)->Clear();
   });
 }
 
 void TvkoAvailabilityRequestViewFrame::TourChanged() {
-  if (VarIsEmptyValue(DataFrameParams()->FieldByName("TourId")->Value())) return;
+  if (VarIsEmptyValue(DataFrameParams()->FieldByName(AvailField::TourId)->Value())) return;
   ChangeParams([this](TDataSet& P) {
     // An empty direction takes the tour's.
-    if (!eDirectionid->isVisibleTo(this) || !VarIsEmptyValue(P.FieldByName("DirectionId")->Value())) return;
-    const Variant Direction = LookupValueOf("cdsTourLookup", P.FieldByName("TourId")->Value(), "DirectionId");
-    if (!VarIsEmptyValue(Direction)) P.FieldByName("DirectionId")->SetValue(Direction);
+    if (!eDirectionid->isVisibleTo(this) || !VarIsEmptyValue(P.FieldByName(AvailField::DirectionId)->Value())) return;
+    const Variant Direction = LookupValueOf("cdsTourLookup", P.FieldByName(AvailField::TourId)->Value(), "DirectionId");
+    if (!VarIsEmptyValue(Direction)) P.FieldByName(AvailField::DirectionId)->SetValue(Direction);
   });
 }
 
 void TvkoAvailabilityRequestViewFrame::ValidateParams() {
   TDataSet* P = DataFrameParams();
-  const bool Dates = VarToBoolOrFalse(P->FieldByName("IsWholePeriod")->Value());
+  const bool Dates = VarToBoolOrFalse(P->FieldByName(AvailField::IsWholePeriod)->Value());
   if (Dates) vkoDatePeriodBox->CheckDateFromRequired();
-  if (Trim(VarToStr(P->FieldByName("DocNumbers")->Value())).empty() && !Dates &&
-      VarIsEmptyValue(P->FieldByName("CreationTimeFrom")->Value()) && VarIsEmptyValue(P->FieldByName("CreationTimeTill")->Value()))
+  if (Trim(VarToStr(P->FieldByName(AvailField::DocNumbers)->Value())).empty() && !Dates &&
+      VarIsEmptyValue(P->FieldByName(AvailField::CreationTimeFrom)->Value()) && VarIsEmptyValue(P->FieldByName(AvailField::CreationTimeTill)->Value()))
     throw Exception("Выберите даты");
 }
 
@@ -427,7 +428,7 @@ bool TvkoAvailabilityRequestViewFrame::OpenData() {
 void TvkoAvailabilityRequestViewFrame::OpenRequest() {
   TDataSet* D = DataSet();
   if (!D->Active() || D->IsEmpty()) return;
-  const Variant Key = D->FieldByName("id")->Value();
+  const Variant Key = D->FieldByName(AvailField::id)->Value();
   if (OpenRequestHook()) OpenRequestHook()(Key, this);
   else if (auto* Document = dynamic_cast<TgarApplicationDocument*>(FindVkoReferenceBookItem("adAvailabilityRequest")))
     EditDocument(Document, Key, true, false, false, UnownedParentContext(this), nullptr);

@@ -20,6 +20,8 @@
 #include "tourism/common/vkcReferenceBookDm.h"
 #include "tourism/common/vkcReferenceNames.h"
 
+namespace AvailField = protAvailability::Field;
+
 namespace {
 
 Variant FieldOf(TDataSet& D, const char* Name) {
@@ -53,9 +55,9 @@ TvkoHotelActionMarks::TvkoHotelActionMarks() {
     TgarClientDataSet D;
     D.SetProviderName(protAvailability::vkc_Action_Load.Name);
     D.SetChildConnection(&GetVkoReferenceBookData().ccReferenceBook);
-    D.Params().CreateParam(ftBlob, "RoomCategoryIdList", ptInput).SetValue(Categories);
-    D.Params().CreateParam(ftDateTime, "BeginDate", ptInput).SetValue(Variant(TDateTime(Begin)));
-    D.Params().CreateParam(ftDateTime, "EndDate", ptInput).SetValue(Variant(TDateTime(End)));
+    D.Params().CreateParam(ftBlob, AvailField::RoomCategoryIdList, ptInput).SetValue(Categories);
+    D.Params().CreateParam(ftDateTime, AvailField::BeginDate, ptInput).SetValue(Variant(TDateTime(Begin)));
+    D.Params().CreateParam(ftDateTime, AvailField::EndDate, ptInput).SetValue(Variant(TDateTime(End)));
     D.Open();
     return D.Data();
   };
@@ -73,16 +75,16 @@ void TvkoHotelActionMarks::Load(const std::vector<TvkoACTSummaryRow>& Summary, d
   D.Open();
   for (D.First(); !D.Eof(); D.Next()) {
     TvkoHotelAction A;
-    A.RoomCategoryId = VarToIntOrZero(FieldOf(D, "RoomCategoryId"));
-    A.ActionTypeId = VarToIntOrZero(FieldOf(D, "ActionTypeId"));
-    A.HotelContractId = IntOf(FieldOf(D, "HotelContractId"));
-    A.HotelQuotaId = IntOf(FieldOf(D, "HotelQuotaId"));
-    A.BeginTripDate = DayOf(FieldOf(D, "BeginTripDate"));
-    A.BeginTripDateTill = DayOf(FieldOf(D, "BeginTripDateTill"));
-    A.EndTripDateFrom = DayOf(FieldOf(D, "EndTripDateFrom"));
-    A.EndTripDate = DayOf(FieldOf(D, "EndTripDate"));
-    A.Overlapping = VarToBoolOrFalse(FieldOf(D, "Overlapping"));
-    A.VisitDuration = IntOf(FieldOf(D, "VisitDuration"));
+    A.RoomCategoryId = VarToIntOrZero(FieldOf(D, AvailField::RoomCategoryId));
+    A.ActionTypeId = VarToIntOrZero(FieldOf(D, AvailField::ActionTypeId));
+    A.HotelContractId = IntOf(FieldOf(D, AvailField::HotelContractId));
+    A.HotelQuotaId = IntOf(FieldOf(D, AvailField::HotelQuotaId));
+    A.BeginTripDate = DayOf(FieldOf(D, AvailField::BeginTripDate));
+    A.BeginTripDateTill = DayOf(FieldOf(D, AvailField::BeginTripDateTill));
+    A.EndTripDateFrom = DayOf(FieldOf(D, AvailField::EndTripDateFrom));
+    A.EndTripDate = DayOf(FieldOf(D, AvailField::EndTripDate));
+    A.Overlapping = VarToBoolOrFalse(FieldOf(D, AvailField::Overlapping));
+    A.VisitDuration = IntOf(FieldOf(D, AvailField::VisitDuration));
     // An action of a contract holds only where the category's offers come from that contract with
     // the action's quota (an action without a quota: any of the contract's).
     if (A.HotelContractId && A.HotelQuotaId) {
@@ -95,18 +97,18 @@ void TvkoHotelActionMarks::Load(const std::vector<TvkoACTSummaryRow>& Summary, d
     }
     TvkoHotelActionDetail Detail;
     Detail.ActionTypeId = A.ActionTypeId;
-    Detail.Description = MLText(FieldOf(D, "Name_multilanguage"));
+    Detail.Description = MLText(FieldOf(D, AvailField::Name_multilanguage));
     Detail.ShortName = Detail.Description;
-    Detail.BeginDate = FieldOf(D, "BeginDate"), Detail.EndDate = FieldOf(D, "EndDate");
+    Detail.BeginDate = FieldOf(D, AvailField::BeginDate), Detail.EndDate = FieldOf(D, AvailField::EndDate);
     try {
-      Detail.TripPeriodText = FormatOrderPeriodFilterText(FieldOf(D, "BeginTripDate"), FieldOf(D, "BeginTripDateTill"),
-                                                          FieldOf(D, "EndTripDateFrom"), FieldOf(D, "EndTripDate"),
-                                                          FieldOf(D, "Overlapping"), FieldOf(D, "VisitDuration"));
+      Detail.TripPeriodText = FormatOrderPeriodFilterText(FieldOf(D, AvailField::BeginTripDate), FieldOf(D, AvailField::BeginTripDateTill),
+                                                          FieldOf(D, AvailField::EndTripDateFrom), FieldOf(D, AvailField::EndTripDate),
+                                                          FieldOf(D, AvailField::Overlapping), FieldOf(D, AvailField::VisitDuration));
     } catch (const std::exception&) {
       Detail.TripPeriodText = "(Любой)";
     }
-    Detail.Price = FieldOf(D, "Price"), Detail.OldPrice = FieldOf(D, "OldPrice");
-    Detail.CurrencyId = FieldOf(D, "CurrencyId"), Detail.PercentValue = FieldOf(D, "PercentValue");
+    Detail.Price = FieldOf(D, AvailField::Price), Detail.OldPrice = FieldOf(D, AvailField::OldPrice);
+    Detail.CurrencyId = FieldOf(D, AvailField::CurrencyId), Detail.PercentValue = FieldOf(D, AvailField::PercentValue);
     if (!VarIsEmptyValue(Detail.CurrencyId)) Detail.CurrencyCode = ReferenceNameOf("cdsCurrencyLookup", Detail.CurrencyId);
     FActions.push_back(A);
     FDetails.push_back(Detail);

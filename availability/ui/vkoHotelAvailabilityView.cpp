@@ -43,6 +43,9 @@
 #include "tourism/common/vkcTextUtils.h"
 #include "tourism/common/vkoEnvironment.h"
 #include "availability/ui/vkoAvailabilityUiTexts.h"
+#include "protocol/protAvailability.h"
+
+namespace AvailField = protAvailability::Field;
 
 namespace {
 
@@ -310,8 +313,8 @@ TvkoHotelAvailabilityViewFrame::TvkoHotelAvailabilityViewFrame(QWidget* Owner) :
       try {
         if (!Hotels->Active()) Hotels->Open();
         for (Hotels->First(); !Hotels->Eof(); Hotels->Next()) {
-          TField* Name = Hotels->FindField("ShortName");
-          cbHotel->addItem(Q(Name ? Name->AsString() : ""), QVariant(Hotels->FieldByName("Id")->AsInteger()));
+          TField* Name = Hotels->FindField(AvailField::ShortName);
+          cbHotel->addItem(Q(Name ? Name->AsString() : ""), QVariant(Hotels->FieldByName(AvailField::Id)->AsInteger()));
         }
       } catch (...) {
         // Without the lookup the search goes over all hotels.

@@ -2,12 +2,15 @@
 
 #include "clientdata/pulDBClient.h"
 #include "runtime/pulVariants.h"
+#include "protocol/protAvailability.h"
+
+namespace AvailField = protAvailability::Field;
 
 void AddBoardStopSalePeriods(TgarCalendarDateGrid& Grid, TDataSet* Periods, bool Option, IvkcHotelTools* HotelTools) {
   if (!Periods || !Periods->Active() || Periods->IsEmpty()) return;
-  TField* Line = Periods->FindField("FirstLevelId");
-  TField* Begin = Periods->FindField("BeginDate");
-  TField* End = Periods->FindField("EndDate");
+  TField* Line = Periods->FindField(AvailField::FirstLevelId);
+  TField* Begin = Periods->FindField(AvailField::BeginDate);
+  TField* End = Periods->FindField(AvailField::EndDate);
   if (!Line || !Begin || !End) return;
   const TBookmark Mark = Periods->GetBookmark();
   for (Periods->First(); !Periods->Eof(); Periods->Next()) {

@@ -22,6 +22,9 @@
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcPersonIds.h"
 #include "availability/ui/vkoAvailabilityUiTexts.h"
+#include "protocol/protAvailability.h"
+
+namespace AvailField = protAvailability::Field;
 
 namespace {
 
@@ -96,7 +99,7 @@ void TvkoOrderBookCommonLightEditBox::InitCustomerBox(bool AgencyEdition) {
     FHeader->FieldDefs().Add(F, ftInteger);
   FHeader->CreateDataSet();
   FHeader->Append();
-  FHeader->FieldByName("Id")->SetAsInteger(1);
+  FHeader->FieldByName(AvailField::Id)->SetAsInteger(1);
   FHeader->Post();
   FHeaderSource = std::make_unique<TDataSource>();
   FHeaderSource->SetDataSet(FHeader.get());

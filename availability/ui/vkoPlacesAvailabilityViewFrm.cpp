@@ -30,6 +30,11 @@
 #include "tourism/common/vkcReferenceUtils.h"
 #include "tourism/common/vkoEnvironment.h"
 #include "tourism/ui/vkcDateFromTillBox.h"
+#include "protocol/protAvailability.h"
+#include "protocol/protOrderBookData.h"
+
+namespace AvailField = protAvailability::Field;
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -84,21 +89,21 @@ void TvkoKeyNameList::Fill(const std::vector<std::pair<int32_t, std::string>>& I
   FList->EmptyDataSet();
   for (const auto& [Id, Name] : Items) {
     FList->Append();
-    FList->FieldByName("Id")->SetAsInteger(Id);
-    FList->FieldByName("Name")->SetAsString(Name);
+    FList->FieldByName(AvailField::Id)->SetAsInteger(Id);
+    FList->FieldByName(BookField::Name)->SetAsString(Name);
     FList->Post();
   }
   FList->First();
 }
 
 bool TvkoKeyNameList::Holds(const Variant& Id) const {
-  return !VarIsEmptyValue(Id) && FList->Locate("Id", Id, 0);
+  return !VarIsEmptyValue(Id) && FList->Locate(AvailField::Id, Id, 0);
 }
 
 void TvkoKeyNameList::Bind(TgarDBLookupComboBox* Editor, TDataSource* Params, const char* Field) {
   Editor->GetProperties()->SetListSource(FSource.get());
-  Editor->GetProperties()->SetKeyFieldNames("Id");
-  Editor->GetProperties()->SetListFieldNames("Name");
+  Editor->GetProperties()->SetKeyFieldNames(AvailField::Id);
+  Editor->GetProperties()->SetListFieldNames(BookField::Name);
   Editor->DataBinding()->SetDataSource(Params);
   Editor->DataBinding()->SetDataField(Field);
 }
@@ -108,7 +113,7 @@ int32_t TvkoKeyNameList::Count() const { return FList->RecordCount(); }
 Variant TvkoKeyNameList::Single() const {
   if (FList->RecordCount() != 1) return Variant::Null();
   FList->First();
-  return FList->FieldByName("Id")->Value();
+  return FList->FieldByName(AvailField::Id)->Value();
 }
 
 // ---- the view -------------------------------------------------------------------------------------
@@ -260,24 +265,24 @@ void TvkoPlacesAvailabilityViewFrame::CustomerChanged(const TvkoCustomerInfo&) {
   TDataSet* P = DataFrameParams();
   if (!P || !P->Active() || FCustomerLoading) return;
   const Variant Org = GetCustomerOrgId();
-  const Variant Tour = P->FieldByName("TourId")->Value();
+  const Variant Tour = P->FieldByName(AvailField::TourId)->Value();
   if (TpulCustomClientDataSet* Tours = FindVkcLookup("cdsTourLookup"); Tours && Tours->Active() && !VarIsEmptyValue(Tour)) {
     TpulClientDataSet Walk;
     Walk.CloneCursor(Tours, true);
-    if (Walk.Locate("Id", Tour, 0) && !IsRecordSaleAvailableForOrg(Walk, Org, GetApplicationEnvironmentKind() == 1)) {
+    if (Walk.Locate(AvailField::Id, Tour, 0) && !IsRecordSaleAvailableForOrg(Walk, Org, GetApplicationEnvironmentKind() == 1)) {
       ShowWarning(TourClosedForCustomerText);
       if (!IsParamsEditing()) P->Edit();
-      P->FieldByName("TourId")->Clear();
+      P->FieldByName(AvailField::TourId)->Clear();
     }
   }
   // Without a tour, a direction stays only while the customer is offered a tour of it.
-  if (P->FieldByName("TourId")->IsNull() && !P->FieldByName("DirectionId")->IsNull()) {
+  if (P->FieldByName(AvailField::TourId)->IsNull() && !P->FieldByName(AvailField::DirectionId)->IsNull()) {
     LoadTourPoints(false);
     auto* Points = vkcTourPointLoadBox->cdsTourPointLoad.get();
-    if (Points && Points->Active() && Points->FindField("DirectionId") &&
-        !Points->Locate("DirectionId", P->FieldByName("DirectionId")->Value(), 0)) {
+    if (Points && Points->Active() && Points->FindField(AvailField::DirectionId) &&
+        !Points->Locate(AvailField::DirectionId, P->FieldByName(AvailField::DirectionId)->Value(), 0)) {
       if (!IsParamsEditing()) P->Edit();
-      P->FieldByName("DirectionId")->Clear();
+      P->FieldByName(AvailField::DirectionId)->Clear();
     }
   }
   RebuildTours();
@@ -285,7 +290,7 @@ void TvkoPlacesAvailabilityViewFrame::CustomerChanged(const TvkoCustomerInfo&) {
 }
 
 bool TvkoPlacesAvailabilityViewFrame::IsTourOffered(TDataSet& Tour) {
-  return vkcTourSelectBox->TourAccepted(Tour) && IsTourAllowed(Tour.FieldByName("Id")->Value()) &&
+  return vkcTourSelectBox->TourAccepted(Tour) && IsTourAllowed(Tour.FieldByName(AvailField::Id)->Value()) &&
          IsRecordSaleAvailableForOrg(Tour, GetCustomerOrgId(), GetApplicationEnvironmentKind() == 1);
 }
 
@@ -295,7 +300,7 @@ void TvkoPlacesAvailabilityViewFrame::RebuildTours() {
     TpulClientDataSet Walk;
     Walk.CloneCursor(Lookup, true);
     for (Walk.First(); !Walk.Eof(); Walk.Next())
-      if (IsTourOffered(Walk)) Offered.emplace_back(Walk.FieldByName("Id")->AsInteger(), Walk.FieldByName("ShortName")->AsString());
+      if (IsTourOffered(Walk)) Offered.emplace_back(Walk.FieldByName(AvailField::Id)->AsInteger(), Walk.FieldByName(AvailField::ShortName)->AsString());
   }
   Tours.Fill(Offered);
 }
@@ -312,7 +317,7 @@ void TvkoPlacesAvailabilityViewFrame::LoadTourPoints(bool Reload) {
   if (ServiceType == 2 && VarIsEmptyValue(Tour)) {
     TDataSet* P = DataFrameParams();
     auto Value = [P](const char* Name) { return P && P->FindField(Name) ? P->FieldByName(Name)->Value() : Variant::Null(); };
-    Transport = Value("TransportTypeId"), Arrival = Value("ArrivalPointId"), Departure = Value("DeparturePointId");
+    Transport = Value(BookField::TransportTypeId), Arrival = Value(BookField::ArrivalPointId), Departure = Value(BookField::DeparturePointId);
     Flag = Variant(1);
   }
   vkcTourPointLoadBox->SetParams(Tour, Variant(ServiceType), Reload, Flag, GetCustomerOrgId(), Arrival, Departure, Transport,
@@ -322,7 +327,7 @@ void TvkoPlacesAvailabilityViewFrame::LoadTourPoints(bool Reload) {
 
 void TvkoPlacesAvailabilityViewFrame::TourPointsChanged() {
   std::vector<std::pair<int32_t, std::string>> Points;
-  const Variant Tour = DataFrameParams()->Active() ? DataFrameParams()->FieldByName("TourId")->Value() : Variant::Null();
+  const Variant Tour = DataFrameParams()->Active() ? DataFrameParams()->FieldByName(AvailField::TourId)->Value() : Variant::Null();
   if (!VarIsEmptyValue(Tour))
     for (const TvkoLightTour& T : LightToursOf(*vkcTourPointLoadBox, vkcTourPointLoadBox->cdsTourPointLoad.get()))
       if (T.Id == VarToIntOrZero(Tour)) Points = T.TourPoints;
@@ -333,18 +338,18 @@ void TvkoPlacesAvailabilityViewFrame::ValidateDate(bool IsBegin, const Variant& 
                                                    Variant& PutBack) {
   TDataSet* P = DataFrameParams();
   TvkoTripDateCheck C;
-  C.TourChosen = P && P->Active() && !P->FieldByName("TourId")->IsNull();
+  C.TourChosen = P && P->Active() && !P->FieldByName(AvailField::TourId)->IsNull();
   C.TourDates = TourDates;
   if (VarIsArray(TourSeasonPeriods)) C.FirstPeriodBegin = TourSeasonPeriods.GetElement(0);
   C.IsBegin = IsBegin;
-  C.Begin = P && P->Active() ? P->FieldByName("BeginDate")->Value() : Variant::Null();
+  C.Begin = P && P->Active() ? P->FieldByName(AvailField::BeginDate)->Value() : Variant::Null();
   C.PastForbidden = IsPastBeginDateForbidden();
   C.Today = std::floor(Today());
   CheckTripDate(C, VarToDateOrNoDate(Value).Value, Valid, ErrorText, PutBack);
 }
 
 void TvkoPlacesAvailabilityViewFrame::TourChanged() {
-  const Variant Tour = DataFrameParams()->FieldByName("TourId")->Value();
+  const Variant Tour = DataFrameParams()->FieldByName(AvailField::TourId)->Value();
   if (VarIsEmptyValue(Tour)) {
     TourDates = Variant::Null();
   } else {
@@ -366,9 +371,9 @@ void TvkoPlacesAvailabilityViewFrame::DirectionChanged() {
   bool Taken = false;
   ChangeParams([this, &Taken](TDataSet& P) {
     // A direction with a single tour takes it.
-    if (!P.FieldByName("TourId")->IsNull()) return;
+    if (!P.FieldByName(AvailField::TourId)->IsNull()) return;
     TpulCustomClientDataSet* Tours = FindVkcLookup("cdsTourLookup");
-    const Variant Direction = P.FieldByName("DirectionId")->Value();
+    const Variant Direction = P.FieldByName(AvailField::DirectionId)->Value();
     if (!Tours || !Tours->Active() || VarIsEmptyValue(Direction)) return;
     Variant Only = Variant::Null();
     int32_t Count = 0;
@@ -377,10 +382,10 @@ void TvkoPlacesAvailabilityViewFrame::DirectionChanged() {
     for (Walk.First(); !Walk.Eof(); Walk.Next())
       if (IsTourOffered(Walk)) {
         ++Count;
-        Only = Walk.FieldByName("Id")->Value();
+        Only = Walk.FieldByName(AvailField::Id)->Value();
       }
     if (Count != 1) return;
-    P.FieldByName("TourId")->SetValue(Only);
+    P.FieldByName(AvailField::TourId)->SetValue(Only);
     Taken = true;
   });
   if (Taken) TourChanged();
@@ -398,7 +403,7 @@ void TvkoPlacesAvailabilityViewFrame::RevalidateDates() {
       if (!Valid) F->Clear();
     }
     // The tour's points: the only one is taken.
-    P.FieldByName("TourPointId")->SetValue(TourPoints.Single());
+    P.FieldByName(AvailField::TourPointId)->SetValue(TourPoints.Single());
   });
 }
 

@@ -25,6 +25,9 @@
 #include "runtime/pulExceptions.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcReferenceNames.h"
+#include "protocol/protAvailability.h"
+
+namespace AvailField = protAvailability::Field;
 
 namespace {
 
@@ -45,19 +48,19 @@ TvkoAbodeOrderBoardParams AbodeOrderBoardParams(TvkoOrderBookAbodeOrderEditBox& 
   TvkoAbodeOrderBoardParams P;
   TpulCustomDataFrame* OrderFrame = Box.GetDataFrame();
   TDataSet* Order = OrderFrame ? OrderFrame->GetDataSet() : nullptr;
-  P.HotelId = ValueOf(Order, "HotelId");
-  P.TourPointId = ValueOf(Order, "TourPointId");
-  P.OrderNumber = VarToIntDef(ValueOf(Order, "OrderNumber"), 1);
-  P.BeginDate = ValueOf(Order, "BeginDate");
-  P.EndDate = ValueOf(Order, "EndDate");
+  P.HotelId = ValueOf(Order, AvailField::HotelId);
+  P.TourPointId = ValueOf(Order, AvailField::TourPointId);
+  P.OrderNumber = VarToIntDef(ValueOf(Order, AvailField::OrderNumber), 1);
+  P.BeginDate = ValueOf(Order, AvailField::BeginDate);
+  P.EndDate = ValueOf(Order, AvailField::EndDate);
   if (TvkoOrderBookEditFrame* Editor = EditorOf(&Box)) {
     TpulCustomDataFrame* BookFrame = Editor->GetDataFrame();
     TDataSet* Book = BookFrame ? BookFrame->GetDataSet() : nullptr;
-    P.TourId = ValueOf(Book, "TourId");
+    P.TourId = ValueOf(Book, AvailField::TourId);
     // An order without its stay yet is looked for over the book's trip.
     if (VarIsEmptyValue(P.BeginDate) || VarIsEmptyValue(P.EndDate)) {
-      P.BeginDate = ValueOf(Book, "BeginDate");
-      P.EndDate = ValueOf(Book, "EndDate");
+      P.BeginDate = ValueOf(Book, AvailField::BeginDate);
+      P.EndDate = ValueOf(Book, AvailField::EndDate);
     }
     if (auto Interchange = GetOrderBookInterchange(Editor->BookInterface())) P.DocNumber = Interchange->GetDocNumber();
   }

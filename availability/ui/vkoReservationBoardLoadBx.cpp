@@ -24,6 +24,7 @@
 #include "tourism/common/vkoEnvironment.h"
 
 namespace PA = protAvailability;
+namespace AvailField = protAvailability::Field;
 
 namespace {
 
@@ -80,7 +81,7 @@ std::string TouristAgeArray(int32_t Adults, const std::vector<int32_t>& ChildAge
 
 int32_t MaxRecordId(TDataSet* D) {
   if (!D || !D->Active()) return 0;
-  TField* Id = D->FindField("Id");
+  TField* Id = D->FindField(AvailField::Id);
   if (!Id) return 0;
   int32_t Max = 0;
   const TBookmark Mark = D->GetBookmark();
@@ -529,7 +530,7 @@ Variant TvkoReservationBoardLoadBox::LineValue(int32_t LineId, const char* Name)
   if (!Loaded || !R || !R->Active()) return Variant::Null();
   const TBookmark Mark = R->GetBookmark();
   Variant V = Variant::Null();
-  if (R->Locate("Id", Variant(LineId), {})) V = Field(R, Name);
+  if (R->Locate(AvailField::Id, Variant(LineId), {})) V = Field(R, Name);
   if (R->BookmarkValid(Mark)) R->GotoBookmark(Mark);
   return V;
 }
@@ -541,15 +542,15 @@ const std::vector<TvkoReservationBoardLoadBox::TStayCell>& TvkoReservationBoardL
   if (!Loaded || !R || !C || !R->Active() || !C->Active()) return FStayCells;
   std::map<int32_t, std::pair<int32_t, int32_t>> Lines;  // line → category, quota
   for (R->First(); !R->Eof(); R->Next())
-    Lines[VarToIntOrZero(Field(R, "Id"))] = {VarToIntOrZero(Field(R, "RoomCategoryId")), VarToIntOrZero(Field(R, "HotelQuotaId"))};
+    Lines[VarToIntOrZero(Field(R, AvailField::Id))] = {VarToIntOrZero(Field(R, AvailField::RoomCategoryId)), VarToIntOrZero(Field(R, AvailField::HotelQuotaId))};
   for (C->First(); !C->Eof(); C->Next()) {
     TStayCell S;
-    S.LineId = VarToIntOrZero(Field(C, "FirstLevelId"));
+    S.LineId = VarToIntOrZero(Field(C, AvailField::FirstLevelId));
     auto L = Lines.find(S.LineId);
     if (L != Lines.end()) S.RoomCategoryId = L->second.first, S.HotelQuotaId = L->second.second;
-    S.BeginDate = VarToFloatOrZero(Field(C, "BeginDate"));
+    S.BeginDate = VarToFloatOrZero(Field(C, AvailField::BeginDate));
     // The stay really ends at the check-out time of the line's hotel set on its last day.
-    TgarDate In = S.BeginDate, Out = VarToFloatOrZero(Field(C, "EndDate"));
+    TgarDate In = S.BeginDate, Out = VarToFloatOrZero(Field(C, AvailField::EndDate));
     ApplyCheckTimes(S.LineId, In, Out);
     S.CorrectedEndDate = std::trunc(Out);
     FStayCells.push_back(S);
@@ -562,7 +563,7 @@ bool TvkoReservationBoardLoadBox::IsRoomCategoryLoaded(const Variant& RoomCatego
   TDataSet* R = Rows();
   if (!Loaded || !R || !R->Active() || VarIsEmptyValue(RoomCategoryId)) return false;
   const TBookmark Mark = R->GetBookmark();
-  const bool Found = R->Locate("RoomCategoryId", RoomCategoryId, {});
+  const bool Found = R->Locate(AvailField::RoomCategoryId, RoomCategoryId, {});
   if (R->BookmarkValid(Mark)) R->GotoBookmark(Mark);
   return Found;
 }
@@ -608,9 +609,9 @@ bool TvkoReservationBoardLoadBox::FindStayCells(int32_t LineId, double BeginDate
   TDataSet* C = Cells();
   if (!Loaded || !C || !C->Active()) return false;
   for (C->First(); !C->Eof(); C->Next()) {
-    if (VarToIntOrZero(Field(C, "FirstLevelId")) != LineId) continue;
-    if (std::floor(VarToDateDef(Field(C, "BeginDate"), 0)) == std::floor(BeginDate)) FirstCell = VarToIntOrZero(Field(C, "Id"));
-    if (std::floor(VarToDateDef(Field(C, "EndDate"), 0)) == std::floor(EndDate)) LastCell = VarToIntOrZero(Field(C, "Id"));
+    if (VarToIntOrZero(Field(C, AvailField::FirstLevelId)) != LineId) continue;
+    if (std::floor(VarToDateDef(Field(C, AvailField::BeginDate), 0)) == std::floor(BeginDate)) FirstCell = VarToIntOrZero(Field(C, AvailField::Id));
+    if (std::floor(VarToDateDef(Field(C, AvailField::EndDate), 0)) == std::floor(EndDate)) LastCell = VarToIntOrZero(Field(C, AvailField::Id));
   }
   return FirstCell >= 0 && LastCell >= 0 && FirstCell <= LastCell;
 }
@@ -620,7 +621,7 @@ int32_t TvkoReservationBoardLoadBox::LineOfVisitTimetable(const Variant& Timetab
   if (!Loaded || !R || !R->Active() || VarIsEmptyValue(TimetableId)) return -1;
   const TBookmark Mark = R->GetBookmark();
   int32_t Line = -1;
-  if (R->Locate("HotelVisitTimetableId", TimetableId, {})) Line = VarToIntOrZero(Field(R, "Id"));
+  if (R->Locate(AvailField::HotelVisitTimetableId, TimetableId, {})) Line = VarToIntOrZero(Field(R, AvailField::Id));
   if (R->BookmarkValid(Mark)) R->GotoBookmark(Mark);
   return Line;
 }
@@ -656,11 +657,11 @@ bool TvkoReservationBoardLoadBox::CheckStopSale(int32_t LineId, int32_t BeginCel
   const double Now = VarIsEmptyValue(LineNow) ? BoardNow() : double(VarToDateDef(LineNow, 0));
   Variant Hours = LineValue(LineId, "StopSale"), ByRequest = LineValue(LineId, "ByRequestAfterStopSale");
   TDataSet* C = Cells();
-  if (C && C->Active() && C->FindField("StopSalePeriod") && C->FindField("ByRequestAfterStopSale")) {
+  if (C && C->Active() && C->FindField(AvailField::StopSalePeriod) && C->FindField(AvailField::ByRequestAfterStopSale)) {
     const TBookmark Mark = C->GetBookmark();
     // A cell without values of its own keeps the line's.
-    if (C->Locate("Id", Variant(BeginCellId), {}) && !Field(C, "StopSalePeriod").IsNull())
-      Hours = Field(C, "StopSalePeriod"), ByRequest = Field(C, "ByRequestAfterStopSale");
+    if (C->Locate(AvailField::Id, Variant(BeginCellId), {}) && !Field(C, AvailField::StopSalePeriod).IsNull())
+      Hours = Field(C, AvailField::StopSalePeriod), ByRequest = Field(C, AvailField::ByRequestAfterStopSale);
     if (C->BookmarkValid(Mark)) C->GotoBookmark(Mark);
   }
   if (Now + VarToIntOrZero(Hours) / 24.0 < BeginDateTime) return true;

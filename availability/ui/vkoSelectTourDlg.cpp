@@ -17,6 +17,11 @@
 #include "runtime/pulVariants.h"
 #include "tourism/boxes/vkcTourLoadBoxes.h"
 #include "availability/ui/vkoAvailabilityUiTexts.h"
+#include "protocol/protAvailability.h"
+#include "protocol/protOrderBookData.h"
+
+namespace AvailField = protAvailability::Field;
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -66,10 +71,10 @@ void TvkoSelectTourDialog::LoadTours(IvkcTourPointLoadBoxTools& Tools) {
   epTourId->addItem("", QVariant());
   TDataSet* Tours = Tools.GetTourLookup();
   if (!Tours || !Tours->Active()) return;
-  TField* Id = Tours->FindField("Id");
-  TField* Name = Tours->FindField("Name");
-  if (!Name) Name = Tours->FindField("ShortName");
-  TField* Type = Tours->FindField("TourProductType");
+  TField* Id = Tours->FindField(AvailField::Id);
+  TField* Name = Tours->FindField(BookField::Name);
+  if (!Name) Name = Tours->FindField(AvailField::ShortName);
+  TField* Type = Tours->FindField(AvailField::TourProductType);
   if (!Id) return;
   std::vector<std::pair<int32_t, std::string>> Listed;
   for (Tours->First(); !Tours->Eof(); Tours->Next()) {

@@ -27,6 +27,11 @@
 #include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkcReferenceNames.h"
 #include "tourism/common/vkoCommonDm.h"
+#include "protocol/protAvailability.h"
+#include "protocol/protOrderBookData.h"
+
+namespace AvailField = protAvailability::Field;
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -203,7 +208,7 @@ void TvkoTranspOfferPriceDynamicDialog::LoadPacket(const Variant& Data) {
   dsLoadDataSet.Close();
   dsLoadDataSet.SetData(Data);
   dsLoadDataSet.Open();
-  FCurrencyId = dsLoadDataSet.FieldByName("CurrencyId")->Value();
+  FCurrencyId = dsLoadDataSet.FieldByName(AvailField::CurrencyId)->Value();
   ReadTrips(L::Outbound, "Trips");
   ReadTrips(L::Return, "BackTrips");
   ReadTrips(L::Round, "RoundTrip");
@@ -224,10 +229,10 @@ void TvkoTranspOfferPriceDynamicDialog::ReadTrips(L List, const char* Nested) {
     TvkoDynamicsLegText T;
     T.TripNumbers = VarToTextDef(F("TripNumbers"), "");
     T.CarrierNames = VarToTextDef(F("CarrierNames"), "");
-    T.Route = FormatRouteText(F("DeparturePointId"), F("DeparturePortId"), F("ArrivalPointId"), F("ArrivalPortId"), Language);
+    T.Route = FormatRouteText(F(BookField::DeparturePointId), F(BookField::DeparturePortId), F(BookField::ArrivalPointId), F(BookField::ArrivalPortId), Language);
     T.TravelTime = FTravelTime ? FTravelTime(F("TravelTimeMinutes")) : VarToTextDef(F("TravelTimeMinutes"), "");
     T.Stops = VarToTextDef(F("StopNamesTimes"), "");
-    T.ClassName = VarIsEmptyValue(F("TransportClassId")) ? std::string() : ReferenceNameOf("cdsTransportClassLookup", F("TransportClassId"));
+    T.ClassName = VarIsEmptyValue(F(BookField::TransportClassId)) ? std::string() : ReferenceNameOf("cdsTransportClassLookup", F(BookField::TransportClassId));
     T.Places = VarToIntOrZero(F("PlaceQuantity"));
     return T;
   };
@@ -235,7 +240,7 @@ void TvkoTranspOfferPriceDynamicDialog::ReadTrips(L List, const char* Nested) {
     TTrip T;
     T.Departure = Moment(*D, "DepartureDateTime");
     T.BackDeparture = List == L::Round ? Moment(*D, "BackDepartureDateTime") : vkoNoTripDate;
-    T.Cost = D->FieldByName("Cost")->Value();
+    T.Cost = D->FieldByName(BookField::Cost)->Value();
     T.MinCost = D->FieldByName("MinCost")->Value();
     if (!VarIsEmptyValue(T.Cost)) {
       T.Text = DescribeDynamicsLeg("", Leg(""));

@@ -41,6 +41,10 @@
 #include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkcReferenceNames.h"
 #include "tourism/common/vkoEnvironment.h"
+#include "protocol/protOrderBookData.h"
+
+namespace AvailField = protAvailability::Field;
+namespace BookField = protOrderBook::Field;
 
 namespace {
 
@@ -63,8 +67,8 @@ std::vector<TTrip> ActiveTrips() {
   if (!Trips) return Out;
   if (!Trips->Active()) Trips->Open();
   for (Trips->First(); !Trips->Eof(); Trips->Next()) {
-    if (TField* I = Trips->FindField("Inactive"); I && I->AsBoolean()) continue;
-    Out.push_back({VarToIntOrZero(Trips->FieldByName("TransportTypeId")->Value()),
+    if (TField* I = Trips->FindField(BookField::Inactive); I && I->AsBoolean()) continue;
+    Out.push_back({VarToIntOrZero(Trips->FieldByName(BookField::TransportTypeId)->Value()),
                    VarToIntOrZero(Trips->FieldByName("DepartureTownId")->Value()),
                    VarToIntOrZero(Trips->FieldByName("ArrivalTownId")->Value())});
   }
@@ -417,7 +421,7 @@ void TvkoTranspPlacesAvailabilityViewFrame::Search() {
   const Variant Own = Cache->GetMinCost();
   if (VarIsEmptyValue(Cheapest) || (!VarIsEmptyValue(Own) && VarToCurrOrZero(Cheapest).Value >= VarToCurrOrZero(Own).Value)) return;
   FCheaperPrice = Cheapest;
-  const Variant CurrencyId = Prices.dsLoadDataSet.FieldByName("CurrencyId")->Value();
+  const Variant CurrencyId = Prices.dsLoadDataSet.FieldByName(AvailField::CurrencyId)->Value();
   lCheaperOfferFound->setText(Q("В недельном диапазоне найдены более дешёвые предложения перевозки. Минимальная цена от " +
                                 FormatMoneyText(Cheapest, CurrencyId, true, false)));
   pCheaperOfferFound->show();
@@ -429,8 +433,8 @@ std::vector<std::pair<Variant, int32_t>> TvkoTranspPlacesAvailabilityViewFrame::
   TDataSet* Tourists = GetNestedDataSet(Cache->dsTranspCacheTableLoad, "Tourists");
   if (VarIsEmptyValue(Offer) || !Tourists) return Out;
   for (Tourists->First(); !Tourists->Eof(); Tourists->Next())
-    if (VarSameValues(Tourists->FieldByName("OfferId")->Value(), Offer) && !Tourists->FieldByName("IsBack")->AsBoolean())
-      Out.emplace_back(Tourists->FieldByName("TouristTypeId")->Value(), Tourists->FieldByName("Quantity")->AsInteger());
+    if (VarSameValues(Tourists->FieldByName(AvailField::OfferId)->Value(), Offer) && !Tourists->FieldByName("IsBack")->AsBoolean())
+      Out.emplace_back(Tourists->FieldByName(AvailField::TouristTypeId)->Value(), Tourists->FieldByName(BookField::Quantity)->AsInteger());
   return Out;
 }
 

@@ -27,6 +27,9 @@
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcReferenceNames.h"
 #include "tourism/common/vkoEnvironment.h"
+#include "protocol/protAvailability.h"
+
+namespace AvailField = protAvailability::Field;
 
 namespace {
 
@@ -41,7 +44,7 @@ QComboBox* LookupCombo(QWidget* Parent, const char* Name, const char* Lookup) {
     if (TpulCustomClientDataSet* D = FindVkcLookup(Lookup)) {
       if (!D->Active()) D->Open();
       for (D->First(); !D->Eof(); D->Next())
-        if (TField* Id = D->FindField("Id"); Id && !Id->IsNull())
+        if (TField* Id = D->FindField(AvailField::Id); Id && !Id->IsNull())
           ByName.emplace(ReferenceNameOf(Lookup, Id->Value()), Id->AsInteger());
     }
   } catch (const std::exception&) {

@@ -12,6 +12,9 @@
 #include "runtime/pulClassRegistry.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkoEnvironment.h"
+#include "protocol/protAvailability.h"
+
+namespace AvailField = protAvailability::Field;
 
 namespace {
 
@@ -38,7 +41,7 @@ TzepAvailabilityRequestViewFrame::TzepAvailabilityRequestViewFrame(QWidget* Owne
   setObjectName("zepAvailabilityRequestViewFrame");
   if (auto* Check = dynamic_cast<TgarCheckBoxProperties*>(eIsNotConfirmed->Properties())) Check->SetCaption("Только подтвержденные");
   eIsNotSentToSupplier->hide();
-  GridView->DataController()->ColumnByFieldName("IsSentToSupplier")->Visible = false;
+  GridView->DataController()->ColumnByFieldName(AvailField::IsSentToSupplier)->Visible = false;
   GridView->SyncHeader();
   RefuseDeletes(DataFrame.get());
 }

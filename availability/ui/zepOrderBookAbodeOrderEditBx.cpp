@@ -24,6 +24,11 @@
 #include "orders/model/vkoReferenceBookItems.h"
 #include "runtime/pulClassRegistry.h"
 #include "runtime/pulVariants.h"
+#include "protocol/protAvailability.h"
+#include "protocol/protOrderBookData.h"
+
+namespace AvailField = protAvailability::Field;
+namespace BookField = protOrderBook::Field;
 
 TzepOrderBookAbodeOrderEditBox::TzepOrderBookAbodeOrderEditBox(QWidget* Owner) : TvkoOrderBookAbodeOrderEditBox(Owner) {
   setObjectName("zepOrderBookAbodeOrderEditBox");
@@ -108,7 +113,7 @@ void TzepOrderBookAbodeOrderEditBox::ApplySupplier() {
   const bool Hide = VarToBoolOrFalse(OrderValue("HideSupplier"));
   lJuridicalPersonId->setVisible(!Hide);
   eJuridicalPersonId->setVisible(!Hide);
-  eJuridicalPersonId->SetEditValue(OrderValue("JuridicalPersonId"));
+  eJuridicalPersonId->SetEditValue(OrderValue(BookField::JuridicalPersonId));
 }
 
 void TzepOrderBookAbodeOrderEditBox::RefreshOrderView() {
@@ -124,7 +129,7 @@ void TzepOrderBookAbodeOrderEditBox::UpdateReservedState() {
   TvkoOrderBookAbodeOrderEditBox::UpdateReservedState();
   if (!eJuridicalPersonId) return;  // the base's constructor runs before this box exists
   const bool Rooms = RoomCount() > 0;
-  if (!VarIsEmptyValue(OrderValue("HotelId")) && !Rooms) {
+  if (!VarIsEmptyValue(OrderValue(AvailField::HotelId)) && !Rooms) {
     ++BoardReloads;
     if (OnReloadBoard) OnReloadBoard();
     else if (BoardLoadBox->Params && BoardLoadBox->Params->IsValid()) BoardLoadBox->LoadResources();
@@ -133,7 +138,7 @@ void TzepOrderBookAbodeOrderEditBox::UpdateReservedState() {
   for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{deDateFrom, deDateTill, eRoomCategoryId, eRoomCount})
     E->Properties()->SetReadOnly(true);
   eGroupBlockId->Properties()->SetReadOnly(true);
-  const Variant Block = OrderValue("GroupBlockId");
+  const Variant Block = OrderValue(AvailField::GroupBlockId);
   eGroupBlockId->SetEditValue(Block);
   const bool HasBlock = !VarIsEmptyValue(Block);
   lGroupBlockId->setVisible(HasBlock);
