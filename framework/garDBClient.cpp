@@ -885,6 +885,13 @@ TGUID TgarFrameClientDataset::GetLockDescriptor(TgarLockDescriptor* Descriptor, 
   return *Descriptor;
 }
 
+void TgarFrameClientDataset::SetLockDescriptor(const TGUID& Descriptor) {
+  if (IsNullGUID(Descriptor)) return;
+  if (std::find(FLockDescriptors.begin(), FLockDescriptors.end(), Descriptor) == FLockDescriptors.end())
+    FLockDescriptors.push_back(Descriptor);
+  FLocksHeld = true;
+}
+
 void TgarFrameClientDataset::GetLockList(Variant& Value) const {
   if (FLockDescriptors.empty()) {
     Value = GUIDToVarByteArray(FDataSetId);

@@ -363,6 +363,9 @@ public:
   TGUID GetLockDescriptor(TgarLockDescriptor* Descriptor, bool Create);
   void GetLockList(Variant& Value) const;
   void FreeLockDescriptors() { FLockDescriptors.clear(); }
+  // Adopts the descriptor under which someone else (a reservation board) locked resources: the
+  // next save or cancel carries it, so the server hands those locks over to this document.
+  void SetLockDescriptor(const TGUID& Descriptor);
   void BuildLockKeyText();
   void CheckBlockedResources(const Variant& OwnerData, std::string Text, bool Flag);
 

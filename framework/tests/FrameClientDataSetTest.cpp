@@ -236,6 +236,31 @@ TEST_F(TFixture, LockListAndGeneratedNumbers) {
   EXPECT_TRUE(D.GeneratedNumbers().empty());
 }
 
+TEST_F(TFixture, AnAdoptedLockDescriptorTravelsWithTheCancelAndIsThenForgotten) {
+  TgarFrameClientDataset D;
+  Prepare(D);
+  const TGUID Board = CreateGUIDValue();
+  D.SetLockDescriptor(GUID_NULL);
+  EXPECT_FALSE(D.LocksHeld());
+  D.SetLockDescriptor(Board);
+  D.SetLockDescriptor(Board);  // once only
+  EXPECT_TRUE(D.LocksHeld());
+  EXPECT_EQ(D.LockDescriptorCount(), 1u);
+  Variant List;
+  D.GetLockList(List);
+  ASSERT_EQ(VarArrayHighBound(List, 1), 1);
+  EXPECT_EQ(VarByteArrayToGUID(VarArrayGet(List, {1})), Board);
+
+  const size_t Before = Server->Received.size();
+  D.CancelServerUpdates();
+  ASSERT_EQ(Server->Received.size(), Before + 1);
+  const Variant Released = GetNamedValue(Server->Received.back(), odkLockRelease);
+  ASSERT_TRUE(VarIsArray(Released));
+  EXPECT_EQ(VarByteArrayToGUID(VarArrayGet(Released, {1})), Board);
+  EXPECT_FALSE(D.LocksHeld());
+  EXPECT_EQ(D.LockDescriptorCount(), 0u);
+}
+
 TEST_F(TFixture, RefusedLockCancelsAndStillHandsLinkDataToTheSession) {
   int Handed = 0;
   SessionHooks().GetSessionLinkData = [](TrotLinkData&) {};

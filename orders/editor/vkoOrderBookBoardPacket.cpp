@@ -104,7 +104,10 @@ void TvkoOrderBookEditFrame::ClearBoardReservationParams() {
   FBoardReferenceDate = Variant::Null();
   FBoardCustomerType = 0;
   FBoardCheckTouristTypes = false;
+  FBoardLockDescriptor = GUID_NULL;
 }
+
+void TvkoOrderBookEditFrame::SetBoardLockDescriptor(const TGUID& Descriptor) { FBoardLockDescriptor = Descriptor; }
 
 bool TvkoOrderBookEditFrame::LoadFromData(const Variant& Packet) {
   if (VarIsEmptyValue(Packet)) throw Exception("Пакет заявки пуст");
@@ -118,6 +121,10 @@ void TvkoOrderBookEditFrame::TakeBoardBook() {
   auto& Frame = FBook->BookFrame();
   BookOpened(TpulDataFrameState::dsEdit);
   TDataSet& Book = *Frame.GetDataSet();
+  if (!IsNullGUID(FBoardLockDescriptor)) {
+    Frame.FrameDataSet()->SetLockDescriptor(FBoardLockDescriptor);
+    FBoardLockDescriptor = GUID_NULL;
+  }
   // The book's number was given by the server to the board: this document keeps it.
   if (const Variant Number = ValueOf(Book, BookField::DocNumber); !VarIsEmptyValue(Number))
     Frame.RegisterGeneratedNumber("vko_orderbook:docnumber", Number);

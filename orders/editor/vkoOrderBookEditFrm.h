@@ -259,6 +259,9 @@ public:
   // The book replaced by the packet and open for editing (a book being edited is given up first):
   // its reservations kept for the save, the booked order's page shown next.
   bool LoadFromData(const Variant& Packet);
+  // The descriptor under which the board locked the booked resources: the book's save (or cancel)
+  // carries it, so the server hands the board's locks over to the book.
+  void SetBoardLockDescriptor(const TGUID& Descriptor);
 
   // ---- the processing time-out of board reservations ----
   // The book's reservations changed: a time-out starts with the first, ends with the last.
@@ -549,6 +552,7 @@ private:
   void BookOpened(TpulDataFrameState Target);
   void DataFrameNew();
   Variant FBoardPacket, FBoardReferenceDate;
+  TGUID FBoardLockDescriptor{};
   int32_t FBoardCustomerType = 0;
   bool FBoardCheckTouristTypes = false;
   void ClearBoardReservationParams();

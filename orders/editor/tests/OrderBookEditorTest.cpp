@@ -523,9 +523,18 @@ TEST_F(TEditorTest, ABoardsBookIsTakenOverByTheNewBooksEditor) {
     Packet = Root->Data();
   }
   Editor->SetBoardReservationParams(Packet, Variant::Null(), 1, true);
+  const TGUID BoardLocks = CreateGUIDValue();
+  Editor->SetBoardLockDescriptor(BoardLocks);
   ASSERT_TRUE(Editor->New());
   Editor->show();
   EXPECT_TRUE(Editor->GetDataFrame()->IsEditing());
+  // The board's locks go with the book's save or cancel.
+  TgarFrameClientDataset* RootData = Editor->Book().BookFrame().FrameDataSet();
+  EXPECT_TRUE(RootData->LocksHeld());
+  Variant Locks;
+  RootData->GetLockList(Locks);
+  ASSERT_TRUE(VarIsArray(Locks));
+  EXPECT_EQ(VarByteArrayToGUID(VarArrayGet(Locks, {1})), BoardLocks);
   EXPECT_EQ(VarToIntOrZero(Book()->FieldByName("DocNumber")->Value()), 1521);
   TpulCustomClientDataSet* Abode = GetOrderDataSetByType(*Book(), 101);
   ASSERT_EQ(Abode->RecordCount(), 1);
@@ -550,6 +559,7 @@ TEST_F(TEditorTest, ABoardsBookIsTakenOverByTheNewBooksEditor) {
   // Cancelled, the book is left to the board's holds' release.
   Editor->GetDataFrame()->Cancel();
   EXPECT_FALSE(Editor->GetDataFrame()->IsEditing());
+  EXPECT_EQ(RootData->LockDescriptorCount(), 0u);
 }
 
 TEST_F(TEditorTest, ANewBooksDatesFollowTheClock) {
