@@ -29,6 +29,7 @@
 #include "tourism/common/vkcCommonDm.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcReferenceBookDm.h"
+#include "tourism/common/vkoBookingBuyer.h"
 #include "tourism/common/vkoEnvironment.h"
 #include "availability/ui/vkoAvailabilityUiTexts.h"
 
@@ -323,20 +324,10 @@ void TvkoAvailabilityRequestOfferListDialog::LoadReservationLines() {
 }
 
 std::vector<Variant> TvkoAvailabilityRequestOfferListDialog::RequestArgs(IvkoEnvironment* E, const std::string& DocumentText) {
-  auto Int = [](const Variant& V) { return Variant(VarToIntOrZero(V)); };
-  const bool Person = E && !VarIsEmptyValue(E->GetPhysicalPersonId());
-  return {Variant(),
-          E ? Int(E->GetEmployeeId()) : Variant(0),
-          E ? Int(E->GetCorporativeClientContractId()) : Variant(0),
-          Person ? Int(E->GetContractId()) : Variant(0),
-          E ? Int(E->GetPhysicalPersonId()) : Variant(0),
-          E ? Int(E->GetTouragencyContractId()) : Variant(0),
-          E ? Int(E->GetSubagencyCardId()) : Variant(0),
-          Variant(Utf8ToWide(DocumentText)),
-          Variant(std::u16string()),
-          Variant(0),
-          Variant(std::u16string()),
-          Variant(0)};
+  std::vector<Variant> Args = BookingBuyerArgs(E);
+  Args.insert(Args.end(), {Variant(Utf8ToWide(DocumentText)), Variant(std::u16string()), Variant(0),
+                           Variant(std::u16string()), Variant(0)});
+  return Args;
 }
 
 void TvkoAvailabilityRequestOfferListDialog::SendRequest() {

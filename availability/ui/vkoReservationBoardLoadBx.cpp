@@ -21,6 +21,7 @@
 #include "runtime/pulVariants.h"
 #include "session/garDsnapSessionData.h"
 #include "tourism/common/vkcNameTexts.h"
+#include "tourism/common/vkoBookingBuyer.h"
 #include "tourism/common/vkoEnvironment.h"
 
 namespace PA = protAvailability;
@@ -676,26 +677,11 @@ std::vector<Variant> TvkoReservationBoardLoadBox::ReserveArgs(IvkoEnvironment* E
                                                              int32_t OrderNumber, const Variant& TimetableId,
                                                              bool MayAfterStopSale, bool MayExpired,
                                                              bool IncompletePlacing, int32_t BookNumber) {
-  auto Int = [](const Variant& V) { return Variant(VarToIntOrZero(V)); };
-  const bool Person = E && !VarIsEmptyValue(E->GetPhysicalPersonId());
-  return {Variant(),
-          E ? Int(E->GetEmployeeId()) : Variant(0),
-          E ? Int(E->GetCorporativeClientContractId()) : Variant(0),
-          Person ? Int(E->GetContractId()) : Variant(0),
-          E ? Int(E->GetPhysicalPersonId()) : Variant(0),
-          E ? Int(E->GetTouragencyContractId()) : Variant(0),
-          E ? Int(E->GetSubagencyCardId()) : Variant(0),
-          Variant(E ? E->GetCustomerType() : 0),
-          Variant(Utf8ToWide(DocumentText)),
-          Variant(OrderNumber),
-          TimetableId,
-          Variant(MayAfterStopSale),
-          Variant(MayExpired),
-          Variant(IncompletePlacing),
-          Variant(BookNumber),
-          Variant(0),
-          Variant(),
-          Variant()};
+  std::vector<Variant> Args = BookingBuyerArgs(E);
+  Args.insert(Args.end(), {Variant(E ? E->GetCustomerType() : 0), Variant(Utf8ToWide(DocumentText)), Variant(OrderNumber),
+                           TimetableId, Variant(MayAfterStopSale), Variant(MayExpired), Variant(IncompletePlacing),
+                           Variant(BookNumber), Variant(0), Variant(), Variant()});
+  return Args;
 }
 
 int32_t TvkoReservationBoardLoadBox::Reserve(const std::string& DocumentText, const Variant& TimetableId,

@@ -34,6 +34,7 @@
 #include "tourism/common/vkcCommonUtils.h"
 #include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkcReferenceBookDm.h"
+#include "tourism/common/vkoBookingBuyer.h"
 #include "tourism/common/vkoEnvironment.h"
 #include "protocol/protOrderBookData.h"
 
@@ -823,25 +824,10 @@ bool TvkoTranspReservationDialog::Reserve() {
   const std::string Document = BuildRequest();
   // The customer's contracts and person name whom a new book is for.
   const std::shared_ptr<IvkoEnvironment> E = GetBookingEnvironment();
-  auto Int = [](const Variant& V) { return Variant(VarToIntOrZero(V)); };
-  const bool Person = E && !VarIsEmptyValue(E->GetPhysicalPersonId());
-  std::vector<Variant> Args = {Variant(),
-                               E ? Int(E->GetEmployeeId()) : Variant(0),
-                               E ? Int(E->GetCorporativeClientContractId()) : Variant(0),
-                               Person ? Int(E->GetContractId()) : Variant(0),
-                               E ? Int(E->GetPhysicalPersonId()) : Variant(0),
-                               E ? Int(E->GetTouragencyContractId()) : Variant(0),
-                               E ? Int(E->GetSubagencyCardId()) : Variant(0),
-                               Variant(E ? E->GetCustomerType() : FCustomer.CustomerType),
-                               Variant(Utf8ToWide(Document)),
-                               RemotePrice,
-                               Variant(1),
-                               Variant(false),
-                               Variant(false),
-                               Variant(VarToIntOrZero(FCustomer.DocNumber)),
-                               Variant(),
-                               Variant(),
-                               Variant()};
+  std::vector<Variant> Args = BookingBuyerArgs(E.get());
+  Args.insert(Args.end(), {Variant(E ? E->GetCustomerType() : FCustomer.CustomerType), Variant(Utf8ToWide(Document)),
+                           RemotePrice, Variant(1), Variant(false), Variant(false),
+                           Variant(VarToIntOrZero(FCustomer.DocNumber)), Variant(), Variant(), Variant()});
   CallOrderBookModule(protTransport::ReserveTrip, Args);
   const int32_t Code = VarToIntOrZero(Args[14]);
   if (Code < 0) {

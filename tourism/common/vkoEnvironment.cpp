@@ -1,5 +1,7 @@
 #include "tourism/common/vkoEnvironment.h"
 
+#include "tourism/common/vkoBookingBuyer.h"
+
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
 
@@ -117,3 +119,15 @@ std::shared_ptr<IvkoEnvironment> GetVkoEnvironment() {
 }
 
 void SetVkoEnvironment(std::shared_ptr<IvkoEnvironment> Environment) { HeldEnvironment() = std::move(Environment); }
+
+std::vector<Variant> BookingBuyerArgs(IvkoEnvironment* E) {
+  auto Int = [](const Variant& V) { return Variant(VarToIntOrZero(V)); };
+  const bool Person = E && !VarIsEmptyValue(E->GetPhysicalPersonId());
+  return {Variant(),
+          E ? Int(E->GetEmployeeId()) : Variant(0),
+          E ? Int(E->GetCorporativeClientContractId()) : Variant(0),
+          Person ? Int(E->GetContractId()) : Variant(0),
+          E ? Int(E->GetPhysicalPersonId()) : Variant(0),
+          E ? Int(E->GetTouragencyContractId()) : Variant(0),
+          E ? Int(E->GetSubagencyCardId()) : Variant(0)};
+}
