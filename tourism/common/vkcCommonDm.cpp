@@ -16,6 +16,7 @@
 #include "connection/rotSecurity.h"
 #include "tourism/common/vkcCommonGUIUtils.h"
 #include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcGeographyLevels.h"
 #include "tourism/common/vkcCommonUtils.h"
 #include "tourism/common/vkcCustomOrder.h"
 #include "tourism/common/vkcDisplayTexts.h"
@@ -385,10 +386,7 @@ void TvkcCommonData::BuildLookups() {
   }
   // They locate and apply by Id, not by the tree's key.
   for (const char* Name : GeographyLevelClones)
-    CallChained(Lookup(Name).AfterOpen, [](TDataSet* D) {
-      if (TField* CalcId = D->FindField("CalcId")) CalcId->SetProviderFlags(CalcId->ProviderFlags() & ~pfInKey);
-      if (TField* Id = D->FindField("Id")) Id->SetProviderFlags(Id->ProviderFlags() | pfInKey);
-    });
+    CallChained(Lookup(Name).AfterOpen, [](TDataSet* D) { KeyGeographyLevelById(*D); });
   BuildGeographyTreeFilters();
   // A partner is a corporate client when the loader gives a root organisation for it.
   TgarClientDataSource& Corporative = Lookup("cdsCorporativeClientLookup");

@@ -36,6 +36,7 @@
 #include "tourism/boxes/vkcTripSetLoadBoxes.h"
 #include "orders/transport/vkoAddTicketDlg.h"
 #include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcGeographyLevels.h"
 #include "orders/transport/vkoTranspReservationBoardDlg.h"
 #include "orders/transport/vkoTranspReservationInfoDlg.h"
 #include "orders/transport/vkoTranspReservationResultsDlg.h"
@@ -246,6 +247,12 @@ TEST_F(TTripBoxTest, ARoundTripBookedFromTheSeatDialogFillsBothLegs) {
       L->SetAppServer(Server.Providers);
       L->SetProviderName(Provider);
       L->Open();
+      // The program's towns are the geography's fourth level, searched by Id.
+      if (std::string(Name) == "cdsTownLookup") {
+        L->SetFilter("level = 4");
+        L->SetFiltered(true);
+        KeyGeographyLevelById(*L);
+      }
       RegisterVkcLookup(Name, L.get());
       Lookups.push_back(std::move(L));
     }
@@ -253,7 +260,7 @@ TEST_F(TTripBoxTest, ARoundTripBookedFromTheSeatDialogFillsBothLegs) {
     D.OnTripDetail = [&](TvkoTranspReservationBoardTripDetailDialog& T) {
       Detailed = true;
       EXPECT_EQ(T.Grid->rowCount(), 2);
-      EXPECT_NE(T.Grid->item(0, 0)->text().toStdString(), "11");  // the town's name, not its id
+      EXPECT_EQ(T.Grid->item(0, 0)->text().toStdString(), "Москва");  // the town's name, not its id
       EXPECT_EQ(T.Grid->item(0, 2)->text().toStdString(), "09:00");
       EXPECT_EQ(T.Grid->item(1, 3)->text().toStdString(), "12:00");
       EXPECT_EQ(T.lTimeInTrip->text().toStdString(), "Время в пути: 3 часа ");
