@@ -586,6 +586,11 @@ TvkoOrderBookTransferOrderEditBox::TvkoOrderBookTransferOrderEditBox(QWidget* Ow
     };
     C->OnSetUnboundValue = [this](TgarGridDBDataController* Ctl, int R, const Variant& V) {
       Ctl->LocateRecord(R);
+      // A seat the user may not change keeps its mark.
+      if (!CanChangeSeatConfirmation()) {
+        dgTransfer->viewport()->update();
+        return;
+      }
       ConfirmSeat(VarToBoolOrFalse(V));
     };
   }
@@ -1823,6 +1828,7 @@ void TvkoOrderBookTransferOrderEditBox::TransferChanged(const Variant& NewValue)
     return;
   }
   Set(BookField::TransferId, V);
+  FConfirmAnswer = Variant::Null();
   Set(BookField::SupplierId, Variant::Null());
   Set(BookField::OrgId, Variant::Null());
   if (!Has(V)) {
@@ -2090,6 +2096,87 @@ void TvkoOrderBookTransferOrderEditBox::ClearAllConfirmations() {
   if (Any) SetFieldOnAllRows({{"IsConfirmed", Variant(false)}, {"ConfirmationDateTime", Variant::Null()}});
 }
 
+bool TvkoOrderBookTransferOrderEditBox::IsOrderNeedConfirm() {
+  const Variant Transfer = Value(BookField::TransferId), Vehicle = Value(BookField::DesiredTransportId);
+  const Variant Supplier = Value(BookField::SupplierId), Org = Value(BookField::OrgId);
+  TvkoTransferConfirmNeed N;
+  N.TransferType = GetTransferType();
+  N.HasTransfer = Has(Transfer);
+  N.HasVehicle = Has(Vehicle);
+  // The contract of the chosen partner, from the transfer's offer.
+  if (N.HasTransfer && (Has(Supplier) || Has(Org)) && LocateOffer(Transfer))
+    if (TpulCustomClientDataSet* Contracts = GetNestedDataSet(*FOffers, TranspField::vkc_TransferTransferContract))
+      for (Contracts->First(); !Contracts->Eof(); Contracts->Next()) {
+        const bool Match = Has(Supplier) ? Same(Contracts->FieldByName(BookField::SupplierId)->Value(), Supplier)
+                                         : Same(Contracts->FieldByName(BookField::OrgId)->Value(), Org) &&
+                                               !Has(Contracts->FieldByName(BookField::SupplierId)->Value());
+        if (!Match) continue;
+        const Variant Start = Value(BookField::DepartureDateTime);
+        const int32_t Period = IntOf(Contracts->FieldByName(BookField::StopSalePeriod)->Value());
+        const double Now = OrderBookNowUTC().Value;
+        // Without a period the contract stops only once the transfer has started.
+        N.ContractInStopSale = Has(Start) && (Period > 0 ? IsTransferWithinStopSale(Period, Now, VarToFloatOrZero(Start))
+                                                         : Now >= VarToFloatOrZero(Start));
+        N.PartnerAfterStopSale = VarToBoolOrFalse(Contracts->FieldByName(BookField::ByRequestAfterStopSale)->Value());
+        break;
+      }
+  const bool Stored = IsOrderStored();
+  if (OrderEditing() && LocateOffer(Transfer)) {
+    if (TpulCustomClientDataSet* Zones = GetNestedDataSet(*FOffers, TranspField::vkc_TransferZoneList))
+      for (const char* Side : {BookField::DepartureTransferZoneId, BookField::ArrivalTransferZoneId}) {
+        const Variant Zone = Value(Side);
+        if (!Has(Zone)) continue;
+        for (Zones->First(); !Zones->Eof(); Zones->Next())
+          if (Same(Zones->FieldByName(TranspField::TransferZoneId)->Value(), Zone) &&
+              VarToBoolOrFalse(Zones->FieldByName(TranspField::IsNeedConfirm)->Value()))
+            N.ZoneNeedsConfirm = true;
+      }
+  } else if (!OrderEditing()) {
+    N.ZoneNeedsConfirm = VarToBoolOrFalse(Value(BookField::DepTransferZoneIsNeedConfirm)) ||
+                         VarToBoolOrFalse(Value(BookField::ArrTransferZoneIsNeedConfirm));
+  }
+  if (N.HasVehicle) {
+    if (Stored) {
+      N.VehicleNeedsConfirm = VarToBoolOrFalse(Value(BookField::TransportIsNeedConfirm));
+    } else if (LocateOffer(Transfer)) {
+      if (TpulCustomClientDataSet* Vehicles = GetNestedDataSet(*FOffers, TranspField::vkc_TransferTransport))
+        for (Vehicles->First(); !Vehicles->Eof(); Vehicles->Next())
+          if (Same(Vehicles->FieldByName(TranspField::TransportId)->Value(), Vehicle))
+            N.VehicleNeedsConfirm = VarToBoolOrFalse(Vehicles->FieldByName(TranspField::IsNeedConfirm)->Value());
+    }
+  }
+  return TransferOrderNeedsConfirm(N);
+}
+
+Variant TvkoOrderBookTransferOrderEditBox::AskNeedConfirmation(bool& Cancelled) {
+  Cancelled = false;
+  if (Has(FConfirmAnswer) || !IsOrderNeedConfirm()) return FConfirmAnswer;
+  std::string Name;
+  if (TpulCustomClientDataSet* Transfers = FindVkcLookup("cdsTransferLookup"))
+    Name = GetLookupDisplayText(Value(BookField::TransferId), *Transfers);
+  if (ConfirmWarning(Format("Заказ трансфера %s требует подтверждения. Продолжить?", {Variant(Name)})))
+    FConfirmAnswer = Variant(false);
+  else
+    Cancelled = true;
+  return FConfirmAnswer;
+}
+
+bool TvkoOrderBookTransferOrderEditBox::CanChangeSeatConfirmation() {
+  TDataSet* T = TouristRows();
+  if (!T || !T->Active() || T->IsEmpty()) return false;
+  TField* Confirmed = T->FieldByName(BookField::IsConfirmed);
+  TvkoTransferSeatConfirmEdit S;
+  S.AgentClient = GetApplicationEnvironmentKind() == 1;
+  S.TransferType = GetTransferType();
+  S.ConfirmedEmpty = Confirmed->IsNull();
+  S.Confirmed = VarToBoolOrFalse(Confirmed->Value());
+  S.WasConfirmed = VarToBoolOrFalse(Confirmed->OldValue());
+  S.Avoided = VarToBoolOrFalse(FieldOf(T, BookField::IsAvoided));
+  S.CancelRight = HasRight("asoOrderBookCancelConfirmedStatusChange");
+  S.ConfirmRight = HasRight("asoOrderBookAllowConfirmedStatusChange");
+  return TransferSeatConfirmEditable(S);
+}
+
 void TvkoOrderBookTransferOrderEditBox::ConfirmSeat(bool Checked) {
   TpulCustomDataFrame* F = GetTouristDataFrame();
   TDataSet* T = TouristRows();
@@ -2224,13 +2311,21 @@ bool TvkoOrderBookTransferOrderEditBox::AddTourist(bool NoSeat, const Variant& T
                                             : "Все туристы заявки размещены, необходимо указать туриста самостоятельно."))
       return false;
   }
+  // A seat of a transfer that needs confirmation is ordered once the user agreed to it.
+  Variant Answer = Variant::Null();
+  if (!NoSeat) {
+    bool Cancelled = false;
+    Answer = AskNeedConfirmation(Cancelled);
+    if (Cancelled) return false;
+  }
   if (!TF->New()) return false;
   TDataSet* T = TF->GetDataSet();
   T->FieldByName(BookField::TransferOrderId)->SetValue(Value(BookField::Id));
   T->FieldByName(BookField::IsAvoided)->SetValue(Variant(false));
   bool ByRequest = false;
-  // A seat ordered after the stop, by request, awaits its confirmation.
-  if (!NoSeat && IsTransferInStopSale(Value(BookField::TransferId), ByRequest) && ByRequest) T->FieldByName(BookField::IsConfirmed)->SetValue(Variant(false));
+  // Such a seat, or one ordered after the stop by request, awaits its confirmation.
+  if (!NoSeat && (Has(Answer) || (IsTransferInStopSale(Value(BookField::TransferId), ByRequest) && ByRequest)))
+    T->FieldByName(BookField::IsConfirmed)->SetValue(Variant(false));
   if (Has(Tourist)) T->FieldByName(BookField::TouristId)->SetValue(Tourist);
   T->FieldByName(BookField::TouristTypeId)->SetValue(NoSeat ? Variant(2) : Has(TouristTypeId) ? TouristTypeId : TouristTypeOf(Tourist));
   if (!TF->Apply()) return false;
@@ -2252,6 +2347,8 @@ bool TvkoOrderBookTransferOrderEditBox::MakeOrder() {
   const int32_t Wanted = IntOf(Value(BookField::SeatQuantity));
   if (Wanted <= 0) return false;
   int32_t Added = 0;
+  // The need of a confirmation is asked once for all the seats.
+  FConfirmAnswer = Variant::Null();
   FMakingOrder = true;
   try {
     while (Added < Wanted && AddTourist(false, Variant::Null(), Variant::Null())) ++Added;

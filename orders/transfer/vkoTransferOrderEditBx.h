@@ -115,6 +115,14 @@ public:
   // a contract all seats together (checking asks first; declined, this seat waits for its
   // confirmation), on a group transfer this seat with the moment of its confirmation.
   void ConfirmSeat(bool Checked);
+  // Whether the seats of the order need the supplier's confirmation (the contract's stop sale, the
+  // wished vehicle, the route's zones; a stored order by what it stored).
+  bool IsOrderNeedConfirm();
+  // Asks once per ordering whether to order a transfer that needs confirmation: the answer is
+  // False once agreed, Null while none is needed; Cancelled when the user declined.
+  Variant AskNeedConfirmation(bool& Cancelled);
+  // Whether the user may change "Подтверждено" of the current seat row.
+  bool CanChangeSeatConfirmation();
   // The confirmations of all seats go (a new start needs them again).
   void ClearAllConfirmations();
   // "ConfirmationDateTime" and its kin set on every tourist row.
@@ -291,6 +299,7 @@ private:
   bool FReturnOffered = false;  // the transfer back was offered for this box's new order
   Variant FReturnArmed;          // the number of the new order whose transfer back the save's end offers
   bool FMakingOrder = false;
+  Variant FConfirmAnswer = Variant::Null();  // Null: not asked or not needed; False: ordered knowing it needs confirmation
   bool FOrdered = false;  // the button is down (its check flips on a click before the handler runs)
   std::map<std::string, Variant> FLast;  // the edited values last seen
   std::string FOfferKey;                   // the parameters the offers were loaded with

@@ -20,3 +20,17 @@ std::string TransferAgencyAnnulRefusal() {
   return "Аннуляция нестандартных услуг, заказов запрещена.\n"
          "Для получения более подробной информации обратитесь в компанию туроператор.";
 }
+
+bool TransferSeatConfirmEditable(const TvkoTransferSeatConfirmEdit& S) {
+  if (S.AgentClient && S.TransferType == 2) return false;
+  if (S.ConfirmedEmpty || !S.CancelRight) return false;
+  if (S.Confirmed) return true;
+  return !S.WasConfirmed && !S.Avoided && !S.AgentClient && S.ConfirmRight;
+}
+
+bool TransferOrderNeedsConfirm(const TvkoTransferConfirmNeed& N) {
+  if ((N.TransferType == 0 || N.TransferType == 1) && N.HasTransfer && N.ContractInStopSale && N.PartnerAfterStopSale)
+    return true;
+  if (!N.HasVehicle) return N.TransferType == 2 || N.ZoneNeedsConfirm;
+  return N.VehicleNeedsConfirm || N.ZoneNeedsConfirm;
+}

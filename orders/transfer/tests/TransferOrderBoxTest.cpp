@@ -52,6 +52,7 @@
 #include "runtime/pulVariants.h"
 #include "testkit/OrderBookServerTest.h"
 #include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcGeographyLevels.h"
 #include "tourism/common/vkcMoneyValues.h"
 #include "testkit/vkcSaveCheckAnswers.h"
 
@@ -100,10 +101,11 @@ struct TTransferBoxTest : ::testing::Test {
       L->SetAppServer(Server.Providers);
       L->SetProviderName(Provider);
       L->Open();
-      // The program's towns are the geography's fourth level.
+      // The program's towns are the geography's fourth level, searched by Id.
       if (std::string(Name) == "cdsTownLookup") {
         L->SetFilter("level = 4");
         L->SetFiltered(true);
+        KeyGeographyLevelById(*L);
       }
       RegisterVkcLookup(Name, L.get());
       Lookups.emplace_back(Name, std::move(L));
@@ -151,6 +153,25 @@ struct TTransferBoxTest : ::testing::Test {
     ASSERT_FALSE(VarIsEmptyValue(Field(Orders, "BackTranspOrderId")));
   }
   int Rows(TvkoOrderBookTransferOrderEditBox* Box) { return Box->dgTransfer->DataController()->RecordCount(); }
+  // A new individual transfer AER - Поляна (602) from the airport to hotel 2 by supplier 42 in book 1520,
+  // every right held; nothing ordered yet.
+  TvkoOrderBookTransferOrderEditBox* NewIndividualTransfer() {
+    if (!Editor->Edit(Variant(1), false)) return nullptr;
+    Editor->show();
+    QApplication::processEvents();
+    auto* Box = Open<TvkoOrderBookTransferOrderEditBox>(103);
+    if (!Box) return nullptr;
+    Box->OnHasRight = [](const std::string&) { return true; };
+    if (!Editor->AddNewOrder()) return nullptr;
+    Box->eTransferType->setCurrentIndex(Box->eTransferType->findData(1));
+    Box->eRoute->setCurrentIndex(2);
+    Box->eDeparturePortPoint->SetEditValueAsTyped(Variant(7), true);
+    Box->eArrivalHotelId->SetEditValueAsTyped(Variant(2), true);
+    Box->eDepTime->SetEditValueAsTyped(Variant(TDateTime(46539.5)), true);
+    EXPECT_EQ(VarToIntOrZero(Field(Box->GetDataFrame()->GetDataSet(), "TransferId")), 602);
+    Box->eSupplierId->SetEditValueAsTyped(Variant(42), true);
+    return Box;
+  }
 };
 
 }  // namespace
@@ -470,7 +491,7 @@ TEST_F(TTransferBoxTest, AChosenHotelGivesItsHourAndATripShowsItsSchedule) {
   // (The trip's schedule: its carrier and towns, and the hour as its arrival time.)
   const std::string Schedule = Shown(Box->eDepInfoId);
   EXPECT_EQ(Schedule, FormatTripScheduleText(Variant(501), Variant(TDateTime(0.5)), Variant::Null(), true, VkcCurrentLanguage()));
-  EXPECT_EQ(Schedule.rfind("Аэрофлот, ", 0), 0u) << Schedule;
+  EXPECT_EQ(Schedule.rfind("Аэрофлот, Москва - Адлер.", 0), 0u) << Schedule;
   EXPECT_NE(Schedule.find("Время прибытия: 30.12.1899 12:00:00"), std::string::npos) << Schedule;
   EXPECT_EQ(Box->eDepInfoId->toolTip().toStdString(),
             FormatTripScheduleText(Variant(501), Variant(TDateTime(0.5)), Variant::Null(), false, VkcCurrentLanguage()));
@@ -571,20 +592,8 @@ TEST_F(TTransferBoxTest, TheCarTheContractAndTheCostsOfATransfer) {
 // The seats of an individual transfer are confirmed together: checking one asks, and confirms all
 // with one moment; unchecking one clears them all. A seat that needs no confirmation shows no box.
 TEST_F(TTransferBoxTest, ConfirmingASeatOfAnIndividualTransferConfirmsThemAll) {
-  ASSERT_TRUE(Editor->Edit(Variant(1), false));
-  Editor->show();
-  QApplication::processEvents();
-  auto* Box = Open<TvkoOrderBookTransferOrderEditBox>(103);
+  auto* Box = NewIndividualTransfer();
   ASSERT_NE(Box, nullptr);
-  Box->OnHasRight = [](const std::string&) { return true; };
-  ASSERT_TRUE(Editor->AddNewOrder());
-  Box->eTransferType->setCurrentIndex(Box->eTransferType->findData(1));
-  Box->eRoute->setCurrentIndex(2);
-  Box->eDeparturePortPoint->SetEditValueAsTyped(Variant(7), true);
-  Box->eArrivalHotelId->SetEditValueAsTyped(Variant(2), true);
-  Box->eDepTime->SetEditValueAsTyped(Variant(TDateTime(46539.5)), true);
-  ASSERT_EQ(VarToIntOrZero(Field(Box->GetDataFrame()->GetDataSet(), "TransferId")), 602);
-  Box->eSupplierId->SetEditValueAsTyped(Variant(42), true);
   Box->eSeatQuantity->SetEditValueAsTyped(Variant(2), true);
   Box->bDoOrder->click();
   ASSERT_EQ(Rows(Box), 2);
@@ -618,11 +627,81 @@ TEST_F(TTransferBoxTest, ConfirmingASeatOfAnIndividualTransferConfirmsThemAll) {
   EXPECT_EQ(Ctl->data(Cell(0), Qt::CheckStateRole).toInt(), int(Qt::Checked));
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Box, "TransferOrderConfirmedSeats").empty());
+  // Without the right to cancel confirmations a confirmed seat stays confirmed.
+  Box->OnHasRight = [](const std::string& R) { return R != "asoOrderBookCancelConfirmedStatusChange"; };
+  Messages.clear();
+  Ctl->setData(Cell(0), int(Qt::Unchecked), Qt::CheckStateRole);
+  EXPECT_TRUE(Messages.empty());
+  for (Tourists->First(); !Tourists->Eof(); Tourists->Next()) EXPECT_TRUE(VarToBoolOrFalse(Field(Tourists, "IsConfirmed")));
+  EXPECT_EQ(Ctl->data(Cell(0), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+  Box->OnHasRight = [](const std::string&) { return true; };
   ASSERT_TRUE(Ctl->setData(Cell(0), int(Qt::Unchecked), Qt::CheckStateRole));
   for (Tourists->First(); !Tourists->Eof(); Tourists->Next()) {
     EXPECT_FALSE(VarToBoolOrFalse(Field(Tourists, "IsConfirmed")));
     EXPECT_TRUE(Tourists->FieldByName("ConfirmationDateTime")->IsNull());
   }
+  // Nor is a seat confirmed by a user without it, or without the right to confirm.
+  for (const char* Missing : {"asoOrderBookCancelConfirmedStatusChange", "asoOrderBookAllowConfirmedStatusChange"}) {
+    Box->OnHasRight = [Missing](const std::string& R) { return R != Missing; };
+    Messages.clear();
+    Ctl->setData(Cell(1), int(Qt::Checked), Qt::CheckStateRole);
+    EXPECT_TRUE(Messages.empty()) << Missing;
+    for (Tourists->First(); !Tourists->Eof(); Tourists->Next()) EXPECT_FALSE(VarToBoolOrFalse(Field(Tourists, "IsConfirmed"))) << Missing;
+  }
+}
+
+// The wished Vito (22) must be confirmed by the supplier, the E-class (21) need not: ordering with
+// the Vito asks once for all seats, and each seat then waits for its confirmation; declined, nothing
+// is ordered. With the E-class nothing is asked and no seat waits.
+TEST_F(TTransferBoxTest, AWishedVehicleThatNeedsAConfirmationIsAskedForOnce) {
+  auto* Box = NewIndividualTransfer();
+  ASSERT_NE(Box, nullptr);
+  TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+  TDataSet* Tourists = Box->GetTouristDataFrame()->GetDataSet();
+  const std::string Question = "Заказ трансфера AER-Поляна требует подтверждения. Продолжить?";
+  Box->eDesiredTransportId->SetEditValueAsTyped(Variant(22), true);
+  ASSERT_EQ(VarToIntOrZero(Field(Order, "DesiredTransportId")), 22);
+  EXPECT_TRUE(Box->IsOrderNeedConfirm());
+  Box->eSeatQuantity->SetEditValueAsTyped(Variant(2), true);
+  // Declined: no seat, not ordered.
+  SetModalFormTestHook([this](TpulForm& F) {
+    if (PassOverSaveChecks(F)) return;
+    if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
+    for (const char* B : {"Cancel", "No"})
+      if (auto* Button = F.findChild<TpulButton*>(B)) return Button->click();
+  });
+  Messages.clear();
+  Box->bDoOrder->click();
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0], Question);
+  EXPECT_EQ(Rows(Box), 0);
+  EXPECT_FALSE(Box->IsOrdered());
+  // Agreed once, both seats wait for the supplier.
+  SetModalFormTestHook([this](TpulForm& F) {
+    if (PassOverSaveChecks(F)) return;
+    AnswerModalFormYes(F, Messages);
+  });
+  Messages.clear();
+  Box->bDoOrder->click();
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0], Question);
+  ASSERT_EQ(Rows(Box), 2);
+  for (Tourists->First(); !Tourists->Eof(); Tourists->Next()) {
+    EXPECT_FALSE(Tourists->FieldByName("IsConfirmed")->IsNull());
+    EXPECT_FALSE(VarToBoolOrFalse(Field(Tourists, "IsConfirmed")));
+  }
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Box, "TransferOrderVehicleNeedsConfirmation").empty());
+  // Ordered again with the E-class: nothing is asked, no seat waits.
+  ASSERT_TRUE(Box->CancelOrder());
+  Box->eDesiredTransportId->SetEditValueAsTyped(Variant(21), true);
+  EXPECT_FALSE(Box->IsOrderNeedConfirm());
+  Box->eSeatQuantity->SetEditValueAsTyped(Variant(2), true);
+  Messages.clear();
+  Box->bDoOrder->click();
+  EXPECT_TRUE(Messages.empty()) << Messages.front();
+  ASSERT_EQ(Rows(Box), 2);
+  for (Tourists->First(); !Tourists->Eof(); Tourists->Next()) EXPECT_TRUE(Tourists->FieldByName("IsConfirmed")->IsNull());
 }
 
 // The transfer a saved flight offers: the editor opens the transfer page and adds the order; the

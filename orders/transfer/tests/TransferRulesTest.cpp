@@ -29,4 +29,67 @@ TEST(TransferRules, AgencyAnnulRefusalIsTwoLines) {
             "Для получения более подробной информации обратитесь в компанию туроператор.");
 }
 
+TEST(TransferRules, WhoMayChangeASeatsConfirmation) {
+  // Agency, type, empty, confirmed, stored confirmed, annulled, cancel right, confirm right.
+  struct Case {
+    bool Agency;
+    int32_t Type;
+    bool Empty, Confirmed, WasConfirmed, Avoided, Cancel, Confirm, Editable;
+  } Cases[] = {
+      {false, 0, false, false, false, false, true, true, true},    // confirming a seat
+      {false, 0, false, true, false, false, true, false, true},    // cancelling a confirmation
+      {false, 0, false, true, true, false, false, true, false},    // no right to cancel
+      {false, 0, false, false, false, false, false, true, false},  // the cancel right decides first
+      {false, 0, true, false, false, false, true, true, false},    // no confirmation needed
+      {false, 0, false, false, false, false, true, false, false},  // no right to confirm
+      {false, 0, false, false, true, false, true, true, false},    // the stored value was confirmed
+      {false, 0, false, false, false, true, true, true, false},    // an annulled seat
+      {true, 0, false, false, false, false, true, true, false},    // an agency never confirms
+      {true, 0, false, true, false, false, true, true, true},      // ...but may cancel with the right
+      {true, 2, false, true, false, false, true, true, false},     // nothing on a transfer without a contract
+      {false, 2, false, true, false, false, true, true, true},
+  };
+  for (const Case& C : Cases) {
+    TvkoTransferSeatConfirmEdit S;
+    S.AgentClient = C.Agency;
+    S.TransferType = C.Type;
+    S.ConfirmedEmpty = C.Empty;
+    S.Confirmed = C.Confirmed;
+    S.WasConfirmed = C.WasConfirmed;
+    S.Avoided = C.Avoided;
+    S.CancelRight = C.Cancel;
+    S.ConfirmRight = C.Confirm;
+    EXPECT_EQ(TransferSeatConfirmEditable(S), C.Editable) << &C - Cases;
+  }
+}
+
+TEST(TransferRules, WhenTheSeatsNeedAConfirmation) {
+  struct Case {
+    int32_t Type;
+    bool Transfer, ContractStop, PartnerAfter, Vehicle, VehicleNeeds, ZoneNeeds, Needs;
+  } Cases[] = {
+      {0, true, false, false, false, false, false, false},  // a group transfer by its zones
+      {0, true, false, false, false, true, true, true},
+      {1, true, false, false, true, true, false, true},     // the wished vehicle asks for it
+      {1, true, false, false, true, false, false, false},
+      {1, true, false, false, true, false, true, true},     // ...or a zone does
+      {1, true, true, true, true, false, false, true},      // the contract stopped, by request
+      {1, true, true, false, true, false, false, false},    // stopped, not by request: refused elsewhere
+      {1, false, true, true, false, false, false, false},   // no transfer chosen
+      {2, false, true, true, false, false, false, true},    // without a contract: always
+      {2, false, false, false, true, false, false, false},  // ...unless a wished vehicle says not
+  };
+  for (const Case& C : Cases) {
+    TvkoTransferConfirmNeed N;
+    N.TransferType = C.Type;
+    N.HasTransfer = C.Transfer;
+    N.ContractInStopSale = C.ContractStop;
+    N.PartnerAfterStopSale = C.PartnerAfter;
+    N.HasVehicle = C.Vehicle;
+    N.VehicleNeedsConfirm = C.VehicleNeeds;
+    N.ZoneNeedsConfirm = C.ZoneNeeds;
+    EXPECT_EQ(TransferOrderNeedsConfirm(N), C.Needs) << &C - Cases;
+  }
+}
+
 }  // namespace
