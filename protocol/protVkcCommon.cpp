@@ -649,6 +649,7 @@ constinit const TprotField vkc_OnceOnlySupplierCard_LookupFields[] = {
     {Field::Inactive, F::Boolean},
     {Field::EventSetId, F::Integer},
     {Field::CalendarId, F::Integer},
+    {Field::PaymentScheme, F::Integer},
 };
 constinit const TprotDataSet vkc_OnceOnlySupplierCard_LookupFieldsSet{vkc_OnceOnlySupplierCard_LookupFields};
 constinit const TprotField vkc_BonusScheme_LookupExFields_vkc_BonusSchemePeriod_vkc_BonusSchemeLevel[] = {

@@ -112,6 +112,7 @@ inline constexpr char OwnerTouragencyId[] = "OwnerTouragencyId";
 inline constexpr char ParentId[] = "ParentId";
 inline constexpr char ParentTimeZone[] = "ParentTimeZone";
 inline constexpr char PartnerId[] = "PartnerId";
+inline constexpr char PaymentScheme[] = "PaymentScheme";
 inline constexpr char Percent[] = "Percent";
 inline constexpr char Phone[] = "Phone";
 inline constexpr char PortId[] = "PortId";

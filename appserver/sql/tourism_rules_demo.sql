@@ -63,10 +63,12 @@ INSERT INTO vkc_promoaction (Id, ShortName, Name_multilanguage, PromoCode, Verif
   (2, 'Друг', 'RUS=Приведи друга|EN=Bring a friend', 'FRIEND', 4, 2, 2, 46023, 46387),
   (3, 'Осень', 'RUS=Осенняя распродажа|EN=Autumn sale', 'AUTUMN', 5, 1, 2, 46266, 46356),
   (4, 'Лето-25', 'RUS=Лето 2025|EN=Summer 2025', 'SUMMER25', 1, 3, 2, 45809, 45930);
-INSERT INTO vkc_onceonlysuppliercard (Id, ShortName, OrgId, SupplierId, HotelId, TownId, DocumentStatus) VALUES
-  (1, 'Гид Сочи', NULL, 41, NULL, 8, 2),
-  (2, 'Своя машина', 3, NULL, NULL, 7, 2),
-  (3, 'Старый гид', NULL, 41, NULL, 8, 3);
+INSERT INTO vkc_onceonlysuppliercard (Id, ShortName, OrgId, SupplierId, HotelId, TownId, DocumentStatus, PaymentScheme) VALUES
+  (1, 'Гид Сочи', NULL, 41, NULL, 8, 2, 1),
+  (2, 'Своя машина', 3, NULL, NULL, 7, 2, NULL),
+  (3, 'Старый гид', NULL, 41, NULL, 8, 3, 1),
+  -- Paid to the supplier by the customer himself: offered to private persons only.
+  (4, 'Такси Адлер', NULL, 42, NULL, 7, 2, 2);
 INSERT INTO vkc_evoucherworkrule (Id, ShortName, Name_multilanguage) VALUES
   (1, 'ГИС ЭП', 'RUS=Электронная путёвка|EN=E-voucher register'),
   (2, 'Агрегатор', 'RUS=Агрегатор путёвок|EN=Voucher aggregator');

@@ -264,6 +264,14 @@ TvkoOrderBookTransferOrderEditBox::TvkoOrderBookTransferOrderEditBox(QWidget* Ow
   FArrPorts = CloneOf("cdsPortLookup");
   FDepTrips = CloneOf("cdsTripLookup");
   FArrTrips = CloneOf("cdsTripLookup");
+  FOnceOnlySuppliers = CloneOf("cdsOnceOnlySupplierCardLookup");
+  if (FOnceOnlySuppliers) {
+    FOnceOnlySuppliers->OnFilterRecord = [this](TDataSet* D, bool& Accept) {
+      TField* Scheme = D->FindField(BookField::PaymentScheme);
+      Accept = !Scheme || IntOf(Scheme->Value()) != 2 || CustomerKind() == 4;
+    };
+    FOnceOnlySuppliers->SetFiltered(true);
+  }
   FOffers = std::make_unique<TgarClientDataSet>();
   FOffers->SetProviderName(protTransport::vko_Transfer_OrderLoadEx.Name);
 
@@ -463,8 +471,8 @@ TvkoOrderBookTransferOrderEditBox::TvkoOrderBookTransferOrderEditBox(QWidget* Ow
   {
     auto* G = new QHBoxLayout(pnlNoContract);
     G->setContentsMargins(0, 0, 0, 0);
-    eOnceOnlySupplierId = Lookup(pnlNoContract, "eOnceOnlySupplierId", LookupSource("cdsOnceOnlySupplierCardLookup"), nullptr,
-                                 "ShortName");
+    eOnceOnlySupplierId = Lookup(pnlNoContract, "eOnceOnlySupplierId", LookupSource("cdsOnceOnlySupplierCardLookup"),
+                                 FOnceOnlySuppliers ? Source(FOnceOnlySuppliers.get()) : nullptr, "ShortName");
     G->addWidget(Label(pnlNoContract, "lOnceOnlySupplierId", "Разовый поставщик:"));
     G->addWidget(eOnceOnlySupplierId, 1);
     eTaxSchemeId = Lookup(pnlNoContract, "eTaxSchemeId", LookupSource("cdsTaxSchemeLookup"), nullptr, "ShortName");
@@ -2159,6 +2167,14 @@ Variant TvkoOrderBookTransferOrderEditBox::AskNeedConfirmation(bool& Cancelled) 
   else
     Cancelled = true;
   return FConfirmAnswer;
+}
+
+int32_t TvkoOrderBookTransferOrderEditBox::CustomerKind() {
+  try {
+    if (auto I = GetOrderBookInterchange(Book())) return I->GetCustomerKind();
+  } catch (const std::exception&) {
+  }
+  return 0;
 }
 
 bool TvkoOrderBookTransferOrderEditBox::CanChangeSeatConfirmation() {

@@ -121,6 +121,8 @@ public:
   // Asks once per ordering whether to order a transfer that needs confirmation: the answer is
   // False once agreed, Null while none is needed; Cancelled when the user declined.
   Variant AskNeedConfirmation(bool& Cancelled);
+  // The kind of the book's customer (4: a private person); 0 when unknown.
+  int32_t CustomerKind();
   // Whether the user may change "Подтверждено" of the current seat row.
   bool CanChangeSeatConfirmation();
   // The confirmations of all seats go (a new start needs them again).
@@ -290,6 +292,8 @@ private:
   std::unique_ptr<TgarClientDataSet> FOffers;
   std::unique_ptr<TpulClientDataSet> FTransferList, FSupplierList, FOrgList, FAbodeOrders, FTranspOrders, FTransportList;
   std::unique_ptr<TpulClientDataSet> FDepHotels, FArrHotels, FDepPorts, FArrPorts, FDepTrips, FArrTrips;
+  // The once-only suppliers the list offers (those paid by the customer only to a private person).
+  std::unique_ptr<TpulClientDataSet> FOnceOnlySuppliers;
   std::vector<std::unique_ptr<TDataSource>> FSources;
   TDataSource* FTouristSource = nullptr;
   int32_t FRoute = -1;

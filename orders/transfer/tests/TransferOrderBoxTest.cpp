@@ -96,7 +96,8 @@ struct TTransferBoxTest : ::testing::Test {
                                   {"cdsTouristTypeLookup", "vkc_TouristType_LookupEx"},
                                   {"cdsTransportLookup", "vkc_Transport_LookupEx"},
                                   {"cdsTaxSchemeLookup", "vkc_TaxScheme_LookupEx"},
-                                  {"cdsCurrencyLookup", "vkc_Currency_Lookup"}}) {
+                                  {"cdsCurrencyLookup", "vkc_Currency_Lookup"},
+                                  {"cdsOnceOnlySupplierCardLookup", "vkc_OnceOnlySupplierCard_Lookup"}}) {
       auto L = std::make_unique<TpulClientDataSet>();
       L->SetAppServer(Server.Providers);
       L->SetProviderName(Provider);
@@ -587,6 +588,15 @@ TEST_F(TTransferBoxTest, TheCarTheContractAndTheCostsOfATransfer) {
   EXPECT_EQ(Text(Box->eCost), "");
   EXPECT_TRUE(Box->eTaxSchemeId->isVisibleTo(Box->tsOrderDataDetail));
   EXPECT_FALSE(Box->eTaxSchemeId->Properties()->ReadOnly());
+  // The once-only suppliers offered to the agency's book: not the taxi the customer pays himself.
+  TDataSource* Offered = Box->eOnceOnlySupplierId->GetProperties()->DropDownListSource();
+  ASSERT_NE(Offered, nullptr);
+  std::vector<int32_t> Cards;
+  for (Offered->DataSet()->First(); !Offered->DataSet()->Eof(); Offered->DataSet()->Next())
+    Cards.push_back(VarToIntOrZero(Field(Offered->DataSet(), "Id")));
+  EXPECT_EQ(Cards, (std::vector<int32_t>{1, 2, 3}));
+  Box->eOnceOnlySupplierId->SetEditValueAsTyped(Variant(2), true);
+  EXPECT_EQ(VarToIntOrZero(Field(Box->GetDataFrame()->GetDataSet(), "OnceOnlySupplierId")), 2);
 }
 
 // The seats of an individual transfer are confirmed together: checking one asks, and confirms all
