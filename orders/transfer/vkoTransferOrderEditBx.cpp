@@ -31,6 +31,7 @@
 #include "framework/garDBClient.h"
 #include "framework/garAutoRefresh.h"
 #include "framework/garDataFrame.h"
+#include "orders/boxes/vkoOrderCalcPriceBx.h"
 #include "orders/boxes/vkoOrderMoneyEdit.h"
 #include "orders/editor/vkoAutoAvoidDateBox.h"
 #include "orders/editor/vkoMeetingConditionsDlg.h"
@@ -737,6 +738,10 @@ TvkoOrderBookTransferOrderEditBox::TvkoOrderBookTransferOrderEditBox(QWidget* Ow
     FInternal = false;
     UpdateCostValueEdits();
   };
+  // After the base box has filled the cost page, the transfer's own rules of its tariffs.
+  connect(pcOrderDataDetail, &QTabWidget::currentChanged, this, [this](int) {
+    if (pcOrderDataDetail->currentWidget() == tsCost) UpdateCostControls();
+  });
   eTable->OnEditValueChanged = [this](TgarCustomEdit*) {
     eMeetingConditions->setText(QString::fromStdString(MeetingConditionsText()));
   };
@@ -1099,6 +1104,21 @@ void TvkoOrderBookTransferOrderEditBox::SetTransferType(int32_t Type) {
   if (OrderEditing()) RouteEndpointsChanged();
   UpdateRouteControls();
   UpdateCostEdits();
+  UpdateCostControls();
+}
+
+void TvkoOrderBookTransferOrderEditBox::UpdateCostControls() {
+  TvkoOrderCalcPriceBox* P = vkoOrderCalcPriceBox;
+  if (!P) return;
+  // A transfer without a contract has no commission tariff of the book's, and its nominal tariff is
+  // its own price; the supplier's side of the price only with the right to it.
+  const bool NonContract = GetTransferType() == 2, Nominal = HasRight("asoOrderNominalCost");
+  P->NonContractOrder = NonContract;
+  P->UpdateTariffControls(true, Nominal || NonContract);
+  if (TgarGridDBTableView* V = P->gvCost) {
+    if (TgarGridColumn* C = V->DataController()->ColumnByFieldName("NominalTariffValue")) V->SetColumnVisible(C, Nominal);
+    if (TgarGridColumn* C = V->DataController()->ColumnByFieldName("DiscountTariffValue")) V->SetColumnVisible(C, !NonContract);
+  }
 }
 
 void TvkoOrderBookTransferOrderEditBox::UpdateTransferTypeItems() {

@@ -121,6 +121,9 @@ public:
   // Asks once per ordering whether to order a transfer that needs confirmation: the answer is
   // False once agreed, Null while none is needed; Cancelled when the user declined.
   Variant AskNeedConfirmation(bool& Cancelled);
+  // The price box by the transfer's type and the user's rights: a transfer without a contract shows
+  // its nominal tariff and no discount; the nominal tariff value only with its right.
+  void UpdateCostControls();
   // The kind of the book's customer (4: a private person); 0 when unknown.
   int32_t CustomerKind();
   // Whether the user may change "Подтверждено" of the current seat row.

@@ -33,6 +33,7 @@
 #include "controls/pulForms.h"
 #include "orders/boxes/vkoOrderAttachments.h"
 #include "orders/boxes/vkoOrderBoxServer.h"
+#include "orders/boxes/vkoOrderCalcPriceBx.h"
 #include "orders/boxes/vkoOrderMoneyEdit.h"
 #include "orders/editor/vkoAutoAvoidDateBox.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
@@ -597,6 +598,24 @@ TEST_F(TTransferBoxTest, TheCarTheContractAndTheCostsOfATransfer) {
   EXPECT_EQ(Cards, (std::vector<int32_t>{1, 2, 3}));
   Box->eOnceOnlySupplierId->SetEditValueAsTyped(Variant(2), true);
   EXPECT_EQ(VarToIntOrZero(Field(Box->GetDataFrame()->GetDataSet(), "OnceOnlySupplierId")), 2);
+  // Its price: the nominal tariff shown, no discount; the nominal value column only with its right.
+  Box->pcOrderDataDetail->setCurrentWidget(Box->tsCost);
+  TvkoOrderCalcPriceBox* Price = Box->vkoOrderCalcPriceBox;
+  EXPECT_TRUE(Price->NonContractOrder);
+  EXPECT_TRUE(Price->eNominalTariffId->isVisibleTo(Price));
+  TgarGridDBDataController* Costs = Price->gvCost->DataController();
+  EXPECT_FALSE(Costs->ColumnByFieldName("DiscountTariffValue")->Visible);
+  EXPECT_TRUE(Costs->ColumnByFieldName("NominalTariffValue")->Visible);
+  Box->OnHasRight = [](const std::string& Right) { return Right != "asoOrderNominalCost"; };
+  Box->UpdateCostControls();
+  EXPECT_FALSE(Costs->ColumnByFieldName("NominalTariffValue")->Visible);
+  EXPECT_TRUE(Price->eNominalTariffId->isVisibleTo(Price));
+  // Back on a contract: the discount again, the nominal tariff only with the right.
+  Box->pcOrderDataDetail->setCurrentWidget(Box->tsOrderDataDetail);
+  Box->eTransferType->setCurrentIndex(Box->eTransferType->findData(0));
+  EXPECT_FALSE(Price->NonContractOrder);
+  EXPECT_TRUE(Costs->ColumnByFieldName("DiscountTariffValue")->Visible);
+  EXPECT_FALSE(Price->eNominalTariffId->isVisibleTo(Price));
 }
 
 // The seats of an individual transfer are confirmed together: checking one asks, and confirms all
