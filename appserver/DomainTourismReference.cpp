@@ -6,6 +6,7 @@
 #include "appserver/AppServerCore.h"
 #include "appserver/DomainTourism.h"
 #include "protocol/protTourism.h"
+#include "protocol/protVkcReference.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulVariants.h"
 
@@ -53,6 +54,16 @@ std::vector<TAppServerProvider> ReferenceBookProviders() {
        {},
        TTypes{{"HotelId", "INTEGER"}, {"TransportTypeId", "INTEGER"}, {"DeparturePointId", "INTEGER"},
               {"ArrivalPointId", "INTEGER"}, {"TripId", "INTEGER"}}}));
+  // The hotels of the tours' accommodation points (a point's own services may name other hotels
+  // than the point), of one tour and of one direction when given; the direction is the point's,
+  // else its tour's.
+  L.push_back(DeclaredProvider(
+      protVkcReference::vkc_DirectionTourHotel_Load,
+      "SELECT DISTINCT COALESCE(s.HotelId, p.HotelId) AS HotelId FROM vkc_tourpoint p "
+      "LEFT JOIN vkc_tourservice s ON s.TourPointId = p.Id JOIN vkc_tour t ON t.Id = p.TourId "
+      "WHERE p.ServiceTypeId = 1 AND COALESCE(s.HotelId, p.HotelId) IS NOT NULL "
+      "AND (:TourId IS NULL OR p.TourId = :TourId) "
+      "AND (:DirectionId IS NULL OR COALESCE(p.DirectionId, t.DirectionId) = :DirectionId) ORDER BY 1"));
   // Persons whose name contains FIO, whose passport number is PassportNumber, or who hold the
   // personal card PersonCard, any letter case; at most 500. RootOrgId: the main organisation of the
   // active card's work rule (the client shows a user only his own, unless he may see all).

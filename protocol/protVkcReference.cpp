@@ -74,6 +74,8 @@ constinit const TprotField vkc_TourPoint_DataLoadFields[] = {
     {Field::Inactive, F::Boolean},
 };
 constinit const TprotDataSet vkc_TourPoint_DataLoadFieldsSet{vkc_TourPoint_DataLoadFields};
+constinit const TprotField vkc_DirectionTourHotel_LoadFields[] = {{Field::HotelId, F::Integer, 0, ffKey}};
+constinit const TprotDataSet vkc_DirectionTourHotel_LoadFieldsSet{vkc_DirectionTourHotel_LoadFields};
 // A person's own columns, which the search view and the card share.
 constinit const TprotField PersonFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
@@ -178,6 +180,7 @@ constinit const TprotDataSet vkc_Transfer_TransferTariffLoadFieldsSet{vkc_Transf
 constinit const TprotParam vkc_TourPoint_LoadParams[] = {{Field::Id, F::Integer}};
 constinit const TprotParam vkc_TourService_LoadParams[] = {{Field::Id, F::Integer}, {Field::BeginDate, F::DateTime}, {Field::EndDate, F::DateTime}, {Field::NeedSaleTariff, F::Boolean}, {Field::CustomerOrgId, F::Integer}};
 constinit const TprotParam vkc_TourPoint_DataLoadParams[] = {{Field::TourId, F::Integer}, {Field::ServiceTypeId, F::Integer}, {Field::HotelId, F::Integer}, {Field::TransportTypeId, F::Integer}, {Field::DeparturePointId, F::Integer}, {Field::ArrivalPointId, F::Integer}, {Field::CustomerOrgId, F::Integer}, {Field::WithClosedTours, F::Boolean}};
+constinit const TprotParam vkc_DirectionTourHotel_LoadParams[] = {{Field::DirectionId, F::Integer}, {Field::TourId, F::Integer}};
 constinit const TprotParam vkc_PersonSearch_ViewParams[] = {{Field::FIO, F::String}, {Field::PassportNumber, F::String}, {Field::PersonCard, F::String}};
 constinit const TprotParam vkc_User_ViewParams[] = {{Field::HotelId, F::Integer}, {Field::SupplierId, F::Integer}, {Field::OrgId, F::Integer}};
 constinit const TprotParam vkc_Trip_TariffLoadParams[] = {{Field::Id, F::Integer}, {Field::CarrierId, F::Integer}};
@@ -285,6 +288,7 @@ constinit const TprotParam vkc_Bank_BankAccount_LoadParams[] = {{Field::BankId, 
 constinit const TprotProvider vkc_TourPoint_Load{"vkc_TourPoint_Load", Module, "vkc_tourpoint", vkc_TourPoint_LoadParams, vkc_TourPoint_LoadFieldsSet, pfReadOnly};
 constinit const TprotProvider vkc_TourService_Load{"vkc_TourService_Load", Module, "vkc_tourservice", vkc_TourService_LoadParams, vkc_TourService_LoadFieldsSet, pfReadOnly};
 constinit const TprotProvider vkc_TourPoint_DataLoad{"vkc_TourPoint_DataLoad", Module, "vkc_tourservice", vkc_TourPoint_DataLoadParams, vkc_TourPoint_DataLoadFieldsSet, pfReadOnly};
+constinit const TprotProvider vkc_DirectionTourHotel_Load{"vkc_DirectionTourHotel_Load", Module, "vkc_tourpoint", vkc_DirectionTourHotel_LoadParams, vkc_DirectionTourHotel_LoadFieldsSet, pfReadOnly};
 constinit const TprotProvider vkc_PersonSearch_View{"vkc_PersonSearch_View", Module, "vkc_physicalperson", vkc_PersonSearch_ViewParams, vkc_PersonSearch_ViewFieldsSet, pfReadOnly, protReadRight(protSecurity::adPerson.Name, protRightView, rfDocument)};
 constinit const TprotProvider vkc_User_View{"vkc_User_View", Module, "as_user", vkc_User_ViewParams, vkc_User_ViewFieldsSet, pfReadOnly};
 constinit const TprotProvider vkc_Trip_TariffLoad{"vkc_Trip_TariffLoad", Module, "vkc_trip", vkc_Trip_TariffLoadParams, vkc_Trip_TariffLoadFieldsSet, pfReadOnly};
@@ -309,6 +313,7 @@ constinit const TprotProvider* const AllProviders[] = {
     &vkc_TourPoint_Load,
     &vkc_TourService_Load,
     &vkc_TourPoint_DataLoad,
+    &vkc_DirectionTourHotel_Load,
     &vkc_PersonSearch_View,
     &vkc_User_View,
     &vkc_Trip_TariffLoad,

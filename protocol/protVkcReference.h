@@ -143,6 +143,9 @@ inline constexpr char WithClosedTours[] = "WithClosedTours";
 extern const TprotProvider vkc_TourPoint_Load;
 extern const TprotProvider vkc_TourService_Load;
 extern const TprotProvider vkc_TourPoint_DataLoad;
+// The hotels the accommodation points of the tours offer, narrowed to a direction and a tour
+// (either may be left out): what the availability requests' hotel editor lists.
+extern const TprotProvider vkc_DirectionTourHotel_Load;
 extern const TprotProvider vkc_PersonSearch_View;
 extern const TprotProvider vkc_User_View;
 extern const TprotProvider vkc_Trip_TariffLoad;

@@ -407,6 +407,29 @@ TEST(Tourism, CustomerEnvironmentDocumentsDescribeTheCustomersContract) {
   EXPECT_ANY_THROW(Document(Variant::Null(), Variant(7), Variant::Null(), Variant::Null()));
 }
 
+TEST(Tourism, TheHotelsOfADirectionAndATourAreTheirAccommodationPointsHotels) {
+  TTourismServer S;
+  const struct {
+    Variant Direction, Tour;
+    std::string Hotels;
+  } Cases[] = {
+      {Variant(1), Variant::Null(), "1 2"},  // Sochi: the point's hotel and another its services name
+      {Variant::Null(), Variant(11), "2"},
+      {Variant(2), Variant::Null(), "3"},    // Kaliningrad's two tours share one hotel
+      {Variant(1), Variant(11), ""},         // the tour is of another direction
+      {Variant::Null(), Variant::Null(), "1 2 3"},
+  };
+  for (const auto& C : Cases) {
+    auto D = S.Open("vkcReferenceBookRemoteData", "vkc_DirectionTourHotel_Load", {{"DirectionId", C.Direction}, {"TourId", C.Tour}});
+    std::string Hotels;
+    for (D->First(); !D->Eof(); D->Next()) {
+      if (!Hotels.empty()) Hotels += ' ';
+      Hotels += Text(*D, "HotelId");
+    }
+    EXPECT_EQ(Hotels, C.Hotels) << VarToStr(C.Direction) << "/" << VarToStr(C.Tour);
+  }
+}
+
 TEST(Tourism, ReferenceBookLoadersAndContractExistenceViews) {
   TTourismServer S;
   auto Points = S.Open("vkcReferenceBookRemoteData", "vkc_TourPoint_Load", {{"Id", Variant(10)}});
