@@ -8,6 +8,8 @@ UPDATE vkc_hotel SET CalendarId = CASE WHEN TownId IN (12, 13) THEN 2 ELSE 1 END
 UPDATE vkc_trip SET EventSetId = 1, CalendarId = 1 WHERE EventSetId IS NULL AND CalendarId IS NULL;
 UPDATE vkc_transfer SET EventSetId = 1, CalendarId = 1 WHERE EventSetId IS NULL AND CalendarId IS NULL;
 UPDATE vkc_serviceset SET EventSetId = 1, CalendarId = 1 WHERE EventSetId IS NULL AND CalendarId IS NULL;
+-- On the Sochi excursions' bus children from two to six ride on a grown-up's lap.
+UPDATE vkc_serviceset SET InitialAge = 2, NoSeatAge = 6 WHERE Id = 5 AND NoSeatAge IS NULL;
 UPDATE vkc_onceonlysuppliercard SET EventSetId = 1, CalendarId = 1 WHERE EventSetId IS NULL AND CalendarId IS NULL;
 UPDATE vkc_promoaction SET CommissionTariffId = 1 WHERE Id = 6 AND CommissionTariffId IS NULL;
 -- Book 2002's flight is with VIPService: its tourists need that supplier's tourist profile.

@@ -191,8 +191,8 @@ TvkoSvcReference TvkoTourServicesLoadData::ReadReference() {
     for (C->First(); !C->Eof(); C->Next()) {
       TvkoSvcServiceSetInfo I;
       I.CalendarId = OptInt(Value(*C, LookupField::CalendarId));
-      I.NoSeatAge = OptInt(Value(*C, "NoSeatAge"));
-      I.InitialAge = OptInt(Value(*C, "InitialAge"));
+      I.NoSeatAge = OptInt(Value(*C, LookupField::NoSeatAge));
+      I.InitialAge = OptInt(Value(*C, LookupField::InitialAge));
       R.ServiceSets[VarToIntOrZero(Value(*C, LookupField::Id))] = I;
     }
   }

@@ -154,6 +154,16 @@ TEST_F(TTourServicesLoad, TheDemoBooksServicesAndItsNecessaryOrders) {
 
 // A changed service set or tour, announced by an auto-refresh notice, reloads the open services;
 // other notices leave them.
+TEST_F(TTourServicesLoad, AServiceSetsAgesOfTouristsWithoutASeatComeFromItsLookup) {
+  const TvkoSvcReference R = TvkoTourServicesLoadData::ReadReference();
+  ASSERT_EQ(R.ServiceSets.count(5), 1u);
+  EXPECT_EQ(R.ServiceSets.at(5).InitialAge, TvkoOptInt(2));  // the Sochi excursions
+  EXPECT_EQ(R.ServiceSets.at(5).NoSeatAge, TvkoOptInt(6));
+  ASSERT_EQ(R.ServiceSets.count(6), 1u);
+  EXPECT_FALSE(R.ServiceSets.at(6).NoSeatAge.has_value());  // the insurance seats nobody
+  EXPECT_FALSE(R.ServiceSets.at(6).InitialAge.has_value());
+}
+
 TEST_F(TTourServicesLoad, AServiceSetNoticeReloadsTheServices) {
   TvkoOrderBookFrameTree Tree;
   Tree.SetAppServer(Server.Providers);
