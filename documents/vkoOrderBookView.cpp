@@ -372,7 +372,7 @@ TvkoOrderBookView::TvkoOrderBookView(QWidget* Owner) : TgarClientParamViewFrame(
   setObjectName("vkoOrderBookView");
   resize(1000, 640);
   TgarFrameClientDataset* D = DataSet();
-  D->SetProviderName("vko_OrderBook_View");
+  D->SetProviderName(protOrderBookList::vko_OrderBook_View.Name);
   D->SetAutoAssignKeyValue(false);
   for (const TvkoOrderBookParam& P : Params) {
     TParam& Param = D->Params().CreateParam(P.Type, P.Name, ptInput);

@@ -22,6 +22,8 @@
 #include "documents/group/vkcGroupRowsGrid.h"
 #include "documents/group/vkoGroupValues.h"
 #include "orders/model/vkoReferenceBookItems.h"
+#include "protocol/protOrderBookData.h"
+#include "protocol/protVkcCommon.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulFormat.h"
 #include "runtime/pulTimezone.h"
@@ -31,6 +33,9 @@
 #include "tourism/common/vkoCommonDm.h"
 
 namespace {
+
+namespace EmployeeField = protVkcCommon::Field;
+namespace StatusField = protOrderBook::Field;
 
 using vko_group::NoValue;
 
@@ -136,8 +141,9 @@ TvkcGroupChangeResponsibleDialog::TvkcGroupChangeResponsibleDialog(QWidget* Owne
       Source->SetDataSet(Employees);
       QObject::connect(eResponsibleid, &QObject::destroyed, [Source] { delete Source; });
       eResponsibleid->GetProperties()->SetListSource(Source);
-      eResponsibleid->GetProperties()->SetKeyFieldNames(Employees->FindField("Id") ? "Id" : "ID");
-      eResponsibleid->GetProperties()->SetListFieldNames(Employees->FindField("Name_multilanguage") ? "Name_multilanguage" : "ShortName");
+      eResponsibleid->GetProperties()->SetKeyFieldNames(Employees->FindField(EmployeeField::Id) ? EmployeeField::Id : "ID");
+      eResponsibleid->GetProperties()->SetListFieldNames(Employees->FindField(EmployeeField::Name_multilanguage) ? EmployeeField::Name_multilanguage
+                                                                                                               : EmployeeField::ShortName);
     }
   if (TvkcEnvironment* Env = VkcEnvironment()) CurrentEmployeeId = Env->GetEmployeeId();
   try {
@@ -217,11 +223,11 @@ TvkoOrderBookExtStatusDialog::TvkoOrderBookExtStatusDialog(QWidget* Owner) : Tga
 void TvkoOrderBookExtStatusDialog::LoadStatuses(TDataSet& Statuses) {
   const bool Requests = RightHook ? RightHook("asoAvailabilityRequest") : HasVkoReferenceBookPrivilege("asoAvailabilityRequest", 1);
   for (Statuses.First(); !Statuses.Eof(); Statuses.Next()) {
-    const int32_t Id = VarToIntOrZero(Statuses.FieldByName("Id")->Value());
+    const int32_t Id = VarToIntOrZero(Statuses.FieldByName(StatusField::Id)->Value());
     if (Id == 1 && !Requests) continue;
-    TField* Name = Statuses.FindField("Name_multilanguage");
-    TField* Inactive = Statuses.FindField("Inactive");
-    SelectGridView->AppendRow({Variant::Null(), Variant(Id), Statuses.FieldByName("ShortName")->Value(),
+    TField* Name = Statuses.FindField(StatusField::Name_multilanguage);
+    TField* Inactive = Statuses.FindField(StatusField::Inactive);
+    SelectGridView->AppendRow({Variant::Null(), Variant(Id), Statuses.FieldByName(StatusField::ShortName)->Value(),
                                Variant(Name ? Name->AsString() : std::string()), Inactive ? Inactive->Value() : Variant(false)});
   }
   SelectGridView->Refresh();

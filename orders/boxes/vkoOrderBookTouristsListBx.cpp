@@ -70,16 +70,16 @@ struct TColumnDef {
   int Width;
 };
 const TColumnDef Columns[] = {
-    {"dgvTouristIsCustomer", "IsCustomer", "Покупатель", false, 80},
-    {"dgvTouristDBColumnId", "Id", "", false, 40},
-    {"dgvTouristFullName_multilanguage", "FullName_multilanguage", "ФИО", true, 180},
+    {"dgvTouristIsCustomer", BookField::IsCustomer, "Покупатель", false, 80},
+    {"dgvTouristDBColumnId", BookField::Id, "", false, 40},
+    {"dgvTouristFullName_multilanguage", BookField::FullName_multilanguage, "ФИО", true, 180},
     {"dgvTouristEVoucherCode", "EVoucherCode", "Код авторизации туриста", false, 120},
-    {"dgvTouristPassportData", "PassportData", "Паспортные данные", true, 140},
-    {"dgvTouristBirthDate", "BirthDate", "Дата рождения", true, 110},
-    {"dgvTouristIsAvoided", "IsAvoided", "", false, 40},
+    {"dgvTouristPassportData", BookField::PassportData, "Паспортные данные", true, 140},
+    {"dgvTouristBirthDate", BookField::BirthDate, "Дата рождения", true, 110},
+    {"dgvTouristIsAvoided", BookField::IsAvoided, "", false, 40},
     {"dgvTouristProfileData", "IsProfileData", "Профиль туриста", false, 110},
-    {"dgvTouristPhone", "Phone", "Телефон", true, 120},
-    {"dgvTouristEMail", "EMail", "Электронная почта", true, 130},
+    {"dgvTouristPhone", BookField::Phone, "Телефон", true, 120},
+    {"dgvTouristEMail", BookField::EMail, "Электронная почта", true, 130},
 };
 
 }  // namespace

@@ -226,7 +226,7 @@ void TvkoOrderItemEditBox::ResetOrderPenalty(TpulCustomDataFrame* Frame, bool Cu
                                              const std::function<void(TDataSet& DataSet)>& Callback) {
   TDataSet* D = DataSetOf(Frame);
   if (!D || !D->Active() || D->IsEmpty()) return;
-  const Variant CurrencyId = FieldOf(BookDataSet(), "CurrencyId");
+  const Variant CurrencyId = FieldOf(BookDataSet(), BookField::CurrencyId);
   if (Frame->IsEditing() && !Frame->Apply()) return;
   bool Zeroed = false;
   D->DisableControls();
@@ -453,7 +453,7 @@ bool TvkoOrderItemEditBox::PrepareAvoidanceOrders(std::vector<Variant>& OrderNum
   TDataSet* All = DataSetOf(Access->GetAllOrderDataFrame());
   std::vector<TvkoAvoidanceOrderRow> Rows;
   if (All && All->Active()) {
-    const Variant BookNumber = FieldOf(BookDataSet(), "DocNumber");
+    const Variant BookNumber = FieldOf(BookDataSet(), BookField::DocNumber);
     const TBookmark Mark = All->GetBookmark();
     All->DisableControls();
     try {
@@ -478,7 +478,7 @@ bool TvkoOrderItemEditBox::PrepareAvoidanceOrders(std::vector<Variant>& OrderNum
         switch (VarToIntOrZero(R.ServiceTypeId)) {
           case 1:
             if (Interchange) Interchange->GetAbodeTimeZone(R.Id, R.TimeZone);
-            R.ByAgreement = Variant(VarIsEmptyValue(OwnRow(Access->GetAbodeOrderDataFrame(), "OnceOnlySupplierId")));
+            R.ByAgreement = Variant(VarIsEmptyValue(OwnRow(Access->GetAbodeOrderDataFrame(), BookField::OnceOnlySupplierId)));
             break;
           case 2:
             if (Interchange) Interchange->GetTranspTimeZone(R.Id, R.TimeZone);
@@ -486,11 +486,11 @@ bool TvkoOrderItemEditBox::PrepareAvoidanceOrders(std::vector<Variant>& OrderNum
             break;
           case 3:
             if (Interchange) Interchange->GetTransferTimeZone(R.Id, R.TimeZone);
-            R.ByAgreement = Variant(!VarIsEmptyValue(OwnRow(Access->GetTransferOrderDataFrame(), "TransferId")));
+            R.ByAgreement = Variant(!VarIsEmptyValue(OwnRow(Access->GetTransferOrderDataFrame(), BookField::TransferId)));
             break;
           case 100:
             if (Interchange) Interchange->GetServiceTimeZone(R.Id, R.TimeZone);
-            R.ByAgreement = Variant(VarIsEmptyValue(OwnRow(Access->GetServiceOrderDataFrame(), "OnceOnlySupplierId")));
+            R.ByAgreement = Variant(VarIsEmptyValue(OwnRow(Access->GetServiceOrderDataFrame(), BookField::OnceOnlySupplierId)));
             break;
           default:
             break;
@@ -585,7 +585,7 @@ TvkoTransferSearch TvkoOrderItemEditBox::FindOfferedTransfer(TDataSet& Abode, TD
   // The tour's transfer points; without them (or without the tour) the offer is made as it stands.
   std::vector<Variant> Points;
   try {
-    const Variant TourId = FieldOf(BookDataSet(), "TourId");
+    const Variant TourId = FieldOf(BookDataSet(), BookField::TourId);
     if (VarIsEmptyValue(TourId)) return TvkoTransferSearch::NoTour;
     TvkoClone Tours(VkcOpenLookup("cdsTourLookup"));
     if (!Tours->Locate(BookField::Id, TourId, 0) || !Tours->FindField("vkc_TourPoint")) return TvkoTransferSearch::NoTour;

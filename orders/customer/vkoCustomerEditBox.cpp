@@ -20,8 +20,10 @@
 #include "tourism/common/vkcPartnerContractLoadDm.h"
 #include "tourism/common/vkoCommonDm.h"
 #include "protocol/protOrderBookData.h"
+#include "protocol/protVkcCommon.h"
 
 namespace BookField = protOrderBook::Field;
+namespace LookupField = protVkcCommon::Field;
 
 namespace {
 
@@ -190,7 +192,7 @@ void TvkoCustomerEditBox::SetOrderOrgId(const Variant& OrgId) {
   if (VarIsEmptyValue(OrgId)) return;
   TpulCustomClientDataSet* Orgs = FindVkcLookup("cdsOrgLookup");
   if (Orgs && Orgs->Active() && Orgs->FindField(BookField::PersonWorkRuleId))
-    FOrderPersonWorkRuleId = Orgs->Lookup(BookField::Id, OrgId, "PersonWorkRuleId");
+    FOrderPersonWorkRuleId = Orgs->Lookup(LookupField::Id, OrgId, LookupField::PersonWorkRuleId);
   if (FOrderPersonWorkRuleId.IsEmpty()) FOrderPersonWorkRuleId = Variant::Null();
 }
 

@@ -37,9 +37,11 @@
 #include "tourism/common/vkoEnvironment.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "protocol/protOrderBookData.h"
+#include "protocol/protVkcCommon.h"
 #include "protocol/protVkcReference.h"
 
 namespace BookField = protOrderBook::Field;
+namespace LookupField = protVkcCommon::Field;
 
 namespace {
 
@@ -436,7 +438,7 @@ void TvkoOrderBookCustomerBox::rbPersonClick() {
     Variant Rule = Variant::Null();
     TpulCustomClientDataSet* Orgs = FindVkcLookup("cdsOrgLookup");
     if (!VarIsEmptyValue(Org) && Orgs && Orgs->Active() && Orgs->FindField(BookField::PersonWorkRuleId))
-      Rule = Orgs->Lookup(BookField::Id, Org, "PersonWorkRuleId");
+      Rule = Orgs->Lookup(LookupField::Id, Org, LookupField::PersonWorkRuleId);
     if (VarIsEmptyValue(Rule)) {
       if (!FRestoring) {
         ShowWarning(vkoNoPersonWorkRuleMessage);
@@ -456,7 +458,7 @@ void TvkoOrderBookCustomerBox::rbPersonClick() {
       Variant Currency = Variant::Null(), Exchange = Variant::Null();
       if (TpulCustomClientDataSet* Rules = FindVkcLookup("cdsPersonWorkRuleLookup")) {
         if (!Rules->Active()) Rules->Open();
-        const Variant V = Rules->Lookup(BookField::Id, Rule, "CurrencyId;ExchangeRuleId");
+        const Variant V = Rules->Lookup(LookupField::Id, Rule, "CurrencyId;ExchangeRuleId");
         if (V.IsArray()) {
           Currency = V.GetElement(0);
           Exchange = V.GetElement(1);
@@ -775,7 +777,7 @@ bool TvkoOrderBookCustomerBox::IsPrivatePersonOnly() const {
     if (VarIsEmptyValue(Org) || VarIsEmptyValue(Employee)) return false;
     TpulCustomClientDataSet* Orgs = FindVkcLookup("cdsOrgLookup");
     if (!Orgs || !Orgs->Active() || !Orgs->FindField("OrgType")) return false;
-    return VarToIntDef(Orgs->Lookup(BookField::Id, Org, "OrgType"), 0) == 2;
+    return VarToIntDef(Orgs->Lookup(LookupField::Id, Org, LookupField::OrgType), 0) == 2;
   } catch (const std::exception&) {
     return false;
   }

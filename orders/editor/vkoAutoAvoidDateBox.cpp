@@ -233,7 +233,7 @@ Variant TvkoAutoAvoidDateBox::GetStartLimit() const {
     if (!Rows || !Rows->Active() || !Rows->FindField(Field)) return;
     TvkoClone C(*Rows);
     for (C->First(); !C->Eof(); C->Next())
-      if (!SkipAvoided || !True(RowValue(C.get(), "IsAvoided"))) Take(C->FieldByName(Field)->Value());
+      if (!SkipAvoided || !True(RowValue(C.get(), BookField::IsAvoided))) Take(C->FieldByName(Field)->Value());
   };
   if (FKind == "vko_OrderBook") {
     Walk(GetOrderDataSetByType(*D, 101), BookField::BeginDate, true);

@@ -66,11 +66,11 @@ TvkoOrderBookETicketListBox::TvkoOrderBookETicketListBox(QWidget* Parent) : QWid
   auto Column = [this](const char* Name, const char* Field, const char* Caption, int Width, bool Visible) {
     return AddShownColumn(dgvETicket, Name, Field, Caption, Width, Visible);
   };
-  TgarGridColumn* Passenger = Column("dgvETicketFIO", "TouristId", "Пассажир", 230, true);
+  TgarGridColumn* Passenger = Column("dgvETicketFIO", BookField::TouristId, "Пассажир", 230, true);
   Passenger->Alignment = Qt::AlignLeft | Qt::AlignVCenter;
   Passenger->SortIndex = 1;
   Passenger->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) { return PassengerName(Cell(C, R, BookField::TouristId)); };
-  TgarGridColumn* Document = Column("dgvETicketDocument", "TouristId", "Документ", 130, true);
+  TgarGridColumn* Document = Column("dgvETicketDocument", BookField::TouristId, "Документ", 130, true);
   Document->Alignment = Qt::AlignLeft | Qt::AlignVCenter;
   Document->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) -> std::string {
     if (!FBook.Assigned()) return {};
@@ -81,9 +81,9 @@ TvkoOrderBookETicketListBox::TvkoOrderBookETicketListBox(QWidget* Parent) : QWid
       return {};
     return VarIsEmptyValue(Passport) ? std::string() : VarToStr(Passport);
   };
-  TgarGridColumn* Departure = Column("dgvETicketDepartureDateTime", "DepartureDateTime", "Отправление", 140, true);
+  TgarGridColumn* Departure = Column("dgvETicketDepartureDateTime", BookField::DepartureDateTime, "Отправление", 140, true);
   Departure->SortIndex = 0;
-  TgarGridColumn* Route = Column("dgvETicketCarrierId", "CarrierId", "Маршрут", 300, true);
+  TgarGridColumn* Route = Column("dgvETicketCarrierId", BookField::CarrierId, "Маршрут", 300, true);
   Route->Alignment = Qt::AlignLeft | Qt::AlignVCenter;
   Route->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
     // Without the tourism lookups (no carriers and ports to name) the trip's number alone.
@@ -92,15 +92,15 @@ TvkoOrderBookETicketListBox::TvkoOrderBookETicketListBox(QWidget* Parent) : QWid
            FormatTripRouteText(Cell(C, R, BookField::CarrierId), Cell(C, R, BookField::DeparturePortId), Cell(C, R, BookField::ArrivalPortId), Variant::Null(),
                                Variant::Null(), true, DataLanguage());
   };
-  TgarGridColumn* Order = Column("dgvETicketOrderNumber", "OrderNumber", "№ заказа", 70, true);
+  TgarGridColumn* Order = Column("dgvETicketOrderNumber", BookField::OrderNumber, "№ заказа", 70, true);
   Order->SortIndex = 2;
-  TgarGridColumn* Number = Column("dgvETicketTicketNumber", "TicketNumber", "№ билета", 140, true);
-  Column("dgvETicketId", "Id", "Id", 50, false);
-  Column("dgvETicketDeparturePortId", "DeparturePortId", "DeparturePortId", 50, false);
-  Column("dgvETicketArrivalPortId", "ArrivalPortId", "ArrivalPortId", 50, false);
-  TgarGridColumn* Trip = Column("dgvETicketNumber", "Number", "Рейс", 70, false);
-  Column("dgvETicketTicketFormat", "TicketFormat", "Формат", 50, false);
-  Column("dgvETicketReservationNumber", "ReservationNumber", "№ брони", 80, false);
+  TgarGridColumn* Number = Column("dgvETicketTicketNumber", BookField::TicketNumber, "№ билета", 140, true);
+  Column("dgvETicketId", BookField::Id, "Id", 50, false);
+  Column("dgvETicketDeparturePortId", BookField::DeparturePortId, "DeparturePortId", 50, false);
+  Column("dgvETicketArrivalPortId", BookField::ArrivalPortId, "ArrivalPortId", 50, false);
+  TgarGridColumn* Trip = Column("dgvETicketNumber", BookField::Number, "Рейс", 70, false);
+  Column("dgvETicketTicketFormat", BookField::TicketFormat, "Формат", 50, false);
+  Column("dgvETicketReservationNumber", BookField::ReservationNumber, "№ брони", 80, false);
   // A ticket's number is the link to its file; a ticket the carrier could not issue reads as a red
   // "(Ошибка)" that opens the carrier's error text.
   static const TgarContentStyle LinkStyle{0xFF0645AD, 0, false, false, true, false};

@@ -99,8 +99,10 @@
 #include "orders/editor/vkoReservationTimeOut.h"
 #include "orders/model/vkoOrderStatusStyles.h"
 #include "protocol/protOrderBookData.h"
+#include "protocol/protVkcCommon.h"
 
 namespace BookField = protOrderBook::Field;
+namespace LookupField = protVkcCommon::Field;
 
 namespace {
 
@@ -1959,8 +1961,8 @@ Variant TvkoOrderBookEditFrame::OrderTimeZone(int32_t OrderType, const Variant& 
     if (VarIsEmptyValue(TownId) || !vkcCommonData()) return Variant::Null();
     TgarClientDataSource* Towns = vkcCommonData()->FindLookup("cdsTownLookup");
     if (!Towns) return Variant::Null();
-    Variant Z = Towns->Lookup(BookField::Id, TownId, "TimeZone");
-    if (VarIsEmptyValue(Z) && Towns->FindField("ParentTimeZone")) Z = Towns->Lookup(BookField::Id, TownId, "ParentTimeZone");
+    Variant Z = Towns->Lookup(LookupField::Id, TownId, LookupField::TimeZone);
+    if (VarIsEmptyValue(Z) && Towns->FindField("ParentTimeZone")) Z = Towns->Lookup(LookupField::Id, TownId, LookupField::ParentTimeZone);
     return VarIsEmptyValue(Z) ? Variant::Null() : Z;
   };
   switch (OrderType) {
@@ -1968,7 +1970,7 @@ Variant TvkoOrderBookEditFrame::OrderTimeZone(int32_t OrderType, const Variant& 
     if (!vkcCommonData()) return Zone;
     TgarClientDataSource* Hotels = vkcCommonData()->FindLookup("cdsHotelLookup");
     const Variant Hotel = C->FieldByName(BookField::HotelId)->Value();
-    if (Hotels && !VarIsEmptyValue(Hotel)) Zone = TownZone(Hotels->Lookup(BookField::Id, Hotel, "TownId"));
+    if (Hotels && !VarIsEmptyValue(Hotel)) Zone = TownZone(Hotels->Lookup(LookupField::Id, Hotel, LookupField::TownId));
     break;
   }
   case 102:
@@ -1977,7 +1979,7 @@ Variant TvkoOrderBookEditFrame::OrderTimeZone(int32_t OrderType, const Variant& 
     if (!vkcCommonData()) return Zone;
     TgarClientDataSource* Sets = vkcCommonData()->FindLookup("cdsServiceSetLookup");
     const Variant Set = C->FieldByName(BookField::ServiceSetId)->Value();
-    if (Sets && !VarIsEmptyValue(Set) && Sets->FindField("TimeZone")) Zone = Sets->Lookup(BookField::Id, Set, "TimeZone");
+    if (Sets && !VarIsEmptyValue(Set) && Sets->FindField("TimeZone")) Zone = Sets->Lookup(LookupField::Id, Set, LookupField::TimeZone);
     break;
   }
   default: break;
@@ -2021,7 +2023,7 @@ void TvkoOrderBookEditFrame::GetEffectiveNoticeDate(Variant& Date) {
 }
 
 bool TvkoOrderBookEditFrame::IsAvailabilityRequestStatus() {
-  const int32_t Status = VarToIntOrZero(BookValue(FBook->BookFrame().GetDataSet(), "StatusWithCISAbsent"));
+  const int32_t Status = VarToIntOrZero(BookValue(FBook->BookFrame().GetDataSet(), BookField::StatusWithCISAbsent));
   return Status == 9 || Status == 10;
 }
 

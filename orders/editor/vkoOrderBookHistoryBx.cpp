@@ -110,10 +110,10 @@ TvkoOrderBookHistoryBox::TvkoOrderBookHistoryBox(QWidget* Parent)
   auto Column = [this](const char* Name, const char* Field, const char* Caption, int Width, bool Visible) {
     return AddShownColumn(gvInner, Name, Field, Caption, Width, Visible);
   };
-  Column("gvInnerId", "Id", "Id", 60, false);
+  Column("gvInnerId", BookField::Id, "Id", 60, false);
   Column("gvInnerCategory", "Category", "Category", 60, false);
   // The category: of old events (numbers under 1000) the one their number stood for.
-  TgarGridColumn* Category = Column("gvInnerCategoryText", "Event", "Категория", 130, true);
+  TgarGridColumn* Category = Column("gvInnerCategoryText", BookField::Event, "Категория", 130, true);
   Category->Alignment = Qt::AlignLeft | Qt::AlignVCenter;
   Category->OnGetDisplayText = [](const TgarGridDBDataController* C, int Row) {
     TField* F = C->DataSet() ? C->DataSet()->FindField(BookField::Event) : nullptr;
@@ -132,7 +132,7 @@ TvkoOrderBookHistoryBox::TvkoOrderBookHistoryBox(QWidget* Parent)
   Column("gvInnerDetailEvent", "DetailEvent", "Детальное событие", 60, false);
   Column("gvInnerDescription", "Description", "Детализация", 640, true);
   // Moments are kept in UTC and shown in the user's time.
-  TgarGridColumn* Moment = Column("gvInnerEventDateTime", "EventDateTime", "Дата и время", 125, true);
+  TgarGridColumn* Moment = Column("gvInnerEventDateTime", BookField::EventDateTime, "Дата и время", 125, true);
   Moment->OnGetDisplayText = [](const TgarGridDBDataController* C, int Row) {
     TField* F = C->DataSet() ? C->DataSet()->FindField(BookField::EventDateTime) : nullptr;
     if (!F) return std::string();
@@ -142,14 +142,14 @@ TvkoOrderBookHistoryBox::TvkoOrderBookHistoryBox(QWidget* Parent)
     const TDateTime Utc = Value.AsDateTime();
     return FormatDateTimeText(Variant(Local ? Local(Utc) : UTCTimeToLocalTime(Utc)), true);
   };
-  TgarGridColumn* Internal = Column("gvInnerIsInternal", "IsInternal", "Тип изменения", 110, true);
+  TgarGridColumn* Internal = Column("gvInnerIsInternal", BookField::IsInternal, "Тип изменения", 110, true);
   Internal->EditKind = ekText;
   Internal->Alignment = Qt::AlignLeft | Qt::AlignVCenter;
   Internal->OnGetDisplayText = [](const TgarGridDBDataController* C, int Row) {
     TField* F = C->DataSet() ? C->DataSet()->FindField(BookField::IsInternal) : nullptr;
     return F && VarToBoolOrFalse(C->GetFieldValue(Row, F)) ? std::string("Внутреннее") : std::string("Внешнее");
   };
-  TgarGridColumn* Author = Column("gvInnerAuthor", "CreatorGuid", "Автор", 200, true);
+  TgarGridColumn* Author = Column("gvInnerAuthor", BookField::CreatorGuid, "Автор", 200, true);
   Author->OnGetDisplayText = [](const TgarGridDBDataController* C, int Row) {
     TDataSet* D = C->DataSet();
     if (!D) return std::string();
@@ -165,7 +165,7 @@ TvkoOrderBookHistoryBox::TvkoOrderBookHistoryBox(QWidget* Parent)
     TField* F = C->DataSet() ? C->DataSet()->FindField(BookField::cgDescription_multilanguage) : nullptr;
     return F ? GetFieldValueTextIn(F, C->GetFieldValue(Row, F), DataLanguage()) : std::string();
   };
-  Column("gvInnerEvent", "Event", "Событие", 60, false);
+  Column("gvInnerEvent", BookField::Event, "Событие", 60, false);
   Level->SetDataFrame(FHistory.get());
 }
 

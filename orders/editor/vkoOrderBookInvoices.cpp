@@ -79,7 +79,7 @@ int Ask(const std::string& Text, TMsgDlgType Type, TMsgDlgButtons Buttons) {
 bool TvkoOrderBookEditFrame::AnnulledInThisSave() {
   TDataSet* Book = FBook->BookFrame().GetDataSet();
   return FBook->InvoiceOperation().IsAvoidedSet() ||
-         (Book && VarToBoolDef(FieldValueOrNull(*Book, BookField::IsAvoided), false) && !VarToBoolDef(FieldOldValue(*Book, "IsAvoided"), false));
+         (Book && VarToBoolDef(FieldValueOrNull(*Book, BookField::IsAvoided), false) && !VarToBoolDef(FieldOldValue(*Book, BookField::IsAvoided), false));
 }
 
 bool TvkoOrderBookEditFrame::ConfirmAnnulInvoices(const std::string& Fmt) {
@@ -289,7 +289,7 @@ void TvkoOrderBookEditFrame::MakeInvoicesForOrders(const std::vector<int32_t>& O
   if (!Frame->IsEditing() && !Frame->Edit()) return;
   if (HasCurrentOrderBox() && !CanLeaveOrderBox(true)) return;
   TpulCustomClientDataSet& Summary = *FrameClientDataSet(FBook->Frame(dfnAllOrder));
-  const bool Subagency = !VarIsEmptyValue(FieldValueOrNull(*Frame->GetDataSet(), "SubagencyId"));
+  const bool Subagency = !VarIsEmptyValue(FieldValueOrNull(*Frame->GetDataSet(), BookField::SubagencyId));
   for (int32_t Number : OrderNumbers) {
     Variant V;
     if (!Summary.LookupValues(BookField::OrderNumber, Variant(Number),
@@ -745,7 +745,7 @@ void TvkoOrderBookEditFrame::BuildInvoiceCommands(QWidget* Panel) {
     aOpenInvoice->setEnabled(D && D->Active() && !D->IsEmpty() && IsClassRegistered(vkoCustomerInvoiceBoxClass));
   };
   aOpenInvoice->OnExecute = [this](QObject*) {
-    OpenInvoice(FieldValueOrNull(*FBook->Frame(dfnBaseDocument)->GetDataSet(), "Id"));
+    OpenInvoice(FieldValueOrNull(*FBook->Frame(dfnBaseDocument)->GetDataSet(), BookField::Id));
   };
   auto Button = [&](const char* Name, TpulAction* Action) {
     auto* B = new QPushButton(Action->text(), Panel);

@@ -145,7 +145,7 @@ void TvkoOrderBookEditFrame::PrintOrderBookVouchers(int32_t OrderNumber) {
   bool AnyIssued = false, AnyRefused = false;
   for (const auto& [Type, N] : Issued) AnyIssued = AnyIssued || N > 0;
   for (const auto& [Type, N] : Refused) AnyRefused = AnyRefused || N > 0;
-  const bool Agency = GetApplicationEnvironmentKind() == 1 && !VarIsEmptyValue(FieldValueOrNull(*FBook->BookFrame().GetDataSet(), "PersonId"));
+  const bool Agency = GetApplicationEnvironmentKind() == 1 && !VarIsEmptyValue(FieldValueOrNull(*FBook->BookFrame().GetDataSet(), BookField::PersonId));
   if (AnyIssued && AnyRefused) ShowWarning(LineBreaks(Agency ? SomeRefusedPerson : SomeRefused));
   if (Defaults.empty() && Explicit.empty()) throw Exception(LineBreaks(Agency ? NoneIssuedPerson : NoneIssued));
   FPrintOrderNumber = OrderNumber;
@@ -164,7 +164,7 @@ void TvkoOrderBookEditFrame::PrintOrderBookVouchers(int32_t OrderNumber) {
 
 void TvkoOrderBookEditFrame::WriteVoucherIssueEvent(const std::vector<std::u16string>& Texts) {
   if (Texts.empty()) return;
-  const Variant BookId = FieldValueOrNull(*FBook->BookFrame().GetDataSet(), "Id");
+  const Variant BookId = FieldValueOrNull(*FBook->BookFrame().GetDataSet(), BookField::Id);
   std::vector<Variant> Args = {Variant(), BookId, Variant(3382), Variant(JoinVoucherNumbers(Texts))};
   CallOrderBookModule(protOrderBook::WriteHistoryEvent, Args);
 }

@@ -22,8 +22,10 @@
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "clientdata/pulDBClient.h"
 #include "protocol/protOrderBookData.h"
+#include "protocol/protVkcCommon.h"
 
 namespace BookField = protOrderBook::Field;
+namespace LookupField = protVkcCommon::Field;
 
 // ---- TgarClientEditSubFrame -------------------------------------------------------------------------------
 
@@ -60,34 +62,34 @@ bool TgarClientEditSubFrame::HandleActionUpdate(TpulCustomAction* Action) {
 namespace {
 
 const std::vector<TvkoOrderBoxField> AbodeFields = {
-    {"OrderNumber", "№ заказа:", true, ""},       {"HotelId", "Объект размещения:", false, "cdsHotelLookup"},
-    {"RoomCategoryId", "Категория номера:", false, "cdsHotelRoomCategoryLookup"},
+    {BookField::OrderNumber, "№ заказа:", true, ""},       {BookField::HotelId, "Объект размещения:", false, "cdsHotelLookup"},
+    {BookField::RoomCategoryId, "Категория номера:", false, "cdsHotelRoomCategoryLookup"},
     {BookField::BeginDate, "Дата заезда:", false, ""},     {BookField::EndDate, "Дата выезда:", false, ""},
     {BookField::OrderAmount, "Кол-во суток:", true, ""},     {BookField::RoomCount, "Количество номеров:", true, ""},
     {BookField::SupplierOrderNumber, "№ заказа поставщика:", false, ""},
     {BookField::SentToSupplier, "Отправлено поставщику", true, ""},
 };
 const std::vector<TvkoOrderBoxField> TranspFields = {
-    {"OrderNumber", "№ заказа:", true, ""},          {"TripId", "Рейс:", false, "cdsTripLookup"},
+    {BookField::OrderNumber, "№ заказа:", true, ""},          {BookField::TripId, "Рейс:", false, "cdsTripLookup"},
     {BookField::DepartureDate, "Дата вылета:", false, ""},    {BookField::DepartureDateTime, "Отправление:", false, ""},
-    {"ArrivalDateTime", "Прибытие:", false, ""},     {"DeparturePointId", "Откуда:", false, "cdsTownLookup"},
-    {"ArrivalPointId", "Куда:", false, "cdsTownLookup"}, {"SupplierOrderNumber", "№ заказа поставщика:", false, ""},
+    {BookField::ArrivalDateTime, "Прибытие:", false, ""},     {BookField::DeparturePointId, "Откуда:", false, "cdsTownLookup"},
+    {BookField::ArrivalPointId, "Куда:", false, "cdsTownLookup"}, {BookField::SupplierOrderNumber, "№ заказа поставщика:", false, ""},
     {BookField::SentToSupplier, "Отправлено поставщику", true, ""},
 };
 const std::vector<TvkoOrderBoxField> TransferFields = {
-    {"OrderNumber", "№ заказа:", true, ""},        {"TransferId", "Трансфер:", false, "cdsTransferLookup"},
-    {"DepartureDateTime", "Время подачи:", false, ""}, {"DeparturePointId", "Откуда:", false, "cdsTownLookup"},
-    {"ArrivalPointId", "Куда:", false, "cdsTownLookup"}, {"SeatQuantity", "Мест:", false, ""},
+    {BookField::OrderNumber, "№ заказа:", true, ""},        {BookField::TransferId, "Трансфер:", false, "cdsTransferLookup"},
+    {BookField::DepartureDateTime, "Время подачи:", false, ""}, {BookField::DeparturePointId, "Откуда:", false, "cdsTownLookup"},
+    {BookField::ArrivalPointId, "Куда:", false, "cdsTownLookup"}, {BookField::SeatQuantity, "Мест:", false, ""},
     {BookField::SentToSupplier, "Отправлено поставщику", true, ""},
 };
 const std::vector<TvkoOrderBoxField> ServiceFields = {
     {BookField::OrderNumber, "№ заказа:", true, ""},
-    {"ServiceSetId", "Набор услуг:", false, "cdsServiceSetLookup"},
+    {BookField::ServiceSetId, "Набор услуг:", false, "cdsServiceSetLookup"},
     {BookField::SupplierOrderNumber, "№ заказа поставщика:", false, ""},
     {BookField::SentToSupplier, "Отправлено поставщику", true, ""},
 };
 const std::vector<TvkoOrderBoxField> CustomFields = {
-    {"OrderNumber", "№ заказа:", true, ""},   {"ServiceTypeId", "Тип услуги:", false, "cdsServiceTypeLookup"},
+    {BookField::OrderNumber, "№ заказа:", true, ""},   {BookField::ServiceTypeId, "Тип услуги:", false, "cdsServiceTypeLookup"},
     {BookField::OrderData, "Описание:", false, ""},    {BookField::BeginDate, "Дата с:", false, ""},
     {BookField::EndDate, "Дата по:", false, ""},       {BookField::OrderAmount, "Количество:", false, ""},
     {BookField::Cost, "Стоимость:", false, ""},        {BookField::IsConfirmed, "Подтверждено", false, ""},
@@ -101,8 +103,8 @@ TgarClientDataSource* FindLookup(const char* Name) {
 // The grid columns of each kind: the order number first, the kind's own, the marks last.
 const std::vector<TvkoOrderGridColumn> AbodeColumns = {
     {BookField::OrderNumber, "№ заказа", "", ""},
-    {"HotelId", "Объект размещения", "cdsHotelLookup", "ShortName"},
-    {"RoomCategoryId", "Категория номера", "cdsHotelRoomCategoryLookup", ""},
+    {BookField::HotelId, "Объект размещения", "cdsHotelLookup", LookupField::ShortName},
+    {BookField::RoomCategoryId, "Категория номера", "cdsHotelRoomCategoryLookup", ""},
     {BookField::BeginDate, "Дата заезда", "", ""},
     {BookField::EndDate, "Дата выезда", "", ""},
     {BookField::OrderAmount, "Кол-во суток", "", ""},
@@ -113,35 +115,35 @@ const std::vector<TvkoOrderGridColumn> AbodeColumns = {
 };
 const std::vector<TvkoOrderGridColumn> TranspColumns = {
     {BookField::OrderNumber, "№ заказа", "", ""},
-    {"TripId", "Рейс", "cdsTripLookup", "Number"},
-    {"DeparturePointId", "Откуда", "cdsTownLookup", "ShortName"},
-    {"ArrivalPointId", "Куда", "cdsTownLookup", "ShortName"},
+    {BookField::TripId, "Рейс", "cdsTripLookup", LookupField::Number},
+    {BookField::DeparturePointId, "Откуда", "cdsTownLookup", LookupField::ShortName},
+    {BookField::ArrivalPointId, "Куда", "cdsTownLookup", LookupField::ShortName},
     {BookField::DepartureDateTime, "Отправление", "", ""},
     {BookField::ArrivalDateTime, "Прибытие", "", ""},
-    {"CarrierId", "Перевозчик", "cdsCarrierActiveLookup", ""},
+    {BookField::CarrierId, "Перевозчик", "cdsCarrierActiveLookup", ""},
     {BookField::IsBackTranspOrder, "Обратно", "", ""},
     {BookField::SentToSupplier, "Отправлено", "", ""},
 };
 const std::vector<TvkoOrderGridColumn> TransferColumns = {
     {BookField::OrderNumber, "№ заказа", "", ""},
-    {"TransferId", "Трансфер", "cdsTransferLookup", ""},
+    {BookField::TransferId, "Трансфер", "cdsTransferLookup", ""},
     {BookField::DepartureDateTime, "Время подачи", "", ""},
-    {"DeparturePointId", "Откуда", "cdsTownLookup", "ShortName"},
-    {"ArrivalPointId", "Куда", "cdsTownLookup", "ShortName"},
+    {BookField::DeparturePointId, "Откуда", "cdsTownLookup", LookupField::ShortName},
+    {BookField::ArrivalPointId, "Куда", "cdsTownLookup", LookupField::ShortName},
     {BookField::SeatQuantity, "Мест", "", ""},
     {BookField::IsAvoided, "Аннулировано", "", ""},
     {BookField::SentToSupplier, "Отправлено", "", ""},
 };
 const std::vector<TvkoOrderGridColumn> ServiceColumns = {
     {BookField::OrderNumber, "№ заказа", "", ""},
-    {"ServiceSetId", "Набор услуг", "cdsServiceSetLookup", ""},
-    {"SupplierId", "Поставщик", "cdsPartnerLookup", ""},
+    {BookField::ServiceSetId, "Набор услуг", "cdsServiceSetLookup", ""},
+    {BookField::SupplierId, "Поставщик", "cdsPartnerLookup", ""},
     {BookField::SupplierOrderNumber, "№ заказа поставщика", "", ""},
     {BookField::SentToSupplier, "Отправлено", "", ""},
 };
 const std::vector<TvkoOrderGridColumn> CustomColumns = {
     {BookField::OrderNumber, "№ заказа", "", ""},
-    {"ServiceTypeId", "Тип услуги", "cdsServiceTypeLookup", ""},
+    {BookField::ServiceTypeId, "Тип услуги", "cdsServiceTypeLookup", ""},
     {BookField::OrderData, "Описание", "", ""},
     {BookField::BeginDate, "Дата с", "", ""},
     {BookField::EndDate, "Дата по", "", ""},

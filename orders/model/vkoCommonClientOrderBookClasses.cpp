@@ -115,7 +115,7 @@ void TvkoOrderStructureBuilder::Setup(const std::shared_ptr<IvkoOrderBookDataFra
 }
 
 bool TvkoOrderStructureBuilder::CanUseDocuments() const {
-  const int32_t Status = VarToIntDef(F(*GetOrderBookDataSet(), "StatusWithCISAbsent"), 0);
+  const int32_t Status = VarToIntDef(F(*GetOrderBookDataSet(), BookField::StatusWithCISAbsent), 0);
   return !(Status == 1 || Status == 12 || Status == 13 || Status == 16 || Status == 17);
 }
 

@@ -10,8 +10,10 @@
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "protocol/protOrderBookData.h"
+#include "protocol/protVkcCommon.h"
 
 namespace BookField = protOrderBook::Field;
+namespace LookupField = protVkcCommon::Field;
 
 namespace {
 
@@ -203,7 +205,7 @@ bool TvkoLinkedTransferOrderDataChecker::IsIndividual(const Variant& TransferId)
   if (VarIsEmptyValue(TransferId) || !FLookups) return false;
   TpulCustomClientDataSet* Transfers = FLookups->GetTransferLookup();
   if (!Transfers || !Transfers->Active() || !Transfers->FindField("Individual")) return false;
-  return IsTrueValue(Transfers->Lookup(BookField::Id, TransferId, "Individual"));
+  return IsTrueValue(Transfers->Lookup(LookupField::Id, TransferId, LookupField::Individual));
 }
 
 bool TvkoLinkedTransferOrderDataChecker::IsOrderCounted(const TvkoLinkedOrder& Order) { return !IsIndividual(Order.TransferId); }

@@ -434,7 +434,7 @@ void TvkoOrderBookFrameTree::GetPartnerOrgId(Variant& Value) {
 bool TvkoOrderBookFrameTree::IsStatusBeyondFirst() {
   TDataSet* Book = FRoot->DataSetIfAny();
   if (!Book || !Book->Active() || !Book->FindField(BookField::Status)) return false;
-  return VarToIntDef(Book->FieldByName(BookField::Status)->Value(), 1) != 1 && VarToIntDef(FieldOldValue(*Book, "Status"), 1) != 1;
+  return VarToIntDef(Book->FieldByName(BookField::Status)->Value(), 1) != 1 && VarToIntDef(FieldOldValue(*Book, BookField::Status), 1) != 1;
 }
 
 int32_t TvkoOrderBookFrameTree::GetNextOrderNumber() { return ::GetNextOrderNumber(*FRoot->GetDataSet()); }

@@ -18,8 +18,10 @@
 #include "tourism/common/vkcCommonUtils.h"
 #include "tourism/common/vkcDisplayTexts.h"
 #include "protocol/protOrderBookData.h"
+#include "protocol/protVkcCommon.h"
 
 namespace BookField = protOrderBook::Field;
+namespace LookupField = protVkcCommon::Field;
 
 namespace {
 
@@ -415,11 +417,11 @@ struct TvkoOrderBookReportsData::TKind {
     auto& AllPackets = P("cdsAbodePackets");
     O.Append();
     Head(O, Order, S.HotelContacts, Flag(Order, "HideSupplier"));
-    const Variant HotelId = LookupOf("cdsHotelRoomCategoryLookup", Get(Order, BookField::RoomCategoryId), "HotelId");
+    const Variant HotelId = LookupOf("cdsHotelRoomCategoryLookup", Get(Order, BookField::RoomCategoryId), LookupField::HotelId);
     Put(O, "HotelId", HotelId);
-    Put(O, "RoomTypeId", LookupOf("cdsHotelRoomCategoryLookup", Get(Order, BookField::RoomCategoryId), "RoomTypeId"));
-    Put(O, "HotelTypeId", LookupOf("cdsHotelLookup", HotelId, "TypeId"));
-    const Variant TownId = LookupOf("cdsHotelLookup", HotelId, "TownId");
+    Put(O, "RoomTypeId", LookupOf("cdsHotelRoomCategoryLookup", Get(Order, BookField::RoomCategoryId), LookupField::RoomTypeId));
+    Put(O, "HotelTypeId", LookupOf("cdsHotelLookup", HotelId, LookupField::TypeId));
+    const Variant TownId = LookupOf("cdsHotelLookup", HotelId, LookupField::TownId);
     Put(O, "TownId", TownId);
     Put(O, "RegionId", LookupOf("cdsTownLookup", TownId, "RegionId"));
     Put(O, "AreaId", LookupOf("cdsTownLookup", TownId, "AreaId"));
@@ -559,7 +561,7 @@ struct TvkoOrderBookReportsData::TKind {
         const Variant Key = VarArrayOf({Get(*SeatServices, BookField::ServiceId), Get(*SeatServices, BookField::OrderAmount)});
         if (!Services.Locate("ServiceId;OrderAmount", Key, 0)) {
           Services.Append();
-          Put(Services, "ServiceTypeId", LookupOf("cdsServiceLookup", Get(*SeatServices, BookField::ServiceId), "ServiceTypeId"));
+          Put(Services, "ServiceTypeId", LookupOf("cdsServiceLookup", Get(*SeatServices, BookField::ServiceId), LookupField::ServiceTypeId));
           Put(Services, "ServiceId", Get(*SeatServices, BookField::ServiceId));
           Put(Services, "OrderAmount", Get(*SeatServices, BookField::OrderAmount));
           if (Avoided) Put(Services, "AvoidanceDateTime", Tz(Zone, Get(*SeatServices, BookField::AvoidanceDateTime)));
@@ -613,15 +615,15 @@ struct TvkoOrderBookReportsData::TKind {
     Head(O, Order, S.HotelContacts, false);
     const Variant TransferId = Get(Order, BookField::TransferId);
     Put(O, "TransferId", TransferId);
-    Put(O, "TransferClassId", LookupOf("cdsTransferLookup", TransferId, "TransferClassId"));
-    const bool Individual = VarToBoolDef(LookupOf("cdsTransferLookup", TransferId, "Individual"), false);
+    Put(O, "TransferClassId", LookupOf("cdsTransferLookup", TransferId, LookupField::TransferClassId));
+    const bool Individual = VarToBoolDef(LookupOf("cdsTransferLookup", TransferId, LookupField::Individual), false);
     Put(O, "IsIndevidual", Variant(Individual));
     Put(O, "TransferTypeText", Variant(std::string(Individual ? "Индивидуальный" : "Групповой")));
     Same(O, Order, {"DepartureHotelId", "ArrivalHotelId", "DeparturePortId", "ArrivalPortId"});
-    Put(O, "DepartureHotelTownId", LookupOf("cdsHotelLookup", Get(Order, BookField::DepartureHotelId), "TownId"));
-    Put(O, "ArrivalHotelTownId", LookupOf("cdsHotelLookup", Get(Order, BookField::ArrivalHotelId), "TownId"));
-    Put(O, "DeparturePortTownId", LookupOf("cdsPortLookup", Get(Order, BookField::DeparturePortId), "TownId"));
-    Put(O, "ArrivalPortTownId", LookupOf("cdsPortLookup", Get(Order, BookField::ArrivalPortId), "TownId"));
+    Put(O, "DepartureHotelTownId", LookupOf("cdsHotelLookup", Get(Order, BookField::DepartureHotelId), LookupField::TownId));
+    Put(O, "ArrivalHotelTownId", LookupOf("cdsHotelLookup", Get(Order, BookField::ArrivalHotelId), LookupField::TownId));
+    Put(O, "DeparturePortTownId", LookupOf("cdsPortLookup", Get(Order, BookField::DeparturePortId), LookupField::TownId));
+    Put(O, "ArrivalPortTownId", LookupOf("cdsPortLookup", Get(Order, BookField::ArrivalPortId), LookupField::TownId));
     Same(O, Order, {"DepartureDateTime", "ForConnect", "NameBoard", "SupplierOrderNumber", "DepartHotelNameId",
                     "ArrivalHotelNameId", "DeparturePointId", "ArrivalPointId", "HideSupplier", "SupplierId", "HotelId",
                     "JuridicalPersonId"});
@@ -649,7 +651,7 @@ struct TvkoOrderBookReportsData::TKind {
   void ServiceDetails(TDataSet& Row, TDataSet& Order, TDataSet& Line) {
     const Variant NonStandard = Get(Line, BookField::NonStandardServiceId);
     if (Blank(NonStandard)) {
-      Put(Row, "IsIndividual", LookupOf("cdsServiceLookup", Get(Line, BookField::ServiceId), "IsIndividual"));
+      Put(Row, "IsIndividual", LookupOf("cdsServiceLookup", Get(Line, BookField::ServiceId), LookupField::IsIndividual));
       Put(Row, "OrderAmount", Get(Line, BookField::OrderAmount));
       TpulCustomClientDataSet* Sets = FindVkcLookup("cdsServiceSetLookup");
       if (Sets && Sets->Active() && Sets->FindField("vkc_SSServiceList") && Sets->LocateByKey(Get(Order, BookField::ServiceSetId), 0)) {
@@ -707,7 +709,7 @@ struct TvkoOrderBookReportsData::TKind {
     Put(O, "CountryId", S.TourCountryId);
     const Variant Zone = !Blank(Get(Order, BookField::OnceOnlySupplierId))
                              ? OnceOnlySupplierZone(Get(Order, BookField::OnceOnlySupplierId))
-                             : LookupOf("cdsServiceSetLookup", Get(Order, BookField::ServiceSetId), "TimeZone");
+                             : LookupOf("cdsServiceSetLookup", Get(Order, BookField::ServiceSetId), LookupField::TimeZone);
     if (Flag(Order, BookField::IsAvoided)) Put(O, "AvoidanceDateTime", Tz(Zone, Get(Order, BookField::AvoidanceDateTime)));
     O.Post();
     int32_t Counter = 0;

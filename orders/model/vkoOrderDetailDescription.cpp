@@ -9,8 +9,10 @@
 #include "orders/model/vkoOrderDetailTexts_p.h"
 #include "orders/model/vkoOrderKinds.h"
 #include "protocol/protOrderBookData.h"
+#include "protocol/protVkcCommon.h"
 
 namespace BookField = protOrderBook::Field;
+namespace LookupField = protVkcCommon::Field;
 
 using namespace vko_detail_texts;
 
@@ -72,9 +74,9 @@ private:
       Individual = Values.GetElement(2);
       ServiceName = MayCut(ML(Values.GetElement(3)));
     } else if (!Empty(ServiceId)) {
-      Type = LookupValue("cdsServiceLookup", ServiceId, "ServiceTypeId");
-      MethodValue = LookupValue("cdsServiceLookup", ServiceId, "ServiceMethod");
-      Individual = LookupValue("cdsServiceLookup", ServiceId, "IsIndividual");
+      Type = LookupValue("cdsServiceLookup", ServiceId, LookupField::ServiceTypeId);
+      MethodValue = LookupValue("cdsServiceLookup", ServiceId, LookupField::ServiceMethod);
+      Individual = LookupValue("cdsServiceLookup", ServiceId, LookupField::IsIndividual);
       ServiceName = Named("cdsServiceLookup", ServiceId, true);
     } else {
       return {};
@@ -103,9 +105,9 @@ private:
   std::string Abode() {
     const Variant Hotel = F(R, BookField::HotelId), Category = F(R, BookField::RoomCategoryId);
     const std::string HotelText =
-        JoinNonEmpty(Named("cdsHotelLookup", Hotel), Named("cdsTownLookup", LookupValue("cdsHotelLookup", Hotel, "TownId")), ", ");
+        JoinNonEmpty(Named("cdsHotelLookup", Hotel), Named("cdsTownLookup", LookupValue("cdsHotelLookup", Hotel, LookupField::TownId)), ", ");
     const std::string Room =
-        JoinNonEmpty(Named("cdsRoomTypeLookup", LookupValue("cdsHotelRoomCategoryLookup", Category, "RoomTypeId"), false, "Name"),
+        JoinNonEmpty(Named("cdsRoomTypeLookup", LookupValue("cdsHotelRoomCategoryLookup", Category, LookupField::RoomTypeId), false, "Name"),
                      Named("cdsHotelRoomCategoryLookup", Category, false, "Name"), " ");
     std::string Placing = Named("cdsRoomPlacingLookup", F(R, BookField::RoomPlacingId));
     if (Empty(F(R, BookField::RoomPlacingId))) Placing = Empty(P.RoomPlacingName) ? "Нестандартный вариант размещения" : ML(P.RoomPlacingName);
@@ -188,7 +190,7 @@ private:
                                 Named("cdsTransferZoneLookup", F(R, BookField::ArrivalTransferZoneId));
       Text += Sep + Zones;
     }
-    const bool PerTourist = !Empty(TransferId) && !IsTrue(LookupValue("cdsTransferLookup", TransferId, "Individual"));
+    const bool PerTourist = !Empty(TransferId) && !IsTrue(LookupValue("cdsTransferLookup", TransferId, LookupField::Individual));
     return Text + ", " + (PerTourist ? Tourist : std::string("За машину"));
   }
 

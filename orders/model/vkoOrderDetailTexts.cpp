@@ -23,8 +23,10 @@
 #include "orders/model/vkoOrderCostFields.h"
 #include "orders/model/vkoOrderKinds.h"
 #include "protocol/protOrderBookData.h"
+#include "protocol/protVkcCommon.h"
 
 namespace BookField = protOrderBook::Field;
+namespace LookupField = protVkcCommon::Field;
 
 using namespace vko_detail_texts;
 
@@ -40,8 +42,8 @@ std::string GetServiceListText(bool FullNames, TDataSet& Row, TpulLanguageId Lan
       TypeName = ServiceTypeName(Variant(R.ServiceTypeId), Language);
       ServiceName = VarToStr(Variant(R.Name));
     } else {
-      TypeName = ServiceTypeName(LookupValue("cdsServiceLookup", Variant(R.ServiceId), "ServiceTypeId"), Language);
-      Method = VarToIntOrZero(LookupValue("cdsServiceLookup", Variant(R.ServiceId), "ServiceMethod"));
+      TypeName = ServiceTypeName(LookupValue("cdsServiceLookup", Variant(R.ServiceId), LookupField::ServiceTypeId), Language);
+      Method = VarToIntOrZero(LookupValue("cdsServiceLookup", Variant(R.ServiceId), LookupField::ServiceMethod));
       ServiceName = Name("cdsServiceLookup", Variant(R.ServiceId), FullNames, Language);
     }
     Text = JoinNonEmpty(Text,
@@ -58,12 +60,12 @@ std::string GetServiceListText(bool FullNames, TDataSet& Row, TpulLanguageId Lan
 std::string GetAbodeOrderDetailText(bool FullNames, TDataSet& Orders, TpulLanguageId Language) {
   const Variant Hotel = F(Orders, BookField::HotelId);
   std::string Text = Name("cdsHotelLookup", Hotel, FullNames, Language);
-  Text = JoinNonEmpty(Text, Name("cdsTownLookup", LookupValue("cdsHotelLookup", Hotel, "TownId"), FullNames, Language), ", ");
+  Text = JoinNonEmpty(Text, Name("cdsTownLookup", LookupValue("cdsHotelLookup", Hotel, LookupField::TownId), FullNames, Language), ", ");
   Text = JoinNonEmpty(Text, FormatDateText(F(Orders, BookField::BeginDate)), ", ");
   Text = JoinNonEmpty(Text, FormatDateText(F(Orders, BookField::EndDate)), " - ");
   const Variant Category = F(Orders, BookField::RoomCategoryId);
   const std::string Room = JoinNonEmpty(
-      Name("cdsRoomTypeLookup", LookupValue("cdsHotelRoomCategoryLookup", Category, "RoomTypeId"), FullNames, Language, "Name"),
+      Name("cdsRoomTypeLookup", LookupValue("cdsHotelRoomCategoryLookup", Category, LookupField::RoomTypeId), FullNames, Language, "Name"),
       Name("cdsHotelRoomCategoryLookup", Category, FullNames, Language, "Name"), " ");
   Text = JoinNonEmpty(Text, Room, ", ");
   if (!IsTrue(F(Orders, BookField::IsAvoided)))
@@ -108,8 +110,8 @@ std::string GetTranspOrderDetailText(bool FullNames, TDataSet& Orders, TpulLangu
 std::string GetTransferOrderDetailText(bool FullNames, TDataSet& Orders, TpulLanguageId Language) {
   const Variant Transfer = F(Orders, BookField::TransferId);
   std::string Text = Name("cdsTransferLookup", Transfer, FullNames, Language);
-  if (IsTrue(LookupValue("cdsTransferLookup", Transfer, "Individual")))
-    Text += " (" + Name("cdsTransferClassLookup", LookupValue("cdsTransferLookup", Transfer, "TransferClassId"), FullNames, Language) + ")";
+  if (IsTrue(LookupValue("cdsTransferLookup", Transfer, LookupField::Individual)))
+    Text += " (" + Name("cdsTransferClassLookup", LookupValue("cdsTransferLookup", Transfer, LookupField::TransferClassId), FullNames, Language) + ")";
   auto Side = [&](const char* Point, const char* Port, const char* Hotel, const char* HotelName, const char* Trip) {
     std::string Where = Name("cdsPortLookup", F(Orders, Port), FullNames, Language);
     if (Where.empty()) Where = Name("cdsHotelLookup", F(Orders, Hotel), FullNames, Language);
@@ -117,7 +119,7 @@ std::string GetTransferOrderDetailText(bool FullNames, TDataSet& Orders, TpulLan
     const Variant TripId = F(Orders, Trip);
     if (!Empty(TripId)) {
       Where += ", " + GetTripNumberText(TripId);
-      Where = JoinNonEmpty(Where, Name("cdsPartnerLookup", LookupValue("cdsTripLookup", TripId, "CarrierId"), FullNames, Language, "Name"),
+      Where = JoinNonEmpty(Where, Name("cdsPartnerLookup", LookupValue("cdsTripLookup", TripId, LookupField::CarrierId), FullNames, Language, "Name"),
                            ", ");
     }
     return Name("cdsTownLookup", F(Orders, Point), FullNames, Language) + " (" + Where;
@@ -142,8 +144,8 @@ std::string GetServiceOrderDetailText(bool FullNames, TDataSet& Orders, TpulLang
   const Variant TouristCount = Variant(CountRows(*Tourists, true));
   auto Line = [&](TDataSet& Row) {
     const Variant ServiceId = F(Row, BookField::ServiceId);
-    const int32_t Method = VarToIntOrZero(LookupValue("cdsServiceLookup", ServiceId, "ServiceMethod"));
-    return ServiceLineText(ServiceTypeName(LookupValue("cdsServiceLookup", ServiceId, "ServiceTypeId"), Language),
+    const int32_t Method = VarToIntOrZero(LookupValue("cdsServiceLookup", ServiceId, LookupField::ServiceMethod));
+    return ServiceLineText(ServiceTypeName(LookupValue("cdsServiceLookup", ServiceId, LookupField::ServiceTypeId), Language),
                            Name("cdsServiceLookup", ServiceId, FullNames, Language), F(Row, BookField::BeginDate), F(Row, BookField::EndDate),
                            VarToIntDef(F(Row, BookField::OrderAmount), 1), Method, TouristCount);
   };
@@ -163,8 +165,8 @@ std::string GetServiceOrderDetailText(bool FullNames, TDataSet& Orders, TpulLang
       });
     });
     for (const auto& S : List.Items()) {
-      const int32_t Method = VarToIntOrZero(LookupValue("cdsServiceLookup", S.ServiceId, "ServiceMethod"));
-      Lines.push_back(ServiceLineText(ServiceTypeName(LookupValue("cdsServiceLookup", S.ServiceId, "ServiceTypeId"), Language),
+      const int32_t Method = VarToIntOrZero(LookupValue("cdsServiceLookup", S.ServiceId, LookupField::ServiceMethod));
+      Lines.push_back(ServiceLineText(ServiceTypeName(LookupValue("cdsServiceLookup", S.ServiceId, LookupField::ServiceTypeId), Language),
                                       Name("cdsServiceLookup", S.ServiceId, FullNames, Language), Variant(S.BeginDate),
                                       Variant(S.EndDate), S.OrderAmount, Method, TouristCount));
     }
@@ -319,7 +321,7 @@ std::string BuildAbodeLineText(const TvkoAbodeLineTextParams& P, TpulLanguageId 
     return P.NoTruncation ? N : Cut(N);
   };
   std::string Text = JoinNonEmpty(Named("cdsHotelLookup", P.HotelId),
-                                  Named("cdsTownLookup", LookupValue("cdsHotelLookup", P.HotelId, "TownId")), ", ");
+                                  Named("cdsTownLookup", LookupValue("cdsHotelLookup", P.HotelId, LookupField::TownId)), ", ");
   const int32_t Nights = int32_t(std::trunc(VarToDateOrNoDate(P.EndDate).Value) - std::trunc(VarToDateOrNoDate(P.BeginDate).Value)) + 1;
   std::string PeriodText;
   if (!P.ByMethod) {
@@ -334,8 +336,8 @@ std::string BuildAbodeLineText(const TvkoAbodeLineTextParams& P, TpulLanguageId 
   }
   Text = JoinNonEmpty(Text, PeriodText, ", ");
   const std::string Room = JoinNonEmpty(
-      Named("cdsRoomTypeLookup", LookupValue("cdsHotelRoomCategoryLookup", P.RoomCategoryId, "RoomTypeId"), "Name"),
-      Named("cdsHotelRoomCategoryLookup", P.RoomCategoryId, "Name"), " ");
+      Named("cdsRoomTypeLookup", LookupValue("cdsHotelRoomCategoryLookup", P.RoomCategoryId, LookupField::RoomTypeId), "Name"),
+      Named("cdsHotelRoomCategoryLookup", P.RoomCategoryId, LookupField::Name), " ");
   Text = JoinNonEmpty(Text, Room, P.MultiLine && P.NoTruncation ? ",\r\n" : ", ");
   if (!P.Packet && !P.ByMethod) {
     std::string Head = GetServiceTypeName(stAbode) + ": ";

@@ -55,13 +55,13 @@ bool IsNowSentToSupplier(const TDataSet& DataSet) {
   const Variant Sent = F(DataSet, BookField::SentToSupplier);
   if (!IsTrue(Sent)) return false;
   const bool NeedConfirm = IsTrue(F(DataSet, "IsNeedConfirm")), Confirmed = IsTrue(F(DataSet, BookField::IsConfirmed));
-  if (!VarSameValues(Sent, FieldOldValue(DataSet, "SentToSupplier")) && (!NeedConfirm || Confirmed)) return true;
-  return NeedConfirm && Confirmed && !VarSameValues(F(DataSet, BookField::IsConfirmed), FieldOldValue(DataSet, "IsConfirmed"));
+  if (!VarSameValues(Sent, FieldOldValue(DataSet, BookField::SentToSupplier)) && (!NeedConfirm || Confirmed)) return true;
+  return NeedConfirm && Confirmed && !VarSameValues(F(DataSet, BookField::IsConfirmed), FieldOldValue(DataSet, BookField::IsConfirmed));
 }
 
 bool IsNewlyCancelled(TpulCustomClientDataSet& DataSet) {
   if (!IsTrue(F(DataSet, BookField::IsAvoided))) return false;
-  return !VarSameValues(F(DataSet, BookField::IsAvoided), FieldOldValue(DataSet, "IsAvoided")) || IsRecordInserted(DataSet);
+  return !VarSameValues(F(DataSet, BookField::IsAvoided), FieldOldValue(DataSet, BookField::IsAvoided)) || IsRecordInserted(DataSet);
 }
 
 bool HasSupplierIdValue(const TDataSet& DataSet) {

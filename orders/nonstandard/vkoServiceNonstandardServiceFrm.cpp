@@ -52,7 +52,7 @@ TDataSet* TvkoServiceNonstandardServiceFrame::PeriodDataSet() const {
 }
 
 bool TvkoServiceNonstandardServiceFrame::LinkedAbode(Variant& BeginDate, Variant& EndDate, Variant& Amount) const {
-  const Variant Linked = ValueOf(FOrderFrame ? FOrderFrame->GetDataSet() : nullptr, "LinkedAbodeOrderId");
+  const Variant Linked = ValueOf(FOrderFrame ? FOrderFrame->GetDataSet() : nullptr, BookField::LinkedAbodeOrderId);
   TDataSet* Abode = FAbodeOrderFrame ? FAbodeOrderFrame->GetDataSet() : nullptr;
   if (VarIsEmptyValue(Linked) || !Abode || !Abode->Active()) return false;
   const Variant Found = Abode->Lookup(BookField::Id, Linked, "BeginDate;EndDate;OrderAmount");
@@ -81,7 +81,7 @@ void TvkoServiceNonstandardServiceFrame::UpdateOrderControls() {
 
 int32_t TvkoServiceNonstandardServiceFrame::GetDefaultOrderAmount() {
   int32_t Days = CalcPeriodDays(eBeginDate->EditValue(), eEndDate->EditValue(), false, 0);
-  const Variant Linked = ValueOf(FOrderFrame ? FOrderFrame->GetDataSet() : nullptr, "LinkedAbodeOrderId");
+  const Variant Linked = ValueOf(FOrderFrame ? FOrderFrame->GetDataSet() : nullptr, BookField::LinkedAbodeOrderId);
   if (VarToIntOrZero(eServicemethod->EditValue()) == 3 && !VarIsEmptyValue(Linked) && FLinkedAbodeCountsNights) --Days;
   return Days;
 }

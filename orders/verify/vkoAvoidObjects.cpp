@@ -16,8 +16,10 @@
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcReferenceUtils.h"
 #include "protocol/protOrderBookData.h"
+#include "protocol/protVkcCommon.h"
 
 namespace BookField = protOrderBook::Field;
+namespace LookupField = protVkcCommon::Field;
 
 namespace {
 
@@ -166,7 +168,7 @@ void TvkoCustomAvoidObject::BuildChangedLines(const std::string& KeyField) {
 void TvkoCustomAvoidObject::GetServiceOrderTimeZone(TDataSet& Order, Variant& TimeZone) {
   const Variant Supplier = F(Order, BookField::OnceOnlySupplierId);
   if (Empty(Supplier)) {
-    TimeZone = LookupByName("cdsServiceSetLookup", F(Order, BookField::ServiceSetId), "TimeZone");
+    TimeZone = LookupByName("cdsServiceSetLookup", F(Order, BookField::ServiceSetId), LookupField::TimeZone);
     return;
   }
   try {
@@ -269,7 +271,7 @@ void TvkoServiceOrderAvoidObject::ExpandLinesByTourists() {
     if (!L.Locate(BookField::Id, Id, 0)) continue;
     std::vector<Variant> Values;
     for (const std::string& N : Names) Values.push_back(L.FieldByName(N)->Value());
-    const bool Individual = True(LookupByName("cdsServiceLookup", F(L, BookField::ServiceId), "IsIndividual"));
+    const bool Individual = True(LookupByName("cdsServiceLookup", F(L, BookField::ServiceId), LookupField::IsIndividual));
     bool Priced = false;
     for (const char* Money : {"CostValue", "NominalCostValue", "CommissionValue"})
       if (TField* M = L.FindField(Money); M && !M->AsString().empty()) Priced = true;

@@ -341,7 +341,7 @@ struct TServiceFrames {
     for (const char* N : {"ServiceId", "NonstandardServiceId", "IncludeToVoucher", "BeginDate", "EndDate", "OrderAmount",
                           BookField::ServiceTypeId})
       Set(V, N, F(ServiceRow(), N));
-    Set(V, "ServiceOrderTouristId", F(TouristRow(), "Id"));
+    Set(V, "ServiceOrderTouristId", F(TouristRow(), BookField::Id));
     if (!Voided->Apply()) return false;
     const bool NonStandard = !Empty(F(V, "NonstandardServiceId"));
     Variant Supplier = F(Lines, "RealSupplierValue"), Customer = F(Lines, "RealCustomerValue");
@@ -386,7 +386,7 @@ bool PostServiceOrderAvoidance(TpulCustomDataFrame* Frame, TpulClientDataSet& Li
   TServiceFrames S(Frame);
   if (!EditFrame(S.Order)) return false;
   const bool AnyIndividual = S.AnyIndividual();
-  const Variant OrderId = F(S.OrderRow(), "Id");
+  const Variant OrderId = F(S.OrderRow(), BookField::Id);
   bool Annulled = false, FirstTourist = true;
   TDataSet& T = S.TouristRow();
   T.First();
@@ -430,7 +430,7 @@ bool PostServiceOrderTouristAvoidance(TpulCustomDataFrame* Frame, TpulClientData
   TServiceFrames S(OrderFrame);
   TDataSet& T = S.TouristRow();
   const Variant TouristRowId = F(T, BookField::Id);
-  const Variant OrderId = F(S.OrderRow(), "Id");
+  const Variant OrderId = F(S.OrderRow(), BookField::Id);
   if (!EditFrame(S.Tourists) || !Settle({S.Services})) return false;
   bool Found = false;
   TDataSet& Svc = S.ServiceRow();
@@ -477,13 +477,13 @@ bool PostNecessaryServicePlacesAvoidance(TpulCustomDataFrame* Frame, TpulClientD
     TDataSet& T = S.TouristRow();
     for (T.First(); !T.Eof(); T.Next()) {
       if (IsTrue(F(T, BookField::IsAvoided))) continue;
-      if (Locate(Lines, "DocumentId;OrderId;TouristId", {F(S.ServiceRow(), "Id"), F(Orders, BookField::Id), F(T, BookField::TouristId)}))
+      if (Locate(Lines, "DocumentId;OrderId;TouristId", {F(S.ServiceRow(), BookField::Id), F(Orders, BookField::Id), F(T, BookField::TouristId)}))
         Targets.emplace_back(F(Orders, BookField::Id), F(T, BookField::Id));
     }
   }
   for (const auto& [OrderId, TouristRowId] : Targets) {
     if (!Orders.Locate(BookField::Id, OrderId, 0) || !S.TouristRow().Locate(BookField::Id, TouristRowId, 0)) return false;
-    if (IsTrue(F(S.TouristRow(), "IsAvoided"))) continue;
+    if (IsTrue(F(S.TouristRow(), BookField::IsAvoided))) continue;
     if (!PostServiceOrderTouristAvoidance(S.Tourists, Lines, Moment)) return false;
   }
   return true;
@@ -493,7 +493,7 @@ bool PostServiceOrderServiceAvoidance(TpulCustomDataFrame* Frame, TpulClientData
   TServiceFrames S(Frame->GetMasterFrame());
   TDataSet& Svc = S.ServiceRow();
   const Variant ServiceId = F(Svc, BookField::Id);
-  const Variant OrderId = F(S.OrderRow(), "Id");
+  const Variant OrderId = F(S.OrderRow(), BookField::Id);
   const bool Individual = IsTrue(F(Svc, BookField::IsIndividual));
   const bool AnyIndividual = S.AnyIndividual();
   const int32_t ServiceCount = Svc.RecordCount();
@@ -532,7 +532,7 @@ bool PostServiceOrderServiceAvoidance(TpulCustomDataFrame* Frame, TpulClientData
 bool PostServiceOrderLinesAvoidance(TpulCustomDataFrame* Frame, TpulClientDataSet& Lines, TDateTime Moment) {
   TServiceFrames S(Frame->GetMasterFrame());
   TDataSet& Svc = S.ServiceRow();
-  const Variant OrderId = F(S.OrderRow(), "Id");
+  const Variant OrderId = F(S.OrderRow(), BookField::Id);
   Svc.First();
   while (!Svc.Eof()) {
     bool Annulled = false, FirstMatch = true;

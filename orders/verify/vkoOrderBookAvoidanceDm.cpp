@@ -348,7 +348,7 @@ TpulCustomDataFrame* PlaceFrameOf(TpulCustomDataFrame* Frame) {
 void ReadRoomAndPlace(TvkoOrderAvoidParam& P, TpulCustomDataFrame* Frame) {
   if (TpulCustomDataFrame* Room = RoomFrameOf(Frame)) {
     P.ReadRoom(*Room->GetDataSet());
-    P.PricePerRoom = F(*Room->GetDataSet(), "PricePerRoom");
+    P.PricePerRoom = F(*Room->GetDataSet(), BookField::PricePerRoom);
   }
   if (TpulCustomDataFrame* Place = PlaceFrameOf(Frame)) P.ReadDetail(*Place->GetDataSet());
 }

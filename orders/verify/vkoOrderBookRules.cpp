@@ -133,7 +133,7 @@ Variant GetCurrentOrderValue(const std::shared_ptr<IInterface>& Editor, const st
   if (!Frame || !Frame->GetDataSet() || !Frame->GetDataSet()->Active()) return Variant::Null();
   Variant OrderId;
   if (TpulCustomDataFrame* All = Access->GetAllOrderDataFrame(); All && All->GetDataSet() && All->GetDataSet()->Active())
-    OrderId = FieldValueOrNull(*All->GetDataSet(), "OrderId");
+    OrderId = FieldValueOrNull(*All->GetDataSet(), BookField::OrderId);
   TDataSet& Orders = *Frame->GetDataSet();
   if (!Orders.IsEmpty() && FieldValueOrNull(Orders, BookField::Id) == OrderId) return FieldValueOrNull(Orders, FieldName);
   if (VarIsEmptyValue(OrderId)) return Variant::Null();

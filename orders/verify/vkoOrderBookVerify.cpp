@@ -25,8 +25,10 @@
 #include "tourism/common/vkcCommonUtils.h"
 #include "tourism/reference/vkcTouristProfile.h"
 #include "protocol/protOrderBookData.h"
+#include "protocol/protVkcCommon.h"
 
 namespace BookField = protOrderBook::Field;
+namespace LookupField = protVkcCommon::Field;
 
 namespace {
 
@@ -111,7 +113,7 @@ void TvkoOrderNonStandardCostBaseCheck::Execute() {
   auto CardSupplier = [&](const Variant& CardId) {
     TpulCustomClientDataSet* Cards = CDSLookup->GetOnceOnlySupplierCardLookup();
     if (!Cards || !Set(CardId)) return Variant::Null();
-    return Cards->Lookup(BookField::Id, CardId, "SupplierId");
+    return Cards->Lookup(LookupField::Id, CardId, LookupField::SupplierId);
   };
   EachRow(FrameData(DataFrameAccess->GetTransferOrderDataFrame()), [&](TDataSet& Order) {
     if (IsOrderUntouchedBySave(F(Order, BookField::OrderNumber)) || Avoided(Order) || Set(F(Order, BookField::TransferId))) return;
@@ -513,7 +515,7 @@ namespace {
 int32_t TourProductType(IvkoCDSLookup& Lookups, const Variant& TourId) {
   TpulCustomClientDataSet* Tours = Lookups.GetTourLookup();
   if (!Tours || !Set(TourId) || !Tours->FindField("TourProductType")) return 0;
-  return VarToIntOrZero(Tours->Lookup(BookField::Id, TourId, "TourProductType"));
+  return VarToIntOrZero(Tours->Lookup(LookupField::Id, TourId, "TourProductType"));
 }
 }  // namespace
 
@@ -765,7 +767,7 @@ void TvkoOrderPromoActionTariffMatchBaseCheck::Execute() {
   auto TariffName = [&](const Variant& Id) {
     if (!Tariffs || !Set(Id) || !Tariffs->FindField(BookField::Name_multilanguage)) return Variant::Null();
     if (!Tariffs->Active()) Tariffs->Open();
-    return Tariffs->Lookup(BookField::Id, Id, "Name_multilanguage");
+    return Tariffs->Lookup(LookupField::Id, Id, LookupField::Name_multilanguage);
   };
   // Two empty values are the same; an empty and a set one differ.
   auto Differ = [](const Variant& A, const Variant& B) { return Set(A) != Set(B) || (Set(A) && !VarSameValues(A, B)); };

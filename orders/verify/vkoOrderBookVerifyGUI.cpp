@@ -10,8 +10,10 @@
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulVariants.h"
 #include "protocol/protOrderBookData.h"
+#include "protocol/protVkcCommon.h"
 
 namespace BookField = protOrderBook::Field;
+namespace LookupField = protVkcCommon::Field;
 
 void InitializeOrderBookVerify() { FixActionCaption() = "Исправить"; }
 void FinalizeOrderBookVerify() { FixActionCaption().clear(); }
@@ -423,9 +425,9 @@ TEXT(TvkoOrderAbodeOrderNotExactNecessaryCheck) {
 FIX(TvkoOrderAbodeOrderNotExactNecessaryCheck) { OpenRecordOrder(R, Navigation); }
 
 TEXT(TvkoOrderAbodeOrderExactNecessaryCheck) {
-  const std::string Packet = LookupName("cdsAbodePacketLookup", R.Value(BookField::AbodePacketId), "Name", Language);
-  const std::string Type = LookupName("cdsServiceTypeLookup", R.Value(BookField::ServiceTypeId), "Name_MultiLanguage", Language);
-  const std::string Service = LookupName("cdsServiceLookup", R.Value(BookField::ServiceId), "Name_MultiLanguage", Language);
+  const std::string Packet = LookupName("cdsAbodePacketLookup", R.Value(BookField::AbodePacketId), LookupField::Name, Language);
+  const std::string Type = LookupName("cdsServiceTypeLookup", R.Value(BookField::ServiceTypeId), LookupField::Name_MultiLanguage, Language);
+  const std::string Service = LookupName("cdsServiceLookup", R.Value(BookField::ServiceId), LookupField::Name_MultiLanguage, Language);
   const std::string Order = S(R.Value(BookField::OrderNumber)), Begin = DateText(R.Value(BookField::BeginDate)),
                     End = DateText(R.Value(BookField::EndDate));
   if (!Packet.empty())
@@ -451,8 +453,8 @@ TEXT(TvkoOrderServiceOrderExactNecessaryCheck) {
     if (!Services->Active()) Services->Open();
     Services->LookupValues(BookField::Id, ServiceId, BookField::ServiceTypeId, 0, TypeId);
   }
-  const std::string Type = LookupName("cdsServiceTypeLookup", TypeId, "Name_MultiLanguage", Language);
-  const std::string Service = LookupName("cdsServiceLookup", ServiceId, "Name_MultiLanguage", Language);
+  const std::string Type = LookupName("cdsServiceTypeLookup", TypeId, LookupField::Name_MultiLanguage, Language);
+  const std::string Service = LookupName("cdsServiceLookup", ServiceId, LookupField::Name_MultiLanguage, Language);
   const std::string Name = Type.empty() ? Service : Service.empty() ? Type : Type + ": " + Service;
   // Both names are texts the data side already made in the run's language.
   if (VarToIntOrZero(R.Value("WarningType")) == 2)

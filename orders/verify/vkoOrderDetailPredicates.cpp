@@ -29,7 +29,7 @@ bool Has(TDataSet& D, const char* Name) { return D.FindField(Name) != nullptr; }
 bool Flag(TDataSet& D, const char* Name) { return VarToBoolOrFalse(FieldValueOrNull(D, Name)); }
 bool Invoiced(uint8_t State) { return State >= 3 && State <= 8; }
 bool IsNew(TpulCustomClientDataSet& D) { return IsRecordInserted(D); }
-bool OldConfirmed(TDataSet& D) { return VarToBoolOrFalse(FieldOldValue(D, "IsConfirmed")); }
+bool OldConfirmed(TDataSet& D) { return VarToBoolOrFalse(FieldOldValue(D, BookField::IsConfirmed)); }
 }  // namespace
 
 bool CanAvoidOrderDetailRow(TpulCustomDataFrame* DetailFrame, uint8_t InvoiceState) {

@@ -35,6 +35,7 @@
 #include "orders/model/vkoReferenceBookItems.h"
 #include "orders/verify/ui/vkoOrderBookAvoidanceDlg.h"
 #include "protocol/protTourServices.h"
+#include "protocol/protVkcCommon.h"
 #include "tourism/common/vkcCustomOrder.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulExceptions.h"
@@ -49,6 +50,7 @@
 #include "protocol/protOrderBookData.h"
 
 namespace BookField = protOrderBook::Field;
+namespace LookupField = protVkcCommon::Field;
 
 namespace {
 
@@ -336,7 +338,7 @@ void TvkoOrderBookCustomOrderEditBox::RefreshOrder() {
 }
 
 TGUID TvkoOrderBookCustomOrderEditBox::GetOrderClsid() {
-  const Variant V = ValueOf(Order(), "OrderClsid");
+  const Variant V = ValueOf(Order(), BookField::OrderClsid);
   if (VarIsEmptyValue(V)) return GUID_NULL;
   try {
     return StringToGUID(VarToStr(V));
@@ -346,7 +348,7 @@ TGUID TvkoOrderBookCustomOrderEditBox::GetOrderClsid() {
 }
 
 std::u16string TvkoOrderBookCustomOrderEditBox::GetOrderData() {
-  const Variant V = ValueOf(Order(), "OrderData");
+  const Variant V = ValueOf(Order(), BookField::OrderData);
   return VarIsEmptyValue(V) ? std::u16string() : Utf8ToWide(VarToStr(V));
 }
 
@@ -382,9 +384,9 @@ bool TvkoOrderBookCustomOrderEditBox::ChangeCustomOrder() {
 
 void TvkoOrderBookCustomOrderEditBox::RefreshCustomOrderView() {
   TDataSet* D = Order();
-  eServiceType->setText(QString::fromStdString(CustomLookupName("cdsServiceTypeLookup", ValueOf(D, BookField::ServiceTypeId), "Name_MultiLanguage")));
+  eServiceType->setText(QString::fromStdString(CustomLookupName("cdsServiceTypeLookup", ValueOf(D, BookField::ServiceTypeId), LookupField::Name_MultiLanguage)));
   eDates->setText(QString::fromStdString(CustomDateText(ValueOf(D, BookField::BeginDate)) + " - " + CustomDateText(ValueOf(D, BookField::EndDate))));
-  eSupplier->setText(QString::fromStdString(CustomLookupName("cdsPartnerLookup", ValueOf(D, BookField::SupplierId), "Name_MultiLanguage")));
+  eSupplier->setText(QString::fromStdString(CustomLookupName("cdsPartnerLookup", ValueOf(D, BookField::SupplierId), LookupField::Name_MultiLanguage)));
   const std::string Contract = VarToTextDef(ValueOf(D, BookField::ContractDocNumber), "");
   eContract->setText(QString::fromStdString(Contract));
   eContract->setToolTip(Contract.empty() ? QString()
@@ -459,7 +461,7 @@ bool TvkoOrderBookCustomOrderEditBox::AddBookTourists() {
     if (!Editing(Order()) && !(GetDataFrame() && GetDataFrame()->Edit())) return Added;
     if (!T->New()) return Added;
     TDataSet* X = T->GetDataSet();
-    Put(*X, BookField::CustomOrderId, ValueOf(Order(), "Id"));
+    Put(*X, BookField::CustomOrderId, ValueOf(Order(), BookField::Id));
     Put(*X, BookField::TouristId, Variant(Id));
     Put(*X, BookField::IsAvoided, Variant(false));
     Put(*X, BookField::OrderTouristRef, Variant(std::to_string(Id)));

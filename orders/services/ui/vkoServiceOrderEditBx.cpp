@@ -329,14 +329,14 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
   DisplayBy(Column(gvVko_serviceordertourist, BookField::TouristId, "Турист", 260), BookField::TouristId,
             [this](const Variant& V) { return TouristFullName(V); });
   DisplayBy(Column(gvVko_serviceordertourist, BookField::TouristTypeId, "Тип туриста", 190), BookField::TouristTypeId,
-            [](const Variant& V) { return LookupName("cdsTouristTypeLookup", V, "Name_MultiLanguage"); });
+            [](const Variant& V) { return LookupName("cdsTouristTypeLookup", V, LookupField::Name_MultiLanguage); });
   DisplayBy(Column(gvVko_serviceordertourist, BookField::IsConfirmed, "Подтверждено", 190), BookField::IsConfirmed, [](const Variant& V) {
     return VarIsEmptyValue(V) ? std::string("Не требует подтверждения") : V.AsBoolean() ? std::string("Да") : std::string("Ожидает");
   });
   DisplayBy(Column(gvVko_serviceordertourist, BookField::IsAvoided, "Аннулирован", 110), BookField::IsAvoided, YesNo);
   // The annulled services of the current tourist: what, when, and the penalties.
   DisplayBy(Column(gvVko_serviceordervoidedservice, BookField::ServiceId, "Услуга", 200), BookField::ServiceId,
-            [](const Variant& V) { return LookupName("cdsServiceLookup", V, "Name_MultiLanguage"); });
+            [](const Variant& V) { return LookupName("cdsServiceLookup", V, LookupField::Name_MultiLanguage); });
   DisplayBy(Column(gvVko_serviceordervoidedservice, BookField::BeginDate, "Дата с", 90), BookField::BeginDate, DateText);
   DisplayBy(Column(gvVko_serviceordervoidedservice, BookField::EndDate, "Дата по", 90), BookField::EndDate, DateText);
   Column(gvVko_serviceordervoidedservice, BookField::OrderAmount, "Величина заказа", 120);
@@ -533,9 +533,9 @@ void TvkoOrderBookServiceOrderEditBox::FillLinkedOrders() {
   auto A = Access();
   TpulCustomDataFrame* F = A ? A->GetAbodeOrderDataFrame() : nullptr;
   auto* Orders = F ? FrameClientDataSet(F) : nullptr;
-  const Variant Current = ValueOf(Order(), "LinkedAbodeOrderId");
+  const Variant Current = ValueOf(Order(), BookField::LinkedAbodeOrderId);
   const bool Stored = IsOrderStored();
-  const Variant BookNumber = ValueOf(BookDataSet(), "DocNumber");
+  const Variant BookNumber = ValueOf(BookDataSet(), BookField::DocNumber);
   if (Orders && Orders->Active()) {
     TvkoClone C(*Orders);
     for (C->First(); !C->Eof(); C->Next()) {
@@ -556,9 +556,9 @@ void TvkoOrderBookServiceOrderEditBox::FillLinkedOrders() {
     TvkoClone C(*Orders);
     if (C->Locate(BookField::Id, Current, 0)) {
       const Variant Hotel = FieldValueOrNull(*C, BookField::HotelId);
-      Info = LookupName("cdsHotelLookup", Hotel, "Name_MultiLanguage");
+      Info = LookupName("cdsHotelLookup", Hotel, LookupField::Name_MultiLanguage);
       if (TpulCustomClientDataSet* Hotels = FindVkcLookup("cdsHotelLookup"); Hotels && Hotels->Active() && Hotels->FindField("TownId")) {
-        const std::string Town = LookupName("cdsTownLookup", Hotels->Lookup(BookField::Id, Hotel, "TownId"), "Name_MultiLanguage");
+        const std::string Town = LookupName("cdsTownLookup", Hotels->Lookup(LookupField::Id, Hotel, LookupField::TownId), "Name_MultiLanguage");
         if (!Town.empty()) Info += ", " + Town;
       }
       if (!VarIsEmptyValue(FieldValueOrNull(*C, BookField::BeginDate))) Info += ", " + DateText(FieldValueOrNull(*C, BookField::BeginDate));
@@ -574,7 +574,7 @@ void TvkoOrderBookServiceOrderEditBox::FillLinkedOrders() {
 void TvkoOrderBookServiceOrderEditBox::RefreshHeader() {
   TDataSet* D = Order();
   const Variant Set = ValueOf(D, BookField::ServiceSetId);
-  eServiceSet->setText(QString::fromStdString(LookupName("cdsServiceSetLookup", Set, "Name_MultiLanguage")));
+  eServiceSet->setText(QString::fromStdString(LookupName("cdsServiceSetLookup", Set, LookupField::Name_MultiLanguage)));
   FillPartners();
   // The voucher number, for orders of services sold with one (the server gives it when the order is saved).
   const std::string Voucher = VoucherNumberText(ValueOf(D, BookField::VoucherNumberPrefix), ValueOf(D, BookField::VoucherNumber));
@@ -656,8 +656,8 @@ bool TvkoOrderBookServiceOrderEditBox::ReserveOrder() {
     else if (StopSale)
       Go = ConfirmIgnore("По данной услуге наступила остановка продажи, заказанные места будут требовать подтверждения. Продолжить?");
     if (Go) Done = FillOrderTourists(StopSale || !ByContract());
-  } else if (ConfirmWarningFmt("Отменить заказ №%s?", {Variant(FormatOrderNumber(ValueOf(BookDataSet(), "DocNumber"),
-                                                                                     ValueOf(Order(), "OrderNumber"), Variant()))})) {
+  } else if (ConfirmWarningFmt("Отменить заказ №%s?", {Variant(FormatOrderNumber(ValueOf(BookDataSet(), BookField::DocNumber),
+                                                                                     ValueOf(Order(), BookField::OrderNumber), Variant()))})) {
     ClearTourists();
     Done = true;
   }
@@ -870,7 +870,7 @@ void TvkoOrderBookServiceOrderEditBox::FillBoardData(TvkcResourceLoadBoxParams&,
     Lines.FieldByName(BookField::ServiceId)->SetAsInteger(R.ServiceId);
     Lines.FieldByName(BookField::ServiceMethod)->SetAsInteger(R.ServiceMethod);
     Lines.FieldByName(BookField::ServiceTypeId)->SetAsInteger(R.ServiceTypeId);
-    Lines.FieldByName(BookField::Name)->SetAsString(LookupName("cdsServiceLookup", Variant(R.ServiceId), "Name_MultiLanguage"));
+    Lines.FieldByName(BookField::Name)->SetAsString(LookupName("cdsServiceLookup", Variant(R.ServiceId), LookupField::Name_MultiLanguage));
     Lines.FieldByName(BookField::ServiceSetId)->SetAsInteger(R.ServiceSetId);
     if (R.ServiceSetGroupId) Lines.FieldByName("ServiceSetGroupId")->SetAsInteger(*R.ServiceSetGroupId);
     if (!R.VoucherNumberPrefix.empty()) Lines.FieldByName(BookField::VoucherNumberPrefix)->SetAsString(R.VoucherNumberPrefix);
@@ -896,14 +896,14 @@ void TvkoOrderBookServiceOrderEditBox::FillBoardData(TvkcResourceLoadBoxParams&,
           std::find(FBoardServiceIds.begin(), FBoardServiceIds.end(), Service) != FBoardServiceIds.end())
         continue;
       TpulCustomClientDataSet* Lookup = FindVkcLookup("cdsServiceLookup");
-      const int32_t Method = VarToIntDef(Lookup ? Lookup->Lookup(BookField::Id, Variant(Service), "ServiceMethod") : Variant(), 1);
+      const int32_t Method = VarToIntDef(Lookup ? Lookup->Lookup(LookupField::Id, Variant(Service), LookupField::ServiceMethod) : Variant(), 1);
       FBoardServiceIds.push_back(Service);
       Lines.Append();
       Lines.FieldByName(BookField::Id)->SetAsInteger(static_cast<int32_t>(FBoardServiceIds.size()));
       Lines.FieldByName(BookField::ServiceId)->SetAsInteger(Service);
       Lines.FieldByName(BookField::ServiceMethod)->SetAsInteger(Method);
-      if (Lookup) Lines.FieldByName(BookField::ServiceTypeId)->SetValue(Lookup->Lookup(BookField::Id, Variant(Service), "ServiceTypeId"));
-      Lines.FieldByName(BookField::Name)->SetAsString(LookupName("cdsServiceLookup", Variant(Service), "Name_MultiLanguage"));
+      if (Lookup) Lines.FieldByName(BookField::ServiceTypeId)->SetValue(Lookup->Lookup(LookupField::Id, Variant(Service), LookupField::ServiceTypeId));
+      Lines.FieldByName(BookField::Name)->SetAsString(LookupName("cdsServiceLookup", Variant(Service), LookupField::Name_MultiLanguage));
       Lines.FieldByName(BookField::ServiceSetId)->SetValue(ValueOf(D, BookField::ServiceSetId));
       if (Method == 3 && Stay.BeginDay != 0) {
         Lines.FieldByName("TimeCheckIn")->SetAsDateTime(Stay.CheckInTime);
@@ -1212,8 +1212,8 @@ bool TvkoOrderBookServiceOrderEditBox::ConfirmNewRuns(TgarCustomClientDataSet& C
       const Variant Type = FindVkcLookup("cdsServiceLookup") ? FindVkcLookup("cdsServiceLookup")->Lookup(BookField::Id, Service, BookField::ServiceTypeId)
                                                            : Variant();
       if (!ConfirmWarning(Format("Заказ услуги %s: %s требует подтверждения. Продолжить?",
-                                 {Variant(LookupName("cdsServiceTypeLookup", Type, "Name_MultiLanguage")),
-                                  Variant(LookupName("cdsServiceLookup", Service, "Name_MultiLanguage"))})))
+                                 {Variant(LookupName("cdsServiceTypeLookup", Type, LookupField::Name_MultiLanguage)),
+                                  Variant(LookupName("cdsServiceLookup", Service, LookupField::Name_MultiLanguage))})))
         return false;
     }
   }
@@ -1316,7 +1316,7 @@ Variant TvkoOrderBookServiceOrderEditBox::FindFreeTourist(bool NoSeat) {
   }
   // With a linked stay only the stay's tourists are candidates.
   std::vector<int32_t> StayTourists;
-  const Variant Linked = ValueOf(Order(), "LinkedAbodeOrderId");
+  const Variant Linked = ValueOf(Order(), BookField::LinkedAbodeOrderId);
   const bool ByStay = !VarIsEmptyValue(Linked);
   if (ByStay)
     for (const auto& H : Services().ReadBook().HotelOrders)
@@ -1324,7 +1324,7 @@ Variant TvkoOrderBookServiceOrderEditBox::FindFreeTourist(bool NoSeat) {
         for (const auto& P : H.Places)
           if (P.TouristId && !P.RoomIsAvoided.value_or(false)) StayTourists.push_back(*P.TouristId);
   TvkoClone C(*Tourists);
-  const double Begin = VarToFloatOrZero(ValueOf(A->GetOrderBookDataFrame()->GetDataSet(), "BeginDate"));
+  const double Begin = VarToFloatOrZero(ValueOf(A->GetOrderBookDataFrame()->GetDataSet(), BookField::BeginDate));
   for (C->First(); !C->Eof(); C->Next()) {
     const int32_t Id = VarToIntOrZero(FieldValueOrNull(*C, BookField::Id));
     if (std::find(Taken.begin(), Taken.end(), Id) != Taken.end()) continue;
@@ -1350,7 +1350,7 @@ bool TvkoOrderBookServiceOrderEditBox::AddServiceTourist(bool NoSeat, std::strin
   }
   if (!EnsureOrderEditing() || !F->New()) return false;
   TDataSet* T = F->GetDataSet();
-  Put(*T, BookField::ServiceOrderId, ValueOf(Order(), "Id"));
+  Put(*T, BookField::ServiceOrderId, ValueOf(Order(), BookField::Id));
   Put(*T, BookField::TouristId, Tourist);
   // The tourist type: 2 without a seat; by age for individual services, else 1.
   Variant Type = Variant(1);
@@ -1460,7 +1460,7 @@ bool TvkoOrderBookServiceOrderEditBox::ExecuteOrderAvoidance() {
   if (AvoidRefused()) return false;
   auto A = Access();
   if (!A) return false;
-  const Variant Number = ValueOf(Order(), "OrderNumber");
+  const Variant Number = ValueOf(Order(), BookField::OrderNumber);
   if (VarIsEmptyValue(Number)) return false;
   return ExecuteOrderBookAvoidance({VarToIntOrZero(Number)}, *A, GetApplicationEnvironmentKind() == 1,
                                    LanguageIdToCode(GetCurrentLanguage()));
@@ -1655,7 +1655,7 @@ void TvkoOrderBookServiceOrderEditBox::SetupAvoidObject(TvkoServiceOrderAvoidObj
 }
 
 std::string TvkoOrderBookServiceOrderEditBox::OrderDisplayNumber() {
-  return FormatOrderNumber(ValueOf(BookDataSet(), "DocNumber"), ValueOf(Order(), "OrderNumber"), Variant(""));
+  return FormatOrderNumber(ValueOf(BookDataSet(), BookField::DocNumber), ValueOf(Order(), BookField::OrderNumber), Variant(""));
 }
 
 // ---- necessary services ----------------------------------------------------------------------------
@@ -1687,7 +1687,7 @@ bool TvkoOrderBookServiceOrderEditBox::OfferNecessaryServices() {
   Dialog.Setup(
       E.PreliminaryOrders(),
       [&](const TvkoSvcPreliminaryOrder& O) {
-        std::string Text = LookupName("cdsServiceLookup", Variant(O.ServiceId), "Name_MultiLanguage") + ", " +
+        std::string Text = LookupName("cdsServiceLookup", Variant(O.ServiceId), LookupField::Name_MultiLanguage) + ", " +
                            DateText(Variant(TDateTime(O.BeginDate))) + " - " + DateText(Variant(TDateTime(O.EndDate))) +
                            ", " + std::to_string(O.OrderAmount);
         if (O.LinkedAbodeOrderId)
@@ -1965,7 +1965,7 @@ void TvkoOrderBookServiceOrderEditBox::FillOnceOnlySuppliers() {
   FFilling = true;
   eOncyOnlySupplierId->clear();
   eOncyOnlySupplierId->addItem("", QVariant());
-  const Variant Current = ValueOf(Order(), "OnceOnlySupplierId");
+  const Variant Current = ValueOf(Order(), BookField::OnceOnlySupplierId);
   TpulCustomClientDataSet* Cards = FindVkcLookup("cdsOnceOnlySupplierCardActiveLookup");
   if (!Cards) Cards = FindVkcLookup("cdsOnceOnlySupplierCardLookup");
   if (Cards && !ByContract()) {
@@ -2040,7 +2040,7 @@ bool TvkoOrderBookServiceOrderEditBox::IsSupplierMissing() {
 }
 
 std::string TvkoOrderBookServiceOrderEditBox::LineServiceName(const Variant& ServiceId, const Variant& NonStandardServiceId) {
-  if (!VarIsEmptyValue(ServiceId)) return LookupName("cdsServiceLookup", ServiceId, "Name_MultiLanguage");
+  if (!VarIsEmptyValue(ServiceId)) return LookupName("cdsServiceLookup", ServiceId, LookupField::Name_MultiLanguage);
   auto A = Access();
   return NonstandardServiceName(A ? A->GetNonstandardServiceDataFrame() : nullptr, NonStandardServiceId);
 }
@@ -2215,7 +2215,7 @@ void TvkoOrderBookServiceOrderEditBox::UpdateServiceColumns() {
                                                 !VarIsEmptyValue(ValueOf(D, BookField::InitialTariffId))) ||
                                                Commission);
   const bool Nominal = Line.CanChangeCost && (!VarIsEmptyValue(ValueOf(D, BookField::GiveByContractId)) || Commission);
-  const bool AgencyCustomer = !VarIsEmptyValue(ValueOf(BookDataSet(), "TouragencyId"));
+  const bool AgencyCustomer = !VarIsEmptyValue(ValueOf(BookDataSet(), BookField::TouragencyId));
   for (auto [C, Visible] : {std::pair{gvServiceOrderServiceInitialCostValue, Initial},
                             {gvServiceOrderServiceNominalCostValue, Nominal},
                             {gvServiceOrderServiceCommissionValue, Line.CanChangeCost && AgencyCustomer}})
@@ -2478,8 +2478,8 @@ bool TvkoOrderBookServiceOrderEditBox::RunsFitTheTourists(TgarCustomClientDataSe
         break;
       }
     const Variant Type = Lookup->Lookup(BookField::Id, Service, BookField::ServiceTypeId);
-    Names += (Names.empty() ? "" : ", ") + LookupName("cdsServiceTypeLookup", Type, "Name_MultiLanguage") + ": " +
-             LookupName("cdsServiceLookup", Service, "Name_MultiLanguage");
+    Names += (Names.empty() ? "" : ", ") + LookupName("cdsServiceTypeLookup", Type, LookupField::Name_MultiLanguage) + ": " +
+             LookupName("cdsServiceLookup", Service, LookupField::Name_MultiLanguage);
   }
   if (Refs.empty()) return true;
   E.ComputeOrderCharacteristic(Set, Refs);
