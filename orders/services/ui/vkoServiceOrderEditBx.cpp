@@ -816,13 +816,18 @@ bool TvkoOrderBookServiceOrderEditBox::OrderServicesOnBoard() {
   TvkcAbodeLoadBoxParams Params(Variant(TDateTime(std::floor(VarToFloatOrZero(Begin)))), 1,
                                 Variant(TDateTime(std::floor(VarToFloatOrZero(End)))));
   if (OnOrderOnBoard) return OnOrderOnBoard(*this, Params);
-  // The board's groups: those of the rows offered, named by the service set group lookup.
+  // The board's groups: those of the rows offered, named as the packet names them (there is no
+  // common lookup of service set groups).
   TvkoDateGridServiceFrame::GroupSource() = [this](std::vector<std::pair<int32_t, std::string>>& Groups) {
     if (!FServices) return;
-    for (const auto& S : FServices->Engine().Packet().Services)
-      if (S.ServiceSetGroupId)
-        Groups.emplace_back(*S.ServiceSetGroupId,
-                            LookupName("cdsServiceSetGroupLookup", Variant(*S.ServiceSetGroupId), "ShortName"));
+    const TvkoSvcPacket& Packet = FServices->Engine().Packet();
+    for (const auto& S : Packet.Services)
+      if (S.ServiceSetGroupId) {
+        std::string Name;
+        for (const TvkoSvcGroup& G : Packet.Groups)
+          if (G.Id == *S.ServiceSetGroupId) Name = G.ShortName;
+        Groups.emplace_back(*S.ServiceSetGroupId, Name);
+      }
   };
   struct TUnset {
     ~TUnset() { TvkoDateGridServiceFrame::GroupSource() = nullptr; }

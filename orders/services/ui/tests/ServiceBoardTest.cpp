@@ -151,6 +151,10 @@ TEST_F(TServiceBoardTest, TheBoardShowsItsPeriodAndGroupsAndAsksBeforeDroppingSe
     EXPECT_TRUE(Frame->eBeginDate->isReadOnly());
     EXPECT_EQ(Frame->seAdditionalDays->value(), 1);
     EXPECT_EQ(Frame->eGroup->itemText(0).toStdString(), "(Все)");
+    // The groups of the services offered, by the names the packet gives them.
+    std::vector<std::string> GroupNames;
+    for (int I = 1; I < Frame->eGroup->count(); ++I) GroupNames.push_back(Frame->eGroup->itemText(I).toStdString());
+    EXPECT_EQ(GroupNames, (std::vector<std::string>{"Экскурсии", "Питание", "Страховка"}));
     TvkoServiceGrid* G = Frame->ServiceGrid();
     auto* Storage = dynamic_cast<TvkoServiceClasterItemStorage*>(G->GetClasterStorage());
     ASSERT_NE(Storage, nullptr);
