@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 #include "framework/garAppFramework.h"
 #include "framework/ui/garDocOpen.h"
 #include "framework/ui/garForms.h"
@@ -38,4 +40,28 @@ bool OpenNonstandardServiceDocument(QWidget* Box, const TvkoNonstandardServiceDo
     return CreateNewDocument(Document, nullptr, Init);
   }
   return CreateNewEditFrameInContext(SubDocument.FrameClass, true, Init, {}, {}, {});
+}
+
+bool OpenNonstandardServiceDocument(QWidget* Box, const TvkoNonstandardServiceDocument& SubDocument, const Variant& Key,
+                                    const std::function<void(IvkoNonstandardServiceFrame& Frame)>& Setup) {
+  if (!IsClassRegistered(SubDocument.FrameClass)) return false;
+  // Shared: the form may go only after this returns.
+  auto Saved = std::make_shared<bool>(false);
+  const TgarEditFrameInit Init = [&](TgarCustomEditFrame* Frame) {
+    auto* Service = dynamic_cast<IvkoNonstandardServiceFrame*>(Frame);
+    if (!Service) RaiseUnexpectedFailure();
+    // The frame edits the book's row: its apply is the save a cancel never reaches.
+    Frame->OnStateChanged = [Saved, Frame](QObject*) {
+      if (Frame->State() == TgarDataFrameState::dsApplied) *Saved = true;
+    };
+    Setup(*Service);
+  };
+  bool Opened = false;
+  if (TgarApplicationDocument* Document = SubDocumentOf(Box, SubDocument.Name)) {
+    Document->CheckGranted(spEdit);
+    Opened = EditDocument(Document, Key, true, false, true, nullptr, Init);
+  } else {
+    Opened = OpenEditFrameByName(SubDocument.FrameClass, Key, true, false, true, true, nullptr, Init);
+  }
+  return Opened && *Saved;
 }

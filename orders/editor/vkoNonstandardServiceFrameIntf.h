@@ -42,3 +42,9 @@ class QWidget;
 // False when the frame's class is not registered or the new service did not start.
 bool OpenNonstandardServiceDocument(QWidget* Box, const TvkoNonstandardServiceDocument& SubDocument,
                                     const std::function<void(IvkoNonstandardServiceFrame& Frame)>& Setup);
+// The same sub-document on the book's existing service Key, in edit, modally: the caller has put
+// the book's frame of services on that service, which the frame then edits (checking the edit
+// right). True when the service was saved; false when the frame's class is not registered, the
+// edit did not start or the user cancelled.
+bool OpenNonstandardServiceDocument(QWidget* Box, const TvkoNonstandardServiceDocument& SubDocument, const Variant& Key,
+                                    const std::function<void(IvkoNonstandardServiceFrame& Frame)>& Setup);

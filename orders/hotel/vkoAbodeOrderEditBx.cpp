@@ -140,6 +140,8 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
     G->setColumnStretch(1, 1);
   }
   FHotelSource = std::make_unique<TDataSource>();
+  FNonstandardNamesSource = std::make_unique<TDataSource>();
+  FNonstandardNamesSource->SetDataSet(NonstandardServiceNames());
   FCategorySource = std::make_unique<TDataSource>();
   FCategoryDropSource = std::make_unique<TDataSource>();
   FSetSource = std::make_unique<TDataSource>();
@@ -338,9 +340,31 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
       // A line of the set names its service, a non-standard line the book's own service, which
       // the cell picks among the book's non-standard services.
       TgarGridColumn* C = LineCell(V, Kind, BookField::NonStandardServiceId, "Услуга", 200);
-      C->EditKind = ekLookup;
-      C->LookupKeyFieldNames = "Id";
-      C->LookupListFieldName = "Name";
+      // Its button defines a new service (the cell empty) or opens the chosen one.
+      auto* Pick = new TgarLookupComboBoxProperties(this);
+      Pick->SetKeyFieldNames("Id");
+      Pick->SetListFieldNames("Name");
+      Pick->SetListSource(FNonstandardNamesSource.get());
+      TgarEditButton Open;
+      Open.Kind = bkEllipsis;
+      Open.Hint = "Нестандартная услуга";
+      Pick->AddButton(Open);
+      Pick->OnButtonClick = [this, Kind](QObject* Sender, int Index) {
+        auto* E = qobject_cast<TgarCustomEdit*>(Sender);
+        if (Index != 1 || !E) return;
+        const Variant Service = E->EditValue();
+        // Run once the click has returned: the cell's editor closes while the sub-document opens.
+        QMetaObject::invokeMethod(this, [this, Kind, Service] {
+          try {
+            NonstandardServiceButton(Kind, Service);
+          } catch (const EAbort&) {
+          } catch (const std::exception& Error) {
+            ReportError(Error.what());
+          }
+          UpdateAvoidButtons();
+        }, Qt::QueuedConnection);
+      };
+      C->Properties = Pick;
       L.Service = C;
       C->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
       C->OnGetDisplayText = [this](const TgarGridDBDataController* Ctl, int R) {

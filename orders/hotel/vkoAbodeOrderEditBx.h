@@ -211,6 +211,11 @@ public:
   // (its "Услуга" cell): the line takes it with its type and method and loses its dates and amount.
   // A stored line keeps a service: an emptied value is refused. False when nothing was written.
   bool ChooseNonstandardService(int32_t Kind, const Variant& ServiceId);
+  // The button of that cell: with no service a new one is defined as by the level's command
+  // (AddNonstandardService); with one, its sub-document opens on it, and once it is saved the
+  // level's line is applied and shows the service's new name, type and method. False when
+  // nothing was defined or saved.
+  bool NonstandardServiceButton(int32_t Kind, const Variant& ServiceId);
   // The days of the line's period for a daily method (method 3 less its check-out's whole days);
   // 0 when the order's set does not load.
   int32_t GetServicePeriodAmount(TDataSet& Lines, int32_t ServiceMethod);
@@ -246,6 +251,7 @@ public:
   // read again whenever a non-standard line's cell may be edited.
   TDataSet* NonstandardServiceNames();
   std::unique_ptr<TpulClientDataSet> FNonstandardNames;
+  std::unique_ptr<TDataSource> FNonstandardNamesSource;
 
   // ---- tourist transmigration (vkoAbodeOrderTransmigration.cpp) ----
   // "Переселение...": the transmigration dialog on the current place (its tourist the source) or,

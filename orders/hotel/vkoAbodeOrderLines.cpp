@@ -239,6 +239,40 @@ bool TvkoOrderBookAbodeOrderEditBox::AddNonstandardService(int32_t Kind) {
   return true;
 }
 
+bool TvkoOrderBookAbodeOrderEditBox::NonstandardServiceButton(int32_t Kind, const Variant& ServiceId) {
+  if (VarIsEmptyValue(ServiceId)) return AddNonstandardService(Kind);
+  TpulCustomDataFrame* F = LineFrame(Kind);
+  if (Kind == bkPackets || !HasCurrentRow(F)) return false;
+  auto A = Access();
+  TpulCustomDataFrame* Services = A ? A->GetNonstandardServiceDataFrame() : nullptr;
+  TDataSet* Rows = Services ? Services->GetDataSet() : nullptr;
+  // The frame edits the book's row where its frame stands.
+  if (!Rows || !Rows->Active() || !Rows->Locate("Id", ServiceId, 0)) return false;
+  auto HotelSet = GetOrderBookHotelSet(EditorBook());
+  IvkcHotelSetLoad* Load = HotelSet ? HotelSet->GetHotelSetLoad() : nullptr;
+  const int32_t Invoice = GetOrderInvoiceState();
+  const bool Saved = OpenNonstandardServiceDocument(this, vkoAbodeNonstandardServiceDocument, ServiceId,
+                                                    [&](IvkoNonstandardServiceFrame& Frame) {
+    Frame.LinkServiceFrame(Services);
+    Frame.SetIndividualService(Kind == bkTouristServices);
+    Frame.SetMainReadOnly(Invoice >= 3 && Invoice <= 8);
+    // The service alone: its order rows stand as they are.
+    Frame.Init(GetDataFrame(), A->GetAbodeOrderDataFrame(), F->GetDataSet(), false, nullptr, Load);
+  });
+  if (!Saved) return false;
+  if (F->IsEditing() && !F->Apply()) return false;
+  // The line's type, method and shown name are its service's (calculated fields), read again.
+  TDataSet& Line = *F->GetDataSet();
+  if (Line.State() == dsBrowse) {
+    Line.DisableControls();
+    Line.Resync();
+    Line.EnableControls();
+  }
+  F->NotifyDataChanged();
+  RefreshViews();
+  return true;
+}
+
 TDataSet* TvkoOrderBookAbodeOrderEditBox::NonstandardServiceNames() {
   if (!FNonstandardNames) {
     FNonstandardNames = std::make_unique<TpulClientDataSet>();
@@ -273,7 +307,7 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateLineColumns() {
     L.BeginDate->Editing = L.EndDate->Editing = L.IsConfirmed->Editing = Live;
     // A non-standard line's service is picked among the book's non-standard services.
     L.Service->Editing = Live && VarToBoolDef(ValueOf(Line, "IsNonStandard"), false);
-    if (L.Service->Editing) L.Service->LookupDataSet = NonstandardServiceNames();
+    if (L.Service->Editing) NonstandardServiceNames();
     // An amount is typed on a non-standard line whose method does not count it from the dates.
     L.OrderAmount->Editing = Live && VarToBoolDef(ValueOf(Line, "IsNonStandard"), false) &&
                              !IsDailyServiceMethod(ValueOf(Line, BookField::ServiceMethod));

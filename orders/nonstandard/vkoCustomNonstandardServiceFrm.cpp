@@ -193,6 +193,7 @@ void TvkoCustomNonstandardServiceFrame::Init(TpulCustomDataFrame* OrderFrame, Tp
                                              TDataSet* ServiceDataSet, bool WithOrder, TCostCheck OnValidateCosts,
                                              IvkcHotelSetLoad* HotelSetLoad) {
   FWithOrder = WithOrder;
+  FHosted = true;
   UpdateOrderControls();
   FOrderFrame = OrderFrame;
   FAbodeOrderFrame = AbodeOrderFrame;
@@ -209,7 +210,8 @@ void TvkoCustomNonstandardServiceFrame::UpdateOrderControls() {
     W->setEnabled(FWithOrder);
   const bool NewRow = ServiceRow() && ServiceRow()->State() == dsInsert;
   for (TgarCustomEdit* Main : std::initializer_list<TgarCustomEdit*>{eName_multilanguage, eServicetypeid, eTaxschemeid})
-    SetEditorReadOnly(Main, MainReadOnly || !NewRow);
+    // Until a host set the frame up nothing is edited; then the host's rule holds.
+    SetEditorReadOnly(Main, MainReadOnly || !(NewRow || FHosted));
   SetEditorReadOnly(eServicemethod, !FWithOrder || !NewRow);
 }
 

@@ -141,6 +141,7 @@ protected:
   bool FLoading = false;
   bool FUpdating = false;
   bool FNewService = false;
+  bool FHosted = false;  // Init ran
 
 private:
   void Validate();

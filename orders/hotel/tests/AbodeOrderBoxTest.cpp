@@ -57,6 +57,8 @@
 #include "orders/hotel/vkoAbodeOrderTransmigrationDlg.h"
 #include "orders/hotel/vkoAbodeOrderTouristAccomodationDlg.h"
 #include "orders/hotel/vkoAbodeOrderSyncronizeDlg.h"
+#include "controls/grid/garDBMLCtrls.h"
+#include "controls/grid/garLookupComboBox.h"
 #include "orders/nonstandard/vkoAbodeNonstandardServiceFrm.h"
 #include "orders/services/ui/vkoCustomOrderEditBx.h"
 #include "protocol/protTourServices.h"
@@ -2314,13 +2316,17 @@ TEST_F(TAbodeBoxTest, ServicesOutsideTheHotelSetAreDefinedInTheBooksSubDocument)
   const QModelIndex Cell = GridCell(View, View.FocusedRecordIndex(), Cells.Service);
   View.setCurrentIndex(Cell);
   static_cast<QAbstractItemView&>(View).edit(Cell);
-  auto* Pick = qobject_cast<QComboBox*>(View.CellEditor());
+  auto* Pick = qobject_cast<TgarLookupComboBox*>(View.CellEditor());
   ASSERT_NE(Pick, nullptr);
-  EXPECT_EQ(Pick->currentText().toStdString(), "Поздний выезд");
-  const int Item = Pick->findText(QString::fromUtf8("Детская кроватка"));
-  ASSERT_GE(Item, 0);
-  Pick->setCurrentIndex(Item);
-  QTest::keyClick(Pick, Qt::Key_Return);
+  EXPECT_EQ(Pick->EditValue(), LateCheckOut);
+  EXPECT_EQ(Pick->Properties()->GetDisplayText(Pick->EditValue()), "Поздний выезд");
+  // Typed: the list is searched by its names.
+  QTest::keyClick(Pick->InnerControl(), Qt::Key_A, Qt::ControlModifier);
+  for (QChar Ch : QString::fromUtf8("Детская кроватка")) {
+    QKeyEvent Press(QEvent::KeyPress, 0, Qt::NoModifier, QString(Ch));
+    QApplication::sendEvent(Pick->InnerControl(), &Press);
+  }
+  QTest::keyClick(Pick->InnerControl(), Qt::Key_Return);
   // The line is written once the editor has closed.
   QApplication::processEvents();
   QApplication::processEvents();
@@ -2333,6 +2339,61 @@ TEST_F(TAbodeBoxTest, ServicesOutsideTheHotelSetAreDefinedInTheBooksSubDocument)
   EXPECT_EQ(Field(Line, "NonStandardServiceId"), Cot);
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderNonstandardServicePicked").empty());
+
+  // The cell's button. On the chosen service it opens the service's sub-document on it: cancelled,
+  // nothing changes; renamed and saved, the line shows the new name.
+  auto OpenCell = [&]() -> TgarLookupComboBox* {
+    Settle();
+    Box->UpdateAvoidButtons();
+    const QModelIndex At = GridCell(View, View.FocusedRecordIndex(), Cells.Service);
+    View.setCurrentIndex(At);
+    static_cast<QAbstractItemView&>(View).edit(At);
+    return qobject_cast<TgarLookupComboBox*>(View.CellEditor());
+  };
+  auto Press = [&](TgarLookupComboBox* Cell) {
+    ASSERT_NE(Cell, nullptr);
+    ASSERT_EQ(Cell->Properties()->Buttons().size(), 2u) << "the list and the service's own button";
+    Cell->ClickButton(1);
+    // The sub-document opens once the click has returned.
+    QApplication::processEvents();
+    QApplication::processEvents();
+  };
+  Variant Opened;
+  Fill = [&](TvkoAbodeNonstandardServiceFrame& Frame, TpulForm& F) {
+    Opened = Frame.ServiceRow()->FieldByName("Id")->Value();
+    F.SetModalResult(mrCancel);
+  };
+  Press(OpenCell());
+  EXPECT_EQ(Shown, 4);
+  EXPECT_EQ(Opened, Cot) << "the line's own service";
+  EXPECT_EQ(NonstandardServiceName(Access->GetNonstandardServiceDataFrame(), Cot), "Детская кроватка");
+  Fill = [&](TvkoAbodeNonstandardServiceFrame& Frame, TpulForm& F) {
+    EXPECT_FALSE(Frame.WithOrder()) << "the service alone: its lines stand";
+    EXPECT_FALSE(Frame.eName_multilanguage->Properties()->ReadOnly()) << "not invoiced: the name may change";
+    Frame.ServiceRow()->FieldByName("Name_multilanguage")->SetAsString("Детская кроватка с бортиками");
+    F.resize(620, 560);
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(&F, "AbodeOrderNonstandardServiceOpened").empty());
+    ASSERT_TRUE(Frame.Apply());
+    F.SetModalResult(mrOk);
+  };
+  const int LinesBefore = TouristLines->GetDataSet()->RecordCount();
+  Press(OpenCell());
+  EXPECT_EQ(Shown, 5);
+  EXPECT_EQ(NonstandardServiceName(Access->GetNonstandardServiceDataFrame(), Cot), "Детская кроватка с бортиками");
+  EXPECT_EQ(TouristLines->GetDataSet()->RecordCount(), LinesBefore) << "no line added";
+  EXPECT_EQ(Field(Line, "NonStandardServiceId"), Cot);
+  EXPECT_EQ(View.DataController()->GetDisplayText(View.FocusedRecordIndex(), Cells.Service), "Детская кроватка с бортиками");
+  // Emptied, the button defines a new service as the level's command does: first the question.
+  TgarLookupComboBox* Emptied = OpenCell();
+  ASSERT_NE(Emptied, nullptr);
+  Emptied->SetEditValue(Variant::Null());
+  Answers = {"Cancel"};
+  Messages.clear();
+  Press(Emptied);
+  Answers = {"OK", "Yes"};
+  EXPECT_EQ(Shown, 5);
+  EXPECT_EQ(Messages, std::vector<std::string>{"Нестандартная услуга будет требовать подтверждения. Продолжить?"});
 }
 
 // The order book list's group synchronisation: each selected book is read; the numbers of those
