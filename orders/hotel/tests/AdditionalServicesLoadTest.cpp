@@ -1,0 +1,321 @@
+// The extra services offered with a hotel booking: which offers are listed, their first prices and
+// periods, the price and group rules, the reservation list the choice becomes and its expected prices.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "clientdata/pulDBClient.h"
+#include "orders/hotel/vkoAdditionalServicesLoad.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
+#include "runtime/pulXmlUtils.h"
+
+namespace {
+
+double May(int D, int H = 0, int M = 0) { return double(EncodeDate(2026, 5, D)) + (H * 60 + M) / 1440.0; }
+
+// Services: 501 per room, daily; 502 per tourist, daily; 503 per group, twenty-four hours; 504 per
+// tourist, counted.
+TvkoAdditionalServicesLoad::TServiceInfo Services(const Variant& Id) {
+  static const std::map<int, TvkoAdditionalServicesLoad::TServiceInfo> Known = {
+      {501, {false, Variant(2)}}, {502, {true, Variant(2)}}, {503, {false, Variant(3)}}, {504, {true, Variant(1)}}};
+  auto It = Known.find(VarToIntOrZero(Id));
+  return It == Known.end() ? TvkoAdditionalServicesLoad::TServiceInfo{} : It->second;
+}
+
+using TRow = std::map<std::string, Variant>;
+struct TLine {
+  TRow Line;
+  std::vector<TRow> Rows;
+};
+
+// An answer record as the server gives it: per kind, the lines with their nested rows.
+class TAnswer {
+public:
+  TAnswer() {
+    for (auto [Kind, Rows] : Kinds) {
+      TFieldDef& L = Root.FieldDefs().Add(Kind, ftDataSet);
+      for (const char* F : {"Id", "OrderId", "ServiceId", "ServiceSetId", "OrderAmount", "TransferId", "TransportId",
+                            "TransferRoute", "DeparturePointId", "DeparturePortId", "ArrivalPointId", "ArrivalPortId",
+                            "GroupMaxTouristQuantity", "AmountAtRiskCurrencyId"})
+        L.ChildDefs().Add(F, ftInteger);
+      for (const char* F : {"BeginDate", "EndDate", "DepartureDateTime"}) L.ChildDefs().Add(F, ftDateTime);
+      L.ChildDefs().Add("Line", ftVarBytes, 8000);
+      L.ChildDefs().Add("TouristProfileClsid", ftGuid, 38);
+      L.ChildDefs().Add("IsAbodeLinked", ftBoolean);
+      L.ChildDefs().Add("AmountAtRisk", ftCurrency);
+      TFieldDef& R = L.ChildDefs().Add(Rows, ftDataSet);
+      for (const char* F : {"Id", "OrderId", "OrdinalNumber", "RoomPlacingId", "TouristId", "TouristTypeId", "IsErrorNoPrice"})
+        R.ChildDefs().Add(F, ftInteger);
+      R.ChildDefs().Add("TouristIdList", ftVarBytes, 300);
+      R.ChildDefs().Add("Cost", ftCurrency);
+    }
+    Root.CreateDataSet();
+    Root.Append();
+    Root.Post();
+  }
+  void Add(int Kind, const TLine& Line) {
+    TpulClientDataSet Lines;
+    Lines.SetDataSetDataSet(&Root);
+    Lines.SetDataSetFieldName(Kinds[Kind].first);
+    Lines.Open();
+    Lines.Append();
+    for (const auto& [F, V] : Line.Line) Lines.FieldByName(F)->SetValue(V);
+    Lines.Post();
+    TpulClientDataSet Rows;
+    Rows.SetDataSetDataSet(&Lines);
+    Rows.SetDataSetFieldName(Kinds[Kind].second);
+    Rows.Open();
+    for (const TRow& Row : Line.Rows) {
+      Rows.Append();
+      for (const auto& [F, V] : Row) Rows.FieldByName(F)->SetValue(V);
+      Rows.Post();
+    }
+  }
+  TpulClientDataSet Root;
+  static constexpr std::pair<const char*, const char*> Kinds[] = {{"AbodeService", "AbodeServicePlace"},
+                                                                  {"AdditionalService", "AdditionalServicePlace"},
+                                                                  {"TransferService", "TransferServicePlace"}};
+};
+enum { kAbode, kAdditional, kTransfer };
+
+TRow Priced(int Id, int Order, int Tourist, double Cost) {
+  return {{"Id", Variant(Id)}, {"OrderId", Variant(Order)}, {"TouristId", Variant(Tourist)},
+          {"TouristTypeId", Variant(1)}, {"IsErrorNoPrice", Variant(0)}, {"Cost", Variant(Cost)}};
+}
+TRow Unpriced(int Id, int Order, int Tourist) {
+  return {{"Id", Variant(Id)}, {"OrderId", Variant(Order)}, {"TouristId", Variant(Tourist)},
+          {"TouristTypeId", Variant(1)}, {"IsErrorNoPrice", Variant(2)}, {"Cost", Variant(999.0)}};
+}
+TRow ServiceLine(int Order, int Service, const char* Key, double Begin, double End, int Amount) {
+  return {{"Id", Variant(Order)},           {"OrderId", Variant(Order)},       {"ServiceId", Variant(Service)},
+          {"BeginDate", Variant(TDateTime(Begin))}, {"EndDate", Variant(TDateTime(End))}, {"OrderAmount", Variant(Amount)},
+          {"Line", StringToVarByteArray(Key)}};
+}
+TRow TransferLine(int Order, int Transfer, const char* Key, double When) {
+  return {{"Id", Variant(Order)}, {"OrderId", Variant(Order)}, {"TransferId", Variant(Transfer)},
+          {"TransferRoute", Variant(3)}, {"DepartureDateTime", Variant(TDateTime(When))},
+          {"DeparturePointId", Variant(7)}, {"ArrivalPointId", Variant(8)},
+          {"Line", StringToVarByteArray(Key)}};
+}
+
+Variant Value(TDataSet& D, const char* F) { return D.FieldByName(F)->Value(); }
+
+// Lines of every kind, priced and not, as the agency edition lists them.
+struct TLoaded : ::testing::Test {
+  TLoaded() : Load([](TgarClientDataSet&) {}, Services, true) {
+    TAnswer A;
+    // Per room: two priced rooms listed, the one without a price not.
+    A.Add(kAbode, {ServiceLine(1, 501, "A1", May(10, 14), May(13, 12), 3), {Priced(11, 1, 0, 50), Priced(12, 1, 0, 50), Unpriced(13, 1, 0)}});
+    // Per room whose first room has no price: not listed.
+    A.Add(kAbode, {ServiceLine(2, 501, "A2", May(10), May(13), 3), {Unpriced(21, 2, 0), Priced(22, 2, 0, 50)}});
+    // Per tourist without any price: gone.
+    A.Add(kAbode, {ServiceLine(3, 502, "A3", May(10), May(13), 3), {Unpriced(31, 3, 1001), Unpriced(32, 3, 1002)}});
+    // Per tourist: starts at nothing.
+    A.Add(kAbode, {ServiceLine(4, 502, "A4", May(10), May(13), 3), {Priced(41, 4, 1001, 20), Priced(42, 4, 1002, 25)}});
+    // A twenty-four-hour service of its own days, per group of 4.
+    TLine Group{ServiceLine(5, 503, "S5", May(10, 14), May(12, 12), 1), {}};
+    Group.Line["GroupMaxTouristQuantity"] = Variant(4);
+    Group.Line["TouristProfileClsid"] = Variant(std::string("{6F1B2D3C-0000-4000-8000-000000000001}"));
+    for (int T = 0; T < 5; ++T) Group.Rows.push_back(Priced(51 + T, 5, 1001 + T, 30));
+    A.Add(kAdditional, Group);
+    A.Add(kAdditional, {ServiceLine(6, 504, "S6", May(11, 9), May(11, 10), 2), {Priced(61, 6, 1001, 15), Priced(62, 6, 1002, 15)}});
+    // A transfer whose first tourist has no price is dropped; one whose later tourist has none
+    // lists every tourist.
+    A.Add(kTransfer, {TransferLine(7, 301, "T7", May(12, 9)), {Unpriced(71, 7, 1001), Priced(72, 7, 1002, 40)}});
+    A.Add(kTransfer, {TransferLine(8, 302, "T8", May(12, 9)), {Priced(81, 8, 1001, 40), Unpriced(82, 8, 1002)}});
+    Load.Fill(A.Root);
+  }
+  std::vector<int> Ids(TpulClientDataSet& D) {
+    std::vector<int> L;
+    for (D.First(); !D.Eof(); D.Next()) L.push_back(VarToIntOrZero(Value(D, "Id")));
+    return L;
+  }
+  // Ticks a line and the given rows of it.
+  void Tick(TpulClientDataSet& Lines, TpulClientDataSet& Rows, int Order, std::initializer_list<int> RowIds, Variant Mark) {
+    for (int Id : RowIds) {
+      ASSERT_TRUE(Rows.Locate("Id", Variant(Id), 0));
+      Rows.Edit();
+      Rows.FieldByName("Ordered")->SetValue(Variant(true));
+      Rows.Post();
+    }
+    ASSERT_TRUE(Lines.Locate("OrderId", Variant(Order), 0));
+    Lines.Edit();
+    Lines.FieldByName("Ordered")->SetValue(Mark);
+    Lines.Post();
+  }
+  TvkoAdditionalServicesLoad Load;
+};
+
+}  // namespace
+
+TEST_F(TLoaded, TheAgencyEditionListsOnlyPricedOffersAndTransfersWithAPricedFirstTourist) {
+  EXPECT_EQ(Ids(Load.AbodeServices()), (std::vector<int>{1, 4}));
+  EXPECT_EQ(Ids(Load.AbodeServicePlaces()), (std::vector<int>{11, 12, 41, 42}));
+  EXPECT_EQ(Ids(Load.AdditionalServices()), (std::vector<int>{5, 6}));
+  EXPECT_EQ(Ids(Load.TransferServices()), (std::vector<int>{8}));
+  EXPECT_EQ(Ids(Load.TransferServiceTourists()), (std::vector<int>{81, 82})) << "a transfer's tourists, priced or not";
+  auto& Abode = Load.AbodeServices();
+  ASSERT_TRUE(Abode.Locate("Id", Variant(1), 0));
+  EXPECT_EQ(Value(Abode, "Cost").AsDouble(), 50);
+  EXPECT_EQ(Value(Abode, "Price").AsDouble(), 50);
+  EXPECT_FALSE(Value(Abode, "IsIndividual").AsBoolean());
+  ASSERT_TRUE(Abode.Locate("Id", Variant(4), 0));
+  EXPECT_EQ(Value(Abode, "Cost").AsDouble(), 0) << "an individual line costs what its chosen tourists do";
+  EXPECT_EQ(Value(Abode, "Price").AsDouble(), 0);
+  EXPECT_EQ(Value(Abode, "GroupCount").AsInteger(), 1);
+  EXPECT_FALSE(Value(Abode, "Ordered").AsBoolean());
+  // Twenty-four hours of its own: whole days.
+  auto& Extra = Load.AdditionalServices();
+  ASSERT_TRUE(Extra.Locate("Id", Variant(5), 0));
+  EXPECT_EQ(FormatDateTime("dd.mm.yyyy hh:nn", Value(Extra, "BeginDate").AsDouble()), "10.05.2026 00:00");
+  EXPECT_EQ(FormatDateTime("dd.mm.yyyy hh:nn", Value(Extra, "EndDate").AsDouble()), "12.05.2026 23:59");
+  // Outside the agency edition every offer and row is listed.
+  TvkoAdditionalServicesLoad All([](TgarClientDataSet&) {}, Services, false);
+  TAnswer A;
+  A.Add(kAbode, {ServiceLine(2, 501, "A2", May(10), May(13), 3), {Unpriced(21, 2, 0), Priced(22, 2, 0, 50)}});
+  All.Fill(A.Root);
+  EXPECT_EQ(Ids(All.AbodeServicePlaces()), (std::vector<int>{21, 22}));
+  EXPECT_TRUE(Value(All.AbodeServices(), "Price").IsNull());
+}
+
+TEST_F(TLoaded, ALinesPriceFollowsItsCostGroupsAndAmount) {
+  Load.InstallLinePriceRule();
+  const struct {
+    int Service;
+    Variant Cost;
+    int Groups, Amount;
+    Variant Price;
+  } Cases[] = {
+      {501, Variant(50.0), 2, 3, Variant(100.0)},  // daily, per group
+      {502, Variant(45.0), 2, 3, Variant(45.0)},   // daily, individual
+      {504, Variant(15.0), 2, 3, Variant(45.0)},   // counted, individual
+      {503, Variant(30.0), 2, 3, Variant(60.0)},   // twenty-four hours is daily
+      {505, Variant(10.0), 2, 3, Variant(60.0)},   // unknown: counted, per group
+      {501, Variant::Null(), 2, 3, Variant::Null()},
+  };
+  auto& Lines = Load.AbodeServices();
+  Lines.First();
+  for (const auto& C : Cases) {
+    Lines.Edit();
+    Lines.FieldByName("ServiceId")->SetValue(Variant(C.Service));
+    Lines.FieldByName("IsIndividual")->SetValue(Variant(Services(Variant(C.Service)).IsIndividual));
+    Lines.FieldByName("Cost")->SetValue(C.Cost);
+    Lines.FieldByName("GroupCount")->SetValue(Variant(C.Groups));
+    Lines.FieldByName("OrderAmount")->SetValue(Variant(C.Amount));
+    Lines.Post();
+    EXPECT_TRUE(VarSameValues(Value(Lines, "Price"), C.Price)) << C.Service;
+  }
+  // A transfer: its cost per group.
+  auto& Transfers = Load.TransferServices();
+  Transfers.First();
+  Transfers.Edit();
+  Transfers.FieldByName("GroupCount")->SetValue(Variant(3));
+  Transfers.Post();
+  EXPECT_EQ(Value(Transfers, "Price").AsDouble(), 120);
+  // Five of a group of four: two groups, twice the price.
+  auto& Extra = Load.AdditionalServices();
+  ASSERT_TRUE(Extra.Locate("Id", Variant(5), 0));
+  Extra.Edit();
+  TvkoAdditionalServicesLoad::UpdateGroupCount(Extra, 5);
+  Extra.Post();
+  EXPECT_EQ(Value(Extra, "GroupCount").AsInteger(), 2);
+  EXPECT_EQ(Value(Extra, "Price").AsDouble(), 60);
+}
+
+TEST_F(TLoaded, TheChoiceBecomesTheReservationListAndTheExpectedPrices) {
+  TpulXMLDocument Doc = TpulXMLDocument::Create();
+  Doc.SetDocumentElement(Doc.CreateElement("ReservationList"));
+  // Nothing chosen: nothing written, not even the list.
+  EXPECT_FALSE(Load.HasOrderedServices());
+  Load.WriteServiceReservationList(Doc.DocumentElement(), "");
+  EXPECT_EQ(Doc.DocumentElement().XML(), "<ReservationList/>");
+  Load.InstallLinePriceRule();
+  Tick(Load.AbodeServices(), Load.AbodeServicePlaces(), 1, {}, Variant(true));
+  Tick(Load.AbodeServices(), Load.AbodeServicePlaces(), 4, {42}, Variant::Null());
+  Tick(Load.AdditionalServices(), Load.AdditionalServiceTourists(), 6, {61}, Variant::Null());
+  Tick(Load.TransferServices(), Load.TransferServiceTourists(), 8, {81, 82}, Variant(true));
+  auto& T = Load.TransferServices();
+  T.Edit();
+  T.FieldByName("ForConnect")->SetAsString("+7 900 000-00-00");
+  T.Post();
+  EXPECT_TRUE(Load.HasOrderedServices());
+  Load.WriteServiceReservationList(Doc.DocumentElement(), "");
+  EXPECT_EQ(Doc.DocumentElement().XML(),
+            "<ReservationList><ServiceReservationList>"
+            "<ServiceReservation Line=\"QTE=\" Amount=\"3\" Begin=\"2026-05-10T14:00:00.000\" End=\"2026-05-13T12:00:00.000\"/>"
+            "<ServiceReservation Line=\"QTQ=\" Amount=\"3\" Begin=\"2026-05-10T00:00:00.000\" End=\"2026-05-13T00:00:00.000\">"
+            "<TouristList><Tourist TouristID=\"t1002\"/></TouristList></ServiceReservation>"
+            "<ServiceReservation Line=\"UzY=\" Amount=\"2\" Begin=\"2026-05-11T09:00:00.000\" End=\"2026-05-11T10:00:00.000\">"
+            "<TouristList><Tourist TouristID=\"t1001\"/></TouristList></ServiceReservation>"
+            "<ServiceReservation Line=\"VDg=\"><Transfer Begin=\"2026-05-12T09:00:00.000\" TripNumber=\"\" "
+            "ForConnect=\"+7 900 000-00-00\" NameBoard=\"\"/>"
+            "<TouristList><Tourist TouristID=\"t1001\"/><Tourist TouristID=\"t1002\"/></TouristList></ServiceReservation>"
+            "</ServiceReservationList></ReservationList>");
+  auto Prices = Load.CreateOrderPriceList();
+  // The room line's 50 a day for 3 days; the tourist line's price as the rule left it.
+  ASSERT_FALSE(VarIsEmptyValue(Prices->AbodeServicesPrice));
+  EXPECT_EQ(Prices->AbodeServicesPrice.AsDouble(), 50 + 0);
+  ASSERT_EQ(Prices->ServiceCosts.size(), 1u);
+  EXPECT_EQ(Prices->ServiceCosts[0]->OrderType, vkoServiceOrderType);
+  // Found by its day.
+  EXPECT_EQ(Prices->FindServiceCost(Variant(504), Variant(TDateTime(May(11)))), Prices->ServiceCosts[0].get());
+  EXPECT_EQ(Prices->FindServiceCost(Variant(504), Variant(TDateTime(May(12)))), nullptr);
+  ASSERT_EQ(Prices->TransferCosts.size(), 1u);
+  EXPECT_EQ(Prices->FindTransferCost(Variant(302), Variant(TDateTime(May(12, 9)))), Prices->TransferCosts[0].get());
+  EXPECT_EQ(Prices->TransferCosts[0]->OrderType, vkoTransferOrderType);
+}
+
+TEST_F(TLoaded, APastedReservationMarksLinesWithoutTouristsAndProfilesAreAskedOnce) {
+  Load.SetServiceOrdered(true, Variant(503));
+  Load.SetServiceOrdered(true, Variant(999));  // no such line: nothing
+  Load.SetTransferOrdered(true, Variant(302), Variant(TDateTime(May(12, 9))), Variant(7), Variant::Null(), Variant(8),
+                          Variant(0));
+  auto& Extra = Load.AdditionalServices();
+  ASSERT_TRUE(Extra.Locate("Id", Variant(5), 0));
+  EXPECT_TRUE(Value(Extra, "Ordered").AsBoolean());
+  EXPECT_TRUE(Value(Load.TransferServices(), "Ordered").AsBoolean());
+  TpulXMLDocument Doc = TpulXMLDocument::Create();
+  Doc.SetDocumentElement(Doc.CreateElement("R"));
+  Load.WriteServiceReservationList(Doc.DocumentElement(), "");
+  const std::string Xml = Doc.DocumentElement().XML();
+  EXPECT_NE(Xml.find("Line=\"UzU=\""), std::string::npos);
+  EXPECT_NE(Xml.find("<TouristList/>"), std::string::npos) << Xml;
+  EXPECT_EQ(Xml.find("TouristID"), std::string::npos) << "no tourist was ticked";
+  const TGUID Profile = StringToGUID("{6F1B2D3C-0000-4000-8000-000000000001}");
+  TProfileCLSIDArray Clsids{Profile};
+  Load.AddTouristProfileClsids(Clsids);
+  EXPECT_EQ(Clsids.size(), 1u);
+  Clsids.clear();
+  Load.AddTouristProfileClsids(Clsids);
+  EXPECT_EQ(Clsids, TProfileCLSIDArray{Profile});
+}
+
+TEST(AdditionalServices, GroupPricesAreSharedByTheGroupsOfTheBookedTourists) {
+  TvkoOrderPriceList L;
+  auto Add = [&](bool Individual, Variant Price, Variant Max) {
+    auto C = std::make_unique<TvkoServiceOrderCost>(Variant(501), Variant(Individual), Variant(TDateTime(May(10, 14))));
+    C->Price = Price;
+    C->MaxGroup = Max;
+    L.AddServiceCost(std::move(C));
+  };
+  Add(false, Variant(90.0), Variant(2));
+  Add(true, Variant(90.0), Variant(2));
+  Add(false, Variant::Null(), Variant(2));
+  Add(false, Variant(90.0), Variant::Null());
+  EXPECT_TRUE(VarSameValues(L.ServiceCosts[0]->BeginDate, Variant(TDateTime(May(10))))) << "kept as its day";
+  L.DivideGroupPrices(5);
+  EXPECT_EQ(L.ServiceCosts[0]->Price.AsDouble(), 30) << "5 tourists in groups of 2: 3 groups";
+  EXPECT_EQ(L.ServiceCosts[1]->Price.AsDouble(), 90);
+  EXPECT_TRUE(L.ServiceCosts[2]->Price.IsNull());
+  EXPECT_EQ(L.ServiceCosts[3]->Price.AsDouble(), 90);
+  // No tourists: one group, no division by zero.
+  L.DivideGroupPrices(0);
+  EXPECT_EQ(L.ServiceCosts[0]->Price.AsDouble(), 30);
+  EXPECT_TRUE(PriceDiffers(*L.ServiceCosts[0], Variant(31.0)));
+  EXPECT_FALSE(PriceDiffers(*L.ServiceCosts[0], Variant(30.0)));
+  EXPECT_FALSE(PriceDiffers(*L.ServiceCosts[2], Variant(30.0)));
+  L.Clear();
+  EXPECT_TRUE(L.ServiceCosts.empty());
+}
