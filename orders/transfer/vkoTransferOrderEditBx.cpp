@@ -1488,7 +1488,9 @@ void TvkoOrderBookTransferOrderEditBox::EndpointChanged(const char* Field, const
         TpulCustomDataFrame* TF = GetTouristDataFrame();
         for (T->First(); !T->Eof(); T->Next())
           if (Has(FieldOf(T, BookField::IsConfirmed)) && TF->Edit()) {
+            // A seat waiting for its confirmation has no moment of one.
             T->FieldByName(BookField::IsConfirmed)->SetValue(Variant(false));
+            T->FieldByName("ConfirmationDateTime")->SetValue(Variant::Null());
             TF->Apply();
           }
       }

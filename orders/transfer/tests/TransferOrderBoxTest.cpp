@@ -669,6 +669,15 @@ TEST_F(TTransferBoxTest, ConfirmingASeatOfAnIndividualTransferConfirmsThemAll) {
     EXPECT_FALSE(VarToBoolOrFalse(Field(Tourists, "IsConfirmed")));
     EXPECT_TRUE(Tourists->FieldByName("ConfirmationDateTime")->IsNull());
   }
+  // A new start: the confirmed seats wait for their confirmations again, without their moments.
+  ASSERT_TRUE(Ctl->setData(Cell(1), int(Qt::Checked), Qt::CheckStateRole));
+  Box->eDepTime->SetEditValueAsTyped(Variant(TDateTime(46540.5)), true);
+  ASSERT_EQ(VarToFloatOrZero(Field(Box->GetDataFrame()->GetDataSet(), "DepartureDateTime")), 46540.5);
+  for (Tourists->First(); !Tourists->Eof(); Tourists->Next()) {
+    EXPECT_FALSE(Tourists->FieldByName("IsConfirmed")->IsNull());
+    EXPECT_FALSE(VarToBoolOrFalse(Field(Tourists, "IsConfirmed")));
+    EXPECT_TRUE(Tourists->FieldByName("ConfirmationDateTime")->IsNull());
+  }
   // Nor is a seat confirmed by a user without it, or without the right to confirm.
   for (const char* Missing : {"asoOrderBookCancelConfirmedStatusChange", "asoOrderBookAllowConfirmedStatusChange"}) {
     Box->OnHasRight = [Missing](const std::string& R) { return R != Missing; };
