@@ -122,7 +122,8 @@ std::string ActionTripDatesText(const TvkoHotelActionDetail& A) {
   std::string Runs = !VarIsEmptyValue(A.BeginDate) && !VarIsEmptyValue(A.EndDate)
                          ? "с " + ShortDate(A.BeginDate) + " по " + ShortDate(A.EndDate)
                          : std::string("(Всегда)");
-  return "Проводится: " + Runs + "\r\nДля заездов: " + A.TripPeriodText;
+  // An action for any stay has no trip period text.
+  return "Проводится: " + Runs + "\r\nДля заездов: " + (A.TripPeriodText.empty() ? std::string("(Любой)") : A.TripPeriodText);
 }
 
 std::vector<std::string> ActionInformationLines(const TvkoHotelActionDetail& A) {

@@ -113,18 +113,26 @@ std::string FormatActivationPeriodText(const Variant& BeginDate, const Variant& 
 std::string FormatOrderPeriodFilterText(const Variant& ArrivalFrom, const Variant& ArrivalTill, const Variant& DepartureFrom,
                                         const Variant& DepartureTill, const Variant& Intersect, const Variant& Duration) {
   std::string Text;
-  const std::string FromTill = Format("с %s по %s", {Variant(ShortDate(ArrivalFrom)), Variant(ShortDate(DepartureTill))});
+  // A missing bound is left out: a filter or an action open on one side (or both) names only the
+  // bounds it has, never an empty date.
+  const bool HasFrom = !VarIsEmptyValue(ArrivalFrom), HasTill = !VarIsEmptyValue(DepartureTill);
+  std::string FromTill;
+  if (HasFrom && HasTill) FromTill = Format("с %s по %s", {Variant(ShortDate(ArrivalFrom)), Variant(ShortDate(DepartureTill))});
+  else if (HasFrom) FromTill = Format("с %s", {Variant(ShortDate(ArrivalFrom))});
+  else if (HasTill) FromTill = Format("по %s", {Variant(ShortDate(DepartureTill))});
   if (VarToBoolOrFalse(Intersect)) {
-    Text = std::string("Пересекающихся с периодом") + " " + FromTill;
+    if (!FromTill.empty()) Text = std::string("Пересекающихся с периодом") + " " + FromTill;
   } else if (!VarIsEmptyValue(ArrivalTill) && !VarIsEmptyValue(DepartureFrom)) {
     Text = FormatDateRangeText("заезд ", ArrivalFrom, ArrivalTill);
     AppendNonEmpty(Text, FormatDateRangeText("выезд ", DepartureFrom, DepartureTill), "; ");
-  } else {
+  } else if (!FromTill.empty()) {
     Text = std::string("Попадающих в период") + " " + FromTill;
   }
   if (!VarIsEmptyValue(Duration))
-    Text += "\r\n" + std::string("Продолжительностью ") +
-            Format("от %d суток", {Variant(static_cast<int32_t>(std::trunc(VarToFloatOrZero(Duration))))});
+    AppendNonEmpty(Text,
+                   std::string("Продолжительностью ") +
+                       Format("от %d суток", {Variant(static_cast<int32_t>(std::trunc(VarToFloatOrZero(Duration))))}),
+                   "\r\n");
   return Text;
 }
 

@@ -566,6 +566,9 @@ TEST(AvailabilityEndToEnd, TheOffersShowTheirActionsAndTheHintLeadsToTheirDetail
     EXPECT_EQ(D.gvHotelActionsDetail->rowCount(), 2);
     EXPECT_EQ(D.gvHotelActionsDetail->item(0, 0)->text(), "Раннее бронирование");
     EXPECT_EQ(D.gvHotelActionsDetail->item(0, 2)->text(), "10%");
+    // The early booking is for any stay of a week or more: it names no trip dates.
+    EXPECT_TRUE(D.gvHotelActionsDetail->item(0, 1)->text().endsWith("\nДля заездов: Продолжительностью от 7 суток"))
+        << D.gvHotelActionsDetail->item(0, 1)->text().toStdString();
     EXPECT_EQ(D.gvHotelActionsDetail->item(1, 2)->text(), "Акция:\n Ужин в подарок");
     QApplication::processEvents();
     EXPECT_FALSE(RenderWidgetToPng(&D, "HotelActionDetails").empty());

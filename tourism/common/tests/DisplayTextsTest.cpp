@@ -73,6 +73,12 @@ TEST(DisplayTexts, DatesAndPeriods) {
             "заезд 01.06.2024 - 03.06.2024; выезд 07.06.2024 - 09.06.2024");
   EXPECT_EQ(FormatOrderPeriodFilterText(Dv(1), N, N, Dv(9), N, Variant(7)),
             "Попадающих в период с 01.06.2024 по 09.06.2024\r\nПродолжительностью от 7 суток");
+  // A period open on a side names only the bounds it has (no empty date between "с" and "по").
+  EXPECT_EQ(FormatOrderPeriodFilterText(Dv(1), N, N, N, N, N), "Попадающих в период с 01.06.2024");
+  EXPECT_EQ(FormatOrderPeriodFilterText(N, N, N, Dv(9), N, N), "Попадающих в период по 09.06.2024");
+  EXPECT_EQ(FormatOrderPeriodFilterText(N, N, N, Dv(9), Variant(true), N), "Пересекающихся с периодом по 09.06.2024");
+  EXPECT_EQ(FormatOrderPeriodFilterText(N, N, N, N, N, N), "");
+  EXPECT_EQ(FormatOrderPeriodFilterText(N, N, N, N, Variant(false), Variant(7)), "Продолжительностью от 7 суток");
 
   Variant Hours = Variant("x");
   FormatHoursText(Variant(21), false, Hours);
