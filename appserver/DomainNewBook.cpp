@@ -3,13 +3,17 @@
 #include <charconv>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "appserver/AppServerCalls.h"
+#include "appserver/AppServerCatalog.h"
 #include "appserver/AppServerCore.h"
 #include "appserver/AppServerDatabase.h"
 #include "appserver/AppServerPacketWriter.h"
 #include "appserver/AppServerSession.h"
+#include "appserver/DomainOrderBook.h"
 #include "appserver/DomainValues.h"
+#include "clientdata/pulDBClient.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulVariants.h"
 #include "runtime/pulXmlValues.h"
@@ -102,4 +106,72 @@ TNewBook WriteNewBook(TAppServerCall& C, TAppServerDatabase& Db, const TpulXMLNo
   Db.Execute("INSERT INTO vko_orderbookhistory (OrderBookId, Event, EventDateTime, IsRead) VALUES (:b, 1000, :now, 0)",
              {{"b", Variant(Out.BookId)}, {"now", Variant(Now)}});
   return Out;
+}
+
+namespace {
+
+// Every row of From (with its nested rows) appended to To: rows the book's save inserts.
+void AppendAsNewRows(TpulCustomClientDataSet& From, TpulCustomClientDataSet& To) {
+  for (From.First(); !From.Eof(); From.Next()) {
+    To.Append();
+    std::vector<std::pair<TDataSetField*, TDataSetField*>> Details;
+    for (const auto& Owned : From.Fields()) {
+      TField* F = Owned.get();
+      if (F->FieldKind() != fkData) continue;
+      TField* T = To.FindField(F->FieldName());
+      if (!T) continue;
+      if (auto* Nested = dynamic_cast<TDataSetField*>(F)) {
+        if (auto* Target = dynamic_cast<TDataSetField*>(T)) Details.push_back({Nested, Target});
+        continue;
+      }
+      if (!F->IsNull()) T->SetValue(F->Value());
+    }
+    To.Post();
+    for (auto& [Source, Target] : Details) {
+      TpulClientDataSet FromDetail, ToDetail;
+      FromDetail.SetDataSetField(Source);
+      FromDetail.Open();
+      ToDetail.SetDataSetField(Target);
+      ToDetail.Open();
+      AppendAsNewRows(FromDetail, ToDetail);
+      FromDetail.SetDataSetField(nullptr);
+      ToDetail.SetDataSetField(nullptr);
+    }
+    if (To.State() != dsBrowse) To.Post();
+  }
+}
+
+}  // namespace
+
+Variant NewBookPacket(TAppServerCall& C, TAppServerDatabase& Db, const std::function<int32_t()>& Write) {
+  Db.Execute("SAVEPOINT board_book");
+  Variant Stored;
+  Variant DocNumber;
+  try {
+    const int32_t BookId = Write();
+    const TAppServerProvider* Book = C.Server.Catalog().FindProvider("vko_OrderBook_Edit");
+    Stored = ReadOrderBook(Db, {{"Id", Variant(BookId)}}, Book && Book->Declared ? &Book->Declared->Rows : nullptr);
+    const auto Number = Db.Query("SELECT DocNumber FROM vko_orderbook WHERE Id = :b", {{"b", Variant(BookId)}});
+    if (Number.Rows.empty()) throw Exception("Заявка бронирования не создана");
+    DocNumber = Number.Rows[0][0];
+  } catch (...) {
+    Db.Execute("ROLLBACK TO board_book");
+    Db.Execute("RELEASE board_book");
+    throw;
+  }
+  Db.Execute("ROLLBACK TO board_book");
+  Db.Execute("RELEASE board_book");
+  // The number stays given: the editor saves the book under it.
+  Db.Execute("INSERT INTO vko_keycounter (KeyText, LastValue) VALUES ('vko_orderbook:docnumber', :v) "
+             "ON CONFLICT(KeyText) DO UPDATE SET LastValue = max(LastValue, :v)",
+             {{"v", DocNumber}});
+  TpulClientDataSet From, To;
+  From.SetData(Stored);
+  From.Open();
+  To.SetData(Stored);
+  To.Open();
+  To.EmptyDataSet();
+  To.MergeChangeLog();
+  AppendAsNewRows(From, To);
+  return To.Data();
 }

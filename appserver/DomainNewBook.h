@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -49,3 +50,11 @@ struct TNewBook {
 // agency user's book is always its own agency's.
 TNewBook WriteNewBook(TAppServerCall& C, TAppServerDatabase& Db, const TpulXMLNode& Root, const TNewBookHeader& Header,
                       const TBookCustomer& Customer);
+
+// The packet of a book a board hands to a new book's editor instead of storing it: Write makes
+// the book (WriteNewBook and its orders, answering the book's Id) inside a save point of the
+// caller's transaction; the book is read with the book provider's fields, every row of it as a
+// new row, and the save point is then undone, so that the editor's save writes the book. The
+// holds written before stay, and so does the book's number (the next book takes the one after).
+// Called under the database lock, inside a transaction.
+Variant NewBookPacket(TAppServerCall& C, TAppServerDatabase& Db, const std::function<int32_t()>& Write);

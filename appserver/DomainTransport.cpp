@@ -498,7 +498,7 @@ TLegTrip TripOfLeg(TAppServerDatabase& Db, const TBookedLeg& Leg) {
   return T;
 }
 
-// The book a booking outside any book makes when its document names the book's tour (the registry
+// The book a booking outside any book builds when its document names the book's tour (the registry
 // dialog's header): the tourists of the document, an order per leg (the outbound one linked to its
 // return), the seats, each seated by the next tourist of the document in turn, and the holds.
 int32_t WriteTripBook(TAppServerCall& C, TAppServerDatabase& Db, const TpulXMLNode& Root, const std::vector<TBookedLeg>& Legs,
@@ -542,7 +542,8 @@ int32_t WriteTripBook(TAppServerCall& C, TAppServerDatabase& Db, const TpulXMLNo
                     {"cost", Price.Rows.empty() ? Null() : Price.Rows[0][0]}, {"cur", Variant(Leg.CurrencyId)}});
     }
     for (size_t K = 0; K < Leg.ReservationIds.size(); ++K)
-      Db.Execute("INSERT INTO vko_transporderreservation (TranspOrderId) VALUES (:o)", {{"o", Variant(OrderId)}});
+      Db.Execute("INSERT INTO vko_transporderreservation (TranspOrderId, TranspReservationId) VALUES (:o, :r)",
+                 {{"o", Variant(OrderId)}, {"r", Variant(static_cast<int32_t>(Leg.ReservationIds[K]))}});
   }
   if (RoundTrip && OrderIds.size() == 2)
     Db.Execute("UPDATE vko_transporder SET BackTranspOrderId = :back WHERE Id = :o",
@@ -607,8 +608,8 @@ Variant Reserve(TAppServerCall& C) {
   if (Legs.empty()) return Refuse(-6);
   std::vector<TLegTrip> Trips;
   for (const TBookedLeg& Leg : Legs) Trips.push_back(TripOfLeg(Db, Leg));
-  // Hold the seats (and write the new book with them).
-  int32_t BookId = 0;
+  // Hold the seats (and build the new book with them).
+  Variant BookPacket;
   Db.Begin();
   try {
     for (auto& Leg : Legs)
@@ -622,7 +623,11 @@ Variant Reserve(TAppServerCall& C) {
                     {"now", Variant(AppServerUtcNow())}});
         Leg.ReservationIds.push_back(Db.LastInsertRowId());
       }
-    if (NewBook) BookId = WriteTripBook(C, Db, Root, Legs, Trips, Line.RoundTrip, TourId, TourPointId, OrderNumber, Customer);
+    // The new book goes to the client as a packet: its editor opens on it and the user saves it.
+    if (NewBook)
+      BookPacket = NewBookPacket(C, Db, [&] {
+        return WriteTripBook(C, Db, Root, Legs, Trips, Line.RoundTrip, TourId, TourPointId, OrderNumber, Customer);
+      });
     Db.Commit();
   } catch (...) {
     Db.Rollback();
@@ -700,12 +705,13 @@ Variant Reserve(TAppServerCall& C) {
   const std::vector<TAppServerField> RootFields = {Fld("Id", F::Integer, true), Fld("vko_TranspOrder", F::DataSet, false, OrderFields)};
   TAppServerResultSet RootRow;
   RootRow.Columns = Columns({"Id"});
-  // The root names the book the booking made (0: none, the seats go to the caller's book).
-  RootRow.Rows.push_back({Variant(BookId)});
-  C.Args[15] = WriteProviderPacket(RootFields, "", RootRow, [&](const TAppServerField& Field, const TAppServerResultSet&, size_t Row) {
-    if (Field.Name == "vko_TranspOrder") return Orders;
-    return Field.Name == "vko_TranspOrderSeat" ? Seats.at(Row) : Reservations.at(Row);
-  });
+  // The root of the orders that go to the caller's book.
+  RootRow.Rows.push_back({Variant(0)});
+  C.Args[15] = NewBook ? BookPacket
+                       : WriteProviderPacket(RootFields, "", RootRow, [&](const TAppServerField& Field, const TAppServerResultSet&, size_t Row) {
+                           if (Field.Name == "vko_TranspOrder") return Orders;
+                           return Field.Name == "vko_TranspOrderSeat" ? Seats.at(Row) : Reservations.at(Row);
+                         });
   C.Args[16] = WriteProviderPacket({Fld("OrderNumber", F::Integer, true), Fld("SaleCostValue", F::Currency), Fld("CurrencyId", F::Integer)},
                                    "", Prices);
   C.Args[14] = Variant(0);

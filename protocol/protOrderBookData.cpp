@@ -338,6 +338,8 @@ constinit const TprotDataSet vko_OrderBook_EditFields_vko_TranspOrder_vko_Transp
 constinit const TprotField vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOrderReservation[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::TranspOrderId, F::Integer},
+    // The seat hold of the order (a board's booking names it; the book's cancel releases it).
+    {"TranspReservationId", F::Integer},
 };
 constinit const TprotDataSet vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOrderReservationSet{vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOrderReservation};
 constinit const TprotField vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOrderAttachmentFile[] = {

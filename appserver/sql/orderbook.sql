@@ -123,7 +123,7 @@ CREATE TABLE IF NOT EXISTS vko_transporderservice (
   CustomerPenaltyCurrencyId INTEGER, SupplierPenaltySum CURRENCY, SupplierPenaltyCurrencyId INTEGER,
   IsNecessary BOOLEAN, IncludeToVoucher BOOLEAN);
 CREATE TABLE IF NOT EXISTS vko_transporderreservation (
-  Id INTEGER PRIMARY KEY, TranspOrderId INTEGER NOT NULL);
+  Id INTEGER PRIMARY KEY, TranspOrderId INTEGER NOT NULL, TranspReservationId INTEGER);
 CREATE TABLE IF NOT EXISTS vko_transporderattachmentfile (
   Id INTEGER PRIMARY KEY, TranspOrderId INTEGER NOT NULL, FileName VARCHAR(100));
 

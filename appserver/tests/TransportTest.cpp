@@ -11,6 +11,7 @@
 #include "connection/rotInterchange.h"
 #include "appserver/tests/TestLogin.h"
 #include "appserver/tests/TestNested.h"
+#include "engine/DSIntf.h"
 #include "connection/pulDispatchAppServer.h"
 #include "protocol/protCheck.h"
 #include "protocol/protTransport.h"
@@ -193,7 +194,7 @@ TEST(Transport, BookingHoldsTheSeatsUntilReleased) {
 // a new book of its tourists, with an order per leg (the outbound one linked to its return), the
 // seats seated by the tourists in turn, for the customer the contracts name; a bad header books
 // nothing.
-TEST(Transport, ABookingWithTheBooksTourMakesANewBook) {
+TEST(Transport, ABookingWithTheBooksTourBuildsANewBookItsEditorSaves) {
   TFrontServer S("transport_newbook");
   TSeller U(S, "admin");
   TAppServerDatabase& Db = S.Server->Database();
@@ -234,19 +235,43 @@ TEST(Transport, ABookingWithTheBooksTourMakesANewBook) {
 
   auto A = BookAt("TourId=\"10\" TourPointId=\"4\"", 7, 0);
   ASSERT_EQ(A[14].AsInteger(), 0);
+  // The answer is the whole new book, every row of it new: nothing is stored but the holds.
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM vko_orderbook"), Books);
+  EXPECT_EQ(Count("SELECT COALESCE(SUM(SeatQuantity), 0) FROM vko_transpreservation WHERE Released = 0"), Held + 4);
   TpulClientDataSet Packet;
   Packet.SetData(A[15]);
   Packet.Open();
-  const int32_t BookId = Packet.FieldByName("Id")->AsInteger();
-  ASSERT_GT(BookId, 0) << "the packet names the new book";
-  const std::vector<TAppServerParam> B = {{"b", Variant(BookId)}};
-  const auto Book = Db.Query("SELECT Status, TourId, TouragencyId, TouragencyContractId, DocNumber FROM vko_orderbook WHERE Id = :b", B);
+  ASSERT_EQ(Packet.RecordCount(), 1);
+  uint8_t Attr = 0;
+  Packet.DSCursor()->GetRecordAttribute(Attr);
+  EXPECT_TRUE(Attr & dsRecNew);
+  const int32_t DocNumber = Packet.FieldByName("DocNumber")->AsInteger();
+  ASSERT_GT(DocNumber, 0);
+  EXPECT_EQ(Count("SELECT LastValue FROM vko_keycounter WHERE KeyText = 'vko_orderbook:docnumber'"), DocNumber)
+      << "the number stays given";
+  {
+    auto Orders = Nested(Packet, "vko_TranspOrder");
+    auto Holds = Nested(*Orders, "vko_TranspOrderReservation");
+    ASSERT_EQ(Orders->RecordCount(), 2);
+    for (Orders->First(); !Orders->Eof(); Orders->Next()) {
+      ASSERT_EQ(Holds->RecordCount(), 1);
+      EXPECT_FALSE(Holds->FieldByName("TranspReservationId")->IsNull()) << "each leg names its hold";
+    }
+  }
+  // Saved as the new book's editor saves it (its changes), it is the book.
+  int32_t Errors = 0;
+  Variant OwnerData;
+  S.Server->ApplyUpdates("vko_OrderBook_Edit", Packet.Delta(), 0, Errors, OwnerData);
+  ASSERT_EQ(Errors, 0);
+  const auto Saved = Db.Query("SELECT Id FROM vko_orderbook WHERE DocNumber = :n", {{"n", Variant(DocNumber)}});
+  ASSERT_EQ(Saved.Rows.size(), 1u);
+  const std::vector<TAppServerParam> B = {{"b", Saved.Rows[0][0]}};
+  const auto Book = Db.Query("SELECT Status, TourId, TouragencyId, TouragencyContractId FROM vko_orderbook WHERE Id = :b", B);
   ASSERT_EQ(Book.Rows.size(), 1u);
   EXPECT_EQ(Book.Rows[0][0].AsInteger(), 1);
   EXPECT_EQ(Book.Rows[0][1].AsInteger(), 10);
   EXPECT_EQ(Book.Rows[0][2].AsInteger(), 3) << "the touragency of contract 7";
   EXPECT_EQ(Book.Rows[0][3].AsInteger(), 7);
-  EXPECT_GT(Book.Rows[0][4].AsInteger(), 0);
   const auto Tourists = Db.Query("SELECT Id, FullName_multilanguage FROM vko_tourist WHERE OrderBookId = :b ORDER BY Id", B);
   ASSERT_EQ(Tourists.Rows.size(), 2u);
   const auto Orders = Db.Query("SELECT Id, OrderNumber, TripId, TourPointId, IsBackTranspOrder, BackTranspOrderId, TranspQuotaId "

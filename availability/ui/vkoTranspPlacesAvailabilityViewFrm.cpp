@@ -20,6 +20,7 @@
 
 #include "availability/ui/vkcTouristTypesEditBx.h"
 #include "availability/ui/vkoAvailabilityUiTexts.h"
+#include "availability/ui/vkoBoardOrderBook.h"
 #include "availability/ui/vkoOrderBookCommonLightEditBx.h"
 #include "availability/ui/vkoReservationBoardLoadBx.h"
 #include "availability/ui/vkoTranspReservationRegistryDlg.h"
@@ -190,9 +191,9 @@ TvkoTranspPlacesAvailabilityViewFrame::TvkoTranspPlacesAvailabilityViewFrame(QWi
       ShowError(E.what());
     }
   });
-  OpenOrderBook = [](const Variant& OrderBookId) {
-    if (!VarIsEmptyValue(OrderBookId))
-      OpenEditFrameByName("TvkoOrderBookEditFrame", OrderBookId, true, false, false, false, nullptr, nullptr);
+  OpenBookedBook = [](const Variant& Packet, int32_t CustomerType) {
+    // The seats were not checked against the tourists' ages: the editor does it.
+    OpenBoardOrderBook(Packet, CustomerType, true);
   };
   // The offers of a date are the view's other presentation, not a tab of the boards.
   Board->SetTab(0);
@@ -353,10 +354,14 @@ bool TvkoTranspPlacesAvailabilityViewFrame::Reserve() {
   R.RoundTrip = eIsaround->isChecked();
   Dialog.LoadRegistryParams(R);
   if ((RunReservationDialog ? RunReservationDialog(Dialog) : Dialog.exec()) != QDialog::Accepted) return false;
-  const Variant Book = Dialog.BookedOrderBookId();
+  const Variant Book = Dialog.BookedOrderBook;
   // The seats booked leave the boards.
   ShowBoard();
-  if (OpenOrderBook) OpenOrderBook(Book);
+  if (!IsBoardBookPacket(Book)) {
+    ShowError("Операция бронирования завершилась неудачно. Ошибка при сохранении заявки");
+    return false;
+  }
+  if (OpenBookedBook) OpenBookedBook(Book, Dialog.BookedCustomerType);
   return true;
 }
 

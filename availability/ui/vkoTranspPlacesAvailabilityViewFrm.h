@@ -59,12 +59,14 @@ public:
   // search's key.
   bool ChosenTrips(TvkoTripRecord& Outbound, TvkoTripRecord& Return);
   // "Просмотр стоимости и оформление заказа": the picked trips in the seat reservation dialog of a
-  // new book (tour, point, buyer and tourists on its header page); a booking makes the book, whose
-  // editor opens, and the boards are read again. True when booked.
+  // new book (tour, point, buyer and tourists on its header page); a booking holds the seats and
+  // answers the book it built, which a new order book's editor takes over (the user saves it
+  // there), and the boards are read again. True when booked.
   bool Reserve();
-  // The dialog runs modally by default, the booked book opens in its editor; tests answer both.
+  // The dialog runs modally by default; the booked book goes to a new book's editor
+  // (OpenBoardOrderBook). Tests answer both.
   std::function<int(TvkoTranspReservationRegistryDialog&)> RunReservationDialog;
-  std::function<void(const Variant& OrderBookId)> OpenOrderBook;
+  std::function<void(const Variant& Packet, int32_t CustomerType)> OpenBookedBook;
 
   // The route's choices: transport types of the active trips, their departure towns, and the
   // arrival towns of the chosen departure.

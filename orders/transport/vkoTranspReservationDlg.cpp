@@ -603,15 +603,6 @@ void TvkoTranspReservationDialog::GetBookHeader(Variant& TourId, Variant& TourPo
   TourPointId = Variant::Null();
 }
 
-Variant TvkoTranspReservationDialog::BookedOrderBookId() const {
-  if (VarIsEmptyValue(BookedOrderBook)) return Variant::Null();
-  TpulClientDataSet Packet;
-  Packet.SetData(BookedOrderBook);
-  Packet.Open();
-  const int32_t Id = Packet.IsEmpty() ? 0 : VarToIntOrZero(Packet.FieldByName(TranspField::Id)->Value());
-  return Id > 0 ? Variant(Id) : Variant::Null();
-}
-
 void TvkoTranspReservationDialog::ShowTripDetail(bool Back) {
   const TvkoTripRecord& T = Back ? FReturn : FOutbound;
   if (VarIsEmptyValue(T.TripId)) return;
@@ -824,8 +815,9 @@ bool TvkoTranspReservationDialog::Reserve() {
   const std::string Document = BuildRequest();
   // The customer's contracts and person name whom a new book is for.
   const std::shared_ptr<IvkoEnvironment> E = GetBookingEnvironment();
+  const int32_t CustomerType = E ? E->GetCustomerType() : FCustomer.CustomerType;
   std::vector<Variant> Args = BookingBuyerArgs(E.get());
-  Args.insert(Args.end(), {Variant(E ? E->GetCustomerType() : FCustomer.CustomerType), Variant(Utf8ToWide(Document)),
+  Args.insert(Args.end(), {Variant(CustomerType), Variant(Utf8ToWide(Document)),
                            RemotePrice, Variant(1), Variant(false), Variant(false),
                            Variant(VarToIntOrZero(FCustomer.DocNumber)), Variant(), Variant(), Variant()});
   CallOrderBookModule(protTransport::ReserveTrip, Args);
@@ -840,6 +832,7 @@ bool TvkoTranspReservationDialog::Reserve() {
   }
   BookedOrderBook = Args[15];
   BookedPrices = Args[16];
+  BookedCustomerType = CustomerType;
   return true;
 }
 

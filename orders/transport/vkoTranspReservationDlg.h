@@ -78,9 +78,6 @@ public:
   virtual bool ValidateBooking() { return true; }
   virtual void GetBookHeader(Variant& TourId, Variant& TourPointId);
   virtual std::shared_ptr<IvkoEnvironment> GetBookingEnvironment() { return nullptr; }
-  // The book the last booking made on the server (the booked packet's root Id; Null when the seats
-  // went to the hosting book).
-  Variant BookedOrderBookId() const;
   // "Забронировать в квоте": the chosen seats of each direction held on their quota or block
   // (one per direction) through OnQueuedReserve, which writes them into the order; true when it did.
   bool QueuedReserve();
@@ -105,8 +102,10 @@ public:
 
   // The book's tourists (the document lists them; the booking seats them later).
   std::vector<TvkoTranspRequestTourist> Tourists;
-  // What a booking answered: the booked orders and their prices.
+  // What a booking answered: the booked orders (outside a book: the whole book it built) and their
+  // prices, and the customer type it booked for.
   Variant BookedOrderBook, BookedPrices;
+  int32_t BookedCustomerType = 0;
   // The server calls around the quota list and a booking of remote seats: the price context sent
   // before each load, the specified price of remote trips, and the remote seat and fare check of
   // the choice (its result code; the remote price packet in RemotePrice, which the booking sends).

@@ -27,7 +27,9 @@
 #include "availability/ui/vkoTranspPlacesAvailabilityViewFrm.h"
 #include "availability/ui/vkoTranspReservationRegistryDlg.h"
 #include "controls/pulFormRender.h"
+#include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/transport/vkoTranspCacheTableLoadBx.h"
 #include "orders/transport/vkoTranspReservationBoardDlg.h"
 #include "orders/transport/vkoTranspReservationDlg.h"
@@ -268,10 +270,10 @@ TEST(TranspAvailabilityEndToEnd, BothLegsPickedOnTheBoardsAreBookedIntoANewBookW
   // The view's wait window keeps the desktop disabled a moment after its data came.
   ASSERT_TRUE(WaitUntil([&] { return View->window()->isEnabled(); }));
   EXPECT_TRUE(View->Board->bReserve->isEnabled());
-  Variant Book;
-  View->OpenOrderBook = [&, Open = View->OpenOrderBook](const Variant& Id) {
-    Book = Id;
-    Open(Id);
+  int Handed = 0;
+  View->OpenBookedBook = [&, Open = View->OpenBookedBook](const Variant& Packet, int32_t CustomerType) {
+    ++Handed;
+    Open(Packet, CustomerType);
   };
   View->RunReservationDialog = [&](TvkoTranspReservationRegistryDialog& D) {
     // The offers first, the header page beside them.
@@ -322,16 +324,37 @@ TEST(TranspAvailabilityEndToEnd, BothLegsPickedOnTheBoardsAreBookedIntoANewBookW
   };
   QTest::mouseClick(View->Board->bReserve, Qt::LeftButton);
   FailUnansweredModalForms();
-  ASSERT_FALSE(VarIsEmptyValue(Book));
+  ASSERT_EQ(Handed, 1);
+  // The booked book opens in a new book's editor, not yet stored: the seats are held for it.
+  TvkoOrderBookEditFrame* Editor = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (Editor = OpenEditor()) != nullptr; }, 30000));
+  QApplication::processEvents();
+  ASSERT_TRUE(Editor->GetDataFrame()->IsEditing());
+  TDataSet* Header = Editor->Book().BookFrame().GetDataSet();
+  const Variant DocNumber = Header->FieldByName("DocNumber")->Value();
+  ASSERT_GT(VarToIntOrZero(DocNumber), 0);
+  EXPECT_EQ(VarToIntOrZero(Header->FieldByName("TourId")->Value()), 10);
+  EXPECT_EQ(Editor->vkoOrderBookCustomerBox->GetCustomerKind(), ckTouragency) << "the agency's own book";
+  EXPECT_EQ(static_cast<TvkoOrderBookEditorBook&>(Editor->Book()).ReservationIdsOfKind(102).size(), 2u)
+      << "each leg's hold waits in the book";
   {
     TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
     std::lock_guard G(Db.Lock());
-    const std::vector<TAppServerParam> B = {{"b", Book}};
-    const auto Header = Db.Query("SELECT TourId, TouragencyId, Status FROM vko_orderbook WHERE Id = :b", B);
-    ASSERT_EQ(Header.Rows.size(), 1u);
-    EXPECT_EQ(VarToIntOrZero(Header.Rows[0][0]), 10);
-    EXPECT_EQ(VarToIntOrZero(Header.Rows[0][1]), 3) << "the agency's own book";
-    EXPECT_EQ(VarToIntOrZero(Header.Rows[0][2]), 1);
+    EXPECT_TRUE(Db.Query("SELECT Id FROM vko_orderbook WHERE DocNumber = :n", {{"n", DocNumber}}).Rows.empty());
+  }
+  EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "TranspBookedOrderBookEditor").empty());
+  // Saved in its editor, the book is stored with its orders, seats and tourists.
+  ASSERT_TRUE(Editor->Apply());
+  FailUnansweredModalForms();
+  {
+    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+    std::lock_guard G(Db.Lock());
+    const auto Saved = Db.Query("SELECT Id, TourId, TouragencyId, Status FROM vko_orderbook WHERE DocNumber = :n", {{"n", DocNumber}});
+    ASSERT_EQ(Saved.Rows.size(), 1u);
+    EXPECT_EQ(VarToIntOrZero(Saved.Rows[0][1]), 10);
+    EXPECT_EQ(VarToIntOrZero(Saved.Rows[0][2]), 3) << "the agency's own book";
+    EXPECT_EQ(VarToIntOrZero(Saved.Rows[0][3]), 1);
+    const std::vector<TAppServerParam> B = {{"b", Saved.Rows[0][0]}};
     const auto Orders = Db.Query("SELECT TripId, TourPointId, (SELECT COUNT(*) FROM vko_transporderseat s WHERE s.TranspOrderId = o.Id "
                                  "AND s.TouristId IS NOT NULL) FROM vko_transporder o WHERE OrderBookId = :b ORDER BY OrderNumber", B);
     ASSERT_EQ(Orders.Rows.size(), 2u);
@@ -343,10 +366,6 @@ TEST(TranspAvailabilityEndToEnd, BothLegsPickedOnTheBoardsAreBookedIntoANewBookW
     ASSERT_EQ(Names.Rows.size(), 2u);
     EXPECT_NE(VarToStr(Names.Rows[0][0]).find("Сидоров Илья"), std::string::npos);
   }
-  TvkoOrderBookEditFrame* Editor = nullptr;
-  ASSERT_TRUE(WaitUntil([&] { return (Editor = OpenEditor()) != nullptr; }, 30000));
-  QApplication::processEvents();
-  EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "TranspBookedOrderBookEditor").empty());
   Editor->window()->close();
 }
 

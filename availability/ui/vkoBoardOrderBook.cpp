@@ -1,0 +1,29 @@
+#include "availability/ui/vkoBoardOrderBook.h"
+
+#include "clientdata/pulDBClient.h"
+#include "framework/ui/garDocOpen.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/model/vkoReferenceBookItems.h"
+#include "protocol/protOrderBookData.h"
+#include "runtime/pulVariants.h"
+
+bool IsBoardBookPacket(const Variant& Packet) {
+  if (VarIsEmptyValue(Packet)) return false;
+  TpulClientDataSet D;
+  D.SetData(Packet);
+  D.Open();
+  return !D.IsEmpty() && D.FindField(protOrderBook::Field::DocNumber) != nullptr;
+}
+
+bool OpenBoardOrderBook(const Variant& Packet, int32_t CustomerType, bool CheckTouristTypes, const TGUID& LockDescriptor) {
+  // The hand-over runs when the editor is made, before it starts on the new book.
+  auto Init = [Packet, CustomerType, CheckTouristTypes, LockDescriptor](TgarCustomEditFrame* Frame) {
+    auto* Editor = dynamic_cast<TvkoOrderBookEditFrame*>(Frame);
+    if (!Editor) return;
+    Editor->SetBoardReservationParams(Packet, Variant::Null(), CustomerType, CheckTouristTypes);
+    Editor->SetBoardLockDescriptor(LockDescriptor);
+  };
+  if (auto* Document = dynamic_cast<TgarApplicationDocument*>(FindVkoReferenceBookItem("adOrderBook")))
+    return CreateNewDocument(Document, nullptr, Init);
+  return CreateNewEditFrameInContext("TvkoOrderBookEditFrame", false, Init, {}, {}, {});
+}
