@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "runtime/pulCodePage.h"
+#include "runtime/pulExceptions.h"
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
@@ -19,6 +20,14 @@ using vko_availability_ui::Q;
 QString DateText(const Variant& V) {
   if (VarIsEmptyValue(V)) return {};
   return QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(VarToDateDef(V, 0)))).toString("dd.MM.yyyy");
+}
+
+// The date of a cell's text ("дд.мм.гггг"); Null for an empty cell; raises for any other text.
+Variant DateOfText(const QString& Text, const std::string& Tourist) {
+  if (Text.trimmed().isEmpty()) return Variant::Null();
+  const QDate D = QDate::fromString(Text.trimmed(), "dd.MM.yyyy");
+  if (!D.isValid()) throw Exception("Неверная дата рождения туриста " + Tourist + ": " + Text.trimmed().toStdString());
+  return Variant(TDateTime(static_cast<double>(QDate(1899, 12, 30).daysTo(D))));
 }
 
 }  // namespace
@@ -99,7 +108,12 @@ std::vector<TvkoReservationTourist> TvkoReservationTouristGrid::ReservationTouri
     TvkoReservationTourist T;
     T.Id = IdOf(Row);
     SetMLText(T.FullName, LanguageCodeToId("RUS"), Utf8ToWide(TouristName(Row)));
-    if (BirthDateOf) T.BirthDate = BirthDateOf(Row);
+    if (BirthDateOf) {
+      T.BirthDate = BirthDateOf(Row);
+    } else if (const int Col = ColumnOf(tcBirthDate); Col >= 0 && item(Row, Col)) {
+      // A date typed in the grid's own column.
+      T.BirthDate = DateOfText(item(Row, Col)->text(), TouristName(Row));
+    }
     if (const std::string P = Passport(Row); !P.empty()) T.PassportData = Variant(P);
     List.push_back(T);
   }

@@ -28,7 +28,8 @@ public:
   std::string TouristName(int32_t Row) const;
   std::string Passport(int32_t Row) const;
   // The tourists as the reservation document takes them: the row's Id from IdOf, its name (Russian),
-  // its passport when typed, and the birth date given (Null when none).
+  // its passport when typed, and the birth date given by BirthDateOf, else the one typed in the
+  // grid's birth date column ("дд.мм.гггг"; Null when none; other text raises).
   std::vector<TvkoReservationTourist> ReservationTourists(const std::function<int32_t(int32_t Row)>& IdOf,
                                                           const std::function<Variant(int32_t Row)>& BirthDateOf) const;
 
