@@ -12,6 +12,7 @@
 #include "appserver/AppServerPacketWriter.h"
 #include "appserver/AppServerSession.h"
 #include "appserver/DomainOrderBook.h"
+#include "appserver/DomainTourism.h"
 #include "appserver/DomainValues.h"
 #include "clientdata/pulDBClient.h"
 #include "runtime/pulExceptions.h"
@@ -76,11 +77,22 @@ TNewBook WriteNewBook(TAppServerCall& C, TAppServerDatabase& Db, const TpulXMLNo
   Out.DocNumber = Int(Next.Rows[0][0]);
   Db.Execute("INSERT INTO vko_keycounter (KeyText, LastValue) VALUES ('vko_orderbook:docnumber', :v) "
              "ON CONFLICT(KeyText) DO UPDATE SET LastValue = :v", {{"v", Variant(Out.DocNumber)}});
+  // The book's responsible: the employee who books, else the one responsible for the agency's
+  // contract (the book's, or the agency user's own working one).
+  Variant Responsible = C.Session ? SessionEmployeeId(Db, C.Session->UserGUID) : Null();
+  if (!Has(Responsible)) {
+    const auto R = Agency ? Db.Query("SELECT ResponsibleId FROM vko_touragencycontract WHERE TouragencyId = :a AND "
+                                     "DocumentStatus = 2 ORDER BY Id LIMIT 1",
+                                     {{"a", Variant(int32_t(C.Session->PartnerId))}})
+                          : Db.Query("SELECT ResponsibleId FROM vko_touragencycontract WHERE Id = :c",
+                                     {{"c", Customer.TouragencyContractId}});
+    if (!R.Rows.empty()) Responsible = R.Rows[0][0];
+  }
   Db.Execute("INSERT INTO vko_orderbook (DocNumber, Status, TouragencyId, CurrencyId, ExchangeRuleId, OrgId, CreationTime, "
              "BeginDate, EndDate, Note, TourId, SubagencyId, CorporativeClientId, PersonId, TouragencyContractId, "
-             "CorporativeClientContractId) VALUES (:n, :s, :a, :cur, 1, 1, :now, :b, :e, :note, :tour, :sub, :corp, :person, "
-             ":agcontract, :corpcontract)",
-             {{"tour", Header.TourId}, {"sub", Customer.SubagencyId}, {"corp", Customer.CorporativeClientId},
+             "CorporativeClientContractId, ResponsibleId) VALUES (:n, :s, :a, :cur, 1, 1, :now, :b, :e, :note, :tour, :sub, "
+             ":corp, :person, :agcontract, :corpcontract, :responsible)",
+             {{"responsible", Responsible}, {"tour", Header.TourId}, {"sub", Customer.SubagencyId}, {"corp", Customer.CorporativeClientId},
               {"person", Customer.PersonId}, {"agcontract", Customer.TouragencyContractId},
               {"corpcontract", Customer.CorporativeClientContractId}, {"n", Variant(Out.DocNumber)}, {"s", Variant(Header.Status)},
               {"a", Agency ? Variant(int32_t(C.Session->PartnerId)) : Customer.TouragencyId},

@@ -192,8 +192,10 @@ TvkoTranspPlacesAvailabilityViewFrame::TvkoTranspPlacesAvailabilityViewFrame(QWi
     }
   });
   OpenBookedBook = [](const Variant& Packet, int32_t CustomerType) {
-    // The seats were not checked against the tourists' ages: the editor does it.
-    OpenBoardOrderBook(Packet, CustomerType, true);
+    // The seats' tourist types were ordered for the listed tourists (their ages checked by the
+    // dialog) and the server seated them in turn: the editor keeps them seated, also a tourist
+    // whose birth date is not known yet.
+    OpenBoardOrderBook(Packet, CustomerType, false);
   };
   // The offers of a date are the view's other presentation, not a tab of the boards.
   Board->SetTab(0);

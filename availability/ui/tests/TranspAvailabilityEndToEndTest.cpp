@@ -7,6 +7,7 @@
 // editor opens.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,6 +31,7 @@
 #include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
+#include "orders/verify/ui/vkcLogDlg.h"
 #include "orders/transport/vkoTranspCacheTableLoadBx.h"
 #include "orders/transport/vkoTranspReservationBoardDlg.h"
 #include "orders/transport/vkoTranspReservationDlg.h"
@@ -316,6 +318,9 @@ TEST(TranspAvailabilityEndToEnd, BothLegsPickedOnTheBoardsAreBookedIntoANewBookW
     E->epTourpointid->setCurrentIndex(1);
     E->gvTourists->item(0, 0)->setText("Сидоров Илья");
     E->gvTourists->item(1, 0)->setText("Сидорова Ольга");
+    // Their birth dates typed in the header go with them (the book's checks want adults' ages).
+    E->gvTourists->item(0, 1)->setText("15.03.1980");
+    E->gvTourists->item(1, 1)->setText("20.07.1982");
     QApplication::processEvents();
     EXPECT_FALSE(RenderWidgetToPng(&D, "TranspReservationRegistryHeader").empty());
     QTest::mouseClick(D.bOK, Qt::LeftButton);
@@ -344,8 +349,22 @@ TEST(TranspAvailabilityEndToEnd, BothLegsPickedOnTheBoardsAreBookedIntoANewBookW
   }
   EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "TranspBookedOrderBookEditor").empty());
   // Saved in its editor, the book is stored with its orders, seats and tourists.
-  ASSERT_TRUE(Editor->Apply());
+  std::vector<std::string> Checks;
+  SetModalFormTestHook([&](TpulForm& F) {
+    // The save's protocol of checks only warns (the tour's insurance is not ordered): the save goes on.
+    if (auto* Log = dynamic_cast<TvkcLogDialog*>(&F)) {
+      for (auto* V : Log->findChildren<QAbstractItemView*>())
+        for (int R = 0; V->model() && R < V->model()->rowCount(); ++R)
+          for (int C = 0; C < V->model()->columnCount(); ++C) Checks.push_back(V->model()->index(R, C).data().toString().toStdString());
+      Log->bIgnore->click();
+      return;
+    }
+    AnswerModalFormYes(F, Told);
+  });
+  Told.clear();
+  ASSERT_TRUE(Editor->Apply()) << ::testing::PrintToString(Told);
   FailUnansweredModalForms();
+  for (const std::string& T : Checks) EXPECT_EQ(T.find("не участвует ни в одном заказе"), std::string::npos) << T;
   {
     TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
     std::lock_guard G(Db.Lock());
@@ -362,9 +381,10 @@ TEST(TranspAvailabilityEndToEnd, BothLegsPickedOnTheBoardsAreBookedIntoANewBookW
     EXPECT_EQ(VarToIntOrZero(Orders.Rows[1][0]), 502);
     EXPECT_EQ(VarToIntOrZero(Orders.Rows[0][1]), 4);
     EXPECT_EQ(VarToIntOrZero(Orders.Rows[0][2]), 2) << "both tourists seated";
-    const auto Names = Db.Query("SELECT FullName_multilanguage FROM vko_tourist WHERE OrderBookId = :b ORDER BY Id", B);
+    const auto Names = Db.Query("SELECT FullName_multilanguage, BirthDate FROM vko_tourist WHERE OrderBookId = :b ORDER BY Id", B);
     ASSERT_EQ(Names.Rows.size(), 2u);
     EXPECT_NE(VarToStr(Names.Rows[0][0]).find("Сидоров Илья"), std::string::npos);
+    EXPECT_DOUBLE_EQ(VarToFloatOrZero(Names.Rows[0][1]), 29295.0) << "15.03.1980";
   }
   Editor->window()->close();
 }
