@@ -25,6 +25,8 @@
 #include "framework/ui/garDocOpen.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "protocol/protAvailability.h"
+#include "protocol/protVkcCommon.h"
+#include "protocol/protVkcReference.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulFormat.h"
 #include "runtime/pulStrUtils.h"
@@ -41,6 +43,7 @@ namespace {
 
 namespace PA = protAvailability;
 namespace AvailField = protAvailability::Field;
+namespace LookupField = protVkcCommon::Field;
 constexpr const char* OrdersField = "vko_AbodeOrder";
 constexpr int32_t CancelledStatus = 10;
 
@@ -81,10 +84,10 @@ const struct {
 std::string AvailabilityRequestOrderText(TDataSet& Order) {
   const Variant Hotel = Order.FieldByName(AvailField::HotelId)->Value();
   const Variant Category = Order.FieldByName(AvailField::RoomCategoryId)->Value();
-  std::string Room = ReferenceNameOf("cdsRoomTypeLookup", LookupValueOf("cdsHotelRoomCategoryLookup", Category, "RoomTypeId"));
+  std::string Room = ReferenceNameOf("cdsRoomTypeLookup", LookupValueOf("cdsHotelRoomCategoryLookup", Category, LookupField::RoomTypeId));
   AppendNonEmpty(Room, ReferenceNameOf("cdsHotelRoomCategoryLookup", Category), " ");
   return RequestOrderText(ReferenceNameOf("cdsHotelLookup", Hotel),
-                          ReferenceNameOf("cdsTownLookup", LookupValueOf("cdsHotelLookup", Hotel, "TownId")),
+                          ReferenceNameOf("cdsTownLookup", LookupValueOf("cdsHotelLookup", Hotel, LookupField::TownId)),
                           RequestDateText(Order.FieldByName(AvailField::BeginDate)->Value()), RequestDateText(Order.FieldByName(AvailField::EndDate)->Value()), Room,
                           VarToIntOrZero(Order.FieldByName(AvailField::RoomCount)->Value()));
 }
@@ -181,9 +184,9 @@ TvkoAvailabilityRequestViewFrame::TvkoAvailabilityRequestViewFrame(QWidget* Owne
 
   dsDirectionHotel = std::make_unique<TgarClientDataFrame>();
   dsDirectionHotel->SetName("dsDirectionHotel");
-  dsDirectionHotel->FrameDataSet()->SetProviderName("vkc_DirectionTourHotel_Load");
-  dsDirectionHotel->FrameDataSet()->Params().CreateParam(ftInteger, AvailField::DirectionId, ptInput);
-  dsDirectionHotel->FrameDataSet()->Params().CreateParam(ftInteger, AvailField::TourId, ptInput);
+  dsDirectionHotel->FrameDataSet()->SetProviderName(protVkcReference::vkc_DirectionTourHotel_Load.Name);
+  dsDirectionHotel->FrameDataSet()->Params().CreateParam(ftInteger, protVkcReference::Field::DirectionId, ptInput);
+  dsDirectionHotel->FrameDataSet()->Params().CreateParam(ftInteger, protVkcReference::Field::TourId, ptInput);
 
   BuildParamPage();
   DataFrameParamsDataSource->OnDataChange = [this](TDataSource*, TField* F) {
@@ -392,7 +395,7 @@ void TvkoAvailabilityRequestViewFrame::DirectionChanged() {
     // A tour of another direction goes.
     const Variant Direction = P.FieldByName(AvailField::DirectionId)->Value(), Tour = P.FieldByName(AvailField::TourId)->Value();
     if (!VarIsEmptyValue(Direction) && !VarIsEmptyValue(Tour) &&
-        !VarSameValues(LookupValueOf("cdsTourLookup", Tour, "DirectionId"), Direction))
+        !VarSameValues(LookupValueOf("cdsTourLookup", Tour, LookupField::DirectionId), Direction))
       P.FieldByName(AvailField::TourId)->Clear();
   });
 }
@@ -402,7 +405,7 @@ void TvkoAvailabilityRequestViewFrame::TourChanged() {
   ChangeParams([this](TDataSet& P) {
     // An empty direction takes the tour's.
     if (!eDirectionid->isVisibleTo(this) || !VarIsEmptyValue(P.FieldByName(AvailField::DirectionId)->Value())) return;
-    const Variant Direction = LookupValueOf("cdsTourLookup", P.FieldByName(AvailField::TourId)->Value(), "DirectionId");
+    const Variant Direction = LookupValueOf("cdsTourLookup", P.FieldByName(AvailField::TourId)->Value(), LookupField::DirectionId);
     if (!VarIsEmptyValue(Direction)) P.FieldByName(AvailField::DirectionId)->SetValue(Direction);
   });
 }

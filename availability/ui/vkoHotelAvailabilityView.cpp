@@ -44,8 +44,10 @@
 #include "tourism/common/vkoEnvironment.h"
 #include "availability/ui/vkoAvailabilityUiTexts.h"
 #include "protocol/protAvailability.h"
+#include "protocol/protVkcCommon.h"
 
 namespace AvailField = protAvailability::Field;
+namespace LookupField = protVkcCommon::Field;
 
 namespace {
 
@@ -71,8 +73,8 @@ std::vector<int32_t> ParseAges(const std::string& Text) {
 
 // The text of an offer in a request: hotel, its town, the stay, room type and category, the rooms.
 std::string OfferRequestText(const TvkoOfferRow& O, int32_t Quantity) {
-  const Variant Town = LookupValueOf("cdsHotelLookup", Variant(O.HotelId), "TownId");
-  const Variant RoomType = LookupValueOf("cdsHotelRoomCategoryLookup", Variant(O.RoomCategoryId), "RoomTypeId");
+  const Variant Town = LookupValueOf("cdsHotelLookup", Variant(O.HotelId), LookupField::TownId);
+  const Variant RoomType = LookupValueOf("cdsHotelRoomCategoryLookup", Variant(O.RoomCategoryId), LookupField::RoomTypeId);
   return RequestOfferText(O.HotelName, ReferenceNameOf("cdsTownLookup", Town), ToDate(O.BeginDate).toString("dd.MM.yyyy").toStdString(),
                           ToDate(O.EndDate).toString("dd.MM.yyyy").toStdString(), ReferenceNameOf("cdsRoomTypeLookup", RoomType),
                           O.RoomCategoryName, Quantity);

@@ -87,7 +87,7 @@ bool TvkoOrderBookAbodeOrderEditBox::CanAvoidRow(int32_t Kind) {
       TpulCustomDataFrame* Services = TouristServiceFrame();
       // A service of a packet goes with its packet.
       return HasCurrentRow(Services) && !IsAnnulled(Services) && CanDeleteOrderDetail(Services) &&
-             VarIsEmptyValue(ValueOf(Services->GetDataSet(), "AbodeOrderPacketId"));
+             VarIsEmptyValue(ValueOf(Services->GetDataSet(), BookField::AbodeOrderPacketId));
     }
   }
   return false;
@@ -140,7 +140,7 @@ void TvkoOrderBookAbodeOrderEditBox::ResetRoomPenalties(const std::string& Prefi
 bool TvkoOrderBookAbodeOrderEditBox::ResetRoomPenalty(const std::string& Prefix) {
   TpulCustomDataFrame* Rooms = RoomFrame();
   if (!HasCurrentRow(Rooms) || !IsAnnulled(Rooms) || !IsOrderStored()) return false;
-  const Variant RoomId = ValueOf(Rooms->GetDataSet(), "Id");
+  const Variant RoomId = ValueOf(Rooms->GetDataSet(), BookField::Id);
   if (!ApplyPendingRows() || (!OrderEditing() && !GetDataFrame()->Edit())) return false;
   if (!Rooms->GetDataSet()->Locate(BookField::Id, RoomId, 0)) return false;
   ResetRoomPenalties(Prefix);
@@ -212,7 +212,7 @@ bool TvkoOrderBookAbodeOrderEditBox::AnnulPerRoomPackets() {
       }
       for (const Variant& ServiceId : RowIds(Services))
         if (Services->GetDataSet()->Locate(BookField::Id, ServiceId, 0) &&
-            !VarIsEmptyValue(ValueOf(Services->GetDataSet(), "AbodeOrderPacketId")) && !Services->Delete())
+            !VarIsEmptyValue(ValueOf(Services->GetDataSet(), BookField::AbodeOrderPacketId)) && !Services->Delete())
           return false;
       if (!ApplyIfEditing(Places)) return false;
     }
@@ -232,9 +232,9 @@ bool TvkoOrderBookAbodeOrderEditBox::AnnulRoom(bool Formal, const Variant& Needs
   if (!HasCurrentRow(Rooms)) return false;
   const int32_t Invoice = GetOrderInvoiceState();
   const bool Invoiced = Invoice >= 3 && Invoice <= 8;
-  const bool PerRoom = VarToBoolDef(ValueOf(Rooms->GetDataSet(), "PricePerRoom"), false);
+  const bool PerRoom = VarToBoolDef(ValueOf(Rooms->GetDataSet(), BookField::PricePerRoom), false);
   const TDateTime Now = OrderBookNowUTC();
-  const Variant RoomId = ValueOf(Rooms->GetDataSet(), "Id");
+  const Variant RoomId = ValueOf(Rooms->GetDataSet(), BookField::Id);
   TRaised Running(AvoidInProgress);
   if (!ApplyPendingRows() || (!OrderEditing() && !GetDataFrame()->Edit())) return false;
   if (!Rooms->GetDataSet()->Locate(BookField::Id, RoomId, 0)) return false;
@@ -244,7 +244,7 @@ bool TvkoOrderBookAbodeOrderEditBox::AnnulRoom(bool Formal, const Variant& Needs
   const bool NoPenalty = Formal && !VarToBoolDef(NeedsPenalty, false) && !Invoiced;
   auto WithPenalty = [&](TpulCustomDataFrame* F) {
     if (NoPenalty || IsAnnulled(F)) return false;
-    const Variant Confirmed = ValueOf(F->GetDataSet(), "IsConfirmed");
+    const Variant Confirmed = ValueOf(F->GetDataSet(), BookField::IsConfirmed);
     return Invoiced || VarIsEmptyValue(Confirmed) || VarToBoolDef(Confirmed, false);
   };
   const auto A = Access();
@@ -264,7 +264,7 @@ bool TvkoOrderBookAbodeOrderEditBox::AnnulRoom(bool Formal, const Variant& Needs
           if (!AvoidAbodeOrderTouristService(Services, SupplierRule, Lookup,
                                              dynamic_cast<TpulCustomClientDataSet*>(Packets->GetDataSet())))
             return false;
-        } else if (VarIsEmptyValue(ValueOf(Services->GetDataSet(), "AbodeOrderPacketId")) && !MarkNow(Services)) {
+        } else if (VarIsEmptyValue(ValueOf(Services->GetDataSet(), BookField::AbodeOrderPacketId)) && !MarkNow(Services)) {
           return false;  // a service of a packet goes with its packet
         }
       }
@@ -326,7 +326,7 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateAvoidButtons() {
   bAvoidPacket->setEnabled(Live(PacketFrame()));
   bAvoidRoomService->setEnabled(Live(RoomServiceFrame()));
   TpulCustomDataFrame* Services = TouristServiceFrame();
-  bAvoidTouristService->setEnabled(Live(Services) && VarIsEmptyValue(ValueOf(Services->GetDataSet(), "AbodeOrderPacketId")));
+  bAvoidTouristService->setEnabled(Live(Services) && VarIsEmptyValue(ValueOf(Services->GetDataSet(), BookField::AbodeOrderPacketId)));
   const bool Annulled = Stored && IsAnnulled(Rooms);
   aAvoidOrderPlaceCustomerPenalty->setVisible(HasRight("asoOrderBookCustomerPenalty"));
   aAvoidOrderPlaceSupplierPenalty->setVisible(HasRight("asoOrderBookSupplierPenalty"));
@@ -357,8 +357,8 @@ bool TvkoOrderBookAbodeOrderEditBox::BookHasCustomer() {
 
 bool TvkoOrderBookAbodeOrderEditBox::EditOrderAtRow(TpulCustomDataFrame* Frame, bool OfPlace) {
   TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame();
-  const Variant RowId = ValueOf(Frame->GetDataSet(), "Id"), RoomId = ValueOf(Rooms->GetDataSet(), "Id");
-  const Variant PlaceId = OfPlace && HasCurrentRow(Places) ? ValueOf(Places->GetDataSet(), "Id") : Variant::Null();
+  const Variant RowId = ValueOf(Frame->GetDataSet(), BookField::Id), RoomId = ValueOf(Rooms->GetDataSet(), BookField::Id);
+  const Variant PlaceId = OfPlace && HasCurrentRow(Places) ? ValueOf(Places->GetDataSet(), BookField::Id) : Variant::Null();
   if (!ApplyPendingRows() || (!OrderEditing() && !GetDataFrame()->Edit())) return false;
   if (!Rooms->GetDataSet()->Locate(BookField::Id, RoomId, 0)) return false;
   if (OfPlace && !Places->GetDataSet()->Locate(BookField::Id, PlaceId, 0)) return false;

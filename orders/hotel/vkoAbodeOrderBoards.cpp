@@ -352,7 +352,7 @@ bool TvkoOrderBookAbodeOrderEditBox::AssignBoard(int32_t Kind) {
   TDataSet* D = Order();
   TpulCustomDataFrame* Rooms = RoomFrame();
   if (!D || !Rooms || RoomCount() == 0) return false;
-  if (Kind == bkTouristServices && !VarToBoolDef(ValueOf(PlaceFrame()->GetDataSet(), "IsMain"), false)) return false;
+  if (Kind == bkTouristServices && !VarToBoolDef(ValueOf(PlaceFrame()->GetDataSet(), BookField::IsMain), false)) return false;
   if (!OrderEditing() && !GetDataFrame()->Edit()) return false;
   if (Editing(Rooms->GetDataSet()) && !Rooms->Apply()) return false;
   std::unique_ptr<TvkcAbodeLoadBoxParams> P = CreateBoardParams(Kind);

@@ -36,6 +36,7 @@
 #include "orders/hotel/vkoAbodeOrderSyncronizeDlg.h"
 #include "orders/hotel/vkoNestedRows.h"
 #include "protocol/protAbodeReservation.h"
+#include "protocol/protVkcCommon.h"
 #include "connection/rotInterchange.h"
 #include "orders/boxes/vkoOrderAttachments.h"
 #include "orders/model/vkoOrderBookDataSets.h"
@@ -58,6 +59,7 @@
 #include "protocol/protHotelContract.h"
 
 namespace BookField = protOrderBook::Field;
+namespace LookupField = protVkcCommon::Field;
 
 namespace {
 
@@ -278,7 +280,7 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   };
   Column(gbvVko_abodeorderroom, BookField::DesiredRoomNumber, "Номер", 80, true);
   DisplayBy(Column(gbvVko_abodeorderroom, BookField::RoomPlacingId, "Вариант размещения", 300), BookField::RoomPlacingId,
-            [](const Variant& V) { return LookupName("cdsRoomPlacingLookup", V, "Name_MultiLanguage"); });
+            [](const Variant& V) { return LookupName("cdsRoomPlacingLookup", V, LookupField::Name_MultiLanguage); });
   DisplayBy(Column(gbvVko_abodeorderroom, BookField::IsConfirmed, "Подтверждено", 200), BookField::IsConfirmed, [](const Variant& V) {
     return VarIsEmptyValue(V) ? std::string("Не требует подтверждения")
                               : V.AsBoolean() ? std::string("Да") : std::string("Ожидает");
@@ -287,11 +289,11 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
     return VarIsEmptyValue(V) ? std::string("(Без места)") : V.AsBoolean() ? std::string("Дополнительное") : std::string("Основное");
   });
   DisplayBy(Column(gbvVko_abodeordertourist, BookField::TouristTypeId, "Тип туриста", 95), BookField::TouristTypeId,
-            [](const Variant& V) { return LookupName("cdsTouristTypeLookup", V, "Name_MultiLanguage"); });
+            [](const Variant& V) { return LookupName("cdsTouristTypeLookup", V, LookupField::Name_MultiLanguage); });
   DisplayBy(Column(gbvVko_abodeordertourist, BookField::TouristId, "Турист", 260), BookField::TouristId,
             [this](const Variant& V) { return TouristName(V); });
   TgarGridColumn* Packet = Column(gbvVko_abodeorderpacket, BookField::AbodePacketId, "Пакет", 220);
-  DisplayBy(Packet, "AbodePacketId", [](const Variant& V) { return LookupName("cdsAbodePacketLookup", V, "Name_MultiLanguage"); });
+  DisplayBy(Packet, "AbodePacketId", [](const Variant& V) { return LookupName("cdsAbodePacketLookup", V, LookupField::Name_MultiLanguage); });
   // Resting on a packet shows its name with a link to its description.
   new TvkcAbodePacketDetailsHintWindowHandler(gbvVko_abodeorderpacket, Packet);
   Column(gbvVko_abodeorderpacket, BookField::BeginDate, "С", 130);
@@ -371,7 +373,7 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
         TDataSet* D = Ctl->DataSet();
         TField *S = D ? D->FindField(BookField::ServiceId) : nullptr, *N = D ? D->FindField(BookField::NonStandardServiceId) : nullptr;
         const Variant Id = S ? Ctl->GetFieldValue(R, S) : Variant::Null();
-        if (!VarIsEmptyValue(Id)) return LookupName("cdsServiceLookup", Id, "Name_MultiLanguage");
+        if (!VarIsEmptyValue(Id)) return LookupName("cdsServiceLookup", Id, LookupField::Name_MultiLanguage);
         auto A = Access();
         return NonstandardServiceName(A ? A->GetNonstandardServiceDataFrame() : nullptr, N ? Ctl->GetFieldValue(R, N) : Variant::Null());
       };
@@ -811,7 +813,7 @@ void TvkoOrderBookAbodeOrderEditBox::BindDetails() {
 }
 
 void TvkoOrderBookAbodeOrderEditBox::FilterHotelLists() {
-  const Variant Hotel = ValueOf(Order(), "HotelId");
+  const Variant Hotel = ValueOf(Order(), BookField::HotelId);
   const std::string Filter = VarIsEmptyValue(Hotel) ? "HotelId = -1" : "HotelId = " + std::to_string(VarToIntOrZero(Hotel));
   for (TpulClientDataSet* L : {FCategoryList.get(), FSetList.get()})
     if (L) {
@@ -1048,7 +1050,7 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateReservedState() {
   bRoomServices->setEnabled(Reserved);
   TpulCustomDataFrame* Places = PlaceFrame();
   bTouristServices->setEnabled(Reserved && Places && Places->GetDataSet()->Active() && !Places->GetDataSet()->IsEmpty() &&
-                               VarToBoolDef(ValueOf(Places->GetDataSet(), "IsMain"), false));
+                               VarToBoolDef(ValueOf(Places->GetDataSet(), BookField::IsMain), false));
   const TvkoHotelSetTouristAgeInfo Ages = GetHotelSetTouristAgeData();
   const bool NoSeat = VarToIntDef(Ages.NoSeatAge, 0) > 0;
   bAddTouristNP->setVisible(NoSeat);
@@ -1057,23 +1059,23 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateReservedState() {
     int32_t Count = 0;
     if (TDataSet* T = Tourists(); T && T->Active())
       for (T->First(); !T->Eof(); T->Next())
-        if (IsTouristInNoPlaceAgeRange(ValueOf(T, BookField::BirthDate), Ages, ValueOf(Order(), "BeginDate"),
-                                       ValueOf(Order(), "EndDate")))
+        if (IsTouristInNoPlaceAgeRange(ValueOf(T, BookField::BirthDate), Ages, ValueOf(Order(), BookField::BeginDate),
+                                       ValueOf(Order(), BookField::EndDate)))
           ++Count;
     bAddTouristNP->setToolTip(QString::fromStdString(FormatNoPlaceBookingAgeText(Ages.InitialAge, Ages.NoSeatAge, Variant(Count))));
   }
 }
 
-bool TvkoOrderBookAbodeOrderEditBox::IsRemoteOrder() { return !VarIsEmptyValue(ValueOf(Order(), "RemotingGuid")); }
+bool TvkoOrderBookAbodeOrderEditBox::IsRemoteOrder() { return !VarIsEmptyValue(ValueOf(Order(), BookField::RemotingGuid)); }
 
 std::string TvkoOrderBookAbodeOrderEditBox::GetResendToSupplierText() {
-  if (VarToBoolDef(ValueOf(Order(), "ActiveRemoting"), false))
+  if (VarToBoolDef(ValueOf(Order(), BookField::ActiveRemoting), false))
     return "Изменения, сделанные в заказе %s/%s будут синхронизированы с поставщиком";
   return TvkoOrderItemEditBox::GetResendToSupplierText();
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::CanChangeRemoteOrder() {
-  const bool Marking = FMarkingRemoteBooking && VarToBoolDef(ValueOf(Order(), "ActiveRemoting"), false);
+  const bool Marking = FMarkingRemoteBooking && VarToBoolDef(ValueOf(Order(), BookField::ActiveRemoting), false);
   FMarkingRemoteBooking = false;
   return TvkoOrderItemEditBox::CanChangeRemoteOrder() && !Marking;
 }
@@ -1082,7 +1084,7 @@ bool TvkoOrderBookAbodeOrderEditBox::SynchronizeOrder() {
   auto A = Access();
   TpulCustomDataFrame* BookFrame = A ? A->GetOrderBookDataFrame() : nullptr;
   if (!BookFrame || !IsRemoteOrder()) return false;
-  return SynchronizeRemotingOrder(*this, *BookFrame, OrderEditing(), ValueOf(Order(), "OrderNumber"));
+  return SynchronizeRemotingOrder(*this, *BookFrame, OrderEditing(), ValueOf(Order(), BookField::OrderNumber));
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::CanChangeCost() {
@@ -1125,7 +1127,7 @@ void TvkoOrderBookAbodeOrderEditBox::FillRoomPlacings() {
       TvkcHotelSetLoad& L = HotelSetLoader();
       if (L.LoadHotelSet(Set, VarToFloatOrZero(ValueOf(D, BookField::BeginDate)), VarToFloatOrZero(ValueOf(D, BookField::EndDate))))
         for (int32_t Id : L.GetRoomPlacingIds(Category))
-          cbRoomPlacing->addItem(QString::fromStdString(LookupName("cdsRoomPlacingLookup", Variant(Id), "Name_MultiLanguage")), Id);
+          cbRoomPlacing->addItem(QString::fromStdString(LookupName("cdsRoomPlacingLookup", Variant(Id), LookupField::Name_MultiLanguage)), Id);
     } catch (const std::exception& E) {
       lStatus->setText(QString::fromStdString(E.what()));
     }
@@ -1152,7 +1154,7 @@ bool TvkoOrderBookAbodeOrderEditBox::SeatTourist(TDataSet& Places, const Variant
     if (auto* R = dynamic_cast<TpulCustomClientDataSet*>(Rooms->GetDataSet()); R && R->Active()) {
       TvkoClone Clone(*R);
       for (Clone->First(); !Clone->Eof(); Clone->Next()) {
-        if (VarSameValues(ValueOf(Clone.get(), "Id"), RoomId)) continue;
+        if (VarSameValues(ValueOf(Clone.get(), BookField::Id), RoomId)) continue;
         TpulCustomClientDataSet* Seats = GetNestedDataSet(*Clone, dfnAbodeOrderPlace);
         if (!Seats || !Seats->Active()) continue;
         for (Seats->First(); !Seats->Eof(); Seats->Next())

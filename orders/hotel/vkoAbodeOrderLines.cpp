@@ -57,7 +57,7 @@ int32_t TvkoOrderBookAbodeOrderEditBox::GetServicePeriodAmount(TDataSet& Lines, 
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::NotStandardServiceDatePropertiesValidateDate(const Variant& Date) {
-  return IsServiceDateWithinOrder(Date, ValueOf(Order(), "BeginDate"), ValueOf(Order(), "EndDate"));
+  return IsServiceDateWithinOrder(Date, ValueOf(Order(), BookField::BeginDate), ValueOf(Order(), BookField::EndDate));
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::EditLine(int32_t Kind) {
@@ -125,9 +125,9 @@ bool TvkoOrderBookAbodeOrderEditBox::IsNecessaryLine(int32_t Kind) {
   const Variant Id = ValueOf(Line, Kind == bkPackets ? "AbodePacketId" : "ServiceId"), Day = ValueOf(Line, BookField::BeginDate);
   if (VarIsEmptyValue(Id) || VarIsEmptyValue(Day)) return false;
   const Variant TouristType =
-      Kind == bkRoomServices || !HasCurrentRow(PlaceFrame()) ? Variant::Null() : ValueOf(PlaceFrame()->GetDataSet(), "TouristTypeId");
-  return HotelSetLoader().IsItemNecessary(Kind == bkPackets, Id, Day.AsDouble(), ValueOf(Order(), "RoomCategoryId"),
-                                          ValueOf(RoomFrame()->GetDataSet(), "RoomPlacingId"), TouristType);
+      Kind == bkRoomServices || !HasCurrentRow(PlaceFrame()) ? Variant::Null() : ValueOf(PlaceFrame()->GetDataSet(), BookField::TouristTypeId);
+  return HotelSetLoader().IsItemNecessary(Kind == bkPackets, Id, Day.AsDouble(), ValueOf(Order(), BookField::RoomCategoryId),
+                                          ValueOf(RoomFrame()->GetDataSet(), BookField::RoomPlacingId), TouristType);
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::DeleteLine(int32_t Kind) {
@@ -148,7 +148,7 @@ bool TvkoOrderBookAbodeOrderEditBox::DeleteLine(int32_t Kind) {
     }
     if (!CanChangeAvoidedDetail(F)) return false;
     // The packet's services go first.
-    const Variant PacketId = ValueOf(F->GetDataSet(), "Id");
+    const Variant PacketId = ValueOf(F->GetDataSet(), BookField::Id);
     TpulCustomDataFrame* Services = TouristServiceFrame();
     while (Services->GetDataSet()->Locate(BookField::AbodeOrderPacketId, PacketId, 0))
       if (!Services->Delete()) return false;
@@ -198,7 +198,7 @@ bool TvkoOrderBookAbodeOrderEditBox::CanAddNonstandardService(int32_t Kind) {
   if (Kind == bkRoomServices) return true;
   // A tourist's service goes to a main place that is not annulled.
   TpulCustomDataFrame* Places = PlaceFrame();
-  return HasCurrentRow(Places) && !IsAnnulled(Places) && VarToBoolDef(ValueOf(Places->GetDataSet(), "IsMain"), false);
+  return HasCurrentRow(Places) && !IsAnnulled(Places) && VarToBoolDef(ValueOf(Places->GetDataSet(), BookField::IsMain), false);
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::AddNonstandardService(int32_t Kind) {

@@ -259,8 +259,8 @@ bool TvkoOrderBookAbodeOrderEditBox::ApplyReservationPacket(const Variant& Packe
   bool ByRequest = false;
   if (std::unique_ptr<TpulClientDataSet> Rows = NestedRows(*Orders, "vko_AbodeOrderReservation"))
     for (Rows->First(); !Rows->Eof(); Rows->Next()) {
-      if (!VarIsEmptyValue(ValueOf(Rows.get(), "HotelReservationId"))) ReservationIds.push_back(ValueOf(Rows.get(), "HotelReservationId"));
-      ByRequest = ByRequest || VarToIntOrZero(ValueOf(Rows.get(), "RoomQuantityByRequest")) > 0;
+      if (!VarIsEmptyValue(ValueOf(Rows.get(), BookField::HotelReservationId))) ReservationIds.push_back(ValueOf(Rows.get(), BookField::HotelReservationId));
+      ByRequest = ByRequest || VarToIntOrZero(ValueOf(Rows.get(), BookField::RoomQuantityByRequest)) > 0;
     }
   const Variant OrderNumber = ValueOf(D, BookField::OrderNumber);
   auto Storage = std::dynamic_pointer_cast<IvkoReservationStorage>(EditorBook());
@@ -430,7 +430,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ReleaseReservation() {
   auto* Tree = dynamic_cast<TvkoOrderBookFrameTree*>(Access().get());
   TpulCustomDataFrame* Reservations = Tree ? Tree->Frame(dfnAbodeOrderReservation) : nullptr;
   if (Reservations && Reservations->GetDataSet()->Active() && !Reservations->GetDataSet()->IsEmpty())
-    LastVisitTimetableId = ValueOf(Reservations->GetDataSet(), "HotelVisitTimetableId");
+    LastVisitTimetableId = ValueOf(Reservations->GetDataSet(), BookField::HotelVisitTimetableId);
   ReleaseBoardReservation();
   // The rooms go with the booking.
   TpulCustomDataFrame* Rooms = RoomFrame();
@@ -447,8 +447,8 @@ void TvkoOrderBookAbodeOrderEditBox::ReleaseBoardReservation() {
   // The editor forgets the booking and the server releases it.
   if (auto Storage = std::dynamic_pointer_cast<IvkoReservationStorage>(EditorBook())) {
     Variant Ids;
-    Storage->GetReservationIds(ValueOf(Order(), "OrderNumber"), Ids);
-    if (Storage->ReleaseReservation(ValueOf(Order(), "OrderNumber"))) {
+    Storage->GetReservationIds(ValueOf(Order(), BookField::OrderNumber), Ids);
+    if (Storage->ReleaseReservation(ValueOf(Order(), BookField::OrderNumber))) {
       if (!VarIsEmptyValue(Ids)) ReleaseAbodeReservations(Ids);
       // A booking made in the hotel's own system is cancelled there too.
       if (TDataSet* D = Order(); VarToBoolDef(ValueOf(D, BookField::ActiveRemoting), false)) {

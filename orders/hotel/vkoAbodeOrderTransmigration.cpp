@@ -173,8 +173,8 @@ bool TvkoOrderBookAbodeOrderEditBox::AddTransmigratedService(const TvkoTransmigr
   if (!Services || !Services->New()) return false;
   TDataSet* L = Services->GetDataSet();
   for (const char* Name : CopiedServiceFields) Put(*L, Name, Get(S.Row, Name));
-  Put(*L, "AbodeOrderId", Value(Order(), "Id"));
-  Put(*L, "AbodeOrderRoomId", Value(RoomFrame()->GetDataSet(), "Id"));
+  Put(*L, "AbodeOrderId", Value(Order(), BookField::Id));
+  Put(*L, "AbodeOrderRoomId", Value(RoomFrame()->GetDataSet(), BookField::Id));
   Put(*L, "IsAvoided", Variant(false));
   return Services->Apply();
 }

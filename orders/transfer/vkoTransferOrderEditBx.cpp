@@ -65,9 +65,11 @@
 #include "tourism/common/vkcTextUtils.h"
 #include "tourism/reference/vkcCommonHints.h"
 #include "protocol/protOrderBookData.h"
+#include "protocol/protVkcCommon.h"
 #include "protocol/protTransport.h"
 
 namespace BookField = protOrderBook::Field;
+namespace LookupField = protVkcCommon::Field;
 namespace TranspField = protTransport::Field;
 
 namespace {
@@ -567,7 +569,7 @@ TvkoOrderBookTransferOrderEditBox::TvkoOrderBookTransferOrderEditBox(QWidget* Ow
                                Avoided && VarToBoolOrFalse(Ctl->GetFieldValue(R, Avoided)));
   });
   Column("TouristTypeId", "Тип туриста", 170, [](const Variant& V, int) {
-    const Variant Name = LookupValue("cdsTouristTypeLookup", V, "Name_MultiLanguage");
+    const Variant Name = LookupValue("cdsTouristTypeLookup", V, LookupField::Name_MultiLanguage);
     return Has(Name) ? MLTextOf(Name) : LookupText("cdsTouristTypeLookup", V);
   });
   Column("TouristId", "Турист", 280, [this](const Variant& V, int) { return TouristName(V); });
@@ -955,7 +957,7 @@ void TvkoOrderBookTransferOrderEditBox::LoadStoredOrderState() {
   E.ArrivalHotel = Has(Value(BookField::ArrivalHotelId)) || Has(Value(BookField::ArrivalHotelName_multilanguage));
   const int32_t Route = StoredTransferRoute(E, this->Route());
   const Variant Transfer = Value(BookField::TransferId);
-  const int32_t Type = StoredTransferType(Has(Transfer), VarToBoolOrFalse(LookupValue("cdsTransferLookup", Transfer, "Individual")));
+  const int32_t Type = StoredTransferType(Has(Transfer), VarToBoolOrFalse(LookupValue("cdsTransferLookup", Transfer, LookupField::Individual)));
   FInternal = true;
   eRoute->setCurrentIndex(Route);
   const int Index = eTransferType->findData(Type);
@@ -1186,7 +1188,7 @@ void TvkoOrderBookTransferOrderEditBox::FilterEndpointLists() {
 void TvkoOrderBookTransferOrderEditBox::SetTripTimes(bool Departure) {
   if (!OrderEditing() || Has((Departure ? eLinkedDepTranspOrder : eLinkedArrivalTranspOrder)->EditValue())) return;
   const Variant Trip = Value(Departure ? "DepartureTripId" : "ArrivalTripId");
-  const Variant Date = FieldOf(BookDataSet(), "BeginDate");
+  const Variant Date = FieldOf(BookDataSet(), BookField::BeginDate);
   Variant Time = Variant::Null();
   if (Has(Trip) && Has(Date)) {
     TgarClientDataSet Path;
@@ -1596,7 +1598,7 @@ void TvkoOrderBookTransferOrderEditBox::FillLinkedOrderLists() {
   ClearList(*FTranspOrders);
   auto A = Access();
   if (!A) return;
-  const Variant BookNumber = FieldOf(BookDataSet(), "DocNumber");
+  const Variant BookNumber = FieldOf(BookDataSet(), BookField::DocNumber);
   // A new order is linked to the orders that are not annulled.
   const bool Stored = IsOrderStored();
   auto Walk = [Stored](TpulCustomDataFrame* F, const std::function<void(TDataSet&)>& Row) {
@@ -1977,8 +1979,8 @@ bool TvkoOrderBookTransferOrderEditBox::CanEditNominalCost() {
   if (GetTransferType() != 2) return true;
   const Variant Card = Value(BookField::OnceOnlySupplierId);
   if (!Has(Card)) return false;
-  return Has(LookupValue("cdsOnceOnlySupplierCardLookup", Card, "SupplierId")) ||
-         Has(LookupValue("cdsOnceOnlySupplierCardLookup", Card, "HotelId"));
+  return Has(LookupValue("cdsOnceOnlySupplierCardLookup", Card, LookupField::SupplierId)) ||
+         Has(LookupValue("cdsOnceOnlySupplierCardLookup", Card, LookupField::HotelId));
 }
 
 void TvkoOrderBookTransferOrderEditBox::UpdateCostValueEdits() {
@@ -2083,7 +2085,7 @@ bool TvkoOrderBookTransferOrderEditBox::IsIndividualTransfer() {
   const Variant Transfer = Value(BookField::TransferId);
   if (!Has(Transfer)) return false;
   const Variant Offer = OfferValue(Transfer, "Individual");
-  return Has(Offer) ? VarToBoolOrFalse(Offer) : VarToBoolOrFalse(LookupValue("cdsTransferLookup", Transfer, "Individual"));
+  return Has(Offer) ? VarToBoolOrFalse(Offer) : VarToBoolOrFalse(LookupValue("cdsTransferLookup", Transfer, LookupField::Individual));
 }
 
 std::string TvkoOrderBookTransferOrderEditBox::MeetingConditionsText() {
@@ -2427,7 +2429,7 @@ bool TvkoOrderBookTransferOrderEditBox::CancelOrder() {
 void TvkoOrderBookTransferOrderEditBox::ReserveClick() {
   if (IsOrdered()) {
     SetOrderedState(true);  // the button stays down until the order is cancelled
-    if (ConfirmWarning("Отменить заказ №" + FormatOrderNumber(FieldOf(BookDataSet(), "DocNumber"), Value(BookField::OrderNumber), Variant::Null()) +
+    if (ConfirmWarning("Отменить заказ №" + FormatOrderNumber(FieldOf(BookDataSet(), BookField::DocNumber), Value(BookField::OrderNumber), Variant::Null()) +
                        "?"))
       CancelOrder();
     return;

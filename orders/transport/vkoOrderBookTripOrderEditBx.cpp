@@ -423,8 +423,8 @@ void TvkoOrderBookTripOrderEditBox::RefreshSeats() {
     if (auto* Client = dynamic_cast<TpulCustomClientDataSet*>(Orders)) {
       TvkoClone C(*Client);
       for (C->First(); !C->Eof(); C->Next())
-        if (VarSameValues(ValueOf(C.get(), "OrderNumber"), Other_)) {
-          Other->gfTop->setTitle(VarToBoolOrFalse(ValueOf(C.get(), "IsBackTranspOrder")) ? "   Обратно:" : "   Туда:");
+        if (VarSameValues(ValueOf(C.get(), BookField::OrderNumber), Other_)) {
+          Other->gfTop->setTitle(VarToBoolOrFalse(ValueOf(C.get(), BookField::IsBackTranspOrder)) ? "   Обратно:" : "   Туда:");
           TDataSet* OtherSeats = C->FindField(dfnTranspOrderSeat) ? GetTranspOrderSeatDataSet(*C) : nullptr;
           Other->ShowLeg(C.get(), OtherSeats && OtherSeats->Active() ? OtherSeats : nullptr, Tourists);
           UpdateNoSeatButton(Other, C.get(), OtherSeats && OtherSeats->Active() ? OtherSeats : nullptr);
@@ -448,9 +448,9 @@ Variant TvkoOrderBookTripOrderEditBox::OtherLegNumber() {
   if (auto* Client = dynamic_cast<TpulCustomClientDataSet*>(Orders)) {
     TvkoClone C(*Client);
     for (C->First(); !C->Eof(); C->Next()) {
-      const bool IsOther = VarIsEmptyValue(Back) ? VarSameValues(ValueOf(C.get(), "BackTranspOrderId"), Id)
-                                                 : VarSameValues(ValueOf(C.get(), "Id"), Back);
-      if (IsOther && !VarIsEmptyValue(ValueOf(C.get(), "Id"))) Other = ValueOf(C.get(), "OrderNumber");
+      const bool IsOther = VarIsEmptyValue(Back) ? VarSameValues(ValueOf(C.get(), BookField::BackTranspOrderId), Id)
+                                                 : VarSameValues(ValueOf(C.get(), BookField::Id), Back);
+      if (IsOther && !VarIsEmptyValue(ValueOf(C.get(), BookField::Id))) Other = ValueOf(C.get(), BookField::OrderNumber);
     }
   }
   return Other;
@@ -556,7 +556,7 @@ void TvkoOrderBookTripOrderEditBox::OpenSeatTicket(int32_t SeatRow) {
     if (TpulCustomClientDataSet* All = GetAllOrderDataSet(*Book); All && All->Active()) {
       TvkoClone C(*All);
       for (C->First(); !C->Eof(); C->Next())
-        if (VarSameValues(ValueOf(C.get(), "OrderNumber"), Number)) Allowed = VarToBoolOrFalse(ValueOf(C.get(), "AllowPrintVoucher"));
+        if (VarSameValues(ValueOf(C.get(), BookField::OrderNumber), Number)) Allowed = VarToBoolOrFalse(ValueOf(C.get(), BookField::AllowPrintVoucher));
     }
   switch (TranspTicketClick(VarToBoolOrFalse(ValueOf(Seats, BookField::IsAvoided)), VarToTextDef(ValueOf(Seats, BookField::TicketFormat), ""), Allowed)) {
   case TvkoTranspTicketClick::None:
@@ -591,7 +591,7 @@ void TvkoOrderBookTripOrderEditBox::CollectSeatNumbers(std::vector<TvkoTranspSea
   // Read on a clone: the shown order keeps its row (and its seats in editing).
   TvkoClone C(*Client);
   for (C->First(); !C->Eof(); C->Next()) {
-    const Variant Number = ValueOf(C.get(), "OrderNumber");
+    const Variant Number = ValueOf(C.get(), BookField::OrderNumber);
     const bool IsOut = VarSameValues(Number, Out);
     if (!IsOut && (VarIsEmptyValue(Back) || !VarSameValues(Number, Back))) continue;
     TDataSet* Seats = C->FindField(dfnTranspOrderSeat) ? GetTranspOrderSeatDataSet(*C) : nullptr;
@@ -1012,7 +1012,7 @@ bool TvkoOrderBookTripOrderEditBox::SetSeatMoney(TvkoOrderBookTranspOrderLinkEdi
     const auto It = Currencies.find(Field);
     const std::string Currency = It == Currencies.end() ? std::string() : It->second;
     if (!Currency.empty() && Seats->FindField(Currency) && VarIsEmptyValue(ValueOf(Seats, Currency.c_str())) && !VarIsEmptyValue(Value))
-      SetFieldOf(*Seats, Currency.c_str(), ValueOf(BookDataSet(), "CurrencyId"));
+      SetFieldOf(*Seats, Currency.c_str(), ValueOf(BookDataSet(), BookField::CurrencyId));
     // A penalty typed by hand is no longer the schedule's.
     if (Field == BookField::CustomerPenaltySum || Field == BookField::SupplierPenaltySum)
       ClearPenaltyScheduleOnValueSet(*Orders, *Seats, Field.substr(0, Field.size() - 3) + "ScheduleId", Field);
@@ -1059,9 +1059,9 @@ Variant TvkoOrderBookTripOrderEditBox::FindTouristInOtherTranspOrder(const Varia
   // Read on a clone: the shown order keeps its row (and its seats in editing).
   TvkoClone C(*Client);
   for (C->First(); !C->Eof(); C->Next()) {
-    const Variant Number = ValueOf(C.get(), "OrderNumber");
+    const Variant Number = ValueOf(C.get(), BookField::OrderNumber);
     if (VarSameValues(Number, Out) || VarSameValues(Number, Back) || VarSameValues(Number, ValueOf(Orders, BookField::OrderNumber))) continue;
-    if (!PeriodsIntersect(Day(ValueOf(C.get(), "DepartureDate")), Day(ValueOf(C.get(), "ArrivalDateTime")), Day(Begin), Day(End))) continue;
+    if (!PeriodsIntersect(Day(ValueOf(C.get(), BookField::DepartureDate)), Day(ValueOf(C.get(), BookField::ArrivalDateTime)), Day(Begin), Day(End))) continue;
     TDataSet* Seats = C->FindField(dfnTranspOrderSeat) ? GetTranspOrderSeatDataSet(*C) : nullptr;
     if (!Seats || !Seats->Active()) continue;
     for (Seats->First(); !Seats->Eof(); Seats->Next())

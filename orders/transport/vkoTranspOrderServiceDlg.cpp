@@ -18,8 +18,10 @@
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcNameTexts.h"
 #include "protocol/protOrderBookData.h"
+#include "protocol/protVkcCommon.h"
 
 namespace BookField = protOrderBook::Field;
+namespace LookupField = protVkcCommon::Field;
 
 namespace {
 
@@ -32,12 +34,12 @@ std::string LookupText(const char* Lookup, const Variant& Id) {
   if (!L || VarIsEmptyValue(Id)) return VarToTextDef(Id, "");
   if (!L->Active()) L->Open();
   TvkoClone C(*L);
-  if (!C->Locate(BookField::Id, Id, 0)) return VarToTextDef(Id, "");
-  if (TField* F = C->FindField("Name_MultiLanguage")) {
+  if (!C->Locate(LookupField::Id, Id, 0)) return VarToTextDef(Id, "");
+  if (TField* F = C->FindField(LookupField::Name_MultiLanguage)) {
     const std::string Text = GetFieldTextIn(F, GetCurrentLanguage());
     if (!Text.empty()) return Text;
   }
-  if (TField* F = C->FindField(BookField::ShortName)) return VarToTextDef(F->Value(), "");
+  if (TField* F = C->FindField(LookupField::ShortName)) return VarToTextDef(F->Value(), "");
   return VarToTextDef(Id, "");
 }
 
@@ -98,11 +100,11 @@ void TvkoTranspOrderServiceDialog::Load(const TvkoTranspServiceParams& P, TvkcTr
   if (Lookup) {
     TvkoClone C(*Lookup);
     for (C->First(); !C->Eof(); C->Next()) {
-      const Variant Id = ValueOf(C.get(), "Id");
+      const Variant Id = ValueOf(C.get(), LookupField::Id);
       if (!Trips.HasServiceInTripSetForClass(P.TripId, P.TripSetId, Id, P.TransportClassId, P.TouristTypeId)) continue;
       TRow R;
       R.ServiceId = Id;
-      R.ServiceTypeId = ValueOf(C.get(), "ServiceTypeId");
+      R.ServiceTypeId = ValueOf(C.get(), LookupField::ServiceTypeId);
       R.IsNeedConfirm = Trips.IsServiceNeedConfirm(P.TripId, P.TripSetId, Id);
       R.IsNecessary = Trips.IsServiceNecessary(P.TripId, P.TripSetId, Id);
       R.IncludeToVoucher = Trips.IsServiceIncludedToVoucher(P.TripId, P.TripSetId, Id);
