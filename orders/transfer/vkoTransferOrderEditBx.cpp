@@ -64,6 +64,7 @@
 #include "tourism/common/vkcReferenceUtils.h"
 #include "tourism/common/vkcTextUtils.h"
 #include "tourism/reference/vkcCommonHints.h"
+#include "protocol/protHotelSet.h"
 #include "protocol/protOrderBookData.h"
 #include "protocol/protVkcCommon.h"
 #include "protocol/protTransport.h"
@@ -1244,13 +1245,13 @@ Variant TvkoOrderBookTransferOrderEditBox::GetHotelCheckTime(const Variant& Hote
   Sets->GotoBookmark(Mark);
   if (!Has(SetId)) return Variant::Null();
   TgarClientDataSet HotelSet;
-  HotelSet.SetProviderName("vkc_HotelSet_LoadAll");
-  HotelSet.Params().CreateParam(ftInteger, "ID", ptInput).SetValue(Variant(IntOf(SetId)));
+  HotelSet.SetProviderName(protHotelSet::vkc_HotelSet_LoadAll.Name);
+  HotelSet.Params().CreateParam(ftInteger, protHotelSet::Field::ID, ptInput).SetValue(Variant(IntOf(SetId)));
   auto A = Access();
   ConnectLikeBook(A ? dynamic_cast<TgarClientDataFrame*>(A->GetOrderBookDataFrame()) : nullptr)(HotelSet);
   HotelSet.Open();
   Variant Time = Variant::Null();
-  if (TpulCustomClientDataSet* Options = HotelSet.IsEmpty() ? nullptr : GetNestedDataSet(HotelSet, "vkc_HotelSetOption")) {
+  if (TpulCustomClientDataSet* Options = HotelSet.IsEmpty() ? nullptr : GetNestedDataSet(HotelSet, protHotelSet::Field::vkc_HotelSetOption)) {
     Options->First();
     Time = FieldOf(Options, FieldName);
   }
