@@ -1,5 +1,8 @@
 #include "framework/edit/garDBEdFrame.h"
 
+#include <memory>
+#include <unordered_map>
+
 #include <QApplication>
 
 #include "controls/grid/garDataCommon.h"
@@ -51,20 +54,40 @@ TgarDBEditFrame::~TgarDBEditFrame() {
   UnhookDataFrame();
 }
 
+namespace {
+// Several frames may hook one data frame and let go in any order, so putting back the handler a
+// frame found would drop a later frame's hook or bring back a freed frame's. Each hook stays in the
+// data frame's chain instead; once its frame lets go, its link only passes the change on.
+std::unordered_map<const TgarDBEditFrame*, std::shared_ptr<bool>>& HookLinks() {
+  static std::unordered_map<const TgarDBEditFrame*, std::shared_ptr<bool>> Links;
+  return Links;
+}
+
+void EndHookLink(const TgarDBEditFrame* Frame) {
+  auto& Links = HookLinks();
+  if (auto It = Links.find(Frame); It != Links.end()) {
+    *It->second = false;
+    Links.erase(It);
+  }
+}
+}  // namespace
+
 void TgarDBEditFrame::UnhookDataFrame() {
-  if (FHooked) FHooked->OnChangeState = FPreviousStateChange;
+  EndHookLink(this);
   FHooked = nullptr;
 }
 
 void TgarDBEditFrame::HookDataFrame() {
   TpulCustomDataFrame* F = GetDataFrame();
   if (!F || F == FHooked) return;
-  if (FHooked) FHooked->OnChangeState = FPreviousStateChange;
+  EndHookLink(this);
   FHooked = F;
-  FPreviousStateChange = F->OnChangeState;
-  F->OnChangeState = [this](TpulCustomDataFrame* Sender, TpulDataFrameState State, TDataSet* DataSet) {
-    if (FPreviousStateChange) FPreviousStateChange(Sender, State, DataSet);
-    DataFrameStateChanged(Sender, State, DataSet);
+  auto Alive = std::make_shared<bool>(true);
+  HookLinks()[this] = Alive;
+  F->OnChangeState = [this, Alive, Previous = F->OnChangeState](TpulCustomDataFrame* Sender, TpulDataFrameState State,
+                                                                TDataSet* DataSet) {
+    if (Previous) Previous(Sender, State, DataSet);
+    if (*Alive) DataFrameStateChanged(Sender, State, DataSet);
   };
 }
 

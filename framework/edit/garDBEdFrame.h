@@ -45,8 +45,8 @@ public:
 protected:
   // Installs the state handler on the main data frame (subclasses call it once their frame exists).
   void HookDataFrame();
-  // Gives the hooked data frame its handler back; a subclass that owns the data frame calls it
-  // before the data frame goes.
+  // Stops following the hooked data frame (its handler chain keeps an inert link; the data frame
+  // itself is not touched, so it may already be gone).
   void UnhookDataFrame();
   bool HandleActionUpdate(TpulCustomAction* Action) override;
   bool HandleActionExecute(TpulCustomAction* Action) override;

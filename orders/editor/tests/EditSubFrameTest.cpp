@@ -36,3 +36,28 @@ TEST(EditSubFrame, TakesTheDataFrameOfTheGridItIsPlacedOn) {
   delete Gone;
   EXPECT_EQ(Sub.EditParent(), nullptr);
 }
+
+namespace {
+struct THookingFrame : TgarClientEditSubFrame {
+  using TgarClientEditSubFrame::HookDataFrame;
+};
+}  // namespace
+
+// Frames that follow one data frame may go in any order; the others keep following it.
+TEST(EditSubFrame, FramesFollowingOneDataFrameMayGoInAnyOrder) {
+  TgarClientDataFrame Shared;
+  int Original = 0;
+  Shared.OnChangeState = [&](TpulCustomDataFrame*, TpulDataFrameState, TDataSet*) { ++Original; };
+  auto* First = new THookingFrame;
+  First->SetDataFrame(&Shared);
+  First->HookDataFrame();
+  auto* Second = new THookingFrame;
+  Second->SetDataFrame(&Shared);
+  Second->HookDataFrame();
+  delete First;
+  Shared.OnChangeState(&Shared, TpulDataFrameState::dsEdit, nullptr);
+  EXPECT_EQ(Second->State(), TpulDataFrameState::dsEdit);
+  delete Second;
+  Shared.OnChangeState(&Shared, TpulDataFrameState::dsBrowse, nullptr);
+  EXPECT_EQ(Original, 2);
+}
