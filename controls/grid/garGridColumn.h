@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/Variant.h"
@@ -58,6 +59,11 @@ public:
   // Lookup columns: the list dataset, its key fields and the field shown.
   TDataSet* LookupDataSet = nullptr;
   std::string LookupKeyFieldNames, LookupListFieldName;
+  // The list rows a lookup cell's drop-down offers: asked with the list dataset standing on the
+  // row (nullptr: every row). Copies share the handler.
+  std::function<bool(const TgarGridColumn* Column, TDataSet* List)> OnLookupFilterRecord;
+  // Further list fields the drop-down shows as columns beside the shown one: field and caption.
+  std::vector<std::pair<std::string, std::string>> LookupDropDownFields;
 
   // Resolved by the data controller when the dataset opens (nullptr when absent).
   TField* Field = nullptr;
@@ -71,6 +77,10 @@ public:
   // An unbound check column's Null (a value that does not apply to the record) shows no box, and
   // the cell takes no click.
   bool NoCheckForNull = false;
+  // Whether a record's cell may be edited, asked after the column's and the field's own answer (a
+  // seat's confirmation only while the user may change it). A refused cell opens no editor and its
+  // check box is drawn disabled. Copies share the handler.
+  std::function<bool(const TgarGridDBDataController* Controller, int RecordIndex)> OnCanEditRecord;
   // Texts computed for a record in place of the field's (a user column shows the user's name for
   // the GUID it holds, and name and description as the hint); copies of the column share them.
   std::function<std::string(const TgarGridDBDataController* Controller, int RecordIndex)> OnGetDisplayText, OnGetHint;

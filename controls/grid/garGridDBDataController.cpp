@@ -1022,7 +1022,12 @@ Qt::ItemFlags TgarGridDBDataController::flags(const QModelIndex& Index) const {
   if (const TgarGridColumn* C = FColumns[Col].get(); C->NoCheckForNull && !C->Field && C->IsUnbound() &&
                                                      VarIsEmptyValue(GetValue(RecordIndexOf(Index), C)))
     return Flags;
-  if (!FLayoutPass) return Flags | ColumnEditFlag(FColumns[Col].get());
+  if (!FLayoutPass) {
+    const TgarGridColumn* C = FColumns[Col].get();
+    const Qt::ItemFlags Edit = ColumnEditFlag(C);
+    if (Edit && C->OnCanEditRecord && !C->OnCanEditRecord(this, RecordIndexOf(Index))) return Flags;
+    return Flags | Edit;
+  }
   if (!FEditableValid) {
     FEditFlags.clear();
     for (const auto& C : FColumns) FEditFlags.push_back(ColumnEditFlag(C.get()));

@@ -10,7 +10,9 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -32,6 +34,27 @@
 #include "controls/pulVclUtils.h"
 
 namespace {
+// A lookup cell's list as a table: the shown field first, then the column's further fields, each
+// under its caption; the list is as wide as its columns.
+void ShowLookupColumns(QComboBox* Box, const TgarGridColumn* Col) {
+  auto* M = static_cast<QStandardItemModel*>(Box->model());
+  QStringList Captions;
+  TField* Shown = Col->LookupDataSet->FindField(Col->LookupListFieldName);
+  Captions << QString::fromStdString(Shown ? Shown->DisplayLabel() : Col->LookupListFieldName);
+  for (const auto& F : Col->LookupDropDownFields) Captions << QString::fromStdString(F.second);
+  M->setHorizontalHeaderLabels(Captions);
+  auto* T = new QTableView(Box);
+  T->setObjectName(QStringLiteral("LookupEditorList"));
+  T->setSelectionBehavior(QAbstractItemView::SelectRows);
+  T->setSelectionMode(QAbstractItemView::SingleSelection);
+  T->verticalHeader()->hide();
+  T->setShowGrid(false);
+  Box->setView(T);
+  T->resizeColumnsToContents();
+  int Width = 0;
+  for (int K = 0; K < M->columnCount(); ++K) Width += T->columnWidth(K);
+  T->setMinimumWidth(Width + T->verticalScrollBar()->sizeHint().width() + 2 * T->frameWidth());
+}
 std::map<TgarEditKind, TgarGridCellDelegate::TEditorFactory>& EditorFactories() {
   static std::map<TgarEditKind, TgarGridCellDelegate::TEditorFactory> M;
   return M;
@@ -939,6 +962,17 @@ QWidget* TgarGridCellDelegate::createEditor(QWidget* Parent, const QStyleOptionV
   return Made;
 }
 
+void TgarGridCellDelegate::initStyleOption(QStyleOptionViewItem* Option, const QModelIndex& Index) const {
+  QStyledItemDelegate::initStyleOption(Option, Index);
+  if (!(Option->features & QStyleOptionViewItem::HasCheckIndicator)) return;
+  TgarGridDBDataController* Ctl = FView->DataController();
+  if (Ctl->RowKind(Index) != rkData) return;
+  // A check box its record may not change looks so, not only refuses the click.
+  const TgarGridColumn* C = Ctl->Column(Index.column());
+  if (C && C->OnCanEditRecord && !C->OnCanEditRecord(Ctl, Ctl->RecordIndexOf(Index)))
+    Option->state &= ~QStyle::State_Enabled;
+}
+
 QWidget* TgarGridCellDelegate::MakeEditor(QWidget* Parent, const QStyleOptionViewItem& Option, const QModelIndex& Index,
                                           const TgarGridColumn* Col) const {
   if (Col->Properties) {
@@ -958,11 +992,22 @@ QWidget* TgarGridCellDelegate::MakeEditor(QWidget* Parent, const QStyleOptionVie
       if (TDataSet* L = Col->LookupDataSet; L && L->Active()) {
         const TBookmark B = L->GetBookmark();
         L->DisableControls();
-        for (L->First(); !L->Eof(); L->Next())
+        for (L->First(); !L->Eof(); L->Next()) {
+          if (Col->OnLookupFilterRecord && !Col->OnLookupFilterRecord(Col, L)) continue;
           Box->addItem(QString::fromStdString(VarToStr(L->FieldValues(Col->LookupListFieldName))),
                        QVariant::fromValue(L->FieldValues(Col->LookupKeyFieldNames)));
+          // The further fields go to the item's own columns of a table-shaped list.
+          if (!Col->LookupDropDownFields.empty()) {
+            auto* M = static_cast<QStandardItemModel*>(Box->model());
+            const int Row = Box->count() - 1;
+            for (size_t K = 0; K < Col->LookupDropDownFields.size(); ++K)
+              M->setItem(Row, int(K) + 1,
+                         new QStandardItem(QString::fromStdString(L->FieldByName(Col->LookupDropDownFields[K].first)->DisplayText())));
+          }
+        }
         if (!B.empty()) L->GotoBookmark(B);
         L->EnableControls();
+        if (!Col->LookupDropDownFields.empty()) ShowLookupColumns(Box, Col);
       }
       return Box;
     }

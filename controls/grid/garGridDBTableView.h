@@ -266,6 +266,7 @@ public:
   QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
 
 protected:
+  void initStyleOption(QStyleOptionViewItem* Option, const QModelIndex& Index) const override;
   bool eventFilter(QObject* Object, QEvent* Event) override;
 public:
 

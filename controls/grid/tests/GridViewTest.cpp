@@ -1,7 +1,9 @@
 // What a person sees and does in a grid view: keys that open documents, sorting, grouping,
 // column filters, footers, fixed columns, layouts in the profile and exports; with a render.
 #include "testkit/VoyaTestPaths.h"
+#include <QComboBox>
 #include <QLabel>
+#include <QTableView>
 #include <QTest>
 #include <zlib.h>
 
@@ -383,4 +385,64 @@ TEST_F(TGridFixture, AnUnboundCheckColumnMayShowNoBoxForNull) {
     EXPECT_EQ(State.isValid() ? State.toInt() : -1, C.State.isValid() ? C.State.toInt() : -1) << C.NoCheckForNull << " " << C.Id;
     EXPECT_EQ(bool(Ctl()->flags(Cell) & Qt::ItemIsUserCheckable), C.Checkable) << C.NoCheckForNull << " " << C.Id;
   }
+}
+
+// The owner of a column may refuse the cells of some records: they take no click or typing, while
+// the other records' cells stay editable.
+TEST_F(TGridFixture, AColumnMayRefuseTheCellsOfSomeRecords) {
+  OpenGrid();
+  TgarGridColumn* Mark = View()->AddColumn("", "Mark");
+  Mark->EditKind = ekCheck;
+  Mark->OnGetUnboundValue = [](TgarGridDBDataController*, int) { return Variant(false); };
+  Mark->OnSetUnboundValue = [](TgarGridDBDataController*, int, const Variant&) {};
+  TgarGridColumn* Client = Ctl()->ColumnByFieldName("Client");
+  ASSERT_NE(Client, nullptr);
+  const auto NotTheSecond = [this](const TgarGridDBDataController*, int Rec) { return Rec != RecordOf(2); };
+  Mark->OnCanEditRecord = NotTheSecond;
+  Client->OnCanEditRecord = NotTheSecond;
+  for (int Id : {1, 2}) {
+    const QModelIndex MarkCell = Ctl()->IndexOfRecord(RecordOf(Id), Ctl()->IndexOfColumn(Mark));
+    const QModelIndex ClientCell = Ctl()->IndexOfRecord(RecordOf(Id), Ctl()->IndexOfColumn(Client));
+    EXPECT_EQ(bool(Ctl()->flags(MarkCell) & Qt::ItemIsUserCheckable), Id != 2) << Id;
+    EXPECT_EQ(bool(Ctl()->flags(ClientCell) & Qt::ItemIsEditable), Id != 2) << Id;
+    EXPECT_TRUE(Ctl()->flags(ClientCell) & Qt::ItemIsEnabled) << Id;
+  }
+}
+
+// A lookup cell's drop-down offers only the list rows its column lets through, and shows the
+// column's further list fields as columns of its own under their captions.
+TEST_F(TGridFixture, ALookupCellsListIsFilteredAndShowsFurtherColumns) {
+  TpulClientDataSet Countries;
+  Countries.FieldDefs().Add("Name", ftString, 20);
+  Countries.FieldDefs().Add("Capital", ftString, 20);
+  Countries.CreateDataSet();
+  for (const auto& [Name, Capital] : {std::pair{"Турция", "Анкара"}, {"Египет", "Каир"}, {"Греция", "Афины"}}) {
+    Countries.Append();
+    Countries.FieldByName("Name")->SetAsString(Name);
+    Countries.FieldByName("Capital")->SetAsString(Capital);
+    Countries.Post();
+  }
+  OpenGrid();
+  TgarGridColumn* Col = Ctl()->ColumnByFieldName("Country");
+  ASSERT_NE(Col, nullptr);
+  Col->LookupDataSet = &Countries;
+  Col->LookupKeyFieldNames = "Name";
+  Col->LookupListFieldName = "Name";
+  Col->LookupDropDownFields = {{"Capital", "Столица"}};
+  Col->OnLookupFilterRecord = [](const TgarGridColumn*, TDataSet* L) { return L->FieldByName("Name")->AsString() != "Египет"; };
+  const QModelIndex Cell = Ctl()->IndexOfRecord(RecordOf(1), Ctl()->IndexOfColumn(Col));
+  View()->setCurrentIndex(Cell);
+  static_cast<QAbstractItemView*>(View())->edit(Cell);
+  auto* Box = View()->findChild<QComboBox*>("LookupEditor");
+  ASSERT_NE(Box, nullptr);
+  // The empty choice first.
+  ASSERT_EQ(Box->count(), 3);
+  EXPECT_EQ(Box->itemText(1).toStdString(), "Турция");
+  EXPECT_EQ(Box->itemText(2).toStdString(), "Греция");
+  EXPECT_EQ(Box->currentIndex(), 1);
+  ASSERT_EQ(Box->model()->columnCount(), 2);
+  EXPECT_EQ(Box->model()->index(2, 1).data().toString().toStdString(), "Афины");
+  EXPECT_EQ(Box->model()->headerData(1, Qt::Horizontal).toString().toStdString(), "Столица");
+  EXPECT_NE(qobject_cast<QTableView*>(Box->view()), nullptr);
+  View()->closePersistentEditor(Cell);
 }
