@@ -61,6 +61,42 @@ TpulCustomClientDataSet* Nested(TDataSet& Master, const char* Field) {
 int32_t ErrorOf(TDataSet& Row) { return VarToIntDef(Get(Row, "IsErrorNoPrice"), 0); }
 Variant CostOf(TDataSet& Row) { return ErrorOf(Row) == NoPrice ? Variant::Null() : Get(Row, "Cost"); }
 
+// A new choice line starts as one group, not ordered, at the line's cost and price.
+void PutLineStart(TDataSet& Line, const Variant& Cost, const Variant& Price) {
+  Put(Line, "GroupCount", Variant(1));
+  Put(Line, "Ordered", Variant(false));
+  Put(Line, "Cost", Cost);
+  Put(Line, "Price", Price);
+}
+
+// What a choice row's own price is: none kept, its cost, or empty (priced by its line).
+enum class TRowPrice { None, Cost, Empty };
+
+// Appends a line's rows to the choice's rows, not ordered, each at its cost (an agency is not offered
+// the unpriced ones when SkipUnpriced); the number appended.
+int32_t AppendRows(TDataSet& Rows, TpulClientDataSet& To, std::initializer_list<const char*> Fields, bool SkipUnpriced,
+                   TRowPrice Price) {
+  int32_t Added = 0;
+  for (Rows.First(); !Rows.Eof(); Rows.Next()) {
+    if (SkipUnpriced && ErrorOf(Rows) == NoPrice) continue;
+    To.Append();
+    Copy(Rows, To, Fields);
+    Put(To, "Cost", CostOf(Rows));
+    if (Price != TRowPrice::None) Put(To, "Price", Price == TRowPrice::Cost ? CostOf(Rows) : Variant::Null());
+    Put(To, "Ordered", Variant(false));
+    To.Post();
+    ++Added;
+  }
+  return Added;
+}
+
+// A line none of whose rows could be offered is not offered either (it is the last one appended).
+void DropLastLineWhenEmpty(TpulClientDataSet& Lines, int32_t Added) {
+  if (Added != 0) return;
+  Lines.Last();
+  Lines.Delete();
+}
+
 struct TFieldSpec {
   const char* Name;
   TFieldType Type;
@@ -295,29 +331,14 @@ void TvkoAdditionalServicesLoad::FillAbode(TDataSet& Answer) {
     L.Append();
     Copy(*Lines, L, {"Id", "OrderId", "ServiceId", "BeginDate", "EndDate", "OrderAmount", "Line"});
     Put(L, "IsIndividual", Variant(Service.IsIndividual));
-    Put(L, "GroupCount", Variant(1));
-    Put(L, "Ordered", Variant(false));
     // An individual line costs what its chosen tourists do: nothing yet.
-    Put(L, "Cost", Service.IsIndividual ? Variant(0.0) : Get(*Rows, "Cost"));
-    Put(L, "Price", Service.IsIndividual ? Variant(0.0) : CostOf(*Rows));
+    PutLineStart(L, Service.IsIndividual ? Variant(0.0) : Get(*Rows, "Cost"),
+                 Service.IsIndividual ? Variant(0.0) : CostOf(*Rows));
     L.Post();
-    int32_t Added = 0;
-    for (Rows->First(); !Rows->Eof(); Rows->Next()) {
-      if (FAgency && ErrorOf(*Rows) == NoPrice) continue;
-      TpulClientDataSet& R = *FAbodePlaces;
-      R.Append();
-      Copy(*Rows, R, {"Id", "OrderId", "RoomPlacingId", "TouristId", "TouristTypeId", "TouristIdList", "IsErrorNoPrice",
-                      "OrdinalNumber"});
-      Put(R, "Cost", CostOf(*Rows));
-      Put(R, "Price", CostOf(*Rows));
-      Put(R, "Ordered", Variant(false));
-      R.Post();
-      ++Added;
-    }
-    if (Added == 0) {
-      L.Last();
-      L.Delete();
-    }
+    DropLastLineWhenEmpty(L, AppendRows(*Rows, *FAbodePlaces,
+                                        {"Id", "OrderId", "RoomPlacingId", "TouristId", "TouristTypeId", "TouristIdList",
+                                         "IsErrorNoPrice", "OrdinalNumber"},
+                                        FAgency, TRowPrice::Cost));
   }
 }
 
@@ -343,26 +364,12 @@ void TvkoAdditionalServicesLoad::FillAdditional(TDataSet& Answer) {
       if (!VarIsEmptyValue(End)) Put(L, "EndDate", Variant(TDateTime(std::floor(End.AsDouble()) + 1.0 - 1.0 / 1440.0)));
     }
     Put(L, "IsIndividual", Variant(Service.IsIndividual));
-    Put(L, "GroupCount", Variant(1));
-    Put(L, "Ordered", Variant(false));
-    Put(L, "Cost", Service.IsIndividual ? Variant(0.0) : Get(*Rows, "Cost"));
-    Put(L, "Price", Service.IsIndividual ? Variant(0.0) : CostOf(*Rows));
+    PutLineStart(L, Service.IsIndividual ? Variant(0.0) : Get(*Rows, "Cost"),
+                 Service.IsIndividual ? Variant(0.0) : CostOf(*Rows));
     L.Post();
-    int32_t Added = 0;
-    for (Rows->First(); !Rows->Eof(); Rows->Next()) {
-      if (FAgency && ErrorOf(*Rows) == NoPrice) continue;
-      TpulClientDataSet& R = *FAdditionalTourists;
-      R.Append();
-      Copy(*Rows, R, {"Id", "OrderId", "TouristId", "TouristTypeId", "IsErrorNoPrice"});
-      Put(R, "Cost", CostOf(*Rows));
-      Put(R, "Ordered", Variant(false));
-      R.Post();
-      ++Added;
-    }
-    if (Added == 0) {
-      L.Last();
-      L.Delete();
-    }
+    DropLastLineWhenEmpty(L, AppendRows(*Rows, *FAdditionalTourists,
+                                        {"Id", "OrderId", "TouristId", "TouristTypeId", "IsErrorNoPrice"}, FAgency,
+                                        TRowPrice::None));
   }
 }
 
@@ -380,22 +387,12 @@ void TvkoAdditionalServicesLoad::FillTransfers(TDataSet& Answer) {
     Copy(*Lines, L, {"Id", "OrderId", "TransferId", "TransportId", "TransferRoute", "DepartureDateTime",
                      "DeparturePointId", "DeparturePortId", "ArrivalPointId", "ArrivalPortId", "Line",
                      "TouristProfileClsid", "GroupMaxTouristQuantity"});
-    Put(L, "GroupCount", Variant(1));
-    Put(L, "Ordered", Variant(false));
-    Put(L, "Cost", HasRows ? Get(*Rows, "Cost") : Variant::Null());
-    Put(L, "Price", HasRows ? CostOf(*Rows) : Variant::Null());
+    PutLineStart(L, HasRows ? Get(*Rows, "Cost") : Variant::Null(), HasRows ? CostOf(*Rows) : Variant::Null());
     L.Post();
-    if (!HasRows) continue;
     // Every tourist of a transfer is listed, priced or not.
-    for (Rows->First(); !Rows->Eof(); Rows->Next()) {
-      TpulClientDataSet& R = *FTransferTourists;
-      R.Append();
-      Copy(*Rows, R, {"Id", "OrderId", "TouristId", "TouristTypeId", "IsErrorNoPrice"});
-      Put(R, "Cost", CostOf(*Rows));
-      Put(R, "Price", Variant::Null());
-      Put(R, "Ordered", Variant(false));
-      R.Post();
-    }
+    if (HasRows)
+      AppendRows(*Rows, *FTransferTourists, {"Id", "OrderId", "TouristId", "TouristTypeId", "IsErrorNoPrice"}, false,
+                 TRowPrice::Empty);
   }
 }
 
