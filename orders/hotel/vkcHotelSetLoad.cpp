@@ -13,9 +13,11 @@
 #include "tourism/common/vkcTextUtils.h"
 #include "protocol/protOrderBookData.h"
 #include "protocol/protHotelSet.h"
+#include "protocol/protVkcCommon.h"
 
 namespace BookField = protOrderBook::Field;
 namespace HotelSetField = protHotelSet::Field;
+namespace LookupField = protVkcCommon::Field;
 
 namespace {
 
@@ -88,7 +90,7 @@ bool TvkcCustomHotelSetLoad::FetchSet(const Variant& Id) {
   if (FConnect) FConnect(FHotelSet);
   FHotelSet.Params().ParamByName(HotelSetField::ID).SetValue(Variant(VarToIntOrZero(Id)));
   FHotelSet.Open();
-  return FHotelSet.Active() && FHotelSet.Locate(BookField::Id, Id, 0);
+  return FHotelSet.Active() && FHotelSet.Locate(HotelSetField::Id, Id, 0);
 }
 
 void TvkcCustomHotelSetLoad::LoadModel() {
@@ -245,12 +247,12 @@ bool TvkcHotelSetLoad::CheckAbodePacketForRoomPlacing(const Variant& Id, double 
                                                       const Variant& AbodePacketId) {
   if (VarIsEmptyValue(RoomPlacingId)) return false;
   TpulClientDataSet* Placings = LookupClone("cdsRoomPlacingLookup");
-  if (!Placings || !Placings->Locate(BookField::Id, RoomPlacingId, 0)) return false;
+  if (!Placings || !Placings->Locate(LookupField::Id, RoomPlacingId, 0)) return false;
   std::vector<Variant> Types;
-  if (Placings->FindField("vkc_RoomTouristPlacing")) {
+  if (Placings->FindField(LookupField::vkc_RoomTouristPlacing)) {
     TpulClientDataSet Rows;
     Rows.SetDataSetDataSet(Placings);
-    Rows.SetDataSetFieldName("vkc_RoomTouristPlacing");
+    Rows.SetDataSetFieldName(LookupField::vkc_RoomTouristPlacing);
     Rows.Open();
     for (Rows.First(); !Rows.Eof(); Rows.Next()) Types.push_back(Rows.FieldByName(BookField::TouristTypeId)->Value());
   }
@@ -454,8 +456,8 @@ bool IsEdgeMethod(int32_t Method) { return Method == 2 || Method == 6 || Method 
 int32_t ServiceMethodOf(TvkcCustomHotelSetLoad& Loader, const Variant& ServiceId) {
   if (const auto* S = Loader.Services().FindByService(ServiceId)) return S->ServiceMethod;
   TpulClientDataSet* Lookup = Loader.LookupClone("cdsServiceLookup");
-  if (!Lookup || !Lookup->Locate(BookField::Id, ServiceId, 0)) return 0;
-  TField* F = Lookup->FindField(BookField::ServiceMethod);
+  if (!Lookup || !Lookup->Locate(LookupField::Id, ServiceId, 0)) return 0;
+  TField* F = Lookup->FindField(LookupField::ServiceMethod);
   return F ? VarToIntDef(F->Value(), 0) : 0;
 }
 }  // namespace

@@ -10,9 +10,11 @@
 #include "runtime/pulVariants.h"
 #include "protocol/protOrderBookData.h"
 #include "protocol/protHotelSet.h"
+#include "protocol/protVkcCommon.h"
 
 namespace BookField = protOrderBook::Field;
 namespace HotelSetField = protHotelSet::Field;
+namespace LookupField = protVkcCommon::Field;
 
 namespace {
 
@@ -399,11 +401,11 @@ void TvkcRoomPlacingTimetableItem::LoadFromDataSet(TDataSet& DataSet) {
 
 void TvkcRoomPlacingTimetableItem::AfterLoad(TvkcCustomHotelSetLoad& ALoader) {
   TpulClientDataSet* Placings = ALoader.LookupClone("cdsRoomPlacingLookup");
-  if (!Placings || !Placings->Locate(BookField::Id, Variant(RoomPlacingId), 0))
+  if (!Placings || !Placings->Locate(LookupField::Id, Variant(RoomPlacingId), 0))
     throw EpulError("Не найден указанный вариант размещения");
   PlacingData.RoomPlacingId = Variant(RoomPlacingId);
   PlacingData.Places.clear();
-  TNestedRows Rows(*Placings, "vkc_RoomTouristPlacing");
+  TNestedRows Rows(*Placings, LookupField::vkc_RoomTouristPlacing);
   Rows.ForEach([&](TpulClientDataSet& R) {
     PlacingData.Places.push_back({FieldInt(R, HotelSetField::TouristTypeId), FieldBool(R, BookField::IsAdditional), FieldInt(R, BookField::Quantity)});
   });
@@ -635,10 +637,10 @@ void TvkcServiceTimetableItem::AfterLoad(TvkcCustomHotelSetLoad& ALoader) {
   ServiceMethod = ServiceTypeId = 0;
   IsIndividual = false;
   TpulClientDataSet* Lookup = ALoader.LookupClone("cdsServiceLookup");
-  if (!Lookup || !Lookup->Locate(BookField::Id, Variant(ServiceId), 0)) return;
-  ServiceMethod = FieldInt(*Lookup, HotelSetField::ServiceMethod);
-  ServiceTypeId = FieldInt(*Lookup, HotelSetField::ServiceTypeId);
-  IsIndividual = FieldBool(*Lookup, BookField::IsIndividual);
+  if (!Lookup || !Lookup->Locate(LookupField::Id, Variant(ServiceId), 0)) return;
+  ServiceMethod = FieldInt(*Lookup, LookupField::ServiceMethod);
+  ServiceTypeId = FieldInt(*Lookup, LookupField::ServiceTypeId);
+  IsIndividual = FieldBool(*Lookup, LookupField::IsIndividual);
 }
 
 TvkcRoomPlacingTimetableItem* TvkcRoomPlacingTimetableItems::Find(const Variant& RoomCategoryId,
