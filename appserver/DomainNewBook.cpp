@@ -77,27 +77,44 @@ TNewBook WriteNewBook(TAppServerCall& C, TAppServerDatabase& Db, const TpulXMLNo
   Out.DocNumber = Int(Next.Rows[0][0]);
   Db.Execute("INSERT INTO vko_keycounter (KeyText, LastValue) VALUES ('vko_orderbook:docnumber', :v) "
              "ON CONFLICT(KeyText) DO UPDATE SET LastValue = :v", {{"v", Variant(Out.DocNumber)}});
-  // The book's responsible: the employee who books, else the one responsible for the agency's
-  // contract (the book's, or the agency user's own working one).
-  Variant Responsible = C.Session ? SessionEmployeeId(Db, C.Session->UserGUID) : Null();
-  if (!Has(Responsible)) {
-    const auto R = Agency ? Db.Query("SELECT ResponsibleId FROM vko_touragencycontract WHERE TouragencyId = :a AND "
-                                     "DocumentStatus = 2 ORDER BY Id LIMIT 1",
-                                     {{"a", Variant(int32_t(C.Session->PartnerId))}})
-                          : Db.Query("SELECT ResponsibleId FROM vko_touragencycontract WHERE Id = :c",
-                                     {{"c", Customer.TouragencyContractId}});
-    if (!R.Rows.empty()) Responsible = R.Rows[0][0];
+  // The customer's contract: the one the booking names (an agency's, else a corporate client's), or
+  // an agency user's own contract in work (a subagency's is its owner's).
+  const auto Contract =
+      Agency ? Db.Query("SELECT OrgId, ResponsibleId FROM vko_touragencycontract WHERE DocumentStatus = 2 AND (TouragencyId = :a "
+                        "OR Id IN (SELECT TouragencyContractId FROM vko_subagencycard WHERE SubagencyId = :a AND "
+                        "DocumentStatus = 2)) ORDER BY TouragencyId <> :a, Id LIMIT 1",
+                        {{"a", Variant(int32_t(C.Session->PartnerId))}})
+      : Has(Customer.TouragencyContractId)
+          ? Db.Query("SELECT OrgId, ResponsibleId FROM vko_touragencycontract WHERE Id = :c", {{"c", Customer.TouragencyContractId}})
+          : Db.Query("SELECT OrgId, ResponsibleId FROM vkc_corporativeclientcontract WHERE Id = :c",
+                     {{"c", Customer.CorporativeClientContractId}});
+  const Variant ContractOrg = Contract.Rows.empty() ? Null() : Contract.Rows[0][0];
+  // The book's responsible: the employee who books, else the one responsible for the contract.
+  const Variant Employee = C.Session ? SessionEmployeeId(Db, C.Session->UserGUID) : Null();
+  Variant Responsible = Employee;
+  if (!Has(Responsible) && !Contract.Rows.empty()) Responsible = Contract.Rows[0][1];
+  // The book belongs to the booking employee's organisation, as a book the editor makes; an agency
+  // books through the organisation of its contract. The customer's side is the contract's.
+  Variant Org = Null();
+  if (Has(Employee) && !Agency) {
+    const auto E = Db.Query("SELECT OrgId FROM vkc_employee WHERE Id = :e", {{"e", Employee}});
+    if (!E.Rows.empty()) Org = E.Rows[0][0];
   }
-  Db.Execute("INSERT INTO vko_orderbook (DocNumber, Status, TouragencyId, CurrencyId, ExchangeRuleId, OrgId, CreationTime, "
-             "BeginDate, EndDate, Note, TourId, SubagencyId, CorporativeClientId, PersonId, TouragencyContractId, "
-             "CorporativeClientContractId, ResponsibleId) VALUES (:n, :s, :a, :cur, 1, 1, :now, :b, :e, :note, :tour, :sub, "
-             ":corp, :person, :agcontract, :corpcontract, :responsible)",
+  if (!Has(Org)) Org = ContractOrg;
+  if (!Has(Org)) {
+    const auto Root = Db.Query("SELECT Id FROM vkc_org WHERE ParentId IS NULL ORDER BY Id LIMIT 1");
+    if (!Root.Rows.empty()) Org = Root.Rows[0][0];
+  }
+  Db.Execute("INSERT INTO vko_orderbook (DocNumber, Status, TouragencyId, CurrencyId, ExchangeRuleId, OrgId, PartnerOrgId, "
+             "CreationTime, BeginDate, EndDate, Note, TourId, SubagencyId, CorporativeClientId, PersonId, TouragencyContractId, "
+             "CorporativeClientContractId, ResponsibleId) VALUES (:n, :s, :a, :cur, 1, :org, :partnerorg, :now, :b, :e, :note, "
+             ":tour, :sub, :corp, :person, :agcontract, :corpcontract, :responsible)",
              {{"responsible", Responsible}, {"tour", Header.TourId}, {"sub", Customer.SubagencyId}, {"corp", Customer.CorporativeClientId},
               {"person", Customer.PersonId}, {"agcontract", Customer.TouragencyContractId},
               {"corpcontract", Customer.CorporativeClientContractId}, {"n", Variant(Out.DocNumber)}, {"s", Variant(Header.Status)},
-              {"a", Agency ? Variant(int32_t(C.Session->PartnerId)) : Customer.TouragencyId},
-              {"cur", Variant(Header.CurrencyId)}, {"now", Variant(Now)}, {"b", Variant(Header.BeginDate)},
-              {"e", Variant(Header.EndDate)}, {"note", Variant(Header.Note)}});
+              {"a", Agency ? Variant(int32_t(C.Session->PartnerId)) : Customer.TouragencyId}, {"org", Org},
+              {"partnerorg", ContractOrg}, {"cur", Variant(Header.CurrencyId)}, {"now", Variant(Now)},
+              {"b", Variant(Header.BeginDate)}, {"e", Variant(Header.EndDate)}, {"note", Variant(Header.Note)}});
   Out.BookId = int32_t(Db.LastInsertRowId());
   TpulXMLNode TouristList = Root.IsNull() ? TpulXMLNode() : FindXMLChild(Root, "TouristList", Root.NamespaceURI());
   if (!TouristList.IsNull())

@@ -465,6 +465,46 @@ TEST(Availability, AnAvailabilityRequestNamesTheSessionsOffersAndBecomesARequest
   EXPECT_THROW(Request(Given[First], 999), std::exception);
 }
 
+// A book a booking makes belongs to the organisation of the employee who books (as a book made in
+// the editor does) and names the organisation of the customer's contract as the partner's; an
+// agency books through the organisation of its own contract.
+TEST(Availability, ABookedBookBelongsToTheBookersOrganisationAndNamesItsContracts) {
+  TFrontServer S("availability_book_org");
+  TAgent Admin(S, "admin");
+  auto Offers = Admin.Search(Variant(1), June5, June5, 7, -1);
+  int32_t Quantity = 0;
+  Currency Cost;
+  const std::string Line = LineOf(Offers[43], Quantity, Cost);
+  ASSERT_FALSE(Line.empty());
+  struct Case {
+    const char* User;
+    int32_t CorporateContract, AgencyContract;
+    int32_t OrgId, PartnerOrgId;  // 0: none
+  } Cases[] = {{"admin", 0, 7, 2, 2},    // head office books for agency 3 (its contract with the head office)
+               {"manager", 0, 7, 3, 2},  // the Sochi branch books for agency 3
+               {"admin", 0, 8, 2, 3},    // agency 4's contract is with the Sochi branch
+               {"manager", 1, 0, 3, 2},  // a corporate client's contract
+               {"manager", 0, 0, 3, 0},  // no customer
+               {"agency", 0, 0, 2, 2}};  // agency 3's own user
+  for (const Case& C : Cases) {
+    TAgent U(S, C.User);
+    auto A = U.Invoke(PA::AvailabilityRequest, {Variant(1), Variant(C.CorporateContract), Variant(0), Variant(0),
+                                                Variant(C.AgencyContract), Variant(0), Variant(Utf8ToWide(Document(Line))),
+                                                Variant(std::u16string()), Variant(0), Variant(std::u16string()), Variant(0)});
+    const int32_t Key = VarToIntOrZero(A[9]);
+    ASSERT_GT(Key, 0) << C.User << " " << C.AgencyContract;
+    std::lock_guard G(S.Server->Database().Lock());
+    const auto Book = S.Server->Database().Query("SELECT OrgId, PartnerOrgId FROM vko_orderbook WHERE Id = :b", {{"b", Variant(Key)}});
+    ASSERT_EQ(Book.Rows.size(), 1u);
+    EXPECT_EQ(VarToIntOrZero(Book.Rows[0][0]), C.OrgId) << C.User << " " << C.CorporateContract << " " << C.AgencyContract;
+    EXPECT_EQ(VarToIntOrZero(Book.Rows[0][1]), C.PartnerOrgId) << C.User << " " << C.CorporateContract << " " << C.AgencyContract;
+    // The request's room goes back to the quota for the next case.
+    S.Server->Database().Execute("DELETE FROM vko_abodeorderroom WHERE AbodeOrderId IN (SELECT Id FROM vko_abodeorder WHERE "
+                                 "OrderBookId = :b)",
+                                 {{"b", Variant(Key)}});
+  }
+}
+
 TEST(Availability, AConfirmedOrderOfARequestIsBookedIntoTheRequestWhichBecomesAnOrderBook) {
   TFrontServer S("availability_request_booking");
   TAgent Agency(S, "agency");
