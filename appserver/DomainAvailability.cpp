@@ -742,14 +742,21 @@ std::string LineBytes(const TpulXMLNode& Reservation) {
 struct TBookingResult {
   int32_t Code = 0;
   Variant BookId, DocNumber;
+  Variant BookPacket;  // the book handed over (HandOver)
   TAppServerResultSet Orders = Table(PA::BookedOrderPacket), Prices = Table(PA::PricePacket);
 };
 
-// Books the hotel reservations of a document: checks every line's rooms, then (unless Preview)
-// writes a new order book with its tourists, hotel orders, rooms and places in one transaction.
+// What a booking writes: nothing (a preview), the new book, or only the holds of its rooms while the
+// book goes to the client as a packet its editor saves.
+enum class TBookingWrite { Preview, Store, HandOver };
+
+// Books the hotel reservations of a document: checks every line's rooms, then writes a new order
+// book with its tourists, hotel orders, rooms and places in one transaction (Store), or holds each
+// line's rooms and answers that book without storing it, each order naming its hold (HandOver).
 // Codes: −2 no rooms left, −3 an unknown line, −6 nothing to book, −7 a stay in the past, −8 a stop sale.
-TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool MayAfterStopSale, bool MayExpired, bool Preview,
-                            int32_t Status, const TBookCustomer& Customer = {}) {
+TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool MayAfterStopSale, bool MayExpired,
+                            TBookingWrite Write, int32_t Status, const TBookCustomer& Customer = {}) {
+  const bool Preview = Write == TBookingWrite::Preview;
   TBookingResult Out;
   if (Text.size() > 1000000) throw Exception("Документ бронирования слишком велик");
   TpulXMLDocument Doc;
@@ -839,8 +846,11 @@ TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool May
   }
   const double Now = AppServerUtcNow();
   int32_t BookId = 0, DocNumber = 0;
+  // Each line's rooms held for the book handed over (their order names the hold).
+  std::vector<int32_t> Holds(Lines.size(), 0);
   Db.Begin();
-  try {
+  // Writes the book and its orders (nothing but the answer's rows for a preview).
+  auto WriteBook = [&] {
     double Begin = 1e9, End = 0;
     for (const TBookedLine& B : Lines) Begin = std::min(Begin, B.Begin), End = std::max(End, B.Begin + B.Nights);
     std::map<std::string, int32_t> Tourists;  // TouristID → the book's tourist
@@ -870,6 +880,14 @@ TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool May
                     {"q", Variant(B.QuotaId)}});
         const int32_t OrderId = int32_t(Db.LastInsertRowId());
         Key = Variant(OrderId);
+        if (Holds[I] > 0) {
+          Db.Execute("INSERT INTO vko_abodeorderreservation (AbodeOrderId, RoomQuantity, RoomQuantityByRequest, "
+                     "HotelVisitTimetableId, BeginDate, EndDate, HotelReservationId) VALUES (:o, :n, 0, :v, :b, :e, :h)",
+                     {{"o", Variant(OrderId)}, {"n", Variant(int32_t(B.Rooms.size()))}, {"v", Variant(B.TimetableId)},
+                      {"b", Variant(B.Begin)}, {"e", Variant(B.Begin + B.Nights)}, {"h", Variant(Holds[I])}});
+          // A cancel of the run gives the hold up.
+          Key = Variant(std::to_string(Holds[I]));
+        }
         const auto Placing = Db.Query("SELECT Id FROM vkc_roomplacing ORDER BY Id LIMIT 1");
         for (const TpulXMLNode& Room : B.Rooms) {
           Db.Execute("INSERT INTO vko_abodeorderroom (AbodeOrderId, IsAvoided, IsConfirmed, PricePerRoom, RoomPlacingId, Cost, "
@@ -899,6 +917,33 @@ TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool May
           .Set("ReservationKey", Key).Set("SaleCostValue", Variant(Total)).Set("CurrencyId", Variant(P.CurrencyId)).Add();
       TRow(Out.Prices).Set("OrderNumber", Variant(OrderNumber)).Set("OrderType", Variant(101)).Set("SaleCostValue", Variant(Total))
           .Set("CurrencyId", Variant(P.CurrencyId)).Add();
+    }
+    return BookId;
+  };
+  try {
+    if (Write == TBookingWrite::HandOver) {
+      for (size_t I = 0; I < Lines.size(); ++I) {
+        const TBookedLine& B = Lines[I];
+        Db.Execute("INSERT INTO vko_abodereservation (HotelQuotaId, RoomCategoryId, HotelVisitTimetableId, BeginDate, EndDate, "
+                   "RoomQuantity, RoomQuantityByRequest, UserName, CreationTime, Released) VALUES "
+                   "(:q, :c, :v, :b, :e, :n, 0, :u, :now, 0)",
+                   {{"q", Variant(B.QuotaId)}, {"c", Variant(B.CategoryId)}, {"v", Variant(B.TimetableId)},
+                    {"b", Variant(int32_t(B.Begin))}, {"e", Variant(int32_t(B.Begin) + B.Nights)},
+                    {"n", Variant(int32_t(B.Rooms.size()))}, {"u", Variant(C.Session ? C.Session->UserName : std::string())},
+                    {"now", Variant(Now)}});
+        Holds[I] = int32_t(Db.LastInsertRowId());
+      }
+      Out.BookPacket = NewBookPacket(C, Db, WriteBook);
+      // The book is not stored: its rows name no book yet.
+      for (auto& Row : Out.Orders.Rows) {
+        TRow Fixed(Out.Orders);
+        Fixed.V = Row;
+        Fixed.Set("OrderBookId", Null());
+        Row = Fixed.V;
+      }
+      BookId = 0;
+    } else {
+      WriteBook();
     }
     Db.Commit();
   } catch (...) {
@@ -954,7 +999,8 @@ void ReserveRequestOrder(TAppServerCall& C, const Variant& RequestId, int32_t Or
       throw Exception("Заказ №" + std::to_string(OrderNumber) + " запроса наличия не подтвержден: бронирование невозможно");
     OrderId = O.Rows[0][0];
   }
-  TBookingResult R = BookDocument(C, TextArg(C.Args[8]), VarToBoolOrFalse(C.Args[11]), VarToBoolOrFalse(C.Args[12]), false, 1, Customer);
+  TBookingResult R =
+      BookDocument(C, TextArg(C.Args[8]), VarToBoolOrFalse(C.Args[11]), VarToBoolOrFalse(C.Args[12]), TBookingWrite::Store, 1, Customer);
   if (R.Code < 0) {
     C.Args[15] = Variant(R.Code);
     C.Args[16] = Null(), C.Args[17] = Null();
@@ -1027,9 +1073,10 @@ Variant Reserve(TAppServerCall& C) {
     return Variant();
   }
   const TBookingResult R =
-      BookDocument(C, TextArg(C.Args[8]), VarToBoolOrFalse(C.Args[11]), VarToBoolOrFalse(C.Args[12]), false, 1, Customer);
-  C.Args[15] = Variant(R.Code < 0 ? R.Code : Int(R.BookId));
-  C.Args[16] = R.Code < 0 ? Null() : PacketOf(PA::BookedOrderPacket, R.Orders);
+      BookDocument(C, TextArg(C.Args[8]), VarToBoolOrFalse(C.Args[11]), VarToBoolOrFalse(C.Args[12]), TBookingWrite::HandOver, 1, Customer);
+  // The new book goes to the client whole: a new book's editor opens on it and the user saves it.
+  C.Args[15] = Variant(R.Code < 0 ? R.Code : 0);
+  C.Args[16] = R.Code < 0 ? Null() : R.BookPacket;
   C.Args[17] = R.Code < 0 ? Null() : PacketOf(PA::PricePacket, R.Prices);
   return Variant();
 }
@@ -1074,7 +1121,8 @@ Variant CancelReservation(TAppServerCall& C) {
 Variant DocumentReserve(TAppServerCall& C) {
   const bool Preview = VarToBoolOrFalse(C.Args[12]);
   const TBookingResult R =
-      BookDocument(C, TextArg(C.Args[9]), VarToBoolOrFalse(C.Args[10]), VarToBoolOrFalse(C.Args[11]), Preview, 1);
+      BookDocument(C, TextArg(C.Args[9]), VarToBoolOrFalse(C.Args[10]), VarToBoolOrFalse(C.Args[11]),
+                   Preview ? TBookingWrite::Preview : TBookingWrite::Store, 1);
   C.Args[13] = Variant(R.Code);
   C.Args[14] = R.BookId;
   C.Args[15] = Null();
@@ -1126,7 +1174,7 @@ Variant DocumentReceived(TAppServerCall& C) {
 Variant CreateAvailabilityRequest(TAppServerCall& C) {
   TBookCustomer Customer;
   if (!BookCustomerOf(C, Customer)) throw Exception("Запрос наличия не создан: покупатель не найден");
-  const TBookingResult R = BookDocument(C, TextArg(C.Args[7]), false, false, false, 9, Customer);
+  const TBookingResult R = BookDocument(C, TextArg(C.Args[7]), false, false, TBookingWrite::Store, 9, Customer);
   if (R.Code < 0) {
     const char* Reason = R.Code == -2   ? "нет свободных номеров"
                          : R.Code == -6 ? "в запросе нет предложений"

@@ -8,11 +8,14 @@
 #include <map>
 #include <set>
 
+#include "appserver/AppServerCore.h"
+#include "appserver/AppServerDatabase.h"
 #include "appserver/tests/TestFronts.h"
 #include "appserver/tests/TestLogin.h"
 #include "appserver/tests/TestNested.h"
 #include "clientdata/pulDBClient.h"
 #include "connection/pulDispatchAppServer.h"
+#include "engine/DSIntf.h"
 #include "protocol/protAvailability.h"
 #include "protocol/protCheck.h"
 #include "runtime/pulBase64.h"
@@ -247,9 +250,17 @@ TEST(Availability, TheOfferSearchAnswersPortionsUntilTheLastAndIsReleasedOnce) {
   EXPECT_EQ(VarToIntOrZero(One[42]), -1);
 }
 
-TEST(Availability, ABookingMakesAnOrderBookThatHoldsItsRoomsUntilCancelled) {
+// A booking outside any book holds its rooms and answers the new book whole, every row of it new,
+// each hotel order naming its hold: nothing else is stored until the book's editor saves it; a
+// hold not saved is released by the one who booked it (or the operator), a saved one stays.
+TEST(Availability, ABookingHoldsItsRoomsForTheBookItHandsOverUntilSavedOrReleased) {
   TFrontServer S("availability_booking");
   TAgent U(S, "admin");
+  TAppServerDatabase& Db = S.Server->Database();
+  auto Count = [&](const std::string& Sql) {
+    std::lock_guard G(Db.Lock());
+    return VarToIntOrZero(Db.Query(Sql).Rows[0][0]);
+  };
   auto Offers = U.Search(Variant(1), June5, June5, 7, -1);
   int32_t Quantity = 0;
   Currency Cost;
@@ -257,36 +268,81 @@ TEST(Availability, ABookingMakesAnOrderBookThatHoldsItsRoomsUntilCancelled) {
   ASSERT_FALSE(Line.empty());
   EXPECT_EQ(Quantity, 4);
   EXPECT_EQ(Cost, Currency::FromInt(7 * 5400));
-  const int32_t Before = FreeOn(U, June5);
-  auto A = U.Invoke(PA::AbodeReserve, {Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0),
-                                       Variant(Utf8ToWide(Document(Line, 2))), Variant(1), Variant(1), Variant(false),
+  auto Reserve = [&](TAgent& A, int32_t Rooms) {
+    return A.Invoke(PA::AbodeReserve, {Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0),
+                                       Variant(Utf8ToWide(Document(Line, Rooms))), Variant(1), Variant(1), Variant(false),
                                        Variant(false), Variant(false), Variant(0), Variant(0), Variant(), Variant()});
-  const int32_t BookId = VarToIntOrZero(A[15]);
-  ASSERT_GT(BookId, 0);
-  TpulClientDataSet Booked;
-  Booked.SetData(A[16]);
-  EXPECT_EQ(Booked.FieldByName("OrderBookId")->AsInteger(), BookId);
-  EXPECT_EQ(Booked.FieldByName("RoomCount")->AsInteger(), 2);
-  EXPECT_EQ(Booked.FieldByName("SaleCostValue")->Value().AsCurrency(), Currency::FromInt(2 * 7 * 5400));
-  EXPECT_EQ(FreeOn(U, June5), Before - 2);
+  };
+  const int32_t Before = FreeOn(U, June5);
+  const int32_t Books = Count("SELECT COUNT(*) FROM vko_orderbook");
+  auto A = Reserve(U, 2);
+  ASSERT_EQ(VarToIntOrZero(A[15]), 0);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM vko_orderbook"), Books) << "the book is not stored";
+  EXPECT_EQ(FreeOn(U, June5), Before - 2) << "its rooms are held";
+  TpulClientDataSet Packet;
+  Packet.SetData(A[16]);
+  Packet.Open();
+  ASSERT_EQ(Packet.RecordCount(), 1);
+  uint8_t Attr = 0;
+  Packet.DSCursor()->GetRecordAttribute(Attr);
+  EXPECT_TRUE(Attr & dsRecNew);
+  EXPECT_GT(Packet.FieldByName("DocNumber")->AsInteger(), 0);
+  Variant Hold;
+  {
+    auto Orders = Nested(Packet, "vko_AbodeOrder");
+    ASSERT_EQ(Orders->RecordCount(), 1);
+    EXPECT_EQ(Nested(*Orders, "vko_AbodeOrderRoom")->RecordCount(), 2);
+    auto Holds = Nested(*Orders, "vko_AbodeOrderReservation");
+    ASSERT_EQ(Holds->RecordCount(), 1);
+    Hold = Holds->FieldByName("HotelReservationId")->Value();
+    ASSERT_GT(VarToIntOrZero(Hold), 0) << "the order names its hold";
+    EXPECT_EQ(Holds->FieldByName("RoomQuantity")->AsInteger(), 2);
+    EXPECT_EQ(Nested(Packet, "vko_Tourist")->RecordCount(), 2);
+  }
+  TpulClientDataSet Prices;
+  Prices.SetData(A[17]);
+  EXPECT_EQ(Prices.FieldByName("SaleCostValue")->Value().AsCurrency(), Currency::FromInt(2 * 7 * 5400));
   // More rooms than are left: refused with its code, nothing held.
-  auto Refused = U.Invoke(PA::AbodeReserve, {Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0),
-                                             Variant(Utf8ToWide(Document(Line, 5))), Variant(1), Variant(1), Variant(false),
-                                             Variant(false), Variant(false), Variant(0), Variant(0), Variant(), Variant()});
-  EXPECT_EQ(VarToIntOrZero(Refused[15]), -2);
+  EXPECT_EQ(VarToIntOrZero(Reserve(U, 5)[15]), -2);
   EXPECT_EQ(FreeOn(U, June5), Before - 2);
-  // An agency user may not cancel the operator's booking; the operator may.
-  const Variant Key = Booked.FieldByName("ReservationKey")->Value();
+  // An agency user does not release the operator's hold; the operator does.
+  const Variant Key(std::to_string(VarToIntOrZero(Hold)));
   TAgent Agency(S, "agency");
-  EXPECT_THROW(Agency.Invoke(PA::AbodeCancelReservation, {Key, Variant(true), Variant(false)}), std::exception);
+  Agency.Invoke(PA::AbodeCancelReservation, {Key, Variant(true), Variant(false)});
+  EXPECT_EQ(FreeOn(U, June5), Before - 2);
   U.Invoke(PA::AbodeCancelReservation, {Key, Variant(true), Variant(false)});
   EXPECT_EQ(FreeOn(U, June5), Before);
+  // Booked again and saved as the new book's editor saves it: the book holds the rooms itself.
+  auto Saved = Reserve(U, 1);
+  ASSERT_EQ(VarToIntOrZero(Saved[15]), 0);
+  TpulClientDataSet Book;
+  Book.SetData(Saved[16]);
+  Book.Open();
+  const int32_t DocNumber = Book.FieldByName("DocNumber")->AsInteger();
+  Variant SavedHold;
+  {
+    auto Orders = Nested(Book, "vko_AbodeOrder");
+    SavedHold = Nested(*Orders, "vko_AbodeOrderReservation")->FieldByName("HotelReservationId")->Value();
+  }
+  int32_t Errors = 0;
+  Variant OwnerData;
+  S.Server->ApplyUpdates("vko_OrderBook_Edit", Book.Delta(), 0, Errors, OwnerData);
+  ASSERT_EQ(Errors, 0);
+  const std::string Stored = "(SELECT Id FROM vko_orderbook WHERE DocNumber = " + std::to_string(DocNumber) + ")";
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM vko_orderbook WHERE Id = " + Stored), 1);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM vko_abodeorderroom r JOIN vko_abodeorder o ON o.Id = r.AbodeOrderId WHERE o.OrderBookId = " +
+                  Stored),
+            1);
+  EXPECT_EQ(Count("SELECT x.HotelReservationId FROM vko_abodeorderreservation x JOIN vko_abodeorder o ON o.Id = x.AbodeOrderId "
+                  "WHERE o.OrderBookId = " + Stored),
+            VarToIntOrZero(SavedHold));
+  EXPECT_EQ(FreeOn(U, June5), Before - 1) << "the saved order's room, counted once";
+  // The saved order's hold is no longer released.
+  U.Invoke(PA::AbodeCancelReservation, {Variant(std::to_string(VarToIntOrZero(SavedHold))), Variant(true), Variant(false)});
+  EXPECT_EQ(FreeOn(U, June5), Before - 1);
   // A user without order book rights books nothing.
   TAgent Nobody(S, "noemployee");
-  EXPECT_THROW(Nobody.Invoke(PA::AbodeReserve, {Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0),
-                                                Variant(Utf8ToWide(Document(Line))), Variant(1), Variant(1), Variant(false),
-                                                Variant(false), Variant(false), Variant(0), Variant(0), Variant(), Variant()}),
-               std::exception);
+  EXPECT_THROW(Reserve(Nobody, 1), std::exception);
 }
 
 TEST(Availability, ABookingOfANewBookTakesTheTourAndTourPointOfItsHeader) {
@@ -320,13 +376,12 @@ TEST(Availability, ABookingOfANewBookTakesTheTourAndTourPointOfItsHeader) {
       EXPECT_EQ(Result, C.Code) << C.Header;
       continue;
     }
-    ASSERT_GT(Result, 0) << C.Header;
-    std::lock_guard G(S.Server->Database().Lock());
-    const auto Book = S.Server->Database().Query("SELECT TourId FROM vko_orderbook WHERE Id = :b", {{"b", Variant(Result)}});
-    EXPECT_EQ(VarToIntOrZero(Book.Rows.at(0)[0]), 10);
-    const auto Order =
-        S.Server->Database().Query("SELECT TourPointId FROM vko_abodeorder WHERE OrderBookId = :b", {{"b", Variant(Result)}});
-    EXPECT_EQ(VarToIntOrZero(Order.Rows.at(0)[0]), 1);
+    ASSERT_EQ(Result, 0) << C.Header;
+    TpulClientDataSet Book;
+    Book.SetData(A[16]);
+    Book.Open();
+    EXPECT_EQ(Book.FieldByName("TourId")->AsInteger(), 10);
+    EXPECT_EQ(Nested(Book, "vko_AbodeOrder")->FieldByName("TourPointId")->AsInteger(), 1);
   }
 }
 
@@ -359,12 +414,14 @@ TEST(Availability, AnEmployeesBookingIsForTheCustomerItsEnvironmentNames) {
       EXPECT_EQ(Result, C.Code) << C.Name;
       continue;
     }
-    ASSERT_GT(Result, 0) << C.Name;
-    std::lock_guard G(S.Server->Database().Lock());
-    const auto Book = S.Server->Database().Query(
-        "SELECT TouragencyId, CorporativeClientId, PersonId FROM vko_orderbook WHERE Id = :b", {{"b", Variant(Result)}});
-    ASSERT_EQ(Book.Rows.size(), 1u);
-    for (size_t I = 0; I < 3; ++I) EXPECT_EQ(VarToIntOrZero(Book.Rows[0][I]), C.Book[I]) << C.Name << " " << I;
+    ASSERT_EQ(Result, 0) << C.Name;
+    TpulClientDataSet Book;
+    Book.SetData(A[16]);
+    Book.Open();
+    ASSERT_EQ(Book.RecordCount(), 1);
+    const char* Fields[] = {"TouragencyId", "CorporativeClientId", "PersonId"};
+    for (size_t I = 0; I < 3; ++I)
+      EXPECT_EQ(VarToIntOrZero(Book.FieldByName(Fields[I])->Value()), C.Book[I]) << C.Name << " " << I;
   }
 }
 
@@ -543,8 +600,13 @@ TEST(Availability, AConfirmedOrderOfARequestIsBookedIntoTheRequestWhichBecomesAn
                   "AND t.OrderBookId = 81"),
             2);
   EXPECT_EQ(Count("SELECT MIN(IsAvoided) FROM vko_abodeorderroom WHERE AbodeOrderId = 82"), 1);
-  // A booked request is no request any more: a second booking of it makes a book of its own.
-  EXPECT_GT(VarToIntOrZero(Book(1, 1901)[15]), 81);
+  // A booked request is no request any more: a second booking of it builds a new book of its own.
+  auto Again = Book(1, 1901);
+  EXPECT_EQ(VarToIntOrZero(Again[15]), 0);
+  TpulClientDataSet NewBook;
+  NewBook.SetData(Again[16]);
+  NewBook.Open();
+  EXPECT_NE(NewBook.FieldByName("DocNumber")->AsInteger(), 1901);
 }
 
 TEST(Availability, ATourBoardHoldsTheHotelsOfItsPointsAndTheAvailableListNamesThem) {

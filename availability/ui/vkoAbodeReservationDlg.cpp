@@ -28,6 +28,7 @@
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
+#include "tourism/common/vkoEnvironment.h"
 #include "availability/ui/vkoAvailabilityUiTexts.h"
 #include "protocol/protAvailability.h"
 
@@ -488,8 +489,9 @@ bool TvkoAbodeReservationDialog::Book() {
   bool Incomplete = false;
   const std::string Text = BuildDocumentText(Incomplete);
   if (Text.empty()) return false;
-  ResultCode = FBox.Reserve(Text, FRecord.HotelVisitTimetableId, Incomplete, BookedOrders, BookedPrices,
-                            GetCustomerEnvironment(), FRecord.OrderNumber, FRecord.DocNumber);
+  std::shared_ptr<IvkoEnvironment> Customer = GetCustomerEnvironment();
+  ResultCode = FBox.Reserve(Text, FRecord.HotelVisitTimetableId, Incomplete, BookedOrders, BookedPrices, Customer,
+                            FRecord.OrderNumber, FRecord.DocNumber);
   if (ResultCode < 0) {
     ShowError(ReserveErrorText(ResultCode));
     return false;
@@ -499,6 +501,8 @@ bool TvkoAbodeReservationDialog::Book() {
     return false;
   }
   BookedOrderBookId = ResultCode > 0 ? Variant(ResultCode) : Variant::Null();
+  if (!Customer) Customer = GetVkoEnvironment();
+  BookedCustomerType = Customer ? Customer->GetCustomerType() : 0;
   CanClose = true;
   // The price the booking found against the one the user chose by.
   Variant CurrencyId;

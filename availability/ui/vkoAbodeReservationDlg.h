@@ -129,9 +129,10 @@ public:
 
   std::vector<TvkoOfferRow> Offers;
   bool CanClose = true;
-  // What the booking answered.
+  // What the booking answered: the book that took it (a booked request's), the booked orders (the
+  // whole new book for a booking outside any book) and their prices; the customer type it was for.
   Variant BookedOrderBookId, BookedOrders, BookedPrices;
-  int32_t ResultCode = 0;
+  int32_t ResultCode = 0, BookedCustomerType = 0;
   // Asked instead of the user (tests): the confirmation questions.
   std::function<bool(const std::string&)> Confirm;
   // Shows the prices that changed since the search ("Изменение цены"; tests look instead).

@@ -537,7 +537,7 @@ bool TvkoAvailabilityRequestEditFrame::BookOrder(int32_t OrderNumber) {
     return RunDialog(Dialog);
   };
   return ExecuteStayReservation(*vkoReservationBoardLoadBox, R, window(), Run,
-                                [this, Key](const Variant&) { OpenBookedOrderBook(Key); });
+                                [this, Key](const Variant&, int32_t) { OpenBookedOrderBook(Key); });
 }
 
 void TvkoAvailabilityRequestEditFrame::OpenBookedOrderBook(const Variant& Key) {

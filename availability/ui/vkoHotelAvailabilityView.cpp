@@ -5,6 +5,7 @@
 #include "availability/ui/vkoAbodeReservationRegistryDlg.h"
 #include "availability/ui/vkoAvailabilityRequestOfferListDlg.h"
 #include "availability/ui/vkoAvailabilityRequestViewFrm.h"
+#include "availability/ui/vkoBoardOrderBook.h"
 #include "availability/ui/zepAvailabilityRequestFrames.h"
 #include "availability/vkoAvailabilityRequestStates.h"
 #include "availability/ui/vkoHotelReservationBoardDlg.h"
@@ -87,6 +88,15 @@ void OpenOrderBookEditor(const Variant& OrderBookId) {
 
 }  // namespace
 
+void OpenHandedOverBook(const Variant& Booked, int32_t CustomerType) {
+  if (!IsBoardBookPacket(Booked)) {
+    ShowError("Операция бронирования завершилась неудачно. Ошибка при сохранении заявки");
+    return;
+  }
+  // The rooms were placed by the dialog for the listed tourists: the editor keeps them placed.
+  OpenBoardOrderBook(Booked, CustomerType, false);
+}
+
 // ---- the board ----------------------------------------------------------------------------------
 
 TvkoHotelReservationBoardDialog::TvkoHotelReservationBoardDialog(TvkoReservationBoardLoadBox& Box, QWidget* Parent)
@@ -129,7 +139,7 @@ TvkoHotelReservationBoardDialog::TvkoHotelReservationBoardDialog(TvkoReservation
       ShowExceptionMessage(std::current_exception());
     }
   });
-  OpenBookedOrderBook = OpenOrderBookEditor;
+  OpenBookedOrderBook = OpenHandedOverBook;
   RunDialog = [](TvkoAbodeReservationDialog& D) { return D.exec(); };
   resize(1000, 520);
 }
@@ -261,9 +271,8 @@ bool TvkoHotelReservationBoardDialog::ExecuteReservationDialog() {
 }
 
 bool ExecuteStayReservation(TvkoReservationBoardLoadBox& Box, const TvkoAbodeReservationDialogRecord& R, QWidget* Parent,
-                            const std::function<int(TvkoAbodeReservationDialog&)>& Run,
-                            const std::function<void(const Variant&)>& OpenBooked, const std::vector<TvkoOfferRow>* Found,
-                            double PriceTime) {
+                            const std::function<int(TvkoAbodeReservationDialog&)>& Run, const TvkoOpenBookedBook& OpenBooked,
+                            const std::vector<TvkoOfferRow>* Found, double PriceTime) {
   // No order book is open here: the booking makes a new one from the registry dialog's header.
   TvkoAbodeReservationRegistryDialog Dialog(Box, R, Parent);
   try {
@@ -278,8 +287,8 @@ bool ExecuteStayReservation(TvkoReservationBoardLoadBox& Box, const TvkoAbodeRes
   if (Found) Dialog.SetSearchPrices(*Found, PriceTime);
   Dialog.LoadOffers();
   if ((Run ? Run(Dialog) : Dialog.exec()) != QDialog::Accepted) return false;
-  // No order book here takes the booking: the server made one; its editor opens.
-  if (OpenBooked) OpenBooked(Dialog.BookedOrderBookId);
+  // No order book here takes the booking: the server built one; the host opens it.
+  if (OpenBooked) OpenBooked(Dialog.BookedOrders, Dialog.BookedCustomerType);
   return true;
 }
 
@@ -450,7 +459,7 @@ TvkoHotelAvailabilityViewFrame::TvkoHotelAvailabilityViewFrame(QWidget* Owner) :
       ShowExceptionMessage(std::current_exception());
     }
   });
-  OpenOrderBook = OpenOrderBookEditor;
+  OpenOrderBook = OpenHandedOverBook;
   OpenAvailabilityRequest = [this](const Variant& Key) {
     OpenEditFrameByName(AvailabilityRequestEditFrameClass(), Key, true, false, false, false, UnownedParentContext(this), nullptr);
   };

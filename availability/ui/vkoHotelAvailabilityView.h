@@ -20,6 +20,14 @@ class QSpinBox;
 class QTableWidget;
 class TvkoReservationInfoDialog;
 
+// What a booking outside any book answered (the whole new book) and the customer type it was made
+// for, opened by a host.
+using TvkoOpenBookedBook = std::function<void(const Variant& Booked, int32_t CustomerType)>;
+
+// Opens a new order book's editor on the book a booking built; a booking whose answer is no book
+// is reported as failed.
+void OpenHandedOverBook(const Variant& Booked, int32_t CustomerType);
+
 // The board of hotels: rows are quota rooms of the hotels, columns days; "Забронировать" books the
 // picked stay.
 class TvkoHotelReservationBoardDialog : public TgarResourceDialog {
@@ -44,8 +52,9 @@ public:
   // is handed to Run (modal by default).
   bool ExecuteReservationDialog();
   std::function<int(TvkoAbodeReservationDialog&)> RunDialog;
-  // After a booking that no order book took: open the new book (default: its editor).
-  std::function<void(const Variant& OrderBookId)> OpenBookedOrderBook;
+  // After a booking that no order book took: open the book the booking built (default: a new
+  // book's editor takes it over).
+  TvkoOpenBookedBook OpenBookedOrderBook;
   // A host that takes the picked stay into an order of its own (an open book's hotel order) books
   // it here: true when booked. Unset: the registry dialog books it into a new order book. The host
   // then decides whether the board reloads.
@@ -62,10 +71,9 @@ private:
 
 // The registry dialog of a stay (a new order book): the hotel's tours, the stay's offers and, with
 // Found, the prices the user found them at (at PriceTime). True when booked: OpenBooked has the
-// new book.
+// booking's answer.
 bool ExecuteStayReservation(TvkoReservationBoardLoadBox& Box, const TvkoAbodeReservationDialogRecord& R, QWidget* Parent,
-                            const std::function<int(TvkoAbodeReservationDialog&)>& Run,
-                            const std::function<void(const Variant&)>& OpenBooked,
+                            const std::function<int(TvkoAbodeReservationDialog&)>& Run, const TvkoOpenBookedBook& OpenBooked,
                             const std::vector<TvkoOfferRow>* Found = nullptr, double PriceTime = 0);
 
 class TvkoHotelAvailabilityViewFrame : public TbifExecutiveFrame {
@@ -123,8 +131,8 @@ public:
   // The tour and tour point through which the hotel is sold (the first ordinary tour that has a
   // point at the hotel); false when none.
   std::function<bool(int32_t HotelId, Variant& TourId, Variant& TourPointId)> TourOfHotel;
-  // Opens an order book or request by its key (default: its editor).
-  std::function<void(const Variant& OrderBookId)> OpenOrderBook;
+  // Opens the book an offer's booking built (default: a new book's editor takes it over).
+  TvkoOpenBookedBook OpenOrderBook;
 
   // The special conditions of what was found: the icons of the column "Акции" of the summary (all
   // the category's actions) and of the offers (those fitting the offer's contract, quota and stay),

@@ -1,6 +1,6 @@
 // Hotel availability against the real stand-in: the desktop's view, the board of a hotel for a
-// period, a stay picked and booked through the reservation dialog (the stand-in makes the order
-// book, its editor opens), and the offer search whose portions the polling thread brings in.
+// period, a stay picked and booked through the reservation dialog (the stand-in holds the rooms and
+// builds the order book, a new book's editor opens on it and saves it), and the offer search whose portions the polling thread brings in.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -29,6 +29,8 @@
 #include "boards/grid/garAbstractDateGrid.h"
 #include "controls/pulFormRender.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/editor/vkoOrderBookEditorBook.h"
+#include "orders/verify/ui/vkcLogDlg.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "orders/transport/vkoReservationInfoDlg.h"
 #include "runtime/pulVariants.h"
@@ -59,7 +61,7 @@ TvkoOrderBookEditFrame* OpenEditor() {
 
 }  // namespace
 
-TEST(AvailabilityEndToEnd, AStayPickedOnTheHotelBoardIsBookedAndItsOrderBookOpens) {
+TEST(AvailabilityEndToEnd, AStayPickedOnTheHotelBoardIsBookedIntoANewBookWhoseEditorOpensAndSavesIt) {
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
   TvkoHotelAvailabilityViewFrame* View = OpenView(Client);
@@ -150,30 +152,33 @@ TEST(AvailabilityEndToEnd, AStayPickedOnTheHotelBoardIsBookedAndItsOrderBookOpen
     FailUnansweredModalForms();
     EXPECT_TRUE(Said.empty()) << Said.front();
     EXPECT_EQ(PriceChanges, 0) << "the stand-in booked at the price the offer showed";
-    Booked = D.BookedOrderBookId;
+    Booked = D.BookedOrders;
     return Ok ? int(QDialog::Accepted) : int(QDialog::Rejected);
   };
   QTest::mouseClick(Board->bOK, Qt::LeftButton);
   ASSERT_FALSE(VarIsEmptyValue(Booked));
-  {
-    // The new book has the header's tour, its hotel order the tour point.
-    ASSERT_FALSE(VarIsEmptyValue(Tour));
-    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
-    std::lock_guard G(Db.Lock());
-    const auto Book = Db.Query("SELECT TourId, TouragencyId, TouragencyContractId FROM vko_orderbook WHERE Id = :b", {{"b", Booked}});
-    ASSERT_EQ(Book.Rows.size(), 1u);
-    EXPECT_EQ(VarToIntOrZero(Book.Rows[0][0]), VarToIntOrZero(Tour));
-    EXPECT_EQ(VarToIntOrZero(Book.Rows[0][1]), 3) << "the buyer chosen on the header page";
-    EXPECT_EQ(VarToIntOrZero(Book.Rows[0][2]), 7) << "its contract";
-    const auto Orders = Db.Query("SELECT TourPointId FROM vko_abodeorder WHERE OrderBookId = :b", {{"b", Booked}});
-    ASSERT_EQ(Orders.Rows.size(), 1u);
-    EXPECT_EQ(VarToIntOrZero(Orders.Rows[0][0]), VarToIntOrZero(TourPoint));
-  }
+  ASSERT_FALSE(VarIsEmptyValue(Tour));
+  // The booking built the book and held its room; the book opens in a new book's editor, not yet
+  // stored.
   TvkoOrderBookEditFrame* Editor = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (Editor = OpenEditor()) != nullptr; }, 30000));
   QApplication::processEvents();
+  ASSERT_TRUE(Editor->GetDataFrame()->IsEditing());
+  TDataSet* Header = Editor->Book().BookFrame().GetDataSet();
+  const Variant DocNumber = Header->FieldByName("DocNumber")->Value();
+  ASSERT_GT(VarToIntOrZero(DocNumber), 0);
+  EXPECT_EQ(VarToIntOrZero(Header->FieldByName("TourId")->Value()), VarToIntOrZero(Tour));
+  EXPECT_EQ(VarToIntOrZero(Header->FieldByName("TouragencyId")->Value()), 3) << "the buyer chosen on the header page";
+  EXPECT_EQ(Editor->vkoOrderBookCustomerBox->GetCustomerKind(), ckTouragency);
+  EXPECT_EQ(static_cast<TvkoOrderBookEditorBook&>(Editor->Book()).ReservationIdsOfKind(101).size(), 1u)
+      << "the order's hold waits in the book";
+  {
+    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+    std::lock_guard G(Db.Lock());
+    EXPECT_TRUE(Db.Query("SELECT Id FROM vko_orderbook WHERE DocNumber = :n", {{"n", DocNumber}}).Rows.empty());
+  }
   EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "BookedOrderBookEditor").empty());
-  // The board was read again: the booked room is gone from the stay's nights.
+  // The board was read again: the held room is gone from the stay's nights.
   bool Less = false;
   for (int32_t I = 0; I < Board->HotelGrid()->GetItemStorage()->Count(); ++I)
     if (auto* H = dynamic_cast<TvkcHotelDateIntervalItem*>(Board->HotelGrid()->GetItemStorage()->GetItem(I)))
@@ -182,6 +187,38 @@ TEST(AvailabilityEndToEnd, AStayPickedOnTheHotelBoardIsBookedAndItsOrderBookOpen
           VarToIntOrZero(View->Box->LineValue(H->RowId, "HotelQuotaId")) == 7)
         Less = H->RoomQuantity == RoomsBefore - 1;
   EXPECT_TRUE(Less);
+  // Saved in its editor, the book is stored with the header's tour and buyer, its hotel order
+  // with the tour point and the hold.
+  std::vector<std::string> Told;
+  SetModalFormTestHook([&](TpulForm& F) {
+    // The save's protocol of checks only warns: the save goes on.
+    if (auto* Log = dynamic_cast<TvkcLogDialog*>(&F)) {
+      Log->bIgnore->click();
+      return;
+    }
+    AnswerModalFormYes(F, Told);
+  });
+  ASSERT_TRUE(Editor->Apply()) << ::testing::PrintToString(Told);
+  FailUnansweredModalForms();
+  {
+    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+    std::lock_guard G(Db.Lock());
+    const auto Book =
+        Db.Query("SELECT Id, TourId, TouragencyId, TouragencyContractId FROM vko_orderbook WHERE DocNumber = :n", {{"n", DocNumber}});
+    ASSERT_EQ(Book.Rows.size(), 1u);
+    EXPECT_EQ(VarToIntOrZero(Book.Rows[0][1]), VarToIntOrZero(Tour));
+    EXPECT_EQ(VarToIntOrZero(Book.Rows[0][2]), 3) << "the buyer chosen on the header page";
+    EXPECT_EQ(VarToIntOrZero(Book.Rows[0][3]), 7) << "its contract";
+    const auto Orders = Db.Query("SELECT o.TourPointId, (SELECT COUNT(*) FROM vko_abodeorderroom r WHERE r.AbodeOrderId = o.Id), "
+                                 "(SELECT COUNT(*) FROM vko_abodeorderreservation x JOIN vko_abodereservation h ON "
+                                 "h.Id = x.HotelReservationId AND h.Released = 0 WHERE x.AbodeOrderId = o.Id) "
+                                 "FROM vko_abodeorder o WHERE o.OrderBookId = :b",
+                                 {{"b", Book.Rows[0][0]}});
+    ASSERT_EQ(Orders.Rows.size(), 1u);
+    EXPECT_EQ(VarToIntOrZero(Orders.Rows[0][0]), VarToIntOrZero(TourPoint));
+    EXPECT_EQ(VarToIntOrZero(Orders.Rows[0][1]), 1);
+    EXPECT_EQ(VarToIntOrZero(Orders.Rows[0][2]), 1) << "the order keeps its hold";
+  }
   Editor->window()->close();
   Board->close();
 }

@@ -36,6 +36,8 @@
 #include "orders/boxes/vkoPriceChangedDlg.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/editor/vkoOrderBookEditorBook.h"
+#include "orders/model/vkoOrderBookDataSets.h"
 #include "runtime/pulVariants.h"
 #include "testkit/DesktopTestKit.h"
 #include "testkit/pulDialogAnswers.h"
@@ -281,7 +283,7 @@ TvkoOrderBookEditFrame* VisibleEditor() {
 
 }  // namespace
 
-TEST(PlacesAvailabilityEndToEnd, ATourBoardHoldsItsHotelsAndAStayPickedOnItIsBookedIntoANewBookOfTheTour) {
+TEST(PlacesAvailabilityEndToEnd, ATourBoardHoldsItsHotelsAndAStayPickedOnItBuildsANewBookOfTheTourWhoseCancelGivesTheRoomUp) {
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
   auto* View = dynamic_cast<TvkoAbodePlacesAvailabilityViewFrame*>(OpenHotelPlacesView(Client));
@@ -361,28 +363,43 @@ TEST(PlacesAvailabilityEndToEnd, ATourBoardHoldsItsHotelsAndAStayPickedOnItIsBoo
     }
     FailUnansweredModalForms();
     EXPECT_TRUE(Said.empty()) << Said.front();
-    Booked = Dlg.BookedOrderBookId;
+    Booked = Dlg.BookedOrders;
     return Ok ? int(QDialog::Accepted) : int(QDialog::Rejected);
   };
   QTest::mouseClick(Board->bOK, Qt::LeftButton);
   ASSERT_FALSE(VarIsEmptyValue(Booked));
   EXPECT_EQ(VarToIntOrZero(TourInDialog), 11) << "the view's tour reaches the booking";
+  // The book the booking built opens in a new book's editor: the search's customer buys, with its
+  // contract; the hotel order is the tour point's.
+  TvkoOrderBookEditFrame* Editor = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (Editor = VisibleEditor()) != nullptr; }, 30000));
+  ASSERT_TRUE(Editor->GetDataFrame()->IsEditing());
+  TDataSet* Header = Editor->Book().BookFrame().GetDataSet();
+  const Variant DocNumber = Header->FieldByName("DocNumber")->Value();
+  EXPECT_EQ(VarToIntOrZero(Header->FieldByName("TourId")->Value()), 11);
+  EXPECT_EQ(VarToIntOrZero(Header->FieldByName("TouragencyId")->Value()), 3) << "the search's customer buys";
+  EXPECT_NE(VarToIntOrZero(Header->FieldByName("TouragencyContractId")->Value()), 0) << "with its contract";
+  TpulCustomClientDataSet* Orders = GetOrderDataSetByType(*Header, 101);
+  ASSERT_NE(Orders, nullptr);
+  ASSERT_EQ(Orders->RecordCount(), 1);
+  EXPECT_EQ(VarToIntOrZero(Orders->FieldByName("TourPointId")->Value()), 2);
+  EXPECT_EQ(VarToIntOrZero(Orders->FieldByName("HotelId")->Value()), 2);
+  const std::vector<Variant> Holds = static_cast<TvkoOrderBookEditorBook&>(Editor->Book()).ReservationIdsOfKind(101);
+  ASSERT_EQ(Holds.size(), 1u);
+  auto Released = [&] {
+    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+    std::lock_guard G(Db.Lock());
+    return VarToIntOrZero(Db.Query("SELECT Released FROM vko_abodereservation WHERE Id = :h", {{"h", Holds[0]}}).Rows.at(0)[0]);
+  };
+  EXPECT_EQ(Released(), 0) << "the room is held for the book";
+  // Cancelled unsaved, the book is not stored and its room is given up.
+  Editor->GetDataFrame()->Cancel();
+  EXPECT_EQ(Released(), 1);
   {
     TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
     std::lock_guard G(Db.Lock());
-    const auto Book =
-        Db.Query("SELECT TourId, TouragencyId, TouragencyContractId FROM vko_orderbook WHERE Id = :b", {{"b", Booked}});
-    ASSERT_EQ(Book.Rows.size(), 1u);
-    EXPECT_EQ(VarToIntOrZero(Book.Rows[0][0]), 11);
-    EXPECT_EQ(VarToIntOrZero(Book.Rows[0][1]), 3) << "the search's customer buys";
-    EXPECT_NE(VarToIntOrZero(Book.Rows[0][2]), 0) << "with its contract";
-    const auto Orders = Db.Query("SELECT TourPointId, HotelId FROM vko_abodeorder WHERE OrderBookId = :b", {{"b", Booked}});
-    ASSERT_EQ(Orders.Rows.size(), 1u);
-    EXPECT_EQ(VarToIntOrZero(Orders.Rows[0][0]), 2);
-    EXPECT_EQ(VarToIntOrZero(Orders.Rows[0][1]), 2);
+    EXPECT_TRUE(Db.Query("SELECT Id FROM vko_orderbook WHERE DocNumber = :n", {{"n", DocNumber}}).Rows.empty());
   }
-  TvkoOrderBookEditFrame* Editor = nullptr;
-  ASSERT_TRUE(WaitUntil([&] { return (Editor = VisibleEditor()) != nullptr; }, 30000));
   Editor->window()->close();
 }
 
