@@ -19,6 +19,9 @@
 #include "availability/ui/vkoReservationBoardLoadBx.h"
 #include "availability/ui/zepAbodePlacesAvailabilityViewFrm.h"
 #include "availability/ui/zepAgencyViews.h"
+#include "boards/grid/garDateQuantumGrid.h"
+#include "boards/grid/garRBModel.h"
+#include "boards/resources/vkcHotelReservationGrid.h"
 #include "clientdata/DB.h"
 #include "clientdata/pulDBClient.h"
 #include "controls/grid/garDBCtrls.h"
@@ -127,6 +130,12 @@ TvkoAbodePlacesAvailabilityViewFrame::TvkoAbodePlacesAvailabilityViewFrame(QWidg
   Board->bOK->setText("Просмотр стоимости и оформление заказа");
   Board->bOK->setObjectName("bReservationDlg");
   Board->CustomerInfo = [this] { return GetCustomerInfo(); };
+  Board->ResourceGridView->RowFilter = [this](int32_t Key) { return FilterBoardRecord(Key); };
+  // The board's own refresh lays its rows out through the filter as well.
+  Board->HotelGrid()->OnAfterLoad = [this, Previous = Board->HotelGrid()->OnAfterLoad](TgarAbstractDateGrid* G) {
+    if (Previous) Previous(G);
+    if (BoardShown) ApplyRowFilter();
+  };
   tsView->layout()->addWidget(Board);
   HookLoadBoxEvents();
   auto PreviousChange = DataFrameParamsDataSource->OnDataChange;
@@ -366,6 +375,32 @@ bool TvkoAbodePlacesAvailabilityViewFrame::OpenData() {
 }
 
 void TvkoAbodePlacesAvailabilityViewFrame::ShowBoard() { Board->RefreshBoard(); }
+
+void TvkoAbodePlacesAvailabilityViewFrame::AfterBoardShown() {
+  BoardShown = true;
+  ApplyRowFilter();
+}
+
+bool TvkoAbodePlacesAvailabilityViewFrame::FilterBoardRecord(int32_t RowKey) const {
+  if (!BoardShown) return true;
+  const TgarRecordInfo* Info = Board->HotelGrid()->GetRecordInfo(RowKey, false);
+  return !Info || (Info->Flags & 1) != 0;
+}
+
+void TvkoAbodePlacesAvailabilityViewFrame::ApplyRowFilter() {
+  TvkcHotelReservationGrid* G = Board->HotelGrid();
+  if (!G || !G->ReservationData || !G->ReservationData->RowsDataSet) return;
+  G->BeginUpdate();
+  try {
+    // The rows again, then their cells (the cells are kept by row).
+    G->SetRowDataSet(G->ReservationData->RowsDataSet);
+    G->PaintItems();
+  } catch (...) {
+    G->EndUpdate();
+    throw;
+  }
+  G->EndUpdate();
+}
 
 void RegisterPlacesAvailabilityViews() {
   RegisterAgencyAwareView<TvkoAbodePlacesAvailabilityViewFrame, TzepAbodePlacesAvailabilityViewFrame>(

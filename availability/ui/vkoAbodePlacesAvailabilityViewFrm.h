@@ -53,7 +53,12 @@ public:
   std::unique_ptr<TvkcResourceLoadBoxParams> GetLoadBoxParams() override;
   void ShowBoard() override;
   void BoardLoadStarting() override { BoardShown = false; }
-  void AfterBoardShown() override { BoardShown = true; }
+  void AfterBoardShown() override;
+  // The board's rows: while it loads every row passes; once shown, a row passes when something was
+  // placed on it (a row of the date grid with no stay of the search is left out).
+  bool FilterBoardRecord(int32_t RowKey) const;
+  // Lays the board's rows out again through the filter.
+  void ApplyRowFilter();
   bool ArePastDatesAllowed() override;
   void ValidateParams() override;
   void RevalidateDates() override;

@@ -28,6 +28,8 @@
 #include "availability/ui/vkoReservationTouristGrid.h"
 #include "availability/ui/zepAbodePlacesAvailabilityViewFrm.h"
 #include "boards/grid/garAbstractDateGrid.h"
+#include "boards/grid/garDateQuantumGrid.h"
+#include "boards/resources/vkcHotelReservationGrid.h"
 #include "clientdata/DB.h"
 #include "controls/grid/garCustomEdit.h"
 #include "controls/grid/garDBCtrls.h"
@@ -327,6 +329,35 @@ TEST(PlacesAvailabilityEndToEnd, ATourBoardHoldsItsHotelsAndAStayPickedOnItBuild
       if (H->EndDate == June12) Last = H;
     }
   EXPECT_EQ(BoardHotels, std::set<int32_t>{2});
+  ASSERT_NE(First, nullptr);
+  ASSERT_NE(Last, nullptr);
+  // Once shown, the board keeps the rows something was placed on; a row with nothing of the search
+  // is left out, and while a load runs every row passes.
+  TvkcHotelReservationGrid* Grid = Board->HotelGrid();
+  TgarBoardView* Rows = Board->ResourceGridView;
+  ASSERT_GT(Rows->RowCount(), 0);
+  for (int32_t R = 0; R < Rows->RowCount(); ++R) {
+    const TgarRecordInfo* Info = Grid->GetRecordInfo(Rows->RowAt(R).Key, false);
+    ASSERT_NE(Info, nullptr);
+    EXPECT_TRUE(Info->Flags & 1) << "row " << Rows->RowAt(R).Key;
+  }
+  const int32_t Shown = Rows->RowCount(), Emptied = Rows->RowAt(0).Key;
+  Grid->GetRecordInfo(Emptied, false)->Flags &= ~1;
+  View->ApplyRowFilter();
+  EXPECT_EQ(Rows->RowIndexOf(Emptied), -1);
+  EXPECT_EQ(Rows->RowCount(), Shown - 1);
+  View->BoardLoadStarting();
+  View->ApplyRowFilter();
+  EXPECT_NE(Rows->RowIndexOf(Emptied), -1) << "a loading board keeps every row";
+  View->AfterBoardShown();
+  EXPECT_EQ(Rows->RowCount(), Shown) << "the board's items placed again";
+  First = Last = nullptr;
+  for (int32_t I = 0; I < S->Count(); ++I)
+    if (auto* H = dynamic_cast<TvkcHotelDateIntervalItem*>(S->GetItem(I))) {
+      if (VarToIntOrZero(Box->LineValue(H->RowId, "RoomCategoryId")) != 12) continue;
+      if (H->BeginDate == June5) First = H;
+      if (H->EndDate == June12) Last = H;
+    }
   ASSERT_NE(First, nullptr);
   ASSERT_NE(Last, nullptr);
   Board->HotelGrid()->SelectItemsAndRepaint(First->Id, Last->Id);
