@@ -7,7 +7,13 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <QApplication>
+#include <QPainter>
+
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <tuple>
 
 #include "clientdata/pulDataFrame.h"
 #include "controls/grid/garCustomEdit.h"
@@ -41,12 +47,13 @@ struct TDataColumn {
   const char* Book;
   const char* File;
   const char* Band;
+  int Width;
 };
 const TDataColumn DataColumns[] = {
-    {"PassportData", "OrderBookPassportData", "FromFilePassportData", "Паспортные данные"},
-    {"BirthDate", "OrderBookBirthDate", "FromFileBirthDate", "Дата рождения"},
-    {"Phone", "OrderBookPhone", "FromFilePhone", "Телефон"},
-    {"EMail", "OrderBookEMail", "FromFileEMail", "Электронная почта"},
+    {"PassportData", "OrderBookPassportData", "FromFilePassportData", "Паспортные данные", 150},
+    {"BirthDate", "OrderBookBirthDate", "FromFileBirthDate", "Дата рождения", 120},
+    {"Phone", "OrderBookPhone", "FromFilePhone", "Телефон", 130},
+    {"EMail", "OrderBookEMail", "FromFileEMail", "Электронная почта", 170},
 };
 
 Variant Text(const std::string& S) { return S.empty() ? Variant::Null() : Variant(S); }
@@ -65,6 +72,79 @@ const TgarContentStyle& srForeign() { return Style(0xFF0000A0, 0xFFE8F0FF); }
 const TgarContentStyle& srInactive() { return Style(0xFF808080, 0); }
 const TgarContentStyle& srWrong() { return Style(0xFFFFFFFF, 0xFFD04040); }
 const TgarContentStyle& srAttentionInfo() { return Style(0xFF000000, 0xFFFFE070); }
+
+// The grid's cells with two lines: the book's value above the file's, each in its own look; the
+// cell's editor takes the file's line. A row that cannot be ticked shows no check box.
+class TTwoLineDelegate : public TgarGridCellDelegate {
+public:
+  using TStyle = std::function<const TgarContentStyle*(const TgarGridDBDataController* Controller, int RecordIndex)>;
+  struct TLines {
+    std::string Top, Bottom;
+    TStyle TopStyle, BottomStyle;
+  };
+  explicit TTwoLineDelegate(TgarGridDBTableView* View) : TgarGridCellDelegate(View), FView(View) {}
+
+  std::map<const TgarGridColumn*, TLines> Lines;
+  const TgarGridColumn* CheckColumn = nullptr;
+  std::function<bool(int RecordIndex)> CanCheck;
+
+  void paint(QPainter* P, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+    const TLines* L = LinesOf(Index);
+    if (!L) return TgarGridCellDelegate::paint(P, Option, Index);
+    QStyleOptionViewItem O = Option;
+    initStyleOption(&O, Index);
+    O.text.clear();
+    const QWidget* W = O.widget;
+    QStyle* S = W ? W->style() : QApplication::style();
+    S->drawControl(QStyle::CE_ItemViewItem, &O, P, W);
+    const TgarGridDBDataController* Ctl = FView->DataController();
+    const int Rec = Ctl->RecordIndexOf(Index);
+    const bool Selected = O.state & QStyle::State_Selected;
+    const QRect Top = TopHalf(O.rect), Bottom = O.rect.adjusted(0, Top.height(), 0, 0);
+    P->save();
+    for (const auto& [Rect, Field, Style] : {std::tuple{Top, &L->Top, &L->TopStyle}, std::tuple{Bottom, &L->Bottom, &L->BottomStyle}}) {
+      const TgarContentStyle* C = *Style ? (*Style)(Ctl, Rec) : nullptr;
+      if (C && C->Color && !Selected) P->fillRect(Rect, QColor::fromRgba(C->Color));
+      QColor Pen = O.palette.color(Selected ? QPalette::HighlightedText : QPalette::Text);
+      if (C && C->TextColor && !Selected) Pen = QColor::fromRgba(C->TextColor);
+      P->setPen(Pen);
+      const QRect Text = Rect.adjusted(4, 0, -4, 0);
+      const QString Value = QString::fromStdString(VarToStr(GridFieldValue(Ctl, Rec, Field->c_str())));
+      P->drawText(Text, int(Qt::AlignLeft | Qt::AlignVCenter), O.fontMetrics.elidedText(Value, Qt::ElideRight, Text.width()));
+    }
+    P->setPen(QPen(O.palette.color(QPalette::Mid), 1, Qt::DotLine));
+    P->drawLine(Bottom.topLeft(), Bottom.topRight());
+    P->restore();
+  }
+  // A row holds the two lines of its two-line cells.
+  QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+    QSize Size = TgarGridCellDelegate::sizeHint(Option, Index);
+    if (!Lines.empty()) Size.setHeight(std::max(Size.height(), 2 * Option.fontMetrics.height() + 8));
+    return Size;
+  }
+  void updateEditorGeometry(QWidget* Editor, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+    TgarGridCellDelegate::updateEditorGeometry(Editor, Option, Index);
+    if (LinesOf(Index)) Editor->setGeometry(Option.rect.adjusted(0, TopHalf(Option.rect).height(), 0, 0));
+  }
+
+protected:
+  void initStyleOption(QStyleOptionViewItem* Option, const QModelIndex& Index) const override {
+    TgarGridCellDelegate::initStyleOption(Option, Index);
+    const TgarGridDBDataController* Ctl = FView->DataController();
+    if (!CheckColumn || !CanCheck || Ctl->RowKind(Index) != rkData || Ctl->Column(Index.column()) != CheckColumn) return;
+    if (!CanCheck(Ctl->RecordIndexOf(Index))) Option->features &= ~QStyleOptionViewItem::HasCheckIndicator;
+  }
+
+private:
+  static QRect TopHalf(const QRect& R) { return R.adjusted(0, 0, 0, -(R.height() - R.height() / 2)); }
+  const TLines* LinesOf(const QModelIndex& Index) const {
+    const TgarGridDBDataController* Ctl = FView->DataController();
+    if (Ctl->RowKind(Index) != rkData) return nullptr;
+    const auto It = Lines.find(Ctl->Column(Index.column()));
+    return It == Lines.end() ? nullptr : &It->second;
+  }
+  TgarGridDBTableView* FView;
+};
 
 void AddFields(TpulClientDataSet& D, std::initializer_list<std::pair<const char*, int>> Fields) {
   for (const auto& [Name, Size] : Fields) {
@@ -158,49 +238,82 @@ TvkoOrderBookUploadingTouristsDataDialog::TvkoOrderBookUploadingTouristsDataDial
       return VarIsEmptyValue(GridFieldValue(Ctl, R, Key.c_str())) ? std::string() : VarToStr(GridFieldValue(Ctl, R, Name.c_str()));
     };
   }
-  std::vector<TgarGridColumn*> BookCells{dgvOrderBookRowId}, FileCells{dgvFromFileRowId};
-  for (const TDataColumn& D : DataColumns) {
-    const int Band = gvTourists->AddBand(D.Band);
-    TgarGridColumn* Book = Column(D.Book, (std::string("dgv") + D.Field + "OrderBook").c_str(), "В заявке", Band, 100);
-    Book->Editing = false;
-    BookCells.push_back(Book);
-    TgarGridColumn* File = Column(D.File, (std::string("dgv") + D.Field + "FromFile").c_str(), "В файле", Band, 100);
-    FileCells.push_back(File);
-    if (std::string(D.Field) == BookField::BirthDate) dgvBirthDateFromFile = File;
+  // The drop-downs list the tourists by name with their passport and birth date; the book's list
+  // leaves out the customer (it keeps its own row), the file's the rows without a name.
+  for (TgarGridColumn* C : {dgvOrderBookRowId, dgvFromFileRowId}) {
+    C->LookupDataSet->FieldByName("FullName")->SetDisplayLabel("Ф.И.О.");
+    C->LookupDropDownFields = {{"PassportData", "Паспортные данные"}, {"BirthDate", "Дата рождения"}};
   }
-  // Styles and hints: the customer's row, an annulled tourist's book half, the file cells' errors.
-  const std::string CustomerHint = "Является покупателем. Невозможно заменить информацией из файла.";
+  dgvOrderBookRowId->OnLookupFilterRecord = [](const TgarGridColumn*, TDataSet* List) {
+    return !True(List->FieldByName(BookField::IsCustomer)->Value());
+  };
+  dgvFromFileRowId->OnLookupFilterRecord = [](const TgarGridColumn*, TDataSet* List) {
+    return !VarToStr(List->FieldByName("FullName")->Value()).empty();
+  };
   auto IsCustomer = [](const TgarGridDBDataController* C, int R) { return True(GridFieldValue(C, R, "OrderBookIsCustomer")); };
-  for (TgarGridColumn* C : BookCells) {
-    C->OnGetContentStyle = [IsCustomer](const TgarGridDBDataController* Ctl, int R, const TgarGridColumn*) -> const TgarContentStyle* {
-      if (IsCustomer(Ctl, R)) return &srForeign();
-      return True(GridFieldValue(Ctl, R, "TouristIsAvoided")) ? &srInactive() : nullptr;
-    };
-    C->OnGetHint = [IsCustomer, CustomerHint](const TgarGridDBDataController* Ctl, int R) {
-      if (IsCustomer(Ctl, R)) return CustomerHint;
-      return True(GridFieldValue(Ctl, R, "TouristIsAvoided")) ? std::string("Все заказы туриста аннулированы") : std::string();
-    };
-  }
-  for (TgarGridColumn* C : FileCells) {
-    const char* Error = C == dgvBirthDateFromFile ? "ErrorFromFileBirthDate"
-                        : C == dgvFromFileRowId   ? "ErrorFromFileFullName"
-                                                  : nullptr;
-    const TgarContentStyle* Wrong = C == dgvBirthDateFromFile ? &srWrong() : &srAttentionInfo();
-    C->OnGetContentStyle = [IsCustomer, Error, Wrong](const TgarGridDBDataController* Ctl, int R,
-                                                      const TgarGridColumn*) -> const TgarContentStyle* {
+  auto* Cells = new TTwoLineDelegate(gvTourists);
+  Cells->CheckColumn = dgvDoLoad;
+  Cells->CanCheck = [this](int R) { return CanLoadRecord(R); };
+  gvTourists->setItemDelegate(Cells);
+  // The book half's look: the customer's row, an annulled tourist.
+  auto BookStyle = [IsCustomer](const TgarGridDBDataController* Ctl, int R) -> const TgarContentStyle* {
+    if (IsCustomer(Ctl, R)) return &srForeign();
+    return True(GridFieldValue(Ctl, R, "TouristIsAvoided")) ? &srInactive() : nullptr;
+  };
+  const std::string CustomerHint = "Является покупателем. Невозможно заменить информацией из файла.";
+  auto BookHint = [IsCustomer, CustomerHint](const TgarGridDBDataController* Ctl, int R) {
+    if (IsCustomer(Ctl, R)) return CustomerHint;
+    return True(GridFieldValue(Ctl, R, "TouristIsAvoided")) ? std::string("Все заказы туриста аннулированы") : std::string();
+  };
+  // The file half's look: the customer's row, a file value in error.
+  auto FileStyle = [IsCustomer](const char* Error, const TgarContentStyle* Wrong) {
+    return [IsCustomer, Error, Wrong](const TgarGridDBDataController* Ctl, int R) -> const TgarContentStyle* {
       if (IsCustomer(Ctl, R)) return &srForeign();
       return Error && !VarToStr(GridFieldValue(Ctl, R, Error)).empty() ? Wrong : nullptr;
     };
-    C->OnGetHint = [IsCustomer, CustomerHint, Error](const TgarGridDBDataController* Ctl, int R) {
+  };
+  auto FileHint = [IsCustomer, CustomerHint](const char* Error) {
+    return [IsCustomer, CustomerHint, Error](const TgarGridDBDataController* Ctl, int R) {
       if (IsCustomer(Ctl, R)) return CustomerHint;
       const std::string E = Error ? VarToStr(GridFieldValue(Ctl, R, Error)) : std::string();
       return E.empty() ? E : "Загрузка данных из строки невозможна. \n" + E;
     };
-  }
-  // The customer's row is never edited; a row that cannot be taken is never ticked.
-  gvTourists->OnInitEdit = [this, IsCustomer](TgarGridDBTableView*, const TgarGridColumn*, TgarCustomEdit* Edit, int R) {
-    if (Edit && IsCustomer(gvTourists->DataController(), R)) Edit->Properties()->SetReadOnly(true);
   };
+  dgvOrderBookRowId->OnGetContentStyle = [BookStyle](const TgarGridDBDataController* Ctl, int R, const TgarGridColumn*) {
+    return BookStyle(Ctl, R);
+  };
+  dgvOrderBookRowId->OnGetHint = BookHint;
+  dgvFromFileRowId->OnGetContentStyle = [Style = FileStyle("ErrorFromFileFullName", &srAttentionInfo())](
+                                            const TgarGridDBDataController* Ctl, int R, const TgarGridColumn*) { return Style(Ctl, R); };
+  dgvFromFileRowId->OnGetHint = FileHint("ErrorFromFileFullName");
+  // Each data band holds one two-line cell: the book's value (read only) above the file's, which
+  // the cell edits.
+  for (const TDataColumn& D : DataColumns) {
+    const int Band = gvTourists->AddBand(D.Band);
+    std::string Name = "dgv";
+    Name += D.Field;
+    Name += "FromFile";
+    TgarGridColumn* File = Column(D.File, Name.c_str(), "В заявке\nВ файле", Band, D.Width);
+    const std::string Book = D.Book, Own = D.File;
+    File->OnGetDisplayText = [Book, Own](const TgarGridDBDataController* Ctl, int R) {
+      std::string Text = VarToStr(GridFieldValue(Ctl, R, Book.c_str()));
+      Text += '\n';
+      Text += VarToStr(GridFieldValue(Ctl, R, Own.c_str()));
+      return Text;
+    };
+    const bool Birth = std::string(D.Field) == BookField::BirthDate;
+    if (Birth) dgvBirthDateFromFile = File;
+    const char* Error = Birth ? "ErrorFromFileBirthDate" : nullptr;
+    File->OnGetHint = [BookHint, Hint = FileHint(Error)](const TgarGridDBDataController* Ctl, int R) {
+      const std::string H = Hint(Ctl, R);
+      return H.empty() ? BookHint(Ctl, R) : H;
+    };
+    Cells->Lines[File] = {D.Book, D.File, BookStyle, FileStyle(Error, &srWrong())};
+  }
+  // The customer's row is never edited; a row that cannot be taken shows no check box.
+  for (int K = 0; K < gvTourists->DataController()->ColumnCount(); ++K)
+    if (TgarGridColumn* C = gvTourists->DataController()->Column(K); C != dgvDoLoad) C->OnCanEditRecord = [IsCustomer](const TgarGridDBDataController* Ctl, int R) { return !IsCustomer(Ctl, R); };
+  dgvDoLoad->OnCanEditRecord = [this](const TgarGridDBDataController*, int R) { return CanLoadRecord(R); };
   dsTouristsOrderBookAndFromFile.FieldByName("DoLoad")->OnValidate = [this](TField* F) {
     if (FChanging || !True(F->Value())) return;
     TDataSet& D = dsTouristsOrderBookAndFromFile;
@@ -371,6 +484,14 @@ void TvkoOrderBookUploadingTouristsDataDialog::UpdateDoLoad(int32_t Id, bool Cle
   D.FieldByName("DoLoad")->SetValue(Variant(!Clear && Good));
   D.Post();
   FChanging = Was;
+}
+
+bool TvkoOrderBookUploadingTouristsDataDialog::CanLoadRecord(int RecordIndex) const {
+  const TgarGridDBDataController* Ctl = gvTourists->DataController();
+  return !VarIsEmptyValue(GridFieldValue(Ctl, RecordIndex, "FromFileRowId")) &&
+         !True(GridFieldValue(Ctl, RecordIndex, "OrderBookIsCustomer")) &&
+         VarToStr(GridFieldValue(Ctl, RecordIndex, "ErrorFromFileFullName")).empty() &&
+         VarToStr(GridFieldValue(Ctl, RecordIndex, "ErrorFromFileBirthDate")).empty();
 }
 
 void TvkoOrderBookUploadingTouristsDataDialog::UpdateOKButton() {

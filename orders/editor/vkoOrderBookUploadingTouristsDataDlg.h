@@ -55,6 +55,8 @@ public:
   QLabel* lNote;
   TgarGridDBBandedTableView* gvTourists;
   TgarGridColumn *dgvDoLoad, *dgvOrderBookRowId, *dgvFromFileRowId, *dgvBirthDateFromFile;
+  // Whether a pair row may be ticked: it has a file half, no error and is not the customer's.
+  bool CanLoadRecord(int RecordIndex) const;
   TpulButton* bSelect;
   TpulButton* bDeselect;
 
@@ -69,9 +71,6 @@ private:
   void PairingPicked(THalf Half, TField* Sender);
 
   TDataSource* FSource;
-  TDataSource* FBookLookupSource;
-  TDataSource* FFileLookupSource;
-  TpulClientDataSet FBookLookup, FFileLookup;
   bool FChanging = false;
 };
 

@@ -2,8 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPainter>
+#include <QTableView>
 
+#include "controls/grid/garGridColumn.h"
 #include "controls/grid/garGridDBBandedTableView.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridFieldValue.h"
 #include "orders/editor/vkoOrderBookUploadingTouristsDataDlg.h"
 #include "orders/editor/vkoTouristUpload.h"
 #include "runtime/pulCodePage.h"
@@ -192,4 +199,100 @@ TEST_F(TDialogTest, ThePairingIsChangedHalfByHalf) {
   Pairs.Post();
   QApplication::processEvents();
   EXPECT_EQ(Rows(), "1 1/3; 2 2/-; 3 3/2; 5 -/1; ");
+}
+
+namespace {
+
+// The grid's cell of a pair row (by its Id) in a column.
+QModelIndex Cell(TvkoOrderBookUploadingTouristsDataDialog& D, int32_t Id, const TgarGridColumn* Column) {
+  TgarGridDBDataController* Ctl = D.gvTourists->DataController();
+  for (int R = 0; R < Ctl->RecordCount(); ++R)
+    if (VarToIntOrZero(GridFieldValue(Ctl, R, "Id")) == Id) return Ctl->IndexOfRecord(R, Ctl->IndexOfColumn(Column));
+  return {};
+}
+
+// Opens a cell's drop-down: its rows as "name|passport|birth date; ".
+std::string DropDown(TvkoOrderBookUploadingTouristsDataDialog& D, int32_t Id, const TgarGridColumn* Column, QComboBox** Opened) {
+  const QModelIndex At = Cell(D, Id, Column);
+  D.gvTourists->setCurrentIndex(At);
+  static_cast<QAbstractItemView*>(D.gvTourists)->edit(At);
+  auto* Box = D.gvTourists->findChild<QComboBox*>("LookupEditor");
+  if (!Box) return "no drop-down";
+  *Opened = Box;
+  std::string Out;
+  const QAbstractItemModel* M = Box->model();
+  for (int R = 0; R < M->rowCount(); ++R) {
+    for (int K = 0; K < M->columnCount(); ++K) Out += (K ? "|" : "") + M->index(R, K).data().toString().toStdString();
+    Out += "; ";
+  }
+  return Out;
+}
+
+}  // namespace
+
+TEST_F(TDialogTest, TheDropDownsOfferTheTouristsThatMayBePaired) {
+  Dialog.show();
+  QApplication::processEvents();
+  // The book's list leaves out the customer and shows the passport and birth date beside the name.
+  QComboBox* Box = nullptr;
+  EXPECT_EQ(DropDown(Dialog, 1, Dialog.dgvOrderBookRowId, &Box), "||; Книгин Первый||; Книгин Третий||; ");
+  ASSERT_NE(Box, nullptr);
+  ASSERT_EQ(Box->model()->columnCount(), 3);
+  EXPECT_EQ(Box->model()->headerData(0, Qt::Horizontal).toString().toStdString(), "Ф.И.О.");
+  EXPECT_EQ(Box->model()->headerData(1, Qt::Horizontal).toString().toStdString(), "Паспортные данные");
+  EXPECT_EQ(Box->model()->headerData(2, Qt::Horizontal).toString().toStdString(), "Дата рождения");
+  Dialog.gvTourists->closePersistentEditor(Cell(Dialog, 1, Dialog.dgvOrderBookRowId));
+  QApplication::processEvents();
+
+  // The file's list leaves out a row without a name; the picture shows it open.
+  TvkoOrderBookUploadingTouristsDataDialog Nameless;
+  Nameless.resize(1100, 420);
+  Nameless.LoadOrderBookTourists(Tourists, Ru);
+  Nameless.LoadFileTourists(ReadTouristFile(Utf8ToAnsi(std::string(Header) +
+                                                       "Файлов Первый;4510 1;01.02.1990\r\n"
+                                                       ";4510 2;02.03.1991\r\n"
+                                                       "Файлов Третий;4510 3;03.04.1985\r\n")));
+  Nameless.show();
+  QApplication::processEvents();
+  EXPECT_EQ(DropDown(Nameless, 1, Nameless.dgvFromFileRowId, &Box),
+            "||; Файлов Первый|4510 1|01.02.1990; Файлов Третий|4510 3|03.04.1985; ");
+  Box->showPopup();
+  QApplication::processEvents();
+  QWidget* Popup = Box->view()->window();
+  ASSERT_TRUE(Popup->isVisible());
+  QPixmap Shot = Nameless.grab();
+  {
+    QPainter P(&Shot);
+    const QRect At = Nameless.gvTourists->visualRect(Cell(Nameless, 1, Nameless.dgvFromFileRowId));
+    P.drawPixmap(Nameless.gvTourists->viewport()->mapTo(&Nameless, At.bottomLeft()), Popup->grab());
+  }
+  QLabel Picture;
+  Picture.setPixmap(Shot);
+  Picture.resize(Shot.size());
+  EXPECT_FALSE(RenderWidgetToPng(&Picture, "OrderBookUploadingTouristsDataDropDown").empty());
+  Box->hidePopup();
+}
+
+TEST_F(TDialogTest, TheCustomersRowAndTheRowsInErrorRefuseTheirCells) {
+  TgarGridDBDataController* Ctl = Dialog.gvTourists->DataController();
+  TgarGridColumn* Passport = Ctl->ColumnByName("dgvPassportDataFromFile");
+  ASSERT_NE(Passport, nullptr);
+  // Row 1 may be ticked and edited; the customer's row 2 neither; row 3 (a birth date that does
+  // not exist) is edited but not ticked.
+  const struct {
+    int32_t Id;
+    bool Checkable, Editable;
+  } Cases[] = {{1, true, true}, {2, false, false}, {3, false, true}, {4, true, true}};
+  for (const auto& C : Cases) {
+    EXPECT_EQ(bool(Ctl->flags(Cell(Dialog, C.Id, Dialog.dgvDoLoad)) & Qt::ItemIsUserCheckable), C.Checkable) << C.Id;
+    EXPECT_EQ(bool(Ctl->flags(Cell(Dialog, C.Id, Passport)) & Qt::ItemIsEditable), C.Editable) << C.Id;
+    EXPECT_EQ(bool(Ctl->flags(Cell(Dialog, C.Id, Dialog.dgvFromFileRowId)) & Qt::ItemIsEditable), C.Id != 2) << C.Id;
+  }
+  // A data band's cell holds the book's value above the file's.
+  EXPECT_EQ(Passport->Caption, "В заявке\nВ файле");
+  EXPECT_EQ(Ctl->data(Cell(Dialog, 3, Passport), Qt::DisplayRole).toString().toStdString(), "\n4510 2");
+  EXPECT_EQ(Ctl->data(Cell(Dialog, 2, Dialog.dgvFromFileRowId), Qt::ToolTipRole).toString().toStdString(),
+            "Является покупателем. Невозможно заменить информацией из файла.");
+  EXPECT_EQ(Ctl->data(Cell(Dialog, 3, Dialog.dgvBirthDateFromFile), Qt::ToolTipRole).toString().toStdString(),
+            "Загрузка данных из строки невозможна. \n Дата 31.02.2000 не существует");
 }
