@@ -145,3 +145,9 @@ TvkoSentToSupplierStep SentToSupplierStep(bool Modified, bool Touched, bool NewO
   if (Marking && StoredMark) return TvkoSentToSupplierStep::RefuseReset;
   return TvkoSentToSupplierStep::AskAndSave;
 }
+
+Variant ConfirmedOrderState(const Variant& IsNeedConfirm, const Variant& IsConfirmed) {
+  if (VarIsEmptyValue(IsNeedConfirm) || !VarToBoolOrFalse(IsNeedConfirm)) return Variant::Null();
+  if (VarIsEmptyValue(IsConfirmed)) return Variant(int32_t(2));
+  return Variant(int32_t(VarToBoolOrFalse(IsConfirmed) ? 1 : 0));
+}

@@ -123,3 +123,9 @@ enum class TvkoSentToSupplierStep {
 // Modified: the order has changes; Touched: the user changed the mark; NewOrder: the order is being
 // created; Marking: the mark is being set; StoredMark: the mark as the book was last saved.
 TvkoSentToSupplierStep SentToSupplierStep(bool Modified, bool Touched, bool NewOrder, bool Marking, bool StoredMark);
+
+// ---- confirmation -----------------------------------------------------------------------------------
+
+// The order's confirmation state from its lines' answers: Null when nothing needs confirmation,
+// else 2 awaiting the supplier's answer, 1 confirmed, 0 refused.
+Variant ConfirmedOrderState(const Variant& IsNeedConfirm, const Variant& IsConfirmed);

@@ -215,6 +215,7 @@ TvkoOrderItemEditBox::~TvkoOrderItemEditBox() {
   if (TpulCustomDataFrame* F = GetDataFrame()) {
     F->OnCheckAction = nullptr;
     F->OnValidate = nullptr;
+    F->OnApply = nullptr;
     F->OnApplied = nullptr;
   }
 }
@@ -309,6 +310,9 @@ void TvkoOrderItemEditBox::Initialize(TpulCustomDataFrame* OrderFrame, std::func
     OrderFrame->OnValidate = [this](TpulCustomDataFrame*, TDataSet*, bool&) {
       std::string Message;
       if (!ValidateOrder(Message)) throw Exception(Message);
+    };
+    OrderFrame->OnApply = [this](TpulCustomDataFrame*, TDataSet* D, bool&) {
+      if (D) SetConfirmedOrderState(*D);
     };
     BindLifeCycle(OrderFrame);
   }

@@ -24,6 +24,7 @@ class QTabWidget;
 class TgarDBCheckBox;
 class TgarDBDateEdit;
 class TgarDBTextEdit;
+struct TvkoLinkedOrderDialogTexts;
 
 // The refusals of an order edit, by the rules every kind shares.
 struct TvkoOrderEditCheck {
@@ -100,6 +101,20 @@ public:
   virtual bool CanChangeRemoteOrder() { return true; }
   // The header's editors as the rights and the order allow.
   void UpdateHeaderControls();
+  // The order's confirmation state (IsConfirmedOrder) from IsNeedConfirm and IsConfirmed; set on
+  // every apply of the order.
+  void SetConfirmedOrderState(TDataSet& Order);
+  // A line refused by the supplier (its IsConfirmed false) lets the order be saved without the
+  // confirmation checks (IgnoreValidateOnIsNeedConfirm); the kinds call it when a line's answer changes.
+  void MarkIgnoreConfirmValidation(TDataSet& Detail);
+  // The order's begin and the time zone it is given in (the kinds answer; none in the base).
+  virtual Variant GetOrderBeginDate() { return Variant::Null(); }
+  virtual Variant GetOrderTimeZone() { return Variant::Null(); }
+  // A time of the order's zone as UTC; unchanged when the zone or the value is empty. TimeZones:
+  // the server's zone table (the session's when none is given).
+  Variant ConvertByOrderTimeZone(const Variant& Value, TpulCustomClientDataSet* TimeZones = nullptr);
+  // The order's begin as a UTC moment (unchanged without a time zone).
+  Variant GetOrderBeginMoment(TpulCustomClientDataSet* TimeZones = nullptr);
   // The promo action is fixed for an annulled order, and in the agency edition for a stored one.
   void UpdatePromoActionLock();
 
@@ -267,6 +282,7 @@ private:
   std::vector<TvkoOrderTouristRow> OrderTouristRows();
   Variant TouristBirthDate(const Variant& TouristId);
   void PrepareLinkedTouristTable();
+  TvkoLinkedOrderDialogTexts LinkedOrderDialogTexts();
   void ApplyLinkedTouristChanges();
   void PromoActionChosen();
   void ShowOrderPromoAction();

@@ -21,6 +21,7 @@
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
+#include "framework/garReferenceLookup.h"
 
 namespace BookField = protOrderBook::Field;
 
@@ -242,4 +243,36 @@ void TvkoOrderItemEditBox::UpdateHeaderControls() {
   eOrderDateTime->Properties()->SetReadOnly(Agency || !HasRight("asoOrderBookCreateDateSelected"));
   ShowOrderDate();
   UpdatePromoActionLock();
+}
+
+// ---- confirmation ---------------------------------------------------------------------------------
+
+void TvkoOrderItemEditBox::SetConfirmedOrderState(TDataSet& D) {
+  TField* State = D.FindField("IsConfirmedOrder");
+  if (!State || !IsEditState(D)) return;
+  State->SetValue(ConfirmedOrderState(FieldValueOrNull(D, "IsNeedConfirm"), FieldValueOrNull(D, BookField::IsConfirmed)));
+}
+
+void TvkoOrderItemEditBox::MarkIgnoreConfirmValidation(TDataSet& Detail) {
+  const Variant Answer = FieldValueOrNull(Detail, BookField::IsConfirmed);
+  if (VarIsEmptyValue(Answer) || VarToBoolOrFalse(Answer)) return;
+  TDataSet* D = OrderRow(GetDataFrame());
+  TField* Ignore = D ? D->FindField("IgnoreValidateOnIsNeedConfirm") : nullptr;
+  if (!Ignore) return;
+  if (!IsEditState(*D)) D->Edit();
+  Ignore->SetAsBoolean(true);
+}
+
+// ---- the order's time zone ------------------------------------------------------------------------
+
+Variant TvkoOrderItemEditBox::GetOrderBeginMoment(TpulCustomClientDataSet* TimeZones) {
+  return ConvertByOrderTimeZone(GetOrderBeginDate(), TimeZones);
+}
+
+Variant TvkoOrderItemEditBox::ConvertByOrderTimeZone(const Variant& Value, TpulCustomClientDataSet* TimeZones) {
+  if (VarIsEmptyValue(Value)) return Value;
+  const Variant Zone = GetOrderTimeZone();
+  if (VarIsEmptyValue(Zone)) return Value;
+  // The hour repeated when daylight time ends is read as daylight time.
+  return Variant(ZoneTimeToUTC(TextToGUID(VarToStr(Zone)), true, VarToDateOrNoDate(Value), TimeZones));
 }

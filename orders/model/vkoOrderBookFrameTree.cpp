@@ -59,7 +59,7 @@ std::vector<TCalcField> States() {
   return {{"IsAvoided", ftBoolean, 0},         {"IsConfirmed", ftBoolean, 0},          {"IsNeedConfirm", ftBoolean, 0},
           {BookField::IsTotalConfirmed, ftBoolean, 0},  {BookField::IsNeedTotalConfirmed, ftBoolean, 0}, {BookField::IsNeedAvoidance, ftBoolean, 0},
           {"IgnoreValidateOnIsNeedConfirm", ftBoolean, 0}, {"OrderDateIsManualyEdited", ftBoolean, 0},
-          {"LocalOrderDateTime", ftDateTime, 0}, {"ReservationDateTime", ftDateTime, 0}};
+          {"LocalOrderDateTime", ftDateTime, 0}, {"ReservationDateTime", ftDateTime, 0}, {"IsConfirmedOrder", ftInteger, 0}};
 }
 
 template <class... T>
@@ -182,7 +182,7 @@ const std::vector<TNode>& Tree() {
       {dfnCustomOrder, nullptr, "dfVko_customorder", true, true, false,
        "IsNeedConfirm;IsTotalConfirmed;IsNeedTotalConfirmed;IsNeedAvoidance", BookField::OrderNumber,
        {{"IsNeedConfirm", ftBoolean, 0}, {"IsTotalConfirmed", ftBoolean, 0}, {"IsNeedTotalConfirmed", ftBoolean, 0},
-        {"IsNeedAvoidance", ftBoolean, 0}, {"IgnoreValidateOnIsNeedConfirm", ftBoolean, 0},
+        {"IsNeedAvoidance", ftBoolean, 0}, {"IgnoreValidateOnIsNeedConfirm", ftBoolean, 0}, {"IsConfirmedOrder", ftInteger, 0},
         {"OrderDateIsManualyEdited", ftBoolean, 0}, {"TouristProfileClsid", ftString, 38},
         {"OrderDescription", ftWideString, 4000}, {"LocalOrderDateTime", ftDateTime, 0}, {"LocalTimelimit", ftDateTime, 0},
         {"ReservationDateTime", ftDateTime, 0}, {"_IsAvoided", ftBoolean, 0}, {"_IsConfirmed", ftBoolean, 0},

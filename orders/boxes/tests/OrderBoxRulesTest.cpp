@@ -197,3 +197,22 @@ TEST(OrderBoxRules, TheUsersChangeOfTheSentMarkIsKeptRefusedOrSavedAfterTheQuest
   for (const Case& C : Cases)
     EXPECT_EQ(SentToSupplierStep(C.Modified, C.Touched, C.NewOrder, C.Marking, C.StoredMark), C.Step) << C.Name;
 }
+
+TEST(OrderBoxRules, TheOrdersConfirmationStateFollowsItsLinesAnswers) {
+  struct Case {
+    Variant NeedConfirm, Confirmed, State;
+  };
+  const Case Cases[] = {
+      {B(true), N, V(2)},     {B(true), B(true), V(1)}, {B(true), B(false), V(0)},
+      {B(false), N, N},       {B(false), B(true), N},   {B(false), B(false), N},
+      {N, N, N},              {N, B(true), N},          {N, B(false), N},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(VarToStr(C.NeedConfirm) + " " + VarToStr(C.Confirmed));
+    const Variant State = ConfirmedOrderState(C.NeedConfirm, C.Confirmed);
+    EXPECT_EQ(State.IsNull(), C.State.IsNull());
+    if (!C.State.IsNull()) {
+      EXPECT_EQ(State.AsInteger(), C.State.AsInteger());
+    }
+  }
+}

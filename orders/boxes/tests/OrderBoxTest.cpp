@@ -36,6 +36,7 @@
 #include "orders/boxes/vkoOrderItemEditBox.h"
 #include "orders/boxes/vkoPriceChangedDlg.h"
 #include "orders/model/vkoCommonClientOrderBookCalcPrice.h"
+#include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoReferenceBookItems.h"
 
 namespace {
@@ -464,4 +465,117 @@ TEST_F(TBoxTest, AnAgentSeesNoPricesOfAnOrderInvoicedAndUnchangedSince) {
   }
   ShowCost();
   EXPECT_FALSE(RenderWidgetToPng(Box, "OrderCalcPriceBoxInvoicedUnchanged").empty());
+}
+
+// An order's confirmation state follows its rooms' answers at every apply, and a room the supplier
+// refused lets the order be saved without the confirmation checks.
+TEST_F(TBoxTest, TheConfirmationStateIsSetOnApplyFromTheLinesAnswers) {
+  TvkoOrderItemEditBox* Box = OpenDemoBookKind(101);
+  ASSERT_NE(Box, nullptr);
+  MayDoEverything(*Box);
+  TpulCustomDataFrame* Frame = Box->GetDataFrame();
+  TDataSet* D = Frame->GetDataSet();
+  ASSERT_NE(D->FindField("IsConfirmedOrder"), nullptr);
+  TpulCustomClientDataSet* Rooms = GetAbodeOrderRoomDataSet(*D);
+  ASSERT_FALSE(Rooms->IsEmpty());
+  struct Case {
+    const char* Name;
+    Variant Answer;
+    const char* State;
+  };
+  const Case Cases[] = {{"no answer asked", Variant::Null(), ""}, {"confirmed", Variant(true), "1"}, {"refused", Variant(false), "0"}};
+  TpulCustomDataFrame* RoomFrame = GetNestedFrame(Frame, dfnAbodeOrderRoom);
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ASSERT_TRUE(Frame->Edit());
+    ASSERT_TRUE(RoomFrame->Edit());
+    Rooms->FieldByName("IsConfirmed")->SetValue(C.Answer);
+    ASSERT_TRUE(RoomFrame->Apply());
+    ASSERT_TRUE(Frame->Apply());
+    EXPECT_EQ(VarToStr(D->FieldByName("IsConfirmedOrder")->Value()), C.State);
+  }
+  // A refused room marks the order; a confirmed one leaves the mark as it is.
+  ASSERT_TRUE(Frame->Edit());
+  D->FieldByName("IgnoreValidateOnIsNeedConfirm")->SetValue(Variant(false));
+  ASSERT_TRUE(RoomFrame->Edit());
+  Rooms->FieldByName("IsConfirmed")->SetValue(Variant(true));
+  Box->MarkIgnoreConfirmValidation(*Rooms);
+  EXPECT_EQ(VarToStr(D->FieldByName("IgnoreValidateOnIsNeedConfirm")->Value()), "False");
+  Rooms->FieldByName("IsConfirmed")->SetValue(Variant(false));
+  Box->MarkIgnoreConfirmValidation(*Rooms);
+  EXPECT_EQ(VarToStr(D->FieldByName("IgnoreValidateOnIsNeedConfirm")->Value()), "True");
+  Box->CancelOrderEdit();
+}
+
+namespace {
+
+// A kind that names its order's begin and time zone.
+struct TZonedOrderBox : TvkoOrderItemEditBox {
+  TZonedOrderBox() : TvkoOrderItemEditBox(104) {}
+  Variant Begin, Zone;
+  Variant GetOrderBeginDate() override { return Begin; }
+  Variant GetOrderTimeZone() override { return Zone; }
+};
+
+TDateTime Day(int Y, int M, int D) { return EncodeDate(Y, M, D); }
+
+}  // namespace
+
+// The order's begin is a time of its own zone: as UTC it moves by the zone's offset of that date
+// (the hour repeated in autumn read as daylight time); without a zone or a begin it stays.
+TEST(OrderBoxTimeZone, TheBeginMomentIsTheBeginOfTheOrdersZoneInUtc) {
+  const char* ZoneId = "{6A3D7C1E-2B4F-4E55-9C11-8D0E2F3A4B5C}";
+  TpulClientDataSet Zones, Rules;
+  Zones.FieldDefs().Add("Id", ftGuid, 38).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
+  Zones.FieldDefs().Add("bias", ftInteger);
+  TFieldDef& Dst = Zones.FieldDefs().Add("as_timezonedst", ftDataSet);
+  Dst.ChildDefs().Add("beginyear", ftInteger);
+  for (const std::string Prefix : {"standard", "daylight"}) {
+    Dst.ChildDefs().Add(Prefix + "date", ftDateTime);
+    for (const char* F : {"month", "week", "day", "bias"}) Dst.ChildDefs().Add(Prefix + F, ftInteger);
+    Dst.ChildDefs().Add(Prefix + "time", ftTime);
+  }
+  Zones.CreateDataSet();
+  Rules.SetDataSetDataSet(&Zones);
+  Rules.SetDataSetFieldName("as_timezonedst");
+  Rules.Open();
+  Zones.Append();
+  Zones.FieldByName("Id")->SetValue(Variant(ZoneId));
+  Zones.FieldByName("bias")->SetAsInteger(-120);
+  Zones.Post();
+  // Bias -120, daylight -60 from the last Sunday of March 03:00 to the last Sunday of October 04:00.
+  Rules.Append();
+  Rules.FieldByName("beginyear")->SetAsInteger(2000);
+  for (const auto& [F, V] : std::vector<std::pair<const char*, int>>{{"standardmonth", 10}, {"standardweek", 5}, {"standardday", 1},
+                                                                    {"standardbias", 0}, {"daylightmonth", 3}, {"daylightweek", 5},
+                                                                    {"daylightday", 1}, {"daylightbias", -60}})
+    Rules.FieldByName(F)->SetAsInteger(V);
+  Rules.FieldByName("standardtime")->SetAsDateTime(TDateTime(4.0 / 24));
+  Rules.FieldByName("daylighttime")->SetAsDateTime(TDateTime(3.0 / 24));
+  Rules.Post();
+
+  TZonedOrderBox Box;
+  struct Case {
+    const char* Name;
+    Variant Zone, Value;
+    double Utc;
+  };
+  const Case Cases[] = {
+      {"winter noon", Variant(ZoneId), Variant(Day(2027, 1, 15) + 0.5), Day(2027, 1, 15) + 10.0 / 24},
+      {"summer noon", Variant(ZoneId), Variant(Day(2027, 7, 1) + 0.5), Day(2027, 7, 1) + 9.0 / 24},
+      {"the repeated hour", Variant(ZoneId), Variant(Day(2014, 10, 26) + 3.5 / 24), Day(2014, 10, 26) + 0.5 / 24},
+      {"no zone", Variant::Null(), Variant(Day(2027, 7, 1) + 0.5), Day(2027, 7, 1) + 0.5},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Box.Zone = C.Zone;
+    EXPECT_NEAR(Box.ConvertByOrderTimeZone(C.Value, &Zones).AsDateTime().Value, C.Utc, 1e-9);
+  }
+  Box.Zone = Variant(ZoneId);
+  EXPECT_TRUE(Box.ConvertByOrderTimeZone(Variant::Null(), &Zones).IsNull());
+  EXPECT_TRUE(VarIsEmptyValue(Box.GetOrderBeginMoment(&Zones)));
+  Box.Begin = Variant(Day(2027, 7, 1) + 0.5);
+  EXPECT_NEAR(Box.GetOrderBeginMoment(&Zones).AsDateTime().Value, Day(2027, 7, 1) + 9.0 / 24, 1e-9);
+  Box.Zone = Variant::Null();
+  EXPECT_NEAR(Box.GetOrderBeginMoment(&Zones).AsDateTime().Value, Day(2027, 7, 1) + 0.5, 1e-9);
 }
