@@ -1,8 +1,12 @@
 #include "orders/boxes/vkoLinkedOrderCorrectDlg.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "clientdata/pulDBClient.h"
@@ -16,9 +20,11 @@ namespace BookField = protOrderBook::Field;
 
 std::string LinkedTouristActionText(int32_t Action) {
   switch (Action) {
-    case 1: return "Добавить в заказ";
-    case 2: return "Удалить из заказа";
-    case 4: return "Аннулировать в заказе";
+    case 1: return "Добавление";
+    case 2: return "Удаление";
+    case 3: return "Изменение";
+    case 4: return "Аннулирование";
+    case 5: return "Нет действия";
     default: return {};
   }
 }
@@ -28,82 +34,120 @@ TvkoLinkedOrderCorrectDialog::TvkoLinkedOrderCorrectDialog(TpulClientDataSet& Li
     : QDialog(Parent), FData(LinkedTourists) {
   setObjectName("vkoLinkedOrderCorrectDialog");
   setWindowTitle("Согласование связанных заказов");
-  resize(560, 300);
+  resize(460, 357);
   FSource = new TDataSource;
   FSource->SetDataSet(&FData);
   auto* L = new QVBoxLayout(this);
-  auto* Caption = new QLabel(OrderType == 103 ? "Туристы трансфера и связанных с ним заказов различаются:"
-                                              : "Туристы заказа и связанных с ним заказов различаются:",
-                             this);
-  Caption->setObjectName("lCaption");
-  L->addWidget(Caption);
-  gvLinkedTourist = new TgarGridDBTableView(this);
-  gvLinkedTourist->setObjectName("gvLinkedTourist");
-  gvLinkedTourist->OptionsData.Editing = false;
-  gvLinkedTourist->OptionsData.Inserting = false;
-  gvLinkedTourist->OptionsData.Deleting = false;
+  auto* Top = new QHBoxLayout;
+  iIcon = new QLabel(this);
+  iIcon->setObjectName("iIcon");
+  iIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
+  iIcon->setAlignment(Qt::AlignTop);
+  Top->addWidget(iIcon);
+  // The linked order, drawn as a link that opens it.
+  lOrderDescr = new QLabel(this);
+  lOrderDescr->setObjectName("lOrderDescr");
+  lOrderDescr->setWordWrap(true);
+  lOrderDescr->setStyleSheet("color: blue; text-decoration: underline; font-family: Tahoma;");
+  lOrderDescr->installEventFilter(this);
+  Top->addWidget(lOrderDescr, 1);
+  L->addLayout(Top);
+  auto* sOrder = new QFrame(this);
+  sOrder->setObjectName("sOrder");
+  sOrder->setFrameShape(QFrame::HLine);
+  L->addWidget(sOrder);
+  gvTourist = new TgarGridDBTableView(this);
+  gvTourist->setObjectName("gvTourist");
+  gvTourist->OptionsData.Inserting = false;
+  gvTourist->OptionsData.Deleting = false;
   auto Value = [](const TgarGridDBDataController* C, int R, const char* Name) {
     TField* F = C->DataSet() ? C->DataSet()->FindField(Name) : nullptr;
     return F ? C->GetFieldValue(R, F) : Variant::Null();
   };
-  TgarGridColumn* Tourist = gvLinkedTourist->AddColumn("TouristId", "gvLinkedTouristTouristId");
-  Tourist->Caption = "Турист";
-  Tourist->Width = 260;
-  Tourist->OnGetDisplayText = [this, Value](const TgarGridDBDataController* C, int R) {
+  // Only the tick may change: the action, the type and the tourist are what the order needs.
+  gvNeedProcessed = gvTourist->AddColumn("NeedProcessed", "gvNeedProcessed");
+  gvNeedProcessed->Caption = " ";
+  gvNeedProcessed->EditKind = ekCheck;
+  gvNeedProcessed->Width = 28;
+  gvAction = gvTourist->AddColumn("SelectedAction", "gvAction");
+  gvAction->Caption = "Действие";
+  gvAction->Width = 120;
+  gvAction->Editing = false;
+  gvAction->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
+  gvAction->OnGetDisplayText = [Value](const TgarGridDBDataController* C, int R) {
+    return LinkedTouristActionText(VarToIntOrZero(Value(C, R, "SelectedAction")));
+  };
+  gvTouristTypeId = gvTourist->AddColumn("TouristTypeId", "gvTouristTypeId");
+  gvTouristTypeId->Caption = "Тип туриста";
+  gvTouristTypeId->Width = 110;
+  gvTouristTypeId->Editing = false;
+  gvTouristTypeId->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
+  gvTouristTypeId->OnGetDisplayText = [this, Value](const TgarGridDBDataController* C, int R) {
+    const Variant Id = Value(C, R, BookField::TouristTypeId);
+    std::string Name = OnTouristTypeName && !VarIsEmptyValue(Id) ? OnTouristTypeName(Id) : std::string();
+    return Name.empty() ? VarToStr(Id) : Name;
+  };
+  gvTouristId = gvTourist->AddColumn("TouristId", "gvTouristId");
+  gvTouristId->Caption = "Турист";
+  gvTouristId->Width = 170;
+  gvTouristId->Editing = false;
+  gvTouristId->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
+  gvTouristId->OnGetDisplayText = [this, Value](const TgarGridDBDataController* C, int R) {
     const Variant Id = Value(C, R, BookField::TouristId);
     std::string Name = OnTouristName ? OnTouristName(Id) : std::string();
     return Name.empty() ? VarToStr(Id) : Name;
   };
-  TgarGridColumn* Action = gvLinkedTourist->AddColumn("SelectedAction", "gvLinkedTouristSelectedAction");
-  Action->Caption = "Действие";
-  Action->Width = 170;
-  Action->OnGetDisplayText = [Value](const TgarGridDBDataController* C, int R) {
-    return LinkedTouristActionText(VarToIntOrZero(Value(C, R, "SelectedAction")));
-  };
-  TgarGridColumn* Run = gvLinkedTourist->AddColumn("NeedProcessed", "gvLinkedTouristNeedProcessed");
-  Run->Caption = "Выполнить";
-  Run->Width = 90;
-  Run->OnGetDisplayText = [Value](const TgarGridDBDataController* C, int R) {
-    return std::string(VarToBoolOrFalse(Value(C, R, "NeedProcessed")) ? "Да" : "Нет");
-  };
-  gvLinkedTourist->DataController()->SetDataSource(FSource);
-  L->addWidget(gvLinkedTourist, 1);
+  gvTourist->DataController()->SetDataSource(FSource);
+  L->addWidget(gvTourist, 1);
+  auto* bButtons = new QFrame(this);
+  bButtons->setObjectName("bButtons");
+  bButtons->setFrameShape(QFrame::HLine);
+  L->addWidget(bButtons);
   auto* B = new QHBoxLayout;
-  bToggle = new QPushButton("Выполнить / не выполнять", this);
-  bToggle->setObjectName("bToggle");
-  bOK = new QPushButton("OK", this);
+  bOK = new QPushButton("ОК", this);
   bOK->setObjectName("bOK");
+  bOK->setDefault(true);
   bCancel = new QPushButton("Отмена", this);
   bCancel->setObjectName("bCancel");
-  B->addWidget(bToggle);
   B->addStretch(1);
   B->addWidget(bOK);
   B->addWidget(bCancel);
   L->addLayout(B);
-  connect(bToggle, &QPushButton::clicked, this, [this] { ToggleFocusedRow(); });
   connect(bOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
+  (void)OrderType;
+  SetLinkedOrderText({});
 }
 
 TvkoLinkedOrderCorrectDialog::~TvkoLinkedOrderCorrectDialog() {
-  gvLinkedTourist->DataController()->SetDataSource(nullptr);
+  lOrderDescr->removeEventFilter(this);
+  gvTourist->DataController()->SetDataSource(nullptr);
   delete FSource;
 }
 
-void TvkoLinkedOrderCorrectDialog::ToggleFocusedRow() {
-  const int R = gvLinkedTourist->FocusedRecordIndex();
-  if (R < 0 || !FData.Active() || FData.IsEmpty()) return;
-  gvLinkedTourist->DataController()->LocateRecord(R);
-  TField* F = FData.FieldByName("NeedProcessed");
-  FData.Edit();
-  F->SetAsBoolean(!VarToBoolOrFalse(F->Value()));
-  FData.Post();
-  gvLinkedTourist->viewport()->update();
+void TvkoLinkedOrderCorrectDialog::SetLinkedOrderText(const std::string& Text) {
+  FNewOrder = Text.empty();
+  lOrderDescr->setText(QString::fromStdString(FNewOrder ? std::string("Новый заказ") : Text));
+  lOrderDescr->setCursor(FNewOrder ? Qt::ArrowCursor : Qt::PointingHandCursor);
+}
+
+void TvkoLinkedOrderCorrectDialog::OpenLinkedOrder() {
+  // An order that does not exist yet has nothing to show.
+  if (FNewOrder || !OnOpenLinkedOrder) return;
+  OnOpenLinkedOrder();
+}
+
+bool TvkoLinkedOrderCorrectDialog::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == lOrderDescr && Event->type() == QEvent::MouseButtonRelease) OpenLinkedOrder();
+  return QDialog::eventFilter(Watched, Event);
 }
 
 bool ShowLinkedOrderCorrectDialog(TpulClientDataSet& LinkedTourists, int32_t OrderType, QWidget* Parent,
-                                  std::function<std::string(const Variant& TouristId)> TouristName) {
+                                  const TvkoLinkedOrderDialogTexts& Texts) {
   TvkoLinkedOrderCorrectDialog D(LinkedTourists, OrderType, Parent);
-  D.OnTouristName = std::move(TouristName);
+  D.OnTouristName = Texts.TouristName;
+  D.OnTouristTypeName = Texts.TouristTypeName;
+  D.OnOpenLinkedOrder = Texts.OpenLinkedOrder;
+  D.SetLinkedOrderText(Texts.LinkedOrderText);
   return D.exec() == QDialog::Accepted;
 }

@@ -16,12 +16,15 @@
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookIntf.h"
+#include "orders/model/vkoOrderDetailTexts.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "framework/garAppFramework.h"
 #include "runtime/pulSysUtils.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "framework/garDBClient.h"
 #include "framework/garDataFrame.h"
+#include "framework/garReferenceLookup.h"
+#include "runtime/pulCodePage.h"
 #include "orders/model/vkoBookConnect.h"
 #include "tourism/common/vkcEnvironment.h"
 #include "tourism/common/vkcMoneyValues.h"
@@ -381,12 +384,35 @@ bool TvkoOrderItemEditBox::CheckLinkedTourists() {
   }
   if (dsLinkedTourist.IsEmpty()) return false;
   const bool Confirmed = OnCorrectLinkedOrders ? OnCorrectLinkedOrders(dsLinkedTourist)
-                                               : ShowLinkedOrderCorrectDialog(dsLinkedTourist, OrderType(), this);
+                                               : ShowLinkedOrderCorrectDialog(dsLinkedTourist, OrderType(), this,
+                                                                              LinkedOrderDialogTexts());
   if (Confirmed) {
     ApplyLinkedTouristChanges();
     PostOrder();
   }
   return true;
+}
+
+TvkoLinkedOrderDialogTexts TvkoOrderItemEditBox::LinkedOrderDialogTexts() {
+  TvkoLinkedOrderDialogTexts Texts;
+  TDataSet* D = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
+  if (D && D->Active() && !D->IsEmpty()) {
+    try {
+      if (OrderType() == 103) Texts.LinkedOrderText = GetTransferOrderDetailText(false, *D, VkcCurrentLanguage());
+      if (OrderType() == 104) Texts.LinkedOrderText = GetServiceOrderDetailText(false, *D, VkcCurrentLanguage());
+    } catch (const std::exception&) {
+      // Without the lookups the text names nothing: the order is shown as a new one.
+    }
+  }
+  Texts.TouristName = [this](const Variant& Id) { return TouristFullName(Id); };
+  Texts.TouristTypeName = [](const Variant& Id) {
+    TpulCustomClientDataSet* Types = FindVkcLookup("cdsTouristTypeLookup");
+    if (!Types || !Types->Active()) return std::string();
+    std::u16string Name;
+    GetReferenceName(Types, Id, VkcCurrentLanguage(), true, "name_multilanguage", "shortname", Name);
+    return WideToUtf8(Name);
+  };
+  return Texts;
 }
 
 void TvkoOrderItemEditBox::ApplyLinkedTouristChanges() {

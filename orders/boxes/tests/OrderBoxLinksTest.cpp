@@ -6,12 +6,14 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <tuple>
 #include <gtest/gtest.h>
 
 #include "tourism/common/vkcCommonLookups.h"
 
 #include "testkit/OrderBookServerTest.h"
+#include "testkit/pulGridTyping.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/pulControls.h"
@@ -275,18 +277,39 @@ TEST_F(TLinksTest, LinkedTouristsAreAgreedThroughTheirDialog) {
   Box->OnCorrectLinkedOrders = [&](TpulClientDataSet& D) {
     for (D.First(); !D.Eof(); D.Next())
       Shown.push_back(VarToStr(D.FieldByName("TouristId")->Value()) + ":" + VarToStr(D.FieldByName("Action")->Value()));
-    // The dialog shows them; PNG of its look.
+    // The dialog shows them with the action's text, the tourist's type and name; PNG of its look.
     TvkoLinkedOrderCorrectDialog Dialog(D, 103);
     Dialog.OnTouristName = [](const Variant& Id) { return "Турист " + VarToStr(Id); };
+    Dialog.OnTouristTypeName = [](const Variant& Id) { return VarToIntOrZero(Id) == 1 ? "Взрослый" : "Ребенок"; };
+    int Opened = 0;
+    Dialog.OnOpenLinkedOrder = [&Opened] { ++Opened; };
     Dialog.show();
     QApplication::processEvents();
+    TgarGridDBDataController* C = Dialog.gvTourist->DataController();
+    EXPECT_EQ(C->RecordCount(), int(Shown.size()));
+    EXPECT_EQ(C->GetDisplayText(0, Dialog.gvAction), "Добавление");
+    EXPECT_EQ(C->GetDisplayText(0, Dialog.gvTouristId), "Турист 10001");
+    // A transfer that does not exist yet: "Новый заказ", and its label opens nothing.
+    EXPECT_TRUE(Dialog.IsNewOrder());
+    EXPECT_EQ(Dialog.lOrderDescr->text().toStdString(), "Новый заказ");
+    Dialog.OpenLinkedOrder();
+    EXPECT_EQ(Opened, 0);
+    Dialog.SetLinkedOrderText("Трансфер аэропорт - отель, 01.07.2027");
+    EXPECT_FALSE(Dialog.IsNewOrder());
+    QTest::mouseClick(Dialog.lOrderDescr, Qt::LeftButton);
+    EXPECT_EQ(Opened, 1);
+    // Only the tick changes: the second tourist is left out, the action and tourist stay fixed.
+    const QModelIndex Tick = GridCell(*Dialog.gvTourist, 1, Dialog.gvNeedProcessed);
+    EXPECT_TRUE(C->flags(Tick) & Qt::ItemIsUserCheckable);
+    EXPECT_FALSE(C->flags(GridCell(*Dialog.gvTourist, 1, Dialog.gvAction)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(C->flags(GridCell(*Dialog.gvTourist, 1, Dialog.gvTouristId)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(C->setData(Tick, int(Qt::Unchecked), Qt::CheckStateRole));
     EXPECT_FALSE(RenderWidgetToPng(&Dialog, "LinkedOrderCorrectDialog").empty());
-    EXPECT_EQ(Dialog.gvLinkedTourist->DataController()->RecordCount(), int(Shown.size()));
     return true;
   };
   EXPECT_TRUE(Box->CheckLinkedTourists());
   EXPECT_EQ(Shown, (std::vector<std::string>{"10001:1", "10002:1"}));
-  EXPECT_EQ(Box->Added, (std::vector<std::string>{"10001", "10002"}));
+  EXPECT_EQ(Box->Added, (std::vector<std::string>{"10001"}));
   EXPECT_TRUE(Box->dsLinkedTourist.IsEmpty());
   // Nothing to agree: the order is agreed already.
   Box->Linked = {};
