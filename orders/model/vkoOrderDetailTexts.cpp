@@ -85,7 +85,10 @@ std::string TranspLegText(bool FullNames, TDataSet& Order, TpulLanguageId Langua
   Text += " (" + Name("cdsPortLookup", F(Order, BookField::DeparturePortId), FullNames, Language) + ")";
   Text += " -> " + Name("cdsTownLookup", F(Order, BookField::ArrivalPointId), FullNames, Language);
   Text += " (" + Name("cdsPortLookup", F(Order, BookField::ArrivalPortId), FullNames, Language) + ")";
-  Text = JoinNonEmpty(Text, FormatDateText(F(Order, BookField::DepartureDateTime)), ", ");
+  // A one-order row (the price-changed dialog's) carries the departure day alone.
+  const Variant Date =
+      Order.FindField(BookField::DepartureDateTime) ? F(Order, BookField::DepartureDateTime) : F(Order, BookField::DepartureDate);
+  Text = JoinNonEmpty(Text, FormatDateText(Date), ", ");
   Text = JoinNonEmpty(Text, Name("cdsTransportClassLookup", F(Order, BookField::TransportClassId), FullNames, Language), ", ");
   return Text + ", " + SelectPluralForm(Seats, "место|места|мест", true);
 }
@@ -95,16 +98,17 @@ std::string TranspLegText(bool FullNames, TDataSet& Order, TpulLanguageId Langua
 std::string GetTranspOrderDetailText(bool FullNames, TDataSet& Orders, TpulLanguageId Language) {
   auto* Ds = dynamic_cast<TpulCustomClientDataSet*>(&Orders);
   if (!Ds) return {};
-  // A row without its seats (the order book list's) carries their count.
-  const int32_t Seats = Ds->FindField(dfnTranspOrderSeat) ? CountRows(*GetTranspOrderSeatDataSet(*Ds), true)
-                                                          : VarToIntOrZero(F(Orders, BookField::SeatQuantity));
-  const std::string Out = TranspLegText(FullNames, Orders, Language, Seats);
+  // A row without its seats (the order book list's, the price-changed dialog's) carries their count.
+  auto Seats = [](TpulCustomClientDataSet& Row) {
+    return Row.FindField(dfnTranspOrderSeat) ? CountRows(*GetTranspOrderSeatDataSet(Row), true)
+                                             : VarToIntOrZero(F(Row, BookField::SeatQuantity));
+  };
+  const std::string Out = TranspLegText(FullNames, Orders, Language, Seats(*Ds));
   const Variant BackId = F(Orders, BookField::BackTranspOrderId);
   if (Empty(BackId)) return Out;
   TvkoClone Clone(*Ds);
   if (!Clone->Locate(BookField::Id, BackId, 0)) return Out;
-  return "Туда: " + Out + "\r\nОбратно: " +
-         TranspLegText(FullNames, *Clone, Language, CountRows(*GetTranspOrderSeatDataSet(*Clone), true));
+  return "Туда: " + Out + "\r\nОбратно: " + TranspLegText(FullNames, *Clone, Language, Seats(*Clone));
 }
 
 std::string GetTransferOrderDetailText(bool FullNames, TDataSet& Orders, TpulLanguageId Language) {
