@@ -111,13 +111,23 @@ bool StepToChange(TpulCustomClientDataSet& Delta);
 
 // The nested rows of the register and the wallet packets: lines with their parts, payments.
 // Invoice lines chosen by a condition on the line table.
-TAppServerResultSet LineRows(TAppServerDatabase& Db, const std::string& Where, const std::vector<TAppServerParam>& Params) {
-  return Db.Query(
+// Sold adds what each line sold (its description's inputs).
+TAppServerResultSet LineRows(TAppServerDatabase& Db, const std::string& Where, const std::vector<TAppServerParam>& Params,
+                             bool Sold = false) {
+  std::string Columns =
       "SELECT Id, BaseDocumentId, BaseDocumentItemId, OrderNumber, OrderType, NumberPosition, CustomOrderId, OrderClsid, "
       "OrderTouristRef, OrderData, IsPenalty, TransactionScheme, TaxSchemeId, Quantity, Cost, Worth, Discount, Commission, "
-      "TaxRate, TaxSum, Total, BackPaySum, OnArrivalTotal AS OnArrivalPayment, OnArrivalCurrencyId "
-      "FROM vko_basedocumentitem WHERE " + Where + " ORDER BY OrderType, NumberPosition, Id",
-      Params);
+      "TaxRate, TaxSum, Total, BackPaySum, OnArrivalTotal AS OnArrivalPayment, OnArrivalCurrencyId";
+  if (Sold)
+    Columns += ", BeginDate, EndDate, OrderEndDate, OrderAmount, HotelId, HotelRoomCategoryId, RoomPlacingId, "
+               "RoomPlacingName_multilanguage, IsAdditional, AbodePacketId, IsAvoidPacket, TouristTypeId, ServiceId, "
+               "NonStandardServiceId, ServiceTypeId, ServiceSetId, CarrierId, TripId, BackTripId, DeparturePointId, ArrivalPointId, "
+               "TransportClassId, IsRoundTrip, TransferId, DepartureTransferZoneId, ArrivalTransferZoneId, DeparturePortId, "
+               "ArrivalPortId, DepartureHotelId, ArrivalHotelId, DepartHotelName_multilanguage, ArrivalHotelName_multilanguage";
+  Columns += " FROM vko_basedocumentitem WHERE ";
+  Columns += Where;
+  Columns += " ORDER BY OrderType, NumberPosition, Id";
+  return Db.Query(Columns, Params);
 }
 TAppServerResultSet ItemRows(TAppServerDatabase& Db, const Variant& DocumentId) {
   return LineRows(Db, "BaseDocumentId = :id", {{"id", DocumentId}});
@@ -226,7 +236,7 @@ Variant ReadRegister(TAppServer& Server, const std::vector<TAppServerParam>& Par
 // ---- the sub-agency invoices ------------------------------------------------------------------------------
 
 // An invoice's order lines (no BaseDocumentItemId), each with its parts and its service lines:
-// those of the same invoice, order number and penalty mark.
+// those of the same invoice, order number and penalty mark; and its book's own services.
 TAppServerNestedRows SubInvoiceNested(TAppServerDatabase& Db) {
   return [&Db](const TAppServerField& Field, const TAppServerResultSet& Master, size_t Row) {
     const Variant Id = ValueOf(Master, Row, "Id");
@@ -240,7 +250,13 @@ TAppServerNestedRows SubInvoiceNested(TAppServerDatabase& Db) {
                       "COALESCE(IsPenalty, 0) = COALESCE(:penalty, 0)",
                       {{"doc", ValueOf(Master, Row, "BaseDocumentId")},
                        {"number", ValueOf(Master, Row, "OrderNumber")},
-                       {"penalty", Variant(VarToBoolOrFalse(ValueOf(Master, Row, "IsPenalty")) ? 1 : 0)}});
+                       {"penalty", Variant(VarToBoolOrFalse(ValueOf(Master, Row, "IsPenalty")) ? 1 : 0)}},
+                      true);
+    // The book's own services, which the lines' descriptions name.
+    if (AnsiSameText(Field.Name, "vko_NonstandardService"))
+      return Db.Query("SELECT Id, ServiceTypeId, ServiceMethod, IsIndividual, Name_multilanguage FROM vko_nonstandardservice "
+                      "WHERE OrderBookId = :book ORDER BY Id",
+                      {{"book", ValueOf(Master, Row, "OrderBookId")}});
     return TAppServerResultSet{};
   };
 }

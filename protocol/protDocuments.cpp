@@ -2,6 +2,7 @@
 #include "protocol/protDocuments_p.h"
 
 #include "protocol/protOrderBook.h"
+#include "protocol/protOrderBookData.h"
 
 namespace protDocuments {
 namespace {
@@ -147,8 +148,45 @@ constinit const TprotParam SubCustomerInvoiceParams[] = {
     {Field::DocumentStatus, F::Integer}, {Field::Comment, F::String},  {Field::IncludeAvoided, F::Boolean},     {Field::DocType, F::Integer},
     {Field::EmployeeId, F::Integer},  {Field::Language, F::String},    {Field::RowCount, F::Integer},
 };
+// What a service line sold, from which its description is built: period, room and placing, seat,
+// transfer, service (standard or the book's own) and tourist type.
+namespace Sold = protOrderBook::Field;
+#define VKO_INVOICE_LINE_SOLD_FIELDS \
+    {Sold::BeginDate, F::DateTime}, \
+    {Sold::EndDate, F::DateTime}, \
+    {Sold::OrderEndDate, F::DateTime}, \
+    {Sold::OrderAmount, F::Integer}, \
+    {Sold::HotelId, F::Integer}, \
+    {Sold::HotelRoomCategoryId, F::Integer}, \
+    {Sold::RoomPlacingId, F::Integer}, \
+    {Sold::RoomPlacingName_multilanguage, F::MLText, 100}, \
+    {Sold::IsAdditional, F::Boolean}, \
+    {Sold::AbodePacketId, F::Integer}, \
+    {Sold::IsAvoidPacket, F::Boolean}, \
+    {Sold::TouristTypeId, F::Integer}, \
+    {Sold::ServiceId, F::Integer}, \
+    {Sold::NonStandardServiceId, F::Integer}, \
+    {Sold::ServiceTypeId, F::Integer}, \
+    {Sold::ServiceSetId, F::Integer}, \
+    {Sold::CarrierId, F::Integer}, \
+    {Sold::TripId, F::Integer}, \
+    {Sold::BackTripId, F::Integer}, \
+    {Sold::DeparturePointId, F::Integer}, \
+    {Sold::ArrivalPointId, F::Integer}, \
+    {Sold::TransportClassId, F::Integer}, \
+    {Sold::IsRoundTrip, F::Boolean}, \
+    {Sold::TransferId, F::Integer}, \
+    {Sold::DepartureTransferZoneId, F::Integer}, \
+    {Sold::ArrivalTransferZoneId, F::Integer}, \
+    {Sold::DeparturePortId, F::Integer}, \
+    {Sold::ArrivalPortId, F::Integer}, \
+    {Sold::DepartureHotelId, F::Integer}, \
+    {Sold::ArrivalHotelId, F::Integer}, \
+    {Sold::DepartHotelName_multilanguage, F::MLText, 100}, \
+    {Sold::ArrivalHotelName_multilanguage, F::MLText, 100},
 constinit const TprotField SubItemFields[] = {
     VKO_INVOICE_LINE_FIELDS
+    VKO_INVOICE_LINE_SOLD_FIELDS
     {Field::vko_BaseDocumentItemExt, F::DataSet, 0, 0, &ItemExtSet},
 };
 constinit const TprotDataSet SubItemSet{SubItemFields};
@@ -158,7 +196,17 @@ constinit const TprotField ItemGroupFields[] = {
     {Field::vko_BaseDocumentItem, F::DataSet, 0, 0, &SubItemSet},
 };
 constinit const TprotDataSet ItemGroupSet{ItemGroupFields};
+#undef VKO_INVOICE_LINE_SOLD_FIELDS
 #undef VKO_INVOICE_LINE_FIELDS
+// The services of the invoice's book that are not in the reference book (lines name them by key).
+constinit const TprotField NonstandardServiceFields[] = {
+    {Sold::Id, F::Integer, 0, ffKey},
+    {Sold::ServiceTypeId, F::Integer},
+    {Sold::ServiceMethod, F::Integer},
+    {Sold::IsIndividual, F::Boolean},
+    {Sold::Name_multilanguage, F::MLText, 100},
+};
+constinit const TprotDataSet NonstandardServiceSet{NonstandardServiceFields};
 constinit const TprotField SubCustomerInvoiceFields[] = {
     {Field::ID, F::Integer, 0, ffKey},
     {Field::PartnerId, F::Integer},
@@ -174,6 +222,7 @@ constinit const TprotField SubCustomerInvoiceFields[] = {
     {Field::OrgRequisitesId, F::Integer},
     {Field::Comment_multilanguage, F::MLText, 255},
     {Field::vko_BaseDocumentItemGroup, F::DataSet, 0, 0, &ItemGroupSet},
+    {Sold::vko_NonstandardService, F::DataSet, 0, 0, &NonstandardServiceSet},
 };
 
 constinit const TprotParam IndebtednessParams[] = {

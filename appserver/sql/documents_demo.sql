@@ -108,9 +108,26 @@ INSERT OR IGNORE INTO vko_basedocumentitem (Id, BaseDocumentId, BaseDocumentItem
   (30151, 3015, NULL, 1, 3005, 1, 105, 1, 30000.00, 30000.00, 27600.00, 2400.00, NULL, 0, 0, 500.00, 2, NULL, 1, 1, 0, 46605, 46605, NULL, 'Джип-сафари', 100),
   (30152, 3015, 30152, 1, 3005, 2, 105, 1, 30000.00, 30000.00, 27600.00, 2400.00, NULL, 0, 0, 500.00, 2, NULL, 1, 1, 0, 46605, 46605, NULL, 'Джип-сафари, взрослый', 100),
   (30153, 3015, NULL, 1, 3005, 3, 105, 1, 400.00, 400.00, 400.00, NULL, NULL, 0, 0, NULL, NULL, NULL, 1, 1, 1, 46605, 46605, NULL, 'Штраф за изменение', 100),
-  (30181, 3018, NULL, 1, 3008, 1, 105, 1, 800.00, 800.00, 740.00, 60.00, NULL, 0, 0, NULL, NULL, NULL, 1, 1, 0, 46608, 46608, NULL, 'Музей под открытым небом', 100),
-  (30251, 3025, NULL, 1, NULL, 1, 105, 1, 4300.00, 4300.00, 4300.00, 430.00, NULL, 0, 0, NULL, NULL, NULL, 1, 1, 0, 46330, 46330, NULL, 'Экскурсия по Калининграду', 100),
-  (30261, 3026, NULL, 1, NULL, 1, 105, 1, 4300.00, 4300.00, 3900.00, 400.00, NULL, 0, 0, NULL, NULL, NULL, 1, 1, 0, 46330, 46330, NULL, 'Экскурсия по Калининграду', 100);
+  (30181, 3018, NULL, 1, 3008, 1, 105, 1, 800.00, 800.00, 740.00, 60.00, NULL, 0, 0, NULL, NULL, NULL, 1, 1, 0, 46608, 46608, NULL, 'Музей под открытым небом', 100);
+-- Book 2005's service order (number 4) as both its invoices bill it: the order line, the arboretum
+-- tour (a service of the reference book) and the yacht trip (a service of the book's own, which
+-- only the book's list of such services names), each for an adult on its own days.
+INSERT OR IGNORE INTO vko_basedocumentitem (Id, BaseDocumentId, BaseDocumentItemId, OrderNumber, ServiceOrderId, NumberPosition,
+  OrderType, Quantity, Worth, Cost, Total, Commission, TaxRate, TaxSum, TransactionScheme, TaxSchemeId, IsPenalty,
+  OrderBeginDate, OrderEndDate, BeginDate, EndDate, OrderAmount, ServiceId, NonStandardServiceId, ServiceTypeId, ServiceSetId,
+  TouristTypeId)
+SELECT l.Id, l.DocumentId, l.ItemId, 4, s.Id, l.Position, 104, 1, l.Worth, l.Worth, l.Total, l.Commission, 0, 0, 1, 1, 0,
+  b.BeginDate + 1, b.BeginDate + 3, b.BeginDate + l.FirstDay, b.BeginDate + l.LastDay, l.Amount, l.ServiceId, l.OwnServiceId,
+  l.ServiceTypeId, s.ServiceSetId, l.TouristTypeId
+FROM (SELECT 30251 AS Id, 3025 AS DocumentId, NULL AS ItemId, 1 AS Position, 4300.00 AS Worth, 4300.00 AS Total,
+        430.00 AS Commission, 1 AS FirstDay, 3 AS LastDay, NULL AS Amount, NULL AS ServiceId, NULL AS OwnServiceId,
+        NULL AS ServiceTypeId, NULL AS TouristTypeId
+      UNION ALL SELECT 30252, 3025, 30252, 2, 3000.00, 3000.00, 300.00, 1, 2, 1, 70, NULL, 101, 1
+      UNION ALL SELECT 30253, 3025, 30253, 3, 1300.00, 1300.00, 130.00, 3, 3, 1, NULL, 50005, 100, 1
+      UNION ALL SELECT 30261, 3026, NULL, 1, 4300.00, 3900.00, 400.00, 1, 3, NULL, NULL, NULL, NULL, NULL
+      UNION ALL SELECT 30262, 3026, 30262, 2, 3000.00, 2720.00, 280.00, 1, 2, 1, 70, NULL, 101, 1
+      UNION ALL SELECT 30263, 3026, 30263, 3, 1300.00, 1180.00, 120.00, 3, 3, 1, NULL, 50005, 100, 1) l
+JOIN vko_serviceorder s ON s.Id = 50005 JOIN vko_orderbook b ON b.Id = s.OrderBookId;
 INSERT OR IGNORE INTO vkc_basedocumentitemext (Id, BaseDocumentItemId, ExtType, Worth, TaxId, PercentValue, Value, CurrencyId) VALUES
   (30151, 30151, 2, 2400.00, NULL, 8, 2400.00, 1),
   (30152, 30152, 2, 2400.00, NULL, 8, 2400.00, 1);

@@ -20,9 +20,12 @@
 #include "documents/register/vkoBaseDocumentView.h"
 #include "framework/desktop/bifExctvFrame.h"
 #include "framework/garDataFrame.h"
+#include "framework/garLanguageManager.h"
 #include "framework/ui/garEdFrame.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderDetailTexts.h"
+#include "orders/model/vkoOrderKinds.h"
 #include "protocol/protDocuments.h"
 #include "protocol/protVkcCommon.h"
 #include "runtime/pulClassRegistry.h"
@@ -74,10 +77,10 @@ TzepSubagencyInvoiceViewFrame::TzepSubagencyInvoiceViewFrame(QWidget* Owner) : T
   DataFrame->SetCaption("Счета субагентствам");
   D->BeforeOpen = [this](TDataSet*) { SetViewParams(); };
   D->AfterOpen = [this](TDataSet*) {
-    FOpenAmountsRead = false;
+    FOpenAmountsRead = FDescriptionsRead = false;
     SetupLevels();
   };
-  D->AfterRefresh = [this](TDataSet*) { FOpenAmountsRead = false; };
+  D->AfterRefresh = [this](TDataSet*) { FOpenAmountsRead = FDescriptionsRead = false; };
   dfBaseDocumentItemGroup =
       vko_invoice_grids::AddDetailFrame(DataFrame.get(), "dfBaseDocumentItemGroup", DocField::vko_BaseDocumentItemGroup, "Строки счета");
   dfBaseDocumentItemExtGroup =
@@ -144,6 +147,12 @@ TzepSubagencyInvoiceViewFrame::TzepSubagencyInvoiceViewFrame(QWidget* Owner) : T
       Allow = false;
   };
   for (TgarDataGridLevel* L : Grid->Levels()) L->SyncWithDataFrame();
+  // The book's own services follow the invoice but are no level of the grid: the invoice level
+  // keeps the levels it has.
+  for (TgarDataGridLevel* L : Grid->Levels()) L->SetSyncStructByDataFrame(false);
+  dfVko_nonstandardservice =
+      vko_invoice_grids::AddDetailFrame(DataFrame.get(), "dfVko_nonstandardservice", BookField::vko_NonstandardService, "Нестандартные услуги");
+  dfVko_nonstandardservice->SetAllowedActions(ActionBit(TpulDataFrameAction::daView));
   SetupLevels();
   BuildParamPage();
 
@@ -316,6 +325,56 @@ bool TzepSubagencyInvoiceViewFrame::DetailAmountOpen(const Variant& InvoiceId, c
   return It != FOpenAmounts.end() && It->second;
 }
 
+std::string TzepSubagencyInvoiceViewFrame::LineDescription(const Variant& LineId) {
+  if (!FDescriptionsRead) {
+    FDescriptions.clear();
+    auto* Invoices = dynamic_cast<TpulCustomClientDataSet*>(DataSet());
+    if (!Invoices || !Invoices->Active()) return {};
+    FDescriptionsRead = true;
+    TvkoClone Walk(*Invoices);
+    for (Walk->First(); !Walk->Eof(); Walk->Next()) {
+      const Variant BookNumber = Walk->FieldByName(DocField::OrderBookNumber)->Value();
+      TpulCustomClientDataSet* Own = GetNestedDataSet(*Walk, BookField::vko_NonstandardService);
+      TpulCustomClientDataSet* Groups = GetNestedDataSet(*Walk, DocField::vko_BaseDocumentItemGroup);
+      for (Groups->First(); !Groups->Eof(); Groups->Next()) {
+        auto Value = [&](TDataSet& D, const char* Name) { return D.FieldByName(Name)->Value(); };
+        FDescriptions[IntOf(Value(*Groups, DocField::Id))] =
+            GetOrderLineCaption(Value(*Groups, DocField::OrderType), Value(*Groups, DocField::OrderNumber), BookNumber,
+                                Value(*Groups, DocField::IsPenalty));
+        TpulCustomClientDataSet* Lines = GetNestedDataSet(*Groups, DocField::vko_BaseDocumentItem);
+        for (Lines->First(); !Lines->Eof(); Lines->Next()) {
+          TvkoOrderDetailDescriptionParams P;
+          P.FullNames = P.NoTruncation = P.SingleLine = true;
+          P.Language = GetCurrentLanguage();
+          P.NonstandardServices = Own;
+          P.RoomPlacingName = Value(*Lines, BookField::RoomPlacingName_multilanguage);
+          P.ReturnTripId = Value(*Lines, BookField::BackTripId);
+          P.OrderEndDate = Value(*Lines, BookField::OrderEndDate);
+          P.DeparturePortId = Value(*Lines, BookField::DeparturePortId);
+          P.ArrivalPortId = Value(*Lines, BookField::ArrivalPortId);
+          P.DepartureHotelId = Value(*Lines, BookField::DepartureHotelId);
+          P.ArrivalHotelId = Value(*Lines, BookField::ArrivalHotelId);
+          P.DepartureHotelName = Value(*Lines, BookField::DepartHotelName_multilanguage);
+          P.ArrivalHotelName = Value(*Lines, BookField::ArrivalHotelName_multilanguage);
+          DescribeCustomOrderRow(*Lines, BookField::ServiceTypeId, P);
+          if (IntOf(Value(*Lines, DocField::OrderType)) == otCustom) {
+            // A custom order of no class this program knows: its own text and service type.
+            if (VarIsEmptyValue(P.CustomOrderDataText)) P.CustomOrderDataText = Value(*Lines, DocField::OrderData);
+            if (VarIsEmptyValue(P.CustomServiceTypeId)) P.CustomServiceTypeId = Value(*Lines, BookField::ServiceTypeId);
+          }
+          try {
+            FDescriptions[IntOf(Value(*Lines, DocField::Id))] = GetOrderDetailDescription(*Lines, P);
+          } catch (const std::exception&) {
+            // A line the lookups cannot describe keeps its own text.
+          }
+        }
+      }
+    }
+  }
+  auto It = FDescriptions.find(IntOf(LineId));
+  return It == FDescriptions.end() ? std::string() : It->second;
+}
+
 void TzepSubagencyInvoiceViewFrame::SetupLineView(TgarGridDBTableView* V, bool Group) {
   vko_invoice_grids::DefineLineColumns(V, true);
   TgarGridDBDataController* C = V->DataController();
@@ -331,6 +390,11 @@ void TzepSubagencyInvoiceViewFrame::SetupLineView(TgarGridDBTableView* V, bool G
   TgarGridColumn* Description = C->ColumnByFieldName(DocField::OrderData);
   Description->Width = 280;
   Description->OnGetFooterText = [](const TgarGridColumn*) { return std::string("Итого:"); };
+  // What the line sold; a line the lookups cannot describe keeps its own text.
+  Description->OnGetDisplayText = [this](const TgarGridDBDataController* Ctl, int R) {
+    std::string Text = LineDescription(Cell(Ctl, R, DocField::Id));
+    return Text.empty() ? InvoiceLineDescription(Cell(Ctl, R, DocField::OrderData), Cell(Ctl, R, DocField::OrderNumber)) : Text;
+  };
   for (const char* Money : {DocField::Cost, DocField::Worth, DocField::Discount, DocField::Commission, DocField::TaxSum, DocField::Total, DocField::BackPaySum}) {
     TgarGridColumn* Column = C->ColumnByFieldName(Money);
     const bool Marked = std::string_view(Money) == DocField::Discount || std::string_view(Money) == DocField::Commission;

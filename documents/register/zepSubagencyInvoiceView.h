@@ -28,6 +28,8 @@ public:
   TgarCustomEdit* ParamEditor(const std::string& Name) const;
   TvkcPartnerContractBox* vkoPartnerContractSubagencyBox;
   TgarChildClientDataFrame *dfBaseDocumentItemGroup, *dfBaseDocumentItemExtGroup, *dfBaseDocumentItem, *dfBaseDocumentItemExt;
+  // "Нестандартные услуги": the invoice's book's own services, which name its lines; no grid level.
+  TgarChildClientDataFrame* dfVko_nonstandardservice;
   TpulAction *aPrintBaseDoc, *aOpenOrderBook;
 
   // The level views (nullptr before the grid made them).
@@ -38,6 +40,9 @@ public:
   // Whether a service line of the invoice's order line (order number, penalty mark) lacks the
   // amount of Field ("Commission" or "Discount").
   bool DetailAmountOpen(const Variant& InvoiceId, const Variant& OrderNumber, bool Penalty, const std::string& Field);
+  // "Описание" of a line by its Id: an order line's caption ("Услуги №2005-4"), or what a service
+  // line sold, described in the user's language with the book's own services; empty when unknown.
+  std::string LineDescription(const Variant& LineId);
   // Opens the focused invoice's book positioned on the invoice; nothing on a group row.
   void OpenFocusedInvoice();
   // Prints the focused invoice with its book's invoice form.
@@ -59,6 +64,9 @@ private:
   // The open amounts of the service lines: (invoice, order, penalty, field), read once per load.
   std::map<std::tuple<int32_t, int32_t, bool, std::string>, bool> FOpenAmounts;
   bool FOpenAmountsRead = false;
+  // The lines' descriptions by line Id, built once per load.
+  std::map<int32_t, std::string> FDescriptions;
+  bool FDescriptionsRead = false;
   std::map<std::string, TgarCustomEdit*> FEditors;
   QPointer<TgarEditFrame> FLastEditor;
 };

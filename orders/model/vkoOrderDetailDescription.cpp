@@ -4,12 +4,15 @@
 
 #include "tourism/common/vkcCodeTexts.h"
 #include "tourism/common/vkcCommonUtils.h"
+#include "tourism/common/vkcCustomOrder.h"
 #include "orders/model/vkoCommonClientOrderBookCalcPrice.h"
 #include "orders/model/vkoOrderDetailTexts.h"
 #include "orders/model/vkoOrderDetailTexts_p.h"
 #include "orders/model/vkoOrderKinds.h"
 #include "protocol/protOrderBookData.h"
 #include "protocol/protVkcCommon.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulSysUtils.h"
 
 namespace BookField = protOrderBook::Field;
 namespace LookupField = protVkcCommon::Field;
@@ -103,7 +106,9 @@ private:
   }
 
   std::string Abode() {
-    const Variant Hotel = F(R, BookField::HotelId), Category = F(R, BookField::RoomCategoryId);
+    // An order names its room category RoomCategoryId, an invoice line HotelRoomCategoryId.
+    const Variant Hotel = F(R, BookField::HotelId),
+                  Category = R.FindField(BookField::RoomCategoryId) ? F(R, BookField::RoomCategoryId) : F(R, BookField::HotelRoomCategoryId);
     const std::string HotelText =
         JoinNonEmpty(Named("cdsHotelLookup", Hotel), Named("cdsTownLookup", LookupValue("cdsHotelLookup", Hotel, LookupField::TownId)), ", ");
     const std::string Room =
@@ -222,6 +227,20 @@ private:
 };
 
 }  // namespace
+
+void DescribeCustomOrderRow(TDataSet& Row, const char* ServiceTypeField, TvkoOrderDetailDescriptionParams& P) {
+  const Variant Clsid = F(Row, BookField::OrderClsid);
+  TGUID Guid{};
+  if (Empty(Clsid) || !TryTextToGUID(VarToStr(Clsid), Guid) || !FindCustomOrderClass(Guid)) return;
+  const std::u16string Data = Utf8ToWide(VarToStr(F(Row, BookField::OrderData)));
+  if (!Data.empty()) {
+    P.CustomOrderDataText = Variant(WideToUtf8(GetCustomOrderDescription(Guid, Data)));
+    const Variant Tourist = F(Row, BookField::OrderTouristRef);
+    if (!Empty(Tourist)) P.CustomTouristText = Variant(WideToUtf8(GetCustomOrderTextOfClass(Guid, Data, Utf8ToWide(VarToStr(Tourist)))));
+  }
+  P.CustomServiceKind = Variant(GetCustomOrderClassKind(Guid));
+  P.CustomServiceTypeId = F(Row, ServiceTypeField);
+}
 
 std::string BuildOrderDetailDescription(TDataSet& Row, const TvkoOrderDetailDescriptionParams& P) {
   return TDescription(Row, P).Build();

@@ -67,6 +67,10 @@ struct TvkoOrderDetailDescriptionParams {
   Variant RoomName;  // the room's own name, shown in abode texts when given
   bool WholeRoom = false;
 };
+// A custom order's row is described by the class its order was made with: the order's text, the
+// tourist's text, the class's kind and the row's service type (ServiceTypeField). A class this
+// program does not know leaves P as it was.
+void DescribeCustomOrderRow(TDataSet& Row, const char* ServiceTypeField, TvkoOrderDetailDescriptionParams& P);
 // The description of one order row of any kind (the row's OrderType 101 to 105; empty for others).
 std::string BuildOrderDetailDescription(TDataSet& Row, const TvkoOrderDetailDescriptionParams& P);
 // The same with the lookups of the session's common data.

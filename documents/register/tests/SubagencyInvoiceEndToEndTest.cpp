@@ -19,6 +19,7 @@
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/pulFormRender.h"
 #include "documents/invoices/vkoBaseDocumentRules.h"
+#include "documents/invoices/vkoInvoiceGrids.h"
 #include "documents/register/tests/MoneyTestKit.h"
 #include "documents/register/zepSubagencyInvoiceView.h"
 #include "framework/garDataFrame.h"
@@ -65,6 +66,29 @@ std::vector<std::string> OrderLineTexts(TzepSubagencyInvoiceViewFrame* View, int
   TgarGridDBDataController* C = Lines->DataController();
   TgarGridColumn* Column = C->ColumnByFieldName(Field);
   for (int R = 0; R < C->RecordCount(); ++R) Out.push_back(Column->OnGetDisplayText(C, R));
+  return Out;
+}
+
+// The "Описание" texts of the invoice with that number: its order lines, then the service lines of
+// its first order line (both levels expanded).
+std::pair<std::vector<std::string>, std::vector<std::string>> Descriptions(TzepSubagencyInvoiceViewFrame* View, int32_t Number) {
+  std::pair<std::vector<std::string>, std::vector<std::string>> Out;
+  Out.first = OrderLineTexts(View, Number, "OrderData");
+  TgarGridDBDataController* Main = View->GridView->DataController();
+  const int Record = Main->CurrentRecordIndex();
+  TgarGridDBTableView* Orders = Record < 0 ? nullptr : View->GridView->DetailViewOfRecord(Record);
+  if (!Orders || Orders->DataController()->RecordCount() == 0) return Out;
+  TgarDataGridLevel* ServiceLevel = nullptr;
+  vko_invoice_grids::ForEachLevel(View->Grid->Levels(), [&](TgarDataGridLevel* L) {
+    if (L->DataFrame() == View->dfBaseDocumentItem) ServiceLevel = L;
+  });
+  Orders->ExpandMasterRecord(0, true);
+  QApplication::processEvents();
+  TgarGridDBTableView* Services = Orders->DetailViewOfRecord(0, ServiceLevel);
+  if (!Services) return Out;
+  TgarGridDBDataController* C = Services->DataController();
+  TgarGridColumn* Column = C->ColumnByFieldName("OrderData");
+  for (int R = 0; R < C->RecordCount(); ++R) Out.second.push_back(Column->OnGetDisplayText(C, R));
   return Out;
 }
 
@@ -157,6 +181,14 @@ TEST(SubagencyInvoiceEndToEnd, TheOperatorListsEveryAgencysSubagencyInvoicesWith
   TzepSubagencyInvoiceViewFrame* View = OpenSubagencyInvoices(Client, false);
   ASSERT_NE(View, nullptr);
   EXPECT_EQ(Numbers(View->DataSet()), (std::vector<int32_t>{1530, 1605, 1606, 2005}));
+  // 2005 bills book 2005's service order: the order line names the order, its service lines what
+  // they sold, the yacht trip by the book's own list of such services.
+  const auto [Orders, Services] = Descriptions(View, 2005);
+  EXPECT_EQ(Orders, (std::vector<std::string>{"Дополнительная услуга №2005/4"}));
+  EXPECT_EQ(Services, (std::vector<std::string>{
+                          "Дополнительная услуга: Экскурсии: Дендрарий (по сеансам), с 01.11.2026 по 02.11.2026 на 1 сеанс, Экск.Сочи, ADL",
+                          "Дополнительная услуга: Услуги: Прогулка на яхте (ежедневно), с 03.11.2026 по 03.11.2026, Экск.Сочи, ADL"}));
+  EXPECT_FALSE(RenderWidgetToPng(View, "SubagencyInvoiceViewDescriptions").empty());
 }
 
 TEST(SubagencyInvoiceEndToEnd, TheDirectionChosenListsTheInvoicesOfItsBooksOnly) {

@@ -58,24 +58,6 @@ Variant FieldOf(TDataSet& D, const char* Name) {
 
 bool IsTrue(const Variant& V) { return !VarIsEmptyValue(V) && VarToBoolOrFalse(V); }
 
-// A custom order's row is described by the class its order was made with: the order's text, the
-// tourist's text, the class's kind and the row's service type. A class this program does not
-// know leaves the row its plain text.
-void DescribeCustomOrder(TDataSet& Row, TvkoOrderDetailDescriptionParams& P) {
-  const Variant Clsid = FieldOf(Row, BookField::OrderClsid);
-  TGUID Guid{};
-  if (VarIsEmptyValue(Clsid) || !TryTextToGUID(VarToStr(Clsid), Guid) || !FindCustomOrderClass(Guid)) return;
-  const std::u16string Data = Utf8ToWide(VarToStr(FieldOf(Row, BookField::OrderData)));
-  if (!Data.empty()) {
-    P.CustomOrderDataText = Variant(WideToUtf8(GetCustomOrderDescription(Guid, Data)));
-    const Variant Tourist = FieldOf(Row, BookField::OrderTouristRef);
-    if (!VarIsEmptyValue(Tourist))
-      P.CustomTouristText = Variant(WideToUtf8(GetCustomOrderTextOfClass(Guid, Data, Utf8ToWide(VarToStr(Tourist)))));
-  }
-  P.CustomServiceKind = Variant(GetCustomOrderClassKind(Guid));
-  P.CustomServiceTypeId = FieldOf(Row, "CustomOrderServiceTypeId");
-}
-
 // The grid of the penalties: a penalty cell opens its editor only where the user may enter the
 // penalty (the calculation gave none); its close posts the value.
 class TvkoAvoidancePenaltyView : public TgarGridDBTableView {
@@ -394,7 +376,7 @@ void TvkoOrderBookAvoidanceDialog::SetupOrderBook(const Variant& PenaltyData, co
     P.RoomPlacingName = NameOf(Source, "RoomPlacingNameId");
     P.DepartureHotelName = NameOf(Source, "DepartureHotelNameId");
     P.ArrivalHotelName = NameOf(Source, "ArrivalHotelNameId");
-    DescribeCustomOrder(Source, P);
+    DescribeCustomOrderRow(Source, "CustomOrderServiceTypeId", P);
     std::string Short, Long;
     try {
       P.SingleLine = true;
