@@ -904,15 +904,19 @@ Variant ReadCustomerPayments(TAppServer& Server, const std::vector<TAppServerPar
 
 // The users who created documents of a type the session may read: order books (301) or the
 // payments into and out of wallets (401); any other type has no creators here. An agency session
-// sees the creators of its own agency's documents only.
+// sees the creators of its own agency's documents only; a touragency contract given narrows them
+// to the books made under it or to the payments of its wallet.
 Variant ReadCreators(TAppServer& Server, const std::vector<TAppServerParam>& Params) {
   const TAppServerSessionPtr Session = CurrentCallSession();
   const auto* Type = DocumentsParam(Params, "DocType");
+  const auto* Contract = DocumentsParam(Params, "TouragencyContractId");
   std::vector<TAppServerParam> Bound;
+  if (Contract) Bound.push_back({"contract", Contract->Value});
   std::string Created;
   switch (Type ? VarToIntOrZero(Type->Value) : 0) {
     case 301: {
       Created = "SELECT b.CreatorGuid FROM vko_orderbook b WHERE b.CreatorGuid IS NOT NULL";
+      if (Contract) Created += " AND b.TouragencyContractId = :contract";
       if (Session)
         if (const std::string Mine = OrderBookListCondition(*Session, Bound); !Mine.empty()) Created += " AND " + Mine;
       break;
@@ -920,6 +924,7 @@ Variant ReadCreators(TAppServer& Server, const std::vector<TAppServerParam>& Par
     case 401:
       Created = "SELECT p.CreatorGuid FROM vkc_customerpayment p JOIN vko_democustomer c ON c.Id = p.WalletId "
                 "WHERE p.CreatorGuid IS NOT NULL";
+      if (Contract) Created += " AND p.WalletId IN (SELECT WalletId FROM vko_touragencycontract WHERE Id = :contract)";
       if (Session && !Session->AllPrivileges && Session->PartnerId) {
         Created += " AND c.PartnerId = :own";
         Bound.push_back({"own", Int(Session->PartnerId)});

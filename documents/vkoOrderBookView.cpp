@@ -1,4 +1,5 @@
 #include "documents/vkoOrderBookView.h"
+#include "documents/vkoCreatorLoad.h"
 #include "orders/model/vkoNonstandardServiceDocuments.h"
 #include "orders/model/vkoOrderBookReportsDm.h"
 #include "documents/vkoOrderBookCommentEditFrm.h"
@@ -856,9 +857,7 @@ void TvkoOrderBookView::BuildCreatorBox(std::map<QWidget*, int>& Rows) {
 
 bool TvkoOrderBookView::OpenCreators() {
   if (cdsCreator_Load->Active()) return true;
-  cdsCreator_Load->Params().ParamByName(DocField::DocType).SetValue(Variant(301));
-  TvkcEnvironment* Env = VkcEnvironment();
-  cdsCreator_Load->Params().ParamByName(DocField::EmployeeId).SetValue(Env ? Env->GetEmployeeId() : Variant::Null());
+  SetCreatorLoadParams(cdsCreator_Load->Params(), 301);
   if (DesktopConnectionBrokerHook() && !cdsCreator_Load->AppServer())
     if (TgarConnectionBroker* B = DesktopConnectionBrokerHook()()) cdsCreator_Load->SetConnectionBroker(B);
   cdsCreator_Load->Open();

@@ -1,4 +1,5 @@
 #include "documents/register/vkoCustomerPaymentView.h"
+#include "documents/vkoCreatorLoad.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -181,7 +182,6 @@ TvkoCustomerPaymentViewFrame::TvkoCustomerPaymentViewFrame(QWidget* Owner) : Tga
   for (const auto& [Name, Type] : {std::pair{DocField::TouragencyContractId, ftInteger}, {DocField::EmployeeId, ftInteger},
                                    {DocField::DocType, ftInteger}, {DocField::Language, ftString}})
     cdsCreator_Load->Params().CreateParam(Type, Name, ptInput);
-  cdsCreator_Load->Params().ParamByName(DocField::DocType).SetValue(Variant(401));
   FWalletSource->SetDataSet(cdsWalletLoad);
   lWallet = new QLabel("Кошелек:", Page);
   G->addWidget(lWallet, 5, 0);
@@ -376,8 +376,7 @@ bool TvkoCustomerPaymentViewFrame::OpenData() {
   // The creators of the payments just read (a payment may be newer than the list read before).
   if (cdsCreator_Load->Active()) cdsCreator_Load->Close();
   vko_invoice_grids::UseDesktopConnection(cdsCreator_Load);
-  TvkcEnvironment* Env = VkcEnvironment();
-  cdsCreator_Load->Params().ParamByName(DocField::EmployeeId).SetValue(Env ? Env->GetEmployeeId() : Variant::Null());
+  SetCreatorLoadParams(cdsCreator_Load->Params(), 401);
   cdsCreator_Load->Open();
   return true;
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "appserver/AppServerDatabase.h"
 #include "controls/grid/garDataGrid.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
@@ -46,7 +47,7 @@ struct TAgencyEdition {
   // A personal-card customer is the agent environment's own kind.
   void Set(bool WalletRight, bool Network = false, bool PersonalCard = false) {
     std::shared_ptr<TvkoEnvironment> Env = PersonalCard ? std::make_shared<TzepEnvironment>() : std::make_shared<TvkoEnvironment>();
-    Env->Load(TGUID{}, std::string("<Environment><Variables TouragencyId=\"3\" WalletId=\"3\" TouragencyNetworkId=\"5\" ") +
+    Env->Load(TGUID{}, std::string("<Environment><Variables TouragencyId=\"3\" TouragencyContractId=\"7\" WalletId=\"3\" TouragencyNetworkId=\"5\" ") +
                            (PersonalCard ? "PersonalCardId=\"1\" " : "") +
                            "CanAccessNetworkOrders=\"" + (Network ? "1" : "0") +
                            "\" IsSubagencyOwner=\"1\" OrgActualPaymentDate=\"2026-12-07T00:00:00\" CanWalletPayment=\"" +
@@ -229,4 +230,37 @@ TEST(AgencyMoneyEndToEnd, AWalletPaymentOpensTheAgencysWalletAtItsMovement) {
   EXPECT_FALSE(Other.lNoActiveCaption->isHidden());
   EXPECT_FALSE(Other.aInvoicePayment->isVisible());
   EXPECT_EQ(VarToIntOrZero(Other.DataFrameParams()->FieldByName("WalletId")->Value()), 7);
+}
+
+// The wallet's creators are the accounts that moved money in the wallet of the agency's contract,
+// in the user's language: a payment into another wallet of the agency names no creator here.
+TEST(AgencyMoneyEndToEnd, TheWalletsCreatorsAreThoseOfTheAgencysContract) {
+  TAgencyEdition Edition(true);
+  TClientOnStandIn Client(u"agency");
+  ASSERT_TRUE(Client.Started());
+  {
+    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+    Db.Execute("INSERT INTO vko_democustomer (Id, Name, CurrencyId, PartnerId, WalletBalance) VALUES (98, 'Второй кошелек', 1, 3, 100)");
+    Db.Execute("INSERT INTO vkc_customerpayment (Id, WalletId, PayDocument, PayDate, PayAmount, CreationTime, CreatorGuid) "
+               "VALUES (98, 98, 'п/п 98', 46366, 100, 46366, '{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4C1}')");
+  }
+  TAnswers Answers;
+  auto* View = dynamic_cast<TzepBaseDocumentViewFrame*>(OpenRegister(Client, "1606"));
+  ASSERT_NE(View, nullptr);
+  ASSERT_TRUE(View->DataSet()->Locate("DocNumber", Variant(1606), 0));
+  TDataSet* Paid = View->Payments();
+  ASSERT_TRUE(Paid && Paid->Locate("PaymentSystemGuid", Variant(std::string(protDocuments::WalletPaymentSystemGuid)), 0));
+  ASSERT_TRUE(View->OpenTransferredPayment());
+  IbifExecutiveFrame* Shown = Client.Desktop()->GetCurrentFrame();
+  auto* Wallet = Shown ? dynamic_cast<TzepCustomerPaymentViewFrame*>(Shown->GetFrame()) : nullptr;
+  ASSERT_NE(Wallet, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return Wallet->DataSet()->Active() && Wallet->cdsCreator_Load->Active(); }));
+  TParams& Ps = Wallet->cdsCreator_Load->Params();
+  EXPECT_EQ(VarToIntOrZero(Ps.ParamByName("TouragencyContractId").Value()), 7);
+  EXPECT_EQ(VarToIntOrZero(Ps.ParamByName("DocType").Value()), 401);
+  EXPECT_EQ(VarToStr(Ps.ParamByName("Language").Value()), "RUS");
+  std::vector<std::string> Accounts;
+  for (Wallet->cdsCreator_Load->First(); !Wallet->cdsCreator_Load->Eof(); Wallet->cdsCreator_Load->Next())
+    Accounts.push_back(Wallet->cdsCreator_Load->FieldByName("Guid")->AsString());
+  EXPECT_EQ(Accounts, (std::vector<std::string>{"{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4C0}", "{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4B5}"}));
 }
