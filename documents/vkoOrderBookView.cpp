@@ -639,13 +639,14 @@ void TvkoOrderBookView::BuildParamPage() {
       Grid->addWidget(Editor, Row, 1);
     }
     ++Row;
+    // The user who created the book goes with its creator employee, where the tab opens.
+    if (std::string_view(P.Name) == ListField::CreatorEmployeeId) BuildCreatorBox(Rows);
   }
   FTransferZones = std::make_unique<TgarClientDataSource>();
   cdsTransfer_ZoneLoad = FTransferZones.get();
   cdsTransfer_ZoneLoad->SetProviderName(protOrderBookList::vkc_TransferZone_LocationLoad.Name);
   for (const char* Name : {ListField::CountryId, ListField::RegionId, ListField::AreaId, ListField::TownId}) cdsTransfer_ZoneLoad->Params().CreateParam(ftInteger, Name, ptInput);
   BuildPlaceParams(Rows);
-  BuildCreatorBox(Rows);
   SetupLookupFilters();
   for (auto& [Tab, Count] : Rows) static_cast<QGridLayout*>(Tab->layout())->setRowStretch(Count, 1);
   BuildCustomerParams();

@@ -3,6 +3,7 @@
 // (narrowed to agencies with a contract) and a subagency, and the list then shows only that
 // customer's books; the private-person page finds the books of persons by name.
 #include <QApplication>
+#include <QGridLayout>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -237,6 +238,14 @@ TEST_F(OrderBookCustomerFilterEndToEnd, TheCreatorBoxFiltersTheBooksOfTheUserWho
   const std::string Smirnova = "{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4B6}";
   ASSERT_NE(View->vkcUserEditBox, nullptr);
   EXPECT_EQ(View->vkcUserEditBox->lUser->text().toStdString(), "Пользователь, создавший заявку:");
+  // It stands in the row under the creator employee, where the tab opens.
+  {
+    auto* Grid = static_cast<QGridLayout*>(View->vkcUserEditBox->parentWidget()->layout());
+    int Row = -1, Employee = -2, Ignored = 0;
+    Grid->getItemPosition(Grid->indexOf(View->vkcUserEditBox), &Row, &Ignored, &Ignored, &Ignored);
+    Grid->getItemPosition(Grid->indexOf(View->findChild<QWidget*>("eCreatorEmployeeId")), &Employee, &Ignored, &Ignored, &Ignored);
+    EXPECT_EQ(Row, Employee + 1);
+  }
   std::vector<std::string> Listed;
   int Shown = 0;
   SetModalFormTestHook([&](TpulForm& Form) {
