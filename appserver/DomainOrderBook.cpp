@@ -90,6 +90,10 @@ const TBookNode BookTree[] = {
     {"vkc_BaseDocumentContact", "", "OrderBookId"},
     {"vko_ETicket", "", "OrderBookId"},
     {"vko_EVoucher", "", "OrderBookId"},
+    {"vko_EVoucherPerson", "vko_EVoucher", "EVoucherId"},
+    {"vko_EVoucherJuridicalPerson", "vko_EVoucher", "EVoucherId"},
+    {"vko_EVoucherIndividualPerson", "vko_EVoucher", "EVoucherId"},
+    {"vko_EVoucherTouristCustomer", "vko_EVoucher", "EVoucherId"},
 };
 
 const char* const BookTable = "vko_orderbook";

@@ -1,6 +1,7 @@
 #include "protocol/protOrderBookData.h"
 
 #include "protocol/protDocuments.h"
+#include "protocol/protEVoucher.h"
 #include "protocol/protDocuments_p.h"
 #include "protocol/protOrderBookList.h"
 #include "protocol/protSecurity.h"
@@ -10,6 +11,7 @@ namespace protOrderBook {
 namespace {
 
 using F = TprotFieldType;
+namespace EV = protEVoucher::Field;
 
 constinit const TprotField vko_OrderBook_EditFields_vko_NonstandardService[] = {
     {Field::Id, F::Integer, 0, ffKey},
@@ -58,6 +60,11 @@ constinit const TprotField vko_OrderBook_EditFields_vko_Tourist[] = {
     {Field::Phone, F::String, 100},
     {Field::EMail, F::String, 100},
     {Field::ProfileData, F::Memo},
+    {EV::LastName_multilanguage, F::MLText, 100},
+    {EV::FirstName_multilanguage, F::MLText, 100},
+    {EV::CitizenshipId, F::Integer},
+    {EV::DocumentType, F::Integer},
+    {EV::EVoucherCode, F::String, 30},
 };
 constinit const TprotDataSet vko_OrderBook_EditFields_vko_TouristSet{vko_OrderBook_EditFields_vko_Tourist};
 constinit const TprotField vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom_vko_AbodeOrderPlace_vko_AbodeOrderPacket[] = {
@@ -974,9 +981,79 @@ constinit const TprotField vko_OrderBook_EditFields_vko_ETicket[] = {
     {Field::TicketData, F::Blob},
 };
 constinit const TprotDataSet vko_OrderBook_EditFields_vko_ETicketSet{vko_OrderBook_EditFields_vko_ETicket};
+// The voucher's end customer: a private person, an entrepreneur (the person's fields and TIN), a
+// juridical person, or one of the book's tourists.
+constinit const TprotField vko_OrderBook_EditFields_vko_EVoucher_vko_EVoucherPerson[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {EV::EVoucherId, F::Integer},
+    {EV::LastName, F::String, 100},
+    {EV::FirstName, F::String, 100},
+    {EV::MiddleName, F::String, 100},
+    {EV::Phone, F::String, 100},
+    {EV::EMail, F::String, 100},
+    {EV::CitizenshipId, F::Integer},
+    {EV::RegistrationAddress, F::String, 500},
+    {EV::DocumentType, F::Integer},
+    {EV::DocumentNumber, F::String, 50},
+};
+constinit const TprotDataSet vko_OrderBook_EditFields_vko_EVoucher_vko_EVoucherPersonSet{vko_OrderBook_EditFields_vko_EVoucher_vko_EVoucherPerson};
+constinit const TprotField vko_OrderBook_EditFields_vko_EVoucher_vko_EVoucherIndividualPerson[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {EV::EVoucherId, F::Integer},
+    {EV::LastName, F::String, 100},
+    {EV::FirstName, F::String, 100},
+    {EV::MiddleName, F::String, 100},
+    {EV::Phone, F::String, 100},
+    {EV::EMail, F::String, 100},
+    {EV::CitizenshipId, F::Integer},
+    {EV::RegistrationAddress, F::String, 500},
+    {EV::DocumentType, F::Integer},
+    {EV::DocumentNumber, F::String, 50},
+    {EV::TIN, F::String, 20},
+};
+constinit const TprotDataSet vko_OrderBook_EditFields_vko_EVoucher_vko_EVoucherIndividualPersonSet{
+    vko_OrderBook_EditFields_vko_EVoucher_vko_EVoucherIndividualPerson};
+constinit const TprotField vko_OrderBook_EditFields_vko_EVoucher_vko_EVoucherJuridicalPerson[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {EV::EVoucherId, F::Integer},
+    {EV::Name, F::String, 250},
+    {EV::Phone, F::String, 100},
+    {EV::EMail, F::String, 100},
+    {EV::RegistrationAddress, F::String, 500},
+    {EV::TIN, F::String, 20},
+    {EV::CitizenshipId, F::Integer},
+};
+constinit const TprotDataSet vko_OrderBook_EditFields_vko_EVoucher_vko_EVoucherJuridicalPersonSet{
+    vko_OrderBook_EditFields_vko_EVoucher_vko_EVoucherJuridicalPerson};
+constinit const TprotField vko_OrderBook_EditFields_vko_EVoucher_vko_EVoucherTouristCustomer[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {EV::EVoucherId, F::Integer},
+    {EV::TouristId, F::Integer},
+};
+constinit const TprotDataSet vko_OrderBook_EditFields_vko_EVoucher_vko_EVoucherTouristCustomerSet{
+    vko_OrderBook_EditFields_vko_EVoucher_vko_EVoucherTouristCustomer};
 constinit const TprotField vko_OrderBook_EditFields_vko_EVoucher[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::OrderBookId, F::Integer},
+    {EV::DocNumber, F::String, 30},
+    {EV::DocDate, F::DateTime},
+    {EV::Price, F::Currency},
+    {EV::CurrencyId, F::Integer},
+    {EV::PriceValue, F::String, 1000},
+    {EV::EVoucherNumber, F::String, 30},
+    {EV::EVoucherDate, F::DateTime},
+    {EV::EVoucherQR, F::String, 1000},
+    {EV::EVoucherCode, F::String, 30},
+    {EV::Type, F::Integer},
+    {EV::Status, F::Integer},
+    {EV::IsPublished, F::Boolean},
+    {EV::PublishedDateTime, F::DateTime},
+    {EV::UpdateDateTime, F::DateTime},
+    {EV::EVoucherRemotingId, F::String, 38},
+    {EV::vko_EVoucherPerson, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_EVoucher_vko_EVoucherPersonSet},
+    {EV::vko_EVoucherJuridicalPerson, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_EVoucher_vko_EVoucherJuridicalPersonSet},
+    {EV::vko_EVoucherIndividualPerson, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_EVoucher_vko_EVoucherIndividualPersonSet},
+    {EV::vko_EVoucherTouristCustomer, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_EVoucher_vko_EVoucherTouristCustomerSet},
 };
 constinit const TprotDataSet vko_OrderBook_EditFields_vko_EVoucherSet{vko_OrderBook_EditFields_vko_EVoucher};
 constinit const TprotField vko_OrderBook_EditFields[] = {

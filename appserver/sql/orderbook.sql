@@ -31,7 +31,10 @@ CREATE TABLE IF NOT EXISTS vko_orderbookhistoryparam (
 
 CREATE TABLE IF NOT EXISTS vko_tourist (
   Id INTEGER PRIMARY KEY, OrderBookId INTEGER NOT NULL, FullName_multilanguage VARCHAR(100),
-  BirthDate DATETIME, PassportData VARCHAR(40), IsCustomer BOOLEAN, TouristTypeId INTEGER);
+  BirthDate DATETIME, PassportData VARCHAR(40), IsCustomer BOOLEAN, TouristTypeId INTEGER,
+  -- The tourist's data an electronic voucher asks for, and the register's code of the tourist.
+  LastName_multilanguage VARCHAR(100), FirstName_multilanguage VARCHAR(100), CitizenshipId INTEGER, DocumentType INTEGER,
+  EVoucherCode VARCHAR(30));
 
 -- Hotel accommodation: order, rooms, places, packets, tourist and room services, reservations.
 CREATE TABLE IF NOT EXISTS vko_abodeorder (
@@ -264,7 +267,26 @@ CREATE TABLE IF NOT EXISTS vko_eticket (
   Id INTEGER PRIMARY KEY, OrderBookId INTEGER NOT NULL, TouristId INTEGER, DepartureDateTime DATETIME, CarrierId INTEGER,
   DeparturePortId INTEGER, ArrivalPortId INTEGER, Number VARCHAR(20), OrderNumber INTEGER, TicketNumber VARCHAR(50),
   TicketFormat VARCHAR(10), ReservationNumber VARCHAR(20), TicketData BLOB);
-CREATE TABLE IF NOT EXISTS vko_evoucher (Id INTEGER PRIMARY KEY, OrderBookId INTEGER NOT NULL);
+-- The book's electronic tour voucher: the contract with the end customer, the register's number,
+-- date, QR and customer code, whether it was sent, and the gateway (a remoting's GUID). At most one
+-- of the four customer tables holds the voucher's end customer.
+CREATE TABLE IF NOT EXISTS vko_evoucher (
+  Id INTEGER PRIMARY KEY, OrderBookId INTEGER NOT NULL, DocNumber VARCHAR(30), DocDate DATETIME, Price CURRENCY,
+  CurrencyId INTEGER, PriceValue VARCHAR(1000), EVoucherNumber VARCHAR(30), EVoucherDate DATETIME, EVoucherQR VARCHAR(1000),
+  EVoucherCode VARCHAR(30), Type INTEGER, Status INTEGER, IsPublished BOOLEAN, PublishedDateTime DATETIME,
+  UpdateDateTime DATETIME, EVoucherRemotingId VARCHAR(38));
+CREATE TABLE IF NOT EXISTS vko_evoucherperson (
+  Id INTEGER PRIMARY KEY, EVoucherId INTEGER NOT NULL, LastName VARCHAR(100), FirstName VARCHAR(100), MiddleName VARCHAR(100),
+  Phone VARCHAR(100), EMail VARCHAR(100), CitizenshipId INTEGER, RegistrationAddress VARCHAR(500), DocumentType INTEGER,
+  DocumentNumber VARCHAR(50));
+CREATE TABLE IF NOT EXISTS vko_evoucherjuridicalperson (
+  Id INTEGER PRIMARY KEY, EVoucherId INTEGER NOT NULL, Name VARCHAR(250), Phone VARCHAR(100), EMail VARCHAR(100),
+  RegistrationAddress VARCHAR(500), TIN VARCHAR(20), CitizenshipId INTEGER);
+CREATE TABLE IF NOT EXISTS vko_evoucherindividualperson (
+  Id INTEGER PRIMARY KEY, EVoucherId INTEGER NOT NULL, LastName VARCHAR(100), FirstName VARCHAR(100), MiddleName VARCHAR(100),
+  Phone VARCHAR(100), EMail VARCHAR(100), CitizenshipId INTEGER, RegistrationAddress VARCHAR(500), DocumentType INTEGER,
+  DocumentNumber VARCHAR(50), TIN VARCHAR(20));
+CREATE TABLE IF NOT EXISTS vko_evouchertouristcustomer (Id INTEGER PRIMARY KEY, EVoucherId INTEGER NOT NULL, TouristId INTEGER);
 
 -- Comments of an order book and when each was read.
 -- CommentSeverity: 1 information, 2 warning, 3 important; an internal comment is the operator's own.

@@ -176,3 +176,18 @@ INSERT OR IGNORE INTO vko_orderbookhistory (Id, OrderBookId, Event, EventDateTim
 INSERT OR IGNORE INTO vko_orderbookhistoryparam (Id, OrderBookHistoryId, ParamNo, ParamValue) VALUES
   (31, 4, 1, '1522'),
   (32, 5, 1, '1522/1');
+
+-- Book 1520's electronic tour voucher: registered and sent through the test gateway; its end
+-- customer is a private person (the Ivanovs' father), its tourists carry the register's codes.
+INSERT OR IGNORE INTO vko_evoucher (Id, OrderBookId, DocNumber, DocDate, Price, CurrencyId, EVoucherNumber, EVoucherDate,
+  EVoucherCode, Type, Status, IsPublished, PublishedDateTime, UpdateDateTime, EVoucherRemotingId) VALUES
+  (1, 1, '1520', 46357, 68600, 1, 'ЭП-000127', 46358, 'К-4821', 1, 1, 1, 46358.5, 46358.5,
+   '{3E0C2D61-7F0B-4C55-9C1A-5A8D21B6E410}');
+INSERT OR IGNORE INTO vko_evoucherperson (Id, EVoucherId, LastName, FirstName, MiddleName, Phone, EMail, CitizenshipId,
+  RegistrationAddress, DocumentType, DocumentNumber) VALUES
+  (1, 1, 'Иванов', 'Иван', 'Петрович', '+7 900 111-22-33', 'ivanov@example.ru', 1, 'г. Москва, ул. Ленина, д. 1, кв. 5', 1,
+   '4510 123456');
+UPDATE vko_tourist SET LastName_multilanguage = 'Иванов', FirstName_multilanguage = 'Иван', CitizenshipId = 1,
+  DocumentType = 1, EVoucherCode = 'Т-1001' WHERE Id = 1;
+UPDATE vko_tourist SET LastName_multilanguage = 'Иванова', FirstName_multilanguage = 'Мария', CitizenshipId = 1,
+  DocumentType = 1, EVoucherCode = 'Т-1002' WHERE Id = 2;

@@ -11,9 +11,11 @@
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookStates.h"
 #include "orders/model/vkoOrderDetailTexts.h"
+#include "protocol/protEVoucher.h"
 #include "protocol/protOrderBookData.h"
 
 namespace BookField = protOrderBook::Field;
+namespace EVoucherField = protEVoucher::Field;
 
 namespace {
 
@@ -157,6 +159,18 @@ void CalcOrderBookInternalFields(TpulCustomDataFrame*, TpulCustomClientDataSet& 
     const std::string Packed = PackIntegerFieldValues(*GetOrderExtStatusListDataSet(Book), "ExtStatusId");
     Ext->SetValue(Packed.empty() ? Variant::Null() : Variant::FromAnsi(Packed));
   }
+  if (TField* Number = Book.FindField(EVoucherField::EVoucherNumber); Number && Book.FindField(dfnEVoucher)) {
+    TpulCustomClientDataSet* Vouchers = GetNestedDataSet(Book, dfnEVoucher);
+    Number->SetValue(Vouchers->Active() && !Vouchers->IsEmpty() ? Variant(EVoucherNumberText(*Vouchers)) : Variant::Null());
+  }
+}
+
+std::string EVoucherNumberText(TDataSet& Voucher) {
+  const std::string Number = VarToStr(FieldValueOrNull(Voucher, EVoucherField::EVoucherNumber));
+  if (Number.empty()) return "(Не зарегистрирована)";
+  // A contract in status 2 is annulled.
+  if (VarToIntOrZero(FieldValueOrNull(Voucher, EVoucherField::Status)) == 2) return "(Аннулирована)";
+  return Number;
 }
 
 void CalcAbodeOrderInternalFields(TpulCustomDataFrame* BookFrame, TpulCustomClientDataSet& Orders) {

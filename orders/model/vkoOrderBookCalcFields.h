@@ -7,6 +7,8 @@
 // records (EngineCalculating).
 #pragma once
 
+#include <string>
+
 #include "runtime/Variant.h"
 
 class TDataSet;
@@ -15,6 +17,9 @@ class TpulCustomClientDataSet;
 class TpulCustomDataFrame;
 
 void CalcOrderBookInternalFields(TpulCustomDataFrame* BookFrame, TpulCustomClientDataSet& Book);
+// The book's e-voucher as its row shows it: "(Не зарегистрирована)" without a register number,
+// "(Аннулирована)" for an annulled contract, else the number.
+std::string EVoucherNumberText(TDataSet& Voucher);
 void CalcAbodeOrderInternalFields(TpulCustomDataFrame* BookFrame, TpulCustomClientDataSet& Orders);
 void CalcAbodeOrderRoomInternalFields(TpulCustomDataFrame* BookFrame, TpulCustomClientDataSet& Rooms);
 void CalcAbodeOrderPlaceInternalFields(TpulCustomDataFrame* BookFrame, TpulCustomClientDataSet& Places);

@@ -28,9 +28,11 @@
 #include "orders/model/vkoOrderDetailTexts.h"
 #include "orders/model/vkoOrderInvoiceStatus.h"
 #include "orders/model/vkoOrderKinds.h"
+#include "protocol/protEVoucher.h"
 #include "protocol/protOrderBookData.h"
 
 namespace BookField = protOrderBook::Field;
+namespace EVoucherField = protEVoucher::Field;
 
 namespace {
 
@@ -212,6 +214,14 @@ const std::vector<TNode>& Tree() {
        nullptr},
       {dfnOrderExtStatusList, nullptr, "dfVko_orderextstatuslist", false, true, false, "", "", {}, nullptr, nullptr},
       {dfnETicket, nullptr, "dfVko_eticket", false, false, false, "", "", {}, nullptr, nullptr},
+      {dfnEVoucher, nullptr, "dfVko_evoucher", false, true, false, "", "", {}, nullptr, nullptr},
+      {EVoucherField::vko_EVoucherIndividualPerson, dfnEVoucher, "dfVko_evoucherindividualperson", false, false, false, "", "",
+       {}, nullptr, nullptr},
+      {EVoucherField::vko_EVoucherJuridicalPerson, dfnEVoucher, "dfVko_evoucherjuridicalperson", false, false, false, "", "", {},
+       nullptr, nullptr},
+      {EVoucherField::vko_EVoucherPerson, dfnEVoucher, "dfVko_evoucherperson", false, false, false, "", "", {}, nullptr, nullptr},
+      {EVoucherField::vko_EVoucherTouristCustomer, dfnEVoucher, "dfVko_evouchertouristcustomer", false, false, false, "", "", {},
+       nullptr, nullptr},
   };
   return Nodes;
 }
@@ -245,7 +255,7 @@ void TvkoOrderBookFrameTree::BuildTree() {
   // 2 while the editor shows annulled invoices, else 0.
   Book->Params().CreateParam(ftInteger, "DocumentStatusLoadMode", ptInput).SetValue(Variant(0));
   Book->SetCalcFieldsByDetails(true);
-  Book->SetAutoInternalCalcByDetailFields("IsAvoided;IsConfirmed;IsNeedConfirm;IsNeedAvoidance;PersonName;EDocNumber");
+  Book->SetAutoInternalCalcByDetailFields("IsAvoided;IsConfirmed;IsNeedConfirm;IsNeedAvoidance;PersonName;EDocNumber;EVoucherNumber");
   for (const TCalcField& F : std::vector<TCalcField>{{"IsAvoided", ftBoolean, 0},
                                                      {BookField::IsConfirmed, ftBoolean, 0},
                                                      {"IsNeedConfirm", ftBoolean, 0},

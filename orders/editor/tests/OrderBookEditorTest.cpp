@@ -1270,3 +1270,41 @@ TEST_F(TEditorTest, AnInvoiceSaveAsksFirstOnlyWhenTheBooksPricedContentChanged) 
     Editor->GetDataFrame()->Cancel();
   }
 }
+
+// A book's electronic voucher comes with its end customer; the book's row names the voucher by its
+// register number (or that it has none, or that its contract is annulled), and a change of the
+// customer is saved with the book.
+TEST_F(TEditorTest, TheBooksEVoucherIsReadWithItsCustomerAndSavedWithTheBook) {
+  ASSERT_TRUE(Editor->Edit(Variant(1), false));
+  TpulCustomDataFrame* VoucherFrame = Editor->Book().Frame(dfnEVoucher);
+  TDataSet* Voucher = VoucherFrame->GetDataSet();
+  ASSERT_EQ(Voucher->RecordCount(), 1);
+  EXPECT_EQ(Voucher->FieldByName("EVoucherRemotingId")->AsString(), "{3E0C2D61-7F0B-4C55-9C1A-5A8D21B6E410}");
+  TpulCustomDataFrame* PersonFrame = Editor->Book().Frame("vko_EVoucherPerson");
+  TDataSet* Person = PersonFrame->GetDataSet();
+  ASSERT_EQ(Person->RecordCount(), 1);
+  EXPECT_EQ(Person->FieldByName("LastName")->AsString(), "Иванов");
+  for (const char* Other : {"vko_EVoucherJuridicalPerson", "vko_EVoucherIndividualPerson", "vko_EVoucherTouristCustomer"})
+    EXPECT_EQ(Editor->Book().Frame(Other)->GetDataSet()->RecordCount(), 0) << Other;
+  EXPECT_EQ(Book()->FieldByName("EVoucherNumber")->AsString(), "ЭП-000127");
+  const struct {
+    const char* Number;
+    int32_t Status;
+    const char* Shown;
+  } Cases[] = {{"", 1, "(Не зарегистрирована)"}, {"ЭП-000127", 2, "(Аннулирована)"}, {"", 2, "(Не зарегистрирована)"},
+               {"ЭП-000127", 1, "ЭП-000127"}};
+  for (const auto& C : Cases) {
+    // The book's rows change through their frames while the book is edited.
+    ASSERT_TRUE(VoucherFrame->Edit());
+    Voucher->FieldByName("EVoucherNumber")->SetValue(*C.Number ? Variant(std::string(C.Number)) : Variant::Null());
+    Voucher->FieldByName("Status")->SetValue(Variant(C.Status));
+    ASSERT_TRUE(VoucherFrame->Apply());
+    EXPECT_EQ(Book()->FieldByName("EVoucherNumber")->AsString(), C.Shown) << C.Number << " " << C.Status;
+  }
+  ASSERT_TRUE(PersonFrame->Edit());
+  Person->FieldByName("Phone")->SetAsString("+7 900 000-00-00");
+  ASSERT_TRUE(PersonFrame->Apply());
+  ASSERT_TRUE(Editor->Apply());
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_evoucherperson WHERE EVoucherId = 1 AND Phone = '+7 900 000-00-00'"), 1);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_evoucher WHERE Id = 1 AND EVoucherNumber = 'ЭП-000127' AND Status = 1"), 1);
+}

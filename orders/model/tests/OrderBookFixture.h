@@ -231,7 +231,10 @@ inline std::vector<TColumn> OrderBookColumns() {
           {dfnOrderExtStatusList, ftDataSet, 0, {{"Id"}, {"ExtStatusId"}}},
           {dfnBaseDocumentContact, ftDataSet, 0, {{"Id"}}},
           {dfnETicket, ftDataSet, 0, {{"Id"}}},
-          {dfnEVoucher, ftDataSet, 0, {{"Id"}, {"EVoucherNumber", ftString, 30}}}};
+          {dfnEVoucher, ftDataSet, 0,
+           {{"Id"}, {"EVoucherNumber", ftString, 30}, {"Status"}, {"vko_EVoucherPerson", ftDataSet, 0, {{"Id"}}},
+            {"vko_EVoucherJuridicalPerson", ftDataSet, 0, {{"Id"}}}, {"vko_EVoucherIndividualPerson", ftDataSet, 0, {{"Id"}}},
+            {"vko_EVoucherTouristCustomer", ftDataSet, 0, {{"Id"}}}}}};
 }
 
 inline void DefineColumns(TFieldDefs& Defs, const std::vector<TColumn>& Columns) {
