@@ -14,6 +14,7 @@
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulDataFrame.h"
 #include "controls/pulDialogs.h"
+#include "controls/pulFlowLayout.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
@@ -101,8 +102,14 @@ TvkoOrderItemEditBox::TvkoOrderItemEditBox(int32_t OrderType, QWidget* Owner) : 
   auto* Outer = static_cast<QGridLayout*>(layout());
   pMain = new QWidget(this);
   pMain->setObjectName("pMain");
-  auto* H = new QHBoxLayout(pMain);
+  // The numbers and the date on one line; the promo code and the tourist list follow, on the next
+  // line when the box is narrow.
+  auto* Flow = new TpulFlowLayout(pMain);
+  Flow->setContentsMargins(0, 0, 0, 0);
+  auto* Numbers = new QWidget(pMain);
+  auto* H = new QHBoxLayout(Numbers);
   H->setContentsMargins(0, 0, 0, 0);
+  Flow->addWidget(Numbers);
   auto Text = [this, H](const char* Name, const char* Caption, const char* Hint) {
     auto* E = new TgarDBTextEdit(pMain);
     E->setObjectName(Name);
@@ -129,11 +136,10 @@ TvkoOrderItemEditBox::TvkoOrderItemEditBox(int32_t OrderType, QWidget* Owner) : 
   eOrderDateTime->setMinimumWidth(150);
   H->addWidget(eOrderDateTime);
   vkcPromoActionBox = new TvkcPromoActionBox(pMain);
-  H->addWidget(vkcPromoActionBox);
-  H->addStretch(1);
+  Flow->addWidget(vkcPromoActionBox);
   bTouristList = new QPushButton("Редактировать список туристов", pMain);
   bTouristList->setObjectName("aTouristList");
-  H->addWidget(bTouristList);
+  Flow->addWidget(bTouristList);
   connect(bTouristList, &QPushButton::clicked, this, [this] { EditTouristList(); });
   Outer->addWidget(pMain, 1, 0, 1, 2);
 

@@ -25,6 +25,7 @@
 #include "clientdata/pulDataFrame.h"
 #include "controls/grid/garDropDownEdit.h"
 #include "controls/pulDialogs.h"
+#include "controls/pulFlowLayout.h"
 #include "controls/pulVclUtils.h"
 #include "orders/boxes/vkoOrderBoxServer.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
@@ -184,8 +185,9 @@ const char* const OfferSeatFields[] = {"TouristTypeId", "IsReserved", "IsRoundTr
 TvkoOrderBookTripOrderEditBox::TvkoOrderBookTripOrderEditBox(QWidget* Owner) : TvkoOrderItemEditBox(102, Owner) {
   setObjectName("vkoOrderBookTripOrderEditBox");
   QGridLayout* Fields = FieldLayout();
+  // The order's commands wrap onto a second line in a narrow box rather than being cut.
   auto* Bar = new QWidget(tsOrderDataDetail);
-  auto* H = new QHBoxLayout(Bar);
+  auto* H = new TpulFlowLayout(Bar);
   H->setContentsMargins(0, 0, 0, 0);
   eHasBackTranspOrder = new QCheckBox("Туда и обратно", Bar);
   eHasBackTranspOrder->setObjectName("eHasBackTranspOrder");
@@ -201,11 +203,14 @@ TvkoOrderBookTripOrderEditBox::TvkoOrderBookTripOrderEditBox(QWidget* Owner) : T
   deTimelimit->setMinimumWidth(175);
   lTimelimit->setBuddy(deTimelimit);
   deTimelimit->OnEditValueChanged = [this](TgarCustomEdit*) { RunCommand([this] { TimelimitChanged(); }); };
-  H->addWidget(lTimelimit);
-  H->addWidget(deTimelimit);
-  H->addSpacing(16);
+  // The time limit's caption stays with its date.
+  auto* Timelimit = new QWidget(Bar);
+  auto* TH = new QHBoxLayout(Timelimit);
+  TH->setContentsMargins(0, 0, 10, 0);
+  TH->addWidget(lTimelimit);
+  TH->addWidget(deTimelimit);
+  H->addWidget(Timelimit);
   H->addWidget(eHasBackTranspOrder);
-  H->addStretch(1);
   bOfferSearch = new QPushButton("Поиск предложений", Bar);
   bOfferSearch->setObjectName("bOfferSearch");
   H->addWidget(bOfferSearch);
@@ -826,6 +831,7 @@ void TvkoOrderBookTripOrderEditBox::UpdateTimelimitControls(const std::vector<Tv
   TDataSet* Orders = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
   const bool Has = Orders && Orders->Active() && !Orders->IsEmpty();
   const bool Shown = Has && TranspTimelimitVisible(!VarIsEmptyValue(ValueOf(Orders, BookField::RemotingInteractId)), Outbound);
+  lTimelimit->parentWidget()->setVisible(Shown);
   lTimelimit->setVisible(Shown);
   deTimelimit->setVisible(Shown);
   if (!Shown) return;
