@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 #include "clientdata/pulFieldText.h"
 #include "clientdata/pulDBClient.h"
@@ -39,6 +40,7 @@
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/hotel/vkoHotelOrders.h"
 #include "orders/model/vkoDocumentNumbers.h"
+#include "orders/model/vkoOrderBookChecks.h"
 #include "orders/model/vkoOrderCostFields.h"
 #include "orders/model/vkoLinkedOrderCheckers.h"
 #include "orders/model/vkoOrderBookDataSets.h"
@@ -64,6 +66,7 @@
 #include "tourism/common/vkcReferenceUtils.h"
 #include "tourism/common/vkcTextUtils.h"
 #include "tourism/reference/vkcCommonHints.h"
+#include "tourism/ui/vkcPricePopups.h"
 #include "protocol/protHotelSet.h"
 #include "protocol/protOrderBookData.h"
 #include "protocol/protVkcCommon.h"
@@ -574,6 +577,24 @@ TvkoOrderBookTransferOrderEditBox::TvkoOrderBookTransferOrderEditBox(QWidget* Ow
     return Has(Name) ? MLTextOf(Name) : LookupText("cdsTouristTypeLookup", V);
   });
   Column("TouristId", "Турист", 280, [this](const Variant& V, int) { return TouristName(V); });
+  // The tourist and the type are picked from lists narrowed, as the list opens, to what the
+  // transfer may carry; a seat's cells open only where the user may change them.
+  FSeatTourists = MakeList({{"Id", ftInteger}, {"Name", ftString}});
+  FSeatTypes = MakeList({{"Id", ftInteger}, {"Name", ftString}});
+  for (auto [Name, List, Cell] : {std::tuple{"gvVko_transferordertouristTouristTypeId", FSeatTypes.get(), TvkoTransferSeatCell::TouristType},
+                                  {"gvVko_transferordertouristTouristId", FSeatTourists.get(), TvkoTransferSeatCell::Tourist}}) {
+    TgarGridColumn* C = dgTransfer->DataController()->ColumnByName(Name);
+    C->Editing = true;
+    C->EditKind = ekLookup;
+    C->LookupDataSet = List;
+    C->LookupKeyFieldNames = "Id";
+    C->LookupListFieldName = "Name";
+    C->OnCanEditRecord = [this, Cell](const TgarGridDBDataController*, int R) { return SeatCellEditable(Cell, R); };
+    C->OnLookupFilterRecord = [this, Cell](const TgarGridColumn*, TDataSet* L) {
+      const Variant Id = L->FieldByName(BookField::Id)->Value();
+      return Cell == TvkoTransferSeatCell::Tourist ? SeatTouristOffered(Id) : SeatTypeOffered(Id);
+    };
+  }
   // "Подтверждено": a box for a seat that needs or has its confirmation (none where none is needed,
   // nor for a tourist without a seat on a group or individual transfer).
   {
@@ -596,6 +617,7 @@ TvkoOrderBookTransferOrderEditBox::TvkoOrderBookTransferOrderEditBox(QWidget* Ow
       const Variant V = F ? Ctl->GetFieldValue(R, F) : Variant::Null();
       return !Has(V) ? std::string("Не требуется") : VarToBoolOrFalse(V) ? std::string("Подтверждено") : std::string("Ожидает подтверждения");
     };
+    C->OnCanEditRecord = [this](const TgarGridDBDataController*, int R) { return SeatCellEditable(TvkoTransferSeatCell::Confirmed, R); };
     C->OnSetUnboundValue = [this](TgarGridDBDataController* Ctl, int R, const Variant& V) {
       Ctl->LocateRecord(R);
       // A seat the user may not change keeps its mark.
@@ -609,8 +631,20 @@ TvkoOrderBookTransferOrderEditBox::TvkoOrderBookTransferOrderEditBox(QWidget* Ow
   // An annulled seat's moment and the customer's penalty, shown with the annulled lines.
   Column("AvoidanceDateTime", "Дата аннуляции", 150,
          [](const Variant& V, int) { return Has(V) ? FormatDateTime("dd.mm.yyyy hh:nn", TDateTime(V.AsDouble())) : std::string(); });
-  Column("CustomerPenaltySum", "Сумма штрафа покупателю", 190,
-         [](const Variant& V, int) { return Has(V) ? Format("%.2f", {Variant(V.AsDouble())}) : std::string(); });
+  // The penalties of an annulled seat, typed or chosen in their popups by who may change them.
+  for (auto [Field, Caption, Cell] : {std::tuple{"CustomerPenaltyValue", "Сумма штрафа покупателю", TvkoTransferSeatCell::CustomerPenalty},
+                                      {"SupplierPenaltyValue", "Сумма штрафа поставщику", TvkoTransferSeatCell::SupplierPenalty}}) {
+    TgarGridColumn* C = dgTransfer->AddColumn(Field, std::string("gvVko_transferordertourist") + Field);
+    C->Caption = Caption;
+    C->Width = 190;
+    auto* Penalty = new TvkcPriceEditProperties(this);
+    Penalty->SetKind(pbkPenalty);
+    const bool Customer = Cell == TvkoTransferSeatCell::CustomerPenalty;
+    Penalty->OnEditValueChanged = [this, Customer](QObject* Sender) { SeatPenaltyEdited(Customer, false, dynamic_cast<TgarCustomEdit*>(Sender)); };
+    Penalty->OnDonePopup = [this, Customer](QObject* Sender) { SeatPenaltyEdited(Customer, true, dynamic_cast<TgarCustomEdit*>(Sender)); };
+    C->Properties = Penalty;
+    C->OnCanEditRecord = [this, Cell](const TgarGridDBDataController*, int R) { return SeatCellEditable(Cell, R); };
+  }
   ShowAvoidanceColumns(false);
   // Annulled rows only while the book shows its annulled lines.
   dgTransfer->DataController()->RecordFilter = [this](TgarGridDBDataController* C, int R) {
@@ -927,6 +961,8 @@ void TvkoOrderBookTransferOrderEditBox::RefreshOrderView() {
   TvkoOrderItemEditBox::RefreshOrderView();
   UpdateTransferTypeItems();
   if (FTouristSource) FTouristSource->SetDataSet(TouristRows());
+  HookSeatFields();
+  FillSeatLists();
   FillLinkedOrderLists();
   TDataSet* D = Order();
   const bool Open = D && D->Active() && !D->IsEmpty();
@@ -1277,8 +1313,16 @@ bool TvkoOrderBookTransferOrderEditBox::TripInfoText(bool Departure, bool Displa
     return true;
   }
   if (!Has(Trip)) return false;
-  // The side's hour is the trip's arrival at the departure port, its departure from the arrival port.
-  const Variant Hour = Value(Departure ? "DepartureCheckoutTime" : "ArrivalCheckInTime");
+  // The side's hour is the trip's arrival at the departure port, its departure from the arrival port,
+  // on the transfer's day, else on the book's first day as the hour was found (the hour alone would
+  // read as a moment of 1899).
+  Variant Hour = Value(Departure ? "DepartureCheckoutTime" : "ArrivalCheckInTime");
+  Variant Start = Value(BookField::DepartureDateTime);
+  if (!Has(Start)) Start = FieldOf(BookDataSet(), BookField::BeginDate);
+  if (Has(Hour) && Has(Start)) {
+    const double H = VarToFloatOrZero(Hour);
+    Hour = Variant(TDateTime(std::floor(VarToFloatOrZero(Start)) + (H - std::floor(H))));
+  }
   Text = FormatTripScheduleText(Trip, Departure ? Hour : Variant::Null(), Departure ? Variant::Null() : Hour, Display,
                                 VkcCurrentLanguage());
   return true;
@@ -2202,20 +2246,136 @@ int32_t TvkoOrderBookTransferOrderEditBox::CustomerKind() {
   return 0;
 }
 
+TvkoTransferSeatConfirmEdit TvkoOrderBookTransferOrderEditBox::SeatEditState(TvkoTransferSeatCell Cell) {
+  TvkoTransferSeatConfirmEdit S;
+  S.AgentClient = GetApplicationEnvironmentKind() == 1;
+  S.TransferType = GetTransferType();
+  switch (Cell) {
+  case TvkoTransferSeatCell::Confirmed:
+    S.CancelRight = HasRight("asoOrderBookCancelConfirmedStatusChange");
+    S.ConfirmRight = HasRight("asoOrderBookAllowConfirmedStatusChange");
+    break;
+  case TvkoTransferSeatCell::TouristType: {
+    const int32_t State = GetOrderInvoiceState();
+    S.TypeInStateAllowed = CanEditTouristTypeInState(uint8_t(State));
+    break;
+  }
+  case TvkoTransferSeatCell::SupplierPenalty:
+  case TvkoTransferSeatCell::CustomerPenalty: {
+    // Asked quietly: the grid asks while it draws.
+    auto I = GetOrderBookInterchange(Book());
+    S.OrderChangeAllowed = !I || I->CanChangeOrder(Value(BookField::OrderNumber), false, 0);
+    S.SupplierPenaltyRight = HasRight("asoOrderBookSupplierPenalty");
+    S.CustomerPenaltyRight = HasRight("asoOrderBookCustomerPenalty");
+    break;
+  }
+  case TvkoTransferSeatCell::Tourist: break;
+  }
+  return S;
+}
+
 bool TvkoOrderBookTransferOrderEditBox::CanChangeSeatConfirmation() {
   TDataSet* T = TouristRows();
   if (!T || !T->Active() || T->IsEmpty()) return false;
   TField* Confirmed = T->FieldByName(BookField::IsConfirmed);
-  TvkoTransferSeatConfirmEdit S;
-  S.AgentClient = GetApplicationEnvironmentKind() == 1;
-  S.TransferType = GetTransferType();
+  TvkoTransferSeatConfirmEdit S = SeatEditState(TvkoTransferSeatCell::Confirmed);
   S.ConfirmedEmpty = Confirmed->IsNull();
   S.Confirmed = VarToBoolOrFalse(Confirmed->Value());
   S.WasConfirmed = VarToBoolOrFalse(Confirmed->OldValue());
   S.Avoided = VarToBoolOrFalse(FieldOf(T, BookField::IsAvoided));
-  S.CancelRight = HasRight("asoOrderBookCancelConfirmedStatusChange");
-  S.ConfirmRight = HasRight("asoOrderBookAllowConfirmedStatusChange");
   return TransferSeatConfirmEditable(S);
+}
+
+bool TvkoOrderBookTransferOrderEditBox::SeatCellEditable(TvkoTransferSeatCell Cell, int Record) {
+  TgarGridDBDataController* Ctl = dgTransfer->DataController();
+  TDataSet* T = Ctl->DataSet();
+  if (!T || !T->Active() || T->IsEmpty() || Record < 0) return false;
+  TField* Confirmed = T->FindField(BookField::IsConfirmed);
+  TField* Avoided = T->FindField(BookField::IsAvoided);
+  if (!Confirmed || !Avoided) return false;
+  TvkoTransferSeatConfirmEdit S = SeatEditState(Cell);
+  const Variant V = Ctl->GetFieldValue(Record, Confirmed);
+  S.ConfirmedEmpty = !Has(V);
+  S.Confirmed = VarToBoolOrFalse(V);
+  // The stored value is at hand for the row the dataset stands on; another row's shows as it is
+  // (a click locates its row and asks again).
+  S.WasConfirmed = Record == Ctl->CurrentRecordIndex() ? VarToBoolOrFalse(Confirmed->OldValue()) : S.Confirmed;
+  S.Avoided = VarToBoolOrFalse(Ctl->GetFieldValue(Record, Avoided));
+  return TransferSeatCellEditable(Cell, S);
+}
+
+bool TvkoOrderBookTransferOrderEditBox::SeatTouristOffered(const Variant& TouristId) {
+  // An individual car takes whom the user names; another transfer its linked tourists, if any.
+  if (IsIndividualTransfer() || !HasLinkedTourists()) return true;
+  const std::vector<int32_t> Linked = LinkedTourists();
+  return std::find(Linked.begin(), Linked.end(), IntOf(TouristId)) != Linked.end();
+}
+
+bool TvkoOrderBookTransferOrderEditBox::SeatTypeOffered(const Variant& TypeId) {
+  if (GetTransferType() == 2) return true;
+  if (!LocateOffer(Value(BookField::TransferId))) return false;
+  TDataSet* Types = GetNestedDataSet(*FOffers, TranspField::vkc_TransferTouristTypeAvail);
+  return Types && Types->Active() && Types->Locate("TouristTypeId", TypeId, {});
+}
+
+void TvkoOrderBookTransferOrderEditBox::FillSeatLists() {
+  ClearList(*FSeatTourists);
+  ClearList(*FSeatTypes);
+  auto A = Access();
+  if (TDataSet* T = A && A->GetTouristDataFrame() ? A->GetTouristDataFrame()->GetDataSet() : nullptr; T && T->Active()) {
+    const TBookmark Mark = T->GetBookmark();
+    for (T->First(); !T->Eof(); T->Next()) {
+      FSeatTourists->Append();
+      FSeatTourists->FieldByName(BookField::Id)->SetValue(FieldOf(T, BookField::Id));
+      FSeatTourists->FieldByName(BookField::Name)->SetValue(
+          Variant(GetFieldTextIn(T->FindField(BookField::FullName_multilanguage), VkcCurrentLanguage())));
+      FSeatTourists->Post();
+    }
+    T->GotoBookmark(Mark);
+  }
+  if (TpulCustomClientDataSet* L = FindVkcLookup("cdsTouristTypeLookup"); L && L->Active()) {
+    const TBookmark Mark = L->GetBookmark();
+    for (L->First(); !L->Eof(); L->Next()) {
+      FSeatTypes->Append();
+      FSeatTypes->FieldByName(BookField::Id)->SetValue(FieldOf(L, BookField::Id));
+      FSeatTypes->FieldByName(BookField::Name)->SetValue(Variant(MLTextOf(FieldOf(L, LookupField::Name_MultiLanguage))));
+      FSeatTypes->Post();
+    }
+    L->GotoBookmark(Mark);
+  }
+}
+
+void TvkoOrderBookTransferOrderEditBox::HookSeatFields() {
+  TDataSet* T = TouristRows();
+  if (!T || !T->Active()) return;
+  // A tourist or a type picked in the grid must fit the tourist's age; else the user who may settle
+  // tourists by hand is asked, the others are refused, and the cell keeps its value.
+  auto Check = [this](TField* F) {
+    if (FInternal || !dgTransfer->CellEditor() || GetTransferType() == 2) return;
+    TDataSet* Rows = F->DataSet();
+    const Variant Tourist = FieldOf(Rows, BookField::TouristId), Type = FieldOf(Rows, BookField::TouristTypeId);
+    if (!Has(Tourist) || !Has(Type)) return;
+    // (A tourist without a seat is one whose age gives the no-seat type.)
+    if (!Same(TouristTypeOf(Tourist), Type) && !ConfirmTouristAgePlace()) Abort();
+  };
+  for (const char* Name : {BookField::TouristId, BookField::TouristTypeId})
+    if (TField* F = T->FindField(Name)) F->OnValidate = Check;
+}
+
+void TvkoOrderBookTransferOrderEditBox::SeatPenaltyEdited(bool Customer, bool Done, TgarCustomEdit* Editor) {
+  TpulCustomDataFrame* F = GetTouristDataFrame();
+  TDataSet* Orders = Order();
+  if (!F || !F->IsEditing() || !Orders || !Editor) return;
+  TDataSet& Row = *F->GetDataSet();
+  // A penalty typed by hand is no longer the schedule's.
+  if (Customer) {
+    if (Done) ClearCustomerPenaltyScheduleOnSet(*Orders, Row);
+    else ClearCustomerPenaltyScheduleOnEdit(*Orders, Row, Editor->EditValue());
+  } else if (Done) {
+    ClearSupplierPenaltyScheduleOnSet(*Orders, Row);
+  } else {
+    ClearSupplierPenaltyScheduleOnEdit(*Orders, Row, Editor->EditValue());
+  }
 }
 
 void TvkoOrderBookTransferOrderEditBox::ConfirmSeat(bool Checked) {
@@ -2554,7 +2714,8 @@ bool TvkoOrderBookTransferOrderEditBox::AvoidSelectedSeat() {
 }
 
 void TvkoOrderBookTransferOrderEditBox::ShowAvoidanceColumns(bool Show) {
-  for (const char* Name : {"gvVko_transferordertouristAvoidanceDateTime", "gvVko_transferordertouristCustomerPenaltySum"})
+  for (const char* Name : {"gvVko_transferordertouristAvoidanceDateTime", "gvVko_transferordertouristCustomerPenaltyValue",
+                           "gvVko_transferordertouristSupplierPenaltyValue"})
     if (TgarGridColumn* C = dgTransfer->DataController()->ColumnByName(Name)) dgTransfer->SetColumnVisible(C, Show);
 }
 

@@ -17,6 +17,7 @@
 
 #include "orders/boxes/vkoOrderItemEditBox.h"
 #include "orders/transfer/vkoTransferRoutes.h"
+#include "orders/transfer/vkoTransferRules.h"
 
 class QComboBox;
 class QGroupBox;
@@ -128,6 +129,13 @@ public:
   int32_t CustomerKind();
   // Whether the user may change "Подтверждено" of the current seat row.
   bool CanChangeSeatConfirmation();
+  // Whether the user may edit a cell of a seat row (the grid's record): the tourist and the type
+  // of a live seat, the penalties of an annulled one, the confirmation by its rule.
+  bool SeatCellEditable(TvkoTransferSeatCell Cell, int Record);
+  // The tourists a seat's list offers: all for an individual car, else the linked tourists when
+  // the transfer has linked orders. The types: all without a contract, else the transfer's.
+  bool SeatTouristOffered(const Variant& TouristId);
+  bool SeatTypeOffered(const Variant& TypeId);
   // The confirmations of all seats go (a new start needs them again).
   void ClearAllConfirmations();
   // "ConfirmationDateTime" and its kin set on every tourist row.
@@ -261,6 +269,14 @@ private:
   void LoadStoredOrderState();
   void SetOrderedState(bool Ordered);
   void UpdateTouristButtons();
+  // The user's side of the seat rules for a kind of cell (the row's own values not yet read).
+  TvkoTransferSeatConfirmEdit SeatEditState(TvkoTransferSeatCell Cell);
+  // The book's tourists and the tourist types, as the seat grid's lists.
+  void FillSeatLists();
+  // The age check of a tourist or type picked in the seat grid.
+  void HookSeatFields();
+  // A penalty typed (or chosen in its popup) leaves its side's penalty schedule.
+  void SeatPenaltyEdited(bool Customer, bool Done, TgarCustomEdit* Editor);
   // The chosen tourist row as the delete rules read it.
   TvkoTransferSeatRow CurrentSeatRow();
   // The tourists without a seat that are not annulled.
@@ -297,6 +313,7 @@ private:
   std::unique_ptr<TpulClientDataSet> FDepHotels, FArrHotels, FDepPorts, FArrPorts, FDepTrips, FArrTrips;
   // The once-only suppliers the list offers (those paid by the customer only to a private person).
   std::unique_ptr<TpulClientDataSet> FOnceOnlySuppliers;
+  std::unique_ptr<TpulClientDataSet> FSeatTourists, FSeatTypes;
   std::vector<std::unique_ptr<TDataSource>> FSources;
   TDataSource* FTouristSource = nullptr;
   int32_t FRoute = -1;

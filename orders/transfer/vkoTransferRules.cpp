@@ -28,6 +28,18 @@ bool TransferSeatConfirmEditable(const TvkoTransferSeatConfirmEdit& S) {
   return !S.WasConfirmed && !S.Avoided && !S.AgentClient && S.ConfirmRight;
 }
 
+bool TransferSeatCellEditable(TvkoTransferSeatCell Cell, const TvkoTransferSeatConfirmEdit& S) {
+  if (S.AgentClient && S.TransferType == 2) return false;
+  switch (Cell) {
+  case TvkoTransferSeatCell::Tourist: return !S.Avoided;
+  case TvkoTransferSeatCell::TouristType: return !S.Avoided && S.TypeInStateAllowed;
+  case TvkoTransferSeatCell::Confirmed: return TransferSeatConfirmEditable(S);
+  case TvkoTransferSeatCell::SupplierPenalty: return S.Avoided && S.OrderChangeAllowed && S.SupplierPenaltyRight;
+  case TvkoTransferSeatCell::CustomerPenalty: return S.Avoided && S.OrderChangeAllowed && S.CustomerPenaltyRight;
+  }
+  return false;
+}
+
 bool TransferOrderNeedsConfirm(const TvkoTransferConfirmNeed& N) {
   if ((N.TransferType == 0 || N.TransferType == 1) && N.HasTransfer && N.ContractInStopSale && N.PartnerAfterStopSale)
     return true;

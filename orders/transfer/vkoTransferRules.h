@@ -27,12 +27,25 @@ struct TvkoTransferSeatConfirmEdit {
   bool Avoided = false;
   bool CancelRight = false;    // asoOrderBookCancelConfirmedStatusChange
   bool ConfirmRight = false;   // asoOrderBookAllowConfirmedStatusChange
+  // The other cells of the seat's row.
+  bool TypeInStateAllowed = true;     // the order's invoice state lets tourist types change
+  bool OrderChangeAllowed = true;     // the book lets the order change
+  bool SupplierPenaltyRight = false;  // asoOrderBookSupplierPenalty
+  bool CustomerPenaltyRight = false;  // asoOrderBookCustomerPenalty
 };
 // An agency edits nothing on a transfer without a contract; a seat that needs no confirmation has
 // nothing to change; without the right to cancel confirmations the mark stays as it is; a seat not
 // yet confirmed is confirmed only where a confirmed status may be set (never by an agency, nor on
 // an annulled seat, nor over a stored confirmation).
 bool TransferSeatConfirmEditable(const TvkoTransferSeatConfirmEdit& S);
+
+// The cells of a seat's row the user may edit.
+enum class TvkoTransferSeatCell { Tourist, TouristType, Confirmed, SupplierPenalty, CustomerPenalty };
+// An agency edits nothing on a transfer without a contract. The tourist and the tourist type of a
+// live seat (an annulled seat keeps whom it was annulled for); the type only while the invoice
+// state allows types to change. A penalty only of an annulled seat, with its side's right, while
+// the order may change. The confirmation as above.
+bool TransferSeatCellEditable(TvkoTransferSeatCell Cell, const TvkoTransferSeatConfirmEdit& S);
 
 // What decides whether the seats of a transfer order need the supplier's confirmation.
 struct TvkoTransferConfirmNeed {

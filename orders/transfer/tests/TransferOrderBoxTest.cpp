@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+#include <QAbstractItemDelegate>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,6 +38,7 @@
 #include "orders/boxes/vkoOrderCalcPriceBx.h"
 #include "orders/boxes/vkoOrderMoneyEdit.h"
 #include "orders/editor/vkoAutoAvoidDateBox.h"
+#include "orders/editor/vkoOrderBookChangeRules.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/model/vkoOrderBookDataSets.h"
@@ -490,13 +493,15 @@ TEST_F(TTransferBoxTest, AChosenHotelGivesItsHourAndATripShowsItsSchedule) {
   Box->eDeparturePortPoint->SetEditValueAsTyped(Variant(7), true);
   Box->eDepTripId->SetEditValueAsTyped(Variant(501), true);
   EXPECT_EQ(Hour("DepartureCheckoutTime"), "12:00");
-  // (The trip's schedule: its carrier and towns, and the hour as its arrival time.)
+  // (The trip's schedule: its carrier and towns, and the hour as its arrival time; no start is
+  // typed yet, so on the book's first day.)
+  ASSERT_TRUE(Order->FieldByName("DepartureDateTime")->IsNull());
   const std::string Schedule = Shown(Box->eDepInfoId);
-  EXPECT_EQ(Schedule, FormatTripScheduleText(Variant(501), Variant(TDateTime(0.5)), Variant::Null(), true, VkcCurrentLanguage()));
+  EXPECT_EQ(Schedule, FormatTripScheduleText(Variant(501), Variant(TDateTime(46539.5)), Variant::Null(), true, VkcCurrentLanguage()));
   EXPECT_EQ(Schedule.rfind("Аэрофлот, Москва - Адлер.", 0), 0u) << Schedule;
-  EXPECT_NE(Schedule.find("Время прибытия: 30.12.1899 12:00:00"), std::string::npos) << Schedule;
+  EXPECT_NE(Schedule.find("Время прибытия: 01.06.2027 12:00:00"), std::string::npos) << Schedule;
   EXPECT_EQ(Box->eDepInfoId->toolTip().toStdString(),
-            FormatTripScheduleText(Variant(501), Variant(TDateTime(0.5)), Variant::Null(), false, VkcCurrentLanguage()));
+            FormatTripScheduleText(Variant(501), Variant(TDateTime(46539.5)), Variant::Null(), false, VkcCurrentLanguage()));
 
   // The outbound flight of the book linked: its leg's route.
   Variant Outbound;
@@ -688,6 +693,114 @@ TEST_F(TTransferBoxTest, ConfirmingASeatOfAnIndividualTransferConfirmsThemAll) {
   }
 }
 
+// The cells of a seat open only where the user may change them: the confirmation by the
+// confirmation rights (a refused box is drawn disabled and takes no click), the tourist and the type
+// of a live seat from lists narrowed to what the transfer carries (a type that does not fit the
+// tourist's age is refused, or asked for by who may settle tourists by hand), no penalty of a live
+// seat.
+TEST_F(TTransferBoxTest, ASeatsCellsOpenOnlyWhereTheUserMayChangeThem) {
+  ASSERT_TRUE(Editor->Edit(Variant(1), false));
+  Editor->show();
+  QApplication::processEvents();
+  auto* Box = Open<TvkoOrderBookTransferOrderEditBox>(103);
+  ASSERT_NE(Box, nullptr);
+  Box->OnHasRight = [](const std::string&) { return true; };
+  ASSERT_TRUE(Editor->AddNewOrder());
+  TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+  // The group transfer from Adler airport to Морская звезда, two seats.
+  Box->eRoute->setCurrentIndex(2);
+  Box->eDeparturePortPoint->SetEditValueAsTyped(Variant(7), true);
+  Box->eArrivalHotelId->SetEditValueAsTyped(Variant(1), true);
+  Box->eDepTime->SetEditValueAsTyped(Variant(TDateTime(46539.5)), true);
+  ASSERT_EQ(VarToIntOrZero(Field(Order, "TransferId")), 601);
+  Box->eSupplierId->SetEditValueAsTyped(Variant(42), true);
+  Box->eSeatQuantity->SetEditValueAsTyped(Variant(2), true);
+  Box->bDoOrder->click();
+  ASSERT_EQ(Rows(Box), 2);
+  TpulCustomDataFrame* Frame = Box->GetTouristDataFrame();
+  TDataSet* Tourists = Frame->GetDataSet();
+  // The supplier asks for a confirmation of the seats.
+  for (Tourists->First(); !Tourists->Eof(); Tourists->Next()) {
+    ASSERT_TRUE(Frame->Edit());
+    Tourists->FieldByName("IsConfirmed")->SetValue(Variant(false));
+    ASSERT_TRUE(Frame->Apply());
+  }
+  TgarGridDBDataController* Ctl = Box->dgTransfer->DataController();
+  auto Cell = [&](const char* Column, int R) {
+    TgarGridColumn* C = Ctl->ColumnByName(std::string("gvVko_transferordertourist") + Column);
+    EXPECT_NE(C, nullptr) << Column;
+    return Ctl->IndexOfRecord(R, Ctl->IndexOfColumn(C));
+  };
+  auto Editable = [&](const char* Column, int R) { return bool(Ctl->flags(Cell(Column, R)) & Qt::ItemIsEditable); };
+  auto Checkable = [&](int R) { return bool(Ctl->flags(Cell("IsConfirmed", R)) & Qt::ItemIsUserCheckable); };
+  EXPECT_TRUE(Checkable(0));
+  EXPECT_TRUE(Editable("TouristId", 0));
+  EXPECT_TRUE(Editable("TouristTypeId", 1));
+  EXPECT_FALSE(Editable("CustomerPenaltyValue", 0));
+  EXPECT_FALSE(Editable("SupplierPenaltyValue", 0));
+  // Without the right to confirm, a waiting seat's box is shown but takes no click.
+  Box->OnHasRight = [](const std::string& R) { return R != "asoOrderBookAllowConfirmedStatusChange"; };
+  EXPECT_FALSE(Checkable(0));
+  EXPECT_FALSE(Checkable(1));
+  EXPECT_EQ(Ctl->data(Cell("IsConfirmed", 0), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+  Box->pcOrderDataDetail->setCurrentWidget(Box->tsOrderDataDetail);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Box, "TransferOrderSeatConfirmationRefused").empty());
+  // Without the right to cancel confirmations no box takes a click at all.
+  Box->OnHasRight = [](const std::string& R) { return R != "asoOrderBookCancelConfirmedStatusChange"; };
+  EXPECT_FALSE(Checkable(0));
+  Box->OnHasRight = [](const std::string&) { return true; };
+  EXPECT_TRUE(Checkable(1));
+
+  // The lists of a seat's cells, picked in the grid's own editor.
+  auto OpenEditor = [&](const QModelIndex& Index) {
+    Box->dgTransfer->setCurrentIndex(Index);
+    static_cast<QAbstractItemView*>(Box->dgTransfer)->edit(Index);
+    return qobject_cast<QComboBox*>(Box->dgTransfer->CellEditor());
+  };
+  auto IndexOf = [](QComboBox* List, int32_t Id) {
+    for (int I = 0; I < List->count(); ++I)
+      if (VarToIntOrZero(List->itemData(I).value<Variant>()) == Id) return I;
+    return -1;
+  };
+  auto Pick = [&](QComboBox* List, int32_t Id) {
+    ASSERT_NE(IndexOf(List, Id), -1) << Id;
+    List->setCurrentIndex(IndexOf(List, Id));
+    emit Box->dgTransfer->itemDelegate()->commitData(List);
+    emit Box->dgTransfer->itemDelegate()->closeEditor(List, QAbstractItemDelegate::NoHint);
+    QApplication::processEvents();
+  };
+  // Every tourist of the book for a transfer without linked orders (the empty choice first).
+  QComboBox* List = OpenEditor(Cell("TouristId", 0));
+  ASSERT_NE(List, nullptr);
+  EXPECT_EQ(List->count(), 3);
+  EXPECT_NE(IndexOf(List, 2), -1);
+  EXPECT_NE(List->findText("Иванова Мария Сергеевна"), -1);
+  emit Box->dgTransfer->itemDelegate()->closeEditor(List, QAbstractItemDelegate::NoHint);
+  QApplication::processEvents();
+  // The types the transfer carries: adults, without a seat and infants.
+  List = OpenEditor(Cell("TouristTypeId", 0));
+  ASSERT_NE(List, nullptr);
+  EXPECT_EQ(List->count(), 4);
+  EXPECT_EQ(IndexOf(List, 5), -1);
+  // An adult is no infant: refused without the right to settle tourists by hand.
+  Box->OnHasRight = [](const std::string& R) { return R != "asoOrderBookManualSettlingTourist"; };
+  Messages.clear();
+  Pick(List, 3);
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0], "Турист по возрасту не может быть выбран на данное место.");
+  TField* Type = Tourists->FieldByName("TouristTypeId");
+  EXPECT_EQ(VarToIntOrZero(Ctl->GetFieldValue(0, Type)), 1);
+  // With it the user is asked, and going on settles him so.
+  Box->OnHasRight = [](const std::string&) { return true; };
+  Messages.clear();
+  List = OpenEditor(Cell("TouristTypeId", 0));
+  ASSERT_NE(List, nullptr);
+  Pick(List, 3);
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(VarToIntOrZero(Ctl->GetFieldValue(0, Type)), 3);
+}
+
 // The wished Vito (22) must be confirmed by the supplier, the E-class (21) need not: ordering with
 // the Vito asks once for all seats, and each seat then waits for its confirmation; declined, nothing
 // is ordered. With the E-class nothing is asked and no seat waits.
@@ -740,6 +853,19 @@ TEST_F(TTransferBoxTest, AWishedVehicleThatNeedsAConfirmationIsAskedForOnce) {
   EXPECT_TRUE(Messages.empty()) << Messages.front();
   ASSERT_EQ(Rows(Box), 2);
   for (Tourists->First(); !Tourists->Eof(); Tourists->Next()) EXPECT_TRUE(Tourists->FieldByName("IsConfirmed")->IsNull());
+
+  // Saved with the Vito, the stored order keeps that its vehicle asks for a confirmation (and that
+  // its zones do not).
+  ASSERT_TRUE(Box->CancelOrder());
+  Box->eDesiredTransportId->SetEditValueAsTyped(Variant(22), true);
+  Box->eSeatQuantity->SetEditValueAsTyped(Variant(1), true);
+  Messages.clear();
+  Box->bDoOrder->click();
+  ASSERT_EQ(Rows(Box), 1);
+  Box->eForContact->SetEditValueAsTyped(Variant("+7 862 240-00-00"), true);
+  ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
+  const std::string Stored = "SELECT count(*) FROM vko_transferorder WHERE TransferId = 602 AND DesiredTransportId = 22 ";
+  EXPECT_EQ(Count(Stored + "AND TransportIsNeedConfirm = 1 AND DepTransferZoneIsNeedConfirm = 0 AND ArrTransferZoneIsNeedConfirm = 0"), 1);
 }
 
 // The transfer a saved flight offers: the editor opens the transfer page and adds the order; the
@@ -966,11 +1092,38 @@ TEST_F(TTransferBoxTest, ASeatOfAStoredTransferIsAnnulledWithItsPenalty) {
   EXPECT_FALSE(Box->bAnnulTouristSeat->isEnabled());
   Box->SetShowAvoided(true);
   EXPECT_EQ(Box->dgTransfer->DataController()->FilteredRecordCount(), 1);
-  for (const char* Column : {"gvVko_transferordertouristAvoidanceDateTime", "gvVko_transferordertouristCustomerPenaltySum"}) {
+  for (const char* Column : {"gvVko_transferordertouristAvoidanceDateTime", "gvVko_transferordertouristCustomerPenaltyValue"}) {
     TgarGridColumn* C = Box->dgTransfer->DataController()->ColumnByName(Column);
     ASSERT_NE(C, nullptr) << Column;
     EXPECT_TRUE(C->Visible) << Column;
     EXPECT_FALSE(Box->dgTransfer->DataController()->GetDisplayText(0, C).empty()) << Column;
+  }
+  // The annulled seat's penalties are changed by who holds each side's right; its tourist stays.
+  {
+    TgarGridDBDataController* Ctl = Box->dgTransfer->DataController();
+    auto Editable = [&](const char* Column) {
+      TgarGridColumn* C = Ctl->ColumnByName(std::string("gvVko_transferordertourist") + Column);
+      return C && (Ctl->flags(Ctl->IndexOfRecord(0, Ctl->IndexOfColumn(C))) & Qt::ItemIsEditable);
+    };
+    // (The book's invoice lets the order change only with the right to edit after a closing.)
+    auto& Rights = TvkoOrderBookEditFrame::ChangeRightsHook();
+    const auto Kept = Rights;
+    Rights = [](TDataSet&) {
+      TvkoChangeRuleRights R;
+      R.Avoidance = R.EditAfterPrepaidPaidFixed = true;
+      return R;
+    };
+    EXPECT_TRUE(Editable("CustomerPenaltyValue"));
+    EXPECT_TRUE(Editable("SupplierPenaltyValue"));
+    EXPECT_FALSE(Editable("TouristId"));
+    EXPECT_FALSE(Editable("TouristTypeId"));
+    Box->OnHasRight = [](const std::string& R) { return R != "asoOrderBookCustomerPenalty"; };
+    EXPECT_FALSE(Editable("CustomerPenaltyValue"));
+    EXPECT_TRUE(Editable("SupplierPenaltyValue"));
+    Box->OnHasRight = [](const std::string&) { return true; };
+    Rights = [](TDataSet&) { return TvkoChangeRuleRights(); };
+    EXPECT_FALSE(Editable("SupplierPenaltyValue"));
+    Rights = Kept;
   }
   Box->pcOrderDataDetail->setCurrentWidget(Box->tsOrderDataDetail);
   QApplication::processEvents();

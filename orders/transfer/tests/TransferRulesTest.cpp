@@ -63,6 +63,50 @@ TEST(TransferRules, WhoMayChangeASeatsConfirmation) {
   }
 }
 
+TEST(TransferRules, WhichCellsOfASeatTheUserMayEdit) {
+  using C = TvkoTransferSeatCell;
+  // Agency, type, annulled, types in the invoice state, order changes, supplier and customer penalty rights.
+  struct Case {
+    C Cell;
+    bool Agency;
+    int32_t Type;
+    bool Avoided, TypeInState, OrderChange, SupplierRight, CustomerRight, Editable;
+  } Cases[] = {
+      {C::Tourist, false, 0, false, true, true, false, false, true},
+      {C::Tourist, false, 0, true, true, true, true, true, false},            // an annulled seat keeps its tourist
+      {C::Tourist, true, 1, false, true, true, false, false, true},
+      {C::Tourist, true, 2, false, true, true, true, true, false},            // an agency, without a contract
+      {C::TouristType, false, 0, false, true, true, false, false, true},
+      {C::TouristType, false, 0, false, false, true, false, false, false},    // a closed invoice
+      {C::TouristType, false, 0, true, true, true, false, false, false},
+      {C::SupplierPenalty, false, 0, true, true, true, true, false, true},
+      {C::SupplierPenalty, false, 0, false, true, true, true, true, false},    // a live seat has no penalty
+      {C::SupplierPenalty, false, 0, true, true, true, false, true, false},    // the other side's right
+      {C::SupplierPenalty, false, 0, true, true, false, true, true, false},    // the order may not change
+      {C::CustomerPenalty, false, 1, true, false, true, false, true, true},
+      {C::CustomerPenalty, false, 1, true, true, true, true, false, false},
+      {C::CustomerPenalty, true, 2, true, true, true, true, true, false},
+  };
+  for (const Case& K : Cases) {
+    TvkoTransferSeatConfirmEdit S;
+    S.AgentClient = K.Agency;
+    S.TransferType = K.Type;
+    S.Avoided = K.Avoided;
+    S.TypeInStateAllowed = K.TypeInState;
+    S.OrderChangeAllowed = K.OrderChange;
+    S.SupplierPenaltyRight = K.SupplierRight;
+    S.CustomerPenaltyRight = K.CustomerRight;
+    EXPECT_EQ(TransferSeatCellEditable(K.Cell, S), K.Editable) << &K - Cases;
+  }
+  // The confirmation by its own rule.
+  TvkoTransferSeatConfirmEdit S;
+  S.ConfirmedEmpty = false;
+  S.CancelRight = S.ConfirmRight = true;
+  EXPECT_TRUE(TransferSeatCellEditable(C::Confirmed, S));
+  S.ConfirmRight = false;
+  EXPECT_FALSE(TransferSeatCellEditable(C::Confirmed, S));
+}
+
 TEST(TransferRules, WhenTheSeatsNeedAConfirmation) {
   struct Case {
     int32_t Type;
