@@ -24,6 +24,7 @@
 #include "protocol/protNewKeys.h"
 #include "appserver/DomainOrderBookList.h"
 #include "appserver/DomainServices.h"
+#include "appserver/DomainTransfer.h"
 #include "appserver/AppServerRights.h"
 #include "appserver/AppServerSession.h"
 #include "appserver/AppServerTreePackets.h"
@@ -375,6 +376,7 @@ private:
     }
     FDb.Execute("INSERT INTO " + Quoted(Table) + " (" + Names + ") VALUES (" + Values + ")", Params);
     if (Table == "vko_serviceorder") AssignServiceVoucherNumber(FDb, Id);
+    if (Table == "vko_transferorder") StoreTransferConfirmNeeds(FDb, Id);
     NoteSummary(Delta, Table, Id);
     return Id;
   }
@@ -394,6 +396,7 @@ private:
     Params.push_back({"id", Id});
     if (FDb.Execute("UPDATE " + Quoted(Table) + " SET " + Sets + " WHERE Id = :id", Params) != 1)
       throw Exception("Запись изменена или удалена другим пользователем");
+    if (Table == "vko_transferorder") StoreTransferConfirmNeeds(FDb, Id);
     NoteSummary(Delta, Table, Id);
   }
 

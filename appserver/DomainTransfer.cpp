@@ -14,6 +14,7 @@
 #include "appserver/AppServerCatalog.h"
 #include "appserver/AppServerCore.h"
 #include "appserver/AppServerPacketWriter.h"
+#include "appserver/DomainTransfer.h"
 #include "protocol/protTransport.h"
 #include "appserver/DomainValues.h"
 #include "runtime/pulVariants.h"
@@ -92,7 +93,7 @@ Variant ReadOffers(TAppServerDatabase& Db, const std::vector<TAppServerParam>& P
                                {{"t", Transfer(Master, Row)}})
                           .Rows);
         if (strcasecmp(Name, "vkc_TransferZoneList") == 0)
-          return Rows(NestedOf(P.Rows, Name), Db.Query("SELECT Id, TransferId, TransferZoneId, 0 FROM vkc_transferzonelist "
+          return Rows(NestedOf(P.Rows, Name), Db.Query("SELECT Id, TransferId, TransferZoneId, IsNeedConfirm FROM vkc_transferzonelist "
                                                        "WHERE TransferId = :t ORDER BY Id",
                                                        {{"t", Transfer(Master, Row)}})
                                                   .Rows);
@@ -122,6 +123,19 @@ Variant ReadOffers(TAppServerDatabase& Db, const std::vector<TAppServerParam>& P
 }
 
 }  // namespace
+
+void StoreTransferConfirmNeeds(TAppServerDatabase& Db, const Variant& OrderId) {
+  Db.Execute(
+      "UPDATE vko_transferorder SET "
+      "TransportIsNeedConfirm = COALESCE((SELECT MAX(t.IsNeedConfirm) FROM vko_transfertransport t "
+      "WHERE t.TransferId = vko_transferorder.TransferId AND t.TransportId = vko_transferorder.DesiredTransportId), 0), "
+      "DepTransferZoneIsNeedConfirm = COALESCE((SELECT MAX(z.IsNeedConfirm) FROM vkc_transferzonelist z "
+      "WHERE z.TransferId = vko_transferorder.TransferId AND z.TransferZoneId = vko_transferorder.DepartureTransferZoneId), 0), "
+      "ArrTransferZoneIsNeedConfirm = COALESCE((SELECT MAX(z.IsNeedConfirm) FROM vkc_transferzonelist z "
+      "WHERE z.TransferId = vko_transferorder.TransferId AND z.TransferZoneId = vko_transferorder.ArrivalTransferZoneId), 0) "
+      "WHERE Id = :id",
+      {{"id", OrderId}});
+}
 
 void ExtendTransfer(TAppServerCatalog& Catalog) {
   TAppServerDomain* Reference = Catalog.DomainToExtend("vkoReferenceBookRemoteData");

@@ -26,8 +26,10 @@ CREATE TABLE IF NOT EXISTS vkc_transfer (
   Id INTEGER PRIMARY KEY, ShortName VARCHAR(20) NOT NULL, Name_MultiLanguage MLTEXT, SupplierId INTEGER,
   TransferClassId INTEGER, Individual BOOLEAN NOT NULL DEFAULT 0, DepartureTownId INTEGER, ArrivalTownId INTEGER,
   Inactive BOOLEAN NOT NULL DEFAULT 0, ExternalOwned BOOLEAN NOT NULL DEFAULT 0);
--- The transfer zones a transfer serves and the tourist types it carries.
+-- The transfer zones a transfer serves (whether an order to or from the zone needs the supplier's
+-- confirmation) and the tourist types it carries.
 CREATE TABLE IF NOT EXISTS vkc_transferzonelist (
-  Id INTEGER PRIMARY KEY, TransferId INTEGER NOT NULL, TransferZoneId INTEGER NOT NULL);
+  Id INTEGER PRIMARY KEY, TransferId INTEGER NOT NULL, TransferZoneId INTEGER NOT NULL,
+  IsNeedConfirm BOOLEAN NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS vkc_touristtypeavaillist (
   Id INTEGER PRIMARY KEY, TransferId INTEGER NOT NULL, TouristTypeId INTEGER NOT NULL);

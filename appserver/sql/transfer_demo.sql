@@ -3,6 +3,8 @@
 -- organisation 3 (24 hours, no sale after it): its stop-sale period is 24 hours. Transfer 602 is
 -- individual (at most 3 seats, two cars to wish), 603 the Antalya group transfer.
 INSERT OR IGNORE INTO vkc_transferzonelist (Id, TransferId, TransferZoneId) VALUES (4, 602, 1);
+-- Orders to or from the Kemer zone (3) of the Antalya transfer are confirmed by its supplier.
+UPDATE vkc_transferzonelist SET IsNeedConfirm = 1 WHERE TransferId = 603 AND TransferZoneId = 3;
 INSERT OR IGNORE INTO vkc_transport (Id, TransportTypeId, ShortName, Name_multilanguage) VALUES
   (21, 3, 'E-класс', 'RUS=Mercedes-Benz E-класс|EN=Mercedes-Benz E-Class'),
   (22, 3, 'Vito', 'RUS=Mercedes-Benz Vito|EN=Mercedes-Benz Vito');
