@@ -21,6 +21,7 @@
 #include "framework/garDBClient.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "orders/model/vkoReferenceBookItems.h"
+#include "orders/verify/ui/vkoOrderBookChangeCustomerCheckBx.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulVariants.h"
 #include "tourism/boxes/vkcTourLoadBoxes.h"
@@ -219,10 +220,39 @@ int32_t TvkoTranspReservationRegistryDialog::RecomputeTouristCount() {
 
 void TvkoTranspReservationRegistryDialog::ReloadOffers() {
   const Variant Tour = vkoOrderBookCommonLightEditBox->TourId();
-  if (VarSameValues(Tour, FPricedTourId)) return;
-  // The quotas and prices of the tour chosen.
+  if (VarSameValues(Tour, FPricedTourId) && !ReloadPending) return;
+  // The quotas and prices of the tour chosen (or of the buyer some quota had no tariff for).
   Load(Tour, LoadedDeparturePointId(), LoadedArrivalPointId(), OutboundTrip(), ReturnTrip(), Customer());
   FPricedTourId = Tour;
+  ReloadPending = false;
+}
+
+void TvkoTranspReservationRegistryDialog::CustomerChanged(const TvkoCustomerInfo&) {
+  TvkoOrderBookCustomerBox* Box = vkoOrderBookCommonLightEditBox->vkoOrderBookCustomerBox;
+  if (!FLoaded || !Box) return;
+  std::shared_ptr<IvkoEnvironment> Env = Box->GetEnvironment();
+  TvkoOrderBookChangeCustomerCheckBox Check;
+  IvkoSaleTariffIdDataSetProvider* Provider = nullptr;
+  Check.CheckTranspQuotas(&cdsTranspQuotaList, Env ? Env->GetPartnerOrgId() : Variant::Null(), Provider);
+  if (!Provider) return;
+  if (!CheckCustomerQuotas(*Provider)) {
+    ShowError("Выбранные услуги по правилам продажи не доступны для данного покупателя");
+    Box->UpdateCustomerState();
+    return;
+  }
+  ReloadPending = !Provider->AllHaveSaleTariff();
+}
+
+bool TvkoTranspReservationRegistryDialog::CheckCustomerQuotas(IvkoSaleTariffIdDataSetProvider& Provider) {
+  for (bool Back : {false, true})
+    for (TvkoTranspQuotaRow* Row : ShownRows(Back)) {
+      if (Row->Quantity <= 0) continue;
+      Variant Tariff;
+      Provider.GetTranspQuotaSaleTariff(Row->TranspQuotaId, Tariff);
+      if (VarIsEmptyValue(Tariff)) return false;
+      break;
+    }
+  return true;
 }
 
 void TvkoTranspReservationRegistryDialog::PageChanged(int Index) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "availability/ui/vkoOrderBookCommonLightEditBx.h"
+#include "orders/model/vkoOrderBookIntf.h"
 #include "orders/transport/vkoTranspReservationDlg.h"
 #include "runtime/Variant.h"
 
@@ -23,7 +24,9 @@ struct TvkoTranspRegistryParams {
   bool RoundTrip = false;
 };
 
-class TvkoTranspReservationRegistryDialog : public TvkoTranspReservationDialog {
+class IvkoSaleTariffIdDataSetProvider;
+
+class TvkoTranspReservationRegistryDialog : public TvkoTranspReservationDialog, public IvkoCustomerChangeHandler {
   Q_OBJECT
 public:
   explicit TvkoTranspReservationRegistryDialog(QWidget* Parent = nullptr);
@@ -51,6 +54,16 @@ public:
   int32_t RecomputeTouristCount();
   // The page change to "Стоимость заказа >>": a changed tour prices the offers again.
   void ReloadOffers();
+
+  // A new buyer on the header page: the offers' quotas are checked for its organisation. A chosen
+  // quota not on sale to it is refused ("Выбранные услуги по правилам продажи не доступны для
+  // данного покупателя") and the customer box reads its state again; otherwise, when some quota of
+  // the offers has no sale tariff for it, the offers are priced again on the next visit.
+  void CustomerChanged(const TvkoCustomerInfo& Customer) override;
+  // Whether the quota chosen in each direction (the first row with seats ordered) has a sale tariff
+  // in the check's answer (a direction without a choice passes).
+  bool CheckCustomerQuotas(IvkoSaleTariffIdDataSetProvider& Provider);
+  bool ReloadPending = false;
 
   bool ValidateBooking() override;
   void GetBookHeader(Variant& TourId, Variant& TourPointId) override;

@@ -4,10 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <mutex>
 #include <QComboBox>
 #include <QTabWidget>
 
 #include "availability/ui/vkoTranspReservationRegistryDlg.h"
+#include "appserver/AppServerDatabase.h"
+#include "controls/grid/garDBCtrls.h"
+#include "orders/customer/vkoOrderBookCustomerBox.h"
+#include "testkit/pulDialogAnswers.h"
 #include "runtime/pulVariants.h"
 #include "testkit/DesktopTestKit.h"
 
@@ -81,4 +89,66 @@ TEST(TranspRegistryDialog, TheBoardsRouteTourAndPointAreFixed) {
   D.GetBookHeader(Tour, Point);
   EXPECT_EQ(VarToIntOrZero(Tour), 22);
   EXPECT_EQ(VarToIntOrZero(Point), 202);
+}
+
+// A new buyer is checked against the offers' quotas: a chosen quota its organisation does not sell
+// refuses it; a quota of the offers without a tariff for it has the offers priced again.
+TEST(TranspRegistryDialog, ANewBuyerIsRefusedWhenItsOrganisationDoesNotSellTheChosenQuota) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  auto Sale = [&](const std::string& Sql) {
+    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+    std::lock_guard G(Db.Lock());
+    Db.Execute(Sql);
+  };
+  std::vector<std::string> Said;
+  AnswerModalFormsYes(Said);
+  TvkoTranspReservationRegistryDialog D;
+  TvkoTripRecord Out, Ret;
+  Out.TripId = 501, Out.Date = TDateTime(46575), Out.TransportClassId = 1, Out.CarrierId = 44;
+  Ret.TripId = 502, Ret.Date = TDateTime(46582), Ret.TransportClassId = 1, Ret.CarrierId = 44;
+  TvkoTranspCustomer C;
+  C.CurrencyId = 1, C.ExchangeRuleId = 1, C.PriceListId = 1, C.DocNumber = 0;
+  D.Load(Variant::Null(), 11, 7, Out, Ret, C);
+  TvkoTranspRegistryParams P;
+  P.TransportTypeId = Variant(1), P.DeparturePointId = Variant(11), P.ArrivalPointId = Variant(7), P.RoundTrip = true;
+  D.LoadRegistryParams(P, Tours());
+  // Two adults' seats of the economy quota outbound (quota 1), none back.
+  const std::vector<TvkoTranspQuotaRow*> Rows = D.ShownRows(false);
+  bool Chosen = false;
+  for (size_t I = 0; I < Rows.size() && !Chosen; ++I)
+    if (VarToIntOrZero(Rows[I]->TranspQuotaId) == 1 && VarToIntOrZero(Rows[I]->TouristTypeId) == 1 && VarIsEmptyValue(Rows[I]->BlockId)) {
+      D.SetQuantity(false, int(I), 2);
+      Chosen = true;
+    }
+  ASSERT_TRUE(Chosen);
+  TvkoOrderBookCustomerBox* Box = D.vkoOrderBookCommonLightEditBox->vkoOrderBookCustomerBox;
+  ASSERT_NE(Box, nullptr);
+  auto Buy = [&](int32_t Touragency) {
+    Box->rbTouragency->click();
+    Box->eTouragencyId->SetEditValueAsTyped(Variant(Touragency), true);
+  };
+  auto Refused = [&] {
+    return std::find(Said.begin(), Said.end(), "Выбранные услуги по правилам продажи не доступны для данного покупателя.") != Said.end();
+  };
+  // Agency 4's contract is with the Sochi branch, whose sale of the economy seats is stopped here.
+  Sale("UPDATE vko_demosaleavail SET Stopped = 1 WHERE ObjectKind = 4 AND ObjectId = 1 AND OrgId = 3");
+  Buy(4);
+  EXPECT_TRUE(Refused()) << ::testing::PrintToString(Said);
+  Said.clear();
+  // Agency 3 (the head office's) buys them at the price list, every quota of the offers on sale.
+  Buy(3);
+  EXPECT_FALSE(Refused()) << ::testing::PrintToString(Said);
+  EXPECT_FALSE(D.ReloadPending);
+  // The branch sells the economy seats again but not the return's (quota 2): agency 4 may buy
+  // the chosen seats, and the offers are priced again on the next visit.
+  Sale("UPDATE vko_demosaleavail SET Stopped = 0 WHERE ObjectKind = 4 AND ObjectId = 1 AND OrgId = 3");
+  Sale("INSERT INTO vko_demosaleavail (Id, ObjectKind, ObjectId, OrgId, SaleTariffId, Stopped) VALUES (901, 4, 2, 3, NULL, 1)");
+  Said.clear();
+  Buy(4);
+  EXPECT_FALSE(Refused()) << ::testing::PrintToString(Said);
+  EXPECT_TRUE(D.ReloadPending);
+  D.ReloadOffers();
+  EXPECT_FALSE(D.ReloadPending);
+  FailUnansweredModalForms();
 }
