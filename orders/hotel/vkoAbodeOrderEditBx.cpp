@@ -1,4 +1,5 @@
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
+#include "orders/boxes/vkoNonstandardServicePick.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -142,8 +143,10 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
     G->setColumnStretch(1, 1);
   }
   FHotelSource = std::make_unique<TDataSource>();
-  FNonstandardNamesSource = std::make_unique<TDataSource>();
-  FNonstandardNamesSource->SetDataSet(NonstandardServiceNames());
+  FNonstandardPick = std::make_unique<TvkoNonstandardServicePick>(this, [this]() -> TpulCustomDataFrame* {
+    auto A = Access();
+    return A ? A->GetNonstandardServiceDataFrame() : nullptr;
+  });
   FCategorySource = std::make_unique<TDataSource>();
   FCategoryDropSource = std::make_unique<TDataSource>();
   FSetSource = std::make_unique<TDataSource>();
@@ -343,30 +346,15 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
       // the cell picks among the book's non-standard services.
       TgarGridColumn* C = LineCell(V, Kind, BookField::NonStandardServiceId, "Услуга", 200);
       // Its button defines a new service (the cell empty) or opens the chosen one.
-      auto* Pick = new TgarLookupComboBoxProperties(this);
-      Pick->SetKeyFieldNames("Id");
-      Pick->SetListFieldNames("Name");
-      Pick->SetListSource(FNonstandardNamesSource.get());
-      TgarEditButton Open;
-      Open.Kind = bkEllipsis;
-      Open.Hint = "Нестандартная услуга";
-      Pick->AddButton(Open);
-      Pick->OnButtonClick = [this, Kind](QObject* Sender, int Index) {
-        auto* E = qobject_cast<TgarCustomEdit*>(Sender);
-        if (Index != 1 || !E) return;
-        const Variant Service = E->EditValue();
-        // Run once the click has returned: the cell's editor closes while the sub-document opens.
-        QMetaObject::invokeMethod(this, [this, Kind, Service] {
-          try {
-            NonstandardServiceButton(Kind, Service);
-          } catch (const EAbort&) {
-          } catch (const std::exception& Error) {
-            ReportError(Error.what());
-          }
-          UpdateAvoidButtons();
-        }, Qt::QueuedConnection);
-      };
-      C->Properties = Pick;
+      C->Properties = FNonstandardPick->MakeProperties([this, Kind](const Variant& Service) {
+        try {
+          NonstandardServiceButton(Kind, Service);
+        } catch (const EAbort&) {
+        } catch (const std::exception& Error) {
+          ReportError(Error.what());
+        }
+        UpdateAvoidButtons();
+      });
       L.Service = C;
       C->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
       C->OnGetDisplayText = [this](const TgarGridDBDataController* Ctl, int R) {

@@ -24,6 +24,7 @@ class QLabel;
 class QPushButton;
 class QToolButton;
 class TDataSource;
+class TvkoNonstandardServicePick;
 class TgarDBDateEdit;
 class TgarDBLookupComboBox;
 class TgarDBTextEdit;
@@ -247,11 +248,9 @@ public:
   };
   std::vector<TLineColumns> LineColumns;
   void UpdateLineColumns();
-  // The list of the "Услуга" cell: the book's non-standard services by their names (Id, Name),
-  // read again whenever a non-standard line's cell may be edited.
-  TDataSet* NonstandardServiceNames();
-  std::unique_ptr<TpulClientDataSet> FNonstandardNames;
-  std::unique_ptr<TDataSource> FNonstandardNamesSource;
+  // The "Услуга" cell's list: the book's non-standard services by their names, read again
+  // whenever a non-standard line's cell may be edited.
+  std::unique_ptr<TvkoNonstandardServicePick> FNonstandardPick;
 
   // ---- tourist transmigration (vkoAbodeOrderTransmigration.cpp) ----
   // "Переселение...": the transmigration dialog on the current place (its tourist the source) or,

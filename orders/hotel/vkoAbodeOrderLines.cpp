@@ -2,6 +2,7 @@
 // service line, and the deletion of a packet or service line by the rules of necessity,
 // confirmation and annulment.
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
+#include "orders/boxes/vkoNonstandardServicePick.h"
 
 #include <QPushButton>
 #include <cmath>
@@ -273,32 +274,6 @@ bool TvkoOrderBookAbodeOrderEditBox::NonstandardServiceButton(int32_t Kind, cons
   return true;
 }
 
-TDataSet* TvkoOrderBookAbodeOrderEditBox::NonstandardServiceNames() {
-  if (!FNonstandardNames) {
-    FNonstandardNames = std::make_unique<TpulClientDataSet>();
-    FNonstandardNames->FieldDefs().Add("Id", ftInteger);
-    FNonstandardNames->FieldDefs().Add("Name", ftString, 255);
-    FNonstandardNames->CreateDataSet();
-  }
-  TpulClientDataSet& Names = *FNonstandardNames;
-  Names.EmptyDataSet();
-  auto A = Access();
-  TpulCustomDataFrame* Services = A ? A->GetNonstandardServiceDataFrame() : nullptr;
-  auto* Rows = Services ? dynamic_cast<TpulCustomClientDataSet*>(Services->GetDataSet()) : nullptr;
-  if (!Rows || !Rows->Active()) return &Names;
-  // Read on a cursor of its own: the book's frame keeps its row.
-  TpulClientDataSet C;
-  C.CloneCursor(Rows, true);
-  for (C.First(); !C.Eof(); C.Next()) {
-    const Variant Id = ValueOf(&C, "Id");
-    Names.Append();
-    Names.FieldByName("Id")->SetValue(Id);
-    Names.FieldByName("Name")->SetValue(Variant(NonstandardServiceName(Services, Id)));
-    Names.Post();
-  }
-  return &Names;
-}
-
 void TvkoOrderBookAbodeOrderEditBox::UpdateLineColumns() {
   for (const TLineColumns& L : LineColumns) {
     TpulCustomDataFrame* F = LineFrame(L.Kind);
@@ -307,7 +282,7 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateLineColumns() {
     L.BeginDate->Editing = L.EndDate->Editing = L.IsConfirmed->Editing = Live;
     // A non-standard line's service is picked among the book's non-standard services.
     L.Service->Editing = Live && VarToBoolDef(ValueOf(Line, "IsNonStandard"), false);
-    if (L.Service->Editing) NonstandardServiceNames();
+    if (L.Service->Editing) FNonstandardPick->Refresh();
     // An amount is typed on a non-standard line whose method does not count it from the dates.
     L.OrderAmount->Editing = Live && VarToBoolDef(ValueOf(Line, "IsNonStandard"), false) &&
                              !IsDailyServiceMethod(ValueOf(Line, BookField::ServiceMethod));

@@ -1,0 +1,38 @@
+// The "Услуга" cell of an order's non-standard line, as the order boxes share it: a drop-down of
+// the book's non-standard services by name, with a button that defines a new service (the cell
+// empty) or opens the chosen one. The button's work runs once the click has returned: the cell's
+// editor closes while a sub-document opens.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "runtime/Variant.h"
+
+class QObject;
+class TDataSet;
+class TDataSource;
+class TgarLookupComboBoxProperties;
+class TpulClientDataSet;
+class TpulCustomDataFrame;
+
+class TvkoNonstandardServicePick {
+public:
+  // Owner owns the cell's editor; Services gives the book's non-standard services' frame when asked.
+  TvkoNonstandardServicePick(QObject* Owner, std::function<TpulCustomDataFrame*()> Services);
+  ~TvkoNonstandardServicePick();
+  TvkoNonstandardServicePick(const TvkoNonstandardServicePick&) = delete;
+  TvkoNonstandardServicePick& operator=(const TvkoNonstandardServicePick&) = delete;
+
+  // An editor of the cell (owned by the owner) over the shared list, whose button runs OnButton
+  // with the cell's value (Null: empty).
+  TgarLookupComboBoxProperties* MakeProperties(std::function<void(const Variant& ServiceId)> OnButton);
+  // The names (Id, Name) read again from the book's services.
+  TDataSet* Refresh();
+
+private:
+  QObject* FOwner;
+  std::function<TpulCustomDataFrame*()> FServices;
+  std::unique_ptr<TpulClientDataSet> FNames;
+  std::unique_ptr<TDataSource> FSource;
+};
