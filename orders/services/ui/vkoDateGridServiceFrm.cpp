@@ -95,6 +95,10 @@ void TvkoServiceRecordInfo::Load(TDataSet* Rows) {
   NowDateTime = Given(Now) ? VarToFloatOrZero(Now) : double(UTCTimeToLocalTime(NowUTC()));
   StopSalePeriod = VarToFloatOrZero(RowValue(Rows, "ServiceStopSalePeriod")) / 24.0;
   ByRequestAfterStopSale = Given(RowValue(Rows, BookField::ByRequestAfterStopSale)) && RowValue(Rows, BookField::ByRequestAfterStopSale).AsBoolean();
+  // The board's own sale calendar reads the row's moment and stop-sale answer from here.
+  NowDatetime = NowDateTime;
+  StopSale = VarToIntOrZero(RowValue(Rows, "ServiceStopSalePeriod"));
+  TgarCalendarRecordInfo::ByRequestAfterStopSale = ByRequestAfterStopSale;
 }
 
 void TvkoServiceGridItem::AdjustPeriod(TgarDate& Begin, TgarDate& End) const {
@@ -165,6 +169,31 @@ TvkoServiceRecordInfo* TvkoServiceGrid::GetRowInfo(int32_t RowKey) const {
 TgarRecordInfoFactory TvkoServiceGrid::GetRecordInfoClass() const {
   return [](int32_t RowId, TgarAbstractDateGrid* G) { return std::make_unique<TvkoServiceRecordInfo>(RowId, G); };
 }
+
+// The board's sale calendar: each row's present moment and stop-sale period, and the user's rights
+// to order within a stop-sale period (1) and in the past (2). The board refuses the days before
+// them; a row sold by request after its stop-sale refuses only the past.
+class TvkoServiceCalendarTools : public IgarCalendarTools {
+public:
+  explicit TvkoServiceCalendarTools(TvkoServiceGrid& Grid) : FGrid(Grid) {}
+  bool IsRestDay(const Variant&, TgarDate) override { return false; }
+  TgarDate GetRowNowDateTime(int32_t RowKey) override {
+    TvkoServiceRecordInfo* I = FGrid.GetRowInfo(RowKey);
+    return I ? I->NowDateTime : TgarDate(UTCTimeToLocalTime(NowUTC()));
+  }
+  double GetRowStopSalePeriod(int32_t RowKey) override {
+    TvkoServiceRecordInfo* I = FGrid.GetRowInfo(RowKey);
+    return I ? I->StopSalePeriod : 0;
+  }
+  bool HasStopSaleAccess() override { return (FGrid.StopSaleRights & 1) != 0; }
+  bool HasExpiredAccess() override { return (FGrid.StopSaleRights & 2) != 0; }
+  uint32_t GetAccessFlags() override { return uint32_t(FGrid.StopSaleRights & 3); }
+  TgarCalendarDates* FindCalendarDates(const Variant&) override { return nullptr; }
+  Variant GetCalendarId() override { return Variant::Null(); }
+
+private:
+  TvkoServiceGrid& FGrid;
+};
 
 // ---- the frame ---------------------------------------------------------------------------------------
 
@@ -247,6 +276,7 @@ std::unique_ptr<TvkcClasterDateGrid> TvkoDateGridServiceFrame::CreateGrid(TgarBo
   };
   G->StopSaleRights = GetServiceStopSaleRights(GetApplicationEnvironmentKind() == 1, Right("asoOrderBookStopSalseOrder"),
                                                Right("asoOrderBookExpiredOrder"));
+  G->CalendarTools = std::make_shared<TvkoServiceCalendarTools>(*G);
   // The runs carry the service set's values of their rows into the order's lines.
   LoadBox.BuildClusterLayout = [](TgarCustomClientDataSet& D) {
     CreateDataSet<TvkcAbodeServiceClasterInfo>(&D);

@@ -207,3 +207,57 @@ TEST_F(TServiceBoardTest, TheBoardShowsItsPeriodAndGroupsAndAsksBeforeDroppingSe
   ASSERT_EQ(Lines->RecordCount(), 1);
   EXPECT_EQ(Lines->FieldByName("ServiceId")->AsInteger(), 71);
 }
+
+// The days of a service's stop-sale are refused on the board to a user without the right to order
+// after it ("Бронирование после остановки продаж"), and open to one with it; a service sold by
+// request after its stop-sale stays open to both (its places wait for the supplier).
+TEST_F(TServiceBoardTest, TheDaysOfAStopSaleAreRefusedWithoutTheRight) {
+  // The arboretum's and the yacht cruise's sales stop 300 days before them: June 2027 is in stop-sale.
+  Server.Server->Database().ExecScript("UPDATE vkc_servicesale SET ServiceStopSalePeriod = 7200 WHERE Id IN (1, 2);");
+  for (bool Right : {false, true}) {
+    TvkoDateGridServiceFrame::RightHook() = [Right](const std::string& Name) {
+      return Right && Name == "asoOrderBookStopSalseOrder";
+    };
+    Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    Editor->resize(1280, 820);
+    auto* Box = OpenDemoBookBox<TvkoOrderBookServiceOrderEditBox>(*Editor, Variant(1), 104);  // book 1520
+    ASSERT_NE(Box, nullptr);
+    ASSERT_TRUE(Editor->AddNewOrder());
+    bool Shown = false;
+    SetModalFormTestHook([&](TpulForm& F) {
+      auto* D = dynamic_cast<TvkcDateGridSelectionDialog*>(&F);
+      ASSERT_NE(D, nullptr) << F.objectName().toStdString();
+      auto* Frame = dynamic_cast<TvkoDateGridServiceFrame*>(D->Frame);
+      ASSERT_NE(Frame, nullptr);
+      Shown = true;
+      TvkoServiceGrid* G = Frame->ServiceGrid();
+      EXPECT_EQ(G->StopSaleRights, Right ? 1 : 0);
+      auto* Storage = dynamic_cast<TvkoServiceClasterItemStorage*>(G->GetClasterStorage());
+      ASSERT_NE(Storage, nullptr);
+      int32_t Arboretum = -1, Yacht = -1;
+      for (int32_t Key = 1; Key <= G->View->RowCount(); ++Key)
+        if (TvkoServiceRecordInfo* I = G->GetRowInfo(Key)) {
+          if (I->ServiceId == 70) Arboretum = Key;
+          if (I->ServiceId == 180) Yacht = Key;
+        }
+      ASSERT_GT(Arboretum, 0);
+      ASSERT_GT(Yacht, 0);
+      auto Add = [&](int32_t Row, double Begin, double End) {
+        TvkcCellList Cells = Storage->CellsUnder(Row, Begin, End);
+        return !Cells.empty() && Storage->AddClasterAndNotify(Cells.front(), Cells.back());
+      };
+      EXPECT_EQ(Add(Arboretum, D1, D2), Right) << Right;
+      Storage->OnConfirmConflict = [](const std::string&) { return true; };  // both sold with a voucher prefix
+      EXPECT_TRUE(Add(Yacht, 46543.0, 46544.0)) << Right;  // 5 and 6 June, its window
+      QApplication::processEvents();
+      if (!Right) {
+        EXPECT_FALSE(RenderWidgetToPng(D, "ServiceBoardStopSale").empty());
+      }
+      D->bCancel->click();
+    });
+    Box->OrderServicesOnBoard();
+    EXPECT_TRUE(Shown) << Right;
+    Editor->CancelCurrentOrder();
+  }
+  TvkoDateGridServiceFrame::RightHook() = nullptr;
+}
