@@ -511,6 +511,7 @@ constinit const TprotField vkc_ServiceSet_LookupExFields[] = {
     {Field::TimeZone, F::String, 38},
     {Field::NoSeatAge, F::Integer},
     {Field::InitialAge, F::Integer},
+    {"TouristAgeMethod", F::Integer},
 };
 constinit const TprotDataSet vkc_ServiceSet_LookupExFieldsSet{vkc_ServiceSet_LookupExFields};
 constinit const TprotField vkc_Tour_LookupExFields_vkc_TourPoint[] = {

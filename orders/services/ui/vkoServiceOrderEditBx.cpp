@@ -34,6 +34,7 @@
 #include "controls/pulDialogs.h"
 #include "controls/grid/garEditProperties.h"
 #include "orders/boxes/vkoFrameProviderHelper.h"
+#include "orders/boxes/vkoNonstandardServicePick.h"
 #include "orders/model/vkoOrderCostFields.h"
 #include "orders/model/vkoLinkedOrderCheckers.h"
 #include "orders/services/vkoServiceOrderRules.h"
@@ -44,9 +45,11 @@
 #include "framework/garReferenceLookup.h"
 #include "orders/editor/vkoNonstandardServiceFrameIntf.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/hotel/vkoAbodeOrderRules.h"
 #include "orders/hotel/vkoHotelOrders.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookIntf.h"
+#include "orders/model/vkoOrderBookTexts.h"
 #include "orders/services/vkoTourServicesLoad.h"
 #include "orders/model/vkoDocumentNumbers.h"
 #include "orders/model/vkoReferenceBookItems.h"
@@ -262,9 +265,39 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
   auto YesNo = [](const Variant& V) { return !VarIsEmptyValue(V) && V.AsBoolean() ? std::string("Да") : std::string(); };
   {
     // A standard line names its service of the set, a non-standard line the book's service.
-    TgarGridColumn* C = Column(gvServiceOrderService, BookField::ServiceId, "Услуга", 280);
-    C->EditKind = ekText;
+    // A non-standard line's cell picks another of the book's services (UpdateServiceColumns lets
+    // only such a line be edited); the choice is written once the cell's editor has closed.
+    TgarGridColumn* C = Column(gvServiceOrderService, "", "Услуга", 280);
+    C->Name = "gvServiceOrderServiceId";
+    gvServiceOrderServiceId = C;
     C->Alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    C->OnGetUnboundValue = [](TgarGridDBDataController* Ctl, int R) {
+      TField* F = Ctl->DataSet() ? Ctl->DataSet()->FindField(BookField::NonStandardServiceId) : nullptr;
+      return F ? Ctl->GetFieldValue(R, F) : Variant::Null();
+    };
+    C->OnSetUnboundValue = [this](TgarGridDBDataController* Ctl, int R, const Variant& Value) {
+      Ctl->LocateRecord(R);
+      QMetaObject::invokeMethod(this, [this, Value] {
+        try {
+          ChooseNonstandardService(Value);
+        } catch (const EAbort&) {
+        } catch (const std::exception& E) {
+          ReportError(E.what());
+        }
+      }, Qt::QueuedConnection);
+    };
+    FNonstandardPick = std::make_unique<TvkoNonstandardServicePick>(this, [this]() -> TpulCustomDataFrame* {
+      auto A = Access();
+      return A ? A->GetNonstandardServiceDataFrame() : nullptr;
+    });
+    C->Properties = FNonstandardPick->MakeProperties([this](const Variant& Service) {
+      try {
+        NonstandardServiceButton(Service);
+      } catch (const EAbort&) {
+      } catch (const std::exception& E) {
+        ReportError(E.what());
+      }
+    });
     C->OnGetDisplayText = [this](const TgarGridDBDataController* Ctl, int R) {
       TDataSet* L = Ctl->DataSet();
       TField* S = L ? L->FindField(BookField::ServiceId) : nullptr;
@@ -398,7 +431,7 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
   });
   connect(bTouristNoPlace1, &QPushButton::clicked, this, [this] {
     std::string Error;
-    if (!AddServiceTourist(true, Error) && !Error.empty()) ReportError(Error);
+    if (!AddServiceTourist(true, Error) && !Error.empty()) ShowWarning(Error);
   });
   connect(bDelTourist, &QPushButton::clicked, this, [this] {
     TpulCustomDataFrame* F = TouristFrame();
@@ -631,10 +664,12 @@ void TvkoOrderBookServiceOrderEditBox::RefreshHeader() {
   bOrder->setEnabled(HasOrder && !Locked && LineCount() > 0 && eTouristQuantity->value() > 0 && !IsOrderStored());
   bOrder->setText(Booked ? "Заказано" : "Заказать");
   bOrder->setChecked(Booked);
-  eTouristQuantity->setEnabled(HasOrder && !Locked && !Booked && !IsOrderStored());
+  // The quantity is typed while the order has lines and no tourists yet.
+  eTouristQuantity->setEnabled(HasOrder && !Locked && !Booked && LineCount() > 0);
   bAddService->setEnabled(HasOrder && !Locked && !HasNecessaryService() && !(Agency && !ByContract()));
   bAddTourist->setEnabled(HasOrder && LineCount() > 0);
-  bTouristNoPlace1->setEnabled(HasOrder && LineCount() > 0);
+  bTouristNoPlace1->setEnabled(HasOrder && LineCount() > 0 && ByContract());
+  UpdateNoSeatButtonHint();
   bDelTourist->setEnabled(HasOrder && TouristCount() > 0);
   bAvoidService->setEnabled(HasOrder && LineCount() > 0 && IsOrderStored() && !HasNecessaryService());
   bAvoidPlace->setEnabled(HasOrder && TouristCount() > 0 && IsOrderStored() && !HasNecessaryService() &&
@@ -1329,16 +1364,18 @@ Variant TvkoOrderBookServiceOrderEditBox::FindFreeTourist(bool NoSeat) {
         for (const auto& P : H.Places)
           if (P.TouristId && !P.RoomIsAvoided.value_or(false)) StayTourists.push_back(*P.TouristId);
   TvkoClone C(*Tourists);
-  const double Begin = VarToFloatOrZero(ValueOf(A->GetOrderBookDataFrame()->GetDataSet(), BookField::BeginDate));
+  const TvkoHotelSetTouristAgeInfo Ages = ServiceSetAges();
+  const auto [Begin, End] = OrderPeriod();
   for (C->First(); !C->Eof(); C->Next()) {
     const int32_t Id = VarToIntOrZero(FieldValueOrNull(*C, BookField::Id));
     if (std::find(Taken.begin(), Taken.end(), Id) != Taken.end()) continue;
     if (ByStay && std::find(StayTourists.begin(), StayTourists.end(), Id) == StayTourists.end()) continue;
-    if (NoSeat) {
-      // Without a seat: children under two at the trip's begin.
-      const Variant Birth = FieldValueOrNull(*C, BookField::BirthDate);
-      if (VarIsEmptyValue(Birth) || Begin - VarToFloatOrZero(Birth) >= 2 * 365.25) continue;
-    }
+    const Variant Birth = FieldValueOrNull(*C, BookField::BirthDate);
+    // Without a seat: the service set's no-seat ages at the order's dates.
+    const bool NoSeatAge = IsTouristInNoPlaceAgeRange(Birth, Ages, Begin, End);
+    if (NoSeat && !NoSeatAge) continue;
+    // Under contract a tourist younger than the set admits does not fit (one of no-seat age does).
+    if (!NoSeat && !NoSeatAge && ByContract() && IsYoungerThanInitialAge(Birth, Ages, Begin)) continue;
     return Variant(Id);
   }
   return Variant::Null();
@@ -1347,6 +1384,11 @@ Variant TvkoOrderBookServiceOrderEditBox::FindFreeTourist(bool NoSeat) {
 bool TvkoOrderBookServiceOrderEditBox::AddServiceTourist(bool NoSeat, std::string& Error) {
   TpulCustomDataFrame* F = TouristFrame();
   if (!F || !Order() || LineCount() == 0) return false;
+  // A tourist without a seat sits with one who has a seat.
+  if (NoSeat && OrderTouristQuantity() - NoSeatTouristCount() <= NoSeatTouristCount()) {
+    Error = "Число туристов без места не может превышать число туристов с местом!";
+    return false;
+  }
   const Variant Tourist = FindFreeTourist(NoSeat);
   if (VarIsEmptyValue(Tourist)) {
     Error = NoSeat ? "В заявке больше нет туристов, подходящих по возрасту под категорию \"Турист без места\"!"
@@ -1386,6 +1428,57 @@ bool TvkoOrderBookServiceOrderEditBox::AddServiceTourist(bool NoSeat, std::strin
   if (OrderEditing()) Put(*Order(), "TouristQuantity", Variant(Active));
   RefreshHeader();
   return true;
+}
+
+TvkoHotelSetTouristAgeInfo TvkoOrderBookServiceOrderEditBox::ServiceSetAges() {
+  TvkoHotelSetTouristAgeInfo Ages;
+  const Variant Set = ValueOf(Order(), BookField::ServiceSetId);
+  TpulCustomClientDataSet* Sets = FindVkcLookup("cdsServiceSetLookup");
+  if (VarIsEmptyValue(Set) || !Sets) return Ages;
+  if (!Sets->Active()) Sets->Open();
+  TvkoClone C(*Sets);
+  if (!C->Locate(BookField::Id, Set, 0)) return Ages;
+  auto Value = [&C](const char* Name) { return C->FindField(Name) ? FieldValueOrNull(*C, Name) : Variant::Null(); };
+  Ages.InitialAge = Value(LookupField::InitialAge);
+  Ages.NoSeatAge = Value(LookupField::NoSeatAge);
+  Ages.TouristAgeMethod = Value("TouristAgeMethod");
+  return Ages;
+}
+
+std::pair<Variant, Variant> TvkoOrderBookServiceOrderEditBox::OrderPeriod() {
+  TDataSet* O = Order();
+  const Variant Begin = ValueOf(O, BookField::BeginDate), End = ValueOf(O, BookField::EndDate);
+  if (!VarIsEmptyValue(Begin) && !VarIsEmptyValue(End)) return {Begin, End};
+  TDataSet* Book = BookDataSet();
+  return {ValueOf(Book, BookField::BeginDate), ValueOf(Book, BookField::EndDate)};
+}
+
+bool TvkoOrderBookServiceOrderEditBox::IsYoungerThanInitialAge(const Variant& BirthDate,
+                                                               const TvkoHotelSetTouristAgeInfo& Ages, const Variant& Begin) {
+  if (VarIsEmptyValue(Ages.InitialAge) || VarIsEmptyValue(BirthDate) || VarIsEmptyValue(Begin)) return false;
+  try {
+    const int32_t Age = CalcTouristAge(Begin, Begin, VarToIntDef(Ages.TouristAgeMethod, 1), BirthDate);
+    return Age >= 0 && Age < VarToIntOrZero(Ages.InitialAge);
+  } catch (const std::exception&) {
+    return false;  // a birth date after the order's begin: the age is not known
+  }
+}
+
+void TvkoOrderBookServiceOrderEditBox::UpdateNoSeatButtonHint() {
+  const TvkoHotelSetTouristAgeInfo Ages = ServiceSetAges();
+  auto A = Access();
+  TpulCustomDataFrame* F = A ? A->GetTouristDataFrame() : nullptr;
+  auto* Tourists = F ? FrameClientDataSet(F) : nullptr;
+  if (!Tourists || !Tourists->Active()) {
+    bTouristNoPlace1->setToolTip(QString());
+    return;
+  }
+  const auto [Begin, End] = OrderPeriod();
+  int32_t Count = 0;
+  TvkoClone C(*Tourists);
+  for (C->First(); !C->Eof(); C->Next())
+    if (IsTouristInNoPlaceAgeRange(FieldValueOrNull(*C, BookField::BirthDate), Ages, Begin, End)) ++Count;
+  bTouristNoPlace1->setToolTip(QString::fromStdString(FormatNoPlaceBookingText(Ages.InitialAge, Ages.NoSeatAge, Variant(Count))));
 }
 
 // ---- annulment of a line ------------------------------------------------------------------------------
@@ -2114,6 +2207,62 @@ bool TvkoOrderBookServiceOrderEditBox::AddNonstandardServiceInFrame(const Varian
   return true;
 }
 
+bool TvkoOrderBookServiceOrderEditBox::ChooseNonstandardService(const Variant& ServiceId) {
+  TpulCustomDataFrame* F = LineFrame();
+  TDataSet* L = F ? F->GetDataSet() : nullptr;
+  if (!L || !L->Active() || L->IsEmpty() || !VarIsEmptyValue(ValueOf(L, BookField::ServiceId)) ||
+      IsTrueValue(ValueOf(L, BookField::IsAvoided)))
+    return false;
+  // A stored line keeps a service.
+  if (VarIsEmptyValue(ServiceId) && !IsRecordInserted(*FrameClientDataSet(F))) return false;
+  if (VarSameValues(ValueOf(L, BookField::NonStandardServiceId), ServiceId)) return false;
+  auto A = Access();
+  TpulCustomDataFrame* Services = A ? A->GetNonstandardServiceDataFrame() : nullptr;
+  if (!Services || !EnsureOrderEditing() || !(F->IsEditing() || F->Edit())) return false;
+  Put(*L, BookField::NonStandardServiceId, ServiceId);
+  Put(*L, "CurrentServiceId", ServiceId);
+  if (!VarIsEmptyValue(ServiceId)) {
+    TvkoClone C(*FrameClientDataSet(Services));
+    if (C->Locate(BookField::Id, ServiceId, 0))
+      for (const char* Name : {BookField::ServiceTypeId, BookField::ServiceMethod, BookField::IsIndividual})
+        Put(*L, Name, FieldValueOrNull(*C, Name));
+  }
+  if (!F->Apply()) return false;
+  RefreshHeader();
+  return true;
+}
+
+bool TvkoOrderBookServiceOrderEditBox::NonstandardServiceButton(const Variant& ServiceId) {
+  if (VarIsEmptyValue(ServiceId)) return AddServiceLine();
+  TpulCustomDataFrame* F = LineFrame();
+  auto A = Access();
+  TpulCustomDataFrame* Services = A ? A->GetNonstandardServiceDataFrame() : nullptr;
+  TDataSet* Rows = Services ? Services->GetDataSet() : nullptr;
+  // The frame edits the book's row where its frame stands.
+  if (!F || !Rows || !Rows->Active() || !Rows->Locate(BookField::Id, ServiceId, 0) || !EnsureOrderEditing()) return false;
+  const int32_t Invoice = GetOrderInvoiceState();
+  const bool Saved = OpenNonstandardServiceDocument(this, vkoServiceNonstandardServiceDocument, ServiceId,
+                                                    [&](IvkoNonstandardServiceFrame& Frame) {
+    Frame.LinkServiceFrame(Services);
+    Frame.SetIndividualService(true);
+    Frame.SetMainReadOnly(Invoice >= 3 && Invoice <= 8);
+    // The service alone: the order's lines stand as they are.
+    Frame.Init(GetDataFrame(), A->GetAbodeOrderDataFrame(), F->GetDataSet(), false, nullptr, nullptr);
+  });
+  if (!Saved) return false;
+  if (F->IsEditing() && !F->Apply()) return false;
+  // The line's shown name, type and method are its service's, read again.
+  TDataSet& Line = *F->GetDataSet();
+  if (Line.State() == dsBrowse) {
+    Line.DisableControls();
+    Line.Resync();
+    Line.EnableControls();
+  }
+  F->NotifyDataChanged();
+  RefreshHeader();
+  return true;
+}
+
 void TvkoOrderBookServiceOrderEditBox::NonstandardLineAdded() {
   // An order without tourists takes the book's free tourists.
   if (TouristCount() == 0) {
@@ -2203,6 +2352,9 @@ void TvkoOrderBookServiceOrderEditBox::UpdateServiceColumns() {
     Line.HasBegin = !VarIsEmptyValue(ValueOf(L, BookField::BeginDate));
     Line.HasEnd = !VarIsEmptyValue(ValueOf(L, BookField::EndDate));
   }
+  // A non-standard line's service is picked among the book's non-standard services.
+  gvServiceOrderServiceId->Editing = HasLine && Line.NonStandard && !IsTrueValue(ValueOf(L, BookField::IsAvoided));
+  if (gvServiceOrderServiceId->Editing) FNonstandardPick->Refresh();
   for (TgarGridColumn* C : {gvServiceOrderServiceBeginDate, gvServiceOrderServiceEndDate, gvServiceOrderServiceOrderAmount,
                             gvServiceOrderServiceCostValue, gvServiceOrderServiceInitialCostValue,
                             gvServiceOrderServiceNominalCostValue, gvServiceOrderServiceCommissionValue,

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "boards/dialogs/vkcDateGridResourceLoadBx.h"
@@ -36,6 +37,8 @@ class TpulClientDataSet;
 class TvkoServiceNecessaryDialog;
 class TvkoTourServicesLoadData;
 struct TvkoSvcBook;
+struct TvkoHotelSetTouristAgeInfo;
+class TvkoNonstandardServicePick;
 class IvkoOrderBookDataFrameAccess;
 
 class TvkoOrderBookServiceOrderEditBox : public TvkoOrderItemEditBox, public IvkcDateGridResourceDataProvider {
@@ -96,6 +99,13 @@ public:
   bool AddNonstandardServiceInFrame(const Variant& Begin, const Variant& End);
   // The non-standard service and its line (the free tourists join an order without tourists).
   bool AddNonstandardLine(const TvkoServiceNonstandardServiceDialog::TValues& Values, std::string& Error);
+  // The "Услуга" cell of a non-standard line picks another of the book's non-standard services:
+  // the line names it and takes its type and method; a stored line keeps a service. False when
+  // nothing changed.
+  bool ChooseNonstandardService(const Variant& ServiceId);
+  // The cell's button: empty, a new service is defined as "Добавить услугу" does; filled, the
+  // service's sub-document opens on it, and the line shows what was saved.
+  bool NonstandardServiceButton(const Variant& ServiceId);
   // The non-standard service dialog (shown modally unless a test answers).
   std::function<bool(TvkoServiceNonstandardServiceDialog& Dialog)> OnNonstandardDialog;
   // Neither a supplier, a contract nor a one-off supplier.
@@ -202,7 +212,7 @@ public:
   // The lines, the tourists, and the annulled services of the current tourist with their penalties.
   TgarGridDBTableView *gvServiceOrderService = nullptr, *gvVko_serviceordertourist = nullptr,
                       *gvVko_serviceordervoidedservice = nullptr;
-  TgarGridColumn *gvServiceOrderServiceBeginDate = nullptr, *gvServiceOrderServiceEndDate = nullptr,
+  TgarGridColumn *gvServiceOrderServiceId = nullptr, *gvServiceOrderServiceBeginDate = nullptr, *gvServiceOrderServiceEndDate = nullptr,
                  *gvServiceOrderServiceOrderAmount = nullptr, *gvServiceOrderServiceCostValue = nullptr,
                  *gvServiceOrderServiceInitialCostValue = nullptr, *gvServiceOrderServiceNominalCostValue = nullptr,
                  *gvServiceOrderServiceCommissionValue = nullptr, *gvServiceOrderServiceIncludeToVoucher = nullptr;
@@ -266,7 +276,17 @@ private:
   void SetupAvoidObject(TvkoServiceOrderAvoidObject& Obj, TpulCustomClientDataSet* NewRows);
   // The order's number as the user reads it ("1520/2").
   std::string OrderDisplayNumber();
+  // The first tourist of the book (of the stay, with a linked one) not yet in the order who fits:
+  // without a seat, one of the service set's no-seat ages; with a seat, under contract none
+  // younger than the set admits. Null when nobody fits.
   Variant FindFreeTourist(bool NoSeat);
+  // The order's service set's InitialAge, NoSeatAge and TouristAgeMethod (Null where it has none).
+  TvkoHotelSetTouristAgeInfo ServiceSetAges();
+  // The order's dates, the book's while the order has none.
+  std::pair<Variant, Variant> OrderPeriod();
+  static bool IsYoungerThanInitialAge(const Variant& BirthDate, const TvkoHotelSetTouristAgeInfo& Ages, const Variant& Begin);
+  // "Турист БМ"'s hint: the set's no-seat ages and how many of the book's tourists have them.
+  void UpdateNoSeatButtonHint();
 
   // The runs' individual services (other than those already ordered for their days) are sold to
   // the types of the order's tourists; else Error says which cannot be ordered.
@@ -289,6 +309,7 @@ private:
   QWidget* FHiddenHost = nullptr;
   std::unique_ptr<IgarDataControlProviderHelper> FLineHelper;
   TgarSpinEditProperties* FAmountProperties = nullptr;
+  std::unique_ptr<TvkoNonstandardServicePick> FNonstandardPick;
   bool FLineDatesChanged = false, FLineCascade = false, FCostHiddenByRight = false;
   QGridLayout* FHiddenFields = nullptr;
   std::unique_ptr<TvkoTourServicesLoadData> FServices;

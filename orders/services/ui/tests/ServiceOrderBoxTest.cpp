@@ -3,6 +3,8 @@
 // days, the book's tourists joining, the contract of the services becoming the order's supplier,
 // the refusal to save an order without ordered services, the save, and the annulment of a line.
 #include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -28,6 +30,7 @@
 #include "controls/grid/garDBMLCtrls.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
+#include "controls/grid/garLookupComboBox.h"
 #include "controls/pulControls.h"
 #include "controls/pulDialogs.h"
 #include "controls/pulFormRender.h"
@@ -40,7 +43,9 @@
 #include "protocol/protOrderBook.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
+#include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookIntf.h"
+#include "orders/model/vkoOrderBookTexts.h"
 #include "orders/services/ui/vkoDateGridServiceFrm.h"
 #include "orders/services/ui/vkoNecessaryServiceDlg.h"
 #include "orders/services/ui/vkoServiceOrderEditBx.h"
@@ -717,6 +722,35 @@ TEST_F(TServiceBoxTest, AStoredLineMovedOnTheBoardIsAnnulledWithItsPenalty) {
             1);
 }
 
+// A stored line whose service the set no longer offers keeps a row of its own on the board, with
+// its run: closing the board does not take the run for removed, so neither the line nor the order
+// is annulled; the line was ordered under a contract the set no longer has, so the board's runs
+// are refused together and the line stays as it was.
+TEST_F(TServiceBoxTest, AStoredLineOfAServiceNoLongerOfferedKeepsItsRunOnTheBoard) {
+  Server.Server->Database().ExecScript("DELETE FROM vkc_tourservicerule WHERE Id = 1; DELETE FROM vkc_servicesale WHERE Id = 1;");
+  TBoardAnnulment B(*this, false);
+  ASSERT_NE(B.Box, nullptr);
+  ASSERT_EQ(B.Box->LineCount(), 1);
+  Messages.clear();
+  B.MoveArboretum(June(3), June(4));  // the arboretum's row and its one run are on the board; OK
+  EXPECT_EQ(Messages, std::vector<std::string>{"Одновременно выбранные услуги не могут быть заказаны."});
+  EXPECT_TRUE(B.Captions.empty());
+  EXPECT_TRUE(B.Confirmed.empty());
+  ASSERT_EQ(B.Box->LineCount(), 1);
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  TDataSet* Lines = Access->GetServiceOrderServiceDataFrame()->GetDataSet();
+  EXPECT_EQ(VarToIntOrZero(Field(Lines, "ServiceId")), 70);
+  EXPECT_EQ(VarToFloatOrZero(Field(Lines, "BeginDate")), June(3));
+  EXPECT_FALSE(IsTrueValueOf(Field(Lines, "IsAvoided")));
+  ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_serviceorderservice WHERE Id = 1 AND ServiceId = 70 AND BeginDate = 46541 AND "
+                  "COALESCE(IsAvoided, 0) = 0"),
+            1);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_serviceordervoidedservice v JOIN vko_serviceordertourist t ON t.Id = "
+                  "v.ServiceOrderTouristId WHERE t.ServiceOrderId = 2"),
+            0);
+}
+
 // A non-standard line has no run on the board: the board neither annuls nor deletes it, whether
 // the standard line stays (Begin June(3)) or moves; Annulled: the lines the annulment shows.
 void CheckTheBoardLeavesANonStandardLine(TServiceBoxTest& T, double Begin, double End,
@@ -1144,6 +1178,87 @@ TEST_F(TServiceBoxTest, ANonStandardLinesCellsAreTypedInTheGrid) {
   EXPECT_TRUE(Box->gvServiceOrderServiceCostValue->Visible);
 }
 
+// The "Услуга" cell of a non-standard line picks another of the book's non-standard services by
+// its name: the line names it with its method; a stored line keeps a service. Emptied, the cell's
+// button defines a new service as "Добавить услугу" does. A standard line's cell is not edited.
+TEST_F(TServiceBoxTest, ANonStandardLinesServiceIsPickedInItsCell) {
+  TvkoOrderBookServiceOrderEditBox* Box = OpenDemoBox();
+  ASSERT_NE(Box, nullptr);
+  Box->UpdateServiceColumns();
+  EXPECT_FALSE(Box->gvServiceOrderServiceId->Editing) << "the stored order's line is the set's";
+  ASSERT_TRUE(Editor->AddNewOrder());
+  Box->cbOnContract->click();
+  ASSERT_TRUE(Box->ChooseOnceOnlySupplier(Variant(1)));
+  std::string Error;
+  ASSERT_TRUE(Box->AddNonstandardLine({"Ужин на яхте", 101, 4, false, June(3), June(4), 3}, Error)) << Error;
+  ASSERT_TRUE(Box->AddNonstandardLine({"Лодка", 101, 2, false, June(2), June(3), 2}, Error)) << Error;
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  TpulCustomDataFrame* Services = Access->GetNonstandardServiceDataFrame();
+  auto IdOf = [&](const char* Name) {
+    TpulClientDataSet C;
+    C.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(Services->GetDataSet()), true);
+    for (C.First(); !C.Eof(); C.Next())
+      if (NonstandardServiceName(Services, C.FieldByName("Id")->Value()) == Name) return C.FieldByName("Id")->Value();
+    return Variant::Null();
+  };
+  const Variant Dinner = IdOf("Ужин на яхте"), Boat = IdOf("Лодка");
+  ASSERT_FALSE(VarIsEmptyValue(Dinner));
+  TDataSet* Lines = Access->GetServiceOrderServiceDataFrame()->GetDataSet();
+  ASSERT_EQ(Field(Lines, "NonStandardServiceId"), Boat);
+  Box->show();
+  QApplication::processEvents();
+  Box->UpdateServiceColumns();
+  ASSERT_TRUE(Box->gvServiceOrderServiceId->Editing);
+  TgarGridDBTableView& View = *Box->gvServiceOrderService;
+  auto OpenCell = [&]() -> TgarLookupComboBox* {
+    const QModelIndex At = GridCell(View, View.FocusedRecordIndex(), Box->gvServiceOrderServiceId);
+    View.setCurrentIndex(At);
+    static_cast<QAbstractItemView&>(View).edit(At);
+    return qobject_cast<TgarLookupComboBox*>(View.CellEditor());
+  };
+  TgarLookupComboBox* Pick = OpenCell();
+  ASSERT_NE(Pick, nullptr);
+  EXPECT_EQ(Pick->EditValue(), Boat);
+  ASSERT_EQ(Pick->Properties()->Buttons().size(), 2u) << "the list and the service's own button";
+  // Typed: the list is searched by its names.
+  QTest::keyClick(Pick->InnerControl(), Qt::Key_A, Qt::ControlModifier);
+  for (QChar Ch : QString::fromUtf8("Ужин на яхте")) {
+    QKeyEvent Press(QEvent::KeyPress, 0, Qt::NoModifier, QString(Ch));
+    QApplication::sendEvent(Pick->InnerControl(), &Press);
+  }
+  QTest::keyClick(Pick->InnerControl(), Qt::Key_Return);
+  // The line is written once the editor has closed.
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_EQ(Field(Lines, "NonStandardServiceId"), Dinner);
+  EXPECT_EQ(VarToIntOrZero(Field(Lines, "ServiceMethod")), 4);
+  EXPECT_EQ(View.DataController()->GetDisplayText(View.FocusedRecordIndex(), Box->gvServiceOrderServiceId), "Ужин на яхте");
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "ServiceOrderNonstandardServicePicked").empty());
+  // Emptied, the button defines a new service: the dialog of "Добавить услугу".
+  int Shown = 0;
+  Box->OnNonstandardDialog = [&](TvkoServiceNonstandardServiceDialog&) {
+    ++Shown;
+    return false;
+  };
+  TgarLookupComboBox* Emptied = OpenCell();
+  ASSERT_NE(Emptied, nullptr);
+  Emptied->SetEditValue(Variant::Null());
+  Emptied->ClickButton(1);
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_EQ(Shown, 1);
+  View.DataController()->GetProviderHelper()->PostEditing(false);
+  QApplication::processEvents();
+  ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_serviceorderservice l JOIN vko_nonstandardservice n ON n.Id = l.NonStandardServiceId "
+                  "WHERE n.OrderBookId = 1 AND n.Name_multilanguage LIKE '%Ужин на яхте%'"),
+            2);
+  // Stored, the line keeps a service.
+  EXPECT_FALSE(Box->ChooseNonstandardService(Variant::Null()));
+  EXPECT_FALSE(VarIsEmptyValue(Field(Lines, "NonStandardServiceId")));
+}
+
 // The arboretum is a group service for at most one tourist here: "Количество туристов:" is cut to
 // the limit with a warning, and a run of it on the board for the book's two tourists asks (Cancel
 // and Ignore); Cancel leaves the order as it was, Ignore orders it and the last tourist leaves.
@@ -1195,6 +1310,61 @@ TEST_F(TServiceBoxTest, AGroupServicesTouristLimitIsAskedAndTheExcessLeaves) {
   EXPECT_EQ(Messages[0], "Количество туристов для выбранной групповой услуги не может превышать 1.");
   EXPECT_EQ(Box->eTouristQuantity->value(), 1);
   EXPECT_EQ(VarToIntOrZero(Field(Box->GetDataFrame()->GetDataSet(), "TouristQuantity")), 1);
+}
+
+// "Турист БМ" seats a child of the service set's no-seat ages (the excursions': two to six) beside a
+// tourist with a seat: never more of them than tourists with a seat; a child younger than the set
+// admits fits no place under contract.
+TEST_F(TServiceBoxTest, ATouristWithoutASeatIsAChildOfTheServiceSetsNoSeatAges) {
+  // A boy of four and a girl of one (on 1 June 2027) travel with the Ivanovs.
+  Server.Server->Database().ExecScript(
+      "INSERT INTO vko_tourist (Id, OrderBookId, FullName_multilanguage, BirthDate, IsCustomer, TouristTypeId) VALUES "
+      "(9001, 1, 'Иванов Петр Иванович', 44995, 0, 1), (9002, 1, 'Иванова Анна Ивановна', 46143, 0, 1);");
+  TvkoOrderBookServiceOrderEditBox* Box = OpenDemoBox();
+  ASSERT_NE(Box, nullptr);
+  auto Clusters = NewOrderWithRun(*Box, 70, June(3), June(4), 2);
+  ASSERT_NE(Clusters, nullptr);
+  // "Количество туристов:" is typed while the order has lines and no tourists.
+  Box->RefreshOrderView();
+  EXPECT_FALSE(Box->eTouristQuantity->isEnabled()) << "no line yet";
+  std::string Error;
+  ASSERT_TRUE(Box->ApplyClusters(*Clusters, Error)) << Error;
+  EXPECT_EQ(Box->TouristCount(), 3);  // the girl is too young for the excursions
+  EXPECT_FALSE(Box->eTouristQuantity->isEnabled()) << "tourists joined";
+  Box->ClearTourists();
+  Box->RefreshOrderView();
+  EXPECT_TRUE(Box->eTouristQuantity->isEnabled());
+  EXPECT_EQ(Box->bTouristNoPlace1->toolTip().toStdString(), FormatNoPlaceBookingText(Variant(2), Variant(6), Variant(1)));
+  ASSERT_TRUE(Box->bTouristNoPlace1->isEnabled());
+  const std::string TooMany = "Число туристов без места не может превышать число туристов с местом!";
+  Messages.clear();
+  Box->bTouristNoPlace1->click();
+  EXPECT_EQ(Messages, std::vector<std::string>{TooMany});
+  EXPECT_EQ(Box->TouristCount(), 0);
+  Box->bAddTourist->click();  // Иван, with a seat
+  ASSERT_EQ(Box->TouristCount(), 1);
+  Messages.clear();
+  Box->bTouristNoPlace1->click();  // Петр on his lap
+  EXPECT_TRUE(Messages.empty()) << Messages.front();
+  EXPECT_EQ(Box->TouristCount(), 2);
+  EXPECT_EQ(Box->NoSeatTouristCount(), 1);
+  Box->bTouristNoPlace1->click();
+  EXPECT_EQ(Messages, std::vector<std::string>{TooMany});
+  Box->bAddTourist->click();  // Мария, with a seat
+  ASSERT_EQ(Box->TouristCount(), 3);
+  Messages.clear();
+  Box->bTouristNoPlace1->click();  // nobody else of the ages
+  EXPECT_EQ(Messages,
+            std::vector<std::string>{"В заявке больше нет туристов, подходящих по возрасту под категорию \"Турист без места\"!"});
+  EXPECT_EQ(Box->TouristCount(), 3);
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "ServiceOrderNoSeatTourist").empty());
+  ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_serviceordertourist t JOIN vko_serviceorder o ON o.Id = t.ServiceOrderId "
+                  "WHERE o.OrderBookId = 1 AND t.TouristId = 9001 AND t.TouristTypeId = 2"),
+            1);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_serviceordertourist t JOIN vko_serviceorder o ON o.Id = t.ServiceOrderId "
+                  "WHERE o.OrderBookId = 1 AND t.TouristId = 9002"),
+            0);
 }
 
 // A service order of the book's stay agrees with the stay's tourists: a tourist of the book who is
