@@ -1,8 +1,10 @@
 #include "boards/grid/garBlockPool.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <new>
+#include <thread>
 
 #include "runtime/pulLargeBlocks.h"
 
@@ -36,8 +38,21 @@ struct TBlock {
 };
 constexpr std::size_t HeaderSize = (sizeof(TBlock) + Granule - 1) / Granule * Granule;
 
+// Boards live on the main thread, so the lock is almost never contended; a board paints a few slots
+// a cell, and an uncontended mutex cost more than the slot itself. Another thread waits its turn.
+class TSpinLock {
+public:
+  void lock() {
+    while (FTaken.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+  }
+  void unlock() { FTaken.clear(std::memory_order_release); }
+
+private:
+  std::atomic_flag FTaken = ATOMIC_FLAG_INIT;
+};
+
 struct TPool {
-  std::mutex Lock;
+  TSpinLock Lock;
   TBlock* WithRoom[Classes] = {};
   TBlock* Spare[Classes] = {};
   TRegion* Regions = nullptr;  // with room for a block
@@ -117,7 +132,7 @@ void* garPoolAllocate(std::size_t Size) {
   if (Size == 0 || Size > MaxSlot) return ::operator new(Size);
   const std::size_t C = ClassOf(Size), Slot = (C + 1) * Granule;
   TPool& P = Pool();
-  std::lock_guard<std::mutex> G(P.Lock);
+  std::lock_guard<TSpinLock> G(P.Lock);
   TBlock* B = P.WithRoom[C];
   if (!B) {
     if (P.Spare[C]) B = P.Spare[C], P.Spare[C] = nullptr;
@@ -148,7 +163,7 @@ void garPoolFree(void* Ptr, std::size_t Size) {
     return;
   }
   TPool& P = Pool();
-  std::lock_guard<std::mutex> G(P.Lock);
+  std::lock_guard<TSpinLock> G(P.Lock);
   auto* B = reinterpret_cast<TBlock*>(reinterpret_cast<uintptr_t>(Ptr) & ~uintptr_t(BlockSize - 1));
   *static_cast<void**>(Ptr) = B->Free;
   B->Free = Ptr;
@@ -168,12 +183,12 @@ void garPoolFree(void* Ptr, std::size_t Size) {
 
 std::size_t garPoolBytesHeld() {
   TPool& P = Pool();
-  std::lock_guard<std::mutex> G(P.Lock);
+  std::lock_guard<TSpinLock> G(P.Lock);
   return P.Held;
 }
 
 std::size_t garPoolBytesInUse() {
   TPool& P = Pool();
-  std::lock_guard<std::mutex> G(P.Lock);
+  std::lock_guard<TSpinLock> G(P.Lock);
   return P.InUse;
 }

@@ -128,7 +128,12 @@ public:
 
 class TgarRecordsDateIntervalList : public TgarDirectObjectAccessArray {
 public:
+  // Only row lists go in (the base's setter is hidden), so a row's list is read without a type
+  // query: every cell a board paints asks it.
+  void SetItem(int32_t Index, std::unique_ptr<TgarRecordIntervalList> List) {
+    TgarDirectObjectAccessArray::SetItem(Index, std::move(List));
+  }
   TgarMasterDateIntervalList* ListOf(int32_t RowId) const {
-    return dynamic_cast<TgarRecordIntervalList*>(GetItem(RowId));
+    return static_cast<TgarRecordIntervalList*>(GetItem(RowId));
   }
 };

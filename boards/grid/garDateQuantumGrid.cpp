@@ -388,9 +388,15 @@ TgarRect TgarDateQuantumGrid::GetColumnRangeAtDate(TgarDate Date) const {
 }
 
 TgarDateColumnInfo* TgarDateQuantumGrid::GetColumnInfoAtDate(TgarRect& R, TgarDate Date) const {
-  R = GetColumnRangeAtDate(Date);
-  if (R == NoRect) return nullptr;
-  return GetColumnInfo(ColumnOfDate(Date));
+  // Every caption asks this twice: the column is found once.
+  const int32_t C = ColumnOfDate(Date);
+  if (C < 0) {
+    R = NoRect;
+    return nullptr;
+  }
+  const int32_t L = View->ColumnLeft(C - GetFirstDateColumnIndex());
+  R = {L, 2 * View->HeaderLineHeight, L + View->ColumnWidth - 1, View->HeaderHeight()};
+  return GetColumnInfo(C);
 }
 
 int32_t TgarDateQuantumGrid::DateToX(TgarDate Date) const {

@@ -63,9 +63,6 @@ TgarCanvas::TgarCanvas(QImage& I) : Image(I), Painter(&I) {}
 TgarCanvas::~TgarCanvas() = default;
 
 namespace {
-uint32_t* PixelRow(QImage& I, int Y) {
-  return reinterpret_cast<uint32_t*>(const_cast<uchar*>(static_cast<const QImage&>(I).constScanLine(Y)));
-}
 // The rows of an image from its first: one look-up of the bits for a whole rectangle.
 struct TPixelRows {
   uchar* Base;
@@ -78,21 +75,29 @@ struct TPixelRows {
 
 bool TgarCanvas::DirectPixels() {
   // Opaque solid fills and lines are written straight into the image when the painter would write
-  // exactly those pixels: no clip, no transform, plain source-over on a 32-bit image.
-  const QImage::Format F = Image.format();
-  return (F == QImage::Format_ARGB32_Premultiplied || F == QImage::Format_ARGB32 || F == QImage::Format_RGB32) &&
-         !Painter.hasClipping() && Painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
-         Painter.worldTransform().isIdentity() && Painter.opacity() == 1.0 && !ForceQtDrawing;
+  // exactly those pixels: no clip, no transform, plain source-over on a 32-bit image. A cell asks this
+  // for every fill and line: the painter is asked once.
+  if (ForceQtDrawing) return false;
+  if (FDirect < 0) {
+    const QImage::Format F = Image.format();
+    FDirect = (F == QImage::Format_ARGB32_Premultiplied || F == QImage::Format_ARGB32 || F == QImage::Format_RGB32) &&
+              !Painter.hasClipping() && Painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
+              Painter.worldTransform().isIdentity() && Painter.opacity() == 1.0;
+    if (FDirect) {
+      FBits = const_cast<uchar*>(static_cast<const QImage&>(Image).constBits());
+      FStride = Image.bytesPerLine(), FWidth = Image.width(), FHeight = Image.height();
+    }
+  }
+  return FDirect > 0;
 }
 
 void TgarCanvas::FillRect(const TgarRect& R) {
   if (R.IsEmpty() || BrushClear) return;
   if (DirectPixels()) {
     TgarRect C;
-    if (!IntersectRect(C, R, TgarRect{0, 0, Image.width(), Image.height()})) return;
+    if (!IntersectRect(C, R, TgarRect{0, 0, FWidth, FHeight})) return;
     const uint32_t Px = ColorToPixel(BrushColor) | 0xFF000000u;
-    const TPixelRows Rows(Image);
-    for (int32_t Y = C.Top; Y < C.Bottom; ++Y) std::fill(Rows[Y] + C.Left, Rows[Y] + C.Right, Px);
+    for (int32_t Y = C.Top; Y < C.Bottom; ++Y) std::fill(Row(Y) + C.Left, Row(Y) + C.Right, Px);
     return;
   }
   Painter.fillRect(R.ToQRect(), ToQColor(BrushColor));
@@ -124,16 +129,15 @@ void TgarCanvas::LineTo(int32_t X, int32_t Y) {
   if ((DX || DY) && PenStyle == psSolid && PenWidth <= 1 && (DX == 0 || DY == 0) && DirectPixels()) {
     // A thin solid line along an axis, its end point left out.
     const uint32_t Px = ColorToPixel(PenColor) | 0xFF000000u;
-    const int32_t W = Image.width(), H = Image.height();
+    const int32_t W = FWidth, H = FHeight;
     if (DY == 0) {
       if (FY >= 0 && FY < H) {
         const int32_t A = std::max(0, std::min(FX, X - DX)), B = std::min(W - 1, std::max(FX, X - DX));
-        if (A <= B) std::fill(PixelRow(Image, FY) + A, PixelRow(Image, FY) + B + 1, Px);
+        if (A <= B) std::fill(Row(FY) + A, Row(FY) + B + 1, Px);
       }
     } else if (FX >= 0 && FX < W) {
       const int32_t A = std::max(0, std::min(FY, Y - DY)), B = std::min(H - 1, std::max(FY, Y - DY));
-      const TPixelRows Rows(Image);
-      for (int32_t R = A; R <= B; ++R) Rows[R][FX] = Px;
+      for (int32_t R = A; R <= B; ++R) Row(R)[FX] = Px;
     }
     FX = X, FY = Y;
     return;
@@ -194,10 +198,15 @@ struct TgarCanvas::TFontEntry {
   QFontMetrics Metrics;
   int32_t Height, Ascent;
   std::unordered_map<std::string, TText> Texts;
+  // The text asked last: a caption is measured and then drawn, and its neighbours often read the same.
+  const std::string* LastKey = nullptr;
+  TText* Last = nullptr;
   TText& Text(const std::string& S) {
+    if (Last && *LastKey == S) return *Last;
     if (Texts.size() > 4096) Texts.clear();  // captions of cells are few; free text is not kept for ever
     auto [It, New] = Texts.try_emplace(S);
     if (New) It->second.Width = Metrics.horizontalAdvance(QString::fromStdString(S));
+    LastKey = &It->first, Last = &It->second;
     return It->second;
   }
 };
@@ -460,6 +469,7 @@ TgarCanvas& CellCanvas(int W, int H) {
     G.Canvas = std::make_unique<TgarCanvas>(G.Buffer);
   }
   TgarCanvas& C = *G.Canvas;
+  C.FDirect = -1;
   C.BrushColor = 0x00FFFFFF, C.BrushClear = false, C.PenColor = 0, C.PenStyle = psSolid, C.PenWidth = 1;
   C.FontColor = 0, C.FontStyle = 0, C.FontSize = 8, C.FontName.clear();
   return C;
@@ -684,19 +694,28 @@ void TgarCaptionRect::DrawCaption(TgarCanvas& Canvas, const TgarRect& ClipRect, 
   int32_t S = int32_t(std::lround(0.4 * W));
   if (S > 8) S = 8;
   if (S <= 4) S = 5;
-  const std::string SavedName = Canvas.FontName;
-  const int SavedSize = Canvas.FontSize;
-  if (!((S == Canvas.FontSize || S == 8) && Canvas.TextWidth(Caption) <= W)) {
+  // The caption is measured once in the font it is drawn in (most cells keep the canvas's font); the
+  // font is put back only when a smaller one had to be taken.
+  int32_t TW = Canvas.TextWidth(Caption);
+  if (!((S == Canvas.FontSize || S == 8) && TW <= W)) {
+    const std::string SavedName = Canvas.FontName;
+    const int SavedSize = Canvas.FontSize;
     Canvas.FontSize = S;
     Canvas.FontName = "Small Fonts";
-    while (Canvas.TextWidth(Caption) > W && Canvas.FontSize > 5) --Canvas.FontSize;
+    while ((TW = Canvas.TextWidth(Caption)) > W && Canvas.FontSize > 5) --Canvas.FontSize;
+    DrawCaptionText(Canvas, ClipRect, TextBounds, TW);
+    Canvas.FontName = SavedName;
+    Canvas.FontSize = SavedSize;
+    return;
   }
-  const int32_t TW = Canvas.TextWidth(Caption), TH = Canvas.TextHeight(Caption);
+  DrawCaptionText(Canvas, ClipRect, TextBounds, TW);
+}
+
+void TgarCaptionRect::DrawCaptionText(TgarCanvas& Canvas, const TgarRect& ClipRect, const TgarRect& TextBounds, int32_t TW) {
+  const int32_t TH = Canvas.TextHeight(Caption);
   const int32_t X = TextBounds.Left + (TextBounds.Right - TextBounds.Left - TW + 1) / 2;
   const int32_t Y = TextBounds.Top + (TextBounds.Bottom - TextBounds.Top - TH + 1) / 2;
   Canvas.TextRect(ClipRect, X, Y, Caption);
-  Canvas.FontName = SavedName;
-  Canvas.FontSize = SavedSize;
 }
 
 void TgarNonFlatBorderCaptionRect::Draw(TgarCanvas& Canvas, const TgarRect& CellRect) {

@@ -94,15 +94,25 @@ public:
   // Every fill and line through the painter (tests compare the direct pixel writes with it).
   bool ForceQtDrawing = false;
   // Drawing straight on Painter changes its pen and font behind the canvas's back: say so.
-  void ForgetPainterState() { FPenSet = false, FPainterFont = nullptr; }
+  void ForgetPainterState() { FPenSet = false, FPainterFont = nullptr, FDirect = -1; }
 
   struct TFontEntry;
 
 private:
+  friend TgarCanvas& CellCanvas(int W, int H);
   bool DirectPixels();
   TFontEntry& CurrentFont();
   void ApplyPen();
   int32_t FX = 0, FY = 0;
+  // Whether fills and lines may go straight into the pixels (-1: not asked yet). Every change of the
+  // painter's clip, transform or mode in this unit is undone before it returns, so the answer holds
+  // until the cell is done; CellCanvas asks again for each cell.
+  int8_t FDirect = -1;
+  // The image's pixels as the direct writes see them (set with FDirect).
+  uchar* FBits = nullptr;
+  qsizetype FStride = 0;
+  int32_t FWidth = 0, FHeight = 0;
+  uint32_t* Row(int32_t Y) const { return reinterpret_cast<uint32_t*>(FBits + FStride * Y); }
   // The pen and font last handed to the painter (setting them again costs as much as a line).
   uint64_t FPenKey = 0;
   bool FPenSet = false;
@@ -237,6 +247,9 @@ public:
   std::string Caption;
   void Draw(TgarCanvas& Canvas, const TgarRect& CellRect) override;
   void DrawCaption(TgarCanvas& Canvas, const TgarRect& ClipRect, const TgarRect& TextBounds);
+
+private:
+  void DrawCaptionText(TgarCanvas& Canvas, const TgarRect& ClipRect, const TgarRect& TextBounds, int32_t TW);
 };
 
 class TgarHeightsCaptionRect : public TgarCaptionRect {
