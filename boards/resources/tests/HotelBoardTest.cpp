@@ -248,6 +248,32 @@ TEST(HotelBoard, CheckTimesByDay) {
   }
 }
 
+TEST(HotelBoard, AStayThatCannotBeReadFailsTheLoadWithItsCause) {
+  // The only option is dated: the stay's day has no check times, which fails the stay's read. The
+  // storage's and the stay's messages come first and the cause stays with them (the load also logs
+  // the whole text); the board is left empty.
+  THotelData Data(D0, D0 + 30, {Row1()}, {{1, 1, D0 + 2, D0 + 3}});
+  Data.AddOption(1, Variant(5), Variant(TDateTime(D0 + 10)), Variant(TDateTime(D0 + 20)), Variant(TDateTime(0.6)),
+                 Variant(TDateTime(0.4)));
+  TvkcHotelContractResourceLoadBox Box;
+  TgarBoardView View;
+  TvkcHotelReservationGrid Grid{&View};
+  Grid.Init();
+  Box.LoadFromDataSets(Data.Sources());
+  Grid.CalendarTools = Box.CalendarToolsRef();
+  Grid.HotelTools = Box.HotelToolsRef();
+  auto P = Box.CreateBoardParams();
+  try {
+    Grid.LoadBoard(*P, Box.GetDataSets());
+    FAIL() << "the load went through";
+  } catch (const EgarBoardError& E) {
+    EXPECT_STREQ(E.what(),
+                 "Ошибка загрузки данных в массив TDateIntervalItemList\nОшибка установки свойств HotelDateIntervalItem\n"
+                 "В выгрузке отсутствует набор услуг по умолчанию!");
+  }
+  EXPECT_EQ(Grid.GetItemStorage()->Count(), 0);
+}
+
 TEST(HotelBoard, ParamsReloadOnlyWhenTheyChange) {
   TvkcHotelContractResourceLoadBoxParams A(Variant::Null(), Variant::Null(), Variant::Null(), Variant(11), 3);
   EXPECT_FALSE(A.IsValid()) << "a room category alone";
