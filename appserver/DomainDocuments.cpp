@@ -109,7 +109,8 @@ void InSaveTransaction(TAppServerDatabase& Db, TWork&& Work) {
 // answers true; false (staying on the original) when the next row is no change of it.
 bool StepToChange(TpulCustomClientDataSet& Delta);
 
-// The nested rows of the register and the wallet packets: lines with their parts, payments.
+// The nested rows of the register and the wallet packets: lines with their parts and what they
+// sold, payments, the book's own services.
 // Invoice lines chosen by a condition on the line table.
 // Sold adds what each line sold (its description's inputs).
 TAppServerResultSet LineRows(TAppServerDatabase& Db, const std::string& Where, const std::vector<TAppServerParam>& Params,
@@ -130,7 +131,13 @@ TAppServerResultSet LineRows(TAppServerDatabase& Db, const std::string& Where, c
   return Db.Query(Columns, Params);
 }
 TAppServerResultSet ItemRows(TAppServerDatabase& Db, const Variant& DocumentId) {
-  return LineRows(Db, "BaseDocumentId = :id", {{"id", DocumentId}});
+  return LineRows(Db, "BaseDocumentId = :id", {{"id", DocumentId}}, true);
+}
+// The services of a book that are not in the reference book (invoice lines name them by key).
+TAppServerResultSet OwnServiceRows(TAppServerDatabase& Db, const Variant& BookId) {
+  return Db.Query("SELECT Id, ServiceTypeId, ServiceMethod, IsIndividual, Name_multilanguage FROM vko_nonstandardservice "
+                  "WHERE OrderBookId = :book ORDER BY Id",
+                  {{"book", BookId}});
 }
 TAppServerResultSet ItemExtRows(TAppServerDatabase& Db, const Variant& ItemId) {
   return Db.Query("SELECT Id, BaseDocumentItemId, ExtType, TaxId, PercentValue, Value, Worth, CurrencyId "
@@ -153,6 +160,7 @@ TAppServerNestedRows InvoiceNested(TAppServerDatabase& Db) {
     if (AnsiSameText(Field.Name, "vko_BaseDocumentItem")) return ItemRows(Db, ValueOf(Master, Row, "Id"));
     if (AnsiSameText(Field.Name, "vkc_BaseDocumentItemExt")) return ItemExtRows(Db, ValueOf(Master, Row, "Id"));
     if (AnsiSameText(Field.Name, "vkc_Payment")) return PaymentRows(Db, ValueOf(Master, Row, "Id"));
+    if (AnsiSameText(Field.Name, "vko_NonstandardService")) return OwnServiceRows(Db, ValueOf(Master, Row, "OrderBookId"));
     if (AnsiSameText(Field.Name, "vkc_BaseDocument")) {
       // The wallet's invoices: customer invoices of the books paid from it, not annulled.
       return Db.Query(
@@ -253,10 +261,7 @@ TAppServerNestedRows SubInvoiceNested(TAppServerDatabase& Db) {
                        {"penalty", Variant(VarToBoolOrFalse(ValueOf(Master, Row, "IsPenalty")) ? 1 : 0)}},
                       true);
     // The book's own services, which the lines' descriptions name.
-    if (AnsiSameText(Field.Name, "vko_NonstandardService"))
-      return Db.Query("SELECT Id, ServiceTypeId, ServiceMethod, IsIndividual, Name_multilanguage FROM vko_nonstandardservice "
-                      "WHERE OrderBookId = :book ORDER BY Id",
-                      {{"book", ValueOf(Master, Row, "OrderBookId")}});
+    if (AnsiSameText(Field.Name, "vko_NonstandardService")) return OwnServiceRows(Db, ValueOf(Master, Row, "OrderBookId"));
     return TAppServerResultSet{};
   };
 }

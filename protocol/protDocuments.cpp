@@ -81,73 +81,6 @@ constinit const TprotDataSet ItemExtSet{ItemExtFields};
     {Field::BackPaySum, F::Currency}, \
     {Field::OnArrivalPayment, F::Currency}, \
     {Field::OnArrivalCurrencyId, F::Integer},
-constinit const TprotField ItemFields[] = {
-    VKO_INVOICE_LINE_FIELDS
-    {Field::vkc_BaseDocumentItemExt, F::DataSet, 0, 0, &ItemExtSet},
-};
-constinit const TprotDataSet ItemSet{ItemFields};
-constinit const TprotField PaymentFields[] = {
-    {Field::Id, F::Integer, 0, ffKey},
-    {Field::BaseDocumentId, F::Integer},
-    {Field::PaymentSystemGuid, F::String, 38},
-    {Field::PayDocument, F::String, 40},
-    {Field::PayDate, F::DateTime},
-    {Field::PayAmount, F::Currency},
-    {Field::CommissionSum, F::Currency},
-    {Field::CreationTime, F::DateTime},
-    {Field::CreatorGuid, F::String, 38},
-    {Field::CreatorEmployeeId, F::Integer},
-    {Field::AvoidanceDateTime, F::DateTime},
-    {Field::AvoiderGuid, F::String, 38},
-    {Field::AvoiderEmployeeId, F::Integer},
-    {Field::Fixed, F::Boolean},
-    {Field::Locked, F::Boolean},
-    {Field::IsTransferred, F::Boolean},
-    {Field::IsTransfer, F::Boolean},
-    {Field::TransferBaseDocumentId, F::Integer},
-    {Field::TransferPaymentId, F::Integer},
-    {Field::TransferDocumentStatus, F::Integer},
-    {Field::TransferOrderbookId, F::Integer},
-    {Field::WalletId, F::Integer},
-    {Field::Comment_multilanguage, F::MLText, 255},
-};
-constinit const TprotDataSet PaymentSet{PaymentFields};
-constinit const TprotField ViewFields[] = {
-    {Field::ID, F::Integer, 0, ffKey},
-    {Field::DocNumber, F::Integer},
-    {Field::DocDate, F::DateTime},
-    {Field::OrderBookId, F::Integer},
-    {Field::OrderBookDocNumber, F::Integer},
-    {Field::CurrencyId, F::Integer},
-    {Field::OrgId, F::Integer},
-    {Field::OrgRequisitesId, F::Integer},
-    {Field::JuridicalPersonId, F::Integer},
-    {Field::PartnerId, F::Integer},
-    {Field::PartnerJuridicalPersonId, F::Integer},
-    {Field::PersonId, F::Integer},
-    {Field::CorporativeClientId, F::Integer},
-    {Field::WalletId, F::Integer},
-    {Field::DocumentStatus, F::Integer},
-    {Field::DocumentType, F::Integer},
-    {Field::TransactionScheme, F::Integer},
-    {Field::PaymentsControlScheme, F::Integer},
-    {Field::Total, F::Currency},
-    {Field::PrepayValue, F::Currency},
-    {Field::PayDate, F::DateTime},
-    {Field::PayDocument, F::String, 255},
-    {Field::Comment_multilanguage, F::MLText, 255},
-    {Field::vko_BaseDocumentItem, F::DataSet, 0, 0, &ItemSet},
-    {Field::vkc_Payment, F::DataSet, 0, 0, &PaymentSet},
-};
-
-// The sub-agency invoices: the order lines of an invoice ("Строки счета"), each with its parts and
-// its service lines (those of the same invoice, order number and penalty mark).
-constinit const TprotParam SubCustomerInvoiceParams[] = {
-    {Field::Id, F::Integer},          {Field::DocNumbers, F::String},  {Field::OrderBookDocNumbers, F::String}, {Field::DocDateBegin, F::DateTime},
-    {Field::DocDateEnd, F::DateTime}, {Field::DirectionId, F::Integer}, {Field::TouragencyId, F::Integer},      {Field::SubagencyId, F::Integer},
-    {Field::DocumentStatus, F::Integer}, {Field::Comment, F::String},  {Field::IncludeAvoided, F::Boolean},     {Field::DocType, F::Integer},
-    {Field::EmployeeId, F::Integer},  {Field::Language, F::String},    {Field::RowCount, F::Integer},
-};
 // What a service line sold, from which its description is built: period, room and placing, seat,
 // transfer, service (standard or the book's own) and tourist type.
 namespace Sold = protOrderBook::Field;
@@ -184,6 +117,84 @@ namespace Sold = protOrderBook::Field;
     {Sold::ArrivalHotelId, F::Integer}, \
     {Sold::DepartHotelName_multilanguage, F::MLText, 100}, \
     {Sold::ArrivalHotelName_multilanguage, F::MLText, 100},
+constinit const TprotField ItemFields[] = {
+    VKO_INVOICE_LINE_FIELDS
+    VKO_INVOICE_LINE_SOLD_FIELDS
+    {Field::vkc_BaseDocumentItemExt, F::DataSet, 0, 0, &ItemExtSet},
+};
+constinit const TprotDataSet ItemSet{ItemFields};
+constinit const TprotField PaymentFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::BaseDocumentId, F::Integer},
+    {Field::PaymentSystemGuid, F::String, 38},
+    {Field::PayDocument, F::String, 40},
+    {Field::PayDate, F::DateTime},
+    {Field::PayAmount, F::Currency},
+    {Field::CommissionSum, F::Currency},
+    {Field::CreationTime, F::DateTime},
+    {Field::CreatorGuid, F::String, 38},
+    {Field::CreatorEmployeeId, F::Integer},
+    {Field::AvoidanceDateTime, F::DateTime},
+    {Field::AvoiderGuid, F::String, 38},
+    {Field::AvoiderEmployeeId, F::Integer},
+    {Field::Fixed, F::Boolean},
+    {Field::Locked, F::Boolean},
+    {Field::IsTransferred, F::Boolean},
+    {Field::IsTransfer, F::Boolean},
+    {Field::TransferBaseDocumentId, F::Integer},
+    {Field::TransferPaymentId, F::Integer},
+    {Field::TransferDocumentStatus, F::Integer},
+    {Field::TransferOrderbookId, F::Integer},
+    {Field::WalletId, F::Integer},
+    {Field::Comment_multilanguage, F::MLText, 255},
+};
+constinit const TprotDataSet PaymentSet{PaymentFields};
+// The services of the invoice's book that are not in the reference book (lines name them by key).
+constinit const TprotField NonstandardServiceFields[] = {
+    {Sold::Id, F::Integer, 0, ffKey},
+    {Sold::ServiceTypeId, F::Integer},
+    {Sold::ServiceMethod, F::Integer},
+    {Sold::IsIndividual, F::Boolean},
+    {Sold::Name_multilanguage, F::MLText, 100},
+};
+constinit const TprotDataSet NonstandardServiceSet{NonstandardServiceFields};
+constinit const TprotField ViewFields[] = {
+    {Field::ID, F::Integer, 0, ffKey},
+    {Field::DocNumber, F::Integer},
+    {Field::DocDate, F::DateTime},
+    {Field::OrderBookId, F::Integer},
+    {Field::OrderBookDocNumber, F::Integer},
+    {Field::CurrencyId, F::Integer},
+    {Field::OrgId, F::Integer},
+    {Field::OrgRequisitesId, F::Integer},
+    {Field::JuridicalPersonId, F::Integer},
+    {Field::PartnerId, F::Integer},
+    {Field::PartnerJuridicalPersonId, F::Integer},
+    {Field::PersonId, F::Integer},
+    {Field::CorporativeClientId, F::Integer},
+    {Field::WalletId, F::Integer},
+    {Field::DocumentStatus, F::Integer},
+    {Field::DocumentType, F::Integer},
+    {Field::TransactionScheme, F::Integer},
+    {Field::PaymentsControlScheme, F::Integer},
+    {Field::Total, F::Currency},
+    {Field::PrepayValue, F::Currency},
+    {Field::PayDate, F::DateTime},
+    {Field::PayDocument, F::String, 255},
+    {Field::Comment_multilanguage, F::MLText, 255},
+    {Field::vko_BaseDocumentItem, F::DataSet, 0, 0, &ItemSet},
+    {Field::vkc_Payment, F::DataSet, 0, 0, &PaymentSet},
+    {Sold::vko_NonstandardService, F::DataSet, 0, 0, &NonstandardServiceSet},
+};
+
+// The sub-agency invoices: the order lines of an invoice ("Строки счета"), each with its parts and
+// its service lines (those of the same invoice, order number and penalty mark).
+constinit const TprotParam SubCustomerInvoiceParams[] = {
+    {Field::Id, F::Integer},          {Field::DocNumbers, F::String},  {Field::OrderBookDocNumbers, F::String}, {Field::DocDateBegin, F::DateTime},
+    {Field::DocDateEnd, F::DateTime}, {Field::DirectionId, F::Integer}, {Field::TouragencyId, F::Integer},      {Field::SubagencyId, F::Integer},
+    {Field::DocumentStatus, F::Integer}, {Field::Comment, F::String},  {Field::IncludeAvoided, F::Boolean},     {Field::DocType, F::Integer},
+    {Field::EmployeeId, F::Integer},  {Field::Language, F::String},    {Field::RowCount, F::Integer},
+};
 constinit const TprotField SubItemFields[] = {
     VKO_INVOICE_LINE_FIELDS
     VKO_INVOICE_LINE_SOLD_FIELDS
@@ -198,15 +209,6 @@ constinit const TprotField ItemGroupFields[] = {
 constinit const TprotDataSet ItemGroupSet{ItemGroupFields};
 #undef VKO_INVOICE_LINE_SOLD_FIELDS
 #undef VKO_INVOICE_LINE_FIELDS
-// The services of the invoice's book that are not in the reference book (lines name them by key).
-constinit const TprotField NonstandardServiceFields[] = {
-    {Sold::Id, F::Integer, 0, ffKey},
-    {Sold::ServiceTypeId, F::Integer},
-    {Sold::ServiceMethod, F::Integer},
-    {Sold::IsIndividual, F::Boolean},
-    {Sold::Name_multilanguage, F::MLText, 100},
-};
-constinit const TprotDataSet NonstandardServiceSet{NonstandardServiceFields};
 constinit const TprotField SubCustomerInvoiceFields[] = {
     {Field::ID, F::Integer, 0, ffKey},
     {Field::PartnerId, F::Integer},

@@ -14,6 +14,10 @@
 #include "framework/desktop/garDBExctvFrame.h"
 #include "framework/garDBClient.h"
 #include "framework/garDataFrame.h"
+#include "framework/garLanguageManager.h"
+#include "orders/model/vkoOrderDetailTexts.h"
+#include "orders/model/vkoOrderKinds.h"
+#include "protocol/protOrderBookData.h"
 #include "documents/invoices/vkoBaseDocumentRules.h"
 #include "documents/invoices/vkoPaymentRecords.h"
 #include "runtime/pulVariants.h"
@@ -89,6 +93,40 @@ void DefineLineColumns(TgarGridDBTableView* V, bool WithSortKeys) {
     return VarToBoolOrFalse(Cell(Ctl, R, DocField::IsPenalty)) ? std::string("Да") : std::string();
   };
   Penalty->Width = 70;
+}
+
+std::string InvoiceLineText(TDataSet& Line, TpulCustomClientDataSet* OwnServices, const Variant& OrderBookNumber) {
+  namespace BookField = protOrderBook::Field;
+  auto Value = [&Line](const char* Name) {
+    TField* F = Line.FindField(Name);
+    return F ? F->Value() : Variant::Null();
+  };
+  if (VarIsEmptyValue(Value(DocField::BaseDocumentItemId)))
+    return GetOrderLineCaption(Value(DocField::OrderType), Value(DocField::OrderNumber), OrderBookNumber, Value(DocField::IsPenalty));
+  TvkoOrderDetailDescriptionParams P;
+  P.FullNames = P.NoTruncation = P.SingleLine = true;
+  P.Language = GetCurrentLanguage();
+  P.NonstandardServices = OwnServices;
+  P.RoomPlacingName = Value(BookField::RoomPlacingName_multilanguage);
+  P.ReturnTripId = Value(BookField::BackTripId);
+  P.OrderEndDate = Value(BookField::OrderEndDate);
+  P.DeparturePortId = Value(BookField::DeparturePortId);
+  P.ArrivalPortId = Value(BookField::ArrivalPortId);
+  P.DepartureHotelId = Value(BookField::DepartureHotelId);
+  P.ArrivalHotelId = Value(BookField::ArrivalHotelId);
+  P.DepartureHotelName = Value(BookField::DepartHotelName_multilanguage);
+  P.ArrivalHotelName = Value(BookField::ArrivalHotelName_multilanguage);
+  DescribeCustomOrderRow(Line, BookField::ServiceTypeId, P);
+  if (VarToIntOrZero(Value(DocField::OrderType)) == otCustom) {
+    // A custom order of no class this program knows: its own text and service type.
+    if (VarIsEmptyValue(P.CustomOrderDataText)) P.CustomOrderDataText = Value(DocField::OrderData);
+    if (VarIsEmptyValue(P.CustomServiceTypeId)) P.CustomServiceTypeId = Value(BookField::ServiceTypeId);
+  }
+  try {
+    return GetOrderDetailDescription(Line, P);
+  } catch (const std::exception&) {
+    return {};
+  }
 }
 
 void ForEachLevel(const std::vector<TgarDataGridLevel*>& Levels, const std::function<void(TgarDataGridLevel*)>& Do) {

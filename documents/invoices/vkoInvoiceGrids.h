@@ -20,6 +20,7 @@ class TgarDataGridLevel;
 class TgarGridColumn;
 class TgarGridDBDataController;
 class TgarGridDBTableView;
+class TpulCustomClientDataSet;
 class TpulCustomDataFrame;
 struct TgarContentStyle;
 
@@ -28,6 +29,11 @@ namespace vko_invoice_grids {
 TgarCustomDataFrame* GarFrame(TpulCustomDataFrame* F);
 // A record's value of a field as the grid's controller holds it (Null for a missing field or record).
 Variant Cell(const TgarGridDBDataController* C, int Record, const char* Field);
+// "Описание" of an invoice line: an order line (no BaseDocumentItemId) by its order's caption
+// ("Дополнительная услуга №2005/4"), a service line by what it sold, in the user's language, a
+// service of the book's own named by OwnServices (the invoice's vko_NonstandardService); empty
+// when the lookups cannot describe the line.
+std::string InvoiceLineText(TDataSet& Line, TpulCustomClientDataSet* OwnServices, const Variant& OrderBookNumber);
 // A grid of one read-only table view.
 TgarGridDBTableView* AddGrid(QWidget* Owner, const char* Name, const char* ViewName, TgarDataGrid*& Grid);
 // A read-only column named after its view and field; without a width, wide enough for its caption.

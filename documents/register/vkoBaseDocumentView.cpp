@@ -39,6 +39,7 @@
 #include "orders/model/vkoOrderBookTexts.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "protocol/protDocuments.h"
+#include "protocol/protOrderBookData.h"
 #include "protocol/protVkcCommon.h"
 #include "protocol/protSecurity.h"
 #include "runtime/pulClassRegistry.h"
@@ -138,7 +139,11 @@ TvkoBaseDocumentViewFrame::TvkoBaseDocumentViewFrame(QWidget* Owner) : TgarClien
                                                                 : Variant(ReferenceNameOf("cdsPersonLookup", Row->FieldByName(DocField::PersonId)->Value())));
   };
   D->BeforeOpen = [this](TDataSet*) { SetViewParams(); };
-  D->AfterOpen = [this](TDataSet*) { SetupGrid(); };
+  D->AfterOpen = [this](TDataSet*) {
+    FDescriptionsRead = false;
+    SetupGrid();
+  };
+  D->AfterRefresh = [this](TDataSet*) { FDescriptionsRead = false; };
   dfVko_basedocumentitem = vko_invoice_grids::AddDetailFrame(DataFrame.get(), "dfVko_basedocumentitem", DocField::vko_BaseDocumentItem, "Строки счета");
   dfVkc_basedocumentitemext =
       vko_invoice_grids::AddDetailFrame(dfVko_basedocumentitem, "dfVkc_basedocumentitemext", DocField::vkc_BaseDocumentItemExt, "В том числе");
@@ -239,6 +244,12 @@ TvkoBaseDocumentViewFrame::TvkoBaseDocumentViewFrame(QWidget* Owner) : TgarClien
   // The levels under an invoice exist from the start, with their columns named: a row expanded
   // before anything else copies them.
   for (TgarDataGridLevel* L : Grid->Levels()) L->SyncWithDataFrame();
+  // The book's own services follow the invoice but are no level of the grid: the invoice level
+  // keeps the levels it has.
+  for (TgarDataGridLevel* L : Grid->Levels()) L->SetSyncStructByDataFrame(false);
+  dfVko_nonstandardservice = vko_invoice_grids::AddDetailFrame(DataFrame.get(), "dfVko_nonstandardservice",
+                                                               protOrderBook::Field::vko_NonstandardService, "Нестандартные услуги");
+  dfVko_nonstandardservice->SetAllowedActions(ActionBit(TpulDataFrameAction::daView));
   SetupPaymentView();
   BuildParamPage();
   DataFrameParams()->OnValidate = [this](TgarInternalParamsDataSource*, TDataSet*, bool& Valid) { ParamsValidate(Valid); };
@@ -679,13 +690,40 @@ void TvkoBaseDocumentViewFrame::SetupPaymentView() {
   SetupPaymentColumns();
 }
 
+std::string TvkoBaseDocumentViewFrame::LineDescription(const Variant& LineId) {
+  if (!FDescriptionsRead) {
+    FDescriptions.clear();
+    auto* Invoices = dynamic_cast<TpulCustomClientDataSet*>(DataSet());
+    if (!Invoices || !Invoices->Active()) return {};
+    FDescriptionsRead = true;
+    // Read through a clone: the cursor the user sees stays where it is.
+    TvkoClone Walk(*Invoices);
+    for (Walk->First(); !Walk->Eof(); Walk->Next()) {
+      const Variant BookNumber = Walk->FieldByName(DocField::OrderBookDocNumber)->Value();
+      TpulCustomClientDataSet* Own = GetNestedDataSet(*Walk, protOrderBook::Field::vko_NonstandardService);
+      TpulCustomClientDataSet* Lines = GetNestedDataSet(*Walk, DocField::vko_BaseDocumentItem);
+      for (Lines->First(); !Lines->Eof(); Lines->Next())
+        FDescriptions[VarToIntOrZero(Lines->FieldByName(DocField::Id)->Value())] = vko_invoice_grids::InvoiceLineText(*Lines, Own, BookNumber);
+    }
+  }
+  auto It = FDescriptions.find(VarToIntOrZero(LineId));
+  return It == FDescriptions.end() ? std::string() : It->second;
+}
+
 void TvkoBaseDocumentViewFrame::SetupPaymentColumns() {
   for (TgarDataGridLevel* Top : Grid->Levels())
     for (TgarDataGridLevel* L : Top->ChildLevels())
       if (L->DataFrame() == dfVko_basedocumentitem && L->View()) {
         TgarGridDBTableView* Lines = L->View();
         TgarGridDBDataController* C = Lines->DataController();
-        if (TgarGridColumn* Col = C->ColumnByFieldName(DocField::OrderData)) Col->Width = 260;
+        if (TgarGridColumn* Col = C->ColumnByFieldName(DocField::OrderData)) {
+          Col->Width = 260;
+          // What the line sold; a line the lookups cannot describe keeps its own text.
+          Col->OnGetDisplayText = [this](const TgarGridDBDataController* D, int R) {
+            std::string Text = LineDescription(Cell(D, R, DocField::Id));
+            return Text.empty() ? InvoiceLineDescription(Cell(D, R, DocField::OrderData), Cell(D, R, DocField::OrderNumber)) : Text;
+          };
+        }
         if (TgarGridColumn* Col = C->ColumnByFieldName(DocField::TransactionScheme)) {
           Col->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
           Col->OnGetDisplayText = [](const TgarGridDBDataController* D, int R) { return GetTransactionSchemeText(Cell(D, R, DocField::TransactionScheme)); };

@@ -50,6 +50,10 @@ public:
   TgarChildClientDataFrame* dfVko_basedocumentitem;
   TgarChildClientDataFrame* dfVkc_basedocumentitemext;
   TgarChildClientDataFrame* dfVkc_payment;
+  // "Нестандартные услуги": the invoice's book's own services, which name its lines; no grid level.
+  TgarChildClientDataFrame* dfVko_nonstandardservice;
+  // "Описание" of a line by its Id (vko_invoice_grids::InvoiceLineText), built once per load.
+  std::string LineDescription(const Variant& LineId);
   TpulAction *aAvoidBaseDocument, *aInvoicePayment, *aOpenOrderBook;
   // The payments of an invoice: a manual payment, a payment from the wallet, the return of a
   // wallet payment, the cancellation of a payment.
@@ -129,6 +133,8 @@ private:
   bool FNewPaymentApplied = false;
   bool FPaymentsChanged = false;
   bool FLevelsDefined = false;
+  std::map<int32_t, std::string> FDescriptions;
+  bool FDescriptionsRead = false;
   int32_t FNextPaymentKey = -1;
   std::map<std::string, TgarCustomEdit*> FEditors;
   std::unique_ptr<TpulClientDataSet> FPartnerJuridicalPersons;

@@ -20,12 +20,9 @@
 #include "documents/register/vkoBaseDocumentView.h"
 #include "framework/desktop/bifExctvFrame.h"
 #include "framework/garDataFrame.h"
-#include "framework/garLanguageManager.h"
 #include "framework/ui/garEdFrame.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/model/vkoOrderBookDataSets.h"
-#include "orders/model/vkoOrderDetailTexts.h"
-#include "orders/model/vkoOrderKinds.h"
 #include "protocol/protDocuments.h"
 #include "protocol/protVkcCommon.h"
 #include "runtime/pulClassRegistry.h"
@@ -337,37 +334,10 @@ std::string TzepSubagencyInvoiceViewFrame::LineDescription(const Variant& LineId
       TpulCustomClientDataSet* Own = GetNestedDataSet(*Walk, BookField::vko_NonstandardService);
       TpulCustomClientDataSet* Groups = GetNestedDataSet(*Walk, DocField::vko_BaseDocumentItemGroup);
       for (Groups->First(); !Groups->Eof(); Groups->Next()) {
-        auto Value = [&](TDataSet& D, const char* Name) { return D.FieldByName(Name)->Value(); };
-        FDescriptions[IntOf(Value(*Groups, DocField::Id))] =
-            GetOrderLineCaption(Value(*Groups, DocField::OrderType), Value(*Groups, DocField::OrderNumber), BookNumber,
-                                Value(*Groups, DocField::IsPenalty));
+        FDescriptions[IntOf(Groups->FieldByName(DocField::Id)->Value())] = vko_invoice_grids::InvoiceLineText(*Groups, Own, BookNumber);
         TpulCustomClientDataSet* Lines = GetNestedDataSet(*Groups, DocField::vko_BaseDocumentItem);
-        for (Lines->First(); !Lines->Eof(); Lines->Next()) {
-          TvkoOrderDetailDescriptionParams P;
-          P.FullNames = P.NoTruncation = P.SingleLine = true;
-          P.Language = GetCurrentLanguage();
-          P.NonstandardServices = Own;
-          P.RoomPlacingName = Value(*Lines, BookField::RoomPlacingName_multilanguage);
-          P.ReturnTripId = Value(*Lines, BookField::BackTripId);
-          P.OrderEndDate = Value(*Lines, BookField::OrderEndDate);
-          P.DeparturePortId = Value(*Lines, BookField::DeparturePortId);
-          P.ArrivalPortId = Value(*Lines, BookField::ArrivalPortId);
-          P.DepartureHotelId = Value(*Lines, BookField::DepartureHotelId);
-          P.ArrivalHotelId = Value(*Lines, BookField::ArrivalHotelId);
-          P.DepartureHotelName = Value(*Lines, BookField::DepartHotelName_multilanguage);
-          P.ArrivalHotelName = Value(*Lines, BookField::ArrivalHotelName_multilanguage);
-          DescribeCustomOrderRow(*Lines, BookField::ServiceTypeId, P);
-          if (IntOf(Value(*Lines, DocField::OrderType)) == otCustom) {
-            // A custom order of no class this program knows: its own text and service type.
-            if (VarIsEmptyValue(P.CustomOrderDataText)) P.CustomOrderDataText = Value(*Lines, DocField::OrderData);
-            if (VarIsEmptyValue(P.CustomServiceTypeId)) P.CustomServiceTypeId = Value(*Lines, BookField::ServiceTypeId);
-          }
-          try {
-            FDescriptions[IntOf(Value(*Lines, DocField::Id))] = GetOrderDetailDescription(*Lines, P);
-          } catch (const std::exception&) {
-            // A line the lookups cannot describe keeps its own text.
-          }
-        }
+        for (Lines->First(); !Lines->Eof(); Lines->Next())
+          FDescriptions[IntOf(Lines->FieldByName(DocField::Id)->Value())] = vko_invoice_grids::InvoiceLineText(*Lines, Own, BookNumber);
       }
     }
   }

@@ -600,3 +600,35 @@ TEST(RegisterEndToEnd, TheRegisterIsReadForTheChosenBuyer) {
   ASSERT_FALSE(Partners.empty());
   EXPECT_EQ(Partners, std::vector<int32_t>(Partners.size(), 3));
 }
+
+// The register describes an invoice's lines: the order line by its order's kind and number, each
+// service line by what it sold, a service of the book's own by the book's list of such services.
+TEST(RegisterEndToEnd, TheLinesSayWhatTheyBill) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TvkoBaseDocumentViewFrame* View = OpenRegister(Client, "2005");
+  ASSERT_NE(View, nullptr);
+  ASSERT_TRUE(View->DataSet()->Locate("DocNumber", Variant(2005), 0));
+  const int Record = View->GridView->DataController()->CurrentRecordIndex();
+  View->GridView->FocusRecord(Record);
+  View->GridView->ExpandMasterRecord(Record, true);
+  QApplication::processEvents();
+  TgarGridDBTableView* Lines = nullptr;
+  for (TgarDataGridLevel* Top : View->Grid->Levels())
+    for (TgarDataGridLevel* L : Top->ChildLevels())
+      if (L->DataFrame() == View->dfVko_basedocumentitem) Lines = View->GridView->DetailViewOfRecord(Record, L);
+  ASSERT_NE(Lines, nullptr);
+  TgarGridDBDataController* C = Lines->DataController();
+  std::vector<std::string> Texts;
+  for (int R = 0; R < C->RecordCount(); ++R) Texts.push_back(C->ColumnByFieldName("OrderData")->OnGetDisplayText(C, R));
+  EXPECT_EQ(Texts, (std::vector<std::string>{
+                       "Дополнительная услуга №2005/4",
+                       "Дополнительная услуга: Экскурсии: Дендрарий (по сеансам), с 01.11.2026 по 02.11.2026 на 1 сеанс, Экск.Сочи, ADL",
+                       "Дополнительная услуга: Услуги: Прогулка на яхте (ежедневно), с 03.11.2026 по 03.11.2026, Экск.Сочи, ADL"}));
+  // The book's own services are no level of the grid.
+  for (TgarDataGridLevel* Top : View->Grid->Levels())
+    for (TgarDataGridLevel* L : Top->ChildLevels()) EXPECT_NE(L->DataFrame(), View->dfVko_nonstandardservice);
+  Client.Desktop()->resize(1600, 640);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Client.Desktop(), "RegisterLineDescriptions").empty());
+}
