@@ -96,6 +96,7 @@ void RegisterAppServerDomains(TAppServerCatalog& Catalog) {
   ExtendOrderBookPrinting(Catalog);
   ExtendOrderBookGroup(Catalog);
   ExtendTourServices(Catalog);
+  ExtendAbodeServiceOffers(Catalog);
   ExtendAvailability(Catalog);
   ExtendTransfer(Catalog);
   RegisterTourismSubsystems(Catalog);

@@ -144,6 +144,9 @@ void ExtendSaleCheck(TAppServerCatalog& Catalog);
 void ExtendAvailability(TAppServerCatalog& Catalog);
 // Hotel rooms booked from contract quotas (calls 381, 320, 367).
 void ExtendAbodeReservation(TAppServerCatalog& Catalog);
+// What can be ordered with a hotel booking: the stay's hotel services, the tour's services and the
+// hotel's transfers (DomainAbodeServiceOffers.cpp).
+void ExtendAbodeServiceOffers(TAppServerCatalog& Catalog);
 // The transfer offers of a transfer order (DomainTransfer.cpp).
 void ExtendTransfer(TAppServerCatalog& Catalog);
 void RegisterAppServerDomains(TAppServerCatalog& Catalog);

@@ -17,6 +17,7 @@
 #include <tuple>
 
 #include "AppServerSql.h"
+#include "appserver/AbodeStayRequest.h"
 #include "appserver/DomainAvailabilityRequests.h"
 #include "appserver/DomainNewBook.h"
 #include "appserver/DomainValues.h"
@@ -705,39 +706,10 @@ Variant TranspOfferSearchKey(TAppServerCall& C) {
 
 // ---- bookings -----------------------------------------------------------------------------------
 
-struct TBookedLine {
-  int32_t HotelId = 0, QuotaId = 0, TimetableId = 0, CategoryId = 0, Nights = 0, Adults = 0, Children = 0;
-  double Begin = 0;
-  std::vector<TpulXMLNode> Rooms;  // one Reservation element per room
+// One line's rooms: one Reservation element per room.
+struct TBookedLine : TAbodeOfferLine {
+  std::vector<TpulXMLNode> Rooms;
 };
-
-bool ParseLine(const std::string& Bytes, TBookedLine& L) {
-  if (Bytes.rfind("ABODE|", 0) != 0 || Bytes.size() > 200) return false;
-  std::vector<long long> V;
-  std::string Part;
-  for (char Ch : Bytes.substr(6) + "|") {
-    if (Ch == '|') {
-      if (Part.empty() || Part.size() > 9) return false;
-      V.push_back(std::stoll(Part));
-      Part.clear();
-    } else if (Ch >= '0' && Ch <= '9') {
-      Part += Ch;
-    } else {
-      return false;
-    }
-  }
-  if (V.size() != 8 || V[5] < 1 || V[5] > 60) return false;
-  L.HotelId = int32_t(V[0]), L.QuotaId = int32_t(V[1]), L.TimetableId = int32_t(V[2]), L.CategoryId = int32_t(V[3]);
-  L.Begin = double(V[4]), L.Nights = int32_t(V[5]), L.Adults = int32_t(V[6]), L.Children = int32_t(V[7]);
-  return true;
-}
-
-std::string LineBytes(const TpulXMLNode& Reservation) {
-  const Variant B = ReadXMLBytes(Reservation, "Line", "", true);
-  if (!VarIsByteArray(B)) return {};
-  auto View = VarByteArrayBytes(B);
-  return std::string(View.data(), View.size());
-}
 
 struct TBookingResult {
   int32_t Code = 0;
@@ -775,11 +747,11 @@ TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool May
       if (E.LocalName() == "PackageReservation") R = FindXMLChild(E, "Abode", E.NamespaceURI());
       else if (E.LocalName() != "Reservation") continue;
       if (R.IsNull()) continue;
-      const std::string Bytes = LineBytes(R);
+      const std::string Bytes = AbodeOfferLineBytes(R);
       auto It = ByLine.find(Bytes);
       if (It == ByLine.end()) {
         TBookedLine L;
-        if (!ParseLine(Bytes, L)) {
+        if (!ParseAbodeOfferLine(Bytes, L)) {
           Out.Code = -3;
           return Out;
         }

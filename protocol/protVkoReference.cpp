@@ -1,5 +1,6 @@
 #include "protocol/protVkoReference.h"
 #include "protocol/protTourServices.h"
+#include "protocol/protAbodeServiceOffers.h"
 #include "protocol/protSecurity.h"
 #include "protocol/protAvailability.h"
 #include "protocol/protTransport.h"
@@ -90,6 +91,7 @@ constinit const TprotProvider* const AllProviders[] = {
     &::protTransport::vko_TranspReservationBoardLoad,
     &::protTransport::vko_TripPath_TripDetailLoad,
     &::protTourServices::vko_TourService_Load,
+    &::protAbodeServiceOffers::vko_AbodeService_GetClientOffers,
     &::protAvailability::vko_ReservationBoard_Load,
     &::protAvailability::vko_Reservation_GetOfferReservationLine,
     &::protAvailability::vko_HotelReservation_GetAvailibleHotelLoad,

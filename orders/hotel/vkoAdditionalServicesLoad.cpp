@@ -7,6 +7,7 @@
 #include "framework/garDBClient.h"
 #include "orders/hotel/vkoAbodeOrderRules.h"
 #include "orders/model/vkoOrderBookDataSets.h"
+#include "protocol/protAbodeServiceOffers.h"
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulVariants.h"
 #include "runtime/pulXmlValues.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr const char* OffersProvider = "vko_AbodeService_GetClientOffers";
 constexpr int32_t NoPrice = 2;  // IsErrorNoPrice: the server found no price
 
 Variant Day(const Variant& V) {
@@ -211,7 +211,7 @@ TvkoAdditionalServicesLoad::TvkoAdditionalServicesLoad(std::function<void(TgarCl
   P.CreateParam(ftBoolean, "ExpiredReservationAccess", ptInput);
   P.CreateParam(ftString, "Language", ptInput);
   P.CreateParam(ftBoolean, "ProviderMetadata", ptInput);
-  FOffers->SetProviderName(OffersProvider);
+  FOffers->SetProviderName(protAbodeServiceOffers::vko_AbodeService_GetClientOffers.Name);
 
   auto Make = [] { return std::make_unique<TpulClientDataSet>(); };
   FAbode = Make();

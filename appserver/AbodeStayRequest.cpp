@@ -1,0 +1,84 @@
+#include "appserver/AbodeStayRequest.h"
+
+#include <cstdlib>
+
+#include "runtime/pulExceptions.h"
+#include "runtime/pulVariants.h"
+#include "runtime/pulXmlUtils.h"
+#include "runtime/pulXmlValues.h"
+
+namespace {
+
+constexpr const char* BadDocument = "Некорректные данные для формирования заказов. Бронирование невозможно";
+
+// A whole number of at most nine digits; -1 when the text is none.
+int32_t Digits(const std::string& Text) {
+  if (Text.empty() || Text.size() > 9) return -1;
+  for (char C : Text)
+    if (C < '0' || C > '9') return -1;
+  return static_cast<int32_t>(std::strtol(Text.c_str(), nullptr, 10));
+}
+
+}  // namespace
+
+bool ParseAbodeOfferLine(const std::string& Bytes, TAbodeOfferLine& L) {
+  if (Bytes.rfind("ABODE|", 0) != 0 || Bytes.size() > 200) return false;
+  std::vector<int32_t> V;
+  size_t Pos = 6;
+  while (Pos <= Bytes.size()) {
+    const size_t End = std::min(Bytes.find('|', Pos), Bytes.size());
+    const int32_t N = Digits(Bytes.substr(Pos, End - Pos));
+    if (N < 0) return false;
+    V.push_back(N);
+    Pos = End + 1;
+  }
+  if (V.size() != 8 || V[5] < 1 || V[5] > 60) return false;
+  L.HotelId = V[0], L.QuotaId = V[1], L.TimetableId = V[2], L.CategoryId = V[3];
+  L.Begin = double(V[4]), L.Nights = V[5], L.Adults = V[6], L.Children = V[7];
+  return true;
+}
+
+std::string AbodeOfferLineBytes(const TpulXMLNode& Reservation) {
+  const Variant B = ReadXMLBytes(Reservation, "Line", "", true);
+  if (!VarIsByteArray(B)) return {};
+  auto View = VarByteArrayBytes(B);
+  return std::string(View.data(), View.size());
+}
+
+TAbodeStayRequest ReadAbodeStayRequest(const std::string& Text) {
+  if (Text.size() > 1000000) throw Exception("Документ бронирования слишком велик");
+  TpulXMLDocument Doc;
+  try {
+    Doc = LoadXMLDocumentFromText(Text, false);
+  } catch (const std::exception&) {
+    throw Exception(BadDocument);
+  }
+  TpulXMLNode Root = Doc.DocumentElement();
+  if (Root.IsNull() || Root.LocalName() != "ReservationData") throw Exception(BadDocument);
+  TAbodeStayRequest Out;
+  Out.TourId = std::max(0, Digits(Root.GetAttribute("TourId")));
+  TpulXMLNode List = FindXMLChild(Root, "ReservationList", Root.NamespaceURI());
+  if (List.IsNull()) throw Exception(BadDocument);
+  for (const TpulXMLNode& R : List.ChildElements()) {
+    if (R.LocalName() != "Reservation") continue;
+    if (Out.Rooms.size() >= 50) throw Exception("Слишком много номеров в одном бронировании");
+    TAbodeStayRoom Room;
+    try {
+      Room.LineBytes = AbodeOfferLineBytes(R);
+    } catch (const std::exception&) {
+      throw Exception("Неверная строка бронирования");
+    }
+    if (!ParseAbodeOfferLine(Room.LineBytes, Room.Line)) throw Exception("Неверная строка бронирования");
+    int32_t Places = 0;
+    for (const TpulXMLNode& P : R.ChildElements()) {
+      if (P.LocalName() != "Place") continue;
+      if (++Places > 20) throw Exception("Слишком много мест в номере");
+      const std::string Id = P.GetAttribute("TouristID");
+      const int32_t Tourist = Id.size() > 1 && Id[0] == 't' ? Digits(Id.substr(1)) : -1;
+      const int32_t Type = Digits(P.GetAttribute("TouristType"));
+      if (Tourist > 0) Room.Tourists.emplace_back(Tourist, Type > 0 ? Type : 1);
+    }
+    Out.Rooms.push_back(std::move(Room));
+  }
+  return Out;
+}

@@ -1,0 +1,348 @@
+// What the stand-in offers to order with a hotel booking (vko_AbodeService_GetClientOffers), from
+// the booking's ReservationData document:
+// - per stay (the rooms of one offer line), the services of the stay's hotel set: an individual
+//   service per tourist, another per room (with the room's tourists);
+// - when the document names a tour, the services its points offer by default (one line for the
+//   whole trip, with the tourists their tourist types allow; a service limited to hotels only with
+//   a stay in one of them);
+// - per hotel, its transfers: a transfer of a zone the hotel lies in from each of the zone's ports in
+//   the transfer's departure town, to the hotel on the check-in day and back on the check-out day.
+// Prices come from the demo price list (order kind 104 services, 103 transfers); a row without a
+// price is flagged (IsErrorNoPrice 2). A daily service costs its stay's days at once; a group-sold
+// one costs per group; a shared transfer costs per tourist (groups of one), an individual one per
+// car (groups of its seats).
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+
+#include "AppServerSql.h"
+#include "appserver/AbodeStayRequest.h"
+#include "appserver/AppServerCatalog.h"
+#include "appserver/AppServerCore.h"
+#include "appserver/AppServerPacketWriter.h"
+#include "appserver/DomainValues.h"
+#include "appserver/OrderBookPricing.h"
+#include "appserver/OrderBoxCalls.h"
+#include "protocol/protAbodeServiceOffers.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
+
+namespace {
+
+namespace SO = protAbodeServiceOffers;
+using domain_values::Int;
+using domain_values::Null;
+using domain_values::Param;
+
+// Rows of a declared dataset, set by field name.
+class TRows {
+public:
+  explicit TRows(const TprotDataSet& D) {
+    for (const TprotField& F : D.Fields)
+      if (F.Type != TprotFieldType::DataSet) Set.Columns.push_back({F.Name, ""});
+  }
+  TRows& Add() {
+    Set.Rows.emplace_back(Set.Columns.size(), Null());
+    return *this;
+  }
+  TRows& Put(const char* Name, const Variant& V) {
+    for (size_t I = 0; I < Set.Columns.size(); ++I)
+      if (Set.Columns[I].Name == Name) Set.Rows.back()[I] = V;
+    return *this;
+  }
+  TAppServerResultSet Set;
+};
+
+// One kind's lines and, per line, its rows.
+struct TKind {
+  TRows Lines;
+  std::vector<TRows> Rows;
+  const TprotDataSet& RowSet;
+  TKind(const TprotDataSet& LineSet, const TprotDataSet& RowSet) : Lines(LineSet), RowSet(RowSet) {}
+  TRows& NewRows() {
+    Rows.emplace_back(RowSet);
+    return Rows.back();
+  }
+};
+
+Variant Bytes(const std::string& S) { return VarArrayOfBytes(S.data(), S.size()); }
+
+Variant PackedIds(const std::vector<int32_t>& Ids) {
+  std::string B;
+  for (int32_t Id : Ids)
+    for (int K = 0; K < 4; ++K) B += static_cast<char>((static_cast<uint32_t>(Id) >> (8 * K)) & 0xFF);
+  return Bytes(B);
+}
+
+bool IsDaily(int32_t Method) { return Method == 2 || Method == 3; }
+
+// A stay: the rooms of one offer line.
+struct TStay {
+  TAbodeOfferLine Line;
+  std::string LineBytes;
+  std::vector<const TAbodeStayRoom*> Rooms;
+};
+
+struct TPriced {
+  Variant Cost = Null();  // Null: no price
+  int32_t Error = 0;
+};
+
+class TOffers {
+public:
+  TOffers(TAppServerDatabase& Db, const TAbodeStayRequest& Request)
+      : FDb(Db), FPrices(DemoPriceLookup(Db)), FRequest(Request) {}
+
+  Variant Packet() {
+    for (const TAbodeStayRoom& R : FRequest.Rooms) {
+      auto It = std::find_if(FStays.begin(), FStays.end(), [&](const TStay& S) { return S.LineBytes == R.LineBytes; });
+      if (It == FStays.end()) It = FStays.insert(FStays.end(), TStay{R.Line, R.LineBytes, {}});
+      It->Rooms.push_back(&R);
+    }
+    for (const TStay& S : FStays) StayServices(S);
+    TourServices();
+    std::set<int32_t> Hotels;
+    for (const TStay& S : FStays)
+      if (Hotels.insert(S.Line.HotelId).second) Transfers(S);
+    TAppServerResultSet Root;
+    Root.Columns = {{SO::Field::Id, ""}};
+    Root.Rows.push_back({Variant(1)});
+    return WriteProviderPacket(FieldsOf(SO::vko_AbodeService_GetClientOffers.Rows), "", Root,
+                               [this](const TAppServerField& Field, const TAppServerResultSet&, size_t Row) {
+                                 const std::string& N = Field.Name;
+                                 if (N == SO::Field::AbodeService) return FAbode.Lines.Set;
+                                 if (N == SO::Field::AdditionalService) return FAdditional.Lines.Set;
+                                 if (N == SO::Field::TransferService) return FTransfers.Lines.Set;
+                                 TKind& K = N == SO::Field::AbodeServicePlace        ? FAbode
+                                            : N == SO::Field::AdditionalServicePlace ? FAdditional
+                                                                                     : FTransfers;
+                                 return K.Rows.at(Row).Set;
+                               });
+  }
+
+private:
+  // The price of an object for Days days (a price per day counts them).
+  TPriced Price(int32_t OrderType, int32_t Object, int32_t Days) {
+    TPriced P;
+    const std::optional<TDemoPrice> Found = FPrices(OrderType, Object);
+    if (!Found) {
+      P.Error = SO::NoPrice;
+      return P;
+    }
+    P.Cost = Variant(Currency::FromRaw(Found->Sale.Value * (Found->PerDay ? std::max(1, Days) : 1)));
+    return P;
+  }
+
+  std::string Key(const char* Kind, std::initializer_list<int64_t> Values) {
+    std::string K = Kind;
+    for (int64_t V : Values) {
+      K += '|';
+      K += std::to_string(V);
+    }
+    return K;
+  }
+
+  // The tourists of every room, each once, in order.
+  std::vector<std::pair<int32_t, int32_t>> AllTourists() const {
+    std::vector<std::pair<int32_t, int32_t>> Out;
+    for (const TAbodeStayRoom& R : FRequest.Rooms)
+      for (const auto& T : R.Tourists)
+        if (std::none_of(Out.begin(), Out.end(), [&](const auto& O) { return O.first == T.first; })) Out.push_back(T);
+    return Out;
+  }
+
+  void StayServices(const TStay& S) {
+    const auto Set = FDb.Query("SELECT c.HotelSetId FROM vkc_hotelquota q JOIN vkc_hotelcontract c ON c.Id = q.HotelContractId "
+                               "WHERE q.Id = :q AND c.HotelId = :h",
+                               {{"q", Variant(S.Line.QuotaId)}, {"h", Variant(S.Line.HotelId)}});
+    if (Set.Rows.empty()) throw Exception("Неверная строка бронирования");
+    const Variant SetId = Set.Rows[0][0];
+    const auto Placing = FDb.Query("SELECT RoomPlacingId FROM vkc_hsroomplacinglist WHERE HotelSetId = :s AND "
+                                   "HotelRoomCategoryId = :c ORDER BY Id LIMIT 1",
+                                   {{"s", SetId}, {"c", Variant(S.Line.CategoryId)}});
+    const Variant PlacingId = Placing.Rows.empty() ? Null() : Placing.Rows[0][0];
+    const auto Services = FDb.Query(
+        "SELECT l.ServiceId, s.ServiceMethod, s.IsIndividual FROM vkc_hsservicelist l JOIN vkc_service s ON s.Id = l.ServiceId "
+        "WHERE l.HotelSetId = :s AND COALESCE(l.DefaultAvailable, 1) <> 0 AND COALESCE(s.Inactive, 0) = 0 ORDER BY l.Id",
+        {{"s", SetId}});
+    for (const auto& Service : Services.Rows) {
+      const int32_t ServiceId = Int(Service[0]), Method = Int(Service[1]);
+      const bool Individual = Int(Service[2]) != 0, Daily = IsDaily(Method);
+      const int32_t Order = ++FOrder;
+      const TPriced P = Price(104, ServiceId, Daily ? S.Line.Nights : 1);
+      FAbode.Lines.Add()
+          .Put(SO::Field::Id, Variant(Order))
+          .Put(SO::Field::OrderId, Variant(Order))
+          .Put(SO::Field::ServiceId, Variant(ServiceId))
+          .Put(SO::Field::BeginDate, Variant(TDateTime(S.Line.Begin)))
+          .Put(SO::Field::EndDate, Variant(TDateTime(S.Line.Begin + S.Line.Nights)))
+          .Put(SO::Field::OrderAmount, Variant(Daily ? S.Line.Nights : 1))
+          .Put(SO::Field::Line, Bytes(Key("S", {ServiceId, S.Line.QuotaId, S.Line.CategoryId,
+                                                 static_cast<int64_t>(S.Line.Begin), S.Line.Nights})));
+      TRows& Rows = FAbode.NewRows();
+      int32_t Number = 0;
+      for (const TAbodeStayRoom* Room : S.Rooms) {
+        auto Row = [&] {
+          Rows.Add()
+              .Put(SO::Field::Id, Variant(++FRow))
+              .Put(SO::Field::OrderId, Variant(Order))
+              .Put(SO::Field::OrdinalNumber, Variant(++Number))
+              .Put(SO::Field::RoomPlacingId, PlacingId)
+              .Put(SO::Field::IsErrorNoPrice, Variant(P.Error))
+              .Put(SO::Field::Cost, P.Cost);
+        };
+        if (Individual) {
+          for (const auto& [Tourist, Type] : Room->Tourists) {
+            Row();
+            Rows.Put(SO::Field::TouristId, Variant(Tourist)).Put(SO::Field::TouristTypeId, Variant(Type));
+          }
+        } else {
+          std::vector<int32_t> Ids;
+          for (const auto& T : Room->Tourists) Ids.push_back(T.first);
+          Row();
+          Rows.Put(SO::Field::TouristIdList, PackedIds(Ids));
+        }
+      }
+    }
+  }
+
+  void TourServices() {
+    if (FRequest.TourId <= 0 || FStays.empty()) return;
+    double First = FStays.front().Line.Begin, Last = First;
+    std::set<int32_t> Hotels;
+    for (const TStay& S : FStays) {
+      First = std::min(First, S.Line.Begin);
+      Last = std::max(Last, S.Line.Begin + S.Line.Nights);
+      Hotels.insert(S.Line.HotelId);
+    }
+    const int32_t Days = static_cast<int32_t>(Last - First);
+    const auto Rules = FDb.Query(
+        "SELECT r.Id, r.ServiceId, s.ServiceSetId, s.ServiceMethod, s.IsIndividual, r.IsAbodeLinked, r.MaxGroup "
+        "FROM vkc_tourservicerule r JOIN vkc_tourpoint p ON p.Id = r.TourPointId JOIN vkc_service s ON s.Id = r.ServiceId "
+        "WHERE p.TourId = :t AND COALESCE(p.Inactive, 0) = 0 AND COALESCE(r.DefaultAvailable, 1) <> 0 "
+        "AND COALESCE(s.Inactive, 0) = 0 ORDER BY r.Id",
+        {{"t", Variant(FRequest.TourId)}});
+    for (const auto& Rule : Rules.Rows) {
+      const Variant RuleId = Rule[0];
+      const auto Limits = FDb.Query("SELECT TouristTypeId, HotelId FROM vkc_tourservicelimit WHERE OwnerKind = 'R' AND "
+                                    "OwnerId = :r ORDER BY Id",
+                                    {{"r", RuleId}});
+      std::set<int32_t> Types, LimitHotels;
+      for (const auto& L : Limits.Rows) {
+        if (!L[0].IsNull()) Types.insert(Int(L[0]));
+        if (!L[1].IsNull()) LimitHotels.insert(Int(L[1]));
+      }
+      if (!LimitHotels.empty() &&
+          std::none_of(Hotels.begin(), Hotels.end(), [&](int32_t H) { return LimitHotels.count(H) != 0; }))
+        continue;
+      const int32_t ServiceId = Int(Rule[1]), Method = Int(Rule[3]);
+      const bool Individual = Int(Rule[4]) != 0, Daily = IsDaily(Method);
+      // A service of its own day is offered for the first whole day of the trip.
+      const double Begin = Daily ? First : First + 1, End = Daily ? Last : First + 1;
+      const TPriced P = Price(104, ServiceId, Daily ? Days : 1);
+      const int32_t Order = ++FOrder;
+      FAdditional.Lines.Add()
+          .Put(SO::Field::Id, Variant(Order))
+          .Put(SO::Field::OrderId, Variant(Order))
+          .Put(SO::Field::ServiceSetId, Rule[2])
+          .Put(SO::Field::ServiceId, Variant(ServiceId))
+          .Put(SO::Field::BeginDate, Variant(TDateTime(Begin)))
+          .Put(SO::Field::EndDate, Variant(TDateTime(End)))
+          .Put(SO::Field::OrderAmount, Variant(Daily ? Days : 1))
+          .Put(SO::Field::Line, Bytes(Key("A", {Int(RuleId), static_cast<int64_t>(First), static_cast<int64_t>(Last)})))
+          .Put(SO::Field::IsAbodeLinked, Variant(Int(Rule[5]) != 0))
+          .Put(SO::Field::GroupMaxTouristQuantity, Individual || Rule[6].IsNull() ? Null() : Variant(Int(Rule[6])));
+      TRows& Rows = FAdditional.NewRows();
+      for (const auto& [Tourist, Type] : AllTourists()) {
+        if (!Types.empty() && !Types.count(Type)) continue;
+        Rows.Add()
+            .Put(SO::Field::Id, Variant(++FRow))
+            .Put(SO::Field::OrderId, Variant(Order))
+            .Put(SO::Field::TouristId, Variant(Tourist))
+            .Put(SO::Field::TouristTypeId, Variant(Type))
+            .Put(SO::Field::IsErrorNoPrice, Variant(P.Error))
+            .Put(SO::Field::Cost, P.Cost);
+      }
+    }
+  }
+
+  void Transfers(const TStay& S) {
+    const auto Hotel = FDb.Query("SELECT TownId FROM vkc_hotel WHERE id = :h", {{"h", Variant(S.Line.HotelId)}});
+    const Variant HotelTown = Hotel.Rows.empty() ? Null() : Hotel.Rows[0][0];
+    const auto Offered = FDb.Query(
+        "SELECT DISTINCT t.Id, p.Id, p.TownId, t.Individual, i.MaxSeatQuantity, "
+        "(SELECT tt.TransportId FROM vko_transfertransport tt WHERE tt.TransferId = t.Id ORDER BY tt.Id LIMIT 1) "
+        "FROM vkc_transferzonehotel zh JOIN vkc_transferzonelist zl ON zl.TransferZoneId = zh.TransferZoneId "
+        "JOIN vkc_transfer t ON t.Id = zl.TransferId JOIN vkc_transferzoneport zp ON zp.TransferZoneId = zh.TransferZoneId "
+        "JOIN vkc_port p ON p.Id = zp.PortId LEFT JOIN vko_transferinfo i ON i.TransferId = t.Id "
+        "WHERE zh.HotelId = :h AND COALESCE(t.Inactive, 0) = 0 AND COALESCE(p.Inactive, 0) = 0 "
+        "AND (t.DepartureTownId IS NULL OR p.TownId = t.DepartureTownId) ORDER BY t.Id, p.Id",
+        {{"h", Variant(S.Line.HotelId)}});
+    const std::vector<std::pair<int32_t, int32_t>> Tourists = AllTourists();
+    for (const auto& T : Offered.Rows) {
+      const int32_t Transfer = Int(T[0]);
+      const bool Individual = Int(T[3]) != 0;
+      const TPriced P = Price(103, Transfer, 1);
+      for (const int32_t Route : {SO::RoutePortHotel, SO::RouteHotelPort}) {
+        const bool In = Route == SO::RoutePortHotel;
+        // Met at noon on the check-in day; taken back at ten on the check-out day.
+        const double When = In ? S.Line.Begin + 0.5 : S.Line.Begin + S.Line.Nights + 10.0 / 24;
+        const int32_t Order = ++FOrder;
+        FTransfers.Lines.Add()
+            .Put(SO::Field::Id, Variant(Order))
+            .Put(SO::Field::OrderId, Variant(Order))
+            .Put(SO::Field::TransferId, Variant(Transfer))
+            .Put(SO::Field::TransportId, T[5].IsNull() ? Null() : T[5])
+            .Put(SO::Field::TransferRoute, Variant(Route))
+            .Put(SO::Field::DepartureDateTime, Variant(TDateTime(When)))
+            .Put(SO::Field::DeparturePointId, In ? T[2] : HotelTown)
+            .Put(SO::Field::DeparturePortId, In ? T[1] : Null())
+            .Put(SO::Field::ArrivalPointId, In ? HotelTown : T[2])
+            .Put(SO::Field::ArrivalPortId, In ? Null() : T[1])
+            .Put(SO::Field::Line, Bytes(Key("T", {Transfer, Int(T[1]), Route, S.Line.HotelId,
+                                                   static_cast<int64_t>(When * 24 + 0.5)})))
+            .Put(SO::Field::GroupMaxTouristQuantity, Variant(Individual ? std::max(1, Int(T[4])) : 1));
+        TRows& Rows = FTransfers.NewRows();
+        for (const auto& [Tourist, Type] : Tourists)
+          Rows.Add()
+              .Put(SO::Field::Id, Variant(++FRow))
+              .Put(SO::Field::OrderId, Variant(Order))
+              .Put(SO::Field::TouristId, Variant(Tourist))
+              .Put(SO::Field::TouristTypeId, Variant(Type))
+              .Put(SO::Field::IsErrorNoPrice, Variant(P.Error))
+              .Put(SO::Field::Cost, P.Cost);
+      }
+    }
+  }
+
+  TAppServerDatabase& FDb;
+  TDemoPriceLookup FPrices;
+  const TAbodeStayRequest& FRequest;
+  std::vector<TStay> FStays;
+  TKind FAbode{SO::AbodeServices, SO::AbodePlaces}, FAdditional{SO::AdditionalServices, SO::Tourists},
+      FTransfers{SO::TransferServices, SO::Tourists};
+  int32_t FOrder = 0, FRow = 0;
+};
+
+Variant ReadOffers(TAppServer& Server, const std::vector<TAppServerParam>& Params) {
+  const TAbodeStayRequest Request = ReadAbodeStayRequest(VarToTextDef(Param(Params, SO::Field::AbodeReservationXML), ""));
+  TAppServerDatabase& Db = Server.Database();
+  std::lock_guard Guard(Db.Lock());
+  return TOffers(Db, Request).Packet();
+}
+
+}  // namespace
+
+void ExtendAbodeServiceOffers(TAppServerCatalog& Catalog) {
+  TAppServerDomain* Reference = Catalog.DomainToExtend(SO::Module);
+  if (!Reference) return;
+  TAppServerProvider Offers{SO::vko_AbodeService_GetClientOffers.Name, "", "", {SO::Field::Id}, true};
+  Offers.Read = ReadOffers;
+  Reference->Providers.push_back(std::move(Offers));
+  // The prices of the offers live beside the hotels' contracts (after the order book's price list).
+  if (TAppServerDomain* Contracts = Catalog.DomainToExtend("vkcHotelContractRemoteData"))
+    Contracts->DemoData += SqlAbodeserviceoffersDemo;
+}
