@@ -5,6 +5,7 @@
 #include <map>
 
 #include "clientdata/pulDBClient.h"
+#include "orders/hotel/vkoAdditionalServicesChoice.h"
 #include "orders/hotel/vkoAdditionalServicesLoad.h"
 #include "runtime/pulFormat.h"
 #include "runtime/pulSysUtils.h"
@@ -318,4 +319,115 @@ TEST(AdditionalServices, GroupPricesAreSharedByTheGroupsOfTheBookedTourists) {
   EXPECT_FALSE(PriceDiffers(*L.ServiceCosts[2], Variant(30.0)));
   L.Clear();
   EXPECT_TRUE(L.ServiceCosts.empty());
+}
+
+// The select dialog's ticks: a line ticks its rows, rows make their line ticked, partly or not;
+// per-tourist lines cost their ticked rows, group-sold ones count their groups; the total sums the
+// chosen lines (a line without a price leaves it without one).
+TEST_F(TLoaded, TicksOfLinesAndRowsFollowEachOtherAndMakeTheTotal) {
+  Load.InstallLinePriceRule();
+  auto Total = [&](int Route = 3) { return ServiceChoiceTotal(Load, Route); };
+  EXPECT_EQ(Total().AsDouble(), 0) << "nothing ticked";
+  auto& Abode = Load.AbodeServices();
+  auto& Places = Load.AbodeServicePlaces();
+  ASSERT_TRUE(Abode.Locate("OrderId", Variant(4), 0));
+  TickServiceLine(Load, TvkoServiceKind::Abode, true);
+  EXPECT_TRUE(Value(Abode, "Ordered").AsBoolean());
+  EXPECT_EQ(Value(Abode, "Price").AsDouble(), 45);
+  EXPECT_EQ(Total().AsDouble(), 45);
+  ASSERT_TRUE(Places.Locate("Id", Variant(41), 0));
+  TickServiceRow(Load, TvkoServiceKind::Abode, false);
+  EXPECT_TRUE(Value(Abode, "Ordered").IsNull()) << "partly ticked";
+  EXPECT_EQ(Value(Abode, "Cost").AsDouble(), 25);
+  EXPECT_EQ(Total().AsDouble(), 25);
+  ASSERT_TRUE(Places.Locate("Id", Variant(42), 0));
+  TickServiceRow(Load, TvkoServiceKind::Abode, false);
+  EXPECT_FALSE(Value(Abode, "Ordered").AsBoolean());
+  EXPECT_EQ(Value(Abode, "Cost").AsDouble(), 0) << "no tourist ticked";
+  TickServiceLine(Load, TvkoServiceKind::Abode, true);
+  TickServiceLine(Load, TvkoServiceKind::Abode, false);
+  EXPECT_TRUE(Value(Abode, "Cost").IsNull()) << "the line unticked";
+  for (Places.First(); !Places.Eof(); Places.Next())
+    EXPECT_FALSE(Value(Places, "Ordered").AsBoolean()) << VarToIntOrZero(Value(Places, "Id"));
+  // Three of five tourists of a group of four: one group, partly ticked; all five: two groups.
+  auto& Extra = Load.AdditionalServices();
+  auto& Tourists = Load.AdditionalServiceTourists();
+  ASSERT_TRUE(Extra.Locate("OrderId", Variant(5), 0));
+  for (int Id : {51, 52, 53}) {
+    ASSERT_TRUE(Tourists.Locate("Id", Variant(Id), 0));
+    TickServiceRow(Load, TvkoServiceKind::Additional, true);
+  }
+  EXPECT_TRUE(Value(Extra, "Ordered").IsNull());
+  EXPECT_EQ(Value(Extra, "GroupCount").AsInteger(), 1);
+  EXPECT_EQ(Total().AsDouble(), 30) << "a partly ticked line counts";
+  TickServiceLine(Load, TvkoServiceKind::Additional, true);
+  EXPECT_EQ(Value(Extra, "GroupCount").AsInteger(), 2);
+  EXPECT_EQ(Value(Extra, "Price").AsDouble(), 60);
+  // A transfer counts on its own route only.
+  auto& Transfers = Load.TransferServices();
+  ASSERT_TRUE(Transfers.Locate("OrderId", Variant(8), 0));
+  TickServiceLine(Load, TvkoServiceKind::Transfer, true);
+  EXPECT_EQ(Total(3).AsDouble(), 100);
+  EXPECT_EQ(Total(1).AsDouble(), 60);
+  // A room without a price: the line and the total have none.
+  ASSERT_TRUE(Places.Locate("Id", Variant(12), 0));
+  Places.Edit();
+  Places.FieldByName("Cost")->SetValue(Variant::Null());
+  Places.Post();
+  ASSERT_TRUE(Abode.Locate("OrderId", Variant(1), 0));
+  TickServiceLine(Load, TvkoServiceKind::Abode, true);
+  EXPECT_TRUE(Value(Abode, "Price").IsNull());
+  EXPECT_TRUE(Total().IsNull());
+}
+
+// The check: a chosen transfer needs a contact, and a name board where an individual transfer's
+// meeting conditions name one; a chosen additional service needs a tourist with a place.
+TEST_F(TLoaded, TheCheckRefusesATransferWithoutContactAndALineOfOnlyTouristsWithoutAPlace) {
+  Load.InstallLinePriceRule();
+  TvkoTransferTerms Terms;
+  auto TermsOf = [&](const Variant&) { return Terms; };
+  auto Refusal = [&]() -> std::string {
+    try {
+      CheckServiceChoice(Load, TermsOf);
+    } catch (const EvkoServiceChoiceError& E) {
+      return std::string(E.what()) + (E.Field.empty() ? "" : " " + E.Field);
+    }
+    return "";
+  };
+  EXPECT_EQ(Refusal(), "");
+  auto& Transfers = Load.TransferServices();
+  ASSERT_TRUE(Transfers.Locate("OrderId", Variant(8), 0));
+  TickServiceLine(Load, TvkoServiceKind::Transfer, true);
+  EXPECT_EQ(Refusal(), "Поле не может быть пустым ForConnect");
+  Transfers.Edit();
+  Transfers.FieldByName("ForConnect")->SetAsString("+7 900 000-00-00");
+  Transfers.Post();
+  EXPECT_EQ(Refusal(), "") << "a shared transfer needs no name board";
+  Terms = {true, "Водитель встречает с табличкой «%NAMEBOARD%»"};
+  EXPECT_EQ(Refusal(), "Поле не может быть пустым Nameboard");
+  Transfers.Edit();
+  Transfers.FieldByName("Nameboard")->SetAsString("Петров");
+  Transfers.Post();
+  EXPECT_EQ(Refusal(), "");
+  // Only a tourist without a place on an additional service; with a grown-up it may be ordered.
+  auto& Tourists = Load.AdditionalServiceTourists();
+  ASSERT_TRUE(Tourists.Locate("Id", Variant(61), 0));
+  Tourists.Edit();
+  Tourists.FieldByName("TouristTypeId")->SetValue(Variant(2));
+  Tourists.Post();
+  ASSERT_TRUE(Tourists.Locate("Id", Variant(61), 0));
+  TickServiceRow(Load, TvkoServiceKind::Additional, true);
+  EXPECT_EQ(Refusal(), ServiceChoiceOnlyNoSeatText);
+  ASSERT_TRUE(Tourists.Locate("Id", Variant(62), 0));
+  TickServiceRow(Load, TvkoServiceKind::Additional, true);
+  EXPECT_EQ(Refusal(), "");
+  // Accommodation services are not held to that rule.
+  auto& Places = Load.AbodeServicePlaces();
+  ASSERT_TRUE(Places.Locate("Id", Variant(41), 0));
+  Places.Edit();
+  Places.FieldByName("TouristTypeId")->SetValue(Variant(2));
+  Places.Post();
+  ASSERT_TRUE(Places.Locate("Id", Variant(41), 0));
+  TickServiceRow(Load, TvkoServiceKind::Abode, true);
+  EXPECT_EQ(Refusal(), "");
 }
