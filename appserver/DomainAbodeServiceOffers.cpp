@@ -328,7 +328,9 @@ private:
 };
 
 Variant ReadOffers(TAppServer& Server, const std::vector<TAppServerParam>& Params) {
-  const TAbodeStayRequest Request = ReadAbodeStayRequest(VarToTextDef(Param(Params, SO::Field::AbodeReservationXML), ""));
+  // No document: nothing to offer (a document that is given must be a sound one).
+  const std::string Text = VarToTextDef(Param(Params, SO::Field::AbodeReservationXML), "");
+  const TAbodeStayRequest Request = Text.empty() ? TAbodeStayRequest{} : ReadAbodeStayRequest(Text);
   TAppServerDatabase& Db = Server.Database();
   std::lock_guard Guard(Db.Lock());
   return TOffers(Db, Request).Packet();
