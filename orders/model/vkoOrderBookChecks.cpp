@@ -229,17 +229,31 @@ const std::vector<std::string>& SupplierIrrelevantFields() {
 }
 
 bool HasSupplierRelevantChanges(TpulCustomClientDataSet& Orders) {
-  return HasChangesExceptFields(Orders, SupplierIrrelevantFields());
+  // The order's date is also kept in local time, as the reservation's moment, and whether the user
+  // chose it: none concerns the supplier any more than the date itself (a changed date cleared
+  // every sent order's mark).
+  static const std::vector<std::string> Names = [] {
+    std::vector<std::string> All = SupplierIrrelevantFields();
+    All.push_back("LocalOrderDateTime");
+    All.push_back("OrderDateIsManualyEdited");
+    All.push_back("ReservationDateTime");
+    return All;
+  }();
+  return HasChangesExceptFields(Orders, Names);
 }
 
 bool HasChangesExceptFields(TpulCustomClientDataSet& DataSet, const std::vector<std::string>& FieldNames) {
   if (!DataSet.Active() || DataSet.ChangeCount() == 0) return false;
+  // A clone sees the dataset's calculated values as its own data: only stored values count.
+  std::vector<std::string> Names = FieldNames;
+  for (int I = 0; I < DataSet.Fields().Count(); ++I)
+    if (const TField* F = DataSet.Fields()[I]; F->FieldKind() != fkData) Names.push_back(F->FieldName());
   TvkoClone Clone(DataSet);
   if (DataSet.FindField(BookField::Id) && !DataSet.IsEmpty()) {
     Clone->SetFilter("Id=" + std::to_string(VarToIntOrZero(DataSet.FieldByName(BookField::Id)->Value())));
     Clone->SetFiltered(true);
   }
-  return HasDataSetChangesExceptFields(*Clone, FieldNames);
+  return HasDataSetChangesExceptFields(*Clone, Names);
 }
 
 bool HasDataSetChangesExceptFields(TpulCustomClientDataSet& DataSet, const std::vector<std::string>& FieldNames) {

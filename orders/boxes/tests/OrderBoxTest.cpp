@@ -579,3 +579,53 @@ TEST(OrderBoxTimeZone, TheBeginMomentIsTheBeginOfTheOrdersZoneInUtc) {
   Box.Zone = Variant::Null();
   EXPECT_NEAR(Box.GetOrderBeginMoment(&Zones).AsDateTime().Value, Day(2027, 7, 1) + 0.5, 1e-9);
 }
+
+// A sent order keeps its mark when only its date changed (the date does not concern the
+// supplier), and loses it, with the note, when its supplier's order number changed.
+TEST_F(TBoxTest, TheOrderDateAloneKeepsTheSentMark) {
+  {
+    auto& Db = Server.Server->Database();
+    std::lock_guard G(Db.Lock());
+    Db.Execute("UPDATE vko_abodeorder SET SentToSupplier = 1 WHERE Id = 20001");
+  }
+  OrderBoxFactory() = [](int32_t Kind, QWidget* Parent) -> TvkoOrderBookServiceLinkBox* {
+    return new TSendableOrderBox(Kind, Parent);
+  };
+  TvkoOrderItemEditBox* Box = OpenDemoBookKind(101);
+  ASSERT_NE(Box, nullptr);
+  MayDoEverything(*Box);
+  TpulCustomDataFrame* Frame = Box->GetDataFrame();
+  TDataSet* D = Frame->GetDataSet();
+  auto Sent = [D] { return D->FieldByName("SentToSupplier")->AsBoolean(); };
+  // The check after an apply is queued: it has run once the queued calls are through.
+  auto Settle = [] {
+    for (int K = 0; K < 3; ++K) QApplication::processEvents();
+  };
+  ASSERT_TRUE(Sent());
+  Messages.clear();
+  ASSERT_TRUE(Frame->Edit());
+  TField* Date = D->FieldByName("OrderDateTime");
+  Date->SetAsDateTime(TDateTime(Date->AsFloat() - 1.0));
+  ASSERT_TRUE(Frame->Apply());
+  Settle();
+  EXPECT_TRUE(Sent());
+  EXPECT_TRUE(Messages.empty()) << Messages.front();
+  // Typed by the user in the box, too.
+  Editor->activateWindow();
+  Box->eOrderDateTime->setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(Frame->Edit());
+  Box->eOrderDateTime->SetEditValueAsTyped(Variant(TDateTime(46361.25)), true);
+  ASSERT_TRUE(Frame->Apply());
+  Settle();
+  EXPECT_TRUE(Sent());
+  // The supplier's order number concerns him.
+  Messages.clear();
+  ASSERT_TRUE(Frame->Edit());
+  D->FieldByName("SupplierOrderNumber")->SetAsString("RE-2001");
+  ASSERT_TRUE(Frame->Apply());
+  Settle();
+  EXPECT_FALSE(Sent());
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0].rfind("Изменения, сделанные в заказе 2001/1", 0), 0u) << Messages[0];
+}

@@ -1,6 +1,7 @@
 // The book's dataset tree: getters by dataset field name, clones that leave the visible rows
 // alone, and the book-wide order number.
 #include "orders/model/tests/OrderBookFixture.h"
+#include "orders/model/vkoOrderBookChecks.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 
 TEST(OrderBookDataSets, TheTreeOpensWithAFrameForEveryNestedDataSet) {
@@ -147,5 +148,23 @@ TEST(OrderBookDataSets, AWalkOverAPlacesServicesEndsThoughTheOrdersStatesWalkThe
     EXPECT_TRUE(Services.Eof());
     // Past the end the cursor still shows the last service.
     EXPECT_EQ(Services.FieldByName("Id")->AsInteger(), 42);
+  }
+}
+
+// A sent order's changes concern its supplier unless they are all on the list of those that do not:
+// its date alone does not, its supplier's order number does.
+TEST(OrderBookDataSets, OnlyChangesOffTheIgnoreListConcernTheSupplier) {
+  for (const char* Kind : {dfnTransferOrder, dfnAbodeOrder}) {
+    SCOPED_TRACE(Kind);
+    TOrderBookFixture B;
+    TpulClientDataSet& Rows = std::string(Kind) == dfnTransferOrder ? B.TransferOrders() : B.AbodeOrders();
+    B.Row(Rows, {{"Id", V(1)}, {"OrderNumber", V(1)}, {"SentToSupplier", Variant(true)}, {"OrderDateTime", Variant(TDateTime(46360.5))}});
+    B.Open();
+    TpulCustomClientDataSet& Orders = B.Client(Kind);
+    EXPECT_FALSE(HasSupplierRelevantChanges(Orders));
+    B.EditRow(Kind, {{"OrderDateTime", Variant(TDateTime(46359.5))}});
+    EXPECT_FALSE(HasSupplierRelevantChanges(Orders));
+    B.EditRow(Kind, {{"SupplierOrderNumber", Variant("RE-1")}});
+    EXPECT_TRUE(HasSupplierRelevantChanges(Orders));
   }
 }
