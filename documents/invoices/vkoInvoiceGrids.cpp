@@ -15,6 +15,7 @@
 #include "framework/garDBClient.h"
 #include "framework/garDataFrame.h"
 #include "framework/garLanguageManager.h"
+#include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderDetailTexts.h"
 #include "orders/model/vkoOrderKinds.h"
 #include "protocol/protOrderBookData.h"
@@ -251,6 +252,30 @@ std::string MoneyText(const Variant& Amount, const Variant& CurrencyId, bool Sho
 const TgarContentStyle& InactiveStyle() {
   static const TgarContentStyle S{0xFF808080u, 0, false, false, false, false};
   return S;
+}
+
+std::map<int32_t, std::string> InvoiceLineTexts(TpulCustomClientDataSet& Invoices, const char* BookNumberField,
+                                                bool Grouped) {
+  std::map<int32_t, std::string> Texts;
+  TvkoClone Walk(Invoices);
+  for (Walk->First(); !Walk->Eof(); Walk->Next()) {
+    const Variant BookNumber = Walk->FieldByName(BookNumberField)->Value();
+    TpulCustomClientDataSet* Own = GetNestedDataSet(*Walk, protOrderBook::Field::vko_NonstandardService);
+    const auto Describe = [&](TpulCustomClientDataSet& Lines) {
+      for (Lines.First(); !Lines.Eof(); Lines.Next())
+        Texts[VarToIntOrZero(Lines.FieldByName(DocField::Id)->Value())] = InvoiceLineText(Lines, Own, BookNumber);
+    };
+    if (!Grouped) {
+      Describe(*GetNestedDataSet(*Walk, DocField::vko_BaseDocumentItem));
+      continue;
+    }
+    TpulCustomClientDataSet* Groups = GetNestedDataSet(*Walk, DocField::vko_BaseDocumentItemGroup);
+    for (Groups->First(); !Groups->Eof(); Groups->Next()) {
+      Texts[VarToIntOrZero(Groups->FieldByName(DocField::Id)->Value())] = InvoiceLineText(*Groups, Own, BookNumber);
+      Describe(*GetNestedDataSet(*Groups, DocField::vko_BaseDocumentItem));
+    }
+  }
+  return Texts;
 }
 
 }  // namespace vko_invoice_grids

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,11 @@ Variant Cell(const TgarGridDBDataController* C, int Record, const char* Field);
 // service of the book's own named by OwnServices (the invoice's vko_NonstandardService); empty
 // when the lookups cannot describe the line.
 std::string InvoiceLineText(TDataSet& Line, TpulCustomClientDataSet* OwnServices, const Variant& OrderBookNumber);
+// The "Описание" of every line of the invoices by the line's Id: each invoice's lines (with Grouped,
+// its group rows and each group's lines), the book's number read from BookNumberField. Read through
+// a clone: the cursor the user sees stays where it is.
+std::map<int32_t, std::string> InvoiceLineTexts(TpulCustomClientDataSet& Invoices, const char* BookNumberField,
+                                                bool Grouped);
 // A grid of one read-only table view.
 TgarGridDBTableView* AddGrid(QWidget* Owner, const char* Name, const char* ViewName, TgarDataGrid*& Grid);
 // A read-only column named after its view and field; without a width, wide enough for its caption.

@@ -696,15 +696,7 @@ std::string TvkoBaseDocumentViewFrame::LineDescription(const Variant& LineId) {
     auto* Invoices = dynamic_cast<TpulCustomClientDataSet*>(DataSet());
     if (!Invoices || !Invoices->Active()) return {};
     FDescriptionsRead = true;
-    // Read through a clone: the cursor the user sees stays where it is.
-    TvkoClone Walk(*Invoices);
-    for (Walk->First(); !Walk->Eof(); Walk->Next()) {
-      const Variant BookNumber = Walk->FieldByName(DocField::OrderBookDocNumber)->Value();
-      TpulCustomClientDataSet* Own = GetNestedDataSet(*Walk, protOrderBook::Field::vko_NonstandardService);
-      TpulCustomClientDataSet* Lines = GetNestedDataSet(*Walk, DocField::vko_BaseDocumentItem);
-      for (Lines->First(); !Lines->Eof(); Lines->Next())
-        FDescriptions[VarToIntOrZero(Lines->FieldByName(DocField::Id)->Value())] = vko_invoice_grids::InvoiceLineText(*Lines, Own, BookNumber);
-    }
+    FDescriptions = vko_invoice_grids::InvoiceLineTexts(*Invoices, DocField::OrderBookDocNumber, false);
   }
   auto It = FDescriptions.find(VarToIntOrZero(LineId));
   return It == FDescriptions.end() ? std::string() : It->second;

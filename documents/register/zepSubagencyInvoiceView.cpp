@@ -328,18 +328,7 @@ std::string TzepSubagencyInvoiceViewFrame::LineDescription(const Variant& LineId
     auto* Invoices = dynamic_cast<TpulCustomClientDataSet*>(DataSet());
     if (!Invoices || !Invoices->Active()) return {};
     FDescriptionsRead = true;
-    TvkoClone Walk(*Invoices);
-    for (Walk->First(); !Walk->Eof(); Walk->Next()) {
-      const Variant BookNumber = Walk->FieldByName(DocField::OrderBookNumber)->Value();
-      TpulCustomClientDataSet* Own = GetNestedDataSet(*Walk, BookField::vko_NonstandardService);
-      TpulCustomClientDataSet* Groups = GetNestedDataSet(*Walk, DocField::vko_BaseDocumentItemGroup);
-      for (Groups->First(); !Groups->Eof(); Groups->Next()) {
-        FDescriptions[IntOf(Groups->FieldByName(DocField::Id)->Value())] = vko_invoice_grids::InvoiceLineText(*Groups, Own, BookNumber);
-        TpulCustomClientDataSet* Lines = GetNestedDataSet(*Groups, DocField::vko_BaseDocumentItem);
-        for (Lines->First(); !Lines->Eof(); Lines->Next())
-          FDescriptions[IntOf(Lines->FieldByName(DocField::Id)->Value())] = vko_invoice_grids::InvoiceLineText(*Lines, Own, BookNumber);
-      }
-    }
+    FDescriptions = vko_invoice_grids::InvoiceLineTexts(*Invoices, DocField::OrderBookNumber, true);
   }
   auto It = FDescriptions.find(IntOf(LineId));
   return It == FDescriptions.end() ? std::string() : It->second;
