@@ -59,3 +59,15 @@ TDataSet* TvkoNonstandardServicePick::Refresh() {
   }
   return &Names;
 }
+
+bool TvkoNonstandardServicePick::RereadLine(TpulCustomDataFrame* LineFrame) {
+  if (LineFrame->IsEditing() && !LineFrame->Apply()) return false;
+  TDataSet& Line = *LineFrame->GetDataSet();
+  if (Line.State() == dsBrowse) {
+    Line.DisableControls();
+    Line.Resync();
+    Line.EnableControls();
+  }
+  LineFrame->NotifyDataChanged();
+  return true;
+}

@@ -30,6 +30,10 @@ public:
   // The names (Id, Name) read again from the book's services.
   TDataSet* Refresh();
 
+  // After the chosen service's sub-document saved: applies the line's frame and reads the line again,
+  // so that its shown name, type and method (its service's) follow. False when the apply failed.
+  static bool RereadLine(TpulCustomDataFrame* LineFrame);
+
 private:
   QObject* FOwner;
   std::function<TpulCustomDataFrame*()> FServices;

@@ -260,16 +260,7 @@ bool TvkoOrderBookAbodeOrderEditBox::NonstandardServiceButton(int32_t Kind, cons
     // The service alone: its order rows stand as they are.
     Frame.Init(GetDataFrame(), A->GetAbodeOrderDataFrame(), F->GetDataSet(), false, nullptr, Load);
   });
-  if (!Saved) return false;
-  if (F->IsEditing() && !F->Apply()) return false;
-  // The line's type, method and shown name are its service's (calculated fields), read again.
-  TDataSet& Line = *F->GetDataSet();
-  if (Line.State() == dsBrowse) {
-    Line.DisableControls();
-    Line.Resync();
-    Line.EnableControls();
-  }
-  F->NotifyDataChanged();
+  if (!Saved || !TvkoNonstandardServicePick::RereadLine(F)) return false;
   RefreshViews();
   return true;
 }

@@ -2249,16 +2249,7 @@ bool TvkoOrderBookServiceOrderEditBox::NonstandardServiceButton(const Variant& S
     // The service alone: the order's lines stand as they are.
     Frame.Init(GetDataFrame(), A->GetAbodeOrderDataFrame(), F->GetDataSet(), false, nullptr, nullptr);
   });
-  if (!Saved) return false;
-  if (F->IsEditing() && !F->Apply()) return false;
-  // The line's shown name, type and method are its service's, read again.
-  TDataSet& Line = *F->GetDataSet();
-  if (Line.State() == dsBrowse) {
-    Line.DisableControls();
-    Line.Resync();
-    Line.EnableControls();
-  }
-  F->NotifyDataChanged();
+  if (!Saved || !TvkoNonstandardServicePick::RereadLine(F)) return false;
   RefreshHeader();
   return true;
 }
