@@ -258,15 +258,20 @@ private:
       TRows& Rows = FAdditional.NewRows();
       for (const auto& [Tourist, Type] : AllTourists()) {
         if (!Types.empty() && !Types.count(Type)) continue;
-        Rows.Add()
-            .Put(SO::Field::Id, Variant(++FRow))
-            .Put(SO::Field::OrderId, Variant(Order))
-            .Put(SO::Field::TouristId, Variant(Tourist))
-            .Put(SO::Field::TouristTypeId, Variant(Type))
-            .Put(SO::Field::IsErrorNoPrice, Variant(P.Error))
-            .Put(SO::Field::Cost, P.Cost);
+        AddTouristRow(Rows, Order, Tourist, Type, P);
       }
     }
+  }
+
+  // A line's row of one tourist, at the line's price.
+  void AddTouristRow(TRows& Rows, int32_t Order, int32_t Tourist, int32_t Type, const TPriced& P) {
+    Rows.Add()
+        .Put(SO::Field::Id, Variant(++FRow))
+        .Put(SO::Field::OrderId, Variant(Order))
+        .Put(SO::Field::TouristId, Variant(Tourist))
+        .Put(SO::Field::TouristTypeId, Variant(Type))
+        .Put(SO::Field::IsErrorNoPrice, Variant(P.Error))
+        .Put(SO::Field::Cost, P.Cost);
   }
 
   void Transfers(const TStay& S) {
@@ -307,13 +312,7 @@ private:
             .Put(SO::Field::GroupMaxTouristQuantity, Variant(Individual ? std::max(1, Int(T[4])) : 1));
         TRows& Rows = FTransfers.NewRows();
         for (const auto& [Tourist, Type] : Tourists)
-          Rows.Add()
-              .Put(SO::Field::Id, Variant(++FRow))
-              .Put(SO::Field::OrderId, Variant(Order))
-              .Put(SO::Field::TouristId, Variant(Tourist))
-              .Put(SO::Field::TouristTypeId, Variant(Type))
-              .Put(SO::Field::IsErrorNoPrice, Variant(P.Error))
-              .Put(SO::Field::Cost, P.Cost);
+          AddTouristRow(Rows, Order, Tourist, Type, P);
       }
     }
   }
