@@ -231,6 +231,15 @@ public:
   virtual Variant GetTouristTypeByBirthDate(const Variant& /*BirthDate*/) { return Variant::Null(); }
   virtual bool CheckTouristAge(const Variant& /*TouristId*/, const Variant& /*BirthDate*/) { return false; }
   virtual bool CheckPlaceCount(int32_t /*AddCount*/, std::string& /*ErrorText*/) { return true; }
+  // Whether the orders linked to the same orders as this one disagree with them (Code 0: too many
+  // tourists, 1: tourists they lack; Group: the book's orders of the same link counted together),
+  // and the kind's word about it; the kinds that link their orders answer.
+  virtual bool CheckLinkedOrderData(int32_t& Code, bool& Group) {
+    Code = -1;
+    Group = false;
+    return false;
+  }
+  virtual void ShowLinkedOrderCheckResult(int32_t /*Code*/) {}
   // A tourist may be put on a place that does not fit their age only by a user who may settle
   // tourists by hand (never in the agency edition).
   bool CanSettleTouristManually();

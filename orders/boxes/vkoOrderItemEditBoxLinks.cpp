@@ -446,7 +446,14 @@ void TvkoOrderItemEditBox::ApplyLinkedTouristChanges() {
 
 void TvkoOrderItemEditBox::CheckLinkedTouristsClick() {
   try {
-    if (!CheckLinkedTourists()) ShowInformation("Данный заказ уже согласован");
+    if (CheckLinkedTourists()) return;
+    // Nothing to agree in this order alone: the orders of the same link may still disagree together.
+    int32_t Code = -1;
+    bool Group = false;
+    if (CheckLinkedOrderData(Code, Group))
+      ShowLinkedOrderCheckResult(Code);
+    else
+      ShowInformation("Данный заказ уже согласован");
   } catch (const EAbort&) {
   } catch (const std::exception& E) {
     ShowError(E.what());

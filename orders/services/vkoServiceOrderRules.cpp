@@ -85,6 +85,17 @@ bool CanDeleteServiceTourist(const TvkoServiceTouristRow& Row, bool OrderStored,
   return Answer;
 }
 
+bool ServiceTouristCellEditable(TvkoServiceTouristCell Cell, const TvkoServiceTouristCellFacts& Row) {
+  if (Row.Avoided || Row.NecessaryLine) return false;
+  if (Cell == TvkoServiceTouristCell::TouristType) {
+    const bool Invoiced = Row.InvoiceState >= 3 && Row.InvoiceState <= 8;
+    if (Row.Stored && Invoiced && !Row.SentToSupplier && (!Row.TypeEditableInState || Row.AgentClient) && Row.HadTourist)
+      return false;
+    return Row.ByContract || !Row.AgentClient;
+  }
+  return !(Row.Stored && Row.SentToSupplier) || !Row.HadTourist;
+}
+
 bool ServiceLineCellEditable(const std::string& Field, const TvkoServiceLineFacts& Line) {
   auto Is = [&Field](std::initializer_list<const char*> Names) {
     for (const char* N : Names)

@@ -32,6 +32,25 @@ std::vector<size_t> RemoveTouristsPlan(const std::vector<TvkoServiceTouristRow>&
 bool CanDeleteServiceTourist(const TvkoServiceTouristRow& Row, bool OrderStored, int32_t InvoiceState, int32_t RowCount,
                              bool& MustAvoid);
 
+// What decides whether a tourist row's tourist or type may be changed in the tourists' grid.
+struct TvkoServiceTouristCellFacts {
+  bool Avoided = false;             // the row's place is annulled
+  bool NecessaryLine = false;       // the order holds a necessary service
+  bool Stored = false;              // the order is stored
+  int32_t InvoiceState = 0;         // 3..8: invoiced
+  bool SentToSupplier = false;
+  bool TypeEditableInState = true;  // the invoice state lets a tourist's type change
+  bool AgentClient = false;         // the agency edition
+  bool ByContract = true;
+  bool HadTourist = false;          // the row named its tourist before this edit
+};
+enum class TvkoServiceTouristCell { Tourist, TouristType };
+// Neither changes on an annulled row or in an order of a necessary service. A type changes in
+// contract mode or outside the agency edition, but not a named tourist's type in a stored order
+// that is invoiced and not yet sent, where the invoice state or the agency edition forbids it; a
+// tourist of a stored order sent to its supplier is named only where none was.
+bool ServiceTouristCellEditable(TvkoServiceTouristCell Cell, const TvkoServiceTouristCellFacts& Row);
+
 // What decides whether a cell of a line may be edited in the lines' grid.
 struct TvkoServiceLineFacts {
   bool NonStandard = false;    // no ServiceId: a service of the book typed in outside a contract

@@ -79,6 +79,46 @@ TEST(ServiceOrderRules, DeleteOrAnnulTheTouristsOwnRow) {
   }
 }
 
+TEST(ServiceOrderRules, WhichTouristCellsOfARowMayBeEdited) {
+  using C = TvkoServiceTouristCell;
+  const TvkoServiceTouristCellFacts Plain;
+  auto With = [&Plain](auto Change) {
+    TvkoServiceTouristCellFacts F = Plain;
+    Change(F);
+    return F;
+  };
+  struct Case {
+    const char* What;
+    TvkoServiceTouristCellFacts Row;
+    bool Tourist, Type;
+  };
+  const Case Cases[] = {
+      {"a live row of a new order", Plain, true, true},
+      {"annulled", With([](auto& F) { F.Avoided = true; }), false, false},
+      {"a necessary line", With([](auto& F) { F.NecessaryLine = true; }), false, false},
+      {"agency, outside a contract", With([](auto& F) { F.AgentClient = true; F.ByContract = false; }), true, false},
+      {"agency, under a contract", With([](auto& F) { F.AgentClient = true; }), true, true},
+      {"invoiced, the state forbids the type of a named tourist",
+       With([](auto& F) { F.Stored = true; F.InvoiceState = 3; F.TypeEditableInState = false; F.HadTourist = true; }), true, false},
+      {"invoiced, the state forbids, nobody named yet",
+       With([](auto& F) { F.Stored = true; F.InvoiceState = 3; F.TypeEditableInState = false; }), true, true},
+      {"invoiced in the agency edition", With([](auto& F) { F.Stored = true; F.InvoiceState = 8; F.AgentClient = true; F.HadTourist = true; }),
+       true, false},
+      {"invoiced and already sent",
+       With([](auto& F) { F.Stored = true; F.InvoiceState = 5; F.TypeEditableInState = false; F.SentToSupplier = true; F.HadTourist = true; }),
+       false, true},
+      {"not invoiced (state 9)", With([](auto& F) { F.Stored = true; F.InvoiceState = 9; F.TypeEditableInState = false; F.HadTourist = true; }),
+       true, true},
+      {"sent, a named tourist", With([](auto& F) { F.Stored = true; F.SentToSupplier = true; F.HadTourist = true; }), false, true},
+      {"sent, nobody named yet", With([](auto& F) { F.Stored = true; F.SentToSupplier = true; }), true, true},
+      {"a new order marked sent", With([](auto& F) { F.SentToSupplier = true; F.HadTourist = true; }), true, true},
+  };
+  for (const Case& K : Cases) {
+    EXPECT_EQ(ServiceTouristCellEditable(C::Tourist, K.Row), K.Tourist) << K.What;
+    EXPECT_EQ(ServiceTouristCellEditable(C::TouristType, K.Row), K.Type) << K.What;
+  }
+}
+
 TEST(ServiceOrderRules, WhichCellsOfALineMayBeEdited) {
   // Facts: non-standard, agent, cost right, method, begin, end.
   const TvkoServiceLineFacts Standard{false, false, true, 4, true, true}, Typed{true, false, true, 4, true, true},

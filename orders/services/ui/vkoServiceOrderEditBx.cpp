@@ -65,6 +65,7 @@
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcReferenceUtils.h"
 #include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkcTextUtils.h"
 #include "orders/model/vkoFieldShortcuts.h"
@@ -105,22 +106,23 @@ std::string DateText(const Variant& V) {
 
 // The present moment of a service set's time zone: the UTC clock converted to the zone (the
 // workstation's own zone plays no part).
-double ZoneNow(int32_t ServiceSetId) {
-  const double Utc = NowUTC();
+double ZoneNow(int32_t ServiceSetId) { return ServiceSetZoneTime(Variant(ServiceSetId), NowUTC()); }
+
+}  // namespace
+
+double ServiceSetZoneTime(const Variant& ServiceSetId, double Utc, TpulCustomClientDataSet* TimeZones) {
   TpulCustomClientDataSet* Sets = FindVkcLookup("cdsServiceSetLookup");
-  if (!Sets || !Sets->FindField("TimeZone")) return Utc;
+  if (!Sets || !Sets->FindField("TimeZone") || VarIsEmptyValue(ServiceSetId)) return Utc;
   TvkoClone C(*Sets);
-  if (!C->Locate(BookField::Id, Variant(ServiceSetId), 0)) return Utc;
+  if (!C->Locate(BookField::Id, ServiceSetId, 0)) return Utc;
   const Variant Zone = FieldValueOrNull(*C, "TimeZone");
   if (VarIsEmptyValue(Zone)) return Utc;
   try {
-    return UTCToZoneTime(StringToGUID(VarToStr(Zone)), TDateTime(Utc));
+    return UTCToZoneTime(StringToGUID(VarToStr(Zone)), TDateTime(Utc), TimeZones);
   } catch (const std::exception&) {
-    return Utc;
+    return Utc;  // a zone the database does not define: the moment stays UTC
   }
 }
-
-}  // namespace
 
 TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owner) : TvkoOrderItemEditBox(104, Owner) {
   FSelf = std::shared_ptr<IvkcDateGridResourceDataProvider>(std::shared_ptr<void>(),
@@ -359,10 +361,34 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
   gvServiceOrderServiceIncludeToVoucher->EditKind = ekCheck;
   DisplayBy(Column(gvServiceOrderService, BookField::IsNecessary, "Обязательная", 110), BookField::IsNecessary, YesNo);
   DisplayBy(Column(gvServiceOrderService, BookField::IsAvoided, "Аннулирована", 110), BookField::IsAvoided, YesNo);
-  DisplayBy(Column(gvVko_serviceordertourist, BookField::TouristId, "Турист", 260), BookField::TouristId,
-            [this](const Variant& V) { return TouristFullName(V); });
-  DisplayBy(Column(gvVko_serviceordertourist, BookField::TouristTypeId, "Тип туриста", 190), BookField::TouristTypeId,
+  gvVko_serviceordertouristTouristId = Column(gvVko_serviceordertourist, BookField::TouristId, "Турист", 260);
+  DisplayBy(gvVko_serviceordertouristTouristId, BookField::TouristId, [this](const Variant& V) { return TouristFullName(V); });
+  gvVko_serviceordertouristTouristTypeId = Column(gvVko_serviceordertourist, BookField::TouristTypeId, "Тип туриста", 190);
+  DisplayBy(gvVko_serviceordertouristTouristTypeId, BookField::TouristTypeId,
             [](const Variant& V) { return LookupName("cdsTouristTypeLookup", V, LookupField::Name_MultiLanguage); });
+  // A row's tourist and type are picked from lists narrowed as they open (the stay's tourists, the
+  // types the order's services are sold to) where the row may still change; the choice is checked
+  // against the tourist's age as it is written (HookTouristFields).
+  for (auto [C, List, Cell] : {std::tuple{gvVko_serviceordertouristTouristId, &FTouristList, TvkoServiceTouristCell::Tourist},
+                               {gvVko_serviceordertouristTouristTypeId, &FTypeList, TvkoServiceTouristCell::TouristType}}) {
+    *List = std::make_unique<TpulClientDataSet>();
+    (*List)->FieldDefs().Add(BookField::Id, ftInteger);
+    (*List)->FieldDefs().Add("Name", ftString, 255);
+    (*List)->CreateDataSet();
+    C->Editing = true;
+    C->EditKind = ekLookup;
+    C->LookupDataSet = List->get();
+    C->LookupKeyFieldNames = BookField::Id;
+    C->LookupListFieldName = "Name";
+    C->OnCanEditRecord = [this, Cell = Cell](const TgarGridDBDataController*, int R) { return TouristCellEditable(Cell, R); };
+    C->OnLookupFilterRecord = [this, Cell = Cell](const TgarGridColumn*, TDataSet* L) {
+      const Variant Id = L->FieldByName(BookField::Id)->Value();
+      return Cell == TvkoServiceTouristCell::Tourist ? TouristOffered(Id) : TouristTypeOffered(Id);
+    };
+  }
+  FTouristHelper = std::make_unique<TvkoFrameProviderHelper>(
+      [this] { return dynamic_cast<TgarCustomDataFrame*>(TouristFrame()); }, nullptr, [this] { RefreshHeader(); });
+  gvVko_serviceordertourist->DataController()->ProviderHelperOf = [this]() { return FTouristHelper.get(); };
   DisplayBy(Column(gvVko_serviceordertourist, BookField::IsConfirmed, "Подтверждено", 190), BookField::IsConfirmed, [](const Variant& V) {
     return VarIsEmptyValue(V) ? std::string("Не требует подтверждения") : V.AsBoolean() ? std::string("Да") : std::string("Ожидает");
   });
@@ -462,6 +488,10 @@ TvkoOrderBookServiceOrderEditBox::~TvkoOrderBookServiceOrderEditBox() {
   eOrderWishes_multilanguage->DataBinding()->SetDataSource(nullptr);
   FLineSource->OnDataChange = nullptr;
   gvServiceOrderService->DataController()->ProviderHelperOf = nullptr;
+  gvVko_serviceordertourist->DataController()->ProviderHelperOf = nullptr;
+  if (TpulCustomDataFrame* F = TouristFrame(); F && F->GetDataSet())
+    for (const char* Name : {BookField::TouristId, BookField::TouristTypeId})
+      if (TField* Field = F->GetDataSet()->FindField(Name)) Field->OnValidate = nullptr;
   for (TgarGridDBTableView* V : {gvServiceOrderService, gvVko_serviceordertourist, gvVko_serviceordervoidedservice})
     V->DataController()->SetDataSource(nullptr);
 }
@@ -678,6 +708,8 @@ void TvkoOrderBookServiceOrderEditBox::RefreshHeader() {
   UpdateAvoidActions();
   if (bCheckLinkedTourists->isEnabled() && HasNecessaryService()) bCheckLinkedTourists->setEnabled(false);
   UpdateServiceColumns();
+  HookTouristFields();
+  FillTouristLists();
 }
 
 bool TvkoOrderBookServiceOrderEditBox::ReserveOrder() {
@@ -1097,7 +1129,7 @@ bool TvkoOrderBookServiceOrderEditBox::ApplyClusters(TgarCustomClientDataSet& Cl
     while (AddServiceTourist(false, Ignored)) {
     }
   }
-  RefreshHeader();
+  AfterServiceLinesChanged();
   return true;
 }
 
@@ -1441,8 +1473,53 @@ TvkoHotelSetTouristAgeInfo TvkoOrderBookServiceOrderEditBox::ServiceSetAges() {
   auto Value = [&C](const char* Name) { return C->FindField(Name) ? FieldValueOrNull(*C, Name) : Variant::Null(); };
   Ages.InitialAge = Value(LookupField::InitialAge);
   Ages.NoSeatAge = Value(LookupField::NoSeatAge);
-  Ages.TouristAgeMethod = Value("TouristAgeMethod");
+  Ages.TouristAgeMethod = GetTouristAgeMethod();
   return Ages;
+}
+
+Variant TvkoOrderBookServiceOrderEditBox::GetTouristAgeMethod() {
+  TDataSet* D = Order();
+  if (!D || !D->Active() || D->IsEmpty()) return Variant::Null();
+  Variant Set = ValueOf(D, BookField::ServiceSetId);
+  if (LineCount() == 0) {
+    // Without lines the ages are counted as the set of the order's latest annulled service counts them.
+    Set = Variant::Null();
+    Variant Service;
+    double Latest = 0;
+    TpulCustomDataFrame* F = TouristFrame();
+    auto* T = F ? FrameClientDataSet(F) : nullptr;
+    if (T && T->Active()) {
+      TvkoClone C(*T);
+      for (C->First(); !C->Eof(); C->Next()) {
+        if (!C->FindField(dfnServiceOrderVoidedService)) break;
+        TpulCustomClientDataSet* Voided = GetNestedDataSet(*C, dfnServiceOrderVoidedService);
+        if (!Voided) continue;
+        if (!Voided->Active()) Voided->Open();
+        for (Voided->First(); !Voided->Eof(); Voided->Next()) {
+          const Variant S = FieldValueOrNull(*Voided, BookField::ServiceId), At = FieldValueOrNull(*Voided, BookField::AvoidanceDateTime);
+          if (VarIsEmptyValue(S) || VarIsEmptyValue(At) || (!VarIsEmptyValue(Service) && VarToFloatOrZero(At) <= Latest)) continue;
+          Service = S;
+          Latest = VarToFloatOrZero(At);
+        }
+      }
+    }
+    if (VarIsEmptyValue(Service)) return Variant::Null();
+    try {
+      Services().LoadForBook(0, false);
+    } catch (const std::exception&) {
+      return Variant::Null();  // without the tour's services the set is not known
+    }
+    const int32_t Point = VarToIntOrZero(ValueOf(D, BookField::TourPointId));
+    for (const TvkoSvcService& S : Services().Engine().Packet().Services)
+      if (S.TourPointId == Point && S.ServiceId == VarToIntOrZero(Service)) {
+        Set = Variant(S.ServiceSetId);
+        break;
+      }
+  }
+  TpulCustomClientDataSet* Sets = FindVkcLookup("cdsServiceSetLookup");
+  if (VarIsEmptyValue(Set) || !Sets || !Sets->FindField("TouristAgeMethod")) return Variant::Null();
+  TvkoClone C(*Sets);
+  return C->Locate(BookField::Id, Set, 0) ? FieldValueOrNull(*C, "TouristAgeMethod") : Variant::Null();
 }
 
 std::pair<Variant, Variant> TvkoOrderBookServiceOrderEditBox::OrderPeriod() {
@@ -2228,7 +2305,7 @@ bool TvkoOrderBookServiceOrderEditBox::ChooseNonstandardService(const Variant& S
         Put(*L, Name, FieldValueOrNull(*C, Name));
   }
   if (!F->Apply()) return false;
-  RefreshHeader();
+  AfterServiceLinesChanged();
   return true;
 }
 
@@ -2250,7 +2327,7 @@ bool TvkoOrderBookServiceOrderEditBox::NonstandardServiceButton(const Variant& S
     Frame.Init(GetDataFrame(), A->GetAbodeOrderDataFrame(), F->GetDataSet(), false, nullptr, nullptr);
   });
   if (!Saved || !TvkoNonstandardServicePick::RereadLine(F)) return false;
-  RefreshHeader();
+  AfterServiceLinesChanged();
   return true;
 }
 
@@ -2261,7 +2338,7 @@ void TvkoOrderBookServiceOrderEditBox::NonstandardLineAdded() {
     while (AddServiceTourist(false, Ignored)) {
     }
   }
-  RefreshHeader();
+  AfterServiceLinesChanged();
 }
 
 bool TvkoOrderBookServiceOrderEditBox::AddNonstandardLine(const TvkoServiceNonstandardServiceDialog::TValues& V,
@@ -2420,7 +2497,7 @@ void TvkoOrderBookServiceOrderEditBox::LineApplied() {
   // New dates ask the supplier again: the tourists' confirmations start over.
   if (FLineDatesChanged && TouristCount() > 0) ResetTouristConfirmations();
   FLineDatesChanged = false;
-  RefreshHeader();
+  AfterServiceLinesChanged();
 }
 
 bool TvkoOrderBookServiceOrderEditBox::DeleteCurrentLine() {
@@ -2438,8 +2515,202 @@ bool TvkoOrderBookServiceOrderEditBox::DeleteCurrentLine() {
     return TvkoOrderBookServiceLinkBox::DeleteOrder();
   }
   const bool Deleted = F->Delete();
-  RefreshHeader();
+  AfterServiceLinesChanged();
   return Deleted;
+}
+
+// ---- the tourists' cells -----------------------------------------------------------------------------
+
+Variant TvkoOrderBookServiceOrderEditBox::TouristBirthDateOf(const Variant& TouristId) {
+  auto A = Access();
+  TpulCustomDataFrame* F = A ? A->GetTouristDataFrame() : nullptr;
+  auto* T = F ? FrameClientDataSet(F) : nullptr;
+  if (!T || !T->Active() || VarIsEmptyValue(TouristId)) return Variant::Null();
+  TvkoClone C(*T);
+  return C->Locate(BookField::Id, TouristId, 0) ? FieldValueOrNull(*C, BookField::BirthDate) : Variant::Null();
+}
+
+Variant TvkoOrderBookServiceOrderEditBox::GetTouristTypeByBirthDate(const Variant& BirthDate) {
+  if (!FServices) return Variant(1);
+  ComputeCharacteristic();
+  auto& E = FServices->Engine();
+  // A group service seats every tourist alike; individual ones sell by the tourist's age.
+  if (!E.Characteristic().IsIncludeIndividualService && E.Characteristic().CountGroupService > 0) return Variant(1);
+  TpulClientDataSet Allowed;
+  Allowed.FieldDefs().Add("TouristTypeId", ftInteger);
+  Allowed.CreateDataSet();
+  for (int32_t T : E.CurrentTouristTypes()) {
+    Allowed.Append();
+    Allowed.FieldByName("TouristTypeId")->SetAsInteger(T);
+    Allowed.Post();
+  }
+  const auto [Begin, End] = OrderPeriod();
+  Variant Type;
+  try {
+    FindTouristTypeByAge(Begin, End, VarToIntDef(GetTouristAgeMethod(), 1), BirthDate, &Allowed, "TouristTypeId", Type);
+  } catch (const std::exception&) {
+    return Variant::Null();  // a birth date after the order's dates: no type fits
+  }
+  return Type;
+}
+
+bool TvkoOrderBookServiceOrderEditBox::IsTouristMismatch(const Variant& TouristId, const Variant& BirthDate,
+                                                         const Variant& TouristTypeId) {
+  if (!ByContract()) return false;
+  const Variant Birth = VarIsEmptyValue(BirthDate) ? TouristBirthDateOf(TouristId) : BirthDate;
+  const TvkoHotelSetTouristAgeInfo Ages = ServiceSetAges();
+  const auto [Begin, End] = OrderPeriod();
+  bool Mismatch = false;
+  if (IsTouristInNoPlaceAgeRange(Birth, Ages, Begin, End)) {
+    Mismatch = false;  // of the no-seat ages: a tourist without a seat
+  } else if (VarIsEmptyValue(TouristTypeId)) {
+    const Variant Type = GetTouristTypeByBirthDate(Birth);
+    Mismatch = VarIsEmptyValue(Type) || VarToIntOrZero(Type) == 2;
+  } else {
+    TpulCustomClientDataSet* Types = FindVkcLookup("cdsTouristTypeLookup");
+    try {
+      Mismatch = !Types || !IsTouristTypeValidForAge(Birth, TouristTypeId, Begin, Begin, VarToIntDef(Ages.TouristAgeMethod, 1), *Types);
+    } catch (const std::exception&) {
+      Mismatch = true;  // an age that cannot be known fits no type
+    }
+  }
+  // Under its service set nobody younger than the set admits.
+  if (!Mismatch && !VarIsEmptyValue(ValueOf(Order(), BookField::ServiceSetId)) && IsYoungerThanInitialAge(Birth, Ages, Begin))
+    Mismatch = true;
+  return Mismatch;
+}
+
+bool TvkoOrderBookServiceOrderEditBox::TouristCellEditable(TvkoServiceTouristCell Cell, int Record) {
+  TgarGridDBDataController* Ctl = gvVko_serviceordertourist->DataController();
+  TDataSet* T = Ctl->DataSet();
+  TDataSet* D = Order();
+  if (!T || !T->Active() || T->IsEmpty() || Record < 0 || !D || !D->Active() || D->IsEmpty() ||
+      IsTrueValue(ValueOf(D, BookField::IsAvoided)))
+    return false;
+  TField* Avoided = T->FindField(BookField::IsAvoided);
+  TField* Tourist = T->FindField(BookField::TouristId);
+  if (!Tourist) return false;
+  TvkoServiceTouristCellFacts Row;
+  Row.Avoided = Avoided && IsTrueValue(Ctl->GetFieldValue(Record, Avoided));
+  Row.NecessaryLine = HasNecessaryService();
+  Row.Stored = IsOrderStored();
+  Row.InvoiceState = GetOrderInvoiceState();
+  Row.SentToSupplier = IsTrueValue(ValueOf(D, BookField::SentToSupplier));
+  Row.TypeEditableInState = CanEditTouristTypeInState(static_cast<uint8_t>(std::clamp(Row.InvoiceState, 0, 255)));
+  Row.AgentClient = GetApplicationEnvironmentKind() == 1;
+  Row.ByContract = ByContract();
+  // The stored value is at hand for the row the dataset stands on; another row's shows as it is.
+  Row.HadTourist = !VarIsEmptyValue(Record == Ctl->CurrentRecordIndex() ? Tourist->OldValue() : Ctl->GetFieldValue(Record, Tourist));
+  return ServiceTouristCellEditable(Cell, Row);
+}
+
+bool TvkoOrderBookServiceOrderEditBox::TouristOffered(const Variant& TouristId) {
+  // With a linked stay, its tourists.
+  if (HasLinkedTourists()) {
+    std::vector<std::string> Linked;
+    GetLinkedOrderTouristIds(Linked);
+    if (std::find(Linked.begin(), Linked.end(), VarToStr(TouristId)) == Linked.end()) return false;
+  }
+  // The agency edition offers only tourists who fit the row's type.
+  if (GetApplicationEnvironmentKind() != 1) return true;
+  TpulCustomDataFrame* F = TouristFrame();
+  TDataSet* T = F ? F->GetDataSet() : nullptr;
+  return !IsTouristMismatch(TouristId, Variant::Null(), T && T->Active() ? ValueOf(T, BookField::TouristTypeId) : Variant::Null());
+}
+
+bool TvkoOrderBookServiceOrderEditBox::TouristTypeOffered(const Variant& TypeId) {
+  if (!ByContract()) return true;
+  // Under a contract: the types the order's services are sold to, never "without a seat" (that one is
+  // "Турист БМ"'s).
+  if (VarToIntOrZero(TypeId) == 2 || !FServices) return false;
+  ComputeCharacteristic();
+  const std::vector<int32_t>& Types = FServices->Engine().CurrentTouristTypes();
+  return std::find(Types.begin(), Types.end(), VarToIntOrZero(TypeId)) != Types.end();
+}
+
+void TvkoOrderBookServiceOrderEditBox::FillTouristLists() {
+  for (TpulClientDataSet* L : {FTouristList.get(), FTypeList.get()}) L->EmptyDataSet();
+  auto A = Access();
+  TpulCustomDataFrame* F = A ? A->GetTouristDataFrame() : nullptr;
+  if (auto* T = F ? FrameClientDataSet(F) : nullptr; T && T->Active()) {
+    TvkoClone C(*T);
+    for (C->First(); !C->Eof(); C->Next()) {
+      FTouristList->Append();
+      FTouristList->FieldByName(BookField::Id)->SetValue(FieldValueOrNull(*C, BookField::Id));
+      FTouristList->FieldByName("Name")->SetAsString(TouristFullName(FieldValueOrNull(*C, BookField::Id)));
+      FTouristList->Post();
+    }
+  }
+  if (TpulCustomClientDataSet* Types = FindVkcLookup("cdsTouristTypeLookup"); Types && Types->Active()) {
+    TvkoClone C(*Types);
+    for (C->First(); !C->Eof(); C->Next()) {
+      const Variant Id = FieldValueOrNull(*C, BookField::Id);
+      FTypeList->Append();
+      FTypeList->FieldByName(BookField::Id)->SetValue(Id);
+      FTypeList->FieldByName("Name")->SetAsString(LookupName("cdsTouristTypeLookup", Id, LookupField::Name_MultiLanguage));
+      FTypeList->Post();
+    }
+  }
+}
+
+void TvkoOrderBookServiceOrderEditBox::HookTouristFields() {
+  TpulCustomDataFrame* F = TouristFrame();
+  TDataSet* T = F ? F->GetDataSet() : nullptr;
+  if (!T || !T->Active()) return;
+  // Only what the user picks in the grid is asked about; the box's own writes pass.
+  auto Picked = [this] { return !FTouristCascade && gvVko_serviceordertourist->CellEditor(); };
+  if (TField* Tourist = T->FindField(BookField::TouristId))
+    Tourist->OnValidate = [this, Picked](TField* Field) {
+      if (Picked() && !CheckChosenTourist(Field->Value())) Abort();
+    };
+  if (TField* Type = T->FindField(BookField::TouristTypeId))
+    Type->OnValidate = [this, Picked](TField* Field) {
+      if (Picked()) TouristTypeChosen(*Field->DataSet());
+    };
+}
+
+bool TvkoOrderBookServiceOrderEditBox::CheckChosenTourist(const Variant& TouristId) {
+  TpulCustomDataFrame* F = TouristFrame();
+  TDataSet* T = F ? F->GetDataSet() : nullptr;
+  const Variant Type = T && T->Active() ? ValueOf(T, BookField::TouristTypeId) : Variant::Null();
+  if (VarIsEmptyValue(Type) || VarIsEmptyValue(TouristId)) return true;
+  if (!IsTouristMismatch(TouristId, TouristBirthDateOf(TouristId), Type)) return true;
+  // A user who may settle tourists by hand is asked; the others are refused.
+  return ConfirmTouristAgePlace();
+}
+
+void TvkoOrderBookServiceOrderEditBox::TouristTypeChosen(TDataSet& Row) {
+  if (!ByContract()) return;
+  const Variant Tourist = ValueOf(&Row, BookField::TouristId);
+  if (VarIsEmptyValue(Tourist)) return;
+  // Another type leaves the row for a tourist of that type: the one named goes, when the user agrees.
+  if (!ConfirmIgnore(Format("Будет удален Турист \"%s\". Продолжить?", {Variant(TouristFullName(Tourist))}))) Abort();
+  THold Quiet(FTouristCascade);
+  Row.FieldByName(BookField::TouristId)->SetValue(Variant::Null());
+}
+
+void TvkoOrderBookServiceOrderEditBox::UpdateTouristQuantity() {
+  // Booked (tourist rows) or without lines, the quantity is not the user's to type.
+  TDataSet* D = Order();
+  if (!D || !D->Active() || D->IsEmpty() || TouristCount() > 0 || LineCount() == 0 || !EnsureOrderEditing()) return;
+  int32_t Candidates = 0;
+  if (HasLinkedTourists()) {
+    std::vector<std::string> Linked;
+    GetLinkedOrderTouristIds(Linked);
+    Candidates = static_cast<int32_t>(Linked.size());
+  } else {
+    auto A = Access();
+    TpulCustomDataFrame* F = A ? A->GetTouristDataFrame() : nullptr;
+    TDataSet* Tourists = F ? F->GetDataSet() : nullptr;
+    Candidates = Tourists && Tourists->Active() ? Tourists->RecordCount() : 0;
+  }
+  if (const int32_t Limit = GetGroupTouristLimit(); Limit != 0) Candidates = std::min(Candidates, Limit);
+  Put(*D, BookField::TouristQuantity, Candidates > 0 ? Variant(Candidates) : Variant::Null());
+}
+
+void TvkoOrderBookServiceOrderEditBox::AfterServiceLinesChanged() {
+  UpdateTouristQuantity();
+  RefreshHeader();
 }
 
 // ---- the group limit ---------------------------------------------------------------------------------
@@ -2567,9 +2838,12 @@ bool TvkoOrderBookServiceOrderEditBox::CheckLinkedOrderData(int32_t& Code, bool&
   Variant Keys;
   Group = FindLinkedOrders(Keys);
   if (Group) {
+    // The order as it is being edited (a clone reads the rows as they were posted), then the others.
+    Orders.push_back(Record(*Order()));
+    const Variant Own = ValueOf(Order(), BookField::Id);
     TvkoClone C(*FrameClientDataSet(F));
     for (C->First(); !C->Eof(); C->Next())
-      if (HasLinkedAbodeOrder(*C)) Orders.push_back(Record(*C));
+      if (!VarSameValues(FieldValueOrNull(*C, BookField::Id), Own) && HasLinkedAbodeOrder(*C)) Orders.push_back(Record(*C));
   } else {
     Orders.push_back(Record(*Order()));
     Keys = Orders.back().LinkedDepartureAbodeOrderId;

@@ -34,6 +34,7 @@ class TField;
 class TgarDBMultiLanguageEdit;
 struct TvkoSvcContract;
 class TpulClientDataSet;
+class TpulCustomClientDataSet;
 class TvkoServiceNecessaryDialog;
 class TvkoTourServicesLoadData;
 struct TvkoSvcBook;
@@ -139,8 +140,8 @@ public:
   bool FindLinkedOrders(Variant& Keys);
   // Whether the order's tourists disagree with its stay's (Group: with the book's other orders of
   // the stay counted together); Code 0 too many tourists, 1 tourists the stay lacks, -1 none.
-  bool CheckLinkedOrderData(int32_t& Code, bool& Group);
-  void ShowLinkedOrderCheckResult(int32_t Code);
+  bool CheckLinkedOrderData(int32_t& Code, bool& Group) override;
+  void ShowLinkedOrderCheckResult(int32_t Code) override;
   // The tourist limit of the order's group services under its contract (0: none).
   int32_t GetGroupTouristLimit();
   // The order's tourists without a seat (not annulled), and how many tourists it is for.
@@ -150,6 +151,26 @@ public:
   // tourists without a seat stay), then tourists without a seat when too few seats would be left
   // for them; the walks stop at the first row. The number removed.
   int32_t RemoveTourists(int32_t Count);
+  // Whether a tourist of the book fits a row of the given type (BirthDate empty: the tourist's):
+  // outside a contract always; a tourist of the service set's no-seat ages always; one without a
+  // type by the type his age gives (no type, or the no-seat one, does not fit); else the type's
+  // ages at the order's begin; and never one younger than the set admits.
+  bool IsTouristMismatch(const Variant& TouristId, const Variant& BirthDate, const Variant& TouristTypeId);
+  // A type by age among the types the order's services are sold to when they include an individual
+  // service (or no group one); else 1.
+  Variant GetTouristTypeByBirthDate(const Variant& BirthDate) override;
+  // The tourist picked in a row's cell fits its type, or a user who may settle tourists by hand
+  // lets him in; False refuses him.
+  bool CheckChosenTourist(const Variant& TouristId);
+  // How the tourists' ages are counted (the service set's TouristAgeMethod): the order's set while
+  // it has lines, else the set of its latest annulled service among the tour's services; Null when
+  // neither is known.
+  Variant GetTouristAgeMethod();
+  // While the order has lines and no tourist is booked, "Количество туристов:" offers every
+  // candidate (the linked stay's tourists, else the book's), at most the group limit.
+  void UpdateTouristQuantity();
+  // What follows any change of the lines: the quantity offered, the header and buttons.
+  void AfterServiceLinesChanged();
   // Every tourist awaits the supplier's confirmation again.
   void ResetTouristConfirmations();
   // Every tourist row deleted, the booking moment and the quantity cleared.
@@ -216,6 +237,7 @@ public:
                  *gvServiceOrderServiceOrderAmount = nullptr, *gvServiceOrderServiceCostValue = nullptr,
                  *gvServiceOrderServiceInitialCostValue = nullptr, *gvServiceOrderServiceNominalCostValue = nullptr,
                  *gvServiceOrderServiceCommissionValue = nullptr, *gvServiceOrderServiceIncludeToVoucher = nullptr;
+  TgarGridColumn *gvVko_serviceordertouristTouristId = nullptr, *gvVko_serviceordertouristTouristTypeId = nullptr;
 
 protected:
   QGridLayout* FieldLayout() override { return FHiddenFields; }
@@ -288,6 +310,18 @@ private:
   // "Турист БМ"'s hint: the set's no-seat ages and how many of the book's tourists have them.
   void UpdateNoSeatButtonHint();
 
+  // The tourists' grid: which cells of a row open, what their lists offer (filled from the book's
+  // tourists and the tourist types), and the checks of a picked tourist and type.
+  bool TouristCellEditable(TvkoServiceTouristCell Cell, int Record);
+  bool TouristOffered(const Variant& TouristId);
+  bool TouristTypeOffered(const Variant& TypeId);
+  void FillTouristLists();
+  void HookTouristFields();
+  // Another type for a row that names a tourist: "Будет удален Турист …" (Ignore clears the tourist,
+  // Cancel keeps the old type).
+  void TouristTypeChosen(TDataSet& Row);
+  Variant TouristBirthDateOf(const Variant& TouristId);
+
   // The runs' individual services (other than those already ordered for their days) are sold to
   // the types of the order's tourists; else Error says which cannot be ordered.
   bool RunsFitTheTourists(TgarCustomClientDataSet& Clusters, std::string& Error);
@@ -307,7 +341,9 @@ private:
   void LineApplied();
 
   QWidget* FHiddenHost = nullptr;
-  std::unique_ptr<IgarDataControlProviderHelper> FLineHelper;
+  std::unique_ptr<IgarDataControlProviderHelper> FLineHelper, FTouristHelper;
+  std::unique_ptr<TpulClientDataSet> FTouristList, FTypeList;
+  bool FTouristCascade = false;
   TgarSpinEditProperties* FAmountProperties = nullptr;
   std::unique_ptr<TvkoNonstandardServicePick> FNonstandardPick;
   bool FLineDatesChanged = false, FLineCascade = false, FCostHiddenByRight = false;
@@ -319,6 +355,10 @@ private:
   bool FFilling = false;
   bool FByContract = true;
 };
+
+// A UTC moment in the time zone of a service set (cdsServiceSetLookup's TimeZone, converted by the
+// zones given or the session's); UTC itself when the set, its zone or the zone's rules are unknown.
+double ServiceSetZoneTime(const Variant& ServiceSetId, double Utc, TpulCustomClientDataSet* TimeZones = nullptr);
 
 // Installs the service order box as the order book editor's box of kind 104 (other kinds keep the
 // maker installed before).

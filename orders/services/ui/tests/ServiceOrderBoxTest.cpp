@@ -1500,3 +1500,246 @@ TEST_F(TServiceBoxTest, AnIndividualServiceIsOrderedOnlyForTheTouristTypesItIsSo
   auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
   EXPECT_EQ(VarToIntOrZero(Field(Access->GetServiceOrderServiceDataFrame()->GetDataSet(), "ServiceId")), 70);
 }
+
+// Ages are counted by the service set's method: the order's set while it has lines; an order whose
+// lines are all gone counts them as the set of its latest annulled service does (among the services
+// of the order's tour point), a non-standard service and an equally late one not replacing it.
+TEST_F(TServiceBoxTest, AnOrderWithoutLinesCountsAgesByTheSetOfItsLatestAnnulledService) {
+  Server.Server->Database().ExecScript(
+      "UPDATE vkc_serviceset SET TouristAgeMethod = 2 WHERE Id = 5;"
+      "UPDATE vkc_serviceset SET TouristAgeMethod = 3 WHERE Id = 6;"
+      "DELETE FROM vko_serviceorderservice WHERE ServiceOrderId = 2;"
+      "UPDATE vko_serviceordertourist SET IsAvoided = 1 WHERE ServiceOrderId = 2;"
+      "INSERT INTO vko_serviceordervoidedservice (Id, ServiceOrderTouristId, ServiceId, NonStandardServiceId, BeginDate, "
+      "EndDate, OrderAmount, AvoidanceDateTime) VALUES "
+      "(901, 1, 70, NULL, 46541, 46542, 2, 46500.25),"
+      "(902, 1, 71, NULL, 46539, 46546, 8, 46510.5),"
+      "(903, 2, 70, NULL, 46541, 46542, 2, 46510.5),"
+      "(904, 2, NULL, 1, 46541, 46542, 1, 46520.5);");
+  for (auto& [Name, L] : Lookups)
+    if (Name == "cdsServiceSetLookup") {  // read again with the methods above
+      L->Close();
+      L->Open();
+    }
+  TvkoOrderBookServiceOrderEditBox* Box = OpenDemoBox();
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Box->LocateOrder(Variant(2)));
+  ASSERT_EQ(Box->LineCount(), 0);
+  EXPECT_EQ(VarToIntOrZero(Field(Box->GetDataFrame()->GetDataSet(), "ServiceSetId")), 5);
+  EXPECT_EQ(VarToIntDef(Box->GetTouristAgeMethod(), 0), 3) << "the insurance annulled last (set 6)";
+  // A new order with the arboretum's line: the order's own set.
+  auto Clusters = NewOrderWithRun(*Box, 70, June(3), June(4), 2);
+  ASSERT_NE(Clusters, nullptr);
+  EXPECT_TRUE(Box->GetTouristAgeMethod().IsNull()) << "no line, nothing annulled";
+  std::string Error;
+  ASSERT_TRUE(Box->ApplyClusters(*Clusters, Error)) << Error;
+  EXPECT_EQ(VarToIntDef(Box->GetTouristAgeMethod(), 0), 2);
+}
+
+// While the order has lines and nobody is booked, "Количество туристов:" offers the book's tourists
+// again whenever the lines change.
+TEST_F(TServiceBoxTest, TheTouristQuantityOffersTheCandidatesWhenTheLinesChangeBeforeTheBooking) {
+  TvkoOrderBookServiceOrderEditBox* Box = OpenDemoBox();
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Editor->AddNewOrder());
+  ASSERT_TRUE(Box->SetContractMode(false));
+  TvkoServiceNonstandardServiceDialog::TValues V;
+  V.ServiceTypeId = 101;
+  V.BeginDate = June(3);
+  V.EndDate = June(4);
+  std::string Error;
+  for (const char* Name : {"Ужин на яхте", "Мастер-класс"}) {
+    V.Name = Name;
+    ASSERT_TRUE(Box->AddNonstandardLine(V, Error)) << Error;
+  }
+  ASSERT_EQ(Box->LineCount(), 2);
+  const int32_t Tourists = Box->TouristCount();
+  ASSERT_GT(Tourists, 0);
+  TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+  Box->ClearTourists();
+  Box->RefreshOrderView();
+  ASSERT_TRUE(Field(Order, "TouristQuantity").IsNull());
+  EXPECT_EQ(Box->eTouristQuantity->value(), 0);
+  // The second line, new, goes without a question.
+  Messages.clear();
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  Access->GetServiceOrderServiceDataFrame()->GetDataSet()->Last();
+  ASSERT_TRUE(Box->DeleteCurrentLine());
+  EXPECT_TRUE(Messages.empty()) << Messages.front();
+  ASSERT_EQ(Box->LineCount(), 1);
+  auto* BookTourists = Access->GetTouristDataFrame()->GetDataSet();
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "TouristQuantity")), BookTourists->RecordCount());
+  EXPECT_GE(BookTourists->RecordCount(), Tourists);
+  EXPECT_EQ(Box->eTouristQuantity->value(), BookTourists->RecordCount());
+  EXPECT_TRUE(Box->eTouristQuantity->isEnabled());
+}
+
+// The service set's present moment is the UTC clock in the set's zone, whatever the workstation's
+// zone; an unknown set, a set without a zone and a zone the database lacks leave it UTC.
+TEST(ServiceSetZone, ThePresentMomentIsTheUtcClockInTheSetsZone) {
+  const std::string Zone = "{6A1C2E3F-4B5D-4E6F-8091-A2B3C4D5E6F7}", Lacking = "{00000000-0000-0000-0000-000000000001}";
+  TpulClientDataSet Zones;
+  Zones.FieldDefs().Add("Id", ftGuid, 38).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
+  Zones.FieldDefs().Add("bias", ftInteger);
+  TFieldDef& Rules = Zones.FieldDefs().Add("as_timezonedst", ftDataSet);
+  Rules.ChildDefs().Add("beginyear", ftInteger);
+  Zones.CreateDataSet();
+  Zones.SetAutoAssignKeyValue(false);
+  Zones.Append();
+  Zones.FieldByName("Id")->SetAsString(Zone);
+  Zones.FieldByName("bias")->SetAsInteger(-180);  // three hours east of UTC, no summer time
+  Zones.Post();
+  TpulClientDataSet Sets;
+  Sets.FieldDefs().Add("Id", ftInteger);
+  Sets.FieldDefs().Add("TimeZone", ftString, 38);
+  Sets.CreateDataSet();
+  for (auto [Id, Z] : {std::pair{5, Zone}, {6, std::string()}, {7, Lacking}}) {
+    Sets.Append();
+    Sets.FieldByName("Id")->SetAsInteger(Id);
+    if (!Z.empty()) Sets.FieldByName("TimeZone")->SetAsString(Z);
+    Sets.Post();
+  }
+  RegisterVkcLookup("cdsServiceSetLookup", &Sets);
+  const double Utc = June(1) + 10.0 / 24;  // 1 June 2027, 10:00 UTC
+  struct Case {
+    Variant Set;
+    double Expected;
+  };
+  for (const Case& C : {Case{Variant(5), June(1) + 13.0 / 24}, Case{Variant(6), Utc}, Case{Variant(7), Utc}, Case{Variant(8), Utc},
+                        Case{Variant::Null(), Utc}})
+    EXPECT_NEAR(ServiceSetZoneTime(C.Set, Utc, &Zones), C.Expected, 1e-9) << VarToStr(C.Set);
+  UnregisterVkcLookup("cdsServiceSetLookup");
+}
+
+// The arboretum sold per tourist to adults, infants and children: a row's type is picked among those
+// (never "without a seat"); another type for a row that names a tourist asks whether he goes (Cancel
+// keeps the type); a tourist picked for a type his age does not fit, or younger than the service set
+// admits, is refused, or asked about for a user who may settle tourists by hand.
+TEST_F(TServiceBoxTest, ARowsTypeAndTouristArePickedInTheGridAndCheckedByAge) {
+  Server.Server->Database().ExecScript(
+      "UPDATE vkc_service SET IsIndividual = 1 WHERE Id = 70;"
+      "INSERT INTO vkc_tourservicelimit (Id, OwnerKind, OwnerId, TouristTypeId, HotelId) VALUES "
+      "(901, 'R', 1, 1, NULL), (902, 'R', 1, 3, NULL), (903, 'R', 1, 5, NULL);"
+      "INSERT INTO vko_tourist (Id, OrderBookId, FullName_multilanguage, BirthDate, IsCustomer, TouristTypeId) VALUES "
+      "(9002, 1, 'Иванова Анна Ивановна', 46143, 0, 1);");  // a girl of one on 1 June 2027
+  for (auto& [Name, L] : Lookups)
+    if (Name == "cdsServiceLookup") {
+      L->Close();
+      L->Open();
+    }
+  TvkoOrderBookServiceOrderEditBox* Box = OpenDemoBox();
+  ASSERT_NE(Box, nullptr);
+  auto Clusters = NewOrderWithRun(*Box, 70, June(3), June(4), 2);
+  ASSERT_NE(Clusters, nullptr);
+  std::string Error;
+  ASSERT_TRUE(Box->ApplyClusters(*Clusters, Error)) << Error;
+  ASSERT_EQ(Box->TouristCount(), 2) << "the girl is younger than the excursions admit";
+  Box->show();
+  QApplication::processEvents();
+  TgarGridDBTableView& View = *Box->gvVko_serviceordertourist;
+  TgarGridDBDataController* Ctl = View.DataController();
+  TDataSet* Rows = Box->GetTouristDataFrame()->GetDataSet();
+  TField *Tourist = Rows->FieldByName("TouristId"), *Type = Rows->FieldByName("TouristTypeId");
+  ASSERT_EQ(VarToIntOrZero(Ctl->GetFieldValue(0, Tourist)), 1);
+  const char* Answer = "Cancel";
+  SetModalFormTestHook([&](TpulForm& F) {
+    if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
+    for (const char* B : {Answer, "OK"})
+      if (auto* Button = F.findChild<TpulButton*>(B)) return Button->click();
+  });
+  auto Open = [&](const TgarGridColumn* Column) {
+    const QModelIndex At = GridCell(View, 0, Column);
+    View.setCurrentIndex(At);
+    static_cast<QAbstractItemView&>(View).edit(At);
+    return qobject_cast<QComboBox*>(View.CellEditor());
+  };
+  auto IndexOf = [](QComboBox* List, int32_t Id) {
+    for (int I = 0; I < List->count(); ++I)
+      if (VarToIntOrZero(List->itemData(I).value<Variant>()) == Id) return I;
+    return -1;
+  };
+  auto Pick = [&](const TgarGridColumn* Column, int32_t Id) {
+    QComboBox* List = Open(Column);
+    ASSERT_NE(List, nullptr);
+    ASSERT_NE(IndexOf(List, Id), -1) << Id;
+    Messages.clear();
+    List->setCurrentIndex(IndexOf(List, Id));
+    emit View.itemDelegate()->commitData(List);
+    emit View.itemDelegate()->closeEditor(List, QAbstractItemDelegate::NoHint);
+    QApplication::processEvents();
+  };
+  // The types the excursion is sold to.
+  QComboBox* Types = Open(Box->gvVko_serviceordertouristTouristTypeId);
+  ASSERT_NE(Types, nullptr);
+  for (int32_t Id : {1, 3, 5}) EXPECT_NE(IndexOf(Types, Id), -1) << Id;
+  for (int32_t Id : {2, 1001}) EXPECT_EQ(IndexOf(Types, Id), -1) << Id;
+  emit View.itemDelegate()->closeEditor(Types, QAbstractItemDelegate::NoHint);
+  QApplication::processEvents();
+  const std::string Goes = "Будет удален Турист \"Иванов Иван Петрович\". Продолжить?";
+  Pick(Box->gvVko_serviceordertouristTouristTypeId, 5);
+  EXPECT_EQ(Messages, std::vector<std::string>{Goes});
+  EXPECT_EQ(VarToIntOrZero(Ctl->GetFieldValue(0, Type)), 1) << "Cancel keeps the type";
+  EXPECT_EQ(VarToIntOrZero(Ctl->GetFieldValue(0, Tourist)), 1);
+  Answer = "Ignore";
+  Pick(Box->gvVko_serviceordertouristTouristTypeId, 5);
+  EXPECT_EQ(Messages, std::vector<std::string>{Goes});
+  EXPECT_EQ(VarToIntOrZero(Ctl->GetFieldValue(0, Type)), 5);
+  EXPECT_TRUE(VarIsEmptyValue(Ctl->GetFieldValue(0, Tourist))) << "Ignore lets him go";
+  // A man of fifty-seven is no child, and a girl of one is younger than the excursions admit.
+  const std::string Refused = "Турист по возрасту не может быть выбран на данное место.";
+  Box->OnHasRight = [](const std::string& R) { return R != "asoOrderBookManualSettlingTourist"; };
+  Pick(Box->gvVko_serviceordertouristTouristId, 1);
+  EXPECT_EQ(Messages, std::vector<std::string>{Refused});
+  EXPECT_TRUE(VarIsEmptyValue(Ctl->GetFieldValue(0, Tourist)));
+  Pick(Box->gvVko_serviceordertouristTouristTypeId, 3);
+  EXPECT_TRUE(Messages.empty()) << "nobody named: nobody to lose";
+  Pick(Box->gvVko_serviceordertouristTouristId, 9002);
+  EXPECT_EQ(Messages, std::vector<std::string>{Refused});
+  EXPECT_TRUE(VarIsEmptyValue(Ctl->GetFieldValue(0, Tourist)));
+  // With the right the user is asked and may go on.
+  Box->OnHasRight = [](const std::string&) { return true; };
+  Pick(Box->gvVko_serviceordertouristTouristId, 9002);
+  EXPECT_EQ(Messages, std::vector<std::string>{Refused});
+  EXPECT_EQ(VarToIntOrZero(Ctl->GetFieldValue(0, Tourist)), 9002);
+  // An adult for an adult's place passes without a word (the type first lets the girl go).
+  Pick(Box->gvVko_serviceordertouristTouristTypeId, 1);
+  EXPECT_EQ(Messages, std::vector<std::string>{"Будет удален Турист \"Иванова Анна Ивановна\". Продолжить?"});
+  Pick(Box->gvVko_serviceordertouristTouristId, 1);
+  EXPECT_TRUE(Messages.empty()) << Messages.front();
+  EXPECT_EQ(VarToIntOrZero(Ctl->GetFieldValue(0, Tourist)), 1);
+  EXPECT_EQ(VarToIntOrZero(Ctl->GetFieldValue(0, Type)), 1);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "ServiceOrderTouristPickedInTheGrid").empty());
+}
+
+// Two orders of the arboretum for the same stay, each with the stay's two tourists: each agrees with
+// the stay alone, but together they take more places than the stay has. "Согласовать связаный заказ"
+// has nothing to agree in the order itself and says that the orders of the stay disagree.
+TEST_F(TServiceBoxTest, OrdersOfTheSameStayThatTogetherDisagreeWithItAreReported) {
+  TvkoOrderBookServiceOrderEditBox* Box = OpenDemoBox();
+  ASSERT_NE(Box, nullptr);
+  OnBoard = [&](TvkcDateGridSelectionDialog& D) {
+    ASSERT_TRUE(D.Frame->Grid->SelectItemsAndRepaint(3, 4));
+    ASSERT_TRUE(D.Frame->Grid->ApplySelection());
+    D.bOK->click();
+  };
+  for (int Order = 0; Order < 2; ++Order) {
+    ASSERT_TRUE(Editor->AddNewOrder()) << Order;
+    ASSERT_TRUE(Box->SetLinkedAbodeOrder(Variant(Box->eLinkedAbodeOrderId->itemData(1).toInt()))) << Order;
+    ASSERT_TRUE(Box->OrderServicesOnBoard()) << Order;
+    ASSERT_EQ(Box->TouristCount(), 2) << Order;
+  }
+  int32_t Code = -1;
+  bool Group = false;
+  EXPECT_TRUE(Box->CheckLinkedOrderData(Code, Group));
+  EXPECT_TRUE(Group);
+  EXPECT_EQ(Code, 0) << "too many tourists for the stay";
+  bool Asked = false;
+  Box->OnCorrectLinkedOrders = [&](TpulClientDataSet&) { return Asked = true; };
+  Box->RefreshOrderView();
+  ASSERT_TRUE(Box->bCheckLinkedTourists->isEnabled());
+  Messages.clear();
+  Box->bCheckLinkedTourists->click();
+  EXPECT_FALSE(Asked) << "nothing to agree in the order alone";
+  EXPECT_EQ(Messages, std::vector<std::string>{"Туристы заказа дополнительных услуг не согласованы с туристами связанных заказов."});
+}
