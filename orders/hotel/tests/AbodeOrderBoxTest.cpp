@@ -2226,7 +2226,14 @@ TEST_F(TAbodeBoxTest, ServicesOutsideTheHotelSetAreDefinedInTheBooksSubDocument)
   EXPECT_EQ(TouristLines->GetDataSet()->RecordCount(), Before);
   // Defined for the current tourist and the other one ticked.
   Variant LateCheckOut;
+  // The card's pick lists come from the session's common data module, which this fixture does not
+  // start: the service type's list is the fixture's own lookup of the stand-in's types.
+  TDataSource ServiceTypes;
+  ServiceTypes.SetDataSet(FindVkcLookup("cdsServiceTypeLookup"));
   Fill = [&](TvkoAbodeNonstandardServiceFrame& Frame, TpulForm& F) {
+    auto* TypeList = dynamic_cast<TgarLookupComboBoxProperties*>(Frame.eServicetypeid->Properties());
+    ASSERT_NE(TypeList, nullptr);
+    if (!TypeList->ListSource()) TypeList->SetListSource(&ServiceTypes);
     EXPECT_TRUE(Frame.WithOrder());
     ASSERT_EQ(Frame.RoomTourists().size(), 1u);
     const auto& Room = Frame.RoomTourists()[0];
@@ -2240,6 +2247,7 @@ TEST_F(TAbodeBoxTest, ServicesOutsideTheHotelSetAreDefinedInTheBooksSubDocument)
     Define(Frame, "Поздний выезд");
     F.resize(620, 560);
     QApplication::processEvents();
+    EXPECT_EQ(TypeList->GetDisplayText(Frame.ServiceRow()->FieldByName("ServiceTypeId")->Value()), "Экскурсии");
     EXPECT_FALSE(RenderWidgetToPng(&F, "AbodeOrderNonstandardServiceFrame").empty());
     ASSERT_TRUE(Frame.Apply());
     LateCheckOut = Frame.ServiceRow()->FieldByName("Id")->Value();
