@@ -144,3 +144,10 @@ void CheckServiceChoice(TvkoAdditionalServicesLoad& L, const TvkoTransferTermsOf
     if (Chosen(Extra.FieldByName("Ordered")->Value()) && OnlyNoSeat(TvkoServiceKind::Additional))
       Refuse(TvkoServiceKind::Additional, ServiceChoiceOnlyNoSeatText, "");
 }
+
+bool ServiceDateWithinStay(double Date, double StayBegin, double StayEnd) {
+  const double Day = std::floor(Date);
+  return Day >= std::floor(StayBegin) && Day <= std::floor(StayEnd);
+}
+
+bool TransferTimeKeepsDay(double Current, double Typed) { return std::floor(Current) == std::floor(Typed); }

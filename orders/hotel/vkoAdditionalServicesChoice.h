@@ -43,3 +43,8 @@ struct TvkoTransferTerms {
 using TvkoTransferTermsOf = std::function<TvkoTransferTerms(const Variant& TransferId)>;
 // Accommodation lines, transfers, additional services, in this order; the first refusal raises.
 void CheckServiceChoice(TvkoAdditionalServicesLoad& Load, const TvkoTransferTermsOf& Terms);
+
+// A typed service date is taken when its day lies within the stay (both ends' days included).
+bool ServiceDateWithinStay(double Date, double StayBegin, double StayEnd);
+// A transfer's new hour is taken on its own day only.
+bool TransferTimeKeepsDay(double Current, double Typed);
