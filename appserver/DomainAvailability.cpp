@@ -844,12 +844,12 @@ TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool May
       Variant Key = Null();
       if (!Preview) {
         Db.Execute("INSERT INTO vko_abodeorder (OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime, HotelId, "
-                   "HotelSetId, RoomCategoryId, BeginDate, EndDate, OrderAmount, HotelQuotaId, CalcByFirstDayPrice, TourPointId) VALUES "
-                   "(:b, :o, :sup, 0, :now, :h, :set, :c, :bd, :ed, :n, :q, 0, :point)",
+                   "HotelSetId, RoomCategoryId, BeginDate, EndDate, OrderAmount, RoomCount, HotelQuotaId, CalcByFirstDayPrice, TourPointId) "
+                   "VALUES (:b, :o, :sup, 0, :now, :h, :set, :c, :bd, :ed, :n, :rooms, :q, 0, :point)",
                    {{"point", TourPointId}, {"b", Variant(BookId)}, {"o", Variant(OrderNumber)}, {"sup", Variant(P.Line.SupplierId)}, {"now", Variant(Now)},
                     {"h", Variant(B.HotelId)}, {"set", Variant(P.Line.HotelSetId)}, {"c", Variant(B.CategoryId)},
                     {"bd", Variant(B.Begin)}, {"ed", Variant(B.Begin + B.Nights)}, {"n", Variant(B.Nights)},
-                    {"q", Variant(B.QuotaId)}});
+                    {"rooms", Variant(int32_t(B.Rooms.size()))}, {"q", Variant(B.QuotaId)}});
         const int32_t OrderId = int32_t(Db.LastInsertRowId());
         Key = Variant(OrderId);
         if (Holds[I] > 0) {

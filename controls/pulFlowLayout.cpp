@@ -12,6 +12,18 @@ TpulFlowLayout::~TpulFlowLayout() {
 
 void TpulFlowLayout::addItem(QLayoutItem* Item) { FItems.append(Item); }
 
+void TpulFlowLayout::insertWidget(int Index, QWidget* Widget) {
+  addChildWidget(Widget);
+  FItems.insert(std::clamp(Index, 0, int(FItems.size())), new QWidgetItem(Widget));
+  invalidate();
+}
+
+int TpulFlowLayout::indexOf(const QWidget* Widget) const {
+  for (int I = 0; I < FItems.size(); ++I)
+    if (FItems.at(I)->widget() == Widget) return I;
+  return -1;
+}
+
 QLayoutItem* TpulFlowLayout::itemAt(int Index) const { return Index >= 0 && Index < FItems.size() ? FItems.at(Index) : nullptr; }
 
 QLayoutItem* TpulFlowLayout::takeAt(int Index) { return Index >= 0 && Index < FItems.size() ? FItems.takeAt(Index) : nullptr; }

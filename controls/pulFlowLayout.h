@@ -11,6 +11,9 @@ public:
   ~TpulFlowLayout() override;
 
   void addItem(QLayoutItem* Item) override;
+  // Puts a widget at a place of the row (beside a given button, for a command another layer adds).
+  void insertWidget(int Index, QWidget* Widget);
+  int indexOf(const QWidget* Widget) const;
   int count() const override { return int(FItems.size()); }
   QLayoutItem* itemAt(int Index) const override;
   QLayoutItem* takeAt(int Index) override;

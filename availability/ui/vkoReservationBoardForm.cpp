@@ -17,6 +17,7 @@
 #include "controls/grid/garCtrls.h"
 #include "controls/grid/garDBCtrls.h"
 #include "controls/pulDialogs.h"
+#include "controls/pulFlowLayout.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderEditBox.h"
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
@@ -194,11 +195,14 @@ void RegisterAbodeOrderReservationBoard() {
     Button->setToolTip("Шахматка отелей тура: выбор заезда и бронирование в заказ");
     // Beside "Забронировать", in its row.
     QWidget* Holder = Box->bReserve->parentWidget();
-    for (QBoxLayout* Row : Holder->findChildren<QBoxLayout*>())
-      if (const int At = Row->indexOf(Box->bReserve); At >= 0) {
-        Row->insertWidget(At + 1, Button);
-        break;
-      }
+    if (auto* Flow = dynamic_cast<TpulFlowLayout*>(Holder->layout()); Flow && Flow->indexOf(Box->bReserve) >= 0)
+      Flow->insertWidget(Flow->indexOf(Box->bReserve) + 1, Button);
+    else
+      for (QBoxLayout* Row : Holder->findChildren<QBoxLayout*>())
+        if (const int At = Row->indexOf(Box->bReserve); At >= 0) {
+          Row->insertWidget(At + 1, Button);
+          break;
+        }
     QObject::connect(Button, &QPushButton::clicked, Box, [Box] {
       try {
         ShowAbodeOrderReservationBoard(*Box);

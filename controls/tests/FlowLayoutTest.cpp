@@ -46,4 +46,17 @@ TEST_F(TFlow, HiddenItemsTakeNoPlace) {
   EXPECT_EQ(Flow->heightForWidth(190), 20);
 }
 
+TEST_F(TFlow, AWidgetInsertedBesideAnotherTakesItsPlaceInTheRow) {
+  auto* Added = new QWidget;
+  Added->setFixedSize(50, 20);
+  ASSERT_EQ(Flow->indexOf(Items[0]), 0);
+  Flow->insertWidget(Flow->indexOf(Items[0]) + 1, Added);
+  EXPECT_EQ(Added->parentWidget(), &Host);
+  EXPECT_EQ(Flow->indexOf(Added), 1);
+  EXPECT_EQ(Flow->indexOf(Items[2]), 4);
+  Flow->setGeometry(QRect(0, 0, 400, 30));
+  EXPECT_EQ(Added->geometry(), QRect(106, 5, 50, 20));
+  EXPECT_EQ(Items[1]->geometry(), QRect(162, 0, 120, 30));
+}
+
 }  // namespace

@@ -29,6 +29,7 @@
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/grid/garLookupComboBox.h"
 #include "controls/pulDialogs.h"
+#include "controls/pulFlowLayout.h"
 #include "framework/garDBClient.h"
 #include "framework/garDataFrame.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
@@ -206,8 +207,14 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   G->addWidget(Label("lRoomCategoryId", "Категория номера:"), 0, 4);
   G->addWidget(eRoomCategoryId, 0, 5, 1, 2);
   G->addWidget(Label("lDates", "Даты проживания:"), 1, 0);
-  G->addWidget(deDateFrom, 1, 1);
-  G->addWidget(deDateTill, 1, 2);
+  // Both dates in one cell under the hotel's: a narrow box shortens the lookups, not a date.
+  auto* Dates = new QWidget(gbTop);
+  auto* DatesRow = new QHBoxLayout(Dates);
+  DatesRow->setContentsMargins(0, 0, 0, 0);
+  DatesRow->addWidget(deDateFrom);
+  DatesRow->addWidget(deDateTill);
+  DatesRow->addStretch(1);
+  G->addWidget(Dates, 1, 1, 1, 3);
   G->addWidget(Label("lOrderAmount", "Кол-во суток:"), 1, 4);
   G->addWidget(eOrderAmount, 1, 5);
   G->addWidget(Label("lRoomCount", "Номеров:"), 1, 6);
@@ -226,7 +233,11 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   G->addWidget(bSyncronize, 3, 2, 1, 1);
   G->addWidget(Label("lOnceOnlySupplierId", "Разовый поставщик:"), 3, 4);
   G->addWidget(eOnceOnlySupplierId, 3, 5, 1, 3);
-  auto* Buttons = new QHBoxLayout();
+  // The commands wrap onto more lines in a narrow box rather than cut their captions.
+  auto* ButtonRow = new QWidget(gbTop);
+  ButtonRow->setObjectName("pRoomCommands");
+  auto* Buttons = new TpulFlowLayout(ButtonRow);
+  Buttons->setContentsMargins(0, 0, 0, 0);
   Buttons->addWidget(bReserve);
   Buttons->addWidget(bAddRoom);
   Buttons->addWidget(bAddTouristNP);
@@ -235,8 +246,8 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   Buttons->addWidget(bDeleteRoom);
   lStatus = new QLabel(gbTop);
   lStatus->setObjectName("lStatus");
-  Buttons->addWidget(lStatus, 1);
-  G->addLayout(Buttons, 4, 0, 1, 8);
+  Buttons->addWidget(lStatus);
+  G->addWidget(ButtonRow, 4, 0, 1, 8);
   G->setColumnStretch(3, 1);
   Page->addWidget(gbTop);
 
@@ -447,12 +458,15 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
     auto* Host = new QWidget(Parent);
     auto* L = new QVBoxLayout(Host);
     L->setContentsMargins(0, 0, 0, 0);
-    auto* Head = new QHBoxLayout();
-    auto* Label = new QLabel(Caption, Host);
+    // The caption and its buttons wrap in a narrow level instead of cutting their texts.
+    auto* HeadRow = new QWidget(Host);
+    auto* Head = new TpulFlowLayout(HeadRow);
+    Head->setContentsMargins(0, 0, 0, 0);
+    auto* Label = new QLabel(Caption, HeadRow);
     Label->setObjectName(QString("l") + View->objectName());
-    Head->addWidget(Label, 1);
+    Head->addWidget(Label);
     for (QAbstractButton* Button : Buttons) Head->addWidget(Button);
-    L->addLayout(Head);
+    L->addWidget(HeadRow);
     View->setParent(Host);
     L->addWidget(View, 1);
     return Host;

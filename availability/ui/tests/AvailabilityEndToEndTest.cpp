@@ -31,6 +31,7 @@
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/verify/ui/vkcLogDlg.h"
+#include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "orders/transport/vkoReservationInfoDlg.h"
 #include "runtime/pulVariants.h"
@@ -177,6 +178,27 @@ TEST(AvailabilityEndToEnd, AStayPickedOnTheHotelBoardIsBookedIntoANewBookWhoseEd
     std::lock_guard G(Db.Lock());
     EXPECT_TRUE(Db.Query("SELECT Id FROM vko_orderbook WHERE DocNumber = :n", {{"n", DocNumber}}).Rows.empty());
   }
+  // The order counts its rooms, as the box shows them.
+  {
+    TpulCustomDataFrame* Orders = GetAbodeOrderFrame(&Editor->Book().BookFrame());
+    ASSERT_NE(Orders, nullptr);
+    EXPECT_EQ(VarToIntOrZero(Orders->GetDataSet()->FieldByName("RoomCount")->Value()), 1);
+  }
+  // The board's command stands in the box's command row beside the reservation, whole and apart.
+  {
+    QPushButton* Reserve = nullptr;
+    QPushButton* BoardButton = nullptr;
+    for (auto* B : Editor->findChildren<QPushButton*>("bReserve"))
+      if (B->isVisible()) Reserve = B;
+    for (auto* B : Editor->findChildren<QPushButton*>("bReservationBoard"))
+      if (B->isVisible() && Reserve && B->parentWidget() == Reserve->parentWidget()) BoardButton = B;
+    ASSERT_NE(Reserve, nullptr);
+    ASSERT_NE(BoardButton, nullptr);
+    EXPECT_FALSE(BoardButton->geometry().intersects(Reserve->geometry()));
+    EXPECT_GE(BoardButton->width(), BoardButton->sizeHint().width());
+    QWidget* Row = Reserve->parentWidget();
+    EXPECT_GE(Row->height(), Row->layout()->heightForWidth(Row->width())) << "every line of the row is shown";
+  }
   EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "BookedOrderBookEditor").empty());
   // The board was read again: the held room is gone from the stay's nights.
   bool Less = false;
@@ -211,13 +233,14 @@ TEST(AvailabilityEndToEnd, AStayPickedOnTheHotelBoardIsBookedIntoANewBookWhoseEd
     EXPECT_EQ(VarToIntOrZero(Book.Rows[0][3]), 7) << "its contract";
     const auto Orders = Db.Query("SELECT o.TourPointId, (SELECT COUNT(*) FROM vko_abodeorderroom r WHERE r.AbodeOrderId = o.Id), "
                                  "(SELECT COUNT(*) FROM vko_abodeorderreservation x JOIN vko_abodereservation h ON "
-                                 "h.Id = x.HotelReservationId AND h.Released = 0 WHERE x.AbodeOrderId = o.Id) "
+                                 "h.Id = x.HotelReservationId AND h.Released = 0 WHERE x.AbodeOrderId = o.Id), o.RoomCount "
                                  "FROM vko_abodeorder o WHERE o.OrderBookId = :b",
                                  {{"b", Book.Rows[0][0]}});
     ASSERT_EQ(Orders.Rows.size(), 1u);
     EXPECT_EQ(VarToIntOrZero(Orders.Rows[0][0]), VarToIntOrZero(TourPoint));
     EXPECT_EQ(VarToIntOrZero(Orders.Rows[0][1]), 1);
     EXPECT_EQ(VarToIntOrZero(Orders.Rows[0][2]), 1) << "the order keeps its hold";
+    EXPECT_EQ(VarToIntOrZero(Orders.Rows[0][3]), 1) << "the order counts its rooms";
   }
   Editor->window()->close();
   Board->close();
