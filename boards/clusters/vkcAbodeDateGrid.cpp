@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <typeinfo>
 
 #include "clientdata/DB.h"
 #include "controls/pulDialogs.h"
@@ -74,6 +75,13 @@ void TvkcRectDrawItem::Draw(TgarCanvas& Canvas, const TgarRect& CellRect) {
   Canvas.LineTo(Bounds.Right - 1, Bounds.Bottom - 1);
   Canvas.LineTo(Bounds.Left, Bounds.Bottom - 1);
   Canvas.LineTo(Bounds.Left, Bounds.Top);
+}
+
+bool TvkcRectDrawItem::AddKey(TgarCellKey& Key, int32_t OriginLeft) const {
+  if (typeid(*this) != typeid(TvkcRectDrawItem)) return false;
+  AddRectKey(Key, OriginLeft);
+  Key.Add(Bounds, OriginLeft);  // the frame always follows the bounds
+  return true;
 }
 
 // ---- cells ---------------------------------------------------------------------------------------

@@ -39,6 +39,7 @@ class TvkcAbodeClasterItemStorage;
 class TvkcRectDrawItem : public TgarRectDrawItem {
 public:
   void Draw(TgarCanvas& Canvas, const TgarRect& CellRect) override;
+  bool AddKey(TgarCellKey& Key, int32_t OriginLeft) const override;
 };
 
 // A cell with the ordering rules of its day range.

@@ -5,10 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "clientdata/DB.h"
 
-TgarAbstractDateGrid::TgarAbstractDateGrid() {
+TgarAbstractDateGrid::TgarAbstractDateGrid() : CellImages(std::make_unique<TgarCellImageCache>()) {
   CaptionClass = [] { return std::make_unique<TgarCaptionRect>(); };
 }
 
@@ -441,14 +442,20 @@ void TgarAbstractDateGrid::PaintSelection(TgarCanvas& Canvas, const TgarRect& Lo
   W.Draw(Canvas, Local);
 }
 
-void TgarAbstractDateGrid::PaintCellItems(TgarCanvas& Canvas, int32_t Column, const TgarRect& Cell,
-                                          const TgarRect& Local, int32_t CellValue, int32_t) {
-  if (CellValue < 0) return;
-  if (TgarDateCellPainter* P = GetPainterByValue(CellValue)) {
-    P->ColumnInfo = GetColumnInfo(Column);
-    P->Paint(Canvas, Local, Cell);
+namespace {
+// A row of pixels with the alpha byte set, four at a time.
+void CopyOpaque(uint32_t* To, const uint32_t* From, int32_t N) {
+  using TFour = uint32_t __attribute__((vector_size(16)));
+  int32_t X = 0;
+  for (; X + 4 <= N; X += 4) {
+    TFour V;
+    std::memcpy(&V, From + X, sizeof V);
+    V |= 0xFF000000u;
+    std::memcpy(To + X, &V, sizeof V);
   }
+  for (; X < N; ++X) To[X] = From[X] | 0xFF000000u;
 }
+}  // namespace
 
 void TgarAbstractDateGrid::DrawDateCell(QPainter& Target, int32_t Column, const TgarRect& Cell, int32_t CellValue,
                                         int32_t RowId) {
@@ -461,10 +468,26 @@ void TgarAbstractDateGrid::DrawDateCell(QPainter& Target, int32_t Column, const 
   const int32_t First = GetFirstDateColumnIndex();
   if (First < 0 || Column < First || !Info) return;
   {
-    Canvas.FillRect({0, 0, W, H});
-    PaintCellItems(Canvas, Column, Cell, Local, CellValue, RowId);
+    // The cell's items and its column's marks: copied when a cell drew the same lists before.
+    std::unique_ptr<TgarDrawCellInfo> Items, Marks;
+    if (TgarDateCellPainter* P = CellValue >= 0 ? GetPainterByValue(CellValue) : nullptr) {
+      P->ColumnInfo = Info;
+      Items = P->CreateDrawCellInfo();
+    }
     Info->Painter->RowId = RowId;
-    Info->Painter->Paint(Canvas, Local, Cell);
+    Marks = Info->Painter->CreateDrawCellInfo();
+    static thread_local TgarCellKey Key;
+    Key.Clear();
+    Key.Add((uint64_t(uint32_t(W)) << 32) | uint32_t(H));
+    Key.Add(BoardDrawingGeneration() * 2 + uint64_t(Canvas.ForceQtDrawing));
+    Key.Add((uint64_t(bool(Items)) << 1) | uint64_t(bool(Marks)));
+    const bool Keyed = CellImages && (!Items || Items->AddKey(Key, Cell.Left)) && (!Marks || Marks->AddKey(Key, Cell.Left));
+    if (!Keyed || !CellImages->Restore(Key, Canvas)) {
+      Canvas.FillRect({0, 0, W, H});
+      if (Items) TgarCellPainter::DrawList(Canvas, *Items, Local, Cell);
+      if (Marks) TgarCellPainter::DrawList(Canvas, *Marks, Local, Cell);
+      if (Keyed) CellImages->Store(Key, Canvas);
+    }
     if (GetDisabledIntervals().MayHitRow(RowId)) {
       DisabledPainter->Intervals = GetDisabledIntervals().CollectForCell(*Info, RowId);
       DisabledPainter->ColumnInfo = Info;
@@ -494,7 +517,7 @@ void TgarAbstractDateGrid::DrawDateCell(QPainter& Target, int32_t Column, const 
     for (int32_t Y = Y0; Y <= Y1; ++Y) {
       const auto* From = reinterpret_cast<const uint32_t*>(SourceBits + SourceStride * (Y - DY)) + (X0 - DX);
       auto* To = reinterpret_cast<uint32_t*>(Bits + Stride * Y) + X0;
-      for (int32_t X = 0; X <= X1 - X0; ++X) To[X] = From[X] | 0xFF000000u;
+      CopyOpaque(To, From, X1 - X0 + 1);
     }
     return;
   }

@@ -109,8 +109,6 @@ public:
   virtual void ResetCellValues() {}
   virtual void InvalidateSelectionChange(const TgarPeriod& New, const TgarPeriod& Old);
   virtual void PaintSelection(TgarCanvas& Canvas, const TgarRect& Local, const TgarRect& Cell);
-  virtual void PaintCellItems(TgarCanvas& Canvas, int32_t Column, const TgarRect& Cell, const TgarRect& Local,
-                              int32_t CellValue, int32_t RowId);
   virtual void DrawCellExtras(TgarCanvas&, int32_t, const TgarRect&, const TgarRect&, int32_t, int32_t) {}
   virtual void DrawDateCell(QPainter& Target, int32_t Column, const TgarRect& Cell, int32_t CellValue, int32_t RowId);
   // While a view paints its date cells: the 32-bit raster image the painter writes to, when it only
@@ -127,6 +125,9 @@ public:
   void EndRasterTarget() { FRaster = TRasterTarget(); }
   virtual void InitDefaults() {}
   TRasterTarget FRaster;
+  // The date cells' items and column marks drawn before, by their keys (what follows them, washes,
+  // areas and extras, is drawn over every time). Null: every cell drawn in full.
+  std::unique_ptr<TgarCellImageCache> CellImages;
 
   // ---- loading -------------------------------------------------------------------------------------
   void LoadBoard(const TgarReservationBoardParams& Params, const TgarDataSetArray& DataSets);

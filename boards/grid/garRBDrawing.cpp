@@ -5,9 +5,13 @@
 #include <QStaticText>
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <tuple>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -404,7 +408,13 @@ TDrawingGlobals& Globals() {
   if (!G) InitializeBoardDrawing();
   return *G;
 }
+std::atomic<uint64_t>& Generation() {
+  static std::atomic<uint64_t> G{1};
+  return G;
+}
 }  // namespace
+
+uint64_t BoardDrawingGeneration() { return Generation().load(std::memory_order_relaxed); }
 
 TgarDrawStyle DefaultDrawStyle, SelectedDrawStyle, DisabledDrawStyle, RestDayDrawStyle, SelectionFrameDrawStyle,
     ErrorDrawStyle;
@@ -413,6 +423,7 @@ void InitializeBoardDrawing() {
   auto& G = GlobalsPtr();
   if (G) return;
   G = std::make_unique<TDrawingGlobals>();
+  ++Generation();
   DefaultDrawStyle = {clWindow, clBtnShadow, psSolid, 0, 0x00000000, 0, &G->Patterns[7]};
   SelectedDrawStyle = {0x006A240A, 0x00000000, psSolid, 0, 0x00FEFFFF, 0, &G->Patterns[1]};
   DisabledDrawStyle = {0x00C0C0C0, 0x00808080, psSolid, 0, 0x00808080, 0, &G->Patterns[2]};
@@ -422,6 +433,7 @@ void InitializeBoardDrawing() {
 }
 
 void FinalizeBoardDrawing() {
+  ++Generation();
   if (GlobalsPtr()) GlobalsPtr()->Canvas.reset();
   FontTable().clear();
   GlobalsPtr().reset();
@@ -432,6 +444,7 @@ QImage& CellBuffer() { return Globals().Buffer; }
 
 void ClearBoardPatternBitmaps() {
   TDrawingGlobals& G = Globals();
+  ++Generation();
   for (QImage& P : G.Patterns) P.fill(0);
   G.PatternsList.Clear();
   G.Bars.clear();
@@ -441,6 +454,7 @@ void LoadBoardPatternBitmaps() {
   static const QRgb Colours[8] = {qRgb(128, 128, 128), qRgb(10, 36, 106),  qRgb(192, 192, 192), qRgb(255, 0, 0),
                                   qRgb(0, 160, 0),     qRgb(240, 200, 0),  qRgb(255, 0, 0),     qRgb(205, 220, 240)};
   TDrawingGlobals& G = Globals();
+  ++Generation();
   for (int I = 0; I < 8; ++I) {
     QImage& P = G.Patterns[I];
     P.fill(0);
@@ -925,21 +939,232 @@ void TgarGradientFillRect::Draw(TgarCanvas& Canvas, const TgarRect& R) {
 // ---- painters and patterns ----------------------------------------------------------------------
 
 void TgarCellPainter::Paint(TgarCanvas& Canvas, const TgarRect& CellRect, const TgarRect& CellOrigin) {
-  std::unique_ptr<TgarDrawCellInfo> Info = CreateDrawCellInfo();
-  if (!Info) return;
-  for (int32_t I = 0, N = Info->Count(); I < N; ++I) {
-    TgarDrawItem* Item = Info->Item(I);
-    Item->Inset = Info->Inset;
+  if (std::unique_ptr<TgarDrawCellInfo> Info = CreateDrawCellInfo()) DrawList(Canvas, *Info, CellRect, CellOrigin);
+}
+
+void TgarCellPainter::DrawList(TgarCanvas& Canvas, TgarDrawCellInfo& Info, const TgarRect& CellRect,
+                               const TgarRect& CellOrigin) {
+  for (int32_t I = 0, N = Info.Count(); I < N; ++I) {
+    TgarDrawItem* Item = Info.Item(I);
+    Item->Inset = Info.Inset;
     Item->Bounds.Left -= CellOrigin.Left;
     Item->Bounds.Right -= CellOrigin.Left;
-    if (Info->Inset == 0) Item->Draw(Canvas, CellRect);
+    if (Info.Inset == 0) Item->Draw(Canvas, CellRect);
     else {
       TgarRect R = CellRect;
-      R.Top += Info->Inset / 2;
-      R.Bottom -= Info->Inset - Info->Inset / 2;
+      R.Top += Info.Inset / 2;
+      R.Bottom -= Info.Inset - Info.Inset / 2;
       Item->Draw(Canvas, R);
     }
   }
+}
+
+// ---- cell keys and the cache of finished cells ----------------------------------------------------
+
+void TgarCellKey::Add(double Value) { Add(std::bit_cast<uint64_t>(Value)); }
+
+void TgarCellKey::Add(const TgarRect& R, int32_t OriginLeft) {
+  Add((uint64_t(uint32_t(R.Left - OriginLeft)) << 32) | uint32_t(R.Right - OriginLeft));
+  Add((uint64_t(uint32_t(R.Top)) << 32) | uint32_t(R.Bottom));
+}
+
+void TgarCellKey::Add(const TgarDrawStyle& S) {
+  Add((uint64_t(S.BrushColor) << 32) | S.PenColor);
+  Add((uint64_t(S.FontColor) << 32) | (uint64_t(S.PenStyle) << 16) | (uint64_t(S.PenWidth) << 8) | S.FontStyle);
+  Add(S.Bitmap);
+}
+
+void TgarCellKey::Add(const std::string& Text) {
+  Add(uint64_t(Text.size()));
+  for (size_t I = 0; I < Text.size(); I += 8) {
+    uint64_t W = 0;
+    std::memcpy(&W, Text.data() + I, std::min<size_t>(8, Text.size() - I));
+    Add(W);
+  }
+}
+
+void TgarCellKey::Add(const QImage* Image) {
+  // The picture's address and its contents' version (any write to it changes the version).
+  Add(uint64_t(reinterpret_cast<uintptr_t>(Image)));
+  Add(Image ? uint64_t(Image->cacheKey()) : 0);
+}
+
+uint64_t TgarCellKey::Hash() const {
+  uint64_t H = 0x9E3779B97F4A7C15ull ^ FWords.size();
+  for (uint64_t W : FWords) {
+    H ^= W + 0x9E3779B97F4A7C15ull + (H << 6) + (H >> 2);
+    H *= 0xBF58476D1CE4E5B9ull;
+  }
+  return H ^ (H >> 31);
+}
+
+void TgarDrawItem::AddItemKey(TgarCellKey& Key, int32_t OriginLeft, bool WithBounds) const {
+  Key.Add(uint64_t(reinterpret_cast<uintptr_t>(&typeid(*this))));
+  // Items placed by fractions of the cell never read their bounds.
+  if (WithBounds) Key.Add(Bounds, OriginLeft);
+  Key.Add(Style);
+}
+
+bool TgarFillCell::AddKey(TgarCellKey& Key, int32_t OriginLeft) const {
+  if (typeid(*this) != typeid(TgarFillCell)) return false;
+  AddItemKey(Key, OriginLeft, false);
+  Key.Add(Span.From), Key.Add(Span.To), Key.Add(uint64_t(BorderFlags));
+  return true;
+}
+
+void TgarRectDrawItem::AddRectKey(TgarCellKey& Key, int32_t OriginLeft) const {
+  AddItemKey(Key, OriginLeft, UseBounds);
+  Key.Add(Span.From), Key.Add(Span.To), Key.Add((uint64_t(UseBounds) << 8) | FramePenStyle);
+}
+
+bool TgarRectDrawItem::AddKey(TgarCellKey& Key, int32_t OriginLeft) const {
+  if (typeid(*this) != typeid(TgarRectDrawItem)) return false;
+  AddRectKey(Key, OriginLeft);
+  return true;
+}
+
+bool TgarScrabDrawItem::AddKey(TgarCellKey& Key, int32_t OriginLeft) const {
+  if (typeid(*this) != typeid(TgarScrabDrawItem)) return false;
+  AddItemKey(Key, OriginLeft, false);
+  Key.Add(uint64_t(AtRight));
+  return true;
+}
+
+bool TgarFillCellBlending::AddKey(TgarCellKey& Key, int32_t OriginLeft) const {
+  if (typeid(*this) != typeid(TgarFillCellBlending)) return false;
+  AddItemKey(Key, OriginLeft, SpanFromBounds);
+  Key.Add(Span.From), Key.Add(Span.To);
+  Key.Add((uint64_t(BorderFlags) << 16) | (uint64_t(SpanFromBounds) << 8) | Alpha);
+  return true;
+}
+
+bool TgarDrawVertLine::AddKey(TgarCellKey& Key, int32_t OriginLeft) const {
+  if (typeid(*this) != typeid(TgarDrawVertLine)) return false;
+  AddItemKey(Key, OriginLeft, false);
+  Key.Add(Position), Key.Add(uint64_t(LinePenStyle));
+  return true;
+}
+
+void TgarCaptionRect::AddCaptionKey(TgarCellKey& Key, int32_t OriginLeft) const {
+  AddItemKey(Key, OriginLeft, true);
+  Key.Add((uint64_t(BorderFlags) << 8) | uint64_t(Focused));
+  Key.Add(Caption);
+}
+
+bool TgarCaptionRect::AddKey(TgarCellKey& Key, int32_t OriginLeft) const {
+  if (typeid(*this) != typeid(TgarCaptionRect)) return false;
+  AddCaptionKey(Key, OriginLeft);
+  return true;
+}
+
+bool TgarHeightsCaptionRect::AddKey(TgarCellKey& Key, int32_t OriginLeft) const {
+  if (typeid(*this) != typeid(TgarHeightsCaptionRect)) return false;
+  AddCaptionKey(Key, OriginLeft);
+  Key.Add(Heights.From), Key.Add(Heights.To);
+  return true;
+}
+
+bool TgarNonFlatBorderCaptionRect::AddKey(TgarCellKey& Key, int32_t OriginLeft) const {
+  if (typeid(*this) != typeid(TgarNonFlatBorderCaptionRect)) return false;
+  AddCaptionKey(Key, OriginLeft);
+  return true;
+}
+
+bool TgarCaptionRoundRect::AddKey(TgarCellKey& Key, int32_t OriginLeft) const {
+  if (typeid(*this) != typeid(TgarCaptionRoundRect)) return false;
+  AddCaptionKey(Key, OriginLeft);
+  return true;
+}
+
+bool TgarHVCaptionRect::AddKey(TgarCellKey& Key, int32_t OriginLeft) const {
+  if (typeid(*this) != typeid(TgarHVCaptionRect)) return false;
+  AddCaptionKey(Key, OriginLeft);
+  Key.Add(Heights.From), Key.Add(Heights.To), Key.Add((uint64_t(Alpha) << 8) | FramePenStyle);
+  return true;
+}
+
+bool TgarSizeblePictureRect::AddKey(TgarCellKey& Key, int32_t OriginLeft) const {
+  if (typeid(*this) != typeid(TgarSizeblePictureRect)) return false;
+  AddCaptionKey(Key, OriginLeft);
+  return true;
+}
+
+bool TgarPictureCellRect::AddKey(TgarCellKey& Key, int32_t OriginLeft) const {
+  if (typeid(*this) != typeid(TgarPictureCellRect)) return false;
+  AddCaptionKey(Key, OriginLeft);
+  Key.Add(Graphic);
+  return true;
+}
+
+bool TgarDrawCellInfo::AddKey(TgarCellKey& Key, int32_t OriginLeft) const {
+  Key.Add((uint64_t(uint32_t(Inset)) << 32) | uint32_t(Count()));
+  for (int32_t I = 0, N = Count(); I < N; ++I)
+    if (!Item(I)->AddKey(Key, OriginLeft)) return false;
+  return true;
+}
+
+struct TgarCellImageCache::TImpl {
+  struct TEntry {
+    std::vector<uint64_t> Key;
+    int32_t W = 0, H = 0;
+    std::vector<uint32_t> Pixels;
+    // The canvas's settings as the drawing left them.
+    TColor BrushColor = 0, PenColor = 0, FontColor = 0;
+    bool BrushClear = false;
+    uint8_t PenStyle = 0, PenWidth = 0, FontStyle = 0;
+    int FontSize = 0;
+    std::string FontName;
+  };
+  std::unordered_map<uint64_t, TEntry> Entries;
+  size_t Bytes = 0;
+};
+
+TgarCellImageCache::TgarCellImageCache() : F(std::make_unique<TImpl>()) {}
+TgarCellImageCache::~TgarCellImageCache() = default;
+
+void TgarCellImageCache::Clear() {
+  F->Entries.clear();
+  F->Bytes = 0;
+}
+
+size_t TgarCellImageCache::Count() const { return F->Entries.size(); }
+
+bool TgarCellImageCache::Restore(const TgarCellKey& Key, TgarCanvas& Canvas) {
+  const auto It = F->Entries.find(Key.Hash());
+  if (It == F->Entries.end()) return false;
+  const TImpl::TEntry& E = It->second;
+  QImage& Image = Canvas.Image;
+  if (E.W != Image.width() || E.H != Image.height() || E.Key != Key.Words()) return false;
+  uchar* Bits = const_cast<uchar*>(static_cast<const QImage&>(Image).constBits());
+  const qsizetype Stride = Image.bytesPerLine();
+  for (int32_t Y = 0; Y < E.H; ++Y)
+    std::memcpy(Bits + Stride * Y, E.Pixels.data() + size_t(Y) * size_t(E.W), size_t(E.W) * 4);
+  Canvas.BrushColor = E.BrushColor, Canvas.BrushClear = E.BrushClear, Canvas.PenColor = E.PenColor;
+  Canvas.PenStyle = E.PenStyle, Canvas.PenWidth = E.PenWidth, Canvas.FontColor = E.FontColor;
+  Canvas.FontStyle = E.FontStyle, Canvas.FontSize = E.FontSize, Canvas.FontName = E.FontName;
+  ++FHits;
+  return true;
+}
+
+void TgarCellImageCache::Store(const TgarCellKey& Key, TgarCanvas& Canvas) {
+  const QImage& Image = Canvas.Image;
+  const int32_t W = Image.width(), H = Image.height();
+  const size_t Size = size_t(W) * size_t(H) * 4 + Key.Words().size() * 8;
+  if (Size > MaxBytes / 16) return;
+  if (F->Bytes + Size > MaxBytes) Clear();
+  TImpl::TEntry E;
+  E.Key = Key.Words();
+  E.W = W, E.H = H;
+  E.Pixels.resize(size_t(W) * size_t(H));
+  for (int32_t Y = 0; Y < H; ++Y)
+    std::memcpy(E.Pixels.data() + size_t(Y) * size_t(W), Image.constScanLine(Y), size_t(W) * 4);
+  E.BrushColor = Canvas.BrushColor, E.BrushClear = Canvas.BrushClear, E.PenColor = Canvas.PenColor;
+  E.PenStyle = Canvas.PenStyle, E.PenWidth = Canvas.PenWidth, E.FontColor = Canvas.FontColor;
+  E.FontStyle = Canvas.FontStyle, E.FontSize = Canvas.FontSize, E.FontName = Canvas.FontName;
+  auto [It, Made] = F->Entries.try_emplace(Key.Hash());
+  if (!Made) F->Bytes -= size_t(It->second.W) * size_t(It->second.H) * 4 + It->second.Key.size() * 8;
+  It->second = std::move(E);
+  F->Bytes += Size;
 }
 
 const TgarBitmapPatterns& TgarBitmapPatternsList::GetPatterns(const QImage* Bitmap) {

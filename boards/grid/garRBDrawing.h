@@ -194,6 +194,26 @@ void DrawNineGrid(const QImage* Source, TgarCanvas& Canvas, const TgarRect& Dest
 
 // ---- draw items -------------------------------------------------------------------------------
 
+// Everything that decides a cell's pixels, word by word: equal keys draw equal cells.
+class TgarCellKey {
+public:
+  void Clear() { FWords.clear(); }
+  void Add(uint64_t Word) { FWords.push_back(Word); }
+  void Add(double Value);
+  void Add(const TgarRect& R, int32_t OriginLeft);
+  void Add(const TgarDrawStyle& Style);
+  void Add(const std::string& Text);
+  void Add(const QImage* Image);
+  const std::vector<uint64_t>& Words() const { return FWords; }
+  uint64_t Hash() const;
+
+private:
+  std::vector<uint64_t> FWords;
+};
+
+// A change of the pattern pictures (or of anything else drawn from shared state) changes every key.
+uint64_t BoardDrawingGeneration();
+
 class TgarDrawItem : public TgarPooled {
 public:
   virtual ~TgarDrawItem() = default;
@@ -201,6 +221,13 @@ public:
   TgarRect Bounds;
   TgarDrawStyle Style;
   virtual void Draw(TgarCanvas& Canvas, const TgarRect& CellRect) = 0;
+  // Adds what the item draws from (its bounds shifted to a cell at OriginLeft); false when the item
+  // cannot tell, and the cell is then drawn every time. A class answers for itself only: a class
+  // derived from it with fields of its own answers false until it adds them.
+  virtual bool AddKey(TgarCellKey&, int32_t) const { return false; }
+
+protected:
+  void AddItemKey(TgarCellKey& Key, int32_t OriginLeft, bool WithBounds) const;
 };
 
 class TgarFillCell : public TgarDrawItem {
@@ -208,6 +235,7 @@ public:
   TgarSpan Span;
   uint8_t BorderFlags = 0;
   void Draw(TgarCanvas& Canvas, const TgarRect& CellRect) override;
+  bool AddKey(TgarCellKey& Key, int32_t OriginLeft) const override;
 };
 
 class TgarRectDrawItem : public TgarDrawItem {
@@ -216,12 +244,17 @@ public:
   TgarSpan Span;
   uint8_t FramePenStyle = psSolid;
   void Draw(TgarCanvas& Canvas, const TgarRect& CellRect) override;
+  bool AddKey(TgarCellKey& Key, int32_t OriginLeft) const override;
+
+protected:
+  void AddRectKey(TgarCellKey& Key, int32_t OriginLeft) const;
 };
 
 class TgarScrabDrawItem : public TgarDrawItem {
 public:
   bool AtRight = false;
   void Draw(TgarCanvas& Canvas, const TgarRect& CellRect) override;
+  bool AddKey(TgarCellKey& Key, int32_t OriginLeft) const override;
 };
 
 class TgarFillCellBlending : public TgarDrawItem {
@@ -231,6 +264,7 @@ public:
   TgarSpan Span;
   uint8_t Alpha = 0;
   void Draw(TgarCanvas& Canvas, const TgarRect& CellRect) override;
+  bool AddKey(TgarCellKey& Key, int32_t OriginLeft) const override;
 };
 
 class TgarDrawVertLine : public TgarDrawItem {
@@ -238,6 +272,7 @@ public:
   double Position = 0;
   uint8_t LinePenStyle = psSolid;
   void Draw(TgarCanvas& Canvas, const TgarRect& CellRect) override;
+  bool AddKey(TgarCellKey& Key, int32_t OriginLeft) const override;
 };
 
 class TgarCaptionRect : public TgarDrawItem {
@@ -247,6 +282,10 @@ public:
   std::string Caption;
   void Draw(TgarCanvas& Canvas, const TgarRect& CellRect) override;
   void DrawCaption(TgarCanvas& Canvas, const TgarRect& ClipRect, const TgarRect& TextBounds);
+  bool AddKey(TgarCellKey& Key, int32_t OriginLeft) const override;
+
+protected:
+  void AddCaptionKey(TgarCellKey& Key, int32_t OriginLeft) const;
 
 private:
   void DrawCaptionText(TgarCanvas& Canvas, const TgarRect& ClipRect, const TgarRect& TextBounds, int32_t TW);
@@ -255,16 +294,19 @@ private:
 class TgarHeightsCaptionRect : public TgarCaptionRect {
 public:
   TgarSpan Heights{0, 1};
+  bool AddKey(TgarCellKey& Key, int32_t OriginLeft) const override;
 };
 
 class TgarNonFlatBorderCaptionRect : public TgarCaptionRect {
 public:
   void Draw(TgarCanvas& Canvas, const TgarRect& CellRect) override;
+  bool AddKey(TgarCellKey& Key, int32_t OriginLeft) const override;
 };
 
 class TgarCaptionRoundRect : public TgarCaptionRect {
 public:
   void Draw(TgarCanvas& Canvas, const TgarRect& CellRect) override;
+  bool AddKey(TgarCellKey& Key, int32_t OriginLeft) const override;
 };
 
 class TgarHVCaptionRect : public TgarCaptionRect {
@@ -273,17 +315,20 @@ public:
   TgarSpan Heights{0, 1};
   uint8_t FramePenStyle = psSolid;
   void Draw(TgarCanvas& Canvas, const TgarRect& CellRect) override;
+  bool AddKey(TgarCellKey& Key, int32_t OriginLeft) const override;
 };
 
 class TgarSizeblePictureRect : public TgarCaptionRect {
 public:
   void Draw(TgarCanvas& Canvas, const TgarRect& CellRect) override;
+  bool AddKey(TgarCellKey& Key, int32_t OriginLeft) const override;
 };
 
 class TgarPictureCellRect : public TgarCaptionRect {
 public:
   const QImage* Graphic = nullptr;
   void Draw(TgarCanvas& Canvas, const TgarRect& CellRect) override;
+  bool AddKey(TgarCellKey& Key, int32_t OriginLeft) const override;
 };
 
 // ---- gradients ----------------------------------------------------------------------------------
@@ -358,6 +403,8 @@ public:
     FCount = 0;
     FMore.clear();
   }
+  // The key of the list drawn into a cell at OriginLeft; false when an item cannot tell.
+  bool AddKey(TgarCellKey& Key, int32_t OriginLeft) const;
 
 private:
   // A cell draws a few items: they are kept in place (the info comes from the pool), so that
@@ -374,6 +421,31 @@ public:
   // The items of the cell, or nil when it has nothing to draw.
   virtual std::unique_ptr<TgarDrawCellInfo> CreateDrawCellInfo() = 0;
   virtual void Paint(TgarCanvas& Canvas, const TgarRect& CellRect, const TgarRect& CellOrigin);
+  // Draws a list made by CreateDrawCellInfo into the cell (its items shifted to CellOrigin).
+  static void DrawList(TgarCanvas& Canvas, TgarDrawCellInfo& Info, const TgarRect& CellRect, const TgarRect& CellOrigin);
+};
+
+// Finished cells by their keys: a board shows few different cells many times over, so a cell seen
+// before is copied instead of drawn. The canvas's drawing settings after the drawing come back with
+// it. Bounded: past MaxBytes of pixels it starts again.
+class TgarCellImageCache {
+public:
+  TgarCellImageCache();
+  ~TgarCellImageCache();
+  TgarCellImageCache(const TgarCellImageCache&) = delete;
+  TgarCellImageCache& operator=(const TgarCellImageCache&) = delete;
+  static constexpr size_t MaxBytes = size_t(4) << 20;
+  // Copies the cell of Key into the canvas (its image W x H) and its settings; false when unknown.
+  bool Restore(const TgarCellKey& Key, TgarCanvas& Canvas);
+  void Store(const TgarCellKey& Key, TgarCanvas& Canvas);
+  void Clear();
+  size_t Count() const;
+  size_t Hits() const { return FHits; }
+
+private:
+  struct TImpl;
+  std::unique_ptr<TImpl> F;
+  size_t FHits = 0;
 };
 
 // The nine-grid split of a rectangle (4-pixel corners), kept until another rectangle is split.

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QTest>
 
+#include <functional>
+
 #include "boards/grid/tests/BoardFixture.h"
 
 namespace {
@@ -248,4 +250,71 @@ TEST(BoardGrid, ALinkedViewKeepsItsSelectionWhileTheUserIsElsewhere) {
   B.Grid.View = &Second;
   EXPECT_FALSE(B.Grid.IsActiveView());
   B.Grid.View = B.Grid.HomeView;
+}
+
+// Cells drawn before are copied by their keys; whatever changes a cell's items (selection, focus,
+// hover, a caption, the scroll position inside a cell) must draw what a board without the copies
+// draws, pixel for pixel.
+TEST(BoardGrid, CellsDrawnBeforeAreCopiedAndEveryChangeDrawsWhatAFullDrawingDraws) {
+  TBoard Cached, Full;
+  Full.Grid.CellImages.reset();
+  QImage A(600, 200, QImage::Format_ARGB32_Premultiplied), B = A;
+  const std::vector<std::pair<const char*, std::function<void(TBoard&)>>> Steps{
+      {"first view", [](TBoard&) {}},
+      {"a selection", [](TBoard& T) { T.Grid.SelectItem(1, false); }},
+      {"a wider selection", [](TBoard& T) { T.Grid.MoveSelection(mkRight, true); }},
+      {"unfocused", [](TBoard& T) { T.Grid.Focused = false; }},
+      {"scrolled inside a cell", [](TBoard& T) { T.View.SetLeftPos(7); }},
+      {"another row selected", [](TBoard& T) { T.Grid.Focused = true, T.Grid.SelectItem(4, false); }},
+      {"a caption changed", [](TBoard& T) { static_cast<TTestItem*>(T.Grid.GetItemStorage()->GetItem(3))->Text = "dd"; }},
+      {"scrolled back", [](TBoard& T) { T.View.SetLeftPos(0); }},
+  };
+  for (const auto& [Name, Step] : Steps) {
+    Step(Cached), Step(Full);
+    A.fill(Qt::white), B.fill(Qt::white);
+    Cached.View.viewport()->render(&A);
+    Full.View.viewport()->render(&B);
+    EXPECT_EQ(A, B) << Name;
+  }
+  // Most cells of a board look alike: far fewer kept than drawn.
+  EXPECT_GT(Cached.Grid.CellImages->Hits(), 100u);
+  EXPECT_LT(Cached.Grid.CellImages->Count(), 40u);
+}
+
+// An item class answers for its own fields only: one derived from it with fields of its own is drawn
+// every time until it keys them.
+TEST(BoardDrawing, AnItemClassKeysItsOwnFieldsOnly) {
+  struct TMarked : TgarCaptionRect {
+    int Mark = 0;
+  };
+  auto Key = [](std::unique_ptr<TgarDrawItem> Item, int32_t Origin, bool& Keyed) {
+    TgarDrawCellInfo Info;
+    Info.Add(std::move(Item));
+    TgarCellKey K;
+    Keyed = Info.AddKey(K, Origin);
+    return K.Words();
+  };
+  auto Caption = [](const char* Text, int32_t Left) {
+    auto C = std::make_unique<TgarCaptionRect>();
+    C->Caption = Text;
+    C->Bounds = {Left, 0, Left + 30, 18};
+    return C;
+  };
+  bool Keyed = false;
+  Key(std::make_unique<TMarked>(), 0, Keyed);
+  EXPECT_FALSE(Keyed);
+  const auto Here = Key(Caption("3", 100), 100, Keyed);
+  EXPECT_TRUE(Keyed);
+  // The same caption in a cell further on keys alike; another text or place does not.
+  EXPECT_EQ(Key(Caption("3", 140), 140, Keyed), Here);
+  EXPECT_NE(Key(Caption("4", 100), 100, Keyed), Here);
+  EXPECT_NE(Key(Caption("3", 101), 100, Keyed), Here);
+  // A fill placed by fractions of its cell does not read its bounds.
+  auto Fill = [](int32_t Left) {
+    auto F = std::make_unique<TgarFillCell>();
+    F->Bounds = {Left, 0, Left, 0};
+    F->Span = {0, 0.5};
+    return F;
+  };
+  EXPECT_EQ(Key(Fill(3), 0, Keyed), Key(Fill(90), 0, Keyed));
 }
