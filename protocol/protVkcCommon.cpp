@@ -653,6 +653,7 @@ constinit const TprotField vkc_OnceOnlySupplierCard_LookupFields[] = {
     {Field::EventSetId, F::Integer},
     {Field::CalendarId, F::Integer},
     {Field::PaymentScheme, F::Integer},
+    {Field::CommissionContract, F::Boolean},
 };
 constinit const TprotDataSet vkc_OnceOnlySupplierCard_LookupFieldsSet{vkc_OnceOnlySupplierCard_LookupFields};
 constinit const TprotField vkc_BonusScheme_LookupExFields_vkc_BonusSchemePeriod_vkc_BonusSchemeLevel[] = {

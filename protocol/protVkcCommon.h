@@ -40,6 +40,7 @@ inline constexpr char Coin_1[] = "Coin_1";
 inline constexpr char Coin_2_4[] = "Coin_2_4";
 inline constexpr char Coin_5_9[] = "Coin_5_9";
 inline constexpr char CoinGender[] = "CoinGender";
+inline constexpr char CommissionContract[] = "CommissionContract";
 inline constexpr char CommissionTariffId[] = "CommissionTariffId";
 inline constexpr char ContractId[] = "ContractId";
 inline constexpr char ContractType[] = "ContractType";

@@ -52,7 +52,9 @@ CREATE TABLE IF NOT EXISTS vkc_onceonlysuppliercard (
   Id INTEGER PRIMARY KEY, ShortName VARCHAR(20) NOT NULL, OrgId INTEGER, SupplierId INTEGER, HotelId INTEGER,
   TownId INTEGER, TimeZone VARCHAR(38), DocumentStatus INTEGER NOT NULL, Inactive BOOLEAN NOT NULL DEFAULT 0,
   -- 1 by the supplier's invoices, 2 by the supplier's contract (paid by the customer), 3 commission back.
-  PaymentScheme INTEGER);
+  PaymentScheme INTEGER,
+  -- The supplier is paid under a commission contract: the order's nominal and initial costs are typed.
+  CommissionContract BOOLEAN NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS vkc_evoucherworkrule (
   Id INTEGER PRIMARY KEY, ShortName VARCHAR(20) NOT NULL, Name_multilanguage MLTEXT,
   Inactive BOOLEAN NOT NULL DEFAULT 0, ExternalOwned BOOLEAN NOT NULL DEFAULT 0);

@@ -69,6 +69,8 @@ INSERT INTO vkc_onceonlysuppliercard (Id, ShortName, OrgId, SupplierId, HotelId,
   (3, 'Старый гид', NULL, 41, NULL, 8, 3, 1),
   -- Paid to the supplier by the customer himself: offered to private persons only.
   (4, 'Такси Адлер', NULL, 42, NULL, 7, 2, 2);
+-- The Sochi guide works under a commission contract.
+UPDATE vkc_onceonlysuppliercard SET CommissionContract = 1 WHERE Id = 1;
 INSERT INTO vkc_evoucherworkrule (Id, ShortName, Name_multilanguage) VALUES
   (1, 'ГИС ЭП', 'RUS=Электронная путёвка|EN=E-voucher register'),
   (2, 'Агрегатор', 'RUS=Агрегатор путёвок|EN=Voucher aggregator');

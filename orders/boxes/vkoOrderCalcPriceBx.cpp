@@ -204,14 +204,16 @@ TvkoOrderCalcPriceBox::TvkoOrderCalcPriceBox(QWidget* Parent) : QWidget(Parent) 
   eSpecDiscountTariffId->hide();
   eSpecCommissionTariffId->hide();
   // The special tariffs are the user's choice, each from the tariffs of its kind (discounts 1003,
-  // commissions 1001); the plain ones stay the server's.
-  for (TgarDBLookupComboBox* E : {eSpecDiscountTariffId, eSpecCommissionTariffId}) {
-    E->Properties()->SetReadOnly(false);
+  // commissions 1001); the plain ones stay the server's, and their lists too offer only their kind
+  // (their value still shows whatever tariff the server set).
+  for (TgarDBLookupComboBox* E : {eSpecDiscountTariffId, eSpecCommissionTariffId, eDiscountTariffId, eCommissionTariffId}) {
+    const bool Special = E == eSpecDiscountTariffId || E == eSpecCommissionTariffId;
+    if (Special) E->Properties()->SetReadOnly(false);
     TgarClientDataSource* T = CommonLookup("cdsCommonTariffLookup");
     if (!T || !T->Active() || !T->FindField(BookField::TariffType)) continue;
     auto* Kind = new TpulClientDataSet;
     Kind->CloneCursor(T, true);
-    Kind->SetFilter(std::string("TariffType = ") + (E == eSpecDiscountTariffId ? "1003" : "1001"));
+    Kind->SetFilter(std::string("TariffType = ") + (E == eSpecDiscountTariffId || E == eDiscountTariffId ? "1003" : "1001"));
     Kind->SetFiltered(true);
     auto* List = new TDataSource;
     List->SetDataSet(Kind);
@@ -219,7 +221,10 @@ TvkoOrderCalcPriceBox::TvkoOrderCalcPriceBox(QWidget* Parent) : QWidget(Parent) 
       delete List;
       delete Kind;
     });
-    E->GetProperties()->SetListSource(List);
+    if (Special)
+      E->GetProperties()->SetListSource(List);
+    else
+      E->GetProperties()->SetDropDownListSource(List);
   }
   G->addWidget(new QLabel("Тариф продажи:", gbBottom), 0, 0);
   G->addWidget(eSaleTariffId, 0, 1);

@@ -770,7 +770,8 @@ TvkoOrderBookTransferOrderEditBox::TvkoOrderBookTransferOrderEditBox(QWidget* Ow
     eNominalCostValue->Properties()->SetReadOnly(!CanEditNominalCost());
     FInternal = true;
     if (Has(Value("InitialCostValue")) && !ShowInitialCost()) Set("InitialCostValue", Variant::Null());
-    if (Has(Value("NominalCostValue")) && !ShowNominalCost()) Set("NominalCostValue", Variant::Null());
+    // A nominal cost typed for a supplier stays while the new card still names one (or a hotel).
+    if (Has(Value("NominalCostValue")) && !IsNominalCostKept()) Set("NominalCostValue", Variant::Null());
     if (TDataSet* D = Order()) UnpackCostValueFields(*D);
     FInternal = false;
     UpdateCostValueEdits();
@@ -2012,12 +2013,29 @@ void TvkoOrderBookTransferOrderEditBox::UpdateContractText() {
 
 bool TvkoOrderBookTransferOrderEditBox::ShowInitialCost() {
   if (GetApplicationEnvironmentKind() == 1 || !HasRight("asoOrderBookChangeCost")) return false;
-  return Has(Value(BookField::GiveByContractId)) && Has(Value(BookField::InitialTariffId));
+  return (Has(Value(BookField::GiveByContractId)) && Has(Value(BookField::InitialTariffId))) || IsCommissionContractOrder(true);
 }
 
 bool TvkoOrderBookTransferOrderEditBox::ShowNominalCost() {
   if (GetApplicationEnvironmentKind() == 1 || !HasRight("asoOrderBookChangeCost")) return false;
-  return Has(Value(BookField::GiveByContractId));
+  return Has(Value(BookField::GiveByContractId)) || IsCommissionContractOrder(true);
+}
+
+bool TvkoOrderBookTransferOrderEditBox::IsCommissionContractOrder(bool CheckCommissionFlag) {
+  const Variant Card = Value(BookField::OnceOnlySupplierId);
+  if (!Has(Card)) return false;
+  if (!Has(LookupValue("cdsOnceOnlySupplierCardLookup", Card, LookupField::SupplierId)) &&
+      !Has(LookupValue("cdsOnceOnlySupplierCardLookup", Card, LookupField::HotelId)))
+    return false;
+  return !CheckCommissionFlag || VarToBoolOrFalse(LookupValue("cdsOnceOnlySupplierCardLookup", Card, LookupField::CommissionContract));
+}
+
+bool TvkoOrderBookTransferOrderEditBox::IsNominalCostKept() {
+  if (GetApplicationEnvironmentKind() == 1) return false;
+  const Variant Card = Value(BookField::OnceOnlySupplierId);
+  if (!Has(Card)) return !(Has(Value(BookField::OrgId)) && !Has(Value(BookField::SupplierId)));
+  return Has(LookupValue("cdsOnceOnlySupplierCardLookup", Card, LookupField::SupplierId)) ||
+         Has(LookupValue("cdsOnceOnlySupplierCardLookup", Card, LookupField::HotelId));
 }
 
 bool TvkoOrderBookTransferOrderEditBox::CanEditNominalCost() {

@@ -196,9 +196,17 @@ public:
   void UpdateCostEdits();
   void UpdateCostValueEdits();
   // The initial cost is shown (outside the agency edition, with asoOrderBookChangeCost) for an
-  // order bought under a contract with an initial tariff, the nominal cost under any contract.
+  // order bought under a contract with an initial tariff, the nominal cost under any contract;
+  // both for a once-only supplier under a commission contract.
   bool ShowInitialCost();
   bool ShowNominalCost();
+  // An order of a once-only supplier whose card names a supplier or a hotel (and, checking the
+  // flag, says the supplier works under a commission contract): its costs are typed.
+  bool IsCommissionContractOrder(bool CheckCommissionFlag);
+  // Whether a typed nominal cost stays when the once-only supplier changes: never in the agency
+  // edition; without a card unless only an organisation is set; with one while it names a supplier
+  // or a hotel.
+  bool IsNominalCostKept();
   // Types 0 and 1 always; a transfer without a contract with a once-only supplier whose card names
   // a supplier or a hotel.
   bool CanEditNominalCost();

@@ -102,6 +102,15 @@ TEST_F(TPagesTest, SpecialTariffBoxesShowTheirEditorAndEmptyTheTariffWhenClicked
   EXPECT_TRUE(TvkoOrderCalcPriceBox::IsTariffRowOffered(P->eSpecDiscountTariffId, Variant(1003)));
   EXPECT_FALSE(TvkoOrderCalcPriceBox::IsTariffRowOffered(P->eSpecDiscountTariffId, Variant(1001)));
   EXPECT_TRUE(TvkoOrderCalcPriceBox::IsTariffRowOffered(P->eSpecCommissionTariffId, Variant(1001)));
+  // The plain editors' lists too offer only their kind.
+  for (auto [E, Kind] : {std::pair{P->eDiscountTariffId, 1003}, {P->eCommissionTariffId, 1001}}) {
+    TDataSource* L = E->GetProperties()->DropDownListSource();
+    ASSERT_NE(L, nullptr) << Kind;
+    int Rows = 0;
+    for (L->DataSet()->First(); !L->DataSet()->Eof(); L->DataSet()->Next(), ++Rows)
+      EXPECT_EQ(VarToIntOrZero(L->DataSet()->FieldByName("TariffType")->Value()), Kind);
+    EXPECT_GT(Rows, 0) << Kind;
+  }
   F->Cancel();
 }
 

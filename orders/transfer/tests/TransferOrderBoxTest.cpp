@@ -601,7 +601,22 @@ TEST_F(TTransferBoxTest, TheCarTheContractAndTheCostsOfATransfer) {
   for (Offered->DataSet()->First(); !Offered->DataSet()->Eof(); Offered->DataSet()->Next())
     Cards.push_back(VarToIntOrZero(Field(Offered->DataSet(), "Id")));
   EXPECT_EQ(Cards, (std::vector<int32_t>{1, 2, 3}));
+  // The Sochi guide works under a commission contract: without a transfer contract both costs are
+  // shown. A typed nominal cost stays for another card naming a supplier, and goes with one that
+  // names neither a supplier nor a hotel.
+  Box->OnHasRight = [](const std::string&) { return true; };
+  Box->eOnceOnlySupplierId->SetEditValueAsTyped(Variant(1), true);
+  EXPECT_TRUE(Order->FieldByName("GiveByContractId")->IsNull());
+  EXPECT_TRUE(Box->eNominalCostValue->isVisibleTo(Box->tsCostParams));
+  EXPECT_TRUE(Box->eInitialCostValue->isVisibleTo(Box->tsCostParams));
+  Box->eNominalCostValue->SetEditValueAsTyped(BuildAbsoluteMoneyValuePacket(Variant(3000.0), Variant(1)), true);
+  EXPECT_DOUBLE_EQ(VarToFloatOrZero(Field(Order, "NominalCost")), 3000.0);
+  Box->eOnceOnlySupplierId->SetEditValueAsTyped(Variant(3), true);
+  EXPECT_FALSE(Order->FieldByName("NominalCostValue")->IsNull());
+  EXPECT_FALSE(Box->eInitialCostValue->isVisibleTo(Box->tsCostParams));
   Box->eOnceOnlySupplierId->SetEditValueAsTyped(Variant(2), true);
+  EXPECT_TRUE(Order->FieldByName("NominalCostValue")->IsNull());
+  Box->OnHasRight = [](const std::string& Right) { return Right != "asoOrderBookChangeCost"; };
   EXPECT_EQ(VarToIntOrZero(Field(Box->GetDataFrame()->GetDataSet(), "OnceOnlySupplierId")), 2);
   // Its price: the nominal tariff shown, no discount; the nominal value column only with its right.
   Box->pcOrderDataDetail->setCurrentWidget(Box->tsCost);
