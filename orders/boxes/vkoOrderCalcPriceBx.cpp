@@ -28,6 +28,7 @@
 #include "runtime/pulVariants.h"
 #include "orders/model/vkoOrderCostFields.h"
 #include "tourism/common/vkcCommonDm.h"
+#include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkoEnvironment.h"
 #include "tourism/common/vkcCommonGUIUtils.h"
 #include "tourism/common/vkcDisplayTexts.h"
@@ -203,29 +204,9 @@ TvkoOrderCalcPriceBox::TvkoOrderCalcPriceBox(QWidget* Parent) : QWidget(Parent) 
   eSpecCommissionTariffId = Lookup("eSpecCommissionTariffId", "SpecCommissionTariffId");
   eSpecDiscountTariffId->hide();
   eSpecCommissionTariffId->hide();
-  // The special tariffs are the user's choice, each from the tariffs of its kind (discounts 1003,
-  // commissions 1001); the plain ones stay the server's, and their lists too offer only their kind
-  // (their value still shows whatever tariff the server set).
-  for (TgarDBLookupComboBox* E : {eSpecDiscountTariffId, eSpecCommissionTariffId, eDiscountTariffId, eCommissionTariffId}) {
-    const bool Special = E == eSpecDiscountTariffId || E == eSpecCommissionTariffId;
-    if (Special) E->Properties()->SetReadOnly(false);
-    TgarClientDataSource* T = CommonLookup("cdsCommonTariffLookup");
-    if (!T || !T->Active() || !T->FindField(BookField::TariffType)) continue;
-    auto* Kind = new TpulClientDataSet;
-    Kind->CloneCursor(T, true);
-    Kind->SetFilter(std::string("TariffType = ") + (E == eSpecDiscountTariffId || E == eDiscountTariffId ? "1003" : "1001"));
-    Kind->SetFiltered(true);
-    auto* List = new TDataSource;
-    List->SetDataSet(Kind);
-    QObject::connect(E, &QObject::destroyed, [List, Kind] {
-      delete List;
-      delete Kind;
-    });
-    if (Special)
-      E->GetProperties()->SetListSource(List);
-    else
-      E->GetProperties()->SetDropDownListSource(List);
-  }
+  eSpecDiscountTariffId->Properties()->SetReadOnly(false);
+  eSpecCommissionTariffId->Properties()->SetReadOnly(false);
+  AttachTariffKindLists();
   G->addWidget(new QLabel("Тариф продажи:", gbBottom), 0, 0);
   G->addWidget(eSaleTariffId, 0, 1);
   lInitialTariffId = new QLabel("Исходный тариф:", gbBottom);
@@ -590,7 +571,44 @@ void TvkoOrderCalcPriceBox::ShowPaymentSchedule() {
   ShowPaymentScheduleDialog(P, this);
 }
 
+// The special tariffs are the user's choice, each from the tariffs of its kind (discounts 1003,
+// commissions 1001); the plain ones stay the server's, and their lists too offer only their kind
+// (their value still shows whatever tariff the server set). The lists are made once the tariff
+// lookup opens: at construction, or else at the first binding to an order.
+void TvkoOrderCalcPriceBox::AttachTariffKindLists() {
+  for (TgarDBLookupComboBox* E : {eSpecDiscountTariffId, eSpecCommissionTariffId, eDiscountTariffId, eCommissionTariffId}) {
+    if (FKindListed.count(E)) continue;
+    TpulCustomClientDataSet* T = FindVkcLookup("cdsCommonTariffLookup");
+    if (T && !T->Active()) {
+      try {
+        T->Open();
+      } catch (const std::exception&) {
+        return;
+      }
+    }
+    if (!T || !T->Active() || !T->FindField(BookField::TariffType)) return;
+    auto* Kind = new TpulClientDataSet;
+    Kind->CloneCursor(T, true);
+    std::string Filter = "TariffType = ";
+    Filter += E == eSpecDiscountTariffId || E == eDiscountTariffId ? "1003" : "1001";
+    Kind->SetFilter(Filter);
+    Kind->SetFiltered(true);
+    auto* List = new TDataSource;
+    List->SetDataSet(Kind);
+    QObject::connect(E, &QObject::destroyed, [List, Kind] {
+      delete List;
+      delete Kind;
+    });
+    if (E == eSpecDiscountTariffId || E == eSpecCommissionTariffId)
+      E->GetProperties()->SetListSource(List);
+    else
+      E->GetProperties()->SetDropDownListSource(List);
+    FKindListed.insert(E);
+  }
+}
+
 void TvkoOrderCalcPriceBox::SetTariffDataSource(TDataSource* Source, TDataSource* BookSource) {
+  AttachTariffKindLists();
   // A tariff neither the order's table nor the book carries leaves its editor unbound and hidden.
   TDataSet* D = Source ? Source->DataSet() : nullptr;
   TDataSet* B = BookSource ? BookSource->DataSet() : nullptr;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "runtime/Variant.h"
@@ -153,6 +154,8 @@ private:
   // A tariff editor's value changed: the book's tariffs reload with it ("ReloadTariff").
   void TariffChanged(TgarDBLookupComboBox* Editor);
   std::map<TgarDBLookupComboBox*, Variant> FTariffValues;
+  std::set<TgarDBLookupComboBox*> FKindListed;
+  void AttachTariffKindLists();
   bool HasRight(const std::string& Name) const;
   // The order box that embeds the box (none on the book's totals page).
   IvkoOrderCalcPriceOwner* Owner() const;

@@ -767,6 +767,10 @@ TvkoOrderBookTransferOrderEditBox::TvkoOrderBookTransferOrderEditBox(QWidget* Ow
     const Variant V = Has(S->EditValue()) ? S->EditValue() : Variant::Null();
     if (Same(FLast["OnceOnlySupplierId"], V)) return;
     FLast["OnceOnlySupplierId"] = V;
+    // The rules below read the card from the order: it is written first.
+    FInternal = true;
+    if (!Same(Value(BookField::OnceOnlySupplierId), V)) Set(BookField::OnceOnlySupplierId, V);
+    FInternal = false;
     eNominalCostValue->Properties()->SetReadOnly(!CanEditNominalCost());
     FInternal = true;
     if (Has(Value("InitialCostValue")) && !ShowInitialCost()) Set("InitialCostValue", Variant::Null());
@@ -1858,8 +1862,7 @@ void TvkoOrderBookTransferOrderEditBox::RouteEndpointsChanged() {
   if (OrderEditing() && !IsOrdered() && Has(Value(BookField::TransferId))) {
     FInternal = true;
     Set(BookField::TransferId, Variant::Null());
-    Set(BookField::SupplierId, Variant::Null());
-    Set(BookField::OrgId, Variant::Null());
+    ClearPartner();
     FInternal = false;
   }
   if (Complete) LoadTransferOffers();
@@ -1907,8 +1910,7 @@ void TvkoOrderBookTransferOrderEditBox::TransferChanged(const Variant& NewValue)
   }
   Set(BookField::TransferId, V);
   FConfirmAnswer = Variant::Null();
-  Set(BookField::SupplierId, Variant::Null());
-  Set(BookField::OrgId, Variant::Null());
+  ClearPartner();
   if (!Has(V)) {
     for (const char* F : {"SeatQuantity", "SaleTariffId", "DepartureTransferZoneId", "ArrivalTransferZoneId", "OnceOnlySupplierId"})
       Set(F, Variant::Null());
@@ -2090,6 +2092,16 @@ void TvkoOrderBookTransferOrderEditBox::FillPartnerLists() {
     L.FieldByName(BookField::Id)->SetValue(Id);
     L.Post();
   }
+}
+
+// Without its supplier or organisation the order is bought under no contract: a contract of the
+// transfer chosen before must not stay on it.
+void TvkoOrderBookTransferOrderEditBox::ClearPartner() {
+  for (const char* F : {"SupplierId", "OrgId", "GiveByContractId", "NominalTariffId", "InitialTariffId", "DocNumber", "DocDate",
+                        "ContractBeginDate", "ContractEndDate"})
+    Set(F, Variant::Null());
+  FLast["SupplierId"] = Variant::Null();
+  FLast["OrgId"] = Variant::Null();
 }
 
 void TvkoOrderBookTransferOrderEditBox::SupplierChanged(const Variant& NewValue, bool Organisation) {

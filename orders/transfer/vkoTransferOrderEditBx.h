@@ -207,6 +207,8 @@ public:
   // edition; without a card unless only an organisation is set; with one while it names a supplier
   // or a hotel.
   bool IsNominalCostKept();
+  // Clears the supplier, the organisation and the contract they gave.
+  void ClearPartner();
   // Types 0 and 1 always; a transfer without a contract with a once-only supplier whose card names
   // a supplier or a hotel.
   bool CanEditNominalCost();

@@ -19,6 +19,8 @@
 #include "controls/grid/garCustomEdit.h"
 #include "runtime/pulSysUtils.h"
 #include "tourism/boxes/vkcTouristProfileEditStartup.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "clientdata/pulDBClient.h"
 #include "tourism/reference/vkoSupplierTouristProfiles.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
@@ -38,8 +40,13 @@ struct TPagesTest : ::testing::Test {
   TStandInServer Server{"order_box_pages"};
   std::unique_ptr<TvkoOrderBookEditFrame> Editor;
   std::vector<std::string> Messages;
+  TpulClientDataSet Tariffs;
   void SetUp() override {
     OrderBookConnectHook() = [P = Server.Providers](TvkoOrderBookFrameTree& Book) { Book.SetAppServer(P); };
+    // The price box's tariff lists come from the program's tariff lookup.
+    Tariffs.SetAppServer(Server.Providers);
+    Tariffs.SetProviderName("vkc_CommonTariff_Lookup");
+    RegisterVkcLookup("cdsCommonTariffLookup", &Tariffs);
     static const bool Registered = (RegisterSupplierTouristProfiles(), RegisterSupplierTouristProfileEditors(), true);
     (void)Registered;
     Editor = std::make_unique<TvkoOrderBookEditFrame>();
@@ -48,6 +55,7 @@ struct TPagesTest : ::testing::Test {
   }
   void TearDown() override {
     Editor.reset();
+    UnregisterVkcLookup("cdsCommonTariffLookup");
     OrderBookConnectHook() = nullptr;
     FailUnansweredModalForms();
   }

@@ -590,6 +590,11 @@ TEST_F(TTransferBoxTest, TheCarTheContractAndTheCostsOfATransfer) {
   EXPECT_FALSE(Box->eNominalCostValue->isVisibleTo(Box->tsCostParams));
   // Without a contract an empty cost is no tariff's, and the tax scheme is the order's own.
   Box->eTransferType->setCurrentIndex(Box->eTransferType->findData(2));
+  // The transfer went, and with it the supplier and the contract it was bought under.
+  EXPECT_TRUE(Order->FieldByName("TransferId")->IsNull());
+  EXPECT_TRUE(Order->FieldByName("SupplierId")->IsNull());
+  EXPECT_TRUE(Order->FieldByName("GiveByContractId")->IsNull());
+  EXPECT_TRUE(Order->FieldByName("NominalTariffId")->IsNull());
   Box->eCost->SetEditValueAsTyped(Variant::Null(), true);
   EXPECT_EQ(Text(Box->eCost), "");
   EXPECT_TRUE(Box->eTaxSchemeId->isVisibleTo(Box->tsOrderDataDetail));
