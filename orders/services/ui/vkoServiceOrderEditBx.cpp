@@ -822,6 +822,12 @@ bool TvkoOrderBookServiceOrderEditBox::ValidateOrder(std::string& Message) {
 }
 
 bool TvkoOrderBookServiceOrderEditBox::DeleteOrder() {
+  // A necessary service of a book past its first status is given up, not deleted: its tourists are
+  // annulled for it, in this order and in the orders that share it.
+  if (TDataSet* L = LineFrame() ? LineFrame()->GetDataSet() : nullptr;
+      L && L->Active() && !L->IsEmpty() && VarToBoolDef(ValueOf(L, BookField::IsNecessary), false) &&
+      VarToIntDef(ValueOf(BookDataSet(), BookField::Status), 1) != 1)
+    return GiveUpNecessaryService();
   bool Necessary = false;
   if (TpulCustomDataFrame* F = LineFrame(); F && F->GetDataSet()->Active()) {
     TvkoClone C(*FrameClientDataSet(F));
@@ -2517,6 +2523,93 @@ bool TvkoOrderBookServiceOrderEditBox::DeleteCurrentLine() {
   const bool Deleted = F->Delete();
   AfterServiceLinesChanged();
   return Deleted;
+}
+
+// ---- a necessary service given up ---------------------------------------------------------------------
+
+bool TvkoOrderBookServiceOrderEditBox::GiveUpNecessaryService() {
+  TpulCustomDataFrame *F = GetDataFrame(), *Lines = LineFrame(), *Tourists = TouristFrame(), *Voided = VoidedFrame();
+  if (!F || !Lines || !Tourists || !Voided) return false;
+  TDataSet *D = F->GetDataSet(), *LD = Lines->GetDataSet(), *TD = Tourists->GetDataSet();
+  const Variant Own = ValueOf(D, BookField::Id), Service = ValueOf(LD, BookField::ServiceId);
+  const Variant Point = ValueOf(D, BookField::TourPointId), Set = ValueOf(D, BookField::ServiceSetId),
+                Stay = ValueOf(D, BookField::LinkedAbodeOrderId);
+  const std::string DocNumber = VarToStr(ValueOf(BookDataSet(), BookField::DocNumber));
+  // The stay's days, or the book's.
+  double FirstDay = std::floor(VarToFloatOrZero(ValueOf(BookDataSet(), BookField::BeginDate))),
+         LastDay = std::floor(VarToFloatOrZero(ValueOf(BookDataSet(), BookField::EndDate)));
+  if (!VarIsEmptyValue(Stay)) {
+    const TvkoSvcStay S = LinkedStay();
+    FirstDay = S.BeginDay;
+    LastDay = S.EndDay;
+  }
+  std::vector<Variant> Ids{Own};
+  std::string Numbers;
+  // A service that neither begins with the stay nor ends with it is given up in every order of it.
+  if (VarToFloatOrZero(ValueOf(LD, BookField::BeginDate)) != FirstDay && VarToFloatOrZero(ValueOf(LD, BookField::EndDate)) != LastDay) {
+    TvkoClone C(*FrameClientDataSet(F));
+    for (C->First(); !C->Eof(); C->Next()) {
+      const bool Mine = VarSameValues(FieldValueOrNull(*C, BookField::Id), Own);
+      if (!Mine && !(VarSameValues(FieldValueOrNull(*C, BookField::TourPointId), Point) &&
+                     VarSameValues(FieldValueOrNull(*C, BookField::ServiceSetId), Set) &&
+                     VarSameValues(FieldValueOrNull(*C, BookField::LinkedAbodeOrderId), Stay)))
+        continue;
+      bool Shares = Mine;
+      if (!Mine)
+        if (TpulCustomClientDataSet* Rows = C->FindField(dfnServiceOrderService) ? GetNestedDataSet(*C, dfnServiceOrderService) : nullptr) {
+          if (!Rows->Active()) Rows->Open();
+          for (Rows->First(); !Rows->Eof() && !Shares; Rows->Next())
+            Shares = IsTrueValue(FieldValueOrNull(*Rows, BookField::IsNecessary)) &&
+                     VarSameValues(FieldValueOrNull(*Rows, BookField::ServiceId), Service);
+        }
+      if (!Shares) continue;
+      if (!Mine) Ids.insert(Ids.end() - 1, FieldValueOrNull(*C, BookField::Id));
+      Numbers += (Numbers.empty() ? "" : ", ") + DocNumber + "/" +
+                 VarToStr(Mine ? ValueOf(D, BookField::OrderNumber) : FieldValueOrNull(*C, BookField::OrderNumber));
+    }
+  }
+  const std::string Name = LookupName("cdsServiceTypeLookup", ValueOf(LD, BookField::ServiceTypeId), LookupField::Name_MultiLanguage) +
+                           ": " + LookupName("cdsServiceLookup", Service, LookupField::Name_MultiLanguage);
+  if (!ConfirmWarning(Ids.size() == 1 ? std::string("Вы действительно хотите отказаться от заказа обязательных дополнительных услуг?")
+                                      : Format("Услуга %s будет удалена из заказов: № %s. Продолжить?", {Variant(Name), Variant(Numbers)})))
+    return false;
+  const Variant Moment = Variant(TDateTime(NowUTC()));
+  THold Quiet(InternalChange);
+  // The orders that share it first, this one last: the box ends on its own order.
+  for (const Variant& Id : Ids) {
+    if (!VarSameValues(ValueOf(D, BookField::Id), Id) && F->IsEditing() && !F->Apply()) return false;
+    if (!D->Locate(BookField::Id, Id, 0) || !(F->IsEditing() || F->Edit())) return false;
+    Put(*D, BookField::TouristQuantity, Variant::Null());
+    // The order's necessary line of the service goes, its values kept for the annulled services.
+    bool Found = false;
+    for (LD->First(); !LD->Eof(); LD->Next())
+      if (IsTrueValue(ValueOf(LD, BookField::IsNecessary)) && VarSameValues(ValueOf(LD, BookField::ServiceId), Service)) {
+        Found = true;
+        break;
+      }
+    if (!Found) continue;
+    const char* Kept[] = {BookField::ServiceId, BookField::NonStandardServiceId, BookField::BeginDate, BookField::EndDate,
+                          BookField::OrderAmount, BookField::IncludeToVoucher};
+    std::vector<Variant> Values;
+    for (const char* K : Kept) Values.push_back(ValueOf(LD, K));
+    if (!Lines->Delete()) return false;
+    std::vector<Variant> Rows;
+    for (TD->First(); !TD->Eof(); TD->Next()) Rows.push_back(ValueOf(TD, BookField::Id));
+    for (const Variant& Row : Rows) {
+      if (!TD->Locate(BookField::Id, Row, 0) || !Tourists->Edit()) return false;
+      Put(*TD, BookField::IsAvoided, Variant(true));
+      if (!Voided->New()) return false;
+      TDataSet* X = Voided->GetDataSet();
+      for (size_t I = 0; I < Values.size(); ++I) Put(*X, Kept[I], Values[I]);
+      Put(*X, BookField::ServiceOrderTouristId, Row);
+      Put(*X, BookField::AvoidanceDateTime, Moment);
+      Put(*X, BookField::IsNecessary, Variant(true));
+      if (!Voided->Apply() || !Tourists->Apply()) return false;
+    }
+  }
+  const bool Applied = F->Apply();
+  RefreshHeader();
+  return Applied;
 }
 
 // ---- the tourists' cells -----------------------------------------------------------------------------

@@ -310,6 +310,10 @@ private:
   // "Турист БМ"'s hint: the set's no-seat ages and how many of the book's tourists have them.
   void UpdateNoSeatButtonHint();
 
+  // "Удалить" on a necessary line of a book past its first status: asked first, the line goes and
+  // the order's tourists are annulled for its service (with the orders of the same point, set and
+  // stay that hold it too, unless it begins or ends with the stay); the orders stay.
+  bool GiveUpNecessaryService();
   // The tourists' grid: which cells of a row open, what their lists offer (filled from the book's
   // tourists and the tourist types), and the checks of a picked tourist and type.
   bool TouristCellEditable(TvkoServiceTouristCell Cell, int Record);

@@ -1743,3 +1743,50 @@ TEST_F(TServiceBoxTest, OrdersOfTheSameStayThatTogetherDisagreeWithItAreReported
   EXPECT_FALSE(Asked) << "nothing to agree in the order alone";
   EXPECT_EQ(Messages, std::vector<std::string>{"Туристы заказа дополнительных услуг не согласованы с туристами связанных заказов."});
 }
+
+// A book past its first status gives a necessary service up instead of deleting its order. Three
+// orders hold the arboretum as necessary: one from the trip's first day (it is asked about alone),
+// two on the 3rd and 4th of June (asked once with every order that holds it). The orders stay; their
+// lines go and their tourists are annulled for the service.
+TEST_F(TServiceBoxTest, ANecessaryServiceOfABookPastItsFirstStatusIsGivenUpNotDeleted) {
+  Server.Server->Database().ExecScript(
+      "UPDATE vko_orderbook SET Status = 2 WHERE Id = 1;"
+      "INSERT INTO vko_serviceorder (Id, OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime, TourPointId, "
+      "ServiceSetId) VALUES (901, 1, 11, 41, 0, 46357.5, 6, 5), (902, 1, 12, 41, 0, 46357.5, 6, 5), (903, 1, 13, 41, 0, 46357.5, 6, 5);"
+      "INSERT INTO vko_serviceorderservice (Id, ServiceOrderId, ServiceId, BeginDate, EndDate, OrderAmount, IsConfirmed, "
+      "IsAvoided, IsNecessary) VALUES (911, 901, 70, 46541, 46542, 2, NULL, 0, 1), (912, 902, 70, 46541, 46542, 2, NULL, 0, 1), "
+      "(913, 903, 70, 46539, 46540, 2, NULL, 0, 1);"
+      "INSERT INTO vko_serviceordertourist (Id, ServiceOrderId, TouristId, TouristTypeId, IsConfirmed, IsAvoided) VALUES "
+      "(921, 901, 1, 1, NULL, 0), (922, 902, 2, 1, NULL, 0), (923, 903, 1, 1, NULL, 0), (924, 903, 2, 1, NULL, 0);");
+  TvkoOrderBookServiceOrderEditBox* Box = OpenDemoBox();
+  ASSERT_NE(Box, nullptr);
+  Box->OnHasRight = [](const std::string&) { return true; };
+  bool Agree = false;
+  SetModalFormTestHook([&](TpulForm& F) {
+    if (PassOverSaveChecks(F)) return;
+    if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
+    if (auto* B = F.findChild<TpulButton*>(Agree ? "OK" : "Cancel")) B->click();
+  });
+  // From the trip's first day: this order alone.
+  ASSERT_TRUE(Box->LocateOrder(Variant(13)));
+  ASSERT_EQ(Box->LineCount(), 1);
+  Messages.clear();
+  EXPECT_FALSE(Box->DeleteOrder());
+  EXPECT_EQ(Messages, std::vector<std::string>{"Вы действительно хотите отказаться от заказа обязательных дополнительных услуг?"});
+  EXPECT_EQ(Box->LineCount(), 1) << "Cancel changes nothing";
+  // Within the trip: every order of the point and set that holds it.
+  ASSERT_TRUE(Box->LocateOrder(Variant(11)));
+  Agree = true;
+  Messages.clear();
+  EXPECT_TRUE(Box->DeleteOrder());
+  EXPECT_EQ(Messages, std::vector<std::string>{"Услуга Экскурсии: Дендрарий будет удалена из заказов: № 1520/11, 1520/12, 1520/13. Продолжить?"});
+  EXPECT_EQ(VarToIntOrZero(Field(Box->GetDataFrame()->GetDataSet(), "OrderNumber")), 11) << "the box stays on its order";
+  EXPECT_EQ(Box->LineCount(), 0);
+  ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_serviceorder WHERE Id IN (901, 902, 903)"), 3);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_serviceorderservice WHERE ServiceOrderId IN (901, 902, 903)"), 0);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_serviceordertourist WHERE IsAvoided = 1 AND ServiceOrderId IN (901, 902, 903)"), 4);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_serviceordervoidedservice WHERE ServiceId = 70 AND AvoidanceDateTime IS NOT NULL AND "
+                  "ServiceOrderTouristId IN (921, 922, 923, 924)"),
+            4);
+}
