@@ -10,6 +10,7 @@
 #include "controls/grid/garCtrls.h"
 #include "controls/grid/garCustomEdit.h"
 #include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garLookupComboBox.h"
 #include "controls/pulDialogs.h"
 #include "runtime/pulExceptions.h"
@@ -123,6 +124,8 @@ TvkcOrgDependedControl::TvkcOrgDependedControl(TvkcOrgLookupBox* Box, TgarDBLook
   FPrevChanged = Edit->OnEditValueChanged;
   Edit->OnEditValueChanged = [this](TgarCustomEdit* Sender) { ValueChanged(Sender); };
   FPrevValue = EditorValue(Edit);
+  FPrevStyle = Edit->OnGetLookupStyle;
+  Edit->OnGetLookupStyle = [this](const TgarGridDBDataController* C, int Record) { return RowStyle(C, Record); };
   if (NoFilter) return;
   // The drop-down offers a filtered copy of what it offered.
   TgarLookupComboBoxProperties* P = Edit->GetProperties();
@@ -143,6 +146,7 @@ TvkcOrgDependedControl::TvkcOrgDependedControl(TvkcOrgLookupBox* Box, TgarDBLook
 TvkcOrgDependedControl::~TvkcOrgDependedControl() {
   if (!FEdit) return;
   FEdit->OnEditValueChanged = FPrevChanged;
+  FEdit->OnGetLookupStyle = FPrevStyle;
   if (FListSource) FEdit->GetProperties()->SetDropDownListSource(FPrevDropDown);
 }
 
@@ -217,6 +221,19 @@ Variant TvkcOrgDependedControl::RootOrgOf(const Variant& Id) {
   Variant V;
   if (!Org || !FHasRootOrgId || !Org->LookupValues("Id", Id, "RootOrgId", 0, V)) return Variant::Null();
   return V;
+}
+
+const TgarContentStyle* TvkcOrgDependedControl::RowStyle(const TgarGridDBDataController* C, int Record) {
+  Initialise();
+  const TgarContentStyle* Own = nullptr;
+  const Variant UserRoot = VkcUserRootOrgId();
+  TDataSet* List = C->DataSet();
+  if ((FHasRootOrgId || FCallback) && List && !VarIsEmptyValue(UserRoot)) {
+    TField* RootField = List->FindField("RootOrgId");
+    const Variant Root = RootField ? C->GetFieldValue(Record, RootField) : RootOrgOf(C->GetRecordKey(Record));
+    if (!VarIsEmptyValue(Root) && !VarSameValues(Root, UserRoot)) Own = &GarForeignStyle();
+  }
+  return Own || !FPrevStyle ? Own : FPrevStyle(C, Record);
 }
 
 void TvkcOrgDependedControl::Refilter() {
@@ -363,6 +380,12 @@ TvkcRootOrgLookupBox::TvkcRootOrgLookupBox(QWidget* Parent) : TvkcOrgLookupBox(P
     P->SetKeyFieldNames("Id");
     P->SetListFieldNames("ShortName");
   }
+  // A user who may choose any main organisation sees the others in grey.
+  eRootOrgId->OnGetLookupStyle = [](const TgarGridDBDataController* C, int Record) -> const TgarContentStyle* {
+    if (!VkcCanAccessFullOrgList()) return nullptr;
+    const Variant Own = VkcUserRootOrgId(), Root = C->GetRecordKey(Record);
+    return !VarIsEmptyValue(Own) && !VarIsEmptyValue(Root) && !VarSameValues(Own, Root) ? &GarForeignStyle() : nullptr;
+  };
   HookOrgEdit();
   ArrangeControls();
 }

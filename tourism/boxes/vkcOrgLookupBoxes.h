@@ -25,6 +25,8 @@ class TDataSet;
 class TDataSource;
 class TgarCustomEdit;
 class TgarDBLookupComboBox;
+class TgarGridDBDataController;
+struct TgarContentStyle;
 class TpulClientDataSet;
 class TvkcOrgLookupBox;
 
@@ -71,6 +73,9 @@ public:
   bool FilterRecord(TDataSet& List);
   // The main organisation of a record Id (Null when unknown).
   Variant RootOrgOf(const Variant& Id);
+  // A drop-down row of another main organisation than the employee's is drawn in the foreign style
+  // (when the records' main organisations are known: an org source with RootOrgId, or a callback).
+  const TgarContentStyle* RowStyle(const TgarGridDBDataController* Controller, int Record);
   // The drop-down list is filtered again (after the organisation changed).
   void Refilter();
   // The offered records (the filtered copy).
@@ -91,6 +96,7 @@ private:
   bool FLookupThroughSource = false, FHasRange = false, FHasRootOrgId = false, FHasOrgField = false;
   TRootOrgCallback FCallback;
   std::function<void(TgarCustomEdit*)> FPrevChanged;
+  std::function<const TgarContentStyle*(const TgarGridDBDataController*, int)> FPrevStyle;
   TDataSource* FPrevDropDown = nullptr;
   std::unique_ptr<TpulClientDataSet> FList;
   std::unique_ptr<TDataSource> FListSource;

@@ -13,6 +13,9 @@
 #include "testkit/pulGridTyping.h"
 #include "clientdata/DB.h"
 #include "clientdata/pulDBClient.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garLookupComboBox.h"
 #include "controls/pulFormRender.h"
 #include "controls/pulForms.h"
 #include "runtime/pulMultiLanguage.h"
@@ -315,10 +318,83 @@ TEST_F(TFilterBoxes, TheOrganisationBoxCountsSubsidiariesWhenAsked) {
   Root->eRootOrgId->DataBinding()->SetDataSource(&R.Source);
   Root->eRootOrgId->DataBinding()->SetDataField("RootOrgId");
   EXPECT_TRUE(Root->IsOrgAccepted(Variant(4))) << "nothing chosen";
+  // The administrator may choose any main organisation: the others are drawn in grey.
+  {
+    TpulClientDataSet Roots;
+    Roots.FieldDefs().Add("Id", ftInteger);
+    Roots.CreateDataSet();
+    for (int Id : {1, 5}) {
+      Roots.Append();
+      Roots.FieldByName("Id")->SetAsInteger(Id);
+      Roots.Post();
+    }
+    TDataSource Source;
+    Source.SetDataSet(&Roots);
+    TgarGridDBDataController List;
+    List.AddColumn("Id");
+    List.SetKeyFieldNames("Id");
+    List.SetDataSource(&Source);
+    ASSERT_TRUE(Root->eRootOrgId->OnGetLookupStyle);
+    EXPECT_EQ(Root->eRootOrgId->OnGetLookupStyle(&List, List.FindRecordIndexByKey(Variant(5))), &GarForeignStyle());
+    EXPECT_EQ(Root->eRootOrgId->OnGetLookupStyle(&List, List.FindRecordIndexByKey(Variant(1))), nullptr);
+  }
   R.Edit();
   Root->eRootOrgId->SetEditValueAsTyped(Variant(5), true);
   EXPECT_TRUE(Root->IsOrgAccepted(Variant(5)));
   EXPECT_FALSE(Root->IsOrgAccepted(Variant(1)));
+}
+
+// With no organisation chosen every agency is listed; those whose contract is of another main
+// organisation than the administrator's (agency 5) are drawn in the foreign style.
+TEST_F(TFilterBoxes, AgenciesOfAnotherMainOrganisationAreForeignInTheDependentDropDown) {
+  QWidget Host;
+  Host.resize(420, 560);
+  TParamRecord P;
+  auto* Box = new TvkoCustomerParamExtEditBox(&Host);
+  Box->setGeometry(4, 4, 400, 540);
+  Box->vkcRootOrgExtLookupBox->SetOrgMode(true);
+  Box->Bind(&P.Source);
+  Box->LinkRootOrg(Box->vkcRootOrgExtLookupBox);
+  Host.show();
+  TgarDBLookupComboBox* Agency = Box->vkoTouragencyGeoGroupBox->vkcPartnerBox->ePartnerId;
+  ASSERT_TRUE(Agency->OnGetLookupStyle);
+  TpulClientDataSet Agencies;
+  Agencies.FieldDefs().Add("Id", ftInteger);
+  Agencies.CreateDataSet();
+  for (int Id : {3, 4, 5, 12}) {
+    Agencies.Append();
+    Agencies.FieldByName("Id")->SetAsInteger(Id);
+    Agencies.Post();
+  }
+  TDataSource Source;
+  Source.SetDataSet(&Agencies);
+  TgarGridDBDataController List;
+  List.AddColumn("Id");
+  List.SetKeyFieldNames("Id");
+  List.SetDataSource(&Source);
+  for (int Id : {3, 4, 5, 12}) {
+    const TgarContentStyle* Expected = Id == 5 ? &GarForeignStyle() : nullptr;
+    EXPECT_EQ(Agency->OnGetLookupStyle(&List, List.FindRecordIndexByKey(Variant(Id))), Expected) << "agency " << Id;
+  }
+  // A list that carries its records' main organisations is read directly.
+  TpulClientDataSet Networks;
+  Networks.FieldDefs().Add("Id", ftInteger);
+  Networks.FieldDefs().Add("RootOrgId", ftInteger);
+  Networks.CreateDataSet();
+  for (auto [Id, Root] : {std::pair{1, 1}, std::pair{2, 5}}) {
+    Networks.Append();
+    Networks.FieldByName("Id")->SetAsInteger(Id);
+    Networks.FieldByName("RootOrgId")->SetAsInteger(Root);
+    Networks.Post();
+  }
+  TDataSource NetSource;
+  NetSource.SetDataSet(&Networks);
+  TgarGridDBDataController NetList;
+  NetList.AddColumn("Id");
+  NetList.SetKeyFieldNames("Id");
+  NetList.SetDataSource(&NetSource);
+  EXPECT_EQ(Agency->OnGetLookupStyle(&NetList, NetList.FindRecordIndexByKey(Variant(2))), &GarForeignStyle());
+  EXPECT_EQ(Agency->OnGetLookupStyle(&NetList, NetList.FindRecordIndexByKey(Variant(1))), nullptr);
 }
 
 TEST_F(TFilterBoxes, TheCreatorIsAskedOnlyForOrdersPlacedByTheOperator) {
