@@ -7,8 +7,11 @@
 #include <QPainter>
 #include <QPointer>
 
+#include <map>
+
 #include "clientdata/DB.h"
 #include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garLookupStyles.h"
 #include "controls/pulActions.h"
 #include "controls/pulApplication.h"
 #include "clientdata/pulDataFrame.h"
@@ -217,14 +220,38 @@ const TgarContentStyle& GarForeignStyle() {
   return Style;
 }
 
+namespace {
+
+std::map<const QObject*, TgarLookupStyleHandler>& ItemStyles() {
+  static std::map<const QObject*, TgarLookupStyleHandler> Styles;
+  return Styles;
+}
+
+}  // namespace
+
+void RegisterLookupItemStyle(const QObject* Item, TgarLookupStyleHandler Handler) {
+  if (!Item) return;
+  const bool Known = ItemStyles().count(Item) > 0;
+  ItemStyles()[Item] = std::move(Handler);
+  if (!Known) QObject::connect(Item, &QObject::destroyed, [Item] { ItemStyles().erase(Item); });
+}
+
+const TgarLookupStyleHandler* FindLookupItemStyle(const QObject* Item) {
+  auto It = Item ? ItemStyles().find(Item) : ItemStyles().end();
+  return It == ItemStyles().end() || !It->second ? nullptr : &It->second;
+}
+
 void TgarCustomLookupComboBox::ApplyLookupStyle(TgarGridDBTableView* View) {
-  if (!OnGetLookupStyle) return;
+  if (!OnGetLookupStyle && !FindLookupItemStyle(RepositoryItem())) return;
   TgarGridDBDataController* C = View->DataController();
   for (int I = 0; I < C->ColumnCount(); ++I)
     C->Column(I)->OnGetContentStyle = [this, View](const TgarGridDBDataController* Controller, int RecordIndex,
                                                    const TgarGridColumn*) -> const TgarContentStyle* {
-      if (!OnGetLookupStyle || RecordIndex == View->FocusedRecordIndex()) return nullptr;
-      return OnGetLookupStyle(Controller, RecordIndex);
+      if (RecordIndex == View->FocusedRecordIndex()) return nullptr;
+      const TgarContentStyle* Style = OnGetLookupStyle ? OnGetLookupStyle(Controller, RecordIndex) : nullptr;
+      if (!Style)
+        if (const TgarLookupStyleHandler* ItemStyle = FindLookupItemStyle(RepositoryItem())) Style = (*ItemStyle)(Controller, RecordIndex);
+      return Style;
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include "clientdata/DB.h"
 #include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garLookupStyles.h"
 #include "framework/garDBClient.h"
 #include "runtime/pulCodePage.h"
 #include "controls/pulApplication.h"
@@ -314,6 +315,11 @@ TvkcCommonRepository::TvkcCommonRepository(TvkcCommonData& Data, QObject* Owner)
       if (TgarClientDataSource* Active = Data.FindLookup(ActiveCloneName(D.Lookup))) P->SetDropDownListSource(Active->DataSource());
     FItems[AnsiLowerCase(D.Name)] = Item;
   }
+  // The full employee list draws those who left in grey (the active list has none of them).
+  RegisterLookupItemStyle(FindItem("erEmployeeLookup"), [](const TgarGridDBDataController* C, int Record) -> const TgarContentStyle* {
+    TField* Fired = C->DataSet() ? C->DataSet()->FindField("Fired") : nullptr;
+    return Fired && VarToBoolOrFalse(C->GetFieldValue(Record, Fired)) ? &GarForeignStyle() : nullptr;
+  });
   for (const TCheckComboDef& D : CheckCombos) {
     TgarClientDataSource* Lookup = Data.FindLookup(D.Lookup);
     if (!Lookup) continue;

@@ -12,6 +12,7 @@
 #include "testkit/SessionTestKit.h"
 #include "clientdata/DB.h"
 #include "session/garClientApplication.h"
+#include "controls/grid/garDBCtrls.h"
 #include "controls/grid/garExtCtrls.h"
 #include "runtime/pulClassRegistry.h"
 #include "controls/grid/garDataGrid.h"
@@ -175,6 +176,31 @@ TEST_F(TTourismUI, LookupItemsShowEveryRecordAndOfferOnlyUsableOnes) {
   }
   EXPECT_EQ(R.FindItem("erNoSuchLookup"), nullptr);
   EXPECT_THROW(R.Item("erNoSuchLookup"), EpulError);
+}
+
+// The full employee list draws an employee who left (Кузнецов, 4) in grey; the others and the
+// focused row keep the list's own colours.
+TEST_F(TTourismUI, TheFullEmployeeListDrawsThoseWhoLeftInGrey) {
+  TvkcCommonRepository R(*vkcCommonData());
+  TpulForm Form;
+  auto* Box = new TgarDBLookupComboBox(&Form);
+  Box->SetRepositoryItem(R.FindItem("erEmployeeLookup"));
+  if (TDataSet* List = Box->LookupProperties()->ListDataSet(); List && !List->Active()) List->Open();
+  Box->PrepareList();
+  TgarGridDBTableView* V = Box->ListView();
+  TgarGridDBDataController* C = V->DataController();
+  const int Fired = RecordOf(C, "Id", 4), Working = RecordOf(C, "Id", 1);
+  ASSERT_GE(Fired, 0);
+  ASSERT_GE(Working, 0);
+  ASSERT_GT(C->ColumnCount(), 0);
+  const TgarGridColumn* Col = C->Column(0);
+  ASSERT_TRUE(Col->OnGetContentStyle);
+  V->FocusRecord(Working);
+  EXPECT_EQ(Col->OnGetContentStyle(C, Fired, Col), &GarForeignStyle());
+  V->FocusRecord(Fired);
+  EXPECT_EQ(Col->OnGetContentStyle(C, Fired, Col), nullptr);
+  EXPECT_EQ(Col->OnGetContentStyle(C, Working, Col), nullptr);
+  Box->ReleaseList();
 }
 
 TEST_F(TTourismUI, ATypedNameFindsOnlyAUsableRecord) {
