@@ -171,3 +171,35 @@ TEST_F(TDataPageBox, ATabWhoseRecordCannotBeSavedIsNotLeftAndACopyIsNotSaved) {
   EXPECT_EQ(Frame.State(), S::dsCopy);
   Frame.Cancel();
 }
+
+// With the follow flag the box rides on the tab bar while the bar shows, and goes back to the
+// bar's parent when the last record goes; each time it stays where it stood on the screen.
+TEST(DataPageBoxFollow, TheBoxMovesWithTheBarAndKeepsItsPlace) {
+  QWidget Form;
+  Form.resize(420, 160);
+  auto* Tabs = new QTabBar(&Form);
+  Tabs->setGeometry(8, 40, 404, 28);
+  auto* Box = new TvkcDataPageBox(&Form);
+  Box->move(300, 40);
+  TOptionsFrame Frame;
+  Frame.Open();
+  Box->Bind(&Frame, "Id", Tabs, nullptr, "Опции %d", "", true);
+  Box->UpdateTabsVisibility();
+  Form.show();
+  QApplication::processEvents();
+  const QPoint Place = Box->mapToGlobal(QPoint(0, 0));
+  EXPECT_EQ(Box->parentWidget(), &Form);
+  auto Click = [](QToolButton* Button) {
+    static_cast<TpulAction*>(Button->defaultAction())->Update();
+    Button->click();
+  };
+  Click(Box->bAdd);
+  EXPECT_EQ(Box->parentWidget(), Tabs);
+  EXPECT_EQ(Box->mapToGlobal(QPoint(0, 0)), Place);
+  Click(Box->bSave);
+  Click(Box->bDelete);
+  EXPECT_TRUE(Tabs->isHidden());
+  EXPECT_EQ(Box->parentWidget(), &Form);
+  EXPECT_EQ(Box->mapToGlobal(QPoint(0, 0)), Place);
+  EXPECT_TRUE(Box->isVisibleTo(&Form));
+}
