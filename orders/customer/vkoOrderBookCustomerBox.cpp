@@ -15,6 +15,7 @@
 #include "framework/garDBClient.h"
 #include "controls/grid/garDBCtrls.h"
 #include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
 #include "controls/grid/garLinkedEdit.h"
 #include "controls/grid/garLookupComboBox.h"
 #include "clientdata/pulDBClient.h"
@@ -83,6 +84,18 @@ Variant Safe(const std::function<Variant()>& Read) {
   }
 }
 
+// The main organisation of a corporate client's contract in work (Null when it has none).
+Variant CorporativeClientRootOrgId(const Variant& ClientId) {
+  TvkcCommonData* Vkc = vkcCommonData();
+  if (!Vkc || VarIsEmptyValue(ClientId)) return Variant::Null();
+  return Safe([&] {
+    TgarClientDataSet& Load = Vkc->dsPartnerCorporativeClientLoad;
+    if (!Load.Active()) Load.Open();
+    Variant Root;
+    return Load.LookupValues("Id", ClientId, "RootOrgId", 0, Root) ? Root : Variant::Null();
+  });
+}
+
 const char* DocumentStatusText(const Variant& Status) {
   switch (VarToIntDef(Status, 0)) {
   case 1: return "Черновик";
@@ -93,6 +106,11 @@ const char* DocumentStatusText(const Variant& Status) {
 }
 
 }  // namespace
+
+bool IsCorporativeClientOffered(const Variant& ClientRootOrgId, const Variant& UserRootOrgId, bool FullOrgList) {
+  if (VarIsEmptyValue(ClientRootOrgId)) return false;
+  return FullOrgList || VarIsEmptyValue(UserRootOrgId) || VarSameValues(ClientRootOrgId, UserRootOrgId);
+}
 
 TvkoOrderBookCustomerBox::TvkoOrderBookCustomerBox(QWidget* Parent)
     : TvkoCustomerEditBox(Parent), FPersons(new TpulClientDataSet), FPersonSource(new TDataSource) {
@@ -114,6 +132,13 @@ TvkoOrderBookCustomerBox::TvkoOrderBookCustomerBox(QWidget* Parent)
   };
   eTouragencyId->OnGetLookupStyle = Foreign(true);
   eCorporativeClientId->OnGetLookupStyle = Foreign(false);
+  // Corporate clients are offered by their contract's main organisation.
+  eCorporativeClientId->ListView()->DataController()->RecordFilter = [](TgarGridDBDataController* C, int Record) {
+    TvkcEnvironment* Own = VkcEnvironment();
+    const Variant OwnRoot = Own ? Safe([&] { return Own->GetRootOrgId(); }) : Variant::Null();
+    const bool FullList = Own && VarToBoolOrFalse(Safe([&] { return Variant(Own->CanAccessFullOrgList()); }));
+    return IsCorporativeClientOffered(CorporativeClientRootOrgId(C->GetRecordKey(Record)), OwnRoot, FullList);
+  };
   lTouragency = MakeLabel(gbPartner, "lTouragency", "Турагентство:");
   lCorporativeClient = MakeLabel(gbPartner, "lCorporativeClient", "Корпоративный клиент:");
   lPerson = MakeLabel(gbPartner, "lPerson", "Частный клиент:");

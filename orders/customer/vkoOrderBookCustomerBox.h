@@ -36,6 +36,10 @@ inline constexpr const char* vkoClosedContractMessage = "Договор с по�
 inline constexpr const char* vkoNoPersonWorkRuleMessage =
     "Для организации, оформившей заявку, необходимо задать правило работы с частным клиентом";
 
+// The corporate client drop-down lists a client whose contract in work has a known main
+// organisation, and, to a user who may not see every organisation, only those of the user's own.
+bool IsCorporativeClientOffered(const Variant& ClientRootOrgId, const Variant& UserRootOrgId, bool FullOrgList);
+
 class TvkoOrderBookCustomerBox : public TvkoCustomerEditBox {
   Q_OBJECT
 public:

@@ -16,6 +16,9 @@
 #include "clientdata/DB.h"
 #include "session/garClientApplication.h"
 #include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "controls/grid/garLookupComboBox.h"
 #include "controls/pulControls.h"
 #include "clientdata/pulDBClient.h"
 #include "controls/pulFormRender.h"
@@ -366,6 +369,57 @@ TEST_F(TCustomerBox, AgenciesOfAnotherMainOrganisationAreForeignInTheDropDown) {
   ASSERT_TRUE(Box->eTouragencyId->OnGetLookupStyle);
   EXPECT_EQ(Box->eTouragencyId->OnGetLookupStyle(&All, All.FindRecordIndexByKey(Variant(5))), &GarForeignStyle());
   EXPECT_EQ(Box->eTouragencyId->OnGetLookupStyle(&All, All.FindRecordIndexByKey(Variant(3))), nullptr);
+}
+
+// A corporate client is offered when its contract in work names a main organisation; a user who
+// may not see every organisation is offered only the clients of the user's own.
+TEST(CustomerBoxRules, ACorporateClientIsOfferedByItsContractsMainOrganisation) {
+  const Variant None = Variant::Null();
+  const struct {
+    Variant Client, User;
+    bool FullList, Offered;
+  } Cases[] = {
+      {None, Variant(1), true, false}, {Variant(1), Variant(1), false, true}, {Variant(5), Variant(1), false, false},
+      {Variant(5), Variant(1), true, true}, {Variant(5), None, false, true},
+  };
+  for (const auto& C : Cases)
+    EXPECT_EQ(IsCorporativeClientOffered(C.Client, C.User, C.FullList), C.Offered)
+        << VarToStr(C.Client) << " for " << VarToStr(C.User) << (C.FullList ? " (full list)" : "");
+}
+
+TEST_F(TCustomerBox, TheCorporateClientDropDownOffersClientsWithAContractInWork) {
+  Init();
+  Book.D.Edit();
+  Box->rbCorporativeClient->click();
+  TgarLookupComboBoxProperties* P = Box->eCorporativeClientId->GetProperties();
+  TDataSource* List = P->DropDownListSource() ? P->DropDownListSource() : P->ListSource();
+  ASSERT_NE(List, nullptr);
+  if (!List->DataSet()->Active()) List->DataSet()->Open();
+  Box->eCorporativeClientId->PrepareList();
+  TgarGridDBDataController* C = Box->eCorporativeClientId->ListView()->DataController();
+  C->SetKeyFieldNames("Id");
+  ASSERT_TRUE(C->RecordFilter);
+  const int Client = C->FindRecordIndexByKey(Variant(9));
+  ASSERT_GE(Client, 0);
+  EXPECT_TRUE(C->RecordFilter(C, Client));
+  // A partner without a corporate client contract in work, were it listed, is not offered.
+  TpulClientDataSet Partners;
+  Partners.FieldDefs().Add("Id", ftInteger);
+  Partners.CreateDataSet();
+  for (int Id : {9, 10}) {
+    Partners.Append();
+    Partners.FieldByName("Id")->SetAsInteger(Id);
+    Partners.Post();
+  }
+  TDataSource Source;
+  Source.SetDataSet(&Partners);
+  TgarGridDBDataController All;
+  All.AddColumn("Id");
+  All.SetKeyFieldNames("Id");
+  All.SetDataSource(&Source);
+  EXPECT_TRUE(C->RecordFilter(&All, All.FindRecordIndexByKey(Variant(9))));
+  EXPECT_FALSE(C->RecordFilter(&All, All.FindRecordIndexByKey(Variant(10))));
+  Box->eCorporativeClientId->ReleaseList();
 }
 
 // A box that clears the other kinds itself (no data frame does it for it): the clearing's own
