@@ -1,7 +1,9 @@
 #include "tourism/cards/vkcPersonEditFrm.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -16,16 +18,20 @@
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/pulControls.h"
 #include "controls/pulDialogs.h"
+#include "controls/pulForms.h"
 #include "framework/desktop/garDBExctvFrame.h"
 #include "framework/garDBClient.h"
 #include "framework/garDataFrame.h"
 #include "protocol/protVkcReference.h"
 #include "runtime/pulExceptions.h"
+#include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
 #include "controls/grid/garLookupComboBox.h"
+#include "controls/grid/garMLCtrls.h"
 #include "framework/ui/garAppEditDlg.h"
 #include "tourism/cards/vkcCardEditors.h"
 #include "tourism/common/vkcEnvironment.h"
+#include "tourism/common/vkcTextUtils.h"
 
 namespace {
 
@@ -59,7 +65,55 @@ Variant OwnRootOrgId() {
   }
 }
 
+// The first letter of a name is a capital: a character typed into an empty name, or over its whole
+// text, is turned into upper case; others stay as typed.
+class TNameCapitals : public QObject {
+public:
+  explicit TNameCapitals(TgarCustomTextEdit* Edit) : QObject(Edit), FEdit(Edit) {}
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() != QEvent::KeyPress) return false;
+    auto* Key = static_cast<QKeyEvent*>(Event);
+    const QString Typed = Key->text(), Upper = Typed.toUpper();
+    if (Typed.size() != 1 || Upper == Typed) return false;
+    const QLineEdit* Line = FEdit->InnerEdit();
+    if (!Line->text().isEmpty() && Line->selectedText() != Line->text()) return false;
+    QKeyEvent Capital(QEvent::KeyPress, Key->key(), Key->modifiers(), Upper, Key->isAutoRepeat(), Key->count());
+    QCoreApplication::sendEvent(Watched, &Capital);
+    return true;
+  }
+
+private:
+  TgarCustomTextEdit* FEdit;
+};
+
 }  // namespace
+
+void SetUpPersonNameEditor(TgarCustomTextEdit* Edit, const std::string& Message) {
+  // A name is one word for the suppliers' systems: a control character counts as a blank, and a
+  // blank refuses the entry, in the entered text and, for a name kept in several languages, in the
+  // other languages' texts.
+  Edit->Properties()->OnValidate = [Edit, Message](QObject*, Variant& Value, std::string& Error, bool& Refused) {
+    if (VarIsEmptyValue(Value)) return;
+    static const std::string Controls = [] {
+      std::string C;
+      for (int Code = 0; Code <= ' '; ++Code) C += char(Code);
+      return C;
+    }();
+    const std::string Entered = ReplaceCharsInSet(VarToStr(Value), Controls, U' ');
+    Value = Variant(Entered);
+    bool Blank = Entered.find(' ') != std::string::npos;
+    TField* Field = GetEditorField(Edit);
+    static const std::string ML = "_multilanguage";
+    const std::string& Name = Field ? Field->FieldName() : ML;
+    if (!Blank && Field && Name.size() > ML.size() && AnsiSameText(Name.substr(Name.size() - ML.size()), ML))
+      Blank = MultiLanguageTextContains(GetFieldMLValue(Field), u" ", GetControlLanguage(Edit));
+    if (Blank) {
+      Refused = true;
+      Error = Message;
+    }
+  };
+  Edit->InnerEdit()->installEventFilter(new TNameCapitals(Edit));
+}
 
 void SetUpPersonSearchDataSet(TpulCustomClientDataSet& DataSet) {
   DataSet.SetProviderName(protVkcReference::vkc_PersonSearch_View.Name);
@@ -98,6 +152,9 @@ TvkcPersonEditFrame::TvkcPersonEditFrame(QWidget* Owner) : TgarClientEditFrame(O
   eLastName = E.Text("LastName", "Фамили&я:", 40);
   eFirstName = E.Text("FirstName", "&Имя:", 40);
   eMiddleName = E.Text("MiddleName", "О&тчество:", 40);
+  SetUpPersonNameEditor(eLastName, "Фамилия не может содержать пробел");
+  SetUpPersonNameEditor(eFirstName, "Имя не может содержать пробел");
+  SetUpPersonNameEditor(eMiddleName, "Отчество не может содержать пробел");
   eLatinName = E.Text("LatinName", "Латинское написание:", 100);
   eBirthday = E.Date("BirthDate", "Д&ата рождения:", "eBirthday");
   ePhone = E.Text("Phone", "Телефо&н:", 30);
@@ -229,7 +286,15 @@ TvkcPersonEditFrame::TvkcPersonEditFrame(QWidget* Owner) : TgarClientEditFrame(O
   };
   D->OnApplied = [this](TpulCustomDataFrame*, TDataSet*) {
     IsNewPerson = IsUnsavedPerson = false;
+    FChosen = true;
     if (OnPersonChosen) OnPersonChosen(this);
+  };
+  D->OnOpen = [this](TpulCustomDataFrame*, TState, TDataSet*) { FChosen = false; };
+  // A person opened and confirmed with OK, with nothing to save, is chosen too: the host learns it.
+  D->OnClose = [this](TpulCustomDataFrame*, TDataSet*, bool&) {
+    if (FChosen || !OnPersonChosen || !HostFormAccepted()) return;
+    FChosen = true;
+    OnPersonChosen(this);
   };
   // A new person may be one already kept: with the search shown, it is offered first.
   D->OnNew = [this](TpulCustomDataFrame*, TDataSet*) {
@@ -339,6 +404,13 @@ bool TvkcPersonEditFrame::SelectFoundPerson() {
   if (!Edit(Id, false)) return false;
   pcClientSearch->setCurrentIndex(0);
   IsUnsavedPerson = false;
+  FChosen = true;
   if (OnPersonChosen) OnPersonChosen(this);
   return true;
+}
+
+bool TvkcPersonEditFrame::HostFormAccepted() const {
+  for (QWidget* W = parentWidget(); W; W = W->parentWidget())
+    if (auto* Form = dynamic_cast<TpulForm*>(W)) return Form->ModalResult() == mrOk;
+  return false;
 }

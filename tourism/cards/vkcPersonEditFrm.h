@@ -29,6 +29,13 @@ void SetUpPersonSearchDataSet(TpulCustomClientDataSet& DataSet);
 void SetPersonSearchParams(TpulCustomClientDataSet& DataSet, const std::string& FIO, const std::string& PassportNumber,
                            const std::string& PersonCard);
 
+class TgarCustomTextEdit;
+
+// A name editor (last, first or middle name): the entry is refused with Message when it holds a
+// blank (or, for a name in several languages, another language's text does); the first letter
+// typed into an empty name is a capital.
+void SetUpPersonNameEditor(TgarCustomTextEdit* Edit, const std::string& Message);
+
 class TvkcPersonEditFrame : public TgarClientEditFrame {
   Q_OBJECT
 public:
@@ -54,7 +61,8 @@ public:
   int Search();
   // Opens the focused person of the results in the card ("<< Выбрать").
   bool SelectFoundPerson();
-  // Fires after a person was chosen from the search or saved.
+  // Fires after a person was chosen from the search or saved, or, once, when the card closes with
+  // OK on a person loaded and not saved since.
   std::function<void(TvkcPersonEditFrame* Sender)> OnPersonChosen;
   // Asked first for every person found.
   std::function<void(const Variant& PersonId, bool& Accept)> OnFilterPerson;
@@ -78,6 +86,10 @@ public:
 
 private:
   void Validate();
+  // The form around the card closes with OK.
+  bool HostFormAccepted() const;
+  // OnPersonChosen fired for the person loaded (chosen, saved or confirmed).
+  bool FChosen = false;
   // OK and Apply of the hosting edit dialog work on the person's page only.
   void EnableDialogButtons(bool Enabled);
 };

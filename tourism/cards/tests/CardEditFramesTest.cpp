@@ -8,10 +8,15 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QKeyEvent>
 
 #include "connection/ui/tests/DialogAnswers.h"
 #include "testkit/TestServer.h"
 #include "controls/grid/garDBCtrls.h"
+#include "clientdata/pulDB.h"
+#include "controls/grid/garMLCtrls.h"
+#include "controls/pulForms.h"
+#include "runtime/pulMultiLanguage.h"
 #include "controls/pulFormRender.h"
 #include "framework/desktop/garDBExctvFrame.h"
 #include "framework/garDataFrame.h"
@@ -64,6 +69,16 @@ std::map<int, bool> Defaults(TDataSet& A) {
   std::map<int, bool> M;
   for (const TvkcAccountRow& R : ReadAccountRows(A)) M[VarToIntDef(R.Id, 0)] = R.IsDefault;
   return M;
+}
+
+// Key presses as the keyboard sends them, one character each.
+void TypeKeys(QWidget* Target, const std::string& Text) {
+  for (const QChar C : QString::fromStdString(Text)) {
+    QKeyEvent Press(QEvent::KeyPress, 0, Qt::NoModifier, QString(C));
+    QApplication::sendEvent(Target, &Press);
+    QKeyEvent Release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(C));
+    QApplication::sendEvent(Target, &Release);
+  }
 }
 
 }  // namespace
@@ -318,6 +333,103 @@ TEST_F(TCardEditFrames, ThePersonCardRefusesBlanksInNamesFindsAndPicksPersons) {
   EXPECT_EQ(F.GetIdentityText(), "Петров Олег Игоревич");
   EXPECT_EQ(F.dfVkc_personalcard->GetDataSet()->RecordCount(), 1);
   F.DataFrame()->Cancel();
+}
+
+// A name is one word: a blank, or a control character (taken as one), refuses the entry with the
+// name's own message; so does a blank in another language's text of a name kept in several. The
+// first letter typed into an empty name, or over its whole text, is a capital.
+TEST_F(TCardEditFrames, ThePersonsNamesAreOneWordEachAndBeginWithACapital) {
+  TDialogScript Script;
+  TvkcPersonEditFrame F;
+  ASSERT_TRUE(F.Edit(Variant(2), false));
+  F.show();
+  QApplication::processEvents();
+  QLineEdit* First = F.eFirstName->InnerEdit();
+  First->setFocus();
+  First->selectAll();
+  TypeKeys(First, "марина-анна");
+  EXPECT_EQ(First->text().toStdString(), "Марина-анна");
+  First->clear();
+  TypeKeys(First, "ольга");
+  EXPECT_EQ(First->text().toStdString(), "Ольга");
+  // An entry is refused (or taken) when the editor is left.
+  auto Refusal = [](TgarCustomTextEdit* E, const std::string& Typed) {
+    E->InnerEdit()->setText(QString::fromStdString(Typed));
+    E->InnerEdit()->textEdited(E->InnerEdit()->text());
+    try {
+      E->ValidateEdit(true);
+      return std::string();
+    } catch (const std::exception& Error) {
+      return std::string(Error.what());
+    }
+  };
+  const struct {
+    TgarCustomTextEdit* Edit;
+    std::string Typed, Refusal;
+  } Cases[] = {
+      {F.eLastName, "Иванова Петрова", "Фамилия не может содержать пробел"},
+      {F.eFirstName, "Мария Анна", "Имя не может содержать пробел"},
+      {F.eMiddleName, "Сергеевна\tИвановна", "Отчество не может содержать пробел"},
+      {F.eLastName, "Иванова-Петрова", ""},
+      {F.eFirstName, "Мария", ""},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(Refusal(C.Edit, C.Typed), C.Refusal) << C.Typed;
+  EXPECT_EQ(FieldText(F, "LastName"), "Иванова-Петрова");
+  F.DataFrame()->Cancel();
+
+  // A name kept in several languages: the other languages' texts are checked too.
+  TpulClientDataSet D;
+  D.FieldDefs().Add("LastName_multilanguage", ftBlob);
+  D.CreateDataSet();
+  D.Append();
+  TDataSource Source;
+  Source.SetDataSet(&D);
+  QWidget Host;
+  auto* Name = new TgarDBTextEdit(&Host);
+  Name->DataBinding()->SetDataSource(&Source);
+  Name->DataBinding()->SetDataField("LastName_multilanguage");
+  SetUpPersonNameEditor(Name, "Фамилия не может содержать пробел");
+  const TpulLanguageId Own = GetControlLanguage(Name), English = LanguageCodeToId("EN");
+  const TpulLanguageId Other = Own == English ? LanguageCodeToId("RUS") : English;
+  for (const auto& [OtherText, Expected] : {std::pair{u"Ivanova Petrova", "Фамилия не может содержать пробел"},
+                                            std::pair{u"Ivanova-Petrova", ""}}) {
+    Variant V;
+    SetMLText(V, Own, u"Иванова");
+    SetMLText(V, Other, OtherText);
+    std::string Bytes;
+    MLVariantBytes(V, Bytes);
+    SetBlobFieldAsString(D.FieldByName("LastName_multilanguage"), Bytes);
+    EXPECT_EQ(Refusal(Name, "Петрова"), Expected);
+  }
+}
+
+// A person opened in the card and confirmed with OK, with nothing to save, is told to the host
+// once; a cancelled card tells nothing.
+TEST_F(TCardEditFrames, APersonConfirmedWithOkIsChosen) {
+  TDialogScript Script;
+  for (const auto& [Result, Expected] : {std::pair{mrOk, 1}, std::pair{mrCancel, 0}}) {
+    TpulForm Form;
+    auto* F = new TvkcPersonEditFrame(&Form);
+    int Chosen = 0;
+    F->OnPersonChosen = [&](TvkcPersonEditFrame*) { ++Chosen; };
+    ASSERT_TRUE(F->Edit(Variant(2), false));
+    EXPECT_EQ(Chosen, 0);
+    Form.SetModalResult(Result);
+    F->DataFrame()->Close();
+    EXPECT_EQ(Chosen, Expected) << Result;
+  }
+  // A person saved was told when it was saved, and not again at the close.
+  TpulForm Form;
+  auto* F = new TvkcPersonEditFrame(&Form);
+  int Chosen = 0;
+  F->OnPersonChosen = [&](TvkcPersonEditFrame*) { ++Chosen; };
+  ASSERT_TRUE(F->Edit(Variant(2), false));
+  Type(F->ePhone, Variant("+7 900 555-00-22"));
+  ASSERT_TRUE(TryApply(*F));
+  EXPECT_EQ(Chosen, 1);
+  Form.SetModalResult(mrOk);
+  F->DataFrame()->Close();
+  EXPECT_EQ(Chosen, 1);
 }
 
 TEST_F(TCardEditFrames, ThePersonSearchShowsOtherMainOrganisationsClientsOnlyToThoseWhoMaySeeThemAndAsksBeforeTakingOne) {
