@@ -45,6 +45,7 @@
 #include "orders/verify/ui/vkoOrderBookChangeCustomerCheckBx.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/nonstandard/vkoNonstandardServiceFrames.h"
+#include "orders/boxes/vkoEVoucherEditFrm.h"
 #include "orders/boxes/vkoOrderCalcPriceBx.h"
 #include "orders/hotel/vkoHotelOrders.h"
 #include "orders/services/ui/vkoCustomOrderEditBx.h"
@@ -157,6 +158,7 @@ void InitializeVoyadesk() {
   RegisterOrderBookEditFrame();
   // The order boxes' editors of a service the book defines itself.
   RegisterNonstandardServiceFrames();
+  RegisterEVoucherEditor();
   // The order book's rights by the session's privileges, the suppliers' tourist profiles.
   InitializeOrderBookModel();
   RegisterOrderItemEditBoxes();

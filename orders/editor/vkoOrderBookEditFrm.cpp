@@ -70,6 +70,8 @@
 #include "tourism/common/vkcCommonDm.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
+#include "orders/editor/vkoEVoucherBox.h"
+#include "protocol/protEVoucher.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/editor/vkoAutoAvoidDateBox.h"
 #include "orders/verify/vkoOrderBookRules.h"
@@ -121,6 +123,47 @@ const char* OrderFrameName(int32_t OrderType) {
 }
 
 TgarCustomDataFrame* GarFrame(TpulCustomDataFrame* F) { return dynamic_cast<TgarCustomDataFrame*>(F); }
+
+// The book's electronic voucher in the editor the order boxes install; the strip then shows the
+// voucher's number again.
+void OpenEVoucherEditor(TvkoOrderBookEditFrame& Editor, TvkoOrderBookFrameTree& Book) {
+  if (!EVoucherEditorOpener()) return;
+  TDataSet* Row = Book.BookFrame().GetDataSet();
+  TvkoEVoucherSetUp SetUp;
+  SetUp.Voucher = Book.Frame(dfnEVoucher);
+  const char* const Customers[] = {protEVoucher::Field::vko_EVoucherPerson, protEVoucher::Field::vko_EVoucherJuridicalPerson,
+                                   protEVoucher::Field::vko_EVoucherIndividualPerson,
+                                   protEVoucher::Field::vko_EVoucherTouristCustomer};
+  for (int I = 0; I < 4; ++I) SetUp.Customers[I] = Book.Frame(Customers[I]);
+  SetUp.Tourists = Book.GetTouristDataFrame();
+  const TpulDataFrameState BookState = Book.BookFrame().State();
+  SetUp.NewBook = BookState == TpulDataFrameState::dsNew || BookState == TpulDataFrameState::dsCopy;
+  SetUp.Agency = GetApplicationEnvironmentKind() == 1;
+  SetUp.CurrencyId = FieldValueOrNull(*Row, BookField::CurrencyId);
+  SetUp.PersonalCardId = FieldValueOrNull(*Row, BookField::PersonalCardId);
+  SetUp.BookDocNumber = FieldValueOrNull(*Row, BookField::DocNumber);
+  SetUp.BookCreationTime = FieldValueOrNull(*Row, BookField::CreationTime);
+  SetUp.BookId = FieldValueOrNull(*Row, BookField::Id);
+  SetUp.CustomerKind = Editor.vkoOrderBookCustomerBox->GetCustomerKind();
+  // The gateway of a new book follows the customer's work rule (a touragency's or a corporate
+  // client's), the person's (a private person's) and the hotels it books.
+  if (SetUp.CustomerKind == 1 || SetUp.CustomerKind == 2) SetUp.WorkRuleId = FieldValueOrNull(*Row, BookField::WorkRuleId);
+  if (SetUp.CustomerKind == 4) SetUp.PersonWorkRuleId = FieldValueOrNull(*Row, BookField::PersonWorkRuleId);
+  if (TpulCustomDataFrame* Abodes = Book.Frame(dfnAbodeOrder); Abodes && Abodes->GetDataSet()->Active()) {
+    TDataSet* A = Abodes->GetDataSet();
+    // An order being edited is not left: its own hotel, then the others as they are.
+    if (IsDataFrameEditing(Abodes)) Abodes->Apply();
+    const TBookmark At = A->GetBookmark();
+    A->DisableControls();
+    for (A->First(); !A->Eof(); A->Next())
+      if (const Variant Hotel = FieldValueOrNull(*A, BookField::HotelId); !VarIsEmptyValue(Hotel)) SetUp.HotelIds.push_back(Hotel);
+    if (A->BookmarkValid(At)) A->GotoBookmark(At);
+    A->EnableControls();
+  }
+  if (!SetUp.Voucher) return;
+  EVoucherEditorOpener()(SetUp);
+  if (auto* Strip = Editor.findChild<TvkoEVoucherBox*>("vkoEVoucherBox")) Strip->update();
+}
 
 TgarGridDBTableView* AddGrid(QWidget* Page, const char* GridName, const char* ViewName, TgarDataGrid*& Grid,
                              TgarDataGridLevel** LevelOut = nullptr) {
@@ -666,6 +709,12 @@ void TvkoOrderBookEditFrame::BuildCommonPage() {
   IL->addStretch(1);
   CA->addWidget(pInternet);
   SetInternetMarkVisible(false);
+  // The electronic voucher's strip, under the customer box.
+  auto* EVoucher = new TvkoEVoucherBox(CustomerArea);
+  EVoucher->SetDataSource(FBook->BookFrame().GetDataSource());
+  EVoucher->OnOpen = [this] { RunGuarded([this] { OpenEVoucherEditor(*this, *FBook); }); };
+  EVoucher->setVisible(false);
+  CA->addWidget(EVoucher);
   L->addWidget(CustomerArea, 3, 0, 1, 4);
   eCommissionTariffId = AddEditor(tsCommon, "eCommissionTariffId", "CommissionTariffId", "Комиссионный тариф:", obeLookup,
                                   "cdsCommonTariffLookup", 4, 0);
@@ -1419,6 +1468,13 @@ void TvkoOrderBookEditFrame::BookOpened(TpulDataFrameState Target) {
   LoadTouragencyContacts();
   if (FTotalPrice) FTotalPrice->ClearCost();
   SetInternetMarkVisible(!Book->IsEmpty() && IsOrderCreatedByCustomer(*Book));
+  if (auto* EVoucher = findChild<TvkoEVoucherBox*>("vkoEVoucherBox")) {
+    TpulCustomDataFrame* Vouchers = FBook->Frame(dfnEVoucher);
+    const bool HasVoucher = Vouchers && Vouchers->GetDataSet()->Active() && !Vouchers->GetDataSet()->IsEmpty();
+    EVoucher->setVisible(!Book->IsEmpty() && EVoucherBoxVisible(FieldValueOrNull(*Book, BookField::PersonId),
+                                                                 FieldValueOrNull(*Book, BookField::TouragencyContractId),
+                                                                 VarToBoolOrFalse(FieldValueOrNull(*Book, "IsEVoucher")), HasVoucher));
+  }
   InvoicesOpened();
   UpdateSubagencyControls();
   UpdateTotals();

@@ -252,9 +252,33 @@ const std::vector<TImageComboDef>& ImageCombos() {
        {{Variant::Null(), "(Все)"}, {1, "Проживание"}, {2, "Турпакет"}, {3, "Транспорт"}, {4, "Произвольный"}}},
       {"erEndCustomerTypeImageComboBox",
        {{0, "(Не выбран)"}, {1, "Физическое лицо"}, {2, "Юридическое лицо"}, {3, "Индивидуальный предприниматель"}, {4, "Турист"}}},
+      {"erEVoucherTypeImageComboBox",
+       {{1, "Отдых"}, {2, "Лечение"}, {3, "Экскурсионная"}, {4, "Деловая"}, {5, "Конференция"}, {6, "Круиз"}, {7, "Мероприятие"},
+        {8, "Религиозная/хадж"}, {9, "Спорт"}, {10, "Шоппинг-тур"}, {11, "Прочее"}}},
+      {"erEVoucherStatusImageComboBox",
+       {{Variant::Null(), "(Все)"}, {0, "Без статуса"}, {1, "Действует"}, {2, "Аннулирован"}, {3, "Исполнен"}}},
+      {"erPersonalDocumentTypeImageComboBox",
+       {{1, "Паспорт РФ"}, {2, "Свид. о рождении"}, {3, "Загранпаспорт РФ"}, {4, "Иной иностр. документ"}, {5, "ВНЖ РФ"},
+        {6, "Национальный паспорт"}, {7, "Врем. удост. РФ"}, {8, "Воен. билет"}, {9, "Вр. уд. на воен. бил."},
+        {10, "Диппаспорт РФ"}, {11, "Иной док. РФ"}, {12, "Миграционная карта"}, {13, "Проезд. док. РФ"},
+        {14, "Разр. вр. прожив."}, {15, "Свид. о возвр. РФ"}, {16, "Свид. о вр. убеж. РФ"}, {17, "Рассм. ход. беж. РФ"},
+        {18, "Служ. пасп. РФ"}, {19, "Освоб. мест. лишен. РФ"}, {20, "Удост. беж."}, {21, "Удост. вын. перес."},
+        {22, "Удост. воен."}, {23, "Удост. моряка"}}},
   };
   return List;
 }
+
+}  // namespace
+
+std::vector<std::pair<Variant, std::string>> VkcImageComboItems(const char* Name) {
+  std::vector<std::pair<Variant, std::string>> Items;
+  for (const TImageComboDef& D : ImageCombos())
+    if (AnsiLowerCase(D.Name) == AnsiLowerCase(Name))
+      for (const TImageItem& I : D.Items) Items.emplace_back(I.Value, I.Description);
+  return Items;
+}
+
+namespace {
 
 TvkcCommonRepository*& TheRepository() {
   static TvkcCommonRepository* R = nullptr;

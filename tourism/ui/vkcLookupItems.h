@@ -11,13 +11,19 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QObject>
 
 #include "controls/grid/garLookupComboBox.h"
+#include "runtime/Variant.h"
 
 class TvkcCommonData;
+
+// The values and texts of an enumeration's image combo of the repository (empty for an unknown
+// name): for editors built without the session's repository.
+std::vector<std::pair<Variant, std::string>> VkcImageComboItems(const char* Name);
 
 // Lookup properties whose texts come from multi-language name fields in the data language.
 class TvkcLookupComboBoxProperties : public TgarLookupComboBoxProperties {

@@ -2,6 +2,7 @@
 #include "framework/desktop/bifClientApplication.h"
 #include "testkit/pulGuiTestMain.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/boxes/vkoEVoucherEditFrm.h"
 #include "orders/boxes/vkoOrderItemEditBox.h"
 
 int main(int argc, char** argv) {
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
     InitializeProgram();
     RegisterOrderBookEditFrame();
     RegisterOrderItemEditBoxes();
+    RegisterEVoucherEditor();
   };
   Program.Teardown = [] { FinalizeProgram(); };
   return RunGuiTests(argc, argv, Program);
