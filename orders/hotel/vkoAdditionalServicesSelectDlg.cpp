@@ -25,7 +25,7 @@
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcCommonUtils.h"
 #include "tourism/common/vkcDisplayTexts.h"
-#include "tourism/common/vkcTextUtils.h"
+#include "tourism/common/vkcReferenceNames.h"
 #include "tourism/common/vkoEnvironment.h"
 
 namespace {
@@ -49,13 +49,7 @@ Qt::CheckState TickOf(const Variant& Ordered) {
   return Ordered.AsBoolean() ? Qt::Checked : Qt::Unchecked;
 }
 
-std::string LookupName(const char* Lookup, const Variant& Id) {
-  if (VarIsEmptyValue(Id)) return {};
-  TpulCustomClientDataSet* L = FindVkcLookup(Lookup);
-  if (!L) return {};
-  if (!L->Active()) L->Open();
-  return GetReferenceRecordDisplayName(*L, Id, VkcCurrentLanguage(), true);
-}
+std::string LookupName(const char* Lookup, const Variant& Id) { return VarIsEmptyValue(Id) ? std::string() : ReferenceNameOf(Lookup, Id); }
 
 std::string MLText(const Variant& V) {
   if (VarIsEmptyValue(V)) return {};
