@@ -19,12 +19,11 @@ int32_t Digits(const std::string& Text) {
   return static_cast<int32_t>(std::strtol(Text.c_str(), nullptr, 10));
 }
 
-}  // namespace
-
-bool ParseAbodeOfferLine(const std::string& Bytes, TAbodeOfferLine& L) {
-  if (Bytes.rfind("ABODE|", 0) != 0 || Bytes.size() > 200) return false;
-  std::vector<int32_t> V;
-  size_t Pos = 6;
+// The numbers of a key after its prefix ("ABODE|1|2"), each of at most nine digits; false when
+// the bytes are no such key.
+bool KeyNumbers(const std::string& Bytes, const std::string& Prefix, std::vector<int32_t>& V) {
+  if (Bytes.rfind(Prefix, 0) != 0 || Bytes.size() > 200) return false;
+  size_t Pos = Prefix.size();
   while (Pos <= Bytes.size()) {
     const size_t End = std::min(Bytes.find('|', Pos), Bytes.size());
     const int32_t N = Digits(Bytes.substr(Pos, End - Pos));
@@ -32,7 +31,14 @@ bool ParseAbodeOfferLine(const std::string& Bytes, TAbodeOfferLine& L) {
     V.push_back(N);
     Pos = End + 1;
   }
-  if (V.size() != 8 || V[5] < 1 || V[5] > 60) return false;
+  return true;
+}
+
+}  // namespace
+
+bool ParseAbodeOfferLine(const std::string& Bytes, TAbodeOfferLine& L) {
+  std::vector<int32_t> V;
+  if (!KeyNumbers(Bytes, "ABODE|", V) || V.size() != 8 || V[5] < 1 || V[5] > 60) return false;
   L.HotelId = V[0], L.QuotaId = V[1], L.TimetableId = V[2], L.CategoryId = V[3];
   L.Begin = double(V[4]), L.Nights = V[5], L.Adults = V[6], L.Children = V[7];
   return true;
@@ -79,6 +85,57 @@ TAbodeStayRequest ReadAbodeStayRequest(const std::string& Text) {
       if (Tourist > 0) Room.Tourists.emplace_back(Tourist, Type > 0 ? Type : 1);
     }
     Out.Rooms.push_back(std::move(Room));
+  }
+  return Out;
+}
+
+std::string StayServiceKeyBytes(const TStayServiceKey& K) {
+  std::string Out = "S";
+  for (int64_t V : {int64_t(K.ServiceId), int64_t(K.QuotaId), int64_t(K.CategoryId), static_cast<int64_t>(K.Begin),
+                    int64_t(K.Nights)}) {
+    Out += '|';
+    Out += std::to_string(V);
+  }
+  return Out;
+}
+
+bool ParseStayServiceKey(const std::string& Bytes, TStayServiceKey& K) {
+  std::vector<int32_t> V;
+  if (!KeyNumbers(Bytes, "S|", V) || V.size() != 5 || V[4] < 1 || V[4] > 60) return false;
+  K.ServiceId = V[0], K.QuotaId = V[1], K.CategoryId = V[2], K.Begin = double(V[3]), K.Nights = V[4];
+  return true;
+}
+
+std::vector<TServiceReservation> ReadServiceReservations(const TpulXMLNode& ReservationList) {
+  constexpr const char* BadLine = "Сервис бронирования: строка брони услуги заполнена неверно";
+  std::vector<TServiceReservation> Out;
+  if (ReservationList.IsNull()) return Out;
+  TpulXMLNode Services = FindXMLChild(ReservationList, "ServiceReservationList", ReservationList.NamespaceURI());
+  if (Services.IsNull()) return Out;
+  for (const TpulXMLNode& R : Services.ChildElements()) {
+    if (R.LocalName() != "ServiceReservation") continue;
+    if (Out.size() >= 100) throw Exception("Слишком много услуг в одном бронировании");
+    TServiceReservation S;
+    try {
+      S.LineBytes = AbodeOfferLineBytes(R);
+      S.Amount = std::max(0, Digits(R.GetAttribute("Amount")));
+      S.Begin = double(ReadXMLDateTime(R, "Begin", "", true, TDateTime(0)));
+      S.End = double(ReadXMLDateTime(R, "End", "", true, TDateTime(0)));
+    } catch (const std::exception&) {
+      throw Exception(BadLine);
+    }
+    if (S.LineBytes.empty()) throw Exception(BadLine);
+    TpulXMLNode Tourists = FindXMLChild(R, "TouristList", R.NamespaceURI());
+    if (!Tourists.IsNull())
+      for (const TpulXMLNode& T : Tourists.ChildElements()) {
+        if (T.LocalName() != "Tourist") continue;
+        if (S.Tourists.size() >= 200) throw Exception(BadLine);
+        const std::string Id = T.GetAttribute("TouristID");
+        const int32_t Tourist = Id.size() > 1 && Id[0] == 't' ? Digits(Id.substr(1)) : -1;
+        if (Tourist <= 0) throw Exception(BadLine);
+        S.Tourists.push_back(Tourist);
+      }
+    Out.push_back(std::move(S));
   }
   return Out;
 }

@@ -37,3 +37,27 @@ struct TAbodeStayRequest {
 // Бронирование невозможно" for text that is no such document, "Неверная строка бронирования" for a
 // room whose line is none, and refuses more than 50 rooms or 20 places a room.
 TAbodeStayRequest ReadAbodeStayRequest(const std::string& Text);
+
+// The key of an accommodation service offered with a stay ("S|service|quota|category|day|nights"),
+// and back; false when the bytes are no such key.
+struct TStayServiceKey {
+  int32_t ServiceId = 0, QuotaId = 0, CategoryId = 0, Nights = 0;
+  double Begin = 0;
+};
+std::string StayServiceKeyBytes(const TStayServiceKey& Key);
+// Whether a service of that method counts the days of its period (daily, twenty-four hours).
+inline bool StayServiceIsDaily(int32_t Method) { return Method == 2 || Method == 3; }
+bool ParseStayServiceKey(const std::string& Bytes, TStayServiceKey& Key);
+
+// A service ordered with a booking (a ServiceReservation of the reservation list's
+// ServiceReservationList): its key as the offers gave it, its amount and period, and the tourists
+// it names (none for a service per room).
+struct TServiceReservation {
+  std::string LineBytes;
+  int32_t Amount = 0;
+  double Begin = 0, End = 0;
+  std::vector<int32_t> Tourists;
+};
+// The services of a reservation list. Raises "Сервис бронирования: строка брони услуги заполнена
+// неверно" for a service without a key, and refuses more than 100 services or 200 tourists a service.
+std::vector<TServiceReservation> ReadServiceReservations(const TpulXMLNode& ReservationList);

@@ -10,9 +10,11 @@
 #include <cmath>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -27,6 +29,7 @@
 #include "appserver/AppServerPacketWriter.h"
 #include "appserver/AppServerSession.h"
 #include "appserver/OrderBookAccess.h"
+#include "appserver/OrderBoxCalls.h"
 #include "protocol/protAvailability.h"
 #include "runtime/pulBase64.h"
 #include "runtime/pulCodePage.h"
@@ -718,6 +721,100 @@ struct TBookingResult {
   TAppServerResultSet Orders = Table(PA::BookedOrderPacket), Prices = Table(PA::PricePacket);
 };
 
+// An accommodation service of a booked line, checked: its service, whether it is per tourist, its
+// period, amount and price per room or tourist.
+struct TStayService {
+  size_t Line = 0;
+  int32_t ServiceId = 0;
+  bool Individual = false;
+  double Begin = 0, End = 0;
+  int32_t Amount = 1;
+  Variant Cost, CurrencyId;
+  std::vector<int32_t> Tourists;
+};
+
+// A place written for a booked room: the room, the place (0: a room without places) and the
+// document's tourist reference.
+struct TBookedPlace {
+  int32_t RoomId = 0, PlaceId = 0;
+  std::string TouristRef;
+};
+
+// The services of a booking that belong to its lines' stays ("S" keys of a line's quota, category,
+// first night and nights, offered by the line's hotel set, dated within the stay); false when one
+// is not such a service.
+bool BookStayServices(TAppServerDatabase& Db, const std::vector<TServiceReservation>& Services,
+                      const std::vector<TBookedLine>& Lines, const std::function<int32_t(size_t)>& HotelSetOf,
+                      std::vector<TStayService>& Out) {
+  const TDemoPriceLookup Prices = DemoPriceLookup(Db);
+  for (const TServiceReservation& S : Services) {
+    TStayServiceKey K;
+    if (!ParseStayServiceKey(S.LineBytes, K)) return false;
+    size_t Line = Lines.size();
+    for (size_t I = 0; I < Lines.size(); ++I)
+      if (Lines[I].QuotaId == K.QuotaId && Lines[I].CategoryId == K.CategoryId && Lines[I].Begin == K.Begin &&
+          Lines[I].Nights == K.Nights)
+        Line = I;
+    if (Line == Lines.size()) return false;
+    const auto Service = Db.Query(
+        "SELECT s.IsIndividual, s.ServiceMethod FROM vkc_hsservicelist l JOIN vkc_service s ON s.Id = l.ServiceId "
+        "WHERE l.HotelSetId = :set AND l.ServiceId = :s AND COALESCE(s.Inactive, 0) = 0",
+        {{"set", Variant(HotelSetOf(Line))}, {"s", Variant(K.ServiceId)}});
+    if (Service.Rows.empty()) return false;
+    const double First = K.Begin, Last = K.Begin + K.Nights;
+    const double Begin = S.Begin > 0 ? S.Begin : First, End = S.End > 0 ? S.End : Last;
+    if (std::floor(Begin) < First || std::floor(End) > Last || End < Begin) return false;
+    TStayService B;
+    B.Line = Line, B.ServiceId = K.ServiceId, B.Begin = Begin, B.End = End;
+    B.Individual = VarToIntOrZero(Service.Rows[0][0]) != 0;
+    const int32_t Method = VarToIntOrZero(Service.Rows[0][1]);
+    const bool Daily = StayServiceIsDaily(Method);
+    const int32_t Days = std::max(1, int32_t(std::floor(End) - std::floor(Begin)));
+    B.Amount = Daily ? Days : std::clamp(S.Amount, 1, 999);
+    if (const std::optional<TDemoPrice> P = Prices(104, K.ServiceId)) {
+      B.Cost = Variant(Currency::FromRaw(P->Sale.Value * (P->PerDay ? Days : 1)));
+      B.CurrencyId = Variant(P->CurrencyId);
+    }
+    // A service per tourist names the tourists it is for; one per room names none.
+    if (B.Individual == S.Tourists.empty()) return false;
+    B.Tourists = S.Tourists;
+    Out.push_back(std::move(B));
+  }
+  return true;
+}
+
+// Writes the services of booked line Line into its order: per room into every room, per tourist
+// into the places of the named tourists.
+void WriteStayServices(TAppServerDatabase& Db, const std::vector<TStayService>& Services, size_t Line, int32_t OrderId,
+                       const std::vector<TBookedPlace>& Places) {
+  for (const TStayService& S : Services) {
+    if (S.Line != Line) continue;
+    const std::vector<TAppServerParam> Common = {
+        {"o", Variant(OrderId)}, {"s", Variant(S.ServiceId)}, {"b", Variant(S.Begin)}, {"e", Variant(S.End)},
+        {"n", Variant(S.Amount)}, {"cost", S.Cost}, {"cur", S.CurrencyId}};
+    auto With = [&](std::vector<TAppServerParam> More) {
+      More.insert(More.end(), Common.begin(), Common.end());
+      return More;
+    };
+    if (!S.Individual) {
+      std::set<int32_t> Rooms;
+      for (const TBookedPlace& P : Places)
+        if (Rooms.insert(P.RoomId).second)
+          Db.Execute("INSERT INTO vko_abodeorderroomservice (AbodeOrderRoomId, AbodeOrderId, ServiceId, BeginDate, EndDate, "
+                     "OrderAmount, IsAvoided, Cost, CostCurrencyId) VALUES (:r, :o, :s, :b, :e, :n, 0, :cost, :cur)",
+                     With({{"r", Variant(P.RoomId)}}));
+      continue;
+    }
+    for (int32_t Tourist : S.Tourists)
+      for (const TBookedPlace& P : Places)
+        if (P.PlaceId > 0 && P.TouristRef == "t" + std::to_string(Tourist))
+          Db.Execute("INSERT INTO vko_abodeordertouristservice (AbodeOrderPlaceId, AbodeOrderRoomId, AbodeOrderId, ServiceId, "
+                     "BeginDate, EndDate, OrderAmount, IsAvoided, Cost, CostCurrencyId) VALUES "
+                     "(:p, :r, :o, :s, :b, :e, :n, 0, :cost, :cur)",
+                     With({{"p", Variant(P.PlaceId)}, {"r", Variant(P.RoomId)}}));
+  }
+}
+
 // What a booking writes: nothing (a preview), the new book, or only the holds of its rooms while the
 // book goes to the client as a packet its editor saves.
 enum class TBookingWrite { Preview, Store, HandOver };
@@ -765,6 +862,7 @@ TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool May
     Out.Code = -6;
     return Out;
   }
+  const std::vector<TServiceReservation> Services = ReadServiceReservations(List);
   TAppServerDatabase& Db = C.Server.Database();
   std::lock_guard Guard(Db.Lock());
   // The header of a new book: its tour and the tour point its orders belong to, when the document
@@ -816,6 +914,13 @@ TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool May
     }
     Priced.push_back({*It, Currency::FromRaw(Night.Value * B.Nights), CurrencyId});
   }
+  // The accommodation services ordered with the rooms: each belongs to a booked line's stay and to
+  // its hotel set, within the stay; anything else is refused as an unknown line.
+  std::vector<TStayService> StayServices;
+  if (!BookStayServices(Db, Services, Lines, [&](size_t I) { return Priced[I].Line.HotelSetId; }, StayServices)) {
+    Out.Code = -3;
+    return Out;
+  }
   const double Now = AppServerUtcNow();
   int32_t BookId = 0, DocNumber = 0;
   // Each line's rooms held for the book handed over (their order names the hold).
@@ -861,6 +966,7 @@ TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool May
           Key = Variant(std::to_string(Holds[I]));
         }
         const auto Placing = Db.Query("SELECT Id FROM vkc_roomplacing ORDER BY Id LIMIT 1");
+        std::vector<TBookedPlace> Places;
         for (const TpulXMLNode& Room : B.Rooms) {
           Db.Execute("INSERT INTO vko_abodeorderroom (AbodeOrderId, IsAvoided, IsConfirmed, PricePerRoom, RoomPlacingId, Cost, "
                      "CostCurrencyId) VALUES (:o, 0, 0, 0, :p, :cost, :cur)",
@@ -877,9 +983,12 @@ TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool May
                        {{"r", Variant(RoomId)}, {"o", Variant(OrderId)}, {"t", T == Tourists.end() ? Null() : Variant(T->second)},
                         {"tt", Variant(std::max(1, std::min(9, ReadXMLInteger(Place, "TouristType", "", true, 1))))},
                         {"a", Kind == "NO_PLACE" ? Null() : Variant(Kind == "EXT" ? 1 : 0)}, {"m", Variant(Main ? 1 : 0)}});
+            Places.push_back({RoomId, int32_t(Db.LastInsertRowId()), ReadXMLString(Place, "TouristID", "", true)});
             Main = false;
           }
+          if (Places.empty() || Places.back().RoomId != RoomId) Places.push_back({RoomId, 0, std::string()});
         }
+        WriteStayServices(Db, StayServices, I, OrderId, Places);
       }
       TRow(Out.Orders).Set("OrderBookId", BookId ? Variant(BookId) : Null()).Set("DocNumber", DocNumber ? Variant(DocNumber) : Null())
           .Set("OrderNumber", Variant(OrderNumber)).Set("HotelId", Variant(B.HotelId)).Set("RoomCategoryId", Variant(B.CategoryId))

@@ -1,6 +1,7 @@
-// What the stand-in reads of a hotel booking's document when it offers services with the stay: the
-// rooms with their offer lines and tourists, and the tour. Damaged input is refused with the
-// reader's own error; what it accepts holds no more rooms and places than it allows.
+// What the stand-in reads of a hotel booking's document when it offers services with the stay and
+// books them: the rooms with their offer lines and tourists, the tour, and the services ordered
+// with their keys and tourists. Damaged input is refused with the reader's own error; what it
+// accepts holds no more rooms, places, services and tourists than it allows.
 // links: appserverlib
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,7 @@
 
 #include "appserver/AbodeStayRequest.h"
 #include "runtime/pulExceptions.h"
+#include "runtime/pulXmlUtils.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const std::string Text(reinterpret_cast<const char*>(Data), Size);
@@ -19,7 +21,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
       if (Room.Tourists.size() > 20 || Room.Line.Nights < 1 || Room.Line.Nights > 60) std::abort();
   } catch (const Exception&) {
   }
+  try {
+    const TpulXMLDocument Doc = LoadXMLDocumentFromText(Text, false);
+    const TpulXMLNode Root = Doc.DocumentElement();
+    if (!Root.IsNull()) {
+      const auto Services = ReadServiceReservations(FindXMLChild(Root, "ReservationList", Root.NamespaceURI()));
+      if (Services.size() > 100) std::abort();
+      for (const TServiceReservation& S : Services)
+        if (S.LineBytes.empty() || S.Tourists.size() > 200 || S.Amount < 0) std::abort();
+    }
+  } catch (const std::exception&) {
+  }
   TAbodeOfferLine L;
   if (ParseAbodeOfferLine(Text, L) && (L.Nights < 1 || L.HotelId < 0)) std::abort();
+  TStayServiceKey K;
+  if (ParseStayServiceKey(Text, K)) {
+    if (K.Nights < 1 || K.Nights > 60) std::abort();
+    // A key read back from its own bytes is the same key.
+    TStayServiceKey Again;
+    if (!ParseStayServiceKey(StayServiceKeyBytes(K), Again) || Again.ServiceId != K.ServiceId || Again.Begin != K.Begin)
+      std::abort();
+  }
   return 0;
 }

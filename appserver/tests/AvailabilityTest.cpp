@@ -724,3 +724,72 @@ TEST(Availability, TheActionsOfTheFoundRoomCategoriesComeWithTheirWindows) {
   std::vector<int32_t> TooMany(1001, 11);
   EXPECT_THROW(Load(TooMany, June1, June1 + 7), std::exception);
 }
+
+TEST(Availability, TheAccommodationServicesOrderedWithTheRoomsAreStoredInTheirOrder) {
+  TFrontServer S("availability_stay_services");
+  TAgent U(S, "admin");
+  auto Offers = U.Search(Variant(1), June5, June5, 7, -1);
+  int32_t Quantity = 0;
+  Currency Cost;
+  const std::string Line = LineOf(Offers[43], Quantity, Cost);
+  ASSERT_FALSE(Line.empty());
+  // The services go into the reservation list under the keys the offers gave them.
+  auto Service = [](const std::string& Key, const std::string& Tourists) {
+    std::u16string Wide(static_cast<size_t>(Base64EncodedLength(int32_t(Key.size()))), u'\0');
+    Base64Encode(Key.data(), int32_t(Key.size()), Wide.data());
+    return "<ServiceReservation Line=\"" + std::string(Wide.begin(), Wide.end()) +
+           "\" Amount=\"7\" Begin=\"2027-06-05T00:00:00.000\" End=\"2027-06-12T00:00:00.000\">" + Tourists +
+           "</ServiceReservation>";
+  };
+  const std::string Fee = "<TouristList><Tourist TouristID=\"t1\"/></TouristList>";
+  auto Book = [&](const std::string& Services) {
+    std::string Doc = Document(Line);
+    Doc.insert(Doc.find("</ReservationList>"), "<ServiceReservationList>" + Services + "</ServiceReservationList>");
+    return U.Invoke(PA::DocumentReserve, {Variant(1), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0),
+                                          Variant(0), Variant(Utf8ToWide(Doc)), Variant(false), Variant(false), Variant(false),
+                                          Variant(0), Variant(), Variant(), Variant(), Variant()});
+  };
+  TAppServerDatabase& Db = S.Server->Database();
+  const int32_t Before = FreeOn(U, June5);
+  // Refused as an unknown line, nothing held: a key of another stay, a service the hotel set does
+  // not offer, a service per tourist naming nobody, a service per room naming tourists, a period
+  // outside the stay.
+  struct TRefused {
+    std::string Services, Why;
+  };
+  std::string Outside = Service("S|72|7|11|46543|7", "");
+  Outside.replace(Outside.find("2027-06-12"), 10, "2027-06-13");
+  for (const TRefused& R : {TRefused{Service("S|72|7|11|46544|7", ""), "another stay"},
+                            {Service("S|70|7|11|46543|7", ""), "not of the hotel set"},
+                            {Service("S|75|7|11|46543|7", ""), "nobody named"},
+                            {Service("S|72|7|11|46543|7", Fee), "tourists for a room"},
+                            {Service("A|1|46543|46550", ""), "not a stay's service"},
+                            {Outside, "after the stay"}}) {
+    EXPECT_EQ(VarToIntOrZero(Book(R.Services)[13]), -3) << R.Why;
+    EXPECT_EQ(FreeOn(U, June5), Before) << R.Why;
+  }
+  EXPECT_THROW(Book("<ServiceReservation Amount=\"1\"/>"), std::exception) << "a service without its key";
+  // The parking per room and the resort fee of the first tourist.
+  auto B = Book(Service("S|72|7|11|46543|7", "") + Service("S|75|7|11|46543|7", Fee));
+  ASSERT_EQ(VarToIntOrZero(B[13]), 0);
+  const int32_t BookId = VarToIntOrZero(B[14]);
+  ASSERT_GT(BookId, 0);
+  EXPECT_EQ(FreeOn(U, June5), Before - 1);
+  std::lock_guard G(Db.Lock());
+  const std::string Of = "JOIN vko_abodeorder o ON o.Id = s.AbodeOrderId WHERE o.OrderBookId = " + std::to_string(BookId);
+  const auto Room = Db.Query("SELECT s.ServiceId, s.OrderAmount, s.BeginDate, s.EndDate, s.Cost, s.AbodeOrderRoomId IS NOT NULL "
+                             "FROM vko_abodeorderroomservice s " + Of);
+  ASSERT_EQ(Room.Rows.size(), 1u);
+  EXPECT_EQ(VarToIntOrZero(Room.Rows[0][0]), 72);
+  EXPECT_EQ(VarToIntOrZero(Room.Rows[0][1]), 7);
+  EXPECT_EQ(Room.Rows[0][2].AsDouble(), June5);
+  EXPECT_EQ(Room.Rows[0][3].AsDouble(), June5 + 7);
+  EXPECT_EQ(Room.Rows[0][4].AsCurrency(), Currency::FromInt(3500)) << "the price the offers showed";
+  EXPECT_EQ(VarToIntOrZero(Room.Rows[0][5]), 1);
+  const auto Tourist = Db.Query("SELECT s.ServiceId, s.Cost, p.TouristId = (SELECT MIN(Id) FROM vko_tourist WHERE OrderBookId = o.OrderBookId) "
+                                "FROM vko_abodeordertouristservice s JOIN vko_abodeorderplace p ON p.Id = s.AbodeOrderPlaceId " + Of);
+  ASSERT_EQ(Tourist.Rows.size(), 1u);
+  EXPECT_EQ(VarToIntOrZero(Tourist.Rows[0][0]), 75);
+  EXPECT_EQ(Tourist.Rows[0][1].AsCurrency(), Currency::FromInt(700));
+  EXPECT_EQ(VarToIntOrZero(Tourist.Rows[0][2]), 1) << "the first tourist's place";
+}

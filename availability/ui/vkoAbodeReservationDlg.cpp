@@ -23,6 +23,8 @@
 #include "clientdata/pulDBClient.h"
 #include "controls/pulDialogs.h"
 #include "orders/boxes/vkoPriceChangedDlg.h"
+#include "orders/hotel/vkoAdditionalServicesLoad.h"
+#include "orders/hotel/vkoAdditionalServicesSelectDlg.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulStrUtils.h"
@@ -128,6 +130,9 @@ TvkoAbodeReservationDialog::TvkoAbodeReservationDialog(TvkoReservationBoardLoadB
   lTotal->setObjectName("lTotal");
   Main->addWidget(lTotal);
   auto* Buttons = new QHBoxLayout();
+  bServices = new QPushButton("Дополнительные услуги", this);
+  bServices->setObjectName("bServices");
+  Buttons->addWidget(bServices);
   Buttons->addStretch();
   bOK = new QPushButton("Забронировать", this);
   bOK->setObjectName("bOK");
@@ -142,6 +147,13 @@ TvkoAbodeReservationDialog::TvkoAbodeReservationDialog(TvkoReservationBoardLoadB
       if (Book()) accept();
     } catch (...) {
       CanClose = false;
+      ShowExceptionMessage(std::current_exception());
+    }
+  });
+  connect(bServices, &QPushButton::clicked, this, [this] {
+    try {
+      ChooseServices();
+    } catch (...) {
       ShowExceptionMessage(std::current_exception());
     }
   });
@@ -430,6 +442,9 @@ std::string TvkoAbodeReservationDialog::BuildDocumentText(bool& IncompletePlacin
     ++InRoom[size_t(Room)];
   }
   In.CurrentTouristId = 1;
+  In.WriteServices = [this](const TpulXMLNode& List) {
+    if (FWithServices && Services) Services->WriteServiceReservationList(List, "");
+  };
   GetBookHeader(In.TourId, In.TourPointId);
   bool Incomplete = false;
   TpulXMLDocument Doc = BuildReservationDocument(In, Incomplete);
@@ -504,6 +519,7 @@ bool TvkoAbodeReservationDialog::Book() {
   if (!Customer) Customer = GetVkoEnvironment();
   BookedCustomerType = Customer ? Customer->GetCustomerType() : 0;
   CanClose = true;
+  ServicePrices = Services ? Services->CreateOrderPriceList() : nullptr;
   // The price the booking found against the one the user chose by.
   Variant CurrencyId;
   const Variant Cost = ChosenCost(CurrencyId);
@@ -513,6 +529,56 @@ bool TvkoAbodeReservationDialog::Book() {
     else TvkoPriceChangedOrderList::Execute(std::move(Changes), this);
   }
   AfterBooking();
+  return true;
+}
+
+bool TvkoAbodeReservationDialog::ChooseServices() {
+  if (ChosenRooms() == 0) {
+    gvMaster->setFocus();
+    ShowWarning("Укажите количество номеров");
+    return false;
+  }
+  // The server is asked with the rooms as they would be booked, without the services.
+  bool Incomplete = false;
+  FWithServices = false;
+  std::string Text;
+  try {
+    Text = BuildDocumentText(Incomplete);
+  } catch (...) {
+    FWithServices = true;
+    throw;
+  }
+  FWithServices = true;
+  if (Text.empty()) return false;
+  TvkoAdditionalServicesPrepare In;
+  In.ReservationXML = Text;
+  int32_t Id = 0;
+  for (const TvkoReservationTourist& T : TouristGrid()->ReservationTourists([](int32_t Row) { return Row + 1; }, {})) {
+    TvkoServiceTourist S;
+    S.Id = T.Id ? T.Id : ++Id;
+    S.FullName = T.FullName;
+    S.PassportData = VarToTextDef(T.PassportData, "");
+    S.BirthDate = T.BirthDate;
+    In.Tourists.push_back(S);
+  }
+  std::shared_ptr<IvkoEnvironment> Customer = GetCustomerEnvironment();
+  In.Customer = Customer;
+  // The kind the search was for, else the customer's.
+  if (FRecord.Customer.Kind != ckNone) In.CustomerKind = FRecord.Customer.Kind;
+  else if (std::shared_ptr<IvkoEnvironment> Env = Customer ? Customer : GetVkoEnvironment()) In.CustomerKind = Env->GetCustomerType();
+  In.Kept = Services.get();
+  In.BeginDate = FRecord.BeginDate, In.EndDate = FRecord.EndDate;
+  Variant CurrencyId;
+  ChosenCost(CurrencyId);
+  In.CurrencyId = CurrencyId;
+  auto* Dialog = TpulForm::Create<TvkoAdditionalServicesSelectDialog>(this);
+  struct TRelease {
+    TvkoAdditionalServicesSelectDialog* D;
+    ~TRelease() { D->Free(); }
+  } Release{Dialog};
+  Dialog->Prepare(In);
+  if (Dialog->ShowModal() != mrOk) return false;
+  if (auto Made = Dialog->ExtractLoad()) Services = std::move(Made);
   return true;
 }
 

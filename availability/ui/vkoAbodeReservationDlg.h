@@ -19,6 +19,8 @@ class QPushButton;
 class QTableWidget;
 class TvkoReservationTouristGrid;
 class TvkoAbodeReservationDialog;
+class TvkoAdditionalServicesLoad;
+class TvkoOrderPriceList;
 
 // What the caller fills to open the dialog.
 struct TvkoAbodeReservationDialogRecord {
@@ -124,6 +126,7 @@ public:
   QLabel* lTourists;
   TvkoReservationTouristGrid* gvTourists;  // who travels
   QLabel* lTotal;
+  QPushButton* bServices;  // "Дополнительные услуги"
   QPushButton* bOK;
   QPushButton* bCancel;
 
@@ -173,6 +176,12 @@ public:
   virtual std::string ReserveErrorText(int32_t Code) const;
   // "Забронировать": books; the dialog closes with OK on success.
   bool Book();
+  // "Дополнительные услуги": the services offered with the chosen rooms; the choice is kept for the
+  // next run and goes into the booking. False when nothing was chosen anew (refused, cancelled).
+  bool ChooseServices();
+  // The services chosen (none before the first choice) and, after a booking, their expected prices.
+  std::unique_ptr<TvkoAdditionalServicesLoad> Services;
+  std::unique_ptr<TvkoOrderPriceList> ServicePrices;
   void reject() override;
 
 protected:
@@ -193,6 +202,7 @@ protected:
 private:
   void UpdateTotal();
   TvkoAbodeDetailsHintWindow* FHint = nullptr;
+  bool FWithServices = true;  // the document takes the chosen services
   TvkoReservationBoardLoadBox& FBox;
   TvkoAbodeReservationDialogRecord FRecord;
 };

@@ -1,6 +1,7 @@
 // Hotel availability against the real stand-in: the desktop's view, the board of a hotel for a
 // period, a stay picked and booked through the reservation dialog (the stand-in holds the rooms and
-// builds the order book, a new book's editor opens on it and saves it), and the offer search whose portions the polling thread brings in.
+// builds the order book, a new book's editor opens on it and saves it; a service chosen with the
+// stay goes with it), and the offer search whose portions the polling thread brings in.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include "availability/ui/vkoHotelAvailabilityView.h"
 #include "availability/ui/vkoHotelReservationBoardDlg.h"
 #include "availability/ui/vkoAbodeReservationRegistryDlg.h"
+#include "availability/ui/vkoOrderBookCommonLightEditBx.h"
 #include "availability/ui/vkoReservationTouristGrid.h"
 #include "availability/vkoReservationDocument.h"
 #include "clientdata/DB.h"
@@ -30,6 +32,8 @@
 #include "controls/pulFormRender.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
+#include "orders/hotel/vkoAdditionalServicesLoad.h"
+#include "orders/hotel/vkoAdditionalServicesSelectDlg.h"
 #include "orders/verify/ui/vkcLogDlg.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoReferenceBookItems.h"
@@ -637,4 +641,108 @@ TEST(AvailabilityEndToEnd, TheOffersShowTheirActionsAndTheHintLeadsToTheirDetail
   emit View->ActionHint->lLink->linkActivated("details");
   EXPECT_EQ(Shown, 1);
   EXPECT_FALSE(View->ActionHint->isVisible());
+}
+
+TEST(AvailabilityEndToEnd, TheParkingChosenWithABoardStayIsOfferedByTheStandInAndBookedWithTheRoom) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TvkoHotelAvailabilityViewFrame* View = OpenView(Client);
+  ASSERT_NE(View, nullptr);
+  PickHotel(View, 1);
+  View->deBeginDate->setDate(QDate(2027, 6, 1));
+  View->deEndDate->setDate(QDate(2027, 6, 20));
+  View->seAdults->setValue(2);
+  try {
+    View->OpenBoard();
+  } catch (const std::exception& E) {
+    ADD_FAILURE() << E.what();
+  }
+  TvkoHotelReservationBoardDialog* Board = View->Board;
+  ASSERT_NE(Board, nullptr);
+  // Standard rooms of the season quota by free arrival: 5 to 12 June.
+  TgarDateIntervalItemStorage* S = Board->HotelGrid()->GetItemStorage();
+  TvkcHotelDateIntervalItem *First = nullptr, *Last = nullptr;
+  for (int32_t I = 0; I < S->Count(); ++I)
+    if (auto* H = dynamic_cast<TvkcHotelDateIntervalItem*>(S->GetItem(I))) {
+      if (VarToIntOrZero(View->Box->LineValue(H->RowId, "RoomCategoryId")) != 11 ||
+          VarToIntOrZero(View->Box->LineValue(H->RowId, "HotelVisitTimetableId")) != 1 ||
+          VarToIntOrZero(View->Box->LineValue(H->RowId, "HotelQuotaId")) != 7)
+        continue;
+      if (H->BeginDate == 46543) First = H;
+      if (H->EndDate == 46550) Last = H;
+    }
+  ASSERT_TRUE(First && Last);
+  Board->HotelGrid()->SelectItemsAndRepaint(First->Id, Last->Id);
+  QApplication::processEvents();
+  Variant Booked;
+  int Offered = 0;
+  Board->RunDialog = [&](TvkoAbodeReservationDialog& Base) {
+    auto& D = dynamic_cast<TvkoAbodeReservationRegistryDialog&>(Base);
+    TvkoOrderBookCommonLightEditBox* E = D.vkoOrderBookCommonLightEditBox;
+    E->SelectTour(Variant(E->epTourId->itemData(1).toInt()));
+    if (VarIsEmptyValue(E->TourPointId()) && E->epTourpointid->count() > 1) E->epTourpointid->setCurrentIndex(1);
+    if (E->vkoOrderBookCustomerBox) {
+      E->vkoOrderBookCustomerBox->rbTouragency->click();
+      E->vkoOrderBookCustomerBox->eTouragencyId->SetEditValueAsTyped(Variant(3), true);
+    }
+    E->gvTourists->item(0, 0)->setText("Петров Пётр");
+    E->gvTourists->item(1, 0)->setText("Петрова Анна");
+    // The services of the stay come from the stand-in; the parking per room is ticked.
+    std::vector<std::string> Said;
+    SetModalFormTestHook([&](TpulForm& F) {
+      auto* Services = dynamic_cast<TvkoAdditionalServicesSelectDialog*>(&F);
+      if (!Services) return (void)AnswerModalFormYes(F, Said);
+      ++Offered;
+      for (QTreeWidgetItem* Line : Services->LineItems(Services->dgAbodeServices))
+        if (Line->text(TvkoAdditionalServicesSelectDialog::acService).contains("арковк")) Line->setCheckState(0, Qt::Checked);
+      QApplication::processEvents();
+      EXPECT_FALSE(RenderWidgetToPng(Services, "AdditionalServicesFromTheStandIn").empty());
+      EXPECT_NE(Services->ceTotal->text().toStdString(), "Цена не найдена");
+      Services->bOK->click();
+    });
+    QTest::mouseClick(D.bServices, Qt::LeftButton);
+    EXPECT_EQ(Offered, 1);
+    EXPECT_TRUE(D.Services && D.Services->HasOrderedServices()) << ::testing::PrintToString(Said);
+    bool Ok = false;
+    D.ShowPriceChanges = [](std::unique_ptr<TvkoPriceChangedOrderList>) {};
+    try {
+      Ok = D.Book();
+    } catch (const std::exception& X) {
+      ADD_FAILURE() << X.what();
+    }
+    FailUnansweredModalForms();
+    EXPECT_TRUE(Said.empty()) << Said.front();
+    EXPECT_TRUE(D.ServicePrices && D.ServicePrices->AbodeServicesPrice.AsDouble() > 0) << "the parking's expected price";
+    Booked = D.BookedOrders;
+    return Ok ? int(QDialog::Accepted) : int(QDialog::Rejected);
+  };
+  QTest::mouseClick(Board->bOK, Qt::LeftButton);
+  ASSERT_FALSE(VarIsEmptyValue(Booked));
+  // The new book's editor saves the order with its room's parking.
+  TvkoOrderBookEditFrame* Editor = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (Editor = OpenEditor()) != nullptr; }, 30000));
+  QApplication::processEvents();
+  const Variant DocNumber = Editor->Book().BookFrame().GetDataSet()->FieldByName("DocNumber")->Value();
+  std::vector<std::string> Told;
+  SetModalFormTestHook([&](TpulForm& F) {
+    if (auto* Log = dynamic_cast<TvkcLogDialog*>(&F)) {
+      Log->bIgnore->click();
+      return;
+    }
+    AnswerModalFormYes(F, Told);
+  });
+  ASSERT_TRUE(Editor->Apply()) << ::testing::PrintToString(Told);
+  FailUnansweredModalForms();
+  {
+    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+    std::lock_guard G(Db.Lock());
+    const auto Parking = Db.Query("SELECT s.ServiceId, s.OrderAmount FROM vko_abodeorderroomservice s JOIN vko_abodeorder o ON "
+                                  "o.Id = s.AbodeOrderId JOIN vko_orderbook b ON b.Id = o.OrderBookId WHERE b.DocNumber = :n",
+                                  {{"n", DocNumber}});
+    ASSERT_EQ(Parking.Rows.size(), 1u);
+    EXPECT_EQ(VarToIntOrZero(Parking.Rows[0][0]), 72);
+    EXPECT_EQ(VarToIntOrZero(Parking.Rows[0][1]), 7);
+  }
+  Editor->window()->close();
+  Board->close();
 }
