@@ -77,8 +77,6 @@ Variant PackedIds(const std::vector<int32_t>& Ids) {
   return Bytes(B);
 }
 
-bool IsDaily(int32_t Method) { return Method == 2 || Method == 3; }
-
 // A stay: the rooms of one offer line.
 struct TStay {
   TAbodeOfferLine Line;
@@ -93,8 +91,8 @@ struct TPriced {
 
 class TOffers {
 public:
-  TOffers(TAppServerDatabase& Db, const TAbodeStayRequest& Request)
-      : FDb(Db), FPrices(DemoPriceLookup(Db)), FRequest(Request) {}
+  TOffers(TAppServerDatabase& Db, const TAbodeStayRequest& Request, const Variant& CurrencyId)
+      : FDb(Db), FPrices(DemoPriceLookup(Db)), FRequest(Request), FCurrencyId(CurrencyId) {}
 
   Variant Packet() {
     for (const TAbodeStayRoom& R : FRequest.Rooms) {
@@ -128,7 +126,8 @@ private:
   TPriced Price(int32_t OrderType, int32_t Object, int32_t Days) {
     TPriced P;
     const std::optional<TDemoPrice> Found = FPrices(OrderType, Object);
-    if (!Found) {
+    // The demo prices are not converted: a price in another currency than the one asked for is none.
+    if (!Found || (!VarIsEmptyValue(FCurrencyId) && VarToIntOrZero(FCurrencyId) != Found->CurrencyId)) {
       P.Error = SO::NoPrice;
       return P;
     }
@@ -170,7 +169,7 @@ private:
         {{"s", SetId}});
     for (const auto& Service : Services.Rows) {
       const int32_t ServiceId = Int(Service[0]), Method = Int(Service[1]);
-      const bool Individual = Int(Service[2]) != 0, Daily = IsDaily(Method);
+      const bool Individual = Int(Service[2]) != 0, Daily = StayServiceIsDaily(Method);
       const int32_t Order = ++FOrder;
       const TPriced P = Price(104, ServiceId, Daily ? S.Line.Nights : 1);
       FAbode.Lines.Add()
@@ -180,8 +179,8 @@ private:
           .Put(SO::Field::BeginDate, Variant(TDateTime(S.Line.Begin)))
           .Put(SO::Field::EndDate, Variant(TDateTime(S.Line.Begin + S.Line.Nights)))
           .Put(SO::Field::OrderAmount, Variant(Daily ? S.Line.Nights : 1))
-          .Put(SO::Field::Line, Bytes(Key("S", {ServiceId, S.Line.QuotaId, S.Line.CategoryId,
-                                                 static_cast<int64_t>(S.Line.Begin), S.Line.Nights})));
+          .Put(SO::Field::Line, Bytes(StayServiceKeyBytes({ServiceId, S.Line.QuotaId, S.Line.CategoryId, S.Line.Nights,
+                                                           S.Line.Begin})));
       TRows& Rows = FAbode.NewRows();
       int32_t Number = 0;
       for (const TAbodeStayRoom* Room : S.Rooms) {
@@ -239,7 +238,7 @@ private:
           std::none_of(Hotels.begin(), Hotels.end(), [&](int32_t H) { return LimitHotels.count(H) != 0; }))
         continue;
       const int32_t ServiceId = Int(Rule[1]), Method = Int(Rule[3]);
-      const bool Individual = Int(Rule[4]) != 0, Daily = IsDaily(Method);
+      const bool Individual = Int(Rule[4]) != 0, Daily = StayServiceIsDaily(Method);
       // A service of its own day is offered for the first whole day of the trip.
       const double Begin = Daily ? First : First + 1, End = Daily ? Last : First + 1;
       const TPriced P = Price(104, ServiceId, Daily ? Days : 1);
@@ -320,6 +319,7 @@ private:
   TAppServerDatabase& FDb;
   TDemoPriceLookup FPrices;
   const TAbodeStayRequest& FRequest;
+  Variant FCurrencyId;
   std::vector<TStay> FStays;
   TKind FAbode{SO::AbodeServices, SO::AbodePlaces}, FAdditional{SO::AdditionalServices, SO::Tourists},
       FTransfers{SO::TransferServices, SO::Tourists};
@@ -332,7 +332,7 @@ Variant ReadOffers(TAppServer& Server, const std::vector<TAppServerParam>& Param
   const TAbodeStayRequest Request = Text.empty() ? TAbodeStayRequest{} : ReadAbodeStayRequest(Text);
   TAppServerDatabase& Db = Server.Database();
   std::lock_guard Guard(Db.Lock());
-  return TOffers(Db, Request).Packet();
+  return TOffers(Db, Request, Param(Params, SO::Field::CurrencyId)).Packet();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "protocol/protAbodeServiceOffers.h"
 #include "runtime/pulSysUtils.h"
+#include "runtime/pulExceptions.h"
 #include "runtime/pulVariants.h"
 #include "runtime/pulXmlValues.h"
 #include "tourism/common/vkcCommonLookups.h"
@@ -295,6 +296,13 @@ void TvkoAdditionalServicesLoad::Load(const TvkoAdditionalServicesParams& In) {
   P.ParamByName("ExpiredReservationAccess").SetValue(Variant(false));
   P.ParamByName("Language").SetValue(Variant(In.Language));
   FOffers->Open();
+  // A refresh of any of the six (the grids' refresh command) asks the server again instead.
+  for (TpulClientDataSet* D : {FAbode.get(), FAbodePlaces.get(), FAdditional.get(), FAdditionalTourists.get(),
+                               FTransfers.get(), FTransferTourists.get()})
+    D->BeforeRefresh = [this](TDataSet*) {
+      Reload();
+      Abort();
+    };
   Fill(*FOffers);
   Rebind();
 }

@@ -97,9 +97,10 @@ public:
   TvkoAdditionalServicesLoad(const TvkoAdditionalServicesLoad&) = delete;
   TvkoAdditionalServicesLoad& operator=(const TvkoAdditionalServicesLoad&) = delete;
 
-  // Asks the server and fills the six datasets (the earlier choice is lost).
+  // Asks the server and fills the six datasets (the earlier choice is lost); from then on a refresh
+  // of any of them reloads all six and is itself abandoned silently.
   void Load(const TvkoAdditionalServicesParams& Params);
-  // Asks again with the same parameters.
+  // Asks again with the same parameters; the choice is lost. A failed request keeps the datasets.
   void Reload();
   // Fills the datasets from an answer record (its AbodeService, AdditionalService and
   // TransferService nested lines, each with its rows).

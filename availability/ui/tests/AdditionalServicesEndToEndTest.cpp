@@ -1,7 +1,7 @@
 // The services offered with a hotel booking, asked of the real stand-in by the program logged in to
 // it: a week in hotel 1 for two grown-ups on tour 10 brings the hotel set's services, the tour's
 // services and the hotel's airport transfers; the agency edition lists only what has a price, and
-// a chosen line goes into the booking's reservation list.
+// a chosen line goes into the booking's reservation list; a refresh asks again.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -10,6 +10,7 @@
 #include "clientdata/pulDBClient.h"
 #include "orders/hotel/vkoAdditionalServicesLoad.h"
 #include "runtime/pulBase64.h"
+#include "runtime/pulExceptions.h"
 #include "runtime/pulVariants.h"
 #include "runtime/pulXmlUtils.h"
 #include "testkit/DesktopTestKit.h"
@@ -128,4 +129,20 @@ TEST(AdditionalServicesEndToEnd, AStaysOffersComeFromTheStandInAndAChosenLineIsR
                 Base64EncodeToString(Key.data(), Key.size()) +
                 "\" Amount=\"7\" Begin=\"2027-06-05T00:00:00.000\" End=\"2027-06-12T00:00:00.000\"/>"
                 "</ServiceReservationList></ReservationList>");
+
+  // A refresh of the lines asks the stand-in again: the same offers, the choice gone, the refresh
+  // itself abandoned.
+  EXPECT_THROW(Abode.Refresh(), EAbort);
+  EXPECT_EQ(Column(Load.AbodeServices(), "ServiceId"), (std::vector<int>{75, 72}));
+  EXPECT_EQ(Load.TransferServices().RecordCount(), 2);
+  EXPECT_FALSE(Load.HasOrderedServices());
+
+  // Asked in another currency than the price list's, nothing has a price: the agency edition lists
+  // none of it.
+  TvkoAdditionalServicesLoad InEuro;
+  Params.CurrencyId = Variant(2);
+  ASSERT_NO_THROW(InEuro.Load(Params));
+  EXPECT_EQ(InEuro.AbodeServices().RecordCount(), 0);
+  EXPECT_EQ(InEuro.AdditionalServices().RecordCount(), 0);
+  EXPECT_EQ(InEuro.TransferServices().RecordCount(), 0);
 }
