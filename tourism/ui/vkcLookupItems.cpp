@@ -130,6 +130,8 @@ const TItemDef Items[] = {
     {"erTransferLookup", "cdsTransferLookup", "Id", "ShortName;Name_multilanguage", 1},
     {"erBonusSchemeLookup", "cdsBonusSchemeLookup", "Id", "ShortName;Name_multilanguage", 1, false},
     {"erDocumentStatusLookup", "cdsDocumentStatus", "Id", "ShortName", 0, false},
+    {"erPromoActionLookup", "cdsPromoActionLookup", "Id", "ShortName;Name_multilanguage;PromoCode;VerificationMethod", 1, false},
+    {"erPromoActionActiveLookup", "cdsPromoActionLookup", "Id", "ShortName;Name_multilanguage;PromoCode;VerificationMethod", 1},
 };
 
 // Drop-down lists of the items derived from the partner lookup.
@@ -343,6 +345,11 @@ TvkcCommonRepository::TvkcCommonRepository(TvkcCommonData& Data, QObject* Owner)
   RegisterLookupItemStyle(FindItem("erEmployeeLookup"), [](const TgarGridDBDataController* C, int Record) -> const TgarContentStyle* {
     TField* Fired = C->DataSet() ? C->DataSet()->FindField("Fired") : nullptr;
     return Fired && VarToBoolOrFalse(C->GetFieldValue(Record, Fired)) ? &GarForeignStyle() : nullptr;
+  });
+  // The full promo action list draws the actions not in work in grey.
+  RegisterLookupItemStyle(FindItem("erPromoActionLookup"), [](const TgarGridDBDataController* C, int Record) -> const TgarContentStyle* {
+    TField* Status = C->DataSet() ? C->DataSet()->FindField("DocumentStatus") : nullptr;
+    return Status && VarToIntDef(C->GetFieldValue(Record, Status), 0) != 2 ? &GarForeignStyle() : nullptr;
   });
   for (const TCheckComboDef& D : CheckCombos) {
     TgarClientDataSource* Lookup = Data.FindLookup(D.Lookup);

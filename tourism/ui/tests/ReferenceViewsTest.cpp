@@ -11,6 +11,7 @@
 
 #include "testkit/SessionTestKit.h"
 #include "clientdata/DB.h"
+#include "clientdata/pulDBClient.h"
 #include "session/garClientApplication.h"
 #include "controls/grid/garDBCtrls.h"
 #include "controls/grid/garExtCtrls.h"
@@ -18,6 +19,7 @@
 #include "controls/grid/garDataGrid.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
+#include "controls/grid/garLookupStyles.h"
 #include "controls/pulFormRender.h"
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulVariants.h"
@@ -201,6 +203,41 @@ TEST_F(TTourismUI, TheFullEmployeeListDrawsThoseWhoLeftInGrey) {
   EXPECT_EQ(Col->OnGetContentStyle(C, Fired, Col), nullptr);
   EXPECT_EQ(Col->OnGetContentStyle(C, Working, Col), nullptr);
   Box->ReleaseList();
+}
+
+// The full promo action list draws the actions not in work in grey; the active list offers only
+// those in work.
+TEST_F(TTourismUI, TheFullPromoActionListDrawsThoseNotInWorkInGrey) {
+  TvkcCommonRepository R(*vkcCommonData());
+  ASSERT_NE(R.FindItem("erPromoActionActiveLookup"), nullptr);
+  const TgarLookupStyleHandler* Style = FindLookupItemStyle(R.FindItem("erPromoActionLookup"));
+  ASSERT_NE(Style, nullptr);
+  EXPECT_EQ(FindLookupItemStyle(R.FindItem("erPromoActionActiveLookup")), nullptr);
+  TpulClientDataSet Actions;
+  Actions.FieldDefs().Add("Id", ftInteger);
+  Actions.FieldDefs().Add("DocumentStatus", ftInteger);
+  Actions.CreateDataSet();
+  for (int Status : {1, 2, 3}) {
+    Actions.Append();
+    Actions.FieldByName("Id")->SetAsInteger(Status);
+    Actions.FieldByName("DocumentStatus")->SetAsInteger(Status);
+    Actions.Post();
+  }
+  TDataSource Source;
+  Source.SetDataSet(&Actions);
+  TgarGridDBDataController List;
+  List.AddColumn("Id");
+  List.SetKeyFieldNames("Id");
+  List.SetDataSource(&Source);
+  for (int Status : {1, 2, 3})
+    EXPECT_EQ((*Style)(&List, List.FindRecordIndexByKey(Variant(Status))), Status == 2 ? nullptr : &GarForeignStyle())
+        << "status " << Status;
+  // The demo's actions are in work: the active list offers them by name.
+  TvkcLookupComboBoxProperties* P = R.LookupProperties("erPromoActionActiveLookup");
+  ASSERT_NE(P, nullptr);
+  EXPECT_EQ(P->GetDisplayText(Variant(5)), "Зимние каникулы");
+  std::unique_ptr<TgarCustomEdit> Edit(P->CreateEditor(nullptr));
+  EXPECT_TRUE(Contains(ListKeys(dynamic_cast<TgarCustomLookupComboBox*>(Edit.get())), 5));
 }
 
 TEST_F(TTourismUI, ATypedNameFindsOnlyAUsableRecord) {
