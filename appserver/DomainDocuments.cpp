@@ -155,8 +155,10 @@ TAppServerResultSet PaymentRows(TAppServerDatabase& Db, const Variant& DocumentI
 
 Variant ValueOf(const TAppServerResultSet& Rows, size_t Row, const char* Column) { return DocumentsValue(Rows, Row, Column); }
 
-TAppServerNestedRows InvoiceNested(TAppServerDatabase& Db) {
-  return [&Db](const TAppServerField& Field, const TAppServerResultSet& Master, size_t Row) {
+// OwnAgency: an agency session's agency, which sees only its own books' invoices of a wallet that
+// its network shares (0: every invoice).
+TAppServerNestedRows InvoiceNested(TAppServerDatabase& Db, int64_t OwnAgency = 0) {
+  return [&Db, OwnAgency](const TAppServerField& Field, const TAppServerResultSet& Master, size_t Row) {
     if (AnsiSameText(Field.Name, "vko_BaseDocumentItem")) return ItemRows(Db, ValueOf(Master, Row, "Id"));
     if (AnsiSameText(Field.Name, "vkc_BaseDocumentItemExt")) return ItemExtRows(Db, ValueOf(Master, Row, "Id"));
     if (AnsiSameText(Field.Name, "vkc_Payment")) return PaymentRows(Db, ValueOf(Master, Row, "Id"));
@@ -167,8 +169,9 @@ TAppServerNestedRows InvoiceNested(TAppServerDatabase& Db) {
           "SELECT d.Id, b.WalletId, d.DocNumber, d.DocDate, b.DocNumber AS OrderBookNumber, d.OrderBookId, d.DocumentStatus, d.Total, "
           "d.PrepayValue, d.PayDate, d.PayDocument, d.OrderBookId AS TransferOrderbookId, d.Id AS TransferBaseDocumentId, "
           "d.DocumentStatus AS TransferDocumentStatus" + InvoicesOfBooks +
-          "WHERE b.WalletId = :wallet AND d.DocumentType = 1 AND d.DocumentStatus NOT IN (1, 6) ORDER BY d.DocNumber, d.Id",
-          {{"wallet", ValueOf(Master, Row, "Id")}});
+          "WHERE b.WalletId = :wallet AND d.DocumentType = 1 AND d.DocumentStatus NOT IN (1, 6) AND (:own = 0 OR "
+          "b.TouragencyId = :own) ORDER BY d.DocNumber, d.Id",
+          {{"wallet", ValueOf(Master, Row, "Id")}, {"own", Variant(static_cast<long long>(OwnAgency))}});
     }
     return TAppServerResultSet{};
   };
@@ -662,18 +665,17 @@ Variant ReadWallet(TAppServer& Server, const std::vector<TAppServerParam>& Param
   auto& Db = Server.Database();
   std::lock_guard Guard(Db.Lock());
   const Variant Wallet = P ? P->Value : Variant::Null();
-  // An agency user reaches its own agency's wallet only.
-  std::string Own;
+  // An agency user reaches its own agency's wallet and its network's shared one, where it pays its
+  // own books' invoices only.
   std::vector<TAppServerParam> Bound = {{"id", Wallet}};
-  if (Session && !Session->AllPrivileges && Session->PartnerId) {
-    Own = " AND PartnerId = :own";
-    Bound.push_back({"own", Int(Session->PartnerId)});
-  }
+  const std::string Own = WalletAccessCondition(Session.get(), "Id", Bound);
   const TAppServerResultSet Rows = Db.Query(
       "SELECT Id, PartnerId, DocNumder, WalletBalance AS Total, CreditBalance, WalletBalance + COALESCE(CreditBalance, 0) AS "
-      "WalletCreditBalance, CreditLimit, CurrencyId FROM vko_democustomer WHERE Id = :id" + Own,
+      "WalletCreditBalance, CreditLimit, CurrencyId FROM vko_democustomer WHERE Id = :id" + (Own.empty() ? "" : " AND " + Own),
       Bound);
-  return WriteProviderPacket(FieldsOf(protDocuments::vko_BaseDocumentPayment_Edit.Rows), "vko_democustomer", Rows, InvoiceNested(Db));
+  const int64_t OwnAgency = Session && !Session->AllPrivileges ? Session->PartnerId : 0;
+  return WriteProviderPacket(FieldsOf(protDocuments::vko_BaseDocumentPayment_Edit.Rows), "vko_democustomer", Rows,
+                             InvoiceNested(Db, OwnAgency));
 }
 
 struct TNewPayment {
@@ -746,6 +748,7 @@ Variant ApplyWallet(TAppServer& Server, const Variant& DeltaPacket, int32_t& Err
     Documents.SetDataSetField(nullptr);
   }
   if (Invoices.empty()) return Variant::Null();
+  CheckWalletAccess(Db, Session.get(), WalletId);
   // Every invoice is a customer invoice of a book paid from this wallet, which the session may
   // change and no other session holds.
   std::map<int64_t, Variant> Books;
@@ -887,19 +890,22 @@ Variant ReadCustomerPayments(TAppServer& Server, const std::vector<TAppServerPar
     Bound.push_back({"till", Variant(std::floor(P->Value.AsDouble()) + 1)});
   }
   if (const auto* P = DocumentsParam(Params, "IncludeAvoided"); !P || !P->Value.AsBoolean()) Where += " AND p.AvoidanceDateTime IS NULL";
-  // The demo's wallets are the touragencies' (customer type 1): other customer types pay into none.
-  if (const auto* P = DocumentsParam(Params, "CustomerType"); P && VarToIntOrZero(P->Value) != 1) Where += " AND 1 = 0";
-  if (Session && !Session->AllPrivileges && Session->PartnerId) {
-    Where += " AND c.PartnerId = :own";
-    Bound.push_back({"own", Int(Session->PartnerId)});
+  // The demo's wallets are the touragencies' (customer type 1) and the networks' (3); corporate
+  // clients and private persons pay into none.
+  const auto* Type = DocumentsParam(Params, "CustomerType");
+  switch (Type ? VarToIntOrZero(Type->Value) : 1) {
+    case 1: Where += std::string(" AND p.WalletId NOT IN (") + NetworkWalletIds + ")"; break;
+    case 3: Where += std::string(" AND p.WalletId IN (") + NetworkWalletIds + ")"; break;
+    default: Where += " AND 1 = 0"; break;
   }
+  if (const std::string Own = WalletAccessCondition(Session.get(), "p.WalletId", Bound); !Own.empty()) Where += " AND " + Own;
   auto& Db = Server.Database();
   std::lock_guard Guard(Db.Lock());
   const TAppServerResultSet Rows =
       Db.Query("SELECT p.Id, p.WalletId, p.PaymentSystemGuid, p.PayDocument, p.PayDate, p.PayAmount, p.CreationTime, "
-               "p.CreatorEmployeeId, p.AvoidanceDateTime, p.BaseDocumentId, p.PaymentId, p.Comment_multilanguage, c.PartnerId, "
-               "c.CurrencyId, p.CreatorGuid, p.AvoiderGuid, p.AvoiderEmployeeId, d.DocNumber AS InvoiceNumber, d.OrderBookId, "
-               "b.DocNumber AS OrderBookNumber "
+               "p.CreatorEmployeeId, p.AvoidanceDateTime, p.BaseDocumentId, p.PaymentId, p.Comment_multilanguage, "
+               "COALESCE(c.PartnerId, b.TouragencyId) AS PartnerId, c.CurrencyId, p.CreatorGuid, p.AvoiderGuid, p.AvoiderEmployeeId, "
+               "d.DocNumber AS InvoiceNumber, d.OrderBookId, b.DocNumber AS OrderBookNumber, b.TouragencyContractId AS ContractId "
                "FROM vkc_customerpayment p JOIN vko_democustomer c ON c.Id = p.WalletId "
                "LEFT JOIN vko_basedocument d ON d.Id = p.BaseDocumentId LEFT JOIN vko_orderbook b ON b.Id = d.OrderBookId WHERE " +
                    Where + " ORDER BY p.PayDate, p.Id LIMIT 10000",
@@ -930,17 +936,18 @@ Variant ReadCreators(TAppServer& Server, const std::vector<TAppServerParam>& Par
       Created = "SELECT p.CreatorGuid FROM vkc_customerpayment p JOIN vko_democustomer c ON c.Id = p.WalletId "
                 "WHERE p.CreatorGuid IS NOT NULL";
       if (Contract) Created += " AND p.WalletId IN (SELECT WalletId FROM vko_touragencycontract WHERE Id = :contract)";
-      if (Session && !Session->AllPrivileges && Session->PartnerId) {
-        Created += " AND c.PartnerId = :own";
-        Bound.push_back({"own", Int(Session->PartnerId)});
-      }
+      if (const std::string Own = WalletAccessCondition(Session.get(), "p.WalletId", Bound); !Own.empty()) Created += " AND " + Own;
       break;
     default: Created = "SELECT NULL WHERE 1 = 0"; break;
   }
   auto& Db = Server.Database();
   std::lock_guard Guard(Db.Lock());
+  // The name in the language asked for, else the account's own.
+  const auto* Language = DocumentsParam(Params, "Language");
+  Bound.push_back({"language", Language ? Variant(AnsiUpperCase(Trim(VarToStr(Language->Value)))) : Variant::Null()});
   const TAppServerResultSet Rows = Db.Query(
-      "SELECT u.guid AS Guid, u.name AS Name_multilanguage, uc.description_multilanguage AS Description_multilanguage, "
+      "SELECT u.guid AS Guid, COALESCE((SELECT n.name FROM as_user_name n WHERE n.userid = u.id AND n.language = :language), "
+      "u.name) AS Name_multilanguage, uc.description_multilanguage AS Description_multilanguage, "
       "e.Id AS EmployeeId, NULL AS PartnerContactId, u.partnerid AS PartnerId FROM as_user u "
       "LEFT JOIN as_user_card uc ON uc.userid = u.id LEFT JOIN vkc_employee e ON e.UserGUID = u.guid "
       "WHERE u.guid IN (" + Created + ") ORDER BY u.name, u.guid",

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "appserver/AppServerDatabase.h"
@@ -30,3 +31,15 @@ Variant InvoiceCalcDetailAnswer(TAppServerDatabase& Db, const TAppServerSession*
 // Payments put into a wallet by hand and their cancellation (the customer payments' save), and
 // the wallet payments report; the documents domain's customer payments provider gets its save.
 void AddDocumentsWalletProviders(TAppServerDomain& Documents);
+
+// Who reaches a wallet: the operator's users (their rights decide what they do with it); an agency
+// user its own agency's wallet, and the wallet of its agency network when the network shares one
+// and the agency works in it under a contract in work. Anyone else is refused: from a network's
+// wallet with "vkc_Wallet_ForbiddenNetwork_Error", from any other with "as_AccessDenied". The
+// caller holds the database lock.
+void CheckWalletAccess(TAppServerDatabase& Db, const TAppServerSession* Session, const Variant& WalletId);
+// The same as a condition on a column of wallet ids (empty for the operator's users).
+std::string WalletAccessCondition(const TAppServerSession* Session, const std::string& WalletColumn, std::vector<TAppServerParam>& Bound);
+// The wallets that agency networks share (their Id as the column "Id"), for customer type 3.
+inline constexpr char NetworkWalletIds[] =
+    "SELECT WalletId AS Id FROM vko_touragencynetwork WHERE UseNetworkWallet = 1 AND WalletId IS NOT NULL";

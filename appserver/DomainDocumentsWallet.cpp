@@ -34,14 +34,12 @@ uint8_t RowAttribute(TpulCustomClientDataSet& Delta) {
 
 bool Granted(const TAppServerSession* Session, const char* Object) { return !Session || AppServerGranted(*Session, Object, 1); }
 
-// The wallet's money left and credit limit; refused when the session may not reach the wallet
-// (an agency user reaches its own agency's wallet only).
+// The wallet's money left and credit limit; refused when the session may not reach the wallet.
 std::pair<Currency, Currency> WalletOf(TAppServerDatabase& Db, const TAppServerSession* Session, const Variant& WalletId) {
-  auto W = Db.Query("SELECT COALESCE(WalletBalance, 0), COALESCE(CreditLimit, 0), PartnerId FROM vko_democustomer WHERE Id = :id",
+  auto W = Db.Query("SELECT COALESCE(WalletBalance, 0), COALESCE(CreditLimit, 0) FROM vko_democustomer WHERE Id = :id",
                     {{"id", WalletId}});
   if (W.Rows.empty()) throw Exception("Кошелек не найден");
-  if (Session && !Session->AllPrivileges && Session->PartnerId && VarToIntOrZero(W.Rows[0][2]) != Session->PartnerId)
-    throw Exception("as_AccessDenied");
+  CheckWalletAccess(Db, Session, WalletId);
   return {VarToCurrOrZero(W.Rows[0][0]), VarToCurrOrZero(W.Rows[0][1])};
 }
 
@@ -194,12 +192,15 @@ Variant ReadWalletPaymentReport(TAppServer& Server, const std::vector<TAppServer
     Where += " AND c.PartnerId = :agency";
     Bound.push_back({"agency", P->Value});
   }
-  // Network wallets: the demo world has none.
-  if (const auto* P = DocumentsParam(Params, "TouragencyOrNetwork"); P && P->Value.AsBoolean()) Where += " AND 1 = 0";
-  if (Session && !Session->AllPrivileges && Session->PartnerId) {
-    Where += " AND c.PartnerId = :own";
-    Bound.push_back({"own", Int(Session->PartnerId)});
+  // The networks' shared wallets, or the agencies' own.
+  const auto* Networks = DocumentsParam(Params, "TouragencyOrNetwork");
+  Where += std::string(" AND c.Id ") + (Networks && Networks->Value.AsBoolean() ? "IN (" : "NOT IN (") + NetworkWalletIds + ")";
+  if (const auto* P = DocumentsParam(Params, "TouragencyNetworkId")) {
+    Where += " AND (c.Id IN (SELECT WalletId FROM vko_touragencynetwork WHERE Id = :network) OR c.PartnerId IN (SELECT "
+             "TouragencyId FROM vko_touragencycontract WHERE TouragencyNetworkId = :network))";
+    Bound.push_back({"network", P->Value});
   }
+  if (const std::string Own = WalletAccessCondition(Session.get(), "c.Id", Bound); !Own.empty()) Where += " AND " + Own;
   const bool NegativeOnly = [&] {
     const auto* P = DocumentsParam(Params, "NegativeBalanceOnly");
     return P && P->Value.AsBoolean();
@@ -208,8 +209,8 @@ Variant ReadWalletPaymentReport(TAppServer& Server, const std::vector<TAppServer
   auto& Db = Server.Database();
   std::lock_guard Guard(Db.Lock());
   const TAppServerResultSet Wallets = Db.Query(
-      "SELECT c.Id, c.PartnerId, c.CurrencyId, COALESCE(c.WalletBalance, 0), COALESCE(c.CreditLimit, 0), c.DocNumder FROM "
-      "vko_democustomer c WHERE " + Where + " ORDER BY c.Id",
+      "SELECT c.Id, c.PartnerId, c.CurrencyId, COALESCE(c.WalletBalance, 0), COALESCE(c.CreditLimit, 0), c.DocNumder, "
+      "(SELECT n.Id FROM vko_touragencynetwork n WHERE n.WalletId = c.Id) FROM vko_democustomer c WHERE " + Where + " ORDER BY c.Id",
       Bound);
   TAppServerResultSet Out;
   for (const char* C : ReportColumns) Out.Columns.push_back({C, ""});
@@ -238,6 +239,7 @@ Variant ReadWalletPaymentReport(TAppServer& Server, const std::vector<TAppServer
       std::vector<Variant> R(std::size(ReportColumns), Variant::Null());
       R[ReportColumn("RowId")] = Int(++RowId);
       R[ReportColumn("WalletId")] = WalletId;
+      R[ReportColumn("NetworkId")] = W[6];
       R[ReportColumn("TouragencyId")] = W[1];
       R[ReportColumn("PartnerId")] = W[1];
       R[ReportColumn("TouragencyContractDocNumber")] = W[5];
@@ -286,16 +288,26 @@ Variant ReadWalletPaymentReport(TAppServer& Server, const std::vector<TAppServer
   return WriteProviderPacket(FieldsOf(protDocuments::vko_Report_WalletPayment_View.Rows), "vkc_customerpayment", Out);
 }
 
-// The wallets of the customers the parameters name. The demo's wallets are the touragencies'
-// (customer type 1); no corporate client, network or private person has one. Contract numbers come
-// as a text of numbers separated by commas or semicolons.
+// The wallets of the customers the parameters name: the touragencies' own (customer type 1) or the
+// wallets agency networks share (type 3); no corporate client or private person has one in the
+// demo. Contract numbers come as a text of numbers separated by commas or semicolons.
 Variant ReadWalletList(TAppServer& Server, const std::vector<TAppServerParam>& Params) {
   const TAppServerSessionPtr Session = CurrentCallSession();
   std::vector<TAppServerParam> Bound;
-  std::string Where = "w.PartnerId IS NOT NULL";
-  if (const auto* P = DocumentsParam(Params, "CustomerType"); P && VarToIntOrZero(P->Value) != 1) Where += " AND 1 = 0";
+  const auto* Type = DocumentsParam(Params, "CustomerType");
+  const int32_t CustomerType = Type ? VarToIntOrZero(Type->Value) : 1;
+  std::string Where = CustomerType == 1   ? "w.PartnerId IS NOT NULL"
+                      : CustomerType == 3 ? std::string("w.Id IN (") + NetworkWalletIds + ")"
+                                          : std::string("1 = 0");
+  // A network's wallet by its network, or by an agency working in it.
+  if (const auto* P = DocumentsParam(Params, "TouragencyNetworkId"); P && CustomerType == 3) {
+    Where += " AND w.Id IN (SELECT WalletId FROM vko_touragencynetwork WHERE Id = :network)";
+    Bound.push_back({"network", P->Value});
+  }
   if (const auto* P = DocumentsParam(Params, "TouragencyId")) {
-    Where += " AND w.PartnerId = :agency";
+    Where += CustomerType == 3 ? " AND w.Id IN (SELECT n.WalletId FROM vko_touragencynetwork n JOIN vko_touragencycontract k ON "
+                                 "k.TouragencyNetworkId = n.Id WHERE k.TouragencyId = :agency AND k.DocumentStatus = 2)"
+                               : " AND w.PartnerId = :agency";
     Bound.push_back({"agency", P->Value});
   }
   if (const auto* P = DocumentsParam(Params, "DocNumbers")) {
@@ -315,11 +327,8 @@ Variant ReadWalletList(TAppServer& Server, const std::vector<TAppServerParam>& P
     }
     if (!Numbers.empty()) Where += " AND w.DocNumder IN (" + Numbers + ")";
   }
-  // An agency user lists its own agency's wallet only.
-  if (Session && !Session->AllPrivileges && Session->PartnerId) {
-    Where += " AND w.PartnerId = :own";
-    Bound.push_back({"own", Int(Session->PartnerId)});
-  }
+  // An agency user lists the wallets it reaches only.
+  if (const std::string Own = WalletAccessCondition(Session.get(), "w.Id", Bound); !Own.empty()) Where += " AND " + Own;
   auto& Db = Server.Database();
   std::lock_guard Guard(Db.Lock());
   const TAppServerResultSet Rows =
@@ -331,6 +340,22 @@ Variant ReadWalletList(TAppServer& Server, const std::vector<TAppServerParam>& P
 }
 
 }  // namespace
+
+std::string WalletAccessCondition(const TAppServerSession* Session, const std::string& WalletColumn, std::vector<TAppServerParam>& Bound) {
+  if (!Session || Session->AllPrivileges || !Session->PartnerId) return {};
+  Bound.push_back({"walletagency", Int(Session->PartnerId)});
+  return "(" + WalletColumn + " IN (SELECT Id FROM vko_democustomer WHERE PartnerId = :walletagency) OR " + WalletColumn +
+         " IN (SELECT n.WalletId FROM vko_touragencynetwork n JOIN vko_touragencycontract k ON k.TouragencyNetworkId = n.Id "
+         "WHERE n.UseNetworkWallet = 1 AND k.TouragencyId = :walletagency AND k.DocumentStatus = 2 AND k.WalletId = n.WalletId))";
+}
+
+void CheckWalletAccess(TAppServerDatabase& Db, const TAppServerSession* Session, const Variant& WalletId) {
+  std::vector<TAppServerParam> Bound = {{"wallet", WalletId}};
+  const std::string Own = WalletAccessCondition(Session, ":wallet", Bound);
+  if (Own.empty() || !Db.Query("SELECT 1 WHERE " + Own, Bound).Rows.empty()) return;
+  const bool Network = !Db.Query("SELECT 1 FROM vko_touragencynetwork WHERE WalletId = :wallet", {{"wallet", WalletId}}).Rows.empty();
+  throw Exception(Network ? "vkc_Wallet_ForbiddenNetwork_Error" : "as_AccessDenied");
+}
 
 void AddDocumentsWalletProviders(TAppServerDomain& Documents) {
   for (TAppServerProvider& P : Documents.Providers)

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "appserver/DomainDocuments.h"
 #include "appserver/DomainOrderBook.h"
 #include "appserver/OrderBookPricing.h"
 #include "appserver/OrderBoxCalls.h"
@@ -136,13 +137,11 @@ Variant CalculateOrderPrices(TAppServerDatabase& Db, const Variant& Requests, in
 
 Variant CustomerBalance(TAppServerDatabase& Db, const Variant&, const Variant& WalletId, const TAppServerSession* Session) {
   std::lock_guard Guard(Db.Lock());
-  auto R = Db.Query("SELECT Debt, OverdueDebt, AnnulledBalance, WalletBalance, CreditBalance, CurrencyId, PartnerId "
+  auto R = Db.Query("SELECT Debt, OverdueDebt, AnnulledBalance, WalletBalance, CreditBalance, CurrencyId "
                     "FROM vko_democustomer WHERE Id = :id",
                     {{"id", WalletId.IsEmpty() ? Variant::Null() : WalletId}});
-  // An agency user sees its own agency's wallet only, as the wallet list shows it.
-  if (!R.Rows.empty() && Session && !Session->AllPrivileges && Session->PartnerId &&
-      (R.Rows[0][6].IsNull() || R.Rows[0][6].AsInt64() != Session->PartnerId))
-    throw Exception("as_AccessDenied");
+  // An agency user sees the wallets it reaches, as the wallet list shows them.
+  if (!R.Rows.empty()) CheckWalletAccess(Db, Session, WalletId);
   if (R.Rows.empty()) return VarArrayOf({Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null(),
                                          Variant::Null()});
   std::vector<Variant> Values;

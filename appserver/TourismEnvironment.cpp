@@ -223,6 +223,7 @@ std::string AgentEnvironmentDocument(TAppServerDatabase& Db, int64_t PartnerId) 
   // and owns subagencies when it issued cards in work.
   V->Int("ReservationOrgId", Contract["OrgId"]);
   V->Int("TouragencyContractCommissionTariffId", Contract["CommissionTariffId"]);
+  V->Int("WalletId", Contract["WalletId"]);
   V->Bool("CanWalletPayment", Variant(!Missing(Contract["WalletId"])));
   if (!Subagency)
     V->Bool("IsSubagencyOwner", Variant(static_cast<bool>(First(Db, "SELECT 1 AS x FROM vko_subagencycard WHERE "

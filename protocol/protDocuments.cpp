@@ -317,6 +317,7 @@ constinit const TprotField CustomerPaymentFields[] = {
     {Field::InvoiceNumber, F::Integer},
     {Field::OrderBookId, F::Integer},
     {Field::OrderBookNumber, F::Integer},
+    {Field::ContractId, F::Integer},
 };
 
 constinit const TprotParam WalletPaymentReportParams[] = {

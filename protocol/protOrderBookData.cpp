@@ -1197,6 +1197,8 @@ constinit const TprotField vko_TouragencyNetwork_LookupFields[] = {
     {Field::Name_multilanguage, F::MLText, 100},
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
+    {"UseNetworkWallet", F::Boolean},
+    {Field::WalletId, F::Integer},
 };
 constinit const TprotDataSet vko_TouragencyNetwork_LookupFieldsSet{vko_TouragencyNetwork_LookupFields};
 constinit const TprotField vko_OrderExtStatus_LookupFields[] = {

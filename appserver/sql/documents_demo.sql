@@ -232,3 +232,42 @@ UPDATE vkc_customerpayment SET CreatorGuid = (SELECT e.UserGUID FROM vkc_employe
   WHERE CreatorGuid IS NULL AND CreatorEmployeeId IS NOT NULL;
 UPDATE vko_orderbook SET CreatorGuid = (SELECT e.UserGUID FROM vkc_employee e WHERE e.Id = vko_orderbook.CreatorEmployeeId)
   WHERE CreatorGuid IS NULL AND CreatorEmployeeId IS NOT NULL;
+
+-- The network «Приморье» pays from one wallet (30): «Приморские туры» (50, the network's owner)
+-- paid its book 1702 from it; «Бухта Тур» (51) has book 1701 to pay.
+INSERT OR IGNORE INTO vko_democustomer (Id, Name, CurrencyId, CommissionPercent, Debt, OverdueDebt, AnnulledBalance,
+  WalletBalance, CreditBalance, CreditLimit, PartnerId, DocNumder) VALUES
+  (30, 'Сеть «Приморье»', 1, 10, 5000.00, 0, 0, 17000.00, 0, 0, NULL, 'С-2026/08');
+INSERT OR IGNORE INTO vko_orderbook (Id, DocNumber, Status, TouragencyId, TouragencyContractId, CurrencyId, ExchangeRuleId,
+  TourId, OrgId, CommissionTariffId, CreationTime, BeginDate, EndDate, WalletId, ResponsibleId, CreatorEmployeeId, Note) VALUES
+  (3101, 1701, 3, 51, 21, 1, 1, 10, 1, 1, 46370.4, 46610, 46612, 30, 1, 1, 'Экскурсионная программа'),
+  (3102, 1702, 3, 50, 20, 1, 1, 10, 1, 1, 46370.5, 46611, 46613, 30, 1, 1, 'Экскурсионная программа');
+INSERT OR IGNORE INTO vko_tourist (Id, OrderBookId, FullName_multilanguage, BirthDate, IsCustomer, TouristTypeId) VALUES
+  (3101, 3101, 'Турист Бухты', 31101, 1, 1), (3102, 3102, 'Турист Приморья', 31102, 1, 1);
+INSERT OR IGNORE INTO vko_customorder (Id, OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime, TourPointId,
+  ServiceTypeId, IsConfirmed, IsAvoided, BeginDate, EndDate, OrderAmount, OrderClsid, OrderData, Cost, CostCurrencyId,
+  NominalCost, NominalCurrencyId) VALUES
+  (3101, 3101, 1, 41, 1, 46370, 6, 100, 1, 0, 46610, 46610, 1, '{5B0E7C1A-3D2F-4A8B-9C61-7E2F1A0B4C93}', 'Обзорная экскурсия', 5000.00, 1, 4000.00, 1),
+  (3102, 3102, 1, 41, 1, 46370, 6, 100, 1, 0, 46611, 46611, 1, '{5B0E7C1A-3D2F-4A8B-9C61-7E2F1A0B4C93}', 'Рафтинг', 3000.00, 1, 2400.00, 1);
+INSERT OR IGNORE INTO vko_basedocument (Id, OrderBookId, DocNumber, DocumentType, DocumentStatus, Total, PrepayValue,
+  CreationTime, DocDate, ResponsibleId, OrgId, JuridicalPersonId, OrgRequisitesId, BankAccountId, PartnerId, CurrencyId,
+  CommissionContract, CommissionPercent, DeductCommission, PayDate, PayDocument, TransactionScheme, PaymentScheme,
+  PaymentsControlScheme, CreatorEmployeeId) VALUES
+  (3101, 3101, 1701, 1, 2, 5000.00, 0, 46370.5, 46370, 1, 1, 1, 2, 1, 51, 1, 0, 10, 0, NULL, NULL, 1, 1, 1, 1),
+  (3102, 3102, 1702, 1, 5, 3000.00, 3000.00, 46370.5, 46370, 1, 1, 1, 2, 1, 50, 1, 0, 10, 0, 46371, 'Кошелек', 1, 1, 1, 1);
+INSERT OR IGNORE INTO vko_basedocumentitem (Id, BaseDocumentId, BaseDocumentItemId, OrderNumber, CustomOrderId, NumberPosition,
+  OrderType, Quantity, Worth, Cost, Total, Commission, TaxRate, TaxSum, TransactionScheme, TaxSchemeId, IsPenalty, OrderBeginDate,
+  OrderEndDate, OrderData, ServiceTypeId) VALUES
+  (31011, 3101, NULL, 1, 3101, 1, 105, 1, 5000.00, 5000.00, 5000.00, 500.00, 0, 0, 1, 1, 0, 46610, 46610, 'Обзорная экскурсия', 100),
+  (31021, 3102, NULL, 1, 3102, 1, 105, 1, 3000.00, 3000.00, 3000.00, 300.00, 0, 0, 1, 1, 0, 46611, 46611, 'Рафтинг', 100);
+INSERT OR IGNORE INTO vkc_payment (Id, BaseDocumentId, PaymentSystemGuid, PayDocument, PayDate, PayAmount, CreationTime,
+  CreatorEmployeeId, Fixed, Locked, IsTransferred, IsTransfer, TransferPaymentId, WalletId) VALUES
+  (3121, 3102, '{D3A6D0B1-2F00-421A-9A2F-73DBB8EBDDED}', 'Кошелек', 46371, 3000.00, 46371.4, 1, 0, 0, 1, 1, 31, 30);
+INSERT OR IGNORE INTO vkc_customerpayment (Id, WalletId, PaymentSystemGuid, PayDocument, PayDate, PayAmount, CreationTime,
+  CreatorEmployeeId, AvoidanceDateTime, BaseDocumentId, PaymentId, Comment_multilanguage, CreatorGuid) VALUES
+  (30, 30, '{859B5E81-E829-4C41-9E6F-0B7BF631F636}', 'п/п 90', 46369, 20000.00, 46369.4, 1, NULL, NULL, NULL, 'Пополнение кошелька сети', NULL),
+  (31, 30, '{D3A6D0B1-2F00-421A-9A2F-73DBB8EBDDED}', 'Счет 1702', 46371, -3000.00, 46371.4, 1, NULL, 3102, 3121, NULL, NULL);
+UPDATE vkc_customerpayment SET CreatorGuid = (SELECT e.UserGUID FROM vkc_employee e WHERE e.Id = vkc_customerpayment.CreatorEmployeeId)
+  WHERE Id IN (30, 31) AND CreatorGuid IS NULL;
+UPDATE vko_orderbook SET CreatorGuid = (SELECT e.UserGUID FROM vkc_employee e WHERE e.Id = vko_orderbook.CreatorEmployeeId)
+  WHERE Id IN (3101, 3102) AND CreatorGuid IS NULL;

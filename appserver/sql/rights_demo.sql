@@ -4,6 +4,8 @@
 --               changed and added, not deleted; the hotels' list changed; the password and prices;
 --   agency      a user of the agency «Солнечный берег» (partner 3, no employee): its own agency's
 --               order books viewed, changed and added, persons viewed and added;
+--               "bay" is a user of «Бухта Тур» (partner 51) of the network «Приморье», which pays
+--               from the network's shared wallet;
 --   reader      a read-only employee: order books and persons viewed, nothing changed.
 -- "antalya" and "fired" hold the manager's role; "noemployee" none (no documents at all).
 UPDATE as_role SET allprivileges = 1 WHERE shortname = 'admin';
@@ -11,13 +13,17 @@ INSERT OR IGNORE INTO as_role (id, guid, shortname, name_multilanguage) VALUES
   (4, '{6F1B0A1F-2C3D-4E5F-8091-A2B3C4D5E6F7}', 'reader', 'Только просмотр');
 INSERT OR IGNORE INTO as_user (id, guid, alias, name, partnerid) VALUES
   (20, '{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4C0}', 'agency', 'Агентство «Солнечный берег»', 3),
-  (21, '{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4C1}', 'reader', 'Орлов Игорь', NULL);
+  (21, '{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4C1}', 'reader', 'Орлов Игорь', NULL),
+  (22, '{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4C2}', 'bay', 'Агентство «Бухта Тур»', 51);
+-- The agencies' accounts in English.
+INSERT OR IGNORE INTO as_user_name (userid, language, name) VALUES
+  (20, 'ENU', 'Sunny Shore agency'), (22, 'ENU', 'Bay Tour agency');
 -- The read-only user is the accountant Орлов И., an employee who had no account.
 UPDATE vkc_employee SET UserGUID = '{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4C1}' WHERE Id = 6 AND UserGUID IS NULL;
 INSERT OR IGNORE INTO as_userrole (userid, roleid)
   SELECT u.id, r.id FROM as_user u JOIN as_role r ON r.shortname = CASE u.alias
     WHEN 'admin' THEN 'admin' WHEN 'manager' THEN 'manager' WHEN 'antalya' THEN 'manager' WHEN 'fired' THEN 'manager'
-    WHEN 'agency' THEN 'agent' WHEN 'reader' THEN 'reader' END;
+    WHEN 'agency' THEN 'agent' WHEN 'bay' THEN 'agent' WHEN 'reader' THEN 'reader' END;
 -- The objects as the client declares them: the order book {6E0F4A51-...63}, its private
 -- customer {...64}, the persons {...65}, the hotels' list {5B1E0C2A-...301}, the password {D8436888-...}, prices
 -- {E215FEF6-...}. An object no role of a user grants is answered with no privileges.

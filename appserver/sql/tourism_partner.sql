@@ -49,9 +49,12 @@ CREATE TABLE IF NOT EXISTS vkc_bankaccount (
   CurrencyId INTEGER, Description_multilanguage MLTEXT, IsDefault BOOLEAN NOT NULL DEFAULT 0,
   Inactive BOOLEAN NOT NULL DEFAULT 0);
 
+-- A network that shares one wallet (UseNetworkWallet) pays its agencies' invoices from WalletId;
+-- the contracts of its agencies name that wallet.
 CREATE TABLE IF NOT EXISTS vko_touragencynetwork (
   Id INTEGER PRIMARY KEY, ShortName VARCHAR(20) NOT NULL, Name_multilanguage MLTEXT,
-  Inactive BOOLEAN NOT NULL DEFAULT 0, ExternalOwned BOOLEAN NOT NULL DEFAULT 0);
+  Inactive BOOLEAN NOT NULL DEFAULT 0, ExternalOwned BOOLEAN NOT NULL DEFAULT 0,
+  UseNetworkWallet BOOLEAN NOT NULL DEFAULT 0, WalletId INTEGER);
 -- A customer's wallet (prepaid money) in the currency of its contract.
 CREATE TABLE IF NOT EXISTS vkc_wallet (
   Id INTEGER PRIMARY KEY, DocNumber VARCHAR(20) NOT NULL, PartnerId INTEGER, TownId INTEGER, CurrencyId INTEGER);

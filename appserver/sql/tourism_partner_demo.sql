@@ -1,6 +1,7 @@
 -- Agencies 3 and 4 are the customers of the demo order books; 40 to 44 their suppliers and
 -- carrier. Agency 3 owns a subagency network (subagencies 7 and 8); agency 5 works with the other
--- root organisation; agency 6 has only a draft contract; 9 and 10 are corporate clients.
+-- root organisation; agency 6 has only a draft contract; 9 and 10 are corporate clients. Agencies
+-- 50 and 51 form the network «Приморье», which pays from one wallet (30) that both contracts name.
 INSERT INTO vkc_grouppartner (Id, ParentId, ShortName, Name_MultiLanguage, Internal, Inactive) VALUES
   (1, NULL, 'Агентства', 'RUS=Турагентства|EN=Travel agencies', 0, 0),
   (2, 1, 'Агентства Юг', 'RUS=Агентства юга России|EN=Southern agencies', 0, 0),
@@ -26,6 +27,8 @@ INSERT INTO vkc_partner (Id, ShortName, Name, Name_MultiLanguage, TypeId, TownId
   (9, 'Газ-Сервис', 'АО «Газ-Сервис»', 'RUS=АО «Газ-Сервис»|EN=Gaz-Service JSC', 3, 11, 'CC-0009', '+7 495 555-01-09', 'travel@gazservice.example', NULL, 0, 1, 0),
   (10, 'Кортеж', 'ООО «Кортеж»', 'RUS=ООО «Кортеж»|EN=Cortege LLC', 3, 11, 'CC-0010', NULL, NULL, NULL, 0, 1, 0),
   (11, 'Старт', 'ООО «Старт» (ликвидировано)', 'RUS=ООО «Старт»|EN=Start LLC', 1, 11, NULL, NULL, NULL, NULL, 0, 1, 1),
+  (50, 'Прим.туры', 'ООО «Приморские туры»', 'RUS=ООО «Приморские туры»|EN=Primorye Tours LLC', 1, 8, 'TA-0050', '+7 862 555-01-50', NULL, NULL, 0, 1, 0),
+  (51, 'Бухта', 'ООО «Бухта Тур»', 'RUS=ООО «Бухта Тур»|EN=Bay Tour LLC', 1, 8, 'TA-0051', '+7 862 555-01-51', NULL, NULL, 0, 1, 0),
   (40, 'Морск.звезда', 'ООО «Отель Морская звезда»', 'RUS=ООО «Отель Морская звезда»|EN=Sea Star Hotel LLC', 2, 8, 'SUP-040', '+7 862 555-04-00', 'booking@seastar.example', 'seastar.example', 1, 0, 0),
   (41, 'Экскурс', 'ООО «Экскурс»', 'RUS=ООО «Экскурс»|EN=Excursus LLC', 2, 8, 'SUP-041', NULL, NULL, NULL, 1, 0, 0),
   (42, 'Трансфер Юг', 'ООО «Трансфер Юг»', 'RUS=ООО «Трансфер Юг»|EN=Transfer South LLC', 2, 7, 'SUP-042', NULL, NULL, NULL, 1, 0, 0),
@@ -68,8 +71,10 @@ INSERT INTO vko_touragencynetwork (Id, ShortName, Name_multilanguage, Inactive) 
   (5, 'Солн.берег', 'RUS=Сеть «Солнечный берег»|EN=Sunny Shore network', 0),
   (6, 'Балтика', 'RUS=Сеть агентств Балтики|EN=Baltic agencies', 0),
   (7, 'Старт', 'RUS=Сеть «Старт» (распущена)|EN=Start network (dissolved)', 1);
+INSERT INTO vko_touragencynetwork (Id, ShortName, Name_multilanguage, Inactive, UseNetworkWallet, WalletId) VALUES
+  (8, 'Приморье', 'RUS=Сеть «Приморье»|EN=Primorye network', 0, 1, 30);
 INSERT INTO vkc_wallet (Id, DocNumber, PartnerId, TownId, CurrencyId) VALUES
-  (3, 'К-0003', 3, 8, 1), (4, 'К-0004', 4, 15, 1), (9, 'К-0009', 9, 11, 1);
+  (3, 'К-0003', 3, 8, 1), (4, 'К-0004', 4, 15, 1), (9, 'К-0009', 9, 11, 1), (30, 'С-2026/08', NULL, 8, 1);
 
 INSERT INTO vko_touragencycontract (Id, TouragencyId, DocNumber, DocDate, BeginDate, EndDate, DocumentStatus, OrgId,
   TouragencyNetworkId, IsSubagencyNetworkOwner, Suspended, ResponsibleId, PriceListId, CommissionTariffId, CurrencyId,
@@ -80,7 +85,9 @@ INSERT INTO vko_touragencycontract (Id, TouragencyId, DocNumber, DocDate, BeginD
   (9, 5, 'Б-2026/01', 46040, 46040, 46387, 2, 5, NULL, 0, 0, 5, 3, 1, 1, 1, 5, 12, NULL, 4, NULL, 2, NULL, 24),
   (10, 6, 'ТА-2026/10', 46100, 46100, 46387, 1, 2, NULL, 0, 0, 1, 1, 1, 1, 1, 1, NULL, NULL, NULL, NULL, 1, NULL, NULL),
   (11, 3, 'ТА-2025/03', 45658, 45658, 46022, 3, 2, 6, 0, 1, 2, 1, 4, 1, 1, 1, 10, 5, 1, 3, 1, NULL, 72),
-  (12, 11, 'ТА-2024/12', 45616, 45616, 45657, 3, 2, 7, 0, 0, NULL, 1, 1, 1, 1, 1, NULL, NULL, NULL, NULL, 1, NULL, NULL);
+  (12, 11, 'ТА-2024/12', 45616, 45616, 45657, 3, 2, 7, 0, 0, NULL, 1, 1, 1, 1, 1, NULL, NULL, NULL, NULL, 1, NULL, NULL),
+  (20, 50, 'ТА-2026/20', 46023, 46023, 46752, 2, 2, 8, 1, 0, 2, 1, 1, 1, 1, 1, NULL, NULL, 1, 30, 1, NULL, 48),
+  (21, 51, 'ТА-2026/21', 46030, 46030, 46752, 2, 2, 8, 0, 0, 2, 1, 1, 1, 1, 1, NULL, NULL, 1, 30, 1, NULL, 48);
 INSERT INTO vko_subagencycard (Id, SubagencyId, TouragencyContractId, DocNumber, DocDate, DocumentStatus,
   AllowReserveInOwnerBlocks, Suspended, ResponsibleId, CommissionTariffId) VALUES
   (1, 7, 7, 'СА-07/1', 46050, 2, 1, 0, 2, 3),

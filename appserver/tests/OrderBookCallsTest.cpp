@@ -144,6 +144,25 @@ TEST(OrderBookCalls, BalanceCommentsAndGateway) {
   EXPECT_EQ(VarArrayGet(CustomerBalance(S.Db(), Variant::Null(), Variant(3), &Agency), {0}).AsCurrency(), Currency::FromInt(48600));
   EXPECT_THROW(CustomerBalance(S.Db(), Variant::Null(), Variant(4), &Agency), Exception);
   EXPECT_EQ(VarArrayGet(CustomerBalance(S.Db(), Variant::Null(), Variant(4), &Employee), {5}).AsInteger(), 1);
+  // The network «Приморье» shares wallet 30: its agencies (50 and 51) reach it besides an employee;
+  // an agency outside the network is refused as such, a network agency another agency's wallet.
+  struct TCase {
+    int64_t Agency;
+    int32_t Wallet;
+    const char* Refusal;
+  };
+  for (const TCase& C : {TCase{51, 30, nullptr}, TCase{50, 30, nullptr}, TCase{0, 30, nullptr},
+                         TCase{3, 30, "vkc_Wallet_ForbiddenNetwork_Error"}, TCase{51, 3, "as_AccessDenied"}}) {
+    TAppServerSession User;
+    User.PartnerId = C.Agency;
+    try {
+      const Variant Figures = CustomerBalance(S.Db(), Variant::Null(), Variant(C.Wallet), &User);
+      EXPECT_EQ(C.Refusal, nullptr) << C.Agency << " reached " << C.Wallet;
+      EXPECT_EQ(VarArrayGet(Figures, {3}).AsCurrency(), Currency::FromInt(C.Wallet == 30 ? 17000 : 2000)) << C.Agency;
+    } catch (const Exception& E) {
+      EXPECT_STREQ(E.what(), C.Refusal ? C.Refusal : "") << C.Agency << " refused " << C.Wallet;
+    }
+  }
 
   // Comments 1 and 2 read at 13 Dec 2026 10:30 UTC; a comment that does not exist is left out.
   const double Time = 46369.4375;

@@ -98,12 +98,12 @@ TEST(OrderBookList, FiltersAnswerTheBooksTheyDescribe) {
        {{"HasUnreadIncomingMessages", Variant(true)}, {"IncludeAvoided", Variant(true)}},
        "EXISTS (SELECT 1 FROM vko_orderbookstate st WHERE st.OrderBookId = b.Id AND st.HasUnreadIncomingMessages = 1)"},
       {"banner like", {{"Banner", Variant("Лето%")}, {"IncludeAvoided", Variant(true)}}, "b.Banner LIKE 'Лето%'"},
-      // Agencies 3 and 4 sit in Krasnodar Krai (Sochi and Krasnodar), 5 in Kaliningrad, 6 in Moscow;
-      // sub-agency books carry their owner agency 3.
-      {"agencies of a region", {{"TouragencyRegionId", Variant(1)}, {"IncludeAvoided", Variant(true)}}, "b.TouragencyId IN (3, 4)"},
+      // Agencies 3 and 4 sit in Krasnodar Krai (Sochi and Krasnodar), 5 in Kaliningrad, 6 in Moscow,
+      // the network «Приморье»'s 50 and 51 in Sochi; sub-agency books carry their owner agency 3.
+      {"agencies of a region", {{"TouragencyRegionId", Variant(1)}, {"IncludeAvoided", Variant(true)}}, "b.TouragencyId IN (3, 4, 50, 51)"},
       {"agencies of a country",
        {{"TouragencyCountryId", Variant(1)}, {"IncludeAvoided", Variant(true)}},
-       "b.TouragencyId IN (3, 4, 5, 6)"},
+       "b.TouragencyId IN (3, 4, 5, 6, 50, 51)"},
       {"agencies of a town", {{"TouragencyTownId", Variant(9)}, {"IncludeAvoided", Variant(true)}}, "b.TouragencyId = 5"},
       // Private persons live in Moscow, Sochi, Krasnodar, Kaliningrad and Adler by turns.
       {"private persons of a region",

@@ -184,8 +184,9 @@ TEST(Tourism, LookupsCarryTypedFieldsMultiLanguageNamesAndNestedDatasets) {
   Partners->SetFiltered(true);
   EXPECT_EQ(Partners->RecordCount(), 2);
   Partners->SetFilter("Inactive = 0 and IsServiceConsumer <> 0");
-  // Seven touragencies and subagencies (one of them suspended) and two corporate clients.
-  EXPECT_EQ(Partners->RecordCount(), 9);
+  // Nine touragencies and subagencies (one of them suspended, two of the network «Приморье») and
+  // two corporate clients.
+  EXPECT_EQ(Partners->RecordCount(), 11);
 
   // Geography: the tree key of each level, the parent's key (a town under a region skips the area).
   auto Geography = S.Open("vkcCommonRemoteData", "vkc_Geography_LookupEx");
@@ -487,7 +488,7 @@ TEST(Tourism, ReferenceBookLoadersAndContractExistenceViews) {
   auto Sets = S.Open("vkoReferenceBookRemoteData", "vko_ServiceContract_ServiceSetLoad", {{"SupplierId", Variant(41)}});
   EXPECT_EQ(Sets->RecordCount(), 2);
   auto Networks = S.Open("vkoCommonRemoteData", "vko_TouragencyNetwork_Lookup");
-  EXPECT_EQ(Networks->RecordCount(), 3);
+  EXPECT_EQ(Networks->RecordCount(), 4);
   auto Statuses = S.Open("vkoCommonRemoteData", "vko_OrderExtStatus_Lookup");
   EXPECT_EQ(Statuses->RecordCount(), 4);
 }
