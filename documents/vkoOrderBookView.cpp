@@ -1,5 +1,6 @@
 #include "documents/vkoOrderBookView.h"
 #include "documents/vkoCreatorLoad.h"
+#include "orders/model/vkoReferenceBookItems.h"
 #include "orders/model/vkoNonstandardServiceDocuments.h"
 #include "orders/model/vkoOrderBookReportsDm.h"
 #include "documents/vkoOrderBookCommentEditFrm.h"
@@ -298,7 +299,8 @@ public:
     View->SetDescription("Заявки покупателей: поиск, просмотр и изменение");
     View->SetTag(-1);
     Document = Item<TgarApplicationDocument>(this, "adOrderBook", "Заявка", protSecurity::adOrderBook.GUID, View);
-    Document->SetEditFrame("TvkoOrderBookEditFrame");
+    // The agency edition edits its books in the agency's editor.
+    Document->SetEditFrame(GetApplicationEnvironmentKind() == 1 ? "TzepOrderBookEditFrame" : "TvkoOrderBookEditFrame");
     Document->SetDisplayMode(dmShow);
     // The book's private customer: the right to persons' data (passports, phones) on the server.
     Item<TgarApplicationSubDocument>(this, protSecurity::asdOrderBookPerson.Name, protSecurity::asdOrderBookPerson.Caption,

@@ -1,5 +1,7 @@
 #include "documents/invoices/vkoInvoiceGrids.h"
 
+#include <QFontMetrics>
+
 #include <QString>
 #include <algorithm>
 #include <cmath>
@@ -94,6 +96,13 @@ void DefineLineColumns(TgarGridDBTableView* V, bool WithSortKeys) {
     return VarToBoolOrFalse(Cell(Ctl, R, DocField::IsPenalty)) ? std::string("Да") : std::string();
   };
   Penalty->Width = 70;
+}
+
+int WidthForTexts(const QWidget* View, const std::map<int32_t, std::string>& Texts, int MinWidth, int MaxWidth) {
+  const QFontMetrics Metrics(View->font());
+  int Width = MinWidth;
+  for (const auto& [Id, Text] : Texts) Width = std::max(Width, Metrics.horizontalAdvance(QString::fromStdString(Text)) + 16);
+  return std::min(Width, MaxWidth);
 }
 
 std::string InvoiceLineText(TDataSet& Line, TpulCustomClientDataSet* OwnServices, const Variant& OrderBookNumber) {

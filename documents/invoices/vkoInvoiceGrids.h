@@ -40,6 +40,9 @@ std::string InvoiceLineText(TDataSet& Line, TpulCustomClientDataSet* OwnServices
 // a clone: the cursor the user sees stays where it is.
 std::map<int32_t, std::string> InvoiceLineTexts(TpulCustomClientDataSet& Invoices, const char* BookNumberField,
                                                 bool Grouped);
+// The width that shows each of the texts whole in the view's font (with the cell's margins), no
+// narrower than MinWidth and no wider than MaxWidth.
+int WidthForTexts(const QWidget* View, const std::map<int32_t, std::string>& Texts, int MinWidth, int MaxWidth = 900);
 // A grid of one read-only table view.
 TgarGridDBTableView* AddGrid(QWidget* Owner, const char* Name, const char* ViewName, TgarDataGrid*& Grid);
 // A read-only column named after its view and field; without a width, wide enough for its caption.

@@ -1,4 +1,5 @@
 #include "documents/register/vkoBaseDocumentView.h"
+#include "orders/editor/zepOrderBookEditFrm.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -142,6 +143,7 @@ TvkoBaseDocumentViewFrame::TvkoBaseDocumentViewFrame(QWidget* Owner) : TgarClien
   D->AfterOpen = [this](TDataSet*) {
     FDescriptionsRead = false;
     SetupGrid();
+    FitLineDescriptions();
   };
   D->AfterRefresh = [this](TDataSet*) { FDescriptionsRead = false; };
   dfVko_basedocumentitem = vko_invoice_grids::AddDetailFrame(DataFrame.get(), "dfVko_basedocumentitem", DocField::vko_BaseDocumentItem, "Строки счета");
@@ -490,7 +492,7 @@ void OpenOrderBookEditor(IgarParentContext* Context, const Variant& Id, std::fun
   if (TgarApplicationDocument* Doc = OrderBookDocument())
     EditDocument(Doc, Id, true, false, false, UnownedParentContext(Context), OnInit);
   else
-    OpenEditFrameByName("TvkoOrderBookEditFrame", Id, true, false, false, false, UnownedParentContext(Context), OnInit);
+    OpenEditFrameByName(OrderBookEditFrameClassName(), Id, true, false, false, false, UnownedParentContext(Context), OnInit);
 }
 
 std::function<void(TgarEditFrame*)> ShowInvoiceOnOpen(const Variant& Invoice, const Variant& Payment, bool Annulled) {
@@ -700,6 +702,15 @@ std::string TvkoBaseDocumentViewFrame::LineDescription(const Variant& LineId) {
   }
   auto It = FDescriptions.find(VarToIntOrZero(LineId));
   return It == FDescriptions.end() ? std::string() : It->second;
+}
+
+void TvkoBaseDocumentViewFrame::FitLineDescriptions() {
+  LineDescription(Variant::Null());
+  for (TgarDataGridLevel* Top : Grid->Levels())
+    for (TgarDataGridLevel* L : Top->ChildLevels())
+      if (L->DataFrame() == dfVko_basedocumentitem && L->View())
+        if (TgarGridColumn* Col = L->View()->DataController()->ColumnByFieldName(DocField::OrderData))
+          Col->Width = vko_invoice_grids::WidthForTexts(L->View(), FDescriptions, 260);
 }
 
 void TvkoBaseDocumentViewFrame::SetupPaymentColumns() {

@@ -140,6 +140,8 @@ private:
   std::unique_ptr<TpulClientDataSet> FPartnerJuridicalPersons;
   std::unique_ptr<TDataSource> FPartnerJuridicalPersonSource;
   QPointer<TgarEditFrame> FLastEditor;
+  // "Описание" of the lines as wide as the longest description of the invoices read.
+  void FitLineDescriptions();
 };
 
 // The register's print category of the summary agent report ("Отчет агента (сводная) форма").

@@ -255,18 +255,7 @@ void TvkoWalletPaymentViewFrame::OpenOrderBook(bool LocateInvoice) {
   const Variant Invoice = FieldOf(D, DocField::InvoiceId);
   const Variant Payment = FieldOf(D, DocField::PaymentId);
   const bool Annulled = VarToIntOrZero(FieldOf(D, DocField::DocumentStatus)) == 6;
-  auto OnInit = [LocateInvoice, Invoice, Payment, Annulled](TgarCustomEditFrame* F) {
-    auto* Editor = dynamic_cast<TgarEditFrame*>(F);
-    if (!LocateInvoice || !Editor) return;
-    QPointer<TgarEditFrame> Keep(Editor);
-    QTimer::singleShot(0, Editor, [Keep, Invoice, Payment, Annulled] {
-      if (Keep && TvkoBaseDocumentViewFrame::OpenInvoiceHook()) TvkoBaseDocumentViewFrame::OpenInvoiceHook()(Keep, Invoice, Payment, Annulled);
-    });
-  };
-  if (TgarApplicationDocument* Doc = OrderBookDocument())
-    EditDocument(Doc, Book, true, false, false, UnownedParentContext(this), OnInit);
-  else
-    OpenEditFrameByName("TvkoOrderBookEditFrame", Book, true, false, false, false, UnownedParentContext(this), OnInit);
+  OpenOrderBookEditor(this, Book, LocateInvoice ? ShowInvoiceOnOpen(Invoice, Payment, Annulled) : nullptr);
 }
 
 void RegisterWalletPaymentView() {

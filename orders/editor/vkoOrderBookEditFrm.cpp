@@ -1,4 +1,5 @@
 #include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/editor/zepOrderBookEditFrm.h"
 #include "orders/model/vkoOrderBookRootFrame.h"
 
 #include <functional>
@@ -2269,5 +2270,6 @@ bool TvkoOrderBookEditFrame::UploadTourists() {
 
 void RegisterOrderBookEditFrame() {
   RegisterEditFrameClass<TvkoOrderBookEditFrame>("TvkoOrderBookEditFrame");
+  RegisterAgencyOrderBookEditFrame();
   RegisterOrderBookHistoryBox();
 }

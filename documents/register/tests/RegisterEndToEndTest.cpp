@@ -3,6 +3,7 @@
 // annulment are saved with their history; an invoice opens in its book, where a payment is added
 // through the invoice box and saved with the book; the wallet pays two invoices in one save.
 #include <QApplication>
+#include <QFontMetrics>
 #include <QCheckBox>
 #include <QLayout>
 
@@ -625,6 +626,9 @@ TEST(RegisterEndToEnd, TheLinesSayWhatTheyBill) {
                        "Дополнительная услуга №2005/4",
                        "Дополнительная услуга: Экскурсии: Дендрарий (по сеансам), с 01.11.2026 по 02.11.2026 на 1 сеанс, Экск.Сочи, ADL",
                        "Дополнительная услуга: Услуги: Прогулка на яхте (ежедневно), с 03.11.2026 по 03.11.2026, Экск.Сочи, ADL"}));
+  // "Описание" shows the longest of them whole.
+  const int Longest = QFontMetrics(Lines->font()).horizontalAdvance(QString::fromStdString(Texts[1]));
+  EXPECT_GT(C->ColumnByFieldName("OrderData")->Width, Longest);
   // The book's own services are no level of the grid.
   for (TgarDataGridLevel* Top : View->Grid->Levels())
     for (TgarDataGridLevel* L : Top->ChildLevels()) EXPECT_NE(L->DataFrame(), View->dfVko_nonstandardservice);
