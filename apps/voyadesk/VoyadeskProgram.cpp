@@ -1,4 +1,5 @@
 #include "apps/voyadesk/VoyadeskProgram.h"
+#include "connection/rotInterchangeErrors.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -133,6 +134,11 @@ const int PrintTag = 0;
 
 void InitializeVoyadesk() {
   InitializeProgram();
+  // The servers' error identifiers show as their messages.
+  RegisterServerInterchangeErrors();
+  RegisterCommonDataInterchangeErrors();
+  RegisterTourOperatorInterchangeErrors();
+  RegisterHotelAdapterInterchangeErrors();
   RegisterClientViewFrames();
   // The pickers' editors and the user search frame, by the names forms and documents ask for them.
   RegisterLookupTreeClasses();
@@ -225,6 +231,10 @@ void InitializeVoyadesk() {
 }
 
 void FinalizeVoyadesk() {
+  UnregisterServerInterchangeErrors();
+  UnregisterCommonDataInterchangeErrors();
+  UnregisterTourOperatorInterchangeErrors();
+  UnregisterHotelAdapterInterchangeErrors();
   UnregisterAfterPrintHandler(&PrintTag);
   UnregisterBeforePrintHandler(&PrintTag);
   ConfirmWarningHook() = nullptr;

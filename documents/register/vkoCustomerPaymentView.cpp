@@ -18,6 +18,7 @@
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/grid/garLookupComboBox.h"
+#include "connection/rotInterchangeErrors.h"
 #include "controls/pulActions.h"
 #include "controls/pulControls.h"
 #include "framework/garDBClient.h"
@@ -25,11 +26,13 @@
 #include "documents/invoices/vkoBaseDocumentRules.h"
 #include "documents/invoices/vkoPaymentRecords.h"
 #include "documents/register/vkoBaseDocumentPaymentDlg.h"
+#include "documents/register/vkoBaseDocumentView.h"
 #include "documents/register/vkoIndebtednessView.h"
 #include "framework/desktop/bifDesktopForm.h"
 #include "framework/desktop/garDBExctvFrame.h"
 #include "framework/garAppFramework.h"
 #include "framework/garDataFrame.h"
+#include "framework/garLanguageManager.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "protocol/protDocuments.h"
@@ -43,6 +46,7 @@
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkcEnvironment.h"
+#include "tourism/common/vkoCommonDm.h"
 #include "documents/invoices/vkoInvoiceGrids.h"
 
 namespace DocField = protDocuments::Field;
@@ -52,6 +56,20 @@ namespace {
 
 using vko_invoice_grids::MoneyText;
 using vko_invoice_grids::Cell;
+
+// Whether that is the shared wallet of an agency network, and the network's name (the common
+// network lookup's row whose WalletId it is).
+bool IsNetworkWallet(const Variant& WalletId, std::string* Name = nullptr) {
+  TvkoCommonData* Common = vkoCommonData();
+  if (VarIsEmptyValue(WalletId) || !Common || !Common->cdsTouragencyNetworkLookup.Active()) return false;
+  TDataSet& Networks = Common->cdsTouragencyNetworkLookup;
+  if (!Networks.FindField(DocField::WalletId)) return false;
+  const Variant Network = Networks.Lookup(DocField::WalletId, WalletId, "Id;Name_multilanguage");
+  if (!Network.IsArray()) return false;
+  const Variant Caption = Network.GetElement(1);
+  if (Name) *Name = VarIsEmptyValue(Caption) ? std::string() : WideToUtf8(GetMLText(Caption, GetCurrentLanguage()));
+  return true;
+}
 
 }  // namespace
 
@@ -72,7 +90,8 @@ TvkoCustomerPaymentViewFrame::TvkoCustomerPaymentViewFrame(QWidget* Owner) : Tga
       Actions = Actions | ActionBit(TpulDataFrameAction::daEdit) | ActionBit(TpulDataFrameAction::daNew);
   };
   for (const auto& [Field, Caption, Width] :
-       {std::tuple{DocField::OrderBookNumber, "№ заявки", 80}, {DocField::InvoiceNumber, "№ счета", 80}, {DocField::PayAmount, "Сумма платежа", 120},
+       {std::tuple{DocField::OrderBookNumber, "№ заявки", 80}, {DocField::InvoiceNumber, "№ счета", 80}, {DocField::PartnerId, "Плательщик", 140},
+        {DocField::PayAmount, "Сумма платежа", 120},
         {DocField::CurrencyId, "Валюта", 70}, {DocField::PayDate, "Дата платежа", 130}, {DocField::PaymentSystemGuid, "Платежная система", 130},
         {DocField::PayDocument, "Платежный документ", 150}, {DocField::CreationTime, "Дата создания", 130}, {DocField::CreatorEmployeeId, "Создатель", 110},
         {DocField::AvoidanceDateTime, "Дата отмены", 130}, {DocField::AvoiderEmployeeId, "Отменил сотрудник", 140},
@@ -93,6 +112,10 @@ TvkoCustomerPaymentViewFrame::TvkoCustomerPaymentViewFrame(QWidget* Owner) : Tga
     const std::string Text = MoneyText(Amount, Cell(C, R, DocField::CurrencyId), false);
     return VarToCurrOrZero(Amount) > Currency() ? "+" + Text : Text;
   };
+  Ctl->ColumnByFieldName(DocField::PartnerId)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    return ReferenceNameOf("cdsPartnerLookup", Cell(C, R, DocField::PartnerId));
+  };
+  Ctl->ColumnByFieldName(DocField::PartnerId)->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
   Ctl->ColumnByFieldName(DocField::CurrencyId)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
     return ReferenceNameOf("cdsCurrencyLookup", Cell(C, R, DocField::CurrencyId));
   };
@@ -229,6 +252,10 @@ TvkoCustomerPaymentViewFrame::TvkoCustomerPaymentViewFrame(QWidget* Owner) : Tga
     Valid = true;
   };
   D->AfterOpen = [this](TDataSet*) { RefreshWalletHeader(); };
+  connect(GridView, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) {
+    const TgarGridColumn* Focused = GridView->FocusedColumn();
+    if (!Focused || !Focused->Editing || !PaymentCellEditable(Focused->FieldName)) OpenFocusedOrderBook();
+  });
   aPayAdd = new TpulAction(alView);
   aPayAdd->setObjectName("aPayAdd");
   aPayAdd->setText("Добавить платеж");
@@ -255,9 +282,9 @@ TvkoCustomerPaymentViewFrame::TvkoCustomerPaymentViewFrame(QWidget* Owner) : Tga
       return;
     }
     if (DataFrame->IsEditing() && !DataFrame->Apply()) return;
+    // The view's own rights: the agency's wallet pays with the agency's.
     if (ExecuteBaseDocumentPaymentDialog(this, DataFrameParams()->FieldByName(DocField::WalletId)->Value(), Variant::Null(),
-                                         HasVkoReferenceBookPrivilege("asoClientPayment", 1),
-                                         HasVkoReferenceBookPrivilege("asoBaseDocumentManuallyChangePayment", 1),
+                                         CanClientPayment(), CanCancelPayment(),
                                          HasVkoReferenceBookPrivilege("asoPaymentLock", 1), HasVkoReferenceBookPrivilege("asoPaymentFixed", 1)))
     {
       DataFrame->Refresh();
@@ -329,21 +356,51 @@ void TvkoCustomerPaymentViewFrame::FindWallet() {
 }
 
 void TvkoCustomerPaymentViewFrame::RefreshWalletHeader() {
+  // The payer of a movement shows for all payments, and in a network's wallet (its agencies').
+  GridView->SetColumnVisible(GridView->DataController()->ColumnByFieldName(DocField::PartnerId), !WalletMode() || NetworkWalletMode());
   lWalletHeader->setVisible(WalletMode());
   if (!WalletMode()) return;
   try {
     const TvkoWalletFigures F = ReadWalletFigures(DataFrameParams()->FieldByName(DocField::WalletId)->Value());
-    lWalletHeader->setText(QString::fromStdString("Остаток средств в кошельке: " + MoneyText(Variant(F.WalletBalance), F.CurrencyId, true) +
-                                                  "    Кредитный баланс: " + MoneyText(Variant(F.CreditBalance), F.CurrencyId, true)));
+    std::string Text = "Остаток средств в кошельке: ";
+    Text += MoneyText(Variant(F.WalletBalance), F.CurrencyId, true);
+    Text += "    Кредитный баланс: ";
+    Text += MoneyText(Variant(F.CreditBalance), F.CurrencyId, true);
+    // A network's wallet names its network.
+    if (NetworkWalletMode()) {
+      std::string Network;
+      IsNetworkWallet(DataFrameParams()->FieldByName(DocField::WalletId)->Value(), &Network);
+      Text += "    Сеть турагентств: ";
+      Text += Network;
+    }
+    lWalletHeader->setText(QString::fromStdString(Text));
   } catch (const std::exception& E) {
-    ShowError(E.what());
+    // A refusal of the server shows its message, not its identifier.
+    std::string Message = E.what();
+    ReplaceInterchangeErrorIds(Message);
+    ShowError(Message);
   }
+}
+
+void TvkoCustomerPaymentViewFrame::OpenFocusedOrderBook() {
+  TDataSet* D = DataSet();
+  if (!D->Active() || D->IsEmpty()) return;
+  const Variant Book = D->FieldByName(DocField::OrderBookId)->Value();
+  if (VarIsEmptyValue(Book)) return;
+  if (IsOrderBookAccessDenied()) {
+    ShowWarning("Доступ к заявкам других турагентств сети недоступен для данного пользователя");
+    return;
+  }
+  OpenOrderBookEditor(this, Book, ShowInvoiceOnOpen(D->FieldByName(DocField::BaseDocumentId)->Value(),
+                                                    D->FieldByName(DocField::PaymentId)->Value(), false));
 }
 
 bool TvkoCustomerPaymentViewFrame::ShowWalletPayment(const Variant& WalletId, const Variant& PaymentId, const Variant& PayDate) {
   SetActivePage(tsParams);
   TDataSet* P = DataFrameParams();
   rbWallet->setChecked(true);
+  // A network's shared wallet is found among the networks' wallets.
+  if (IsNetworkWallet(WalletId)) rbPerson->setChecked(true);
   if (P->State() != dsEdit && P->State() != dsInsert) P->Edit();
   P->FieldByName(DocField::WalletId)->SetValue(WalletId);
   // The no-date value (-700000) and an empty date set no period.

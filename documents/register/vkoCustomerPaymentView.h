@@ -47,6 +47,12 @@ public:
   TpulAction *aPayAdd, *aPayAvoided, *aInvoicePayment;
   bool WalletMode() const;
   int32_t CustomerType() const;
+  // Wallet mode on the wallet of an agency network (customer type 3).
+  bool NetworkWalletMode() const { return WalletMode() && CustomerType() == 3; }
+  // A double click on a movement of an invoice opens its book at the invoice, unless refused with
+  // "Доступ к заявкам других турагентств сети недоступен для данного пользователя".
+  void OpenFocusedOrderBook();
+  virtual bool IsOrderBookAccessDenied() { return false; }
   // Loads the wallets of the parameters' payer and customer type.
   void LoadWalletList();
   // "Найти...": the list loaded, its only wallet chosen, else the list dropped down.

@@ -11,6 +11,7 @@
 #include "documents/register/vkoWalletPaymentAddDlg.h"
 #include "documents/register/vkoWalletPaymentView.h"
 #include "documents/register/zepBaseDocumentView.h"
+#include "documents/register/zepCustomerPaymentView.h"
 #include "documents/register/zepSubagencyInvoiceView.h"
 #include "framework/desktop/bifExctvFrame.h"
 #include "framework/garAppFramework.h"
@@ -56,9 +57,9 @@ public:
                                                  "{8DF31381-4429-401F-9575-9BEB48665C64}", Folder);
     Debts->SetExecutiveFrame(IndebtednessViewClassName());
     Debts->SetDescription("Счета турагентства и задолженность сторон, с кошельком");
-    auto* Payments = Item<TgarApplicationExecutive>(this, "aeCustomerPayment", "Платежи клиентов",
+    auto* Payments = Item<TgarApplicationExecutive>(this, "aeCustomerPayment", CustomerPaymentViewCaption(),
                                                     CustomerPaymentObjectID, Folder);
-    Payments->SetExecutiveFrame("TvkoCustomerPaymentViewFrame");
+    Payments->SetExecutiveFrame(CustomerPaymentViewClassName());
     Payments->SetDescription("Платежи покупателей и движение средств кошелька");
     auto* WalletReport = Item<TgarApplicationExecutive>(this, "aeWalletPayment", "Движение средств кошельков",
                                                         "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5E74}", Folder);

@@ -8,9 +8,11 @@
 #include "documents/invoices/vkoInvoiceGrids.h"
 #include "framework/desktop/bifExctvFrame.h"
 #include "framework/garDataFrame.h"
+#include "orders/model/vkoReferenceBookItems.h"
 #include "runtime/pulClassRegistry.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcEnvironment.h"
+#include "tourism/common/vkoCommonDm.h"
 #include "tourism/common/vkoEnvironment.h"
 #include "protocol/protDocuments.h"
 
@@ -19,6 +21,22 @@ namespace DocField = protDocuments::Field;
 namespace {
 
 TvkoEnvironment* AgencyEnvironment() { return dynamic_cast<TvkoEnvironment*>(GetVkoEnvironment().get()); }
+
+// Whether the agency network pays from one wallet ("UseNetworkWallet" of the network lookup).
+bool NetworkSharesWallet(const Variant& Network) {
+  TvkoCommonData* Common = vkoCommonData();
+  if (VarIsEmptyValue(Network) || !Common) return false;
+  TgarClientDataSource& Networks = Common->cdsTouragencyNetworkLookup;
+  if (!Networks.Active()) {
+    try {
+      Networks.Open();
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+  if (!Networks.FindField("UseNetworkWallet")) return false;
+  return VarToBoolOrFalse(Networks.Lookup(DocField::Id, Network, "UseNetworkWallet"));
+}
 
 }  // namespace
 
@@ -33,7 +51,13 @@ TzepCustomerPaymentViewFrame::TzepCustomerPaymentViewFrame(QWidget* Owner) : Tvk
   lNoActiveCaption->setObjectName("lNoActiveCaption");
   lNoActiveCaption->setStyleSheet("color: #8b0000; font-weight: bold");
   lNoActiveCaption->setVisible(false);
-  if (auto* L = qobject_cast<QBoxLayout*>(tsView->layout())) L->insertWidget(1, lNoActiveCaption);
+  lWalletKind = new QLabel(tsView);
+  lWalletKind->setObjectName("lWalletKind");
+  lWalletKind->setVisible(false);
+  if (auto* L = qobject_cast<QBoxLayout*>(tsView->layout())) {
+    L->insertWidget(1, lWalletKind);
+    L->insertWidget(2, lNoActiveCaption);
+  }
   if (TvkoEnvironment* Env = AgencyEnvironment()) {
     TParams& Ps = DataSet()->Params();
     vko_invoice_grids::CreateViewParams(Ps, {{DocField::TouragencyNetworkId, ftInteger}, {DocField::CreatorGuid, ftString}});
@@ -67,22 +91,42 @@ bool TzepCustomerPaymentViewFrame::InactiveWallet() const {
 void TzepCustomerPaymentViewFrame::SetupWalletMode() {
   TvkoEnvironment* Env = AgencyEnvironment();
   const bool Network = Env && VarToBoolOrFalse(Env->GetCanAccessNetworkOrders());
-  // Who may see the network's books chooses the payer; the others see their own wallet.
+  // Who may see the network's books chooses the payer; the others see their wallet.
   for (QWidget* W : {static_cast<QWidget*>(lCustomerType), pCustomerType, static_cast<QWidget*>(lPartnerId),
                      static_cast<QWidget*>(ePartnerId)})
     W->setVisible(Network);
+  bool Shared = Env && NetworkSharesWallet(Env->GetTouragencyNetworkId());
   const bool Inactive = InactiveWallet();
+  // An inactive wallet is the other of the two: the agency's own beside a shared one, or the
+  // network's beside the agency's own.
+  if (Inactive) Shared = !Shared;
+  FSharedWallet = Shared;
   lNoActiveCaption->setVisible(Inactive);
+  lWalletKind->setText(Shared ? "Кошелек сети турагентств:" : "Кошелек турагентства:");
+  lWalletKind->setVisible(Inactive);
   aInvoicePayment->setVisible(!Inactive && CanClientPayment());
-  if (Network) return;
+  if (TParam* NetworkParam = DataSet()->Params().FindParam(DocField::TouragencyNetworkId); Env && NetworkParam)
+    NetworkParam->SetValue(Env->GetTouragencyNetworkId());
+  if (Network && !Shared) return;
   const Variant Wallet = !VarIsEmptyValue(FWalletId) ? FWalletId : Env ? Env->GetWalletId() : Variant::Null();
-  rbTouragency->setChecked(true);
+  // The customer type first: its change forgets the chosen wallet.
+  (Shared ? rbPerson : rbTouragency)->setChecked(true);
   TgarInternalParamsDataSource* P = DataFrameParams();
   if (!P) return;
   P->OpenParams();
   if (P->State() != dsEdit && P->State() != dsInsert) P->Edit();
-  P->FieldByName(DocField::CustomerType)->SetValue(Variant(1));
+  P->FieldByName(DocField::CustomerType)->SetValue(Variant(Shared ? 3 : 1));
   P->FieldByName(DocField::WalletId)->SetValue(VarIsEmptyValue(Wallet) ? Variant::Null() : Variant(VarToIntOrZero(Wallet)));
+  cdsWalletLoad->Params().ParamByName(DocField::CustomerType).SetValue(Variant(Shared ? 3 : 1));
+  cdsWalletLoad->Params().ParamByName(DocField::TouragencyId).SetValue(Env ? Env->GetTouragencyId() : Variant::Null());
+}
+
+bool TzepCustomerPaymentViewFrame::IsOrderBookAccessDenied() {
+  TvkoEnvironment* Env = AgencyEnvironment();
+  if (!Env || VarToBoolOrFalse(Env->GetCanAccessNetworkOrders()) || !NetworkWalletMode()) return false;
+  TDataSet* D = DataSet();
+  TField* Contract = D->Active() && !D->IsEmpty() ? D->FindField(DocField::ContractId) : nullptr;
+  return Contract && VarToIntOrZero(Contract->Value()) != VarToIntOrZero(Env->GetTouragencyContractId());
 }
 
 bool TzepCustomerPaymentViewFrame::ShowWalletMovement(const Variant& PaymentId, const Variant& Time) {
@@ -90,6 +134,11 @@ bool TzepCustomerPaymentViewFrame::ShowWalletMovement(const Variant& PaymentId, 
   SetupWalletMode();
   return ShowWalletPayment(DataFrameParams()->FieldByName(DocField::WalletId)->Value(), PaymentId, Time);
 }
+
+const char* CustomerPaymentViewClassName() {
+  return GetApplicationEnvironmentKind() == 1 ? "TzepCustomerPaymentViewFrame" : "TvkoCustomerPaymentViewFrame";
+}
+const char* CustomerPaymentViewCaption() { return GetApplicationEnvironmentKind() == 1 ? "Кошелек" : "Платежи клиентов"; }
 
 void RegisterAgencyCustomerPaymentView() {
   RegisterClass<TzepCustomerPaymentViewFrame, QWidget, QWidget>("TzepCustomerPaymentViewFrame");

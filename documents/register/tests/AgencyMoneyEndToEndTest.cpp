@@ -14,15 +14,21 @@
 #include <vector>
 
 #include "appserver/AppServerDatabase.h"
+#include "appserver/DomainTourism.h"
 #include "controls/grid/garDataGrid.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/pulActions.h"
 #include "controls/pulFormRender.h"
 #include "documents/invoices/vkoInvoiceGrids.h"
+#include "documents/register/vkoBaseDocumentPaymentDlg.h"
+#include "documents/register/vkoIndebtednessView.h"
+#include "runtime/pulSysUtils.h"
+#include "connection/rotInterchangeErrors.h"
 #include "documents/register/tests/MoneyTestKit.h"
 #include "documents/register/zepBaseDocumentView.h"
 #include "documents/register/zepCustomerPaymentView.h"
+#include "orders/editor/zepOrderBookEditFrm.h"
 #include "tourism/boxes/vkcListFilterBoxes.h"
 #include "controls/grid/garLookupComboBox.h"
 #include "framework/desktop/bifDesktopForm.h"
@@ -52,6 +58,12 @@ struct TAgencyEdition {
                            "CanAccessNetworkOrders=\"" + (Network ? "1" : "0") +
                            "\" IsSubagencyOwner=\"1\" OrgActualPaymentDate=\"2026-12-07T00:00:00\" CanWalletPayment=\"" +
                            (WalletRight ? "1" : "0") + "\"/></Environment>");
+    SetVkoEnvironment(Env);
+  }
+  // The environment the stand-in gives the agency's user (its user GUID that of the account).
+  void Use(const std::string& Document, const char* UserGuid) {
+    auto Env = std::make_shared<TvkoEnvironment>();
+    Env->Load(TextToGUID(UserGuid), Document);
     SetVkoEnvironment(Env);
   }
   ~TAgencyEdition() {
@@ -122,6 +134,10 @@ TEST(AgencyMoneyEndToEnd, TheAgencyRegisterAndReportShowTheAgencysOwnMoney) {
   // 1602's cancelled payment "п/п 199" is not shown; its valid ones are.
   EXPECT_EQ(ShownPayments(View, 1602), (std::vector<std::string>{"п/п 201", "Перенос из счета 1605"}));
   EXPECT_FALSE(RenderWidgetToPng(View, "AgencyRegister").empty());
+  // The agency's books open in the agency's editor.
+  View->OpenFocusedInvoice();
+  ASSERT_TRUE(WaitUntil([&] { return View->LastEditor() != nullptr; }));
+  EXPECT_NE(dynamic_cast<TzepOrderBookEditFrame*>(View->LastEditor()), nullptr);
 
   // The report: the agency's own, from its accounted date, without an agency to choose.
   auto* Report = OpenNavView<TzepBaseDocumentIndebtednessListViewFrame>(Client.Desktop(), "Отчет по счетам турагентства");
@@ -263,4 +279,131 @@ TEST(AgencyMoneyEndToEnd, TheWalletsCreatorsAreThoseOfTheAgencysContract) {
   for (Wallet->cdsCreator_Load->First(); !Wallet->cdsCreator_Load->Eof(); Wallet->cdsCreator_Load->Next())
     Accounts.push_back(Wallet->cdsCreator_Load->FieldByName("Guid")->AsString());
   EXPECT_EQ(Accounts, (std::vector<std::string>{"{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4C0}", "{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4B5}"}));
+  // The agency's own account is named in the language asked for.
+  const Variant Agency(std::string("{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4C0}"));
+  EXPECT_EQ(Wallet->CreatorText(Agency, Variant::Null()), "Агентство «Солнечный берег»");
+  Wallet->cdsCreator_Load->Close();
+  Ps.ParamByName("Language").SetValue(Variant(std::string("ENU")));
+  Wallet->cdsCreator_Load->Open();
+  EXPECT_EQ(Wallet->CreatorText(Agency, Variant::Null()), "Sunny Shore agency");
+}
+
+// The network «Приморье» pays from one wallet (30), which its contracts name. Its agency «Бухта Тур»
+// (51), which may not see the network's books, opens "Кошелек" on the shared wallet, reads the
+// other agency's movement there without opening that agency's book, and pays its own invoice 1701
+// from the shared wallet; the other agency's invoices are not offered to it.
+TEST(AgencyMoneyEndToEnd, ANetworksAgencyPaysItsInvoiceFromTheWalletTheNetworkShares) {
+  TAgencyEdition Edition(true);
+  TClientOnStandIn Client(u"bay");
+  ASSERT_TRUE(Client.Started());
+  std::string Document;
+  {
+    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+    Document = AgentEnvironmentDocument(Db, 51);
+  }
+  Edition.Use(Document, "{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4C2}");
+  auto Env = GetVkoEnvironment();
+  EXPECT_EQ(VarToIntOrZero(Env->GetWalletId()), 30);
+  EXPECT_EQ(VarToIntOrZero(Env->GetTouragencyNetworkId()), 8);
+  EXPECT_EQ(VarToIntOrZero(Env->GetTouragencyContractId()), 21);
+  EXPECT_FALSE(VarToBoolOrFalse(Env->GetCanAccessNetworkOrders()));
+  TAnswers Answers;
+
+  auto* Wallet = OpenNavView<TzepCustomerPaymentViewFrame>(Client.Desktop(), "Кошелек");
+  ASSERT_NE(Wallet, nullptr);
+  EXPECT_TRUE(Wallet->SharedWallet());
+  EXPECT_TRUE(Wallet->NetworkWalletMode());
+  EXPECT_EQ(Wallet->rbPerson->text().toStdString(), "Сеть турагентств");
+  EXPECT_TRUE(Wallet->pCustomerType->isHidden());
+  TDataSet* P = Wallet->DataFrameParams();
+  EXPECT_EQ(VarToIntOrZero(P->FieldByName("WalletId")->Value()), 30);
+  EXPECT_EQ(VarToIntOrZero(P->FieldByName("CustomerType")->Value()), 3);
+  ASSERT_TRUE(Wallet->SetActivePage(Wallet->tsView));
+  ASSERT_TRUE(WaitUntil([&] { return Wallet->DataSet()->Active(); }));
+  TDataSet* D = Wallet->DataSet();
+  EXPECT_EQ(D->RecordCount(), 2);
+  const std::string Header = Wallet->lWalletHeader->text().toStdString();
+  EXPECT_NE(Header.find("Сеть турагентств: Сеть «Приморье»"), std::string::npos) << Header;
+  EXPECT_NE(Header.find("17"), std::string::npos) << Header;
+  // «Приморские туры»' payment of its book 1702 is read here; its book does not open.
+  ASSERT_TRUE(D->Locate("PayDocument", Variant(std::string("Счет 1702")), 0));
+  EXPECT_EQ(VarToIntOrZero(D->FieldByName("PartnerId")->Value()), 50);
+  EXPECT_TRUE(Wallet->IsOrderBookAccessDenied());
+  Wallet->OpenFocusedOrderBook();
+  EXPECT_TRUE(Answers.Said("Доступ к заявкам других турагентств сети недоступен для данного пользователя"));
+  Client.Desktop()->resize(1300, 640);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Client.Desktop(), "AgencyNetworkWallet").empty());
+
+  // "Оплатить счета": only the agency's own invoice 1701, paid from the shared wallet in one save.
+  bool Shown = false;
+  Answers.Other = [&](TpulForm& F) {
+    auto* Dlg = dynamic_cast<TvkoBaseDocumentPaymentDialog*>(&F);
+    if (!Dlg) return false;
+    Shown = true;
+    EXPECT_EQ(Dlg->WalletRemainder(), Currency::FromInt(17000));
+    EXPECT_FALSE(Dlg->LocateInvoice(Variant(3102)));
+    EXPECT_TRUE(Dlg->LocateInvoice(Variant(3101)));
+    Dlg->ToggleInvoicePayment();
+    EXPECT_EQ(Dlg->InvoicePayState(), 1);
+    EXPECT_EQ(Dlg->WalletRemainder(), Currency::FromInt(12000));
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(Dlg, "AgencyNetworkWalletPayment").empty());
+    Dlg->bOK->click();
+    return true;
+  };
+  Wallet->aInvoicePayment->Update();
+  ASSERT_TRUE(Wallet->aInvoicePayment->isVisible());
+  ASSERT_TRUE(Wallet->aInvoicePayment->isEnabled());
+  Wallet->aInvoicePayment->Execute();
+  Answers.Other = nullptr;
+  ASSERT_TRUE(Shown);
+  const auto Stored = StoredInvoice(Variant(3101), 3101);
+  EXPECT_EQ(Stored.first, 5);
+  EXPECT_EQ(Stored.second, Currency::FromInt(5000));
+  EXPECT_EQ(ReadWalletFigures(Variant(30)).WalletBalance, Currency::FromInt(12000));
+  // The agency's own movement opens its book, in the agency's editor, which deletes no book.
+  ASSERT_TRUE(WaitUntil([&] {
+    QApplication::processEvents();
+    return !Wallet->DataFrame->IsEditing() && D->Active() && D->Locate("PayDocument", Variant(std::string("Счет 1701")), 0);
+  }));
+  EXPECT_FALSE(Wallet->IsOrderBookAccessDenied());
+  Wallet->OpenFocusedOrderBook();
+  TzepOrderBookEditFrame* Editor = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    for (QWidget* W : QApplication::allWidgets())
+      if ((Editor = dynamic_cast<TzepOrderBookEditFrame*>(W))) return true;
+    return false;
+  }));
+  EXPECT_TRUE(IsAgentClientFrame(Editor));
+  for (QWidget* W : Editor->OperatorControls()) EXPECT_TRUE(W->isHidden()) << W->objectName().toStdString();
+  Answers.Messages.clear();
+  Editor->GetDataFrame()->Delete();
+  EXPECT_TRUE(Answers.Said(zepOrderBookDeleteRefused));
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor, "AgencyOrderBookEditor").empty());
+  // The agency's own wallet is not the shared one's: another agency's wallet stays out of reach.
+  std::string Refusal;
+  try {
+    ReadWalletFigures(Variant(3));
+  } catch (const std::exception& E) {
+    Refusal = E.what();
+  }
+  EXPECT_FALSE(Refusal.empty());
+}
+
+// An agency outside the network is refused the network's wallet.
+TEST(AgencyMoneyEndToEnd, AnAgencyOutsideTheNetworkIsRefusedItsWallet) {
+  TAgencyEdition Edition(true);
+  TClientOnStandIn Client(u"agency");
+  ASSERT_TRUE(Client.Started());
+  std::string Refusal;
+  try {
+    ReadWalletFigures(Variant(30));
+  } catch (Exception& E) {
+    // As the program shows it.
+    ReplaceExceptionInterchangeErrorIds(E);
+    Refusal = E.what();
+  }
+  EXPECT_NE(Refusal.find("Кошелек нельзя использовать для этой сети турагентств"), std::string::npos) << Refusal;
 }
