@@ -129,8 +129,9 @@ TEST(OrgTreeCache, AnswersDescendantsAndEndsEveryWalk) {
 
 // Touragency contracts: 3 (org 2, network 5, owns subagencies 7 and 8, and a closed one in
 // network 6), 4 (org 3, network 5), 5 (org 5), 6 (org 2, draft), 11 (closed, network 7), 12
-// (org 2, suspended). Towns: 3 and 12 Sochi, 4 Krasnodar (both Krasnodar Krai), 5 Kaliningrad,
-// 6 and 11 Moscow. Group 2 "Агентства Юг": 3, 4, 7, 8, 12.
+// (org 2, suspended), 50 and 51 (org 2, network 8 «Приморье»). Towns: 3, 12, 50 and 51 Sochi, 4
+// Krasnodar (both Krasnodar Krai), 5 Kaliningrad, 6 and 11 Moscow. Group 2 "Агентства Юг": 3, 4, 7,
+// 8, 12.
 TEST_F(TFilterBoxes, TheTouragencyBoxNarrowsItsListAndWritesTheRecord) {
   QWidget Host;
   Host.resize(360, 400);
@@ -141,7 +142,7 @@ TEST_F(TFilterBoxes, TheTouragencyBoxNarrowsItsListAndWritesTheRecord) {
   Box->SetFilterValues(Variant("CountryId"), Variant("RegionId"), Variant("AreaId"), Variant("TownId"), "");
   Host.show();
   TpulClientDataSet& List = Box->vkcPartnerBox->dsPartner();
-  EXPECT_EQ(Ids(List), (std::vector<int>{3, 4, 5, 6, 11, 12})) << "any status, any network";
+  EXPECT_EQ(Ids(List), (std::vector<int>{3, 4, 5, 6, 11, 12, 50, 51})) << "any status, any network";
 
   // Nothing is written while the record is not edited.
   Box->eLocation->SetEditValueAsTyped(Geo(1, 2), true);
@@ -156,16 +157,16 @@ TEST_F(TFilterBoxes, TheTouragencyBoxNarrowsItsListAndWritesTheRecord) {
     std::vector<int> Listed;
     const char* Path;  // CountryId;RegionId;AreaId;TownId after it
   } Cases[] = {
-      {"a region", [&] { Box->eLocation->SetEditValueAsTyped(Geo(1, 2), true); }, {3, 4, 12}, "Null;1;Null;Null"},
-      {"a town", [&] { Box->eLocation->SetEditValueAsTyped(Geo(8, 4), true); }, {3, 12}, "Null;Null;Null;8"},
-      {"no geography", [&] { Box->eLocation->SetEditValueAsTyped(Variant::Null(), true); }, {3, 4, 5, 6, 11, 12},
+      {"a region", [&] { Box->eLocation->SetEditValueAsTyped(Geo(1, 2), true); }, {3, 4, 12, 50, 51}, "Null;1;Null;Null"},
+      {"a town", [&] { Box->eLocation->SetEditValueAsTyped(Geo(8, 4), true); }, {3, 12, 50, 51}, "Null;Null;Null;8"},
+      {"no geography", [&] { Box->eLocation->SetEditValueAsTyped(Variant::Null(), true); }, {3, 4, 5, 6, 11, 12, 50, 51},
        "Null;Null;Null;Null"},
       {"the network", [&] { Box->eTouragencyNetworkId->SetEditValueAsTyped(Variant(5), true); }, {3, 4}, "Null;Null;Null;Null"},
       {"another network", [&] { Box->eTouragencyNetworkId->SetEditValueAsTyped(Variant(6), true); }, {3}, "Null;Null;Null;Null"},
-      {"any network", [&] { Box->eTouragencyNetworkId->SetEditValueAsTyped(Variant::Null(), true); }, {3, 4, 5, 6, 11, 12},
+      {"any network", [&] { Box->eTouragencyNetworkId->SetEditValueAsTyped(Variant::Null(), true); }, {3, 4, 5, 6, 11, 12, 50, 51},
        "Null;Null;Null;Null"},
       {"the southern group", [&] { Box->eGroupIds->SetEditValueAsTyped(Variant(std::string("\x02\0\0\0", 4)), true); }, {3, 4, 12}, "Null;Null;Null;Null"},
-      {"no group", [&] { Box->eGroupIds->SetEditValueAsTyped(Variant::Null(), true); }, {3, 4, 5, 6, 11, 12}, "Null;Null;Null;Null"},
+      {"no group", [&] { Box->eGroupIds->SetEditValueAsTyped(Variant::Null(), true); }, {3, 4, 5, 6, 11, 12, 50, 51}, "Null;Null;Null;Null"},
   };
   for (auto& C : Cases) {
     C.Do();
@@ -293,10 +294,10 @@ TEST_F(TFilterBoxes, TheOrganisationBoxCountsSubsidiariesWhenAsked) {
     bool Children;
     std::vector<int> Listed;
   } Cases[] = {
-      {Variant::Null(), false, {3, 4, 5, 6, 11, 12}},
-      {Variant(2), false, {3, 6, 11, 12}},
+      {Variant::Null(), false, {3, 4, 5, 6, 11, 12, 50, 51}},
+      {Variant(2), false, {3, 6, 11, 12, 50, 51}},
       {Variant(1), false, {}},
-      {Variant(1), true, {3, 4, 6, 11, 12}},
+      {Variant(1), true, {3, 4, 6, 11, 12, 50, 51}},
       {Variant(3), true, {4}},
       {Variant(5), true, {5}},
   };
