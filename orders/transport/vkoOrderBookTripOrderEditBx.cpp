@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -247,12 +248,22 @@ TvkoOrderBookTripOrderEditBox::TvkoOrderBookTripOrderEditBox(QWidget* Owner) : T
   V->setContentsMargins(0, 0, 0, 0);
   Bar->setParent(pTrip);
   V->addWidget(Bar);
-  auto* LegsRow = new QHBoxLayout;
-  vkoOrderBookTranspOrderLinkEditBoxNotBack = new TvkoOrderBookTranspOrderLinkEditBox(false, pTrip);
-  vkoOrderBookTranspOrderLinkEditBoxBack = new TvkoOrderBookTranspOrderLinkEditBox(true, pTrip);
+  // In a low window the legs keep the height of their information and seats, and scroll,
+  // instead of squeezing their captions onto each other.
+  sbLegs = new QScrollArea(pTrip);
+  sbLegs->setObjectName("sbLegs");
+  sbLegs->setWidgetResizable(true);
+  sbLegs->setFrameShape(QFrame::NoFrame);
+  sbLegs->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* Legs = new QWidget(sbLegs);
+  auto* LegsRow = new QHBoxLayout(Legs);
+  LegsRow->setContentsMargins(0, 0, 0, 0);
+  vkoOrderBookTranspOrderLinkEditBoxNotBack = new TvkoOrderBookTranspOrderLinkEditBox(false, Legs);
+  vkoOrderBookTranspOrderLinkEditBoxBack = new TvkoOrderBookTranspOrderLinkEditBox(true, Legs);
   LegsRow->addWidget(vkoOrderBookTranspOrderLinkEditBoxNotBack, 1);
   LegsRow->addWidget(vkoOrderBookTranspOrderLinkEditBoxBack, 1);
-  V->addLayout(LegsRow, 1);
+  sbLegs->setWidget(Legs);
+  V->addWidget(sbLegs, 1);
   gSeats = vkoOrderBookTranspOrderLinkEditBoxNotBack->gTranspPlace;
   Fields->addWidget(pTrip, Fields->rowCount(), 0, 1, -1);
   for (auto* Leg : {vkoOrderBookTranspOrderLinkEditBoxNotBack, vkoOrderBookTranspOrderLinkEditBoxBack}) {

@@ -17,6 +17,7 @@
 #include "orders/transport/vkoTranspNoSeat.h"
 #include "orders/transport/vkoTranspTicketRules.h"
 
+class QScrollArea;
 class IvkoReservationStorage;
 class QCheckBox;
 class QLabel;
@@ -174,6 +175,7 @@ public:
   bool AddLegSeatTicket(TvkoOrderBookTranspOrderLinkEditBox* Leg, int32_t SeatRow);
   void OpenLegSeatTicket(TvkoOrderBookTranspOrderLinkEditBox* Leg, int32_t SeatRow);
   QWidget* pTrip = nullptr;  // the round-trip choice, the reserve button and the seats
+  QScrollArea* sbLegs = nullptr;  // the two legs, scrolled in a low window
   // How the dialog is shown (modally by default; tests drive it themselves). True: booked.
   std::function<bool(TvkoTranspReservationDialog& Dialog)> OnExecuteReservationDialog;
   std::function<bool(TvkoTranspReservationBoardDialog& Dialog)> OnExecuteReservationBoard;

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,6 +21,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "orders/transport/vkoOrderBookTripOrderEditBx.h"
 #include "appserver/AppServerDatabase.h"
 #include "availability/ui/vkcTouristTypesEditBx.h"
 #include "availability/ui/vkoOrderBookCommonLightEditBx.h"
@@ -347,6 +349,12 @@ TEST(TranspAvailabilityEndToEnd, BothLegsPickedOnTheBoardsAreBookedIntoANewBookW
     std::lock_guard G(Db.Lock());
     EXPECT_TRUE(Db.Query("SELECT Id FROM vko_orderbook WHERE DocNumber = :n", {{"n", DocNumber}}).Rows.empty());
   }
+  // In the low window the legs keep their information's height (scrolled), not squeezed captions.
+  if (auto* Trip = dynamic_cast<TvkoOrderBookTripOrderEditBox*>(Editor->GetCurrentOrderBox()))
+    for (auto* Leg : {Trip->vkoOrderBookTranspOrderLinkEditBoxNotBack, Trip->vkoOrderBookTranspOrderLinkEditBoxBack})
+      EXPECT_GE(Leg->gfTop->height(), Leg->gfTop->minimumSizeHint().height());
+  else
+    ADD_FAILURE() << "the flight's box is not the current one";
   EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "TranspBookedOrderBookEditor").empty());
   // Saved in its editor, the book is stored with its orders, seats and tourists.
   std::vector<std::string> Checks;
