@@ -990,11 +990,9 @@ void TgarCellKey::Add(const QImage* Image) {
 }
 
 uint64_t TgarCellKey::Hash() const {
+  // A multiply and a rotation a word: the words differ in few bits, the table needs only spread.
   uint64_t H = 0x9E3779B97F4A7C15ull ^ FWords.size();
-  for (uint64_t W : FWords) {
-    H ^= W + 0x9E3779B97F4A7C15ull + (H << 6) + (H >> 2);
-    H *= 0xBF58476D1CE4E5B9ull;
-  }
+  for (uint64_t W : FWords) H = std::rotl((H ^ W) * 0xBF58476D1CE4E5B9ull, 29);
   return H ^ (H >> 31);
 }
 
@@ -1137,8 +1135,10 @@ bool TgarCellImageCache::Restore(const TgarCellKey& Key, TgarCanvas& Canvas) {
   if (E.W != Image.width() || E.H != Image.height() || E.Key != Key.Words()) return false;
   uchar* Bits = const_cast<uchar*>(static_cast<const QImage&>(Image).constBits());
   const qsizetype Stride = Image.bytesPerLine();
-  for (int32_t Y = 0; Y < E.H; ++Y)
-    std::memcpy(Bits + Stride * Y, E.Pixels.data() + size_t(Y) * size_t(E.W), size_t(E.W) * 4);
+  if (Stride == qsizetype(E.W) * 4) std::memcpy(Bits, E.Pixels.data(), E.Pixels.size() * 4);
+  else
+    for (int32_t Y = 0; Y < E.H; ++Y)
+      std::memcpy(Bits + Stride * Y, E.Pixels.data() + size_t(Y) * size_t(E.W), size_t(E.W) * 4);
   Canvas.BrushColor = E.BrushColor, Canvas.BrushClear = E.BrushClear, Canvas.PenColor = E.PenColor;
   Canvas.PenStyle = E.PenStyle, Canvas.PenWidth = E.PenWidth, Canvas.FontColor = E.FontColor;
   Canvas.FontStyle = E.FontStyle, Canvas.FontSize = E.FontSize, Canvas.FontName = E.FontName;
