@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -252,6 +253,7 @@ void TgarBoardHintWindow::ShowAt(const QPoint& TopLeft, const QString& Text) {
 // ---- grid ---------------------------------------------------------------------------------------
 
 TgarDateQuantumGrid::TgarDateQuantumGrid(TgarBoardView* V) : HomeView(V), View(V) {
+  FixedCellPictures = std::make_unique<TFixedCellPictures>();
   V->Grid = this;
   DragTimer.setInterval(50);
   DragTimer.setSingleShot(false);
@@ -677,10 +679,79 @@ void TgarDateQuantumGrid::CellKeyDown(int& Key, Qt::KeyboardModifiers Shift) {
 
 void TgarDateQuantumGrid::GetDrawColors(int32_t, int32_t, TgarDrawStyle& Style) const { Style = DefaultDrawStyle; }
 
+namespace {
+// The format of the 32-bit image a painter writes straight into at whole-pixel offsets, without
+// smoothing that reaches neighbour pixels; invalid for any other painter. A picture drawn before in
+// that format and copied there gives what drawing there gives.
+QImage::Format PlainRasterFormat(QPainter& P) {
+  QPaintEngine* Engine = P.paintEngine();
+  if (!Engine || Engine->type() != QPaintEngine::Raster) return QImage::Format_Invalid;
+  auto* Image = dynamic_cast<QImage*>(Engine->paintDevice());
+  if (!Image || Image->isNull() || Image->devicePixelRatio() != 1.0) return QImage::Format_Invalid;
+  const QImage::Format F = Image->format();
+  if (F != QImage::Format_RGB32 && F != QImage::Format_ARGB32 && F != QImage::Format_ARGB32_Premultiplied)
+    return QImage::Format_Invalid;
+  if (P.opacity() != 1.0 || P.compositionMode() != QPainter::CompositionMode_SourceOver ||
+      (P.renderHints() & QPainter::Antialiasing))
+    return QImage::Format_Invalid;
+  const QTransform T = P.deviceTransform();
+  if (T.type() > QTransform::TxTranslate || T.dx() != std::floor(T.dx()) || T.dy() != std::floor(T.dy()))
+    return QImage::Format_Invalid;
+  return F;
+}
+}  // namespace
+
 void TgarDateQuantumGrid::DrawFixedCell(QPainter& P, const QRect& R, const QString& Text, int32_t RowIndex,
                                         int32_t Column) {
   TgarDrawStyle S;
   GetDrawColors(RowIndex, Column, S);
+  const QImage::Format Format = FixedCellPictures && R.isValid() ? PlainRasterFormat(P) : QImage::Format_Invalid;
+  if (Format == QImage::Format_Invalid) return PaintFixedCell(P, R, Text, S);
+  auto& Entries = FixedCellPictures->Entries;
+  if (Entries.size() > 4096) Entries.clear();
+  TFixedCellPictures::TEntry& E = Entries[Text];
+  // Fonts are sized by the device's resolution: the picture is drawn at the same.
+  const QSize Dpi(P.device()->logicalDpiX(), P.device()->logicalDpiY());
+  if (E.Format != Format || E.Size != R.size() || E.Dpi != Dpi || E.Brush != S.BrushColor || E.Font != S.FontColor ||
+      E.Pen != S.PenColor || E.FontStyle != S.FontStyle || E.Hints != P.renderHints() || !(E.PainterFont == P.font())) {
+    E.Format = Format, E.Size = R.size(), E.Dpi = Dpi, E.Brush = S.BrushColor, E.Font = S.FontColor, E.Pen = S.PenColor;
+    E.FontStyle = S.FontStyle, E.Hints = P.renderHints(), E.PainterFont = P.font();
+    // Drawn with a margin of a colour far from the text's: a pixel of the margin that changed means
+    // the drawing reaches past the cell, which a copy of the cell cannot give.
+    const int32_t Margin = 8;
+    const QColor Ink = ToQColor(S.FontColor);
+    const QColor Far(Ink.red() < 128 ? 255 : 0, Ink.green() < 128 ? 255 : 0, Ink.blue() < 128 ? 255 : 0);
+    QImage Padded(R.width() + 2 * Margin, R.height() + 2 * Margin, Format);
+    Padded.setDotsPerMeterX(int(std::lround(Dpi.width() / 0.0254)));
+    Padded.setDotsPerMeterY(int(std::lround(Dpi.height() / 0.0254)));
+    Padded.fill(Far);
+    const QImage Before = Padded.copy();
+    const QRect Inner(Margin, Margin, R.width(), R.height());
+    {
+      QPainter Q(&Padded);
+      Q.setRenderHints(P.renderHints());
+      Q.setFont(P.font());
+      PaintFixedCell(Q, Inner, Text, S);
+    }
+    E.Copyable = true;
+    for (int32_t Y = 0; Y < Padded.height() && E.Copyable; ++Y) {
+      const auto* Now = reinterpret_cast<const uint32_t*>(Padded.constScanLine(Y));
+      const auto* Was = reinterpret_cast<const uint32_t*>(Before.constScanLine(Y));
+      for (int32_t X = 0; X < Padded.width(); ++X)
+        if (!Inner.contains(X, Y) && Now[X] != Was[X]) {
+          E.Copyable = false;
+          break;
+        }
+    }
+    E.Picture = E.Copyable ? Padded.copy(Inner) : QImage();
+  }
+  if (!E.Copyable) return PaintFixedCell(P, R, Text, S);
+  P.drawImage(R.topLeft(), E.Picture);
+  // The painter is left as the drawing leaves it.
+  P.setPen(ToQColor(S.PenColor));
+}
+
+void TgarDateQuantumGrid::PaintFixedCell(QPainter& P, const QRect& R, const QString& Text, const TgarDrawStyle& S) {
   P.fillRect(R, ToQColor(S.BrushColor));
   P.setPen(ToQColor(S.FontColor));
   const QRect T = R.adjusted(3, 1, -1, 0);

@@ -177,6 +177,23 @@ public:
   virtual bool HasVariableRowHeight() const { return false; }
   virtual bool SelectItemsOnDrag() const { return false; }
   virtual void DrawFixedCell(QPainter& P, const QRect& R, const QString& Text, int32_t RowIndex, int32_t Column);
+  // The frozen cells drawn before, by text, colours, size and the painter's font: a row's leading
+  // cells look the same at every paint. Null: drawn every time.
+  struct TFixedCellPictures {
+    struct TEntry {
+      TColor Brush = 0, Font = 0, Pen = 0;
+      uint8_t FontStyle = 0;
+      QFont PainterFont;
+      QPainter::RenderHints Hints;
+      QImage::Format Format = QImage::Format_Invalid;
+      QSize Size, Dpi;
+      // False when the drawing reaches past the cell: then it is drawn every time.
+      bool Copyable = false;
+      QImage Picture;
+    };
+    std::unordered_map<QString, TEntry> Entries;
+  };
+  std::unique_ptr<TFixedCellPictures> FixedCellPictures;
   virtual void ViewMouseMoved(int32_t, int32_t) {}
   virtual bool ViewClicked(int32_t, int32_t) { return false; }
 
@@ -249,6 +266,7 @@ public:
   void SelectedRowChanged(int32_t OldRow, int32_t NewRow) override;
 
 private:
+  void PaintFixedCell(QPainter& P, const QRect& R, const QString& Text, const TgarDrawStyle& S);
   // Runs with View set to the view an event came from.
   template <class F>
   void InView(TgarBoardView* V, F&& Fn) {

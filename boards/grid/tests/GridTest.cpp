@@ -252,12 +252,13 @@ TEST(BoardGrid, ALinkedViewKeepsItsSelectionWhileTheUserIsElsewhere) {
   B.Grid.View = B.Grid.HomeView;
 }
 
-// Cells drawn before are copied by their keys; whatever changes a cell's items (selection, focus,
-// hover, a caption, the scroll position inside a cell) must draw what a board without the copies
-// draws, pixel for pixel.
+// Cells drawn before are copied by their keys, and the frozen cells by their texts; whatever changes
+// a cell's items (selection, focus, a caption, the scroll position inside a cell) must draw what a
+// board without the copies draws, pixel for pixel.
 TEST(BoardGrid, CellsDrawnBeforeAreCopiedAndEveryChangeDrawsWhatAFullDrawingDraws) {
   TBoard Cached, Full;
   Full.Grid.CellImages.reset();
+  Full.Grid.FixedCellPictures.reset();
   QImage A(600, 200, QImage::Format_ARGB32_Premultiplied), B = A;
   const std::vector<std::pair<const char*, std::function<void(TBoard&)>>> Steps{
       {"first view", [](TBoard&) {}},
