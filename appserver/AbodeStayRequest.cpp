@@ -106,6 +106,17 @@ bool ParseStayServiceKey(const std::string& Bytes, TStayServiceKey& K) {
   return true;
 }
 
+std::string TourServiceKeyBytes(const TTourServiceKey& K) {
+  return "A|" + std::to_string(K.RuleId) + "|" + std::to_string(K.First) + "|" + std::to_string(K.Last);
+}
+
+bool ParseTourServiceKey(const std::string& Bytes, TTourServiceKey& K) {
+  std::vector<int32_t> V;
+  if (!KeyNumbers(Bytes, "A|", V) || V.size() != 3 || V[2] < V[1] || V[2] - V[1] > 366) return false;
+  K.RuleId = V[0], K.First = V[1], K.Last = V[2];
+  return true;
+}
+
 std::vector<TServiceReservation> ReadServiceReservations(const TpulXMLNode& ReservationList) {
   constexpr const char* BadLine = "Сервис бронирования: строка брони услуги заполнена неверно";
   std::vector<TServiceReservation> Out;

@@ -45,6 +45,12 @@ struct TStayServiceKey {
   double Begin = 0;
 };
 std::string StayServiceKeyBytes(const TStayServiceKey& Key);
+// The key of a tour's service offered with the stays ("A|rule|first day|last day"), and back.
+struct TTourServiceKey {
+  int32_t RuleId = 0, First = 0, Last = 0;
+};
+std::string TourServiceKeyBytes(const TTourServiceKey& Key);
+bool ParseTourServiceKey(const std::string& Bytes, TTourServiceKey& Key);
 // Whether a service of that method counts the days of its period (daily, twenty-four hours).
 inline bool StayServiceIsDaily(int32_t Method) { return Method == 2 || Method == 3; }
 bool ParseStayServiceKey(const std::string& Bytes, TStayServiceKey& Key);

@@ -251,7 +251,7 @@ private:
           .Put(SO::Field::BeginDate, Variant(TDateTime(Begin)))
           .Put(SO::Field::EndDate, Variant(TDateTime(End)))
           .Put(SO::Field::OrderAmount, Variant(Daily ? Days : 1))
-          .Put(SO::Field::Line, Bytes(Key("A", {Int(RuleId), static_cast<int64_t>(First), static_cast<int64_t>(Last)})))
+          .Put(SO::Field::Line, Bytes(TourServiceKeyBytes({Int(RuleId), int32_t(First), int32_t(Last)})))
           .Put(SO::Field::IsAbodeLinked, Variant(Int(Rule[5]) != 0))
           .Put(SO::Field::GroupMaxTouristQuantity, Individual || Rule[6].IsNull() ? Null() : Variant(Int(Rule[6])));
       TRows& Rows = FAdditional.NewRows();

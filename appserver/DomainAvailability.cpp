@@ -733,6 +733,17 @@ struct TStayService {
   std::vector<int32_t> Tourists;
 };
 
+// A tour's service ordered with the stays, checked: its order's service set, supplier and tour
+// point, its period, amount, price and tourists.
+struct TTourService {
+  int32_t ServiceId = 0;
+  Variant ServiceSetId, SupplierId, TourPointId, Cost, CurrencyId;
+  bool Individual = false;
+  double Begin = 0, End = 0;
+  int32_t Amount = 1;
+  std::vector<int32_t> Tourists;
+};
+
 // A place written for a booked room: the room, the place (0: a room without places) and the
 // document's tourist reference.
 struct TBookedPlace {
@@ -740,14 +751,86 @@ struct TBookedPlace {
   std::string TouristRef;
 };
 
-// The services of a booking that belong to its lines' stays ("S" keys of a line's quota, category,
-// first night and nights, offered by the line's hotel set, dated within the stay); false when one
-// is not such a service.
+// A tour's service of the book's tour for the stays' days ("A" keys of a rule of that tour, from the
+// first night of the stays to their last day, naming tourists); false when it is none.
+bool BookTourService(TAppServerDatabase& Db, const TServiceReservation& S, const TTourServiceKey& K,
+                     const std::vector<TBookedLine>& Lines, const Variant& TourId, const TDemoPriceLookup& Prices,
+                     std::vector<TTourService>& Out) {
+  double First = Lines.front().Begin, Last = First;
+  for (const TBookedLine& L : Lines) First = std::min(First, L.Begin), Last = std::max(Last, L.Begin + L.Nights);
+  if (VarIsEmptyValue(TourId) || K.First != int32_t(First) || K.Last != int32_t(Last) || S.Tourists.empty()) return false;
+  const auto Rule = Db.Query(
+      "SELECT r.ServiceId, s.ServiceSetId, s.ServiceMethod, s.IsIndividual, r.TourPointId, ss.SupplierId "
+      "FROM vkc_tourservicerule r JOIN vkc_tourpoint p ON p.Id = r.TourPointId JOIN vkc_service s ON s.Id = r.ServiceId "
+      "LEFT JOIN vkc_serviceset ss ON ss.Id = s.ServiceSetId WHERE r.Id = :r AND p.TourId = :t AND COALESCE(s.Inactive, 0) = 0",
+      {{"r", Variant(K.RuleId)}, {"t", TourId}});
+  if (Rule.Rows.empty()) return false;
+  const auto& R = Rule.Rows[0];
+  TTourService T;
+  T.ServiceId = VarToIntOrZero(R[0]), T.ServiceSetId = R[1], T.TourPointId = R[4], T.SupplierId = R[5];
+  T.Individual = VarToIntOrZero(R[3]) != 0;
+  const bool Daily = StayServiceIsDaily(VarToIntOrZero(R[2]));
+  // As offered: a daily service for the whole trip, one of its own day on the first whole day.
+  const double Begin = S.Begin > 0 ? S.Begin : (Daily ? First : First + 1), End = S.End > 0 ? S.End : (Daily ? Last : First + 1);
+  if (std::floor(Begin) < First || std::floor(End) > Last || End < Begin) return false;
+  T.Begin = Begin, T.End = End;
+  const int32_t Days = std::max(1, int32_t(std::floor(End) - std::floor(Begin)));
+  T.Amount = Daily ? Days : std::clamp(S.Amount, 1, 999);
+  if (const std::optional<TDemoPrice> P = Prices(104, T.ServiceId)) {
+    T.Cost = Variant(Currency::FromRaw(P->Sale.Value * (P->PerDay ? Days : 1)));
+    T.CurrencyId = Variant(P->CurrencyId);
+  }
+  T.Tourists = S.Tourists;
+  Out.push_back(std::move(T));
+  return true;
+}
+
+// Writes a tour's services, each as a service order of the book after its hotel orders: the
+// tourists named (the document's tourists only), the service once per tourist for a service per
+// tourist, else once for the group.
+void WriteTourServices(TAppServerDatabase& Db, const std::vector<TTourService>& Services, int32_t BookId, int32_t& OrderNumber,
+                       double Now, const std::map<std::string, int32_t>& TouristOf) {
+  for (const TTourService& T : Services) {
+    std::vector<int32_t> Tourists;
+    for (int32_t Ref : T.Tourists) {
+      auto It = TouristOf.find("t" + std::to_string(Ref));
+      if (It == TouristOf.end()) throw Exception("Сервис бронирования: строка брони услуги заполнена неверно");
+      Tourists.push_back(It->second);
+    }
+    Db.Execute("INSERT INTO vko_serviceorder (OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime, TourPointId, "
+               "ServiceSetId, TouristQuantity) VALUES (:b, :o, :sup, 0, :now, :point, :set, :n)",
+               {{"b", Variant(BookId)}, {"o", Variant(++OrderNumber)}, {"sup", T.SupplierId}, {"now", Variant(Now)},
+                {"point", T.TourPointId}, {"set", T.ServiceSetId}, {"n", Variant(int32_t(Tourists.size()))}});
+    const int32_t OrderId = int32_t(Db.LastInsertRowId());
+    auto Service = [&](const Variant& Tourist) {
+      Db.Execute("INSERT INTO vko_serviceorderservice (ServiceOrderId, ServiceId, BeginDate, EndDate, OrderAmount, IsAvoided, "
+                 "TouristId, Cost, CostCurrencyId) VALUES (:o, :s, :b, :e, :n, 0, :t, :cost, :cur)",
+                 {{"o", Variant(OrderId)}, {"s", Variant(T.ServiceId)}, {"b", Variant(T.Begin)}, {"e", Variant(T.End)},
+                  {"n", Variant(T.Amount)}, {"t", Tourist}, {"cost", T.Cost}, {"cur", T.CurrencyId}});
+    };
+    for (int32_t Tourist : Tourists) {
+      Db.Execute("INSERT INTO vko_serviceordertourist (ServiceOrderId, TouristId, TouristTypeId, IsConfirmed, IsAvoided) "
+                 "VALUES (:o, :t, 1, 0, 0)",
+                 {{"o", Variant(OrderId)}, {"t", Variant(Tourist)}});
+      if (T.Individual) Service(Variant(Tourist));
+    }
+    if (!T.Individual) Service(Null());
+  }
+}
+
+// The services of a booking: the accommodation services of its lines' stays ("S" keys of a line's
+// quota, category, first night and nights, offered by the line's hotel set, dated within the stay)
+// and the services of its tour (BookTourService); false when one is neither.
 bool BookStayServices(TAppServerDatabase& Db, const std::vector<TServiceReservation>& Services,
                       const std::vector<TBookedLine>& Lines, const std::function<int32_t(size_t)>& HotelSetOf,
-                      std::vector<TStayService>& Out) {
+                      const Variant& TourId, std::vector<TStayService>& Out, std::vector<TTourService>& TourOut) {
   const TDemoPriceLookup Prices = DemoPriceLookup(Db);
   for (const TServiceReservation& S : Services) {
+    TTourServiceKey Tour;
+    if (ParseTourServiceKey(S.LineBytes, Tour)) {
+      if (!BookTourService(Db, S, Tour, Lines, TourId, Prices, TourOut)) return false;
+      continue;
+    }
     TStayServiceKey K;
     if (!ParseStayServiceKey(S.LineBytes, K)) return false;
     size_t Line = Lines.size();
@@ -914,10 +997,13 @@ TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool May
     }
     Priced.push_back({*It, Currency::FromRaw(Night.Value * B.Nights), CurrencyId});
   }
-  // The accommodation services ordered with the rooms: each belongs to a booked line's stay and to
-  // its hotel set, within the stay; anything else is refused as an unknown line.
+  // The services ordered with the rooms: an accommodation service belongs to a booked line's stay
+  // and to its hotel set, within the stay; a tour's service to the book's tour and the stays' days;
+  // anything else is refused as an unknown line.
   std::vector<TStayService> StayServices;
-  if (!BookStayServices(Db, Services, Lines, [&](size_t I) { return Priced[I].Line.HotelSetId; }, StayServices)) {
+  std::vector<TTourService> TourServices;
+  if (!BookStayServices(Db, Services, Lines, [&](size_t I) { return Priced[I].Line.HotelSetId; }, TourId, StayServices,
+                        TourServices)) {
     Out.Code = -3;
     return Out;
   }
@@ -999,6 +1085,7 @@ TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool May
       TRow(Out.Prices).Set("OrderNumber", Variant(OrderNumber)).Set("OrderType", Variant(101)).Set("SaleCostValue", Variant(Total))
           .Set("CurrencyId", Variant(P.CurrencyId)).Add();
     }
+    if (!Preview) WriteTourServices(Db, TourServices, BookId, OrderNumber, Now, Tourists);
     return BookId;
   };
   try {

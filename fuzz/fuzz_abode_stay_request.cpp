@@ -42,5 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     if (!ParseStayServiceKey(StayServiceKeyBytes(K), Again) || Again.ServiceId != K.ServiceId || Again.Begin != K.Begin)
       std::abort();
   }
+  TTourServiceKey T;
+  if (ParseTourServiceKey(Text, T) && (T.Last < T.First || T.Last - T.First > 366)) std::abort();
   return 0;
 }

@@ -742,8 +742,9 @@ TEST(Availability, TheAccommodationServicesOrderedWithTheRoomsAreStoredInTheirOr
            "</ServiceReservation>";
   };
   const std::string Fee = "<TouristList><Tourist TouristID=\"t1\"/></TouristList>";
-  auto Book = [&](const std::string& Services) {
+  auto Book = [&](const std::string& Services, const std::string& Tour = "") {
     std::string Doc = Document(Line);
+    if (!Tour.empty()) Doc.insert(Doc.find("><ReservationList>"), " TourId=\"" + Tour + "\"");
     Doc.insert(Doc.find("</ReservationList>"), "<ServiceReservationList>" + Services + "</ServiceReservationList>");
     return U.Invoke(PA::DocumentReserve, {Variant(1), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0),
                                           Variant(0), Variant(Utf8ToWide(Doc)), Variant(false), Variant(false), Variant(false),
@@ -763,7 +764,8 @@ TEST(Availability, TheAccommodationServicesOrderedWithTheRoomsAreStoredInTheirOr
                             {Service("S|70|7|11|46543|7", ""), "not of the hotel set"},
                             {Service("S|75|7|11|46543|7", ""), "nobody named"},
                             {Service("S|72|7|11|46543|7", Fee), "tourists for a room"},
-                            {Service("A|1|46543|46550", ""), "not a stay's service"},
+                            {Service("A|3|46543|46550", Fee), "a tour's service of a book without a tour"},
+                            {Service("X|1", ""), "neither"},
                             {Outside, "after the stay"}}) {
     EXPECT_EQ(VarToIntOrZero(Book(R.Services)[13]), -3) << R.Why;
     EXPECT_EQ(FreeOn(U, June5), Before) << R.Why;
@@ -792,4 +794,57 @@ TEST(Availability, TheAccommodationServicesOrderedWithTheRoomsAreStoredInTheirOr
   EXPECT_EQ(VarToIntOrZero(Tourist.Rows[0][0]), 75);
   EXPECT_EQ(Tourist.Rows[0][1].AsCurrency(), Currency::FromInt(700));
   EXPECT_EQ(VarToIntOrZero(Tourist.Rows[0][2]), 1) << "the first tourist's place";
+}
+
+TEST(Availability, ATourServiceOrderedWithTheRoomsBecomesAServiceOrderOfTheBook) {
+  TFrontServer S("availability_tour_services");
+  TAgent U(S, "admin");
+  auto Offers = U.Search(Variant(1), June5, June5, 7, -1);
+  int32_t Quantity = 0;
+  Currency Cost;
+  const std::string Line = LineOf(Offers[43], Quantity, Cost);
+  ASSERT_FALSE(Line.empty());
+  auto Book = [&](const std::string& Key, const std::string& Tour) {
+    std::u16string Wide(static_cast<size_t>(Base64EncodedLength(int32_t(Key.size()))), u'\0');
+    Base64Encode(Key.data(), int32_t(Key.size()), Wide.data());
+    std::string Doc = Document(Line);
+    Doc.insert(Doc.find("><ReservationList>"), " TourId=\"" + Tour + "\"");
+    Doc.insert(Doc.find("</ReservationList>"), "<ServiceReservationList><ServiceReservation Line=\"" +
+                                                   std::string(Wide.begin(), Wide.end()) +
+                                                   "\" Amount=\"7\"><TouristList><Tourist TouristID=\"t1\"/>"
+                                                   "<Tourist TouristID=\"t2\"/></TouristList></ServiceReservation>"
+                                                   "</ServiceReservationList>");
+    return U.Invoke(PA::DocumentReserve, {Variant(1), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0),
+                                          Variant(0), Variant(Utf8ToWide(Doc)), Variant(false), Variant(false), Variant(false),
+                                          Variant(0), Variant(), Variant(), Variant(), Variant()});
+  };
+  // Refused: the rule of another tour, days other than the stay's.
+  EXPECT_EQ(VarToIntOrZero(Book("A|3|46543|46550", "11")[13]), -3);
+  EXPECT_EQ(VarToIntOrZero(Book("A|3|46543|46551", "10")[13]), -3);
+  // Tour 10's medical insurance for both tourists, for the week.
+  auto B = Book("A|3|46543|46550", "10");
+  ASSERT_EQ(VarToIntOrZero(B[13]), 0);
+  const int32_t BookId = VarToIntOrZero(B[14]);
+  ASSERT_GT(BookId, 0);
+  TAppServerDatabase& Db = S.Server->Database();
+  std::lock_guard G(Db.Lock());
+  const auto Orders = Db.Query("SELECT Id, OrderNumber, ServiceSetId, TouristQuantity FROM vko_serviceorder WHERE OrderBookId = :b",
+                               {{"b", Variant(BookId)}});
+  ASSERT_EQ(Orders.Rows.size(), 1u);
+  EXPECT_EQ(VarToIntOrZero(Orders.Rows[0][1]), 2) << "after the hotel order";
+  EXPECT_EQ(VarToIntOrZero(Orders.Rows[0][2]), 6);
+  EXPECT_EQ(VarToIntOrZero(Orders.Rows[0][3]), 2);
+  const auto Services = Db.Query("SELECT ServiceId, OrderAmount, Cost, TouristId IS NOT NULL FROM vko_serviceorderservice "
+                                 "WHERE ServiceOrderId = :o",
+                                 {{"o", Orders.Rows[0][0]}});
+  ASSERT_EQ(Services.Rows.size(), 2u) << "one per tourist";
+  for (const auto& R : Services.Rows) {
+    EXPECT_EQ(VarToIntOrZero(R[0]), 71);
+    EXPECT_EQ(VarToIntOrZero(R[1]), 7);
+    EXPECT_EQ(R[2].AsCurrency(), Currency::FromInt(2500));
+    EXPECT_EQ(VarToIntOrZero(R[3]), 1);
+  }
+  EXPECT_EQ(VarToIntOrZero(Db.Query("SELECT COUNT(*) FROM vko_serviceordertourist WHERE ServiceOrderId = :o",
+                                    {{"o", Orders.Rows[0][0]}}).Rows[0][0]),
+            2);
 }
