@@ -85,6 +85,25 @@ bool CanDeleteServiceTourist(const TvkoServiceTouristRow& Row, bool OrderStored,
   return Answer;
 }
 
+int32_t ServiceComposition(bool IncludesIndividual, bool GroupOrPriced, int32_t LineCount) {
+  const int32_t Start = IncludesIndividual ? 1 : 0;
+  if (!GroupOrPriced) return Start;
+  return LineCount == 1 ? 2 : Start + 2;
+}
+
+bool CanDeleteServiceTouristOutright(const TvkoServiceTouristDeleteFacts& Row) {
+  if (Row.Avoided) return !Row.HasCustomerPenalty;
+  if (!Row.Stored || !Row.IndividualService) return true;
+  if (Row.InvoiceState >= 3 && Row.InvoiceState <= 8) return false;
+  if (Row.IsConfirmed != std::optional<bool>(false)) return false;
+  switch (Row.Composition) {
+    case 0:
+    case 1: return true;
+    case 2: return !Row.LastSeat;
+    default: return false;
+  }
+}
+
 bool ServiceTouristCellEditable(TvkoServiceTouristCell Cell, const TvkoServiceTouristCellFacts& Row) {
   if (Row.Avoided || Row.NecessaryLine) return false;
   if (Cell == TvkoServiceTouristCell::TouristType) {

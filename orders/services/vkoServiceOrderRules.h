@@ -32,6 +32,27 @@ std::vector<size_t> RemoveTouristsPlan(const std::vector<TvkoServiceTouristRow>&
 bool CanDeleteServiceTourist(const TvkoServiceTouristRow& Row, bool OrderStored, int32_t InvoiceState, int32_t RowCount,
                              bool& MustAvoid);
 
+// How the order's services share their tourists: 0 none sold per group, 1 an individual service
+// among them, 2 one line sold per group or priced, 3 such a line beside others (with an individual
+// service: one more).
+int32_t ServiceComposition(bool IncludesIndividual, bool GroupOrPriced, int32_t LineCount);
+
+// What decides whether the current tourist's row may simply be deleted.
+struct TvkoServiceTouristDeleteFacts {
+  bool Avoided = false, HasCustomerPenalty = false;
+  bool Stored = false;
+  bool IndividualService = false;  // a line of the order is an individual service
+  int32_t InvoiceState = 0;        // 3..8: invoiced
+  std::optional<bool> IsConfirmed;
+  int32_t Composition = 0;         // ServiceComposition
+  bool LastSeat = false;           // the order's only tourist with a seat
+};
+// An annulled row without a customer penalty; a row of a new order or of one without an individual
+// service; else not when invoiced, nor when its confirmation is anything but awaited, and by the
+// composition: alone or beside an individual service yes, a group line alone unless it is the last
+// seat, a group line beside others no.
+bool CanDeleteServiceTouristOutright(const TvkoServiceTouristDeleteFacts& Row);
+
 // What decides whether a tourist row's tourist or type may be changed in the tourists' grid.
 struct TvkoServiceTouristCellFacts {
   bool Avoided = false;             // the row's place is annulled

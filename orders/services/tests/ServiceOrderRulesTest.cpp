@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "orders/services/vkoServiceOrderRules.h"
 #include "orders/services/vkoTourServicesEngine.h"
 
@@ -77,6 +79,49 @@ TEST(ServiceOrderRules, DeleteOrAnnulTheTouristsOwnRow) {
     EXPECT_EQ(CanDeleteServiceTourist(C.Row, C.Stored, C.Invoice, C.Rows, Must), C.Can) << C.Name;
     EXPECT_EQ(Must, C.MustAvoid) << C.Name;
   }
+}
+
+TEST(ServiceOrderRules, ServicesShareTheirTouristsByComposition) {
+  struct Case {
+    bool Individual, GroupOrPriced;
+    int32_t Lines, Composition;
+  };
+  for (const Case& C : {Case{false, false, 1, 0}, Case{true, false, 2, 1}, Case{false, true, 1, 2}, Case{true, true, 1, 2},
+                        Case{false, true, 2, 2}, Case{true, true, 2, 3}})
+    EXPECT_EQ(ServiceComposition(C.Individual, C.GroupOrPriced, C.Lines), C.Composition)
+        << C.Individual << C.GroupOrPriced << C.Lines;
+}
+
+TEST(ServiceOrderRules, ATouristsRowIsDeletedOutrightOrOnlyAnnulled) {
+  TvkoServiceTouristDeleteFacts Awaiting;
+  Awaiting.Stored = true;
+  Awaiting.IndividualService = true;
+  Awaiting.IsConfirmed = false;
+  Awaiting.Composition = 1;
+  auto With = [&Awaiting](const std::function<void(TvkoServiceTouristDeleteFacts&)>& Change) {
+    TvkoServiceTouristDeleteFacts F = Awaiting;
+    Change(F);
+    return F;
+  };
+  struct Case {
+    const char* What;
+    TvkoServiceTouristDeleteFacts Row;
+    bool Outright;
+  };
+  const Case Cases[] = {
+      {"awaiting its confirmation beside an individual service", Awaiting, true},
+      {"annulled without a penalty", With([](TvkoServiceTouristDeleteFacts& F) { F.Avoided = true; F.IsConfirmed = true; }), true},
+      {"annulled with a penalty", With([](TvkoServiceTouristDeleteFacts& F) { F.Avoided = true; F.HasCustomerPenalty = true; }), false},
+      {"a new order", With([](TvkoServiceTouristDeleteFacts& F) { F.Stored = false; F.IsConfirmed = true; F.InvoiceState = 3; }), true},
+      {"no individual service", With([](TvkoServiceTouristDeleteFacts& F) { F.IndividualService = false; F.IsConfirmed = true; }), true},
+      {"invoiced", With([](TvkoServiceTouristDeleteFacts& F) { F.InvoiceState = 5; }), false},
+      {"confirmed", With([](TvkoServiceTouristDeleteFacts& F) { F.IsConfirmed = true; }), false},
+      {"no confirmation needed", With([](TvkoServiceTouristDeleteFacts& F) { F.IsConfirmed = std::nullopt; }), false},
+      {"a group line alone", With([](TvkoServiceTouristDeleteFacts& F) { F.Composition = 2; }), true},
+      {"a group line alone, the last seat", With([](TvkoServiceTouristDeleteFacts& F) { F.Composition = 2; F.LastSeat = true; }), false},
+      {"a group line beside others", With([](TvkoServiceTouristDeleteFacts& F) { F.Composition = 3; }), false},
+  };
+  for (const Case& C : Cases) EXPECT_EQ(CanDeleteServiceTouristOutright(C.Row), C.Outright) << C.What;
 }
 
 TEST(ServiceOrderRules, WhichTouristCellsOfARowMayBeEdited) {

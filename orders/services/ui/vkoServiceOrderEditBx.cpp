@@ -54,6 +54,7 @@
 #include "orders/model/vkoDocumentNumbers.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "orders/verify/vkoOrderAvoidance.h"
+#include "orders/verify/vkoOrderDetailPredicates.h"
 #include "orders/verify/vkoOrderBookAvoidanceDm.h"
 #include "orders/verify/ui/vkoOrderBookAvoidanceDlg.h"
 #include "framework/garLanguageManager.h"
@@ -459,16 +460,7 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
     std::string Error;
     if (!AddServiceTourist(true, Error) && !Error.empty()) ShowWarning(Error);
   });
-  connect(bDelTourist, &QPushButton::clicked, this, [this] {
-    TpulCustomDataFrame* F = TouristFrame();
-    if (!F || !F->GetDataSet()->Active() || F->GetDataSet()->IsEmpty()) return;
-    if (TouristCount() == 1 && LineCount() > 0 && !IsRecordInserted(*FrameClientDataSet(F))) {
-      ShowWarning("Удаление последнего туриста в заказе запрещено. Удалите или аннулируйте заказ");
-      return;
-    }
-    F->Delete();
-    RefreshHeader();
-  });
+  connect(bDelTourist, &QPushButton::clicked, this, [this] { DeleteTouristRow(); });
   connect(bAvoidService, &QPushButton::clicked, this, [this] { AvoidCurrentService(); });
   connect(bAvoidPlace, &QPushButton::clicked, this, [this] { AvoidCurrentPlace(); });
   for (auto [Combo, IsSupplier] : {std::pair{eSupplier, true}, {eOrg, false}})
@@ -2522,6 +2514,61 @@ bool TvkoOrderBookServiceOrderEditBox::DeleteCurrentLine() {
   }
   const bool Deleted = F->Delete();
   AfterServiceLinesChanged();
+  return Deleted;
+}
+
+// ---- a tourist's row deleted ---------------------------------------------------------------------------
+
+bool TvkoOrderBookServiceOrderEditBox::CanDeleteTouristOutright() {
+  TpulCustomDataFrame* F = TouristFrame();
+  TDataSet* T = F ? F->GetDataSet() : nullptr;
+  if (!T || !T->Active() || T->IsEmpty()) return false;
+  TvkoServiceTouristDeleteFacts Row;
+  Row.Avoided = IsTrueValue(ValueOf(T, BookField::IsAvoided));
+  Row.HasCustomerPenalty = !VarIsEmptyValue(ValueOf(T, "CustomerPenaltyValue"));
+  Row.Stored = IsOrderStored();
+  Row.IndividualService = HasIndividualService();
+  Row.InvoiceState = GetOrderInvoiceState();
+  const Variant Confirmed = ValueOf(T, BookField::IsConfirmed);
+  if (!VarIsEmptyValue(Confirmed)) Row.IsConfirmed = Confirmed.AsBoolean();
+  bool Individual = false, GroupOrPriced = false;
+  if (FServices) {
+    ComputeCharacteristic();
+    Individual = FServices->Engine().Characteristic().IsIncludeIndividualService;
+    GroupOrPriced = FServices->Engine().Characteristic().CountGroupService > 0;
+  }
+  if (TpulCustomDataFrame* L = LineFrame(); L && L->GetDataSet()->Active()) {
+    TvkoClone C(*FrameClientDataSet(L));
+    for (C->First(); !C->Eof(); C->Next())
+      if (!VarIsEmptyValue(FieldValueOrNull(*C, "Cost")) || !VarIsEmptyValue(FieldValueOrNull(*C, "NominalCost"))) GroupOrPriced = true;
+  }
+  Row.Composition = ServiceComposition(Individual, GroupOrPriced, LineCount());
+  Row.LastSeat = OrderTouristQuantity() - NoSeatTouristCount() == 1;
+  return CanDeleteServiceTouristOutright(Row);
+}
+
+bool TvkoOrderBookServiceOrderEditBox::DeleteTouristRow() {
+  TpulCustomDataFrame* F = TouristFrame();
+  TDataSet* T = F ? F->GetDataSet() : nullptr;
+  if (!T || !T->Active() || T->IsEmpty()) return false;
+  // An annulled place with its penalties, or any annulled place in the agency edition, stays as it is.
+  if (!CanChangeAvoidedDetail(F)) {
+    ShowError("Удаление невозможно");
+    return false;
+  }
+  const bool Inserted = IsRecordInserted(*FrameClientDataSet(F));
+  // A stored place that cannot simply go is annulled, with its penalty, when the user agrees.
+  if (!CanDeleteTouristOutright() && !HasNecessaryService() && IsOrderStored() && CanAvoidOrderDetail(F) && BookHasCustomer() &&
+      !Inserted) {
+    if (ConfirmWarning("Данное место можно только аннулировать. Продолжить?")) AvoidCurrentPlace();
+    return false;
+  }
+  if (TouristCount() == 1 && !IsTrueValue(ValueOf(T, BookField::IsAvoided)) && LineCount() > 0 && !Inserted) {
+    ShowWarning("Удаление последнего туриста в заказе запрещено. Удалите или аннулируйте заказ");
+    return false;
+  }
+  const bool Deleted = F->Delete();
+  RefreshHeader();
   return Deleted;
 }
 

@@ -310,6 +310,12 @@ private:
   // "Турист БМ"'s hint: the set's no-seat ages and how many of the book's tourists have them.
   void UpdateNoSeatButtonHint();
 
+  // "Удалить туриста": a place that may no longer change is refused ("Удаление невозможно"); a stored
+  // place that cannot simply go is offered for annulment; the last tourist of an order with lines
+  // stays; otherwise the row goes. False when nothing was deleted.
+  bool DeleteTouristRow();
+  // The current tourist's row may simply be deleted (not only annulled).
+  bool CanDeleteTouristOutright();
   // "Удалить" on a necessary line of a book past its first status: asked first, the line goes and
   // the order's tourists are annulled for its service (with the orders of the same point, set and
   // stay that hold it too, unless it begins or ends with the stay); the orders stay.

@@ -49,6 +49,7 @@
 #include "orders/services/ui/vkoDateGridServiceFrm.h"
 #include "orders/services/ui/vkoNecessaryServiceDlg.h"
 #include "orders/services/ui/vkoServiceOrderEditBx.h"
+#include "orders/model/vkoReferenceBookItems.h"
 #include "orders/services/vkoTourServicesLoad.h"
 #include "orders/verify/vkoOrderBookAvoidanceDm.h"
 #include "orders/verify/vkoOrderDetailPredicates.h"
@@ -1789,4 +1790,60 @@ TEST_F(TServiceBoxTest, ANecessaryServiceOfABookPastItsFirstStatusIsGivenUpNotDe
   EXPECT_EQ(Count("SELECT count(*) FROM vko_serviceordervoidedservice WHERE ServiceId = 70 AND AvoidanceDateTime IS NOT NULL AND "
                   "ServiceOrderTouristId IN (921, 922, 923, 924)"),
             4);
+}
+
+// "Удалить туриста" in book 1520's stored excursion order: a tourist of a group service simply goes,
+// but not the last one; a confirmed place of a service sold per tourist can only be annulled (asked
+// first; Cancel keeps it); an annulled place is never deleted in the agency edition.
+TEST_F(TServiceBoxTest, ATouristsRowIsDeletedOnlyWhereItMayGoOutright) {
+  TvkoOrderBookServiceOrderEditBox* Box = OpenDemoBox();
+  ASSERT_NE(Box, nullptr);
+  Box->OnHasRight = [](const std::string&) { return true; };
+  SetModalFormTestHook([&](TpulForm& F) {
+    if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
+    for (const char* B : {"Cancel", "OK"})
+      if (auto* Button = F.findChild<TpulButton*>(B)) return Button->click();
+  });
+  ASSERT_TRUE(Box->LocateOrder(Variant(2)));
+  ASSERT_EQ(Box->TouristCount(), 2);
+  Messages.clear();
+  Box->bDelTourist->click();
+  EXPECT_TRUE(Messages.empty()) << Messages.front();
+  ASSERT_EQ(Box->TouristCount(), 1);
+  Box->bDelTourist->click();
+  EXPECT_EQ(Messages, std::vector<std::string>{"Удаление последнего туриста в заказе запрещено. Удалите или аннулируйте заказ."});
+  EXPECT_EQ(Box->TouristCount(), 1);
+  Editor->CancelCurrentOrder();
+  // Sold per tourist and confirmed: the place is only annulled.
+  Server.Server->Database().ExecScript(
+      "UPDATE vkc_service SET IsIndividual = 1 WHERE Id = 70;"
+      "UPDATE vko_serviceordertourist SET IsConfirmed = 1 WHERE ServiceOrderId = 2;");
+  for (auto& [Name, L] : Lookups)
+    if (Name == "cdsServiceLookup") {
+      L->Close();
+      L->Open();
+    }
+  Editor = std::make_unique<TvkoOrderBookEditFrame>();
+  Box = OpenDemoBox();
+  ASSERT_NE(Box, nullptr);
+  Box->OnHasRight = [](const std::string&) { return true; };
+  ASSERT_TRUE(Box->LocateOrder(Variant(2)));
+  ASSERT_EQ(Box->TouristCount(), 2);
+  Messages.clear();
+  Box->bDelTourist->click();
+  EXPECT_EQ(Messages, std::vector<std::string>{"Данное место можно только аннулировать. Продолжить?"});
+  EXPECT_EQ(Box->TouristCount(), 2) << "Cancel keeps the place";
+  // An annulled place in the agency edition.
+  TpulCustomDataFrame* Tourists = Box->GetTouristDataFrame();
+  ASSERT_TRUE(Tourists->Edit());
+  Tourists->GetDataSet()->FieldByName("IsAvoided")->SetAsBoolean(true);
+  ASSERT_TRUE(Tourists->Apply());
+  ApplicationEnvironmentKindHook() = [] { return 1; };
+  struct TUnhook {
+    ~TUnhook() { ApplicationEnvironmentKindHook() = nullptr; }
+  } Unhook;
+  Messages.clear();
+  Box->bDelTourist->click();
+  EXPECT_EQ(Messages, std::vector<std::string>{"Удаление невозможно."});
+  EXPECT_EQ(Box->TouristCount(), 2);
 }
