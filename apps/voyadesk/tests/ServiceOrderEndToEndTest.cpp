@@ -3,8 +3,10 @@
 // tourists joining, the save; then the order's only line annulled with the penalty the server
 // prices (the annulment dialog shows it), and the save that keeps the annulled service. A line
 // changed after the save that added it is changed on the server, under the key the server gave it.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QLabel>
+#include <QTreeWidget>
 
 #include <functional>
 #include <memory>
@@ -25,6 +27,7 @@
 #include "orders/model/vkoOrderBookFrameTree.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "orders/nonstandard/vkoServiceNonstandardServiceFrm.h"
+#include "orders/services/ui/vkoNecessaryServiceDlg.h"
 #include "orders/services/ui/vkoServiceOrderEditBx.h"
 #include "orders/verify/ui/vkcLogDlg.h"
 #include "orders/verify/ui/vkoOrderBookAvoidanceDlg.h"
@@ -32,6 +35,8 @@
 #include "testkit/DesktopTestKit.h"
 #include "testkit/OrderBoxTestKit.h"
 #include "testkit/pulGridTyping.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garLookupComboBox.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "tourism/ui/vkcPricePopups.h"
 #include "tourism/common/vkcStartup.h"
@@ -277,6 +282,81 @@ TEST(ServiceOrderEndToEnd, AddingAServiceOutsideAContractDefinesItInTheBooksSubD
   EXPECT_EQ(R.One("SELECT count(*) FROM vko_serviceorderservice l JOIN vko_nonstandardservice n ON n.Id = l.NonStandardServiceId "
                   "AND n.OrderBookId = 1 AND n.Name_multilanguage LIKE '%Ужин на яхте%' WHERE l.OrderAmount = 2 AND l.ServiceOrderId = " +
                   Order)
+                .AsInt64(),
+            1);
+  // Saved, the button of the line's "Услуга" cell opens the service's sub-document on it alone:
+  // renamed there and saved, the line shows the new name and the server keeps it.
+  ASSERT_TRUE(Box->LocateOrder(Number));
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  TDataSet* Lines = Access->GetServiceOrderServiceDataFrame()->GetDataSet();
+  const Variant Service = Lines->FieldByName("NonStandardServiceId")->Value();
+  ASSERT_FALSE(VarIsEmptyValue(Service));
+  Box->show();
+  QApplication::processEvents();
+  Box->UpdateServiceColumns();
+  ASSERT_TRUE(Box->gvServiceOrderServiceId->Editing);
+  TgarGridDBTableView& View = *Box->gvServiceOrderService;
+  const QModelIndex At = GridCell(View, View.FocusedRecordIndex(), Box->gvServiceOrderServiceId);
+  View.setCurrentIndex(At);
+  static_cast<QAbstractItemView&>(View).edit(At);
+  auto* Cell = qobject_cast<TgarLookupComboBox*>(View.CellEditor());
+  ASSERT_NE(Cell, nullptr);
+  EXPECT_EQ(Cell->EditValue(), Service);
+  Shown = 0;
+  R.First = [&](TpulForm& F) {
+    auto* Frame = F.findChild<TvkoServiceNonstandardServiceFrame*>();
+    if (!Frame) return false;
+    ++Shown;
+    EXPECT_FALSE(Frame->WithOrder()) << "the service alone: its lines stand";
+    EXPECT_EQ(Frame->ServiceRow()->FieldByName("Id")->Value(), Service);
+    Frame->ServiceRow()->FieldByName("Name_multilanguage")->SetAsString("Ужин на яхте с музыкой");
+    EXPECT_TRUE(Frame->Apply());
+    F.SetModalResult(mrOk);
+    return true;
+  };
+  Cell->ClickButton(1);  // its work runs once the click has returned
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_EQ(Shown, 1);
+  View.DataController()->GetProviderHelper()->PostEditing(false);
+  QApplication::processEvents();
+  EXPECT_EQ(Box->LineCount(), 1);
+  EXPECT_EQ(View.DataController()->GetDisplayText(View.FocusedRecordIndex(), Box->gvServiceOrderServiceId),
+            "Ужин на яхте с музыкой");
+  ASSERT_TRUE(Editor->Apply()) << R.Last();
+  EXPECT_EQ(R.One("SELECT count(*) FROM vko_serviceorderservice l JOIN vko_nonstandardservice n ON n.Id = l.NonStandardServiceId "
+                  "AND n.Name_multilanguage LIKE '%Ужин на яхте с музыкой%' WHERE l.ServiceOrderId = " +
+                  Order)
+                .AsInt64(),
+            1);
+}
+
+// "Обязательные услуги" in the service box of demo book 1520 (two tourists in a room of hotel 1):
+// the breakfast of the stay and the trip's insurance are offered, taken and stored by the save.
+TEST(ServiceOrderEndToEnd, TheNecessaryServicesOfAStayAreOfferedAndStoredWithTheBook) {
+  TServiceRoad R;
+  ASSERT_TRUE(R.Client.Started());
+  auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+  auto* Box = OpenDemoBookBox<TvkoOrderBookServiceOrderEditBox>(*Editor, Variant(1), 104);
+  ASSERT_NE(Box, nullptr);
+  Box->OnHasRight = [](const std::string&) { return true; };
+  int Offered = 0;
+  Box->OnNecessaryDialog = [&](TvkoServiceNecessaryDialog& D) {
+    ++Offered;
+    EXPECT_EQ(D.gOrders->topLevelItemCount(), 2);
+    return true;
+  };
+  ASSERT_TRUE(Box->bNecessary->isEnabled());
+  Box->bNecessary->click();
+  EXPECT_EQ(Offered, 1);
+  ASSERT_TRUE(Editor->Apply()) << R.Last();
+  const std::string Tourists = "SELECT count(*) FROM vko_serviceordertourist t JOIN vko_serviceorderservice l ON l.ServiceOrderId = "
+                               "t.ServiceOrderId JOIN vko_serviceorder o ON o.Id = l.ServiceOrderId WHERE o.OrderBookId = 1 AND "
+                               "l.IsNecessary = 1 AND l.ServiceId = ";
+  EXPECT_EQ(R.One(Tourists + "181").AsInt64(), 2);
+  EXPECT_EQ(R.One(Tourists + "71").AsInt64(), 2);
+  EXPECT_EQ(R.One("SELECT count(*) FROM vko_serviceorder o JOIN vko_serviceorderservice l ON l.ServiceOrderId = o.Id "
+                  "WHERE o.OrderBookId = 1 AND l.ServiceId = 181 AND o.LinkedAbodeOrderId = 1")
                 .AsInt64(),
             1);
 }
