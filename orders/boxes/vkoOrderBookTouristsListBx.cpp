@@ -1,4 +1,5 @@
 #include "orders/boxes/vkoOrderBookTouristsListBx.h"
+#include "orders/model/vkoOrderBookChecks.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -315,8 +316,5 @@ Variant TvkoOrderBookTouristsListBox::SplitTouristFullName(const Variant& FullNa
 }
 
 std::string TvkoOrderBookTouristsListBox::LockHintText(bool Booked, bool Ticketed) {
-  const char* Text = Ticketed ? "Редактирование туристов после выписки билетов запрещено."
-                     : Booked ? "Редактирование туристов после бронирования запрещено."
-                              : "Изменение данных туриста, заказ которого был отправлен поставщику, запрещено.";
-  return std::string(Text) + " Для получения более подробной информации обратитесь в компанию туроператор.";
+  return TouristLockHintText(Booked, Ticketed);
 }

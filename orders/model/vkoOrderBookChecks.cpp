@@ -144,6 +144,28 @@ bool CheckTouristTransportSeats(TpulCustomDataFrame* BookFrame, const Variant& T
   return Result;
 }
 
+std::string TouristLockHintText(bool Booked, bool Ticketed) {
+  const char* Text = Ticketed ? "Редактирование туристов после выписки билетов запрещено."
+                     : Booked ? "Редактирование туристов после бронирования запрещено."
+                              : "Изменение данных туриста, заказ которого был отправлен поставщику, запрещено.";
+  return std::string(Text) + " Для получения более подробной информации обратитесь в компанию туроператор.";
+}
+
+bool CanEditBookTourist(TpulCustomDataFrame* BookFrame, const Variant& TouristId, bool AgencyEdition, int* Refused,
+                        bool* Booked, bool* Ticketed) {
+  if (Refused) *Refused = 0;
+  if (!CanChangeTouristInStartedOrders(BookFrame, TouristId, AgencyEdition ? 0 : okStartedOrderTourist)) {
+    if (Refused) *Refused = 1;
+    return false;
+  }
+  Variant HasReservation, HasTicket;
+  const bool Locked = CheckTouristTransportSeats(BookFrame, TouristId, HasReservation, HasTicket);
+  if (Booked) *Booked = HasReservation.AsBoolean();
+  if (Ticketed) *Ticketed = HasTicket.AsBoolean();
+  if (Locked && Refused) *Refused = 2;
+  return !Locked;
+}
+
 bool HasTransportToAccommodationCountry(TpulCustomDataFrame* BookFrame, TpulCustomClientDataSet& HotelSets,
                                         TpulCustomClientDataSet& Hotels, TpulCustomClientDataSet& Points) {
   TpulCustomClientDataSet* Abode = GetAbodeOrderDataSetOfFrame(BookFrame);

@@ -38,6 +38,14 @@ bool CanChangeTouristInStartedOrders(TpulCustomDataFrame* BookFrame, const Varia
 std::function<bool(const TGUID& Clsid, bool Ticketed)>& TouristProfileSeatAnswerHook();
 bool CheckTouristTransportSeats(TpulCustomDataFrame* BookFrame, const Variant& TouristId, Variant& HasReservationNumber,
                                 Variant& HasTicketNumber);
+// The refusal for a tourist who may no longer change: a ticketed seat, a booked seat, or else an
+// order already sent to the supplier; the agency is sent to the operator for the details.
+std::string TouristLockHintText(bool Booked, bool Ticketed);
+// Whether the book's tourist may still change: no begun order holds him (the operator's edition lets
+// the back-dating right through, the agency's does not) and no booked or ticketed seat locks him.
+// Refused tells which rule refused: 1 a begun order, 2 a seat (Booked/Ticketed then say which).
+bool CanEditBookTourist(TpulCustomDataFrame* BookFrame, const Variant& TouristId, bool AgencyEdition, int* Refused = nullptr,
+                        bool* Booked = nullptr, bool* Ticketed = nullptr);
 bool HasTransportToAccommodationCountry(TpulCustomDataFrame* BookFrame, TpulCustomClientDataSet& HotelSets,
                                         TpulCustomClientDataSet& Hotels, TpulCustomClientDataSet& Points);
 bool HasAvoidedOrderBookCustomerPenalty(TpulCustomDataFrame* BookFrame);

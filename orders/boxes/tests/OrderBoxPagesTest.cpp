@@ -22,6 +22,7 @@
 #include "tourism/common/vkcCommonLookups.h"
 #include "clientdata/pulDBClient.h"
 #include "tourism/reference/vkoSupplierTouristProfiles.h"
+#include "orders/model/vkoOrderModelHooks.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
@@ -215,7 +216,12 @@ TEST_F(TPagesTest, LookupsCarryWhatThePriceRequestReads) {
 }  // namespace
 
 TEST_F(TPagesTest, SelectedTouristsWithValidProfilesNeedNoDialogTheFirstWhoFailsOpensIt) {
-  // Book 2002's tourists carry valid VIPService profiles.
+  // Book 2002's tourists carry valid VIPService profiles. Its stay began in October 2026: the clock
+  // stands before it, so its tourists may still change.
+  struct TClock {
+    TClock() { OrderModelHooks().Now = [] { return TDateTime(46310.5); }; }
+    ~TClock() { OrderModelHooks().Now = nullptr; }
+  } BeforeTheStay;
   ASSERT_TRUE(Editor->Edit(Variant(1002), false));
   auto Owner = BookTouristListEdit(Editor->BookInterface());
   ASSERT_TRUE(Owner);

@@ -25,7 +25,9 @@
 #include "controls/pulFormRender.h"
 #include "runtime/pulVariants.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
+#include "orders/model/vkoOrderBookChecks.h"
 #include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoReferenceBookItems.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/editor/vkoOrderbookInvoiceNavigate.h"
@@ -1307,4 +1309,53 @@ TEST_F(TEditorTest, TheBooksEVoucherIsReadWithItsCustomerAndSavedWithTheBook) {
   ASSERT_TRUE(Editor->Apply());
   EXPECT_EQ(Count("SELECT count(*) FROM vko_evoucherperson WHERE EVoucherId = 1 AND Phone = '+7 900 000-00-00'"), 1);
   EXPECT_EQ(Count("SELECT count(*) FROM vko_evoucher WHERE Id = 1 AND EVoucherNumber = 'ЭП-000127' AND Status = 1"), 1);
+}
+
+TEST_F(TEditorTest, ATouristOfABegunOrderRefusesChangesInTheAgencyEditionAndWithoutTheBackdatingRight) {
+  struct TKind {
+    ~TKind() { ApplicationEnvironmentKindHook() = nullptr; }
+  } ResetKind;
+  ApplicationEnvironmentKindHook() = [] { return 1; };
+  // Book 2002's stay began in October: its second tourist is held by a begun order.
+  ASSERT_TRUE(Editor->Edit(Variant(1002), false));
+  Editor->show();
+  Editor->NavigateTo(Editor->aNavCommon);
+  ASSERT_EQ(Editor->pcOrderBook->currentWidget(), Editor->tsCommon);
+  TpulCustomDataFrame* Tourists = Editor->Book().GetTouristDataFrame();
+  TDataSet* T = Tourists->GetDataSet();
+  TpulCustomDataFrame* BookFrame = &Editor->Book().BookFrame();
+  Variant Held;
+  for (T->First(); !T->Eof() && VarIsEmptyValue(Held); T->Next())
+    if (!VarToBoolDef(T->FieldByName("IsCustomer")->Value(), false) &&
+        !CanEditBookTourist(BookFrame, T->FieldByName("Id")->Value(), true))
+      Held = T->FieldByName("Id")->Value();
+  ASSERT_FALSE(VarIsEmptyValue(Held)) << "a tourist of the begun stay";
+  ASSERT_TRUE(T->Locate("Id", Held, 0));
+  const std::string Name = T->FieldByName("FullName_multilanguage")->AsString();
+  try {
+    Tourists->Edit();
+    ADD_FAILURE() << "the edit was not refused";
+  } catch (const Exception& E) {
+    EXPECT_EQ(std::string(E.what()), "Редактирование заказа на прошедшие даты запрещено.");
+  }
+  EXPECT_NE(T->State(), dsEdit);
+  EXPECT_THROW(Tourists->Delete(), Exception);
+  EXPECT_TRUE(T->Locate("Id", Held, 0)) << "the row stays";
+  ASSERT_TRUE(T->Locate("Id", Held, 0));
+  EXPECT_EQ(T->FieldByName("FullName_multilanguage")->AsString(), Name);
+  // The operator's edition asks for the back-dating right, which this user's session does not grant.
+  ApplicationEnvironmentKindHook() = [] { return 0; };
+  EXPECT_FALSE(CanEditBookTourist(BookFrame, Held, false));
+  EXPECT_THROW(Tourists->Edit(), Exception);
+  // The customer's own row follows the person card and is not refused here.
+  ASSERT_TRUE(T->Locate("IsCustomer", Variant(true), 0));
+  EXPECT_TRUE(Tourists->Edit());
+  Tourists->Cancel();
+}
+
+TEST(TouristLocks, TheRefusalNamesWhatLocksTheTourist) {
+  const std::string Tail = " Для получения более подробной информации обратитесь в компанию туроператор.";
+  EXPECT_EQ(TouristLockHintText(true, true), "Редактирование туристов после выписки билетов запрещено." + Tail);
+  EXPECT_EQ(TouristLockHintText(true, false), "Редактирование туристов после бронирования запрещено." + Tail);
+  EXPECT_EQ(TouristLockHintText(false, false), "Изменение данных туриста, заказ которого был отправлен поставщику, запрещено." + Tail);
 }
