@@ -127,5 +127,6 @@ TvkoSentToSupplierStep SentToSupplierStep(bool Modified, bool Touched, bool NewO
 // ---- confirmation -----------------------------------------------------------------------------------
 
 // The order's confirmation state from its lines' answers: Null when nothing needs confirmation,
-// else 2 awaiting the supplier's answer, 1 confirmed, 0 refused.
+// else 1 confirmed, 0 not confirmed, 2 no answer for the order as a whole yet (its lines that
+// need one disagree: some confirmed, some not).
 Variant ConfirmedOrderState(const Variant& IsNeedConfirm, const Variant& IsConfirmed);

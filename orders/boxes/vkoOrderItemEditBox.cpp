@@ -218,7 +218,7 @@ TvkoOrderItemEditBox::~TvkoOrderItemEditBox() {
   for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eOrderNumber, eSupplierOrderNumber, eSupplierInvoiceNumber,
                                                                   eSentToSupplier, eOrderDateTime})
     if (auto* DB = dynamic_cast<IgarDBEditor*>(E)) DB->GetDataBinding()->SetDataSource(nullptr);
-  if (TpulCustomDataFrame* F = GetDataFrame()) {
+  if (TpulCustomDataFrame* F = FBound ? GetDataFrame() : nullptr) {
     F->OnCheckAction = nullptr;
     F->OnValidate = nullptr;
     F->OnApply = nullptr;
@@ -302,7 +302,7 @@ void TvkoOrderItemEditBox::Initialize(TpulCustomDataFrame* OrderFrame, std::func
       ShowError(E.what());
     }
   };
-  if (OrderFrame && !FBound) {
+  if (OrderFrame && !FBound && !FViewOnly) {
     FBound = true;
     OrderFrame->OnCheckAction = [this](TpulCustomDataFrame*, TpulDataFrameAction Action, TDataSet*, bool& Allow) {
       if (Action != TpulDataFrameAction::daEdit) return;
@@ -529,7 +529,6 @@ void TvkoOrderItemEditBox::EditTouristList() {
 }
 
 void TvkoOrderItemEditBox::GetPromoActionFilter(TvkcPromoActionFilter& F) {
-  TDataSet* D = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
   TDataSet* Book = nullptr;
   if (auto* C = FrameClientDataSet(GetDataFrame())) Book = GetOrderBookDataSetOfClone(*C);
   F.OrgId = FieldValue(Book, BookField::OrgId);
@@ -541,8 +540,8 @@ void TvkoOrderItemEditBox::GetPromoActionFilter(TvkcPromoActionFilter& F) {
   F.ClientType = K >= 1 && K <= 4 ? Variant(ClientTypes[K]) : Variant::Null();
   const int32_t ServiceType = OrderTypeToServiceType(OrderType());
   F.ServiceTypeIds = BufferToVarByteArray(&ServiceType, sizeof ServiceType);
-  F.BeginDate = FieldValue(D, OrderType() == 102 || OrderType() == 103 ? "DepartureDateTime" : "BeginDate");
-  F.EndDate = FieldValue(D, OrderType() == 102 || OrderType() == 103 ? "ArrivalDateTime" : "EndDate");
+  F.BeginDate = GetOrderBeginDate();
+  F.EndDate = GetOrderEndDate();
   F.IsRemoteOrder = Variant(false);
   F.Today = Variant(TDateTime(std::floor(UTCTimeToLocalTime(NowUTC()).Value)));
 }

@@ -75,6 +75,12 @@ public:
   virtual bool IsSupplierMissing();
   // Fills the cost page: the price box set up for the current order.
   void FillCostPage();
+  // A view of the order of OrderFrame beside the box that edits it: it binds no handler of the
+  // order's frames (they stay the editing box's), and nothing in it edits; its pages still turn.
+  void InitializeViewOnly(TpulCustomDataFrame* OrderFrame);
+  bool IsViewOnly() const { return FViewOnly; }
+  // The current order read-only in a window of its own over the same book (a modal form).
+  void ShowOrderViewOnly();
 
   // ---- the order's date and the supplier's mark (vkoOrderItemEditBoxLife.cpp) ----
   // "Дата заказа:", the order's moment in local time (the order keeps it in UTC): editable with
@@ -104,12 +110,19 @@ public:
   // The order's confirmation state (IsConfirmedOrder) from IsNeedConfirm and IsConfirmed; set on
   // every apply of the order.
   void SetConfirmedOrderState(TDataSet& Order);
-  // A line refused by the supplier (its IsConfirmed false) lets the order be saved without the
-  // confirmation checks (IgnoreValidateOnIsNeedConfirm); the kinds call it when a line's answer changes.
+  // A line not confirmed by the supplier (its IsConfirmed false), which the user agreed to, lets the
+  // order be saved without the confirmation checks (IgnoreValidateOnIsNeedConfirm); the kinds call
+  // it when a line's answer changes.
   void MarkIgnoreConfirmValidation(TDataSet& Detail);
-  // The order's begin and the time zone it is given in (the kinds answer; none in the base).
-  virtual Variant GetOrderBeginDate() { return Variant::Null(); }
-  virtual Variant GetOrderTimeZone() { return Variant::Null(); }
+  // The same for a line the user agreed to keep waiting for its answer before the line has one.
+  void MarkIgnoreConfirmValidation();
+  // The order's begin and end and the time zone they are given in, from the current order row
+  // by its kind: DepartureDateTime and ArrivalDateTime for transport and transfer orders, else
+  // BeginDate and EndDate; the zone as GetOrderRowTimeZone reads it. Null without a row. A kind
+  // whose rule differs answers itself.
+  virtual Variant GetOrderBeginDate();
+  virtual Variant GetOrderEndDate();
+  virtual Variant GetOrderTimeZone();
   // A time of the order's zone as UTC; unchanged when the zone or the value is empty. TimeZones:
   // the server's zone table (the session's when none is given).
   Variant ConvertByOrderTimeZone(const Variant& Value, TpulCustomClientDataSet* TimeZones = nullptr);
@@ -302,6 +315,7 @@ private:
   bool FPromoInternal = false;
   QGridLayout* FFields = nullptr;
   bool FBound = false;
+  bool FViewOnly = false;
 };
 
 // Installs the box base as the order book editor's maker of order boxes.

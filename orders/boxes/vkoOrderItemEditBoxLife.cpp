@@ -14,6 +14,7 @@
 #include "orders/model/vkoFieldShortcuts.h"
 #include "orders/model/vkoOrderBookChecks.h"
 #include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderTimeZone.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "protocol/protOrderBookData.h"
 #include "runtime/pulExceptions.h"
@@ -256,6 +257,10 @@ void TvkoOrderItemEditBox::SetConfirmedOrderState(TDataSet& D) {
 void TvkoOrderItemEditBox::MarkIgnoreConfirmValidation(TDataSet& Detail) {
   const Variant Answer = FieldValueOrNull(Detail, BookField::IsConfirmed);
   if (VarIsEmptyValue(Answer) || VarToBoolOrFalse(Answer)) return;
+  MarkIgnoreConfirmValidation();
+}
+
+void TvkoOrderItemEditBox::MarkIgnoreConfirmValidation() {
   TDataSet* D = OrderRow(GetDataFrame());
   TField* Ignore = D ? D->FindField("IgnoreValidateOnIsNeedConfirm") : nullptr;
   if (!Ignore) return;
@@ -264,6 +269,23 @@ void TvkoOrderItemEditBox::MarkIgnoreConfirmValidation(TDataSet& Detail) {
 }
 
 // ---- the order's time zone ------------------------------------------------------------------------
+
+Variant TvkoOrderItemEditBox::GetOrderBeginDate() {
+  TDataSet* D = OrderRow(GetDataFrame());
+  const bool Trip = OrderType() == 102 || OrderType() == 103;
+  return D ? FieldValueOrNull(*D, Trip ? "DepartureDateTime" : "BeginDate") : Variant::Null();
+}
+
+Variant TvkoOrderItemEditBox::GetOrderEndDate() {
+  TDataSet* D = OrderRow(GetDataFrame());
+  const bool Trip = OrderType() == 102 || OrderType() == 103;
+  return D ? FieldValueOrNull(*D, Trip ? "ArrivalDateTime" : "EndDate") : Variant::Null();
+}
+
+Variant TvkoOrderItemEditBox::GetOrderTimeZone() {
+  TDataSet* D = OrderRow(GetDataFrame());
+  return D ? GetOrderRowTimeZone(OrderType(), *D) : Variant::Null();
+}
 
 Variant TvkoOrderItemEditBox::GetOrderBeginMoment(TpulCustomClientDataSet* TimeZones) {
   return ConvertByOrderTimeZone(GetOrderBeginDate(), TimeZones);

@@ -1,6 +1,7 @@
 // The order box base's linked orders, annulment and reservation results (the rules themselves are
 // in vkoOrderBoxRules.h).
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulDataFrame.h"
@@ -404,6 +405,8 @@ TvkoLinkedOrderDialogTexts TvkoOrderItemEditBox::LinkedOrderDialogTexts() {
       // Without the lookups the text names nothing: the order is shown as a new one.
     }
   }
+  // The linked order opens read-only in a window of its own; a new one opens nothing.
+  if (!Texts.LinkedOrderText.empty()) Texts.OpenLinkedOrder = [this] { ShowOrderViewOnly(); };
   Texts.TouristName = [this](const Variant& Id) { return TouristFullName(Id); };
   Texts.TouristTypeName = [](const Variant& Id) {
     TpulCustomClientDataSet* Types = FindVkcLookup("cdsTouristTypeLookup");
@@ -704,4 +707,41 @@ bool TvkoOrderItemEditBox::StoreReservationIds(const TvkoReservationResultsList&
     Storage->AddReservation(GetOrderIdByNumber(Number), Number, R->GetReservationKey(), OrderType());
   }
   return true;
+}
+
+// ---- a view of the order ------------------------------------------------------------------------------
+
+void TvkoOrderItemEditBox::InitializeViewOnly(TpulCustomDataFrame* OrderFrame) {
+  FViewOnly = true;
+  Initialize(OrderFrame, [] { return 0; }, [] { return Variant::Null(); }, [] {});
+  // The header and the pages show and do not edit; a child enabled later by its box stays off with
+  // its page, while the page tabs still turn.
+  pMain->setEnabled(false);
+  pActions->setEnabled(false);
+  for (int I = 0; I < pcOrderDataDetail->count(); ++I) pcOrderDataDetail->widget(I)->setEnabled(false);
+}
+
+void TvkoOrderItemEditBox::ShowOrderViewOnly() {
+  TDataSet* D = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
+  if (!D || !D->Active() || D->IsEmpty() || !OrderBoxFactory()) return;
+  const Variant Number = D->FieldByName(BookField::OrderNumber)->Value();
+  // Owned by this box: the view finds the book through it, and goes with it.
+  std::unique_ptr<TpulForm> Form(TpulForm::Create<TpulForm>(this));
+  Form->setObjectName("vkoOrderViewForm");
+  Form->setWindowTitle(QString::fromStdString("Заказ " + VarToStr(Number)));
+  Form->resize(width() > 0 ? width() : 900, height() > 0 ? height() : 600);
+  auto* Layout = new QVBoxLayout(Form.get());
+  auto* View = dynamic_cast<TvkoOrderItemEditBox*>(OrderBoxFactory()(OrderType(), Form.get()));
+  if (!View) return;
+  Layout->addWidget(View, 1);
+  auto* Close = new QPushButton("Закрыть", Form.get());
+  Close->setObjectName("bClose");
+  Layout->addWidget(Close, 0, Qt::AlignRight);
+  Form->SetCancelButton(Close);
+  QObject::connect(Close, &QPushButton::clicked, Form.get(), [F = Form.get()] { F->SetModalResult(mrCancel); });
+  View->InitializeViewOnly(GetDataFrame());
+  View->LocateOrder(Number);
+  Form->ShowModal();
+  // The view lets go of the order's frames before the form goes.
+  delete View;
 }

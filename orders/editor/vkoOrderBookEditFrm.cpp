@@ -102,6 +102,7 @@
 #include "orders/editor/vkoTouristUpload.h"
 #include "orders/editor/vkoReservationTimeOut.h"
 #include "orders/model/vkoOrderStatusStyles.h"
+#include "orders/model/vkoOrderTimeZone.h"
 #include "protocol/protOrderBookData.h"
 #include "protocol/protVkcCommon.h"
 
@@ -2008,42 +2009,14 @@ void TvkoOrderBookEditFrame::UpdateTouristCount() {
 }
 
 Variant TvkoOrderBookEditFrame::OrderTimeZone(int32_t OrderType, const Variant& OrderId) {
-  Variant Zone = Variant::Null();
-  if (VarIsEmptyValue(OrderId)) return Zone;
+  if (VarIsEmptyValue(OrderId)) return Variant::Null();
   TpulCustomDataFrame* Frame = FBook->Frame(OrderFrameName(OrderType));
   TDataSet* D = Frame ? Frame->GetDataSet() : nullptr;
-  if (!D || !D->Active()) return Zone;
+  if (!D || !D->Active()) return Variant::Null();
   // The order is found by its key on a cursor of its own: the current row of the grid is not it.
   TvkoClone C(*static_cast<TpulCustomClientDataSet*>(D));
-  if (!C->Locate(BookField::Id, OrderId, 0)) return Zone;
-  auto TownZone = [](const Variant& TownId) -> Variant {
-    if (VarIsEmptyValue(TownId) || !vkcCommonData()) return Variant::Null();
-    TgarClientDataSource* Towns = vkcCommonData()->FindLookup("cdsTownLookup");
-    if (!Towns) return Variant::Null();
-    Variant Z = Towns->Lookup(LookupField::Id, TownId, LookupField::TimeZone);
-    if (VarIsEmptyValue(Z) && Towns->FindField("ParentTimeZone")) Z = Towns->Lookup(LookupField::Id, TownId, LookupField::ParentTimeZone);
-    return VarIsEmptyValue(Z) ? Variant::Null() : Z;
-  };
-  switch (OrderType) {
-  case 101: {
-    if (!vkcCommonData()) return Zone;
-    TgarClientDataSource* Hotels = vkcCommonData()->FindLookup("cdsHotelLookup");
-    const Variant Hotel = C->FieldByName(BookField::HotelId)->Value();
-    if (Hotels && !VarIsEmptyValue(Hotel)) Zone = TownZone(Hotels->Lookup(LookupField::Id, Hotel, LookupField::TownId));
-    break;
-  }
-  case 102:
-  case 103: Zone = TownZone(C->FieldByName(BookField::DeparturePointId)->Value()); break;
-  case 104: {
-    if (!vkcCommonData()) return Zone;
-    TgarClientDataSource* Sets = vkcCommonData()->FindLookup("cdsServiceSetLookup");
-    const Variant Set = C->FieldByName(BookField::ServiceSetId)->Value();
-    if (Sets && !VarIsEmptyValue(Set) && Sets->FindField("TimeZone")) Zone = Sets->Lookup(LookupField::Id, Set, LookupField::TimeZone);
-    break;
-  }
-  default: break;
-  }
-  return VarIsEmptyValue(Zone) ? Variant::Null() : Zone;
+  if (!C->Locate(BookField::Id, OrderId, 0)) return Variant::Null();
+  return GetOrderRowTimeZone(OrderType, *C.get());
 }
 
 void TvkoOrderBookEditFrame::OrderDateUpdateTimerTimer() {

@@ -399,8 +399,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ConfirmUnconfirmedRuns(TDataSet& Clusters, 
     Unconfirmed = true;
   }
   // The user knows that the order will wait for a confirmation.
-  if (TDataSet* D = Order(); Unconfirmed && D->FindField("IgnoreValidateOnIsNeedConfirm"))
-    D->FieldByName("IgnoreValidateOnIsNeedConfirm")->SetValue(Variant(true));
+  if (Unconfirmed) MarkIgnoreConfirmValidation();
   return true;
 }
 

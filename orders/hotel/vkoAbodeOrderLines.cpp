@@ -215,7 +215,7 @@ bool TvkoOrderBookAbodeOrderEditBox::AddNonstandardService(int32_t Kind) {
   if (!EditOrderAtRow(TouristLevel ? PlaceFrame() : RoomFrame(), TouristLevel)) return false;
   TDataSet* D = Order();
   // The order knowingly keeps a line that waits for its confirmation.
-  Put(*D, "IgnoreValidateOnIsNeedConfirm", Variant(true));
+  MarkIgnoreConfirmValidation();
   if (RoomFrame()->IsEditing() && !RoomFrame()->Apply()) return false;
   TDataSet* ServiceRows = Services->GetDataSet();
   const int Before = ServiceRows && ServiceRows->Active() ? ServiceRows->RecordCount() : 0;

@@ -419,8 +419,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
     if (!ServiceLines.empty()) Question += "Услуги: " + Break + ServiceLines;
     if (!ConfirmWarning(Question + "Продолжить?")) return false;
   }
-  if (NeedsConfirmation && D->FindField("IgnoreValidateOnIsNeedConfirm"))
-    D->FieldByName("IgnoreValidateOnIsNeedConfirm")->SetValue(Variant(true));
+  if (NeedsConfirmation) MarkIgnoreConfirmValidation();
 
   // ---- the rows change ----
   const bool WasInternal = InternalChange;

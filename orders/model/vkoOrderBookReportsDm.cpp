@@ -11,6 +11,7 @@
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
 #include "orders/model/vkoOrderInvoiceFilters.h"
+#include "orders/model/vkoOrderTimeZone.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulVariants.h"
@@ -163,11 +164,6 @@ Variant LookupOf(const char* Lookup, const Variant& Key, const char* Field) {
 Variant TownZone(const Variant& TownId) {
   TpulCustomClientDataSet* Towns = FindVkcLookup("cdsTownLookup");
   return Towns && !Blank(TownId) ? GetTownTimeZoneFrom(*Towns, TownId) : Variant::Null();
-}
-Variant OnceOnlySupplierZone(const Variant& CardId) {
-  TpulCustomClientDataSet* Cards = FindVkcLookup("cdsOnceOnlySupplierCardLookup");
-  TpulCustomClientDataSet* Towns = FindVkcLookup("cdsTownLookup");
-  return Cards && Towns && !Blank(CardId) ? GetRecordTimeZone(*Cards, *Towns, CardId) : Variant::Null();
 }
 
 // A stored moment (UTC) in the local time of the order's zone; Null stays Null, a moment of an
@@ -627,8 +623,7 @@ struct TvkoOrderBookReportsData::TKind {
     Same(O, Order, {"DepartureDateTime", "ForConnect", "NameBoard", "SupplierOrderNumber", "DepartHotelNameId",
                     "ArrivalHotelNameId", "DeparturePointId", "ArrivalPointId", "HideSupplier", "SupplierId", "HotelId",
                     "JuridicalPersonId"});
-    const Variant Zone = !Blank(Get(Order, BookField::OnceOnlySupplierId)) ? OnceOnlySupplierZone(Get(Order, BookField::OnceOnlySupplierId))
-                                                                  : TownZone(Get(Order, BookField::DeparturePointId));
+    const Variant Zone = GetOrderRowTimeZone(103, Order);
     const bool Avoided = Flag(Order, BookField::IsAvoided);
     if (Avoided) Put(O, "AvoidanceDateTime", Tz(Zone, Get(Order, BookField::AvoidanceDateTime)));
     int32_t Counter = 0;
@@ -707,9 +702,7 @@ struct TvkoOrderBookReportsData::TKind {
     Lines.First();
     Put(O, "ServiceTypeId", Lines.IsEmpty() ? Variant::Null() : Get(Lines, BookField::ServiceTypeId));
     Put(O, "CountryId", S.TourCountryId);
-    const Variant Zone = !Blank(Get(Order, BookField::OnceOnlySupplierId))
-                             ? OnceOnlySupplierZone(Get(Order, BookField::OnceOnlySupplierId))
-                             : LookupOf("cdsServiceSetLookup", Get(Order, BookField::ServiceSetId), LookupField::TimeZone);
+    const Variant Zone = GetOrderRowTimeZone(104, Order);
     if (Flag(Order, BookField::IsAvoided)) Put(O, "AvoidanceDateTime", Tz(Zone, Get(Order, BookField::AvoidanceDateTime)));
     O.Post();
     int32_t Counter = 0;

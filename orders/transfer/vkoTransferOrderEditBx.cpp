@@ -868,6 +868,13 @@ TDataSet* TvkoOrderBookTransferOrderEditBox::TouristRows() {
 bool TvkoOrderBookTransferOrderEditBox::OrderEditing() { return Editing(Order()); }
 Variant TvkoOrderBookTransferOrderEditBox::Value(const char* Field) { return FieldOf(Order(), Field); }
 
+Variant TvkoOrderBookTransferOrderEditBox::GetOrderBeginDate() {
+  TDataSet* D = Order();
+  if (!D || !D->Active() || D->IsEmpty()) return Variant::Null();
+  const Variant Start = Value(BookField::DepartureDateTime);
+  return Has(Start) ? Start : FieldOf(BookDataSet(), BookField::BeginDate);
+}
+
 void TvkoOrderBookTransferOrderEditBox::Set(const char* Field, const Variant& V) {
   TDataSet* D = Order();
   if (!D || !Editing(D)) return;
@@ -2377,7 +2384,8 @@ void TvkoOrderBookTransferOrderEditBox::FillSeatLists() {
 
 void TvkoOrderBookTransferOrderEditBox::HookSeatFields() {
   TDataSet* T = TouristRows();
-  if (!T || !T->Active()) return;
+  // A view of the order leaves the rows' checks to the box that edits them.
+  if (!T || !T->Active() || IsViewOnly()) return;
   // A tourist or a type picked in the grid must fit the tourist's age; else the user who may settle
   // tourists by hand is asked, the others are refused, and the cell keeps its value.
   auto Check = [this](TField* F) {

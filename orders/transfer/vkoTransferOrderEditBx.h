@@ -51,6 +51,10 @@ public:
   bool PostOrder() override;
   void BookApplied() override;
   bool LocateOrder(const Variant& OrderNumber) override;
+  // A transfer is one moment: it begins and ends at its departure, or on the book's first day
+  // while it has none.
+  Variant GetOrderBeginDate() override;
+  Variant GetOrderEndDate() override { return GetOrderBeginDate(); }
   void RefreshOrderView() override;
   void CancelOrderEdit() override;
   bool ValidateOrder(std::string& Message) override;

@@ -58,6 +58,7 @@
 #include "runtime/pulVariants.h"
 #include "tourism/boxes/vkcTripSetLoadBoxes.h"
 #include "orders/model/vkoOrderBookChecks.h"
+#include "orders/model/vkoOrderTimeZone.h"
 #include "tourism/common/vkcCommonUtils.h"
 #include "tourism/common/vkcNameTexts.h"
 #include "protocol/protOrderBookData.h"
@@ -455,6 +456,25 @@ void TvkoOrderBookTripOrderEditBox::SetShowAvoided(bool Value) {
   for (auto* Leg : {vkoOrderBookTranspOrderLinkEditBoxNotBack, vkoOrderBookTranspOrderLinkEditBoxBack}) Leg->ShowAvoidedLines(Value);
   RefreshSeats();
 }
+
+Variant TvkoOrderBookTripOrderEditBox::OutboundValue(const char* Field) {
+  TDataSet* Orders = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
+  if (!Orders || !Orders->Active() || Orders->IsEmpty()) return Variant::Null();
+  const Variant Number = OutboundNumber();
+  auto* Client = dynamic_cast<TpulCustomClientDataSet*>(Orders);
+  if (!Client || VarSameValues(Number, ValueOf(Orders, BookField::OrderNumber)))
+    return Field ? ValueOf(Orders, Field) : GetOrderRowTimeZone(102, *Orders);
+  // The outbound leg is read on a cursor of its own: the shown leg keeps its row.
+  TvkoClone C(*Client);
+  for (C->First(); !C->Eof(); C->Next())
+    if (VarSameValues(ValueOf(C.get(), BookField::OrderNumber), Number))
+      return Field ? ValueOf(C.get(), Field) : GetOrderRowTimeZone(102, *C.get());
+  return Variant::Null();
+}
+
+Variant TvkoOrderBookTripOrderEditBox::GetOrderBeginDate() { return OutboundValue("DepartureDateTime"); }
+Variant TvkoOrderBookTripOrderEditBox::GetOrderEndDate() { return OutboundValue("ArrivalDateTime"); }
+Variant TvkoOrderBookTripOrderEditBox::GetOrderTimeZone() { return OutboundValue(nullptr); }
 
 Variant TvkoOrderBookTripOrderEditBox::OtherLegNumber() {
   TDataSet* Orders = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;

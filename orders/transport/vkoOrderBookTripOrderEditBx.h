@@ -34,6 +34,10 @@ public:
   void Initialize(TpulCustomDataFrame* OrderFrame, std::function<int32_t()> NextOrderNumber,
                   std::function<Variant()> CurrentTourPoint, std::function<void()> RebuildAllOrders) override;
   bool LocateOrder(const Variant& OrderNumber) override;
+  // A round trip begins, ends and is zoned by its outbound leg, whichever leg is shown.
+  Variant GetOrderBeginDate() override;
+  Variant GetOrderEndDate() override;
+  Variant GetOrderTimeZone() override;
   void RefreshOrderView() override;
   // Cancelling the edit of a booking made in it releases the seats the server holds for it.
   void CancelOrderEdit() override;
@@ -170,6 +174,8 @@ public:
   Variant OtherLegNumber();
   // The outbound leg's order number: the shown order's, or for a return order its outbound's.
   Variant OutboundNumber();
+  // A field of the outbound leg's row (its time zone for no field); Null when it is not found.
+  Variant OutboundValue(const char* Field);
   // A seat's tourist or ticket changed in either leg (its row in that leg's seats).
   bool ChangeLegSeatTourist(TvkoOrderBookTranspOrderLinkEditBox* Leg, int32_t SeatRow, const Variant& Tourist);
   bool AddLegSeatTicket(TvkoOrderBookTranspOrderLinkEditBox* Leg, int32_t SeatRow);

@@ -2,6 +2,8 @@
 // editor, the box of its hotel order priced through the order book module (318, both modes) with
 // its footers converted by the tourism module's rates (306), as a logged-in user does.
 #include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include "connection/ui/tests/DialogAnswers.h"
@@ -20,6 +22,7 @@
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/boxes/vkoOrderCalcPriceBx.h"
 #include "orders/boxes/vkoOrderCalcPriceDlg.h"
+#include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcStartup.h"
 #include "orders/boxes/vkoOrderItemEditBox.h"
 #include "tourism/boxes/vkcTourLoadBoxes.h"
@@ -311,8 +314,8 @@ TEST(OrderBoxesEndToEnd, ASubagencysBookIsPricedForEitherSide) {
   Client.App->Stop();
 }
 
-// A sent order of every kind loses its "Отправлено" once a change that concerns its supplier is
-// applied in its box, and the user is told. Each kind's demo order is marked sent on the server first (book 1530's
+// A sent order of every kind keeps its "Отправлено" when only its date changed, and loses it once
+// a change that concerns its supplier is applied in its box, and the user is told. Each kind's demo order is marked sent on the server first (book 1530's
 // excursion is sent already; its link to the yacht club's system is dropped, as an order booked
 // here).
 TEST(OrderBoxesEndToEnd, EveryKindClearsTheSentMarkAfterASupplierRelevantChange) {
@@ -355,6 +358,19 @@ TEST(OrderBoxesEndToEnd, EveryKindClearsTheSentMarkAfterASupplierRelevantChange)
     auto Sent = [Order] { return Order->FieldByName("SentToSupplier")->AsBoolean(); };
     ASSERT_TRUE(Sent());
     EXPECT_TRUE(Box->eSentToSupplier->isEnabled()) << "the kind says its order has something to send";
+    const std::string Resend = "Изменения, сделанные в заказе " + std::to_string(C.BookNumber) + "/" +
+                               std::to_string(C.OrderNumber) +
+                               ", требуют повторной отправки заказа поставщику. Признак \"отправлено поставщику\" был снят.";
+    // The order's date alone does not concern the supplier: the mark stays, and the order need not
+    // be sent again.
+    Shown.clear();
+    ASSERT_TRUE(Frame->Edit());
+    TField* Date = Order->FieldByName("OrderDateTime");
+    Date->SetAsDateTime(TDateTime(Date->AsFloat() - 1.0));
+    ASSERT_TRUE(Frame->Apply());
+    QApplication::processEvents();
+    EXPECT_TRUE(Sent());
+    EXPECT_EQ(std::count(Shown.begin(), Shown.end(), Resend), 0);
     // The supplier's own order number concerns the supplier: the mark goes, and the order must be
     // sent again.
     Shown.clear();
@@ -363,12 +379,109 @@ TEST(OrderBoxesEndToEnd, EveryKindClearsTheSentMarkAfterASupplierRelevantChange)
     ASSERT_TRUE(Frame->Apply());
     QApplication::processEvents();
     EXPECT_FALSE(Sent());
-    const std::string Resend = "Изменения, сделанные в заказе " + std::to_string(C.BookNumber) + "/" +
-                               std::to_string(C.OrderNumber) +
-                               ", требуют повторной отправки заказа поставщику. Признак \"отправлено поставщику\" был снят.";
     EXPECT_EQ(std::count(Shown.begin(), Shown.end(), Resend), 1);
     Editor->GetDataFrame()->Cancel();
   }
+  SetModalFormTestHook(nullptr);
+  Client.App->Stop();
+}
+
+// Every kind's box answers its order's begin, end and time zone from the demo rows: the hotel's
+// town, the departure town of a flight or a transfer, the service set's zone; a custom order has
+// none. The promo action filter asks the same begin and end.
+TEST(OrderBoxesEndToEnd, EveryKindAnswersItsOrdersBeginAndTimeZone) {
+  struct Case {
+    const char* Kind;
+    int32_t OrderType, BookId, OrderNumber;
+    const char* BeginField;
+    const char* EndField;
+    const char* Zone;
+  };
+  const char* Moscow = "{3C9E1A20-5B7D-4F11-9A2E-6D0B8C4F1A02}";
+  const Case Cases[] = {
+      {"hotel", 101, 1001, 1, "BeginDate", "EndDate", Moscow},
+      {"transport", 102, 1003, 2, "DepartureDateTime", "ArrivalDateTime", Moscow},
+      {"transfer", 103, 1001, 3, "DepartureDateTime", "DepartureDateTime", Moscow},
+      {"service", 104, 1, 2, "BeginDate", "EndDate", Moscow},
+      {"custom", 105, 21, 1, "BeginDate", "EndDate", ""},
+  };
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Kind);
+    auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    auto* Box = OpenDemoBookBox<TvkoOrderItemEditBox>(*Editor, Variant(C.BookId), C.OrderType);
+    ASSERT_NE(Box, nullptr);
+    ASSERT_TRUE(Box->LocateOrder(Variant(C.OrderNumber)));
+    TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+    if (C.OrderType == 104)
+      // The demo's excursions name no zone of their own: their set is given Moscow's here.
+      if (TpulCustomClientDataSet* Sets = FindVkcLookup("cdsServiceSetLookup")) {
+        ASSERT_TRUE(Sets->Locate("Id", Order->FieldByName("ServiceSetId")->Value(), 0));
+        Sets->Edit();
+        Sets->FieldByName("TimeZone")->SetAsString(Moscow);
+        Sets->Post();
+      }
+    const Variant Begin = Order->FieldByName(C.BeginField)->Value();
+    ASSERT_FALSE(VarIsEmptyValue(Begin));
+    EXPECT_TRUE(VarSameValues(Box->GetOrderBeginDate(), Begin)) << VarToStr(Box->GetOrderBeginDate());
+    EXPECT_TRUE(VarSameValues(Box->GetOrderEndDate(), Order->FieldByName(C.EndField)->Value()));
+    EXPECT_EQ(VarToStr(Box->GetOrderTimeZone()), C.Zone);
+    TvkcPromoActionFilter Filter;
+    Box->GetPromoActionFilter(Filter);
+    EXPECT_TRUE(VarSameValues(Filter.BeginDate, Begin));
+  }
+  Client.App->Stop();
+}
+
+// The linked-order dialog's link shows a transfer read-only in a window of its own over the same
+// book: the transfer's box as a view, whose header and pages edit nothing, and which leaves the
+// order's frame and its tourist rows to the box that edits them once it is closed.
+TEST(OrderBoxesEndToEnd, AnOrderIsShownReadOnlyBesideTheBoxThatEditsIt) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+  auto* Box = OpenDemoBookBox<TvkoOrderItemEditBox>(*Editor, Variant(1001), 103);
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Box->LocateOrder(Variant(3)));
+  TpulCustomDataFrame* Frame = Box->GetDataFrame();
+  ASSERT_TRUE(Frame->OnCheckAction);
+  int Views = 0;
+  SetModalFormTestHook([&](TpulForm& F) {
+    auto* View = F.findChild<TvkoOrderItemEditBox*>();
+    if (!View) {
+      // Any question of the apply below is answered yes.
+      for (const char* Name : {"Yes", "OK"})
+        if (auto* B = F.findChild<TpulButton*>(Name)) {
+          B->click();
+          return;
+        }
+      return;
+    }
+    ++Views;
+    EXPECT_TRUE(View->IsViewOnly());
+    EXPECT_EQ(View->GetDataFrame(), Frame);
+    EXPECT_EQ(VarToStr(View->eOrderNumber->EditValue()), "3");
+    EXPECT_FALSE(View->pMain->isEnabled());
+    EXPECT_FALSE(View->bAvoidOrder->isEnabled());
+    EXPECT_FALSE(View->pcOrderDataDetail->currentWidget()->isEnabled());
+    EXPECT_TRUE(View->pcOrderDataDetail->tabBar()->isEnabled());
+    F.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(&F, "TransferOrderViewOnly").empty());
+    F.SetModalResult(mrCancel);
+  });
+  Box->ShowOrderViewOnly();
+  EXPECT_EQ(Views, 1);
+  // The editing box still answers for its frame: its checks and its apply.
+  EXPECT_TRUE(Frame->OnCheckAction);
+  EXPECT_TRUE(Frame->OnApply);
+  ASSERT_TRUE(Frame->Edit());
+  Frame->GetDataSet()->FieldByName("SupplierOrderNumber")->SetAsString("VIEW-3");
+  EXPECT_TRUE(Frame->Apply());
+  EXPECT_EQ(Views, 1);
+  Editor->GetDataFrame()->Cancel();
+  Editor.reset();
   SetModalFormTestHook(nullptr);
   Client.App->Stop();
 }

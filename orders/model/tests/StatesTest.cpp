@@ -89,6 +89,37 @@ TEST(OrderStates, AnAbodeOrderIsAnnulledWithAllItsRooms) {
   }
 }
 
+// A hotel order's answer is its live rooms' answers: all confirmed, all still unconfirmed, or
+// some of each, where the order has no answer of its own yet but still needs one (the box then
+// reads it as waiting, 2).
+TEST(OrderStates, AnAbodeOrdersAnswerIsItsRoomsAnswers) {
+  struct Case {
+    const char* Name;
+    Variant First, Second;
+    bool NeedConfirm;
+    Variant Confirmed;
+  };
+  const Variant T = Variant(bool(true)), F0 = Variant(bool(false));
+  const Case Cases[] = {
+      {"both confirmed", T, T, true, T},
+      {"both unconfirmed", F0, F0, true, F0},
+      {"one of each", T, F0, true, Null()},
+      {"one asks nothing", Null(), F0, true, F0},
+      {"none asks", Null(), Null(), false, Null()},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TOrderBookFixture B;
+    B.Row(B.AbodeOrders(), {{"Id", V(1)}, {"OrderNumber", V(1)}});
+    B.Row(B.Rooms(), {{"Id", V(1)}, {"AbodeOrderId", V(1)}, {"IsAvoided", F0}, {"IsConfirmed", C.First}});
+    B.Row(B.Rooms(), {{"Id", V(2)}, {"AbodeOrderId", V(1)}, {"IsAvoided", F0}, {"IsConfirmed", C.Second}});
+    B.Open();
+    TDataSet& O = B.Client(dfnAbodeOrder);
+    EXPECT_EQ(Flag(O, "IsNeedConfirm"), C.NeedConfirm);
+    EXPECT_TRUE(VarSameValues(F(O, "IsConfirmed"), C.Confirmed)) << VarToStr(F(O, "IsConfirmed"));
+  }
+}
+
 TEST(OrderStates, ACustomOrderWithoutAConfirmation) {
   TOrderBookFixture B;
   B.Row(B.CustomOrders(), {{"Id", V(1)}, {"OrderNumber", V(1)}, {"IsConfirmed", Null()}, {"IsAvoided", Variant(bool(false))}});
