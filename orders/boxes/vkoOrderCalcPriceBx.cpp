@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "controls/grid/garCtrls.h"
 #include "controls/grid/garDBCtrls.h"
 #include "controls/grid/garDropDownEdit.h"
 #include "controls/grid/garGridColumn.h"
@@ -26,6 +27,8 @@
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
+#include "orders/boxes/vkoPriceChangedItems.h"
+#include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderCostFields.h"
 #include "tourism/common/vkcCommonDm.h"
 #include "tourism/common/vkcCommonLookups.h"
@@ -505,8 +508,28 @@ void TvkoOrderCalcPriceBox::ShowHidePanel(bool Show, const std::string& Text) {
   if (Show) pHidePanel->raise();
 }
 
-void TvkoOrderCalcPriceBox::SetTariffEditorReadOnly(TgarDBLookupComboBox* Editor, bool ReadOnly) {
-  if (Editor) Editor->Properties()->SetReadOnly(ReadOnly);
+void TvkoOrderCalcPriceBox::SetTariffEditorReadOnly(TgarDBLookupComboBox* Editor, bool ReadOnly, bool ChangeButtons,
+                                                    bool DropDownButtonOnly) {
+  if (!Editor) return;
+  TgarEditProperties* P = Editor->Properties();
+  P->BeginUpdate();
+  try {
+    SetEditorReadOnly(Editor, ReadOnly, ChangeButtons, DropDownButtonOnly);
+    UpdateTariffViewButton(Editor);
+  } catch (...) {
+    P->EndUpdate();
+    throw;
+  }
+  P->EndUpdate();
+}
+
+void TvkoOrderCalcPriceBox::UpdateTariffViewButton(TgarDBLookupComboBox* Editor) {
+  TgarEditProperties* P = Editor ? Editor->Properties() : nullptr;
+  if (!P || P->Buttons().size() < 2) return;
+  const bool Visible = !VarIsEmptyValue(Editor->EditValue());
+  if (P->Buttons()[1].Visible == Visible) return;
+  P->ButtonsForUpdate()[1].Visible = Visible;
+  P->Changed();
 }
 
 void TvkoOrderCalcPriceBox::UpdateTariffControls(bool ReadOnly, bool ShowInitialAndNominal) {
@@ -551,11 +574,38 @@ void TvkoOrderCalcPriceBox::CheckPriceChanged(const Variant& OrderId) {
   FShownPrices[OrderId.AsInt64()] = Now;
   if (!Changed) return;
   auto List = std::make_unique<TvkoPriceChangedOrderList>();
-  const int32_t ServiceType = FMode == 101 ? 1 : FMode == 102 ? 2 : FMode == 103 ? 3 : FMode == 104 ? 100 : 104;
-  List->Add(std::make_unique<TvkoOrderPriceChangedItem>(ServiceType, Variant(UTCTimeToLocalTime(Before.Date)),
-                                                        Variant(UTCTimeToLocalTime(Now.Date)), Now.CurrencyId, Before.Price,
-                                                        Now.Price, FDescription));
+  List->Add(PriceChangedItem(OrderId, Variant(UTCTimeToLocalTime(Before.Date)), Variant(UTCTimeToLocalTime(Now.Date)),
+                             Now.CurrencyId, Before.Price, Now.Price));
   TvkoPriceChangedOrderList::Execute(std::move(List), this);
+}
+
+std::unique_ptr<TvkoCustomOrderPriceChangedItem> TvkoOrderCalcPriceBox::PriceChangedItem(const Variant& OrderId, const Variant& OldDate,
+                                                                                       const Variant& NewDate, const Variant& CurrencyId,
+                                                                                       const Variant& OldPrice, const Variant& NewPrice) {
+  IvkoOrderCalcPriceOwner* O = Owner();
+  TpulCustomDataFrame* F = O ? O->GetOwnerDataFrame() : nullptr;
+  auto* Orders = F ? dynamic_cast<TpulCustomClientDataSet*>(F->GetDataSet()) : nullptr;
+  if (Orders && Orders->Active() && (FMode == 101 || FMode == 102 || FMode == 103)) {
+    // The order's row on a cursor of its own: the box keeps its row (and its edit).
+    TvkoClone C(*Orders);
+    if (C->Locate(BookField::Id, OrderId, 0)) {
+      const TpulLanguageId Language = VkcCurrentLanguage();
+      if (FMode == 101)
+        return TvkoAbodeOrderPriceChangedItem::CreateFromDataSet(OldDate, NewDate, CurrencyId, OldPrice, NewPrice, Language, *C.get());
+      if (FMode == 103)
+        return std::make_unique<TvkoTransferOrderPriceChangedItem>(OldDate, NewDate, CurrencyId, OldPrice, NewPrice, Language, *C.get());
+      // A round trip's return leg is the row its outbound names.
+      const TvkoTranspLegValues Out = TvkoTranspOrderPriceChangedItem::LegOf(*C.get());
+      TvkoTranspLegValues Back;
+      TField* BackField = C->FindField(BookField::BackTranspOrderId);
+      const Variant BackId = BackField ? BackField->Value() : Variant::Null();
+      if (!VarIsEmptyValue(BackId) && C->Locate(BookField::Id, BackId, 0)) Back = TvkoTranspOrderPriceChangedItem::LegOf(*C.get());
+      return std::make_unique<TvkoTranspOrderPriceChangedItem>(OldDate, NewDate, CurrencyId, OldPrice, NewPrice, Language, Out, Back);
+    }
+  }
+  // A service order is priced as a whole, not by the line that changed: the box's description.
+  const int32_t ServiceType = FMode == 101 ? 1 : FMode == 102 ? 2 : FMode == 103 ? 3 : FMode == 104 ? 100 : 104;
+  return std::make_unique<TvkoOrderPriceChangedItem>(ServiceType, OldDate, NewDate, CurrencyId, OldPrice, NewPrice, FDescription);
 }
 
 void TvkoOrderCalcPriceBox::ShowPaymentSchedule() {
@@ -628,6 +678,7 @@ void TvkoOrderCalcPriceBox::TariffChanged(TgarDBLookupComboBox* Editor) {
   Variant& Last = FTariffValues[Editor];
   if (VarSameValues(Last, Editor->EditValue())) return;
   Last = Editor->EditValue();
+  UpdateTariffViewButton(Editor);
   TDataSource* S = Editor->DataBinding()->DataSource();
   TDataSet* D = S ? S->DataSet() : nullptr;
   const bool Editing = D && (D->State() == dsEdit || D->State() == dsInsert);
@@ -844,10 +895,12 @@ bool TvkoOrderCalcPriceBox::RequestOrderPriceCalculation(Variant& Requests, cons
     ShowError(E.what());
   }
   try {
-    if (Details)
-      ShowCalcDetails();
-    else
+    // A details answer that did not come opens no dialog on the rows of an earlier one.
+    if (Details) {
+      if (Result) ShowCalcDetails();
+    } else {
       UpdateCostTotals(false);
+    }
   } catch (const EAbort&) {
     throw;
   } catch (const std::exception& E) {

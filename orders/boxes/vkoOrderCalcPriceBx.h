@@ -34,6 +34,7 @@ class TgarDBLookupComboBox;
 class TpulCustomDataFrame;
 class IvkoOrderBookDataFrameAccess;
 class IvkoOrderBookExchangeRuleParam;
+class TvkoCustomOrderPriceChangedItem;
 struct TvkoFooterSum;
 
 // The price box's view of the order box that embeds it; found through the parent chain.
@@ -83,7 +84,11 @@ public:
   void SetTariffDataSource(TDataSource* Source, TDataSource* BookSource = nullptr);
   // The five plain tariff editors read-only or editable; the initial and nominal ones shown or not.
   void UpdateTariffControls(bool ReadOnly, bool ShowInitialAndNominal);
-  static void SetTariffEditorReadOnly(TgarDBLookupComboBox* Editor, bool ReadOnly);
+  // Read-only or editable with the editor's look (its buttons as SetEditorReadOnly sets them); a
+  // second button (the tariff's own view) shows only while the editor names a tariff.
+  static void SetTariffEditorReadOnly(TgarDBLookupComboBox* Editor, bool ReadOnly, bool ChangeButtons = true,
+                                      bool DropDownButtonOnly = false);
+  static void UpdateTariffViewButton(TgarDBLookupComboBox* Editor);
   // Show: the prices; otherwise the grid and the bottom bar give way to the panel with Text.
   void ShowHidePanel(bool Show, const std::string& Text);
   void UpdateSpecTariffChecks();
@@ -185,6 +190,11 @@ private:
   bool FFootersShown = false;
   Variant FOrderData;
   QPointer<TvkoOrderCalcPriceDialog> FDetailsDialog;
+  // The item that tells of the order's new price: by its kind from its row, or by the box's
+  // description.
+  std::unique_ptr<TvkoCustomOrderPriceChangedItem> PriceChangedItem(const Variant& OrderId, const Variant& OldDate,
+                                                                    const Variant& NewDate, const Variant& CurrencyId,
+                                                                    const Variant& OldPrice, const Variant& NewPrice);
   struct TShownPrice {
     Variant Price, CurrencyId;
     TDateTime Date{0.0};

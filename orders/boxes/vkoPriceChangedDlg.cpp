@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBBandedTableView.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/grid/garGridFieldValue.h"
@@ -57,6 +58,17 @@ std::string DateTimeText(const Variant& V) {
 }
 
 
+// The price cells hold two lines: the price above its date.
+class TTwoLineCells : public TgarGridCellDelegate {
+public:
+  explicit TTwoLineCells(TgarGridDBTableView* View) : TgarGridCellDelegate(View) {}
+  QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+    QSize Size = TgarGridCellDelegate::sizeHint(Option, Index);
+    Size.setHeight(std::max(Size.height(), 2 * Option.fontMetrics.height() + 8));
+    return Size;
+  }
+};
+
 const char* KindCaption(int32_t ServiceType) {
   switch (ServiceType) {
     case 1: return "Проживание";
@@ -95,20 +107,27 @@ TvkoPriceChangedDialog::TvkoPriceChangedDialog(QWidget* Parent) : QDialog(Parent
   Top->addWidget(Icon);
   Top->addWidget(lCaption, 1);
   L->addLayout(Top);
-  gvOffer = new TgarGridDBTableView(this);
+  // Bands: the description, then the old and the new price, each its price above its date.
+  gvOffer = new TgarGridDBBandedTableView(this);
   gvOffer->setObjectName("gvOffer");
   gvOffer->OptionsData.Editing = false;
   gvOffer->OptionsData.Inserting = false;
   gvOffer->OptionsData.Deleting = false;
-  TgarGridColumn* Kind = gvOffer->AddColumn("", "gvOrdersOrderTypeId");
-  Kind->Caption = "Тип заказа";
-  Kind->Width = 140;
-  Kind->OnGetUnboundValue = [](TgarGridDBDataController* C, int R) {
-    return Variant(std::string(KindCaption(VarToIntDef(GridFieldValue(C, R, "OrderTypeId"), 0))));
-  };
+  gvOffer->setItemDelegate(new TTwoLineCells(gvOffer));
+  const int DescriptionBand = gvOffer->AddBand("Описание заказа");
+  const int OldBand = gvOffer->AddBand("Старая цена");
+  const int NewBand = gvOffer->AddBand("Новая цена");
+  // The description first: a group row's text stands in the first column.
   TgarGridColumn* Description = gvOffer->AddColumn("OrderDescription", "gvOrdersOrderDescription");
-  Description->Caption = "Описание заказа";
-  Description->Width = 260;
+  Description->Caption = "Заказ";
+  Description->Width = 346;
+  gvOffer->SetColumnBand(Description, DescriptionBand);
+  gvOrdersOrderTypeId = gvOffer->AddColumn("OrderTypeId", "gvOrdersOrderTypeId");
+  gvOrdersOrderTypeId->Caption = "Тип заказа";
+  gvOrdersOrderTypeId->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    return std::string(KindCaption(VarToIntDef(GridFieldValue(C, R, "OrderTypeId"), 0)));
+  };
+  gvOffer->SetColumnBand(gvOrdersOrderTypeId, DescriptionBand);
   static const TgarContentStyle StrikeOut = [] {
     TgarContentStyle S;
     S.TextColor = 0xFF808080;
@@ -116,26 +135,27 @@ TvkoPriceChangedDialog::TvkoPriceChangedDialog(QWidget* Parent) : QDialog(Parent
     return S;
   }();
   struct TCol {
-    const char* Field;
+    const char* Price;
+    const char* Date;
     const char* Name;
-    const char* Caption;
-    bool Old, Price;
+    int Band;
   };
-  for (const TCol& C : {TCol{"OldPrice", "gvOrdersOldPrice", "Старая цена", true, true},
-                        TCol{"OldPriceDate", "gvOrdersOldPriceDate", "Дата старой цены ", true, false},
-                        TCol{"NewPrice", "gvOrdersNewPrice", "Новая цена", false, true},
-                        TCol{"NewPriceDate", "gvOrdersNewPriceDate", "Дата новой цены", false, false}}) {
-    TgarGridColumn* Col = gvOffer->AddColumn(C.Field, C.Name);
-    Col->Caption = C.Caption;
+  for (const TCol& C : {TCol{"OldPrice", "OldPriceDate", "gvOrdersOldPrice", OldBand},
+                        TCol{"NewPrice", "NewPriceDate", "gvOrdersNewPrice", NewBand}}) {
+    TgarGridColumn* Col = gvOffer->AddColumn(C.Price, C.Name);
+    Col->Caption = "Цена и дата";
     Col->Width = 119;
     Col->Moving = false;
-    const std::string Field = C.Field;
-    const bool Price = C.Price;
-    Col->OnGetDisplayText = [Field, Price](const TgarGridDBDataController* Ctl, int R) {
-      const Variant V = GridFieldValue(Ctl, R, Field.c_str());
-      return Price ? PriceChangedCellText(V, GridFieldValue(Ctl, R, BookField::CurrencyId)) : DateTimeText(V);
+    const std::string Price = C.Price, Date = C.Date;
+    Col->OnGetDisplayText = [Price, Date](const TgarGridDBDataController* Ctl, int R) {
+      std::string Text = PriceChangedCellText(GridFieldValue(Ctl, R, Price.c_str()), GridFieldValue(Ctl, R, BookField::CurrencyId));
+      Text += '\n';
+      Text += DateTimeText(GridFieldValue(Ctl, R, Date.c_str()));
+      return Text;
     };
-    if (C.Old) Col->OnGetContentStyle = [](const TgarGridDBDataController*, int, const TgarGridColumn*) { return &StrikeOut; };
+    if (C.Band == OldBand)
+      Col->OnGetContentStyle = [](const TgarGridDBDataController*, int, const TgarGridColumn*) { return &StrikeOut; };
+    gvOffer->SetColumnBand(Col, C.Band);
   }
   gvOffer->DataController()->SetDataSource(FSource);
   L->addWidget(gvOffer, 1);
@@ -181,7 +201,9 @@ void TvkoPriceChangedDialog::Fill(std::unique_ptr<TvkoPriceChangedOrderList> Lis
   }
   dsOrders.First();
   dsOrders.EnableControls();
-  gvOffer->FitColumnsToTexts();
+  // One group per kind, in ascending kind order.
+  if (gvOrdersOrderTypeId->GroupIndex < 0) gvOffer->DataController()->GroupBy(gvOrdersOrderTypeId, 0);
+  gvOffer->expandAll();
 }
 
 bool TvkoPriceChangedOrderList::Execute(std::unique_ptr<TvkoPriceChangedOrderList> List, QWidget* Parent) {

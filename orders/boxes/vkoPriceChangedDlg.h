@@ -16,7 +16,8 @@
 class QLabel;
 class QPushButton;
 class TDataSource;
-class TgarGridDBTableView;
+class TgarGridColumn;
+class TgarGridDBBandedTableView;
 
 class TvkoCustomOrderPriceChangedItem {
 public:
@@ -72,7 +73,8 @@ public:
 
   TpulClientDataSet dsOrders;
   QLabel* lCaption = nullptr;
-  TgarGridDBTableView* gvOffer = nullptr;
+  TgarGridDBBandedTableView* gvOffer = nullptr;
+  TgarGridColumn* gvOrdersOrderTypeId = nullptr;  // grouped: one group row per order kind
   QPushButton* bOK = nullptr;
 
 private:

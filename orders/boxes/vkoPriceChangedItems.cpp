@@ -111,27 +111,28 @@ TvkoTranspOrderPriceChangedItem::TvkoTranspOrderPriceChangedItem(const Variant& 
     : TvkoOrderDataSetPriceChangedItem(OldPriceDate, NewPriceDate, CurrencyId, OldPrice, NewPrice, Language),
       Outbound(Out), Return(Back) {}
 
+TvkoTranspLegValues TvkoTranspOrderPriceChangedItem::LegOf(TDataSet& Orders) {
+  TvkoTranspLegValues L;
+  L.TripId = Field(Orders, BookField::TripId);
+  L.CarrierId = Field(Orders, BookField::CarrierId);
+  L.DeparturePointId = Field(Orders, BookField::DeparturePointId);
+  L.DeparturePortId = Field(Orders, BookField::DeparturePortId);
+  L.ArrivalPointId = Field(Orders, BookField::ArrivalPointId);
+  L.ArrivalPortId = Field(Orders, BookField::ArrivalPortId);
+  L.DepartureDateTime = Field(Orders, BookField::DepartureDateTime);
+  L.TransportClassId = Field(Orders, BookField::TransportClassId);
+  L.SeatQuantity = Field(Orders, BookField::SeatQuantity);
+  return L;
+}
+
 std::unique_ptr<TvkoTranspOrderPriceChangedItem> TvkoTranspOrderPriceChangedItem::CreateFromDataSet(
     const Variant& OldPriceDate, const Variant& NewPriceDate, const Variant& CurrencyId, const Variant& OldPrice,
     const Variant& NewPrice, TpulLanguageId Language, TDataSet& Orders) {
-  auto Leg = [&Orders] {
-    TvkoTranspLegValues L;
-    L.TripId = Field(Orders, BookField::TripId);
-    L.CarrierId = Field(Orders, BookField::CarrierId);
-    L.DeparturePointId = Field(Orders, BookField::DeparturePointId);
-    L.DeparturePortId = Field(Orders, BookField::DeparturePortId);
-    L.ArrivalPointId = Field(Orders, BookField::ArrivalPointId);
-    L.ArrivalPortId = Field(Orders, BookField::ArrivalPortId);
-    L.DepartureDateTime = Field(Orders, BookField::DepartureDateTime);
-    L.TransportClassId = Field(Orders, BookField::TransportClassId);
-    L.SeatQuantity = Field(Orders, BookField::SeatQuantity);
-    return L;
-  };
-  const TvkoTranspLegValues Out = Leg();
+  const TvkoTranspLegValues Out = LegOf(Orders);
   TvkoTranspLegValues Back;
   if (Orders.RecordCount() > 1) {
     Orders.Next();
-    Back = Leg();
+    Back = LegOf(Orders);
   }
   return std::make_unique<TvkoTranspOrderPriceChangedItem>(OldPriceDate, NewPriceDate, CurrencyId, OldPrice, NewPrice,
                                                            Language, Out, Back);

@@ -58,6 +58,8 @@ public:
                                                                             const Variant& CurrencyId, const Variant& OldPrice,
                                                                             const Variant& NewPrice, TpulLanguageId Language,
                                                                             TDataSet& Orders);
+  // One leg from a transport order row.
+  static TvkoTranspLegValues LegOf(TDataSet& Order);
   int32_t GetServiceTypeId() const override { return 2; }
   // Row 1 the outbound leg; row 2, named by row 1's BackTranspOrderId, only for a return trip.
   void FillOrderDataSet(TpulClientDataSet& DataSet) const override;

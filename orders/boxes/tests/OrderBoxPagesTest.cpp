@@ -321,3 +321,23 @@ TEST_F(TPagesTest, TheSelectionBoxHandsOnTheCheckedTouristsInTheGridsOrder) {
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(&Box, "OrderBookTouristsListSelectBox").empty());
 }
+
+// A tariff editor's second button (the tariff's own view) shows only while the editor names a
+// tariff, whether the editor is made read-only or editable; its first button follows the editor's
+// read-only state.
+TEST(TariffEditor, ItsSecondButtonShowsOnlyWithATariff) {
+  TgarDBLookupComboBox Editor;
+  TgarEditProperties* P = Editor.Properties();
+  while (P->Buttons().size() < 2) P->AddButton(TgarEditButton{});
+  for (const bool ReadOnly : {true, false}) {
+    SCOPED_TRACE(ReadOnly);
+    Editor.SetEditValue(Variant::Null());
+    TvkoOrderCalcPriceBox::SetTariffEditorReadOnly(&Editor, ReadOnly);
+    EXPECT_EQ(P->Buttons()[0].Visible, !ReadOnly);
+    EXPECT_FALSE(P->Buttons()[1].Visible);
+    Editor.SetEditValue(Variant(7));
+    TvkoOrderCalcPriceBox::SetTariffEditorReadOnly(&Editor, ReadOnly);
+    EXPECT_TRUE(P->Buttons()[1].Visible);
+    EXPECT_EQ(Editor.Properties()->ReadOnly(), ReadOnly);
+  }
+}

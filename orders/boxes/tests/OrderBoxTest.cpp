@@ -19,6 +19,7 @@
 #include "controls/grid/garCustomEdit.h"
 #include "controls/grid/garDBCtrls.h"
 #include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBBandedTableView.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "protocol/protOrderBook.h"
@@ -26,6 +27,7 @@
 #include "controls/pulDialogs.h"
 #include "controls/pulFormRender.h"
 #include "controls/pulForms.h"
+#include "runtime/pulExceptions.h"
 #include "runtime/pulVariants.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
@@ -35,6 +37,8 @@
 #include "orders/boxes/vkoOrderCalcPriceDlg.h"
 #include "orders/boxes/vkoOrderItemEditBox.h"
 #include "orders/boxes/vkoPriceChangedDlg.h"
+#include "orders/boxes/vkoPriceChangedItems.h"
+#include "tourism/common/vkcCommonLookups.h"
 #include "orders/model/vkoCommonClientOrderBookCalcPrice.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoReferenceBookItems.h"
@@ -199,16 +203,44 @@ TEST_F(TBoxTest, CalculateShowsTotalsLinesAndConvertedFooters) {
   EXPECT_FALSE(D->isVisible());
 }
 
+// A server error of either mode is shown to the user; a details request that failed opens no
+// dialog on rows of an earlier answer.
+TEST_F(TBoxTest, AServerErrorIsShownInBothModes) {
+  TvkoOrderItemEditBox* Box = OpenDemoBookKind(101);
+  ASSERT_NE(Box, nullptr);
+  Box->pcOrderDataDetail->setCurrentWidget(Box->tsCost);
+  QApplication::processEvents();
+  TvkoOrderCalcPriceBox* Price = Box->vkoOrderCalcPriceBox;
+  std::vector<std::string> Errors;
+  Price->OnShowError = [&Errors](const std::string& Message) { Errors.push_back(Message); };
+  Price->bCalcCost->click();  // a good answer first
+  ASSERT_TRUE(Errors.empty()) << Errors.front();
+  OrderBookModuleHook() = [](const TprotCall&, std::vector<Variant>& Args) {
+    throw Exception(Args[2].AsInteger() == 1 ? "Нет цены для детализации" : "Нет цены");
+  };
+  Price->bDetail->click();
+  EXPECT_EQ(Errors, std::vector<std::string>{"Нет цены для детализации"});
+  EXPECT_TRUE(!Price->DetailsDialog() || !Price->DetailsDialog()->isVisible());
+  Price->bCalcCost->click();
+  EXPECT_EQ(Errors, (std::vector<std::string>{"Нет цены для детализации", "Нет цены"}));
+}
+
 TEST_F(TBoxTest, APriceListThatChangedShowsThePriceChangedDialog) {
   TvkoOrderItemEditBox* Box = OpenDemoBookKind(101);
   ASSERT_NE(Box, nullptr);
   Box->pcOrderDataDetail->setCurrentWidget(Box->tsCost);
   TvkoOrderCalcPriceBox* Price = Box->vkoOrderCalcPriceBox;
   std::vector<std::pair<std::string, std::string>> Shown;
+  std::string Description;
+  int32_t Kind = 0;
   PriceChangedDialogHook() = [&](TvkoPriceChangedDialog& D) {
     TgarGridDBDataController* C = D.gvOffer->DataController();
     Shown.emplace_back(VarToStr(C->GetFieldValue(0, D.dsOrders.FieldByName("OldPrice"))),
                        VarToStr(C->GetFieldValue(0, D.dsOrders.FieldByName("NewPrice"))));
+    Description = VarToStr(D.dsOrders.FieldByName("OrderDescription")->Value());
+    Kind = D.dsOrders.FieldByName("OrderTypeId")->AsInteger();
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(&D, "PriceChangedDialogOfAHotelOrder").empty());
     return true;
   };
   Price->bCalcCost->click();
@@ -224,6 +256,14 @@ TEST_F(TBoxTest, APriceListThatChangedShowsThePriceChangedDialog) {
   PriceChangedDialogHook() = nullptr;
   ASSERT_EQ(Shown.size(), 1u);
   EXPECT_NE(Shown[0].first, Shown[0].second);
+  // The hotel order is described by its kind's text over its own row.
+  EXPECT_EQ(Kind, 1);
+  const std::string Expected =
+      TvkoAbodeOrderPriceChangedItem::CreateFromDataSet(Variant(), Variant(), Variant(), Variant(), Variant(), VkcCurrentLanguage(),
+                                                        *Box->GetDataFrame()->GetDataSet())
+          ->GetDescription();
+  EXPECT_FALSE(Expected.empty());
+  EXPECT_EQ(Description, Expected);
   EXPECT_TRUE(Messages.empty()) << Messages.front();
   // The payment schedule of the order's reservation is offered from the cost page.
   EXPECT_TRUE(Price->bPaymentSchedule->isVisibleTo(Price));

@@ -7,6 +7,8 @@
 #include "testkit/OrderBookServerTest.h"
 #include "appserver/OrderBoxCalls.h"
 #include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBBandedTableView.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/pulFormRender.h"
 #include "runtime/pulVariants.h"
@@ -97,6 +99,16 @@ TEST(PriceChanged, ADifferentPriceOfTheSameOrderIsShown) {
     for (int R = 0; R < C->RecordCount(); ++R)
       Seen.push_back(VarToStr(C->GetFieldValue(R, D.dsOrders.FieldByName("OrderDescription"))));
     OldCell = C->GetDisplayText(0, D.gvOffer->ColumnAtVisibleIndex(2));
+    EXPECT_EQ(C->GetDisplayText(0, D.gvOffer->ColumnAtVisibleIndex(0)), "Отель «Морской»");
+    // The kinds are the groups; the bands the description and the two prices, each above its date.
+    EXPECT_EQ(D.gvOrdersOrderTypeId->GroupIndex, 0);
+    EXPECT_EQ(D.gvOffer->BandCount(), 3);
+    if (D.gvOffer->BandCount() > 1) {
+      EXPECT_EQ(D.gvOffer->Band(1).Caption, "Старая цена");
+    }
+    const std::string NewCell = C->GetDisplayText(0, D.gvOffer->ColumnAtVisibleIndex(3));
+    EXPECT_EQ(NewCell.rfind("9", 0), 0u) << NewCell;
+    EXPECT_NE(NewCell.find("\n15.12.2026 12:00"), std::string::npos) << NewCell;
     D.show();
     QApplication::processEvents();
     EXPECT_FALSE(RenderWidgetToPng(&D, "PriceChangedDialog").empty());
@@ -105,5 +117,5 @@ TEST(PriceChanged, ADifferentPriceOfTheSameOrderIsShown) {
   EXPECT_TRUE(TvkoPriceChangedOrderList::Execute(std::move(List)));
   PriceChangedDialogHook() = nullptr;
   EXPECT_EQ(Seen, (std::vector<std::string>{"Отель «Морской»", "Трансфер из аэропорта", "Экскурсия"}));
-  EXPECT_EQ(OldCell, "Цена не найдена");  // the hotel had no old price
+  EXPECT_EQ(OldCell, "Цена не найдена\n14.12.2026 12:00");  // the hotel had no old price
 }
