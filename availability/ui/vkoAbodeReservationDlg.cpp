@@ -23,7 +23,6 @@
 #include "clientdata/pulDBClient.h"
 #include "controls/pulDialogs.h"
 #include "orders/boxes/vkoPriceChangedDlg.h"
-#include "orders/boxes/vkoPriceChangedItems.h"
 #include "orders/hotel/vkoAdditionalServicesLoad.h"
 #include "orders/hotel/vkoAdditionalServicesSelectDlg.h"
 #include "runtime/pulCodePage.h"
@@ -31,7 +30,6 @@
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
-#include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkoEnvironment.h"
 #include "availability/ui/vkoAvailabilityUiTexts.h"
 #include "protocol/protAvailability.h"
@@ -382,13 +380,11 @@ void TvkoAbodeReservationDialog::HintLinkAction() {
   const TvkoOfferRow& O = Offers[size_t(Row)];
   const Variant Found = SearchPrices.FindPrice(O.ReservationLine);
   auto List = std::make_unique<TvkoPriceChangedOrderList>();
-  // The stay is described as a hotel order of its room category, days and rooms.
-  const Variant Category = O.RoomCategoryId ? Variant(O.RoomCategoryId) : FRecord.RoomCategoryId;
-  const double Begin = O.BeginDate ? O.BeginDate : FRecord.BeginDate, End = O.EndDate ? O.EndDate : FRecord.EndDate;
-  List->Add(std::make_unique<TvkoAbodeOrderPriceChangedItem>(
-      Variant(TDateTime(PriceTime)), Variant(TDateTime(double(NowUTC()))), Variant(O.CurrencyId), Found, O.Cost,
-      VkcCurrentLanguage(), Category, Variant(TDateTime(std::floor(Begin))), Variant(TDateTime(std::floor(End))),
-      Variant(std::max(1, RoomQuantity(Row)))));
+  const std::string Description = (O.RoomCategoryName.empty() ? FRecord.RoomCategoryName : O.RoomCategoryName) + ", " +
+                                  DateTimeText(O.BeginDate ? O.BeginDate : FRecord.BeginDate).substr(0, 10) + " - " +
+                                  DateTimeText(O.EndDate ? O.EndDate : FRecord.EndDate).substr(0, 10);
+  List->Add(std::make_unique<TvkoOrderPriceChangedItem>(1, Variant(TDateTime(PriceTime)), Variant(TDateTime(double(NowUTC()))),
+                                                        Variant(O.CurrencyId), Found, O.Cost, Description));
   if (ShowPriceChanges) ShowPriceChanges(std::move(List));
   else TvkoPriceChangedOrderList::Execute(std::move(List), this);
 }
