@@ -16,6 +16,7 @@
 #include "controls/grid/garDBCtrls.h"
 #include "controls/grid/garEditProperties.h"
 #include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBTableView.h"
 #include "controls/grid/garLookupComboBox.h"
 #include "controls/pulDialogs.h"
 #include "controls/pulForms.h"
@@ -271,6 +272,7 @@ TvkoEVoucherEditFrame::TvkoEVoucherEditFrame(QWidget* Owner)
   for (const char* Name : {"dgvTouristEVoucherCode"})
     if (TgarGridColumn* C = vkoOrderBookTouristsListBox->Column(Name)) C->Visible = true;
   TL->addWidget(vkoOrderBookTouristsListBox, 1);
+  connect(vkoOrderBookTouristsListBox->dgvTourist, &TgarGridDBTableView::FocusedRecordChanged, this, [this] { UpdateTouristEditing(); });
   auto* Warning = new QHBoxLayout;
   auto* Icon = new QLabel(tsTourist);
   Icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(24, 24));
@@ -374,6 +376,17 @@ void TvkoEVoucherEditFrame::SetUpEVoucherFrame(const TvkoEVoucherSetUp& SetUp) {
   eDocNumber->Properties()->SetReadOnly(Private);
   ePriceValue->Properties()->SetReadOnly(Private);
   FLoaded = true;
+  UpdateTouristEditing();
+}
+
+void TvkoEVoucherEditFrame::UpdateTouristEditing() {
+  if (!FLoaded || !FSetUp.Tourists) return;
+  TDataSet* T = FSetUp.Tourists->GetDataSet();
+  const bool Profile = T && T->Active() && !T->IsEmpty() && FSetUp.HasTouristProfile &&
+                       FSetUp.HasTouristProfile(FieldValueOrNull(*T, "Id"));
+  for (const char* Name : {"dgvTouristFullName_multilanguage", "dgvTouristPassportData", "dgvTouristBirthDate", "dgvTouristPhone",
+                           "dgvTouristEMail"})
+    if (TgarGridColumn* C = vkoOrderBookTouristsListBox->Column(Name)) C->Editing = !Profile;
 }
 
 int TvkoEVoucherEditFrame::CurrentCustomerType() {

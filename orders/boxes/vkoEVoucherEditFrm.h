@@ -45,6 +45,8 @@ public:
   // customer tourist).
   void SetCustomerTypePage(int Type);
   void UpdatePublishControls();
+  // The tourists' personal columns are read-only for a tourist with a tourist profile.
+  void UpdateTouristEditing();
   // Applies the voucher's data frame, which checks it (ValidateVoucher); raises the refusal.
   void ApplyVoucher();
   // Drops the voucher's changes (a voucher begun here with them).

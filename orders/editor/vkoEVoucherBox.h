@@ -42,6 +42,9 @@ struct TvkoEVoucherSetUp {
   Variant CurrencyId, PersonalCardId, BookDocNumber, BookCreationTime, BookId, WorkRuleId, PersonWorkRuleId;
   std::vector<Variant> HotelIds;
   int32_t CustomerKind = 0;
+  // Whether a tourist of the book (by its key) has a tourist profile: its personal data are then
+  // edited in the book's tourist list only.
+  std::function<bool(const Variant& TouristId)> HasTouristProfile;
 };
 // Opens the voucher's editor; false when none is installed or the user cancelled.
 using TvkoEVoucherEditorOpener = std::function<bool(const TvkoEVoucherSetUp& SetUp)>;

@@ -74,6 +74,7 @@
 #include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "orders/editor/vkoEVoucherBox.h"
 #include "protocol/protEVoucher.h"
+#include "tourism/reference/vkcTouristProfile.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/editor/vkoAutoAvoidDateBox.h"
 #include "orders/verify/vkoOrderBookRules.h"
@@ -139,6 +140,13 @@ void OpenEVoucherEditor(TvkoOrderBookEditFrame& Editor, TvkoOrderBookFrameTree& 
                                    protEVoucher::Field::vko_EVoucherTouristCustomer};
   for (int I = 0; I < 4; ++I) SetUp.Customers[I] = Book.Frame(Customers[I]);
   SetUp.Tourists = Book.GetTouristDataFrame();
+  {
+    TvkcTouristProfileListArray Profiles;
+    Book.GetTouristProfileList(Profiles);
+    SetUp.HasTouristProfile = [Profiles = std::move(Profiles)](const Variant& TouristId) {
+      return OwnerHasTouristProfile(Profiles, VarToIntDef(TouristId, 0));
+    };
+  }
   const TpulDataFrameState BookState = Book.BookFrame().State();
   SetUp.NewBook = BookState == TpulDataFrameState::dsNew || BookState == TpulDataFrameState::dsCopy;
   SetUp.Agency = GetApplicationEnvironmentKind() == 1;
@@ -715,7 +723,7 @@ void TvkoOrderBookEditFrame::BuildCommonPage() {
   // The electronic voucher's strip, under the customer box.
   auto* EVoucher = new TvkoEVoucherBox(CustomerArea);
   EVoucher->SetDataSource(FBook->BookFrame().GetDataSource());
-  EVoucher->OnOpen = [this] { RunGuarded([this] { OpenEVoucherEditor(*this, *FBook); }); };
+  EVoucher->OnOpen = [this] { RunGuarded([this] { OpenEVoucher(); }); };
   EVoucher->setVisible(false);
   CA->addWidget(EVoucher);
   L->addWidget(CustomerArea, 3, 0, 1, 4);
@@ -2248,3 +2256,5 @@ void RegisterOrderBookEditFrame() {
   RegisterAgencyOrderBookEditFrame();
   RegisterOrderBookHistoryBox();
 }
+
+void TvkoOrderBookEditFrame::OpenEVoucher() { OpenEVoucherEditor(*this, *FBook); }

@@ -111,6 +111,9 @@ public:
   bool Edit(const Variant& KeyValues, bool NoCreate) override;
   bool Open(const Variant& KeyValues, bool ReadOnly, bool NoCreate) override;
   bool Close() override;
+  // The book's electronic voucher in its editor (the strip's button, a check's fix); the strip
+  // then shows the voucher's number again.
+  void OpenEVoucher();
 
   // ---- components ----
   QListWidget* nbMenu;

@@ -168,6 +168,11 @@ void TvkoOrderBookEditorBook::StoreInvoiceForOrders(int32_t Mode, const std::vec
 void TvkoOrderBookEditorBook::StoreInvoiceForIds(int32_t Mode, const std::vector<int32_t>& Ids) { Editor().StoreInvoiceForIds(Mode, Ids); }
 void TvkoOrderBookEditorBook::OpenTouristProfile(const Variant&) { OpenCommonPage(); }
 
+void TvkoOrderBookEditorBook::ShowEVouchers() {
+  OpenCommonPage();
+  Editor().OpenEVoucher();
+}
+
 // ---- IvkoOrderBookActions -----------------------------------------------------------------------------------
 
 namespace {

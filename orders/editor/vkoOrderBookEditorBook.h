@@ -120,7 +120,7 @@ public:
   void ShowAbodeNecessaryServices(const std::shared_ptr<IInterface>&) override {}
   bool SelectInvoiceTab(const Variant& DocumentId) override;
   void OpenTouristProfile(const Variant& TouristId) override;
-  void ShowEVouchers() override {}
+  void ShowEVouchers() override;
 
   // IvkoOrderBookActions
   bool DoActAdd() override;

@@ -1,0 +1,92 @@
+// The electronic voucher of demo book 1520 against the real stand-in over its socket: the strip
+// under the customer opens the voucher's editor, the end customer's phone is changed there, the
+// book is saved, and the book opened again shows the new phone.
+#include <QApplication>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "appserver/AppServerDatabase.h"
+#include "controls/grid/garCustomEdit.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/pulControls.h"
+#include "controls/pulFormRender.h"
+#include "controls/pulForms.h"
+#include "orders/boxes/vkoEVoucherEditFrm.h"
+#include "orders/editor/vkoEVoucherBox.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
+#include "runtime/pulVariants.h"
+#include "testkit/DesktopTestKit.h"
+#include "testkit/vkcSaveCheckAnswers.h"
+
+namespace {
+
+// Opens the book's voucher from its strip; Work runs in the voucher's editor.
+void OpenVoucherOfBook(const std::function<void(TpulForm&, TvkoEVoucherEditFrame&)>& Work, std::vector<std::string>& Messages,
+                       bool Save) {
+  int Shown = 0;
+  SetModalFormTestHook([&](TpulForm& F) {
+    if (auto* Frame = F.findChild<TvkoEVoucherEditFrame*>("TvkoEVoucherEditFrame")) {
+      ++Shown;
+      F.resize(820, 620);
+      F.show();
+      QApplication::processEvents();
+      Work(F, *Frame);
+      return;
+    }
+    if (PassOverSaveChecks(F, {.CancelWhenBlocked = true})) return;
+    AnswerModalFormYes(F, Messages);
+  });
+  auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+  Editor->resize(1200, 760);
+  ASSERT_TRUE(Editor->Edit(Variant(1), false));
+  Editor->show();
+  QApplication::processEvents();
+  auto* Strip = Editor->findChild<TvkoEVoucherBox*>("vkoEVoucherBox");
+  ASSERT_NE(Strip, nullptr);
+  EXPECT_TRUE(Strip->isVisibleTo(Editor.get()));
+  EXPECT_EQ(Strip->eEVoucher->EditingText(), "ЭП-000127");
+  Strip->eEVoucher->ClickButton(0);
+  EXPECT_EQ(Shown, 1);
+  if (Save) EXPECT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
+}
+
+TgarCustomEdit* PersonEditor(TvkoEVoucherEditFrame& Frame, const char* Name) {
+  return Frame.tsPerson->findChild<TgarCustomEdit*>(Name);
+}
+
+}  // namespace
+
+TEST(EVoucherEndToEnd, TheEndCustomersPhoneIsChangedInTheVoucherSavedWithTheBookAndReadBack) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  std::vector<std::string> Messages;
+  OpenVoucherOfBook(
+      [&](TpulForm& F, TvkoEVoucherEditFrame& Frame) {
+        Frame.pcEVoucher->setCurrentWidget(Frame.tsCustomer);
+        QApplication::processEvents();
+        // The person's citizenship by its country, the trip type by its name.
+        ASSERT_NE(PersonEditor(Frame, "eCitizenshipId"), nullptr);
+        EXPECT_EQ(PersonEditor(Frame, "eCitizenshipId")->EditingText(), "RU");
+        EXPECT_EQ(Frame.eType->EditingText(), "Отдых");
+        PersonEditor(Frame, "ePhone")->SetEditValueAsTyped(Variant(std::string("+7 900 555-66-77")), true);
+        EXPECT_FALSE(RenderWidgetToPng(&F, "EVoucherEndToEnd").empty());
+        F.findChild<TpulButton*>("bOK")->click();
+      },
+      Messages, true);
+  {
+    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+    EXPECT_EQ(Db.Query("SELECT Phone FROM vko_evoucherperson WHERE EVoucherId = 1").Rows.at(0).at(0).AsString(), "+7 900 555-66-77");
+    EXPECT_EQ(Db.Query("SELECT count(*) FROM vko_evoucher WHERE Id = 1 AND UpdateDateTime IS NOT NULL").Rows.at(0).at(0).AsInt64(), 1);
+  }
+  // Read back: the book opened again shows the new phone; the editor is left with Cancel.
+  std::string Phone;
+  OpenVoucherOfBook(
+      [&](TpulForm& F, TvkoEVoucherEditFrame& Frame) {
+        Phone = PersonEditor(Frame, "ePhone")->EditingText();
+        F.findChild<TpulButton*>("bCancel")->click();
+      },
+      Messages, false);
+  EXPECT_EQ(Phone, "+7 900 555-66-77");
+}
