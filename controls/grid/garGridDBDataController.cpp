@@ -20,6 +20,7 @@
 #include "controls/pulVclUtils.h"
 #include "controls/grid/garMLCtrls.h"
 #include "controls/pulApplication.h"
+#include "controls/pulImageList.h"
 #include "clientdata/pulDBUtils.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulStrUtils.h"
@@ -821,6 +822,14 @@ QVariant TgarGridDBDataController::CellData(int Rec, int Column, int Role, bool 
       return QBrush(QColor::fromRgba(Color));
     }
     case Qt::DecorationRole: {
+      // A column edited as an image combo shows the image of its value's item.
+      if (auto* Images = dynamic_cast<const TgarImageComboBoxProperties*>(C->Properties); Images && Images->Images()) {
+        const Variant Value = GetFieldValue(Rec, F);
+        if (VarIsEmptyValue(Value)) return {};
+        for (const TgarImageComboBoxItem& Item : Images->Items())
+          if (Item.ImageIndex >= 0 && VarSameValues(Item.Value, Value)) return Images->Images()->GetPixmap(Item.ImageIndex);
+        return {};
+      }
       const uint32_t Mark = C->OnGetMarkColor ? C->OnGetMarkColor(this, Rec) : 0;
       if (!Mark) return {};
       return QColor::fromRgba(Mark);

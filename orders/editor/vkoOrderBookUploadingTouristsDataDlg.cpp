@@ -1,4 +1,5 @@
 #include "orders/editor/vkoOrderBookUploadingTouristsDataDlg.h"
+#include "tourism/boxes/vkoOrderBookStatusImages.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -217,7 +218,11 @@ TvkoOrderBookUploadingTouristsDataDialog::TvkoOrderBookUploadingTouristsDataDial
   dgvDoLoad->EditKind = ekCheck;
   TgarGridColumn* Customer = Column("OrderBookIsCustomer", "dgvOrderBookIsCustomer", " ", Marks, 28);
   Customer->Editing = false;
-  Customer->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+  // The customer's picture, not a check box; its name in the hint.
+  Customer->EditKind = ekText;
+  Customer->Properties = OrderBookCustomerImageProperties();
+  Customer->OnGetDisplayText = [](const TgarGridDBDataController*, int) { return std::string(); };
+  Customer->OnGetHint = [](const TgarGridDBDataController* C, int R) {
     return True(GridFieldValue(C, R, "OrderBookIsCustomer")) ? std::string("Покупатель") : std::string();
   };
   dgvOrderBookRowId = Column("OrderBookRowId", "dgvOrderBookRowId", "В заявке", Tourist, 190);

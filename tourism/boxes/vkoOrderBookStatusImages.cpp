@@ -159,3 +159,31 @@ TgarImageComboBoxProperties* OrderBookStatusImageComboProperties() {
   }
   return M.Combo;
 }
+
+TgarImageComboBoxProperties* OrderBookCustomerImageProperties() {
+  static QPointer<TgarImageComboBoxProperties> Combo;
+  if (!Combo) {
+    // Owned by the application object like the status pictures.
+    auto* Images = new TpulImageList(qApp, 16, 16);
+    Images->AddLazy([] {
+      QPixmap P(16, 16);
+      P.fill(Qt::transparent);
+      QPainter G(&P);
+      G.setRenderHint(QPainter::Antialiasing);
+      G.setPen(Qt::NoPen);
+      G.setBrush(QColor(0x1E, 0x6F, 0xC8));
+      G.drawEllipse(QRectF(5, 1, 6, 6));
+      QPainterPath Shoulders;
+      Shoulders.moveTo(2, 15.5);
+      Shoulders.cubicTo(2, 9, 14, 9, 14, 15.5);
+      Shoulders.closeSubpath();
+      G.drawPath(Shoulders);
+      return P;
+    });
+    Combo = new TgarImageComboBoxProperties(qApp);
+    Combo->setObjectName(QStringLiteral("erOrderBookCustomerImage"));
+    Combo->Items().push_back({Variant(true), "", 0});
+    Combo->SetImages(Images);
+  }
+  return Combo;
+}

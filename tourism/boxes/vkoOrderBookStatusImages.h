@@ -26,3 +26,7 @@ int OrderBookStatusImageIndex(const Variant& Status);
 // The combo's properties (items with captions and pictures), made on first use like the images;
 // an editor or a grid column assigns or shares them.
 TgarImageComboBoxProperties* OrderBookStatusImageComboProperties();
+
+// The picture of a book's customer tourist (a person's head and shoulders) and the properties of a
+// column of that mark: True shows the picture, anything else nothing.
+TgarImageComboBoxProperties* OrderBookCustomerImageProperties();

@@ -1,4 +1,5 @@
 // The tourist list upload: the file reader, the birth-date check and the pairing dialog.
+#include <QPixmap>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -288,6 +289,15 @@ TEST_F(TDialogTest, TheCustomersRowAndTheRowsInErrorRefuseTheirCells) {
     EXPECT_EQ(bool(Ctl->flags(Cell(Dialog, C.Id, Passport)) & Qt::ItemIsEditable), C.Editable) << C.Id;
     EXPECT_EQ(bool(Ctl->flags(Cell(Dialog, C.Id, Dialog.dgvFromFileRowId)) & Qt::ItemIsEditable), C.Id != 2) << C.Id;
   }
+  // The customer's row shows the customer's picture (no check box), the others nothing.
+  TgarGridColumn* Customer = Ctl->ColumnByName("dgvOrderBookIsCustomer");
+  ASSERT_NE(Customer, nullptr);
+  for (int32_t Id : {1, 2}) {
+    EXPECT_FALSE(Ctl->data(Cell(Dialog, Id, Customer), Qt::CheckStateRole).isValid()) << Id;
+    const QVariant Picture = Ctl->data(Cell(Dialog, Id, Customer), Qt::DecorationRole);
+    EXPECT_EQ(Picture.canConvert<QPixmap>() && !Picture.value<QPixmap>().isNull(), Id == 2) << Id;
+  }
+  EXPECT_EQ(Ctl->data(Cell(Dialog, 2, Customer), Qt::ToolTipRole).toString().toStdString(), "Покупатель");
   // A data band's cell holds the book's value above the file's.
   EXPECT_EQ(Passport->Caption, "В заявке\nВ файле");
   EXPECT_EQ(Ctl->data(Cell(Dialog, 3, Passport), Qt::DisplayRole).toString().toStdString(), "\n4510 2");
