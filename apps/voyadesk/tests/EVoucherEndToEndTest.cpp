@@ -49,7 +49,9 @@ void OpenVoucherOfBook(const std::function<void(TpulForm&, TvkoEVoucherEditFrame
   EXPECT_EQ(Strip->eEVoucher->EditingText(), "ЭП-000127");
   Strip->eEVoucher->ClickButton(0);
   EXPECT_EQ(Shown, 1);
-  if (Save) EXPECT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
+  if (Save) {
+    EXPECT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
+  }
 }
 
 TgarCustomEdit* PersonEditor(TvkoEVoucherEditFrame& Frame, const char* Name) {
