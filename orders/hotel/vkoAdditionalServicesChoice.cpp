@@ -11,14 +11,6 @@ namespace {
 
 constexpr int32_t NoSeatTouristType = 2;
 
-TpulClientDataSet& LinesOf(TvkoAdditionalServicesLoad& L, TvkoServiceKind K) {
-  return K == TvkoServiceKind::Abode ? L.AbodeServices() : K == TvkoServiceKind::Transfer ? L.TransferServices() : L.AdditionalServices();
-}
-TpulClientDataSet& RowsOf(TvkoAdditionalServicesLoad& L, TvkoServiceKind K) {
-  return K == TvkoServiceKind::Abode      ? L.AbodeServicePlaces()
-         : K == TvkoServiceKind::Transfer ? L.TransferServiceTourists()
-                                          : L.AdditionalServiceTourists();
-}
 
 bool Chosen(const Variant& Ordered) { return VarIsEmptyValue(Ordered) || Ordered.AsBoolean(); }
 
@@ -38,9 +30,9 @@ Variant Add(const Variant& A, const Variant& B) {
 // Walks the rows of the current line (on a cursor of their own).
 template <class Fn>
 void ForRows(TvkoAdditionalServicesLoad& L, TvkoServiceKind K, Fn Work) {
-  const Variant Order = LinesOf(L, K).FieldByName("OrderId")->Value();
+  const Variant Order = ServiceLinesOf(L, K).FieldByName("OrderId")->Value();
   TpulClientDataSet C;
-  C.CloneCursor(&RowsOf(L, K), true);
+  C.CloneCursor(&ServiceRowsOf(L, K), true);
   for (C.First(); !C.Eof(); C.Next())
     if (VarSameValues(C.FieldByName("OrderId")->Value(), Order)) Work(C);
 }
@@ -66,8 +58,18 @@ void EditLine(TDataSet& D) {
 
 }  // namespace
 
+TpulClientDataSet& ServiceLinesOf(TvkoAdditionalServicesLoad& L, TvkoServiceKind K) {
+  return K == TvkoServiceKind::Abode ? L.AbodeServices() : K == TvkoServiceKind::Transfer ? L.TransferServices() : L.AdditionalServices();
+}
+
+TpulClientDataSet& ServiceRowsOf(TvkoAdditionalServicesLoad& L, TvkoServiceKind K) {
+  return K == TvkoServiceKind::Abode      ? L.AbodeServicePlaces()
+         : K == TvkoServiceKind::Transfer ? L.TransferServiceTourists()
+                                          : L.AdditionalServiceTourists();
+}
+
 void TickServiceLine(TvkoAdditionalServicesLoad& L, TvkoServiceKind K, bool Ticked) {
-  TpulClientDataSet& Lines = LinesOf(L, K);
+  TpulClientDataSet& Lines = ServiceLinesOf(L, K);
   if (Lines.IsEmpty()) return;
   ForRows(L, K, [&](TDataSet& R) {
     R.Edit();
@@ -83,8 +85,8 @@ void TickServiceLine(TvkoAdditionalServicesLoad& L, TvkoServiceKind K, bool Tick
 }
 
 void TickServiceRow(TvkoAdditionalServicesLoad& L, TvkoServiceKind K, bool Ticked) {
-  TpulClientDataSet& Rows = RowsOf(L, K);
-  TpulClientDataSet& Lines = LinesOf(L, K);
+  TpulClientDataSet& Rows = ServiceRowsOf(L, K);
+  TpulClientDataSet& Lines = ServiceLinesOf(L, K);
   if (Rows.IsEmpty() || !Lines.Locate("OrderId", Rows.FieldByName("OrderId")->Value(), 0)) return;
   EditLine(Rows);
   Rows.FieldByName("Ordered")->SetValue(Variant(Ticked));
@@ -101,7 +103,7 @@ Variant ServiceChoiceTotal(TvkoAdditionalServicesLoad& L, int32_t TransferRoute)
   Variant Sum(0.0);
   for (TvkoServiceKind K : {TvkoServiceKind::Abode, TvkoServiceKind::Transfer, TvkoServiceKind::Additional}) {
     TpulClientDataSet C;
-    C.CloneCursor(&LinesOf(L, K), true);
+    C.CloneCursor(&ServiceLinesOf(L, K), true);
     for (C.First(); !C.Eof(); C.Next()) {
       if (K == TvkoServiceKind::Transfer && VarToIntOrZero(C.FieldByName("TransferRoute")->Value()) != TransferRoute) continue;
       if (!Chosen(C.FieldByName("Ordered")->Value())) continue;
@@ -114,7 +116,7 @@ Variant ServiceChoiceTotal(TvkoAdditionalServicesLoad& L, int32_t TransferRoute)
 
 void CheckServiceChoice(TvkoAdditionalServicesLoad& L, const TvkoTransferTermsOf& Terms) {
   auto Refuse = [&](TvkoServiceKind K, const char* Text, const char* Field) {
-    TpulClientDataSet& Lines = LinesOf(L, K);
+    TpulClientDataSet& Lines = ServiceLinesOf(L, K);
     EvkoServiceChoiceError E(Text, K, Lines.FieldByName("OrderId")->Value());
     E.Field = Field;
     throw E;

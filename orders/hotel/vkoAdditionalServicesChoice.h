@@ -12,9 +12,14 @@
 
 #include "runtime/Variant.h"
 
+class TpulClientDataSet;
 class TvkoAdditionalServicesLoad;
 
 enum class TvkoServiceKind { Abode, Transfer, Additional };
+// The lines of a kind (accommodation services, transfers, additional services) and their tourist or
+// place rows, as the load holds them.
+TpulClientDataSet& ServiceLinesOf(TvkoAdditionalServicesLoad& L, TvkoServiceKind K);
+TpulClientDataSet& ServiceRowsOf(TvkoAdditionalServicesLoad& L, TvkoServiceKind K);
 
 // The current line of the kind takes the tick (rows and cost or group count follow; posted).
 void TickServiceLine(TvkoAdditionalServicesLoad& Load, TvkoServiceKind Kind, bool Ticked);

@@ -80,15 +80,6 @@ bool LocateRow(TDataSet& Rows, const Variant& OrderId, const Variant& Id) {
   return false;
 }
 
-TpulClientDataSet& LinesOf(TvkoAdditionalServicesLoad& L, TvkoServiceKind K) {
-  return K == TvkoServiceKind::Abode ? L.AbodeServices() : K == TvkoServiceKind::Transfer ? L.TransferServices() : L.AdditionalServices();
-}
-TpulClientDataSet& RowsOf(TvkoAdditionalServicesLoad& L, TvkoServiceKind K) {
-  return K == TvkoServiceKind::Abode      ? L.AbodeServicePlaces()
-         : K == TvkoServiceKind::Transfer ? L.TransferServiceTourists()
-                                          : L.AdditionalServiceTourists();
-}
-
 TvkoServiceKind KindOf(const QTreeWidgetItem* I) { return TvkoServiceKind(I->data(0, RoleKind).toInt()); }
 int LevelOf(const QTreeWidgetItem* I) { return I->data(0, RoleLevel).toInt(); }
 Variant OrderOf(const QTreeWidgetItem* I) { return Variant(I->data(0, RoleOrder).toInt()); }
@@ -389,7 +380,7 @@ void TvkoAdditionalServicesSelectDialog::ShowLine(QTreeWidgetItem* Item) {
   FFilling = true;
   const TvkoServiceKind Kind = KindOf(Item);
   TpulClientDataSet Lines;
-  Lines.CloneCursor(&LinesOf(*FLoad, Kind), true);
+  Lines.CloneCursor(&ServiceLinesOf(*FLoad, Kind), true);
   if (LocateLine(Lines, OrderOf(Item))) {
     Item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEditable);
     const Variant Ordered = Field(Lines, "Ordered");
@@ -445,8 +436,8 @@ void TvkoAdditionalServicesSelectDialog::ShowRow(QTreeWidgetItem* Item) {
   FFilling = true;
   const TvkoServiceKind Kind = KindOf(Item);
   TpulClientDataSet Lines, Rows;
-  Lines.CloneCursor(&LinesOf(*FLoad, Kind), true);
-  Rows.CloneCursor(&RowsOf(*FLoad, Kind), true);
+  Lines.CloneCursor(&ServiceLinesOf(*FLoad, Kind), true);
+  Rows.CloneCursor(&ServiceRowsOf(*FLoad, Kind), true);
   if (LocateLine(Lines, OrderOf(Item)) && LocateRow(Rows, OrderOf(Item), IdOf(Item))) {
     // The tourists of a service linked to the accommodation come with it.
     const bool Locked = Kind == TvkoServiceKind::Additional && VarToBoolDef(Field(Lines, "IsAbodeLinked"), false);
@@ -511,10 +502,10 @@ void TvkoAdditionalServicesSelectDialog::Ticked(QTreeWidget*, QTreeWidgetItem* I
   const bool On = Item->checkState(0) == Qt::Checked;
   QTreeWidgetItem* Line = LevelOf(Item) == 1 ? Item : Item->parent();
   try {
-    if (!LocateLine(LinesOf(*FLoad, Kind), OrderOf(Item))) return;
+    if (!LocateLine(ServiceLinesOf(*FLoad, Kind), OrderOf(Item))) return;
     if (LevelOf(Item) == 1) {
       TickServiceLine(*FLoad, Kind, On);
-    } else if (LocateRow(RowsOf(*FLoad, Kind), OrderOf(Item), IdOf(Item))) {
+    } else if (LocateRow(ServiceRowsOf(*FLoad, Kind), OrderOf(Item), IdOf(Item))) {
       TickServiceRow(*FLoad, Kind, On);
     }
   } catch (const std::exception& E) {
@@ -530,7 +521,7 @@ bool TvkoAdditionalServicesSelectDialog::CanEditCell(QTreeWidgetItem* Item, int 
   if (!FLoad || LevelOf(Item) != 1) return false;
   const TvkoServiceKind Kind = KindOf(Item);
   TpulClientDataSet Lines;
-  Lines.CloneCursor(&LinesOf(*FLoad, Kind), true);
+  Lines.CloneCursor(&ServiceLinesOf(*FLoad, Kind), true);
   if (!LocateLine(Lines, OrderOf(Item))) return false;
   if (Kind == TvkoServiceKind::Transfer) {
     if (Column == tcTrip || Column == tcForConnect || Column == tcDateTime) return true;
@@ -547,7 +538,7 @@ bool TvkoAdditionalServicesSelectDialog::CanEditCell(QTreeWidgetItem* Item, int 
 bool TvkoAdditionalServicesSelectDialog::SetCellText(QTreeWidgetItem* Item, int Column, const std::string& Text) {
   if (!CanEditCell(Item, Column)) return false;
   const TvkoServiceKind Kind = KindOf(Item);
-  TpulClientDataSet& Lines = LinesOf(*FLoad, Kind);
+  TpulClientDataSet& Lines = ServiceLinesOf(*FLoad, Kind);
   if (!LocateLine(Lines, OrderOf(Item))) return false;
   const char* Name = nullptr;
   Variant Value;
