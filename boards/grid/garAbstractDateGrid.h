@@ -110,7 +110,17 @@ public:
   virtual void InvalidateSelectionChange(const TgarPeriod& New, const TgarPeriod& Old);
   virtual void PaintSelection(TgarCanvas& Canvas, const TgarRect& Local, const TgarRect& Cell);
   virtual void DrawCellExtras(TgarCanvas&, int32_t, const TgarRect&, const TgarRect&, int32_t, int32_t) {}
-  virtual void DrawDateCell(QPainter& Target, int32_t Column, const TgarRect& Cell, int32_t CellValue, int32_t RowId);
+  // Ticket: what the view's cell was drawn from before (nil: no memory of it); a ticket of the
+  // current PaintStamp is copied without asking the painters, and it is renewed whenever the cell's
+  // lists are keyed.
+  virtual void DrawDateCell(QPainter& Target, int32_t Column, const TgarRect& Cell, int32_t CellValue, int32_t RowId,
+                            TgarCellTicket* Ticket = nullptr);
+  // Bumped on every change the date cells may show (items, selection, hover, focus, geometry,
+  // style, the cell store, the kept cells starting again); never 0.
+  uint32_t PaintStamp = 1;
+  void BumpPaintStamp() {
+    if (++PaintStamp == 0) PaintStamp = 1;
+  }
   // While a view paints its date cells: the 32-bit raster image the painter writes to, when it only
   // translates (Offset) and clips to one rectangle (Allowed, device coordinates). Cells are then
   // copied into it row by row, as the painter's own copy of an opaque image would, without its
@@ -181,6 +191,9 @@ public:
   TgarRect AreaRect(const TgarDateGridAreaItem& Area) const;
 
 private:
+  // What the tickets of the current stamp were drawn with.
+  uint64_t FTicketGeneration = 0;
+  bool FTicketForceQt = false;
   int32_t MoveTarget(TgarMoveKind Kind) const;
   int32_t FirstEnabledOfRow(int32_t RowId, bool Last) const;
   int32_t BestOverlapInRow(int32_t RowId, const TgarDateIntervalItem& Current, double Start) const;

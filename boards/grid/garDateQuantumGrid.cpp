@@ -8,6 +8,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "clientdata/DB.h"
@@ -63,6 +64,7 @@ void TgarBoardView::ClearRows() {
   FRows.clear();
   FRowOfKey.clear();
   FCells.clear();
+  FTickets.clear();
   FocusedRow = -1;
   RecalcRowTops();
 }
@@ -72,7 +74,17 @@ int32_t TgarBoardView::RowIndexOf(int32_t Key) const {
   return It == FRowOfKey.end() ? -1 : It->second;
 }
 
-void TgarBoardView::ResetCells() { FCells.assign(FRows.size() * FDateColumns.size(), -1); }
+void TgarBoardView::ResetCells() {
+  FCells.assign(FRows.size() * FDateColumns.size(), -1);
+  FTickets.clear();
+}
+
+TgarCellTicket* TgarBoardView::CellTicket(int32_t R, int32_t C) {
+  if (R < 0 || C < 0 || R >= RowCount() || C >= int32_t(FDateColumns.size())) return nullptr;
+  if (FTickets.size() != FCells.size()) FTickets.assign(FCells.size(), {});
+  const size_t I = size_t(R) * FDateColumns.size() + size_t(C);
+  return I < FTickets.size() ? &FTickets[I] : nullptr;
+}
 
 int32_t TgarBoardView::CellValue(int32_t R, int32_t C) const {
   if (R < 0 || C < 0 || R >= RowCount() || C >= int32_t(FDateColumns.size())) return -1;
@@ -83,7 +95,9 @@ int32_t TgarBoardView::CellValue(int32_t R, int32_t C) const {
 void TgarBoardView::SetCellValue(int32_t R, int32_t C, int32_t Value) {
   if (R < 0 || C < 0 || R >= RowCount() || C >= int32_t(FDateColumns.size())) return;
   if (FCells.size() != FRows.size() * FDateColumns.size()) ResetCells();
-  FCells[size_t(R) * FDateColumns.size() + size_t(C)] = Value;
+  const size_t I = size_t(R) * FDateColumns.size() + size_t(C);
+  FCells[I] = Value;
+  if (I < FTickets.size()) FTickets[I] = {};
 }
 
 int32_t TgarBoardView::FixedWidth() const {
@@ -155,6 +169,27 @@ void TgarBoardView::paintEvent(QPaintEvent* E) {
   PaintHeader(P, E->rect());
 }
 
+namespace {
+// Whether the painter writes straight into a 32-bit image with whole-pixel moves only (its format;
+// Format_Invalid otherwise): a picture drawn before then gives exactly what drawing again gives.
+QImage::Format PlainRasterFormat(QPainter& P) {
+  QPaintEngine* Engine = P.paintEngine();
+  if (!Engine || Engine->type() != QPaintEngine::Raster) return QImage::Format_Invalid;
+  auto* Image = dynamic_cast<QImage*>(Engine->paintDevice());
+  if (!Image || Image->isNull() || Image->devicePixelRatio() != 1.0) return QImage::Format_Invalid;
+  const QImage::Format F = Image->format();
+  if (F != QImage::Format_RGB32 && F != QImage::Format_ARGB32 && F != QImage::Format_ARGB32_Premultiplied)
+    return QImage::Format_Invalid;
+  if (P.opacity() != 1.0 || P.compositionMode() != QPainter::CompositionMode_SourceOver ||
+      (P.renderHints() & QPainter::Antialiasing))
+    return QImage::Format_Invalid;
+  const QTransform T = P.deviceTransform();
+  if (T.type() > QTransform::TxTranslate || T.dx() != std::floor(T.dx()) || T.dy() != std::floor(T.dy()))
+    return QImage::Format_Invalid;
+  return F;
+}
+}  // namespace
+
 void TgarBoardView::PaintHeader(QPainter& P, const QRect& Clip) {
   const int32_t H = HeaderLineHeight, Fixed = FixedWidth();
   if (!Clip.intersects(QRect(0, 0, viewport()->width(), HeaderHeight()))) return;
@@ -163,14 +198,14 @@ void TgarBoardView::PaintHeader(QPainter& P, const QRect& Clip) {
   const QFont Plain = P.font();
   QFont BoldFont = Plain;
   BoldFont.setBold(true);
-  auto Cell = [&](const QRect& R, const QString& Text, bool Rest, bool Bold = false) {
-    P.fillRect(R, Face);
-    P.setPen(Line);
-    P.drawLine(R.right(), R.top(), R.right(), R.bottom());
-    P.drawLine(R.left(), R.bottom(), R.right(), R.bottom());
-    P.setPen(Rest ? RestText : QColor(Qt::black));
-    P.setFont(Bold ? BoldFont : Plain);
-    FHeaderTexts.Draw(P, R.adjusted(2, 0, -2, 0), Text, Qt::AlignCenter);
+  auto Cell = [&](QPainter& Q, const QRect& R, const QString& Text, bool Rest, bool Bold = false) {
+    Q.fillRect(R, Face);
+    Q.setPen(Line);
+    Q.drawLine(R.right(), R.top(), R.right(), R.bottom());
+    Q.drawLine(R.left(), R.bottom(), R.right(), R.bottom());
+    Q.setPen(Rest ? RestText : QColor(Qt::black));
+    Q.setFont(Bold ? BoldFont : Plain);
+    FHeaderTexts.Draw(Q, R.adjusted(2, 0, -2, 0), Text, Qt::AlignCenter);
   };
   // Date bands, clipped to the scrolling area.
   P.setClipRect(QRect(Fixed, 0, std::max(0, viewport()->width() - Fixed), HeaderHeight()));
@@ -178,29 +213,62 @@ void TgarBoardView::PaintHeader(QPainter& P, const QRect& Clip) {
     const int32_t L = ColumnLeft(B.First), R = ColumnLeft(B.Last + 1);
     return QRect(L, Line * H, R - L, H);
   };
-  if (DateBandsVisible) {
+  if (DateBandsVisible)
     for (size_t I = 0; I < MonthBands.size(); ++I) {
       const QRect R = BandRect(MonthBands[I], 0);
       if (R.right() < Fixed || R.left() > viewport()->width()) continue;
-      if (!Grid || !Grid->DrawBandHeader(P, R, int32_t(I) + 1)) Cell(R, MonthBands[I].Caption, false);
+      if (!Grid || !Grid->DrawBandHeader(P, R, int32_t(I) + 1)) Cell(P, R, MonthBands[I].Caption, false);
     }
-    for (const auto& B : DayBands) {
-      const QRect R = BandRect(B, 1);
-      if (R.right() >= Fixed && R.left() <= viewport()->width()) Cell(R, B.Caption, B.RestDay);
+  // The day bands and the days' captions, their left edge at Origin; Left..Right: what is shown.
+  auto DateLines = [&](QPainter& Q, int32_t Origin, int32_t Left, int32_t Right) {
+    if (DateBandsVisible)
+      for (const auto& B : DayBands) {
+        const QRect R(Origin + B.First * ColumnWidth, H, (B.Last + 1 - B.First) * ColumnWidth, H);
+        if (R.right() >= Left && R.left() <= Right) Cell(Q, R, B.Caption, B.RestDay);
+      }
+    for (size_t C = 0; C < FDateColumns.size(); ++C) {
+      const int32_t L = Origin + int32_t(C) * ColumnWidth;
+      if (L + ColumnWidth < Left || L > Right) continue;
+      Cell(Q, QRect(L, 2 * H, ColumnWidth, H), FDateColumns[C].Caption, FDateColumns[C].RestDay);
     }
-  }
-  for (size_t C = 0; C < FDateColumns.size(); ++C) {
-    const int32_t L = ColumnLeft(int32_t(C));
-    if (L + ColumnWidth < Fixed || L > viewport()->width()) continue;
-    Cell(QRect(L, 2 * H, ColumnWidth, H), FDateColumns[C].Caption, FDateColumns[C].RestDay);
+  };
+  // They look the same at every paint: drawn once into a picture of the whole period, and copied.
+  const QImage::Format Format = KeepHeaderPicture ? PlainRasterFormat(P) : QImage::Format_Invalid;
+  const int64_t StripWidth = int64_t(FDateColumns.size()) * ColumnWidth;
+  if (Format == QImage::Format_Invalid || StripWidth <= 0 || StripWidth > 16384 || H <= 0) {
+    DateLines(P, ColumnLeft(0), Fixed, viewport()->width());
+  } else {
+    uint64_t Key = 0x9E3779B97F4A7C15ull;
+    auto Mix = [&Key](uint64_t W) { Key = (Key ^ W) * 0xFF51AFD7ED558CCDull, Key ^= Key >> 29; };
+    Mix(uint64_t(Format)), Mix(uint32_t(ColumnWidth)), Mix(uint32_t(H)), Mix(DateBandsVisible);
+    Mix(uint32_t(P.device()->logicalDpiX())), Mix(uint32_t(P.device()->logicalDpiY())), Mix(uint32_t(P.renderHints()));
+    Mix(FDateColumns.size()), Mix(DayBands.size());
+    for (const auto& C : FDateColumns) Mix(qHash(C.Caption)), Mix(C.RestDay);
+    for (const auto& B : DayBands) Mix(qHash(B.Caption)), Mix(B.RestDay), Mix(uint32_t(B.First)), Mix(uint32_t(B.Last));
+    if (Key != FDateLinesKey || FDateLines.format() != Format || !(FDateLinesFont == Plain)) {
+      FDateLines = QImage(int(StripWidth), 2 * H, Format);
+      FDateLines.setDotsPerMeterX(int(std::lround(P.device()->logicalDpiX() / 0.0254)));
+      FDateLines.setDotsPerMeterY(int(std::lround(P.device()->logicalDpiY() / 0.0254)));
+      FDateLines.fill(palette().base().color());
+      QPainter Q(&FDateLines);
+      Q.setRenderHints(P.renderHints());
+      Q.translate(0, -H);
+      DateLines(Q, 0, 0, int32_t(StripWidth));
+      Q.end();
+      FDateLinesKey = Key, FDateLinesFont = Plain;
+    }
+    // What the bands leave uncovered is the view's base, as in a drawing.
+    const int32_t From = std::max(Fixed, ColumnLeft(0));
+    const int32_t To = std::min(viewport()->width(), ColumnLeft(0) + int32_t(StripWidth));
+    if (To > From) P.drawImage(QPoint(From, H), FDateLines, QRect(From - ColumnLeft(0), 0, To - From, 2 * H));
   }
   // The frozen part: the first band and the leading columns' captions.
   P.setClipRect(QRect(0, 0, Fixed, HeaderHeight()));
   const QRect First(0, 0, Fixed, H);
-  if (!Grid || !Grid->DrawBandHeader(P, First, 0)) Cell(First, FirstBandCaption, false);
+  if (!Grid || !Grid->DrawBandHeader(P, First, 0)) Cell(P, First, FirstBandCaption, false);
   int32_t X = 0;
   for (const auto& C : FixedColumns) {
-    Cell(QRect(X, H, C.Width, 2 * H), C.Caption, false);
+    Cell(P, QRect(X, H, C.Width, 2 * H), C.Caption, false);
     X += C.Width;
   }
   P.restore();
@@ -434,16 +502,19 @@ TgarRect TgarDateQuantumGrid::GetClientBounds() const {
 }
 
 void TgarDateQuantumGrid::InvalidateView() {
+  BumpPaintStamp();
   View->viewport()->update();
   for (TgarBoardView* L : LinkedViews) L->viewport()->update();
 }
 
 void TgarDateQuantumGrid::InvalidateRect(const TgarRect& R) {
+  BumpPaintStamp();
   if (R == NoRect) return;
   View->viewport()->update(QRect(R.Left, R.Top, R.Right - R.Left + 1, R.Bottom - R.Top + 1));
 }
 
 void TgarDateQuantumGrid::InvalidateRow(int32_t RowId) {
+  BumpPaintStamp();
   const int32_t R = View->RowIndexOf(RowId);
   if (R >= 0) View->viewport()->update(QRect(0, View->RowTop(R), View->viewport()->width(), View->RowHeight(R)));
 }
@@ -473,6 +544,7 @@ int32_t TgarDateQuantumGrid::GetCellValue(int32_t RowId, TgarDate Date) const {
 void TgarDateQuantumGrid::SetCellValue(int32_t RowId, int32_t Value, TgarDate Date) {
   const int32_t C = ColumnOfDate(Date);
   if (C < 0) return;
+  BumpPaintStamp();
   View->SetCellValue(View->RowIndexOf(RowId), C - GetFirstDateColumnIndex(), Value);
   for (TgarBoardView* L : LinkedViews)
     if (L != View) L->SetCellValue(L->RowIndexOf(RowId), C - GetFirstDateColumnIndex(), Value);
@@ -489,6 +561,7 @@ int32_t TgarDateQuantumGrid::FindCellValue(int32_t RowId, TgarDate Date, bool& K
 }
 
 void TgarDateQuantumGrid::ResetCellValues() {
+  BumpPaintStamp();
   HomeView->ResetCells();
   for (TgarBoardView* L : LinkedViews) L->ResetCells();
 }
@@ -679,27 +752,6 @@ void TgarDateQuantumGrid::CellKeyDown(int& Key, Qt::KeyboardModifiers Shift) {
 
 void TgarDateQuantumGrid::GetDrawColors(int32_t, int32_t, TgarDrawStyle& Style) const { Style = DefaultDrawStyle; }
 
-namespace {
-// The format of the 32-bit image a painter writes straight into at whole-pixel offsets, without
-// smoothing that reaches neighbour pixels; invalid for any other painter. A picture drawn before in
-// that format and copied there gives what drawing there gives.
-QImage::Format PlainRasterFormat(QPainter& P) {
-  QPaintEngine* Engine = P.paintEngine();
-  if (!Engine || Engine->type() != QPaintEngine::Raster) return QImage::Format_Invalid;
-  auto* Image = dynamic_cast<QImage*>(Engine->paintDevice());
-  if (!Image || Image->isNull() || Image->devicePixelRatio() != 1.0) return QImage::Format_Invalid;
-  const QImage::Format F = Image->format();
-  if (F != QImage::Format_RGB32 && F != QImage::Format_ARGB32 && F != QImage::Format_ARGB32_Premultiplied)
-    return QImage::Format_Invalid;
-  if (P.opacity() != 1.0 || P.compositionMode() != QPainter::CompositionMode_SourceOver ||
-      (P.renderHints() & QPainter::Antialiasing))
-    return QImage::Format_Invalid;
-  const QTransform T = P.deviceTransform();
-  if (T.type() > QTransform::TxTranslate || T.dx() != std::floor(T.dx()) || T.dy() != std::floor(T.dy()))
-    return QImage::Format_Invalid;
-  return F;
-}
-}  // namespace
 
 void TgarDateQuantumGrid::DrawFixedCell(QPainter& P, const QRect& R, const QString& Text, int32_t RowIndex,
                                         int32_t Column) {
@@ -773,6 +825,12 @@ void TgarDateQuantumGrid::PaintFixedCell(QPainter& P, const QRect& R, const QStr
 void TgarDateQuantumGrid::ViewPaint(TgarBoardView* V, QPainter& P, const QRect& Clip) {
   InView(V, [&] {
     if (V->RowCount() == 0) return;
+    // Cells drawn before are copied as they were until a change: what goes through the Invalidate
+    // operations and the cell store bumps the stamp, and so does any change of what the cells read
+    // besides their painters.
+    const uint64_t State = PaintStateOf(V);
+    if (State != FPaintState) BumpPaintStamp();
+    FPaintState = State;
     const int32_t Fixed = V->FixedWidth(), Header = V->HeaderHeight();
     const int32_t FirstRow = std::max(0, V->RowAtY(std::max(Clip.top(), Header)));
     const int32_t NCols = int32_t(V->DateColumns().size());
@@ -791,7 +849,8 @@ void TgarDateQuantumGrid::ViewPaint(TgarBoardView* V, QPainter& P, const QRect& 
       for (int32_t C = C0; C < NCols; ++C) {
         const int32_t L = V->ColumnLeft(C);
         if (L >= ClipRight) break;
-        DrawDateCell(P, First + C, {L, Top, L + V->ColumnWidth - 1, Top + H - 2}, V->CellValue(R, C), Key);
+        DrawDateCell(P, First + C, {L, Top, L + V->ColumnWidth - 1, Top + H - 2}, V->CellValue(R, C), Key,
+                     V->CellTicket(R, C));
       }
       EndRasterTarget();
       P.setClipping(false);
@@ -808,6 +867,27 @@ void TgarDateQuantumGrid::ViewPaint(TgarBoardView* V, QPainter& P, const QRect& 
       }
     }
   });
+}
+
+uint64_t TgarDateQuantumGrid::PaintStateOf(const TgarBoardView* V) const {
+  uint64_t H = 0x9E3779B97F4A7C15ull;
+  auto Mix = [&H](uint64_t W) { H = (H ^ W) * 0xFF51AFD7ED558CCDull, H ^= H >> 29; };
+  auto MixDate = [&Mix](TgarDate D) { Mix(std::bit_cast<uint64_t>(D)); };
+  const TgarDateIntervalItemStorage* S = GetItemStorage();
+  if (S) {
+    Mix(uint32_t(S->SelFirstIndex)), Mix(uint32_t(S->SelLastIndex)), Mix(uint32_t(S->SelRowId));
+    Mix(uint32_t(S->CurrentIndex)), MixDate(S->SelBeginDate), MixDate(S->SelEndDate), Mix(uint32_t(S->Count()));
+    Mix(S->Editor && S->Editor->IsEditing() ? reinterpret_cast<uintptr_t>(S->Editor->EditedItem) + 1 : 0);
+  }
+  Mix(uint32_t(Cursor)), Mix(uint32_t(Anchor)), Mix(uint32_t(HoverItemId)), Mix(Focused), Mix(IsFocused());
+  Mix(uint32_t(CellPainters ? CellPainters->Count() : 0)), Mix(uint32_t(Intervals ? Intervals->Count() : 0));
+  Mix(uint32_t(Areas ? Areas->Count() : 0)), Mix(BoardDrawingGeneration());
+  Mix(CaptionClass ? CaptionClass.target_type().hash_code() : 0);
+  MixDate(GetBoardBeginDate()), MixDate(GetBoardEndDate());
+  Mix(reinterpret_cast<uintptr_t>(V)), Mix(V == HomeView), Mix(LinkedViews.size());
+  Mix(uint32_t(V->ColumnWidth)), Mix(uint32_t(V->DataRowHeight)), Mix(uint32_t(V->HeaderLineHeight));
+  Mix(uint32_t(V->FixedWidth())), Mix(uint32_t(V->RowCount())), Mix(const_cast<TgarBoardView*>(V)->DateColumns().size());
+  return H;
 }
 
 void TgarDateQuantumGrid::ViewMouseDown(TgarBoardView* V, Qt::MouseButton B, Qt::KeyboardModifiers M, int32_t X,

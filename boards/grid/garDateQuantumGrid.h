@@ -70,6 +70,8 @@ public:
   int32_t CellValue(int32_t RowIndex, int32_t DateColumn) const;
   void SetCellValue(int32_t RowIndex, int32_t DateColumn, int32_t Value);
   void ResetCells();
+  // What the cell was last drawn from (nil outside the store).
+  TgarCellTicket* CellTicket(int32_t RowIndex, int32_t DateColumn);
 
   // Geometry in viewport coordinates.
   int32_t HeaderHeight() const { return HeaderLineHeight * 3; }
@@ -91,6 +93,8 @@ public:
 
   int32_t FocusedRow = -1;
   int32_t UpdateLocks = 0;
+  // The date lines of the header are copied from their first drawing (false: drawn every time).
+  bool KeepHeaderPicture = true;
 
 protected:
   void paintEvent(QPaintEvent* E) override;
@@ -112,8 +116,13 @@ private:
   std::unordered_map<int32_t, int32_t> FRowOfKey;
   std::vector<TDateColumn> FDateColumns;
   std::vector<int32_t> FCells;
+  std::vector<TgarCellTicket> FTickets;  // parallel to FCells, made at the first paint
   int32_t FLeftPos = 0;
   TgarTextCache FHeaderTexts;
+  // The day bands and days' captions of the whole period, drawn once (FDateLinesKey: what they show).
+  QImage FDateLines;
+  uint64_t FDateLinesKey = 0;
+  QFont FDateLinesFont;
 
 public:
   // Row texts of the leading columns, laid out once.
@@ -267,6 +276,10 @@ public:
 
 private:
   void PaintFixedCell(QPainter& P, const QRect& R, const QString& Text, const TgarDrawStyle& S);
+  // What the date cells read besides their painters (selection, cursor, hover, focus, editing,
+  // counts, geometry): a change between two paints draws every cell again.
+  uint64_t PaintStateOf(const TgarBoardView* V) const;
+  uint64_t FPaintState = 0;
   // Runs with View set to the view an event came from.
   template <class F>
   void InView(TgarBoardView* V, F&& Fn) {

@@ -1113,26 +1113,34 @@ struct TgarCellImageCache::TImpl {
     int FontSize = 0;
     std::string FontName;
   };
-  std::unordered_map<uint64_t, TEntry> Entries;
+  // Entries keep their place until the cache starts again: a cell remembers where it came from.
+  std::vector<TEntry> Entries;
+  std::unordered_map<uint64_t, uint32_t> ByHash;
   size_t Bytes = 0;
+  uint64_t Generation = 0;
+  void Renew() {
+    // Generations are unique across caches: a ticket of another cache (or of one replaced) never holds.
+    static std::atomic<uint64_t> Last{0};
+    Generation = Last.fetch_add(1, std::memory_order_relaxed) + 1;
+  }
 };
 
-TgarCellImageCache::TgarCellImageCache() : F(std::make_unique<TImpl>()) {}
+TgarCellImageCache::TgarCellImageCache() : F(std::make_unique<TImpl>()) { F->Renew(); }
 TgarCellImageCache::~TgarCellImageCache() = default;
 
 void TgarCellImageCache::Clear() {
   F->Entries.clear();
+  F->ByHash.clear();
   F->Bytes = 0;
+  F->Renew();
 }
 
-size_t TgarCellImageCache::Count() const { return F->Entries.size(); }
+size_t TgarCellImageCache::Count() const { return F->ByHash.size(); }
+uint64_t TgarCellImageCache::Generation() const { return F->Generation; }
 
-bool TgarCellImageCache::Restore(const TgarCellKey& Key, TgarCanvas& Canvas) {
-  const auto It = F->Entries.find(Key.Hash());
-  if (It == F->Entries.end()) return false;
-  const TImpl::TEntry& E = It->second;
+namespace {
+void CopyEntryOut(const TgarCellImageCache::TImpl::TEntry& E, TgarCanvas& Canvas) {
   QImage& Image = Canvas.Image;
-  if (E.W != Image.width() || E.H != Image.height() || E.Key != Key.Words()) return false;
   uchar* Bits = const_cast<uchar*>(static_cast<const QImage&>(Image).constBits());
   const qsizetype Stride = Image.bytesPerLine();
   if (Stride == qsizetype(E.W) * 4) std::memcpy(Bits, E.Pixels.data(), E.Pixels.size() * 4);
@@ -1142,15 +1150,34 @@ bool TgarCellImageCache::Restore(const TgarCellKey& Key, TgarCanvas& Canvas) {
   Canvas.BrushColor = E.BrushColor, Canvas.BrushClear = E.BrushClear, Canvas.PenColor = E.PenColor;
   Canvas.PenStyle = E.PenStyle, Canvas.PenWidth = E.PenWidth, Canvas.FontColor = E.FontColor;
   Canvas.FontStyle = E.FontStyle, Canvas.FontSize = E.FontSize, Canvas.FontName = E.FontName;
+}
+}  // namespace
+
+bool TgarCellImageCache::Restore(const TgarCellKey& Key, TgarCanvas& Canvas, uint32_t* Entry) {
+  const auto It = F->ByHash.find(Key.Hash());
+  if (It == F->ByHash.end()) return false;
+  const TImpl::TEntry& E = F->Entries[It->second];
+  if (E.W != Canvas.Image.width() || E.H != Canvas.Image.height() || E.Key != Key.Words()) return false;
+  CopyEntryOut(E, Canvas);
+  if (Entry) *Entry = It->second;
   ++FHits;
   return true;
 }
 
-void TgarCellImageCache::Store(const TgarCellKey& Key, TgarCanvas& Canvas) {
+bool TgarCellImageCache::RestoreEntry(uint32_t Entry, TgarCanvas& Canvas) {
+  if (Entry >= F->Entries.size()) return false;
+  const TImpl::TEntry& E = F->Entries[Entry];
+  if (E.W != Canvas.Image.width() || E.H != Canvas.Image.height()) return false;
+  CopyEntryOut(E, Canvas);
+  ++FHits;
+  return true;
+}
+
+uint32_t TgarCellImageCache::Store(const TgarCellKey& Key, TgarCanvas& Canvas) {
   const QImage& Image = Canvas.Image;
   const int32_t W = Image.width(), H = Image.height();
   const size_t Size = size_t(W) * size_t(H) * 4 + Key.Words().size() * 8;
-  if (Size > MaxBytes / 16) return;
+  if (Size > MaxBytes / 16) return NoEntry;
   if (F->Bytes + Size > MaxBytes) Clear();
   TImpl::TEntry E;
   E.Key = Key.Words();
@@ -1161,10 +1188,12 @@ void TgarCellImageCache::Store(const TgarCellKey& Key, TgarCanvas& Canvas) {
   E.BrushColor = Canvas.BrushColor, E.BrushClear = Canvas.BrushClear, E.PenColor = Canvas.PenColor;
   E.PenStyle = Canvas.PenStyle, E.PenWidth = Canvas.PenWidth, E.FontColor = Canvas.FontColor;
   E.FontStyle = Canvas.FontStyle, E.FontSize = Canvas.FontSize, E.FontName = Canvas.FontName;
-  auto [It, Made] = F->Entries.try_emplace(Key.Hash());
-  if (!Made) F->Bytes -= size_t(It->second.W) * size_t(It->second.H) * 4 + It->second.Key.size() * 8;
-  It->second = std::move(E);
+  // A key of the same hash gets a new place: what a cell remembers never changes under it.
+  const uint32_t Index = uint32_t(F->Entries.size());
+  F->Entries.push_back(std::move(E));
+  F->ByHash[Key.Hash()] = Index;
   F->Bytes += Size;
+  return Index;
 }
 
 const TgarBitmapPatterns& TgarBitmapPatternsList::GetPatterns(const QImage* Bitmap) {

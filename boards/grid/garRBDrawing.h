@@ -435,17 +435,32 @@ public:
   TgarCellImageCache(const TgarCellImageCache&) = delete;
   TgarCellImageCache& operator=(const TgarCellImageCache&) = delete;
   static constexpr size_t MaxBytes = size_t(4) << 20;
+  static constexpr uint32_t NoEntry = UINT32_MAX;
   // Copies the cell of Key into the canvas (its image W x H) and its settings; false when unknown.
-  bool Restore(const TgarCellKey& Key, TgarCanvas& Canvas);
-  void Store(const TgarCellKey& Key, TgarCanvas& Canvas);
+  // Entry: where the cell is kept, for RestoreEntry.
+  bool Restore(const TgarCellKey& Key, TgarCanvas& Canvas, uint32_t* Entry = nullptr);
+  // Keeps the canvas's cell under Key; the place it is kept (NoEntry: not kept).
+  uint32_t Store(const TgarCellKey& Key, TgarCanvas& Canvas);
+  // Copies the cell kept at Entry (valid while Generation stays); false when not of the canvas's size.
+  bool RestoreEntry(uint32_t Entry, TgarCanvas& Canvas);
+  // Changes whenever the kept cells start again (no two caches share one).
+  uint64_t Generation() const;
   void Clear();
   size_t Count() const;
   size_t Hits() const { return FHits; }
 
-private:
   struct TImpl;
+
+private:
   std::unique_ptr<TImpl> F;
   size_t FHits = 0;
+};
+
+// What a date cell of a view was last drawn from: the grid's paint stamp then and the kept cell it
+// showed. While the stamp holds, the cell is copied without asking its painter.
+struct TgarCellTicket {
+  uint32_t Stamp = 0;  // 0: none
+  uint32_t Entry = 0;
 };
 
 // The nine-grid split of a rectangle (4-pixel corners), kept until another rectangle is split.

@@ -267,7 +267,11 @@ TEST(BoardGrid, CellsDrawnBeforeAreCopiedAndEveryChangeDrawsWhatAFullDrawingDraw
       {"unfocused", [](TBoard& T) { T.Grid.Focused = false; }},
       {"scrolled inside a cell", [](TBoard& T) { T.View.SetLeftPos(7); }},
       {"another row selected", [](TBoard& T) { T.Grid.Focused = true, T.Grid.SelectItem(4, false); }},
-      {"a caption changed", [](TBoard& T) { static_cast<TTestItem*>(T.Grid.GetItemStorage()->GetItem(3))->Text = "dd"; }},
+      {"a caption changed", [](TBoard& T) {
+         TgarDateIntervalItem* I = T.Grid.GetItemStorage()->GetItem(3);
+         static_cast<TTestItem*>(I)->Text = "dd";
+         I->Invalidate();
+       }},
       {"scrolled back", [](TBoard& T) { T.View.SetLeftPos(0); }},
   };
   for (const auto& [Name, Step] : Steps) {
@@ -280,6 +284,78 @@ TEST(BoardGrid, CellsDrawnBeforeAreCopiedAndEveryChangeDrawsWhatAFullDrawingDraw
   // Most cells of a board look alike: far fewer kept than drawn.
   EXPECT_GT(Cached.Grid.CellImages->Hits(), 100u);
   EXPECT_LT(Cached.Grid.CellImages->Count(), 40u);
+}
+
+// A cell remembers what it showed: until a change, a scroll copies it without asking its painter.
+// After every kind of change the board draws, where it stands and scrolled away and back, what a
+// board without any copies draws (the date lines of the header included).
+TEST(BoardGrid, EveryKindOfChangeIsShownAfterAScrollAwayAndBack) {
+  TBoard Cached, Full;
+  Full.Grid.CellImages.reset();
+  Full.Grid.FixedCellPictures.reset();
+  Full.View.KeepHeaderPicture = false;
+  int32_t Made = 0;  // captions the cached board's painters listed
+  Cached.Grid.CaptionClass = [&Made] {
+    ++Made;
+    return std::make_unique<TgarCaptionRect>();
+  };
+  QImage A(600, 200, QImage::Format_ARGB32_Premultiplied), B = A;
+  auto Same = [&](const char* Name, const char* Where) {
+    A.fill(Qt::white), B.fill(Qt::white);
+    Cached.View.viewport()->render(&A);
+    Full.View.viewport()->render(&B);
+    EXPECT_EQ(A, B) << Name << ", " << Where;
+  };
+  auto Insert = [](TBoard& T) {
+    TgarStorageEditor& E = *T.Grid.GetItemStorage()->Editor;
+    E.BeginInsert(T.Grid.GetItemStorage()->Count(), 3);
+    auto* New = static_cast<TTestItem*>(E.Copy.get());
+    New->B = T.D + 3.2, New->E = T.D + 4.8, New->Text = "new";
+    E.Post();
+  };
+  const std::vector<std::pair<const char*, std::function<void(TBoard&)>>> Steps{
+      {"first view", [](TBoard&) {}},
+      {"a selection", [](TBoard& T) { T.Grid.SelectItem(1, false); }},
+      {"the selection widened by the keyboard", [](TBoard& T) { T.Grid.MoveSelection(mkRight, true); }},
+      {"the pointer over an item", [](TBoard& T) { T.Grid.ViewMouseMove(&T.View, {}, T.CenterOf(4).x(), T.CenterOf(4).y()); }},
+      {"unfocused", [](TBoard& T) { T.Grid.Focused = false; }},
+      {"focused again", [](TBoard& T) { T.Grid.Focused = true; }},
+      {"a caption changed and shown", [](TBoard& T) {
+         TgarDateIntervalItem* I = T.Grid.GetItemStorage()->GetItem(0);
+         static_cast<TTestItem*>(I)->Text = "aa";
+         I->Invalidate();
+       }},
+      {"an item inserted by the editor", Insert},
+      {"an item taken out of its cells", [](TBoard& T) { T.Grid.ApplyChange(nullptr, T.Grid.GetItemStorage()->GetItem(2)); }},
+      {"another caption style", [](TBoard& T) { T.Grid.SetCaptionStyle(2); }},
+      {"the pattern pictures loaded", [](TBoard&) { LoadBoardPatternBitmaps(); }},
+      {"wider columns", [](TBoard& T) { T.Grid.SetColumnWidth(31); }},
+      {"taller rows", [](TBoard& T) { T.Grid.SetRowHeight(21); }},
+      {"a day's caption", [](TBoard& T) { T.View.DateColumns()[1].Caption = "x"; }},
+      {"the board loaded over other days", [](TBoard& T) { T.Load(T.D + 1, T.D + 25); }},
+      {"the kept cells started again", [](TBoard& T) {
+         if (T.Grid.CellImages) T.Grid.CellImages->Clear();
+       }},
+  };
+  for (const auto& [Name, Step] : Steps) {
+    Step(Cached), Step(Full);
+    Same(Name, "where it stands");
+    const int32_t Back = Cached.View.LeftPos();
+    Cached.View.SetLeftPos(Back + 100), Full.View.SetLeftPos(Back + 100);
+    Same(Name, "scrolled away");
+    Cached.View.SetLeftPos(Back), Full.View.SetLeftPos(Back);
+    Same(Name, "scrolled back");
+  }
+  ClearBoardPatternBitmaps();
+  // Scrolling alone lists nothing again: every cell shown was shown before.
+  Cached.View.SetLeftPos(0), Full.View.SetLeftPos(0);
+  Same("scrolled to the start", "");
+  const int32_t Listed = Made;
+  for (int32_t Left : {100, 0, 100, 0}) {
+    Cached.View.SetLeftPos(Left), Full.View.SetLeftPos(Left);
+    Same("scrolling to and fro", "");
+  }
+  EXPECT_EQ(Made, Listed);
 }
 
 // An item class answers for its own fields only: one derived from it with fields of its own is drawn
