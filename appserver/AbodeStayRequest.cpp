@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "appserver/AppServerPacketWriter.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulVariants.h"
 #include "runtime/pulXmlUtils.h"
@@ -32,6 +33,13 @@ bool KeyNumbers(const std::string& Bytes, const std::string& Prefix, std::vector
     Pos = End + 1;
   }
   return true;
+}
+
+// The characters of UTF-8 text.
+size_t Characters(const std::string& Text) {
+  size_t N = 0;
+  for (unsigned char C : Text) N += (C & 0xC0) != 0x80;
+  return N;
 }
 
 }  // namespace
@@ -117,6 +125,22 @@ bool ParseTourServiceKey(const std::string& Bytes, TTourServiceKey& K) {
   return true;
 }
 
+std::string TransferServiceKeyBytes(const TTransferServiceKey& K) {
+  std::string Out = "T";
+  for (int32_t V : {K.TransferId, K.PortId, K.Route, K.HotelId, K.Hour}) {
+    Out += '|';
+    Out += std::to_string(V);
+  }
+  return Out;
+}
+
+bool ParseTransferServiceKey(const std::string& Bytes, TTransferServiceKey& K) {
+  std::vector<int32_t> V;
+  if (!KeyNumbers(Bytes, "T|", V) || V.size() != 5) return false;
+  K.TransferId = V[0], K.PortId = V[1], K.Route = V[2], K.HotelId = V[3], K.Hour = V[4];
+  return true;
+}
+
 std::vector<TServiceReservation> ReadServiceReservations(const TpulXMLNode& ReservationList) {
   constexpr const char* BadLine = "Сервис бронирования: строка брони услуги заполнена неверно";
   std::vector<TServiceReservation> Out;
@@ -136,6 +160,23 @@ std::vector<TServiceReservation> ReadServiceReservations(const TpulXMLNode& Rese
       throw Exception(BadLine);
     }
     if (S.LineBytes.empty()) throw Exception(BadLine);
+    if (TpulXMLNode Transfer = FindXMLChild(R, "Transfer", R.NamespaceURI()); !Transfer.IsNull()) {
+      S.Transfer = true;
+      try {
+        S.Departure = double(ReadXMLDateTime(Transfer, "Begin", "", true, TDateTime(0)));
+        S.TripNumber = Transfer.GetAttribute("TripNumber");
+        S.ForConnect = Transfer.GetAttribute("ForConnect");
+        S.NameBoard = Transfer.GetAttribute("NameBoard");
+        if (TpulXMLNode Info = FindXMLChild(Transfer, "TripInfo", R.NamespaceURI()); !Info.IsNull())
+          S.TripInfo = MLTextToReadable(ReadXMLMLText(Info, "TextTripInfo", R.NamespaceURI()));
+      } catch (const std::exception&) {
+        throw Exception(BadLine);
+      }
+      // No longer than the transfer order keeps them (in characters).
+      if (Characters(S.TripNumber) > 20 || Characters(S.ForConnect) > 100 || Characters(S.NameBoard) > 100 ||
+          Characters(S.TripInfo) > 200)
+        throw Exception(BadLine);
+    }
     TpulXMLNode Tourists = FindXMLChild(R, "TouristList", R.NamespaceURI());
     if (!Tourists.IsNull())
       for (const TpulXMLNode& T : Tourists.ChildElements()) {

@@ -54,6 +54,13 @@ bool ParseTourServiceKey(const std::string& Bytes, TTourServiceKey& Key);
 // Whether a service of that method counts the days of its period (daily, twenty-four hours).
 inline bool StayServiceIsDaily(int32_t Method) { return Method == 2 || Method == 3; }
 bool ParseStayServiceKey(const std::string& Bytes, TStayServiceKey& Key);
+// The key of a hotel's transfer offered with a stay ("T|transfer|port|route|hotel|hour": the hour
+// counted from day 0, when the transfer runs), and back.
+struct TTransferServiceKey {
+  int32_t TransferId = 0, PortId = 0, Route = 0, HotelId = 0, Hour = 0;
+};
+std::string TransferServiceKeyBytes(const TTransferServiceKey& Key);
+bool ParseTransferServiceKey(const std::string& Bytes, TTransferServiceKey& Key);
 
 // A service ordered with a booking (a ServiceReservation of the reservation list's
 // ServiceReservationList): its key as the offers gave it, its amount and period, and the tourists
@@ -63,7 +70,13 @@ struct TServiceReservation {
   int32_t Amount = 0;
   double Begin = 0, End = 0;
   std::vector<int32_t> Tourists;
+  // A transfer's own element: when it runs, the trip met or left by, the contact, the name board
+  // and the trip's information (as the stand-in stores a multi-language text).
+  bool Transfer = false;
+  double Departure = 0;
+  std::string TripNumber, ForConnect, NameBoard, TripInfo;
 };
 // The services of a reservation list. Raises "Сервис бронирования: строка брони услуги заполнена
-// неверно" for a service without a key, and refuses more than 100 services or 200 tourists a service.
+// неверно" for a service without a key or with a transfer element it cannot read (texts longer than
+// their columns among them), and refuses more than 100 services or 200 tourists a service.
 std::vector<TServiceReservation> ReadServiceReservations(const TpulXMLNode& ReservationList);

@@ -5,8 +5,8 @@
 // - when the document names a tour, the services its points offer by default (one line for the
 //   whole trip, with the tourists their tourist types allow; a service limited to hotels only with
 //   a stay in one of them);
-// - per hotel, its transfers: a transfer of a zone the hotel lies in from each of the zone's ports in
-//   the transfer's departure town, to the hotel on the check-in day and back on the check-out day.
+// - per hotel, its transfers (HotelTransfers): to the hotel on the check-in day and back on the
+//   check-out day.
 // Prices come from the demo price list (order kind 104 services, 103 transfers); a row without a
 // price is flagged (IsErrorNoPrice 2). A daily service costs its stay's days at once; a group-sold
 // one costs per group; a shared transfer costs per tourist (groups of one), an individual one per
@@ -19,6 +19,7 @@
 #include <set>
 
 #include "AppServerSql.h"
+#include "appserver/AbodeHotelTransfers.h"
 #include "appserver/AbodeStayRequest.h"
 #include "appserver/AppServerCatalog.h"
 #include "appserver/AppServerCore.h"
@@ -133,15 +134,6 @@ private:
     }
     P.Cost = Variant(Currency::FromRaw(Found->Sale.Value * (Found->PerDay ? std::max(1, Days) : 1)));
     return P;
-  }
-
-  std::string Key(const char* Kind, std::initializer_list<int64_t> Values) {
-    std::string K = Kind;
-    for (int64_t V : Values) {
-      K += '|';
-      K += std::to_string(V);
-    }
-    return K;
   }
 
   // The tourists of every room, each once, in order.
@@ -274,41 +266,28 @@ private:
   }
 
   void Transfers(const TStay& S) {
-    const auto Hotel = FDb.Query("SELECT TownId FROM vkc_hotel WHERE id = :h", {{"h", Variant(S.Line.HotelId)}});
-    const Variant HotelTown = Hotel.Rows.empty() ? Null() : Hotel.Rows[0][0];
-    const auto Offered = FDb.Query(
-        "SELECT DISTINCT t.Id, p.Id, p.TownId, t.Individual, i.MaxSeatQuantity, "
-        "(SELECT tt.TransportId FROM vko_transfertransport tt WHERE tt.TransferId = t.Id ORDER BY tt.Id LIMIT 1) "
-        "FROM vkc_transferzonehotel zh JOIN vkc_transferzonelist zl ON zl.TransferZoneId = zh.TransferZoneId "
-        "JOIN vkc_transfer t ON t.Id = zl.TransferId JOIN vkc_transferzoneport zp ON zp.TransferZoneId = zh.TransferZoneId "
-        "JOIN vkc_port p ON p.Id = zp.PortId LEFT JOIN vko_transferinfo i ON i.TransferId = t.Id "
-        "WHERE zh.HotelId = :h AND COALESCE(t.Inactive, 0) = 0 AND COALESCE(p.Inactive, 0) = 0 "
-        "AND (t.DepartureTownId IS NULL OR p.TownId = t.DepartureTownId) ORDER BY t.Id, p.Id",
-        {{"h", Variant(S.Line.HotelId)}});
     const std::vector<std::pair<int32_t, int32_t>> Tourists = AllTourists();
-    for (const auto& T : Offered.Rows) {
-      const int32_t Transfer = Int(T[0]);
-      const bool Individual = Int(T[3]) != 0;
-      const TPriced P = Price(103, Transfer, 1);
+    for (const THotelTransfer& T : HotelTransfers(FDb, S.Line.HotelId)) {
+      const TPriced P = Price(103, T.TransferId, 1);
       for (const int32_t Route : {SO::RoutePortHotel, SO::RouteHotelPort}) {
         const bool In = Route == SO::RoutePortHotel;
-        // Met at noon on the check-in day; taken back at ten on the check-out day.
-        const double When = In ? S.Line.Begin + 0.5 : S.Line.Begin + S.Line.Nights + 10.0 / 24;
+        const double When = StayTransferTime(S.Line.Begin, S.Line.Nights, Route);
         const int32_t Order = ++FOrder;
+        auto Id = [](int32_t V) { return V ? Variant(V) : Null(); };
         FTransfers.Lines.Add()
             .Put(SO::Field::Id, Variant(Order))
             .Put(SO::Field::OrderId, Variant(Order))
-            .Put(SO::Field::TransferId, Variant(Transfer))
-            .Put(SO::Field::TransportId, T[5].IsNull() ? Null() : T[5])
+            .Put(SO::Field::TransferId, Variant(T.TransferId))
+            .Put(SO::Field::TransportId, Id(T.TransportId))
             .Put(SO::Field::TransferRoute, Variant(Route))
             .Put(SO::Field::DepartureDateTime, Variant(TDateTime(When)))
-            .Put(SO::Field::DeparturePointId, In ? T[2] : HotelTown)
-            .Put(SO::Field::DeparturePortId, In ? T[1] : Null())
-            .Put(SO::Field::ArrivalPointId, In ? HotelTown : T[2])
-            .Put(SO::Field::ArrivalPortId, In ? Null() : T[1])
-            .Put(SO::Field::Line, Bytes(Key("T", {Transfer, Int(T[1]), Route, S.Line.HotelId,
-                                                   static_cast<int64_t>(When * 24 + 0.5)})))
-            .Put(SO::Field::GroupMaxTouristQuantity, Variant(Individual ? std::max(1, Int(T[4])) : 1));
+            .Put(SO::Field::DeparturePointId, Id(In ? T.PortTownId : T.HotelTownId))
+            .Put(SO::Field::DeparturePortId, In ? Variant(T.PortId) : Null())
+            .Put(SO::Field::ArrivalPointId, Id(In ? T.HotelTownId : T.PortTownId))
+            .Put(SO::Field::ArrivalPortId, In ? Null() : Variant(T.PortId))
+            .Put(SO::Field::Line, Bytes(TransferServiceKeyBytes(
+                                      {T.TransferId, T.PortId, Route, S.Line.HotelId, StayTransferHour(When)})))
+            .Put(SO::Field::GroupMaxTouristQuantity, Variant(T.Seats));
         TRows& Rows = FTransfers.NewRows();
         for (const auto& [Tourist, Type] : Tourists)
           AddTouristRow(Rows, Order, Tourist, Type, P);
@@ -336,6 +315,36 @@ Variant ReadOffers(TAppServer& Server, const std::vector<TAppServerParam>& Param
 }
 
 }  // namespace
+
+std::vector<THotelTransfer> HotelTransfers(TAppServerDatabase& Db, int32_t HotelId) {
+  const auto Rows = Db.Query(
+      "SELECT t.Id, p.Id, MIN(zh.TransferZoneId), p.TownId, h.TownId, t.SupplierId, t.Individual, i.MaxSeatQuantity, "
+      "(SELECT tt.TransportId FROM vko_transfertransport tt WHERE tt.TransferId = t.Id ORDER BY tt.Id LIMIT 1) "
+      "FROM vkc_transferzonehotel zh JOIN vkc_hotel h ON h.Id = zh.HotelId "
+      "JOIN vkc_transferzonelist zl ON zl.TransferZoneId = zh.TransferZoneId "
+      "JOIN vkc_transfer t ON t.Id = zl.TransferId JOIN vkc_transferzoneport zp ON zp.TransferZoneId = zh.TransferZoneId "
+      "JOIN vkc_port p ON p.Id = zp.PortId LEFT JOIN vko_transferinfo i ON i.TransferId = t.Id "
+      "WHERE zh.HotelId = :h AND COALESCE(t.Inactive, 0) = 0 AND COALESCE(p.Inactive, 0) = 0 "
+      "AND (t.DepartureTownId IS NULL OR p.TownId = t.DepartureTownId) GROUP BY t.Id, p.Id ORDER BY t.Id, p.Id",
+      {{"h", Variant(HotelId)}});
+  std::vector<THotelTransfer> Out;
+  for (const auto& R : Rows.Rows) {
+    THotelTransfer T;
+    T.TransferId = Int(R[0]), T.PortId = Int(R[1]), T.ZoneId = Int(R[2]);
+    T.PortTownId = VarToIntOrZero(R[3]), T.HotelTownId = VarToIntOrZero(R[4]), T.SupplierId = VarToIntOrZero(R[5]);
+    T.Individual = VarToIntOrZero(R[6]) != 0;
+    T.Seats = T.Individual ? std::max(1, VarToIntOrZero(R[7])) : 1;
+    T.TransportId = VarToIntOrZero(R[8]);
+    Out.push_back(T);
+  }
+  return Out;
+}
+
+double StayTransferTime(double CheckIn, int32_t Nights, int32_t Route) {
+  return Route == SO::RoutePortHotel ? CheckIn + 0.5 : CheckIn + Nights + 10.0 / 24;
+}
+
+int32_t StayTransferHour(double When) { return static_cast<int32_t>(When * 24 + 0.5); }
 
 void ExtendAbodeServiceOffers(TAppServerCatalog& Catalog) {
   TAppServerDomain* Reference = Catalog.DomainToExtend(SO::Module);

@@ -19,9 +19,11 @@
 #include <tuple>
 
 #include "AppServerSql.h"
+#include "appserver/AbodeHotelTransfers.h"
 #include "appserver/AbodeStayRequest.h"
 #include "appserver/DomainAvailabilityRequests.h"
 #include "appserver/DomainNewBook.h"
+#include "appserver/DomainTransfer.h"
 #include "appserver/DomainValues.h"
 #include "appserver/AbodeQuotaReservation.h"
 #include "appserver/AppServerCatalog.h"
@@ -744,6 +746,18 @@ struct TTourService {
   std::vector<int32_t> Tourists;
 };
 
+// A hotel's transfer ordered with its stay, checked: what the offers gave (HotelTransfers), its
+// route, when it runs, the trip, contact and name board, its tourists and their price (per tourist
+// or per car).
+struct TTransferService {
+  THotelTransfer Offer;
+  int32_t Route = 0, HotelId = 0;
+  double Departure = 0;
+  std::string TripNumber, ForConnect, NameBoard, TripInfo;
+  std::vector<int32_t> Tourists;
+  Variant Cost, CurrencyId;
+};
+
 // A place written for a booked room: the room, the place (0: a room without places) and the
 // document's tourist reference.
 struct TBookedPlace {
@@ -785,47 +799,135 @@ bool BookTourService(TAppServerDatabase& Db, const TServiceReservation& S, const
   return true;
 }
 
-// Writes a tour's services, each as a service order of the book after its hotel orders: the
-// tourists named (the document's tourists only), the service once per tourist for a service per
-// tourist, else once for the group.
-void WriteTourServices(TAppServerDatabase& Db, const std::vector<TTourService>& Services, int32_t BookId, int32_t& OrderNumber,
-                       double Now, const std::map<std::string, int32_t>& TouristOf) {
-  for (const TTourService& T : Services) {
-    std::vector<int32_t> Tourists;
-    for (int32_t Ref : T.Tourists) {
-      auto It = TouristOf.find("t" + std::to_string(Ref));
-      if (It == TouristOf.end()) throw Exception("Сервис бронирования: строка брони услуги заполнена неверно");
-      Tourists.push_back(It->second);
-    }
-    Db.Execute("INSERT INTO vko_serviceorder (OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime, TourPointId, "
-               "ServiceSetId, TouristQuantity) VALUES (:b, :o, :sup, 0, :now, :point, :set, :n)",
-               {{"b", Variant(BookId)}, {"o", Variant(++OrderNumber)}, {"sup", T.SupplierId}, {"now", Variant(Now)},
-                {"point", T.TourPointId}, {"set", T.ServiceSetId}, {"n", Variant(int32_t(Tourists.size()))}});
-    const int32_t OrderId = int32_t(Db.LastInsertRowId());
-    auto Service = [&](const Variant& Tourist) {
-      Db.Execute("INSERT INTO vko_serviceorderservice (ServiceOrderId, ServiceId, BeginDate, EndDate, OrderAmount, IsAvoided, "
-                 "TouristId, Cost, CostCurrencyId) VALUES (:o, :s, :b, :e, :n, 0, :t, :cost, :cur)",
-                 {{"o", Variant(OrderId)}, {"s", Variant(T.ServiceId)}, {"b", Variant(T.Begin)}, {"e", Variant(T.End)},
-                  {"n", Variant(T.Amount)}, {"t", Tourist}, {"cost", T.Cost}, {"cur", T.CurrencyId}});
-    };
-    for (int32_t Tourist : Tourists) {
-      Db.Execute("INSERT INTO vko_serviceordertourist (ServiceOrderId, TouristId, TouristTypeId, IsConfirmed, IsAvoided) "
-                 "VALUES (:o, :t, 1, 0, 0)",
-                 {{"o", Variant(OrderId)}, {"t", Variant(Tourist)}});
-      if (T.Individual) Service(Variant(Tourist));
-    }
-    if (!T.Individual) Service(Null());
+// The book's tourists of the document's references; a reference to no tourist of the document is
+// refused as a wrong line.
+std::vector<int32_t> BookTourists(const std::vector<int32_t>& Refs, const std::map<std::string, int32_t>& TouristOf) {
+  std::vector<int32_t> Tourists;
+  for (int32_t Ref : Refs) {
+    auto It = TouristOf.find("t" + std::to_string(Ref));
+    if (It == TouristOf.end()) throw Exception("Сервис бронирования: строка брони услуги заполнена неверно");
+    Tourists.push_back(It->second);
   }
+  return Tourists;
+}
+
+// What a tour's service order costs: its service once per tourist for a service per tourist, else
+// once (Null without a price).
+Variant TourServiceTotal(const TTourService& T) {
+  if (VarIsEmptyValue(T.Cost)) return Null();
+  return T.Individual ? Variant(Currency::FromRaw(T.Cost.AsCurrency().Value * int64_t(T.Tourists.size()))) : T.Cost;
+}
+
+// Writes a tour's service as a service order of the book (after its hotel orders): the tourists
+// named (the document's tourists only), the service once per tourist for a service per tourist,
+// else once for the group.
+void WriteTourService(TAppServerDatabase& Db, const TTourService& T, int32_t BookId, int32_t OrderNumber, double Now,
+                      const std::map<std::string, int32_t>& TouristOf) {
+  const std::vector<int32_t> Tourists = BookTourists(T.Tourists, TouristOf);
+  Db.Execute("INSERT INTO vko_serviceorder (OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime, TourPointId, "
+             "ServiceSetId, TouristQuantity) VALUES (:b, :o, :sup, 0, :now, :point, :set, :n)",
+             {{"b", Variant(BookId)}, {"o", Variant(OrderNumber)}, {"sup", T.SupplierId}, {"now", Variant(Now)},
+              {"point", T.TourPointId}, {"set", T.ServiceSetId}, {"n", Variant(int32_t(Tourists.size()))}});
+  const int32_t OrderId = int32_t(Db.LastInsertRowId());
+  auto Service = [&](const Variant& Tourist) {
+    Db.Execute("INSERT INTO vko_serviceorderservice (ServiceOrderId, ServiceId, BeginDate, EndDate, OrderAmount, IsAvoided, "
+               "TouristId, Cost, CostCurrencyId) VALUES (:o, :s, :b, :e, :n, 0, :t, :cost, :cur)",
+               {{"o", Variant(OrderId)}, {"s", Variant(T.ServiceId)}, {"b", Variant(T.Begin)}, {"e", Variant(T.End)},
+                {"n", Variant(T.Amount)}, {"t", Tourist}, {"cost", T.Cost}, {"cur", T.CurrencyId}});
+  };
+  for (int32_t Tourist : Tourists) {
+    Db.Execute("INSERT INTO vko_serviceordertourist (ServiceOrderId, TouristId, TouristTypeId, IsConfirmed, IsAvoided) "
+               "VALUES (:o, :t, 1, 0, 0)",
+               {{"o", Variant(OrderId)}, {"t", Variant(Tourist)}});
+    if (T.Individual) Service(Variant(Tourist));
+  }
+  if (!T.Individual) Service(Null());
+}
+
+// A hotel's transfer of a booked stay ("T" keys of a transfer the offers give for the hotel, the
+// route and hour of a booked line's arrival or departure; moved within its day at most, naming
+// tourists); false when it is none.
+bool BookTransferService(TAppServerDatabase& Db, const TServiceReservation& S, const TTransferServiceKey& K,
+                         const std::vector<TBookedLine>& Lines, const TDemoPriceLookup& Prices,
+                         std::vector<TTransferService>& Out) {
+  if (!S.Transfer || S.Tourists.empty()) return false;
+  const bool Known = std::any_of(Lines.begin(), Lines.end(), [&](const TBookedLine& L) {
+    return L.HotelId == K.HotelId && (K.Route == 1 || K.Route == 3) &&
+           StayTransferHour(StayTransferTime(L.Begin, L.Nights, K.Route)) == K.Hour;
+  });
+  if (!Known) return false;
+  const std::vector<THotelTransfer> Offered = HotelTransfers(Db, K.HotelId);
+  auto Offer = std::find_if(Offered.begin(), Offered.end(),
+                            [&](const THotelTransfer& T) { return T.TransferId == K.TransferId && T.PortId == K.PortId; });
+  if (Offer == Offered.end()) return false;
+  const double Planned = K.Hour / 24.0;
+  TTransferService T;
+  T.Offer = *Offer, T.Route = K.Route, T.HotelId = K.HotelId;
+  T.Departure = S.Departure > 0 ? S.Departure : Planned;
+  if (std::floor(T.Departure + 1e-9) != std::floor(Planned + 1e-9)) return false;
+  T.TripNumber = S.TripNumber, T.ForConnect = S.ForConnect, T.NameBoard = S.NameBoard, T.TripInfo = S.TripInfo;
+  T.Tourists = S.Tourists;
+  if (const std::optional<TDemoPrice> P = Prices(103, K.TransferId)) {
+    const int64_t Groups = (int64_t(T.Tourists.size()) + T.Offer.Seats - 1) / T.Offer.Seats;
+    T.Cost = Variant(Currency::FromRaw(P->Sale.Value * Groups));
+    T.CurrencyId = Variant(P->CurrencyId);
+  }
+  Out.push_back(std::move(T));
+  return true;
+}
+
+// Writes a transfer of a stay as a transfer order of the book: from the port to the hotel with the
+// trip it meets, or from the hotel to the port with the trip it takes; its tourists with the types
+// of their places.
+void WriteTransferService(TAppServerDatabase& Db, const TTransferService& T, int32_t BookId, int32_t OrderNumber, double Now,
+                          const Variant& TourPointId, const std::map<std::string, int32_t>& TouristOf,
+                          const std::map<std::string, int32_t>& TypeOf) {
+  const std::vector<int32_t> Tourists = BookTourists(T.Tourists, TouristOf);
+  const bool In = T.Route == 3;
+  auto Id = [](int32_t V) { return V ? Variant(V) : Null(); };
+  auto Text = [](const std::string& V) { return V.empty() ? Null() : Variant(V); };
+  Db.Execute(
+      "INSERT INTO vko_transferorder (OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime, TourPointId, "
+      "TransferId, DepartureDateTime, DeparturePointId, ArrivalPointId, DeparturePortId, ArrivalHotelId, DepartureHotelId, "
+      "ArrivalPortId, DepartureTransferZoneId, ArrivalTransferZoneId, DepartureTripNumber, DepartureTripInfo_multilanguage, "
+      "ArrivalTripNumber, ArrivalTripInfo_multilanguage, SeatQuantity, Cost, CostCurrencyId, ForConnect, Nameboard, "
+      "DesiredTransportId) VALUES (:b, :o, :sup, 0, :now, :point, :t, :dep, :dp, :ap, :dport, :ahotel, :dhotel, :aport, "
+      ":zone, :zone, :dtrip, :dinfo, :atrip, :ainfo, :n, :cost, :cur, :contact, :board, :car)",
+      {{"b", Variant(BookId)}, {"o", Variant(OrderNumber)}, {"sup", Id(T.Offer.SupplierId)}, {"now", Variant(Now)},
+       {"point", TourPointId}, {"t", Variant(T.Offer.TransferId)}, {"dep", Variant(T.Departure)},
+       {"dp", Id(In ? T.Offer.PortTownId : T.Offer.HotelTownId)}, {"ap", Id(In ? T.Offer.HotelTownId : T.Offer.PortTownId)},
+       {"dport", In ? Variant(T.Offer.PortId) : Null()}, {"ahotel", In ? Variant(T.HotelId) : Null()},
+       {"dhotel", In ? Null() : Variant(T.HotelId)}, {"aport", In ? Null() : Variant(T.Offer.PortId)},
+       {"zone", Variant(T.Offer.ZoneId)}, {"dtrip", In ? Text(T.TripNumber) : Null()}, {"dinfo", In ? Text(T.TripInfo) : Null()},
+       {"atrip", In ? Null() : Text(T.TripNumber)}, {"ainfo", In ? Null() : Text(T.TripInfo)},
+       {"n", Variant(int32_t(Tourists.size()))}, {"cost", T.Cost}, {"cur", T.CurrencyId}, {"contact", Text(T.ForConnect)},
+       {"board", Text(T.NameBoard)}, {"car", T.Offer.Individual ? Id(T.Offer.TransportId) : Null()}});
+  const Variant OrderId(int32_t(Db.LastInsertRowId()));
+  for (size_t I = 0; I < Tourists.size(); ++I) {
+    auto Type = TypeOf.find("t" + std::to_string(T.Tourists[I]));
+    Db.Execute("INSERT INTO vko_transferordertourist (TransferOrderId, TouristId, TouristTypeId, IsConfirmed, IsAvoided) "
+               "VALUES (:o, :t, :tt, 0, 0)",
+               {{"o", OrderId}, {"t", Variant(Tourists[I])}, {"tt", Variant(Type == TypeOf.end() ? 1 : Type->second)}});
+  }
+  StoreTransferConfirmNeeds(Db, OrderId);
 }
 
 // The services of a booking: the accommodation services of its lines' stays ("S" keys of a line's
 // quota, category, first night and nights, offered by the line's hotel set, dated within the stay)
-// and the services of its tour (BookTourService); false when one is neither.
+// the services of its tour (BookTourService) and the transfers of its hotels (BookTransferService);
+// false when one is none of them.
 bool BookStayServices(TAppServerDatabase& Db, const std::vector<TServiceReservation>& Services,
                       const std::vector<TBookedLine>& Lines, const std::function<int32_t(size_t)>& HotelSetOf,
-                      const Variant& TourId, std::vector<TStayService>& Out, std::vector<TTourService>& TourOut) {
+                      const Variant& TourId, std::vector<TStayService>& Out, std::vector<TTourService>& TourOut,
+                      std::vector<TTransferService>& TransferOut) {
   const TDemoPriceLookup Prices = DemoPriceLookup(Db);
   for (const TServiceReservation& S : Services) {
+    TTransferServiceKey Transfer;
+    if (ParseTransferServiceKey(S.LineBytes, Transfer)) {
+      if (!BookTransferService(Db, S, Transfer, Lines, Prices, TransferOut)) return false;
+      continue;
+    }
+    if (S.Transfer) return false;
     TTourServiceKey Tour;
     if (ParseTourServiceKey(S.LineBytes, Tour)) {
       if (!BookTourService(Db, S, Tour, Lines, TourId, Prices, TourOut)) return false;
@@ -867,9 +969,13 @@ bool BookStayServices(TAppServerDatabase& Db, const std::vector<TServiceReservat
 }
 
 // Writes the services of booked line Line into its order: per room into every room, per tourist
-// into the places of the named tourists.
-void WriteStayServices(TAppServerDatabase& Db, const std::vector<TStayService>& Services, size_t Line, int32_t OrderId,
-                       const std::vector<TBookedPlace>& Places) {
+// into the places of the named tourists. Answers what they cost in the given currency (the order's).
+Currency WriteStayServices(TAppServerDatabase& Db, const std::vector<TStayService>& Services, size_t Line, int32_t OrderId,
+                           const std::vector<TBookedPlace>& Places, int32_t CurrencyId) {
+  Currency Sum;
+  auto Count = [&](const TStayService& S) {
+    if (!VarIsEmptyValue(S.Cost) && VarToIntOrZero(S.CurrencyId) == CurrencyId) Sum = Sum + S.Cost.AsCurrency();
+  };
   for (const TStayService& S : Services) {
     if (S.Line != Line) continue;
     const std::vector<TAppServerParam> Common = {
@@ -882,20 +988,25 @@ void WriteStayServices(TAppServerDatabase& Db, const std::vector<TStayService>& 
     if (!S.Individual) {
       std::set<int32_t> Rooms;
       for (const TBookedPlace& P : Places)
-        if (Rooms.insert(P.RoomId).second)
+        if (Rooms.insert(P.RoomId).second) {
           Db.Execute("INSERT INTO vko_abodeorderroomservice (AbodeOrderRoomId, AbodeOrderId, ServiceId, BeginDate, EndDate, "
                      "OrderAmount, IsAvoided, Cost, CostCurrencyId) VALUES (:r, :o, :s, :b, :e, :n, 0, :cost, :cur)",
                      With({{"r", Variant(P.RoomId)}}));
+          Count(S);
+        }
       continue;
     }
     for (int32_t Tourist : S.Tourists)
       for (const TBookedPlace& P : Places)
-        if (P.PlaceId > 0 && P.TouristRef == "t" + std::to_string(Tourist))
+        if (P.PlaceId > 0 && P.TouristRef == "t" + std::to_string(Tourist)) {
           Db.Execute("INSERT INTO vko_abodeordertouristservice (AbodeOrderPlaceId, AbodeOrderRoomId, AbodeOrderId, ServiceId, "
                      "BeginDate, EndDate, OrderAmount, IsAvoided, Cost, CostCurrencyId) VALUES "
                      "(:p, :r, :o, :s, :b, :e, :n, 0, :cost, :cur)",
                      With({{"p", Variant(P.PlaceId)}, {"r", Variant(P.RoomId)}}));
+          Count(S);
+        }
   }
+  return Sum;
 }
 
 // What a booking writes: nothing (a preview), the new book, or only the holds of its rooms while the
@@ -1002,8 +1113,9 @@ TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool May
   // anything else is refused as an unknown line.
   std::vector<TStayService> StayServices;
   std::vector<TTourService> TourServices;
+  std::vector<TTransferService> TransferServices;
   if (!BookStayServices(Db, Services, Lines, [&](size_t I) { return Priced[I].Line.HotelSetId; }, TourId, StayServices,
-                        TourServices)) {
+                        TourServices, TransferServices)) {
     Out.Code = -3;
     return Out;
   }
@@ -1017,6 +1129,7 @@ TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool May
     double Begin = 1e9, End = 0;
     for (const TBookedLine& B : Lines) Begin = std::min(Begin, B.Begin), End = std::max(End, B.Begin + B.Nights);
     std::map<std::string, int32_t> Tourists;  // TouristID → the book's tourist
+    std::map<std::string, int32_t> TypeOf;    // TouristID → the tourist type of the tourist's place
     if (!Preview) {
       TNewBookHeader Header;
       Header.Status = Status, Header.TourId = TourId, Header.CurrencyId = Priced.front().CurrencyId;
@@ -1031,7 +1144,8 @@ TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool May
       const TBookedLine& B = Lines[I];
       const TPriced& P = Priced[I];
       ++OrderNumber;
-      const Currency Total = Currency::FromRaw(P.Room.Value * int64_t(B.Rooms.size()));
+      // The rooms and the services ordered with them.
+      Currency Total = Currency::FromRaw(P.Room.Value * int64_t(B.Rooms.size()));
       Variant Key = Null();
       if (!Preview) {
         Db.Execute("INSERT INTO vko_abodeorder (OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime, HotelId, "
@@ -1070,11 +1184,12 @@ TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool May
                         {"tt", Variant(std::max(1, std::min(9, ReadXMLInteger(Place, "TouristType", "", true, 1))))},
                         {"a", Kind == "NO_PLACE" ? Null() : Variant(Kind == "EXT" ? 1 : 0)}, {"m", Variant(Main ? 1 : 0)}});
             Places.push_back({RoomId, int32_t(Db.LastInsertRowId()), ReadXMLString(Place, "TouristID", "", true)});
+            TypeOf[Places.back().TouristRef] = ReadXMLInteger(Place, "TouristType", "", true, 1);
             Main = false;
           }
           if (Places.empty() || Places.back().RoomId != RoomId) Places.push_back({RoomId, 0, std::string()});
         }
-        WriteStayServices(Db, StayServices, I, OrderId, Places);
+        Total = Total + WriteStayServices(Db, StayServices, I, OrderId, Places, P.CurrencyId);
       }
       TRow(Out.Orders).Set("OrderBookId", BookId ? Variant(BookId) : Null()).Set("DocNumber", DocNumber ? Variant(DocNumber) : Null())
           .Set("OrderNumber", Variant(OrderNumber)).Set("HotelId", Variant(B.HotelId)).Set("RoomCategoryId", Variant(B.CategoryId))
@@ -1085,7 +1200,21 @@ TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool May
       TRow(Out.Prices).Set("OrderNumber", Variant(OrderNumber)).Set("OrderType", Variant(101)).Set("SaleCostValue", Variant(Total))
           .Set("CurrencyId", Variant(P.CurrencyId)).Add();
     }
-    if (!Preview) WriteTourServices(Db, TourServices, BookId, OrderNumber, Now, Tourists);
+    // The tour's services and the hotels' transfers, each an order of its own after the hotel orders.
+    auto Price = [&](int32_t Type, const Variant& Cost, const Variant& CurrencyId) {
+      TRow(Out.Prices).Set("OrderNumber", Variant(OrderNumber)).Set("OrderType", Variant(Type)).Set("SaleCostValue", Cost)
+          .Set("CurrencyId", CurrencyId).Add();
+    };
+    for (const TTourService& T : TourServices) {
+      ++OrderNumber;
+      if (!Preview) WriteTourService(Db, T, BookId, OrderNumber, Now, Tourists);
+      Price(104, TourServiceTotal(T), T.CurrencyId);
+    }
+    for (const TTransferService& T : TransferServices) {
+      ++OrderNumber;
+      if (!Preview) WriteTransferService(Db, T, BookId, OrderNumber, Now, TourPointId, Tourists, TypeOf);
+      Price(103, T.Cost, T.CurrencyId);
+    }
     return BookId;
   };
   try {

@@ -1,6 +1,6 @@
 // What the stand-in reads of a hotel booking's document when it offers services with the stay and
 // books them: the rooms with their offer lines and tourists, the tour, and the services ordered
-// with their keys and tourists. Damaged input is refused with the reader's own error; what it
+// with their keys and tourists (a transfer with its trip, contact and name board). Damaged input is refused with the reader's own error; what it
 // accepts holds no more rooms, places, services and tourists than it allows.
 // links: appserverlib
 #include <cstddef>
@@ -28,7 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
       const auto Services = ReadServiceReservations(FindXMLChild(Root, "ReservationList", Root.NamespaceURI()));
       if (Services.size() > 100) std::abort();
       for (const TServiceReservation& S : Services)
-        if (S.LineBytes.empty() || S.Tourists.size() > 200 || S.Amount < 0) std::abort();
+        if (S.LineBytes.empty() || S.Tourists.size() > 200 || S.Amount < 0 || S.TripNumber.size() > 80 ||
+            S.ForConnect.size() > 400 || S.NameBoard.size() > 400 || S.TripInfo.size() > 800 || (!S.Transfer && S.Departure != 0))
+          std::abort();
     }
   } catch (const std::exception&) {
   }
@@ -40,6 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     // A key read back from its own bytes is the same key.
     TStayServiceKey Again;
     if (!ParseStayServiceKey(StayServiceKeyBytes(K), Again) || Again.ServiceId != K.ServiceId || Again.Begin != K.Begin)
+      std::abort();
+  }
+  TTransferServiceKey Transfer;
+  if (ParseTransferServiceKey(Text, Transfer)) {
+    TTransferServiceKey Again;
+    if (!ParseTransferServiceKey(TransferServiceKeyBytes(Transfer), Again) || Again.Hour != Transfer.Hour ||
+        Again.TransferId != Transfer.TransferId)
       std::abort();
   }
   TTourServiceKey T;

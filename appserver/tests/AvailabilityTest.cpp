@@ -112,6 +112,25 @@ std::string LineOf(const Variant& Packet, int32_t& Quantity, Currency& Cost) {
   return {};
 }
 
+// A key as the Line attribute carries it (Base64).
+std::string LineAttribute(const std::string& Key) {
+  std::u16string Wide(static_cast<size_t>(Base64EncodedLength(int32_t(Key.size()))), u'\0');
+  Base64Encode(Key.data(), int32_t(Key.size()), Wide.data());
+  return std::string(Wide.begin(), Wide.end());
+}
+
+// Books a line's room with the services given (ServiceReservation elements) through 319, for the
+// tour named (none: a book without a tour).
+std::vector<Variant> BookWithServices(TAgent& U, const std::string& Line, const std::string& Services,
+                                      const std::string& Tour = "") {
+  std::string Doc = Document(Line);
+  if (!Tour.empty()) Doc.insert(Doc.find("><ReservationList>"), " TourId=\"" + Tour + "\"");
+  Doc.insert(Doc.find("</ReservationList>"), "<ServiceReservationList>" + Services + "</ServiceReservationList>");
+  return U.Invoke(PA::DocumentReserve, {Variant(1), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0),
+                                        Variant(0), Variant(Utf8ToWide(Doc)), Variant(false), Variant(false), Variant(false),
+                                        Variant(0), Variant(), Variant(), Variant(), Variant()});
+}
+
 int32_t FreeOn(TAgent& U, double Day) {
   auto B = U.Board(1, Day, Day + 1, Ages({-1, -1}));
   auto Lines = Nested(*B, "RBlines");
@@ -848,3 +867,131 @@ TEST(Availability, ATourServiceOrderedWithTheRoomsBecomesAServiceOrderOfTheBook)
                                     {{"o", Orders.Rows[0][0]}}).Rows[0][0]),
             2);
 }
+
+// Hotel 1 lies in the Sochi-centre zone, whose ports are Adler airport (1) and the sea port (5):
+// its transfers from Adler are the shared transfer 601 (1000 a tourist); 602 serves only Adler's
+// hotels.
+TEST(Availability, ATransferChosenWithTheRoomsBecomesATransferOrderOfTheBook) {
+  TFrontServer S("availability_transfer_services");
+  TAgent U(S, "admin");
+  auto Offers = U.Search(Variant(1), June5, June5, 7, -1);
+  int32_t Quantity = 0;
+  Currency Cost;
+  const std::string Line = LineOf(Offers[43], Quantity, Cost);
+  ASSERT_FALSE(Line.empty());
+  const int32_t Arrival = int32_t((June5 + 0.5) * 24 + 0.5), Departure = int32_t((June5 + 7 + 10.0 / 24) * 24 + 0.5);
+  auto Transfer = [](const std::string& Key, const std::string& When, const std::string& Tourists, const std::string& Trip = "") {
+    return "<ServiceReservation Line=\"" + LineAttribute(Key) + "\"><Transfer Begin=\"" + When +
+           "\" TripNumber=\"SU 1120\" ForConnect=\"+7 900 111-22-33\" NameBoard=\"\">" + Trip + "</Transfer>" + Tourists +
+           "</ServiceReservation>";
+  };
+  const std::string Both = "<TouristList><Tourist TouristID=\"t1\"/><Tourist TouristID=\"t2\"/></TouristList>";
+  auto Key = [](int32_t TransferId, int32_t Port, int32_t Route, int32_t Hotel, int32_t Hour) {
+    return "T|" + std::to_string(TransferId) + "|" + std::to_string(Port) + "|" + std::to_string(Route) + "|" +
+           std::to_string(Hotel) + "|" + std::to_string(Hour);
+  };
+  const std::string In = Key(601, 1, 3, 1, Arrival);
+  struct TRefused {
+    std::string Services, Why;
+  };
+  for (const TRefused& R :
+       {TRefused{Transfer(Key(601, 1, 3, 1, Arrival + 24), "2027-06-06T12:00:00.000", Both), "another day's arrival"},
+        {Transfer(Key(602, 1, 3, 1, Arrival), "2027-06-05T12:00:00.000", Both), "a transfer not of the hotel's zone"},
+        {Transfer(Key(601, 4, 3, 1, Arrival), "2027-06-05T12:00:00.000", Both), "a port not of the zone"},
+        {Transfer(Key(601, 1, 3, 2, Arrival), "2027-06-05T12:00:00.000", Both), "a hotel not booked"},
+        {Transfer(Key(601, 1, 2, 1, Arrival), "2027-06-05T12:00:00.000", Both), "no route of a stay"},
+        {Transfer(In, "2027-06-06T09:00:00.000", Both), "moved to another day"},
+        {Transfer(In, "2027-06-05T12:00:00.000", ""), "nobody named"},
+        {"<ServiceReservation Line=\"" + LineAttribute(In) + "\">" + Both + "</ServiceReservation>", "without its transfer"}}) {
+    const auto B = BookWithServices(U, Line, R.Services);
+    EXPECT_EQ(VarToIntOrZero(B[13]), -3) << R.Why;
+  }
+  EXPECT_THROW(BookWithServices(U, Line, Transfer(In, "2027-06-05T12:00:00.000", Both, "").replace(
+                                                 Transfer(In, "2027-06-05T12:00:00.000", Both).find("SU 1120"), 7,
+                                                 std::string(21, 'X'))),
+               std::exception)
+      << "a trip number longer than its column";
+  // Met off the evening flight (moved within the day) and taken back on the departure morning.
+  const auto B = BookWithServices(
+      U, Line,
+      Transfer(In, "2027-06-05T18:30:00.000", Both,
+               "<TripInfo><TextTripInfo><MLText Lang=\"RUS\" Text=\"Терминал B\"/></TextTripInfo></TripInfo>") +
+          Transfer(Key(601, 1, 1, 1, Departure), "2027-06-12T10:00:00.000",
+                   "<TouristList><Tourist TouristID=\"t2\"/></TouristList>"));
+  ASSERT_EQ(VarToIntOrZero(B[13]), 0);
+  const int32_t BookId = VarToIntOrZero(B[14]);
+  ASSERT_GT(BookId, 0);
+  TAppServerDatabase& Db = S.Server->Database();
+  std::lock_guard G(Db.Lock());
+  const auto Orders = Db.Query(
+      "SELECT OrderNumber, TransferId, DepartureDateTime, DeparturePortId, ArrivalHotelId, DepartureHotelId, ArrivalPortId, "
+      "DepartureTripNumber, ArrivalTripNumber, DepartureTripInfo_multilanguage, ForConnect, SeatQuantity, Cost, CostCurrencyId, "
+      "DepartureTransferZoneId, Id FROM vko_transferorder WHERE OrderBookId = :b ORDER BY OrderNumber",
+      {{"b", Variant(BookId)}});
+  ASSERT_EQ(Orders.Rows.size(), 2u);
+  const auto& A = Orders.Rows[0];
+  EXPECT_EQ(VarToIntOrZero(A[0]), 2) << "after the hotel order";
+  EXPECT_EQ(VarToIntOrZero(A[1]), 601);
+  EXPECT_DOUBLE_EQ(A[2].AsDouble(), June5 + 18.5 / 24);
+  EXPECT_EQ(VarToIntOrZero(A[3]), 1);
+  EXPECT_EQ(VarToIntOrZero(A[4]), 1);
+  EXPECT_TRUE(A[5].IsNull() && A[6].IsNull());
+  EXPECT_EQ(VarToStr(A[7]), "SU 1120");
+  EXPECT_TRUE(A[8].IsNull());
+  EXPECT_EQ(VarToStr(A[9]), "Терминал B");
+  EXPECT_EQ(VarToStr(A[10]), "+7 900 111-22-33");
+  EXPECT_EQ(VarToIntOrZero(A[11]), 2);
+  EXPECT_EQ(A[12].AsCurrency(), Currency::FromInt(2000)) << "a shared transfer costs per tourist";
+  EXPECT_EQ(VarToIntOrZero(A[13]), 1);
+  EXPECT_EQ(VarToIntOrZero(A[14]), 2);
+  const auto& Back = Orders.Rows[1];
+  EXPECT_EQ(VarToIntOrZero(Back[0]), 3);
+  EXPECT_EQ(VarToIntOrZero(Back[5]), 1) << "from the hotel";
+  EXPECT_EQ(VarToIntOrZero(Back[6]), 1) << "to the airport";
+  EXPECT_EQ(VarToStr(Back[8]), "SU 1120");
+  EXPECT_EQ(Back[12].AsCurrency(), Currency::FromInt(1000));
+  const auto Tourists = Db.Query("SELECT COUNT(*), MIN(TouristTypeId) FROM vko_transferordertourist WHERE TransferOrderId = :o",
+                                 {{"o", A[15]}});
+  EXPECT_EQ(VarToIntOrZero(Tourists.Rows[0][0]), 2);
+  EXPECT_EQ(VarToIntOrZero(Tourists.Rows[0][1]), 1);
+}
+
+// The booking's prices name each order it made: the hotel order with the services of its stay, a
+// tour's service order and a transfer order, each at what it costs.
+TEST(Availability, TheBookingsPricesNameTheServiceAndTransferOrdersItMade) {
+  TFrontServer S("availability_service_prices");
+  TAgent U(S, "admin");
+  auto Offers = U.Search(Variant(1), June5, June5, 7, -1);
+  int32_t Quantity = 0;
+  Currency Cost;
+  const std::string Line = LineOf(Offers[43], Quantity, Cost);
+  ASSERT_FALSE(Line.empty());
+  std::string Doc = Document(Line);
+  Doc.insert(Doc.find("><ReservationList>"), " TourId=\"10\"");
+  const std::string Both = "<TouristList><Tourist TouristID=\"t1\"/><Tourist TouristID=\"t2\"/></TouristList>";
+  const int32_t Arrival = int32_t((June5 + 0.5) * 24 + 0.5);
+  Doc.insert(Doc.find("</ReservationList>"),
+             "<ServiceReservationList><ServiceReservation Line=\"" + LineAttribute("S|72|7|11|46543|7") +
+                 "\" Amount=\"7\"/><ServiceReservation Line=\"" + LineAttribute("A|3|46543|46550") + "\" Amount=\"7\">" +
+                 Both + "</ServiceReservation><ServiceReservation Line=\"" +
+                 LineAttribute("T|601|1|3|1|" + std::to_string(Arrival)) +
+                 "\"><Transfer Begin=\"2027-06-05T12:00:00.000\" TripNumber=\"\" ForConnect=\"+7\" NameBoard=\"\"/>" + Both +
+                 "</ServiceReservation></ServiceReservationList>");
+  const auto R = U.Invoke(PA::AbodeReserve, {Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0),
+                                              Variant(Utf8ToWide(Doc)), Variant(1), Variant(1), Variant(false), Variant(false),
+                                              Variant(false), Variant(0), Variant(0), Variant(), Variant()});
+  ASSERT_EQ(VarToIntOrZero(R[15]), 0);
+  TpulClientDataSet Prices;
+  Prices.SetData(R[17]);
+  Prices.Open();
+  std::map<int32_t, std::pair<int32_t, Currency>> ByOrder;
+  for (Prices.First(); !Prices.Eof(); Prices.Next())
+    ByOrder[Prices.FieldByName("OrderNumber")->AsInteger()] = {Prices.FieldByName("OrderType")->AsInteger(),
+                                                              Prices.FieldByName("SaleCostValue")->Value().AsCurrency()};
+  ASSERT_EQ(ByOrder.size(), 3u);
+  EXPECT_EQ(ByOrder[1].first, 101);
+  EXPECT_EQ(ByOrder[1].second, Currency::FromRaw(Cost.Value + Currency::FromInt(3500).Value)) << "the room and its parking";
+  EXPECT_EQ(ByOrder[2], std::make_pair(104, Currency::FromInt(5000))) << "tour 10's insurance, 2500 for each tourist";
+  EXPECT_EQ(ByOrder[3], std::make_pair(103, Currency::FromInt(2000)));
+}
+
