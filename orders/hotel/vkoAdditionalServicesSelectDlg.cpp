@@ -1,5 +1,6 @@
 #include "orders/hotel/vkoAdditionalServicesSelectDlg.h"
 
+#include <QAction>
 #include <QDate>
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -19,6 +20,7 @@
 #include "controls/pulDialogs.h"
 #include "orders/editor/vkoMeetingConditionsDlg.h"
 #include "runtime/pulCodePage.h"
+#include "runtime/pulExceptions.h"
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulVariants.h"
@@ -27,6 +29,7 @@
 #include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkcReferenceNames.h"
 #include "tourism/common/vkoEnvironment.h"
+#include "tourism/reference/vkcCommonHints.h"
 
 namespace {
 
@@ -175,6 +178,16 @@ TvkoAdditionalServicesSelectDialog::TvkoAdditionalServicesSelectDialog(QWidget* 
       if (CanEditCell(Item, Column)) T->editItem(Item, Column);
     });
   }
+  actRefresh = new QAction("Обновить", this);
+  actRefresh->setObjectName("actRefresh");
+  actRefresh->setShortcut(QKeySequence::Refresh);
+  actRefresh->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  addAction(actRefresh);
+  for (QTreeWidget* T : {dgAbodeServices, dgTransfers, dgAdditionalServices}) {
+    T->addAction(actRefresh);
+    T->setContextMenuPolicy(Qt::ActionsContextMenu);
+  }
+  connect(actRefresh, &QAction::triggered, this, [this] { RefreshOffers(); });
   // Switching the route shows the other transfers; the total stays until the next tick.
   connect(rbPortHotel, &QRadioButton::toggled, this, [this] { RefillTransfers(); });
   // OK checks first.
@@ -275,6 +288,19 @@ std::vector<QTreeWidgetItem*> TvkoAdditionalServicesSelectDialog::LineItems(QTre
 }
 
 // ---- filling ------------------------------------------------------------------------------------
+
+void TvkoAdditionalServicesSelectDialog::RefreshOffers() {
+  if (!FLoad) return;
+  // A refresh of the load's datasets asks the server again and is itself abandoned.
+  try {
+    FLoad->AbodeServices().Refresh();
+  } catch (const EAbort&) {
+  } catch (const std::exception& E) {
+    ShowError(E.what());
+  }
+  Refill();
+  UpdateTotal();
+}
 
 void TvkoAdditionalServicesSelectDialog::Refill() {
   FillAbode();
@@ -399,6 +425,10 @@ void TvkoAdditionalServicesSelectDialog::ShowLine(QTreeWidgetItem* Item) {
       Item->setText(tcDateTime, Q(DateText(Field(Lines, "DepartureDateTime"), true)));
       Item->setText(tcForConnect, Q(Lines.FieldByName("ForConnect")->AsString()));
       Item->setText(tcNameboard, Q(Lines.FieldByName("Nameboard")->AsString()));
+      // The hint reads the meeting conditions with the name board put in.
+      std::string Meeting;
+      GetTransferMeetingConditions(Field(Lines, "TransferId"), Lines.FieldByName("Nameboard")->AsString(), "", Meeting);
+      Item->setToolTip(tcNameboard, Q(Meeting));
       Item->setText(tcPrice, Q(Money(Field(Lines, "Price"))));
     } else {
       const bool Abode = Kind == TvkoServiceKind::Abode;
@@ -407,11 +437,12 @@ void TvkoAdditionalServicesSelectDialog::ShowLine(QTreeWidgetItem* Item) {
       const bool WithTime = VarToIntOrZero(Info.ServiceMethod) == DateTimeServiceMethod;
       const int Shift = Abode ? 0 : 1;  // the additional services' insured amount stands second
       Item->setText(acService, Q(LookupName("cdsServiceLookup", Service)));
+      // The insured amount is the one the line's service set gives the service.
+      Variant Risk, RiskCurrency;
       if (!Abode)
-        Item->setText(xcAmountAtRisk, VarIsEmptyValue(Field(Lines, "AmountAtRisk"))
-                                           ? QString()
-                                           : Q(FormatMoneyText(Field(Lines, "AmountAtRisk"),
-                                                               Field(Lines, "AmountAtRiskCurrencyId"), true, false)));
+        Item->setText(xcAmountAtRisk, GetServiceSetAmountAtRisk(Field(Lines, "ServiceSetId"), Service, Risk, RiskCurrency)
+                                          ? Q(FormatMoneyText(Risk, RiskCurrency, true, false))
+                                          : QString());
       // The accommodation services' dates are days.
       Item->setText(acBegin + Shift, Q(DateText(Field(Lines, "BeginDate"), !Abode && WithTime)));
       Item->setText(acEnd + Shift, Q(DateText(Field(Lines, "EndDate"), !Abode && WithTime)));

@@ -20,6 +20,7 @@
 #include "orders/hotel/vkoAdditionalServicesLoad.h"
 #include "runtime/Variant.h"
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -58,6 +59,8 @@ public:
   QRadioButton *rbPortHotel, *rbHotelPort;
   QLabel* lTotal;
   QLineEdit* ceTotal;
+  // "Обновить" (F5, and the pages' context menus): the server is asked again; the choice is lost.
+  QAction* actRefresh;
 
   // The tree columns of each page (column 0 holds the tick).
   enum { acTick, acService, acBegin, acEnd, acOrder, acPrice, acCount };
@@ -83,6 +86,8 @@ public:
   void RefillTransfers();
   // OK: checks the choice; a refusal is shown, its line made current, and the dialog stays.
   void bOKClick();
+  // The refresh command: the offers asked anew and shown (a failure is shown, the offers stay).
+  void RefreshOffers();
 
 private:
   void Refill();

@@ -214,21 +214,32 @@ void GetServiceHint(const Variant& ServiceId, const Variant& ServiceSetId, const
   Text.clear();
   if (IsNullValue(ServiceId)) return;
   std::string ServiceName = Name("cdsServiceLookup", ServiceId, Language);
-  if (!IsNullValue(ServiceSetId)) {
-    TpulClientDataSet List;
-    List.SetDataSetDataSet(&VkcOpenLookup("cdsServiceSetLookup"));
-    List.SetDataSetFieldName("vkc_SSServiceList");
-    List.Open();
-    std::shared_ptr<IDSCursor> Cursor;
-    List.CreateCursor(false, Cursor);
-    if (List.FindExpressionOnCursor(Cursor.get(), "(ServiceSetId = ?) and (ServiceId = ?)", {ServiceSetId, ServiceId})) {
-      Variant Risk;
-      List.GetCursorFieldValues(Cursor.get(), "AmountAtRisk;AmountAtRiskCurrencyId", false, nullptr, true, Risk);
-      if (!VarIsEmptyValue(VarArrayElement(Risk, 0)))
-        ServiceName += " (" + FormatMoneyText(VarArrayElement(Risk, 0), VarArrayElement(Risk, 1), true, false) + ")";
-    }
-  }
+  Variant Amount, CurrencyId;
+  if (GetServiceSetAmountAtRisk(ServiceSetId, ServiceId, Amount, CurrencyId))
+    ServiceName += " (" + FormatMoneyText(Amount, CurrencyId, true, false) + ")";
   ServiceHint(ServiceId, ServiceName, Language, Text);
+}
+
+bool GetServiceSetAmountAtRisk(const Variant& ServiceSetId, const Variant& ServiceId, Variant& Amount, Variant& CurrencyId) {
+  Amount = CurrencyId = Variant::Null();
+  if (IsNullValue(ServiceSetId) || IsNullValue(ServiceId)) return false;
+  TpulCustomClientDataSet* Sets = FindVkcLookup("cdsServiceSetLookup");
+  if (!Sets) return false;
+  if (!Sets->Active()) Sets->Open();
+  if (!Sets->FindField("vkc_SSServiceList")) return false;
+  TpulClientDataSet List;
+  List.SetDataSetDataSet(Sets);
+  List.SetDataSetFieldName("vkc_SSServiceList");
+  List.Open();
+  std::shared_ptr<IDSCursor> Cursor;
+  List.CreateCursor(false, Cursor);
+  if (!List.FindExpressionOnCursor(Cursor.get(), "(ServiceSetId = ?) and (ServiceId = ?)", {ServiceSetId, ServiceId})) return false;
+  Variant Risk;
+  List.GetCursorFieldValues(Cursor.get(), "AmountAtRisk;AmountAtRiskCurrencyId", false, nullptr, true, Risk);
+  if (VarIsEmptyValue(VarArrayElement(Risk, 0))) return false;
+  Amount = VarArrayElement(Risk, 0);
+  CurrencyId = VarArrayElement(Risk, 1);
+  return true;
 }
 
 namespace {

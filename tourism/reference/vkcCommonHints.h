@@ -35,6 +35,10 @@ void GetTranspCodeHint(const Variant& Value, const std::string& Language, bool W
 void GetTripSetHint(const Variant& Value, const std::string& Language, std::string& Text);
 void GetServiceShortHint(const Variant& Value, const std::string& Language, std::string& Text);  // cleared
 void GetServiceHint(const Variant& ServiceId, const Variant& ServiceSetId, const std::string& Language, std::string& Text);
+// The insured amount of a service in its service set's list of services (the service set lookup's
+// vkc_SSServiceList): its AmountAtRisk and AmountAtRiskCurrencyId; false when the set does not list
+// the service or gives it no amount.
+bool GetServiceSetAmountAtRisk(const Variant& ServiceSetId, const Variant& ServiceId, Variant& Amount, Variant& CurrencyId);
 // Only when the partner, transport type, town and port lookups are there.
 void GetTripHint(const Variant& Value, const std::string& Language, std::string& Text);
 void GetTripShortHint(const Variant& TripId, const Variant& DepartureTownId, const Variant& ArrivalTownId, std::string& Text,

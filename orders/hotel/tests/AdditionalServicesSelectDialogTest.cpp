@@ -22,6 +22,7 @@
 #include "orders/hotel/vkoAdditionalServicesSelectDlg.h"
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulVariants.h"
+#include "tourism/common/tests/TourismTables.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcDisplayTexts.h"
 
@@ -286,6 +287,40 @@ TEST_F(TSelectDialog, TypedDatesStayWithinTheStayAndAmountsOfDailyServicesAreNot
   EXPECT_EQ(VarToIntOrZero(LineValue(Load.AdditionalServices(), 5, "OrderAmount")), 3);
   Insurance->setText(D::xcOrder, "ноль");
   EXPECT_EQ(VarToIntOrZero(LineValue(Load.AdditionalServices(), 5, "OrderAmount")), 3);
+}
+
+// The name board's hint reads the transfer's meeting conditions with the board put in; the insured
+// amount of a service is the one its line's service set lists.
+TEST_F(TSelectDialog, TheNameBoardHintsTheMeetingAndTheInsuredAmountComesFromTheServiceSet) {
+  using D = TvkoAdditionalServicesSelectDialog;
+  TTourismTables T;
+  T.Make("cdsTransferLookup", {{"Id", ftInteger}, {"shortname", ftString, 20}, {"Individual", ftBoolean}, {"MeetingConditions", ftBlob}})
+      .Add({Variant(302), Variant("Отель - аэропорт"), Variant(true), ML({{"RU", "Водитель с табличкой «%NAMEBOARD%»"}})});
+  T.Make("cdsServiceSetLookup", {{"Id", ftInteger},
+                                 {"vkc_SSServiceList", ftDataSet, 0,
+                                  {{"ServiceSetId", ftInteger}, {"ServiceId", ftInteger}, {"AmountAtRisk", ftBCD, 4},
+                                   {"AmountAtRiskCurrencyId", ftInteger}}}})
+      .Add({Variant(7)})
+      .AddDetail("vkc_SSServiceList", {Variant(7), Variant(504), Variant(Currency::FromInt(30000)), Variant(1)});
+  TpulClientDataSet& Extra = Load.AdditionalServices();
+  ASSERT_TRUE(Extra.Locate("OrderId", Variant(5), 0));
+  Extra.Edit();
+  Extra.FieldByName("ServiceSetId")->SetValue(Variant(7));
+  Extra.Post();
+  QTreeWidgetItem* Insurance = Line(Dialog->dgAdditionalServices, 5);
+  ASSERT_NE(Insurance, nullptr);
+  Insurance->setText(D::xcOrder, "2");  // the line is shown again
+  EXPECT_EQ(Text(Insurance, D::xcAmountAtRisk), FormatMoneyText(Variant(Currency::FromInt(30000)), Variant(1), true, false));
+  EXPECT_EQ(Text(Line(Dialog->dgAdditionalServices, 6), D::xcAmountAtRisk), "") << "a line of no service set";
+  TpulClientDataSet& Transfers = Load.TransferServices();
+  ASSERT_TRUE(Transfers.Locate("OrderId", Variant(4), 0));
+  Transfers.Edit();
+  Transfers.FieldByName("Nameboard")->SetValue(Variant(std::string("IVANOV")));
+  Transfers.Post();
+  Dialog->rbHotelPort->setChecked(true);
+  QTreeWidgetItem* Back = Line(Dialog->dgTransfers, 4);
+  ASSERT_NE(Back, nullptr);
+  EXPECT_EQ(Back->toolTip(D::tcNameboard).trimmed().toStdString(), "Водитель с табличкой «IVANOV»");
 }
 
 TEST(ServiceChoiceRules, DatesWithinTheStayAndTransferHoursOnTheirDay) {

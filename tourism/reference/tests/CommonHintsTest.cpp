@@ -166,6 +166,13 @@ TEST(CommonHints, TariffsServicesPersonsBanks) {
   EXPECT_EQ(Hint(GetServiceShortHint, N), "");
   GetServiceHint(Variant(1), Variant(5), "RU", Text);
   EXPECT_EQ(Text, "Экскурсия: Пирамиды (100,00 руб)\n\rПредоставляется: Ежедневно индивидуально");
+  // The insured amount alone, as the services' select dialog shows it.
+  Variant Amount, AmountCurrency;
+  EXPECT_TRUE(GetServiceSetAmountAtRisk(Variant(5), Variant(1), Amount, AmountCurrency));
+  EXPECT_EQ(Amount.AsCurrency(), Currency::FromInt(100));
+  EXPECT_EQ(VarToIntOrZero(AmountCurrency), 1);
+  EXPECT_FALSE(GetServiceSetAmountAtRisk(Variant(5), Variant(9), Amount, AmountCurrency)) << "a service the set does not list";
+  EXPECT_FALSE(GetServiceSetAmountAtRisk(N, Variant(1), Amount, AmountCurrency));
 
   TTestLookup& Employees = T.Make("cdsEmployeeLookup", {{"Id", ftInteger}, {"LastName_multilanguage", ftBlob},
                                                         {"TitleName_multilanguage", ftBlob}, {"FirstName_multilanguage", ftBlob},
