@@ -23,6 +23,7 @@
 #include "clientdata/pulDBClient.h"
 #include "controls/pulDialogs.h"
 #include "orders/boxes/vkoPriceChangedDlg.h"
+#include "orders/boxes/vkoPriceChangedItems.h"
 #include "orders/hotel/vkoAdditionalServicesLoad.h"
 #include "orders/hotel/vkoAdditionalServicesSelectDlg.h"
 #include "runtime/pulCodePage.h"
@@ -30,6 +31,7 @@
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkoEnvironment.h"
 #include "availability/ui/vkoAvailabilityUiTexts.h"
 #include "protocol/protAvailability.h"
@@ -201,7 +203,8 @@ void TvkoAbodeReservationDialog::LoadOffers(std::vector<TvkoOfferRow> Rows) {
     // Rooms beyond what is left go by request where the line allows it.
     Spin->setRange(0, O.ByRequest ? std::max(O.Quantity, 50) : O.Quantity > 0 ? O.Quantity : 1);
     Spin->setValue(Offers.size() == 1 ? 1 : 0);
-    connect(Spin, qOverload<int>(&QSpinBox::valueChanged), this, [this] { UpdateTotal(); });
+    Spin->setProperty("Rooms", Spin->value());
+    connect(Spin, qOverload<int>(&QSpinBox::valueChanged), this, [this, Spin](int Value) { RoomQuantityChanged(Spin, Value); });
     gvMaster->setCellWidget(Row, RoomsColumn, Spin);
   }
   gvMaster->setColumnHidden(SearchPriceColumn, !ChangedPrices);
@@ -409,6 +412,22 @@ int32_t TvkoAbodeReservationDialog::ChosenRooms() const {
   return N;
 }
 
+void TvkoAbodeReservationDialog::RoomQuantityChanged(QSpinBox* Spin, int Value) {
+  if (FRestoringQuantity) return;
+  if (Services) {
+    const std::string Question = "Заказанные услуги будут отменены. Принять изменения?";
+    if (!(Confirm ? Confirm(Question) : ConfirmWarning(Question))) {
+      FRestoringQuantity = true;
+      Spin->setValue(Spin->property("Rooms").toInt());
+      FRestoringQuantity = false;
+      return;
+    }
+    Services.reset();
+  }
+  Spin->setProperty("Rooms", Value);
+  UpdateTotal();
+}
+
 void TvkoAbodeReservationDialog::UpdateTotal() {
   Currency Sum;
   for (int Row = 0; Row < gvMaster->rowCount() && size_t(Row) < Offers.size(); ++Row)
@@ -493,6 +512,60 @@ std::unique_ptr<TvkoPriceChangedOrderList> BookedHotelPriceChanges(const Variant
   return List;
 }
 
+namespace {
+
+// The nested dataset of a record's field, open over its rows; false when there is none.
+bool OpenNested(TDataSet& Owner, const char* Name, TpulClientDataSet& Nested) {
+  auto* Field = dynamic_cast<TDataSetField*>(Owner.FindField(Name));
+  if (!Field) return false;
+  Nested.SetDataSetField(Field);
+  Nested.Open();
+  return true;
+}
+
+}  // namespace
+
+void AddBookedServicePriceChanges(const Variant& PriceData, const Variant& BookedData, const TvkoOrderPriceList& Expected,
+                                  const Variant& CurrencyId, double Now, TvkoPriceChangedOrderList& Changes) {
+  if (VarIsEmptyValue(PriceData) || VarIsEmptyValue(BookedData)) return;
+  TpulClientDataSet Prices, Book, Services, Transfers;
+  Prices.SetData(PriceData);
+  Prices.Open();
+  Book.SetData(BookedData);
+  Book.Open();
+  if (Book.RecordCount() == 0) return;
+  Book.First();
+  const bool HasServices = OpenNested(Book, "vko_ServiceOrder", Services);
+  const bool HasTransfers = OpenNested(Book, "vko_TransferOrder", Transfers);
+  const TpulLanguageId Language = VkcCurrentLanguage();
+  TField* Type = Prices.FindField(AvailField::OrderType);
+  TField* Number = Prices.FindField(AvailField::OrderNumber);
+  TField* Sale = Prices.FindField(AvailField::SaleCostValue);
+  TField* PriceCurrency = Prices.FindField(AvailField::CurrencyId);
+  if (!Type || !Number || !Sale) return;
+  for (Prices.First(); !Prices.Eof(); Prices.Next()) {
+    if (PriceCurrency && !VarSameValues(PriceCurrency->Value(), CurrencyId)) continue;
+    const Variant Booked = Sale->Value();
+    const int32_t Kind = VarToIntOrZero(Type->Value());
+    if (Kind == 104 && HasServices && Services.Locate("OrderNumber", Number->Value(), 0)) {
+      TpulClientDataSet Lines;
+      if (!OpenNested(Services, "vko_ServiceOrderService", Lines) || Lines.RecordCount() == 0) continue;
+      Lines.First();
+      const TvkoServiceOrderCost* Cost =
+          Expected.FindServiceCost(Lines.FieldByName("ServiceId")->Value(), Lines.FieldByName("BeginDate")->Value());
+      if (Cost && PriceDiffers(*Cost, Booked))
+        Changes.Add(std::make_unique<TvkoServiceOrderPriceChangedItem>(Variant(TDateTime(Now)), Variant(TDateTime(Now)), CurrencyId,
+                                                                       Cost->Price, Booked, Language, Services, Lines));
+    } else if (Kind == 103 && HasTransfers && Transfers.Locate("OrderNumber", Number->Value(), 0)) {
+      const TvkoTransferOrderCost* Cost = Expected.FindTransferCost(Transfers.FieldByName("TransferId")->Value(),
+                                                                   Transfers.FieldByName("DepartureDateTime")->Value());
+      if (Cost && PriceDiffers(*Cost, Booked))
+        Changes.Add(std::make_unique<TvkoTransferOrderPriceChangedItem>(Variant(TDateTime(Now)), Variant(TDateTime(Now)),
+                                                                        CurrencyId, Cost->Price, Booked, Language, Transfers));
+    }
+  }
+}
+
 bool TvkoAbodeReservationDialog::Book() {
   CanClose = false;
   if (ChosenRooms() == 0) {
@@ -520,11 +593,21 @@ bool TvkoAbodeReservationDialog::Book() {
   BookedCustomerType = Customer ? Customer->GetCustomerType() : 0;
   CanClose = true;
   ServicePrices = Services ? Services->CreateOrderPriceList() : nullptr;
-  // The price the booking found against the one the user chose by.
+  // The prices the booking found against those the user chose by: the hotel order's holds the
+  // services of its stay.
   Variant CurrencyId;
-  const Variant Cost = ChosenCost(CurrencyId);
-  if (auto Changes = BookedHotelPriceChanges(BookedPrices, Cost, CurrencyId,
-                                              FRecord.HotelName + ", " + FRecord.RoomCategoryName, double(NowUTC()))) {
+  Variant Cost = ChosenCost(CurrencyId);
+  if (ServicePrices && !VarIsEmptyValue(Cost))
+    Cost = VarIsEmptyValue(ServicePrices->AbodeServicesPrice) ? Variant::Null()
+                                                                : Variant(Cost.AsCurrency() + ServicePrices->AbodeServicesPrice.AsCurrency());
+  const double Now = double(NowUTC());
+  auto Changes = BookedHotelPriceChanges(BookedPrices, Cost, CurrencyId, FRecord.HotelName + ", " + FRecord.RoomCategoryName, Now);
+  if (ServicePrices) {
+    if (!Changes) Changes = std::make_unique<TvkoPriceChangedOrderList>();
+    AddBookedServicePriceChanges(BookedPrices, BookedOrders, *ServicePrices, CurrencyId, Now, *Changes);
+    if (Changes->Count() == 0) Changes.reset();
+  }
+  if (Changes) {
     if (ShowPriceChanges) ShowPriceChanges(std::move(Changes));
     else TvkoPriceChangedOrderList::Execute(std::move(Changes), this);
   }

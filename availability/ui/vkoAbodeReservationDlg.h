@@ -16,6 +16,7 @@
 
 class QLabel;
 class QPushButton;
+class QSpinBox;
 class QTableWidget;
 class TvkoReservationTouristGrid;
 class TvkoAbodeReservationDialog;
@@ -107,6 +108,14 @@ private:
 std::unique_ptr<TvkoPriceChangedOrderList> BookedHotelPriceChanges(const Variant& PriceData, const Variant& RequestCost,
                                                                    const Variant& CurrencyId, const std::string& Description,
                                                                    double Now);
+
+// The service and transfer orders the booking priced otherwise than the chosen services' list
+// expected: each price data row of a service order (104) or a transfer order (103) in the currency
+// given finds its order of the booked book by its number, then the expected price of its service
+// line (service and the day it begins) or of its transfer (transfer and departure); a price that
+// differs adds the order's item to Changes. Booked data without those orders adds nothing.
+void AddBookedServicePriceChanges(const Variant& PriceData, const Variant& BookedData, const TvkoOrderPriceList& Expected,
+                                  const Variant& CurrencyId, double Now, TvkoPriceChangedOrderList& Changes);
 
 class TvkoAbodeReservationDialog : public QDialog {
   Q_OBJECT
@@ -201,6 +210,10 @@ protected:
 
 private:
   void UpdateTotal();
+  // A room quantity changed: services chosen for the rooms as they were are dropped when the user
+  // accepts it, else the quantity goes back.
+  void RoomQuantityChanged(QSpinBox* Spin, int Value);
+  bool FRestoringQuantity = false;
   TvkoAbodeDetailsHintWindow* FHint = nullptr;
   bool FWithServices = true;  // the document takes the chosen services
   TvkoReservationBoardLoadBox& FBox;

@@ -64,6 +64,73 @@ TvkoOrderBookEditFrame* OpenEditor() {
   return nullptr;
 }
 
+// The board of hotel 1 over June 2027 for two adults, with the standard rooms of the season quota
+// by free arrival picked for 5 to 12 June; nullptr when a step fails (reported).
+TvkoHotelReservationBoardDialog* BoardWithAStandardWeek(TClientOnStandIn& Client, TvkoHotelAvailabilityViewFrame*& View) {
+  View = OpenView(Client);
+  if (!View) return nullptr;
+  PickHotel(View, 1);
+  View->deBeginDate->setDate(QDate(2027, 6, 1));
+  View->deEndDate->setDate(QDate(2027, 6, 20));
+  View->seAdults->setValue(2);
+  try {
+    View->OpenBoard();
+  } catch (const std::exception& E) {
+    ADD_FAILURE() << E.what();
+  }
+  TvkoHotelReservationBoardDialog* Board = View->Board;
+  if (!Board) return nullptr;
+  TgarDateIntervalItemStorage* S = Board->HotelGrid()->GetItemStorage();
+  TvkcHotelDateIntervalItem *First = nullptr, *Last = nullptr;
+  for (int32_t I = 0; I < S->Count(); ++I)
+    if (auto* H = dynamic_cast<TvkcHotelDateIntervalItem*>(S->GetItem(I))) {
+      if (VarToIntOrZero(View->Box->LineValue(H->RowId, "RoomCategoryId")) != 11 ||
+          VarToIntOrZero(View->Box->LineValue(H->RowId, "HotelVisitTimetableId")) != 1 ||
+          VarToIntOrZero(View->Box->LineValue(H->RowId, "HotelQuotaId")) != 7)
+        continue;
+      if (H->BeginDate == 46543) First = H;
+      if (H->EndDate == 46550) Last = H;
+    }
+  if (!First || !Last) {
+    ADD_FAILURE() << "the week of 5 to 12 June is not on the board";
+    return nullptr;
+  }
+  Board->HotelGrid()->SelectItemsAndRepaint(First->Id, Last->Id);
+  QApplication::processEvents();
+  return Board;
+}
+
+// The registry dialog's book: the first tour (and its point), agency 3, two named tourists.
+void FillRegistryBook(TvkoAbodeReservationRegistryDialog& D) {
+  TvkoOrderBookCommonLightEditBox* E = D.vkoOrderBookCommonLightEditBox;
+  E->SelectTour(Variant(E->epTourId->itemData(1).toInt()));
+  if (VarIsEmptyValue(E->TourPointId()) && E->epTourpointid->count() > 1) E->epTourpointid->setCurrentIndex(1);
+  if (E->vkoOrderBookCustomerBox) {
+    E->vkoOrderBookCustomerBox->rbTouragency->click();
+    E->vkoOrderBookCustomerBox->eTouragencyId->SetEditValueAsTyped(Variant(3), true);
+  }
+  E->gvTourists->item(0, 0)->setText("Петров Пётр");
+  E->gvTourists->item(1, 0)->setText("Петрова Анна");
+}
+
+// Saves the new book's editor (the log's warnings ignored); its number, Null when it failed.
+Variant SaveNewBook(TvkoOrderBookEditFrame* Editor) {
+  QApplication::processEvents();
+  const Variant DocNumber = Editor->Book().BookFrame().GetDataSet()->FieldByName("DocNumber")->Value();
+  std::vector<std::string> Told;
+  SetModalFormTestHook([&](TpulForm& F) {
+    if (auto* Log = dynamic_cast<TvkcLogDialog*>(&F)) {
+      Log->bIgnore->click();
+      return;
+    }
+    AnswerModalFormYes(F, Told);
+  });
+  const bool Saved = Editor->Apply();
+  FailUnansweredModalForms();
+  EXPECT_TRUE(Saved) << ::testing::PrintToString(Told);
+  return Saved ? DocNumber : Variant::Null();
+}
+
 }  // namespace
 
 TEST(AvailabilityEndToEnd, AStayPickedOnTheHotelBoardIsBookedIntoANewBookWhoseEditorOpensAndSavesIt) {
@@ -646,47 +713,14 @@ TEST(AvailabilityEndToEnd, TheOffersShowTheirActionsAndTheHintLeadsToTheirDetail
 TEST(AvailabilityEndToEnd, TheParkingChosenWithABoardStayIsOfferedByTheStandInAndBookedWithTheRoom) {
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
-  TvkoHotelAvailabilityViewFrame* View = OpenView(Client);
-  ASSERT_NE(View, nullptr);
-  PickHotel(View, 1);
-  View->deBeginDate->setDate(QDate(2027, 6, 1));
-  View->deEndDate->setDate(QDate(2027, 6, 20));
-  View->seAdults->setValue(2);
-  try {
-    View->OpenBoard();
-  } catch (const std::exception& E) {
-    ADD_FAILURE() << E.what();
-  }
-  TvkoHotelReservationBoardDialog* Board = View->Board;
+  TvkoHotelAvailabilityViewFrame* View = nullptr;
+  TvkoHotelReservationBoardDialog* Board = BoardWithAStandardWeek(Client, View);
   ASSERT_NE(Board, nullptr);
-  // Standard rooms of the season quota by free arrival: 5 to 12 June.
-  TgarDateIntervalItemStorage* S = Board->HotelGrid()->GetItemStorage();
-  TvkcHotelDateIntervalItem *First = nullptr, *Last = nullptr;
-  for (int32_t I = 0; I < S->Count(); ++I)
-    if (auto* H = dynamic_cast<TvkcHotelDateIntervalItem*>(S->GetItem(I))) {
-      if (VarToIntOrZero(View->Box->LineValue(H->RowId, "RoomCategoryId")) != 11 ||
-          VarToIntOrZero(View->Box->LineValue(H->RowId, "HotelVisitTimetableId")) != 1 ||
-          VarToIntOrZero(View->Box->LineValue(H->RowId, "HotelQuotaId")) != 7)
-        continue;
-      if (H->BeginDate == 46543) First = H;
-      if (H->EndDate == 46550) Last = H;
-    }
-  ASSERT_TRUE(First && Last);
-  Board->HotelGrid()->SelectItemsAndRepaint(First->Id, Last->Id);
-  QApplication::processEvents();
   Variant Booked;
   int Offered = 0;
   Board->RunDialog = [&](TvkoAbodeReservationDialog& Base) {
     auto& D = dynamic_cast<TvkoAbodeReservationRegistryDialog&>(Base);
-    TvkoOrderBookCommonLightEditBox* E = D.vkoOrderBookCommonLightEditBox;
-    E->SelectTour(Variant(E->epTourId->itemData(1).toInt()));
-    if (VarIsEmptyValue(E->TourPointId()) && E->epTourpointid->count() > 1) E->epTourpointid->setCurrentIndex(1);
-    if (E->vkoOrderBookCustomerBox) {
-      E->vkoOrderBookCustomerBox->rbTouragency->click();
-      E->vkoOrderBookCustomerBox->eTouragencyId->SetEditValueAsTyped(Variant(3), true);
-    }
-    E->gvTourists->item(0, 0)->setText("Петров Пётр");
-    E->gvTourists->item(1, 0)->setText("Петрова Анна");
+    FillRegistryBook(D);
     // The services of the stay come from the stand-in; the parking per room is ticked.
     std::vector<std::string> Said;
     SetModalFormTestHook([&](TpulForm& F) {
@@ -704,7 +738,8 @@ TEST(AvailabilityEndToEnd, TheParkingChosenWithABoardStayIsOfferedByTheStandInAn
     EXPECT_EQ(Offered, 1);
     EXPECT_TRUE(D.Services && D.Services->HasOrderedServices()) << ::testing::PrintToString(Said);
     bool Ok = false;
-    D.ShowPriceChanges = [](std::unique_ptr<TvkoPriceChangedOrderList>) {};
+    std::unique_ptr<TvkoPriceChangedOrderList> Changes;
+    D.ShowPriceChanges = [&](std::unique_ptr<TvkoPriceChangedOrderList> List) { Changes = std::move(List); };
     try {
       Ok = D.Book();
     } catch (const std::exception& X) {
@@ -713,6 +748,7 @@ TEST(AvailabilityEndToEnd, TheParkingChosenWithABoardStayIsOfferedByTheStandInAn
     FailUnansweredModalForms();
     EXPECT_TRUE(Said.empty()) << Said.front();
     EXPECT_TRUE(D.ServicePrices && D.ServicePrices->AbodeServicesPrice.AsDouble() > 0) << "the parking's expected price";
+    EXPECT_TRUE(Changes == nullptr) << "the hotel order's price holds the parking the user saw";
     Booked = D.BookedOrders;
     return Ok ? int(QDialog::Accepted) : int(QDialog::Rejected);
   };
@@ -721,18 +757,8 @@ TEST(AvailabilityEndToEnd, TheParkingChosenWithABoardStayIsOfferedByTheStandInAn
   // The new book's editor saves the order with its room's parking.
   TvkoOrderBookEditFrame* Editor = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (Editor = OpenEditor()) != nullptr; }, 30000));
-  QApplication::processEvents();
-  const Variant DocNumber = Editor->Book().BookFrame().GetDataSet()->FieldByName("DocNumber")->Value();
-  std::vector<std::string> Told;
-  SetModalFormTestHook([&](TpulForm& F) {
-    if (auto* Log = dynamic_cast<TvkcLogDialog*>(&F)) {
-      Log->bIgnore->click();
-      return;
-    }
-    AnswerModalFormYes(F, Told);
-  });
-  ASSERT_TRUE(Editor->Apply()) << ::testing::PrintToString(Told);
-  FailUnansweredModalForms();
+  const Variant DocNumber = SaveNewBook(Editor);
+  ASSERT_FALSE(VarIsEmptyValue(DocNumber));
   {
     TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
     std::lock_guard G(Db.Lock());
@@ -742,6 +768,134 @@ TEST(AvailabilityEndToEnd, TheParkingChosenWithABoardStayIsOfferedByTheStandInAn
     ASSERT_EQ(Parking.Rows.size(), 1u);
     EXPECT_EQ(VarToIntOrZero(Parking.Rows[0][0]), 72);
     EXPECT_EQ(VarToIntOrZero(Parking.Rows[0][1]), 7);
+  }
+  Editor->window()->close();
+  Board->close();
+}
+
+// The airport transfer chosen with the stay: a change of the rooms asks first and drops the services
+// chosen for the rooms as they were; the stand-in books the transfer as a transfer order of the new
+// book, at the price it has when booked: the list of changed prices names it.
+TEST(AvailabilityEndToEnd, AnAirportTransferChosenWithABoardStayIsBookedAsATransferOrderAtTheBookedPrice) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TvkoHotelAvailabilityViewFrame* View = nullptr;
+  TvkoHotelReservationBoardDialog* Board = BoardWithAStandardWeek(Client, View);
+  ASSERT_NE(Board, nullptr);
+  const std::string DbPath = Client.Dir.path().toStdString() + "/appserver.db";
+  Variant Booked;
+  int Offered = 0;
+  std::unique_ptr<TvkoPriceChangedOrderList> Changes;
+  Board->RunDialog = [&](TvkoAbodeReservationDialog& Base) {
+    auto& D = dynamic_cast<TvkoAbodeReservationRegistryDialog&>(Base);
+    FillRegistryBook(D);
+    int Row = 0;
+    while (Row < D.gvMaster->rowCount() && D.RoomQuantity(Row) == 0) ++Row;
+    EXPECT_EQ(D.RoomQuantity(Row), 1);
+    std::vector<std::string> Said;
+    bool WithTransfer = false;
+    SetModalFormTestHook([&](TpulForm& F) {
+      auto* Services = dynamic_cast<TvkoAdditionalServicesSelectDialog*>(&F);
+      if (!Services) return (void)AnswerModalFormYes(F, Said);
+      ++Offered;
+      if (WithTransfer) {
+        // Met at Adler airport off flight SU 1120.
+        std::vector<QTreeWidgetItem*> Lines = Services->LineItems(Services->dgTransfers);
+        EXPECT_EQ(Lines.size(), 1u);
+        if (Lines.empty()) return;
+        Lines[0]->setCheckState(0, Qt::Checked);
+        EXPECT_TRUE(Services->SetCellText(Lines[0], TvkoAdditionalServicesSelectDialog::tcTrip, "SU 1120"));
+        EXPECT_TRUE(Services->SetCellText(Lines[0], TvkoAdditionalServicesSelectDialog::tcForConnect, "+7 900 111-22-33"));
+      } else {
+        auto TickParking = [&] {
+          for (QTreeWidgetItem* Line : Services->LineItems(Services->dgAbodeServices))
+            if (Line->text(TvkoAdditionalServicesSelectDialog::acService).contains("арковк")) Line->setCheckState(0, Qt::Checked);
+        };
+        TickParking();
+        EXPECT_TRUE(Services->Load()->HasOrderedServices());
+        // The refresh command asks the stand-in again: the same offers, the choice lost.
+        const size_t Offers = Services->LineItems(Services->dgAbodeServices).size();
+        Services->actRefresh->trigger();
+        EXPECT_FALSE(Services->Load()->HasOrderedServices());
+        EXPECT_EQ(Services->LineItems(Services->dgAbodeServices).size(), Offers);
+        TickParking();
+      }
+      QApplication::processEvents();
+      Services->bOK->click();
+    });
+    QTest::mouseClick(D.bServices, Qt::LeftButton);
+    EXPECT_TRUE(D.Services && D.Services->HasOrderedServices()) << ::testing::PrintToString(Said);
+    // Another room count drops the services once the user accepts it.
+    std::vector<std::string> Asked;
+    D.Confirm = [&](const std::string& Q) {
+      Asked.push_back(Q);
+      return true;
+    };
+    D.SetRoomQuantity(Row, 2);
+    EXPECT_EQ(Asked, std::vector<std::string>{"Заказанные услуги будут отменены. Принять изменения?"});
+    EXPECT_TRUE(D.Services == nullptr);
+    D.SetRoomQuantity(Row, 1);
+    EXPECT_EQ(Asked.size(), 1u) << "nothing chosen, nothing asked";
+    // The transfer, chosen anew (the server is asked again); a refused change keeps it and the rooms.
+    WithTransfer = true;
+    QTest::mouseClick(D.bServices, Qt::LeftButton);
+    EXPECT_EQ(Offered, 2);
+    EXPECT_TRUE(D.Services && D.Services->HasOrderedServices()) << ::testing::PrintToString(Said);
+    D.Confirm = [&](const std::string& Q) {
+      Asked.push_back(Q);
+      return false;
+    };
+    D.SetRoomQuantity(Row, 2);
+    EXPECT_EQ(Asked.size(), 2u);
+    EXPECT_EQ(D.RoomQuantity(Row), 1);
+    EXPECT_TRUE(D.Services != nullptr);
+    D.Confirm = nullptr;
+    // The transfer's price rises before the booking: 1100 a tourist.
+    {
+      TAppServerDatabase Db(DbPath);
+      std::lock_guard G(Db.Lock());
+      Db.Execute("UPDATE vko_demoprice SET SalePrice = 1100 WHERE OrderType = 103 AND ObjectId = 601");
+    }
+    bool Ok = false;
+    D.ShowPriceChanges = [&](std::unique_ptr<TvkoPriceChangedOrderList> List) { Changes = std::move(List); };
+    try {
+      Ok = D.Book();
+    } catch (const std::exception& X) {
+      ADD_FAILURE() << X.what();
+    }
+    FailUnansweredModalForms();
+    EXPECT_TRUE(Said.empty()) << Said.front();
+    Booked = D.BookedOrders;
+    return Ok ? int(QDialog::Accepted) : int(QDialog::Rejected);
+  };
+  QTest::mouseClick(Board->bOK, Qt::LeftButton);
+  ASSERT_FALSE(VarIsEmptyValue(Booked));
+  ASSERT_TRUE(Changes != nullptr);
+  ASSERT_EQ(Changes->Count(), 1) << "only the transfer";
+  EXPECT_EQ(Changes->Item(0)->GetServiceTypeId(), 3);
+  EXPECT_EQ(Changes->Item(0)->OldPrice.AsCurrency(), Currency::FromInt(2000));
+  EXPECT_EQ(Changes->Item(0)->NewPrice.AsCurrency(), Currency::FromInt(2200));
+  TvkoOrderBookEditFrame* Editor = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (Editor = OpenEditor()) != nullptr; }, 30000));
+  const Variant DocNumber = SaveNewBook(Editor);
+  ASSERT_FALSE(VarIsEmptyValue(DocNumber));
+  {
+    TAppServerDatabase Db(DbPath);
+    std::lock_guard G(Db.Lock());
+    const auto Transfer = Db.Query(
+        "SELECT t.TransferId, t.DeparturePortId, t.ArrivalHotelId, t.DepartureTripNumber, t.ForConnect, t.Cost, "
+        "(SELECT COUNT(*) FROM vko_transferordertourist x WHERE x.TransferOrderId = t.Id) FROM vko_transferorder t "
+        "JOIN vko_orderbook b ON b.Id = t.OrderBookId WHERE b.DocNumber = :n",
+        {{"n", DocNumber}});
+    ASSERT_EQ(Transfer.Rows.size(), 1u);
+    const auto& T = Transfer.Rows[0];
+    EXPECT_EQ(VarToIntOrZero(T[0]), 601);
+    EXPECT_EQ(VarToIntOrZero(T[1]), 1);
+    EXPECT_EQ(VarToIntOrZero(T[2]), 1);
+    EXPECT_EQ(VarToStr(T[3]), "SU 1120");
+    EXPECT_EQ(VarToStr(T[4]), "+7 900 111-22-33");
+    EXPECT_EQ(T[5].AsCurrency(), Currency::FromInt(2200));
+    EXPECT_EQ(VarToIntOrZero(T[6]), 2);
   }
   Editor->window()->close();
   Board->close();
