@@ -7,7 +7,8 @@
 //   a stay in one of them);
 // - per hotel, its transfers (HotelTransfers): to the hotel on the check-in day and back on the
 //   check-out day.
-// Prices come from the demo price list (order kind 104 services, 103 transfers); a row without a
+// Prices come from the demo price list (order kind 104 services, 103 transfers) as the customer buys
+// them (CustomerPriceLookup: its contract's price list may take a discount off); a row without a
 // price is flagged (IsErrorNoPrice 2). A daily service costs its stay's days at once; a group-sold
 // one costs per group; a shared transfer costs per tourist (groups of one), an individual one per
 // car (groups of its seats).
@@ -92,8 +93,8 @@ struct TPriced {
 
 class TOffers {
 public:
-  TOffers(TAppServerDatabase& Db, const TAbodeStayRequest& Request, const Variant& CurrencyId)
-      : FDb(Db), FPrices(DemoPriceLookup(Db)), FRequest(Request), FCurrencyId(CurrencyId) {}
+  TOffers(TAppServerDatabase& Db, const TAbodeStayRequest& Request, const Variant& CurrencyId, const TDemoCustomer& Customer)
+      : FDb(Db), FPrices(CustomerPriceLookup(Db, Customer)), FRequest(Request), FCurrencyId(CurrencyId) {}
 
   Variant Packet() {
     for (const TAbodeStayRoom& R : FRequest.Rooms) {
@@ -311,7 +312,14 @@ Variant ReadOffers(TAppServer& Server, const std::vector<TAppServerParam>& Param
   const TAbodeStayRequest Request = Text.empty() ? TAbodeStayRequest{} : ReadAbodeStayRequest(Text);
   TAppServerDatabase& Db = Server.Database();
   std::lock_guard Guard(Db.Lock());
-  return TOffers(Db, Request, Param(Params, SO::Field::CurrencyId)).Packet();
+  // The customer's contract sets the prices.
+  TDemoCustomer Customer;
+  Customer.Kind = VarToIntOrZero(Param(Params, SO::Field::CustomerKind));
+  Customer.TouragencyContractId = Param(Params, SO::Field::TouragencyContractId);
+  Customer.SubagencyCardId = Param(Params, SO::Field::SubagencyCardId);
+  Customer.CorporativeClientContractId = Param(Params, SO::Field::CorporativeClientContractId);
+  Customer.PersonalCardId = Param(Params, SO::Field::PersonalCardId);
+  return TOffers(Db, Request, Param(Params, SO::Field::CurrencyId), Customer).Packet();
 }
 
 }  // namespace

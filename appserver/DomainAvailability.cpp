@@ -918,9 +918,10 @@ void WriteTransferService(TAppServerDatabase& Db, const TTransferService& T, int
 // false when one is none of them.
 bool BookStayServices(TAppServerDatabase& Db, const std::vector<TServiceReservation>& Services,
                       const std::vector<TBookedLine>& Lines, const std::function<int32_t(size_t)>& HotelSetOf,
-                      const Variant& TourId, std::vector<TStayService>& Out, std::vector<TTourService>& TourOut,
-                      std::vector<TTransferService>& TransferOut) {
-  const TDemoPriceLookup Prices = DemoPriceLookup(Db);
+                      const Variant& TourId, const TDemoCustomer& Customer, std::vector<TStayService>& Out,
+                      std::vector<TTourService>& TourOut, std::vector<TTransferService>& TransferOut) {
+  // As the offers priced them for the customer.
+  const TDemoPriceLookup Prices = CustomerPriceLookup(Db, Customer);
   for (const TServiceReservation& S : Services) {
     TTransferServiceKey Transfer;
     if (ParseTransferServiceKey(S.LineBytes, Transfer)) {
@@ -1018,7 +1019,8 @@ enum class TBookingWrite { Preview, Store, HandOver };
 // line's rooms and answers that book without storing it, each order naming its hold (HandOver).
 // Codes: −2 no rooms left, −3 an unknown line, −6 nothing to book, −7 a stay in the past, −8 a stop sale.
 TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool MayAfterStopSale, bool MayExpired,
-                            TBookingWrite Write, int32_t Status, const TBookCustomer& Customer = {}) {
+                            TBookingWrite Write, int32_t Status, const TBookCustomer& Customer = {},
+                            const TDemoCustomer& Pricing = {}) {
   const bool Preview = Write == TBookingWrite::Preview;
   TBookingResult Out;
   if (Text.size() > 1000000) throw Exception("Документ бронирования слишком велик");
@@ -1114,8 +1116,8 @@ TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool May
   std::vector<TStayService> StayServices;
   std::vector<TTourService> TourServices;
   std::vector<TTransferService> TransferServices;
-  if (!BookStayServices(Db, Services, Lines, [&](size_t I) { return Priced[I].Line.HotelSetId; }, TourId, StayServices,
-                        TourServices, TransferServices)) {
+  if (!BookStayServices(Db, Services, Lines, [&](size_t I) { return Priced[I].Line.HotelSetId; }, TourId, Pricing,
+                        StayServices, TourServices, TransferServices)) {
     Out.Code = -3;
     return Out;
   }
@@ -1267,6 +1269,17 @@ void DropBookedBook(TAppServerDatabase& Db, const Variant& BookId) {
   Db.Execute("DELETE FROM vko_orderbook WHERE Id = :b", B);
 }
 
+// The customer a booking call (320) prices the services for: its customer kind (argument 7) and
+// contracts (2 corporate client, 3 personal card, 5 touragency, 6 subagency card), as the offers were
+// asked with.
+TDemoCustomer BookingPricing(const TAppServerCall& C) {
+  TDemoCustomer P;
+  P.Kind = VarToIntOrZero(C.Args[7]);
+  P.CorporativeClientContractId = C.Args[2], P.PersonalCardId = C.Args[3];
+  P.TouragencyContractId = C.Args[5], P.SubagencyCardId = C.Args[6];
+  return P;
+}
+
 // A request's order booked (320 naming the request's number and the order's): the document is
 // booked as any other, for the request's customer; its rooms, places and tourists then take the
 // place of the order's in the request, which becomes an order book (status 1) holding the booked
@@ -1297,7 +1310,8 @@ void ReserveRequestOrder(TAppServerCall& C, const Variant& RequestId, int32_t Or
     OrderId = O.Rows[0][0];
   }
   TBookingResult R =
-      BookDocument(C, TextArg(C.Args[8]), VarToBoolOrFalse(C.Args[11]), VarToBoolOrFalse(C.Args[12]), TBookingWrite::Store, 1, Customer);
+      BookDocument(C, TextArg(C.Args[8]), VarToBoolOrFalse(C.Args[11]), VarToBoolOrFalse(C.Args[12]), TBookingWrite::Store, 1, Customer,
+                   BookingPricing(C));
   if (R.Code < 0) {
     C.Args[15] = Variant(R.Code);
     C.Args[16] = Null(), C.Args[17] = Null();
@@ -1370,7 +1384,8 @@ Variant Reserve(TAppServerCall& C) {
     return Variant();
   }
   const TBookingResult R =
-      BookDocument(C, TextArg(C.Args[8]), VarToBoolOrFalse(C.Args[11]), VarToBoolOrFalse(C.Args[12]), TBookingWrite::HandOver, 1, Customer);
+      BookDocument(C, TextArg(C.Args[8]), VarToBoolOrFalse(C.Args[11]), VarToBoolOrFalse(C.Args[12]), TBookingWrite::HandOver, 1, Customer,
+                   BookingPricing(C));
   // The new book goes to the client whole: a new book's editor opens on it and the user saves it.
   C.Args[15] = Variant(R.Code < 0 ? R.Code : 0);
   C.Args[16] = R.Code < 0 ? Null() : R.BookPacket;

@@ -37,6 +37,45 @@ TDemoPriceLookup DemoPriceLookup(TAppServerDatabase& Db) {
   };
 }
 
+TDemoPriceLookup CustomerPriceLookup(TAppServerDatabase& Db, const TDemoCustomer& Customer) {
+  auto PriceListOf = [&Db](const char* Sql, const Variant& Key) {
+    if (VarIsEmptyValue(Key) || !VarIsOrdinal(Key)) return Variant::Null();
+    const auto R = Db.Query(Sql, {{"k", Variant(VarToIntOrZero(Key))}});
+    return R.Rows.empty() ? Variant::Null() : R.Rows[0][0];
+  };
+  Variant List = Variant::Null();
+  switch (Customer.Kind) {
+    case 1:
+      List = PriceListOf("SELECT PriceListId FROM vko_touragencycontract WHERE Id = :k", Customer.TouragencyContractId);
+      break;
+    case 2:
+      List = PriceListOf("SELECT c.PriceListId FROM vko_subagencycard s JOIN vko_touragencycontract c ON "
+                         "c.Id = s.TouragencyContractId WHERE s.Id = :k",
+                         Customer.SubagencyCardId);
+      if (VarIsEmptyValue(List))
+        List = PriceListOf("SELECT PriceListId FROM vko_touragencycontract WHERE Id = :k", Customer.TouragencyContractId);
+      break;
+    case 3:
+      List = PriceListOf("SELECT PriceListId FROM vkc_corporativeclientcontract WHERE Id = :k",
+                         Customer.CorporativeClientContractId);
+      break;
+    case 4:
+      List = PriceListOf("SELECT PriceListId FROM vkc_personalcard WHERE Id = :k", Customer.PersonalCardId);
+      break;
+    default:
+      break;
+  }
+  const std::optional<double> Discount =
+      DemoTariffPercent(Db, PriceListOf("SELECT DiscountTariffId FROM vkc_pricelist WHERE Id = :k", List), 1003);
+  TDemoPriceLookup Prices = DemoPriceLookup(Db);
+  if (!Discount) return Prices;
+  return [Prices, Percent = *Discount](int32_t OrderType, int32_t ObjectId) -> std::optional<TDemoPrice> {
+    std::optional<TDemoPrice> P = Prices(OrderType, ObjectId);
+    if (P) P->Sale = P->Sale - DemoPercent(P->Sale, Percent);
+    return P;
+  };
+}
+
 std::optional<double> DemoTariffPercent(TAppServerDatabase& Db, const Variant& TariffId, int32_t TariffType) {
   if (VarIsEmptyValue(TariffId)) return std::nullopt;
   int64_t Id = 0;

@@ -19,6 +19,17 @@ Variant CalculateOrderPriceDetails(TAppServerDatabase& Db, const std::vector<TOr
 // a type (none when the tariff is empty, unknown, of another type or closed).
 TDemoPriceLookup DemoPriceLookup(TAppServerDatabase& Db);
 std::optional<double> DemoTariffPercent(TAppServerDatabase& Db, const Variant& TariffId, int32_t TariffType);
+// Whom services offered and booked with a stay are priced for: the customer kind (1 touragency, 2
+// subagency, 3 corporate client, 4 private person) and the contracts it buys by.
+struct TDemoCustomer {
+  int32_t Kind = 0;
+  Variant TouragencyContractId, SubagencyCardId, CorporativeClientContractId, PersonalCardId;
+};
+// The demo prices as that customer buys them: the sale price less the discount (a tariff of type
+// 1003) of the price list of the kind's contract (a subagency's: its card's touragency contract).
+// Only the contract decides, so that the offers and the booking of the same customer agree. The
+// caller holds the database's lock.
+TDemoPriceLookup CustomerPriceLookup(TAppServerDatabase& Db, const TDemoCustomer& Customer);
 // The demo penalty rules of cancelled lines (the caller holds the database's lock).
 std::vector<TDemoPenaltyRule> DemoPenaltyRules(TAppServerDatabase& Db);
 // Amount × Percent / 100, to four decimals, halves away from zero.

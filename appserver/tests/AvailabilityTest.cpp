@@ -957,7 +957,8 @@ TEST(Availability, ATransferChosenWithTheRoomsBecomesATransferOrderOfTheBook) {
 }
 
 // The booking's prices name each order it made: the hotel order with the services of its stay, a
-// tour's service order and a transfer order, each at what it costs.
+// tour's service order and a transfer order, each at what it costs for the customer: a corporate
+// client whose contract's price list (1) takes 5 % off buys the services for less.
 TEST(Availability, TheBookingsPricesNameTheServiceAndTransferOrdersItMade) {
   TFrontServer S("availability_service_prices");
   TAgent U(S, "admin");
@@ -977,21 +978,29 @@ TEST(Availability, TheBookingsPricesNameTheServiceAndTransferOrdersItMade) {
                  LineAttribute("T|601|1|3|1|" + std::to_string(Arrival)) +
                  "\"><Transfer Begin=\"2027-06-05T12:00:00.000\" TripNumber=\"\" ForConnect=\"+7\" NameBoard=\"\"/>" + Both +
                  "</ServiceReservation></ServiceReservationList>");
-  const auto R = U.Invoke(PA::AbodeReserve, {Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0),
-                                              Variant(Utf8ToWide(Doc)), Variant(1), Variant(1), Variant(false), Variant(false),
-                                              Variant(false), Variant(0), Variant(0), Variant(), Variant()});
-  ASSERT_EQ(VarToIntOrZero(R[15]), 0);
-  TpulClientDataSet Prices;
-  Prices.SetData(R[17]);
-  Prices.Open();
-  std::map<int32_t, std::pair<int32_t, Currency>> ByOrder;
-  for (Prices.First(); !Prices.Eof(); Prices.Next())
-    ByOrder[Prices.FieldByName("OrderNumber")->AsInteger()] = {Prices.FieldByName("OrderType")->AsInteger(),
-                                                              Prices.FieldByName("SaleCostValue")->Value().AsCurrency()};
-  ASSERT_EQ(ByOrder.size(), 3u);
-  EXPECT_EQ(ByOrder[1].first, 101);
-  EXPECT_EQ(ByOrder[1].second, Currency::FromRaw(Cost.Value + Currency::FromInt(3500).Value)) << "the room and its parking";
-  EXPECT_EQ(ByOrder[2], std::make_pair(104, Currency::FromInt(5000))) << "tour 10's insurance, 2500 for each tourist";
-  EXPECT_EQ(ByOrder[3], std::make_pair(103, Currency::FromInt(2000)));
+  struct TCase {
+    const char* Customer;
+    int32_t Kind, CorporateContract;
+    int64_t Parking, Insurance, Transfer;
+  } Cases[] = {{"no customer", 0, 0, 3500, 5000, 2000}, {"a corporate client of price list 1", 3, 1, 3325, 4750, 1900}};
+  for (const TCase& C : Cases) {
+    const auto R = U.Invoke(PA::AbodeReserve, {Variant(0), Variant(C.CorporateContract), Variant(0), Variant(0), Variant(0),
+                                               Variant(0), Variant(C.Kind), Variant(Utf8ToWide(Doc)), Variant(1), Variant(1),
+                                               Variant(false), Variant(false), Variant(false), Variant(0), Variant(0), Variant(),
+                                               Variant()});
+    ASSERT_EQ(VarToIntOrZero(R[15]), 0) << C.Customer;
+    TpulClientDataSet Prices;
+    Prices.SetData(R[17]);
+    Prices.Open();
+    std::map<int32_t, std::pair<int32_t, Currency>> ByOrder;
+    for (Prices.First(); !Prices.Eof(); Prices.Next())
+      ByOrder[Prices.FieldByName("OrderNumber")->AsInteger()] = {Prices.FieldByName("OrderType")->AsInteger(),
+                                                                Prices.FieldByName("SaleCostValue")->Value().AsCurrency()};
+    ASSERT_EQ(ByOrder.size(), 3u) << C.Customer;
+    EXPECT_EQ(ByOrder[1].first, 101);
+    EXPECT_EQ(ByOrder[1].second, Currency::FromRaw(Cost.Value + Currency::FromInt(C.Parking).Value))
+        << C.Customer << ": the room and its parking";
+    EXPECT_EQ(ByOrder[2], std::make_pair(104, Currency::FromInt(C.Insurance))) << C.Customer << ": tour 10's insurance for both";
+    EXPECT_EQ(ByOrder[3], std::make_pair(103, Currency::FromInt(C.Transfer))) << C.Customer << ": the transfer for both";
+  }
 }
-

@@ -1,7 +1,8 @@
 // The services offered with a hotel booking, asked of the real stand-in by the program logged in to
 // it: a week in hotel 1 for two grown-ups on tour 10 brings the hotel set's services, the tour's
 // services and the hotel's airport transfers; the agency edition lists only what has a price, and
-// a chosen line goes into the booking's reservation list; a refresh asks again.
+// a chosen line goes into the booking's reservation list; a refresh asks again; the customer's
+// contract sets the prices.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -136,6 +137,35 @@ TEST(AdditionalServicesEndToEnd, AStaysOffersComeFromTheStandInAndAChosenLineIsR
   EXPECT_EQ(Column(Load.AbodeServices(), "ServiceId"), (std::vector<int>{75, 72}));
   EXPECT_EQ(Load.TransferServices().RecordCount(), 2);
   EXPECT_FALSE(Load.HasOrderedServices());
+
+  // The customer's contract sets the prices: its price list's discount (price list 1 takes 5 % off;
+  // 2 and 3 nothing).
+  struct TCustomer {
+    const char* Who;
+    int32_t Kind;
+    Variant TvkoAdditionalServicesParams::*Contract;
+    int32_t Id;
+    double Parking, Transfer;
+  } Customers[] = {
+      {"a touragency of contract 7", 1, &TvkoAdditionalServicesParams::TouragencyContractId, 7, 3325, 950},
+      {"a subagency of a card under contract 7", 2, &TvkoAdditionalServicesParams::SubagencyCardId, 1, 3325, 950},
+      {"a corporate client of contract 1", 3, &TvkoAdditionalServicesParams::CorporativeClientContractId, 1, 3325, 950},
+      {"a corporate client of contract 2", 3, &TvkoAdditionalServicesParams::CorporativeClientContractId, 2, 3500, 1000},
+      {"a private person of card 4 (price list 3)", 4, &TvkoAdditionalServicesParams::PersonalCardId, 4, 3500, 1000},
+      {"a touragency without its contract", 1, &TvkoAdditionalServicesParams::TouragencyContractId, 0, 3500, 1000},
+  };
+  for (const TCustomer& C : Customers) {
+    TvkoAdditionalServicesParams For = Params;
+    For.CustomerKind = Variant(C.Kind);
+    For.*C.Contract = C.Id ? Variant(C.Id) : Variant::Null();
+    if (C.Kind == 4) For.PersonId = Variant(5);
+    TvkoAdditionalServicesLoad Priced;
+    ASSERT_NO_THROW(Priced.Load(For)) << C.Who;
+    ASSERT_TRUE(Priced.AbodeServices().Locate("ServiceId", Variant(72), 0)) << C.Who;
+    EXPECT_EQ(Money(Priced.AbodeServices(), "Price"), C.Parking) << C.Who;
+    Priced.TransferServices().First();
+    EXPECT_EQ(Money(Priced.TransferServices(), "Cost"), C.Transfer) << C.Who;
+  }
 
   // Asked in another currency than the price list's, nothing has a price: the agency edition lists
   // none of it.

@@ -850,7 +850,8 @@ TEST(AvailabilityEndToEnd, AnAirportTransferChosenWithABoardStayIsBookedAsATrans
     EXPECT_EQ(D.RoomQuantity(Row), 1);
     EXPECT_TRUE(D.Services != nullptr);
     D.Confirm = nullptr;
-    // The transfer's price rises before the booking: 1100 a tourist.
+    // The transfer's price rises before the booking: 1100 a tourist (1045 for agency 3, whose
+    // contract's price list takes 5 % off).
     {
       TAppServerDatabase Db(DbPath);
       std::lock_guard G(Db.Lock());
@@ -873,8 +874,8 @@ TEST(AvailabilityEndToEnd, AnAirportTransferChosenWithABoardStayIsBookedAsATrans
   ASSERT_TRUE(Changes != nullptr);
   ASSERT_EQ(Changes->Count(), 1) << "only the transfer";
   EXPECT_EQ(Changes->Item(0)->GetServiceTypeId(), 3);
-  EXPECT_EQ(Changes->Item(0)->OldPrice.AsCurrency(), Currency::FromInt(2000));
-  EXPECT_EQ(Changes->Item(0)->NewPrice.AsCurrency(), Currency::FromInt(2200));
+  EXPECT_EQ(Changes->Item(0)->OldPrice.AsCurrency(), Currency::FromInt(1900));
+  EXPECT_EQ(Changes->Item(0)->NewPrice.AsCurrency(), Currency::FromInt(2090));
   TvkoOrderBookEditFrame* Editor = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (Editor = OpenEditor()) != nullptr; }, 30000));
   const Variant DocNumber = SaveNewBook(Editor);
@@ -894,7 +895,7 @@ TEST(AvailabilityEndToEnd, AnAirportTransferChosenWithABoardStayIsBookedAsATrans
     EXPECT_EQ(VarToIntOrZero(T[2]), 1);
     EXPECT_EQ(VarToStr(T[3]), "SU 1120");
     EXPECT_EQ(VarToStr(T[4]), "+7 900 111-22-33");
-    EXPECT_EQ(T[5].AsCurrency(), Currency::FromInt(2200));
+    EXPECT_EQ(T[5].AsCurrency(), Currency::FromInt(2090));
     EXPECT_EQ(VarToIntOrZero(T[6]), 2);
   }
   Editor->window()->close();
