@@ -4,6 +4,7 @@
 
 #include "tourism/common/tests/TourismTables.h"
 #include "tourism/reference/vkcCommonHints.h"
+#include "tourism/reference/vkcOrderCaptions.h"
 #include "tourism/common/vkcCommonUtils.h"
 #include "tourism/common/vkcIdLists.h"
 #include "tourism/common/vkcMoneyValues.h"
@@ -255,4 +256,58 @@ TEST(CommonHints, ContractsCheckCombosConditionsNotes) {
   std::string NotRequired = "x";
   GetConfirmNotRequiredText(N, NotRequired);
   EXPECT_EQ(NotRequired, "Не требует подтверждения");
+}
+
+// The captions of the order boxes' customer and contract panels.
+TEST(CommonHints, OrderCaptionsOfCustomersContractsAndTourists) {
+  THintData T;
+  TTestLookup& Partners = T.Make("cdsPartnerLookup", {{"Id", ftInteger}, {"shortname", ftString, 10}, {"Name", ftBlob},
+                                                      {"TownId", ftInteger}, {"TypeId", ftInteger}});
+  TTestLookup& PartnerTypes = T.Make("cdsPartnerTypeLookup", {{"Id", ftInteger}, {"shortname", ftString, 10}, {"name_multilanguage", ftBlob}});
+  Partners.Add({Variant(1), Variant("ALF"), ML({{"RU", "Альфа"}}), Variant(1), Variant(2)});
+  Partners.Add({Variant(2), Variant("BET"), ML({{"RU", "Бета"}}), Variant(1), Variant(1)});
+  PartnerTypes.Add({Variant(1), Variant("TA"), ML({{"RU", "Турагентство"}})}).Add({Variant(2), Variant("SA"), ML({{"RU", "Субагент"}})});
+  EXPECT_EQ(FormatSubagencyCaption(Variant(1), Variant(2), "RU"),
+            "Субагентство: Альфа(Бета)\r\nМосква, Московская обл., Россия\r\nТип: Субагент");
+  EXPECT_EQ(FormatSubagencyCaption(N, Variant(2), "RU"), "");
+  std::string Agency;
+  GetPartnerHint(Variant(2), "RU", Agency);
+  EXPECT_EQ(FormatTouragencyCaption(Variant(2), "RU"), "Турагентство: " + Agency);
+  EXPECT_EQ(FormatCorporativeClientCaption(Variant(2), "RU"), "Корпоративный клиент: " + Agency);
+  EXPECT_EQ(FormatTouragencyCaption(N, "RU"), "Турагентство: ");
+
+  const Variant Hotel = ML({{"RU", "Морская звезда"}}), Kind = ML({{"RU", "Комиссия"}});
+  struct TCase {
+    Variant First, Second, Number, Date;
+    const char* Text;
+  } Cases[] = {
+      {Hotel, Kind, Variant("ГД-7"), Variant("01.06.2024"), "Морская звезда\r\nКомиссия\r\nДоговор №ГД-7 от 01.06.2024"},
+      {Hotel, N, Variant("ГД-7"), N, "Морская звезда\r\nДоговор №ГД-7"},
+      {Hotel, Kind, N, Variant("01.06.2024"), "Морская звезда\r\nКомиссия"},
+      {N, Kind, N, N, "Комиссия"},
+      {N, N, Variant("ГД-7"), Variant("01.06.2024"), "Договор №ГД-7 от 01.06.2024"},
+  };
+  for (const TCase& C : Cases) EXPECT_EQ(FormatContractCaption(C.First, C.Second, C.Number, C.Date, "RU"), C.Text);
+  EXPECT_EQ(FormatContractCaptionEx(Variant("Квота 7"), Hotel, Variant("ГД-7"), N, "RU"), "Квота 7\r\nМорская звезда\r\nДоговор №ГД-7");
+  EXPECT_EQ(JoinMultiLanguageTexts(N, Kind, "RU"), "Комиссия");
+
+  TpulClientDataSet Blocks;
+  Blocks.FieldDefs().Add("GBName_multilanguage", ftBlob);
+  Blocks.FieldDefs().Add("GBDescription_multilanguage", ftBlob);
+  Blocks.CreateDataSet();
+  AppendRow(Blocks, {ML({{"RU", "Блок А"}}), N});
+  EXPECT_EQ(FormatGroupBlockCaption(Blocks, "RU"), "Блок А");
+
+  TpulClientDataSet Tourists;
+  Tourists.FieldDefs().Add("Id", ftInteger);
+  Tourists.FieldDefs().Add("FullName_multilanguage", ftBlob);
+  Tourists.FieldDefs().Add("BirthDate", ftDateTime);
+  Tourists.CreateDataSet();
+  AppendRow(Tourists, {Variant(1), ML({{"RU", "Иванов Иван"}}), Dv(1980, 3, 1)});
+  AppendRow(Tourists, {Variant(2), ML({{"RU", "Иванова Мария"}}), N});
+  EXPECT_EQ(FormatTouristCaption(Variant(1), &Tourists, "RU"), "Иванов Иван\n\r" + VarToStr(Dv(1980, 3, 1)));
+  EXPECT_EQ(FormatTouristCaption(Variant(2), &Tourists, "RU"), "Иванова Мария");
+  EXPECT_EQ(FormatTouristCaption(N, &Tourists, "RU"), "");
+  Tourists.Close();
+  EXPECT_EQ(FormatTouristCaption(Variant(1), &Tourists, "RU"), "") << "the tourists' dataset closed";
 }
