@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDate>
 #include <QDateTime>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -13,7 +14,9 @@
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "clientdata/DB.h"
 #include "clientdata/pulDBClient.h"
@@ -88,8 +91,70 @@ int LevelOf(const QTreeWidgetItem* I) { return I->data(0, RoleLevel).toInt(); }
 Variant OrderOf(const QTreeWidgetItem* I) { return Variant(I->data(0, RoleOrder).toInt()); }
 Variant IdOf(const QTreeWidgetItem* I) { return Variant(I->data(0, RoleId).toInt()); }
 
+// A tree that tells how wide its texts are in a column.
+class TServiceTree : public QTreeWidget {
+public:
+  using QTreeWidget::QTreeWidget;
+  int ContentWidth(int Column) const { return sizeHintForColumn(Column); }
+};
+
+// The width a caption needs when it may wrap between its words.
+int CaptionWidth(QHeaderView* H, const QString& Caption) {
+  int Widest = 0;
+  for (const QString& Word : Caption.split(' ', Qt::SkipEmptyParts))
+    Widest = std::max(Widest, H->fontMetrics().horizontalAdvance(Word));
+  return Widest + 12;
+}
+
+// The columns after the first (the tick's, of its own width) take what their texts and their
+// captions' words need; when that is more than the tree's width, each keeps its caption's words and
+// the texts share what is left in proportion to what they need beyond them: the page needs no
+// sideways scroll.
+void FitColumnsToWidth(QTreeWidget* T) {
+  auto* Tree = dynamic_cast<TServiceTree*>(T);
+  if (!Tree) return;
+  QHeaderView* H = T->header();
+  const int Count = T->columnCount();
+  std::vector<int> Floor(size_t(std::max(Count, 1)), 0), Want(Floor);
+  int Floors = 0, Beyond = 0;
+  for (int C = 1; C < Count; ++C) {
+    H->setSectionResizeMode(C, QHeaderView::Interactive);
+    Floor[size_t(C)] = CaptionWidth(H, T->headerItem()->text(C));
+    Want[size_t(C)] = std::max(Tree->ContentWidth(C) + 8, Floor[size_t(C)]);
+    Floors += Floor[size_t(C)];
+    Beyond += Want[size_t(C)] - Floor[size_t(C)];
+  }
+  const int Room = std::max(0, T->viewport()->width() - H->sectionSize(0));
+  const int Left = std::max(0, Room - Floors);
+  for (int C = 1; C < Count; ++C) {
+    const size_t I = size_t(C);
+    int W = Want[I];
+    if (Floors + Beyond > Room) W = Floors <= Room ? Floor[I] + (Want[I] - Floor[I]) * Left / std::max(Beyond, 1)
+                                                   : Floor[I] * Room / std::max(Floors, 1);
+    H->resizeSection(C, W);
+  }
+}
+
+// Fits a tree's columns again whenever its view changes its size.
+class TColumnFit : public QObject {
+public:
+  explicit TColumnFit(QTreeWidget* Tree) : QObject(Tree), FTree(Tree) {
+    Tree->viewport()->installEventFilter(this);
+    // Captions wrap between their words, on two lines.
+    Tree->header()->setDefaultAlignment(Qt::Alignment::fromInt(int(Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextWordWrap));
+    Tree->header()->setMinimumHeight(2 * Tree->header()->fontMetrics().height() + 8);
+  }
+  bool eventFilter(QObject*, QEvent* E) override {
+    if (E->type() == QEvent::Resize) FitColumnsToWidth(FTree);
+    return false;
+  }
+
+private:
+  QTreeWidget* FTree;
+};
+
 QTreeWidget* MakeTree(QWidget* Page, const char* Name, const QStringList& Captions) {
-  auto* T = new QTreeWidget(Page);
+  auto* T = new TServiceTree(Page);
   T->setObjectName(Name);
   T->setColumnCount(int(Captions.size()));
   T->setHeaderLabels(Captions);
@@ -137,6 +202,7 @@ TvkoAdditionalServicesSelectDialog::TvkoAdditionalServicesSelectDialog(QWidget* 
                          {"", "Трансфер", "Транспорт", "Пункт встречи", "Рейс", "Информация о рейсе", "Дата трансфера",
                           "Для связи", "Табличка", "Стоимость"});
   TL->addWidget(dgTransfers);
+  new TColumnFit(dgTransfers);
   pcServices->addTab(Transfers, "Трансферы");
 
   auto* Extra = new QWidget(pcServices);
@@ -395,7 +461,7 @@ void TvkoAdditionalServicesSelectDialog::RefillTransfers() {
     if (VarToIntOrZero(Field(Lines, "TransferRoute")) == TransferRoute())
       ShowLine(AddLine(dgTransfers, nullptr, TvkoServiceKind::Transfer, Lines, Rows));
   dgTransfers->expandAll();
-  for (int C = tcTransfer; C < tcCount; ++C) dgTransfers->header()->setSectionResizeMode(C, QHeaderView::ResizeToContents);
+  FitColumnsToWidth(dgTransfers);
   FFilling = false;
 }
 
@@ -418,8 +484,10 @@ void TvkoAdditionalServicesSelectDialog::ShowLine(QTreeWidgetItem* Item) {
       std::string Where = LookupName("cdsTownLookup", Point);
       if (!VarIsEmptyValue(Port)) Where += ", " + LookupName("cdsPortLookup", Port);
       Item->setText(tcTransfer, Q(LookupName("cdsTransferLookup", Field(Lines, "TransferId"))));
+      Item->setToolTip(tcTransfer, Item->text(tcTransfer));
       Item->setText(tcTransport, Q(LookupName("cdsTransportLookup", Field(Lines, "TransportId"))));
       Item->setText(tcPoint, Q(Where));
+      Item->setToolTip(tcPoint, Item->text(tcPoint));
       Item->setText(tcTrip, Q(Lines.FieldByName("TripNumber")->AsString()));
       Item->setText(tcTripInfo, Q(MLText(Field(Lines, "TripInfo_multilanguage"))));
       Item->setText(tcDateTime, Q(DateText(Field(Lines, "DepartureDateTime"), true)));

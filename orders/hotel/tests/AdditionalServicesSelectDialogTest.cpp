@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -225,6 +226,11 @@ TEST_F(TSelectDialog, TicksMakeThePricesAndTheTotalAndOkRefusesUntilTheChoiceIsM
   To->setText(D::tcDateTime, "11.05.2026 09:00");
   EXPECT_NEAR(LineValue(Load.TransferServices(), 3, "DepartureDateTime").AsDouble(), May(10, 18, 30), 1e-6);
   EXPECT_EQ(Text(To, D::tcDateTime), FormatDateTimeText(false, TDateTime(May(10, 18, 30)))) << "the refused hour gives way";
+  Dialog->show();
+  QApplication::processEvents();
+  EXPECT_EQ(Dialog->dgTransfers->horizontalScrollBar()->maximum(), 0) << "no sideways scroll at the normal width";
+  EXPECT_GT(Dialog->dgTransfers->columnWidth(D::tcTransfer), Dialog->dgTransfers->columnWidth(D::tcPrice) / 2)
+      << "the transfer keeps its share of the width";
   EXPECT_FALSE(RenderWidgetToPng(Dialog, "AdditionalServicesSelectTransfers").empty());
   // The other route: the arrival point; the total waits for the next tick.
   Dialog->rbHotelPort->click();
