@@ -92,7 +92,7 @@ TvkoAbodeReservationDialog::TvkoAbodeReservationDialog(TvkoReservationBoardLoadB
   AddRow(0, "Объект размещения:", "infeHotelId", infeHotelId);
   AddRow(1, "Категория номера:", "cbRoomCategoryId", cbRoomCategoryId);
   AddRow(2, "Квота:", "cbHotelQuotaId", cbHotelQuotaId);
-  AddRow(3, "Проживание c:", "teTimeFrom", teTimeFrom);
+  AddRow(3, "Проживание с:", "teTimeFrom", teTimeFrom);
   AddRow(4, "по:", "teTimeTill", teTimeTill);
   AddRow(5, "Кол-во суток:", "teDaysCount", teDaysCount);
   AddRow(6, "Количество доступных номеров:", "teAvailibleRoomQuantity", teAvailibleRoomQuantity);

@@ -304,7 +304,7 @@ void TvkcAbodeClasterItem::WriteToDataSet(TDataSet* D) const {
 }
 
 std::string TvkcAbodeClasterItem::GetPeriodText() const {
-  return "c " + FormatDateTimeText(false, GetBeginDate()) + " по " + FormatDateTimeText(false, GetEndDate()) + " (" +
+  return "с " + FormatDateTimeText(false, GetBeginDate()) + " по " + FormatDateTimeText(false, GetEndDate()) + " (" +
          DaysText(DayCount()) + ")";
 }
 

@@ -274,7 +274,7 @@ void TvkcAbodeServiceClasterItem::WriteDayPeriod(TDataSet* D) const {
 
 std::string TvkcAbodeServiceClasterItem::GetPeriodText() const {
   if (ServiceInfo().IsTwentyFourHour()) return TvkcAbodeClasterItem::GetPeriodText();
-  return "c " + FormatDateText(GetBeginDate()) + " по " + FormatDateText(std::trunc(GetEndDate())) + " (" +
+  return "с " + FormatDateText(GetBeginDate()) + " по " + FormatDateText(std::trunc(GetEndDate())) + " (" +
          Days(DayCount()) + ")";
 }
 

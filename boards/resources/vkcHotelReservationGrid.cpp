@@ -173,7 +173,7 @@ std::string TvkcHotelDateIntervalItem::GetHintText() const {
       Hint = "Для заказа данного заезда необходимо увеличить период шахматки!";
       Hint += CRLF;
     }
-    Hint += "Проживание c " + MomentText(CheckInMoment) + " по " + MomentText(CheckOutMoment);
+    Hint += "Проживание с " + MomentText(CheckInMoment) + " по " + MomentText(CheckOutMoment);
     if (BeginDate <= EndDate)
       Hint += " (" + SelectPluralFormFloat(std::trunc(EndDate - BeginDate + 1), "сутки|суток|суток", true) + ")";
   }
@@ -469,7 +469,7 @@ std::string TvkcHotelReservationGrid::SelectionHint() const {
   auto* F = dynamic_cast<TvkcHotelDateIntervalItem*>(GetSelectedItem());
   auto* L = dynamic_cast<TvkcHotelDateIntervalItem*>(GetLastSelectedItem());
   if (!F || !L) return {};
-  std::string T = "Проживание c " + MomentText(F->CheckInMoment) + " по " + MomentText(L->CheckOutMoment) + " (" +
+  std::string T = "Проживание с " + MomentText(F->CheckInMoment) + " по " + MomentText(L->CheckOutMoment) + " (" +
                   SelectPluralFormFloat(std::trunc(L->EndDate - F->BeginDate + 1), "сутки|суток|суток", true) + ")";
   bool ByRequest = false;
   const int32_t Count = RoomsOverSelection(F->Id, L->Id, ByRequest);

@@ -119,7 +119,7 @@ std::string BuildCancelInvoiceQuestion(const std::string& CustomerNumber, const 
 }
 
 std::string BuildCancelSupplierInvoiceQuestion(const std::string& Number) {
-  return "Вы действительно хотите аннулировать счет поcтавщика №" + Number + "?" + LineBreak +
+  return "Вы действительно хотите аннулировать счет поставщика №" + Number + "?" + LineBreak +
          "После аннуляции счёта заявка будет автоматически сохранена.";
 }
 

@@ -344,7 +344,7 @@ void TvkoOrderBookEditorBook::FillFromRequest(const Variant& TourId, const Varia
   if (Tourists && Tourists->Active()) {
     TDataSet* From = Tourists;
     for (From->First(); !From->Eof(); From->Next()) {
-      if (!TouristFrame->New()) throw Exception("Не cоздан турист заявки");
+      if (!TouristFrame->New()) throw Exception("Не создан турист заявки");
       for (const char* Name : {BookField::FullName_multilanguage, BookField::BirthDate, BookField::PassportData, BookField::Phone,
                                BookField::EMail, BookField::ProfileData, BookField::IsCustomer, "IsNew"})
         if (TField* To = T->FindField(Name)) To->SetValue(FieldValueOrNull(*From, Name));

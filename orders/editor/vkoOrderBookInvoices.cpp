@@ -62,11 +62,11 @@ int32_t OrderKindOfServiceType(const Variant& ServiceTypeId) {
   }
 }
 
-// "покупателя" for customer invoices alone, "поcтавщика" (as the system writes it) for supplier
+// "покупателя" for customer invoices alone, "поставщика" (as the system writes it) for supplier
 // invoices alone, nothing for both.
 std::string KindText(bool Customer, bool Supplier) {
   if (Customer && !Supplier) return "покупателя";
-  if (Supplier && !Customer) return "поcтавщика";
+  if (Supplier && !Customer) return "поставщика";
   return "";
 }
 

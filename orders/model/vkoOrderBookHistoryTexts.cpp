@@ -83,9 +83,9 @@ std::string LineText(int32_t DocCode, int32_t Code, bool Nested) {
     const char* Label;
     const char* Middle;
   };
-  // "Cтоимость" begins with a Latin C, as the system stores it.
+  // "Стоимость" in Cyrillic letters (a Latin C once began it).
   static const TLabel Labels[] = {
-      {{201, 202, 203, 204, 205, 206, 207, 327, 410}, "Cтоимость", "%s"},
+      {{201, 202, 203, 204, 205, 206, 207, 327, 410}, "Стоимость", "%s"},
       {{208, 209, 210, 211, 212, 213, 214, 328, 409}, "Номинальная стоимость", "%s"},
       {{215, 216, 217, 218, 219, 220, 221, 329, 411}, "Комиссия", "%s"},
       {{222, 223, 224, 225, 404, 405, 406, 407, 412}, "Сумма штрафа поставщику", "%s"},
@@ -180,9 +180,9 @@ std::string OrderCostText(int32_t Code) {
     const char* Label;
   };
   static const TRow Rows[] = {
-      {206, 3, "Cтоимость"},           {213, 3, "Номинальная стоимость"}, {220, 3, "Комиссия"},
+      {206, 3, "Стоимость"},           {213, 3, "Номинальная стоимость"}, {220, 3, "Комиссия"},
       {339, 3, "Исходная стоимость"},  {408, 6, "Исходная стоимость"},    {409, 6, "Номинальная стоимость"},
-      {410, 6, "Cтоимость"},           {411, 6, "Комиссия"},
+      {410, 6, "Стоимость"},           {411, 6, "Комиссия"},
   };
   for (const TRow& R : Rows)
     if (R.Code == Code) return F("%s : %s (%s)", {S(R.Label), S("%s"), S(Header(R.Kind))});
@@ -192,8 +192,8 @@ std::string OrderCostText(int32_t Code) {
 std::string InvoiceAttributeText(int32_t Code) {
   const std::string Customer = VkoReferenceBookCaption("asdBaseDocumentOB", "Счет") + " №%s";
   const std::string Subagency = "Счет субагенства №%s";
-  // The supplier invoice's caption begins with a Latin C, as the system stores it.
-  const std::string Supplier = VkoReferenceBookCaption("asdSupplierInvoiceOB", "Cчет поставщика") + " №%s";
+  // The supplier invoice's caption in Cyrillic letters (a Latin C once began it).
+  const std::string Supplier = VkoReferenceBookCaption("asdSupplierInvoiceOB", "Счет поставщика") + " №%s";
   struct TRow {
     const char* Label;
     int32_t CustomerCode, SubagencyCode, SupplierCode;

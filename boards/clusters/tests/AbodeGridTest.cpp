@@ -57,7 +57,7 @@ TEST(AbodeGrid, ARunTakesItsConfirmationFromItsCells) {
   EXPECT_EQ(B.Cell(2, 0)->GetCaption(), "?");
   EXPECT_NEAR(Free->GetBeginDate(), A0 + 14.0 / 24, 1e-9) << "the host's check-in time";
   EXPECT_NEAR(Free->GetEndDate(), A0 + 2 + 12.0 / 24, 1e-9);
-  EXPECT_EQ(Free->GetPeriodText(), "c 05.07.2027 14:00 по 07.07.2027 12:00 (2 суток)");
+  EXPECT_EQ(Free->GetPeriodText(), "с 05.07.2027 14:00 по 07.07.2027 12:00 (2 суток)");
   TgarDrawStyle S;
   Free->GetDrawStyle(S);
   EXPECT_EQ(S.BrushColor, 0x00AEF8A8u);

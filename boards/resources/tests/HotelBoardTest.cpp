@@ -72,10 +72,10 @@ TEST(HotelBoard, CaptionsStylesAndErrors) {
     TColor Brush;
     const char* HintStart;
   } Cases[] = {
-      {0, 1, 5, "?", 0x00808080, "Проживание c "},
-      {0, 0, 5, "0", 0x000000FF, "Проживание c "},
-      {0, 0, 0, "0", clWindow, "Проживание c "},
-      {4, 0, 5, "4", 0x00808080, "Проживание c "},
+      {0, 1, 5, "?", 0x00808080, "Проживание с "},
+      {0, 0, 5, "0", 0x000000FF, "Проживание с "},
+      {0, 0, 0, "0", clWindow, "Проживание с "},
+      {4, 0, 5, "4", 0x00808080, "Проживание с "},
       {1, 2, 5, "1", 0x000000FF, "Ошибка:\r\nНекорректное значение поля (По Запросу)"},
       {-1, 0, 5, "-1", 0x000000FF, "Ошибка:\r\nОтрицательное значение количества номеров"},
   };
@@ -90,7 +90,7 @@ TEST(HotelBoard, CaptionsStylesAndErrors) {
     EXPECT_EQ(I->GetHintText().rfind(C.HintStart, 0), 0u) << I->GetHintText();
   }
   THotelBoard B({Row1()}, {{1, 1, D0 + 2, D0 + 3}});
-  EXPECT_EQ(B.Item(1)->GetHintText().rfind("Проживание c 03.03.2027 14:00 по 04.03.2027 12:00 (2 суток)", 0), 0u)
+  EXPECT_EQ(B.Item(1)->GetHintText().rfind("Проживание с 03.03.2027 14:00 по 04.03.2027 12:00 (2 суток)", 0), 0u)
       << B.Item(1)->GetHintText();
 }
 

@@ -167,7 +167,7 @@ TEST_F(TSupplierBoxTest, TheSupplierPageListsEditsAndReconcilesTheBooksSupplierI
   ASSERT_TRUE(Box->LocateInvoice(Variant(3001)));
   EXPECT_EQ(Box->InvoiceCellText(Box->gvVko_SupplierInvoice->FocusedRecordIndex() < 0 ? 0 : 0, "Contract"), "№Д-41/2026 от 01.01.2026");
   EXPECT_EQ(Box->BuildCancelQuestion({3001}),
-            "Вы действительно хотите аннулировать счет поcтавщика №9601?\nПосле аннуляции счёта заявка будет автоматически сохранена.");
+            "Вы действительно хотите аннулировать счет поставщика №9601?\nПосле аннуляции счёта заявка будет автоматически сохранена.");
   // Reissuing all supplier invoices is never offered.
   Box->aReCreateAllInvoice->Update();
   Box->aReCreateAllInvoiceOnDate->Update();

@@ -138,7 +138,7 @@ void UnregisterCustomOrderController(const TGUID& Guid) {
 const TvkcCustomOrderControllerClass& FindCustomOrderController(const TGUID& Guid) {
   for (const auto& C : Registry())
     if (C.Guid == Guid) return C;
-  throw Exception("Класс контроллера произвольного заказа c идентификатором '" + GUIDToString(Guid) +
+  throw Exception("Класс контроллера произвольного заказа с идентификатором '" + GUIDToString(Guid) +
                   "' не зарегистрирован");
 }
 

@@ -188,8 +188,8 @@ TvkoOrderBookAvoidanceDialog::TvkoOrderBookAvoidanceDialog(QWidget* Owner) : Tga
     const Variant V = GridFieldValue(C, R, "BeforeVisitPeriod");
     return VarIsEmptyValue(V) ? std::string() : SelectPluralForm(VarToIntOrZero(V), "день|дня|дней", true);
   };
-  // The caption's first letter is the Latin C, as the system has always written it.
-  gvObjectAfterOrderPeriod = Col("AfterOrderPeriod", "gvObjectAfterOrderPeriod", "Cрок заказа", 120);
+  // "Срок заказа" in Cyrillic letters (a Latin C once began it).
+  gvObjectAfterOrderPeriod = Col("AfterOrderPeriod", "gvObjectAfterOrderPeriod", "Срок заказа", 120);
   gvObjectAfterOrderPeriod->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
     const Variant V = GridFieldValue(C, R, "AfterOrderPeriod");
     return VarIsEmptyValue(V) ? std::string() : SelectPluralForm(VarToIntOrZero(V), "час|часа|часов", true);

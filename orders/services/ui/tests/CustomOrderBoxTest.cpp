@@ -51,7 +51,7 @@ TEST(CustomOrderControllers, FoundByTypeTheFirstRegisteredWinning) {
     FAIL();
   } catch (const Exception& E) {
     EXPECT_EQ(std::string(E.what()),
-              "Класс контроллера произвольного заказа c идентификатором '{00000000-0000-0000-0000-0000000000AB}' не "
+              "Класс контроллера произвольного заказа с идентификатором '{00000000-0000-0000-0000-0000000000AB}' не "
               "зарегистрирован");
   }
   RegisterCustomOrderController({Unknown, "первый", [](IvkcCustomOrderViewHost* H) { return std::make_unique<TNoView>(H); }});
