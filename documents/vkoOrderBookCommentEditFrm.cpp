@@ -102,8 +102,8 @@ TvkoOrderBookCommentEditFrame::TvkoOrderBookCommentEditFrame(QWidget* Owner) : T
   };
 
   DataFrame()->OnNew = [this](TpulCustomDataFrame*, TDataSet* R) {
-    R->FieldByName("CommentSeverity")->SetValue(Variant(1));
-    R->FieldByName("IsInternal")->SetValue(Variant(false));
+    R->FieldByName(BookField::CommentSeverity)->SetValue(Variant(1));
+    R->FieldByName(BookField::IsInternal)->SetValue(Variant(false));
     R->FieldByName(BookField::CreationTime)->SetValue(Variant(TDateTime(UtcNow())));
     R->FieldByName(BookField::OrderBookId)->SetValue(FOrderBookId);
     // The author as the user sees himself until the server names him.
@@ -179,7 +179,7 @@ void TvkoOrderBookCommentEditFrame::BuildControls() {
   Severity->Properties = Severities;
   Severity->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
   Severity->OnGetDisplayText = [](const TgarGridDBDataController* C, int Row) {
-    TField* F = C->DataSet() ? C->DataSet()->FindField("CommentSeverity") : nullptr;
+    TField* F = C->DataSet() ? C->DataSet()->FindField(BookField::CommentSeverity) : nullptr;
     return F ? CommentSeverityText(VarToIntOrZero(C->GetFieldValue(Row, F))) : std::string();
   };
   auto Moment = [](const char* Field) {

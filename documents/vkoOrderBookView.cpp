@@ -1341,7 +1341,7 @@ std::string TvkoOrderBookView::OrderRowText(const TgarGridDBDataController* Orde
   const Variant Category = FOrderRow->FieldByName(LF::RoomCategoryId)->Value();
   if (!VarIsEmptyValue(Category))
     if (TpulCustomClientDataSet* Categories = FindVkcLookup("cdsHotelRoomCategoryLookup"))
-      FOrderRow->FieldByName("HotelId")->SetValue(Categories->Lookup("Id", Category, "HotelId"));
+      FOrderRow->FieldByName(ListField::HotelId)->SetValue(Categories->Lookup("Id", Category, "HotelId"));
   FOrderRow->Post();
   std::string Text;
   try {

@@ -267,7 +267,7 @@ void TvkoAvailabilityRequestOfferListDialog::FillOffers() {
     for (const auto& O : FList->Offers) {
       FOffers->Append();
       FOffers->FieldByName(AvailField::Id)->SetValue(Variant(O->Id));
-      FOffers->FieldByName("OnArrivalPayment")->SetAsBoolean(O->OnArrivalPayment);
+      FOffers->FieldByName(protAvailability::Offer::OnArrivalPayment)->SetAsBoolean(O->OnArrivalPayment);
       FOffers->FieldByName("Description")->SetAsString(O->Description);
       FOffers->FieldByName("DeleteHyperLink")->SetAsString("Удалить");
       FOffers->Post();
@@ -277,9 +277,9 @@ void TvkoAvailabilityRequestOfferListDialog::FillOffers() {
   int Row = 0;
   for (FOffers->First(); !FOffers->Eof(); FOffers->Next(), ++Row) {
     gvOffers->insertRow(Row);
-    auto* Pay = new QTableWidgetItem(FOffers->FieldByName("OnArrivalPayment")->AsBoolean() ? QString::fromUtf8("₽") : QString());
+    auto* Pay = new QTableWidgetItem(FOffers->FieldByName(protAvailability::Offer::OnArrivalPayment)->AsBoolean() ? QString::fromUtf8("₽") : QString());
     Pay->setTextAlignment(Qt::AlignCenter);
-    if (FOffers->FieldByName("OnArrivalPayment")->AsBoolean()) Pay->setToolTip("Оплата на месте");
+    if (FOffers->FieldByName(protAvailability::Offer::OnArrivalPayment)->AsBoolean()) Pay->setToolTip("Оплата на месте");
     gvOffers->setItem(Row, 0, Pay);
     gvOffers->setItem(Row, 1, new QTableWidgetItem(QString::number(FOffers->FieldByName(AvailField::Id)->Value().AsInt64())));
     gvOffers->setItem(Row, 2, new QTableWidgetItem(Q(FOffers->FieldByName("Description")->AsString())));

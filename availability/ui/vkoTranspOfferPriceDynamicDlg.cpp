@@ -241,7 +241,7 @@ void TvkoTranspOfferPriceDynamicDialog::ReadTrips(L List, const char* Nested) {
     T.Departure = Moment(*D, "DepartureDateTime");
     T.BackDeparture = List == L::Round ? Moment(*D, "BackDepartureDateTime") : vkoNoTripDate;
     T.Cost = D->FieldByName(BookField::Cost)->Value();
-    T.MinCost = D->FieldByName("MinCost")->Value();
+    T.MinCost = D->FieldByName(protTransport::Field::MinCost)->Value();
     if (!VarIsEmptyValue(T.Cost)) {
       T.Text = DescribeDynamicsLeg("", Leg(""));
       if (List == L::Round) T.BackText = DescribeDynamicsLeg("", Leg("Back"));

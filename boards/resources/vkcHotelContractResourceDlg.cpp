@@ -236,8 +236,8 @@ void TvkcHotelContractResourceDialog::RoomCategoryChanged() {
 
 void TvkcHotelContractResourceDialog::FillRoomCategories() {
   if (TDataSet* Rows = Box->Loaded ? Box->Rows() : nullptr; Rows && Rows->Active()) {
-    TField* Id = Rows->FindField("RoomCategoryId");
-    TField* Name = Rows->FindField("RoomCategoryName");
+    TField* Id = Rows->FindField(protHotelContract::Field::RoomCategoryId);
+    TField* Name = Rows->FindField(protHotelContract::Field::RoomCategoryName);
     if (Id) {
       const TBookmark Mark = Rows->GetBookmark();
       for (Rows->First(); !Rows->Eof(); Rows->Next())
@@ -346,9 +346,9 @@ public:
   TvkcHotelContractResourceDialog* OpenBoard() {
     TgarFrameClientDataset* D = DataSet();
     if (!D || !D->Active() || D->IsEmpty()) return nullptr;
-    const Variant Id = D->FieldByName("Id")->AsVariant();
-    std::string Caption = D->FieldByName("DocNumber")->AsString();
-    if (TField* H = D->FindField("HotelName"); H && !H->IsNull()) Caption += " (" + H->AsString() + ")";
+    const Variant Id = D->FieldByName(protHotelContract::Field::Id)->AsVariant();
+    std::string Caption = D->FieldByName(protHotelContract::Field::DocNumber)->AsString();
+    if (TField* H = D->FindField(protHotelContract::Field::HotelName); H && !H->IsNull()) Caption += " (" + H->AsString() + ")";
     auto* Dialog = new TvkcHotelContractResourceDialog(window());
     Dialog->setAttribute(Qt::WA_DeleteOnClose);
     try {

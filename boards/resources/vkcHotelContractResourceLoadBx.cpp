@@ -47,9 +47,9 @@ void TvkcHotelContractResourceLoadBoxParams::AssignIfChanged(const TvkcResourceL
 
 void TvkcHotelResource::Load(TDataSet* Cells, int32_t First, int32_t Last) {
   if (!Cells || !Cells->Active()) return;
-  TField* Id = Cells->FindField("Id");
-  TField* Rooms = Cells->FindField("RoomQuantity");
-  TField* Request = Cells->FindField("CanByRequest");
+  TField* Id = Cells->FindField(protHotelContract::Field::Id);
+  TField* Rooms = Cells->FindField(protHotelContract::Field::RoomQuantity);
+  TField* Request = Cells->FindField(protHotelContract::Field::CanByRequest);
   if (!Id || !Rooms || !Request) return;
   bool Any = false, ZeroWithoutRequest = false;
   int32_t Min = 0;
@@ -177,10 +177,10 @@ const std::vector<TvkcHotelContractResourceLoadBox::TCell>& TvkcHotelContractRes
   FCellsIndexed = true;
   FCells.clear();
   if (TDataSet* C = Cells(); C && C->Active()) {
-    TField* Id = C->FindField("Id");
-    TField* Row = C->FindField("FirstLevelId");
-    TField* B = C->FindField("BeginDate");
-    TField* E = C->FindField("EndDate");
+    TField* Id = C->FindField(protHotelContract::Field::Id);
+    TField* Row = C->FindField(protHotelContract::Field::FirstLevelId);
+    TField* B = C->FindField(protHotelContract::Field::BeginDate);
+    TField* E = C->FindField(protHotelContract::Field::EndDate);
     if (Id && Row && B && E) {
       const TBookmark Mark = C->GetBookmark();
       for (C->First(); !C->Eof(); C->Next())

@@ -154,7 +154,7 @@ TvkcGroupChangeResponsibleDialog::TvkcGroupChangeResponsibleDialog(QWidget* Owne
   eResponsibleid->OnInitPopup = [this](TgarCustomDropDownEdit*) {
     eResponsibleid->ListView()->DataController()->RecordFilter = [this](TgarGridDBDataController* C, int R) {
       TDataSet* D = C->DataSet();
-      TField* F = D ? (D->FindField("Id") ? D->FindField("Id") : D->FindField("ID")) : nullptr;
+      TField* F = D ? (D->FindField(StatusField::Id) ? D->FindField(StatusField::Id) : D->FindField("ID")) : nullptr;
       return !F || EmployeeOffered(C->GetFieldValue(R, F));
     };
   };
@@ -211,7 +211,7 @@ TvkoOrderBookExtStatusDialog::TvkoOrderBookExtStatusDialog(QWidget* Owner) : Tga
   SelectGridView->View->OptionsData.Editing = true;
   // A click on a check goes through the rights of its status.
   SelectGridView->Data.BeforePost = [this](TDataSet* D) {
-    if (VarToIntOrZero(D->FieldByName("Id")->Value()) != 2) return;
+    if (VarToIntOrZero(D->FieldByName(StatusField::Id)->Value()) != 2) return;
     TField* F = D->FieldByName("Selected");
     if (F->IsNull() || !F->AsBoolean()) return;
     const bool Granted = RightHook ? RightHook("asoTouroperatorNegativeProfit") : HasVkoReferenceBookPrivilege("asoTouroperatorNegativeProfit", 1);

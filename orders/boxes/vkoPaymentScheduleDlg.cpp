@@ -75,7 +75,7 @@ TvkoPaymentScheduleDialog::TvkoPaymentScheduleDialog(QWidget* Parent) : QDialog(
   Date->Caption = "Дата и время платежа";
   Date->Width = 143;
   Date->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    TField* F = C->DataSet() ? C->DataSet()->FindField("PaymentScheduleDate") : nullptr;
+    TField* F = C->DataSet() ? C->DataSet()->FindField(protVkoReference::Field::PaymentScheduleDate) : nullptr;
     const Variant V = F ? C->GetFieldValue(R, F) : Variant::Null();
     if (VarIsEmptyValue(V)) return std::string();
     int Y = 0, M = 0, D = 0, H = 0, N = 0, S = 0, Ms = 0;
@@ -89,7 +89,7 @@ TvkoPaymentScheduleDialog::TvkoPaymentScheduleDialog(QWidget* Parent) : QDialog(
   Percent->Caption = "Минимальный процент предоплаты ";
   Percent->Width = 205;
   Percent->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    TField* F = C->DataSet() ? C->DataSet()->FindField("PaymentSchedulePrepayPercent") : nullptr;
+    TField* F = C->DataSet() ? C->DataSet()->FindField(protVkoReference::Field::PaymentSchedulePrepayPercent) : nullptr;
     const Variant V = F ? C->GetFieldValue(R, F) : Variant::Null();
     if (VarIsEmptyValue(V)) return std::string();
     char B[32];
@@ -100,7 +100,7 @@ TvkoPaymentScheduleDialog::TvkoPaymentScheduleDialog(QWidget* Parent) : QDialog(
   Sum->Caption = "Необходимо оплатить";
   Sum->Width = 144;
   Sum->OnGetUnboundValue = [this](TgarGridDBDataController* C, int R) {
-    TField* F = C->DataSet() ? C->DataSet()->FindField("PaymentSchedulePrepayPercent") : nullptr;
+    TField* F = C->DataSet() ? C->DataSet()->FindField(protVkoReference::Field::PaymentSchedulePrepayPercent) : nullptr;
     return Variant(PaymentScheduleSumText(F ? C->GetFieldValue(R, F) : Variant::Null(), FParams.Sum, FParams.CurrencyId));
   };
   Sum->OnGetContentStyle = [this](const TgarGridDBDataController*, int, const TgarGridColumn*) -> const TgarContentStyle* {

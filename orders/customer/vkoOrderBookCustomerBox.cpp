@@ -299,20 +299,20 @@ void TvkoOrderBookCustomerBox::SearchPersons(const std::string& Text) {
   if (!VarIsEmptyValue(Chosen) && FPersons->Locate(BookField::Id, Chosen, {})) {
     ChosenName = FPersons->FieldByName(BookField::Name)->AsString();
     ChosenCard = FPersons->FieldByName(BookField::PersonalCardId)->AsInteger();
-    ChosenCardNumber = FPersons->FieldByName("PersonalCardNumber")->AsString();
+    ChosenCardNumber = FPersons->FieldByName(protVkcReference::Field::PersonalCardNumber)->AsString();
   }
   FPersons->DisableControls();
   FPersons->EmptyDataSet();
   bool HasChosen = false;
   for (Search.First(); !Search.Eof(); Search.Next()) {
-    std::string Name = Search.FieldByName("LastName")->AsString();
+    std::string Name = Search.FieldByName(protVkcReference::Field::LastName)->AsString();
     for (const char* F : {"FirstName", "MiddleName"})
       if (!Search.FieldByName(F)->IsNull()) Name += " " + Search.FieldByName(F)->AsString();
     FPersons->Append();
     FPersons->FieldByName(BookField::Id)->SetValue(Search.FieldByName(BookField::Id)->Value());
     FPersons->FieldByName(BookField::Name)->SetAsString(Name);
     FPersons->FieldByName(BookField::PersonalCardId)->SetValue(Search.FieldByName(BookField::PersonalCardId)->Value());
-    FPersons->FieldByName("PersonalCardNumber")->SetValue(Search.FieldByName("PersonalCardNumber")->Value());
+    FPersons->FieldByName(protVkcReference::Field::PersonalCardNumber)->SetValue(Search.FieldByName(protVkcReference::Field::PersonalCardNumber)->Value());
     FPersons->Post();
     HasChosen = HasChosen || VarSameValues(Search.FieldByName(BookField::Id)->Value(), Chosen);
   }
@@ -321,7 +321,7 @@ void TvkoOrderBookCustomerBox::SearchPersons(const std::string& Text) {
     FPersons->FieldByName(BookField::Id)->SetValue(Chosen);
     FPersons->FieldByName(BookField::Name)->SetAsString(ChosenName);
     if (ChosenCard) FPersons->FieldByName(BookField::PersonalCardId)->SetAsInteger(ChosenCard);
-    if (!ChosenCardNumber.empty()) FPersons->FieldByName("PersonalCardNumber")->SetAsString(ChosenCardNumber);
+    if (!ChosenCardNumber.empty()) FPersons->FieldByName(protVkcReference::Field::PersonalCardNumber)->SetAsString(ChosenCardNumber);
     FPersons->Post();
   }
   FPersons->First();
@@ -586,7 +586,7 @@ void TvkoOrderBookCustomerBox::CorporativeClientChanged() {
 void TvkoOrderBookCustomerBox::UpdatePersonCard() {
   const Variant Person = PersonValue();
   const bool Located = !VarIsEmptyValue(Person) && FPersons->Locate(BookField::Id, Person, {});
-  ePersonalCardId->setText(Located ? QString::fromStdString(FPersons->FieldByName("PersonalCardNumber")->AsString())
+  ePersonalCardId->setText(Located ? QString::fromStdString(FPersons->FieldByName(protVkcReference::Field::PersonalCardNumber)->AsString())
                                    : QString());
 }
 
@@ -801,7 +801,7 @@ bool TvkoOrderBookCustomerBox::IsPrivatePersonOnly() const {
     const Variant Org = VkcEnvironment()->GetOrgId(), Employee = VkcEnvironment()->GetEmployeeId();
     if (VarIsEmptyValue(Org) || VarIsEmptyValue(Employee)) return false;
     TpulCustomClientDataSet* Orgs = FindVkcLookup("cdsOrgLookup");
-    if (!Orgs || !Orgs->Active() || !Orgs->FindField("OrgType")) return false;
+    if (!Orgs || !Orgs->Active() || !Orgs->FindField(LookupField::OrgType)) return false;
     return VarToIntDef(Orgs->Lookup(LookupField::Id, Org, LookupField::OrgType), 0) == 2;
   } catch (const std::exception&) {
     return false;

@@ -422,7 +422,7 @@ void TvkoAdditionalServicesLoad::Rebind() {
 
 void TvkoAdditionalServicesLoad::CalcLinePrice(TDataSet& Line) {
   const Variant Cost = Get(Line, "Cost"), Groups = Get(Line, "GroupCount");
-  if (!Line.FindField("ServiceId")) {
+  if (!Line.FindField(protAbodeServiceOffers::Field::ServiceId)) {
     Put(Line, "Price", Times(Cost, Groups));
     return;
   }

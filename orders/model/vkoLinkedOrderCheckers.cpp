@@ -204,7 +204,7 @@ void TvkoLinkedTransferOrderDataChecker::CollectTouristIds(const TvkoLinkedOrder
 bool TvkoLinkedTransferOrderDataChecker::IsIndividual(const Variant& TransferId) {
   if (VarIsEmptyValue(TransferId) || !FLookups) return false;
   TpulCustomClientDataSet* Transfers = FLookups->GetTransferLookup();
-  if (!Transfers || !Transfers->Active() || !Transfers->FindField("Individual")) return false;
+  if (!Transfers || !Transfers->Active() || !Transfers->FindField(LookupField::Individual)) return false;
   return IsTrueValue(Transfers->Lookup(LookupField::Id, TransferId, LookupField::Individual));
 }
 

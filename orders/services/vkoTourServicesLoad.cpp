@@ -121,9 +121,9 @@ struct TTimetableRanker {
     Row.SetLogChanges(false);
     Row.Append();
     Row.Post();
-    DateGridId = Row.FieldByName("DateGridId"), Type = Row.FieldByName("Type"), Mask = Row.FieldByName("Mask");
-    BeginDate = Row.FieldByName("BeginDate"), EndDate = Row.FieldByName("EndDate");
-    EventId = Row.FieldByName("EventId"), SeasonId = Row.FieldByName("SeasonId");
+    DateGridId = Row.FieldByName(protTourServices::Field::DateGridId), Type = Row.FieldByName(protTourServices::Field::Type), Mask = Row.FieldByName(protTourServices::Field::Mask);
+    BeginDate = Row.FieldByName(LookupField::BeginDate), EndDate = Row.FieldByName(LookupField::EndDate);
+    EventId = Row.FieldByName(protTourServices::Field::EventId), SeasonId = Row.FieldByName(LookupField::SeasonId);
     NoEvents.FieldDefs().Add("Id", ftInteger);
     NoEvents.FieldDefs().Add("BeginDate", ftDateTime);
     NoEvents.FieldDefs().Add("EndDate", ftDateTime);

@@ -1285,7 +1285,7 @@ bool TvkoOrderBookTransferOrderEditBox::IsStartAllowed(const Variant& Date) {
 Variant TvkoOrderBookTransferOrderEditBox::GetHotelCheckTime(const Variant& HotelId, const char* FieldName) {
   auto Lookups = std::dynamic_pointer_cast<IvkoCDSLookup>(Book());
   TpulCustomClientDataSet* Sets = Lookups && Has(HotelId) ? Lookups->GetHotelSetLookup() : nullptr;
-  if (!Sets || !Sets->Active() || !Sets->FindField("IsDefault")) return Variant::Null();
+  if (!Sets || !Sets->Active() || !Sets->FindField(LookupField::IsDefault)) return Variant::Null();
   Variant SetId = Variant::Null();
   const TBookmark Mark = Sets->GetBookmark();
   for (Sets->First(); !Sets->Eof() && !Has(SetId); Sets->Next())
@@ -1549,7 +1549,7 @@ void TvkoOrderBookTransferOrderEditBox::EndpointChanged(const char* Field, const
           if (Has(FieldOf(T, BookField::IsConfirmed)) && TF->Edit()) {
             // A seat waiting for its confirmation has no moment of one.
             T->FieldByName(BookField::IsConfirmed)->SetValue(Variant(false));
-            T->FieldByName("ConfirmationDateTime")->SetValue(Variant::Null());
+            T->FieldByName(BookField::ConfirmationDateTime)->SetValue(Variant::Null());
             TF->Apply();
           }
       }
@@ -2433,7 +2433,7 @@ void TvkoOrderBookTransferOrderEditBox::ConfirmSeat(bool Checked) {
     }
   } else if (F->IsEditing() || F->Edit()) {
     T->FieldByName(BookField::IsConfirmed)->SetValue(Variant(Checked));
-    T->FieldByName("ConfirmationDateTime")->SetValue(Checked ? Now : Variant::Null());
+    T->FieldByName(BookField::ConfirmationDateTime)->SetValue(Checked ? Now : Variant::Null());
     F->Apply();
   }
   dgTransfer->viewport()->update();

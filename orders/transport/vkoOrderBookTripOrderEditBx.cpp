@@ -133,7 +133,7 @@ TTripSetAges TripSetAges(const Variant& TripSetId) {
   TpulCustomClientDataSet* Sets = FindVkcLookup("cdsTripSetLookup");
   if (!Sets || VarIsEmptyValue(TripSetId)) return Out;
   if (!Sets->Active()) Sets->Open();
-  if (!Sets->FindField("NoSeatAge")) return Out;
+  if (!Sets->FindField(protTransport::Field::NoSeatAge)) return Out;
   TvkoClone C(*Sets);
   if (!C->Locate(BookField::Id, TripSetId, 0)) return Out;
   Out.Method = ValueOf(C.get(), "TouristAgeMethod");
@@ -943,7 +943,7 @@ bool TvkoOrderBookTripOrderEditBox::PostOrder() {
   if (const std::string Message = TranspSeatNumbersDisagree(Out, Back); !Message.empty()) throw Exception(Message);
   const bool New = IsNewOrder();
   TDataSet* D = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
-  const Variant Number = D && D->Active() && !D->IsEmpty() ? D->FieldByName("OrderNumber")->Value() : Variant::Null();
+  const Variant Number = D && D->Active() && !D->IsEmpty() ? D->FieldByName(BookField::OrderNumber)->Value() : Variant::Null();
   if (!TvkoOrderItemEditBox::PostOrder()) return false;
   if (New && !VarIsEmptyValue(Number)) FTransferArmed = Number;
   return true;

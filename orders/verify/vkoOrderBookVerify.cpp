@@ -135,7 +135,7 @@ void TvkoRequiredTourPointBaseCheck::Execute() {
   if (IsBookAvoided()) return;
   TpulCustomClientDataSet* Tours = CDSLookup->GetTourLookup();
   const Variant TourId = BookValue(BookField::TourId);
-  if (!Tours || !Set(TourId) || !Tours->Locate(BookField::Id, TourId, 0) || !Tours->FindField("vkc_TourPoint")) return;
+  if (!Tours || !Set(TourId) || !Tours->Locate(BookField::Id, TourId, 0) || !Tours->FindField(LookupField::vkc_TourPoint)) return;
   EachNested(*Tours, "vkc_TourPoint", [&](TDataSet& Point) {
     if (!True(F(Point, "IsRequired")) || True(F(Point, BookField::Inactive))) return;
     TpulCustomDataFrame* Frame = nullptr;
@@ -385,7 +385,7 @@ void TvkoOrderBookAgeNotAllowedInitialAgeBaseCheck::Execute() {
   auto FromLookup = [](TpulCustomClientDataSet* Lookup, const Variant& Id, Variant& InitialAge, Variant& Method) {
     InitialAge = Variant::Null();
     Method = Variant::Null();
-    if (!Lookup || VarIsEmptyValue(Id) || !Lookup->FindField("InitialAge")) return;
+    if (!Lookup || VarIsEmptyValue(Id) || !Lookup->FindField(LookupField::InitialAge)) return;
     TvkoClone C(*Lookup);
     if (!C->Locate(BookField::Id, Id, 0)) return;
     InitialAge = F(*C, "InitialAge");
@@ -458,7 +458,7 @@ void TvkoOrderBookAgeNotAllowedInitialAgeBaseCheck::Execute() {
       EachRow(Transp, [&](TDataSet& Order) {
         EachNested(Order, dfnTranspOrderSeat, [&](TDataSet& Seat) {
           if (!Mine(Seat)) return;
-          Variant Number = F(Order, BookField::OrderNumber), Initial = F(Order, "InitialAge"), Method = F(Order, "TouristAgeMethod"),
+          Variant Number = F(Order, BookField::OrderNumber), Initial = F(Order, LookupField::InitialAge), Method = F(Order, "TouristAgeMethod"),
                   Departure = F(Order, BookField::DepartureDateTime);
           if (True(F(Order, BookField::IsBackTranspOrder))) {
             TvkoClone Out(*Transp);
@@ -1474,7 +1474,7 @@ void TvkoOrderServiceOrderExactNecessaryBaseCheck::Execute() {
     } else {
       Variant Name;
       TpulCustomClientDataSet* Tours = CDSLookup->GetTourLookup();
-      if (Tours && Tours->Active() && Set(TourId) && Tours->FindField("vkc_TourPoint")) {
+      if (Tours && Tours->Active() && Set(TourId) && Tours->FindField(LookupField::vkc_TourPoint)) {
         TvkoClone C(*Tours);
         if (C->Locate(BookField::Id, TourId, 0))
           EachNested(*C, "vkc_TourPoint", [&](TDataSet& Point) {
@@ -1495,11 +1495,11 @@ namespace {
 Variant TownCountry(TpulCustomClientDataSet* Towns, const Variant& TownId) {
   if (!Towns || !Towns->Active() || !Set(TownId)) return Variant::Null();
   TvkoClone C(*Towns);
-  const bool Leveled = C->FindField("level") != nullptr;
+  const bool Leveled = C->FindField(LookupField::level) != nullptr;
   if (!(Leveled ? C->Locate("Id;level", VarArrayOf({TownId, Variant(4)}), 0) : C->Locate(BookField::Id, TownId, 0)))
     return Variant::Null();
   if (C->FindField("CountryId")) return F(*C, "CountryId");
-  if (!C->FindField("calcid") || !C->FindField("calcparentid")) return Variant::Null();
+  if (!C->FindField(LookupField::calcid) || !C->FindField(LookupField::calcparentid)) return Variant::Null();
   Variant Key = F(*C, "calcid");
   C->SetFiltered(false);
   // The tree is at most four deep; a broken branch ends at its last row found.

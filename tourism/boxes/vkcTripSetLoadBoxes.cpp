@@ -131,8 +131,8 @@ bool TvkcTripSetLoadBox::FindTripPath(const Variant& ArrivalGeoId, const Variant
   Paths->DisableControls();
   try {
     for (Paths->First(); !Paths->Eof() && !Found; Paths->Next()) {
-      const Variant From = Paths->FieldByName("DepartureTownId")->Value();
-      const Variant To = Paths->FieldByName("ArrivalTownId")->Value();
+      const Variant From = Paths->FieldByName(protVkcReference::Field::DepartureTownId)->Value();
+      const Variant To = Paths->FieldByName(protVkcReference::Field::ArrivalTownId)->Value();
       if (!VarIsEmptyValue(DepartureGeoId))
         Found = !VarIsEmptyValue(From) && IsGeographyWithin(DepartureGeoId, From, 4);
       else
@@ -256,15 +256,15 @@ void TvkcTripSetLoadBox::CollectNecessaryServices(const Variant& TripId, const V
   D->DisableControls();
   try {
     for (D->First(); !D->Eof(); D->Next()) {
-      const Variant Class = D->FieldByName("TransportClassId")->Value();
+      const Variant Class = D->FieldByName(protVkcReference::Field::TransportClassId)->Value();
       const bool SameClass = VarIsEmptyValue(Class) ? VarIsEmptyValue(TransportClassId) : VarSameValues(Class, TransportClassId);
-      if (!VarSameValues(D->FieldByName("TripSetId")->Value(), TripSetId) || !SameClass ||
-          !IsTrue(D->FieldByName("IsNecessary")->Value()))
+      if (!VarSameValues(D->FieldByName(protVkcReference::Field::TripSetId)->Value(), TripSetId) || !SameClass ||
+          !IsTrue(D->FieldByName(protVkcReference::Field::IsNecessary)->Value()))
         continue;
       FServiceList->Append();
-      FServiceList->FieldByName("ServiceId")->SetValue(D->FieldByName("ServiceId")->Value());
-      FServiceList->FieldByName("TouristTypeId")->SetValue(D->FieldByName("TouristTypeId")->Value());
-      FServiceList->FieldByName("OnceForRoundTrip")->SetValue(Variant(IsTrue(D->FieldByName("OnceForRoundTrip")->Value())));
+      FServiceList->FieldByName(protVkcReference::Field::ServiceId)->SetValue(D->FieldByName(protVkcReference::Field::ServiceId)->Value());
+      FServiceList->FieldByName(protVkcReference::Field::TouristTypeId)->SetValue(D->FieldByName(protVkcReference::Field::TouristTypeId)->Value());
+      FServiceList->FieldByName(protVkcReference::Field::OnceForRoundTrip)->SetValue(Variant(IsTrue(D->FieldByName(protVkcReference::Field::OnceForRoundTrip)->Value())));
       FServiceList->FieldByName("IsBackOrder")->SetValue(Variant(IsBack));
       FServiceList->Post();
     }
@@ -294,21 +294,21 @@ void TvkcTripSetLoadBox::FillTripServices(const Variant& TripId, const Variant& 
   // Without the common lookup (or a trip it does not list) the trips read here tell their carriers:
   // an unknown carrier would charge the once-only services on the return leg again.
   for (auto [Trip, Found] : {std::pair<const Variant*, Variant*>{&TripId, &Carrier}, {&BackTripId, &BackCarrier}})
-    if (VarIsEmptyValue(*Found) && EnsureTripLoaded(*Trip)) *Found = cdsLoadTrip->FieldByName("CarrierId")->Value();
+    if (VarIsEmptyValue(*Found) && EnsureTripLoaded(*Trip)) *Found = cdsLoadTrip->FieldByName(protVkcReference::Field::CarrierId)->Value();
   // Another carrier charges its own services: the return leg's stay as they are.
   if (VarIsEmptyValue(Carrier) || !VarSameValues(Carrier, BackCarrier)) return;
   CollectNecessaryServices(TripId, TripSetId, false, TransportClassId);
   // One carrier both ways: what is charged once for the round trip is charged on the outward leg.
   std::vector<std::pair<Variant, Variant>> OnceOutward;
   for (L.First(); !L.Eof(); L.Next())
-    if (!IsTrue(L.FieldByName("IsBackOrder")->Value()) && IsTrue(L.FieldByName("OnceForRoundTrip")->Value()))
-      OnceOutward.emplace_back(L.FieldByName("TouristTypeId")->Value(), L.FieldByName("ServiceId")->Value());
+    if (!IsTrue(L.FieldByName("IsBackOrder")->Value()) && IsTrue(L.FieldByName(protVkcReference::Field::OnceForRoundTrip)->Value()))
+      OnceOutward.emplace_back(L.FieldByName(protVkcReference::Field::TouristTypeId)->Value(), L.FieldByName(protVkcReference::Field::ServiceId)->Value());
   L.First();
   while (!L.Eof()) {
     bool Drop = !IsTrue(L.FieldByName("IsBackOrder")->Value());
-    if (!Drop && IsTrue(L.FieldByName("OnceForRoundTrip")->Value())) Drop = true;
+    if (!Drop && IsTrue(L.FieldByName(protVkcReference::Field::OnceForRoundTrip)->Value())) Drop = true;
     if (!Drop) {
-      const Variant Type = L.FieldByName("TouristTypeId")->Value(), Service = L.FieldByName("ServiceId")->Value();
+      const Variant Type = L.FieldByName(protVkcReference::Field::TouristTypeId)->Value(), Service = L.FieldByName(protVkcReference::Field::ServiceId)->Value();
       for (const auto& [T, S] : OnceOutward)
         if (VarSameValues(T, Type) && VarSameValues(S, Service)) Drop = true;
     }
@@ -322,9 +322,9 @@ void TvkcTripSetLoadBox::FillTripServices(const Variant& TripId, const Variant& 
 void TvkcTripSetLoadBox::GetTouristTypeServices(const Variant& TouristTypeId, std::vector<int32_t>& Services) {
   TpulClientDataSet& L = *FServiceList;
   for (L.First(); !L.Eof(); L.Next()) {
-    const Variant Type = L.FieldByName("TouristTypeId")->Value();
+    const Variant Type = L.FieldByName(protVkcReference::Field::TouristTypeId)->Value();
     if (VarIsEmptyValue(Type) || VarSameValues(Type, TouristTypeId))
-      Services.push_back(VarToIntDef(L.FieldByName("ServiceId")->Value(), 0));
+      Services.push_back(VarToIntDef(L.FieldByName(protVkcReference::Field::ServiceId)->Value(), 0));
   }
 }
 

@@ -93,7 +93,7 @@ TvkcBankEditFrame::~TvkcBankEditFrame() { ReleaseCardControls(this); }
 void TvkcBankEditFrame::RefreshAccounts() {
   TgarFrameClientDataset* A = dfAccounts->FrameDataSet();
   TDataSet* Bank = DataSet();
-  const Variant Id = Bank->Active() && !Bank->IsEmpty() ? Bank->FieldByName("Id")->Value() : Variant::Null();
+  const Variant Id = Bank->Active() && !Bank->IsEmpty() ? Bank->FieldByName(protVkcReference::Field::Id)->Value() : Variant::Null();
   const bool Changed = !VarSameValues(A->Params().ParamByName("BankId").Value(), Id);
   A->Params().ParamByName("BankId").SetValue(Id.IsNull() ? Id : Variant(VarToIntDef(Id, 0)));
   if (Changed && dfAccounts->GetActive()) dfAccounts->Close();
@@ -104,7 +104,7 @@ void TvkcBankEditFrame::Validate() {
   TDataSet* D = DataSet();
   for (const char* F : {"ShortName", "BIC", "CorrAccount"}) CheckFieldByNameNotEmpty(D, F);
   // Another bank with the same BIC is worth a question, not a refusal.
-  if (!OtherRecordWith("cdsBankLookup", D->FieldByName("Id")->Value(), {{"BIC", D->FieldByName("BIC")->AsString()}}).empty() &&
+  if (!OtherRecordWith("cdsBankLookup", D->FieldByName(protVkcReference::Field::Id)->Value(), {{"BIC", D->FieldByName(protVkcReference::Field::BIC)->AsString()}}).empty() &&
       !ConfirmWarning("Банк с таким БИК уже существует. Продолжить?"))
     Abort();
 }

@@ -89,9 +89,9 @@ TvkcJuridicalPersonEditFrame::TvkcJuridicalPersonEditFrame(QWidget* Owner) : Tga
   TpulCustomDataFrame* D = DataFrame();
   D->OnOpen = [this](TpulCustomDataFrame*, TState State, TDataSet*) { DataFrameOpened(State); };
   D->OnNew = [this](TpulCustomDataFrame*, TDataSet* Data) {
-    Data->FieldByName("SimplifiedScheme")->SetValue(Variant(false));
-    Data->FieldByName("Inactive")->SetValue(Variant(false));
-    Data->FieldByName("Internal")->SetValue(Variant(FInternalDefault));
+    Data->FieldByName(protVkcReference::Field::SimplifiedScheme)->SetValue(Variant(false));
+    Data->FieldByName(protVkcReference::Field::Inactive)->SetValue(Variant(false));
+    Data->FieldByName(protVkcReference::Field::Internal)->SetValue(Variant(FInternalDefault));
     FRule->ApplyExternalOwned(true, FRule->OwnerExternal, true);
     InternalChanged(false);
   };
@@ -139,10 +139,10 @@ void TvkcJuridicalPersonEditFrame::SetUpAccounts() {
   dfVkc_bankaccount->SetAllowedActions(ActionBit(TpulDataFrameAction::daView) | ActionBit(TpulDataFrameAction::daEdit) |
                                        ActionBit(TpulDataFrameAction::daNew) | ActionBit(TpulDataFrameAction::daDelete));
   dfVkc_bankaccount->OnNew = [this](TpulCustomDataFrame*, TDataSet* Account) {
-    Account->FieldByName("Inactive")->SetValue(Variant(false));
-    Account->FieldByName("IsDefault")->SetValue(Variant(false));
+    Account->FieldByName(protVkcReference::Field::Inactive)->SetValue(Variant(false));
+    Account->FieldByName(protVkcReference::Field::IsDefault)->SetValue(Variant(false));
     // A new row's key until the server gives it its own.
-    if (Account->FieldByName("Id")->IsNull()) Account->FieldByName("Id")->SetValue(Variant(--FNewAccountKey));
+    if (Account->FieldByName(protVkcReference::Field::Id)->IsNull()) Account->FieldByName(protVkcReference::Field::Id)->SetValue(Variant(--FNewAccountKey));
   };
   dfVkc_bankaccount->OnValidate = [this](TpulCustomDataFrame*, TDataSet* Account, bool& Valid) {
     if (!FCorrecting)
@@ -157,16 +157,16 @@ void TvkcJuridicalPersonEditFrame::SetUpAccounts() {
   A->BeforeInsert = Remember;
   A->AfterOpen = [this](TDataSet* Account) {
     // An account of a currency without a default becomes its default.
-    if (TField* Currency = Account->FindField("CurrencyId"))
+    if (TField* Currency = Account->FindField(protVkcReference::Field::CurrencyId))
       Currency->OnChange = [this](TField* F) {
         if (FCorrecting || F->IsNull()) return;
         TDataSet* Acc = F->DataSet();
-        Acc->FieldByName("IsDefault")->SetValue(
-            Variant(!HasOtherDefaultAccount(FAccountsBeforeEdit, Acc->FieldByName("Id")->Value(), VarToIntDef(F->Value(), 0))));
+        Acc->FieldByName(protVkcReference::Field::IsDefault)->SetValue(
+            Variant(!HasOtherDefaultAccount(FAccountsBeforeEdit, Acc->FieldByName(protVkcReference::Field::Id)->Value(), VarToIntDef(F->Value(), 0))));
       };
     // The account made the default takes the mark from its currency's other default, once the
     // tick is over.
-    if (TField* Default = Account->FindField("IsDefault"))
+    if (TField* Default = Account->FindField(protVkcReference::Field::IsDefault))
       Default->OnChange = [this](TField* F) {
         if (!FCorrecting && VarToBoolOrFalse(F->Value())) PostponeCall(this, [this] { CorrectDefaultAccounts(); }, &FCorrecting);
       };
@@ -211,14 +211,14 @@ void TvkcJuridicalPersonEditFrame::SetUpAccounts() {
 bool TvkcJuridicalPersonEditFrame::OpenAccountBank(bool Modal) {
   TDataSet* A = dfVkc_bankaccount->GetDataSet();
   if (!A || !A->Active() || A->IsEmpty()) return false;
-  const Variant Bank = A->FieldByName("BankId")->Value();
+  const Variant Bank = A->FieldByName(protVkcReference::Field::BankId)->Value();
   // A bank opened from an outside system's juridical person starts as that system's.
   const bool Owned = FRule->BoxChecked();
   auto Init = [Owned](TgarCustomEditFrame* Frame) {
     if (auto* B = dynamic_cast<TvkcBankEditFrame*>(Frame)) B->Rule().OwnerExternal = Owned;
   };
   if (!VarIsEmptyValue(Bank)) return OpenEditFrameByName("TvkcBankEditFrame", Bank, false, false, true, Modal, nullptr, Init);
-  if (!ExecuteSearchBankDialog(eAccountBank, true)) return !A->FieldByName("BankId")->IsNull();
+  if (!ExecuteSearchBankDialog(eAccountBank, true)) return !A->FieldByName(protVkcReference::Field::BankId)->IsNull();
   return CreateNewEditFrameInContext("TvkcBankEditFrame", Modal, Init, {},
                                      TgarDocumentSavedEvent::Of(this, &TvkcJuridicalPersonEditFrame::NewBankSaved), {});
 }
@@ -230,9 +230,9 @@ void TvkcJuridicalPersonEditFrame::NewBankSaved(QObject*, TgarApplicationDocumen
 
 void TvkcJuridicalPersonEditFrame::CorrectDefaultAccounts() {
   TDataSet* A = dfVkc_bankaccount->GetDataSet();
-  if (FCorrecting || !A || !A->Active() || A->IsEmpty() || !VarToBoolOrFalse(A->FieldByName("IsDefault")->Value())) return;
-  const Variant Id = A->FieldByName("Id")->Value();
-  const int32_t Currency = VarToIntDef(A->FieldByName("CurrencyId")->Value(), 0);
+  if (FCorrecting || !A || !A->Active() || A->IsEmpty() || !VarToBoolOrFalse(A->FieldByName(protVkcReference::Field::IsDefault)->Value())) return;
+  const Variant Id = A->FieldByName(protVkcReference::Field::Id)->Value();
+  const int32_t Currency = VarToIntDef(A->FieldByName(protVkcReference::Field::CurrencyId)->Value(), 0);
   std::vector<Variant> Others;
   for (const TvkcAccountRow& R : FAccountsBeforeEdit)
     if (R.IsDefault && R.CurrencyId == Currency && !VarSameValues(R.Id, Id)) Others.push_back(R.Id);
@@ -245,7 +245,7 @@ void TvkcJuridicalPersonEditFrame::CorrectDefaultAccounts() {
     for (const Variant& Other : Others) {
       if (!A->Locate("Id", Other, 0)) continue;
       dfVkc_bankaccount->Edit();
-      A->FieldByName("IsDefault")->SetValue(Variant(false));
+      A->FieldByName(protVkcReference::Field::IsDefault)->SetValue(Variant(false));
       dfVkc_bankaccount->Apply();
     }
     A->Locate("Id", Id, 0);
@@ -282,7 +282,7 @@ bool TvkcJuridicalPersonEditFrame::IsEditingCodeLegalEntityBerin() {
 void TvkcJuridicalPersonEditFrame::DataFrameOpened(TState State) {
   TDataSet* D = DataSet();
   // The type is chosen once.
-  if (D->Active() && !D->IsEmpty() && !D->FieldByName("Internal")->IsNull()) SetEditorReadOnly(eInternal, true);
+  if (D->Active() && !D->IsEmpty() && !D->FieldByName(protVkcReference::Field::Internal)->IsNull()) SetEditorReadOnly(eInternal, true);
   FRule->ApplyExternalOwned(false, FRule->BoxChecked(), State == TState::dsBrowse || State == TState::dsNew);
   SetEditorReadOnly(eShortname, !(State == TState::dsNew || IsEditingCodeLegalEntityBerin()));
   InternalChanged(false);
@@ -291,14 +291,14 @@ void TvkcJuridicalPersonEditFrame::DataFrameOpened(TState State) {
 void TvkcJuridicalPersonEditFrame::InternalChanged(bool ByUser) {
   TDataSet* D = DataSet();
   const bool Internal =
-      D->Active() && !D->IsEmpty() && VarToBoolOrFalse(ByUser ? eInternal->EditValue() : D->FieldByName("Internal")->Value());
+      D->Active() && !D->IsEmpty() && VarToBoolOrFalse(ByUser ? eInternal->EditValue() : D->FieldByName(protVkcReference::Field::Internal)->Value());
   if (ByUser && Editing(DataFrame()->State())) {
     // The operator's own juridical persons belong to no outside system.
     if (Internal) {
-      if (VarToBoolOrFalse(D->FieldByName("ExternalOwned")->Value())) D->FieldByName("ExternalOwned")->SetValue(Variant(false));
+      if (VarToBoolOrFalse(D->FieldByName(protVkcReference::Field::ExternalOwned)->Value())) D->FieldByName(protVkcReference::Field::ExternalOwned)->SetValue(Variant(false));
       eExternalOwned->hide();
     }
-    if (!D->FieldByName("PenaltyTaxSchemeId")->IsNull()) D->FieldByName("PenaltyTaxSchemeId")->Clear();
+    if (!D->FieldByName(protVkcReference::Field::PenaltyTaxSchemeId)->IsNull()) D->FieldByName(protVkcReference::Field::PenaltyTaxSchemeId)->Clear();
   }
   lPenaltyTaxScheme->setVisible(Internal);
   ePenaltyTaxScheme->setVisible(Internal);
@@ -307,7 +307,7 @@ void TvkcJuridicalPersonEditFrame::InternalChanged(bool ByUser) {
 std::string TvkcJuridicalPersonEditFrame::TwinTinKpp(const std::string& Tin, const std::string& Kpp) {
   TDataSet* D = DataSet();
   if (!D->Active()) return {};
-  return OtherRecordWith("cdsJuridicalPersonLookup", D->FieldByName("Id")->Value(), {{"TIN", Tin}, {"KPP", Kpp}});
+  return OtherRecordWith("cdsJuridicalPersonLookup", D->FieldByName(protVkcReference::Field::Id)->Value(), {{"TIN", Tin}, {"KPP", Kpp}});
 }
 
 void TvkcJuridicalPersonEditFrame::WarnDuplicateTinKpp() {
@@ -323,7 +323,7 @@ void TvkcJuridicalPersonEditFrame::Validate() {
   // The warning while typing stays quiet meanwhile.
   FValidating = true;
   try {
-    if (!TwinTinKpp(D->FieldByName("TIN")->AsString(), D->FieldByName("KPP")->AsString()).empty()) {
+    if (!TwinTinKpp(D->FieldByName(protVkcReference::Field::TIN)->AsString(), D->FieldByName(protVkcReference::Field::KPP)->AsString()).empty()) {
       ShowWarning("Юридическое лицо с таким ИНН и КПП уже существует");
       Abort();
     }

@@ -159,7 +159,7 @@ TvkcPartnerEditFrame::TvkcPartnerEditFrame(QWidget* Owner) : TvkcJuridicalPerson
   };
   // A juridical person the partner may not have is refused as it is chosen.
   dfVkc_partnerjuridicalperson->FrameDataSet()->AfterOpen = [this](TDataSet* Links) {
-    if (TField* Person = Links->FindField("JuridicalPersonId"))
+    if (TField* Person = Links->FindField(F::JuridicalPersonId))
       Person->OnValidate = [this](TField* Fd) {
         if (!Fd->IsNull() && !AcceptJuridicalPerson(Fd->Value())) Abort();
       };
@@ -190,7 +190,7 @@ void TvkcPartnerEditFrame::TypeChanged(bool ClearCodes) {
   const bool Carrier = D->Active() && !D->IsEmpty() && VarToIntDef(eTypeId->EditValue(), 0) == CarrierType;
   if (ClearCodes && Editing(DataFrame()->State())) {
     // A partner of another type has no carrier's codes.
-    D->FieldByName("TypeId")->SetValue(eTypeId->EditValue());
+    D->FieldByName(F::TypeId)->SetValue(eTypeId->EditValue());
     for (const char* Code : {"TranspCode", "TicketPrefix"})
       if (!D->FieldByName(Code)->IsNull()) D->FieldByName(Code)->Clear();
   }
@@ -205,20 +205,20 @@ bool TvkcPartnerEditFrame::AcceptJuridicalPerson(const Variant& JuridicalPersonI
   TpulClientDataSet Person;
   Person.CloneCursor(Persons, true);
   if (!Person.Locate("Id", JuridicalPersonId, 0)) return true;
-  if (TField* Internal = Person.FindField("Internal"); Internal && VarToBoolOrFalse(Internal->Value())) {
+  if (TField* Internal = Person.FindField(F::Internal); Internal && VarToBoolOrFalse(Internal->Value())) {
     ShowWarning("Юридическое лицо данного типа не может быть выбрано");
     return false;
   }
-  if (!VarToBoolOrFalse(Person.FieldByName("ExternalOwned")->Value())) return true;
+  if (!VarToBoolOrFalse(Person.FieldByName(F::ExternalOwned)->Value())) return true;
   // An outside system's juridical person belongs to the one partner that has it.
   const int32_t PersonId = VarToIntDef(JuridicalPersonId, 0);
-  const int32_t Self = VarToIntDef(DataSet()->FieldByName("Id")->Value(), 0);
+  const int32_t Self = VarToIntDef(DataSet()->FieldByName(F::Id)->Value(), 0);
   TgarClientDataSource* Partners = OpenVkcLookup("cdsPartnerLookup");
   if (!Partners) return true;
   TpulClientDataSet Partner;
   Partner.CloneCursor(Partners, true);
   for (Partner.First(); !Partner.Eof(); Partner.Next()) {
-    const int32_t Id = Partner.FieldByName("Id")->AsInteger();
+    const int32_t Id = Partner.FieldByName(F::Id)->AsInteger();
     if (Id == Self || !Vkc->PartnerContracts().PartnerHasJuridicalPerson(Id, PersonId)) continue;
     ShowWarningFmt("Юридическое лицо не может быть выбрано. Владельцем является внешний клиент (%s)",
                    {Variant(GetReferenceRecordDisplayName(Partner, Variant(Id), VkcCurrentLanguage(), true))});
@@ -230,7 +230,7 @@ bool TvkcPartnerEditFrame::AcceptJuridicalPerson(const Variant& JuridicalPersonI
 bool TvkcPartnerEditFrame::OpenJuridicalPersonCard(bool Modal) {
   TDataSet* Links = dfVkc_partnerjuridicalperson->GetDataSet();
   if (!Links || !Links->Active() || Links->IsEmpty()) return false;
-  const Variant Key = Links->FieldByName("JuridicalPersonId")->Value();
+  const Variant Key = Links->FieldByName(F::JuridicalPersonId)->Value();
   if (VarIsEmptyValue(Key)) return false;
   const bool OwnerExternal = FRule->BoxChecked();
   return OpenEditFrameByName("TvkcJuridicalPersonEditFrame", Key, false, false, true, Modal, nullptr,
@@ -253,12 +253,12 @@ void TvkcPartnerEditFrame::ReportOwnerState(TvkcJuridicalPersonEditFrame* Frame,
     // Saved: browsing, no contact person gone since the card opened, and the juridical person stored in the list.
     Saved = !FContactDeleted && DataFrame()->State() == TState::dsBrowse;
     TDataSet* Links = dfVkc_partnerjuridicalperson->GetDataSet();
-    const Variant Person = Frame && Frame->DataSet()->Active() ? Frame->DataSet()->FieldByName("Id")->Value() : Variant::Null();
+    const Variant Person = Frame && Frame->DataSet()->Active() ? Frame->DataSet()->FieldByName(F::Id)->Value() : Variant::Null();
     bool Linked = false;
     if (Saved && Links && Links->Active())
-      WalkRecords(*Links, [&] { Linked = Linked || VarSameValues(Links->FieldByName("JuridicalPersonId")->Value(), Person); });
+      WalkRecords(*Links, [&] { Linked = Linked || VarSameValues(Links->FieldByName(F::JuridicalPersonId)->Value(), Person); });
     Saved = Saved && Linked;
   }
   OwnerText = "партнера";
-  OwnerId = Variant(VarToIntDef(DataSet()->FieldByName("Id")->Value(), 0));
+  OwnerId = Variant(VarToIntDef(DataSet()->FieldByName(F::Id)->Value(), 0));
 }

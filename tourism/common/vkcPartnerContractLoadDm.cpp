@@ -122,7 +122,7 @@ void TvkcPartnerContractLoadData::Load(bool RefreshPartners, bool RefreshContrac
   const int32_t Partners = FPartners->RecordCount();
   if (Rows == 0 && Partners == 0) return;
   // Both lists ascend by partner: one pass pairs every partner with its first contract row.
-  TField* PartnerKey = FPartners->FieldByName("Id");
+  TField* PartnerKey = FPartners->FieldByName(protVkcCommon::Field::Id);
   int32_t I = 1;
   auto RowPartner = [&](int32_t RecNo) {
     return VarToIntDef(cdsPartnerContractLoad.GetRecordFieldValues(RecNo, {FFields[fPartnerId]}), 0);

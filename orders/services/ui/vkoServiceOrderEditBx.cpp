@@ -113,7 +113,7 @@ double ZoneNow(int32_t ServiceSetId) { return ServiceSetZoneTime(Variant(Service
 
 double ServiceSetZoneTime(const Variant& ServiceSetId, double Utc, TpulCustomClientDataSet* TimeZones) {
   TpulCustomClientDataSet* Sets = FindVkcLookup("cdsServiceSetLookup");
-  if (!Sets || !Sets->FindField("TimeZone") || VarIsEmptyValue(ServiceSetId)) return Utc;
+  if (!Sets || !Sets->FindField(LookupField::TimeZone) || VarIsEmptyValue(ServiceSetId)) return Utc;
   TvkoClone C(*Sets);
   if (!C->Locate(BookField::Id, ServiceSetId, 0)) return Utc;
   const Variant Zone = FieldValueOrNull(*C, "TimeZone");
@@ -568,7 +568,7 @@ Variant TvkoOrderBookServiceOrderEditBox::ServiceSetOfPoint(const Variant& TourP
     TpulCustomClientDataSet& Tours = VkcOpenLookup("cdsTourLookup");
     TvkoClone Clone(Tours);
     for (Clone->First(); !Clone->Eof(); Clone->Next()) {
-      if (!Clone->FindField("vkc_TourPoint")) break;
+      if (!Clone->FindField(LookupField::vkc_TourPoint)) break;
       TpulCustomClientDataSet* P = GetNestedDataSet(*Clone, "vkc_TourPoint");
       if (P && P->Locate(BookField::Id, TourPointId, 0) && P->FindField(BookField::ServiceSetId)) return P->FieldByName(BookField::ServiceSetId)->Value();
     }
@@ -612,7 +612,7 @@ void TvkoOrderBookServiceOrderEditBox::FillLinkedOrders() {
     if (C->Locate(BookField::Id, Current, 0)) {
       const Variant Hotel = FieldValueOrNull(*C, BookField::HotelId);
       Info = LookupName("cdsHotelLookup", Hotel, LookupField::Name_MultiLanguage);
-      if (TpulCustomClientDataSet* Hotels = FindVkcLookup("cdsHotelLookup"); Hotels && Hotels->Active() && Hotels->FindField("TownId")) {
+      if (TpulCustomClientDataSet* Hotels = FindVkcLookup("cdsHotelLookup"); Hotels && Hotels->Active() && Hotels->FindField(LookupField::TownId)) {
         const std::string Town = LookupName("cdsTownLookup", Hotels->Lookup(LookupField::Id, Hotel, LookupField::TownId), "Name_MultiLanguage");
         if (!Town.empty()) Info += ", " + Town;
       }
@@ -2247,7 +2247,7 @@ bool TvkoOrderBookServiceOrderEditBox::AddServiceLine() {
     if (T->Active()) {
       TvkoClone C(*T);
       for (C->First(); !C->Eof(); C->Next()) {
-        TField* Name = C->FindField("Name_MultiLanguage");
+        TField* Name = C->FindField(LookupField::Name_MultiLanguage);
         Types.emplace_back(VarToIntOrZero(FieldValueOrNull(*C, BookField::Id)),
                            Name ? GetFieldTextIn(Name, VkcCurrentLanguage()) : VarToStr(FieldValueOrNull(*C, BookField::ShortName)));
       }
@@ -2681,7 +2681,7 @@ Variant TvkoOrderBookServiceOrderEditBox::GetTouristTypeByBirthDate(const Varian
   Allowed.CreateDataSet();
   for (int32_t T : E.CurrentTouristTypes()) {
     Allowed.Append();
-    Allowed.FieldByName("TouristTypeId")->SetAsInteger(T);
+    Allowed.FieldByName(LookupField::TouristTypeId)->SetAsInteger(T);
     Allowed.Post();
   }
   const auto [Begin, End] = OrderPeriod();
@@ -2777,7 +2777,7 @@ void TvkoOrderBookServiceOrderEditBox::FillTouristLists() {
     for (C->First(); !C->Eof(); C->Next()) {
       FTouristList->Append();
       FTouristList->FieldByName(BookField::Id)->SetValue(FieldValueOrNull(*C, BookField::Id));
-      FTouristList->FieldByName("Name")->SetAsString(TouristFullName(FieldValueOrNull(*C, BookField::Id)));
+      FTouristList->FieldByName(LookupField::Name)->SetAsString(TouristFullName(FieldValueOrNull(*C, BookField::Id)));
       FTouristList->Post();
     }
   }
@@ -2787,7 +2787,7 @@ void TvkoOrderBookServiceOrderEditBox::FillTouristLists() {
       const Variant Id = FieldValueOrNull(*C, BookField::Id);
       FTypeList->Append();
       FTypeList->FieldByName(BookField::Id)->SetValue(Id);
-      FTypeList->FieldByName("Name")->SetAsString(LookupName("cdsTouristTypeLookup", Id, LookupField::Name_MultiLanguage));
+      FTypeList->FieldByName(LookupField::Name)->SetAsString(LookupName("cdsTouristTypeLookup", Id, LookupField::Name_MultiLanguage));
       FTypeList->Post();
     }
   }

@@ -203,7 +203,7 @@ bool TvkoOrderBookChangeCustomerCheckBox::CheckOrderBookCustomer(const Variant& 
 void TvkoOrderBookChangeCustomerCheckBox::ReportUnavailableOrder() {
   if (!cdsCheckOrders.LocateExpression("SaleTariffId is null", {}, 0)) return;
   const std::string Number = GetCheckedOrderNumber();
-  if (cdsCheckOrders.FieldByName("OrgAvail")->IsNull())
+  if (cdsCheckOrders.FieldByName(protTransport::Field::OrgAvail)->IsNull())
     ShowError(Format("По объекту размещения заказа № %s остановлена продажа", {Variant(Number)}));
   else
     ShowError(Format("Оформленный заказ № %s по правилам продажи не доступен для данного покупателя", {Variant(Number)}));
