@@ -264,13 +264,13 @@ TvkcPersonEditFrame::TvkcPersonEditFrame(QWidget* Owner) : TgarClientEditFrame(O
   Persons->SetDataFrame(dfPerson.get());
   gvPerson->DataController()->RecordFilter = [this](TgarGridDBDataController* C, int Record) {
     TDataSet* D = C->DataSet();
-    TField* Root = D ? D->FindField("RootOrgId") : nullptr;
-    return IsPersonVisible(C->GetFieldValue(Record, D->FieldByName("Id")), Root ? C->GetFieldValue(Record, Root) : Variant::Null());
+    TField* Root = D ? D->FindField(F::RootOrgId) : nullptr;
+    return IsPersonVisible(C->GetFieldValue(Record, D->FieldByName(F::Id)), Root ? C->GetFieldValue(Record, Root) : Variant::Null());
   };
   for (int I = 0; I < gvPerson->DataController()->ColumnCount(); ++I)
     gvPerson->DataController()->Column(I)->OnGetContentStyle =
         [this](const TgarGridDBDataController* C, int Record, const TgarGridColumn*) -> const TgarContentStyle* {
-      TField* Root = C->DataSet() ? C->DataSet()->FindField("RootOrgId") : nullptr;
+      TField* Root = C->DataSet() ? C->DataSet()->FindField(F::RootOrgId) : nullptr;
       if (SkipOrgCheck || !Root || !FullOrgList()) return nullptr;
       return IsForeignRootOrg(C->GetFieldValue(Record, Root)) ? &GarForeignStyle() : nullptr;
     };
@@ -348,7 +348,7 @@ std::string TvkcPersonEditFrame::GetIdentityText() {
 
 void TvkcPersonEditFrame::Validate() {
   TDataSet* D = DataSet();
-  CheckFieldByNameNotEmpty(D, "LastName");
+  for (const char* Required : {"LastName", "FirstName", "Phone"}) CheckFieldByNameNotEmpty(D, Required);
   // A double name is written with a hyphen: a blank would split it for the suppliers' systems.
   const struct {
     const char* Field;
@@ -377,9 +377,9 @@ int TvkcPersonEditFrame::Search() {
   // The persons the user may see.
   int Count = 0;
   if (Found->Active()) {
-    TField* Root = Found->FindField("RootOrgId");
+    TField* Root = Found->FindField(F::RootOrgId);
     for (Found->First(); !Found->Eof(); Found->Next())
-      if (IsPersonVisible(Found->FieldByName("Id")->Value(), Root ? Root->Value() : Variant::Null())) ++Count;
+      if (IsPersonVisible(Found->FieldByName(F::Id)->Value(), Root ? Root->Value() : Variant::Null())) ++Count;
     Found->First();
   }
   bSelect->setEnabled(Count > 0);
@@ -389,16 +389,16 @@ int TvkcPersonEditFrame::Search() {
 bool TvkcPersonEditFrame::SelectFoundPerson() {
   TgarFrameClientDataset* Found = dfPerson->FrameDataSet();
   if (!Found->Active() || Found->IsEmpty()) return false;
-  const Variant Id = Found->FieldByName("Id")->Value();
-  TField* Root = Found->FindField("RootOrgId");
+  const Variant Id = Found->FieldByName(F::Id)->Value();
+  TField* Root = Found->FindField(F::RootOrgId);
   const Variant RootOrgId = Root ? Root->Value() : Variant::Null();
   if (!IsPersonVisible(Id, RootOrgId)) return false;
   if (!SkipOrgCheck && IsForeignRootOrg(RootOrgId) &&
       !ConfirmWarning("Персональная карта, выбранного частного клиента оформлена на другую главную организацию. Хотите "
                       "продолжить оформление заявки на данного частного клиента?"))
     return false;
-  SelectedPersonalCardId = Found->FieldByName("PersonalCardId")->Value();
-  SelectedPersonalCardNumber = Found->FieldByName("PersonalCardNumber")->Value();
+  SelectedPersonalCardId = Found->FieldByName(F::PersonalCardId)->Value();
+  SelectedPersonalCardNumber = Found->FieldByName(F::PersonalCardNumber)->Value();
   // The person shown so far gives way (its pending changes asked about by the close).
   if (DataFrame()->GetActive() && !DataFrame()->Close()) return false;
   if (!Edit(Id, false)) return false;

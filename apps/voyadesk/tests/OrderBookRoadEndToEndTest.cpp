@@ -338,6 +338,7 @@ TEST(OrderBookRoadEndToEnd, APrivateCustomerIsMadeOnThePersonsCardAndTravelsAsTh
     Person->FieldByName("FirstName")->SetAsString("Алла");
     Person->FieldByName("MiddleName")->SetAsString("Петровна");
     Person->FieldByName("PassportNumber")->SetAsString("4510 123456");
+    Person->FieldByName("Phone")->SetAsString("+7 912 400-17-08");
     Person->FieldByName("BirthDate")->SetValue(Variant(30500.0));
     QApplication::processEvents();
     EXPECT_FALSE(RenderWidgetToPng(&F, "OrderBookRoadPersonCard").empty());

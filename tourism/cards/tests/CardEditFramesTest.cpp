@@ -60,6 +60,16 @@ bool TryApply(TgarClientEditFrame& F) {
   }
 }
 
+// The refusal's text when the card is not saved; empty when it is.
+std::string ApplyError(TgarClientEditFrame& F) {
+  try {
+    if (F.DataFrame()->Apply()) return {};
+    return "not applied";
+  } catch (const std::exception& E) {
+    return E.what();
+  }
+}
+
 void Type(TgarCustomEdit* E, const Variant& V) { E->SetEditValueAsTyped(V, true); }
 
 std::string FieldText(TgarClientEditFrame& F, const char* Name) { return F.DataSet()->FieldByName(Name)->AsString(); }
@@ -308,6 +318,15 @@ TEST_F(TCardEditFrames, ThePersonCardRefusesBlanksInNamesFindsAndPicksPersons) {
   Type(F.eMiddleName, Variant::Null());
   ASSERT_TRUE(TryApply(F));
   EXPECT_EQ(F.GetIdentityText(), "Иванова-Петрова Мария");
+  // The last name, the first name and the phone are required; each refusal keeps the card open.
+  for (TgarCustomEdit* E : {static_cast<TgarCustomEdit*>(F.eLastName), static_cast<TgarCustomEdit*>(F.eFirstName),
+                            static_cast<TgarCustomEdit*>(F.ePhone)}) {
+    const Variant Was = E->EditValue();
+    Type(E, Variant::Null());
+    EXPECT_NE(ApplyError(F).find("Поле не может быть пустым"), std::string::npos) << E->objectName().toStdString();
+    Type(E, Was);
+  }
+  ASSERT_EQ(ApplyError(F), "");
   F.show();
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(&F, "PersonCard").empty());
