@@ -9,6 +9,7 @@
 #include "connection/pulConnectionBroker.h"
 #include "connection/pulDispatchAppServer.h"
 #include "runtime/pulStrUtils.h"
+#include "runtime/pulSysUtils.h"
 #include "connection/rotGuid.h"
 #include "connection/rotSecurity.h"
 
@@ -92,6 +93,7 @@ public:
       int32_t errors = 0;
       Variant r = FServer.ApplyUpdates(Name(Args[0]), Args[1], Args[2].AsInteger(), errors, Args[4], session.get());
       Args[3] = Variant(static_cast<int>(errors));
+      CompleteSave(Args[4]);
       return r;
     }
     case DISPID_AS_GetRecords: {
@@ -149,6 +151,17 @@ protected:
     }
     if (Args.size() <= static_cast<size_t>(owner)) throw EOleSysError("Неверное число параметров", DISP_E_BADPARAMCOUNT);
     return FServer.Sessions().CheckOwnerData(Args[static_cast<size_t>(owner)]);
+  }
+  // A save runs in one transaction here, so when it comes back it is complete: the link data goes
+  // back without the save's tag. Echoing the tag would tell the client its save is unfinished, and
+  // it would then refuse every further edit of the record ("Повторите сохранение").
+  static void CompleteSave(Variant& OwnerData) {
+    if (FindNamedValue(OwnerData, AppServerLinkDataKey) < 0) return;
+    TrotLinkData Link;
+    ReadLinkData(GetNamedValue(OwnerData, AppServerLinkDataKey), Link);
+    if (IsNullGUID(Link.RequestGUID)) return;
+    Link.RequestGUID = GUID_NULL;
+    SetNamedValue(OwnerData, AppServerLinkDataKey, WriteLinkData(Link));
   }
   std::string Name(const Variant& V) {
     std::string n = V.AsString();

@@ -318,7 +318,8 @@ TEST_F(TCardEditFrames, ThePersonCardRefusesBlanksInNamesFindsAndPicksPersons) {
   Type(F.eMiddleName, Variant::Null());
   ASSERT_TRUE(TryApply(F));
   EXPECT_EQ(F.GetIdentityText(), "Иванова-Петрова Мария");
-  // The last name, the first name and the phone are required; each refusal keeps the card open.
+  // The saved card is edited on: the last name, the first name and the phone are required, and
+  // each refusal keeps the card open for the fix.
   for (TgarCustomEdit* E : {static_cast<TgarCustomEdit*>(F.eLastName), static_cast<TgarCustomEdit*>(F.eFirstName),
                             static_cast<TgarCustomEdit*>(F.ePhone)}) {
     const Variant Was = E->EditValue();
