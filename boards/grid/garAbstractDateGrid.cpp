@@ -363,7 +363,10 @@ void TgarAbstractDateGrid::AddItemToCells(TgarDateIntervalItem* Item) {
   for (TgarDate Q = B + std::trunc((Item->GetBeginDate() - B) / Quantum) * Quantum; Q <= Item->GetEndDate();
        Q += Quantum) {
     if (Q < B || Q > E) continue;
-    TgarDateCellPainter* P = FindCell(Item->RowId, Q);
+    // Consecutive items of a row share a cell (a stay ends in the cell where the next begins): the
+    // cell last added to is asked first.
+    TgarDateCellPainter* P = GetPainterByValue(FLastCellIndex);
+    if (!P || P->RowId != Item->RowId || Q < P->BeginDate || Q > P->EndDate) P = FindCell(Item->RowId, Q);
     if (!P) {
       auto New = CreateCellPainter();
       New->RowId = Item->RowId;
@@ -379,6 +382,7 @@ void TgarAbstractDateGrid::AddItemToCells(TgarDateIntervalItem* Item) {
       SetCellValue(Item->RowId, Index, Q);
     }
     P->AddItem(Item);
+    FLastCellIndex = P->Index;
   }
 }
 

@@ -193,6 +193,7 @@ public:
 private:
   // What the tickets of the current stamp were drawn with.
   uint64_t FTicketGeneration = 0;
+  int32_t FLastCellIndex = -1;  // the cell AddItemToCells added to last
   bool FTicketForceQt = false;
   int32_t MoveTarget(TgarMoveKind Kind) const;
   int32_t FirstEnabledOfRow(int32_t RowId, bool Last) const;

@@ -56,6 +56,13 @@ void TgarBoardView::LoadRows(TDataSet* Rows, const std::function<int32_t(int32_t
     FRows.push_back(std::move(R));
   }
   Rows->EnableControls();
+  // Row keys are most often small and dense: then a key's row is one read (every cell of a load asks).
+  int32_t Low = 0, High = -1;
+  for (const TRow& R : FRows) Low = std::min(Low, R.Key), High = std::max(High, R.Key);
+  if (Low >= 0 && int64_t(High) < 4 * int64_t(FRows.size()) + 1024) {
+    FRowByKey.assign(size_t(High + 1), -1);
+    for (const auto& [Key, Index] : FRowOfKey) FRowByKey[size_t(Key)] = Index;
+  }
   ResetCells();
   RecalcRowTops();
 }
@@ -63,6 +70,7 @@ void TgarBoardView::LoadRows(TDataSet* Rows, const std::function<int32_t(int32_t
 void TgarBoardView::ClearRows() {
   FRows.clear();
   FRowOfKey.clear();
+  FRowByKey.clear();
   FCells.clear();
   FTickets.clear();
   FocusedRow = -1;
@@ -70,6 +78,7 @@ void TgarBoardView::ClearRows() {
 }
 
 int32_t TgarBoardView::RowIndexOf(int32_t Key) const {
+  if (!FRowByKey.empty()) return uint32_t(Key) < FRowByKey.size() ? FRowByKey[size_t(Key)] : -1;
   auto It = FRowOfKey.find(Key);
   return It == FRowOfKey.end() ? -1 : It->second;
 }

@@ -114,6 +114,7 @@ private:
   std::vector<TRow> FRows;
   std::vector<int32_t> FRowTops;  // prefix sums, RowCount + 1 entries
   std::unordered_map<int32_t, int32_t> FRowOfKey;
+  std::vector<int32_t> FRowByKey;  // the same by key when the keys are dense (else empty)
   std::vector<TDateColumn> FDateColumns;
   std::vector<int32_t> FCells;
   std::vector<TgarCellTicket> FTickets;  // parallel to FCells, made at the first paint

@@ -286,6 +286,22 @@ TEST(BoardGrid, CellsDrawnBeforeAreCopiedAndEveryChangeDrawsWhatAFullDrawingDraw
   EXPECT_LT(Cached.Grid.CellImages->Count(), 40u);
 }
 
+// Rows are found by key whether the keys are small and dense (read by key) or far apart (looked up).
+TEST(BoardGrid, RowsAreFoundByKeyWhetherTheKeysAreDenseOrFarApart) {
+  for (const std::vector<int32_t>& Keys : {std::vector<int32_t>{3, 1, 2}, std::vector<int32_t>{7, 900000, 12}}) {
+    TTestBoard B;
+    MakeRows(B.Rows, Keys);
+    MakeItems(B.Items, {{0, Keys[1], Day(2027, 3, 1) + 0.1, Day(2027, 3, 1) + 0.9, "a"}});
+    B.Load(Day(2027, 3, 1), Day(2027, 3, 10));
+    for (size_t I = 0; I < Keys.size(); ++I) EXPECT_EQ(B.View.RowIndexOf(Keys[I]), int32_t(I)) << Keys[I];
+    for (int32_t Absent : {0, 4, 899999, 900001, -1}) EXPECT_EQ(B.View.RowIndexOf(Absent), -1) << Absent;
+    EXPECT_EQ(B.Grid.GetCellValue(Keys[1], Day(2027, 3, 1)), 0);
+    EXPECT_EQ(B.Grid.FindCell(Keys[1], Day(2027, 3, 1))->FirstItem()->Id, 0);
+    B.View.ClearRows();
+    EXPECT_EQ(B.View.RowIndexOf(Keys[0]), -1);
+  }
+}
+
 // A cell remembers what it showed: until a change, a scroll copies it without asking its painter.
 // After every kind of change the board draws, where it stands and scrolled away and back, what a
 // board without any copies draws (the date lines of the header included).
