@@ -81,6 +81,12 @@ std::vector<TAppServerProvider> ReferenceBookProviders() {
        {"Id"},
        {},
        TTypes{{"PersonalCardId", "INTEGER"}, {"PersonalCardNumber", "VARCHAR(20)"}, {"RootOrgId", "INTEGER"}}}));
+  // The customers of personal card Id, the card's default customer first.
+  L.push_back(DeclaredProvider(
+      protVkcReference::vkc_PersonalCardCustomer_Load,
+      "SELECT k.PersonId, k.PersonalCardId, k.IsDefault, p.LastName, p.FirstName, p.MiddleName, p.PassportNumber, p.Phone, "
+      "p.EMail AS Email, k.Registration_multilanguage FROM vkc_personalcardcustomer k "
+      "JOIN vkc_physicalperson p ON p.Id = k.PersonId WHERE k.PersonalCardId = :Id ORDER BY k.IsDefault DESC, k.PersonId"));
   // Users with their employee, never their password hashes; users of hotels and suppliers (the
   // parameters HotelId and SupplierId) the demo has none of.
   L.push_back(TreeProvider(

@@ -89,6 +89,9 @@ constinit const TprotSecurityObject OrderBook[] = {
     {"asoSupplierInvoiceEdit", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F3A}", "Изменение счета поставщика"},
     // The book's banner (a short mark of the book for the operator's lists).
     {"asoOrderBookBannerEdit", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F3B}", "Работа с баннером"},
+    // The electronic voucher's number and date, which the register gives.
+    {"asoEVoucherRegistrationDataChange", "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F3C}",
+     "Изменение регистрационных данных электронной путевки"},
 };
 
 bool SameText(std::string_view A, std::string_view B) {

@@ -101,6 +101,20 @@ constinit const auto vkc_PersonSearch_ViewFields =
     JoinFields(PersonFields, {{Field::PersonalCardId, F::Integer}, {Field::PersonalCardNumber, F::String, 20},
                               {Field::RootOrgId, F::Integer}});
 constinit const TprotDataSet vkc_PersonSearch_ViewFieldsSet{vkc_PersonSearch_ViewFields};
+constinit const TprotField vkc_PersonalCardCustomer_LoadFields[] = {
+    {Field::PersonId, F::Integer, 0, ffKey},
+    {Field::PersonalCardId, F::Integer},
+    {Field::IsDefault, F::Boolean},
+    {Field::LastName, F::String, 40},
+    {Field::FirstName, F::String, 40},
+    {Field::MiddleName, F::String, 40},
+    {Field::PassportNumber, F::String, 20},
+    {Field::Phone, F::String, 30},
+    {Field::Email, F::String, 60},
+    {Field::Registration_multilanguage, F::MLText, 500},
+};
+constinit const TprotDataSet vkc_PersonalCardCustomer_LoadFieldsSet{vkc_PersonalCardCustomer_LoadFields};
+constinit const TprotParam vkc_PersonalCardCustomer_LoadParams[] = {{Field::Id, F::Integer}};
 constinit const TprotField vkc_User_ViewFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::UserGUID, F::String, 38},
@@ -290,6 +304,7 @@ constinit const TprotProvider vkc_TourService_Load{"vkc_TourService_Load", Modul
 constinit const TprotProvider vkc_TourPoint_DataLoad{"vkc_TourPoint_DataLoad", Module, "vkc_tourservice", vkc_TourPoint_DataLoadParams, vkc_TourPoint_DataLoadFieldsSet, pfReadOnly};
 constinit const TprotProvider vkc_DirectionTourHotel_Load{"vkc_DirectionTourHotel_Load", Module, "vkc_tourpoint", vkc_DirectionTourHotel_LoadParams, vkc_DirectionTourHotel_LoadFieldsSet, pfReadOnly};
 constinit const TprotProvider vkc_PersonSearch_View{"vkc_PersonSearch_View", Module, "vkc_physicalperson", vkc_PersonSearch_ViewParams, vkc_PersonSearch_ViewFieldsSet, pfReadOnly, protReadRight(protSecurity::adPerson.Name, protRightView, rfDocument)};
+constinit const TprotProvider vkc_PersonalCardCustomer_Load{"vkc_PersonalCardCustomer_Load", Module, "vkc_personalcardcustomer", vkc_PersonalCardCustomer_LoadParams, vkc_PersonalCardCustomer_LoadFieldsSet, pfReadOnly, protReadRight(protSecurity::adPerson.Name, protRightView, rfDocument)};
 constinit const TprotProvider vkc_User_View{"vkc_User_View", Module, "as_user", vkc_User_ViewParams, vkc_User_ViewFieldsSet, pfReadOnly};
 constinit const TprotProvider vkc_Trip_TariffLoad{"vkc_Trip_TariffLoad", Module, "vkc_trip", vkc_Trip_TariffLoadParams, vkc_Trip_TariffLoadFieldsSet, pfReadOnly};
 constinit const TprotProvider vkc_Transfer_TransferTariffLoad{"vkc_Transfer_TransferTariffLoad", Module, "vkc_transfer", vkc_Transfer_TransferTariffLoadParams, vkc_Transfer_TransferTariffLoadFieldsSet, pfReadOnly};
@@ -315,6 +330,7 @@ constinit const TprotProvider* const AllProviders[] = {
     &vkc_TourPoint_DataLoad,
     &vkc_DirectionTourHotel_Load,
     &vkc_PersonSearch_View,
+    &vkc_PersonalCardCustomer_Load,
     &vkc_User_View,
     &vkc_Trip_TariffLoad,
     &vkc_Transfer_TransferTariffLoad,

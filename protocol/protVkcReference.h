@@ -138,6 +138,7 @@ inline constexpr char vkc_TripPath[] = "vkc_TripPath";
 inline constexpr char vkc_TripSet[] = "vkc_TripSet";
 inline constexpr char Website[] = "Website";
 inline constexpr char WithClosedTours[] = "WithClosedTours";
+inline constexpr char Registration_multilanguage[] = "Registration_multilanguage";
 }  // namespace Field
 
 extern const TprotProvider vkc_TourPoint_Load;
@@ -147,6 +148,9 @@ extern const TprotProvider vkc_TourPoint_DataLoad;
 // (either may be left out): what the availability requests' hotel editor lists.
 extern const TprotProvider vkc_DirectionTourHotel_Load;
 extern const TprotProvider vkc_PersonSearch_View;
+// The customers of a personal card (Id): the persons the card books for, the default one marked,
+// with their passports, contacts and registration addresses.
+extern const TprotProvider vkc_PersonalCardCustomer_Load;
 extern const TprotProvider vkc_User_View;
 extern const TprotProvider vkc_Trip_TariffLoad;
 extern const TprotProvider vkc_Transfer_TransferTariffLoad;

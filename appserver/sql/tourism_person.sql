@@ -8,3 +8,7 @@ CREATE TABLE IF NOT EXISTS vkc_physicalperson (
 CREATE TABLE IF NOT EXISTS vkc_personalcard (
   Id INTEGER PRIMARY KEY, PersonId INTEGER NOT NULL, DocNumber VARCHAR(20) NOT NULL, DocumentStatus INTEGER NOT NULL,
   PersonWorkRuleId INTEGER, PriceListId INTEGER, BonusSchemeId INTEGER, WalletId INTEGER);
+-- The persons a personal card books for (the card's holder among them); one is the default customer.
+CREATE TABLE IF NOT EXISTS vkc_personalcardcustomer (
+  Id INTEGER PRIMARY KEY, PersonalCardId INTEGER NOT NULL, PersonId INTEGER NOT NULL, IsDefault INTEGER NOT NULL DEFAULT 0,
+  Registration_multilanguage VARCHAR(500));

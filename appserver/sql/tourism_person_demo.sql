@@ -9,3 +9,8 @@ INSERT INTO vkc_personalcard (Id, PersonId, DocNumber, DocumentStatus, PersonWor
   (1, 1, 'ПК-000101', 2, 1, 1, 1, NULL),
   (2, 3, 'ПК-000102', 2, 2, 2, NULL, NULL),
   (3, 4, 'ПК-000103', 3, 1, 1, NULL, NULL);
+-- Card ПК-000101 books for Иванов himself (the default customer) and his wife.
+INSERT INTO vkc_personalcardcustomer (Id, PersonalCardId, PersonId, IsDefault, Registration_multilanguage) VALUES
+  (1, 1, 1, 1, 'г. Москва, ул. Ленина, д. 1, кв. 5'),
+  (2, 1, 2, 0, 'г. Москва, ул. Ленина, д. 1, кв. 5'),
+  (3, 2, 3, 1, 'г. Санкт-Петербург, Невский пр., д. 20');

@@ -20,17 +20,26 @@
 #include "controls/grid/garLookupComboBox.h"
 #include "controls/pulDialogs.h"
 #include "controls/pulForms.h"
+#include "framework/garDBClient.h"
 #include "framework/ui/garAppDlg.h"
 #include "orders/boxes/vkoOrderBookTouristsListBx.h"
+#include "orders/boxes/vkoOrderMoneyEdit.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookModuleCall.h"
 #include "protocol/protEVoucher.h"
 #include "protocol/protOrderBook.h"
+#include "protocol/protVkcReference.h"
+#include "runtime/pulCodePage.h"
 #include "runtime/pulExceptions.h"
+#include "runtime/pulMultiLanguage.h"
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
 #include "tourism/cards/vkcCardEditors.h"
+#include "tourism/common/vkcDisplayTexts.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcMoneyValues.h"
+#include "tourism/common/vkcReferenceBookDm.h"
 #include "tourism/ui/vkcLookupItems.h"
 
 namespace EV = protEVoucher::Field;
@@ -73,6 +82,20 @@ double Today() { return std::floor(UTCTimeToLocalTime(NowUTC())); }
 void EditFrame(TpulCustomDataFrame* F) {
   if (F && !IsDataFrameEditing(F) && !F->Edit()) Abort();
 }
+
+// The contract's group answers the price editor: a price is an amount, in the voucher's currency
+// unless another is chosen.
+class TvkoEVoucherPriceGroup : public QGroupBox, public IvkcPriceKindProvider {
+public:
+  TvkoEVoucherPriceGroup(const char* Caption, QWidget* Parent) : QGroupBox(Caption, Parent) {}
+  std::function<Variant()> OnCurrency;
+  int32_t GetPriceKind(QWidget*) override { return 1; }
+  Variant GetDefaultCurrency(QWidget*) override { return OnCurrency ? OnCurrency() : Variant::Null(); }
+};
+
+const char* const NumberClearedQuestion =
+    "При удалении номера Электронной путевки будут также удалены коды доступа заказчика и туристов.\r\n"
+    "При повторной автоматической регистрации в ГИС ЭП будут присвоены новые коды доступа и номер электронной путевки.";
 
 }  // namespace
 
@@ -126,6 +149,10 @@ TvkoEVoucherEditFrame::TvkoEVoucherEditFrame(QWidget* Owner)
     : TgarClientEditSubFrame(Owner), FVoucher(new TDataSource), FPerson(new TDataSource), FJuridical(new TDataSource),
       FIndividual(new TDataSource), FTouristCustomer(new TDataSource) {
   setObjectName("TvkoEVoucherEditFrame");
+  dsPersonalCardCustomer = new TgarClientDataSet;
+  dsPersonalCardCustomer->SetProviderName(protVkcReference::vkc_PersonalCardCustomer_Load.Name);
+  dsPersonalCardCustomer->SetFilter("IsDefault=1");
+  dsPersonalCardCustomer->SetFiltered(true);
   SetCaption("Электронная путёвка");
   auto* L = new QVBoxLayout(this);
   pcEVoucher = new QTabWidget(this);
@@ -137,8 +164,8 @@ TvkoEVoucherEditFrame::TvkoEVoucherEditFrame(QWidget* Owner)
     pcEVoucher->addTab(P, Caption);
     return P;
   };
-  auto Group = [](QWidget* Parent, QVBoxLayout* In, const char* Name, const char* Caption) {
-    auto* G = new QGroupBox(Caption, Parent);
+  auto Group = [](QWidget* Parent, QVBoxLayout* In, const char* Name, const char* Caption, QGroupBox* G = nullptr) {
+    if (!G) G = new QGroupBox(Caption, Parent);
     G->setObjectName(Name);
     auto* GL = new QGridLayout(G);
     GL->setColumnStretch(1, 1);
@@ -149,7 +176,12 @@ TvkoEVoucherEditFrame::TvkoEVoucherEditFrame(QWidget* Owner)
   tsContract = Page("tsContract", "Договор");
   auto* CL = new QVBoxLayout(tsContract);
   {
-    auto [G, GL] = Group(tsContract, CL, "gContract", "Договор с заказчиком");
+    auto* PriceGroup = new TvkoEVoucherPriceGroup("Договор с заказчиком", tsContract);
+    PriceGroup->OnCurrency = [this]() -> Variant {
+      TDataSet* V = VoucherRows();
+      return V && V->Active() ? FieldValueOrNull(*V, EV::CurrencyId) : FSetUp.CurrencyId;
+    };
+    auto [G, GL] = Group(tsContract, CL, "gContract", "Договор с заказчиком", PriceGroup);
     TvkcCardEditors E(G, GL, FVoucher);
     eDocNumber = E.Text(EV::DocNumber, "Номер:", 30, "eDocNumber");
     eDocDate = E.Date(EV::DocDate, "Дата заключения:", "eDocDate");
@@ -161,12 +193,31 @@ TvkoEVoucherEditFrame::TvkoEVoucherEditFrame(QWidget* Owner)
         ErrorText = "Дата заключения договора не может быть в будущем.";
       }
     };
-    ePriceValue = E.Text(EV::Price, "Общая цена тур.продукта:", 0, "ePriceValue");
+    ePriceValue = new TvkoOrderMoneyEdit(G);
+    ePriceValue->GetProperties()->SetKind(pbkPrice);
+    ePriceValue->HidePlus = true;
+    ePriceValue->setObjectName("ePriceValue");
+    ePriceValue->DataBinding()->SetDataSource(FVoucher);
+    ePriceValue->DataBinding()->SetDataField(EV::PriceValue);
+    ePriceValue->OnWritten = [this] { PriceValueWritten(); };
+    // A price kept without its money value (an older voucher) is shown from its amount.
+    ePriceValue->OnEmptyText = [this] {
+      TDataSet* V = VoucherRows();
+      if (!V || !V->Active() || Blank(*V, EV::Price)) return std::string();
+      if (!FindVkcLookup("cdsCurrencyLookup")) return VarToStr(V->FieldByName(EV::Price)->Value());
+      return FormatMoneyText(V->FieldByName(EV::Price)->Value(), FieldValueOrNull(*V, EV::CurrencyId), true, false);
+    };
+    auto* PriceLabel = new QLabel("Общая цена тур.продукта:", G);
+    PriceLabel->setObjectName("lPriceValue");
+    PriceLabel->setBuddy(ePriceValue);
+    GL->addWidget(PriceLabel, E.Row(), 0);
+    GL->addWidget(ePriceValue, E.Row(), 1);
   }
   {
     auto [G, GL] = Group(tsContract, CL, "gEVoucherData", "Данные электронной путевки");
     TvkcCardEditors E(G, GL, FVoucher);
     eEVoucherNumber = E.Text(EV::EVoucherNumber, "Номер:", 30, "eEVoucherNumber");
+    eEVoucherNumber->OnEditValueChanged = [this](TgarCustomEdit*) { EVoucherNumberChanged(); };
     eEVoucherDate = E.Date(EV::EVoucherDate, "Дата создания:", "eEVoucherDate");
     eType = E.Choice(EV::Type, "Тип поездки:", VkcImageComboItems("erEVoucherTypeImageComboBox"), "eType");
     eStatus = E.Choice(EV::Status, "Статус договора:", VkcImageComboItems("erEVoucherStatusImageComboBox"), "eStatus");
@@ -180,7 +231,7 @@ TvkoEVoucherEditFrame::TvkoEVoucherEditFrame(QWidget* Owner)
     bPublish->setCheckable(true);
     GL->addWidget(bPublish, E.Row(), 1, Qt::AlignLeft);
     connect(bPublish, &QPushButton::clicked, this, [this] {
-      TDataSet* V = FVoucher->DataSet();
+      TDataSet* V = VoucherRows();
       if (!V || VarToBoolOrFalse(V->FieldByName(EV::IsPublished)->Value())) return UpdatePublishControls();
       EditFrame(GetDataFrame());
       V->FieldByName(EV::IsPublished)->SetValue(Variant(true));
@@ -208,6 +259,9 @@ TvkoEVoucherEditFrame::TvkoEVoucherEditFrame(QWidget* Owner)
   UL->addWidget(eTypeCustomer, 0, 1);
   pcEndCustomerType = new QTabWidget(tsCustomer);
   pcEndCustomerType->setObjectName("pcEndCustomerType");
+  // As high as the shown customer's page needs; the customer's code follows right below it.
+  pcEndCustomerType->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  UL->setVerticalSpacing(4);
   UL->addWidget(pcEndCustomerType, 1, 0, 1, 2);
   auto CustomerPage = [this](const char* Name, TDataSource* Source, bool Juridical, bool WithTIN) {
     auto* P = new QWidget(pcEndCustomerType);
@@ -231,7 +285,6 @@ TvkoEVoucherEditFrame::TvkoEVoucherEditFrame(QWidget* Owner)
       E.Text(EV::DocumentNumber, "Номер документа:", 50);
     }
     if (WithTIN) E.Text(EV::TIN, "ИНН:", 20);
-    PL->setRowStretch(E.Row(), 1);
     return P;
   };
   tsPerson = CustomerPage("tsPerson", FPerson, false, false);
@@ -248,7 +301,6 @@ TvkoEVoucherEditFrame::TvkoEVoucherEditFrame(QWidget* Owner)
     Tourist->DataBinding()->SetDataField(EV::TouristId);
     TL->addWidget(new QLabel("Турист:", tsTouristCustomer), 0, 0);
     TL->addWidget(Tourist, 0, 1);
-    TL->setRowStretch(1, 1);
   }
   for (QWidget* P : {tsPerson, tsJuridicalPerson, tsIndividual, tsTouristCustomer}) P->hide();
   {
@@ -268,9 +320,7 @@ TvkoEVoucherEditFrame::TvkoEVoucherEditFrame(QWidget* Owner)
   tsTourist = Page("tsTourist", "Туристы");
   auto* TL = new QVBoxLayout(tsTourist);
   vkoOrderBookTouristsListBox = new TvkoOrderBookTouristsListBox(tsTourist);
-  // The register's columns: citizenship, the tourist's code, the document's type.
-  for (const char* Name : {"dgvTouristEVoucherCode"})
-    if (TgarGridColumn* C = vkoOrderBookTouristsListBox->Column(Name)) C->Visible = true;
+  vkoOrderBookTouristsListBox->SetEVoucherColumnsVisible(true);
   TL->addWidget(vkoOrderBookTouristsListBox, 1);
   connect(vkoOrderBookTouristsListBox->dgvTourist, &TgarGridDBTableView::FocusedRecordChanged, this, [this] { UpdateTouristEditing(); });
   auto* Warning = new QHBoxLayout;
@@ -290,7 +340,10 @@ TvkoEVoucherEditFrame::~TvkoEVoucherEditFrame() {
   if (FSetUp.Voucher) FSetUp.Voucher->RemoveValidateHandler(this);
   ReleaseCardControls(this);
   for (TDataSource* S : {FVoucher, FPerson, FJuridical, FIndividual, FTouristCustomer}) delete S;
+  delete dsPersonalCardCustomer;
 }
+
+TDataSet* TvkoEVoucherEditFrame::VoucherRows() const { return FSetUp.Voucher ? FSetUp.Voucher->GetDataSet() : nullptr; }
 
 TpulCustomDataFrame* TvkoEVoucherEditFrame::CustomerFrame(int Type) const {
   return Type >= ectPerson && Type <= ectTourist ? FSetUp.Customers[Type - 1] : nullptr;
@@ -320,6 +373,8 @@ void TvkoEVoucherEditFrame::SetUpEVoucherFrame(const TvkoEVoucherSetUp& SetUp) {
   TDataSet* V = SetUp.Voucher->GetDataSet();
   vkoOrderBookTouristsListBox->SetDataFrame(SetUp.Tourists);
   if (SetUp.Tourists) FTouristBookmark = SetUp.Tourists->GetDataSet()->GetBookmark();
+  dsPersonalCardCustomer->Close();
+  if (SetUp.CustomerKind == 4 && !VarIsEmptyValue(SetUp.PersonalCardId)) OpenPersonalCard(SetUp.PersonalCardId);
   SetUp.Voucher->AddValidateHandler(this, [this](TpulCustomDataFrame*, TDataSet*, bool&) { ValidateVoucher(); });
   const bool New = V->IsEmpty();
   if (New) {
@@ -356,6 +411,8 @@ void TvkoEVoucherEditFrame::SetUpEVoucherFrame(const TvkoEVoucherSetUp& SetUp) {
     const QSignalBlocker Quiet(eTypeCustomer);
     eTypeCustomer->setCurrentIndex(Type);
   }
+  // The end customer's type is chosen for a new voucher only.
+  eTypeCustomer->setEnabled(New);
   SetCustomerTypePage(Type);
   UpdatePublishControls();
   // The register's data are the operator's: an agency sees them and its gateway not at all.
@@ -367,9 +424,10 @@ void TvkoEVoucherEditFrame::SetUpEVoucherFrame(const TvkoEVoucherSetUp& SetUp) {
     lWarningNote->setText("Для туристов с профилями возможно редактирование только полей: Гражданство, Тип документа.\r\n"
                           "Редактирование остальных данных возможно только в списке туристов заявки.");
   }
-  // The end customer's type is chosen for a new voucher only; the codes and the contract's date
-  // are given once.
-  eTypeCustomer->setEnabled(New);
+  // The register gives the number and its date; by hand they change only with the right.
+  for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eEVoucherNumber, eEVoucherDate})
+    E->Properties()->SetReadOnly(SetUp.Agency || !SetUp.RegistrationDataChange);
+  // The codes and the contract's date are given once.
   eEVoucherCode->Properties()->SetReadOnly(eEVoucherCode->Properties()->ReadOnly() || !Blank(*V, EV::EVoucherCode));
   eDocDate->Properties()->SetReadOnly(!Blank(*V, EV::DocDate) && !New);
   const bool Private = SetUp.CustomerKind == 4;
@@ -407,6 +465,7 @@ void TvkoEVoucherEditFrame::SetCustomerTypePage(int Type) {
   if (!Frame || !Rows || !Rows->IsEmpty()) return;
   // The customer's row: a tourist customer is the book's customer tourist to begin with.
   if (!Frame->New()) Abort();
+  if (Type == ectPerson && FSetUp.CustomerKind == 4 && eTypeCustomer->isEnabled()) CopyPersonalCardCustomer(*Rows);
   if (Type == ectTourist && FSetUp.Tourists) {
     TDataSet* T = FSetUp.Tourists->GetDataSet();
     const Variant Found = T->Lookup("IsCustomer", Variant(true), "Id");
@@ -431,6 +490,91 @@ void TvkoEVoucherEditFrame::ReturnToTourist() {
   if (IsDataFrameEditing(Tourists)) Tourists->Cancel();
   TDataSet* T = Tourists->GetDataSet();
   if (T->Active() && T->BookmarkValid(FTouristBookmark)) T->GotoBookmark(FTouristBookmark);
+}
+
+void TvkoEVoucherEditFrame::OpenPersonalCard(const Variant& CardId) {
+  try {
+    // The card's customers are the tourism reference books'.
+    dsPersonalCardCustomer->SetChildConnection(&GetVkcReferenceBookData().ccReferenceBook);
+    dsPersonalCardCustomer->Params().Clear();
+    dsPersonalCardCustomer->Params().CreateParam(ftInteger, "Id", ptInput).SetValue(CardId);
+    dsPersonalCardCustomer->Open();
+  } catch (const std::exception& E) {
+    // The voucher is edited all the same, its customer typed by hand.
+    ShowError(E.what());
+  }
+}
+
+void TvkoEVoucherEditFrame::CopyPersonalCardCustomer(TDataSet& Person) {
+  TDataSet& Card = *dsPersonalCardCustomer;
+  if (!Card.Active() || Card.IsEmpty()) return;
+  Card.First();
+  auto Copy = [&](const char* From, const char* To) {
+    if (TField* F = Card.FindField(From); F && !F->IsNull()) Person.FieldByName(To)->SetValue(F->Value());
+  };
+  Copy(protVkcReference::Field::PassportNumber, EV::DocumentNumber);
+  Copy(EV::LastName, EV::LastName);
+  Copy(EV::FirstName, EV::FirstName);
+  Copy(EV::MiddleName, EV::MiddleName);
+  Copy(EV::Phone, EV::Phone);
+  Copy(protVkcReference::Field::Email, EV::EMail);
+  // The registration address in the data language.
+  if (TField* F = Card.FindField(protVkcReference::Field::Registration_multilanguage); F && !F->IsNull()) {
+    std::string Address;
+    try {
+      Address = WideToUtf8(GetMLText(F->Value(), VkcCurrentLanguage()));
+    } catch (const std::exception&) {
+      Address = VarToStr(F->Value());
+    }
+    if (!Address.empty()) Person.FieldByName(EV::RegistrationAddress)->SetValue(Variant(Address));
+  }
+}
+
+void TvkoEVoucherEditFrame::EVoucherNumberChanged() {
+  TDataSet* V = VoucherRows();
+  if (!FLoaded || !V || !V->Active() || (V->State() != dsEdit && V->State() != dsInsert)) return;
+  // Only a number the voucher holds and the user emptied; the field still holds the number.
+  const Variant& Typed = eEVoucherNumber->EditValue();
+  if (Blank(*V, EV::EVoucherNumber) || (!VarIsEmptyValue(Typed) && VarToStr(Typed).find_first_not_of(' ') != std::string::npos))
+    return;
+  if (!ConfirmWarning(NumberClearedQuestion)) {
+    eEVoucherNumber->SetEditValue(V->FieldByName(EV::EVoucherNumber)->Value());
+    return;
+  }
+  for (const char* Field : {EV::EVoucherDate, EV::EVoucherQR, EV::EVoucherCode}) V->FieldByName(Field)->Clear();
+  ClearTouristCodes();
+}
+
+void TvkoEVoucherEditFrame::ClearTouristCodes() {
+  TpulCustomDataFrame* Tourists = FSetUp.Tourists;
+  if (!Tourists) return;
+  if (IsDataFrameEditing(Tourists) && !Tourists->Apply()) Abort();
+  TDataSet* T = Tourists->GetDataSet();
+  if (!T->Active()) return;
+  const TBookmark At = T->GetBookmark();
+  T->DisableControls();
+  try {
+    for (T->First(); !T->Eof(); T->Next()) {
+      if (Blank(*T, EV::EVoucherCode)) continue;
+      if (!Tourists->Edit()) Abort();
+      T->FieldByName(EV::EVoucherCode)->Clear();
+      if (!Tourists->Apply()) Abort();
+    }
+  } catch (...) {
+    T->EnableControls();
+    throw;
+  }
+  if (T->BookmarkValid(At)) T->GotoBookmark(At);
+  T->EnableControls();
+}
+
+void TvkoEVoucherEditFrame::PriceValueWritten() {
+  TDataSet* V = VoucherRows();
+  if (!V || !V->Active() || (V->State() != dsEdit && V->State() != dsInsert)) return;
+  Variant Amount, Currency;
+  GetMoneyValueAbsolute(V->FieldByName(EV::PriceValue)->Value(), Amount, Currency);
+  V->FieldByName(EV::Price)->SetValue(Amount);
+  V->FieldByName(EV::CurrencyId)->SetValue(Currency);
 }
 
 void TvkoEVoucherEditFrame::ValidateVoucher() {

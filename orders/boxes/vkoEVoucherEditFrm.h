@@ -20,8 +20,10 @@ class TgarDBCheckBox;
 class TgarDBDateEdit;
 class TgarDBImageComboBox;
 class TgarDBTextEdit;
+class TgarClientDataSet;
 class TpulButton;
 class TvkoOrderBookTouristsListBox;
+class TvkoOrderMoneyEdit;
 
 // The end customer's kinds, as the type selector lists them.
 enum TvkoEVoucherCustomerType { ectNone, ectPerson, ectJuridicalPerson, ectIndividual, ectTourist };
@@ -56,10 +58,15 @@ public:
   void ValidateVoucher();
   // The type the customer rows name (1 to 4 in that order, 0 none).
   int CurrentCustomerType();
+  // A cleared voucher number, once confirmed, clears the register's date, QR code and customer
+  // code and every tourist's code (a new registration gives new ones); refused, the number stays.
+  void EVoucherNumberChanged();
 
   QTabWidget* pcEVoucher;
   QWidget *tsContract, *tsCustomer, *tsTourist;
-  TgarDBTextEdit *eDocNumber, *eEVoucherNumber, *ePriceValue, *eEVoucherRemotingId, *eEVoucherCode;
+  TgarDBTextEdit *eDocNumber, *eEVoucherNumber, *eEVoucherRemotingId, *eEVoucherCode;
+  // The contract's price as a money value: the amount and its currency go to Price and CurrencyId.
+  TvkoOrderMoneyEdit* ePriceValue;
   TgarDBImageComboBox *eType, *eStatus;
   TgarDBDateEdit *eDocDate, *eEVoucherDate, *ePublishedDateTime;
   TgarDBCheckBox* eIsPublished;
@@ -70,12 +77,23 @@ public:
   QWidget *tsPerson, *tsJuridicalPerson, *tsIndividual, *tsTouristCustomer;
   TvkoOrderBookTouristsListBox* vkoOrderBookTouristsListBox;
   QLabel* lWarningNote;
+  // The default customer of a private person's personal card ("IsDefault=1"), which a person who
+  // is the end customer starts from.
+  TgarClientDataSet* dsPersonalCardCustomer;
 
 private:
+  // The voucher's row (its editors are bound to the book's voucher frame once set up).
+  TDataSet* VoucherRows() const;
   TpulCustomDataFrame* CustomerFrame(int Type) const;
   TDataSet* CustomerRows(int Type) const;
   // A pending tourist edit is dropped, the tourist current at the opening current again.
   void ReturnToTourist();
+  void ClearTouristCodes();
+  void OpenPersonalCard(const Variant& CardId);
+  // A new person customer of a private person's book starts as the card's default customer.
+  void CopyPersonalCardCustomer(TDataSet& Person);
+  // The price value's amount and currency into Price and CurrencyId.
+  void PriceValueWritten();
   TvkoEVoucherSetUp FSetUp;
   std::string FTouristBookmark;
   TDataSource *FVoucher, *FPerson, *FJuridical, *FIndividual, *FTouristCustomer;

@@ -12,12 +12,16 @@
 #include "controls/grid/garGridColumn.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
+#include "controls/grid/garLookupComboBox.h"
 #include "runtime/pulCodePage.h"
 #include "clientdata/pulDB.h"
 #include "clientdata/pulDataFrame.h"
 #include "controls/pulDialogs.h"
+#include "framework/garDBClient.h"
 #include "runtime/pulVariants.h"
+#include "tourism/cards/vkcCardEditors.h"
 #include "tourism/common/vkcCommonLookups.h"
+#include "tourism/ui/vkcLookupItems.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "orders/model/vkoFieldShortcuts.h"
 #include "protocol/protOrderBookData.h"
@@ -74,7 +78,9 @@ const TColumnDef Columns[] = {
     {"dgvTouristIsCustomer", BookField::IsCustomer, "Покупатель", false, 80},
     {"dgvTouristDBColumnId", BookField::Id, "", false, 40},
     {"dgvTouristFullName_multilanguage", BookField::FullName_multilanguage, "ФИО", true, 180},
+    {"dgvTouristCitizenshipId", "CitizenshipId", "Гражданство", false, 110},
     {"dgvTouristEVoucherCode", "EVoucherCode", "Код авторизации туриста", false, 120},
+    {"dgvTouristDocumentType", "DocumentType", "Тип документа", false, 150},
     {"dgvTouristPassportData", BookField::PassportData, "Паспортные данные", true, 140},
     {"dgvTouristBirthDate", BookField::BirthDate, "Дата рождения", true, 110},
     {"dgvTouristIsAvoided", BookField::IsAvoided, "", false, 40},
@@ -141,6 +147,27 @@ TgarGridColumn* TvkoOrderBookTouristsListBox::Column(const std::string& Name) co
     if (C->Name == Name) return C;
   }
   return nullptr;
+}
+
+void TvkoOrderBookTouristsListBox::SetEVoucherColumnsVisible(bool Visible) {
+  TgarGridColumn* Citizenship = Column("dgvTouristCitizenshipId");
+  TgarGridColumn* DocumentType = Column("dgvTouristDocumentType");
+  // The register's columns show names: the country from the common lookup, the document's type
+  // from its list.
+  if (Visible && Citizenship && !Citizenship->Properties) {
+    auto* P = new TgarLookupComboBoxProperties(dgvTourist);
+    if (TgarClientDataSource* Countries = OpenVkcLookup("cdsCountryLookup")) P->SetListSource(Countries->DataSource());
+    P->SetKeyFieldNames("Id");
+    P->SetListFieldNames("ShortName");
+    Citizenship->Properties = P;
+  }
+  if (Visible && DocumentType && !DocumentType->Properties) {
+    auto* P = new TgarImageComboBoxProperties(dgvTourist);
+    for (const auto& [Value, Text] : VkcImageComboItems("erPersonalDocumentTypeImageComboBox")) P->Items().push_back({Value, Text});
+    DocumentType->Properties = P;
+  }
+  for (TgarGridColumn* C : {Citizenship, Column("dgvTouristEVoucherCode"), DocumentType})
+    if (C) dgvTourist->SetColumnVisible(C, Visible);
 }
 
 void TvkoOrderBookTouristsListBox::SetDataFrame(TpulCustomDataFrame* Frame) {

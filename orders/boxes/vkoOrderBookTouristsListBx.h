@@ -35,6 +35,8 @@ public:
   // The language the names are typed in.
   TpulLanguageId Language() const;
   TgarGridColumn* Column(const std::string& Name) const;
+  // The electronic voucher's columns: citizenship, the tourist's code, the document's type.
+  void SetEVoucherColumnsVisible(bool Visible);
 
   // Vets the deletion of the current tourist (Allow false on entry: the last tourist); warnings
   // for refusals; the count editor shows the record count again after one.

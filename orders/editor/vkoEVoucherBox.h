@@ -42,6 +42,8 @@ struct TvkoEVoucherSetUp {
   Variant CurrencyId, PersonalCardId, BookDocNumber, BookCreationTime, BookId, WorkRuleId, PersonWorkRuleId;
   std::vector<Variant> HotelIds;
   int32_t CustomerKind = 0;
+  // The user may change the register's number and date of the voucher.
+  bool RegistrationDataChange = false;
   // Whether a tourist of the book (by its key) has a tourist profile: its personal data are then
   // edited in the book's tourist list only.
   std::function<bool(const Variant& TouristId)> HasTouristProfile;

@@ -150,6 +150,7 @@ void OpenEVoucherEditor(TvkoOrderBookEditFrame& Editor, TvkoOrderBookFrameTree& 
   const TpulDataFrameState BookState = Book.BookFrame().State();
   SetUp.NewBook = BookState == TpulDataFrameState::dsNew || BookState == TpulDataFrameState::dsCopy;
   SetUp.Agency = GetApplicationEnvironmentKind() == 1;
+  SetUp.RegistrationDataChange = HasVkoReferenceBookPrivilege("asoEVoucherRegistrationDataChange", 1);
   SetUp.CurrencyId = FieldValueOrNull(*Row, BookField::CurrencyId);
   SetUp.PersonalCardId = FieldValueOrNull(*Row, BookField::PersonalCardId);
   SetUp.BookDocNumber = FieldValueOrNull(*Row, BookField::DocNumber);

@@ -136,7 +136,8 @@ TEST(ProtocolSecurity, TheOrderBooksGuardedActionsAreDeclared) {
                                "asoOrderBookCommissionTariff", "asoOrderDiscountTariff",
                                "asoOrderBookManualSettlingTourist", "asoOrderBookAllowConfirmedStatusChange",
                                "asoOrderBookStopSalseOrder",   "asoOrderBookChangeCost",
-                               "asoOrderBookDeleteNecessaryPacket", "asoOrderBookBackdating"};
+                               "asoOrderBookDeleteNecessaryPacket", "asoOrderBookBackdating",
+                               "asoEVoucherRegistrationDataChange"};
   for (const char* Name : Asked) {
     const TprotSecurityObject* O = protSecurity::FindSecurityObject(Name);
     ASSERT_NE(O, nullptr) << Name;

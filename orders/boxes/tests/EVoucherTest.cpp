@@ -15,7 +15,10 @@
 #include "controls/pulControls.h"
 #include "controls/pulFormRender.h"
 #include "controls/pulForms.h"
+#include "controls/grid/garGridColumn.h"
 #include "orders/boxes/vkoEVoucherEditFrm.h"
+#include "orders/boxes/vkoOrderBookTouristsListBx.h"
+#include "orders/boxes/vkoOrderMoneyEdit.h"
 #include "orders/editor/vkoEVoucherBox.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
@@ -25,13 +28,32 @@
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
+#include "tourism/common/vkcMoneyValues.h"
 #include "testkit/OrderBookServerTest.h"
+#include "tourism/common/vkcCommonLookups.h"
 #include "testkit/pulDialogAnswers.h"
 #include "testkit/pulGridTyping.h"
 #include "testkit/vkcSaveCheckAnswers.h"
 
+namespace {
+
+// The program's currencies, which money texts name.
+struct TCurrencies {
+  TpulClientDataSet List;
+  explicit TCurrencies(TStandInServer& Server) {
+    List.SetAppServer(Server.Providers);
+    List.SetProviderName("vkc_Currency_Lookup");
+    List.Open();
+    RegisterVkcLookup("cdsCurrencyLookup", &List);
+  }
+  ~TCurrencies() { UnregisterVkcLookup("cdsCurrencyLookup"); }
+};
+
+}  // namespace
+
 TEST(EVoucherEditor, TheBooksVoucherIsCheckedInItsEditorAndItsNewCustomerIsSavedWithTheBook) {
   TStandInServer Server{"boxes_evoucher"};
+  TCurrencies Currencies{Server};
   OrderBookConnectHook() = [P = Server.Providers](TvkoOrderBookFrameTree& Book) { Book.SetAppServer(P); };
   std::vector<std::string> Messages;
   {
@@ -135,3 +157,156 @@ TEST(EVoucherEditor, TheBooksVoucherIsCheckedInItsEditorAndItsNewCustomerIsSaved
   FailUnansweredModalForms();
 }
 
+
+namespace {
+
+// Demo book 1520 in its editor; Work runs in the voucher's editor, opened from the strip with the
+// register's right as given.
+struct TVoucherOfBook1520 {
+  TStandInServer Server;
+  TCurrencies Currencies{Server};
+  std::unique_ptr<TvkoOrderBookEditFrame> Editor;
+  std::vector<std::string> Messages;
+  // The answer to the next question ("OK" or "Cancel").
+  const char* Answer = "OK";
+  explicit TVoucherOfBook1520(const char* Name) : Server(Name) {
+    OrderBookConnectHook() = [P = Server.Providers](TvkoOrderBookFrameTree& Book) { Book.SetAppServer(P); };
+    Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    Editor->resize(1200, 760);
+  }
+  ~TVoucherOfBook1520() {
+    Editor.reset();
+    OrderBookConnectHook() = nullptr;
+    RegisterEVoucherEditor();
+    FailUnansweredModalForms();
+  }
+  void Open(bool Right, const std::function<void(TpulForm&, TvkoEVoucherEditFrame&)>& Work) {
+    EVoucherEditorOpener() = [Right](const TvkoEVoucherSetUp& Given) {
+      TvkoEVoucherSetUp SetUp = Given;
+      SetUp.RegistrationDataChange = Right;
+      return ShowEVoucherEditor(SetUp);
+    };
+    int Shown = 0;
+    SetModalFormTestHook([&](TpulForm& F) {
+      auto* Frame = F.findChild<TvkoEVoucherEditFrame*>("TvkoEVoucherEditFrame");
+      if (!Frame) {
+        if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
+        if (auto* B = F.findChild<TpulButton*>(Answer)) B->click();
+        return;
+      }
+      ++Shown;
+      F.resize(820, 620);
+      F.show();
+      QApplication::processEvents();
+      Work(F, *Frame);
+    });
+    auto* Strip = Editor->findChild<TvkoEVoucherBox*>("vkoEVoucherBox");
+    ASSERT_NE(Strip, nullptr);
+    Strip->eEVoucher->ClickButton(0);
+    SetModalFormTestHook([this](TpulForm& F) { AnswerModalFormsOfSave(F, Messages); });
+    EXPECT_EQ(Shown, 1);
+  }
+  int64_t Count(const std::string& Sql) {
+    auto& Db = Server.Server->Database();
+    std::lock_guard G(Db.Lock());
+    return Db.Query(Sql).Rows[0][0].AsInt64();
+  }
+};
+
+
+}  // namespace
+
+// The register's number and date change by hand only with the right; an emptied number asks
+// first: refused, the number and every code stay; confirmed, the register's date, QR code and
+// codes of the customer and the tourists go with it, and the book saves them so.
+TEST(EVoucherEditor, TheRegistersNumberChangesOnlyWithTheRightAndItsClearingTakesTheCodesAlong) {
+  TVoucherOfBook1520 Book("boxes_evoucher_number");
+  ASSERT_TRUE(Book.Editor->Edit(Variant(1), false));
+  Book.Editor->show();
+  QApplication::processEvents();
+  Book.Open(false, [](TpulForm& F, TvkoEVoucherEditFrame& Frame) {
+    EXPECT_TRUE(Frame.eEVoucherNumber->Properties()->ReadOnly());
+    EXPECT_TRUE(Frame.eEVoucherDate->Properties()->ReadOnly());
+    F.findChild<TpulButton*>("bCancel")->click();
+  });
+  Book.Open(true, [&Book](TpulForm& F, TvkoEVoucherEditFrame& Frame) {
+    EXPECT_FALSE(Frame.eEVoucherNumber->Properties()->ReadOnly());
+    EXPECT_FALSE(Frame.eEVoucherDate->Properties()->ReadOnly());
+    TDataSet* V = Frame.GetDataFrame()->GetDataSet();
+    TDataSet* T = Frame.vkoOrderBookTouristsListBox->DataFrame()->GetDataSet();
+    auto TouristCodes = [T] {
+      std::string Codes;
+      for (T->First(); !T->Eof(); T->Next()) Codes += T->FieldByName("EVoucherCode")->AsString() + ";";
+      return Codes;
+    };
+    const std::string Before = TouristCodes();
+    EXPECT_EQ(Before, "Т-1001;Т-1002;");
+    // Refused: nothing changes.
+    Book.Answer = "Cancel";
+    EXPECT_EQ(TypedTextRefusal(Frame.eEVoucherNumber, ""), "");
+    ASSERT_EQ(Book.Messages.size(), 1u);
+    EXPECT_EQ(Book.Messages[0],
+              "При удалении номера Электронной путевки будут также удалены коды доступа заказчика и туристов.\r\n"
+              "При повторной автоматической регистрации в ГИС ЭП будут присвоены новые коды доступа и номер электронной путевки.");
+    EXPECT_EQ(V->FieldByName("EVoucherNumber")->AsString(), "ЭП-000127");
+    EXPECT_EQ(Frame.eEVoucherNumber->EditingText(), "ЭП-000127");
+    EXPECT_EQ(V->FieldByName("EVoucherCode")->AsString(), "К-4821");
+    EXPECT_FALSE(V->FieldByName("EVoucherDate")->IsNull());
+    EXPECT_EQ(TouristCodes(), Before);
+    // Confirmed: the codes go.
+    Book.Answer = "OK";
+    EXPECT_EQ(TypedTextRefusal(Frame.eEVoucherNumber, "  "), "");
+    ASSERT_EQ(Book.Messages.size(), 2u);
+    EXPECT_TRUE(V->FieldByName("EVoucherCode")->IsNull());
+    EXPECT_TRUE(V->FieldByName("EVoucherDate")->IsNull());
+    EXPECT_TRUE(V->FieldByName("EVoucherQR")->IsNull());
+    EXPECT_EQ(TouristCodes(), ";;");
+    F.findChild<TpulButton*>("bOK")->click();
+  });
+  EXPECT_EQ(Book.Messages.size(), 2u);
+  ASSERT_TRUE(Book.Editor->Apply());
+  EXPECT_EQ(Book.Count("SELECT count(*) FROM vko_evoucher WHERE Id = 1 AND EVoucherNumber IS NULL AND EVoucherCode IS NULL "
+                       "AND EVoucherDate IS NULL"),
+            1);
+  EXPECT_EQ(Book.Count("SELECT count(*) FROM vko_tourist WHERE OrderBookId = 1 AND EVoucherCode IS NOT NULL"), 0);
+}
+
+// The contract's price is a money value: its amount and currency become the voucher's Price and
+// CurrencyId together; a typed amount takes the voucher's currency. The tourists' page shows the
+// register's columns, and the customer's page is as high as the shown customer needs.
+TEST(EVoucherEditor, ThePriceSetsAmountAndCurrencyTogetherAndThePagesFitTheirContents) {
+  TVoucherOfBook1520 Book("boxes_evoucher_price");
+  ASSERT_TRUE(Book.Editor->Edit(Variant(1), false));
+  Book.Editor->show();
+  QApplication::processEvents();
+  Book.Open(true, [](TpulForm& F, TvkoEVoucherEditFrame& Frame) {
+    TDataSet* V = Frame.GetDataFrame()->GetDataSet();
+    // A price kept without its money value shows its amount.
+    EXPECT_NE(Frame.ePriceValue->EditingText().find("68"), std::string::npos) << Frame.ePriceValue->EditingText();
+    EXPECT_EQ(TypedTextRefusal(Frame.ePriceValue, "70000"), "");
+    EXPECT_EQ(V->FieldByName("Price")->AsFloat(), 70000.0);
+    EXPECT_EQ(V->FieldByName("CurrencyId")->AsInteger(), 1);
+    Frame.ePriceValue->SetEditValueAsTyped(BuildAbsoluteMoneyValuePacket(Variant(Currency::FromDouble(1250)), Variant(2)), true);
+    EXPECT_EQ(V->FieldByName("Price")->AsFloat(), 1250.0);
+    EXPECT_EQ(V->FieldByName("CurrencyId")->AsInteger(), 2);
+
+    Frame.pcEVoucher->setCurrentWidget(Frame.tsTourist);
+    QApplication::processEvents();
+    for (const char* Name : {"dgvTouristCitizenshipId", "dgvTouristEVoucherCode", "dgvTouristDocumentType"}) {
+      TgarGridColumn* C = Frame.vkoOrderBookTouristsListBox->Column(Name);
+      ASSERT_NE(C, nullptr) << Name;
+      EXPECT_TRUE(C->Visible) << Name;
+    }
+    EXPECT_FALSE(RenderWidgetToPng(&F, "EVoucherEditorTouristsColumns").empty());
+
+    Frame.pcEVoucher->setCurrentWidget(Frame.tsCustomer);
+    QApplication::processEvents();
+    // The customer's code follows the page control 4 pixels below; the control is no higher than
+    // its page needs.
+    EXPECT_EQ(Frame.pcEndCustomerType->height(), Frame.pcEndCustomerType->sizeHint().height());
+    EXPECT_EQ(Frame.eEVoucherCode->geometry().top() - Frame.pcEndCustomerType->geometry().bottom() - 1, 4);
+    F.findChild<TpulButton*>("bOK")->click();
+  });
+  ASSERT_TRUE(Book.Editor->Apply());
+  EXPECT_EQ(Book.Count("SELECT count(*) FROM vko_evoucher WHERE Id = 1 AND Price = 1250 AND CurrencyId = 2"), 1);
+}
