@@ -151,8 +151,6 @@ TvkoEVoucherEditFrame::TvkoEVoucherEditFrame(QWidget* Owner)
   setObjectName("TvkoEVoucherEditFrame");
   dsPersonalCardCustomer = new TgarClientDataSet;
   dsPersonalCardCustomer->SetProviderName(protVkcReference::vkc_PersonalCardCustomer_Load.Name);
-  dsPersonalCardCustomer->SetFilter("IsDefault=1");
-  dsPersonalCardCustomer->SetFiltered(true);
   SetCaption("Электронная путёвка");
   auto* L = new QVBoxLayout(this);
   pcEVoucher = new QTabWidget(this);
@@ -507,8 +505,10 @@ void TvkoEVoucherEditFrame::OpenPersonalCard(const Variant& CardId) {
 
 void TvkoEVoucherEditFrame::CopyPersonalCardCustomer(TDataSet& Person) {
   TDataSet& Card = *dsPersonalCardCustomer;
-  if (!Card.Active() || Card.IsEmpty()) return;
-  Card.First();
+  if (!Card.Active()) return;
+  // The card's default customer.
+  for (Card.First(); !Card.Eof() && !VarToBoolOrFalse(FieldValueOrNull(Card, protVkcReference::Field::IsDefault));) Card.Next();
+  if (Card.Eof()) return;
   auto Copy = [&](const char* From, const char* To) {
     if (TField* F = Card.FindField(From); F && !F->IsNull()) Person.FieldByName(To)->SetValue(F->Value());
   };

@@ -77,8 +77,8 @@ public:
   QWidget *tsPerson, *tsJuridicalPerson, *tsIndividual, *tsTouristCustomer;
   TvkoOrderBookTouristsListBox* vkoOrderBookTouristsListBox;
   QLabel* lWarningNote;
-  // The default customer of a private person's personal card ("IsDefault=1"), which a person who
-  // is the end customer starts from.
+  // The customers of a private person's personal card; a person who is the end customer starts
+  // from the default one.
   TgarClientDataSet* dsPersonalCardCustomer;
 
 private:

@@ -79,7 +79,7 @@ const TColumnDef Columns[] = {
     {"dgvTouristDBColumnId", BookField::Id, "", false, 40},
     {"dgvTouristFullName_multilanguage", BookField::FullName_multilanguage, "ФИО", true, 180},
     {"dgvTouristCitizenshipId", "CitizenshipId", "Гражданство", false, 110},
-    {"dgvTouristEVoucherCode", "EVoucherCode", "Код авторизации туриста", false, 120},
+    {"dgvTouristEVoucherCode", "EVoucherCode", "Код авторизации туриста", false, 165},
     {"dgvTouristDocumentType", "DocumentType", "Тип документа", false, 150},
     {"dgvTouristPassportData", BookField::PassportData, "Паспортные данные", true, 140},
     {"dgvTouristBirthDate", BookField::BirthDate, "Дата рождения", true, 110},
@@ -165,6 +165,7 @@ void TvkoOrderBookTouristsListBox::SetEVoucherColumnsVisible(bool Visible) {
     auto* P = new TgarImageComboBoxProperties(dgvTourist);
     for (const auto& [Value, Text] : VkcImageComboItems("erPersonalDocumentTypeImageComboBox")) P->Items().push_back({Value, Text});
     DocumentType->Properties = P;
+    DocumentType->Alignment = Qt::AlignLeft | Qt::AlignVCenter;
   }
   for (TgarGridColumn* C : {Citizenship, Column("dgvTouristEVoucherCode"), DocumentType})
     if (C) dgvTourist->SetColumnVisible(C, Visible);

@@ -24,7 +24,8 @@
 
 TgarClientDataSource* OpenVkcLookup(const char* Name) {
   TvkcCommonData* Vkc = vkcCommonData();
-  TgarClientDataSource* L = Vkc ? Vkc->FindLookup(Name) : nullptr;
+  // The module registers its lookups by name; without it, a lookup registered so is used.
+  TgarClientDataSource* L = Vkc ? Vkc->FindLookup(Name) : dynamic_cast<TgarClientDataSource*>(FindVkcLookup(Name));
   if (L && !L->Active()) L->Open();
   return L;
 }

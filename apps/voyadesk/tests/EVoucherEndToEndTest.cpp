@@ -2,7 +2,9 @@
 // under the customer opens the voucher's editor, the end customer's phone is changed there, the
 // book is saved, and the book opened again shows the new phone.
 #include <QApplication>
+#include <QComboBox>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "controls/pulControls.h"
 #include "controls/pulFormRender.h"
 #include "controls/pulForms.h"
+#include "framework/garDBClient.h"
 #include "orders/boxes/vkoEVoucherEditFrm.h"
 #include "orders/editor/vkoEVoucherBox.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
@@ -91,4 +94,58 @@ TEST(EVoucherEndToEnd, TheEndCustomersPhoneIsChangedInTheVoucherSavedWithTheBook
       },
       Messages, false);
   EXPECT_EQ(Phone, "+7 900 555-66-77");
+}
+
+// Demo book 1532 is a private person's (personal card ПК-000101) and has no voucher yet: its new
+// voucher's person customer starts as the card's default customer, as the stand-in serves him.
+TEST(EVoucherEndToEnd, APrivatePersonsNewVoucherStartsItsPersonCustomerFromThePersonalCard) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  std::vector<std::string> Messages;
+  int Shown = 0;
+  std::map<std::string, std::string> Typed;
+  SetModalFormTestHook([&](TpulForm& F) {
+    auto* Frame = F.findChild<TvkoEVoucherEditFrame*>("TvkoEVoucherEditFrame");
+    if (!Frame) {
+      AnswerModalFormYes(F, Messages);
+      return;
+    }
+    ++Shown;
+    F.resize(820, 620);
+    F.show();
+    Frame->pcEVoucher->setCurrentWidget(Frame->tsCustomer);
+    QApplication::processEvents();
+    // The card's customers, as the stand-in serves them.
+    EXPECT_TRUE(Frame->dsPersonalCardCustomer->Active());
+    if (Frame->dsPersonalCardCustomer->Active()) {
+      EXPECT_EQ(Frame->dsPersonalCardCustomer->RecordCount(), 2) << "Иванов and his wife";
+    }
+    // A new voucher: its customer's type is chosen here, none to begin with.
+    EXPECT_TRUE(Frame->eTypeCustomer->isEnabled());
+    EXPECT_EQ(Frame->eTypeCustomer->currentIndex(), int(ectNone));
+    Frame->eTypeCustomer->setCurrentIndex(int(ectPerson));
+    QApplication::processEvents();
+    for (const char* Name : {"eLastName", "eFirstName", "eMiddleName", "ePhone", "eEMail", "eRegistrationAddress", "eDocumentNumber"})
+      if (TgarCustomEdit* E = PersonEditor(*Frame, Name)) Typed[Name] = E->EditingText();
+    EXPECT_FALSE(RenderWidgetToPng(&F, "EVoucherPersonalCardCustomer").empty());
+    F.findChild<TpulButton*>("bCancel")->click();
+  });
+  auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+  Editor->resize(1200, 760);
+  ASSERT_TRUE(Editor->Edit(Variant(23), false));
+  Editor->show();
+  QApplication::processEvents();
+  Editor->OpenEVoucher();
+  EXPECT_EQ(Shown, 1);
+  EXPECT_TRUE(Messages.empty()) << Messages.front();
+  const std::map<std::string, std::string> Card = {{"eLastName", "Иванов"},
+                                                   {"eFirstName", "Иван"},
+                                                   {"eMiddleName", "Петрович"},
+                                                   {"ePhone", "+7 916 555-10-01"},
+                                                   {"eEMail", "ivanov@mail.example"},
+                                                   {"eRegistrationAddress", "г. Москва, ул. Ленина, д. 1, кв. 5"},
+                                                   {"eDocumentNumber", "4510 123456"}};
+  EXPECT_EQ(Typed, Card);
+  Editor.reset();
+  SetModalFormTestHook(nullptr);
 }

@@ -16,6 +16,7 @@
 #include "controls/pulFormRender.h"
 #include "controls/pulForms.h"
 #include "controls/grid/garGridColumn.h"
+#include "framework/garDBClient.h"
 #include "orders/boxes/vkoEVoucherEditFrm.h"
 #include "orders/boxes/vkoOrderBookTouristsListBx.h"
 #include "orders/boxes/vkoOrderMoneyEdit.h"
@@ -37,23 +38,33 @@
 
 namespace {
 
-// The program's currencies, which money texts name.
-struct TCurrencies {
+// The program's common lookups the voucher names things from: currencies, countries.
+struct TCommonLookups {
   TpulClientDataSet List;
-  explicit TCurrencies(TStandInServer& Server) {
+  TgarClientDataSource Countries;
+  explicit TCommonLookups(TStandInServer& Server) {
     List.SetAppServer(Server.Providers);
     List.SetProviderName("vkc_Currency_Lookup");
     List.Open();
     RegisterVkcLookup("cdsCurrencyLookup", &List);
+    Countries.SetAppServer(Server.Providers);
+    Countries.SetProviderName("vkc_Geography_LookupEx");
+    Countries.SetFilter("Level = 1");
+    Countries.SetFiltered(true);
+    Countries.Open();
+    RegisterVkcLookup("cdsCountryLookup", &Countries);
   }
-  ~TCurrencies() { UnregisterVkcLookup("cdsCurrencyLookup"); }
+  ~TCommonLookups() {
+    UnregisterVkcLookup("cdsCurrencyLookup");
+    UnregisterVkcLookup("cdsCountryLookup");
+  }
 };
 
 }  // namespace
 
 TEST(EVoucherEditor, TheBooksVoucherIsCheckedInItsEditorAndItsNewCustomerIsSavedWithTheBook) {
   TStandInServer Server{"boxes_evoucher"};
-  TCurrencies Currencies{Server};
+  TCommonLookups Currencies{Server};
   OrderBookConnectHook() = [P = Server.Providers](TvkoOrderBookFrameTree& Book) { Book.SetAppServer(P); };
   std::vector<std::string> Messages;
   {
@@ -164,11 +175,13 @@ namespace {
 // register's right as given.
 struct TVoucherOfBook1520 {
   TStandInServer Server;
-  TCurrencies Currencies{Server};
+  TCommonLookups Currencies{Server};
   std::unique_ptr<TvkoOrderBookEditFrame> Editor;
   std::vector<std::string> Messages;
   // The answer to the next question ("OK" or "Cancel").
   const char* Answer = "OK";
+  // The voucher is sent by hand (its button instead of the mark).
+  bool ManualPublish = false;
   explicit TVoucherOfBook1520(const char* Name) : Server(Name) {
     OrderBookConnectHook() = [P = Server.Providers](TvkoOrderBookFrameTree& Book) { Book.SetAppServer(P); };
     Editor = std::make_unique<TvkoOrderBookEditFrame>();
@@ -181,9 +194,10 @@ struct TVoucherOfBook1520 {
     FailUnansweredModalForms();
   }
   void Open(bool Right, const std::function<void(TpulForm&, TvkoEVoucherEditFrame&)>& Work) {
-    EVoucherEditorOpener() = [Right](const TvkoEVoucherSetUp& Given) {
+    EVoucherEditorOpener() = [Right, Manual = ManualPublish](const TvkoEVoucherSetUp& Given) {
       TvkoEVoucherSetUp SetUp = Given;
       SetUp.RegistrationDataChange = Right;
+      SetUp.ManualPublish = Manual;
       return ShowEVoucherEditor(SetUp);
     };
     int Shown = 0;
@@ -309,4 +323,33 @@ TEST(EVoucherEditor, ThePriceSetsAmountAndCurrencyTogetherAndThePagesFitTheirCon
   });
   ASSERT_TRUE(Book.Editor->Apply());
   EXPECT_EQ(Book.Count("SELECT count(*) FROM vko_evoucher WHERE Id = 1 AND Price = 1250 AND CurrencyId = 2"), 1);
+}
+
+// A voucher sent by hand: the button, not the mark; pressed, it marks the voucher sent now and
+// stays down as "Отправлено".
+TEST(EVoucherEditor, TheSendButtonMarksTheVoucherSent) {
+  TVoucherOfBook1520 Book("boxes_evoucher_send");
+  Book.ManualPublish = true;
+  ASSERT_TRUE(Book.Editor->Edit(Variant(1), false));
+  Book.Editor->show();
+  QApplication::processEvents();
+  Book.Open(true, [](TpulForm& F, TvkoEVoucherEditFrame& Frame) {
+    TDataSet* V = Frame.GetDataFrame()->GetDataSet();
+    EXPECT_TRUE(Frame.bPublish->isVisibleTo(&Frame));
+    EXPECT_FALSE(Frame.eIsPublished->isVisibleTo(&Frame));
+    EXPECT_TRUE(Frame.bPublish->isChecked());
+    EXPECT_EQ(Frame.bPublish->text().toStdString(), "Отправлено");
+    // Taken back, then sent again by the button.
+    ASSERT_TRUE(Frame.GetDataFrame()->Edit());
+    V->FieldByName("IsPublished")->SetValue(Variant(false));
+    Frame.UpdatePublishControls();
+    EXPECT_EQ(Frame.bPublish->text().toStdString(), "Отправить");
+    const double Before = UTCTimeToLocalTime(NowUTC());
+    Frame.bPublish->click();
+    EXPECT_TRUE(V->FieldByName("IsPublished")->AsBoolean());
+    EXPECT_GE(V->FieldByName("PublishedDateTime")->AsFloat(), Before - 1.0 / 86400);
+    EXPECT_TRUE(Frame.bPublish->isChecked());
+    EXPECT_EQ(Frame.bPublish->text().toStdString(), "Отправлено");
+    F.findChild<TpulButton*>("bCancel")->click();
+  });
 }
