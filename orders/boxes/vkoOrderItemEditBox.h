@@ -214,8 +214,16 @@ public:
   // Finds the first hotel and transport orders that no transfer serves (both datasets left on
   // them) and asks whether to create a transfer for them.
   bool OfferLinkedTransferOrder();
+  // A new order of this box has gone into the book: once the book is saved (the links need the
+  // saved keys), the transfer is offered for it and, when the user agrees, the editor creates it.
+  void ArmLinkedTransferOffer(const Variant& OrderNumber);
+  // Runs the armed offer after the save's message.
+  void BookApplied() override;
+  // The book's tourist's birth date (Null when not found or not given).
+  Variant TouristBirthDate(const Variant& TouristId);
   // How the offered transfer is found for the pair (the transfer search of the tour's transfer
-  // points); False ends the offer with True without asking. Unset: FindOfferedTransfer.
+  // points); False: the tour has no transfer point, and nothing is offered. Unset:
+  // FindOfferedTransfer.
   std::function<bool(TDataSet& Abode, TDataSet& Transp, bool& Group, bool& Individual, Variant& Direction)>
       OnFindOfferedTransfer;
   // The search of the book tour's transfer points (vko_Transfer_OrderLoadEx) for a group, else an
@@ -302,7 +310,6 @@ private:
   void CheckLinkedTouristsClick();
   TvkoAvoidPermission AvoidPermission();
   std::vector<TvkoOrderTouristRow> OrderTouristRows();
-  Variant TouristBirthDate(const Variant& TouristId);
   void PrepareLinkedTouristTable();
   TvkoLinkedOrderDialogTexts LinkedOrderDialogTexts();
   void ApplyLinkedTouristChanges();
@@ -316,6 +323,7 @@ private:
   QGridLayout* FFields = nullptr;
   bool FBound = false;
   bool FViewOnly = false;
+  Variant FTransferArmed;  // the new order whose book save ends with the transfer offer
 };
 
 // Installs the box base as the order book editor's maker of order boxes.

@@ -1,5 +1,6 @@
 // The order box base's linked orders, annulment and reservation results (the rules themselves are
 // in vkoOrderBoxRules.h).
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -8,6 +9,7 @@
 #include "clientdata/pulFieldText.h"
 #include "controls/pulDialogs.h"
 #include "controls/pulForms.h"
+#include "controls/pulVclUtils.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulVariants.h"
 #include "orders/boxes/vkoLinkedOrderCorrectDlg.h"
@@ -606,13 +608,37 @@ bool TvkoOrderItemEditBox::OfferLinkedTransferOrder() {
                                    ? TvkoTransferSearch::Searched
                                    : TvkoTransferSearch::NoTransferPoint)
                             : FindOfferedTransfer(*Abode, *Transp, Group, Individual, OfferedTransferDirection);
-  if (Search == TvkoTransferSearch::NoTransferPoint) return true;
+  // A tour without an active transfer point carries no transfer: nothing is offered (neither a
+  // question nor a transfer created unasked).
+  if (Search == TvkoTransferSearch::NoTransferPoint) return false;
   if (Search == TvkoTransferSearch::Searched) {
     if (!Group && !Individual) return false;
     OfferedTransferType = Variant(Group ? 0 : 1);
   }
   return ConfirmWarning(VarToIntOrZero(OfferedTransferType) != 0 ? "Создать заказ индивидуального трансфера?"
                                                                  : "Создать заказ группового трансфера?");
+}
+
+void TvkoOrderItemEditBox::ArmLinkedTransferOffer(const Variant& OrderNumber) { FTransferArmed = OrderNumber; }
+
+void TvkoOrderItemEditBox::BookApplied() {
+  TvkoOrderBookServiceLinkBox::BookApplied();
+  if (VarIsEmptyValue(FTransferArmed)) return;
+  const Variant Number = FTransferArmed;
+  FTransferArmed = Variant::Null();
+  // After the save is over (a new book is read again first).
+  QPointer<TvkoOrderItemEditBox> Self(this);
+  PostponeCall(this, [Self, Number] {
+    if (!Self) return;
+    try {
+      auto Interchange = std::dynamic_pointer_cast<IvkoOrderBookInterchange>(Self->Book());
+      if (!Interchange || !Self->LocateOrder(Number) || !Self->OfferLinkedTransferOrder()) return;
+      Interchange->AutoCreateTransferOrder(Self->OfferedTransferType, Self->OfferedTransferDirection);
+    } catch (const EAbort&) {
+    } catch (const std::exception& E) {
+      ShowError(E.what());
+    }
+  });
 }
 
 TvkoTransferSearch TvkoOrderItemEditBox::FindOfferedTransfer(TDataSet& Abode, TDataSet& Transp, bool& Group,

@@ -922,6 +922,15 @@ bool TvkoOrderBookAbodeOrderEditBox::LocateOrder(const Variant& OrderNumber) {
   return R;
 }
 
+bool TvkoOrderBookAbodeOrderEditBox::PostOrder() {
+  const bool New = IsNewOrder() && !FApplyingReservationPacket;
+  TDataSet* D = Order();
+  const Variant Number = D && D->Active() && !D->IsEmpty() ? ValueOf(D, BookField::OrderNumber) : Variant::Null();
+  if (!TvkoOrderItemEditBox::PostOrder()) return false;
+  if (New && !VarIsEmptyValue(Number)) ArmLinkedTransferOffer(Number);
+  return true;
+}
+
 void TvkoOrderBookAbodeOrderEditBox::RefreshOrderView() {
   TvkoOrderItemEditBox::RefreshOrderView();
   // What a set says about ages may have changed on the server.

@@ -53,6 +53,9 @@ public:
   void Initialize(TpulCustomDataFrame* OrderFrame, std::function<int32_t()> NextOrderNumber,
                   std::function<Variant()> CurrentTourPoint, std::function<void()> RebuildAllOrders) override;
   bool AddOrder() override;
+  // A new order saved into the book has the transfer offered once the book is saved (not while a
+  // booking packet writes it).
+  bool PostOrder() override;
   bool LocateOrder(const Variant& OrderNumber) override;
   void RefreshOrderView() override;
   void CancelOrderEdit() override;

@@ -267,6 +267,19 @@ TEST_F(TLinksTest, ATransferIsOfferedForTheHotelAndTransportOrdersNoTransferServ
   Messages.clear();
   EXPECT_FALSE(Box->OfferLinkedTransferOrder());
   EXPECT_TRUE(Messages.empty());
+  // The tour's only transfer point made inactive: the tour carries no transfer, so none is
+  // offered: no question, and nothing for the caller to create unasked.
+  Ports("1", "1");
+  for (Points.First(); !Points.Eof(); Points.Next()) {
+    Points.Edit();
+    Points.FieldByName("Inactive")->SetAsBoolean(true);
+    Points.Post();
+  }
+  Box = OpenBookKind(1002, 101);
+  ASSERT_NE(Box, nullptr);
+  Messages.clear();
+  EXPECT_FALSE(Offer(Box));
+  EXPECT_TRUE(Messages.empty());
 }
 
 TEST_F(TLinksTest, LinkedTouristsAreAgreedThroughTheirDialog) {

@@ -396,6 +396,51 @@ TEST_F(TAbodeBoxTest, AHotelOrderIsBuiltThroughItsHeaderAndRooms) {
             3);
 }
 
+// Book 1001 given a flight to the Sochi airport that no transfer serves: the first save of a new
+// hotel order offers the transfer (asked once, after the save); declined, none is created.
+TEST_F(TAbodeBoxTest, TheFirstSaveOfANewHotelOrderOffersTheTransferFromTheFlight) {
+  {
+    auto& Db = Server.Server->Database();
+    std::lock_guard G(Db.Lock());
+    Db.Execute(
+        "INSERT INTO vko_transporder (Id, OrderBookId, OrderNumber, SupplierId, SentToSupplier, DeparturePointId, ArrivalPointId, "
+        "ArrivalPortId, DepartureDate, DepartureDateTime, ArrivalDateTime, CarrierId, TripId, TransportClassId, "
+        "TQCalcRoundTripByDeparturePrice) VALUES (39001, 1001, 9, 43, 0, 11, 7, 1, 46300, 46300.375, 46300.5, 44, 501, 1, 0)");
+    // Its seat (an order whose seats are all annulled, or that has none, counts as annulled).
+    Db.Execute("INSERT INTO vko_transporderseat (Id, TranspOrderId, TouristId, TouristTypeId, IsAvoided, IsConfirmed, IsReserved) "
+               "VALUES (39001, 39001, 10001, 1, 0, 0, 1)");
+  }
+  std::vector<std::string> Offers;
+  OnForm = [&Offers](TpulForm& F) {
+    auto* L = F.findChild<QLabel*>("Message");
+    if (!L || !L->text().contains("трансфера?")) return false;
+    Offers.push_back(L->text().toStdString());
+    if (auto* B = F.findChild<TpulButton*>("Cancel")) B->click();
+    return true;
+  };
+  const int64_t Transfers = Count("SELECT count(*) FROM vko_transferorder WHERE OrderBookId = 1001");
+  TvkoOrderBookAbodeOrderEditBox* Box = NewOrderWithRoom();
+  ASSERT_NE(Box, nullptr);
+  // The tour's transfer points offer a group transfer from the airport to the hotel.
+  int Searches = 0;
+  Box->OnFindOfferedTransfer = [&Searches](TDataSet&, TDataSet& Transp, bool& Group, bool& Individual, Variant& Direction) {
+    ++Searches;
+    EXPECT_EQ(Transp.FieldByName("Id")->AsInteger(), 39001);
+    Group = true;
+    Individual = false;
+    Direction = Variant(int32_t(2));
+    return true;
+  };
+  SeatAdultInEmptyPlaces();
+  ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
+  // The offer runs after the save's message.
+  QCoreApplication::sendPostedEvents();
+  QApplication::processEvents();
+  EXPECT_EQ(Searches, 1);
+  EXPECT_EQ(Offers, std::vector<std::string>{"Создать заказ группового трансфера?"});
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_transferorder WHERE OrderBookId = 1001"), Transfers);
+}
+
 // An availability request adds a hotel order through the book: the new order's box takes the hotel.
 TEST_F(TAbodeBoxTest, ARequestAddsAHotelOrderForItsHotel) {
   ASSERT_TRUE(Editor->Edit(Variant(1001), false));
