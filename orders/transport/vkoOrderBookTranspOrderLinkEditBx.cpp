@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -26,6 +27,8 @@
 #include "runtime/pulFormat.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcMoneyValues.h"
+#include "tourism/common/vkcValuePackets.h"
 #include "protocol/protOrderBookData.h"
 
 namespace BookField = protOrderBook::Field;
@@ -52,25 +55,61 @@ std::string MoneyText(const Variant& V) {
   return Buffer;
 }
 
-// The money cells of a seat typed in place: their columns with the editing rule of each, and the
-// seat field each writes.
+// The money cells of a seat edited in place: their columns with the editing rule of each, the
+// seat's money value each edits with its plain sum, and its popup's kind.
 using TLeg = TvkoOrderBookTranspOrderLinkEditBox;
-const std::pair<int, TvkoTranspSeatColumn> MoneyColumns[] = {
-    {TLeg::colCost, TvkoTranspSeatColumn::Cost},           {TLeg::colInitialCost, TvkoTranspSeatColumn::InitialCost},
-    {TLeg::colNominalCost, TvkoTranspSeatColumn::NominalCost}, {TLeg::colCommission, TvkoTranspSeatColumn::Commission},
-    {TLeg::colSupplierPenalty, TvkoTranspSeatColumn::SupplierPenalty},
-    {TLeg::colCustomerPenalty, TvkoTranspSeatColumn::CustomerPenalty}};
-const char* MoneyFieldOf(int Column) {
-  switch (Column) {
-    case TLeg::colCost: return "Cost";
-    case TLeg::colInitialCost: return "InitialCost";
-    case TLeg::colNominalCost: return "NominalCost";
-    case TLeg::colCommission: return "CommissionSum";
-    case TLeg::colSupplierPenalty: return "SupplierPenaltySum";
-    case TLeg::colCustomerPenalty: return "CustomerPenaltySum";
-    default: return nullptr;
-  }
+struct TMoneyColumn {
+  int Column;
+  TvkoTranspSeatColumn Rule;
+  const char *Packet, *Sum, *Currency;
+  TvkcPriceBoxKind Kind;
+};
+const TMoneyColumn MoneyColumns[] = {
+    {TLeg::colCost, TvkoTranspSeatColumn::Cost, "CostValue", "Cost", "CostCurrencyId", pbkPrice},
+    {TLeg::colInitialCost, TvkoTranspSeatColumn::InitialCost, "InitialCostValue", "InitialCost", "InitialCurrencyId", pbkPrice},
+    {TLeg::colNominalCost, TvkoTranspSeatColumn::NominalCost, "NominalCostValue", "NominalCost", "NominalCurrencyId", pbkPrice},
+    {TLeg::colCommission, TvkoTranspSeatColumn::Commission, "CommissionValue", "CommissionSum", "CommissionCurrencyId",
+     pbkCommission},
+    {TLeg::colSupplierPenalty, TvkoTranspSeatColumn::SupplierPenalty, "SupplierPenaltyValue", "SupplierPenaltySum",
+     "SupplierPenaltyCurrencyId", pbkPenalty},
+    {TLeg::colCustomerPenalty, TvkoTranspSeatColumn::CustomerPenalty, "CustomerPenaltyValue", "CustomerPenaltySum",
+     "CustomerPenaltyCurrencyId", pbkPenalty}};
+const TMoneyColumn* MoneyColumnOf(int Column) {
+  for (const TMoneyColumn& M : MoneyColumns)
+    if (M.Column == Column) return &M;
+  return nullptr;
 }
+
+// The money cells open the shared price popup editor (the commission's and the penalties' where
+// the column is one); the cell itself is not written: the seat takes the value and the rows are
+// shown again.
+class TMoneyCellDelegate : public QStyledItemDelegate {
+public:
+  explicit TMoneyCellDelegate(TLeg* Leg) : QStyledItemDelegate(Leg), FLeg(Leg) {}
+  QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+    const TMoneyColumn* M = MoneyColumnOf(Index.column());
+    if (!M) return QStyledItemDelegate::createEditor(Parent, Option, Index);
+    auto* E = new TvkcPriceEdit(Parent);
+    E->setObjectName("eSeatMoney");
+    E->GetProperties()->SetKind(M->Kind);
+    return E;
+  }
+  void setEditorData(QWidget* Editor, const QModelIndex& Index) const override {
+    if (auto* E = dynamic_cast<TvkcPriceEdit*>(Editor))
+      E->SetEditValue(FLeg->MoneyPacket(Index.row(), Index.column()));
+    else
+      QStyledItemDelegate::setEditorData(Editor, Index);
+  }
+  void setModelData(QWidget* Editor, QAbstractItemModel* Model, const QModelIndex& Index) const override {
+    if (auto* E = dynamic_cast<TvkcPriceEdit*>(Editor))
+      FLeg->MoneyEdited(Index.row(), Index.column(), *E);
+    else
+      QStyledItemDelegate::setModelData(Editor, Model, Index);
+  }
+
+private:
+  TLeg* FLeg;
+};
 
 // A lookup's name of an id, or the id itself when the lookup does not know it.
 std::string LookupName(const char* Lookup, const char* Field, const Variant& Id) {
@@ -165,6 +204,7 @@ TvkoOrderBookTranspOrderLinkEditBox::TvkoOrderBookTranspOrderLinkEditBox(bool Is
   gTranspPlace->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
   gTranspPlace->setSelectionBehavior(QAbstractItemView::SelectRows);
   gTranspPlace->setMinimumHeight(120);
+  gTranspPlace->setItemDelegate(new TMoneyCellDelegate(this));
   V->addWidget(gTranspPlace, 1);
   connect(gTranspPlace, &QTableWidget::cellDoubleClicked, this, [this](int Row, int Column) {
     const int32_t Seat = SeatRowOfGridRow(Row);
@@ -175,18 +215,6 @@ TvkoOrderBookTranspOrderLinkEditBox::TvkoOrderBookTranspOrderLinkEditBox(bool Is
     if (OnAddTouristNP) OnAddTouristNP();
   });
   connect(gTranspPlace, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* Item) {
-    // A money cell typed in place.
-    if (const char* Field = MoneyFieldOf(Item->column()); Field && (Item->flags() & Qt::ItemIsEditable)) {
-      const int32_t SeatRow = SeatRowOfGridRow(Item->row());
-      const std::string Text = Item->text().toStdString();
-      Variant Value;
-      if (!TranspParseMoneyText(Text, Value)) {
-        ShowError(TranspBadMoneyText(Text));
-        return;
-      }
-      if (SeatRow >= 0 && OnSeatMoneyChanged) OnSeatMoneyChanged(SeatRow, Field, Value);
-      return;
-    }
     // The supplier's reservation number typed in place.
     if (Item->column() == colReservationNumber && (Item->flags() & Qt::ItemIsEditable)) {
       const int32_t SeatRow = SeatRowOfGridRow(Item->row());
@@ -228,6 +256,7 @@ int32_t TvkoOrderBookTranspOrderLinkEditBox::CurrentSeatRow() const { return Sea
 void TvkoOrderBookTranspOrderLinkEditBox::Clear() {
   FOrderNumber = Variant::Null();
   FSeatRows.clear();
+  FMoneyPackets.clear();
   gTranspPlace->setRowCount(0);
   for (QLineEdit* E : {eTripId, deDepartureDate, eTransportClassId, eRoomCount, eTranspQuota, eBlockGroupId, eContract, eTripInfo,
                        eSpecConditions})
@@ -286,6 +315,10 @@ void TvkoOrderBookTranspOrderLinkEditBox::ShowLeg(TDataSet* Order, TDataSet* Sea
     if (!Avoided || FShowAvoided) Order_.push_back({Row, Avoided});
   }
   std::stable_sort(Order_.begin(), Order_.end(), [](const TSeat& A, const TSeat& B) { return !A.Avoided && B.Avoided; });
+  // Who sits where: a seat without place lists only the tourists no other seat of the leg holds.
+  std::vector<Variant> SeatTourists;
+  for (Seats->First(); !Seats->Eof(); Seats->Next())
+    SeatTourists.push_back(VarToBoolOrFalse(ValueOf(Seats, BookField::IsAvoided)) ? Variant::Null() : ValueOf(Seats, BookField::TouristId));
   Set(eRoomCount, std::to_string(Count));
   gTranspPlace->setRowCount(static_cast<int>(Order_.size()));
   for (int G = 0; G < static_cast<int>(Order_.size()); ++G) {
@@ -374,9 +407,16 @@ void TvkoOrderBookTranspOrderLinkEditBox::ShowLeg(TDataSet* Order, TDataSet* Sea
     Edit.ChangeCost = ChangeCostRight;
     Edit.SupplierPenalty = SupplierPenaltyRight;
     Edit.CustomerPenalty = CustomerPenaltyRight;
-    for (const auto& [Column, Kind] : MoneyColumns)
-      if (QTableWidgetItem* M = gTranspPlace->item(G, Column); M && TranspSeatCellEditable(Kind, Edit))
+    FMoneyPackets.emplace_back();
+    for (const TMoneyColumn& Money : MoneyColumns) {
+      // The seat's money value as its popup edits it (amount and currency, a commission's share).
+      Variant Packet = ValueOf(Seats, Money.Packet);
+      if (VarIsEmptyValue(Packet) && !VarIsEmptyValue(ValueOf(Seats, Money.Sum)))
+        Packet = BuildAbsoluteMoneyValuePacket(ValueOf(Seats, Money.Sum), ValueOf(Seats, Money.Currency));
+      FMoneyPackets.back().push_back(VarIsEmptyValue(Packet) ? Variant::Null() : Packet);
+      if (QTableWidgetItem* M = gTranspPlace->item(G, Money.Column); M && TranspSeatCellEditable(Money.Rule, Edit))
         M->setFlags(M->flags() | Qt::ItemIsEditable);
+    }
     // So is the supplier's reservation number (the ticket's goes through its dialog).
     Edit.SupplierOrderNumber = SupplierOrderNumberRight;
     if (QTableWidgetItem* R = gTranspPlace->item(G, colReservationNumber);
@@ -388,9 +428,19 @@ void TvkoOrderBookTranspOrderLinkEditBox::ShowLeg(TDataSet* Order, TDataSet* Sea
       Choice->setObjectName("eSeatTourist" + QString::number(G));
       Choice->addItem(QString(), QVariant());
       const TBookmark Mark = Tourists->GetBookmark();
-      for (Tourists->First(); !Tourists->Eof(); Tourists->Next())
+      for (Tourists->First(); !Tourists->Eof(); Tourists->Next()) {
+        const Variant Id = ValueOf(Tourists, BookField::Id);
+        // The seat's own tourist is always there to be shown.
+        bool Listed = true;
+        if (Type == 2)
+          for (size_t R = 0; R < SeatTourists.size() && Listed; ++R)
+            Listed = int32_t(R) == Order_[G].Row || !VarSameValues(SeatTourists[R], Id);
+        // The agency lists only the tourists who fit the seat by age.
+        if (Listed && AgentClient && OnTouristMismatch) Listed = !OnTouristMismatch(*Order, *Seats, ValueOf(Tourists, BookField::BirthDate));
+        if (!Listed && !VarSameValues(Id, TouristId)) continue;
         Choice->addItem(QString::fromStdString(GetFieldTextIn(Tourists->FindField(BookField::FullName_multilanguage), GetCurrentLanguage())),
-                        VarToIntOrZero(ValueOf(Tourists, BookField::Id)));
+                        VarToIntOrZero(Id));
+      }
       Tourists->GotoBookmark(Mark);
       Choice->setCurrentIndex(VarIsEmptyValue(TouristId) ? 0 : std::max(0, Choice->findData(VarToIntOrZero(TouristId))));
       const int32_t SeatRow = Order_[G].Row;
@@ -404,4 +454,41 @@ void TvkoOrderBookTranspOrderLinkEditBox::ShowLeg(TDataSet* Order, TDataSet* Sea
   Seats->First();
   gTranspPlace->resizeColumnsToContents();
   gTranspPlace->setColumnWidth(colTourist, std::max(gTranspPlace->columnWidth(colTourist), 200));
+}
+
+Variant TvkoOrderBookTranspOrderLinkEditBox::MoneyPacket(int GridRow, int Column) const {
+  for (size_t I = 0; I < std::size(MoneyColumns); ++I)
+    if (MoneyColumns[I].Column == Column && GridRow >= 0 && size_t(GridRow) < FMoneyPackets.size() &&
+        I < FMoneyPackets[size_t(GridRow)].size())
+      return FMoneyPackets[size_t(GridRow)][I];
+  return Variant::Null();
+}
+
+void TvkoOrderBookTranspOrderLinkEditBox::MoneyEdited(int GridRow, int Column, TvkcPriceEdit& Edit) {
+  const TMoneyColumn* M = MoneyColumnOf(Column);
+  if (!M) return;
+  try {
+    // What was typed and not yet taken is taken now; a refused text is told and changes nothing.
+    Edit.ValidateEdit(true);
+  } catch (const std::exception& E) {
+    ShowError(E.what());
+    return;
+  }
+  const Variant Value = VarIsEmptyValue(Edit.EditValue()) ? Variant::Null() : Edit.EditValue();
+  const Variant Before = MoneyPacket(GridRow, Column);
+  if (VarSameValues(Value, Before) || (VarIsEmptyValue(Value) && VarIsEmptyValue(Before))) return;
+  const int32_t SeatRow = SeatRowOfGridRow(GridRow);
+  if (SeatRow >= 0 && OnSeatMoneyChanged) OnSeatMoneyChanged(SeatRow, M->Packet, Value);
+}
+
+int32_t TvkoOrderBookTranspOrderLinkEditBox::GetPriceKind(QWidget*) { return 0; }
+
+Variant TvkoOrderBookTranspOrderLinkEditBox::GetDefaultCurrency(QWidget*) {
+  const int Row = gTranspPlace->currentRow(), Column = gTranspPlace->currentColumn();
+  if (Column != colCommission && Column != colNominalCost && Column != colInitialCost) return Variant::Null();
+  const Variant Cost = MoneyPacket(Row, colCost);
+  if (VarIsEmptyValue(Cost)) return Variant::Null();
+  Variant Currency = Variant::Null();
+  GetMoneyValueCurrencyId(Cost, Currency);
+  return Currency;
 }

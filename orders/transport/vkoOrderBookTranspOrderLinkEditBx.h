@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/Variant.h"
+#include "tourism/ui/vkcPricePopups.h"
 
 class QGroupBox;
 class QLineEdit;
@@ -19,7 +20,7 @@ class QPushButton;
 class QTableWidget;
 class TDataSet;
 
-class TvkoOrderBookTranspOrderLinkEditBox : public QWidget {
+class TvkoOrderBookTranspOrderLinkEditBox : public QWidget, public IvkcPriceKindProvider {
   Q_OBJECT
 public:
   TvkoOrderBookTranspOrderLinkEditBox(bool IsBack, QWidget* Parent = nullptr);
@@ -60,6 +61,9 @@ public:
     colCommission, colAvoidanceDateTime, colSupplierPenalty, colCustomerPenalty, colCount
   };
 
+  // Whether a tourist of the birth date does not fit the seat the seat dataset stands on, in the
+  // order row's leg (the agency lists only tourists who fit).
+  std::function<bool(TDataSet& Order, TDataSet& Seat, const Variant& BirthDate)> OnTouristMismatch;
   // A tourist chosen in a seat's "Турист" (the seat's row, the tourist's Id or Null).
   std::function<void(int32_t SeatRow, const Variant& Tourist)> OnSeatTouristChanged;
   // The ticket cell's button (a double click on "№ билета" of an unannulled seat).
@@ -70,8 +74,9 @@ public:
   std::function<void()> OnAddTouristNP;
   // A seat's "Подтверждено" ticked or cleared (a seat that needs confirmation, editable by the rules).
   std::function<void(int32_t SeatRow, bool Confirmed)> OnSeatConfirmedChanged;
-  // A money cell typed in place where the rules let the user (costs, commission, the penalties of
-  // an annulled seat): the seat field and its value (Null: by the tariff).
+  // A money cell edited in place where the rules let the user (costs, commission, the penalties of
+  // an annulled seat) through its price popup editor: the seat's money value field ("CostValue",
+  // "CommissionValue", ...) and its new value packet (Null: by the tariff).
   std::function<void(int32_t SeatRow, const std::string& Field, const Variant& Value)> OnSeatMoneyChanged;
   // A seat's "№ брони" typed in place (trimmed; empty: none).
   std::function<void(int32_t SeatRow, const std::string& Number)> OnSeatReservationNumberChanged;
@@ -80,8 +85,18 @@ public:
   // The seat of the grid's current row (from 0); -1 for none.
   int32_t CurrentSeatRow() const;
 
+  // The money value packet a cell shows (Null for none).
+  Variant MoneyPacket(int GridRow, int Column) const;
+  // The cell's popup editor closed on its value: a value it refuses is told, a changed one handed on.
+  void MoneyEdited(int GridRow, int Column, TvkcPriceEdit& Edit);
+  // IvkcPriceKindProvider: the popup decides the kind; a commission, nominal or initial cost typed
+  // without a currency takes the currency of the seat's cost.
+  int32_t GetPriceKind(QWidget* Control) override;
+  Variant GetDefaultCurrency(QWidget* Control) override;
+
 private:
   bool FIsBack;
+  std::vector<std::vector<Variant>> FMoneyPackets;  // per grid row, per money column
   bool FShowAvoided = false;
   Variant FOrderNumber;
   std::vector<int32_t> FSeatRows;

@@ -33,6 +33,7 @@
 #include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/editor/vkoOrderBookExtraValues.h"
 #include "orders/model/vkoOrderBookIntf.h"
+#include "orders/model/vkoOrderCostFields.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "orders/verify/ui/vkoOrderBookAvoidanceDlg.h"
 #include "orders/verify/vkoOrderBookRules.h"
@@ -166,19 +167,6 @@ TvkoTranspTypeByAge TypeByAgeOf(TDataSet& Leg) {
   };
 }
 
-// Whether the book's tourist fits a seat of the type by age on the leg (a tourist without a birth
-// date, or not found, fits).
-bool TouristFitsSeat(TDataSet& Leg, TDataSet* Tourists, const Variant& Tourist, const Variant& TouristTypeId) {
-  if (!Tourists || !Tourists->Active() || VarIsEmptyValue(TouristTypeId)) return true;
-  Variant BirthDate = Variant::Null();
-  const TBookmark Mark = Tourists->GetBookmark();
-  for (Tourists->First(); !Tourists->Eof(); Tourists->Next())
-    if (VarSameValues(ValueOf(Tourists, BookField::Id), Tourist)) BirthDate = ValueOf(Tourists, BookField::BirthDate);
-  Tourists->GotoBookmark(Mark);
-  if (VarIsEmptyValue(BirthDate)) return true;
-  return !VarIsEmptyValue(TypeByAgeOf(Leg)(BirthDate, {VarToIntOrZero(TouristTypeId)}));
-}
-
 const char* const OfferSeatFields[] = {"TouristTypeId", "IsReserved", "IsRoundTripTicket", "IsAvoided", "IsConfirmed", "Cost",
                                        "CostCurrencyId"};
 
@@ -285,6 +273,9 @@ TvkoOrderBookTripOrderEditBox::TvkoOrderBookTripOrderEditBox(QWidget* Owner) : T
         RunCommand([&] { SetSeatMoney(Leg, SeatRow, Field, Value); });
         RefreshSeats();
       });
+    };
+    Leg->OnTouristMismatch = [this](TDataSet& Order, TDataSet& Seat, const Variant& BirthDate) {
+      return IsTouristTypeMismatch(Order, Seat, BirthDate);
     };
     Leg->OnSeatReservationNumberChanged = [this, Leg](int32_t SeatRow, const std::string& Number) {
       // After the signal: the change rebuilds the seat rows. (A plain field: no currency goes with it.)
@@ -945,7 +936,7 @@ bool TvkoOrderBookTripOrderEditBox::PostOrder() {
   TDataSet* D = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
   const Variant Number = D && D->Active() && !D->IsEmpty() ? D->FieldByName(BookField::OrderNumber)->Value() : Variant::Null();
   if (!TvkoOrderItemEditBox::PostOrder()) return false;
-  if (New && !VarIsEmptyValue(Number)) FTransferArmed = Number;
+  if (New && !VarIsEmptyValue(Number)) ArmLinkedTransferOffer(Number);
   return true;
 }
 
@@ -1041,18 +1032,17 @@ bool TvkoOrderBookTripOrderEditBox::SetSeatMoney(TvkoOrderBookTranspOrderLinkEdi
     const bool WasEditing = Frame->IsEditing();
     if ((!WasEditing && !Frame->Edit()) || !SeatFrame->Edit()) return false;
     SetFieldOf(*Seats, Field.c_str(), Value);
-    // A sum typed in place keeps the currency the seat has, else takes the book's.
-    static const std::map<std::string, std::string> Currencies = {
-        {"Cost", "CostCurrencyId"},           {"InitialCost", "InitialCurrencyId"},
-        {"NominalCost", "NominalCurrencyId"}, {"CommissionSum", "CommissionCurrencyId"},
-        {"SupplierPenaltySum", "SupplierPenaltyCurrencyId"}, {"CustomerPenaltySum", "CustomerPenaltyCurrencyId"}};
-    const auto It = Currencies.find(Field);
-    const std::string Currency = It == Currencies.end() ? std::string() : It->second;
-    if (!Currency.empty() && Seats->FindField(Currency) && VarIsEmptyValue(ValueOf(Seats, Currency.c_str())) && !VarIsEmptyValue(Value))
-      SetFieldOf(*Seats, Currency.c_str(), ValueOf(BookDataSet(), BookField::CurrencyId));
-    // A penalty typed by hand is no longer the schedule's.
-    if (Field == BookField::CustomerPenaltySum || Field == BookField::SupplierPenaltySum)
-      ClearPenaltyScheduleOnValueSet(*Orders, *Seats, Field.substr(0, Field.size() - 3) + "ScheduleId", Field);
+    // A money value of the seat: its plain sum and currency (a commission's share) follow it.
+    static const std::map<std::string, std::string> Sums = {
+        {"CostValue", "Cost"},           {"InitialCostValue", "InitialCost"},
+        {"NominalCostValue", "NominalCost"}, {"CommissionValue", "CommissionSum"},
+        {"SupplierPenaltyValue", "SupplierPenaltySum"}, {"CustomerPenaltyValue", "CustomerPenaltySum"}};
+    const auto It = Sums.find(Field);
+    if (It == Sums.end()) return SeatFrame->Apply() && Frame->Apply();
+    UnpackCostValueFields(*Seats);
+    // A penalty set by hand is no longer the schedule's.
+    if (Field == "CustomerPenaltyValue" || Field == "SupplierPenaltyValue")
+      ClearPenaltyScheduleOnValueSet(*Orders, *Seats, Field.substr(0, Field.size() - 5) + "ScheduleId", It->second);
     return SeatFrame->Apply() && Frame->Apply();
   });
 }
@@ -1107,10 +1097,23 @@ Variant TvkoOrderBookTripOrderEditBox::FindTouristInOtherTranspOrder(const Varia
   return Variant::Null();
 }
 
+bool TvkoOrderBookTripOrderEditBox::IsTouristTypeMismatch(TDataSet& Leg, TDataSet& Seat, const Variant& BirthDate) {
+  const TTripSetAges Ages = TripSetAges(ValueOf(&Leg, "TripSetId"));
+  TpulCustomClientDataSet* Types = FindVkcLookup("cdsTouristTypeLookup");
+  // Without the tourist types nothing tells a seat's ages: nobody is held off.
+  if (!Types) return false;
+  if (!Types->Active()) Types->Open();
+  try {
+    return TranspTouristTypeMismatch(BirthDate, ValueOf(&Seat, BookField::TouristTypeId), ValueOf(&Leg, BookField::DepartureDate),
+                                     ValueOf(&Leg, BookField::ArrivalDateTime), Ages.Method, Ages.Initial, Ages.NoSeat, *Types);
+  } catch (const Exception&) {
+    // A birth date after the trip fits no seat.
+    return true;
+  }
+}
+
 bool TvkoOrderBookTripOrderEditBox::ConfirmSeatTouristChange(TDataSet& Orders, TDataSet& Seats, const Variant& Old, const Variant& Tourist) {
-  TpulCustomDataFrame* BookFrame = GetDataFrame()->GetMasterFrame();
-  TDataSet* Tourists = BookFrame ? GetTouristDataSetOfFrame(BookFrame) : nullptr;
-  if (!VarIsEmptyValue(Tourist) && !TouristFitsSeat(Orders, Tourists, Tourist, ValueOf(&Seats, BookField::TouristTypeId)) &&
+  if (!VarIsEmptyValue(Tourist) && IsTouristTypeMismatch(Orders, Seats, TouristBirthDate(Tourist)) &&
       !ConfirmTouristAgePlace())
     return false;
   TDataSet* Services = GetNestedDataSet(Seats, BookField::vko_TranspOrderService);
@@ -1151,8 +1154,8 @@ bool TvkoOrderBookTripOrderEditBox::ChangeSeatTourist(int32_t SeatRow, const Var
   }
   SetFieldOf(*Seats, BookField::TouristId, Tourist);
   // A tourist who does not fit the seat's type by age takes the type's necessary services anew.
-  if (!VarIsEmptyValue(Tourist) && !TouristFitsSeat(*Orders, Frame->GetMasterFrame() ? GetTouristDataSetOfFrame(Frame->GetMasterFrame()) : nullptr, Tourist,
-                       ValueOf(Seats, BookField::TouristTypeId))) {
+  if (!VarIsEmptyValue(Tourist) &&
+      IsTouristTypeMismatch(*Orders, *Seats, TouristBirthDate(Tourist))) {
     TpulCustomDataFrame* ServiceFrame = GetNestedFrame(SeatFrame, dfnTranspOrderService);
     TDataSet* Services = ServiceFrame ? ServiceFrame->GetDataSet() : nullptr;
     while (Services && Services->Active() && !Services->IsEmpty()) {
@@ -1677,22 +1680,6 @@ void TvkoOrderBookTripOrderEditBox::BookApplied() {
   FReservationIds.clear();
   FReservedNumbers.clear();
   TvkoOrderItemEditBox::BookApplied();
-  if (VarIsEmptyValue(FTransferArmed)) return;
-  const Variant Number = FTransferArmed;
-  FTransferArmed = Variant::Null();
-  // After the save is over (a new book is read again first); the links need the saved keys.
-  QPointer<TvkoOrderBookTripOrderEditBox> Self(this);
-  PostponeCall(this, [Self, Number] {
-    if (!Self) return;
-    try {
-      auto Interchange = std::dynamic_pointer_cast<IvkoOrderBookInterchange>(Self->Book());
-      if (!Interchange || !Self->LocateOrder(Number) || !Self->OfferLinkedTransferOrder()) return;
-      Interchange->AutoCreateTransferOrder(Self->OfferedTransferType, Self->OfferedTransferDirection);
-    } catch (const EAbort&) {
-    } catch (const std::exception& E) {
-      ShowError(E.what());
-    }
-  });
 }
 
 void TvkoOrderBookTripOrderEditBox::CancelOrderEdit() {

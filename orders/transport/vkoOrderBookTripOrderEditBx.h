@@ -87,15 +87,19 @@ public:
   // The tourist of a seat of the shown leg (its row in the seats, from 0); for a round trip the
   // seat of the other leg that held the old tourist takes the new one as well.
   bool ChangeSeatTourist(int32_t SeatRow, const Variant& Tourist);
-  // A money cell of a leg's seat typed in place: the field takes the value (Null: by the tariff);
-  // a penalty typed by hand drops the order's penalty schedule of its side.
   // The shown leg's seat of a row of its seat dataset, with its frame (nullptr when there is none).
   TDataSet* ShownSeat(int32_t SeatRow, TpulCustomDataFrame*& SeatFrame);
+  // A cell of a leg's seat edited in place: the field takes the value. A money value packet
+  // (Null: by the tariff) brings its plain sum and currency along; a penalty set by hand drops the
+  // order's penalty schedule of its side.
   bool SetSeatMoney(TvkoOrderBookTranspOrderLinkEditBox* Leg, int32_t SeatRow, const std::string& Field, const Variant& Value);
   // Before a seat's tourist changes: one who does not fit the seat by age only for a user who may
   // settle tourists by hand (asked); a seat whose tourist had services asks whether they go; a
   // tourist already on a seat of another transport order of the book in the leg's period asks.
   bool ConfirmSeatTouristChange(TDataSet& Orders, TDataSet& Seats, const Variant& Old, const Variant& Tourist);
+  // Whether a tourist of the birth date does not fit the current seat of the leg's current row by
+  // age (True: a mismatch), by the leg's trip set's ages and the tourist types.
+  bool IsTouristTypeMismatch(TDataSet& Leg, TDataSet& Seat, const Variant& BirthDate);
   // The number of another transport order of the book (not this round trip) whose period meets
   // Begin..End (ends included) and that holds the tourist on a seat not annulled; Null for none.
   Variant FindTouristInOtherTranspOrder(const Variant& Tourist, const Variant& Begin, const Variant& End);
@@ -192,7 +196,6 @@ private:
   std::shared_ptr<IvkoReservationStorage> ReservationStorage();
   std::vector<Variant> FReservationIds;
   std::vector<Variant> FReservedNumbers;  // the legs whose reservations the book keeps
-  Variant FTransferArmed;                 // the new order whose save ends with the transfer offer
   // The order's route is given (else told).
   bool HasRoute();
   // The chosen trips become the order's and the seat reservation dialog books them; an offer's

@@ -62,29 +62,6 @@ bool TranspSeatCellEditable(TvkoTranspSeatColumn Column, const TvkoTranspSeatEdi
   return false;
 }
 
-bool TranspParseMoneyText(const std::string& Text, Variant& Value) {
-  std::string Digits;
-  for (char C : Text)
-    if (C != ' ' && C != '\t') Digits += C == ',' ? '.' : C;
-  if (Digits.empty() || Text == "(По тарифу)") {
-    Value = Variant::Null();
-    return true;
-  }
-  const size_t Dot = Digits.find('.');
-  const std::string Whole = Digits.substr(0, Dot), Fraction = Dot == std::string::npos ? std::string() : Digits.substr(Dot + 1);
-  auto AllDigits = [](const std::string& S) { return std::all_of(S.begin(), S.end(), [](char C) { return C >= '0' && C <= '9'; }); };
-  // At most 13 digits before the point: the sum stays within the fixed-point money range.
-  if (Whole.empty() || Whole.size() > 13 || !AllDigits(Whole) || !AllDigits(Fraction) || Fraction.size() > 2 ||
-      (Dot != std::string::npos && Fraction.empty()))
-    return false;
-  int64_t Hundredths = std::stoll(Whole) * 100;
-  if (!Fraction.empty()) Hundredths += std::stoll(Fraction) * (Fraction.size() == 1 ? 10 : 1);
-  Value = Variant(static_cast<double>(Hundredths) / 100.0);
-  return true;
-}
-
-std::string TranspBadMoneyText(const std::string& Text) { return "Неверная сумма: \"" + Text + "\""; }
-
 bool TranspInitialCostSeatColumnVisible(bool HasInitialTariff, bool AgentClient, bool ChangeCost, bool IsBackRow) {
   return HasInitialTariff && !AgentClient && ChangeCost && !IsBackRow;
 }

@@ -42,13 +42,6 @@ struct TvkoTranspSeatEditState {
 };
 bool TranspSeatCellEditable(TvkoTranspSeatColumn Column, const TvkoTranspSeatEditState& S);
 
-// A sum typed into a money cell: empty or "(По тарифу)" is Null (the tariff's), else a number not
-// below 0 with at most two decimals after "," or "." (blanks between the digits ignored). False for
-// anything else, with Value left alone.
-bool TranspParseMoneyText(const std::string& Text, Variant& Value);
-// The refusal of a typed sum.
-std::string TranspBadMoneyText(const std::string& Text);
-
 // The seat's "Исходная стоимость" column: with an initial tariff, outside the agency edition, with
 // the right to change costs, and not on the return leg.
 bool TranspInitialCostSeatColumnVisible(bool HasInitialTariff, bool AgentClient, bool ChangeCost, bool IsBackRow);

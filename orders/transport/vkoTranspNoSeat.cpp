@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonUtils.h"
 
 TvkoTranspNoSeatCounts TranspNoSeatCounts(const std::vector<TvkoTranspLegSeat>& Seats, int32_t Candidates) {
   TvkoTranspNoSeatCounts C;
@@ -49,4 +50,16 @@ std::string TranspNoSeatRefusalText(TvkoTranspNoSeatRefusal R) {
     break;
   }
   return {};
+}
+
+bool TranspTouristTypeMismatch(const Variant& BirthDate, const Variant& SeatTouristTypeId, const Variant& DepartureDate,
+                               const Variant& ArrivalDateTime, const Variant& AgeMethod, const Variant& InitialAge,
+                               const Variant& NoSeatAge, TpulCustomClientDataSet& TouristTypes) {
+  const int32_t Method = VarToIntOrZero(AgeMethod);
+  if (!VarIsEmptyValue(BirthDate) && !VarIsEmptyValue(InitialAge) &&
+      CalcTouristAge(DepartureDate, ArrivalDateTime, Method, BirthDate) < VarToIntOrZero(InitialAge))
+    return true;
+  if (VarToIntOrZero(SeatTouristTypeId) != 2)  // not a seat without place
+    return !IsTouristTypeValidForAge(BirthDate, SeatTouristTypeId, DepartureDate, ArrivalDateTime, Method, TouristTypes);
+  return !IsTouristAgeInRange(BirthDate, InitialAge, NoSeatAge, DepartureDate, ArrivalDateTime, Method);
 }

@@ -8,6 +8,8 @@
 
 #include "runtime/Variant.h"
 
+class TpulCustomClientDataSet;
+
 inline constexpr char STranspNoSeatPerAdult[] =
     "На каждое место с типом туриста \"Взрослый\" может бронироваться не более одного туриста без места!";
 inline constexpr char STranspNoSeatNumbered[] =
@@ -48,3 +50,12 @@ bool TranspCanAddNoSeat(bool AllowNoSeat, bool ManualSettling, const TvkoTranspN
 enum class TvkoTranspNoSeatRefusal { None, PerAdult, Numbered, NoTourist };
 TvkoTranspNoSeatRefusal TranspAddNoSeatRefusal(const TvkoTranspNoSeatCounts& C, bool TouristFound, bool ManualSettling);
 std::string TranspNoSeatRefusalText(TvkoTranspNoSeatRefusal R);
+
+// Whether a tourist does not fit a seat of the leg by age (True: a mismatch). The age is taken at
+// the leg's departure and arrival by the age method of its trip set. Younger than the initial age
+// fits no seat; a seat without place (type 2) takes the ages from the initial age up to, not
+// including, the no-seat age; any other seat the ages of its tourist type (the types' Id, AgeFrom,
+// AgeTo). A birth date after the leg raises "Неверная дата рождения туриста".
+bool TranspTouristTypeMismatch(const Variant& BirthDate, const Variant& SeatTouristTypeId, const Variant& DepartureDate,
+                               const Variant& ArrivalDateTime, const Variant& AgeMethod, const Variant& InitialAge,
+                               const Variant& NoSeatAge, TpulCustomClientDataSet& TouristTypes);

@@ -79,26 +79,3 @@ TEST(TranspLegTexts, WhichSeatCellsTheUserEdits) {
   EXPECT_FALSE(TranspInitialCostSeatColumnVisible(true, true, true, false));
   EXPECT_FALSE(TranspInitialCostSeatColumnVisible(false, false, true, false));
 }
-
-TEST(TranspLegTexts, ASumTypedIntoAMoneyCell) {
-  struct Case {
-    const char* Text;
-    bool Accepted;
-    double Value;  // -1: Null (by the tariff)
-  } Cases[] = {{"", true, -1},         {"(По тарифу)", true, -1}, {"1200", true, 1200},   {"1 200,5", true, 1200.5},
-               {"0.05", true, 0.05},   {"12a", false, 0},         {"-5", false, 0},       {"1,234", false, 0},
-               {"1.", false, 0},       {",5", false, 0},          {"1.2.3", false, 0},    {"99999999999999", false, 0},
-               {"9999999999999.99", true, 9999999999999.99}};
-  for (const Case& C : Cases) {
-    Variant V(int32_t(7));
-    EXPECT_EQ(TranspParseMoneyText(C.Text, V), C.Accepted) << C.Text;
-    if (!C.Accepted) {
-      EXPECT_EQ(VarToIntOrZero(V), 7) << C.Text;
-    } else if (C.Value < 0) {
-      EXPECT_TRUE(VarIsEmptyValue(V)) << C.Text;
-    } else {
-      EXPECT_DOUBLE_EQ(V.AsDouble(), C.Value) << C.Text;
-    }
-  }
-  EXPECT_EQ(TranspBadMoneyText("12a"), "Неверная сумма: \"12a\"");
-}

@@ -2,6 +2,7 @@
 // a new transport order on the Sochi flight, booked round trip through the seat reservation dialog
 // (the stand-in holds the seats), comes back as the outbound order and a return order with their
 // seats, the book's tourists placed on them.
+#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,6 +38,7 @@
 #include "orders/transport/vkoAddTicketDlg.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcGeographyLevels.h"
+#include "tourism/ui/vkcPricePopups.h"
 #include "orders/transport/vkoTranspReservationBoardDlg.h"
 #include "orders/transport/vkoTranspReservationInfoDlg.h"
 #include "orders/transport/vkoTranspReservationResultsDlg.h"
@@ -477,9 +479,9 @@ TEST_F(TTripBoxTest, ATouristChangeAsksWhatItTouches) {
   AnswerModalFormsYes(Messages);
 }
 
-// Demo book 1522's annulled seat (the customer's penalty 950): its penalties are typed in place
-// with the right, a sum the cell cannot take is refused and changes nothing; without the right the
-// cell stays closed.
+// Demo book 1522's annulled seat (the customer's penalty 950): its penalties are typed in place,
+// in the cell's penalty popup editor, with the right; a text the editor cannot take is refused and
+// changes nothing; without the right the cell stays closed.
 TEST_F(TTripBoxTest, AnAnnulledSeatsPenaltyIsTypedInPlace) {
   TvkoOrderBookTripOrderEditBox* Box = OpenFirstOrderOf(3);
   ASSERT_NE(Box, nullptr);
@@ -497,7 +499,7 @@ TEST_F(TTripBoxTest, AnAnnulledSeatsPenaltyIsTypedInPlace) {
                {"a sum", true, "1 200,50", 1200.5,
                 {"Изменения, сделанные в заказе 1522/1, требуют повторной отправки заказа поставщику. Признак \"отправлено "
                  "поставщику\" был снят."}},
-               {"not a sum", true, "12a", 1200.5, {"Неверная сумма: \"12a\"."}}};
+               {"not a sum", true, "12a", 1200.5, {"Валюта 'a' не найдена."}}};
   for (const Case& C : Cases) {
     Box->OnHasRight = [&C](const std::string& Right) { return C.Right || Right != "asoOrderBookCustomerPenalty"; };
     Box->RefreshSeats();
@@ -505,7 +507,23 @@ TEST_F(TTripBoxTest, AnAnnulledSeatsPenaltyIsTypedInPlace) {
     ASSERT_NE(Cell, nullptr) << C.Name;
     EXPECT_EQ(bool(Cell->flags() & Qt::ItemIsEditable), C.Right) << C.Name;
     Messages.clear();
-    if (C.Typed) Cell->setText(QString::fromUtf8(C.Typed));
+    if (C.Typed) {
+      // The cell opens its popup editor; what is typed there is taken as the editor closes.
+      Box->gSeats->setCurrentItem(Cell);
+      Box->gSeats->editItem(Cell);
+      auto* Editor = Box->gSeats->findChild<TvkcPriceEdit*>("eSeatMoney");
+      ASSERT_NE(Editor, nullptr) << C.Name;
+      EXPECT_EQ(Editor->GetProperties()->Kind(), pbkPenalty);
+      Editor->InnerEdit()->setText(QString::fromUtf8(C.Typed));
+      Editor->InnerEdit()->textEdited(Editor->InnerEdit()->text());
+      if (std::string(C.Name) == "a sum") {
+        EXPECT_FALSE(RenderWidgetToPng(Leg, "TranspLegPenaltyEditor").empty());
+      }
+      QAbstractItemDelegate* Cells = Box->gSeats->itemDelegate();
+      emit Cells->commitData(Editor);
+      emit Cells->closeEditor(Editor);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     for (int I = 0; I < 3; ++I) QApplication::processEvents();
     EXPECT_EQ(Messages, C.Told) << C.Name;
     Seats = GetTranspOrderSeatDataSet(*Box->GetDataFrame()->GetDataSet());
@@ -1262,6 +1280,16 @@ TEST_F(TTripBoxTest, AnInfantFliesWithoutSeatAndASeatGetsItsServices) {
   EXPECT_EQ(SeatTypes(Box->vkoOrderBookTranspOrderLinkEditBoxBack), WithInfant);
   EXPECT_EQ(Box->gSeats->item(2, TouristColumn)->text().toStdString(), "Иванова Алиса Ивановна");
   EXPECT_EQ(Orders->State(), dsBrowse);
+  // The infant's seat lists only the tourists no other seat of the leg holds; an adult's seat
+  // lists every tourist of the book.
+  auto Choices = [&](int Row) {
+    std::vector<std::string> Out;
+    if (auto* C = qobject_cast<QComboBox*>(Box->gSeats->cellWidget(Row, TouristColumn)))
+      for (int I = 1; I < C->count(); ++I) Out.push_back(C->itemText(I).toStdString());
+    return Out;
+  };
+  EXPECT_EQ(Choices(2), std::vector<std::string>{"Иванова Алиса Ивановна"});
+  EXPECT_EQ(Choices(0).size(), 3u);
   // The book has no other infant: a second one is refused and nothing is added.
   EXPECT_FALSE(Box->bAddTouristNP->isEnabled());
   Messages.clear();
