@@ -977,6 +977,8 @@ QWidget* TgarGridCellDelegate::MakeEditor(QWidget* Parent, const QStyleOptionVie
                                           const TgarGridColumn* Col) const {
   if (Col->Properties) {
     TgarCustomEdit* E = Col->Properties->CreateEditor(Parent);
+    // An item's editor knows its item: the styles and filters given to the item apply in the grid too.
+    if (TgarEditRepositoryItem* Item = Col->Properties->RepositoryItem()) E->SetRepositoryItem(Item);
     E->setObjectName(QStringLiteral("CellEditor"));
     E->SetInplace(true);
     return E;

@@ -241,9 +241,38 @@ const TgarLookupStyleHandler* FindLookupItemStyle(const QObject* Item) {
   return It == ItemStyles().end() || !It->second ? nullptr : &It->second;
 }
 
+namespace {
+
+std::map<const QObject*, TgarLookupFilterHandler>& ItemFilters() {
+  static std::map<const QObject*, TgarLookupFilterHandler> Filters;
+  return Filters;
+}
+
+}  // namespace
+
+void RegisterLookupItemFilter(const QObject* Item, TgarLookupFilterHandler Handler) {
+  if (!Item) return;
+  const bool Known = ItemFilters().count(Item) > 0;
+  ItemFilters()[Item] = std::move(Handler);
+  if (!Known) QObject::connect(Item, &QObject::destroyed, [Item] { ItemFilters().erase(Item); });
+}
+
+const TgarLookupFilterHandler* FindLookupItemFilter(const QObject* Item) {
+  auto It = Item ? ItemFilters().find(Item) : ItemFilters().end();
+  return It == ItemFilters().end() || !It->second ? nullptr : &It->second;
+}
+
 void TgarCustomLookupComboBox::ApplyLookupStyle(TgarGridDBTableView* View) {
-  if (!OnGetLookupStyle && !FindLookupItemStyle(RepositoryItem())) return;
   TgarGridDBDataController* C = View->DataController();
+  if (FindLookupItemFilter(RepositoryItem())) {
+    // Asked again for every record: the answer may follow the edited record.
+    C->RecordFilter = [this](TgarGridDBDataController* Sender, int RecordIndex) {
+      const TgarLookupFilterHandler* Filter = FindLookupItemFilter(RepositoryItem());
+      return !Filter || (*Filter)(this, Sender, RecordIndex);
+    };
+    C->Rebuild();
+  }
+  if (!OnGetLookupStyle && !FindLookupItemStyle(RepositoryItem())) return;
   for (int I = 0; I < C->ColumnCount(); ++I)
     C->Column(I)->OnGetContentStyle = [this, View](const TgarGridDBDataController* Controller, int RecordIndex,
                                                    const TgarGridColumn*) -> const TgarContentStyle* {
@@ -314,6 +343,7 @@ Variant TgarCustomLookupComboBox::ValueOfText(const std::string& Text) const {
     // An exact text first, else the first text that starts with what was typed; both ignore case.
     int Starts = -1;
     for (int R = 0; R < C->RecordCount(); ++R) {
+      if (C->RecordFilter && !C->RecordFilter(C, R)) continue;
       const std::string T = C->GetDisplayText(R, Col);
       if (AnsiSameText(T, Text)) return Self->ListKey(R);
       if (Starts < 0 && T.size() >= Text.size() && AnsiSameText(T.substr(0, Text.size()), Text)) Starts = R;

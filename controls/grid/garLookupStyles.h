@@ -1,10 +1,12 @@
-// Row styles that a repository item gives the drop-down lists of all its lookup editors (fired
-// employees in grey, say). An editor asks its own OnGetLookupStyle first, then its item's.
+// Row styles and row filters that a repository item gives the drop-down lists of all its lookup
+// editors (fired employees in grey, say, or only some service types offered). An editor asks its
+// own OnGetLookupStyle first, then its item's.
 #pragma once
 
 #include <functional>
 
 class QObject;
+class TgarCustomEdit;
 class TgarGridDBDataController;
 struct TgarContentStyle;
 
@@ -14,3 +16,10 @@ using TgarLookupStyleHandler =
 void RegisterLookupItemStyle(const QObject* Item, TgarLookupStyleHandler Handler);
 // nullptr when the item has none.
 const TgarLookupStyleHandler* FindLookupItemStyle(const QObject* Item);
+
+// Whether the drop-down of Editor offers a record of its list: a record refused is neither shown
+// nor found by typing (a stored value still shows its name).
+using TgarLookupFilterHandler =
+    std::function<bool(const TgarCustomEdit* Editor, const TgarGridDBDataController* List, int RecordIndex)>;
+void RegisterLookupItemFilter(const QObject* Item, TgarLookupFilterHandler Handler);
+const TgarLookupFilterHandler* FindLookupItemFilter(const QObject* Item);

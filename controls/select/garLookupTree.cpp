@@ -12,6 +12,7 @@
 #include "clientdata/DB.h"
 #include "controls/grid/garEditorRegistry.h"
 #include "controls/grid/garDataCommon.h"
+#include "controls/grid/garLookupStyles.h"
 #include "controls/pulActions.h"
 #include "controls/pulVclUtils.h"
 #include "controls/pulApplication.h"
@@ -94,7 +95,10 @@ void TgarTreeLookupEditProperties::Assign(const TgarEditProperties& Source) {
     FIncrementalFiltering = S->FIncrementalFiltering;
     FCycling = S->FCycling;
     FListFieldIndex = S->FListFieldIndex;
+    FDropDownListSource = S->FDropDownListSource;
     OnCanSelectKey = S->OnCanSelectKey;
+    OnFilterKey = S->OnFilterKey;
+    OnKeyToEditValue = S->OnKeyToEditValue;
     OnNodeClick = S->OnNodeClick;
   }
   TgarCustomLookupProperties::Assign(Source);
@@ -124,7 +128,15 @@ TDataSet* TgarTreeLookupEditProperties::ListDataSet() const {
 bool TgarTreeLookupEditProperties::FindKeyText(const Variant& Key, std::string& Text) const {
   TDataSet* D = ListDataSet();
   const std::string Keys = EffectiveKeyFields(), Field = ListFieldName();
-  if (!D || !D->Active() || Keys.empty() || Field.empty()) return false;
+  if (!D || Keys.empty() || Field.empty()) return false;
+  // A list not read yet is read now rather than show every value as deleted.
+  if (!D->Active()) {
+    try {
+      D->Open();
+    } catch (...) {
+      return false;
+    }
+  }
   const Variant Found = D->Lookup(Keys, Key, Keys);
   if (VarIsEmptyValue(Found) && !Found.IsArray()) return false;
   const Variant V = D->Lookup(Keys, Key, Field);
@@ -132,16 +144,44 @@ bool TgarTreeLookupEditProperties::FindKeyText(const Variant& Key, std::string& 
   return true;
 }
 
+const TgarTreeLookupEditProperties* TgarTreeLookupEditProperties::ItemProperties() const {
+  if (!RepositoryItem()) return nullptr;
+  auto* P = dynamic_cast<const TgarTreeLookupEditProperties*>(RepositoryItem()->Properties());
+  return P == this ? nullptr : P;
+}
+
 bool TgarTreeLookupEditProperties::CanSelectKey(const Variant& Key) const {
-  if (IsEmptyKey(Key)) return false;
+  if (IsEmptyKey(Key) || !ShowsKey(Key)) return false;
   bool Accept = true;
   auto* Self = const_cast<TgarTreeLookupEditProperties*>(this);
-  if (RepositoryItem())
-    if (auto* P = dynamic_cast<TgarTreeLookupEditProperties*>(RepositoryItem()->Properties());
-        P && P != this && P->OnCanSelectKey)
-      P->OnCanSelectKey(Self, Key, Accept);
+  if (const auto* P = ItemProperties(); P && P->OnCanSelectKey) P->OnCanSelectKey(Self, Key, Accept);
   if (OnCanSelectKey) OnCanSelectKey(Self, Key, Accept);
   return Accept;
+}
+
+void TgarTreeLookupEditProperties::SetDropDownListSource(TDataSource* V) {
+  FDropDownListSource = V;
+  Changed();
+}
+
+bool TgarTreeLookupEditProperties::ShowsKey(const Variant& Key) const {
+  bool Accept = true;
+  auto* Self = const_cast<TgarTreeLookupEditProperties*>(this);
+  if (const auto* P = ItemProperties(); P && P->OnFilterKey) P->OnFilterKey(Self, Key, Accept);
+  if (Accept && OnFilterKey) OnFilterKey(Self, Key, Accept);
+  return Accept;
+}
+
+Variant TgarTreeLookupEditProperties::TreeKeyOf(const Variant& Value) const {
+  Variant Key = Value;
+  if (!IsEmptyKey(Key) && OnLookupKeyConvert) OnLookupKeyConvert(const_cast<TgarTreeLookupEditProperties*>(this), Key);
+  return Key;
+}
+
+Variant TgarTreeLookupEditProperties::EditValueOf(const Variant& Key) const {
+  Variant Value = Key;
+  if (!IsEmptyKey(Value) && OnKeyToEditValue) OnKeyToEditValue(const_cast<TgarTreeLookupEditProperties*>(this), Value);
+  return Value;
 }
 
 // ---- the drop-down tree ---------------------------------------------------------------------------------------
@@ -239,8 +279,20 @@ void TgarCustomTreeLookupEdit::SetupTree() {
   }
   C->SetKeyField(TreeProperties()->EffectiveKeyFields());
   C->SetParentField(Item->ParentField());
-  if (C->DataSource() != Item->DataSource()) C->SetDataSource(Item->DataSource());
+  TDataSource* Source = TreeProperties()->DropDownListSource() ? TreeProperties()->DropDownListSource() : Item->DataSource();
+  if (C->DataSource() != Source) C->SetDataSource(Source);
   FTree->header()->setVisible(Fields.size() > 1);
+  // Row styles given to the editor's repository item, else to the tree's (fired employees in
+  // grey, say); the focused node keeps its selection colours.
+  if (FindLookupItemStyle(RepositoryItem()) || FindLookupItemStyle(Item))
+    for (int I = 0; I < R->ColumnCount(); ++I)
+      R->Column(I)->OnGetContentStyle = [this](const TgarGridDBDataController* Controller, int RecordIndex,
+                                               const TgarGridColumn*) -> const TgarContentStyle* {
+        if (FTree && FTree->selectionModel()->hasSelection() && RecordIndex == FTree->FocusedRecordIndex()) return nullptr;
+        const TgarLookupStyleHandler* Style = FindLookupItemStyle(RepositoryItem());
+        if (!Style && FTree) Style = FindLookupItemStyle(TreeProperties()->TreeRepositoryItem());
+        return Style ? (*Style)(Controller, RecordIndex) : nullptr;
+      };
 }
 
 bool TgarCustomTreeLookupEdit::CanSelectRecord(int RecordIndex) {
@@ -343,7 +395,8 @@ bool TgarCustomTreeLookupEdit::FilterByText(const std::string& Text) {
     const QModelIndex PI = Parent < 0 ? QModelIndex() : C->IndexOfRecord(Parent);
     const std::vector<int>& Children = C->ChildRecords(Parent);
     for (size_t Row = 0; Row < Children.size(); ++Row) {
-      T->setRowHidden(int(Row), PI, !Text.empty() && !Keep.count(Children[Row]));
+      const bool Shown = TreeProperties()->ShowsKey(C->GetRecordKey(Children[Row]));
+      T->setRowHidden(int(Row), PI, !Shown || (!Text.empty() && !Keep.count(Children[Row])));
       Apply(Children[Row]);
     }
   };
@@ -405,13 +458,23 @@ void TgarCustomTreeLookupEdit::NodeClicked(int RecordIndex) {
 QWidget* TgarCustomTreeLookupEdit::PopupControl() { return TreeList(); }
 
 void TgarCustomTreeLookupEdit::PopupOpening() {
+  // The lists the drop-down shows are read when first needed.
+  if (TgarTreeRepositoryItem* Item = TreeProperties()->TreeRepositoryItem())
+    for (TDataSource* S : {TreeProperties()->DropDownListSource(), Item->DataSource()})
+      if (TDataSet* D = S ? S->DataSet() : nullptr; D && !D->Active()) {
+        try {
+          D->Open();
+        } catch (...) {
+          ApplicationHandleCurrentException();
+        }
+      }
   TgarLookupTreeList* T = TreeList();
   SetupTree();
   TgarTreeDBDataController* C = T->DataController();
   FFilterText.clear();
   FilterByText({});
   if (TreeProperties()->AutoFullExpand()) T->expandAll();
-  const int R = IsEmptyKey(EditValue()) ? -1 : C->FindRecordIndexByKey(EditValue());
+  const int R = IsEmptyKey(EditValue()) ? -1 : C->FindRecordIndexByKey(TreeProperties()->TreeKeyOf(EditValue()));
   if (R >= 0) {
     T->FocusRecord(R);
   } else {
@@ -430,7 +493,8 @@ void TgarCustomTreeLookupEdit::PopupOpening() {
 void TgarCustomTreeLookupEdit::PopupClosing(bool Accept) {
   if (!Accept || !CanModify() || !FTree) return;
   const int R = FTree->FocusedRecordIndex();
-  if (FTree->selectionModel()->hasSelection() && CanSelectRecord(R)) SetEditValueAsTyped(RecordKey(R), true);
+  if (FTree->selectionModel()->hasSelection() && CanSelectRecord(R))
+    SetEditValueAsTyped(TreeProperties()->EditValueOf(RecordKey(R)), true);
 }
 
 void TgarCustomTreeLookupEdit::PopupClosed() {
@@ -445,8 +509,8 @@ Variant TgarCustomTreeLookupEdit::ValueOfText(const std::string& Text) const {
   auto* Self = const_cast<TgarCustomTreeLookupEdit*>(this);
   if (Text == TreeProperties()->GetDisplayText(EditValue())) return EditValue();
   for (int R : Self->RecordsInOrder(false))
-    if (AnsiSameText(Self->RecordText(R), Text) && Self->CanSelectRecord(R)) return Self->RecordKey(R);
-  if (const int R = Self->FindByText(Text); R >= 0) return Self->RecordKey(R);
+    if (AnsiSameText(Self->RecordText(R), Text) && Self->CanSelectRecord(R)) return TreeProperties()->EditValueOf(Self->RecordKey(R));
+  if (const int R = Self->FindByText(Text); R >= 0) return TreeProperties()->EditValueOf(Self->RecordKey(R));
   throw EpulError("Значение '" + Text + "' не найдено в списке");
 }
 

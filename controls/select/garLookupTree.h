@@ -89,15 +89,30 @@ public:
 
   TDataSet* ListDataSet() const override;
   bool FindKeyText(const Variant& Key, std::string& Text) const override;
-  // The empty key never; then the repository item's handler, then this one (Accept starts true).
+  // The empty key never, nor a key the drop-down hides; then the repository item's handler, then
+  // this one (Accept starts true).
   bool CanSelectKey(const Variant& Key) const;
+  // The records the drop-down offers (nullptr: the tree's own): a tree of the usable records while
+  // the tree's list, which gives the texts, holds every record.
+  TDataSource* DropDownListSource() const { return FDropDownListSource; }
+  void SetDropDownListSource(TDataSource* V);
+  // Whether the drop-down shows a key's node: the repository item's OnFilterKey, then this one's.
+  bool ShowsKey(const Variant& Key) const;
+  // An edit value as a key of the tree (OnLookupKeyConvert), and a key of the tree as the edit
+  // value (OnKeyToEditValue): a stored id and a tree keyed by level and id, say.
+  Variant TreeKeyOf(const Variant& Value) const;
+  Variant EditValueOf(const Variant& Key) const;
 
   std::function<void(QObject* Sender, const Variant& Key, bool& Accept)> OnCanSelectKey;
+  std::function<void(QObject* Sender, const Variant& Key, bool& Accept)> OnFilterKey;
+  std::function<void(QObject* Sender, Variant& Key)> OnKeyToEditValue;
   // A node was clicked (in the node-click mode of an editor).
   std::function<void(QObject* Sender)> OnNodeClick;
 
 private:
+  const TgarTreeLookupEditProperties* ItemProperties() const;
   QPointer<TgarTreeRepositoryItem> FTreeRepositoryItem;
+  TDataSource* FDropDownListSource = nullptr;
   bool FAutoFullExpand = false, FAutoSearchOnPopup = true, FIncrementalFiltering = true, FCycling = false;
   int FListFieldIndex = 0;
 };

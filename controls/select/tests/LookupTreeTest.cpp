@@ -8,8 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
 
 #include "controls/tests/TestHelpers.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garLookupComboBox.h"
+#include "controls/grid/garLookupStyles.h"
 #include "controls/select/garLookupCheckTree.h"
 #include "controls/pulActions.h"
 #include "controls/pulFormRender.h"
@@ -343,4 +347,57 @@ TEST_F(LookupTree, ExpandCollapseAndRefreshCommandsWorkOnTheOpenTree) {
   EXPECT_FALSE(Expand.isEnabled());
   EXPECT_FALSE(RenderWidgetToPng(T, "LookupTreeExpanded").empty());
   E->CloseUp(false);
+}
+
+TEST_F(LookupTree, ADropDownListOffersItsNodesWhileTheWholeListNamesTheValue) {
+  // The drop-down offers Турция with Анталья and Кемер; the value is stored as the key plus 100.
+  TpulClientDataSet Offered;
+  Offered.FieldDefs().Add("Id", ftInteger);
+  Offered.FieldDefs().Add("ParentId", ftInteger);
+  Offered.FieldDefs().Add("Name", ftString, 40);
+  Offered.CreateDataSet();
+  for (const auto& [Id, Parent, Name] : {std::tuple{7, 0, "Турция"}, std::tuple{8, 7, "Анталья"}, std::tuple{9, 7, "Кемер"}}) {
+    Offered.Append();
+    Offered.FieldByName("Id")->SetAsInteger(Id);
+    if (Parent) Offered.FieldByName("ParentId")->SetAsInteger(Parent);
+    Offered.FieldByName("Name")->SetAsString(Name);
+    Offered.Post();
+  }
+  TDataSource OfferedSource;
+  OfferedSource.SetDataSet(&Offered);
+  // The tree's own rows style: Кемер grey.
+  RegisterLookupItemStyle(Item, [](const TgarGridDBDataController* C, int Record) -> const TgarContentStyle* {
+    return VarToIntDef(C->GetRecordKey(Record), 0) == 9 ? &GarForeignStyle() : nullptr;
+  });
+  auto* E = Editor<TgarTreeLookupEdit>("tlOffered");
+  TgarTreeLookupEditProperties* P = E->GetProperties();
+  P->SetDropDownListSource(&OfferedSource);
+  P->OnLookupKeyConvert = [](QObject*, Variant& Key) { Key = Variant(VarToIntDef(Key, 0) - 100); };
+  P->OnKeyToEditValue = [](QObject*, Variant& Key) { Key = Variant(VarToIntDef(Key, 0) + 100); };
+  P->OnFilterKey = [](QObject*, const Variant& Key, bool& Accept) { Accept = VarToIntDef(Key, 0) != 8; };
+  Window.show();
+  E->SetEditValue(Variant(103));
+  EXPECT_EQ(E->EditingText(), "Москва");  // not offered, still named
+  E->DropDown();
+  TgarLookupTreeList* T = E->TreeList();
+  TgarTreeDBDataController* C = T->DataController();
+  EXPECT_EQ(C->RecordCount(), 3);
+  EXPECT_EQ(C->FindRecordIndexByKey(Variant(3)), -1);
+  const int Antalya = C->FindRecordIndexByKey(Variant(8)), Kemer = C->FindRecordIndexByKey(Variant(9));
+  const QModelIndex AI = C->IndexOfRecord(Antalya);
+  EXPECT_TRUE(T->isRowHidden(AI.row(), AI.parent()));  // filtered out: hidden and refused
+  EXPECT_FALSE(E->CanSelectKey(Variant(8)));
+  EXPECT_EQ(C->Records()->Column(0)->OnGetContentStyle(C->Records(), Kemer, C->Records()->Column(0)), &GarForeignStyle());
+  E->NodeClicked(Antalya);
+  EXPECT_TRUE(E->DroppedDown());
+  E->NodeClicked(Kemer);
+  EXPECT_FALSE(E->DroppedDown());
+  EXPECT_EQ(VarToIntDef(E->EditValue(), 0), 109);
+  EXPECT_EQ(E->EditingText(), "Кемер");
+  // Reopened, the stored value marks its node (and the focused node keeps its selection colours).
+  E->DropDown();
+  EXPECT_EQ(T->FocusedRecordIndex(), Kemer);
+  EXPECT_EQ(C->Records()->Column(0)->OnGetContentStyle(C->Records(), Kemer, C->Records()->Column(0)), nullptr);
+  E->CloseUp(false);
+  delete E;  // before the list it shows
 }
