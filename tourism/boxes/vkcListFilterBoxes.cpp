@@ -48,21 +48,21 @@ void Bind(TgarCustomEdit* E, TDataSource* Source, const std::string& Field) {
 
 using vkc_box_parts::Placeholder;
 using vkc_box_parts::Label;
+}  // namespace
+
 // The group list of the parameter record: the checked ids packed four bytes each, as every id set
 // of a list's parameters travels; Null when none is checked.
-void KeysToText(const TgarCheckedKeyValues& Keys, Variant& Value) {
+void PackedIdsOfKeys(const TgarCheckedKeyValues& Keys, Variant& Value) {
   TIntegerArray Ids;
   for (int32_t I = 0; I < Keys.GetCount(); ++I)
     if (!VarIsEmptyValue(Keys.GetValue(I))) Ids.push_back(VarToIntDef(Keys.GetValue(I), 0));
   Value = PackedIdsToText(Ids);
 }
 
-void TextToKeys(const Variant& Value, TgarCheckedKeyValues& Keys) {
+void KeysOfPackedIds(const Variant& Value, TgarCheckedKeyValues& Keys) {
   Keys.Clear();
   for (const int32_t Id : UnpackIds(Value)) Keys.Add(Variant(Id));
 }
-
-}  // namespace
 
 void SetGeographyTree(TgarTreeLookupEdit* Editor, TgarTreeRepository& Trees) {
   TgarClientDataSource* Geo = VkcLookup("cdsGeographyLookup");
@@ -87,8 +87,8 @@ void SetGroupCheckTree(TvkcDBCheckTreeLookupEdit* Editor, TgarTreeRepository& Tr
   Tree->SetListFieldNames("ShortName");
   Editor->GetProperties()->SetTreeRepositoryItem(Tree);
   Editor->GetProperties()->SetKeyFieldNames("Id");
-  Editor->GetProperties()->OnCheckedKeyValuesToEditValue = KeysToText;
-  Editor->GetProperties()->OnEditValueToCheckedKeyValues = TextToKeys;
+  Editor->GetProperties()->OnCheckedKeyValuesToEditValue = PackedIdsOfKeys;
+  Editor->GetProperties()->OnEditValueToCheckedKeyValues = KeysOfPackedIds;
 }
 
 void SetDocumentNumbersProperties(TgarButtonEditProperties* Properties) {

@@ -42,6 +42,10 @@ void DetachEditorHandlers(QWidget* Root);
 // belong to Trees.
 void SetGeographyTree(TgarTreeLookupEdit* Editor, TgarTreeRepository& Trees);
 void SetGroupCheckTree(TvkcDBCheckTreeLookupEdit* Editor, TgarTreeRepository& Trees, const char* Lookup);
+// The value of a check tree whose keys are ids: the checked ids packed four bytes each, as every id
+// set of a list's parameters travels (Null when none), and back.
+void PackedIdsOfKeys(const TgarCheckedKeyValues& Keys, Variant& Value);
+void KeysOfPackedIds(const Variant& Value, TgarCheckedKeyValues& Keys);
 // A document number list editor: numbers typed by comma, kept as a packed id list, shown by comma
 // again; other text is refused with "Ввод нескольких номеров документов возможен через запятую".
 void SetDocumentNumbersProperties(TgarButtonEditProperties* Properties);

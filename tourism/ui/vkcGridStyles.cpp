@@ -41,11 +41,14 @@ Variant RecordValue(const TgarGridDBDataController* C, int RecordIndex, const ch
 
 // Whether the record a lookup column refers to is inactive in the lookup's full list.
 bool ReferencedRecordInactive(const TgarGridColumn* Column, const Variant& Key) {
-  auto* P = dynamic_cast<TgarLookupComboBoxProperties*>(Column->Properties);
+  auto* P = dynamic_cast<TgarCustomLookupProperties*>(Column->Properties);
   if (!P || VarIsEmptyValue(Key)) return false;
   TDataSet* List = P->ListDataSet();
   if (!List || !List->Active() || !List->FindField("Inactive") || P->KeyFieldNames().empty()) return false;
-  return Flag(List->Lookup(P->KeyFieldNames(), Key, "Inactive"));
+  // A tree may key its records otherwise than the stored value (a town's level and id).
+  Variant ListKey = Key;
+  if (P->OnLookupKeyConvert) P->OnLookupKeyConvert(P, ListKey);
+  return Flag(List->Lookup(P->KeyFieldNames(), ListKey, "Inactive"));
 }
 
 }  // namespace

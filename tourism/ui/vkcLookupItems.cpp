@@ -1,7 +1,12 @@
 #include "tourism/ui/vkcLookupItems.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "clientdata/DB.h"
+#include "controls/grid/garDBCtrls.h"
 #include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
 #include "controls/grid/garLookupStyles.h"
 #include "framework/garDBClient.h"
 #include "runtime/pulCodePage.h"
@@ -16,6 +21,7 @@
 #include "tourism/ui/vkcPricePopups.h"
 #include "tourism/ui/vkcTimePopups.h"
 #include "tourism/ui/vkcTimetablePopup.h"
+#include "tourism/ui/vkcTreeLookupItems.h"
 #include "tourism/ui/vkcValueItems.h"
 #include "runtime/pulTimezone.h"
 #include "tourism/ui/vkcVisitPopup.h"
@@ -58,6 +64,7 @@ protected:
     TField* F = D ? D->FindField(P->ListFieldName()) : nullptr;
     int Exact = -1, Starts = -1;
     for (int R = 0; F && R < C->RecordCount() && Exact < 0; ++R) {
+      if (C->RecordFilter && !C->RecordFilter(C, R)) continue;  // not offered
       const std::string T = P->NameText(C->GetFieldValue(R, F));
       if (AnsiSameText(T, Text)) Exact = R;
       else if (Starts < 0 && T.size() >= Text.size() && AnsiSameText(T.substr(0, Text.size()), Text)) Starts = R;
@@ -91,6 +98,7 @@ const TItemDef Items[] = {
     {"erPartnerTypeLookup", "cdsPartnerTypeLookup", "id", "ShortName;Name_multilanguage", 1},
     {"erRoomTypeLookup", "cdsRoomTypeLookup", "id", "ShortName;Name_multilanguage", 1},
     {"erServiceTypeLookup", "cdsServiceTypeLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erTypeOrderLookup", "cdsServiceTypeLookup", "Id", "ShortName;Name_multilanguage", 1},
     {"erDirectionLookup", "cdsDirectionLookup", "Id", "ShortName;Name_multilanguage", 1},
     {"erSeasonLookup", "cdsSeasonLookup", "Id", "ShortName;Name_multilanguage", 1},
     {"erCalendarLookup", "cdsCalendarLookup", "Id", "ShortName;Name_multilanguage", 1},
@@ -114,10 +122,13 @@ const TItemDef Items[] = {
     {"erGroupPartnerLookup", "cdsGroupPartnerLookup", "Id", "ShortName;Name_multilanguage", 1},
     {"erOrgLookup", "cdsOrgLookup", "Id", "ShortName;Name_multilanguage", 1},
     {"erEmployeeLookup", "cdsEmployeeLookup", "Id", "Name_multilanguage;OrgId", 0, false},
+    {"erEmployeeActiveLookup", "cdsEmployeeLookup", "Id", "Name_multilanguage;OrgId", 0},
     {"erHotelLookup", "cdsHotelLookup", "Id", "ShortName;Name_multilanguage;TownId;TypeId;CategoryId;ExternalOwned", 1},
     {"erPartnerLookup", "cdsPartnerLookup", "Id", "ShortName;Name;TownId;TypeId;ExternalOwned", 1},
     {"erSupplierLookup", "cdsPartnerLookup", "Id", "ShortName;Name;TownId;TypeId;ExternalOwned", 1},
     {"erCarrierLookup", "cdsPartnerLookup", "Id", "ShortName;Name;TownId;ExternalOwned", 1},
+    {"erCustomerLookup", "cdsPartnerLookup", "Id", "ShortName;Name;TownId;TypeId;ExternalOwned", 1},
+    {"erCorporativeClientLookup", "cdsPartnerLookup", "Id", "ShortName;Name;TownId;TypeId;ExternalOwned", 1},
     {"erJuridicalPersonLookup", "cdsJuridicalPersonLookup", "Id", "ShortName;Name;TownId;TIN;KPP;ExternalOwned", 1},
     {"erBankLookup", "cdsBankLookup", "Id", "ShortName;Name;BIC;CorrAccount;ExternalOwned", 1},
     {"erPortLookup", "cdsPortLookup", "Id", "ShortName;Name_multilanguage;TransportTypeId;TownId", 1},
@@ -138,6 +149,8 @@ const TItemDef Items[] = {
 const std::pair<const char*, const char*> DerivedDropDowns[] = {
     {"erSupplierLookup", "cdsSupplierActiveLookup"},
     {"erCarrierLookup", "cdsCarrierActiveLookup"},
+    {"erCustomerLookup", "cdsCustomerActiveLookup"},
+    {"erCorporativeClientLookup", "cdsCorporativeClientLookup"},
 };
 
 std::string ActiveCloneName(const std::string& Lookup) {
@@ -282,6 +295,26 @@ std::vector<std::pair<Variant, std::string>> VkcImageComboItems(const char* Name
 
 namespace {
 
+// The value a field of the record an editor edits had when the record was read (Null for a new
+// record): the record of its binding, or the current record of the grid it edits in.
+Variant EditedOldValue(const TgarCustomEdit* Editor, const char* FieldName) {
+  TDataSet* D = nullptr;
+  if (auto* DB = dynamic_cast<IgarDBEditor*>(const_cast<TgarCustomEdit*>(Editor)))
+    if (TDataSource* S = DB->GetDataBinding()->DataSource()) D = S->DataSet();
+  for (QObject* P = Editor ? Editor->parent() : nullptr; P && !D; P = P->parent())
+    if (auto* V = qobject_cast<TgarGridDBTableView*>(P)) D = V->DataController()->DataSet();
+  TField* F = D ? D->FindField(FieldName) : nullptr;
+  if (!F || D->State() == dsInsert) return Variant::Null();
+  return F->OldValue();
+}
+
+int32_t ListId(const TgarGridDBDataController* List, int Record) {
+  TField* Id = List->DataSet() ? List->DataSet()->FindField("Id") : nullptr;
+  return Id ? VarToIntDef(List->GetFieldValue(Record, Id), 0) : 0;
+}
+
+bool OneOf(int32_t Id, std::initializer_list<int32_t> Ids) { return std::find(Ids.begin(), Ids.end(), Id) != Ids.end(); }
+
 TvkcCommonRepository*& TheRepository() {
   static TvkcCommonRepository* R = nullptr;
   return R;
@@ -351,6 +384,7 @@ TvkcCommonRepository::TvkcCommonRepository(TvkcCommonData& Data, QObject* Owner)
     TField* Status = C->DataSet() ? C->DataSet()->FindField("DocumentStatus") : nullptr;
     return Status && VarToIntDef(C->GetFieldValue(Record, Status), 0) != 2 ? &GarForeignStyle() : nullptr;
   });
+  RegisterDropDownFilters();
   for (const TCheckComboDef& D : CheckCombos) {
     TgarClientDataSource* Lookup = Data.FindLookup(D.Lookup);
     if (!Lookup) continue;
@@ -423,9 +457,40 @@ TvkcCommonRepository::TvkcCommonRepository(TvkcCommonData& Data, QObject* Owner)
     Item->setObjectName(QString::fromUtf8(Name));
     FItems[AnsiLowerCase(Name)] = Item;
   }
+  FTrees = new TgarTreeRepository(this);
+  FTrees->setObjectName(QStringLiteral("trCommon"));
+  CreateVkcTreeItems(this, *FTrees, Data, FItems);
   for (const auto& [Name, DropDown] : DerivedDropDowns)
     if (TvkcLookupComboBoxProperties* P = LookupProperties(Name))
       if (TgarClientDataSource* Active = Data.FindLookup(DropDown)) P->SetDropDownListSource(Active->DataSource());
+}
+
+void TvkcCommonRepository::RegisterDropDownFilters() {
+  const struct {
+    const char* Item;
+    bool (*Offered)(int32_t Id);
+  } ById[] = {
+      // Accommodation, transport and transfer have boxes of their own; 98 is internal.
+      {"erServiceTypeLookup", [](int32_t Id) { return !OneOf(Id, {1, 2, 3, 98}); }},
+      // The kinds an order may be of.
+      {"erTypeOrderLookup", [](int32_t Id) { return OneOf(Id, {1, 2, 3, 100, 104}); }},
+      {"erServiceSetLookup", [](int32_t Id) { return Id != 98; }},
+  };
+  for (const auto& F : ById)
+    RegisterLookupItemFilter(FindItem(F.Item), [Offered = F.Offered](const TgarCustomEdit*, const TgarGridDBDataController* List,
+                                                                    int Record) { return Offered(ListId(List, Record)); });
+  // A document's status moves on by steps: a new one is no closed one, one in work goes no back to
+  // draft, a closed one not back to work.
+  RegisterLookupItemFilter(FindItem("erDocumentStatusLookup"),
+                           [](const TgarCustomEdit* Editor, const TgarGridDBDataController* List, int Record) {
+                             const int32_t Status = ListId(List, Record);
+                             switch (VarToIntDef(EditedOldValue(Editor, "DocumentStatus"), 0)) {
+                               case 0: return Status != 3;
+                               case 2: return Status != 1;
+                               case 3: return Status != 2;
+                               default: return true;
+                             }
+                           });
 }
 
 void TvkcCommonRepository::FillCheckCombos() {

@@ -20,6 +20,7 @@
 #include "runtime/Variant.h"
 
 class TvkcCommonData;
+class TgarTreeRepository;
 
 // The values and texts of an enumeration's image combo of the repository (empty for an unknown
 // name): for editors built without the session's repository.
@@ -50,11 +51,16 @@ public:
   // The item of that name; raises "vkcCommonData: элемент '<name>' не найден" when there is none.
   TgarEditRepositoryItem* Item(const std::string& Name) const;
   TvkcLookupComboBoxProperties* LookupProperties(const std::string& Name) const;
+  // The drop-down trees of the tree items ("trCommon": trGeographyTreeList, trOrgTreeList, ...).
+  TgarTreeRepository* Trees() const { return FTrees; }
   // Fills the lookup check combos from their lookups (once each; the lookups are read then).
   void FillCheckCombos();
 
 private:
+  // The records the drop-downs of some items offer (the service types an order may be of, say).
+  void RegisterDropDownFilters();
   std::map<std::string, TgarEditRepositoryItem*> FItems;
+  TgarTreeRepository* FTrees = nullptr;
   struct TCheckComboFill {
     TgarEditRepositoryItem* Item;
     class TDataSet* Lookup;

@@ -34,59 +34,9 @@
 #include "tourism/common/vkcStartup.h"
 #include "tourism/reference/vkcCommonHints.h"
 #include "tourism/ui/vkcLookupHints.h"
+#include "tourism/ui/tests/TourismUIFixture.h"
 
 namespace {
-
-struct TTourismClient {
-  std::string CacheFolder;
-  TTourismClient() {
-    CacheFolder = (std::filesystem::temp_directory_path() / ("voya_tourism_ui_" + std::to_string(getpid()))).string();
-    std::filesystem::remove_all(CacheFolder);
-    setenv("XDG_DATA_HOME", CacheFolder.c_str(), 1);
-    InitializeClientApplication();
-    InitializeVkc();
-    InitializeVkcUI();
-  }
-  ~TTourismClient() {
-    FinalizeVkcUI();
-    FinalizeVkc();
-    FinalizeClientApplication();
-    unsetenv("XDG_DATA_HOME");
-    std::filesystem::remove_all(CacheFolder);
-  }
-};
-
-// One stand-in and one logged-in session for the tests of this file.
-class TTourismUI : public testing::Test {
-protected:
-  static void SetUpTestSuite() {
-    Server = new TTestServer("tourism_ui");
-    Tourism = new TTourismClient;
-    Client = new TClient(Server->Port);
-    Client->Session().Logins = {{"admin", "s3cret"}};
-    Client->App.Session->Open();
-    DesktopConnectionBrokerHook() = [] { return &Client->Session().GetConnection(); };
-    // The data language of a Russian-speaking user.
-    SetDataLanguageHook([] { return LanguageCodeToId("RUS"); });
-  }
-  static void TearDownTestSuite() {
-    SetDataLanguageHook(nullptr);
-    DesktopConnectionBrokerHook() = nullptr;
-    delete Client;
-    delete Tourism;
-    delete Server;
-  }
-  void SetUp() override {
-    ASSERT_TRUE(Client->Session().IsOpen());
-    ASSERT_NE(vkcCommonData(), nullptr);
-  }
-  static TTestServer* Server;
-  static TTourismClient* Tourism;
-  static TClient* Client;
-};
-TTestServer* TTourismUI::Server = nullptr;
-TTourismClient* TTourismUI::Tourism = nullptr;
-TClient* TTourismUI::Client = nullptr;
 
 std::vector<int> ListKeys(TgarCustomLookupComboBox* Box) {
   Box->PrepareList();

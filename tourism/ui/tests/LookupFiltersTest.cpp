@@ -1,0 +1,139 @@
+// The drop-down filters of the tourism lookup items against the stand-in: the service types a
+// service may be of and those an order may be of, the internal service set, and the document
+// statuses a record may move to from the status it was saved with. A filtered record keeps its name
+// where a value names it and is not found by typing.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+
+#include <algorithm>
+
+#include "clientdata/DB.h"
+#include "clientdata/pulDBClient.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "controls/grid/garLookupComboBox.h"
+#include "controls/grid/garLookupStyles.h"
+#include "controls/pulForms.h"
+#include "framework/garDBClient.h"
+#include "runtime/pulVariants.h"
+#include "tourism/ui/vkcLookupItems.h"
+#include "tourism/ui/tests/TourismUIFixture.h"
+
+namespace {
+
+// Types text into an editor key by key, as a user does (any alphabet).
+inline void TypeInto(QWidget* Edit, const char* Utf8) {
+  for (const QChar Letter : QString::fromUtf8(Utf8)) {
+    QKeyEvent Press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(Letter));
+    QApplication::sendEvent(Edit, &Press);
+  }
+}
+
+// The keys the drop-down offers, in list order.
+std::vector<int> OfferedKeys(TgarCustomLookupComboBox* Box) {
+  Box->PrepareList();
+  TgarGridDBDataController* C = Box->ListView()->DataController();
+  std::vector<int> Keys;
+  for (int R = 0; R < C->RecordCount(); ++R)
+    if (!C->RecordFilter || C->RecordFilter(C, R)) Keys.push_back(VarToIntDef(Box->ListKey(R), -1));
+  Box->ReleaseList();
+  std::sort(Keys.begin(), Keys.end());
+  return Keys;
+}
+
+// The item's own editor, as a grid cell or a form makes it.
+TgarCustomLookupComboBox* ItemEditor(TvkcCommonRepository& R, const char* Item, QWidget* Parent) {
+  auto* E = dynamic_cast<TgarCustomLookupComboBox*>(R.Item(Item)->Properties()->CreateEditor(Parent));
+  if (E) E->SetRepositoryItem(R.Item(Item));
+  return E;
+}
+
+}  // namespace
+
+TEST_F(TTourismUI, TheServiceTypeListsOfferTheTypesOfServicesAndOfOrders) {
+  TvkcCommonRepository R(*vkcCommonData());
+  TpulForm Form;
+  auto Box = [&](const char* Item) { return ItemEditor(R, Item, &Form); };
+  TgarCustomLookupComboBox* Services = Box("erServiceTypeLookup");
+  EXPECT_EQ(OfferedKeys(Services), (std::vector<int>{100, 101, 102, 104}));
+  EXPECT_EQ(OfferedKeys(Box("erTypeOrderLookup")), (std::vector<int>{1, 2, 3, 100, 104}));
+  const std::vector<int> Sets = OfferedKeys(Box("erServiceSetLookup"));
+  EXPECT_TRUE(std::find(Sets.begin(), Sets.end(), 5) != Sets.end());
+  EXPECT_TRUE(std::find(Sets.begin(), Sets.end(), 98) == Sets.end());
+  // A stored accommodation type keeps its name; typed, it is not offered.
+  Services->SetEditValue(Variant(1));
+  EXPECT_EQ(Services->EditingText(), "Проживание");
+  Services->SetEditValue(Variant(101));
+  Form.show();
+  Services->InnerEdit()->setFocus();
+  Services->InnerEdit()->selectAll();
+  TypeInto(Services->InnerEdit(), "Проживание");
+  EXPECT_THROW(Services->ValidateEdit(true), std::exception);
+  EXPECT_NE(VarToIntDef(Services->EditValue(), 0), 1);  // typing passes "Произвольный заказ" on the way
+}
+
+TEST_F(TTourismUI, ADocumentsStatusMovesOnByStepsFromTheStatusItWasSavedWith) {
+  TvkcCommonRepository R(*vkcCommonData());
+  TpulClientDataSet Tour;
+  Tour.FieldDefs().Add("Id", ftInteger);
+  Tour.FieldDefs().Add("DocumentStatus", ftInteger);
+  Tour.CreateDataSet();
+  TDataSource Source;
+  Source.SetDataSet(&Tour);
+  TpulForm Form;
+  auto* Box = new TgarDBLookupComboBox(&Form);
+  Box->SetRepositoryItem(R.Item("erDocumentStatusLookup"));
+  Box->GetDataBinding()->SetDataSource(&Source);
+  Box->GetDataBinding()->SetDataField("DocumentStatus");
+  // A new record: draft or in work, not closed.
+  Tour.Append();
+  EXPECT_EQ(OfferedKeys(Box), (std::vector<int>{1, 2}));
+  Tour.FieldByName("Id")->SetAsInteger(1);
+  Tour.FieldByName("DocumentStatus")->SetAsInteger(2);
+  Tour.Post();
+  Tour.MergeChangeLog();
+  // Saved in work: in work or closed, whatever the record holds while it is edited.
+  const struct {
+    int Saved;
+    std::vector<int> Offered;
+  } Cases[] = {{2, {2, 3}}, {3, {1, 3}}, {1, {1, 2, 3}}};
+  for (const auto& C : Cases) {
+    Tour.Edit();
+    Tour.FieldByName("DocumentStatus")->SetAsInteger(C.Saved);
+    Tour.Post();
+    Tour.MergeChangeLog();
+    Tour.Edit();
+    Tour.FieldByName("DocumentStatus")->SetAsInteger(1 + C.Saved % 3);
+    EXPECT_EQ(OfferedKeys(Box), C.Offered) << "saved as " << C.Saved;
+    Tour.Cancel();
+  }
+  Box->GetDataBinding()->SetDataSource(nullptr);
+}
+
+TEST_F(TTourismUI, TheDerivedItemsOfferTheirOwnLists) {
+  TvkcCommonRepository R(*vkcCommonData());
+  TpulForm Form;
+  auto Offered = [&](const char* Item) { return OfferedKeys(ItemEditor(R, Item, &Form)); };
+  auto KeysOf = [](const char* Lookup) {
+    TDataSet* D = vkcCommonData()->FindLookup(Lookup);
+    if (!D->Active()) D->Open();
+    std::vector<int> Keys;
+    // The lists shown over the lookup need not follow the walk.
+    D->DisableControls();
+    for (D->First(); !D->Eof(); D->Next()) Keys.push_back(D->FieldByName("Id")->AsInteger());
+    D->EnableControls();
+    std::sort(Keys.begin(), Keys.end());
+    return Keys;
+  };
+  // The working employees only, and no grey.
+  const std::vector<int> Employees = Offered("erEmployeeActiveLookup");
+  EXPECT_TRUE(std::find(Employees.begin(), Employees.end(), 2) != Employees.end());
+  EXPECT_TRUE(std::find(Employees.begin(), Employees.end(), 4) == Employees.end());
+  EXPECT_EQ(FindLookupItemStyle(R.FindItem("erEmployeeActiveLookup")), nullptr);
+  // Customers and corporate clients out of the partners.
+  EXPECT_EQ(Offered("erCustomerLookup"), KeysOf("cdsCustomerActiveLookup"));
+  EXPECT_EQ(Offered("erCorporativeClientLookup"), KeysOf("cdsCorporativeClientLookup"));
+  EXPECT_LT(KeysOf("cdsCustomerActiveLookup").size(), KeysOf("cdsPartnerLookup").size());
+}

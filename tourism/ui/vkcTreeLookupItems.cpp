@@ -1,0 +1,218 @@
+#include "tourism/ui/vkcTreeLookupItems.h"
+
+#include "clientdata/DB.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garLookupComboBox.h"
+#include "controls/grid/garLookupStyles.h"
+#include "controls/select/garLookupCheckTree.h"
+#include "framework/garDBClient.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
+#include "tourism/boxes/vkcListFilterBoxes.h"
+#include "tourism/boxes/vkcOrgLookupBoxes.h"
+#include "tourism/common/vkcCommonDm.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcCommonUtils.h"
+
+void TvkcTreeLookupEditProperties::Assign(const TgarEditProperties& Source) {
+  if (auto* S = dynamic_cast<const TvkcTreeLookupEditProperties*>(&Source)) OnConfirmChange = S->OnConfirmChange;
+  TgarTreeLookupEditProperties::Assign(Source);
+}
+
+TvkcTreeLookupEdit::TvkcTreeLookupEdit(QWidget* Parent) : TgarTreeLookupEdit(new TvkcTreeLookupEditProperties, Parent) {}
+
+GAR_EDITOR_OF(TvkcTreeLookupEditProperties, TvkcTreeLookupEdit)
+
+void TvkcTreeLookupEdit::EditValueSet(bool ByUser) {
+  const Variant Value = EditValue();
+  if (ByUser && !FRestoring && !VarSameValues(Value, FLastValue) && GetProperties()->OnConfirmChange &&
+      !GetProperties()->OnConfirmChange(Value)) {
+    // Refused: the value before comes back, as if nothing had been chosen.
+    FRestoring = true;
+    SetEditValue(FLastValue);
+    FRestoring = false;
+    return;
+  }
+  FLastValue = Value;
+  TgarTreeLookupEdit::EditValueSet(ByUser);
+}
+
+namespace {
+
+TDataSource* SourceOf(TvkcCommonData& Data, const char* Lookup) {
+  TgarClientDataSource* S = Data.FindLookup(Lookup);
+  return S ? S->DataSource() : nullptr;
+}
+
+// The value of a field of the record with that key in a lookup (Null when none).
+Variant LookupValue(TvkcCommonData& Data, const char* Lookup, const Variant& Key, const char* Field) {
+  TgarClientDataSource* L = Data.FindLookup(Lookup);
+  if (!L || VarIsEmptyValue(Key)) return Variant::Null();
+  if (!L->Active()) L->Open();
+  return L->Lookup("Id", Key, Field);
+}
+
+bool IsOtherRootOrg(const Variant& Root) {
+  const Variant Own = VkcUserRootOrgId();
+  return !VarIsEmptyValue(Root) && !VarIsEmptyValue(Own) && !VarSameValues(Root, Own);
+}
+
+int64_t GeographyLevelOf(const Variant& CalcId) { return VarIsEmptyValue(CalcId) ? 0 : VarToInt64Def(CalcId, 0) / GeographyLevelFactor; }
+
+struct TTreeDef {
+  const char* Name;
+  const char* Lookup;
+  const char* Key;
+  const char* Parent;
+};
+
+const TTreeDef Trees[] = {
+    {"trGeographyTreeList", "cdsGeographyLookup", "calcid", "calcparentid"},
+    {"trOrgTreeList", "cdsOrgLookup", "Id", "ParentId"},
+    {"trGroupPartnerTreeList", "cdsGroupPartnerLookup", "Id", "ParentId"},
+    {"trGroupHotelTreeList", "cdsGroupHotelLookup", "Id", "ParentId"},
+    // Flat lists: each record its own parent.
+    {"trHotelTreeList", "cdsHotelLookup", "Id", "Id"},
+    {"trHotelStatusList", "cdsHotelStatusActiveLookup", "Id", "Id"},
+    {"trEmployeeList", "cdsEmployeeLookup", "Id", "Id"},
+};
+
+struct TTreeItemDef {
+  const char* Name;
+  const char* Tree;
+  const char* DropDown;  // the records offered
+  int GeographyLevel;    // 2, 3, 4: a region, area or town stored by its id; 0: the tree's key
+};
+
+const TTreeItemDef TreeItems[] = {
+    {"erTownTreeLookup", "trGeographyTreeList", "cdsGeographyTownActiveLookup", 4},
+    {"erAreaTreeLookup", "trGeographyTreeList", "cdsGeographyAreaActiveLookup", 3},
+    {"erRegionTreeLookup", "trGeographyTreeList", "cdsGeographyRegionActiveLookup", 2},
+    {"erPortTownTreeLookup", "trGeographyTreeList", "cdsGeographyPortTownActiveLookup", 4},
+    {"erGeographyTreeLookup", "trGeographyTreeList", "cdsGeographyActiveLookup", 0},
+    {"erOrgTreeLookup", "trOrgTreeList", "cdsOrgActiveLookup", 0},
+    {"erAllowServiceOrgTreeLookup", "trOrgTreeList", "cdsOrgAllowServices", 0},
+    {"erAllowSupplierContractsOrgTreeLookup", "trOrgTreeList", "cdsOrgAllowSupplierContracts", 0},
+    {"erAllowCustomerContractsOrgTreeLookup", "trOrgTreeList", "cdsOrgAllowCustomerContracts", 0},
+    {"erCustomerOrgTreeLookup", "trOrgTreeList", "cdsOrgActiveLookup", 0},
+    {"erGroupPartnerTreeLookup", "trGroupPartnerTreeList", "cdsGroupPartnerActiveLookup", 0},
+    {"erGroupHotelTreeLookup", "trGroupHotelTreeList", "cdsGroupHotelActiveLookup", 0},
+};
+
+struct TCheckTreeDef {
+  const char* Name;
+  const char* Tree;
+  const char* DropDown;  // nullptr: the tree's own records
+  const char* RecursiveCaption;
+  bool ByChoiceAvailable;
+};
+
+const TCheckTreeDef CheckTrees[] = {
+    {"erGroupHotelCheckTreeLookup", "trGroupHotelTreeList", "cdsGroupHotelActiveLookup", "Включая подгруппы", true},
+    {"erGroupPartnerCheckTreeLookup", "trGroupPartnerTreeList", "cdsGroupPartnerActiveLookup", "Включая подгруппы", true},
+    {"erHotelCheckTreeLookup", "trHotelTreeList", nullptr, "", false},
+    {"erHotelStatusCheckTreeLookup", "trHotelStatusList", nullptr, "", false},
+    {"erEmployeeCheckTreeLookup", "trEmployeeList", nullptr, "Все отмеченные", false},
+};
+
+// The agency edition hides the internal groups from the drop-downs (their names still show).
+const char* GroupDropDown(const char* DropDown) {
+  if (!VkcSwitches().HideInternalGroups) return DropDown;
+  if (std::string(DropDown) == "cdsGroupHotelActiveLookup") return "cdsGroupHotelNotInternalActiveLookup";
+  if (std::string(DropDown) == "cdsGroupPartnerActiveLookup") return "cdsGroupPartnerNotInternalActiveLookup";
+  return DropDown;
+}
+
+const TgarContentStyle* FiredStyle(const TgarGridDBDataController* C, int Record) {
+  TField* Fired = C->DataSet() ? C->DataSet()->FindField("Fired") : nullptr;
+  return Fired && VarToBoolOrFalse(C->GetFieldValue(Record, Fired)) ? &GarForeignStyle() : nullptr;
+}
+
+}  // namespace
+
+void CreateVkcTreeItems(QObject* Owner, TgarTreeRepository& TreeRepository, TvkcCommonData& Data,
+                        std::map<std::string, TgarEditRepositoryItem*>& Items) {
+  std::map<std::string, TgarTreeRepositoryItem*> Made;
+  for (const TTreeDef& D : Trees) {
+    TDataSource* Source = SourceOf(Data, D.Lookup);
+    if (!Source) continue;
+    auto* Tree = new TgarTreeRepositoryItem(&TreeRepository);
+    Tree->setObjectName(QString::fromUtf8(D.Name));
+    Tree->SetDataSource(Source);
+    Tree->SetKeyField(D.Key);
+    Tree->SetParentField(D.Parent);
+    Tree->SetListFieldNames("ShortName");
+    Made[D.Name] = Tree;
+  }
+  // Employees who left stay in the list in grey.
+  if (auto It = Made.find("trEmployeeList"); It != Made.end()) RegisterLookupItemStyle(It->second, FiredStyle);
+
+  for (const TTreeItemDef& D : TreeItems) {
+    auto Tree = Made.find(D.Tree);
+    const char* DropDownName = GroupDropDown(D.DropDown);
+    TDataSource* DropDown = SourceOf(Data, DropDownName);
+    if (Tree == Made.end() || !DropDown) continue;
+    auto* Item = new TvkcEditRepositoryTreeLookupItem(Owner);
+    Item->setObjectName(QString::fromUtf8(D.Name));
+    TvkcTreeLookupEditProperties* P = Item->GetProperties();
+    P->SetTreeRepositoryItem(Tree->second);
+    P->SetDropDownListSource(DropDown);
+    P->SetKeyFieldNames(Tree->second->KeyField());
+    if (const int Level = D.GeographyLevel) {
+      // The stored value is the record's id; the tree's key is its level and id.
+      P->OnLookupKeyConvert = [Level](QObject*, Variant& Key) { Key = MakeGeographyCalcId(Key, Level); };
+      P->OnKeyToEditValue = [](QObject*, Variant& Key) {
+        Key = VarIsEmptyValue(Key) ? Variant::Null() : Variant(int32_t(VarToInt64Def(Key, 0) % GeographyLevelFactor));
+      };
+      P->OnCanSelectKey = [Level](QObject*, const Variant& Key, bool& Accept) { Accept = GeographyLevelOf(Key) == Level; };
+    }
+    Items[AnsiLowerCase(D.Name)] = Item;
+  }
+
+  // The customer's organisation: of the employee's main organisation only, unless the user may see
+  // every organisation; those of another main organisation are grey, and choosing one is asked.
+  if (auto It = Items.find("ercustomerorgtreelookup"); It != Items.end()) {
+    auto* P = static_cast<TvkcTreeLookupEditProperties*>(It->second->Properties());
+    TvkcCommonData* D = &Data;
+    P->OnFilterKey = [D](QObject*, const Variant& Key, bool& Accept) {
+      if (VkcCanAccessFullOrgList()) return;
+      const Variant Own = VkcUserRootOrgId();
+      Accept = VarIsEmptyValue(Own) || VarSameValues(LookupValue(*D, "cdsOrgLookup", Key, "RootOrgId"), Own);
+    };
+    RegisterLookupItemStyle(It->second, [](const TgarGridDBDataController* C, int Record) -> const TgarContentStyle* {
+      TField* Root = C->DataSet() ? C->DataSet()->FindField("RootOrgId") : nullptr;
+      return Root && IsOtherRootOrg(C->GetFieldValue(Record, Root)) ? &GarForeignStyle() : nullptr;
+    });
+    P->OnConfirmChange = [D](const Variant& Value) {
+      if (VarIsEmptyValue(Value) || !IsOtherRootOrg(LookupValue(*D, "cdsOrgLookup", Value, "RootOrgId"))) return true;
+      const auto& Ask = ConfirmWarningHook();
+      return Ask && Ask(vkcOtherRootOrgQuestion, 1);
+    };
+  }
+
+  for (const TCheckTreeDef& D : CheckTrees) {
+    auto Tree = Made.find(D.Tree);
+    if (Tree == Made.end()) continue;
+    TDataSource* DropDown = D.DropDown ? SourceOf(Data, GroupDropDown(D.DropDown)) : nullptr;
+    if (D.DropDown && !DropDown) continue;
+    auto* Item = new TgarEditRepositoryCheckTreeLookupItem(Owner);
+    Item->setObjectName(QString::fromUtf8(D.Name));
+    TgarCheckTreeLookupEditProperties* P = Item->GetProperties();
+    P->SetTreeRepositoryItem(Tree->second);
+    P->SetDropDownListSource(DropDown);
+    P->SetKeyFieldNames("Id");
+    P->SetReqursiveCheckCaption(D.RecursiveCaption);
+    P->OnCheckedKeyValuesToEditValue = PackedIdsOfKeys;
+    P->OnEditValueToCheckedKeyValues = KeysOfPackedIds;
+    if (D.ByChoiceAvailable) {
+      // A group may be ticked only where it is offered for choice (a list without the mark offers all).
+      TDataSource* Source = Tree->second->DataSource();
+      P->OnCanSelectKey = [Source](QObject*, const Variant& Key, bool& Accept) {
+        TDataSet* Groups = Source ? Source->DataSet() : nullptr;
+        if (!Groups || !Groups->FindField("ChoiceAvailable")) return;
+        Accept = VarToBoolOrFalse(Groups->Lookup("Id", Key, "ChoiceAvailable"));
+      };
+    }
+    Items[AnsiLowerCase(D.Name)] = Item;
+  }
+}

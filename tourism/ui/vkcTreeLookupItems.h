@@ -1,0 +1,58 @@
+// The tree items of the tourism edit repository: the drop-down trees of the geography, the
+// organisations, the partner and hotel groups, hotels, hotel statuses and employees (the tree
+// repository "trCommon"), the lookup items that drop them down (a town, area or region stored by
+// its id; the geography by its tree key; an organisation, with the customer organisation's rules
+// of the main organisation) and the check trees that pick several records into a packed id list.
+// Like the plain lookup items, a tree item reads texts from the full lookup and drops down the
+// usable records only.
+//
+//   Column->Properties = VkcRepository().Item("erTownTreeLookup")->Properties();
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "controls/select/garLookupTree.h"
+
+class TvkcCommonData;
+class TgarEditRepositoryItem;
+
+// Tree lookup properties with a confirmation of a new value: a value the user picks or types that
+// OnConfirmChange refuses gives way to the value before.
+class TvkcTreeLookupEditProperties : public TgarTreeLookupEditProperties {
+  Q_OBJECT
+  GAR_EDIT_PROPERTIES(TvkcTreeLookupEditProperties, TvkcTreeLookupEdit,
+                      "TourismTreeLookup|Represents a tourism reference tree lookup")
+public:
+  using TgarTreeLookupEditProperties::TgarTreeLookupEditProperties;
+  void Assign(const TgarEditProperties& Source) override;
+  // The new value is kept when this answers true (or is unset).
+  std::function<bool(const Variant& Value)> OnConfirmChange;
+};
+
+GAR_REPOSITORY_ITEM(TvkcEditRepositoryTreeLookupItem, TvkcTreeLookupEditProperties)
+
+class TvkcTreeLookupEdit : public TgarTreeLookupEdit {
+  Q_OBJECT
+public:
+  explicit TvkcTreeLookupEdit(QWidget* Parent = nullptr);
+  TvkcTreeLookupEditProperties* GetProperties() const { return static_cast<TvkcTreeLookupEditProperties*>(Properties()); }
+
+protected:
+  void EditValueSet(bool ByUser) override;
+
+private:
+  Variant FLastValue;
+  bool FRestoring = false;
+};
+
+// The question asked when an organisation of another main organisation is chosen.
+inline constexpr const char* vkcOtherRootOrgQuestion =
+    "Вы не являйтесь сотрудником выбранной организации. Хотите продолжить работу с документами другой главной "
+    "организации?";
+
+// Makes the trees of trCommon (children of Trees) and the tree and check-tree items over them
+// (children of Owner, entered in Items by lower-case name). A lookup the module lacks gives no item.
+void CreateVkcTreeItems(QObject* Owner, TgarTreeRepository& Trees, TvkcCommonData& Data,
+                        std::map<std::string, TgarEditRepositoryItem*>& Items);
