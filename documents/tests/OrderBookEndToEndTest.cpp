@@ -109,11 +109,12 @@ TEST(OrderBookEndToEnd, TheListOpensABookThatIsChangedAndSaved) {
   ASSERT_NE(Editor, nullptr);
   EXPECT_EQ(Editor->GetCaption(), "Заявка №2011");
   EXPECT_EQ(Editor->Book().BookFrame().State(), TpulDataFrameState::dsEdit);
-  // The tour's points come from the tour: hotel, flight, transfer, excursions.
+  // The tour's points come from the tour: hotel, flight, transfer, excursions; custom orders, which
+  // belong to no point, have their own link.
   std::vector<int> Kinds;
   for (TpulAction* A : Editor->TourPointActions()) Kinds.push_back(int(A->Tag()));
   std::sort(Kinds.begin(), Kinds.end());
-  EXPECT_EQ(Kinds, (std::vector<int>{101, 102, 103, 104}));
+  EXPECT_EQ(Kinds, (std::vector<int>{101, 102, 103, 104, 105}));
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "OrderBookEditorOnDesktop").empty());
 

@@ -630,7 +630,7 @@ void TvkoOrderBookEditFrame::BuildForm() {
     DeleteCurrentOrder();
   };
   actCancel->OnExecute = [this](QObject*) { CancelCurrentOrder(); };
-  actAdd->OnUpdate = [this](QObject*) { actAdd->setEnabled(HasCurrentOrderBox() && FNavCode != 105); };
+  actAdd->OnUpdate = [this](QObject*) { actAdd->setEnabled(HasCurrentOrderBox()); };
   actSave->OnUpdate = [this](QObject*) {
     TvkoOrderBookServiceLinkBox* B = HasCurrentOrderBox() ? GetCurrentOrderBox() : nullptr;
     actSave->setEnabled(B && B->IsOrderModified());
@@ -1011,11 +1011,12 @@ void TvkoOrderBookEditFrame::SetTour(const Variant& TourId) {
   else
     // Orders of a kind none of the tour's points offers (a custom order, a point since taken out of
     // the tour) are reached through a link of their kind; without it only the all-orders page showed them.
+    // Custom orders belong to no tour point at all: their link is always there, so that one can be added.
     for (int32_t Kind : {101, 102, 103, 104, 105}) {
       if (std::any_of(Points.begin(), Points.end(), [Kind](TpulAction* A) { return A->Tag() == Kind; })) continue;
       TpulCustomDataFrame* F = FBook->Frame(OrderFrameName(Kind));
       TDataSet* D = F ? F->GetDataSet() : nullptr;
-      if (D && D->Active() && D->RecordCount() > 0) AddKindLink(Kind);
+      if (Kind == 105 || (D && D->Active() && D->RecordCount() > 0)) AddKindLink(Kind);
     }
   RebuildNavBar();
 }
@@ -1171,7 +1172,9 @@ void TvkoOrderBookEditFrame::ShowOrderKindBoxes() {
   const bool Any = gvTourPoint->DataController()->FilteredRecordCount() > 0;
   lNoOrders->setVisible(!Any);
   if (Box) Box->setVisible(true);
-  actAdd->setVisible(FNavCode != 105);
+  // A custom order is added like any other (the box asks its controller for the content); a stored
+  // one is annulled, not deleted, so deleting stays off its page.
+  actAdd->setVisible(true);
   actDelete->setVisible(FNavCode != 105);
 }
 

@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include <functional>
@@ -27,6 +28,8 @@
 #include "orders/model/vkoOrderBookFrameTree.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "orders/nonstandard/vkoServiceNonstandardServiceFrm.h"
+#include "orders/services/ui/vkcCustomOrderController.h"
+#include "orders/services/ui/vkoCustomOrderEditBx.h"
 #include "orders/services/ui/vkoNecessaryServiceDlg.h"
 #include "orders/services/ui/vkoServiceOrderEditBx.h"
 #include "orders/verify/ui/vkcLogDlg.h"
@@ -359,4 +362,39 @@ TEST(ServiceOrderEndToEnd, TheNecessaryServicesOfAStayAreOfferedAndStoredWithThe
                   "WHERE o.OrderBookId = 1 AND l.ServiceId = 181 AND o.LinkedAbodeOrderId = 1")
                 .AsInt64(),
             1);
+}
+
+// A custom order of demo book 1520 (whose tour has no custom order point) is added from its link
+// with the page's "Добавить" button: the other service's dialog answered, the order shown in its box
+// and saved with the book's two tourists.
+TEST(ServiceOrderEndToEnd, ACustomOrderIsAddedFromItsLinkWithTheAddButtonAndSaved) {
+  TServiceRoad R;
+  ASSERT_TRUE(R.Client.Started());
+  OtherServiceOrderDialogHook() = [](TvkcOtherServiceOrder& O) {
+    O = {u"Фотосессия на набережной", u"Сочи, Морской вокзал", u"Два часа"};
+    return true;
+  };
+  struct TUnhook {
+    ~TUnhook() { OtherServiceOrderDialogHook() = nullptr; }
+  } Unhook;
+  auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+  auto* Box = OpenDemoBookBox<TvkoOrderBookCustomOrderEditBox>(*Editor, Variant(1), 105);
+  ASSERT_NE(Box, nullptr);
+  Box->OnHasRight = [](const std::string&) { return true; };
+  auto* Add = Editor->findChild<QPushButton*>("bAdd");
+  ASSERT_NE(Add, nullptr);
+  ASSERT_TRUE(Add->isVisible());
+  Add->click();
+  ASSERT_NE(Box->Controller(), nullptr);
+  const Variant Number = Box->GetDataFrame()->GetDataSet()->FieldByName("OrderNumber")->Value();
+  ASSERT_FALSE(VarIsEmptyValue(Number));
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "CustomOrderEndToEnd").empty());
+  ASSERT_TRUE(Editor->Apply()) << R.Last();
+  const std::string Order = "(SELECT Id FROM vko_customorder WHERE OrderBookId = 1 AND OrderNumber = " + VarToStr(Number) + ")";
+  EXPECT_EQ(R.One("SELECT OrderClsid FROM vko_customorder WHERE Id = " + Order).AsString(), SOtherServiceOrderClsid);
+  EXPECT_EQ(R.One("SELECT count(*) FROM vko_customorder WHERE OrderData LIKE 'Name=Фотосессия на набережной%' AND Id = " + Order)
+                .AsInt64(),
+            1);
+  EXPECT_EQ(R.One("SELECT count(*) FROM vko_customordertourist WHERE CustomOrderId = " + Order).AsInt64(), 2);
 }
