@@ -119,7 +119,7 @@ std::vector<TAppServerProvider> CommonLookups() {
   L.push_back(TableLookup("vkc_TransferZone_LookupEx", "vkc_transferzone",
                           {Nested("vkc_TransferZonePort", "vkc_transferzoneport", "TransferZoneId"),
                            Nested("vkc_TransferZoneHotel", "vkc_transferzonehotel", "TransferZoneId")}));
-  L.push_back(TableLookup("vkc_ServiceSet_LookupEx", "vkc_serviceset"));
+  L.push_back(TableLookup("vkc_ServiceSet_LookupEx", "vkc_serviceset", {Nested("vkc_SSServiceList", "vkc_ssservicelist", "ServiceSetId")}));
   L.push_back(TableLookup("vkc_Tour_LookupEx", "vkc_tour", {Nested("vkc_TourPoint", "vkc_tourpoint", "TourId")}));
   L.push_back(SimpleLookup("vkc_TaxScheme_LookupEx", "TaxScheme"));
   L.push_back(TableLookup("vkc_LegalForm_LookupEx", "vkc_legalform"));

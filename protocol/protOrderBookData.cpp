@@ -558,6 +558,8 @@ constinit const TprotField vko_OrderBook_EditFields_vko_ServiceOrder_vko_Service
     {Field::CustomerPenaltyCurrencyId, F::Integer},
     {Field::SupplierPenaltySum, F::Currency},
     {Field::SupplierPenaltyCurrencyId, F::Integer},
+    {Field::IsNecessary, F::Boolean},
+    {Field::IncludeToVoucher, F::Boolean},
 };
 constinit const TprotDataSet vko_OrderBook_EditFields_vko_ServiceOrder_vko_ServiceOrderTourist_vko_ServiceOrderVoidedServiceSet{vko_OrderBook_EditFields_vko_ServiceOrder_vko_ServiceOrderTourist_vko_ServiceOrderVoidedService};
 constinit const TprotField vko_OrderBook_EditFields_vko_ServiceOrder_vko_ServiceOrderTourist[] = {

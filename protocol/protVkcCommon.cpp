@@ -497,6 +497,16 @@ constinit const TprotField vkc_TransferZone_LookupExFields[] = {
     {Field::vkc_TransferZoneHotel, F::DataSet, 0, 0, &vkc_TransferZone_LookupExFields_vkc_TransferZoneHotelSet},
 };
 constinit const TprotDataSet vkc_TransferZone_LookupExFieldsSet{vkc_TransferZone_LookupExFields};
+constinit const TprotField vkc_ServiceSet_LookupExFields_vkc_SSServiceList[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::ServiceSetId, F::Integer},
+    {"ServiceId", F::Integer},
+    {"AmountAtRisk", F::Currency},
+    {"AmountAtRiskCurrencyId", F::Integer},
+    {"ServiceSetGroupId", F::Integer},
+    {"VoucherNumberPrefix", F::String, 20},
+};
+constinit const TprotDataSet vkc_ServiceSet_LookupExFields_vkc_SSServiceListSet{vkc_ServiceSet_LookupExFields_vkc_SSServiceList};
 constinit const TprotField vkc_ServiceSet_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
@@ -512,6 +522,7 @@ constinit const TprotField vkc_ServiceSet_LookupExFields[] = {
     {Field::NoSeatAge, F::Integer},
     {Field::InitialAge, F::Integer},
     {"TouristAgeMethod", F::Integer},
+    {"vkc_SSServiceList", F::DataSet, 0, 0, &vkc_ServiceSet_LookupExFields_vkc_SSServiceListSet},
 };
 constinit const TprotDataSet vkc_ServiceSet_LookupExFieldsSet{vkc_ServiceSet_LookupExFields};
 constinit const TprotField vkc_Tour_LookupExFields_vkc_TourPoint[] = {

@@ -191,7 +191,7 @@ CREATE TABLE IF NOT EXISTS vko_serviceordervoidedservice (
   Id INTEGER PRIMARY KEY, ServiceOrderTouristId INTEGER NOT NULL, ServiceId INTEGER, NonStandardServiceId INTEGER,
   BeginDate DATETIME, EndDate DATETIME, OrderAmount INTEGER, AvoidanceDateTime DATETIME,
   CustomerPenaltySum CURRENCY, CustomerPenaltyCurrencyId INTEGER, SupplierPenaltySum CURRENCY,
-  SupplierPenaltyCurrencyId INTEGER);
+  SupplierPenaltyCurrencyId INTEGER, IsNecessary BOOLEAN, IncludeToVoucher BOOLEAN);
 CREATE TABLE IF NOT EXISTS vko_serviceorderattachmentfile (
   Id INTEGER PRIMARY KEY, ServiceOrderId INTEGER NOT NULL, TouristId INTEGER, Name VARCHAR(100), FileFormat VARCHAR(10),
   FileData BLOB);

@@ -30,5 +30,11 @@ CREATE TABLE IF NOT EXISTS vkc_servicesale (
   ContractEndDate DATETIME, SaleBeginDate DATETIME, SaleEndDate DATETIME, ServiceStopSalePeriod INTEGER,
   ByRequestAfterStopSale BOOLEAN NOT NULL DEFAULT 0, InitialTariffId INTEGER, NominalTariffId INTEGER,
   SaleTariffId INTEGER, SupplierId INTEGER, OrgId INTEGER);
+-- The services of a service set as the set lists them: the amount insured by an insurance, the
+-- set's group and voucher prefix of the service.
+CREATE TABLE IF NOT EXISTS vkc_ssservicelist (
+  Id INTEGER PRIMARY KEY, ServiceSetId INTEGER NOT NULL, ServiceId INTEGER NOT NULL, AmountAtRisk CURRENCY,
+  AmountAtRiskCurrencyId INTEGER, ServiceSetGroupId INTEGER, VoucherNumberPrefix VARCHAR(20));
+CREATE INDEX IF NOT EXISTS ix_vkc_ssservicelist_set ON vkc_ssservicelist (ServiceSetId, ServiceId);
 -- A service order belongs to the hotel stay it serves (the columns the order book's tables gain).
 CREATE TABLE IF NOT EXISTS vko_serviceorder (Id INTEGER PRIMARY KEY, OrderBookId INTEGER NOT NULL, LinkedAbodeOrderId INTEGER);

@@ -38,3 +38,10 @@ INSERT OR IGNORE INTO vkc_servicesale (Id, TourPointId, ServiceSetId, ServiceId,
   (2, 6, 5, 180, 901, 'ЭК-12/27', 46300, 46357, 46752, 46357, 46752, 48, 1, NULL, NULL, 1, 41, NULL),
   (3, 6, 6, 71, 902, 'СТР-3/27', 46310, 46357, 46752, 46357, 46752, 0, 0, NULL, NULL, 1, NULL, 1),
   (5, 6, 5, 181, 904, 'ПИТ-7/27', 46320, 46357, 46752, 46357, 46752, 12, 0, NULL, NULL, 1, 40, NULL);
+-- The service lists of sets 5 and 6: the medical insurance covers 30 000 EUR.
+INSERT OR IGNORE INTO vkc_ssservicelist (Id, ServiceSetId, ServiceId, AmountAtRisk, AmountAtRiskCurrencyId, ServiceSetGroupId,
+  VoucherNumberPrefix) VALUES
+  (1, 5, 70, NULL, NULL, 1, 'EX%YY%-'),
+  (2, 5, 180, NULL, NULL, 1, 'EX%YY%-'),
+  (3, 5, 181, NULL, NULL, 3, NULL),
+  (4, 6, 71, 30000, 2, 2, 'INS%YY%-');

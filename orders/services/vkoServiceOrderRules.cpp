@@ -115,6 +115,43 @@ bool ServiceTouristCellEditable(TvkoServiceTouristCell Cell, const TvkoServiceTo
   return !(Row.Stored && Row.SentToSupplier) || !Row.HadTourist;
 }
 
+bool ServiceTouristConfirmEditable(const TvkoServiceConfirmFacts& Row) {
+  if (!Row.HasValue || Row.Avoided) return false;
+  if (Row.ByContract && !Row.Confirmed) return !Row.WasConfirmed && Row.ConfirmRight;
+  return Row.CancelRight;
+}
+
+uint8_t ServiceTouristAllowedActions(uint8_t Actions, const TvkoServiceTouristActionFacts& F) {
+  constexpr uint8_t Edit = 1u << 1, New = 1u << 2, Delete = 1u << 4;
+  if (F.BulkUpdate) return Edit | Delete;
+  if (F.PickingTourist) return Actions;
+  if (!F.ByContract && F.AgentClient) return 0;
+  if (!F.AutoFilling && !F.FreeTourist)
+    Actions &= uint8_t(~New);
+  else if (F.Booked && F.GroupLimit > 0 && !F.AddingNoSeat && F.SeatTourists >= F.GroupLimit)
+    Actions &= uint8_t(~New);
+  else
+    Actions |= New;  // the agency edition outside a contract got nothing above
+  if (!F.NecessaryLine)
+    Actions |= Delete;
+  else if (F.AgentClient || !F.DeleteNecessaryRight || F.RowAvoided)
+    Actions &= uint8_t(~Delete);
+  else
+    Actions |= Delete;
+  return Actions;
+}
+
+std::string OrderGridCellHint(const std::string& Own, bool Inactive, const std::string& InactiveText, bool Marked,
+                              const std::string& MarkedText) {
+  const std::string Added = Inactive ? InactiveText : Marked ? MarkedText : std::string();
+  if (Added.empty()) return Own;
+  if (Own.empty()) return Added;
+  std::string Hint = Own;
+  Hint += "\r\n";
+  Hint += Added;
+  return Hint;
+}
+
 bool ServiceLineCellEditable(const std::string& Field, const TvkoServiceLineFacts& Line) {
   auto Is = [&Field](std::initializer_list<const char*> Names) {
     for (const char* N : Names)

@@ -72,6 +72,51 @@ enum class TvkoServiceTouristCell { Tourist, TouristType };
 // tourist of a stored order sent to its supplier is named only where none was.
 bool ServiceTouristCellEditable(TvkoServiceTouristCell Cell, const TvkoServiceTouristCellFacts& Row);
 
+// What decides whether a tourist's "Подтверждено" may be changed in the tourists' grid.
+struct TvkoServiceConfirmFacts {
+  bool HasValue = false;      // the place needs a confirmation (IsConfirmed not Null)
+  bool Confirmed = false;     // confirmed now
+  bool WasConfirmed = false;  // confirmed before this edit
+  bool Avoided = false;       // the place is annulled
+  bool ByContract = true;
+  bool CancelRight = false;   // may take a confirmation back
+  bool ConfirmRight = false;  // may confirm (never in the agency edition)
+};
+// A place that needs no confirmation or is annulled never changes. Under contract a place not yet
+// confirmed is confirmed by who may confirm, unless it was confirmed before this edit; any other
+// change (taking a confirmation back, any change outside a contract) needs the cancel right.
+bool ServiceTouristConfirmEditable(const TvkoServiceConfirmFacts& Row);
+
+// What decides which of adding and deleting the tourists' rows allow.
+struct TvkoServiceTouristActionFacts {
+  bool BulkUpdate = false;      // the board's runs are being written
+  bool PickingTourist = false;  // a row's tourist is being picked in the grid
+  bool ByContract = true;
+  bool AgentClient = false;
+  bool AutoFilling = false;     // tourists are being added after a booking
+  bool FreeTourist = true;      // a tourist with a seat is still free
+  bool Booked = false;          // "Заказать" is down
+  int32_t GroupLimit = 0;       // 0: none
+  bool AddingNoSeat = false;
+  int32_t SeatTourists = 0;     // the order's tourists less those without a seat
+  bool NecessaryLine = false;
+  bool DeleteNecessaryRight = false;  // "Отказ от заказа обязательной услуги"
+  bool RowAvoided = false;
+};
+// The tourists' allowed actions (bit n: action n of the data frame, view 0 … delete 4) from those
+// given: while the board's runs are written, edit and delete; while a tourist is picked, as they
+// are; none outside a contract in the agency edition. Adding goes when nobody with a seat is free
+// (unless tourists are being added after a booking) or a booked group order holds its limit, and
+// otherwise comes under contract, or outside it but for the agency edition. Deleting comes in an
+// order without a necessary line, and in one with it only for a place not annulled, with the right
+// to give up necessary services and never in the agency edition.
+uint8_t ServiceTouristAllowedActions(uint8_t Actions, const TvkoServiceTouristActionFacts& F);
+
+// The hint of an order grid's cell: its own text, then the annulled text of an annulled row or the
+// necessary text of a necessary row, each on a line of its own (an empty text adds nothing).
+std::string OrderGridCellHint(const std::string& Own, bool Inactive, const std::string& InactiveText, bool Marked,
+                              const std::string& MarkedText);
+
 // What decides whether a cell of a line may be edited in the lines' grid.
 struct TvkoServiceLineFacts {
   bool NonStandard = false;    // no ServiceId: a service of the book typed in outside a contract

@@ -164,6 +164,77 @@ TEST(ServiceOrderRules, WhichTouristCellsOfARowMayBeEdited) {
   }
 }
 
+TEST(ServiceOrderRules, WhoMayChangeATouristsConfirmation) {
+  // Facts: value, confirmed, was confirmed, annulled, contract, cancel right, confirm right.
+  struct Case {
+    const char* What;
+    TvkoServiceConfirmFacts Row;
+    bool Editable;
+  };
+  const Case Cases[] = {
+      {"no confirmation needed", {false, false, false, false, true, true, true}, false},
+      {"awaiting, under contract, who may confirm", {true, false, false, false, true, false, true}, true},
+      {"awaiting, under contract, without the confirm right", {true, false, false, false, true, true, false}, false},
+      {"awaiting again after a confirmation in this edit", {true, false, true, false, true, true, true}, false},
+      {"confirmed, taken back with the cancel right", {true, true, true, false, true, true, false}, true},
+      {"confirmed, without the cancel right", {true, true, true, false, true, false, true}, false},
+      {"outside a contract awaiting: the cancel right decides", {true, false, false, false, false, true, false}, true},
+      {"outside a contract without it", {true, false, false, false, false, false, true}, false},
+      {"an annulled place never", {true, true, true, true, true, true, true}, false},
+      {"an annulled place awaiting never", {true, false, false, true, true, true, true}, false},
+  };
+  for (const Case& K : Cases) EXPECT_EQ(ServiceTouristConfirmEditable(K.Row), K.Editable) << K.What;
+}
+
+TEST(ServiceOrderRules, WhatTheTouristsRowsAllow) {
+  constexpr uint8_t View = 1, Edit = 2, New = 4, Delete = 16, All = View | Edit | New | Delete;
+  auto With = [](auto Change) {
+    TvkoServiceTouristActionFacts F;
+    F.SeatTourists = 2;
+    Change(F);
+    return F;
+  };
+  struct Case {
+    const char* What;
+    uint8_t Given;
+    TvkoServiceTouristActionFacts Facts;
+    uint8_t Allowed;
+  };
+  const Case Cases[] = {
+      {"under contract, somebody free", View | Edit, With([](auto&) {}), View | Edit | New | Delete},
+      {"the board's runs being written", All, With([](auto& F) { F.BulkUpdate = true; }), Edit | Delete},
+      {"a tourist being picked", View, With([](auto& F) { F.PickingTourist = true; F.FreeTourist = false; }), View},
+      {"the agency edition outside a contract", All, With([](auto& F) { F.ByContract = false; F.AgentClient = true; }), 0},
+      {"nobody free", All, With([](auto& F) { F.FreeTourist = false; }), View | Edit | Delete},
+      {"nobody free while filled after a booking", View, With([](auto& F) { F.FreeTourist = false; F.AutoFilling = true; }),
+       View | New | Delete},
+      {"a booked group order at its limit", All, With([](auto& F) { F.Booked = true; F.GroupLimit = 2; }), View | Edit | Delete},
+      {"below its limit", View, With([](auto& F) { F.Booked = true; F.GroupLimit = 3; }), View | New | Delete},
+      {"at its limit, adding one without a seat", View,
+       With([](auto& F) { F.Booked = true; F.GroupLimit = 2; F.AddingNoSeat = true; }), View | New | Delete},
+      {"not booked yet, at the limit", View, With([](auto& F) { F.GroupLimit = 2; }), View | New | Delete},
+      {"outside a contract", View, With([](auto& F) { F.ByContract = false; }), View | New | Delete},
+      {"a necessary line with the right", View, With([](auto& F) { F.NecessaryLine = true; F.DeleteNecessaryRight = true; }),
+       View | New | Delete},
+      {"its annulled place", All,
+       With([](auto& F) { F.NecessaryLine = true; F.DeleteNecessaryRight = true; F.RowAvoided = true; }), View | Edit | New},
+      {"without the right", All, With([](auto& F) { F.NecessaryLine = true; }), View | Edit | New},
+      {"in the agency edition", All, With([](auto& F) { F.NecessaryLine = true; F.DeleteNecessaryRight = true; F.AgentClient = true; }),
+       View | Edit | New},
+  };
+  for (const Case& K : Cases) EXPECT_EQ(int(ServiceTouristAllowedActions(K.Given, K.Facts)), int(K.Allowed)) << K.What;
+}
+
+TEST(ServiceOrderRules, AnOrderGridCellsHintAddsTheRowsText) {
+  EXPECT_EQ(OrderGridCellHint("Не требует подтверждения", false, "Услуга аннулированна", false, ""), "Не требует подтверждения");
+  EXPECT_EQ(OrderGridCellHint("Не требует подтверждения", true, "Услуга аннулированна", false, ""),
+            "Не требует подтверждения\r\nУслуга аннулированна");
+  EXPECT_EQ(OrderGridCellHint("", true, "Услуга аннулированна", false, ""), "Услуга аннулированна");
+  EXPECT_EQ(OrderGridCellHint("Экскурсия", false, "", true, "Обязательная услуга"), "Экскурсия\r\nОбязательная услуга");
+  EXPECT_EQ(OrderGridCellHint("Экскурсия", true, "", true, "Обязательная услуга"), "Экскурсия") << "an empty text adds nothing";
+  EXPECT_EQ(OrderGridCellHint("", false, "Услуга аннулированна", false, "Обязательная услуга"), "");
+}
+
 TEST(ServiceOrderRules, WhichCellsOfALineMayBeEdited) {
   // Facts: non-standard, agent, cost right, method, begin, end.
   const TvkoServiceLineFacts Standard{false, false, true, 4, true, true}, Typed{true, false, true, 4, true, true},

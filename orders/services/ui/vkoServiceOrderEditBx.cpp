@@ -38,6 +38,7 @@
 #include "orders/model/vkoOrderCostFields.h"
 #include "orders/model/vkoLinkedOrderCheckers.h"
 #include "orders/services/vkoServiceOrderRules.h"
+#include "tourism/reference/vkcCommonHints.h"
 #include "tourism/common/vkcCommonUtils.h"
 #include "tourism/ui/vkcPricePopups.h"
 #include "framework/garDBClient.h"
@@ -95,6 +96,8 @@ TvkoOptInt OptInt(const Variant& V) {
 }
 Variant FromOpt(const TvkoOptInt& V) { return V ? Variant(*V) : Variant::Null(); }
 Variant FromOpt(const TvkoOptDate& V) { return V ? Variant(TDateTime(*V)) : Variant::Null(); }
+
+bool IsTrueValue(const Variant& V) { return !VarIsEmptyValue(V) && V.AsBoolean(); }
 
 std::string LookupName(const char* Lookup, const Variant& Id, const char* NameField) {
   TpulCustomClientDataSet* L = FindVkcLookup(Lookup);
@@ -308,6 +311,24 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
       return LineServiceName(S ? Ctl->GetFieldValue(R, S) : Variant::Null(), N ? Ctl->GetFieldValue(R, N) : Variant::Null());
     };
   }
+  {
+    // "Страховая сумма": what the order's service set insures with the line's service (shown by
+    // UpdateServiceColumns only where it insures something).
+    TgarGridColumn* C = Column(gvServiceOrderService, "", "Страховая сумма", 150);
+    C->Name = "gvServiceOrderServiceAmountAtRisk";
+    gvServiceOrderServiceAmountAtRisk = C;
+    C->Visible = false;
+    C->Alignment = Qt::AlignRight | Qt::AlignVCenter;
+    C->OnGetUnboundValue = [](TgarGridDBDataController* Ctl, int R) {
+      TField* F = Ctl->DataSet() ? Ctl->DataSet()->FindField(BookField::ServiceId) : nullptr;
+      return F ? Ctl->GetFieldValue(R, F) : Variant::Null();
+    };
+    C->OnGetDisplayText = [this](const TgarGridDBDataController* Ctl, int R) {
+      TField* F = Ctl->DataSet() ? Ctl->DataSet()->FindField(BookField::ServiceId) : nullptr;
+      const Variant Amount = F ? AmountAtRisk(Ctl->GetFieldValue(R, F)) : Variant::Null();
+      return VarIsEmptyValue(Amount) ? std::string() : FormatMoneyText(Amount.GetElement(0), Amount.GetElement(1), true, false);
+    };
+  }
   // The period, amount, voucher flag and prices of a line: which of them the user may type is
   // decided per focused line (UpdateServiceColumns); typing edits the line through its frame.
   auto* Dates = new TgarDateEditProperties(this);
@@ -360,6 +381,33 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
   }
   gvServiceOrderServiceIncludeToVoucher = Column(gvServiceOrderService, BookField::IncludeToVoucher, "Включать в ваучер", 130);
   gvServiceOrderServiceIncludeToVoucher->EditKind = ekCheck;
+  // The hints of a line's cells: a necessary line, or any line of an order that holds one, says
+  // "Обязательная услуга"; a standard line's service first names the service of the set.
+  {
+    auto Necessary = [this](const TgarGridDBDataController* Ctl, int R) {
+      TField* F = Ctl->DataSet() ? Ctl->DataSet()->FindField(BookField::IsNecessary) : nullptr;
+      return (F && IsTrueValue(Ctl->GetFieldValue(R, F))) || HasNecessaryService();
+    };
+    for (TgarGridColumn* C : {gvServiceOrderServiceBeginDate, gvServiceOrderServiceEndDate, gvServiceOrderServiceOrderAmount,
+                              gvServiceOrderServiceCostValue, gvServiceOrderServiceInitialCostValue,
+                              gvServiceOrderServiceNominalCostValue, gvServiceOrderServiceCommissionValue,
+                              gvServiceOrderServiceIncludeToVoucher})
+      C->OnGetHint = [Necessary](const TgarGridDBDataController* Ctl, int R) {
+        return OrderGridCellHint(std::string(), false, std::string(), Necessary(Ctl, R), "Обязательная услуга");
+      };
+    gvServiceOrderServiceId->OnGetHint = [this, Necessary](const TgarGridDBDataController* Ctl, int R) {
+      TField* F = Ctl->DataSet() ? Ctl->DataSet()->FindField(BookField::ServiceId) : nullptr;
+      const Variant Service = F ? Ctl->GetFieldValue(R, F) : Variant::Null();
+      std::string Own;
+      // A hint never raises: without the lookups it is only the row's text.
+      try {
+        if (!VarIsEmptyValue(Service)) GetServiceHint(Service, ValueOf(Order(), BookField::ServiceSetId), LanguageIdToCode(VkcCurrentLanguage()), Own);
+      } catch (const std::exception&) {
+        Own.clear();
+      }
+      return OrderGridCellHint(Own, false, std::string(), Necessary(Ctl, R), "Обязательная услуга");
+    };
+  }
   DisplayBy(Column(gvServiceOrderService, BookField::IsNecessary, "Обязательная", 110), BookField::IsNecessary, YesNo);
   DisplayBy(Column(gvServiceOrderService, BookField::IsAvoided, "Аннулирована", 110), BookField::IsAvoided, YesNo);
   gvVko_serviceordertouristTouristId = Column(gvVko_serviceordertourist, BookField::TouristId, "Турист", 260);
@@ -390,9 +438,34 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
   FTouristHelper = std::make_unique<TvkoFrameProviderHelper>(
       [this] { return dynamic_cast<TgarCustomDataFrame*>(TouristFrame()); }, nullptr, [this] { RefreshHeader(); });
   gvVko_serviceordertourist->DataController()->ProviderHelperOf = [this]() { return FTouristHelper.get(); };
-  DisplayBy(Column(gvVko_serviceordertourist, BookField::IsConfirmed, "Подтверждено", 190), BookField::IsConfirmed, [](const Variant& V) {
-    return VarIsEmptyValue(V) ? std::string("Не требует подтверждения") : V.AsBoolean() ? std::string("Да") : std::string("Ожидает");
-  });
+  {
+    // "Подтверждено": a box for a place that needs its confirmation (none where none is needed),
+    // changed only as ServiceTouristConfirmEditable allows; the hint says what an empty cell means.
+    TgarGridColumn* C = gvVko_serviceordertourist->AddColumn("", "gvVko_serviceordertouristIsConfirmed");
+    gvVko_serviceordertouristIsConfirmed = C;
+    C->Caption = "Подтверждено";
+    C->Width = 110;
+    C->EditKind = ekCheck;
+    C->NoCheckForNull = true;
+    auto Value = [](const TgarGridDBDataController* Ctl, int R, const char* Name) {
+      TField* F = Ctl->DataSet() ? Ctl->DataSet()->FindField(Name) : nullptr;
+      return F ? Ctl->GetFieldValue(R, F) : Variant::Null();
+    };
+    C->OnGetUnboundValue = [Value](TgarGridDBDataController* Ctl, int R) {
+      const Variant V = Value(Ctl, R, BookField::IsConfirmed);
+      return VarIsEmptyValue(V) ? Variant::Null() : Variant(IsTrueValue(V));
+    };
+    C->OnGetHint = [Value](const TgarGridDBDataController* Ctl, int R) {
+      std::string Own;
+      GetConfirmNotRequiredText(Value(Ctl, R, BookField::IsConfirmed), Own);
+      return OrderGridCellHint(Own, IsTrueValue(Value(Ctl, R, BookField::IsAvoided)), "Услуга аннулированна", false, std::string());
+    };
+    C->OnCanEditRecord = [this](const TgarGridDBDataController*, int R) { return ConfirmCellEditable(R); };
+    C->OnSetUnboundValue = [this](TgarGridDBDataController* Ctl, int R, const Variant& V) {
+      Ctl->LocateRecord(R);
+      ConfirmTourist(IsTrueValue(V));
+    };
+  }
   DisplayBy(Column(gvVko_serviceordertourist, BookField::IsAvoided, "Аннулирован", 110), BookField::IsAvoided, YesNo);
   // The annulled services of the current tourist: what, when, and the penalties.
   DisplayBy(Column(gvVko_serviceordervoidedservice, BookField::ServiceId, "Услуга", 200), BookField::ServiceId,
@@ -412,6 +485,10 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
       [this] { return dynamic_cast<TgarCustomDataFrame*>(LineFrame()); }, [this] { return DeleteCurrentLine(); },
       [this] { LineApplied(); });
   gvServiceOrderService->DataController()->ProviderHelperOf = [this]() { return FLineHelper.get(); };
+  // Another tourist row: what may be done with it.
+  FTouristSource->OnDataChange = [this](TDataSource*, TField* Field) {
+    if (!Field) UpdateTouristButtons();
+  };
   FLineSource->OnDataChange = [this](TDataSource*, TField* Field) {
     if (Field)
       LineValueChanged(Field);
@@ -454,7 +531,7 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
   connect(bNecessary, &QPushButton::clicked, this, [this] { OfferNecessaryServices(); });
   connect(bAddTourist, &QPushButton::clicked, this, [this] {
     std::string Error;
-    if (!AddServiceTourist(false, Error) && !Error.empty()) ReportError(Error);
+    if (!AddServiceTourist(false, Error, true) && !Error.empty()) ReportError(Error);
   });
   connect(bTouristNoPlace1, &QPushButton::clicked, this, [this] {
     std::string Error;
@@ -479,6 +556,7 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
 TvkoOrderBookServiceOrderEditBox::~TvkoOrderBookServiceOrderEditBox() {
   eOrderWishes_multilanguage->DataBinding()->SetDataSource(nullptr);
   FLineSource->OnDataChange = nullptr;
+  FTouristSource->OnDataChange = nullptr;
   gvServiceOrderService->DataController()->ProviderHelperOf = nullptr;
   gvVko_serviceordertourist->DataController()->ProviderHelperOf = nullptr;
   if (TpulCustomDataFrame* F = TouristFrame(); F && F->GetDataSet())
@@ -689,10 +767,9 @@ void TvkoOrderBookServiceOrderEditBox::RefreshHeader() {
   // The quantity is typed while the order has lines and no tourists yet.
   eTouristQuantity->setEnabled(HasOrder && !Locked && !Booked && LineCount() > 0);
   bAddService->setEnabled(HasOrder && !Locked && !HasNecessaryService() && !(Agency && !ByContract()));
-  bAddTourist->setEnabled(HasOrder && LineCount() > 0);
+  UpdateTouristButtons();
   bTouristNoPlace1->setEnabled(HasOrder && LineCount() > 0 && ByContract());
   UpdateNoSeatButtonHint();
-  bDelTourist->setEnabled(HasOrder && TouristCount() > 0);
   bAvoidService->setEnabled(HasOrder && LineCount() > 0 && IsOrderStored() && !HasNecessaryService());
   bAvoidPlace->setEnabled(HasOrder && TouristCount() > 0 && IsOrderStored() && !HasNecessaryService() &&
                           HasIndividualService());
@@ -1411,7 +1488,7 @@ Variant TvkoOrderBookServiceOrderEditBox::FindFreeTourist(bool NoSeat) {
   return Variant::Null();
 }
 
-bool TvkoOrderBookServiceOrderEditBox::AddServiceTourist(bool NoSeat, std::string& Error) {
+bool TvkoOrderBookServiceOrderEditBox::AddServiceTourist(bool NoSeat, std::string& Error, bool Ask) {
   TpulCustomDataFrame* F = TouristFrame();
   if (!F || !Order() || LineCount() == 0) return false;
   // A tourist without a seat sits with one who has a seat.
@@ -1421,9 +1498,18 @@ bool TvkoOrderBookServiceOrderEditBox::AddServiceTourist(bool NoSeat, std::strin
   }
   const Variant Tourist = FindFreeTourist(NoSeat);
   if (VarIsEmptyValue(Tourist)) {
-    Error = NoSeat ? "В заявке больше нет туристов, подходящих по возрасту под категорию \"Турист без места\"!"
-                   : "Все туристы заявки размещены, необходимо указать туриста самостоятельно.";
-    return false;
+    if (NoSeat) {
+      Error = "В заявке больше нет туристов, подходящих по возрасту под категорию \"Турист без места\"!";
+      return false;
+    }
+    const std::string Text = HasLinkedTourists() ? "Все возможные туристы заказа размещены, необходимо указать туриста самостоятельно."
+                                                 : "Все туристы заявки размещены, необходимо указать туриста самостоятельно.";
+    // The user asked for a row: it may still be added, its tourist then picked in the grid.
+    if (!Ask) {
+      Error = Text;
+      return false;
+    }
+    if (!ConfirmWarning(Text + " Продолжить?")) return false;
   }
   if (!EnsureOrderEditing() || !F->New()) return false;
   TDataSet* T = F->GetDataSet();
@@ -1559,8 +1645,6 @@ void TvkoOrderBookServiceOrderEditBox::UpdateNoSeatButtonHint() {
 // ---- annulment of a line ------------------------------------------------------------------------------
 
 namespace {
-
-bool IsTrueValue(const Variant& V) { return !VarIsEmptyValue(V) && V.AsBoolean(); }
 
 // A flag held for a scope and given back.
 struct THold {
@@ -2418,6 +2502,9 @@ void TvkoOrderBookServiceOrderEditBox::UpdateServiceColumns() {
     Line.HasBegin = !VarIsEmptyValue(ValueOf(L, BookField::BeginDate));
     Line.HasEnd = !VarIsEmptyValue(ValueOf(L, BookField::EndDate));
   }
+  // "Страховая сумма" where the set insures the line's service.
+  const bool Insured = HasLine && !VarIsEmptyValue(AmountAtRisk(ValueOf(L, BookField::ServiceId)));
+  if (gvServiceOrderServiceAmountAtRisk->Visible != Insured) gvServiceOrderService->SetColumnVisible(gvServiceOrderServiceAmountAtRisk, Insured);
   // A non-standard line's service is picked among the book's non-standard services.
   gvServiceOrderServiceId->Editing = HasLine && Line.NonStandard && !IsTrueValue(ValueOf(L, BookField::IsAvoided));
   if (gvServiceOrderServiceId->Editing) FNonstandardPick->Refresh();
@@ -2551,10 +2638,17 @@ bool TvkoOrderBookServiceOrderEditBox::DeleteTouristRow() {
   TpulCustomDataFrame* F = TouristFrame();
   TDataSet* T = F ? F->GetDataSet() : nullptr;
   if (!T || !T->Active() || T->IsEmpty()) return false;
+  if (!(TouristActions() & ActionBit(TpulDataFrameAction::daDelete))) return false;
   // An annulled place with its penalties, or any annulled place in the agency edition, stays as it is.
   if (!CanChangeAvoidedDetail(F)) {
     ShowError("Удаление невозможно");
     return false;
+  }
+  // A tourist of an invoiced order's necessary service sold per tourist is annulled instead.
+  const int32_t Invoice = GetOrderInvoiceState();
+  if (Invoice >= 3 && Invoice <= 8 && HasNecessaryService() && IsCurrentLineIndividual()) {
+    AnnulNecessaryTourist();
+    return false;  // annulled, not deleted
   }
   const bool Inserted = IsRecordInserted(*FrameClientDataSet(F));
   // A stored place that cannot simply go is annulled, with its penalty, when the user agrees.
@@ -2570,6 +2664,47 @@ bool TvkoOrderBookServiceOrderEditBox::DeleteTouristRow() {
   const bool Deleted = F->Delete();
   RefreshHeader();
   return Deleted;
+}
+
+bool TvkoOrderBookServiceOrderEditBox::IsCurrentLineIndividual() {
+  TpulCustomDataFrame* Lines = LineFrame();
+  TDataSet* L = Lines ? Lines->GetDataSet() : nullptr;
+  if (!L || !L->Active() || L->IsEmpty()) return false;
+  if (IsTrueValue(FieldValueOrNull(*L, BookField::IsIndividual))) return true;
+  TpulCustomClientDataSet* Services = FindVkcLookup("cdsServiceLookup");
+  if (!Services || !Services->FindField(BookField::IsIndividual)) return false;
+  TvkoClone S(*Services);
+  return S->Locate(BookField::Id, FieldValueOrNull(*L, BookField::ServiceId), 0) && IsTrueValue(FieldValueOrNull(*S, BookField::IsIndividual));
+}
+
+bool TvkoOrderBookServiceOrderEditBox::AnnulNecessaryTourist() {
+  TpulCustomDataFrame *Lines = LineFrame(), *Tourists = TouristFrame(), *Voided = VoidedFrame();
+  if (!Lines || !Tourists || !Voided || !EnsureOrderEditing()) return false;
+  TDataSet *LD = Lines->GetDataSet(), *TD = Tourists->GetDataSet();
+  const Variant Row = ValueOf(TD, BookField::Id);
+  // The annulled service keeps what the line ordered.
+  const char* Kept[] = {BookField::ServiceId, BookField::NonStandardServiceId, BookField::IncludeToVoucher,
+                        BookField::BeginDate, BookField::EndDate, BookField::OrderAmount};
+  std::vector<Variant> Values;
+  for (const char* K : Kept) Values.push_back(ValueOf(LD, K));
+  THold Quiet(InternalChange);
+  // The order's only tourist takes the line with him.
+  if (OrderTouristQuantity() == 1 && !Lines->Delete()) return false;
+  if (!TD->Locate(BookField::Id, Row, 0) || !Tourists->Edit()) return false;
+  Put(*TD, BookField::IsAvoided, Variant(true));
+  if (!Voided->New()) return false;
+  TDataSet* X = Voided->GetDataSet();
+  for (size_t I = 0; I < Values.size(); ++I) Put(*X, Kept[I], Values[I]);
+  Put(*X, BookField::ServiceOrderTouristId, Row);
+  Put(*X, BookField::AvoidanceDateTime, Variant(TDateTime(NowUTC())));
+  Put(*X, BookField::IsNecessary, Variant(true));
+  if (!Voided->Apply() || !Tourists->Apply()) return false;
+  // The order counts the tourists it still serves.
+  int32_t Active = 0;
+  for (const TvkoServiceTouristRow& R : TouristRows()) Active += R.IsAvoided ? 0 : 1;
+  if (OrderEditing()) Put(*Order(), BookField::TouristQuantity, Active > 0 ? Variant(Active) : Variant::Null());
+  RefreshHeader();
+  return true;
 }
 
 // ---- a necessary service given up ---------------------------------------------------------------------
@@ -2742,6 +2877,87 @@ bool TvkoOrderBookServiceOrderEditBox::TouristCellEditable(TvkoServiceTouristCel
   // The stored value is at hand for the row the dataset stands on; another row's shows as it is.
   Row.HadTourist = !VarIsEmptyValue(Record == Ctl->CurrentRecordIndex() ? Tourist->OldValue() : Ctl->GetFieldValue(Record, Tourist));
   return ServiceTouristCellEditable(Cell, Row);
+}
+
+Variant TvkoOrderBookServiceOrderEditBox::AmountAtRisk(const Variant& ServiceId) {
+  const Variant Set = ValueOf(Order(), BookField::ServiceSetId);
+  TpulCustomClientDataSet* Sets = FindVkcLookup("cdsServiceSetLookup");
+  if (VarIsEmptyValue(Set) || VarIsEmptyValue(ServiceId) || !Sets || !Sets->Active() || !Sets->FindField("vkc_SSServiceList"))
+    return Variant::Null();
+  TvkoClone C(*Sets);
+  if (!C->Locate(BookField::Id, Set, 0)) return Variant::Null();
+  TpulCustomClientDataSet* List = GetNestedDataSet(*C, "vkc_SSServiceList");
+  if (!List || !List->FindField("AmountAtRisk")) return Variant::Null();
+  if (!List->Active()) List->Open();
+  Variant Row;
+  if (!List->LookupValues(BookField::ServiceId, ServiceId, "AmountAtRisk;AmountAtRiskCurrencyId", 0, Row) ||
+      VarIsEmptyValue(Row.GetElement(0)))
+    return Variant::Null();
+  return Row;
+}
+
+void TvkoOrderBookServiceOrderEditBox::UpdateTouristButtons() {
+  TDataSet* D = Order();
+  const bool HasOrder = D && D->Active() && !D->IsEmpty();
+  const uint8_t Allowed = HasOrder ? TouristActions() : 0;
+  bAddTourist->setEnabled(HasOrder && LineCount() > 0 && (Allowed & ActionBit(TpulDataFrameAction::daNew)));
+  bDelTourist->setEnabled(HasOrder && TouristCount() > 0 && (Allowed & ActionBit(TpulDataFrameAction::daDelete)));
+}
+
+uint8_t TvkoOrderBookServiceOrderEditBox::TouristActions() {
+  TpulCustomDataFrame* F = TouristFrame();
+  TDataSet* T = F ? F->GetDataSet() : nullptr;
+  TvkoServiceTouristActionFacts Facts;
+  Facts.PickingTourist = gvVko_serviceordertourist->CellEditor() != nullptr;
+  Facts.ByContract = ByContract();
+  Facts.AgentClient = GetApplicationEnvironmentKind() == 1;
+  // With nobody free the user is still asked whether to add a row and pick its tourist by hand
+  // (one the age keeps out, for a user who may settle tourists by hand): adding stays offered.
+  Facts.FreeTourist = true;
+  Facts.Booked = bOrder->isChecked();
+  Facts.GroupLimit = Facts.Booked ? GetGroupTouristLimit() : 0;  // the limit counts only for a booked order
+  Facts.SeatTourists = OrderTouristQuantity() - NoSeatTouristCount();
+  Facts.NecessaryLine = HasNecessaryService();
+  Facts.DeleteNecessaryRight = HasRight("asoOrderBookDeleteNecessaryService");
+  Facts.RowAvoided = T && T->Active() && !T->IsEmpty() && IsTrueValue(ValueOf(T, BookField::IsAvoided));
+  return ServiceTouristAllowedActions(F ? F->AllowedActions() : DefaultAllowedActions, Facts);
+}
+
+bool TvkoOrderBookServiceOrderEditBox::ConfirmCellEditable(int Record) {
+  TgarGridDBDataController* Ctl = gvVko_serviceordertourist->DataController();
+  TDataSet* T = Ctl->DataSet();
+  if (!T || !T->Active() || T->IsEmpty() || Record < 0) return false;
+  TField* Confirmed = T->FindField(BookField::IsConfirmed);
+  TField* Avoided = T->FindField(BookField::IsAvoided);
+  if (!Confirmed) return false;
+  const bool Agency = GetApplicationEnvironmentKind() == 1;
+  TvkoServiceConfirmFacts Row;
+  const Variant V = Ctl->GetFieldValue(Record, Confirmed);
+  Row.HasValue = !VarIsEmptyValue(V);
+  Row.Confirmed = IsTrueValue(V);
+  // The stored value is at hand for the row the dataset stands on; another row's shows as it is.
+  Row.WasConfirmed = Record == Ctl->CurrentRecordIndex() ? IsTrueValue(Confirmed->OldValue()) : Row.Confirmed;
+  Row.Avoided = Avoided && IsTrueValue(Ctl->GetFieldValue(Record, Avoided));
+  Row.ByContract = ByContract();
+  Row.CancelRight = HasRight("asoOrderBookCancelConfirmedStatusChange");
+  Row.ConfirmRight = !Agency && HasRight("asoOrderBookAllowConfirmedStatusChange");
+  return ServiceTouristConfirmEditable(Row);
+}
+
+bool TvkoOrderBookServiceOrderEditBox::ConfirmTourist(bool Checked) {
+  TpulCustomDataFrame* F = TouristFrame();
+  TDataSet* T = F ? F->GetDataSet() : nullptr;
+  // A place the user may not change keeps its mark.
+  if (!T || !T->Active() || T->IsEmpty() || !ConfirmCellEditable(gvVko_serviceordertourist->DataController()->CurrentRecordIndex()) ||
+      !EnsureOrderEditing() || !(F->IsEditing() || F->Edit())) {
+    gvVko_serviceordertourist->viewport()->update();
+    return false;
+  }
+  Put(*T, BookField::IsConfirmed, Variant(Checked));
+  Put(*T, BookField::ConfirmationDateTime, Checked ? Variant(TDateTime(NowUTC())) : Variant::Null());
+  const bool Applied = F->Apply();
+  RefreshHeader();
+  return Applied;
 }
 
 bool TvkoOrderBookServiceOrderEditBox::TouristOffered(const Variant& TouristId) {

@@ -68,7 +68,9 @@ public:
   // The runs of the board become the order's lines (the board's answer, or a test's).
   bool ApplyClusters(TgarCustomClientDataSet& Clusters, std::string& Error);
   // "Добавить туриста" / "Турист БМ": the next free tourist of the book (or of the linked stay).
-  bool AddServiceTourist(bool NoSeat, std::string& Error);
+  // With nobody free for a seat, Ask (the user's own request) asks whether to add a row whose
+  // tourist the user then picks; otherwise Error says why nothing was added.
+  bool AddServiceTourist(bool NoSeat, std::string& Error, bool Ask = false);
   // "Аннулировать услугу": the current line annulled for every tourist of the order, with the
   // penalty the server computes; False when refused or cancelled.
   bool AvoidCurrentService();
@@ -236,8 +238,15 @@ public:
   TgarGridColumn *gvServiceOrderServiceId = nullptr, *gvServiceOrderServiceBeginDate = nullptr, *gvServiceOrderServiceEndDate = nullptr,
                  *gvServiceOrderServiceOrderAmount = nullptr, *gvServiceOrderServiceCostValue = nullptr,
                  *gvServiceOrderServiceInitialCostValue = nullptr, *gvServiceOrderServiceNominalCostValue = nullptr,
-                 *gvServiceOrderServiceCommissionValue = nullptr, *gvServiceOrderServiceIncludeToVoucher = nullptr;
-  TgarGridColumn *gvVko_serviceordertouristTouristId = nullptr, *gvVko_serviceordertouristTouristTypeId = nullptr;
+                 *gvServiceOrderServiceCommissionValue = nullptr, *gvServiceOrderServiceIncludeToVoucher = nullptr,
+                 *gvServiceOrderServiceAmountAtRisk = nullptr;
+  // What the order's service set insures with the service: [amount, currency]; Null for nothing.
+  Variant AmountAtRisk(const Variant& ServiceId);
+  TgarGridColumn *gvVko_serviceordertouristTouristId = nullptr, *gvVko_serviceordertouristTouristTypeId = nullptr,
+                 *gvVko_serviceordertouristIsConfirmed = nullptr;
+  // "Подтверждено" of the current tourist checked or cleared (the moment stamped or cleared) where
+  // the user may change it; False when refused.
+  bool ConfirmTourist(bool Checked);
 
 protected:
   QGridLayout* FieldLayout() override { return FHiddenFields; }
@@ -316,6 +325,11 @@ private:
   bool DeleteTouristRow();
   // The current tourist's row may simply be deleted (not only annulled).
   bool CanDeleteTouristOutright();
+  // The current line's service is sold per tourist.
+  bool IsCurrentLineIndividual();
+  // The current tourist of an invoiced order's necessary service sold per tourist is annulled for
+  // the current line's service (the only tourist takes the line with him). False when refused.
+  bool AnnulNecessaryTourist();
   // "Удалить" on a necessary line of a book past its first status: asked first, the line goes and
   // the order's tourists are annulled for its service (with the orders of the same point, set and
   // stay that hold it too, unless it begins or ends with the stay); the orders stay.
@@ -324,6 +338,11 @@ private:
   // tourists and the tourist types), and the checks of a picked tourist and type.
   bool TouristCellEditable(TvkoServiceTouristCell Cell, int Record);
   bool TouristOffered(const Variant& TouristId);
+  bool ConfirmCellEditable(int Record);
+  // What the tourists' rows allow the user now (ServiceTouristAllowedActions): "Добавить туриста"
+  // and "Удалить туриста" follow it.
+  uint8_t TouristActions();
+  void UpdateTouristButtons();
   bool TouristTypeOffered(const Variant& TypeId);
   void FillTouristLists();
   void HookTouristFields();

@@ -63,6 +63,7 @@
 #include "tourism/ui/vkcPricePopups.h"
 #include "testkit/OrderBoxTestKit.h"
 #include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcDisplayTexts.h"
 #include "testkit/vkcSaveCheckAnswers.h"
 
 namespace {
@@ -1846,4 +1847,165 @@ TEST_F(TServiceBoxTest, ATouristsRowIsDeletedOnlyWhereItMayGoOutright) {
   Box->bDelTourist->click();
   EXPECT_EQ(Messages, std::vector<std::string>{"Удаление невозможно."});
   EXPECT_EQ(Box->TouristCount(), 2);
+}
+
+// "Добавить туриста" with every tourist of the book in the order asks whether to go on (Cancel adds
+// nothing); OK adds a row whose tourist the user picks in the grid.
+TEST_F(TServiceBoxTest, WithNobodyFreeAddingATouristAsksAndAddsARowToPickHimIn) {
+  TvkoOrderBookServiceOrderEditBox* Box = OpenDemoBox();
+  ASSERT_NE(Box, nullptr);
+  Box->OnHasRight = [](const std::string&) { return true; };
+  bool Agree = false;
+  SetModalFormTestHook([&](TpulForm& F) {
+    if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
+    if (auto* B = F.findChild<TpulButton*>(Agree ? "OK" : "Cancel")) B->click();
+  });
+  ASSERT_TRUE(Box->LocateOrder(Variant(2)));
+  ASSERT_EQ(Box->TouristCount(), 2);
+  const std::vector<std::string> Asked{"Все туристы заявки размещены, необходимо указать туриста самостоятельно. Продолжить?"};
+  Messages.clear();
+  Box->bAddTourist->click();
+  EXPECT_EQ(Messages, Asked);
+  EXPECT_EQ(Box->TouristCount(), 2) << "Cancel adds nothing";
+  Agree = true;
+  Messages.clear();
+  Box->bAddTourist->click();
+  EXPECT_EQ(Messages, Asked);
+  ASSERT_EQ(Box->TouristCount(), 3);
+  TDataSet* Tourists = Box->GetTouristDataFrame()->GetDataSet();
+  EXPECT_TRUE(VarIsEmptyValue(Field(Tourists, "TouristId"))) << "the user picks the tourist";
+  EXPECT_FALSE(IsTrueValueOf(Field(Tourists, "IsAvoided")));
+}
+
+// An invoiced order of a necessary service sold per tourist: "Удалить туриста" annuls the tourist
+// for the line's service instead (the annulled service keeps the line's days and amount); the last
+// tourist takes the line with him. The save keeps both tourists, annulled.
+TEST_F(TServiceBoxTest, ATouristOfAnInvoicedNecessaryIndividualServiceIsAnnulledNotDeleted) {
+  Server.Server->Database().ExecScript(
+      "UPDATE vkc_service SET IsIndividual = 1 WHERE Id = 70;"
+      "UPDATE vko_serviceorderservice SET IsNecessary = 1 WHERE ServiceOrderId = 2;"
+      "INSERT INTO vko_basedocument (Id, OrderBookId, DocNumber, DocumentType, DocumentStatus, Total, PrepayValue, CreationTime) "
+      "VALUES (931, 1, 1520, 1, 2, 1000, 0, 46357.6);"
+      "INSERT INTO vko_basedocumentitem (Id, BaseDocumentId, OrderNumber, ServiceOrderId, NumberPosition, OrderType, Quantity, Worth) "
+      "VALUES (9311, 931, 2, 2, 1, 104, 1, 1000);");
+  for (auto& [Name, L] : Lookups)
+    if (Name == "cdsServiceLookup") {
+      L->Close();
+      L->Open();
+    }
+  TvkoOrderBookServiceOrderEditBox* Box = OpenDemoBox();
+  ASSERT_NE(Box, nullptr);
+  Box->OnHasRight = [](const std::string&) { return true; };
+  ASSERT_TRUE(Box->LocateOrder(Variant(2)));
+  ASSERT_EQ(Box->GetOrderInvoiceState(), 3);
+  ASSERT_EQ(Box->TouristCount(), 2);
+  TDataSet* Tourists = Box->GetTouristDataFrame()->GetDataSet();
+  Messages.clear();
+  for (int Step = 1; Step <= 2; ++Step) {
+    ASSERT_TRUE(Tourists->Locate("IsAvoided", Variant(false), 0)) << Step;
+    Box->bDelTourist->click();
+    EXPECT_TRUE(Messages.empty()) << Messages.front();
+    EXPECT_EQ(Box->TouristCount(), 2) << "annulled, not deleted";
+    EXPECT_EQ(Box->LineCount(), Step == 1 ? 1 : 0) << Step;
+  }
+  ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_serviceordertourist WHERE ServiceOrderId = 2 AND IsAvoided = 1"), 2);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_serviceorderservice WHERE ServiceOrderId = 2"), 0);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_serviceordervoidedservice WHERE ServiceId = 70 AND IsNecessary = 1 AND BeginDate = 46541 "
+                  "AND EndDate = 46542 AND OrderAmount = 2 AND AvoidanceDateTime IS NOT NULL AND ServiceOrderTouristId IN (1, 2)"),
+            2);
+}
+
+// "Подтверждено" of book 1520's excursion: an awaiting place is confirmed by a click (the moment
+// stamped); taking it back needs the cancel right; a place that needs no confirmation shows no box
+// and says so in its hint, an annulled one adds "Услуга аннулированна".
+TEST_F(TServiceBoxTest, ATouristsConfirmationIsCheckedWhereTheUserMayChangeIt) {
+  TvkoOrderBookServiceOrderEditBox* Box = OpenDemoBox();
+  ASSERT_NE(Box, nullptr);
+  Box->OnHasRight = [](const std::string&) { return true; };
+  ASSERT_TRUE(Box->LocateOrder(Variant(2)));
+  TgarGridDBDataController* Ctl = Box->gvVko_serviceordertourist->DataController();
+  TgarGridColumn* Confirmed = Box->gvVko_serviceordertouristIsConfirmed;
+  ASSERT_NE(Confirmed, nullptr);
+  auto Cell = [&](int R) { return Ctl->IndexOfRecord(R, Ctl->IndexOfColumn(Confirmed)); };
+  TDataSet* Tourists = Box->GetTouristDataFrame()->GetDataSet();
+  EXPECT_EQ(Ctl->data(Cell(0), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+  ASSERT_TRUE(Ctl->flags(Cell(0)) & Qt::ItemIsUserCheckable);
+  ASSERT_TRUE(Ctl->setData(Cell(0), int(Qt::Checked), Qt::CheckStateRole));
+  Ctl->LocateRecord(0);
+  EXPECT_TRUE(IsTrueValueOf(Field(Tourists, "IsConfirmed")));
+  EXPECT_GT(VarToFloatOrZero(Field(Tourists, "ConfirmationDateTime")), 46000.0);
+  EXPECT_EQ(Ctl->data(Cell(0), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+  // Without the cancel right the confirmation stays.
+  Box->OnHasRight = [](const std::string& R) { return R != "asoOrderBookCancelConfirmedStatusChange"; };
+  EXPECT_FALSE(Ctl->flags(Cell(0)) & Qt::ItemIsUserCheckable);
+  EXPECT_FALSE(Box->ConfirmTourist(false));
+  EXPECT_TRUE(IsTrueValueOf(Field(Tourists, "IsConfirmed")));
+  Box->OnHasRight = [](const std::string&) { return true; };
+  ASSERT_TRUE(Ctl->setData(Cell(0), int(Qt::Unchecked), Qt::CheckStateRole));
+  Ctl->LocateRecord(0);
+  EXPECT_FALSE(IsTrueValueOf(Field(Tourists, "IsConfirmed")));
+  EXPECT_TRUE(Tourists->FieldByName("ConfirmationDateTime")->IsNull());
+  // Without the right to confirm an awaiting place stays as it is.
+  Box->OnHasRight = [](const std::string& R) { return R != "asoOrderBookAllowConfirmedStatusChange"; };
+  EXPECT_FALSE(Ctl->flags(Cell(1)) & Qt::ItemIsUserCheckable);
+  Box->OnHasRight = [](const std::string&) { return true; };
+  // No confirmation needed: no box, the hint says so; annulled, the hint adds it.
+  TpulCustomDataFrame* Frame = Box->GetTouristDataFrame();
+  Ctl->LocateRecord(1);
+  ASSERT_TRUE(Frame->Edit());
+  Tourists->FieldByName("IsConfirmed")->SetValue(Variant::Null());
+  ASSERT_TRUE(Frame->Apply());
+  const int Row = Ctl->CurrentRecordIndex();
+  EXPECT_FALSE(Ctl->data(Cell(Row), Qt::CheckStateRole).isValid());
+  EXPECT_FALSE(Ctl->flags(Cell(Row)) & Qt::ItemIsUserCheckable);
+  EXPECT_EQ(Ctl->data(Cell(Row), Qt::ToolTipRole).toString().toStdString(), "Не требует подтверждения");
+  ASSERT_TRUE(Frame->Edit());
+  Tourists->FieldByName("IsAvoided")->SetAsBoolean(true);
+  ASSERT_TRUE(Frame->Apply());
+  const int Avoided = Ctl->CurrentRecordIndex();
+  EXPECT_EQ(Ctl->data(Cell(Avoided), Qt::ToolTipRole).toString().toStdString(), "Не требует подтверждения\r\nУслуга аннулированна");
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Box, "ServiceOrderTouristConfirmations").empty());
+}
+
+// An order of the insurance's set: its line shows "Страховая сумма" (the set's amount insured, in its
+// currency), hidden for the excursion that insures nothing; a necessary line's cells say
+// "Обязательная услуга" in their hints, after the service's own hint in the "Услуга" cell.
+TEST_F(TServiceBoxTest, AnInsuranceLineShowsTheAmountInsuredAndANecessaryLineSaysSo) {
+  Server.Server->Database().ExecScript(
+      "INSERT INTO vko_serviceorder (Id, OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime, TourPointId, "
+      "ServiceSetId) VALUES (941, 1, 14, NULL, 0, 46357.5, 6, 6);"
+      "INSERT INTO vko_serviceorderservice (Id, ServiceOrderId, ServiceId, BeginDate, EndDate, OrderAmount, IsConfirmed, "
+      "IsAvoided, IsNecessary) VALUES (942, 941, 71, 46539, 46545, 7, NULL, 0, 1);"
+      "INSERT INTO vko_serviceordertourist (Id, ServiceOrderId, TouristId, TouristTypeId, IsConfirmed, IsAvoided) VALUES "
+      "(943, 941, 1, 1, NULL, 0);");
+  for (auto& [Name, L] : Lookups)
+    if (Name == "cdsServiceSetLookup") {
+      L->Close();
+      L->Open();
+    }
+  TvkoOrderBookServiceOrderEditBox* Box = OpenDemoBox();
+  ASSERT_NE(Box, nullptr);
+  Box->OnHasRight = [](const std::string&) { return true; };
+  TgarGridDBDataController* Ctl = Box->gvServiceOrderService->DataController();
+  auto Text = [&](TgarGridColumn* C, int Role) {
+    return Ctl->data(Ctl->IndexOfRecord(0, Ctl->IndexOfColumn(C)), Role).toString().toStdString();
+  };
+  ASSERT_TRUE(Box->LocateOrder(Variant(2)));
+  Box->UpdateServiceColumns();
+  EXPECT_FALSE(Box->gvServiceOrderServiceAmountAtRisk->Visible) << "the excursion insures nothing";
+  EXPECT_EQ(Text(Box->gvServiceOrderServiceBeginDate, Qt::ToolTipRole), "");
+  ASSERT_TRUE(Box->LocateOrder(Variant(14)));
+  ASSERT_EQ(Box->LineCount(), 1);
+  Box->UpdateServiceColumns();
+  ASSERT_TRUE(Box->gvServiceOrderServiceAmountAtRisk->Visible);
+  const std::string Insured = FormatMoneyText(Variant(Currency::FromInt(30000)), Variant(2), true, false);
+  EXPECT_EQ(Text(Box->gvServiceOrderServiceAmountAtRisk, Qt::DisplayRole), Insured);
+  EXPECT_EQ(Text(Box->gvServiceOrderServiceBeginDate, Qt::ToolTipRole), "Обязательная услуга");
+  const std::string ServiceHint = Text(Box->gvServiceOrderServiceId, Qt::ToolTipRole);
+  EXPECT_NE(ServiceHint.find(Insured), std::string::npos) << ServiceHint;
+  EXPECT_EQ(ServiceHint.substr(ServiceHint.size() - std::string("\r\nОбязательная услуга").size()), "\r\nОбязательная услуга") << ServiceHint;
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Box, "ServiceOrderInsuranceLine").empty());
 }
