@@ -1,12 +1,13 @@
 // The service order road against the real stand-in over its socket: a service order added to demo
 // book 1520 in the order book editor, its excursion picked on the service board, the book's
-// tourists joining, the save; then the order's only line annulled with the penalty the server
+// tourists joining on "Заказать", the save; then the order's only line annulled with the penalty the server
 // prices (the annulment dialog shows it), and the save that keeps the annulled service. A line
 // changed after the save that added it is changed on the server, under the key the server gave it.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTreeWidget>
 
 #include <functional>
@@ -109,6 +110,10 @@ struct TServiceRoad {
     EXPECT_TRUE(Box->OrderServicesOnBoard());
     EXPECT_EQ(Boards, 1);
     EXPECT_EQ(Box->LineCount(), 1);
+    // The order is for the book's two tourists; they join on "Заказать".
+    EXPECT_EQ(Box->eTouristQuantity->value(), 2);
+    EXPECT_EQ(Box->TouristCount(), 0);
+    Box->bOrder->click();
     EXPECT_EQ(Box->TouristCount(), 2);
     const Variant Number = Box->GetDataFrame()->GetDataSet()->FieldByName("OrderNumber")->Value();
     EXPECT_TRUE(Editor.Apply()) << Last();

@@ -1198,12 +1198,8 @@ bool TvkoOrderBookServiceOrderEditBox::ApplyClusters(TgarCustomClientDataSet& Cl
     RefreshHeader();
     return true;
   }
-  // The free tourists join the order.
-  if (TouristCount() == 0) {
-    std::string Ignored;
-    while (AddServiceTourist(false, Ignored)) {
-    }
-  }
+  // The order is for as many tourists as may take its services (the group limit first); they join
+  // when the user books it ("Заказать").
   AfterServiceLinesChanged();
   return true;
 }

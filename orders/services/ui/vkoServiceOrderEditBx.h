@@ -61,9 +61,10 @@ public:
 
   // The tour services of the book (loaded on first use).
   TvkoTourServicesLoadData& Services();
-  // "Заказать": the service board of the order's tour point; the chosen runs become the lines,
-  // the contract follows and the free tourists join. False when the user cancelled or nothing
-  // could be ordered.
+  // "Добавить услугу" under contract: the service board of the order's tour point; the chosen runs
+  // become the lines and the contract follows; an order not yet booked is then for as many
+  // tourists as may take them (at most the group limit), who join on "Заказать". False when the
+  // user cancelled or nothing could be ordered.
   bool OrderServicesOnBoard();
   // The runs of the board become the order's lines (the board's answer, or a test's).
   bool ApplyClusters(TgarCustomClientDataSet& Clusters, std::string& Error);

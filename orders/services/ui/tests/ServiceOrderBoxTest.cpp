@@ -215,7 +215,11 @@ TEST_F(TServiceBoxTest, AServiceOrderIsOrderedOnTheBoardWithItsTouristsAndSaved)
   EXPECT_EQ(VarToIntOrZero(Field(Lines, "ServiceId")), 70);
   EXPECT_EQ(VarToFloatOrZero(Field(Lines, "BeginDate")), June(3));
   EXPECT_EQ(VarToFloatOrZero(Field(Lines, "EndDate")), June(4));
-  // The book's two tourists joined; the arboretum's contract names its supplier.
+  // The order is for the book's two tourists, who join on "Заказать"; the arboretum's contract
+  // names its supplier.
+  EXPECT_EQ(Box->TouristCount(), 0);
+  EXPECT_EQ(Box->eTouristQuantity->value(), 2);
+  Box->bOrder->click();
   EXPECT_EQ(Box->TouristCount(), 2);
   EXPECT_EQ(Box->eTouristQuantity->text().toStdString(), "2");
   EXPECT_EQ(VarToIntOrZero(Field(Order, "SupplierId")), 41);
@@ -484,6 +488,7 @@ TEST_F(TServiceBoxTest, WishesAreSavedAndAVoucherNumberIsGivenToOrdersSoldWithOn
     D.bOK->click();
   };
   ASSERT_TRUE(Box->OrderServicesOnBoard());
+  Box->bOrder->click();  // "Заказать": only a booked order is saved
   TDataSet* Order = Box->GetDataFrame()->GetDataSet();
   EXPECT_EQ(VarToStr(Field(Order, "VoucherNumberPrefix")), "EX27-");  // the year of the services
   // Numbered by the save: until then the box says so.
@@ -1002,6 +1007,12 @@ TEST_F(TServiceBoxTest, TheOrderIsBookedForAsManyTouristsAsItIsForAndTheBookingT
   };
   ASSERT_TRUE(Box->OrderServicesOnBoard());
   TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+  // The board leaves the order for the book's two tourists; "Заказать" books them.
+  EXPECT_EQ(Box->TouristCount(), 0);
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "TouristQuantity")), 2);
+  EXPECT_EQ(Box->bOrder->text().toStdString(), "Заказать");
+  ASSERT_TRUE(Box->bOrder->isEnabled());
+  Box->bOrder->click();
   ASSERT_EQ(Box->TouristCount(), 2);
   EXPECT_EQ(Box->bOrder->text().toStdString(), "Заказано");
   EXPECT_TRUE(Box->bOrder->isChecked());
@@ -1056,6 +1067,7 @@ TEST_F(TServiceBoxTest, TheServicesFollowTheLinkedStayAndGoWhenItChanges) {
   };
   ASSERT_TRUE(Box->OrderServicesOnBoard());
   ASSERT_GT(Box->LineCount(), 0);
+  Box->bOrder->click();  // "Заказать": the stay's tourists join
   ASSERT_GT(Box->TouristCount(), 0);
   // Another stay (none): the services ordered go with their tourists once the user agrees.
   SetModalFormTestHook([this](TpulForm& F) {
@@ -1261,24 +1273,29 @@ TEST_F(TServiceBoxTest, ANonStandardLinesServiceIsPickedInItsCell) {
   EXPECT_FALSE(VarIsEmptyValue(Field(Lines, "NonStandardServiceId")));
 }
 
-// The arboretum is a group service for at most one tourist here: "Количество туристов:" is cut to
-// the limit with a warning, and a run of it on the board for the book's two tourists asks (Cancel
-// and Ignore); Cancel leaves the order as it was, Ignore orders it and the last tourist leaves.
+// The arboretum becomes a group service for at most one tourist after the order was booked for the
+// book's two: a run of it on the board asks (Cancel and Ignore); Cancel leaves the order as it was,
+// Ignore orders it and the last tourist leaves. A new order is for at most the limit, and the
+// quantity typed is cut to it with a warning.
 TEST_F(TServiceBoxTest, AGroupServicesTouristLimitIsAskedAndTheExcessLeaves) {
-  Server.Server->Database().ExecScript("UPDATE vkc_tourservicerule SET MaxGroup = 1 WHERE Id = 1;");
   const std::string Question = "Количество туристов для выбранной групповой услуги не может превышать 1. Продолжить?";
   for (const char* Answer : {"Cancel", "Ignore"}) {
     const bool Goes = std::string(Answer) == "Ignore";
+    Server.Server->Database().ExecScript("UPDATE vkc_tourservicerule SET MaxGroup = 15 WHERE Id = 1;");
     Editor = std::make_unique<TvkoOrderBookEditFrame>();
     TvkoOrderBookServiceOrderEditBox* Box = OpenDemoBox();
     ASSERT_NE(Box, nullptr) << Answer;
     auto Clusters = NewOrderWithRun(*Box, 70, June(3), June(4), 2);
     ASSERT_NE(Clusters, nullptr);
     std::string Error;
-    ASSERT_TRUE(Box->ApplyClusters(*Clusters, Error)) << Error;  // tourists join after the lines: no one to count yet
+    ASSERT_TRUE(Box->ApplyClusters(*Clusters, Error)) << Error;
+    Box->bOrder->click();  // "Заказать"
     ASSERT_EQ(Box->TouristCount(), 2) << Answer;
+    // The limit tightens; the board again, for the order's two tourists.
+    Server.Server->Database().ExecScript("UPDATE vkc_tourservicerule SET MaxGroup = 1 WHERE Id = 1;");
+    ASSERT_TRUE(Box->Services().LoadForBook(0, true));
+    Box->Services().SetHotelContextFor(Variant::Null());
     EXPECT_EQ(Box->GetGroupTouristLimit(), 1);
-    // The board again, for the order's two tourists.
     std::vector<std::string> Asked;
     SetModalFormTestHook([&](TpulForm& F) {
       if (auto* L = F.findChild<QLabel*>("Message")) Asked.push_back(L->text().toStdString());
@@ -1295,23 +1312,27 @@ TEST_F(TServiceBoxTest, AGroupServicesTouristLimitIsAskedAndTheExcessLeaves) {
     TDataSet* Lines = Access->GetServiceOrderServiceDataFrame()->GetDataSet();
     EXPECT_EQ(VarToFloatOrZero(Field(Lines, "EndDate")), Goes ? June(5) : June(4)) << Answer;
     Editor->CancelCurrentOrder();
+    AnswerFormsYes();
   }
-  // Before the booking the quantity typed is cut to the limit.
+  // A new order is for at most the limit; before the booking the quantity typed is cut to it.
   Editor = std::make_unique<TvkoOrderBookEditFrame>();
   TvkoOrderBookServiceOrderEditBox* Box = OpenDemoBox();
   ASSERT_NE(Box, nullptr);
   auto Clusters = NewOrderWithRun(*Box, 70, June(3), June(4), 2);
   ASSERT_NE(Clusters, nullptr);
   std::string Error;
-  ASSERT_TRUE(Box->ApplyClusters(*Clusters, Error)) << Error;
-  Box->ClearTourists();
   Messages.clear();
-  AnswerFormsYes();
+  ASSERT_TRUE(Box->ApplyClusters(*Clusters, Error)) << Error;
+  EXPECT_TRUE(Messages.empty()) << Messages.front();
+  EXPECT_EQ(Box->TouristCount(), 0);
+  EXPECT_EQ(VarToIntOrZero(Field(Box->GetDataFrame()->GetDataSet(), "TouristQuantity")), 1) << "two in the book, one allowed";
   Box->eTouristQuantity->setValue(3);
   ASSERT_EQ(Messages.size(), 1u);
   EXPECT_EQ(Messages[0], "Количество туристов для выбранной групповой услуги не может превышать 1.");
   EXPECT_EQ(Box->eTouristQuantity->value(), 1);
   EXPECT_EQ(VarToIntOrZero(Field(Box->GetDataFrame()->GetDataSet(), "TouristQuantity")), 1);
+  Box->bOrder->click();  // "Заказать": one tourist
+  EXPECT_EQ(Box->TouristCount(), 1);
 }
 
 // "Турист БМ" seats a child of the service set's no-seat ages (the excursions': two to six) beside a
@@ -1331,6 +1352,9 @@ TEST_F(TServiceBoxTest, ATouristWithoutASeatIsAChildOfTheServiceSetsNoSeatAges) 
   EXPECT_FALSE(Box->eTouristQuantity->isEnabled()) << "no line yet";
   std::string Error;
   ASSERT_TRUE(Box->ApplyClusters(*Clusters, Error)) << Error;
+  EXPECT_EQ(Box->TouristCount(), 0) << "they join on \"Заказать\"";
+  EXPECT_TRUE(Box->eTouristQuantity->isEnabled()) << "lines and no tourists yet";
+  Box->bOrder->click();
   EXPECT_EQ(Box->TouristCount(), 3);  // the girl is too young for the excursions
   EXPECT_FALSE(Box->eTouristQuantity->isEnabled()) << "tourists joined";
   Box->ClearTourists();
@@ -1387,6 +1411,7 @@ TEST_F(TServiceBoxTest, AnOrderOfAStayIsCheckedAgainstTheStaysTourists) {
     D.bOK->click();
   };
   ASSERT_TRUE(Box->OrderServicesOnBoard());
+  Box->bOrder->click();  // "Заказать": the stay's tourists join
   ASSERT_EQ(Box->TouristCount(), 2);
   EXPECT_TRUE(Box->HasLinkedTourists());
   std::vector<std::string> Stay;
@@ -1494,6 +1519,7 @@ TEST_F(TServiceBoxTest, AnIndividualServiceIsOrderedOnlyForTheTouristTypesItIsSo
   ASSERT_NE(Clusters, nullptr);
   std::string Error;
   ASSERT_TRUE(Box->ApplyClusters(*Clusters, Error)) << Error;
+  Box->bOrder->click();  // "Заказать": the book's two adults join
   ASSERT_EQ(Box->TouristCount(), 2);
   auto Run = OneRun(71, June(3), June(3), 1);
   EXPECT_FALSE(Box->ApplyClusters(*Run, Error));
@@ -1635,6 +1661,7 @@ TEST_F(TServiceBoxTest, ARowsTypeAndTouristArePickedInTheGridAndCheckedByAge) {
   ASSERT_NE(Clusters, nullptr);
   std::string Error;
   ASSERT_TRUE(Box->ApplyClusters(*Clusters, Error)) << Error;
+  Box->bOrder->click();  // "Заказать"
   ASSERT_EQ(Box->TouristCount(), 2) << "the girl is younger than the excursions admit";
   Box->show();
   QApplication::processEvents();
@@ -1729,6 +1756,7 @@ TEST_F(TServiceBoxTest, OrdersOfTheSameStayThatTogetherDisagreeWithItAreReported
     ASSERT_TRUE(Editor->AddNewOrder()) << Order;
     ASSERT_TRUE(Box->SetLinkedAbodeOrder(Variant(Box->eLinkedAbodeOrderId->itemData(1).toInt()))) << Order;
     ASSERT_TRUE(Box->OrderServicesOnBoard()) << Order;
+    Box->bOrder->click();  // "Заказать"
     ASSERT_EQ(Box->TouristCount(), 2) << Order;
   }
   int32_t Code = -1;
