@@ -523,30 +523,32 @@ void TgarAbstractDateGrid::DrawDateCell(QPainter& Target, int32_t Column, const 
     }
   }
   // The copy ignores the alpha byte, as a bit-block transfer does.
-  if (FRaster.Image) {
-    // Straight into the target's pixels within its clip: opaque pixels read the same in the 32-bit
-    // formats the target may have.
-    const int32_t DX = Cell.Left + FRaster.OffsetX, DY = Cell.Top + FRaster.OffsetY;
-    const int32_t X0 = std::max(DX, FRaster.Left), X1 = std::min(DX + W - 1, FRaster.Right);
-    const int32_t Y0 = std::max(DY, FRaster.Top), Y1 = std::min(DY + H - 1, FRaster.Bottom);
-    if (X0 > X1 || Y0 > Y1) return;
-    const QImage& Source = Buffer;
-    const uchar* SourceBits = Source.constBits();
-    const qsizetype SourceStride = Source.bytesPerLine();
-    uchar* Bits = FRaster.Image->bits();
-    const qsizetype Stride = FRaster.Image->bytesPerLine();
-    for (int32_t Y = Y0; Y <= Y1; ++Y) {
-      const auto* From = reinterpret_cast<const uint32_t*>(SourceBits + SourceStride * (Y - DY)) + (X0 - DX);
-      auto* To = reinterpret_cast<uint32_t*>(Bits + Stride * Y) + X0;
-      CopyOpaque(To, From, X1 - X0 + 1);
-    }
-    return;
-  }
+  if (CopyToRaster(Buffer, Cell.Left, Cell.Top, W, H)) return;
   for (int32_t Y = 0; Y < H; ++Y) {
     auto* L = reinterpret_cast<uint32_t*>(const_cast<uchar*>(static_cast<const QImage&>(Buffer).constScanLine(Y)));
     for (int32_t X = 0; X < W; ++X) L[X] |= 0xFF000000u;
   }
   Target.drawImage(Cell.Left, Cell.Top, Buffer, 0, 0, W, H);
+}
+
+bool TgarAbstractDateGrid::CopyToRaster(const QImage& Source, int32_t Left, int32_t Top, int32_t W, int32_t H) {
+  if (!FRaster.Image) return false;
+  // Straight into the target's pixels within its clip: opaque pixels read the same in the 32-bit
+  // formats the target may have.
+  const int32_t DX = Left + FRaster.OffsetX, DY = Top + FRaster.OffsetY;
+  const int32_t X0 = std::max(DX, FRaster.Left), X1 = std::min(DX + W - 1, FRaster.Right);
+  const int32_t Y0 = std::max(DY, FRaster.Top), Y1 = std::min(DY + H - 1, FRaster.Bottom);
+  if (X0 > X1 || Y0 > Y1) return true;
+  const uchar* SourceBits = Source.constBits();
+  const qsizetype SourceStride = Source.bytesPerLine();
+  uchar* Bits = FRaster.Image->bits();
+  const qsizetype Stride = FRaster.Image->bytesPerLine();
+  for (int32_t Y = Y0; Y <= Y1; ++Y) {
+    const auto* From = reinterpret_cast<const uint32_t*>(SourceBits + SourceStride * (Y - DY)) + (X0 - DX);
+    auto* To = reinterpret_cast<uint32_t*>(Bits + Stride * Y) + X0;
+    CopyOpaque(To, From, X1 - X0 + 1);
+  }
+  return true;
 }
 
 bool TgarAbstractDateGrid::BeginRasterTarget(QPainter& Target) {

@@ -133,6 +133,9 @@ public:
   // Takes the painter as it stands (its clip set); false (and off) when it does not qualify.
   bool BeginRasterTarget(QPainter& Target);
   void EndRasterTarget() { FRaster = TRasterTarget(); }
+  // Copies the opaque W x H top-left part of a 32-bit picture to (Left, Top) of the raster target
+  // (alpha set, clipped to it); false, nothing copied, when there is no raster target.
+  bool CopyToRaster(const QImage& Source, int32_t Left, int32_t Top, int32_t W, int32_t H);
   virtual void InitDefaults() {}
   TRasterTarget FRaster;
   // The date cells' items and column marks drawn before, by their keys (what follows them, washes,

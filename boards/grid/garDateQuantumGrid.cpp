@@ -807,7 +807,9 @@ void TgarDateQuantumGrid::DrawFixedCell(QPainter& P, const QRect& R, const QStri
     E.Picture = E.Copyable ? Padded.copy(Inner) : QImage();
   }
   if (!E.Copyable) return PaintFixedCell(P, R, Text, S);
-  P.drawImage(R.topLeft(), E.Picture);
+  // The picture is opaque: into the target's pixels when the view paints them straight.
+  if (!CopyToRaster(E.Picture, R.left(), R.top(), E.Picture.width(), E.Picture.height()))
+    P.drawImage(R.topLeft(), E.Picture);
   // The painter is left as the drawing leaves it.
   P.setPen(ToQColor(S.PenColor));
 }
@@ -867,11 +869,13 @@ void TgarDateQuantumGrid::ViewPaint(TgarBoardView* V, QPainter& P, const QRect& 
       // The frozen cells.
       if (Clip.left() < Fixed) {
         int32_t X = 0;
+        BeginRasterTarget(P);
         for (size_t F = 0; F < V->FixedColumns.size(); ++F) {
           const QRect CR(X, Top, V->FixedColumns[F].Width, H - 1);
           if (OwnDrawFixedCells) DrawFixedCell(P, CR, V->RowAt(R).Texts[F], R, int32_t(F));
           X += V->FixedColumns[F].Width;
         }
+        EndRasterTarget();
         P.fillRect(QRect(0, Top + H - 1, Fixed, 1), GridLine);
       }
     }
