@@ -82,11 +82,16 @@ int32_t Rows(const Variant& Packet) {
   return D.RecordCount();
 }
 
+// A key as the Line attribute carries it (Base64).
+std::string LineAttribute(const std::string& Key) {
+  std::u16string Wide(static_cast<size_t>(Base64EncodedLength(int32_t(Key.size()))), u'\0');
+  Base64Encode(Key.data(), int32_t(Key.size()), Wide.data());
+  return std::string(Wide.begin(), Wide.end());
+}
+
 // A booking document of one offer's line for a room of two tourists.
 std::string Document(const std::string& Line, int32_t Rooms = 1) {
-  std::u16string Wide(static_cast<size_t>(Base64EncodedLength(int32_t(Line.size()))), u'\0');
-  Base64Encode(Line.data(), int32_t(Line.size()), Wide.data());
-  const std::string B64(Wide.begin(), Wide.end());
+  const std::string B64 = LineAttribute(Line);
   std::string R;
   for (int32_t I = 0; I < Rooms; ++I)
     R += "<Reservation Line=\"" + B64 + "\"><Place PlaceKind=\"BASE\" TouristType=\"1\" TouristID=\"t1\"/>"
@@ -112,23 +117,22 @@ std::string LineOf(const Variant& Packet, int32_t& Quantity, Currency& Cost) {
   return {};
 }
 
-// A key as the Line attribute carries it (Base64).
-std::string LineAttribute(const std::string& Key) {
-  std::u16string Wide(static_cast<size_t>(Base64EncodedLength(int32_t(Key.size()))), u'\0');
-  Base64Encode(Key.data(), int32_t(Key.size()), Wide.data());
-  return std::string(Wide.begin(), Wide.end());
-}
-
 // Books a line's room with the services given (ServiceReservation elements) through 319, for the
 // tour named (none: a book without a tour).
+// Sends a reservation document through 319 as the clipboard booking does: organisation 1, no
+// buyer's contract, a preview or the booking itself.
+std::vector<Variant> Reserve(TAgent& U, const std::u16string& Doc, bool Preview = false) {
+  return U.Invoke(PA::DocumentReserve, {Variant(1), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0),
+                                        Variant(0), Variant(Doc), Variant(false), Variant(false), Variant(Preview),
+                                        Variant(0), Variant(), Variant(), Variant(), Variant()});
+}
+
 std::vector<Variant> BookWithServices(TAgent& U, const std::string& Line, const std::string& Services,
                                       const std::string& Tour = "") {
   std::string Doc = Document(Line);
   if (!Tour.empty()) Doc.insert(Doc.find("><ReservationList>"), " TourId=\"" + Tour + "\"");
   Doc.insert(Doc.find("</ReservationList>"), "<ServiceReservationList>" + Services + "</ServiceReservationList>");
-  return U.Invoke(PA::DocumentReserve, {Variant(1), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0),
-                                        Variant(0), Variant(Utf8ToWide(Doc)), Variant(false), Variant(false), Variant(false),
-                                        Variant(0), Variant(), Variant(), Variant(), Variant()});
+  return Reserve(U, Utf8ToWide(Doc));
 }
 
 int32_t FreeOn(TAgent& U, double Day) {
@@ -453,26 +457,18 @@ TEST(Availability, APastedDocumentIsPreviewedBookedAndGetsItsTourists) {
   const std::string Line = LineOf(Offers[43], Quantity, Cost);
   const std::u16string Text = Utf8ToWide(Document(Line));
   const int32_t Before = FreeOn(U, June5);
-  auto Args = [&](bool Preview) {
-    return std::vector<Variant>{Variant(1), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0),
-                                Variant(Text), Variant(false), Variant(false), Variant(Preview), Variant(0), Variant(),
-                                Variant(), Variant(), Variant()};
-  };
-  auto P = U.Invoke(PA::DocumentReserve, Args(true));
+  auto P = Reserve(U, Text, true);
   EXPECT_EQ(VarToIntOrZero(P[13]), 0);
   EXPECT_TRUE(VarIsEmptyValue(P[14]));
   EXPECT_EQ(Rows(P[16]), 1);
   EXPECT_EQ(FreeOn(U, June5), Before);  // a preview holds nothing
-  auto B = U.Invoke(PA::DocumentReserve, Args(false));
+  auto B = Reserve(U, Text);
   EXPECT_GT(VarToIntOrZero(B[14]), 0);
   EXPECT_EQ(FreeOn(U, June5), Before - 1);
   auto T = U.Invoke(PA::DocumentTourists, {Variant(Text), Variant()});
   EXPECT_NE(VarToTextDef(T[2], "").find("Турист 2"), std::string::npos);
   U.Invoke(PA::DocumentReceived, {Variant(Text)});
-  EXPECT_THROW(U.Invoke(PA::DocumentReserve, {Variant(1), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0),
-                                              Variant(0), Variant(u"<not xml"), Variant(false), Variant(false), Variant(true),
-                                              Variant(0), Variant(), Variant(), Variant(), Variant()}),
-               std::exception);
+  EXPECT_THROW(Reserve(U, u"<not xml", true), std::exception);
 }
 
 std::string BytesOf(const Variant& V) { return VarIsByteArray(V) ? std::string(VarByteArrayBytes(V)) : VarToTextDef(V, ""); }
@@ -517,10 +513,8 @@ TEST(Availability, AnAvailabilityRequestNamesTheSessionsOffersAndBecomesARequest
   EXPECT_THROW(Lines(Nobody, Xml), std::exception);
   // The request: a book of status 9 for the touragency of contract 7 with the offer's hotel order.
   auto Request = [&](const std::string& Line, int32_t AgencyContract) {
-    std::u16string Wide(static_cast<size_t>(Base64EncodedLength(int32_t(Line.size()))), u'\0');
-    Base64Encode(Line.data(), int32_t(Line.size()), Wide.data());
-    const std::string Doc = "<ReservationData><ReservationList><Reservation Line=\"" + std::string(Wide.begin(), Wide.end()) +
-                            "\"/></ReservationList></ReservationData>";
+    const std::string Doc =
+        "<ReservationData><ReservationList><Reservation Line=\"" + LineAttribute(Line) + "\"/></ReservationList></ReservationData>";
     return U.Invoke(PA::AvailabilityRequest, {Variant(1), Variant(0), Variant(0), Variant(0), Variant(AgencyContract), Variant(0),
                                               Variant(Utf8ToWide(Doc)), Variant(std::u16string()), Variant(0),
                                               Variant(std::u16string()), Variant(0)});
@@ -754,21 +748,12 @@ TEST(Availability, TheAccommodationServicesOrderedWithTheRoomsAreStoredInTheirOr
   ASSERT_FALSE(Line.empty());
   // The services go into the reservation list under the keys the offers gave them.
   auto Service = [](const std::string& Key, const std::string& Tourists) {
-    std::u16string Wide(static_cast<size_t>(Base64EncodedLength(int32_t(Key.size()))), u'\0');
-    Base64Encode(Key.data(), int32_t(Key.size()), Wide.data());
-    return "<ServiceReservation Line=\"" + std::string(Wide.begin(), Wide.end()) +
+    return "<ServiceReservation Line=\"" + LineAttribute(Key) +
            "\" Amount=\"7\" Begin=\"2027-06-05T00:00:00.000\" End=\"2027-06-12T00:00:00.000\">" + Tourists +
            "</ServiceReservation>";
   };
   const std::string Fee = "<TouristList><Tourist TouristID=\"t1\"/></TouristList>";
-  auto Book = [&](const std::string& Services, const std::string& Tour = "") {
-    std::string Doc = Document(Line);
-    if (!Tour.empty()) Doc.insert(Doc.find("><ReservationList>"), " TourId=\"" + Tour + "\"");
-    Doc.insert(Doc.find("</ReservationList>"), "<ServiceReservationList>" + Services + "</ServiceReservationList>");
-    return U.Invoke(PA::DocumentReserve, {Variant(1), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0),
-                                          Variant(0), Variant(Utf8ToWide(Doc)), Variant(false), Variant(false), Variant(false),
-                                          Variant(0), Variant(), Variant(), Variant(), Variant()});
-  };
+  auto Book = [&](const std::string& Services) { return BookWithServices(U, Line, Services); };
   TAppServerDatabase& Db = S.Server->Database();
   const int32_t Before = FreeOn(U, June5);
   // Refused as an unknown line, nothing held: a key of another stay, a service the hotel set does
@@ -824,18 +809,11 @@ TEST(Availability, ATourServiceOrderedWithTheRoomsBecomesAServiceOrderOfTheBook)
   const std::string Line = LineOf(Offers[43], Quantity, Cost);
   ASSERT_FALSE(Line.empty());
   auto Book = [&](const std::string& Key, const std::string& Tour) {
-    std::u16string Wide(static_cast<size_t>(Base64EncodedLength(int32_t(Key.size()))), u'\0');
-    Base64Encode(Key.data(), int32_t(Key.size()), Wide.data());
-    std::string Doc = Document(Line);
-    Doc.insert(Doc.find("><ReservationList>"), " TourId=\"" + Tour + "\"");
-    Doc.insert(Doc.find("</ReservationList>"), "<ServiceReservationList><ServiceReservation Line=\"" +
-                                                   std::string(Wide.begin(), Wide.end()) +
-                                                   "\" Amount=\"7\"><TouristList><Tourist TouristID=\"t1\"/>"
-                                                   "<Tourist TouristID=\"t2\"/></TouristList></ServiceReservation>"
-                                                   "</ServiceReservationList>");
-    return U.Invoke(PA::DocumentReserve, {Variant(1), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0),
-                                          Variant(0), Variant(Utf8ToWide(Doc)), Variant(false), Variant(false), Variant(false),
-                                          Variant(0), Variant(), Variant(), Variant(), Variant()});
+    return BookWithServices(U, Line,
+                            "<ServiceReservation Line=\"" + LineAttribute(Key) +
+                                "\" Amount=\"7\"><TouristList><Tourist TouristID=\"t1\"/>"
+                                "<Tourist TouristID=\"t2\"/></TouristList></ServiceReservation>",
+                            Tour);
   };
   // Refused: the rule of another tour, days other than the stay's.
   EXPECT_EQ(VarToIntOrZero(Book("A|3|46543|46550", "11")[13]), -3);
