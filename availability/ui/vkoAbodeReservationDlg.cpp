@@ -383,11 +383,12 @@ void TvkoAbodeReservationDialog::HintLinkAction() {
   const TvkoOfferRow& O = Offers[size_t(Row)];
   const Variant Found = SearchPrices.FindPrice(O.ReservationLine);
   auto List = std::make_unique<TvkoPriceChangedOrderList>();
-  const std::string Description = (O.RoomCategoryName.empty() ? FRecord.RoomCategoryName : O.RoomCategoryName) + ", " +
-                                  DateTimeText(O.BeginDate ? O.BeginDate : FRecord.BeginDate).substr(0, 10) + " - " +
-                                  DateTimeText(O.EndDate ? O.EndDate : FRecord.EndDate).substr(0, 10);
-  List->Add(std::make_unique<TvkoOrderPriceChangedItem>(1, Variant(TDateTime(PriceTime)), Variant(TDateTime(double(NowUTC()))),
-                                                        Variant(O.CurrencyId), Found, O.Cost, Description));
+  // One room of the offer's category over its stay, described as a hotel order is.
+  const Variant Category = O.RoomCategoryId ? Variant(O.RoomCategoryId) : FRecord.RoomCategoryId;
+  List->Add(std::make_unique<TvkoAbodeOrderPriceChangedItem>(
+      Variant(TDateTime(PriceTime)), Variant(TDateTime(double(NowUTC()))), Variant(O.CurrencyId), Found, O.Cost,
+      VkcCurrentLanguage(), Category, Variant(TDateTime(O.BeginDate ? O.BeginDate : FRecord.BeginDate)),
+      Variant(TDateTime(O.EndDate ? O.EndDate : FRecord.EndDate)), Variant(int32_t(1))));
   if (ShowPriceChanges) ShowPriceChanges(std::move(List));
   else TvkoPriceChangedOrderList::Execute(std::move(List), this);
 }
@@ -488,8 +489,8 @@ Variant TvkoAbodeReservationDialog::ChosenCost(Variant& CurrencyId) const {
 }
 
 std::unique_ptr<TvkoPriceChangedOrderList> BookedHotelPriceChanges(const Variant& PriceData, const Variant& RequestCost,
-                                                                   const Variant& CurrencyId, const std::string& Description,
-                                                                   double Now) {
+                                                                   const Variant& CurrencyId, TDataSet* BookedOrder,
+                                                                   TpulLanguageId Language, double Now) {
   if (VarIsEmptyValue(PriceData) || VarIsEmptyValue(RequestCost)) return nullptr;
   TpulClientDataSet Prices;
   Prices.SetData(PriceData);
@@ -507,8 +508,12 @@ std::unique_ptr<TvkoPriceChangedOrderList> BookedHotelPriceChanges(const Variant
   }
   if (!Any || Booked == RequestCost.AsCurrency()) return nullptr;
   auto List = std::make_unique<TvkoPriceChangedOrderList>();
-  List->Add(std::make_unique<TvkoOrderPriceChangedItem>(1, Variant(TDateTime(Now)), Variant(TDateTime(Now)), CurrencyId,
-                                                        RequestCost, Variant(Booked), Description));
+  const Variant At{TDateTime(Now)}, NewCost{Booked};
+  if (BookedOrder)
+    List->Add(TvkoAbodeOrderPriceChangedItem::CreateFromDataSet(At, At, CurrencyId, RequestCost, NewCost, Language, *BookedOrder));
+  else
+    List->Add(std::make_unique<TvkoAbodeOrderPriceChangedItem>(At, At, CurrencyId, RequestCost, NewCost, Language, Variant::Null(),
+                                                               Variant::Null(), Variant::Null(), Variant::Null()));
   return List;
 }
 
@@ -601,7 +606,16 @@ bool TvkoAbodeReservationDialog::Book() {
     Cost = VarIsEmptyValue(ServicePrices->AbodeServicesPrice) ? Variant::Null()
                                                                 : Variant(Cost.AsCurrency() + ServicePrices->AbodeServicesPrice.AsCurrency());
   const double Now = double(NowUTC());
-  auto Changes = BookedHotelPriceChanges(BookedPrices, Cost, CurrencyId, FRecord.HotelName + ", " + FRecord.RoomCategoryName, Now);
+  // The booked book's first hotel order tells which stay changed its price.
+  TpulClientDataSet Booked, BookedOrder;
+  Booked.SetData(BookedOrders);
+  Booked.Open();
+  TDataSet* Order = nullptr;
+  if (!Booked.IsEmpty() && OpenNested(Booked, "vko_AbodeOrder", BookedOrder) && !BookedOrder.IsEmpty()) {
+    BookedOrder.First();
+    Order = &BookedOrder;
+  }
+  auto Changes = BookedHotelPriceChanges(BookedPrices, Cost, CurrencyId, Order, VkcCurrentLanguage(), Now);
   if (ServicePrices) {
     if (!Changes) Changes = std::make_unique<TvkoPriceChangedOrderList>();
     AddBookedServicePriceChanges(BookedPrices, BookedOrders, *ServicePrices, CurrencyId, Now, *Changes);

@@ -13,6 +13,7 @@
 
 #include "availability/ui/vkoReservationBoardLoadBx.h"
 #include "orders/model/vkoOrderKinds.h"
+#include "runtime/pulMultiLanguage.h"
 
 class QLabel;
 class QPushButton;
@@ -104,10 +105,11 @@ private:
 
 // The hotel price the booking found against the price the user saw: the hotel orders (order type
 // 101) of the booking's price data summed in the request's currency. Empty when they agree or the
-// price data holds none; else one hotel item with the old and new cost at the moment Now.
+// price data holds none; else one hotel item of the booked hotel order (its category, days and
+// rooms) with the old and new cost at the moment Now.
 std::unique_ptr<TvkoPriceChangedOrderList> BookedHotelPriceChanges(const Variant& PriceData, const Variant& RequestCost,
-                                                                   const Variant& CurrencyId, const std::string& Description,
-                                                                   double Now);
+                                                                   const Variant& CurrencyId, TDataSet* BookedOrder,
+                                                                   TpulLanguageId Language, double Now);
 
 // The service and transfer orders the booking priced otherwise than the chosen services' list
 // expected: each price data row of a service order (104) or a transfer order (103) in the currency

@@ -11,6 +11,44 @@
 #include "orders/boxes/vkoPriceChangedDlg.h"
 #include "controls/pulFormRender.h"
 #include "testkit/pulDialogAnswers.h"
+#include "tourism/common/vkcCommonLookups.h"
+
+namespace {
+
+// A common lookup of the test, put back as it was afterwards.
+struct TTestLookup {
+  std::string Name;
+  TpulClientDataSet Data;
+  TpulCustomClientDataSet* Before;
+  TTestLookup(const char* LookupName, std::initializer_list<std::pair<const char*, TFieldType>> Fields)
+      : Name(LookupName), Before(FindVkcLookup(LookupName)) {
+    for (const auto& [F, T] : Fields) Data.FieldDefs().Add(F, T, T == ftWideString ? 100 : 0);
+    Data.FieldDefs().Find("Id")->SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
+    Data.CreateDataSet();
+    RegisterVkcLookup(Name, &Data);
+  }
+  ~TTestLookup() { RegisterVkcLookup(Name, Before); }
+  void Add(std::initializer_list<Variant> Values) {
+    Data.Append();
+    int K = 0;
+    for (const Variant& V : Values) Data.Fields()[K++]->SetValue(V);
+    Data.Post();
+  }
+};
+
+// The hotel "Морская звезда" (300) with its standard rooms (31), as the price change texts name them.
+struct TSeaStarLookups {
+  TTestLookup Hotels{"cdsHotelLookup",
+                      {{"Id", ftInteger}, {"TownId", ftInteger}, {"ShortName", ftWideString}, {"Name_MultiLanguage", ftWideString}}};
+  TTestLookup Categories{"cdsHotelRoomCategoryLookup", {{"Id", ftInteger}, {"HotelId", ftInteger}, {"RoomTypeId", ftInteger},
+                                                        {"ShortName", ftWideString}, {"Name", ftWideString}}};
+  TSeaStarLookups() {
+    Hotels.Add({Variant(int32_t(300)), Variant::Null(), Variant("Морская звезда"), Variant("Морская звезда")});
+    Categories.Add({Variant(int32_t(31)), Variant(int32_t(300)), Variant::Null(), Variant("Стандарт"), Variant("Стандарт")});
+  }
+};
+
+}  // namespace
 
 TEST(ReservationDialog, StayDaysCountTheFirstAndTheLastDay) {
   struct Case {
@@ -96,8 +134,22 @@ TEST(ReservationDialog, ABookingThatFoundAnotherHotelPriceListsTheChange) {
       {"no price was shown", {{101, 1000, 1}}, Variant::Null(), false},
       {"another currency is no comparison", {{101, 90, 2}}, Variant(Currency::FromInt(1000)), false},
   };
+  TSeaStarLookups Lookups;
+  // The booked hotel order: a standard room from 05.06.2027 to 12.06.2027.
+  TpulClientDataSet Order;
+  Order.FieldDefs().Add("RoomCategoryId", ftInteger);
+  Order.FieldDefs().Add("BeginDate", ftDateTime);
+  Order.FieldDefs().Add("EndDate", ftDateTime);
+  Order.FieldDefs().Add("RoomCount", ftInteger);
+  Order.CreateDataSet();
+  Order.Append();
+  Order.FieldByName("RoomCategoryId")->SetAsInteger(31);
+  Order.FieldByName("BeginDate")->SetValue(Variant(TDateTime(46543.5)));
+  Order.FieldByName("EndDate")->SetValue(Variant(TDateTime(46550.5)));
+  Order.FieldByName("RoomCount")->SetAsInteger(1);
+  Order.Post();
   for (const Case& C : Cases) {
-    auto List = BookedHotelPriceChanges(Prices(C.Rows), C.Request, Variant(1), "Морская звезда, Стандарт", 46543.5);
+    auto List = BookedHotelPriceChanges(Prices(C.Rows), C.Request, Variant(1), &Order, VkcCurrentLanguage(), 46543.5);
     EXPECT_EQ(List != nullptr, C.Changed) << C.Name;
     if (!List) continue;
     ASSERT_EQ(List->Count(), 1);
@@ -105,11 +157,12 @@ TEST(ReservationDialog, ABookingThatFoundAnotherHotelPriceListsTheChange) {
     EXPECT_EQ(I->GetServiceTypeId(), 1);
     EXPECT_EQ(I->OldPrice.AsCurrency(), Currency::FromInt(1000));
     EXPECT_EQ(I->NewPrice.AsCurrency(), Currency::FromInt(1200));
-    EXPECT_EQ(I->GetDescription(), "Морская звезда, Стандарт");
+    EXPECT_EQ(I->GetDescription(), "Морская звезда, 05.06.2027 - 12.06.2027, Стандарт");
   }
 }
 
 TEST(ReservationDialog, APriceChangedSinceTheSearchIsHintedOverItsCostAndListedFromTheLink) {
+  TSeaStarLookups Lookups;
   TvkoReservationBoardLoadBox Box;
   Box.CallServer = [](const TprotCall&, std::vector<Variant>&) { FAIL() << "no server call expected"; };
   TvkoAbodeReservationDialogRecord R;
@@ -117,6 +170,7 @@ TEST(ReservationDialog, APriceChangedSinceTheSearchIsHintedOverItsCostAndListedF
   auto Offer = [](int32_t Id, const char* Line, int64_t Cost) {
     TvkoOfferRow O;
     O.Id = Id, O.ReservationLine = Line, O.RoomCategoryName = Id == 1 ? "Стандарт" : "Люкс", O.CurrencyId = 1;
+    O.HotelId = 300, O.RoomCategoryId = Id == 1 ? 31 : 32;
     O.BeginDate = 46543, O.EndDate = 46550, O.Quantity = 3, O.Cost = Variant(Currency::FromInt(Cost));
     return O;
   };
@@ -170,7 +224,7 @@ TEST(ReservationDialog, APriceChangedSinceTheSearchIsHintedOverItsCostAndListedF
   EXPECT_EQ(I->OldPrice.AsCurrency(), Currency::FromInt(37800));
   EXPECT_EQ(I->NewPrice.AsCurrency(), Currency::FromInt(39900));
   EXPECT_EQ(I->OldPriceDate.AsDouble(), 46500.25);
-  EXPECT_EQ(I->GetDescription(), "Стандарт, 05.06.2027 - 12.06.2027");
+  EXPECT_EQ(I->GetDescription(), "Морская звезда, 05.06.2027 - 12.06.2027, Стандарт");
   EXPECT_FALSE(D.HintShown) << "the link hides the hint";
   // Prices that did not change keep the search price's column hidden.
   D.LoadOffers({Offer(2, "L2", 50000)});
