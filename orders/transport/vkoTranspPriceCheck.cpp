@@ -1,5 +1,7 @@
 #include "orders/transport/vkoTranspPriceCheck.h"
 
+#include "clientdata/pulDBClient.h"
+#include "orders/boxes/vkoPriceChangedItems.h"
 #include "runtime/pulVariants.h"
 
 const char* const STranspRemotePriceMissing = "Отсутствует цена в удаленной системе";
@@ -121,4 +123,38 @@ std::string TranspPriceChangedQuestion(const std::string& OutboundAmount, const 
              ReturnAmount;
   return "В процессе бронирования произошло изменение стоимости.\nТекущая стоимость составляет: " + Amount +
          ". Продолжить бронирование?";
+}
+
+std::unique_ptr<TvkoPriceChangedOrderList> BookedTranspPriceChanges(const Variant& BookPacket, const Variant& PricePacket,
+                                                                    const Variant& ExpectedPrice, const Variant& CurrencyId,
+                                                                    const Variant& PriceMoment, TpulLanguageId Language,
+                                                                    double Now) {
+  if (VarIsEmptyValue(ExpectedPrice) || VarIsEmptyValue(BookPacket)) return nullptr;
+  TpulClientDataSet Book, Orders, Prices;
+  Book.SetData(BookPacket);
+  auto* Nested = dynamic_cast<TDataSetField*>(Book.FindField("vko_TranspOrder"));
+  if (!Nested) return nullptr;
+  Orders.SetDataSetField(Nested);
+  Orders.Open();
+  if (Orders.IsEmpty()) return nullptr;
+  Orders.First();
+  // Not found among the prices, the order was booked at no price at all.
+  Currency Booked;
+  if (!VarIsEmptyValue(PricePacket)) {
+    Prices.SetData(PricePacket);
+    TField* Number = Orders.FindField("OrderNumber");
+    if (Number && Prices.Locate("OrderNumber", Number->Value(), 0))
+      for (Prices.First(); !Prices.Eof(); Prices.Next()) {
+        // A price in another currency cannot be compared with the expected one.
+        if (TField* Cur = Prices.FindField("CurrencyId"); Cur && !Cur->IsNull() && !VarSameValues(Cur->Value(), CurrencyId))
+          return nullptr;
+        if (TField* Cost = Prices.FindField("SaleCostValue"); Cost && !Cost->IsNull()) Booked = Booked + Cost->Value().AsCurrency();
+      }
+  }
+  if (Booked == ExpectedPrice.AsCurrency()) return nullptr;
+  auto List = std::make_unique<TvkoPriceChangedOrderList>();
+  List->Add(TvkoTranspOrderPriceChangedItem::CreateFromDataSet(VarIsEmptyValue(PriceMoment) ? Variant(TDateTime(Now)) : PriceMoment,
+                                                               Variant(TDateTime(Now)), CurrencyId, ExpectedPrice, Variant(Booked),
+                                                               Language, Orders));
+  return List;
 }

@@ -3,9 +3,13 @@
 // rows, and whether the user must be asked about a changed cost.
 #pragma once
 #include "runtime/Variant.h"
+#include "runtime/pulMultiLanguage.h"
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+class TvkoPriceChangedOrderList;
 
 // A chosen row of a reserve tool, as the comparison reads it.
 struct TvkoTranspPricedPair {
@@ -60,3 +64,12 @@ TvkoTranspPriceComparison CompareTranspRemotePrices(const std::vector<TvkoTransp
 std::string TranspPriceChangedQuestion(const std::string& OutboundAmount, const std::string& ReturnAmount,
                                        bool HasReturnSeats, const std::string& OutboundTripNumber,
                                        const std::string& ReturnTripNumber);
+
+// After a booking: the price the server booked the transport order at (the price rows summed when
+// the book's first transport order has one) against the expected total the user chose by. Nothing
+// when the expected total is empty, the booked rows are in another currency or both agree; else
+// one transport item of the booked order (both legs), from the price moment to Now.
+std::unique_ptr<TvkoPriceChangedOrderList> BookedTranspPriceChanges(const Variant& BookPacket, const Variant& PricePacket,
+                                                                    const Variant& ExpectedPrice, const Variant& CurrencyId,
+                                                                    const Variant& PriceMoment, TpulLanguageId Language,
+                                                                    double Now);

@@ -18,6 +18,7 @@
 #include "controls/pulDialogs.h"
 #include "framework/garDBClient.h"
 #include "orders/boxes/vkoOrderBoxServer.h"
+#include "orders/boxes/vkoPriceChangedDlg.h"
 #include "orders/transport/vkoAvoidConditionsDlg.h"
 #include "orders/transport/vkoTranspBookingTexts.h"
 #include "orders/transport/vkoTranspPriceCheck.h"
@@ -28,6 +29,7 @@
 #include "runtime/pulCodePage.h"
 #include "runtime/pulFormat.h"
 #include "runtime/pulMultiLanguage.h"
+#include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
 #include "runtime/pulXmlUtils.h"
 #include "tourism/common/vkcCommonLookups.h"
@@ -237,6 +239,7 @@ void TvkoTranspReservationDialog::Load(const Variant& TourId, const Variant& Dep
   FReturn = Return;
   FCustomer = Customer;
   const bool Back = HasReturnTrip();
+  PriceMoment = Variant(TDateTime(double(NowUTC())));
   SendPriceContext();
   const Variant Specified = Outbound.IsRemoting || (Back && Return.IsRemoting) ? RequestSpecifiedPrice() : Variant::Null();
   std::vector<std::pair<std::string, Variant>> Params = {
@@ -833,6 +836,23 @@ bool TvkoTranspReservationDialog::Reserve() {
   BookedOrderBook = Args[15];
   BookedPrices = Args[16];
   BookedCustomerType = CustomerType;
+  // The booked price against the total the user chose by, over both directions.
+  std::vector<TvkoTranspPricedPair> Chosen;
+  for (bool Back : {false, true}) {
+    if (Back && !HasReturnTrip()) break;
+    for (auto* R : ShownRows(Back))
+      if (R->Quantity > 0) {
+        TvkoTranspPricedPair P;
+        P.Quantity = R->Quantity;
+        P.SaleTariffValue = R->SaleTariffValue;
+        Chosen.push_back(P);
+      }
+  }
+  if (auto Changes = BookedTranspPriceChanges(BookedOrderBook, BookedPrices, TranspLocalTotal(Chosen), FCustomer.CurrencyId,
+                                              PriceMoment, VkcCurrentLanguage(), double(NowUTC()))) {
+    if (ShowPriceChanges) ShowPriceChanges(std::move(Changes));
+    else TvkoPriceChangedOrderList::Execute(std::move(Changes), this);
+  }
   return true;
 }
 

@@ -22,6 +22,7 @@
 
 class IvkoEnvironment;
 class QCheckBox;
+class TvkoPriceChangedOrderList;
 class TvkoTranspReservationBoardTripDetailDialog;
 class QComboBox;
 class QLabel;
@@ -106,6 +107,10 @@ public:
   // prices, and the customer type it booked for.
   Variant BookedOrderBook, BookedPrices;
   int32_t BookedCustomerType = 0;
+  // When the shown prices were read (the old price's date of a price the booking found changed).
+  Variant PriceMoment;
+  // A booking that found another price shows the change ("Изменение цены"); tests take the list.
+  std::function<void(std::unique_ptr<TvkoPriceChangedOrderList>)> ShowPriceChanges;
   // The server calls around the quota list and a booking of remote seats: the price context sent
   // before each load, the specified price of remote trips, and the remote seat and fare check of
   // the choice (its result code; the remote price packet in RemotePrice, which the booking sends).

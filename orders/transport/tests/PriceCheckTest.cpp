@@ -1,8 +1,13 @@
 #include "orders/transport/vkoTranspPriceCheck.h"
 
+#include "clientdata/pulDBClient.h"
+#include "orders/boxes/vkoPriceChangedDlg.h"
+#include "orders/boxes/vkoPriceChangedItems.h"
 #include "runtime/pulVariants.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace {
 
@@ -99,3 +104,91 @@ TEST(TranspPriceCheck, QuestionTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+// A booked book as the seat booking answers it: its transport orders, the outbound leg first.
+Variant BookedBook(bool RoundTrip) {
+  TpulClientDataSet Book;
+  Book.FieldDefs().Add("Id", ftInteger);
+  TFieldDef& Orders = Book.FieldDefs().Add("vko_TranspOrder", ftDataSet);
+  for (const char* F : {"Id", "OrderNumber", "BackTranspOrderId", "TripId", "SeatQuantity"}) Orders.ChildDefs().Add(F, ftInteger);
+  Orders.ChildDefs().Add("DepartureDateTime", ftDateTime);
+  Book.CreateDataSet();
+  Book.Append();
+  Book.FieldByName("Id")->SetAsInteger(0);
+  Book.Post();
+  TpulClientDataSet O;
+  O.SetDataSetDataSet(&Book);
+  O.SetDataSetFieldName("vko_TranspOrder");
+  O.Open();
+  auto Leg = [&O](int32_t Id, int32_t Number, const Variant& Back, int32_t Trip, double Departure) {
+    O.Append();
+    O.FieldByName("Id")->SetAsInteger(Id);
+    O.FieldByName("OrderNumber")->SetAsInteger(Number);
+    O.FieldByName("BackTranspOrderId")->SetValue(Back);
+    O.FieldByName("TripId")->SetAsInteger(Trip);
+    O.FieldByName("SeatQuantity")->SetAsInteger(2);
+    O.FieldByName("DepartureDateTime")->SetValue(Variant(TDateTime(Departure)));
+    O.Post();
+  };
+  Leg(-1, 3, RoundTrip ? Variant(int32_t(-2)) : Variant::Null(), 501, 46543.5);
+  if (RoundTrip) Leg(-2, 4, Variant::Null(), 502, 46550.5);
+  O.Close();
+  return Book.Data();
+}
+
+// The booking's price rows: order number, cost and currency.
+Variant BookedPrices(std::initializer_list<std::tuple<int32_t, int64_t, int32_t>> Rows) {
+  TpulClientDataSet D;
+  D.FieldDefs().Add("OrderNumber", ftInteger);
+  D.FieldDefs().Add("SaleCostValue", ftCurrency);
+  D.FieldDefs().Add("CurrencyId", ftInteger);
+  D.CreateDataSet();
+  for (const auto& [Number, Cost, Cur] : Rows) {
+    D.Append();
+    D.FieldByName("OrderNumber")->SetAsInteger(Number);
+    D.FieldByName("SaleCostValue")->SetValue(Variant(Currency::FromInt(Cost)));
+    D.FieldByName("CurrencyId")->SetAsInteger(Cur);
+    D.Post();
+  }
+  return D.Data();
+}
+
+}  // namespace
+
+TEST(TranspPriceCheck, ABookingAtAnotherPriceListsTheBookedOrderWithBothLegs) {
+  const Variant Rub(int32_t(643)), Moment(TDateTime(46500.25));
+  struct Case {
+    const char* Name;
+    bool RoundTrip;
+    Variant Prices, Expected;
+    bool Changed;
+    int64_t Booked;
+  } Cases[] = {
+      {"the same price", false, BookedPrices({{3, 1000, 643}}), Variant(Currency::FromInt(1000)), false, 0},
+      {"a higher price", false, BookedPrices({{3, 1200, 643}}), Variant(Currency::FromInt(1000)), true, 1200},
+      {"both legs are summed", true, BookedPrices({{3, 600, 643}, {4, 400, 643}}), Variant(Currency::FromInt(1000)), false, 0},
+      {"both legs, the return dearer", true, BookedPrices({{3, 600, 643}, {4, 500, 643}}), Variant(Currency::FromInt(1000)), true,
+       1100},
+      {"no price row for the order: booked at nothing", false, BookedPrices({{9, 1000, 643}}), Variant(Currency::FromInt(1000)),
+       true, 0},
+      {"no expected price: no check", false, BookedPrices({{3, 1200, 643}}), Variant::Null(), false, 0},
+      {"another currency is no comparison", false, BookedPrices({{3, 90, 978}}), Variant(Currency::FromInt(1000)), false, 0},
+  };
+  for (const Case& C : Cases) {
+    auto List = BookedTranspPriceChanges(BookedBook(C.RoundTrip), C.Prices, C.Expected, Rub, Moment, 1, 46501.5);
+    EXPECT_EQ(List != nullptr, C.Changed) << C.Name;
+    if (!List) continue;
+    ASSERT_EQ(List->Count(), 1) << C.Name;
+    const auto* I = dynamic_cast<const TvkoTranspOrderPriceChangedItem*>(List->Item(0));
+    ASSERT_NE(I, nullptr) << C.Name << ": a transport item";
+    EXPECT_EQ(I->GetServiceTypeId(), 2);
+    EXPECT_EQ(I->OldPrice.AsCurrency(), Currency::FromInt(1000)) << C.Name;
+    EXPECT_EQ(I->NewPrice.AsCurrency(), Currency::FromInt(C.Booked)) << C.Name;
+    EXPECT_EQ(I->OldPriceDate.AsDouble(), 46500.25);
+    EXPECT_EQ(I->NewPriceDate.AsDouble(), 46501.5);
+    EXPECT_EQ(VarToIntOrZero(I->Outbound.TripId), 501) << C.Name;
+    EXPECT_EQ(VarToIntOrZero(I->Return.TripId), C.RoundTrip ? 502 : 0) << C.Name;
+  }
+}
