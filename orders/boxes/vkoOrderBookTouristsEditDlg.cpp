@@ -184,6 +184,24 @@ void TvkoOrderBookTouristsEditDialog::HookTouristFields() {
       FProfileChanged = true;
     };
   }
+  // A tourist added while recording takes the first entry's classes, once his row has its key.
+  FAfterInsert = D->AfterInsert;
+  FAfterPost = D->AfterPost;
+  FAfterCancel = D->AfterCancel;
+  D->AfterInsert = [this, Previous = D->AfterInsert](TDataSet* Set) {
+    if (Previous) Previous(Set);
+    FNewTourist = FRecord;
+    RecordNewTourist(Set);
+  };
+  D->AfterPost = [this, Previous = D->AfterPost](TDataSet* Set) {
+    if (Previous) Previous(Set);
+    RecordNewTourist(Set);
+    FNewTourist = false;
+  };
+  D->AfterCancel = [this, Previous = D->AfterCancel](TDataSet* Set) {
+    if (Previous) Previous(Set);
+    FNewTourist = false;
+  };
   // A deleted tourist leaves the profile list (a list of one entry stays as it is).
   FBeforeDelete = D->BeforeDelete;
   D->BeforeDelete = [this, Previous = D->BeforeDelete](TDataSet* Set) {
@@ -195,8 +213,21 @@ void TvkoOrderBookTouristsEditDialog::HookTouristFields() {
 void TvkoOrderBookTouristsEditDialog::UnhookTouristFields() {
   for (auto& [Field, Handler] : FFieldHooks) Field->OnChange = Handler;
   FFieldHooks.clear();
-  if (FHookedTourists) FHookedTourists->BeforeDelete = FBeforeDelete;
+  if (FHookedTourists) {
+    FHookedTourists->BeforeDelete = FBeforeDelete;
+    FHookedTourists->AfterInsert = FAfterInsert;
+    FHookedTourists->AfterPost = FAfterPost;
+    FHookedTourists->AfterCancel = FAfterCancel;
+  }
   FHookedTourists = nullptr;
+}
+
+void TvkoOrderBookTouristsEditDialog::RecordNewTourist(TDataSet* Tourists) {
+  if (!FNewTourist) return;
+  TField* Id = Tourists->FindField(BookField::Id);
+  if (!Id || Id->IsNull()) return;
+  FPages->RecordNewTourist(Id->AsInteger());
+  FNewTourist = false;
 }
 
 bool TvkoOrderBookTouristsEditDialog::LocateTourist(int32_t Id) {
@@ -331,9 +362,10 @@ void TvkoOrderBookTouristsEditDialog::closeEvent(QCloseEvent* Event) {
   QDialog::closeEvent(Event);
 }
 
-void TvkoOrderBookTouristsEditDialog::SetProfileList(const TvkcTouristProfileListArray& Profiles, bool Clear) {
+void TvkoOrderBookTouristsEditDialog::SetProfileList(const TvkcTouristProfileListArray& Profiles, bool Clear, bool Record) {
   FProfiles = Profiles;
   FClear = Clear;
+  FRecord = Record;
 }
 
 void TvkoOrderBookTouristsEditDialog::ClearTouristData() {
@@ -363,10 +395,11 @@ std::function<bool(TvkoOrderBookTouristsEditDialog& Dialog)>& TouristsEditDialog
 }
 
 bool RunTouristsEditDialog(std::shared_ptr<IvkoOrderBookTouristListEdit> Owner, const TvkcTouristProfileListArray& Profiles,
-                           bool HideCustomerColumn, const TvkoSelectedTouristList* Selected, bool Clear, QWidget* Parent) {
+                           bool HideCustomerColumn, bool Record, const TvkoSelectedTouristList* Selected, bool Clear,
+                           QWidget* Parent) {
   if (!Owner) return false;
   TvkoOrderBookTouristsEditDialog D(Parent);
-  D.SetProfileList(Profiles, Clear);
+  D.SetProfileList(Profiles, Clear, Record);
   TpulCustomDataFrame* Tourists = Owner->GetTouristDataFrame();
   D.Prepare(std::move(Owner), HideCustomerColumn);
   if (Selected && Selected->Count() > 0 && Tourists && Tourists->GetDataSet()->Active()) {
@@ -381,7 +414,7 @@ bool RunTouristsEditDialog(std::shared_ptr<IvkoOrderBookTouristListEdit> Owner, 
 }
 
 bool ShowOrderBookTouristsDialog(std::shared_ptr<IvkoOrderBookTouristListEdit> Owner, bool HideCustomerColumn, QWidget* Parent) {
-  return RunTouristsEditDialog(std::move(Owner), {}, HideCustomerColumn, nullptr, false, Parent);
+  return RunTouristsEditDialog(std::move(Owner), {}, HideCustomerColumn, false, nullptr, false, Parent);
 }
 
 bool ProfileDataValid(const std::string& Text, const TProfileCLSIDArray& Classes) {
@@ -432,7 +465,7 @@ bool EditSelectedTourists(std::shared_ptr<IvkoOrderBookTouristListEdit> Owner, c
   // The dialog opens on the first tourist whose data fails.
   TvkoSelectedTouristList First;
   First.Add(Failed);
-  return RunTouristsEditDialog(std::move(Owner), Profiles, false, &First, Clear, Parent);
+  return RunTouristsEditDialog(std::move(Owner), Profiles, false, true, &First, Clear, Parent);
 }
 
 namespace {

@@ -32,8 +32,9 @@ public:
   ~TvkoOrderBookTouristsEditDialog() override;
   // The profile classes per tourist the dialog edits in place of those the book's orders need
   // (empty: the book's); with Clear a tourist shown without profile data starts anew (his name,
-  // passport, birth date and contacts emptied).
-  void SetProfileList(const TvkcTouristProfileListArray& Profiles, bool Clear);
+  // passport, birth date and contacts emptied); with Record a tourist added in the dialog takes the
+  // classes of the list's first entry (he is one more traveller of the orders that need them).
+  void SetProfileList(const TvkcTouristProfileListArray& Profiles, bool Clear, bool Record = false);
   // Binds the dialog to the owner's tourist and person data frames and keeps their save points.
   void Prepare(std::shared_ptr<IvkoOrderBookTouristListEdit> Owner, bool HideCustomerColumn);
   // OK: keeps the changes; Cancel: rolls both datasets back. Either closes the dialog.
@@ -61,7 +62,11 @@ private:
   void RollBack();
   void ClearTouristData();
   TvkcTouristProfileListArray FProfiles;
-  bool FClear = false;
+  bool FClear = false, FRecord = false;
+  // A tourist row being added: his classes are recorded once it has its key.
+  bool FNewTourist = false;
+  void RecordNewTourist(TDataSet* Tourists);
+  std::function<void(TDataSet*)> FAfterInsert, FAfterPost, FAfterCancel;
   std::shared_ptr<IvkoOrderBookTouristListEdit> FOwner;
   TpulCustomDataFrame* FTourists = nullptr;
   TpulCustomDataFrame* FPerson = nullptr;
@@ -88,9 +93,10 @@ std::shared_ptr<IvkoOrderBookTouristListEdit> BookTouristListEdit(const std::sha
 
 class TvkoSelectedTouristList;
 // Runs the dialog on the owner with a profile list of its own (empty: the book's), positioned on the
-// first selected tourist when a selection is given; true when the user closed it with OK.
+// first selected tourist when a selection is given (Record: see SetProfileList); true when the user
+// closed it with OK.
 bool RunTouristsEditDialog(std::shared_ptr<IvkoOrderBookTouristListEdit> Owner, const TvkcTouristProfileListArray& Profiles,
-                           bool HideCustomerColumn, const TvkoSelectedTouristList* Selected, bool Clear,
+                           bool HideCustomerColumn, bool Record, const TvkoSelectedTouristList* Selected, bool Clear,
                            QWidget* Parent = nullptr);
 // Whether each tourist judged (the selected ones, or all without a selection) has profile data that
 // passes every class of his entry in Profiles; the first who fails is FailedId.

@@ -27,6 +27,7 @@
 #include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
 #include "orders/boxes/vkoOrderBookTouristsEditDlg.h"
+#include "orders/boxes/vkoOrderBookTouristsListBx.h"
 #include "orders/boxes/vkoOrderBookTouristsListSelectBx.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
@@ -266,6 +267,42 @@ TEST_F(TPagesTest, SelectedTouristsWithValidProfilesNeedNoDialogTheFirstWhoFails
   EXPECT_EQ(Dialogs, 1);
   EXPECT_EQ(Shown, Ids[1]);
   TouristsEditDialogHook() = nullptr;
+}
+
+TEST_F(TPagesTest, ATouristAddedInADialogThatRecordsTakesTheFirstEntrysClasses) {
+  struct TClock {
+    TClock() { OrderModelHooks().Now = [] { return TDateTime(46310.5); }; }
+    ~TClock() { OrderModelHooks().Now = nullptr; }
+  } BeforeTheStay;
+  ASSERT_TRUE(Editor->Edit(Variant(1002), false));
+  auto Owner = BookTouristListEdit(Editor->BookInterface());
+  ASSERT_TRUE(Owner);
+  TpulCustomDataFrame* Tourists = Owner->GetTouristDataFrame();
+  TDataSet* T = Tourists->GetDataSet();
+  const TGUID VIP = TextToGUID("{4F025C77-87DB-450F-91CF-BE67CB015540}");
+  TvkcTouristProfileListArray Profiles;
+  for (T->First(); !T->Eof(); T->Next()) AddTouristProfileClsids(T->FieldByName("Id")->AsInteger(), {VIP}, Profiles);
+  const int32_t Before = T->RecordCount();
+  for (bool Record : {true, false}) {
+    SCOPED_TRACE(Record ? "recording" : "not recording");
+    std::vector<TGUID> Classes = {TGUID{}};
+    int32_t Added = 0;
+    TouristsEditDialogHook() = [&](TvkoOrderBookTouristsEditDialog& D) {
+      // One more tourist, as the count editor or the grid adds him.
+      EXPECT_TRUE(Tourists->New());
+      TvkoOrderBookTouristsListBox::InitNewTouristRow(VkcCurrentLanguage(), *T, 0, true);
+      EXPECT_TRUE(Tourists->Apply());
+      Added = T->FieldByName("Id")->AsInteger();
+      Classes = D.ProfilePages()->ClassesOf(Added);
+      D.bCancel->click();
+      return false;
+    };
+    EXPECT_FALSE(RunTouristsEditDialog(Owner, Profiles, false, Record, nullptr, false));
+    TouristsEditDialogHook() = nullptr;
+    EXPECT_NE(Added, 0);
+    EXPECT_EQ(Classes, Record ? std::vector<TGUID>{VIP} : std::vector<TGUID>{});
+    EXPECT_EQ(T->RecordCount(), Before) << "Cancel takes the new tourist back";
+  }
 }
 
 TEST(SelectedTouristList, AddAssignIndexOfAndItems) {
