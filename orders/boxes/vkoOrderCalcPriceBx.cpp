@@ -28,6 +28,7 @@
 #include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
 #include "orders/boxes/vkoPriceChangedItems.h"
+#include "orders/model/vkoCommonClientOrderBookCalcPrice.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderCostFields.h"
 #include "tourism/common/vkcCommonDm.h"
@@ -565,6 +566,10 @@ void TvkoOrderCalcPriceBox::EnableCommands(bool Enable) {
 
 void TvkoOrderCalcPriceBox::CheckPriceChanged(const Variant& OrderId) {
   if (VarIsEmptyValue(OrderId) || !dsCost.Active() || dsCost.IsEmpty()) return;
+  if (FMode == 104) {
+    CheckServiceLinePricesChanged(OrderId);
+    return;
+  }
   dsCost.First();
   TShownPrice Now{dsCost.FieldByName("SaleTariffValue")->Value(), dsCost.FieldByName(BookField::CurrencyId)->Value(), NowUTC()};
   auto It = FShownPrices.find(OrderId.AsInt64());
@@ -577,6 +582,58 @@ void TvkoOrderCalcPriceBox::CheckPriceChanged(const Variant& OrderId) {
   List->Add(PriceChangedItem(OrderId, Variant(UTCTimeToLocalTime(Before.Date)), Variant(UTCTimeToLocalTime(Now.Date)),
                              Now.CurrencyId, Before.Price, Now.Price));
   TvkoPriceChangedOrderList::Execute(std::move(List), this);
+}
+
+void TvkoOrderCalcPriceBox::CheckServiceLinePricesChanged(const Variant& OrderId) {
+  if (!dsServiceCost.Active()) return;
+  const TDateTime At = NowUTC();
+  // The lines of the answer by the service line they price; a line without a price has none.
+  std::map<int64_t, TShownPrice> Now;
+  std::map<int64_t, bool> Unpriced;
+  TgarGridDBDataController* C = gvServiceCost->DataController();
+  for (int R = 0; R < C->RecordCount(); ++R) {
+    const std::vector<Variant> Info = GetServiceCalcLineInfo(FOrderData, GridFieldValue(C, R, "NumberLine"));
+    if (Info.empty() || VarIsEmptyValue(Info[0])) continue;
+    const int64_t Line = Info[0].AsInt64();
+    const Variant Price = GridFieldValue(C, R, "SaleTariffValue");
+    TShownPrice& P = Now[Line];
+    P.Date = At;
+    if (VarIsEmptyValue(Price)) {
+      Unpriced[Line] = true;
+      continue;
+    }
+    if (VarIsEmptyValue(P.CurrencyId)) P.CurrencyId = GridFieldValue(C, R, BookField::CurrencyId);
+    P.Price = Variant(Currency::FromRaw((VarIsEmptyValue(P.Price) ? Currency() : P.Price.AsCurrency()).Value + Price.AsCurrency().Value));
+  }
+  for (const auto& [Line, Missing] : Unpriced)
+    if (Missing) Now[Line].Price = Variant::Null();
+  std::map<int64_t, TShownPrice>& Before = FShownLinePrices[OrderId.AsInt64()];
+  std::vector<std::pair<int64_t, TShownPrice>> Changed;
+  for (const auto& [Line, P] : Now)
+    if (auto It = Before.find(Line);
+        It != Before.end() && !(VarSameValues(It->second.Price, P.Price) && VarSameValues(It->second.CurrencyId, P.CurrencyId)))
+      Changed.emplace_back(Line, It->second);
+  Before = Now;
+  if (Changed.empty()) return;
+  IvkoOrderCalcPriceOwner* O = Owner();
+  TpulCustomDataFrame* F = O ? O->GetOwnerDataFrame() : nullptr;
+  auto* Orders = F ? dynamic_cast<TpulCustomClientDataSet*>(F->GetDataSet()) : nullptr;
+  if (!Orders || !Orders->Active()) return;
+  // The order and its lines on cursors of their own: the box keeps its rows (and its edit).
+  TvkoClone Order(*Orders);
+  if (!Order->Locate(BookField::Id, OrderId, 0)) return;
+  TpulCustomClientDataSet* Lines = GetServiceOrderServiceDataSet(*Order.get());
+  if (!Lines) return;
+  auto List = std::make_unique<TvkoPriceChangedOrderList>();
+  for (const auto& [Line, Old] : Changed) {
+    if (!Lines->Locate(BookField::Id, Variant(Line), 0)) continue;
+    const TShownPrice& New = Now[Line];
+    List->Add(std::make_unique<TvkoServiceOrderPriceChangedItem>(
+        Variant(UTCTimeToLocalTime(Old.Date)), Variant(UTCTimeToLocalTime(New.Date)),
+        VarIsEmptyValue(New.CurrencyId) ? Old.CurrencyId : New.CurrencyId, Old.Price, New.Price, VkcCurrentLanguage(), *Order.get(),
+        *Lines));
+  }
+  if (List->Count() > 0) TvkoPriceChangedOrderList::Execute(std::move(List), this);
 }
 
 std::unique_ptr<TvkoCustomOrderPriceChangedItem> TvkoOrderCalcPriceBox::PriceChangedItem(const Variant& OrderId, const Variant& OldDate,
@@ -603,7 +660,7 @@ std::unique_ptr<TvkoCustomOrderPriceChangedItem> TvkoOrderCalcPriceBox::PriceCha
       return std::make_unique<TvkoTranspOrderPriceChangedItem>(OldDate, NewDate, CurrencyId, OldPrice, NewPrice, Language, Out, Back);
     }
   }
-  // A service order is priced as a whole, not by the line that changed: the box's description.
+  // An order whose row is not at hand: the box's description.
   const int32_t ServiceType = FMode == 101 ? 1 : FMode == 102 ? 2 : FMode == 103 ? 3 : FMode == 104 ? 100 : 104;
   return std::make_unique<TvkoOrderPriceChangedItem>(ServiceType, OldDate, NewDate, CurrencyId, OldPrice, NewPrice, FDescription);
 }

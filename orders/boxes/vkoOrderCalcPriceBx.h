@@ -200,6 +200,10 @@ private:
     TDateTime Date{0.0};
   };
   std::map<int64_t, TShownPrice> FShownPrices;
+  // A service order is priced by its lines: each line's price (its tourists' lines summed) by the
+  // line's row id, per order.
+  std::map<int64_t, std::map<int64_t, TShownPrice>> FShownLinePrices;
+  void CheckServiceLinePricesChanged(const Variant& OrderId);
 };
 
 // How the rate of two currencies is found for the footers: by default the tourism common

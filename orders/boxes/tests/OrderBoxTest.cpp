@@ -30,7 +30,6 @@
 #include "runtime/pulExceptions.h"
 #include "runtime/pulVariants.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
-#include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
 #include "orders/boxes/vkoOrderBoxServer.h"
 #include "orders/boxes/vkoOrderCalcPriceBx.h"
@@ -38,6 +37,7 @@
 #include "orders/boxes/vkoOrderItemEditBox.h"
 #include "orders/boxes/vkoPriceChangedDlg.h"
 #include "orders/boxes/vkoPriceChangedItems.h"
+#include "orders/editor/vkoOrderBookEditorBook.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "orders/model/vkoCommonClientOrderBookCalcPrice.h"
 #include "orders/model/vkoOrderBookDataSets.h"
@@ -267,6 +267,64 @@ TEST_F(TBoxTest, APriceListThatChangedShowsThePriceChangedDialog) {
   EXPECT_TRUE(Messages.empty()) << Messages.front();
   // The payment schedule of the order's reservation is offered from the cost page.
   EXPECT_TRUE(Price->bPaymentSchedule->isVisibleTo(Price));
+}
+
+TEST_F(TBoxTest, AServiceOrderWhosePriceListChangedListsTheLineThatPricesDifferently) {
+  // Demo book 1004 has an excursion (service 70) for every tourist.
+  ASSERT_TRUE(Editor->Edit(Variant(1004), false));
+  Editor->show();
+  TvkoOrderItemEditBox* Box = nullptr;
+  for (TpulAction* A : Editor->TourPointActions())
+    if (A->Tag() == 104 && Editor->NavigateTo(A))
+      if (auto* B = dynamic_cast<TvkoOrderItemEditBox*>(Editor->GetCurrentOrderBox()); B && !VarIsEmptyValue(B->GetOrderId())) {
+        Box = B;
+        break;
+      }
+  ASSERT_NE(Box, nullptr);
+  Box->pcOrderDataDetail->setCurrentWidget(Box->tsCost);
+  TvkoOrderCalcPriceBox* Price = Box->vkoOrderCalcPriceBox;
+  struct TRow {
+    int32_t Kind;
+    std::string Description;
+    Currency Old, New;
+  };
+  std::vector<TRow> Shown;
+  PriceChangedDialogHook() = [&](TvkoPriceChangedDialog& D) {
+    // The rows as the grid holds them (the cursor stays).
+    TgarGridDBDataController* C = D.gvOffer->DataController();
+    auto Value = [&](int R, const char* Field) { return C->GetFieldValue(R, D.dsOrders.FieldByName(Field)); };
+    for (int R = 0; R < C->RecordCount(); ++R)
+      Shown.push_back({VarToIntOrZero(Value(R, "OrderTypeId")), VarToStr(Value(R, "OrderDescription")),
+                       Value(R, "OldPrice").AsCurrency(), Value(R, "NewPrice").AsCurrency()});
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(&D, "PriceChangedDialogOfAServiceOrder").empty());
+    return true;
+  };
+  Price->bCalcCost->click();
+  Price->bCalcCost->click();  // the same prices: nothing to say
+  EXPECT_TRUE(Shown.empty());
+  {
+    // The price of the order's one service (70, per unit and day) rises on the server.
+    auto& Db = Server.Server->Database();
+    std::lock_guard G(Db.Lock());
+    Db.Execute("UPDATE vko_demoprice SET SalePrice = SalePrice + 100 WHERE OrderType = 104 AND ObjectId = 70");
+  }
+  Price->bCalcCost->click();
+  PriceChangedDialogHook() = nullptr;
+  ASSERT_EQ(Shown.size(), 1u) << "one item per line that priced differently";
+  EXPECT_EQ(Shown[0].Kind, 100);
+  EXPECT_GT(Shown[0].New.Value, Shown[0].Old.Value);
+  // The line is described by its own text over the order's row and the line's row.
+  TDataSet& Order = *Box->GetDataFrame()->GetDataSet();
+  TpulCustomClientDataSet* Lines = GetServiceOrderServiceDataSet(Order);
+  ASSERT_NE(Lines, nullptr);
+  ASSERT_TRUE(Lines->Locate("ServiceId", Variant(int32_t(70)), 0));
+  const std::string Expected =
+      TvkoServiceOrderPriceChangedItem(Variant(), Variant(), Variant(), Variant(), Variant(), VkcCurrentLanguage(), Order, *Lines)
+          .GetDescription();
+  EXPECT_NE(Expected.find(", 1, "), std::string::npos) << Expected;
+  EXPECT_EQ(Shown[0].Description, Expected);
+  EXPECT_TRUE(Messages.empty()) << Messages.front();
 }
 
 TEST_F(TBoxTest, TheSentMarkSavesTheOrderAfterItsQuestion) {
