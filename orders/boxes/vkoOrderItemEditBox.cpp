@@ -21,6 +21,7 @@
 #include "orders/model/vkoCommonClientOrderBookCalcPrice.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "orders/model/vkoOrderBookTexts.h"
 #include "orders/boxes/vkoOrderBookTouristsEditDlg.h"
@@ -465,37 +466,40 @@ Variant TvkoOrderItemEditBox::GetOrderId() {
   return FieldValue(D, BookField::Id);
 }
 
-void TvkoOrderItemEditBox::KeepShownOrderRequest() {
-  TpulCustomClientDataSet* Orders = FrameClientDataSet(GetDataFrame());
-  const Variant Id = GetOrderId();
-  if (!Orders || VarIsEmptyValue(Id) || FShownRequests.count(Id.AsInt64()) || IsOrderModified() ||
-      HasChangesExceptFields(*Orders, {}))
-    return;
-  Variant Keys, Request;
-  try {
-    if (BuildOrderCalcRequest(Keys, Request)) FShownRequests[Id.AsInt64()] = Request;
-  } catch (const std::exception&) {
-    // An order that cannot be priced now counts as changed.
+Variant TvkoOrderItemEditBox::OrderCalcParamsOf(const Variant& Requests, const Variant& OrderId) {
+  if (!VarIsArray(Requests) || VarIsEmptyValue(OrderId)) return Variant::Null();
+  for (int32_t I = VarArrayLowBound(Requests, 1); I <= VarArrayHighBound(Requests, 1); ++I) {
+    const Variant Packed = VarArrayGet(Requests, {I});
+    TvkoOrderCalcParams P;
+    UnpackOrderCalcParams(Packed, P);
+    if (VarSameValues(P[cpId], OrderId)) return Packed;
   }
+  return Variant::Null();
 }
 
 bool TvkoOrderItemEditBox::HasOrderPriceChanged() {
+  // A new order has no price of the book's opening; nor has a box outside an editor.
+  if (!GetDataFrame() || GetDataFrame()->State() == TpulDataFrameState::dsNew) return false;
+  auto Editor = std::dynamic_pointer_cast<TvkoOrderBookEditorBook>(Book());
   const Variant Id = GetOrderId();
-  const auto It = VarIsEmptyValue(Id) ? FShownRequests.end() : FShownRequests.find(Id.AsInt64());
-  if (It == FShownRequests.end()) return true;
-  Variant Keys, Now;
+  if (!Editor || VarIsEmptyValue(Id)) return false;
+  // Both sides are the whole book's requests, so that the lines are numbered alike.
+  Variant Now, LineInfo;
   try {
-    if (!BuildOrderCalcRequest(Keys, Now)) return true;
+    Editor->CalculateAvoidPenalty(LineInfo, Variant::Null(), Now, true);
+  } catch (const EAbort&) {
+    throw;
   } catch (const std::exception&) {
-    return true;
+    return true;  // an order that cannot be priced now counts as changed
   }
-  return !SameCalcRequestPrices(VarArrayOf({It->second}), VarArrayOf({Now}));
+  const Variant Kept = OrderCalcParamsOf(Editor->GetStoredOrderCalcParams(), Id), Current = OrderCalcParamsOf(Now, Id);
+  if (VarIsEmptyValue(Kept) || VarIsEmptyValue(Current)) return false;
+  return !SameCalcRequestPrices(VarArrayOf({Kept}), VarArrayOf({Current}));
 }
 
 void TvkoOrderItemEditBox::FillCostPage() {
   TDataSet* D = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
   const bool Has = D && D->Active() && !D->IsEmpty();
-  KeepShownOrderRequest();
   vkoOrderCalcPriceBox->SetupForOrder(OrderType(), FieldValue(D, BookField::OrderNumber), OrderKindCaption(OrderType()) + " № " +
                                                                                    VarToStr(FieldValue(D, BookField::OrderNumber)),
                                       GetApplicationEnvironmentKind() == 1, false, Has);

@@ -316,9 +316,8 @@ private:
   void PromoActionChosen();
   void ShowOrderPromoAction();
   Variant FPromoActionId;  // the order's promo action when its table has no field for it
-  // The price requests of orders as the box first showed their cost unchanged, by order Id.
-  std::map<int64_t, Variant> FShownRequests;
-  void KeepShownOrderRequest();
+  // The packed request of the order among a book's requests (Null when none is the order's).
+  static Variant OrderCalcParamsOf(const Variant& Requests, const Variant& OrderId);
   bool FPromoInternal = false;
   QGridLayout* FFields = nullptr;
   bool FBound = false;

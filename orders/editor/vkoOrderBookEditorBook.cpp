@@ -122,6 +122,12 @@ void TvkoOrderBookEditorBook::GetOrderBookEnvironment(std::shared_ptr<IInterface
 bool TvkoOrderBookEditorBook::CanChangeOrder(const Variant& OrderNumber, bool ShowMessage, uint8_t Mode) {
   return Editor().InvoiceAllowsOrderChange(OrderNumber, ShowMessage, Mode);
 }
+Variant TvkoOrderBookEditorBook::GetStoredOrderCalcParams() {
+  TDataSet* Book = BookFrame().GetDataSet();
+  TField* Status = Book && Book->Active() && !Book->IsEmpty() ? Book->FindField(BookField::Status) : nullptr;
+  if (!Status || Status->IsNull() || Status->AsInteger() == 1) return Variant::Null();
+  return OpenCalcRequest;
+}
 int32_t TvkoOrderBookEditorBook::GetCustomerKind() { return Editor().vkoOrderBookCustomerBox->GetCustomerKind(); }
 
 // ---- IvkoOrderBookNavigation ----------------------------------------------------------------------------

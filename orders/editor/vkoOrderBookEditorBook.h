@@ -70,6 +70,10 @@ public:
   void GetOrderBookEnvironment(std::shared_ptr<IInterface>& Environment) override;
   bool CanChangeOrder(const Variant& OrderNumber, bool ShowMessage, uint8_t Mode) override;
   int32_t GetCustomerKind() override;
+  // The calculation requests of every order of the book as they stood when it was opened (the
+  // editor keeps them then); Null for a book without a status or in its first one ("Бронь").
+  Variant GetStoredOrderCalcParams();
+  Variant OpenCalcRequest;
 
   // IvkoOrderBookInvoiceCommands: the invoice boxes' commands run as saves under an invoice mode.
   bool IsCustomerInvoiceSelected() override;

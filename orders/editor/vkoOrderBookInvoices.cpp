@@ -168,6 +168,7 @@ void TvkoOrderBookEditFrame::KeepOpenCalcRequest() {
     // A request that cannot be built now counts as changed later: the save asks its questions.
     FOpenCalcRequest = Variant::Null();
   }
+  EditorBook().OpenCalcRequest = FOpenCalcRequest;
 }
 
 bool TvkoOrderBookEditFrame::ConfirmInvoiceImpact() {

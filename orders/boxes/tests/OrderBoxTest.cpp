@@ -30,6 +30,7 @@
 #include "runtime/pulExceptions.h"
 #include "runtime/pulVariants.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
 #include "orders/boxes/vkoOrderBoxServer.h"
 #include "orders/boxes/vkoOrderCalcPriceBx.h"
@@ -518,6 +519,18 @@ TEST_F(TBoxTest, TheTariffEditorsShowWhatTheOrderNamesAndTheRightsAllow) {
   EXPECT_TRUE(Price->gCost->isVisibleTo(Price));
   EXPECT_TRUE(Price->gbBottom->isVisibleTo(Price));
   EXPECT_FALSE(Price->pHidePanel->isVisibleTo(Price));
+}
+
+// The prices of a book's opening are kept only for a book past its first status ("Бронь"): before,
+// no invoice can stand for them.
+TEST_F(TBoxTest, ABookInItsFirstStatusKeepsNoPricesOfItsOpening) {
+  TvkoOrderItemEditBox* Box = OpenCostPage(1, 101);
+  ASSERT_NE(Box, nullptr);
+  auto Book = std::dynamic_pointer_cast<TvkoOrderBookEditorBook>(Editor->BookInterface());
+  ASSERT_TRUE(Book);
+  EXPECT_FALSE(VarIsEmptyValue(Book->OpenCalcRequest)) << "the editor keeps the requests of the opening";
+  EXPECT_TRUE(VarIsEmptyValue(Book->GetStoredOrderCalcParams()));
+  EXPECT_FALSE(Box->HasOrderPriceChanged());
 }
 
 TEST_F(TBoxTest, AnAgentSeesNoPricesOfAnOrderInvoicedAndUnchangedSince) {
