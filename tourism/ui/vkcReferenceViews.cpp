@@ -17,6 +17,7 @@
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/grid/garLookupComboBox.h"
+#include "controls/select/garLookupTree.h"
 #include "framework/ui/garWinAppFramework.h"
 #include "runtime/pulClassRegistry.h"
 #include "controls/pulGraphics.h"
@@ -314,6 +315,8 @@ void TvkcReferenceViewFrame::DoOpen() {
       Edit->setObjectName(QString::fromStdString("Filter" + F.Field));
       Edit->SetRepositoryItem(I);
       Edit->setMinimumWidth(220);
+      // A check tree with nothing ticked filters nothing, as the check combos say.
+      if (auto* Tree = dynamic_cast<TgarCustomTreeLookupEdit*>(Edit)) Tree->InnerEdit()->setPlaceholderText("(Все)");
       Label->setBuddy(Edit);
       L->addWidget(Label);
       L->addWidget(Edit);

@@ -259,6 +259,7 @@ TEST_F(TTourismUI, TheHotelViewFiltersByTheTickedGroupsWithTheirSubgroups) {
   ASSERT_NE(dynamic_cast<TgarCheckTreeLookupEdit*>(View->FilterEdit("HotelStatusId")), nullptr);
   TgarGridDBDataController* C = View->Grid->Levels()[0]->View()->DataController();
   const int All = C->FilteredRecordCount();
+  EXPECT_EQ(Groups->InnerEdit()->placeholderText().toStdString(), "(Все)");
   View->show();
   QApplication::processEvents();
   // "Черноморье" with its subgroups: the Sochi hotel (group "Сочи") stays, the mountain one goes.
