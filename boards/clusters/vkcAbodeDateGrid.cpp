@@ -627,7 +627,8 @@ void TvkcAbodeClasterItemStorage::UpdateRowOrderState(int32_t RowKey) {
   if (!Info) return;
   Info->RowOrderState = GetRowOrderState(RowKey);
   AbodeGrid->GetControlTools().SetRowOrderState(RowKey, Info->RowOrderState & 0xFF);
-  AbodeGrid->View->viewport()->update();
+  // Shown through the grid: a change goes with a new paint stamp, so no cell is copied as it was.
+  AbodeGrid->InvalidateView();
 }
 
 void TvkcAbodeClasterItemStorage::UpdateAllRowOrderStates() {
