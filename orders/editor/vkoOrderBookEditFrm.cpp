@@ -938,6 +938,7 @@ void TvkoOrderBookEditFrame::BuildListPages() {
 void TvkoOrderBookEditFrame::BindGrids() {
   gTourists->Levels().front()->SetDataFrame(GarFrame(FBook->GetTouristDataFrame()));
   BindTouristEditLocks(*FBook->GetTouristDataFrame(), [this] { return static_cast<TpulCustomDataFrame*>(&FBook->BookFrame()); });
+  BindTouristGridLocks(*gTourists->Levels().front()->View(), [this] { return static_cast<TpulCustomDataFrame*>(&FBook->BookFrame()); });
   // A tourist row posted (the grid's, the dialog's, the upload's) may be the moment to show the
   // status hint; whatever handled the posts before keeps doing so.
   if (TDataSet* Tourists = FBook->GetTouristDataFrame()->GetDataSet()) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "testkit/OrderBookServerTest.h"
+#include "testkit/pulGridTyping.h"
 #include "appserver/AppServerPacketWriter.h"
 #include "runtime/pulMultiLanguage.h"
 #include "session/garDsnapSessionData.h"
@@ -1343,6 +1344,30 @@ TEST_F(TEditorTest, ATouristOfABegunOrderRefusesChangesInTheAgencyEditionAndWith
   EXPECT_TRUE(T->Locate("Id", Held, 0)) << "the row stays";
   ASSERT_TRUE(T->Locate("Id", Held, 0));
   EXPECT_EQ(T->FieldByName("FullName_multilanguage")->AsString(), Name);
+  // The grid gives the sign before any typing: the held tourist's cell editor is read-only and says
+  // why; what is typed into it changes nothing.
+  {
+    TgarGridDBTableView& Grid = *Editor->gTourists->Levels().front()->View();
+    TgarGridDBDataController* Ctl = Grid.DataController();
+    TgarGridColumn* NameColumn = Ctl->ColumnByFieldName("FullName_multilanguage");
+    ASSERT_NE(NameColumn, nullptr);
+    int HeldRecord = -1;
+    for (int R = 0; R < Ctl->RecordCount(); ++R)
+      if (VarSameValues(Ctl->GetFieldValue(R, T->FieldByName("Id")), Held)) HeldRecord = R;
+    ASSERT_GE(HeldRecord, 0);
+    TypeIntoGridCell<TgarCustomEdit>(Grid, GridCell(Grid, HeldRecord, NameColumn), "Другое имя");
+    EXPECT_NE(T->State(), dsEdit);
+    ASSERT_TRUE(T->Locate("Id", Held, 0));
+    EXPECT_EQ(T->FieldByName("FullName_multilanguage")->AsString(), Name);
+    Grid.setCurrentIndex(GridCell(Grid, HeldRecord, NameColumn));
+    static_cast<QAbstractItemView&>(Grid).edit(GridCell(Grid, HeldRecord, NameColumn));
+    auto* Cell = qobject_cast<TgarCustomEdit*>(Grid.CellEditor());
+    ASSERT_NE(Cell, nullptr);
+    EXPECT_TRUE(Cell->Properties()->ReadOnly());
+    EXPECT_EQ(Cell->toolTip().toStdString(), "Редактирование заказа на прошедшие даты запрещено.");
+    QTest::keyClick(Cell->InnerControl(), Qt::Key_Escape);
+    QApplication::processEvents();
+  }
   // The operator's edition asks for the back-dating right, which this user's session does not grant.
   ApplicationEnvironmentKindHook() = [] { return 0; };
   EXPECT_FALSE(CanEditBookTourist(BookFrame, Held, false));
