@@ -223,7 +223,8 @@ std::unique_ptr<TvkcResourceLoadBoxParams> TvkcHotelContractResourceDialog::GetL
   P->AssignIfChanged(*Box->Params, Changed);
   const QVariant Category = cbRoomCategory->currentData();
   P->RoomCategoryId = Category.isValid() ? Variant(Category.toInt()) : Variant::Null();
-  P->PureQuota = false;
+  P->PureQuota = IgnoreAgencyBlocks();
+  P->BeginDate = GetFirstVisibleDate();
   return P;
 }
 
@@ -257,12 +258,15 @@ void TvkcHotelContractResourceDialog::FillRoomCategories() {
 void TvkcHotelContractResourceDialog::OpenForQuota(const Variant& HotelContractId, const Variant& HotelQuotaId,
                                                    const TSelection* Selection, const Variant& RoomCategoryId,
                                                    const Variant& HotelVisitTimetableId) {
+  InitDateFilter(Selection);
   TvkcHotelContractResourceLoadBoxParams P(HotelContractId, HotelQuotaId, HotelVisitTimetableId, RoomCategoryId, 1);
+  P.BeginDate = GetFirstVisibleDate();
   bool Changed = false;
   Box->Params->AssignIfChanged(P, Changed);
   ResetGrid(true);
   Box->LoadResources();
   RefreshBoard();
+  CheckDateFilter();
   FillRoomCategories();
   // A preset category cannot be changed.
   if (!VarIsEmptyValue(RoomCategoryId)) {

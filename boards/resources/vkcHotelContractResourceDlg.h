@@ -102,6 +102,17 @@ public:
   // The chooser offers the categories of every board loaded so far.
   void FillRoomCategories();
 
+  // What a dialog built on this one (the contract's resource change board) adds, in the order a
+  // quota's opening meets them; here each does nothing or answers the neutral value.
+  // Before the load: the dates the opener's selection asks for.
+  virtual void InitDateFilter(const TSelection*) {}
+  // The board shows only the contract's own quota, without the agencies' blocks (the pure-quota flag).
+  virtual bool IgnoreAgencyBlocks() { return false; }
+  // After the board is shown: its dates checked against the filter.
+  virtual void CheckDateFilter() {}
+  // The first date the board loads from (empty: the load box's own choice).
+  virtual Variant GetFirstVisibleDate() { return Variant::Null(); }
+
 private:
   bool FFilling = false;
   std::map<int32_t, std::string> FRoomCategories;

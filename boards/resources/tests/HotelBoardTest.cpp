@@ -447,3 +447,58 @@ TEST(HotelBoard, ContractDialogShowsTheBoardAndRefreshesOnlyOnChange) {
   EXPECT_EQ(View->RowCount(), 2);
   EXPECT_FALSE(RenderWidgetToPng(&Dialog, "HotelContractBoard").empty());
 }
+
+namespace {
+
+// A board built on the contract's one, as the resource change board is: it filters dates, loads only
+// the contract's own quota and begins where its filter says.
+class TFilteredContractDialog : public TvkcHotelContractResourceDialog {
+public:
+  std::vector<std::string> Steps;
+  void InitDateFilter(const TSelection* Selection) override {
+    Steps.push_back(Selection ? "filter " + std::to_string(Selection->RowKey) : "filter none");
+  }
+  bool IgnoreAgencyBlocks() override { return true; }
+  void CheckDateFilter() override { Steps.push_back("check"); }
+  Variant GetFirstVisibleDate() override { return Variant(TDateTime(D0 + 5)); }
+};
+
+}  // namespace
+
+TEST(HotelBoard, ABoardBuiltOnTheContractsOneChoosesItsDatesAndItsQuota) {
+  // The contract's own board: the agencies' blocks count and the load box picks the dates.
+  TvkcHotelContractResourceDialog Plain;
+  EXPECT_FALSE(Plain.IgnoreAgencyBlocks());
+  auto PlainParams = Plain.GetLoadBoxParams();
+  auto* PP = dynamic_cast<TvkcHotelContractResourceLoadBoxParams*>(PlainParams.get());
+  ASSERT_NE(PP, nullptr);
+  EXPECT_FALSE(PP->PureQuota);
+  EXPECT_TRUE(VarIsEmptyValue(PP->BeginDate));
+
+  TFilteredContractDialog Dialog;
+  THotelData Data(D0, D0 + 30, {Row1()}, {{1, 1, D0 + 2, D0 + 3, 3}, {2, 1, D0 + 6, D0 + 7, 2}});
+  Data.AddOption(1, Variant::Null(), Variant::Null(), Variant::Null(), Variant(TDateTime(14.0 / 24)), Variant(TDateTime(0.5)));
+  Dialog.Box->LoadFromDataSets(Data.Sources());
+  Dialog.RefreshBoard();
+  Dialog.FillRoomCategories();
+  Dialog.cbRoomCategory->setCurrentIndex(Dialog.cbRoomCategory->findData(QVariant(11)));
+  auto Params = Dialog.GetLoadBoxParams();
+  auto* P = dynamic_cast<TvkcHotelContractResourceLoadBoxParams*>(Params.get());
+  ASSERT_NE(P, nullptr);
+  EXPECT_TRUE(P->PureQuota);
+  EXPECT_EQ(VarToDateDef(P->BeginDate, 0), D0 + 5);
+  EXPECT_EQ(VarToIntOrZero(P->RoomCategoryId), 11);
+
+  // Opening for a quota filters the dates before the load, which begins on the first visible date;
+  // a load that fails (no server here) stops the opening before the check.
+  Dialog.Steps.clear();
+  double LoadedFrom = 0;
+  Dialog.Box->OnBeginLoad = [&](TvkcResourceDialogLoadBox* B) {
+    Dialog.Steps.push_back("load");
+    LoadedFrom = VarToDateDef(B->Params->BeginDate, 0);
+  };
+  const TvkcHotelContractResourceDialog::TSelection Selection{1, D0 + 6, D0 + 7};
+  EXPECT_ANY_THROW(Dialog.OpenForQuota(Variant(1), Variant(7), &Selection, Variant(11), Variant(1)));
+  EXPECT_EQ(Dialog.Steps, (std::vector<std::string>{"filter 1", "load"}));
+  EXPECT_EQ(LoadedFrom, D0 + 5);
+}
