@@ -138,6 +138,11 @@ void TzepOrderBookAbodeOrderEditBox::UpdateReservedState() {
   for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{deDateFrom, deDateTill, eRoomCategoryId, eRoomCount})
     E->Properties()->SetReadOnly(true);
   eGroupBlockId->Properties()->SetReadOnly(true);
+  // An agency books by contract from the board only: no booking without contract, no one-off
+  // supplier (the base shows them by the order's mode).
+  eIsNonStandard->hide();
+  eOnceOnlySupplierId->hide();
+  if (QWidget* L = gbTop->findChild<QLabel*>("lOnceOnlySupplierId")) L->hide();
   const Variant Block = OrderValue(AvailField::GroupBlockId);
   eGroupBlockId->SetEditValue(Block);
   const bool HasBlock = !VarIsEmptyValue(Block);

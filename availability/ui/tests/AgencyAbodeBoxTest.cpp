@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 
@@ -51,6 +52,8 @@ TEST(AgencyAbodeBox, TheAgencyEditionLooksAtItsHotelOrdersReadOnly) {
     QApplication::processEvents();
     EXPECT_FALSE(Box->bReserve->isVisibleTo(Box)) << "no quota booking";
     EXPECT_FALSE(Box->eHotelSetId->isVisibleTo(Box)) << "no hotel set of the agency's choice";
+    EXPECT_FALSE(Box->eIsNonStandard->isVisibleTo(Box)) << "no booking without contract";
+    EXPECT_FALSE(Box->eOnceOnlySupplierId->isVisibleTo(Box)) << "no one-off supplier";
     EXPECT_FALSE(Box->eGroupBlockId->isVisibleTo(Box)) << "an order without a block";
     EXPECT_FALSE(Box->lGroupBlockId->isVisibleTo(Box));
     EXPECT_TRUE(Box->eJuridicalPersonId->isVisibleTo(Box)) << "the supplier is shown when not hidden";
