@@ -66,6 +66,20 @@ std::string StayDaysText(double BeginDate, double EndDate) {
   return SelectPluralForm(Days, "сутки|суток|суток", true);
 }
 
+std::string AvailableRoomsText(int32_t Quantity, bool Unknown, bool NeedsConfirmation) {
+  if (Unknown && Quantity <= 0) return "?";
+  std::string Text = std::to_string(Quantity);
+  if (NeedsConfirmation) Text += "(требует подтверждения)";
+  return Text;
+}
+
+std::string AvailableRoomsColumnText(int32_t Quantity, bool Unknown, bool NeedsConfirmation) {
+  if (Unknown && Quantity == 0) return "?";
+  std::string Text = std::to_string(Quantity);
+  if (NeedsConfirmation) Text += "/?";
+  return Text;
+}
+
 std::string JoinPriceTexts(const std::vector<std::string>& Parts) {
   std::string Out;
   for (const std::string& P : Parts) {
@@ -104,9 +118,8 @@ TvkoAbodeReservationDialog::TvkoAbodeReservationDialog(TvkoReservationBoardLoadB
   teTimeFrom->setText(Q(DateTimeText(Record.BeginDateTime ? Record.BeginDateTime : Record.BeginDate)));
   teTimeTill->setText(Q(DateTimeText(Record.EndDateTime ? Record.EndDateTime : Record.EndDate)));
   teDaysCount->setText(Q(StayDaysText(Record.BeginDate, Record.EndDate)));
-  teAvailibleRoomQuantity->setText(Record.QuantityUnknown && Record.AvailableQuantity == 0
-                                       ? QString("?")
-                                       : QString::number(Record.AvailableQuantity));
+  teAvailibleRoomQuantity->setText(
+      Q(AvailableRoomsText(Record.AvailableQuantity, Record.QuantityUnknown, Record.AfterStopSale)));
 
   Main->addWidget(new QLabel("Стоимость заказа", this));
   gvMaster = new QTableWidget(0, 6, this);
@@ -188,7 +201,9 @@ void TvkoAbodeReservationDialog::LoadOffers(std::vector<TvkoOfferRow> Rows) {
     gvMaster->insertRow(Row);
     gvMaster->setItem(Row, 0, new QTableWidgetItem(Q(O.RoomCategoryName)));
     gvMaster->setItem(Row, 1, new QTableWidgetItem(Q(O.QuotaName.empty() ? FRecord.QuotaName : O.QuotaName)));
-    gvMaster->setItem(Row, 2, new QTableWidgetItem(O.Quantity < 0 ? QString("?") : QString::number(O.Quantity)));
+    // Every offer is of the picked stay: its free rooms are the stay's.
+    gvMaster->setItem(Row, 2, new QTableWidgetItem(Q(AvailableRoomsColumnText(
+                                  FRecord.AvailableQuantity, FRecord.QuantityUnknown, FRecord.AfterStopSale))));
     gvMaster->setItem(Row, CostColumn,
                       new QTableWidgetItem(Q(JoinPriceTexts({MoneyText(O.Cost), O.Confirm ? "требует подтверждения" : ""}))));
     // The search-time price after the cost; the column shows only when a price changed.
@@ -406,6 +421,17 @@ std::string TvkoAbodeReservationDialog::ReserveErrorText(int32_t Code) const {
   return "Бронирование отклонено сервером (код " + std::to_string(Code) + ")";
 }
 
+void TvkoAbodeReservationDialog::FocusRoomQuantity() {
+  // No message: the user is taken to where the rooms are chosen.
+  ShowOffersPage();
+  if (QWidget* First = gvMaster->rowCount() > 0 ? gvMaster->cellWidget(0, RoomsColumn) : nullptr) {
+    gvMaster->setCurrentCell(0, RoomsColumn);
+    First->setFocus();
+  } else {
+    gvMaster->setFocus();
+  }
+}
+
 int32_t TvkoAbodeReservationDialog::ChosenRooms() const {
   int32_t N = 0;
   for (int Row = 0; Row < gvMaster->rowCount(); ++Row)
@@ -574,8 +600,11 @@ void AddBookedServicePriceChanges(const Variant& PriceData, const Variant& Booke
 bool TvkoAbodeReservationDialog::Book() {
   CanClose = false;
   if (ChosenRooms() == 0) {
-    gvMaster->setFocus();
-    ShowWarning("Укажите количество номеров");
+    FocusRoomQuantity();
+    return false;
+  }
+  if (ChosenRooms() > MaxOrderRooms) {
+    ShowError(TooManyRoomsText);
     return false;
   }
   if (!BeforeBooking()) return false;
@@ -631,8 +660,7 @@ bool TvkoAbodeReservationDialog::Book() {
 
 bool TvkoAbodeReservationDialog::ChooseServices() {
   if (ChosenRooms() == 0) {
-    gvMaster->setFocus();
-    ShowWarning("Укажите количество номеров");
+    FocusRoomQuantity();
     return false;
   }
   // The server is asked with the rooms as they would be booked, without the services.

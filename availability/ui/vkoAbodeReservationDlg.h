@@ -30,6 +30,8 @@ struct TvkoAbodeReservationDialogRecord {
   double BeginDate = 0, EndDate = 0;          // the stay's first day and its check-out day
   double BeginDateTime = 0, EndDateTime = 0;  // with the hotel's check-in and check-out times
   int32_t AvailableQuantity = 0;
+  // QuantityUnknown: the free quantity is open; AfterStopSale: the stay begins after the stop sale,
+  // so its rooms need the hotel's confirmation.
   bool QuantityUnknown = false, AfterStopSale = false;
   std::string HotelName, RoomCategoryName, QuotaName;
   int32_t Adults = 2;
@@ -42,6 +44,15 @@ struct TvkoAbodeReservationDialogRecord {
 
 // "3 суток" and the like: a stay of the same day counts one day.
 std::string StayDaysText(double BeginDate, double EndDate);
+// The free rooms of the stay in the header: "?" while the quantity is open and none is known,
+// "3(требует подтверждения)" when the rooms need confirmation, else the number.
+std::string AvailableRoomsText(int32_t Quantity, bool Unknown, bool NeedsConfirmation);
+// The same in the offers' "Свободно" column: "?", "3/?" or "3".
+std::string AvailableRoomsColumnText(int32_t Quantity, bool Unknown, bool NeedsConfirmation);
+// The most rooms one order may book.
+inline constexpr int32_t MaxOrderRooms = 20;
+inline constexpr char TooManyRoomsText[] = "В одном заказе не может быть забронировано более 20 номеров.";
+
 // The price texts of an offer line: the parts that have a value, joined by ", " (no separator
 // before, after or between empty parts).
 std::string JoinPriceTexts(const std::vector<std::string>& Parts);
@@ -181,6 +192,8 @@ public:
   void SetRoomQuantity(int32_t Row, int32_t Quantity);
   int32_t RoomQuantity(int32_t Row) const;
   int32_t ChosenRooms() const;
+  // Booking or ordering services without rooms: the offers shown and their rooms column focused.
+  void FocusRoomQuantity();
   // Builds the document of the chosen rooms and tourists; empty when refused.
   virtual std::string BuildDocumentText(bool& IncompletePlacing);
   // The text of the server's refusal of a booking.
@@ -198,6 +211,8 @@ public:
 protected:
   // The tourists the document takes (the registry dialog's light editor has its own).
   virtual TvkoReservationTouristGrid* TouristGrid() { return gvTourists; }
+  // Brings the offers into view (a dialog with pages shows the offers' page).
+  virtual void ShowOffersPage() {}
   // Before the document is built: false refuses the booking; after a successful one.
   virtual bool BeforeBooking() { return true; }
   // The tour and tour point of the order book a booking makes (Null: the booking adds to an open one).

@@ -164,6 +164,8 @@ bool TvkoAbodeReservationRegistryDialog::BeforeBooking() {
   return true;
 }
 
+void TvkoAbodeReservationRegistryDialog::ShowOffersPage() { pcMain->setCurrentWidget(tsOffers); }
+
 void TvkoAbodeReservationRegistryDialog::GetBookHeader(Variant& TourId, Variant& TourPointId) {
   TourId = vkoOrderBookCommonLightEditBox->TourId();
   TourPointId = vkoOrderBookCommonLightEditBox->TourPointId();

@@ -38,6 +38,7 @@ public:
 protected:
   TvkoReservationTouristGrid* TouristGrid() override;
   bool BeforeBooking() override;
+  void ShowOffersPage() override;
   // The light editor's tour and tour point go with the booking to the new order book.
   void GetBookHeader(Variant& TourId, Variant& TourPointId) override;
   // The buyer chosen on the header page (the session's own in the agency edition).

@@ -10,6 +10,7 @@
 #include "clientdata/pulDBClient.h"
 #include "orders/boxes/vkoPriceChangedDlg.h"
 #include "controls/pulFormRender.h"
+#include "runtime/pulExceptions.h"
 #include "testkit/pulDialogAnswers.h"
 #include "tourism/common/vkcCommonLookups.h"
 
@@ -58,6 +59,71 @@ TEST(ReservationDialog, StayDaysCountTheFirstAndTheLastDay) {
   for (const Case& C : Cases) EXPECT_EQ(StayDaysText(C.Begin, C.End), C.Text);
 }
 
+TEST(ReservationDialog, FreeRoomsAreOpenCountedOrToBeConfirmed) {
+  struct Case {
+    int32_t Quantity;
+    bool Unknown, Confirm;
+    const char* Header;
+    const char* Column;
+  } Cases[] = {{0, true, false, "?", "?"},
+               {3, false, true, "3(требует подтверждения)", "3/?"},
+               {3, true, false, "3", "3"},
+               {0, false, false, "0", "0"},
+               {0, true, true, "?", "?"}};
+  for (const Case& C : Cases) {
+    EXPECT_EQ(AvailableRoomsText(C.Quantity, C.Unknown, C.Confirm), C.Header) << C.Quantity;
+    EXPECT_EQ(AvailableRoomsColumnText(C.Quantity, C.Unknown, C.Confirm), C.Column) << C.Quantity;
+  }
+  // The dialog shows them for a stay after the stop sale: in the header and on every offer.
+  TvkoReservationBoardLoadBox Box;
+  TvkoAbodeReservationDialogRecord R;
+  R.HotelName = "Морская звезда", R.BeginDate = 46543, R.EndDate = 46550;
+  R.AvailableQuantity = 3, R.AfterStopSale = true;
+  TvkoOfferRow O;
+  O.Id = 1, O.Quantity = 5, O.Cost = Variant(Currency::FromInt(1000));
+  TvkoAbodeReservationDialog D(Box, R);
+  D.LoadOffers({O, O});
+  EXPECT_EQ(D.teAvailibleRoomQuantity->text().toStdString(), "3(требует подтверждения)");
+  for (int Row : {0, 1}) EXPECT_EQ(D.gvMaster->item(Row, 2)->text().toStdString(), "3/?");
+}
+
+TEST(ReservationDialog, TwentyRoomsAreBookedInOneOrderTwentyOneAreNot) {
+  TvkoReservationBoardLoadBox Box;
+  int32_t Calls = 0;
+  Box.CallServer = [&Calls](const TprotCall&, std::vector<Variant>&) {
+    ++Calls;
+    throw Exception("Сервер недоступен");
+  };
+  TvkoAbodeReservationDialogRecord R;
+  R.HotelName = "Морская звезда", R.RoomCategoryName = "Стандарт", R.BeginDate = 46543, R.EndDate = 46550;
+  TvkoOfferRow O;
+  O.Id = 1, O.Quantity = 30, O.ByRequest = true, O.Cost = Variant(Currency::FromInt(1000)), O.ReservationLine = "L1";
+  TvkoOfferRow O2 = O;
+  O2.Id = 2, O2.ReservationLine = "L2";
+  std::vector<std::string> Messages;
+  AnswerModalFormsYes(Messages);
+  TvkoAbodeReservationDialog D(Box, R);
+  D.Confirm = [](const std::string&) { return true; };
+  D.LoadOffers({O, O2});
+  D.show();
+  // 21 over two offers: refused before anything is built or sent; the dialog stays with the choice.
+  D.SetRoomQuantity(0, 11);
+  D.SetRoomQuantity(1, 10);
+  QTest::mouseClick(D.bOK, Qt::LeftButton);
+  EXPECT_EQ(Messages, std::vector<std::string>{TooManyRoomsText});
+  EXPECT_EQ(Calls, 0);
+  EXPECT_TRUE(D.isVisible());
+  EXPECT_EQ(D.ChosenRooms(), 21);
+  // 20 go on to the server.
+  Messages.clear();
+  D.SetRoomQuantity(0, 10);
+  QTest::mouseClick(D.bOK, Qt::LeftButton);
+  EXPECT_EQ(Calls, 1);
+  ASSERT_FALSE(Messages.empty());
+  EXPECT_NE(Messages.back().find("Сервер недоступен"), std::string::npos) << Messages.back();
+  FailUnansweredModalForms();
+}
+
 TEST(ReservationDialog, PriceTextsAreJoinedWithoutStraySeparators) {
   struct Case {
     std::vector<std::string> Parts;
@@ -87,8 +153,9 @@ TEST(ReservationDialog, TheFirstCloseAfterAFailedBookingIsRefusedAndEscCloses) {
   {
     TvkoAbodeReservationDialog D(Box, R);
     D.show();
-    QTest::mouseClick(D.bOK, Qt::LeftButton);  // no rooms chosen: refused
-    EXPECT_EQ(Messages, std::vector<std::string>{"Укажите количество номеров."});
+    QTest::mouseClick(D.bOK, Qt::LeftButton);  // no rooms chosen: refused, the offers focused
+    EXPECT_TRUE(Messages.empty());
+    EXPECT_EQ(D.focusWidget(), D.gvMaster);
     QTest::mouseClick(D.bCancel, Qt::LeftButton);
     EXPECT_TRUE(D.isVisible()) << "the first close after a failed booking is refused";
     QTest::keyClick(&D, Qt::Key_Escape);
