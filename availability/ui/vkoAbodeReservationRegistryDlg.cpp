@@ -49,6 +49,8 @@ std::vector<TvkoLightTour> LightToursOf(IvkcTourPointLoadBoxTools& Tools, TDataS
     T.Id = VarToIntOrZero(Id), T.Name = TextOf(*Tours);
     T.BeginDate = ValueOf(*Tours, AvailField::BeginDate), T.EndDate = ValueOf(*Tours, AvailField::EndDate);
     T.ProductType = VarToIntOrZero(ValueOf(*Tours, AvailField::TourProductType));
+    T.DocumentStatus = ValueOf(*Tours, "DocumentStatus"), T.Internal = ValueOf(*Tours, "Internal");
+    T.SaleRuleId = ValueOf(*Tours, "SaleRuleId");
     TDataSet* Points = Tools.GetTourPointLookup();
     if (Points && !Points->Active()) {
       try {
@@ -165,6 +167,10 @@ bool TvkoAbodeReservationRegistryDialog::BeforeBooking() {
 }
 
 void TvkoAbodeReservationRegistryDialog::ShowOffersPage() { pcMain->setCurrentWidget(tsOffers); }
+
+void TvkoAbodeReservationRegistryDialog::CustomerChanged(const TvkoCustomerInfo&) {
+  vkoOrderBookCommonLightEditBox->CheckTourForCustomer();
+}
 
 void TvkoAbodeReservationRegistryDialog::GetBookHeader(Variant& TourId, Variant& TourPointId) {
   TourId = vkoOrderBookCommonLightEditBox->TourId();

@@ -8,6 +8,7 @@
 
 #include "availability/ui/vkoAbodeReservationDlg.h"
 #include "availability/ui/vkoOrderBookCommonLightEditBx.h"
+#include "orders/model/vkoOrderBookIntf.h"
 
 class IvkcTourPointLoadBoxTools;
 class TDataSet;
@@ -17,7 +18,7 @@ class QTabWidget;
 // holds of each (from the tour point lookup, else from the box's rows PointRows).
 std::vector<TvkoLightTour> LightToursOf(IvkcTourPointLoadBoxTools& Tools, TDataSet* PointRows = nullptr);
 
-class TvkoAbodeReservationRegistryDialog : public TvkoAbodeReservationDialog {
+class TvkoAbodeReservationRegistryDialog : public TvkoAbodeReservationDialog, public IvkoCustomerChangeHandler {
   Q_OBJECT
 public:
   TvkoAbodeReservationRegistryDialog(TvkoReservationBoardLoadBox& Box, const TvkoAbodeReservationDialogRecord& Record,
@@ -39,6 +40,8 @@ protected:
   TvkoReservationTouristGrid* TouristGrid() override;
   bool BeforeBooking() override;
   void ShowOffersPage() override;
+  // The buyer changed (told by the editor's customer box): the chosen tour must be one it may buy.
+  void CustomerChanged(const TvkoCustomerInfo& Customer) override;
   // The light editor's tour and tour point go with the booking to the new order book.
   void GetBookHeader(Variant& TourId, Variant& TourPointId) override;
   // The buyer chosen on the header page (the session's own in the agency edition).

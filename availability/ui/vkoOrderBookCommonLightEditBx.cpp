@@ -11,16 +11,20 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 #include "clientdata/DB.h"
 #include "clientdata/pulDBClient.h"
 #include "controls/pulDialogs.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
+#include "orders/model/vkoReferenceBookItems.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulMainThread.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcPersonIds.h"
+#include "tourism/common/vkcReferenceUtils.h"
+#include "tourism/common/vkoEnvironment.h"
 #include "availability/ui/vkoAvailabilityUiTexts.h"
 #include "protocol/protAvailability.h"
 
@@ -131,12 +135,46 @@ void TvkoOrderBookCommonLightEditBox::SetTourSource(std::vector<TvkoLightTour> T
   RefreshTours();
 }
 
+Variant TvkoOrderBookCommonLightEditBox::CustomerOrgId() {
+  try {
+    std::shared_ptr<IvkoEnvironment> Env = vkoOrderBookCustomerBox && pBuyer && pBuyer->isVisibleTo(this)
+                                               ? vkoOrderBookCustomerBox->GetEnvironment()
+                                               : GetVkoEnvironment();
+    return Env ? Env->GetPartnerOrgId() : Variant::Null();
+  } catch (const std::exception&) {
+    // A buyer refused (its closed contract was told already): nobody's organisation.
+    return Variant::Null();
+  }
+}
+
+bool TvkoOrderBookCommonLightEditBox::IsTourSaleOpen(const TvkoLightTour& T, const Variant& OrgId) const {
+  return IsSaleRuleAvailableForOrg(T.DocumentStatus, T.Internal, T.SaleRuleId, OrgId, GetApplicationEnvironmentKind() == 1);
+}
+
+void TvkoOrderBookCommonLightEditBox::CheckTourForCustomer() {
+  const Variant Tour = TourId();
+  if (!VarIsEmptyValue(Tour)) {
+    const Variant Org = CustomerOrgId();
+    for (const TvkoLightTour& T : FTours)
+      if (T.Id == VarToIntOrZero(Tour) && !IsTourSaleOpen(T, Org)) {
+        ShowWarning(TourClosedForCustomerText);
+        SelectTour(Variant::Null());
+        break;
+      }
+  }
+  RefreshTours();
+}
+
 void TvkoOrderBookCommonLightEditBox::RefreshTours() {
   const Variant Current = TourId();
+  // Tours with a sale rule need the buyer's organisation; the others are open to everybody.
+  const bool AnyRule = std::any_of(FTours.begin(), FTours.end(), [](const TvkoLightTour& T) { return !VarIsEmptyValue(T.SaleRuleId); });
+  const Variant Org = AnyRule ? CustomerOrgId() : Variant::Null();
   FSetting = true;
   epTourId->clear();
   epTourId->addItem("", QVariant());
   for (const TvkoLightTour& T : FTours) {
+    if (!IsTourSaleOpen(T, Org)) continue;
     // The tour's period covers the stay (an empty date covers its side).
     if (!VarIsEmptyValue(TourFilterBegin) && !VarIsEmptyValue(T.BeginDate) &&
         VarToDateDef(T.BeginDate, 0) > VarToDateDef(TourFilterBegin, 0))

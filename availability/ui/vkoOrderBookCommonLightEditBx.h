@@ -27,6 +27,8 @@ class TvkoOrderBookCustomerBox;
 
 inline constexpr char NoTouristsText[] = "Не заданы туристы";
 inline constexpr char RequiredValueText[] = "Поле не может быть пустым";
+// A tour the chosen customer may not buy (the warning adds its full stop).
+inline constexpr char TourClosedForCustomerText[] = "Тур недоступен для выбранного покупателя ";
 
 // A tour the editor may offer, with its tour points.
 struct TvkoLightTour {
@@ -35,6 +37,9 @@ struct TvkoLightTour {
   Variant BeginDate, EndDate;  // Null: open on that side
   std::vector<std::pair<int32_t, std::string>> TourPoints;
   int32_t ProductType = 0;
+  // Who may buy it (Null: open): the tour's status, whether it is the operator's internal one, its
+  // sale rule.
+  Variant DocumentStatus = Variant::Null(), Internal = Variant::Null(), SaleRuleId = Variant::Null();
 };
 
 class TvkoOrderBookCommonLightEditBox : public QWidget {
@@ -68,6 +73,14 @@ public:
   std::function<void()> OnTourChanged;
   // Lists the admitted tours again (after a change of the filters).
   void RefreshTours();
+  // The organisation of the buyer: the chosen customer's, the session's own where the box is hidden
+  // or absent (Null when none can be told).
+  Variant CustomerOrgId();
+  // After the buyer changed: a chosen tour the buyer may not buy is refused with a warning ("Тур
+  // недоступен для выбранного покупателя") and cleared; the tours are listed again for the buyer.
+  void CheckTourForCustomer();
+  // A tour's sale is open to the organisation (the agency edition leaves internal tours out).
+  bool IsTourSaleOpen(const TvkoLightTour& Tour, const Variant& OrgId) const;
   // Selects a tour (Null: none); its only tour point is taken.
   void SelectTour(const Variant& TourId);
   void SelectTourPoint(const Variant& TourPointId);

@@ -27,7 +27,6 @@ class TvkcTourPointLoadBox;
 class TvkcTourSelectBox;
 
 inline constexpr char TourDateText[] = "Введенная дата не соответствует периоду действия тура";
-inline constexpr char TourClosedForCustomerText[] = "Тур недоступен для выбранного покупателя ";
 
 // The trip-date rule of the availability views. With a tour (TourDates: its BeginDate, EndDate,
 // EventId, SeasonId; Null when unknown) the no-date value passes, any other date must lie in the

@@ -234,13 +234,16 @@ void TvkoTranspReservationRegistryDialog::CustomerChanged(const TvkoCustomerInfo
   TvkoOrderBookChangeCustomerCheckBox Check;
   IvkoSaleTariffIdDataSetProvider* Provider = nullptr;
   Check.CheckTranspQuotas(&cdsTranspQuotaList, Env ? Env->GetPartnerOrgId() : Variant::Null(), Provider);
-  if (!Provider) return;
-  if (!CheckCustomerQuotas(*Provider)) {
-    ShowError("Выбранные услуги по правилам продажи не доступны для данного покупателя");
-    Box->UpdateCustomerState();
-    return;
+  if (Provider) {
+    if (!CheckCustomerQuotas(*Provider)) {
+      ShowError("Выбранные услуги по правилам продажи не доступны для данного покупателя");
+      Box->UpdateCustomerState();
+    } else {
+      ReloadPending = !Provider->AllHaveSaleTariff();
+    }
   }
-  ReloadPending = !Provider->AllHaveSaleTariff();
+  // Whatever the quotas said, the tour must be one the buyer may buy.
+  vkoOrderBookCommonLightEditBox->CheckTourForCustomer();
 }
 
 bool TvkoTranspReservationRegistryDialog::CheckCustomerQuotas(IvkoSaleTariffIdDataSetProvider& Provider) {

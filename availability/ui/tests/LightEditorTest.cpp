@@ -8,9 +8,16 @@
 #include <QDateEdit>
 #include <QSpinBox>
 
+#include <QRadioButton>
+
+#include "availability/ui/vkoAbodeReservationRegistryDlg.h"
 #include "availability/ui/vkoOrderBookCommonLightEditBx.h"
+#include "controls/grid/garDBCtrls.h"
+#include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "controls/pulFormRender.h"
 #include "runtime/pulVariants.h"
+#include "testkit/DesktopTestKit.h"
+#include "testkit/pulDialogAnswers.h"
 
 namespace {
 
@@ -114,4 +121,48 @@ TEST(LightEditor, APersonCreatedAndNotUsedIsReleasedOnce) {
   E.ForgetNewPerson();
   E.ReleaseNewPerson();
   EXPECT_EQ(Sent.size(), 1u);
+}
+
+TEST(LightEditor, TheBuyerKeepsOnlyATourItMayBuy) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  std::vector<std::string> Said;
+  AnswerModalFormsYes(Said);
+  TvkoReservationBoardLoadBox Box;
+  TvkoAbodeReservationDialogRecord R;
+  R.HotelName = "Янтарь", R.BeginDate = StayDay, R.EndDate = StayDay + 3;
+  TvkoAbodeReservationRegistryDialog D(Box, R);
+  TvkoOrderBookCommonLightEditBox* E = D.vkoOrderBookCommonLightEditBox;
+  // The Polyana tour is open to everybody; the Kaliningrad one is sold under sale rule 3.
+  TvkoLightTour Open{11, "Поляна", Variant::Null(), Variant::Null(), {{2, "Проживание на Поляне"}}};
+  Open.DocumentStatus = Variant(2);
+  TvkoLightTour Ruled{12, "Калининград", Variant::Null(), Variant::Null(), {{7, "Проживание в Калининграде"}}};
+  Ruled.DocumentStatus = Variant(2), Ruled.SaleRuleId = Variant(3);
+  D.SetTours({Open, Ruled}, Variant::Null(), Variant::Null());
+  auto Offered = [E] {
+    std::vector<int> Ids;
+    for (int I = 1; I < E->epTourId->count(); ++I) Ids.push_back(E->epTourId->itemData(I).toInt());
+    return Ids;
+  };
+  // The operator's own office may buy both.
+  EXPECT_EQ(Offered(), (std::vector<int>{11, 12}));
+  E->SelectTour(Variant(12));
+  ASSERT_EQ(VarToIntOrZero(E->TourId()), 12);
+  // Agency 4, whose contract is with the Sochi branch, may not buy the Kaliningrad tour: told, the
+  // tour cleared and no longer offered.
+  TvkoOrderBookCustomerBox* Buyer = E->vkoOrderBookCustomerBox;
+  ASSERT_NE(Buyer, nullptr);
+  Buyer->rbTouragency->click();
+  Buyer->eTouragencyId->SetEditValueAsTyped(Variant(4), true);
+  EXPECT_EQ(Said, std::vector<std::string>{"Тур недоступен для выбранного покупателя."});
+  EXPECT_TRUE(VarIsEmptyValue(E->TourId()));
+  EXPECT_EQ(Offered(), std::vector<int>{11});
+  // Agency 3, the head office's, may buy both again; a tour it may buy stays chosen.
+  Said.clear();
+  E->SelectTour(Variant(11));
+  Buyer->eTouragencyId->SetEditValueAsTyped(Variant(3), true);
+  EXPECT_TRUE(Said.empty()) << ::testing::PrintToString(Said);
+  EXPECT_EQ(VarToIntOrZero(E->TourId()), 11);
+  EXPECT_EQ(Offered(), (std::vector<int>{11, 12}));
+  FailUnansweredModalForms();
 }
