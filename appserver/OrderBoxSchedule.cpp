@@ -7,6 +7,7 @@
 #include <mutex>
 #include <regex>
 
+#include "appserver/AbodeStayRequest.h"
 #include "appserver/AppServerCatalog.h"
 #include "appserver/AppServerCore.h"
 #include "appserver/AppServerSession.h"
@@ -39,7 +40,18 @@ std::optional<int32_t> ReservationBeginDay(const std::string& Xml) {
   // <Reservation ... BeginDate="YYYY-MM-DD" ...>: the first such attribute counts.
   static const std::regex Attribute(R"re(\bBeginDate\s*=\s*"(\d{4})-(\d{2})-(\d{2}))re");
   std::smatch M;
-  if (Xml.size() > 1 << 20 || !std::regex_search(Xml, M, Attribute)) return std::nullopt;
+  if (Xml.size() > 1 << 20) return std::nullopt;
+  if (!std::regex_search(Xml, M, Attribute)) {
+    // A hotel booking's rooms name their offer lines instead: the earliest check-in.
+    try {
+      std::optional<int32_t> First;
+      for (const TAbodeStayRoom& Room : ReadAbodeStayRequest(Xml).Rooms)
+        if (!First || int32_t(Room.Line.Begin) < *First) First = int32_t(Room.Line.Begin);
+      return First;
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+  }
   const int Y = std::stoi(M[1]), Mo = std::stoi(M[2]), D = std::stoi(M[3]);
   if (Y < 1900 || Y > 2200 || Mo < 1 || Mo > 12 || D < 1 || D > 31) return std::nullopt;
   return static_cast<int32_t>(EncodeDate(Y, Mo, D).Value);

@@ -13,6 +13,7 @@
 #include "controls/pulFormRender.h"
 #include "runtime/pulVariants.h"
 #include "orders/boxes/vkoPaymentScheduleDlg.h"
+#include "runtime/pulBase64.h"
 #include "orders/boxes/vkoPriceChangedDlg.h"
 
 TEST(PaymentSchedule, ExplanationAndAmounts) {
@@ -41,6 +42,15 @@ TEST(PaymentSchedule, TheStandInsScheduleOfAReservation) {
   EXPECT_EQ(ReservationBeginDay("<Reservation OrderType=\"101\" BeginDate=\"2027-06-01\"/>"), 46539);
   EXPECT_FALSE(ReservationBeginDay("<Reservation OrderType=\"101\"/>").has_value());
   EXPECT_FALSE(ReservationBeginDay("<Reservation BeginDate=\"2027-13-01\"/>").has_value());
+  // A hotel booking's rooms name their offer lines: the earliest check-in of them counts.
+  auto Room = [](const std::string& Line) {
+    return "<Reservation Line=\"" + Base64EncodeToString(Line.data(), Line.size()) + "\"/>";
+  };
+  EXPECT_EQ(ReservationBeginDay("<ReservationData><ReservationList>" + Room("ABODE|1|7|1|11|46545|7|2|0") +
+                                Room("ABODE|1|7|1|11|46543|7|2|0") + "</ReservationList></ReservationData>"),
+            46543);
+  EXPECT_FALSE(ReservationBeginDay("<ReservationData><ReservationList>" + Room("TRIP|1|2") +
+                                   "</ReservationList></ReservationData>").has_value());
   // A reservation half a year ahead: 30 % thirty days before, everything fourteen days before.
   TpulClientDataSet Rows;
   Rows.SetData(ReadPaymentSchedule(Db, {{"ReservationDataXML", Variant(u"<Reservation BeginDate=\"2027-06-01\"/>")}}));
