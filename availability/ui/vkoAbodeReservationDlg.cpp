@@ -22,6 +22,7 @@
 #include "availability/vkoReservationDocument.h"
 #include "clientdata/pulDBClient.h"
 #include "controls/pulDialogs.h"
+#include "orders/boxes/vkoPaymentScheduleDlg.h"
 #include "orders/boxes/vkoPriceChangedDlg.h"
 #include "orders/boxes/vkoPriceChangedItems.h"
 #include "orders/hotel/vkoAdditionalServicesLoad.h"
@@ -32,6 +33,7 @@
 #include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkoCustomerEnvironment.h"
 #include "tourism/common/vkoEnvironment.h"
 #include "availability/ui/vkoAvailabilityUiTexts.h"
 #include "protocol/protAvailability.h"
@@ -148,6 +150,9 @@ TvkoAbodeReservationDialog::TvkoAbodeReservationDialog(TvkoReservationBoardLoadB
   bServices = new QPushButton("Дополнительные услуги", this);
   bServices->setObjectName("bServices");
   Buttons->addWidget(bServices);
+  bPaymentSchedule = new QPushButton("График платежей", this);
+  bPaymentSchedule->setObjectName("bPaymentSchedule");
+  Buttons->addWidget(bPaymentSchedule);
   Buttons->addStretch();
   bOK = new QPushButton("Забронировать", this);
   bOK->setObjectName("bOK");
@@ -168,6 +173,13 @@ TvkoAbodeReservationDialog::TvkoAbodeReservationDialog(TvkoReservationBoardLoadB
   connect(bServices, &QPushButton::clicked, this, [this] {
     try {
       ChooseServices();
+    } catch (...) {
+      ShowExceptionMessage(std::current_exception());
+    }
+  });
+  connect(bPaymentSchedule, &QPushButton::clicked, this, [this] {
+    try {
+      ShowPaymentSchedule();
     } catch (...) {
       ShowExceptionMessage(std::current_exception());
     }
@@ -476,7 +488,8 @@ std::string TvkoAbodeReservationDialog::BuildDocumentText(bool& IncompletePlacin
       }
     return false;
   };
-  In.Confirm = Confirm ? Confirm : [](const std::string& Q) { return ConfirmWarning(Q); };
+  if (!FAsk) In.Confirm = [](const std::string&) { return true; };
+  else In.Confirm = Confirm ? Confirm : [](const std::string& Q) { return ConfirmWarning(Q); };
   // The tourists go into the rooms in turn: two main beds a room, then extra beds.
   const int32_t Rooms = std::max(1, ChosenRooms());
   std::vector<int32_t> InRoom(size_t(Rooms), 0);
@@ -655,6 +668,59 @@ bool TvkoAbodeReservationDialog::Book() {
     else TvkoPriceChangedOrderList::Execute(std::move(Changes), this);
   }
   AfterBooking();
+  return true;
+}
+
+TvkoPaymentScheduleParams TvkoAbodeReservationDialog::PaymentScheduleParams() {
+  TvkoPaymentScheduleParams P;
+  // The document as it would be booked, without asking anything.
+  bool Incomplete = false;
+  FAsk = false;
+  std::string Text;
+  try {
+    Text = BuildDocumentText(Incomplete);
+  } catch (...) {
+    FAsk = true;
+    throw;
+  }
+  FAsk = true;
+  P.ReservationDataXML = Utf8ToWide(Text);
+  // The buyer's work rule by his kind: an agency's with its contract, a corporate client's, a
+  // private person's own rule where his card gives one.
+  std::shared_ptr<IvkoEnvironment> Env = GetCustomerEnvironment();
+  if (!Env) Env = GetVkoEnvironment();
+  if (Env) {
+    switch (CustomerTypeToCustomerKind(Env->GetCustomerType())) {
+      case ckTouragency:
+      case ckSubagency:
+        P.TouragencyWorkRuleId = Env->GetWorkRuleId();
+        P.TouragencyContractId = Env->GetTouragencyContractId();
+        break;
+      case ckCorporativeClient: P.CorporativeClientWorkRuleId = Env->GetWorkRuleId(); break;
+      case ckPrivatePerson:
+        if (auto* Card = dynamic_cast<IvkoPersonalCardEnvironment*>(Env.get())) P.PersonWorkRuleId = Card->GetPersonWorkRuleId();
+        else P.PersonWorkRuleId = Env->GetWorkRuleId();
+        break;
+      default: break;
+    }
+  }
+  P.Sum = ChosenCost(P.CurrencyId);
+  // Within an open book the schedule is of the added order only.
+  P.OnlyAddedOrder = FRecord.DocNumber != 0;
+  return P;
+}
+
+bool TvkoAbodeReservationDialog::ShowPaymentSchedule() {
+  if (ChosenRooms() == 0) {
+    FocusRoomQuantity();
+    return false;
+  }
+  const TvkoPaymentScheduleParams P = PaymentScheduleParams();
+  if (P.ReservationDataXML.empty()) return false;
+  TvkoPaymentScheduleDialog D(this);
+  D.LoadPaymentSchedule(P);
+  if (RunPaymentSchedule) RunPaymentSchedule(D);
+  else D.exec();
   return true;
 }
 

@@ -23,6 +23,8 @@ class TvkoReservationTouristGrid;
 class TvkoAbodeReservationDialog;
 class TvkoAdditionalServicesLoad;
 class TvkoOrderPriceList;
+class TvkoPaymentScheduleDialog;
+struct TvkoPaymentScheduleParams;
 
 // What the caller fills to open the dialog.
 struct TvkoAbodeReservationDialogRecord {
@@ -149,6 +151,7 @@ public:
   TvkoReservationTouristGrid* gvTourists;  // who travels
   QLabel* lTotal;
   QPushButton* bServices;  // "Дополнительные услуги"
+  QPushButton* bPaymentSchedule;  // "График платежей"
   QPushButton* bOK;
   QPushButton* bCancel;
 
@@ -200,6 +203,14 @@ public:
   virtual std::string ReserveErrorText(int32_t Code) const;
   // "Забронировать": books; the dialog closes with OK on success.
   bool Book();
+  // "График платежей": by which dates which share of the chosen rooms' price is to be paid, as the
+  // server reads it from their document (built without questions) and the buyer's work rules;
+  // without rooms, the rooms column. False when nothing was shown.
+  bool ShowPaymentSchedule();
+  // The schedule's values for the chosen rooms and the buyer.
+  TvkoPaymentScheduleParams PaymentScheduleParams();
+  // Runs the loaded schedule instead of its own modal run (tests).
+  std::function<void(TvkoPaymentScheduleDialog&)> RunPaymentSchedule;
   // "Дополнительные услуги": the services offered with the chosen rooms; the choice is kept for the
   // next run and goes into the booking. False when nothing was chosen anew (refused, cancelled).
   bool ChooseServices();
@@ -233,6 +244,7 @@ private:
   bool FRestoringQuantity = false;
   TvkoAbodeDetailsHintWindow* FHint = nullptr;
   bool FWithServices = true;  // the document takes the chosen services
+  bool FAsk = true;           // the document's questions are put to the user
   TvkoReservationBoardLoadBox& FBox;
   TvkoAbodeReservationDialogRecord FRecord;
 };

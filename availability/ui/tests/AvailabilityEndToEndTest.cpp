@@ -26,6 +26,7 @@
 #include "availability/vkoReservationDocument.h"
 #include "clientdata/DB.h"
 #include "controls/grid/garDBCtrls.h"
+#include "orders/boxes/vkoPaymentScheduleDlg.h"
 #include "orders/boxes/vkoPriceChangedDlg.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "boards/grid/garAbstractDateGrid.h"
@@ -211,6 +212,21 @@ TEST(AvailabilityEndToEnd, AStayPickedOnTheHotelBoardIsBookedIntoANewBookWhoseEd
     E->gvTourists->item(1, 0)->setText("Петрова Анна");
     QApplication::processEvents();
     EXPECT_FALSE(RenderWidgetToPng(&D, "AbodeReservationRegistryHeader").empty());
+    // "График платежей": the stand-in's schedule of the stay for the buyer, 30 % a month before the
+    // check-in and everything two weeks before.
+    int ScheduleRows = -1;
+    double FirstPayDay = 0;
+    D.RunPaymentSchedule = [&](TvkoPaymentScheduleDialog& S) {
+      ScheduleRows = S.cdsPaymentSchedule.RecordCount();
+      S.cdsPaymentSchedule.First();
+      if (ScheduleRows > 0) FirstPayDay = S.cdsPaymentSchedule.FieldByName("PaymentScheduleDate")->AsFloat();
+      S.show();
+      QApplication::processEvents();
+      EXPECT_FALSE(RenderWidgetToPng(&S, "AbodeReservationPaymentSchedule").empty());
+    };
+    QTest::mouseClick(D.bPaymentSchedule, Qt::LeftButton);
+    EXPECT_EQ(ScheduleRows, 2);
+    EXPECT_DOUBLE_EQ(FirstPayDay, June5 - 30 + 0.5);
     std::vector<std::string> Said;
     AnswerModalFormsYes(Said);
     bool Ok = false;

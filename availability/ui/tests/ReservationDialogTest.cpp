@@ -156,6 +156,10 @@ TEST(ReservationDialog, TheFirstCloseAfterAFailedBookingIsRefusedAndEscCloses) {
     QTest::mouseClick(D.bOK, Qt::LeftButton);  // no rooms chosen: refused, the offers focused
     EXPECT_TRUE(Messages.empty());
     EXPECT_EQ(D.focusWidget(), D.gvMaster);
+    D.bCancel->setFocus();
+    QTest::mouseClick(D.bPaymentSchedule, Qt::LeftButton);  // the schedule of no rooms: the same
+    EXPECT_TRUE(Messages.empty());
+    EXPECT_EQ(D.focusWidget(), D.gvMaster);
     QTest::mouseClick(D.bCancel, Qt::LeftButton);
     EXPECT_TRUE(D.isVisible()) << "the first close after a failed booking is refused";
     QTest::keyClick(&D, Qt::Key_Escape);
