@@ -213,9 +213,9 @@ void TvkoAbodeReservationDialog::LoadOffers(std::vector<TvkoOfferRow> Rows) {
     gvMaster->insertRow(Row);
     gvMaster->setItem(Row, 0, new QTableWidgetItem(Q(O.RoomCategoryName)));
     gvMaster->setItem(Row, 1, new QTableWidgetItem(Q(O.QuotaName.empty() ? FRecord.QuotaName : O.QuotaName)));
-    // Every offer is of the picked stay: its free rooms are the stay's.
+    // The offer's free rooms (a line by request has none counted), told as the stay's are.
     gvMaster->setItem(Row, 2, new QTableWidgetItem(Q(AvailableRoomsColumnText(
-                                  FRecord.AvailableQuantity, FRecord.QuantityUnknown, FRecord.AfterStopSale))));
+                                  std::max(0, O.Quantity), FRecord.QuantityUnknown || O.Quantity < 0, FRecord.AfterStopSale))));
     gvMaster->setItem(Row, CostColumn,
                       new QTableWidgetItem(Q(JoinPriceTexts({MoneyText(O.Cost), O.Confirm ? "требует подтверждения" : ""}))));
     // The search-time price after the cost; the column shows only when a price changed.

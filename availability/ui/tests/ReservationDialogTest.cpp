@@ -74,17 +74,20 @@ TEST(ReservationDialog, FreeRoomsAreOpenCountedOrToBeConfirmed) {
     EXPECT_EQ(AvailableRoomsText(C.Quantity, C.Unknown, C.Confirm), C.Header) << C.Quantity;
     EXPECT_EQ(AvailableRoomsColumnText(C.Quantity, C.Unknown, C.Confirm), C.Column) << C.Quantity;
   }
-  // The dialog shows them for a stay after the stop sale: in the header and on every offer.
+  // The dialog shows them for a stay after the stop sale: in the header and on its offers.
   TvkoReservationBoardLoadBox Box;
   TvkoAbodeReservationDialogRecord R;
   R.HotelName = "Морская звезда", R.BeginDate = 46543, R.EndDate = 46550;
   R.AvailableQuantity = 3, R.AfterStopSale = true;
   TvkoOfferRow O;
-  O.Id = 1, O.Quantity = 5, O.Cost = Variant(Currency::FromInt(1000));
+  O.Id = 1, O.Quantity = 3, O.Cost = Variant(Currency::FromInt(1000));
+  TvkoOfferRow OnRequest = O;
+  OnRequest.Id = 2, OnRequest.Quantity = -1;
   TvkoAbodeReservationDialog D(Box, R);
-  D.LoadOffers({O, O});
+  D.LoadOffers({O, OnRequest});
   EXPECT_EQ(D.teAvailibleRoomQuantity->text().toStdString(), "3(требует подтверждения)");
-  for (int Row : {0, 1}) EXPECT_EQ(D.gvMaster->item(Row, 2)->text().toStdString(), "3/?");
+  EXPECT_EQ(D.gvMaster->item(0, 2)->text().toStdString(), "3/?");
+  EXPECT_EQ(D.gvMaster->item(1, 2)->text().toStdString(), "?") << "an offer by request has no count";
 }
 
 TEST(ReservationDialog, TwentyRoomsAreBookedInOneOrderTwentyOneAreNot) {
