@@ -28,6 +28,7 @@
 #include "orders/hotel/vkoAdditionalServicesLoad.h"
 #include "orders/hotel/vkoAdditionalServicesSelectDlg.h"
 #include "runtime/pulCodePage.h"
+#include "runtime/pulExceptions.h"
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulTimezone.h"
@@ -66,6 +67,11 @@ std::string MoneyText(const Variant& V) {
 std::string StayDaysText(double BeginDate, double EndDate) {
   const int32_t Days = std::max<int32_t>(1, int32_t(std::floor(EndDate) - std::floor(BeginDate)) + 1);
   return SelectPluralForm(Days, "сутки|суток|суток", true);
+}
+
+void CheckReservationRecord(const TvkoAbodeReservationDialogRecord& R) {
+  if (VarIsEmptyValue(R.HotelSetId) || VarIsEmptyValue(R.RoomCategoryId) || R.EndDate < R.BeginDate)
+    throw Exception(BadReservationParamsText);
 }
 
 std::string AvailableRoomsText(int32_t Quantity, bool Unknown, bool NeedsConfirmation) {

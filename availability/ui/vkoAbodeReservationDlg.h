@@ -46,6 +46,11 @@ struct TvkoAbodeReservationDialogRecord {
 
 // "3 суток" and the like: a stay of the same day counts one day.
 std::string StayDaysText(double BeginDate, double EndDate);
+// A stay the dialog can price names its hotel set and room category and does not end before it
+// begins; any other raises BadReservationParamsText.
+inline constexpr char BadReservationParamsText[] = "Не корректные параметры бронирования!";
+void CheckReservationRecord(const TvkoAbodeReservationDialogRecord& Record);
+
 // The free rooms of the stay in the header: "?" while the quantity is open and none is known,
 // "3(требует подтверждения)" when the rooms need confirmation, else the number.
 std::string AvailableRoomsText(int32_t Quantity, bool Unknown, bool NeedsConfirmation);

@@ -273,6 +273,7 @@ bool TvkoHotelReservationBoardDialog::ExecuteReservationDialog() {
 bool ExecuteStayReservation(TvkoReservationBoardLoadBox& Box, const TvkoAbodeReservationDialogRecord& R, QWidget* Parent,
                             const std::function<int(TvkoAbodeReservationDialog&)>& Run, const TvkoOpenBookedBook& OpenBooked,
                             const std::vector<TvkoOfferRow>* Found, double PriceTime) {
+  CheckReservationRecord(R);
   // No order book is open here: the booking makes a new one from the registry dialog's header.
   TvkoAbodeReservationRegistryDialog Dialog(Box, R, Parent);
   try {

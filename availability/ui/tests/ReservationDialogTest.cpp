@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <functional>
 #include <QTableWidget>
 #include <QTest>
 
@@ -88,6 +89,28 @@ TEST(ReservationDialog, FreeRoomsAreOpenCountedOrToBeConfirmed) {
   EXPECT_EQ(D.teAvailibleRoomQuantity->text().toStdString(), "3(требует подтверждения)");
   EXPECT_EQ(D.gvMaster->item(0, 2)->text().toStdString(), "3/?");
   EXPECT_EQ(D.gvMaster->item(1, 2)->text().toStdString(), "?") << "an offer by request has no count";
+}
+
+TEST(ReservationDialog, AStayNeedsItsHotelSetAndRoomCategoryAndAnEndNotBeforeItsBegin) {
+  TvkoAbodeReservationDialogRecord Good;
+  Good.HotelSetId = Variant(5), Good.RoomCategoryId = Variant(11), Good.BeginDate = 46543, Good.EndDate = 46543;
+  EXPECT_NO_THROW(CheckReservationRecord(Good)) << "a stay of one day";
+  struct Case {
+    const char* Name;
+    std::function<void(TvkoAbodeReservationDialogRecord&)> Spoil;
+  } Cases[] = {{"no hotel set", [](TvkoAbodeReservationDialogRecord& R) { R.HotelSetId = Variant::Null(); }},
+               {"no room category", [](TvkoAbodeReservationDialogRecord& R) { R.RoomCategoryId = Variant::Null(); }},
+               {"an end before the begin", [](TvkoAbodeReservationDialogRecord& R) { R.EndDate = R.BeginDate - 1; }}};
+  for (const Case& C : Cases) {
+    TvkoAbodeReservationDialogRecord R = Good;
+    C.Spoil(R);
+    try {
+      CheckReservationRecord(R);
+      ADD_FAILURE() << C.Name;
+    } catch (const std::exception& E) {
+      EXPECT_STREQ(E.what(), BadReservationParamsText) << C.Name;
+    }
+  }
 }
 
 TEST(ReservationDialog, TwentyRoomsAreBookedInOneOrderTwentyOneAreNot) {
