@@ -135,6 +135,17 @@ std::vector<Variant> BookWithServices(TAgent& U, const std::string& Line, const 
   return Reserve(U, Utf8ToWide(Doc));
 }
 
+// The line of the week's offer the booking tests take: offer 43 of the search from 5 June 2027 for
+// 7 nights; its cost when asked.
+std::string WeekLine(TAgent& U, Currency* Cost = nullptr) {
+  auto Offers = U.Search(Variant(1), June5, June5, 7, -1);
+  int32_t Quantity = 0;
+  Currency Found;
+  std::string Line = LineOf(Offers[43], Quantity, Found);
+  if (Cost) *Cost = Found;
+  return Line;
+}
+
 int32_t FreeOn(TAgent& U, double Day) {
   auto B = U.Board(1, Day, Day + 1, Ages({-1, -1}));
   auto Lines = Nested(*B, "RBlines");
@@ -371,10 +382,7 @@ TEST(Availability, ABookingHoldsItsRoomsForTheBookItHandsOverUntilSavedOrRelease
 TEST(Availability, ABookingOfANewBookTakesTheTourAndTourPointOfItsHeader) {
   TFrontServer S("availability_tour");
   TAgent U(S, "admin");
-  auto Offers = U.Search(Variant(1), June5, June5, 7, -1);
-  int32_t Quantity = 0;
-  Currency Cost;
-  const std::string Line = LineOf(Offers[43], Quantity, Cost);
+  const std::string Line = WeekLine(U);
   ASSERT_FALSE(Line.empty());
   auto WithHeader = [&](const std::string& Header) {
     std::string D = Document(Line);
@@ -411,10 +419,7 @@ TEST(Availability, ABookingOfANewBookTakesTheTourAndTourPointOfItsHeader) {
 TEST(Availability, AnEmployeesBookingIsForTheCustomerItsEnvironmentNames) {
   TFrontServer S("availability_customer");
   TAgent U(S, "admin");
-  auto Offers = U.Search(Variant(1), June5, June5, 7, -1);
-  int32_t Quantity = 0;
-  Currency Cost;
-  const std::string Line = LineOf(Offers[43], Quantity, Cost);
+  const std::string Line = WeekLine(U);
   ASSERT_FALSE(Line.empty());
   struct Case {
     const char* Name;
@@ -451,10 +456,7 @@ TEST(Availability, AnEmployeesBookingIsForTheCustomerItsEnvironmentNames) {
 TEST(Availability, APastedDocumentIsPreviewedBookedAndGetsItsTourists) {
   TFrontServer S("availability_pasted");
   TAgent U(S, "admin");
-  auto Offers = U.Search(Variant(1), June5, June5, 7, -1);
-  int32_t Quantity = 0;
-  Currency Cost;
-  const std::string Line = LineOf(Offers[43], Quantity, Cost);
+  const std::string Line = WeekLine(U);
   const std::u16string Text = Utf8ToWide(Document(Line));
   const int32_t Before = FreeOn(U, June5);
   auto P = Reserve(U, Text, true);
@@ -741,10 +743,8 @@ TEST(Availability, TheActionsOfTheFoundRoomCategoriesComeWithTheirWindows) {
 TEST(Availability, TheAccommodationServicesOrderedWithTheRoomsAreStoredInTheirOrder) {
   TFrontServer S("availability_stay_services");
   TAgent U(S, "admin");
-  auto Offers = U.Search(Variant(1), June5, June5, 7, -1);
-  int32_t Quantity = 0;
   Currency Cost;
-  const std::string Line = LineOf(Offers[43], Quantity, Cost);
+  const std::string Line = WeekLine(U, &Cost);
   ASSERT_FALSE(Line.empty());
   // The services go into the reservation list under the keys the offers gave them.
   auto Service = [](const std::string& Key, const std::string& Tourists) {
@@ -803,10 +803,8 @@ TEST(Availability, TheAccommodationServicesOrderedWithTheRoomsAreStoredInTheirOr
 TEST(Availability, ATourServiceOrderedWithTheRoomsBecomesAServiceOrderOfTheBook) {
   TFrontServer S("availability_tour_services");
   TAgent U(S, "admin");
-  auto Offers = U.Search(Variant(1), June5, June5, 7, -1);
-  int32_t Quantity = 0;
   Currency Cost;
-  const std::string Line = LineOf(Offers[43], Quantity, Cost);
+  const std::string Line = WeekLine(U, &Cost);
   ASSERT_FALSE(Line.empty());
   auto Book = [&](const std::string& Key, const std::string& Tour) {
     return BookWithServices(U, Line,
@@ -852,10 +850,8 @@ TEST(Availability, ATourServiceOrderedWithTheRoomsBecomesAServiceOrderOfTheBook)
 TEST(Availability, ATransferChosenWithTheRoomsBecomesATransferOrderOfTheBook) {
   TFrontServer S("availability_transfer_services");
   TAgent U(S, "admin");
-  auto Offers = U.Search(Variant(1), June5, June5, 7, -1);
-  int32_t Quantity = 0;
   Currency Cost;
-  const std::string Line = LineOf(Offers[43], Quantity, Cost);
+  const std::string Line = WeekLine(U, &Cost);
   ASSERT_FALSE(Line.empty());
   const int32_t Arrival = int32_t((June5 + 0.5) * 24 + 0.5), Departure = int32_t((June5 + 7 + 10.0 / 24) * 24 + 0.5);
   auto Transfer = [](const std::string& Key, const std::string& When, const std::string& Tourists, const std::string& Trip = "") {
@@ -940,10 +936,8 @@ TEST(Availability, ATransferChosenWithTheRoomsBecomesATransferOrderOfTheBook) {
 TEST(Availability, TheBookingsPricesNameTheServiceAndTransferOrdersItMade) {
   TFrontServer S("availability_service_prices");
   TAgent U(S, "admin");
-  auto Offers = U.Search(Variant(1), June5, June5, 7, -1);
-  int32_t Quantity = 0;
   Currency Cost;
-  const std::string Line = LineOf(Offers[43], Quantity, Cost);
+  const std::string Line = WeekLine(U, &Cost);
   ASSERT_FALSE(Line.empty());
   std::string Doc = Document(Line);
   Doc.insert(Doc.find("><ReservationList>"), " TourId=\"10\"");
