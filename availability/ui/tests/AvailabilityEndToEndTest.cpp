@@ -65,21 +65,27 @@ TvkoOrderBookEditFrame* OpenEditor() {
   return nullptr;
 }
 
-// The board of hotel 1 over June 2027 for two adults, with the standard rooms of the season quota
-// by free arrival picked for 5 to 12 June; nullptr when a step fails (reported).
-TvkoHotelReservationBoardDialog* BoardWithAStandardWeek(TClientOnStandIn& Client, TvkoHotelAvailabilityViewFrame*& View) {
-  View = OpenView(Client);
-  if (!View) return nullptr;
+// Hotel 1's board over 1 to 20 June 2027 (for the adults given; 0 keeps the view's own count);
+// nullptr when it does not open (reported).
+TvkoHotelReservationBoardDialog* OpenJuneBoard(TvkoHotelAvailabilityViewFrame* View, int Adults) {
   PickHotel(View, 1);
   View->deBeginDate->setDate(QDate(2027, 6, 1));
   View->deEndDate->setDate(QDate(2027, 6, 20));
-  View->seAdults->setValue(2);
+  if (Adults) View->seAdults->setValue(Adults);
   try {
     View->OpenBoard();
   } catch (const std::exception& E) {
     ADD_FAILURE() << E.what();
   }
-  TvkoHotelReservationBoardDialog* Board = View->Board;
+  return View->Board;
+}
+
+// The board of hotel 1 over June 2027 for two adults, with the standard rooms of the season quota
+// by free arrival picked for 5 to 12 June; nullptr when a step fails (reported).
+TvkoHotelReservationBoardDialog* BoardWithAStandardWeek(TClientOnStandIn& Client, TvkoHotelAvailabilityViewFrame*& View) {
+  View = OpenView(Client);
+  if (!View) return nullptr;
+  TvkoHotelReservationBoardDialog* Board = OpenJuneBoard(View, 2);
   if (!Board) return nullptr;
   TgarDateIntervalItemStorage* S = Board->HotelGrid()->GetItemStorage();
   TvkcHotelDateIntervalItem *First = nullptr, *Last = nullptr;
@@ -139,17 +145,8 @@ TEST(AvailabilityEndToEnd, AStayPickedOnTheHotelBoardIsBookedIntoANewBookWhoseEd
   ASSERT_TRUE(Client.Started());
   TvkoHotelAvailabilityViewFrame* View = OpenView(Client);
   ASSERT_NE(View, nullptr);
-  PickHotel(View, 1);
+  TvkoHotelReservationBoardDialog* Board = OpenJuneBoard(View, 2);
   ASSERT_EQ(View->cbHotel->currentData().toInt(), 1);
-  View->deBeginDate->setDate(QDate(2027, 6, 1));
-  View->deEndDate->setDate(QDate(2027, 6, 20));
-  View->seAdults->setValue(2);
-  try {
-    View->OpenBoard();
-  } catch (const std::exception& E) {
-    ADD_FAILURE() << E.what();
-  }
-  TvkoHotelReservationBoardDialog* Board = View->Board;
   ASSERT_NE(Board, nullptr);
   ASSERT_TRUE(View->Box->Loaded);
   EXPECT_GE(Board->ResourceGridView->RowCount(), 3);
@@ -338,15 +335,7 @@ TEST(AvailabilityEndToEnd, TheBoardTellsWhoBookedTheRoomsOfAPickedCell) {
   ASSERT_TRUE(Client.Started());
   TvkoHotelAvailabilityViewFrame* View = OpenView(Client);
   ASSERT_NE(View, nullptr);
-  PickHotel(View, 1);
-  View->deBeginDate->setDate(QDate(2027, 6, 1));
-  View->deEndDate->setDate(QDate(2027, 6, 20));
-  try {
-    View->OpenBoard();
-  } catch (const std::exception& E) {
-    ADD_FAILURE() << E.what();
-  }
-  TvkoHotelReservationBoardDialog* Board = View->Board;
+  TvkoHotelReservationBoardDialog* Board = OpenJuneBoard(View, 0);
   ASSERT_NE(Board, nullptr);
   ASSERT_TRUE(View->Box->Loaded);
   EXPECT_FALSE(Board->bReservationInfo->isEnabled()) << "no cell picked yet";
