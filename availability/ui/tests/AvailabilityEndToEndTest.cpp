@@ -108,6 +108,18 @@ TvkoHotelReservationBoardDialog* BoardWithAStandardWeek(TClientOnStandIn& Client
 }
 
 // The registry dialog's book: the first tour (and its point), agency 3, two named tourists.
+// Books as the registry dialog's OK does: a thrown error and a modal form left unanswered fail the test.
+bool BookReported(TvkoAbodeReservationRegistryDialog& D) {
+  bool Ok = false;
+  try {
+    Ok = D.Book();
+  } catch (const std::exception& X) {
+    ADD_FAILURE() << X.what();
+  }
+  FailUnansweredModalForms();
+  return Ok;
+}
+
 void FillRegistryBook(TvkoAbodeReservationRegistryDialog& D) {
   TvkoOrderBookCommonLightEditBox* E = D.vkoOrderBookCommonLightEditBox;
   E->SelectTour(Variant(E->epTourId->itemData(1).toInt()));
@@ -229,12 +241,7 @@ TEST(AvailabilityEndToEnd, AStayPickedOnTheHotelBoardIsBookedIntoANewBookWhoseEd
     bool Ok = false;
     int PriceChanges = 0;
     D.ShowPriceChanges = [&](std::unique_ptr<TvkoPriceChangedOrderList>) { ++PriceChanges; };
-    try {
-      Ok = D.Book();
-    } catch (const std::exception& X) {
-      ADD_FAILURE() << X.what();
-    }
-    FailUnansweredModalForms();
+    Ok = BookReported(D);
     EXPECT_TRUE(Said.empty()) << Said.front();
     EXPECT_EQ(PriceChanges, 0) << "the stand-in booked at the price the offer showed";
     Booked = D.BookedOrders;
@@ -745,12 +752,7 @@ TEST(AvailabilityEndToEnd, TheParkingChosenWithABoardStayIsOfferedByTheStandInAn
     bool Ok = false;
     std::unique_ptr<TvkoPriceChangedOrderList> Changes;
     D.ShowPriceChanges = [&](std::unique_ptr<TvkoPriceChangedOrderList> List) { Changes = std::move(List); };
-    try {
-      Ok = D.Book();
-    } catch (const std::exception& X) {
-      ADD_FAILURE() << X.what();
-    }
-    FailUnansweredModalForms();
+    Ok = BookReported(D);
     EXPECT_TRUE(Said.empty()) << Said.front();
     EXPECT_TRUE(D.ServicePrices && D.ServicePrices->AbodeServicesPrice.AsDouble() > 0) << "the parking's expected price";
     EXPECT_TRUE(Changes == nullptr) << "the hotel order's price holds the parking the user saw";
@@ -862,14 +864,8 @@ TEST(AvailabilityEndToEnd, AnAirportTransferChosenWithABoardStayIsBookedAsATrans
       std::lock_guard G(Db.Lock());
       Db.Execute("UPDATE vko_demoprice SET SalePrice = 1100 WHERE OrderType = 103 AND ObjectId = 601");
     }
-    bool Ok = false;
     D.ShowPriceChanges = [&](std::unique_ptr<TvkoPriceChangedOrderList> List) { Changes = std::move(List); };
-    try {
-      Ok = D.Book();
-    } catch (const std::exception& X) {
-      ADD_FAILURE() << X.what();
-    }
-    FailUnansweredModalForms();
+    const bool Ok = BookReported(D);
     EXPECT_TRUE(Said.empty()) << Said.front();
     Booked = D.BookedOrders;
     return Ok ? int(QDialog::Accepted) : int(QDialog::Rejected);
