@@ -427,10 +427,23 @@ private:
     return Const(eftFloat, 8, &V, 8);
   }
 
-  // A string constant compared with a date or time field is read as a date.
+  // A constant compared with a field takes the field's type: a string constant compared with a date or time field is
+  // read as a date, a number compared with a Boolean field as a Boolean (non-zero is true), so "IsDefault = 1" keeps
+  // the records whose flag is set though a true Boolean's number is -1.
   void CoerceToField(const TAst& Field, TAst& C) {
-    if (Field.Class != nodeFIELD || C.Class != nodeCONST || !C.IsStringConst) return;
+    if (Field.Class != nodeFIELD || C.Class != nodeCONST) return;
     uint16_t FT = Field.Field.FieldType;
+    if (FT == eftBool && !C.IsStringConst) {
+      bool True = false;
+      if (C.ConstType == eftInt32) { int32_t I; std::memcpy(&I, C.Literal.data(), 4); True = I != 0; }
+      else if (C.ConstType == eftInt64) { int64_t I; std::memcpy(&I, C.Literal.data(), 8); True = I != 0; }
+      else if (C.ConstType == eftFloat) { double D; std::memcpy(&D, C.Literal.data(), 8); True = D != 0; }
+      else return;
+      int16_t V = True ? -1 : 0;
+      C.ConstType = eftBool; C.ConstSize = 2; C.Literal.assign(reinterpret_cast<const char*>(&V), 2);
+      return;
+    }
+    if (!C.IsStringConst) return;
     if (FT != eftDate && FT != eftTime && FT != eftTimeStamp) return;
     double DT;
     if (!ParseDateText(C.StringValue, DT)) Fail("Invalid date '" + C.StringValue + "'");

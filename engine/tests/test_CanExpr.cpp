@@ -130,6 +130,21 @@ TEST(CanExpr, FiltersFollowPrecedenceAndNullRules) {
   for (const auto& C : Cases) EXPECT_EQ(Filter(T, C.Text, C.Options), C.Expected) << C.Text;
 }
 
+// A filter written "Flag = 1" keeps the flagged records: the number takes the Boolean field's type.
+TEST(CanExpr, ANumberComparedWithABooleanFieldReadsAsABoolean) {
+  TTable T;
+  T.Names = {"ID", "Flag"};
+  T.Types = {eftInt32, eftBool};
+  auto B = [](bool V) { TExprValue R; R.SetBool(V); return R; };
+  T.Rows = {{Int(1), B(true)}, {Int(2), B(false)}, {Int(3), Nul(eftBool)}};
+  struct Case { const char* Text; const char* Expected; } Cases[] = {
+      {"Flag = 1", "100"},  {"1 = Flag", "100"},     {"Flag = 0", "010"},    {"Flag <> 1", "010"},
+      {"Flag = -1", "100"}, {"Flag = True", "100"},  {"Flag = 1.0", "100"},  {"Flag = 1 and ID < 3", "100"},
+      {"not Flag = 1", "010"},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(Filter(T, C.Text), C.Expected) << C.Text;
+}
+
 TEST(CanExpr, ParserRejectsBadTextWithPosition) {
   TTable T = Sample();
   struct Case { const char* Text; int32_t Pos; } Cases[] = {
