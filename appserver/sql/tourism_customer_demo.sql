@@ -5,7 +5,7 @@ UPDATE vkc_org SET PersonWorkRuleId = 1 WHERE Id = 2;
 UPDATE vkc_org SET PersonWorkRuleId = 2 WHERE Id = 3;
 INSERT INTO vkc_partner (Id, ShortName, Name, Name_MultiLanguage, TypeId, TownId, CID, Phone, EMail, WebSite,
   IsServiceProvider, IsServiceConsumer, Inactive) VALUES
-  (12, 'Ветер стр.', 'ООО «Ветер странствий»', 'RUS=ООО «Ветер странствий»|EN=Wanderwind LLC', 1, 8, 'TA-0012',
+  (12, 'Ветер стр.', 'ООО «Ветер странствий»', 'RUS=ООО «Ветер странствий»|EN=Wanderwind LLC', 7, 8, 'TA-0012',
    '+7 862 555-01-12', NULL, NULL, 0, 1, 0);
 INSERT INTO vkc_partnergroup (Id, PartnerId, GroupId) VALUES (15, 12, 2);
 INSERT INTO vko_touragencycontract (Id, TouragencyId, DocNumber, DocDate, BeginDate, EndDate, DocumentStatus, OrgId,

@@ -10,25 +10,27 @@ INSERT INTO vkc_grouppartner (Id, ParentId, ShortName, Name_MultiLanguage, Inter
   (5, 1, 'Архив', 'RUS=Архив агентств|EN=Agency archive', 0, 1),
   (6, 5, 'Архив-2019', 'RUS=Агентства 2019 года|EN=Agencies of 2019', 0, 0),
   (7, 3, 'Авиаперевозчики', 'RUS=Авиаперевозчики|EN=Airlines', 0, 0);
+-- Type 1 is the operator itself: no partner is of it, and the type lists never offer it.
 INSERT INTO vkc_partnertype (Id, ShortName, Name_multilanguage) VALUES
-  (1, 'ТА', 'RUS=Турагентство|EN=Travel agency'),
+  (1, 'Опер.', 'RUS=Туроператор|EN=Tour operator'),
+  (7, 'ТА', 'RUS=Турагентство|EN=Travel agency'),
   (2, 'Пост.', 'RUS=Поставщик|EN=Supplier'),
   (3, 'Корп.', 'RUS=Корпоративный клиент|EN=Corporate client'),
   (101, 'Перевоз.', 'RUS=Перевозчик|EN=Carrier');
 
 INSERT INTO vkc_partner (Id, ShortName, Name, Name_MultiLanguage, TypeId, TownId, CID, Phone, EMail, WebSite,
   IsServiceProvider, IsServiceConsumer, Inactive) VALUES
-  (3, 'Солн.берег', 'ООО «Солнечный берег»', 'RUS=ООО «Солнечный берег»|EN=Sunny Shore LLC', 1, 8, 'TA-0003', '+7 862 555-01-01', 'office@sunshore.example', 'sunshore.example', 0, 1, 0),
-  (4, 'Сидоров', 'ИП Сидоров Иван Иванович', 'RUS=ИП Сидоров И. И.|EN=I. Sidorov, sole trader', 1, 15, 'TA-0004', '+7 861 555-01-02', 'sidorov@mail.example', NULL, 0, 1, 0),
-  (5, 'Балтик-Тур', 'ООО «Балтик-Тур»', 'RUS=ООО «Балтик-Тур»|EN=Baltic Tour LLC', 1, 9, 'TA-0005', '+7 4012 555-01-05', 'info@baltictour.example', NULL, 0, 1, 0),
-  (6, 'Нов.горизонт', 'ООО «Новый горизонт»', 'RUS=ООО «Новый горизонт»|EN=New Horizon LLC', 1, 11, 'TA-0006', NULL, NULL, NULL, 0, 1, 0),
-  (7, 'Морозова', 'ИП Морозова Елена Павловна', 'RUS=ИП Морозова Е. П.|EN=E. Morozova, sole trader', 1, 7, 'SA-0007', '+7 862 555-01-07', NULL, NULL, 0, 1, 0),
-  (8, 'Гранд', 'ООО «Гранд Тревел»', 'RUS=ООО «Гранд Тревел»|EN=Grand Travel LLC', 1, 8, 'SA-0008', NULL, NULL, NULL, 0, 1, 0),
+  (3, 'Солн.берег', 'ООО «Солнечный берег»', 'RUS=ООО «Солнечный берег»|EN=Sunny Shore LLC', 7, 8, 'TA-0003', '+7 862 555-01-01', 'office@sunshore.example', 'sunshore.example', 0, 1, 0),
+  (4, 'Сидоров', 'ИП Сидоров Иван Иванович', 'RUS=ИП Сидоров И. И.|EN=I. Sidorov, sole trader', 7, 15, 'TA-0004', '+7 861 555-01-02', 'sidorov@mail.example', NULL, 0, 1, 0),
+  (5, 'Балтик-Тур', 'ООО «Балтик-Тур»', 'RUS=ООО «Балтик-Тур»|EN=Baltic Tour LLC', 7, 9, 'TA-0005', '+7 4012 555-01-05', 'info@baltictour.example', NULL, 0, 1, 0),
+  (6, 'Нов.горизонт', 'ООО «Новый горизонт»', 'RUS=ООО «Новый горизонт»|EN=New Horizon LLC', 7, 11, 'TA-0006', NULL, NULL, NULL, 0, 1, 0),
+  (7, 'Морозова', 'ИП Морозова Елена Павловна', 'RUS=ИП Морозова Е. П.|EN=E. Morozova, sole trader', 7, 7, 'SA-0007', '+7 862 555-01-07', NULL, NULL, 0, 1, 0),
+  (8, 'Гранд', 'ООО «Гранд Тревел»', 'RUS=ООО «Гранд Тревел»|EN=Grand Travel LLC', 7, 8, 'SA-0008', NULL, NULL, NULL, 0, 1, 0),
   (9, 'Газ-Сервис', 'АО «Газ-Сервис»', 'RUS=АО «Газ-Сервис»|EN=Gaz-Service JSC', 3, 11, 'CC-0009', '+7 495 555-01-09', 'travel@gazservice.example', NULL, 0, 1, 0),
   (10, 'Кортеж', 'ООО «Кортеж»', 'RUS=ООО «Кортеж»|EN=Cortege LLC', 3, 11, 'CC-0010', NULL, NULL, NULL, 0, 1, 0),
-  (11, 'Старт', 'ООО «Старт» (ликвидировано)', 'RUS=ООО «Старт»|EN=Start LLC', 1, 11, NULL, NULL, NULL, NULL, 0, 1, 1),
-  (50, 'Прим.туры', 'ООО «Приморские туры»', 'RUS=ООО «Приморские туры»|EN=Primorye Tours LLC', 1, 8, 'TA-0050', '+7 862 555-01-50', NULL, NULL, 0, 1, 0),
-  (51, 'Бухта', 'ООО «Бухта Тур»', 'RUS=ООО «Бухта Тур»|EN=Bay Tour LLC', 1, 8, 'TA-0051', '+7 862 555-01-51', NULL, NULL, 0, 1, 0),
+  (11, 'Старт', 'ООО «Старт» (ликвидировано)', 'RUS=ООО «Старт»|EN=Start LLC', 7, 11, NULL, NULL, NULL, NULL, 0, 1, 1),
+  (50, 'Прим.туры', 'ООО «Приморские туры»', 'RUS=ООО «Приморские туры»|EN=Primorye Tours LLC', 7, 8, 'TA-0050', '+7 862 555-01-50', NULL, NULL, 0, 1, 0),
+  (51, 'Бухта', 'ООО «Бухта Тур»', 'RUS=ООО «Бухта Тур»|EN=Bay Tour LLC', 7, 8, 'TA-0051', '+7 862 555-01-51', NULL, NULL, 0, 1, 0),
   (40, 'Морск.звезда', 'ООО «Отель Морская звезда»', 'RUS=ООО «Отель Морская звезда»|EN=Sea Star Hotel LLC', 2, 8, 'SUP-040', '+7 862 555-04-00', 'booking@seastar.example', 'seastar.example', 1, 0, 0),
   (41, 'Экскурс', 'ООО «Экскурс»', 'RUS=ООО «Экскурс»|EN=Excursus LLC', 2, 8, 'SUP-041', NULL, NULL, NULL, 1, 0, 0),
   (42, 'Трансфер Юг', 'ООО «Трансфер Юг»', 'RUS=ООО «Трансфер Юг»|EN=Transfer South LLC', 2, 7, 'SUP-042', NULL, NULL, NULL, 1, 0, 0),

@@ -475,6 +475,8 @@ void TvkcCommonRepository::RegisterDropDownFilters() {
       // The kinds an order may be of.
       {"erTypeOrderLookup", [](int32_t Id) { return OneOf(Id, {1, 2, 3, 100, 104}); }},
       {"erServiceSetLookup", [](int32_t Id) { return Id != 98; }},
+      // Type 1 is the operator's own, no partner's to choose.
+      {"erPartnerTypeLookup", [](int32_t Id) { return Id > 1; }},
   };
   for (const auto& F : ById)
     RegisterLookupItemFilter(FindItem(F.Item), [Offered = F.Offered](const TgarCustomEdit*, const TgarGridDBDataController* List,

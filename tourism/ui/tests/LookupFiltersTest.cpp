@@ -1,7 +1,7 @@
 // The drop-down filters of the tourism lookup items against the stand-in: the service types a
-// service may be of and those an order may be of, the internal service set, and the document
-// statuses a record may move to from the status it was saved with. A filtered record keeps its name
-// where a value names it and is not found by typing.
+// service may be of and those an order may be of, the internal service set, the partner types, and
+// the document statuses a record may move to from the status it was saved with. A filtered record
+// keeps its name where a value names it and is not found by typing.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTest>
@@ -62,6 +62,11 @@ TEST_F(TTourismUI, TheServiceTypeListsOfferTheTypesOfServicesAndOfOrders) {
   const std::vector<int> Sets = OfferedKeys(Box("erServiceSetLookup"));
   EXPECT_TRUE(std::find(Sets.begin(), Sets.end(), 5) != Sets.end());
   EXPECT_TRUE(std::find(Sets.begin(), Sets.end(), 98) == Sets.end());
+  // The operator's own partner type is named where stored, never offered.
+  TgarCustomLookupComboBox* PartnerTypes = Box("erPartnerTypeLookup");
+  EXPECT_EQ(OfferedKeys(PartnerTypes), (std::vector<int>{2, 3, 4, 5, 6, 7, 101}));
+  PartnerTypes->SetEditValue(Variant(1));
+  EXPECT_EQ(PartnerTypes->EditingText(), "Туроператор");
   // A stored accommodation type keeps its name; typed, it is not offered.
   Services->SetEditValue(Variant(1));
   EXPECT_EQ(Services->EditingText(), "Проживание");
