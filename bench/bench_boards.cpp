@@ -137,22 +137,28 @@ struct TBoard {
   TvkcHotelContractResourceLoadBox Box;
   TgarBoardView View;
   TvkcHotelReservationGrid Grid{&View};
+  // The CPU seconds of the load's steps: unpacking the packets, the load box, the grid's load.
+  double UnpackTime = 0, BoxTime = 0, GridTime = 0;
   TBoard() {
     const TPackets& P = Packets();
+    double T = CpuSeconds();
     Rows.SetData(P.Rows);
     Cells.SetData(P.Cells);
     Timetables.SetData(P.Timetables);
     Durations.SetData(P.Durations);
     Options.SetData(P.Options);
     Categories.SetData(P.Categories);
+    UnpackTime = CpuSeconds() - T, T = CpuSeconds();
     Grid.Init();
     View.FixedColumns = {{"RoomCategoryName", "Номер", 120}};
     View.resize(Width, Height);
     Box.LoadFromDataSets({&Rows, &Cells, &Timetables, &Durations, &Options, &Categories});
+    BoxTime = CpuSeconds() - T, T = CpuSeconds();
     Grid.CalendarTools = Box.CalendarToolsRef();
     Grid.HotelTools = Box.HotelToolsRef();
     auto Params = Box.CreateBoardParams();
     Grid.LoadBoard(*Params, Box.GetDataSets());
+    GridTime = CpuSeconds() - T;
   }
   void Paint(QImage& Target) { View.viewport()->render(&Target); }
   int VisibleCells() const {
@@ -184,14 +190,16 @@ void BM_HotelBoardFirstView(benchmark::State& State) {
   Packets();
   QImage Image = Target(), PeerImage = Target();
   { TBoard Warm; Warm.Paint(Image); }  // fonts and styles load once
-  double Board = 0, Plain = 0, Visible = 0, Mb = 0;
+  double Board = 0, Plain = 0, Visible = 0, Mb = 0, Unpack = 0, Box = 0, Grid = 0, Paint = 0;
   for (auto _ : State) {
     malloc_trim(0);
     const size_t Before = mallinfo2().uordblks, PoolBefore = garPoolBytesHeld();
     const double T0 = CpuSeconds();
     auto B = std::make_unique<TBoard>();
+    const double T1 = CpuSeconds();
     B->Paint(Image);
     const double T = CpuSeconds() - T0;
+    Paint += CpuSeconds() - T1;
     // The heap's part and the regions of the items' and painters' pool.
     Mb = (double(mallinfo2().uordblks) - double(Before) + double(garPoolBytesHeld()) - double(PoolBefore)) / (1024 * 1024);
     // The peer paints a plain rectangle for every cell of the board, as the board builds one for
@@ -200,8 +208,13 @@ void BM_HotelBoardFirstView(benchmark::State& State) {
     Visible += PlainRectangles(PeerImage, B->VisibleCells(), B->View.ColumnWidth, B->View.DataRowHeight);
     State.SetIterationTime(T);
     Board += T, Plain += Peer;
+    Unpack += B->UnpackTime, Box += B->BoxTime, Grid += B->GridTime;
   }
   State.counters["board_ms"] = Board * 1000 / double(State.iterations());
+  State.counters["unpack_ms"] = Unpack * 1000 / double(State.iterations());
+  State.counters["box_ms"] = Box * 1000 / double(State.iterations());
+  State.counters["grid_ms"] = Grid * 1000 / double(State.iterations());
+  State.counters["paint_ms"] = Paint * 1000 / double(State.iterations());
   State.counters["plain_ms"] = Plain * 1000 / double(State.iterations());
   State.counters["board_over_plain"] = Board / Plain;
   State.counters["board_over_screen_plain"] = Board / Visible;

@@ -258,18 +258,29 @@ void TgarBoardView::PaintHeader(QPainter& P, const QRect& Clip) {
       FDateLines = QImage(int(StripWidth), 2 * H, Format);
       FDateLines.setDotsPerMeterX(int(std::lround(P.device()->logicalDpiX() / 0.0254)));
       FDateLines.setDotsPerMeterY(int(std::lround(P.device()->logicalDpiY() / 0.0254)));
-      FDateLines.fill(palette().base().color());
-      QPainter Q(&FDateLines);
-      Q.setRenderHints(P.renderHints());
-      Q.translate(0, -H);
-      DateLines(Q, 0, 0, int32_t(StripWidth));
-      Q.end();
+      FDateLinesDrawn.assign((FDateColumns.size() + DateLinesPiece - 1) / DateLinesPiece, false);
       FDateLinesKey = Key, FDateLinesFont = Plain;
     }
     // What the bands leave uncovered is the view's base, as in a drawing.
     const int32_t From = std::max(Fixed, ColumnLeft(0));
     const int32_t To = std::min(viewport()->width(), ColumnLeft(0) + int32_t(StripWidth));
-    if (To > From) P.drawImage(QPoint(From, H), FDateLines, QRect(From - ColumnLeft(0), 0, To - From, 2 * H));
+    if (To > From) {
+      // Only the pieces of the period shown are drawn, each once: a season's first view draws a screen's days.
+      const int32_t PieceWidth = DateLinesPiece * ColumnWidth;
+      for (int32_t I = (From - ColumnLeft(0)) / PieceWidth; I <= (To - 1 - ColumnLeft(0)) / PieceWidth; ++I) {
+        if (size_t(I) >= FDateLinesDrawn.size() || FDateLinesDrawn[size_t(I)]) continue;
+        const QRect Piece(I * PieceWidth, 0, std::min(PieceWidth, int32_t(StripWidth) - I * PieceWidth), 2 * H);
+        QPainter Q(&FDateLines);
+        Q.setClipRect(Piece);
+        Q.fillRect(Piece, palette().base().color());
+        Q.setRenderHints(P.renderHints());
+        Q.translate(0, -H);
+        DateLines(Q, 0, Piece.left(), Piece.right());
+        Q.end();
+        FDateLinesDrawn[size_t(I)] = true;
+      }
+      P.drawImage(QPoint(From, H), FDateLines, QRect(From - ColumnLeft(0), 0, To - From, 2 * H));
+    }
   }
   // The frozen part: the first band and the leading columns' captions.
   P.setClipRect(QRect(0, 0, Fixed, HeaderHeight()));

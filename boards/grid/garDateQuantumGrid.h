@@ -122,6 +122,9 @@ private:
   TgarTextCache FHeaderTexts;
   // The day bands and days' captions of the whole period, drawn once (FDateLinesKey: what they show).
   QImage FDateLines;
+  // Which pieces of DateLinesPiece days the picture holds already (drawn when first shown).
+  static constexpr int32_t DateLinesPiece = 16;
+  std::vector<bool> FDateLinesDrawn;
   uint64_t FDateLinesKey = 0;
   QFont FDateLinesFont;
 
