@@ -50,6 +50,10 @@ public:
   std::string FooterFormat;  // %s is the value; empty shows the value alone
   // The footer's text computed by the view's owner (summaries in another currency); copies share it.
   std::function<std::string(const TgarGridColumn* Column)> OnGetFooterText;
+  // The summary a group's footer row shows (the controller's group footers on).
+  TgarSummaryKind GroupFooterKind = skNone;
+  // The group footer's text computed by the view's owner from the group's records; copies share it.
+  std::function<std::string(const TgarGridColumn* Column, const std::vector<int>& Records)> OnGetGroupFooterText;
   // The texts a row must show in this column to pass the column's filter (none: no filter).
   std::vector<std::string> FilterValues;
   TgarEditKind EditKind = ekAuto;

@@ -634,14 +634,25 @@ TgarGridRowNode* TgarGridDBDataController::DataRowNode(TNode* Parent, int Row) c
 
 int TgarGridDBDataController::RecordAt(const TNode* Parent, int Row) const {
   if (Parent == FRoot.get() && FIdentity) return Row;
-  const int R = Row - int(Parent->Groups.size());
+  const int R = Row - GroupRows(Parent);
   if (R < 0 || R >= int(Parent->Records.size())) return -1;
   return Parent->Records[size_t(R)];
 }
 
 int TgarGridDBDataController::RootRecordRows() const {
   if (FIdentity) return RecordCount();
-  return int(FRoot->Groups.size() + FRoot->Records.size());
+  return GroupRows(FRoot.get()) + int(FRoot->Records.size());
+}
+
+int TgarGridDBDataController::GroupRows(const TNode* Node) const {
+  return int(Node->Groups.size()) * (FGroupFooters ? 2 : 1);
+}
+
+const TgarGridRowNode* TgarGridDBDataController::GroupOf(const QModelIndex& Index) const {
+  const TgarGridRowKind Kind = RowKind(Index);
+  if (Kind != rkGroup && Kind != rkGroupFooter) return nullptr;
+  auto* P = static_cast<TNode*>(Index.internalPointer());
+  return P->Groups[size_t(FGroupFooters ? Index.row() / 2 : Index.row())].get();
 }
 
 TgarGridRowKind TgarGridDBDataController::RowKind(const QModelIndex& Index) const {
@@ -649,14 +660,15 @@ TgarGridRowKind TgarGridDBDataController::RowKind(const QModelIndex& Index) cons
   auto* P = static_cast<TNode*>(Index.internalPointer());
   if (!P) return rkNone;
   if (P->DataRow) return rkDetail;
-  return Index.row() < int(P->Groups.size()) ? rkGroup : rkData;
+  if (Index.row() >= GroupRows(P)) return rkData;
+  return FGroupFooters && Index.row() % 2 ? rkGroupFooter : rkGroup;
 }
 
 TgarGridRowNode* TgarGridDBDataController::NodeOf(const QModelIndex& Index) const {
   if (!Index.isValid()) return FRoot.get();
   auto* P = static_cast<TNode*>(Index.internalPointer());
   switch (RowKind(Index)) {
-    case rkGroup: return P->Groups[size_t(Index.row())].get();
+    case rkGroup: return const_cast<TNode*>(GroupOf(Index));
     case rkData: return DataRowNode(P, Index.row());
     default: return nullptr;
   }
@@ -673,7 +685,7 @@ QModelIndex TgarGridDBDataController::IndexOfRecord(int RecordIndex, int Column)
   if (RecordIndex < 0 || RecordIndex >= RecordCount() || Column < 0 || Column >= columnCount()) return {};
   if (FIdentity) return createIndex(RecordIndex, Column, FRoot.get());
   if (RecordIndex == NewRecordIndex())
-    return createIndex(int(FRoot->Groups.size() + FRoot->Records.size()) - 1, Column, FRoot.get());
+    return createIndex(GroupRows(FRoot.get()) + int(FRoot->Records.size()) - 1, Column, FRoot.get());
   if (size_t(RecordIndex) >= FRowOfRecord.size() || FRowOfRecord[size_t(RecordIndex)] < 0) return {};
   return createIndex(FRowOfRecord[size_t(RecordIndex)], Column, FParentOfRecord[size_t(RecordIndex)]);
 }
@@ -732,7 +744,7 @@ int TgarGridDBDataController::rowCount(const QModelIndex& Parent) const {
   switch (RowKind(Parent)) {
     case rkGroup: {
       const TNode* N = NodeOf(Parent);
-      return int(N->Groups.size() + N->Records.size());
+      return GroupRows(N) + int(N->Records.size());
     }
     case rkData: return FHasDetails && RecordIndexOf(Parent) != NewRecordIndex() ? 1 : 0;
     default: return 0;
@@ -896,6 +908,12 @@ QVariant TgarGridDBDataController::data(const QModelIndex& Index, int Role) cons
                                   std::to_string(N->RecordTotal) + ")");
   }
   if (Kind == rkDetail) return {};
+  if (Kind == rkGroupFooter) {
+    const TgarGridColumn* C = Column(Index.column());
+    if (Role == Qt::DisplayRole) return QString::fromStdString(GroupFooterText(Index, C));
+    if (Role == Qt::TextAlignmentRole) return C->Alignment ? C->Alignment : int(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+  }
   const int Rec = RecordIndexOf(Index);
   try {
     return CellData(Rec, Index.column(), Role, Rec == CurrentRecordIndex());
@@ -1021,7 +1039,7 @@ Qt::ItemFlags TgarGridDBDataController::ColumnEditFlag(const TgarGridColumn* C) 
 Qt::ItemFlags TgarGridDBDataController::flags(const QModelIndex& Index) const {
   const TgarGridRowKind Kind = RowKind(Index);
   if (Kind == rkNone) return Qt::NoItemFlags;
-  if (Kind == rkDetail) return Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+  if (Kind == rkDetail || Kind == rkGroupFooter) return Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
   if (Kind != rkData) return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   Qt::ItemFlags Flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   // Tree views ask every row's flags when they lay out: a row without details says so at once.

@@ -5,12 +5,14 @@
 // controller's own; editing goes through its data provider, hence through the data frame.
 //
 // Records are numbered in the dataset's order (record index = RecNo - 1); rows are what the view
-// shows: group rows, data rows and, below an expanded master row, one detail row.
+// shows: group rows, data rows, below an expanded master row one detail row and, with group
+// footers on, a footer row right after each group row.
 #pragma once
 
 #include <QAbstractItemModel>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -26,7 +28,9 @@ class TgarCustomClientDataSet;
 struct TgarGridRowNode;
 
 // What a model index stands for.
-enum TgarGridRowKind : uint8_t { rkNone, rkData, rkGroup, rkDetail };
+// A group footer row follows its group row as a sibling, so it stays in sight while the group is
+// collapsed.
+enum TgarGridRowKind : uint8_t { rkNone, rkData, rkGroup, rkDetail, rkGroupFooter };
 
 class TgarGridDBDataController : public QAbstractItemModel {
   Q_OBJECT
@@ -153,6 +157,13 @@ public:
   // The footer text of a column (empty when it has no summary).
   std::string FooterText(const TgarGridColumn* C) const;
   Variant FooterValue(const TgarGridColumn* C) const;
+  // Group footers: a footer row after every group row with the columns' group summaries
+  // (GroupFooterKind) over the group's records. Changing it rebuilds the rows.
+  bool GroupFooters() const { return FGroupFooters; }
+  void SetGroupFooters(bool V);
+  // The group summary and its text of a column on a group row or its footer row.
+  Variant GroupFooterValue(const QModelIndex& Index, const TgarGridColumn* C) const;
+  std::string GroupFooterText(const QModelIndex& Index, const TgarGridColumn* C) const;
 
   // ---- editing (through the provider) ----
   // Starts editing the focused record as typing would (the provider's edit by link).
@@ -223,6 +234,12 @@ private:
   TNode* DataRowNode(TNode* Parent, int Row) const;
   int RecordAt(const TNode* Parent, int Row) const;
   int RootRecordRows() const;
+  // The rows a node's groups take before its data rows (two per group with group footers).
+  int GroupRows(const TNode* Node) const;
+  // The group a group row or its footer row stands for (nullptr for other rows).
+  const TNode* GroupOf(const QModelIndex& Index) const;
+  // The summary of a column over records.
+  Variant Summarize(const std::vector<int>& Records, const TgarGridColumn* C, TgarSummaryKind Kind) const;
   int32_t StoreRecNo(int RecordIndex) const;
   bool InPlace() const { return FInPlace != nullptr; }
   void ResetRows();
@@ -230,7 +247,10 @@ private:
   // The cell of a column without a field, for one role.
   QVariant UnboundData(int RecordIndex, const TgarGridColumn* C, int Role) const;
   Variant FromQVariant(const QVariant& V, const TField* F) const;
-  void InvalidateSummaries() { FSummaries.clear(); }
+  void InvalidateSummaries() {
+    FSummaries.clear();
+    FGroupSummaries.clear();
+  }
   // The cell of a data row for one role; Current: the record is the dataset's current one.
   QVariant CellData(int RecordIndex, int Column, int Role, bool Current) const;
   bool IsCheckColumn(const TgarGridColumn* C) const;
@@ -275,6 +295,8 @@ private:
   int FGroupCount = 0;
   bool FHasDetails = false;
   mutable std::unordered_map<int, Variant> FSummaries;  // by column ID
+  bool FGroupFooters = false;
+  mutable std::map<std::pair<const TNode*, int>, Variant> FGroupSummaries;  // by group and column ID
 
   mutable TRowCache FRow;
   mutable uint32_t FDisplayLanguage = 0;

@@ -398,6 +398,22 @@ void TgarGridDBTableView::CopySelectionToClipboard() {
 }
 
 void TgarGridDBTableView::ExpandAllRows() { expandAll(); }
+
+void TgarGridDBTableView::SetGroupFootersHidden(bool Hidden) {
+  if (FGroupFootersHidden == Hidden) return;
+  FGroupFootersHidden = Hidden;
+  if (FController->GroupFooters()) ApplyGroupFootersHidden({});
+}
+
+void TgarGridDBTableView::ApplyGroupFootersHidden(const QModelIndex& Parent) {
+  for (int R = 0; R < FController->rowCount(Parent); ++R) {
+    const QModelIndex I = FController->index(R, 0, Parent);
+    const TgarGridRowKind Kind = FController->RowKind(I);
+    if (Kind == rkGroupFooter) setRowHidden(R, Parent, FGroupFootersHidden);
+    else if (Kind == rkGroup) ApplyGroupFootersHidden(I);
+    else break;
+  }
+}
 void TgarGridDBTableView::CollapseAllRows() { collapseAll(); }
 
 bool TgarGridDBTableView::IsMasterRecordExpanded(int RecordIndex) const {
@@ -477,6 +493,7 @@ void TgarGridDBTableView::ControllerAboutToReset() {
                                                                               std::vector<std::string> Path) {
     for (int R = 0; R < FController->rowCount(P); ++R) {
       const QModelIndex I = FController->index(R, 0, P);
+      if (FController->RowKind(I) == rkGroupFooter) continue;
       if (FController->RowKind(I) != rkGroup) break;
       std::vector<std::string> Here = Path;
       Here.push_back(I.data().toString().toStdString());
@@ -500,6 +517,7 @@ void TgarGridDBTableView::ControllerRowsRebuilt() {
       UpdateSpans(P);
       for (int R = 0; R < FController->rowCount(P); ++R) {
         const QModelIndex I = FController->index(R, 0, P);
+        if (FController->RowKind(I) == rkGroupFooter) continue;
         if (FController->RowKind(I) != rkGroup) break;
         std::vector<std::string> Here = Path;
         Here.push_back(I.data().toString().toStdString());
@@ -509,6 +527,7 @@ void TgarGridDBTableView::ControllerRowsRebuilt() {
       }
     };
     Walk({}, {});
+    if (FController->GroupFooters() && FGroupFootersHidden) ApplyGroupFootersHidden({});
   }
   if (FController->Active() && FController->HasDetails()) {
     // The expanded masters come back by key; those gone are forgotten.
@@ -866,6 +885,14 @@ void TgarGridDBTableView::drawRow(QPainter* Painter, const QStyleOptionViewItem&
     QStyleOptionViewItem O = Option;
     O.font.setBold(true);
     QTreeView::drawRow(Painter, O, Index);
+    return;
+  }
+  if (FController->RowKind(Index) == rkGroupFooter) {
+    // As the view's footer: sums on the button colour, under a line.
+    Painter->fillRect(Option.rect, palette().color(QPalette::Button));
+    Painter->setPen(palette().color(QPalette::Mid));
+    Painter->drawLine(Option.rect.topLeft(), Option.rect.topRight());
+    QTreeView::drawRow(Painter, Option, Index);
     return;
   }
   if (!isEnabled()) Painter->fillRect(Option.rect, palette().color(QPalette::Disabled, QPalette::Window));

@@ -116,6 +116,10 @@ public:
   void ClearRowSelection();
   void CopySelectionToClipboard();
   void ExpandAllRows();
+  // Hides the group footer rows (they stay in the rows: expansion and focus are kept) or shows
+  // them again; holds over rebuilds of the rows.
+  void SetGroupFootersHidden(bool Hidden);
+  bool GroupFootersHidden() const { return FGroupFootersHidden; }
   void CollapseAllRows();
   bool IsMasterRecordExpanded(int RecordIndex) const;
   void ExpandMasterRecord(int RecordIndex, bool Expand);
@@ -210,6 +214,8 @@ private:
   std::vector<Variant> FSavedExpanded;
   std::vector<std::vector<std::string>> FSavedGroupPaths;
   bool FSavedGroupsValid = false;
+  bool FGroupFootersHidden = false;
+  void ApplyGroupFootersHidden(const QModelIndex& Parent);
   int FSavedFocusColumn = -1;
 
   friend class TgarGridDetailHost;

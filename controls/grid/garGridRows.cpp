@@ -124,7 +124,7 @@ void BuildGroups(const TgarGridDBDataController& C, TgarGridRowNode& Node, const
     while (End < Records.size() && K.Compare(Records[Start], Records[End]) == 0) ++End;
     auto G = std::make_unique<TgarGridRowNode>();
     G->Parent = &Node;
-    G->Row = int(Node.Groups.size());
+    G->Row = int(Node.Groups.size()) * (C.GroupFooters() ? 2 : 1);
     G->Level = int(Level);
     G->GroupColumn = C.IndexOfColumn(K.Column);
     G->Text = C.GetDisplayText(Records[Start], K.Column);
@@ -135,9 +135,9 @@ void BuildGroups(const TgarGridDBDataController& C, TgarGridRowNode& Node, const
   }
 }
 
-void MapRecords(TgarGridRowNode& Node, std::vector<int>& RowOf, std::vector<TgarGridRowNode*>& ParentOf) {
-  for (auto& G : Node.Groups) MapRecords(*G, RowOf, ParentOf);
-  const int Offset = int(Node.Groups.size());
+void MapRecords(TgarGridRowNode& Node, int Stride, std::vector<int>& RowOf, std::vector<TgarGridRowNode*>& ParentOf) {
+  for (auto& G : Node.Groups) MapRecords(*G, Stride, RowOf, ParentOf);
+  const int Offset = int(Node.Groups.size()) * Stride;
   for (size_t I = 0; I < Node.Records.size(); ++I) {
     const int R = Node.Records[I];
     if (R < 0 || size_t(R) >= RowOf.size()) continue;
@@ -204,7 +204,7 @@ void garBuildGridRows(TgarGridDBDataController& C, TgarGridRowNode& Root, bool& 
   if (C.NewRecordIndex() >= 0) Root.Records.push_back(C.NewRecordIndex());
   RowOf.assign(size_t(Count), -1);
   ParentOf.assign(size_t(Count), nullptr);
-  MapRecords(Root, RowOf, ParentOf);
+  MapRecords(Root, C.GroupFooters() ? 2 : 1, RowOf, ParentOf);
 }
 
 // ---- the controller's sorting, grouping, filters and summaries ----------------------------------------
@@ -278,6 +278,49 @@ std::vector<std::string> TgarGridDBDataController::ColumnValueTexts(const TgarGr
   return L;
 }
 
+Variant TgarGridDBDataController::Summarize(const std::vector<int>& Records, const TgarGridColumn* Col,
+                                            TgarSummaryKind Kind) const {
+  if (!Col || !Col->Field) return Variant::Null();
+  long long N = 0;
+  double Sum = 0;
+  Variant Min, Max;
+  for (int R : Records) {
+    const Variant V = GetFieldValue(R, Col->Field);
+    if (V.IsNull() || V.IsEmpty()) continue;
+    ++N;
+    if (Kind == skSum || Kind == skAverage) Sum += VarToFloatDef(V, 0);
+    if (Kind == skMin && (Min.IsEmpty() || VarCompareValue(V, Min) < 0)) Min = V;
+    if (Kind == skMax && (Max.IsEmpty() || VarCompareValue(V, Max) > 0)) Max = V;
+  }
+  switch (Kind) {
+    case skCount: return Variant(int64_t(N));
+    case skSum: return Variant(Sum);
+    case skAverage: return N ? Variant(Sum / double(N)) : Variant::Null();
+    case skMin: return Min.IsEmpty() ? Variant::Null() : Min;
+    case skMax: return Max.IsEmpty() ? Variant::Null() : Max;
+    default: return Variant::Null();
+  }
+}
+
+namespace {
+
+void CollectNodeRecords(const TgarGridRowNode* Node, std::vector<int>& Records) {
+  std::vector<const TgarGridRowNode*> Stack{Node};
+  while (!Stack.empty()) {
+    const TgarGridRowNode* G = Stack.back();
+    Stack.pop_back();
+    Records.insert(Records.end(), G->Records.begin(), G->Records.end());
+    for (const auto& S : G->Groups) Stack.push_back(S.get());
+  }
+}
+
+std::string SummaryText(const Variant& V, TgarSummaryKind Kind) {
+  if (V.IsNull() || V.IsEmpty()) return {};
+  return Kind == skCount ? std::to_string(V.AsInt64()) : VarToStr(V);
+}
+
+}  // namespace
+
 Variant TgarGridDBDataController::FooterValue(const TgarGridColumn* Col) const {
   if (!Col || (Col->FooterKind == skNone && Col->FooterAggregateName.empty())) return Variant::Null();
   if (auto It = FSummaries.find(Col->ID); It != FSummaries.end()) return It->second;
@@ -290,33 +333,9 @@ Variant TgarGridDBDataController::FooterValue(const TgarGridColumn* Col) const {
     if (FIdentity) {
       for (int R = 0; R < RecordCount(); ++R) Records.push_back(R);
     } else {
-      std::vector<const TNode*> Stack{FRoot.get()};
-      while (!Stack.empty()) {
-        const TNode* G = Stack.back();
-        Stack.pop_back();
-        Records.insert(Records.end(), G->Records.begin(), G->Records.end());
-        for (const auto& S : G->Groups) Stack.push_back(S.get());
-      }
+      CollectNodeRecords(FRoot.get(), Records);
     }
-    long long N = 0;
-    double Sum = 0;
-    Variant Min, Max;
-    for (int R : Records) {
-      const Variant V = GetFieldValue(R, Col->Field);
-      if (V.IsNull() || V.IsEmpty()) continue;
-      ++N;
-      if (Col->FooterKind == skSum || Col->FooterKind == skAverage) Sum += VarToFloatDef(V, 0);
-      if (Col->FooterKind == skMin && (Min.IsEmpty() || VarCompareValue(V, Min) < 0)) Min = V;
-      if (Col->FooterKind == skMax && (Max.IsEmpty() || VarCompareValue(V, Max) > 0)) Max = V;
-    }
-    switch (Col->FooterKind) {
-      case skCount: Result = Variant(int64_t(N)); break;
-      case skSum: Result = Variant(Sum); break;
-      case skAverage: Result = N ? Variant(Sum / double(N)) : Variant::Null(); break;
-      case skMin: Result = Min.IsEmpty() ? Variant::Null() : Min; break;
-      case skMax: Result = Max.IsEmpty() ? Variant::Null() : Max; break;
-      default: break;
-    }
+    Result = Summarize(Records, Col, Col->FooterKind);
   }
   FSummaries[Col->ID] = Result;
   return Result;
@@ -324,16 +343,37 @@ Variant TgarGridDBDataController::FooterValue(const TgarGridColumn* Col) const {
 
 std::string TgarGridDBDataController::FooterText(const TgarGridColumn* Col) const {
   if (Col && Col->OnGetFooterText) return Col->OnGetFooterText(Col);
-  const Variant V = FooterValue(Col);
-  if (V.IsNull() || V.IsEmpty()) return {};
-  std::string Text;
-  if (Col->FooterKind == skCount) {
-    Text = std::to_string(V.AsInt64());
-  } else {
-    Text = VarToStr(V);
-  }
-  if (Col->FooterFormat.empty()) return Text;
+  const std::string Text = Col ? SummaryText(FooterValue(Col), Col->FooterKind) : std::string();
+  if (Text.empty() || Col->FooterFormat.empty()) return Text;
   std::string F = Col->FooterFormat;
   if (auto P = F.find("%s"); P != std::string::npos) F.replace(P, 2, Text);
   return F;
+}
+
+void TgarGridDBDataController::SetGroupFooters(bool V) {
+  if (FGroupFooters == V) return;
+  FGroupFooters = V;
+  ResetRows();
+}
+
+Variant TgarGridDBDataController::GroupFooterValue(const QModelIndex& Index, const TgarGridColumn* Col) const {
+  const TNode* G = GroupOf(Index);
+  if (!G || !Col || Col->GroupFooterKind == skNone) return Variant::Null();
+  const auto Key = std::make_pair(G, Col->ID);
+  if (auto It = FGroupSummaries.find(Key); It != FGroupSummaries.end()) return It->second;
+  std::vector<int> Records;
+  CollectNodeRecords(G, Records);
+  return FGroupSummaries[Key] = Summarize(Records, Col, Col->GroupFooterKind);
+}
+
+std::string TgarGridDBDataController::GroupFooterText(const QModelIndex& Index, const TgarGridColumn* Col) const {
+  const TNode* G = GroupOf(Index);
+  if (!G || !Col) return {};
+  if (Col->OnGetGroupFooterText) {
+    std::vector<int> Records;
+    CollectNodeRecords(G, Records);
+    std::sort(Records.begin(), Records.end());
+    return Col->OnGetGroupFooterText(Col, Records);
+  }
+  return SummaryText(GroupFooterValue(Index, Col), Col->GroupFooterKind);
 }
