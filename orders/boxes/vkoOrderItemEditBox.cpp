@@ -233,6 +233,16 @@ std::shared_ptr<IInterface> TvkoOrderItemEditBox::Book() const {
   return nullptr;
 }
 
+std::shared_ptr<IvkoOrderBookDataFrameAccess> TvkoOrderItemEditBox::Access() const {
+  auto B = Book();
+  if (!B) return nullptr;
+  try {
+    return GetOrderBookDataFrameAccess(B);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
 void TvkoOrderItemEditBox::Initialize(TpulCustomDataFrame* OrderFrame, std::function<int32_t()> NextOrderNumber,
                                       std::function<Variant()> CurrentTourPoint, std::function<void()> RebuildAllOrders) {
   TvkoOrderBookServiceLinkBox::Initialize(OrderFrame, std::move(NextOrderNumber), std::move(CurrentTourPoint),

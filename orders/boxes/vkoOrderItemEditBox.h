@@ -300,6 +300,8 @@ protected:
   TDataSet* BookDataSet() const;
   // The hosting editor's book (its interfaces); none outside an editor.
   std::shared_ptr<IInterface> Book() const;
+  // The book's data frames; none outside an editor or when the book does not give them.
+  std::shared_ptr<IvkoOrderBookDataFrameAccess> Access() const;
 
 private:
   void SentToSupplierChanged();

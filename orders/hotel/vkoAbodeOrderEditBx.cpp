@@ -687,24 +687,6 @@ TvkoOrderBookAbodeOrderEditBox::~TvkoOrderBookAbodeOrderEditBox() {
   if (auto* DB = dynamic_cast<IgarDBEditor*>(eOnceOnlySupplierId)) DB->GetDataBinding()->SetDataSource(nullptr);
 }
 
-std::shared_ptr<IvkoOrderBookDataFrameAccess> TvkoOrderBookAbodeOrderEditBox::Access() {
-  for (QObject* P = parent(); P; P = P->parent())
-    if (auto* E = dynamic_cast<TvkoOrderBookEditFrame*>(P)) {
-      try {
-        return GetOrderBookDataFrameAccess(E->BookInterface());
-      } catch (const std::exception&) {
-        return nullptr;
-      }
-    }
-  return nullptr;
-}
-
-std::shared_ptr<IInterface> TvkoOrderBookAbodeOrderEditBox::EditorBook() {
-  for (QObject* P = parent(); P; P = P->parent())
-    if (auto* E = dynamic_cast<TvkoOrderBookEditFrame*>(P)) return E->BookInterface();
-  return nullptr;
-}
-
 TDataSet* TvkoOrderBookAbodeOrderEditBox::Order() { return GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr; }
 TpulCustomDataFrame* TvkoOrderBookAbodeOrderEditBox::RoomFrame() {
   auto A = Access();

@@ -325,9 +325,8 @@ protected:
   QGridLayout* FieldLayout() override { return FHiddenFields; }
 
 private:
-  std::shared_ptr<IvkoOrderBookDataFrameAccess> Access();
   // The open book as the editor hands it out (its reservation storage, its interchange).
-  std::shared_ptr<IInterface> EditorBook();
+  std::shared_ptr<IInterface> EditorBook() const { return Book(); }
   TDataSet* Order();
   TpulCustomDataFrame* RoomFrame();
   // An order with a room has something to send to its hotel.

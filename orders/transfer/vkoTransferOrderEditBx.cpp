@@ -842,18 +842,6 @@ TvkoOrderBookTransferOrderEditBox::~TvkoOrderBookTransferOrderEditBox() {
   ReleaseOwnedNestedDataSets(FOffers.get());
 }
 
-std::shared_ptr<IvkoOrderBookDataFrameAccess> TvkoOrderBookTransferOrderEditBox::Access() {
-  for (QObject* P = parent(); P; P = P->parent())
-    if (auto* E = dynamic_cast<TvkoOrderBookEditFrame*>(P)) {
-      try {
-        return GetOrderBookDataFrameAccess(E->BookInterface());
-      } catch (const std::exception&) {
-        return nullptr;
-      }
-    }
-  return nullptr;
-}
-
 TDataSet* TvkoOrderBookTransferOrderEditBox::Order() { return GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr; }
 
 TpulCustomDataFrame* TvkoOrderBookTransferOrderEditBox::GetTouristDataFrame() {

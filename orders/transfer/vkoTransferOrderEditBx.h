@@ -266,7 +266,6 @@ protected:
   QGridLayout* FieldLayout() override { return FHiddenFields; }
 
 private:
-  std::shared_ptr<IvkoOrderBookDataFrameAccess> Access();
   TDataSet* Order();
   TDataSet* TouristRows();
   bool OrderEditing();

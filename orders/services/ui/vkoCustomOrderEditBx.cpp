@@ -250,18 +250,6 @@ bool TvkoOrderBookCustomOrderEditBox::ExecuteOrderAvoidance() {
                                    GetApplicationEnvironmentKind() == 1, LanguageIdToCode(GetCurrentLanguage()));
 }
 
-std::shared_ptr<IvkoOrderBookDataFrameAccess> TvkoOrderBookCustomOrderEditBox::Access() {
-  for (QObject* P = parent(); P; P = P->parent())
-    if (auto* E = dynamic_cast<TvkoOrderBookEditFrame*>(P)) {
-      try {
-        return GetOrderBookDataFrameAccess(E->BookInterface());
-      } catch (const std::exception&) {
-        return nullptr;
-      }
-    }
-  return nullptr;
-}
-
 TDataSet* TvkoOrderBookCustomOrderEditBox::Order() { return GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr; }
 
 TpulCustomDataFrame* TvkoOrderBookCustomOrderEditBox::GetTouristDataFrame() {

@@ -86,7 +86,6 @@ protected:
   QGridLayout* FieldLayout() override { return FHiddenFields; }
 
 private:
-  std::shared_ptr<IvkoOrderBookDataFrameAccess> Access();
   TDataSet* Order();
   void RefreshCustomOrderView();
   // Every tourist of the book not yet in the order joins it.

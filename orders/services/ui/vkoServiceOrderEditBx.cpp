@@ -566,18 +566,6 @@ TvkoOrderBookServiceOrderEditBox::~TvkoOrderBookServiceOrderEditBox() {
     V->DataController()->SetDataSource(nullptr);
 }
 
-std::shared_ptr<IvkoOrderBookDataFrameAccess> TvkoOrderBookServiceOrderEditBox::Access() {
-  for (QObject* P = parent(); P; P = P->parent())
-    if (auto* E = dynamic_cast<TvkoOrderBookEditFrame*>(P)) {
-      try {
-        return GetOrderBookDataFrameAccess(E->BookInterface());
-      } catch (const std::exception&) {
-        return nullptr;
-      }
-    }
-  return nullptr;
-}
-
 TDataSet* TvkoOrderBookServiceOrderEditBox::Order() { return GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr; }
 TpulCustomDataFrame* TvkoOrderBookServiceOrderEditBox::LineFrame() {
   auto A = Access();

@@ -253,7 +253,6 @@ protected:
   QGridLayout* FieldLayout() override { return FHiddenFields; }
 
 private:
-  std::shared_ptr<IvkoOrderBookDataFrameAccess> Access();
   TDataSet* Order();
   TpulCustomDataFrame* LineFrame();
   TpulCustomDataFrame* TouristFrame();
