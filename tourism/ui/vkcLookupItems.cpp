@@ -4,11 +4,17 @@
 #include <initializer_list>
 
 #include "clientdata/DB.h"
+#include "controls/grid/garCtrls.h"
 #include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garLinkedEdit.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/grid/garLookupStyles.h"
+#include "framework/garAppFramework.h"
 #include "framework/garDBClient.h"
+#include "framework/ui/garDocOpen.h"
+#include "protocol/protSecurity.h"
+#include "runtime/pulClassRegistry.h"
 #include "runtime/pulCodePage.h"
 #include "controls/pulApplication.h"
 #include "runtime/pulExceptions.h"
@@ -29,10 +35,12 @@
 
 namespace {
 
-// The editor of the tourism lookup properties (the framework's lookup box with our texts).
-class TvkcLookupComboBox : public TgarLookupComboBox {
+// The editor of the tourism lookup properties (the framework's lookup box with our texts); the
+// cards of its records open from it.
+class TvkcLookupComboBox : public TgarLinkedEditOf<TgarLookupComboBox> {
 public:
-  explicit TvkcLookupComboBox(QWidget* Parent) : TgarLookupComboBox(new TvkcLookupComboBoxProperties, Parent) {}
+  explicit TvkcLookupComboBox(QWidget* Parent)
+      : TgarLinkedEditOf<TgarLookupComboBox>(new TvkcLookupComboBoxProperties, Parent) {}
 
 protected:
   void SetupListView(TgarGridDBTableView* View) override {
@@ -46,9 +54,35 @@ protected:
           ApplicationHandleCurrentException();
         }
       }
-    TgarLookupComboBox::SetupListView(View);
+    TgarLinkedEditOf<TgarLookupComboBox>::SetupListView(View);
     // Names in the data language, as the cells show them.
     View->DataController()->DisplayLanguageSource = [] { return VkcCurrentLanguage(); };
+    ShowOwnedRecordsByName(View->DataController());
+  }
+
+  // A record another system owns has a code of that system's: its code cell shows its name (the
+  // next column's text) where it has one.
+  void ShowOwnedRecordsByName(TgarGridDBDataController* C) {
+    TDataSet* D = C->DataSet();
+    TField* Owned = D ? D->FindField("ExternalOwned") : nullptr;
+    TgarGridColumn* Code = C->ColumnByFieldName("ShortName");
+    const QObject* Item = RepositoryItem();
+    // Packets and room categories build names of their own from their records.
+    if (!Owned || !Code || !Item || Item->objectName() == QLatin1String("erAbodePacketLookup") ||
+        Item->objectName() == QLatin1String("erHotelRoomCategoryLookup"))
+      return;
+    int Index = -1;
+    for (int I = 0; I < C->ColumnCount(); ++I)
+      if (C->Column(I) == Code) Index = I;
+    if (Index < 0 || Index + 1 >= C->ColumnCount()) return;
+    const TgarGridColumn* Name = C->Column(Index + 1);
+    Code->OnGetDisplayText = [Owned, Code, Name](const TgarGridDBDataController* Ctl, int Record) {
+      if (VarToBoolOrFalse(Ctl->GetFieldValue(Record, Owned))) {
+        std::string Text = Ctl->GetDisplayText(Record, Name);
+        if (!Text.empty()) return Text;
+      }
+      return VarToStr(Ctl->GetFieldValue(Record, Code->Field));
+    };
   }
 
   // A typed name finds a record the drop-down offers: the same name first, else the first that
@@ -151,6 +185,24 @@ const std::pair<const char*, const char*> DerivedDropDowns[] = {
     {"erCarrierLookup", "cdsCarrierActiveLookup"},
     {"erCustomerLookup", "cdsCustomerActiveLookup"},
     {"erCorporativeClientLookup", "cdsCorporativeClientLookup"},
+};
+
+// The items derived from the partner lookup that open the partner's card with their button 1: the
+// edit items with an ellipsis (a new card for no value), the view items with a glyph.
+struct TPartnerCardDef {
+  const char* Name;
+  const char* DropDown;  // nullptr: the partner lookup's
+  TgarEditButtonKind Button;
+  bool ViewOnly;      // read-only, no drop-down button
+  bool OpenReadOnly;  // the card opens for viewing
+  bool NoType;        // carriers are of one type: no type column
+};
+const TPartnerCardDef PartnerCards[] = {
+    {"erPartnerEditLookup", nullptr, bkEllipsis, false, false, false},
+    {"erCarrierEditLookup", "cdsCarrierActiveLookup", bkEllipsis, false, false, true},
+    {"erCustomerEditLookup", "cdsCustomerActiveLookup", bkEllipsis, false, false, false},
+    {"erPartnerViewLookup", nullptr, bkGlyph, true, false, false},
+    {"erCustomerViewLookup", "cdsCustomerActiveLookup", bkGlyph, false, true, false},
 };
 
 std::string ActiveCloneName(const std::string& Lookup) {
@@ -463,6 +515,49 @@ TvkcCommonRepository::TvkcCommonRepository(TvkcCommonData& Data, QObject* Owner)
   for (const auto& [Name, DropDown] : DerivedDropDowns)
     if (TvkcLookupComboBoxProperties* P = LookupProperties(Name))
       if (TgarClientDataSource* Active = Data.FindLookup(DropDown)) P->SetDropDownListSource(Active->DataSource());
+  CreatePartnerCardItems(Data);
+}
+
+void TvkcCommonRepository::CreatePartnerCardItems(TvkcCommonData& Data) {
+  TvkcLookupComboBoxProperties* Base = LookupProperties("erPartnerLookup");
+  if (!Base) return;
+  for (const TPartnerCardDef& D : PartnerCards) {
+    auto* Item = new TvkcEditRepositoryLookupComboBoxItem(this);
+    Item->setObjectName(QString::fromUtf8(D.Name));
+    TvkcLookupComboBoxProperties* P = Item->GetProperties();
+    P->Assign(*Base);
+    if (D.DropDown)
+      if (TgarClientDataSource* Active = Data.FindLookup(D.DropDown)) P->SetDropDownListSource(Active->DataSource());
+    if (D.NoType) P->SetListFieldNames("ShortName;Name;TownId;ExternalOwned");
+    TgarEditButton Open;
+    Open.Kind = D.Button;
+    Open.Hint = D.OpenReadOnly || D.ViewOnly ? "Просмотр" : "Открыть";
+    P->AddButton(Open);
+    if (D.ViewOnly) {
+      P->SetReadOnly(true);
+      for (TgarEditButton& B : P->ButtonsForUpdate())
+        if (B.Kind == bkDown) B.Visible = false;
+    }
+    if (D.Button == bkGlyph) SetEditorsButtonGlyph({P}, 1, 1);
+    P->OnButtonClick = [ReadOnly = D.OpenReadOnly](QObject* Sender, int Button) {
+      if (Button == 1) OpenCardFromEditor(protSecurity::adPartner.GUID, qobject_cast<QWidget*>(Sender), ReadOnly);
+    };
+    FItems[AnsiLowerCase(D.Name)] = Item;
+  }
+}
+
+TgarApplicationDocument* VkcCardDocument(const char* DocumentGUID) {
+  TgarCustomApplicationFramework* Framework = GetApplicationFramework();
+  auto* Document = Framework ? dynamic_cast<TgarApplicationDocument*>(Framework->FindByObjectID(StringToGUID(DocumentGUID)))
+                             : nullptr;
+  // A document whose card the program has not registered opens nothing.
+  return Document && IsClassRegistered(Document->EditFrame()) ? Document : nullptr;
+}
+
+bool OpenCardFromEditor(const char* DocumentGUID, QWidget* Editor, bool ReadOnly) {
+  TgarApplicationDocument* Document = VkcCardDocument(DocumentGUID);
+  if (!Document || !Editor) return false;
+  return OpenDocumentFromEditor(Document, Editor, ReadOnly, {}, {}, {}, {});
 }
 
 void TvkcCommonRepository::RegisterDropDownFilters() {

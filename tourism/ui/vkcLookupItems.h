@@ -19,7 +19,9 @@
 #include "controls/grid/garLookupComboBox.h"
 #include "runtime/Variant.h"
 
+class QWidget;
 class TvkcCommonData;
+class TgarApplicationDocument;
 class TgarTreeRepository;
 
 // The values and texts of an enumeration's image combo of the repository (empty for an unknown
@@ -59,6 +61,8 @@ public:
 private:
   // The records the drop-downs of some items offer (the service types an order may be of, say).
   void RegisterDropDownFilters();
+  // The partner items whose button opens the partner's card (erPartnerEditLookup, ...).
+  void CreatePartnerCardItems(TvkcCommonData& Data);
   std::map<std::string, TgarEditRepositoryItem*> FItems;
   TgarTreeRepository* FTrees = nullptr;
   struct TCheckComboFill {
@@ -70,6 +74,12 @@ private:
   std::vector<TCheckComboFill> FCheckCombos;
   std::unique_ptr<class TDataSource> FStatusSource;
 };
+
+// The document of that object id when the program has registered its card; nullptr otherwise.
+TgarApplicationDocument* VkcCardDocument(const char* DocumentGUID);
+// Opens the card of the record a lookup editor holds (a new card for no value in an editable
+// editor; nothing for no value otherwise); the key of a card saved new is written back.
+bool OpenCardFromEditor(const char* DocumentGUID, QWidget* Editor, bool ReadOnly);
 
 // The session's repository (its reference views' module owns it and sets it); raises while there
 // is none.

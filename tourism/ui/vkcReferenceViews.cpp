@@ -18,6 +18,7 @@
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/grid/garLookupComboBox.h"
 #include "controls/select/garLookupTree.h"
+#include "framework/ui/garDocOpen.h"
 #include "framework/ui/garWinAppFramework.h"
 #include "runtime/pulClassRegistry.h"
 #include "controls/pulGraphics.h"
@@ -296,6 +297,12 @@ void TvkcReferenceViewFrame::DoOpen() {
           TDataSet* List = P ? P->ListDataSet() : nullptr;
           if (!List) return;
           const Variant Key = V->DataController()->GetFieldValue(Record, Column->Field);
+          // A partner opens in its own card, for viewing, where the program has one.
+          if (P->RepositoryItem() && P->RepositoryItem()->objectName() == QLatin1String("erPartnerLookup"))
+            if (TgarApplicationDocument* Card = VkcCardDocument(protSecurity::adPartner.GUID)) {
+              EditDocument(Card, Key, false, true, true, nullptr, {});
+              return;
+            }
           ShowRecordCard(this, Column->EffectiveCaption() + ": " + P->GetDisplayText(Key), *List, P->KeyFieldNames(), Key);
         });
   }
