@@ -102,13 +102,6 @@ std::vector<TvkoHeaderValue> CustomerEnvironmentValues(IvkoEnvironment& E, bool 
   return V;
 }
 
-bool IsResponsibleListed(const Variant& EmployeeId, const Variant& OwnEmployeeId, const Variant& CurrentValue,
-                         bool MayChooseOthers) {
-  if (MayChooseOthers) return true;
-  auto Same = [&](const Variant& Other) { return !VarIsEmptyValue(Other) && !VarIsEmptyValue(EmployeeId) && VarSameValues(EmployeeId, Other); };
-  return Same(OwnEmployeeId) || Same(CurrentValue);
-}
-
 // ---- the editor ----------------------------------------------------------------------------------
 
 std::function<bool(TvkoOrderBookEditFrame&, const Variant&)>& TvkoOrderBookEditFrame::ChangeCustomerCheckHook() {

@@ -28,7 +28,3 @@ struct TvkoHeaderValue {
 std::vector<TvkoHeaderValue> CustomerEnvironmentValues(IvkoEnvironment& Environment, bool CustomerEmptyAtSetup,
                                                         bool CustomerEmptyNow, bool PersonWorkRule);
 
-// Whether the responsible editor lists the employee: the user's own employee, the one chosen
-// already, or anyone for a user who may make another employee responsible.
-bool IsResponsibleListed(const Variant& EmployeeId, const Variant& OwnEmployeeId, const Variant& CurrentValue,
-                         bool MayChooseOthers);

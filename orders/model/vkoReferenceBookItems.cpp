@@ -4,6 +4,7 @@
 #include "orders/model/vkoOrderModelHooks.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
 
 TvkoReferenceBookItemResolver& VkoReferenceBookItemResolver() { return OrderModelHooks().ReferenceBookItem; }
 
@@ -40,4 +41,11 @@ std::function<int32_t()>& ApplicationEnvironmentKindHook() { return OrderModelHo
 int32_t GetApplicationEnvironmentKind() {
   const auto& Hook = ApplicationEnvironmentKindHook();
   return Hook ? Hook() : 0;
+}
+
+bool IsResponsibleListed(const Variant& EmployeeId, const Variant& OwnEmployeeId, const Variant& CurrentValue,
+                         bool MayChooseOthers) {
+  if (MayChooseOthers) return true;
+  auto Same = [&](const Variant& Other) { return !VarIsEmptyValue(Other) && !VarIsEmptyValue(EmployeeId) && VarSameValues(EmployeeId, Other); };
+  return Same(OwnEmployeeId) || Same(CurrentValue);
 }

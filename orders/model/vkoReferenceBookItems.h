@@ -9,6 +9,7 @@
 #include <string>
 
 class TgarApplicationItem;
+class Variant;
 
 using TvkoReferenceBookItemResolver = std::function<TgarApplicationItem*(const std::string& Name)>;
 TvkoReferenceBookItemResolver& VkoReferenceBookItemResolver();
@@ -22,6 +23,10 @@ std::string VkoReferenceBookCaption(const std::string& Name, const std::string& 
 // Whether the logged-in user holds the privilege bits on the named security object (the
 // framework's privileges; no default privileges). Without a framework there is no user: False.
 bool HasVkoReferenceBookPrivilege(const std::string& Name, uint32_t Privileges);
+// Whether a responsible editor lists the employee: the user's own employee, the one chosen
+// already, or anyone for a user who may make another employee responsible.
+bool IsResponsibleListed(const Variant& EmployeeId, const Variant& OwnEmployeeId, const Variant& CurrentValue,
+                         bool MayChooseOthers);
 
 // The kind of the application environment (1 in the agency edition, 0 otherwise); the agency
 // edition installs its answer at start-up.

@@ -32,6 +32,8 @@
 #include "runtime/pulTimezone.h"
 #include "tourism/ui/vkcVisitPopup.h"
 #include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcEnvironment.h"
+#include "orders/model/vkoReferenceBookItems.h"
 
 namespace {
 
@@ -516,6 +518,21 @@ TvkcCommonRepository::TvkcCommonRepository(TvkcCommonData& Data, QObject* Owner)
     if (TvkcLookupComboBoxProperties* P = LookupProperties(Name))
       if (TgarClientDataSource* Active = Data.FindLookup(DropDown)) P->SetDropDownListSource(Active->DataSource());
   CreatePartnerCardItems(Data);
+  // The responsible employee of a document: the active employees as the user may choose them.
+  if (TvkcLookupComboBoxProperties* Active = LookupProperties("erEmployeeActiveLookup")) {
+    auto* Item = new TvkcEditRepositoryLookupComboBoxItem(this);
+    Item->setObjectName(QStringLiteral("erResponsibleLookup"));
+    Item->GetProperties()->Assign(*Active);
+    FItems["erresponsiblelookup"] = Item;
+    RegisterLookupItemFilter(Item, [](const TgarCustomEdit* Editor, const TgarGridDBDataController* List, int Record) {
+      TField* Id = List->DataSet() ? List->DataSet()->FindField("Id") : nullptr;
+      if (!Id) return true;
+      TvkcEnvironment* Environment = VkcEnvironment();
+      return IsResponsibleListed(List->GetFieldValue(Record, Id), Environment ? Environment->GetEmployeeId() : Variant::Null(),
+                                 Editor ? Editor->EditValue() : Variant::Null(),
+                                 HasVkoReferenceBookPrivilege("asoResponsibleAnotherUser", 1));
+    });
+  }
 }
 
 void TvkcCommonRepository::CreatePartnerCardItems(TvkcCommonData& Data) {
