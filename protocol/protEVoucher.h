@@ -1,6 +1,6 @@
 // The electronic tour voucher of an order book: the field and nested dataset names of the book's
 // `vko_EVoucher` rows (the contract with the end customer, the register's number and codes) and
-// of its end customer, one of four kinds; the tourists' own voucher fields.
+// of its end customer, one of four kinds; the tourists' own voucher fields and the book's mark.
 #pragma once
 
 namespace protEVoucher::Field {
@@ -9,6 +9,9 @@ inline constexpr char vko_EVoucherPerson[] = "vko_EVoucherPerson";
 inline constexpr char vko_EVoucherJuridicalPerson[] = "vko_EVoucherJuridicalPerson";
 inline constexpr char vko_EVoucherIndividualPerson[] = "vko_EVoucherIndividualPerson";
 inline constexpr char vko_EVoucherTouristCustomer[] = "vko_EVoucherTouristCustomer";
+
+// The book's row: marked by hand as a book that issues a voucher.
+inline constexpr char IsEVoucher[] = "IsEVoucher";
 
 inline constexpr char EVoucherId[] = "EVoucherId";
 inline constexpr char DocNumber[] = "DocNumber";

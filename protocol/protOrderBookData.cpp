@@ -1101,6 +1101,7 @@ constinit const TprotField vko_OrderBook_EditFields[] = {
     {Field::CancelAvoid, F::Boolean},
     {Field::OrderBookOperation, F::Integer},
     {Field::StoreInvoice, F::Boolean},
+    {EV::IsEVoucher, F::Boolean},
     {Field::vko_NonstandardService, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_NonstandardServiceSet},
     {Field::vko_OrderBookHistory, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_OrderBookHistorySet},
     {Field::vko_Tourist, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_TouristSet},

@@ -10,7 +10,10 @@ CREATE TABLE IF NOT EXISTS vko_orderbook (
   CurrencyId INTEGER, ExchangeRuleId INTEGER, DiscountTariffId INTEGER, CommissionTariffId INTEGER,
   SubagencyCommissionTariffId INTEGER, TourId INTEGER, OrgId INTEGER, PartnerOrgId INTEGER,
   CreationTime DATETIME, IssuePrepayPercent REAL, BeginDate DATETIME, EndDate DATETIME,
-  Note VARCHAR(250));
+  Note VARCHAR(250),
+  -- The book is marked by hand as one that issues an electronic tour voucher (the voucher is then
+  -- sent to the register by hand too).
+  IsEVoucher BOOLEAN);
 
 CREATE TABLE IF NOT EXISTS vko_nonstandardservice (
   Id INTEGER PRIMARY KEY, OrderBookId INTEGER NOT NULL, ServiceTypeId INTEGER, ServiceMethod INTEGER,

@@ -1,7 +1,8 @@
 -- Document items name what they sold and carry their own item key; bank accounts their juridical
 -- person; the print requisites of the operator's juridical persons. Three more demo books, one per
 -- customer kind the first books lack: a sub-agency's book with a custom order and its invoices, a
--- corporate client's flight there and back (a return leg), a private person's hotel stay.
+-- corporate client's flight there and back (a return leg), a private person's hotel stay; then a
+-- remote flight and a private person's book that issues an electronic voucher.
 -- Dates are days since 30 Dec 1899 (46570 = 2 July 2027).
 
 UPDATE vko_basedocumentitem SET BaseDocumentItemId = Id WHERE BaseDocumentItemId IS NULL;
@@ -137,3 +138,24 @@ INSERT OR IGNORE INTO vko_transporderseat (Id, TranspOrderId, TouristId, Tourist
   (2402, 2401, 2402, 1, 0, 0, 0, 15500.00, 1);
 INSERT OR IGNORE INTO vko_orderbookhistory (Id, OrderBookId, Event, EventDateTime, OrderNumber, IsRead) VALUES
   (2401, 24, 1000, 46500.4, NULL, 1);
+
+-- Book 1534: a private person (personal card ПК-000102 of Петров) marked by hand as a book that
+-- issues an electronic tour voucher; the voucher is not made yet. A week in Sochi off the quotas.
+INSERT OR IGNORE INTO vko_orderbook (Id, DocNumber, Status, PersonId, PersonalCardId, CurrencyId, ExchangeRuleId, TourId, OrgId,
+  CreationTime, BeginDate, EndDate, IsEVoucher) VALUES
+  (25, 1534, 1, 3, 2, 1, 1, 10, 1, 46365.4, 46800, 46807, 1);
+INSERT OR IGNORE INTO vko_tourist (Id, OrderBookId, FullName_multilanguage, BirthDate, PassportData, IsCustomer, TouristTypeId,
+  LastName_multilanguage, FirstName_multilanguage, CitizenshipId, DocumentType) VALUES
+  (2501, 25, 'Петров Олег Игоревич', 31000, '4012 777888', 1, 1, 'Петров', 'Олег', 1, 1);
+INSERT OR IGNORE INTO vko_abodeorder (Id, OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime, TourPointId,
+  HotelId, RoomCategoryId, BeginDate, EndDate, OrderAmount, CalcByFirstDayPrice) VALUES
+  (2501, 25, 1, 40, 0, 46365.4, 1, 1, 11, 46800, 46807, 7, 0);
+INSERT OR IGNORE INTO vko_abodeorderroom (Id, AbodeOrderId, IsAvoided, IsConfirmed, PricePerRoom, RoomPlacingId, Cost,
+  CostCurrencyId) VALUES
+  (2501, 2501, 0, 0, 0, 21, 37800.00, 1);
+INSERT OR IGNORE INTO vko_abodeorderplace (Id, AbodeOrderRoomId, AbodeOrderId, TouristId, TouristTypeId, IsAdditional, IsMain) VALUES
+  (2501, 2501, 2501, 2501, 1, 0, 1);
+INSERT OR IGNORE INTO vko_abodeorderpacket (Id, AbodeOrderPlaceId, AbodePacketId, BeginDate, OrderAmount, IsConfirmed, IsAvoided) VALUES
+  (2501, 2501, 31, 46800, 7, 0, 0);
+INSERT OR IGNORE INTO vko_orderbookhistory (Id, OrderBookId, Event, EventDateTime, OrderNumber, IsRead) VALUES
+  (2501, 25, 1000, 46365.4, NULL, 1);

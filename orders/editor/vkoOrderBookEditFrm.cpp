@@ -151,6 +151,9 @@ void OpenEVoucherEditor(TvkoOrderBookEditFrame& Editor, TvkoOrderBookFrameTree& 
   SetUp.NewBook = BookState == TpulDataFrameState::dsNew || BookState == TpulDataFrameState::dsCopy;
   SetUp.Agency = GetApplicationEnvironmentKind() == 1;
   SetUp.RegistrationDataChange = HasVkoReferenceBookPrivilege("asoEVoucherRegistrationDataChange", 1);
+  // A book marked by hand as a voucher book sends its voucher by hand ("Отправить"); the others
+  // show whether the register has it.
+  SetUp.ManualPublish = VarToBoolOrFalse(FieldValueOrNull(*Row, protEVoucher::Field::IsEVoucher));
   SetUp.CurrencyId = FieldValueOrNull(*Row, BookField::CurrencyId);
   SetUp.PersonalCardId = FieldValueOrNull(*Row, BookField::PersonalCardId);
   SetUp.BookDocNumber = FieldValueOrNull(*Row, BookField::DocNumber);
@@ -1488,9 +1491,10 @@ void TvkoOrderBookEditFrame::BookOpened(TpulDataFrameState Target) {
   if (auto* EVoucher = findChild<TvkoEVoucherBox*>("vkoEVoucherBox")) {
     TpulCustomDataFrame* Vouchers = FBook->Frame(dfnEVoucher);
     const bool HasVoucher = Vouchers && Vouchers->GetDataSet()->Active() && !Vouchers->GetDataSet()->IsEmpty();
+    const bool Marked = VarToBoolOrFalse(FieldValueOrNull(*Book, protEVoucher::Field::IsEVoucher));
     EVoucher->setVisible(!Book->IsEmpty() && EVoucherBoxVisible(FieldValueOrNull(*Book, BookField::PersonId),
                                                                  FieldValueOrNull(*Book, BookField::TouragencyContractId),
-                                                                 VarToBoolOrFalse(FieldValueOrNull(*Book, "IsEVoucher")), HasVoucher));
+                                                                 Marked, HasVoucher));
   }
   InvoicesOpened();
   UpdateSubagencyControls();
