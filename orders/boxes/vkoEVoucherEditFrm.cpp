@@ -218,7 +218,10 @@ TvkoEVoucherEditFrame::TvkoEVoucherEditFrame(QWidget* Owner)
     eEVoucherNumber->OnEditValueChanged = [this](TgarCustomEdit*) { EVoucherNumberChanged(); };
     eEVoucherDate = E.Date(EV::EVoucherDate, "Дата создания:", "eEVoucherDate");
     eType = E.Choice(EV::Type, "Тип поездки:", VkcImageComboItems("erEVoucherTypeImageComboBox"), "eType");
-    eStatus = E.Choice(EV::Status, "Статус договора:", VkcImageComboItems("erEVoucherStatusImageComboBox"), "eStatus");
+    // An empty status shows nothing: the list's no-value item "(Все)" is for the filters.
+    auto Statuses = VkcImageComboItems("erEVoucherStatusImageComboBox");
+    std::erase_if(Statuses, [](const std::pair<Variant, std::string>& I) { return VarIsEmptyValue(I.first); });
+    eStatus = E.Choice(EV::Status, "Статус договора:", Statuses, "eStatus");
     eStatus->Properties()->SetReadOnly(true);
     ePublishedDateTime = E.Date(EV::PublishedDateTime, "Последняя дата отправки в ЕИС ЭП:", "ePublishedDateTime");
     ePublishedDateTime->Properties()->SetReadOnly(true);
@@ -227,6 +230,8 @@ TvkoEVoucherEditFrame::TvkoEVoucherEditFrame(QWidget* Owner)
     bPublish->setObjectName("bPublish");
     bPublish->setText("Отправить");
     bPublish->setCheckable(true);
+    // Wide enough for either caption.
+    bPublish->setMinimumWidth(bPublish->fontMetrics().horizontalAdvance("Отправлено") + 24);
     GL->addWidget(bPublish, E.Row(), 1, Qt::AlignLeft);
     connect(bPublish, &QPushButton::clicked, this, [this] {
       TDataSet* V = VoucherRows();

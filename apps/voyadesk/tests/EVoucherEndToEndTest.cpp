@@ -15,6 +15,9 @@
 #include "controls/pulControls.h"
 #include "controls/pulFormRender.h"
 #include "controls/pulForms.h"
+#include "documents/vkoOrderBookView.h"
+#include "framework/desktop/bifDesktopForm.h"
+#include "framework/desktop/bifNavBar.h"
 #include "framework/garDBClient.h"
 #include "orders/boxes/vkoEVoucherEditFrm.h"
 #include "orders/editor/vkoEVoucherBox.h"
@@ -75,6 +78,9 @@ TEST(EVoucherEndToEnd, TheEndCustomersPhoneIsChangedInTheVoucherSavedWithTheBook
         ASSERT_NE(PersonEditor(Frame, "eCitizenshipId"), nullptr);
         EXPECT_EQ(PersonEditor(Frame, "eCitizenshipId")->EditingText(), "RU");
         EXPECT_EQ(Frame.eType->EditingText(), "Отдых");
+        // Book 1520 is not marked by hand as a voucher book: the register's mark shows, not "Отправить".
+        EXPECT_TRUE(Frame.bPublish->isHidden());
+        EXPECT_FALSE(Frame.eIsPublished->isHidden());
         PersonEditor(Frame, "ePhone")->SetEditValueAsTyped(Variant(std::string("+7 900 555-66-77")), true);
         EXPECT_FALSE(RenderWidgetToPng(&F, "EVoucherEndToEnd").empty());
         F.findChild<TpulButton*>("bOK")->click();
@@ -147,5 +153,79 @@ TEST(EVoucherEndToEnd, APrivatePersonsNewVoucherStartsItsPersonCustomerFromThePe
                                                    {"eDocumentNumber", "4510 123456"}};
   EXPECT_EQ(Typed, Card);
   Editor.reset();
+  SetModalFormTestHook(nullptr);
+}
+
+// Demo book 1534 (a private person's, personal card ПК-000102) is marked by hand as a book that
+// issues an electronic voucher and has none yet. Opened from the list, it shows the voucher strip;
+// a click there opens a new voucher that is sent by hand with "Отправить", and the book's save
+// stores it as sent through the gateway of the book's hotel.
+TEST(EVoucherEndToEnd, ABookMarkedForAVoucherOpensANewOneFromItsStripThatIsSentByHand) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  std::vector<std::string> Messages;
+  int Shown = 0;
+  SetModalFormTestHook([&](TpulForm& F) {
+    auto* Frame = F.findChild<TvkoEVoucherEditFrame*>("TvkoEVoucherEditFrame");
+    if (!Frame) {
+      AnswerModalFormsOfSave(F, Messages);
+      return;
+    }
+    ++Shown;
+    F.resize(820, 620);
+    F.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(Frame->bPublish->isVisibleTo(Frame));
+    EXPECT_FALSE(Frame->eIsPublished->isVisibleTo(Frame));
+    EXPECT_EQ(Frame->bPublish->text().toStdString(), "Отправить");
+    EXPECT_EQ(Frame->eDocNumber->EditingText(), "1534");
+    Frame->eType->SetEditValueAsTyped(Variant(1), true);
+    // The end customer: the card's default customer, with his citizenship and document type.
+    Frame->pcEVoucher->setCurrentWidget(Frame->tsCustomer);
+    Frame->eTypeCustomer->setCurrentIndex(int(ectPerson));
+    QApplication::processEvents();
+    ASSERT_NE(PersonEditor(*Frame, "eLastName"), nullptr);
+    EXPECT_EQ(PersonEditor(*Frame, "eLastName")->EditingText(), "Петров");
+    PersonEditor(*Frame, "eCitizenshipId")->SetEditValueAsTyped(Variant(1), true);
+    PersonEditor(*Frame, "eDocumentType")->SetEditValueAsTyped(Variant(1), true);
+    Frame->pcEVoucher->setCurrentWidget(Frame->tsContract);
+    QApplication::processEvents();
+    Frame->bPublish->click();
+    EXPECT_EQ(Frame->bPublish->text().toStdString(), "Отправлено");
+    EXPECT_GE(Frame->bPublish->width(), static_cast<QWidget*>(Frame->bPublish)->sizeHint().width()) << "the caption whole";
+    EXPECT_EQ(Frame->eStatus->EditingText(), "") << "no status yet";
+    EXPECT_FALSE(RenderWidgetToPng(&F, "EVoucherSentByHand").empty());
+    F.findChild<TpulButton*>("bOK")->click();
+  });
+  // The list, from the desktop's "Заказы", filtered to the book.
+  TbifNavBarItem* Orders = NavItem(Client.Desktop(), "Заказы");
+  ASSERT_NE(Orders, nullptr);
+  Orders->click();
+  auto* View = dynamic_cast<TvkoOrderBookView*>(Client.Desktop()->GetCurrentFrame());
+  ASSERT_NE(View, nullptr);
+  SetParam(View, "DocNumbers", Variant("1534"));
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  ASSERT_TRUE(WaitUntil([&] { return View->DataSet()->Active(); }));
+  ASSERT_EQ(View->DataSet()->RecordCount(), 1);
+  View->GridLevel->OpenCurrentDocument(true);
+  ASSERT_TRUE(WaitUntil([&] { return View->LastEditor() != nullptr; }));
+  auto* Editor = dynamic_cast<TvkoOrderBookEditFrame*>(View->LastEditor());
+  ASSERT_NE(Editor, nullptr);
+  QApplication::processEvents();
+  auto* Strip = Editor->findChild<TvkoEVoucherBox*>("vkoEVoucherBox");
+  ASSERT_NE(Strip, nullptr);
+  EXPECT_TRUE(Strip->isVisibleTo(Editor));
+  EXPECT_EQ(Strip->eEVoucher->EditingText(), "");
+  Strip->eEVoucher->ClickButton(0);
+  EXPECT_EQ(Shown, 1);
+  EXPECT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
+  {
+    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+    EXPECT_EQ(Db.Query("SELECT count(*) FROM vko_evoucher v JOIN vko_evoucherperson p ON p.EVoucherId = v.Id "
+                       "WHERE v.OrderBookId = 25 AND v.IsPublished = 1 AND v.PublishedDateTime IS NOT NULL "
+                       "AND v.EVoucherRemotingId IS NOT NULL AND v.DocNumber = '1534' AND p.LastName = 'Петров'")
+                  .Rows.at(0).at(0).AsInt64(),
+              1);
+  }
   SetModalFormTestHook(nullptr);
 }
