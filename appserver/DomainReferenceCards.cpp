@@ -50,6 +50,11 @@ struct TCardTable {
   std::vector<TRequired> Required = {};
   const char* Caption = "";  // nested tables: what a row is, for messages
   bool ReadOnly = false;     // nested tables shown with the card but changed in documents of their own
+  // Fields read from an expression of other tables; never written.
+  std::vector<TColumnName> Computed = {};
+  // Nested tables whose rows are never changed: each change is a new row stamped with the server's
+  // time in this column, and the card shows its latest row only.
+  const char* HistoryStamp = nullptr;
 };
 
 struct TCard {
@@ -61,6 +66,12 @@ struct TCard {
   // Runs after the card's rows are saved, inside the transaction.
   void (*Check)(TAppServerDatabase& Db, const Variant& Id) = nullptr;
 };
+
+const char* ComputedOf(const TCardTable& T, const char* Field) {
+  for (const TColumnName& C : T.Computed)
+    if (AnsiSameText(C.Field, Field)) return C.Column;
+  return nullptr;
+}
 
 const char* ColumnOf(const TCardTable& T, const char* Field) {
   for (const TColumnName& R : T.Renamed)
@@ -74,7 +85,8 @@ std::string SelectSql(const TCardTable& T, const char* Where) {
   std::string Columns;
   for (const TprotField& F : T.Fields->Fields) {
     if (!IsData(F)) continue;
-    const std::string Column = ColumnOf(T, F.Name);
+    const char* Expression = ComputedOf(T, F.Name);
+    const std::string Column = Expression ? Expression : ColumnOf(T, F.Name);
     Columns += (Columns.empty() ? "" : ", ") + (Column == F.Name ? Column : Column + " AS " + F.Name);
   }
   return "SELECT " + Columns + " FROM " + T.Table + " WHERE " + Where + " ORDER BY Id";
@@ -197,6 +209,9 @@ private:
       for (; !Rows.Eof(); Rows.Next()) {
         const uint8_t Attr = DeltaRowAttribute(Rows);
         const Variant Id = Rows.FieldByName("Id")->Value();
+        // A history keeps what was: its rows are only added.
+        if (T.HistoryStamp && !(Attr & dsRecNew) && ((Attr & dsRecDeleted) || HasModification(Rows)))
+          throw Exception(std::string(T.Caption) + ": запись истории не изменяется и не удаляется, изменение сохраняется новой записью");
         if (Attr & dsRecNew) {
           const Variant NewId = Insert(T, Rows, MasterId);
           FKeys.push_back({AsciiLowerCase(Field), VarToInt64Def(Id, 0), VarToInt64Def(NewId, 0)});
@@ -221,12 +236,25 @@ private:
     });
   }
 
+  // Whether the original row at the cursor is followed by its changed version.
+  static bool HasModification(TpulClientDataSet& Rows) {
+    Rows.Next();
+    const bool Modified = !Rows.Eof() && (DeltaRowAttribute(Rows) & dsRecModified);
+    Rows.Prior();
+    return Modified;
+  }
+
   // A new row with the delta's values; a nested row belongs to its card whatever it says.
   Variant Insert(const TCardTable& T, TpulClientDataSet& Row, const Variant& MasterId) {
     std::string Names, Values;
     std::vector<TAppServerParam> Params;
+    if (T.HistoryStamp) {
+      Names = T.HistoryStamp;
+      Values = ":p0";
+      Params.push_back({"p0", Variant(AppServerUtcNow())});
+    }
     for (const TprotField& F : T.Fields->Fields) {
-      if (!IsData(F) || F.Key()) continue;
+      if (!IsData(F) || F.Key() || ComputedOf(T, F.Name)) continue;
       const bool Master = T.MasterColumn && AnsiSameText(F.Name, T.MasterColumn);
       const Variant V = Master ? MasterId : TableValue(F, Row.FieldByName(F.Name)->Value());
       if (V.IsNull() || V.IsEmpty()) continue;
@@ -245,7 +273,7 @@ private:
     std::string Sets;
     std::vector<TAppServerParam> Params = {{"id", Id}};
     for (const TprotField& F : T.Fields->Fields) {
-      if (!IsData(F) || F.Key() || (T.MasterColumn && AnsiSameText(F.Name, T.MasterColumn))) continue;
+      if (!IsData(F) || F.Key() || ComputedOf(T, F.Name) || (T.MasterColumn && AnsiSameText(F.Name, T.MasterColumn))) continue;
       if (DeltaFieldIsBlank(Row, F.Name)) continue;
       const std::string P = "p" + std::to_string(Params.size());
       Sets += (Sets.empty() ? "" : ", ") + std::string(ColumnOf(T, F.Name)) + " = :" + P;
@@ -302,6 +330,22 @@ void CheckDefaultAccounts(TAppServerDatabase& Db, const Variant& Id) {
     throw Exception("У юридического лица может быть только один счет по умолчанию в валюте «" + VarToStr(Twice.Rows[0][0]) + "»");
 }
 
+// The names of the people a print requisites record names, and its date: an internal juridical
+// person's people are employees, another's its partners' contact persons.
+std::string SignerName(const char* Column) {
+  const std::string Of = std::string("vkc_printrequisites.") + Column;
+  return "(SELECT CASE WHEN COALESCE(j.Internal, 0) <> 0 THEN (SELECT e.Name_multilanguage FROM vkc_employee e WHERE e.Id = " + Of +
+         ") ELSE (SELECT c.Name_multilanguage FROM vkc_partnercontact c WHERE c.Id = " + Of +
+         ") END FROM vkc_juridicalperson j WHERE j.Id = vkc_printrequisites.JuridicalPersonId)";
+}
+
+const std::vector<TColumnName>& RequisiteNames() {
+  static const std::string Director = SignerName("DirectorId"), Chief = SignerName("ChiefAccountantId");
+  static const std::vector<TColumnName> Names = {
+      {"DirectorName_multilanguage", Director.c_str()}, {"ChiefAcName_multilanguage", Chief.c_str()}, {"ModifyDateTime", "CreationTime"}};
+  return Names;
+}
+
 const std::vector<TCard>& Cards() {
   static const std::vector<TCard> All = [] {
     const TprotProvider& P = R::vkc_Partner_Edit;
@@ -331,7 +375,10 @@ const std::vector<TCard>& Cards() {
                       {"vkc_juridicalperson", &J.Rows, nullptr, {}, {{"ShortName", "Код"}, {"TIN", "ИНН"}}},
                       {{R::Field::vkc_BankAccount,
                         {"vkc_bankaccount", &NestedOf(J, R::Field::vkc_BankAccount), "JuridicalPersonId", {{"Account", "AccountNumber"}},
-                         {{"Account", "Номер счета"}, {"BankId", "Банк"}, {"CurrencyId", "Валюта счета"}}, "Банковский счет"}}},
+                         {{"Account", "Номер счета"}, {"BankId", "Банк"}, {"CurrencyId", "Валюта счета"}}, "Банковский счет"}},
+                       {R::Field::vkc_PrintRequisites,
+                        {"vkc_printrequisites", &NestedOf(J, R::Field::vkc_PrintRequisites), "JuridicalPersonId", {}, {},
+                         "Реквизиты печатных форм", false, RequisiteNames(), "CreationTime"}}},
                       {{"vkc_partnerjuridicalperson", "JuridicalPersonId"},
                        {"vko_touragencycontract", "JuridicalPersonId"},
                        {"vkc_corporativeclientcontract", "JuridicalPersonId"}},
@@ -359,9 +406,13 @@ Variant ReadCard(TAppServer& Server, const TCard& Card, const std::vector<TAppSe
   return WriteProviderPacket(FieldsOf(Card.Provider->Rows), Card.Provider->Table, Rows,
                              [&](const TAppServerField& Field, const TAppServerResultSet& Master, size_t Row) {
                                for (const auto& [Name, Table] : Card.Nested)
-                                 if (AnsiSameText(Name, Field.Name))
-                                   return Db.Query(SelectSql(Table, (std::string(Table.MasterColumn) + " = :m").c_str()),
-                                                   {{"m", Master.Rows[Row][0]}});
+                                 if (AnsiSameText(Name, Field.Name)) {
+                                   std::string Where = std::string(Table.MasterColumn) + " = :m";
+                                   if (Table.HistoryStamp)
+                                     Where += std::string(" AND Id = (SELECT MAX(Id) FROM ") + Table.Table + " WHERE " +
+                                              Table.MasterColumn + " = :m)";
+                                   return Db.Query(SelectSql(Table, Where.c_str()), {{"m", Master.Rows[Row][0]}});
+                                 }
                                return TAppServerResultSet{};
                              });
 }
@@ -386,6 +437,30 @@ void AddReferenceCardProviders(std::vector<TAppServerProvider>& Providers) {
       return ApplyCard(Server, Card, Delta, ErrorCount);
     };
     Providers.push_back(std::move(P));
+  }
+  // Who may sign: a partner's contact persons (the owner partner's, else those of the partners the
+  // juridical person belongs to); for the operator's own juridical persons (or an owner whose people
+  // are employees) the working employees of its organisations (of the owner organisation when named).
+  Providers.push_back(DeclaredProvider(
+      R::vkc_JuridicalPersonContact_Load,
+      "WITH k(Employees) AS (SELECT :OwnerType = 2 OR COALESCE((SELECT Internal FROM vkc_juridicalperson WHERE Id = :Id), 0) <> 0) "
+      "SELECT c.Id, c.Name_multilanguage AS DirectorName, c.Name_multilanguage AS ChiefAcName, c.PositionId, c.IsDirector, "
+      "c.IsChiefaccountant AS IsChiefAccountant FROM vkc_partnercontact c, k WHERE NOT k.Employees AND "
+      "((:OwnerType = 3 AND :OwnerId IS NOT NULL AND c.PartnerId = :OwnerId) OR (NOT (:OwnerType = 3 AND :OwnerId IS NOT NULL) "
+      "AND c.PartnerId IN (SELECT PartnerId FROM vkc_partnerjuridicalperson WHERE JuridicalPersonId = :Id))) "
+      "UNION ALL SELECT e.Id, e.Name_multilanguage, e.Name_multilanguage, e.PositionId, 1, 1 FROM vkc_employee e, k "
+      "WHERE k.Employees AND e.Fired = 0 AND ((:OwnerType = 2 AND :OwnerId IS NOT NULL AND e.OrgId = :OwnerId) OR "
+      "(NOT (:OwnerType = 2 AND :OwnerId IS NOT NULL) AND (NOT EXISTS (SELECT 1 FROM vkc_orgjuridicalperson WHERE JuridicalPersonId = :Id) "
+      "OR e.OrgId IN (SELECT OrgId FROM vkc_orgjuridicalperson WHERE JuridicalPersonId = :Id)))) ORDER BY 1"));
+  {
+    // The history of print requisites, oldest first.
+    static const std::string Sql = [] {
+      for (const TCard& Card : Cards())
+        for (const auto& [Field, Table] : Card.Nested)
+          if (Table.HistoryStamp) return SelectSql(Table, "JuridicalPersonId = :JuridicalPersonId");
+      return std::string();
+    }();
+    Providers.push_back(DeclaredProvider(R::vkc_JuridicalPersonRequisitesHistory_View, Sql));
   }
   Providers.push_back(DeclaredProvider(
       R::vkc_Bank_BankAccount_Load,

@@ -214,6 +214,25 @@ constinit const TprotField vkc_PrintRequisites_LoadFields[] = {
     {Field::InvoiceAddComment_multilanguage, F::MLText, 1000},
 };
 constinit const TprotDataSet vkc_PrintRequisites_LoadFieldsSet{vkc_PrintRequisites_LoadFields};
+// A juridical person's print requisites as its card and their history show them: the names of the
+// director and the chief accountant chosen, and when the record was made.
+constinit const auto PrintRequisitesFields =
+    JoinFields(vkc_PrintRequisites_LoadFields, {{Field::DirectorName_multilanguage, F::MLText, 255},
+                                                {Field::ChiefAcName_multilanguage, F::MLText, 255},
+                                                {Field::ModifyDateTime, F::DateTime}});
+constinit const TprotDataSet PrintRequisitesSet{PrintRequisitesFields};
+constinit const TprotParam vkc_JuridicalPersonRequisitesHistory_ViewParams[] = {{Field::JuridicalPersonId, F::Integer}};
+constinit const TprotField vkc_JuridicalPersonContact_LoadFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::DirectorName, F::MLText, 255},
+    {Field::ChiefAcName, F::MLText, 255},
+    {Field::PositionId, F::Integer},
+    {Field::IsDirector, F::Boolean},
+    {Field::IsChiefAccountant, F::Boolean},
+};
+constinit const TprotDataSet vkc_JuridicalPersonContact_LoadFieldsSet{vkc_JuridicalPersonContact_LoadFields};
+constinit const TprotParam vkc_JuridicalPersonContact_LoadParams[] = {
+    {Field::Id, F::Integer}, {Field::OwnerType, F::Integer}, {Field::OwnerId, F::Integer}};
 constinit const TprotParam vkc_PrintRequisites_LoadParams[] = {{Field::PrintRequisitesId, F::Integer},
                                                                {Field::PrintRequisitesIds, F::Blob}};
 
@@ -281,6 +300,7 @@ constinit const TprotField vkc_JuridicalPerson_EditFields[] = {
     {Field::OGRN, F::String, 15},
     {Field::EFRTANumber, F::String, 20},
     {Field::vkc_BankAccount, F::DataSet, 0, 0, &BankAccountSet},
+    {Field::vkc_PrintRequisites, F::DataSet, 0, 0, &PrintRequisitesSet},
 };
 constinit const TprotDataSet vkc_JuridicalPerson_EditFieldsSet{vkc_JuridicalPerson_EditFields};
 constinit const TprotField vkc_Bank_EditFields[] = {
@@ -319,6 +339,12 @@ constinit const TprotProvider vkc_Bank_Edit{"vkc_Bank_Edit", Module, "vkc_bank",
                                             protChangeRight(protSecurity::adBank.Name, protRightView, protRightAdd, protRightEdit, protRightDelete)};
 constinit const TprotProvider vkc_Person_Edit{"vkc_Person_Edit", Module, "vkc_physicalperson", CardParams, vkc_Person_EditFieldsSet, 0,
                                               protChangeRight(protSecurity::adPerson.Name, protRightView, protRightAdd, protRightEdit, protRightDelete)};
+constinit const TprotProvider vkc_JuridicalPersonContact_Load{
+    "vkc_JuridicalPersonContact_Load", Module, "vkc_partnercontact", vkc_JuridicalPersonContact_LoadParams,
+    vkc_JuridicalPersonContact_LoadFieldsSet, pfReadOnly, protReadRight(protSecurity::adJuridicalPerson.Name, protRightView)};
+constinit const TprotProvider vkc_JuridicalPersonRequisitesHistory_View{
+    "vkc_JuridicalPersonRequisitesHistory_View", Module, "vkc_printrequisites", vkc_JuridicalPersonRequisitesHistory_ViewParams,
+    PrintRequisitesSet, pfReadOnly, protReadRight(protSecurity::adJuridicalPerson.Name, protRightView)};
 constinit const TprotProvider vkc_Bank_BankAccount_Load{"vkc_Bank_BankAccount_Load", Module, "vkc_bankaccount",
                                                         vkc_Bank_BankAccount_LoadParams, BankAccountSet, pfReadOnly,
                                                         protReadRight(protSecurity::adBank.Name, protRightView)};
@@ -340,6 +366,8 @@ constinit const TprotProvider* const AllProviders[] = {
     &vkc_Bank_Edit,
     &vkc_Bank_BankAccount_Load,
     &vkc_Person_Edit,
+    &vkc_JuridicalPersonContact_Load,
+    &vkc_JuridicalPersonRequisitesHistory_View,
 };
 }  // namespace
 

@@ -139,6 +139,15 @@ inline constexpr char vkc_TripSet[] = "vkc_TripSet";
 inline constexpr char Website[] = "Website";
 inline constexpr char WithClosedTours[] = "WithClosedTours";
 inline constexpr char Registration_multilanguage[] = "Registration_multilanguage";
+inline constexpr char ChiefAcName[] = "ChiefAcName";
+inline constexpr char ChiefAcName_multilanguage[] = "ChiefAcName_multilanguage";
+inline constexpr char DirectorName[] = "DirectorName";
+inline constexpr char DirectorName_multilanguage[] = "DirectorName_multilanguage";
+inline constexpr char IsChiefAccountant[] = "IsChiefAccountant";
+inline constexpr char ModifyDateTime[] = "ModifyDateTime";
+inline constexpr char OwnerId[] = "OwnerId";
+inline constexpr char OwnerType[] = "OwnerType";
+inline constexpr char vkc_PrintRequisites[] = "vkc_PrintRequisites";
 }  // namespace Field
 
 extern const TprotProvider vkc_TourPoint_Load;
@@ -166,6 +175,12 @@ extern const TprotProvider vkc_Bank_Edit;
 extern const TprotProvider vkc_Bank_BankAccount_Load;
 // A private person by Id with the personal cards he holds (read-only), saved in one transaction.
 extern const TprotProvider vkc_Person_Edit;
+// The people who may sign a juridical person's documents (Id; OwnerType 1 hotel, 2 an owner whose
+// people are employees, 3 partner; OwnerId the owner): a partner's contact persons, or the
+// employees of the operator's organisations for its own juridical persons.
+extern const TprotProvider vkc_JuridicalPersonContact_Load;
+// Every print requisites record of a juridical person (JuridicalPersonId), dated.
+extern const TprotProvider vkc_JuridicalPersonRequisitesHistory_View;
 // Every provider of the module, for the contract's module list.
 std::span<const TprotProvider* const> Providers();
 

@@ -23,6 +23,15 @@ INSERT OR IGNORE INTO vkc_printrequisites (Id, JuridicalPersonId, DirectorId, Di
   (2, 1, 1, 1, 2, 2, 106, 1, 'RUS=Оплата в течение трёх банковских дней|EN=Payment within three banking days', 46400),
   (3, 2, 1, 1, 2, 2, 106, 0, NULL, 46023);
 
+-- The print requisites of partners' juridical persons, signed by the partners' contact persons:
+-- «Аквамарин» (200) changed its chief accountant once, so its history has two records.
+INSERT OR IGNORE INTO vkc_printrequisites (Id, JuridicalPersonId, DirectorId, DirectorPositionId, ChiefAccountantId,
+  ChiefAccountantPositionId, InvoicePrintFormId, PrintInvoiceAddComment, InvoiceAddComment_multilanguage, CreationTime) VALUES
+  (200, 200, 200, 1, 200, 1, 106, 0, NULL, 46023),
+  (201, 200, 200, 1, 201, 3, 106, 1, 'RUS=Оплата по счёту в течение пяти дней', 46300),
+  (202, 202, 204, 1, 205, 3, 106, 0, NULL, 46100),
+  (203, 204, 208, 1, 209, 3, 106, 0, NULL, 46100);
+
 -- Book 1530: the sub-agency «7» of agency 3 sells an excursion as a custom order; confirmed and
 -- invoiced to the agency and to the sub-agency.
 INSERT OR IGNORE INTO vko_orderbook (Id, DocNumber, Status, TouragencyId, SubagencyId, SubagencyCardId,

@@ -337,3 +337,74 @@ TEST(ReferenceCards, APersonsCardShowsHisPersonalCardsAndChangesOnlyThePerson) {
             "");
   EXPECT_EQ(Count(S, "SELECT COUNT(*) FROM vkc_physicalperson WHERE Id = 1"), 1);
 }
+
+// A juridical person's print requisites: the card shows the latest record with the names of the
+// people it names; a change is saved as a new record, so the history keeps every earlier one, and a
+// save that would rewrite or delete a record of the history is refused.
+TEST(ReferenceCards, PrintRequisitesAreAddedNeverRewrittenAndTheirHistoryListsEveryRecord) {
+  TFrontServer S("cards_requisites");
+  TUser Manager(S, "manager");
+  const auto Rus = LanguageCodeToId("RUS");
+  auto J = Manager.Card(R::vkc_JuridicalPerson_Edit, 200);
+  auto Shown = Nested(*J, R::Field::vkc_PrintRequisites);
+  ASSERT_EQ(Shown->RecordCount(), 1);
+  EXPECT_EQ(Shown->FieldByName("Id")->AsInteger(), 201);
+  EXPECT_EQ(GetMLText(Shown->FieldByName("DirectorName_multilanguage")->Value(), Rus, true), u"Смирнова Анна");
+  EXPECT_EQ(GetMLText(Shown->FieldByName("ChiefAcName_multilanguage")->Value(), Rus, true), u"Кузнецов Сергей");
+
+  // The people who may sign: the partner's contact persons, or the operator's working employees
+  // for its own juridical person.
+  auto Signers = [&](const Variant& Id, int OwnerType, const Variant& OwnerId) {
+    TLinkedClientDataSet D;
+    D.Link = Manager.Link;
+    D.SetAppServer(Manager.Client.Broker.GetServer());
+    D.SetProviderName(R::vkc_JuridicalPersonContact_Load.Name);
+    D.Params().CreateParam(ftInteger, "Id", ptInput).SetValue(Id);
+    D.Params().CreateParam(ftInteger, "OwnerType", ptInput).SetValue(Variant(OwnerType));
+    D.Params().CreateParam(ftInteger, "OwnerId", ptInput).SetValue(OwnerId);
+    D.Open();
+    std::string Ids;
+    for (D.First(); !D.Eof(); D.Next())
+      Ids += (Ids.empty() ? "" : ",") + D.FieldByName("Id")->AsString() + (D.FieldByName("IsDirector")->AsBoolean() ? "D" : "") +
+             (D.FieldByName("IsChiefAccountant")->AsBoolean() ? "C" : "");
+    return Ids;
+  };
+  EXPECT_EQ(Signers(Variant(200), 3, Variant(200)), "200D,201C");
+  EXPECT_EQ(Signers(Variant(200), 0, Variant::Null()), "200D,201C");
+  EXPECT_EQ(Signers(Variant::Null(), 3, Variant(202)), "204D,205C");
+  EXPECT_EQ(Signers(Variant(1), 0, Variant::Null()), Value(S, "SELECT group_concat(Id || 'DC') FROM (SELECT e.Id FROM vkc_employee e "
+                                                               "JOIN vkc_orgjuridicalperson o ON o.OrgId = e.OrgId AND o.JuridicalPersonId = 1 "
+                                                               "WHERE e.Fired = 0 ORDER BY e.Id)"));
+
+  // A change is a new record; the earlier ones stay as they were.
+  Shown->Append();
+  Shown->FieldByName("Id")->SetValue(Variant(-1));
+  Shown->FieldByName("DirectorId")->SetValue(Variant(200));
+  Shown->FieldByName("ChiefAccountantId")->SetValue(Variant(200));
+  Shown->FieldByName("InvoicePrintFormId")->SetValue(Variant(106));
+  Shown->Post();
+  EXPECT_EQ(Outcome([&] { J->ApplyUpdates(0); }), "");
+  auto Again = Manager.Card(R::vkc_JuridicalPerson_Edit, 200);
+  auto Latest = Nested(*Again, R::Field::vkc_PrintRequisites);
+  ASSERT_EQ(Latest->RecordCount(), 1);
+  EXPECT_EQ(Latest->FieldByName("ChiefAccountantId")->AsInteger(), 200);
+  EXPECT_EQ(GetMLText(Latest->FieldByName("ChiefAcName_multilanguage")->Value(), Rus, true), u"Смирнова Анна");
+  EXPECT_GT(Latest->FieldByName("ModifyDateTime")->AsFloat(), 46300.0);
+  auto History = Manager.Open(R::vkc_JuridicalPersonRequisitesHistory_View, "JuridicalPersonId", Variant(200));
+  std::string Chiefs;
+  for (History->First(); !History->Eof(); History->Next()) Chiefs += History->FieldByName("ChiefAccountantId")->AsString() + ";";
+  EXPECT_EQ(Chiefs, "200;201;200;");
+
+  // Rewriting or deleting a record of the history is refused and changes nothing.
+  const std::string Before = Value(S, "SELECT group_concat(Id || ':' || ChiefAccountantId) FROM vkc_printrequisites WHERE JuridicalPersonId = 200");
+  const std::string Refused = "Реквизиты печатных форм: запись истории не изменяется и не удаляется, изменение сохраняется новой записью";
+  Latest->Edit();
+  Latest->FieldByName("ChiefAccountantId")->SetValue(Variant(201));
+  Latest->Post();
+  EXPECT_EQ(Outcome([&] { Again->ApplyUpdates(0); }), Refused);
+  auto Third = Manager.Card(R::vkc_JuridicalPerson_Edit, 200);
+  auto Gone = Nested(*Third, R::Field::vkc_PrintRequisites);
+  Gone->Delete();
+  EXPECT_EQ(Outcome([&] { Third->ApplyUpdates(0); }), Refused);
+  EXPECT_EQ(Value(S, "SELECT group_concat(Id || ':' || ChiefAccountantId) FROM vkc_printrequisites WHERE JuridicalPersonId = 200"), Before);
+}

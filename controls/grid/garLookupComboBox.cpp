@@ -10,12 +10,15 @@
 #include <map>
 
 #include "clientdata/DB.h"
+#include "clientdata/pulDB.h"
 #include "controls/grid/garDBCtrls.h"
 #include "controls/grid/garLookupStyles.h"
 #include "controls/pulActions.h"
 #include "controls/pulApplication.h"
 #include "clientdata/pulDataFrame.h"
+#include "runtime/pulCodePage.h"
 #include "runtime/pulExceptions.h"
+#include "runtime/pulMultiLanguage.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
 #include "controls/pulVclUtils.h"
@@ -124,7 +127,11 @@ bool TgarLookupComboBoxProperties::FindKeyText(const Variant& Key, std::string& 
   if (!D || !D->Active() || KeyFieldNames().empty() || Field.empty()) return false;
   const Variant V = D->Lookup(KeyFieldNames(), Key, Field);
   if (!V.IsNull() && !V.IsEmpty()) {
-    Text = VarToStr(V);
+    // A multi-language field gives its text in the field's language, not its stored form.
+    if (auto* ML = dynamic_cast<TpulMultiLanguageField*>(D->FindField(Field)))
+      Text = WideToUtf8(GetMLText(V, ML->GetLanguage()));
+    else
+      Text = VarToStr(V);
     return true;
   }
   // Null: no such record, or a record without a text.

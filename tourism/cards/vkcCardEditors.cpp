@@ -133,6 +133,8 @@ TgarDBImageComboBox* TvkcCardEditors::Choice(const char* Field, const char* Capt
   return E;
 }
 
+void TvkcCardEditors::Whole(QWidget* Widget) { FLayout->addWidget(Widget, FRow++, FColumn, 1, 2); }
+
 QLabel* TvkcCardEditors::LabelOf(const QWidget* Editor) const {
   for (const auto& [E, L] : FLabels)
     if (E == Editor) return L;

@@ -51,6 +51,8 @@ public:
                                const char* Name = nullptr);
   TgarDBImageComboBox* Choice(const char* Field, const char* Caption, const std::vector<std::pair<Variant, std::string>>& Items,
                               const char* Name = nullptr);
+  // A widget of its own row across the label's and the editor's columns.
+  void Whole(QWidget* Widget);
   // The label of the editor's row (nullptr for a check box).
   QLabel* LabelOf(const QWidget* Editor) const;
   int Row() const { return FRow; }

@@ -22,11 +22,15 @@
 #include "framework/garAppFramework.h"
 #include "framework/garDBClient.h"
 #include "framework/garDataFrame.h"
+#include "framework/desktop/garDBExctvFrame.h"
 #include "framework/ui/garDocOpen.h"
 #include "protocol/protVkcReference.h"
 #include "runtime/pulExceptions.h"
+#include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
 #include "tourism/cards/vkcBankEditFrm.h"
+#include "tourism/cards/vkcJuridicalPersonRequisitesHistoryFrm.h"
+#include "tourism/cards/vkcPrintRequisitesBx.h"
 #include "tourism/cards/vkcCardEditors.h"
 #include "tourism/cards/vkcSearchReferenceDlg.h"
 #include "tourism/cards/vkcExternalOwnedRule.h"
@@ -38,6 +42,7 @@ namespace {
 
 using TState = TpulDataFrameState;
 constexpr const char* AccountsField = "vkc_BankAccount";
+constexpr const char* RequisitesField = "vkc_PrintRequisites";
 
 bool Editing(TState S) { return S == TState::dsEdit || S == TState::dsNew || S == TState::dsCopy; }
 
@@ -83,6 +88,7 @@ TvkcJuridicalPersonEditFrame::TvkcJuridicalPersonEditFrame(QWidget* Owner) : Tga
   Grid->setColumnStretch(3, 1);
   Grid->setRowStretch(E.Row(), 1);
   SetUpAccounts();
+  SetUpPrintRequisites();
 
   FRule = std::make_unique<TvkcExternalOwnedControlRule>(this, eExternalOwned, eShortname, 2);
   FRule->SkipAmbiguityCheck = true;
@@ -123,7 +129,143 @@ TvkcJuridicalPersonEditFrame::TvkcJuridicalPersonEditFrame(QWidget* Owner) : Tga
 
 TvkcJuridicalPersonEditFrame::~TvkcJuridicalPersonEditFrame() {
   if (FOnDestroyed) FOnDestroyed(this);
+  // The print requisites box goes before the people it lists.
+  delete PrintRequisitesBox;
   ReleaseCardControls(this);
+}
+
+void TvkcJuridicalPersonEditFrame::SetUpPrintRequisites() {
+  auto Child = std::make_unique<TgarChildClientDataFrame>();
+  Child->SetName("dfVkc_printrequisites");
+  Child->SetDataSetFieldName(RequisitesField);
+  Child->SetCaption("Реквезиты печатных форм");
+  dfVkc_printrequisites = static_cast<TgarChildClientDataFrame*>(DataFrame()->AddDetailFrame(std::move(Child)));
+  TgarNestedFrameClientDataset* R = dfVkc_printrequisites->FrameDataSet();
+  R->SetName(RequisitesField);
+  R->SetDataSetDataSet(DataSet());
+  R->SetDataSetFieldName(RequisitesField);
+  // A stored record is never rewritten nor removed: the records are the history.
+  dfVkc_printrequisites->SetAllowedActions(ActionBit(TpulDataFrameAction::daView) | ActionBit(TpulDataFrameAction::daEdit) |
+                                           ActionBit(TpulDataFrameAction::daNew) | ActionBit(TpulDataFrameAction::daCopy));
+  R->BeforeEdit = [this](TDataSet* D) { CopyRequisitesBeforeEdit(D); };
+  R->OnNewRecord = [this](TDataSet* D) {
+    if (D->FieldByName(protVkcReference::Field::Id)->IsNull()) D->FieldByName(protVkcReference::Field::Id)->SetValue(Variant(--FNewAccountKey));
+  };
+
+  // Who may sign: read for this juridical person and its owner.
+  FContacts = std::make_unique<TgarClientDataSet>();
+  FContacts->SetName("cdsJPContact");
+  if (DesktopConnectionBrokerHook()) FContacts->SetConnectionBroker(DesktopConnectionBrokerHook()());
+  FContacts->SetProviderName(protVkcReference::vkc_JuridicalPersonContact_Load.Name);
+  for (const char* P : {protVkcReference::Field::Id, protVkcReference::Field::OwnerType, protVkcReference::Field::OwnerId})
+    FContacts->Params().CreateParam(ftInteger, P, ptInput);
+  FContacts->BeforeOpen = [this](TDataSet*) {
+    TDataSet* D = DataSet();
+    const bool New = DataFrame()->State() == TState::dsNew || !D->Active() || D->IsEmpty();
+    Variant OwnerId = Variant::Null();
+    if (FOnOwner) {
+      bool Saved = false;
+      std::string Text;
+      FOnOwner(this, Saved, OwnerId, Text);
+    }
+    FContacts->Params().ParamByName(protVkcReference::Field::Id).SetValue(New ? Variant::Null() : D->FieldByName(protVkcReference::Field::Id)->OldValue());
+    FContacts->Params().ParamByName(protVkcReference::Field::OwnerType).SetValue(Variant(FOwnerType));
+    FContacts->Params().ParamByName(protVkcReference::Field::OwnerId).SetValue(VarIsEmptyValue(OwnerId) ? Variant::Null() : OwnerId);
+  };
+  FContactsSource = std::make_unique<TDataSource>();
+  FContactsSource->SetDataSet(FContacts.get());
+
+  QWidget* Page = new QWidget(pcMain);
+  Page->setObjectName("tsPrintRequisites");
+  auto* L = new QVBoxLayout(Page);
+  pcMain->addTab(Page, "Реквизиты для печатных документов");
+  PrintRequisitesBox = new TvkcPrintRequisitesBox(Page, dfVkc_printrequisites->GetDataSource());
+  PrintRequisitesBox->SetContactSource(FContactsSource.get());
+  PrintRequisitesBox->OnContactsPopup = [this](TgarDBLookupComboBox*) { ConfirmOwnerSaved(); };
+  L->addWidget(PrintRequisitesBox, 1);
+  auto* Row = new QHBoxLayout;
+  L->addLayout(Row);
+  bRequisitesHistory = new TpulButton(Page);
+  bRequisitesHistory->setObjectName("bRequisitesHistory");
+  bRequisitesHistory->setText("История реквизитов…");
+  FitButtonText(bRequisitesHistory);
+  Row->addWidget(bRequisitesHistory);
+  Row->addStretch(1);
+  OnButtonPress(bRequisitesHistory, [this] { ShowPrintRequisitesHistory(); });
+}
+
+void TvkcJuridicalPersonEditFrame::CopyRequisitesBeforeEdit(TDataSet* R) {
+  // A record made in this card (not yet stored) is edited as it is.
+  if (FCopyingRequisites || VarToIntDef(R->FieldByName(protVkcReference::Field::Id)->Value(), 0) <= 0) return;
+  std::vector<std::pair<std::string, Variant>> Values;
+  for (int I = 0; I < R->Fields().Count(); ++I)
+    if (TField* F = R->Fields()[I]; F->FieldKind() == fkData && !AnsiSameText(F->FieldName(), protVkcReference::Field::Id) &&
+        !AnsiSameText(F->FieldName(), protVkcReference::Field::ModifyDateTime))
+      Values.emplace_back(F->FieldName(), F->Value());
+  FCopyingRequisites = true;
+  try {
+    R->Append();
+    for (const auto& [Name, Value] : Values) R->FieldByName(Name)->SetValue(Value);
+    R->Post();
+  } catch (...) {
+    FCopyingRequisites = false;
+    if (R->State() == dsInsert) R->Cancel();
+    throw;
+  }
+  FCopyingRequisites = false;
+}
+
+TDataSet* TvkcJuridicalPersonEditFrame::JPContacts() const { return FContacts.get(); }
+
+void TvkcJuridicalPersonEditFrame::ReloadContacts() {
+  if (FContacts->Active()) FContacts->Close();
+  FContacts->Open();
+}
+
+void TvkcJuridicalPersonEditFrame::ConfirmOwnerSaved() {
+  if (!FOnOwner) return;
+  bool Saved = false;
+  Variant OwnerId;
+  std::string Text;
+  FOnOwner(this, Saved, OwnerId, Text);
+  const bool New = DataFrame()->State() == TState::dsNew || DataFrame()->State() == TState::dsCopy;
+  if (Saved && !New) return;
+  if (New) Text = "юридическго лица и " + Text;
+  if (FContacts->Active()) FContacts->Close();
+  const std::string Question = std::string(FOwnerType == 2 ? "Для выбора сотрудника" : "Для выбора контакта") +
+                               " необходимо выполнить сохранение %s. Продолжить?";
+  if (!ConfirmWarningFmt(Question, {Variant(Text)})) return;
+  // Once the list's own opening is over: the juridical person first, then its owner.
+  PostponeCall(this, [this] {
+    try {
+      const TState S = DataFrame()->State();
+      if ((S == TState::dsNew || S == TState::dsCopy) && !DataFrame()->Apply()) return;
+      bool Done = false;
+      Variant Id;
+      std::string Owner;
+      FOnOwner(this, Done, Id, Owner);
+      if (!Done) {
+        Done = true;
+        FOnOwner(this, Done, Id, Owner);
+      }
+      ReloadContacts();
+    } catch (...) {
+      ShowExceptionMessage(std::current_exception());
+    }
+  });
+}
+
+TvkcJuridicalPersonRequisitesHistoryForm* TvkcJuridicalPersonEditFrame::ShowPrintRequisitesHistory() {
+  TDataSet* D = DataSet();
+  if (!D->Active() || D->IsEmpty()) return nullptr;
+  auto* Form = new TvkcJuridicalPersonRequisitesHistoryForm(window());
+  Form->setAttribute(Qt::WA_DeleteOnClose);
+  Form->setWindowFlag(Qt::Window);
+  if (!FContacts->Active()) ReloadContacts();
+  Form->SetContactSource(FContactsSource.get());
+  Form->ShowHistory(D->FieldByName(protVkcReference::Field::Id)->Value());
+  Form->show();
+  return Form;
 }
 
 void TvkcJuridicalPersonEditFrame::SetUpAccounts() {
@@ -286,6 +428,14 @@ void TvkcJuridicalPersonEditFrame::DataFrameOpened(TState State) {
   FRule->ApplyExternalOwned(false, FRule->BoxChecked(), State == TState::dsBrowse || State == TState::dsNew);
   SetEditorReadOnly(eShortname, !(State == TState::dsNew || IsEditingCodeLegalEntityBerin()));
   InternalChanged(false);
+  // The history exists once the juridical person is stored.
+  bRequisitesHistory->setEnabled(State != TState::dsNew);
+  PrintRequisitesBox->UpdateNoteState();
+  try {
+    ReloadContacts();
+  } catch (const std::exception&) {
+    // Without the people the editors show the names stored with the requisites.
+  }
 }
 
 void TvkcJuridicalPersonEditFrame::InternalChanged(bool ByUser) {

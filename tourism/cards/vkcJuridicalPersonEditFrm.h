@@ -13,6 +13,8 @@
 #include "tourism/cards/vkcBankAccountRules.h"
 
 class QLabel;
+class TDataSet;
+class TDataSource;
 class QTabWidget;
 class TgarChildClientDataFrame;
 class TgarCustomEdit;
@@ -52,6 +54,19 @@ public:
   TgarDBLookupComboBox* eAccountBank;
   class TpulButton* bAccountBank;
   TvkcExternalOwnedControlRule& Rule() const { return *FRule; }
+  // The print requisites: the latest record, edited as a new one (the stored ones are history).
+  TgarChildClientDataFrame* dfVkc_printrequisites;
+  class TvkcPrintRequisitesBox* PrintRequisitesBox;
+  class TpulButton* bRequisitesHistory;
+  // The people who may sign for this juridical person (its owner's contact persons or employees).
+  TDataSet* JPContacts() const;
+  // Reads the people again (the owner's key and kind as the owner reports them now).
+  void ReloadContacts();
+  // "История реквизитов…": the history of the print requisites in a window of its own (not modal).
+  class TvkcJuridicalPersonRequisitesHistoryForm* ShowPrintRequisitesHistory();
+  // As a person's list drops down: an owner not yet saved (or a new juridical person) is saved
+  // first, after a question, so that its people can be read.
+  void ConfirmOwnerSaved();
 
   // Binds the card to its owning document (owner type 3 for a partner; 0 and no callbacks: none).
   // Destroyed, the card calls OnDestroyed.
@@ -88,4 +103,10 @@ private:
   TvkcJuridicalPersonOwnerEvent FOnOwner;
   std::function<void(TvkcJuridicalPersonEditFrame*)> FOnDestroyed;
   std::vector<TvkcAccountRow> FAccountsBeforeEdit;
+  void SetUpPrintRequisites();
+  // A stored print requisites record about to be edited is copied first: the copy is edited.
+  void CopyRequisitesBeforeEdit(TDataSet* Requisites);
+  bool FCopyingRequisites = false;
+  std::unique_ptr<class TgarClientDataSet> FContacts;
+  std::unique_ptr<TDataSource> FContactsSource;
 };

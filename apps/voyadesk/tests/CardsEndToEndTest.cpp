@@ -21,6 +21,9 @@
 #include "tourism/cards/vkcJuridicalPersonEditFrm.h"
 #include "tourism/cards/vkcPartnerEditFrm.h"
 #include "tourism/cards/vkcPersonEditFrm.h"
+#include "tourism/cards/vkcJuridicalPersonRequisitesHistoryFrm.h"
+#include "tourism/cards/vkcPrintRequisitesBx.h"
+#include "controls/grid/garLookupComboBox.h"
 #include "tourism/boxes/tests/TourismClient.h"
 
 namespace {
@@ -142,4 +145,39 @@ TEST(CardsEndToEnd, TheDesktopsListsOpenTheCardsAndABankSavedIsReadAgain) {
     EXPECT_FALSE(RenderWidgetToPng(Card->window(), C.Render).empty()) << C.List;
     CloseCard(Card);
   }
+}
+
+// A juridical person's print requisites changed on its card from the desktop's list: saved as a
+// new record, read again by the card, and listed in the history above the earlier one.
+TEST(CardsEndToEnd, PrintRequisitesChangedOnTheCardAreANewRecordOfTheirHistory) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TbifDesktopForm* D = Client.Desktop();
+  ASSERT_NE(D, nullptr);
+  TDialogScript Script;
+  auto* Card = OpenFromList<TvkcJuridicalPersonEditFrame>(D, "Юридические лица", "Id", Variant(202));
+  ASSERT_NE(Card, nullptr);
+  TvkcPrintRequisitesBox& Box = *Card->PrintRequisitesBox;
+  EXPECT_EQ(Box.eChiefaccountantid->Properties()->GetDisplayText(Box.eChiefaccountantid->EditValue()), "Фёдоров Андрей");
+  ASSERT_TRUE(Card->DataFrame()->Edit());
+  Card->pcMain->setCurrentWidget(Card->pcMain->findChild<QWidget*>("tsPrintRequisites"));
+  // The director signs for the chief accountant as well.
+  Box.eChiefaccountantid->SetEditValueAsTyped(Variant(204), true);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Card->window(), "DesktopPrintRequisites").empty());
+  ASSERT_TRUE(Card->DataFrame()->Apply());
+  CloseCard(Card);
+
+  auto* Again = OpenFromList<TvkcJuridicalPersonEditFrame>(D, "Юридические лица", "Id", Variant(202));
+  ASSERT_NE(Again, nullptr);
+  TDataSet* R = Again->dfVkc_printrequisites->GetDataSet();
+  EXPECT_EQ(R->FieldByName("ChiefAccountantId")->AsInteger(), 204);
+  EXPECT_EQ(R->FieldByName("ChiefAccountantPositionId")->AsInteger(), 1);
+  TvkcJuridicalPersonRequisitesHistoryForm* History = Again->ShowPrintRequisitesHistory();
+  ASSERT_NE(History, nullptr);
+  EXPECT_EQ(History->RecordCount(), 2);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(History, "DesktopPrintRequisitesHistory").empty());
+  History->close();
+  CloseCard(Again);
 }

@@ -28,6 +28,13 @@
 #include "tourism/cards/vkcJuridicalPersonEditFrm.h"
 #include "tourism/cards/vkcPartnerEditFrm.h"
 #include "tourism/cards/vkcPersonEditFrm.h"
+#include "tourism/cards/vkcJuridicalPersonRequisitesHistoryFrm.h"
+#include "tourism/cards/vkcPrintRequisitesBx.h"
+#include "controls/grid/garGridDBDataController.h"
+#include <functional>
+#include <set>
+#include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garDBMLCtrls.h"
 #include "tourism/cards/vkcSearchReferenceDlg.h"
 #include "controls/grid/garLookupComboBox.h"
 #include "tourism/cards/vkcCardFrames.h"
@@ -538,3 +545,67 @@ TEST_F(TCardEditFrames, AnAccountWithoutABankFindsOneByBicAndOneWithABankOpensTh
   Bank->window()->close();
   F.DataFrame()->Cancel();
 }
+
+// The print requisites page: the people come from the partner's contact persons (a director's list
+// offers directors, a chief accountant's also directors), choosing one brings his position, an
+// unticked note goes; a save adds a record, and the history lists it above the earlier ones.
+TEST_F(TCardEditFrames, PrintRequisitesAreSavedAsANewRecordAndTheHistoryListsEachRecord) {
+  TDialogScript Script;
+  {
+    TvkcJuridicalPersonEditFrame F;
+    ASSERT_TRUE(F.Edit(Variant(200), false));
+    TvkcPrintRequisitesBox& Box = *F.PrintRequisitesBox;
+    ASSERT_TRUE(F.JPContacts()->Active());
+    EXPECT_EQ(F.JPContacts()->RecordCount(), 2);
+    EXPECT_EQ(Box.eDirectorid->Properties()->GetDisplayText(Box.eDirectorid->EditValue()), "Смирнова Анна");
+    EXPECT_EQ(Box.eChiefaccountantid->Properties()->GetDisplayText(Box.eChiefaccountantid->EditValue()), "Кузнецов Сергей");
+    EXPECT_EQ(F.dfVkc_printrequisites->GetDataSet()->FieldByName("InvoiceAddComment_multilanguage")->AsString(),
+              "Оплата по счёту в течение пяти дней");
+    Box.eDirectorid->PrepareList();
+    EXPECT_EQ(Box.eDirectorid->ListView()->DataController()->RecordCount(), 1) << "directors only";
+    Box.eDirectorid->ReleaseList();
+    Box.eChiefaccountantid->PrepareList();
+    EXPECT_EQ(Box.eChiefaccountantid->ListView()->DataController()->RecordCount(), 2) << "chief accountants and directors";
+    Box.eChiefaccountantid->ReleaseList();
+
+    // The director signs as chief accountant too: his position comes with him.
+    Type(Box.eChiefaccountantid, Variant(200));
+    EXPECT_EQ(VarToIntDef(Box.eChiefAccountantPositionId->EditValue(), 0), 1);
+    Type(Box.cbPrintInvoiceAddComment, Variant(false));
+    EXPECT_EQ(F.dfVkc_printrequisites->GetDataSet()->FieldByName("InvoiceAddComment_multilanguage")->AsString(), "");
+    EXPECT_FALSE(Box.eInvoiceAddComment->CanModify()) << "the note is locked while unticked";
+    F.pcMain->setCurrentWidget(F.pcMain->findChild<QWidget*>("tsPrintRequisites"));
+    F.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(&F, "JuridicalPersonPrintRequisites").empty());
+    ASSERT_EQ(ApplyError(F), "");
+  }
+  // The stored record stayed; the card reads the new one.
+  TvkcJuridicalPersonEditFrame Again;
+  ASSERT_TRUE(Again.Open(Variant(200), true, false));
+  TDataSet* R = Again.dfVkc_printrequisites->GetDataSet();
+  ASSERT_EQ(R->RecordCount(), 1);
+  EXPECT_GT(R->FieldByName("Id")->AsInteger(), 201);
+  EXPECT_EQ(R->FieldByName("ChiefAccountantId")->AsInteger(), 200);
+  EXPECT_EQ(R->FieldByName("ChiefAccountantPositionId")->AsInteger(), 1);
+  EXPECT_FALSE(R->FieldByName("PrintInvoiceAddComment")->AsBoolean());
+  EXPECT_TRUE(R->FieldByName("InvoiceAddComment_multilanguage")->IsNull() ||
+              R->FieldByName("InvoiceAddComment_multilanguage")->AsString().empty());
+  Again.show();
+  TvkcJuridicalPersonRequisitesHistoryForm* History = Again.ShowPrintRequisitesHistory();
+  ASSERT_NE(History, nullptr);
+  EXPECT_EQ(History->RecordCount(), 3);
+  TDataSet* H = History->dfHistory->GetDataSet();
+  EXPECT_EQ(H->FieldByName("ChiefAccountantId")->AsInteger(), 200) << "the latest record is shown";
+  std::string Chiefs;
+  for (H->First(); !H->Eof(); H->Next()) Chiefs += H->FieldByName("ChiefAccountantId")->AsString() + ";";
+  EXPECT_EQ(Chiefs, "200;201;200;");
+  H->Last();
+  for (TgarCustomEdit* E : History->PrintRequisitesBox->findChildren<TgarCustomEdit*>())
+    EXPECT_FALSE(E->CanModify()) << E->objectName().toStdString();
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(History, "JuridicalPersonRequisitesHistory").empty());
+  History->close();
+  QApplication::processEvents();
+}
+

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/grid/garEditProperties.h"
-#include "tourism/ui/vkcIntermodular.h"
+#include "tourism/common/vkcIntermodular.h"
 
 TEST(TourismIntermodular, PrintFormHooksAreCalledOnlyWhenAssigned) {
   TgarImageComboBoxProperties Properties;

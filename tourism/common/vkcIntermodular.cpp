@@ -1,4 +1,4 @@
-#include "tourism/ui/vkcIntermodular.h"
+#include "tourism/common/vkcIntermodular.h"
 
 TvkcInvoicePrintFormsHook& InvoicePrintFormsHook() {
   static TvkcInvoicePrintFormsHook Hook;
