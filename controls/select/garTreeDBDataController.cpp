@@ -122,8 +122,13 @@ TgarTreeDBDataController::TTree TgarTreeDBDataController::BuildTree() const {
       for (int P : Path) State[size_t(P)] = 2;
     }
   }
+  // A record the records' filter refuses is no node: its children hang from its nearest ancestor
+  // that is one.
+  auto Shown = [this](int R) { return !FRecords->RecordFilter || FRecords->RecordFilter(FRecords, R); };
   for (int R = 0; R < Count; ++R) {
-    const int P = Parents[size_t(R)];
+    if (!Shown(R)) continue;
+    int P = Parents[size_t(R)];
+    while (P >= 0 && !Shown(P)) P = Parents[size_t(P)];
     (P < 0 ? Roots : Children[size_t(P)]).push_back(R);
   }
   if (FSortColumn && FSortOrder != soNone) {

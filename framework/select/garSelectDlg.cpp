@@ -266,8 +266,7 @@ int TgarSelectDialog::IndexOfDataController(TDC* Controller) {
 
 Variant TgarSelectDialog::GetFocusedKey() {
   TDC* C = GetFocusedDataController();
-  TgarGridDBTableView* V = C ? ViewOfController(C) : nullptr;
-  int Record = V ? V->FocusedRecordIndex() : -1;
+  int Record = C ? FocusedRecordOf(C) : -1;
   while (C && IndexOfDataController(C) < 0) {
     int MasterRecord = -1;
     C = GetMasterDataController(C, &MasterRecord);
@@ -299,8 +298,22 @@ bool TgarSelectDialog::HasSelection() {
 bool TgarSelectDialog::LocateValue(TDC* Controller, const Variant& Value) {
   const int R = Controller->FindRecordIndexByKey(Value);
   if (R < 0 || !IsRecordLoaded(Controller, R)) return false;
+  return FocusRecordOf(Controller, R);
+}
+
+int TgarSelectDialog::FocusedRecordOf(TDC* Controller) {
   TgarGridDBTableView* V = ViewOfController(Controller);
-  return V && V->FocusRecord(R, true);
+  return V ? V->FocusedRecordIndex() : -1;
+}
+
+bool TgarSelectDialog::FocusRecordOf(TDC* Controller, int Record) {
+  TgarGridDBTableView* V = ViewOfController(Controller);
+  return V && V->FocusRecord(Record, true);
+}
+
+std::vector<int> TgarSelectDialog::SelectedRecordsOf(TDC* Controller) {
+  TgarGridDBTableView* V = ViewOfController(Controller);
+  return V ? V->SelectedRecords(true) : std::vector<int>();
 }
 
 void TgarSelectDialog::UnmarkHiddenRecords() {
@@ -612,8 +625,7 @@ bool TgarSelectDialog::ApplyLevel(TDC* Controller) {
       if (IsRecordLoaded(Controller, R) && !ApplyRecord(Controller, R, IsMarked(Controller, R))) return false;
     return true;
   }
-  TgarGridDBTableView* V = ViewOfController(Controller);
-  const int R = V ? V->FocusedRecordIndex() : -1;
+  const int R = FocusedRecordOf(Controller);
   return R < 0 || ApplyRecord(Controller, R, true);
 }
 
@@ -673,9 +685,7 @@ void TgarSelectDialog::SelectExecute(bool Marked) {
   TDC* C = FirstMarkableLevel(Focused);
   if (!C) return;
   // The selection of the view the user works in, or of the master level's view.
-  TgarGridDBTableView* V = ViewOfController(C);
-  if (!V) return;
-  for (int R : V->SelectedRecords(true)) SetMarked(C, R, Marked);
+  for (int R : SelectedRecordsOf(C)) SetMarked(C, R, Marked);
   RefreshViews();
   UpdateActionsOf(this);
 }

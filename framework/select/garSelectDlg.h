@@ -181,6 +181,12 @@ public:
   virtual TDC* CanonicalController(TDC* Controller) { return Controller; }
   // The view that shows a controller now (nullptr when none does).
   virtual TgarGridDBTableView* ViewOfController(TDC* Controller) = 0;
+  // The focused record of the control that shows a controller (-1: none), focusing one, and the
+  // records selected there: the controller's view by default; dialogs that show a level otherwise
+  // (a tree) answer for their control.
+  virtual int FocusedRecordOf(TDC* Controller);
+  virtual bool FocusRecordOf(TDC* Controller, int Record);
+  virtual std::vector<int> SelectedRecordsOf(TDC* Controller);
   // Whether records of the controller are filtered while they are read.
   virtual bool NeedsLoadFilter(TDC* Controller);
   // Reads the controller's load filter again (after OpenData, or when its data changed).

@@ -1,6 +1,7 @@
 #include "tourism/cards/vkcPartnerEditFrm.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -22,6 +23,7 @@
 #include "runtime/pulExceptions.h"
 #include "runtime/pulVariants.h"
 #include "tourism/cards/vkcCardEditors.h"
+#include "tourism/cards/vkcSelectTreeDlg.h"
 #include "tourism/cards/vkcExternalOwnedRule.h"
 #include "tourism/common/vkcCommonDm.h"
 #include "tourism/common/vkcCommonLookups.h"
@@ -83,12 +85,28 @@ TvkcPartnerEditFrame::TvkcPartnerEditFrame(QWidget* Owner) : TvkcJuridicalPerson
   auto* Lists = new QVBoxLayout;
   Grid->addLayout(Lists, 0, 2, E.Row() + 1, 1);
   Grid->setColumnStretch(2, 1);
-  Lists->addWidget(new QLabel("Входит в группы:", Page));
+  auto* GroupsHeader = new QHBoxLayout;
+  GroupsHeader->addWidget(new QLabel("Входит в группы:", Page), 1);
+  bSelectPartnerGroups = new TpulButton(Page);
+  bSelectPartnerGroups->setObjectName("bSelectPartnerGroups");
+  bSelectPartnerGroups->setText("Назначение групп партнеру");
+  FitButtonText(bSelectPartnerGroups);
+  GroupsHeader->addWidget(bSelectPartnerGroups);
+  Lists->addLayout(GroupsHeader);
   gvGroups = AddGrid(Page, Lists, "dgGroups", "dgvVkc_PartnerGroup", dgGroups);
   TgarDataGridLevel* Groups = dgGroups->Levels()[0];
-  AddLookupColumn(Groups, "GroupId", "gcGroupId", "Название группы", 220, "cdsGroupPartnerLookup", "ShortName", true);
+  // The groups are given in the group dialog, not typed row by row.
+  AddLookupColumn(Groups, "GroupId", "gcGroupId", "Название группы", 220, "cdsGroupPartnerLookup", "ShortName");
   Groups->SetDataFrame(dfVkc_partnergroup);
   gvGroups->SyncHeader();
+  OnButtonPress(bSelectPartnerGroups, [this] { SelectPartnerGroups(); });
+  connect(gvGroups, &QAbstractItemView::doubleClicked, this, [this] {
+    try {
+      SelectPartnerGroups();
+    } catch (...) {
+      ShowExceptionMessage(std::current_exception());
+    }
+  });
   auto* JuridicalHeader = new QHBoxLayout;
   JuridicalHeader->addWidget(new QLabel("Юридические лица:", Page), 1);
   bOpenJuridicalPerson = new TpulButton(Page);
@@ -261,4 +279,12 @@ void TvkcPartnerEditFrame::ReportOwnerState(TvkcJuridicalPersonEditFrame* Frame,
   }
   OwnerText = "партнера";
   OwnerId = Variant(VarToIntDef(DataSet()->FieldByName(F::Id)->Value(), 0));
+}
+
+bool TvkcPartnerEditFrame::SelectPartnerGroups() {
+  if (!DataFrame()->IsEditing() && !DataFrame()->Edit()) return false;
+  if (!SelectPartnerGroupsInto(dfVkc_partnergroup)) return false;
+  const int Focused = gvGroups->FocusedRecordIndex();
+  if (Focused >= 0) gvGroups->FocusRecord(Focused, true);
+  return true;
 }

@@ -36,6 +36,10 @@ public:
   TgarDBTextEdit *ePostAddress, *ePhone, *eFax, *eEmail, *eWebsite, *eContactComment;
   // Opens the card of the focused juridical person of the list.
   TpulButton* bOpenJuridicalPerson;
+  // "Назначение групп партнеру": the partner's groups chosen in the group dialog (the card starts
+  // editing first). A double click on the groups does the same.
+  TpulButton* bSelectPartnerGroups;
+  bool SelectPartnerGroups();
   TvkcExternalOwnedControlRule& Rule() const { return *FRule; }
 
   TgarChildClientDataFrame* GetJuridicalPersonLinkDataFrame() override { return dfVkc_partnerjuridicalperson; }

@@ -30,7 +30,10 @@
 #include "tourism/cards/vkcPersonEditFrm.h"
 #include "tourism/cards/vkcJuridicalPersonRequisitesHistoryFrm.h"
 #include "tourism/cards/vkcPrintRequisitesBx.h"
+#include "tourism/cards/vkcSelectTreeDlg.h"
 #include "controls/grid/garGridDBDataController.h"
+#include "controls/select/garTreeDBDataController.h"
+#include <QMouseEvent>
 #include <functional>
 #include <set>
 #include "controls/grid/garDBCtrls.h"
@@ -86,6 +89,17 @@ std::map<int, bool> Defaults(TDataSet& A) {
   std::map<int, bool> M;
   for (const TvkcAccountRow& R : ReadAccountRows(A)) M[VarToIntDef(R.Id, 0)] = R.IsDefault;
   return M;
+}
+
+// The records of a common lookup that pass a test.
+template <class F>
+std::set<int> Where(const char* Lookup, F&& Pass) {
+  TpulClientDataSet L;
+  L.CloneCursor(vkcCommonData()->FindLookup(Lookup), true);
+  std::set<int> Ids;
+  for (L.First(); !L.Eof(); L.Next())
+    if (Pass(L)) Ids.insert(L.FieldByName("Id")->AsInteger());
+  return Ids;
 }
 
 // Key presses as the keyboard sends them, one character each.
@@ -609,3 +623,68 @@ TEST_F(TCardEditFrames, PrintRequisitesAreSavedAsANewRecordAndTheHistoryListsEac
   QApplication::processEvents();
 }
 
+// "Назначение групп партнеру": the group tree without the groups no longer in use (nor those under
+// them), the partner's groups marked; a click on a check box marks a group, an internal group shows
+// none and a click leaves it; on OK the partner has the marked groups, and saved, keeps them.
+TEST_F(TCardEditFrames, APartnersGroupsAreGivenInTheGroupTree) {
+  TDialogScript Script;
+  std::set<int> Shown;
+  bool InternalClicked = true;
+  auto Drive = [&](TpulForm& Form) {
+    auto* D = dynamic_cast<TvkcPartnerGroupSelectDialog*>(&Form);
+    ASSERT_NE(D, nullptr);
+    EXPECT_EQ(D->windowTitle().toStdString(), "Выбор групп партнеров");
+    TgarTreeDBDataController* T = D->SelectTree->DataController();
+    TgarGridDBDataController* C = T->Records();
+    std::function<void(int)> Walk = [&](int Parent) {
+      for (int R : T->ChildRecords(Parent)) {
+        Shown.insert(VarToIntDef(C->GetRecordKey(R), 0));
+        Walk(R);
+      }
+    };
+    Walk(-1);
+    auto Record = [&](int Id) { return C->FindRecordIndexByKey(Variant(Id)); };
+    EXPECT_EQ(T->OnGetStateIndex(Record(20)), 1) << "the partner's group is marked";
+    EXPECT_EQ(T->OnGetStateIndex(Record(4)), -1) << "an internal group shows no check box";
+    // A click on the check boxes of group 21 and of the internal group 4.
+    D->SelectTree->expandAll();
+    QApplication::processEvents();
+    auto ClickCheck = [&](int Id) {
+      const QModelIndex I = T->IndexOfRecord(Record(Id));
+      const QRect Cell = D->SelectTree->visualRect(I);
+      const QPoint At(Cell.left() + 8, Cell.center().y());
+      QMouseEvent Release(QEvent::MouseButtonRelease, At, D->SelectTree->viewport()->mapToGlobal(At), Qt::LeftButton,
+                          Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(D->SelectTree->viewport(), &Release);
+    };
+    ClickCheck(21);
+    ClickCheck(4);
+    EXPECT_EQ(T->OnGetStateIndex(Record(21)), 1);
+    InternalClicked = D->IsMarked(C, Record(4));
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(D, "PartnerGroupSelectDialog").empty());
+  };
+  {
+    TvkcPartnerEditFrame F;
+    ASSERT_TRUE(F.Edit(Variant(200), false));
+    Script.Answers = {{"vkcPartnerGroupSelectDialog", {}, {}, "bOK", Drive}};
+    ASSERT_TRUE(F.SelectPartnerGroups());
+    EXPECT_TRUE(Script.Answers.empty());
+    EXPECT_FALSE(InternalClicked);
+    const std::set<int> InUse = Where("cdsGroupPartnerLookup", [](TDataSet& G) { return !G.FieldByName("RealInactive")->AsBoolean(); });
+    EXPECT_EQ(Shown, InUse);
+    EXPECT_EQ(Shown.count(5), 0u);
+    EXPECT_EQ(Shown.count(6), 0u) << "a group under an inactive one is not offered";
+    std::set<int> Groups;
+    TDataSet* G = F.dfVkc_partnergroup->GetDataSet();
+    for (G->First(); !G->Eof(); G->Next()) Groups.insert(G->FieldByName("GroupId")->AsInteger());
+    EXPECT_EQ(Groups, (std::set<int>{20, 21}));
+    ASSERT_EQ(ApplyError(F), "");
+  }
+  TvkcPartnerEditFrame Again;
+  ASSERT_TRUE(Again.Open(Variant(200), true, false));
+  std::set<int> Groups;
+  TDataSet* G = Again.dfVkc_partnergroup->GetDataSet();
+  for (G->First(); !G->Eof(); G->Next()) Groups.insert(G->FieldByName("GroupId")->AsInteger());
+  EXPECT_EQ(Groups, (std::set<int>{20, 21}));
+}
