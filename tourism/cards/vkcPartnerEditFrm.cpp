@@ -13,6 +13,7 @@
 #include "controls/grid/garDataGrid.h"
 #include "controls/grid/garEditProperties.h"
 #include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/pulControls.h"
 #include "controls/pulDialogs.h"
@@ -28,6 +29,7 @@
 #include "tourism/common/vkcCommonDm.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcPartnerContractLoadDm.h"
+#include "tourism/common/vkcPartnerTypes.h"
 #include "tourism/common/vkcTextUtils.h"
 
 namespace {
@@ -73,6 +75,15 @@ TvkcPartnerEditFrame::TvkcPartnerEditFrame(QWidget* Owner) : TvkcJuridicalPerson
   eName = E.Text("Name", "Название:", 150);
   eTownId = E.Lookup("TownId", "Населенный пункт:", "cdsTownLookup", "ShortName");
   eTypeId = E.Lookup("TypeId", "Тип партнера:", "cdsPartnerTypeLookup", "ShortName");
+  // The list offers the types a partner may be of (typed or picked).
+  auto OfferTypes = [this](TgarCustomDropDownEdit*) {
+    eTypeId->ListView()->DataController()->RecordFilter = [](TgarGridDBDataController* C, int Record) {
+      TField* Id = C->DataSet() ? C->DataSet()->FindField("Id") : nullptr;
+      return !Id || IsPartnerTypeOffered(VarToIntDef(C->GetFieldValue(Record, Id), 0));
+    };
+  };
+  OfferTypes(eTypeId);
+  eTypeId->OnInitPopup = OfferTypes;
   eTranspCode = E.Text("TranspCode", "Код перевозчика:", 10);
   eTicketPrefix = E.Text("TicketPrefix", "Префикс билета:", 10);
   eIsServiceProvider = E.Check("IsServiceProvider", "Поставщик");

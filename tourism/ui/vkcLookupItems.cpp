@@ -33,6 +33,7 @@
 #include "tourism/ui/vkcVisitPopup.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcEnvironment.h"
+#include "tourism/common/vkcPartnerTypes.h"
 #include "orders/model/vkoReferenceBookItems.h"
 
 namespace {
@@ -587,8 +588,7 @@ void TvkcCommonRepository::RegisterDropDownFilters() {
       // The kinds an order may be of.
       {"erTypeOrderLookup", [](int32_t Id) { return OneOf(Id, {1, 2, 3, 100, 104}); }},
       {"erServiceSetLookup", [](int32_t Id) { return Id != 98; }},
-      // Type 1 is the operator's own, no partner's to choose.
-      {"erPartnerTypeLookup", [](int32_t Id) { return Id > 1; }},
+      {"erPartnerTypeLookup", IsPartnerTypeOffered},
   };
   for (const auto& F : ById)
     RegisterLookupItemFilter(FindItem(F.Item), [Offered = F.Offered](const TgarCustomEdit*, const TgarGridDBDataController* List,

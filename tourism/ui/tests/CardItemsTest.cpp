@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "clientdata/DB.h"
 #include "clientdata/pulDBClient.h"
@@ -110,6 +111,16 @@ TEST_F(TTourismUI, TheViewItemOpensThePartnersCardForViewingAndTheEditItemANewOn
     EXPECT_EQ(Card->DataSet()->FieldByName("Id")->AsInteger(), 3);
     // The editor is read-only, not the card: the user's rights decide (the administrator's here).
     EXPECT_TRUE(MayEdit(Card));
+    // The card's type list names the partner's type and offers no operator's type 1.
+    EXPECT_EQ(Card->eTypeId->EditingText(), "ТА");
+    Card->eTypeId->PrepareList();
+    TgarGridDBDataController* Types = Card->eTypeId->ListView()->DataController();
+    std::vector<int> Offered;
+    for (int Rec = 0; Rec < Types->RecordCount(); ++Rec)
+      if (!Types->RecordFilter || Types->RecordFilter(Types, Rec)) Offered.push_back(VarToIntDef(Card->eTypeId->ListKey(Rec), -1));
+    Card->eTypeId->ReleaseList();
+    EXPECT_TRUE(std::find(Offered.begin(), Offered.end(), 7) != Offered.end());
+    EXPECT_TRUE(std::find(Offered.begin(), Offered.end(), 1) == Offered.end());
     TCards::CloseCards();
   }
   {
