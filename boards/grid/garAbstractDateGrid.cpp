@@ -132,6 +132,17 @@ void TgarAbstractDateGrid::LoadRecordInfos(TDataSet* Rows, const TgarRecordInfoF
 void TgarAbstractDateGrid::BuildCells() {
   CellPainters->Clear();
   TgarDateIntervalItemStorage* S = GetItemStorage();
+  if (S->IsOnDemand()) {
+    // The cells are laid out where read; the rows hear of their items now.
+    FCellsOnDemand = true;
+    for (const auto& [RowId, Ids] : S->RowsWithItems())
+      for (int32_t Id : Ids)
+        if (TgarDateIntervalItem* Item = S->GetItem(Id)) {
+          ItemPlaced(GetRecordInfo(RowId, true), Item);
+          break;
+        }
+    return;
+  }
   // The cells the items will cover, at most one a row and column: the list is sized once (a board
   // of a season has a hundred thousand of them, and every regrowth copies and touches fresh pages).
   {
@@ -169,6 +180,7 @@ void TgarAbstractDateGrid::SetCaptionStyle(int32_t Kind) {
 
 TgarDateCellPainter* TgarAbstractDateGrid::FindCell(int32_t RowId, TgarDate Date) const {
   if (RowId < 0 || Date < GetBoardBeginDate() || Date > GetBoardEndDate()) return nullptr;
+  EnsureCellsLaidOut(RowId, Date);
   // The cell store answers in one read; a row the store does not show is searched in its list.
   bool Known = false;
   const int32_t Value = FindCellValue(RowId, Date, Known);
@@ -358,11 +370,71 @@ void TgarAbstractDateGrid::MoveSelection(TgarMoveKind Kind, bool Extend) {
 
 // ---- cells --------------------------------------------------------------------------------------
 
+int32_t TgarAbstractDateGrid::DateColumnCount() const {
+  return int32_t(std::trunc((GetBoardEndDate() - GetBoardBeginDate()) / Quantum)) + 1;
+}
+
+int32_t TgarAbstractDateGrid::DateColumnOf(TgarDate QuantumStart) const {
+  return int32_t(std::lround((QuantumStart - GetBoardBeginDate()) / Quantum));
+}
+
+bool TgarAbstractDateGrid::BlockLaidOut(int32_t RowId, int32_t Column) const {
+  if (!FCellsOnDemand) return true;
+  auto It = FLaidOut.find(RowId);
+  const size_t Block = size_t(Column / CellBlockDays);
+  return It != FLaidOut.end() && Block < It->second.size() && It->second[Block];
+}
+
+void TgarAbstractDateGrid::EnsureCellsLaidOut(int32_t RowId, TgarDate Date) const {
+  if (!FCellsOnDemand || Date < GetBoardBeginDate()) return;
+  const int32_t C = int32_t(std::trunc((Date - GetBoardBeginDate()) / Quantum));
+  EnsureCellsLaidOut(RowId, C, C);
+}
+
+void TgarAbstractDateGrid::EnsureCellsLaidOut(int32_t RowId, int32_t FirstColumn, int32_t LastColumn) const {
+  if (!FCellsOnDemand) return;
+  const int32_t N = DateColumnCount();
+  FirstColumn = std::max(0, FirstColumn), LastColumn = std::min(N - 1, LastColumn);
+  if (FirstColumn > LastColumn || !GetItemStorage()->RowItemIds(RowId)) return;
+  auto* Self = const_cast<TgarAbstractDateGrid*>(this);
+  std::vector<bool>& Done = Self->FLaidOut[RowId];
+  if (Done.empty()) Done.assign(size_t((N + CellBlockDays - 1) / CellBlockDays), false);
+  for (int32_t B = FirstColumn / CellBlockDays; B <= LastColumn / CellBlockDays; ++B)
+    if (!Done[size_t(B)]) {
+      // Marked first: the layout reads its own cells.
+      Done[size_t(B)] = true;
+      Self->LayOutBlock(RowId, B);
+    }
+}
+
+void TgarAbstractDateGrid::LayOutBlock(int32_t RowId, int32_t Block) {
+  const TgarDateIntervalItemStorage* S = GetItemStorage();
+  const int32_t First = Block * CellBlockDays, Last = std::min(DateColumnCount(), First + CellBlockDays) - 1;
+  const TgarDate From = GetBoardBeginDate() + First * Quantum, To = GetBoardBeginDate() + (Last + 1) * Quantum;
+  std::vector<TgarDateIntervalItem*> Items;
+  S->RowItemsNear(RowId, From, To, Items);
+  PlaceItemsInCells(Items, First, Last);
+}
+
+void TgarAbstractDateGrid::PlaceItemsInCells(const std::vector<TgarDateIntervalItem*>& Items, int32_t FirstColumn,
+                                             int32_t LastColumn) {
+  for (TgarDateIntervalItem* I : Items) AddItemToCells(I, FirstColumn, LastColumn);
+}
+
 void TgarAbstractDateGrid::AddItemToCells(TgarDateIntervalItem* Item) {
+  AddItemToCells(Item, 0, DateColumnCount() - 1);
+}
+
+void TgarAbstractDateGrid::AddItemToCells(TgarDateIntervalItem* Item, int32_t FirstColumn, int32_t LastColumn) {
   const TgarDate B = GetBoardBeginDate(), E = GetBoardEndDate();
   for (TgarDate Q = B + std::trunc((Item->GetBeginDate() - B) / Quantum) * Quantum; Q <= Item->GetEndDate();
        Q += Quantum) {
     if (Q < B || Q > E) continue;
+    if (FCellsOnDemand) {
+      // Blocks not laid out take the item from the storage when they are.
+      const int32_t C = DateColumnOf(Q);
+      if (C < FirstColumn || C > LastColumn || !BlockLaidOut(Item->RowId, C)) continue;
+    }
     // Consecutive items of a row share a cell (a stay ends in the cell where the next begins): the
     // cell last added to is asked first.
     TgarDateCellPainter* P = GetPainterByValue(FLastCellIndex);
@@ -390,7 +462,7 @@ void TgarAbstractDateGrid::RemoveItemFromCells(TgarDateIntervalItem* Item) {
   const TgarDate B = GetBoardBeginDate(), E = GetBoardEndDate();
   for (TgarDate Q = B + std::trunc((Item->GetBeginDate() - B) / Quantum) * Quantum; Q <= Item->GetEndDate();
        Q += Quantum) {
-    if (Q < B || Q > E) continue;
+    if (Q < B || Q > E || !BlockLaidOut(Item->RowId, DateColumnOf(Q))) continue;
     if (TgarDateCellPainter* P = GetCellPainterAt(Item->RowId, Q)) P->RemoveItem(Item->Id);
   }
 }

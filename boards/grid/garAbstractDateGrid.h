@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "boards/grid/garRBModel.h"
 
@@ -185,6 +187,21 @@ public:
   TgarRect SelectionRect(const TgarDateIntervalItem* First, const TgarDateIntervalItem* Last) const;
 
   // ---- cells of items ----------------------------------------------------------------------------------
+  // Cells laid out where they are read, a block of days of a row at a time, not all at the load: on
+  // (BuildCells) when the storage makes its items on demand. FindCell, the cell values, hit tests
+  // and painting lay out the blocks they read; a change of items touches the blocks laid out only
+  // (the others read the storage when laid out).
+  static constexpr int32_t CellBlockDays = 16;
+  bool CellsOnDemand() const { return FCellsOnDemand; }
+  // The row's cells of date columns First..Last (counted from the board's first day).
+  void EnsureCellsLaidOut(int32_t RowId, int32_t FirstColumn, int32_t LastColumn) const;
+  void EnsureCellsLaidOut(int32_t RowId, TgarDate Date) const;
+  // Every cell of the store forgotten (the painters are gone): nothing laid out, and no more on demand.
+  void ForgetLaidOutCells() { FCellsOnDemand = false, FLaidOut.clear(); }
+  // Puts items in the cells of date columns First..Last (a block being laid out).
+  virtual void PlaceItemsInCells(const std::vector<TgarDateIntervalItem*>& Items, int32_t FirstColumn,
+                                 int32_t LastColumn);
+  void AddItemToCells(TgarDateIntervalItem* Item, int32_t FirstColumn, int32_t LastColumn);
   void AddItemToCells(TgarDateIntervalItem* Item);
   void RemoveItemFromCells(TgarDateIntervalItem* Item);
   void ApplyChange(TgarDateIntervalItem* New, TgarDateIntervalItem* Old);
@@ -194,6 +211,12 @@ public:
   TgarRect AreaRect(const TgarDateGridAreaItem& Area) const;
 
 private:
+  bool FCellsOnDemand = false;
+  std::unordered_map<int32_t, std::vector<bool>> FLaidOut;  // by row: its blocks laid out
+  int32_t DateColumnCount() const;
+  int32_t DateColumnOf(TgarDate QuantumStart) const;
+  bool BlockLaidOut(int32_t RowId, int32_t Column) const;
+  void LayOutBlock(int32_t RowId, int32_t Block);
   // What the tickets of the current stamp were drawn with.
   uint64_t FTicketGeneration = 0;
   int32_t FLastCellIndex = -1;  // the cell AddItemToCells added to last

@@ -71,8 +71,8 @@ void TgarBoardView::ClearRows() {
   FRows.clear();
   FRowOfKey.clear();
   FRowByKey.clear();
-  FCells.clear();
-  FTickets.clear();
+  FCells.Clear();
+  FTickets.Clear();
   FocusedRow = -1;
   RecalcRowTops();
 }
@@ -84,13 +84,13 @@ int32_t TgarBoardView::RowIndexOf(int32_t Key) const {
 }
 
 void TgarBoardView::ResetCells() {
-  FCells.assign(FRows.size() * FDateColumns.size(), -1);
-  FTickets.clear();
+  FCells.Reset(FRows.size() * FDateColumns.size());
+  FTickets.Clear();
 }
 
 TgarCellTicket* TgarBoardView::CellTicket(int32_t R, int32_t C) {
   if (R < 0 || C < 0 || R >= RowCount() || C >= int32_t(FDateColumns.size())) return nullptr;
-  if (FTickets.size() != FCells.size()) FTickets.assign(FCells.size(), {});
+  if (FTickets.size() != FCells.size()) FTickets.Reset(FCells.size());
   const size_t I = size_t(R) * FDateColumns.size() + size_t(C);
   return I < FTickets.size() ? &FTickets[I] : nullptr;
 }
@@ -98,14 +98,14 @@ TgarCellTicket* TgarBoardView::CellTicket(int32_t R, int32_t C) {
 int32_t TgarBoardView::CellValue(int32_t R, int32_t C) const {
   if (R < 0 || C < 0 || R >= RowCount() || C >= int32_t(FDateColumns.size())) return -1;
   const size_t I = size_t(R) * FDateColumns.size() + size_t(C);
-  return I < FCells.size() ? FCells[I] : -1;
+  return I < FCells.size() ? FCells[I] - 1 : -1;
 }
 
 void TgarBoardView::SetCellValue(int32_t R, int32_t C, int32_t Value) {
   if (R < 0 || C < 0 || R >= RowCount() || C >= int32_t(FDateColumns.size())) return;
   if (FCells.size() != FRows.size() * FDateColumns.size()) ResetCells();
   const size_t I = size_t(R) * FDateColumns.size() + size_t(C);
-  FCells[I] = Value;
+  FCells[I] = Value < 0 ? 0 : Value + 1;
   if (I < FTickets.size()) FTickets[I] = {};
 }
 
@@ -452,6 +452,7 @@ int32_t TgarDateQuantumGrid::HitTestCell(int32_t X, int32_t Y, int32_t& Column, 
   const int32_t C = (X - View->ColumnLeft(0)) / std::max(1, View->ColumnWidth);
   if (C < 0 || C >= int32_t(View->DateColumns().size())) return -1;
   Column = GetFirstDateColumnIndex() + C;
+  EnsureCellsLaidOut(View->RowAt(R).Key, C, C);
   const int32_t Value = View->CellValue(R, C);
   if (Value < 0) return -1;
   const int32_t L = View->ColumnLeft(C), T = View->RowTop(R);
@@ -558,6 +559,7 @@ void TgarDateQuantumGrid::MakeItemVisible(TgarDateIntervalItem* Item) {
 
 int32_t TgarDateQuantumGrid::GetCellValue(int32_t RowId, TgarDate Date) const {
   const int32_t C = ColumnOfDate(Date);
+  if (C >= 0) EnsureCellsLaidOut(RowId, C - GetFirstDateColumnIndex(), C - GetFirstDateColumnIndex());
   return C < 0 ? -1 : View->CellValue(View->RowIndexOf(RowId), C - GetFirstDateColumnIndex());
 }
 
@@ -847,6 +849,16 @@ void TgarDateQuantumGrid::PaintFixedCell(QPainter& P, const QRect& R, const QStr
 void TgarDateQuantumGrid::ViewPaint(TgarBoardView* V, QPainter& P, const QRect& Clip) {
   InView(V, [&] {
     if (V->RowCount() == 0) return;
+    if (CellsOnDemand()) {
+      // The shown cells laid out first (a new layout changes what the cells show).
+      const int32_t W = std::max(1, V->ColumnWidth);
+      const int32_t From = (std::max(Clip.left(), V->FixedWidth()) - V->ColumnLeft(0)) / W;
+      const int32_t To = (Clip.right() - V->ColumnLeft(0)) / W;
+      for (int32_t R = std::max(0, V->RowAtY(std::max(Clip.top(), V->HeaderHeight()))); R < V->RowCount(); ++R) {
+        if (V->RowTop(R) > Clip.bottom()) break;
+        EnsureCellsLaidOut(V->RowAt(R).Key, From, To);
+      }
+    }
     // Cells drawn before are copied as they were until a change: what goes through the Invalidate
     // operations and the cell store bumps the stamp, and so does any change of what the cells read
     // besides their painters.

@@ -9,7 +9,10 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <cstdlib>
 #include <functional>
+#include <memory>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "boards/grid/garRBDrawing.h"
 
 class TgarDateQuantumGrid;
+
 
 // A leading (frozen) column: the rows dataset's field shown, its caption and width.
 struct TgarFixedColumn {
@@ -116,8 +120,9 @@ private:
   std::unordered_map<int32_t, int32_t> FRowOfKey;
   std::vector<int32_t> FRowByKey;  // the same by key when the keys are dense (else empty)
   std::vector<TDateColumn> FDateColumns;
-  std::vector<int32_t> FCells;
-  std::vector<TgarCellTicket> FTickets;  // parallel to FCells, made at the first paint
+  // The cell store holds a painter's index + 1 (0: empty), so that a new store is all zeros.
+  TgarZeroArray<int32_t> FCells;
+  TgarZeroArray<TgarCellTicket> FTickets;  // parallel to FCells, made at the first paint
   int32_t FLeftPos = 0;
   TgarTextCache FHeaderTexts;
   // The day bands and days' captions of the whole period, drawn once (FDateLinesKey: what they show).

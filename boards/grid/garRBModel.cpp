@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+
+#include <sys/mman.h>
 
 #include "clientdata/DB.h"
 #include "boards/grid/garAbstractDateGrid.h"
@@ -167,11 +170,19 @@ void TgarDateIntervalItemStorage::Clear() {
   Editor->EditedItem = nullptr;
   Editor->Copy.reset();
   FItems.clear();
+  DropOnDemand();
+}
+
+void TgarDateIntervalItemStorage::DropOnDemand() {
+  FMade.Clear(), FRecordOf.Clear(), FRowIds.clear();
+  FSource = nullptr, FIdField = FMasterField = nullptr;
+  FFields.Clear();
 }
 
 std::unique_ptr<TgarDateIntervalItem> TgarDateIntervalItemStorage::Extract(int32_t Id) {
   if (Id < 0 || Id >= Count()) return nullptr;
-  return std::move(FItems[size_t(Id)]);
+  Settle(Id);
+  return FItems.release(size_t(Id));
 }
 
 bool TgarDateIntervalItemStorage::IsGroupEnd(const TgarDateIntervalItem* Item, const TgarDateIntervalItem* Next) const {
@@ -199,16 +210,19 @@ bool TgarDateIntervalItemStorage::IsItemDisabled(const TgarDateIntervalItem& Ite
 }
 
 void TgarDateIntervalItemStorage::DeleteItem(int32_t Id) {
-  if (Id >= 0 && Id < Count()) FItems[size_t(Id)].reset();
+  if (Id < 0 || Id >= Count()) return;
+  Settle(Id);
+  FItems.reset(size_t(Id));
 }
 
 TgarDateIntervalItem* TgarDateIntervalItemStorage::Put(std::unique_ptr<TgarDateIntervalItem> Item) {
   const int32_t Id = Item->Id;
   if (Id < 0) throw EgarBoardError("Некорректный идентификатор DateIntervalItem.Id");
   if (Id >= Count()) FItems.resize(size_t(Id) + 1);
-  if (FItems[size_t(Id)]) throw EgarBoardError("Ошибка ключа DateIntervalItem.Id");
-  FItems[size_t(Id)] = std::move(Item);
-  return FItems[size_t(Id)].get();
+  Settle(Id);
+  if (FItems.get(size_t(Id))) throw EgarBoardError("Ошибка ключа DateIntervalItem.Id");
+  FItems.reset(size_t(Id), std::move(Item));
+  return FItems.get(size_t(Id));
 }
 
 void TgarDateIntervalItemStorage::LoadFromDataSet(TDataSet* Items) {
@@ -217,6 +231,10 @@ void TgarDateIntervalItemStorage::LoadFromDataSet(TDataSet* Items) {
   if (!IdF || !MasterF) throw EgarBoardError("Не найдены поля Id или MasterId");
   TgarDataSetFieldList Fields;
   CreateFieldList(Items, Fields);
+  if (MakeOnDemand && FItems.empty() && CanMakeOnDemand(Fields) && LoadOnDemand(Items, IdF, MasterF)) {
+    FFields = std::move(Fields);
+    return;
+  }
   FItems.resize(FItems.size() + size_t(Items->RecordCount()) + 1);
   for (Items->First(); !Items->Eof(); Items->Next()) {
     if (IdF->IsNull() || MasterF->IsNull()) continue;
@@ -225,10 +243,11 @@ void TgarDateIntervalItemStorage::LoadFromDataSet(TDataSet* Items) {
     if (Item->IsValid()) Put(std::move(Item));
   }
   TgarDateIntervalItem* Prev = nullptr;
-  for (auto& P : FItems) {
+  for (size_t I = 0; I < FItems.size(); ++I) {
+    TgarDateIntervalItem* P = FItems.get(I);
     if (!P) continue;
-    if (Prev) Prev->IsGroupEnd = IsGroupEnd(Prev, P.get());
-    Prev = P.get();
+    if (Prev) Prev->IsGroupEnd = IsGroupEnd(Prev, P);
+    Prev = P;
   }
   if (Prev) Prev->IsGroupEnd = IsGroupEnd(Prev, nullptr);
 }
@@ -236,9 +255,137 @@ void TgarDateIntervalItemStorage::LoadFromDataSet(TDataSet* Items) {
 std::vector<TgarDateIntervalItem*> TgarDateIntervalItemStorage::ItemsOfRow(int32_t RowId) const {
   std::vector<TgarDateIntervalItem*> L;
   if (RowId < 0) return L;
-  for (auto& P : FItems)
-    if (P && P->RowId == RowId) L.push_back(P.get());
+  // An item not read yet is of the row its record is.
+  const std::vector<int32_t>* Own = IsOnDemand() ? RowItemIds(RowId) : nullptr;
+  for (int32_t Id = 0; Id < Count(); ++Id) {
+    if (size_t(Id) < FMade.size() && FMade[size_t(Id)] == msUnread &&
+        (!Own || !std::binary_search(Own->begin(), Own->end(), Id)))
+      continue;
+    if (TgarDateIntervalItem* P = GetItem(Id); P && P->RowId == RowId) L.push_back(P);
+  }
   return L;
+}
+
+namespace {
+// From this size up zero arrays are mapped pages of their own.
+constexpr size_t ZeroMappedBytes = size_t(256) << 10;
+}  // namespace
+
+// ---- slots --------------------------------------------------------------------------------------
+
+void* garZeroAllocate(size_t Bytes) {
+  void* P = nullptr;
+  if (Bytes >= ZeroMappedBytes) {
+    P = mmap(nullptr, Bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (P == MAP_FAILED) P = nullptr;
+  } else
+    P = std::calloc(1, Bytes);
+  if (!P) throw std::bad_alloc();
+  return P;
+}
+
+void garZeroFree(void* P, size_t Bytes) {
+  if (!P) return;
+  if (Bytes >= ZeroMappedBytes) munmap(P, Bytes);
+  else std::free(P);
+}
+
+void TgarItemSlots::resize(size_t N) {
+  for (size_t I = N; I < FSize; ++I) reset(I);
+  if (N > FSlots.size()) {
+    TgarZeroArray<TgarDateIntervalItem*> Bigger;
+    Bigger.Reset(std::max(N, FSlots.size() * 2));
+    for (size_t I = 0; I < FSize; ++I) Bigger[I] = FSlots[I];
+    // The old slots are handed over, not freed with their items.
+    std::swap(Bigger, FSlots);
+  }
+  FSize = N;
+}
+
+void TgarItemSlots::reset(size_t I, std::unique_ptr<TgarDateIntervalItem> P) {
+  std::unique_ptr<TgarDateIntervalItem> Old(FSlots[I]);
+  FSlots[I] = P.release();
+}
+
+std::unique_ptr<TgarDateIntervalItem> TgarItemSlots::release(size_t I) {
+  std::unique_ptr<TgarDateIntervalItem> P(FSlots[I]);
+  FSlots[I] = nullptr;
+  return P;
+}
+
+bool TgarDateIntervalItemStorage::LoadOnDemand(TDataSet* Items, TField* IdF, TField* MasterF) {
+  // One pass over the keys only: each Id once, and the records of each row in their order.
+  const int32_t N = Items->RecordCount();
+  if (N <= 0) return false;
+  // Ids past this are far apart: the load that makes every item takes them.
+  const size_t Most = size_t(N) * 4 + 1024;
+  TgarZeroArray<int32_t> RecordOf;
+  RecordOf.Reset(Most);
+  std::unordered_map<int32_t, std::vector<int32_t>> Rows;
+  int32_t Top = -1, LastRow = -1;
+  std::vector<int32_t>* Row = nullptr;
+  int32_t RecNo = 0;
+  for (Items->First(); !Items->Eof(); Items->Next()) {
+    ++RecNo;
+    if (IdF->IsNull() || MasterF->IsNull()) continue;
+    const int32_t Id = IdF->AsInteger(), Master = MasterF->AsInteger();
+    // A bad or repeated key is refused by the load that makes every item, with its message.
+    if (Id < 0 || size_t(Id) >= Most || RecordOf[size_t(Id)]) return false;
+    RecordOf[size_t(Id)] = RecNo;
+    Top = std::max(Top, Id);
+    if (!Row || Master != LastRow) {
+      Row = &Rows[Master], LastRow = Master;
+      // Most rows hold a share of the records alike.
+      if (Row->empty()) Row->reserve(size_t(N) / std::max<size_t>(1, Rows.size()) + 1);
+    }
+    // Ids ascend along a row: the layout finds a row's items by halving over them.
+    if (!Row->empty() && Row->back() > Id) return false;
+    Row->push_back(Id);
+  }
+  if (Top < 0) return false;
+  for (const auto& [Key, Ids] : Rows)
+    if (!RowReadsCannotFail(Key)) return false;
+  FRecordOf = std::move(RecordOf);
+  FRowIds = std::move(Rows);
+  FMade.Reset(size_t(Top) + 1);
+  FItems.resize(size_t(Top) + 1);
+  FSource = Items, FIdField = IdF, FMasterField = MasterF;
+  return true;
+}
+
+TgarDateIntervalItem* TgarDateIntervalItemStorage::ReadItem(int32_t Id) {
+  if (Id < 0 || Id >= Count()) return nullptr;
+  if (size_t(Id) >= FMade.size() || FMade[size_t(Id)] != msUnread) return FItems.get(size_t(Id));
+  FMade[size_t(Id)] = msRead;
+  const int32_t RecNo = FRecordOf[size_t(Id)];
+  if (!RecNo || !FSource || !FSource->Active() || RecNo > FSource->RecordCount()) return nullptr;
+  FSource->SetRecNo(RecNo);
+  // The records are the load's as long as the board shows them (a new load starts the storage again).
+  if (FIdField->IsNull() || FIdField->AsInteger() != Id || FMasterField->IsNull()) return nullptr;
+  auto Item = NewItem(Id, FMasterField->AsInteger());
+  try {
+    Item->LoadFromFields(FFields);
+  } catch (const std::exception& E) {
+    // The storage said its reads cannot fail; should one, the item is left out and told of.
+    std::fprintf(stderr, "voyadesk: board item %d not read: %s\n", Id, E.what());
+    return nullptr;
+  }
+  if (!Item->IsValid()) return nullptr;
+  FItems.reset(size_t(Id), std::move(Item));
+  return FItems.get(size_t(Id));
+}
+
+TgarDateIntervalItem* TgarDateIntervalItemStorage::MakeItem(int32_t Id) const {
+  auto* Self = const_cast<TgarDateIntervalItemStorage*>(this);
+  TgarDateIntervalItem* Item = Self->ReadItem(Id);
+  if (FMade[size_t(Id)] == msMade) return Item;
+  Self->FMade[size_t(Id)] = msMade;
+  if (!Item) return nullptr;
+  // As the load that makes every item: the group ends where the next item says.
+  TgarDateIntervalItem* Next = nullptr;
+  for (int32_t N = Id + 1; N < Count() && !Next; ++N) Next = Self->ReadItem(N);
+  Item->IsGroupEnd = IsGroupEnd(Item, Next);
+  return Item;
 }
 
 std::vector<TgarDateIntervalItem*> TgarDateIntervalItemStorage::ItemsBetween(const TgarDateIntervalItem* First,
@@ -252,9 +399,42 @@ std::vector<TgarDateIntervalItem*> TgarDateIntervalItemStorage::ItemsBetween(con
 
 std::vector<TgarDateIntervalItem*> TgarDateIntervalItemStorage::ItemsIntersecting(const TgarDateIntervalItem& Item) const {
   std::vector<TgarDateIntervalItem*> L;
-  for (auto& P : FItems)
-    if (P && IntervalsIntersect(Item, *P)) L.push_back(P.get());
+  if (IsOnDemand()) {
+    // The items made so far (edited ones among them) and, of those not made, each row's near ones.
+    std::vector<int32_t> Ids;
+    for (int32_t Id = 0; Id < Count(); ++Id)
+      if (size_t(Id) >= FMade.size() || FMade[size_t(Id)] != msUnread) Ids.push_back(Id);
+    std::vector<TgarDateIntervalItem*> Near;
+    for (const auto& [RowId, Own] : FRowIds) RowItemsNear(RowId, Item.GetBeginDate(), Item.GetEndDate(), Near);
+    for (TgarDateIntervalItem* P : Near) Ids.push_back(P->Id);
+    std::sort(Ids.begin(), Ids.end());
+    Ids.erase(std::unique(Ids.begin(), Ids.end()), Ids.end());
+    for (int32_t Id : Ids)
+      if (TgarDateIntervalItem* P = GetItem(Id); P && IntervalsIntersect(Item, *P)) L.push_back(P);
+    return L;
+  }
+  for (size_t I = 0; I < FItems.size(); ++I)
+    if (TgarDateIntervalItem* P = FItems.get(I); P && IntervalsIntersect(Item, *P)) L.push_back(P);
   return L;
+}
+
+void TgarDateIntervalItemStorage::RowItemsNear(int32_t RowId, TgarDate From, TgarDate To,
+                                               std::vector<TgarDateIntervalItem*>& Out) const {
+  const std::vector<int32_t>* Ids = RowItemIds(RowId);
+  if (!Ids || Ids->empty()) return;
+  size_t Lo = 0, Hi = Ids->size();
+  while (Lo < Hi) {
+    const size_t Mid = Lo + (Hi - Lo) / 2;
+    const TgarDateIntervalItem* I = GetItem((*Ids)[Mid]);
+    if (I && I->GetEndDate() < From) Lo = Mid + 1;
+    else Hi = Mid;
+  }
+  for (size_t K = Lo > 0 ? Lo - 1 : 0; K < Ids->size(); ++K) {
+    TgarDateIntervalItem* I = GetItem((*Ids)[K]);
+    if (!I) continue;
+    Out.push_back(I);
+    if (I->GetBeginDate() > To) break;
+  }
 }
 
 void TgarDateIntervalItemStorage::ResetSelection() {
@@ -451,7 +631,7 @@ int32_t TgarDateCellPainterContainer::Add(std::unique_ptr<TgarDateCellPainter> P
 void TgarDateCellPainterContainer::Clear() {
   if (Grid && Grid->RecordInfos) Grid->RecordInfos->ClearCells();
   // The cell store holds indexes into this list: they go with it.
-  if (Grid) Grid->ResetCellValues();
+  if (Grid) Grid->ResetCellValues(), Grid->ForgetLaidOutCells();
   FList.clear();
 }
 

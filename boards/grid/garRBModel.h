@@ -4,9 +4,12 @@
 // marked areas. The grid controller that owns them is TgarAbstractDateGrid.
 #pragma once
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "boards/grid/garBlockPool.h"
@@ -17,6 +20,63 @@ class TField;
 class TgarAbstractDateGrid;
 class TgarDateIntervalItemStorage;
 class TgarRecordInfo;
+
+// An array that starts as zeros and costs nothing until written: a large one is the system's zero
+// pages (a season's cell store has a hundred thousand cells, and a view touches a screen of them).
+// (Large ones are mapped fresh: the heap would hand back a freed block and clear it by writing.)
+void* garZeroAllocate(size_t Bytes);
+void garZeroFree(void* P, size_t Bytes);
+template <class T>
+class TgarZeroArray {
+public:
+  TgarZeroArray() = default;
+  TgarZeroArray(const TgarZeroArray&) = delete;
+  TgarZeroArray& operator=(const TgarZeroArray&) = delete;
+  TgarZeroArray(TgarZeroArray&& O) noexcept : F(O.F), FSize(O.FSize) { O.F = nullptr, O.FSize = 0; }
+  TgarZeroArray& operator=(TgarZeroArray&& O) noexcept {
+    if (this != &O) Clear(), F = O.F, FSize = O.FSize, O.F = nullptr, O.FSize = 0;
+    return *this;
+  }
+  ~TgarZeroArray() { Clear(); }
+  void Reset(size_t N) {
+    T* P = N ? static_cast<T*>(garZeroAllocate(N * sizeof(T))) : nullptr;
+    Clear();
+    F = P, FSize = N;
+  }
+  void Clear() {
+    if (F) garZeroFree(F, FSize * sizeof(T));
+    F = nullptr, FSize = 0;
+  }
+  size_t size() const { return FSize; }
+  T& operator[](size_t I) { return F[I]; }
+  const T& operator[](size_t I) const { return F[I]; }
+  T* data() { return F; }
+
+private:
+  T* F = nullptr;
+  size_t FSize = 0;
+};
+
+class TgarDateIntervalItem;
+// Items owned by Id in slots that start empty at no cost (a season's hundred thousand Ids).
+class TgarItemSlots {
+public:
+  TgarItemSlots() = default;
+  TgarItemSlots(const TgarItemSlots&) = delete;
+  TgarItemSlots& operator=(const TgarItemSlots&) = delete;
+  ~TgarItemSlots() { clear(); }
+  size_t size() const { return FSize; }
+  bool empty() const { return FSize == 0; }
+  TgarDateIntervalItem* get(size_t I) const { return FSlots[I]; }
+  void resize(size_t N);
+  void reset(size_t I, std::unique_ptr<TgarDateIntervalItem> P = nullptr);
+  std::unique_ptr<TgarDateIntervalItem> release(size_t I);
+  void clear() { resize(0), FSlots.Clear(); }
+
+private:
+  TgarZeroArray<TgarDateIntervalItem*> FSlots;  // its size: the capacity
+  size_t FSize = 0;
+};
 
 // The fields an item reads, in the order the storage listed them (an entry may be nil).
 class TgarDataSetFieldList {
@@ -181,8 +241,28 @@ public:
 
   int32_t Count() const { return int32_t(FItems.size()); }
   TgarDateIntervalItem* GetItem(int32_t Id) const {
-    return Id >= 0 && Id < Count() ? FItems[size_t(Id)].get() : nullptr;
+    if (Id < 0 || Id >= Count()) return nullptr;
+    if (size_t(Id) < FMade.size() && FMade[size_t(Id)] != msMade) return MakeItem(Id);
+    return FItems.get(size_t(Id));
   }
+  // Items made from their records when first asked for, not all at the load: a season's board
+  // shows a few thousand of its hundred thousand stays at a time. A storage turns it on when its
+  // items only read their own record and cannot fail to (CanMakeOnDemand, RowReadsCannotFail); a
+  // load of records that are not one an Id makes them all, as before.
+  bool MakeOnDemand = false;
+  virtual bool CanMakeOnDemand(const TgarDataSetFieldList&) const { return false; }
+  virtual bool RowReadsCannotFail(int32_t) const { return false; }
+  // Whether the last load left items to be made on demand.
+  bool IsOnDemand() const { return FMade.size() > 0; }
+  // On demand: the Ids of a row's records in their order (nil when the row has none).
+  const std::vector<int32_t>* RowItemIds(int32_t RowId) const {
+    auto It = FRowIds.find(RowId);
+    return It == FRowIds.end() ? nullptr : &It->second;
+  }
+  const std::unordered_map<int32_t, std::vector<int32_t>>& RowsWithItems() const { return FRowIds; }
+  // On demand: the row's items that may meet From..To (its records' items follow one another: found
+  // by halving), with one neighbour each side.
+  void RowItemsNear(int32_t RowId, TgarDate From, TgarDate To, std::vector<TgarDateIntervalItem*>& Out) const;
   void DeleteItem(int32_t Id);
   // Takes the item out without freeing it (nil when none).
   std::unique_ptr<TgarDateIntervalItem> Extract(int32_t Id);
@@ -207,8 +287,26 @@ public:
   TgarAbstractDateGrid* GetGrid() const;
 
 private:
-  std::vector<std::unique_ptr<TgarDateIntervalItem>> FItems;
+  TgarItemSlots FItems;
   TgarAbstractDateGrid* FGrid = nullptr;
+  // On demand: an Id's state, its record number (0: none) and the rows' Ids; what items read.
+  enum : uint8_t { msUnread = 0, msRead = 1, msMade = 2 };
+  TgarZeroArray<uint8_t> FMade;
+  TgarZeroArray<int32_t> FRecordOf;
+  std::unordered_map<int32_t, std::vector<int32_t>> FRowIds;
+  TDataSet* FSource = nullptr;
+  TField* FIdField = nullptr;
+  TField* FMasterField = nullptr;
+  TgarDataSetFieldList FFields;
+  bool LoadOnDemand(TDataSet* Items, TField* IdF, TField* MasterF);
+  void DropOnDemand();
+  // Made in full: read, and its group end known (from the next item's record).
+  TgarDateIntervalItem* MakeItem(int32_t Id) const;
+  // Read from its record only.
+  TgarDateIntervalItem* ReadItem(int32_t Id);
+  void Settle(int32_t Id) {
+    if (size_t(Id) < FMade.size() && FMade[size_t(Id)] != msMade) MakeItem(Id);
+  }
 };
 
 // ---- loading --------------------------------------------------------------------------------------

@@ -374,6 +374,20 @@ void TvkcHotelContractResourceLoadBox::GetHotelSetOption(const Variant& HotelSet
   CheckOut += Out->CheckOut;
 }
 
+bool TvkcHotelContractResourceLoadBox::CheckTimesCertain(int32_t RowKey) {
+  // As ApplyCheckTimes: nothing to apply, or a default option of the row's hotel set for any day.
+  if (!Loaded && FRowInfo.empty()) return true;
+  TDataSet* O = HotelSetOptions();
+  if (!O || !O->Active()) return true;
+  if (!FOptionsIndexed || OptionsSignature(O) != FOptionsSignature) IndexOptions();
+  const TRowInfo* R = RowOf(RowKey);
+  const Variant Set = R ? R->HotelSetId : Variant::Null();
+  const bool AnySet = VarIsEmptyValue(Set);
+  for (const TOption& P : FOptions)
+    if (P.Default && (AnySet || Same(P.HotelSetId, Set))) return true;
+  return false;
+}
+
 void TvkcHotelContractResourceLoadBox::ApplyCheckTimes(int32_t RowKey, TgarDate& CheckIn, TgarDate& CheckOut) {
   if (!Loaded && FRowInfo.empty()) return;
   const TRowInfo* R = RowOf(RowKey);

@@ -112,6 +112,7 @@ public:
 
   // Hotel tools.
   void ApplyCheckTimes(int32_t RowKey, TgarDate& CheckIn, TgarDate& CheckOut) override;
+  bool CheckTimesCertain(int32_t RowKey) override;
   void GetVisitDurations(int32_t RowKey, TgarDate Date, Variant& VisitDurations, Variant& ExtDuration,
                          Variant& MaxDuration) override;
   // The check times of a hotel set's options for the two days (the option of each day).

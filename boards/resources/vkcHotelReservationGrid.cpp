@@ -232,6 +232,25 @@ bool TvkcHotelDateIntervalItemStorage::IsGroupEnd(const TgarDateIntervalItem* It
   return false;
 }
 
+bool TvkcHotelDateIntervalItemStorage::CanMakeOnDemand(const TgarDataSetFieldList& F) const {
+  auto* G = dynamic_cast<TvkcHotelReservationGrid*>(GetGrid());
+  if (!G || F.Count() < 8 || !F[0] || !F[1]) return false;
+  // Fields of these kinds read as dates, numbers and flags without a failure.
+  auto Is = [&F](int32_t I, std::initializer_list<TFieldType> Kinds) {
+    return !F[I] || std::find(Kinds.begin(), Kinds.end(), F[I]->DataType()) != Kinds.end();
+  };
+  const std::initializer_list<TFieldType> Dates{ftDate, ftDateTime, ftTimeStamp};
+  const std::initializer_list<TFieldType> Numbers{ftSmallint, ftInteger, ftWord, ftAutoInc, ftLargeint};
+  const std::initializer_list<TFieldType> Flags{ftBoolean};
+  return Is(0, Dates) && Is(1, Dates) && Is(2, Flags) && Is(3, Numbers) && Is(4, Numbers) && Is(5, Numbers) &&
+         Is(6, Numbers) && Is(7, Flags);
+}
+
+bool TvkcHotelDateIntervalItemStorage::RowReadsCannotFail(int32_t RowId) const {
+  auto* G = dynamic_cast<TvkcHotelReservationGrid*>(GetGrid());
+  return G && (!G->HotelTools || G->HotelTools->CheckTimesCertain(RowId));
+}
+
 bool TvkcHotelDateIntervalItemStorage::CanSelectItems(int32_t First, int32_t Last) {
   if (!TgarDateIntervalItemStorage::CanSelectItems(First, Last)) return false;
   auto* G = dynamic_cast<TvkcHotelReservationGrid*>(GetGrid());
@@ -397,10 +416,19 @@ void TvkcHotelReservationGrid::ItemPlaced(TgarRecordInfo* Info, TgarDateInterval
 void TvkcHotelReservationGrid::PaintItems() {
   TgarCalendarDateGrid::PaintItems();
   TgarDateIntervalItemStorage* S = GetItemStorage();
-  for (int32_t I = 0; I < S->Count(); ++I)
+  // Laid out where read, the cleanup days with their stays (PlaceItemsInCells).
+  for (int32_t I = 0; !CellsOnDemand() && I < S->Count(); ++I)
     if (auto* H = dynamic_cast<TvkcHotelDateIntervalItem*>(S->GetItem(I)); H && H->CleanupItem)
       AddItemToCells(H->CleanupItem.get());
   NearestItemOnClick = true;
+}
+
+void TvkcHotelReservationGrid::PlaceItemsInCells(const std::vector<TgarDateIntervalItem*>& Items, int32_t FirstColumn,
+                                                 int32_t LastColumn) {
+  // The stays first, then their cleanup days, as a load that lays out every cell adds them.
+  TgarCalendarDateGrid::PlaceItemsInCells(Items, FirstColumn, LastColumn);
+  for (TgarDateIntervalItem* I : Items)
+    if (auto* H = AsHotelStay(I); H && H->CleanupItem) AddItemToCells(H->CleanupItem.get(), FirstColumn, LastColumn);
 }
 
 void TvkcHotelReservationGrid::SetLink(const TvkcLinkInfo& Info) {

@@ -16,6 +16,8 @@ class IvkcHotelTools {
 public:
   virtual ~IvkcHotelTools() = default;
   virtual void ApplyCheckTimes(int32_t RowKey, TgarDate& CheckIn, TgarDate& CheckOut) = 0;
+  // Whether ApplyCheckTimes answers every day of the row without an error (false when unsure).
+  virtual bool CheckTimesCertain(int32_t) { return false; }
   // VisitDurations: the allowed stay lengths (Null when not limited), ExtDuration, MaxDuration (days or Null).
   virtual void GetVisitDurations(int32_t RowKey, TgarDate Date, Variant& VisitDurations, Variant& ExtDuration,
                                  Variant& MaxDuration) = 0;
@@ -107,13 +109,18 @@ inline TvkcCleanupDateIntervalItem* AsHotelCleanup(TgarDateIntervalItem* I) {
 
 class TvkcHotelDateIntervalItemStorage : public TgarDateIntervalItemStorage {
 public:
-  using TgarDateIntervalItemStorage::TgarDateIntervalItemStorage;
+  explicit TvkcHotelDateIntervalItemStorage(TgarAbstractReservationData* Owner) : TgarDateIntervalItemStorage(Owner) {
+    MakeOnDemand = true;
+  }
   std::function<std::unique_ptr<TvkcHotelDateIntervalItem>(int32_t Id, int32_t RowId)> ItemClass;
   TField* GetMasterIdField(TDataSet* D) override { return FindIntegerField(D, "FirstLevelId"); }
   void CreateFieldList(TDataSet* D, TgarDataSetFieldList& F) override;
   std::unique_ptr<TgarDateIntervalItem> CreateItem(int32_t Id, int32_t RowId) override;
   bool IsGroupEnd(const TgarDateIntervalItem* Item, const TgarDateIntervalItem* Next) const override;
   bool CanSelectItems(int32_t First, int32_t Last) override;
+  // A stay reads its record only: it is made when first asked for.
+  bool CanMakeOnDemand(const TgarDataSetFieldList& Fields) const override;
+  bool RowReadsCannotFail(int32_t RowId) const override;
 };
 
 class TvkcHotelReservationRecordInfo : public TgarCalendarRecordInfo {
@@ -182,6 +189,7 @@ public:
   bool SelectItemsOnDrag() const override { return true; }
   void ItemPlaced(TgarRecordInfo* Info, TgarDateIntervalItem* Item) override;
   void PaintItems() override;
+  void PlaceItemsInCells(const std::vector<TgarDateIntervalItem*>& Items, int32_t FirstColumn, int32_t LastColumn) override;
   void SetLink(const TvkcLinkInfo& Info);
   void DrawCellExtras(TgarCanvas& Canvas, int32_t Column, const TgarRect& Cell, const TgarRect& Local,
                       int32_t CellValue, int32_t RowId) override;

@@ -502,3 +502,114 @@ TEST(HotelBoard, ABoardBuiltOnTheContractsOneChoosesItsDatesAndItsQuota) {
   EXPECT_EQ(Dialog.Steps, (std::vector<std::string>{"filter 1", "load"}));
   EXPECT_EQ(LoadedFrom, D0 + 5);
 }
+
+// A board makes its stays when they are first asked for and lays out the cells it shows: after the
+// first view only the shown stays are made, and wherever it is scrolled, clicked, searched or moved
+// it draws and answers what a board that makes every stay and cell at its load does.
+TEST(HotelBoard, ABoardMakesTheStaysItShowsAndAnswersAsAFullLoadDoes) {
+  constexpr int32_t Rows = 30, Days = 120;
+  std::vector<TRowSpec> RowList;
+  std::vector<TCellSpec> Cells;
+  for (int32_t R = 1; R <= Rows; ++R) {
+    RowList.push_back({R, 10 + R, 1, 7, D0 + 3, 48, 72, "Номер " + std::to_string(R)});
+    // Nights, a week's stay with a cleanup day (the next stay a day later) and days on request.
+    for (int32_t D = 0; D < Days;) {
+      const int32_t Id = int32_t(Cells.size()) + 1;
+      const bool Week = (D + R) % 17 == 0;
+      TCellSpec C{Id, R, D0 + D, D0 + D + (Week ? 7 : 1), (D * R) % 5, (D + R) % 9 == 0 ? 1 : 0, 5, Week};
+      Cells.push_back(C);
+      D += Week ? 9 : 1;
+    }
+  }
+  struct TBoard {
+    THotelData Data;
+    TvkcHotelContractResourceLoadBox Box;
+    TgarBoardView View;
+    TvkcHotelReservationGrid Grid{&View};
+    int32_t Made = 0;
+    TBoard(const std::vector<TRowSpec>& R, const std::vector<TCellSpec>& C, bool OnDemand) : Data(D0, D0 + Days - 1, R, C) {
+      Data.AddOption(1, Variant::Null(), Variant::Null(), Variant::Null(), Variant(TDateTime(14.0 / 24)),
+                     Variant(TDateTime(0.5)));
+      Grid.Init();
+      Grid.GetItemStorage()->MakeOnDemand = OnDemand;
+      Grid.SetItemClass([this](int32_t Id, int32_t RowId) {
+        ++Made;
+        return std::make_unique<TvkcHotelDateIntervalItem>(Id, RowId);
+      });
+      View.FixedColumns = {{"RoomCategoryName", "Номер", 90}};
+      View.resize(700, 260);
+      Box.LoadFromDataSets(Data.Sources());
+      Grid.CalendarTools = Box.CalendarToolsRef();
+      Grid.HotelTools = Box.HotelToolsRef();
+      auto P = Box.CreateBoardParams();
+      Grid.LoadBoard(*P, Box.GetDataSets());
+    }
+    QImage Render() {
+      QImage I(View.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+      I.fill(Qt::white);
+      View.viewport()->render(&I);
+      return I;
+    }
+    std::vector<int32_t> Ids(const std::vector<TgarDateIntervalItem*>& Items) {
+      std::vector<int32_t> L;
+      for (TgarDateIntervalItem* I : Items) L.push_back(I->Id);
+      return L;
+    }
+    std::vector<int32_t> CellIds(const TgarDateCellPainter* P) {
+      std::vector<int32_t> L;
+      for (int32_t I = 0; P && I < P->GetItemCount(); ++I) L.push_back(P->GetItem(I)->Id);
+      return L;
+    }
+    TvkcHotelDateIntervalItem* Item(int32_t Id) { return AsHotelStay(Grid.GetItemStorage()->GetItem(Id)); }
+  };
+  TBoard Lazy(RowList, Cells, true), Full(RowList, Cells, false);
+  ASSERT_TRUE(Lazy.Grid.GetItemStorage()->IsOnDemand());
+  ASSERT_FALSE(Full.Grid.GetItemStorage()->IsOnDemand());
+  EXPECT_EQ(Full.Made, int32_t(Cells.size()));
+  EXPECT_EQ(Lazy.Grid.GetItemStorage()->Count(), Full.Grid.GetItemStorage()->Count());
+  EXPECT_EQ(Lazy.Render(), Full.Render()) << "first view";
+  EXPECT_LT(Lazy.Made, int32_t(Cells.size()) / 3) << "the first view made the stays it shows";
+  for (int32_t Left : {500, 1400, 2600, 80}) {
+    Lazy.View.SetLeftPos(Left), Full.View.SetLeftPos(Left);
+    Lazy.View.SetTopPos(Left / 10), Full.View.SetTopPos(Left / 10);
+    EXPECT_EQ(Lazy.Render(), Full.Render()) << "scrolled to " << Left;
+    for (int32_t Y = Lazy.View.HeaderHeight() + 3; Y < 250; Y += 11)
+      for (int32_t X = 95; X < 700; X += 7)
+        ASSERT_EQ(Lazy.Ids(Lazy.Grid.ItemsAtPoint(X, Y)), Full.Ids(Full.Grid.ItemsAtPoint(X, Y))) << X << ", " << Y;
+  }
+  // Cells never shown, searched; rows of items and the keyboard's moves from a stay to the far days.
+  for (int32_t Row : {1, 17, Rows})
+    for (double D : {D0, D0 + 33.5, D0 + Days - 1}) {
+      TgarDateCellPainter* A = Lazy.Grid.FindCell(Row, D);
+      TgarDateCellPainter* B = Full.Grid.FindCell(Row, D);
+      ASSERT_EQ(A != nullptr, B != nullptr) << Row << ", " << D - D0;
+      EXPECT_EQ(Lazy.CellIds(A), Full.CellIds(B)) << Row << ", " << D - D0;
+      EXPECT_EQ(Lazy.Ids(Lazy.Grid.GetItemStorage()->ItemsOfRow(Row)), Full.Ids(Full.Grid.GetItemStorage()->ItemsOfRow(Row)));
+    }
+  Lazy.Grid.SelectItem(5, false), Full.Grid.SelectItem(5, false);
+  for (TgarMoveKind K : {mkRight, mkRight, mkDown, mkEnd, mkDown, mkLeft, mkPageDown, mkHome, mkUp}) {
+    Lazy.Grid.MoveSelection(K, K == mkLeft), Full.Grid.MoveSelection(K, K == mkLeft);
+    EXPECT_EQ(Lazy.Grid.GetItemStorage()->SelFirstIndex, Full.Grid.GetItemStorage()->SelFirstIndex) << K;
+    EXPECT_EQ(Lazy.Grid.GetItemStorage()->SelLastIndex, Full.Grid.GetItemStorage()->SelLastIndex) << K;
+  }
+  EXPECT_EQ(Lazy.Render(), Full.Render()) << "after the moves";
+  for (int32_t Id = 0; Id < Full.Grid.GetItemStorage()->Count(); ++Id) {
+    auto* A = Lazy.Item(Id);
+    auto* B = Full.Item(Id);
+    ASSERT_EQ(A != nullptr, B != nullptr) << Id;
+    if (!A) continue;
+    EXPECT_EQ(A->IsGroupEnd, B->IsGroupEnd) << Id;
+    EXPECT_EQ(A->CleanupItem != nullptr, B->CleanupItem != nullptr) << Id;
+    EXPECT_EQ(A->GetCaption(), B->GetCaption()) << Id;
+  }
+}
+
+// Stays whose records repeat an Id are all made at the load, which refuses them as before.
+TEST(HotelBoard, RecordsThatRepeatAnIdAreRefusedByTheLoad) {
+  try {
+    THotelBoard B({Row1()}, {{1, 1, D0 + 2, D0 + 3}, {1, 1, D0 + 3, D0 + 4}});
+    FAIL() << "the load went through";
+  } catch (const EgarBoardError& E) {
+    EXPECT_NE(std::string(E.what()).find("Ошибка ключа DateIntervalItem.Id"), std::string::npos) << E.what();
+  }
+}
