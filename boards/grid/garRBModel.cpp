@@ -162,6 +162,7 @@ bool TgarMultiSelectionManager::IsSelected(const TgarDateIntervalItem& Item) con
 TgarDateIntervalItemStorage::TgarDateIntervalItemStorage(TgarAbstractReservationData* Owner)
     : ReservationData(Owner), Editor(std::make_unique<TgarStorageEditor>(this)) {}
 TgarDateIntervalItemStorage::~TgarDateIntervalItemStorage() {
+  DropOnDemand();
   Editor->EditedItem = nullptr;
   Editor->Copy.reset();
 }
@@ -174,6 +175,7 @@ void TgarDateIntervalItemStorage::Clear() {
 }
 
 void TgarDateIntervalItemStorage::DropOnDemand() {
+  if (FSource) FSource->RemoveDestroyListener(this);
   FMade.Clear(), FRecordOf.Clear(), FRowIds.clear();
   FSource = nullptr, FIdField = FMasterField = nullptr;
   FFields.Clear();
@@ -350,6 +352,8 @@ bool TgarDateIntervalItemStorage::LoadOnDemand(TDataSet* Items, TField* IdF, TFi
   FMade.Reset(size_t(Top) + 1);
   FItems.resize(size_t(Top) + 1);
   FSource = Items, FIdField = IdF, FMasterField = MasterF;
+  // Items not made yet are not made once their records are gone (the board shows them no more).
+  Items->AddDestroyListener(this, [this](TDataSet*) { FSource = nullptr; });
   return true;
 }
 

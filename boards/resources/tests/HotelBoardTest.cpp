@@ -613,3 +613,27 @@ TEST(HotelBoard, RecordsThatRepeatAnIdAreRefusedByTheLoad) {
     EXPECT_NE(std::string(E.what()).find("Ошибка ключа DateIntervalItem.Id"), std::string::npos) << E.what();
   }
 }
+
+// Stays not made yet are left out, not read from freed records, once the records' dataset is gone.
+TEST(HotelBoard, StaysNotMadeAreLeftOutOnceTheirRecordsAreGone) {
+  auto Cells = std::make_unique<TpulClientDataSet>();
+  THotelData Data(D0, D0 + 30, {Row1()}, {{1, 1, D0 + 2, D0 + 3}, {2, 1, D0 + 3, D0 + 4}, {3, 1, D0 + 20, D0 + 21}});
+  Data.AddOption(1, Variant::Null(), Variant::Null(), Variant::Null(), Variant(TDateTime(14.0 / 24)),
+                 Variant(TDateTime(0.5)));
+  Cells->SetData(Data.Cells.Data());
+  TvkcHotelContractResourceLoadBox Box;
+  TgarBoardView View;
+  TvkcHotelReservationGrid Grid{&View};
+  Grid.Init();
+  auto Sources = Data.Sources();
+  Sources[1] = Cells.get();
+  Box.LoadFromDataSets(Sources);
+  Grid.CalendarTools = Box.CalendarToolsRef();
+  Grid.HotelTools = Box.HotelToolsRef();
+  Grid.LoadBoard(*Box.CreateBoardParams(), Box.GetDataSets());
+  ASSERT_TRUE(Grid.GetItemStorage()->IsOnDemand());
+  ASSERT_NE(Grid.GetItemStorage()->GetItem(1), nullptr);
+  Cells.reset();
+  EXPECT_NE(Grid.GetItemStorage()->GetItem(1), nullptr) << "a made stay stays";
+  EXPECT_EQ(Grid.GetItemStorage()->GetItem(3), nullptr);
+}
