@@ -126,6 +126,14 @@ struct TServiceBoxTest : ::testing::Test {
     return OpenDemoBookBox<TvkoOrderBookServiceOrderEditBox>(*Editor, Variant(1), 104, 6);
   }
   int64_t Count(const std::string& Sql) { return Server.Server->Database().Query(Sql).Rows[0][0].AsInt64(); }
+  // A lookup read again after the test changed its rows on the stand-in.
+  void ReopenLookup(const std::string& Which) {
+    for (auto& [Name, L] : Lookups)
+      if (Name == Which) {
+        L->Close();
+        L->Open();
+      }
+  }
   // A new order of the box with the book's tour services loaded (no stay) and one run of the
   // service over [Begin, End] for the board's answer; nullptr when the order could not be added.
   std::unique_ptr<TgarCustomClientDataSet> NewOrderWithRun(TvkoOrderBookServiceOrderEditBox& Box, int32_t Service,
@@ -829,8 +837,7 @@ TEST_F(TServiceBoxTest, ATouristsPlaceIsAnnulledWithItsPenalty) {
   Server.Server->Database().ExecScript(
       "UPDATE vkc_service SET IsIndividual = 1 WHERE Id = 70; UPDATE vko_serviceorderservice SET IsConfirmed = NULL "
       "WHERE Id = 1; UPDATE vko_serviceordertourist SET IsConfirmed = NULL WHERE ServiceOrderId = 2;");
-  for (auto& [Name, L] : Lookups)
-    if (Name == "cdsServiceLookup") L->Refresh();
+  ReopenLookup("cdsServiceLookup");
   OrderBookModuleHook() = [this](const TprotCall& Call, std::vector<Variant>& Args) {
     ASSERT_EQ(Call.DispID, protOrderBook::CalculatePrices.DispID);
     Args[3] = CalculateOrderPrices(Server.Server->Database(), Args[1], Args[2].AsInteger());
@@ -1544,11 +1551,7 @@ TEST_F(TServiceBoxTest, AnOrderWithoutLinesCountsAgesByTheSetOfItsLatestAnnulled
       "(902, 1, 71, NULL, 46539, 46546, 8, 46510.5),"
       "(903, 2, 70, NULL, 46541, 46542, 2, 46510.5),"
       "(904, 2, NULL, 1, 46541, 46542, 1, 46520.5);");
-  for (auto& [Name, L] : Lookups)
-    if (Name == "cdsServiceSetLookup") {  // read again with the methods above
-      L->Close();
-      L->Open();
-    }
+  ReopenLookup("cdsServiceSetLookup");  // read again with the methods above
   TvkoOrderBookServiceOrderEditBox* Box = OpenDemoBox();
   ASSERT_NE(Box, nullptr);
   ASSERT_TRUE(Box->LocateOrder(Variant(2)));
@@ -1650,11 +1653,7 @@ TEST_F(TServiceBoxTest, ARowsTypeAndTouristArePickedInTheGridAndCheckedByAge) {
       "(901, 'R', 1, 1, NULL), (902, 'R', 1, 3, NULL), (903, 'R', 1, 5, NULL);"
       "INSERT INTO vko_tourist (Id, OrderBookId, FullName_multilanguage, BirthDate, IsCustomer, TouristTypeId) VALUES "
       "(9002, 1, 'Иванова Анна Ивановна', 46143, 0, 1);");  // a girl of one on 1 June 2027
-  for (auto& [Name, L] : Lookups)
-    if (Name == "cdsServiceLookup") {
-      L->Close();
-      L->Open();
-    }
+  ReopenLookup("cdsServiceLookup");
   TvkoOrderBookServiceOrderEditBox* Box = OpenDemoBox();
   ASSERT_NE(Box, nullptr);
   auto Clusters = NewOrderWithRun(*Box, 70, June(3), June(4), 2);
@@ -1847,11 +1846,7 @@ TEST_F(TServiceBoxTest, ATouristsRowIsDeletedOnlyWhereItMayGoOutright) {
   Server.Server->Database().ExecScript(
       "UPDATE vkc_service SET IsIndividual = 1 WHERE Id = 70;"
       "UPDATE vko_serviceordertourist SET IsConfirmed = 1 WHERE ServiceOrderId = 2;");
-  for (auto& [Name, L] : Lookups)
-    if (Name == "cdsServiceLookup") {
-      L->Close();
-      L->Open();
-    }
+  ReopenLookup("cdsServiceLookup");
   Editor = std::make_unique<TvkoOrderBookEditFrame>();
   Box = OpenDemoBox();
   ASSERT_NE(Box, nullptr);
@@ -1916,11 +1911,7 @@ TEST_F(TServiceBoxTest, ATouristOfAnInvoicedNecessaryIndividualServiceIsAnnulled
       "VALUES (931, 1, 1520, 1, 2, 1000, 0, 46357.6);"
       "INSERT INTO vko_basedocumentitem (Id, BaseDocumentId, OrderNumber, ServiceOrderId, NumberPosition, OrderType, Quantity, Worth) "
       "VALUES (9311, 931, 2, 2, 1, 104, 1, 1000);");
-  for (auto& [Name, L] : Lookups)
-    if (Name == "cdsServiceLookup") {
-      L->Close();
-      L->Open();
-    }
+  ReopenLookup("cdsServiceLookup");
   TvkoOrderBookServiceOrderEditBox* Box = OpenDemoBox();
   ASSERT_NE(Box, nullptr);
   Box->OnHasRight = [](const std::string&) { return true; };
@@ -2008,11 +1999,7 @@ TEST_F(TServiceBoxTest, AnInsuranceLineShowsTheAmountInsuredAndANecessaryLineSay
       "IsAvoided, IsNecessary) VALUES (942, 941, 71, 46539, 46545, 7, NULL, 0, 1);"
       "INSERT INTO vko_serviceordertourist (Id, ServiceOrderId, TouristId, TouristTypeId, IsConfirmed, IsAvoided) VALUES "
       "(943, 941, 1, 1, NULL, 0);");
-  for (auto& [Name, L] : Lookups)
-    if (Name == "cdsServiceSetLookup") {
-      L->Close();
-      L->Open();
-    }
+  ReopenLookup("cdsServiceSetLookup");
   TvkoOrderBookServiceOrderEditBox* Box = OpenDemoBox();
   ASSERT_NE(Box, nullptr);
   Box->OnHasRight = [](const std::string&) { return true; };
