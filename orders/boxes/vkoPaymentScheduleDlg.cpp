@@ -3,8 +3,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "framework/garDBClient.h"
 #include "controls/grid/garGridColumn.h"
@@ -144,6 +147,16 @@ void TvkoPaymentScheduleDialog::LoadPaymentSchedule(const TvkoPaymentSchedulePar
   cdsPaymentSchedule.Open();
   lCaption->setText(QString::fromStdString(
       PaymentScheduleCaption(P.OnlyAddedOrder, cdsPaymentSchedule.Active() && !cdsPaymentSchedule.IsEmpty(), !VarIsEmptyValue(P.Sum))));
+  // The captions are long ("Минимальный процент предоплаты"): every column takes its caption's and
+  // its texts' width, and the dialog widens to show the columns whole.
+  gvPaymentSchedule->FitColumnsToTexts();
+  int Columns = 0;
+  TgarGridDBDataController* C = gvPaymentSchedule->DataController();
+  for (int I = 0; I < C->ColumnCount(); ++I)
+    if (C->Column(I)->Visible) Columns += C->Column(I)->Width;
+  const int Frame = width() - gvPaymentSchedule->viewport()->width();
+  const int Needed = Columns + std::max(Frame, 0) + gvPaymentSchedule->verticalScrollBar()->sizeHint().width();
+  if (Needed > width()) resize(Needed, height());
   gvPaymentSchedule->viewport()->update();
 }
 

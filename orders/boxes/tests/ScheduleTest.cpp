@@ -1,6 +1,8 @@
 // Payment schedules: the explanation and the amounts of the dialog, and the stand-in's schedule of
 // a reservation by its begin day and the customer's work rules.
 #include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <gtest/gtest.h>
 
@@ -84,6 +86,15 @@ TEST(PaymentSchedule, TheStandInsScheduleOfAReservation) {
     EXPECT_EQ(VarToStr(C->GetValue(0, D.gvPaymentSchedule->ColumnAtVisibleIndex(2))).rfind("300", 0), 0u);
     D.show();
     QApplication::processEvents();
+    // At its own width the dialog shows every caption whole and every column inside the grid.
+    const QFontMetrics Head(D.gvPaymentSchedule->header()->font());
+    int Columns = 0;
+    for (int I = 0; I < C->ColumnCount(); ++I) {
+      const TgarGridColumn* Column = C->Column(I);
+      EXPECT_GT(Column->Width, Head.horizontalAdvance(QString::fromStdString(Column->Caption))) << Column->Caption;
+      Columns += Column->Width;
+    }
+    EXPECT_LE(Columns, D.gvPaymentSchedule->viewport()->width());
     EXPECT_FALSE(RenderWidgetToPng(&D, "PaymentScheduleDialog").empty());
   }
   PaymentScheduleHook() = nullptr;
