@@ -258,6 +258,13 @@ void TvkcHotelContractResourceDialog::FillRoomCategories() {
 void TvkcHotelContractResourceDialog::OpenForQuota(const Variant& HotelContractId, const Variant& HotelQuotaId,
                                                    const TSelection* Selection, const Variant& RoomCategoryId,
                                                    const Variant& HotelVisitTimetableId) {
+  // Opened for a quota the rows are told apart by their visit timetables: the column names them in
+  // full, as wide as its caption.
+  for (TgarFixedColumn& C : ResourceGridView->FixedColumns)
+    if (C.FieldName == "TimetableName") {
+      C.Caption = "График заезда";
+      C.Width = std::max<int32_t>(C.Width, ResourceGridView->fontMetrics().horizontalAdvance(C.Caption) + 12);
+    }
   InitDateFilter(Selection);
   TvkcHotelContractResourceLoadBoxParams P(HotelContractId, HotelQuotaId, HotelVisitTimetableId, RoomCategoryId, 1);
   P.BeginDate = GetFirstVisibleDate();

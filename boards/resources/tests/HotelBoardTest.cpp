@@ -2,12 +2,15 @@
 // styles, hints, rooms over a selection, stay lengths, the box's checks (also on an unloaded box),
 // check times, each row's "now", calendars and stop-sale intervals, and the "Шахматка" dialog.
 #include <QApplication>
+#include <QFontMetrics>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+
+#include <algorithm>
 
 #include "boards/grid/garRBDrawing.h"
 #include "boards/resources/tests/HotelFixture.h"
@@ -501,6 +504,12 @@ TEST(HotelBoard, ABoardBuiltOnTheContractsOneChoosesItsDatesAndItsQuota) {
   EXPECT_ANY_THROW(Dialog.OpenForQuota(Variant(1), Variant(7), &Selection, Variant(11), Variant(1)));
   EXPECT_EQ(Dialog.Steps, (std::vector<std::string>{"filter 1", "load"}));
   EXPECT_EQ(LoadedFrom, D0 + 5);
+  // Its rows are told apart by their visit timetables, the column captioned in full and wide enough.
+  const auto& Columns = Dialog.ResourceGridView->FixedColumns;
+  auto Timetable = std::find_if(Columns.begin(), Columns.end(), [](const TgarFixedColumn& C) { return C.FieldName == "TimetableName"; });
+  ASSERT_NE(Timetable, Columns.end());
+  EXPECT_EQ(Timetable->Caption.toStdString(), "График заезда");
+  EXPECT_GT(Timetable->Width, Dialog.ResourceGridView->fontMetrics().horizontalAdvance(Timetable->Caption));
 }
 
 // A board makes its stays when they are first asked for and lays out the cells it shows: after the
