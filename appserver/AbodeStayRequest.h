@@ -10,6 +10,7 @@
 #include <vector>
 
 class TpulXMLNode;
+class TAppServerDatabase;
 
 struct TAbodeOfferLine {
   int32_t HotelId = 0, QuotaId = 0, TimetableId = 0, CategoryId = 0, Nights = 0, Adults = 0, Children = 0;
@@ -37,6 +38,13 @@ struct TAbodeStayRequest {
 // Бронирование невозможно" for text that is no such document, "Неверная строка бронирования" for a
 // room whose line is none, and refuses more than 50 rooms or 20 places a room.
 TAbodeStayRequest ReadAbodeStayRequest(const std::string& Text);
+// Whether the text is a hotel booking's document (rooms with offer lines).
+bool IsAbodeReservationDocument(const std::string& Text);
+// The annulment conditions of a hotel booking's rooms (the annulment conditions call answers them
+// for a hotel document): from each step of the hotel rules and of those of every kind, the penalty
+// of annulling the rooms, a share of their price and a fixed amount; a step already begun counts
+// from today. Text as the conditions call answers it ("<AvoidConditions><Penalty>...").
+std::string AbodeAvoidConditions(TAppServerDatabase& Db, const std::string& Text);
 
 // The key of an accommodation service offered with a stay ("S|service|quota|category|day|nights"),
 // and back; false when the bytes are no such key.

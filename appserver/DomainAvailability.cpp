@@ -1522,6 +1522,62 @@ Variant ReserveRequest(TAppServerCall& C) {
 
 }  // namespace
 
+bool IsAbodeReservationDocument(const std::string& Text) {
+  try {
+    return !ReadAbodeStayRequest(Text).Rooms.empty();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+std::string AbodeAvoidConditions(TAppServerDatabase& Db, const std::string& Text) {
+  const TAbodeStayRequest Request = ReadAbodeStayRequest(Text);
+  if (Request.Rooms.empty()) return std::string();
+  std::lock_guard Guard(Db.Lock());
+  const TPrices Prices(Db);
+  Currency Cost;
+  double Begin = 0;
+  for (const TAbodeStayRoom& Room : Request.Rooms) {
+    const TAbodeOfferLine& L = Room.Line;
+    TAgeMix Mix;
+    Mix.Adults = L.Adults, Mix.Children.assign(size_t(std::max(0, L.Children)), 5);
+    Currency Night;
+    int32_t CurrencyId = 0;
+    if (Prices.Night(L.HotelId, L.CategoryId, Mix, Night, CurrencyId)) Cost = Cost + Currency::FromRaw(Night.Value * L.Nights);
+    if (Begin == 0 || L.Begin < Begin) Begin = L.Begin;
+  }
+  // The hotel rules and those of every kind, by the days left before check-in; of two rules of the
+  // same day the hotel's own counts.
+  std::map<int32_t, TDemoPenaltyRule, std::greater<int32_t>> ByDays;
+  for (const TDemoPenaltyRule& Rule : DemoPenaltyRules(Db)) {
+    if (Rule.OrderType != 0 && Rule.OrderType != 101) continue;
+    auto It = ByDays.find(Rule.DaysBefore);
+    if (It == ByDays.end() || Rule.OrderType == 101) ByDays[Rule.DaysBefore] = Rule;
+  }
+  const double Today = std::floor(AppServerUtcNow());
+  std::vector<std::pair<double, Currency>> Steps;
+  for (const auto& [Days, Rule] : ByDays) {
+    // A step already begun counts from today: the nearest such step is the one in force.
+    const double Day = std::max(Begin - Days, Today);
+    const Currency Sum = DemoPercent(Cost, Rule.CustomerPercent) + Rule.CustomerAmount;
+    if (!Steps.empty() && Steps.back().first == Day) Steps.back().second = Sum;
+    else Steps.emplace_back(Day, Sum);
+  }
+  std::string Xml = "<AvoidConditions>";
+  for (const auto& [Day, Sum] : Steps) {
+    char Amount[40];
+    std::snprintf(Amount, sizeof Amount, "%lld.%04lld", static_cast<long long>(Sum.Value / Currency::Scale),
+                  static_cast<long long>(Sum.Value % Currency::Scale));
+    Xml += "<Penalty><AvoidanceDate>";
+    Xml += XMLDateTimeToText(TDateTime(Day));
+    Xml += "</AvoidanceDate><PenaltySum>";
+    Xml += Amount;
+    Xml += "</PenaltySum></Penalty>";
+  }
+  Xml += "</AvoidConditions>";
+  return Xml;
+}
+
 void ExtendAvailability(TAppServerCatalog& Catalog) {
   if (TAppServerDomain* Reference = Catalog.DomainToExtend(PA::BoardModule)) {
     Reference->Schema += SqlAvailability;

@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 
+#include "appserver/AbodeStayRequest.h"
 #include "appserver/DomainValues.h"
 #include "appserver/AppServerCalls.h"
 #include "appserver/AppServerCatalog.h"
@@ -811,6 +812,11 @@ std::string ConditionsOf(TAppServerDatabase& Db, const std::string& Text) {
   return Xml + "</AvoidConditions>";
 }
 
+// A hotel booking's rooms have conditions of their own.
+std::string ConditionsOfDocument(TAppServerDatabase& Db, const std::string& Text) {
+  return IsAbodeReservationDocument(Text) ? AbodeAvoidConditions(Db, Text) : ConditionsOf(Db, Text);
+}
+
 
 // ---- the remote check, the queued booking, the offer cache, the reservation info -----------------------------
 
@@ -1391,11 +1397,11 @@ void ExtendTransport(TAppServerCatalog& Catalog) {
       Calls.Register(protTransport::QueuedReserve, QueuedReserve);
       Calls.Register(protTransport::CacheSearch, CacheSearch);
       Calls.Register(protTransport::AvoidConditions, [](TAppServerCall& C) {
-        C.Args[13] = Variant(ConditionsOf(C.Server.Database(), VarToTextDef(C.Args[12], "")));
+        C.Args[13] = Variant(ConditionsOfDocument(C.Server.Database(), VarToTextDef(C.Args[12], "")));
         return Variant();
       });
       Calls.Register(protTransport::AvoidConditionsOfEmployee, [](TAppServerCall& C) {
-        C.Args[9] = Variant(ConditionsOf(C.Server.Database(), VarToTextDef(C.Args[8], "")));
+        C.Args[9] = Variant(ConditionsOfDocument(C.Server.Database(), VarToTextDef(C.Args[8], "")));
         return Variant();
       });
     };

@@ -18,6 +18,7 @@
 #include "engine/DSIntf.h"
 #include "protocol/protAvailability.h"
 #include "protocol/protCheck.h"
+#include "protocol/protTransport.h"
 #include "runtime/pulBase64.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulVariants.h"
@@ -471,6 +472,46 @@ TEST(Availability, APastedDocumentIsPreviewedBookedAndGetsItsTourists) {
   EXPECT_NE(VarToTextDef(T[2], "").find("Турист 2"), std::string::npos);
   U.Invoke(PA::DocumentReceived, {Variant(Text)});
   EXPECT_THROW(Reserve(U, u"<not xml", true), std::exception);
+}
+
+TEST(Availability, TheAnnulmentConditionsOfHotelRoomsComeFromTheHotelRulesByTheDaysLeft) {
+  TFrontServer S("availability_conditions");
+  TAgent U(S, "admin");
+  Currency Cost;
+  const std::string Line = WeekLine(U, &Cost);
+  ASSERT_GT(Cost.Value, 0);
+  // Two rooms of the week from 5 June 2027, asked as the organisation's call asks.
+  auto A = U.Invoke(protTransport::AvoidConditions,
+                    {Variant(1), Variant(), Variant(), Variant(), Variant(), Variant(), Variant(1), Variant(), Variant(),
+                     Variant(1), Variant(), Variant(Utf8ToWide(Document(Line, 2))), Variant()});
+  const std::string Xml = VarToTextDef(A[13], "");
+  auto Money = [](Currency C) {
+    char B[40];
+    std::snprintf(B, sizeof B, "%lld.%04lld", static_cast<long long>(C.Value / Currency::Scale),
+                  static_cast<long long>(C.Value % Currency::Scale));
+    return std::string(B);
+  };
+  const Currency Rooms = Currency::FromRaw(Cost.Value * 2);
+  // The hotel rule of a year ahead is in force today (5 %); the rules of every kind follow: 10 % from
+  // thirty days before, 50 % from seven, everything from the day before.
+  const std::string Tail = "<Penalty><AvoidanceDate>2027-05-06T00:00:00.000</AvoidanceDate><PenaltySum>" +
+                           Money(Currency::FromRaw(Rooms.Value / 10)) + "</PenaltySum></Penalty>" +
+                           "<Penalty><AvoidanceDate>2027-05-29T00:00:00.000</AvoidanceDate><PenaltySum>" +
+                           Money(Currency::FromRaw(Rooms.Value / 2)) + "</PenaltySum></Penalty>" +
+                           "<Penalty><AvoidanceDate>2027-06-04T00:00:00.000</AvoidanceDate><PenaltySum>" + Money(Rooms) +
+                           "</PenaltySum></Penalty></AvoidConditions>";
+  ASSERT_GE(Xml.size(), Tail.size()) << Xml;
+  EXPECT_EQ(Xml.substr(Xml.size() - Tail.size()), Tail) << Xml;
+  EXPECT_EQ(Xml.rfind("<AvoidConditions><Penalty><AvoidanceDate>", 0), 0u) << Xml;
+  EXPECT_NE(Xml.find("<PenaltySum>" + Money(Currency::FromRaw(Rooms.Value / 20)) + "</PenaltySum>"), std::string::npos) << Xml;
+  // The employee's call answers the same; a document that is no booking is refused.
+  auto E = U.Invoke(protTransport::AvoidConditionsOfEmployee, {Variant(1), Variant(), Variant(), Variant(), Variant(), Variant(),
+                                                               Variant(1), Variant(Utf8ToWide(Document(Line, 2))), Variant()});
+  EXPECT_EQ(VarToTextDef(E[9], ""), Xml);
+  EXPECT_THROW(U.Invoke(protTransport::AvoidConditions,
+                        {Variant(1), Variant(), Variant(), Variant(), Variant(), Variant(), Variant(1), Variant(), Variant(),
+                         Variant(1), Variant(), Variant(u"<not xml"), Variant()}),
+               std::exception);
 }
 
 std::string BytesOf(const Variant& V) { return VarIsByteArray(V) ? std::string(VarByteArrayBytes(V)) : VarToTextDef(V, ""); }
