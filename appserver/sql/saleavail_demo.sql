@@ -9,11 +9,14 @@ INSERT OR IGNORE INTO vko_demotariff (Id, TariffType, Name_multilanguage, Curren
 -- The economy seats Moscow - Sochi (quota 1) are sold by the head office at the price list and by
 -- the Sochi branch at its own tariff; the Antalya office does not sell them. The business seats
 -- (quota 3) are sold by the head office only, and the Sochi branch's sale of the Adler - Sochi
--- group transfer (601) is stopped.
+-- group transfer (601) is stopped. The summer block of Морская звезда (hotel quota 10) is the head office's
+-- at the price list; the Sochi branch's sale of it is stopped.
 INSERT OR IGNORE INTO vko_demosaleavail (Id, ObjectKind, ObjectId, OrgId, SaleTariffId, Stopped) VALUES
   (1, 4, 1, 2, 22, 0),
   (2, 4, 1, 3, 25, 0),
   (3, 4, 1, 4, NULL, 0),
   (4, 4, 3, 2, 22, 0),
   (5, 3, 601, 2, 23, 0),
-  (6, 3, 601, 3, NULL, 1);
+  (6, 3, 601, 3, NULL, 1),
+  (7, 2, 10, 2, 21, 0),
+  (8, 2, 10, 3, NULL, 1);

@@ -27,6 +27,9 @@
 #include "orders/boxes/vkoPriceChangedItems.h"
 #include "orders/hotel/vkoAdditionalServicesLoad.h"
 #include "orders/hotel/vkoAdditionalServicesSelectDlg.h"
+#include "orders/hotel/vkcHotelSetLoad.h"
+#include "orders/model/vkoOrderBookTexts.h"
+#include "orders/transport/vkoAvoidConditionsDlg.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulMultiLanguage.h"
@@ -85,6 +88,25 @@ std::string AvailableRoomsColumnText(int32_t Quantity, bool Unknown, bool NeedsC
   if (Unknown && Quantity == 0) return "?";
   std::string Text = std::to_string(Quantity);
   if (NeedsConfirmation) Text += "/?";
+  return Text;
+}
+
+std::string ReservationFooterText(const Variant& InitialAge, const Variant& NoSeatAge, bool PacketForWholeStay,
+                                  const std::string& SpecialConditions) {
+  std::string Text = FormatNoPlaceBookingAgeText(InitialAge, NoSeatAge, Variant::Null());
+  if (PacketForWholeStay) {
+    std::string Warning = WholeStayPacketText;
+    if (!Text.empty()) {
+      Warning += "; \n\r";
+      Warning += Text;
+    }
+    Text = Warning;
+  }
+  if (!SpecialConditions.empty()) {
+    if (!Text.empty()) Text += ";\n\r";
+    Text += "Особые условия: ";
+    Text += SpecialConditions;
+  }
   return Text;
 }
 
@@ -152,6 +174,11 @@ TvkoAbodeReservationDialog::TvkoAbodeReservationDialog(TvkoReservationBoardLoadB
   lTotal = new QLabel(this);
   lTotal->setObjectName("lTotal");
   Main->addWidget(lTotal);
+  lFooter = new QLabel(this);
+  lFooter->setObjectName("lFooter");
+  lFooter->setWordWrap(true);
+  lFooter->hide();
+  Main->addWidget(lFooter);
   auto* Buttons = new QHBoxLayout();
   bServices = new QPushButton("Дополнительные услуги", this);
   bServices->setObjectName("bServices");
@@ -159,6 +186,9 @@ TvkoAbodeReservationDialog::TvkoAbodeReservationDialog(TvkoReservationBoardLoadB
   bPaymentSchedule = new QPushButton("График платежей", this);
   bPaymentSchedule->setObjectName("bPaymentSchedule");
   Buttons->addWidget(bPaymentSchedule);
+  bAvoidConditions = new QPushButton("Условия аннуляции", this);
+  bAvoidConditions->setObjectName("bAvoidConditions");
+  Buttons->addWidget(bAvoidConditions);
   Buttons->addStretch();
   bOK = new QPushButton("Забронировать", this);
   bOK->setObjectName("bOK");
@@ -190,6 +220,13 @@ TvkoAbodeReservationDialog::TvkoAbodeReservationDialog(TvkoReservationBoardLoadB
       ShowExceptionMessage(std::current_exception());
     }
   });
+  connect(bAvoidConditions, &QPushButton::clicked, this, [this] {
+    try {
+      ShowAvoidConditions();
+    } catch (...) {
+      ShowExceptionMessage(std::current_exception());
+    }
+  });
   // Esc and "Закрыть" are the same: reject.
   connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
   resize(720, 520);
@@ -206,6 +243,58 @@ void TvkoAbodeReservationDialog::LoadOffers() {
     Rows.push_back(std::move(R));
   }
   LoadOffers(std::move(Rows));
+  FStaySearched = true;
+  LoadFooter();
+}
+
+void TvkoAbodeReservationDialog::LoadFooter() {
+  std::string Text;
+  if (!VarIsEmptyValue(FRecord.HotelSetId)) {
+    TvkcHotelSetLoad Set([this](TgarClientDataSet& D) { FBox.ConnectLikeBoard(D); });
+    try {
+      if (Set.LoadHotelSet(FRecord.HotelSetId, FRecord.BeginDate, FRecord.EndDate)) {
+        const Variant Special = Set.SpecConditions();
+        Text = ReservationFooterText(Set.GetInitialAge(), Set.GetNoSeatAge(), false,
+                                     VarIsEmptyValue(Special) ? std::string() : WideToUtf8(GetMLText(Special, VkcCurrentLanguage())));
+      }
+    } catch (const std::exception&) {
+      // The footer only informs: a set that cannot be read leaves it out.
+      Text.clear();
+    }
+  }
+  lFooter->setText(Q(Text));
+  lFooter->setVisible(!Text.empty());
+}
+
+bool TvkoAbodeReservationDialog::RepriceOffers(const std::function<void(TvkoAbodeReservationLoadBoxParams&)>& Adjust) {
+  if (!FStaySearched) return false;
+  std::vector<std::pair<std::string, int32_t>> Chosen;
+  for (int Row = 0; Row < gvMaster->rowCount() && size_t(Row) < Offers.size(); ++Row)
+    if (const int32_t N = RoomQuantity(Row); N > 0) Chosen.emplace_back(Offers[size_t(Row)].ReservationLine, N);
+  TvkoAbodeReservationLoadBoxParams& P = FBox.BoardParams();
+  const TvkoAbodeReservationLoadBoxParams Kept = P;
+  try {
+    Adjust(P);
+    LoadOffers();
+  } catch (...) {
+    P = Kept;
+    throw;
+  }
+  P = Kept;
+  // The rooms chosen go back to their lines (the services chosen for them stay).
+  FRestoringQuantity = true;
+  for (int Row = 0; Row < gvMaster->rowCount() && size_t(Row) < Offers.size(); ++Row) {
+    int32_t N = 0;
+    for (const auto& [Line, Rooms] : Chosen)
+      if (Line == Offers[size_t(Row)].ReservationLine) N = Rooms;
+    if (auto* Spin = qobject_cast<QSpinBox*>(gvMaster->cellWidget(Row, RoomsColumn))) {
+      Spin->setValue(N);
+      Spin->setProperty("Rooms", Spin->value());
+    }
+  }
+  FRestoringQuantity = false;
+  UpdateTotal();
+  return true;
 }
 
 void TvkoAbodeReservationDialog::LoadOffers(std::vector<TvkoOfferRow> Rows) {
@@ -450,6 +539,11 @@ void TvkoAbodeReservationDialog::FocusRoomQuantity() {
   }
 }
 
+const TvkoOfferRow* TvkoAbodeReservationDialog::CurrentOffer() const {
+  const int Row = gvMaster->currentRow() >= 0 ? gvMaster->currentRow() : 0;
+  return size_t(Row) < Offers.size() ? &Offers[size_t(Row)] : nullptr;
+}
+
 int32_t TvkoAbodeReservationDialog::ChosenRooms() const {
   int32_t N = 0;
   for (int Row = 0; Row < gvMaster->rowCount(); ++Row)
@@ -677,9 +771,7 @@ bool TvkoAbodeReservationDialog::Book() {
   return true;
 }
 
-TvkoPaymentScheduleParams TvkoAbodeReservationDialog::PaymentScheduleParams() {
-  TvkoPaymentScheduleParams P;
-  // The document as it would be booked, without asking anything.
+std::string TvkoAbodeReservationDialog::QuietDocumentText() {
   bool Incomplete = false;
   FAsk = false;
   std::string Text;
@@ -690,11 +782,20 @@ TvkoPaymentScheduleParams TvkoAbodeReservationDialog::PaymentScheduleParams() {
     throw;
   }
   FAsk = true;
-  P.ReservationDataXML = Utf8ToWide(Text);
+  return Text;
+}
+
+std::shared_ptr<IvkoEnvironment> TvkoAbodeReservationDialog::BuyerEnvironment() {
+  std::shared_ptr<IvkoEnvironment> Env = GetCustomerEnvironment();
+  return Env ? Env : GetVkoEnvironment();
+}
+
+TvkoPaymentScheduleParams TvkoAbodeReservationDialog::PaymentScheduleParams() {
+  TvkoPaymentScheduleParams P;
+  P.ReservationDataXML = Utf8ToWide(QuietDocumentText());
   // The buyer's work rule by his kind: an agency's with its contract, a corporate client's, a
   // private person's own rule where his card gives one.
-  std::shared_ptr<IvkoEnvironment> Env = GetCustomerEnvironment();
-  if (!Env) Env = GetVkoEnvironment();
+  std::shared_ptr<IvkoEnvironment> Env = BuyerEnvironment();
   if (Env) {
     switch (CustomerTypeToCustomerKind(Env->GetCustomerType())) {
       case ckTouragency:
@@ -726,6 +827,42 @@ bool TvkoAbodeReservationDialog::ShowPaymentSchedule() {
   TvkoPaymentScheduleDialog D(this);
   D.LoadPaymentSchedule(P);
   if (RunPaymentSchedule) RunPaymentSchedule(D);
+  else D.exec();
+  return true;
+}
+
+TvkoAvoidConditionsParams TvkoAbodeReservationDialog::AvoidConditionsParams() {
+  TvkoAvoidConditionsParams P;
+  P.RequestText = QuietDocumentText();
+  if (std::shared_ptr<IvkoEnvironment> Env = BuyerEnvironment()) {
+    P.OrgId = Env->GetOrgId();
+    P.CustomerType = Variant(Env->GetCustomerType());
+    P.PriceListId = Env->GetPriceListId();
+    P.ExchangeRuleId = Env->GetExchangeRuleId();
+    P.TouragencyContractId = Env->GetTouragencyContractId();
+    P.SubagencyCardId = Env->GetSubagencyCardId();
+    P.PhysicalPersonId = Env->GetPhysicalPersonId();
+  }
+  ChosenCost(P.CurrencyId);
+  // Within an open book the conditions are of the added order only; rooms or services still to be
+  // confirmed make them preliminary.
+  P.OnlyAddedOrder = FRecord.DocNumber != 0;
+  P.Preliminary = FRecord.AfterStopSale || Services != nullptr;
+  for (int Row = 0; Row < gvMaster->rowCount() && size_t(Row) < Offers.size(); ++Row)
+    if (Offers[size_t(Row)].Confirm && RoomQuantity(Row) > 0) P.Preliminary = true;
+  return P;
+}
+
+bool TvkoAbodeReservationDialog::ShowAvoidConditions() {
+  if (ChosenRooms() == 0) {
+    FocusRoomQuantity();
+    return false;
+  }
+  const TvkoAvoidConditionsParams P = AvoidConditionsParams();
+  if (P.RequestText.empty()) return false;
+  TvkoAvoidConditionsDialog D(this);
+  D.LoadConditions(P);
+  if (RunAvoidConditions) RunAvoidConditions(D);
   else D.exec();
   return true;
 }

@@ -25,6 +25,8 @@ class TvkoAdditionalServicesLoad;
 class TvkoOrderPriceList;
 class TvkoPaymentScheduleDialog;
 struct TvkoPaymentScheduleParams;
+class TvkoAvoidConditionsDialog;
+struct TvkoAvoidConditionsParams;
 
 // What the caller fills to open the dialog.
 struct TvkoAbodeReservationDialogRecord {
@@ -42,6 +44,8 @@ struct TvkoAbodeReservationDialogRecord {
   int32_t OrderNumber = 1, DocNumber = 0;
   // The customer the search was for (kind none: the booking's dialog asks).
   TvkoCustomerInfo Customer;
+  // The order of an availability request is booked: its customer is fixed.
+  bool ByOffers = false;
 };
 
 // "3 суток" and the like: a stay of the same day counts one day.
@@ -50,6 +54,13 @@ std::string StayDaysText(double BeginDate, double EndDate);
 // begins; any other raises BadReservationParamsText.
 inline constexpr char BadReservationParamsText[] = "Не корректные параметры бронирования!";
 void CheckReservationRecord(const TvkoAbodeReservationDialogRecord& Record);
+
+// The footer under the offers: the hotel set's no-seat booking ages, after the warning that a
+// package must be ordered for the whole stay, and the set's special conditions ("Особые условия: "),
+// the parts joined by ";" and a line break.
+std::string ReservationFooterText(const Variant& InitialAge, const Variant& NoSeatAge, bool PacketForWholeStay,
+                                  const std::string& SpecialConditions);
+inline constexpr char WholeStayPacketText[] = "При оформлении заказа необходимо заказать пакет на весь период проживания";
 
 // The free rooms of the stay in the header: "?" while the quantity is open and none is known,
 // "3(требует подтверждения)" when the rooms need confirmation, else the number.
@@ -155,8 +166,10 @@ public:
   QLabel* lTourists;
   TvkoReservationTouristGrid* gvTourists;  // who travels
   QLabel* lTotal;
+  QLabel* lFooter;  // the hotel set's no-seat ages and special conditions
   QPushButton* bServices;  // "Дополнительные услуги"
   QPushButton* bPaymentSchedule;  // "График платежей"
+  QPushButton* bAvoidConditions;  // "Условия аннуляции"
   QPushButton* bOK;
   QPushButton* bCancel;
 
@@ -176,6 +189,10 @@ public:
   void LoadOffers();
   // Shows the given offers in place of the stay's search.
   void LoadOffers(std::vector<TvkoOfferRow> Rows);
+  // Searches the stay again with the search's customer values adjusted (a buyer's prices), the
+  // board's own values kept; the rooms chosen stay with their offer lines. Offers given by the
+  // caller are kept as they are (false).
+  bool RepriceOffers(const std::function<void(TvkoAbodeReservationLoadBoxParams&)>& Adjust);
   // The prices the offers had when the user found them (at PriceTime): an offer whose price is now
   // another shows the search-time price beside its cost and hints the change.
   void SetSearchPrices(const std::vector<TvkoOfferRow>& Found, double PriceTime);
@@ -200,6 +217,8 @@ public:
   void SetRoomQuantity(int32_t Row, int32_t Quantity);
   int32_t RoomQuantity(int32_t Row) const;
   int32_t ChosenRooms() const;
+  // The offer of the grid's current row (the first when none is current); null without offers.
+  const TvkoOfferRow* CurrentOffer() const;
   // Booking or ordering services without rooms: the offers shown and their rooms column focused.
   void FocusRoomQuantity();
   // Builds the document of the chosen rooms and tourists; empty when refused.
@@ -216,6 +235,14 @@ public:
   TvkoPaymentScheduleParams PaymentScheduleParams();
   // Runs the loaded schedule instead of its own modal run (tests).
   std::function<void(TvkoPaymentScheduleDialog&)> RunPaymentSchedule;
+  // "Условия аннуляции": what annulling the chosen rooms would cost by date, as the server reads it
+  // from their document (built without questions) for the buyer; without rooms, the rooms column.
+  // False when nothing was shown.
+  bool ShowAvoidConditions();
+  // The conditions' values for the chosen rooms and the buyer.
+  TvkoAvoidConditionsParams AvoidConditionsParams();
+  // Runs the loaded conditions instead of their own modal run (tests).
+  std::function<void(TvkoAvoidConditionsDialog&)> RunAvoidConditions;
   // "Дополнительные услуги": the services offered with the chosen rooms; the choice is kept for the
   // next run and goes into the booking. False when nothing was chosen anew (refused, cancelled).
   bool ChooseServices();
@@ -243,10 +270,18 @@ protected:
 
 private:
   void UpdateTotal();
+  // The footer of the stay's hotel set (loaded through the board's connection; none when it cannot
+  // be read).
+  void LoadFooter();
+  // The document of the chosen rooms as it would be booked, built without asking anything.
+  std::string QuietDocumentText();
+  // The buyer the booking is for, else the session's environment.
+  std::shared_ptr<IvkoEnvironment> BuyerEnvironment();
   // A room quantity changed: services chosen for the rooms as they were are dropped when the user
   // accepts it, else the quantity goes back.
   void RoomQuantityChanged(QSpinBox* Spin, int Value);
   bool FRestoringQuantity = false;
+  bool FStaySearched = false;  // the offers are the stay's search, not given
   TvkoAbodeDetailsHintWindow* FHint = nullptr;
   bool FWithServices = true;  // the document takes the chosen services
   bool FAsk = true;           // the document's questions are put to the user

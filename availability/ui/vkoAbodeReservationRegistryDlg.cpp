@@ -13,6 +13,9 @@
 #include "clientdata/DB.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "orders/model/vkoReferenceBookItems.h"
+#include "orders/verify/ui/vkoOrderBookChangeCustomerCheckBx.h"
+#include "availability/ui/vkoAvailabilityRequestOfferListDlg.h"
+#include "controls/pulDialogs.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulVariants.h"
 #include "tourism/boxes/vkcTourLoadBoxes.h"
@@ -87,6 +90,8 @@ TvkoAbodeReservationRegistryDialog::TvkoAbodeReservationRegistryDialog(TvkoReser
                                                                        QWidget* Parent)
     : TvkoAbodeReservationDialog(Box, Record, Parent) {
   setObjectName("vkoAbodeReservationRegistryDialog");
+  // Before the buyer is set: a buyer is checked against the stay's quota.
+  vkoOrderBookChangeCustomerCheckBox = std::make_unique<TvkoOrderBookChangeCustomerCheckBox>();
   auto* Main = static_cast<QVBoxLayout*>(layout());
   // The offers part of the dialog moves onto its page; the buttons stay below the pages.
   tsOffers = new QWidget(this);
@@ -126,10 +131,24 @@ TvkoAbodeReservationRegistryDialog::TvkoAbodeReservationRegistryDialog(TvkoReser
   E->InitCustomerBox(GetApplicationEnvironmentKind() == 1 || IsAgencyUserSession());
   // The buyer is whom the search was for; the user may still choose another.
   if (Record.Customer.Kind != ckNone && E->pBuyer->isVisibleTo(E)) E->SetBuyer(Record.Customer);
+  // A request's order is booked for the request's customer: he cannot be changed, and the services
+  // are the request's.
+  if (Record.ByOffers) {
+    if (E->vkoOrderBookCustomerBox) E->vkoOrderBookCustomerBox->SetReadOnly(true);
+    bServices->hide();
+  }
   pcMain = new QTabWidget(this);
   pcMain->setObjectName("pcMain");
   pcMain->addTab(tsOrderBookParams, "Оформление заказа");
   pcMain->addTab(tsOffers, "Стоимость заказа >>");
+  connect(pcMain, &QTabWidget::currentChanged, this, [this](int Index) {
+    if (pcMain->widget(Index) != tsOffers) return;
+    try {
+      ReloadOffers();
+    } catch (...) {
+      ShowExceptionMessage(std::current_exception());
+    }
+  });
   // A board booking starts on the offers.
   pcMain->setCurrentWidget(tsOffers);
   Main->insertWidget(0, pcMain, 1);
@@ -168,8 +187,57 @@ bool TvkoAbodeReservationRegistryDialog::BeforeBooking() {
 
 void TvkoAbodeReservationRegistryDialog::ShowOffersPage() { pcMain->setCurrentWidget(tsOffers); }
 
+TvkoAbodeReservationRegistryDialog::~TvkoAbodeReservationRegistryDialog() = default;
+
+bool TvkoAbodeReservationRegistryDialog::CheckCustomer(bool& Reload) {
+  Reload = false;
+  TvkoOrderBookCommonLightEditBox* E = vkoOrderBookCommonLightEditBox;
+  std::shared_ptr<IvkoEnvironment> Env = E->vkoOrderBookCustomerBox ? E->vkoOrderBookCustomerBox->GetEnvironment() : nullptr;
+  Variant Tariff = Variant::Null();
+  if (!VarIsEmptyValue(Record().HotelQuotaId)) {
+    vkoOrderBookChangeCustomerCheckBox->CheckHotelQuotas(Record().HotelQuotaId, Env ? Env->GetPartnerOrgId() : Variant::Null(),
+                                                         Tariff);
+    if (VarIsEmptyValue(Tariff)) {
+      ShowError(CustomerNotSoldText);
+      return false;
+    }
+  }
+  if (const TvkoOfferRow* Offer = CurrentOffer(); Offer && Offer->OnArrivalPayment && !E->IsPrivateCustomer()) {
+    ShowError(OnArrivalPaymentCustomerText);
+    return false;
+  }
+  Reload = !VarSameValues(Tariff, FLastCustomerCheck);
+  FLastCustomerCheck = Tariff;
+  return true;
+}
+
+void TvkoAbodeReservationRegistryDialog::ReloadOffers() {
+  if (!ReloadNeeded) return;
+  ReloadNeeded = false;
+  TvkoOrderBookCommonLightEditBox* E = vkoOrderBookCommonLightEditBox;
+  std::shared_ptr<IvkoEnvironment> Env = E->vkoOrderBookCustomerBox ? E->vkoOrderBookCustomerBox->GetEnvironment() : nullptr;
+  if (!Env) return;
+  TvkoCustomerData Data;
+  E->vkoOrderBookCustomerBox->GetCustomerData(Data);
+  const TvkoCustomerInfo& Buyer = Data.Customer;
+  RepriceOffers([&](TvkoAbodeReservationLoadBoxParams& P) {
+    P.PriceListId = Env->GetPriceListId(), P.CurrencyId = Env->GetCurrencyId(), P.ExchangeRuleId = Env->GetExchangeRuleId();
+    P.CustomerOrgId = Env->GetPartnerOrgId();
+    P.TouragencyId = Buyer.TouragencyId, P.SubagencyId = Buyer.SubagencyId, P.CorporativeClientId = Buyer.CorporativeClientId;
+    P.CustomerKind = Buyer.Kind;
+  });
+}
+
 void TvkoAbodeReservationRegistryDialog::CustomerChanged(const TvkoCustomerInfo&) {
-  vkoOrderBookCommonLightEditBox->CheckTourForCustomer();
+  TvkoOrderBookCommonLightEditBox* E = vkoOrderBookCommonLightEditBox;
+  bool Reload = false;
+  if (!CheckCustomer(Reload)) {
+    // The box shows the refused buyer as not accepted.
+    if (E->vkoOrderBookCustomerBox) E->vkoOrderBookCustomerBox->UpdateCustomerState();
+  } else if (Reload) {
+    ReloadNeeded = true;
+  }
+  E->CheckTourForCustomer();
 }
 
 void TvkoAbodeReservationRegistryDialog::GetBookHeader(Variant& TourId, Variant& TourPointId) {

@@ -4,6 +4,7 @@
 // there and not used is released when the dialog closes.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "availability/ui/vkoAbodeReservationDlg.h"
@@ -11,8 +12,11 @@
 #include "orders/model/vkoOrderBookIntf.h"
 
 class IvkcTourPointLoadBoxTools;
+class TvkoOrderBookChangeCustomerCheckBox;
 class TDataSet;
 class QTabWidget;
+
+inline constexpr char CustomerNotSoldText[] = "Выбранные услуги по правилам продажи не доступны для данного покупателя";
 
 // The tours of a tour point load box the editor may offer: those the box holds, with the points it
 // holds of each (from the tour point lookup, else from the box's rows PointRows).
@@ -35,6 +39,20 @@ public:
   // the only one.
   void SetTours(std::vector<TvkoLightTour> Tours, const Variant& TourProductType, const Variant& TourPointId);
   void done(int Result) override;
+  ~TvkoAbodeReservationRegistryDialog() override;
+
+  // Whether the buyer chosen may book the stay: its organisation must be sold the stay's hotel quota
+  // ("Выбранные услуги по правилам продажи не доступны для данного покупателя"), and an offer paid
+  // on arrival is for a private person only. ReloadNeeded tells that the quota's sale tariff
+  // differs from the last buyer's (the prices may differ). False (told) when refused.
+  bool CheckCustomer(bool& ReloadNeeded);
+  // The hotel quota's sale to a buyer is asked through it (tests may connect its query elsewhere).
+  std::unique_ptr<TvkoOrderBookChangeCustomerCheckBox> vkoOrderBookChangeCustomerCheckBox;
+  // A buyer was accepted whose prices may differ: the offers are to be priced again.
+  bool ReloadNeeded = false;
+  // On the way to the offers' page: after such a buyer the stay is searched again in the buyer's
+  // prices (his price list, currency, exchange rule and the buyer himself).
+  void ReloadOffers();
 
 protected:
   TvkoReservationTouristGrid* TouristGrid() override;
@@ -47,4 +65,7 @@ protected:
   // The buyer chosen on the header page (the session's own in the agency edition).
   std::shared_ptr<IvkoEnvironment> GetCustomerEnvironment() override;
   void AfterBooking() override;
+
+private:
+  Variant FLastCustomerCheck = Variant::Null();
 };

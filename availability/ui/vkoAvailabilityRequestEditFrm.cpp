@@ -514,6 +514,11 @@ bool TvkoAvailabilityRequestEditFrame::BookOrder(int32_t OrderNumber) {
   R.RoomCategoryName = ReferenceNameOf("cdsHotelRoomCategoryLookup", R.RoomCategoryId);
   R.OrderNumber = OrderNumber;
   R.DocNumber = VarToIntOrZero(FieldValue(D, AvailField::DocNumber));
+  // The request's customer buys the order.
+  R.ByOffers = true;
+  TvkoCustomerData Customer;
+  vkoOrderBookCustomerBox->GetCustomerData(Customer);
+  R.Customer = Customer.Customer;
   // The offers of the stay: the request's hotel in its customer's prices for the order's tourists.
   TvkoAbodeReservationLoadBoxParams P(Variant(TDateTime(R.BeginDate)), R.TourId, R.HotelId,
                                       vkoReservationBoardLoadBox->GetAdditionalDays(), Variant(TDateTime(R.EndDate)));

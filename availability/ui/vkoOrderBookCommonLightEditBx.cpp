@@ -147,6 +147,15 @@ Variant TvkoOrderBookCommonLightEditBox::CustomerOrgId() {
   }
 }
 
+int32_t TvkoOrderBookCommonLightEditBox::GetCustomerType() const {
+  return vkoOrderBookCustomerBox ? vkoOrderBookCustomerBox->GetCustomerType() : CustomerKindToCustomerType(ckNone);
+}
+
+bool TvkoOrderBookCommonLightEditBox::IsPrivateCustomer() const {
+  const int32_t Type = GetCustomerType();
+  return Type == 0 || Type == 3;
+}
+
 bool TvkoOrderBookCommonLightEditBox::IsTourSaleOpen(const TvkoLightTour& T, const Variant& OrgId) const {
   return IsSaleRuleAvailableForOrg(T.DocumentStatus, T.Internal, T.SaleRuleId, OrgId, GetApplicationEnvironmentKind() == 1);
 }

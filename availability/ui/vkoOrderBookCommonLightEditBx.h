@@ -79,6 +79,10 @@ public:
   // After the buyer changed: a chosen tour the buyer may not buy is refused with a warning ("Тур
   // недоступен для выбранного покупателя") and cleared; the tours are listed again for the buyer.
   void CheckTourForCustomer();
+  // The buyer's customer type (0 without a buyer) and whether it is a private person's (types 0
+  // and 3).
+  int32_t GetCustomerType() const;
+  bool IsPrivateCustomer() const;
   // A tour's sale is open to the organisation (the agency edition leaves internal tours out).
   bool IsTourSaleOpen(const TvkoLightTour& Tour, const Variant& OrgId) const;
   // Selects a tour (Null: none); its only tour point is taken.

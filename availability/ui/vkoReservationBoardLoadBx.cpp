@@ -11,6 +11,7 @@
 #include "runtime/pulExceptions.h"
 #include "controls/pulDialogs.h"
 #include "framework/garDBClient.h"
+#include "orders/model/vkoBookConnect.h"
 #include "orders/boxes/vkoOrderBoxServer.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "protocol/protAvailability.h"
@@ -260,6 +261,8 @@ void TvkoReservationBoardLoadBox::SetBroker(TgarConnectionBroker* Broker) {
   SetConnection(Broker);
   FBoard->SetConnectionBroker(Broker);
 }
+
+void TvkoReservationBoardLoadBox::ConnectLikeBoard(TgarClientDataSet& DataSet) { ConnectLike(DataSet, *FBoard); }
 
 std::unique_ptr<TvkcResourceLoadBoxParams> TvkoReservationBoardLoadBox::CreateParams() {
   return std::make_unique<TvkoAbodeReservationLoadBoxParams>(Variant::Null(), Variant::Null(), Variant::Null(), 3,

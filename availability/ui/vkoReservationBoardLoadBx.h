@@ -88,6 +88,8 @@ public:
 
   // The session's broker for the board and for the hotel contract box's own loads.
   void SetBroker(TgarConnectionBroker* Broker);
+  // Connects a dataset of a dialog the box serves the way the board reaches the server.
+  void ConnectLikeBoard(TgarClientDataSet& DataSet);
   TvkoAbodeReservationLoadBoxParams& BoardParams() { return static_cast<TvkoAbodeReservationLoadBoxParams&>(*Params); }
   bool AgencyMode = false;
   // Options the host sets before a load (sent in the Flags): only agency blocks, the first level

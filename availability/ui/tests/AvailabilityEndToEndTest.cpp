@@ -27,6 +27,7 @@
 #include "clientdata/DB.h"
 #include "controls/grid/garDBCtrls.h"
 #include "orders/boxes/vkoPaymentScheduleDlg.h"
+#include "orders/transport/vkoAvoidConditionsDlg.h"
 #include "orders/boxes/vkoPriceChangedDlg.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "boards/grid/garAbstractDateGrid.h"
@@ -190,6 +191,10 @@ TEST(AvailabilityEndToEnd, AStayPickedOnTheHotelBoardIsBookedIntoANewBookWhoseEd
     EXPECT_EQ(D.teDaysCount->text().toStdString(), "8 суток");
     EXPECT_EQ(D.gvMaster->rowCount(), 1);
     EXPECT_EQ(D.ChosenRooms(), 1);
+    // The footer: the hotel set's no-seat ages and its special conditions.
+    EXPECT_EQ(D.lFooter->text().toStdString(),
+              "Разрешено бронирование на туриста без места (возраст 0 - 2 лет);\n\r"
+              "Особые условия: Дети до 2 лет размещаются без места бесплатно");
     D.show();
     QApplication::processEvents();
     EXPECT_FALSE(RenderWidgetToPng(&D, "AbodeReservationDialog").empty());
@@ -221,6 +226,13 @@ TEST(AvailabilityEndToEnd, AStayPickedOnTheHotelBoardIsBookedIntoANewBookWhoseEd
     E->gvTourists->item(1, 0)->setText("Петрова Анна");
     QApplication::processEvents();
     EXPECT_FALSE(RenderWidgetToPng(&D, "AbodeReservationRegistryHeader").empty());
+    // The buyer was sold the stay's quota at a tariff of his own: back on the offers' page the stay is
+    // searched again in his prices, the chosen room kept.
+    EXPECT_TRUE(D.ReloadNeeded);
+    D.pcMain->setCurrentWidget(D.tsOffers);
+    EXPECT_FALSE(D.ReloadNeeded);
+    EXPECT_EQ(D.gvMaster->rowCount(), 1);
+    EXPECT_EQ(D.ChosenRooms(), 1);
     // "График платежей": the stand-in's schedule of the stay for the buyer, 30 % a month before the
     // check-in and everything two weeks before.
     int ScheduleRows = -1;
@@ -236,6 +248,27 @@ TEST(AvailabilityEndToEnd, AStayPickedOnTheHotelBoardIsBookedIntoANewBookWhoseEd
     QTest::mouseClick(D.bPaymentSchedule, Qt::LeftButton);
     EXPECT_EQ(ScheduleRows, 2);
     EXPECT_DOUBLE_EQ(FirstPayDay, June5 - 30 + 0.5);
+    // "Условия аннуляции": the stand-in's hotel rules for the room, the last day's penalty its whole
+    // price.
+    std::vector<std::pair<double, Currency>> Penalties;
+    D.RunAvoidConditions = [&](TvkoAvoidConditionsDialog& A) {
+      // Read by record number: the dialog's grid follows the dataset's cursor.
+      for (int32_t R = 1; R <= A.cdsAvoidConditions.RecordCount(); ++R) {
+        const Variant Row = A.cdsAvoidConditions.GetRecordValues(R, "AvoidanceDate;PenaltySum");
+        Penalties.emplace_back(Row.GetElement(0).AsDouble(), Row.GetElement(1).AsCurrency());
+      }
+      A.show();
+      QApplication::processEvents();
+      EXPECT_FALSE(RenderWidgetToPng(&A, "AbodeReservationAvoidConditions").empty());
+    };
+    QTest::mouseClick(D.bAvoidConditions, Qt::LeftButton);
+    EXPECT_EQ(Penalties.size(), 4u);
+    if (Penalties.size() == 4) {
+      EXPECT_DOUBLE_EQ(Penalties[1].first, June5 - 30);
+      EXPECT_DOUBLE_EQ(Penalties[3].first, June5 - 1);
+      Variant RoomCurrency;
+      EXPECT_EQ(Penalties[3].second, D.ChosenCost(RoomCurrency).AsCurrency());
+    }
     std::vector<std::string> Said;
     AnswerModalFormsYes(Said);
     bool Ok = false;

@@ -16,6 +16,7 @@
 
 #include "appserver/AppServerDatabase.h"
 #include "availability/ui/vkoAbodeReservationRegistryDlg.h"
+#include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "availability/ui/vkoAvailabilityRequestEditFrm.h"
 #include "availability/ui/vkoAvailabilityRequestViewFrm.h"
 #include "availability/ui/vkoHotelAvailabilityView.h"
@@ -164,6 +165,10 @@ TEST(AvailabilityRequestEndToEnd, AnOrderConfirmedInTheEditorIsSavedAndTheConfir
     EXPECT_GE(D.gvMaster->rowCount(), 1);
     if (D.ChosenRooms() == 0 && D.gvMaster->rowCount() > 0) D.SetRoomQuantity(0, 1);
     TvkoOrderBookCommonLightEditBox* E = D.vkoOrderBookCommonLightEditBox;
+    // The request's customer buys; he cannot be changed, and no services are ordered here.
+    EXPECT_TRUE(E->vkoOrderBookCustomerBox && E->vkoOrderBookCustomerBox->GetCustomerKind() != ckNone);
+    EXPECT_TRUE(E->vkoOrderBookCustomerBox && E->vkoOrderBookCustomerBox->ReadOnly());
+    EXPECT_FALSE(D.bServices->isVisibleTo(&D));
     for (int R = 0; R < E->gvTourists->rowCount(); ++R) E->gvTourists->item(R, 0)->setText(QString("Турист %1").arg(R + 1));
     D.show();
     QApplication::processEvents();

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 
 #include "availability/ui/vkoAbodeReservationRegistryDlg.h"
+#include "availability/ui/vkoAvailabilityRequestOfferListDlg.h"
 #include "availability/ui/vkoOrderBookCommonLightEditBx.h"
 #include "controls/grid/garDBCtrls.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
@@ -164,5 +165,46 @@ TEST(LightEditor, TheBuyerKeepsOnlyATourItMayBuy) {
   EXPECT_TRUE(Said.empty()) << ::testing::PrintToString(Said);
   EXPECT_EQ(VarToIntOrZero(E->TourId()), 11);
   EXPECT_EQ(Offered(), (std::vector<int>{11, 12}));
+  FailUnansweredModalForms();
+}
+
+TEST(LightEditor, TheBuyerMustBeSoldTheStaysQuotaAndAnOfferPaidOnArrivalIsAPrivatePersons) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  std::vector<std::string> Said;
+  AnswerModalFormsYes(Said);
+  TvkoReservationBoardLoadBox Box;
+  TvkoAbodeReservationDialogRecord R;
+  // The summer block of Морская звезда: the head office sells it, the Sochi branch no longer does.
+  R.HotelName = "Морская звезда", R.BeginDate = StayDay, R.EndDate = StayDay + 3, R.HotelQuotaId = Variant(10);
+  TvkoAbodeReservationRegistryDialog D(Box, R);
+  TvkoOrderBookCustomerBox* Buyer = D.vkoOrderBookCommonLightEditBox->vkoOrderBookCustomerBox;
+  ASSERT_NE(Buyer, nullptr);
+  // Until an agency is named the session's head office buys: the first sale tariff found asks for
+  // new prices.
+  Buyer->rbTouragency->click();
+  EXPECT_TRUE(D.ReloadNeeded);
+  Said.clear();
+  D.ReloadNeeded = false;
+  // Agency 4 buys through the Sochi branch: refused.
+  Buyer->eTouragencyId->SetEditValueAsTyped(Variant(4), true);
+  ASSERT_EQ(Said.size(), 1u);
+  EXPECT_EQ(Said[0].rfind(CustomerNotSoldText, 0), 0u) << Said[0];
+  EXPECT_FALSE(D.ReloadNeeded);
+  // Agency 3 buys through the head office: accepted at the same sale tariff, so at the same prices.
+  Said.clear();
+  Buyer->eTouragencyId->SetEditValueAsTyped(Variant(3), true);
+  EXPECT_TRUE(Said.empty()) << ::testing::PrintToString(Said);
+  EXPECT_FALSE(D.ReloadNeeded);
+  // An offer paid on arrival is booked for a private person only: agency 50 (the head office's too)
+  // is refused for it.
+  D.ReloadNeeded = false;
+  TvkoOfferRow OnArrival;
+  OnArrival.Id = 1, OnArrival.RoomCategoryId = 11, OnArrival.HotelQuotaId = 10, OnArrival.Quantity = 2;
+  OnArrival.OnArrivalPayment = true;
+  D.LoadOffers({OnArrival});
+  Buyer->eTouragencyId->SetEditValueAsTyped(Variant(50), true);
+  ASSERT_EQ(Said.size(), 1u);
+  EXPECT_EQ(Said[0].rfind(OnArrivalPaymentCustomerText, 0), 0u) << Said[0];
   FailUnansweredModalForms();
 }

@@ -150,6 +150,28 @@ TEST(ReservationDialog, TwentyRoomsAreBookedInOneOrderTwentyOneAreNot) {
   FailUnansweredModalForms();
 }
 
+TEST(ReservationDialog, TheFooterTellsTheNoSeatAgesThePackageWarningAndTheSpecialConditions) {
+  const std::string Ages = "Разрешено бронирование на туриста без места (возраст 0 - 2 лет)";
+  const std::string Package = WholeStayPacketText;
+  const std::string Special = "Особые условия: Дети до 2 лет бесплатно";
+  struct Case {
+    Variant NoSeatAge;
+    bool Package;
+    const char* Conditions;
+    std::string Text;
+  } Cases[] = {
+      {Variant(2), false, "", Ages},
+      {Variant::Null(), false, "", ""},
+      {Variant(2), true, "", Package + "; \n\r" + Ages},
+      {Variant::Null(), true, "", Package},
+      {Variant(2), false, "Дети до 2 лет бесплатно", Ages + ";\n\r" + Special},
+      {Variant::Null(), false, "Дети до 2 лет бесплатно", Special},
+      {Variant(2), true, "Дети до 2 лет бесплатно", Package + "; \n\r" + Ages + ";\n\r" + Special},
+  };
+  for (const Case& C : Cases)
+    EXPECT_EQ(ReservationFooterText(Variant(0), C.NoSeatAge, C.Package, C.Conditions), C.Text) << C.Text;
+}
+
 TEST(ReservationDialog, PriceTextsAreJoinedWithoutStraySeparators) {
   struct Case {
     std::vector<std::string> Parts;
