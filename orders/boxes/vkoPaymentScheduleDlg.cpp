@@ -1,6 +1,7 @@
 #include "orders/boxes/vkoPaymentScheduleDlg.h"
 
 #include <QHBoxLayout>
+#include <QMargins>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -154,8 +155,10 @@ void TvkoPaymentScheduleDialog::LoadPaymentSchedule(const TvkoPaymentSchedulePar
   TgarGridDBDataController* C = gvPaymentSchedule->DataController();
   for (int I = 0; I < C->ColumnCount(); ++I)
     if (C->Column(I)->Visible) Columns += C->Column(I)->Width;
-  const int Frame = width() - gvPaymentSchedule->viewport()->width();
-  const int Needed = Columns + std::max(Frame, 0) + gvPaymentSchedule->verticalScrollBar()->sizeHint().width();
+  // The grid's frame and scroll bar and the dialog's margins around it.
+  const QMargins Margins = layout()->contentsMargins();
+  const int Needed = Columns + 2 * gvPaymentSchedule->frameWidth() + gvPaymentSchedule->verticalScrollBar()->sizeHint().width() +
+                     Margins.left() + Margins.right();
   if (Needed > width()) resize(Needed, height());
   gvPaymentSchedule->viewport()->update();
 }
