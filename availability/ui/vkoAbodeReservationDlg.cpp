@@ -262,7 +262,8 @@ void TvkoAbodeReservationDialog::LoadFooter() {
       Text.clear();
     }
   }
-  lFooter->setText(Q(Text));
+  // The parts' line break "\n\r" shows as one.
+  lFooter->setText(Q(Text).replace("\n\r", "\n"));
   lFooter->setVisible(!Text.empty());
 }
 

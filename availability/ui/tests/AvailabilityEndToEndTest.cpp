@@ -193,7 +193,7 @@ TEST(AvailabilityEndToEnd, AStayPickedOnTheHotelBoardIsBookedIntoANewBookWhoseEd
     EXPECT_EQ(D.ChosenRooms(), 1);
     // The footer: the hotel set's no-seat ages and its special conditions.
     EXPECT_EQ(D.lFooter->text().toStdString(),
-              "Разрешено бронирование на туриста без места (возраст 0 - 2 лет);\n\r"
+              "Разрешено бронирование на туриста без места (возраст 0 - 2 лет);\n"
               "Особые условия: Дети до 2 лет размещаются без места бесплатно");
     D.show();
     QApplication::processEvents();
