@@ -33,17 +33,6 @@ namespace {
 
 using vko_fields::ValueOf;
 
-// The ids of a frame's rows, read on a cursor of their own: the frame's stays.
-std::vector<Variant> RowIds(TpulCustomDataFrame* F) {
-  std::vector<Variant> Ids;
-  auto* D = F ? dynamic_cast<TpulCustomClientDataSet*>(F->GetDataSet()) : nullptr;
-  if (!D || !D->Active()) return Ids;
-  TpulClientDataSet Clone;
-  Clone.CloneCursor(D, true);
-  for (Clone.First(); !Clone.Eof(); Clone.Next()) Ids.push_back(ValueOf(&Clone, BookField::Id));
-  return Ids;
-}
-
 bool ApplyIfEditing(TpulCustomDataFrame* F) { return !F->IsEditing() || F->Apply(); }
 
 // Raised for the run of a command, lowered also when it throws.

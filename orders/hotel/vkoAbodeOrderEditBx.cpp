@@ -605,7 +605,15 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   // The room count and the one-off supplier decide whether the rooms may be made: looked at once
   // the editor has written its value.
   for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eRoomCount, eOnceOnlySupplierId})
-    E->OnEditValueChanged = [this](TgarCustomEdit*) {
+    E->OnEditValueChanged = [this](TgarCustomEdit* Edit) {
+      if (Edit == eOnceOnlySupplierId) {
+        try {
+          OnceOnlySupplierChanged(Edit->EditValue());
+        } catch (const EAbort&) {
+        } catch (const std::exception& Error) {
+          ReportError(Error.what());
+        }
+      }
       QMetaObject::invokeMethod(this, [this] { UpdateReserveButton(); }, Qt::QueuedConnection);
     };
   connect(bReserve, &QPushButton::clicked, this, [this] {
@@ -811,6 +819,7 @@ void TvkoOrderBookAbodeOrderEditBox::RememberHeader() {
   for (auto C : {TvkoAbodeHeaderChange::Hotel, TvkoAbodeHeaderChange::RoomCategory, TvkoAbodeHeaderChange::DateFrom,
                  TvkoAbodeHeaderChange::DateTill, TvkoAbodeHeaderChange::HotelSet})
     FHeader[HeaderFieldOf(C)] = ValueOf(Order(), HeaderFieldOf(C));
+  FHeader[BookField::OnceOnlySupplierId] = ValueOf(Order(), BookField::OnceOnlySupplierId);
 }
 
 void TvkoOrderBookAbodeOrderEditBox::ReportError(const std::string& Text) {
@@ -1031,7 +1040,8 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateReservedState() {
   eIsNonStandard->setEnabled(!Reserved && HasRight("asoNonStandardAbodeOrderCreate"));
   eOnceOnlySupplierId->setVisible(Ns);
   if (auto* L = gbTop->findChild<QLabel*>("lOnceOnlySupplierId")) L->setVisible(Ns);
-  eOnceOnlySupplierId->Properties()->SetReadOnly(Reserved);
+  // The one-off supplier may change while the order has rooms; the rooms' costs follow it.
+  eOnceOnlySupplierId->Properties()->SetReadOnly(false);
   eRoomCount->Properties()->SetReadOnly(!Ns || Reserved);
   UpdateCostColumns();
   // Synchronisation is the operator's: not in the agency edition, only with its right.
@@ -1087,10 +1097,106 @@ bool TvkoOrderBookAbodeOrderEditBox::CanChangeCost() {
 bool TvkoOrderBookAbodeOrderEditBox::ShowsNominalCost() {
   if (!CanChangeCost()) return false;
   TDataSet* D = Order();
-  // An order without contract whose supplier is known is paid to the supplier at a nominal cost
-  // typed here: the save refuses such an order without one.
-  return !IsNonStandardOrder() || !VarIsEmptyValue(ValueOf(D, "OnceOnlyContractId")) ||
-         VarToBoolDef(ValueOf(D, "CommissionContract"), false) || !VarIsEmptyValue(ValueOf(D, BookField::SupplierId));
+  // An order without contract whose one-off supplier is a partner or a hotel is paid to it at a
+  // nominal cost typed here: the save refuses such an order without one.
+  return !IsNonStandardOrder() || !VarIsEmptyValue(ValueOf(D, "OnceOnlyContractId")) || IsCommissionContractOrder();
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::IsCommissionContractOrder() {
+  TDataSet* D = Order();
+  if (VarToBoolDef(ValueOf(D, "CommissionContract"), false)) return true;
+  const Variant Card = ValueOf(D, BookField::OnceOnlySupplierId);
+  TpulCustomClientDataSet* Cards = FindVkcLookup("cdsOnceOnlySupplierCardLookup");
+  if (VarIsEmptyValue(Card) || !Cards || !Cards->Active()) return false;
+  TpulClientDataSet C;
+  C.CloneCursor(Cards, true);
+  return C.Locate(BookField::Id, Card, 0) &&
+         (!VarIsEmptyValue(ValueOf(&C, BookField::SupplierId)) || !VarIsEmptyValue(ValueOf(&C, BookField::HotelId)));
+}
+
+void TvkoOrderBookAbodeOrderEditBox::ApplyOnceOnlySupplierCard() {
+  TDataSet* D = Order();
+  TpulCustomClientDataSet* Cards = FindVkcLookup("cdsOnceOnlySupplierCardLookup");
+  if (!D || !Cards) return;
+  if (!Cards->Active()) Cards->Open();
+  TpulClientDataSet Card;
+  Card.CloneCursor(Cards, true);
+  if (!Card.Locate(BookField::Id, ValueOf(D, BookField::OnceOnlySupplierId), 0)) return;
+  // The card's partner is the order's supplier; without one its organisation is (the order is
+  // paid to someone).
+  const Variant Supplier = ValueOf(&Card, BookField::SupplierId);
+  SetField(*D, BookField::SupplierId, VarIsEmptyValue(Supplier) ? ValueOf(&Card, BookField::OrgId) : Supplier);
+  for (auto [To, From] : {std::pair{BookField::OrgId, BookField::OrgId}, {"OOSHotelId", BookField::HotelId},
+                          {"CommissionContract", "CommissionContract"}})
+    if (D->FindField(To)) SetField(*D, To, ValueOf(&Card, From));
+}
+
+void TvkoOrderBookAbodeOrderEditBox::OnceOnlySupplierChanged(const Variant& CardId) {
+  if (FCascading) return;
+  const Variant Now = VarIsEmptyValue(CardId) ? Variant::Null() : CardId;
+  const Variant Was = FHeader[BookField::OnceOnlySupplierId];
+  // Code that shows another order (or the same card again) changes nothing further.
+  if (!OrderEditing() || VarSameValues(Now, Was) || (VarIsEmptyValue(Now) && VarIsEmptyValue(Was))) {
+    if (!OrderEditing()) FHeader[BookField::OnceOnlySupplierId] = Now;
+    return;
+  }
+  TDataSet* D = Order();
+  FCascading = true;
+  try {
+    SetField(*D, BookField::OnceOnlySupplierId, Now);
+    if (D->FindField("OnceOnlyContractId")) SetField(*D, "OnceOnlyContractId", Variant::Null());
+    if (!VarIsEmptyValue(Now)) ApplyOnceOnlySupplierCard();
+  } catch (...) {
+    FCascading = false;
+    throw;
+  }
+  FCascading = false;
+  RememberHeader();
+  UpdateCostColumns();
+  ResetNominalAndInitialCosts();
+  RefreshViews();
+}
+
+void TvkoOrderBookAbodeOrderEditBox::ResetNominalAndInitialCosts() {
+  if (ShowsNominalCost() || RoomCount() == 0) return;
+  TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame();
+  if (!Rooms || !Places || !ApplyPendingRows()) return;
+  if (!OrderEditing() && !GetDataFrame()->Edit()) return;
+  TDataSet *R = Rooms->GetDataSet(), *P = Places->GetDataSet();
+  const Variant CurrentRoom = ValueOf(R, BookField::Id), CurrentPlace = ValueOf(P, BookField::Id);
+  auto Priced = [](TDataSet* D, const char* Name) {
+    TField* F = D->FindField(Name);
+    return F && !F->IsNull();
+  };
+  auto Restore = [&] {
+    if (R->Locate(BookField::Id, CurrentRoom, 0) && !VarIsEmptyValue(CurrentPlace)) P->Locate(BookField::Id, CurrentPlace, 0);
+  };
+  try {
+    // Every room: one without places has its room services and its own costs cleared as well.
+    for (const Variant& RoomId : RowIds(Rooms)) {
+      if (!R->Locate(BookField::Id, RoomId, 0)) continue;
+      ClearNominalAndInitialCost(true, RoomServiceFrame());
+      for (const Variant& PlaceId : RowIds(Places))
+        if (P->Locate(BookField::Id, PlaceId, 0)) ClearNominalAndInitialCost(true, TouristServiceFrame());
+      if (!Priced(R, "NominalCostValue") && !Priced(R, "InitialCostValue")) continue;
+      if (!Rooms->IsEditing() && !Rooms->Edit()) continue;
+      std::string Names;
+      std::vector<Variant> Nulls;
+      for (const char* Name : {"NominalCostValue", "NominalCost", "NominalCurrencyId", "InitialCostValue", "InitialCost",
+                               "InitialCurrencyId"})
+        if (R->FindField(Name)) {
+          Names += Names.empty() ? "" : ";";
+          Names += Name;
+          Nulls.push_back(Variant::Null());
+        }
+      R->SetFieldValues(Names, VarArrayOf(Nulls));
+      if (!Rooms->Apply()) break;
+    }
+  } catch (...) {
+    Restore();
+    throw;
+  }
+  Restore();
 }
 
 void TvkoOrderBookAbodeOrderEditBox::UpdateCostColumns() {

@@ -161,10 +161,21 @@ public:
   std::string AttachmentRight() override { return "asoOrderBookAbodeFileEdit"; }
   void RefreshAttachmentTourists();
   // Costs are changed outside the agency edition by who holds the right to change costs; the
-  // nominal cost is shown to them for orders under contract and for orders paid to a supplier.
+  // nominal cost is shown to them for orders under contract, with a one-off contract, or with a
+  // one-off supplier card that names a partner or a hotel or is under a commission contract.
   bool CanChangeCost();
   bool ShowsNominalCost();
+  bool IsCommissionContractOrder();
   void UpdateCostColumns();
+  // The one-off supplier card chosen in "Разовый поставщик:" (also while the order has rooms): the
+  // card's partner, organisation, hotel and commission flag go into the order, then the costs the
+  // old supplier was to be paid are cleared where the order no longer keeps nominal costs.
+  void OnceOnlySupplierChanged(const Variant& CardId);
+  void ApplyOnceOnlySupplierCard();
+  // The nominal and initial costs of every room, its room services and its places' tourist
+  // services, unless the order keeps nominal costs (ShowsNominalCost) or has no room. The current
+  // room and place stay.
+  void ResetNominalAndInitialCosts();
   TgarGridColumn *gbvVko_abodeorderroomCostValue = nullptr, *gbvVko_abodeorderroomNominalCostValue = nullptr;
   // The placings of the order's set for its room category into cbRoomPlacing.
   void FillRoomPlacings();

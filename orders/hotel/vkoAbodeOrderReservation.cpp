@@ -148,15 +148,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ReserveWithoutContract(std::string& Error) 
   TvkcHotelSetLoad& L = HotelSetLoader();
   const double Begin = VarToFloatOrZero(ValueOf(D, BookField::BeginDate)), End = VarToFloatOrZero(ValueOf(D, BookField::EndDate));
   if (VarIsEmptyValue(ValueOf(D, BookField::HotelSetId)) || !L.LoadHotelSet(ValueOf(D, BookField::HotelSetId), Begin, End)) return false;
-  // The supplier is the one-off card's (its partner, else its organisation).
-  if (TpulCustomClientDataSet* Cards = FindVkcLookup("cdsOnceOnlySupplierCardLookup")) {
-    TpulClientDataSet Card;
-    Card.CloneCursor(Cards, true);
-    if (Card.Locate(BookField::Id, ValueOf(D, BookField::OnceOnlySupplierId), 0)) {
-      const Variant Supplier = ValueOf(&Card, BookField::SupplierId);
-      SetField(*D, BookField::SupplierId, VarIsEmptyValue(Supplier) ? ValueOf(&Card, BookField::OrgId) : Supplier);
-    }
-  }
+  ApplyOnceOnlySupplierCard();
   const TvkoAbodeStay Stay =
       NonContractStay(Begin, End, L.GetCheckInTime(std::floor(Begin)), L.GetCheckOutTime(std::floor(End)));
   const int32_t Count = VarToIntOrZero(ValueOf(D, BookField::RoomCount));

@@ -7,6 +7,8 @@
 #include "clientdata/pulDataFrame.h"
 #include "runtime/pulVariants.h"
 
+#include <vector>
+
 // The frame's dataset is open and stands on a row.
 inline bool HasCurrentRow(TpulCustomDataFrame* F) {
   TDataSet* D = F ? F->GetDataSet() : nullptr;
@@ -16,6 +18,17 @@ inline bool HasCurrentRow(TpulCustomDataFrame* F) {
 inline bool IsAnnulled(TpulCustomDataFrame* F) {
   TField* Flag = F->GetDataSet()->FindField("IsAvoided");
   return Flag && VarToBoolDef(Flag->Value(), false);
+}
+
+// The ids of a frame's rows, read on a cursor of their own: the frame's stays.
+inline std::vector<Variant> RowIds(TpulCustomDataFrame* F) {
+  std::vector<Variant> Ids;
+  auto* D = F ? dynamic_cast<TpulCustomClientDataSet*>(F->GetDataSet()) : nullptr;
+  if (!D || !D->Active()) return Ids;
+  TpulClientDataSet Clone;
+  Clone.CloneCursor(D, true);
+  for (Clone.First(); !Clone.Eof(); Clone.Next()) Ids.push_back(Clone.FieldByName("Id")->Value());
+  return Ids;
 }
 
 // Runs Visit over the nested rows of the master's current row (nothing when it has no such field).

@@ -1945,6 +1945,94 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedWithoutAContract) {
             2);
 }
 
+// The one-off supplier changes while the order has rooms. A card that names a partner keeps the
+// rooms' nominal and initial costs; a card of the operator's own organisation keeps no nominal
+// cost, so every room loses both, a room without places included.
+TEST_F(TAbodeBoxTest, AnotherOneOffSupplierClearsTheNominalAndInitialCostsOfEveryRoom) {
+  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
+  Editor->show();
+  QApplication::processEvents();
+  TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelBox();
+  ASSERT_NE(Box, nullptr);
+  Box->OnHasRight = [](const std::string&) { return true; };
+  ASSERT_TRUE(Editor->AddNewOrder());
+  TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+  Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
+  Box->eIsNonStandard->click();
+  Box->eRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
+  Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(Jan(11))), true);
+  Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(Jan(15))), true);
+  Box->eHotelSetId->SetEditValueAsTyped(Variant(1), true);
+  Box->cbRoomPlacing->setCurrentIndex(Box->cbRoomPlacing->findData(21));
+  Box->eRoomCount->SetEditValueAsTyped(Variant(2), true);
+  Box->eOnceOnlySupplierId->SetEditValueAsTyped(Variant(1), true);
+  QApplication::processEvents();
+  Box->bReserve->click();
+  QApplication::processEvents();
+  ASSERT_EQ(Box->RoomCount(), 2) << (Messages.empty() ? std::string() : Messages.back());
+  EXPECT_FALSE(Box->eOnceOnlySupplierId->Properties()->ReadOnly()) << "the supplier may change while the order has rooms";
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  TpulCustomDataFrame *RoomFrame = Access->GetAbodeOrderRoomDataFrame(), *PlaceFrame = Access->GetAbodeOrderPlaceDataFrame();
+  TDataSet *Rooms = RoomFrame->GetDataSet(), *Places = PlaceFrame->GetDataSet();
+  std::vector<Variant> Ids;
+  {
+    TpulClientDataSet Clone;
+    Clone.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(Rooms), true);
+    for (Clone.First(); !Clone.Eof(); Clone.Next()) Ids.push_back(Field(&Clone, "Id"));
+  }
+  // Both rooms priced; the first one (walked first) then loses its places.
+  for (const Variant& Id : Ids) {
+    Settle();
+    ASSERT_TRUE(Rooms->Locate("Id", Id, 0));
+    ASSERT_TRUE(RoomFrame->Edit());
+    Rooms->SetFieldValues("Cost;CostCurrencyId;NominalCost;NominalCurrencyId;InitialCost;InitialCurrencyId",
+                          VarArrayOf({Variant(12000), Variant(1), Variant(10000), Variant(1), Variant(9000), Variant(1)}));
+    ASSERT_TRUE(RoomFrame->Apply());
+  }
+  Settle();
+  ASSERT_TRUE(Rooms->Locate("Id", Ids[0], 0));
+  while (!Places->IsEmpty()) ASSERT_TRUE(PlaceFrame->Delete());
+  Settle();
+  ASSERT_TRUE(Rooms->Locate("Id", Ids[1], 0));
+  auto Sum = [&](const char* Name) {
+    Settle();
+    double Total = 0;
+    TpulClientDataSet Clone;
+    Clone.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(Rooms), true);
+    for (Clone.First(); !Clone.Eof(); Clone.Next()) Total += VarToFloatOrZero(Field(&Clone, Name));
+    return Total;
+  };
+  ASSERT_EQ(Sum("NominalCost"), 20000);
+  ASSERT_EQ(Sum("InitialCost"), 18000);
+  const struct {
+    int Card, Supplier;
+    bool Nominal;
+    double NominalCost, InitialCost;
+  } Cases[] = {{4, 42, true, 20000, 18000},  // a partner: the nominal cost stays the order's
+               {2, 3, false, 0, 0}};         // the operator's own organisation: none
+  for (const auto& C : Cases) {
+    Box->eOnceOnlySupplierId->SetEditValueAsTyped(Variant(C.Card), true);
+    QApplication::processEvents();
+    EXPECT_EQ(VarToIntOrZero(Field(Order, "OnceOnlySupplierId")), C.Card);
+    EXPECT_EQ(VarToIntOrZero(Field(Order, "SupplierId")), C.Supplier) << C.Card;
+    EXPECT_EQ(Box->ShowsNominalCost(), C.Nominal) << C.Card;
+    EXPECT_EQ(Box->gbvVko_abodeorderroomNominalCostValue->Visible, C.Nominal) << C.Card;
+    EXPECT_EQ(Sum("NominalCost"), C.NominalCost) << C.Card;
+    EXPECT_EQ(Sum("InitialCost"), C.InitialCost) << C.Card;
+    EXPECT_EQ(Sum("Cost"), 24000) << "the customer's cost stays";
+    EXPECT_EQ(VarToIntOrZero(Field(Rooms, "Id")), VarToIntOrZero(Ids[1])) << "the current room stays";
+  }
+  {
+    TpulClientDataSet Clone;
+    Clone.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(Rooms), true);
+    for (Clone.First(); !Clone.Eof(); Clone.Next())
+      for (const char* Name : {"NominalCostValue", "NominalCurrencyId", "InitialCostValue", "InitialCurrencyId"})
+        EXPECT_TRUE(Field(&Clone, Name).IsNull()) << Name;
+  }
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderOneOffSupplierChanged").empty());
+}
+
 TEST_F(TAbodeBoxTest, RemoteOrdersAreSynchronisedThroughTheirBoxAndTheProtocolShown) {
   // Call 311 as the boxes make it, recorded on its way to the stand-in.
   std::vector<std::vector<Variant>> Calls;
