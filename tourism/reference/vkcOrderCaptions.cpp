@@ -1,6 +1,8 @@
 #include "tourism/reference/vkcOrderCaptions.h"
 
 #include "clientdata/DB.h"
+#include "runtime/pulStrUtils.h"
+#include "clientdata/pulDBClient.h"
 #include "framework/garReferenceLookup.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulMultiLanguage.h"
@@ -100,4 +102,20 @@ std::string FormatTouristCaption(const Variant& TouristId, TDataSet* Tourists, c
     Out += VarToStr(Born);
   }
   return Out;
+}
+
+std::string FormatTranspQuotaCaption(TpulCustomClientDataSet& Quotas, const Variant& QuotaId, const std::string& Language) {
+  if (QuotaId.IsNull()) return {};
+  if (!Quotas.Active()) Quotas.Open();
+  if (Quotas.IsEmpty()) return {};
+  const char* Key = Quotas.FindField("TranspQuotaId") ? "TranspQuotaId" : Quotas.FindField("Id") ? "Id" : nullptr;
+  if (!Key) return {};
+  Variant Row;
+  if (!Quotas.LookupValues(Key, QuotaId, "Name_multilanguage;TripId;DeparturePointId;ArrivalPointId", 0, Row)) Row = Variant::Null();
+  auto At = [&Row](int I) { return Row.IsNull() ? Variant::Null() : VarArrayElement(Row, I); };
+  const std::string Name = Text(At(0), Language);
+  std::string Caption = Trim(Name).empty() ? Name : "Квота " + Name + "\r\n";
+  std::string Trip;
+  GetTripShortHint(At(1), At(2), At(3), Trip, Language);
+  return Caption + Trip;
 }

@@ -8,6 +8,7 @@
 #include "runtime/Variant.h"
 
 class TDataSet;
+class TpulCustomClientDataSet;
 
 // The two texts on two lines; either alone when the other is empty.
 std::string JoinMultiLanguageTexts(const Variant& First, const Variant& Second, const std::string& Language);
@@ -30,3 +31,7 @@ std::string FormatSubagencyCaption(const Variant& SubagencyId, const Variant& To
 // The tourist's name and, after LF CR (in that order), his birth date; empty without a tourist or
 // with the tourists' dataset closed.
 std::string FormatTouristCaption(const Variant& TouristId, TDataSet* Tourists, const std::string& Language);
+// A transport quota with its trip: "Квота <name>", a line break and the trip's short hint (the
+// trip, departure and arrival); a blank name stands alone before the trip. Quotas is keyed by
+// TranspQuotaId (else Id); empty without a quota, rows or key.
+std::string FormatTranspQuotaCaption(TpulCustomClientDataSet& Quotas, const Variant& QuotaId, const std::string& Language);

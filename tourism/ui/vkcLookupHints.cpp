@@ -6,6 +6,9 @@
 #include "controls/grid/garGridDBDataController.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulMultiLanguage.h"
 #include "tourism/reference/vkcCommonHints.h"
 
 namespace {
@@ -107,4 +110,24 @@ bool SetColumnVerboseHint(TgarGridColumn* Column, const std::string& ItemName, c
     }
   };
   return true;
+}
+
+std::string GetGridRecordTwoLineText(const TgarGridDBDataController& Grid, int RecordIndex, const std::string& UpperField,
+                                     const std::string& LowerField, const std::string& Language) {
+  auto Text = [&](const std::string& Field, bool& Found) {
+    Found = false;
+    for (int I = 0; I < Grid.ColumnCount(); ++I)
+      if (const TgarGridColumn* C = Grid.Column(I); C->FieldName == Field) {
+        Found = true;
+        const Variant V = Grid.GetValue(RecordIndex, C);
+        const TpulLanguageId Id = Language.empty() ? VkcCurrentLanguage() : LanguageCodeToId(Language);
+        return V.IsNull() || V.IsEmpty() ? std::string() : WideToUtf8(GetMLText(V, Id));
+      }
+    return std::string();
+  };
+  bool Has = false;
+  std::string Lower = Text(LowerField, Has);
+  if (!Lower.empty()) Lower = "\r\n" + Lower;
+  const std::string Upper = Text(UpperField, Has);
+  return Has ? Upper + Lower : Lower;
 }

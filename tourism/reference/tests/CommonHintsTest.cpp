@@ -311,3 +311,24 @@ TEST(CommonHints, OrderCaptionsOfCustomersContractsAndTourists) {
   Tourists.Close();
   EXPECT_EQ(FormatTouristCaption(Variant(1), &Tourists, "RU"), "") << "the tourists' dataset closed";
 }
+
+TEST(CommonHints, TransportQuotaCaptions) {
+  THintData T;
+  TpulClientDataSet Quotas;
+  for (auto [Name, Type] : {std::pair{"TranspQuotaId", ftInteger}, {"Name_multilanguage", ftBlob}, {"TripId", ftInteger},
+                            {"DeparturePointId", ftInteger}, {"ArrivalPointId", ftInteger}})
+    Quotas.FieldDefs().Add(Name, Type);
+  Quotas.CreateDataSet();
+  AppendRow(Quotas, {Variant(1), ML({{"RU", "Летняя"}}), Variant(7), Variant(1), Variant(2)});
+  AppendRow(Quotas, {Variant(2), ML({{"RU", "  "}}), Variant(7), Variant(1), Variant(2)});
+  std::string Trip;
+  GetTripShortHint(Variant(7), Variant(1), Variant(2), Trip, "RU");
+  EXPECT_EQ(FormatTranspQuotaCaption(Quotas, Variant(1), "RU"), "Квота Летняя\r\n" + Trip);
+  EXPECT_EQ(FormatTranspQuotaCaption(Quotas, Variant(2), "RU"), "  " + Trip) << "a blank name: no \"Квота\"";
+  EXPECT_EQ(FormatTranspQuotaCaption(Quotas, N, "RU"), "");
+  TpulClientDataSet NoKey;
+  NoKey.FieldDefs().Add("Name_multilanguage", ftBlob);
+  NoKey.CreateDataSet();
+  AppendRow(NoKey, {ML({{"RU", "Летняя"}})});
+  EXPECT_EQ(FormatTranspQuotaCaption(NoKey, Variant(1), "RU"), "") << "no key field";
+}
