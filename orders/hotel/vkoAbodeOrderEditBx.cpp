@@ -448,6 +448,7 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
     TDataSet* Rooms = Source->DataSet();
     if (!Field) QueueAvoidButtonsUpdate();
     // Only what the user types: the box's own writes carry their plain fields already.
+  InstallRowTexts();
     if (!Field || !Rooms || FCascading || FKeepStay || !(Rooms->State() == dsEdit || Rooms->State() == dsInsert)) return;
     if (Field->FieldName() == "CostValue" || Field->FieldName() == "NominalCostValue" || IsPenaltyValue(Field))
       UnpackCostValueFields(*Rooms);

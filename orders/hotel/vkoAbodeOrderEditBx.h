@@ -111,6 +111,11 @@ public:
   // The views of rooms, places, packets, tourist services and room services: their annulled rows
   // show only with the annulled services.
   std::vector<TgarGridDBTableView*> AvoidableViews() const;
+  // How the views draw their rows (vkoAbodeOrderStyles.cpp): annulled rows greyed, necessary ones
+  // and a packet's services marked, a tourist's main place of several in bold and his others
+  // greyed; the cells' hints end with the note of the row's mark; the room's number, a packet's
+  // days and a price that comes from the tariff read as texts.
+  void InstallRowTexts();
   // The penalty columns of the rooms, packets, tourist services and room services: the price
   // popup editor, editable on an annulled row by who holds the side's right (the customer's also
   // needs a customer on the book). A value typed or chosen where the row had none drops the
