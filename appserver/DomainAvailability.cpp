@@ -1161,7 +1161,8 @@ TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool May
         Key = Variant(OrderId);
         if (Holds[I] > 0) {
           Db.Execute("INSERT INTO vko_abodeorderreservation (AbodeOrderId, RoomQuantity, RoomQuantityByRequest, "
-                     "HotelVisitTimetableId, BeginDate, EndDate, HotelReservationId) VALUES (:o, :n, 0, :v, :b, :e, :h)",
+                     "HotelVisitTimetableId, HotelVisitTimetableShortName, BeginDate, EndDate, HotelReservationId) "
+                     "VALUES (:o, :n, 0, :v, (SELECT ShortName FROM vkc_hotelvisittimetable WHERE Id = :v), :b, :e, :h)",
                      {{"o", Variant(OrderId)}, {"n", Variant(int32_t(B.Rooms.size()))}, {"v", Variant(B.TimetableId)},
                       {"b", Variant(B.Begin)}, {"e", Variant(B.Begin + B.Nights)}, {"h", Variant(Holds[I])}});
           // A cancel of the run gives the hold up.

@@ -188,6 +188,7 @@ constinit const TprotField vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrde
     {Field::RoomQuantity, F::Integer},
     {Field::RoomQuantityByRequest, F::Integer},
     {Field::HotelVisitTimetableId, F::Integer},
+    {"HotelVisitTimetableShortName", F::String, 20},
     {Field::BeginDate, F::DateTime},
     {Field::EndDate, F::DateTime},
     {Field::HotelReservationId, F::Integer},

@@ -91,7 +91,8 @@ CREATE TABLE IF NOT EXISTS vko_abodeorderroomservice (
   SupplierPenaltySum CURRENCY, SupplierPenaltyCurrencyId INTEGER);
 CREATE TABLE IF NOT EXISTS vko_abodeorderreservation (
   Id INTEGER PRIMARY KEY, AbodeOrderId INTEGER NOT NULL, RoomQuantity INTEGER, RoomQuantityByRequest INTEGER,
-  HotelVisitTimetableId INTEGER, BeginDate DATETIME, EndDate DATETIME, HotelReservationId INTEGER);
+  HotelVisitTimetableId INTEGER, HotelVisitTimetableShortName VARCHAR(20), BeginDate DATETIME, EndDate DATETIME,
+  HotelReservationId INTEGER);
 CREATE TABLE IF NOT EXISTS vko_abodeorderattachmentfile (
   Id INTEGER PRIMARY KEY, AbodeOrderId INTEGER NOT NULL, TouristId INTEGER, Name VARCHAR(100), FileFormat VARCHAR(10),
   FileData BLOB);

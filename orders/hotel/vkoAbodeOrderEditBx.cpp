@@ -194,6 +194,9 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   bReserve->setToolTip("Бронирование номеров из квот отеля");
   bAddTouristNP = new QPushButton("Турист без места", gbTop);
   bAddTouristNP->setObjectName("bAddTouristNP");
+  bReservationsInfo = new QPushButton("Детали...", gbTop);
+  bReservationsInfo->setObjectName("bReservationsInfo");
+  bReservationsInfo->setToolTip("Детали бронирования");
   bDeleteRoom = new QPushButton("Удалить номер", gbTop);
   bDeleteRoom->setObjectName("bDeleteRoom");
   bTransmigration = new QPushButton("Переселение...", gbTop);
@@ -239,6 +242,7 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   auto* Buttons = new TpulFlowLayout(ButtonRow);
   Buttons->setContentsMargins(0, 0, 0, 0);
   Buttons->addWidget(bReserve);
+  Buttons->addWidget(bReservationsInfo);
   Buttons->addWidget(bAddRoom);
   Buttons->addWidget(bAddTouristNP);
   Buttons->addWidget(bChangePlacing);
@@ -444,11 +448,11 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
       return ShowAvoided() || !F || !VarToBoolDef(C->GetFieldValue(R, F), false);
     };
   ShowAvoidedLines(false);
+  InstallRowTexts();
   FRoomSource->OnDataChange = [this](TDataSource* Source, TField* Field) {
     TDataSet* Rooms = Source->DataSet();
     if (!Field) QueueAvoidButtonsUpdate();
     // Only what the user types: the box's own writes carry their plain fields already.
-  InstallRowTexts();
     if (!Field || !Rooms || FCascading || FKeepStay || !(Rooms->State() == dsEdit || Rooms->State() == dsInsert)) return;
     if (Field->FieldName() == "CostValue" || Field->FieldName() == "NominalCostValue" || IsPenaltyValue(Field))
       UnpackCostValueFields(*Rooms);
@@ -630,6 +634,14 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
       ReportError(E.what());
     }
     UpdateReserveButton();
+  });
+  connect(bReservationsInfo, &QPushButton::clicked, this, [this] {
+    try {
+      ShowReservationDetails();
+    } catch (const EAbort&) {
+    } catch (const std::exception& E) {
+      ReportError(E.what());
+    }
   });
   connect(bAddRoom, &QPushButton::clicked, this, [this] {
     std::string Error;

@@ -331,6 +331,9 @@ public:
   TgarDBTextEdit *eOrderAmount = nullptr, *eRoomCount = nullptr;
   QComboBox* cbRoomPlacing = nullptr;
   QPushButton *bReserve = nullptr, *bAddTouristNP = nullptr, *bDeleteRoom = nullptr, *bChangePlacing = nullptr;
+  // "Детали...": the order's reservation ("Детали бронирования"), for an order with a hotel set.
+  QPushButton* bReservationsInfo = nullptr;
+  bool ShowReservationDetails();
   QLabel* lStatus = nullptr;
   TgarGridDBTableView *gbvVko_abodeorderroom = nullptr, *gbvVko_abodeordertourist = nullptr,
                       *gbvVko_abodeorderpacket = nullptr;

@@ -5,7 +5,9 @@
 // editor keeps the reservation until the book is saved. Pressed again while the order is new, the
 // button releases the booking and takes the rooms away.
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
+#include "orders/hotel/vkoAbodeOrderReservationDlg.h"
 
+#include <QPointer>
 #include <QPushButton>
 
 #include <cmath>
@@ -550,4 +552,22 @@ void TvkoOrderBookAbodeOrderEditBox::ClearOrderPenalties(const std::string& Pref
   }
   if (ApplyPendingRows() && (OrderEditing() || GetDataFrame()->Edit())) R->Locate(BookField::Id, Current, 0);
   RefreshViews();
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::ShowReservationDetails() {
+  auto* Orders = dynamic_cast<TpulCustomClientDataSet*>(Order());
+  if (!Orders || !Orders->Active() || Orders->IsEmpty() || VarIsEmptyValue(ValueOf(Orders, BookField::HotelSetId))) return false;
+  TpulCustomClientDataSet* Reservations = GetAbodeOrderReservationDataSet(*Orders);
+  if (!Reservations) return false;
+  HotelSetLoader().LoadHotelSet(ValueOf(Orders, BookField::HotelSetId), VarToFloatOrZero(ValueOf(Orders, BookField::BeginDate)),
+                                VarToFloatOrZero(ValueOf(Orders, BookField::EndDate)));
+  QPointer<TvkoOrderBookAbodeOrderReservationDialog> Dialog = TpulForm::Create<TvkoOrderBookAbodeOrderReservationDialog>();
+  struct TRelease {
+    QPointer<TvkoOrderBookAbodeOrderReservationDialog>& D;
+    ~TRelease() {
+      if (D) D->deleteLater();
+    }
+  } Release{Dialog};
+  Dialog->ShowReservation(*Orders, *Reservations);
+  return true;
 }

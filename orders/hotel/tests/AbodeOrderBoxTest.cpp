@@ -54,6 +54,7 @@
 #include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/boxes/vkoOrderAttachments.h"
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
+#include "orders/hotel/vkoAbodeOrderReservationDlg.h"
 #include "orders/hotel/vkoAbodeOrderTransmigrationDlg.h"
 #include "orders/hotel/vkoAbodeOrderTouristAccomodationDlg.h"
 #include "orders/hotel/vkoAbodeOrderSyncronizeDlg.h"
@@ -915,6 +916,59 @@ TEST_F(TAbodeRowAvoidTest, RowsOfAStoredOrderAreAnnulledOneByOneWithTheirPenalti
   Box->UpdateAvoidButtons();
   EXPECT_FALSE(Box->aAvoidOrderPlaceCustomerPenalty->isVisible());
   EXPECT_TRUE(Box->aAvoidOrderPlaceSupplierPenalty->isVisible());
+}
+
+// "Детали..." of book 1521's order booked from its quota: the order's contract, quota, rooms and
+// stay over its reservation row (from the quota, its visit timetable, days and rooms); no block
+// column for an order outside an agency block.
+TEST_F(TAbodeRowAvoidTest, TheReservationDetailsShowTheOrderOverItsReservationRows) {
+  TvkoOrderBookAbodeOrderEditBox* Box = Open();
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Box->bReservationsInfo->isVisible());
+  EXPECT_EQ(Box->bReservationsInfo->toolTip().toStdString(), "Детали бронирования");
+  int Shown = 0;
+  OnForm = [&](TpulForm& F) {
+    auto* D = dynamic_cast<TvkoOrderBookAbodeOrderReservationDialog*>(&F);
+    if (!D) return false;
+    ++Shown;
+    EXPECT_EQ(D->windowTitle().toStdString(), "Детали бронирования");
+    auto* Order = D->gvAbodeOrder->DataController();
+    auto* Rows = D->gvAbodeOrderReservation->DataController();
+    EXPECT_EQ(Order->FilteredRecordCount(), 1);
+    const int O = Order->FindRecordIndexByKey(Variant(3));
+    EXPECT_GE(O, 0);
+    if (O >= 0) {
+      EXPECT_EQ(Order->GetDisplayText(O, D->gvAbodeOrderDocNumber).rfind("Договор №", 0), 0u);
+      EXPECT_EQ(Order->GetDisplayText(O, D->gvAbodeOrderHotelQuotaShortName), "Квота сезона");
+      EXPECT_EQ(Order->GetDisplayText(O, D->gvAbodeOrderRoomCount), "1");
+      EXPECT_EQ(Order->GetDisplayText(O, D->gvAbodeOrderOrderAmount), "7");
+    }
+    EXPECT_FALSE(D->gvAbodeOrderGroupBlockShortName->Visible) << "no agency block";
+    EXPECT_TRUE(D->gvAbodeOrderReservationTimetable->Visible);
+    EXPECT_EQ(Rows->RecordCount(), 1);
+    if (Rows->RecordCount() == 1) {
+      EXPECT_EQ(Rows->GetDisplayText(0, D->gvAbodeOrderReservationTimetable), "Свободный");
+      EXPECT_EQ(Rows->GetDisplayText(0, D->gvAbodeOrderReservationRoomCount), "1");
+      EXPECT_TRUE(VarToBoolDef(Rows->GetValue(0, D->gvAbodeOrderReservationIsReserved), false));
+      EXPECT_TRUE(D->gvAbodeOrderReservationIsReserved->OnGetHint);
+      if (D->gvAbodeOrderReservationIsReserved->OnGetHint) {
+        EXPECT_EQ(D->gvAbodeOrderReservationIsReserved->OnGetHint(Rows, 0), "Из квоты");
+      }
+    }
+    EXPECT_EQ(D->bOK->text().toStdString(), "Закрыть");
+    EXPECT_FALSE(D->bCancel->isVisible());
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(D, "AbodeOrderReservationDetails").empty());
+    D->bOK->click();
+    return true;
+  };
+  Box->bReservationsInfo->click();
+  EXPECT_EQ(Shown, 1);
+  OnForm = nullptr;
+  // The rooms a row holds: those from the quota, else those by request.
+  EXPECT_EQ(ReservedRoomCount(Variant(2), Variant(1)), 2);
+  EXPECT_EQ(ReservedRoomCount(Variant(0), Variant(3)), 3);
+  EXPECT_EQ(ReservedRoomCount(Variant::Null(), Variant::Null()), 0);
 }
 
 // The room of book 1521's order annulled whole after its packet and its tourist's service were
