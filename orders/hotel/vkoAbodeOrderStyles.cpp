@@ -1,6 +1,7 @@
 // The row marks, cell hints and stand-in texts of the accommodation order's views.
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
 
+#include "clientdata/DB.h"
 #include "clientdata/pulDB.h"
 #include "clientdata/pulDataFrame.h"
 #include "controls/grid/garEditProperties.h"
@@ -71,18 +72,19 @@ bool Named(const TgarGridColumn* C, const char* Field) {
 }  // namespace
 
 void TvkoOrderBookAbodeOrderEditBox::InstallRowTexts() {
-  // The room a place or a tourist service stands in is the rooms' current row.
+  // The room a place or a tourist service stands in is the rooms' current row (read through the
+  // rooms' view source: asked for every cell painted).
   auto RoomStyle = [this]() {
-    TpulCustomDataFrame* Rooms = RoomFrame();
-    TDataSet* D = Rooms ? Rooms->GetDataSet() : nullptr;
+    TDataSet* D = FRoomSource ? FRoomSource->DataSet() : nullptr;
     TField* F = D && D->Active() && !D->IsEmpty() ? D->FindField(BookField::IsAvoided) : nullptr;
     return F && VarToBoolDef(F->Value(), false) ? TvkoAbodeRowStyle::Inactive : TvkoAbodeRowStyle::None;
   };
   // The mark of a row of each level.
   auto RowStyle = [RoomStyle](TvkoAbodeLevel Level, const TgarGridDBDataController* Ctl, int R) {
     switch (Level) {
-      case TvkoAbodeLevel::Place:
-        return AbodePlaceRowStyle(RoomStyle(), TouristHoldsAnotherPlace(Ctl, R), RowTrue(Ctl, R, BookField::IsMain));
+      // A place is drawn by its room's mark only: whether its tourist holds another place of the
+      // room reads every place of the room, too much for each cell painted (the hint says it).
+      case TvkoAbodeLevel::Place: return AbodePlaceRowStyle(RoomStyle(), false, false);
       case TvkoAbodeLevel::Packet:
         return AbodePacketRowStyle(RowTrue(Ctl, R, BookField::IsAvoided), RowTrue(Ctl, R, BookField::IsNecessary));
       case TvkoAbodeLevel::TouristService: return AbodeTouristServiceRowStyle(RoomStyle(), ServiceStyle(Ctl, R));
