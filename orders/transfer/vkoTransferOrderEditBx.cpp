@@ -61,6 +61,7 @@
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulVariants.h"
+#include "tourism/boxes/vkcTourLoadBoxes.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcNameTexts.h"
 #include "tourism/common/vkcReferenceUtils.h"
@@ -271,6 +272,13 @@ TvkoOrderBookTransferOrderEditBox::TvkoOrderBookTransferOrderEditBox(QWidget* Ow
   FArrPorts = CloneOf("cdsPortLookup");
   FDepTrips = CloneOf("cdsTripLookup");
   FArrTrips = CloneOf("cdsTripLookup");
+  // The hotels and trips a side offers are also the book tour's (below the filter texts).
+  for (bool Departure : {true, false}) {
+    if (TpulClientDataSet* Hotels = (Departure ? FDepHotels : FArrHotels).get())
+      Hotels->OnFilterRecord = [this, Departure](TDataSet* D, bool& Accept) { Accept = IsTourHotel(Departure, FieldOf(D, BookField::Id)); };
+    if (TpulClientDataSet* Trips = (Departure ? FDepTrips : FArrTrips).get())
+      Trips->OnFilterRecord = [this, Departure](TDataSet* D, bool& Accept) { Accept = IsTourTrip(Departure, *D); };
+  }
   FOnceOnlySuppliers = CloneOf("cdsOnceOnlySupplierCardLookup");
   if (FOnceOnlySuppliers) {
     FOnceOnlySuppliers->OnFilterRecord = [this](TDataSet* D, bool& Accept) {
@@ -1222,6 +1230,64 @@ void TvkoOrderBookTransferOrderEditBox::FilterEndpointLists() {
   SetFilter(FArrTrips.get(), IdFilter("DeparturePortId", Value(BookField::ArrivalPortId)) + " and Inactive = 0");
 }
 
+TvkcTourLoadBox* TvkoOrderBookTransferOrderEditBox::BookTourLoadBox() {
+  try {
+    auto Tours = std::dynamic_pointer_cast<IvkoOrderBookTourLoadBox>(Book());
+    if (!Tours || !GetDataFrame() || !Has(FieldOf(BookDataSet(), BookField::TourId))) return nullptr;
+    return Tours->GetTourLoadBox();
+  } catch (const std::exception&) {
+    // Without a book, or without the reference book's session, there is no tour to read.
+    return nullptr;
+  }
+}
+
+Variant TvkoOrderBookTransferOrderEditBox::CustomerOrgId() {
+  Variant Org = Variant::Null();
+  try {
+    if (auto Common = GetOrderBookCommonData(Book())) Common->GetPartnerOrgId(Org);
+  } catch (const std::exception&) {
+    // Outside an editor there is no customer's organisation: the services of every one count.
+  }
+  return Org;
+}
+
+bool TvkoOrderBookTransferOrderEditBox::IsTourHotel(bool Departure, const Variant& Hotel) {
+  if (Has(Value(Departure ? BookField::LinkedDepartureAbodeOrderId : BookField::LinkedArrivalAbodeOrderId)) || GetTransferType() == 2)
+    return true;
+  TvkcTourLoadBox* Tours = BookTourLoadBox();
+  // A book without a tour is not narrowed to one.
+  if (!Tours) return true;
+  try {
+    TDataSet* B = BookDataSet();
+    return Tours->LocateTourPointHotel(FieldOf(B, BookField::TourId), Variant::Null(), Hotel, FieldOf(B, BookField::BeginDate),
+                                       FieldOf(B, BookField::EndDate), Variant(true), CustomerOrgId());
+  } catch (const std::exception&) {
+    // The tour's services cannot be read: the list stays as the reference book has it.
+    return true;
+  }
+}
+
+bool TvkoOrderBookTransferOrderEditBox::IsTourTrip(bool Departure, TDataSet& Trip) {
+  if (Has(Value(Departure ? BookField::LinkedDepartureTranspOrderId : BookField::LinkedArrivalTranspOrderId))) {
+    const Variant Port = Value(Departure ? "DeparturePortId" : "ArrivalPortId");
+    TpulCustomClientDataSet* Ports = FindVkcLookup("cdsPortLookup");
+    TField* Town = Trip.FindField(Departure ? "ArrivalTownId" : "DepartureTownId");
+    if (!Ports || !Town || !Has(Port)) return true;
+    if (!Ports->Active()) Ports->Open();
+    return Same(Town->Value(), Ports->Lookup(BookField::Id, Port, "TownId"));
+  }
+  TvkcTourLoadBox* Tours = BookTourLoadBox();
+  if (!Tours) return true;
+  const Variant Point = Value(Departure ? "DeparturePointId" : "ArrivalPointId");
+  try {
+    TDataSet* B = BookDataSet();
+    return Tours->FindTourTrip(FieldOf(B, BookField::TourId), FieldOf(&Trip, BookField::Id), Point, Point, CustomerOrgId(),
+                               FieldOf(B, BookField::BeginDate), FieldOf(B, BookField::EndDate));
+  } catch (const std::exception&) {
+    return true;
+  }
+}
+
 void TvkoOrderBookTransferOrderEditBox::SetTripTimes(bool Departure) {
   if (!OrderEditing() || Has((Departure ? eLinkedDepTranspOrder : eLinkedArrivalTranspOrder)->EditValue())) return;
   const Variant Trip = Value(Departure ? "DepartureTripId" : "ArrivalTripId");
@@ -1509,24 +1575,29 @@ void TvkoOrderBookTransferOrderEditBox::EndpointChanged(const char* Field, const
     if (F == BookField::DeparturePointId || F == BookField::ArrivalPointId) {
       const bool Departure = F == BookField::DeparturePointId;
       const bool Hotel = Departure ? K.DepartureHotel : K.ArrivalHotel;
+      // The point's only hotel, port and trip are those of the side's lists as the point
+      // narrows them (the tour's, where the book has one).
+      FilterEndpointLists();
       if (Hotel) {
         const char* HotelField = Departure ? "DepartureHotelId" : "ArrivalHotelId";
         const Variant Was = Value(HotelField);
-        Set(HotelField, OnlyRow(FindVkcLookup("cdsHotelLookup"), "TownId", V));
+        Set(HotelField, OnlyRow(Departure ? FDepHotels.get() : FArrHotels.get(), "TownId", V));
         if (!Same(Was, Value(HotelField))) HotelChosen(Departure, Value(HotelField));
       } else {
-        const Variant Port = OnlyRow(FindVkcLookup("cdsPortLookup"), "TownId", V);
+        const Variant Port = OnlyRow(Departure ? FDepPorts.get() : FArrPorts.get(), "TownId", V);
         Set(Departure ? "DeparturePortId" : "ArrivalPortId", Port);
+        FilterEndpointLists();
         Set(Departure ? "DepartureTripId" : "ArrivalTripId",
-            OnlyRow(FindVkcLookup("cdsTripLookup"), Departure ? "ArrivalPortId" : "DeparturePortId", Port));
+            OnlyRow(Departure ? FDepTrips.get() : FArrTrips.get(), Departure ? "ArrivalPortId" : "DeparturePortId", Port));
       }
     } else if (F == BookField::DepartureHotelId || F == BookField::ArrivalHotelId) {
       HotelChosen(F == BookField::DepartureHotelId, V);
     } else if (F == BookField::DeparturePortId || F == BookField::ArrivalPortId) {
       const bool Departure = F == BookField::DeparturePortId;
       const bool Linked = Has((Departure ? eLinkedDepTranspOrder : eLinkedArrivalTranspOrder)->EditValue());
+      FilterEndpointLists();
       Set(Departure ? "DepartureTripId" : "ArrivalTripId",
-          Has(V) && !Linked ? OnlyRow(FindVkcLookup("cdsTripLookup"), Departure ? "ArrivalPortId" : "DeparturePortId", V)
+          Has(V) && !Linked ? OnlyRow(Departure ? FDepTrips.get() : FArrTrips.get(), Departure ? "ArrivalPortId" : "DeparturePortId", V)
                             : Variant::Null());
 
     } else if (F == BookField::DepartureDateTime) {

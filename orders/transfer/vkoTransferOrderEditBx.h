@@ -24,6 +24,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class TDataSource;
+class TvkcTourLoadBox;
 class TgarClientDataSet;
 class TgarDBDateEdit;
 class TgarDBLookupComboBox;
@@ -279,6 +280,18 @@ private:
   void FillPartnerLists();
   void FillLinkedOrderLists();
   void FilterEndpointLists();
+  // A hotel of a side's list: with no accommodation order linked on the side and a transfer of a
+  // type other than 2, it must be a hotel of the book's tour in the book's period.
+  bool IsTourHotel(bool Departure, const Variant& Hotel);
+  // A trip of a side's list: with no transport order linked on the side, a trip of the book's tour
+  // to or from the side's point in the book's period; with one, a trip arriving in (departure side)
+  // or leaving from (arrival side) the town of the side's port.
+  bool IsTourTrip(bool Departure, TDataSet& Trip);
+  // The book's tour in its period for the customer's organisation (nullptr without a tour or the
+  // editor's tour load box).
+  TvkcTourLoadBox* BookTourLoadBox();
+  // The organisation the book's customer buys from (Null outside an editor).
+  Variant CustomerOrgId();
   void LoadStoredOrderState();
   void SetOrderedState(bool Ordered);
   void UpdateTouristButtons();

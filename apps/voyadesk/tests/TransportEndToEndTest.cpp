@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -302,6 +303,63 @@ TEST(TransportEndToEnd, ABookCancelledUnsavedReleasesTheSeatsItsFlightHeld) {
     // The book is cancelled without a save: its cancel hands the seats back.
     Editor->GetDataFrame()->Cancel();
     EXPECT_EQ(Held(), Before);
+  }
+  SetModalFormTestHook(nullptr);
+  Client.App->Stop();
+}
+
+// Book 1520's tour (10), read through the reference book as the program reads it, has one hotel in
+// Sochi in the book's dates among the town's nine, and none in Красная Поляна or Kaliningrad: a
+// hotel point of a contract transfer picks the tour's only hotel of its town and lists only the
+// tour's; the airport's only port gives the tour's flight that lands there; a transfer without a
+// contract (type 2) is not held to the tour.
+TEST(TransportEndToEnd, ATransfersHotelPointPicksTheToursOnlyHotelOfItsTown) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  std::vector<std::string> Messages;
+  SetModalFormTestHook([&](TpulForm& F) {
+    if (AnswerModalFormYes(F, Messages)) return;
+  });
+  {
+    auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    Editor->resize(1280, 860);
+    ASSERT_TRUE(Editor->Edit(Variant(1), false));
+    Editor->show();
+    QApplication::processEvents();
+    auto* Box = OpenBox<TvkoOrderBookTransferOrderEditBox>(*Editor, 103);
+    ASSERT_NE(Box, nullptr);
+    ASSERT_TRUE(Editor->AddNewOrder());
+    TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+    auto Listed = [&] {
+      std::set<int> Ids;
+      TDataSet* L = Box->eArrivalHotelId->GetProperties()->DropDownListSource()->DataSet();
+      for (L->First(); !L->Eof(); L->Next()) Ids.insert(L->FieldByName("Id")->AsInteger());
+      return Ids;
+    };
+    Box->eTransferType->setCurrentIndex(Box->eTransferType->findData(0));
+    Box->eRoute->setCurrentIndex(2);
+    struct Case {
+      int Point, Hotel;  // 0: none
+    } Cases[] = {{8, 1}, {10, 0}, {9, 0}, {8, 1}};
+    for (const Case& C : Cases) {
+      Box->eArrivalHotelPoint->SetEditValueAsTyped(Variant(C.Point), true);
+      EXPECT_EQ(VarToIntOrZero(Order->FieldByName("ArrivalHotelId")->Value()), C.Hotel) << C.Point;
+      EXPECT_EQ(Listed(), C.Hotel ? std::set<int>{C.Hotel} : std::set<int>{}) << C.Point;
+    }
+    Box->eDeparturePortPoint->SetEditValueAsTyped(Variant(7), true);
+    EXPECT_EQ(VarToIntOrZero(Order->FieldByName("DeparturePortId")->Value()), 1);
+    EXPECT_EQ(VarToIntOrZero(Order->FieldByName("DepartureTripId")->Value()), 501);
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "TransferOrderTourHotel").empty());
+    // Without a contract every hotel of the town is offered, and none is picked by itself.
+    Box->eTransferType->setCurrentIndex(Box->eTransferType->findData(2));
+    ASSERT_EQ(Box->GetTransferType(), 2);
+    Box->eArrivalHotelPoint->SetEditValueAsTyped(Variant(10), true);
+    EXPECT_EQ(VarToIntOrZero(Order->FieldByName("ArrivalHotelId")->Value()), 0);
+    const std::set<int> Polyana = Listed();
+    EXPECT_GT(Polyana.size(), 1u);
+    EXPECT_EQ(Polyana.count(2), 1u);
+    Editor->GetDataFrame()->Cancel();
   }
   SetModalFormTestHook(nullptr);
   Client.App->Stop();

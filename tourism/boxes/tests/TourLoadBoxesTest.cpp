@@ -55,9 +55,19 @@ TEST_F(TTourBoxes, TheTourLoadBoxFindsPointsAndServices) {
   for (const Case& C : Cases)
     EXPECT_EQ(Box.LocateTourPointHotel(Variant(10), C.TourPoint, C.Hotel, C.Begin, C.Begin, Variant(true), C.Org), C.Found)
         << VarToStr(C.Hotel) << " " << VarToStr(C.Begin) << " " << VarToStr(C.Org);
-  // A trip of the tour is looked for among the services sold with a tariff: the demo's flights have none yet.
-  EXPECT_FALSE(Box.FindTourTrip(Variant(10), Variant(501), Variant(11), Variant(7), Variant::Null(), Variant(46200.0),
-                                Variant(46210.0)));
+  // A trip of the tour is looked for among the services sold with a tariff, from or to the point,
+  // in the period: the train 505 runs only until 46295, and 503 is tour 12's.
+  struct TripCase {
+    int Trip, From, To;
+    double Begin;
+    bool Found;
+  } Trips[] = {{501, 11, 7, 46200.0, true},  {501, 7, 7, 46200.0, true},    {501, 10, 10, 46200.0, false},
+               {505, 11, 7, 46200.0, true},  {505, 11, 7, 46300.0, false}, {503, 11, 9, 46200.0, false}};
+  for (const TripCase& C : Trips)
+    EXPECT_EQ(Box.FindTourTrip(Variant(10), Variant(C.Trip), Variant(C.From), Variant(C.To), Variant::Null(), Variant(C.Begin),
+                               Variant(C.Begin + 10)),
+              C.Found)
+        << C.Trip << " " << C.From << " " << C.Begin;
 }
 
 TEST_F(TTourBoxes, TheTransportIntoAPlaceIsFoundWithOneGeographyTestPerPoint) {
