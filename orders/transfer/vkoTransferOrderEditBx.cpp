@@ -1221,6 +1221,15 @@ void TvkoOrderBookTransferOrderEditBox::UpdateRouteControls() {
 }
 
 void TvkoOrderBookTransferOrderEditBox::FilterEndpointLists() {
+  // The tour's services are read here, before the lists filter: a list's filter reads only what
+  // is loaded (no server call from inside a dataset's filter).
+  if (TvkcTourLoadBox* Tours = BookTourLoadBox()) try {
+      TDataSet* B = BookDataSet();
+      Tours->GetTourServiceList(FieldOf(B, BookField::TourId), FieldOf(B, BookField::BeginDate), FieldOf(B, BookField::EndDate),
+                                Variant(true), CustomerOrgId());
+    } catch (const std::exception&) {
+      // Unread, the lists are not narrowed to the tour.
+    }
   SetFilter(FDepHotels.get(), IdFilter("TownId", Value(BookField::DeparturePointId)));
   SetFilter(FArrHotels.get(), IdFilter("TownId", Value(BookField::ArrivalPointId)));
   SetFilter(FDepPorts.get(), IdFilter("TownId", Value(BookField::DeparturePointId)) + " and Inactive = 0");
