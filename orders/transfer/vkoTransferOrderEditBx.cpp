@@ -272,13 +272,6 @@ TvkoOrderBookTransferOrderEditBox::TvkoOrderBookTransferOrderEditBox(QWidget* Ow
   FArrPorts = CloneOf("cdsPortLookup");
   FDepTrips = CloneOf("cdsTripLookup");
   FArrTrips = CloneOf("cdsTripLookup");
-  // The hotels and trips a side offers are also the book tour's (below the filter texts).
-  for (bool Departure : {true, false}) {
-    if (TpulClientDataSet* Hotels = (Departure ? FDepHotels : FArrHotels).get())
-      Hotels->OnFilterRecord = [this, Departure](TDataSet* D, bool& Accept) { Accept = IsTourHotel(Departure, FieldOf(D, BookField::Id)); };
-    if (TpulClientDataSet* Trips = (Departure ? FDepTrips : FArrTrips).get())
-      Trips->OnFilterRecord = [this, Departure](TDataSet* D, bool& Accept) { Accept = IsTourTrip(Departure, *D); };
-  }
   FOnceOnlySuppliers = CloneOf("cdsOnceOnlySupplierCardLookup");
   if (FOnceOnlySuppliers) {
     FOnceOnlySuppliers->OnFilterRecord = [this](TDataSet* D, bool& Accept) {
@@ -1221,22 +1214,13 @@ void TvkoOrderBookTransferOrderEditBox::UpdateRouteControls() {
 }
 
 void TvkoOrderBookTransferOrderEditBox::FilterEndpointLists() {
-  // The tour's services are read here, before the lists filter: a list's filter reads only what
-  // is loaded (no server call from inside a dataset's filter).
-  if (TvkcTourLoadBox* Tours = BookTourLoadBox()) try {
-      TDataSet* B = BookDataSet();
-      Tours->GetTourServiceList(FieldOf(B, BookField::TourId), FieldOf(B, BookField::BeginDate), FieldOf(B, BookField::EndDate),
-                                Variant(true), CustomerOrgId());
-    } catch (const std::exception&) {
-      // Unread, the lists are not narrowed to the tour.
-    }
-  SetFilter(FDepHotels.get(), IdFilter("TownId", Value(BookField::DeparturePointId)));
-  SetFilter(FArrHotels.get(), IdFilter("TownId", Value(BookField::ArrivalPointId)));
+  SetFilter(FDepHotels.get(), IdFilter("TownId", Value(BookField::DeparturePointId)) + TourHotelClause(true));
+  SetFilter(FArrHotels.get(), IdFilter("TownId", Value(BookField::ArrivalPointId)) + TourHotelClause(false));
   SetFilter(FDepPorts.get(), IdFilter("TownId", Value(BookField::DeparturePointId)) + " and Inactive = 0");
   SetFilter(FArrPorts.get(), IdFilter("TownId", Value(BookField::ArrivalPointId)) + " and Inactive = 0");
   // A trip brings the tourists to the departure port, or takes them from the arrival port.
-  SetFilter(FDepTrips.get(), IdFilter("ArrivalPortId", Value(BookField::DeparturePortId)) + " and Inactive = 0");
-  SetFilter(FArrTrips.get(), IdFilter("DeparturePortId", Value(BookField::ArrivalPortId)) + " and Inactive = 0");
+  SetFilter(FDepTrips.get(), IdFilter("ArrivalPortId", Value(BookField::DeparturePortId)) + " and Inactive = 0" + TourTripClause(true));
+  SetFilter(FArrTrips.get(), IdFilter("DeparturePortId", Value(BookField::ArrivalPortId)) + " and Inactive = 0" + TourTripClause(false));
 }
 
 TvkcTourLoadBox* TvkoOrderBookTransferOrderEditBox::BookTourLoadBox() {
@@ -1260,41 +1244,63 @@ Variant TvkoOrderBookTransferOrderEditBox::CustomerOrgId() {
   return Org;
 }
 
-bool TvkoOrderBookTransferOrderEditBox::IsTourHotel(bool Departure, const Variant& Hotel) {
-  if (Has(Value(Departure ? BookField::LinkedDepartureAbodeOrderId : BookField::LinkedArrivalAbodeOrderId)) || GetTransferType() == 2)
-    return true;
+// The narrowing is written into the list's filter text (not read in a record filter): a changed
+// tour, period, type or link changes the text, and the list is filtered again by it.
+std::string TvkoOrderBookTransferOrderEditBox::TourServiceClause(const char* Field, const Variant& Point) {
   TvkcTourLoadBox* Tours = BookTourLoadBox();
   // A book without a tour is not narrowed to one.
-  if (!Tours) return true;
+  if (!Tours) return {};
+  std::vector<int32_t> Ids;
   try {
     TDataSet* B = BookDataSet();
-    return Tours->LocateTourPointHotel(FieldOf(B, BookField::TourId), Variant::Null(), Hotel, FieldOf(B, BookField::BeginDate),
-                                       FieldOf(B, BookField::EndDate), Variant(true), CustomerOrgId());
+    TDataSet* S = Tours->GetTourServiceList(FieldOf(B, BookField::TourId), FieldOf(B, BookField::BeginDate),
+                                            FieldOf(B, BookField::EndDate), Variant(true), CustomerOrgId());
+    TField* Id = S->FindField(Field);
+    if (!Id) return {};
+    const TBookmark Mark = S->GetBookmark();
+    for (S->First(); !S->Eof(); S->Next()) {
+      if (!Has(Id->Value())) continue;
+      // A trip of the tour runs from or to the side's point.
+      if (Has(Point) && !Same(S->FieldByName("DeparturePointId")->Value(), Point) && !Same(S->FieldByName("ArrivalPointId")->Value(), Point))
+        continue;
+      const int32_t V = IntOf(Id->Value());
+      if (std::find(Ids.begin(), Ids.end(), V) == Ids.end()) Ids.push_back(V);
+    }
+    if (!Mark.empty()) S->GotoBookmark(Mark);
   } catch (const std::exception&) {
     // The tour's services cannot be read: the list stays as the reference book has it.
-    return true;
+    return {};
   }
+  std::string Clause = " and (Id = -1";
+  for (int32_t V : Ids) {
+    Clause += " or Id = ";
+    Clause += std::to_string(V);
+  }
+  Clause += ")";
+  return Clause;
 }
 
-bool TvkoOrderBookTransferOrderEditBox::IsTourTrip(bool Departure, TDataSet& Trip) {
+std::string TvkoOrderBookTransferOrderEditBox::TourHotelClause(bool Departure) {
+  if (Has(Value(Departure ? BookField::LinkedDepartureAbodeOrderId : BookField::LinkedArrivalAbodeOrderId)) || GetTransferType() == 2)
+    return {};
+  return TourServiceClause("HotelId", Variant::Null());
+}
+
+std::string TvkoOrderBookTransferOrderEditBox::TourTripClause(bool Departure) {
   if (Has(Value(Departure ? BookField::LinkedDepartureTranspOrderId : BookField::LinkedArrivalTranspOrderId))) {
+    // A linked flight's side: a trip arriving in, or leaving from, the town of the side's port.
     const Variant Port = Value(Departure ? "DeparturePortId" : "ArrivalPortId");
     TpulCustomClientDataSet* Ports = FindVkcLookup("cdsPortLookup");
-    TField* Town = Trip.FindField(Departure ? "ArrivalTownId" : "DepartureTownId");
-    if (!Ports || !Town || !Has(Port)) return true;
+    const char* TownField = Departure ? "ArrivalTownId" : "DepartureTownId";
+    TpulClientDataSet* Trips = (Departure ? FDepTrips : FArrTrips).get();
+    if (!Ports || !Trips || !Trips->FindField(TownField) || !Has(Port)) return {};
     if (!Ports->Active()) Ports->Open();
-    return Same(Town->Value(), Ports->Lookup(BookField::Id, Port, "TownId"));
+    return std::string(" and ") + IdFilter(TownField, Ports->Lookup(BookField::Id, Port, "TownId"));
   }
-  TvkcTourLoadBox* Tours = BookTourLoadBox();
-  if (!Tours) return true;
   const Variant Point = Value(Departure ? "DeparturePointId" : "ArrivalPointId");
-  try {
-    TDataSet* B = BookDataSet();
-    return Tours->FindTourTrip(FieldOf(B, BookField::TourId), FieldOf(&Trip, BookField::Id), Point, Point, CustomerOrgId(),
-                               FieldOf(B, BookField::BeginDate), FieldOf(B, BookField::EndDate));
-  } catch (const std::exception&) {
-    return true;
-  }
+  // Without the side's point no trip of the tour runs from or to it.
+  if (!Has(Point)) return BookTourLoadBox() ? std::string(" and Id = -1") : std::string();
+  return TourServiceClause("TripId", Point);
 }
 
 void TvkoOrderBookTransferOrderEditBox::SetTripTimes(bool Departure) {

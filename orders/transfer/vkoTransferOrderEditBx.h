@@ -280,13 +280,16 @@ private:
   void FillPartnerLists();
   void FillLinkedOrderLists();
   void FilterEndpointLists();
-  // A hotel of a side's list: with no accommodation order linked on the side and a transfer of a
-  // type other than 2, it must be a hotel of the book's tour in the book's period.
-  bool IsTourHotel(bool Departure, const Variant& Hotel);
-  // A trip of a side's list: with no transport order linked on the side, a trip of the book's tour
-  // to or from the side's point in the book's period; with one, a trip arriving in (departure side)
-  // or leaving from (arrival side) the town of the side's port.
-  bool IsTourTrip(bool Departure, TDataSet& Trip);
+  // The filter clause of a side's hotel list: with no accommodation order linked on the side and a
+  // transfer of a type other than 2, the hotels of the book's tour in the book's period.
+  std::string TourHotelClause(bool Departure);
+  // The filter clause of a side's trip list: with no transport order linked on the side, the trips
+  // of the book's tour to or from the side's point in the book's period; with one, the trips
+  // arriving in (departure side) or leaving from (arrival side) the town of the side's port.
+  std::string TourTripClause(bool Departure);
+  // " and (Id = -1 or Id = …)" over the Field values of the tour's services (to or from Point when
+  // given); empty when the book has no tour or its services cannot be read.
+  std::string TourServiceClause(const char* Field, const Variant& Point);
   // The book's tour in its period for the customer's organisation (nullptr without a tour or the
   // editor's tour load box).
   TvkcTourLoadBox* BookTourLoadBox();
