@@ -235,6 +235,10 @@ public:
   // (TvkoOrderSelectDialog, or OnSelectLinkedOrders); the list keeps the chosen numbers, Chosen
   // (when given) their rows with time zone and agreement. False when the user cancelled.
   bool PrepareAvoidanceOrders(std::vector<Variant>& OrderNumbers, std::vector<TvkoAvoidanceOrderRow>* Chosen = nullptr);
+  // The unannulled orders of kind Kind whose link fields (one of Links) name the order Id: their
+  // numbers added to OrderNumbers once each; the numbers of those not yet stored go to NewNumbers.
+  void CollectLinkedOrders(const Variant& Id, int32_t Kind, std::initializer_list<const char*> Links,
+                           std::vector<Variant>& OrderNumbers, std::vector<int32_t>* NewNumbers = nullptr);
   // A linked order may be annulled with this one: the user may annul it and it was not sent to
   // its supplier (the refusal's message with ShowMessage).
   bool CanAvoidLinkedOrder(const Variant& OrderNumber, bool ShowMessage);

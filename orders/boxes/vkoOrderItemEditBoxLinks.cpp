@@ -559,6 +559,27 @@ bool TvkoOrderItemEditBox::PrepareAvoidanceOrders(std::vector<Variant>& OrderNum
   return true;
 }
 
+void TvkoOrderItemEditBox::CollectLinkedOrders(const Variant& Id, int32_t Kind, std::initializer_list<const char*> Links,
+                                               std::vector<Variant>& OrderNumbers, std::vector<int32_t>* NewNumbers) {
+  auto Access = GetOrderBookDataFrameAccess(Book());
+  TpulCustomDataFrame* BookFrame = Access ? Access->GetOrderBookDataFrame() : nullptr;
+  TpulCustomClientDataSet* Orders = BookFrame ? GetOrderDataSetByType(*BookFrame->GetDataSet(), Kind) : nullptr;
+  if (!Orders || !Orders->Active() || Orders->IsEmpty()) return;
+  TpulClientDataSet C;
+  C.CloneCursor(Orders, true);
+  for (C.First(); !C.Eof(); C.Next()) {
+    if (VarToBoolDef(FieldOf(&C, BookField::IsAvoided), false)) continue;
+    bool Linked = false;
+    for (const char* L : Links) Linked = Linked || (C.FindField(L) && VarSameValues(FieldOf(&C, L), Id));
+    if (!Linked) continue;
+    const Variant Number = FieldOf(&C, BookField::OrderNumber);
+    bool Listed = false;
+    for (const Variant& N : OrderNumbers) Listed = Listed || VarSameValues(N, Number);
+    if (!Listed) OrderNumbers.push_back(Number);
+    if (NewNumbers && IsRecordInserted(C)) NewNumbers->push_back(VarToIntOrZero(Number));
+  }
+}
+
 // ---- the transfer offered after a hotel or transport order is saved --------------------------
 
 bool TvkoOrderItemEditBox::OfferLinkedTransferOrder() {

@@ -501,25 +501,8 @@ bool TvkoOrderBookAbodeOrderEditBox::ExecuteOrderAvoidance() {
   const Variant Id = ValueOf(D, BookField::Id);
   std::vector<Variant> Numbers;
   std::vector<int32_t> NewNumbers;
-  auto Scan = [&](int32_t Kind, std::initializer_list<const char*> Links) {
-    TpulCustomClientDataSet* Orders = GetOrderDataSetByType(*BookFrame->GetDataSet(), Kind);
-    if (!Orders || !Orders->Active() || Orders->IsEmpty()) return;
-    TpulClientDataSet C;
-    C.CloneCursor(Orders, true);
-    for (C.First(); !C.Eof(); C.Next()) {
-      if (VarToBoolDef(ValueOf(&C, BookField::IsAvoided), false)) continue;
-      bool Linked = false;
-      for (const char* L : Links) Linked = Linked || (C.FindField(L) && VarSameValues(ValueOf(&C, L), Id));
-      if (!Linked) continue;
-      const Variant Number = ValueOf(&C, BookField::OrderNumber);
-      bool Listed = false;
-      for (const Variant& N : Numbers) Listed = Listed || VarSameValues(N, Number);
-      if (!Listed) Numbers.push_back(Number);
-      if (IsRecordInserted(C)) NewNumbers.push_back(VarToIntOrZero(Number));
-    }
-  };
-  Scan(103, {BookField::LinkedDepartureAbodeOrderId, BookField::LinkedArrivalAbodeOrderId});
-  Scan(104, {BookField::LinkedAbodeOrderId});
+  CollectLinkedOrders(Id, 103, {BookField::LinkedDepartureAbodeOrderId, BookField::LinkedArrivalAbodeOrderId}, Numbers, &NewNumbers);
+  CollectLinkedOrders(Id, 104, {BookField::LinkedAbodeOrderId}, Numbers, &NewNumbers);
   if (!Numbers.empty()) {
     if (!PrepareAvoidanceOrders(Numbers)) Abort();
     for (const Variant& N : Numbers)

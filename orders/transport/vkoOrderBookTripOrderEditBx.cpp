@@ -933,10 +933,16 @@ bool TvkoOrderBookTripOrderEditBox::PostOrder() {
   CollectSeatNumbers(Out, Back);
   if (const std::string Message = TranspSeatNumbersDisagree(Out, Back); !Message.empty()) throw Exception(Message);
   const bool New = IsNewOrder();
+  // The row's first apply (a new row stays "inserted" until the book is saved).
+  const bool FirstApply = GetDataFrame() && GetDataFrame()->State() == TpulDataFrameState::dsNew;
   TDataSet* D = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
   const Variant Number = D && D->Active() && !D->IsEmpty() ? D->FieldByName(BookField::OrderNumber)->Value() : Variant::Null();
   if (!TvkoOrderItemEditBox::PostOrder()) return false;
-  if (New && !VarIsEmptyValue(Number)) ArmLinkedTransferOffer(Number);
+  if (!New || VarIsEmptyValue(Number)) return true;
+  // A new order in a stored book moves the book's annulment date, which the server sets on the save.
+  if (TpulCustomDataFrame* Root = BookRootFrame(); Root && FirstApply)
+    if (Root->State() != TpulDataFrameState::dsNew && Root->State() != TpulDataFrameState::dsCopy) ShowAvoidDateCorrectedNote();
+  ArmLinkedTransferOffer(Number);
   return true;
 }
 
@@ -1757,8 +1763,19 @@ bool TvkoOrderBookTripOrderEditBox::ExecuteOrderAvoidance() {
   if (!D || !D->Active() || D->IsEmpty()) return false;
   const auto Access = std::dynamic_pointer_cast<IvkoOrderBookDataFrameAccess>(Book());
   if (!Access) return false;
-  return ExecuteOrderBookAvoidance({VarToIntOrZero(ValueOf(D, BookField::OrderNumber))}, *Access, GetApplicationEnvironmentKind() == 1,
-                                   LanguageIdToCode(GetCurrentLanguage()));
+  // The transfers to or from this order's trips are annulled with it (the user keeps those he may).
+  std::vector<Variant> Linked;
+  CollectLinkedOrders(ValueOf(D, BookField::Id), 103, {BookField::LinkedDepartureTranspOrderId, BookField::LinkedArrivalTranspOrderId},
+                      Linked);
+  if (!Linked.empty() && !PrepareAvoidanceOrders(Linked)) Abort();
+  std::vector<int32_t> Orders;
+  for (const Variant& N : Linked) Orders.push_back(VarToIntOrZero(N));
+  Orders.push_back(VarToIntOrZero(ValueOf(D, BookField::OrderNumber)));
+  if (!ExecuteOrderBookAvoidance(Orders, *Access, GetApplicationEnvironmentKind() == 1, LanguageIdToCode(GetCurrentLanguage())))
+    return false;
+  RefreshSeats();
+  ShowAvoidDateCorrectedNote();
+  return true;
 }
 
 void RegisterTransportOrderBoxes() {
