@@ -58,8 +58,8 @@ INSERT OR IGNORE INTO vko_abodeorderpacket (Id, AbodeOrderPlaceId, AbodePacketId
 INSERT OR IGNORE INTO vko_abodeorderattachmentfile (Id, AbodeOrderId, TouristId, Name, FileFormat, FileData) VALUES
   (1, 1, 1, 'Гарантийное письмо отеля', 'TXT', X'D093D0B0D180D0B0D0BDD182D0B8D0B9D0BDD0BED0B520D0BFD0B8D181D18CD0BCD0BE20D0BED182D0B5D0BBD18F3A20D0BFD0BED0B7D0B4D0BDD0B8D0B920D0B2D18BD0B5D0B7D0B4203820D0B8D18ED0BDD18F20D0B4D0BE2031383A303020D0BFD0BED0B4D182D0B2D0B5D180D0B6D0B4D191D0BD2E0A');
 INSERT OR IGNORE INTO vko_serviceorder (Id, OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime,
-  TourPointId, ServiceSetId) VALUES
-  (2, 1, 2, 41, 0, 46357.5, 6, 5);
+  TourPointId, ServiceSetId, TouristQuantity) VALUES
+  (2, 1, 2, 41, 0, 46357.5, 6, 5, 2);
 INSERT OR IGNORE INTO vko_serviceorderservice (Id, ServiceOrderId, ServiceId, BeginDate, EndDate, OrderAmount,
   IsConfirmed, IsAvoided) VALUES
   (1, 2, 70, 46541, 46542, 2, 0, 0);

@@ -108,10 +108,12 @@ SELECT t.Id + 40000, p.Id, t.Id, t.TouristTypeId, CASE WHEN o.IsConfirmed = 1 TH
 FROM vko_transferorder p JOIN vko_orderbookstate o ON o.OrderBookId = p.OrderBookId JOIN vko_tourist t ON t.OrderBookId = p.OrderBookId
 WHERE p.Id > 40000;
 
--- Service orders (two books of five): an excursion for every tourist.
+-- Service orders (two books of five): an excursion for every tourist, ordered for all of them.
 WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 399)
-INSERT OR IGNORE INTO vko_serviceorder (Id, OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime, TourPointId, ServiceSetId)
-SELECT 50001 + i, 1001 + i, 4, 41, 0, o.CreationTime, CASE o.TourId WHEN 10 THEN 6 ELSE NULL END, 5
+INSERT OR IGNORE INTO vko_serviceorder (Id, OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime, TourPointId, ServiceSetId,
+  TouristQuantity)
+SELECT 50001 + i, 1001 + i, 4, 41, 0, o.CreationTime, CASE o.TourId WHEN 10 THEN 6 ELSE NULL END, 5,
+  (SELECT count(*) FROM vko_tourist t WHERE t.OrderBookId = o.Id)
 FROM n JOIN vko_orderbook o ON o.Id = 1001 + i WHERE i % 5 IN (3, 4);
 INSERT OR IGNORE INTO vko_serviceorderservice (Id, ServiceOrderId, ServiceId, BeginDate, EndDate, OrderAmount, IsConfirmed, IsAvoided)
 SELECT s.Id, s.Id, 70, k.BeginDate + 1, k.BeginDate + 2, 1, CASE WHEN o.IsConfirmed = 1 THEN 1 ELSE 0 END, o.IsAvoided

@@ -102,6 +102,17 @@ TgarClientDataSource* CommonLookup(const char* Name) {
 }
 
 
+// A service line as its group shows it: its number and its order's text.
+std::string LineText(const TgarGridDBDataController* C, int R) {
+  const Variant Info = GridFieldValue(C, R, "OrderInfo");
+  std::string Text = VarToStr(GridFieldValue(C, R, "NumberLine"));
+  if (!VarIsEmptyValue(Info)) {
+    Text += ", ";
+    Text += VarToStr(Info);
+  }
+  return Text;
+}
+
 Variant RecordValue(const TgarGridDBDataController* C, int R, const std::string& Field) {
   if (Field == "DiscountValue") {
     if (VarIsEmptyValue(GridFieldValue(C, R, "SaleTariffValue")) && VarIsEmptyValue(GridFieldValue(C, R, "DiscountTariffValue")))
@@ -345,19 +356,12 @@ void TvkoOrderCalcPriceBox::BuildViews() {
     V->OptionsData.Deleting = false;
     V->OptionsView.Footer = true;
     if (Service) {
+      // The line's long text; shown by the line column below while that does not group the view.
       TgarGridColumn* N = V->AddColumn("", "gvServiceCostNameNumberLine");
       N->Caption = "Услуга";
       N->Width = 90;
-      N->OnGetUnboundValue = [](TgarGridDBDataController* C, int R) {
-        const Variant Info = GridFieldValue(C, R, "OrderInfo");
-        return Variant("Услуга " + VarToStr(GridFieldValue(C, R, "NumberLine")) + (VarIsEmptyValue(Info) ? "" : ", " + VarToStr(Info)));
-      };
-      N->OnGetContentStyle = [](const TgarGridDBDataController* C, int R, const TgarGridColumn*) {
-        TvkoNoPriceStyle S = TvkoNoPriceStyle::None;
-        for (const char* Code : NoPriceCodes)
-          if (!VarIsEmptyValue(GridFieldValue(C, R, Code))) S = GetNoPriceStyle(GridFieldValue(C, R, Code));
-        return StyleOf(S);
-      };
+      N->Visible = false;
+      N->OnGetUnboundValue = [](TgarGridDBDataController* C, int R) { return Variant("Услуга " + LineText(C, R)); };
     }
     TgarGridColumn* Cur = V->AddColumn("CurrencyId", Service ? "gvServiceCostCurrencyId" : "gvCostCurrencyId");
     Cur->Caption = "Валюта";
@@ -426,6 +430,29 @@ void TvkoOrderCalcPriceBox::BuildViews() {
       C->OnGetFooterText = [this, V, Field](const TgarGridColumn*) {
         return FFootersShown ? SummaryText(V, V == gvCost ? dsCost : dsServiceCost, Field) : std::string();
       };
+      if (Service) {
+        C->GroupFooterKind = skSum;
+        C->OnGetGroupFooterText = [this, V, Field](const TgarGridColumn*, const std::vector<int>& Records) {
+          return FFootersShown ? SummaryText(V, dsServiceCost, Field, &Records) : std::string();
+        };
+      }
+    }
+    if (Service) {
+      // "Услуга": the grouping column (hidden while it groups), styled by the line's worst problem.
+      TgarGridColumn* Line = V->AddColumn("NumberLine", "gvServiceCostNumberLine");
+      Line->Caption = "Услуга";
+      Line->Width = 160;
+      Line->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) { return LineText(C, R); };
+      Line->OnGetHint = [](const TgarGridDBDataController* C, int R) { return "Услуга " + LineText(C, R); };
+      Line->OnGetContentStyle = [](const TgarGridDBDataController* C, int R, const TgarGridColumn*) {
+        TvkoNoPriceStyle S = TvkoNoPriceStyle::None;
+        for (const char* Code : NoPriceCodes)
+          if (!VarIsEmptyValue(GridFieldValue(C, R, Code))) S = GetNoPriceStyle(GridFieldValue(C, R, Code));
+        return StyleOf(S);
+      };
+      V->DataController()->SetGroupFooters(true);
+      V->DataController()->GroupBy(Line, 0);
+      V->SetGroupFootersHidden(true);
     }
   }
   gvCost->DataController()->SetDataSource(FCostSource);
@@ -1017,6 +1044,7 @@ void TvkoOrderCalcPriceBox::ClearCost() {
   dsCost.Close();
   dsServiceCost.Close();
   FFootersShown = false;
+  gvServiceCost->SetGroupFootersHidden(true);
   gvCost->viewport()->update();
   gvServiceCost->viewport()->update();
 }
@@ -1079,13 +1107,18 @@ Currency TvkoOrderCalcPriceBox::ToBoxCurrency(const Variant& CurrencyId, Currenc
 }
 
 std::string TvkoOrderCalcPriceBox::SummaryText(TgarGridDBTableView* View, TpulClientDataSet& Data,
-                                               const std::string& Field) const {
+                                               const std::string& Field, const std::vector<int>* Records) const {
   if (!Data.Active()) return {};
   TgarGridDBDataController* C = View->DataController();
   const bool Derived = Field == "DiscountValue" || Field == "CommissionValue";
   TvkoFooterSum Sum;
   bool Agreed = false;
-  for (int R = 0; R < C->RecordCount(); ++R) {
+  std::vector<int> All;
+  if (!Records) {
+    for (int R = 0; R < C->RecordCount(); ++R) All.push_back(R);
+    Records = &All;
+  }
+  for (int R : *Records) {
     Variant V = RecordValue(C, R, Field);
     if (VarIsEmptyValue(V)) continue;
     if (dsRate.Active()) V = Variant(ToBoxCurrency(GridFieldValue(C, R, BookField::CurrencyId), V.AsCurrency()));
@@ -1105,6 +1138,7 @@ std::string TvkoOrderCalcPriceBox::SummaryText(TgarGridDBTableView* View, TpulCl
 void TvkoOrderCalcPriceBox::UpdateCostTotals(bool Required) {
   FFootersShown = false;
   gvCost->viewport()->update();
+  gvServiceCost->SetGroupFootersHidden(true);
   if (!dsCost.Active() || dsCost.IsEmpty()) return;
   struct {
     TgarCustomEdit* Edit;
@@ -1117,6 +1151,7 @@ void TvkoOrderCalcPriceBox::UpdateCostTotals(bool Required) {
     }
   if (!LoadExchangeRates()) return;
   FFootersShown = true;
+  gvServiceCost->SetGroupFootersHidden(false);
   for (TgarGridDBTableView* V : {gvCost, gvServiceCost}) {
     V->viewport()->update();
     if (V->Footer()) V->Footer()->update();

@@ -178,7 +178,9 @@ private:
   bool LocateErrorLine();
   void ShowError(const std::string& Message);
   Variant BookValue(const char* Field) const;
-  std::string SummaryText(TgarGridDBTableView* View, TpulClientDataSet& Data, const std::string& Field) const;
+  // The footer sum of a column over the view's records, or over the given ones (a group's).
+  std::string SummaryText(TgarGridDBTableView* View, TpulClientDataSet& Data, const std::string& Field,
+                          const std::vector<int>* Records = nullptr) const;
 
   TDataSource *FCostSource, *FServiceCostSource, *FExtSource, *FDetailSource, *FMonthSource;
   std::shared_ptr<IvkoOrderBookDataFrameAccess> FAccess;

@@ -186,7 +186,29 @@ TEST_F(TBoxTest, CalculateShowsTotalsLinesAndConvertedFooters) {
   ASSERT_GE(Price->gvServiceCost->DataController()->RecordCount(), 1);
   EXPECT_FALSE(Price->ServiceCellText(0, "SaleTariffValue").empty());
   EXPECT_FALSE(FooterTexts(Price->gvServiceCost)[2].empty());
+  // The lines group the view; each line's footer follows its group row, collapsed or not, with
+  // the line's sums in the box currency (one line: the view's own sums).
+  TgarGridDBDataController* Lines = Price->gvServiceCost->DataController();
+  const int Sale = Lines->IndexOfColumn(Lines->ColumnByName("gvServiceCostSaleTariffValue"));
+  ASSERT_GE(Lines->rowCount(), 2);
+  ASSERT_EQ(Lines->RowKind(Lines->index(0, 0)), rkGroup);
+  ASSERT_EQ(Lines->RowKind(Lines->index(1, 0)), rkGroupFooter);
+  EXPECT_FALSE(Price->gvServiceCost->isRowHidden(1, {}));
+  const std::string LineSum = Lines->index(1, Sale).data().toString().toStdString();
+  EXPECT_FALSE(LineSum.empty());
+  if (Lines->rowCount() == 2) {
+    EXPECT_EQ(LineSum, FooterTexts(Price->gvServiceCost)[2]);
+  }
   EXPECT_FALSE(RenderWidgetToPng(Box, "OrderCalcPriceBoxServices").empty());
+  // Without a currency no footer shows, the lines' neither.
+  const Variant Currency = Price->eCurrency->EditValue();
+  Price->eCurrency->SetEditValue(Variant::Null());
+  Price->UpdateCostTotals(false);
+  EXPECT_TRUE(Price->gvServiceCost->isRowHidden(1, {}));
+  EXPECT_TRUE(FooterTexts(Price->gvServiceCost)[2].empty());
+  Price->eCurrency->SetEditValue(Currency);
+  Price->UpdateCostTotals(false);
+  EXPECT_FALSE(Price->gvServiceCost->isRowHidden(1, {}));
 
   // Details: the dialog opens on the day and month rows.
   Price->bDetail->click();
@@ -324,6 +346,10 @@ TEST_F(TBoxTest, AServiceOrderWhosePriceListChangedListsTheLineThatPricesDiffere
       TvkoServiceOrderPriceChangedItem(Variant(), Variant(), Variant(), Variant(), Variant(), VkcCurrentLanguage(), Order, *Lines)
           .GetDescription();
   EXPECT_NE(Expected.find(", 1, "), std::string::npos) << Expected;
+  // The order is for the book's tourists: the text counts them.
+  const int32_t Quantity = VarToIntOrZero(Order.FieldByName("TouristQuantity")->Value());
+  EXPECT_GT(Quantity, 0);
+  EXPECT_NE(Expected.find(", " + std::to_string(Quantity) + " турист"), std::string::npos) << Expected;
   EXPECT_EQ(Shown[0].Description, Expected);
   EXPECT_TRUE(Messages.empty()) << Messages.front();
 }
