@@ -1,6 +1,7 @@
 #include "orders/boxes/vkoOrderBookTouristsEditDlg.h"
 #include "orders/boxes/vkoOrderBookTouristsListSelectBx.h"
 
+#include <QAbstractItemDelegate>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,6 +12,12 @@
 #include <QVBoxLayout>
 
 #include "controls/grid/garGridDBTableView.h"
+#include "controls/grid/garLinkedEdit.h"
+#include "controls/grid/garLookupComboBox.h"
+#include "framework/garDataFrame.h"
+#include "framework/ui/garDocOpen.h"
+#include "orders/customer/vkoCustomerPersonCard.h"
+#include "tourism/cards/vkcPersonEditFrm.h"
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulDataFrame.h"
 #include "runtime/pulVariants.h"
@@ -19,6 +26,7 @@
 #include "orders/boxes/vkoOrderBookTouristsListBx.h"
 #include "orders/boxes/vkoTouristProfilePages.h"
 #include "orders/model/vkoOrderBookChecks.h"
+#include "orders/model/vkoFieldShortcuts.h"
 #include "controls/pulDialogs.h"
 #include "runtime/pulExceptions.h"
 #include "protocol/protOrderBookData.h"
@@ -98,6 +106,29 @@ TvkoOrderBookTouristsEditDialog::TvkoOrderBookTouristsEditDialog(QWidget* Parent
   };
   connect(vkoOrderBookTouristsListBox->dgvTourist, &TgarGridDBTableView::FocusedRecordChanged, this,
           [this](int) { ShowFocusedTourist(); });
+  ePersonId = new TgarLinkedEditOf<TgarLookupComboBox>(this);
+  ePersonId->setObjectName("ePersonId");
+  ePersonId->hide();
+  // The customer's row edits its name on the person card, not in the grid: the editor opened in
+  // place takes nothing and gives way to the card.
+  vkoOrderBookTouristsListBox->dgvTourist->OnInitEdit = [this](TgarGridDBTableView* View, const TgarGridColumn* Column,
+                                                              TgarCustomEdit* Edit, int) {
+    if (!Edit || Column->FieldName != BookField::FullName_multilanguage || !IsCustomerRowFocused()) return;
+    Edit->Properties()->SetReadOnly(true);
+    QPointer<QWidget> Editor = Edit;
+    QMetaObject::invokeMethod(
+        this,
+        [this, View, Editor] {
+          if (Editor && View->CellEditor() == Editor) emit View->itemDelegate()->closeEditor(Editor.data(), QAbstractItemDelegate::RevertModelCache);
+          try {
+            OpenCustomerPersonCard();
+          } catch (const EAbort&) {
+          } catch (const std::exception& E) {
+            ShowError(E.what());
+          }
+        },
+        Qt::QueuedConnection);
+  };
   connect(btnCheck, &QPushButton::clicked, this, [this] { CheckAllTouristProfiles(); });
   connect(bOK, &QPushButton::clicked, this, [this] {
     if (FPages->HasClasses() && !CheckAllTouristProfiles()) return;
@@ -324,6 +355,77 @@ bool TvkoOrderBookTouristsEditDialog::CheckAllTouristProfiles() {
   }
   FSwitching = false;
   return false;
+}
+
+bool TvkoOrderBookTouristsEditDialog::IsCustomerRowFocused() const {
+  TDataSet* D = FTourists ? FTourists->GetDataSet() : nullptr;
+  TField* F = D && D->Active() && !D->IsEmpty() ? D->FindField(BookField::IsCustomer) : nullptr;
+  return F && vko_fields::IsTrue(F->Value());
+}
+
+void TvkoOrderBookTouristsEditDialog::OpenCustomerPersonCard() {
+  if (!FTourists || !IsCustomerRowFocused()) return;
+  const bool Allowed = !FOwner || FOwner->CanEditTourist();
+  if (!Allowed) {
+    Variant Booked, Ticketed;
+    if (FOwner) FOwner->CheckTouristSeats(FTourists->GetDataSet()->FieldByName(BookField::Id)->Value(), Booked, Ticketed);
+    ShowWarning(TouristLockHintText(vko_fields::IsTrue(Booked), vko_fields::IsTrue(Ticketed)));
+  }
+  // The card opens on the book's person: the person record the book carries, else the one its
+  // header names (a new person when the book has none yet).
+  Variant Key;
+  TDataSet* Person = FPerson ? FPerson->GetDataSet() : nullptr;
+  if (Person && Person->Active() && !Person->IsEmpty()) Key = Person->FieldByName(BookField::Id)->Value();
+  if (VarIsEmptyValue(Key))
+    if (auto* C = dynamic_cast<TpulCustomClientDataSet*>(FTourists->GetDataSet()))
+      if (TDataSet* Book = GetOrderBookDataSetOfClone(*C); Book && Book->Active())
+        if (TField* F = Book->FindField(BookField::PersonId)) Key = F->Value();
+  ePersonId->SetEditValue(VarIsEmptyValue(Key) ? Variant::Null() : Key);
+  OpenEditFrameFromEditor("TvkcPersonEditFrame", ePersonId, !Allowed, true,
+                          [this](TgarCustomEditFrame* F) { PersonFrameCreated(F); }, {},
+                          {},
+                          TgarDocumentDeletedEvent::Of(this, &TvkoOrderBookTouristsEditDialog::PersonDeleted));
+  FCard = nullptr;
+}
+
+void TvkoOrderBookTouristsEditDialog::PersonFrameCreated(TgarCustomEditFrame* Frame) {
+  FCard = dynamic_cast<TvkcPersonEditFrame*>(Frame);
+  if (!FCard) return;
+  // The person is the book's: no other person is looked for here, and the card reads and saves
+  // through the book's own connection.
+  FCard->SetSearchVisible(false);
+  FCard->OnPersonChosen = [this](TvkcPersonEditFrame*) { PersonSaved(); };
+  TpulCustomDataFrame* Root = FPerson ? FPerson->GetRootFrame() : nullptr;
+  if (auto* From = Root ? dynamic_cast<TgarFrameClientDataset*>(Root->GetDataSet()) : nullptr) {
+    TgarFrameClientDataset* Own = FCard->DataSet();
+    if (From->ConnectionBroker() || From->ChildConnection()) {
+      Own->SetChildConnection(From->ChildConnection());
+      Own->SetConnectionBroker(From->ConnectionBroker());
+    } else if (From->AppServer()) {
+      Own->SetAppServer(From->AppServer());
+    }
+  }
+}
+
+void TvkoOrderBookTouristsEditDialog::PersonSaved() {
+  TDataSet* Card = FCard ? FCard->DataSet() : nullptr;
+  if (!Card || !Card->Active() || Card->IsEmpty()) return;
+  if (FPerson) {
+    TpulCustomDataFrame* Contacts = nullptr;
+    for (int I = 0; I < FPerson->GetDetailFrameCount(); ++I)
+      if (FPerson->GetDetailFrame(I)->Name() == "dfVkc_contact")
+        Contacts = FPerson->GetDetailFrame(I);
+    StoreCardPersonInBook(*Card, *FPerson, Contacts);
+  }
+  SetCustomerTouristFromCard(*FTourists, *Card, FCard->GetIdentityText(), false);
+  RefreshTouristCount();
+}
+
+void TvkoOrderBookTouristsEditDialog::PersonDeleted(QObject*, TgarApplicationDocument*, const Variant&) {
+  TDataSet* D = FTourists ? FTourists->GetDataSet() : nullptr;
+  if (!D || !D->Locate(BookField::IsCustomer, Variant(true), 0)) return;
+  if (FTourists->IsEditing() || FTourists->Edit()) FTourists->Delete();
+  RefreshTouristCount();
 }
 
 void TvkoOrderBookTouristsEditDialog::RefreshTouristCount() {

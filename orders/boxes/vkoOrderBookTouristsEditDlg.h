@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 #include <cstdint>
 #include <functional>
@@ -17,6 +18,12 @@ class TDataSet;
 class TField;
 
 class QGroupBox;
+class QObject;
+class Variant;
+class TgarApplicationDocument;
+class TgarCustomEdit;
+class TgarCustomEditFrame;
+class TvkcPersonEditFrame;
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -48,18 +55,33 @@ public:
   void ShowFocusedTourist();
   bool StoreActiveProfile();
   bool CheckAllTouristProfiles();
+  // The private customer's person card, opened from the customer's row (typing into its name or
+  // the name's popup leads here): read-only when the owner refuses the tourists' edit. What the
+  // card saves lands in the book's person record and the customer's row; a deleted person takes
+  // the row with it.
+  void OpenCustomerPersonCard();
+  // Whether the focused tourist is the customer.
+  bool IsCustomerRowFocused() const;
 
   TvkoOrderBookTouristsListBox* vkoOrderBookTouristsListBox = nullptr;
   QGroupBox* gbEditFrame = nullptr;
   QTabWidget* pcTouristProfileFrames = nullptr;
   QLabel* lBlankEditFrame = nullptr;
   QPushButton *btnCheck = nullptr, *bOK = nullptr, *bCancel = nullptr;
+  // Hidden: the person card's key (the customer's person).
+  TgarCustomEdit* ePersonId = nullptr;
 
 protected:
   void closeEvent(QCloseEvent* Event) override;
 
 private:
   void RollBack();
+  void PersonFrameCreated(TgarCustomEditFrame* Frame);
+  // The card saved its person (or closed with OK on it): the book's person and the customer's
+  // row take it.
+  void PersonSaved();
+  void PersonDeleted(QObject* Sender, TgarApplicationDocument* Document, const Variant& Key);
+  QPointer<TvkcPersonEditFrame> FCard;
   void ClearTouristData();
   TvkcTouristProfileListArray FProfiles;
   bool FClear = false, FRecord = false;

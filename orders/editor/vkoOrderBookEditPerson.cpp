@@ -11,6 +11,7 @@
 #include "controls/grid/garDataGrid.h"
 #include "framework/garAppFramework.h"
 #include "framework/ui/garDocOpen.h"
+#include "orders/customer/vkoCustomerPersonCard.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "protocol/protOrderBookData.h"
@@ -91,22 +92,6 @@ void TvkoOrderBookEditFrame::ApplyPersonToCustomerTourist(TDataSet& Person, cons
   TDataSet* T = Tourists ? Tourists->GetDataSet() : nullptr;
   if (!T || !T->Active() || !FBook->BookFrame().IsEditing()) return;
   // The customer's tourist row takes the person; a new one only when the customer travels.
-  const bool Travels = vkoOrderBookCustomerBox->eIsTourist->isChecked();
-  if (T->Locate(BookField::IsCustomer, Variant(true), 0)) {
-    if (!Tourists->Edit()) return;
-  } else if (!Travels || !Tourists->New()) {
-    return;
-  }
-  T->FieldByName(BookField::IsCustomer)->SetValue(Variant(true));
-  T->FieldByName(BookField::FullName_multilanguage)->SetAsString(FullName);
-  auto Copy = [&](const char* To, const char* From) {
-    TField* Source = Person.FindField(From);
-    if (TField* Target = T->FindField(To); Target && Source) Target->SetValue(Source->Value());
-  };
-  Copy(BookField::PassportData, "PassportNumber");
-  Copy(BookField::BirthDate, "BirthDate");
-  Copy(BookField::Phone, "Phone");
-  Copy(BookField::EMail, "EMail");
-  if (!Tourists->Apply()) return;
+  if (!SetCustomerTouristFromCard(*Tourists, Person, FullName, vkoOrderBookCustomerBox->eIsTourist->isChecked())) return;
   UpdateTouristCount();
 }

@@ -8,6 +8,7 @@
 #include "framework/desktop/garDBExctvFrame.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
+#include "orders/customer/vkoCustomerPersonCard.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "tourism/common/vkcCommonDm.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
@@ -406,42 +407,15 @@ void TvkoOrderBookEditorBook::StorePersonCard() {
   if (!WasEditing) Book->Post();
 }
 
-namespace {
-// The fields of From that To keeps (nested datasets and To's link to its master apart), key
-// included, into To's current row: the row stays this book's.
-void CopyKeptFields(TDataSet& From, TDataSet& To, const char* MasterLink) {
-  for (const auto& Source : From.Fields()) {
-    if (Source->DataType() == ftDataSet || AnsiSameText(Source->FieldName(), MasterLink)) continue;
-    if (TField* Target = To.FindField(Source->FieldName()); Target && Target->DataType() != ftDataSet)
-      Target->SetValue(Source->Value());
-  }
-}
-
-// Puts the frame's only row into editing: a new one when it has none.
-void EditOnlyRow(TpulCustomDataFrame& Frame) {
-  const bool Made = Frame.GetDataSet()->IsEmpty() ? Frame.New() : Frame.Edit();
-  if (!Made) throw Exception("Невозможно изменить заявку");
-}
-}  // namespace
-
 void TvkoOrderBookEditorBook::FillTouristFromCustomerPerson(TpulCustomDataFrame* PersonFrame, int32_t CardDocNumber,
                                                             int32_t CardId) {
   TDataSet* Source = PersonFrame ? PersonFrame->GetDataSet() : nullptr;
   TpulCustomDataFrame* Persons = GetPersonDataFrame();
   if (!Source || !Source->Active() || Source->IsEmpty() || !Persons) return;
-  TDataSet* Person = Persons->GetDataSet();
-  EditOnlyRow(*Persons);
-  CopyKeptFields(*Source, *Person, BookField::OrderBookId);
-  if (TField* F = Person->FindField("PersonalCardDocNumber"); F && CardDocNumber > 0) F->SetValue(Variant(CardDocNumber));
-  if (TField* F = Person->FindField(BookField::PersonalCardId); F && CardId > 0) F->SetValue(Variant(CardId));
-  if (!Persons->Apply()) throw Exception("Невозможно изменить заявку");
-  auto* Contacts = dynamic_cast<TDataSetField*>(Source->FindField(BookField::vkc_Contact));
-  TDataSet* SourceContact = Contacts ? Contacts->NestedDataSet() : nullptr;
-  if (TpulCustomDataFrame* Contact = Frame(dfnContact); Contact && SourceContact && SourceContact->Active() && !SourceContact->IsEmpty()) {
-    EditOnlyRow(*Contact);
-    CopyKeptFields(*SourceContact, *Contact->GetDataSet(), BookField::PersonId);
-    if (!Contact->Apply()) throw Exception("Невозможно изменить заявку");
-  }
+  StoreCardPersonInBook(*Source, *Persons, Frame(dfnContact), [&](TDataSet& Person) {
+    if (TField* F = Person.FindField("PersonalCardDocNumber"); F && CardDocNumber > 0) F->SetValue(Variant(CardDocNumber));
+    if (TField* F = Person.FindField(BookField::PersonalCardId); F && CardId > 0) F->SetValue(Variant(CardId));
+  });
   TDataSet* Book = Editor().GetDataFrame()->GetDataSet();
   const bool WasEditing = Book->State() == dsEdit || Book->State() == dsInsert;
   if (!WasEditing) Book->Edit();

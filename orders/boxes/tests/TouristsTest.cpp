@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 
 #include <set>
 #include <gtest/gtest.h>
@@ -26,6 +27,9 @@
 #include "orders/model/vkoOrderBookIntf.h"
 #include "orders/boxes/vkoOrderBookTouristsEditDlg.h"
 #include "orders/boxes/vkoOrderBookTouristsListBx.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "tourism/cards/vkcCardFrames.h"
+#include "tourism/cards/vkcPersonEditFrm.h"
 
 namespace {
 
@@ -222,5 +226,71 @@ TEST(TouristsEditDialog, CancelLeavesTheBooksTouristsAsTheyWere) {
     }
     EXPECT_TRUE(W.Messages.empty()) << W.Messages.front();
   }
+  OrderBookConnectHook() = nullptr;
+}
+
+// Book 1532's customer is a private person (person 1, Иванов), who travels: typing into his row's
+// name opens his person card instead of an editor in place, and the key lands nowhere. The card
+// keeps its own rules (the first name is required).
+TEST(TouristsEditDialog, TheCustomersNameOpensHisPersonCard) {
+  TStandInServer Server{"boxes_tourists_card"};
+  OrderBookConnectHook() = [P = Server.Providers](TvkoOrderBookFrameTree& Book) { Book.SetAppServer(P); };
+  RegisterVkcCardFrames();
+  {
+    std::vector<std::string> Messages;
+    int Cards = 0;
+    std::string CardName, Refusal;
+    auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    ASSERT_TRUE(Editor->Edit(Variant(23), false));
+    auto Owner = BookTouristListEdit(Editor->BookInterface());
+    ASSERT_TRUE(Owner);
+    TDataSet* D = Owner->GetTouristDataFrame()->GetDataSet();
+    TvkoOrderBookTouristsEditDialog Dialog;
+    Dialog.Prepare(Owner, false);
+    Dialog.resize(900, 500);
+    Dialog.show();
+    QApplication::processEvents();
+    TgarGridDBTableView* View = Dialog.vkoOrderBookTouristsListBox->dgvTourist;
+    TgarGridDBDataController* C = View->DataController();
+    const int NameColumn = C->IndexOfColumn(C->ColumnByFieldName("FullName_multilanguage"));
+    ASSERT_TRUE(D->Locate("IsCustomer", Variant(true), 0));
+    const std::string Name = D->FieldByName("FullName_multilanguage")->AsString();
+    SetModalFormTestHook([&](TpulForm& F) {
+      auto* Card = F.findChild<TvkcPersonEditFrame*>();
+      if (!Card) {
+        AnswerModalFormYes(F, Messages);
+        return;
+      }
+      ++Cards;
+      CardName = Card->GetIdentityText();
+      // The user edits the person; an emptied first name is refused and the card stays.
+      ASSERT_TRUE(Card->DataFrame()->IsEditing() || Card->DataFrame()->Edit());
+      Card->DataSet()->FieldByName("FirstName")->Clear();
+      try {
+        Card->DataFrame()->Apply();
+      } catch (const std::exception& E) {
+        Refusal = E.what();
+      }
+      QApplication::processEvents();
+      EXPECT_FALSE(RenderWidgetToPng(&F, "TouristsDialogCustomerPersonCard").empty());
+      Card->DataFrame()->Cancel();
+      F.SetModalResult(mrCancel);
+    });
+    View->setFocus();
+    View->setCurrentIndex(C->IndexOfRecord(C->CurrentRecordIndex(), NameColumn));
+    QTest::keyClick(View, Qt::Key_X);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    SetModalFormTestHook(nullptr);
+    EXPECT_EQ(Cards, 1);
+    EXPECT_EQ(CardName, "Иванов Иван Петрович");
+    EXPECT_NE(Refusal.find("Поле не может быть пустым"), std::string::npos) << Refusal;
+    EXPECT_EQ(View->CellEditor(), nullptr);
+    ASSERT_TRUE(D->Locate("IsCustomer", Variant(true), 0));
+    EXPECT_EQ(D->FieldByName("FullName_multilanguage")->AsString(), Name);
+    Dialog.bCancel->click();
+    EXPECT_TRUE(Messages.empty()) << Messages.front();
+  }
+  UnregisterVkcCardFrames();
   OrderBookConnectHook() = nullptr;
 }
