@@ -356,11 +356,11 @@ void TvkoOrderCalcPriceBox::BuildViews() {
     V->OptionsData.Deleting = false;
     V->OptionsView.Footer = true;
     if (Service) {
-      // The line's long text; shown by the line column below while that does not group the view.
+      // The line's long text. It stays the view's first shown column: a group row shows its text
+      // there.
       TgarGridColumn* N = V->AddColumn("", "gvServiceCostNameNumberLine");
       N->Caption = "Услуга";
       N->Width = 90;
-      N->Visible = false;
       N->OnGetUnboundValue = [](TgarGridDBDataController* C, int R) { return Variant("Услуга " + LineText(C, R)); };
     }
     TgarGridColumn* Cur = V->AddColumn("CurrencyId", Service ? "gvServiceCostCurrencyId" : "gvCostCurrencyId");
