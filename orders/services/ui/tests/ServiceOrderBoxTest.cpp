@@ -1044,8 +1044,9 @@ TEST_F(TServiceBoxTest, TheOrderIsBookedForAsManyTouristsAsItIsForAndTheBookingT
   EXPECT_TRUE(Box->bOrder->isChecked());
   EXPECT_FALSE(Box->eTouristQuantity->isEnabled());
   ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
+  // The new order (the book's demo order 2 is ordered for its two tourists as well).
   EXPECT_EQ(Count("SELECT count(*) FROM vko_serviceorder WHERE OrderBookId = 1 AND TourPointId = 6 AND TouristQuantity = 2 "
-                  "AND OrderDateTime IS NOT NULL"),
+                  "AND OrderDateTime IS NOT NULL AND Id <> 2"),
             1);
   // A saved order is booked: the button no longer takes it back.
   Box->RefreshOrderView();
