@@ -13,6 +13,7 @@
 #include "controls/grid/garGridColumn.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
+#include "controls/grid/garGridReadOnlyColumn.h"
 #include "framework/desktop/garDBExctvFrame.h"
 #include "framework/garDBClient.h"
 #include "framework/garDataFrame.h"
@@ -54,11 +55,7 @@ TgarGridDBTableView* AddGrid(QWidget* Owner, const char* Name, const char* ViewN
 }
 
 TgarGridColumn* Col(TgarGridDBTableView* V, const char* Field, const char* Caption, int Width) {
-  TgarGridColumn* C = V->AddColumn(Field, V->objectName().toStdString() + Field);
-  C->Caption = Caption;
-  C->Width = Width > 0 ? Width : std::max(90, int(QString::fromUtf8(Caption).size()) * 8 + 16);
-  C->Editing = false;
-  return C;
+  return AddReadOnlyColumn(V, Field, Caption, Width > 0 ? Width : std::max(90, int(QString::fromUtf8(Caption).size()) * 8 + 16));
 }
 
 void DefineColumns(TgarGridDBTableView* V, std::initializer_list<TColumnDef> Columns) {

@@ -8,6 +8,7 @@
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/grid/garGridFieldValue.h"
+#include "controls/grid/garGridReadOnlyColumn.h"
 #include "protocol/protOrderBookData.h"
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulVariants.h"
@@ -51,13 +52,7 @@ TvkoOrderBookAbodeOrderReservationDialog::TvkoOrderBookAbodeOrderReservationDial
   L->setContentsMargins(4, 4, 4, 4);
   gvAbodeOrder = ReadOnlyView(ClientArea(), "gvAbodeOrder");
   gvAbodeOrderReservation = ReadOnlyView(ClientArea(), "gvAbodeOrderReservation");
-  auto Column = [](TgarGridDBTableView* V, const char* Field, const char* Caption, int Width) {
-    TgarGridColumn* C = V->AddColumn(Field, V->objectName().toStdString() + Field);
-    C->Caption = Caption;
-    C->Width = Width;
-    C->Editing = false;
-    return C;
-  };
+  const auto Column = AddReadOnlyColumn;
   auto Text = [](TgarGridColumn* C, std::function<std::string(const TgarGridDBDataController*, int)> Of) {
     C->EditKind = ekText;
     C->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);

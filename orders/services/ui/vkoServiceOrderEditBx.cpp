@@ -31,6 +31,7 @@
 #include "controls/grid/garGridColumn.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
+#include "controls/grid/garGridReadOnlyColumn.h"
 #include "controls/pulDialogs.h"
 #include "controls/grid/garEditProperties.h"
 #include "orders/boxes/vkoFrameProviderHelper.h"
@@ -253,13 +254,7 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
   gvServiceOrderService = MakeView("gvServiceOrderService");
   gvVko_serviceordertourist = MakeView("gvVko_serviceordertourist");
   gvVko_serviceordervoidedservice = MakeView("gvVko_serviceordervoidedservice");
-  auto Column = [](TgarGridDBTableView* V, const char* Field, const char* Caption, int Width) {
-    TgarGridColumn* C = V->AddColumn(Field, V->objectName().toStdString() + Field);
-    C->Caption = Caption;
-    C->Width = Width;
-    C->Editing = false;
-    return C;
-  };
+  const auto Column = AddReadOnlyColumn;
   auto DisplayBy = [](TgarGridColumn* C, const char* Field, std::function<std::string(const Variant&)> Text) {
     C->EditKind = ekText;
     C->Alignment = Qt::AlignLeft | Qt::AlignVCenter;  // names of ids read as texts
