@@ -214,15 +214,18 @@ TEST_F(TPagesTest, LookupsCarryWhatThePriceRequestReads) {
   EXPECT_EQ(Db.Query("SELECT count(*) FROM vkc_trip WHERE CalendarId IS NULL").Rows[0][0].AsInt64(), 0);
 }
 
+// The order model's clock in October 2026, before book 2002's stay, so that its tourists may still change.
+struct TClockBeforeBook2002sStay {
+  TClockBeforeBook2002sStay() { OrderModelHooks().Now = [] { return TDateTime(46310.5); }; }
+  ~TClockBeforeBook2002sStay() { OrderModelHooks().Now = nullptr; }
+};
+
 }  // namespace
 
 TEST_F(TPagesTest, SelectedTouristsWithValidProfilesNeedNoDialogTheFirstWhoFailsOpensIt) {
   // Book 2002's tourists carry valid VIPService profiles. Its stay began in October 2026: the clock
   // stands before it, so its tourists may still change.
-  struct TClock {
-    TClock() { OrderModelHooks().Now = [] { return TDateTime(46310.5); }; }
-    ~TClock() { OrderModelHooks().Now = nullptr; }
-  } BeforeTheStay;
+  TClockBeforeBook2002sStay BeforeTheStay;
   ASSERT_TRUE(Editor->Edit(Variant(1002), false));
   auto Owner = BookTouristListEdit(Editor->BookInterface());
   ASSERT_TRUE(Owner);
@@ -270,10 +273,7 @@ TEST_F(TPagesTest, SelectedTouristsWithValidProfilesNeedNoDialogTheFirstWhoFails
 }
 
 TEST_F(TPagesTest, ATouristAddedInADialogThatRecordsTakesTheFirstEntrysClasses) {
-  struct TClock {
-    TClock() { OrderModelHooks().Now = [] { return TDateTime(46310.5); }; }
-    ~TClock() { OrderModelHooks().Now = nullptr; }
-  } BeforeTheStay;
+  TClockBeforeBook2002sStay BeforeTheStay;
   ASSERT_TRUE(Editor->Edit(Variant(1002), false));
   auto Owner = BookTouristListEdit(Editor->BookInterface());
   ASSERT_TRUE(Owner);
