@@ -13,30 +13,10 @@
 #include "controls/pulFormRender.h"
 #include "runtime/pulExceptions.h"
 #include "testkit/pulDialogAnswers.h"
+#include "testkit/vkcTestLookup.h"
 #include "tourism/common/vkcCommonLookups.h"
 
 namespace {
-
-// A common lookup of the test, put back as it was afterwards.
-struct TTestLookup {
-  std::string Name;
-  TpulClientDataSet Data;
-  TpulCustomClientDataSet* Before;
-  TTestLookup(const char* LookupName, std::initializer_list<std::pair<const char*, TFieldType>> Fields)
-      : Name(LookupName), Before(FindVkcLookup(LookupName)) {
-    for (const auto& [F, T] : Fields) Data.FieldDefs().Add(F, T, T == ftWideString ? 100 : 0);
-    Data.FieldDefs().Find("Id")->SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
-    Data.CreateDataSet();
-    RegisterVkcLookup(Name, &Data);
-  }
-  ~TTestLookup() { RegisterVkcLookup(Name, Before); }
-  void Add(std::initializer_list<Variant> Values) {
-    Data.Append();
-    int K = 0;
-    for (const Variant& V : Values) Data.Fields()[K++]->SetValue(V);
-    Data.Post();
-  }
-};
 
 // The hotel "Морская звезда" (300) with its standard rooms (31), as the price change texts name them.
 struct TSeaStarLookups {

@@ -6,6 +6,7 @@
 #include "orders/boxes/vkoPriceChangedItems.h"
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulVariants.h"
+#include "testkit/vkcTestLookup.h"
 #include "tourism/common/vkcCommonLookups.h"
 
 namespace {
@@ -15,31 +16,12 @@ Variant I(int32_t V) { return Variant(V); }
 TDateTime Day(int Y, int M, int D) { return EncodeDate(Y, M, D); }
 const Variant Old(TDateTime(46370.5)), New(TDateTime(46371.5)), Rub(int32_t(1)), P1(int32_t(900)), P2(int32_t(1200));
 
-// A common lookup of the test, put back as it was afterwards.
-struct TTestLookup {
-  std::string Name;
-  TpulClientDataSet Data;
-  TpulCustomClientDataSet* Before;
-  TTestLookup(const char* LookupName, std::initializer_list<std::pair<const char*, TFieldType>> Fields)
-      : Name(LookupName), Before(FindVkcLookup(LookupName)) {
-    for (const auto& [F, T] : Fields) Data.FieldDefs().Add(F, T, T == ftWideString ? 100 : 0);
-    // Reference records are found by their key.
-    Data.FieldDefs().Find("Id")->SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
-    Data.CreateDataSet();
-    RegisterVkcLookup(Name, &Data);
-  }
-  ~TTestLookup() { RegisterVkcLookup(Name, Before); }
-  void Add(std::initializer_list<Variant> Values);
-};
-
 void AppendValues(TDataSet& D, std::initializer_list<Variant> Values) {
   D.Append();
   int K = 0;
   for (const Variant& V : Values) D.Fields()[K++]->SetValue(V);
   D.Post();
 }
-
-void TTestLookup::Add(std::initializer_list<Variant> Values) { AppendValues(Data, Values); }
 
 void Rows(TpulClientDataSet& D, std::initializer_list<std::pair<const char*, TFieldType>> Fields) {
   for (const auto& [F, T] : Fields) D.FieldDefs().Add(F, T);
