@@ -204,17 +204,23 @@ void TpulCustomClientDataSet::WithStoreRecordActive(const uint8_t* Rec, size_t S
   std::swap(ActiveBuffer(), buffer);
   std::swap(FRecBuf, rec);
   const TDataSetState state = SetTempState(State);
+  // The record under the walk is there to be read even when the shown view is empty (a filter
+  // that checks IsEmpty before reading would otherwise see no record, and accept or refuse all).
+  const bool bof = Bof(), eof = Eof(), present = RecordPresent();
+  SetCursorFlags(bof, eof, true);
   struct TRestore {
     TpulCustomClientDataSet& DS;
     std::vector<Variant>& Buffer;
     std::vector<uint8_t>& Rec;
     TDataSetState State;
+    bool Bof, Eof, Present;
     ~TRestore() {
+      DS.SetCursorFlags(Bof, Eof, Present);
       DS.RestoreState(State);
       std::swap(DS.ActiveBuffer(), Buffer);
       std::swap(DS.FRecBuf, Rec);
     }
-  } restore{*this, buffer, rec, state};
+  } restore{*this, buffer, rec, state, bof, eof, present};
   CalculateFields();
   Use();
 }

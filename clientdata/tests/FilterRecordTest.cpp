@@ -2,6 +2,8 @@
 // numbers, searches and clones see exactly the records the event accepts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "clientdata/pulDBClient.h"
 #include "runtime/pulMainThread.h"
 
@@ -137,4 +139,29 @@ TEST(FilterRecord, AnErrorInTheEventIsReportedAndHidesTheRecord) {
   EXPECT_EQ(reported[0], "нельзя прочесть запись 3");
   EXPECT_EQ(n.DS.State(), dsBrowse);
   EXPECT_EQ(n.DS.FieldByName("Id")->AsInteger(), 4);  // the active record came back whole
+}
+
+// A record filter that checks the dataset is not empty before reading it (as lookups' helpers do)
+// must see the record under the filter even when the filter before it had left nothing shown.
+TEST(FilterRecord, TheFilteredRecordIsThereWhenTheShownViewWasEmpty) {
+  Numbers n;
+  std::vector<int> seen;
+  n.DS.SetOnFilterRecord([&](TDataSet* D, bool& Accept) {
+    const bool empty = D->IsEmpty();
+    if (!empty) seen.push_back(D->FieldByName("Id")->AsInteger());
+    Accept = !empty && D->FieldByName("Id")->AsInteger() > 7;
+  });
+  n.DS.SetFilter("Id > 100");
+  n.DS.SetFiltered(true);
+  ASSERT_TRUE(n.DS.IsEmpty());
+  seen.clear();
+  n.DS.SetFilter("Id > 2");
+  EXPECT_EQ(n.Ids(n.DS), (std::vector<int>{8, 9, 10}));
+  EXPECT_FALSE(seen.empty());
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), 0), 0);
+  EXPECT_FALSE(n.DS.IsEmpty());
+  // Nothing shown again: the dataset reads empty outside the walk.
+  n.DS.SetFilter("Id > 100");
+  EXPECT_TRUE(n.DS.IsEmpty());
+  EXPECT_TRUE(n.DS.Bof() && n.DS.Eof());
 }
