@@ -2,6 +2,8 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+
+#include <tuple>
 #include <QLabel>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -24,6 +26,7 @@
 #include "runtime/pulExceptions.h"
 #include "runtime/pulVariants.h"
 #include "tourism/cards/vkcCardEditors.h"
+#include "tourism/cards/vkcContactEditFrm.h"
 #include "tourism/cards/vkcSelectTreeDlg.h"
 #include "tourism/cards/vkcExternalOwnedRule.h"
 #include "tourism/common/vkcCommonDm.h"
@@ -146,7 +149,18 @@ TvkcPartnerEditFrame::TvkcPartnerEditFrame(QWidget* Owner) : TvkcJuridicalPerson
   auto* People = new QVBoxLayout;
   ContactGrid->addLayout(People, C.Row(), 0, 1, 2);
   ContactGrid->setRowStretch(C.Row(), 1);
-  People->addWidget(new QLabel("Контактные лица:", Contacts));
+  auto* PeopleHeader = new QHBoxLayout;
+  PeopleHeader->addWidget(new QLabel("Контактные лица:", Contacts), 1);
+  for (auto [Button, Name, Caption, New] : {std::tuple{&bNewContact, "bNewContact", "Новое контактное лицо…", true},
+                                             std::tuple{&bContactCard, "bContactCard", "Карточка контакта…", false}}) {
+    *Button = new TpulButton(Contacts);
+    (*Button)->setObjectName(Name);
+    (*Button)->setText(Caption);
+    FitButtonText(*Button);
+    PeopleHeader->addWidget(*Button);
+    OnButtonPress(*Button, [this, New = New] { EditContact(New); });
+  }
+  People->addLayout(PeopleHeader);
   gvContacts = AddGrid(Contacts, People, "dgContacts", "gvContacts", dgContacts);
   TgarDataGridLevel* ContactLevel = dgContacts->Levels()[0];
   AddLookupColumn(ContactLevel, "Name_multilanguage", "gcName", "Краткое имя", 170, nullptr, "Name", true);
@@ -298,4 +312,10 @@ bool TvkcPartnerEditFrame::SelectPartnerGroups() {
   const int Focused = gvGroups->FocusedRecordIndex();
   if (Focused >= 0) gvGroups->FocusRecord(Focused, true);
   return true;
+}
+
+bool TvkcPartnerEditFrame::EditContact(bool New) {
+  if (!New && (!dfVkc_partnercontact->GetDataSet()->Active() || dfVkc_partnercontact->GetDataSet()->IsEmpty())) return false;
+  if (!DataFrame()->IsEditing() && !DataFrame()->Edit()) return false;
+  return EditContactPerson(window(), dfVkc_partnercontact, New);
 }

@@ -40,6 +40,10 @@ public:
   // editing first). A double click on the groups does the same.
   TpulButton* bSelectPartnerGroups;
   bool SelectPartnerGroups();
+  // The contact person card over a new contact person or the focused one (the card starts editing
+  // first); true when taken with OK.
+  TpulButton *bNewContact, *bContactCard;
+  bool EditContact(bool New);
   TvkcExternalOwnedControlRule& Rule() const { return *FRule; }
 
   TgarChildClientDataFrame* GetJuridicalPersonLinkDataFrame() override { return dfVkc_partnerjuridicalperson; }

@@ -31,6 +31,7 @@
 #include "tourism/cards/vkcJuridicalPersonRequisitesHistoryFrm.h"
 #include "tourism/cards/vkcPrintRequisitesBx.h"
 #include "tourism/cards/vkcSelectTreeDlg.h"
+#include "tourism/cards/vkcContactEditFrm.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/select/garTreeDBDataController.h"
 #include <QMouseEvent>
@@ -687,4 +688,56 @@ TEST_F(TCardEditFrames, APartnersGroupsAreGivenInTheGroupTree) {
   TDataSet* G = Again.dfVkc_partnergroup->GetDataSet();
   for (G->First(); !G->Eof(); G->Next()) Groups.insert(G->FieldByName("GroupId")->AsInteger());
   EXPECT_EQ(Groups, (std::set<int>{20, 21}));
+}
+
+// The contact person card from the partner card: a new contact person typed on it joins the
+// partner's contact persons and is saved with the partner; without a name the card refuses him.
+TEST_F(TCardEditFrames, AContactPersonIsMadeOnHisCardAndNeedsAName) {
+  // The name is kept in several languages: typed, it is the user's language's text.
+  auto TypeName = [](TgarDBMultiLanguageEdit* E, const char* Text) {
+    E->InnerEdit()->setText(QString::fromUtf8(Text));
+    E->InnerEdit()->textEdited(E->InnerEdit()->text());
+    return E->ValidateEdit(false);
+  };
+  TDialogScript Script;
+  {
+    TvkcPartnerEditFrame F;
+    ASSERT_TRUE(F.Edit(Variant(203), false));
+    const int Before = F.dfVkc_partnercontact->GetDataSet()->RecordCount();
+    auto Fill = [&](TpulForm& Form) {
+      auto* Card = dynamic_cast<TvkcContactEditFrame*>(&Form);
+      ASSERT_NE(Card, nullptr);
+      EXPECT_EQ(Card->windowTitle().toStdString(), "Контактное лицо");
+      ASSERT_TRUE(TypeName(Card->eName_multilanguage, "Орлова Марина"));
+      Type(Card->ePositionId, Variant(3));
+      Type(Card->ePhone, Variant("+7 900 557-0203"));
+      Type(Card->eIsChiefaccountant, Variant(true));
+      Card->show();
+      QApplication::processEvents();
+      EXPECT_FALSE(RenderWidgetToPng(Card, "ContactPersonCard").empty());
+    };
+    Script.Answers = {{"vkcContactEditFrame", {}, {}, "bOK", Fill}};
+    ASSERT_TRUE(F.EditContact(true));
+    EXPECT_TRUE(Script.Answers.empty());
+    EXPECT_EQ(F.dfVkc_partnercontact->GetDataSet()->RecordCount(), Before + 1);
+
+    // The same card over the new row, its name emptied: refused with the field's message.
+    ASSERT_TRUE(F.dfVkc_partnercontact->Edit());
+    TvkcContactEditFrame Card(nullptr, F.dfVkc_partnercontact);
+    ASSERT_TRUE(TypeName(Card.eName_multilanguage, ""));
+    Script.Answers = {Message("OK")};
+    EXPECT_FALSE(Card.TakeRow());
+    ASSERT_FALSE(Script.Seen.empty());
+    EXPECT_NE(Script.Seen.back().find("Поле не может быть пустым"), std::string::npos) << Script.Seen.back();
+    ASSERT_TRUE(TypeName(Card.eName_multilanguage, "Орлова Марина"));
+    EXPECT_TRUE(Card.TakeRow());
+    ASSERT_EQ(ApplyError(F), "");
+  }
+  TvkcPartnerEditFrame Again;
+  ASSERT_TRUE(Again.Open(Variant(203), true, false));
+  TDataSet* C = Again.dfVkc_partnercontact->GetDataSet();
+  ASSERT_TRUE(C->Locate("Phone", Variant("+7 900 557-0203"), 0));
+  EXPECT_EQ(C->FieldByName("Name_multilanguage")->AsString(), "Орлова Марина");
+  EXPECT_TRUE(C->FieldByName("IsChiefaccountant")->AsBoolean());
+  EXPECT_EQ(C->FieldByName("PositionId")->AsInteger(), 3);
 }
