@@ -16,6 +16,7 @@
 #include "runtime/pulExceptions.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonDm.h"
+#include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcEnvironment.h"
 
 namespace {
@@ -57,6 +58,18 @@ bool VkcCanAccessFullOrgList() {
     // No reference-book module (no session): no privilege.
     return false;
   }
+}
+
+bool VkcIsOtherRootOrg(const Variant& RootOrgId) {
+  const Variant Own = VkcUserRootOrgId();
+  return !VarIsEmptyValue(RootOrgId) && !VarIsEmptyValue(Own) && !VarSameValues(RootOrgId, Own);
+}
+
+bool VkcConfirmRootOrg(const Variant& RootOrgId) {
+  if (!VkcIsOtherRootOrg(RootOrgId)) return true;
+  // The tourism layer's warning box when the program installed one, else the plain one.
+  if (const auto& Ask = ConfirmWarningHook()) return Ask(vkcOtherRootOrgQuestion, 1);
+  return ConfirmWarning(vkcOtherRootOrgQuestion);
 }
 
 // ---- the tree cache ---------------------------------------------------------------------------------
@@ -231,7 +244,7 @@ const TgarContentStyle* TvkcOrgDependedControl::RowStyle(const TgarGridDBDataCon
   if ((FHasRootOrgId || FCallback) && List && !VarIsEmptyValue(UserRoot)) {
     TField* RootField = List->FindField("RootOrgId");
     const Variant Root = RootField ? C->GetFieldValue(Record, RootField) : RootOrgOf(C->GetRecordKey(Record));
-    if (!VarIsEmptyValue(Root) && !VarSameValues(Root, UserRoot)) Own = &GarForeignStyle();
+    if (VkcIsOtherRootOrg(Root)) Own = &GarForeignStyle();
   }
   return Own || !FPrevStyle ? Own : FPrevStyle(C, Record);
 }
@@ -246,8 +259,7 @@ void TvkcOrgDependedControl::ValueChanged(TgarCustomEdit* Sender) {
   const Variant Value = EditorValue(FEdit);
   Initialise();
   if (IsUserChange(FEdit) && VarIsEmptyValue(FBox->GetOrgId()) && ((FHasOrgField && FHasRootOrgId) || FCallback) && !VarIsEmptyValue(Value)) {
-    const Variant Root = RootOrgOf(Value), Own = VkcUserRootOrgId();
-    if (!VarIsEmptyValue(Root) && !VarIsEmptyValue(Own) && !VarSameValues(Root, Own) && !ConfirmWarning(vkcForeignCustomerQuestion)) {
+    if (VkcIsOtherRootOrg(RootOrgOf(Value)) && !ConfirmWarning(vkcForeignCustomerQuestion)) {
       const Variant Previous = FPrevValue;
       FEdit->SetEditValueAsTyped(Previous, true);
       return;

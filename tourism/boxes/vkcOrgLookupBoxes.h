@@ -184,3 +184,15 @@ bool IsUserChange(TgarCustomEdit* Editor);
 // The employee's main organisation and whether the user may see every organisation.
 Variant VkcUserRootOrgId();
 bool VkcCanAccessFullOrgList();
+
+// The question asked when an organisation of another main organisation is chosen.
+inline constexpr const char* vkcOtherRootOrgQuestion =
+    "Вы не являйтесь сотрудником выбранной организации. Хотите продолжить работу с документами другой главной "
+    "организации?";
+
+// Whether a main organisation is known and another than the employee's (whose is known too).
+bool VkcIsOtherRootOrg(const Variant& RootOrgId);
+
+// Whether an organisation with that main organisation may be taken: it is the employee's, or the
+// user agrees to work with another main organisation's documents (vkcOtherRootOrgQuestion).
+bool VkcConfirmRootOrg(const Variant& RootOrgId);

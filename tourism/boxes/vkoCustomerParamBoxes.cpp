@@ -158,8 +158,7 @@ void TvkcRootOrgExtLookupBox::eOrgIdPropertiesEditValueChanged() {
   if (IsUserChange(eOrgId) && !VarIsEmptyValue(Value) && !VarIsEmptyValue(Own) && !VarSameValues(Value, Own)) {
     Variant Root;
     TgarClientDataSource* Orgs = VkcLookup("cdsOrgLookup");
-    if (Orgs && Orgs->LookupValues("Id", Value, "RootOrgId", 0, Root) && !VarSameValues(Root, Own) &&
-        !ConfirmWarning(vkcOtherRootOrgQuestion)) {
+    if (Orgs && Orgs->LookupValues("Id", Value, "RootOrgId", 0, Root) && !VkcConfirmRootOrg(Root)) {
       eOrgId->SetEditValueAsTyped(FPrevOrgId, true);
       return;
     }

@@ -41,10 +41,6 @@ public:
   TDataSource* DataSource;
 };
 
-inline constexpr const char* vkcOtherRootOrgQuestion =
-    "Вы не являйтесь сотрудником выбранной организации. Хотите продолжить работу с документами другой главной "
-    "организации?";
-
 // Chooses a main organisation (root mode) or, with SetOrgMode(true), any organisation of the tree
 // ("Организация,оформившая заявку:"); whether subsidiaries count comes from the host
 // (IvkcIncludeChildOrgs).

@@ -52,11 +52,6 @@ Variant LookupValue(TvkcCommonData& Data, const char* Lookup, const Variant& Key
   return L->Lookup("Id", Key, Field);
 }
 
-bool IsOtherRootOrg(const Variant& Root) {
-  const Variant Own = VkcUserRootOrgId();
-  return !VarIsEmptyValue(Root) && !VarIsEmptyValue(Own) && !VarSameValues(Root, Own);
-}
-
 int64_t GeographyLevelOf(const Variant& CalcId) { return VarIsEmptyValue(CalcId) ? 0 : VarToInt64Def(CalcId, 0) / GeographyLevelFactor; }
 
 struct TTreeDef {
@@ -181,12 +176,10 @@ void CreateVkcTreeItems(QObject* Owner, TgarTreeRepository& TreeRepository, Tvkc
     };
     RegisterLookupItemStyle(It->second, [](const TgarGridDBDataController* C, int Record) -> const TgarContentStyle* {
       TField* Root = C->DataSet() ? C->DataSet()->FindField("RootOrgId") : nullptr;
-      return Root && IsOtherRootOrg(C->GetFieldValue(Record, Root)) ? &GarForeignStyle() : nullptr;
+      return Root && VkcIsOtherRootOrg(C->GetFieldValue(Record, Root)) ? &GarForeignStyle() : nullptr;
     });
     P->OnConfirmChange = [D](const Variant& Value) {
-      if (VarIsEmptyValue(Value) || !IsOtherRootOrg(LookupValue(*D, "cdsOrgLookup", Value, "RootOrgId"))) return true;
-      const auto& Ask = ConfirmWarningHook();
-      return Ask && Ask(vkcOtherRootOrgQuestion, 1);
+      return VarIsEmptyValue(Value) || VkcConfirmRootOrg(LookupValue(*D, "cdsOrgLookup", Value, "RootOrgId"));
     };
   }
 

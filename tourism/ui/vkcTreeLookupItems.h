@@ -47,11 +47,6 @@ private:
   bool FRestoring = false;
 };
 
-// The question asked when an organisation of another main organisation is chosen.
-inline constexpr const char* vkcOtherRootOrgQuestion =
-    "Вы не являйтесь сотрудником выбранной организации. Хотите продолжить работу с документами другой главной "
-    "организации?";
-
 // Makes the trees of trCommon (children of Trees) and the tree and check-tree items over them
 // (children of Owner, entered in Items by lower-case name). A lookup the module lacks gives no item.
 void CreateVkcTreeItems(QObject* Owner, TgarTreeRepository& Trees, TvkcCommonData& Data,

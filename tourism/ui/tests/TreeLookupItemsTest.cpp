@@ -24,6 +24,7 @@
 #include "controls/select/garLookupCheckTree.h"
 #include "runtime/pulVariants.h"
 #include "testkit/vkcQuestionAnswers.h"
+#include "tourism/boxes/vkcOrgLookupBoxes.h"
 #include "tourism/common/vkcEnvironment.h"
 #include "tourism/common/vkcIdLists.h"
 #include "tourism/ui/vkcLookupItems.h"
