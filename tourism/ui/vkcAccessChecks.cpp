@@ -1,6 +1,7 @@
 #include "tourism/ui/vkcAccessChecks.h"
 
 #include "clientdata/DB.h"
+#include "controls/grid/garGridDBDataController.h"
 #include "framework/garAppFramework.h"
 #include "framework/garReferenceLookup.h"
 #include "runtime/pulCodePage.h"
@@ -30,6 +31,12 @@ std::string GetEmployeeOrgName(const Variant& EmployeeId) {
   Variant OrgId;
   LookupReferenceValues(Employees, EmployeeId, "OrgId", OrgId);
   return ReferenceName("cdsOrgLookup", OrgId);
+}
+
+bool CanViewEmployeeRecordDocuments(const TgarGridDBDataController& Controller, int32_t DocumentType) {
+  TDataSet* D = Controller.DataSet();
+  TField* Id = D && D->Active() ? D->FindField("ID") : nullptr;
+  return CanAccessEmployeeDocuments(Id ? Id->Value() : Variant::Null(), DocumentType, true);
 }
 
 bool CanModifyDocumentOf(int32_t DocumentType, const Variant& ResponsibleId) {

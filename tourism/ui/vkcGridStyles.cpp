@@ -5,6 +5,7 @@
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/grid/garLookupComboBox.h"
+#include "runtime/pulExceptions.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
 
@@ -134,4 +135,43 @@ std::string GetRowStateHint(int State) {
     case 23: return "Строку нельзя удалять";
     default: return {};
   }
+}
+
+void CheckIsConfirmedEditing(const std::string& FieldName, const TgarGridDBTableView* View, bool& Allow, bool Allowed) {
+  if (FieldName != "IsConfirmed" || !View) return;
+  const TgarGridDBDataController* C = View->DataController();
+  const TgarGridColumn* Column = ColumnOfField(C, FieldName);
+  const int Record = View->FocusedRecordIndex();
+  const Variant Mark = Column && Record >= 0 ? C->GetValue(Record, Column) : Variant::Null();
+  if (VarIsEmptyValue(Mark) || !Allowed) Allow = false;
+}
+
+void CheckGridColumnNotEmpty(TgarGridDBTableView* View, const std::string& FieldName) {
+  TgarGridDBDataController* C = View ? View->DataController() : nullptr;
+  TgarGridColumn* Column = ColumnOfField(C, FieldName);
+  if (!Column) return;
+  auto IsEmpty = [C, Column](int Record) { return VarIsEmptyValue(C->GetValue(Record, Column)); };
+  int First = -1;
+  for (int R = 0; R < C->RecordCount() && First < 0; ++R)
+    if (IsEmpty(R)) First = R;
+  if (First < 0) return;
+  if (!View->FocusRecord(First)) {
+    C->ClearFilters();
+    View->FocusRecord(First);
+  }
+  // The user is shown the first such row in the grid's order, which may not be the first record.
+  int Shown = First;
+  for (QModelIndex I = C->index(0, 0); I.isValid(); I = View->indexBelow(I))
+    if (C->RowKind(I) == rkData) {
+      const int R = C->RecordIndexOf(I);
+      if (R >= 0 && IsEmpty(R)) {
+        Shown = R;
+        break;
+      }
+    }
+  View->setFocus();
+  View->FocusRecord(Shown);
+  View->SetColumnVisible(Column, true);
+  View->SetFocusedColumn(Column);
+  throw EpulError("Поле не может быть пустым");
 }

@@ -42,6 +42,14 @@ const TgarContentStyle* SetContentInactiveFlagStyle(const TgarGridDBDataControll
 // a lookup column whose referenced record is inactive shows that name greyed.
 void ApplyReferenceRowStyles(TgarGridDBTableView* View);
 
+// The editing event of an "IsConfirmed" column (the exact name): no editing while the focused
+// record's mark is empty or the caller does not allow it. Other fields leave Allow as it is.
+void CheckIsConfirmedEditing(const std::string& FieldName, const TgarGridDBTableView* View, bool& Allow, bool Allowed);
+// Before a save: when a record has no value in the column of FieldName, the first such row shown
+// is focused (the column filters dropped when they hide every such record), its column shown and
+// focused, and "Поле не может быть пустым" raised. Returns when every record has a value.
+void CheckGridColumnNotEmpty(TgarGridDBTableView* View, const std::string& FieldName);
+
 // Image of an invoice tab by its object's state (-1: none) and the hint of a row state.
 int GetInvoiceStateImageIndex(const Variant& State);
 std::string GetRowStateHint(int State);

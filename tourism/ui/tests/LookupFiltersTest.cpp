@@ -18,6 +18,7 @@
 #include "controls/pulForms.h"
 #include "framework/garDBClient.h"
 #include "runtime/pulVariants.h"
+#include "tourism/ui/vkcEditorOperations.h"
 #include "tourism/ui/vkcLookupItems.h"
 #include "tourism/ui/tests/TourismUIFixture.h"
 
@@ -51,6 +52,23 @@ TgarCustomLookupComboBox* ItemEditor(TvkcCommonRepository& R, const char* Item, 
 }
 
 }  // namespace
+
+// What a drop-down would list is counted with its filters applied; a service's dates carry the
+// time only when the service is counted in 24-hour days.
+TEST_F(TTourismUI, AListIsCountedAsItsDropDownOffersIt) {
+  TvkcCommonRepository R(*vkcCommonData());
+  TpulForm Form;
+  const std::pair<const char*, int> Counts[] = {{"erServiceTypeLookup", 4}, {"erTypeOrderLookup", 5}, {"erPartnerTypeLookup", 7}};
+  for (const auto& [Item, Count] : Counts) {
+    TgarCustomLookupComboBox* Box = ItemEditor(R, Item, &Form);
+    EXPECT_EQ(GetLookupListRecordCount(Box), Count) << Item;
+    EXPECT_EQ(GetLookupListRecordCount(Box), int(OfferedKeys(Box).size())) << Item;
+  }
+  TvkcCommonRepository& Session = VkcRepository();
+  for (int Method = 1; Method <= 8; ++Method)
+    EXPECT_EQ(GetServiceDateEditProperties(Method), Session.Item(Method == 3 ? "erDateTime" : "erDate")->Properties()) << Method;
+  EXPECT_NE(Session.Item("erDateTime")->Properties(), Session.Item("erDate")->Properties());
+}
 
 TEST_F(TTourismUI, TheServiceTypeListsOfferTheTypesOfServicesAndOfOrders) {
   TvkcCommonRepository R(*vkcCommonData());

@@ -411,6 +411,24 @@ TEST_F(TTourismUI, AccessRulesRefuseWithTheActionsMessage) {
       EXPECT_EQ(CanModifyDocumentOf(C.Type, Variant(C.Responsible)), !*C.Message);
     }
   }
+  // A list of employees asks whether the documents of the employee it stands on may be viewed.
+  TpulClientDataSet Employees;
+  Employees.FieldDefs().Add("ID", ftInteger);
+  Employees.CreateDataSet();
+  for (int Id : {3, 6}) {
+    Employees.Append();
+    Employees.FieldByName("ID")->SetAsInteger(Id);
+    Employees.Post();
+  }
+  TDataSource Source;
+  Source.SetDataSet(&Employees);
+  TgarGridDBTableView View;
+  View.DataController()->SetDataSource(&Source);
+  View.DataController()->CreateAllColumns();
+  for (auto [Id, Viewed] : {std::pair{3, false}, std::pair{6, true}}) {
+    Employees.Locate("ID", Variant(Id), {});
+    EXPECT_EQ(CanViewEmployeeRecordDocuments(*View.DataController(), 2), Viewed) << Id;
+  }
   LoadEmployeeAccessRules(VarArrayOf({Row(Variant::Null(), Variant::Null(), Variant::Null(), true)}));
 }
 

@@ -1,0 +1,176 @@
+#include "tourism/ui/vkcEditorOperations.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QColor>
+#include <QFont>
+#include <QMenu>
+#include <QPalette>
+
+#include <algorithm>
+
+#include "clientdata/DB.h"
+#include "controls/grid/garCtrls.h"
+#include "controls/grid/garCustomEdit.h"
+#include "controls/grid/garDataGrid.h"
+#include "controls/grid/garDropDownEdit.h"
+#include "controls/grid/garEditProperties.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "controls/grid/garLookupComboBox.h"
+#include "runtime/pulVariants.h"
+#include "tourism/ui/vkcGridStyles.h"
+#include "tourism/ui/vkcLookupItems.h"
+
+namespace {
+
+// The text colour an editor inherits (its parent's, else the application's).
+QColor InheritedTextColor(const QWidget* W) {
+  const QWidget* Parent = W->parentWidget();
+  return (Parent ? Parent->palette() : QApplication::palette()).color(QPalette::Text);
+}
+
+void SetTextLook(QWidget* W, const QColor& Color, const QFont& Font) {
+  QPalette P = W->palette();
+  P.setColor(QPalette::Text, Color);
+  W->setPalette(P);
+  W->setFont(Font);
+}
+
+bool Listed(const std::vector<QWidget*>& List, const QWidget* W) { return std::find(List.begin(), List.end(), W) != List.end(); }
+
+void WalkReadOnly(QWidget* Container, bool ReadOnly, const std::vector<QWidget*>& Excluded,
+                  const std::vector<QWidget*>& HideAllButtons, bool SwitchGrids) {
+  for (QWidget* W : Container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (Listed(Excluded, W)) continue;
+    if (auto* Edit = qobject_cast<TgarCustomEdit*>(W)) {
+      SetEditorReadOnly(Edit, ReadOnly, true, !Listed(HideAllButtons, W));
+    } else if (auto* Button = qobject_cast<QAbstractButton*>(W)) {
+      Button->setEnabled(!ReadOnly);
+    } else if (auto* Grid = qobject_cast<TgarDataGrid*>(W)) {
+      // A grid's own children (its cell editors) are the grid's business.
+      if (!SwitchGrids) continue;
+      std::vector<TgarDataGridLevel*> Levels(Grid->Levels().begin(), Grid->Levels().end());
+      for (size_t I = 0; I < Levels.size(); ++I) {
+        for (TgarDataGridLevel* Child : Levels[I]->ChildLevels()) Levels.push_back(Child);
+        if (TgarGridDBTableView* View = Levels[I]->View())
+          if (!Listed(Excluded, View)) View->OptionsData.Editing = !ReadOnly;
+      }
+    } else {
+      WalkReadOnly(W, ReadOnly, Excluded, HideAllButtons, false);
+    }
+  }
+}
+
+void WalkContextPopup(QWidget* Container, QMenu* Menu) {
+  for (QWidget* W : Container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (auto* Edit = qobject_cast<TgarCustomEdit*>(W)) {
+      if (!Edit->PopupMenu()) Edit->SetPopupMenu(Menu);
+    } else if (W != Menu) {
+      WalkContextPopup(W, Menu);
+    }
+  }
+}
+
+}  // namespace
+
+void ApplyEditStyle(const TgarContentStyle* Style, TgarCustomEdit* Edit) {
+  if (!Edit) return;
+  QWidget* W = Edit->InnerControl();
+  if (!Style) {
+    // An unset font inherits the parent's again.
+    SetTextLook(W, InheritedTextColor(W), QFont());
+    return;
+  }
+  QFont F = W->font();
+  F.setBold(Style->Bold);
+  F.setItalic(Style->Italic);
+  F.setUnderline(Style->Underline);
+  F.setStrikeOut(Style->StrikeOut);
+  SetTextLook(W, QColor::fromRgba(Style->TextColor), F);
+}
+
+void SetEditLinkStyle(TgarCustomEdit* Edit, bool IsLink) {
+  if (!Edit) return;
+  QWidget* W = Edit->InnerControl();
+  QFont F = W->font();
+  F.setBold(false);
+  F.setItalic(false);
+  F.setStrikeOut(false);
+  F.setUnderline(IsLink);
+  SetTextLook(W, IsLink ? QColor(0, 0, 255) : InheritedTextColor(W), F);
+}
+
+bool IsEditLinkStyle(const TgarCustomEdit* Edit) { return Edit && Edit->InnerControl()->font().underline(); }
+
+void SyncInheritedLookupValue(TDataSet* DataSet, TgarCustomEdit* Sender, TgarCustomEdit* LookupEdit,
+                              const std::string& FieldName, const Variant& InheritedValue) {
+  if (Sender && DataSet && (DataSet->State() == dsEdit || DataSet->State() == dsInsert)) {
+    const Variant Value = Sender->EditValue();
+    const bool Own = !VarIsEmptyValue(Value) && !VarSameValues(Value, InheritedValue);
+    DataSet->FieldByName(FieldName)->SetValue(Own ? Value : Variant::Null());
+  }
+  if (!LookupEdit) return;
+  const Variant Value = Sender ? Sender->EditValue() : Variant::Null();
+  auto* DropDown = dynamic_cast<TgarCustomDropDownEdit*>(LookupEdit);
+  const bool Inherited = VarIsEmptyValue(Value) || VarSameValues(Value, InheritedValue);
+  ApplyEditStyle(Inherited && !(DropDown && DropDown->DroppedDown()) ? &VkcStyles().srParentDefault : nullptr, LookupEdit);
+}
+
+int AddGlyphEditButton(TgarEditProperties* Properties, const std::string& Hint) {
+  TgarEditButton B;
+  B.Kind = bkGlyph;
+  B.Hint = Hint;
+  const int Index = Properties->AddButton(B);
+  SetEditorsButtonGlyph({Properties}, Index, 2);
+  return Index;
+}
+
+int AddEllipsisEditButton(TgarEditProperties* Properties, const std::string& Hint) {
+  TgarEditButton B;
+  B.Kind = bkEllipsis;
+  B.Hint = Hint;
+  return Properties->AddButton(B);
+}
+
+void SetLookupReadOnly(TgarCustomEdit* Box, int ButtonIndex, bool ReadOnly, bool HideButtons, bool OnlyDropDownButton) {
+  if (!Box) return;
+  TgarEditProperties* P = Box->Properties();
+  P->BeginUpdate();
+  try {
+    SetEditorReadOnly(Box, ReadOnly, HideButtons, OnlyDropDownButton);
+    auto& Buttons = P->ButtonsForUpdate();
+    if (ButtonIndex >= 0 && ButtonIndex < int(Buttons.size())) {
+      Buttons[size_t(ButtonIndex)].Visible = !VarIsEmptyValue(Box->EditValue());
+      P->Changed();
+    }
+  } catch (...) {
+    P->EndUpdate();
+    throw;
+  }
+  P->EndUpdate();
+}
+
+int GetLookupListRecordCount(TgarCustomLookupComboBox* Box) {
+  if (!Box) return 0;
+  Box->PrepareList();
+  const TgarGridDBDataController* C = Box->ListView()->DataController();
+  int Count = 0;
+  for (int R = 0; R < C->RecordCount(); ++R)
+    if (!C->RecordFilter || C->RecordFilter(const_cast<TgarGridDBDataController*>(C), R)) ++Count;
+  Box->ReleaseList();
+  return Count;
+}
+
+TgarEditProperties* GetServiceDateEditProperties(int ServiceMethod) {
+  return VkcRepository().Item(ServiceMethod == 3 ? "erDateTime" : "erDate")->Properties();
+}
+
+void SetContainerReadOnly(QWidget* Container, bool ReadOnly, const std::vector<QWidget*>& Excluded,
+                          const std::vector<QWidget*>& HideAllButtons, bool SwitchGrids) {
+  if (Container) WalkReadOnly(Container, ReadOnly, Excluded, HideAllButtons, SwitchGrids);
+}
+
+void AssignContextPopupToEdits(QWidget* Container, QMenu* Menu) {
+  if (Container && Menu) WalkContextPopup(Container, Menu);
+}
