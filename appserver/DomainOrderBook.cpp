@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "appserver/AppServerCore.h"
 #include "appserver/AppServerPacketWriter.h"
@@ -17,6 +18,7 @@
 #include "appserver/DomainOrderBook.h"
 #include "appserver/DomainOrderBookComments.h"
 #include "appserver/OrderBookAvoidance.h"
+#include "appserver/RemoteOrderExchange.h"
 #include "appserver/TranspRemoteBooking.h"
 #include "appserver/TranspTickets.h"
 #include "protocol/protOrderBook.h"
@@ -281,6 +283,8 @@ public:
   // The Id given to the book's new row (or the saved book's own).
   Variant BookId;
   bool NewBook = false;
+  // The stored hotel orders whose own rows or rows under them this save changed.
+  std::set<int64_t> ChangedHotelOrders;
 
   void Save(TpulCustomClientDataSet& Delta, const std::string& DataSetField, const std::string& Link,
             const Variant& MasterId) {
@@ -375,6 +379,7 @@ private:
       Params.push_back({"p" + std::to_string(Params.size()), V});
     }
     FDb.Execute("INSERT INTO " + Quoted(Table) + " (" + Names + ") VALUES (" + Values + ")", Params);
+    NoteHotelOrder(Table, Variant());
     if (Table == "vko_serviceorder") AssignServiceVoucherNumber(FDb, Id);
     if (Table == "vko_transferorder") StoreTransferConfirmNeeds(FDb, Id);
     NoteSummary(Delta, Table, Id);
@@ -396,6 +401,7 @@ private:
     Params.push_back({"id", Id});
     if (FDb.Execute("UPDATE " + Quoted(Table) + " SET " + Sets + " WHERE Id = :id", Params) != 1)
       throw Exception("Запись изменена или удалена другим пользователем");
+    NoteHotelOrder(Table, Id);
     if (Table == "vko_transferorder") StoreTransferConfirmNeeds(FDb, Id);
     NoteSummary(Delta, Table, Id);
   }
@@ -408,8 +414,20 @@ private:
     FSummaries.push_back({Id, Type->AsInteger(), Order->AsInteger()});
   }
 
+  // The hotel order a changed row belongs to: the order's own row, or a row under it (a new order
+  // is no one's remote booking yet).
+  void NoteHotelOrder(const std::string& Table, const Variant& Id) {
+    Variant Order = Id;
+    if (Table != "vko_abodeorder") {
+      const auto A = FAncestors.find("vko_abodeorder");
+      Order = A == FAncestors.end() ? Variant() : A->second;
+    }
+    if (!Order.IsNull() && !Order.IsEmpty()) ChangedHotelOrders.insert(Order.AsInt64());
+  }
+
   // A row and everything under it.
   void Remove(const std::string& DataSetField, const Variant& Id) {
+    if (TableOf(DataSetField) != "vko_abodeorder") NoteHotelOrder(TableOf(DataSetField), Variant());
     for (const TBookNode* N : ChildrenOf(DataSetField)) {
       auto Rows = FDb.Query("SELECT Id FROM " + Quoted(TableOf(N->DataSetField)) + " WHERE " + Quoted(N->Link) + " = :id",
                             {{"id", Id}});
@@ -677,7 +695,11 @@ Variant SaveOrderBook(TAppServerDatabase& Db, const Variant& DeltaPacket, Varian
     if (!Operations.IsEmpty() && !Operations.IsNull()) ApplyInvoiceOperations(Db, Saver.BookId, Operations);
     Db.Execute("UPDATE vko_orderbook SET StoreInvoice = NULL WHERE Id = :id", {{"id", Saver.BookId}});
     RecordOrderBookSave(Db, Saver.BookId, OwnerData);
-    ApplyOrderBookAvoidance(Db, Saver.BookId, OwnerData);
+    const std::vector<int64_t> Annulled = ApplyOrderBookAvoidance(Db, Saver.BookId, OwnerData);
+    // The hotels' own systems are told of the annulments and changes; what they refused does not
+    // undo the save, the client shows it.
+    const Variant Refused = SendRemoteOrderChanges(Db, Annulled, Saver.ChangedHotelOrders);
+    if (!VarIsEmptyValue(Refused)) SetExtraAnswer(OwnerData, RemoteErrorsKey, Refused);
     ApplyRemoteBooking(Db, Saver.BookId, OwnerData);
     const Variant Issued = ApplyTicketOperations(Db, Saver.BookId, OwnerData);
     if (!VarIsEmptyValue(Issued)) SetExtraAnswer(OwnerData, TicketIssueKey, Issued);

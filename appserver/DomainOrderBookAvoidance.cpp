@@ -458,10 +458,11 @@ void AddPenalty(TAppServerDatabase& Db, const char* Table, int32_t RowId, const 
 
 }  // namespace
 
-void ApplyOrderBookAvoidance(TAppServerDatabase& Db, const Variant& BookId, const Variant& OwnerData) {
-  if (BookId.IsNull() || BookId.IsEmpty()) return;
+std::vector<int64_t> ApplyOrderBookAvoidance(TAppServerDatabase& Db, const Variant& BookId, const Variant& OwnerData) {
+  std::vector<int64_t> AnnulledHotelOrders;
+  if (BookId.IsNull() || BookId.IsEmpty()) return AnnulledHotelOrders;
   const auto Op = Db.Query("SELECT OrderBookOperation FROM vko_orderbook WHERE Id = :id", {{"id", BookId}});
-  if (Op.Rows.empty() || domain_values::Int(Op.Rows[0][0]) != 4) return;
+  if (Op.Rows.empty() || domain_values::Int(Op.Rows[0][0]) != 4) return AnnulledHotelOrders;
   std::string MomentText, Info;
   // The operation lives for the save that asked for it.
   Db.Execute("UPDATE vko_orderbook SET OrderBookOperation = NULL WHERE Id = :id", {{"id", BookId}});
@@ -483,6 +484,7 @@ void ApplyOrderBookAvoidance(TAppServerDatabase& Db, const Variant& BookId, cons
         const Variant Id = O[0];
         switch (K.OrderType) {
         case 101:
+          AnnulledHotelOrders.push_back(Id.AsInt64());
           Annul(Db, "UPDATE vko_abodeorderroom SET IsAvoided = 1, AvoidanceDateTime = :t WHERE AbodeOrderId = :id AND COALESCE(IsAvoided, 0) = 0", Id, T);
           Annul(Db, "UPDATE vko_abodeorderroomservice SET IsAvoided = 1, AvoidanceDateTime = :t WHERE AbodeOrderRoomId IN "
                     "(SELECT Id FROM vko_abodeorderroom WHERE AbodeOrderId = :id) AND COALESCE(IsAvoided, 0) = 0", Id, T);
@@ -547,6 +549,7 @@ void ApplyOrderBookAvoidance(TAppServerDatabase& Db, const Variant& BookId, cons
       {{"b", BookId}});
   if (!Alive.Rows.empty() && domain_values::Int(Alive.Rows[0][0]) == 0)
     Db.Execute("UPDATE vko_orderbook SET Status = 5 WHERE Id = :b", {{"b", BookId}});
+  return AnnulledHotelOrders;
 }
 
 TAppServerDomain OrderBookAvoidanceDomain() {

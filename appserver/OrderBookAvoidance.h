@@ -31,7 +31,8 @@ std::vector<TPenaltyInfoRecord> ReadPenaltyInfo(std::string_view Bytes, std::vec
 Variant OrderBookAvoidancePenalties(TAppServerDatabase& Db, const TAppServerSession* Session, const Variant& BookId,
                                     const Variant& OrderNumbers, const Variant& Moment, Variant& TextData);
 // Inside a save's transaction: when the saved book asks for operation 4, annuls the orders of the
-// save's penalty info and writes each row's penalties; the operation is cleared.
-void ApplyOrderBookAvoidance(TAppServerDatabase& Db, const Variant& BookId, const Variant& OwnerData);
+// save's penalty info and writes each row's penalties; the operation is cleared. Answers the Ids of
+// the hotel orders it annulled (for the remote systems some of them are booked in).
+std::vector<int64_t> ApplyOrderBookAvoidance(TAppServerDatabase& Db, const Variant& BookId, const Variant& OwnerData);
 // Adds the annulment's schema and its call to the order book's module.
 void ExtendOrderBookAvoidance(TAppServerCatalog& Catalog);

@@ -57,6 +57,11 @@ CREATE TABLE IF NOT EXISTS vko_abodeorder (
   -- booked through a remote hotel system: the order's identifier there, and whether its changes
   -- are synchronised with the supplier
   RemotingGuid VARCHAR(38), ActiveRemoting BOOLEAN);
+-- What the hotels' own systems refuse of the bookings made there (by the booking's identifier):
+-- an annulment (OperationKind 0) or a change (1), with the system's error, a registered error
+-- identifier of the hotel adapter or a text of its own.
+CREATE TABLE IF NOT EXISTS vko_remotesystemrefusal (
+  Id INTEGER PRIMARY KEY, RemotingGuid VARCHAR(38) NOT NULL, OperationKind INTEGER NOT NULL, ErrorText VARCHAR(1000) NOT NULL);
 CREATE TABLE IF NOT EXISTS vko_abodeorderroom (
   Id INTEGER PRIMARY KEY, AbodeOrderId INTEGER NOT NULL, IsAvoided BOOLEAN, IsConfirmed BOOLEAN,
   ConfirmationDateTime DATETIME, AvoidanceDateTime DATETIME, PricePerRoom BOOLEAN, RoomPlacingId INTEGER,

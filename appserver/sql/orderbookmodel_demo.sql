@@ -168,3 +168,30 @@ INSERT OR IGNORE INTO vko_abodeorderpacket (Id, AbodeOrderPlaceId, AbodePacketId
   (2501, 2501, 31, 46800, 7, 0, 0);
 INSERT OR IGNORE INTO vko_orderbookhistory (Id, OrderBookId, Event, EventDateTime, OrderNumber, IsRead) VALUES
   (2501, 25, 1000, 46365.4, NULL, 1);
+
+-- Book 1535: a private person (personal card ПК-000101 of Иванов) stays a week in Sochi in March
+-- 2028; the hotel order was booked in the hotel's own system (its number there HB-80415) and its
+-- exchange is active, so its annulments and changes are sent there. That system refuses to annul
+-- the booking on the arrival day's terms, and refuses any change of it.
+INSERT OR IGNORE INTO vko_orderbook (Id, DocNumber, Status, PersonId, PersonalCardId, CurrencyId, ExchangeRuleId, TourId, OrgId,
+  CreationTime, BeginDate, EndDate) VALUES
+  (26, 1535, 3, 1, 1, 1, 1, 10, 1, 46365.4, 46820, 46827);
+INSERT OR IGNORE INTO vko_tourist (Id, OrderBookId, FullName_multilanguage, BirthDate, PassportData, IsCustomer, TouristTypeId) VALUES
+  (2601, 26, 'Иванов Иван Петрович', 29221, '4510 123456', 1, 1);
+INSERT OR IGNORE INTO vko_abodeorder (Id, OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime, TourPointId,
+  HotelId, RoomCategoryId, BeginDate, EndDate, OrderAmount, CalcByFirstDayPrice, SupplierOrderNumber, RemotingInteractId,
+  RemotingGuid, ActiveRemoting) VALUES
+  (2601, 26, 1, 40, 1, 46365.4, 1, 1, 11, 46820, 46827, 7, 0, 'HB-80415', 3, '{9B2E4C61-3A7F-4D08-B5C2-7E1F0A6D3B15}', 1);
+INSERT OR IGNORE INTO vko_abodeorderroom (Id, AbodeOrderId, IsAvoided, IsConfirmed, ConfirmationDateTime, PricePerRoom,
+  RoomPlacingId, Cost, CostCurrencyId) VALUES
+  (2601, 2601, 0, 1, 46365.5, 0, 21, 37800.00, 1);
+INSERT OR IGNORE INTO vko_abodeorderplace (Id, AbodeOrderRoomId, AbodeOrderId, TouristId, TouristTypeId, IsAdditional, IsMain) VALUES
+  (2601, 2601, 2601, 2601, 1, 0, 1);
+INSERT OR IGNORE INTO vko_abodeorderpacket (Id, AbodeOrderPlaceId, AbodePacketId, BeginDate, OrderAmount, IsConfirmed, IsAvoided,
+  ConfirmationDateTime) VALUES
+  (2601, 2601, 31, 46820, 7, 1, 0, 46365.5);
+INSERT OR IGNORE INTO vko_orderbookhistory (Id, OrderBookId, Event, EventDateTime, OrderNumber, IsRead) VALUES
+  (2601, 26, 1000, 46365.4, NULL, 1);
+INSERT OR IGNORE INTO vko_remotesystemrefusal (Id, RemotingGuid, OperationKind, ErrorText) VALUES
+  (1, '{9B2E4C61-3A7F-4D08-B5C2-7E1F0A6D3B15}', 0, 'vka_AvoidanceOnArrivalDayNotAllowed_Error'),
+  (2, '{9B2E4C61-3A7F-4D08-B5C2-7E1F0A6D3B15}', 1, 'vka_ModifyReservationProhibited_Error');

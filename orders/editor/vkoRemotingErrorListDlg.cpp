@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "connection/rotInterchangeErrors.h"
 #include "controls/pulControls.h"
 #include "controls/pulForms.h"
 #include "orders/model/vkoRemotingLists.h"
@@ -39,7 +40,7 @@ TvkoRemotingErrorListDialog::TvkoRemotingErrorListDialog(QWidget* Owner) : TgarA
   gvData->setObjectName("gvData");
   gvData->setColumnCount(3);
   gvData->setHeaderLabels({"№ заказа", "№ заказа в уд. системе.", "Ошибка в уд. системе"});
-  gvData->setColumnWidth(0, 150);
+  gvData->setColumnWidth(0, 120);
   gvData->setColumnWidth(1, 170);
   gvData->header()->setStretchLastSection(true);
   gvData->setWordWrap(true);
@@ -52,7 +53,8 @@ TvkoRemotingErrorListDialog::TvkoRemotingErrorListDialog(QWidget* Owner) : TgarA
   L->setRowStretch(2, 1);
   // Only OK: the errors are told, nothing is decided here.
   bCancel->setVisible(false);
-  resize(720, 360);
+  // The remote systems' texts are long: the error column gets the most of the width.
+  resize(900, 360);
 }
 
 void TvkoRemotingErrorListDialog::SetErrors(const TvkoRemotingErrorItemList& List) {
@@ -67,9 +69,12 @@ void TvkoRemotingErrorListDialog::SetErrors(const TvkoRemotingErrorItemList& Lis
       Group->setFirstColumnSpanned(true);
       Group->setExpanded(true);
     }
-    auto* Row = new QTreeWidgetItem(Group, {Q(E.OrderNumber), Q(WideToUtf8(E.RemoteNumber)),
-                                            Q(NormalizeRemoteMessageText(E.ErrorDescription))});
+    // The server passes a remote system's error on as the error identifier it is registered under.
+    std::string Error = NormalizeRemoteMessageText(E.ErrorDescription);
+    ReplaceInterchangeErrorIds(Error);
+    auto* Row = new QTreeWidgetItem(Group, {Q(E.OrderNumber), Q(WideToUtf8(E.RemoteNumber)), Q(Error)});
     Row->setData(0, Qt::UserRole, I + 1);
+    Row->setToolTip(2, Q(Error));
   }
   gvData->expandAll();
 }

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QKeyEvent>
 #include <QTest>
+#include <QHeaderView>
+#include <QTreeWidget>
 
 #include <map>
 #include <memory>
@@ -16,9 +18,11 @@
 #include "controls/pulControls.h"
 #include "controls/pulFormRender.h"
 #include "controls/pulForms.h"
+#include "documents/vkoOrderBookView.h"
 #include "orders/boxes/vkoOrderItemEditBox.h"
 #include "orders/editor/vkoOrderBookAvoidCommand.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/editor/vkoRemotingErrorListDlg.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "orders/verify/ui/vkcLogDlg.h"
@@ -171,4 +175,73 @@ TEST(OrderBookAvoidanceEndToEnd, ACustomOrderIsAnnulledWithPenaltiesTypedInTheDi
   EXPECT_DOUBLE_EQ(Orders->FieldByName("CustomerPenaltySum")->AsFloat(), 1200.0);
   Editor.reset();
   SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
+}
+
+// Demo book 1535's hotel order was booked in the hotel's own system, which refuses to annul it.
+// The book is found in the desktop's list and annulled in its editor: the save annuls the order
+// here, and the dialog of the remote systems' errors shows the hotel's refusal by its registered
+// text, under the book's and the hotel's order numbers.
+TEST(OrderBookAvoidanceEndToEnd, AHotelSystemsRefusalOfAnAnnulmentIsShownByItsRegisteredText) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  std::vector<std::string> Messages;
+  int Penalties = 0, Errors = 0;
+  std::vector<std::vector<std::string>> Rows;
+  std::string Group;
+  SetModalFormTestHook([&](TpulForm& F) {
+    if (auto* D = dynamic_cast<TvkoOrderBookAvoidanceDialog*>(&F)) {
+      ++Penalties;
+      D->bOK->click();
+      return;
+    }
+    if (auto* D = dynamic_cast<TvkoRemotingErrorListDialog*>(&F)) {
+      ++Errors;
+      D->show();
+      QApplication::processEvents();
+      if (QTreeWidgetItem* G = D->gvData->topLevelItem(0)) {
+        Group = G->text(0).toStdString();
+        for (int I = 0; I < G->childCount(); ++I) {
+          Rows.push_back({G->child(I)->text(0).toStdString(), G->child(I)->text(1).toStdString(),
+                          G->child(I)->text(2).toStdString()});
+          EXPECT_LT(D->gvData->fontMetrics().horizontalAdvance(G->child(I)->text(2)), D->gvData->header()->sectionSize(2))
+              << "the error shown whole";
+        }
+      }
+      EXPECT_FALSE(RenderWidgetToPng(D, "RemotingErrorsOfAnAnnulmentEndToEnd").empty());
+      D->bOK->click();
+      return;
+    }
+    if (PassOverSaveChecks(F, {.CancelWhenBlocked = true})) return;
+    if (AnswerModalFormYes(F, Messages)) return;
+  });
+  // The list, from the desktop's "Заказы", filtered to the book.
+  TbifNavBarItem* Orders = NavItem(Client.Desktop(), "Заказы");
+  ASSERT_NE(Orders, nullptr);
+  Orders->click();
+  auto* View = dynamic_cast<TvkoOrderBookView*>(Client.Desktop()->GetCurrentFrame());
+  ASSERT_NE(View, nullptr);
+  SetParam(View, "DocNumbers", Variant("1535"));
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  ASSERT_TRUE(WaitUntil([&] { return View->DataSet()->Active(); }));
+  ASSERT_EQ(View->DataSet()->RecordCount(), 1);
+  View->GridLevel->OpenCurrentDocument(true);
+  ASSERT_TRUE(WaitUntil([&] { return View->LastEditor() != nullptr; }));
+  auto* Editor = dynamic_cast<TvkoOrderBookEditFrame*>(View->LastEditor());
+  ASSERT_NE(Editor, nullptr);
+  QApplication::processEvents();
+  EXPECT_TRUE(AvoidOrderBookInEditor(*Editor)) << (Messages.empty() ? std::string() : Messages.front());
+  EXPECT_EQ(Penalties, 1);
+  // The errors are shown once the save is over.
+  ASSERT_TRUE(WaitUntil([&] { return Errors > 0; }));
+  EXPECT_EQ(Errors, 1);
+  EXPECT_EQ(Group, "Действие: Аннуляция");
+  const std::vector<std::vector<std::string>> Expected = {
+      {"1535/1", "HB-80415", "Аннуляция в день заезда не допускается объектом размещения."}};
+  EXPECT_EQ(Rows, Expected);
+  {
+    // The refusal does not undo the annulment here.
+    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+    EXPECT_EQ(Db.Query("SELECT IsAvoided FROM vko_abodeorderroom WHERE Id = 2601").Rows.at(0).at(0).AsInt64(), 1);
+  }
+  SetModalFormTestHook(nullptr);
 }

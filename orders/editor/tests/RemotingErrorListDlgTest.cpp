@@ -4,6 +4,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "connection/rotInterchangeErrors.h"
 #include "controls/pulControls.h"
 #include "controls/pulFormRender.h"
 #include "controls/pulForms.h"
@@ -39,4 +40,25 @@ TEST(RemotingErrorListDialog, ShowsTheErrorsByActionAndClosesWithOK) {
   });
   EXPECT_TRUE(ShowRemotingErrorsDialog(List));
   SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
+}
+
+// A remote system's error that the server passes on as a registered identifier shows the
+// identifier's text; a text of the system's own stays as it is.
+TEST(RemotingErrorListDialog, ARegisteredErrorIdentifierShowsItsText) {
+  RegisterHotelAdapterInterchangeErrors();
+  TvkoRemotingErrorItemList List;
+  List.LoadFromVariant(VarArrayOf({
+      VarArrayOf({Variant(0), Variant(std::string("1535/1")), Variant(std::string("HB-80415")), Variant(), Variant(),
+                  Variant(std::string("vka_AvoidanceOnArrivalDayNotAllowed_Error"))}),
+      VarArrayOf({Variant(0), Variant(std::string("1535/2")), Variant(std::string("HB-80416")), Variant(), Variant(),
+                  Variant(std::string("vka_unknown_identifier"))}),
+  }));
+  TvkoRemotingErrorListDialog Dialog;
+  Dialog.SetErrors(List);
+  UnregisterHotelAdapterInterchangeErrors();
+  QTreeWidgetItem* Group = Dialog.gvData->topLevelItem(0);
+  ASSERT_NE(Group, nullptr);
+  ASSERT_EQ(Group->childCount(), 2);
+  EXPECT_EQ(Group->child(0)->text(2).toStdString(), "Аннуляция в день заезда не допускается объектом размещения.");
+  EXPECT_EQ(Group->child(1)->text(2).toStdString(), "vka_unknown_identifier");
 }
