@@ -200,6 +200,9 @@ TEST(TransportEndToEnd, ARoundTripWithItsTransfersIsBookedSavedAndALegAnnulled) 
     Messages.clear();
     Trip->bAvoidOrder->click();
     EXPECT_EQ(Annulments, 2) << Last();
+    // The server moves the book's annulment date with the save: the user is told, once.
+    EXPECT_EQ(std::count(Messages.begin(), Messages.end(), "Дата аннуляции будет скорректирована после сохранения заявки."), 1)
+        << ::testing::PrintToString(Messages);
     EXPECT_FALSE(Editor->GetDataFrame()->IsModified()) << Last();
   }
   {

@@ -1481,3 +1481,26 @@ TEST_F(TTripBoxTest, ARemoteOrdersTimeLimitIsTypedInLocalTimeAndKeptInUtc) {
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "TripOrderRemoteTimeLimit").empty());
 }
+
+// A new order's first apply in a stored book moves the book's annulment date, which the server sets
+// on the save: the user is told once. The order applied again, or a stored order applied, tells
+// nothing.
+TEST_F(TTripBoxTest, ANewOrdersFirstApplyInAStoredBookNotesTheCorrectedAnnulmentDate) {
+  const std::vector<std::string> Note = {"Дата аннуляции будет скорректирована после сохранения заявки."};
+  TvkoOrderBookTripOrderEditBox* Box = NewSochiOrder();
+  ASSERT_NE(Box, nullptr);
+  Messages.clear();
+  ASSERT_TRUE(Box->PostOrder());
+  EXPECT_EQ(Messages, Note);
+  auto ApplyAgain = [&](TvkoOrderBookTripOrderEditBox& B) {
+    Messages.clear();
+    EXPECT_TRUE(B.GetDataFrame()->Edit());
+    B.GetDataFrame()->GetDataSet()->FieldByName("SupplierOrderNumber")->SetValue(Variant("A-17"));
+    EXPECT_TRUE(B.PostOrder());
+    EXPECT_TRUE(Messages.empty()) << Messages.front();
+  };
+  ApplyAgain(*Box);
+  TvkoOrderBookTripOrderEditBox* Stored = OpenFirstOrderOf(24);
+  ASSERT_NE(Stored, nullptr);
+  ApplyAgain(*Stored);
+}
