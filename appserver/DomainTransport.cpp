@@ -20,6 +20,7 @@
 #include "appserver/AppServerCatalog.h"
 #include "appserver/AppServerCore.h"
 #include "appserver/AppServerPacketWriter.h"
+#include "appserver/AppServerPackets.h"
 #include "appserver/AppServerSession.h"
 #include "appserver/DomainNewBook.h"
 #include "appserver/DomainOrderBook.h"
@@ -116,6 +117,78 @@ TQuotaDay QuotaDay(TAppServerDatabase& Db, int32_t QuotaId, const Variant& Block
   return D;
 }
 
+// ---- the carriers' fares of remote quotas (the specified price) ------------------------------------
+
+// A quota with a RemotingGuid is sold through its carrier's own booking system: the carrier sells a
+// seat at its fare of the trip and class under the tariff criteria, and only while the quota has free
+// seats on the day.
+struct TCarrierFare {
+  int32_t QuotaId = 0;
+  Variant TripId, ClassId, Cost, CurrencyId;
+  int32_t Free = 0;
+};
+
+// The remote quotas of a leg (trip, day, class); AnyRemote tells whether the leg has one at all.
+std::vector<TCarrierFare> CarrierFaresOfLeg(TAppServerDatabase& Db, const Variant& Trip, const Variant& Date, const Variant& Class,
+                                            bool& AnyRemote) {
+  std::vector<TCarrierFare> Fares;
+  if (!Has(Trip) || !Has(Date)) return Fares;
+  const double Date0 = std::floor(Num(Date));
+  const auto Quotas = Db.Query(
+      "SELECT Id, TransportClassId FROM vko_transpquota WHERE TripId = :t AND :d BETWEEN BeginDate AND EndDate "
+      "AND (:c IS NULL OR TransportClassId = :c) AND RemotingGuid IS NOT NULL ORDER BY Id",
+      {{"t", Variant(Int(Trip))}, {"d", Variant(Date0)}, {"c", Has(Class) ? Variant(Int(Class)) : Null()}});
+  for (const auto& Q : Quotas.Rows) {
+    AnyRemote = true;
+    const TQuotaDay D = QuotaDay(Db, Int(Q[0]), Null(), Date0);
+    const int32_t Free = D.StopSale ? 0 : std::max(0, D.Seats - D.Reserved);
+    if (Free == 0) continue;
+    const auto F = Db.Query("SELECT SeatCost, CurrencyId FROM vko_remotetranspfare WHERE TripId = :t AND TransportClassId = :c "
+                            "AND IsByTariffCriteria = 1 ORDER BY SeatCost, Id LIMIT 1",
+                            {{"t", Variant(Int(Trip))}, {"c", Q[1]}});
+    if (F.Rows.empty()) continue;  // the carrier names no fare for the class: nothing to sell
+    Fares.push_back({Int(Q[0]), Variant(Int(Trip)), Q[1], Variant(Currency::FromDouble(Num(F.Rows[0][0]))), F.Rows[0][1], Free});
+  }
+  return Fares;
+}
+
+const char* const CarrierFareColumns[] = {"TripId", "TranspQuotaId", "TransportClassId", "Cost", "CostCurrencyId", "FreeSeats"};
+
+// The specified price a seat dialog hands back with its quota list: the carrier's fare by remote
+// quota. Empty when the dialog named none (Null); a packet that is not ours is refused.
+struct TSpecifiedPrice {
+  bool Given = false;
+  std::map<int32_t, std::pair<Variant, Variant>> FareOfQuota;  // cost and currency
+};
+
+TSpecifiedPrice ReadSpecifiedPrice(const Variant& Value) {
+  TSpecifiedPrice P;
+  if (!Has(Value)) return P;
+  Variant Packet = Value;
+  if (VarIsStr(Value)) {
+    const std::string Bytes = Value.AsString();
+    Packet = VarArrayOfBytes(Bytes.data(), Bytes.size());
+  }
+  if (!VarIsByteArray(Packet)) throw Exception("Неверная уточненная стоимость перевозки");
+  std::vector<TAppServerColumn> Cols;
+  std::vector<std::vector<Variant>> Rows;
+  try {
+    Rows = ReadPacketRows(Packet, Cols);
+  } catch (const std::exception&) {
+    throw Exception("Неверная уточненная стоимость перевозки");
+  }
+  auto Index = [&](const char* Name) {
+    for (size_t I = 0; I < Cols.size(); ++I)
+      if (strcasecmp(Cols[I].Name.c_str(), Name) == 0) return I;
+    throw Exception("Неверная уточненная стоимость перевозки");
+  };
+  const size_t Quota = Index("TranspQuotaId"), Cost = Index("Cost"), Cur = Index("CostCurrencyId");
+  P.Given = true;
+  for (const auto& R : Rows)
+    if (R.size() == Cols.size() && Has(R[Quota]) && Has(R[Cost])) P.FareOfQuota[Int(R[Quota])] = {R[Cost], R[Cur]};
+  return P;
+}
+
 // ---- the quota list with prices ------------------------------------------------------------------
 
 Variant ReadQuotaPriceList(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Params) {
@@ -124,6 +197,8 @@ Variant ReadQuotaPriceList(TAppServerDatabase& Db, const std::vector<TAppServerP
   TRows Rows(P.Rows);
   const Variant Agency = Param(Params, "TouragencyId");
   const bool RoundTrip = Has(Param(Params, "TripIdBack"));
+  // With the carriers' fares told, a remote quota is sold at its carrier's fare, or not at all.
+  const TSpecifiedPrice Specified = ReadSpecifiedPrice(Param(Params, "SpecifiedPrice"));
   int32_t Id = 0;
   struct TLeg {
     Variant Trip, Date, Class, Quota;
@@ -156,6 +231,13 @@ Variant ReadQuotaPriceList(TAppServerDatabase& Db, const std::vector<TAppServerP
         {{"trip", L.Trip}, {"d", Variant(Date)}, {"cls", Has(L.Class) ? L.Class : Null()}, {"quota", Has(L.Quota) ? L.Quota : Null()}});
     for (const auto& Q : Quotas.Rows) {
       const int32_t QuotaId = Int(Q[0]);
+      const auto CarrierFare = Specified.FareOfQuota.find(QuotaId);
+      const bool AtCarrierFare = Specified.Given && Has(Q[13]);
+      if (AtCarrierFare) {
+        // Nothing of the carrier's is sold once the quota has no free seat left on the day.
+        const TQuotaDay Now = QuotaDay(Db, QuotaId, Null(), Date);
+        if (CarrierFare == Specified.FareOfQuota.end() || Now.StopSale || Now.Seats - Now.Reserved <= 0) continue;
+      }
       // The quota's own seats, then each of the customer agency's blocks in it.
       std::vector<std::pair<Variant, std::vector<Variant>>> Sources = {{Null(), {}}};
       if (Has(Agency))
@@ -197,8 +279,10 @@ Variant ReadQuotaPriceList(TAppServerDatabase& Db, const std::vector<TAppServerP
           Rows.Set(R, "CanByRequest", Variant(Int(Q[9]) != 0));
           Rows.Set(R, "QuotaState", Variant(D.StopSale ? 1 : 0));
           Rows.Set(R, "ByRequestAfterStopSale", Variant(D.ByRequestAfterStopSale));
-          Rows.Set(R, "SaleTariffValue", Price[5]);
-          Rows.Set(R, "CurrencyId", Price[6]);
+          // The carrier sells each seat at its fare; a tourist without seat pays the quota's price.
+          const bool Carrier = AtCarrierFare && Int(Price[0]) != 2;
+          Rows.Set(R, "SaleTariffValue", Carrier ? CarrierFare->second.first : Price[5]);
+          Rows.Set(R, "CurrencyId", Carrier ? CarrierFare->second.second : Price[6]);
           Rows.Set(R, "Refundable", Price[2].IsNull() ? Null() : Variant(Int(Price[2]) != 0));
           Rows.Set(R, "WithBaggage", Price[3].IsNull() ? Null() : Variant(Int(Price[3]) != 0));
           Rows.Set(R, "BaggageInfo", Price[4]);
@@ -240,7 +324,7 @@ Variant ReadBoard(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Pa
     for (const bool Back : {false, true}) {
       const auto Quotas = Db.Query(
           "SELECT q.TripId, q.TransportClassId, t.CarrierId, t.Number, q.Id, q.BeginDate, q.EndDate, q.CanByRequest, "
-          "q.TripTimetableId, q.DepartureTime, q.ArrivalTime, t.DeparturePortId, t.ArrivalPortId FROM vko_transpquota q "
+          "q.TripTimetableId, q.DepartureTime, q.ArrivalTime, t.DeparturePortId, t.ArrivalPortId, q.RemotingGuid FROM vko_transpquota q "
           "JOIN vkc_trip t ON t.Id = q.TripId WHERE t.DepartureTownId = :dep AND t.ArrivalTownId = :arr "
           "AND t.TransportTypeId = :type AND (:cls IS NULL OR q.TransportClassId = :cls) ORDER BY q.TripId, q.TransportClassId, q.Id",
           {{"dep", Back ? To : From}, {"arr", Back ? From : To}, {"type", Type}, {"cls", Has(Class) ? Class : Null()}});
@@ -285,7 +369,8 @@ Variant ReadBoard(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Pa
           Cells.Set(C, "HasByRequestAfterStopSale", Variant(Day0.ByRequestAfterStopSale ? 1 : 0));
           Cells.Set(C, "TouristTypeAvailId", Variant(1));
           Cells.Set(C, "TripTimetableId", Q[8]);
-          Cells.Set(C, "HasRemoting", Variant(0));
+          // A remote quota's trip is sold through its carrier's system (the seat dialog asks its fares).
+          Cells.Set(C, "HasRemoting", Variant(Q[13].IsNull() ? 0 : 1));
           Cells.Set(C, "DepartureTime", Q[9].IsNull() ? Null() : Variant(TDateTime(Num(Q[9]))));
           Cells.Set(C, "ArrivalTime", Q[10].IsNull() ? Null() : Variant(TDateTime(Num(Q[10]))));
         }
@@ -464,7 +549,38 @@ struct TBookedLeg {
   std::vector<int64_t> ReservationIds;
   Currency Cost;
   int32_t CurrencyId = 1;
+  std::map<int32_t, Variant> SeatCostOfType;  // a seat's price by tourist type
 };
+
+// The carriers' seat prices a booking of remote seats carries (the answer of its remote check): the
+// cost by trip and tourist type. A packet that is not ours is refused.
+std::map<std::pair<int32_t, int32_t>, Variant> RemoteSeatPrices(const Variant& Packet) {
+  std::map<std::pair<int32_t, int32_t>, Variant> Prices;
+  if (!Has(Packet)) return Prices;
+  std::vector<TAppServerColumn> Cols;
+  std::vector<std::vector<Variant>> Rows;
+  try {
+    if (!VarIsByteArray(Packet)) throw Exception("");
+    Rows = ReadPacketRows(Packet, Cols);
+  } catch (const std::exception&) {
+    throw Exception("Неверные цены удаленной системы");
+  }
+  size_t Trip = Cols.size(), Type = Cols.size(), Cost = Cols.size(), Service = Cols.size();
+  for (size_t I = 0; I < Cols.size(); ++I) {
+    const char* N = Cols[I].Name.c_str();
+    if (strcasecmp(N, "TripId") == 0) Trip = I;
+    else if (strcasecmp(N, "TouristTypeId") == 0) Type = I;
+    else if (strcasecmp(N, "Cost") == 0) Cost = I;
+    else if (strcasecmp(N, "ServiceId") == 0) Service = I;
+  }
+  if (Trip == Cols.size() || Type == Cols.size() || Cost == Cols.size()) throw Exception("Неверные цены удаленной системы");
+  for (const auto& R : Rows) {
+    if (R.size() != Cols.size() || !Has(R[Trip]) || !Has(R[Type]) || !Has(R[Cost])) continue;
+    if (Service < Cols.size() && Has(R[Service])) continue;  // a service's price, not the seat's
+    Prices.emplace(std::make_pair(Int(R[Trip]), Int(R[Type])), R[Cost]);
+  }
+  return Prices;
+}
 
 std::vector<TAppServerColumn> Columns(std::initializer_list<const char*> Names) {
   std::vector<TAppServerColumn> C;
@@ -531,16 +647,14 @@ int32_t WriteTripBook(TAppServerCall& C, TAppServerDatabase& Db, const TpulXMLNo
     OrderIds.push_back(OrderId);
     size_t Next = 0;
     for (const auto& [Pair, Counts] : Leg.Seats) {
-      const auto Price = Db.Query("SELECT SaleCost FROM vko_transpquotaprice WHERE TranspQuotaId = :q AND TouristTypeId = :t "
-                                  "AND IsRoundTrip = :rt ORDER BY Id LIMIT 1",
-                                  {{"q", Variant(Leg.QuotaId)}, {"t", Variant(Pair.TouristTypeId)}, {"rt", Variant(RoundTrip ? 1 : 0)}});
+      const auto Cost = Leg.SeatCostOfType.find(Pair.TouristTypeId);
       for (int32_t K = 0; K < Counts.first + Counts.second; ++K, ++Next)
         Db.Execute("INSERT INTO vko_transporderseat (TranspOrderId, TouristId, TouristTypeId, IsAvoided, IsConfirmed, IsReserved, "
                    "IsRoundTripTicket, Cost, CostCurrencyId) VALUES (:o, :t, :tt, 0, :confirmed, :reserved, :rt, :cost, :cur)",
                    {{"o", Variant(OrderId)}, {"t", Next < Book.Tourists.size() ? Variant(Book.Tourists[Next]) : Null()},
                     {"tt", Variant(Pair.TouristTypeId)}, {"confirmed", K < Counts.first ? Null() : Variant(0)},
                     {"reserved", Variant(K < Counts.first ? 1 : 0)}, {"rt", Variant(RoundTrip ? 1 : 0)},
-                    {"cost", Price.Rows.empty() ? Null() : Price.Rows[0][0]}, {"cur", Variant(Leg.CurrencyId)}});
+                    {"cost", Cost == Leg.SeatCostOfType.end() ? Null() : Cost->second}, {"cur", Variant(Leg.CurrencyId)}});
     }
     for (size_t K = 0; K < Leg.ReservationIds.size(); ++K)
       Db.Execute("INSERT INTO vko_transporderreservation (TranspOrderId, TranspReservationId) VALUES (:o, :r)",
@@ -560,6 +674,8 @@ Variant Reserve(TAppServerCall& C) {
   const TLine Line = LineOfRoot(Root);
   const int32_t OrderNumber = std::max(1, Int(C.Args[10]));
   const bool MayAfterStopSale = VarToBoolOrFalse(C.Args[11]), MayExpired = VarToBoolOrFalse(C.Args[12]);
+  // Remote seats are sold at the prices their carriers answered the remote check.
+  const auto RemotePrices = RemoteSeatPrices(C.Args[9]);
   auto Refuse = [&](int32_t Code) {
     C.Args[14] = Variant(Code);
     C.Args[15] = Null();
@@ -581,7 +697,8 @@ Variant Reserve(TAppServerCall& C) {
     Leg.QuotaId = L.QuotaId;
     Leg.BlockId = L.BlockId;
     Leg.Date = static_cast<double>(L.Day) + 2.0;
-    const auto Q = Db.Query("SELECT BeginDate, EndDate, CanByRequest FROM vko_transpquota WHERE Id = :q", {{"q", Variant(L.QuotaId)}});
+    const auto Q = Db.Query("SELECT BeginDate, EndDate, CanByRequest, TripId, RemotingGuid FROM vko_transpquota WHERE Id = :q",
+                            {{"q", Variant(L.QuotaId)}});
     if (Q.Rows.empty() || Leg.Date < Num(Q.Rows[0][0]) || Leg.Date > Num(Q.Rows[0][1])) return Refuse(-3);
     if (!MayExpired && Leg.Date < std::floor(AppServerUtcNow())) return Refuse(-7);
     const TQuotaDay D = QuotaDay(Db, L.QuotaId, L.BlockId ? Variant(L.BlockId) : Null(), Leg.Date);
@@ -600,7 +717,12 @@ Variant Reserve(TAppServerCall& C) {
       if (ByRequest > 0 && !CanByRequest) return Refuse(-6);
       Free -= Reserved;
       Leg.Seats.push_back({P, {Reserved, ByRequest}});
-      Leg.Cost = Leg.Cost + Currency::FromRaw(VarToCurrOrZero(Price.Rows[0][0]).Value * P.Quantity);
+      Variant SeatCost = Price.Rows[0][0];
+      if (Has(Q.Rows[0][4]))
+        if (const auto Remote = RemotePrices.find({Int(Q.Rows[0][3]), P.TouristTypeId}); Remote != RemotePrices.end())
+          SeatCost = Remote->second;
+      Leg.SeatCostOfType[P.TouristTypeId] = SeatCost;
+      Leg.Cost = Leg.Cost + Currency::FromRaw(VarToCurrOrZero(SeatCost).Value * P.Quantity);
       Leg.CurrencyId = Int(Price.Rows[0][1]);
     }
     if (Leg.Seats.empty()) return Refuse(-6);
@@ -662,13 +784,11 @@ Variant Reserve(TAppServerCall& C) {
     Seats[I].Columns = Columns({"Id", "TranspOrderId", "TouristTypeId", "IsReserved", "IsRoundTripTicket", "IsAvoided",
                                 "IsConfirmed", "Cost", "CostCurrencyId"});
     for (const auto& [Pair, Counts] : Leg.Seats) {
-      const auto Price = Db.Query("SELECT SaleCost FROM vko_transpquotaprice WHERE TranspQuotaId = :q AND TouristTypeId = :t "
-                                  "AND IsRoundTrip = :rt ORDER BY Id LIMIT 1",
-                                  {{"q", Variant(Leg.QuotaId)}, {"t", Variant(Pair.TouristTypeId)}, {"rt", Variant(Line.RoundTrip ? 1 : 0)}});
+      const auto Cost = Leg.SeatCostOfType.find(Pair.TouristTypeId);
       for (int32_t K = 0; K < Counts.first + Counts.second; ++K)
         Seats[I].Rows.push_back({Variant(-(++SeatId)), Variant(Id), Variant(Pair.TouristTypeId), Variant(K < Counts.first ? 1 : 0),
                                  Variant(Line.RoundTrip), Variant(false), K < Counts.first ? Null() : Variant(false),
-                                 Price.Rows.empty() ? Null() : Price.Rows[0][0], Variant(Leg.CurrencyId)});
+                                 Cost == Leg.SeatCostOfType.end() ? Null() : Cost->second, Variant(Leg.CurrencyId)});
     }
     Reservations[I].Columns = Columns({"Id", "TranspOrderId", "TranspReservationId", "SeatQuantityByRequest"});
     for (size_t K = 0; K < Leg.ReservationIds.size(); ++K)
@@ -904,6 +1024,29 @@ Variant RemoteCheck(TAppServerCall& C) {
                                                Field("Cost", TprotFieldType::Currency),
                                                Field("CostCurrencyId", TprotFieldType::Integer)};
   C.Args[20] = WriteProviderPacket(Fields, "", Answer);
+  return Variant();
+}
+
+// The specified price of a seat dialog's trips (304): the carrier's fare of every remote quota of
+// either leg that has free seats (an empty packet when the carriers have none left); Null when no
+// leg has a remote quota.
+Variant SpecifiedPrice(TAppServerCall& C) {
+  C.Args[17] = Null();
+  C.Args[18] = Variant(0);
+  TAppServerDatabase& Db = C.Server.Database();
+  std::lock_guard Guard(Db.Lock());
+  bool AnyRemote = false;
+  std::vector<TCarrierFare> Fares = CarrierFaresOfLeg(Db, C.Args[4], C.Args[5], C.Args[6], AnyRemote);
+  for (TCarrierFare& F : CarrierFaresOfLeg(Db, C.Args[8], C.Args[9], C.Args[10], AnyRemote)) Fares.push_back(std::move(F));
+  if (!AnyRemote) return Variant();
+  TAppServerResultSet Rows;
+  for (const char* Name : CarrierFareColumns) Rows.Columns.push_back({Name, ""});
+  for (const TCarrierFare& F : Fares)
+    Rows.Rows.push_back({F.TripId, Variant(F.QuotaId), F.ClassId, F.Cost, F.CurrencyId, Variant(F.Free)});
+  C.Args[17] = WriteProviderPacket({Field("TripId", TprotFieldType::Integer), Field("TranspQuotaId", TprotFieldType::Integer, true),
+                                    Field("TransportClassId", TprotFieldType::Integer), Field("Cost", TprotFieldType::Currency),
+                                    Field("CostCurrencyId", TprotFieldType::Integer), Field("FreeSeats", TprotFieldType::Integer)},
+                                   "", Rows);
   return Variant();
 }
 
@@ -1385,11 +1528,7 @@ void ExtendTransport(TAppServerCatalog& Catalog) {
     Book->RegisterCalls = [Previous](TAppServerCalls& Calls) {
       if (Previous) Previous(Calls);
       Calls.Register(protTransport::PriceContext, [](TAppServerCall&) { return Variant(); });
-      Calls.Register(protTransport::SpecifiedPrice, [](TAppServerCall& C) {
-        C.Args[17] = Variant::Null();
-        C.Args[18] = Variant(0);
-        return Variant();
-      });
+      Calls.Register(protTransport::SpecifiedPrice, SpecifiedPrice);
       Calls.Register(protTransport::ReservationLine, MakeLine);
       Calls.Register(protTransport::ReserveTrip, Reserve);
       Calls.Register(protTransport::CancelReservation, Cancel);

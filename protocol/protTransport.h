@@ -268,7 +268,9 @@ inline constexpr TprotArg PriceContextArgs[] = {
 inline constexpr TprotCall PriceContext{Module, 340, "TranspPriceContext", TprotSession::Link, PriceContextArgs, T::Any,
                                         ReadSeats};
 
-// The specified price of remote trips (the stand-in has no remote system: Null).
+// The specified price of remote trips: what the remote systems answer for the trips (the stand-in:
+// a packet of its carriers' fares by remote quota; Null when neither trip is remote), handed back
+// unchanged as the quota list's "SpecifiedPrice".
 inline constexpr TprotArg SpecifiedPriceArgs[] = {
     protLinkArg,          {"TourId", T::Any},        {"DeparturePointId", T::Integer}, {"ArrivalPointId", T::Integer},
     {"TripId", T::Integer}, {"Date", T::DateTime},   {"TransportClassId", T::Integer}, {"TouristSeats", T::Any},

@@ -39,7 +39,7 @@ struct TSeller {
     D->SetAppServer(Client.Broker.GetServer());
     D->SetProviderName(Provider);
     for (auto& [Name, Value] : Params)
-      D->Params().CreateParam(VarIsFloat(Value) ? ftDateTime : ftInteger, Name, ptInput).SetValue(Value);
+      D->Params().CreateParam(Name == "SpecifiedPrice" ? ftBlob : VarIsFloat(Value) ? ftDateTime : ftInteger, Name, ptInput).SetValue(Value);
     D->Open();
     return D;
   }
@@ -435,6 +435,65 @@ TEST(Transport, TheRemoteCheckFindsNothingRemote) {
   auto A = U.Invoke(protTransport::RemoteCheck, Args);
   EXPECT_TRUE(A[20].IsNull());
   EXPECT_EQ(A[22].AsInteger(), 0);
+}
+
+// The specified price of a trip is its carrier's fare of each remote quota that still has free seats
+// (the Antalya charter's economy: 16 200); a trip without a remote quota has none (Null). The quota
+// list given that price sells the remote quota at the carrier's fare, and not at all once its seats
+// are gone, while the price told for it still stands.
+TEST(Transport, TheSpecifiedPriceIsTheCarriersFareOfARemoteQuota) {
+  TFrontServer S("transport_specified");
+  TSeller U(S, "admin");
+  auto Ask = [&](int32_t Trip, int32_t Arrival) {
+    std::vector<Variant> Args(19, Variant::Null());
+    Args[1] = 11, Args[2] = Arrival, Args[3] = Trip, Args[4] = Variant(TDateTime(July7)), Args[5] = 1, Args[12] = 1, Args[13] = 1;
+    Args[16] = Variant(), Args[17] = Variant(), Args[18] = Variant(false);
+    return U.Invoke(protTransport::SpecifiedPrice, Args);
+  };
+  EXPECT_TRUE(Ask(501, 7)[17].IsNull());
+  const Variant Price = Ask(504, 13)[17];
+  ASSERT_TRUE(VarIsByteArray(Price));
+  {
+    TpulClientDataSet P;
+    P.SetData(Price);
+    P.Open();
+    ASSERT_EQ(P.RecordCount(), 1);
+    EXPECT_EQ(P.FieldByName("TranspQuotaId")->AsInteger(), 6);
+    EXPECT_EQ(VarToCurrOrZero(P.FieldByName("Cost")->Value()), Currency::FromRaw(16200 * Currency::Scale));
+    EXPECT_EQ(P.FieldByName("FreeSeats")->AsInteger(), 30);
+  }
+  auto List = [&](const Variant& Specified) {
+    return U.Open("vko_TranspRsrvSeatQuota_QuotaPriceList_Around",
+                  {{"DeparturePointId", 11}, {"ArrivalPointId", 13}, {"TripId", 504}, {"Date", Variant(July7)},
+                   {"TransportClassId", 1}, {"SpecifiedPrice", Specified}});
+  };
+  struct Case {
+    const char* Name;
+    bool Told;
+    int Rows;
+    int64_t Fare;
+  } Cases[] = {{"no price told: the quota's fare", false, 1, 15500}, {"the carrier's fare", true, 1, 16200}};
+  for (const Case& C : Cases) {
+    auto L = List(C.Told ? Price : Variant::Null());
+    ASSERT_EQ(L->RecordCount(), C.Rows) << C.Name;
+    EXPECT_EQ(VarToCurrOrZero(L->FieldByName("SaleTariffValue")->Value()), Currency::FromRaw(C.Fare * Currency::Scale)) << C.Name;
+  }
+  // Every seat of the charter on the day is held: the carrier has nothing left.
+  S.Server->Database().Execute(
+      "INSERT INTO vko_transpreservation (TranspQuotaId, DepartureDate, TouristTypeId, SeatQuantity, UserName) "
+      "VALUES (6, :d, 1, 30, 'other')",
+      {{"d", Variant(July7)}});
+  EXPECT_EQ(List(Price)->RecordCount(), 0);
+  EXPECT_EQ(List(Variant::Null())->RecordCount(), 1);
+  {
+    TpulClientDataSet P;
+    P.SetData(Ask(504, 13)[17]);
+    P.Open();
+    EXPECT_EQ(P.RecordCount(), 0);
+  }
+  // A price that is not a packet of ours is refused with its reason.
+  const std::string Junk = "not a packet";
+  EXPECT_THROW(List(BufferToVarByteArray(Junk.data(), Junk.size())), std::exception);
 }
 
 TEST(Transport, OffersOfTheCacheSearch) {

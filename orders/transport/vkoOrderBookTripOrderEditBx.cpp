@@ -1291,8 +1291,9 @@ void TvkoOrderBookTripOrderEditBox::ReserveChosenTrips(const TvkoTripRecord& Out
   SetFieldOf(*D, BookField::CarrierId, Out.CarrierId);
   eHasBackTranspOrder->setChecked(Back.IsValid());
   FBoardReturn = Back;
-  // An offer's own outbound trip goes to the seat dialog: it carries the offer's tourists and terms.
-  if (FromOffer) FOfferOutbound = Out;
+  // An offer's own outbound trip goes to the seat dialog: it carries the offer's tourists and terms;
+  // so does a board day of a remote quota, which the dialog prices at its carrier's fares.
+  if (FromOffer || Out.IsRemoting) FOfferOutbound = Out;
   struct TForget {
     TvkoTripRecord& Trip;
     ~TForget() { Trip = TvkoTripRecord(); }

@@ -356,6 +356,8 @@ TvkoTripRecord TvkoTranspReservationBoardDialog::Chosen(bool Back) const {
   T.TransportClassId = Line->ClassId;
   T.CarrierId = Line->CarrierId;
   T.Date = Variant(TDateTime(std::floor(Item->Cell.DepartureDate)));
+  // A day of a remote quota is sold through its carrier's system: the seat dialog asks its fares.
+  T.IsRemoting = Item->Cell.HasRemoting > 0;
   return T;
 }
 

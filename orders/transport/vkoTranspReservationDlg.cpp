@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -207,7 +208,10 @@ TvkoTranspReservationDialog::TvkoTranspReservationDialog(QWidget* Parent) : QDia
   connect(cbAround, &QCheckBox::toggled, this, [this](bool On) { SetRoundTripFares(On); });
   connect(bOK, &QPushButton::clicked, this, [this] {
     try {
-      if (Reserve()) accept();
+      if (!Reserve()) return;
+      // Closed for a remote direction without seats: nothing was booked.
+      if (CloseReason != TvkoTranspCloseReason::None) reject();
+      else accept();
     } catch (const std::exception& E) {
       ShowError(E.what());
     }
@@ -251,12 +255,8 @@ void TvkoTranspReservationDialog::Load(const Variant& TourId, const Variant& Dep
       {"TransportClassIdBack", Back ? Return.TransportClassId : Variant::Null()}, {"TouragencyId", Customer.TouragencyId},
       {"CurrencyId", Customer.CurrencyId}, {"ExchangeRuleId", Customer.ExchangeRuleId}, {"CustomerOrgId", Customer.CustomerOrgId},
       {"PricelistId", Customer.PriceListId}, {"SpecifiedPrice", Specified}};
-  const Variant Data = LoadTranspReferenceData(
-      "vko_TranspRsrvSeatQuota_QuotaPriceList_Around", Params,
-      [](const std::string& Name) {
-        return Name == TranspField::Date || Name == TranspField::DateBack ? ftDateTime : Name == TranspField::SpecifiedPrice ? ftBlob : ftInteger;
-      },
-      TranspQuotaListHook());
+  const Variant Data =
+      LoadTranspReferenceData("vko_TranspRsrvSeatQuota_QuotaPriceList_Around", Params, TranspQuotaListParamType, TranspQuotaListHook());
   cdsTranspQuotaList.Close();
   cdsTranspQuotaList.SetData(Data);
   cdsTranspQuotaList.Open();
@@ -344,7 +344,14 @@ int TvkoTranspReservationDialog::Execute(const Variant& TourId, const Variant& D
                                          const TvkoTripRecord& Outbound, const TvkoTripRecord& Return,
                                          const TvkoTranspCustomer& Customer) {
   Load(TourId, DeparturePointId, ArrivalPointId, Outbound, Return, Customer);
-  return exec() == QDialog::Accepted ? 1 : 0;
+  CloseReason = TvkoTranspCloseReason::None;
+  if (exec() == QDialog::Accepted) return 1;
+  return CloseReason == TvkoTranspCloseReason::NoRemoteSeatsOutbound ? 4 : CloseReason == TvkoTranspCloseReason::NoRemoteSeatsReturn ? 5 : 0;
+}
+
+TFieldType TranspQuotaListParamType(const std::string& Name) {
+  if (Name == TranspField::Date || Name == TranspField::DateBack) return ftDateTime;
+  return Name == TranspField::SpecifiedPrice ? ftBlob : ftInteger;
 }
 
 std::vector<TvkoTranspQuotaRow*> TvkoTranspReservationDialog::ShownRows(bool Back) {
@@ -801,14 +808,20 @@ bool TvkoTranspReservationDialog::CompareRemotePrices(const Variant& Answer) {
   const std::string Question =
       TranspPriceChangedQuestion(MoneyText(C.OutboundCost, C.CurrencyId), MoneyText(C.ReturnCost, C.CurrencyId), !Ret.empty(),
                                  TripNumber(FOutbound.TripId), TripNumber(FReturn.TripId));
-  return ConfirmWarning(Question);
+  if (!ConfirmWarning(Question)) return false;
+  // The user goes on at the remote cost: the booking is expected at it.
+  if (!VarIsEmptyValue(C.OutboundCost))
+    FAcceptedRemoteTotal = Variant(Currency::FromRaw(VarToCurrOrZero(C.OutboundCost).Value + VarToCurrOrZero(C.ReturnCost).Value));
+  return true;
 }
 
 bool TvkoTranspReservationDialog::Reserve() {
   if (!CheckChoice()) return false;
   RemotePrice = Variant::Null();
+  FAcceptedRemoteTotal = Variant::Null();
   if (AnyRemoteChosen(ShownRows(false)) || (HasReturnTrip() && AnyRemoteChosen(ShownRows(true)))) {
     if (CheckRemoteAvailability() < 0) {
+      if (ReloadAfterRemoteRefusal()) return true;
       ShowError("Недостаточно мест для бронирования в удаленной системе");
       return false;
     }
@@ -848,12 +861,46 @@ bool TvkoTranspReservationDialog::Reserve() {
         Chosen.push_back(P);
       }
   }
-  if (auto Changes = BookedTranspPriceChanges(BookedOrderBook, BookedPrices, TranspLocalTotal(Chosen), FCustomer.CurrencyId,
+  const Variant Expected = VarIsEmptyValue(FAcceptedRemoteTotal) ? TranspLocalTotal(Chosen) : FAcceptedRemoteTotal;
+  if (auto Changes = BookedTranspPriceChanges(BookedOrderBook, BookedPrices, Expected, FCustomer.CurrencyId,
                                               PriceMoment, VkcCurrentLanguage(), double(NowUTC()))) {
     if (ShowPriceChanges) ShowPriceChanges(std::move(Changes));
     else TvkoPriceChangedOrderList::Execute(std::move(Changes), this);
   }
   return true;
+}
+
+bool TvkoTranspReservationDialog::ReloadAfterRemoteRefusal() {
+  // A row is the same offer again when its quota or block, fare and tourist type are.
+  auto SameOffer = [](const TvkoTranspQuotaRow& A, const TvkoTranspQuotaRow& B) {
+    return A.IsBack == B.IsBack && A.IsRoundTrip == B.IsRoundTrip && VarSameValues(A.TranspQuotaId, B.TranspQuotaId) &&
+           VarSameValues(A.BlockId, B.BlockId) && VarSameValues(A.TouristTypeId, B.TouristTypeId) &&
+           VarSameValues(A.Refundable, B.Refundable) && VarSameValues(A.WithBaggage, B.WithBaggage);
+  };
+  std::vector<TvkoTranspQuotaRow> Chosen;
+  for (const TvkoTranspQuotaRow& R : FRows)
+    if (R.Quantity > 0) Chosen.push_back(R);
+  const bool Around = cbAround->isChecked();
+  Load(FTourId, FDeparturePointId, FArrivalPointId, FOutbound, FReturn, FCustomer);
+  auto Empty = [this](bool Back) {
+    return std::none_of(FRows.begin(), FRows.end(), [Back](const TvkoTranspQuotaRow& R) { return R.IsBack == Back; });
+  };
+  const bool NoOutbound = FOutbound.IsRemoting && Empty(false);
+  if (NoOutbound || (HasReturnTrip() && FReturn.IsRemoting && Empty(true))) {
+    ShowWarning("Нет мест в удаленной системе. Таблица мест будет обновлена.");
+    CloseReason = NoOutbound ? TvkoTranspCloseReason::NoRemoteSeatsOutbound : TvkoTranspCloseReason::NoRemoteSeatsReturn;
+    return true;
+  }
+  // The choice stays as it was wherever its rows are still offered.
+  if (HasReturnTrip() && cbAround->isEnabled()) {
+    const QSignalBlocker Block(cbAround);
+    cbAround->setChecked(Around);
+  }
+  for (TvkoTranspQuotaRow& R : FRows)
+    for (const TvkoTranspQuotaRow& Old : Chosen)
+      if (SameOffer(R, Old)) R.Quantity = Old.Quantity;
+  FillGrids();
+  return false;
 }
 
 void TvkoTranspReservationDialog::ShowOrderTerms() {

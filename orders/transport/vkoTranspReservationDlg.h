@@ -60,6 +60,10 @@ struct TvkoTranspQuotaRow {
   int32_t Quantity = 0;  // "Заказать мест"
 };
 
+// Why the dialog closed without a booking, for its caller: the remote system of a direction had no
+// seats left for it (the caller reads the board again).
+enum class TvkoTranspCloseReason { None, NoRemoteSeatsOutbound, NoRemoteSeatsReturn };
+
 class TvkoTranspReservationDialog : public QDialog {
   Q_OBJECT
 public:
@@ -67,11 +71,14 @@ public:
   // Reads the quota list for the trips and fills the grids; errors pass out.
   void Load(const Variant& TourId, const Variant& DeparturePointId, const Variant& ArrivalPointId, const TvkoTripRecord& Outbound,
             const TvkoTripRecord& Return, const TvkoTranspCustomer& Customer);
-  // Load and show; 1 when booked, else 0.
+  // Load and show; 1 when booked, 4 or 5 when the remote system of the outbound or return trip had
+  // no seats left (CloseReason), else 0.
   int Execute(const Variant& TourId, const Variant& DeparturePointId, const Variant& ArrivalPointId,
               const TvkoTripRecord& Outbound, const TvkoTripRecord& Return, const TvkoTranspCustomer& Customer);
-  // The booking behind "Забронировать": true when the seats are booked (the dialog may close).
+  // The booking behind "Забронировать": true when the dialog may close: the seats are booked, or a
+  // remote direction turned out to have no seats left (CloseReason tells, nothing is booked).
   bool Reserve();
+  TvkoTranspCloseReason CloseReason = TvkoTranspCloseReason::None;
   // What a host adds to a booking (the registry dialog's new book): a last check of the choice
   // (false after its message; an exception passes out), the header of the book the server makes
   // (tour and tour point, written on the document's root when not empty) and whom the book is for
@@ -146,6 +153,10 @@ private:
   void FillGrids();
   void FillGrid(QTableWidget* Grid, bool Back);
   bool CheckChoice();
+  // After the remote system refused the choice: the quota list read again (the chosen seats kept
+  // where their rows are still offered); true when a remote direction has no rows left, which
+  // the user was told and CloseReason names.
+  bool ReloadAfterRemoteRefusal();
   std::string BuildRequest();
   std::vector<TvkoTranspQuotaRow> FRows;
   TvkoFilterItems FFilters[2];
@@ -155,9 +166,12 @@ private:
   TvkoTripRecord FOutbound, FReturn;
   TvkoTranspCustomer FCustomer;
   Variant FTourId, FDeparturePointId, FArrivalPointId;
+  Variant FAcceptedRemoteTotal;  // the remote cost the user agreed to book at (Null: none asked)
   bool FFilling = false;
 };
 
+// The type of each parameter of the quota list (the specified price goes as a blob).
+TFieldType TranspQuotaListParamType(const std::string& Name);
 // How the dialog reads its quota list (the reference-book provider by default; tests answer it).
 using TvkoTranspQuotaListHook = std::function<Variant(const std::vector<std::pair<std::string, Variant>>& Params)>;
 TvkoTranspQuotaListHook& TranspQuotaListHook();

@@ -311,6 +311,65 @@ TEST(TransportEndToEnd, ABookCancelledUnsavedReleasesTheSeatsItsFlightHeld) {
   Client.App->Stop();
 }
 
+// A day of the Antalya charter chosen on the board is sold through its carrier's system: the seat
+// dialog asks the carrier's fares first and shows them, so the booking asks no price question, and
+// the stand-in holds the seats.
+TEST(TransportEndToEnd, ARemoteCharterChosenOnTheBoardIsSoldAtItsCarriersFare) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  std::vector<std::string> Messages;
+  SetModalFormTestHook([&](TpulForm& F) {
+    if (AnswerModalFormYes(F, Messages)) return;
+  });
+  const std::string Db = Client.Dir.path().toStdString() + "/appserver.db";
+  auto Held = [&] {
+    TAppServerDatabase D(Db);
+    return D.Query("SELECT COALESCE(SUM(SeatQuantity), 0) FROM vko_transpreservation WHERE Released = 0 AND TranspQuotaId = 6")
+        .Rows.at(0)
+        .at(0)
+        .AsInt64();
+  };
+  const int64_t Before = Held();
+  {
+    auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    ASSERT_TRUE(Editor->Edit(Variant(1), false));
+    Editor->show();
+    QApplication::processEvents();
+    auto* Trip = OpenBox<TvkoOrderBookTripOrderEditBox>(*Editor, 102);
+    ASSERT_NE(Trip, nullptr);
+    ASSERT_TRUE(Editor->AddNewOrder());
+    TDataSet* Legs = Trip->GetDataFrame()->GetDataSet();
+    Legs->FieldByName("DeparturePointId")->SetValue(Variant(11));
+    Legs->FieldByName("ArrivalPointId")->SetValue(Variant(13));
+    bool Remote = false;
+    Trip->OnExecuteReservationBoard = [&](TvkoTranspReservationBoardDialog& B) {
+      EXPECT_TRUE(B.Choose(false, 0, 3));
+      TvkoTripRecord Out, Back;
+      EXPECT_TRUE(B.ChosenTrips(Out, Back));
+      Remote = Out.IsRemoting;
+      return true;
+    };
+    Currency Fare;
+    Trip->OnExecuteReservationDialog = [&](TvkoTranspReservationDialog& D) {
+      EXPECT_EQ(D.ThereGrid->rowCount(), 1);
+      if (D.ThereGrid->rowCount() < 1) return false;
+      Fare = VarToCurrOrZero(D.ShownRows(false)[0]->SaleTariffValue);
+      D.ThereGrid->item(0, 9)->setText("2");
+      return D.Reserve();
+    };
+    Trip->bReservationBoard->click();
+    EXPECT_TRUE(Remote);
+    EXPECT_EQ(Fare, Currency::FromRaw(16200 * Currency::Scale));
+    EXPECT_TRUE(Messages.empty()) << Messages.front();
+    EXPECT_EQ(VarToIntOrZero(Legs->FieldByName("TripId")->Value()), 504);
+    EXPECT_EQ(Trip->gSeats->rowCount(), 2);
+    EXPECT_EQ(Held(), Before + 2);
+    Editor->GetDataFrame()->Cancel();
+  }
+  SetModalFormTestHook(nullptr);
+  Client.App->Stop();
+}
+
 // Book 1520's tour (10), read through the reference book as the program reads it, has one hotel in
 // Sochi in the book's dates among the town's nine, and none in Красная Поляна or Kaliningrad: a
 // hotel point of a contract transfer picks the tour's only hotel of its town and lists only the

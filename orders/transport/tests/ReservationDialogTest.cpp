@@ -21,6 +21,7 @@
 #include "controls/pulFormRender.h"
 #include "controls/pulForms.h"
 #include "orders/boxes/vkoOrderBoxServer.h"
+#include "orders/boxes/vkoPriceChangedDlg.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/transport/vkoAvoidConditionsDlg.h"
 #include "orders/transport/vkoTranspReservationDlg.h"
@@ -55,7 +56,7 @@ struct TDialogTest : ::testing::Test {
       D.SetAppServer(Client->Broker.GetServer());
       D.SetProviderName("vko_TranspRsrvSeatQuota_QuotaPriceList_Around");
       for (const auto& [Name, Value] : Params)
-        D.Params().CreateParam(Name == "Date" || Name == "DateBack" ? ftDateTime : ftInteger, Name, ptInput).SetValue(Value);
+        D.Params().CreateParam(TranspQuotaListParamType(Name), Name, ptInput).SetValue(Value);
       D.Open();
       return D.Data();
     };
@@ -204,9 +205,20 @@ TEST_F(TDialogTest, ARemoteCharterAsksItsSystemForTheSeatsAndTheFare) {
     Again.Load(Variant::Null(), 11, 13, Trip(504, July7), TvkoTripRecord(), Customer());
     EXPECT_EQ(Again.ThereGrid->item(0, 8)->text().toStdString(), Free);
   }
-  // Accepted: booked with the remote fares, and the seats are held.
+  // Accepted: booked with the remote fares at the accepted cost (no price change to show), and the
+  // seats are held.
   AnswerModalFormsYes(Messages);
+  int PriceChanges = 0;
+  D.ShowPriceChanges = [&](std::unique_ptr<TvkoPriceChangedOrderList>) { ++PriceChanges; };
   ASSERT_TRUE(D.Reserve()) << Messages.back();
+  EXPECT_EQ(PriceChanges, 0);
+  {
+    TpulClientDataSet Booked;
+    Booked.SetData(D.BookedPrices);
+    Booked.Open();
+    ASSERT_EQ(Booked.RecordCount(), 1);
+    EXPECT_EQ(VarToCurrOrZero(Booked.FieldByName("SaleCostValue")->Value()), Currency::FromRaw(32400 * Currency::Scale));
+  }
   EXPECT_FALSE(VarIsEmptyValue(D.BookedOrderBook));
   TpulClientDataSet Remote;
   Remote.SetData(D.RemotePrice);
@@ -215,6 +227,41 @@ TEST_F(TDialogTest, ARemoteCharterAsksItsSystemForTheSeatsAndTheFare) {
   TvkoTranspReservationDialog Held;
   Held.Load(Variant::Null(), 11, 13, Trip(504, July7), TvkoTripRecord(), Customer());
   EXPECT_NE(Held.ThereGrid->item(0, 8)->text().toStdString(), Free);
+}
+
+// Chosen on the board, the Antalya charter's day is a remote one: the dialog asks the carrier's fares
+// first and sells at them, so its booking asks no price question. Once another seller holds the
+// carrier's last seats, a booking finds none there: the user is told, the dialog closes naming the
+// outbound direction, and nothing is booked.
+TEST_F(TDialogTest, ARemoteCharterIsSoldAtItsCarriersFareAndClosesOnceItsSeatsAreGone) {
+  TvkoTripRecord Remote = Trip(504, July7);
+  Remote.IsRemoting = true;
+  TvkoTranspReservationDialog D;
+  D.Load(Variant::Null(), 11, 13, Remote, TvkoTripRecord(), Customer());
+  ASSERT_EQ(D.ThereGrid->rowCount(), 1);
+  EXPECT_EQ(VarToCurrOrZero(D.ShownRows(false)[0]->SaleTariffValue), Currency::FromRaw(16200 * Currency::Scale));
+  EXPECT_NE(D.ThereGrid->item(0, 7)->text().toStdString().find("200"), std::string::npos);
+  Order(D, false, 0, 2);
+  Messages.clear();
+  ASSERT_TRUE(D.Reserve()) << ::testing::PrintToString(Messages);
+  EXPECT_TRUE(Messages.empty()) << Messages.front();
+  EXPECT_FALSE(VarIsEmptyValue(D.BookedOrderBook));
+  EXPECT_EQ(D.CloseReason, TvkoTranspCloseReason::None);
+
+  TvkoTranspReservationDialog Late;
+  Late.Load(Variant::Null(), 11, 13, Remote, TvkoTripRecord(), Customer());
+  ASSERT_EQ(Late.ThereGrid->rowCount(), 1);
+  Order(Late, false, 0, 1);
+  Server->Server->Database().Execute(
+      "INSERT INTO vko_transpreservation (TranspQuotaId, DepartureDate, TouristTypeId, SeatQuantity, UserName) "
+      "VALUES (6, :d, 1, 30, 'other')",
+      {{"d", Variant(July7)}});
+  Messages.clear();
+  EXPECT_TRUE(Late.Reserve());
+  EXPECT_EQ(Messages, std::vector<std::string>{"Нет мест в удаленной системе. Таблица мест будет обновлена."});
+  EXPECT_EQ(Late.CloseReason, TvkoTranspCloseReason::NoRemoteSeatsOutbound);
+  EXPECT_TRUE(VarIsEmptyValue(Late.BookedOrderBook));
+  EXPECT_EQ(Late.ThereGrid->rowCount(), 0);
 }
 
 // The Kaliningrad charter sells a hand-luggage fare, one with baggage and a refundable one with

@@ -84,7 +84,7 @@ struct TTripBoxTest : ::testing::Test {
       D.SetAppServer(Server.Providers);
       D.SetProviderName("vko_TranspRsrvSeatQuota_QuotaPriceList_Around");
       for (const auto& [Name, Value] : Params)
-        D.Params().CreateParam(Name == "Date" || Name == "DateBack" ? ftDateTime : ftInteger, Name, ptInput).SetValue(Value);
+        D.Params().CreateParam(TranspQuotaListParamType(Name), Name, ptInput).SetValue(Value);
       D.Open();
       return D.Data();
     };
