@@ -225,7 +225,7 @@ Variant ReadQuotaPriceList(TAppServerDatabase& Db, const std::vector<TAppServerP
     const auto Quotas = Db.Query(
         "SELECT q.Id, q.ShortName, q.Name_multilanguage, q.Description_multilanguage, q.TranspContractId, q.DocNumber, "
         "q.DocDate, q.SupplierId, q.SeatQuantity, q.CanByRequest, q.TripSetId, q.TripTimetableId, t.Name_MultiLanguage, "
-        "q.RemotingGuid "
+        "q.RemotingGuid, q.OnArrivalPayment "
         "FROM vko_transpquota q JOIN vkc_trip t ON t.Id = q.TripId WHERE q.TripId = :trip AND :d BETWEEN q.BeginDate AND q.EndDate "
         "AND (:cls IS NULL OR q.TransportClassId = :cls) AND (:quota IS NULL OR q.Id = :quota) ORDER BY q.Id",
         {{"trip", L.Trip}, {"d", Variant(Date)}, {"cls", Has(L.Class) ? L.Class : Null()}, {"quota", Has(L.Quota) ? L.Quota : Null()}});
@@ -286,7 +286,7 @@ Variant ReadQuotaPriceList(TAppServerDatabase& Db, const std::vector<TAppServerP
           Rows.Set(R, "Refundable", Price[2].IsNull() ? Null() : Variant(Int(Price[2]) != 0));
           Rows.Set(R, "WithBaggage", Price[3].IsNull() ? Null() : Variant(Int(Price[3]) != 0));
           Rows.Set(R, "BaggageInfo", Price[4]);
-          Rows.Set(R, "OnArrivalPayment", Variant(false));
+          Rows.Set(R, "OnArrivalPayment", Variant(Int(Q[14]) != 0));
           Rows.Set(R, "TripDescription_multilanguage", Q[12]);
           Rows.Set(R, "TripSetId", Q[10]);
           Rows.Set(R, "RemotingGuid", Q[13]);

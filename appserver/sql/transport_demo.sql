@@ -61,6 +61,16 @@ INSERT INTO vko_transpquotaprice (Id, TranspQuotaId, TouristTypeId, IsRoundTrip,
   (12, 7, 1, 1, 0, 1, '1 место багажа до 23 кг', 7000.00, 1),
   (13, 8, 1, 0, 0, 1, '1 место багажа до 23 кг', 7900.00, 1),
   (14, 8, 1, 1, 0, 1, '1 место багажа до 23 кг', 7000.00, 1);
+-- September economy seats to Sochi paid at the airport on departure: the seat dialog offers them
+-- only to a private customer's book, or outside a book.
+INSERT INTO vko_transpquota (Id, ShortName, Name_multilanguage, Description_multilanguage, TripId, TransportClassId,
+  TripSetId, BeginDate, EndDate, SeatQuantity, SupplierId, TranspContractId, DocNumber, DocDate, CanByRequest, IsCharter,
+  DepartureTime, ArrivalTime, ArrivalDeltaDay, TripTimetableId, OnArrivalPayment) VALUES
+  (9, 'SU Y на месте', 'RUS=Эконом Москва - Сочи, оплата на месте', 'RUS=Места эконом-класса с оплатой в аэропорту', 501, 1, 1,
+   46631, 46660, 8, 43, 1, 'ТК-17/2027', 46300, 0, 0, 0.375, 0.5, 0, 5011, 1);
+INSERT INTO vko_transpquotaprice (Id, TranspQuotaId, TouristTypeId, IsRoundTrip, Refundable, WithBaggage, BaggageInfo,
+  SaleCost, CurrencyId) VALUES
+  (17, 9, 1, 0, 0, 1, '1 место багажа до 23 кг', 9900.00, 1);
 -- The Antalya charter's carrier books economy at its own fare (a fuel surcharge over the quota's
 -- 15 500), and business only at its minimum fare when asked by the tariff criteria.
 INSERT INTO vko_remotetranspfare (Id, TripId, TransportClassId, IsByTariffCriteria, SeatCost, CurrencyId) VALUES

@@ -15,6 +15,7 @@
 #include <map>
 
 #include "availability/ui/vkoAbodeReservationRegistryDlg.h"
+#include "availability/ui/vkoAvailabilityRequestOfferListDlg.h"
 #include "availability/ui/zepAgencyViews.h"
 #include "clientdata/DB.h"
 #include "controls/pulDialogs.h"
@@ -237,6 +238,10 @@ void TvkoTranspReservationRegistryDialog::CustomerChanged(const TvkoCustomerInfo
   if (Provider) {
     if (!CheckCustomerQuotas(*Provider)) {
       ShowError("Выбранные услуги по правилам продажи не доступны для данного покупателя");
+      Box->UpdateCustomerState();
+    } else if (HasOnArrivalPayment() && !vkoOrderBookCommonLightEditBox->IsPrivateCustomer()) {
+      // Seats paid on arrival are sold to a private person only.
+      ShowError(OnArrivalPaymentCustomerText);
       Box->UpdateCustomerState();
     } else {
       ReloadPending = !Provider->AllHaveSaleTariff();

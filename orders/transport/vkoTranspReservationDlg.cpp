@@ -287,6 +287,7 @@ void TvkoTranspReservationDialog::Load(const Variant& TourId, const Variant& Dep
     R.DateIntBack = Field(D, TranspField::DateIntBack);
     R.CanByRequest = VarToBoolOrFalse(Field(D, TranspField::CanByRequest));
     R.ByRequestAfterStopSale = VarToBoolOrFalse(Field(D, TranspField::ByRequestAfterStopSale));
+    if (D.FindField(TranspField::OnArrivalPayment)) R.OnArrivalPayment = VarToBoolOrFalse(Field(D, TranspField::OnArrivalPayment));
     R.QuotaState = VarToIntOrZero(Field(D, TranspField::QuotaState));
     if (D.FindField(TranspField::RemotingGuid)) R.RemotingGuid = Field(D, TranspField::RemotingGuid);
     R.SupplierId = Field(D, TranspField::SupplierId);
@@ -354,15 +355,28 @@ TFieldType TranspQuotaListParamType(const std::string& Name) {
   return Name == TranspField::SpecifiedPrice ? ftBlob : ftInteger;
 }
 
+int32_t TvkoTranspReservationDialog::GetOrderCustomerType() const {
+  return VarToIntOrZero(FCustomer.DocNumber) != 0 ? FCustomer.CustomerType : 0;
+}
+
+bool TvkoTranspReservationDialog::HasOnArrivalPayment() {
+  for (bool Back : {false, true})
+    for (const TvkoTranspQuotaRow* R : ShownRows(Back))
+      if (R->Quantity > 0 && R->OnArrivalPayment) return true;
+  return false;
+}
+
 std::vector<TvkoTranspQuotaRow*> TvkoTranspReservationDialog::ShownRows(bool Back) {
   std::vector<TvkoTranspQuotaRow*> Out;
   const bool Mode1 = HasReturnTrip() && cbAround->isChecked();
   // A ready-made offer's direction shows only the tourist types of the offer.
   const TvkoTripRecord& Trip = Back ? FReturn : FOutbound;
+  const int32_t OrderType = GetOrderCustomerType();
   for (auto& R : FRows) {
     if (R.IsBack != Back) continue;
     if (HasReturnTrip() && R.IsRoundTrip != Mode1) continue;
     if (Trip.Tourists && Trip.Tourists->IndexOfTouristType(VarToIntOrZero(R.TouristTypeId)) < 0) continue;
+    if (R.OnArrivalPayment && OrderType != 0 && OrderType != 3) continue;
     const QComboBox* Combo = Back ? cbFilterFlagsBack : cbFilterFlagsThere;
     if (const TvkoFilterItem* Item = FHasFilters ? FFilters[Back ? 1 : 0].ItemAtComboIndex(Combo->currentIndex()) : nullptr;
         Item && !TranspFilterAccepts(Combo->currentIndex(), Item->Value, (Back ? cbRefundableBack : cbRefundableThere)->isChecked(),
@@ -464,8 +478,13 @@ void TvkoTranspReservationDialog::FillGrid(QTableWidget* Grid, bool Back) {
       }
       Item->setText(QString::fromStdString(Texts[C]));
       Item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-      if (C == 0 && R.QuotaState != 0)
-        Item->setToolTip(QString::fromStdString(TranspDescriptionHint(false, "", "", true)));
+      if (C == 0) {
+        // The on-arrival payment mark leads the description, as the hotel offers show it.
+        if (R.OnArrivalPayment) Item->setText(QString::fromUtf8("₽ ") + Item->text());
+        Item->setToolTip(R.QuotaState != 0 ? QString::fromStdString(TranspDescriptionHint(false, "", "", true))
+                         : R.OnArrivalPayment ? QString::fromUtf8("Оплата на месте")
+                                              : QString());
+      }
       if (R.QuotaState != 0) Item->setBackground(QColor(255, 200, 200));
     }
     // "Заказать мест": the one editable cell.

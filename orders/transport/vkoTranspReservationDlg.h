@@ -56,6 +56,7 @@ struct TvkoTranspQuotaRow {
   // The fare's baggage and refund kind and its alternatives' (the direction's filter combo).
   Variant FilterFlags, ExRefundableFilterFlags, ExMinPriceFilterFlags, MinPriceFilterFlags;
   bool CanByRequest = false, ByRequestAfterStopSale = false;
+  bool OnArrivalPayment = false;  // the seats are paid on departure, not to the operator
   int32_t QuotaState = 0;
   int32_t Quantity = 0;  // "Заказать мест"
 };
@@ -95,6 +96,11 @@ public:
   // "Условия аннуляции" of the current choice.
   void ShowOrderTerms();
   bool HasReturnTrip() const { return !VarIsEmptyValueOf(FReturn.TripId); }
+  // A chosen row of either direction is paid on arrival.
+  bool HasOnArrivalPayment();
+  // The customer type of the hosting book (0 outside a book): only a private person's book, or none,
+  // is offered seats paid on arrival.
+  int32_t GetOrderCustomerType() const;
   const TvkoTripRecord& OutboundTrip() const { return FOutbound; }
   const TvkoTripRecord& ReturnTrip() const { return FReturn; }
   const TvkoTranspCustomer& Customer() const { return FCustomer; }

@@ -10,7 +10,9 @@
 #include <mutex>
 #include <QComboBox>
 #include <QTabWidget>
+#include <QTableWidget>
 
+#include "availability/ui/vkoAvailabilityRequestOfferListDlg.h"
 #include "availability/ui/vkoTranspReservationRegistryDlg.h"
 #include "appserver/AppServerDatabase.h"
 #include "controls/grid/garDBCtrls.h"
@@ -150,5 +152,56 @@ TEST(TranspRegistryDialog, ANewBuyerIsRefusedWhenItsOrganisationDoesNotSellTheCh
   EXPECT_TRUE(D.ReloadPending);
   D.ReloadOffers();
   EXPECT_FALSE(D.ReloadPending);
+  FailUnansweredModalForms();
+}
+
+// September's economy seats to Sochi are paid at the airport: outside a book the dialog offers them,
+// marked; chosen, they are sold to a private person only, and a touragency buyer is refused.
+TEST(TranspRegistryDialog, SeatsPaidOnArrivalAreMarkedAndRefusedToAnAgencyBuyer) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  std::vector<std::string> Said;
+  AnswerModalFormsYes(Said);
+  TvkoTranspReservationRegistryDialog D;
+  TvkoTripRecord Out;
+  Out.TripId = 501, Out.Date = TDateTime(46637), Out.TransportClassId = 1, Out.CarrierId = 44;
+  TvkoTranspCustomer C;
+  C.CurrencyId = 1, C.ExchangeRuleId = 1, C.PriceListId = 1, C.DocNumber = 0;
+  D.Load(Variant::Null(), 11, 7, Out, TvkoTripRecord(), C);
+  TvkoTranspRegistryParams P;
+  P.TransportTypeId = Variant(1), P.DeparturePointId = Variant(11), P.ArrivalPointId = Variant(7), P.RoundTrip = false;
+  D.LoadRegistryParams(P, Tours());
+  const std::vector<TvkoTranspQuotaRow*> Rows = D.ShownRows(false);
+  int OnArrival = -1;
+  for (size_t I = 0; I < Rows.size(); ++I)
+    if (Rows[I]->OnArrivalPayment) OnArrival = int(I);
+  ASSERT_GE(OnArrival, 0);
+  EXPECT_EQ(VarToIntOrZero(Rows[size_t(OnArrival)]->TranspQuotaId), 9);
+  const QTableWidgetItem* Mark = D.ThereGrid->item(OnArrival, 0);
+  ASSERT_NE(Mark, nullptr);
+  EXPECT_TRUE(Mark->text().startsWith(QString::fromUtf8("₽ "))) << Mark->text().toStdString();
+  EXPECT_EQ(Mark->toolTip().toStdString(), "Оплата на месте");
+  EXPECT_FALSE(D.HasOnArrivalPayment());
+  D.SetQuantity(false, OnArrival, 1);
+  EXPECT_TRUE(D.HasOnArrivalPayment());
+  TvkoOrderBookCustomerBox* Box = D.vkoOrderBookCommonLightEditBox->vkoOrderBookCustomerBox;
+  ASSERT_NE(Box, nullptr);
+  Said.clear();
+  Box->rbTouragency->click();
+  Box->eTouragencyId->SetEditValueAsTyped(Variant(3), true);
+  ASSERT_FALSE(Said.empty());
+  EXPECT_EQ(Said[0].rfind(OnArrivalPaymentCustomerText, 0), 0u) << Said[0];
+  // In a touragency's book the seats are not offered at all.
+  TvkoTranspReservationDialog InBook;
+  C.DocNumber = 1531, C.CustomerType = 1;
+  InBook.Load(Variant::Null(), 11, 7, Out, TvkoTripRecord(), C);
+  for (const TvkoTranspQuotaRow* R : InBook.ShownRows(false)) EXPECT_FALSE(R->OnArrivalPayment);
+  EXPECT_FALSE(InBook.ShownRows(false).empty());
+  // A private person's book is offered them.
+  TvkoTranspReservationDialog Private;
+  C.CustomerType = 3;
+  Private.Load(Variant::Null(), 11, 7, Out, TvkoTripRecord(), C);
+  const std::vector<TvkoTranspQuotaRow*> PrivateRows = Private.ShownRows(false);
+  EXPECT_TRUE(std::any_of(PrivateRows.begin(), PrivateRows.end(), [](const TvkoTranspQuotaRow* R) { return R->OnArrivalPayment; }));
   FailUnansweredModalForms();
 }
