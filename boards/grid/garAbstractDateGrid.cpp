@@ -135,12 +135,15 @@ void TgarAbstractDateGrid::BuildCells() {
   if (S->IsOnDemand()) {
     // The cells are laid out where read; the rows hear of their items now.
     FCellsOnDemand = true;
-    for (const auto& [RowId, Ids] : S->RowsWithItems())
-      for (int32_t Id : Ids)
-        if (TgarDateIntervalItem* Item = S->GetItem(Id)) {
+    const bool ReadsItem = ItemPlacedReadsItem();
+    for (const auto& [RowId, Ids] : S->RowsWithItems()) {
+      if (!ReadsItem && !Ids.empty()) ItemPlaced(GetRecordInfo(RowId, true), nullptr);
+      for (size_t K = 0; ReadsItem && K < Ids.size(); ++K)
+        if (TgarDateIntervalItem* Item = S->GetItem(Ids[K])) {
           ItemPlaced(GetRecordInfo(RowId, true), Item);
           break;
         }
+    }
     return;
   }
   // The cells the items will cover, at most one a row and column: the list is sized once (a board
@@ -403,6 +406,13 @@ void TgarAbstractDateGrid::EnsureCellsLaidOut(int32_t RowId, int32_t FirstColumn
     if (!Done[size_t(B)]) {
       // Marked first: the layout reads its own cells.
       Done[size_t(B)] = true;
+      // Nested layouts (a cell reading its neighbour's) are of the same kind.
+      struct TRaised {
+        bool& Flag;
+        bool Was;
+        ~TRaised() { Flag = Was; }
+      } Raised{Self->FLayingOut, Self->FLayingOut};
+      Self->FLayingOut = true;
       Self->LayOutBlock(RowId, B);
     }
 }
@@ -446,6 +456,7 @@ void TgarAbstractDateGrid::AddItemToCells(TgarDateIntervalItem* Item, int32_t Fi
       New->BeginDate = Period.Begin, New->EndDate = Period.End;
       P = New.get();
       const int32_t Index = CellPainters->Add(std::move(New));
+      if (FLayingOut) ++FCellsMadeByLayout;
       if (TgarRecordInfo* Info = GetRecordInfo(Item->RowId, true)) {
         // A row's cells are most often one a column: room for them all at the first.
         if (Info->Cells.empty()) Info->Cells.reserve(size_t(std::max(1, ColumnInfos->Count())));

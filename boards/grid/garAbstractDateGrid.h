@@ -60,6 +60,9 @@ public:
 
   // ---- virtual operations --------------------------------------------------------------------------
   virtual void ItemPlaced(TgarRecordInfo*, TgarDateIntervalItem*) {}
+  // False when ItemPlaced hears of a row only, not of its item: a storage that makes its items on
+  // demand then tells it of each row with items (nil item) without making one.
+  virtual bool ItemPlacedReadsItem() const { return true; }
   virtual int32_t CustomMove(TgarDateIntervalItem* Item, TgarMoveKind Kind) = 0;
   virtual void Prepare() {}
   virtual int32_t GetFirstDateColumnIndex() const = 0;
@@ -196,6 +199,11 @@ public:
   // The row's cells of date columns First..Last (counted from the board's first day).
   void EnsureCellsLaidOut(int32_t RowId, int32_t FirstColumn, int32_t LastColumn) const;
   void EnsureCellsLaidOut(int32_t RowId, TgarDate Date) const;
+  // While a block is laid out. A layout fills cells never drawn (painting and reading lay out first),
+  // so it changes nothing shown: the cells drawn before stay valid.
+  bool LayingOutCells() const { return FLayingOut; }
+  // Cell painters made by layouts so far (what else changes the painters' count is a change).
+  uint32_t CellsMadeByLayout() const { return FCellsMadeByLayout; }
   // Every cell of the store forgotten (the painters are gone): nothing laid out, and no more on demand.
   void ForgetLaidOutCells() { FCellsOnDemand = false, FLaidOut.clear(); }
   // Puts items in the cells of date columns First..Last (a block being laid out).
@@ -212,6 +220,8 @@ public:
 
 private:
   bool FCellsOnDemand = false;
+  bool FLayingOut = false;
+  uint32_t FCellsMadeByLayout = 0;
   std::unordered_map<int32_t, std::vector<bool>> FLaidOut;  // by row: its blocks laid out
   int32_t DateColumnCount() const;
   int32_t DateColumnOf(TgarDate QuantumStart) const;

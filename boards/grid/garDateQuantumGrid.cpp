@@ -1,6 +1,7 @@
 #include "boards/grid/garDateQuantumGrid.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPaintEngine>
 #include <QPaintEvent>
@@ -346,11 +347,50 @@ TgarDateQuantumGrid::TgarDateQuantumGrid(TgarBoardView* V) : HomeView(V), View(V
   DragTimer.setInterval(50);
   DragTimer.setSingleShot(false);
   QObject::connect(&DragTimer, &QTimer::timeout, [this] { DragTimerTick(); });
+  IdleLayoutTimer.setInterval(0);
+  IdleLayoutTimer.setSingleShot(true);
+  QObject::connect(&IdleLayoutTimer, &QTimer::timeout, [this] { IdleLayoutStep(); });
   Hint = new TgarBoardHintWindow(V);
+}
+
+void TgarDateQuantumGrid::ScheduleIdleLayout(TgarBoardView* V, int32_t FirstRow, int32_t LastRow, int32_t Left,
+                                             int32_t Right) {
+  if (!FIdle.Done && FIdle.View == V && FIdle.FirstRow == FirstRow && FIdle.LastRow == LastRow && FIdle.Left == Left &&
+      FIdle.Right == Right)
+    return;
+  FIdle = {V, FirstRow, LastRow, Left, Right, 0, false};
+  IdleLayoutTimer.start();
+}
+
+void TgarDateQuantumGrid::IdleLayoutStep() {
+  TgarBoardView* V = FIdle.View;
+  if (!V || FIdle.Done || !CellsOnDemand() || (V != HomeView && !IsLinkedView(V))) {
+    FIdle.Done = true;
+    return;
+  }
+  // A screen's rows above, the shown ones, a screen's below; the shown rows a screen's columns to
+  // each side as well.
+  const int32_t Rows = FIdle.LastRow - FIdle.FirstRow + 1, Cols = FIdle.Right - FIdle.Left + 1;
+  const int32_t From = std::max(0, FIdle.FirstRow - Rows), To = std::min(V->RowCount() - 1, FIdle.LastRow + Rows);
+  QElapsedTimer Spent;
+  Spent.start();
+  InView(V, [&] {
+    // A few milliseconds a turn: input waiting is not held up for long.
+    for (; From + FIdle.Next <= To && !Spent.hasExpired(4); ++FIdle.Next) {
+      const int32_t R = From + FIdle.Next;
+      const bool Shown = R >= FIdle.FirstRow && R <= FIdle.LastRow;
+      // A column more each way: a cell drawn reads its neighbours.
+      const int32_t Reach = Shown ? Cols + 1 : 1;
+      EnsureCellsLaidOut(V->RowAt(R).Key, FIdle.Left - Reach, FIdle.Right + Reach);
+    }
+  });
+  if (From + FIdle.Next <= To) IdleLayoutTimer.start();
+  else FIdle.Done = true;
 }
 
 TgarDateQuantumGrid::~TgarDateQuantumGrid() {
   DragTimer.stop();
+  IdleLayoutTimer.stop();
   for (TgarBoardView* L : LinkedViews) L->Grid = nullptr;
   HomeView->Grid = nullptr;
 }
@@ -566,7 +606,7 @@ int32_t TgarDateQuantumGrid::GetCellValue(int32_t RowId, TgarDate Date) const {
 void TgarDateQuantumGrid::SetCellValue(int32_t RowId, int32_t Value, TgarDate Date) {
   const int32_t C = ColumnOfDate(Date);
   if (C < 0) return;
-  BumpPaintStamp();
+  if (!LayingOutCells()) BumpPaintStamp();
   View->SetCellValue(View->RowIndexOf(RowId), C - GetFirstDateColumnIndex(), Value);
   for (TgarBoardView* L : LinkedViews)
     if (L != View) L->SetCellValue(L->RowIndexOf(RowId), C - GetFirstDateColumnIndex(), Value);
@@ -783,7 +823,11 @@ void TgarDateQuantumGrid::DrawFixedCell(QPainter& P, const QRect& R, const QStri
   if (Format == QImage::Format_Invalid) return PaintFixedCell(P, R, Text, S);
   auto& Entries = FixedCellPictures->Entries;
   if (Entries.size() > 4096) Entries.clear();
-  TFixedCellPictures::TEntry& E = Entries[Text];
+  auto [It, New] = Entries.try_emplace(Text);
+  // A text is painted the first time (a board's first view shows each row's once); its picture is
+  // made when it is drawn again.
+  if (New) return PaintFixedCell(P, R, Text, S);
+  TFixedCellPictures::TEntry& E = It->second;
   // Fonts are sized by the device's resolution: the picture is drawn at the same.
   const QSize Dpi(P.device()->logicalDpiX(), P.device()->logicalDpiY());
   if (E.Format != Format || E.Size != R.size() || E.Dpi != Dpi || E.Brush != S.BrushColor || E.Font != S.FontColor ||
@@ -854,10 +898,14 @@ void TgarDateQuantumGrid::ViewPaint(TgarBoardView* V, QPainter& P, const QRect& 
       const int32_t W = std::max(1, V->ColumnWidth);
       const int32_t From = (std::max(Clip.left(), V->FixedWidth()) - V->ColumnLeft(0)) / W;
       const int32_t To = (Clip.right() - V->ColumnLeft(0)) / W;
-      for (int32_t R = std::max(0, V->RowAtY(std::max(Clip.top(), V->HeaderHeight()))); R < V->RowCount(); ++R) {
+      const int32_t FirstShown = std::max(0, V->RowAtY(std::max(Clip.top(), V->HeaderHeight())));
+      int32_t LastShown = FirstShown - 1;
+      for (int32_t R = FirstShown; R < V->RowCount(); ++R) {
         if (V->RowTop(R) > Clip.bottom()) break;
         EnsureCellsLaidOut(V->RowAt(R).Key, From, To);
+        LastShown = R;
       }
+      if (LastShown >= FirstShown) ScheduleIdleLayout(V, FirstShown, LastShown, From, To);
     }
     // Cells drawn before are copied as they were until a change: what goes through the Invalidate
     // operations and the cell store bumps the stamp, and so does any change of what the cells read
@@ -916,7 +964,8 @@ uint64_t TgarDateQuantumGrid::PaintStateOf(const TgarBoardView* V) const {
     Mix(S->Editor && S->Editor->IsEditing() ? reinterpret_cast<uintptr_t>(S->Editor->EditedItem) + 1 : 0);
   }
   Mix(uint32_t(Cursor)), Mix(uint32_t(Anchor)), Mix(uint32_t(HoverItemId)), Mix(Focused), Mix(IsFocused());
-  Mix(uint32_t(CellPainters ? CellPainters->Count() : 0)), Mix(uint32_t(Intervals ? Intervals->Count() : 0));
+  Mix(uint32_t(CellPainters ? uint32_t(CellPainters->Count()) - CellsMadeByLayout() : 0));
+  Mix(uint32_t(Intervals ? Intervals->Count() : 0));
   Mix(uint32_t(Areas ? Areas->Count() : 0)), Mix(BoardDrawingGeneration());
   Mix(CaptionClass ? CaptionClass.target_type().hash_code() : 0);
   MixDate(GetBoardBeginDate()), MixDate(GetBoardEndDate());

@@ -7,6 +7,7 @@
 
 #include <QAbstractScrollArea>
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
 
 #include <cstdlib>
@@ -282,8 +283,24 @@ public:
   TgarBoardView* ActiveView = nullptr;
   bool IsActiveView() const { return LinkedViews.empty() || !ActiveView || View == ActiveView; }
   void SelectedRowChanged(int32_t OldRow, int32_t NewRow) override;
+  // A board that lays out its cells where read lays out, after a paint and while the event loop is
+  // idle, the cells a screen away each way of the shown ones, a few rows at a time: a scroll by a
+  // screen then finds its cells made. Pending until that is done or the board changes.
+  bool IdleLayoutPending() const { return !FIdle.View.isNull() && !FIdle.Done; }
+  QTimer IdleLayoutTimer;
+  void IdleLayoutStep();
 
 private:
+  // What is left of the layout after a paint: rows First..Last (indexes of the view) over columns
+  // Left..Right, then the shown columns of the rows a screen above and below.
+  struct TIdleLayout {
+    QPointer<TgarBoardView> View;
+    int32_t FirstRow = 0, LastRow = -1, Left = 0, Right = -1;  // the shown cells
+    int32_t Next = 0;  // the next of the rows to lay out, counted from a screen above
+    bool Done = false;
+  };
+  TIdleLayout FIdle;
+  void ScheduleIdleLayout(TgarBoardView* V, int32_t FirstRow, int32_t LastRow, int32_t Left, int32_t Right);
   void PaintFixedCell(QPainter& P, const QRect& R, const QString& Text, const TgarDrawStyle& S);
   // What the date cells read besides their painters (selection, cursor, hover, focus, editing,
   // counts, geometry): a change between two paints draws every cell again.

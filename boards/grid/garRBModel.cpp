@@ -8,6 +8,8 @@
 #include <sys/mman.h>
 
 #include "clientdata/DB.h"
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDBColumns.h"
 #include "boards/grid/garAbstractDateGrid.h"
 
 TField* FindIntegerField(TDataSet* DataSet, const std::string& Name) {
@@ -176,7 +178,7 @@ void TgarDateIntervalItemStorage::Clear() {
 
 void TgarDateIntervalItemStorage::DropOnDemand() {
   if (FSource) FSource->RemoveDestroyListener(this);
-  FMade.Clear(), FRecordOf.Clear(), FRowIds.clear();
+  FMade.Clear(), FRecordRuns.clear(), FRowIds.clear();
   FSource = nullptr, FIdField = FMasterField = nullptr;
   FFields.Clear();
 }
@@ -258,10 +260,9 @@ std::vector<TgarDateIntervalItem*> TgarDateIntervalItemStorage::ItemsOfRow(int32
   std::vector<TgarDateIntervalItem*> L;
   if (RowId < 0) return L;
   // An item not read yet is of the row its record is.
-  const std::vector<int32_t>* Own = IsOnDemand() ? RowItemIds(RowId) : nullptr;
+  const TgarIdRuns* Own = IsOnDemand() ? RowItemIds(RowId) : nullptr;
   for (int32_t Id = 0; Id < Count(); ++Id) {
-    if (size_t(Id) < FMade.size() && FMade[size_t(Id)] == msUnread &&
-        (!Own || !std::binary_search(Own->begin(), Own->end(), Id)))
+    if (size_t(Id) < FMade.size() && FMade[size_t(Id)] == msUnread && (!Own || !Own->Contains(Id)))
       continue;
     if (TgarDateIntervalItem* P = GetItem(Id); P && P->RowId == RowId) L.push_back(P);
   }
@@ -315,39 +316,74 @@ std::unique_ptr<TgarDateIntervalItem> TgarItemSlots::release(size_t I) {
   return P;
 }
 
+int32_t TgarIdRuns::operator[](size_t K) const {
+  auto It = std::upper_bound(FRuns.begin(), FRuns.end(), K, [](size_t V, const TRun& R) { return V < R.Start; });
+  --It;
+  return It->FirstId + int32_t(K - It->Start);
+}
+
+bool TgarIdRuns::Contains(int32_t Id) const {
+  auto It = std::upper_bound(FRuns.begin(), FRuns.end(), Id, [](int32_t V, const TRun& R) { return V < R.FirstId; });
+  if (It == FRuns.begin()) return false;
+  const size_t End = It == FRuns.end() ? FCount : It->Start;
+  --It;
+  return size_t(Id - It->FirstId) < End - It->Start;
+}
+
+int32_t TgarDateIntervalItemStorage::RecordOf(int32_t Id) const {
+  auto It = std::upper_bound(FRecordRuns.begin(), FRecordRuns.end(), Id,
+                             [](int32_t V, const TRecordRun& R) { return V < R.FirstId; });
+  if (It == FRecordRuns.begin()) return 0;
+  --It;
+  return Id - It->FirstId < It->Count ? It->FirstRecNo + (Id - It->FirstId) : 0;
+}
+
 bool TgarDateIntervalItemStorage::LoadOnDemand(TDataSet* Items, TField* IdF, TField* MasterF) {
   // One pass over the keys only: each Id once, and the records of each row in their order.
   const int32_t N = Items->RecordCount();
   if (N <= 0) return false;
   // Ids past this are far apart: the load that makes every item takes them.
-  const size_t Most = size_t(N) * 4 + 1024;
-  TgarZeroArray<int32_t> RecordOf;
-  RecordOf.Reset(Most);
-  std::unordered_map<int32_t, std::vector<int32_t>> Rows;
+  const int64_t Most = int64_t(N) * 4 + 1024;
+  std::vector<TRecordRun> Runs;
+  std::unordered_map<int32_t, TgarIdRuns> Rows;
   int32_t Top = -1, LastRow = -1;
-  std::vector<int32_t>* Row = nullptr;
-  int32_t RecNo = 0;
-  for (Items->First(); !Items->Eof(); Items->Next()) {
-    ++RecNo;
-    if (IdF->IsNull() || MasterF->IsNull()) continue;
-    const int32_t Id = IdF->AsInteger(), Master = MasterF->AsInteger();
-    // A bad or repeated key is refused by the load that makes every item, with its message.
-    if (Id < 0 || size_t(Id) >= Most || RecordOf[size_t(Id)]) return false;
-    RecordOf[size_t(Id)] = RecNo;
+  TgarIdRuns* Row = nullptr;
+  bool Refused = false;
+  auto Take = [&](int32_t RecNo, int32_t Id, int32_t Master) {
+    // A bad key is refused by the load that makes every item, with its message.
+    if (Id < 0 || Id >= Most) return !(Refused = true);
+    if (!Runs.empty() && Id == Runs.back().FirstId + Runs.back().Count &&
+        RecNo == Runs.back().FirstRecNo + Runs.back().Count)
+      ++Runs.back().Count;
+    else
+      Runs.push_back({Id, 1, RecNo});
     Top = std::max(Top, Id);
-    if (!Row || Master != LastRow) {
-      Row = &Rows[Master], LastRow = Master;
-      // Most rows hold a share of the records alike.
-      if (Row->empty()) Row->reserve(size_t(N) / std::max<size_t>(1, Rows.size()) + 1);
-    }
+    if (!Row || Master != LastRow) Row = &Rows[Master], LastRow = Master;
     // Ids ascend along a row: the layout finds a row's items by halving over them.
-    if (!Row->empty() && Row->back() > Id) return false;
+    if (!Row->empty() && Row->back() >= Id) return !(Refused = true);
     Row->push_back(Id);
+    return true;
+  };
+  // The keys straight from the store when the dataset keeps them so; else a walk of the records.
+  auto* Client = dynamic_cast<TpulCustomClientDataSet*>(Items);
+  const bool Read = Client && ReadIntegerColumns(*Client, {IdF, MasterF}, [&](int32_t RecNo, const int32_t* V, uint32_t Nulls) {
+    return Nulls || Take(RecNo, V[0], V[1]);
+  });
+  if (!Read) {
+    int32_t RecNo = 0;
+    for (Items->First(); !Items->Eof() && !Refused; Items->Next()) {
+      ++RecNo;
+      if (!IdF->IsNull() && !MasterF->IsNull()) Take(RecNo, IdF->AsInteger(), MasterF->AsInteger());
+    }
   }
-  if (Top < 0) return false;
+  if (Refused || Top < 0) return false;
+  // A repeated Id (runs that meet) is refused by the full load too.
+  std::sort(Runs.begin(), Runs.end(), [](const TRecordRun& A, const TRecordRun& B) { return A.FirstId < B.FirstId; });
+  for (size_t I = 1; I < Runs.size(); ++I)
+    if (Runs[I - 1].FirstId + Runs[I - 1].Count > Runs[I].FirstId) return false;
   for (const auto& [Key, Ids] : Rows)
     if (!RowReadsCannotFail(Key)) return false;
-  FRecordOf = std::move(RecordOf);
+  FRecordRuns = std::move(Runs);
   FRowIds = std::move(Rows);
   FMade.Reset(size_t(Top) + 1);
   FItems.resize(size_t(Top) + 1);
@@ -361,7 +397,7 @@ TgarDateIntervalItem* TgarDateIntervalItemStorage::ReadItem(int32_t Id) {
   if (Id < 0 || Id >= Count()) return nullptr;
   if (size_t(Id) >= FMade.size() || FMade[size_t(Id)] != msUnread) return FItems.get(size_t(Id));
   FMade[size_t(Id)] = msRead;
-  const int32_t RecNo = FRecordOf[size_t(Id)];
+  const int32_t RecNo = RecordOf(Id);
   if (!RecNo || !FSource || !FSource->Active() || RecNo > FSource->RecordCount()) return nullptr;
   FSource->SetRecNo(RecNo);
   // The records are the load's as long as the board shows them (a new load starts the storage again).
@@ -424,7 +460,7 @@ std::vector<TgarDateIntervalItem*> TgarDateIntervalItemStorage::ItemsIntersectin
 
 void TgarDateIntervalItemStorage::RowItemsNear(int32_t RowId, TgarDate From, TgarDate To,
                                                std::vector<TgarDateIntervalItem*>& Out) const {
-  const std::vector<int32_t>* Ids = RowItemIds(RowId);
+  const TgarIdRuns* Ids = RowItemIds(RowId);
   if (!Ids || Ids->empty()) return;
   size_t Lo = 0, Hi = Ids->size();
   while (Lo < Hi) {

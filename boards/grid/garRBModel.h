@@ -57,6 +57,31 @@ private:
   size_t FSize = 0;
 };
 
+// Ascending Ids kept as runs of consecutive ones: a row's stays most often have consecutive Ids,
+// and a season's hundred thousand of them then take a few words instead of fresh pages.
+class TgarIdRuns {
+public:
+  size_t size() const { return FCount; }
+  bool empty() const { return FCount == 0; }
+  int32_t back() const { return FRuns.back().FirstId + int32_t(FCount - FRuns.back().Start) - 1; }
+  // The K-th Id (K < size()).
+  int32_t operator[](size_t K) const;
+  bool Contains(int32_t Id) const;
+  // Id above back().
+  void push_back(int32_t Id) {
+    if (FCount == 0 || Id != back() + 1) FRuns.push_back({Id, FCount});
+    ++FCount;
+  }
+
+private:
+  struct TRun {
+    int32_t FirstId;
+    size_t Start;  // its first Id's place in the list
+  };
+  std::vector<TRun> FRuns;
+  size_t FCount = 0;
+};
+
 class TgarDateIntervalItem;
 // Items owned by Id in slots that start empty at no cost (a season's hundred thousand Ids).
 class TgarItemSlots {
@@ -255,11 +280,11 @@ public:
   // Whether the last load left items to be made on demand.
   bool IsOnDemand() const { return FMade.size() > 0; }
   // On demand: the Ids of a row's records in their order (nil when the row has none).
-  const std::vector<int32_t>* RowItemIds(int32_t RowId) const {
+  const TgarIdRuns* RowItemIds(int32_t RowId) const {
     auto It = FRowIds.find(RowId);
     return It == FRowIds.end() ? nullptr : &It->second;
   }
-  const std::unordered_map<int32_t, std::vector<int32_t>>& RowsWithItems() const { return FRowIds; }
+  const std::unordered_map<int32_t, TgarIdRuns>& RowsWithItems() const { return FRowIds; }
   // On demand: the row's items that may meet From..To (its records' items follow one another: found
   // by halving), with one neighbour each side.
   void RowItemsNear(int32_t RowId, TgarDate From, TgarDate To, std::vector<TgarDateIntervalItem*>& Out) const;
@@ -292,8 +317,13 @@ private:
   // On demand: an Id's state, its record number (0: none) and the rows' Ids; what items read.
   enum : uint8_t { msUnread = 0, msRead = 1, msMade = 2 };
   TgarZeroArray<uint8_t> FMade;
-  TgarZeroArray<int32_t> FRecordOf;
-  std::unordered_map<int32_t, std::vector<int32_t>> FRowIds;
+  // Runs of consecutive Ids in consecutive records, by first Id.
+  struct TRecordRun {
+    int32_t FirstId, Count, FirstRecNo;
+  };
+  std::vector<TRecordRun> FRecordRuns;
+  std::unordered_map<int32_t, TgarIdRuns> FRowIds;
+  int32_t RecordOf(int32_t Id) const;
   TDataSet* FSource = nullptr;
   TField* FIdField = nullptr;
   TField* FMasterField = nullptr;

@@ -188,6 +188,7 @@ public:
   void AddStopSaleIntervals() override {}
   bool SelectItemsOnDrag() const override { return true; }
   void ItemPlaced(TgarRecordInfo* Info, TgarDateIntervalItem* Item) override;
+  bool ItemPlacedReadsItem() const override { return false; }
   void PaintItems() override;
   void PlaceItemsInCells(const std::vector<TgarDateIntervalItem*>& Items, int32_t FirstColumn, int32_t LastColumn) override;
   void SetLink(const TvkcLinkInfo& Info);

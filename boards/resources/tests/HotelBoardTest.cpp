@@ -7,6 +7,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 
@@ -512,66 +513,110 @@ TEST(HotelBoard, ABoardBuiltOnTheContractsOneChoosesItsDatesAndItsQuota) {
   EXPECT_GT(Timetable->Width, Dialog.ResourceGridView->fontMetrics().horizontalAdvance(Timetable->Caption));
 }
 
+// A board of a season's shape: rows of nights, a week's stay with a cleanup day (the next stay a day
+// later) and days on request. Ids in record order: Step apart from First (gaps between them when
+// Step > 1); Interleaved puts the rows' records turn about (row 1's first night, row 2's, ...).
+struct TSeasonSpec {
+  int32_t Rows = 30, Days = 120, First = 1, Step = 1;
+  bool Interleaved = false;
+};
+
+struct TSeasonBoard {
+  std::vector<TRowSpec> RowList;
+  std::vector<TCellSpec> Cells;
+  THotelData Data;
+  TvkcHotelContractResourceLoadBox Box;
+  TgarBoardView View;
+  TvkcHotelReservationGrid Grid{&View};
+  int32_t Made = 0;
+  static std::vector<TRowSpec> RowsOf(const TSeasonSpec& S) {
+    std::vector<TRowSpec> L;
+    for (int32_t R = 1; R <= S.Rows; ++R) L.push_back({R, 10 + R, 1, 7, D0 + 3, 48, 72, "Номер " + std::to_string(R)});
+    return L;
+  }
+  static std::vector<TCellSpec> CellsOf(const TSeasonSpec& S) {
+    std::vector<std::vector<TCellSpec>> ByRow(size_t(S.Rows));
+    for (int32_t R = 1; R <= S.Rows; ++R)
+      for (int32_t D = 0; D < S.Days;) {
+        const bool Week = (D + R) % 17 == 0;
+        ByRow[size_t(R - 1)].push_back({0, R, D0 + D, D0 + D + (Week ? 7 : 1), (D * R) % 5, (D + R) % 9 == 0 ? 1 : 0, 5, Week});
+        D += Week ? 9 : 1;
+      }
+    std::vector<TCellSpec> L;
+    for (size_t K = 0, Left = 1; Left; ++K) {
+      Left = 0;
+      for (auto& Row : ByRow)
+        if (S.Interleaved ? K < Row.size() : K == 0)
+          for (size_t I = S.Interleaved ? K : 0; I < (S.Interleaved ? K + 1 : Row.size()); ++I) L.push_back(Row[I]), ++Left;
+      if (!S.Interleaved) break;
+    }
+    for (size_t I = 0; I < L.size(); ++I) L[I].Id = S.First + int32_t(I) * S.Step;
+    return L;
+  }
+  TSeasonBoard(const TSeasonSpec& S, bool OnDemand)
+      : RowList(RowsOf(S)), Cells(CellsOf(S)), Data(D0, D0 + S.Days - 1, RowList, Cells) {
+    Data.AddOption(1, Variant::Null(), Variant::Null(), Variant::Null(), Variant(TDateTime(14.0 / 24)),
+                   Variant(TDateTime(0.5)));
+    Grid.Init();
+    Grid.GetItemStorage()->MakeOnDemand = OnDemand;
+    Grid.SetItemClass([this](int32_t Id, int32_t RowId) {
+      ++Made;
+      return std::make_unique<TvkcHotelDateIntervalItem>(Id, RowId);
+    });
+    View.FixedColumns = {{"RoomCategoryName", "Номер", 90}};
+    View.resize(700, 260);
+    Box.LoadFromDataSets(Data.Sources());
+    Grid.CalendarTools = Box.CalendarToolsRef();
+    Grid.HotelTools = Box.HotelToolsRef();
+    auto P = Box.CreateBoardParams();
+    Grid.LoadBoard(*P, Box.GetDataSets());
+  }
+  QImage Render() {
+    QImage I(View.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    I.fill(Qt::white);
+    View.viewport()->render(&I);
+    return I;
+  }
+  std::vector<int32_t> Ids(const std::vector<TgarDateIntervalItem*>& Items) {
+    std::vector<int32_t> L;
+    for (TgarDateIntervalItem* I : Items) L.push_back(I->Id);
+    return L;
+  }
+  std::vector<int32_t> CellIds(const TgarDateCellPainter* P) {
+    std::vector<int32_t> L;
+    for (int32_t I = 0; P && I < P->GetItemCount(); ++I) L.push_back(P->GetItem(I)->Id);
+    return L;
+  }
+  TvkcHotelDateIntervalItem* Item(int32_t Id) { return AsHotelStay(Grid.GetItemStorage()->GetItem(Id)); }
+  // The event loop until the board's work after a paint is done.
+  void RunIdle() {
+    while (Grid.IdleLayoutPending()) QCoreApplication::processEvents();
+  }
+};
+
+// Every stay of the two boards alike: group end, cleanup day, caption.
+void ExpectSameStays(TSeasonBoard& Lazy, TSeasonBoard& Full) {
+  for (int32_t Id = 0; Id < Full.Grid.GetItemStorage()->Count(); ++Id) {
+    auto* A = Lazy.Item(Id);
+    auto* B = Full.Item(Id);
+    ASSERT_EQ(A != nullptr, B != nullptr) << Id;
+    if (!A) continue;
+    EXPECT_EQ(A->RowId, B->RowId) << Id;
+    EXPECT_EQ(A->GetBeginDate(), B->GetBeginDate()) << Id;
+    EXPECT_EQ(A->IsGroupEnd, B->IsGroupEnd) << Id;
+    EXPECT_EQ(A->CleanupItem != nullptr, B->CleanupItem != nullptr) << Id;
+    EXPECT_EQ(A->GetCaption(), B->GetCaption()) << Id;
+  }
+}
+
 // A board makes its stays when they are first asked for and lays out the cells it shows: after the
 // first view only the shown stays are made, and wherever it is scrolled, clicked, searched or moved
 // it draws and answers what a board that makes every stay and cell at its load does.
 TEST(HotelBoard, ABoardMakesTheStaysItShowsAndAnswersAsAFullLoadDoes) {
-  constexpr int32_t Rows = 30, Days = 120;
-  std::vector<TRowSpec> RowList;
-  std::vector<TCellSpec> Cells;
-  for (int32_t R = 1; R <= Rows; ++R) {
-    RowList.push_back({R, 10 + R, 1, 7, D0 + 3, 48, 72, "Номер " + std::to_string(R)});
-    // Nights, a week's stay with a cleanup day (the next stay a day later) and days on request.
-    for (int32_t D = 0; D < Days;) {
-      const int32_t Id = int32_t(Cells.size()) + 1;
-      const bool Week = (D + R) % 17 == 0;
-      TCellSpec C{Id, R, D0 + D, D0 + D + (Week ? 7 : 1), (D * R) % 5, (D + R) % 9 == 0 ? 1 : 0, 5, Week};
-      Cells.push_back(C);
-      D += Week ? 9 : 1;
-    }
-  }
-  struct TBoard {
-    THotelData Data;
-    TvkcHotelContractResourceLoadBox Box;
-    TgarBoardView View;
-    TvkcHotelReservationGrid Grid{&View};
-    int32_t Made = 0;
-    TBoard(const std::vector<TRowSpec>& R, const std::vector<TCellSpec>& C, bool OnDemand) : Data(D0, D0 + Days - 1, R, C) {
-      Data.AddOption(1, Variant::Null(), Variant::Null(), Variant::Null(), Variant(TDateTime(14.0 / 24)),
-                     Variant(TDateTime(0.5)));
-      Grid.Init();
-      Grid.GetItemStorage()->MakeOnDemand = OnDemand;
-      Grid.SetItemClass([this](int32_t Id, int32_t RowId) {
-        ++Made;
-        return std::make_unique<TvkcHotelDateIntervalItem>(Id, RowId);
-      });
-      View.FixedColumns = {{"RoomCategoryName", "Номер", 90}};
-      View.resize(700, 260);
-      Box.LoadFromDataSets(Data.Sources());
-      Grid.CalendarTools = Box.CalendarToolsRef();
-      Grid.HotelTools = Box.HotelToolsRef();
-      auto P = Box.CreateBoardParams();
-      Grid.LoadBoard(*P, Box.GetDataSets());
-    }
-    QImage Render() {
-      QImage I(View.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-      I.fill(Qt::white);
-      View.viewport()->render(&I);
-      return I;
-    }
-    std::vector<int32_t> Ids(const std::vector<TgarDateIntervalItem*>& Items) {
-      std::vector<int32_t> L;
-      for (TgarDateIntervalItem* I : Items) L.push_back(I->Id);
-      return L;
-    }
-    std::vector<int32_t> CellIds(const TgarDateCellPainter* P) {
-      std::vector<int32_t> L;
-      for (int32_t I = 0; P && I < P->GetItemCount(); ++I) L.push_back(P->GetItem(I)->Id);
-      return L;
-    }
-    TvkcHotelDateIntervalItem* Item(int32_t Id) { return AsHotelStay(Grid.GetItemStorage()->GetItem(Id)); }
-  };
-  TBoard Lazy(RowList, Cells, true), Full(RowList, Cells, false);
+  const TSeasonSpec Spec;
+  TSeasonBoard Lazy(Spec, true), Full(Spec, false);
+  const auto& Cells = Full.Cells;
+  const int32_t Rows = Spec.Rows, Days = Spec.Days;
   ASSERT_TRUE(Lazy.Grid.GetItemStorage()->IsOnDemand());
   ASSERT_FALSE(Full.Grid.GetItemStorage()->IsOnDemand());
   EXPECT_EQ(Full.Made, int32_t(Cells.size()));
@@ -602,15 +647,48 @@ TEST(HotelBoard, ABoardMakesTheStaysItShowsAndAnswersAsAFullLoadDoes) {
     EXPECT_EQ(Lazy.Grid.GetItemStorage()->SelLastIndex, Full.Grid.GetItemStorage()->SelLastIndex) << K;
   }
   EXPECT_EQ(Lazy.Render(), Full.Render()) << "after the moves";
-  for (int32_t Id = 0; Id < Full.Grid.GetItemStorage()->Count(); ++Id) {
-    auto* A = Lazy.Item(Id);
-    auto* B = Full.Item(Id);
-    ASSERT_EQ(A != nullptr, B != nullptr) << Id;
-    if (!A) continue;
-    EXPECT_EQ(A->IsGroupEnd, B->IsGroupEnd) << Id;
-    EXPECT_EQ(A->CleanupItem != nullptr, B->CleanupItem != nullptr) << Id;
-    EXPECT_EQ(A->GetCaption(), B->GetCaption()) << Id;
+  ExpectSameStays(Lazy, Full);
+}
+
+// Records whose Ids leave gaps and whose rows come turn about are found by their Ids as a load that
+// makes every stay finds them.
+TEST(HotelBoard, StaysOfIdsWithGapsAndOfRowsTurnAboutAreFoundAsAFullLoadFindsThem) {
+  for (const TSeasonSpec& Spec : {TSeasonSpec{6, 40, 7, 3, false}, TSeasonSpec{6, 40, 2, 1, true},
+                                  TSeasonSpec{6, 40, 100, 5, true}}) {
+    TSeasonBoard Lazy(Spec, true), Full(Spec, false);
+    ASSERT_TRUE(Lazy.Grid.GetItemStorage()->IsOnDemand()) << Spec.First << "/" << Spec.Step;
+    EXPECT_EQ(Lazy.Render(), Full.Render()) << Spec.First << "/" << Spec.Step;
+    for (int32_t Row = 1; Row <= Spec.Rows; ++Row)
+      EXPECT_EQ(Lazy.Ids(Lazy.Grid.GetItemStorage()->ItemsOfRow(Row)), Full.Ids(Full.Grid.GetItemStorage()->ItemsOfRow(Row)))
+          << Row;
+    ExpectSameStays(Lazy, Full);
   }
+}
+
+// After a paint the board lays out, while the event loop is idle, the cells a screen away: a scroll
+// by a screen then makes no stay, and shows what a board that made every stay at its load shows.
+TEST(HotelBoard, TheCellsAScreenAwayAreLaidOutWhenIdleAndShowAsAFullLoadShowsThem) {
+  const TSeasonSpec Spec;
+  TSeasonBoard Lazy(Spec, true), Full(Spec, false);
+  EXPECT_EQ(Lazy.Render(), Full.Render());
+  const int32_t Shown = Lazy.Made;
+  EXPECT_TRUE(Lazy.Grid.IdleLayoutPending());
+  Lazy.RunIdle();
+  EXPECT_GT(Lazy.Made, Shown) << "the stays a screen away were made";
+  const int32_t Page = Lazy.View.horizontalScrollBar()->pageStep();
+  ASSERT_GT(Page, 0);
+  for (int32_t Left : {Page, 2 * Page}) {
+    const int32_t Before = Lazy.Made;
+    Lazy.View.SetLeftPos(Left), Full.View.SetLeftPos(Left);
+    EXPECT_EQ(Lazy.Render(), Full.Render()) << Left;
+    EXPECT_EQ(Lazy.Made, Before) << "nothing made at the scroll to " << Left;
+    Lazy.RunIdle();
+  }
+  // A screen down as well.
+  const int32_t Before = Lazy.Made;
+  Lazy.View.SetTopPos(Lazy.View.viewport()->height() / 2), Full.View.SetTopPos(Lazy.View.viewport()->height() / 2);
+  EXPECT_EQ(Lazy.Render(), Full.Render());
+  EXPECT_EQ(Lazy.Made, Before);
 }
 
 // Stays whose records repeat an Id are all made at the load, which refuses them as before.
