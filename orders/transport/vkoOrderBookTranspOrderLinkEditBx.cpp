@@ -19,6 +19,8 @@
 
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulFieldText.h"
+#include "controls/grid/garDropDownEdit.h"
+#include "controls/grid/garEditProperties.h"
 #include "controls/pulDialogs.h"
 #include "framework/garLanguageManager.h"
 #include "orders/model/vkoFieldShortcuts.h"
@@ -155,18 +157,21 @@ TvkoOrderBookTranspOrderLinkEditBox::TvkoOrderBookTranspOrderLinkEditBox(bool Is
   auto* G = new QGridLayout(gfTop);
   G->setContentsMargins(4, 2, 4, 2);
   G->setVerticalSpacing(2);
-  eTripId = ReadOnlyEdit("eTripId", gfTop);
-  deDepartureDate = ReadOnlyEdit("deDepartureDate", gfTop);
-  eTransportClassId = ReadOnlyEdit("eTransportClassId", gfTop);
+  deDepartureDate = new TgarDateEdit(gfTop);
+  deDepartureDate->setObjectName("deDepartureDate");
+  eTripId = new QComboBox(gfTop);
+  eTripId->setObjectName("eTripId");
+  eTransportClassId = new QComboBox(gfTop);
+  eTransportClassId->setObjectName("eTransportClassId");
   eRoomCount = ReadOnlyEdit("eRoomCount", gfTop);
   eTranspQuota = ReadOnlyEdit("eTranspQuota", gfTop);
   eBlockGroupId = ReadOnlyEdit("eBlockGroupId", gfTop);
   eContract = ReadOnlyEdit("eContract", gfTop);
   eTripInfo = ReadOnlyEdit("eTripInfo", gfTop);
   eSpecConditions = ReadOnlyEdit("eSpecConditions_multilanguage", this);
-  const std::pair<const char*, QLineEdit*> Left[] = {
+  const std::pair<const char*, QWidget*> Left[] = {
       {"Рейс:", eTripId}, {"Дата отправления:", deDepartureDate}, {"Класс места:", eTransportClassId}, {"Количество мест:", eRoomCount}};
-  const std::pair<const char*, QLineEdit*> Right[] = {
+  const std::pair<const char*, QWidget*> Right[] = {
       {"Квота:", eTranspQuota}, {"Блок:", eBlockGroupId}, {"Договор №:", eContract}, {"В пути:", eTripInfo}};
   for (int R = 0; R < 4; ++R) {
     G->addWidget(new QLabel(Left[R].first, gfTop), R, 0);
@@ -175,7 +180,7 @@ TvkoOrderBookTranspOrderLinkEditBox::TvkoOrderBookTranspOrderLinkEditBox(bool Is
     G->addWidget(Right[R].second, R, 3);
   }
   // The left editors hold a date or a short number in full.
-  for (const auto& [Caption, Edit] : Left) Edit->setMinimumWidth(Edit->fontMetrics().horizontalAdvance("00.00.00000") + 12);
+  for (const auto& [Caption, Edit] : Left) Edit->setMinimumWidth(Edit->fontMetrics().horizontalAdvance("00.00.0000000") + 24);
   G->setColumnStretch(1, 1);
   G->setColumnStretch(3, 2);
   bAddTouristNP = new QPushButton("Турист без места", gfTop);
@@ -206,11 +211,45 @@ TvkoOrderBookTranspOrderLinkEditBox::TvkoOrderBookTranspOrderLinkEditBox(bool Is
   gTranspPlace->setMinimumHeight(120);
   gTranspPlace->setItemDelegate(new TMoneyCellDelegate(this));
   V->addWidget(gTranspPlace, 1);
+  gvVko_transporderservice = new QTableWidget(0, scCount, this);
+  gvVko_transporderservice->setObjectName("gvVko_transporderservice");
+  gvVko_transporderservice->setHorizontalHeaderLabels({"Услуга", "Заказ", "Подтверждено", "Дата подтверждения", "Стоимость",
+                                                      "Исходная стоимость", "Номинальная стоимость", "Комиссия", "Дата аннуляции",
+                                                      "Сумма штрафа поставщику", "Сумма штрафа покупателя"});
+  gvVko_transporderservice->verticalHeader()->setVisible(false);
+  gvVko_transporderservice->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+  gvVko_transporderservice->setSelectionBehavior(QAbstractItemView::SelectRows);
+  gvVko_transporderservice->setMinimumHeight(80);
+  gvVko_transporderservice->horizontalHeader()->setMinimumSectionSize(90);
+  V->addWidget(gvVko_transporderservice);
+  connect(gTranspPlace, &QTableWidget::currentCellChanged, this, [this](int, int, int, int) { ShowSeatServices(); });
+  connect(gvVko_transporderservice, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* Item) {
+    if (Item->column() != scOrderAmount || !(Item->flags() & Qt::ItemIsEditable)) return;
+    const int32_t Seat = CurrentSeatRow(), Service = ServiceRowOfGridRow(Item->row());
+    bool Number = false;
+    const int Amount = Item->text().trimmed().toInt(&Number);
+    if (Seat < 0 || Service < 0 || !OnServiceAmountChanged) return;
+    // Not a count: the amount stays as it was (the rows are shown again).
+    OnServiceAmountChanged(Seat, Service, Number && Amount > 0 ? Variant(Amount) : Variant::Null());
+  });
   connect(gTranspPlace, &QTableWidget::cellDoubleClicked, this, [this](int Row, int Column) {
     const int32_t Seat = SeatRowOfGridRow(Row);
     if (Column == colTicketNumber && Seat >= 0 && OnTicketButton) OnTicketButton(Seat);
     if (Column == colServices && Seat >= 0 && OnServices) OnServices(Seat);
   });
+  // The user's day, trip and class (filling the editors is no choice).
+  deDepartureDate->Properties()->OnValidate = [this](QObject*, Variant& Value, std::string& ErrorText, bool& Error) {
+    if (Error || FShowingRoute || !OnValidateDate) return;
+    if (!OnValidateDate(Value, ErrorText)) Error = true;
+  };
+  deDepartureDate->OnEditValueChanged = [this](TgarCustomEdit* E) {
+    if (!FShowingRoute && OnRouteChanged) OnRouteChanged("DepartureDate", E->EditValue());
+  };
+  for (auto [Combo, Field] : {std::pair{eTripId, "TripId"}, {eTransportClassId, "TransportClassId"}})
+    connect(Combo, qOverload<int>(&QComboBox::activated), this, [this, Combo, Field](int I) {
+      const QVariant Id = Combo->itemData(I);
+      if (!FShowingRoute && OnRouteChanged) OnRouteChanged(Field, Id.isValid() ? Variant(Id.toInt()) : Variant::Null());
+    });
   connect(bAddTouristNP, &QPushButton::clicked, this, [this] {
     if (OnAddTouristNP) OnAddTouristNP();
   });
@@ -236,6 +275,61 @@ TvkoOrderBookTranspOrderLinkEditBox::TvkoOrderBookTranspOrderLinkEditBox(bool Is
 void TvkoOrderBookTranspOrderLinkEditBox::ShowAvoidedLines(bool Value) {
   FShowAvoided = Value;
   for (int C : {colAvoidanceDateTime, colSupplierPenalty, colCustomerPenalty}) gTranspPlace->setColumnHidden(C, !Value);
+  for (int C : {scAvoidanceDateTime, scSupplierPenalty, scCustomerPenalty}) gvVko_transporderservice->setColumnHidden(C, !Value);
+}
+
+int32_t TvkoOrderBookTranspOrderLinkEditBox::ServiceRowOfGridRow(int Row) const {
+  return Row >= 0 && Row < static_cast<int>(FServiceRows.size()) ? FServiceRows[size_t(Row)] : -1;
+}
+
+void TvkoOrderBookTranspOrderLinkEditBox::ShowSeatServices() {
+  const QSignalBlocker Quiet(gvVko_transporderservice);
+  gvVko_transporderservice->clearSpans();
+  gvVko_transporderservice->setRowCount(0);
+  FServiceRows.clear();
+  const int Seat = gTranspPlace->currentRow();
+  if (Seat < 0 || Seat >= static_cast<int>(FSeatServices.size())) return;
+  std::vector<const TServiceLine*> Lines;
+  for (const TServiceLine& L : FSeatServices[size_t(Seat)])
+    if (!L.Avoided || FShowAvoided) Lines.push_back(&L);
+  // Grouped by the service type, in the seat's order within a group.
+  std::stable_sort(Lines.begin(), Lines.end(), [](const TServiceLine* A, const TServiceLine* B) { return A->TypeId < B->TypeId; });
+  int Row = 0;
+  for (size_t I = 0; I < Lines.size(); ++I) {
+    const TServiceLine& L = *Lines[I];
+    if (I == 0 || Lines[I - 1]->TypeId != L.TypeId) {
+      gvVko_transporderservice->insertRow(Row);
+      const std::string Type = L.TypeId ? LookupName("cdsServiceTypeLookup", "ShortName", Variant(L.TypeId)) : std::string();
+      auto* Group = new QTableWidgetItem(QString::fromStdString("Тип услуги: " + Type));
+      Group->setFlags(Qt::ItemIsEnabled);
+      QFont F = Group->font();
+      F.setBold(true);
+      Group->setFont(F);
+      gvVko_transporderservice->setItem(Row, 0, Group);
+      gvVko_transporderservice->setSpan(Row, 0, 1, scCount);
+      FServiceRows.push_back(-1);
+      ++Row;
+    }
+    gvVko_transporderservice->insertRow(Row);
+    for (int C = 0; C < scCount; ++C) {
+      auto* Item = new QTableWidgetItem(QString::fromStdString(L.Texts[size_t(C)]));
+      Qt::ItemFlags Flags = Item->flags() & ~Qt::ItemIsEditable;
+      if (C == scOrderAmount && L.AmountEditable) Flags |= Qt::ItemIsEditable;
+      Item->setFlags(Flags);
+      if (L.Avoided) Item->setForeground(QBrush(Qt::gray));
+      if (L.Necessary) {
+        QFont F = Item->font();
+        F.setBold(true);
+        Item->setFont(F);
+      }
+      gvVko_transporderservice->setItem(Row, C, Item);
+    }
+    QTableWidgetItem* Name = gvVko_transporderservice->item(Row, scService);
+    Name->setToolTip(L.Avoided ? "Услуга аннулированна" : L.Necessary ? "Обязательная услуга" : QString());
+    FServiceRows.push_back(L.Row);
+    ++Row;
+  }
+  gvVko_transporderservice->resizeColumnsToContents();
 }
 
 void TvkoOrderBookTranspOrderLinkEditBox::SetTripInfo(const std::string& Text) {
@@ -257,15 +351,49 @@ void TvkoOrderBookTranspOrderLinkEditBox::Clear() {
   FOrderNumber = Variant::Null();
   FSeatRows.clear();
   FMoneyPackets.clear();
+  FSeatServices.clear();
   gTranspPlace->setRowCount(0);
-  for (QLineEdit* E : {eTripId, deDepartureDate, eTransportClassId, eRoomCount, eTranspQuota, eBlockGroupId, eContract, eTripInfo,
-                       eSpecConditions})
-    E->clear();
+  ShowSeatServices();
+  for (QLineEdit* E : {eRoomCount, eTranspQuota, eBlockGroupId, eContract, eTripInfo, eSpecConditions}) E->clear();
+  FShowingRoute = true;
+  deDepartureDate->SetEditValue(Variant::Null());
+  eTripId->clear();
+  eTransportClassId->clear();
+  FShowingRoute = false;
+  FTripId = FClassId = Variant::Null();
+  FReturnRow = false;
+}
+
+void TvkoOrderBookTranspOrderLinkEditBox::FillRouteList(QComboBox* Combo, std::vector<int32_t> Ids, const Variant& Current,
+                                                        const char* Lookup, const char* Field) {
+  // The leg's own value stays offered, whatever the board says of it.
+  if (!VarIsEmptyValue(Current) && std::find(Ids.begin(), Ids.end(), VarToIntOrZero(Current)) == Ids.end())
+    Ids.insert(Ids.begin(), VarToIntOrZero(Current));
+  const QSignalBlocker Quiet(Combo);
+  Combo->clear();
+  Combo->addItem(QString());
+  for (int32_t Id : Ids) Combo->addItem(QString::fromStdString(LookupName(Lookup, Field, Variant(Id))), Id);
+  Combo->setCurrentIndex(VarIsEmptyValue(Current) ? 0 : Combo->findData(VarToIntOrZero(Current)));
+}
+
+void TvkoOrderBookTranspOrderLinkEditBox::ShowRouteChoice(const std::vector<int32_t>& Trips, const std::vector<int32_t>& Classes) {
+  FillRouteList(eTripId, Trips, FTripId, "cdsTripLookup", "Number");
+  FillRouteList(eTransportClassId, Classes, FClassId, "cdsTransportClassLookup", "ShortName");
+}
+
+void TvkoOrderBookTranspOrderLinkEditBox::SetRouteReadOnly(bool Value) {
+  FRouteReadOnly = Value;
+  deDepartureDate->Properties()->SetReadOnly(Value);
+  eTripId->setEnabled(!Value);
+  eTransportClassId->setEnabled(!Value);
 }
 
 void TvkoOrderBookTranspOrderLinkEditBox::ShowLeg(TDataSet* Order, TDataSet* Seats, TDataSet* Tourists) {
   // Filling the rows is no edit of them.
   const QSignalBlocker Quiet(gTranspPlace);
+  // The seat the user was on stays the current one when the same order is shown again.
+  const int32_t KeptSeat = CurrentSeatRow();
+  const Variant KeptOrder = FOrderNumber;
   Clear();
   if (!Order || !Order->Active() || Order->IsEmpty()) return;
   FOrderNumber = ValueOf(Order, BookField::OrderNumber);
@@ -273,9 +401,16 @@ void TvkoOrderBookTranspOrderLinkEditBox::ShowLeg(TDataSet* Order, TDataSet* Sea
     E->setText(QString::fromStdString(Text));
     E->setCursorPosition(0);
   };
-  Set(eTripId, LookupName("cdsTripLookup", "Number", ValueOf(Order, BookField::TripId)));
-  Set(deDepartureDate, DateText(ValueOf(Order, BookField::DepartureDate)));
-  Set(eTransportClassId, LookupName("cdsTransportClassLookup", "ShortName", ValueOf(Order, BookField::TransportClassId)));
+  FReturnRow = VarToBoolOrFalse(ValueOf(Order, BookField::IsBackTranspOrder));
+  FTripId = ValueOf(Order, BookField::TripId);
+  FClassId = ValueOf(Order, BookField::TransportClassId);
+  {
+    FShowingRoute = true;
+    const Variant Date = ValueOf(Order, BookField::DepartureDate);
+    deDepartureDate->SetEditValue(VarIsEmptyValue(Date) ? Variant::Null() : Variant(TDateTime(std::floor(Date.AsDouble()))));
+    FShowingRoute = false;
+  }
+  ShowRouteChoice({}, {});
   // The quota's name, the supplier's after it.
   std::string Quota = TextOf(Order, "TQName_multilanguage");
   if (Quota.empty()) Quota = TextOf(Order, "TranspQuotaShortName");
@@ -344,14 +479,48 @@ void TvkoOrderBookTranspOrderLinkEditBox::ShowLeg(TDataSet* Order, TDataSet* Sea
     Texts[colWithBaggage] = VarToBoolOrFalse(Baggage) ? "Да" : Type == 2 || VarIsEmptyValue(Baggage) ? "" : "Нет";
     const Variant Refundable = ValueOf(Seats, BookField::Refundable);
     Texts[colRefundable] = VarIsEmptyValue(Refundable) ? "" : VarToBoolOrFalse(Refundable) ? "Да" : "Нет";
-    // The seat's unannulled services by their short names.
+    // The seat's unannulled services by their short names, and each of its services for the
+    // services grid.
+    FSeatServices.emplace_back();
     if (Seats->FindField(dfnTranspOrderService))
-      if (TDataSet* Services = GetNestedDataSet(*Seats, dfnTranspOrderService); Services && Services->Active())
-        for (Services->First(); !Services->Eof(); Services->Next())
-          if (!VarToBoolOrFalse(ValueOf(Services, BookField::IsAvoided))) {
+      if (TDataSet* Services = GetNestedDataSet(*Seats, dfnTranspOrderService); Services && Services->Active()) {
+        int32_t ServiceRow = 0;
+        for (Services->First(); !Services->Eof(); Services->Next(), ++ServiceRow) {
+          const bool ServiceAvoided = VarToBoolOrFalse(ValueOf(Services, BookField::IsAvoided));
+          const std::string Name = LookupName("cdsServiceLookup", "ShortName", ValueOf(Services, BookField::ServiceId));
+          if (!ServiceAvoided) {
             if (!Texts[colServices].empty()) Texts[colServices] += ", ";
-            Texts[colServices] += LookupName("cdsServiceLookup", "ShortName", ValueOf(Services, BookField::ServiceId));
+            Texts[colServices] += Name;
           }
+          TServiceLine L;
+          L.Row = ServiceRow;
+          L.TypeId = VarToIntOrZero(ValueOf(Services, BookField::ServiceTypeId));
+          L.Avoided = ServiceAvoided;
+          L.Necessary = VarToBoolOrFalse(ValueOf(Services, BookField::IsNecessary));
+          const Variant ServiceConfirmed = ValueOf(Services, BookField::IsConfirmed);
+          // As stored: a service confirmed already keeps its amount.
+          TField* ConfirmedField = Services->FindField(BookField::IsConfirmed);
+          const bool StoredConfirmed = ConfirmedField && VarToBoolOrFalse(ConfirmedField->OldValue());
+          L.AmountEditable = !ServiceAvoided && !StoredConfirmed && !VarToBoolOrFalse(ServiceConfirmed) && !Avoided;
+          auto ServiceMoney = [&](const char* Field, TvkoTranspCostColumn Column) {
+            const Variant V = ValueOf(Services, Field);
+            return VarIsEmptyValue(V) ? TranspEmptyCostText(Column, Type) : MoneyText(V);
+          };
+          L.Texts.resize(scCount);
+          L.Texts[scService] = Name;
+          L.Texts[scOrderAmount] = TextOf(Services, "OrderAmount");
+          L.Texts[scConfirmed] = VarIsEmptyValue(ServiceConfirmed) ? std::string() : VarToBoolOrFalse(ServiceConfirmed) ? "Да" : "Нет";
+          L.Texts[scConfirmationDateTime] = DateText(ValueOf(Services, BookField::ConfirmationDateTime), "dd.mm.yyyy hh:nn");
+          L.Texts[scCost] = ServiceMoney("Cost", TvkoTranspCostColumn::Cost);
+          L.Texts[scInitialCost] = ServiceMoney("InitialCost", TvkoTranspCostColumn::InitialCost);
+          L.Texts[scNominalCost] = ServiceMoney("NominalCost", TvkoTranspCostColumn::NominalCost);
+          L.Texts[scCommission] = ServiceMoney("CommissionSum", TvkoTranspCostColumn::Commission);
+          L.Texts[scAvoidanceDateTime] = DateText(ValueOf(Services, BookField::AvoidanceDateTime), "dd.mm.yyyy hh:nn");
+          L.Texts[scSupplierPenalty] = MoneyText(ValueOf(Services, BookField::SupplierPenaltySum));
+          L.Texts[scCustomerPenalty] = MoneyText(ValueOf(Services, BookField::CustomerPenaltySum));
+          FSeatServices.back().push_back(std::move(L));
+        }
+      }
     Texts[colCost] = Money("Cost", TvkoTranspCostColumn::Cost);
     Texts[colInitialCost] = Money("InitialCost", TvkoTranspCostColumn::InitialCost);
     Texts[colNominalCost] = Money("NominalCost", TvkoTranspCostColumn::NominalCost);
@@ -454,6 +623,10 @@ void TvkoOrderBookTranspOrderLinkEditBox::ShowLeg(TDataSet* Order, TDataSet* Sea
   Seats->First();
   gTranspPlace->resizeColumnsToContents();
   gTranspPlace->setColumnWidth(colTourist, std::max(gTranspPlace->columnWidth(colTourist), 200));
+  if (const auto It = std::find(FSeatRows.begin(), FSeatRows.end(), KeptSeat);
+      KeptSeat >= 0 && It != FSeatRows.end() && VarSameValues(KeptOrder, FOrderNumber))
+    gTranspPlace->setCurrentCell(static_cast<int>(It - FSeatRows.begin()), colDisplaySeat);
+  ShowSeatServices();
 }
 
 Variant TvkoOrderBookTranspOrderLinkEditBox::MoneyPacket(int GridRow, int Column) const {

@@ -14,8 +14,10 @@
 #include "runtime/Variant.h"
 #include "tourism/ui/vkcPricePopups.h"
 
+class QComboBox;
 class QGroupBox;
 class QLineEdit;
+class TgarDateEdit;
 class QPushButton;
 class QTableWidget;
 class TDataSet;
@@ -49,9 +51,22 @@ public:
   // The user may type the supplier's numbers of a seat (asoSupplierOrderNumber).
   bool SupplierOrderNumberRight = false;
 
+  // The leg's day, trip and class: the route's board offers the trips of the day and the classes of
+  // the trip (the box fills the lists, ShowRouteChoice); the user's choice goes to OnRouteChanged
+  // ("DepartureDate", "TripId" or "TransportClassId" and the value, Null for none), a typed day is
+  // checked by OnValidateDate first (false refuses it, with the text when one is given).
+  void ShowRouteChoice(const std::vector<int32_t>& Trips, const std::vector<int32_t>& Classes);
+  void SetRouteReadOnly(bool Value);
+  bool RouteReadOnly() const { return FRouteReadOnly; }
+  // The order row shown is a return row (IsBackTranspOrder).
+  bool ShowsReturnRow() const { return FReturnRow; }
+  std::function<bool(const Variant& Date, std::string& ErrorText)> OnValidateDate;
+  std::function<void(const std::string& Field, const Variant& Value)> OnRouteChanged;
+
   QGroupBox* gfTop = nullptr;
-  QLineEdit *eTripId = nullptr, *deDepartureDate = nullptr, *eTransportClassId = nullptr, *eRoomCount = nullptr,
-            *eTranspQuota = nullptr, *eBlockGroupId = nullptr, *eContract = nullptr, *eTripInfo = nullptr,
+  TgarDateEdit* deDepartureDate = nullptr;
+  QComboBox *eTripId = nullptr, *eTransportClassId = nullptr;
+  QLineEdit *eRoomCount = nullptr, *eTranspQuota = nullptr, *eBlockGroupId = nullptr, *eContract = nullptr, *eTripInfo = nullptr,
             *eSpecConditions = nullptr;
   QPushButton *bReserve = nullptr, *bAddTouristNP = nullptr;
   QTableWidget* gTranspPlace = nullptr;
@@ -85,6 +100,20 @@ public:
   // The seat of the grid's current row (from 0); -1 for none.
   int32_t CurrentSeatRow() const;
 
+  // The services of the current seat under the seats, grouped by their service type (a group row
+  // names it): the service, "Заказ", the confirmation and the money; necessary ones bold, annulled
+  // ones grey and listed with the annulled lines only. "Заказ" is typed in place while the service is
+  // neither annulled nor stored as confirmed: OnServiceAmountChanged (the seat's row, the service's
+  // row in the seat's services, the new amount).
+  QTableWidget* gvVko_transporderservice = nullptr;
+  enum TServiceColumn {
+    scService, scOrderAmount, scConfirmed, scConfirmationDateTime, scCost, scInitialCost, scNominalCost, scCommission,
+    scAvoidanceDateTime, scSupplierPenalty, scCustomerPenalty, scCount
+  };
+  // The service's row in the seat's services of a service grid row; -1 for a group row or none.
+  int32_t ServiceRowOfGridRow(int Row) const;
+  std::function<void(int32_t SeatRow, int32_t ServiceRow, const Variant& Amount)> OnServiceAmountChanged;
+
   // The money value packet a cell shows (Null for none).
   Variant MoneyPacket(int GridRow, int Column) const;
   // The cell's popup editor closed on its value: a value it refuses is told, a changed one handed on.
@@ -99,5 +128,17 @@ private:
   std::vector<std::vector<Variant>> FMoneyPackets;  // per grid row, per money column
   bool FShowAvoided = false;
   Variant FOrderNumber;
+  Variant FTripId, FClassId;
+  struct TServiceLine {
+    int32_t Row = 0;
+    int32_t TypeId = 0;
+    std::vector<std::string> Texts;
+    bool Avoided = false, Necessary = false, AmountEditable = false;
+  };
+  std::vector<std::vector<TServiceLine>> FSeatServices;  // per seat grid row
+  std::vector<int32_t> FServiceRows;                     // per service grid row
+  void ShowSeatServices();
+  bool FReturnRow = false, FRouteReadOnly = false, FShowingRoute = false;
+  void FillRouteList(QComboBox* Combo, std::vector<int32_t> Ids, const Variant& Current, const char* Lookup, const char* Field);
   std::vector<int32_t> FSeatRows;
 };

@@ -58,6 +58,7 @@
 #include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
 #include "tourism/boxes/vkcTripSetLoadBoxes.h"
+#include "tourism/common/vkcPeriodValidation.h"
 #include "orders/model/vkoOrderBookChecks.h"
 #include "orders/model/vkoOrderTimeZone.h"
 #include "tourism/common/vkcCommonUtils.h"
@@ -277,6 +278,23 @@ TvkoOrderBookTripOrderEditBox::TvkoOrderBookTripOrderEditBox(QWidget* Owner) : T
     Leg->OnTouristMismatch = [this](TDataSet& Order, TDataSet& Seat, const Variant& BirthDate) {
       return IsTouristTypeMismatch(Order, Seat, BirthDate);
     };
+    Leg->OnValidateDate = [this, Leg](const Variant& Date, std::string& ErrorText) {
+      return IsLegDateAllowed(Leg->ShowsReturnRow(), Date, ErrorText);
+    };
+    Leg->OnRouteChanged = [this, Leg](const std::string& Field, const Variant& Value) {
+      // After the signal: the change shows the legs again.
+      PostponeCall(this, [this, Leg, Field, Value] {
+        RunCommand([&] { OnLeg(Leg, [&] { return SetLegRouteField(Field, Value); }); });
+        RefreshSeats();
+      });
+    };
+    Leg->OnServiceAmountChanged = [this, Leg](int32_t SeatRow, int32_t ServiceRow, const Variant& Amount) {
+      // After the signal: the change shows the seats again.
+      PostponeCall(this, [this, Leg, SeatRow, ServiceRow, Amount] {
+        RunCommand([&] { OnLeg(Leg, [&] { return SetSeatServiceAmount(SeatRow, ServiceRow, Amount); }); });
+        RefreshSeats();
+      });
+    };
     Leg->OnSeatReservationNumberChanged = [this, Leg](int32_t SeatRow, const std::string& Number) {
       // After the signal: the change rebuilds the seat rows. (A plain field: no currency goes with it.)
       PostponeCall(this, [this, Leg, SeatRow, Number] {
@@ -422,6 +440,7 @@ void TvkoOrderBookTripOrderEditBox::RefreshSeats() {
   const bool IsReturn = VarToBoolOrFalse(ValueOf(Orders, BookField::IsBackTranspOrder));
   Shown->gfTop->setTitle(IsReturn ? "   Обратно:" : "   Туда:");
   Shown->ShowLeg(Orders, Seats && Seats->Active() ? Seats : nullptr, Tourists);
+  ShowLegRoute(Shown, Orders, Seats);
   UpdateNoSeatButton(Shown, Orders, Seats && Seats->Active() ? Seats : nullptr);
   // The other leg of a round trip, read on a clone: the shown order keeps its row.
   const Variant Other_ = OtherLegNumber();
@@ -435,6 +454,7 @@ void TvkoOrderBookTripOrderEditBox::RefreshSeats() {
           Other->gfTop->setTitle(VarToBoolOrFalse(ValueOf(C.get(), BookField::IsBackTranspOrder)) ? "   Обратно:" : "   Туда:");
           TDataSet* OtherSeats = C->FindField(dfnTranspOrderSeat) ? GetTranspOrderSeatDataSet(*C) : nullptr;
           Other->ShowLeg(C.get(), OtherSeats && OtherSeats->Active() ? OtherSeats : nullptr, Tourists);
+          ShowLegRoute(Other, C.get(), OtherSeats);
           UpdateNoSeatButton(Other, C.get(), OtherSeats && OtherSeats->Active() ? OtherSeats : nullptr);
           break;
         }
@@ -1233,6 +1253,20 @@ TvkoTripRecord TvkoOrderBookTripOrderEditBox::ReturnTrip() {
   TDataSet* D = Frame ? Frame->GetDataSet() : nullptr;
   TpulCustomDataFrame* BookFrame = Frame ? Frame->GetMasterFrame() : nullptr;
   TDataSet* Book = BookFrame ? BookFrame->GetDataSet() : nullptr;
+  // The return leg's own day and trip, when the user chose them in its editors.
+  if (auto* Client = dynamic_cast<TpulCustomClientDataSet*>(D); Client && !VarIsEmptyValue(ValueOf(D, BookField::BackTranspOrderId))) {
+    TvkoClone C(*Client);
+    if (C->Locate(BookField::Id, ValueOf(D, BookField::BackTranspOrderId), 0) && !VarIsEmptyValue(ValueOf(C.get(), BookField::TripId)) &&
+        !VarIsEmptyValue(ValueOf(C.get(), BookField::DepartureDate))) {
+      T.TripId = ValueOf(C.get(), BookField::TripId);
+      T.Date = Variant(TDateTime(std::floor(ValueOf(C.get(), BookField::DepartureDate).AsDouble())));
+      T.TransportClassId = ValueOf(C.get(), BookField::TransportClassId);
+      if (VarIsEmptyValue(T.TransportClassId)) T.TransportClassId = ValueOf(D, BookField::TransportClassId);
+      if (VarIsEmptyValue(T.TransportClassId)) T.TransportClassId = 1;
+      T.CarrierId = ValueOf(C.get(), BookField::CarrierId);
+      return T;
+    }
+  }
   // The return trip of the outbound trip on the book's last day.
   const Variant Trip = ValueOf(D, BookField::TripId);
   if (VarIsEmptyValue(Trip)) return T;
@@ -1301,8 +1335,7 @@ void TvkoOrderBookTripOrderEditBox::ReserveChosenTrips(const TvkoTripRecord& Out
   ReserveTrip();
 }
 
-void TvkoOrderBookTripOrderEditBox::ShowReservationBoard() {
-  if (!HasRoute()) return;
+TvkoTranspBoardParams TvkoOrderBookTripOrderEditBox::BoardParams() {
   TDataSet* D = GetDataFrame()->GetDataSet();
   const TvkoTranspCacheTableLoadParams Search = OfferSearchParams();
   TvkoTranspBoardParams P;
@@ -1314,6 +1347,114 @@ void TvkoOrderBookTripOrderEditBox::ShowReservationBoard() {
   // The book's period and three days around it.
   P.BeginDate = Search.BeginDate - 3;
   P.EndDate = Search.EndDate + 3;
+  return P;
+}
+
+const TvkoTranspLegChoices& TvkoOrderBookTripOrderEditBox::LegChoices() {
+  TDataSet* D = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
+  if (!D || !D->Active() || D->IsEmpty() || VarIsEmptyValue(ValueOf(D, BookField::DeparturePointId)) ||
+      VarIsEmptyValue(ValueOf(D, BookField::ArrivalPointId))) {
+    FLegChoices = TvkoTranspLegChoices();
+    FLegChoicesKey.clear();
+    return FLegChoices;
+  }
+  const TvkoTranspBoardParams P = BoardParams();
+  std::string Key;
+  for (const Variant* V : {&P.TourId, &P.TouragencyId, &P.TransportTypeId, &P.DeparturePointId, &P.ArrivalPointId}) {
+    Key += VarToTextDef(*V, "");
+    Key += '|';
+  }
+  Key += std::to_string(P.BeginDate);
+  Key += '|';
+  Key += std::to_string(P.EndDate);
+  if (Key == FLegChoicesKey) return FLegChoices;
+  FLegChoicesKey = Key;
+  try {
+    TpulClientDataSet Board;
+    Board.SetData(LoadTranspBoard(P));
+    Board.Open();
+    FLegChoices = ReadTranspLegChoices(Board);
+    ReleaseOwnedNestedDataSets(&Board);
+  } catch (const std::exception&) {
+    // The editors then offer the legs' own values only; the board dialog tells what went wrong.
+    FLegChoices = TvkoTranspLegChoices();
+  }
+  return FLegChoices;
+}
+
+void TvkoOrderBookTripOrderEditBox::ShowLegRoute(TvkoOrderBookTranspOrderLinkEditBox* Leg, TDataSet* Order, TDataSet* Seats) {
+  const bool Reserved = Seats && Seats->Active() && !Seats->IsEmpty();
+  Leg->SetRouteReadOnly(Reserved || GetApplicationEnvironmentKind() == 1);
+  // A leg that holds seats keeps its trip: the board is not read for it.
+  if (Reserved) return;
+  const TvkoTranspLegChoices& C = LegChoices();
+  const bool Back = Leg->ShowsReturnRow();
+  const Variant Date = ValueOf(Order, BookField::DepartureDate), Trip = ValueOf(Order, BookField::TripId);
+  Leg->ShowRouteChoice(C.Trips(Date, Back), C.Classes(Trip, Date, Back));
+}
+
+bool TvkoOrderBookTripOrderEditBox::IsLegDateAllowed(bool ReturnRow, const Variant& Date, std::string& ErrorText) {
+  if (VarIsEmptyValue(Date)) return true;
+  TDateTime Day(std::floor(Date.AsDouble()));
+  if (!CheckDateInAllowedRange(ErrorText, Day, Day)) return false;
+  // Within the book tour's dates (a bound the tour leaves open is none).
+  TpulCustomDataFrame* BookFrame = GetDataFrame() ? GetDataFrame()->GetMasterFrame() : nullptr;
+  const Variant Tour = ValueOf(BookFrame ? BookFrame->GetDataSet() : nullptr, BookField::TourId);
+  if (TpulCustomClientDataSet* Tours = FindVkcLookup("cdsTourLookup"); Tours && Tours->Active() && !VarIsEmptyValue(Tour)) {
+    const Variant Begin = Tours->FindField("BeginDate") ? Tours->Lookup(BookField::Id, Tour, "BeginDate") : Variant::Null();
+    const Variant End = Tours->FindField("EndDate") ? Tours->Lookup(BookField::Id, Tour, "EndDate") : Variant::Null();
+    if (!IsDateInPeriod(Begin, End, Variant(Day))) return false;
+  }
+  const TvkoTranspLegChoices& C = LegChoices();
+  return !C.IsLoaded() || C.IsDateAvailable(Variant(Day), ReturnRow);
+}
+
+bool TvkoOrderBookTripOrderEditBox::SetLegRouteField(const std::string& Field, const Variant& Value) {
+  TpulCustomDataFrame* Frame = GetDataFrame();
+  TDataSet* D = Frame ? Frame->GetDataSet() : nullptr;
+  if (!D || !D->Active() || D->IsEmpty()) return false;
+  TDataSet* Seats = GetTranspOrderSeatDataSet(*D);
+  if (Seats && Seats->Active() && !Seats->IsEmpty()) return false;
+  if (D->State() != dsEdit && D->State() != dsInsert && !Frame->Edit()) return false;
+  SetFieldOf(*D, Field, Value);
+  if (Field == BookField::DepartureDate) {
+    SetFieldOf(*D, BookField::TripId, Variant::Null());
+    SetFieldOf(*D, BookField::TransportClassId, Variant::Null());
+  } else if (Field == BookField::TripId) {
+    SetFieldOf(*D, BookField::TransportClassId, Variant::Null());
+    // The trip's carrier goes with it (the seat dialog prices by it).
+    Variant Carrier = Variant::Null();
+    if (TpulCustomClientDataSet* Trips = FindVkcLookup("cdsTripLookup");
+        Trips && Trips->Active() && Trips->FindField("CarrierId") && !VarIsEmptyValue(Value))
+      Carrier = Trips->Lookup(BookField::Id, Value, "CarrierId");
+    SetFieldOf(*D, BookField::CarrierId, Carrier);
+  }
+  return true;
+}
+
+bool TvkoOrderBookTripOrderEditBox::SetSeatServiceAmount(int32_t SeatRow, int32_t ServiceRow, const Variant& Amount) {
+  if (VarToIntOrZero(Amount) < 1) return false;
+  TpulCustomDataFrame* Frame = GetDataFrame();
+  TpulCustomDataFrame* SeatFrame = nullptr;
+  TDataSet* Seats = ShownSeat(SeatRow, SeatFrame);
+  if (!Seats || VarToBoolOrFalse(ValueOf(Seats, BookField::IsAvoided))) return false;
+  TpulCustomDataFrame* ServiceFrame = GetNestedFrame(SeatFrame, dfnTranspOrderService);
+  TDataSet* Services = ServiceFrame ? ServiceFrame->GetDataSet() : nullptr;
+  if (!Services || !Services->Active() || !MoveToSeat(*Services, ServiceRow)) return false;
+  // An annulled service, or one confirmed as stored, keeps its amount.
+  TField* Confirmed = Services->FindField(BookField::IsConfirmed);
+  if (VarToBoolOrFalse(ValueOf(Services, BookField::IsAvoided)) || (Confirmed && VarToBoolOrFalse(Confirmed->OldValue()))) return false;
+  const TInternalChange Internal(Frame);
+  const bool WasEditing = Frame->IsEditing();
+  if ((!WasEditing && !Frame->Edit()) || (!SeatFrame->IsEditing() && !SeatFrame->Edit())) return false;
+  if (!MoveToSeat(*Services, ServiceRow) || (!ServiceFrame->IsEditing() && !ServiceFrame->Edit())) return false;
+  SetFieldOf(*Services, "OrderAmount", Amount);
+  return ServiceFrame->Apply() && SeatFrame->Apply() && Frame->Apply();
+}
+
+void TvkoOrderBookTripOrderEditBox::ShowReservationBoard() {
+  if (!HasRoute()) return;
+  const TvkoTranspBoardParams P = BoardParams();
   TvkoTranspReservationBoardDialog Dialog(this);
   Dialog.OnGetCacheTableLoadParams = [this] { return OfferSearchParams(); };
   Dialog.Load(P);

@@ -12,6 +12,7 @@
 #include "orders/model/vkoOrderBookIntf.h"
 #include "orders/transport/vkoOrderBookTranspOrderLinkEditBx.h"
 #include "orders/transport/vkoTranspCacheTableLoadBx.h"
+#include "orders/transport/vkoTranspLegChoices.h"
 #include "orders/transport/vkoTranspReservationBoardDlg.h"
 #include "orders/transport/vkoTranspReservationDlg.h"
 #include "orders/transport/vkoTranspNoSeat.h"
@@ -198,6 +199,24 @@ private:
   std::vector<Variant> FReservedNumbers;  // the legs whose reservations the book keeps
   // The order's route is given (else told).
   bool HasRoute();
+  // The board of the order's route around the book's period (the board dialog's days).
+  TvkoTranspBoardParams BoardParams();
+  // What that board offers the legs' day, trip and class editors: read once per route and period
+  // (nothing without a route, or when it cannot be read).
+  const TvkoTranspLegChoices& LegChoices();
+  TvkoTranspLegChoices FLegChoices;
+  std::string FLegChoicesKey;
+  // A leg's editors: its lists from the board, read-only once the leg holds seats (or in the
+  // agency edition).
+  void ShowLegRoute(TvkoOrderBookTranspOrderLinkEditBox* Leg, TDataSet* Order, TDataSet* Seats);
+  // A typed day of a leg: within the tour's dates and the program's range, and a day the board has
+  // seats on in the leg's direction.
+  bool IsLegDateAllowed(bool ReturnRow, const Variant& Date, std::string& ErrorText);
+  // The shown row takes the day, trip or class: a new day drops the trip and class, a new trip the
+  // class. False when the row may not change.
+  bool SetLegRouteField(const std::string& Field, const Variant& Value);
+  // A service of a shown seat takes the amount typed in the services grid (false: it may not).
+  bool SetSeatServiceAmount(int32_t SeatRow, int32_t ServiceRow, const Variant& Amount);
   // The chosen trips become the order's and the seat reservation dialog books them; an offer's
   // outbound trip goes with its tourists and terms.
   void ReserveChosenTrips(const TvkoTripRecord& Out, const TvkoTripRecord& Back, bool FromOffer);

@@ -176,17 +176,21 @@ TvkoTranspReservationBoardDialog::~TvkoTranspReservationBoardDialog() {
 
 TvkoTranspReservationGrid& TvkoTranspReservationBoardDialog::Grid(bool Back) const { return Back ? *FBackGrid : *FThereGrid; }
 
-void TvkoTranspReservationBoardDialog::Load(const TvkoTranspBoardParams& P) {
-  FParams = P;
+Variant LoadTranspBoard(const TvkoTranspBoardParams& P) {
   std::vector<std::pair<std::string, Variant>> Params = {
       {"TourId", P.TourId}, {"TourPointId", P.TourPointId}, {"TransportTypeId", P.TransportTypeId},
       {"TransportClassId", Variant::Null()}, {"DeparturePointId", P.DeparturePointId}, {"DeparturePortId", Variant::Null()},
       {"ArrivalPointId", P.ArrivalPointId}, {"ArrivalPortId", Variant::Null()}, {"BoardBeginDate", Variant(TDateTime(P.BeginDate))},
       {"BoardEndDate", Variant(TDateTime(P.EndDate))}, {"TouragencyId", P.TouragencyId}};
-  const Variant Data = LoadTranspReferenceData(
+  return LoadTranspReferenceData(
       "vko_TranspReservationBoardLoad", Params,
       [](const std::string& Name) { return Name == TranspField::BoardBeginDate || Name == TranspField::BoardEndDate ? ftDateTime : ftInteger; },
       TranspBoardHook());
+}
+
+void TvkoTranspReservationBoardDialog::Load(const TvkoTranspBoardParams& P) {
+  FParams = P;
+  const Variant Data = LoadTranspBoard(P);
   ReleaseOwnedNestedDataSets(&cdsBoard);
   cdsBoard.Close();
   cdsBoard.SetData(Data);

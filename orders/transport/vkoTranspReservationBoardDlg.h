@@ -96,3 +96,5 @@ private:
 
 using TvkoTranspBoardHook = std::function<Variant(const std::vector<std::pair<std::string, Variant>>& Params)>;
 TvkoTranspBoardHook& TranspBoardHook();
+// The board provider's packet of a route and period (through TranspBoardHook() when set).
+Variant LoadTranspBoard(const TvkoTranspBoardParams& Params);

@@ -31,6 +31,7 @@
 #include "orders/transfer/vkoTransferOrderEditBx.h"
 #include "orders/transport/vkoOrderBookTripOrderEditBx.h"
 #include "orders/transport/vkoTranspReservationBoardDlg.h"
+#include "orders/transport/vkoTranspOrderServiceDlg.h"
 #include "orders/transport/vkoTranspReservationDlg.h"
 #include "orders/transport/vkoTranspReservationInfoDlg.h"
 #include "orders/verify/ui/vkcLogDlg.h"
@@ -365,6 +366,91 @@ TEST(TransportEndToEnd, ARemoteCharterChosenOnTheBoardIsSoldAtItsCarriersFare) {
     EXPECT_EQ(Trip->gSeats->rowCount(), 2);
     EXPECT_EQ(Held(), Before + 2);
     Editor->GetDataFrame()->Cancel();
+  }
+  SetModalFormTestHook(nullptr);
+  Client.App->Stop();
+}
+
+// A new flight of book 1520 takes its day, trip and class in its leg's editors (the lists the
+// route's board offers), is booked with "Забронировать", a seat takes the excursion in the services
+// dialog and two of it in the services grid, and the book is saved with them.
+TEST(TransportEndToEnd, ALegsDayTripAndClassAreChosenAndASeatsServiceIsSaved) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  std::vector<std::string> Messages;
+  SetModalFormTestHook([&](TpulForm& F) {
+    if (PassOverSaveChecks(F, {.CancelWhenBlocked = true})) return;
+    // No transfer for the flight here.
+    if (auto* L = F.findChild<QLabel*>("Message"); L && L->text().contains("трансфер"))
+      if (auto* No = F.findChild<TpulButton*>("No")) return No->click();
+    if (AnswerModalFormYes(F, Messages)) return;
+  });
+  auto Last = [&] { return Messages.empty() ? std::string() : Messages.back(); };
+  {
+    auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    Editor->resize(1280, 860);
+    ASSERT_TRUE(Editor->Edit(Variant(1), false));
+    Editor->show();
+    QApplication::processEvents();
+    auto* Trip = OpenBox<TvkoOrderBookTripOrderEditBox>(*Editor, 102);
+    ASSERT_NE(Trip, nullptr);
+    ASSERT_TRUE(Editor->AddNewOrder());
+    TDataSet* Legs = Trip->GetDataFrame()->GetDataSet();
+    Legs->FieldByName("DeparturePointId")->SetValue(Variant(11));
+    Legs->FieldByName("ArrivalPointId")->SetValue(Variant(7));
+    Trip->RefreshSeats();
+    TvkoOrderBookTranspOrderLinkEditBox* Leg = Trip->vkoOrderBookTranspOrderLinkEditBoxNotBack;
+    Leg->deDepartureDate->InnerEdit()->setText("04.06.2027");
+    Leg->deDepartureDate->InnerEdit()->textEdited(Leg->deDepartureDate->InnerEdit()->text());
+    ASSERT_TRUE(Leg->deDepartureDate->ValidateEdit(false));
+    QApplication::processEvents();
+    auto Pick = [&](QComboBox* C, int I) {
+      ASSERT_LT(I, C->count());
+      C->setCurrentIndex(I);
+      emit C->activated(I);
+      QApplication::processEvents();
+    };
+    ASSERT_GE(Leg->eTripId->findText("SU1136"), 0);
+    Pick(Leg->eTripId, Leg->eTripId->findText("SU1136"));
+    ASSERT_GE(Leg->eTransportClassId->count(), 2);
+    Pick(Leg->eTransportClassId, 1);
+    EXPECT_EQ(VarToIntOrZero(Legs->FieldByName("TripId")->Value()), 501);
+    EXPECT_EQ(VarToIntOrZero(Legs->FieldByName("TransportClassId")->Value()), 1);
+    Trip->OnExecuteReservationDialog = [&](TvkoTranspReservationDialog& D) {
+      if (D.ThereGrid->rowCount() == 0) return false;
+      D.ThereGrid->item(0, 9)->setText("2");
+      return D.Reserve();
+    };
+    Trip->bReserve->click();
+    ASSERT_EQ(Trip->gSeats->rowCount(), 2) << Last();
+    TvkoTranspOrderServiceDialog::ExecHook() = [](TvkoTranspOrderServiceDialog& S) {
+      for (size_t I = 0; I < S.Rows().size(); ++I)
+        if (!S.Rows()[I].IsNecessary) S.SetMarked(static_cast<int>(I), true);
+      return static_cast<int>(QDialog::Accepted);
+    };
+    Trip->gSeats->setCurrentCell(0, 0);
+    Trip->bServices->click();
+    TvkoTranspOrderServiceDialog::ExecHook() = nullptr;
+    QTableWidget* G = Leg->gvVko_transporderservice;
+    int Row = -1;
+    for (int R = 0; R < G->rowCount() && Row < 0; ++R)
+      if (Leg->ServiceRowOfGridRow(R) >= 0) Row = R;
+    ASSERT_GE(Row, 0) << Last();
+    G->item(Row, TvkoOrderBookTranspOrderLinkEditBox::scOrderAmount)->setText("2");
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "TransportEndToEndSeatServices").empty());
+    Messages.clear();
+    ASSERT_TRUE(Editor->Apply()) << Last();
+  }
+  {
+    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+    EXPECT_EQ(Db.Query("SELECT count(*) FROM vko_transporderservice v JOIN vko_transporderseat s ON s.Id = v.TranspOrderSeatId "
+                       "JOIN vko_transporder o ON o.Id = s.TranspOrderId WHERE o.OrderBookId = 1 AND o.TripId = 501 "
+                       "AND o.DepartureDate >= 46542 AND o.DepartureDate < 46543 AND v.OrderAmount = 2")
+                  .Rows.at(0)
+                  .at(0)
+                  .AsInt64(),
+              1);
   }
   SetModalFormTestHook(nullptr);
   Client.App->Stop();

@@ -1482,6 +1482,155 @@ TEST_F(TTripBoxTest, ARemoteOrdersTimeLimitIsTypedInLocalTimeAndKeptInUtc) {
   EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "TripOrderRemoteTimeLimit").empty());
 }
 
+// A new order's leg takes its day, trip and class in its editors as the route's board offers them:
+// a typed day the board has no seats on is refused, the day lists its trips, the trip its classes,
+// and a new day drops the trip and class. Booked, the leg keeps them read-only.
+TEST_F(TTripBoxTest, ALegsDayTripAndClassAreChosenAsTheBoardOffersThem) {
+  std::vector<std::pair<const char*, std::unique_ptr<TpulClientDataSet>>> Lookups;
+  for (auto [Name, Provider] : {std::pair{"cdsTripLookup", "vkc_Trip_LookupEx"}, {"cdsTransportClassLookup", "vkc_TransportClass_LookupEx"}}) {
+    auto L = std::make_unique<TpulClientDataSet>();
+    L->SetAppServer(Server.Providers);
+    L->SetProviderName(Provider);
+    L->Open();
+    RegisterVkcLookup(Name, L.get());
+    Lookups.emplace_back(Name, std::move(L));
+  }
+  ASSERT_TRUE(Editor->Edit(Variant(1), false));
+  Editor->show();
+  QApplication::processEvents();
+  TvkoOrderBookTripOrderEditBox* Box = OpenTransport();
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Box->AddOrder());
+  TDataSet* Orders = Box->GetDataFrame()->GetDataSet();
+  Orders->FieldByName("DeparturePointId")->SetValue(Variant(11));
+  Orders->FieldByName("ArrivalPointId")->SetValue(Variant(7));
+  Box->RefreshSeats();
+  TvkoOrderBookTranspOrderLinkEditBox* Leg = Box->vkoOrderBookTranspOrderLinkEditBoxNotBack;
+  ASSERT_FALSE(Leg->RouteReadOnly());
+  auto Items = [](QComboBox* C) {
+    std::vector<std::string> Out;
+    for (int I = 0; I < C->count(); ++I) Out.push_back(C->itemText(I).toStdString());
+    return Out;
+  };
+  // No day yet: no trip to choose.
+  EXPECT_EQ(Items(Leg->eTripId), std::vector<std::string>{""});
+  auto TypeDay = [&](const char* Text) -> std::string {
+    Leg->deDepartureDate->InnerEdit()->setText(QString::fromUtf8(Text));
+    Leg->deDepartureDate->InnerEdit()->textEdited(Leg->deDepartureDate->InnerEdit()->text());
+    try {
+      Leg->deDepartureDate->ValidateEdit(true);
+    } catch (const std::exception& E) {
+      return E.what();
+    }
+    QApplication::processEvents();
+    return {};
+  };
+  auto Pick = [&](QComboBox* C, const char* Text) {
+    const int I = C->findText(QString::fromUtf8(Text));
+    ASSERT_GE(I, 0) << Text;
+    C->setCurrentIndex(I);
+    emit C->activated(I);
+    QApplication::processEvents();
+  };
+  // A day past the board's (the book's days and three around them) has no seats here.
+  EXPECT_FALSE(TypeDay("01.09.2027").empty());
+  EXPECT_TRUE(Orders->FieldByName("DepartureDate")->IsNull());
+  EXPECT_EQ(TypeDay("03.06.2027"), "");
+  EXPECT_EQ(Orders->FieldByName("DepartureDate")->AsDateTime(), TDateTime(46541));
+  EXPECT_EQ(Items(Leg->eTripId), (std::vector<std::string>{"", "SU1136"}));
+  EXPECT_EQ(Items(Leg->eTransportClassId), std::vector<std::string>{""});
+  Pick(Leg->eTripId, "SU1136");
+  EXPECT_EQ(VarToIntOrZero(Orders->FieldByName("TripId")->Value()), 501);
+  EXPECT_EQ(VarToIntOrZero(Orders->FieldByName("CarrierId")->Value()), 44);
+  EXPECT_EQ(Items(Leg->eTransportClassId).size(), 3u);  // economy and business
+  Pick(Leg->eTransportClassId, Leg->eTransportClassId->itemText(2).toUtf8().constData());
+  EXPECT_EQ(VarToIntOrZero(Orders->FieldByName("TransportClassId")->Value()), 2);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "TranspLegRouteEditors").empty());
+  // Another day drops the trip and its class.
+  EXPECT_EQ(TypeDay("04.06.2027"), "");
+  EXPECT_TRUE(Orders->FieldByName("TripId")->IsNull());
+  EXPECT_TRUE(Orders->FieldByName("TransportClassId")->IsNull());
+  EXPECT_EQ(Leg->eTripId->currentIndex(), 0);
+  // The editors' choice is what "Забронировать" books: two economy seats on the chosen trip.
+  Pick(Leg->eTripId, "SU1136");
+  Pick(Leg->eTransportClassId, Leg->eTransportClassId->itemText(1).toUtf8().constData());
+  int Dialogs = 0;
+  Box->OnExecuteReservationDialog = [&](TvkoTranspReservationDialog& D) {
+    ++Dialogs;
+    EXPECT_EQ(VarToIntOrZero(D.OutboundTrip().TripId), 501);
+    EXPECT_EQ(D.OutboundTrip().Date.AsDouble(), 46542.0);
+    if (D.ThereGrid->rowCount() == 0) return false;
+    D.ThereGrid->item(0, 9)->setText("2");
+    return D.Reserve();
+  };
+  Box->bReserve->click();
+  EXPECT_EQ(Dialogs, 1);
+  ASSERT_EQ(Box->gSeats->rowCount(), 2) << (Messages.empty() ? "" : Messages.back());
+  EXPECT_TRUE(Leg->RouteReadOnly());
+  EXPECT_FALSE(Leg->eTripId->isEnabled());
+  for (auto& [Name, L] : Lookups) UnregisterVkcLookup(Name);
+}
+
+// The services of the current seat are listed under the seats, grouped by their type; the amount
+// of a service not confirmed is typed in place and kept by the seat, a text that is no count
+// changes nothing.
+TEST_F(TTripBoxTest, ASeatsServicesAreListedUnderTheSeatsAndTheirAmountIsTyped) {
+  UseAgeLookups();
+  TvkoOrderBookTripOrderEditBox* Box = NewSochiOrder();
+  ASSERT_NE(Box, nullptr);
+  Box->OnExecuteReservationDialog = [](TvkoTranspReservationDialog& D) {
+    D.ThereGrid->item(0, 9)->setText("2");
+    return D.Reserve();
+  };
+  Box->bReserve->click();
+  ASSERT_EQ(Box->gSeats->rowCount(), 2) << (Messages.empty() ? "" : Messages.back());
+  TvkoTranspOrderServiceDialog::ExecHook() = [](TvkoTranspOrderServiceDialog& S) {
+    for (size_t I = 0; I < S.Rows().size(); ++I)
+      if (!S.Rows()[I].IsNecessary) S.SetMarked(static_cast<int>(I), true);
+    return static_cast<int>(QDialog::Accepted);
+  };
+  Box->gSeats->setCurrentCell(0, 0);
+  Box->bServices->click();
+  TvkoTranspOrderServiceDialog::ExecHook() = nullptr;
+  TvkoOrderBookTranspOrderLinkEditBox* Leg = Box->vkoOrderBookTranspOrderLinkEditBoxNotBack;
+  QTableWidget* G = Leg->gvVko_transporderservice;
+  using L = TvkoOrderBookTranspOrderLinkEditBox;
+  // The first seat stays the current one: its type's group row, then its services.
+  ASSERT_GE(G->rowCount(), 2);
+  EXPECT_EQ(Leg->ServiceRowOfGridRow(0), -1);
+  EXPECT_EQ(G->item(0, 0)->text().toStdString().rfind("Тип услуги: ", 0), 0u);
+  const int Row = 1;
+  ASSERT_GE(Leg->ServiceRowOfGridRow(Row), 0);
+  EXPECT_EQ(G->item(Row, L::scOrderAmount)->text().toStdString(), "1");
+  ASSERT_TRUE(G->item(Row, L::scOrderAmount)->flags() & Qt::ItemIsEditable);
+  const int32_t ServiceRow = Leg->ServiceRowOfGridRow(Row);
+  auto Amount = [&] {
+    TDataSet* Seats = GetTranspOrderSeatDataSet(*Box->GetDataFrame()->GetDataSet());
+    Seats->First();
+    TDataSet* Services = GetNestedDataSet(*Seats, "vko_TranspOrderService");
+    Services->First();
+    for (int32_t I = 0; I < ServiceRow; ++I) Services->Next();
+    return VarToIntOrZero(Services->FieldByName("OrderAmount")->Value());
+  };
+  G->item(Row, L::scOrderAmount)->setText("2");
+  QApplication::processEvents();
+  EXPECT_EQ(Amount(), 2);
+  ASSERT_GE(G->rowCount(), 2);
+  EXPECT_EQ(G->item(Row, L::scOrderAmount)->text().toStdString(), "2");
+  G->item(Row, L::scOrderAmount)->setText("два");
+  QApplication::processEvents();
+  EXPECT_EQ(Amount(), 2);
+  EXPECT_EQ(G->item(Row, L::scOrderAmount)->text().toStdString(), "2");
+  // The leg alone, high enough for its seats and the services under them.
+  Leg->resize(std::max(Leg->width(), 1100), 560);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Leg, "TranspLegSeatServices").empty());
+  // The second seat has none.
+  Box->gSeats->setCurrentCell(1, 0);
+  EXPECT_EQ(G->rowCount(), 0);
+}
+
 // A new order's first apply in a stored book moves the book's annulment date, which the server sets
 // on the save: the user is told once. The order applied again, or a stored order applied, tells
 // nothing.
