@@ -221,6 +221,42 @@ TEST(OrderBookReportsData, ServiceOrdersWithoutVoucherServicesAreNotPrinted) {
   R.ReleaseAll();
 }
 
+// In an annulled run a service order lists the voided services of every tourist; the annulment
+// moment of each goes to its own tourist's row. A tourist whose row is not printed (still live)
+// lends his later moment to no one, though his service is listed. (The order, half annulled, is
+// printed in a run of every order.)
+TEST(OrderBookReportsData, AVoidedServicesMomentGoesToItsOwnTouristsRow) {
+  TBook Book;
+  Book.Row(Book.Tourists(), {{"Id", V(1)}});
+  Book.Row(Book.Tourists(), {{"Id", V(2)}});
+  Book.Row(Book.ServiceOrders(), {{"Id", V(1)}, {"OrderNumber", V(1)}});
+  Book.Row(Book.Services(), {{"Id", V(11)}, {"ServiceId", V(3)}, {"ServiceTypeId", V(4)}, {"IsAvoided", B(true)},
+                             {"IncludeToVoucher", B(true)}});
+  Book.Row(Book.ServiceTourists(), {{"Id", V(21)}, {"TouristId", V(1)}, {"IsAvoided", B(true)}});
+  Book.Row(Book.VoidedServices(), {{"Id", V(31)}, {"ServiceId", V(3)}, {"AvoidanceDateTime", D(2025, 3, 1)}});
+  Book.Row(Book.ServiceTourists(), {{"Id", V(22)}, {"TouristId", V(2)}, {"IsAvoided", B(false)}});
+  Book.Row(Book.VoidedServices(), {{"Id", V(32)}, {"ServiceId", V(3)}, {"AvoidanceDateTime", D(2025, 4, 1)}});
+  Book.Summary(1, true);
+  Book.Open();
+  TvkoOrderBookReportsData R;
+  R.PrintAvoided = true;
+  TvkoPrintSelection S;
+  S.AllOrders = true;
+  S.DefaultFormId = V(7);
+  S.ChosenFormIds = {7};
+  ASSERT_EQ(R.PrepareServiceOrders(*Book.Tree, S), 1);
+  TpulClientDataSet& Ts = *R.DataSet("cdsServiceOrderTourist");
+  EXPECT_EQ(Ints(Ts, "TouristId"), (std::vector<int32_t>{1}));
+  // Both voided services are listed, each with its own moment.
+  const std::vector<Variant> Moments = Column(*R.DataSet("cdsServiceOrderService"), "AvoidanceDateTime");
+  ASSERT_EQ(Moments.size(), 2u);
+  EXPECT_LT(VarToDateOrNoDate(Moments[0]).Value, VarToDateOrNoDate(Moments[1]).Value);
+  Ts.First();
+  EXPECT_DOUBLE_EQ(VarToDateOrNoDate(Ts.FieldByName("AvoidanceDateTime")->Value()).Value, VarToDateOrNoDate(Moments[0]).Value)
+      << "the first tourist keeps his own moment";
+  R.ReleaseAll();
+}
+
 TEST(OrderBookReportsData, PaymentSchemeSumsByTypeOrderAndCurrency) {
   TBook Book({{"TouragencyContractId", V(5)}});
   struct Doc {
