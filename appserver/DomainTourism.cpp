@@ -95,7 +95,8 @@ std::vector<TAppServerProvider> CommonLookups() {
   L.push_back(Lookup("vkc_Hotel_LookupEx", "vkc_hotel",
                      "SELECT id AS Id, ShortName, Name_multilanguage, TownId, TypeId, CategoryId, HotelStatusId, GroupId, "
                      "SupplierId, OrgId, WebLink, CID, Inactive, ExternalOwned, EventSetId, CalendarId FROM vkc_hotel",
-                     {Nested("vkc_HotelJuridicalPerson", "vkc_hoteljuridicalperson", "HotelId")}));
+                     {Nested("vkc_HotelJuridicalPerson", "vkc_hoteljuridicalperson", "HotelId"),
+                      Nested("vkc_HotelGroup", "vkc_hotelgroup", "HotelId")}));
   L.push_back(TableLookup("vkc_AccessRule_LookupEx", "vkc_accessrule"));
   L.push_back(TableLookup("vkc_TransportType_LookupEx", "vkc_transporttype"));
   L.push_back(TableLookup("vkc_Transport_LookupEx", "vkc_transport"));

@@ -226,6 +226,12 @@ constinit const TprotField vkc_Hotel_LookupExFields_vkc_HotelJuridicalPerson[] =
     {Field::JuridicalPersonId, F::Integer},
 };
 constinit const TprotDataSet vkc_Hotel_LookupExFields_vkc_HotelJuridicalPersonSet{vkc_Hotel_LookupExFields_vkc_HotelJuridicalPerson};
+constinit const TprotField vkc_Hotel_LookupExFields_vkc_HotelGroup[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {Field::HotelId, F::Integer},
+    {Field::GroupId, F::Integer},
+};
+constinit const TprotDataSet vkc_Hotel_LookupExFields_vkc_HotelGroupSet{vkc_Hotel_LookupExFields_vkc_HotelGroup};
 constinit const TprotField vkc_Hotel_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 23},
@@ -244,6 +250,7 @@ constinit const TprotField vkc_Hotel_LookupExFields[] = {
     {Field::EventSetId, F::Integer},
     {Field::CalendarId, F::Integer},
     {Field::vkc_HotelJuridicalPerson, F::DataSet, 0, 0, &vkc_Hotel_LookupExFields_vkc_HotelJuridicalPersonSet},
+    {Field::vkc_HotelGroup, F::DataSet, 0, 0, &vkc_Hotel_LookupExFields_vkc_HotelGroupSet},
 };
 constinit const TprotDataSet vkc_Hotel_LookupExFieldsSet{vkc_Hotel_LookupExFields};
 constinit const TprotField vkc_AccessRule_LookupExFields[] = {

@@ -174,6 +174,7 @@ inline constexpr char vkc_BonusSchemeLevel[] = "vkc_BonusSchemeLevel";
 inline constexpr char vkc_BonusSchemePeriod[] = "vkc_BonusSchemePeriod";
 inline constexpr char vkc_CurrInWords[] = "vkc_CurrInWords";
 inline constexpr char vkc_EVoucherRemoting[] = "vkc_EVoucherRemoting";
+inline constexpr char vkc_HotelGroup[] = "vkc_HotelGroup";
 inline constexpr char vkc_HotelJuridicalPerson[] = "vkc_HotelJuridicalPerson";
 inline constexpr char vkc_OrgAvailList[] = "vkc_OrgAvailList";
 inline constexpr char vkc_OrgJuridicalPerson[] = "vkc_OrgJuridicalPerson";

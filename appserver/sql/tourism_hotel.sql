@@ -9,6 +9,9 @@ CREATE TABLE IF NOT EXISTS vkc_hotel (
   CID VARCHAR(20), Inactive BOOLEAN NOT NULL DEFAULT 0, ExternalOwned BOOLEAN NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS vkc_hoteljuridicalperson (
   Id INTEGER PRIMARY KEY, HotelId INTEGER NOT NULL, JuridicalPersonId INTEGER NOT NULL);
+-- The groups a hotel is in (besides its main group, GroupId), as the hotel lookup lists them.
+CREATE TABLE IF NOT EXISTS vkc_hotelgroup (
+  Id INTEGER PRIMARY KEY, HotelId INTEGER NOT NULL, GroupId INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS vkc_grouphotel (
   Id INTEGER PRIMARY KEY, ParentId INTEGER, ShortName VARCHAR(20) NOT NULL, Name_MultiLanguage MLTEXT,
   IconId INTEGER, Internal BOOLEAN NOT NULL DEFAULT 0, Inactive BOOLEAN NOT NULL DEFAULT 0,

@@ -9,6 +9,10 @@ INSERT OR REPLACE INTO vkc_hotel (id, name, city, stars, price, ShortName, Name_
   (3, 'Old Town', 'Калининград', 3, 3100.0, 'Old Town', 'RUS=Старый город|EN=Old Town', 9, 1, 1, 1, NULL, 45, 5, NULL,
    'H-0003', 0);
 INSERT INTO vkc_hoteljuridicalperson (Id, HotelId, JuridicalPersonId) VALUES (1, 1, 40), (2, 2, 40);
+-- The hotels' groups: two of Sochi, one straight on the Black Sea coast, one in the mountains, one
+-- in the internal group and one in the archive (no longer in use); Old Town is in none.
+INSERT INTO vkc_hotelgroup (Id, HotelId, GroupId) VALUES
+  (1, 1, 2), (2, 2, 3), (3, 203, 2), (4, 206, 1), (5, 209, 4), (6, 212, 5);
 
 INSERT INTO vkc_grouphotel (Id, ParentId, ShortName, Name_MultiLanguage, Internal, Inactive) VALUES
   (1, NULL, 'Черноморье', 'RUS=Черноморское побережье|EN=Black Sea', 0, 0),

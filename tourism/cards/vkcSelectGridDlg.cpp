@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <set>
@@ -16,6 +17,7 @@
 #include "tourism/cards/vkcCardEditors.h"
 #include "tourism/cards/vkcCardFilters.h"
 #include "tourism/common/vkcCommonDm.h"
+#include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcCommonGUIUtils.h"
 #include "tourism/common/vkcPartnerContractLoadDm.h"
 
@@ -47,7 +49,7 @@ bool TvkcGeographyFilter::Contains(const Variant& TownId) const {
 // ---- the filter bar -----------------------------------------------------------------------------------
 
 TvkcReferenceSelectDialog::TvkcReferenceSelectDialog(QWidget* Owner)
-    : TvkcSelectGridDialog(Owner), FTrees(std::make_unique<TgarTreeRepository>()) {
+    : TvkcSelectTreeGridDialog(Owner), FTrees(std::make_unique<TgarTreeRepository>()) {
   pFilter = new QWidget(ClientArea());
   pFilter->setObjectName("pFilter");
   auto* L = new QGridLayout(pFilter);
@@ -125,6 +127,7 @@ TvkcJuridicalPersonSelectDialog::TvkcJuridicalPersonSelectDialog(QWidget* Owner)
     : TvkcReferenceSelectDialog(Owner), FList(std::make_unique<TpulClientDataSet>()), FSource(std::make_unique<TDataSource>()) {
   setObjectName("vkcJuridicalPersonSelectDialog");
   setWindowTitle(QString::fromUtf8("Выбор юридического лица"));
+  spTreeGrid->hide();
   if (TgarClientDataSource* Lookup = OpenVkcLookup("cdsJuridicalPersonLookup")) FList->CloneCursor(Lookup, true);
   // The registration town must lie in the chosen geography (every record passes without one).
   FList->OnFilterRecord = [this](TDataSet* D, bool& Accept) {
@@ -177,6 +180,7 @@ const char* PartnerSelectCaption(int Kind) {
 TvkcPartnerSelectDialog::TvkcPartnerSelectDialog(QWidget* Owner)
     : TvkcReferenceSelectDialog(Owner), FList(std::make_unique<TpulClientDataSet>()), FSource(std::make_unique<TDataSource>()) {
   setObjectName("vkcPartnerSelectDialog");
+  SetGroupLookup(VkcSwitches().HideInternalGroups ? "cdsGroupPartnerNotInternalActiveLookup" : "cdsGroupPartnerActiveLookup");
   if (TgarClientDataSource* Lookup = OpenVkcLookup("cdsPartnerLookup")) FList->CloneCursor(Lookup, true);
   FList->OnFilterRecord = [this](TDataSet* D, bool& Accept) { Accept = Accepts(D); };
   FList->SetFiltered(true);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/select/garGridSelectDlg.h"
+#include "tourism/cards/vkcSelectTreeGridDlg.h"
 
 class QLineEdit;
 class TgarTreeLookupEdit;
@@ -39,7 +40,9 @@ private:
   Variant FIds;
 };
 
-class TvkcReferenceSelectDialog : public TvkcSelectGridDialog {
+// The partner dialog narrows its list by the partner groups as well; the juridical persons have no
+// groups, and their dialog shows no group tree.
+class TvkcReferenceSelectDialog : public TvkcSelectTreeGridDialog {
   Q_OBJECT
 public:
   explicit TvkcReferenceSelectDialog(QWidget* Owner = nullptr);
@@ -96,6 +99,8 @@ public:
   ~TvkcPartnerSelectDialog() override;
   void ApplyParams() override;
   void Refilter() override;
+  std::string GetGroupListFieldName(TDC*) override { return "vkc_PartnerGroup"; }
+  std::string GetGroupListKeyFieldName(TDC*) override { return "GroupId"; }
   int Kind() const { return FKind; }
   TpulClientDataSet& List() { return *FList; }
 
