@@ -5,6 +5,7 @@
 
 #include <tuple>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -34,6 +35,8 @@
 #include "tourism/common/vkcPartnerContractLoadDm.h"
 #include "tourism/common/vkcPartnerTypes.h"
 #include "tourism/common/vkcTextUtils.h"
+#include "tourism/common/vkcEnvironment.h"
+#include "tourism/common/vkcWebLinks.h"
 
 namespace {
 
@@ -94,6 +97,16 @@ TvkcPartnerEditFrame::TvkcPartnerEditFrame(QWidget* Owner) : TvkcJuridicalPerson
   eInactive = E.Check("Inactive", "Неактивен");
   eExternalOwned = E.Check("ExternalOwned", "Владельцем является внешний клиент");
   eComment = E.MLText("Comment", "Примечание:");
+  // A link, not a button: blue and underlined, its words wrapped.
+  bReportDeliveryURL = new QPushButton(Page);
+  bReportDeliveryURL->setObjectName("bReportDeliveryURL");
+  bReportDeliveryURL->setFlat(true);
+  bReportDeliveryURL->setCursor(Qt::PointingHandCursor);
+  bReportDeliveryURL->setStyleSheet("QPushButton { color: blue; text-decoration: underline; text-align: left; border: none; }");
+  bReportDeliveryURL->setText("Настройка получателей для доставки списков заезжающих и проживающих");
+  bReportDeliveryURL->hide();
+  E.Whole(bReportDeliveryURL);
+  OnButtonPress(bReportDeliveryURL, [this] { OpenReportDeliveryURL(); });
   Grid->setRowStretch(E.Row(), 1);
   // The groups and the juridical persons beside the values.
   auto* Lists = new QVBoxLayout;
@@ -181,6 +194,9 @@ TvkcPartnerEditFrame::TvkcPartnerEditFrame(QWidget* Owner) : TvkcJuridicalPerson
     TypeChanged(false);
     FRule->ApplyExternalOwned(false, FRule->BoxChecked(), State == TState::dsBrowse || State == TState::dsNew);
     FContactDeleted = false;
+    TField* Provider = DataFrame()->GetDataSet()->FindField("IsServiceProvider");
+    bReportDeliveryURL->setVisible((State == TState::dsBrowse || State == TState::dsEdit) && Provider &&
+                                   VarToBoolOrFalse(Provider->Value()));
   };
   D->OnNew = [this](TpulCustomDataFrame*, TDataSet* Data) {
     for (const char* Flag : {"Inactive", "IsServiceConsumer", "IsServiceProvider"}) SetDefault(Data, Flag, Variant(false));
@@ -318,4 +334,19 @@ bool TvkcPartnerEditFrame::EditContact(bool New) {
   if (!New && (!dfVkc_partnercontact->GetDataSet()->Active() || dfVkc_partnercontact->GetDataSet()->IsEmpty())) return false;
   if (!DataFrame()->IsEditing() && !DataFrame()->Edit()) return false;
   return EditContactPerson(window(), dfVkc_partnercontact, New);
+}
+
+std::string TvkcPartnerEditFrame::ReportDeliveryURL() const {
+  std::string URL;
+  TvkcCommonData* Common = vkcCommonData();
+  TvkcEnvironment* Environment = VkcEnvironment();
+  TField* Supplier = DataFrame()->GetDataSet()->FindField("CID");
+  if (Common && Environment && Supplier)
+    Common->BuildReportDeliveryURL(Environment->GetOrgId(), Variant::Null(), Supplier->Value(), URL);
+  return URL;
+}
+
+void TvkcPartnerEditFrame::OpenReportDeliveryURL() {
+  const std::string URL = ReportDeliveryURL();
+  if (!URL.empty()) OpenWebLink(URL);
 }

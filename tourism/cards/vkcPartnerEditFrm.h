@@ -6,9 +6,11 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "tourism/cards/vkcJuridicalPersonOwnerEditFrm.h"
 
+class QPushButton;
 class QTabWidget;
 class TgarDBCheckBox;
 class TgarDBLookupComboBox;
@@ -44,6 +46,13 @@ public:
   // first); true when taken with OK.
   TpulButton *bNewContact, *bContactCard;
   bool EditContact(bool New);
+  // The report-delivery settings of a supplier ("Настройка получателей для доставки списков
+  // заезжающих и проживающих"): a link shown while a stored service provider is browsed or edited;
+  // a click opens the delivery service's page for this supplier (nothing when the employee's
+  // organisation has no delivery address).
+  QPushButton* bReportDeliveryURL;
+  std::string ReportDeliveryURL() const;
+  void OpenReportDeliveryURL();
   TvkcExternalOwnedControlRule& Rule() const { return *FRule; }
 
   TgarChildClientDataFrame* GetJuridicalPersonLinkDataFrame() override { return dfVkc_partnerjuridicalperson; }

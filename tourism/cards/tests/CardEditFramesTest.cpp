@@ -32,6 +32,8 @@
 #include "tourism/cards/vkcPrintRequisitesBx.h"
 #include "tourism/cards/vkcSelectTreeDlg.h"
 #include "tourism/cards/vkcContactEditFrm.h"
+#include "tourism/common/vkcEnvironment.h"
+#include "tourism/common/vkcWebLinks.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/select/garTreeDBDataController.h"
 #include <QMouseEvent>
@@ -740,4 +742,38 @@ TEST_F(TCardEditFrames, AContactPersonIsMadeOnHisCardAndNeedsAName) {
   EXPECT_EQ(C->FieldByName("Name_multilanguage")->AsString(), "Орлова Марина");
   EXPECT_TRUE(C->FieldByName("IsChiefaccountant")->AsBoolean());
   EXPECT_EQ(C->FieldByName("PositionId")->AsInteger(), 3);
+}
+
+// A supplier's card links to its report-delivery settings: the link shows while a service
+// provider is browsed or edited, and a click opens the delivery service's page for the employee's
+// organisation and the supplier's code (nothing without a delivery address).
+TEST_F(TCardEditFrames, ASuppliersCardLinksToItsReportDeliverySettings) {
+  std::vector<std::string> Opened;
+  OpenWebLinkHook() = [&](const std::string& Address) { Opened.push_back(Address); };
+  struct Case {
+    int Partner;
+    bool Edit, Shown;
+  };
+  for (const Case& C : {Case{40, false, true}, Case{40, true, true}, Case{3, false, false}}) {
+    TvkcPartnerEditFrame F;
+    ASSERT_TRUE(C.Edit ? F.Edit(Variant(C.Partner), false) : F.Open(Variant(C.Partner), true, false));
+    EXPECT_EQ(F.bReportDeliveryURL->isVisibleTo(&F), C.Shown) << C.Partner;
+  }
+  TvkcPartnerEditFrame F;
+  ASSERT_TRUE(F.Open(Variant(40), true, false));
+  std::string Expected;
+  vkcCommonData()->BuildReportDeliveryURL(VkcEnvironment()->GetOrgId(), Variant::Null(),
+                                          F.DataFrame()->GetDataSet()->FieldByName("CID")->Value(), Expected);
+  EXPECT_EQ(F.ReportDeliveryURL(), Expected);
+  F.bReportDeliveryURL->click();
+  EXPECT_EQ(Opened, Expected.empty() ? std::vector<std::string>{} : std::vector<std::string>{Expected});
+  // The link itself: the organisation's delivery address with the supplier's code.
+  std::string Link;
+  vkcCommonData()->BuildReportDeliveryURL(Variant(1), Variant::Null(), Variant("SUP-040"), Link);
+  EXPECT_EQ(Link.rfind("https://reports.voyage.example/receivers-tl?auth=", 0), 0u) << Link;
+  EXPECT_NE(Link.find("&supplier=SUP-040"), std::string::npos) << Link;
+  OpenWebLinkHook() = nullptr;
+  F.show();
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(&F, "PartnerCardReportDeliveryLink").empty());
 }
