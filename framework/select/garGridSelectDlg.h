@@ -1,8 +1,9 @@
 // The select dialog over a framework grid: each level is a grid level over a dataset (a detail
 // level shows a nested dataset of its master's), its view has the mark column first and two
 // hidden columns for the state and the initial mark. The business select dialogs derive from it
-// and add their levels and columns; the dialog keeps, per master record, a data controller of its
-// details, whose marks the views' detail copies show.
+// (directly, or through the dialog with a group tree beside the grid) and add their levels and
+// columns; the dialog keeps, per master record, a data controller of its details, whose marks the
+// views' detail copies show.
 #pragma once
 
 #include <map>
