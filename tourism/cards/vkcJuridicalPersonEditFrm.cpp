@@ -230,7 +230,7 @@ void TvkcJuridicalPersonEditFrame::ConfirmOwnerSaved() {
   FOnOwner(this, Saved, OwnerId, Text);
   const bool New = DataFrame()->State() == TState::dsNew || DataFrame()->State() == TState::dsCopy;
   if (Saved && !New) return;
-  if (New) Text = "юридическго лица и " + Text;
+  if (New) Text = "юридического лица и " + Text;
   if (FContacts->Active()) FContacts->Close();
   const std::string Question = std::string(FOwnerType == 2 ? "Для выбора сотрудника" : "Для выбора контакта") +
                                " необходимо выполнить сохранение %s. Продолжить?";
