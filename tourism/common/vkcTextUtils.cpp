@@ -36,7 +36,16 @@ std::string GetReferenceRecordDisplayNameWorker(TpulCustomClientDataSet& Referen
   LookupReferenceValues(&Reference, Id,
                         NameField + ";" + ShortNameField + (HasFlag ? ";" + ExternalOwnedField : std::string()), Values);
   if (Values.IsNull()) return "(Удалено)";
-  const Variant Name = VarArrayElement(Values, 0);
+  Variant Name = VarArrayElement(Values, 0);
+  // A name field of plain text (a partner's "Name") is the name in every language: read as a
+  // multi-language value its bytes would give no text, and an outside owner's record no name.
+  const TField* NameF = Reference.FindField(NameField);
+  if (NameF && !dynamic_cast<const TpulMultiLanguageField*>(NameF) && !VarIsEmptyValue(Name) &&
+      (NameF->DataType() == ftString || NameF->DataType() == ftWideString || NameF->DataType() == ftFixedChar)) {
+    Variant Text;
+    SetMLText(Text, Language, Utf8ToWide(VarToStr(Name)));
+    Name = Text;
+  }
   NameText = VarIsEmptyValue(Name) ? std::string() : WideToUtf8(GetMLText(Name, Language));
   const bool ShowName = HasFlag && VarToBoolOrFalse(VarArrayElement(Values, 2));
   return GetDisplayNameText(Name, VarToStr(VarArrayElement(Values, 1)), Language, ShowName, ShortNameWhenNameEmpty);

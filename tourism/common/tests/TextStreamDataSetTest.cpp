@@ -43,6 +43,19 @@ TEST(DisplayNames, OfReferenceRecords) {
   EXPECT_EQ(GetReferenceRecordDisplayName(Partners.Lookup, Variant::Null(), RU, true, "Name_MultiLanguage"), "");
   // Without the external-owned field every record shows its short name.
   EXPECT_EQ(GetReferenceRecordDisplayName(Partners.Lookup, Variant(2), RU, true, "Name_MultiLanguage", "ShortName", "NoFlag"), "AC");
+  // A plain name field is the name in every language.
+  TTestLookup& Plain = T.Make("PlainPartners", {{"Id", ftInteger}, {"ShortName", ftString, 10}, {"Name", ftString, 60}, {"ExternalOwned", ftBoolean}});
+  Plain.Add({Variant(46), Variant("Глобус"), Variant("ООО «Глобус Трэвел»"), Variant(true)});
+  Plain.Add({Variant(47), Variant("Старт"), Variant("ООО «Старт»"), Variant(false)});
+  Plain.Add({Variant(48), Variant("Пусто"), Variant::Null(), Variant(true)});
+  const Case PlainCases[] = {{46, false, "ООО «Глобус Трэвел»", "ООО «Глобус Трэвел»"}, {47, false, "Старт", "ООО «Старт»"}, {48, true, "Пусто", ""}};
+  for (const Case& C : PlainCases) {
+    std::string Name;
+    EXPECT_EQ(GetReferenceRecordDisplayNameWorker(Plain.Lookup, Variant(C.Id), RU, C.ShortWhenEmpty, "Name", "ShortName", "ExternalOwned", Name),
+              C.Text)
+        << C.Id;
+    EXPECT_EQ(Name, C.Name) << C.Id;
+  }
 }
 
 TEST(TextHelpers, JoinCollapseContainsSpo) {
