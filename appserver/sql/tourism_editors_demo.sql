@@ -12,5 +12,8 @@ INSERT INTO vkc_serviceset (Id, ShortName, Name_MultiLanguage, ServiceTypeId, Ho
   (8, 'Старт-экск.', 'RUS=Экскурсии «Старт» (архив)|EN=Start excursions (archive)', 101, NULL, 11, 0, 0),
   (9, 'Глобус', 'RUS=Услуги «Глобус Трэвел»|EN=Globus Travel services', 101, NULL, 46, 0, 1);
 -- Globus Travel (partner 46) and its service set belong to the supplier Sea Star Hotel LLC (partner 40).
+-- The juridical person of Globus Travel (236) is that partner's. The equipment rental (partner 233) is
+-- named by two partners, so that whose it would be cannot be told; Sport and Leisure (232) by Sea Star
+-- Hotel alone.
 INSERT INTO vkc_externalowner (Id, ObjectKind, ObjectId, OwnerId, ExternalOwnerKind) VALUES
-  (1, 1, 46, 40, 2);
+  (1, 1, 46, 40, 2), (2, 2, 236, 46, 2), (3, 1, 233, 200, 2), (4, 1, 233, 46, 2), (5, 1, 232, 40, 2);

@@ -8,10 +8,13 @@
 #include "controls/pulVclUtils.h"
 #include "framework/edit/garClientEdFrame.h"
 #include "framework/garAppFramework.h"
+#include "framework/garDBClient.h"
+#include "runtime/pulExceptions.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulVariants.h"
 #include "tourism/cards/vkcCardEditors.h"
+#include "tourism/common/vkcCommonDm.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcReferenceBookDm.h"
 #include "tourism/common/vkcTextUtils.h"
@@ -21,6 +24,21 @@ namespace {
 constexpr const char* ForbiddenText =
     "Изменение документа сотрудникам компании туроператора запрещено. Владельцем документа является внешний клиент";
 constexpr const char* ConfirmText = "Владельцем документа является внешний клиент. Вы действительно хотите изменить документ?";
+constexpr const char* AmbiguousText = "Несколько ссылок на документ, нельзя однозначно определить владельца.";
+constexpr const char* PendingLinksText = "Для привязки внешнего владельца необходимо сохранить ранее привязанные объекты.";
+constexpr const char* SaveOwnerQuestion = "Для сохранения изменений необходимо сохранить договор с партнером. Продолжить?";
+constexpr const char* OwnerNotSavedText = "Документ владельца не сохраняется.";
+
+int IndexOfObject(const TvkcObjectOfExternalOwnerList& List, const TgarClientEditFrame* Frame) {
+  for (size_t I = 0; I < List.size(); ++I)
+    if (Frame && List[I].Frame == Frame) return int(I);
+  return -1;
+}
+
+// A refused change of an object's box: the box shows its value before the change again.
+void PutBoxBack(TgarCustomEdit* CheckBox) {
+  if (CheckBox) CheckBox->SetEditValueAsTyped(Variant(!VarToBoolOrFalse(CheckBox->EditValue())), true);
+}
 
 using TState = TpulDataFrameState;
 
@@ -40,6 +58,12 @@ std::function<bool()>& TvkcExternalOwnedControlRule::ModifyRightHook() {
 TvkcExternalOwnedControlRule::TvkcExternalOwnedControlRule(TgarClientEditFrame* Frame, TgarDBCheckBox* CheckBox,
                                                            TgarCustomEdit* GuardedEdit, int ObjectKind, bool AlwaysHideCheckBox)
     : FFrame(Frame), FCheckBox(CheckBox), FGuardedEdit(GuardedEdit), FObjectKind(ObjectKind), FAlwaysHideCheckBox(AlwaysHideCheckBox) {
+  FInitialCaption = FCheckBox->GetProperties()->Caption();
+  FOwners = std::make_unique<TgarClientDataSet>();
+  FOwners->SetProviderName("vkc_GetExternalOwnerPartner");
+  if (TvkcCommonData* Common = vkcCommonData()) FOwners->SetChildConnection(&Common->ccCommon);
+  FOwners->Params().CreateParam(ftInteger, "ObjectKind", ptInput).SetValue(Variant(ObjectKind));
+  FOwners->Params().CreateParam(ftInteger, "Id", ptInput);
   FPreviousBoxHandler = FCheckBox->OnEditValueChanged;
   FCheckBox->OnEditValueChanged = [this](TgarCustomEdit* Sender) {
     if (FPreviousBoxHandler) FPreviousBoxHandler(Sender);
@@ -93,10 +117,20 @@ void TvkcExternalOwnedControlRule::ApplyExternalOwned(bool IsNew, bool OwnedValu
   UpdateControls(IsNew ? OwnerExternal : Stored, Remember);
 }
 
-void TvkcExternalOwnedControlRule::UpdateControls(bool Owned, bool Remember) {
+void TvkcExternalOwnedControlRule::UpdateControls(bool Owned, bool Remember, bool NoReload) {
   FCheckBox->setVisible(!FAlwaysHideCheckBox && (Owned || OnOwner));
   // The code of an outside system's record is its key there: it stays as that system gave it.
   if (FGuardedEdit) SetEditorReadOnly(FGuardedEdit, !IsNewRecord() && BoxChecked());
+  if (!FCheckBox->isHidden()) {
+    // Read again for a record just read (for viewing or straight for editing) or saved.
+    const TState State = FFrame->DataFrame()->State();
+    if (!NoReload && (Remember || State == TState::dsBrowse || State == TState::dsApplied || State == TState::dsModifyPrepared))
+      ReloadOwners();
+    // The box names the owner it means (at an open the box may not show the record's value yet).
+    const bool Checked = BoxChecked() || (Remember && Owned);
+    const std::string Owner = Checked && FOwners->Active() ? OwnerName() : std::string();
+    FCheckBox->GetProperties()->SetCaption(Owner.empty() ? FInitialCaption : FInitialCaption + "\r\n(" + Owner + ")");
+  }
   if (Remember) {
     FModifyConfirmed = !Owned;
     FPreviousValue = FCurrentValue;
@@ -137,9 +171,129 @@ void TvkcExternalOwnedControlRule::BoxEdited() {
       SkipAmbiguityCheck = true;
     else
       FCheckBox->SetEditValueAsTyped(Variant(true), true);
+  } else if (!SkipAmbiguityCheck && HasAmbiguousOwner()) {
+    // Whose record it is must be clear before it is marked an outside owner's.
+    ShowWarning(AmbiguousText);
+    FCheckBox->SetEditValueAsTyped(Variant(false), true);
   }
   if (OnOwner) OnOwner(FFrame, FCheckBox, OwnerId, false, nullptr);
-  UpdateControls(VarToBoolOrFalse(FCurrentValue), false);
+  UpdateControls(VarToBoolOrFalse(FCurrentValue), false, true);
+}
+
+void TvkcExternalOwnedControlRule::ReloadOwners() {
+  TDataSet* D = FFrame->DataSet();
+  TField* Id = D && D->Active() && !D->IsEmpty() ? D->FindField("Id") : nullptr;
+  FOwners->Close();
+  if (!Id || Id->IsNull() || !FOwners->ChildConnection()) return;
+  FOwners->Params().ParamByName("Id").SetValue(Id->Value());
+  try {
+    FOwners->Open();
+  } catch (const std::exception&) {
+    // Without the owners the box keeps its plain caption.
+  }
+}
+
+std::string TvkcExternalOwnedControlRule::OwnerName() const {
+  if (!FOwners->Active() || FOwners->IsEmpty()) return {};
+  const bool Hotel = FOwners->FieldByName("ExternalOwnerKind")->AsInteger() == 1;
+  TpulCustomClientDataSet* Lookup = FindVkcLookup(Hotel ? "cdsHotelLookup" : "cdsPartnerLookup");
+  if (!Lookup) return {};
+  return GetReferenceRecordDisplayName(*Lookup, FOwners->FieldByName("Id")->Value(), VkcCurrentLanguage(), true,
+                                       Hotel ? "Name_multilanguage" : "Name", "ShortName", "ExternalOwned");
+}
+
+bool TvkcExternalOwnedControlRule::HasAmbiguousOwner() {
+  ApplyExternalOwned(IsNewRecord(), false, false);
+  // Owners never read (the box was hidden when the record was) are read now: unread is not unowned.
+  if (!FOwners->Active()) ReloadOwners();
+  if (!FOwners->Active()) return false;
+  const int Rows = FOwners->RecordCount();
+  if (Rows > 1) return true;
+  if (Rows == 1) return !VarSameValues(FOwners->FieldByName("Id")->Value(), OwnerId);
+  return false;
+}
+
+// ---- the owning document's side ---------------------------------------------------------------------
+
+void TvkcExternalOwnedControlRule::HandleOwnedObjectEvent(TpulCustomDataFrame* OwnerDataFrame, TgarClientEditFrame* ObjectFrame,
+                                                          Variant& OwnerId, const TBindProc& BindProc,
+                                                          TvkcObjectOfExternalOwnerList& List, bool Bind, const TResetProc& Reset,
+                                                          TgarCustomEdit* CheckBox) {
+  TDataSet* Owner = OwnerDataFrame ? OwnerDataFrame->GetDataSet() : nullptr;
+  TField* Id = Owner && Owner->Active() ? Owner->FindField("Id") : nullptr;
+  OwnerId = Id ? Id->Value() : Variant::Null();
+  const int Index = IndexOfObject(List, ObjectFrame);
+  if (Reset) {
+    if (CheckBox) {
+      if (Index < 0) List.push_back({ObjectFrame, Reset, false});
+    } else if (Index >= 0) {
+      List[size_t(Index)].Frame = nullptr;
+    }
+    return;
+  }
+  if (!Bind) {
+    try {
+      CheckPendingOwnerLinks(List, Index);
+      if (BindProc) BindProc(ObjectFrame, Index, CheckBox && VarToBoolOrFalse(CheckBox->EditValue()));
+    } catch (...) {
+      PutBoxBack(CheckBox);
+    }
+    return;
+  }
+  // An object no longer listed (its owner closed meanwhile) has nothing to save.
+  if (Index < 0 || !List[size_t(Index)].Modified) return;
+  List[size_t(Index)].Modified = false;
+  if (ObjectFrame && ObjectFrame->DataFrame()->State() == TState::dsNew) return;
+  if (!ConfirmWarning(SaveOwnerQuestion)) {
+    PutBoxBack(CheckBox);
+    return;
+  }
+  bool Saved = false;
+  try {
+    Saved = OwnerDataFrame && OwnerDataFrame->Apply();
+  } catch (const EAbort&) {
+  }
+  if (!Saved) throw EpulError(OwnerNotSavedText);
+}
+
+void TvkcExternalOwnedControlRule::UpdateOwnerLink(bool Applies, bool Bind, const Variant& ObjectValue, const Variant& OwnerValue,
+                                                   const std::string& ObjectField, const std::string& OwnerField,
+                                                   TvkcObjectOfExternalOwner& Entry, TpulCustomDataFrame* DetailFrame) {
+  if (!Applies || !DetailFrame) return;
+  TDataSet* D = DetailFrame->GetDataSet();
+  if (!D) Abort();
+  const bool Found = D->Active() && D->Locate(OwnerField + ";" + ObjectField, VarArrayOf({OwnerValue, ObjectValue}), {});
+  if (Bind) {
+    if (Found) return;
+    if (!DetailFrame->New()) Abort();
+    D->FieldByName(OwnerField)->SetValue(OwnerValue);
+    D->FieldByName(ObjectField)->SetValue(ObjectValue);
+    if (!DetailFrame->Apply()) Abort();
+  } else {
+    if (!Found) return;
+    if (!DetailFrame->Delete()) Abort();
+  }
+  Entry.Modified = true;
+}
+
+void TvkcExternalOwnedControlRule::CheckPendingOwnerLinks(const TvkcObjectOfExternalOwnerList& List, int Index) {
+  for (size_t I = 0; I < List.size(); ++I)
+    if (int(I) != Index && List[I].Frame && List[I].Modified) {
+      ShowWarning(PendingLinksText);
+      Abort();
+    }
+}
+
+void TvkcExternalOwnedControlRule::ResetOwnedObjects(TvkcObjectOfExternalOwnerList& List) {
+  // A reset may close frames that report back into the list: walk a copy.
+  const TvkcObjectOfExternalOwnerList Objects = List;
+  List.clear();
+  for (const TvkcObjectOfExternalOwner& O : Objects)
+    if (O.Frame && O.OnReset) O.OnReset(false);
+}
+
+void TvkcExternalOwnedControlRule::ClearOwnedObjectMarks(TvkcObjectOfExternalOwnerList& List) {
+  for (TvkcObjectOfExternalOwner& O : List) O.Modified = false;
 }
 
 std::string TvkcExternalOwnedControlRule::GetRecordText() const {

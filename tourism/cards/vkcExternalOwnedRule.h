@@ -6,14 +6,20 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "clientdata/pulDataFrame.h"
 #include "runtime/Variant.h"
 
+class TgarClientDataSet;
 class TgarClientEditFrame;
 class TgarCustomEdit;
 class TgarDBCheckBox;
+class TpulCustomDataFrame;
+struct TvkcObjectOfExternalOwner;
+using TvkcObjectOfExternalOwnerList = std::vector<TvkcObjectOfExternalOwner>;
 
 class TvkcExternalOwnedControlRule {
 public:
@@ -22,6 +28,10 @@ public:
   // rule's way back when the owner lets the record go.
   using TOwnerEvent = std::function<void(TgarClientEditFrame* Frame, TgarCustomEdit* CheckBox, Variant& OwnerId, bool Bind,
                                          const TResetProc& Reset)>;
+
+  // The owning document's handler of what an object reports: the object frame, its index in the
+  // owner's list (-1: not listed) and whether its box is ticked now.
+  using TBindProc = std::function<void(TgarClientEditFrame* ObjectFrame, int Index, bool Checked)>;
 
   // ObjectKind: 1 partner, 2 juridical person, 3 bank.
   TvkcExternalOwnedControlRule(TgarClientEditFrame* Frame, TgarDBCheckBox* CheckBox, TgarCustomEdit* GuardedEdit,
@@ -58,8 +68,36 @@ public:
   // asoExternalOwnedModify by default).
   static std::function<bool()>& ModifyRightHook();
 
+  // The outside owners of the record as last read (Id, ExternalOwnerKind: 1 a hotel, else a partner).
+  TgarClientDataSet& Owners() const { return *FOwners; }
+  // Whether the record has several outside owners, or one other than OwnerId (read again first).
+  bool HasAmbiguousOwner();
+
+  // ---- the owning document's side -----------------------------------------------------------------
+  // The body of an owner's OnOwner: OwnerId becomes the owner's Id. An object registering (Reset and
+  // CheckBox given) is listed once; one closing (Reset, no box) loses its frame; a changed box (no
+  // Reset, not Bind) is checked against the other objects' unsaved links and handed to BindProc; a
+  // saved object (Bind) whose link changed asks to save the owner and saves it. A refusal puts the
+  // box back.
+  static void HandleOwnedObjectEvent(TpulCustomDataFrame* OwnerDataFrame, TgarClientEditFrame* ObjectFrame, Variant& OwnerId,
+                                     const TBindProc& BindProc, TvkcObjectOfExternalOwnerList& List, bool Bind,
+                                     const TResetProc& Reset, TgarCustomEdit* CheckBox);
+  // Adds (Bind) or removes the owner's link row (OwnerField, ObjectField = OwnerValue, ObjectValue)
+  // in the detail frame when Applies; a done change marks the entry. A failure aborts.
+  static void UpdateOwnerLink(bool Applies, bool Bind, const Variant& ObjectValue, const Variant& OwnerValue,
+                              const std::string& ObjectField, const std::string& OwnerField, TvkcObjectOfExternalOwner& Entry,
+                              TpulCustomDataFrame* DetailFrame);
+  // Warns and aborts while an object other than Index has a link not saved yet.
+  static void CheckPendingOwnerLinks(const TvkcObjectOfExternalOwnerList& List, int Index);
+  // The owner closes: every object still open is let go, and the list emptied.
+  static void ResetOwnedObjects(TvkcObjectOfExternalOwnerList& List);
+  // The owner was saved: no link is pending.
+  static void ClearOwnedObjectMarks(TvkcObjectOfExternalOwnerList& List);
+
 private:
-  void UpdateControls(bool Owned, bool Remember);
+  void UpdateControls(bool Owned, bool Remember, bool NoReload = false);
+  void ReloadOwners();
+  std::string OwnerName() const;
   bool ConfirmModify();
   bool ConfirmAndLockEdit();
   void BoxEdited();
@@ -74,4 +112,14 @@ private:
   bool FModifyConfirmed = false;
   Variant FCurrentValue, FPreviousValue;
   std::function<void(TgarCustomEdit*)> FPreviousBoxHandler;
+  std::string FInitialCaption;
+  std::unique_ptr<TgarClientDataSet> FOwners;
+};
+
+// An object an owning document bound (a juridical person's card of a partner's card): its frame
+// (nullptr once it closed), its way back, and whether its link to the owner changed unsaved.
+struct TvkcObjectOfExternalOwner {
+  TgarClientEditFrame* Frame = nullptr;
+  TvkcExternalOwnedControlRule::TResetProc OnReset;
+  bool Modified = false;
 };

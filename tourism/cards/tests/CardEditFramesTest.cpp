@@ -529,6 +529,166 @@ TEST_F(TCardEditFrames, ThePersonSearchShowsOtherMainOrganisationsClientsOnlyToT
   CanAccessFullOrgListHook() = SavedRight;
 }
 
+// The mark of an outside system's record names its owner; a record that two partners name cannot
+// be marked as an outside owner's, one that its owning document's partner alone names can.
+TEST_F(TCardEditFrames, TheMarkNamesTheOutsideOwnerAndIsRefusedWhileTheOwnerIsAmbiguous) {
+  TDialogScript Script;
+  {
+    TvkcJuridicalPersonEditFrame J;
+    ASSERT_TRUE(J.Open(Variant(236), true, false));
+    const std::string Caption = J.eExternalOwned->GetProperties()->Caption();
+    EXPECT_EQ(Caption.rfind("Владельцем является внешний клиент\r\n(", 0), 0u) << Caption;
+    EXPECT_NE(Caption.find("Глобус Трэвел"), std::string::npos) << Caption;
+    EXPECT_EQ(Caption.back(), ')');
+  }
+  const struct {
+    int Partner, Owner;
+    bool Marked;
+  } Cases[] = {{233, 46, false}, {232, 40, true}, {232, 46, false}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.Partner) + " bound to " + std::to_string(C.Owner));
+    TvkcPartnerEditFrame F;
+    // Bound to an owning document, as the document binds the cards it opens.
+    F.Rule().OnOwner = [&C](TgarClientEditFrame*, TgarCustomEdit*, Variant& OwnerId, bool,
+                            const TvkcExternalOwnedControlRule::TResetProc&) { OwnerId = Variant(C.Owner); };
+    ASSERT_TRUE(F.Edit(Variant(C.Partner), false));
+    ASSERT_FALSE(F.eExternalOwned->isHidden());
+    Script.Seen.clear();
+    if (!C.Marked) Script.Answers = {Message("OK")};
+    Type(F.eExternalOwned, Variant(true));
+    EXPECT_EQ(VarToBoolOrFalse(F.DataSet()->FieldByName("ExternalOwned")->Value()), C.Marked);
+    EXPECT_EQ(F.Rule().BoxChecked(), C.Marked);
+    if (!C.Marked) {
+      ASSERT_EQ(Script.Seen.size(), 1u);
+      EXPECT_NE(Script.Seen[0].find("Несколько ссылок на документ, нельзя однозначно определить владельца."), std::string::npos)
+          << Script.Seen[0];
+    }
+    EXPECT_TRUE(Script.Answers.empty());
+    F.DataFrame()->Cancel();
+    F.Rule().OnOwner = nullptr;
+  }
+}
+
+// The owning document's side: objects register once and lose their frame when they close; a
+// changed box goes to the owner's handler unless another object's link is still unsaved; a saved
+// object whose link changed asks to save the owner; the owner's close lets every open object go.
+TEST_F(TCardEditFrames, AnOwnerKeepsItsObjectsAndSavesItselfWhenAnObjectsLinkChanged) {
+  using R = TvkcExternalOwnedControlRule;
+  TDialogScript Script;
+  TvkcPartnerEditFrame Owner;
+  ASSERT_TRUE(Owner.Edit(Variant(210), false));
+  TDataSet& Links = *Owner.dfVkc_partnerjuridicalperson->GetDataSet();
+  ASSERT_EQ(Links.RecordCount(), 1);
+  // Two object cards (not opened: only their frames count here) with their boxes.
+  TvkcJuridicalPersonEditFrame A, B;
+  TpulForm Form;
+  auto* BoxA = new TgarCheckBox(&Form);
+  auto* BoxB = new TgarCheckBox(&Form);
+  BoxA->SetEditValue(Variant(false));
+  BoxB->SetEditValue(Variant(false));
+  TvkcObjectOfExternalOwnerList List;
+  int ResetsA = 0, ResetsB = 0;
+  Variant OwnerId;
+  for (auto [Frame, Box, Resets] : {std::tuple{&A, BoxA, &ResetsA}, std::tuple{&A, BoxA, &ResetsA}, std::tuple{&B, BoxB, &ResetsB}})
+    R::HandleOwnedObjectEvent(Owner.DataFrame(), Frame, OwnerId, nullptr, List, false, [Resets](bool Keep) { *Resets += Keep ? 100 : 1; },
+                              Box);
+  ASSERT_EQ(List.size(), 2u);
+  EXPECT_EQ(VarToIntDef(OwnerId, 0), 210);
+
+  // A's box ticked: the owner's handler links A's juridical person (211) to the partner.
+  std::vector<std::pair<int, bool>> Calls;
+  const R::TBindProc BindProc = [&](TgarClientEditFrame*, int Index, bool Checked) {
+    Calls.emplace_back(Index, Checked);
+    R::UpdateOwnerLink(true, Checked, Variant(211), OwnerId, "JuridicalPersonId", "PartnerId", List[size_t(Index)],
+                       Owner.dfVkc_partnerjuridicalperson);
+  };
+  BoxA->SetEditValue(Variant(true));
+  R::HandleOwnedObjectEvent(Owner.DataFrame(), &A, OwnerId, BindProc, List, false, nullptr, BoxA);
+  EXPECT_EQ(Calls, (std::vector<std::pair<int, bool>>{{0, true}}));
+  EXPECT_TRUE(List[0].Modified);
+  EXPECT_EQ(Links.RecordCount(), 2);
+  // Linked twice: nothing more.
+  R::UpdateOwnerLink(true, true, Variant(211), OwnerId, "JuridicalPersonId", "PartnerId", List[1], Owner.dfVkc_partnerjuridicalperson);
+  EXPECT_FALSE(List[1].Modified);
+
+  // B's box ticked while A's link is not saved: refused, B's box back, the handler not asked.
+  BoxB->SetEditValue(Variant(true));
+  Script.Answers = {Message("OK")};
+  R::HandleOwnedObjectEvent(Owner.DataFrame(), &B, OwnerId, BindProc, List, false, nullptr, BoxB);
+  ASSERT_EQ(Script.Seen.size(), 1u);
+  EXPECT_NE(Script.Seen[0].find("Для привязки внешнего владельца необходимо сохранить ранее привязанные объекты."), std::string::npos)
+      << Script.Seen[0];
+  EXPECT_FALSE(VarToBoolOrFalse(BoxB->EditValue()));
+  EXPECT_EQ(Calls.size(), 1u);
+
+  // A saved: the owner must be saved too. Cancel puts A's box back and saves nothing.
+  Script.Seen.clear();
+  Script.Answers = {Message("Cancel")};
+  R::HandleOwnedObjectEvent(Owner.DataFrame(), &A, OwnerId, nullptr, List, true, nullptr, BoxA);
+  ASSERT_EQ(Script.Seen.size(), 1u);
+  EXPECT_NE(Script.Seen[0].find("Для сохранения изменений необходимо сохранить договор с партнером. Продолжить?"), std::string::npos);
+  EXPECT_FALSE(VarToBoolOrFalse(BoxA->EditValue()));
+  EXPECT_FALSE(List[0].Modified);
+  EXPECT_NE(Owner.DataFrame()->State(), TpulDataFrameState::dsBrowse);
+  // OK saves the owner with the new link; an unchanged object asks nothing.
+  List[0].Modified = true;
+  Script.Seen.clear();
+  Script.Answers = {Message("OK")};
+  R::HandleOwnedObjectEvent(Owner.DataFrame(), &A, OwnerId, nullptr, List, true, nullptr, BoxA);
+  EXPECT_EQ(Script.Seen.size(), 1u);
+  EXPECT_EQ(Owner.DataFrame()->State(), TpulDataFrameState::dsBrowse);
+  R::HandleOwnedObjectEvent(Owner.DataFrame(), &A, OwnerId, nullptr, List, true, nullptr, BoxA);
+  EXPECT_EQ(Script.Seen.size(), 1u);
+  {
+    TvkcPartnerEditFrame Again;
+    ASSERT_TRUE(Again.Open(Variant(210), true, false));
+    EXPECT_EQ(Again.dfVkc_partnerjuridicalperson->GetDataSet()->RecordCount(), 2);
+  }
+  // The link goes again (the demo stays as it was).
+  ASSERT_TRUE(Owner.DataFrame()->Edit());
+  R::UpdateOwnerLink(true, false, Variant(211), OwnerId, "JuridicalPersonId", "PartnerId", List[0], Owner.dfVkc_partnerjuridicalperson);
+  EXPECT_EQ(Links.RecordCount(), 1);
+  ASSERT_TRUE(Owner.DataFrame()->Apply());
+
+  // B closes; the owner's close lets A go, once; the marks of a saved owner are cleared.
+  R::HandleOwnedObjectEvent(Owner.DataFrame(), &B, OwnerId, nullptr, List, false, [](bool) {}, nullptr);
+  EXPECT_EQ(List[1].Frame, nullptr);
+  List[0].Modified = List[1].Modified = true;
+  R::ClearOwnedObjectMarks(List);
+  EXPECT_FALSE(List[0].Modified || List[1].Modified);
+  R::ResetOwnedObjects(List);
+  EXPECT_TRUE(List.empty());
+  EXPECT_EQ(ResetsA, 1);
+  EXPECT_EQ(ResetsB, 0);
+  // An object that is not listed reports a save: nothing happens.
+  R::HandleOwnedObjectEvent(Owner.DataFrame(), &B, OwnerId, nullptr, List, true, nullptr, BoxB);
+  EXPECT_EQ(Script.Seen.size(), 1u);
+}
+
+// A new juridical person of an unsaved owner asks before its people's list opens to save both,
+// naming both; Cancel saves nothing.
+TEST_F(TCardEditFrames, ANewJuridicalPersonOfAnUnsavedOwnerAsksToSaveBothBeforeItsPeopleAreListed) {
+  TDialogScript Script;
+  TvkcJuridicalPersonEditFrame F;
+  ASSERT_TRUE(F.New());
+  int Asked = 0;
+  F.Bind(3, [&](TvkcJuridicalPersonEditFrame*, bool& Saved, Variant&, std::string& Text) {
+    ++Asked;
+    Saved = false;
+    Text = "партнера «Новый»";
+  }, nullptr);
+  Script.Answers = {Message("Cancel")};
+  F.ConfirmOwnerSaved();
+  EXPECT_EQ(Asked, 1);
+  ASSERT_EQ(Script.Seen.size(), 1u);
+  EXPECT_NE(Script.Seen[0].find("Для выбора контакта необходимо выполнить сохранение юридического лица и партнера «Новый». Продолжить?"),
+            std::string::npos)
+      << Script.Seen[0];
+  EXPECT_EQ(F.DataFrame()->State(), TpulDataFrameState::dsNew);
+  F.Bind(0, nullptr, nullptr);
+  F.DataFrame()->Cancel();
+}
+
 TEST_F(TCardEditFrames, AnAccountWithoutABankFindsOneByBicAndOneWithABankOpensTheBanksCard) {
   TDialogScript Script;
   TvkcJuridicalPersonEditFrame F;
