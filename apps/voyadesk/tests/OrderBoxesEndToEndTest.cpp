@@ -5,6 +5,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include "connection/ui/tests/DialogAnswers.h"
 #include "testkit/DesktopTestKit.h"
@@ -30,6 +32,8 @@
 #include "orders/boxes/vkoMemberVerificationDlg.h"
 #include "orders/boxes/vkoOrderBookTouristsEditDlg.h"
 #include "orders/boxes/vkoOrderBookTouristsListBx.h"
+#include "orders/model/vkoOrderBookFrameTree.h"
+#include "tourism/cards/vkcPersonEditFrm.h"
 #include "clientdata/pulDataFrame.h"
 #include "controls/pulForms.h"
 #include "controls/pulDialogs.h"
@@ -83,6 +87,14 @@ TEST(OrderBoxesEndToEnd, AHotelOrderIsPricedInItsBox) {
     EXPECT_FALSE(Footers[1].empty());
     QApplication::processEvents();
     EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "OrderBoxesEndToEndPriced").empty());
+    // The per-line view names each line: its group row by the line's short text, its hint the long one.
+    Price->gCost->setCurrentWidget(Price->gvServiceCost);
+    TgarGridDBDataController* Lines = Price->gvServiceCost->DataController();
+    ASSERT_GE(Lines->rowCount(), 1);
+    const std::string Line = "Проживание: Морск.звезда, Сочи, с 25.10.2026 на 1 сутки, STD STD, SGL, (#1), Основное место, ADL";
+    EXPECT_EQ(Lines->index(0, 0).data().toString().toStdString(), "Услуга: " + Line + " (1)");
+    EXPECT_EQ(Lines->ColumnByName("gvServiceCostNumberLine")->OnGetHint(Lines, 0), Line);
+    Price->gCost->setCurrentWidget(Price->gvCost);
 
     Price->bDetail->click();
     ASSERT_TRUE(Errors.empty()) << Errors.front();
@@ -483,5 +495,73 @@ TEST(OrderBoxesEndToEnd, AnOrderIsShownReadOnlyBesideTheBoxThatEditsIt) {
   Editor->GetDataFrame()->Cancel();
   Editor.reset();
   SetModalFormTestHook(nullptr);
+  Client.App->Stop();
+}
+
+// Demo book 1532's customer is a private person who travels. In the book's tourists dialog his
+// row's name opens his person card; the phone and passport saved there land on the stand-in's
+// person, in the book's person record and, with the book's save, in the customer's tourist row.
+TEST(OrderBoxesEndToEnd, TheCustomersRowOfTheTouristsDialogEditsHisPersonCard) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  {
+    auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    Editor->resize(1200, 760);
+    ASSERT_TRUE(Editor->Edit(Variant(23), false));
+    Editor->show();
+    TpulCustomDataFrame* Tourists = Editor->Book().GetTouristDataFrame();
+    std::vector<std::string> Messages;
+    int Cards = 0;
+    SetModalFormTestHook([&](TpulForm& F) {
+      auto* Card = F.findChild<TvkcPersonEditFrame*>();
+      if (!Card) {
+        if (!PassOverSaveChecks(F)) AnswerModalFormYes(F, Messages);
+        return;
+      }
+      ++Cards;
+      EXPECT_EQ(Card->GetIdentityText(), "Иванов Иван Петрович");
+      ASSERT_TRUE(Card->DataFrame()->IsEditing() || Card->DataFrame()->Edit());
+      Card->DataSet()->FieldByName("Phone")->SetAsString("+7 912 777-66-55");
+      Card->DataSet()->FieldByName("PassportNumber")->SetAsString("4510 765432");
+      ASSERT_TRUE(Card->Apply());
+      F.SetModalResult(mrOk);
+    });
+    bool Shown = false;
+    QTimer::singleShot(0, [&] {
+      auto* Dialog = qobject_cast<TvkoOrderBookTouristsEditDialog*>(QApplication::activeModalWidget());
+      if (!Dialog) return;
+      Shown = true;
+      TgarGridDBTableView* View = Dialog->vkoOrderBookTouristsListBox->dgvTourist;
+      TgarGridDBDataController* C = View->DataController();
+      if (!Tourists->GetDataSet()->Locate("IsCustomer", Variant(true), 0)) return Dialog->bCancel->click();
+      View->setFocus();
+      View->setCurrentIndex(C->IndexOfRecord(C->CurrentRecordIndex(), C->IndexOfColumn(C->ColumnByFieldName("FullName_multilanguage"))));
+      QTest::keyClick(View, Qt::Key_X);
+      QApplication::processEvents();
+      QApplication::processEvents();
+      Dialog->resize(900, 500);
+      RenderWidgetToPng(Dialog, "TouristsDialogAfterThePersonCard");
+      Dialog->bOK->click();
+    });
+    EXPECT_TRUE(Editor->EditTouristsInDialog());
+    EXPECT_TRUE(Shown);
+    EXPECT_EQ(Cards, 1);
+    TDataSet* D = Tourists->GetDataSet();
+    ASSERT_TRUE(D->Locate("IsCustomer", Variant(true), 0));
+    EXPECT_EQ(D->FieldByName("PassportData")->AsString(), "4510 765432");
+    TDataSet* Person = Editor->Book().GetPersonDataFrame()->GetDataSet();
+    ASSERT_EQ(Person->RecordCount(), 1);
+    EXPECT_EQ(Person->FieldByName("Id")->AsInteger(), 1);
+    ASSERT_TRUE(Editor->Apply());
+    SetModalFormTestHook(nullptr);
+    EXPECT_TRUE(Messages.empty()) << Messages.front();
+    Editor->Close();
+  }
+  {
+    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+    std::lock_guard G(Db.Lock());
+    EXPECT_EQ(Db.Query("SELECT Phone FROM vkc_physicalperson WHERE Id = 1").Rows.at(0).at(0).AsString(), "+7 912 777-66-55");
+    EXPECT_EQ(Db.Query("SELECT PassportData FROM vko_tourist WHERE Id = 105").Rows.at(0).at(0).AsString(), "4510 765432");
+  }
   Client.App->Stop();
 }
