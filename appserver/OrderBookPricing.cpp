@@ -48,6 +48,18 @@ std::vector<TOrderCalcLine> ReadOrderCalcLines(std::string_view B) {
     R.NonStandardServiceId = Int32At(L, 152);
     R.IsAvoided = Int16At(L, 216);
     R.IsPacketLine = Int32At(L, 234) == 1;
+    R.RoomCategoryId = Int32At(L, 60);
+    R.RoomPlacingId = Int32At(L, 64);
+    R.IsAdditional = Int32At(L, 72);
+    R.CarrierId = Int32At(L, 80);
+    R.DeparturePointId = Int32At(L, 92);
+    R.ArrivalPointId = Int32At(L, 96);
+    R.TransportClassId = Int32At(L, 100);
+    R.IsRoundTrip = Int32At(L, 104) == 1;
+    R.DepartureTransferZoneId = Int32At(L, 136);
+    R.ArrivalTransferZoneId = Int32At(L, 140);
+    R.ServiceSetId = Int32At(L, 144);
+    R.TouristTypeId = Int32At(L, 160);
     Lines.push_back(R);
   }
   return Lines;

@@ -28,6 +28,12 @@ struct TOrderCalcLine {
   int32_t AbodePacketId = 0;
   bool IsPacketLine = false;
   int16_t IsAvoided = -1;  // -1 Null, 0, 1
+  // What names the line in the answer (0: none; IsAdditional -1: none).
+  int32_t RoomCategoryId = 0, RoomPlacingId = 0, IsAdditional = -1;
+  int32_t CarrierId = 0, DeparturePointId = 0, ArrivalPointId = 0, TransportClassId = 0;
+  bool IsRoundTrip = false;
+  int32_t DepartureTransferZoneId = 0, ArrivalTransferZoneId = 0;
+  int32_t ServiceSetId = 0, TouristTypeId = 0;
 };
 
 inline constexpr size_t OrderCalcLineSize = 238;

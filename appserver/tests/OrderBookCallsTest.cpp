@@ -130,6 +130,41 @@ TEST(OrderBookCalls, PricesAnswerOrderTotalsAndLineResults) {
   EXPECT_TRUE(Lines.FieldByName("IsCustomerNoPrice")->AsBoolean());
 }
 
+TEST(OrderBookCalls, ALineResultCarriesTheValuesThatNameItsLine) {
+  TBookCallsServer S;
+  std::string Place = CalcLine(0, 100, 106, 7, 1, 0);
+  std::string Service = CalcLine(1, 100, 101, 2, 0, 70);
+  auto Int = [](std::string& B, size_t At, int32_t V) { std::memcpy(B.data() + At, &V, 4); };
+  Int(Place, 60, 11);   // room category
+  Int(Place, 64, 3);    // placing
+  Int(Place, 72, 0);    // a main place
+  Int(Service, 144, 5);  // service set
+  Int(Service, 160, 1);  // tourist type
+  Int(Service, 72, -1);  // no place
+  const Variant Answer =
+      CalculateOrderPrices(S.Db(), VarArrayOf({Header(101, 7, Place), Header(104, 8, Service)}), 0);
+  TpulClientDataSet Lines;
+  Lines.SetData(VarArrayGet(Answer, {1}));
+  ASSERT_TRUE(Lines.Locate("NumberLine", Variant(0), 0));
+  EXPECT_EQ(Lines.FieldByName("HotelId")->AsInteger(), 1);
+  EXPECT_EQ(Lines.FieldByName("RoomCategoryId")->AsInteger(), 11);
+  EXPECT_EQ(Lines.FieldByName("RoomPlacingId")->AsInteger(), 3);
+  EXPECT_FALSE(Lines.FieldByName("IsAdditional")->IsNull());
+  EXPECT_FALSE(Lines.FieldByName("IsAdditional")->AsBoolean());
+  EXPECT_EQ(Lines.FieldByName("BeginDate")->AsFloat(), 100);
+  EXPECT_EQ(Lines.FieldByName("EndDate")->AsFloat(), 106);
+  EXPECT_EQ(Lines.FieldByName("OrderAmount")->AsInteger(), 7);
+  EXPECT_TRUE(Lines.FieldByName("ServiceId")->IsNull());
+  EXPECT_TRUE(Lines.FieldByName("IsRoundTrip")->IsNull());
+  ASSERT_TRUE(Lines.Locate("NumberLine", Variant(1), 0));
+  EXPECT_EQ(Lines.FieldByName("OrderType")->AsInteger(), 104);
+  EXPECT_EQ(Lines.FieldByName("ServiceId")->AsInteger(), 70);
+  EXPECT_EQ(Lines.FieldByName("ServiceSetId")->AsInteger(), 5);
+  EXPECT_EQ(Lines.FieldByName("TouristTypeId")->AsInteger(), 1);
+  EXPECT_TRUE(Lines.FieldByName("HotelId")->IsNull());
+  EXPECT_TRUE(Lines.FieldByName("IsAdditional")->IsNull());
+}
+
 TEST(OrderBookCalls, BalanceCommentsAndGateway) {
   TBookCallsServer S;
   const Variant Balance = CustomerBalance(S.Db(), Variant::Null(), Variant(3));

@@ -31,6 +31,7 @@
 #include "orders/model/vkoCommonClientOrderBookCalcPrice.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderCostFields.h"
+#include "orders/model/vkoOrderDetailTexts.h"
 #include "tourism/common/vkcCommonDm.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkoEnvironment.h"
@@ -102,15 +103,11 @@ TgarClientDataSource* CommonLookup(const char* Name) {
 }
 
 
-// A service line as its group shows it: its number and its order's text.
-std::string LineText(const TgarGridDBDataController* C, int R) {
-  const Variant Info = GridFieldValue(C, R, "OrderInfo");
-  std::string Text = VarToStr(GridFieldValue(C, R, "NumberLine"));
-  if (!VarIsEmptyValue(Info)) {
-    Text += ", ";
-    Text += VarToStr(Info);
-  }
-  return Text;
+// Whether a per-line row failed: one of its amounts has a no-price code above 0.
+bool IsFailedLine(const std::function<Variant(const char*)>& Value) {
+  for (const char* Code : NoPriceCodes)
+    if (IsErrorCode(Value(Code))) return true;
+  return false;
 }
 
 Variant RecordValue(const TgarGridDBDataController* C, int R, const std::string& Field) {
@@ -361,7 +358,7 @@ void TvkoOrderCalcPriceBox::BuildViews() {
       TgarGridColumn* N = V->AddColumn("", "gvServiceCostNameNumberLine");
       N->Caption = "Услуга";
       N->Width = 90;
-      N->OnGetUnboundValue = [](TgarGridDBDataController* C, int R) { return Variant("Услуга " + LineText(C, R)); };
+      N->OnGetUnboundValue = [this](TgarGridDBDataController* C, int R) { return Variant(LineText(C, R, true)); };
     }
     TgarGridColumn* Cur = V->AddColumn("CurrencyId", Service ? "gvServiceCostCurrencyId" : "gvCostCurrencyId");
     Cur->Caption = "Валюта";
@@ -442,14 +439,18 @@ void TvkoOrderCalcPriceBox::BuildViews() {
       TgarGridColumn* Line = V->AddColumn("NumberLine", "gvServiceCostNumberLine");
       Line->Caption = "Услуга";
       Line->Width = 160;
-      Line->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) { return LineText(C, R); };
-      Line->OnGetHint = [](const TgarGridDBDataController* C, int R) { return "Услуга " + LineText(C, R); };
+      Line->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) { return LineText(C, R, false); };
+      Line->OnGetHint = [this](const TgarGridDBDataController* C, int R) { return LineText(C, R, true); };
       Line->OnGetContentStyle = [](const TgarGridDBDataController* C, int R, const TgarGridColumn*) {
         TvkoNoPriceStyle S = TvkoNoPriceStyle::None;
         for (const char* Code : NoPriceCodes)
           if (!VarIsEmptyValue(GridFieldValue(C, R, Code))) S = GetNoPriceStyle(GridFieldValue(C, R, Code));
         return StyleOf(S);
       };
+      TgarGridColumn* Cut = V->AddColumn("", "gvServiceCostNameNumberLineCut");
+      Cut->Caption = "Услуга";
+      Cut->Visible = false;
+      Cut->OnGetUnboundValue = [this](TgarGridDBDataController* C, int R) { return Variant(LineText(C, R, false)); };
       V->DataController()->SetGroupFooters(true);
       V->DataController()->GroupBy(Line, 0);
       V->SetGroupFootersHidden(true);
@@ -1005,6 +1006,7 @@ void TvkoOrderCalcPriceBox::ApplyCalculationResult(const Variant& Answer, int32_
     dsServiceCost.SetData(VarArrayGet(Answer, {Low + 1}));
     dsCost.Open();
     dsServiceCost.Open();
+    DescribeServiceLines();
     for (TgarGridDBTableView* V : {gvCost, gvServiceCost}) {
       V->FitColumnsToTexts();
       V->horizontalScrollBar()->setValue(0);
@@ -1040,7 +1042,47 @@ bool TvkoOrderCalcPriceBox::LocateErrorLine() {
   return false;
 }
 
+void TvkoOrderCalcPriceBox::DescribeServiceLines() {
+  FLineTexts.clear();
+  if (!dsServiceCost.Active()) return;
+  TvkoOrderDetailDescriptionParams Short;
+  Short.Language = VkcCurrentLanguage();
+  if (TpulCustomDataFrame* F = FAccess ? FAccess->GetNonstandardServiceDataFrame() : nullptr)
+    Short.NonstandardServices = dynamic_cast<TpulCustomClientDataSet*>(F->GetDataSet());
+  Short.SingleLine = true;
+  TvkoOrderDetailDescriptionParams Long = Short;
+  Long.SingleLine = false;
+  Long.FullNames = true;
+  Long.NoTruncation = true;
+  dsServiceCost.DisableControls();
+  try {
+    for (dsServiceCost.First(); !dsServiceCost.Eof(); dsServiceCost.Next()) {
+      const bool Failed = IsFailedLine([this](const char* Code) { return FieldValueOrNull(dsServiceCost, Code); });
+      const auto Key = std::make_pair(int64_t(VarToIntOrZero(FieldValueOrNull(dsServiceCost, "NumberLine"))), Failed);
+      if (FLineTexts.count(Key)) continue;
+      TLineTexts& T = FLineTexts[Key];
+      T.Long = BuildCalcLineDescription(dsServiceCost, FOrderData, nullptr, Failed, Long);
+      T.Short = BuildCalcLineDescription(dsServiceCost, FOrderData, nullptr, Failed, Short);
+    }
+    dsServiceCost.First();
+  } catch (...) {
+    dsServiceCost.EnableControls();
+    throw;
+  }
+  dsServiceCost.EnableControls();
+}
+
+std::string TvkoOrderCalcPriceBox::LineText(const TgarGridDBDataController* C, int R, bool Long) const {
+  const Variant NumberLine = GridFieldValue(C, R, "NumberLine");
+  const bool Failed = IsFailedLine([C, R](const char* Code) { return GridFieldValue(C, R, Code); });
+  const auto It = FLineTexts.find(std::make_pair(int64_t(VarToIntOrZero(NumberLine)), Failed));
+  const std::string Text = It == FLineTexts.end() ? std::string() : Long ? It->second.Long : It->second.Short;
+  // A line of a kind that has no description keeps its number.
+  return Text.empty() ? VarToStr(NumberLine) : Text;
+}
+
 void TvkoOrderCalcPriceBox::ClearCost() {
+  FLineTexts.clear();
   dsCost.Close();
   dsServiceCost.Close();
   FFootersShown = false;

@@ -28,6 +28,7 @@ class QTabWidget;
 class TDataSource;
 class TgarDateEdit;
 class TgarGridColumn;
+class TgarGridDBDataController;
 class TgarGridDBTableView;
 class TgarLookupComboBox;
 class TgarDBLookupComboBox;
@@ -176,6 +177,14 @@ private:
   Currency ToBoxCurrency(const Variant& CurrencyId, Currency Amount) const;
   void ShowCalcDetails();
   bool LocateErrorLine();
+  // The long and short texts of the per-line rows' lines, made once the rows are loaded (a row
+  // names its line by its number and whether it failed).
+  void DescribeServiceLines();
+  std::string LineText(const TgarGridDBDataController* C, int R, bool Long) const;
+  struct TLineTexts {
+    std::string Long, Short;
+  };
+  std::map<std::pair<int64_t, bool>, TLineTexts> FLineTexts;
   void ShowError(const std::string& Message);
   Variant BookValue(const char* Field) const;
   // The footer sum of a column over the view's records, or over the given ones (a group's).

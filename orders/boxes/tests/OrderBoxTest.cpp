@@ -193,6 +193,10 @@ TEST_F(TBoxTest, CalculateShowsTotalsLinesAndConvertedFooters) {
   ASSERT_GE(Lines->rowCount(), 2);
   ASSERT_EQ(Lines->RowKind(Lines->index(0, 0)), rkGroup);
   ASSERT_EQ(Lines->RowKind(Lines->index(1, 0)), rkGroupFooter);
+  // The group row names its line by the line's short text; the line's long text is its hint.
+  // (The names come from the session's lookups: the end-to-end test checks the whole text.)
+  EXPECT_EQ(Lines->index(0, 0).data().toString().toStdString().rfind("Услуга: Проживание: ", 0), 0u);
+  EXPECT_EQ(Price->gvServiceCost->DataController()->ColumnByName("gvServiceCostNumberLine")->OnGetHint(Lines, 0).rfind("Проживание: ", 0), 0u);
   EXPECT_FALSE(Price->gvServiceCost->isRowHidden(1, {}));
   const std::string LineSum = Lines->index(1, Sale).data().toString().toStdString();
   EXPECT_FALSE(LineSum.empty());
