@@ -121,8 +121,12 @@ std::string TranspPriceChangedQuestion(const std::string& OutboundAmount, const 
   if (HasReturnSeats)
     Amount = "Рейс " + OutboundTripNumber + " - " + OutboundAmount + "\n" + "Рейс " + ReturnTripNumber + " - " +
              ReturnAmount;
-  return "В процессе бронирования произошло изменение стоимости.\nТекущая стоимость составляет: " + Amount +
-         ". Продолжить бронирование?";
+  std::string Text = "В процессе бронирования произошло изменение стоимости.\nТекущая стоимость составляет: ";
+  Text += Amount;
+  // An amount that ends with its currency's abbreviation ("руб.") takes no second full stop.
+  Text += !Amount.empty() && Amount.back() == '.' ? " " : ". ";
+  Text += "Продолжить бронирование?";
+  return Text;
 }
 
 std::unique_ptr<TvkoPriceChangedOrderList> BookedTranspPriceChanges(const Variant& BookPacket, const Variant& PricePacket,

@@ -101,6 +101,10 @@ TEST(TranspPriceCheck, QuestionTexts) {
   EXPECT_EQ(TranspPriceChangedQuestion("100,00", "90,00", true, "SU-100", "SU-101"),
             "В процессе бронирования произошло изменение стоимости.\nТекущая стоимость составляет: Рейс SU-100 - 100,00\n"
             "Рейс SU-101 - 90,00. Продолжить бронирование?");
+  // A currency abbreviated with a full stop ends the sentence itself.
+  EXPECT_EQ(TranspPriceChangedQuestion("32 400,00 руб.", "", false, "SU-100", ""),
+            "В процессе бронирования произошло изменение стоимости.\nТекущая стоимость составляет: 32 400,00 руб. "
+            "Продолжить бронирование?");
 }
 
 }  // namespace
