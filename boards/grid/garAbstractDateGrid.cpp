@@ -544,6 +544,57 @@ void CopyOpaque(uint32_t* To, const uint32_t* From, int32_t N) {
 }
 }  // namespace
 
+void TgarAbstractDateGrid::ComposeDateCell(TgarCanvas& Canvas, TgarDateColumnInfo* Info, const TgarRect& Cell,
+                                           int32_t CellValue, int32_t RowId, TgarCellTicket* Ticket) {
+  const int32_t W = Cell.Right - Cell.Left + 1, H = Cell.Bottom - Cell.Top + 1;
+  const TgarRect Local{0, 0, W - 1, H - 1};
+  if (Ticket && CellImages &&
+      (CellImages->Generation() != FTicketGeneration || Canvas.ForceQtDrawing != FTicketForceQt)) {
+    // The kept cells started again (or are drawn another way): no ticket of before holds.
+    FTicketGeneration = CellImages->Generation(), FTicketForceQt = Canvas.ForceQtDrawing;
+    BumpPaintStamp();
+  }
+  if (Ticket && CellImages && Ticket->Stamp == PaintStamp && CellImages->RestoreEntry(Ticket->Entry, Canvas)) return;
+  // The cell's items and its column's marks: copied when a cell drew the same lists before.
+  std::unique_ptr<TgarDrawCellInfo> Items, Marks;
+  if (TgarDateCellPainter* P = CellValue >= 0 ? GetPainterByValue(CellValue) : nullptr) {
+    P->ColumnInfo = Info;
+    Items = P->CreateDrawCellInfo();
+  }
+  Info->Painter->RowId = RowId;
+  Marks = Info->Painter->CreateDrawCellInfo();
+  static thread_local TgarCellKey Key;
+  Key.Clear();
+  Key.Add((uint64_t(uint32_t(W)) << 32) | uint32_t(H));
+  Key.Add(BoardDrawingGeneration() * 2 + uint64_t(Canvas.ForceQtDrawing));
+  Key.Add((uint64_t(bool(Items)) << 1) | uint64_t(bool(Marks)));
+  const bool Keyed = CellImages && (!Items || Items->AddKey(Key, Cell.Left)) && (!Marks || Marks->AddKey(Key, Cell.Left));
+  uint32_t Entry = TgarCellImageCache::NoEntry;
+  if (!Keyed || !CellImages->Restore(Key, Canvas, &Entry)) {
+    Canvas.FillRect({0, 0, W, H});
+    if (Items) TgarCellPainter::DrawList(Canvas, *Items, Local, Cell);
+    if (Marks) TgarCellPainter::DrawList(Canvas, *Marks, Local, Cell);
+    if (Keyed) Entry = CellImages->Store(Key, Canvas);
+  }
+  if (Ticket) {
+    // Storing may have started the kept cells again: the ticket is of the stamp that follows.
+    if (CellImages && CellImages->Generation() != FTicketGeneration) {
+      FTicketGeneration = CellImages->Generation();
+      BumpPaintStamp();
+    }
+    *Ticket = Entry == TgarCellImageCache::NoEntry ? TgarCellTicket{} : TgarCellTicket{PaintStamp, Entry};
+  }
+}
+
+void TgarAbstractDateGrid::PrepareDateCell(int32_t Column, const TgarRect& Cell, int32_t CellValue, int32_t RowId,
+                                           TgarCellTicket* Ticket) {
+  const int32_t W = Cell.Right - Cell.Left + 1, H = Cell.Bottom - Cell.Top + 1;
+  TgarDateColumnInfo* Info = GetColumnInfo(Column);
+  const int32_t First = GetFirstDateColumnIndex();
+  if (!Ticket || W <= 0 || H <= 0 || First < 0 || Column < First || !Info || !CellImages || Ticket->Stamp == PaintStamp) return;
+  ComposeDateCell(CellCanvas(W, H), Info, Cell, CellValue, RowId, Ticket);
+}
+
 void TgarAbstractDateGrid::DrawDateCell(QPainter& Target, int32_t Column, const TgarRect& Cell, int32_t CellValue,
                                         int32_t RowId, TgarCellTicket* Ticket) {
   const int32_t W = Cell.Right - Cell.Left + 1, H = Cell.Bottom - Cell.Top + 1;
@@ -554,56 +605,18 @@ void TgarAbstractDateGrid::DrawDateCell(QPainter& Target, int32_t Column, const 
   TgarDateColumnInfo* Info = GetColumnInfo(Column);
   const int32_t First = GetFirstDateColumnIndex();
   if (First < 0 || Column < First || !Info) return;
-  {
-    if (Ticket && CellImages &&
-        (CellImages->Generation() != FTicketGeneration || Canvas.ForceQtDrawing != FTicketForceQt)) {
-      // The kept cells started again (or are drawn another way): no ticket of before holds.
-      FTicketGeneration = CellImages->Generation(), FTicketForceQt = Canvas.ForceQtDrawing;
-      BumpPaintStamp();
-    }
-    if (!Ticket || !CellImages || Ticket->Stamp != PaintStamp || !CellImages->RestoreEntry(Ticket->Entry, Canvas)) {
-      // The cell's items and its column's marks: copied when a cell drew the same lists before.
-      std::unique_ptr<TgarDrawCellInfo> Items, Marks;
-      if (TgarDateCellPainter* P = CellValue >= 0 ? GetPainterByValue(CellValue) : nullptr) {
-        P->ColumnInfo = Info;
-        Items = P->CreateDrawCellInfo();
-      }
-      Info->Painter->RowId = RowId;
-      Marks = Info->Painter->CreateDrawCellInfo();
-      static thread_local TgarCellKey Key;
-      Key.Clear();
-      Key.Add((uint64_t(uint32_t(W)) << 32) | uint32_t(H));
-      Key.Add(BoardDrawingGeneration() * 2 + uint64_t(Canvas.ForceQtDrawing));
-      Key.Add((uint64_t(bool(Items)) << 1) | uint64_t(bool(Marks)));
-      const bool Keyed = CellImages && (!Items || Items->AddKey(Key, Cell.Left)) && (!Marks || Marks->AddKey(Key, Cell.Left));
-      uint32_t Entry = TgarCellImageCache::NoEntry;
-      if (!Keyed || !CellImages->Restore(Key, Canvas, &Entry)) {
-        Canvas.FillRect({0, 0, W, H});
-        if (Items) TgarCellPainter::DrawList(Canvas, *Items, Local, Cell);
-        if (Marks) TgarCellPainter::DrawList(Canvas, *Marks, Local, Cell);
-        if (Keyed) Entry = CellImages->Store(Key, Canvas);
-      }
-      if (Ticket) {
-        // Storing may have started the kept cells again: the ticket is of the stamp that follows.
-        if (CellImages && CellImages->Generation() != FTicketGeneration) {
-          FTicketGeneration = CellImages->Generation();
-          BumpPaintStamp();
-        }
-        *Ticket = Entry == TgarCellImageCache::NoEntry ? TgarCellTicket{} : TgarCellTicket{PaintStamp, Entry};
-      }
-    }
-    if (GetDisabledIntervals().MayHitRow(RowId)) {
-      DisabledPainter->Intervals = GetDisabledIntervals().CollectForCell(*Info, RowId);
-      DisabledPainter->ColumnInfo = Info;
-      DisabledPainter->Paint(Canvas, Local, Cell);
-      DisabledPainter->Intervals.reset();
-    }
-    if (Areas->Count() > 0) Areas->DrawAreas(RowId, Canvas, Cell, Local, Info->BeginDate, Info->EndDate);
-    DrawCellExtras(Canvas, Column, Cell, Local, CellValue, RowId);
-    if (!IsFocused() && HasSelectedItem() && RowId == GetItemStorage()->SelRowId) {
-      const TgarPeriod P = GetSelectionRange();
-      if (IntersectsPeriod(*Info, P.Begin, P.End)) PaintSelection(Canvas, Local, Cell);
-    }
+  ComposeDateCell(Canvas, Info, Cell, CellValue, RowId, Ticket);
+  if (GetDisabledIntervals().MayHitRow(RowId)) {
+    DisabledPainter->Intervals = GetDisabledIntervals().CollectForCell(*Info, RowId);
+    DisabledPainter->ColumnInfo = Info;
+    DisabledPainter->Paint(Canvas, Local, Cell);
+    DisabledPainter->Intervals.reset();
+  }
+  if (Areas->Count() > 0) Areas->DrawAreas(RowId, Canvas, Cell, Local, Info->BeginDate, Info->EndDate);
+  DrawCellExtras(Canvas, Column, Cell, Local, CellValue, RowId);
+  if (!IsFocused() && HasSelectedItem() && RowId == GetItemStorage()->SelRowId) {
+    const TgarPeriod P = GetSelectionRange();
+    if (IntersectsPeriod(*Info, P.Begin, P.End)) PaintSelection(Canvas, Local, Cell);
   }
   // The copy ignores the alpha byte, as a bit-block transfer does.
   if (CopyToRaster(Buffer, Cell.Left, Cell.Top, W, H)) return;

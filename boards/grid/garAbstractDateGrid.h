@@ -120,6 +120,9 @@ public:
   // lists are keyed.
   virtual void DrawDateCell(QPainter& Target, int32_t Column, const TgarRect& Cell, int32_t CellValue, int32_t RowId,
                             TgarCellTicket* Ticket = nullptr);
+  // What DrawDateCell copies from the kept cells, made ahead for a cell not shown yet (while the
+  // event loop is idle): its ticket then holds when it is drawn, unless something changed.
+  void PrepareDateCell(int32_t Column, const TgarRect& Cell, int32_t CellValue, int32_t RowId, TgarCellTicket* Ticket);
   // Bumped on every change the date cells may show (items, selection, hover, focus, geometry,
   // style, the cell store, the kept cells starting again); never 0.
   uint32_t PaintStamp = 1;
@@ -232,6 +235,10 @@ private:
   int32_t FLastCellIndex = -1;  // the cell AddItemToCells added to last
   bool FTicketForceQt = false;
   int32_t MoveTarget(TgarMoveKind Kind) const;
+  // The cell's items and its column's marks into the canvas, copied from the kept cells when a
+  // cell drew the same before; the ticket renewed.
+  void ComposeDateCell(TgarCanvas& Canvas, TgarDateColumnInfo* Info, const TgarRect& Cell, int32_t CellValue,
+                       int32_t RowId, TgarCellTicket* Ticket);
   int32_t FirstEnabledOfRow(int32_t RowId, bool Last) const;
   int32_t BestOverlapInRow(int32_t RowId, const TgarDateIntervalItem& Current, double Start) const;
 };

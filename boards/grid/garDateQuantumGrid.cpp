@@ -375,13 +375,27 @@ void TgarDateQuantumGrid::IdleLayoutStep() {
   QElapsedTimer Spent;
   Spent.start();
   InView(V, [&] {
+    // The cells' pictures too, as the next paint would take them, unless something they show
+    // changed since the last one (that paint draws every cell again).
+    const bool Pictures = PaintStateOf(V) == FPaintState;
+    const int32_t NCols = int32_t(V->DateColumns().size()), First = GetFirstDateColumnIndex();
+    auto Prepare = [&](int32_t R, int32_t Key, int32_t C0, int32_t C1) {
+      const int32_t Top = V->RowTop(R), H = V->RowHeight(R);
+      for (int32_t C = std::max(0, C0); C <= std::min(NCols - 1, C1); ++C) {
+        const int32_t L = V->ColumnLeft(C);
+        PrepareDateCell(First + C, {L, Top, L + V->ColumnWidth - 1, Top + H - 2}, V->CellValue(R, C), Key, V->CellTicket(R, C));
+      }
+    };
     // A few milliseconds a turn: input waiting is not held up for long.
     for (; From + FIdle.Next <= To && !Spent.hasExpired(4); ++FIdle.Next) {
-      const int32_t R = From + FIdle.Next;
+      const int32_t R = From + FIdle.Next, Key = V->RowAt(R).Key;
       const bool Shown = R >= FIdle.FirstRow && R <= FIdle.LastRow;
       // A column more each way: a cell drawn reads its neighbours.
       const int32_t Reach = Shown ? Cols + 1 : 1;
-      EnsureCellsLaidOut(V->RowAt(R).Key, FIdle.Left - Reach, FIdle.Right + Reach);
+      EnsureCellsLaidOut(Key, FIdle.Left - Reach, FIdle.Right + Reach);
+      if (!Pictures) continue;
+      if (!Shown) Prepare(R, Key, FIdle.Left, FIdle.Right);
+      else Prepare(R, Key, FIdle.Left - Cols, FIdle.Left - 1), Prepare(R, Key, FIdle.Right + 1, FIdle.Right + Cols);
     }
   });
   if (From + FIdle.Next <= To) IdleLayoutTimer.start();
