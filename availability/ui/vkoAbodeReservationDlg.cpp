@@ -552,17 +552,27 @@ int32_t TvkoAbodeReservationDialog::ChosenRooms() const {
   return N;
 }
 
+bool TvkoAbodeReservationDialog::SetTourId(const Variant& TourId) {
+  if (VarSameValues(FRecord.TourId, TourId) || (VarIsEmptyValue(FRecord.TourId) && VarIsEmptyValue(TourId))) return false;
+  FRecord.TourId = TourId;
+  return true;
+}
+
+bool TvkoAbodeReservationDialog::DropServicesOnChange() {
+  if (!Services) return true;
+  const std::string Question = "Заказанные услуги будут отменены. Принять изменения?";
+  if (!(Confirm ? Confirm(Question) : ConfirmWarning(Question))) return false;
+  Services.reset();
+  return true;
+}
+
 void TvkoAbodeReservationDialog::RoomQuantityChanged(QSpinBox* Spin, int Value) {
   if (FRestoringQuantity) return;
-  if (Services) {
-    const std::string Question = "Заказанные услуги будут отменены. Принять изменения?";
-    if (!(Confirm ? Confirm(Question) : ConfirmWarning(Question))) {
-      FRestoringQuantity = true;
-      Spin->setValue(Spin->property("Rooms").toInt());
-      FRestoringQuantity = false;
-      return;
-    }
-    Services.reset();
+  if (!DropServicesOnChange()) {
+    FRestoringQuantity = true;
+    Spin->setValue(Spin->property("Rooms").toInt());
+    FRestoringQuantity = false;
+    return;
   }
   Spin->setProperty("Rooms", Value);
   UpdateTotal();

@@ -264,6 +264,11 @@ protected:
   virtual std::shared_ptr<IvkoEnvironment> GetCustomerEnvironment() { return nullptr; }
   virtual void AfterBooking() {}
   const TvkoAbodeReservationDialogRecord& Record() const { return FRecord; }
+  // The rooms or tourists are about to change: services chosen for them as they were are dropped
+  // when the user accepts it ("Заказанные услуги будут отменены…"); false when he keeps them.
+  bool DropServicesOnChange();
+  // The stay's tour (its prices may be the tour's); false when it is the one the dialog has.
+  bool SetTourId(const Variant& TourId);
 
   bool eventFilter(QObject* Watched, QEvent* Event) override;
   void hideEvent(QHideEvent* Event) override;

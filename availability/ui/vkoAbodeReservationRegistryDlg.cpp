@@ -1,6 +1,7 @@
 #include "availability/ui/vkoAbodeReservationRegistryDlg.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -90,6 +91,8 @@ TvkoAbodeReservationRegistryDialog::TvkoAbodeReservationRegistryDialog(TvkoReser
                                                                        QWidget* Parent)
     : TvkoAbodeReservationDialog(Box, Record, Parent) {
   setObjectName("vkoAbodeReservationRegistryDialog");
+  // The tour is set from code until the dialog is made.
+  FSettingTour = true;
   // Before the buyer is set: a buyer is checked against the stay's quota.
   vkoOrderBookChangeCustomerCheckBox = std::make_unique<TvkoOrderBookChangeCustomerCheckBox>();
   auto* Main = static_cast<QVBoxLayout*>(layout());
@@ -115,15 +118,24 @@ TvkoAbodeReservationRegistryDialog::TvkoAbodeReservationRegistryDialog(TvkoReser
   tsOrderBookParams = new QWidget(this);
   tsOrderBookParams->setObjectName("tsOrderBookParams");
   auto* PL = new QVBoxLayout(tsOrderBookParams);
-  auto* HotelRow = new QHBoxLayout();
-  HotelRow->addWidget(new QLabel("Объект размещения:", tsOrderBookParams));
-  epHotelid = new QLabel(QString::fromStdString(Record.HotelName), tsOrderBookParams);
-  epHotelid->setObjectName("epHotelid");
-  HotelRow->addWidget(epHotelid, 1);
-  PL->addLayout(HotelRow);
   vkoOrderBookCommonLightEditBox = new TvkoOrderBookCommonLightEditBox(tsOrderBookParams);
   PL->addWidget(vkoOrderBookCommonLightEditBox, 1);
   auto* E = vkoOrderBookCommonLightEditBox;
+  // The hotel beside the tour; the tourist count below it, beside the travel period.
+  gbObject = new QGroupBox("Объект", E);
+  gbObject->setObjectName("gbObject");
+  auto* HotelRow = new QHBoxLayout(gbObject);
+  HotelRow->addWidget(new QLabel("Объект размещения:", gbObject));
+  epHotelid = new QLabel(QString::fromStdString(Record.HotelName), gbObject);
+  epHotelid->setObjectName("epHotelid");
+  HotelRow->addWidget(epHotelid, 1);
+  gbObject->setMinimumWidth(280);
+  E->TourRow->addWidget(gbObject, 1, Qt::AlignTop);
+  E->PeriodRow->addSpacing(gbObject->minimumWidth() + E->PeriodRow->spacing());
+  gbObject->installEventFilter(this);
+  E->PlaceTouristCountEdit(0, 0);
+  E->BeforeTouristsChange = [this] { return DropServicesOnChange(); };
+  E->OnTourChanged = [this] { TourChanged(); };
   E->TourFilterBegin = Variant(TDateTime(Record.BeginDate)), E->TourFilterEnd = Variant(TDateTime(Record.EndDate));
   E->SetPeriod(Record.BeginDate, Record.EndDate, true);
   E->SetTouristCount(Record.Adults + int32_t(Record.ChildAges.size()));
@@ -153,6 +165,7 @@ TvkoAbodeReservationRegistryDialog::TvkoAbodeReservationRegistryDialog(TvkoReser
   pcMain->setCurrentWidget(tsOffers);
   Main->insertWidget(0, pcMain, 1);
   resize(760, 600);
+  FSettingTour = false;
 }
 
 void TvkoAbodeReservationRegistryDialog::SetTours(std::vector<TvkoLightTour> Tours, const Variant& TourProductType,
@@ -163,6 +176,7 @@ void TvkoAbodeReservationRegistryDialog::SetTours(std::vector<TvkoLightTour> Tou
   E->ExtraTourFilter = [Type](const TvkoLightTour& T) {
     return Type == 0 ? T.ProductType == 0 || T.ProductType == 1 || T.ProductType == 2 : T.ProductType == Type;
   };
+  FSettingTour = true;
   E->SetTourSource(std::move(Tours));
   if (!VarIsEmptyValue(Record().TourId))
     E->SelectTour(Record().TourId);
@@ -170,6 +184,24 @@ void TvkoAbodeReservationRegistryDialog::SetTours(std::vector<TvkoLightTour> Tou
     E->SelectTour(Variant(E->epTourId->itemData(1).toInt()));
   E->SelectTourPoint(TourPointId);
   E->epTourpointid->setEnabled(VarIsEmptyValue(Record().TourId));
+  FSettingTour = false;
+  // The tour taken here is the stay's (its offers were found for the board's tour).
+  SetTourId(E->TourId());
+}
+
+void TvkoAbodeReservationRegistryDialog::TourChanged() {
+  if (FSettingTour || !SetTourId(vkoOrderBookCommonLightEditBox->TourId())) return;
+  try {
+    RepriceOffers([this](TvkoAbodeReservationLoadBoxParams& P) { P.TourId = Record().TourId; });
+  } catch (...) {
+    ShowExceptionMessage(std::current_exception());
+  }
+}
+
+bool TvkoAbodeReservationRegistryDialog::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == gbObject && (Event->type() == QEvent::Move || Event->type() == QEvent::Resize))
+    vkoOrderBookCommonLightEditBox->PlaceTouristCountEdit(gbObject->x(), gbObject->geometry().bottom() + 1 + 16);
+  return TvkoAbodeReservationDialog::eventFilter(Watched, Event);
 }
 
 TvkoReservationTouristGrid* TvkoAbodeReservationRegistryDialog::TouristGrid() { return vkoOrderBookCommonLightEditBox->gvTourists; }

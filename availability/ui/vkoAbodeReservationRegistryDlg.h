@@ -14,6 +14,7 @@
 class IvkcTourPointLoadBoxTools;
 class TvkoOrderBookChangeCustomerCheckBox;
 class TDataSet;
+class QGroupBox;
 class QTabWidget;
 
 inline constexpr char CustomerNotSoldText[] = "Выбранные услуги по правилам продажи не доступны для данного покупателя";
@@ -22,7 +23,9 @@ inline constexpr char CustomerNotSoldText[] = "Выбранные услуги �
 // holds of each (from the tour point lookup, else from the box's rows PointRows).
 std::vector<TvkoLightTour> LightToursOf(IvkcTourPointLoadBoxTools& Tools, TDataSet* PointRows = nullptr);
 
-class TvkoAbodeReservationRegistryDialog : public TvkoAbodeReservationDialog, public IvkoCustomerChangeHandler {
+class TvkoAbodeReservationRegistryDialog : public TvkoAbodeReservationDialog,
+                                           public IvkoCustomerChangeHandler,
+                                           public IvkoTouristLimitProvider {
   Q_OBJECT
 public:
   TvkoAbodeReservationRegistryDialog(TvkoReservationBoardLoadBox& Box, const TvkoAbodeReservationDialogRecord& Record,
@@ -31,6 +34,7 @@ public:
   QTabWidget* pcMain;
   QWidget* tsOrderBookParams;
   QWidget* tsOffers;
+  QGroupBox* gbObject;  // "Объект"
   QLabel* epHotelid;
   TvkoOrderBookCommonLightEditBox* vkoOrderBookCommonLightEditBox;
 
@@ -39,6 +43,8 @@ public:
   // the only one.
   void SetTours(std::vector<TvkoLightTour> Tours, const Variant& TourProductType, const Variant& TourPointId);
   void done(int Result) override;
+  // The booking sets no tourist limit of its own.
+  void GetMaxTouristCount(Variant& Max) override { Max = Variant::Null(); }
   ~TvkoAbodeReservationRegistryDialog() override;
 
   // Whether the buyer chosen may book the stay: its organisation must be sold the stay's hotel quota
@@ -56,6 +62,7 @@ public:
 
 protected:
   TvkoReservationTouristGrid* TouristGrid() override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
   bool BeforeBooking() override;
   void ShowOffersPage() override;
   // The buyer changed (told by the editor's customer box): the chosen tour must be one it may buy.
@@ -67,5 +74,8 @@ protected:
   void AfterBooking() override;
 
 private:
+  // The user chose another tour: the stay is priced again for it, the rooms chosen kept.
+  void TourChanged();
+  bool FSettingTour = false;
   Variant FLastCustomerCheck = Variant::Null();
 };

@@ -41,6 +41,7 @@ TvkoOrderBookCommonLightEditBox::TvkoOrderBookCommonLightEditBox(QWidget* Parent
   setObjectName("vkoOrderBookCommonLightEditBox");
   auto* Main = new QVBoxLayout(this);
   Main->setContentsMargins(0, 0, 0, 0);
+  TourRow = new QHBoxLayout();
   auto* TourBox = new QGroupBox("Выбор тура", this);
   auto* TL = new QGridLayout(TourBox);
   TL->addWidget(new QLabel("Тур:", TourBox), 0, 0);
@@ -53,7 +54,9 @@ TvkoOrderBookCommonLightEditBox::TvkoOrderBookCommonLightEditBox(QWidget* Parent
   epTourpointid->setObjectName("epTourpointid");
   TL->addWidget(epTourpointid, 1, 1);
   TL->setColumnStretch(1, 1);
-  Main->addWidget(TourBox);
+  TourRow->addWidget(TourBox, 1);
+  Main->addLayout(TourRow);
+  PeriodRow = new QHBoxLayout();
   auto* PeriodBox = new QGroupBox("Период поездки", this);
   auto* PL = new QHBoxLayout(PeriodBox);
   PL->addWidget(new QLabel("Дата с:", PeriodBox));
@@ -67,13 +70,14 @@ TvkoOrderBookCommonLightEditBox::TvkoOrderBookCommonLightEditBox(QWidget* Parent
   deDateTill->setDisplayFormat("dd.MM.yyyy");
   PL->addWidget(deDateTill);
   PL->addStretch();
-  Main->addWidget(PeriodBox);
+  PeriodRow->addWidget(PeriodBox, 1);
+  Main->addLayout(PeriodRow);
   auto* CountRow = new QHBoxLayout();
   lTouristcount = new QLabel("Количество туристов:", this);
   lTouristcount->setObjectName("lTouristcount");
   seTouristcount = new QSpinBox(this);
   seTouristcount->setObjectName("seTouristcount");
-  seTouristcount->setRange(0, 1000);
+  seTouristcount->setRange(0, DefaultTouristLimit);
   CountRow->addWidget(lTouristcount);
   CountRow->addWidget(seTouristcount);
   CountRow->addStretch();
@@ -81,9 +85,8 @@ TvkoOrderBookCommonLightEditBox::TvkoOrderBookCommonLightEditBox(QWidget* Parent
   gvTourists = new TvkoReservationTouristGrid(
       {TvkoReservationTouristGrid::tcName, TvkoReservationTouristGrid::tcBirthDate, TvkoReservationTouristGrid::tcPassport}, this);
   Main->addWidget(gvTourists, 1);
-  connect(seTouristcount, qOverload<int>(&QSpinBox::valueChanged), this, [this](int N) {
-    if (!FSetting) gvTourists->SetTouristCount(N);
-  });
+  connect(seTouristcount, qOverload<int>(&QSpinBox::valueChanged), this, [this](int N) { TouristCountEdited(N); });
+  gvTourists->BeforeBirthDateChange = [this] { return !BeforeTouristsChange || BeforeTouristsChange(); };
   connect(epTourId, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { TourIndexChanged(); });
   SubmitPersonIds = [](const Variant& Ids) { ::SubmitPersonIds(Ids); };
 }
@@ -245,10 +248,59 @@ double TvkoOrderBookCommonLightEditBox::BeginDate() const { return FromDate(deDa
 double TvkoOrderBookCommonLightEditBox::EndDate() const { return FromDate(deDateTill->date()); }
 
 void TvkoOrderBookCommonLightEditBox::SetTouristCount(int32_t Count) {
+  Count = std::min(Count, TouristLimit());
   FSetting = true;
   seTouristcount->setValue(Count);
   FSetting = false;
   gvTourists->SetTouristCount(Count);
+}
+
+void TvkoOrderBookCommonLightEditBox::TouristCountEdited(int Count) {
+  if (FSetting || Count == gvTourists->TouristCount()) return;
+  if (BeforeTouristsChange && !BeforeTouristsChange()) {
+    // Refused: the count shows the tourists there are, without asking again.
+    FSetting = true;
+    seTouristcount->setValue(gvTourists->TouristCount());
+    FSetting = false;
+    return;
+  }
+  gvTourists->SetTouristCount(Count);
+}
+
+int32_t TvkoOrderBookCommonLightEditBox::TouristLimit() const {
+  for (QWidget* W = parentWidget(); W; W = W->parentWidget())
+    if (auto* Host = dynamic_cast<IvkoTouristLimitProvider*>(W)) {
+      Variant Max = Variant::Null();
+      Host->GetMaxTouristCount(Max);
+      return VarIsEmptyValue(Max) ? DefaultTouristLimit : VarToIntOrZero(Max);
+    }
+  return DefaultTouristLimit;
+}
+
+void TvkoOrderBookCommonLightEditBox::ApplyTouristLimit() {
+  FSetting = true;
+  seTouristcount->setMaximum(TouristLimit());
+  FSetting = false;
+  // A count cut by the limit drops the rows above it.
+  if (gvTourists->TouristCount() > seTouristcount->value()) gvTourists->SetTouristCount(seTouristcount->value());
+}
+
+void TvkoOrderBookCommonLightEditBox::PlaceTouristCountEdit(int Left, int Top) {
+  if (auto* Main = qobject_cast<QVBoxLayout*>(layout()))
+    for (int I = 0; I < Main->count(); ++I)
+      if (QLayout* Row = Main->itemAt(I)->layout(); Row && Row->indexOf(lTouristcount) >= 0) {
+        Row->removeWidget(lTouristcount);
+        Row->removeWidget(seTouristcount);
+        delete Main->takeAt(I);
+        break;
+      }
+  // The count editor keeps its place beside the label (the row's, once laid out).
+  QPoint Beside = seTouristcount->pos() - lTouristcount->pos();
+  if (Beside.x() <= 0) Beside = QPoint(lTouristcount->sizeHint().width() + 6, 0);
+  const int Height = seTouristcount->sizeHint().height();
+  lTouristcount->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  lTouristcount->setGeometry(Left, Top, lTouristcount->sizeHint().width(), Height);
+  seTouristcount->setGeometry(Left + Beside.x(), Top + Beside.y(), std::max(64, seTouristcount->sizeHint().width()), Height);
 }
 
 void TvkoOrderBookCommonLightEditBox::CheckTourists(bool RequireHeader) {

@@ -18,6 +18,7 @@
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QSpinBox;
 class TDataSet;
@@ -29,6 +30,15 @@ inline constexpr char NoTouristsText[] = "Не заданы туристы";
 inline constexpr char RequiredValueText[] = "Поле не может быть пустым";
 // A tour the chosen customer may not buy (the warning adds its full stop).
 inline constexpr char TourClosedForCustomerText[] = "Тур недоступен для выбранного покупателя ";
+
+// A host that limits how many tourists its booking takes (Null: no limit of its own).
+class IvkoTouristLimitProvider {
+public:
+  virtual ~IvkoTouristLimitProvider() = default;
+  virtual void GetMaxTouristCount(Variant& Max) = 0;
+};
+// The tourist count without a host's limit.
+inline constexpr int32_t DefaultTouristLimit = 1000;
 
 // A tour the editor may offer, with its tour points.
 struct TvkoLightTour {
@@ -50,6 +60,9 @@ public:
 
   QComboBox* epTourId;
   QComboBox* epTourpointid;
+  // The rows of the tour and of the travel period: a host puts its own groups at their right.
+  QHBoxLayout* TourRow;
+  QHBoxLayout* PeriodRow;
   QDateEdit* deDateFrom;
   QDateEdit* deDateTill;
   QLabel* lTouristcount;
@@ -95,6 +108,16 @@ public:
   double EndDate() const;
   // The tourist count editor and the rows follow each other.
   void SetTouristCount(int32_t Count);
+  // The most tourists the count editor takes: the limit of the first parent that is an
+  // IvkoTouristLimitProvider, DefaultTouristLimit without one or when it answers Null.
+  int32_t TouristLimit() const;
+  void ApplyTouristLimit();
+  // Moves "Количество туристов:" to (Left, Top) of the editor, the count editor with it; they leave
+  // the editor's rows.
+  void PlaceTouristCountEdit(int Left, int Top);
+  // Asked before the user changes the tourists (their count, a birth date): false keeps them as
+  // they were (the count goes back to the number of tourist rows).
+  std::function<bool()> BeforeTouristsChange;
   // Refuses a booking without tourists ("Не заданы туристы", the count editor focused) and, with
   // RequireHeader, without tour, tour point or dates (the editor focused).
   void CheckTourists(bool RequireHeader);
@@ -109,6 +132,7 @@ public:
 
 private:
   void TourIndexChanged();
+  void TouristCountEdited(int Count);
   std::vector<TvkoLightTour> FTours;
   std::unique_ptr<TpulClientDataSet> FHeader;
   std::unique_ptr<TDataSource> FHeaderSource;

@@ -43,6 +43,24 @@ TvkoReservationTouristGrid::TvkoReservationTouristGrid(std::vector<TColumn> Colu
   horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   for (int I = 1; I < columnCount(); ++I) horizontalHeader()->setSectionResizeMode(I, QHeaderView::ResizeToContents);
   setMinimumHeight(110);
+  connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* Item) { CellChanged(Item); });
+}
+
+namespace {
+// The text a cell had when last taken: a refused change goes back to it.
+constexpr int TakenTextRole = Qt::UserRole + 1;
+}  // namespace
+
+void TvkoReservationTouristGrid::CellChanged(QTableWidgetItem* Item) {
+  if (FFilling || !Item || Item->column() != ColumnOf(tcBirthDate)) return;
+  const QString Taken = Item->data(TakenTextRole).toString();
+  if (Item->text() == Taken) return;
+  FFilling = true;
+  if (BeforeBirthDateChange && !BeforeBirthDateChange())
+    Item->setText(Taken);
+  else
+    Item->setData(TakenTextRole, Item->text());
+  FFilling = false;
 }
 
 int TvkoReservationTouristGrid::ColumnOf(TColumn C) const {
@@ -52,6 +70,7 @@ int TvkoReservationTouristGrid::ColumnOf(TColumn C) const {
 
 void TvkoReservationTouristGrid::AddRow(const std::string& Name, const std::string& Age, const Variant& BirthDate,
                                         const std::string& Passport) {
+  FFilling = true;
   const int Row = rowCount();
   insertRow(Row);
   for (int Col = 0; Col < columnCount(); ++Col) {
@@ -62,11 +81,15 @@ void TvkoReservationTouristGrid::AddRow(const std::string& Name, const std::stri
         Item->setText(Q(Age));
         Item->setFlags(Item->flags() & ~Qt::ItemIsEditable);
         break;
-      case tcBirthDate: Item->setText(DateText(BirthDate)); break;
+      case tcBirthDate:
+        Item->setText(DateText(BirthDate));
+        Item->setData(TakenTextRole, Item->text());
+        break;
       case tcPassport: Item->setText(Q(Passport)); break;
     }
     setItem(Row, Col, Item);
   }
+  FFilling = false;
 }
 
 void TvkoReservationTouristGrid::SetAnonymousTourists(int32_t Adults, const std::vector<int32_t>& ChildAges) {

@@ -26,6 +26,8 @@ public:
   void SetTouristCount(int32_t Count);
   int32_t TouristCount() const { return rowCount(); }
   std::string TouristName(int32_t Row) const;
+  // Asked before a typed birth date is taken: false puts the cell's date back.
+  std::function<bool()> BeforeBirthDateChange;
   std::string Passport(int32_t Row) const;
   // The tourists as the reservation document takes them: the row's Id from IdOf, its name (Russian),
   // its passport when typed, and the birth date given by BirthDateOf, else the one typed in the
@@ -36,5 +38,7 @@ public:
 private:
   int ColumnOf(TColumn C) const;
   void AddRow(const std::string& Name, const std::string& Age, const Variant& BirthDate, const std::string& Passport);
+  void CellChanged(QTableWidgetItem* Item);
   std::vector<TColumn> FColumns;
+  bool FFilling = false;
 };

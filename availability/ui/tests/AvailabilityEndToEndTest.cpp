@@ -22,6 +22,7 @@
 #include "availability/ui/vkoHotelReservationBoardDlg.h"
 #include "availability/ui/vkoAbodeReservationRegistryDlg.h"
 #include "availability/ui/vkoOrderBookCommonLightEditBx.h"
+#include "protocol/protAvailability.h"
 #include "availability/ui/vkoReservationTouristGrid.h"
 #include "availability/vkoReservationDocument.h"
 #include "clientdata/DB.h"
@@ -201,10 +202,23 @@ TEST(AvailabilityEndToEnd, AStayPickedOnTheHotelBoardIsBookedIntoANewBookWhoseEd
     TvkoOrderBookCommonLightEditBox* E = D.vkoOrderBookCommonLightEditBox;
     EXPECT_EQ(E->gvTourists->TouristCount(), 2);
     EXPECT_EQ(E->BeginDate(), June5);
+    // Another tour prices the stay again for it, the chosen room kept; the same tour does not.
+    std::vector<Variant> SearchedTours;
+    const auto Server = View->Box->CallServer;
+    View->Box->CallServer = [&SearchedTours, Server](const TprotCall& C, std::vector<Variant>& A) {
+      if (C.DispID == protAvailability::OfferSearchStart.DispID) SearchedTours.push_back(A[2]);
+      Server(C, A);
+    };
+    const Variant BoardTour = E->TourId();
     // Without a tour the booking is refused and the header page shows.
     std::vector<std::string> Refusals;
     AnswerModalFormsYes(Refusals);
     E->SelectTour(Variant::Null());
+    if (!VarIsEmptyValue(BoardTour)) {
+      EXPECT_EQ(SearchedTours.size(), 1u);
+      EXPECT_EQ(D.ChosenRooms(), 1);
+    }
+    SearchedTours.clear();
     QTest::mouseClick(D.bOK, Qt::LeftButton);
     FailUnansweredModalForms();
     EXPECT_EQ(Refusals, std::vector<std::string>{std::string(RequiredValueText) + "."});
@@ -212,6 +226,15 @@ TEST(AvailabilityEndToEnd, AStayPickedOnTheHotelBoardIsBookedIntoANewBookWhoseEd
     EXPECT_TRUE(D.isVisible());
     EXPECT_GT(E->epTourId->count(), 1) << "the hotel's tours are offered";
     E->SelectTour(Variant(E->epTourId->itemData(1).toInt()));
+    EXPECT_EQ(SearchedTours.size(), 1u);
+    if (!SearchedTours.empty()) {
+      EXPECT_EQ(VarToIntOrZero(SearchedTours[0]), E->epTourId->itemData(1).toInt());
+    }
+    EXPECT_EQ(D.gvMaster->rowCount(), 1);
+    EXPECT_EQ(D.ChosenRooms(), 1);
+    E->SelectTour(E->TourId());
+    EXPECT_EQ(SearchedTours.size(), 1u);
+    View->Box->CallServer = Server;
     if (VarIsEmptyValue(E->TourPointId()) && E->epTourpointid->count() > 1) E->epTourpointid->setCurrentIndex(1);
     Tour = E->TourId(), TourPoint = E->TourPointId();
     // The operator books for a touragency.

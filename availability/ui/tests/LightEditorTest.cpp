@@ -11,6 +11,7 @@
 #include <QRadioButton>
 
 #include "availability/ui/vkoAbodeReservationRegistryDlg.h"
+#include "orders/hotel/vkoAdditionalServicesLoad.h"
 #include "availability/ui/vkoAvailabilityRequestOfferListDlg.h"
 #include "availability/ui/vkoOrderBookCommonLightEditBx.h"
 #include "controls/grid/garDBCtrls.h"
@@ -31,7 +32,40 @@ std::vector<TvkoLightTour> Tours() {
           {13, "Только начало", Variant(TDateTime(StayDay - 5)), Variant::Null(), {}}};
 }
 
+// A dialog that limits its tourists (Null: no limit of its own).
+class TLimitingHost : public QWidget, public IvkoTouristLimitProvider {
+public:
+  explicit TLimitingHost(Variant Max) : FMax(std::move(Max)) {}
+  void GetMaxTouristCount(Variant& Max) override { Max = FMax; }
+
+private:
+  Variant FMax;
+};
+
 }  // namespace
+
+TEST(LightEditor, TheTouristCountGoesUpToItsHostsLimit) {
+  struct Case {
+    const char* Host;
+    std::unique_ptr<QWidget> Parent;
+    int32_t Limit;
+  };
+  Case Cases[3] = {{"none", nullptr, DefaultTouristLimit},
+                   {"no limit of its own", std::make_unique<TLimitingHost>(Variant::Null()), DefaultTouristLimit},
+                   {"four tourists", std::make_unique<TLimitingHost>(Variant(4)), 4}};
+  for (Case& C : Cases) {
+    QWidget* Page = C.Parent ? new QWidget(C.Parent.get()) : nullptr;
+    auto* E = new TvkoOrderBookCommonLightEditBox(Page);
+    std::unique_ptr<TvkoOrderBookCommonLightEditBox> Own(Page ? nullptr : E);
+    E->ApplyTouristLimit();
+    EXPECT_EQ(E->TouristLimit(), C.Limit) << C.Host;
+    EXPECT_EQ(E->seTouristcount->maximum(), C.Limit) << C.Host;
+    E->SetTouristCount(6);
+    EXPECT_EQ(E->gvTourists->TouristCount(), std::min(6, C.Limit)) << C.Host;
+    E->seTouristcount->setValue(5);
+    EXPECT_EQ(E->gvTourists->TouristCount(), std::min(5, C.Limit)) << C.Host;
+  }
+}
 
 TEST(LightEditor, ToursAreOfferedWhenTheirPeriodCoversTheStay) {
   TvkoOrderBookCommonLightEditBox E;
@@ -207,4 +241,64 @@ TEST(LightEditor, TheBuyerMustBeSoldTheStaysQuotaAndAnOfferPaidOnArrivalIsAPriva
   ASSERT_EQ(Said.size(), 1u);
   EXPECT_EQ(Said[0].rfind(OnArrivalPaymentCustomerText, 0), 0u) << Said[0];
   FailUnansweredModalForms();
+}
+
+TEST(LightEditor, ChangingTheTouristsAsksBeforeTheOrderedServicesAreDropped) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TvkoReservationBoardLoadBox Box;
+  TvkoAbodeReservationDialogRecord R;
+  R.HotelName = "Янтарь", R.BeginDate = StayDay, R.EndDate = StayDay + 3;
+  TvkoAbodeReservationRegistryDialog D(Box, R);
+  TvkoOrderBookCommonLightEditBox* E = D.vkoOrderBookCommonLightEditBox;
+  EXPECT_EQ(E->TouristLimit(), DefaultTouristLimit) << "the booking sets no limit of its own";
+  ASSERT_EQ(E->gvTourists->TouristCount(), 2);
+  std::vector<std::string> Asked;
+  bool Accept = false;
+  D.Confirm = [&](const std::string& Q) {
+    Asked.push_back(Q);
+    return Accept;
+  };
+  const std::vector<std::string> Question{"Заказанные услуги будут отменены. Принять изменения?"};
+  // Nothing ordered: nothing asked.
+  E->seTouristcount->setValue(3);
+  EXPECT_TRUE(Asked.empty());
+  E->seTouristcount->setValue(2);
+  QTableWidgetItem* BirthDate = E->gvTourists->item(0, 1);
+  ASSERT_NE(BirthDate, nullptr);
+  // Kept: the count goes back to the tourists there are, a typed birth date goes back.
+  D.Services = std::make_unique<TvkoAdditionalServicesLoad>();
+  E->seTouristcount->setValue(4);
+  EXPECT_EQ(Asked, Question);
+  EXPECT_EQ(E->seTouristcount->value(), 2);
+  EXPECT_EQ(E->gvTourists->TouristCount(), 2);
+  Asked.clear();
+  BirthDate->setText("01.02.1980");
+  EXPECT_EQ(Asked, Question);
+  EXPECT_EQ(BirthDate->text(), "");
+  EXPECT_NE(D.Services, nullptr);
+  // Accepted: the services go, and the next change asks nothing.
+  Asked.clear();
+  Accept = true;
+  BirthDate->setText("01.02.1980");
+  EXPECT_EQ(Asked, Question);
+  EXPECT_EQ(BirthDate->text(), "01.02.1980");
+  EXPECT_EQ(D.Services, nullptr);
+  D.Services = std::make_unique<TvkoAdditionalServicesLoad>();
+  Asked.clear();
+  E->seTouristcount->setValue(3);
+  EXPECT_EQ(Asked, Question);
+  EXPECT_EQ(E->gvTourists->TouristCount(), 3);
+  EXPECT_EQ(D.Services, nullptr);
+  E->seTouristcount->setValue(1);
+  EXPECT_EQ(Asked.size(), 1u);
+  EXPECT_EQ(E->gvTourists->TouristCount(), 1);
+  // The count stands under the hotel, beside the travel period.
+  D.pcMain->setCurrentWidget(D.tsOrderBookParams);
+  D.show();
+  QApplication::processEvents();
+  const QPoint Count = E->lTouristcount->pos(), Object = D.gbObject->geometry().bottomLeft();
+  EXPECT_EQ(Count.x(), Object.x());
+  EXPECT_EQ(Count.y(), Object.y() + 1 + 16);
+  EXPECT_FALSE(RenderWidgetToPng(&D, "AbodeReservationRegistryTourists").empty());
 }
