@@ -246,6 +246,7 @@ constinit const TprotField vko_OrderBook_EditFields_vko_AbodeOrder[] = {
     {Field::ByRequestAfterStopSale, F::Boolean},
     {Field::RemotingGuid, F::String, 38},
     {Field::ActiveRemoting, F::Boolean},
+    {"HideSupplier", F::Boolean},
     {Field::vko_AbodeOrderRoom, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoomSet},
     {Field::vko_AbodeOrderReservation, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderReservationSet},
     {Field::vko_AbodeOrderAttachmentFile, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderAttachmentFileSet},

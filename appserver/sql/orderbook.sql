@@ -56,7 +56,9 @@ CREATE TABLE IF NOT EXISTS vko_abodeorder (
   ByRequestAfterStopSale BOOLEAN,
   -- booked through a remote hotel system: the order's identifier there, and whether its changes
   -- are synchronised with the supplier
-  RemotingGuid VARCHAR(38), ActiveRemoting BOOLEAN);
+  RemotingGuid VARCHAR(38), ActiveRemoting BOOLEAN,
+  -- the supplier is not named to the agency that sees the order
+  HideSupplier BOOLEAN);
 -- What the hotels' own systems refuse of the bookings made there (by the booking's identifier):
 -- an annulment (OperationKind 0) or a change (1), with the system's error, a registered error
 -- identifier of the hotel adapter or a text of its own.

@@ -163,6 +163,8 @@ UPDATE vko_abodeorder SET RemotingInteractId = 3, SupplierOrderNumber = 'HB-7712
 UPDATE vko_abodeorder SET RemotingGuid = '{3F1C2A90-6B7D-4E85-9A14-2C5D7E8F9001}', ActiveRemoting = 1,
   SentToSupplier = 1, SentToSupplierChanged = 1 WHERE Id = 20007;
 UPDATE vko_transporder SET RemotingInteractId = 2, IsRemoting = 1 WHERE Id = 30007;
+-- Book 2001's hotel order does not name its supplier to the agency.
+UPDATE vko_abodeorder SET HideSupplier = 1 WHERE Id = 20001;
 UPDATE vko_transporderseat SET ReservationNumber = 'PNR7QX' WHERE TranspOrderId = 30007;
 -- The books' headers: the general price list, and the automatic annulment by the rule's date the
 -- list shows (book 2003 with a manual date after it).

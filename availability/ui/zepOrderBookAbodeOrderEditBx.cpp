@@ -8,8 +8,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QTabBar>
 #include <QTabWidget>
+
+#include <algorithm>
 
 #include "availability/ui/vkoReservationBoardLoadBx.h"
 #include "clientdata/DB.h"
@@ -37,6 +40,7 @@ TzepOrderBookAbodeOrderEditBox::TzepOrderBookAbodeOrderEditBox(QWidget* Owner) :
   BoardLoadBox->AgencyMode = true;
   // An agency books from the board: no quota booking, no hotel set of its own choice.
   bReserve->hide();
+  bReservationsInfo->hide();
   eHotelSetId->hide();
   if (QWidget* L = gbTop->findChild<QLabel*>("lHotelSetId")) L->hide();
   // The supplier (read only) and the block of the order, on a row of their own.
@@ -53,13 +57,19 @@ TzepOrderBookAbodeOrderEditBox::TzepOrderBookAbodeOrderEditBox(QWidget* Owner) :
   eGroupBlockId->setMaximumWidth(120);
   Row->addWidget(lJuridicalPersonId);
   Row->addWidget(eJuridicalPersonId, 1);
+  // The promo action box follows the supplier, or takes his place when the order hides him.
+  FPromoGap = new QSpacerItem(8, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+  FSupplierRow = Row;
+  Row->addItem(FPromoGap);
+  if (vkcPromoActionBox) Row->addWidget(vkcPromoActionBox);
   Row->addSpacing(8);
   Row->addWidget(lGroupBlockId);
   Row->addWidget(eGroupBlockId);
   // The no-seat tourist button follows the block editor (at its place when there is no block).
   Row->addSpacing(8);
   Row->addWidget(bAddTouristNP);
-  if (auto* G = qobject_cast<QGridLayout*>(gbTop->layout())) G->addLayout(Row, 4, 0, 1, 8);
+  // Under the room commands (they shared a row and were drawn over each other).
+  if (auto* G = qobject_cast<QGridLayout*>(gbTop->layout())) G->addLayout(Row, G->rowCount(), 0, 1, 8);
   // The supplier's order and invoice numbers and whether the order went to the supplier are the
   // operator's.
   for (QWidget* W : std::initializer_list<QWidget*>{eSupplierOrderNumber, eSupplierInvoiceNumber, eSentToSupplier})
@@ -113,6 +123,9 @@ void TzepOrderBookAbodeOrderEditBox::ApplySupplier() {
   const bool Hide = VarToBoolOrFalse(OrderValue("HideSupplier"));
   lJuridicalPersonId->setVisible(!Hide);
   eJuridicalPersonId->setVisible(!Hide);
+  // 8 pixels after the supplier, the row's own spacing counted.
+  FPromoGap->changeSize(Hide ? 0 : std::max(0, 8 - FSupplierRow->spacing()), 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+  FSupplierRow->invalidate();
   eJuridicalPersonId->SetEditValue(OrderValue(BookField::JuridicalPersonId));
 }
 
@@ -121,6 +134,18 @@ void TzepOrderBookAbodeOrderEditBox::RefreshOrderView() {
   ApplySupplier();
   // The price box's own rules show its tariff editors again: hidden once more.
   ApplyAgencyPriceView();
+}
+
+bool TzepOrderBookAbodeOrderEditBox::AddOrder() {
+  const bool Added = TvkoOrderBookAbodeOrderEditBox::AddOrder();
+  ApplySupplier();
+  return Added;
+}
+
+bool TzepOrderBookAbodeOrderEditBox::LocateOrder(const Variant& OrderNumber) {
+  const bool Found = TvkoOrderBookAbodeOrderEditBox::LocateOrder(OrderNumber);
+  ApplySupplier();
+  return Found;
 }
 
 void TzepOrderBookAbodeOrderEditBox::UpdateReservedState() {

@@ -2,8 +2,9 @@
 // The box keeps the rooms but locks the booking data (stay, room category, room count; the hotel
 // once rooms exist), hides the supplier's booking details, the quota booking and the hotel set,
 // shows the block only when the order has one and the supplier only when the order does not hide
-// it, and keeps a hotel board load box in agency mode, reloaded while the order has a hotel and no
-// rooms. The editor makes it by class name for hotel orders of the agency edition.
+// it (the promo action box then takes his place), and keeps a hotel board load box in agency mode,
+// reloaded while the order has a hotel and no rooms. The editor makes it by class name for hotel
+// orders of the agency edition.
 #pragma once
 
 #include <functional>
@@ -12,6 +13,8 @@
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
 
 class QLabel;
+class QLayout;
+class QSpacerItem;
 class TgarDBTextEdit;
 class TvkoReservationBoardLoadBox;
 
@@ -22,6 +25,9 @@ public:
   ~TzepOrderBookAbodeOrderEditBox() override;
 
   void RefreshOrderView() override;
+  // Another order shown or a new one made: its own supplier is shown or hidden.
+  bool AddOrder() override;
+  bool LocateOrder(const Variant& OrderNumber) override;
   void UpdateReservedState() override;
 
   QLabel* lJuridicalPersonId = nullptr;  // "Поставщик:"
@@ -40,7 +46,10 @@ public:
   void ApplyAgencyPriceView();
 
 private:
+  // The supplier and the promo box after him; the gap between them goes when he is hidden.
   void ApplySupplier();
+  QSpacerItem* FPromoGap = nullptr;
+  QLayout* FSupplierRow = nullptr;
   Variant OrderValue(const char* Name);
 };
 

@@ -7,10 +7,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 
 #include "availability/ui/vkoReservationBoardLoadBx.h"
 #include "availability/ui/zepOrderBookAbodeOrderEditBx.h"
+#include "clientdata/DB.h"
+#include "clientdata/pulDataFrame.h"
 #include "controls/grid/garDBCtrls.h"
 #include "controls/grid/garLookupComboBox.h"
 #include "controls/pulControls.h"
@@ -23,6 +26,7 @@
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "runtime/pulClassRegistry.h"
+#include "runtime/pulVariants.h"
 #include "testkit/DesktopTestKit.h"
 
 TEST(AgencyAbodeBox, TheAgencyEditionLooksAtItsHotelOrdersReadOnly) {
@@ -48,9 +52,31 @@ TEST(AgencyAbodeBox, TheAgencyEditionLooksAtItsHotelOrdersReadOnly) {
     EXPECT_TRUE(Box->BoardLoadBox->AgencyMode);
     int Reloads = 0;
     Box->OnReloadBoard = [&] { ++Reloads; };
+    // Book 2001's hotel order does not name its supplier: the promo action box takes his place.
+    QApplication::processEvents();
+    TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+    ASSERT_EQ(VarToIntOrZero(Order->FieldByName("Id")->Value()), 20001);
+    EXPECT_TRUE(Order->FieldByName("HideSupplier")->AsBoolean());
+    EXPECT_FALSE(Box->lJuridicalPersonId->isVisibleTo(Box));
+    EXPECT_FALSE(Box->eJuridicalPersonId->isVisibleTo(Box));
+    TvkcPromoActionBox* Promo = Box->vkcPromoActionBox;
+    ASSERT_NE(Promo, nullptr);
+    EXPECT_TRUE(Promo->isVisibleTo(Box));
+    EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AgencyAbodeOrderBoxHiddenSupplier").empty());
+    const int SupplierPlace = Promo->x();
     ASSERT_TRUE(Editor->AddNewOrder());
     QApplication::processEvents();
+    // A new order hides its supplier too; one that names him has the promo action box 8 pixels
+    // after him.
+    EXPECT_TRUE(Order->FieldByName("HideSupplier")->AsBoolean());
+    EXPECT_FALSE(Box->eJuridicalPersonId->isVisibleTo(Box));
+    Order->FieldByName("HideSupplier")->SetValue(Variant(false));
+    Box->RefreshOrderView();
+    Promo->parentWidget()->layout()->activate();
+    EXPECT_EQ(Box->lJuridicalPersonId->x(), SupplierPlace);
+    EXPECT_EQ(Promo->x(), Box->eJuridicalPersonId->geometry().right() + 1 + 8);
     EXPECT_FALSE(Box->bReserve->isVisibleTo(Box)) << "no quota booking";
+    EXPECT_FALSE(Box->bReservationsInfo->isVisibleTo(Box)) << "no quota booking details";
     EXPECT_FALSE(Box->eHotelSetId->isVisibleTo(Box)) << "no hotel set of the agency's choice";
     EXPECT_FALSE(Box->eIsNonStandard->isVisibleTo(Box)) << "no booking without contract";
     EXPECT_FALSE(Box->eOnceOnlySupplierId->isVisibleTo(Box)) << "no one-off supplier";
