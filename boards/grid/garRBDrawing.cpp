@@ -387,7 +387,7 @@ void TgarCanvas::Draw(int32_t X, int32_t Y, const QImage& Picture) { Painter.dra
 
 namespace {
 struct TDrawingGlobals {
-  QImage Patterns[8];
+  QImage Patterns[BoardPictureCount];
   QImage Buffer;
   TgarWidthBorder SourceSplit;
   TgarBitmapPatternsList PatternsList;
@@ -439,7 +439,7 @@ void FinalizeBoardDrawing() {
   GlobalsPtr().reset();
 }
 
-QImage& PatternBitmap(int N) { return Globals().Patterns[std::clamp(N, 1, 8) - 1]; }
+QImage& PatternBitmap(int N) { return Globals().Patterns[std::clamp(N, 1, BoardPictureCount) - 1]; }
 QImage& CellBuffer() { return Globals().Buffer; }
 
 void ClearBoardPatternBitmaps() {
@@ -450,29 +450,50 @@ void ClearBoardPatternBitmaps() {
   G.Bars.clear();
 }
 
-void LoadBoardPatternBitmaps() {
-  static const QRgb Colours[8] = {qRgb(128, 128, 128), qRgb(10, 36, 106),  qRgb(192, 192, 192), qRgb(255, 0, 0),
-                                  qRgb(0, 160, 0),     qRgb(240, 200, 0),  qRgb(255, 0, 0),     qRgb(205, 220, 240)};
+const std::vector<QImage>& ReservationBoardImages() {
+  static const std::vector<QImage> Images = [] {
+    static const QRgb Colours[] = {qRgb(128, 128, 128), qRgb(10, 36, 106), qRgb(192, 192, 192),
+                                   qRgb(255, 0, 0),     qRgb(0, 160, 0),   qRgb(255, 140, 0),
+                                   qRgb(240, 200, 0),   qRgb(255, 0, 0),   qRgb(205, 220, 240)};
+    std::vector<QImage> Out;
+    for (QRgb Colour : Colours) {
+      QImage P(32, 32, QImage::Format_ARGB32_Premultiplied);
+      P.fill(0);
+      const QColor Base = QColor::fromRgb(Colour);
+      QPainter Painter(&P);
+      Painter.setRenderHint(QPainter::Antialiasing);
+      QLinearGradient Shade(0, 0, 0, 31);
+      // Light enough for the captions' dark texts to read on them.
+      Shade.setColorAt(0, Base.lighter(185));
+      Shade.setColorAt(0.45, Base.lighter(150));
+      Shade.setColorAt(1, Base.lighter(125));
+      Painter.setBrush(Shade);
+      Painter.setPen(QPen(Base, 1));
+      Painter.drawRoundedRect(QRectF(0.5, 0.5, 31, 31), 3, 3);
+      Painter.end();
+      Out.push_back(std::move(P));
+    }
+    return Out;
+  }();
+  return Images;
+}
+
+bool LoadBoardPictures(const std::vector<QImage>& Images, std::span<const TgarBoardPictureCopy> Copies, size_t MinImages) {
+  if (Images.size() < MinImages) return false;
   TDrawingGlobals& G = Globals();
   ++Generation();
-  for (int I = 0; I < 8; ++I) {
-    QImage& P = G.Patterns[I];
-    P.fill(0);
-    const QColor Base = QColor::fromRgb(Colours[I]);
-    QPainter Painter(&P);
-    Painter.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient Shade(0, 0, 0, 31);
-    // Light enough for the captions' dark texts to read on them.
-    Shade.setColorAt(0, Base.lighter(185));
-    Shade.setColorAt(0.45, Base.lighter(150));
-    Shade.setColorAt(1, Base.lighter(125));
-    Painter.setBrush(Shade);
-    Painter.setPen(QPen(Base, 1));
-    Painter.drawRoundedRect(QRectF(0.5, 0.5, 31, 31), 3, 3);
-  }
+  for (const TgarBoardPictureCopy& C : Copies)
+    if (C.Image >= 0 && size_t(C.Image) < Images.size() && C.Picture >= 1 && C.Picture <= BoardPictureCount)
+      G.Patterns[C.Picture - 1] = Images[size_t(C.Image)].convertToFormat(QImage::Format_ARGB32_Premultiplied);
   // The variants and bars were stretched from the pictures as they were.
   G.PatternsList.Clear();
   G.Bars.clear();
+  return true;
+}
+
+void LoadBoardPatternBitmaps() {
+  static constexpr TgarBoardPictureCopy Copies[] = {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {6, 6}, {7, 7}, {8, 8}};
+  LoadBoardPictures(ReservationBoardImages(), Copies, 8);
 }
 
 TgarCanvas& CellCanvas(int W, int H) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -162,11 +163,26 @@ private:
 };
 
 // Global drawing state (made at start-up, freed at exit; made on first use otherwise).
-QImage& PatternBitmap(int N);  // 1..8
-// The board image list: fills the eight pattern pictures with the program's bars (rounded, light,
-// lighter at the top, framed in the colour itself; 1 grey, 2 the selection's blue, 3 silver, 4 red, 5 green,
-// 6 yellow, 7 the error's red, 8 the window's pale blue) and forgets their stretched variants.
-// Dialogs that show a board call it before it is shown; until then the pictures are empty.
+// The shared pictures the grids draw their cells with: 1..8 those of the draw styles, 9 one further
+// picture a board may fill for itself.
+inline constexpr int BoardPictureCount = 9;
+QImage& PatternBitmap(int N);  // 1..BoardPictureCount
+// The program's common list of board cell pictures, 32 by 32: bars rounded, light, lighter at the
+// top, framed in the colour itself: 0 grey, 1 the selection's blue, 2 silver, 3 red, 4 green, 5
+// orange, 6 yellow, 7 the error's red, 8 the window's pale blue. Made once.
+const std::vector<QImage>& ReservationBoardImages();
+// An image of a list copied into a shared picture.
+struct TgarBoardPictureCopy {
+  int Image;    // index in the list
+  int Picture;  // 1..BoardPictureCount
+};
+// Copies the images of Images into the shared pictures (an image the list lacks leaves its picture
+// as it was) and forgets the pictures' stretched variants; nothing when the list holds fewer than
+// MinImages images (false).
+bool LoadBoardPictures(const std::vector<QImage>& Images, std::span<const TgarBoardPictureCopy> Copies, size_t MinImages);
+// The boards' own fill: the common list's images 0, 1, 2, 3, 4, 6, 7 and 8 into pictures 1 to 8
+// (image 5 is not used). Dialogs that show a board call it before it is shown; until then the
+// pictures are empty.
 void LoadBoardPatternBitmaps();
 // Empties the pictures again (and what was stretched from them).
 void ClearBoardPatternBitmaps();

@@ -103,10 +103,12 @@ TgarResourceDialog::TgarResourceDialog(QWidget* Parent) : QDialog(Parent) {
 
 TgarResourceDialog::~TgarResourceDialog() { Grid.reset(); }
 
+// The board's bars are the image list's pictures stretched under their captions.
+void TgarResourceDialog::PrepareDialog() { LoadBoardPatternBitmaps(); }
+
 void TgarResourceDialog::Setup() {
+  PrepareDialog();
   Grid = CreateResourceGrid(ResourceGridView);
-  // The board's bars are the image list's pictures stretched under their captions.
-  LoadBoardPatternBitmaps();
   Grid->SetCaptionStyle(3);
   Grid->GetItemStorage()->OnSelectionChange = [this](TgarDateIntervalItem* First, TgarDateIntervalItem*) {
     CurrentItemChanged(First);
@@ -294,6 +296,12 @@ void TvkcHotelContractResourceDialog::OpenForQuota(const Variant& HotelContractI
 }
 
 TvkcHotelContractResourceDialog::~TvkcHotelContractResourceDialog() { Grid.reset(); }
+
+void TvkcHotelContractResourceDialog::PrepareDialog() {
+  TgarResourceDialog::PrepareDialog();
+  static constexpr TgarBoardPictureCopy Copies[] = {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {7, 7}, {5, BoardPictureCount}};
+  LoadBoardPictures(ReservationBoardImages(), Copies, 7);
+}
 
 std::unique_ptr<TgarCalendarDateGrid> TvkcHotelContractResourceDialog::CreateResourceGrid(TgarBoardView* View) {
   auto G = std::make_unique<TvkcHotelReservationGrid>(View);

@@ -43,6 +43,8 @@ public:
 
   // Makes the grid (a subclass chooses its class) and hooks it; call once.
   void Setup();
+  // The first step of Setup: the shared board pictures filled from the common image list.
+  virtual void PrepareDialog();
   virtual std::unique_ptr<TgarCalendarDateGrid> CreateResourceGrid(TgarBoardView* View) = 0;
   virtual void CurrentItemChanged(TgarDateIntervalItem*) {}
   virtual void ShowRowInfo(TgarMasterRecordInfo*) {}
@@ -94,6 +96,10 @@ public:
   void RoomCategoryChanged();
   TvkcHotelReservationGrid* HotelGrid() const { return static_cast<TvkcHotelReservationGrid*>(Grid.get()); }
   std::unique_ptr<TgarCalendarDateGrid> CreateResourceGrid(TgarBoardView* View) override;
+  // The contract's board draws images 0 to 4 and 7 of the common list in the pictures the
+  // availability views fill from them, and image 5 in the further picture (image 6 is not used);
+  // a list of fewer than 7 images leaves the pictures as they were.
+  void PrepareDialog() override;
   void CurrentItemChanged(TgarDateIntervalItem* Item) override;
   // Loads the contract's board (its server data through the broker, or through Server in tests).
   void Open(const Variant& HotelContractId, const std::string& ContractCaption, TgarConnectionBroker* Broker,

@@ -204,6 +204,35 @@ TEST(BoardDrawing, PictureCaptionsStretchTheBoardImageListsBars) {
   ClearBoardPatternBitmaps();
 }
 
+TEST(BoardDrawing, BoardPicturesAreCopiedFromAnImageListThatHoldsEnoughImages) {
+  const std::vector<QImage>& Common = ReservationBoardImages();
+  ASSERT_EQ(Common.size(), 9u);
+  for (const QImage& I : Common) EXPECT_EQ(I.size(), QSize(32, 32));
+  // The boards' own fill: images 0 to 4 and 6 to 8 into pictures 1 to 8, image 5 not used.
+  ClearBoardPatternBitmaps();
+  LoadBoardPatternBitmaps();
+  const int Filled[8] = {0, 1, 2, 3, 4, 6, 7, 8};
+  for (int P = 1; P <= 8; ++P) EXPECT_EQ(PatternBitmap(P), Common[size_t(Filled[P - 1])]) << P;
+  EXPECT_EQ(qAlpha(PatternBitmap(BoardPictureCount).pixel(16, 16)), 0) << "the further picture stays empty";
+  struct Case {
+    const char* Name;
+    size_t ListSize, MinImages;
+    bool Loaded;
+    int Picture3From;  // the image picture 3 shows afterwards
+  } Cases[] = {{"a list of enough images", 9, 7, true, 5},
+               {"too few images: nothing is copied", 6, 7, false, 2},
+               {"an image the list lacks leaves its picture", 5, 4, true, 2}};
+  for (const Case& C : Cases) {
+    LoadBoardPatternBitmaps();
+    const std::vector<QImage> List(Common.begin(), Common.begin() + long(C.ListSize));
+    const TgarBoardPictureCopy Copies[] = {{5, 3}, {5, BoardPictureCount}};
+    EXPECT_EQ(LoadBoardPictures(List, Copies, C.MinImages), C.Loaded) << C.Name;
+    EXPECT_EQ(PatternBitmap(3), Common[size_t(C.Picture3From)]) << C.Name;
+  }
+  // Other tests of this program draw with the empty pictures.
+  ClearBoardPatternBitmaps();
+}
+
 TEST(BoardDrawing, EmptyCaptionDrawsNoText) {
   QImage I = Image(20, 10, 0xFFFFFFFF);
   {

@@ -413,6 +413,11 @@ TEST(HotelBoard, ContractDialogShowsTheBoardAndRefreshesOnlyOnChange) {
   TgarBoardView* View = Dialog.findChild<TgarBoardView*>("ResourceGridView");
   ASSERT_NE(View, nullptr);
   EXPECT_EQ(View->RowCount(), 2);
+  // The cells are drawn with the common image list's pictures: images 0 to 4 and 7 where the
+  // availability views put them, image 5 in the further picture.
+  const std::vector<QImage>& Images = ReservationBoardImages();
+  for (const auto& [Image, Picture] : std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {7, 7}, {5, 9}})
+    EXPECT_EQ(PatternBitmap(Picture), Images[size_t(Image)]) << Picture;
   EXPECT_EQ(Dialog.eBeginDate->date(), QDate(2027, 3, 1));
   EXPECT_EQ(Dialog.eEndDate->date(), QDate(2027, 4, 11));
   EXPECT_EQ(Dialog.seAdditionalDays->value(), 3);
