@@ -203,6 +203,37 @@ void GetServiceCellText(const Variant& CellValue, const Variant& ServiceId, std:
   Text = Individual.IsNull() || VarToBoolOrFalse(Individual) ? "(Любой)" : "(На группу)";
 }
 
+namespace {
+
+// A plain name field's value as a name in every language (the packet's and category's "Name").
+Variant AsMultiLanguage(const Variant& Name, TpulLanguageId Language) {
+  if (VarIsEmptyValue(Name) || Name.IsArray()) return Name;
+  Variant Text;
+  SetMLText(Text, Language, Utf8ToWide(VarToStr(Name)));
+  return Text;
+}
+
+}  // namespace
+
+std::string RoomCategoryListCellText(int Column, const std::string& CellText, const Variant& CategoryName,
+                                     bool ExternalOwned, const Variant& RoomTypeId, TpulLanguageId Language) {
+  if (Column != 0 && Column != 1) return CellText;
+  TpulCustomClientDataSet* Types = FindVkcLookup("cdsRoomTypeLookup");
+  if (!Types || VarIsEmptyValue(RoomTypeId)) return CellText;
+  if (Column == 0 && !ExternalOwned)
+    return GetReferenceRecordDisplayName(*Types, RoomTypeId, Language, true, "Name_MultiLanguage") + " " + CellText;
+  const std::string Own =
+      Column == 0 ? GetDisplayNameText(AsMultiLanguage(CategoryName, Language), CellText, Language, true, true) : CellText;
+  std::u16string Type;
+  GetReferenceName(Types, RoomTypeId, Language, true, "Name_MultiLanguage", "ShortName", Type);
+  return WideToUtf8(Type) + " " + Own;
+}
+
+std::string AbodePacketListCodeText(const std::string& CellText, const Variant& PacketName, bool ExternalOwned,
+                                    TpulLanguageId Language) {
+  return GetDisplayNameText(AsMultiLanguage(PacketName, Language), CellText, Language, ExternalOwned, true);
+}
+
 void GetHotelRoomCategoryCellText(const Variant& CellValue, std::string& Text) {
   if (VarIsEmptyValue(CellValue)) Text = "(Все)";
 }

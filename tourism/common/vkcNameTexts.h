@@ -41,6 +41,15 @@ std::u16string FormatRoomTypeText(const Variant& CategoryId, TpulLanguageId Lang
                                   TpulCustomClientDataSet* CategoryDataSet = nullptr);
 std::string GetTourDisplayName(const Variant& TourId, TpulLanguageId Language);
 std::string GetPriceKindCaption(int32_t Kind);
+// The code (column 0) and name (column 1) cells of a room category in a drop-down list: after its
+// room type. An own record's code follows the type's display text (its code); a name, or an outside
+// owner's record (shown by its name), follows the type's name in the language.
+std::string RoomCategoryListCellText(int Column, const std::string& CellText, const Variant& CategoryName,
+                                     bool ExternalOwned, const Variant& RoomTypeId, TpulLanguageId Language);
+// The code cell of an accommodation packet in a drop-down list: an outside owner's packet by its name.
+std::string AbodePacketListCodeText(const std::string& CellText, const Variant& PacketName, bool ExternalOwned,
+                                    TpulLanguageId Language);
+
 // Texts of empty cells of order grids (Text changes only when the cell's value is empty).
 void GetTransferCellText(const Variant& CellValue, const Variant& TransferId, std::string& Text);
 void GetServiceCellText(const Variant& CellValue, const Variant& ServiceId, std::string& Text);

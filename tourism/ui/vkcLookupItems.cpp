@@ -33,6 +33,7 @@
 #include "tourism/ui/vkcVisitPopup.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcEnvironment.h"
+#include "tourism/common/vkcNameTexts.h"
 #include "tourism/common/vkcPartnerTypes.h"
 #include "orders/model/vkoReferenceBookItems.h"
 
@@ -70,10 +71,10 @@ protected:
     TField* Owned = D ? D->FindField("ExternalOwned") : nullptr;
     TgarGridColumn* Code = C->ColumnByFieldName("ShortName");
     const QObject* Item = RepositoryItem();
+    if (!Owned || !Code || !Item) return;
     // Packets and room categories build names of their own from their records.
-    if (!Owned || !Code || !Item || Item->objectName() == QLatin1String("erAbodePacketLookup") ||
-        Item->objectName() == QLatin1String("erHotelRoomCategoryLookup"))
-      return;
+    if (Item->objectName() == QLatin1String("erAbodePacketLookup")) return ShowPacketTexts(C, Owned);
+    if (Item->objectName() == QLatin1String("erHotelRoomCategoryLookup")) return ShowRoomCategoryTexts(C, Owned);
     int Index = -1;
     for (int I = 0; I < C->ColumnCount(); ++I)
       if (C->Column(I) == Code) Index = I;
@@ -86,6 +87,34 @@ protected:
       }
       return VarToStr(Ctl->GetFieldValue(Record, Code->Field));
     };
+  }
+
+  static std::string FieldText(const TgarGridDBDataController* Ctl, int Record, const TgarGridColumn* Column) {
+    return Column->Field ? VarToStr(Ctl->GetFieldValue(Record, Column->Field)) : std::string();
+  }
+
+  void ShowPacketTexts(TgarGridDBDataController* C, TField* Owned) {
+    TField* Name = C->DataSet()->FindField("Name");
+    if (!Name || C->ColumnCount() < 1) return;
+    const TgarGridColumn* Code = C->Column(0);
+    C->Column(0)->OnGetDisplayText = [Owned, Name, Code](const TgarGridDBDataController* Ctl, int Record) {
+      return AbodePacketListCodeText(FieldText(Ctl, Record, Code), Ctl->GetFieldValue(Record, Name),
+                                     VarToBoolOrFalse(Ctl->GetFieldValue(Record, Owned)), VkcCurrentLanguage());
+    };
+  }
+
+  void ShowRoomCategoryTexts(TgarGridDBDataController* C, TField* Owned) {
+    TField* Name = C->DataSet()->FindField("Name");
+    TField* Type = C->DataSet()->FindField("RoomTypeId");
+    if (!Name || !Type) return;
+    for (int Index = 0; Index < 2 && Index < C->ColumnCount(); ++Index) {
+      const TgarGridColumn* Column = C->Column(Index);
+      C->Column(Index)->OnGetDisplayText = [Index, Column, Owned, Name, Type](const TgarGridDBDataController* Ctl, int Record) {
+        return RoomCategoryListCellText(Index, FieldText(Ctl, Record, Column), Ctl->GetFieldValue(Record, Name),
+                                        VarToBoolOrFalse(Ctl->GetFieldValue(Record, Owned)), Ctl->GetFieldValue(Record, Type),
+                                        VkcCurrentLanguage());
+      };
+    }
   }
 
   // A typed name finds a record the drop-down offers: the same name first, else the first that

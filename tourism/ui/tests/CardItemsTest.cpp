@@ -26,6 +26,7 @@
 #include "tourism/cards/vkcCardFrames.h"
 #include "tourism/cards/vkcPartnerEditFrm.h"
 #include "tourism/ui/vkcHyperLinks.h"
+#include "tourism/common/vkcNameTexts.h"
 #include "tourism/ui/vkcLookupItems.h"
 #include "tourism/ui/tests/TourismUIFixture.h"
 
@@ -224,4 +225,49 @@ TEST_F(TTourismUI, ARecordAnotherSystemOwnsShowsItsNameInTheCodeColumnOfTheDropD
     EXPECT_EQ(Codes[46], "ООО «Глобус Трэвел» (внешняя система)") << Item;
     EXPECT_EQ(Codes[41], "Экскурс") << Item;
   }
+}
+
+// Room categories show their room type before their code and name in the drop-down, and an outside
+// owner's category or packet shows its name in the code column.
+TEST_F(TTourismUI, PacketsAndRoomCategoriesShowTheirOwnTextsInTheDropDown) {
+  const TpulLanguageId RU = LanguageCodeToId("RUS");
+  const Variant Name("Улучшенный с видом на море");
+  const struct {
+    int Column;
+    const char* Cell;
+    bool Owned;
+    Variant Type;
+    const char* Text;
+  } Categories[] = {
+      {0, "SUP SV", false, Variant(2), "SUP SUP SV"},
+      {1, "Улучшенный с видом на море", false, Variant(2), "Улучшенный Улучшенный с видом на море"},
+      {0, "SUP SV", true, Variant(2), "Улучшенный Улучшенный с видом на море"},
+      {1, "Улучшенный с видом на море", true, Variant(2), "Улучшенный Улучшенный с видом на море"},
+      {2, "Номер с балконом", false, Variant(2), "Номер с балконом"},
+      {0, "SUP SV", false, Variant::Null(), "SUP SV"},
+  };
+  for (const auto& C : Categories)
+    EXPECT_EQ(RoomCategoryListCellText(C.Column, C.Cell, Name, C.Owned, C.Type, RU), C.Text) << C.Column << " " << C.Owned;
+  EXPECT_EQ(AbodePacketListCodeText("BB", Variant("Завтрак"), true, RU), "Завтрак");
+  EXPECT_EQ(AbodePacketListCodeText("BB", Variant("Завтрак"), false, RU), "BB");
+  EXPECT_EQ(AbodePacketListCodeText("BB", Variant::Null(), true, RU), "BB");
+
+  // The drop-downs draw them so.
+  TvkcCommonRepository R(*vkcCommonData());
+  TpulForm Form;
+  auto Texts = [&](const char* Item, int Key) {
+    auto* Box = dynamic_cast<TgarCustomLookupComboBox*>(R.Item(Item)->Properties()->CreateEditor(&Form));
+    Box->SetRepositoryItem(R.Item(Item));
+    Box->PrepareList();
+    TgarGridDBDataController* C = Box->ListView()->DataController();
+    std::vector<std::string> Row;
+    for (int Rec = 0; Rec < C->RecordCount(); ++Rec)
+      if (VarToIntDef(Box->ListKey(Rec), -1) == Key)
+        for (int Col = 0; Col < 2; ++Col) Row.push_back(C->GetDisplayText(Rec, C->Column(Col)));
+    Box->ReleaseList();
+    return Row;
+  };
+  EXPECT_EQ(Texts("erHotelRoomCategoryLookup", 13),
+            (std::vector<std::string>{"SUP SUP SV", "Улучшенный Улучшенный с видом на море"}));
+  EXPECT_EQ(Texts("erAbodePacketLookup", 31), (std::vector<std::string>{"BB", "Завтрак"}));
 }
