@@ -1224,7 +1224,7 @@ struct TCacheLeg {
   std::string Number;
   double Departure = 0, Arrival = 0;
   Currency Adult, Child;
-  bool HasChild = false, WithBaggage = false, Refundable = false, StopSale = false, ByRequest = false;
+  bool HasChild = false, WithBaggage = false, Refundable = false, StopSale = false, ByRequest = false, OnArrival = false;
   // The price for every tourist of the search (children at the child fare when there is one).
   Currency Price(const TCacheSearchDoc& S) const {
     return Currency::FromRaw(Adult.Value * S.Adults + (HasChild ? Child : Adult).Value * S.Children);
@@ -1238,7 +1238,8 @@ std::vector<TCacheLeg> CacheLegs(TAppServerDatabase& Db, const TCacheSearchDoc& 
   std::vector<TCacheLeg> Out;
   const auto Q = Db.Query(
       "SELECT q.Id, q.TripId, q.TransportClassId, t.CarrierId, t.Number, t.DeparturePortId, t.ArrivalPortId, q.DepartureTime, "
-      "q.ArrivalTime, q.ArrivalDeltaDay, q.CanByRequest FROM vko_transpquota q JOIN vkc_trip t ON t.Id = q.TripId "
+      "q.ArrivalTime, q.ArrivalDeltaDay, q.CanByRequest, q.OnArrivalPayment FROM vko_transpquota q "
+      "JOIN vkc_trip t ON t.Id = q.TripId "
       "WHERE t.DepartureTownId = :dep AND t.ArrivalTownId = :arr AND t.TransportTypeId = :type AND t.Inactive = 0 "
       "AND (:cls IS NULL OR q.TransportClassId = :cls) AND :d BETWEEN CAST(q.BeginDate AS INTEGER) AND CAST(q.EndDate AS INTEGER) "
       "ORDER BY q.Id",
@@ -1253,6 +1254,7 @@ std::vector<TCacheLeg> CacheLegs(TAppServerDatabase& Db, const TCacheSearchDoc& 
     const TQuotaDay D = QuotaDay(Db, L.Quota, Null(), Date);
     L.StopSale = D.StopSale && !D.ByRequestAfterStopSale;
     L.ByRequest = Int(Row[10]) != 0;
+    L.OnArrival = Int(Row[11]) != 0;
     L.FreeSeats = std::max(0, D.Seats - D.Reserved);
     if (L.StopSale && !S.AcceptStopSaled) continue;
     if (L.FreeSeats < S.Adults + S.Children && !L.ByRequest) continue;
@@ -1336,10 +1338,10 @@ Variant ReadCacheTable(TAppServerDatabase& Db, const std::vector<TAppServerParam
       const std::vector<Variant> Values = {
           Variant(OfferId), Null(), Variant(Out.Quota), Null(), Variant(Out.Class), Variant(Out.Carrier),
           Variant(TDateTime(Out.Departure)), Variant(TDateTime(Out.Arrival)), Minutes(Out), Variant(0), Variant(std::string()), Null(),
-          Variant(false), Variant(false), Ret ? Variant(Ret->Trip) : Null(), Ret ? Variant(Ret->Quota) : Null(), Null(),
+          Variant(false), Variant(Out.OnArrival), Ret ? Variant(Ret->Trip) : Null(), Ret ? Variant(Ret->Quota) : Null(), Null(),
           Ret ? Variant(Ret->Class) : Null(), Ret ? Variant(Ret->Carrier) : Null(), Ret ? Variant(TDateTime(Ret->Departure)) : Null(),
           Ret ? Variant(TDateTime(Ret->Arrival)) : Null(), Ret ? Minutes(*Ret) : Null(), Ret ? Variant(0) : Null(), Null(), Null(),
-          Variant(false), Variant(false), Variant(Ret != nullptr), Variant(Cost), Variant(1), Variant(false),
+          Variant(false), Variant(Ret && Ret->OnArrival), Variant(Ret != nullptr), Variant(Cost), Variant(1), Variant(false),
           Variant(Out.ByRequest || (Ret && Ret->ByRequest))};
       O = Values;
       AddTrip(Trips, Out);

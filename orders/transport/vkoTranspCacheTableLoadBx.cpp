@@ -144,7 +144,19 @@ std::string CostText(const Variant& Cost, const Variant& CurrencyId) {
 
 const char* const OfferCaptions[] = {"Авиакомпания", "Класс места", "Вылет",   "Прилёт",  "Время в пути",
                                      "Пересадка",    "Услуги",      "Цена",    "Требует подтверждения",
-                                     "Вылет обратно", "Прилёт обратно", "Время в пути обратно", "Тур"};
+                                     "Вылет обратно", "Прилёт обратно", "Время в пути обратно", "Тур",
+                                     "Класс места обратно", "Пересадка обратно", "Услуги обратно", "Срок бронирования",
+                                     "Срок бронирования обратно", "₽", "₽ обратно"};
+// The offer grid's columns that tell of the return trip, of a remote trip's time limit, and the
+// on-arrival payment marks.
+constexpr int BackOfferColumns[] = {9, 10, 11, 13, 14, 15, 17, 19};
+constexpr int TimeLimitColumn = 16, BackTimeLimitColumn = 17, OnArrivalColumn = 18, BackOnArrivalColumn = 19;
+
+// A remote trip's time limit is the carrier's, in UTC.
+std::string TimeLimitText(const Variant& V) {
+  const std::string Text = DateTimeText(V);
+  return Text.empty() ? Text : Text + " UTC";
+}
 const char* const TripCaptions[] = {"Авиакомпания", "Рейс", "Вылет", "Порт вылета", "Прилёт", "Порт прилёта", "Время в пути",
                                     "Ожидание", "Багаж", "Возврат", "Особые условия"};
 
@@ -228,6 +240,8 @@ TvkoTranspCacheTableLoadBox::TvkoTranspCacheTableLoadBox(QWidget* Parent) : QWid
   P->addStretch(1);
   L->addWidget(pParams);
   gvOffer = NewTable(this, "gvOffer", OfferCaptions, int(std::size(OfferCaptions)));
+  gvOffer->horizontalHeaderItem(OnArrivalColumn)->setToolTip("Оплата на месте");
+  gvOffer->horizontalHeaderItem(BackOnArrivalColumn)->setToolTip("Оплата на месте обратно");
   L->addWidget(gvOffer, 2);
   pcTrips = new QTabWidget(this);
   pcTrips->setObjectName("pcTrips");
@@ -362,6 +376,7 @@ void TvkoTranspCacheTableLoadBox::FillOffers() {
   std::stable_sort(Order.begin(), Order.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
   gvOffer->setRowCount(int(Order.size()));
   int Row = 0;
+  bool Remote = false;
   for (const auto& [Cost, Mark] : Order) {
     Offers->GotoBookmark(Mark);
     FOfferIds.push_back(ValueOf(Offers, TranspField::Id));
@@ -385,10 +400,25 @@ void TvkoTranspCacheTableLoadBox::FillOffers() {
     SetCell(gvOffer, Row, 10, DateTimeText(ValueOf(Offers, TranspField::BackArrivalDatetime)));
     SetCell(gvOffer, Row, 11, TranspTravelTimeText(ValueOf(Offers, TranspField::BackTravelTimeMinutes)));
     SetCell(gvOffer, Row, 12, NameOf("cdsTourLookup", ValueOf(Offers, TranspField::TourId), {"ShortName", "Name_multilanguage", "Name"}));
+    SetCell(gvOffer, Row, 13, CacheClassText(ValueOf(Offers, TranspField::BackTransportClassId)));
+    SetCell(gvOffer, Row, 14, VarToTextDef(ValueOf(Offers, TranspField::BackStopovers), ""));
+    SetCell(gvOffer, Row, 15, VarToTextDef(ValueOf(Offers, TranspField::BackServiceList), ""));
+    SetCell(gvOffer, Row, TimeLimitColumn, TimeLimitText(ValueOf(Offers, TranspField::TimeLimit)));
+    SetCell(gvOffer, Row, BackTimeLimitColumn, TimeLimitText(ValueOf(Offers, TranspField::BackTimeLimit)));
+    for (const auto& [Column, Field] : {std::pair{OnArrivalColumn, TranspField::OnArrivalPayment},
+                                        std::pair{BackOnArrivalColumn, TranspField::BackOnArrivalPayment}}) {
+      const bool OnArrival = VarToBoolOrFalse(ValueOf(Offers, Field));
+      SetCell(gvOffer, Row, Column, OnArrival ? "₽" : "", OnArrival ? "Оплата на месте" : "");
+    }
+    Remote = Remote || VarToBoolOrFalse(ValueOf(Offers, TranspField::IsRemoting)) ||
+             VarToBoolOrFalse(ValueOf(Offers, TranspField::BackIsRemoting));
     ++Row;
   }
   const bool Back = FRoundTrip;
-  for (int C : {9, 10, 11}) gvOffer->setColumnHidden(C, !Back);
+  for (int C : BackOfferColumns) gvOffer->setColumnHidden(C, !Back);
+  // The time limits are a remote trip's: shown when some offer has one.
+  gvOffer->setColumnHidden(TimeLimitColumn, !Remote);
+  gvOffer->setColumnHidden(BackTimeLimitColumn, !Remote || !Back);
   gvOffer->resizeColumnsToContents();
   if (gvOffer->rowCount() > 0) gvOffer->selectRow(0);
   FillTrips();

@@ -83,6 +83,53 @@ int64_t Amount(const Variant& V) { return VarToCurrOrZero(V).Value / Currency::S
 
 }  // namespace
 
+// September's economy seats to Sochi are paid at the airport: the one-way offers on such a day carry
+// the on-arrival mark and its hint, the return trip's columns stay hidden, and so do the time limits
+// (no offer of the day is a remote trip's).
+TEST(TranspAvailabilityEndToEnd, SeatsPaidOnArrivalAreMarkedAmongTheOffers) {
+  std::vector<std::string> Told;
+  AnswerModalFormsYes(Told);
+  TClientOnStandIn Client(u"agency");
+  ASSERT_TRUE(Client.Started());
+  TvkoTranspPlacesAvailabilityViewFrame* View = OpenTransportView(Client);
+  FailUnansweredModalForms();
+  ASSERT_NE(View, nullptr);
+  View->resize(1100, 700);
+  View->rbTranspTableView->setChecked(true);
+  Choose(View->epTransporttypeid, 1);
+  Choose(View->epDeparturePointId, 11);
+  Choose(View->epArrivalPointId, 7);
+  View->eIsaround->setChecked(false);
+  View->Cache->deDateFrom->setDate(Day(46637));
+  View->vkcTouristTypesEditBox->seAdultQuantity->setValue(1);
+  View->Search();
+  QTableWidget* G = View->Cache->gvOffer;
+  ASSERT_GT(View->Cache->OfferCount(), 1);
+  int Marked = 0, MarkColumn = -1, LimitColumn = -1;
+  for (int C = 0; C < G->columnCount(); ++C) {
+    if (G->horizontalHeaderItem(C)->text() == QString::fromUtf8("₽")) MarkColumn = C;
+    if (G->horizontalHeaderItem(C)->text() == QString::fromUtf8("Срок бронирования")) LimitColumn = C;
+    const QString Header = G->horizontalHeaderItem(C)->text();
+    if (Header.endsWith(QString::fromUtf8("обратно"))) {
+      EXPECT_TRUE(G->isColumnHidden(C)) << Header.toStdString();
+    }
+  }
+  ASSERT_GE(MarkColumn, 0);
+  ASSERT_GE(LimitColumn, 0);
+  EXPECT_TRUE(G->isColumnHidden(LimitColumn));
+  for (int R = 0; R < G->rowCount(); ++R)
+    if (const QTableWidgetItem* I = G->item(R, MarkColumn); I && I->text() == QString::fromUtf8("₽")) {
+      ++Marked;
+      EXPECT_EQ(I->toolTip().toStdString(), "Оплата на месте");
+    }
+  // One quota of the day is paid on arrival, the others are paid to the operator.
+  EXPECT_EQ(Marked, 1);
+  EXPECT_LT(Marked, G->rowCount());
+  G->setCurrentCell(0, 0);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(View, "TranspAvailabilityViewOnArrival").empty());
+}
+
 TEST(TranspAvailabilityEndToEnd, TheWeeksCheaperPricesRetargetTheSearch) {
   std::vector<std::string> Told;
   AnswerModalFormsYes(Told);
