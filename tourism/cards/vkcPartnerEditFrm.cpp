@@ -3,7 +3,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 
+#include <algorithm>
 #include <tuple>
+#include <vector>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -20,6 +22,7 @@
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/pulControls.h"
 #include "controls/pulDialogs.h"
+#include "controls/pulForms.h"
 #include "framework/garDBClient.h"
 #include "framework/garDataFrame.h"
 #include "framework/ui/garDocOpen.h"
@@ -349,4 +352,34 @@ std::string TvkcPartnerEditFrame::ReportDeliveryURL() const {
 void TvkcPartnerEditFrame::OpenReportDeliveryURL() {
   const std::string URL = ReportDeliveryURL();
   if (!URL.empty()) OpenWebLink(URL);
+}
+
+bool EditPartnerContact(Variant& ContactId, const Variant& PartnerKey, bool ShowExternalOwned) {
+  TpulForm Hidden;
+  auto* Card = new TvkcPartnerEditFrame(&Hidden);
+  if (!Card->Edit(PartnerKey, false)) return false;
+  // Whatever happens below, the card is closed before the hidden form goes.
+  struct TClose {
+    TvkcPartnerEditFrame* Card;
+    ~TClose() {
+      if (Card->DataFrame()->IsEditing()) Card->DataFrame()->Cancel();
+    }
+  } Close{Card};
+  Card->eExternalOwned->setVisible(ShowExternalOwned);
+  Card->pcMain->setCurrentIndex(1);
+  TDataSet* Contacts = Card->dfVkc_partnercontact->GetDataSet();
+  const bool New = VarIsEmptyValue(ContactId);
+  const int Before = Contacts->RecordCount();
+  // The stored contact persons' keys: the new one is the key the save brings that is not among them.
+  std::vector<Variant> Stored;
+  for (Contacts->First(); !Contacts->Eof(); Contacts->Next()) Stored.push_back(Contacts->FieldByName(F::Id)->Value());
+  if (!New && !Contacts->Locate(F::Id, ContactId, 0)) return false;
+  if (!Card->EditContact(New)) return false;
+  if (!Card->DataFrame()->IsEditing() || !Card->DataFrame()->Apply()) return false;
+  if (New && Contacts->RecordCount() > Before)
+    for (Contacts->First(); !Contacts->Eof(); Contacts->Next()) {
+      const Variant Id = Contacts->FieldByName(F::Id)->Value();
+      if (std::none_of(Stored.begin(), Stored.end(), [&](const Variant& K) { return VarSameValues(K, Id); })) ContactId = Id;
+    }
+  return true;
 }

@@ -69,3 +69,9 @@ private:
   std::unique_ptr<TvkcExternalOwnedControlRule> FRule;
   bool FContactDeleted = false;
 };
+
+// The contact person a view's cell holds (ContactId: his key, or empty for a new one), edited on the
+// contact person card through a partner card that is never shown; the partner is saved when the
+// card is taken with OK. A new contact person's key is written into ContactId once the partner was
+// saved with the added row. The external-owned box shows only when asked. True when saved.
+bool EditPartnerContact(Variant& ContactId, const Variant& PartnerKey, bool ShowExternalOwned);

@@ -937,3 +937,36 @@ TEST_F(TCardEditFrames, ASuppliersCardLinksToItsReportDeliverySettings) {
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(&F, "PartnerCardReportDeliveryLink").empty());
 }
+
+// A contact person held by another view's cell, edited through a partner card never shown: an
+// empty cell makes a new contact person whose key it then holds; the key opens him again.
+TEST_F(TCardEditFrames, AContactPersonOfAViewsCellIsEditedThroughAHiddenPartnerCard) {
+  TDialogScript Script;
+  auto Fill = [](const char* Phone) {
+    return [Phone](TpulForm& Form) {
+      auto* Card = dynamic_cast<TvkcContactEditFrame*>(&Form);
+      ASSERT_NE(Card, nullptr);
+      if (VarIsEmptyValue(Card->eName_multilanguage->EditValue())) {
+        Card->eName_multilanguage->InnerEdit()->setText(QStringLiteral("Лебедева Ирина"));
+        Card->eName_multilanguage->InnerEdit()->textEdited(Card->eName_multilanguage->InnerEdit()->text());
+        ASSERT_TRUE(Card->eName_multilanguage->ValidateEdit(false));
+      }
+      Type(Card->ePhone, Variant(Phone));
+    };
+  };
+  Variant Contact = Variant::Null();
+  Script.Answers = {{"vkcContactEditFrame", {}, {}, "bOK", Fill("+7 900 557-0301")}};
+  ASSERT_TRUE(EditPartnerContact(Contact, Variant(203), false));
+  EXPECT_TRUE(Script.Answers.empty());
+  ASSERT_FALSE(VarIsEmptyValue(Contact));
+  Script.Answers = {{"vkcContactEditFrame", {}, {}, "bOK", Fill("+7 900 557-0302")}};
+  Variant Same = Contact;
+  ASSERT_TRUE(EditPartnerContact(Same, Variant(203), false));
+  EXPECT_TRUE(VarSameValues(Same, Contact));
+  TvkcPartnerEditFrame Again;
+  ASSERT_TRUE(Again.Open(Variant(203), true, false));
+  TDataSet* C = Again.dfVkc_partnercontact->GetDataSet();
+  ASSERT_TRUE(C->Locate("Id", Contact, 0));
+  EXPECT_EQ(C->FieldByName("Name_multilanguage")->AsString(), "Лебедева Ирина");
+  EXPECT_EQ(C->FieldByName("Phone")->AsString(), "+7 900 557-0302");
+}
