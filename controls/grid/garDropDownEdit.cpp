@@ -102,7 +102,14 @@ void TgarCustomDropDownEdit::DropDown() {
   QWidget* C = PopupControl();
   if (!C) return;
   FWindow->SetContent(C, DropDownProperties()->DropDownSizeable());
-  if (OnInitPopup) OnInitPopup(this);
+  // The set-up may end the popup before it shows (a silent abort: something else opens instead).
+  if (OnInitPopup) {
+    try {
+      OnInitPopup(this);
+    } catch (const EAbort&) {
+      return;
+    }
+  }
   PopupOpening();
   const QSize Size = PopupSize();
   QPoint At = mapToGlobal(QPoint(0, height()));

@@ -275,6 +275,8 @@ TgarMultiLanguageEditProperties::TgarMultiLanguageEditProperties(QObject* Owner)
   TgarEditButton B;
   B.Kind = bkEllipsis;
   SetButtons({B});
+  // The ellipsis is the button that drops the languages down (no button of the down kind).
+  SetDropDownButtonIndex(0);
 }
 
 void TgarMultiLanguageEditProperties::Assign(const TgarEditProperties& Source) {

@@ -11,6 +11,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garDropDownEdit.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/grid/garLinkedEdit.h"
 #include "controls/grid/garLookupComboBox.h"
@@ -110,24 +112,33 @@ TvkoOrderBookTouristsEditDialog::TvkoOrderBookTouristsEditDialog(QWidget* Parent
   ePersonId->setObjectName("ePersonId");
   ePersonId->hide();
   // The customer's row edits its name on the person card, not in the grid: the editor opened in
-  // place takes nothing and gives way to the card.
+  // place takes no key, and a typed key or the name's popup button gives way to the card.
   vkoOrderBookTouristsListBox->dgvTourist->OnInitEdit = [this](TgarGridDBTableView* View, const TgarGridColumn* Column,
                                                               TgarCustomEdit* Edit, int) {
     if (!Edit || Column->FieldName != BookField::FullName_multilanguage || !IsCustomerRowFocused()) return;
     Edit->Properties()->SetReadOnly(true);
     QPointer<QWidget> Editor = Edit;
-    QMetaObject::invokeMethod(
-        this,
-        [this, View, Editor] {
-          if (Editor && View->CellEditor() == Editor) emit View->itemDelegate()->closeEditor(Editor.data(), QAbstractItemDelegate::RevertModelCache);
-          try {
-            OpenCustomerPersonCard();
-          } catch (const EAbort&) {
-          } catch (const std::exception& E) {
-            ShowError(E.what());
-          }
-        },
-        Qt::QueuedConnection);
+    auto OpenCard = [this, View, Editor] {
+      QMetaObject::invokeMethod(
+          this,
+          [this, View, Editor] {
+            if (Editor && View->CellEditor() == Editor)
+              emit View->itemDelegate()->closeEditor(Editor.data(), QAbstractItemDelegate::RevertModelCache);
+            try {
+              OpenCustomerPersonCard();
+            } catch (const EAbort&) {
+            } catch (const std::exception& E) {
+              ShowError(E.what());
+            }
+          },
+          Qt::QueuedConnection);
+    };
+    TvkoOrderBookTouristsListBox::RefuseTextKeys(Edit, OpenCard);
+    if (auto* DropDown = qobject_cast<TgarCustomDropDownEdit*>(Edit))
+      DropDown->OnInitPopup = [OpenCard](TgarCustomDropDownEdit*) {
+        OpenCard();
+        throw EAbort("");
+      };
   };
   connect(btnCheck, &QPushButton::clicked, this, [this] { CheckAllTouristProfiles(); });
   connect(bOK, &QPushButton::clicked, this, [this] {
@@ -366,11 +377,7 @@ bool TvkoOrderBookTouristsEditDialog::IsCustomerRowFocused() const {
 void TvkoOrderBookTouristsEditDialog::OpenCustomerPersonCard() {
   if (!FTourists || !IsCustomerRowFocused()) return;
   const bool Allowed = !FOwner || FOwner->CanEditTourist();
-  if (!Allowed) {
-    Variant Booked, Ticketed;
-    if (FOwner) FOwner->CheckTouristSeats(FTourists->GetDataSet()->FieldByName(BookField::Id)->Value(), Booked, Ticketed);
-    ShowWarning(TouristLockHintText(vko_fields::IsTrue(Booked), vko_fields::IsTrue(Ticketed)));
-  }
+  if (!Allowed) ShowTouristLockMessage();
   // The card opens on the book's person: the person record the book carries, else the one its
   // header names (a new person when the book has none yet).
   Variant Key;
@@ -388,9 +395,24 @@ void TvkoOrderBookTouristsEditDialog::OpenCustomerPersonCard() {
   FCard = nullptr;
 }
 
+void TvkoOrderBookTouristsEditDialog::ShowTouristLockMessage() {
+  Variant Booked, Ticketed;
+  TDataSet* D = FTourists ? FTourists->GetDataSet() : nullptr;
+  if (FOwner && D && D->Active() && !D->IsEmpty()) FOwner->CheckTouristSeats(D->FieldByName(BookField::Id)->Value(), Booked, Ticketed);
+  ShowWarning(TouristLockHintText(vko_fields::IsTrue(Booked), vko_fields::IsTrue(Ticketed)));
+}
+
 void TvkoOrderBookTouristsEditDialog::PersonFrameCreated(TgarCustomEditFrame* Frame) {
   FCard = dynamic_cast<TvkcPersonEditFrame*>(Frame);
   if (!FCard) return;
+  // A tourist who may not change keeps his name, birth date and passport on the card too: typing
+  // there is refused with the lock's text.
+  TDataSet* D = FTourists ? FTourists->GetDataSet() : nullptr;
+  if (FOwner && D && D->Active() && !D->IsEmpty() && !VarIsEmptyValue(D->FieldByName(BookField::Id)->Value()) &&
+      !FOwner->CanEditTourist())
+    TvkoOrderBookTouristsListBox::BindNameEditors(
+        {FCard->eLastName, FCard->eFirstName, FCard->eMiddleName, FCard->eBirthday, FCard->ePassportnumber},
+        [this] { ShowTouristLockMessage(); });
   // The person is the book's: no other person is looked for here, and the card reads and saves
   // through the book's own connection.
   FCard->SetSearchVisible(false);

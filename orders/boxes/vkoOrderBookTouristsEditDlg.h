@@ -62,6 +62,8 @@ public:
   void OpenCustomerPersonCard();
   // Whether the focused tourist is the customer.
   bool IsCustomerRowFocused() const;
+  // The refusal for the focused tourist, who may not change (booked, ticketed or sent).
+  void ShowTouristLockMessage();
 
   TvkoOrderBookTouristsListBox* vkoOrderBookTouristsListBox = nullptr;
   QGroupBox* gbEditFrame = nullptr;

@@ -2,6 +2,8 @@
 #include "orders/model/vkoOrderBookChecks.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "controls/grid/garCustomEdit.h"
 #include "controls/grid/garGridColumn.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
@@ -65,6 +68,25 @@ void ShowCount(QSpinBox* Count, int32_t RecordCount) {
   if (!Count || Count->value() == RecordCount) return;
   const QSignalBlocker Block(Count);
   Count->setValue(RecordCount);
+}
+
+// Hands the key presses of the objects it watches to OnKey first; true eats the key.
+class TKeyGate : public QObject {
+public:
+  TKeyGate(QObject* Parent, std::function<bool(QKeyEvent*)> OnKey) : QObject(Parent), FOnKey(std::move(OnKey)) {}
+  bool eventFilter(QObject*, QEvent* Event) override {
+    return Event->type() == QEvent::KeyPress && FOnKey(static_cast<QKeyEvent*>(Event));
+  }
+
+private:
+  std::function<bool(QKeyEvent*)> FOnKey;
+};
+
+// A key that would change an editor's text: a character, or a deletion.
+bool ChangesText(const QKeyEvent* K) {
+  if (K->key() == Qt::Key_Backspace || K->key() == Qt::Key_Delete) return true;
+  if (K->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return K->matches(QKeySequence::Paste) || K->matches(QKeySequence::Cut);
+  return !K->text().isEmpty() && K->text()[0].isPrint();
 }
 
 struct TColumnDef {
@@ -341,6 +363,21 @@ Variant TvkoOrderBookTouristsListBox::SplitTouristFullName(const Variant& FullNa
     if (!Word.empty()) SetMLText(Result, Lang, Utf8ToWide(Word));
   }
   return Result;
+}
+
+void TvkoOrderBookTouristsListBox::RefuseTextKeys(TgarCustomEdit* Edit, std::function<void()> Refuse) {
+  if (!Edit) return;
+  auto* Gate = new TKeyGate(Edit, [Refuse = std::move(Refuse)](QKeyEvent* K) {
+    if (!ChangesText(K)) return false;
+    Refuse();
+    return true;
+  });
+  Edit->installEventFilter(Gate);
+  if (Edit->InnerControl() != Edit) Edit->InnerControl()->installEventFilter(Gate);
+}
+
+void TvkoOrderBookTouristsListBox::BindNameEditors(const std::vector<TgarCustomEdit*>& Editors, std::function<void()> Refuse) {
+  for (TgarCustomEdit* E : Editors) RefuseTextKeys(E, Refuse);
 }
 
 std::string TvkoOrderBookTouristsListBox::LockHintText(bool Booked, bool Ticketed) {

@@ -8,6 +8,8 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 #include <string>
 
 #include "runtime/Variant.h"
@@ -17,6 +19,7 @@ class QLabel;
 class QSpinBox;
 class TDataSet;
 class TDataSource;
+class TgarCustomEdit;
 class TgarGridColumn;
 class TgarGridDBTableView;
 class TpulCustomDataFrame;
@@ -59,6 +62,10 @@ public:
   static Variant SplitTouristFullName(const Variant& FullName, int Part);
   // The refusal text for a tourist who may not change.
   static std::string LockHintText(bool Booked, bool Ticketed);
+  // The keys that would change the editor's text are eaten and handed to Refuse instead.
+  static void RefuseTextKeys(TgarCustomEdit* Edit, std::function<void()> Refuse);
+  // A person's name, birth date and passport editors refuse every change; Refuse tells why.
+  static void BindNameEditors(const std::vector<TgarCustomEdit*>& Editors, std::function<void()> Refuse);
 
   QLabel* garLabel1 = nullptr;
   QLabel* lTouristcount = nullptr;

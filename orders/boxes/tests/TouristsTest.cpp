@@ -27,6 +27,9 @@
 #include "orders/model/vkoOrderBookIntf.h"
 #include "orders/boxes/vkoOrderBookTouristsEditDlg.h"
 #include "orders/boxes/vkoOrderBookTouristsListBx.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garDropDownEdit.h"
+#include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "tourism/cards/vkcCardFrames.h"
 #include "tourism/cards/vkcPersonEditFrm.h"
@@ -290,6 +293,161 @@ TEST(TouristsEditDialog, TheCustomersNameOpensHisPersonCard) {
     EXPECT_EQ(D->FieldByName("FullName_multilanguage")->AsString(), Name);
     Dialog.bCancel->click();
     EXPECT_TRUE(Messages.empty()) << Messages.front();
+  }
+  UnregisterVkcCardFrames();
+  OrderBookConnectHook() = nullptr;
+}
+
+namespace {
+
+// The editor's tourist owner, but every tourist is booked: none may change.
+struct TLockedOwner : IvkoOrderBookTouristListEdit {
+  std::shared_ptr<IvkoOrderBookTouristListEdit> Inner;
+  explicit TLockedOwner(std::shared_ptr<IvkoOrderBookTouristListEdit> I) : Inner(std::move(I)) {}
+  void GetTouristProfileList(TvkcTouristProfileListArray& L) override { Inner->GetTouristProfileList(L); }
+  void RefreshTouristProfiles() override { Inner->RefreshTouristProfiles(); }
+  TpulCustomDataFrame* GetTouristDataFrame() override { return Inner->GetTouristDataFrame(); }
+  TpulCustomDataFrame* GetPersonDataFrame() override { return Inner->GetPersonDataFrame(); }
+  void AddTouristCount(int32_t N) override { Inner->AddTouristCount(N); }
+  void UpdateTouristCount() override { Inner->UpdateTouristCount(); }
+  bool CanEditTourist() override { return false; }
+  bool CheckTouristSeats(const Variant&, Variant& Booked, Variant& Ticketed) override {
+    Booked = Variant(true);
+    Ticketed = Variant(false);
+    return false;
+  }
+  bool CanDeleteTourist(int32_t Id) override { return Inner->CanDeleteTourist(Id); }
+};
+
+// The in-place editor of the focused row's name, opened as F2 opens it.
+TgarCustomDropDownEdit* EditFocusedName(TvkoOrderBookTouristsEditDialog& Dialog) {
+  TgarGridDBTableView* View = Dialog.vkoOrderBookTouristsListBox->dgvTourist;
+  TgarGridDBDataController* C = View->DataController();
+  View->setFocus();
+  View->setCurrentIndex(C->IndexOfRecord(C->CurrentRecordIndex(), C->IndexOfColumn(C->ColumnByFieldName("FullName_multilanguage"))));
+  QTest::keyClick(View, Qt::Key_F2);
+  QApplication::processEvents();
+  return qobject_cast<TgarCustomDropDownEdit*>(View->CellEditor());
+}
+
+}  // namespace
+
+// The name cell's popup button: on the customer's row it opens his person card (and no language
+// list); on another tourist's row it drops the name's languages down as usual.
+TEST(TouristsEditDialog, TheNamesPopupButtonOpensTheCustomersCardOnlyOnHisRow) {
+  TStandInServer Server{"boxes_tourists_popup"};
+  OrderBookConnectHook() = [P = Server.Providers](TvkoOrderBookFrameTree& Book) { Book.SetAppServer(P); };
+  RegisterVkcCardFrames();
+  {
+    std::vector<std::string> Messages;
+    int Cards = 0;
+    auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    ASSERT_TRUE(Editor->Edit(Variant(23), false));
+    auto Owner = BookTouristListEdit(Editor->BookInterface());
+    ASSERT_TRUE(Owner);
+    TDataSet* D = Owner->GetTouristDataFrame()->GetDataSet();
+    TvkoOrderBookTouristsEditDialog Dialog;
+    Dialog.Prepare(Owner, false);
+    Dialog.resize(900, 500);
+    Dialog.show();
+    QApplication::processEvents();
+    SetModalFormTestHook([&](TpulForm& F) {
+      if (!F.findChild<TvkcPersonEditFrame*>()) {
+        AnswerModalFormYes(F, Messages);
+        return;
+      }
+      ++Cards;
+      F.SetModalResult(mrCancel);
+    });
+    // One more tourist beside the customer.
+    Dialog.vkoOrderBookTouristsListBox->seTouristcount->setValue(D->RecordCount() + 1);
+    for (D->First(); !D->Eof() && D->FieldByName("IsCustomer")->AsBoolean();) D->Next();
+    ASSERT_FALSE(D->Eof());
+    TgarCustomDropDownEdit* Name = EditFocusedName(Dialog);
+    ASSERT_NE(Name, nullptr);
+    Name->ClickButton(0);
+    QApplication::processEvents();
+    EXPECT_TRUE(Name->DroppedDown());
+    EXPECT_EQ(Cards, 0);
+    Name->CloseUp(false);
+    QTest::keyClick(Dialog.vkoOrderBookTouristsListBox->dgvTourist->CellEditor(), Qt::Key_Escape);
+    QApplication::processEvents();
+
+    ASSERT_TRUE(D->Locate("IsCustomer", Variant(true), 0));
+    const std::string Before = D->FieldByName("FullName_multilanguage")->AsString();
+    Name = EditFocusedName(Dialog);
+    ASSERT_NE(Name, nullptr);
+    Name->ClickButton(0);
+    EXPECT_FALSE(Name->DroppedDown());
+    QApplication::processEvents();
+    QApplication::processEvents();
+    SetModalFormTestHook(nullptr);
+    EXPECT_EQ(Cards, 1);
+    EXPECT_EQ(Dialog.vkoOrderBookTouristsListBox->dgvTourist->CellEditor(), nullptr);
+    ASSERT_TRUE(D->Locate("IsCustomer", Variant(true), 0));
+    EXPECT_EQ(D->FieldByName("FullName_multilanguage")->AsString(), Before);
+    Dialog.bCancel->click();
+    EXPECT_TRUE(Messages.empty()) << Messages.front();
+  }
+  UnregisterVkcCardFrames();
+  OrderBookConnectHook() = nullptr;
+}
+
+// A customer who may no longer change (his tourists are booked): the lock's text first, then his
+// card read-only, where typing into his name, birth date or passport is refused with the same text.
+TEST(TouristsEditDialog, ALockedCustomersCardRefusesHisNameBirthDateAndPassport) {
+  TStandInServer Server{"boxes_tourists_locked"};
+  OrderBookConnectHook() = [P = Server.Providers](TvkoOrderBookFrameTree& Book) { Book.SetAppServer(P); };
+  RegisterVkcCardFrames();
+  {
+    const std::string Lock = TvkoOrderBookTouristsListBox::LockHintText(true, false);
+    std::vector<std::string> Messages;
+    std::vector<std::string> Names;
+    int Cards = 0;
+    auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    ASSERT_TRUE(Editor->Edit(Variant(23), false));
+    auto Owner = std::make_shared<TLockedOwner>(BookTouristListEdit(Editor->BookInterface()));
+    TDataSet* D = Owner->GetTouristDataFrame()->GetDataSet();
+    TvkoOrderBookTouristsEditDialog Dialog;
+    Dialog.Prepare(Owner, false);
+    Dialog.resize(900, 500);
+    Dialog.show();
+    QApplication::processEvents();
+    SetModalFormTestHook([&](TpulForm& F) {
+      auto* Card = F.findChild<TvkcPersonEditFrame*>();
+      if (!Card) {
+        AnswerModalFormYes(F, Messages);
+        return;
+      }
+      ++Cards;
+      const size_t Refusals = Messages.size();
+      for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{Card->eLastName, Card->eFirstName, Card->eMiddleName,
+                                                                     Card->eBirthday, Card->ePassportnumber}) {
+        QTest::keyClick(E->InnerControl(), Qt::Key_Z);
+        QTest::keyClick(E->InnerControl(), Qt::Key_Backspace);
+      }
+      EXPECT_EQ(Messages.size(), Refusals + 10);
+      Names = {Card->DataSet()->FieldByName("LastName")->AsString(), Card->DataSet()->FieldByName("FirstName")->AsString()};
+      // Keys that change nothing pass.
+      QTest::keyClick(Card->eLastName->InnerControl(), Qt::Key_End);
+      EXPECT_EQ(Messages.size(), Refusals + 10);
+      EXPECT_FALSE(RenderWidgetToPng(&F, "TouristsDialogLockedCustomerPersonCard").empty());
+      F.SetModalResult(mrCancel);
+    });
+    ASSERT_TRUE(D->Locate("IsCustomer", Variant(true), 0));
+    TgarGridDBTableView* View = Dialog.vkoOrderBookTouristsListBox->dgvTourist;
+    TgarGridDBDataController* C = View->DataController();
+    View->setFocus();
+    View->setCurrentIndex(C->IndexOfRecord(C->CurrentRecordIndex(), C->IndexOfColumn(C->ColumnByFieldName("FullName_multilanguage"))));
+    QTest::keyClick(View, Qt::Key_X);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    SetModalFormTestHook(nullptr);
+    EXPECT_EQ(Cards, 1);
+    ASSERT_EQ(Messages.size(), 11u);
+    for (const std::string& M : Messages) EXPECT_EQ(M, Lock);
+    EXPECT_EQ(Names, (std::vector<std::string>{"Иванов", "Иван"}));
+    Dialog.bCancel->click();
   }
   UnregisterVkcCardFrames();
   OrderBookConnectHook() = nullptr;
