@@ -15,7 +15,8 @@ bool IsBoardBookPacket(const Variant& Packet) {
   return !D.IsEmpty() && D.FindField(protOrderBook::Field::DocNumber) != nullptr;
 }
 
-bool OpenBoardOrderBook(const Variant& Packet, int32_t CustomerType, bool CheckTouristTypes, const TGUID& LockDescriptor) {
+bool OpenBoardOrderBook(const Variant& Packet, int32_t CustomerType, bool CheckTouristTypes, const TGUID& LockDescriptor,
+                        const std::string& EditFrameClass) {
   // The hand-over runs when the editor is made, before it starts on the new book.
   auto Init = [Packet, CustomerType, CheckTouristTypes, LockDescriptor](TgarCustomEditFrame* Frame) {
     auto* Editor = dynamic_cast<TvkoOrderBookEditFrame*>(Frame);
@@ -23,7 +24,9 @@ bool OpenBoardOrderBook(const Variant& Packet, int32_t CustomerType, bool CheckT
     Editor->SetBoardReservationParams(Packet, Variant::Null(), CustomerType, CheckTouristTypes);
     Editor->SetBoardLockDescriptor(LockDescriptor);
   };
-  if (auto* Document = dynamic_cast<TgarApplicationDocument*>(FindVkoReferenceBookItem("adOrderBook")))
-    return CreateNewDocument(Document, nullptr, Init);
+  auto* Document = dynamic_cast<TgarApplicationDocument*>(FindVkoReferenceBookItem("adOrderBook"));
+  if (!EditFrameClass.empty())
+    return OpenDocumentEditor(EditFrameClass, Variant::Null(), nullptr, Document, false, false, false, true, false, false, Init);
+  if (Document) return CreateNewDocument(Document, nullptr, Init);
   return CreateNewEditFrameInContext("TvkoOrderBookEditFrame", false, Init, {}, {}, {});
 }

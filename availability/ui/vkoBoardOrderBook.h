@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "runtime/Variant.h"
 
@@ -14,7 +15,8 @@ bool IsBoardBookPacket(const Variant& Packet);
 // Opens a new order book document (the reference-book item "adOrderBook", else the order book
 // editor by its class) whose creation first hands the editor the packet, the customer type of the
 // booking and whether the tourists' ages are checked against their places, then the lock
-// descriptor under which the board locked its resources (none: a null one). False when no editor
-// opened.
+// descriptor under which the board locked its resources (none: a null one). EditFrameClass names
+// another editor class of the document (the agency's views open the agency's editor). False when
+// no editor opened.
 bool OpenBoardOrderBook(const Variant& Packet, int32_t CustomerType, bool CheckTouristTypes,
-                        const TGUID& LockDescriptor = TGUID{});
+                        const TGUID& LockDescriptor = TGUID{}, const std::string& EditFrameClass = {});

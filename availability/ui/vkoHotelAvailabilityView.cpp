@@ -88,13 +88,15 @@ void OpenOrderBookEditor(const Variant& OrderBookId) {
 
 }  // namespace
 
-void OpenHandedOverBook(const Variant& Booked, int32_t CustomerType) {
+void OpenHandedOverBook(const Variant& Booked, int32_t CustomerType) { OpenHandedOverBookIn(Booked, CustomerType, {}); }
+
+void OpenHandedOverBookIn(const Variant& Booked, int32_t CustomerType, const std::string& EditFrameClass) {
   if (!IsBoardBookPacket(Booked)) {
     ShowError("Операция бронирования завершилась неудачно. Ошибка при сохранении заявки");
     return;
   }
   // The rooms were placed by the dialog for the listed tourists: the editor keeps them placed.
-  OpenBoardOrderBook(Booked, CustomerType, false);
+  OpenBoardOrderBook(Booked, CustomerType, false, TGUID{}, EditFrameClass);
 }
 
 // ---- the board ----------------------------------------------------------------------------------

@@ -27,6 +27,8 @@ using TvkoOpenBookedBook = std::function<void(const Variant& Booked, int32_t Cus
 // Opens a new order book's editor on the book a booking built; a booking whose answer is no book
 // is reported as failed.
 void OpenHandedOverBook(const Variant& Booked, int32_t CustomerType);
+// ... in the named editor class of the order book document (empty: the document's own).
+void OpenHandedOverBookIn(const Variant& Booked, int32_t CustomerType, const std::string& EditFrameClass);
 
 // The board of hotels: rows are quota rooms of the hotels, columns days; "Забронировать" books the
 // picked stay.

@@ -500,7 +500,10 @@ Variant TvkoTranspPlacesAvailabilityViewFrame::GetTouragencyId() {
 TzepTranspPlacesAvailabilityViewFrame::TzepTranspPlacesAvailabilityViewFrame(QWidget* Owner)
     : TvkoTranspPlacesAvailabilityViewFrame(Owner) {
   setObjectName("zepTranspPlacesAvailabilityViewFrame");
+  OpenBookedBook = [this](const Variant& Packet, int32_t) { OpenBookedOrderBook(Packet); };
 }
+
+void TzepTranspPlacesAvailabilityViewFrame::OpenBookedOrderBook(const Variant& Packet) { OpenNewAgentOrderBook(Packet); }
 
 bool TzepTranspPlacesAvailabilityViewFrame::KeepOnLeave() {
   return !VarIsEmptyValue(ComboId(epTransporttypeid)) || !VarIsEmptyValue(ComboId(epDeparturePointId)) ||

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "availability/ui/vkoTranspOfferPriceDynamicDlg.h"
+#include "availability/ui/zepAgencyViews.h"
 #include "framework/desktop/bifExctvFrame.h"
 #include "runtime/Variant.h"
 
@@ -101,11 +102,13 @@ private:
 };
 
 // The agency's page of the view: searches for a subagency that may not reserve in its owner's blocks
-// name no touragency; the desktop keeps the page only once a route is chosen.
-class TzepTranspPlacesAvailabilityViewFrame : public TvkoTranspPlacesAvailabilityViewFrame {
+// name no touragency; the desktop keeps the page only once a route is chosen; a booked book opens
+// in the agency's order book editor.
+class TzepTranspPlacesAvailabilityViewFrame : public TvkoTranspPlacesAvailabilityViewFrame, public IvkoBookedOrderBookSink {
   Q_OBJECT
 public:
   explicit TzepTranspPlacesAvailabilityViewFrame(QWidget* Owner = nullptr);
+  void OpenBookedOrderBook(const Variant& Packet) override;
   uint8_t GetSystemButtons() override { return sbNewWindow | sbHide | sbClose; }
   // The clipboard buttons and the frame's own tool bar.
   uint16_t GetToolbarFlags() override { return 12; }

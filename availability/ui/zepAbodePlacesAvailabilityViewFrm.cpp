@@ -1,5 +1,6 @@
 #include "availability/ui/zepAbodePlacesAvailabilityViewFrm.h"
 
+#include "availability/ui/vkoHotelAvailabilityView.h"
 #include "availability/ui/vkoReservationBoardLoadBx.h"
 #include "clientdata/DB.h"
 #include "controls/pulActions.h"
@@ -14,6 +15,7 @@ TzepAbodePlacesAvailabilityViewFrame::TzepAbodePlacesAvailabilityViewFrame(QWidg
   // No booking after a stop-sale or of an expired order, and the agency's own board.
   vkoHotelReservationBoardLoadBox->AgencyMode = true;
   vkoHotelReservationBoardLoadBox->AgencyEdition = true;
+  Board->OpenBookedOrderBook = [this](const Variant& Booked, int32_t) { OpenBookedOrderBook(Booked); };
 
   alTools = new TpulActionList(this);
   aClearParams = new TpulAction(alTools);

@@ -2,18 +2,21 @@
 // hidden), trip dates before today are closed, the board books in agency mode, and the desktop keeps
 // the page once something beyond the agent's own touragency is stated. Its tool bar moves between the
 // pages: "Вперед" to the board once the trip dates and the hotel are chosen, "Назад" to the
-// parameters, "Очистить параметры" on the parameter page.
+// parameters, "Очистить параметры" on the parameter page. A booked book opens in the agency's
+// order book editor.
 #pragma once
 
 #include "availability/ui/vkoAbodePlacesAvailabilityViewFrm.h"
+#include "availability/ui/zepAgencyViews.h"
 
 class TpulAction;
 class TpulActionList;
 
-class TzepAbodePlacesAvailabilityViewFrame : public TvkoAbodePlacesAvailabilityViewFrame {
+class TzepAbodePlacesAvailabilityViewFrame : public TvkoAbodePlacesAvailabilityViewFrame, public IvkoBookedOrderBookSink {
   Q_OBJECT
 public:
   explicit TzepAbodePlacesAvailabilityViewFrame(QWidget* Owner = nullptr);
+  void OpenBookedOrderBook(const Variant& Packet) override { OpenNewAgentOrderBook(Packet); }
   uint8_t GetSystemButtons() override { return sbNewWindow | sbHide | sbClose; }
   // The clipboard buttons and the frame's own tool bar.
   uint16_t GetToolbarFlags() override { return 12; }

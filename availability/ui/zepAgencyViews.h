@@ -13,6 +13,19 @@
 // Whether the logged-in user works for an agency (a touragency and no employee of the operator).
 bool IsAgencyUserSession();
 
+class Variant;
+
+// An agency's availability view takes the book a booking handed over (the whole book's packet)
+// into a new agency order book editor.
+class IvkoBookedOrderBookSink {
+public:
+  virtual ~IvkoBookedOrderBookSink() = default;
+  virtual void OpenBookedOrderBook(const Variant& Packet) = 0;
+};
+
+// The agency's order book editor, new, on a booking's book for the logged-in agent.
+void OpenNewAgentOrderBook(const Variant& Packet);
+
 // Registers the agency's page under its own name and lets the operator's desktop name make it for
 // a user of an agency (the operator's view for anyone else).
 template <class TOperatorView, class TAgencyView>

@@ -1,5 +1,6 @@
 #include "availability/ui/zepAvailabilityRequestFrames.h"
 
+#include "availability/ui/vkoHotelAvailabilityView.h"
 #include "controls/grid/garEditProperties.h"
 #include "controls/grid/garGridColumn.h"
 #include "controls/grid/garGridDBDataController.h"
@@ -9,6 +10,7 @@
 #include "framework/desktop/garDBExctvFrame.h"
 #include "framework/garDataFrame.h"
 #include "framework/ui/garDocOpen.h"
+#include "orders/model/vkoReferenceBookItems.h"
 #include "runtime/pulClassRegistry.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkoEnvironment.h"
@@ -17,6 +19,9 @@
 namespace AvailField = protAvailability::Field;
 
 namespace {
+
+// The agency's order book editor (registered with the order book editor).
+constexpr char AgencyOrderBookEditFrame[] = "TzepOrderBookEditFrame";
 
 // A delete of a request is refused with the message, whatever the request.
 void RefuseDeletes(TpulCustomDataFrame* Frame) {
@@ -52,7 +57,14 @@ TzepAvailabilityRequestEditFrame::TzepAvailabilityRequestEditFrame(QWidget* Owne
 }
 
 void TzepAvailabilityRequestEditFrame::OpenBookedOrderBook(const Variant& Key) {
-  OpenEditFrameByName("TvkoOrderBookEditFrame", Key, true, false, false, false, nullptr, nullptr);
+  // The agent's booked request is its book, in the agency's editor; the request stays open.
+  auto* Document = dynamic_cast<TgarApplicationDocument*>(FindVkoReferenceBookItem("adOrderBook"));
+  OpenDocumentEditor(AgencyOrderBookEditFrame, Key, nullptr, Document, true, false, false, false, false, false, nullptr);
+}
+
+void OpenNewAgentOrderBook(const Variant& Packet) {
+  // The agent buys for itself: the book is of the logged-in agent's customer type.
+  OpenHandedOverBookIn(Packet, GetVkoEnvironment()->GetCustomerType(), AgencyOrderBookEditFrame);
 }
 
 std::string AvailabilityRequestEditFrameClass() {

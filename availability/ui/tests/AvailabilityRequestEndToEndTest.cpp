@@ -31,6 +31,8 @@
 #include "framework/garDataFrame.h"
 #include "orders/boxes/vkoPriceChangedDlg.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/editor/vkoOrderBookEditorBook.h"
+#include "orders/editor/zepOrderBookEditFrm.h"
 #include "runtime/pulVariants.h"
 #include "testkit/DesktopTestKit.h"
 #include "testkit/pulDialogAnswers.h"
@@ -298,5 +300,13 @@ TEST(AvailabilityRequestEndToEnd, AnAgencyUserSeesItsOwnRequestsAndDeletesNone) 
   EXPECT_EQ(Said, std::vector<std::string>{std::string(AgencyDeleteRefusedText) + "."});
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "AgencyAvailabilityRequestEditor").empty());
+  // The book a request became (here the agency's open request 1901) opens in the agency's order
+  // book editor; the request's editor stays open.
+  Editor->OpenBookedOrderBook(Variant(81));
+  TzepOrderBookEditFrame* Book = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (Book = OpenWindowOf<TzepOrderBookEditFrame>()) != nullptr; }, 30000));
+  EXPECT_EQ(VarToIntOrZero(Book->Book().BookFrame().GetDataSet()->FieldByName("DocNumber")->Value()), 1901);
+  EXPECT_TRUE(Editor->window()->isVisible());
+  Book->window()->close();
   Editor->window()->close();
 }
