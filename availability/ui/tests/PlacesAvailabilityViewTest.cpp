@@ -537,6 +537,8 @@ TEST(PlacesAvailabilityEndToEnd, AnAgencysBookingOpensInTheAgencysOrderBookEdito
     EXPECT_TRUE(Said.empty()) << Said.front();
     return Booked ? int(QDialog::Accepted) : int(QDialog::Rejected);
   };
+  // The search's wait window keeps the desktop disabled until it closes, as a user would see it.
+  ASSERT_TRUE(WaitUntil([&] { return View->Board->bOK->isEnabled(); }));
   QTest::mouseClick(View->Board->bOK, Qt::LeftButton);
   ASSERT_TRUE(Booked);
   TvkoOrderBookEditFrame* Editor = nullptr;
