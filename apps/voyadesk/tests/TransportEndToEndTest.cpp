@@ -50,6 +50,20 @@ TBox* OpenBox(TvkoOrderBookEditFrame& Editor, int32_t Kind) {
   return nullptr;
 }
 
+// Book 1 opened in the editor, a new transport order added on its trip box and routed from Moscow
+// to the given town; nullptr when a step failed.
+TvkoOrderBookTripOrderEditBox* NewTripOrder(TvkoOrderBookEditFrame& Editor, int32_t ArrivalPointId) {
+  if (!Editor.Edit(Variant(1), false)) return nullptr;
+  Editor.show();
+  QApplication::processEvents();
+  auto* Trip = OpenBox<TvkoOrderBookTripOrderEditBox>(Editor, 102);
+  if (!Trip || !Editor.AddNewOrder()) return nullptr;
+  TDataSet* Legs = Trip->GetDataFrame()->GetDataSet();
+  Legs->FieldByName("DeparturePointId")->SetValue(Variant(11));
+  Legs->FieldByName("ArrivalPointId")->SetValue(Variant(ArrivalPointId));
+  return Trip;
+}
+
 }  // namespace
 
 TEST(TransportEndToEnd, ARoundTripWithItsTransfersIsBookedSavedAndALegAnnulled) {
@@ -106,17 +120,10 @@ TEST(TransportEndToEnd, ARoundTripWithItsTransfersIsBookedSavedAndALegAnnulled) 
   {
     auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
     Editor->resize(1280, 860);
-    ASSERT_TRUE(Editor->Edit(Variant(1), false));
-    Editor->show();
-    QApplication::processEvents();
-
     // The flight: the board chooses the book's first and last day, the seat dialog books two seats each way.
-    auto* Trip = OpenBox<TvkoOrderBookTripOrderEditBox>(*Editor, 102);
+    auto* Trip = NewTripOrder(*Editor, 7);
     ASSERT_NE(Trip, nullptr);
-    ASSERT_TRUE(Editor->AddNewOrder());
     TDataSet* Legs = Trip->GetDataFrame()->GetDataSet();
-    Legs->FieldByName("DeparturePointId")->SetValue(Variant(11));
-    Legs->FieldByName("ArrivalPointId")->SetValue(Variant(7));
     int Boards = 0;
     Trip->OnExecuteReservationBoard = [&](TvkoTranspReservationBoardDialog& B) {
       ++Boards;
@@ -253,15 +260,9 @@ TEST(TransportEndToEnd, ABookCancelledUnsavedReleasesTheSeatsItsFlightHeld) {
   const int64_t Before = Held();
   {
     auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
-    ASSERT_TRUE(Editor->Edit(Variant(1), false));
-    Editor->show();
-    QApplication::processEvents();
-    auto* Trip = OpenBox<TvkoOrderBookTripOrderEditBox>(*Editor, 102);
+    auto* Trip = NewTripOrder(*Editor, 7);
     ASSERT_NE(Trip, nullptr);
-    ASSERT_TRUE(Editor->AddNewOrder());
     TDataSet* Legs = Trip->GetDataFrame()->GetDataSet();
-    Legs->FieldByName("DeparturePointId")->SetValue(Variant(11));
-    Legs->FieldByName("ArrivalPointId")->SetValue(Variant(7));
     // The round trip is the cheapest offer of the offer search.
     Trip->eHasBackTranspOrder->setChecked(true);
     int Searches = 0;
@@ -333,15 +334,9 @@ TEST(TransportEndToEnd, ARemoteCharterChosenOnTheBoardIsSoldAtItsCarriersFare) {
   const int64_t Before = Held();
   {
     auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
-    ASSERT_TRUE(Editor->Edit(Variant(1), false));
-    Editor->show();
-    QApplication::processEvents();
-    auto* Trip = OpenBox<TvkoOrderBookTripOrderEditBox>(*Editor, 102);
+    auto* Trip = NewTripOrder(*Editor, 13);
     ASSERT_NE(Trip, nullptr);
-    ASSERT_TRUE(Editor->AddNewOrder());
     TDataSet* Legs = Trip->GetDataFrame()->GetDataSet();
-    Legs->FieldByName("DeparturePointId")->SetValue(Variant(11));
-    Legs->FieldByName("ArrivalPointId")->SetValue(Variant(13));
     bool Remote = false;
     Trip->OnExecuteReservationBoard = [&](TvkoTranspReservationBoardDialog& B) {
       EXPECT_TRUE(B.Choose(false, 0, 3));
@@ -389,15 +384,9 @@ TEST(TransportEndToEnd, ALegsDayTripAndClassAreChosenAndASeatsServiceIsSaved) {
   {
     auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
     Editor->resize(1280, 860);
-    ASSERT_TRUE(Editor->Edit(Variant(1), false));
-    Editor->show();
-    QApplication::processEvents();
-    auto* Trip = OpenBox<TvkoOrderBookTripOrderEditBox>(*Editor, 102);
+    auto* Trip = NewTripOrder(*Editor, 7);
     ASSERT_NE(Trip, nullptr);
-    ASSERT_TRUE(Editor->AddNewOrder());
     TDataSet* Legs = Trip->GetDataFrame()->GetDataSet();
-    Legs->FieldByName("DeparturePointId")->SetValue(Variant(11));
-    Legs->FieldByName("ArrivalPointId")->SetValue(Variant(7));
     Trip->RefreshSeats();
     TvkoOrderBookTranspOrderLinkEditBox* Leg = Trip->vkoOrderBookTranspOrderLinkEditBoxNotBack;
     Leg->deDepartureDate->InnerEdit()->setText("04.06.2027");
