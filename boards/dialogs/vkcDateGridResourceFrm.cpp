@@ -355,8 +355,8 @@ int32_t TvkcDateGridAbodeResourceFrame::GetExpandedWidth() const {
 int32_t TvkcDateGridAbodeResourceFrame::GetExpandedHeight() const {
   QWidget* H = Host();
   if (H && H->isMaximized() && H->screen()) return H->screen()->availableGeometry().height();
-  int32_t Rows = 0;
-  for (int32_t R = 0; R < ResourceGridView->RowCount(); ++R) Rows += ResourceGridView->RowHeight(R);
+  // The rows shown and the group caption rows between them.
+  const int32_t Rows = ResourceGridView->TotalRowsHeight();
   const int32_t Ht = Rows + ResourceGridView->HeaderHeight() + pTool->sizeHint().height() + 200;
   return std::min(600, std::max(250, Ht));
 }

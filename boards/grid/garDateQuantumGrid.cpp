@@ -45,6 +45,11 @@ void TgarBoardView::LoadRows(TDataSet* Rows, const std::function<int32_t(int32_t
   if (!IdF) return;
   std::vector<TField*> Fields;
   for (const auto& C : FixedColumns) Fields.push_back(Rows->FindField(C.FieldName));
+  TField* GroupF = GroupFieldName.empty() ? nullptr : Rows->FindField(GroupFieldName);
+  // Each row's group (an index into the groups met so far) while grouping.
+  std::vector<int32_t> GroupIndexes;
+  std::vector<QString> GroupTexts;
+  std::unordered_map<std::string, int32_t> GroupOfValue;
   Rows->DisableControls();
   for (Rows->First(); !Rows->Eof(); Rows->Next()) {
     if (IdF->IsNull()) continue;
@@ -53,10 +58,45 @@ void TgarBoardView::LoadRows(TDataSet* Rows, const std::function<int32_t(int32_t
     if (RowFilter && !RowFilter(R.Key)) continue;
     R.Height = AdjustHeight ? AdjustHeight(R.Key) : DataRowHeight;
     for (TField* F : Fields) R.Texts.push_back(F ? QString::fromStdString(F->AsString()) : QString());
-    FRowOfKey[R.Key] = int32_t(FRows.size());
+    if (GroupF) {
+      // A null value is a group of its own, apart from an empty text.
+      const std::string Value = GroupF->IsNull() ? std::string("\x01") : "=" + GroupF->AsString();
+      auto [It, New] = GroupOfValue.emplace(Value, int32_t(GroupTexts.size()));
+      if (New) GroupTexts.push_back(GroupText ? GroupText(Rows) : QString::fromStdString(GroupF->AsString()));
+      GroupIndexes.push_back(It->second);
+    }
     FRows.push_back(std::move(R));
   }
   Rows->EnableControls();
+  if (GroupF && !FRows.empty()) {
+    // Groups by their texts (then as met); rows keep their order within a group.
+    std::vector<int32_t> Order(GroupTexts.size());
+    for (size_t I = 0; I < Order.size(); ++I) Order[I] = int32_t(I);
+    std::stable_sort(Order.begin(), Order.end(),
+                     [&](int32_t A, int32_t B) { return GroupTexts[size_t(A)] < GroupTexts[size_t(B)]; });
+    std::vector<int32_t> Rank(Order.size());
+    for (size_t I = 0; I < Order.size(); ++I) Rank[size_t(Order[I])] = int32_t(I);
+    std::vector<size_t> RowOrder(FRows.size());
+    for (size_t I = 0; I < RowOrder.size(); ++I) RowOrder[I] = I;
+    std::stable_sort(RowOrder.begin(), RowOrder.end(), [&](size_t A, size_t B) {
+      return Rank[size_t(GroupIndexes[A])] < Rank[size_t(GroupIndexes[B])];
+    });
+    std::vector<TRow> Sorted;
+    Sorted.reserve(FRows.size());
+    FGroups.resize(Order.size());
+    FGroupOfRow.resize(FRows.size());
+    for (size_t I = 0; I < RowOrder.size(); ++I) {
+      const int32_t G = Rank[size_t(GroupIndexes[RowOrder[I]])];
+      TGroup& Group = FGroups[size_t(G)];
+      if (Group.Last < Group.First) Group.First = int32_t(I), Group.Text = GroupTexts[size_t(Order[size_t(G)])];
+      Group.Last = int32_t(I);
+      FGroupOfRow[I] = G;
+      Sorted.push_back(std::move(FRows[RowOrder[I]]));
+    }
+    FRows = std::move(Sorted);
+    FRowShown.assign(FRows.size(), true);
+  }
+  for (size_t I = 0; I < FRows.size(); ++I) FRowOfKey[FRows[I].Key] = int32_t(I);
   // Row keys are most often small and dense: then a key's row is one read (every cell of a load asks).
   int32_t Low = 0, High = -1;
   for (const TRow& R : FRows) Low = std::min(Low, R.Key), High = std::max(High, R.Key);
@@ -72,10 +112,56 @@ void TgarBoardView::ClearRows() {
   FRows.clear();
   FRowOfKey.clear();
   FRowByKey.clear();
+  FGroups.clear();
+  FGroupTops.clear();
+  FGroupOfRow.clear();
+  FRowShown.clear();
   FCells.Clear();
   FTickets.Clear();
   FocusedRow = -1;
   RecalcRowTops();
+}
+
+int32_t TgarBoardView::GroupOfRow(int32_t RowIndex) const {
+  return RowIndex >= 0 && size_t(RowIndex) < FGroupOfRow.size() ? FGroupOfRow[size_t(RowIndex)] : -1;
+}
+
+void TgarBoardView::SetGroupExpanded(int32_t Group, bool Expanded) {
+  if (Group < 0 || size_t(Group) >= FGroups.size() || FGroups[size_t(Group)].Expanded == Expanded) return;
+  FGroups[size_t(Group)].Expanded = Expanded;
+  GroupsChanged(Group);
+}
+
+void TgarBoardView::SetAllGroupsExpanded(bool Expanded) {
+  bool Changed = false;
+  for (TGroup& G : FGroups) Changed |= G.Expanded != Expanded, G.Expanded = Expanded;
+  if (Changed) GroupsChanged(-1);
+}
+
+void TgarBoardView::GroupsChanged(int32_t Group) {
+  for (const TGroup& G : FGroups)
+    for (int32_t R = G.First; R <= G.Last; ++R) FRowShown[size_t(R)] = G.Expanded;
+  // The focused row stays on a row shown (its group's caption stands for it otherwise).
+  if (FocusedRow >= 0 && FocusedRow < RowCount() && !RowShown(FocusedRow)) FocusedRow = -1;
+  RecalcRowTops();
+  if (Grid) Grid->InvalidateView();
+  else viewport()->update();
+  if (OnGroupExpandChanged) OnGroupExpandChanged(this, Group);
+}
+
+int32_t TgarBoardView::ShownRowFrom(int32_t RowIndex, int32_t Step, bool Clamp) const {
+  const int32_t N = RowCount();
+  if (RowIndex < 0 || RowIndex >= N) return -1;
+  if (FRowShown.empty()) {
+    const int32_t T = RowIndex + Step;
+    return Clamp ? std::clamp(T, 0, N - 1) : (T >= 0 && T < N ? T : -1);
+  }
+  const int32_t Dir = Step < 0 ? -1 : 1;
+  int32_t Left = std::abs(Step), Last = RowShown(RowIndex) ? RowIndex : -1;
+  for (int32_t I = RowIndex + Dir; Left > 0 && I >= 0 && I < N; I += Dir)
+    if (RowShown(I)) Last = I, --Left;
+  if (Left == 0) return Last;
+  return Clamp ? Last : -1;
 }
 
 int32_t TgarBoardView::RowIndexOf(int32_t Key) const {
@@ -118,7 +204,21 @@ int32_t TgarBoardView::FixedWidth() const {
 
 void TgarBoardView::RecalcRowTops() {
   FRowTops.assign(FRows.size() + 1, 0);
-  for (size_t I = 0; I < FRows.size(); ++I) FRowTops[I + 1] = FRowTops[I] + FRows[I].Height;
+  if (FGroups.empty()) {
+    for (size_t I = 0; I < FRows.size(); ++I) FRowTops[I + 1] = FRowTops[I] + FRows[I].Height;
+  } else {
+    FGroupTops.assign(FGroups.size(), 0);
+    int32_t Y = 0;
+    for (size_t G = 0; G < FGroups.size(); ++G) {
+      FGroupTops[G] = Y;
+      Y += GroupRowHeight;
+      for (int32_t R = FGroups[G].First; R <= FGroups[G].Last; ++R) {
+        FRowTops[size_t(R)] = Y;
+        if (FGroups[G].Expanded) Y += FRows[size_t(R)].Height;
+      }
+    }
+    FRowTops.back() = Y;
+  }
   UpdateScrollBars();
 }
 
@@ -134,8 +234,32 @@ int32_t TgarBoardView::RowTop(int32_t RowIndex) const {
 int32_t TgarBoardView::RowAtY(int32_t Y) const {
   const int32_t Content = Y - HeaderHeight() + TopPos();
   if (Y < HeaderHeight() || Content < 0 || Content >= TotalRowsHeight()) return -1;
-  auto It = std::upper_bound(FRowTops.begin(), FRowTops.end(), Content);
-  return int32_t(It - FRowTops.begin()) - 1;
+  auto It = std::upper_bound(FRowTops.begin(), FRowTops.end() - 1, Content);
+  const int32_t R = int32_t(It - FRowTops.begin()) - 1;
+  // Between rows lies a group's caption row.
+  if (R < 0 || !RowShown(R) || Content >= FRowTops[size_t(R)] + FRows[size_t(R)].Height) return -1;
+  return R;
+}
+
+int32_t TgarBoardView::FirstRowFromY(int32_t Y) const {
+  const int32_t Content = std::max(Y, HeaderHeight()) - HeaderHeight() + TopPos();
+  auto It = std::upper_bound(FRowTops.begin(), FRowTops.end() - 1, Content);
+  int32_t R = std::max(0, int32_t(It - FRowTops.begin()) - 1);
+  while (R < RowCount() && FRowTops[size_t(R)] + (RowShown(R) ? FRows[size_t(R)].Height : 0) <= Content) ++R;
+  return R;
+}
+
+int32_t TgarBoardView::GroupAtY(int32_t Y) const {
+  const int32_t Content = Y - HeaderHeight() + TopPos();
+  if (FGroups.empty() || Y < HeaderHeight() || Content < 0) return -1;
+  auto It = std::upper_bound(FGroupTops.begin(), FGroupTops.end(), Content);
+  const int32_t G = int32_t(It - FGroupTops.begin()) - 1;
+  return G >= 0 && Content < FGroupTops[size_t(G)] + GroupRowHeight ? G : -1;
+}
+
+QRect TgarBoardView::GroupRowRect(int32_t Group) const {
+  if (Group < 0 || size_t(Group) >= FGroups.size()) return {};
+  return QRect(0, HeaderHeight() + FGroupTops[size_t(Group)] - TopPos(), viewport()->width(), GroupRowHeight);
 }
 
 int32_t TgarBoardView::TopPos() const { return verticalScrollBar()->value(); }
@@ -176,7 +300,37 @@ void TgarBoardView::paintEvent(QPaintEvent* E) {
   QPainter P(viewport());
   P.fillRect(E->rect(), palette().base());
   if (Grid) Grid->ViewPaint(this, P, E->rect());
+  PaintGroupRows(P, E->rect());
   PaintHeader(P, E->rect());
+}
+
+void TgarBoardView::PaintGroupRows(QPainter& P, const QRect& Clip) {
+  if (FGroups.empty()) return;
+  const QColor Face(0xEC, 0xE9, 0xD8), Line(0xA0, 0xA0, 0xA0), Box(0x80, 0x80, 0x80);
+  P.save();
+  P.setClipRect(QRect(0, HeaderHeight(), viewport()->width(), std::max(0, viewport()->height() - HeaderHeight())));
+  QFont Bold = P.font();
+  Bold.setBold(true);
+  for (size_t G = 0; G < FGroups.size(); ++G) {
+    const QRect R = GroupRowRect(int32_t(G));
+    if (R.bottom() < Clip.top()) continue;
+    if (R.top() > Clip.bottom()) break;
+    // The caption row does not scroll sideways: its text stays under the leading columns.
+    P.fillRect(R, Face);
+    P.fillRect(QRect(R.left(), R.bottom(), R.width(), 1), Line);
+    // The sign: a 9 × 9 box with a minus, and a plus when the group is closed.
+    const int32_t X = R.left() + 4, Y = R.top() + (R.height() - 9) / 2;
+    P.fillRect(QRect(X, Y, 9, 9), Qt::white);
+    P.setPen(Box);
+    P.drawRect(QRect(X, Y, 8, 8));
+    P.setPen(Qt::black);
+    P.drawLine(X + 2, Y + 4, X + 6, Y + 4);
+    if (!FGroups[G].Expanded) P.drawLine(X + 4, Y + 2, X + 4, Y + 6);
+    P.setFont(Bold);
+    const QString Text = GroupCaption.isEmpty() ? FGroups[G].Text : GroupCaption + " : " + FGroups[G].Text;
+    P.drawText(R.adjusted(X + 15, 0, -4, -1), Qt::AlignVCenter | Qt::AlignLeft, Text);
+  }
+  P.restore();
 }
 
 namespace {
@@ -297,6 +451,11 @@ void TgarBoardView::PaintHeader(QPainter& P, const QRect& Clip) {
 
 void TgarBoardView::mousePressEvent(QMouseEvent* E) {
   setFocus(Qt::MouseFocusReason);
+  // A click on a group's caption row opens or closes the group; the board does not see it.
+  if (const int32_t G = GroupAtY(int32_t(E->position().y())); G >= 0) {
+    if (E->button() == Qt::LeftButton) SetGroupExpanded(G, !FGroups[size_t(G)].Expanded);
+    return;
+  }
   if (Grid)
     Grid->ViewMouseDown(this, E->button(), E->modifiers(), int32_t(E->position().x()), int32_t(E->position().y()));
 }
@@ -389,6 +548,7 @@ void TgarDateQuantumGrid::IdleLayoutStep() {
     // A few milliseconds a turn: input waiting is not held up for long.
     for (; From + FIdle.Next <= To && !Spent.hasExpired(4); ++FIdle.Next) {
       const int32_t R = From + FIdle.Next, Key = V->RowAt(R).Key;
+      if (!V->RowShown(R)) continue;
       const bool Shown = R >= FIdle.FirstRow && R <= FIdle.LastRow;
       // A column more each way: a cell drawn reads its neighbours.
       const int32_t Reach = Shown ? Cols + 1 : 1;
@@ -421,13 +581,14 @@ int32_t TgarDateQuantumGrid::GetNextRowId(int32_t RowId, TgarMoveKind Kind) cons
   const int32_t I = View->RowIndexOf(RowId);
   int32_t T = -1;
   switch (Kind) {
-    case mkUp: T = I - 1; break;
-    case mkDown: T = I < 0 ? -1 : I + 1; break;
+    // Rows of closed groups are passed over (the caption rows are not rows of the board).
+    case mkUp: T = View->ShownRowFrom(I, -1, false); break;
+    case mkDown: T = View->ShownRowFrom(I, 1, false); break;
     case mkHome: case mkEnd: T = I; break;
-    case mkFirst: T = 0; break;
-    case mkLast: T = N - 1; break;
-    case mkPageUp: T = I < 0 ? -1 : std::max(0, I - View->VisibleRowCount()); break;
-    case mkPageDown: T = I < 0 ? -1 : std::min(N - 1, I + View->VisibleRowCount()); break;
+    case mkFirst: T = View->ShownRowFrom(0, View->RowShown(0) ? 0 : 1, false); break;
+    case mkLast: T = View->ShownRowFrom(N - 1, View->RowShown(N - 1) ? 0 : -1, false); break;
+    case mkPageUp: T = View->ShownRowFrom(I, -View->VisibleRowCount(), true); break;
+    case mkPageDown: T = View->ShownRowFrom(I, View->VisibleRowCount(), true); break;
     default: return -1;
   }
   return T >= 0 && T < N ? View->RowAt(T).Key : -1;
@@ -599,6 +760,8 @@ void TgarDateQuantumGrid::FocusCell(int32_t RowId, int32_t) { View->FocusedRow =
 void TgarDateQuantumGrid::MakeItemVisible(TgarDateIntervalItem* Item) {
   if (!Item) return;
   const int32_t R = View->RowIndexOf(Item->RowId);
+  // An item of a closed group is shown by opening the group.
+  if (R >= 0 && !View->RowShown(R)) View->SetGroupExpanded(View->GroupOfRow(R), true);
   View->FocusedRow = R;
   if (R >= 0) {
     const int32_t Top = View->RowTop(R), H = View->viewport()->height();
@@ -912,10 +1075,11 @@ void TgarDateQuantumGrid::ViewPaint(TgarBoardView* V, QPainter& P, const QRect& 
       const int32_t W = std::max(1, V->ColumnWidth);
       const int32_t From = (std::max(Clip.left(), V->FixedWidth()) - V->ColumnLeft(0)) / W;
       const int32_t To = (Clip.right() - V->ColumnLeft(0)) / W;
-      const int32_t FirstShown = std::max(0, V->RowAtY(std::max(Clip.top(), V->HeaderHeight())));
+      const int32_t FirstShown = V->FirstRowFromY(Clip.top());
       int32_t LastShown = FirstShown - 1;
       for (int32_t R = FirstShown; R < V->RowCount(); ++R) {
         if (V->RowTop(R) > Clip.bottom()) break;
+        if (!V->RowShown(R)) continue;
         EnsureCellsLaidOut(V->RowAt(R).Key, From, To);
         LastShown = R;
       }
@@ -928,7 +1092,7 @@ void TgarDateQuantumGrid::ViewPaint(TgarBoardView* V, QPainter& P, const QRect& 
     if (State != FPaintState) BumpPaintStamp();
     FPaintState = State;
     const int32_t Fixed = V->FixedWidth(), Header = V->HeaderHeight();
-    const int32_t FirstRow = std::max(0, V->RowAtY(std::max(Clip.top(), Header)));
+    const int32_t FirstRow = V->FirstRowFromY(Clip.top());
     const int32_t NCols = int32_t(V->DateColumns().size());
     const int32_t First = GetFirstDateColumnIndex();
     const QColor GridLine(0xD0, 0xD0, 0xD0);
@@ -937,7 +1101,7 @@ void TgarDateQuantumGrid::ViewPaint(TgarBoardView* V, QPainter& P, const QRect& 
     for (int32_t R = FirstRow; R < V->RowCount(); ++R) {
       const int32_t Top = V->RowTop(R), H = V->RowHeight(R);
       if (Top > Clip.bottom()) break;
-      if (Top + H < Clip.top()) continue;
+      if (Top + H < Clip.top() || !V->RowShown(R)) continue;
       const int32_t Key = V->RowAt(R).Key;
       // Date cells, clipped to the scrolling part.
       P.setClipRect(QRect(Fixed, Header, std::max(0, V->viewport()->width() - Fixed), V->viewport()->height()));

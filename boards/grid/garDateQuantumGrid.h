@@ -2,7 +2,8 @@
 // it: frozen leading columns, header bands of months and days over one integer column per day,
 // the integer cell store (a cell holds its painter's index, −1 when empty), hit tests, geometry,
 // invalidation, horizontal scrolling by LeftPos, variable row height, mouse and keyboard selection
-// with a 50 ms drag timer, item hints and linked views (several views over one board).
+// with a 50 ms drag timer, item hints, linked views (several views over one board) and rows grouped
+// under caption rows that open and close.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -62,6 +63,34 @@ public:
   // Rows a linked view shows (all when unset).
   std::function<bool(int32_t Key)> RowFilter;
 
+  // Grouping, read by LoadRows: the rows are grouped by the value of GroupFieldName (empty: not
+  // grouped), each group under a caption row "<GroupCaption> : <text>" that opens and closes it.
+  // The text is GroupText's answer on the group's first record, else the field's text. Groups
+  // follow one another by their texts; rows keep their order within a group.
+  struct TGroup {
+    QString Text;
+    int32_t First = 0, Last = -1;  // row indexes
+    bool Expanded = true;
+  };
+  std::string GroupFieldName;
+  QString GroupCaption;
+  std::function<QString(TDataSet* Rows)> GroupText;
+  int32_t GroupRowHeight = 20;
+  const std::vector<TGroup>& Groups() const { return FGroups; }
+  bool HasGroups() const { return !FGroups.empty(); }
+  void SetGroupExpanded(int32_t Group, bool Expanded);
+  void SetAllGroupsExpanded(bool Expanded);
+  int32_t GroupOfRow(int32_t RowIndex) const;
+  // False for a row of a closed group: it takes no room and is not painted or hit.
+  bool RowShown(int32_t RowIndex) const { return FRowShown.empty() || FRowShown[size_t(RowIndex)]; }
+  // The row shown Step rows (of those shown) from RowIndex, clamped to the shown ones when Clamp,
+  // else -1 past them.
+  int32_t ShownRowFrom(int32_t RowIndex, int32_t Step, bool Clamp) const;
+  int32_t GroupAtY(int32_t Y) const;
+  QRect GroupRowRect(int32_t Group) const;
+  // Runs after a group was opened or closed by the user or by the calls above.
+  std::function<void(TgarBoardView*, int32_t Group)> OnGroupExpandChanged;
+
   TgarDateQuantumGrid* Grid = nullptr;
 
   // Rows and the cell store.
@@ -86,6 +115,8 @@ public:
   int32_t RowTop(int32_t RowIndex) const;
   int32_t RowHeight(int32_t RowIndex) const { return FRows[size_t(RowIndex)].Height; }
   int32_t RowAtY(int32_t Y) const;
+  // The first row whose bottom lies below Y (RowCount when none): where a paint from Y starts.
+  int32_t FirstRowFromY(int32_t Y) const;
   int32_t TotalRowsHeight() const { return FRowTops.empty() ? 0 : FRowTops.back(); }
   int32_t LeftPos() const { return FLeftPos; }
   void SetLeftPos(int32_t Pixels);
@@ -116,8 +147,17 @@ protected:
 
 private:
   void PaintHeader(QPainter& P, const QRect& Clip);
+  void PaintGroupRows(QPainter& P, const QRect& Clip);
+  void GroupRows(TDataSet* Rows, std::vector<QString>& GroupKeys, std::vector<QString>& GroupTexts);
+  void GroupsChanged(int32_t Group);
   std::vector<TRow> FRows;
-  std::vector<int32_t> FRowTops;  // prefix sums, RowCount + 1 entries
+  // Content tops of the rows, RowCount + 1 entries (the last: the whole height); a row ends at its
+  // top + its height, or at its top when not shown. Without groups they are prefix sums of the heights.
+  std::vector<int32_t> FRowTops;
+  std::vector<TGroup> FGroups;
+  std::vector<int32_t> FGroupTops;  // content tops of the groups' caption rows
+  std::vector<int32_t> FGroupOfRow;
+  std::vector<bool> FRowShown;  // empty: every row is shown
   std::unordered_map<int32_t, int32_t> FRowOfKey;
   std::vector<int32_t> FRowByKey;  // the same by key when the keys are dense (else empty)
   std::vector<TDateColumn> FDateColumns;
