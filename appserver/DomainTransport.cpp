@@ -615,12 +615,62 @@ TLegTrip TripOfLeg(TAppServerDatabase& Db, const TBookedLeg& Leg) {
   return T;
 }
 
+// A service the trip set of a leg requires of its seats: for one tourist type, or for every type
+// when the row names none.
+struct TNecessaryService {
+  Variant ServiceId, ServiceTypeId, TouristTypeId;
+  bool OnceForRoundTrip = false, NeedConfirm = false, IncludeToVoucher = false;
+};
+
+// The necessary services of a trip set for a transport class (a row without a class is only for a
+// leg without one), as the trip's own trip sets list them.
+std::vector<TNecessaryService> NecessaryServicesOf(TAppServerDatabase& Db, const Variant& TripId, const Variant& TripSetId,
+                                                   const Variant& ClassId) {
+  const auto Q = Db.Query(
+      "SELECT l.ServiceId, s.ServiceTypeId, l.TouristTypeId, l.OnceForRoundTrip, "
+      "EXISTS (SELECT 1 FROM vkc_tpsservicelist c WHERE c.TripSetId = l.TripSetId AND c.ServiceId = l.ServiceId AND c.IsNeedConfirm <> 0), "
+      "EXISTS (SELECT 1 FROM vkc_tpsservicelist c WHERE c.TripSetId = l.TripSetId AND c.ServiceId = l.ServiceId AND c.IncludeToVoucher <> 0) "
+      "FROM vkc_tpsservicelist l LEFT JOIN vkc_service s ON s.Id = l.ServiceId "
+      "WHERE l.TripSetId = :set AND l.TransportClassId IS :class AND l.IsNecessary <> 0 "
+      "AND EXISTS (SELECT 1 FROM vkc_triptripset t WHERE t.TripId = :trip AND t.TripSetId = l.TripSetId) ORDER BY l.Id",
+      {{"set", TripSetId}, {"class", ClassId}, {"trip", TripId}});
+  std::vector<TNecessaryService> Out;
+  for (const auto& R : Q.Rows)
+    Out.push_back({R[0], R[1], R[2], VarToBoolOrFalse(R[3]), VarToBoolOrFalse(R[4]), VarToBoolOrFalse(R[5])});
+  return Out;
+}
+
+// The services a leg's seats get. The return leg of a round trip flown by the outbound leg's carrier
+// leaves out what is charged once for the round trip (on the outbound leg); another carrier charges
+// all of its own.
+std::vector<TNecessaryService> NecessaryServicesOfLeg(TAppServerDatabase& Db, const TLegTrip& Leg, const TLegTrip* Outbound) {
+  std::vector<TNecessaryService> Services = NecessaryServicesOf(Db, Leg.TripId, Leg.TripSetId, Leg.ClassId);
+  if (!Outbound || !Has(Outbound->CarrierId) || !VarSameValues(Outbound->CarrierId, Leg.CarrierId)) return Services;
+  const std::vector<TNecessaryService> There = NecessaryServicesOf(Db, Outbound->TripId, Outbound->TripSetId, Leg.ClassId);
+  std::erase_if(Services, [&](const TNecessaryService& S) {
+    return S.OnceForRoundTrip || std::any_of(There.begin(), There.end(), [&](const TNecessaryService& T) {
+             return T.OnceForRoundTrip && VarSameValues(T.TouristTypeId, S.TouristTypeId) && VarSameValues(T.ServiceId, S.ServiceId);
+           });
+  });
+  return Services;
+}
+
+// The services of a seat of a tourist type among its leg's.
+std::vector<const TNecessaryService*> ServicesOfType(const std::vector<TNecessaryService>& Services, int32_t TouristTypeId) {
+  std::vector<const TNecessaryService*> Out;
+  for (const TNecessaryService& S : Services)
+    if (!Has(S.TouristTypeId) || Int(S.TouristTypeId) == TouristTypeId) Out.push_back(&S);
+  return Out;
+}
+
 // The book a booking outside any book builds when its document names the book's tour (the registry
 // dialog's header): the tourists of the document, an order per leg (the outbound one linked to its
-// return), the seats, each seated by the next tourist of the document in turn, and the holds.
+// return), the seats with the services their trip set requires, each seated by the next tourist of
+// the document in turn, and the holds.
 int32_t WriteTripBook(TAppServerCall& C, TAppServerDatabase& Db, const TpulXMLNode& Root, const std::vector<TBookedLeg>& Legs,
-                      const std::vector<TLegTrip>& Trips, bool RoundTrip, const Variant& TourId, const Variant& TourPointId,
-                      int32_t FirstOrderNumber, const TBookCustomer& Customer) {
+                      const std::vector<TLegTrip>& Trips, const std::vector<std::vector<TNecessaryService>>& LegServices,
+                      bool RoundTrip, const Variant& TourId, const Variant& TourPointId, int32_t FirstOrderNumber,
+                      const TBookCustomer& Customer) {
   TNewBookHeader Header;
   Header.TourId = TourId, Header.CurrencyId = Legs.front().CurrencyId;
   Header.BeginDate = std::floor(Legs.front().Date), Header.EndDate = std::floor(Legs.back().Date);
@@ -648,13 +698,20 @@ int32_t WriteTripBook(TAppServerCall& C, TAppServerDatabase& Db, const TpulXMLNo
     size_t Next = 0;
     for (const auto& [Pair, Counts] : Leg.Seats) {
       const auto Cost = Leg.SeatCostOfType.find(Pair.TouristTypeId);
-      for (int32_t K = 0; K < Counts.first + Counts.second; ++K, ++Next)
+      for (int32_t K = 0; K < Counts.first + Counts.second; ++K, ++Next) {
         Db.Execute("INSERT INTO vko_transporderseat (TranspOrderId, TouristId, TouristTypeId, IsAvoided, IsConfirmed, IsReserved, "
                    "IsRoundTripTicket, Cost, CostCurrencyId) VALUES (:o, :t, :tt, 0, :confirmed, :reserved, :rt, :cost, :cur)",
                    {{"o", Variant(OrderId)}, {"t", Next < Book.Tourists.size() ? Variant(Book.Tourists[Next]) : Null()},
                     {"tt", Variant(Pair.TouristTypeId)}, {"confirmed", K < Counts.first ? Null() : Variant(0)},
                     {"reserved", Variant(K < Counts.first ? 1 : 0)}, {"rt", Variant(RoundTrip ? 1 : 0)},
                     {"cost", Cost == Leg.SeatCostOfType.end() ? Null() : Cost->second}, {"cur", Variant(Leg.CurrencyId)}});
+        const int64_t SeatId = Db.LastInsertRowId();
+        for (const TNecessaryService* S : ServicesOfType(LegServices[I], Pair.TouristTypeId))
+          Db.Execute("INSERT INTO vko_transporderservice (TranspOrderSeatId, ServiceId, ServiceTypeId, OrderAmount, IsConfirmed, "
+                     "IsAvoided, IsNecessary, IncludeToVoucher) VALUES (:seat, :s, :st, 1, :confirmed, 0, 1, :voucher)",
+                     {{"seat", Variant(SeatId)}, {"s", S->ServiceId}, {"st", S->ServiceTypeId},
+                      {"confirmed", S->NeedConfirm ? Variant(0) : Null()}, {"voucher", Variant(S->IncludeToVoucher ? 1 : 0)}});
+      }
     }
     for (size_t K = 0; K < Leg.ReservationIds.size(); ++K)
       Db.Execute("INSERT INTO vko_transporderreservation (TranspOrderId, TranspReservationId) VALUES (:o, :r)",
@@ -731,6 +788,10 @@ Variant Reserve(TAppServerCall& C) {
   if (Legs.empty()) return Refuse(-6);
   std::vector<TLegTrip> Trips;
   for (const TBookedLeg& Leg : Legs) Trips.push_back(TripOfLeg(Db, Leg));
+  // Every seat comes with the services its trip set requires of its tourist type.
+  std::vector<std::vector<TNecessaryService>> LegServices;
+  for (size_t I = 0; I < Legs.size(); ++I)
+    LegServices.push_back(NecessaryServicesOfLeg(Db, Trips[I], I == 1 && Line.RoundTrip ? &Trips[0] : nullptr));
   // Hold the seats (and build the new book with them).
   Variant BookPacket;
   Db.Begin();
@@ -749,7 +810,7 @@ Variant Reserve(TAppServerCall& C) {
     // The new book goes to the client as a packet: its editor opens on it and the user saves it.
     if (NewBook)
       BookPacket = NewBookPacket(C, Db, [&] {
-        return WriteTripBook(C, Db, Root, Legs, Trips, Line.RoundTrip, TourId, TourPointId, OrderNumber, Customer);
+        return WriteTripBook(C, Db, Root, Legs, Trips, LegServices, Line.RoundTrip, TourId, TourPointId, OrderNumber, Customer);
       });
     Db.Commit();
   } catch (...) {
@@ -765,7 +826,8 @@ Variant Reserve(TAppServerCall& C) {
                             "TouragencyTranspBlockId", "GroupBlockShortName", "TQCalcRoundTripByDeparturePrice", "IsAllowNoSeat"});
   Prices.Columns = Columns({"OrderNumber", "SaleCostValue", "CurrencyId"});
   std::vector<TAppServerResultSet> Seats(Legs.size()), Reservations(Legs.size());
-  int32_t SeatId = 0;
+  std::map<int32_t, TAppServerResultSet> SeatServices;  // by the seat's Id
+  int32_t SeatId = 0, ServiceId = 0;
   for (size_t I = 0; I < Legs.size(); ++I) {
     const TBookedLeg& Leg = Legs[I];
     const TLegTrip& T = Trips[I];
@@ -785,10 +847,17 @@ Variant Reserve(TAppServerCall& C) {
                                 "IsConfirmed", "Cost", "CostCurrencyId"});
     for (const auto& [Pair, Counts] : Leg.Seats) {
       const auto Cost = Leg.SeatCostOfType.find(Pair.TouristTypeId);
-      for (int32_t K = 0; K < Counts.first + Counts.second; ++K)
+      for (int32_t K = 0; K < Counts.first + Counts.second; ++K) {
         Seats[I].Rows.push_back({Variant(-(++SeatId)), Variant(Id), Variant(Pair.TouristTypeId), Variant(K < Counts.first ? 1 : 0),
                                  Variant(Line.RoundTrip), Variant(false), K < Counts.first ? Null() : Variant(false),
                                  Cost == Leg.SeatCostOfType.end() ? Null() : Cost->second, Variant(Leg.CurrencyId)});
+        TAppServerResultSet& Services = SeatServices[-SeatId];
+        Services.Columns = Columns({"Id", "TranspOrderSeatId", "ServiceId", "ServiceTypeId", "OrderAmount", "IsNecessary",
+                                   "IncludeToVoucher", "IsConfirmed", "IsAvoided"});
+        for (const TNecessaryService* S : ServicesOfType(LegServices[I], Pair.TouristTypeId))
+          Services.Rows.push_back({Variant(-(++ServiceId)), Variant(-SeatId), S->ServiceId, S->ServiceTypeId, Variant(1), Variant(true),
+                                   Variant(S->IncludeToVoucher), S->NeedConfirm ? Variant(false) : Null(), Variant(false)});
+      }
     }
     Reservations[I].Columns = Columns({"Id", "TranspOrderId", "TranspReservationId", "SeatQuantityByRequest"});
     for (size_t K = 0; K < Leg.ReservationIds.size(); ++K)
@@ -805,10 +874,15 @@ Variant Reserve(TAppServerCall& C) {
     Out.Nested = std::move(Nested);
     return Out;
   };
+  const std::vector<TAppServerField> ServiceFields = {
+      Fld("Id", F::Integer, true),     Fld("TranspOrderSeatId", F::Integer), Fld("ServiceId", F::Integer),
+      Fld("ServiceTypeId", F::Integer), Fld("OrderAmount", F::Integer),      Fld("IsNecessary", F::Boolean),
+      Fld("IncludeToVoucher", F::Boolean), Fld("IsConfirmed", F::Boolean),  Fld("IsAvoided", F::Boolean)};
   const std::vector<TAppServerField> SeatFields = {
       Fld("Id", F::Integer, true),          Fld("TranspOrderId", F::Integer), Fld("TouristTypeId", F::Integer),
       Fld("IsReserved", F::Integer),        Fld("IsRoundTripTicket", F::Boolean), Fld("IsAvoided", F::Boolean),
-      Fld("IsConfirmed", F::Boolean),       Fld("Cost", F::Currency),         Fld("CostCurrencyId", F::Integer)};
+      Fld("IsConfirmed", F::Boolean),       Fld("Cost", F::Currency),         Fld("CostCurrencyId", F::Integer),
+      Fld("vko_TranspOrderService", F::DataSet, false, ServiceFields)};
   const std::vector<TAppServerField> ReservationFields = {Fld("Id", F::Integer, true), Fld("TranspOrderId", F::Integer),
                                                           Fld("TranspReservationId", F::Integer),
                                                           Fld("SeatQuantityByRequest", F::Integer)};
@@ -829,10 +903,13 @@ Variant Reserve(TAppServerCall& C) {
   // The root of the orders that go to the caller's book.
   RootRow.Rows.push_back({Variant(0)});
   C.Args[15] = NewBook ? BookPacket
-                       : WriteProviderPacket(RootFields, "", RootRow, [&](const TAppServerField& Field, const TAppServerResultSet&, size_t Row) {
-                           if (Field.Name == "vko_TranspOrder") return Orders;
-                           return Field.Name == "vko_TranspOrderSeat" ? Seats.at(Row) : Reservations.at(Row);
-                         });
+                       : WriteProviderPacket(RootFields, "", RootRow,
+                                             [&](const TAppServerField& Field, const TAppServerResultSet& Master, size_t Row) {
+                                               if (Field.Name == "vko_TranspOrder") return Orders;
+                                               if (Field.Name == "vko_TranspOrderService")
+                                                 return SeatServices.at(Int(Master.Rows.at(Row).at(0)));
+                                               return Field.Name == "vko_TranspOrderSeat" ? Seats.at(Row) : Reservations.at(Row);
+                                             });
   C.Args[16] = WriteProviderPacket({Fld("OrderNumber", F::Integer, true), Fld("SaleCostValue", F::Currency), Fld("CurrencyId", F::Integer)},
                                    "", Prices);
   C.Args[14] = Variant(0);

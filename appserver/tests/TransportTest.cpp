@@ -102,6 +102,16 @@ std::vector<Variant> Book(TSeller& U, const Variant& Line, bool MayAfterStopSale
                                                Variant(MayAfterStopSale), Variant(false), 1531, Variant(), Variant(), Variant()});
 }
 
+// A document with the registry dialog's header (its attributes) and two tourists.
+std::string WithBookHeader(const std::string& Text, const std::string& Attributes) {
+  std::string Out = Text;
+  Out.insert(std::string("<ReservationData").size(), " " + Attributes);
+  const std::string Tourists = "<TouristList><Tourist TouristID=\"t1\" FullName=\"RUS=Иванов Иван\" PassportData=\"4500 123456\"/>"
+                               "<Tourist TouristID=\"t2\" FullName=\"RUS=Иванова Мария\"/></TouristList>";
+  Out.replace(Out.find("<TouristList/>"), std::string("<TouristList/>").size(), Tourists);
+  return Out;
+}
+
 int32_t Free(TSeller& U, double Date, int32_t Quota) {
   auto Q = U.Quotas(Date, Variant::Null(), Variant::Null(), Quota % 2 ? 501 : 502);
   for (Q->First(); !Q->Eof(); Q->Next())
@@ -199,18 +209,10 @@ TEST(Transport, ABookingWithTheBooksTourBuildsANewBookItsEditorSaves) {
   TSeller U(S, "admin");
   TAppServerDatabase& Db = S.Server->Database();
   auto Count = [&](const char* Sql) { return Db.Query(Sql).Rows[0][0].AsInt64(); };
-  auto Header = [](const std::string& Text, const std::string& Attributes) {
-    std::string Out = Text;
-    Out.insert(std::string("<ReservationData").size(), " " + Attributes);
-    const std::string Tourists = "<TouristList><Tourist TouristID=\"t1\" FullName=\"RUS=Иванов Иван\" PassportData=\"4500 123456\"/>"
-                                 "<Tourist TouristID=\"t2\" FullName=\"RUS=Иванова Мария\"/></TouristList>";
-    Out.replace(Out.find("<TouristList/>"), std::string("<TouristList/>").size(), Tourists);
-    return Out;
-  };
   auto BookAt = [&](const std::string& Attributes, int32_t TouragencyContract, int32_t DocNumber) {
     const Variant Line = LineOf(U, true, 1, July7, 2, July14, 2, 2);
     return U.Invoke(protTransport::ReserveTrip, {0, 0, 0, 0, TouragencyContract, 0, 1,
-                                                 Variant(Utf8ToWide(Header(Document(Line), Attributes))), Variant::Null(), 1,
+                                                 Variant(Utf8ToWide(WithBookHeader(Document(Line), Attributes))), Variant::Null(), 1,
                                                  Variant(false), Variant(false), DocNumber, Variant(), Variant(), Variant()});
   };
   const int64_t Books = Count("SELECT COUNT(*) FROM vko_orderbook");
@@ -300,6 +302,98 @@ TEST(Transport, ABookingWithTheBooksTourBuildsANewBookItsEditorSaves) {
   Seats.Open();
   EXPECT_EQ(Seats.FieldByName("Id")->AsInteger(), 0);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM vko_orderbook"), Books + 1);
+}
+
+// A booked seat comes with the services its trip set requires of its tourist type, in the booked
+// orders and in the book a booking outside any book writes: business class to Sochi requires the
+// insurance (charged once per round trip, on the outbound leg, both legs being one carrier's) and
+// the jeep tour, which needs confirmation and is left out of the voucher; economy requires none.
+TEST(Transport, ABookedSeatCarriesTheServicesItsTripSetRequires) {
+  TFrontServer S("transport_services");
+  TSeller U(S, "admin");
+  TAppServerDatabase& Db = S.Server->Database();
+  // A seat's service: id/type, "?" while unconfirmed, "v" on the voucher; necessary, one of it.
+  const std::vector<std::string> Names = {"ServiceId", "ServiceTypeId", "IsConfirmed", "IncludeToVoucher", "IsNecessary",
+                                          "OrderAmount", "IsAvoided"};
+  auto One = [](const std::vector<Variant>& V) {
+    EXPECT_TRUE(VarToBoolOrFalse(V[4]));
+    EXPECT_EQ(VarToIntOrZero(V[5]), 1);
+    EXPECT_FALSE(VarToBoolOrFalse(V[6]));
+    return std::to_string(VarToIntOrZero(V[0])) + "/" + std::to_string(VarToIntOrZero(V[1])) + (V[2].IsNull() ? "" : "?") +
+           (VarToBoolOrFalse(V[3]) ? "v" : "") + " ";
+  };
+  auto Text = [&](TDataSet& Services) {
+    std::string Out;
+    for (Services.First(); !Services.Eof(); Services.Next()) {
+      std::vector<Variant> V;
+      for (const std::string& N : Names) V.push_back(Services.FieldByName(N)->Value());
+      Out += One(V);
+    }
+    return Out;
+  };
+  struct Case {
+    const char* Name;
+    bool RoundTrip;
+    int32_t Quota, QuotaBack;
+    std::vector<std::string> Legs;  // the services of every seat of each leg
+  } Cases[] = {
+      {"business one way", false, 3, 0, {"71/102v 74/101? "}},
+      {"business round trip", true, 3, 4, {"71/102v 74/101? ", "74/101? "}},
+      {"business both ways, each leg one way", false, 3, 4, {"71/102v 74/101? ", "71/102v 74/101? "}},
+      {"economy round trip", true, 1, 2, {"", ""}},
+  };
+  for (const Case& C : Cases) {
+    const Variant Line = LineOf(U, C.RoundTrip, C.Quota, July7, C.QuotaBack, July14, 2, C.QuotaBack ? 2 : 0);
+    // Into a book (its number given): the booked orders.
+    {
+      auto A = Book(U, Line);
+      ASSERT_EQ(A[14].AsInteger(), 0) << C.Name;
+      TpulClientDataSet Packet;
+      Packet.SetData(A[15]);
+      auto Orders = Nested(Packet, "vko_TranspOrder");
+      auto Seats = Nested(*Orders, "vko_TranspOrderSeat");
+      auto Services = Nested(*Seats, "vko_TranspOrderService");
+      std::vector<std::string> Legs;
+      for (Orders->First(); !Orders->Eof(); Orders->Next()) {
+        ASSERT_EQ(Seats->RecordCount(), 2) << C.Name;
+        std::vector<std::string> OfSeats;
+        for (Seats->First(); !Seats->Eof(); Seats->Next()) OfSeats.push_back(Text(*Services));
+        EXPECT_EQ(OfSeats[0], OfSeats[1]) << C.Name;
+        Legs.push_back(OfSeats[0]);
+      }
+      EXPECT_EQ(Legs, C.Legs) << C.Name;
+    }
+    // Outside any book: the new book, as its editor saves it.
+    auto A = U.Invoke(protTransport::ReserveTrip, {0, 0, 0, 0, 7, 0, 1,
+                                                   Variant(Utf8ToWide(WithBookHeader(Document(Line), "TourId=\"10\" TourPointId=\"4\""))),
+                                                   Variant::Null(), 1, Variant(false), Variant(false), 0, Variant(), Variant(), Variant()});
+    ASSERT_EQ(A[14].AsInteger(), 0) << C.Name;
+    TpulClientDataSet Packet;
+    Packet.SetData(A[15]);
+    Packet.Open();
+    const int32_t DocNumber = Packet.FieldByName("DocNumber")->AsInteger();
+    int32_t Errors = 0;
+    Variant OwnerData;
+    S.Server->ApplyUpdates("vko_OrderBook_Edit", Packet.Delta(), 0, Errors, OwnerData);
+    ASSERT_EQ(Errors, 0) << C.Name;
+    const auto Orders = Db.Query("SELECT o.Id FROM vko_transporder o JOIN vko_orderbook b ON b.Id = o.OrderBookId "
+                                 "WHERE b.DocNumber = :n ORDER BY o.OrderNumber",
+                                 {{"n", Variant(DocNumber)}});
+    ASSERT_EQ(Orders.Rows.size(), C.Legs.size()) << C.Name;
+    for (size_t I = 0; I < Orders.Rows.size(); ++I) {
+      const auto Seats = Db.Query("SELECT Id FROM vko_transporderseat WHERE TranspOrderId = :o ORDER BY Id", {{"o", Orders.Rows[I][0]}});
+      ASSERT_EQ(Seats.Rows.size(), 2u) << C.Name;
+      for (const auto& Seat : Seats.Rows) {
+        std::string Saved;
+        for (const auto& Row : Db.Query("SELECT ServiceId, ServiceTypeId, IsConfirmed, IncludeToVoucher, IsNecessary, OrderAmount, "
+                                        "IsAvoided FROM vko_transporderservice WHERE TranspOrderSeatId = :s ORDER BY Id",
+                                        {{"s", Seat[0]}})
+                                  .Rows)
+          Saved += One(Row);
+        EXPECT_EQ(Saved, C.Legs[I]) << C.Name << ", leg " << I;
+      }
+    }
+  }
 }
 
 TEST(Transport, RefusalsByResultCode) {

@@ -170,6 +170,8 @@ TvkoTranspTypeByAge TypeByAgeOf(TDataSet& Leg) {
 
 const char* const OfferSeatFields[] = {"TouristTypeId", "IsReserved", "IsRoundTripTicket", "IsAvoided", "IsConfirmed", "Cost",
                                        "CostCurrencyId"};
+const char* const OfferServiceFields[] = {"ServiceId", "ServiceTypeId", "OrderAmount", "IsNecessary", "IncludeToVoucher",
+                                          "IsConfirmed", "IsAvoided"};
 
 }  // namespace
 
@@ -1604,6 +1606,8 @@ bool TvkoOrderBookTripOrderEditBox::CreateTripOrdersFromOffer(const Variant& Pac
     }
     TpulCustomDataFrame* SeatFrame = GetNestedFrame(Frame, dfnTranspOrderSeat);
     TDataSet* Seats = SeatFrame ? SeatFrame->GetDataSet() : nullptr;
+    TpulCustomDataFrame* ServiceFrame = SeatFrame ? GetNestedFrame(SeatFrame, dfnTranspOrderService) : nullptr;
+    TDataSet* Services = ServiceFrame ? ServiceFrame->GetDataSet() : nullptr;
     std::vector<TvkoTranspSeatSlot> Slots;
     if (OfferSeatsSet && Seats) {
       TDataSet& OfferSeats = *OfferSeatsSet;
@@ -1611,6 +1615,19 @@ bool TvkoOrderBookTripOrderEditBox::CreateTripOrdersFromOffer(const Variant& Pac
         if (!SeatFrame->New()) return false;
         for (const char* Name : OfferSeatFields)
           if (TField* F = OfferSeats.FindField(Name)) SetFieldOf(*Seats, Name, F->Value());
+        // The seat's services as the booking gave them (those its trip set requires).
+        if (Services && OfferSeats.FindField(dfnTranspOrderService)) {
+          TDataSet* OfferServices = GetNestedDataSet(OfferSeats, dfnTranspOrderService);
+          for (OfferServices->First(); !OfferServices->Eof(); OfferServices->Next()) {
+            if (!ServiceFrame->New()) return false;
+            for (const char* Name : OfferServiceFields)
+              if (TField* F = OfferServices->FindField(Name)) SetFieldOf(*Services, Name, F->Value());
+            if (!ServiceFrame->Apply()) {
+              ServiceFrame->Cancel();
+              return false;
+            }
+          }
+        }
         if (!SeatFrame->Apply()) return false;
         Slots.push_back({VarToIntOrZero(ValueOf(&OfferSeats, BookField::TouristTypeId)), Variant::Null()});
       }
