@@ -28,12 +28,16 @@ std::string DaysOf(const char* Column) {
 const std::string CommentSelect =
     "SELECT c.Id, c.OrderBookId, c.CommentSeverity, c.Text AS Comment, " + DaysOf("CreationTime") +
     ", c.IsInternal, c.CreatorGuid, c.CreatorEmployeeId, c.CreatorPartnerContactId, "
-    "COALESCE(ce.Name_multilanguage, cu.name) AS cgName_multilanguage, c.ReaderGuid, c.ReaderEmployeeId, "
-    "COALESCE(re.Name_multilanguage, ru.name) AS rgName_multilanguage, " +
+    "COALESCE(ce.Name_multilanguage, cu.name) AS cgName_multilanguage, cuc.description_multilanguage AS "
+    "cgDescription_multilanguage, cpc.Name_multilanguage AS cpcName_multilanguage, cpc.PositionId AS cpcPositionId, "
+    "c.ReaderGuid, c.ReaderEmployeeId, COALESCE(re.Name_multilanguage, ru.name) AS rgName_multilanguage, "
+    "ruc.description_multilanguage AS rgDescription_multilanguage, " +
     DaysOf("ReadTime") +
     " FROM vko_orderbookcomment c "
     "LEFT JOIN vkc_employee ce ON ce.Id = c.CreatorEmployeeId LEFT JOIN as_user cu ON cu.guid = c.CreatorGuid "
+    "LEFT JOIN as_user_card cuc ON cuc.userid = cu.id LEFT JOIN vkc_partnercontact cpc ON cpc.Id = c.CreatorPartnerContactId "
     "LEFT JOIN vkc_employee re ON re.Id = c.ReaderEmployeeId LEFT JOIN as_user ru ON ru.guid = c.ReaderGuid "
+    "LEFT JOIN as_user_card ruc ON ruc.userid = ru.id "
     "WHERE c.OrderBookId = :OrderBookId ORDER BY c.CreationTime DESC, c.Id DESC";
 
 struct TStoredComment {

@@ -27,6 +27,7 @@
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
+#include "tourism/cards/vkcAuthorBx.h"
 #include "tourism/common/vkcEnvironment.h"
 #include "framework/desktop/garDBExctvFrame.h"
 #include "runtime/pulFormat.h"
@@ -67,11 +68,6 @@ int32_t ReadTimeFlagOf(TDataSet* D) {
 std::string MomentText(const Variant& Utc) {
   if (VarIsEmptyValue(Utc)) return {};
   return FormatDateTime("dd.mm.yyyy hh:nn", UTCTimeToLocalTime(TDateTime(Utc.AsDouble())));
-}
-
-std::string NameText(const TgarGridDBDataController* C, int Row, const char* Field) {
-  TField* F = C->DataSet() ? C->DataSet()->FindField(Field) : nullptr;
-  return F ? GetFieldValueTextIn(F, C->GetFieldValue(Row, F), VkcCurrentLanguage()) : std::string();
 }
 
 }  // namespace
@@ -142,6 +138,10 @@ TvkoOrderBookCommentEditFrame::~TvkoOrderBookCommentEditFrame() { TgarDataGridLe
 void TvkoOrderBookCommentEditFrame::BuildControls() {
   auto* L = new QVBoxLayout(this);
   L->setContentsMargins(0, 0, 0, 0);
+  // Made before the grid, so that its columns go before the grid does.
+  vkcAuthorBox = new TvkcAuthorBox(this);
+  vkcAuthorBox->setObjectName("vkcAuthorBox");
+  vkcAuthorBox->hide();
   dgOrderBookComment = new TgarDataGrid(this);
   dgOrderBookComment->setObjectName("dgOrderBookComment");
   TgarDataGridLevel* Level = dgOrderBookComment->AddLevel();
@@ -194,12 +194,13 @@ void TvkoOrderBookCommentEditFrame::BuildControls() {
   Created->SortIndex = 0;
   Ctl->ColumnByName("dgvOrderBookCommentReadTime")->OnGetDisplayText = Moment(BookField::ReadTime);
   Ctl->ColumnByName("dgvOrderBookCommentIsInternal")->Properties = new TgarCheckBoxProperties(this);
-  Ctl->ColumnByName("dgvOrderBookCommentAuthor")->OnGetDisplayText = [](const TgarGridDBDataController* C, int Row) {
-    return NameText(C, Row, BookField::cgName_multilanguage);
-  };
-  Ctl->ColumnByName("dgvOrderBookCommentReader")->OnGetDisplayText = [](const TgarGridDBDataController* C, int Row) {
-    return NameText(C, Row, "rgName_multilanguage");
-  };
+  // The author and the reader by kind: a user, an employee or (the author) a partner's contact person.
+  vkcAuthorBox->AddAuthorColumn(Ctl, Ctl->ColumnByName("dgvOrderBookCommentAuthor"), BookField::CreatorGuid,
+                                BookField::cgName_multilanguage, BookField::cgDescription_multilanguage,
+                                BookField::CreatorEmployeeId, BookField::CreatorPartnerContactId,
+                                BookField::cpcName_multilanguage, BookField::cpcPositionId);
+  vkcAuthorBox->AddAuthorColumn(Ctl, Ctl->ColumnByName("dgvOrderBookCommentReader"), BookField::ReaderGuid,
+                                "rgName_multilanguage", "rgDescription_multilanguage", "ReaderEmployeeId", "", "", "");
   Level->SetDataFrame(DataFrame());
 
   alComments = new TpulActionList(this);

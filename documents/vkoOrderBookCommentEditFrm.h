@@ -19,6 +19,7 @@ class TgarDataGrid;
 class TgarGridDBTableView;
 class TpulAction;
 class TpulActionList;
+class TvkcAuthorBox;
 
 class TvkoOrderBookCommentEditFrame : public TgarClientEditFrame {
   Q_OBJECT
@@ -30,6 +31,7 @@ public:
   TgarGridDBTableView* dgvOrderBookComment;
   TpulActionList* alComments;
   TpulAction *aMarkCommentAsRead, *aMarkCommentAsUnread;
+  TvkcAuthorBox* vkcAuthorBox;
 
   // The book (its Id) and its number for the caption.
   void SetOwnerIds(const Variant& OrderBookId, const Variant& DocNumber);

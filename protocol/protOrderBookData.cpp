@@ -1190,9 +1190,13 @@ constinit const TprotField vko_OrderBookComment_EditFields[] = {
     {Field::CreatorEmployeeId, F::Integer},
     {Field::CreatorPartnerContactId, F::Integer},
     {Field::cgName_multilanguage, F::MLText, 100},
+    {Field::cgDescription_multilanguage, F::MLText, 255},
+    {Field::cpcName_multilanguage, F::MLText, 100},
+    {Field::cpcPositionId, F::Integer},
     {Field::ReaderGuid, F::Guid, 38},
     {Field::ReaderEmployeeId, F::Integer},
     {Field::rgName_multilanguage, F::MLText, 100},
+    {"rgDescription_multilanguage", F::MLText, 255},
     {Field::ReadTime, F::DateTime},
 };
 constinit const TprotDataSet vko_OrderBookComment_EditFieldsSet{vko_OrderBookComment_EditFields};

@@ -74,13 +74,13 @@ INSERT OR IGNORE INTO vko_orderbookhistory (Id, OrderBookId, Event, EventDateTim
 INSERT OR IGNORE INTO vko_orderbookhistoryparam (Id, OrderBookHistoryId, ParamNo, ParamValue) VALUES
   (30, 1, 1, '1520');
 -- Book 1520's comments: the administrator's, the manager's internal one, and the agency's own
--- question, which the manager has read.
+-- question, asked by its manager (the agency's contact person 30) and read by the operator's manager.
 INSERT OR IGNORE INTO vko_orderbookcomment (Id, OrderBookId, Text, CreatorEmployeeId, CreatorGuid, CreationTime, CommentSeverity,
-  IsInternal, ReaderGuid, ReaderEmployeeId, ReadTime) VALUES
-  (1, 1, 'Просьба о номере с видом на море', 1, '{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4B5}', 46357.6, 1, 0, NULL, NULL, NULL),
-  (2, 1, 'Гостиница подтвердит до пятницы', 2, '{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4B6}', 46358.4, 2, 1, NULL, NULL, NULL),
+  IsInternal, ReaderGuid, ReaderEmployeeId, ReadTime, CreatorPartnerContactId) VALUES
+  (1, 1, 'Просьба о номере с видом на море', 1, '{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4B5}', 46357.6, 1, 0, NULL, NULL, NULL, NULL),
+  (2, 1, 'Гостиница подтвердит до пятницы', 2, '{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4B6}', 46358.4, 2, 1, NULL, NULL, NULL, NULL),
   (3, 1, 'Можно ли добавить трансфер из аэропорта?', NULL, '{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4C0}', 46358.7, 1, 0,
-   '{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4B6}', 2, 46359.4);
+   '{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4B6}', 2, 46359.4, 30);
 
 -- Book 1521: confirmed, invoiced and partly paid: a hotel order and a transfer.
 INSERT OR IGNORE INTO vko_orderbook (Id, DocNumber, Status, TouragencyId, CurrencyId, ExchangeRuleId, TourId,

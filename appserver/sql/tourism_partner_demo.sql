@@ -100,3 +100,7 @@ INSERT INTO vkc_corporativeclientcontract (Id, CorporativeClientId, DocNumber, D
   JuridicalPersonId, WalletId, WorkRuleId) VALUES
   (1, 9, 'КК-2026/01', 46023, 2, 2, 0, 1, 1, NULL, 1, 1, 1, 14, 9, 1),
   (2, 10, 'КК-2025/04', 45731, 3, 3, 0, 2, 2, NULL, 1, 2, 2, NULL, NULL, 1);
+
+-- The agency's manager, who writes its comments to the books.
+INSERT INTO vkc_partnercontact (Id, PartnerId, Name_multilanguage, PositionId, Phone, EMail) VALUES
+  (30, 3, 'RUS=Морозова Ирина', 2, '+7 862 555-01-30', 'manager@sunshore.example');

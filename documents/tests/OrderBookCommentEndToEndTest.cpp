@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "appserver/AppServerDatabase.h"
+#include "controls/grid/garGridColumn.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/pulActions.h"
@@ -164,6 +165,29 @@ TEST(OrderBookCommentEndToEnd, TheEditorsButtonOpensOneCommentsWindowThatClosesW
   EXPECT_EQ(Editor->Comments(), F);
   EXPECT_EQ(F->window()->windowTitle().toStdString(), "Примечания к заявке № 1520");
   EXPECT_EQ(F->DataSet()->RecordCount(), 3);
+  // Authors and readers by kind: employees by their names, the agency's contact person with his
+  // position.
+  {
+    TgarGridDBDataController* C = F->dgvOrderBookComment->DataController();
+    TgarGridColumn* Author = C->ColumnByName("dgvOrderBookCommentAuthor");
+    TgarGridColumn* Reader = C->ColumnByName("dgvOrderBookCommentReader");
+    const struct {
+      int32_t Id;
+      const char *Author, *Reader;
+    } Cases[] = {
+        {1, "Администратор", ""},
+        {2, "Смирнова Ольга Викторовна", ""},
+        {3, "Морозова Ирина(Менеджер)", "Смирнова Ольга Викторовна"},
+    };
+    for (const auto& Case : Cases) {
+      int Row = -1;
+      for (int R = 0; R < C->RecordCount(); ++R)
+        if (VarToIntOrZero(C->GetRecordKey(R)) == Case.Id) Row = R;
+      ASSERT_GE(Row, 0) << Case.Id;
+      EXPECT_EQ(C->GetDisplayText(Row, Author), Case.Author) << Case.Id;
+      EXPECT_EQ(C->GetDisplayText(Row, Reader), Case.Reader) << Case.Id;
+    }
+  }
   // A second click brings the same window forward, minimised or not.
   F->window()->showMinimized();
   Editor->bViewComment->click();

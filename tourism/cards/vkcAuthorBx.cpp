@@ -1,4 +1,4 @@
-#include "tourism/ui/vkcAuthorBx.h"
+#include "tourism/cards/vkcAuthorBx.h"
 
 #include "clientdata/pulDataFrame.h"
 #include "controls/grid/garDBCtrls.h"

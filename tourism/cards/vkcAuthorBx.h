@@ -9,7 +9,7 @@
 #include <string>
 
 #include "framework/select/garUserGridClmn.h"
-#include "tourism/ui/vkcUserBx.h"
+#include "tourism/cards/vkcUserBx.h"
 
 class TDataSource;
 class TpulCustomDataFrame;

@@ -22,7 +22,7 @@
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
-#include "tourism/ui/vkcAuthorEditBx.h"
+#include "tourism/cards/vkcAuthorEditBx.h"
 
 namespace {
 

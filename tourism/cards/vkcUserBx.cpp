@@ -1,4 +1,4 @@
-#include "tourism/ui/vkcUserBx.h"
+#include "tourism/cards/vkcUserBx.h"
 
 TvkcUserBox::TvkcUserBox(QWidget* Owner) : TgarUserBox(Owner) {}
 

@@ -1,4 +1,4 @@
-#include "tourism/ui/vkcAuthorEditBx.h"
+#include "tourism/cards/vkcAuthorEditBx.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "tourism/ui/vkcAuthorBx.h"
+#include "tourism/cards/vkcAuthorBx.h"
 
 class QLabel;
 class TgarButtonEdit;
