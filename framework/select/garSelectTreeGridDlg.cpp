@@ -3,11 +3,16 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <functional>
 
 #include "clientdata/pulDBClient.h"
 #include "controls/pulActions.h"
@@ -18,6 +23,9 @@ namespace {
 
 // Wide enough for a nested organisation's or group's name; longer names scroll.
 constexpr int TreeWidth = 250;
+// How narrow a drag of the edge may make the tree and the grid.
+constexpr int MinTreeWidth = 120;
+constexpr int MinGridWidth = 200;
 constexpr int KeyRole = Qt::UserRole + 1;
 
 std::string KeyText(const Variant& Key) { return VarIsEmptyValue(Key) ? std::string() : VarToStr(Key); }
@@ -75,8 +83,93 @@ TgarSelectTreeGridDialog::TgarSelectTreeGridDialog(QWidget* Owner) : TgarGridSel
   spTreeGrid->setArrowType(Qt::RightArrow);
 
   connect(spTreeGrid, &QToolButton::clicked, this, [this] { SetGroupTreeOpen(!GroupTreeOpen()); });
+  spTreeGrid->installEventFilter(this);
   connect(FilterTree, &QTreeWidget::currentItemChanged, this, [this] { GroupFocusChanged(); });
   connect(cbIncludeChildren, &QCheckBox::toggled, this, [this] { GroupFocusChanged(); });
+
+  // With the group tree active, expanding, collapsing and refreshing concern its groups; otherwise
+  // the actions go to the active control as usual.
+  auto ForTree = [this](TpulAction* A, std::function<void()> OnTree) {
+    A->OnUpdate = [this, A](QObject*) {
+      if (GroupTreeActive())
+        A->setEnabled(true);
+      else if (!A->SendUpdateToFocusedControl())
+        A->setEnabled(false);
+    };
+    A->OnExecute = [this, A, OnTree = std::move(OnTree)](QObject*) {
+      if (GroupTreeActive())
+        OnTree();
+      else
+        A->SendToFocusedControl();
+    };
+  };
+  ForTree(aExpandAll, [this] { FilterTree->expandAll(); });
+  ForTree(aCollapseAll, [this] { FilterTree->collapseAll(); });
+  ForTree(aRefresh, [this] { RebuildGroupTree(true); });
+  pmFilterTree = new QMenu(this);
+  pmFilterTree->setObjectName("pmFilterTree");
+  for (TpulAction* A : {aExpandAll, aCollapseAll, aRefresh}) pmFilterTree->addAction(A);
+  FilterTree->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(FilterTree, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) { ShowFilterTreeMenu(At); });
+}
+
+bool TgarSelectTreeGridDialog::GroupTreeActive() const {
+  return GroupTreeOpen() && focusWidget() && (focusWidget() == FilterTree || FilterTree->isAncestorOf(focusWidget()));
+}
+
+void TgarSelectTreeGridDialog::ShowFilterTreeMenu(const QPoint& At) {
+  // The menu is the tree's while it shows.
+  FilterTree->setFocus();
+  for (TpulAction* A : {aExpandAll, aCollapseAll, aRefresh}) A->Update();
+  const QPoint Where = At.x() < 0 && At.y() < 0 ? FilterTree->viewport()->rect().center() : At;
+  if (OnFilterTreeMenu) {
+    OnFilterTreeMenu(pmFilterTree, FilterTree->viewport()->mapToGlobal(Where));
+    return;
+  }
+  pmFilterTree->popup(FilterTree->viewport()->mapToGlobal(Where));
+}
+
+bool TgarSelectTreeGridDialog::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == spTreeGrid && GroupTreeOpen()) {
+    auto* Mouse = static_cast<QMouseEvent*>(Event);
+    switch (Event->type()) {
+    case QEvent::MouseButtonPress:
+      if (Mouse->button() == Qt::LeftButton) {
+        FEdgePressX = Mouse->globalPosition().toPoint().x();
+        FEdgePressWidth = pTree->width();
+        FEdgeDragged = false;
+      }
+      break;
+    case QEvent::MouseMove:
+      if ((Mouse->buttons() & Qt::LeftButton) && FEdgePressX != INT_MIN) {
+        const int Dx = Mouse->globalPosition().toPoint().x() - FEdgePressX;
+        if (FEdgeDragged || std::abs(Dx) >= 3) {
+          FEdgeDragged = true;
+          SetGroupTreeWidth(FEdgePressWidth + Dx);
+        }
+        return true;
+      }
+      break;
+    case QEvent::MouseButtonRelease:
+      FEdgePressX = INT_MIN;
+      // The release that ends a drag of the edge is no click.
+      if (FEdgeDragged) {
+        FEdgeDragged = false;
+        spTreeGrid->setDown(false);
+        return true;
+      }
+      break;
+    default:
+      break;
+    }
+  }
+  return TgarGridSelectDialog::eventFilter(Watched, Event);
+}
+
+void TgarSelectTreeGridDialog::SetGroupTreeWidth(int Width) {
+  // The grid keeps room for its columns' start; the tree for its check box.
+  const int Max = std::max(MinTreeWidth, pTree->width() + Grid->width() - MinGridWidth);
+  pTree->setFixedWidth(std::clamp(Width, MinTreeWidth, Max));
 }
 
 TgarSelectTreeGridDialog::~TgarSelectTreeGridDialog() = default;

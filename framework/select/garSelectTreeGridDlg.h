@@ -6,6 +6,7 @@
 // around its centre by the tree's width, closing it narrows the dialog again.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -14,6 +15,8 @@
 #include "framework/select/garGridSelectDlg.h"
 
 class QCheckBox;
+class QMenu;
+class QPoint;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -27,11 +30,22 @@ public:
   QWidget* pTree;
   QTreeWidget* FilterTree;
   QCheckBox* cbIncludeChildren;
-  // The handle between the tree and the grid: a click opens or closes the tree.
+  // The handle between the tree and the grid: a click opens or closes the tree, a drag moves the
+  // tree's edge.
   QToolButton* spTreeGrid;
+  // The group tree's menu: expand, collapse and refresh its groups.
+  QMenu* pmFilterTree;
+  // Shows the menu instead of popping it up (tests); the point is global.
+  std::function<void(QMenu* Menu, const QPoint& At)> OnFilterTreeMenu;
 
   bool GroupTreeOpen() const;
   void SetGroupTreeOpen(bool Open);
+  // The tree's width as a drag of its edge sets it, kept within what leaves the grid its room.
+  void SetGroupTreeWidth(int Width);
+  // The group tree is the active control: the expand, collapse and refresh actions act on it.
+  bool GroupTreeActive() const;
+  // The tree's menu at a point of its viewport ((-1, -1): the tree's centre).
+  void ShowFilterTreeMenu(const QPoint& At);
   // The groups read again (Refresh: from the server); expanded groups stay expanded and the
   // focused group focused while they exist.
   void RebuildGroupTree(bool Refresh);
@@ -64,6 +78,7 @@ public:
 protected:
   // The levels shown again after the group filter changed.
   void RefilterLevels();
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
   void LoadGroupTree(TDataSet* Groups);
@@ -79,4 +94,7 @@ private:
   // The group keys of each level's records, by the record's key (as text).
   std::map<const TDC*, std::map<std::string, std::vector<std::string>>> FGroupLists;
   int FRememberedWidth = 0;
+  int FEdgePressX = -2147483647 - 1;
+  int FEdgePressWidth = 0;
+  bool FEdgeDragged = false;
 };

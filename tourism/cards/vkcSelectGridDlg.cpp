@@ -10,7 +10,9 @@
 
 #include "clientdata/pulDBClient.h"
 #include "controls/grid/garLookupComboBox.h"
+#include "controls/grid/garCtrls.h"
 #include "controls/pulControls.h"
+#include "controls/pulVclUtils.h"
 #include "controls/select/garLookupTree.h"
 #include "runtime/pulMainThread.h"
 #include "runtime/pulVariants.h"
@@ -33,19 +35,6 @@ void TvkcSelectGridDialog::GetFlagFieldName(TDC* Controller, std::string& Name) 
   Name = D && D->FindField(GetInactiveFieldName()) ? GetInactiveFieldName() : std::string();
 }
 
-// ---- geography ---------------------------------------------------------------------------------------
-
-void TvkcGeographyFilter::Assign(const Variant& CalcId) {
-  FIds = Variant::Null();
-  FEmpty = VarIsEmptyValue(CalcId) || !GetGeographyIds(CalcId, FIds);
-}
-
-bool TvkcGeographyFilter::Contains(const Variant& TownId) const {
-  if (FEmpty || VarIsEmptyValue(TownId)) return false;
-  auto At = [&](int I) { return VarArrayGet(FIds, {I}); };
-  return IsGeographyPathMatch(At(0), At(1), At(2), At(3), TownId, 4);
-}
-
 // ---- the filter bar -----------------------------------------------------------------------------------
 
 TvkcReferenceSelectDialog::TvkcReferenceSelectDialog(QWidget* Owner)
@@ -60,8 +49,7 @@ TvkcReferenceSelectDialog::TvkcReferenceSelectDialog(QWidget* Owner)
     Lb->setBuddy(Buddy);
     L->addWidget(Lb, Row, Column);
   };
-  eGeo = new TgarTreeLookupEdit(pFilter);
-  eGeo->setObjectName("eGeo");
+  eGeo = NewGeographyEdit(pFilter, *FTrees);
   eTIN = new QLineEdit(pFilter);
   eTIN->setObjectName("eTIN");
   eTIN->setMaxLength(12);
@@ -82,17 +70,6 @@ TvkcReferenceSelectDialog::TvkcReferenceSelectDialog(QWidget* Owner)
   L->setColumnStretch(3, 1);
   if (auto* Box = qobject_cast<QVBoxLayout*>(ClientArea()->layout())) Box->insertWidget(0, pFilter);
 
-  // The geography tree by calcid: a country, region, area or town.
-  if (TgarClientDataSource* Geo = OpenVkcLookup("cdsGeographyLookup")) {
-    auto* Tree = new TgarTreeRepositoryItem(FTrees.get());
-    Tree->SetRepository(FTrees.get());
-    Tree->SetDataSource(Geo->DataSource());
-    Tree->SetKeyField("calcid");
-    Tree->SetParentField("calcparentid");
-    Tree->SetListFieldNames("ShortName");
-    eGeo->GetProperties()->SetTreeRepositoryItem(Tree);
-    eGeo->GetProperties()->SetKeyFieldNames("calcid");
-  }
   eGeo->OnEditValueChanged = [this](TgarCustomEdit*) { FGeography.Assign(eGeo->EditValue()); };
   // A pattern the list cannot take (its error) is shown; the dialog stays open.
   connect(bRefresh, &QPushButton::clicked, this, [this] { RunGuarded([this] { Refilter(); }); });
@@ -198,8 +175,31 @@ void TvkcPartnerSelectDialog::ApplyParams() {
   FKind = VarToIntDef(GetParam("PartnerDialogKind"), 0);
   setWindowTitle(QString::fromUtf8(PartnerSelectCaption(FKind)));
   TvkcReferenceSelectDialog::ApplyParams();
+  // The geography and the TIN the editor's container gives are where the list starts; the user
+  // cannot leave them.
+  auto* Edit = static_cast<TgarCustomLookupComboBox*>(GetParamObject("PartnerLookupEdit"));
+  const Variant Geo = EditorGeography(Edit);
+  eGeo->SetEditValue(Geo);
+  FGeography.Assign(Geo);
+  SetEditorReadOnly(eGeo, !VarIsEmptyValue(Geo));
+  Variant Tin = Variant::Null();
+  IvkcPartnerSelectTin* TinHost = nullptr;
+  if (Edit && GetParentInterface(static_cast<QWidget*>(Edit), TinHost)) TinHost->GetPartnerSelectTin(Edit, Tin);
+  eTIN->setText(QString::fromStdString(!VarIsEmptyValue(Tin) ? VarToStr(Tin) : std::string()));
+  eTIN->setReadOnly(!VarIsEmptyValue(Tin));
+  MatchJuridicalPersons();
+  FList->SetFiltered(false);
+  FList->SetFiltered(true);
   // Carriers are of one type.
   Grid->Levels()[0]->View()->SetColumnVisible(FTypeColumn, FKind != 2);
+}
+
+void TvkcPartnerSelectDialog::MatchJuridicalPersons() {
+  FMatching = MatchingJuridicalPersons();
+  FMatchingIds.clear();
+  if (FMatching)
+    for (FMatching->First(); !FMatching->Eof(); FMatching->Next())
+      FMatchingIds.push_back(VarToIntDef(FMatching->FieldByName("Id")->Value(), 0));
 }
 
 bool TvkcPartnerSelectDialog::Accepts(TDataSet* Partner) {
@@ -225,12 +225,15 @@ bool TvkcPartnerSelectDialog::Accepts(TDataSet* Partner) {
 }
 
 void TvkcPartnerSelectDialog::Refilter() {
-  FMatching = MatchingJuridicalPersons();
-  FMatchingIds.clear();
-  if (FMatching)
-    for (FMatching->First(); !FMatching->Eof(); FMatching->Next())
-      FMatchingIds.push_back(VarToIntDef(FMatching->FieldByName("Id")->Value(), 0));
+  MatchJuridicalPersons();
   FList->SetFiltered(false);
   FList->SetFiltered(true);
   ReloadLevel();
+}
+
+bool ExecutePartnerSelectDialog(const TgarDBSelectDialogClass& DialogClass, int Kind,
+                                TgarCustomLookupComboBox* LookupEdit, TgarSelectInitializeEvent OnInitialize) {
+  const Variant Params =
+      MakeSelectObjectParam("PartnerLookupEdit", LookupEdit, MakeLastSelectParam("PartnerDialogKind", Variant(int32_t(Kind))));
+  return ExecuteLookupSelectDialog(DialogClass, LookupEdit, Params, nullptr, std::move(OnInitialize));
 }

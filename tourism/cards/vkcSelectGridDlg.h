@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/select/garDBSelectDlg.h"
 #include "framework/select/garGridSelectDlg.h"
 #include "tourism/cards/vkcSelectTreeGridDlg.h"
 
@@ -24,20 +25,6 @@ public:
   void GetFlagFieldName(TDC* Controller, std::string& Name) override;
   // The field whose true value marks a record no longer in use.
   virtual std::string GetInactiveFieldName() const { return "Inactive"; }
-};
-
-// The geography a filter bar's "География:" holds, and whether a town lies in it.
-class TvkcGeographyFilter {
-public:
-  // From a geography record's calcid; Null (or a calcid of no record) gives an empty filter.
-  void Assign(const Variant& CalcId);
-  bool Empty() const { return FEmpty; }
-  // The town lies in the geography: it is the filter's town, or in its area, region or country.
-  bool Contains(const Variant& TownId) const;
-
-private:
-  bool FEmpty = true;
-  Variant FIds;
 };
 
 // The partner dialog narrows its list by the partner groups as well; the juridical persons have no
@@ -106,6 +93,7 @@ public:
 
 private:
   bool Accepts(TDataSet* Partner);
+  void MatchJuridicalPersons();
   std::unique_ptr<TpulClientDataSet> FList;
   std::unique_ptr<class TDataSource> FSource;
   TpulClientDataSet* FMatching = nullptr;
@@ -116,3 +104,9 @@ private:
 
 // The captions of the partner dialog's kinds (single|multi).
 const char* PartnerSelectCaption(int Kind);
+
+// Picks a partner of the kind for the lookup editor (parameters "PartnerLookupEdit" and
+// "PartnerDialogKind"): the dialog offers what the editor's list offers and starts on its value;
+// OnInitialize runs once the parameters are applied. True on OK, the editor then holding the choice.
+bool ExecutePartnerSelectDialog(const TgarDBSelectDialogClass& DialogClass, int Kind,
+                                TgarCustomLookupComboBox* LookupEdit, TgarSelectInitializeEvent OnInitialize);

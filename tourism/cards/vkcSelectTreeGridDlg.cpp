@@ -1,15 +1,61 @@
 #include "tourism/cards/vkcSelectTreeGridDlg.h"
 
 #include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include "clientdata/pulDBClient.h"
 #include "controls/grid/garDataGrid.h"
+#include "controls/grid/garGridColumn.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "framework/garDBClient.h"
+#include "controls/grid/garCtrls.h"
+#include "controls/grid/garLookupComboBox.h"
+#include "controls/pulVclUtils.h"
+#include "controls/select/garLookupTree.h"
+#include "framework/select/garDBSelectDlg.h"
 #include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonGUIUtils.h"
 #include "tourism/cards/vkcCardEditors.h"
 #include "tourism/common/vkcCommonLookups.h"
+
+// ---- geography ---------------------------------------------------------------------------------------
+
+void TvkcGeographyFilter::Assign(const Variant& CalcId) {
+  FIds = Variant::Null();
+  FEmpty = VarIsEmptyValue(CalcId) || !GetGeographyIds(CalcId, FIds);
+}
+
+bool TvkcGeographyFilter::Contains(const Variant& TownId) const {
+  if (FEmpty || VarIsEmptyValue(TownId)) return false;
+  auto At = [&](int I) { return VarArrayGet(FIds, {I}); };
+  return IsGeographyPathMatch(At(0), At(1), At(2), At(3), TownId, 4);
+}
+
+TgarTreeLookupEdit* NewGeographyEdit(QWidget* Parent, TgarTreeRepository& Trees) {
+  auto* Edit = new TgarTreeLookupEdit(Parent);
+  Edit->setObjectName("eGeo");
+  if (TgarClientDataSource* Geo = OpenVkcLookup("cdsGeographyLookup")) {
+    auto* Tree = new TgarTreeRepositoryItem(&Trees);
+    Tree->SetRepository(&Trees);
+    Tree->SetDataSource(Geo->DataSource());
+    Tree->SetKeyField("calcid");
+    Tree->SetParentField("calcparentid");
+    Tree->SetListFieldNames("ShortName");
+    Edit->GetProperties()->SetTreeRepositoryItem(Tree);
+    Edit->GetProperties()->SetKeyFieldNames("calcid");
+  }
+  return Edit;
+}
+
+Variant EditorGeography(TgarCustomLookupComboBox* LookupEdit) {
+  Variant Geo = Variant::Null();
+  IvkcPartnerSelectGeography* Host = nullptr;
+  if (LookupEdit && GetParentInterface(static_cast<QWidget*>(LookupEdit), Host)) Host->GetPartnerSelectGeography(LookupEdit, Geo);
+  return Geo;
+}
 
 // ---- the tourism tree-grid dialog --------------------------------------------------------------------
 
@@ -61,6 +107,58 @@ TvkcHotelSelectDialog::TvkcHotelSelectDialog(QWidget* Owner)
 
 TvkcHotelSelectDialog::~TvkcHotelSelectDialog() { FSource->SetDataSet(nullptr); }
 
+// ---- hotels in a geography -----------------------------------------------------------------------------
+
+TvkcHotelGeoSelectDialog::TvkcHotelGeoSelectDialog(QWidget* Owner)
+    : TvkcHotelSelectDialog(Owner), FTrees(std::make_unique<TgarTreeRepository>()) {
+  setObjectName("vkcHotelGeoSelectDialog");
+  pGeo = new QWidget(ClientArea());
+  pGeo->setObjectName("pGeo");
+  auto* L = new QHBoxLayout(pGeo);
+  L->setContentsMargins(0, 0, 0, 8);
+  eGeo = NewGeographyEdit(pGeo, *FTrees);
+  auto* Label = new QLabel(QString::fromUtf8("География:"), pGeo);
+  Label->setObjectName("lGeo");
+  Label->setBuddy(eGeo);
+  L->addWidget(Label);
+  L->addWidget(eGeo, 1);
+  if (auto* Box = qobject_cast<QVBoxLayout*>(ClientArea()->layout())) Box->insertWidget(0, pGeo);
+  eGeo->OnEditValueChanged = [this](TgarCustomEdit*) {
+    FGeography.Assign(eGeo->EditValue());
+    if (Initializing()) return;
+    SetTemporaryCursor(crHourGlass);
+    RefilterLevels();
+  };
+}
+
+TvkcHotelGeoSelectDialog::~TvkcHotelGeoSelectDialog() = default;
+
+void TvkcHotelGeoSelectDialog::ApplyParams() {
+  TvkcHotelSelectDialog::ApplyParams();
+  // The editor's container may know where to look; the user cannot leave it then.
+  const Variant Geo = EditorGeography(static_cast<TgarCustomLookupComboBox*>(GetParamObject("HotelLookupEdit")));
+  eGeo->SetEditValue(Geo);
+  FGeography.Assign(Geo);
+  SetEditorReadOnly(eGeo, !VarIsEmptyValue(Geo));
+}
+
+void TvkcHotelGeoSelectDialog::DoFilterRecord(TDC* Controller, int Record, bool& Accept) {
+  TvkcHotelSelectDialog::DoFilterRecord(Controller, Record, Accept);
+  if (!Accept) return;
+  // Without a geography only the hotels already chosen stay.
+  if (FGeography.Empty()) {
+    Accept = MultiSelect() && IsInitialMark(Controller, Record);
+    return;
+  }
+  TField* Town = Controller->DataSet() ? Controller->DataSet()->FindField("TownId") : nullptr;
+  Accept = Town && FGeography.Contains(Controller->GetFieldValue(Record, Town));
+}
+
+bool ExecuteHotelGeoSelectDialog(TgarCustomLookupComboBox* LookupEdit) {
+  return ExecuteLookupSelectDialog(DBSelectDialogClass<TvkcHotelGeoSelectDialog>(), LookupEdit,
+                                   MakeLastSelectObjectParam("HotelLookupEdit", LookupEdit), nullptr, nullptr);
+}
+
 // ---- employees ------------------------------------------------------------------------------------------
 
 TvkcEmployeeSelectDialog::TvkcEmployeeSelectDialog(QWidget* Owner)
@@ -75,7 +173,11 @@ TvkcEmployeeSelectDialog::TvkcEmployeeSelectDialog(QWidget* Owner)
   TgarDataGridLevel* Level = AddSelectLevel(FSource.get(), "Id", nullptr, "SelectGridView");
   AddLookupColumn(Level, "Id", "clEmployee", "Сотрудник", 300, "cdsEmployeeLookup", "Name_multilanguage");
   AddLookupColumn(Level, "PositionId", "clPosition", "Должность", 200, "cdsPositionLookup", "Name_MultiLanguage");
-  AddLookupColumn(Level, "OrgId", "clOrg", "Организация", 200, "cdsOrgLookup", "Name_MultiLanguage");
+  // The employees stand under their organisations, whose rows stay open.
+  TgarGridColumn* Org = AddLookupColumn(Level, "OrgId", "clOrg", "Организация", 200, "cdsOrgLookup", "Name_MultiLanguage");
+  Org->Visible = false;
+  Org->GroupIndex = 0;
+  Level->View()->OptionsView.GroupRowsExpanded = true;
   Level->View()->SyncHeader();
 }
 

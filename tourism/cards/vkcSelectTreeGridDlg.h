@@ -9,8 +9,44 @@
 
 #include "framework/select/garSelectTreeGridDlg.h"
 
+class QWidget;
 class TDataSource;
+class TgarCustomLookupComboBox;
+class TgarTreeLookupEdit;
+class TgarTreeRepository;
 class TpulClientDataSet;
+
+// What a container of lookup editors tells the partner and hotel dialogs opened for one of them:
+// the geography (a geography calcid) and the TIN to start with; Null: none.
+class IvkcPartnerSelectGeography {
+public:
+  virtual ~IvkcPartnerSelectGeography() = default;
+  virtual void GetPartnerSelectGeography(TgarCustomLookupComboBox* LookupEdit, Variant& Value) = 0;
+};
+class IvkcPartnerSelectTin {
+public:
+  virtual ~IvkcPartnerSelectTin() = default;
+  virtual void GetPartnerSelectTin(TgarCustomLookupComboBox* LookupEdit, Variant& Value) = 0;
+};
+
+// The geography a dialog's "География:" holds, and whether a town lies in it.
+class TvkcGeographyFilter {
+public:
+  // From a geography record's calcid; Null (or a calcid of no record) gives an empty filter.
+  void Assign(const Variant& CalcId);
+  bool Empty() const { return FEmpty; }
+  // The town lies in the geography: it is the filter's town, or in its area, region or country.
+  bool Contains(const Variant& TownId) const;
+
+private:
+  bool FEmpty = true;
+  Variant FIds;
+};
+
+// A "География:" editor: the geography tree by calcid (a country, region, area or town).
+TgarTreeLookupEdit* NewGeographyEdit(QWidget* Parent, TgarTreeRepository& Trees);
+// The geography that the editor's container gives for it (Null: none).
+Variant EditorGeography(TgarCustomLookupComboBox* LookupEdit);
 
 class TvkcSelectTreeGridDialog : public TgarSelectTreeGridDialog {
   Q_OBJECT
@@ -46,6 +82,28 @@ private:
   std::unique_ptr<TpulClientDataSet> FList;
   std::unique_ptr<TDataSource> FSource;
 };
+
+// The hotel dialog with "География:" above the grid: a hotel is listed when its town lies in the
+// geography; without one no hotel is (in multi-select mode those already chosen stay). Opened for a
+// lookup editor whose container gives a geography, it starts there and keeps it.
+class TvkcHotelGeoSelectDialog : public TvkcHotelSelectDialog {
+  Q_OBJECT
+public:
+  explicit TvkcHotelGeoSelectDialog(QWidget* Owner = nullptr);
+  ~TvkcHotelGeoSelectDialog() override;
+  QWidget* pGeo;
+  TgarTreeLookupEdit* eGeo;
+  void ApplyParams() override;
+  void DoFilterRecord(TDC* Controller, int Record, bool& Accept) override;
+  const TvkcGeographyFilter& Geography() const { return FGeography; }
+
+private:
+  std::unique_ptr<TgarTreeRepository> FTrees;
+  TvkcGeographyFilter FGeography;
+};
+
+// Picks a hotel for the editor in the hotel dialog with the geography (parameter "HotelLookupEdit").
+bool ExecuteHotelGeoSelectDialog(TgarCustomLookupComboBox* LookupEdit);
 
 // "Выбор сотрудника|Выбор сотрудников": the employees with their positions; the tree holds the
 // organisations in use ("Включая дочерние организации": and those below). A fired employee is

@@ -1,17 +1,26 @@
 // The select dialogs with a group tree against the stand-in on loopback: the hotel dialog narrowed
 // by the hotel groups and the employee dialog by the organisation tree, with and without the
-// groups below the focused one; the tree opens beside the grid and widens the dialog; renders.
+// groups below the focused one; the tree opens beside the grid and widens the dialog; the hotel
+// dialog with a geography and the partner dialog opened for a lookup editor; renders.
 #include <QApplication>
 #include <QCheckBox>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <QTreeWidget>
 
 #include <set>
+#include <vector>
 
 #include "clientdata/pulDBClient.h"
+#include "connection/ui/tests/DialogAnswers.h"
+#include "controls/grid/garLookupComboBox.h"
+#include "framework/select/garDBSelectDlg.h"
+#include "tourism/cards/vkcCardEditors.h"
 #include "controls/grid/garDataGrid.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
+#include "controls/pulActions.h"
 #include "controls/pulFormRender.h"
 #include "runtime/pulVariants.h"
 #include "tourism/boxes/tests/TourismClient.h"
@@ -144,6 +153,17 @@ TEST_F(TTreeGridSelectDialogs, EmployeesAreNarrowedByTheirOrganisationAndTheFire
   D.cbIncludeChildren->setChecked(true);
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(&D, "EmployeeSelectDialog").empty());
+  // The employees stand under the rows of their organisations, open.
+  {
+    TgarGridDBTableView* V = D.Grid->Levels()[0]->View();
+    TgarGridDBDataController* C = V->DataController();
+    ASSERT_GT(C->rowCount(), 0);
+    const QModelIndex First = C->index(0, 0);
+    EXPECT_LT(C->RecordIndexOf(First), 0) << "a group row comes first";
+    EXPECT_TRUE(V->isExpanded(First));
+    ASSERT_GT(C->rowCount(First), 0);
+    EXPECT_GE(C->RecordIndexOf(C->index(0, 0, First)), 0);
+  }
 
   // The caller's keys leave a fired employee out.
   TvkcEmployeeSelectDialog Only;
@@ -178,4 +198,158 @@ TEST_F(TTreeGridSelectDialogs, PartnersAreNarrowedByTheirGroupsAfterTheFilterBar
   D.FocusGroup(Variant(1));
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(&D, "PartnerSelectDialogGroups").empty());
+}
+
+namespace {
+
+// A container of lookup editors that tells the dialogs opened for them where to look.
+class TGeoHost : public QWidget, public IvkcPartnerSelectGeography, public IvkcPartnerSelectTin {
+public:
+  Variant Geography = Variant::Null(), Tin = Variant::Null();
+  void GetPartnerSelectGeography(TgarCustomLookupComboBox*, Variant& Value) override { Value = Geography; }
+  void GetPartnerSelectTin(TgarCustomLookupComboBox*, Variant& Value) override { Value = Tin; }
+};
+
+TgarLookupComboBox* LookupEditIn(QWidget* Host, const char* Lookup) {
+  auto* Box = new TgarLookupComboBox(Host);
+  TgarLookupComboBoxProperties* P = Box->GetProperties();
+  P->SetListSource(OpenVkcLookup(Lookup)->DataSource());
+  P->SetKeyFieldNames("Id");
+  P->SetListFieldNames("ShortName");
+  return Box;
+}
+
+}  // namespace
+
+// The hotel dialog with a geography: no hotel until one is chosen, then the hotels of its towns;
+// opened for an editor whose container names the geography, it starts there and keeps it.
+TEST_F(TTreeGridSelectDialogs, HotelsWithAGeographyAreThoseInItAndTheEditorsContainerChoosesIt) {
+  const std::set<int> Sochi = Where("cdsHotelLookup", [](TDataSet& L) {
+    return L.FieldByName("TownId")->AsInteger() == 8 && !L.FieldByName("Inactive")->AsBoolean();
+  });
+  ASSERT_FALSE(Sochi.empty());
+  {
+    TvkcHotelGeoSelectDialog D;
+    D.DoCreate();
+    D.Initialize(Variant(), false, nullptr, nullptr, nullptr, {}, -1, Variant());
+    D.show();
+    EXPECT_EQ(D.windowTitle().toStdString(), "Выбор объекта размещения");
+    EXPECT_TRUE(Shown(D).empty()) << "no geography, no hotel";
+    EXPECT_FALSE(D.eGeo->Properties()->ReadOnly());
+    D.eGeo->SetEditValueAsTyped(Geo(8, 4), true);
+    EXPECT_EQ(Shown(D), Sochi);
+    D.eGeo->SetEditValueAsTyped(Variant::Null(), true);
+    EXPECT_TRUE(Shown(D).empty());
+  }
+  TGeoHost Host;
+  Host.Geography = Geo(8, 4);
+  TgarLookupComboBox* Box = LookupEditIn(&Host, "cdsHotelLookup");
+  TDialogScript Script;
+  std::set<int> Offered;
+  bool ReadOnly = false;
+  auto Drive = [&](TpulForm& Form) {
+    auto* D = dynamic_cast<TvkcHotelGeoSelectDialog*>(&Form);
+    ASSERT_NE(D, nullptr);
+    Offered = Shown(*D);
+    ReadOnly = D->eGeo->Properties()->ReadOnly();
+    TgarGridDBDataController* C = D->Grid->Levels()[0]->View()->DataController();
+    ASSERT_TRUE(D->FocusRecordOf(C, C->FindRecordIndexByKey(Variant(*Sochi.rbegin()))));
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(D, "HotelGeoSelectDialog").empty());
+  };
+  Script.Answers = {{"vkcHotelGeoSelectDialog", {}, {}, "bOK", Drive}};
+  ASSERT_TRUE(ExecuteHotelGeoSelectDialog(Box));
+  EXPECT_EQ(Offered, Sochi);
+  EXPECT_TRUE(ReadOnly) << "the container's geography is kept";
+  EXPECT_EQ(VarToIntDef(Box->EditValue(), 0), *Sochi.rbegin());
+}
+
+// The partner dialog opened for a supplier editor whose container gives a geography and a TIN:
+// both stand read-only in its filter bar, and the list holds the partners they let through.
+TEST_F(TTreeGridSelectDialogs, APartnerIsPickedForAnEditorWhereItsContainerLooks) {
+  TGeoHost Host;
+  Host.Geography = Geo(8, 4);
+  Host.Tin = Variant("2311583800");
+  TgarLookupComboBox* Box = LookupEditIn(&Host, "cdsPartnerLookup");
+  TDialogScript Script;
+  std::set<int> Offered;
+  bool Initialized = false;
+  auto Drive = [&](TpulForm& Form) {
+    auto* D = dynamic_cast<TvkcPartnerSelectDialog*>(&Form);
+    ASSERT_NE(D, nullptr);
+    EXPECT_EQ(D->windowTitle().toStdString(), "Выбор поставщика");
+    EXPECT_TRUE(D->eGeo->Properties()->ReadOnly());
+    EXPECT_TRUE(D->eTIN->isReadOnly());
+    EXPECT_EQ(D->eTIN->text().toStdString(), "2311583800");
+    Offered = Shown(*D);
+    TgarGridDBDataController* C = D->Grid->Levels()[0]->View()->DataController();
+    ASSERT_TRUE(D->FocusRecordOf(C, C->FindRecordIndexByKey(Variant(200))));
+  };
+  Script.Answers = {{"vkcPartnerSelectDialog", {}, {}, "bOK", Drive}};
+  ASSERT_TRUE(ExecutePartnerSelectDialog(DBSelectDialogClass<TvkcPartnerSelectDialog>(), 0, Box,
+                                         [&](TgarSelectDialog* D) { Initialized = D->HasParam("PartnerDialogKind"); }));
+  EXPECT_TRUE(Initialized);
+  EXPECT_EQ(Offered, (std::set<int>{200}));
+  EXPECT_EQ(VarToIntDef(Box->EditValue(), 0), 200);
+}
+
+// The group tree's edge follows a drag of the handle (a drag is no click); with the tree active,
+// its menu's actions expand, collapse and read its groups again, and with the grid active they
+// leave the tree alone.
+TEST_F(TTreeGridSelectDialogs, TheGroupTreesEdgeIsDraggedAndItsMenuActsOnItsGroups) {
+  TvkcHotelSelectDialog D;
+  D.DoCreate();
+  D.Initialize(Variant(), false, nullptr, nullptr, nullptr, {}, -1, Variant());
+  D.show();
+  D.SetGroupTreeOpen(true);
+  QApplication::processEvents();
+  const int Before = D.pTree->width();
+  const int DialogWidth = D.width();
+  auto Drag = [&](int Dx) {
+    const QPoint From(4, 40);
+    auto Send = [&](QEvent::Type Type, int X, Qt::MouseButtons Buttons) {
+      const QPoint At = From + QPoint(X, 0);
+      QMouseEvent E(Type, At, D.spTreeGrid->mapToGlobal(At), Qt::LeftButton, Buttons, Qt::NoModifier);
+      QApplication::sendEvent(D.spTreeGrid, &E);
+    };
+    Send(QEvent::MouseButtonPress, 0, Qt::LeftButton);
+    Send(QEvent::MouseMove, Dx / 2, Qt::LeftButton);
+    Send(QEvent::MouseMove, Dx, Qt::LeftButton);
+    Send(QEvent::MouseButtonRelease, Dx, Qt::NoButton);
+    QApplication::processEvents();
+  };
+  Drag(60);
+  EXPECT_EQ(D.pTree->width(), Before + 60);
+  EXPECT_TRUE(D.GroupTreeOpen()) << "a drag is no click";
+  EXPECT_EQ(D.width(), DialogWidth);
+  Drag(-1000);
+  EXPECT_EQ(D.pTree->width(), 120) << "the tree keeps room for its names";
+  Drag(Before - 120);
+  EXPECT_EQ(D.pTree->width(), Before);
+
+  QMenu* Shown = nullptr;
+  D.OnFilterTreeMenu = [&](QMenu* Menu, const QPoint&) { Shown = Menu; };
+  D.ShowFilterTreeMenu(QPoint(-1, -1));
+  ASSERT_NE(Shown, nullptr);
+  std::vector<QAction*> Expected{D.aExpandAll, D.aCollapseAll, D.aRefresh};
+  const QList<QAction*> Items = Shown->actions();
+  EXPECT_EQ(std::vector<QAction*>(Items.begin(), Items.end()), Expected);
+  EXPECT_TRUE(D.GroupTreeActive());
+  for (QAction* A : Expected) EXPECT_TRUE(A->isEnabled()) << A->objectName().toStdString();
+  QTreeWidgetItem* Coast = D.FindGroupNode(Variant(1));
+  ASSERT_NE(Coast, nullptr);
+  D.aCollapseAll->Execute();
+  EXPECT_FALSE(Coast->isExpanded());
+  D.aExpandAll->Execute();
+  EXPECT_TRUE(Coast->isExpanded());
+  // Read again, the tree keeps its focused group.
+  D.FocusGroup(Variant(2));
+  D.aRefresh->Execute();
+  ASSERT_NE(D.FindGroupNode(Variant(2)), nullptr);
+  EXPECT_EQ(D.FilterTree->currentItem(), D.FindGroupNode(Variant(2)));
+  // The grid active: the tree stays as it is.
+  D.Grid->Levels()[0]->View()->setFocus();
+  EXPECT_FALSE(D.GroupTreeActive());
+  D.aCollapseAll->Execute();
+  EXPECT_TRUE(D.FindGroupNode(Variant(1))->isExpanded());
 }
