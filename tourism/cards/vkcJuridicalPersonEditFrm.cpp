@@ -356,8 +356,12 @@ bool TvkcJuridicalPersonEditFrame::OpenAccountBank(bool Modal) {
   const Variant Bank = A->FieldByName(protVkcReference::Field::BankId)->Value();
   // A bank opened from an outside system's juridical person starts as that system's.
   const bool Owned = FRule->BoxChecked();
-  auto Init = [Owned](TgarCustomEditFrame* Frame) {
-    if (auto* B = dynamic_cast<TvkcBankEditFrame*>(Frame)) B->Rule().OwnerExternal = Owned;
+  auto Init = [Owned, Owner = OnBankOwner](TgarCustomEditFrame* Frame) {
+    auto* B = dynamic_cast<TvkcBankEditFrame*>(Frame);
+    if (!B) return;
+    B->Rule().OwnerExternal = Owned;
+    // The bank answers to the owner of this card's owner.
+    if (Owner) B->Rule().OnOwner = Owner;
   };
   if (!VarIsEmptyValue(Bank)) return OpenEditFrameByName("TvkcBankEditFrame", Bank, false, false, true, Modal, nullptr, Init);
   if (!ExecuteSearchBankDialog(eAccountBank, true)) return !A->FieldByName(protVkcReference::Field::BankId)->IsNull();

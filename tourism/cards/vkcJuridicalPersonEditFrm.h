@@ -54,6 +54,10 @@ public:
   TgarDBLookupComboBox* eAccountBank;
   class TpulButton* bAccountBank;
   TvkcExternalOwnedControlRule& Rule() const { return *FRule; }
+  // The owner callback of the bank cards this card opens (its own owner's, when it has one).
+  std::function<void(TgarClientEditFrame* Frame, TgarCustomEdit* CheckBox, Variant& OwnerId, bool Bind,
+                     const std::function<void(bool Keep)>& Reset)>
+      OnBankOwner;
   // The print requisites: the latest record, edited as a new one (the stored ones are history).
   TgarChildClientDataFrame* dfVkc_printrequisites;
   class TvkcPrintRequisitesBox* PrintRequisitesBox;

@@ -209,6 +209,12 @@ TvkcPartnerEditFrame::TvkcPartnerEditFrame(QWidget* Owner) : TvkcJuridicalPerson
     for (const char* Field : {"ShortName", "TypeId", "TownId"}) CheckFieldByNameNotEmpty(Data, Field);
     Valid = true;
   };
+  // The juridical person cards bound to an outside system's partner: no link pending once the
+  // partner is saved; let go when it closes.
+  D->OnApplied = [this](TpulCustomDataFrame*, TDataSet*) { TvkcExternalOwnedControlRule::ClearOwnedObjectMarks(FOwnedObjects); };
+  D->OnClose = [this](TpulCustomDataFrame*, TDataSet*, bool& Allow) {
+    if (Allow) TvkcExternalOwnedControlRule::ResetOwnedObjects(FOwnedObjects);
+  };
   FRule->BindDataFrameEvents();
   eTypeId->OnEditValueChanged = [this](TgarCustomEdit* E) { TypeChanged(EditedByUser(E)); };
 
@@ -300,6 +306,13 @@ bool TvkcPartnerEditFrame::OpenJuridicalPersonCard(bool Modal) {
                                auto* Card = dynamic_cast<TvkcJuridicalPersonEditFrame*>(Frame);
                                if (!Card) return;
                                Card->Rule().OwnerExternal = OwnerExternal;
+                               if (OwnerExternal) {
+                                 Card->Rule().OnOwner = [this](TgarClientEditFrame* Object, TgarCustomEdit* Box, Variant& Id,
+                                                               bool Bind, const TvkcExternalOwnedControlRule::TResetProc& Reset) {
+                                   HandleExternalOwnerEvent(Object, Box, Id, Bind, Reset);
+                                 };
+                                 Card->OnBankOwner = FRule->OnOwner;
+                               }
                                AddJuridicalPersonFrame(Card, 3, [this](TvkcJuridicalPersonEditFrame* F, bool& Saved,
                                                                        Variant& OwnerId, std::string& Text) {
                                  ReportOwnerState(F, Saved, OwnerId, Text);
@@ -323,6 +336,28 @@ void TvkcPartnerEditFrame::ReportOwnerState(TvkcJuridicalPersonEditFrame* Frame,
   }
   OwnerText = "партнера";
   OwnerId = Variant(VarToIntDef(DataSet()->FieldByName(F::Id)->Value(), 0));
+}
+
+void TvkcPartnerEditFrame::HandleExternalOwnerEvent(TgarClientEditFrame* ObjectFrame, TgarCustomEdit* CheckBox,
+                                                    Variant& OwnerId, bool Bind, const std::function<void(bool Keep)>& Reset) {
+  if (!Reset && !FRule->BoxChecked() && CheckBox && VarToBoolOrFalse(CheckBox->EditValue())) {
+    ShowWarning("Внешний клиент не является владельцем партнера, к которому относится данное юридическое лицо");
+    if (!Bind) CheckBox->SetEditValueAsTyped(Variant(false), true);
+  }
+  TvkcExternalOwnedControlRule::HandleOwnedObjectEvent(
+      DataFrame(), ObjectFrame, OwnerId,
+      [this](TgarClientEditFrame* Object, int Index, bool Checked) { UpdateJuridicalPersonLink(Object, Index, Checked); },
+      FOwnedObjects, Bind, Reset, CheckBox);
+}
+
+void TvkcPartnerEditFrame::UpdateJuridicalPersonLink(TgarClientEditFrame* ObjectFrame, int Index, bool Bind) {
+  if (!Bind || Index < 0 || size_t(Index) >= FOwnedObjects.size()) return;
+  auto* Card = dynamic_cast<TvkcJuridicalPersonEditFrame*>(ObjectFrame);
+  const Variant Person = Card && Card->DataSet()->Active() ? Card->DataSet()->FieldByName(F::Id)->Value() : Variant::Null();
+  if (!DataFrame()->IsEditing() && !DataFrame()->Edit()) Abort();
+  TvkcExternalOwnedControlRule::UpdateOwnerLink(Card != nullptr, true, Person, DataSet()->FieldByName(F::Id)->Value(),
+                                                F::JuridicalPersonId, "PartnerId", FOwnedObjects[size_t(Index)],
+                                                dfVkc_partnerjuridicalperson);
 }
 
 bool TvkcPartnerEditFrame::SelectPartnerGroups() {

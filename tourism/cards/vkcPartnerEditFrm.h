@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "tourism/cards/vkcExternalOwnedRule.h"
 #include "tourism/cards/vkcJuridicalPersonOwnerEditFrm.h"
 
 class QPushButton;
@@ -62,11 +63,22 @@ public:
   bool OpenJuridicalPersonCard(bool Modal = false);
   // The answer to the juridical person cards: whether the partner is saved, its key and text.
   void ReportOwnerState(TvkcJuridicalPersonEditFrame* Frame, bool& Saved, Variant& OwnerId, std::string& OwnerText);
+  // An outside system's partner hears from the juridical person cards opened from it: they register
+  // and leave, a ticked external-owned box links the juridical person to the partner, and a saved
+  // card whose link changed asks to save the partner. A box ticked while the partner itself is no
+  // longer the outside system's is refused.
+  void HandleExternalOwnerEvent(TgarClientEditFrame* ObjectFrame, TgarCustomEdit* CheckBox, Variant& OwnerId, bool Bind,
+                                const std::function<void(bool Keep)>& Reset);
+  // The link of a juridical person card's record to this partner, added when its box is ticked.
+  void UpdateJuridicalPersonLink(TgarClientEditFrame* ObjectFrame, int Index, bool Bind);
+  // The juridical person cards bound to this partner (their frames; nullptr once closed).
+  const TvkcObjectOfExternalOwnerList& OwnedObjects() const { return FOwnedObjects; }
 
 private:
   TgarChildClientDataFrame* AddDetail(const char* Name, const char* Field, const char* Caption);
   void TypeChanged(bool ClearCodes);
   std::unique_ptr<TvkcExternalOwnedControlRule> FRule;
+  TvkcObjectOfExternalOwnerList FOwnedObjects;
   bool FContactDeleted = false;
 };
 

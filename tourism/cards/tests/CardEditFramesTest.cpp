@@ -970,3 +970,66 @@ TEST_F(TCardEditFrames, AContactPersonOfAViewsCellIsEditedThroughAHiddenPartnerC
   EXPECT_EQ(C->FieldByName("Name_multilanguage")->AsString(), "Лебедева Ирина");
   EXPECT_EQ(C->FieldByName("Phone")->AsString(), "+7 900 557-0302");
 }
+
+// An outside system's partner and the juridical person cards opened from it: the card opened from
+// the list registers with the partner and leaves it when it closes; a juridical person whose box is
+// ticked on a registered card is linked to the partner; a partner that is not the outside
+// system's refuses the mark and puts the box back.
+TEST_F(TCardEditFrames, AnOutsideSystemsPartnerLinksWhatItsJuridicalPersonCardsMarkAsItsOwn) {
+  TDialogScript Script;
+  auto SavedRight = TvkcExternalOwnedControlRule::ModifyRightHook();
+  TvkcExternalOwnedControlRule::ModifyRightHook() = [] { return true; };
+  TpulForm Form;
+  auto* Box = new TgarCheckBox(&Form);
+  Variant OwnerId;
+  {
+    TvkcPartnerEditFrame Own;
+    ASSERT_TRUE(Own.Open(Variant(200), false, false));
+    TvkcJuridicalPersonEditFrame Card;
+    Box->SetEditValue(Variant(true));
+    Script.Answers = {Message("OK")};
+    Own.HandleExternalOwnerEvent(&Card, Box, OwnerId, false, nullptr);
+    ASSERT_EQ(Script.Seen.size(), 1u);
+    EXPECT_NE(Script.Seen[0].find("Внешний клиент не является владельцем партнера, к которому относится данное юридическое лицо"),
+              std::string::npos)
+        << Script.Seen[0];
+    EXPECT_FALSE(VarToBoolOrFalse(Box->EditValue()));
+    EXPECT_EQ(VarToIntDef(OwnerId, 0), 200);
+  }
+
+  TvkcPartnerEditFrame F;
+  ASSERT_TRUE(F.Open(Variant(46), false, false));
+  ASSERT_TRUE(F.Rule().BoxChecked());
+  TDataSet& Links = *F.dfVkc_partnerjuridicalperson->GetDataSet();
+  ASSERT_TRUE(Links.Locate("JuridicalPersonId", Variant(236), {}));
+  ASSERT_TRUE(F.OpenJuridicalPersonCard(false));
+  ASSERT_FALSE(F.JuridicalPersonFrames().empty());
+  TvkcJuridicalPersonEditFrame* Opened = F.JuridicalPersonFrames().back();
+  ASSERT_EQ(F.OwnedObjects().size(), 1u);
+  EXPECT_EQ(F.OwnedObjects()[0].Frame, Opened);
+  EXPECT_TRUE(Opened->Rule().OnOwner != nullptr);
+  Opened->window()->close();
+  QApplication::processEvents();
+  WaitUntil([&] { return F.OwnedObjects().empty() || F.OwnedObjects()[0].Frame == nullptr; });
+  ASSERT_EQ(F.OwnedObjects().size(), 1u);
+  EXPECT_EQ(F.OwnedObjects()[0].Frame, nullptr);
+
+  // Another juridical person's card registers, and its ticked box links its record to the partner.
+  TvkcJuridicalPersonEditFrame Other;
+  ASSERT_TRUE(Other.Open(Variant(211), false, false));
+  Box->SetEditValue(Variant(false));
+  F.HandleExternalOwnerEvent(&Other, Box, OwnerId, false, [](bool) {});
+  ASSERT_EQ(F.OwnedObjects().size(), 2u);
+  const int Before = Links.RecordCount();
+  Box->SetEditValue(Variant(true));
+  Script.Seen.clear();
+  // The partner starts editing for the link: the outside owner's question is confirmed.
+  Script.Answers = {Message("OK")};
+  F.HandleExternalOwnerEvent(&Other, Box, OwnerId, false, nullptr);
+  EXPECT_EQ(Links.RecordCount(), Before + 1);
+  EXPECT_TRUE(Links.Locate("JuridicalPersonId", Variant(211), {}));
+  EXPECT_TRUE(F.OwnedObjects()[1].Modified);
+  EXPECT_EQ(VarToIntDef(OwnerId, 0), 46);
+  F.DataFrame()->Cancel();
+  TvkcExternalOwnedControlRule::ModifyRightHook() = SavedRight;
+}
