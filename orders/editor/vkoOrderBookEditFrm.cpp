@@ -2262,6 +2262,7 @@ bool TvkoOrderBookEditFrame::UploadTourists() {
 
 void RegisterOrderBookEditFrame() {
   RegisterEditFrameClass<TvkoOrderBookEditFrame>("TvkoOrderBookEditFrame");
+  RegisterOrderBookPrintFormLists();
   RegisterAgencyOrderBookEditFrame();
   RegisterOrderBookHistoryBox();
 }

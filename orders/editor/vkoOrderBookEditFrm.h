@@ -677,3 +677,7 @@ void PrintOrderBookFromList(const Variant& BookId, int32_t Kind);
 
 // The class registry's entry of the editor ("TvkoOrderBookEditFrame").
 void RegisterOrderBookEditFrame();
+// The print-form lists of the reference cards: a juridical person's invoice forms, an order kind's
+// voucher forms, read from the book's print tree (registered with the editor).
+void RegisterOrderBookPrintFormLists();
+void UnregisterOrderBookPrintFormLists();

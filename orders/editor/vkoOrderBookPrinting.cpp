@@ -22,7 +22,9 @@
 #include "runtime/pulExceptions.h"
 #include "framework/garLanguageManager.h"
 #include "runtime/pulVariants.h"
+#include "controls/grid/garEditProperties.h"
 #include "tourism/common/vkcCommonGUIUtils.h"
+#include "tourism/common/vkcIntermodular.h"
 #include "protocol/protOrderBookData.h"
 
 namespace BookField = protOrderBook::Field;
@@ -78,7 +80,49 @@ std::unique_ptr<TgarPrintRoot> BookPrintTree() {
   return Root;
 }
 
+// The print forms under a category (in its folders too), in the tree's order.
+void CollectPrintForms(const TgarPrintItem* Item, std::vector<const TgarPrintForm*>& Forms) {
+  for (int I = 0; I < Item->GetCount(); ++I) {
+    const TgarPrintItem* Child = Item->GetItem(I);
+    if (const auto* Form = dynamic_cast<const TgarPrintForm*>(Child))
+      Forms.push_back(Form);
+    else
+      CollectPrintForms(Child, Forms);
+  }
+}
+
+// An image combo lists the forms of a category of the book's print tree: value the form's key,
+// text its name.
+void FillPrintForms(TgarImageComboBoxProperties* Properties, const char* Category) {
+  if (!Properties || !Category) return;
+  Properties->Items().clear();
+  // Without the book document (a program without order books) there is nothing to list.
+  const auto& Hook = TvkoOrderBookEditFrame::PrintDocumentHook();
+  if (!(Hook && Hook()) && !FindVkoReferenceBookItem("adOrderBook")) return;
+  std::unique_ptr<TgarPrintRoot> Root = BookPrintTree();
+  const TgarPrintCategory* C = CategoryOf(*Root, Category);
+  if (!C) return;
+  std::vector<const TgarPrintForm*> Forms;
+  CollectPrintForms(C, Forms);
+  for (const TgarPrintForm* Form : Forms) Properties->Items().push_back({Variant(Form->Id), Form->GetName(), -1});
+}
+
 }  // namespace
+
+void RegisterOrderBookPrintFormLists() {
+  // The juridical persons' invoice form and the hotel editors' voucher forms are chosen among these.
+  InvoicePrintFormsHook() = [](TgarImageComboBoxProperties* Properties) { FillPrintForms(Properties, "apOrderBookInvoice"); };
+  OrderPrintFormsHook() = [](TgarImageComboBoxProperties* Properties, int32_t ServiceTypeId) {
+    if (Properties) Properties->Items().clear();
+    for (const TVoucherKind& K : VoucherKinds)
+      if (K.ServiceType == ServiceTypeId) FillPrintForms(Properties, K.Category);
+  };
+}
+
+void UnregisterOrderBookPrintFormLists() {
+  InvoicePrintFormsHook() = nullptr;
+  OrderPrintFormsHook() = nullptr;
+}
 
 std::function<void(TvkoOrderBookEditFrame&, const std::vector<TgarPrintForm*>&)>& TvkoOrderBookEditFrame::PrintRunHook() {
   static std::function<void(TvkoOrderBookEditFrame&, const std::vector<TgarPrintForm*>&)> Hook;
