@@ -73,8 +73,7 @@ std::vector<TAppServerProvider> ReferenceBookProviders() {
        "p.CitizenshipId, p.TownId, c.Id AS PersonalCardId, c.DocNumber AS PersonalCardNumber, o.RootOrgId "
        "FROM vkc_physicalperson p LEFT JOIN vkc_personalcard c ON c.PersonId = p.Id AND c.DocumentStatus = 2 "
        "LEFT JOIN vkc_personworkrule r ON r.Id = c.PersonWorkRuleId LEFT JOIN vkc_org o ON o.Id = r.OrgId "
-       "WHERE (:FIO IS NULL OR INSTR(TEXT_UPPER(p.LastName || ' ' || COALESCE(p.FirstName, '') || ' ' || "
-       "COALESCE(p.MiddleName, '')), TEXT_UPPER(:FIO)) > 0 OR INSTR(TEXT_UPPER(COALESCE(p.LatinName, '')), TEXT_UPPER(:FIO)) > 0) "
+       "WHERE (:FIO IS NULL OR INSTR(p.SearchName, TEXT_UPPER(:FIO)) > 0) "
        "AND (:PassportNumber IS NULL OR REPLACE(p.PassportNumber, ' ', '') = REPLACE(:PassportNumber, ' ', '')) "
        "AND (:PersonCard IS NULL OR EXISTS (SELECT 1 FROM vkc_personalcard k WHERE k.PersonId = p.Id "
        "AND TEXT_UPPER(k.DocNumber) = TEXT_UPPER(:PersonCard))) ORDER BY p.LastName, p.FirstName, p.Id LIMIT 500",

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <unistd.h>
 
 #include "appserver/AppServerCore.h"
@@ -491,4 +492,34 @@ TEST(Tourism, ReferenceBookLoadersAndContractExistenceViews) {
   EXPECT_EQ(Networks->RecordCount(), 4);
   auto Statuses = S.Open("vkoCommonRemoteData", "vko_OrderExtStatus_Lookup");
   EXPECT_EQ(Statuses->RecordCount(), 4);
+}
+
+// The person search finds a typed part of the full name or of the Latin name in any letter case,
+// and finds a person by the name he was given after a change.
+TEST(Tourism, ThePersonSearchFindsAPartOfTheNameInAnyCaseAndFollowsRenames) {
+  TTourismServer S;
+  auto Found = [&](const char* Text) {
+    auto D = S.Open("vkcReferenceBookRemoteData", "vkc_PersonSearch_View",
+                    {{"FIO", Variant(Text)}, {"PassportNumber", Variant::Null()}, {"PersonCard", Variant::Null()}});
+    std::set<int> Ids;
+    // The persons of the cards' demo (1000 and up) are many; the first few are enough here.
+    for (D->First(); !D->Eof(); D->Next())
+      if (D->FieldByName("Id")->AsInteger() < 1000) Ids.insert(D->FieldByName("Id")->AsInteger());
+    return Ids;
+  };
+  const struct {
+    const char* Text;
+    std::set<int> Ids;
+  } Cases[] = {
+      {"иванов", {1, 2}},
+      {"ИВАНОВА", {2}},
+      {"ван петр", {1}},
+      {"ivanova", {2}},
+      {"Пётр", {4}},
+      {"ОЛЕГ ИГОРЕВИЧ", {3}},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(Found(C.Text), C.Ids) << C.Text;
+  S.Server->Database().Execute("UPDATE vkc_physicalperson SET LastName = :n, LatinName = NULL WHERE Id = 3", {{"n", Variant("Петровский")}});
+  EXPECT_EQ(Found("петровск"), (std::set<int>{3}));
+  EXPECT_TRUE(Found("PETROV").empty());
 }
