@@ -1,10 +1,15 @@
 // The reference cards from the desktop against the real stand-in: the lists "Банки", "Юридические
 // лица", "Партнеры" and "Физические лица" open their records in their cards; a bank changed and
-// saved shows in the list and in the bank lookup, and reopened, the card reads the change.
+// saved shows in the list and in the bank lookup, and reopened, the card reads the change; the
+// groups given to a partner on his card are kept.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 #include <functional>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "connection/ui/tests/DialogAnswers.h"
 #include "controls/grid/garDBCtrls.h"
@@ -23,7 +28,12 @@
 #include "tourism/cards/vkcPersonEditFrm.h"
 #include "tourism/cards/vkcJuridicalPersonRequisitesHistoryFrm.h"
 #include "tourism/cards/vkcPrintRequisitesBx.h"
+#include "tourism/cards/vkcSelectTreeDlg.h"
+#include "controls/select/garTreeDBDataController.h"
+#include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garLookupComboBox.h"
+#include "controls/grid/garEditProperties.h"
+#include "controls/grid/garDBCtrls.h"
 #include "tourism/boxes/tests/TourismClient.h"
 
 namespace {
@@ -159,6 +169,14 @@ TEST(CardsEndToEnd, PrintRequisitesChangedOnTheCardAreANewRecordOfTheirHistory) 
   ASSERT_NE(Card, nullptr);
   TvkcPrintRequisitesBox& Box = *Card->PrintRequisitesBox;
   EXPECT_EQ(Box.eChiefaccountantid->Properties()->GetDisplayText(Box.eChiefaccountantid->EditValue()), "Фёдоров Андрей");
+  // The invoice forms offered are the stand-in's forms of the book's invoices.
+  {
+    auto* Forms = dynamic_cast<TgarImageComboBoxProperties*>(Box.eInvoicePrintFormId->Properties());
+    ASSERT_NE(Forms, nullptr);
+    std::vector<std::pair<int, std::string>> Items;
+    for (const auto& I : Forms->Items()) Items.emplace_back(VarToIntDef(I.Value, 0), I.Description);
+    EXPECT_EQ(Items, (std::vector<std::pair<int, std::string>>{{106, "Схема оплаты заявки"}}));
+  }
   ASSERT_TRUE(Card->DataFrame()->Edit());
   Card->pcMain->setCurrentWidget(Card->pcMain->findChild<QWidget*>("tsPrintRequisites"));
   // The director signs for the chief accountant as well.
@@ -179,5 +197,57 @@ TEST(CardsEndToEnd, PrintRequisitesChangedOnTheCardAreANewRecordOfTheirHistory) 
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(History, "DesktopPrintRequisitesHistory").empty());
   History->close();
+  CloseCard(Again);
+}
+
+// "Назначение групп партнеру" on a partner's card opened from the desktop's list: the group tree
+// shows the partner's group marked; a click on another group's check box gives it to the partner,
+// and saved, the card opened again reads both groups.
+TEST(CardsEndToEnd, APartnersGroupsAreGivenInTheGroupTreeAndKept) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TbifDesktopForm* D = Client.Desktop();
+  ASSERT_NE(D, nullptr);
+  TDialogScript Script;
+  auto Groups = [](TvkcPartnerEditFrame* Card) {
+    std::set<int> Ids;
+    TDataSet* G = Card->dfVkc_partnergroup->GetDataSet();
+    for (G->First(); !G->Eof(); G->Next()) Ids.insert(G->FieldByName("GroupId")->AsInteger());
+    return Ids;
+  };
+  auto* Card = OpenFromList<TvkcPartnerEditFrame>(D, "Партнеры", "Id", Variant(201));
+  ASSERT_NE(Card, nullptr);
+  EXPECT_EQ(Groups(Card), (std::set<int>{20}));
+  bool Marked = false;
+  auto Drive = [&](TpulForm& Form) {
+    auto* Dialog = dynamic_cast<TvkcPartnerGroupSelectDialog*>(&Form);
+    ASSERT_NE(Dialog, nullptr);
+    TgarTreeDBDataController* T = Dialog->SelectTree->DataController();
+    TgarGridDBDataController* C = T->Records();
+    auto Record = [&](int Id) { return C->FindRecordIndexByKey(Variant(Id)); };
+    EXPECT_EQ(T->OnGetStateIndex(Record(20)), 1) << "the partner's group is marked";
+    Dialog->SelectTree->expandAll();
+    QApplication::processEvents();
+    // The user's click on the check box of "Экскурсии".
+    const QRect Cell = Dialog->SelectTree->visualRect(T->IndexOfRecord(Record(22)));
+    const QPoint At(Cell.left() + 8, Cell.center().y());
+    QMouseEvent Release(QEvent::MouseButtonRelease, At, Dialog->SelectTree->viewport()->mapToGlobal(At), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(Dialog->SelectTree->viewport(), &Release);
+    Marked = T->OnGetStateIndex(Record(22)) == 1;
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(Dialog, "DesktopPartnerGroupSelectDialog").empty());
+  };
+  Script.Answers = {{"vkcPartnerGroupSelectDialog", {}, {}, "bOK", Drive}};
+  Card->bSelectPartnerGroups->click();
+  EXPECT_TRUE(Script.Answers.empty());
+  EXPECT_TRUE(Marked);
+  EXPECT_EQ(Groups(Card), (std::set<int>{20, 22}));
+  ASSERT_TRUE(Card->DataFrame()->Apply());
+  CloseCard(Card);
+
+  auto* Again = OpenFromList<TvkcPartnerEditFrame>(D, "Партнеры", "Id", Variant(201));
+  ASSERT_NE(Again, nullptr);
+  EXPECT_EQ(Groups(Again), (std::set<int>{20, 22}));
   CloseCard(Again);
 }
