@@ -2,7 +2,6 @@
 // balance (302), comment read times (309) and the e-voucher gateway (355, 356).
 #include <cmath>
 #include <cstring>
-#include <iterator>
 
 #include "appserver/DomainDocuments.h"
 #include "appserver/DomainOrderBook.h"
@@ -24,39 +23,6 @@ Variant MoneyOrNull(bool Has, Currency C) { return Has ? Variant(C) : Variant::N
 
 void DefineMoney(TFieldDefs& Defs, std::initializer_list<const char*> Names) {
   for (const char* N : Names) Defs.Add(N, ftCurrency);
-}
-
-// A result row names its line by the line's own values, under the names of the order rows, so
-// that the client describes it as it describes an order's row.
-const char* const LineIdFields[] = {"HotelId", "RoomCategoryId", "RoomPlacingId", "AbodePacketId", "CarrierId", "TripId",
-                                    "DeparturePointId", "ArrivalPointId", "TransportClassId", "TransferId",
-                                    "DepartureTransferZoneId", "ArrivalTransferZoneId", "ServiceSetId", "ServiceId",
-                                    "NonstandardServiceId", "TouristTypeId"};
-
-void DefineLineFields(TFieldDefs& Defs) {
-  Defs.Add("BeginDate", ftDateTime);
-  Defs.Add("EndDate", ftDateTime);
-  Defs.Add("OrderAmount", ftInteger);
-  for (const char* N : LineIdFields) Defs.Add(N, ftInteger);
-  for (const char* N : {"IsAdditional", "IsAvoidPacket", "IsRoundTrip"}) Defs.Add(N, ftBoolean);
-}
-
-void SetLineFields(TDataSet& Lines, int32_t OrderType, const TOrderCalcLine& L) {
-  auto Id = [](int32_t V) { return V == 0 ? Variant::Null() : Variant(V); };
-  auto Day = [](int32_t V) { return V == 0 ? Variant::Null() : Variant(TDateTime(double(V))); };
-  Lines.FieldByName("BeginDate")->SetValue(Day(L.BeginDate));
-  Lines.FieldByName("EndDate")->SetValue(Day(L.EndDate));
-  Lines.FieldByName("OrderAmount")->SetValue(Id(L.Amount));
-  const int32_t Ids[] = {L.HotelId, L.RoomCategoryId, L.RoomPlacingId, L.AbodePacketId, L.CarrierId, L.TripId,
-                         L.DeparturePointId, L.ArrivalPointId, L.TransportClassId, L.TransferId,
-                         L.DepartureTransferZoneId, L.ArrivalTransferZoneId, L.ServiceSetId, L.ServiceId,
-                         L.NonStandardServiceId, L.TouristTypeId};
-  static_assert(std::size(Ids) == std::size(LineIdFields));
-  for (size_t I = 0; I < std::size(Ids); ++I) Lines.FieldByName(LineIdFields[I])->SetValue(Id(Ids[I]));
-  Lines.FieldByName("IsAdditional")->SetValue(L.IsAdditional < 0 ? Variant::Null() : Variant(L.IsAdditional == 1));
-  Lines.FieldByName("IsAvoidPacket")->SetValue(Variant(L.IsPacketLine));
-  // Only a trip's line says whether it goes there and back.
-  Lines.FieldByName("IsRoundTrip")->SetValue(OrderType == 102 ? Variant(L.IsRoundTrip) : Variant::Null());
 }
 
 // The e-voucher gateway of the demo: one for the tour operator's own hotels.
@@ -95,7 +61,7 @@ Variant CalculateOrderPrices(TAppServerDatabase& Db, const Variant& Requests, in
                                   "CommissionTariffValue"});
   Lines.FieldDefs().Add("SubagencyCommissionAsAgreed", ftBoolean);
   Lines.FieldDefs().Add("NonStandardOrder", ftBoolean);
-  DefineLineFields(Lines.FieldDefs());
+  DefineOrderCalcLineFields(Lines.FieldDefs(), "OrderAmount");
   for (const char* N : {"IsInitialNoPrice", "IsNominalNoPrice", "IsSaleNoPrice", "IsSupplierNoPrice", "IsCustomerNoPrice",
                         "IsDiscountNoPrice", "IsCommissionNoPrice", "IsErrorNoPrice"})
     Lines.FieldDefs().Add(N, ftInteger);
@@ -119,7 +85,7 @@ Variant CalculateOrderPrices(TAppServerDatabase& Db, const Variant& Requests, in
       Lines.FieldByName("OrderType")->SetValue(Variant(Order.OrderType));
       Lines.FieldByName("SubagencyCommissionAsAgreed")->SetValue(Variant(false));
       Lines.FieldByName("NonStandardOrder")->SetValue(Variant(false));
-      SetLineFields(Lines, Order.OrderType, Line);
+      SetOrderCalcLineFields(Lines, Order.OrderType, Line, "OrderAmount");
       if (R.Priced) {
         Lines.FieldByName("CurrencyId")->SetValue(Variant(R.CurrencyId));
         for (auto [Name, Value] : {std::pair{"InitialCost", R.Initial}, {"NominalCost", R.Nominal}, {"Cost", R.Sale},

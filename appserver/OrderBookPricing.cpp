@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
+#include "clientdata/DB.h"
 #include "runtime/pulVariants.h"
 
 namespace {
@@ -156,4 +158,39 @@ TOrderCalcLineResult PriceOrderCalcLine(int32_t OrderType, const TOrderCalcLine&
       }
   }
   return R;
+}
+
+namespace {
+
+const char* const LineIdFields[] = {"HotelId", "RoomCategoryId", "RoomPlacingId", "AbodePacketId", "CarrierId", "TripId",
+                                    "DeparturePointId", "ArrivalPointId", "TransportClassId", "TransferId",
+                                    "DepartureTransferZoneId", "ArrivalTransferZoneId", "ServiceSetId", "ServiceId",
+                                    "NonstandardServiceId", "TouristTypeId"};
+
+}  // namespace
+
+void DefineOrderCalcLineFields(TFieldDefs& Defs, const char* AmountField) {
+  Defs.Add("BeginDate", ftDateTime);
+  Defs.Add("EndDate", ftDateTime);
+  Defs.Add(AmountField, ftInteger);
+  for (const char* N : LineIdFields) Defs.Add(N, ftInteger);
+  for (const char* N : {"IsAdditional", "IsAvoidPacket", "IsRoundTrip"}) Defs.Add(N, ftBoolean);
+}
+
+void SetOrderCalcLineFields(TDataSet& Rows, int32_t OrderType, const TOrderCalcLine& L, const char* AmountField) {
+  auto Id = [](int32_t V) { return V == 0 ? Variant::Null() : Variant(V); };
+  auto Day = [](int32_t V) { return V == 0 ? Variant::Null() : Variant(TDateTime(double(V))); };
+  Rows.FieldByName("BeginDate")->SetValue(Day(L.BeginDate));
+  Rows.FieldByName("EndDate")->SetValue(Day(L.EndDate));
+  Rows.FieldByName(AmountField)->SetValue(Id(L.Amount));
+  const int32_t Ids[] = {L.HotelId, L.RoomCategoryId, L.RoomPlacingId, L.AbodePacketId, L.CarrierId, L.TripId,
+                         L.DeparturePointId, L.ArrivalPointId, L.TransportClassId, L.TransferId,
+                         L.DepartureTransferZoneId, L.ArrivalTransferZoneId, L.ServiceSetId, L.ServiceId,
+                         L.NonStandardServiceId, L.TouristTypeId};
+  static_assert(std::size(Ids) == std::size(LineIdFields));
+  for (size_t I = 0; I < std::size(Ids); ++I) Rows.FieldByName(LineIdFields[I])->SetValue(Id(Ids[I]));
+  Rows.FieldByName("IsAdditional")->SetValue(L.IsAdditional < 0 ? Variant::Null() : Variant(L.IsAdditional == 1));
+  Rows.FieldByName("IsAvoidPacket")->SetValue(Variant(L.IsPacketLine));
+  // Only a trip's line says whether it goes there and back.
+  Rows.FieldByName("IsRoundTrip")->SetValue(OrderType == 102 ? Variant(L.IsRoundTrip) : Variant::Null());
 }

@@ -87,3 +87,11 @@ struct TOrderCalcLineResult {
 // counted from Today (a day number).
 TOrderCalcLineResult PriceOrderCalcLine(int32_t OrderType, const TOrderCalcLine& Line, const TDemoPriceLookup& Prices,
                                         const std::vector<TDemoPenaltyRule>& Rules, int32_t Today);
+
+// A result row names its line by the line's own values, under the names of the order rows, so
+// that the client describes it as it describes an order's row. AmountField names the line's
+// amount (the details rows count days in OrderAmount).
+class TFieldDefs;
+class TDataSet;
+void DefineOrderCalcLineFields(TFieldDefs& Defs, const char* AmountField);
+void SetOrderCalcLineFields(TDataSet& Rows, int32_t OrderType, const TOrderCalcLine& Line, const char* AmountField);

@@ -126,9 +126,13 @@ Variant CalculateOrderPriceDetails(TAppServerDatabase& Db, const std::vector<TOr
   Rows.FieldDefs().Add("DateDay", ftDateTime);
   Rows.FieldDefs().Add("CalcOnDate", ftDateTime);
   Rows.FieldDefs().Add("SPONumber", ftString, 20);
-  for (const char* N : {"SubagencyCommissionAsAgreed", "NonStandardOrder", "IsTariffPrice"}) Rows.FieldDefs().Add(N, ftBoolean);
-  for (const char* N : {"StartValue", "Value", "ResultValue"}) Rows.FieldDefs().Add(N, ftCurrency);
-  for (const char* N : {"PercentValue", "CommonPercentValue", "PrepayPercentValue"}) Rows.FieldDefs().Add(N, ftFloat);
+  for (const char* N : {"SubagencyCommissionAsAgreed", "NonStandardOrder", "IsTariffPrice", "IsAddValue"})
+    Rows.FieldDefs().Add(N, ftBoolean);
+  for (const char* N : {"BaseTariffKind", "IsCalculateByInitialTariff"}) Rows.FieldDefs().Add(N, ftInteger);
+  for (const char* N : {"StartValue", "Value", "Value2", "ResultValue"}) Rows.FieldDefs().Add(N, ftCurrency);
+  for (const char* N : {"PercentValue", "PercentValue2", "CommonPercentValue", "PrepayPercentValue"}) Rows.FieldDefs().Add(N, ftFloat);
+  // The line's own values name it; OrderAmount counts a day's units, so the line's amount has a name of its own.
+  DefineOrderCalcLineFields(Rows.FieldDefs(), "LineAmount");
   Rows.CreateDataSet();
   for (const char* N : {"NumberLine", "CurrencyId", "Quantity", "TariffNumberLine", "ResultMode", "IsErrorNoPrice"})
     Months.FieldDefs().Add(N, ftInteger);
@@ -144,7 +148,15 @@ Variant CalculateOrderPriceDetails(TAppServerDatabase& Db, const std::vector<TOr
     for (const TOrderCalcLine& Line : Order.Lines) {
       TOrderCalcLineResult R = PriceOrderCalcLine(Order.OrderType, Line, Prices, Rules, Today);
       if (!R.Priced && Line.IsPacketLine) continue;
-      auto Add = [&](int32_t Kind, const Variant& Tariff, Currency Amount, const Variant& Day, int32_t Quantity) {
+      // How a kind's day is computed: from the amount of a base kind (0: none), by a percent or
+      // by an amount added to the base.
+      struct TBase {
+        int32_t Kind = 0;
+        Currency Amount;
+        std::optional<double> Percent;
+      };
+      auto Add = [&](int32_t Kind, const Variant& Tariff, Currency Amount, const Variant& Day, int32_t Quantity,
+                     const TBase& Base) {
         Rows.Append();
         Rows.FieldByName("RowId")->SetValue(Variant(++RowId));
         Rows.FieldByName("NumberLine")->SetValue(Variant(Line.NumberLine));
@@ -154,26 +166,38 @@ Variant CalculateOrderPriceDetails(TAppServerDatabase& Db, const std::vector<TOr
         Rows.FieldByName("TariffNumberLine")->SetValue(Variant(Line.NumberLine));
         Rows.FieldByName("TariffId")->SetValue(VarIsEmptyValue(Tariff) ? Variant::Null() : Tariff);
         Rows.FieldByName("ResultMode")->SetValue(Variant(int32_t(0)));
-        Rows.FieldByName("Quantity")->SetValue(Variant(Quantity));
+        // The amounts are the line's whole price: one of it; a day counts the units it sells.
+        Rows.FieldByName("Quantity")->SetValue(Variant(int32_t(1)));
         Rows.FieldByName("OrderAmount")->SetValue(Variant(Quantity));
         Rows.FieldByName("SubagencyCommissionAsAgreed")->SetValue(Variant(false));
         Rows.FieldByName("IsTariffPrice")->SetValue(Variant(true));
         Rows.FieldByName("DateDay")->SetValue(Day);
-        Rows.FieldByName("CalcOnDate")->SetValue(Day);
+        SetOrderCalcLineFields(Rows, Order.OrderType, Line, "LineAmount");
         if (R.Priced) {
           Rows.FieldByName("CurrencyId")->SetValue(Variant(R.CurrencyId));
-          Rows.FieldByName("StartValue")->SetValue(Variant(Amount));
-          Rows.FieldByName("Value")->SetValue(Variant(Amount));
           Rows.FieldByName("ResultValue")->SetValue(Variant(Amount));
+          if (Base.Kind == 0) {
+            Rows.FieldByName("Value")->SetValue(Variant(Amount));
+          } else {
+            Rows.FieldByName("BaseTariffKind")->SetValue(Variant(Base.Kind));
+            Rows.FieldByName("StartValue")->SetValue(Variant(Base.Amount));
+            if (Base.Percent) {
+              Rows.FieldByName("PercentValue")->SetValue(Variant(*Base.Percent));
+            } else {
+              Rows.FieldByName("IsAddValue")->SetValue(Variant(true));
+              Rows.FieldByName("Value")->SetValue(Variant(Amount - Base.Amount));
+            }
+          }
         } else {
           Rows.FieldByName("IsErrorNoPrice")->SetValue(Variant(int32_t(2)));
         }
         Rows.Post();
       };
       const int32_t Days = std::max<int32_t>(1, Line.EndDate - Line.BeginDate + 1);
-      const int32_t Quantity = std::max<int32_t>(1, Line.Amount);
+      // Services and transfers sell their amount each day; a stay or a seat is one.
+      const int32_t Quantity = Line.ServiceId != 0 || Order.OrderType == 103 ? std::max<int32_t>(1, Line.Amount) : 1;
       if (!R.Priced) {
-        Add(3, Variant::Null(), Currency(), Variant::Null(), Quantity);
+        Add(3, Variant::Null(), Currency(), Variant::Null(), Quantity, {});
         continue;
       }
       if (CommissionPercent) R.Commission = DemoPercent(R.Sale, *CommissionPercent);
@@ -183,25 +207,33 @@ Variant CalculateOrderPriceDetails(TAppServerDatabase& Db, const std::vector<TOr
         Variant Tariff;
         Currency Amount;
         bool Shown;
+        TBase Base;
       };
-      const TKind Kinds[] = {{1, Variant::Null(), R.Initial, true},
-                             {2, Variant::Null(), R.Nominal, true},
-                             {3, Variant::Null(), R.Sale, true},
-                             {5, Order.DiscountTariffId, Discount, DiscountPercent.has_value()},
-                             {4, Order.CommissionTariffId, R.Commission, true},
-                             {8, Variant::Null(), R.SupplierPenalty, R.Penalty},
-                             {9, Variant::Null(), R.CustomerPenalty, R.Penalty}};
+      // The sale adds the operator's margin to the nominal price; discount and commission are
+      // percents of the sale.
+      const TKind Kinds[] = {{1, Variant::Null(), R.Initial, true, {}},
+                             {2, Variant::Null(), R.Nominal, true, {}},
+                             {3, Variant::Null(), R.Sale, true, {2, R.Nominal, std::nullopt}},
+                             {5, Order.DiscountTariffId, Discount, DiscountPercent.has_value(), {3, R.Sale, DiscountPercent}},
+                             {4, Order.CommissionTariffId, R.Commission, true,
+                              CommissionPercent ? TBase{3, R.Sale, CommissionPercent} : TBase{}},
+                             {8, Variant::Null(), R.SupplierPenalty, R.Penalty, {}},
+                             {9, Variant::Null(), R.CustomerPenalty, R.Penalty, {}}};
       // Day rows only for lines of up to two months; longer ones keep their summary.
       const bool ByDay = Line.BeginDate > 0 && Days <= 62;
+      // A day's share of an amount: the last day takes what the division left.
+      auto DayShare = [Days](Currency A, int32_t D) {
+        const int64_t Each = A.Value / Days;
+        return Currency::FromRaw(D + 1 == Days ? A.Value - Each * (Days - 1) : Each);
+      };
       for (const TKind& K : Kinds) {
         if (!K.Shown) continue;
-        Add(K.Kind, K.Tariff, K.Amount, Variant::Null(), Quantity);
+        Add(K.Kind, K.Tariff, K.Amount, Variant::Null(), Quantity, K.Base);
         if (!ByDay) continue;
-        const int64_t Each = K.Amount.Value / Days;
         for (int32_t D = 0; D < Days; ++D) {
-          // The last day takes what the division left.
-          const int64_t V = D + 1 == Days ? K.Amount.Value - Each * (Days - 1) : Each;
-          Add(K.Kind, K.Tariff, Currency::FromRaw(V), Variant(TDateTime(Line.BeginDate + D)), Quantity);
+          TBase Base = K.Base;
+          Base.Amount = DayShare(K.Base.Amount, D);
+          Add(K.Kind, K.Tariff, DayShare(K.Amount, D), Variant(TDateTime(Line.BeginDate + D)), Quantity, Base);
         }
       }
       // Months: the sale and its derived amounts split by the days of each month.
@@ -213,7 +245,7 @@ Variant CalculateOrderPriceDetails(TAppServerDatabase& Db, const std::vector<TOr
         Months.FieldByName("NumberLine")->SetValue(Variant(Line.NumberLine));
         Months.FieldByName("TariffNumberLine")->SetValue(Variant(Line.NumberLine));
         Months.FieldByName("CurrencyId")->SetValue(Variant(R.CurrencyId));
-        Months.FieldByName("Quantity")->SetValue(Variant(Quantity));
+        Months.FieldByName("Quantity")->SetValue(Variant(int32_t(1)));
         Months.FieldByName("ResultMode")->SetValue(Variant(int32_t(0)));
         Months.FieldByName("FirstDayOfMonth")->SetValue(Variant(TDateTime(Month)));
         Months.FieldByName("SubagencyCommissionAsAgreed")->SetValue(Variant(false));

@@ -107,3 +107,38 @@ TEST(OrderBoxCalls, DetailsByKindDayAndMonth) {
   }
   EXPECT_EQ(Sale, Currency::FromInt(10800));
 }
+
+TEST(OrderBoxCalls, DetailRowsNameTheirLineAndSayHowADayWasComputed) {
+  TStandInServer S("obox");
+  // Hotel 1 for two days, 5 % discount (tariff 2) and 8 % commission (tariff 3); the line asks two places.
+  const Variant Answer = CalculateOrderPrices(
+      S.Server->Database(), VarArrayOf({Request(7, CalcLine(0, 46418, 46419, 2, 1, 0), Variant(2), Variant(3))}), 1);
+  TpulClientDataSet Rows;
+  Rows.SetData(VarArrayGet(Answer, {0}));
+  struct Case {
+    int32_t Kind;
+    Variant BaseKind;
+    bool IsAdd;
+    double Percent;  // 0: none
+  };
+  const Case Cases[] = {{2, Variant::Null(), false, 0}, {3, Variant(2), true, 0}, {5, Variant(3), false, 5}, {4, Variant(3), false, 8}};
+  for (const Case& C : Cases) {
+    Rows.First();
+    while (!Rows.Eof() && (Rows.FieldByName("TariffKind")->AsInteger() != C.Kind || Rows.FieldByName("DateDay")->IsNull())) Rows.Next();
+    ASSERT_FALSE(Rows.Eof()) << C.Kind;
+    // The line's own values, its amount under a name of its own: OrderAmount counts the day's units.
+    EXPECT_EQ(Rows.FieldByName("HotelId")->AsInteger(), 1);
+    EXPECT_EQ(Rows.FieldByName("LineAmount")->AsInteger(), 2);
+    EXPECT_EQ(Rows.FieldByName("OrderAmount")->AsInteger(), 1);
+    EXPECT_EQ(Rows.FieldByName("BeginDate")->AsFloat(), 46418);
+    EXPECT_TRUE(VarSameValues(Rows.FieldByName("BaseTariffKind")->Value(), C.BaseKind)) << C.Kind;
+    EXPECT_EQ(!Rows.FieldByName("IsAddValue")->IsNull() && Rows.FieldByName("IsAddValue")->AsBoolean(), C.IsAdd) << C.Kind;
+    EXPECT_EQ(VarToFloatDef(Rows.FieldByName("PercentValue")->Value(), 0), C.Percent) << C.Kind;
+    const Currency Result = Money(Rows, "ResultValue");
+    if (C.IsAdd) {
+      // The sale is the nominal price plus the margin the day adds.
+      EXPECT_EQ(Money(Rows, "StartValue") + Money(Rows, "Value"), Result);
+      EXPECT_EQ(Money(Rows, "StartValue"), Currency::FromInt(4300));
+    }
+  }
+}

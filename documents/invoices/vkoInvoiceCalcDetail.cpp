@@ -237,8 +237,9 @@ bool TvkoInvoiceCalcDetailLinkBox::ShowCalcDetails(int32_t Kind, const Variant& 
   FData = Data.release();
   FData->setParent(FDialog);
   FDialog->ExtraCalcRowFilter = [Rows = FData.data()](TDataSet* D) { return Rows->Shown(*D); };
-  FDialog->Setup(Kind, InvoiceCalcDetailCaption(Kind, InvoiceNumber), "", &FData->dsDetailSrvCost, &FData->dsExtCost, &FData->dsMonthCost,
-                 !Agent && HasVkoReferenceBookPrivilege("asoOrderNominalCost", 1), Agent);
+  FDialog->Setup(Kind, nullptr, Lookup, OrderType, InvoiceCalcDetailCaption(Kind, InvoiceNumber), "", &FData->dsDetailSrvCost,
+                 &FData->dsExtCost, &FData->dsMonthCost, Variant::Null(), !Agent && HasVkoReferenceBookPrivilege("asoOrderNominalCost", 1),
+                 Agent);
   FDialog->ShowDialog();
   return true;
 }

@@ -1223,8 +1223,11 @@ void TvkoOrderCalcPriceBox::ShowCalcDetails() {
     const std::string Caption = FMode == 400 ? "Детали расчета стоимости итого по заявке № %s" : "Детали расчета стоимости заказа № %s";
     std::string Text = Caption;
     Text.replace(Text.find("%s"), 2, VarToStr(FCaptionNumber));
-    FDetailsDialog->Setup(0, Text, FDescription, &dsDetailSrvCost, &dsExtCost, &dsMonthCost, !FAgentMode, FAgentMode);
+    const Variant OrderType = FMode >= 101 && FMode <= 105 ? Variant(FMode) : Variant::Null();
+    FDetailsDialog->Setup(0, FAccess, nullptr, OrderType, Text, FDescription, &dsDetailSrvCost, &dsExtCost, &dsMonthCost,
+                          FOrderData, !FAgentMode, FAgentMode);
   } else {
+    FDetailsDialog->SetLineKeys(FOrderData);
     FDetailsDialog->Reload();
   }
   FDetailsDialog->ShowDialog();

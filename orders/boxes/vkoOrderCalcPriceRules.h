@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "runtime/Variant.h"
 #include "orders/model/vkoCommonClientOrderBookCalcPrice.h"
@@ -67,3 +69,54 @@ bool IsCalcDetailRowShown(int32_t TariffKind, int32_t ResultMode, bool HasTariff
 // Whether a day row belongs to a calculation row of kind CalcKind (same tariff where asked).
 bool IsDayRowOfCalcRow(int32_t CalcKind, const Variant& CalcTariffId, int32_t DayKind, const Variant& DayTariffId,
                        int32_t DayResultMode, bool Calc);
+
+// ---- the details dialog's texts -----------------------------------------------------------------
+
+// The month totals of one line's tariff line in one currency. The sums, in this order: initial,
+// nominal, sale, discount, commission, supplier penalty and customer penalty, each as the tariff
+// amount followed by the non-tariff one; an empty sum is one no month row gave.
+inline constexpr int CalcTotalSumCount = 14;
+struct TvkoOrderCalcPriceDialogCurrencyValue {
+  int32_t NumberLine = 0;
+  int32_t TariffNumberLine = 0;
+  Variant Sums[CalcTotalSumCount];
+  int32_t CurrencyId = 0;
+  std::string CurrencyName;
+};
+using TvkoOrderCalcPriceDialogCurrencyArrayValue = std::vector<TvkoOrderCalcPriceDialogCurrencyValue>;
+// The month rows' fields of the fourteen sums, in the order of Sums.
+extern const char* const CalcTotalSumFields[CalcTotalSumCount];
+// Adds one month row to its entry (found by currency, line and tariff line, else appended with the
+// currency's name). Value answers a field of the row: Null for a field the rows do not have.
+void AccumulateMonthTotals(TvkoOrderCalcPriceDialogCurrencyArrayValue& Totals, int32_t CurrencyId, int32_t NumberLine,
+                           int32_t TariffNumberLine, const std::function<Variant(const char* Field)>& Value,
+                           const std::function<std::string(int32_t CurrencyId)>& CurrencyName);
+// The amounts of a tariff row from the totals of its line and tariff line: "(Цена: … Итого: …)",
+// "(Итого: …)" without a quantity, "(Бесплатно)" when no entry has an amount of the kind; a
+// penalty (kinds 8, 9) without amounts has no text. Money formats an amount (without currency).
+std::string GetTariffAmountsText(const TvkoOrderCalcPriceDialogCurrencyArrayValue& Totals, int32_t NumberLine,
+                                 int32_t TariffNumberLine, int32_t TariffKind, int32_t ResultMode, const Variant& Quantity,
+                                 const std::function<std::string(const Variant& Amount, int32_t CurrencyId)>& Money);
+
+// What the tariff cell of a calculation row shows.
+struct TvkoCalcTariffCell {
+  int32_t TariffKind = 0;
+  int32_t ResultMode = 0;
+  std::string TariffName;     // as the tariff lookup names it
+  bool HasOrderType = false;
+  bool AgentMode = false;
+  bool CalcView = true;       // "Расчет" (false: "По тарифу")
+  Variant ErrorCode;          // a no-price code; Null: none
+  bool CommissionAsAgreed = false;
+  std::string AmountsText;    // GetTariffAmountsText
+};
+// The kind's caption, then ": " and the tariff's name, a no-price code's text or the amounts.
+std::string GetCalcTariffCellText(const TvkoCalcTariffCell& Cell);
+// The caption of a tariff kind in the tariff cell (empty for a kind without one).
+std::string GetCalcTariffKindCaption(int32_t TariffKind);
+// "Месяц" of the month view: the date by the short date format without its day ("dd." whatever
+// its case, else ".dd").
+std::string FormatCalcMonthText(const std::string& ShortDateFormat, double FirstDayOfMonth);
+// The reference-book document that opens a day row's special offer: kinds 1 to 3 by the order
+// kind (101 to 105), commissions (4, 10) and discounts (5) by the kind; empty for others.
+std::string GetSpecialOfferDocumentName(int32_t TariffKind, int32_t OrderType);

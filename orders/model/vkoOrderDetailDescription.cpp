@@ -30,7 +30,7 @@ public:
   std::string Build() {
     Tourist = TouristText();
     Service = ServiceText();
-    PeriodText = Method ? PeriodByMethod(*Method, F(R, BookField::BeginDate), F(R, BookField::EndDate), F(R, BookField::OrderAmount)) : std::string();
+    PeriodText = Method ? PeriodByMethod(*Method, F(R, BookField::BeginDate), F(R, BookField::EndDate), F(R, P.AmountField ? P.AmountField : BookField::OrderAmount)) : std::string();
     switch (VarToIntOrZero(F(R, BookField::OrderType))) {
     case otAbode: return Abode();
     case otTransp: return Transp();
@@ -216,7 +216,7 @@ private:
     }
     // The custom service's kind stands for the service method of the period.
     const int32_t Kind = VarToIntOrZero(P.CustomServiceKind);
-    if (Kind >= 1 && Kind <= 8) Text = JoinNonEmpty(Text, PeriodByMethod(Kind, F(R, BookField::BeginDate), F(R, BookField::EndDate), F(R, BookField::OrderAmount)), ", ");
+    if (Kind >= 1 && Kind <= 8) Text = JoinNonEmpty(Text, PeriodByMethod(Kind, F(R, BookField::BeginDate), F(R, BookField::EndDate), F(R, P.AmountField ? P.AmountField : BookField::OrderAmount)), ", ");
     return Text;
   }
 

@@ -66,6 +66,8 @@ struct TvkoOrderDetailDescriptionParams {
   Variant RoomPlacingName;  // multi-language; the placing of a room without RoomPlacingId
   Variant RoomName;  // the room's own name, shown in abode texts when given
   bool WholeRoom = false;
+  // The row's field of the line's amount (nullptr: OrderAmount).
+  const char* AmountField = nullptr;
 };
 // A custom order's row is described by the class its order was made with: the order's text, the
 // tourist's text, the class's kind and the row's service type (ServiceTypeField). A class this

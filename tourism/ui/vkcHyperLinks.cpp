@@ -29,8 +29,10 @@ TvkcGridHyperLinkManager::TvkcGridHyperLinkManager(TgarGridDBTableView* View, TI
     Column->OnGetContentStyle = [this, Previous](const TgarGridDBDataController* Controller, int Record,
                                                  const TgarGridColumn* Col) -> const TgarContentStyle* {
       const TgarContentStyle* Own = Previous ? Previous(Controller, Record, Col) : nullptr;
-      // An inactive record's link keeps its grey; any other link cell is drawn as a link.
-      if (FView && FIsLink && FIsLink(FView, Record, Col) && Own != &VkcStyles().srInactive)
+      // An inactive record's link keeps its grey, a struck-out one its line; any other link cell is
+      // drawn as a link.
+      const bool Kept = Own && (Own == &VkcStyles().srInactive || Own->StrikeOut);
+      if (FView && FIsLink && FIsLink(FView, Record, Col) && !Kept)
         return GetRowContentStyle(Controller, Record, Col, &VkcStyles().srHyperlink);
       return Own;
     };

@@ -17,6 +17,7 @@
 #include "controls/grid/garGridColumn.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
+#include "controls/grid/garGridFieldValue.h"
 #include "runtime/pulCodePage.h"
 #include "controls/pulControls.h"
 #include "controls/pulFormRender.h"
@@ -98,8 +99,28 @@ TEST(OrderBoxesEndToEnd, AHotelOrderIsPricedInItsBox) {
 
     Price->bDetail->click();
     ASSERT_TRUE(Errors.empty()) << Errors.front();
-    ASSERT_NE(Price->DetailsDialog(), nullptr);
-    EXPECT_GT(Price->DetailsDialog()->gvCost->DataController()->RecordCount(), 0);
+    TvkoOrderCalcPriceDialog* Details = Price->DetailsDialog();
+    ASSERT_NE(Details, nullptr);
+    // The details name the line as the per-line view does, and each tariff row by its kind and
+    // the amounts of the line's months: the stay's day is its whole price.
+    EXPECT_EQ(Details->GetLineText(Variant(0), true), Line);
+    TgarGridDBDataController* Rows = Details->gvCost->DataController();
+    int Sale = -1;
+    for (int R = 0; R < Rows->RecordCount(); ++R)
+      if (VarToIntDef(GridFieldValue(Rows, R, "TariffKind"), -1) == 3) Sale = R;
+    ASSERT_GE(Sale, 0);
+    const std::string SaleText = Details->CellText(Details->gvCost, Sale, "gvCostTariffId");
+    EXPECT_EQ(SaleText.rfind("Стоимость (Цена: ", 0), 0u) << SaleText;
+    EXPECT_NE(SaleText.find(" Итого: "), std::string::npos) << SaleText;
+    // The sale's day: the nominal price it starts from and the margin added to it.
+    Details->gvCost->setCurrentIndex(Rows->IndexOfRecord(Sale, 1));
+    TgarGridDBDataController* Days = Details->gvDayCost->DataController();
+    ASSERT_EQ(Days->RecordCount(), 1);
+    EXPECT_EQ(Details->CellText(Details->gvDayCost, 0, "gvDayCost_Price_Value").rfind("+", 0), 0u);
+    EXPECT_FALSE(Details->CellText(Details->gvDayCost, 0, "gvDayCost_Price_StartValue").empty());
+    Details->resize(1100, 620);
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(Details, "OrderBoxesEndToEndDetails").empty());
     Price->CloseDetailsDialog();
 
     // A promo code found by the tourism module (315) becomes the special discount tariff of a new

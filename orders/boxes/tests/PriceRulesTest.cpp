@@ -3,6 +3,9 @@
 // the edit and save checks of the box base.
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "runtime/pulFormat.h"
 #include "runtime/pulVariants.h"
 #include "orders/boxes/vkoOrderCalcPriceRules.h"
 #include "orders/boxes/vkoOrderItemEditBox.h"
@@ -190,4 +193,132 @@ TEST(OrderBoxRules, EditAndSaveRefusals) {
       {false, false, Variant(true), true, ""},
   };
   for (const SaveCase& S : Saves) EXPECT_EQ(CheckOrderSave({S.Sent, S.NeedConfirm, S.Confirmed, S.Missing}), S.Message);
+}
+
+namespace {
+
+// Month rows of a line in one or two currencies; the Money callback writes "<amount>#<currency>".
+TvkoOrderCalcPriceDialogCurrencyArrayValue DetailTotals() {
+  TvkoOrderCalcPriceDialogCurrencyArrayValue T;
+  auto Names = [](int32_t C) { return C == 1 ? std::string("руб.") : std::string("EUR"); };
+  auto Row = [&](int32_t Currency, int32_t Line, std::map<std::string, Variant> Values) {
+    AccumulateMonthTotals(T, Currency, Line, Line, [&Values](const char* F) {
+      auto It = Values.find(F);
+      return It == Values.end() ? Variant::Null() : It->second;
+    }, Names);
+  };
+  const Variant C100(Currency::FromInt(100)), C50(Currency::FromInt(50)), C7(Currency::FromInt(7));
+  Row(1, 0, {{"SaleTariffValue", C100}, {"CommissionTariffValue", C7}});
+  Row(1, 0, {{"SaleTariffValue", C50}, {"SaleNonTariffValue", C7}});  // a second month of the line
+  Row(2, 0, {{"SaleTariffValue", C7}});
+  Row(1, 1, {{"SaleTariffValue", C50}, {"SupplierPenaltyValue", Variant(Currency())}});
+  return T;
+}
+
+std::string TestMoney(const Variant& V, int32_t C) { return CurrToStr(V.AsCurrency()) + "#" + std::to_string(C); }
+
+}  // namespace
+
+TEST(PriceRules, MonthTotalsSumByCurrencyLineAndTariffLine) {
+  const auto T = DetailTotals();
+  ASSERT_EQ(T.size(), 3u);
+  EXPECT_EQ(T[0].CurrencyName, "руб.");
+  EXPECT_EQ(T[0].Sums[4].AsCurrency(), Currency::FromInt(150));
+  EXPECT_EQ(T[0].Sums[5].AsCurrency(), Currency::FromInt(7));
+  EXPECT_EQ(T[0].Sums[8].AsCurrency(), Currency::FromInt(7));
+  EXPECT_TRUE(VarIsEmptyValue(T[0].Sums[6]));  // no month gave a discount
+  EXPECT_EQ(T[1].CurrencyName, "EUR");
+  EXPECT_EQ(T[2].Sums[10].AsCurrency(), Currency());
+}
+
+TEST(PriceRules, TariffAmountsTexts) {
+  const auto T = DetailTotals();
+  struct Case {
+    int32_t Line, Kind, ResultMode;
+    Variant Quantity;
+    const char* Text;
+  };
+  const Case Cases[] = {
+      // Two currencies: one amount per currency in both lists.
+      {0, 3, 0, Variant(2), "(Цена: 150#1 руб., 7#2 EUR Итого: 300#1 руб., 14#2 EUR)"},
+      {0, 3, 0, Variant::Null(), "(Итого: 150#1 руб., 7#2 EUR)"},
+      // A non-standard row is priced by its non-tariff amount where it has one.
+      {0, 3, 1, Variant(1), "(Цена: 7#1 руб., 7#2 EUR Итого: 7#1 руб., 7#2 EUR)"},
+      {0, 4, 0, Variant(1), "(Цена: 7#1 руб. Итого: 7#1 руб.)"},
+      {0, 10, 0, Variant(1), "(Цена: 7#1 руб. Итого: 7#1 руб.)"},
+      {0, 5, 0, Variant(1), "(Бесплатно)"},
+      {0, 9, 0, Variant(1), ""},  // a penalty without amounts
+      {1, 8, 0, Variant(1), "(Цена: 0#1 руб. Итого: 0#1 руб.)"},
+      {2, 3, 0, Variant(1), "(Бесплатно)"},  // a line without totals
+  };
+  for (const Case& C : Cases)
+    EXPECT_EQ(GetTariffAmountsText(T, C.Line, C.Line, C.Kind, C.ResultMode, C.Quantity, TestMoney), C.Text)
+        << C.Line << " " << C.Kind;
+}
+
+TEST(PriceRules, TariffCellTexts) {
+  struct Case {
+    TvkoCalcTariffCell Cell;
+    const char* Text;
+  };
+  auto Cell = [](int32_t Kind, const char* Name, const char* Amounts) {
+    TvkoCalcTariffCell C;
+    C.TariffKind = Kind;
+    C.TariffName = Name;
+    C.AmountsText = Amounts;
+    C.HasOrderType = true;
+    C.ErrorCode = Variant::Null();
+    return C;
+  };
+  const char* Price = "(Цена: 5 400,00 руб. Итого: 5 400,00 руб.)";
+  TvkoCalcTariffCell Agent = Cell(4, "Комиссия агентства 10%", "(Цена: 540,00 руб. Итого: 540,00 руб.)");
+  Agent.AgentMode = true;
+  TvkoCalcTariffCell Agreed = Cell(10, "Комиссия субагента 8%", "(Цена: 8,00 руб. Итого: 8,00 руб.)");
+  Agreed.CommissionAsAgreed = true;
+  TvkoCalcTariffCell AgreedByTariff = Agreed;
+  AgreedByTariff.CalcView = false;
+  TvkoCalcTariffCell NonStandard = Cell(3, "Продажа", Price);
+  NonStandard.ResultMode = 1;
+  TvkoCalcTariffCell NonStandardPenalty = Cell(9, "", "");
+  NonStandardPenalty.ResultMode = 1;
+  TvkoCalcTariffCell Failed = Cell(3, "Продажа", Price);
+  Failed.ErrorCode = Variant(2);
+  TvkoCalcTariffCell Warned = Cell(1, "", Price);
+  Warned.ErrorCode = Variant(-4);
+  TvkoCalcTariffCell PenaltyByTariff = Cell(8, "", "");
+  PenaltyByTariff.CalcView = false;
+  const Case Cases[] = {
+      {Cell(1, "", Price), "Исходная стоимость (Цена: 5 400,00 руб. Итого: 5 400,00 руб.)"},
+      {Cell(2, "", Price), "Номинальная стоимость (Цена: 5 400,00 руб. Итого: 5 400,00 руб.)"},
+      {Cell(3, "Продажа", Price), "Стоимость: Продажа (Цена: 5 400,00 руб. Итого: 5 400,00 руб.)"},
+      {Cell(5, "Скидка 5%", "(Бесплатно)"), "Скидка: Скидка 5% (Бесплатно)"},
+      {Cell(8, "", ""), "Штраф поставщику (Без штрафа)"},
+      {Cell(9, "", "(Цена: 1,00 руб. Итого: 1,00 руб.)"), "Штраф покупателю (Цена: 1,00 руб. Итого: 1,00 руб.)"},
+      {Cell(0, "Бесплатный", "(Бесплатно)"), "(Бесплатно) (Бесплатно)"},
+      {Agent, "Комиссия (Цена: 540,00 руб. Итого: 540,00 руб.)"},
+      {Agreed, "Комиссия: Комиссия субагента 8% (Цена: 8,00 руб. Итого: 8,00 руб.) (Требует согласования)"},
+      {AgreedByTariff, "Комиссия: Комиссия субагента 8% (Цена: 8,00 руб. Итого: 8,00 руб.)"},
+      {NonStandard, "Стоимость: Продажа Нестандартно (Цена: 5 400,00 руб. Итого: 5 400,00 руб.)"},
+      {NonStandardPenalty, "Штраф покупателю (Без штрафа)"},
+      {Failed, "Стоимость: Продажа (Цена не найдена)"},
+      {Warned, "Исходная стоимость (Цена не задана)"},
+      {PenaltyByTariff, "Штраф поставщику"},
+  };
+  for (const Case& C : Cases) EXPECT_EQ(GetCalcTariffCellText(C.Cell), C.Text);
+}
+
+TEST(PriceRules, MonthTextsAndSpecialOfferDocuments) {
+  const double Oct2026 = EncodeDate(2026, 10, 1).Value;
+  EXPECT_EQ(FormatCalcMonthText("dd.mm.yyyy", Oct2026), "10.2026");
+  EXPECT_EQ(FormatCalcMonthText("DD.MM.YYYY", Oct2026), "10.2026");
+  EXPECT_EQ(FormatCalcMonthText("yyyy.mm.dd", Oct2026), "2026.10");
+  struct Case {
+    int32_t Kind, OrderType;
+    const char* Name;
+  };
+  const Case Cases[] = {{1, 101, "adHotelSPO"},    {2, 102, "adTripSPO"},     {3, 103, "adTransferSPO"},
+                        {3, 104, "adServiceSPO"},  {3, 105, "adCustomSPO"},   {3, 400, ""},
+                        {4, 101, "adCommissionSPO"}, {10, 102, "adCommissionSPO"}, {5, 103, "adDiscountSPO"},
+                        {8, 101, ""},              {9, 101, ""}};
+  for (const Case& C : Cases) EXPECT_EQ(GetSpecialOfferDocumentName(C.Kind, C.OrderType), C.Name) << C.Kind << " " << C.OrderType;
 }
