@@ -406,6 +406,8 @@ public:
   void InvalidateSelectionChange(const TgarPeriod& New, const TgarPeriod& Old) override;
   void DrawCellExtras(TgarCanvas& Canvas, int32_t Column, const TgarRect& Cell, const TgarRect& Local,
                       int32_t CellValue, int32_t RowId) override;
+  // The edit copy, the read-only wash and the now mark: every cell is drawn over.
+  bool HasCellExtras(int32_t, int32_t) override { return true; }
   void AdjustRowHeight(int32_t RowId, int32_t& Height) override;
   void DoChange() override { ApplySelection(); }
   void ItemMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int32_t X, int32_t Y,

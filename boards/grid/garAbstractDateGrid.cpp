@@ -544,8 +544,8 @@ void CopyOpaque(uint32_t* To, const uint32_t* From, int32_t N) {
 }
 }  // namespace
 
-void TgarAbstractDateGrid::ComposeDateCell(TgarCanvas& Canvas, TgarDateColumnInfo* Info, const TgarRect& Cell,
-                                           int32_t CellValue, int32_t RowId, TgarCellTicket* Ticket) {
+bool TgarAbstractDateGrid::ComposeDateCell(TgarCanvas& Canvas, TgarDateColumnInfo* Info, const TgarRect& Cell,
+                                           int32_t CellValue, int32_t RowId, TgarCellTicket* Ticket, bool Bare) {
   const int32_t W = Cell.Right - Cell.Left + 1, H = Cell.Bottom - Cell.Top + 1;
   const TgarRect Local{0, 0, W - 1, H - 1};
   if (Ticket && CellImages &&
@@ -554,7 +554,7 @@ void TgarAbstractDateGrid::ComposeDateCell(TgarCanvas& Canvas, TgarDateColumnInf
     FTicketGeneration = CellImages->Generation(), FTicketForceQt = Canvas.ForceQtDrawing;
     BumpPaintStamp();
   }
-  if (Ticket && CellImages && Ticket->Stamp == PaintStamp && CellImages->RestoreEntry(Ticket->Entry, Canvas)) return;
+  if (Ticket && CellImages && Ticket->Stamp == PaintStamp && CellImages->RestoreEntry(Ticket->Entry, Canvas)) return false;
   // The cell's items and its column's marks: copied when a cell drew the same lists before.
   std::unique_ptr<TgarDrawCellInfo> Items, Marks;
   if (TgarDateCellPainter* P = CellValue >= 0 ? GetPainterByValue(CellValue) : nullptr) {
@@ -570,6 +570,15 @@ void TgarAbstractDateGrid::ComposeDateCell(TgarCanvas& Canvas, TgarDateColumnInf
   Key.Add((uint64_t(bool(Items)) << 1) | uint64_t(bool(Marks)));
   const bool Keyed = CellImages && (!Items || Items->AddKey(Key, Cell.Left)) && (!Marks || Marks->AddKey(Key, Cell.Left));
   uint32_t Entry = TgarCellImageCache::NoEntry;
+  if (Keyed && Bare && FRaster.Image) {
+    // Kept before and nothing to draw over it: from the kept cells straight onto the target.
+    Entry = CellImages->Find(Key, W, H);
+    if (const uint32_t* Pixels = Entry == TgarCellImageCache::NoEntry ? nullptr : CellImages->EntryPixels(Entry, W, H)) {
+      if (Ticket) *Ticket = TgarCellTicket{PaintStamp, Entry};
+      CopyToRaster(reinterpret_cast<const uchar*>(Pixels), qsizetype(W) * 4, Cell.Left, Cell.Top, W, H);
+      return true;
+    }
+  }
   if (!Keyed || !CellImages->Restore(Key, Canvas, &Entry)) {
     Canvas.FillRect({0, 0, W, H});
     if (Items) TgarCellPainter::DrawList(Canvas, *Items, Local, Cell);
@@ -584,6 +593,7 @@ void TgarAbstractDateGrid::ComposeDateCell(TgarCanvas& Canvas, TgarDateColumnInf
     }
     *Ticket = Entry == TgarCellImageCache::NoEntry ? TgarCellTicket{} : TgarCellTicket{PaintStamp, Entry};
   }
+  return false;
 }
 
 void TgarAbstractDateGrid::PrepareDateCell(int32_t Column, const TgarRect& Cell, int32_t CellValue, int32_t RowId,
@@ -605,7 +615,18 @@ void TgarAbstractDateGrid::DrawDateCell(QPainter& Target, int32_t Column, const 
   TgarDateColumnInfo* Info = GetColumnInfo(Column);
   const int32_t First = GetFirstDateColumnIndex();
   if (First < 0 || Column < First || !Info) return;
-  ComposeDateCell(Canvas, Info, Cell, CellValue, RowId, Ticket);
+  const bool Unfocused = !IsFocused() && HasSelectedItem() && RowId == GetItemStorage()->SelRowId;
+  // Nothing is drawn over a bare cell: a kept picture of it goes straight onto the view, without
+  // the cell buffer between (washes, areas and extras ask for the buffer).
+  const bool Bare = FRaster.Image && CellImages && !Unfocused && Areas->Count() == 0 &&
+                    !GetDisabledIntervals().MayHitRow(RowId) && !HasCellExtras(Column, RowId);
+  if (Bare && Ticket && Ticket->Stamp == PaintStamp && CellImages->Generation() == FTicketGeneration &&
+      Canvas.ForceQtDrawing == FTicketForceQt)
+    if (const uint32_t* Pixels = CellImages->EntryPixels(Ticket->Entry, W, H)) {
+      CopyToRaster(reinterpret_cast<const uchar*>(Pixels), qsizetype(W) * 4, Cell.Left, Cell.Top, W, H);
+      return;
+    }
+  if (ComposeDateCell(Canvas, Info, Cell, CellValue, RowId, Ticket, Bare)) return;
   if (GetDisabledIntervals().MayHitRow(RowId)) {
     DisabledPainter->Intervals = GetDisabledIntervals().CollectForCell(*Info, RowId);
     DisabledPainter->ColumnInfo = Info;
@@ -614,7 +635,7 @@ void TgarAbstractDateGrid::DrawDateCell(QPainter& Target, int32_t Column, const 
   }
   if (Areas->Count() > 0) Areas->DrawAreas(RowId, Canvas, Cell, Local, Info->BeginDate, Info->EndDate);
   DrawCellExtras(Canvas, Column, Cell, Local, CellValue, RowId);
-  if (!IsFocused() && HasSelectedItem() && RowId == GetItemStorage()->SelRowId) {
+  if (Unfocused) {
     const TgarPeriod P = GetSelectionRange();
     if (IntersectsPeriod(*Info, P.Begin, P.End)) PaintSelection(Canvas, Local, Cell);
   }
@@ -628,6 +649,11 @@ void TgarAbstractDateGrid::DrawDateCell(QPainter& Target, int32_t Column, const 
 }
 
 bool TgarAbstractDateGrid::CopyToRaster(const QImage& Source, int32_t Left, int32_t Top, int32_t W, int32_t H) {
+  return CopyToRaster(Source.constBits(), Source.bytesPerLine(), Left, Top, W, H);
+}
+
+bool TgarAbstractDateGrid::CopyToRaster(const uchar* SourceBits, qsizetype SourceStride, int32_t Left, int32_t Top,
+                                        int32_t W, int32_t H) {
   if (!FRaster.Image) return false;
   // Straight into the target's pixels within its clip: opaque pixels read the same in the 32-bit
   // formats the target may have.
@@ -635,8 +661,6 @@ bool TgarAbstractDateGrid::CopyToRaster(const QImage& Source, int32_t Left, int3
   const int32_t X0 = std::max(DX, FRaster.Left), X1 = std::min(DX + W - 1, FRaster.Right);
   const int32_t Y0 = std::max(DY, FRaster.Top), Y1 = std::min(DY + H - 1, FRaster.Bottom);
   if (X0 > X1 || Y0 > Y1) return true;
-  const uchar* SourceBits = Source.constBits();
-  const qsizetype SourceStride = Source.bytesPerLine();
   uchar* Bits = FRaster.Image->bits();
   const qsizetype Stride = FRaster.Image->bytesPerLine();
   for (int32_t Y = Y0; Y <= Y1; ++Y) {

@@ -115,6 +115,10 @@ public:
   virtual void InvalidateSelectionChange(const TgarPeriod& New, const TgarPeriod& Old);
   virtual void PaintSelection(TgarCanvas& Canvas, const TgarRect& Local, const TgarRect& Cell);
   virtual void DrawCellExtras(TgarCanvas&, int32_t, const TgarRect&, const TgarRect&, int32_t, int32_t) {}
+  // Whether DrawCellExtras draws on the cell of (Column, RowId): a kept cell that nothing draws
+  // over is copied straight onto the view. A class that draws extras answers for them; True
+  // (unsure) unless a class says.
+  virtual bool HasCellExtras(int32_t /*Column*/, int32_t /*RowId*/) { return true; }
   // Ticket: what the view's cell was drawn from before (nil: no memory of it); a ticket of the
   // current PaintStamp is copied without asking the painters, and it is renewed whenever the cell's
   // lists are keyed.
@@ -144,6 +148,7 @@ public:
   // Copies the opaque W x H top-left part of a 32-bit picture to (Left, Top) of the raster target
   // (alpha set, clipped to it); false, nothing copied, when there is no raster target.
   bool CopyToRaster(const QImage& Source, int32_t Left, int32_t Top, int32_t W, int32_t H);
+  bool CopyToRaster(const uchar* SourceBits, qsizetype SourceStride, int32_t Left, int32_t Top, int32_t W, int32_t H);
   virtual void InitDefaults() {}
   TRasterTarget FRaster;
   // The date cells' items and column marks drawn before, by their keys (what follows them, washes,
@@ -236,9 +241,10 @@ private:
   bool FTicketForceQt = false;
   int32_t MoveTarget(TgarMoveKind Kind) const;
   // The cell's items and its column's marks into the canvas, copied from the kept cells when a
-  // cell drew the same before; the ticket renewed.
-  void ComposeDateCell(TgarCanvas& Canvas, TgarDateColumnInfo* Info, const TgarRect& Cell, int32_t CellValue,
-                       int32_t RowId, TgarCellTicket* Ticket);
+  // cell drew the same before; the ticket renewed. Bare: nothing is drawn over the cell after, so a
+  // kept cell may go straight onto the raster target; True when it went there (the canvas untouched).
+  bool ComposeDateCell(TgarCanvas& Canvas, TgarDateColumnInfo* Info, const TgarRect& Cell, int32_t CellValue,
+                       int32_t RowId, TgarCellTicket* Ticket, bool Bare = false);
   int32_t FirstEnabledOfRow(int32_t RowId, bool Last) const;
   int32_t BestOverlapInRow(int32_t RowId, const TgarDateIntervalItem& Current, double Start) const;
 };

@@ -1194,6 +1194,21 @@ bool TgarCellImageCache::RestoreEntry(uint32_t Entry, TgarCanvas& Canvas) {
   return true;
 }
 
+uint32_t TgarCellImageCache::Find(const TgarCellKey& Key, int32_t W, int32_t H) const {
+  const auto It = F->ByHash.find(Key.Hash());
+  if (It == F->ByHash.end()) return NoEntry;
+  const TImpl::TEntry& E = F->Entries[It->second];
+  return E.W == W && E.H == H && E.Key == Key.Words() ? It->second : NoEntry;
+}
+
+const uint32_t* TgarCellImageCache::EntryPixels(uint32_t Entry, int32_t W, int32_t H) {
+  if (Entry >= F->Entries.size()) return nullptr;
+  const TImpl::TEntry& E = F->Entries[Entry];
+  if (E.W != W || E.H != H) return nullptr;
+  ++FHits;
+  return E.Pixels.data();
+}
+
 uint32_t TgarCellImageCache::Store(const TgarCellKey& Key, TgarCanvas& Canvas) {
   const QImage& Image = Canvas.Image;
   const int32_t W = Image.width(), H = Image.height();

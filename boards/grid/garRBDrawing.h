@@ -459,6 +459,10 @@ public:
   uint32_t Store(const TgarCellKey& Key, TgarCanvas& Canvas);
   // Copies the cell kept at Entry (valid while Generation stays); false when not of the canvas's size.
   bool RestoreEntry(uint32_t Entry, TgarCanvas& Canvas);
+  // Where the cell of Key is kept when it is W x H (NoEntry: not kept).
+  uint32_t Find(const TgarCellKey& Key, int32_t W, int32_t H) const;
+  // The pixels of the cell kept at Entry (W x H, rows of W), nil when it is not of that size.
+  const uint32_t* EntryPixels(uint32_t Entry, int32_t W, int32_t H);
   // Changes whenever the kept cells start again (no two caches share one).
   uint64_t Generation() const;
   void Clear();

@@ -211,6 +211,13 @@ void TgarCalendarDateGrid::DrawTimeLine(TgarCanvas& Canvas, const TgarADateInter
   Canvas.LineTo(X, Cell.Bottom);
 }
 
+bool TgarCalendarDateGrid::HasCellExtras(int32_t Column, int32_t RowId) {
+  // The rest-day hatching of the row's own calendar.
+  const TgarCalendarRecordInfo* R = GetCalendarRecordInfo(RowId, true);
+  const TgarDateColumnInfo* Info = R && R->CalendarDates ? GetColumnInfo(Column) : nullptr;
+  return Info && R->CalendarDates->IsRestDay(Info->BeginDate);
+}
+
 void TgarCalendarDateGrid::DrawCellExtras(TgarCanvas& Canvas, int32_t Column, const TgarRect& Cell,
                                           const TgarRect& Local, int32_t CellValue, int32_t RowId) {
   TgarDateQuantumGrid::DrawCellExtras(Canvas, Column, Cell, Local, CellValue, RowId);

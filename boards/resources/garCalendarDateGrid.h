@@ -128,6 +128,7 @@ public:
   std::unique_ptr<TgarDateColumnInfo> CreateColumnInfo(TgarDate Date) override;
   void DrawCellExtras(TgarCanvas& Canvas, int32_t Column, const TgarRect& Cell, const TgarRect& Local,
                       int32_t CellValue, int32_t RowId) override;
+  bool HasCellExtras(int32_t Column, int32_t RowId) override;
   std::unique_ptr<TgarReservationBoardParams> CreateBoardParams() override {
     return std::make_unique<TgarCalendarReservationBoardParams>();
   }

@@ -457,6 +457,19 @@ void TvkcHotelReservationGrid::DrawCellExtras(TgarCanvas& Canvas, int32_t Column
     DrawTimeLine(Canvas, Info, 0x00FF0000, psSolid, 2, R->NowDatetime + H->SupplierRecallPeriod / 24.0, Local);
 }
 
+bool TvkcHotelReservationGrid::HasCellExtras(int32_t Column, int32_t RowId) {
+  if (TgarCalendarDateGrid::HasCellExtras(Column, RowId)) return true;
+  // The red and blue lines, where their moments fall in the cell's day.
+  TgarDateColumnInfo* Info = GetColumnInfo(Column);
+  TgarRecordInfo* Row = GetRecordInfo(RowId, true);
+  auto* R = AsCalendarRecordInfo(Row);
+  if (!Info || !R) return false;
+  if (ContainsDate(*Info, StopLineMoment(RowId, AsHotelStay(GetSelectedItem())))) return true;
+  auto* H = AsHotelRecordInfo(Row);
+  return ShowRecallPeriod && H && H->SupplierRecallPeriod > 0 &&
+         ContainsDate(*Info, R->NowDatetime + H->SupplierRecallPeriod / 24.0);
+}
+
 void TvkcHotelReservationGrid::SelectionItemsChanged(TgarDateIntervalItem* NewFirst, TgarDateIntervalItem*,
                                                      TgarDateIntervalItem* OldFirst, TgarDateIntervalItem*) {
   auto* N = dynamic_cast<TvkcHotelDateIntervalItem*>(NewFirst);

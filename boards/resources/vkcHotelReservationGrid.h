@@ -194,6 +194,7 @@ public:
   void SetLink(const TvkcLinkInfo& Info);
   void DrawCellExtras(TgarCanvas& Canvas, int32_t Column, const TgarRect& Cell, const TgarRect& Local,
                       int32_t CellValue, int32_t RowId) override;
+  bool HasCellExtras(int32_t Column, int32_t RowId) override;
   void SelectionItemsChanged(TgarDateIntervalItem* NewFirst, TgarDateIntervalItem* NewLast,
                              TgarDateIntervalItem* OldFirst, TgarDateIntervalItem* OldLast) override;
   TgarDateIntervalItem* SelectTopItem(const std::vector<TgarDateIntervalItem*>& Items) const override;

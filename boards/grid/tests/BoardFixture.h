@@ -63,6 +63,8 @@ public:
   using TgarDateQuantumGrid::TgarDateQuantumGrid;
   int32_t HeaderBuilds = 0;
   std::unique_ptr<TgarDateCellPainter> CreateCellPainter() override { return std::make_unique<TgarListCellPainter>(this); }
+  // It draws no extras: its kept cells go straight onto the view.
+  bool HasCellExtras(int32_t, int32_t) override { return false; }
   std::unique_ptr<TgarReservationBoardParams> CreateBoardParams() override {
     return std::make_unique<TgarReservationBoardParams>();
   }

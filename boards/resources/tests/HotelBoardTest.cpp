@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 
 #include "boards/grid/garRBDrawing.h"
 #include "boards/resources/tests/HotelFixture.h"
@@ -694,6 +695,37 @@ TEST(HotelBoard, TheCellsAScreenAwayAreLaidOutWhenIdleAndShowAsAFullLoadShowsThe
   Lazy.View.SetTopPos(Lazy.View.viewport()->height() / 2), Full.View.SetTopPos(Lazy.View.viewport()->height() / 2);
   EXPECT_EQ(Lazy.Render(), Full.Render());
   EXPECT_EQ(Lazy.Made, Before);
+}
+
+// A kept cell that nothing is drawn over goes straight onto the view; the red and blue lines and
+// the unfocused selection's wash are still drawn over theirs: a board shows, wherever scrolled and
+// whatever is selected, what a board without kept cells draws.
+TEST(HotelBoard, KeptCellsCopiedStraightOntoTheViewKeepTheTimeLinesOverThem) {
+  const TSeasonSpec Spec;
+  TSeasonBoard Kept(Spec, true), Drawn(Spec, true);
+  Drawn.Grid.CellImages.reset();
+  Kept.Grid.ShowRecallPeriod = Drawn.Grid.ShowRecallPeriod = true;
+  const int32_t Page = Kept.View.horizontalScrollBar()->pageStep();
+  ASSERT_GT(Page, 0);
+  auto Both = [&](auto&& Do) { Do(Kept), Do(Drawn); };
+  struct TStep {
+    const char* What;
+    std::function<void(TSeasonBoard&)> Do;
+  } Steps[] = {
+      {"first view", [](TSeasonBoard&) {}},
+      {"painted again from what each cell showed", [](TSeasonBoard&) {}},
+      {"a screen on", [&](TSeasonBoard& B) { B.View.SetLeftPos(Page); }},
+      {"back", [](TSeasonBoard& B) { B.View.SetLeftPos(0); }},
+      {"a stay selected: the red line goes to its moment", [](TSeasonBoard& B) { B.Grid.SelectItem(40, false); }},
+      {"painted again", [](TSeasonBoard&) {}},
+      {"another stay of another row", [](TSeasonBoard& B) { B.Grid.SelectItem(300, false); }},
+      {"none", [](TSeasonBoard& B) { B.Grid.SelectItem(-1, false); }},
+  };
+  for (const TStep& S : Steps) {
+    Both(S.Do);
+    EXPECT_EQ(Kept.Render(), Drawn.Render()) << S.What;
+  }
+  EXPECT_GT(Kept.Grid.CellImages->Hits(), 0u);
 }
 
 // Stays whose records repeat an Id are all made at the load, which refuses them as before.
