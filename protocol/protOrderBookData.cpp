@@ -247,6 +247,9 @@ constinit const TprotField vko_OrderBook_EditFields_vko_AbodeOrder[] = {
     {Field::RemotingGuid, F::String, 38},
     {Field::ActiveRemoting, F::Boolean},
     {"HideSupplier", F::Boolean},
+    // made without contract under one of the hotel's contracts; the customer's own order number
+    {"OnceOnlyContractId", F::Integer},
+    {"CustomerOrderNumber", F::String, 30},
     {Field::vko_AbodeOrderRoom, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoomSet},
     {Field::vko_AbodeOrderReservation, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderReservationSet},
     {Field::vko_AbodeOrderAttachmentFile, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderAttachmentFileSet},

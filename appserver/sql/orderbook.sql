@@ -58,7 +58,9 @@ CREATE TABLE IF NOT EXISTS vko_abodeorder (
   -- are synchronised with the supplier
   RemotingGuid VARCHAR(38), ActiveRemoting BOOLEAN,
   -- the supplier is not named to the agency that sees the order
-  HideSupplier BOOLEAN);
+  HideSupplier BOOLEAN,
+  -- an order without contract made under one of the hotel's contracts; the customer's own number
+  OnceOnlyContractId INTEGER, CustomerOrderNumber VARCHAR(30));
 -- What the hotels' own systems refuse of the bookings made there (by the booking's identifier):
 -- an annulment (OperationKind 0) or a change (1), with the system's error, a registered error
 -- identifier of the hotel adapter or a text of its own.

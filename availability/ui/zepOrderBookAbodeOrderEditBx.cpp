@@ -166,8 +166,7 @@ void TzepOrderBookAbodeOrderEditBox::UpdateReservedState() {
   // An agency books by contract from the board only: no booking without contract, no one-off
   // supplier (the base shows them by the order's mode).
   eIsNonStandard->hide();
-  eOnceOnlySupplierId->hide();
-  if (QWidget* L = gbTop->findChild<QLabel*>("lOnceOnlySupplierId")) L->hide();
+  pOnceOnly->hide();
   const Variant Block = OrderValue(AvailField::GroupBlockId);
   eGroupBlockId->SetEditValue(Block);
   const bool HasBlock = !VarIsEmptyValue(Block);

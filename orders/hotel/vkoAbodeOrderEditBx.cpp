@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QRadioButton>
+#include <tuple>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -158,6 +160,21 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   FTouristServiceSource = std::make_unique<TDataSource>();
   FRoomServiceSource = std::make_unique<TDataSource>();
   FSupplierCardSource = std::make_unique<TDataSource>();
+  FContractSource = std::make_unique<TDataSource>();
+  FContractDropSource = std::make_unique<TDataSource>();
+  FContractFetch = std::make_unique<TgarClientDataSet>();
+  FContractFetch->SetProviderName(protHotelContract::vkc_Hotel_HotelContract_Load.Name);
+  FContractFetch->Params().CreateParam(ftInteger, BookField::HotelId, ptInput);
+  FContracts = std::make_unique<TpulClientDataSet>();
+  for (auto [Name, Type, Size] : {std::tuple{"HotelContractId", ftInteger, 0}, {"HotelId", ftInteger, 0}, {"HotelSetId", ftInteger, 0},
+                                  {"DocNumber", ftString, 30}, {"DocDate", ftDateTime, 0}, {"BeginDate", ftDateTime, 0},
+                                  {"EndDate", ftDateTime, 0}, {"SupplierId", ftInteger, 0}, {"ContractText", ftString, 80}})
+    FContracts->FieldDefs().Add(Name, Type, Size);
+  FContracts->CreateDataSet();
+  FContractSource->SetDataSet(FContracts.get());
+  FContractList = std::make_unique<TpulClientDataSet>();
+  FContractList->CloneCursor(FContracts.get(), true);
+  FContractDropSource->SetDataSet(FContractList.get());
 
   gbTop = new QGroupBox(tsOrderDataDetail);
   gbTop->setObjectName("gbTop");
@@ -228,16 +245,37 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   G->addWidget(cbRoomPlacing, 2, 5, 1, 3);
   eIsNonStandard = new QCheckBox("Не по договору", gbTop);
   eIsNonStandard->setObjectName("eIsNonStandard");
-  eOnceOnlySupplierId = MakeLookup(gbTop, "eOnceOnlySupplierId", FSupplierCardSource.get(), "Id", "ShortName");
   G->addWidget(eIsNonStandard, 3, 0, 1, 2);
   bSyncronize = new QPushButton("Синхронизация заказа", gbTop);
   bSyncronize->setObjectName("bSyncronize");
   bSyncronize->setToolTip("Синхронизация заказа с системой бронирования отеля");
   G->addWidget(bSyncronize, 3, 2, 1, 1);
-  G->addWidget(Label("lOnceOnlySupplierId", "Разовый поставщик:"), 3, 4);
-  G->addWidget(eOnceOnlySupplierId, 3, 5, 1, 3);
+  // Without contract the order is made under one of the hotel's contracts or for a one-off
+  // supplier card: one of the two, chosen by its radio button.
+  pOnceOnly = new QWidget(gbTop);
+  pOnceOnly->setObjectName("pOnceOnly");
+  auto* OnceOnly = new QGridLayout(pOnceOnly);
+  OnceOnly->setContentsMargins(0, 0, 0, 0);
+  rbOnceOnlyContractId = new QRadioButton("Договор", pOnceOnly);
+  rbOnceOnlyContractId->setObjectName("rbOnceOnlyContractId");
+  rbOnceOnlySupplierId = new QRadioButton("Разовый поставщик", pOnceOnly);
+  rbOnceOnlySupplierId->setObjectName("rbOnceOnlySupplierId");
+  eOnceOnlyContractId = MakeLookup(pOnceOnly, "eOnceOnlyContractId", FContractSource.get(), "HotelContractId", "ContractText");
+  eOnceOnlyContractId->GetProperties()->SetDropDownListSource(FContractDropSource.get());
+  eOnceOnlySupplierId = MakeLookup(pOnceOnly, "eOnceOnlySupplierId", FSupplierCardSource.get(), "Id", "ShortName");
+  OnceOnly->addWidget(rbOnceOnlyContractId, 0, 0);
+  OnceOnly->addWidget(eOnceOnlyContractId, 0, 1);
+  OnceOnly->addWidget(rbOnceOnlySupplierId, 1, 0);
+  OnceOnly->addWidget(eOnceOnlySupplierId, 1, 1);
+  OnceOnly->setColumnStretch(1, 1);
+  G->addWidget(pOnceOnly, 3, 4, 2, 4);
+  eCustomerOrderNumber = new TgarDBTextEdit(gbTop);
+  eCustomerOrderNumber->setObjectName("eCustomerOrderNumber");
+  eCustomerOrderNumber->setToolTip("Номер заказа покупателя");
+  G->addWidget(Label("lCustomerOrderNumber", "№ покупателя:"), 4, 0);
+  G->addWidget(eCustomerOrderNumber, 4, 1, 1, 2);
   // The commands wrap onto more lines in a narrow box rather than cut their captions.
-  auto* ButtonRow = new QWidget(gbTop);
+  auto* ButtonRow = pRoomCommands = new QWidget(gbTop);
   ButtonRow->setObjectName("pRoomCommands");
   auto* Buttons = new TpulFlowLayout(ButtonRow);
   Buttons->setContentsMargins(0, 0, 0, 0);
@@ -251,7 +289,10 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   lStatus = new QLabel(gbTop);
   lStatus->setObjectName("lStatus");
   Buttons->addWidget(lStatus);
-  G->addWidget(ButtonRow, 4, 0, 1, 8);
+  G->addWidget(ButtonRow, 5, 0, 1, 8);
+  // The grid gives a row its minimum height when the box is short of room: the commands keep
+  // every line they wrap onto.
+  ButtonRow->installEventFilter(this);
   G->setColumnStretch(3, 1);
   Page->addWidget(gbTop);
 
@@ -607,6 +648,19 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   deDateTill->OnEditValueChanged = Changed(TvkoAbodeHeaderChange::DateTill);
   eHotelSetId->OnEditValueChanged = Changed(TvkoAbodeHeaderChange::HotelSet);
   connect(eIsNonStandard, &QCheckBox::clicked, this, [this](bool On) { SetNonStandard(On); });
+  connect(rbOnceOnlyContractId, &QRadioButton::clicked, this, [this] { CheckOnceOnlyKind(true); });
+  connect(rbOnceOnlySupplierId, &QRadioButton::clicked, this, [this] { CheckOnceOnlyKind(false); });
+  eOnceOnlyContractId->OnEditValueChanged = [this](TgarCustomEdit* Edit) {
+    try {
+      OnceOnlyContractChanged(Edit->EditValue());
+    } catch (const EAbort&) {
+    } catch (const std::exception& Error) {
+      ReportError(Error.what());
+    }
+    QMetaObject::invokeMethod(this, [this] { UpdateReserveButton(); }, Qt::QueuedConnection);
+  };
+  // The contract list is the hotel's, read when it opens.
+  eOnceOnlyContractId->OnInitPopup = [this](TgarCustomDropDownEdit*) { LoadHotelContracts(ValueOf(Order(), BookField::HotelId)); };
   // The room count and the one-off supplier decide whether the rooms may be made: looked at once
   // the editor has written its value.
   for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eRoomCount, eOnceOnlySupplierId})
@@ -692,7 +746,8 @@ void TvkoOrderBookAbodeOrderEditBox::SetHotel(const Variant& HotelId) { eHotelId
 
 TvkoOrderBookAbodeOrderEditBox::~TvkoOrderBookAbodeOrderEditBox() {
   for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eHotelId, eRoomCategoryId, eHotelSetId, deDateFrom,
-                                                                  deDateTill, eOrderAmount, eRoomCount, eOnceOnlySupplierId}) {
+                                                                  deDateTill, eOrderAmount, eRoomCount, eOnceOnlySupplierId,
+                                                                  eOnceOnlyContractId, eCustomerOrderNumber}) {
     E->OnEditValueChanged = nullptr;
     if (auto* DB = dynamic_cast<IgarDBEditor*>(E)) DB->GetDataBinding()->SetDataSource(nullptr);
   }
@@ -706,6 +761,8 @@ TvkoOrderBookAbodeOrderEditBox::~TvkoOrderBookAbodeOrderEditBox() {
   eRoomCategoryId->GetProperties()->SetDropDownListSource(nullptr);
   eHotelSetId->GetProperties()->SetDropDownListSource(nullptr);
   if (auto* DB = dynamic_cast<IgarDBEditor*>(eOnceOnlySupplierId)) DB->GetDataBinding()->SetDataSource(nullptr);
+  eOnceOnlyContractId->GetProperties()->SetDropDownListSource(nullptr);
+  eOnceOnlyContractId->GetProperties()->SetListSource(nullptr);
 }
 
 TDataSet* TvkoOrderBookAbodeOrderEditBox::Order() { return GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr; }
@@ -755,7 +812,8 @@ void TvkoOrderBookAbodeOrderEditBox::Initialize(TpulCustomDataFrame* OrderFrame,
   const std::pair<TgarCustomEdit*, const char*> Bindings[] = {
       {eHotelId, BookField::HotelId},     {eRoomCategoryId, BookField::RoomCategoryId}, {eHotelSetId, BookField::HotelSetId},
       {deDateFrom, BookField::BeginDate}, {deDateTill, BookField::EndDate},             {eOrderAmount, BookField::OrderAmount},
-      {eRoomCount, BookField::RoomCount}, {eOnceOnlySupplierId, BookField::OnceOnlySupplierId}};
+      {eRoomCount, BookField::RoomCount}, {eOnceOnlySupplierId, BookField::OnceOnlySupplierId},
+      {eOnceOnlyContractId, "OnceOnlyContractId"}, {eCustomerOrderNumber, "CustomerOrderNumber"}};
   TDataSet* D = Source ? Source->DataSet() : nullptr;
   for (auto [E, Field] : Bindings)
     if (auto* DB = dynamic_cast<IgarDBEditor*>(E)) {
@@ -833,6 +891,7 @@ void TvkoOrderBookAbodeOrderEditBox::RememberHeader() {
                  TvkoAbodeHeaderChange::DateTill, TvkoAbodeHeaderChange::HotelSet})
     FHeader[HeaderFieldOf(C)] = ValueOf(Order(), HeaderFieldOf(C));
   FHeader[BookField::OnceOnlySupplierId] = ValueOf(Order(), BookField::OnceOnlySupplierId);
+  FHeader["OnceOnlyContractId"] = ValueOf(Order(), "OnceOnlyContractId");
 }
 
 void TvkoOrderBookAbodeOrderEditBox::ReportError(const std::string& Text) {
@@ -869,6 +928,9 @@ void TvkoOrderBookAbodeOrderEditBox::HeaderChanged(TvkoAbodeHeaderChange Change,
   }
   FCascading = false;
   if (Change == TvkoAbodeHeaderChange::Hotel) FilterHotelLists();
+  if (Change == TvkoAbodeHeaderChange::Hotel && !VarIsEmptyValue(Now)) LoadHotelContracts(Now);
+  if (Change == TvkoAbodeHeaderChange::HotelSet) CheckOnceOnlyKind(true);
+  FilterContractList();
   RememberHeader();
   FillRoomPlacings();
   UpdateReservedState();
@@ -1051,10 +1113,12 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateReservedState() {
   const bool Ns = IsNonStandardOrder();
   eIsNonStandard->setChecked(Ns);
   eIsNonStandard->setEnabled(!Reserved && HasRight("asoNonStandardAbodeOrderCreate"));
-  eOnceOnlySupplierId->setVisible(Ns);
-  if (auto* L = gbTop->findChild<QLabel*>("lOnceOnlySupplierId")) L->setVisible(Ns);
-  // The one-off supplier may change while the order has rooms; the rooms' costs follow it.
-  eOnceOnlySupplierId->Properties()->SetReadOnly(false);
+  pOnceOnly->setVisible(Ns);
+  // The one-off supplier or contract may change while the order has rooms; the rooms' costs follow it.
+  CheckOnceOnlyKind(VarIsEmptyValue(ValueOf(Order(), BookField::OnceOnlySupplierId)));
+  if (Ns) LoadHotelContracts(ValueOf(Order(), BookField::HotelId));
+  FilterContractList();
+  eCustomerOrderNumber->Properties()->SetReadOnly(!HasRight("asoCustomerOrderNumber"));
   eRoomCount->Properties()->SetReadOnly(!Ns || Reserved);
   UpdateCostColumns();
   // Synchronisation is the operator's: not in the agency edition, only with its right.
@@ -1219,6 +1283,15 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateCostColumns() {
   // Shown or hidden only on a change: the view reads its rows again.
   if (const bool Nominal = ShowsNominalCost(); gbvVko_abodeorderroomNominalCostValue->Visible != Nominal)
     gbvVko_abodeorderroom->SetColumnVisible(gbvVko_abodeorderroomNominalCostValue, Nominal);
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == pRoomCommands && (Event->type() == QEvent::Resize || Event->type() == QEvent::LayoutRequest))
+    if (QLayout* L = pRoomCommands->layout()) {
+      const int Need = L->heightForWidth(pRoomCommands->width());
+      if (Need > 0 && pRoomCommands->minimumHeight() != Need) pRoomCommands->setMinimumHeight(Need);
+    }
+  return TvkoOrderItemEditBox::eventFilter(Watched, Event);
 }
 
 TvkoHotelSetTouristAgeInfo TvkoOrderBookAbodeOrderEditBox::GetHotelSetTouristAgeData() {

@@ -22,6 +22,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QRadioButton;
 class QToolButton;
 class TDataSource;
 class TvkoNonstandardServicePick;
@@ -297,6 +298,20 @@ public:
   // switching off the hotel; only while the order is edited and has no rooms.
   QCheckBox* eIsNonStandard = nullptr;
   TgarDBLookupComboBox* eOnceOnlySupplierId = nullptr;
+  // "Договор" or "Разовый поставщик": the order without contract is made under one of the hotel's
+  // contracts of the order's set, or for a one-off supplier card; the button checked makes its
+  // editor the editable one.
+  QWidget* pOnceOnly = nullptr;
+  QRadioButton *rbOnceOnlyContractId = nullptr, *rbOnceOnlySupplierId = nullptr;
+  TgarDBLookupComboBox* eOnceOnlyContractId = nullptr;
+  void CheckOnceOnlyKind(bool Contract);
+  // The hotel's contracts, fetched hotel by hotel and kept ("№<number> от <date>" in ContractText).
+  void LoadHotelContracts(const Variant& HotelId);
+  TpulClientDataSet* HotelContracts() { return FContracts.get(); }
+  // A contract chosen: its supplier and juridical persons become the order's, the card's go.
+  void OnceOnlyContractChanged(const Variant& ContractId);
+  // "№ покупателя:", the customer's own number of the order (with asoCustomerOrderNumber).
+  TgarDBTextEdit* eCustomerOrderNumber = nullptr;
   void SetNonStandard(bool On);
   bool IsNonStandardOrder();
   // "Забронировать" without contract: the stay takes the set's hours (NonContractStay), then the
@@ -324,6 +339,8 @@ public:
   bool ReservationCancelled = false;
   Variant LastVisitTimetableId;
   QPushButton* bAddRoom = nullptr;
+  // The room commands, wrapped onto as many lines as the box's width needs.
+  QWidget* pRoomCommands = nullptr;
 
   QGroupBox* gbTop = nullptr;
   TgarDBLookupComboBox *eHotelId = nullptr, *eRoomCategoryId = nullptr, *eHotelSetId = nullptr;
@@ -340,6 +357,8 @@ public:
   TvkoHotelSetTouristAgeDataList TouristAgeCache;
 
 protected:
+  // The room commands' row keeps the height of all its lines.
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
   // The plain order fields of the base stay hidden: the header shows them.
   QGridLayout* FieldLayout() override { return FHiddenFields; }
 
@@ -416,6 +435,10 @@ private:
   bool FBound = false;
   bool FKeepStay = false;  // rooms made without contract keep the stay written before
   std::unique_ptr<TDataSource> FSupplierCardSource;
+  std::unique_ptr<TgarClientDataSet> FContractFetch;
+  std::unique_ptr<TpulClientDataSet> FContracts, FContractList;
+  std::unique_ptr<TDataSource> FContractSource, FContractDropSource;
+  void FilterContractList();
 };
 
 // A place's packet lines that are not annulled as the runs a place keeps (AbodePacketId, first and

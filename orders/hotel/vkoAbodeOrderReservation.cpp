@@ -22,6 +22,12 @@
 #include "orders/hotel/vkoAbodeOrderRules.h"
 #include "orders/hotel/vkoAbodeQuotaBooking.h"
 #include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoBookConnect.h"
+#include "orders/model/vkoOrderBookTexts.h"
+#include "framework/garDBClient.h"
+#include "framework/garDataFrame.h"
+#include "controls/grid/garDBCtrls.h"
+#include <QRadioButton>
 #include "orders/model/vkoOrderBookFrameTree.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "orders/verify/ui/vkoOrderBookAvoidanceDlg.h"
@@ -113,12 +119,98 @@ void TvkoOrderBookAbodeOrderEditBox::SetNonStandard(bool On) {
   // Switching on keeps the hotel and clears the category; switching off the other way round.
   if (TField* F = D->FindField(On ? "RoomCategoryId" : "HotelId")) F->Clear();
   if (!On)
-    if (TField* F = D->FindField(BookField::OnceOnlySupplierId)) F->Clear();
+    for (const char* Name : {BookField::OnceOnlySupplierId, "OnceOnlyContractId"})
+      if (TField* F = D->FindField(Name)) F->Clear();
   FCascading = false;
   RememberHeader();
   FilterHotelLists();
   FillRoomPlacings();
   UpdateReservedState();
+}
+
+void TvkoOrderBookAbodeOrderEditBox::CheckOnceOnlyKind(bool Contract) {
+  rbOnceOnlyContractId->setChecked(Contract);
+  rbOnceOnlySupplierId->setChecked(!Contract);
+  eOnceOnlyContractId->Properties()->SetReadOnly(!Contract);
+  eOnceOnlySupplierId->Properties()->SetReadOnly(Contract);
+}
+
+void TvkoOrderBookAbodeOrderEditBox::LoadHotelContracts(const Variant& HotelId) {
+  if (VarIsEmptyValue(HotelId) || !FContracts) return;
+  bool Held = false;
+  if (FContracts->Active()) {
+    TpulClientDataSet Clone;
+    Clone.CloneCursor(FContracts.get(), true);
+    Held = Clone.Locate(BookField::HotelId, HotelId, 0);
+  }
+  if (!Held) {
+    auto A = Access();
+    FContractFetch->Close();
+    ConnectLikeBook(A ? dynamic_cast<TgarClientDataFrame*>(A->GetOrderBookDataFrame()) : nullptr)(*FContractFetch);
+    FContractFetch->Params().ParamByName(BookField::HotelId).SetValue(Variant(VarToIntOrZero(HotelId)));
+    FContractFetch->Open();
+    if (!FContracts->Active()) FContracts->Open();
+    for (FContractFetch->First(); !FContractFetch->Eof(); FContractFetch->Next()) {
+      FContracts->Append();
+      SetField(*FContracts, "HotelContractId", ValueOf(FContractFetch.get(), BookField::Id));
+      for (const char* Name : {"HotelId", "HotelSetId", "DocNumber", "DocDate", "BeginDate", "EndDate", "SupplierId"})
+        SetField(*FContracts, Name, ValueOf(FContractFetch.get(), Name));
+      const Variant Date = ValueOf(FContractFetch.get(), "DocDate");
+      SetField(*FContracts, "ContractText",
+               Variant("№" + VarToStr(ValueOf(FContractFetch.get(), "DocNumber")) + " от " +
+                       FormatDateText(Date)));
+      FContracts->Post();
+    }
+    FContractFetch->Close();
+  }
+  FilterContractList();
+  eOnceOnlyContractId->update();
+}
+
+void TvkoOrderBookAbodeOrderEditBox::FilterContractList() {
+  if (!FContractList) return;
+  if (!FContractList->Active() && FContracts->Active()) FContractList->CloneCursor(FContracts.get(), true);
+  // The contracts of the order's set only.
+  const Variant Set = ValueOf(Order(), BookField::HotelSetId);
+  FContractList->SetFilter(VarIsEmptyValue(Set) ? "HotelSetId = -1" : "HotelSetId = " + std::to_string(VarToIntOrZero(Set)));
+  FContractList->SetFiltered(true);
+}
+
+void TvkoOrderBookAbodeOrderEditBox::OnceOnlyContractChanged(const Variant& ContractId) {
+  if (FCascading) return;
+  const Variant Now = VarIsEmptyValue(ContractId) ? Variant::Null() : ContractId;
+  TDataSet* D = Order();
+  const Variant Was = FHeader["OnceOnlyContractId"];
+  // Code that shows another order (or the same contract again) changes nothing further.
+  if (!D || !OrderEditing() || !D->FindField("OnceOnlyContractId") || VarSameValues(Now, Was) ||
+      (VarIsEmptyValue(Now) && VarIsEmptyValue(Was))) {
+    if (!OrderEditing()) FHeader["OnceOnlyContractId"] = Now;
+    return;
+  }
+  FCascading = true;
+  try {
+    if (!VarIsEmptyValue(Now)) {
+      CheckOnceOnlyKind(true);
+      SetField(*D, BookField::OnceOnlySupplierId, Variant::Null());
+      TpulClientDataSet Contract;
+      Contract.CloneCursor(FContracts.get(), true);
+      if (Contract.Locate("HotelContractId", Now, 0)) {
+        // The contract's supplier is paid; a card's organisation and hotel no longer count.
+        for (const char* Name : {"SupplierId", "OrgJuridicalPersonId", "JuridicalPersonId", "CommissionContract"})
+          if (D->FindField(Name)) SetField(*D, Name, Contract.FindField(Name) ? ValueOf(&Contract, Name) : Variant::Null());
+        for (const char* Name : {"OrgId", "OOSHotelId"})
+          if (D->FindField(Name)) SetField(*D, Name, Variant::Null());
+      }
+    }
+    SetField(*D, "OnceOnlyContractId", Now);
+  } catch (...) {
+    FCascading = false;
+    throw;
+  }
+  FCascading = false;
+  RememberHeader();
+  UpdateCostColumns();
+  RefreshViews();
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::ReserveWithoutContract(std::string& Error) {
@@ -142,7 +234,8 @@ bool TvkoOrderBookAbodeOrderEditBox::ReserveWithoutContract(std::string& Error) 
     Error = "Поле не может быть пустым";
     return false;
   }
-  if (VarIsEmptyValue(ValueOf(D, BookField::OnceOnlySupplierId))) {
+  const bool ByCard = !VarIsEmptyValue(ValueOf(D, BookField::OnceOnlySupplierId));
+  if (!ByCard && VarIsEmptyValue(ValueOf(D, "OnceOnlyContractId"))) {
     Error = "Не выбран разовый поставщик";
     return false;
   }
@@ -150,7 +243,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ReserveWithoutContract(std::string& Error) 
   TvkcHotelSetLoad& L = HotelSetLoader();
   const double Begin = VarToFloatOrZero(ValueOf(D, BookField::BeginDate)), End = VarToFloatOrZero(ValueOf(D, BookField::EndDate));
   if (VarIsEmptyValue(ValueOf(D, BookField::HotelSetId)) || !L.LoadHotelSet(ValueOf(D, BookField::HotelSetId), Begin, End)) return false;
-  ApplyOnceOnlySupplierCard();
+  if (ByCard) ApplyOnceOnlySupplierCard();
   const TvkoAbodeStay Stay =
       NonContractStay(Begin, End, L.GetCheckInTime(std::floor(Begin)), L.GetCheckOutTime(std::floor(End)));
   const int32_t Count = VarToIntOrZero(ValueOf(D, BookField::RoomCount));
@@ -196,7 +289,8 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateReserveButton() {
     bReserve->setEnabled(D && D->Active() && !D->IsEmpty() && NewOrder &&
                          (Reserved || (!VarIsEmptyValue(ValueOf(D, BookField::HotelId)) && !VarIsEmptyValue(ValueOf(D, BookField::HotelSetId)) &&
                                        VarToIntOrZero(ValueOf(D, BookField::RoomCount)) > 0 &&
-                                       !VarIsEmptyValue(ValueOf(D, BookField::OnceOnlySupplierId)))));
+                                       (!VarIsEmptyValue(ValueOf(D, BookField::OnceOnlySupplierId)) ||
+                                        !VarIsEmptyValue(ValueOf(D, "OnceOnlyContractId"))))));
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::ReserveFromQuota() {

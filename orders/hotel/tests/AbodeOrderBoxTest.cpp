@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -73,6 +74,7 @@
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "orders/model/vkoDocumentNumbers.h"
+#include "orders/model/vkoOrderBookTexts.h"
 #include "tourism/common/vkcTextUtils.h"
 #include "runtime/pulVariants.h"
 #include "testkit/OrderBookServerTest.h"
@@ -1916,6 +1918,10 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedWithoutAContract) {
   QApplication::processEvents();
   EXPECT_FALSE(Box->bReserve->isEnabled());
   Box->eRoomCount->SetEditValueAsTyped(Variant(2), true);
+  EXPECT_TRUE(Box->rbOnceOnlyContractId->isChecked()) << "a contract of the hotel is the first choice";
+  EXPECT_TRUE(Box->eOnceOnlySupplierId->Properties()->ReadOnly());
+  Box->rbOnceOnlySupplierId->click();
+  EXPECT_TRUE(Box->eOnceOnlyContractId->Properties()->ReadOnly());
   Box->eOnceOnlySupplierId->SetEditValueAsTyped(Variant(1), true);
   QApplication::processEvents();
   ASSERT_TRUE(Box->bReserve->isEnabled());
@@ -1999,6 +2005,98 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedWithoutAContract) {
             2);
 }
 
+// An order without contract made under one of the hotel's contracts: the list offers the contracts
+// of the order's set by number and date, the contract's supplier becomes the order's (a card chosen
+// before goes), and the rooms are made and saved with the contract.
+TEST_F(TAbodeBoxTest, RoomsAreBookedUnderAOneOffContractOfTheHotel) {
+  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
+  Editor->show();
+  QApplication::processEvents();
+  TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelBox();
+  ASSERT_NE(Box, nullptr);
+  Box->OnHasRight = [](const std::string&) { return true; };
+  ASSERT_TRUE(Editor->AddNewOrder());
+  TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+  Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
+  Box->eIsNonStandard->click();
+  ASSERT_TRUE(Box->pOnceOnly->isVisibleTo(Box));
+  Box->eRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
+  Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(Jan(11))), true);
+  Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(Jan(15))), true);
+  // Without a set no contract is offered.
+  auto Offered = [&] {
+    std::vector<int32_t> Ids;
+    TDataSet* L = Box->eOnceOnlyContractId->GetProperties()->DropDownListSource()->DataSet();
+    for (L->First(); !L->Eof(); L->Next()) Ids.push_back(VarToIntOrZero(Field(L, "HotelContractId")));
+    return Ids;
+  };
+  EXPECT_TRUE(Offered().empty());
+  Box->eHotelSetId->SetEditValueAsTyped(Variant(1), true);
+  Box->cbRoomPlacing->setCurrentIndex(Box->cbRoomPlacing->findData(21));
+  Box->eRoomCount->SetEditValueAsTyped(Variant(1), true);
+  EXPECT_EQ(Offered(), std::vector<int32_t>{1});
+  // A card chosen first; the contract then takes its place.
+  Box->rbOnceOnlySupplierId->click();
+  Box->eOnceOnlySupplierId->SetEditValueAsTyped(Variant(4), true);
+  ASSERT_EQ(VarToIntOrZero(Field(Order, "OnceOnlySupplierId")), 4);
+  Box->rbOnceOnlyContractId->click();
+  EXPECT_FALSE(Box->eOnceOnlyContractId->Properties()->ReadOnly());
+  EXPECT_TRUE(Box->eOnceOnlySupplierId->Properties()->ReadOnly());
+  Box->eOnceOnlyContractId->SetEditValueAsTyped(Variant(1), true);
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "OnceOnlyContractId")), 1);
+  EXPECT_TRUE(Field(Order, "OnceOnlySupplierId").IsNull());
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "SupplierId")), 40) << "the contract's supplier";
+  EXPECT_TRUE(Field(Order, "OrgId").IsNull());
+  EXPECT_EQ(Box->eOnceOnlyContractId->GetProperties()->GetDisplayText(Variant(1)), "№ДГ-2027/01 от " + FormatDateText(Variant(TDateTime(46300))));
+  EXPECT_TRUE(Box->ShowsNominalCost()) << "a contract's supplier is paid a nominal cost";
+  QApplication::processEvents();
+  ASSERT_TRUE(Box->bReserve->isEnabled());
+  Box->bReserve->click();
+  QApplication::processEvents();
+  ASSERT_EQ(Box->RoomCount(), 1) << (Messages.empty() ? std::string() : Messages.back());
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "SupplierId")), 40) << "no card overwrote the contract's supplier";
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderOneOffContract").empty());
+  // The commands keep every line they wrap onto under the rows of the mode.
+  EXPECT_GE(Box->pRoomCommands->height(), Box->pRoomCommands->layout()->heightForWidth(Box->pRoomCommands->width()));
+  SeatAdultInEmptyPlaces();
+  Messages.clear();
+  Protocols.clear();
+  ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back())
+                               << (Protocols.empty() ? std::string() : Protocols.back());
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeorder WHERE OrderBookId = 1001 AND OnceOnlyContractId = 1 "
+                  "AND OnceOnlySupplierId IS NULL AND SupplierId = 40 AND HotelQuotaId IS NULL"),
+            1);
+}
+
+// "№ покупателя:" is typed only under its right, and the customer's number is saved with the order.
+TEST_F(TAbodeBoxTest, TheCustomersOrderNumberIsTypedUnderItsRight) {
+  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
+  Editor->show();
+  QApplication::processEvents();
+  TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelBox();
+  ASSERT_NE(Box, nullptr);
+  EXPECT_EQ(Box->eCustomerOrderNumber->toolTip().toStdString(), "Номер заказа покупателя");
+  for (const bool Right : {false, true}) {
+    Box->OnHasRight = [Right](const std::string& Name) { return Name != "asoCustomerOrderNumber" || Right; };
+    Box->UpdateReservedState();
+    EXPECT_EQ(Box->eCustomerOrderNumber->Properties()->ReadOnly(), !Right);
+  }
+  ASSERT_TRUE(Editor->AddNewOrder());
+  Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
+  Box->eRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
+  Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(Jan(11))), true);
+  Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(Jan(15))), true);
+  Box->eHotelSetId->SetEditValueAsTyped(Variant(1), true);
+  std::string Error;
+  ASSERT_TRUE(Box->AddRoom(Variant(21), Error)) << Error;
+  Box->eCustomerOrderNumber->SetEditValueAsTyped(Variant("ПК-77/3"), true);
+  EXPECT_EQ(VarToStr(Field(Box->GetDataFrame()->GetDataSet(), "CustomerOrderNumber")), "ПК-77/3");
+  SeatAdultInEmptyPlaces();
+  ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeorder WHERE OrderBookId = 1001 AND CustomerOrderNumber = 'ПК-77/3'"), 1);
+}
+
 // The one-off supplier changes while the order has rooms. A card that names a partner keeps the
 // rooms' nominal and initial costs; a card of the operator's own organisation keeps no nominal
 // cost, so every room loses both, a room without places included.
@@ -2019,6 +2117,7 @@ TEST_F(TAbodeBoxTest, AnotherOneOffSupplierClearsTheNominalAndInitialCostsOfEver
   Box->eHotelSetId->SetEditValueAsTyped(Variant(1), true);
   Box->cbRoomPlacing->setCurrentIndex(Box->cbRoomPlacing->findData(21));
   Box->eRoomCount->SetEditValueAsTyped(Variant(2), true);
+  Box->rbOnceOnlySupplierId->click();
   Box->eOnceOnlySupplierId->SetEditValueAsTyped(Variant(1), true);
   QApplication::processEvents();
   Box->bReserve->click();
