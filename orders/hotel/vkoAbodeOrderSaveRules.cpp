@@ -1,0 +1,91 @@
+#include "orders/hotel/vkoAbodeOrderSaveRules.h"
+
+#include "runtime/pulVariants.h"
+
+bool AbodeCommissionCostsComplete(bool Applies, bool ChecksInitialCost, bool HasInitialCost, bool HasNominalCost) {
+  if (!Applies || (!HasInitialCost && !HasNominalCost)) return true;
+  if (ChecksInitialCost && !HasInitialCost) return false;
+  return HasNominalCost;
+}
+
+namespace {
+
+constexpr char EmptyFieldText[] = "Поле не может быть пустым";
+
+TvkoAbodeRefusal Refuse(TvkoAbodeRefusalKind Kind, std::string Text, std::string Field = {}) {
+  return {Kind, std::move(Text), std::move(Field)};
+}
+
+TvkoAbodeRefusal EmptyField(const char* Field) { return Refuse(TvkoAbodeRefusalKind::EmptyField, EmptyFieldText, Field); }
+
+using TSaveRule = TvkoAbodeRefusal (*)(const TvkoAbodeOrderCheck&);
+
+// The rules in the order they are asked; an annulled order is asked none.
+const TSaveRule SaveRules[] = {
+    // Something is booked.
+    [](const TvkoAbodeOrderCheck& C) {
+      return C.Rooms.empty() ? Refuse(TvkoAbodeRefusalKind::Error,
+                                      "Невозможно сохранить заказ проживание. Забронируйте хотя бы один номер.")
+                             : TvkoAbodeRefusal{};
+    },
+    // Every room: its placing (an annulled one may lack it) and its costs.
+    [](const TvkoAbodeOrderCheck& C) {
+      for (const TvkoAbodeRoomCheck& R : C.Rooms) {
+        if (!R.Avoided && !R.HasPlacing)
+          return Refuse(TvkoAbodeRefusalKind::Error,
+                        "Невозможно сохранить заказ проживание. Не выбраны все варианты размещения.");
+        if (!R.CostsComplete)
+          return Refuse(TvkoAbodeRefusalKind::Error,
+                        "Невозможно сохранить заказ проживание. Не указаны исходная или номинальная стоимость.");
+      }
+      return TvkoAbodeRefusal{};
+    },
+    // Every room that is not annulled: its tourists (unless added for a hotel) and its places.
+    [](const TvkoAbodeOrderCheck& C) {
+      for (const TvkoAbodeRoomCheck& R : C.Rooms) {
+        if (R.Avoided) continue;
+        const std::string Room = "\"" + R.Text + "\"";
+        if (!C.CreatedForHotel && !R.AllSeated)
+          return Refuse(TvkoAbodeRefusalKind::Warning, "В номере " + Room + " указаны не все туристы");
+        if (!R.HasPlaces)
+          return Refuse(TvkoAbodeRefusalKind::Warning, "В номере " + Room + " не добавлено ни одного места.");
+      }
+      return TvkoAbodeRefusal{};
+    },
+    // The stay.
+    [](const TvkoAbodeOrderCheck& C) {
+      if (VarIsEmptyValue(C.RoomCategoryId)) return EmptyField("RoomCategoryId");
+      if (VarIsEmptyValue(C.BeginDate)) return EmptyField("BeginDate");
+      if (VarIsEmptyValue(C.EndDate)) return EmptyField("EndDate");
+      return TvkoAbodeRefusal{};
+    },
+    // An order without contract is made under a contract or for a card. Rooms added by hand under
+    // the hotel's contract have neither and need none.
+    [](const TvkoAbodeOrderCheck& C) {
+      if (C.NonStandard && C.ContractChecked && VarIsEmptyValue(C.HotelQuotaId) &&
+          VarIsEmptyValue(C.OnceOnlyContractId) && VarIsEmptyValue(C.OnceOnlySupplierId))
+        return EmptyField("OnceOnlyContractId");
+      return TvkoAbodeRefusal{};
+    },
+};
+
+}  // namespace
+
+TvkoAbodeRefusal ValidateOrderSave(const TvkoAbodeOrderCheck& C) {
+  if (C.Avoided) return {};
+  for (TSaveRule Rule : SaveRules)
+    if (TvkoAbodeRefusal R = Rule(C); R.Refused()) return R;
+  return {};
+}
+
+TvkoAbodeRefusal ValidateServiceLine(const TvkoAbodeServiceLineCheck& C) {
+  if (VarIsEmptyValue(C.ServiceId) && VarIsEmptyValue(C.NonStandardServiceId) && VarIsEmptyValue(C.CurrentServiceId))
+    return EmptyField("CurrentServiceId");
+  if (VarIsEmptyValue(C.BeginDate)) return EmptyField("BeginDate");
+  if (VarIsEmptyValue(C.EndDate)) return EmptyField("EndDate");
+  if (C.BeginDate.AsDouble() > C.EndDate.AsDouble())
+    return Refuse(TvkoAbodeRefusalKind::Error, "Дата начала периода должна быть меньше даты завершения");
+  if (VarIsEmptyValue(C.OrderAmount)) return EmptyField("OrderAmount");
+  if (C.MissingCost) return EmptyField(C.MissingCost);
+  return {};
+}
