@@ -11,6 +11,16 @@
 #include "clientdata/pulDBClient.h"
 #include "controls/grid/garLookupComboBox.h"
 #include "controls/grid/garCtrls.h"
+#include "controls/grid/garDataGrid.h"
+#include "controls/grid/garEditProperties.h"
+#include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "framework/garAppFramework.h"
+#include "framework/ui/garDocOpen.h"
+#include "protocol/protSecurity.h"
+#include "runtime/pulClassRegistry.h"
+#include "runtime/pulSysUtils.h"
 #include "controls/pulControls.h"
 #include "controls/pulVclUtils.h"
 #include "controls/select/garLookupTree.h"
@@ -77,6 +87,70 @@ TvkcReferenceSelectDialog::TvkcReferenceSelectDialog(QWidget* Owner)
 
 TvkcReferenceSelectDialog::~TvkcReferenceSelectDialog() = default;
 
+namespace {
+
+// A double click in the key column's editor picks the record, as one on any other cell does.
+class TPickOnDoubleClick : public QObject {
+public:
+  TPickOnDoubleClick(QObject* Owner, TgarSelectDialog* Dialog) : QObject(Owner), FDialog(Dialog) {}
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::MouseButtonDblClick && !FDialog->MultiSelect() && FDialog->aOK->isEnabled()) {
+      FDialog->SetModalResult(mrOk);
+      return true;
+    }
+    return QObject::eventFilter(Watched, Event);
+  }
+
+private:
+  TgarSelectDialog* FDialog;
+};
+
+}  // namespace
+
+void TvkcReferenceSelectDialog::OpenCardsFromColumn(TgarGridColumn* Key, const char* DocumentGUID, const char* CardClass) {
+  if (!Key) return;
+  FCardColumn = Key;
+  FCardDocument = DocumentGUID ? DocumentGUID : "";
+  FCardClass = CardClass ? CardClass : "";
+  TgarGridDBTableView* View = Grid->Levels()[0]->View();
+  TgarGridDBDataController* C = View->DataController();
+  for (int I = 0; I < C->ColumnCount(); ++I)
+    if (C->Column(I) == Key) Key->Editing = true;
+  auto* P = dynamic_cast<TgarCustomDropDownEditProperties*>(Key->Properties);
+  if (!P) return;
+  P->SetImmediateDropDown(false);
+  P->SetEditingStyle(esFixedList);
+  for (TgarEditButton& B : P->ButtonsForUpdate()) B.Visible = false;
+  TgarEditButton Card;
+  Card.Kind = bkGlyph;
+  Card.Hint = "Открыть карточку";
+  const int Index = P->AddButton(Card);
+  SetEditorsButtonGlyph({P}, Index, 1);
+  P->OnButtonClick = [this, Index](QObject*, int Button) {
+    if (Button == Index) RunGuarded([this] { OpenFocusedCard(); });
+  };
+  View->OnInitEdit = [this](TgarGridDBTableView*, const TgarGridColumn* Column, TgarCustomEdit* Edit, int) {
+    if (Column != FCardColumn || !Edit) return;
+    auto* Filter = new TPickOnDoubleClick(Edit, this);
+    Edit->installEventFilter(Filter);
+    if (QWidget* Inner = Edit->InnerControl()) Inner->installEventFilter(Filter);
+  };
+}
+
+bool TvkcReferenceSelectDialog::OpenFocusedCard() {
+  const Variant Key = GetFocusedKey();
+  if (VarIsEmptyValue(Key)) return false;
+  // The card opens over the dialog, which waits for it.
+  TgarCustomApplicationFramework* Framework = GetApplicationFramework();
+  auto* Document = Framework && !FCardDocument.empty()
+                       ? dynamic_cast<TgarApplicationDocument*>(Framework->FindByObjectID(StringToGUID(FCardDocument)))
+                       : nullptr;
+  const std::string Card = Document && IsClassRegistered(Document->EditFrame()) ? Document->EditFrame() : FCardClass;
+  return !Card.empty() && OpenEditFrameByName(Card, Key, false, false, true, true, nullptr, nullptr);
+}
+
 TpulClientDataSet* TvkcReferenceSelectDialog::MatchingJuridicalPersons() {
   const std::string Filter = TinKppFilterText(eTIN->text().toStdString(), eKpp->text().toStdString());
   if (Filter.empty()) return nullptr;
@@ -111,7 +185,7 @@ TvkcJuridicalPersonSelectDialog::TvkcJuridicalPersonSelectDialog(QWidget* Owner)
     Accept = FGeography.Empty() || FGeography.Contains(D->FieldByName("TownId")->Value());
   };
   TgarDataGridLevel* Level = AddSelectLevel(FSource.get(), "Id", nullptr, "SelectGridView");
-  AddLookupColumn(Level, "Id", "clJuridicalPerson", "Юридическое лицо", 300, "cdsJuridicalPersonLookup");
+  FKeyColumn = AddLookupColumn(Level, "Id", "clJuridicalPerson", "Юридическое лицо", 300, "cdsJuridicalPersonLookup");
   AddLookupColumn(Level, "TownId", "clTown", "Место регистрации", 170, "cdsTownLookup", "ShortName");
   AddLookupColumn(Level, "TIN", "clTIN", "ИНН", 120);
   AddLookupColumn(Level, "KPP", "clKPP", "КПП", 110);
@@ -119,6 +193,11 @@ TvkcJuridicalPersonSelectDialog::TvkcJuridicalPersonSelectDialog(QWidget* Owner)
 }
 
 TvkcJuridicalPersonSelectDialog::~TvkcJuridicalPersonSelectDialog() { FSource->SetDataSet(nullptr); }
+
+void TvkcJuridicalPersonSelectDialog::ApplyParams() {
+  TvkcReferenceSelectDialog::ApplyParams();
+  OpenCardsFromColumn(FKeyColumn, protSecurity::adJuridicalPerson.GUID, "TvkcJuridicalPersonEditFrame");
+}
 
 void TvkcJuridicalPersonSelectDialog::OpenData() {
   // The list is read only once a criterion asked for it.
@@ -163,7 +242,7 @@ TvkcPartnerSelectDialog::TvkcPartnerSelectDialog(QWidget* Owner)
   FList->SetFiltered(true);
   FSource->SetDataSet(FList.get());
   TgarDataGridLevel* Level = AddSelectLevel(FSource.get(), "Id", nullptr, "SelectGridView");
-  AddLookupColumn(Level, "Id", "clPartner", "Партнер", 300, "cdsPartnerLookup");
+  FKeyColumn = AddLookupColumn(Level, "Id", "clPartner", "Партнер", 300, "cdsPartnerLookup");
   FTypeColumn = AddLookupColumn(Level, "TypeId", "clType", "Тип", 150, "cdsPartnerTypeLookup", "ShortName");
   AddLookupColumn(Level, "TownId", "clTown", "Населенный пункт", 170, "cdsTownLookup", "ShortName");
   Level->View()->SyncHeader();
@@ -192,6 +271,7 @@ void TvkcPartnerSelectDialog::ApplyParams() {
   FList->SetFiltered(true);
   // Carriers are of one type.
   Grid->Levels()[0]->View()->SetColumnVisible(FTypeColumn, FKind != 2);
+  OpenCardsFromColumn(FKeyColumn, protSecurity::adPartner.GUID, "TvkcPartnerEditFrame");
 }
 
 void TvkcPartnerSelectDialog::MatchJuridicalPersons() {

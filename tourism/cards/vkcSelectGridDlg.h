@@ -43,8 +43,16 @@ public:
   // "Отобрать": the filters are read again and the list shows what passes them.
   virtual void Refilter() = 0;
   const TvkcGeographyFilter& Geography() const { return FGeography; }
+  // The card of the focused record, opened from the key column's button (false: none focused).
+  bool OpenFocusedCard();
+  // The key column: the one cell that opens in place, to offer the card's button.
+  class TgarGridColumn* CardColumn() const { return FCardColumn; }
 
 protected:
+  // The key column offers the card of its record: every other column is read-only, the key
+  // column's editor takes no typing, shows only the card's button, and a double click in it picks
+  // the record. The card is the document's (by its GUID), else the card class's.
+  void OpenCardsFromColumn(class TgarGridColumn* Key, const char* DocumentGUID, const char* CardClass);
   // The juridical persons whose TIN and KPP match the typed patterns (a clone of the common
   // lookup, filtered); nullptr while neither is typed.
   TpulClientDataSet* MatchingJuridicalPersons();
@@ -55,6 +63,8 @@ protected:
 private:
   std::unique_ptr<TgarTreeRepository> FTrees;
   std::unique_ptr<TpulClientDataSet> FJuridicalPersons;
+  class TgarGridColumn* FCardColumn = nullptr;
+  std::string FCardDocument, FCardClass;
 };
 
 // "Выбор юридического лица": the list opens empty and is read at the first "Отобрать" with a
@@ -64,6 +74,7 @@ class TvkcJuridicalPersonSelectDialog : public TvkcReferenceSelectDialog {
 public:
   explicit TvkcJuridicalPersonSelectDialog(QWidget* Owner = nullptr);
   ~TvkcJuridicalPersonSelectDialog() override;
+  void ApplyParams() override;
   void OpenData() override;
   void Refilter() override;
   bool DataOpened() const { return FOpened; }
@@ -72,6 +83,7 @@ public:
 private:
   std::unique_ptr<TpulClientDataSet> FList;
   std::unique_ptr<class TDataSource> FSource;
+  class TgarGridColumn* FKeyColumn = nullptr;
   bool FOpened = false;
   bool FRequested = false;
 };
@@ -99,6 +111,7 @@ private:
   TpulClientDataSet* FMatching = nullptr;
   std::vector<int32_t> FMatchingIds;
   class TgarGridColumn* FTypeColumn = nullptr;
+  class TgarGridColumn* FKeyColumn = nullptr;
   int FKind = 0;
 };
 

@@ -16,8 +16,11 @@
 #include "controls/pulVclUtils.h"
 #include "controls/select/garLookupTree.h"
 #include "framework/select/garDBSelectDlg.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulMultiLanguage.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonGUIUtils.h"
+#include "tourism/common/vkcCommonUtils.h"
 #include "tourism/cards/vkcCardEditors.h"
 #include "tourism/common/vkcCommonLookups.h"
 
@@ -55,6 +58,17 @@ Variant EditorGeography(TgarCustomLookupComboBox* LookupEdit) {
   IvkcPartnerSelectGeography* Host = nullptr;
   if (LookupEdit && GetParentInterface(static_cast<QWidget*>(LookupEdit), Host)) Host->GetPartnerSelectGeography(LookupEdit, Geo);
   return Geo;
+}
+
+std::string TownPartName(const Variant& TownId, int32_t Level) {
+  if (VarIsEmptyValue(TownId)) return {};
+  TpulCustomClientDataSet& Geography = VkcOpenLookup("cdsGeographyLookup");
+  Variant Ids;
+  if (!Geography.LookupValues("calcid", MakeGeographyCalcId(TownId, 4), "countryid;regionid;areaid", 0, Ids)) return {};
+  const Variant Id = VarArrayElement(Ids, Level - 1);
+  if (VarIsEmptyValue(Id)) return {};
+  const Variant Name = Geography.Lookup("calcid", MakeGeographyCalcId(Id, Level), "Name_MultiLanguage");
+  return VarIsEmptyValue(Name) ? std::string() : WideToUtf8(GetMLText(Name, VkcCurrentLanguage()));
 }
 
 // ---- the tourism tree-grid dialog --------------------------------------------------------------------
@@ -98,10 +112,27 @@ TvkcHotelSelectDialog::TvkcHotelSelectDialog(QWidget* Owner)
   if (TgarClientDataSource* Lookup = OpenVkcLookup("cdsHotelLookup")) FList->CloneCursor(Lookup, true);
   FSource->SetDataSet(FList.get());
   TgarDataGridLevel* Level = AddSelectLevel(FSource.get(), "Id", nullptr, "SelectGridView");
-  AddLookupColumn(Level, "Id", "clHotel", "Объект размещения", 260, "cdsHotelLookup", "Name_multilanguage");
-  AddLookupColumn(Level, "TownId", "clTown", "Населенный пункт", 170, "cdsTownLookup", "ShortName");
-  AddLookupColumn(Level, "TypeId", "clType", "Тип", 130, "cdsHotelTypeLookup", "ShortName");
-  AddLookupColumn(Level, "CategoryId", "clCategory", "Категория", 110, "cdsHotelCategoryLookup", "ShortName");
+  // The common hotel view's columns: where the hotel is, what it is, and its town; the inactive
+  // ones are not offered, so their mark needs no column.
+  auto Part = [](int32_t GeoLevel) {
+    return [GeoLevel](const TgarGridDBDataController* C, int Record) {
+      TField* Town = C->DataSet() ? C->DataSet()->FindField("TownId") : nullptr;
+      return Town ? TownPartName(C->GetFieldValue(Record, Town), GeoLevel) : std::string();
+    };
+  };
+  auto PartColumn = [&](const char* Name, const char* Caption, int Width, int32_t GeoLevel) {
+    TgarGridColumn* Column = AddLookupColumn(Level, "TownId", Name, Caption, Width);
+    Column->OnGetDisplayText = Part(GeoLevel);
+    Column->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
+  };
+  PartColumn("clCountry", "Страна", 65, 1);
+  PartColumn("clRegion", "Регион", 145, 2);
+  AddLookupColumn(Level, "Id", "clHotel", "Объект размещения", 150, "cdsHotelLookup", "Name_multilanguage");
+  AddLookupColumn(Level, "ShortName", "clCode", "Код", 95);
+  AddLookupColumn(Level, "TypeId", "clType", "Тип", 55, "cdsHotelTypeLookup", "ShortName");
+  AddLookupColumn(Level, "CategoryId", "clCategory", "Категория", 75, "cdsHotelCategoryLookup", "ShortName");
+  PartColumn("clArea", "Район", 105, 3);
+  AddLookupColumn(Level, "TownId", "clTown", "Населенный пункт", 115, "cdsTownLookup", "ShortName");
   Level->View()->SyncHeader();
 }
 

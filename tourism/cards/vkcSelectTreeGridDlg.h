@@ -45,6 +45,8 @@ private:
 
 // A "География:" editor: the geography tree by calcid (a country, region, area or town).
 TgarTreeLookupEdit* NewGeographyEdit(QWidget* Parent, TgarTreeRepository& Trees);
+// The name of the country (Level 1), region (2) or area (3) a town lies in; empty without one.
+std::string TownPartName(const Variant& TownId, int32_t Level);
 // The geography that the editor's container gives for it (Null: none).
 Variant EditorGeography(TgarCustomLookupComboBox* LookupEdit);
 

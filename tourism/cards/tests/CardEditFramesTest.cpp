@@ -42,6 +42,10 @@
 #include "controls/grid/garDBCtrls.h"
 #include "controls/grid/garDBMLCtrls.h"
 #include "tourism/cards/vkcSearchReferenceDlg.h"
+#include "tourism/cards/vkcSelectGridDlg.h"
+#include "controls/grid/garEditProperties.h"
+#include "controls/select/garLookupTree.h"
+#include "controls/pulControls.h"
 #include "controls/grid/garLookupComboBox.h"
 #include "tourism/cards/vkcCardFrames.h"
 #include "tourism/common/vkcEnvironment.h"
@@ -1032,4 +1036,40 @@ TEST_F(TCardEditFrames, AnOutsideSystemsPartnerLinksWhatItsJuridicalPersonCardsM
   EXPECT_EQ(VarToIntDef(OwnerId, 0), 46);
   F.DataFrame()->Cancel();
   TvkcExternalOwnedControlRule::ModifyRightHook() = SavedRight;
+}
+
+// The partner dialog opens the card of the focused partner from its key column: that column alone
+// opens in place, its editor takes no typing and shows the card's button only.
+TEST_F(TCardEditFrames, TheSelectDialogsKeyColumnOpensTheFocusedRecordsCard) {
+  TDialogScript Script;
+  TvkcPartnerSelectDialog D;
+  D.DoCreate();
+  D.Initialize(Variant(), false, nullptr, nullptr, nullptr, {}, -1,
+               VarArrayOf({Variant("PartnerDialogKind"), Variant(0), Variant::Null()}));
+  D.show();
+  D.eGeo->SetEditValueAsTyped(Geo(8, 4), true);
+  D.bRefresh->click();
+  TgarGridDBDataController* C = D.Grid->Levels()[0]->View()->DataController();
+  ASSERT_NE(D.CardColumn(), nullptr);
+  EXPECT_TRUE(D.CardColumn()->Editing);
+  EXPECT_FALSE(C->ColumnByName("clTown")->Editing);
+  auto* P = dynamic_cast<TgarCustomDropDownEditProperties*>(D.CardColumn()->Properties);
+  ASSERT_NE(P, nullptr);
+  std::vector<TgarEditButtonKind> Shown;
+  for (const TgarEditButton& B : P->Buttons())
+    if (B.Visible) Shown.push_back(B.Kind);
+  EXPECT_EQ(Shown, std::vector<TgarEditButtonKind>{bkGlyph});
+  EXPECT_EQ(P->EditingStyle(), esFixedList);
+  EXPECT_FALSE(P->ImmediateDropDown());
+  ASSERT_TRUE(D.FocusRecordOf(C, C->FindRecordIndexByKey(Variant(200))));
+  int Opened = 0;
+  Script.Answers = {{"TgarApplicationEditDialog", {}, {}, "bCancel", [&](TpulForm& Form) {
+                       auto* Card = Form.findChild<TvkcPartnerEditFrame*>();
+                       ASSERT_NE(Card, nullptr);
+                       Opened = VarToIntDef(Card->DataSet()->FieldByName("Id")->Value(), 0);
+                     }}};
+  ASSERT_TRUE(P->OnButtonClick);
+  P->OnButtonClick(nullptr, int(P->Buttons().size()) - 1);
+  EXPECT_TRUE(Script.Answers.empty());
+  EXPECT_EQ(Opened, 200);
 }

@@ -123,6 +123,14 @@ TEST_F(TTreeGridSelectDialogs, HotelsAreNarrowedByTheFocusedGroupAndTheGroupsBel
 
   // Picked in the narrowed list.
   TgarGridDBDataController* C = D.Grid->Levels()[0]->View()->DataController();
+  // Where a hotel lies: its country, region, area and town («Морская звезда», Sochi).
+  {
+    const int Row = C->FindRecordIndexByKey(Variant(1));
+    std::vector<std::string> Place;
+    for (const char* Column : {"clCountry", "clRegion", "clArea", "clTown"})
+      Place.push_back(C->GetDisplayText(Row, C->ColumnByName(Column)));
+    EXPECT_EQ(Place, (std::vector<std::string>{"Россия", "Краснодарский край", "Большой Сочи", "Сочи"}));
+  }
   ASSERT_TRUE(D.FocusRecordOf(C, C->FindRecordIndexByKey(Variant(203))));
   EXPECT_EQ(VarToIntDef(D.GetFocusedKey(), 0), 203);
 
