@@ -6,9 +6,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QLabel>
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -62,6 +64,24 @@ TvkoOrderBookTripOrderEditBox* NewTripOrder(TvkoOrderBookEditFrame& Editor, int3
   Legs->FieldByName("DeparturePointId")->SetValue(Variant(11));
   Legs->FieldByName("ArrivalPointId")->SetValue(Variant(ArrivalPointId));
   return Trip;
+}
+
+// The leg's day typed in its date editor, then its trip and class picked in their lists (the class
+// by its place in the list: 1 economy, 2 business).
+void ChooseLeg(TvkoOrderBookTranspOrderLinkEditBox& Leg, const char* Day, const char* Trip, int ClassIndex) {
+  Leg.deDepartureDate->InnerEdit()->setText(Day);
+  Leg.deDepartureDate->InnerEdit()->textEdited(Leg.deDepartureDate->InnerEdit()->text());
+  ASSERT_TRUE(Leg.deDepartureDate->ValidateEdit(false));
+  QApplication::processEvents();
+  auto Pick = [&](QComboBox* C, int I) {
+    ASSERT_GE(I, 0);
+    ASSERT_LT(I, C->count());
+    C->setCurrentIndex(I);
+    emit C->activated(I);
+    QApplication::processEvents();
+  };
+  Pick(Leg.eTripId, Leg.eTripId->findText(Trip));
+  Pick(Leg.eTransportClassId, ClassIndex);
 }
 
 }  // namespace
@@ -389,20 +409,7 @@ TEST(TransportEndToEnd, ALegsDayTripAndClassAreChosenAndASeatsServiceIsSaved) {
     TDataSet* Legs = Trip->GetDataFrame()->GetDataSet();
     Trip->RefreshSeats();
     TvkoOrderBookTranspOrderLinkEditBox* Leg = Trip->vkoOrderBookTranspOrderLinkEditBoxNotBack;
-    Leg->deDepartureDate->InnerEdit()->setText("04.06.2027");
-    Leg->deDepartureDate->InnerEdit()->textEdited(Leg->deDepartureDate->InnerEdit()->text());
-    ASSERT_TRUE(Leg->deDepartureDate->ValidateEdit(false));
-    QApplication::processEvents();
-    auto Pick = [&](QComboBox* C, int I) {
-      ASSERT_LT(I, C->count());
-      C->setCurrentIndex(I);
-      emit C->activated(I);
-      QApplication::processEvents();
-    };
-    ASSERT_GE(Leg->eTripId->findText("SU1136"), 0);
-    Pick(Leg->eTripId, Leg->eTripId->findText("SU1136"));
-    ASSERT_GE(Leg->eTransportClassId->count(), 2);
-    Pick(Leg->eTransportClassId, 1);
+    ChooseLeg(*Leg, "04.06.2027", "SU1136", 1);
     EXPECT_EQ(VarToIntOrZero(Legs->FieldByName("TripId")->Value()), 501);
     EXPECT_EQ(VarToIntOrZero(Legs->FieldByName("TransportClassId")->Value()), 1);
     Trip->OnExecuteReservationDialog = [&](TvkoTranspReservationDialog& D) {
@@ -440,6 +447,70 @@ TEST(TransportEndToEnd, ALegsDayTripAndClassAreChosenAndASeatsServiceIsSaved) {
                   .at(0)
                   .AsInt64(),
               1);
+  }
+  SetModalFormTestHook(nullptr);
+  Client.App->Stop();
+}
+
+// Business seats of a new flight of book 1520, booked with "Забронировать" in the seat dialog, come
+// with the services the trip set requires of them (the insurance, and the jeep tour, unconfirmed
+// until the carrier confirms it), listed under the seats, and the book is saved with them.
+TEST(TransportEndToEnd, ABookedSeatCarriesItsTripSetsNecessaryServicesAfterTheSave) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  std::vector<std::string> Messages;
+  SetModalFormTestHook([&](TpulForm& F) {
+    if (PassOverSaveChecks(F, {.CancelWhenBlocked = true})) return;
+    // No transfer for the flight here.
+    if (auto* L = F.findChild<QLabel*>("Message"); L && L->text().contains("трансфер"))
+      if (auto* No = F.findChild<TpulButton*>("No")) return No->click();
+    if (AnswerModalFormYes(F, Messages)) return;
+  });
+  auto Last = [&] { return Messages.empty() ? std::string() : Messages.back(); };
+  {
+    auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    Editor->resize(1280, 860);
+    auto* Trip = NewTripOrder(*Editor, 7);
+    ASSERT_NE(Trip, nullptr);
+    TDataSet* Legs = Trip->GetDataFrame()->GetDataSet();
+    TvkoOrderBookTranspOrderLinkEditBox* Leg = Trip->vkoOrderBookTranspOrderLinkEditBoxNotBack;
+    ChooseLeg(*Leg, "05.06.2027", "SU1136", 2);
+    ASSERT_EQ(VarToIntOrZero(Legs->FieldByName("TransportClassId")->Value()), 2);
+    Trip->OnExecuteReservationDialog = [&](TvkoTranspReservationDialog& D) {
+      if (D.ThereGrid->rowCount() == 0) return false;
+      D.ThereGrid->item(0, 9)->setText("2");
+      return D.Reserve();
+    };
+    Trip->bReserve->click();
+    ASSERT_EQ(Trip->gSeats->rowCount(), 2) << Last();
+    Trip->gSeats->setCurrentCell(0, 0);
+    QApplication::processEvents();
+    std::vector<std::string> Listed;
+    QTableWidget* G = Leg->gvVko_transporderservice;
+    for (int R = 0; R < G->rowCount(); ++R)
+      if (Leg->ServiceRowOfGridRow(R) >= 0) Listed.push_back(G->item(R, TvkoOrderBookTranspOrderLinkEditBox::scOrderAmount)->text().toStdString());
+    EXPECT_EQ(Listed, (std::vector<std::string>{"1", "1"}));
+    // The legs scrolled down to the services under the seats.
+    Trip->sbLegs->ensureWidgetVisible(G);
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "TransportEndToEndNecessaryServices").empty());
+    Messages.clear();
+    ASSERT_TRUE(Editor->Apply()) << Last();
+  }
+  {
+    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+    // Each seat: its services, "?" while unconfirmed.
+    std::map<int64_t, std::string> OfSeat;
+    for (const auto& R : Db.Query("SELECT s.Id, v.ServiceId, v.IsConfirmed FROM vko_transporderseat s "
+                                  "JOIN vko_transporder o ON o.Id = s.TranspOrderId "
+                                  "LEFT JOIN vko_transporderservice v ON v.TranspOrderSeatId = s.Id AND v.IsNecessary = 1 "
+                                  "WHERE o.OrderBookId = 1 AND o.TripId = 501 AND o.TransportClassId = 2 "
+                                  "AND o.DepartureDate >= 46543 AND o.DepartureDate < 46544 ORDER BY s.Id, v.ServiceId")
+                             .Rows)
+      OfSeat[R[0].AsInt64()] += R[1].IsNull() ? "" : std::to_string(R[1].AsInt64()) + (R[2].IsNull() ? " " : "? ");
+    std::vector<std::string> Seats;
+    for (const auto& [Id, Text] : OfSeat) Seats.push_back(Text);
+    EXPECT_EQ(Seats, (std::vector<std::string>{"71 74? ", "71 74? "}));
   }
   SetModalFormTestHook(nullptr);
   Client.App->Stop();
