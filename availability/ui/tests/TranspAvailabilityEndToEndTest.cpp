@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <memory>
 
 #include "orders/transport/vkoOrderBookTripOrderEditBx.h"
 #include "appserver/AppServerDatabase.h"
@@ -83,22 +84,58 @@ int64_t Amount(const Variant& V) { return VarToCurrOrZero(V).Value / Currency::S
 
 }  // namespace
 
+// The demo agency's client on the real stand-in with the transport view opened from its desktop,
+// modal forms answered yes (their texts kept in Told). The tests of the view's parts alone open
+// nothing.
+class TranspAvailabilityEndToEnd : public ::testing::Test {
+protected:
+  void TearDown() override { FailUnansweredModalForms(); }
+
+  // The client started and the view opened at the given size; false when a step failed.
+  bool OpenView(int Width, int Height) {
+    AnswerModalFormsYes(Told);
+    Client = std::make_unique<TClientOnStandIn>(u"agency");
+    if (!Client->Started()) return false;
+    View = OpenTransportView(*Client);
+    if (!View) return false;
+    View->resize(Width, Height);
+    return true;
+  }
+  // Air (1) from Moscow (11) to Sochi (7).
+  void ChooseMoscowSochi() {
+    Choose(View->epTransporttypeid, 1);
+    Choose(View->epDeparturePointId, 11);
+    Choose(View->epArrivalPointId, 7);
+  }
+  // The seat boards of Moscow - Sochi from 20 to 31 July 2027, both ways ("Обновить").
+  void ShowJulyBoards() {
+    ChooseMoscowSochi();
+    View->deDateFrom->setDate(Day(46588));
+    View->deDateTill->setDate(Day(46599));
+    View->eIsaround->setChecked(true);
+    View->ShowBoard();
+  }
+  // The first day from FromDay on with seats to pick in a direction's board, picked; -1 when none.
+  int PickDay(bool Back, int FromDay) {
+    for (int Line = 0; Line < View->Board->RowCount(Back); ++Line)
+      for (int D = FromDay; D < View->Board->DayCount(); ++D)
+        if (View->Board->Choose(Back, Line, D)) return D;
+    return -1;
+  }
+
+  std::vector<std::string> Told;
+  std::unique_ptr<TClientOnStandIn> Client;
+  TvkoTranspPlacesAvailabilityViewFrame* View = nullptr;
+};
+
 // September's economy seats to Sochi are paid at the airport: the one-way offers on such a day carry
 // the on-arrival mark and its hint, the return trip's columns stay hidden, and so do the time limits
 // (no offer of the day is a remote trip's).
-TEST(TranspAvailabilityEndToEnd, SeatsPaidOnArrivalAreMarkedAmongTheOffers) {
-  std::vector<std::string> Told;
-  AnswerModalFormsYes(Told);
-  TClientOnStandIn Client(u"agency");
-  ASSERT_TRUE(Client.Started());
-  TvkoTranspPlacesAvailabilityViewFrame* View = OpenTransportView(Client);
+TEST_F(TranspAvailabilityEndToEnd, SeatsPaidOnArrivalAreMarkedAmongTheOffers) {
+  ASSERT_TRUE(OpenView(1100, 700));
   FailUnansweredModalForms();
-  ASSERT_NE(View, nullptr);
-  View->resize(1100, 700);
   View->rbTranspTableView->setChecked(true);
-  Choose(View->epTransporttypeid, 1);
-  Choose(View->epDeparturePointId, 11);
-  Choose(View->epArrivalPointId, 7);
+  ChooseMoscowSochi();
   View->eIsaround->setChecked(false);
   View->Cache->deDateFrom->setDate(Day(46637));
   View->vkcTouristTypesEditBox->seAdultQuantity->setValue(1);
@@ -130,24 +167,16 @@ TEST(TranspAvailabilityEndToEnd, SeatsPaidOnArrivalAreMarkedAmongTheOffers) {
   EXPECT_FALSE(RenderWidgetToPng(View, "TranspAvailabilityViewOnArrival").empty());
 }
 
-TEST(TranspAvailabilityEndToEnd, TheWeeksCheaperPricesRetargetTheSearch) {
-  std::vector<std::string> Told;
-  AnswerModalFormsYes(Told);
-  TClientOnStandIn Client(u"agency");
-  ASSERT_TRUE(Client.Started());
-  TvkoTranspPlacesAvailabilityViewFrame* View = OpenTransportView(Client);
+TEST_F(TranspAvailabilityEndToEnd, TheWeeksCheaperPricesRetargetTheSearch) {
+  ASSERT_TRUE(OpenView(1100, 700));
   FailUnansweredModalForms();
-  ASSERT_NE(View, nullptr);
   EXPECT_NE(dynamic_cast<TzepTranspPlacesAvailabilityViewFrame*>(View), nullptr) << "the agency's page";
-  View->resize(1100, 700);
   // The offers on a date.
   View->rbTranspTableView->setChecked(true);
   EXPECT_TRUE(View->Cache->isVisibleTo(View));
   EXPECT_FALSE(View->Board->isVisibleTo(View));
-  // Air (1) from Moscow (11) to Sochi (7), there on 24 July 2027 and back on 27 July, two adults.
-  Choose(View->epTransporttypeid, 1);
-  Choose(View->epDeparturePointId, 11);
-  Choose(View->epArrivalPointId, 7);
+  // Air from Moscow to Sochi, there on 24 July 2027 and back on 27 July, two adults.
+  ChooseMoscowSochi();
   View->eIsaround->setChecked(true);
   View->Cache->deDateFrom->setDate(Day(46592));
   View->Cache->deDateTill->setDate(Day(46595));
@@ -224,29 +253,15 @@ TEST(TranspAvailabilityEndToEnd, TheWeeksCheaperPricesRetargetTheSearch) {
   EXPECT_EQ(Amount(View->Cache->SelectedOfferValue("Cost")), 15800);
 }
 
-TEST(TranspAvailabilityEndToEnd, ThePeriodsSeatBoardsShowBothWaysAndATripIsPickedInEach) {
-  std::vector<std::string> Told;
-  AnswerModalFormsYes(Told);
-  TClientOnStandIn Client(u"agency");
-  ASSERT_TRUE(Client.Started());
-  TvkoTranspPlacesAvailabilityViewFrame* View = OpenTransportView(Client);
-  ASSERT_NE(View, nullptr);
-  View->resize(1200, 760);
+TEST_F(TranspAvailabilityEndToEnd, ThePeriodsSeatBoardsShowBothWaysAndATripIsPickedInEach) {
+  ASSERT_TRUE(OpenView(1200, 760));
   // The seats over a period are the view's first presentation.
   EXPECT_TRUE(View->rbTranspAvailabilityView->isChecked());
   EXPECT_TRUE(View->Board->isVisibleTo(View));
   EXPECT_FALSE(View->Cache->isVisibleTo(View));
   EXPECT_FALSE(View->vkcTouristTypesEditBox->isVisibleTo(View));
-  // Air (1) from Moscow (11) to Sochi (7), 20 to 31 July 2027, both ways.
-  Choose(View->epTransporttypeid, 1);
-  Choose(View->epDeparturePointId, 11);
-  Choose(View->epArrivalPointId, 7);
-  View->deDateFrom->setDate(Day(46588));
-  View->deDateTill->setDate(Day(46599));
-  View->eIsaround->setChecked(true);
+  ShowJulyBoards();
   EXPECT_TRUE(View->Board->cbTurnAround->isChecked());
-  // "Обновить".
-  View->ShowBoard();
   ASSERT_TRUE(Told.empty()) << Told.front();
   EXPECT_EQ(View->OfferSearchKey().size(), 38u) << "the search's key";
   ASSERT_GT(View->Board->RowCount(false), 0);
@@ -255,13 +270,7 @@ TEST(TranspAvailabilityEndToEnd, ThePeriodsSeatBoardsShowBothWaysAndATripIsPicke
   EXPECT_EQ(View->Board->lThere->text().left(12), "Рейсы туда: ");
   EXPECT_TRUE(View->Board->lBack->text().startsWith("Рейсы обратно: "));
   // The first day of each direction with seats to pick.
-  auto Pick = [&](bool Back, int FromDay) {
-    for (int Line = 0; Line < View->Board->RowCount(Back); ++Line)
-      for (int D = FromDay; D < View->Board->DayCount(); ++D)
-        if (View->Board->Choose(Back, Line, D)) return D;
-    return -1;
-  };
-  const int There = Pick(false, 0);
+  const int There = PickDay(false, 0);
   ASSERT_GE(There, 0);
   TvkoTripRecord Out, Ret;
   // A round trip without its return is not booked.
@@ -269,7 +278,7 @@ TEST(TranspAvailabilityEndToEnd, ThePeriodsSeatBoardsShowBothWaysAndATripIsPicke
   ASSERT_EQ(Told.size(), 1u);
   EXPECT_EQ(Told[0], "Выберите рейс обратно!");
   Told.clear();
-  ASSERT_GE(Pick(true, There + 1), 0);
+  ASSERT_GE(PickDay(true, There + 1), 0);
   ASSERT_TRUE(View->ChosenTrips(Out, Ret));
   EXPECT_TRUE(Told.empty());
   EXPECT_EQ(Out.SearchToken, View->OfferSearchKey());
@@ -289,34 +298,14 @@ TEST(TranspAvailabilityEndToEnd, ThePeriodsSeatBoardsShowBothWaysAndATripIsPicke
   SetVkoEnvironment(Unpriced);
   EXPECT_THROW(View->ShowBoard(), std::exception);
   SetVkoEnvironment(Own);
-  FailUnansweredModalForms();
 }
 
-TEST(TranspAvailabilityEndToEnd, BothLegsPickedOnTheBoardsAreBookedIntoANewBookWhoseEditorOpens) {
-  std::vector<std::string> Told;
-  AnswerModalFormsYes(Told);
-  TClientOnStandIn Client(u"agency");
-  ASSERT_TRUE(Client.Started());
-  TvkoTranspPlacesAvailabilityViewFrame* View = OpenTransportView(Client);
-  ASSERT_NE(View, nullptr);
-  View->resize(1200, 760);
-  // Air (1) from Moscow (11) to Sochi (7), 20 to 31 July 2027, both ways.
-  Choose(View->epTransporttypeid, 1);
-  Choose(View->epDeparturePointId, 11);
-  Choose(View->epArrivalPointId, 7);
-  View->deDateFrom->setDate(Day(46588));
-  View->deDateTill->setDate(Day(46599));
-  View->eIsaround->setChecked(true);
-  View->ShowBoard();
-  auto Pick = [&](bool Back, int FromDay) {
-    for (int Line = 0; Line < View->Board->RowCount(Back); ++Line)
-      for (int D = FromDay; D < View->Board->DayCount(); ++D)
-        if (View->Board->Choose(Back, Line, D)) return D;
-    return -1;
-  };
-  const int There = Pick(false, 0);
+TEST_F(TranspAvailabilityEndToEnd, BothLegsPickedOnTheBoardsAreBookedIntoANewBookWhoseEditorOpens) {
+  ASSERT_TRUE(OpenView(1200, 760));
+  ShowJulyBoards();
+  const int There = PickDay(false, 0);
   ASSERT_GE(There, 0);
-  ASSERT_GE(Pick(true, There + 1), 0);
+  ASSERT_GE(PickDay(true, There + 1), 0);
   EXPECT_TRUE(View->Board->bReserve->isVisibleTo(View));
   // The view's wait window keeps the desktop disabled a moment after its data came.
   ASSERT_TRUE(WaitUntil([&] { return View->window()->isEnabled(); }));
@@ -392,7 +381,7 @@ TEST(TranspAvailabilityEndToEnd, BothLegsPickedOnTheBoardsAreBookedIntoANewBookW
   EXPECT_EQ(static_cast<TvkoOrderBookEditorBook&>(Editor->Book()).ReservationIdsOfKind(102).size(), 2u)
       << "each leg's hold waits in the book";
   {
-    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+    TAppServerDatabase Db(Client->Dir.path().toStdString() + "/appserver.db");
     std::lock_guard G(Db.Lock());
     EXPECT_TRUE(Db.Query("SELECT Id FROM vko_orderbook WHERE DocNumber = :n", {{"n", DocNumber}}).Rows.empty());
   }
@@ -421,7 +410,7 @@ TEST(TranspAvailabilityEndToEnd, BothLegsPickedOnTheBoardsAreBookedIntoANewBookW
   FailUnansweredModalForms();
   for (const std::string& T : Checks) EXPECT_EQ(T.find("не участвует ни в одном заказе"), std::string::npos) << T;
   {
-    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+    TAppServerDatabase Db(Client->Dir.path().toStdString() + "/appserver.db");
     std::lock_guard G(Db.Lock());
     const auto Saved = Db.Query("SELECT Id, TourId, TouragencyId, Status FROM vko_orderbook WHERE DocNumber = :n", {{"n", DocNumber}});
     ASSERT_EQ(Saved.Rows.size(), 1u);
@@ -444,7 +433,7 @@ TEST(TranspAvailabilityEndToEnd, BothLegsPickedOnTheBoardsAreBookedIntoANewBookW
   Editor->window()->close();
 }
 
-TEST(TranspAvailabilityEndToEnd, TheAgencysPageAndASubagencyWithoutItsOwnersBlocks) {
+TEST_F(TranspAvailabilityEndToEnd, TheAgencysPageAndASubagencyWithoutItsOwnersBlocks) {
   struct TCase {
     const char* Variables;
     bool TouragencySent;
@@ -485,7 +474,7 @@ TEST(TranspAvailabilityEndToEnd, TheAgencysPageAndASubagencyWithoutItsOwnersBloc
   SetVkoEnvironment(ZepEnvironment());
 }
 
-TEST(TranspAvailabilityEndToEnd, ThePassengersBox) {
+TEST_F(TranspAvailabilityEndToEnd, ThePassengersBox) {
   TvkcTouristTypesEditBox Box;
   EXPECT_EQ(Box.GetTouristCount(), 1);
   EXPECT_FALSE(Box.teChildAges->isEnabled()) << "no children, no ages";
