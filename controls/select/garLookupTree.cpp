@@ -77,6 +77,7 @@ void TgarTreeRepositoryItem::Assign(const TgarTreeRepositoryItem& Source) {
   FKeyField = Source.FKeyField;
   FParentField = Source.FParentField;
   FListFieldNames = Source.FListFieldNames;
+  OnInitColumn = Source.OnInitColumn;
 }
 
 std::vector<std::string> TgarTreeRepositoryItem::ListFields() const { return SplitNames(FListFieldNames); }
@@ -275,7 +276,10 @@ void TgarCustomTreeLookupEdit::SetupTree() {
   for (size_t I = 0; Same && I < Fields.size(); ++I) Same = AnsiSameText(R->Column(int(I))->FieldName, Fields[I]);
   if (!Same) {
     R->ClearColumns();
-    for (const std::string& F : Fields) R->AddColumn(F);
+    for (const std::string& F : Fields) {
+      TgarGridColumn* Column = R->AddColumn(F);
+      if (Item->OnInitColumn) Item->OnInitColumn(Column);
+    }
   }
   C->SetKeyField(TreeProperties()->EffectiveKeyFields());
   C->SetParentField(Item->ParentField());

@@ -54,6 +54,9 @@ public:
   const std::string& ListFieldNames() const { return FListFieldNames; }
   void SetListFieldNames(const std::string& V) { FListFieldNames = V; }
   std::vector<std::string> ListFields() const;
+  // Finishes a column a drop-down made for one of the list fields (its caption, texts, alignment);
+  // copies share it.
+  std::function<void(TgarGridColumn* Column)> OnInitColumn;
 
 private:
   TgarTreeRepository* FRepository = nullptr;

@@ -139,8 +139,22 @@ void CreateVkcTreeItems(QObject* Owner, TgarTreeRepository& TreeRepository, Tvkc
     Tree->SetListFieldNames("ShortName");
     Made[D.Name] = Tree;
   }
-  // Employees who left stay in the list in grey.
-  if (auto It = Made.find("trEmployeeList"); It != Made.end()) RegisterLookupItemStyle(It->second, FiredStyle);
+  // Employees who left stay in the list in grey; each employee is shown with his organisation's code.
+  if (auto It = Made.find("trEmployeeList"); It != Made.end()) {
+    RegisterLookupItemStyle(It->second, FiredStyle);
+    It->second->SetListFieldNames("ShortName;OrgShortName");
+    TvkcCommonData* D = &Data;
+    It->second->OnInitColumn = [D](TgarGridColumn* Column) {
+      if (AnsiSameText(Column->FieldName, "ShortName")) Column->Caption = "Сотрудник";
+      if (!AnsiSameText(Column->FieldName, "OrgShortName")) return;
+      Column->Caption = "Организация";
+      Column->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
+      Column->OnGetDisplayText = [D](const TgarGridDBDataController* C, int Record) {
+        TField* Org = C->DataSet() ? C->DataSet()->FindField("OrgId") : nullptr;
+        return Org ? VarToStr(LookupValue(*D, "cdsOrgLookup", C->GetFieldValue(Record, Org), "ShortName")) : std::string();
+      };
+    };
+  }
 
   for (const TTreeItemDef& D : TreeItems) {
     auto Tree = Made.find(D.Tree);

@@ -2,7 +2,7 @@
 // in the geography tree (other levels refused), organisations of the active list with the name of a
 // closed one still shown, the customer organisation's rules of the main organisation (grey, hidden
 // without the right to the full list, asked before it is taken), and the check trees' packed id
-// lists with the employees who left in grey.
+// lists with the employees who left in grey, each beside his organisation.
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -222,6 +222,14 @@ TEST_F(TTourismUI, TheCheckTreesKeepPackedIdListsAndGreyTheEmployeesWhoLeft) {
   ASSERT_TRUE(C->Column(0)->OnGetContentStyle);
   EXPECT_EQ(C->Column(0)->OnGetContentStyle(C, Fired, C->Column(0)), &GarForeignStyle());
   EXPECT_EQ(C->Column(0)->OnGetContentStyle(C, Smirnova, C->Column(0)), nullptr);
+  // Each employee beside his organisation's code, a text left aligned.
+  TgarGridColumn* Org = C->ColumnByFieldName("OrgShortName");
+  ASSERT_NE(Org, nullptr);
+  EXPECT_EQ(Org->Caption, "Организация");
+  EXPECT_EQ(C->GetDisplayText(Smirnova, Org), "Вояж-Сочи");
+  EXPECT_EQ(C->GetDisplayText(Fired, Org), "Вояж-Сочи");
+  EXPECT_EQ(C->GetDisplayText(RecordOfKey(E, Variant(1)), Org), "Вояж-ГО");
+  EXPECT_EQ(Org->Alignment & Qt::AlignHorizontal_Mask, int(Qt::AlignLeft));
   E->NodeClicked(Smirnova);
   E->NodeClicked(Fired);
   EXPECT_FALSE(RenderWidgetToPng(E->TreeList(), "TourismEmployeeCheckTree").empty());
