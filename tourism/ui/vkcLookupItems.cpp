@@ -24,6 +24,7 @@
 #include "tourism/common/vkcCommonDm.h"
 #include "controls/grid/garExtCtrls.h"
 #include "tourism/ui/vkcCheckCombos.h"
+#include "tourism/ui/vkcExtLookupItems.h"
 #include "tourism/ui/vkcPricePopups.h"
 #include "tourism/ui/vkcTimePopups.h"
 #include "tourism/ui/vkcTimetablePopup.h"
@@ -36,6 +37,9 @@
 #include "tourism/common/vkcNameTexts.h"
 #include "tourism/common/vkcPartnerTypes.h"
 #include "orders/model/vkoReferenceBookItems.h"
+#include "framework/select/garDBSelectDlg.h"
+#include "tourism/cards/vkcSearchReferenceDlg.h"
+#include "tourism/cards/vkcSelectGridDlg.h"
 
 namespace {
 
@@ -544,10 +548,13 @@ TvkcCommonRepository::TvkcCommonRepository(TvkcCommonData& Data, QObject* Owner)
   FTrees = new TgarTreeRepository(this);
   FTrees->setObjectName(QStringLiteral("trCommon"));
   CreateVkcTreeItems(this, *FTrees, Data, FItems);
+  FViews = std::make_unique<TvkcCommonViews>(this, Data, FItems);
   for (const auto& [Name, DropDown] : DerivedDropDowns)
     if (TvkcLookupComboBoxProperties* P = LookupProperties(Name))
       if (TgarClientDataSource* Active = Data.FindLookup(DropDown)) P->SetDropDownListSource(Active->DataSource());
   CreatePartnerCardItems(Data);
+  CreateSelectButtons();
+  CreateReferenceCardItems();
   // The responsible employee of a document: the active employees as the user may choose them.
   if (TvkcLookupComboBoxProperties* Active = LookupProperties("erEmployeeActiveLookup")) {
     auto* Item = new TvkcEditRepositoryLookupComboBoxItem(this);
@@ -588,6 +595,156 @@ void TvkcCommonRepository::CreatePartnerCardItems(TvkcCommonData& Data) {
     if (D.Button == bkGlyph) SetEditorsButtonGlyph({P}, 1, 1);
     P->OnButtonClick = [ReadOnly = D.OpenReadOnly](QObject* Sender, int Button) {
       if (Button == 1) OpenCardFromEditor(protSecurity::adPartner.GUID, qobject_cast<QWidget*>(Sender), ReadOnly);
+    };
+    FItems[AnsiLowerCase(D.Name)] = Item;
+  }
+}
+
+namespace {
+
+// The caption of the buyer dialog for the field a data-aware editor edits (empty: the kind's own).
+std::string BuyerDialogCaption(QObject* Editor) {
+  auto* DB = dynamic_cast<IgarDBEditor*>(Editor);
+  const std::string Field = DB ? DB->GetDataBinding()->DataField() : std::string();
+  // Cyrillic letters throughout ("cубагентства" once began with a Latin "c").
+  if (AnsiSameText(Field, "TouragencyId")) return "Выбор турагентства";
+  if (AnsiSameText(Field, "SubagencyId")) return "Выбор субагентства";
+  if (AnsiSameText(Field, "CorporativeClientId")) return "Выбор корпоративного клиента";
+  return {};
+}
+
+// The partner dialog of a kind for a lookup editor; Caption (when given) replaces the kind's.
+bool ExecutePartnerDialogFor(TgarCustomLookupComboBox* Editor, int Kind, const std::string& Caption) {
+  const Variant Params = MakeSelectObjectParam("PartnerLookupEdit", Editor,
+                                               MakeLastSelectParam("PartnerDialogKind", Variant(int32_t(Kind))));
+  return ExecuteLookupSelectDialog(DBSelectDialogClass<TvkcPartnerSelectDialog>(), Editor, Params, nullptr,
+                                   [Caption](TgarSelectDialog* Dialog) {
+                                     if (!Caption.empty()) Dialog->setWindowTitle(QString::fromStdString(Caption));
+                                   });
+}
+
+}  // namespace
+
+void TvkcCommonRepository::CreateSelectButtons() {
+  enum TKind { skHotel, skEmployee, skJuridicalPerson, skPartner, skCorporativeClient };
+  const struct {
+    const char* Item;
+    TKind Kind;
+    int PartnerKind;  // the partner dialog's kind; -1: the item has none
+  } Buttons[] = {
+      {"erHotelLookup", skHotel, -1},
+      {"erEmployeeLookup", skEmployee, -1},
+      {"erEmployeeActiveLookup", skEmployee, -1},
+      {"erJuridicalPersonLookup", skJuridicalPerson, -1},
+      {"erPartnerLookup", skPartner, -1},
+      {"erSupplierLookup", skPartner, 0},
+      {"erCustomerLookup", skPartner, 1},
+      {"erCarrierLookup", skPartner, 2},
+      {"erCorporativeClientLookup", skCorporativeClient, 1},
+  };
+  for (const auto& B : Buttons) {
+    TgarEditRepositoryItem* Item = FindItem(B.Item);
+    auto* P = Item ? dynamic_cast<TvkcLookupComboBoxProperties*>(Item->Properties()) : nullptr;
+    if (!P) continue;
+    TgarEditButton Select;
+    Select.Kind = bkGlyph;
+    Select.Hint = "Выбрать";
+    P->AddButton(Select);
+    SetEditorsButtonGlyph({P}, 1, 0);
+    P->OnButtonClick = [Kind = B.Kind, PartnerKind = B.PartnerKind, ItemClass = Item->ClassName()](QObject* Sender, int Button) {
+      auto* Editor = dynamic_cast<TgarCustomLookupComboBox*>(Sender);
+      if (!Editor) return;
+      if (Kind == skCorporativeClient && Button == 2) {
+        OpenCardFromEditor(protSecurity::adPartner.GUID, Editor, false);
+        return;
+      }
+      if (Button != 1) return;
+      switch (Kind) {
+        case skHotel:
+          ExecuteLookupSelectDialog(DBSelectDialogClass<TvkcHotelSelectDialog>(), Editor,
+                                    MakeLastSelectObjectParam("HotelLookupEdit", Editor), nullptr, nullptr);
+          break;
+        case skEmployee:
+          ExecuteLookupSelectDialogSimple(DBSelectDialogClass<TvkcEmployeeSelectDialog>(), Editor, nullptr);
+          break;
+        case skJuridicalPerson:
+          ExecuteLookupSelectDialogSimple(DBSelectDialogClass<TvkcJuridicalPersonSelectDialog>(), Editor, nullptr);
+          break;
+        case skPartner:
+          // The plain partner item has no kind of partner to offer.
+          if (PartnerKind < 0) throw Exception("Диалог выбора для " + ItemClass + " не поддерживается");
+          ExecutePartnerDialogFor(Editor, PartnerKind, BuyerDialogCaption(Editor));
+          break;
+        case skCorporativeClient:
+          ExecutePartnerDialogFor(Editor, PartnerKind,
+                                  dynamic_cast<IgarDBEditor*>(Sender) ? "Выбор корпоративного клиента" : "");
+          break;
+      }
+    };
+  }
+}
+
+namespace {
+
+// Whether the editor may start an edit: a data-aware editor as its record allows.
+bool EditorMayStartEditing(QObject* Editor) {
+  auto* DB = dynamic_cast<IgarDBEditor*>(Editor);
+  return !DB || !DB->GetDataBinding()->DataSource() || DB->GetDataBinding()->CanModify();
+}
+
+}  // namespace
+
+void TvkcCommonRepository::CreateReferenceCardItems() {
+  using TSearch = bool (*)(TgarCustomEdit* Target, bool OfferNew);
+  const struct {
+    const char* Name;
+    const char* Base;
+    const char* Document;
+    TSearch Search;  // the edit item: searches before a new card is made
+  } Cards[] = {
+      {"erJuridicalPersonEditLookup", "erJuridicalPersonLookup", protSecurity::adJuridicalPerson.GUID,
+       &ExecuteSearchJuridicalPersonDialog},
+      {"erJuridicalPersonViewLookup", "erJuridicalPersonLookup", protSecurity::adJuridicalPerson.GUID, nullptr},
+      {"erBankEditLookup", "erBankLookup", protSecurity::adBank.GUID, &ExecuteSearchBankDialog},
+      {"erBankViewLookup", "erBankLookup", protSecurity::adBank.GUID, nullptr},
+  };
+  for (const auto& D : Cards) {
+    TvkcLookupComboBoxProperties* Base = LookupProperties(D.Base);
+    if (!Base) continue;
+    auto* Item = new TvkcEditRepositoryLookupComboBoxItem(this);
+    Item->setObjectName(QString::fromUtf8(D.Name));
+    TvkcLookupComboBoxProperties* P = Item->GetProperties();
+    P->Assign(*Base);
+    // The drop-down button alone, then the card's button.
+    while (P->Buttons().size() > 1) P->ButtonsForUpdate().pop_back();
+    TgarEditButton Open;
+    Open.Kind = D.Search ? bkEllipsis : bkGlyph;
+    Open.Hint = D.Search ? "Открыть" : "Просмотр";
+    P->AddButton(Open);
+    if (!D.Search) SetEditorsButtonGlyph({P}, 1, 1);
+    P->OnButtonClick = [Document = D.Document, Search = D.Search](QObject* Sender, int Button) {
+      auto* Editor = dynamic_cast<TgarCustomEdit*>(Sender);
+      if (Button != 1 || !Editor) return;
+      if (!Search) {
+        // Viewed only; the editor stays read-only while the card is open.
+        if (VarIsEmptyValue(Editor->EditValue())) return;
+        TgarEditProperties* EP = Editor->Properties();
+        const bool Was = EP->ReadOnly();
+        EP->SetReadOnly(true);
+        try {
+          OpenCardFromEditor(Document, Editor, true);
+        } catch (...) {
+          EP->SetReadOnly(Was);
+          throw;
+        }
+        EP->SetReadOnly(Was);
+        return;
+      }
+      if (!EditorMayStartEditing(Editor)) return;
+      const bool Empty = VarIsEmptyValue(Editor->EditValue());
+      if (Empty && Editor->Properties()->ReadOnly()) return;
+      // No record yet: the search finds one for the editor, or the user asks for a new card.
+      if (!Empty || Search(Editor, true)) OpenCardFromEditor(Document, Editor, false);
     };
     FItems[AnsiLowerCase(D.Name)] = Item;
   }

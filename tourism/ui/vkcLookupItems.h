@@ -55,6 +55,8 @@ public:
   TvkcLookupComboBoxProperties* LookupProperties(const std::string& Name) const;
   // The drop-down trees of the tree items ("trCommon": trGeographyTreeList, trOrgTreeList, ...).
   TgarTreeRepository* Trees() const { return FTrees; }
+  // The grid views of the extended items ("vrCommon": vrTransport, vrRootOrg, ...).
+  const class TvkcCommonViews& Views() const { return *FViews; }
   // Fills the lookup check combos from their lookups (once each; the lookups are read then).
   void FillCheckCombos();
 
@@ -63,6 +65,12 @@ private:
   void RegisterDropDownFilters();
   // The partner items whose button opens the partner's card (erPartnerEditLookup, ...).
   void CreatePartnerCardItems(TvkcCommonData& Data);
+  // The select buttons (button 1) of the hotel, employee, juridical person and partner items: they
+  // open the select dialog of their records, whose choice becomes the editor's value.
+  void CreateSelectButtons();
+  // The juridical person and bank items whose button 1 opens the record's card: the edit items
+  // search for a record (or make a new card) when they hold none, the view items open it read-only.
+  void CreateReferenceCardItems();
   std::map<std::string, TgarEditRepositoryItem*> FItems;
   TgarTreeRepository* FTrees = nullptr;
   struct TCheckComboFill {
@@ -73,6 +81,8 @@ private:
   };
   std::vector<TCheckComboFill> FCheckCombos;
   std::unique_ptr<class TDataSource> FStatusSource;
+  // The grid views the extended items drop down ("vrCommon").
+  std::unique_ptr<class TvkcCommonViews> FViews;
 };
 
 // The document of that object id when the program has registered its card; nullptr otherwise.

@@ -130,7 +130,7 @@ const std::vector<TViewDef>& Views() {
              {"IsIndividual", "На человека", "", 90},
              {"HotelId", "Объект размещения", "erHotelLookup", 180},
              InactiveColumn}),
-       {{"ServiceTypeId", "Типы услуг:", "erServiceTypeCheckComboBox"}}},
+       {{"ServiceTypeId", "Типы услуг:", "erServiceTypeCheckComboBox"}, {"HotelId", "Объект размещения:", "erHotelLookup"}}},
       {"aeServiceType", "Типы услуг", 5, "TvkcServiceTypeViewFrame", "vkc_ServiceType_LookupEx", With({InactiveColumn})},
       {"aeServiceSet", "Наборы дополнительных услуг", 5, "TvkcServiceSetViewFrame", "vkc_ServiceSet_LookupEx",
        With({{"ServiceTypeId", "Тип услуги", "erServiceTypeLookup", 160},
@@ -156,7 +156,8 @@ const std::vector<TViewDef>& Views() {
       {"aeHotelType", "Типы объектов размещения", 6, "TvkcHotelTypeViewFrame", "vkc_HotelType_LookupEx", With({InactiveColumn})},
       {"aeRoomType", "Типы номеров", 6, "TvkcRoomTypeViewFrame", "vkc_RoomType_LookupEx", With({InactiveColumn})},
       {"aeAbodePacket", "Пакеты проживания", 6, "TvkcAbodePacketViewFrame", "vkc_AbodePacket_LookupEx",
-       With({{"HotelId", "Объект размещения", "erHotelLookup", 180}, InactiveColumn})},
+       With({{"HotelId", "Объект размещения", "erHotelLookup", 180}, InactiveColumn}),
+       {{"HotelId", "Объект размещения:", "erHotelLookup"}}},
       {"aeHotelStatus", "Статусы объектов размещения", 6, "TvkcHotelStatusViewFrame", "vkc_HotelStatus_Lookup",
        With({InactiveColumn})},
       {"aeTrip", "Рейсы", 7, "TvkcTripViewFrame", "vkc_Trip_LookupEx",
@@ -165,7 +166,8 @@ const std::vector<TViewDef>& Views() {
         {"TransportTypeId", "Тип транспорта", "erTransportTypeLookup", 140},
         {"DeparturePortId", "Порт отправления", "erPortLookup", 160},
         {"ArrivalPortId", "Порт прибытия", "erPortLookup", 160},
-        InactiveColumn}},
+        InactiveColumn},
+       {{"CarrierId", "Перевозчик:", "erCarrierLookup"}}},
       {"aeTransportClass", "Классы мест", 7, "TvkcTransportClassViewFrame", "vkc_TransportClass_LookupEx",
        With({{"TransportTypeId", "Тип транспорта", "erTransportTypeLookup", 140}, InactiveColumn})},
       {"aeTransport", "Транспортные средства", 7, "TvkcTransportViewFrame", "vkc_Transport_LookupEx",
@@ -178,7 +180,8 @@ const std::vector<TViewDef>& Views() {
              {"Individual", "Вид", "erTransferTypeImageComboBox", 120},
              {"DepartureTownId", "Откуда", "erTownLookup", 130},
              {"ArrivalTownId", "Куда", "erTownLookup", 130},
-             InactiveColumn})},
+             InactiveColumn}),
+       {{"SupplierId", "Поставщик:", "erSupplierLookup"}}},
       {"aeTransferZone", "Зоны трансферов", 8, "TvkcTransferZoneViewFrame", "vkc_TransferZone_LookupEx",
        With({{"TownId", "Город", "erTownLookup", 150}, InactiveColumn})},
       {"aeTransferClass", "Классы трансферов", 8, "TvkcTransferClassViewFrame", "vkc_TransferClass_LookupEx",
@@ -346,16 +349,24 @@ TgarCustomEdit* TvkcReferenceViewFrame::FilterEdit(const std::string& Field) con
 void TvkcReferenceViewFrame::ApplyFilters() {
   if (Grid->Levels().empty() || !Grid->Levels()[0]->View()) return;
   TgarGridDBDataController* C = Grid->Levels()[0]->View()->DataController();
-  std::vector<std::pair<TField*, Variant>> Active;
+  struct TActive {
+    TField* Field;
+    Variant Ids;
+    bool Single;  // a lookup's one record, not a list of ids
+  };
+  std::vector<TActive> Active;
   if (TDataSet* D = C->DataSet())
     for (const auto& [Field, Edit] : FFilterEdits)
-      if (TField* F = D->FindField(Field); F && !VarIsEmptyValue(Edit->EditValue())) Active.emplace_back(F, Edit->EditValue());
+      if (TField* F = D->FindField(Field); F && !VarIsEmptyValue(Edit->EditValue()))
+        Active.push_back({F, Edit->EditValue(), dynamic_cast<TgarCustomLookupComboBox*>(Edit) != nullptr});
   if (Active.empty())
     C->RecordFilter = nullptr;
   else
     C->RecordFilter = [Active](TgarGridDBDataController* Sender, int Record) {
-      for (const auto& [Field, Ids] : Active)
-        if (!IsIdInPackedList(VarToIntDef(Sender->GetFieldValue(Record, Field), 0), Ids)) return false;
+      for (const TActive& A : Active) {
+        const int32_t Id = VarToIntDef(Sender->GetFieldValue(Record, A.Field), 0);
+        if (A.Single ? Id != VarToIntDef(A.Ids, 0) : !IsIdInPackedList(Id, A.Ids)) return false;
+      }
       return true;
     };
   C->Rebuild();

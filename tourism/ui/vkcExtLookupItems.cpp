@@ -1,0 +1,229 @@
+#include "tourism/ui/vkcExtLookupItems.h"
+
+#include "clientdata/DB.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garLookupStyles.h"
+#include "framework/garDBClient.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulVariants.h"
+#include "tourism/boxes/vkcOrgLookupBoxes.h"
+#include "tourism/common/vkcCommonDm.h"
+#include "tourism/common/vkcCommonLookups.h"
+
+void TvkcExtLookupComboBoxProperties::Assign(const TgarEditProperties& Source) {
+  if (auto* S = dynamic_cast<const TvkcExtLookupComboBoxProperties*>(&Source)) OnConfirmChange = S->OnConfirmChange;
+  TgarExtLookupComboBoxProperties::Assign(Source);
+}
+
+bool TvkcExtLookupComboBoxProperties::FindKeyText(const Variant& Key, std::string& Text) const {
+  // A lookup the session has not read yet is read now rather than show every value as deleted.
+  if (TDataSet* D = ListDataSet(); D && !D->Active()) {
+    try {
+      D->Open();
+    } catch (...) {
+      return false;
+    }
+  }
+  return TgarExtLookupComboBoxProperties::FindKeyText(Key, Text);
+}
+
+TvkcExtLookupComboBox::TvkcExtLookupComboBox(QWidget* Parent)
+    : TgarExtLookupComboBox(new TvkcExtLookupComboBoxProperties, Parent) {}
+
+GAR_EDITOR_OF(TvkcExtLookupComboBoxProperties, TvkcExtLookupComboBox)
+
+void TvkcExtLookupComboBox::SetupListView(TgarGridDBTableView* View) {
+  if (TDataSet* D = GetProperties()->ListDataSet(); D && !D->Active()) D->Open();
+  TgarExtLookupComboBox::SetupListView(View);
+  View->DataController()->DisplayLanguageSource = [] { return VkcCurrentLanguage(); };
+}
+
+void TvkcExtLookupComboBox::EditValueSet(bool ByUser) {
+  const Variant Value = EditValue();
+  if (ByUser && !FRestoring && !VarSameValues(Value, FLastValue) && GetProperties()->OnConfirmChange &&
+      !GetProperties()->OnConfirmChange(Value)) {
+    // Refused: the value before comes back, as if nothing had been chosen.
+    FRestoring = true;
+    SetEditValue(FLastValue);
+    FRestoring = false;
+    return;
+  }
+  FLastValue = Value;
+  TgarExtLookupComboBox::EditValueSet(ByUser);
+}
+
+namespace {
+
+struct TViewColumn {
+  const char* Field;
+  const char* Caption;
+  bool Visible = true;
+  bool Sorted = false;
+  const char* Item = nullptr;  // the repository item that shows the field's values
+  int Width = 0;               // 0: the width of its kind
+};
+
+struct TViewDef {
+  const char* Name;
+  const char* Lookup;  // the view's data; nullptr: bound by its user
+  std::vector<TViewColumn> Columns;
+};
+
+const std::vector<TViewDef>& Views() {
+  static const std::vector<TViewDef> List = {
+      {"vrTransport", "cdsTransportLookup",
+       {{"ShortName", "Код"}, {"Name_multilanguage", "Название"},
+        {"TransportTypeId", "Тип транспорта", false, true, "erTransportTypeLookup"}}},
+      {"vrTransportClass", "cdsTransportClassLookup",
+       {{"ShortName", "Код"}, {"Name_multilanguage", "Название"},
+        {"TransportTypeId", "Тип транспорта", false, true, "erTransportTypeLookup"}}},
+      {"vrTransfer", "cdsTransferLookup",
+       {{"ShortName", "Код", true, true},
+        {"Name_multilanguage", "Название", true, false, nullptr, 200},
+        {"TransferClassId", "Класс трансфера", false, false, "erTransferClassLookup"}}},
+      {"vrService", "cdsServiceLookup",
+       {{"ServiceTypeId", "Тип услуги", false, false, "erServiceTypeLookup"},
+        {"ShortName", "Код", true, true},
+        {"Name_multilanguage", "Название", true, false, nullptr, 200},
+        {"ServiceMethod", "Способ предоставления", true, false, "erServiceMethodImageComboBox", 150},
+        {"IsIndividual", "На человека", true, false, nullptr, 90}}},
+      {"vrServiceNoType", "cdsServiceLookup",
+       {{"ShortName", "Код", true, true},
+        {"Name_multilanguage", "Название", true, false, nullptr, 200},
+        {"ServiceMethod", "Способ предоставления", true, false, "erServiceMethodImageComboBox", 150},
+        {"IsIndividual", "На человека", true, false, nullptr, 90}}},
+      {"vrPort", "cdsPortLookup",
+       {{"TownId", "Местоположение", false, false, "erTownLookup"},
+        {"ShortName", "Код", true, true},
+        {"Name_multilanguage", "Название", true, false, nullptr, 180},
+        {"TransportTypeId", "Тип транспорта", true, false, "erTransportTypeLookup", 120}}},
+      {"vrEvent", "cdsEventLookup",
+       {{"EventSetId", "Набор событий", false, true, "erEventSetLookup"},
+        {"Name_multilanguage", "Событие", true, true, nullptr, 160},
+        {"DatePeriod", "Период ", true, false, nullptr, 140},
+        {"Description_multilanguage", "Описание", true, false, nullptr, 200}}},
+      {"vrTour", "cdsTourLookup",
+       {{"DirectionID", "Направление", false, true, "erDirectionLookup"},
+        {"TourProductType", "Тип турпродукта", false, true, "erTourProductTypeLookup"},
+        {"ShortName", "Код", true, true},
+        {"Name_multilanguage", "Название", true, false, nullptr, 250}}},
+      {"vrBankAccount", nullptr, {{"BankId", "Банк", false, true, "erBankLookup"}, {"Account", "Счет", true, true, nullptr, 160}}},
+      {"vrRootOrg", "cdsRootOrgActiveLookup",
+       {{"ShortName", "Код", true, true}, {"Name_multilanguage", "Название", true, false, nullptr, 220}, {"Id", "Id", false}}},
+  };
+  return List;
+}
+
+struct TExtItemDef {
+  const char* Name;
+  const char* View;
+  const char* Key;
+  const char* TextField;  // the column whose text the editor shows
+  const char* DropDown;   // the records offered (nullptr: every record of the view)
+  int Width = 0, Rows = 0;
+};
+
+const TExtItemDef ExtItems[] = {
+    {"erTransportExtLookup", "vrTransport", "Id", "Name_multilanguage", "cdsTransportActiveLookup"},
+    {"erTransportClassExtLookup", "vrTransportClass", "Id", "Name_multilanguage", "cdsTransportClassActiveLookup"},
+    {"erTransferExtLookup", "vrTransfer", "Id", "Name_multilanguage", "cdsTransferActiveLookup"},
+    {"erServiceExtLookup", "vrService", "Id", "Name_multilanguage", "cdsServiceActiveLookup", 480},
+    {"erServiceNoTypeExtLookup", "vrServiceNoType", "Id", "Name_multilanguage", "cdsServiceActiveLookup"},
+    {"erPortExtLookup", "vrPort", "Id", "Name_multilanguage", "cdsPortActiveLookup"},
+    {"erEventExtLookup", "vrEvent", "Id", "Name_multilanguage", "cdsEventActiveLookup"},
+    {"erTourExtLookup", "vrTour", "ID", "Name_multilanguage", nullptr, 400, 10},
+    {"erBankAccountExtLookup", "vrBankAccount", "Id", "Account", nullptr, 170, 10},
+    {"erRootOrgLookup", "vrRootOrg", "Id", "ShortName", nullptr},
+};
+
+TgarEditRepositoryItem* Find(std::map<std::string, TgarEditRepositoryItem*>& Items, const char* Name) {
+  auto It = Items.find(AnsiLowerCase(Name));
+  return It == Items.end() ? nullptr : It->second;
+}
+
+}  // namespace
+
+TvkcCommonViews::TvkcCommonViews(QObject* Owner, TvkcCommonData& Data, std::map<std::string, TgarEditRepositoryItem*>& Items)
+    : FHost(std::make_unique<QWidget>()) {
+  FHost->setObjectName("vrCommon");
+  for (const TViewDef& D : Views()) {
+    TgarClientDataSource* Source = D.Lookup ? Data.FindLookup(D.Lookup) : nullptr;
+    if (D.Lookup && !Source) continue;
+    auto* View = new TgarGridDBTableView(FHost.get());
+    View->setObjectName(QString::fromUtf8(D.Name));
+    TgarGridDBDataController* C = View->DataController();
+    if (Source) C->SetDataSource(Source->DataSource());
+    int SortIndex = 0;
+    for (const TViewColumn& V : D.Columns) {
+      TgarGridColumn* Column = View->AddColumn(V.Field);
+      Column->Caption = V.Caption;
+      if (V.Width > 0) Column->Width = V.Width;
+      if (V.Sorted) {
+        Column->SortOrder = soAscending;
+        Column->SortIndex = SortIndex++;
+      }
+      TgarEditRepositoryItem* Item = V.Item ? Find(Items, V.Item) : nullptr;
+      if (Item) Column->Properties = Item->Properties();
+      const std::string Field = V.Field;
+      if (AnsiLowerCase(Field).find("multilanguage") != std::string::npos)
+        Column->OnGetDisplayText = [Field](const TgarGridDBDataController* Ctl, int Record) {
+          TField* F = Ctl->DataSet() ? Ctl->DataSet()->FindField(Field) : nullptr;
+          const Variant V = F ? Ctl->GetFieldValue(Record, F) : Variant::Null();
+          return VarIsEmptyValue(V) ? std::string() : WideToUtf8(GetMLText(V, VkcCurrentLanguage()));
+        };
+      // A transfer without a class is a group transfer.
+      if (Field == "TransferClassId" && Item)
+        Column->OnGetDisplayText = [Field, P = Item->Properties()](const TgarGridDBDataController* Ctl, int Record) {
+          TField* F = Ctl->DataSet() ? Ctl->DataSet()->FindField(Field) : nullptr;
+          const Variant V = F ? Ctl->GetFieldValue(Record, F) : Variant::Null();
+          return VarIsEmptyValue(V) ? std::string("(Групповые)") : P->GetDisplayText(V);
+        };
+      View->SetColumnVisible(Column, V.Visible);
+    }
+    View->SyncHeader();
+    FViews[D.Name] = View;
+  }
+  for (const TExtItemDef& D : ExtItems) {
+    TgarGridDBTableView* View = this->View(D.View);
+    if (!View) continue;
+    auto* Item = new TvkcEditRepositoryExtLookupComboBoxItem(Owner);
+    Item->setObjectName(QString::fromUtf8(D.Name));
+    TvkcExtLookupComboBoxProperties* P = Item->GetProperties();
+    P->SetKeyFieldNames(D.Key);
+    P->SetView(View);
+    P->SetListFieldItem(View->DataController()->ColumnByFieldName(D.TextField));
+    P->SetDropDownSizeable(true);
+    if (D.Width > 0) P->SetDropDownWidth(D.Width);
+    if (D.Rows > 0) P->SetDropDownRows(D.Rows);
+    if (D.DropDown)
+      if (TgarClientDataSource* Active = Data.FindLookup(D.DropDown)) {
+        // Only the records still in use are offered; the view's list names the others too.
+        const std::string Key = D.Key;
+        RegisterLookupItemFilter(Item, [Active, Key](const TgarCustomEdit*, const TgarGridDBDataController* List, int Record) {
+          if (!Active->Active()) Active->Open();
+          return !VarIsEmptyValue(Active->Lookup(Key, List->GetRecordKey(Record), Key));
+        });
+      }
+    Items[AnsiLowerCase(D.Name)] = Item;
+  }
+  if (TgarEditRepositoryItem* Root = Find(Items, "erRootOrgLookup")) {
+    auto* P = static_cast<TvkcExtLookupComboBoxProperties*>(Root->Properties());
+    P->SetImmediatePost(true);
+    // Working with another main organisation's documents is asked first.
+    P->OnConfirmChange = [](const Variant& Value) { return VarIsEmptyValue(Value) || VkcConfirmRootOrg(Value); };
+    // A user who may choose any main organisation sees the others in grey.
+    RegisterLookupItemStyle(Root, [](const TgarGridDBDataController* C, int Record) -> const TgarContentStyle* {
+      return VkcCanAccessFullOrgList() && VkcIsOtherRootOrg(C->GetRecordKey(Record)) ? &GarForeignStyle() : nullptr;
+    });
+  }
+}
+
+TvkcCommonViews::~TvkcCommonViews() = default;
+
+TgarGridDBTableView* TvkcCommonViews::View(const std::string& Name) const {
+  for (const auto& [N, V] : FViews)
+    if (AnsiSameText(N, Name)) return V;
+  return nullptr;
+}
