@@ -829,6 +829,8 @@ TvkcLookupComboBoxProperties* TvkcCommonRepository::LookupProperties(const std::
 
 void SetVkcRepository(TvkcCommonRepository* Repository) { TheRepository() = Repository; }
 
+TvkcCommonRepository* FindVkcRepository() { return TheRepository(); }
+
 TvkcCommonRepository& VkcRepository() {
   // made by the reference views' module of the session (vkcReferenceViews.h)
   if (!TheRepository()) throw EpulError("vkcCommonData: хранилище редакторов не создано");

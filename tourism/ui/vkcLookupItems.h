@@ -95,3 +95,5 @@ bool OpenCardFromEditor(const char* DocumentGUID, QWidget* Editor, bool ReadOnly
 // is none.
 TvkcCommonRepository& VkcRepository();
 void SetVkcRepository(TvkcCommonRepository* Repository);
+// The session's repository, nullptr while there is none.
+TvkcCommonRepository* FindVkcRepository();

@@ -397,12 +397,14 @@ TvkcReferenceViewsModule::TvkcReferenceViewsModule() {
   }
   if (TvkcCommonData* Data = vkcCommonData()) {
     FRepository = std::make_unique<TvkcCommonRepository>(*Data);
+    FPreviousRepository = FindVkcRepository();
     SetVkcRepository(FRepository.get());
   }
 }
 
 TvkcReferenceViewsModule::~TvkcReferenceViewsModule() {
-  if (FRepository) SetVkcRepository(nullptr);
+  // A module made while another one lives (a second desktop tree) gives the other's back.
+  if (FRepository && FindVkcRepository() == FRepository.get()) SetVkcRepository(FPreviousRepository);
 }
 
 void TvkcReferenceViewsModule::Attach(TgarCustomApplicationFramework* Framework) { FModule->AttachToTree(Framework, nullptr); }

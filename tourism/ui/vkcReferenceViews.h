@@ -5,6 +5,8 @@
 // module per session, made after the tourism common data module (InitializeVkcUI registers it).
 #pragma once
 
+#include <QPointer>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +69,8 @@ public:
 private:
   TgarCustomApplicationModule* FModule;
   std::unique_ptr<TvkcCommonRepository> FRepository;
+  // The repository that was the session's before this one (given back when this module goes).
+  QPointer<TvkcCommonRepository> FPreviousRepository;
 };
 
 // The view classes of the reference books ("TvkcHotelViewFrame", ...), registered by InitializeVkcUI.
