@@ -34,6 +34,8 @@
 #include "tourism/ui/vkcVisitPopup.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcEnvironment.h"
+#include "tourism/common/vkcDisplayTexts.h"
+#include "tourism/common/vkcMoneyValues.h"
 #include "tourism/common/vkcNameTexts.h"
 #include "tourism/common/vkcPartnerTypes.h"
 #include "orders/model/vkoReferenceBookItems.h"
@@ -66,6 +68,11 @@ protected:
     // Names in the data language, as the cells show them.
     View->DataController()->DisplayLanguageSource = [] { return VkcCurrentLanguage(); };
     ShowOwnedRecordsByName(View->DataController());
+    // A level's sales sum is a money key: its amount in the scheme's currency.
+    if (TgarGridColumn* Sum = View->DataController()->ColumnByFieldName("SalesSumValue"))
+      Sum->OnGetDisplayText = [Sum](const TgarGridDBDataController* Ctl, int Record) {
+        return Sum->Field ? MoneyKeyText(Ctl->GetFieldValue(Record, Sum->Field)) : std::string();
+      };
   }
 
   // A record another system owns has a code of that system's: its code cell shows its name (the
@@ -213,6 +220,14 @@ const TItemDef Items[] = {
     {"erDocumentStatusLookup", "cdsDocumentStatus", "Id", "ShortName", 0, false},
     {"erPromoActionLookup", "cdsPromoActionLookup", "Id", "ShortName;Name_multilanguage;PromoCode;VerificationMethod", 1, false},
     {"erPromoActionActiveLookup", "cdsPromoActionLookup", "Id", "ShortName;Name_multilanguage;PromoCode;VerificationMethod", 1},
+    {"erCitizenshipLookup", "cdsCountryLookup", "ISOCode", "name_multilanguage", 0},
+    // The periods and levels of the bonus scheme the editing frame stands on, the interactions of
+    // an e-voucher work rule: the module's clones of them.
+    {"erBonusSchemePeriodLookup", "cdsBonusSchemePeriodClone", "Id", "BeginDate;EndDate", 0, false},
+    {"erBonusSchemeLevelOvernightLookup", "cdsBonusSchemeLevelClone", "Id", "OvernightQuantity;CommissionTariffId", 0, false},
+    {"erBonusSchemeLevelSalesLookup", "cdsBonusSchemeLevelClone", "Id", "SalesSumValue;CommissionTariffId", 0, false},
+    {"erEVoucherRemotingLookup", "cdsEVoucherRemotingClone", "Id",
+     "InteractionName;RemotingInteractParams;RemotingInteractID;RemotingGuid", 0, false},
 };
 
 // Drop-down lists of the items derived from the partner lookup.
@@ -412,6 +427,17 @@ TvkcCommonRepository*& TheRepository() {
 
 GAR_EDITOR_OF(TvkcLookupComboBoxProperties, TvkcLookupComboBox)
 
+void TvkcLookupComboBoxProperties::Assign(const TgarEditProperties& Source) {
+  if (auto* S = dynamic_cast<const TvkcLookupComboBoxProperties*>(&Source)) OnGetDisplayText = S->OnGetDisplayText;
+  TgarLookupComboBoxProperties::Assign(Source);
+}
+
+std::string TvkcLookupComboBoxProperties::GetDisplayText(const Variant& Value, bool Focused) const {
+  std::string Text = TgarLookupComboBoxProperties::GetDisplayText(Value, Focused);
+  if (OnGetDisplayText) OnGetDisplayText(Value, Text);
+  return Text;
+}
+
 bool TvkcLookupComboBoxProperties::FindKeyText(const Variant& Key, std::string& Text) const {
   TDataSet* D = ListDataSet();
   const std::string Field = ListFieldName();
@@ -555,6 +581,7 @@ TvkcCommonRepository::TvkcCommonRepository(TvkcCommonData& Data, QObject* Owner)
   CreatePartnerCardItems(Data);
   CreateSelectButtons();
   CreateReferenceCardItems();
+  SetDisplayTexts(Data);
   // The responsible employee of a document: the active employees as the user may choose them.
   if (TvkcLookupComboBoxProperties* Active = LookupProperties("erEmployeeActiveLookup")) {
     auto* Item = new TvkcEditRepositoryLookupComboBoxItem(this);
@@ -693,6 +720,54 @@ bool EditorMayStartEditing(QObject* Editor) {
 }
 
 }  // namespace
+
+void TvkcCommonRepository::SetDisplayTexts(TvkcCommonData& Data) {
+  auto Hook = [this](const char* Item, std::function<void(const Variant&, std::string&)> Handler) {
+    if (TvkcLookupComboBoxProperties* P = LookupProperties(Item)) P->OnGetDisplayText = std::move(Handler);
+  };
+  Hook("erCitizenshipLookup", [](const Variant& Value, std::string& Text) {
+    if (VarIsEmptyValue(Value)) Text = "(Выберите страну)";
+  });
+  Hook("erSaleRuleLookup", [](const Variant& Value, std::string& Text) {
+    if (Value.IsNull()) Text = "(Нет)";
+  });
+  TDataSet* Periods = Data.FindLookup("cdsBonusSchemePeriodClone");
+  Hook("erBonusSchemePeriodLookup", [Periods](const Variant& Value, std::string& Text) {
+    Text = BonusSchemePeriodText(Periods, Value);
+  });
+  TDataSet* Levels = Data.FindLookup("cdsBonusSchemeLevelClone");
+  Hook("erBonusSchemeLevelSalesLookup", [Levels](const Variant& Value, std::string& Text) {
+    Text = Levels && Levels->Active() && !VarIsEmptyValue(Value)
+               ? MoneyKeyText(Levels->Lookup("Id", Value, "SalesSumValue"))
+               : std::string();
+  });
+  TDataSet* Remotings = Data.FindLookup("cdsEVoucherRemotingClone");
+  Hook("erEVoucherRemotingLookup", [Remotings](const Variant& Value, std::string& Text) {
+    if (VarIsEmptyValue(Value)) {
+      Text.clear();
+      return;
+    }
+    if (!Remotings || !Remotings->Active()) return;
+    const std::string Name = VarToStr(Remotings->Lookup("Id", Value, "InteractionName"));
+    if (!Name.empty()) Text = Name;
+  });
+}
+
+std::string BonusSchemePeriodText(TDataSet* Periods, const Variant& Id) {
+  if (!Periods || VarIsEmptyValue(Id)) return {};
+  if (!Periods->Active()) Periods->Open();
+  const Variant Begin = Periods->Lookup("Id", Id, "BeginDate"), End = Periods->Lookup("Id", Id, "EndDate");
+  auto Date = [](const Variant& V) { return VarIsEmptyValue(V) ? std::string() : FormatDateText(VarToDateOrNoDate(V)); };
+  return Date(Begin) + " - " + Date(End);
+}
+
+std::string MoneyKeyText(const Variant& Key) {
+  if (VarIsEmptyValue(Key)) return {};
+  Currency Amount;
+  int32_t CurrencyId = 0;
+  DecodeMoneyKey(VarToStr(Key), Amount, CurrencyId);
+  return FormatMoneyText(Variant(Amount), Variant(CurrencyId), true, false);
+}
 
 void TvkcCommonRepository::CreateReferenceCardItems() {
   using TSearch = bool (*)(TgarCustomEdit* Target, bool OfferNew);

@@ -8,6 +8,7 @@
 //   Column->Properties = R.Item("erHotelCategoryLookup")->Properties();
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -35,7 +36,12 @@ class TvkcLookupComboBoxProperties : public TgarLookupComboBoxProperties {
                       "TourismLookupComboBox|Represents a tourism reference lookup")
 public:
   using TgarLookupComboBoxProperties::TgarLookupComboBoxProperties;
+  void Assign(const TgarEditProperties& Source) override;
   bool FindKeyText(const Variant& Key, std::string& Text) const override;
+  std::string GetDisplayText(const Variant& Value, bool Focused = false) const override;
+  // The text shown for a value: Text holds the list's own (empty for no value) and may be replaced;
+  // copying properties copies it.
+  std::function<void(const Variant& Value, std::string& Text)> OnGetDisplayText;
   // A value of the list field as text (a multi-language name in the data language).
   std::string NameText(const Variant& Value) const;
 };
@@ -71,6 +77,9 @@ private:
   // The juridical person and bank items whose button 1 opens the record's card: the edit items
   // search for a record (or make a new card) when they hold none, the view items open it read-only.
   void CreateReferenceCardItems();
+  // The texts of the items whose values are not shown by a list field alone (a bonus period's
+  // dates, a level's sales sum, an e-voucher interaction's name, "(Нет)" for no sale rule).
+  void SetDisplayTexts(TvkcCommonData& Data);
   std::map<std::string, TgarEditRepositoryItem*> FItems;
   TgarTreeRepository* FTrees = nullptr;
   struct TCheckComboFill {
@@ -90,6 +99,11 @@ TgarApplicationDocument* VkcCardDocument(const char* DocumentGUID);
 // Opens the card of the record a lookup editor holds (a new card for no value in an editable
 // editor; nothing for no value otherwise); the key of a card saved new is written back.
 bool OpenCardFromEditor(const char* DocumentGUID, QWidget* Editor, bool ReadOnly);
+
+// A bonus scheme period's dates, "01.01.2026 - 30.06.2026" (empty for no period).
+std::string BonusSchemePeriodText(class TDataSet* Periods, const Variant& Id);
+// The amount and currency of a money key as a money text (empty for no key).
+std::string MoneyKeyText(const Variant& Key);
 
 // The session's repository (its reference views' module owns it and sets it); raises while there
 // is none.

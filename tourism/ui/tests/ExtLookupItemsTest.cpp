@@ -18,6 +18,7 @@
 #include "runtime/pulVariants.h"
 #include "testkit/vkcQuestionAnswers.h"
 #include "tourism/boxes/vkcOrgLookupBoxes.h"
+#include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkcEnvironment.h"
 #include "tourism/ui/vkcExtLookupItems.h"
 #include "tourism/ui/vkcLookupItems.h"
@@ -154,4 +155,29 @@ TEST_F(TTourismUI, AnotherMainOrganisationIsGreyForAUserWhoSeesThemAllAndAskedFo
   PickRow(E, 1);
   EXPECT_EQ(Answers.Questions.size(), 2u);
   EXPECT_EQ(VarToIntDef(E->EditValue(), 0), 1);
+}
+
+// The items whose texts are not a list field alone: a bonus period's dates, a level's sales sum in
+// the scheme's currency, an e-voucher interaction's name; "(Нет)" and "(Выберите страну)" for none.
+TEST_F(TTourismUI, TheBonusAndRemotingItemsNameTheirRecordsByTheirOwnTexts) {
+  for (const char* Name : {"cdsBonusSchemeLookup", "cdsEVoucherWorkRuleLookup", "cdsBonusSchemePeriodLookup", "cdsBonusSchemeLevelLookup",
+                           "cdsEVoucherRemotingLookup", "cdsBonusSchemePeriodClone", "cdsBonusSchemeLevelClone",
+                           "cdsEVoucherRemotingClone"})
+    if (TgarClientDataSource* L = vkcCommonData()->FindLookup(Name); L && !L->Active()) L->Open();
+  TvkcCommonRepository R(*vkcCommonData());
+  auto Text = [&](const char* Item, const Variant& Value) { return R.LookupProperties(Item)->GetDisplayText(Value); };
+  TDataSet* Periods = vkcCommonData()->FindLookup("cdsBonusSchemePeriodClone");
+  ASSERT_TRUE(Periods->Active());
+  EXPECT_EQ(Text("erBonusSchemePeriodLookup", Variant(2)),
+            FormatDateText(VarToDateOrNoDate(Periods->Lookup("Id", Variant(2), "BeginDate"))) + " - " +
+                FormatDateText(VarToDateOrNoDate(Periods->Lookup("Id", Variant(2), "EndDate"))));
+  EXPECT_EQ(Text("erBonusSchemePeriodLookup", Variant(2)).find(" - 0"), 10u) << Text("erBonusSchemePeriodLookup", Variant(2));
+  EXPECT_EQ(Text("erBonusSchemePeriodLookup", Variant::Null()), "");
+  // Level 3: 1 000 000 in the sales scheme's currency (1).
+  EXPECT_EQ(Text("erBonusSchemeLevelSalesLookup", Variant(3)), FormatMoneyText(Variant(Currency::FromRaw(10000000000LL)), Variant(1), true, false));
+  EXPECT_EQ(Text("erBonusSchemeLevelSalesLookup", Variant(1)), "") << "a level counted in nights";
+  EXPECT_EQ(Text("erEVoucherRemotingLookup", Variant(2)), "ГИС ЭП");
+  EXPECT_EQ(Text("erEVoucherRemotingLookup", Variant::Null()), "");
+  EXPECT_EQ(Text("erSaleRuleLookup", Variant::Null()), "(Нет)");
+  EXPECT_EQ(Text("erCitizenshipLookup", Variant::Null()), "(Выберите страну)");
 }
