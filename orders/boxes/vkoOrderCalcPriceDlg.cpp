@@ -1,6 +1,7 @@
 #include "orders/boxes/vkoOrderCalcPriceDlg.h"
 
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -8,6 +9,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <climits>
 
 #include "clientdata/pulDBClient.h"
@@ -68,10 +70,36 @@ std::string CurrencyName(const Variant& CurrencyId) {
   TpulCustomClientDataSet* L = FindVkcLookup("cdsCurrencyLookup");
   if (!L || !L->Active() || VarIsEmptyValue(CurrencyId)) return VarIsEmptyValue(CurrencyId) ? std::string() : VarToStr(CurrencyId);
   try {
-    return GetReferenceRecordDisplayName(*L, CurrencyId, VkcCurrentLanguage(), true);
+    // The server's currencies name themselves in several languages.
+    return GetReferenceRecordDisplayName(*L, CurrencyId, VkcCurrentLanguage(), true,
+                                         L->FindField("Name_multilanguage") ? "Name_multilanguage" : "Name");
   } catch (const std::exception&) {
     return VarToStr(CurrencyId);
   }
+}
+
+// Every column as wide as its caption and the texts it shows (hidden ones too: a row may show
+// them); the first shown column also makes room for the group rows' indentation.
+void FitColumns(TgarGridDBTableView* V, int MaxWidth) {
+  // Sections are shown first: a section shown again takes back its old width.
+  V->SyncHeader();
+  TgarGridDBDataController* C = V->DataController();
+  const QFontMetrics Cells(V->font());
+  const QFontMetrics Head(V->header()->font());
+  const int Rows = std::min(C->RecordCount(), 200);
+  bool First = true;
+  for (int L = 0; L < C->ColumnCount(); ++L) {
+    TgarGridColumn* Col = C->Column(L);
+    if (Col->GroupIndex >= 0) continue;
+    int W = Head.horizontalAdvance(QString::fromStdString(Col->EffectiveCaption())) + 30;
+    for (int R = 0; R < Rows; ++R) W = std::max(W, Cells.horizontalAdvance(QString::fromStdString(C->GetDisplayText(R, Col))) + 14);
+    if (First && Col->Visible) {
+      W += V->indentation() * (C->GroupColumnCount() + 1);
+      First = false;
+    }
+    Col->Width = std::min(W, MaxWidth);
+  }
+  V->SyncHeader();
 }
 
 // A money value packet's text as its cell shows it.
@@ -600,7 +628,7 @@ void TvkoOrderCalcPriceDialog::UpdateDayColumns() {
       Visible("gvDayCostPrepayPercentValue", Kind == 3 && FMode >= 1 && FMode <= 3);
     }
   }
-  gvDayCost->SyncHeader();
+  FitColumns(gvDayCost, 360);
   gvDayCost->header()->viewport()->update();
 }
 
@@ -681,8 +709,8 @@ void TvkoOrderCalcPriceDialog::Reload() {
   gCost->setTabVisible(TariffTab(), !FAgentMode && FHasTariffOnlyRows);
   gvCost->ExpandAllRows();
   gvMonthCost->ExpandAllRows();
-  gvCost->FitColumnsToTexts(200, 900);
-  for (auto* V : {gvDayCost, gvMonthCost}) V->FitColumnsToTexts(200, 360);
+  FitColumns(gvCost, 900);
+  FitColumns(gvMonthCost, 360);
 }
 
 void TvkoOrderCalcPriceDialog::BindViews() {

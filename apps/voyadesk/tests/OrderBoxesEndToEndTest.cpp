@@ -111,7 +111,8 @@ TEST(OrderBoxesEndToEnd, AHotelOrderIsPricedInItsBox) {
     ASSERT_GE(Sale, 0);
     const std::string SaleText = Details->CellText(Details->gvCost, Sale, "gvCostTariffId");
     EXPECT_EQ(SaleText.rfind("Стоимость (Цена: ", 0), 0u) << SaleText;
-    EXPECT_NE(SaleText.find(" Итого: "), std::string::npos) << SaleText;
+    // The amounts name their currency as the currencies' reference does.
+    EXPECT_NE(SaleText.find(" руб. Итого: "), std::string::npos) << SaleText;
     // The sale's day: the nominal price it starts from and the margin added to it.
     Details->gvCost->setCurrentIndex(Rows->IndexOfRecord(Sale, 1));
     TgarGridDBDataController* Days = Details->gvDayCost->DataController();
