@@ -2,7 +2,8 @@
 -- 2027), beside the generated books in statuses 9 and 10 of the order book list:
 -- 1901 two orders in Морская звезда, the first sent and confirmed by the hotel, the second waiting;
 -- 1902 one order in Old Town, waiting; 1903 cancelled (its only order annulled);
--- 1904 of the agency ИП Сидоров (4, contract 8) in Горный воздух, which «Солнечный берег» does not see.
+-- 1904 of the agency ИП Сидоров (4, contract 8) in Горный воздух, which «Солнечный берег» does not see;
+-- 1905 of the private person Иванов Иван Петрович (person 1, card ПК-000101) in Морская звезда, confirmed.
 INSERT OR IGNORE INTO vko_orderbook (Id, DocNumber, Status, TouragencyId, TouragencyContractId, CurrencyId, ExchangeRuleId,
   TourId, OrgId, CreationTime, BeginDate, EndDate, Note) VALUES
   (81, 1901, 9, 3, 7, 1, 1, 10, 1, 46360.5, 46634, 46641, 'Запрос наличия'),
@@ -39,3 +40,16 @@ INSERT OR IGNORE INTO vko_abodeorderplace (Id, AbodeOrderRoomId, AbodeOrderId, T
   (86, 85, 85, 86, 1, 0, 1);
 INSERT OR IGNORE INTO vko_requestorderwish (AbodeOrderId, Wishes_multilanguage) VALUES
   (81, 'Номер на верхнем этаже');
+INSERT OR IGNORE INTO vko_orderbook (Id, DocNumber, Status, PersonId, PersonalCardId, CurrencyId, ExchangeRuleId, TourId, OrgId,
+  CreationTime, BeginDate, EndDate, Note) VALUES
+  (85, 1905, 9, 1, 1, 1, 1, 10, 1, 46363.5, 46634, 46641, 'Запрос наличия');
+INSERT OR IGNORE INTO vko_tourist (Id, OrderBookId, FullName_multilanguage, BirthDate, PassportData, IsCustomer, TouristTypeId) VALUES
+  (87, 85, 'Иванов Иван Петрович', 29221, '4510 123456', 1, 1);
+INSERT OR IGNORE INTO vko_abodeorder (Id, OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime, TourPointId,
+  HotelId, HotelSetId, RoomCategoryId, BeginDate, EndDate, OrderAmount, HotelQuotaId, CalcByFirstDayPrice) VALUES
+  (86, 85, 1, 40, 1, 46363.5, 1, 1, 1, 11, 46634, 46641, 7, 7, 0);
+INSERT OR IGNORE INTO vko_abodeorderroom (Id, AbodeOrderId, IsAvoided, IsConfirmed, ConfirmationDateTime, AvoidanceDateTime,
+  PricePerRoom, RoomPlacingId, Cost, CostCurrencyId) VALUES
+  (86, 86, 0, 1, 46364.5, NULL, 0, 21, 37800, 1);
+INSERT OR IGNORE INTO vko_abodeorderplace (Id, AbodeOrderRoomId, AbodeOrderId, TouristId, TouristTypeId, IsAdditional, IsMain) VALUES
+  (87, 86, 86, 87, 1, 0, 1);

@@ -46,6 +46,8 @@ struct TvkoAbodeReservationDialogRecord {
   TvkoCustomerInfo Customer;
   // The order of an availability request is booked: its customer is fixed.
   bool ByOffers = false;
+  // The personal card of a private-person customer (a request's).
+  std::string PersonalCardDocNumber;
 };
 
 // "3 суток" and the like: a stay of the same day counts one day.

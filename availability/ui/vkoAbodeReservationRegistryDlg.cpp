@@ -147,6 +147,8 @@ TvkoAbodeReservationRegistryDialog::TvkoAbodeReservationRegistryDialog(TvkoReser
   // are the request's.
   if (Record.ByOffers) {
     if (E->vkoOrderBookCustomerBox) E->vkoOrderBookCustomerBox->SetReadOnly(true);
+    // A private person who asked stays the buyer; whether he travels is still the user's.
+    if (E->pBuyer && E->pBuyer->isVisibleTo(E)) E->SetFixedPerson(Record.Customer, Record.PersonalCardDocNumber);
     bServices->hide();
   }
   pcMain = new QTabWidget(this);
@@ -191,6 +193,8 @@ void TvkoAbodeReservationRegistryDialog::SetTours(std::vector<TvkoLightTour> Tou
 
 void TvkoAbodeReservationRegistryDialog::TourChanged() {
   if (FSettingTour || !SetTourId(vkoOrderBookCommonLightEditBox->TourId())) return;
+  // The services were ordered at the old tour's prices: kept, the offers are not priced again.
+  if (!DropServicesOnChange()) return;
   try {
     RepriceOffers([this](TvkoAbodeReservationLoadBoxParams& P) { P.TourId = Record().TourId; });
   } catch (...) {

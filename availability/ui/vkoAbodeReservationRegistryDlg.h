@@ -74,7 +74,8 @@ protected:
   void AfterBooking() override;
 
 private:
-  // The user chose another tour: the stay is priced again for it, the rooms chosen kept.
+  // The user chose another tour: the stay is priced again for it, the rooms chosen kept; ordered
+  // services are dropped first when the user accepts it, else nothing is priced again.
   void TourChanged();
   bool FSettingTour = false;
   Variant FLastCustomerCheck = Variant::Null();

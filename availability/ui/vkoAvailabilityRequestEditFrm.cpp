@@ -519,6 +519,9 @@ bool TvkoAvailabilityRequestEditFrame::BookOrder(int32_t OrderNumber) {
   TvkoCustomerData Customer;
   vkoOrderBookCustomerBox->GetCustomerData(Customer);
   R.Customer = Customer.Customer;
+  ForEachNestedRow(D, "vkc_Person", [&R](TDataSet& P) {
+    if (TField* F = P.FindField(AvailField::PersonalCardDocNumber); F && !F->IsNull()) R.PersonalCardDocNumber = F->AsString();
+  });
   // The offers of the stay: the request's hotel in its customer's prices for the order's tourists.
   TvkoAbodeReservationLoadBoxParams P(Variant(TDateTime(R.BeginDate)), R.TourId, R.HotelId,
                                       vkoReservationBoardLoadBox->GetAdditionalDays(), Variant(TDateTime(R.EndDate)));

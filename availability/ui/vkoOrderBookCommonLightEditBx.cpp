@@ -10,13 +10,21 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QTableWidgetItem>
 
 #include <algorithm>
 #include <cmath>
 
 #include "clientdata/DB.h"
 #include "clientdata/pulDBClient.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garLookupComboBox.h"
 #include "controls/pulDialogs.h"
+#include "framework/ui/garDocOpen.h"
+#include "orders/boxes/vkoOrderBookTouristsListBx.h"
+#include "tourism/cards/vkcPersonEditFrm.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "runtime/pulExceptions.h"
@@ -87,6 +95,14 @@ TvkoOrderBookCommonLightEditBox::TvkoOrderBookCommonLightEditBox(QWidget* Parent
   Main->addWidget(gvTourists, 1);
   connect(seTouristcount, qOverload<int>(&QSpinBox::valueChanged), this, [this](int N) { TouristCountEdited(N); });
   gvTourists->BeforeBirthDateChange = [this] { return !BeforeTouristsChange || BeforeTouristsChange(); };
+  // Single tourists are added and deleted here too; the count editor follows the rows.
+  gvTourists->RowsEditable = true;
+  gvTourists->BeforeRowsChange = gvTourists->BeforeBirthDateChange;
+  gvTourists->OnRowsChanged = [this] {
+    FSetting = true;
+    seTouristcount->setValue(gvTourists->TouristCount());
+    FSetting = false;
+  };
   connect(epTourId, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { TourIndexChanged(); });
   SubmitPersonIds = [](const Variant& Ids) { ::SubmitPersonIds(Ids); };
 }
@@ -122,6 +138,10 @@ void TvkoOrderBookCommonLightEditBox::InitCustomerBox(bool AgencyEdition) {
   vkoOrderBookCustomerBox->SetDataSource(FHeaderSource.get());
   vkoOrderBookCustomerBox->Init(false, nullptr, nullptr, nullptr, &FCustomerLoading, nullptr, false, false);
   vkoOrderBookCustomerBox->SelectDefaultKind();
+  // The private person's button opens his card (its search page finds persons).
+  vkoOrderBookCustomerBox->ePersonId->OnButtonClick = [this](TgarCustomEdit*, int Index) {
+    if (Index == 1) RunGuarded([this] { EditPerson(); });
+  };
   pBuyer->setVisible(!AgencyEdition);
 }
 
@@ -331,5 +351,123 @@ void TvkoOrderBookCommonLightEditBox::ReleaseNewPerson() {
   } catch (...) {
     // Shown; the editor goes on.
     ApplicationHandleException(this, std::current_exception());
+  }
+}
+
+void TvkoOrderBookCommonLightEditBox::SetFixedPerson(const TvkoCustomerInfo& Customer, const std::string& CardNumber) {
+  TvkoOrderBookCustomerBox* Box = vkoOrderBookCustomerBox;
+  if (!Box) return;
+  // Shown without the box's change notices: the customer is not being chosen.
+  FCustomerLoading = true;
+  struct TRestore {
+    bool& Flag;
+    ~TRestore() { Flag = false; }
+  } Restore{FCustomerLoading};
+  const Variant Person = Customer.PhysicalPersonId;
+  // The box names a person from its person list.
+  if (!VarIsEmptyValue(Person)) Box->SearchPersons("");
+  Box->SetCustomerData(Customer, true);
+  if (FHeader->State() == dsEdit || FHeader->State() == dsInsert) FHeader->Post();
+  Box->RefreshKind();
+  if (VarIsEmptyValue(Person)) return;
+  if (!CardNumber.empty()) Box->ePersonalCardId->setText(QString::fromStdString(CardNumber));
+  // Nobody is searched for: the person stays.
+  if (TgarLookupComboBoxProperties* P = Box->ePersonId->GetProperties()) {
+    std::vector<TgarEditButton> Buttons = P->Buttons();
+    for (TgarEditButton& B : Buttons) B.Visible = false;
+    P->SetButtons(Buttons);
+    FPersonName = P->GetDisplayText(Person);
+  }
+  Box->ArrangeControls();
+  if (!FTouristMarkBound) {
+    FTouristMarkBound = true;
+    connect(Box->eIsTourist, &QCheckBox::toggled, this, [this](bool On) { SetCustomerTourist(On); });
+  }
+  Box->eIsTourist->setEnabled(true);
+  if (Box->eIsTourist->isChecked())
+    SetCustomerTourist(true);
+  else
+    Box->eIsTourist->setChecked(true);
+}
+
+void TvkoOrderBookCommonLightEditBox::SetCustomerTourist(bool IsTourist) {
+  if (gvTourists->TouristCount() == 0) SetTouristCount(1);
+  QTableWidgetItem* Name = gvTourists->item(0, 0);
+  if (!Name) return;
+  if (IsTourist && !FPersonName.empty()) {
+    gvTourists->SetTourist(0, FPersonName, FPersonBirthDate, FPersonPassport);
+    return;
+  }
+  if (IsTourist) return;
+  // Back to an anonymous tourist: "Турист 1", else the number after the greatest one.
+  int64_t Max = 0;
+  bool FirstTaken = false;
+  for (int32_t Row = 1; Row < gvTourists->TouristCount(); ++Row) {
+    const std::string Other = gvTourists->TouristName(Row);
+    Max = std::max(Max, TvkoOrderBookTouristsListBox::TrailingNameNumber(Other));
+    FirstTaken = FirstTaken || Other == "Турист 1";
+  }
+  gvTourists->SetTourist(0, "Турист " + std::to_string(FirstTaken ? Max + 1 : 1), Variant::Null(), "");
+}
+
+void TvkoOrderBookCommonLightEditBox::EditPerson() {
+  TvkoOrderBookCustomerBox* Box = vkoOrderBookCustomerBox;
+  if (!Box || Box->ReadOnly()) return;
+  // The buyer becomes a private person first; the box's rules may refuse it.
+  if (!Box->rbPerson->isChecked()) Box->rbPerson->click();
+  if (!Box->rbPerson->isChecked()) return;
+  if (FHeader->State() != dsEdit && FHeader->State() != dsInsert) FHeader->Edit();
+  // Whether the card started a new person: such a person, once saved, was made here.
+  auto Started = std::make_shared<bool>(false);
+  OpenEditFrameFromEditor(
+      "TvkcPersonEditFrame", Box->ePersonId, false, true,
+      [this, Started](TgarCustomEditFrame* Frame) {
+        auto* Card = dynamic_cast<TvkcPersonEditFrame*>(Frame);
+        if (!Card) return;
+        Card->SetSearchVisible(GetApplicationEnvironmentKind() != 1);
+        // The card may have begun the new person before this set-up.
+        *Started = Card->IsNewPerson;
+        TpulCustomDataFrame* Data = Card->DataFrame();
+        Data->OnNew = [Started, Prior = Data->OnNew](TpulCustomDataFrame* Sender, TDataSet* D) {
+          *Started = true;
+          if (Prior) Prior(Sender, D);
+        };
+        Card->OnPersonChosen = [this, Started](TvkcPersonEditFrame* Chosen) {
+          RunGuarded([&] {
+            TDataSet* P = Chosen->DataSet();
+            if (!P || !P->Active() || P->IsEmpty()) return;
+            auto Value = [P](const char* Name) {
+              TField* F = P->FindField(Name);
+              return F && !F->IsNull() ? F->Value() : Variant::Null();
+            };
+            // A person picked from the search after a new one was begun is no new person: the
+            // card keeps its new mark then.
+            PersonConfirmed(Value("Id"), Chosen->GetIdentityText(), Value("BirthDate"), VarToTextDef(Value("PassportNumber"), ""),
+                            *Started && !Chosen->IsNewPerson);
+          });
+        };
+      },
+      {}, {}, {});
+}
+
+void TvkoOrderBookCommonLightEditBox::PersonConfirmed(const Variant& PersonId, const std::string& Name, const Variant& BirthDate,
+                                                      const std::string& Passport, bool Created) {
+  TvkoOrderBookCustomerBox* Box = vkoOrderBookCustomerBox;
+  if (!Box || VarIsEmptyValue(PersonId)) return;
+  // The box names the person from its list of persons found.
+  Box->SearchPersons(Name);
+  if (FHeader->State() != dsEdit && FHeader->State() != dsInsert) FHeader->Edit();
+  for (const char* F : {"TouragencyId", "SubagencyId", "CorporativeClientId"}) FHeader->FieldByName(F)->Clear();
+  Box->ePersonId->SetEditValueAsTyped(PersonId, true);
+  if (FHeader->State() == dsEdit || FHeader->State() == dsInsert) FHeader->Post();
+  FPersonName = Name, FPersonBirthDate = BirthDate, FPersonPassport = Passport;
+  if (!FTouristMarkBound) {
+    FTouristMarkBound = true;
+    connect(Box->eIsTourist, &QCheckBox::toggled, this, [this](bool On) { SetCustomerTourist(On); });
+  }
+  if (Box->eIsTourist->isChecked()) SetCustomerTourist(true);
+  if (!VarSameValues(PersonId, FNewPerson)) {
+    ReleaseNewPerson();
+    FNewPerson = Created ? PersonId : Variant::Null();
   }
 }

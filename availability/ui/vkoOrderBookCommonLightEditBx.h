@@ -115,12 +115,26 @@ public:
   // Moves "Количество туристов:" to (Left, Top) of the editor, the count editor with it; they leave
   // the editor's rows.
   void PlaceTouristCountEdit(int Left, int Top);
-  // Asked before the user changes the tourists (their count, a birth date): false keeps them as
-  // they were (the count goes back to the number of tourist rows).
+  // Asked before the user changes the tourists (their count, a birth date, a tourist added or
+  // deleted): false keeps them as they were (the count goes back to the number of tourist rows).
   std::function<bool()> BeforeTouristsChange;
   // Refuses a booking without tourists ("Не заданы туристы", the count editor focused) and, with
   // RequireHeader, without tour, tour point or dates (the editor focused).
   void CheckTourists(bool RequireHeader);
+
+  // The private person's button: the person's card (a new person when none is chosen), whose search
+  // page finds the persons kept already. The person confirmed there becomes the buyer.
+  void EditPerson();
+  // A person confirmed on the card: the buyer, and the first tourist while "Является туристом" is
+  // ticked. A person made on the card and not yet used is remembered; the one remembered before is
+  // released when another takes his place.
+  void PersonConfirmed(const Variant& PersonId, const std::string& Name, const Variant& BirthDate, const std::string& Passport,
+                       bool Created);
+  Variant NewPerson() const { return FNewPerson; }
+  // Fixes the buyer to the customer's private person (a request's): the box shows him, named, with
+  // his personal card and without his search button; "Является туристом" is ticked and left to the
+  // user: ticked, the first tourist is the person. Without a person only the customer is shown.
+  void SetFixedPerson(const TvkoCustomerInfo& Customer, const std::string& PersonalCardDocNumber);
 
   // A private person created in the person editor and not used yet: released on the server when
   // the host closes without booking, forgotten when a booking used it.
@@ -132,6 +146,11 @@ public:
 
 private:
   void TourIndexChanged();
+  // The first tourist is the fixed person (his name), or again an anonymous tourist.
+  void SetCustomerTourist(bool IsTourist);
+  std::string FPersonName, FPersonPassport;
+  Variant FPersonBirthDate = Variant::Null();
+  bool FTouristMarkBound = false;
   void TouristCountEdited(int Count);
   std::vector<TvkoLightTour> FTours;
   std::unique_ptr<TpulClientDataSet> FHeader;

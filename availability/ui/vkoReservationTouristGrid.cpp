@@ -2,10 +2,13 @@
 
 #include <QDate>
 #include <QHeaderView>
+#include <QKeyEvent>
 
 #include <algorithm>
 #include <cmath>
 
+#include "controls/pulDialogs.h"
+#include "orders/boxes/vkoOrderBookTouristsListBx.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulMultiLanguage.h"
@@ -111,6 +114,65 @@ void TvkoReservationTouristGrid::SetTouristCount(int32_t Count) {
   Count = std::max(0, Count);
   while (rowCount() > Count) removeRow(rowCount() - 1);
   while (rowCount() < Count) AddRow("Турист " + std::to_string(rowCount() + 1), "", Variant::Null(), "");
+}
+
+bool TvkoReservationTouristGrid::InsertTourist() {
+  if (BeforeRowsChange && !BeforeRowsChange()) return false;
+  int64_t Max = 0;
+  for (int32_t Row = 0; Row < rowCount(); ++Row)
+    Max = std::max(Max, TvkoOrderBookTouristsListBox::TrailingNameNumber(TouristName(Row)));
+  AddRow("Турист " + std::to_string(Max + 1), "", Variant::Null(), "");
+  setCurrentCell(rowCount() - 1, std::max(0, ColumnOf(tcName)));
+  if (OnRowsChanged) OnRowsChanged();
+  return true;
+}
+
+bool TvkoReservationTouristGrid::DeleteTourist(int32_t Row) {
+  if (Row < 0 || Row >= rowCount()) return false;
+  if (rowCount() <= 1) {
+    ShowWarning(LastTouristDeleteText);
+    return false;
+  }
+  if (BeforeRowsChange && !BeforeRowsChange()) return false;
+  removeRow(Row);
+  if (OnRowsChanged) OnRowsChanged();
+  return true;
+}
+
+void TvkoReservationTouristGrid::keyPressEvent(QKeyEvent* Event) {
+  if (RowsEditable && state() != EditingState) {
+    if (Event->key() == Qt::Key_Insert && Event->modifiers() == Qt::NoModifier) {
+      InsertTourist();
+      Event->accept();
+      return;
+    }
+    if (Event->key() == Qt::Key_Delete && Event->modifiers() == Qt::ControlModifier) {
+      DeleteTourist(currentRow());
+      Event->accept();
+      return;
+    }
+  }
+  QTableWidget::keyPressEvent(Event);
+}
+
+void TvkoReservationTouristGrid::SetTourist(int32_t Row, const std::string& Name, const Variant& BirthDate,
+                                            const std::string& Passport) {
+  if (Row < 0 || Row >= rowCount()) return;
+  FFilling = true;
+  for (int Col = 0; Col < columnCount(); ++Col) {
+    QTableWidgetItem* Item = item(Row, Col);
+    if (!Item) continue;
+    switch (FColumns[size_t(Col)]) {
+      case tcName: Item->setText(Q(Name)); break;
+      case tcBirthDate:
+        Item->setText(DateText(BirthDate));
+        Item->setData(TakenTextRole, Item->text());
+        break;
+      case tcPassport: Item->setText(Q(Passport)); break;
+      case tcAge: break;
+    }
+  }
+  FFilling = false;
 }
 
 std::string TvkoReservationTouristGrid::TouristName(int32_t Row) const {

@@ -12,6 +12,9 @@
 
 #include "availability/vkoReservationDocument.h"
 
+// A booking keeps at least one tourist.
+inline constexpr char LastTouristDeleteText[] = "Удаление невозможно! В заказе должен быть хотябы один турист.";
+
 class TvkoReservationTouristGrid : public QTableWidget {
   Q_OBJECT
 public:
@@ -26,14 +29,31 @@ public:
   void SetTouristCount(int32_t Count);
   int32_t TouristCount() const { return rowCount(); }
   std::string TouristName(int32_t Row) const;
+  // A person's data into the row, nothing asked (a private customer who travels).
+  void SetTourist(int32_t Row, const std::string& Name, const Variant& BirthDate, const std::string& Passport);
   // Asked before a typed birth date is taken: false puts the cell's date back.
   std::function<bool()> BeforeBirthDateChange;
+
+  // Single tourists added (Insert) and deleted (Ctrl+Del) by the user, as in the other data grids;
+  // off until a host allows it.
+  bool RowsEditable = false;
+  // Asked before a tourist is added or deleted: false leaves the rows as they are.
+  std::function<bool()> BeforeRowsChange;
+  // A tourist was added or deleted.
+  std::function<void()> OnRowsChanged;
+  // A new tourist at the end: "Турист" and the number after the greatest one that ends a name.
+  bool InsertTourist();
+  // Deletes the tourist of the row; the last tourist is refused with a warning.
+  bool DeleteTourist(int32_t Row);
   std::string Passport(int32_t Row) const;
   // The tourists as the reservation document takes them: the row's Id from IdOf, its name (Russian),
   // its passport when typed, and the birth date given by BirthDateOf, else the one typed in the
   // grid's birth date column ("дд.мм.гггг"; Null when none; other text raises).
   std::vector<TvkoReservationTourist> ReservationTourists(const std::function<int32_t(int32_t Row)>& IdOf,
                                                           const std::function<Variant(int32_t Row)>& BirthDateOf) const;
+
+protected:
+  void keyPressEvent(QKeyEvent* Event) override;
 
 private:
   int ColumnOf(TColumn C) const;

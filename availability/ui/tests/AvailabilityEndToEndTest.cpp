@@ -234,6 +234,29 @@ TEST(AvailabilityEndToEnd, AStayPickedOnTheHotelBoardIsBookedIntoANewBookWhoseEd
     EXPECT_EQ(D.ChosenRooms(), 1);
     E->SelectTour(E->TourId());
     EXPECT_EQ(SearchedTours.size(), 1u);
+    // Services ordered at this tour's prices: leaving the tour asks first. Kept, nothing is priced
+    // again; dropped, the stay is priced for the tour chosen.
+    {
+      std::vector<std::string> Asked;
+      bool Accept = false;
+      D.Confirm = [&](const std::string& Q) {
+        Asked.push_back(Q);
+        return Accept;
+      };
+      const Variant Chosen = E->TourId();
+      D.Services = std::make_unique<TvkoAdditionalServicesLoad>();
+      E->SelectTour(Variant::Null());
+      EXPECT_EQ(Asked, std::vector<std::string>{"Заказанные услуги будут отменены. Принять изменения?"});
+      EXPECT_EQ(SearchedTours.size(), 1u);
+      EXPECT_NE(D.Services, nullptr);
+      Accept = true;
+      E->SelectTour(Chosen);
+      EXPECT_EQ(Asked.size(), 2u);
+      EXPECT_EQ(SearchedTours.size(), 2u);
+      EXPECT_EQ(D.Services, nullptr);
+      EXPECT_EQ(D.ChosenRooms(), 1);
+      D.Confirm = nullptr;
+    }
     View->Box->CallServer = Server;
     if (VarIsEmptyValue(E->TourPointId()) && E->epTourpointid->count() > 1) E->epTourpointid->setCurrentIndex(1);
     Tour = E->TourId(), TourPoint = E->TourPointId();

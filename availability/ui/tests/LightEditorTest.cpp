@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QSpinBox>
+#include <QTest>
 
 #include <QRadioButton>
 
@@ -20,6 +22,8 @@
 #include "runtime/pulVariants.h"
 #include "testkit/DesktopTestKit.h"
 #include "testkit/pulDialogAnswers.h"
+#include "appserver/AppServerDatabase.h"
+#include "tourism/cards/vkcPersonEditFrm.h"
 
 namespace {
 
@@ -301,4 +305,172 @@ TEST(LightEditor, ChangingTheTouristsAsksBeforeTheOrderedServicesAreDropped) {
   EXPECT_EQ(Count.x(), Object.x());
   EXPECT_EQ(Count.y(), Object.y() + 1 + 16);
   EXPECT_FALSE(RenderWidgetToPng(&D, "AbodeReservationRegistryTourists").empty());
+}
+
+TEST(LightEditor, SingleTouristsAreAddedAndDeletedUnderTheServicesQuestion) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TvkoReservationBoardLoadBox Box;
+  TvkoAbodeReservationDialogRecord R;
+  R.HotelName = "Янтарь", R.BeginDate = StayDay, R.EndDate = StayDay + 3;
+  TvkoAbodeReservationRegistryDialog D(Box, R);
+  TvkoOrderBookCommonLightEditBox* E = D.vkoOrderBookCommonLightEditBox;
+  TvkoReservationTouristGrid* G = E->gvTourists;
+  ASSERT_EQ(G->TouristCount(), 2);
+  // A new tourist is numbered after the greatest number that ends a name.
+  G->item(1, 0)->setText("Турист 7");
+  std::vector<std::string> Asked;
+  bool Accept = false;
+  D.Confirm = [&](const std::string& Q) {
+    Asked.push_back(Q);
+    return Accept;
+  };
+  auto Names = [G] {
+    std::vector<std::string> N;
+    for (int32_t Row = 0; Row < G->TouristCount(); ++Row) N.push_back(G->TouristName(Row));
+    return N;
+  };
+  struct Case {
+    const char* What;
+    Qt::Key Key;
+    Qt::KeyboardModifiers Modifiers;
+    int Row;  // the current row
+    bool Ordered, Accept;
+    std::vector<std::string> Names;
+  };
+  const Case Cases[] = {
+      {"added, nothing ordered", Qt::Key_Insert, Qt::NoModifier, 0, false, false, {"Турист 1", "Турист 7", "Турист 8"}},
+      {"adding refused", Qt::Key_Insert, Qt::NoModifier, 0, true, false, {"Турист 1", "Турист 7", "Турист 8"}},
+      {"added, services dropped", Qt::Key_Insert, Qt::NoModifier, 0, true, true, {"Турист 1", "Турист 7", "Турист 8", "Турист 9"}},
+      {"deleting refused", Qt::Key_Delete, Qt::ControlModifier, 2, true, false, {"Турист 1", "Турист 7", "Турист 8", "Турист 9"}},
+      {"deleted, services dropped", Qt::Key_Delete, Qt::ControlModifier, 2, true, true, {"Турист 1", "Турист 7", "Турист 9"}},
+      {"deleted, nothing ordered", Qt::Key_Delete, Qt::ControlModifier, 0, false, false, {"Турист 7", "Турист 9"}},
+  };
+  const std::vector<std::string> Question{"Заказанные услуги будут отменены. Принять изменения?"};
+  for (const Case& C : Cases) {
+    Asked.clear();
+    Accept = C.Accept;
+    if (C.Ordered) D.Services = std::make_unique<TvkoAdditionalServicesLoad>();
+    G->setCurrentCell(C.Row, 0);
+    QTest::keyClick(G, C.Key, C.Modifiers);
+    EXPECT_EQ(Names(), C.Names) << C.What;
+    EXPECT_EQ(E->seTouristcount->value(), int(C.Names.size())) << C.What;
+    EXPECT_EQ(Asked, C.Ordered ? Question : std::vector<std::string>{}) << C.What;
+    EXPECT_EQ(D.Services == nullptr, !C.Ordered || C.Accept) << C.What;
+    D.Services.reset();
+  }
+  // The last tourist stays, told why; nothing is asked.
+  std::vector<std::string> Said;
+  AnswerModalFormsYes(Said);
+  E->seTouristcount->setValue(1);
+  Asked.clear();
+  G->setCurrentCell(0, 0);
+  QTest::keyClick(G, Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(G->TouristCount(), 1);
+  EXPECT_EQ(Said, std::vector<std::string>{LastTouristDeleteText});
+  EXPECT_TRUE(Asked.empty());
+  FailUnansweredModalForms();
+  QTest::keyClick(G, Qt::Key_Insert);
+  D.pcMain->setCurrentWidget(D.tsOrderBookParams);
+  D.show();
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(&D, "LightEditorTouristAdded").empty());
+}
+
+TEST(LightEditor, APersonMadeOnHisCardBuysAndTravelsAndIsReleasedUnlessUsed) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TvkoReservationBoardLoadBox Box;
+  TvkoAbodeReservationDialogRecord R;
+  R.HotelName = "Янтарь", R.BeginDate = StayDay, R.EndDate = StayDay + 3;
+  TvkoAbodeReservationRegistryDialog D(Box, R);
+  TvkoOrderBookCommonLightEditBox* E = D.vkoOrderBookCommonLightEditBox;
+  TvkoOrderBookCustomerBox* Buyer = E->vkoOrderBookCustomerBox;
+  ASSERT_NE(Buyer, nullptr);
+  std::vector<std::vector<int32_t>> Released;
+  E->SubmitPersonIds = [&](const Variant& Ids) {
+    std::vector<int32_t> Values;
+    VarByteArrayToIntegerArray(Ids, Values);
+    Released.push_back(Values);
+  };
+  // The card makes a new person: typed, saved, taken with OK.
+  struct TPerson {
+    const char *Last, *First, *Middle, *Phone, *Passport;
+  };
+  const TPerson People[] = {{"Новиков", "Артём", "Олегович", "+7 916 000-11-22", "4520 112233"},
+                            {"Орлов", "Пётр", "Ильич", "+7 916 000-33-44", "4521 445566"}};
+  std::vector<std::string> Said;
+  const TPerson* Typed = nullptr;
+  int Cards = 0;
+  SetModalFormTestHook([&](TpulForm& F) {
+    auto* Card = F.findChild<TvkcPersonEditFrame*>();
+    if (!Card || !Typed) {
+      AnswerModalFormYes(F, Said);
+      return;
+    }
+    ++Cards;
+    if (!Card->DataFrame()->IsEditing()) Card->DataFrame()->New();
+    Card->eLastName->SetEditValueAsTyped(Variant(Typed->Last), true);
+    Card->eFirstName->SetEditValueAsTyped(Variant(Typed->First), true);
+    Card->eMiddleName->SetEditValueAsTyped(Variant(Typed->Middle), true);
+    Card->ePhone->SetEditValueAsTyped(Variant(Typed->Phone), true);
+    Card->ePassportnumber->SetEditValueAsTyped(Variant(Typed->Passport), true);
+    F.show();
+    QApplication::processEvents();
+    if (Cards == 1) {
+      EXPECT_FALSE(RenderWidgetToPng(&F, "LightEditorPersonCard").empty());
+    }
+    try {
+      EXPECT_TRUE(Card->DataFrame()->Apply());
+    } catch (const std::exception& X) {
+      ADD_FAILURE() << X.what();
+    }
+    F.SetModalResult(mrOk);
+  });
+  auto PersonId = [&](const TPerson& P) {
+    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+    std::lock_guard G(Db.Lock());
+    const auto Rows = Db.Query("SELECT Id FROM vkc_physicalperson WHERE LastName = :l AND FirstName = :f AND Phone = :p",
+                               {{"l", Variant(P.Last)}, {"f", Variant(P.First)}, {"p", Variant(P.Phone)}});
+    return Rows.Rows.empty() ? 0 : VarToIntOrZero(Rows.Rows[0][0]);
+  };
+  Typed = &People[0];
+  Buyer->ePersonId->ClickButton(1);
+  QApplication::processEvents();
+  EXPECT_EQ(Cards, 1);
+  const int32_t First = PersonId(People[0]);
+  ASSERT_NE(First, 0) << "the card saved the person on the stand-in";
+  // He buys and is remembered as made here; ticked as a tourist, the first tourist is he.
+  EXPECT_TRUE(Buyer->rbPerson->isChecked());
+  EXPECT_EQ(VarToIntOrZero(E->Header()->FieldByName("PersonId")->Value()), First);
+  EXPECT_EQ(VarToIntOrZero(E->NewPerson()), First);
+  EXPECT_EQ(E->gvTourists->TouristName(0), "Турист 1");
+  if (!Buyer->eIsTourist->isChecked()) Buyer->eIsTourist->click();
+  EXPECT_EQ(E->gvTourists->TouristName(0), "Новиков Артём Олегович");
+  EXPECT_EQ(E->gvTourists->Passport(0), "4520 112233");
+  EXPECT_TRUE(Released.empty());
+  // Another person made on the card takes his place: the first is released at once.
+  Typed = &People[1];
+  Buyer->ePersonId->ClickButton(1);
+  QApplication::processEvents();
+  EXPECT_EQ(Cards, 2);
+  const int32_t Second = PersonId(People[1]);
+  ASSERT_NE(Second, 0);
+  EXPECT_EQ(Released, (std::vector<std::vector<int32_t>>{{First}}));
+  EXPECT_EQ(VarToIntOrZero(E->NewPerson()), Second);
+  EXPECT_EQ(E->gvTourists->TouristName(0), "Орлов Пётр Ильич");
+  // He no longer travels: the first tourist is an anonymous one again.
+  Buyer->eIsTourist->click();
+  EXPECT_EQ(E->gvTourists->TouristName(0), "Турист 1");
+  Buyer->eIsTourist->click();
+  D.pcMain->setCurrentWidget(D.tsOrderBookParams);
+  D.show();
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(&D, "LightEditorPersonMadeOnHisCard").empty());
+  // Closed without a booking: the second is released too.
+  Typed = nullptr;
+  D.reject();
+  EXPECT_EQ(Released, (std::vector<std::vector<int32_t>>{{First}, {Second}}));
+  EXPECT_TRUE(Said.empty()) << ::testing::PrintToString(Said);
+  FailUnansweredModalForms();
 }
