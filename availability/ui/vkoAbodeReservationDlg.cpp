@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableWidget>
 #include <QCursor>
 #include <QMouseEvent>
@@ -174,11 +175,19 @@ TvkoAbodeReservationDialog::TvkoAbodeReservationDialog(TvkoReservationBoardLoadB
   lTotal = new QLabel(this);
   lTotal->setObjectName("lTotal");
   Main->addWidget(lTotal);
+  auto* Footer = new QHBoxLayout();
+  iIcon = new QLabel(this);
+  iIcon->setObjectName("iIcon");
+  iIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
+  iIcon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  iIcon->hide();
+  Footer->addWidget(iIcon, 0, Qt::AlignTop);
   lFooter = new QLabel(this);
   lFooter->setObjectName("lFooter");
   lFooter->setWordWrap(true);
   lFooter->hide();
-  Main->addWidget(lFooter);
+  Footer->addWidget(lFooter, 1);
+  Main->addLayout(Footer);
   auto* Buttons = new QHBoxLayout();
   bServices = new QPushButton("Дополнительные услуги", this);
   bServices->setObjectName("bServices");
@@ -249,19 +258,25 @@ void TvkoAbodeReservationDialog::LoadOffers() {
 
 void TvkoAbodeReservationDialog::LoadFooter() {
   std::string Text;
+  bool WholeStayPacket = false;
   if (!VarIsEmptyValue(FRecord.HotelSetId)) {
     TvkcHotelSetLoad Set([this](TgarClientDataSet& D) { FBox.ConnectLikeBoard(D); });
     try {
       if (Set.LoadHotelSet(FRecord.HotelSetId, FRecord.BeginDate, FRecord.EndDate)) {
         const Variant Special = Set.SpecConditions();
-        Text = ReservationFooterText(Set.GetInitialAge(), Set.GetNoSeatAge(), false,
+        // The set's conditions in force during the stay ask for a packet period.
+        WholeStayPacket = Set.Options().AnyPacketNecessary(FRecord.BeginDate, FRecord.EndDate);
+        Text = ReservationFooterText(Set.GetInitialAge(), Set.GetNoSeatAge(), WholeStayPacket,
                                      VarIsEmptyValue(Special) ? std::string() : WideToUtf8(GetMLText(Special, VkcCurrentLanguage())));
       }
     } catch (const std::exception&) {
       // The footer only informs: a set that cannot be read leaves it out.
       Text.clear();
+      WholeStayPacket = false;
     }
   }
+  // The warning sign goes with the packet warning only; without it the text stands at the left.
+  iIcon->setVisible(WholeStayPacket);
   // The parts' line break "\n\r" shows as one.
   lFooter->setText(Q(Text).replace("\n\r", "\n"));
   lFooter->setVisible(!Text.empty());

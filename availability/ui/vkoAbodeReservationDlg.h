@@ -168,6 +168,7 @@ public:
   QLabel* lTourists;
   TvkoReservationTouristGrid* gvTourists;  // who travels
   QLabel* lTotal;
+  QLabel* iIcon;    // the warning sign of a packet to be ordered for the whole stay
   QLabel* lFooter;  // the hotel set's no-seat ages and special conditions
   QPushButton* bServices;  // "Дополнительные услуги"
   QPushButton* bPaymentSchedule;  // "График платежей"

@@ -192,10 +192,13 @@ TEST(AvailabilityEndToEnd, AStayPickedOnTheHotelBoardIsBookedIntoANewBookWhoseEd
     EXPECT_EQ(D.teDaysCount->text().toStdString(), "8 суток");
     EXPECT_EQ(D.gvMaster->rowCount(), 1);
     EXPECT_EQ(D.ChosenRooms(), 1);
-    // The footer: the hotel set's no-seat ages and its special conditions.
+    // The footer: the set's breakfast is to be ordered for the whole stay (under the warning sign),
+    // its no-seat ages and its special conditions.
     EXPECT_EQ(D.lFooter->text().toStdString(),
+              "При оформлении заказа необходимо заказать пакет на весь период проживания; \n"
               "Разрешено бронирование на туриста без места (возраст 0 - 2 лет);\n"
               "Особые условия: Дети до 2 лет размещаются без места бесплатно");
+    EXPECT_TRUE(D.iIcon->isVisibleTo(&D));
     D.show();
     QApplication::processEvents();
     EXPECT_FALSE(RenderWidgetToPng(&D, "AbodeReservationDialog").empty());
