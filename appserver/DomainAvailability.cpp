@@ -1503,19 +1503,98 @@ Variant CreateAvailabilityRequest(TAppServerCall& C) {
 }
 
 // Books a request's orders: the request (status 9) becomes a book (status 1) of the caller's.
+// Books orders of an availability request (346) with the tourists the client names: each order must
+// be one of the request's, confirmed by the hotel in every room; the tourists take the orders'
+// places in turn, the request's tourists left without a place go, unconfirmed rooms of its other
+// orders are annulled and the request becomes the order book (status 1). A refusal changes nothing
+// and answers its text with a negative code.
 Variant ReserveRequest(TAppServerCall& C) {
   TAppServerDatabase& Db = C.Server.Database();
   std::lock_guard Guard(Db.Lock());
-  const auto R = Db.Query("SELECT Id, Status, TouragencyId FROM vko_orderbook WHERE DocNumber = :n", {{"n", C.Args[1]}});
-  if (R.Rows.empty() || Int(R.Rows[0][1]) != 9) {
-    C.Args[5] = Variant(std::u16string(u"Запрос наличия не найден"));
-    C.Args[6] = Variant(-3);
+  auto Refuse = [&C](const std::u16string& Text, int32_t Code) {
+    C.Args[5] = Variant(Text);
+    C.Args[6] = Variant(Code);
     return Variant();
+  };
+  const auto R = Db.Query("SELECT Id, Status FROM vko_orderbook WHERE DocNumber = :n", {{"n", C.Args[1]}});
+  if (R.Rows.empty() || Int(R.Rows[0][1]) != 9) return Refuse(u"Запрос наличия не найден", -3);
+  const Variant RequestId = R.Rows[0][0];
+  if (C.Session) CheckOrderBookAccess(Db, *C.Session, RequestId, false);
+  std::vector<int32_t> Numbers;
+  const Variant& Given = C.Args[2];
+  if (Given.IsArray()) {
+    for (size_t I = 0; I < VarArrayElementCount(Given); ++I) Numbers.push_back(Int(VarArrayElement(Given, int32_t(I))));
+  } else if (Has(Given)) {
+    Numbers.push_back(Int(Given));
   }
-  const bool Own = C.Session && (C.Session->AllPrivileges || C.Session->Employee ||
-                                 (C.Session->PartnerId != 0 && Int(R.Rows[0][2]) == int32_t(C.Session->PartnerId)));
-  if (!Own) throw Exception("Нет прав на бронирование этого запроса");
-  Db.Execute("UPDATE vko_orderbook SET Status = 1 WHERE Id = :b", {{"b", R.Rows[0][0]}});
+  if (Numbers.empty()) return Refuse(u"Не заданы заказы запроса наличия", -4);
+  std::vector<Variant> Orders;
+  for (int32_t Number : Numbers) {
+    const auto O = Db.Query("SELECT o.Id, NOT EXISTS (SELECT 1 FROM vko_abodeorderroom r WHERE r.AbodeOrderId = o.Id AND "
+                            "(COALESCE(r.IsConfirmed, 0) = 0 OR COALESCE(r.IsAvoided, 0) = 1)) AND EXISTS (SELECT 1 FROM "
+                            "vko_abodeorderroom r WHERE r.AbodeOrderId = o.Id) FROM vko_abodeorder o WHERE o.OrderBookId = :b AND "
+                            "o.OrderNumber = :n",
+                            {{"b", RequestId}, {"n", Variant(Number)}});
+    if (O.Rows.empty()) return Refuse(Utf8ToWide("Заказ №" + std::to_string(Number) + " не найден в запросе наличия"), -5);
+    if (!VarToBoolOrFalse(O.Rows[0][1]))
+      return Refuse(Utf8ToWide("Заказ №" + std::to_string(Number) + " запроса наличия не подтвержден: бронирование невозможно"), -5);
+    Orders.push_back(O.Rows[0][0]);
+  }
+  struct TListed {
+    Variant Name, BirthDate, Passport;
+    bool IsCustomer = false;
+  };
+  std::vector<TListed> Listed;
+  try {
+    TpulXMLDocument Doc = LoadXMLDocumentFromText(TextArg(C.Args[3]), false);
+    TpulXMLNode Root = Doc.DocumentElement();
+    if (Root.IsNull() || Root.LocalName() != "TouristList") throw Exception("no tourist list");
+    for (const TpulXMLNode& T : Root.ChildElements()) {
+      if (T.LocalName() != "Tourist") continue;
+      if (Listed.size() >= 100) throw Exception("too many tourists");
+      const TDateTime Birth = ReadXMLDate(T, "BirthDate", "", true, -700000);
+      const std::string Passport = ReadXMLString(T, "PassportData", "", true);
+      Listed.push_back({Variant(MLTextToReadable(ReadXMLMLText(T, "FullName", ""))), Birth == -700000 ? Null() : Variant(double(Birth)),
+                        Passport.empty() ? Null() : Variant(Passport), ReadXMLBoolean(T, "IsCustomer", "", true, false)});
+    }
+  } catch (const std::exception&) {
+    return Refuse(u"Некорректный список туристов. Бронирование невозможно", -6);
+  }
+  if (Listed.empty()) return Refuse(u"Не заданы туристы", -6);
+  const double Now = AppServerUtcNow();
+  Db.Begin();
+  try {
+    std::vector<int64_t> Tourists;
+    for (const TListed& T : Listed) {
+      Db.Execute("INSERT INTO vko_tourist (OrderBookId, FullName_multilanguage, BirthDate, PassportData, IsCustomer, TouristTypeId) "
+                 "VALUES (:b, :n, :d, :p, :c, 1)",
+                 {{"b", RequestId}, {"n", T.Name}, {"d", T.BirthDate}, {"p", T.Passport}, {"c", Variant(T.IsCustomer ? 1 : 0)}});
+      Tourists.push_back(Db.LastInsertRowId());
+    }
+    // The booked orders' places take the tourists in turn: room by room, the main place first.
+    size_t Next = 0;
+    for (const Variant& Order : Orders) {
+      const auto Places = Db.Query("SELECT Id FROM vko_abodeorderplace WHERE AbodeOrderId = :o ORDER BY AbodeOrderRoomId, "
+                                   "COALESCE(IsMain, 0) DESC, Id",
+                                   {{"o", Order}});
+      for (const auto& Place : Places.Rows)
+        Db.Execute("UPDATE vko_abodeorderplace SET TouristId = :t WHERE Id = :p",
+                   {{"t", Next < Tourists.size() ? Variant(int32_t(Tourists[Next++])) : Null()}, {"p", Place[0]}});
+    }
+    const std::vector<TAppServerParam> P = {{"req", RequestId}, {"now", Variant(Now)}};
+    // The request's own tourists (older than the listed ones) that no place keeps.
+    Db.Execute("DELETE FROM vko_tourist WHERE OrderBookId = :req AND Id < :first AND NOT EXISTS (SELECT 1 FROM "
+               "vko_abodeorderplace p WHERE p.TouristId = vko_tourist.Id)",
+               {{"req", RequestId}, {"first", Variant(int32_t(Tourists.front()))}});
+    Db.Execute("UPDATE vko_abodeorderroom SET IsAvoided = 1, AvoidanceDateTime = :now WHERE COALESCE(IsConfirmed, 0) = 0 AND "
+               "AbodeOrderId IN (SELECT Id FROM vko_abodeorder WHERE OrderBookId = :req)",
+               P);
+    Db.Execute("UPDATE vko_orderbook SET Status = 1 WHERE Id = :req", P);
+    Db.Commit();
+  } catch (...) {
+    Db.Rollback();
+    throw;
+  }
   C.Args[5] = Variant(std::u16string());
   C.Args[6] = Variant(0);
   return Variant();

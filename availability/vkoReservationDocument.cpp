@@ -124,6 +124,21 @@ void AddReservationTourist(const TpulXMLNode& TouristList, const TvkoReservation
   if (!T.ProfileData.empty()) CopyProfile(E, T.ProfileData);
 }
 
+std::string RequestTouristListText(const std::vector<TvkoReservationTourist>& Tourists) {
+  TpulXMLDocument Doc = TpulXMLDocument::Create();
+  Doc.SetDocumentElement(Doc.CreateElement("TouristList"));
+  TpulXMLNode Root = Doc.DocumentElement();
+  xmlDocPtr Raw = static_cast<xmlNodePtr>(Root.Handle())->doc;
+  if (Raw && !Raw->encoding) Raw->encoding = xmlStrdup(reinterpret_cast<const xmlChar*>("UTF-8"));
+  for (const TvkoReservationTourist& T : Tourists) {
+    AddReservationTourist(Root, T);
+    TpulXMLNode E = Root.LastChild();
+    E.RemoveAttribute("TouristID");
+    E.RemoveAttribute("Tourist");
+  }
+  return Root.XML();
+}
+
 TpulXMLDocument BuildReservationDocument(const TvkoReservationDocumentInput& In, bool& IncompletePlacing) {
   IncompletePlacing = false;
   TpulXMLDocument Doc = TpulXMLDocument::Create();

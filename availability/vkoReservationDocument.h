@@ -83,6 +83,9 @@ void WriteReservationPromo(const TpulXMLNode& Element, const TvkoReservationProm
 void WriteReservationPlace(const TpulXMLNode& Reservation, const TvkoReservationPlace& Place, int32_t CurrentTouristId,
                            bool& IncompletePlacing);
 void AddReservationTourist(const TpulXMLNode& TouristList, const TvkoReservationTourist& Tourist);
+// The tourists an availability request's booking takes: a "TouristList" document of "Tourist"
+// elements written as above, without their "TouristID" and "Tourist" references.
+std::string RequestTouristListText(const std::vector<TvkoReservationTourist>& Tourists);
 
 // ---- reading a pasted document ------------------------------------------------------------------
 

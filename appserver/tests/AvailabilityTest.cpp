@@ -665,6 +665,69 @@ TEST(Availability, AConfirmedOrderOfARequestIsBookedIntoTheRequestWhichBecomesAn
   EXPECT_NE(NewBook.FieldByName("DocNumber")->AsInteger(), 1901);
 }
 
+TEST(Availability, ARequestsConfirmedOrderIsBookedWithTheTouristsNamedAndTheRequestBecomesTheBook) {
+  TFrontServer S("availability_request_reserve");
+  TAgent Agency(S, "agency");
+  const std::string Tourists =
+      "<TouristList><Tourist PassportData=\"4512 100200\" BirthDate=\"1982-02-18\"><FullName><MLText Lang=\"RUS\" "
+      "Text=\"Орлов Андрей\"/></FullName></Tourist><Tourist><FullName><MLText Lang=\"RUS\" Text=\"Орлова Светлана\"/>"
+      "</FullName></Tourist></TouristList>";
+  auto Reserve = [&](int32_t DocNumber, const Variant& Orders, const std::string& List) {
+    auto A = Agency.Invoke(PA::RequestReserve, {Variant(DocNumber), Orders, Variant(Utf8ToWide(List)), Variant(std::u16string()),
+                                                Variant(), Variant()});
+    return std::make_pair(VarToIntOrZero(A[6]), VarToTextDef(A[5], ""));
+  };
+  auto Count = [&](const std::string& Sql) {
+    std::lock_guard G(S.Server->Database().Lock());
+    return VarToIntOrZero(S.Server->Database().Query(Sql).Rows[0][0]);
+  };
+  struct Case {
+    const char* What;
+    int32_t DocNumber;
+    Variant Orders;
+    std::string List;
+    int32_t Code;
+    std::string Message;
+  };
+  const Case Refused[] = {
+      {"no such request", 1999, VarArrayOf({Variant(1)}), Tourists, -3, "Запрос наличия не найден"},
+      {"no order named", 1901, VarArrayOf(std::vector<Variant>{}), Tourists, -4, "Не заданы заказы запроса наличия"},
+      {"another request's order", 1901, VarArrayOf({Variant(3)}), Tourists, -5, "Заказ №3 не найден в запросе наличия"},
+      {"an order the hotel did not confirm", 1901, VarArrayOf({Variant(1), Variant(2)}), Tourists, -5,
+       "Заказ №2 запроса наличия не подтвержден: бронирование невозможно"},
+      {"no tourist list", 1901, VarArrayOf({Variant(1)}), "<ReservationData/>", -6,
+       "Некорректный список туристов. Бронирование невозможно"},
+      {"no tourists", 1901, VarArrayOf({Variant(1)}), "<TouristList/>", -6, "Не заданы туристы"},
+  };
+  for (const Case& C : Refused) {
+    EXPECT_EQ(Reserve(C.DocNumber, C.Orders, C.List), std::make_pair(C.Code, C.Message)) << C.What;
+    EXPECT_EQ(Count("SELECT Status FROM vko_orderbook WHERE Id = 81"), 9) << C.What;
+  }
+  // Another agency's request is not this agency's to book.
+  EXPECT_THROW(Reserve(1904, VarArrayOf({Variant(1)}), Tourists), std::exception);
+  EXPECT_EQ(Count("SELECT Status FROM vko_orderbook WHERE Id = 84"), 9);
+  // Booked: the request is the book, its confirmed order's places hold the tourists named, in turn;
+  // its own tourists without a place are gone, the other order's rooms annulled.
+  EXPECT_EQ(Reserve(1901, VarArrayOf({Variant(1)}), Tourists), std::make_pair(0, std::string()));
+  EXPECT_EQ(Count("SELECT Status FROM vko_orderbook WHERE Id = 81"), 1);
+  std::vector<std::string> Placed;
+  {
+    std::lock_guard G(S.Server->Database().Lock());
+    for (const auto& Row : S.Server->Database()
+                               .Query("SELECT t.FullName_multilanguage, t.PassportData FROM vko_abodeorderplace p JOIN vko_tourist t ON "
+                                      "t.Id = p.TouristId WHERE p.AbodeOrderId = 81 ORDER BY p.Id")
+                               .Rows)
+      Placed.push_back(VarToTextDef(Row[0], "") + "|" + VarToTextDef(Row[1], ""));
+  }
+  EXPECT_EQ(Placed, (std::vector<std::string>{"Орлов Андрей|4512 100200", "Орлова Светлана|"}));
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM vko_tourist WHERE Id IN (81, 82)"), 0);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM vko_tourist WHERE Id = 83"), 1) << "the other order's place keeps its tourist";
+  EXPECT_EQ(Count("SELECT MIN(IsAvoided) FROM vko_abodeorderroom WHERE AbodeOrderId = 82"), 1);
+  EXPECT_EQ(Count("SELECT MIN(IsConfirmed) FROM vko_abodeorderroom WHERE AbodeOrderId = 81"), 1);
+  // Booked once: no request any more.
+  EXPECT_EQ(Reserve(1901, VarArrayOf({Variant(1)}), Tourists).first, -3);
+}
+
 TEST(Availability, ATourBoardHoldsTheHotelsOfItsPointsAndTheAvailableListNamesThem) {
   TFrontServer S("availability_tour");
   TAgent U(S, "manager");

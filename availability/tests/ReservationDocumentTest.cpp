@@ -69,6 +69,15 @@ TEST(ReservationDocument, BuildsRoomsPlacesAndTouristsAsTheGoldenFile) {
   ExpectGolden("booking.xml", ReservationDocumentText(Doc));
 }
 
+TEST(ReservationDocument, ARequestsTouristListNamesNoReferences) {
+  const std::vector<TvkoReservationTourist> Tourists = TwoLines().Tourists;
+  EXPECT_EQ(RequestTouristListText({Tourists[0], Tourists[1]}),
+            "<TouristList><Tourist PassportData=\"4510 123456\" BirthDate=\"1980-01-01\" Phone=\"+7 900\" EMail=\"a@b.ru\" "
+            "IsCustomer=\"true\"><FullName><MLText Lang=\"RUS\" Text=\"Иванов Иван\"/></FullName></Tourist><Tourist "
+            "IsCustomer=\"false\"><FullName><MLText Lang=\"RUS\" Text=\"Петрова Анна\"/></FullName></Tourist></TouristList>");
+  EXPECT_EQ(RequestTouristListText({}), "<TouristList/>");
+}
+
 TEST(ReservationDocument, ABookingOfANewOrderBookCarriesItsTourAndTourPoint) {
   TvkoReservationDocumentInput In = TwoLines();
   In.TourId = Variant(int32_t(12)), In.TourPointId = Variant(int32_t(34));

@@ -738,6 +738,16 @@ void AddBookedServicePriceChanges(const Variant& PriceData, const Variant& Booke
 
 bool TvkoAbodeReservationDialog::Book() {
   CanClose = false;
+  if (FRecord.ByOffers) {
+    // The request's own rooms are booked: the offers only show them, and none left means the hotel
+    // changed since the request.
+    if (Offers.empty()) {
+      ShowError(RequestOffersGoneText);
+      return false;
+    }
+    if (!BeforeBooking()) return false;
+    return BookRequest();
+  }
   if (ChosenRooms() == 0) {
     FocusRoomQuantity();
     return false;
@@ -793,6 +803,25 @@ bool TvkoAbodeReservationDialog::Book() {
     if (ShowPriceChanges) ShowPriceChanges(std::move(Changes));
     else TvkoPriceChangedOrderList::Execute(std::move(Changes), this);
   }
+  AfterBooking();
+  return true;
+}
+
+bool TvkoAbodeReservationDialog::BookRequest() {
+  const std::vector<TvkoReservationTourist> Tourists =
+      TouristGrid()->ReservationTourists([](int32_t Row) { return Row + 1; }, {});
+  std::string Message;
+  ResultCode = FBox.ReserveRequest(FRecord.DocNumber, {FRecord.OrderNumber}, RequestTouristListText(Tourists), Message);
+  if (ResultCode < 0) {
+    ShowError(Message.empty() ? ReserveErrorText(ResultCode) : Message);
+    return false;
+  }
+  BookedOrderBookId = Variant::Null();
+  BookedOrders = BookedPrices = Variant::Null();
+  std::shared_ptr<IvkoEnvironment> Customer = GetCustomerEnvironment();
+  if (!Customer) Customer = GetVkoEnvironment();
+  BookedCustomerType = Customer ? Customer->GetCustomerType() : 0;
+  CanClose = true;
   AfterBooking();
   return true;
 }

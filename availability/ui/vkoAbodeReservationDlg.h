@@ -72,6 +72,10 @@ std::string AvailableRoomsColumnText(int32_t Quantity, bool Unknown, bool NeedsC
 // The most rooms one order may book.
 inline constexpr int32_t MaxOrderRooms = 20;
 inline constexpr char TooManyRoomsText[] = "В одном заказе не может быть забронировано более 20 номеров.";
+// A request's order whose stay the hotel no longer offers.
+inline constexpr char RequestOffersGoneText[] =
+    "Оформление брони невозможно. Во время бронирования были внесены изменения по объекту размещения, приводящие к "
+    "некорректному созданию брони";
 
 // The price texts of an offer line: the parts that have a value, joined by ", " (no separator
 // before, after or between empty parts).
@@ -228,7 +232,8 @@ public:
   virtual std::string BuildDocumentText(bool& IncompletePlacing);
   // The text of the server's refusal of a booking.
   virtual std::string ReserveErrorText(int32_t Code) const;
-  // "Забронировать": books; the dialog closes with OK on success.
+  // "Забронировать": books; the dialog closes with OK on success. An availability request's order
+  // is booked by the server (call 346) with the tourists given here.
   bool Book();
   // "График платежей": by which dates which share of the chosen rooms' price is to be paid, as the
   // server reads it from their document (built without questions) and the buyer's work rules;
@@ -278,6 +283,8 @@ protected:
 
 private:
   void UpdateTotal();
+  // Books the request's order with the tourists (call 346); false when refused (told).
+  bool BookRequest();
   // The footer of the stay's hotel set (loaded through the board's connection; none when it cannot
   // be read).
   void LoadFooter();

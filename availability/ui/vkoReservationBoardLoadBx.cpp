@@ -700,6 +700,17 @@ int32_t TvkoReservationBoardLoadBox::Reserve(const std::string& DocumentText, co
   return VarToIntOrZero(A[15]);
 }
 
+int32_t TvkoReservationBoardLoadBox::ReserveRequest(int32_t DocNumber, const std::vector<int32_t>& OrderNumbers,
+                                                    const std::string& TouristList, std::string& Message) {
+  std::vector<Variant> Numbers;
+  for (int32_t N : OrderNumbers) Numbers.push_back(Variant(N));
+  std::vector<Variant> A = {Variant(), Variant(DocNumber), VarArrayOf(Numbers), Variant(Utf8ToWide(TouristList)),
+                            Variant(std::u16string()), Variant(), Variant()};
+  Call(PA::RequestReserve, A);
+  Message = VarToTextDef(A[5], "");
+  return VarIsEmptyValue(A[6]) ? -1 : VarToIntOrZero(A[6]);
+}
+
 void TvkoReservationBoardLoadBox::CancelReservation(const Variant& Key) {
   try {
     std::vector<Variant> A = {Variant(), Key, Variant(true), Variant(false)};

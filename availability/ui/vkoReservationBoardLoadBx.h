@@ -188,6 +188,10 @@ public:
   int32_t Reserve(const std::string& DocumentText, const Variant& TimetableId, bool IncompletePlacing, Variant& Booked,
                   Variant& Prices, std::shared_ptr<IvkoEnvironment> Environment = nullptr, int32_t OrderNumber = 1,
                   int32_t BookNumber = 0);
+  // Call 346: books orders of the availability request of that number with the tourists of a
+  // TouristList document; answers the result code (negative: refused) and the server's message.
+  int32_t ReserveRequest(int32_t DocNumber, const std::vector<int32_t>& OrderNumbers, const std::string& TouristList,
+                         std::string& Message);
   // The arguments of call 320 after the link data, as Reserve sends them.
   static std::vector<Variant> ReserveArgs(IvkoEnvironment* Environment, const std::string& DocumentText,
                                           int32_t OrderNumber, const Variant& TimetableId, bool MayAfterStopSale,

@@ -6,15 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+
+#include <algorithm>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
 
 #include "appserver/AppServerDatabase.h"
+#include "protocol/protAvailability.h"
 #include "availability/ui/vkoAbodeReservationRegistryDlg.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "availability/ui/vkoAvailabilityRequestEditFrm.h"
@@ -24,6 +30,8 @@
 #include "availability/ui/vkoReservationTouristGrid.h"
 #include "controls/grid/garDataGrid.h"
 #include "controls/grid/garEditProperties.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garLookupComboBox.h"
 #include "controls/grid/garGridColumn.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
@@ -197,6 +205,92 @@ TEST(AvailabilityRequestEndToEnd, AnOrderConfirmedInTheEditorIsSavedAndTheConfir
     TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
     std::lock_guard G(Db.Lock());
     EXPECT_EQ(VarToIntOrZero(Db.Query("SELECT Status FROM vko_orderbook WHERE Id = 81").Rows[0][0]), 1);
+  }
+  TvkoOrderBookEditFrame* Book = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (Book = OpenWindowOf<TvkoOrderBookEditFrame>()) != nullptr; }, 30000));
+  Book->window()->close();
+}
+
+TEST(AvailabilityRequestEndToEnd, APrivatePersonsRequestIsBookedForHimAsItsFixedBuyer) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TvkoAvailabilityRequestViewFrame* View = OpenList(Client);
+  ASSERT_NE(View, nullptr);
+  SetParam(View, "DocNumbers", Variant("1905"));
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  ASSERT_EQ(View->DataSet()->RecordCount(), 1);
+  View->OpenRequest();
+  TvkoAvailabilityRequestEditFrame* Editor = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (Editor = OpenWindowOf<TvkoAvailabilityRequestEditFrame>()) != nullptr; }, 30000));
+  ASSERT_EQ(Editor->OrderLinks(1), (std::vector<std::string>{"Забронировать", "Аннулировать"}));
+  bool Booked = false;
+  Editor->RunDialog = [&](TvkoAbodeReservationDialog& Base) {
+    auto& D = dynamic_cast<TvkoAbodeReservationRegistryDialog&>(Base);
+    if (D.ChosenRooms() == 0 && D.gvMaster->rowCount() > 0) D.SetRoomQuantity(0, 1);
+    TvkoOrderBookCommonLightEditBox* E = D.vkoOrderBookCommonLightEditBox;
+    TvkoOrderBookCustomerBox* Buyer = E->vkoOrderBookCustomerBox;
+    EXPECT_NE(Buyer, nullptr);
+    if (!Buyer) return int(QDialog::Rejected);
+    // The person who asked buys, named, with his card; nobody else can be chosen or searched for.
+    EXPECT_EQ(Buyer->GetCustomerKind(), ckPrivatePerson);
+    EXPECT_TRUE(Buyer->rbPerson->isChecked());
+    EXPECT_TRUE(Buyer->ReadOnly());
+    EXPECT_FALSE(Buyer->rbTouragency->isEnabled());
+    EXPECT_EQ(Buyer->ePersonalCardId->text().toStdString(), "ПК-000101");
+    for (const TgarEditButton& B : Buyer->ePersonId->GetProperties()->Buttons()) EXPECT_FALSE(B.Visible);
+    // He travels unless the user says otherwise: the first tourist is he.
+    EXPECT_TRUE(Buyer->eIsTourist->isChecked());
+    EXPECT_TRUE(Buyer->eIsTourist->isEnabled());
+    EXPECT_GE(E->gvTourists->TouristCount(), 1);
+    EXPECT_EQ(E->gvTourists->TouristName(0), "Иванов Иван Петрович");
+    Buyer->eIsTourist->click();
+    EXPECT_EQ(E->gvTourists->TouristName(0), "Турист 1");
+    Buyer->eIsTourist->click();
+    EXPECT_EQ(E->gvTourists->TouristName(0), "Иванов Иван Петрович");
+    for (int R = 1; R < E->gvTourists->rowCount(); ++R) E->gvTourists->item(R, 0)->setText("Иванова Мария Сергеевна");
+    D.pcMain->setCurrentWidget(D.tsOrderBookParams);
+    D.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(&D, "AvailabilityRequestPrivatePersonBooking").empty());
+    std::vector<std::string> Said;
+    AnswerModalFormsYes(Said);
+    D.ShowPriceChanges = [](std::unique_ptr<TvkoPriceChangedOrderList>) {};
+    try {
+      Booked = D.Book();
+    } catch (const std::exception& X) {
+      ADD_FAILURE() << X.what();
+    }
+    FailUnansweredModalForms();
+    EXPECT_TRUE(Said.empty()) << Said.front();
+    return Booked ? int(QDialog::Accepted) : int(QDialog::Rejected);
+  };
+  // The request's order is booked by the server with the tourists given (call 346), not as a new stay.
+  std::vector<int> Calls;
+  const auto Server = Editor->vkoReservationBoardLoadBox->CallServer;
+  Editor->vkoReservationBoardLoadBox->CallServer = [&Calls, Server](const TprotCall& C, std::vector<Variant>& A) {
+    Calls.push_back(C.DispID);
+    Server(C, A);
+  };
+  try {
+    Editor->BookOrder(1);
+  } catch (const std::exception& X) {
+    ADD_FAILURE() << X.what();
+  }
+  ASSERT_TRUE(Booked);
+  EXPECT_NE(std::find(Calls.begin(), Calls.end(), protAvailability::RequestReserve.DispID), Calls.end());
+  EXPECT_EQ(std::find(Calls.begin(), Calls.end(), protAvailability::AbodeReserve.DispID), Calls.end());
+  {
+    // The request became his book, with him among its tourists.
+    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+    std::lock_guard G(Db.Lock());
+    const auto Book = Db.Query("SELECT Status, PersonId FROM vko_orderbook WHERE Id = 85");
+    ASSERT_EQ(Book.Rows.size(), 1u);
+    EXPECT_EQ(VarToIntOrZero(Book.Rows[0][0]), 1);
+    EXPECT_EQ(VarToIntOrZero(Book.Rows[0][1]), 1);
+    EXPECT_GE(VarToIntOrZero(Db.Query("SELECT COUNT(*) FROM vko_tourist t JOIN vko_abodeorderplace p ON p.TouristId = t.Id "
+                                      "WHERE p.AbodeOrderId = 86 AND t.FullName_multilanguage LIKE '%Иванов Иван Петрович%'")
+                                 .Rows[0][0]),
+              1);
   }
   TvkoOrderBookEditFrame* Book = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (Book = OpenWindowOf<TvkoOrderBookEditFrame>()) != nullptr; }, 30000));
