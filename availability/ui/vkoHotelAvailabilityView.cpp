@@ -277,7 +277,10 @@ bool ExecuteStayReservation(TvkoReservationBoardLoadBox& Box, const TvkoAbodeRes
                             const std::vector<TvkoOfferRow>* Found, double PriceTime) {
   CheckReservationRecord(R);
   // No order book is open here: the booking makes a new one from the registry dialog's header.
-  TvkoAbodeReservationRegistryDialog Dialog(Box, R, Parent);
+  std::unique_ptr<TvkoAbodeReservationRegistryDialog> Made = Box.ReservationDialogClass
+                                                                ? Box.ReservationDialogClass(Box, R, Parent)
+                                                                : std::make_unique<TvkoAbodeReservationRegistryDialog>(Box, R, Parent);
+  TvkoAbodeReservationRegistryDialog& Dialog = *Made;
   try {
     TvkcTourPointLoadBox Tours;
     Tours.SetParams(R.TourId, Variant(1), false, Variant::Null(),

@@ -6,7 +6,10 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -151,6 +154,39 @@ void TvkoOrderBookCommonLightEditBox::SetBuyer(const TvkoCustomerInfo& Customer)
   if (FHeader->State() == dsEdit || FHeader->State() == dsInsert) FHeader->Post();
   // The kind buttons, the accepted customer and the contract view follow the values written.
   vkoOrderBookCustomerBox->RefreshKind();
+}
+
+void TvkoOrderBookCommonLightEditBox::SetFixedPerson(const Variant& PersonId, const Variant& PersonalCardId,
+                                                     const Variant& PersonalCardDocNumber) {
+  if (!vkoOrderBookCustomerBox) return;
+  TvkoOrderBookCustomerBox* Box = vkoOrderBookCustomerBox;
+  Box->PrivatePersonOnly = true;
+  if (VarIsEmptyValue(PersonId)) {
+    Box->SelectDefaultKind();
+    return;
+  }
+  // Fixing the buyer is no change of the user's: the host's customer checks stay out of it.
+  const bool WasLoading = FCustomerLoading;
+  FCustomerLoading = true;
+  try {
+    if (FHeader->State() != dsEdit && FHeader->State() != dsInsert) FHeader->Edit();
+    FHeader->FieldByName("PersonId")->SetValue(PersonId);
+    if (!VarIsEmptyValue(PersonalCardId)) FHeader->FieldByName("PersonalCardId")->SetValue(PersonalCardId);
+    FHeader->Post();
+    Box->RefreshKind();
+    TvkoCustomerInfo Person;
+    Person.Kind = ckPrivatePerson;
+    Person.PhysicalPersonId = PersonId;
+    Box->SetCustomerData(Person, true);
+  } catch (...) {
+    FCustomerLoading = WasLoading;
+    throw;
+  }
+  FCustomerLoading = WasLoading;
+  for (QRadioButton* Other : {Box->rbTouragency, Box->rbCorporativeClient}) Other->setEnabled(false);
+  Box->eIsTourist->setChecked(true);
+  Box->eIsTourist->setEnabled(true);
+  if (!VarIsEmptyValue(PersonalCardDocNumber)) Box->ePersonalCardId->setText(QString::fromStdString(VarToStr(PersonalCardDocNumber)));
 }
 
 void TvkoOrderBookCommonLightEditBox::SetTourSource(std::vector<TvkoLightTour> Tours) {

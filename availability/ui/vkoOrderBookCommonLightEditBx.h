@@ -76,6 +76,10 @@ public:
   void InitCustomerBox(bool AgencyEdition);
   // Makes Customer the buyer (a search's customer); the box stays open for another choice.
   void SetBuyer(const TvkoCustomerInfo& Customer);
+  // Fixes the buyer to one private person (an agent buying for its own person): the box serves
+  // private persons only, the person is the buyer and a tourist, the other kinds are locked, and
+  // the card's number stands in the card's field. Without a person only the kind is fixed.
+  void SetFixedPerson(const Variant& PersonId, const Variant& PersonalCardId, const Variant& PersonalCardDocNumber);
   TDataSet* Header() const;
 
   // The tours to choose from; a tour is offered when its period covers the TourFilter's (an

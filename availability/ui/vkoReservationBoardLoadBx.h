@@ -15,8 +15,11 @@
 #include "boards/resources/vkcHotelContractResourceLoadBx.h"
 
 class IvkoEnvironment;
+class QWidget;
 class TpulClientDataSet;
+class TvkoAbodeReservationRegistryDialog;
 struct TprotCall;
+struct TvkoAbodeReservationDialogRecord;
 
 // The tourists' ages of a search: the children's ages, then −1 for each adult, as 32-bit
 // little-endian integers; empty without tourists.
@@ -105,6 +108,10 @@ public:
   // The agency edition of the program (its application environment): no booking after a stop-sale
   // or of an expired order. Taken from the environment when the box is made.
   bool AgencyEdition = false;
+  // The registry dialog a booking into a new order book runs (none: the operator's).
+  std::function<std::unique_ptr<TvkoAbodeReservationRegistryDialog>(
+      TvkoReservationBoardLoadBox& Box, const TvkoAbodeReservationDialogRecord& Record, QWidget* Parent)>
+      ReservationDialogClass;
   // How the box calls the tour-operator module (the session's call wrapper; tests put their own).
   std::function<void(const TprotCall& Call, std::vector<Variant>& Args)> CallServer;
   // The polling thread's server (made from the session when none is given).

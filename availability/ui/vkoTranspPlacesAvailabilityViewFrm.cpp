@@ -24,6 +24,7 @@
 #include "availability/ui/vkoOrderBookCommonLightEditBx.h"
 #include "availability/ui/vkoReservationBoardLoadBx.h"
 #include "availability/ui/vkoTranspReservationRegistryDlg.h"
+#include "availability/ui/zepTranspReservationRegistryDlg.h"
 #include "availability/ui/zepAgencyViews.h"
 #include "controls/pulDialogs.h"
 #include "framework/desktop/garDBExctvFrame.h"
@@ -348,7 +349,8 @@ bool TvkoTranspPlacesAvailabilityViewFrame::Reserve() {
   if (std::shared_ptr<IvkoEnvironment> Env = GetVkoEnvironment()) C.CustomerType = Env->GetCustomerType();
   // No book is open here: the booking makes one.
   C.DocNumber = Variant(0);
-  TvkoTranspReservationRegistryDialog Dialog(window());
+  std::unique_ptr<TvkoTranspReservationRegistryDialog> Made = NewReservationDialog();
+  TvkoTranspReservationRegistryDialog& Dialog = *Made;
   Dialog.Load(Variant::Null(), P.DeparturePointId, P.ArrivalPointId, Out, Ret, C);
   TvkoTranspRegistryParams R;
   R.TransportTypeId = P.TransportTypeId, R.DeparturePointId = P.DeparturePointId, R.ArrivalPointId = P.ArrivalPointId;
@@ -492,6 +494,10 @@ bool TvkoTranspPlacesAvailabilityViewFrame::FocusOffer(double Departure, const V
   return false;
 }
 
+std::unique_ptr<TvkoTranspReservationRegistryDialog> TvkoTranspPlacesAvailabilityViewFrame::NewReservationDialog() {
+  return std::make_unique<TvkoTranspReservationRegistryDialog>(window());
+}
+
 Variant TvkoTranspPlacesAvailabilityViewFrame::GetTouragencyId() {
   std::shared_ptr<IvkoEnvironment> Env = GetVkoEnvironment();
   return Env ? Env->GetTouragencyId() : Variant::Null();
@@ -501,6 +507,10 @@ TzepTranspPlacesAvailabilityViewFrame::TzepTranspPlacesAvailabilityViewFrame(QWi
     : TvkoTranspPlacesAvailabilityViewFrame(Owner) {
   setObjectName("zepTranspPlacesAvailabilityViewFrame");
   OpenBookedBook = [this](const Variant& Packet, int32_t) { OpenBookedOrderBook(Packet); };
+}
+
+std::unique_ptr<TvkoTranspReservationRegistryDialog> TzepTranspPlacesAvailabilityViewFrame::NewReservationDialog() {
+  return std::make_unique<TzepTranspReservationRegistryDialog>(window());
 }
 
 void TzepTranspPlacesAvailabilityViewFrame::OpenBookedOrderBook(const Variant& Packet) { OpenNewAgentOrderBook(Packet); }

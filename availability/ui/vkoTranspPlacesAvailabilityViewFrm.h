@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -90,6 +91,8 @@ public:
 protected:
   // The touragency the searches are for (the session customer's).
   virtual Variant GetTouragencyId();
+  // The seat registry dialog a booking runs.
+  virtual std::unique_ptr<TvkoTranspReservationRegistryDialog> NewReservationDialog();
 
 private:
   void PresentationChanged();
@@ -116,6 +119,7 @@ public:
 
 protected:
   Variant GetTouragencyId() override;
+  std::unique_ptr<TvkoTranspReservationRegistryDialog> NewReservationDialog() override;
 };
 
 // The view's desktop name makes the agency's page for a user of an agency.

@@ -197,6 +197,7 @@ void TvkoTranspReservationRegistryDialog::LoadRegistryParams(const TvkoTranspReg
   RecomputeTouristCount();
   pcMain->setCurrentWidget(tsReservation);
   FPage = pcMain->currentIndex();
+  AfterRegistryParamsLoaded();
 }
 
 bool TvkoTranspReservationRegistryDialog::TourFilter(const TvkoLightTour& T) const {

@@ -46,6 +46,8 @@ public:
   // offers page is shown. Tours (when given) stand for the tour point box's own.
   void LoadRegistryParams(const TvkoTranspRegistryParams& Params);
   void LoadRegistryParams(const TvkoTranspRegistryParams& Params, std::vector<TvkoLightTour> Tours);
+  // Run at the end of LoadRegistryParams (the agency's dialog fixes its buyer there).
+  virtual void AfterRegistryParamsLoaded() {}
   // Whether a tour is offered: its product type (2 or 3 without the board's, else the board's; a
   // tour whose lookup gives none is taken), a tour point carrying the outbound trip (and, for a
   // round trip, one carrying both trips), and its period covering the travel days.

@@ -2,6 +2,7 @@
 
 #include "availability/ui/vkoHotelAvailabilityView.h"
 #include "availability/ui/vkoReservationBoardLoadBx.h"
+#include "availability/ui/zepAbodeReservationRegistryDlg.h"
 #include "clientdata/DB.h"
 #include "controls/pulActions.h"
 #include "controls/grid/garCtrls.h"
@@ -15,6 +16,11 @@ TzepAbodePlacesAvailabilityViewFrame::TzepAbodePlacesAvailabilityViewFrame(QWidg
   // No booking after a stop-sale or of an expired order, and the agency's own board.
   vkoHotelReservationBoardLoadBox->AgencyMode = true;
   vkoHotelReservationBoardLoadBox->AgencyEdition = true;
+  vkoHotelReservationBoardLoadBox->ReservationDialogClass = [](TvkoReservationBoardLoadBox& Box,
+                                                               const TvkoAbodeReservationDialogRecord& Record,
+                                                               QWidget* Parent) -> std::unique_ptr<TvkoAbodeReservationRegistryDialog> {
+    return std::make_unique<TzepAbodeReservationRegistryDialog>(Box, Record, Parent);
+  };
   Board->OpenBookedOrderBook = [this](const Variant& Booked, int32_t) { OpenBookedOrderBook(Booked); };
 
   alTools = new TpulActionList(this);

@@ -252,7 +252,7 @@ void TvkoTranspReservationDialog::Load(const Variant& TourId, const Variant& Dep
       {"Date", Outbound.Date}, {"TransportClassId", Outbound.TransportClassId},
       {"TranspQuotaIdBack", Back ? Return.TranspQuotaId : Variant::Null()}, {"BlockIdBack", Back ? Return.BlockId : Variant::Null()},
       {"TripIdBack", Back ? Return.TripId : Variant::Null()}, {"DateBack", Back ? Return.Date : Variant::Null()},
-      {"TransportClassIdBack", Back ? Return.TransportClassId : Variant::Null()}, {"TouragencyId", Customer.TouragencyId},
+      {"TransportClassIdBack", Back ? Return.TransportClassId : Variant::Null()}, {"TouragencyId", GetBlockTouragencyId()},
       {"CurrencyId", Customer.CurrencyId}, {"ExchangeRuleId", Customer.ExchangeRuleId}, {"CustomerOrgId", Customer.CustomerOrgId},
       {"PricelistId", Customer.PriceListId}, {"SpecifiedPrice", Specified}};
   const Variant Data =
@@ -670,6 +670,13 @@ void TvkoTranspReservationDialog::SendPriceContext() {
                                Variant::Null(),
                                Variant(FOutbound.SearchToken)};
   CallOrderBookModule(protTransport::PriceContext, Args);
+}
+
+Variant TvkoTranspReservationDialog::GetBlockTouragencyId() {
+  std::shared_ptr<IvkoEnvironment> Env = GetVkoEnvironment();
+  if (Env && !VarIsEmptyValue(Env->GetSubagencyId()) && !VarToBoolOrFalse(Env->GetSubagencyAllowReserveInOwnerBlocks()))
+    return Variant::Null();
+  return FCustomer.TouragencyId;
 }
 
 Variant TvkoTranspReservationDialog::RequestSpecifiedPrice() {

@@ -87,6 +87,9 @@ public:
   virtual bool ValidateBooking() { return true; }
   virtual void GetBookHeader(Variant& TourId, Variant& TourPointId);
   virtual std::shared_ptr<IvkoEnvironment> GetBookingEnvironment() { return nullptr; }
+  // The touragency whose blocks the seats may come from: the customer's, none for a subagency
+  // user that may not reserve in its owner's blocks.
+  virtual Variant GetBlockTouragencyId();
   // "Забронировать в квоте": the chosen seats of each direction held on their quota or block
   // (one per direction) through OnQueuedReserve, which writes them into the order; true when it did.
   bool QueuedReserve();

@@ -1,0 +1,124 @@
+// The registry dialogs of an agent's bookings: the agent buys for itself, a private person with a
+// personal card for its own current person (the only kind its dialogs serve), and a subagency that
+// may not reserve in its owner's blocks is offered none of the owner's seats.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include "availability/ui/vkoReservationBoardLoadBx.h"
+#include "availability/ui/zepAbodeReservationRegistryDlg.h"
+#include "availability/ui/zepTranspReservationRegistryDlg.h"
+#include "clientdata/DB.h"
+#include "controls/pulFormRender.h"
+#include "orders/customer/vkoOrderBookCustomerBox.h"
+#include "runtime/pulVariants.h"
+#include "testkit/DesktopTestKit.h"
+#include "testkit/pulDialogAnswers.h"
+#include "tourism/common/zepEnvironment.h"
+
+namespace {
+
+constexpr double StayDay = 46543;  // 5 June 2027
+
+// The agent logged in with the environment's variables; the program's own environment comes back
+// at the end.
+class TAgentSession {
+public:
+  explicit TAgentSession(const std::string& Variables) {
+    auto Env = std::make_shared<TzepEnvironment>();
+    Env->Load(TGUID{}, "<Environment><Variables " + Variables + "/></Environment>");
+    SetVkoEnvironment(Env);
+  }
+  ~TAgentSession() { SetVkoEnvironment(ZepEnvironment()); }
+};
+
+// Card ПК-000101 of Иванов (person 1), who is its default customer.
+constexpr char PersonalCardAgent[] =
+    R"(PersonalCardId="1" DefaultPersonId="1" ContractDocumentNumber="ПК-000101" InternetWorkRuleId="1" PriceListId="1" CurrencyId="1" ExchangeRuleId="1")";
+constexpr char TouragencyAgent[] = R"(TouragencyId="3" ReservationOrgId="2" PriceListId="1" CurrencyId="1" ExchangeRuleId="1")";
+
+Variant HeaderValue(TvkoOrderBookCommonLightEditBox& E, const char* Field) { return E.Header()->FieldByName(Field)->Value(); }
+
+}  // namespace
+
+TEST(AgencyRegistryDialogs, APersonalCardAgentBuysForItsOwnPersonAndAnAgencyForItself) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  struct TCase {
+    const char* Agent;
+    bool Person;
+  } Cases[] = {{PersonalCardAgent, true}, {TouragencyAgent, false}};
+  for (const TCase& C : Cases) {
+    TAgentSession Session(C.Agent);
+    TvkoReservationBoardLoadBox Box;
+    TvkoAbodeReservationDialogRecord R;
+    R.HotelName = "Янтарь", R.BeginDate = StayDay, R.EndDate = StayDay + 3, R.Adults = 2;
+    TzepAbodeReservationRegistryDialog Hotel(Box, R);
+    TzepTranspReservationRegistryDialog Seats;
+    // The transport dialog serves the card's kind from its making, and takes the person once its
+    // parameters are loaded.
+    TvkoOrderBookCustomerBox* SeatsBuyer = Seats.vkoOrderBookCommonLightEditBox->vkoOrderBookCustomerBox;
+    ASSERT_NE(SeatsBuyer, nullptr);
+    EXPECT_EQ(SeatsBuyer->PrivatePersonOnly, C.Person) << C.Agent;
+    EXPECT_TRUE(VarIsEmptyValue(HeaderValue(*Seats.vkoOrderBookCommonLightEditBox, "PersonId")));
+    Seats.LoadRegistryParams(TvkoTranspRegistryParams{}, {});
+    for (TvkoOrderBookCommonLightEditBox* E : {Hotel.vkoOrderBookCommonLightEditBox, Seats.vkoOrderBookCommonLightEditBox}) {
+      TvkoOrderBookCustomerBox* Buyer = E->vkoOrderBookCustomerBox;
+      ASSERT_NE(Buyer, nullptr);
+      EXPECT_TRUE(E->pBuyer->isHidden()) << "the agent buys for itself";
+      if (!C.Person) {
+        EXPECT_TRUE(VarIsEmptyValue(HeaderValue(*E, "PersonId")));
+        EXPECT_TRUE(Buyer->rbTouragency->isEnabled());
+        continue;
+      }
+      EXPECT_EQ(Buyer->GetCustomerKind(), ckPrivatePerson);
+      EXPECT_EQ(VarToIntOrZero(HeaderValue(*E, "PersonId")), 1);
+      EXPECT_EQ(VarToIntOrZero(HeaderValue(*E, "PersonalCardId")), 1);
+      EXPECT_EQ(Buyer->ePersonalCardId->text(), "ПК-000101");
+      EXPECT_TRUE(Buyer->eIsTourist->isChecked()) << "the card's person travels";
+      EXPECT_FALSE(Buyer->rbTouragency->isEnabled());
+      EXPECT_FALSE(Buyer->rbCorporativeClient->isEnabled());
+    }
+    if (C.Person) {
+      // The card's person shown on the header page (the buyer's box itself stays hidden).
+      TvkoOrderBookCommonLightEditBox* E = Hotel.vkoOrderBookCommonLightEditBox;
+      E->pBuyer->show();
+      Hotel.pcMain->setCurrentWidget(Hotel.tsOrderBookParams);
+      Hotel.show();
+      QApplication::processEvents();
+      EXPECT_FALSE(RenderWidgetToPng(&Hotel, "AgencyPersonalCardRegistryDialog").empty());
+      Hotel.hide();
+    }
+  }
+}
+
+TEST(AgencyRegistryDialogs, ASubagencyThatMayNotReserveInItsOwnersBlocksIsOfferedNoneOfTheirSeats) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  struct TCase {
+    const char* Agent;
+    bool Blocks;
+  } Cases[] = {
+      {R"(TouragencyId="3" ReservationOrgId="2")", true},
+      {R"(TouragencyId="3" SubagencyId="8" ReservationOrgId="2" SubagencyAllowReserveInOwnerBlocks="0")", false},
+      {R"(TouragencyId="3" SubagencyId="7" ReservationOrgId="2" SubagencyAllowReserveInOwnerBlocks="1")", true},
+  };
+  for (const TCase& C : Cases) {
+    TAgentSession Session(C.Agent);
+    TzepTranspReservationRegistryDialog D;
+    TvkoTripRecord Out, Ret;
+    Out.TripId = 501, Out.Date = TDateTime(46575), Out.TransportClassId = 1, Out.CarrierId = 44;
+    TvkoTranspCustomer Customer;
+    Customer.TouragencyId = 3, Customer.CurrencyId = 1, Customer.ExchangeRuleId = 1, Customer.PriceListId = 1;
+    Customer.DocNumber = 0;
+    D.Load(Variant::Null(), 11, 7, Out, Ret, Customer);
+    EXPECT_EQ(VarIsEmptyValue(D.GetBlockTouragencyId()), !C.Blocks) << C.Agent;
+    bool BlockOffered = false;
+    for (TvkoTranspQuotaRow* Row : D.ShownRows(false)) BlockOffered = BlockOffered || !VarIsEmptyValue(Row->BlockId);
+    EXPECT_EQ(BlockOffered, C.Blocks) << C.Agent;
+  }
+}

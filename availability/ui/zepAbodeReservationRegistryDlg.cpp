@@ -1,0 +1,20 @@
+#include "availability/ui/zepAbodeReservationRegistryDlg.h"
+
+#include "availability/ui/vkoOrderBookCommonLightEditBx.h"
+#include "tourism/common/zepEnvironment.h"
+
+TzepAbodeReservationRegistryDialog::TzepAbodeReservationRegistryDialog(TvkoReservationBoardLoadBox& Box,
+                                                                       const TvkoAbodeReservationDialogRecord& Record,
+                                                                       QWidget* Parent)
+    : TvkoAbodeReservationRegistryDialog(Box, Record, Parent) {
+  setObjectName("zepAbodeReservationRegistryDialog");
+  // The agent is the buyer, whatever kind of customer the session's own environment tells.
+  vkoOrderBookCommonLightEditBox->pBuyer->hide();
+  FixAgentPersonAsBuyer(*vkoOrderBookCommonLightEditBox);
+}
+
+void FixAgentPersonAsBuyer(TvkoOrderBookCommonLightEditBox& Editor) {
+  std::shared_ptr<TzepEnvironment> Agent = std::dynamic_pointer_cast<TzepEnvironment>(GetVkoEnvironment());
+  if (!Agent || !Agent->IsPersonalCardCustomer()) return;
+  Editor.SetFixedPerson(Agent->CurrentPersonId, Agent->GetPersonalCardId(), Agent->GetContractDocumentNumber());
+}
