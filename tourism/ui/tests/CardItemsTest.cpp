@@ -28,38 +28,10 @@
 #include "tourism/ui/vkcHyperLinks.h"
 #include "tourism/common/vkcNameTexts.h"
 #include "tourism/ui/vkcLookupItems.h"
+#include "tourism/ui/tests/CardTestForms.h"
 #include "tourism/ui/tests/TourismUIFixture.h"
 
 namespace {
-
-// The cards for the time of one test (the other tests see the plain record cards).
-struct TCards {
-  TCards() { RegisterVkcCardFrames(); }
-  ~TCards() {
-    CloseCards();
-    UnregisterVkcCardFrames();
-  }
-  static void CloseCards() {
-    for (QWidget* W : QApplication::topLevelWidgets())
-      if (qobject_cast<TgarApplicationEditForm*>(W) && W->isVisible()) W->close();
-    QApplication::processEvents();
-  }
-};
-
-// The partner card that is open (nullptr: none), once it shows its record.
-TvkcPartnerEditFrame* OpenPartnerCard() {
-  TvkcPartnerEditFrame* Card = nullptr;
-  WaitUntil(
-      [&] {
-        for (QWidget* W : QApplication::topLevelWidgets())
-          if (auto* F = qobject_cast<TgarApplicationEditForm*>(W); F && F->isVisible())
-            if ((Card = F->findChild<TvkcPartnerEditFrame*>()) && Card->DataSet()->Active()) return true;
-        Card = nullptr;
-        return false;
-      },
-      10000);
-  return Card;
-}
 
 bool MayEdit(TvkcPartnerEditFrame* Card) {
   return Card->DataFrame()->GetEffectiveAllowedActions() & ActionBit(TpulDataFrameAction::daEdit);
@@ -107,7 +79,7 @@ TEST_F(TTourismUI, TheViewItemOpensThePartnersCardForViewingAndTheEditItemANewOn
     EXPECT_EQ(View.Box->EditingText(), "ООО «Солнечный берег»");
     EXPECT_FALSE(RenderWidgetToPng(&View.Form, "TourismPartnerViewItem").empty());
     View.Box->ClickButton(1);
-    TvkcPartnerEditFrame* Card = OpenPartnerCard();
+    TvkcPartnerEditFrame* Card = OpenCard<TvkcPartnerEditFrame>();
     ASSERT_NE(Card, nullptr);
     EXPECT_EQ(Card->DataSet()->FieldByName("Id")->AsInteger(), 3);
     // The editor is read-only, not the card: the user's rights decide (the administrator's here).
@@ -130,7 +102,7 @@ TEST_F(TTourismUI, TheViewItemOpensThePartnersCardForViewingAndTheEditItemANewOn
     EXPECT_FALSE(Customer.Box->Properties()->ReadOnly());
     EXPECT_TRUE(Customer.ButtonShown(0));
     Customer.Box->ClickButton(1);
-    TvkcPartnerEditFrame* Card = OpenPartnerCard();
+    TvkcPartnerEditFrame* Card = OpenCard<TvkcPartnerEditFrame>();
     ASSERT_NE(Card, nullptr);
     EXPECT_EQ(Card->DataSet()->FieldByName("Id")->AsInteger(), 4);
     EXPECT_FALSE(MayEdit(Card));
@@ -140,7 +112,7 @@ TEST_F(TTourismUI, TheViewItemOpensThePartnersCardForViewingAndTheEditItemANewOn
     TPartnerForm Edit(R, "erPartnerEditLookup", Variant(44));
     EXPECT_FALSE(Edit.Box->Properties()->ReadOnly());
     Edit.Box->ClickButton(1);
-    TvkcPartnerEditFrame* Card = OpenPartnerCard();
+    TvkcPartnerEditFrame* Card = OpenCard<TvkcPartnerEditFrame>();
     ASSERT_NE(Card, nullptr);
     EXPECT_EQ(Card->DataSet()->FieldByName("Id")->AsInteger(), 44);
     EXPECT_TRUE(MayEdit(Card));
@@ -150,7 +122,7 @@ TEST_F(TTourismUI, TheViewItemOpensThePartnersCardForViewingAndTheEditItemANewOn
     // No partner: the edit item starts a new card, the view item opens nothing.
     TPartnerForm Edit(R, "erCarrierEditLookup", Variant::Null());
     Edit.Box->ClickButton(1);
-    TvkcPartnerEditFrame* Card = OpenPartnerCard();
+    TvkcPartnerEditFrame* Card = OpenCard<TvkcPartnerEditFrame>();
     ASSERT_NE(Card, nullptr);
     EXPECT_EQ(Card->DataFrame()->State(), TpulDataFrameState::dsNew);
     Card->DataFrame()->Cancel();
@@ -201,7 +173,7 @@ TEST_F(TTourismUI, APartnerCellOfAReferenceListOpensThePartnersCardForViewing) {
     if (VarToIntDef(C->GetFieldValue(R, View->DataSet()->FieldByName("Id")), 0) == 5) Rec = R;
   ASSERT_GE(Rec, 0);
   View->HyperLinks->Click(Rec, Supplier);
-  TvkcPartnerEditFrame* Card = OpenPartnerCard();
+  TvkcPartnerEditFrame* Card = OpenCard<TvkcPartnerEditFrame>();
   ASSERT_NE(Card, nullptr);
   EXPECT_EQ(Card->DataSet()->FieldByName("Id")->AsInteger(), 41);
   EXPECT_FALSE(MayEdit(Card));

@@ -18,71 +18,10 @@
 #include "tourism/cards/vkcJuridicalPersonEditFrm.h"
 #include "tourism/cards/vkcSearchReferenceDlg.h"
 #include "tourism/ui/vkcLookupItems.h"
+#include "tourism/ui/tests/CardTestForms.h"
 #include "tourism/ui/tests/TourismUIFixture.h"
 
 namespace {
-
-struct TCardsRegistered {
-  TCardsRegistered() { RegisterVkcCardFrames(); }
-  ~TCardsRegistered() {
-    CloseCards();
-    UnregisterVkcCardFrames();
-  }
-  static void CloseCards() {
-    for (QWidget* W : QApplication::topLevelWidgets())
-      if (qobject_cast<TgarApplicationEditForm*>(W) && W->isVisible()) W->close();
-    QApplication::processEvents();
-  }
-};
-
-// The card of that frame class that is open now (nullptr: none).
-template <class T>
-T* ShownCard() {
-  for (QWidget* W : QApplication::topLevelWidgets())
-    if (auto* F = qobject_cast<TgarApplicationEditForm*>(W); F && F->isVisible())
-      if (T* Card = F->findChild<T*>()) return Card;
-  return nullptr;
-}
-
-// The card of that frame class once it is open and shows its record (nullptr: none).
-template <class T>
-T* OpenCard() {
-  T* Card = nullptr;
-  WaitUntil(
-      [&] {
-        for (QWidget* W : QApplication::topLevelWidgets())
-          if (auto* F = qobject_cast<TgarApplicationEditForm*>(W); F && F->isVisible())
-            if ((Card = F->findChild<T*>()) && Card->DataSet()->Active()) return true;
-        Card = nullptr;
-        return false;
-      },
-      10000);
-  return Card;
-}
-
-struct TBoxForm {
-  TpulClientDataSet Row;
-  TDataSource Source;
-  TpulForm Form;
-  TgarDBLinkedLookupComboBox* Box;
-  TBoxForm(TvkcCommonRepository& R, const char* Item, const char* Field, const Variant& Value) {
-    Row.FieldDefs().Add(Field, ftInteger);
-    Row.CreateDataSet();
-    Row.Append();
-    Row.FieldByName(Field)->SetValue(Value);
-    Row.Post();
-    Source.SetDataSet(&Row);
-    Box = new TgarDBLinkedLookupComboBox(&Form);
-    Box->SetRepositoryItem(R.Item(Item));
-    Box->GetDataBinding()->SetDataSource(&Source);
-    Box->GetDataBinding()->SetDataField(Field);
-    Box->resize(320, Box->sizeHint().height());
-    Form.resize(340, 40);
-    Form.show();
-    QApplication::processEvents();
-  }
-  ~TBoxForm() { Box->GetDataBinding()->SetDataSource(nullptr); }
-};
 
 Variant FirstId(const char* Lookup) {
   TgarClientDataSource* Source = vkcCommonData()->FindLookup(Lookup);
@@ -118,11 +57,11 @@ struct TSearchAnswer {
 }  // namespace
 
 TEST_F(TTourismUI, TheBankEditItemSearchesWithoutAValueAndOpensTheBanksCardWithOne) {
-  TCardsRegistered Cards;
+  TCards Cards;
   TvkcCommonRepository R(*vkcCommonData());
   const Variant Bank = FirstId("cdsBankActiveLookup");
   ASSERT_FALSE(VarIsEmptyValue(Bank));
-  TBoxForm F(R, "erBankEditLookup", "BankId", Variant::Null());
+  TLookupForm F(R, "erBankEditLookup", "BankId", Variant::Null());
   ASSERT_EQ(F.Box->Properties()->Buttons().size(), 2u);
   EXPECT_EQ(F.Box->Properties()->Buttons()[1].Kind, bkEllipsis);
   {
@@ -138,18 +77,18 @@ TEST_F(TTourismUI, TheBankEditItemSearchesWithoutAValueAndOpensTheBanksCardWithO
   TvkcBankEditFrame* Card = OpenCard<TvkcBankEditFrame>();
   ASSERT_NE(Card, nullptr);
   EXPECT_EQ(VarToIntDef(Card->DataSet()->FieldByName("Id")->Value(), 0), VarToIntDef(Bank, -1));
-  TCardsRegistered::CloseCards();
+  TCards::CloseCards();
 }
 
 TEST_F(TTourismUI, TheJuridicalPersonViewItemOpensItsCardForViewing) {
-  TCardsRegistered Cards;
+  TCards Cards;
   TvkcCommonRepository R(*vkcCommonData());
   const Variant Person = FirstId("cdsJuridicalPersonActiveLookup");
   ASSERT_FALSE(VarIsEmptyValue(Person));
-  TBoxForm Empty(R, "erJuridicalPersonViewLookup", "JuridicalPersonId", Variant::Null());
+  TLookupForm Empty(R, "erJuridicalPersonViewLookup", "JuridicalPersonId", Variant::Null());
   Empty.Box->ClickButton(1);
   EXPECT_EQ(ShownCard<TvkcJuridicalPersonEditFrame>(), nullptr) << "no value, no card";
-  TBoxForm F(R, "erJuridicalPersonViewLookup", "JuridicalPersonId", Person);
+  TLookupForm F(R, "erJuridicalPersonViewLookup", "JuridicalPersonId", Person);
   EXPECT_FALSE(F.Box->Properties()->ReadOnly());
   EXPECT_FALSE(F.Box->Properties()->Buttons()[1].Glyph.isNull());
   F.Box->ClickButton(1);

@@ -26,34 +26,10 @@
 #include "tourism/cards/vkcSelectTreeGridDlg.h"
 #include "tourism/ui/vkcLookupItems.h"
 #include "tourism/ui/vkcReferenceViews.h"
+#include "tourism/ui/tests/CardTestForms.h"
 #include "tourism/ui/tests/TourismUIFixture.h"
 
 namespace {
-
-// A form's box of a lookup item over a record of one field.
-struct TLookupForm {
-  TpulClientDataSet Row;
-  TDataSource Source;
-  TpulForm Form;
-  TgarDBLinkedLookupComboBox* Box;
-  TLookupForm(TvkcCommonRepository& R, const char* Item, const char* Field, const Variant& Value) {
-    Row.FieldDefs().Add(Field, ftInteger);
-    Row.CreateDataSet();
-    Row.Append();
-    Row.FieldByName(Field)->SetValue(Value);
-    Row.Post();
-    Source.SetDataSet(&Row);
-    Box = new TgarDBLinkedLookupComboBox(&Form);
-    Box->SetRepositoryItem(R.Item(Item));
-    Box->GetDataBinding()->SetDataSource(&Source);
-    Box->GetDataBinding()->SetDataField(Field);
-    Box->resize(320, Box->sizeHint().height());
-    Form.resize(340, 40);
-    Form.show();
-    QApplication::processEvents();
-  }
-  ~TLookupForm() { Box->GetDataBinding()->SetDataSource(nullptr); }
-};
 
 // Answers the next modal dialog: Act gets it (the test's checks and picks), then OK is clicked
 // when Ok is set, else the dialog is cancelled.
