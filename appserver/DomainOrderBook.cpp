@@ -159,6 +159,36 @@ std::vector<TBookColumn> Columns(TAppServerDatabase& Db, const std::string& Tabl
   return Out;
 }
 
+// Columns a book's read adds to a table's own: names the rows refer to by key and that the
+// editor shows (a transport order's quota and its contract). Never written back by a save.
+struct TDerivedColumn {
+  const char* Table;
+  const char* Name;
+  const char* Decl;
+  const char* Expr;
+};
+const TDerivedColumn DerivedColumns[] = {
+    {"vko_transporder", "TranspQuotaShortName", "varchar(20)", "(SELECT q.ShortName FROM vko_transpquota q WHERE q.Id = t.TranspQuotaId)"},
+    {"vko_transporder", "DocNumber", "varchar(20)", "(SELECT q.DocNumber FROM vko_transpquota q WHERE q.Id = t.TranspQuotaId)"},
+    {"vko_transporder", "DocDate", "datetime", "(SELECT q.DocDate FROM vko_transpquota q WHERE q.Id = t.TranspQuotaId)"},
+};
+
+// The columns a book's read answers for a table: its own, then the derived ones.
+std::vector<TBookColumn> ReadColumns(TAppServerDatabase& Db, const std::string& Table) {
+  std::vector<TBookColumn> Out = Columns(Db, Table);
+  for (const TDerivedColumn& D : DerivedColumns)
+    if (Same(D.Table, Table)) Out.push_back(ColumnOf(D.Name, D.Decl));
+  return Out;
+}
+
+// The select list of a book's read of a table aliased "t".
+std::string ReadSelectList(const std::string& Table) {
+  std::string Out = "t.*";
+  for (const TDerivedColumn& D : DerivedColumns)
+    if (Same(D.Table, Table)) Out += std::string(", ") + D.Expr + " AS " + Quoted(D.Name);
+  return Out;
+}
+
 TprotFieldType ProtocolType(TFieldType Type) {
   switch (Type) {
   case ftString: return TprotFieldType::String;
@@ -174,7 +204,7 @@ TprotFieldType ProtocolType(TFieldType Type) {
 // The fields of a dataset of the tree as its table declares them, with its nested datasets.
 std::vector<TAppServerField> BookFields(TAppServerDatabase& Db, const std::string& DataSetField) {
   std::vector<TAppServerField> Out;
-  for (const TBookColumn& C : Columns(Db, TableOf(DataSetField))) {
+  for (const TBookColumn& C : ReadColumns(Db, TableOf(DataSetField))) {
     TAppServerField F;
     F.Name = C.Name;
     F.Type = ProtocolType(C.Type);
@@ -204,7 +234,7 @@ public:
     for (const TBookNode* N : ChildrenOf(DataSetField)) {
       TTable& Table = FTables[N];
       const std::string Name = TableOf(N->DataSetField);
-      Table.Cols = Columns(FDb, Name);
+      Table.Cols = ReadColumns(FDb, Name);
       size_t LinkAt = Table.Cols.size();
       for (size_t I = 0; I < Table.Cols.size(); ++I)
         if (Same(Table.Cols[I].Name, N->Link)) LinkAt = I;
@@ -218,7 +248,8 @@ public:
           List += (List.empty() ? ":" : ", :") + Param;
           Params.push_back({Param, MasterIds[I]});
         }
-        auto Rows = FDb.Query("SELECT * FROM " + Quoted(Name) + " WHERE " + Quoted(N->Link) + " IN (" + List + ") ORDER BY Id",
+        auto Rows = FDb.Query("SELECT " + ReadSelectList(Name) + " FROM " + Quoted(Name) + " t WHERE t." + Quoted(N->Link) + " IN (" +
+                                  List + ") ORDER BY t.Id",
                               Params);
         for (auto& Row : Rows.Rows) {
           if (Row.size() <= LinkAt || Row[LinkAt].IsNull() || Row[LinkAt].IsEmpty()) continue;

@@ -494,8 +494,15 @@ TEST(TransportEndToEnd, ABookedSeatCarriesItsTripSetsNecessaryServicesAfterTheSa
     Trip->sbLegs->ensureWidgetVisible(G);
     QApplication::processEvents();
     EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "TransportEndToEndNecessaryServices").empty());
+    // The leg names the quota it was booked on and the quota's contract, booked and read again.
+    const auto QuotaAndContract = [&] {
+      return Leg->eTranspQuota->text().left(9).toStdString() + " / " + Leg->eContract->text().toStdString();
+    };
+    EXPECT_EQ(QuotaAndContract(), "SU C Сочи / ТК-17/2027");
     Messages.clear();
     ASSERT_TRUE(Editor->Apply()) << Last();
+    QApplication::processEvents();
+    EXPECT_EQ(QuotaAndContract(), "SU C Сочи / ТК-17/2027");
   }
   {
     TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
