@@ -52,6 +52,17 @@ TBox* OpenBox(TvkoOrderBookEditFrame& Editor, int32_t Kind) {
   return nullptr;
 }
 
+// Answers the save's checks, declines the transfer offered for a new flight and says yes to the
+// rest, keeping the texts asked.
+void AnswerYesButNoTransfer(std::vector<std::string>& Messages) {
+  SetModalFormTestHook([&Messages](TpulForm& F) {
+    if (PassOverSaveChecks(F, {.CancelWhenBlocked = true})) return;
+    if (auto* L = F.findChild<QLabel*>("Message"); L && L->text().contains("трансфер"))
+      if (auto* No = F.findChild<TpulButton*>("No")) return No->click();
+    AnswerModalFormYes(F, Messages);
+  });
+}
+
 // Book 1 opened in the editor, a new transport order added on its trip box and routed from Moscow
 // to the given town; nullptr when a step failed.
 TvkoOrderBookTripOrderEditBox* NewTripOrder(TvkoOrderBookEditFrame& Editor, int32_t ArrivalPointId) {
@@ -393,13 +404,7 @@ TEST(TransportEndToEnd, ALegsDayTripAndClassAreChosenAndASeatsServiceIsSaved) {
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
   std::vector<std::string> Messages;
-  SetModalFormTestHook([&](TpulForm& F) {
-    if (PassOverSaveChecks(F, {.CancelWhenBlocked = true})) return;
-    // No transfer for the flight here.
-    if (auto* L = F.findChild<QLabel*>("Message"); L && L->text().contains("трансфер"))
-      if (auto* No = F.findChild<TpulButton*>("No")) return No->click();
-    if (AnswerModalFormYes(F, Messages)) return;
-  });
+  AnswerYesButNoTransfer(Messages);
   auto Last = [&] { return Messages.empty() ? std::string() : Messages.back(); };
   {
     auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
@@ -459,13 +464,7 @@ TEST(TransportEndToEnd, ABookedSeatCarriesItsTripSetsNecessaryServicesAfterTheSa
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
   std::vector<std::string> Messages;
-  SetModalFormTestHook([&](TpulForm& F) {
-    if (PassOverSaveChecks(F, {.CancelWhenBlocked = true})) return;
-    // No transfer for the flight here.
-    if (auto* L = F.findChild<QLabel*>("Message"); L && L->text().contains("трансфер"))
-      if (auto* No = F.findChild<TpulButton*>("No")) return No->click();
-    if (AnswerModalFormYes(F, Messages)) return;
-  });
+  AnswerYesButNoTransfer(Messages);
   auto Last = [&] { return Messages.empty() ? std::string() : Messages.back(); };
   {
     auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
