@@ -110,6 +110,36 @@ int32_t FirstDayOfMonth(int32_t Day) {
   return Day - (D - 1);
 }
 
+// A special offer that prices its hotel's lines (see vkc_spo).
+struct TDemoOffer {
+  int32_t Id = 0, HotelId = 0, BeginDate = 0, EndDate = 0, TariffKind = 0;
+  std::string Number;
+  double Percent = 0;
+};
+
+std::vector<TDemoOffer> DemoOffers(TAppServerDatabase& Db) {
+  std::vector<TDemoOffer> Offers;
+  const auto Rows = Db.Query("SELECT Id, Number, HotelId, BeginDate, EndDate, TariffKind, Percent FROM vkc_spo "
+                             "WHERE HotelId IS NOT NULL AND BeginDate IS NOT NULL AND EndDate IS NOT NULL AND "
+                             "TariffKind IS NOT NULL AND Percent IS NOT NULL AND IsDraft = 0 ORDER BY Id").Rows;
+  for (const auto& R : Rows)
+    Offers.push_back({static_cast<int32_t>(R[0].AsInt64()), static_cast<int32_t>(R[2].AsInt64()),
+                      static_cast<int32_t>(std::floor(R[3].AsDouble())), static_cast<int32_t>(std::floor(R[4].AsDouble())),
+                      static_cast<int32_t>(R[5].AsInt64()), R[1].AsString(), R[6].AsDouble()});
+  return Offers;
+}
+
+// The first offer of the kind whose period holds every day of a hotel line.
+const TDemoOffer* OfferOfLine(const std::vector<TDemoOffer>& Offers, int32_t TariffKind, int32_t OrderType,
+                              const TOrderCalcLine& Line) {
+  if (OrderType != 101 || Line.HotelId == 0 || Line.BeginDate <= 0) return nullptr;
+  for (const TDemoOffer& O : Offers)
+    if (O.TariffKind == TariffKind && O.HotelId == Line.HotelId && O.BeginDate <= Line.BeginDate &&
+        std::max(Line.BeginDate, Line.EndDate) <= O.EndDate)
+      return &O;
+  return nullptr;
+}
+
 }  // namespace
 
 Variant CalculateOrderPriceDetails(TAppServerDatabase& Db, const std::vector<TOrderCalcRequest>& Orders) {
@@ -117,6 +147,7 @@ Variant CalculateOrderPriceDetails(TAppServerDatabase& Db, const std::vector<TOr
   const std::vector<TDemoPenaltyRule> Rules = DemoPenaltyRules(Db);
   const TDemoPriceLookup Prices = DemoPriceLookup(Db);
   const int32_t Today = static_cast<int32_t>(std::floor(NowUTC().Value));
+  const std::vector<TDemoOffer> Offers = DemoOffers(Db);
 
   TpulClientDataSet Rows, Months;
   for (const char* N : {"RowId", "NumberLine", "OrderType", "TariffKind", "TariffKindSort", "TariffNumberLine", "CurrencyId",
@@ -155,8 +186,10 @@ Variant CalculateOrderPriceDetails(TAppServerDatabase& Db, const std::vector<TOr
         Currency Amount;
         std::optional<double> Percent;
       };
+      // Mode: 0 the row serves the calculation and the tariffs alike, 2 only the calculation, -1
+      // only the tariffs.
       auto Add = [&](int32_t Kind, const Variant& Tariff, Currency Amount, const Variant& Day, int32_t Quantity,
-                     const TBase& Base) {
+                     const TBase& Base, int32_t Mode = 0, const TDemoOffer* Offer = nullptr) {
         Rows.Append();
         Rows.FieldByName("RowId")->SetValue(Variant(++RowId));
         Rows.FieldByName("NumberLine")->SetValue(Variant(Line.NumberLine));
@@ -165,7 +198,11 @@ Variant CalculateOrderPriceDetails(TAppServerDatabase& Db, const std::vector<TOr
         Rows.FieldByName("TariffKindSort")->SetValue(Variant(Kind));
         Rows.FieldByName("TariffNumberLine")->SetValue(Variant(Line.NumberLine));
         Rows.FieldByName("TariffId")->SetValue(VarIsEmptyValue(Tariff) ? Variant::Null() : Tariff);
-        Rows.FieldByName("ResultMode")->SetValue(Variant(int32_t(0)));
+        Rows.FieldByName("ResultMode")->SetValue(Variant(Mode));
+        if (Offer && !VarIsEmptyValue(Day)) {
+          Rows.FieldByName("SPOId")->SetValue(Variant(Offer->Id));
+          Rows.FieldByName("SPONumber")->SetValue(Variant(Offer->Number));
+        }
         // The amounts are the line's whole price: one of it; a day counts the units it sells.
         Rows.FieldByName("Quantity")->SetValue(Variant(int32_t(1)));
         Rows.FieldByName("OrderAmount")->SetValue(Variant(Quantity));
@@ -201,24 +238,38 @@ Variant CalculateOrderPriceDetails(TAppServerDatabase& Db, const std::vector<TOr
         continue;
       }
       if (CommissionPercent) R.Commission = DemoPercent(R.Sale, *CommissionPercent);
-      const Currency Discount = DiscountPercent ? DemoPercent(R.Sale, *DiscountPercent) : Currency();
+      const TDemoOffer* SaleOffer = OfferOfLine(Offers, 3, Order.OrderType, Line);
+      const TDemoOffer* CommissionOffer = OfferOfLine(Offers, 10, Order.OrderType, Line);
       struct TKind {
         int32_t Kind;
         Variant Tariff;
         Currency Amount;
         bool Shown;
         TBase Base;
+        const TDemoOffer* Offer;
+      };
+      struct TPrice {
+        Currency Sale, Discount, Commission;
+        std::vector<TKind> Kinds;
       };
       // The sale adds the operator's margin to the nominal price; discount and commission are
       // percents of the sale.
-      const TKind Kinds[] = {{1, Variant::Null(), R.Initial, true, {}},
-                             {2, Variant::Null(), R.Nominal, true, {}},
-                             {3, Variant::Null(), R.Sale, true, {2, R.Nominal, std::nullopt}},
-                             {5, Order.DiscountTariffId, Discount, DiscountPercent.has_value(), {3, R.Sale, DiscountPercent}},
-                             {4, Order.CommissionTariffId, R.Commission, true,
-                              CommissionPercent ? TBase{3, R.Sale, CommissionPercent} : TBase{}},
-                             {8, Variant::Null(), R.SupplierPenalty, R.Penalty, {}},
-                             {9, Variant::Null(), R.CustomerPenalty, R.Penalty, {}}};
+      auto PriceBySale = [&](Currency Sale, const TDemoOffer* Offer) {
+        TPrice P{Sale, DiscountPercent ? DemoPercent(Sale, *DiscountPercent) : Currency(),
+                 CommissionPercent ? DemoPercent(Sale, *CommissionPercent) : R.Commission, {}};
+        P.Kinds = {{1, Variant::Null(), R.Initial, true, {}, nullptr},
+                   {2, Variant::Null(), R.Nominal, true, {}, nullptr},
+                   {3, Variant::Null(), Sale, true, {2, R.Nominal, std::nullopt}, Offer},
+                   {5, Order.DiscountTariffId, P.Discount, DiscountPercent.has_value(), {3, Sale, DiscountPercent}, nullptr},
+                   {4, Order.CommissionTariffId, P.Commission, true,
+                    CommissionPercent ? TBase{3, Sale, CommissionPercent} : TBase{}, nullptr},
+                   {8, Variant::Null(), R.SupplierPenalty, R.Penalty, {}, nullptr},
+                   {9, Variant::Null(), R.CustomerPenalty, R.Penalty, {}, nullptr}};
+        return P;
+      };
+      // A sale offer prices the calculation; the tariffs alone would sell for its percent more.
+      const TPrice Calc = PriceBySale(R.Sale, SaleOffer);
+      const TPrice ByTariff = SaleOffer ? PriceBySale(R.Sale + DemoPercent(R.Sale, SaleOffer->Percent), nullptr) : Calc;
       // Day rows only for lines of up to two months; longer ones keep their summary.
       const bool ByDay = Line.BeginDate > 0 && Days <= 62;
       // A day's share of an amount: the last day takes what the division left.
@@ -226,41 +277,63 @@ Variant CalculateOrderPriceDetails(TAppServerDatabase& Db, const std::vector<TOr
         const int64_t Each = A.Value / Days;
         return Currency::FromRaw(D + 1 == Days ? A.Value - Each * (Days - 1) : Each);
       };
-      for (const TKind& K : Kinds) {
-        if (!K.Shown) continue;
-        Add(K.Kind, K.Tariff, K.Amount, Variant::Null(), Quantity, K.Base);
-        if (!ByDay) continue;
+      auto AddKind = [&](const TKind& K, int32_t Mode) {
+        Add(K.Kind, K.Tariff, K.Amount, Variant::Null(), Quantity, K.Base, Mode, K.Offer);
+        if (!ByDay) return;
         for (int32_t D = 0; D < Days; ++D) {
           TBase Base = K.Base;
           Base.Amount = DayShare(K.Base.Amount, D);
-          Add(K.Kind, K.Tariff, DayShare(K.Amount, D), Variant(TDateTime(Line.BeginDate + D)), Quantity, Base);
+          Add(K.Kind, K.Tariff, DayShare(K.Amount, D), Variant(TDateTime(Line.BeginDate + D)), Quantity, Base, Mode, K.Offer);
+        }
+      };
+      for (size_t I = 0; I < Calc.Kinds.size(); ++I) {
+        const TKind &C = Calc.Kinds[I], &T = ByTariff.Kinds[I];
+        if (!C.Shown) continue;
+        if (C.Amount == T.Amount && C.Base.Amount == T.Base.Amount && !C.Offer) {
+          AddKind(C, 0);
+        } else {
+          AddKind(C, 2);
+          AddKind(T, -1);
         }
       }
+      // The outranked commission offer: its commission, and the line's commission row under its kind.
+      if (CommissionOffer)
+        AddKind({10, Order.CommissionTariffId, DemoPercent(R.Sale, CommissionOffer->Percent), true,
+                 {3, R.Sale, CommissionOffer->Percent}, CommissionOffer},
+                0);
       // Months: the sale and its derived amounts split by the days of each month.
       std::map<int32_t, int32_t> DaysOfMonth;
       for (int32_t D = 0; D < Days; ++D) ++DaysOfMonth[FirstDayOfMonth(std::max(Line.BeginDate, 1) + D)];
-      for (const auto& [Month, N] : DaysOfMonth) {
-        auto Part = [&](Currency A) { return Currency::FromRaw(static_cast<int64_t>(static_cast<__int128>(A.Value) * N / Days)); };
-        Months.Append();
-        Months.FieldByName("NumberLine")->SetValue(Variant(Line.NumberLine));
-        Months.FieldByName("TariffNumberLine")->SetValue(Variant(Line.NumberLine));
-        Months.FieldByName("CurrencyId")->SetValue(Variant(R.CurrencyId));
-        Months.FieldByName("Quantity")->SetValue(Variant(int32_t(1)));
-        Months.FieldByName("ResultMode")->SetValue(Variant(int32_t(0)));
-        Months.FieldByName("FirstDayOfMonth")->SetValue(Variant(TDateTime(Month)));
-        Months.FieldByName("SubagencyCommissionAsAgreed")->SetValue(Variant(false));
-        Months.FieldByName("InitialTariffValue")->SetValue(Variant(Part(R.Initial)));
-        Months.FieldByName("NominalTariffValue")->SetValue(Variant(Part(R.Nominal)));
-        Months.FieldByName("SaleTariffValue")->SetValue(Variant(Part(R.Sale)));
-        if (DiscountPercent) Months.FieldByName("DiscountTariffValue")->SetValue(Variant(Part(Discount)));
-        Months.FieldByName("CommissionTariffValue")->SetValue(Variant(Part(R.Commission)));
-        Months.FieldByName("DiscountValue")->SetValue(Variant(Part(R.Sale - Discount)));
-        Months.FieldByName("CommissionValue")->SetValue(Variant(Part(R.Sale - Discount - R.Commission)));
-        if (R.Penalty) {
-          Months.FieldByName("SupplierPenaltyValue")->SetValue(Variant(Part(R.SupplierPenalty)));
-          Months.FieldByName("CustomerPenaltyValue")->SetValue(Variant(Part(R.CustomerPenalty)));
+      auto AddMonths = [&](const TPrice& P, int32_t Mode) {
+        for (const auto& [Month, N] : DaysOfMonth) {
+          auto Part = [&](Currency A) { return Currency::FromRaw(static_cast<int64_t>(static_cast<__int128>(A.Value) * N / Days)); };
+          Months.Append();
+          Months.FieldByName("NumberLine")->SetValue(Variant(Line.NumberLine));
+          Months.FieldByName("TariffNumberLine")->SetValue(Variant(Line.NumberLine));
+          Months.FieldByName("CurrencyId")->SetValue(Variant(R.CurrencyId));
+          Months.FieldByName("Quantity")->SetValue(Variant(int32_t(1)));
+          Months.FieldByName("ResultMode")->SetValue(Variant(Mode));
+          Months.FieldByName("FirstDayOfMonth")->SetValue(Variant(TDateTime(Month)));
+          Months.FieldByName("SubagencyCommissionAsAgreed")->SetValue(Variant(false));
+          Months.FieldByName("InitialTariffValue")->SetValue(Variant(Part(R.Initial)));
+          Months.FieldByName("NominalTariffValue")->SetValue(Variant(Part(R.Nominal)));
+          Months.FieldByName("SaleTariffValue")->SetValue(Variant(Part(P.Sale)));
+          if (DiscountPercent) Months.FieldByName("DiscountTariffValue")->SetValue(Variant(Part(P.Discount)));
+          Months.FieldByName("CommissionTariffValue")->SetValue(Variant(Part(P.Commission)));
+          Months.FieldByName("DiscountValue")->SetValue(Variant(Part(P.Sale - P.Discount)));
+          Months.FieldByName("CommissionValue")->SetValue(Variant(Part(P.Sale - P.Discount - P.Commission)));
+          if (R.Penalty) {
+            Months.FieldByName("SupplierPenaltyValue")->SetValue(Variant(Part(R.SupplierPenalty)));
+            Months.FieldByName("CustomerPenaltyValue")->SetValue(Variant(Part(R.CustomerPenalty)));
+          }
+          Months.Post();
         }
-        Months.Post();
+      };
+      if (SaleOffer) {
+        AddMonths(Calc, 2);
+        AddMonths(ByTariff, -1);
+      } else {
+        AddMonths(Calc, 0);
       }
     }
   }

@@ -65,9 +65,15 @@ CREATE TABLE IF NOT EXISTS vko_orderextstatus (
   Id INTEGER PRIMARY KEY, ShortName VARCHAR(20) NOT NULL, Name_multilanguage MLTEXT,
   Inactive BOOLEAN NOT NULL DEFAULT 0, ExternalOwned BOOLEAN NOT NULL DEFAULT 0);
 
--- Special offers: the identity text the transaction log shows for them.
+-- Special offers: the identity text the transaction log shows for them, the header their
+-- document shows, and what an offer does to the demo prices of its hotel's lines that lie wholly
+-- in its period (none without a TariffKind): 3 it sells Percent below the tariff (the tariff's
+-- sale is the offer's plus Percent of it); 10 it would pay a commission of Percent of the sale,
+-- which the order's own commission outranks.
 CREATE TABLE IF NOT EXISTS vkc_spo (
-  Id INTEGER PRIMARY KEY, Number VARCHAR(20) NOT NULL, HotelId INTEGER, BeginDate DATETIME, EndDate DATETIME);
+  Id INTEGER PRIMARY KEY, Number VARCHAR(20) NOT NULL, HotelId INTEGER, BeginDate DATETIME, EndDate DATETIME,
+  Description_multilanguage MLTEXT, CreationTime DATETIME, IsDraft BOOLEAN NOT NULL DEFAULT 0,
+  TariffKind INTEGER, Percent REAL);
 -- Electronic ticket templates (the text of a template).
 CREATE TABLE IF NOT EXISTS vkc_eticketbody (
   Id INTEGER PRIMARY KEY, Template TEXT);

@@ -85,5 +85,12 @@ INSERT INTO vko_orderextstatus (Id, ShortName, Name_multilanguage, Inactive) VAL
   (4, 'Старый', 'RUS=Прежний статус|EN=Former status', 1);
 INSERT INTO vkc_spo (Id, Number, HotelId, BeginDate, EndDate) VALUES
   (1, 'СПО-2026/01', 1, 46174, 46234), (2, 'СПО-2026/02', 2, 46357, 46477);
+-- October 2026 at Морская звезда (46296 to 46326): a room 10 % below the tariff, and a 7 %
+-- commission the order's own outranks.
+INSERT INTO vkc_spo (Id, Number, HotelId, BeginDate, EndDate, Description_multilanguage, CreationTime, TariffKind, Percent) VALUES
+  (3, 'СПО-2026/03', 1, 46296, 46326, 'RUS=Бархатный сезон: номера на 10 % ниже тарифа|EN=Velvet season: rooms 10 % below the tariff',
+   46250.5, 3, 10),
+  (4, 'СПО-2026/04', 1, 46296, 46326, 'RUS=Комиссия агентствам 7 % в октябре|EN=Agencies'' commission 7 % in October',
+   46251.5, 10, 7);
 INSERT INTO vkc_eticketbody (Id, Template) VALUES (1, '<ticket><passenger/><flight/></ticket>');
 INSERT INTO vkc_hotelcurationreceiver (Id, HotelId, EmployeeId) VALUES (1, 1, 2), (2, 2, 2), (3, 3, 5);

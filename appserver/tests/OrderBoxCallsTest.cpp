@@ -142,3 +142,66 @@ TEST(OrderBoxCalls, DetailRowsNameTheirLineAndSayHowADayWasComputed) {
     }
   }
 }
+
+TEST(OrderBoxCalls, SpecialOffersPriceTheCalculationBesideTheTariffsAlone) {
+  TStandInServer S("obox");
+  // Hotel 1 for two nights in October 2026 (46320, 46321), inside offers 3 (rooms 10 % below the
+  // tariff) and 4 (a 7 % commission the order's own outranks); 5 % discount, 8 % commission.
+  const Variant Answer = CalculateOrderPrices(
+      S.Server->Database(), VarArrayOf({Request(7, CalcLine(0, 46320, 46321, 1, 1, 0), Variant(2), Variant(3))}), 1);
+  TpulClientDataSet Rows, Months;
+  Rows.SetData(VarArrayGet(Answer, {0}));
+  Months.SetData(VarArrayGet(Answer, {1}));
+  struct Case {
+    int32_t Kind, Mode;
+    double Summary;   // the line's amount
+    Variant Tariff;   // the row's tariff
+    Variant SPOId;    // the days' offer
+    int Days;
+  };
+  const Variant N = Variant::Null();
+  const Case Cases[] = {
+      {1, 0, 8600, N, N, 2},         {2, 0, 8600, N, N, 2},
+      {3, 2, 10800, N, Variant(3), 2}, {3, -1, 11880, N, N, 2},  // the offer's sale and the tariff's
+      {5, 2, 540, Variant(2), N, 2},   {5, -1, 594, Variant(2), N, 2},
+      {4, 2, 864, Variant(3), N, 2},   {4, -1, 950.4, Variant(3), N, 2},
+      {10, 0, 756, Variant(3), Variant(4), 2},  // the outranked offer's commission, under the line's tariff
+  };
+  for (const Case& C : Cases) {
+    int Summaries = 0, Days = 0;
+    for (Rows.First(); !Rows.Eof(); Rows.Next()) {
+      if (Rows.FieldByName("TariffKind")->AsInteger() != C.Kind || Rows.FieldByName("ResultMode")->AsInteger() != C.Mode) continue;
+      EXPECT_TRUE(VarSameValues(Rows.FieldByName("TariffId")->Value(), C.Tariff)) << C.Kind << "/" << C.Mode;
+      if (Rows.FieldByName("DateDay")->IsNull()) {
+        ++Summaries;
+        EXPECT_EQ(Money(Rows, "ResultValue"), Currency::FromDouble(C.Summary)) << C.Kind << "/" << C.Mode;
+        EXPECT_TRUE(Rows.FieldByName("SPOId")->IsNull());
+      } else {
+        ++Days;
+        EXPECT_TRUE(VarSameValues(Rows.FieldByName("SPOId")->Value(), C.SPOId)) << C.Kind << "/" << C.Mode;
+        EXPECT_EQ(Rows.FieldByName("SPONumber")->AsString(), VarIsEmptyValue(C.SPOId) ? "" : "СПО-2026/0" + VarToStr(C.SPOId));
+      }
+    }
+    EXPECT_EQ(Summaries, 1) << C.Kind << "/" << C.Mode;
+    EXPECT_EQ(Days, C.Days) << C.Kind << "/" << C.Mode;
+  }
+  // The months: the offer's prices for the calculation, the tariff's for the tariffs alone.
+  ASSERT_EQ(Months.RecordCount(), 2);
+  for (Months.First(); !Months.Eof(); Months.Next()) {
+    const bool Calc = Months.FieldByName("ResultMode")->AsInteger() == 2;
+    EXPECT_EQ(Money(Months, "SaleTariffValue"), Currency::FromInt(Calc ? 10800 : 11880));
+    EXPECT_EQ(Money(Months, "NominalTariffValue"), Currency::FromInt(8600));
+  }
+  // A draft offer prices nothing.
+  {
+    std::lock_guard G(S.Server->Database().Lock());
+    S.Server->Database().Execute("UPDATE vkc_spo SET IsDraft = 1");
+  }
+  Rows.SetData(VarArrayGet(CalculateOrderPrices(S.Server->Database(),
+                                                VarArrayOf({Request(7, CalcLine(0, 46320, 46321, 1, 1, 0), Variant(2), Variant(3))}), 1),
+                           {0}));
+  for (Rows.First(); !Rows.Eof(); Rows.Next()) {
+    EXPECT_EQ(Rows.FieldByName("ResultMode")->AsInteger(), 0);
+    EXPECT_NE(Rows.FieldByName("TariffKind")->AsInteger(), 10);
+  }
+}

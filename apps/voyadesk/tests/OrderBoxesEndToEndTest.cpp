@@ -26,6 +26,7 @@
 #include "orders/boxes/vkoOrderCalcPriceBx.h"
 #include "orders/boxes/vkoOrderCalcPriceDlg.h"
 #include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkcStartup.h"
 #include "orders/boxes/vkoOrderItemEditBox.h"
 #include "tourism/boxes/vkcTourLoadBoxes.h"
@@ -119,9 +120,46 @@ TEST(OrderBoxesEndToEnd, AHotelOrderIsPricedInItsBox) {
     ASSERT_GE(Days->RecordCount(), 1);
     EXPECT_EQ(Details->CellText(Details->gvDayCost, 0, "gvDayCost_Price_Value").rfind("+", 0), 0u);
     EXPECT_FALSE(Details->CellText(Details->gvDayCost, 0, "gvDayCost_Price_StartValue").empty());
+    // The stay lies in the demo's October offers: its sale's days link to the room offer.
+    EXPECT_EQ(Details->CellText(Details->gvDayCost, 0, "gvDayCostSPONumber"), "СПО-2026/03");
     Details->resize(1100, 620);
     QApplication::processEvents();
     EXPECT_FALSE(RenderWidgetToPng(Details, "OrderBoxesEndToEndDetails").empty());
+    // The commission offer the order's own outranks: its days, struck out but the date, beside
+    // the days of the commission that counts.
+    int Outranked = -1;
+    for (int R = 0; R < Rows->RecordCount(); ++R)
+      if (VarToIntDef(GridFieldValue(Rows, R, "TariffKind"), -1) == 10) Outranked = R;
+    ASSERT_GE(Outranked, 0);
+    EXPECT_EQ(Details->CellText(Details->gvCost, Outranked, "gvCostTariffId").rfind("Комиссия", 0), 0u);
+    Details->gvCost->setCurrentIndex(Rows->IndexOfRecord(Outranked, 1));
+    int Struck = -1;
+    for (int R = 0; R < Days->RecordCount(); ++R)
+      if (VarToIntDef(GridFieldValue(Days, R, "TariffKind"), -1) == 10) Struck = R;
+    ASSERT_GE(Struck, 0);
+    EXPECT_GE(Days->RecordCount(), 2);
+    EXPECT_EQ(Details->CellText(Details->gvDayCost, Struck, "gvDayCostSPONumber"), "СПО-2026/04");
+    TgarGridColumn* Result = Details->Column(Details->gvDayCost, "gvDayCost_Price_ResultValue");
+    const TgarContentStyle* Style = Result->OnGetContentStyle(Days, Struck, Result);
+    ASSERT_NE(Style, nullptr);
+    EXPECT_TRUE(Style->StrikeOut);
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(Details, "OrderBoxesEndToEndOutrankedCommission").empty());
+    // By tariff: the room without its offer, 10 % dearer.
+    ASSERT_TRUE(Details->gCost->isTabVisible(Details->TariffTab()));
+    Details->SetCalcView(false);
+    int TariffSale = -1;
+    for (int R = 0; R < Rows->RecordCount(); ++R)
+      if (VarToIntDef(GridFieldValue(Rows, R, "TariffKind"), -1) == 3) TariffSale = R;
+    ASSERT_GE(TariffSale, 0);
+    EXPECT_EQ(VarToIntDef(GridFieldValue(Rows, TariffSale, "ResultMode"), 0), -1);
+    const std::string TariffSaleText = Details->CellText(Details->gvCost, TariffSale, "gvCostTariffId");
+    EXPECT_NE(TariffSaleText.find("Цена: " + FormatMoneyText(Variant(Currency::FromInt(5940)), Variant(1), false, false) + " руб."),
+              std::string::npos)
+        << TariffSaleText;
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(Details, "OrderBoxesEndToEndByTariff").empty());
+    Details->SetCalcView(true);
     Price->CloseDetailsDialog();
 
     // A promo code found by the tourism module (315) becomes the special discount tariff of a new
