@@ -176,9 +176,9 @@ void TvkcHotelGeoSelectDialog::ApplyParams() {
 void TvkcHotelGeoSelectDialog::DoFilterRecord(TDC* Controller, int Record, bool& Accept) {
   TvkcHotelSelectDialog::DoFilterRecord(Controller, Record, Accept);
   if (!Accept) return;
-  // Without a geography only the hotels already chosen stay.
+  // Without a geography only the hotels already chosen stay (the store tells before their marks load).
   if (FGeography.Empty()) {
-    Accept = MultiSelect() && IsInitialMark(Controller, Record);
+    Accept = IsRecordInitiallyMarked(Controller, Record);
     return;
   }
   TField* Town = Controller->DataSet() ? Controller->DataSet()->FindField("TownId") : nullptr;

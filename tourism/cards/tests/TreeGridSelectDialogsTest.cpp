@@ -16,6 +16,7 @@
 #include "connection/ui/tests/DialogAnswers.h"
 #include "controls/grid/garLookupComboBox.h"
 #include "framework/select/garDBSelectDlg.h"
+#include "framework/garDataFrame.h"
 #include "tourism/cards/vkcCardEditors.h"
 #include "controls/grid/garDataGrid.h"
 #include "controls/grid/garGridDBDataController.h"
@@ -270,6 +271,99 @@ TEST_F(TTreeGridSelectDialogs, HotelsWithAGeographyAreThoseInItAndTheEditorsCont
   EXPECT_EQ(Offered, Sochi);
   EXPECT_TRUE(ReadOnly) << "the container's geography is kept";
   EXPECT_EQ(VarToIntDef(Box->EditValue(), 0), *Sochi.rbegin());
+}
+
+namespace {
+
+// A stay whose nested "Hotels" rows are the hotels chosen for it, on an in-memory provider: the
+// store a multi-select hotel dialog writes its marks into.
+struct TStayStore {
+  TpulClientDataSet Server, ServerHotels;
+  std::shared_ptr<TpulLocalAppServer> Provider = std::make_shared<TpulLocalAppServer>();
+  TgarApplicationDocument Doc, HotelDoc;
+  std::unique_ptr<TgarClientDataFrame> Stay;
+  TgarChildClientDataFrame* Hotels = nullptr;
+
+  explicit TStayStore(const std::vector<int>& Stored) {
+    Server.FieldDefs().Add("Id", ftInteger).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
+    TFieldDef& H = Server.FieldDefs().Add("Hotels", ftDataSet);
+    H.ChildDefs().Add("HotelId", ftInteger).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
+    Server.CreateDataSet();
+    ServerHotels.SetDataSetDataSet(&Server);
+    ServerHotels.SetDataSetFieldName("Hotels");
+    ServerHotels.SetAutoAssignKeyValue(false);
+    ServerHotels.Open();
+    Server.Append();
+    Server.FieldByName("Id")->SetAsInteger(1);
+    for (int Id : Stored) {
+      ServerHotels.Append();
+      ServerHotels.FieldByName("HotelId")->SetAsInteger(Id);
+      ServerHotels.Post();
+    }
+    Server.Post();
+    Server.MergeChangeLog();
+    Provider->AddProvider("AS_Stay_Edit", &Server);
+    for (TgarApplicationDocument* D : {&Doc, &HotelDoc}) D->SetDisplayMode(dmInplace);
+    Stay = std::make_unique<TgarClientDataFrame>();
+    Stay->SetApplicationDocument(&Doc);
+    Stay->FrameDataSet()->SetAppServer(Provider);
+    Stay->FrameDataSet()->SetProviderName("AS_Stay_Edit");
+    Stay->FrameDataSet()->SetAutoAssignKeyValue(false);
+    auto Child = std::make_unique<TgarChildClientDataFrame>();
+    Child->SetDataSetFieldName("Hotels");
+    Hotels = static_cast<TgarChildClientDataFrame*>(Stay->AddDetailFrame(std::move(Child)));
+    Hotels->FrameDataSet()->SetAutoAssignKeyValue(false);
+    Hotels->SetApplicationDocument(&HotelDoc);
+  }
+  std::set<int> Chosen() {
+    std::set<int> Ids;
+    TDataSet* D = Hotels->GetDataSet();
+    for (D->First(); !D->Eof(); D->Next()) Ids.insert(D->FieldByName("HotelId")->AsInteger());
+    return Ids;
+  }
+};
+
+}  // namespace
+
+// Picking several hotels: without a geography the dialog lists only the hotels already chosen;
+// with one it lists the hotels there, and those chosen elsewhere stay chosen after OK.
+TEST_F(TTreeGridSelectDialogs, SeveralHotelsAreChosenByGeographyAndThoseChosenBeforeStay) {
+  const std::set<int> Sochi = Where("cdsHotelLookup", [](TDataSet& L) {
+    return L.FieldByName("TownId")->AsInteger() == 8 && !L.FieldByName("Inactive")->AsBoolean();
+  });
+  const std::set<int> Elsewhere = Where("cdsHotelLookup", [](TDataSet& L) {
+    return !L.FieldByName("TownId")->IsNull() && L.FieldByName("TownId")->AsInteger() != 8 &&
+           !L.FieldByName("Inactive")->AsBoolean();
+  });
+  ASSERT_GE(Sochi.size(), 2u);
+  ASSERT_FALSE(Elsewhere.empty());
+  const int Before = *Elsewhere.begin(), InSochi = *Sochi.begin(), Added = *Sochi.rbegin();
+  TStayStore Store({Before, InSochi});
+  ASSERT_TRUE(Store.Stay->Open());
+  ASSERT_TRUE(Store.Hotels->Open());
+
+  TDialogScript Script;
+  std::set<int> WithoutGeography, InGeography;
+  auto Drive = [&](TpulForm& Form) {
+    auto* D = dynamic_cast<TvkcHotelGeoSelectDialog*>(&Form);
+    ASSERT_NE(D, nullptr);
+    EXPECT_EQ(D->windowTitle().toStdString(), "Выбор объектов размещения");
+    WithoutGeography = Shown(*D);
+    D->eGeo->SetEditValueAsTyped(Geo(8, 4), true);
+    InGeography = Shown(*D);
+    TgarGridDBDataController* C = D->Grid->Levels()[0]->View()->DataController();
+    const int Record = C->FindRecordIndexByKey(Variant(Added));
+    ASSERT_GE(Record, 0);
+    D->SetMarked(C, Record, true);
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(D, "HotelGeoSelectDialogSeveral").empty());
+  };
+  Script.Answers = {{"vkcHotelGeoSelectDialog", {}, {}, "bOK", Drive}};
+  ASSERT_TRUE(ExecuteDBSelectDialog(DBSelectDialogClass<TvkcHotelGeoSelectDialog>(), Store.Hotels, "HotelId", "",
+                                    nullptr, nullptr, nullptr));
+  EXPECT_EQ(WithoutGeography, (std::set<int>{Before, InSochi}));
+  EXPECT_EQ(InGeography, Sochi);
+  EXPECT_EQ(Store.Chosen(), (std::set<int>{Before, InSochi, Added}));
 }
 
 // The partner dialog opened for a supplier editor whose container gives a geography and a TIN:
