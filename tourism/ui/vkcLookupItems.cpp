@@ -640,14 +640,11 @@ std::string BuyerDialogCaption(QObject* Editor) {
   return {};
 }
 
-// The partner dialog of a kind for a lookup editor; Caption (when given) replaces the kind's.
-bool ExecutePartnerDialogFor(TgarCustomLookupComboBox* Editor, int Kind, const std::string& Caption) {
-  const Variant Params = MakeSelectObjectParam("PartnerLookupEdit", Editor,
-                                               MakeLastSelectParam("PartnerDialogKind", Variant(int32_t(Kind))));
-  return ExecuteLookupSelectDialog(DBSelectDialogClass<TvkcPartnerSelectDialog>(), Editor, Params, nullptr,
-                                   [Caption](TgarSelectDialog* Dialog) {
-                                     if (!Caption.empty()) Dialog->setWindowTitle(QString::fromStdString(Caption));
-                                   });
+// A select dialog's initialisation that gives it the caption (when there is one) instead of its own.
+TgarSelectInitializeEvent CaptionAs(const std::string& Caption) {
+  return [Caption](TgarSelectDialog* Dialog) {
+    if (!Caption.empty()) Dialog->setWindowTitle(QString::fromStdString(Caption));
+  };
 }
 
 }  // namespace
@@ -688,8 +685,7 @@ void TvkcCommonRepository::CreateSelectButtons() {
       if (Button != 1) return;
       switch (Kind) {
         case skHotel:
-          ExecuteLookupSelectDialog(DBSelectDialogClass<TvkcHotelSelectDialog>(), Editor,
-                                    MakeLastSelectObjectParam("HotelLookupEdit", Editor), nullptr, nullptr);
+          ExecuteHotelGeoSelectDialog(Editor);
           break;
         case skEmployee:
           ExecuteLookupSelectDialogSimple(DBSelectDialogClass<TvkcEmployeeSelectDialog>(), Editor, nullptr);
@@ -700,11 +696,12 @@ void TvkcCommonRepository::CreateSelectButtons() {
         case skPartner:
           // The plain partner item has no kind of partner to offer.
           if (PartnerKind < 0) throw Exception("Диалог выбора для " + ItemClass + " не поддерживается");
-          ExecutePartnerDialogFor(Editor, PartnerKind, BuyerDialogCaption(Editor));
+          ExecutePartnerSelectDialog(DBSelectDialogClass<TvkcPartnerSelectDialog>(), PartnerKind, Editor,
+                                     CaptionAs(BuyerDialogCaption(Editor)));
           break;
         case skCorporativeClient:
-          ExecutePartnerDialogFor(Editor, PartnerKind,
-                                  dynamic_cast<IgarDBEditor*>(Sender) ? "Выбор корпоративного клиента" : "");
+          ExecutePartnerSelectDialog(DBSelectDialogClass<TvkcPartnerSelectDialog>(), PartnerKind, Editor,
+                                     CaptionAs(dynamic_cast<IgarDBEditor*>(Sender) ? "Выбор корпоративного клиента" : ""));
           break;
       }
     };

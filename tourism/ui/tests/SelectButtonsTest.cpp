@@ -79,8 +79,13 @@ Variant LookupValue(const char* Lookup, const Variant& Id, const char* Field) {
 
 Variant TownGeo(const Variant& TownId) { return Variant(int64_t(VarToIntDef(TownId, 0)) + 4 * 10000000000LL); }
 
-// The reference dialog's filter bar: the geography, then "Отобрать".
+// The dialog's geography: the hotel dialog narrows at once, a reference dialog on "Отобрать".
 void Narrow(TgarSelectDialog& D, const Variant& Geo) {
+  if (auto* H = dynamic_cast<TvkcHotelGeoSelectDialog*>(&D)) {
+    H->eGeo->SetEditValueAsTyped(Geo, true);
+    QApplication::processEvents();
+    return;
+  }
   auto* R = dynamic_cast<TvkcReferenceSelectDialog*>(&D);
   ASSERT_NE(R, nullptr);
   R->eGeo->SetEditValueAsTyped(Geo, true);
@@ -131,7 +136,7 @@ TEST_F(TTourismUI, TheHotelAndJuridicalPersonItemsButtonsPickInTheirDialogs) {
     const char* Lookup;  // the records offered
     bool ByGeography;    // the dialog lists nothing before a geography is chosen
   } Cases[] = {
-      {"erHotelLookup", "HotelId", "TvkcHotelSelectDialog", "Выбор объекта размещения", "cdsHotelActiveLookup", false},
+      {"erHotelLookup", "HotelId", "TvkcHotelGeoSelectDialog", "Выбор объекта размещения", "cdsHotelActiveLookup", true},
       {"erJuridicalPersonLookup", "JuridicalPersonId", "TvkcJuridicalPersonSelectDialog", "Выбор юридического лица",
        "cdsJuridicalPersonActiveLookup", true},
   };
@@ -202,10 +207,10 @@ TEST_F(TTourismUI, AReferenceListIsNarrowedToTheRecordPickedInTheDialogOfItsFilt
     const char* Frame;
     const char* Field;
     const char* Title;
-    const char* Lookup;  // the picked record's, for its town (nullptr: the dialog lists without one)
+    const char* Lookup;  // the picked record's, for its town
     size_t MinShown;     // the distinct values the list shows before the filter
   } Cases[] = {
-      {"TvkcAbodePacketViewFrame", "HotelId", "Выбор объекта размещения", nullptr, 2},
+      {"TvkcAbodePacketViewFrame", "HotelId", "Выбор объекта размещения", "cdsHotelLookup", 2},
       {"TvkcTransferViewFrame", "SupplierId", "Выбор поставщика", "cdsPartnerLookup", 1},
       {"TvkcTripViewFrame", "CarrierId", "Выбор перевозчика", "cdsPartnerLookup", 1},
   };
@@ -236,7 +241,7 @@ TEST_F(TTourismUI, AReferenceListIsNarrowedToTheRecordPickedInTheDialogOfItsFilt
     {
       TDialogAnswer Answer(
           [&](TgarSelectDialog& D) {
-            if (K.Lookup) Narrow(D, TownGeo(LookupValue(K.Lookup, Variant(Pick), "TownId")));
+            Narrow(D, TownGeo(LookupValue(K.Lookup, Variant(Pick), "TownId")));
             FocusKey(D, Variant(Pick));
           },
           true);
@@ -245,7 +250,7 @@ TEST_F(TTourismUI, AReferenceListIsNarrowedToTheRecordPickedInTheDialogOfItsFilt
     }
     EXPECT_EQ(VarToIntDef(Filter->EditValue(), 0), Pick) << K.Frame;
     EXPECT_EQ(ShownValues(), std::set<int32_t>{Pick}) << K.Frame;
-    if (K.Lookup == nullptr) {
+    if (std::string(K.Field) == "HotelId") {
       EXPECT_FALSE(RenderWidgetToPng(View, "AbodePacketsByHotelPicked").empty());
     }
     Filter->SetEditValueAsTyped(Variant::Null(), false);
