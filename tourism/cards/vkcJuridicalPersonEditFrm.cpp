@@ -447,6 +447,8 @@ void TvkcJuridicalPersonEditFrame::InternalChanged(bool ByUser) {
   const bool Internal =
       D->Active() && !D->IsEmpty() && VarToBoolOrFalse(ByUser ? eInternal->EditValue() : D->FieldByName(protVkcReference::Field::Internal)->Value());
   if (ByUser && Editing(DataFrame()->State())) {
+    // The forms offered may differ by the type.
+    PrintRequisitesBox->RefreshInvoicePrintForms();
     // The operator's own juridical persons belong to no outside system.
     if (Internal) {
       if (VarToBoolOrFalse(D->FieldByName(protVkcReference::Field::ExternalOwned)->Value())) D->FieldByName(protVkcReference::Field::ExternalOwned)->SetValue(Variant(false));

@@ -87,8 +87,7 @@ TvkcPrintRequisitesBox::TvkcPrintRequisitesBox(QWidget* Owner, TDataSource* Sour
   eInvoicePrintFormId->setObjectName("eInvoicePrintFormId");
   eInvoicePrintFormId->DataBinding()->SetDataSource(Source);
   eInvoicePrintFormId->DataBinding()->SetDataField("InvoicePrintFormId");
-  // The reference-book module knows the print forms; without it the list stays empty.
-  CallInvoicePrintFormsHook(dynamic_cast<TgarImageComboBoxProperties*>(eInvoicePrintFormId->Properties()));
+  RefreshInvoicePrintForms();
   FormLabel->setBuddy(eInvoicePrintFormId);
   auto* FormRow = new QHBoxLayout;
   FormRow->setSpacing(16);
@@ -183,4 +182,9 @@ void TvkcPrintRequisitesBox::UpdateNoteState() {
 void TvkcPrintRequisitesBox::SetReadOnly() {
   FReadOnly = true;
   for (TgarCustomEdit* E : findChildren<TgarCustomEdit*>()) SetEditorReadOnly(E, true);
+}
+
+void TvkcPrintRequisitesBox::RefreshInvoicePrintForms() {
+  // The reference-book module knows the print forms; without it the list stays empty.
+  CallInvoicePrintFormsHook(dynamic_cast<TgarImageComboBoxProperties*>(eInvoicePrintFormId->Properties()));
 }

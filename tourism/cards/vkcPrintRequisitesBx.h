@@ -42,6 +42,8 @@ public:
   void SetReadOnly();
   // The note follows its check box: editable only while ticked.
   void UpdateNoteState();
+  // Lists the invoice print forms the reference-book module offers now.
+  void RefreshInvoicePrintForms();
 
 private:
   void ContactChosen(TgarDBLookupComboBox* Person, TgarDBLookupComboBox* Position);
