@@ -604,6 +604,7 @@ constinit const TprotField vkc_JuridicalPerson_LookupExFields[] = {
     {Field::KPP, F::String, 9},
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
+    {Field::Internal, F::Boolean},
 };
 constinit const TprotDataSet vkc_JuridicalPerson_LookupExFieldsSet{vkc_JuridicalPerson_LookupExFields};
 constinit const TprotField vkc_JuridicalPerson_LookupExAltFields[] = {

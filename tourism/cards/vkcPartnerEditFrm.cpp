@@ -192,6 +192,7 @@ TvkcPartnerEditFrame::TvkcPartnerEditFrame(QWidget* Owner) : TvkcJuridicalPerson
   gvContacts->SyncHeader();
 
   FRule = std::make_unique<TvkcExternalOwnedControlRule>(this, eExternalOwned, eShortname, 1);
+  FRule->OnOwnerDetached = [this](bool Keep) { DetachOwnedJuridicalPersons(Keep); };
   TpulCustomDataFrame* D = DataFrame();
   D->OnOpen = [this](TpulCustomDataFrame*, TState State, TDataSet*) {
     TypeChanged(false);
@@ -348,6 +349,12 @@ void TvkcPartnerEditFrame::HandleExternalOwnerEvent(TgarClientEditFrame* ObjectF
       DataFrame(), ObjectFrame, OwnerId,
       [this](TgarClientEditFrame* Object, int Index, bool Checked) { UpdateJuridicalPersonLink(Object, Index, Checked); },
       FOwnedObjects, Bind, Reset, CheckBox);
+}
+
+void TvkcPartnerEditFrame::DetachOwnedJuridicalPersons(bool Keep) {
+  if (Keep) return;
+  for (const TvkcObjectOfExternalOwner& Owned : FOwnedObjects)
+    if (auto* Card = dynamic_cast<TvkcJuridicalPersonEditFrame*>(Owned.Frame)) Card->OnBankOwner = nullptr;
 }
 
 void TvkcPartnerEditFrame::UpdateJuridicalPersonLink(TgarClientEditFrame* ObjectFrame, int Index, bool Bind) {

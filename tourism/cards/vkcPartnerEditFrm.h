@@ -71,6 +71,9 @@ public:
                                 const std::function<void(bool Keep)>& Reset);
   // The link of a juridical person card's record to this partner, added when its box is ticked.
   void UpdateJuridicalPersonLink(TgarClientEditFrame* ObjectFrame, int Index, bool Bind);
+  // The partner lets its outside owner go: unless it keeps it, the juridical person cards bound to
+  // it no longer hand its owner to the bank cards they open.
+  void DetachOwnedJuridicalPersons(bool Keep);
   // The juridical person cards bound to this partner (their frames; nullptr once closed).
   const TvkcObjectOfExternalOwnerList& OwnedObjects() const { return FOwnedObjects; }
 

@@ -34,6 +34,8 @@
 #include "tourism/cards/vkcContactEditFrm.h"
 #include "tourism/common/vkcEnvironment.h"
 #include "tourism/common/vkcWebLinks.h"
+#include "tourism/common/vkcIntermodular.h"
+#include <QListWidget>
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/select/garTreeDBDataController.h"
 #include <QMouseEvent>
@@ -306,6 +308,11 @@ TEST_F(TCardEditFrames, ThePartnerCardKeepsCarrierCodesToCarriersAndRefusesAnoth
     EXPECT_FALSE(F.AcceptJuridicalPerson(Variant(236)));
     ASSERT_EQ(Script.Seen.size(), 1u);
     EXPECT_NE(Script.Seen[0].find("Владельцем является внешний клиент"), std::string::npos) << Script.Seen[0];
+    // Nor is the operator's own «Вояж».
+    Script.Answers = {Message("OK")};
+    EXPECT_FALSE(F.AcceptJuridicalPerson(Variant(1)));
+    ASSERT_EQ(Script.Seen.size(), 2u);
+    EXPECT_NE(Script.Seen[1].find("Юридическое лицо данного типа не может быть выбрано"), std::string::npos) << Script.Seen[1];
     EXPECT_TRUE(F.AcceptJuridicalPerson(Variant(201)));
     Type(F.eName, Variant("ООО «Отель Аквамарин и Ко»"));
     F.show();
@@ -671,6 +678,56 @@ TEST_F(TCardEditFrames, AnOwnerKeepsItsObjectsAndSavesItselfWhenAnObjectsLinkCha
 
 // A new juridical person of an unsaved owner asks before its people's list opens to save both,
 // naming both; Cancel saves nothing.
+// The type of a new juridical person is chosen in its drop-down: the invoice print forms are listed
+// again (they may differ by the type), and the penalty tax scheme is shown for an internal one only.
+TEST_F(TCardEditFrames, ATypeChosenForANewJuridicalPersonListsThePrintFormsAgain) {
+  std::vector<std::pair<int, std::string>> Forms = {{1, "Счет покупателю"}};
+  const TvkcInvoicePrintFormsHook Saved = InvoicePrintFormsHook();
+  InvoicePrintFormsHook() = [&](TgarImageComboBoxProperties* P) {
+    P->Items().clear();
+    for (const auto& [Id, Name] : Forms) P->Items().push_back({Variant(Id), Name, -1});
+  };
+  struct TRestore {
+    TvkcInvoicePrintFormsHook Hook;
+    ~TRestore() { InvoicePrintFormsHook() = Hook; }
+  } Restore{Saved};
+  TvkcJuridicalPersonEditFrame F;
+  ASSERT_TRUE(F.New());
+  F.resize(900, 560);
+  F.show();
+  QApplication::processEvents();
+  auto FormNames = [&] {
+    std::vector<std::string> Names;
+    for (const TgarImageComboBoxItem& It : F.PrintRequisitesBox->eInvoicePrintFormId->GetProperties()->Items())
+      Names.push_back(It.Description);
+    return Names;
+  };
+  EXPECT_EQ(FormNames(), (std::vector<std::string>{"Счет покупателю"}));
+  Forms.push_back({2, "Счет-оферта"});
+  // Picked in the open list as the user does.
+  auto Choose = [&](const char* Type) {
+    F.eInternal->DropDown();
+    ASSERT_TRUE(F.eInternal->DroppedDown());
+    const QList<QListWidgetItem*> Found = F.eInternal->List()->findItems(QString::fromUtf8(Type), Qt::MatchExactly);
+    ASSERT_EQ(Found.size(), 1) << Type;
+    F.eInternal->List()->setCurrentItem(Found[0]);
+    F.eInternal->CloseUp(true);
+    QApplication::processEvents();
+  };
+  Choose("Внешний");
+  EXPECT_FALSE(VarToBoolOrFalse(F.DataSet()->FieldByName("Internal")->Value()));
+  EXPECT_EQ(FormNames(), (std::vector<std::string>{"Счет покупателю", "Счет-оферта"}));
+  EXPECT_FALSE(F.ePenaltyTaxScheme->isVisible());
+  Forms.pop_back();
+  Choose("Внутренний");
+  EXPECT_TRUE(VarToBoolOrFalse(F.DataSet()->FieldByName("Internal")->Value()));
+  EXPECT_EQ(FormNames(), (std::vector<std::string>{"Счет покупателю"}));
+  EXPECT_TRUE(F.ePenaltyTaxScheme->isVisible());
+  EXPECT_FALSE(F.eExternalOwned->isVisible()) << "the operator's own juridical person has no outside owner";
+  EXPECT_FALSE(RenderWidgetToPng(&F, "JuridicalPersonCardTypeChosen").empty());
+  F.DataFrame()->Cancel();
+}
+
 TEST_F(TCardEditFrames, ANewJuridicalPersonOfAnUnsavedOwnerAsksToSaveBothBeforeItsPeopleAreListed) {
   TDialogScript Script;
   TvkcJuridicalPersonEditFrame F;
@@ -1034,6 +1091,13 @@ TEST_F(TCardEditFrames, AnOutsideSystemsPartnerLinksWhatItsJuridicalPersonCardsM
   EXPECT_TRUE(Links.Locate("JuridicalPersonId", Variant(211), {}));
   EXPECT_TRUE(F.OwnedObjects()[1].Modified);
   EXPECT_EQ(VarToIntDef(OwnerId, 0), 46);
+  // The partner lets its owner go: kept, the card still hands the owner to its bank cards; not
+  // kept, it no longer does.
+  Other.OnBankOwner = [](TgarClientEditFrame*, TgarCustomEdit*, Variant&, bool, const std::function<void(bool)>&) {};
+  F.DetachOwnedJuridicalPersons(true);
+  EXPECT_TRUE(Other.OnBankOwner != nullptr);
+  F.DetachOwnedJuridicalPersons(false);
+  EXPECT_TRUE(Other.OnBankOwner == nullptr);
   F.DataFrame()->Cancel();
   TvkcExternalOwnedControlRule::ModifyRightHook() = SavedRight;
 }
