@@ -155,6 +155,8 @@ struct TLine {
   std::string HotelName, QuotaName, TimetableName, CategoryName, ContractName;
   std::vector<int32_t> Free;  // rooms left per night from the period's first day
   std::vector<int8_t> Stop;   // 0 open, 1 closed, 2 on request, per night
+  int32_t BlockId = 0;        // an agency's block of the quota's rooms (0: the quota's own)
+  std::string BlockName;
 };
 
 struct TBoardQuery {
@@ -230,6 +232,25 @@ std::vector<TLine> QueryLines(TAppServerDatabase& Db, const TBoardQuery& Q) {
 
 // ---- the board ----------------------------------------------------------------------------------
 
+// The lines of an agency's own blocks: a line per block of a quota's room category, its rooms those
+// of the block as far as the quota has them left.
+std::vector<TLine> BlockLines(TAppServerDatabase& Db, const std::vector<TLine>& Lines, const Variant& Touragency) {
+  std::vector<TLine> Blocks;
+  if (!Has(Touragency)) return Blocks;
+  const auto Rows = Db.Query("SELECT Id, HotelQuotaId, RoomCategoryId, ShortName, RoomQuantity FROM vko_touragencyabodeblock "
+                             "WHERE TouragencyId = :a ORDER BY Id",
+                             {{"a", Touragency}});
+  for (const TLine& L : Lines)
+    for (const auto& B : Rows.Rows) {
+      if (Int(B[1]) != L.QuotaId || Int(B[2]) != L.CategoryId) continue;
+      TLine Block = L;
+      Block.BlockId = Int(B[0]), Block.BlockName = VarToTextDef(B[3], ""), Block.Rooms = Int(B[4]);
+      for (int32_t& F : Block.Free) F = std::min(F, Block.Rooms);
+      Blocks.push_back(std::move(Block));
+    }
+  return Blocks;
+}
+
 // The hotels of a tour's accommodation points (of one point when given) with the points' directions;
 // without a tour every hotel under a contract, with the direction of a tour that sells it.
 TAppServerResultSet TourHotels(TAppServerDatabase& Db, const Variant& TourId, const Variant& TourPointId) {
@@ -241,7 +262,7 @@ TAppServerResultSet TourHotels(TAppServerDatabase& Db, const Variant& TourId, co
       {{"t", TourId}, {"p", TourPointId}});
 }
 
-Variant ReadBoard(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Params) {
+Variant ReadBoard(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Params, const TAppServerSession* Session) {
   std::lock_guard Guard(Db.Lock());
   const TprotDataSet& Root = PA::vko_ReservationBoard_Load.Rows;
   namespace B = PA::Board;
@@ -274,10 +295,14 @@ Variant ReadBoard(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Pa
   const bool NoZero = VarToBoolOrFalse(Param(Params, "NoZero"));
   const TPrices Prices(Db);
   std::vector<TLine> Lines = QueryLines(Db, Q);
+  // Only an agency's own blocks: an agency user's are always its own agency's.
+  if (VarToBoolOrFalse(Param(Params, "BlocksOnly")))
+    Lines = BlockLines(Db, Lines, Session && Session->PartnerId > 0 ? Variant(static_cast<long long>(Session->PartnerId))
+                                                                    : Param(Params, "TouragencyId"));
   if (Lines.size() > 2000) throw Exception("Слишком много строк шахматки: уточните параметры поиска");
   const double Now = LocalNow();
   int32_t LineId = 0, CellId = 0, StopId = 0;
-  std::set<int32_t> Quotas, Timetables, Sets, Hotels;
+  std::set<int32_t> Quotas, Timetables, Sets, Hotels, BlockGroups;
   std::map<int32_t, int32_t> HotelLines;
   for (const TLine& L : Lines) {
     Currency Night;
@@ -295,7 +320,16 @@ Variant ReadBoard(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Pa
         .Set("SupplierId", Variant(L.SupplierId)).Set("CalendarId", L.CalendarId ? Variant(L.CalendarId) : Null())
         .Set("NowDatetime", Variant(TDateTime(Now))).Set("StopSale", Variant(L.StopSale))
         .Set("ByRequestAfterStopSale", Variant(L.ByRequestAfterStopSale)).Set("RoomCategoryName", Variant(L.CategoryName))
-        .Set("QuotaName", Variant(L.QuotaName)).Set("TimetableName", Variant(L.TimetableName)).Add();
+        .Set("QuotaName", Variant(L.QuotaName)).Set("TimetableName", Variant(L.TimetableName))
+        .Set("HotelRsrvPartnerBlockId", L.BlockId ? Variant(L.BlockId) : Null())
+        .Set("TouragencyAbodeBlockId", L.BlockId ? Variant(L.BlockId) : Null())
+        .Set("GroupBlockId", L.BlockId ? Variant(L.BlockId) : Null())
+        .Set("GroupBlockShortName", L.BlockId ? Variant(L.BlockName) : Null()).Add();
+    if (L.BlockId && !BlockGroups.count(L.BlockId)) {
+      BlockGroups.insert(L.BlockId);
+      TRow(N[B::RBblockgroups]).Set("GroupBlockId", Variant(L.BlockId)).Set("TouragencyAbodeBlockGroupId", Variant(L.BlockId))
+          .Set("shortname", Variant(L.BlockName)).Add();
+    }
     // Cells: a night each, or the fixed stays of the timetable (with a cleanup day after each).
     const int32_t Length = L.Fixed > 0 ? L.Fixed : 1, Step = L.Fixed > 0 ? L.Fixed + (L.Cleanup ? 2 : 0) : 1;
     const double First = std::max(Q.Begin, std::floor(L.QuotaBegin));
@@ -1663,7 +1697,9 @@ void ExtendAvailability(TAppServerCatalog& Catalog) {
     Reference->Schema += SqlAvailability;
     Reference->DemoData += SqlAvailabilityDemo;
     TAppServerProvider Provider{PA::vko_ReservationBoard_Load.Name, "", "", {"Id"}, true};
-    Provider.Read = [](TAppServer& Server, const std::vector<TAppServerParam>& Params) { return ReadBoard(Server.Database(), Params); };
+    Provider.ReadForSession = [](TAppServer& Server, const std::vector<TAppServerParam>& Params, const TAppServerSession* Session) {
+      return ReadBoard(Server.Database(), Params, Session);
+    };
     Reference->Providers.push_back(std::move(Provider));
     Reference->Providers.push_back(DeclaredProvider(
         PA::vko_HotelReservation_GetAvailibleHotelLoad,

@@ -115,6 +115,8 @@ std::optional<TVariables> TouragencyVariables(TAppServerDatabase& Db, int64_t To
   V.Int("ExchangeRuleId", C["ExchangeRuleId"]);
   V.Int("WorkRuleId", C["WorkRuleId"]);
   V.Int("ReservationTimeout", C["ReservationTimeout"]);
+  V.Bool("HasAbodeBlock", First(Db, "SELECT count(*) AS Blocks FROM vko_touragencyabodeblock WHERE TouragencyId = :t",
+                                {{"t", Variant(static_cast<long long>(Touragency))}})["Blocks"]);
   if (!Subagency) {
     V.Int("PartnerBankAccountId", C["BankAccountId"]);
     V.Int("CommissionTariffId", C["CommissionTariffId"]);

@@ -12,3 +12,9 @@ INSERT OR IGNORE INTO vkc_hotelaction (Id, RoomCategoryId, ActionTypeId, HotelCo
   (2, 11, 2, 1, NULL, 46539, NULL, NULL, 46630, 1, NULL, 'RUS=Ужин в подарок|EN=Dinner as a gift', 46327, 46691, NULL, NULL,
    NULL, NULL),
   (3, 13, 3, 1, 10, 46539, 46623, 46546, 46630, 0, NULL, 'RUS=Летняя цена|EN=Summer price', 46327, 46691, 6000, 7500, 1, NULL);
+-- The agency «Солнечный берег» (3) holds rooms of its own: two standard rooms of the season's quota at
+-- «Морская звезда» (free arrival) and one room of the season's quota at «Горный воздух».
+INSERT OR IGNORE INTO vko_touragencyabodeblock (Id, TouragencyId, HotelQuotaId, RoomCategoryId, ShortName, Name_multilanguage,
+  RoomQuantity) VALUES
+  (1, 3, 7, 11, 'Блок СБ', 'RUS=Блок агентства «Солнечный берег»', 2),
+  (2, 3, 8, 12, 'Блок СБ', 'RUS=Блок агентства «Солнечный берег»', 1);

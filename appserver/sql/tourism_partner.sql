@@ -72,6 +72,11 @@ CREATE TABLE IF NOT EXISTS vko_subagencycard (
   DocNumber VARCHAR(20) NOT NULL, DocDate DATETIME, DocumentStatus INTEGER NOT NULL,
   AllowReserveInOwnerBlocks BOOLEAN NOT NULL DEFAULT 0, Suspended BOOLEAN NOT NULL DEFAULT 0, ResponsibleId INTEGER,
   CommissionTariffId INTEGER);
+-- Hotel rooms a touragency holds of a quota as its own block (its subagencies book them with the
+-- card's leave): how many rooms of a room category, under the block's short name.
+CREATE TABLE IF NOT EXISTS vko_touragencyabodeblock (
+  Id INTEGER PRIMARY KEY, TouragencyId INTEGER NOT NULL, HotelQuotaId INTEGER NOT NULL, RoomCategoryId INTEGER NOT NULL,
+  ShortName VARCHAR(20) NOT NULL, Name_multilanguage MLTEXT, RoomQuantity INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS vkc_corporativeclientcontract (
   Id INTEGER PRIMARY KEY, CorporativeClientId INTEGER NOT NULL, DocNumber VARCHAR(20) NOT NULL, DocDate DATETIME,
   DocumentStatus INTEGER NOT NULL, OrgId INTEGER NOT NULL, Suspended BOOLEAN NOT NULL DEFAULT 0, ResponsibleId INTEGER,

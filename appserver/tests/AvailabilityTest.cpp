@@ -776,6 +776,61 @@ TEST(Availability, ATourBoardHoldsTheHotelsOfItsPointsAndTheAvailableListNamesTh
   EXPECT_GT(All.size(), 20u) << "the demo world's hotels too";
 }
 
+// A board of blocks only holds the lines of an agency's own blocks, their rooms the block's as far as
+// the quota has them; an agency user's blocks are its own agency's whatever agency it names.
+TEST(Availability, ABoardOfBlocksOnlyHoldsTheAgencysOwnBlocks) {
+  TFrontServer S("availability_blocks");
+  struct Case {
+    const char* User;
+    Variant Touragency;
+    bool BlocksOnly;
+    std::multiset<std::pair<int32_t, int32_t>> Blocks;  // (hotel, block) per line; block 0: the quota's own
+  } Cases[] = {
+      {"agency", Variant(50), true, {{1, 1}, {1, 1}, {2, 2}}},  // the standard rooms of two timetables, Горный воздух's
+      {"manager", Variant(3), true, {{1, 1}, {1, 1}, {2, 2}}},
+      {"manager", Variant::Null(), true, {}},
+      {"manager", Variant(50), true, {}},
+      {"agency", Variant::Null(), false, {{1, 0}, {1, 0}, {1, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 0}}},
+  };
+  for (const Case& C : Cases) {
+    TAgent U(S, C.User);
+    TLinkedClientDataSet B;
+    B.Link = U.Link;
+    B.SetAppServer(U.Client.Broker.GetServer());
+    B.SetProviderName(PA::vko_ReservationBoard_Load.Name);
+    B.Params().CreateParam(ftInteger, "TouragencyId", ptInput).SetValue(C.Touragency);
+    B.Params().CreateParam(ftBoolean, "BlocksOnly", ptInput).SetValue(Variant(C.BlocksOnly));
+    B.Params().CreateParam(ftDateTime, "BoardBeginDate", ptInput).SetValue(Variant(TDateTime(June1)));
+    B.Params().CreateParam(ftDateTime, "BoardEndDate", ptInput).SetValue(Variant(TDateTime(June1 + 10)));
+    B.Open();
+    auto Lines = Nested(B, "RBlines");
+    std::multiset<std::pair<int32_t, int32_t>> Found;
+    std::map<int32_t, int32_t> BlockOfLine;
+    for (Lines->First(); !Lines->Eof(); Lines->Next()) {
+      const int32_t Hotel = Lines->FieldByName("HotelId")->AsInteger();
+      const int32_t Block = VarToIntOrZero(Lines->FieldByName("HotelRsrvPartnerBlockId")->Value());
+      if (Hotel > 3) continue;  // the demo world's hotels hold no blocks
+      Found.insert({Hotel, Block});
+      BlockOfLine[Lines->FieldByName("Id")->AsInteger()] = Block;
+      if (Block) {
+        EXPECT_EQ(Lines->FieldByName("GroupBlockShortName")->AsString(), "Блок СБ");
+      }
+    }
+    EXPECT_EQ(Found, C.Blocks) << C.User << " " << VarToIntOrZero(C.Touragency);
+    // A block's cells offer no more rooms than the block holds: two rooms, one in Горный воздух.
+    auto Cells = Nested(B, "RBcells");
+    for (Cells->First(); !Cells->Eof(); Cells->Next()) {
+      const int32_t Block = BlockOfLine[Cells->FieldByName("FirstLevelId")->AsInteger()];
+      if (Block) {
+        EXPECT_LE(Cells->FieldByName("RoomQuantity")->AsInteger(), Block == 1 ? 2 : 1);
+      }
+    }
+    if (C.BlocksOnly && !C.Blocks.empty()) {
+      EXPECT_EQ(Nested(B, "RBblockgroups")->RecordCount(), 2);
+    }
+  }
+}
+
 TEST(Availability, ATransportSeatSearchOverAPeriodGetsAKeyOfItsOwn) {
   TFrontServer S("availability_transport_key");
   TAgent U(S, "admin");

@@ -17,6 +17,7 @@
 #include "availability/ui/vkoAvailabilityRequestViewFrm.h"
 #include "availability/ui/vkoHotelAvailabilityView.h"
 #include "availability/ui/vkoReservationBoardLoadBx.h"
+#include "availability/ui/zepAbodeBlocksViewFrm.h"
 #include "availability/ui/zepAbodePlacesAvailabilityViewFrm.h"
 #include "availability/ui/zepAgencyViews.h"
 #include "boards/grid/garDateQuantumGrid.h"
@@ -28,6 +29,7 @@
 #include "controls/grid/garEditProperties.h"
 #include "controls/grid/garLookupComboBox.h"
 #include "controls/pulDialogs.h"
+#include "framework/desktop/bifDesktopTree.h"
 #include "framework/desktop/bifExctvFrame.h"
 #include "framework/desktop/garDBExctvFrame.h"
 #include "framework/garDataFrame.h"
@@ -405,4 +407,7 @@ void TvkoAbodePlacesAvailabilityViewFrame::ApplyRowFilter() {
 void RegisterPlacesAvailabilityViews() {
   RegisterAgencyAwareView<TvkoAbodePlacesAvailabilityViewFrame, TzepAbodePlacesAvailabilityViewFrame>(
       "TvkoAbodePlacesAvailabilityViewFrame", "TzepAbodePlacesAvailabilityViewFrame");
+  RegisterExecutiveFrameClass<TzepAbodeBlocksViewFrame>("TzepAbodeBlocksViewFrame");
+  // "Блоки проживания" is an agency's that holds blocks of its own.
+  SetDesktopViewHiddenRule("aeAbodeBlocks", [] { return !IsAbodeBlocksViewAvailable(); });
 }

@@ -30,7 +30,7 @@ public:
   TpulAction* aClearParams;
   TpulActionList* GetToolActions() override { return alTools; }
   // Both trip dates and the hotel chosen.
-  bool IsForwardAllowed();
+  virtual bool IsForwardAllowed();
 
 private:
   // Each page shows its own moves.

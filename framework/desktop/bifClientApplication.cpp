@@ -293,6 +293,9 @@ void TbifClientApplication::DesktopShown() {
   }
   if (FSession) FSession->RunDeferredLoads();
   StartTraceStamp("deferred loads");
+  // The loads told who logged in: a view only some users get may have to show or go.
+  if (DesktopViewHiddenRulesChanged())
+    for (TbifDesktopForm* Form : GetDesktopForms()) Form->BuildNavBar();
 }
 
 void TbifClientApplication::SavePendingConfiguration() {

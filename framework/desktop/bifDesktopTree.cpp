@@ -7,6 +7,8 @@
 #include "controls/pulGraphics.h"
 #include "controls/pulImageList.h"
 
+#include <map>
+#include <string>
 #include <utility>
 #include <vector>
 #include "framework/desktop/garDBExctvFrame.h"
@@ -69,11 +71,26 @@ const TView ReferenceViews[] = {
     // The availability requests and their editor (registered by the availability screens).
     {"aeAvailabilityRequests", "Запросы наличия", "{5B1E0C2A-7D3F-4E81-9A6C-21F0D4B7E307}", "TvkoAvailabilityRequestViewFrame",
      "", "Запросы наличия мест в отелях: подтверждение, аннулирование и бронирование заказов", 2, "", "", {}},
+    // An agency's own hotel blocks (registered by the availability screens, which hide it from
+    // anyone but an agency that holds blocks).
+    {"aeAbodeBlocks", "Блоки проживания", "{F8ACC391-E3CB-4143-B444-396A3EC28A2F}", "TzepAbodeBlocksViewFrame", "",
+     "Блоки номеров агентства на шахматке: свободные номера блоков за период поездки и их бронирование", 2, "", "", {}},
     // The transport offers of a route (registered by the availability screens).
     {"aeTranspAvailability", "Наличие мест перевозки", "{5B1E0C2A-7D3F-4E81-9A6C-21F0D4B7E308}", "TvkoTranspPlacesAvailabilityViewFrame",
      "", "Места перевозки по маршруту: по дням периода туда и обратно или предложения на дату, динамика цен недели", 2,
      "", "", {}},
 };
+
+std::map<std::string, std::function<bool()>>& HiddenRules() {
+  static std::map<std::string, std::function<bool()>> Rules;
+  return Rules;
+}
+
+// What each rule answered when the menus were last built.
+std::map<std::string, bool>& RuleAnswers() {
+  static std::map<std::string, bool> Answers;
+  return Answers;
+}
 
 // "TbifHotelViewFrame" -> "TbifHotelEditFrame".
 std::string EditFrameClassOf(const char* ViewFrameClass) {
@@ -127,6 +144,29 @@ TbifDesktopModule::TbifDesktopModule() {
 }
 
 TbifDesktopModule::~TbifDesktopModule() = default;
+
+void SetDesktopViewHiddenRule(const std::string& ViewName, std::function<bool()> Rule) {
+  if (Rule)
+    HiddenRules()[ViewName] = std::move(Rule);
+  else
+    HiddenRules().erase(ViewName);
+}
+
+bool IsDesktopViewHiddenByRule(const std::string& ViewName) {
+  auto It = HiddenRules().find(ViewName);
+  if (It == HiddenRules().end()) return false;
+  const bool Hidden = It->second();
+  RuleAnswers()[ViewName] = Hidden;
+  return Hidden;
+}
+
+bool DesktopViewHiddenRulesChanged() {
+  for (const auto& [Name, Rule] : HiddenRules()) {
+    auto It = RuleAnswers().find(Name);
+    if (It != RuleAnswers().end() && It->second != Rule()) return true;
+  }
+  return false;
+}
 
 void TbifDesktopModule::Attach(TgarCustomApplicationFramework* Framework) {
   for (const TView& V : ReferenceViews)

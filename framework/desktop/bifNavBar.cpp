@@ -1,5 +1,7 @@
 #include "framework/desktop/bifNavBar.h"
 
+#include "framework/desktop/bifDesktopTree.h"
+
 #include <QAction>
 #include <QEvent>
 #include <QScrollArea>
@@ -564,7 +566,7 @@ bool IsAccessible(const TgarApplicationItem* Item) {
 }
 
 bool IsHiddenItem(const TgarApplicationItem* Item) {
-  if (auto* V = dynamic_cast<const TgarApplicationViewTreeItem*>(Item)) return V->Hidden();
+  if (auto* V = dynamic_cast<const TgarApplicationViewTreeItem*>(Item)) return V->Hidden() || IsDesktopViewHiddenByRule(V->Name());
   if (auto* L = dynamic_cast<const TgarApplicationLink*>(Item)) return L->Hidden();
   return false;
 }

@@ -1,4 +1,6 @@
 #include "framework/desktop/garDesktopClose.h"
+
+#include "framework/desktop/bifDesktopTree.h"
 #include "controls/pulUIText.h"
 #include "framework/desktop/garDesktopForm.h"
 
@@ -57,7 +59,7 @@ const TGUID ViewInaccessableID = StringToGUID("{2DDE3A52-ADB6-43B9-A504-918EA424
 constexpr int ItemRole = Qt::UserRole, ImageRole = Qt::UserRole + 1, InaccessibleRole = Qt::UserRole + 2;
 
 bool IsHiddenItem(const TgarApplicationItem* Item) {
-  if (auto* V = dynamic_cast<const TgarApplicationViewTreeItem*>(Item)) return V->Hidden();
+  if (auto* V = dynamic_cast<const TgarApplicationViewTreeItem*>(Item)) return V->Hidden() || IsDesktopViewHiddenByRule(V->Name());
   if (auto* L = dynamic_cast<const TgarApplicationLink*>(Item)) return L->Hidden();
   return false;
 }

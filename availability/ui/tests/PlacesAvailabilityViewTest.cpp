@@ -26,6 +26,7 @@
 #include "availability/ui/vkoOrderBookCommonLightEditBx.h"
 #include "availability/ui/vkoReservationBoardLoadBx.h"
 #include "availability/ui/vkoReservationTouristGrid.h"
+#include "availability/ui/zepAbodeBlocksViewFrm.h"
 #include "availability/ui/zepAbodePlacesAvailabilityViewFrm.h"
 #include "boards/grid/garAbstractDateGrid.h"
 #include "boards/grid/garDateQuantumGrid.h"
@@ -559,4 +560,55 @@ TEST(PlacesAvailabilityEndToEnd, AnAgencysBookingOpensInTheAgencysOrderBookEdito
     EXPECT_TRUE(Db.Query("SELECT Id FROM vko_orderbook WHERE DocNumber = :n", {{"n", DocNumber}}).Rows.empty());
   }
   Editor->window()->close();
+}
+
+// "Блоки проживания": an agency that holds blocks finds the page on its desktop, gives the trip dates
+// only, and the board shows its own blocks' rows alone; the operator's desktop has no such page.
+TEST(PlacesAvailabilityEndToEnd, AnAgencyFindsItsOwnHotelBlocksForTheTripDates) {
+  {
+    TClientOnStandIn Operator;
+    ASSERT_TRUE(Operator.Started());
+    ASSERT_NE(Operator.Desktop(), nullptr);
+    EXPECT_EQ(NavItem(Operator.Desktop(), "Блоки проживания"), nullptr) << "an agency's page";
+  }
+  TClientOnStandIn Client(u"agency");
+  ASSERT_TRUE(Client.Started());
+  TbifDesktopForm* D = Client.Desktop();
+  ASSERT_NE(D, nullptr);
+  TbifNavBarItem* Item = NavItem(D, "Блоки проживания");
+  ASSERT_NE(Item, nullptr);
+  Item->click();
+  auto* View = dynamic_cast<TzepAbodeBlocksViewFrame*>(D->GetCurrentFrame());
+  ASSERT_NE(View, nullptr);
+  EXPECT_EQ(View->GetCaption(), "Блоки проживания");
+  EXPECT_TRUE(View->vkoHotelReservationBoardLoadBox->BlocksOnly);
+  for (QWidget* Hidden : std::initializer_list<QWidget*>{View->epHotelid, View->epTourpointid, View->vkcTouristTypesEditBox,
+                                                         View->vkoOrderBookCustomerBox, View->rbBeginDatePeriod})
+    EXPECT_FALSE(Hidden->isVisibleTo(View)) << Hidden->objectName().toStdString();
+  View->aForward->Update();
+  EXPECT_FALSE(View->aForward->isEnabled()) << "no dates yet";
+  SetParam(View, "BeginDate", Day(June1));
+  View->aForward->Update();
+  EXPECT_FALSE(View->aForward->isEnabled()) << "the end date too";
+  SetParam(View, "EndDate", Day(June12));
+  View->aForward->Update();
+  EXPECT_TRUE(View->aForward->isEnabled()) << "no tour or hotel needed";
+  View->window()->resize(1100, 650);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(View, "AgencyAbodeBlocksParams").empty());
+  View->aForward->trigger();
+  ASSERT_TRUE(View->ViewPageActive());
+  TvkoReservationBoardLoadBox* Box = View->vkoHotelReservationBoardLoadBox.get();
+  ASSERT_TRUE(Box->Loaded);
+  // The rows are those of the agency's blocks: the standard rooms of «Морская звезда» (two
+  // timetables) and the room of «Горный воздух».
+  std::multiset<std::pair<int32_t, int32_t>> Rows;
+  TgarDateIntervalItemStorage* S = View->Board->HotelGrid()->GetItemStorage();
+  std::set<int32_t> Seen;
+  for (int32_t I = 0; I < S->Count(); ++I)
+    if (auto* H = dynamic_cast<TvkcHotelDateIntervalItem*>(S->GetItem(I)); H && Seen.insert(H->RowId).second)
+      Rows.insert({VarToIntOrZero(Box->LineValue(H->RowId, "HotelId")), VarToIntOrZero(Box->LineValue(H->RowId, "HotelRsrvPartnerBlockId"))});
+  EXPECT_EQ(Rows, (std::multiset<std::pair<int32_t, int32_t>>{{1, 1}, {1, 1}, {2, 2}}));
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(View, "AgencyAbodeBlocksBoard").empty());
 }
