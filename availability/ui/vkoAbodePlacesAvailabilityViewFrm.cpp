@@ -378,9 +378,32 @@ bool TvkoAbodePlacesAvailabilityViewFrame::OpenData() {
 
 void TvkoAbodePlacesAvailabilityViewFrame::ShowBoard() { Board->RefreshBoard(); }
 
+void TvkoAbodePlacesAvailabilityViewFrame::BeforeBoardShown() {
+  TgarBoardView* Rows = Board->ResourceGridView;
+  TDataSet* P = DataFrameParams();
+  if (P && P->Active() && !P->FieldByName(AvailField::HotelId)->IsNull()) {
+    Rows->GroupFieldName.clear();
+    return;
+  }
+  Rows->GroupFieldName = AvailField::HotelId;
+  Rows->GroupCaption = "Объект размещения";
+  Rows->GroupText = [](TDataSet* Line) {
+    const Variant Hotel = Line->FieldByName(AvailField::HotelId)->Value();
+    std::string Name = ReferenceNameOf("cdsHotelLookup", Hotel);
+    if (Name.empty())
+      if (TField* Own = Line->FindField(AvailField::HotelName)) Name = Own->AsString();
+    return QString::fromStdString(Name);
+  };
+}
+
+int32_t TvkoAbodePlacesAvailabilityViewFrame::GetGroupExpandMode() { return BeginDateMode() ? 1 : 2; }
+
 void TvkoAbodePlacesAvailabilityViewFrame::AfterBoardShown() {
+  BeforeBoardShown();
   BoardShown = true;
   ApplyRowFilter();
+  TgarBoardView* Rows = Board->ResourceGridView;
+  if (Rows->HasGroups()) Rows->SetAllGroupsExpanded(GetGroupExpandMode() == 1);
 }
 
 bool TvkoAbodePlacesAvailabilityViewFrame::FilterBoardRecord(int32_t RowKey) const {

@@ -54,6 +54,10 @@ public:
   void ShowBoard() override;
   void BoardLoadStarting() override { BoardShown = false; }
   void AfterBoardShown() override;
+  // Without a chosen hotel the board's rows are grouped by hotel; with one they are not.
+  virtual void BeforeBoardShown();
+  // How the groups stand once the board is shown: 1 all open (the start-date mode), 2 all closed.
+  virtual int32_t GetGroupExpandMode();
   // The board's rows: while it loads every row passes; once shown, a row passes when something was
   // placed on it (a row of the date grid with no stay of the search is left out).
   bool FilterBoardRecord(int32_t RowKey) const;

@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "boards/grid/garDateQuantumGrid.h"
 #include "availability/ui/vkoAbodeReservationDlg.h"
 #include "availability/ui/vkoHotelReservationBoardDlg.h"
 #include "availability/ui/vkoHotelAvailabilityView.h"
@@ -213,3 +214,5 @@ void RegisterAbodeOrderReservationBoard() {
     return Made;
   };
 }
+
+void TvkoAbodePlacesAvaiOrderBookViewFrame::BeforeBoardShown() { Board->ResourceGridView->GroupFieldName.clear(); }

@@ -33,6 +33,8 @@ class TvkoAbodePlacesAvaiOrderBookViewFrame : public TvkoAbodePlacesAvailability
   Q_OBJECT
 public:
   explicit TvkoAbodePlacesAvaiOrderBookViewFrame(QWidget* Owner = nullptr);
+  // The order's own board: its rows are not grouped by hotel.
+  void BeforeBoardShown() override;
   // Loads the board for the order and shows it; false when the parameters were refused or the
   // board could not load (the reason was shown).
   bool ShowFor(const TvkoAbodeOrderBoardParams& Params);

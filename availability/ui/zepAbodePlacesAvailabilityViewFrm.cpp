@@ -3,6 +3,7 @@
 #include "availability/ui/vkoHotelAvailabilityView.h"
 #include "availability/ui/vkoReservationBoardLoadBx.h"
 #include "availability/ui/zepAbodeReservationRegistryDlg.h"
+#include "boards/grid/garDateQuantumGrid.h"
 #include "clientdata/DB.h"
 #include "controls/pulActions.h"
 #include "controls/grid/garCtrls.h"
@@ -63,6 +64,8 @@ bool TzepAbodePlacesAvailabilityViewFrame::IsForwardAllowed() {
     if (TField* F = P->FindField(Name); !F || F->IsNull()) return false;
   return true;
 }
+
+void TzepAbodePlacesAvailabilityViewFrame::BeforeBoardShown() { Board->ResourceGridView->GroupFieldName.clear(); }
 
 bool TzepAbodePlacesAvailabilityViewFrame::KeepOnLeave() {
   return ViewPageActive() || !AreOtherParamsEmpty({"TouragencyId"});

@@ -23,6 +23,8 @@ public:
   // Kept while the board page is shown or a parameter other than the touragency is given.
   bool KeepOnLeave() override;
   bool ArePastDatesAllowed() override { return false; }
+  // The agency's board does not group its rows by hotel.
+  void BeforeBoardShown() override;
 
   TpulActionList* alTools;
   TpulAction* aBack;

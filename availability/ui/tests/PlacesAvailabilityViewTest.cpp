@@ -362,6 +362,13 @@ TEST(PlacesAvailabilityEndToEnd, ATourBoardHoldsItsHotelsAndAStayPickedOnItBuild
     }
   ASSERT_NE(First, nullptr);
   ASSERT_NE(Last, nullptr);
+  // No hotel chosen: the rows stand under their hotel's caption, closed over a trip period.
+  ASSERT_EQ(Rows->Groups().size(), 1u);
+  EXPECT_FALSE(Rows->Groups()[0].Text.isEmpty());
+  EXPECT_FALSE(Rows->Groups()[0].Expanded);
+  EXPECT_FALSE(Rows->RowShown(0));
+  Rows->SetAllGroupsExpanded(true);
+  EXPECT_TRUE(Rows->RowShown(0));
   Board->HotelGrid()->SelectItemsAndRepaint(First->Id, Last->Id);
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(View, "PlacesAvailabilityBoard").empty());
@@ -609,6 +616,8 @@ TEST(PlacesAvailabilityEndToEnd, AnAgencyFindsItsOwnHotelBlocksForTheTripDates) 
     if (auto* H = dynamic_cast<TvkcHotelDateIntervalItem*>(S->GetItem(I)); H && Seen.insert(H->RowId).second)
       Rows.insert({VarToIntOrZero(Box->LineValue(H->RowId, "HotelId")), VarToIntOrZero(Box->LineValue(H->RowId, "HotelRsrvPartnerBlockId"))});
   EXPECT_EQ(Rows, (std::multiset<std::pair<int32_t, int32_t>>{{1, 1}, {1, 1}, {2, 2}}));
+  // The agency's board keeps its rows ungrouped.
+  EXPECT_FALSE(View->Board->ResourceGridView->HasGroups());
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(View, "AgencyAbodeBlocksBoard").empty());
 }
