@@ -110,6 +110,10 @@ Variant ReadRequestList(TAppServer& Server, const std::vector<TAppServerParam>& 
     if (const Variant V = Param(Params, "CreationTimeTill"); Has(V))
       Where += " AND b.CreationTime < " + Bind(Variant(std::floor(V.AsDouble()) + 1));
   }
+  // Whose requests: a touragency (with or without its subagencies), a subagency, a corporate client,
+  // a private person or a personal card's.
+  for (const char* Customer : {"TouragencyId", "SubagencyId", "CorporativeClientId", "PersonId", "PersonalCardId"})
+    if (const Variant V = Param(Params, Customer); Has(V)) Where += std::string(" AND b.") + Customer + " = " + Bind(Variant(Int(V)));
   if (True(Param(Params, "IsNotConfirmed")))
     Where += " AND EXISTS (SELECT 1 FROM vko_abodeorder o JOIN vko_abodeorderroom r ON r.AbodeOrderId = o.Id WHERE "
              "o.OrderBookId = b.Id AND COALESCE(r.IsConfirmed, 0) = 0 AND COALESCE(r.IsAvoided, 0) = 0)";

@@ -1,6 +1,15 @@
 #include "availability/ui/zepAvailabilityRequestFrames.h"
 
+#include <QGridLayout>
+#include <QLineEdit>
+
+#include <tuple>
+#include <vector>
+
 #include "availability/ui/vkoHotelAvailabilityView.h"
+#include "controls/grid/garDBCtrls.h"
+#include "orders/customer/vkoOrderBookCustomerBox.h"
+#include "tourism/common/zepEnvironment.h"
 #include "controls/grid/garEditProperties.h"
 #include "controls/grid/garGridColumn.h"
 #include "controls/grid/garGridDBDataController.h"
@@ -49,6 +58,64 @@ TzepAvailabilityRequestViewFrame::TzepAvailabilityRequestViewFrame(QWidget* Owne
   GridView->DataController()->ColumnByFieldName(AvailField::IsSentToSupplier)->Visible = false;
   GridView->SyncHeader();
   RefuseDeletes(DataFrame.get());
+  // The agent's own requests to start with: its agency (or subagency), its network, its card.
+  TgarFrameClientDataset* D = DataSet();
+  for (const char* Name : {"TouragencyId", "SubagencyId", "CorporativeClientId", "PersonId", "TouragencyNetworkId", "PersonalCardId"})
+    if (!D->Params().FindParam(Name)) D->Params().CreateParam(ftInteger, Name, ptInput);
+  try {
+    std::shared_ptr<IvkoEnvironment> Env = GetVkoEnvironment();
+    D->Params().ParamByName("TouragencyId").SetValue(Env->GetTouragencyId());
+    D->Params().ParamByName("SubagencyId").SetValue(Env->GetSubagencyId());
+    D->Params().ParamByName("TouragencyNetworkId").SetValue(Env->GetTouragencyNetworkId());
+    if (auto Agent = std::dynamic_pointer_cast<TzepEnvironment>(Env))
+      D->Params().ParamByName("PersonalCardId").SetValue(Agent->GetPersonalCardId());
+  } catch (const std::exception&) {
+    // Without an environment the server answers the user's own requests.
+  }
+  // The customer box stands above the switches, which keep their order below it.
+  auto* Page = eIsNotConfirmed->parentWidget();
+  auto* G = qobject_cast<QGridLayout*>(Page->layout());
+  vkoOrderBookCustomerBox = new TvkoOrderBookCustomerBox(Page);
+  vkoOrderBookCustomerBox->setObjectName("vkoOrderBookCustomerBox");
+  vkoOrderBookCustomerBox->SetDataSource(DataFrameParamsDataSource);
+  vkoOrderBookCustomerBox->Init(false, nullptr, nullptr,
+                                [this](QObject*, bool& CanEdit) {
+                                  TDataSet* P = DataFrameParams();
+                                  CanEdit = P && P->Active();
+                                  if (CanEdit && P->State() != dsEdit && P->State() != dsInsert) P->Edit();
+                                },
+                                &FCustomerLoading, nullptr, false, false);
+  vkoOrderBookCustomerBox->ClearOtherKinds = true;
+  vkoOrderBookCustomerBox->SelectDefaultKind();
+  vkoOrderBookCustomerBox->SetViewMode(0);
+  vkoOrderBookCustomerBox->SetTouristOptionHidden(true);
+  if (G) {
+    int Row = -1, Column = 0, RowSpan = 0, ColumnSpan = 0;
+    G->getItemPosition(G->indexOf(eIsNotConfirmed), &Row, &Column, &RowSpan, &ColumnSpan);
+    // The stretching row after the last one moves down with them.
+    const int Stretching = G->rowCount() - 1;
+    // The rows from the switches on move one down; the box takes the switches' first row.
+    std::vector<std::tuple<QLayoutItem*, int, int, int, int>> Moved;
+    for (int I = G->count() - 1; I >= 0; --I) {
+      int R = 0, C = 0, RS = 0, CS = 0;
+      G->getItemPosition(I, &R, &C, &RS, &CS);
+      if (R >= Row) Moved.emplace_back(G->takeAt(I), R, C, RS, CS);
+    }
+    for (auto& [Item, R, C, RS, CS] : Moved) G->addItem(Item, R + 1, C, RS, CS);
+    G->addWidget(vkoOrderBookCustomerBox, Row, 0, 1, 2);
+    G->setRowStretch(Stretching, 0);
+    G->setRowStretch(Stretching + 1, 1);
+  }
+  // An empty choice lists everything.
+  for (TgarCustomEdit* E : {eDirectionid, eTourId, eHotelid,
+                            static_cast<TgarCustomEdit*>(vkoOrderBookCustomerBox->eTouragencyId),
+                            static_cast<TgarCustomEdit*>(vkoOrderBookCustomerBox->eSubagencyId)})
+    if (auto* Line = qobject_cast<QLineEdit*>(E->InnerControl())) Line->setPlaceholderText("(Все)");
+}
+
+TzepAvailabilityRequestViewFrame::~TzepAvailabilityRequestViewFrame() {
+  // The box lets go of the parameters before they go.
+  vkoOrderBookCustomerBox->SetDataSource(nullptr);
 }
 
 TzepAvailabilityRequestEditFrame::TzepAvailabilityRequestEditFrame(QWidget* Owner) : TvkoAvailabilityRequestEditFrame(Owner) {

@@ -11,16 +11,25 @@
 inline constexpr char AgencyDeleteRefusedText[] =
     "Удаление документа невозможно. Для получения более подробной информации обратитесь в компанию туроператор";
 
+class TvkoOrderBookCustomerBox;
+
 class TzepAvailabilityRequestViewFrame : public TvkoAvailabilityRequestViewFrame {
   Q_OBJECT
 public:
   explicit TzepAvailabilityRequestViewFrame(QWidget* Owner = nullptr);
+  ~TzepAvailabilityRequestViewFrame() override;
+  // Whose requests are listed: the agency's own to start with, or one of its subagencies or private
+  // customers (bound to the parameters; the list asks for the agent's agency, network and card).
+  TvkoOrderBookCustomerBox* vkoOrderBookCustomerBox;
   bool IsDeleteForbidden() override { return true; }
   std::string RequestEditFrameClass() override { return "TzepAvailabilityRequestEditFrame"; }
   // The agency desktop's page: new window, hide and close; the bars of groups 0, 2, 3, 6 and 7.
   uint8_t GetSystemButtons() override { return sbNewWindow | sbHide | sbClose; }
   uint16_t GetToolbarFlags() override { return 205; }
   bool KeepOnLeave() override { return true; }
+
+private:
+  bool FCustomerLoading = false;
 };
 
 class TzepAvailabilityRequestEditFrame : public TvkoAvailabilityRequestEditFrame {

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -28,6 +29,7 @@
 #include "availability/ui/vkoHotelAvailabilityView.h"
 #include "availability/ui/zepAvailabilityRequestFrames.h"
 #include "availability/ui/vkoReservationTouristGrid.h"
+#include "controls/grid/garCustomEdit.h"
 #include "controls/grid/garDataGrid.h"
 #include "controls/grid/garEditProperties.h"
 #include "controls/grid/garDBCtrls.h"
@@ -403,4 +405,56 @@ TEST(AvailabilityRequestEndToEnd, AnAgencyUserSeesItsOwnRequestsAndDeletesNone) 
   EXPECT_TRUE(Editor->window()->isVisible());
   Book->window()->close();
   Editor->window()->close();
+}
+
+// The agency's list starts with its own requests (the customer box on its agency) and narrows to one
+// of its customers: here its subagency «7», for which request 1902 was made.
+TEST(AvailabilityRequestEndToEnd, AnAgencysListIsItsOwnAndNarrowsToOneOfItsCustomers) {
+  std::vector<std::string> Told;
+  AnswerModalFormsYes(Told);
+  TClientOnStandIn Client(u"agency");
+  FailUnansweredModalForms();
+  ASSERT_TRUE(Client.Started());
+  {
+    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+    std::lock_guard G(Db.Lock());
+    Db.Execute("UPDATE vko_orderbook SET SubagencyId = 7 WHERE DocNumber = 1902");
+  }
+  AnswerModalFormsYes(Told);
+  auto* View = dynamic_cast<TzepAvailabilityRequestViewFrame*>(OpenList(Client));
+  FailUnansweredModalForms();
+  ASSERT_NE(View, nullptr);
+  EXPECT_FALSE(View->ViewPageActive()) << "the parameters first";
+  ASSERT_TRUE(View->DataFrameParams()->Active());
+  EXPECT_EQ(VarToIntOrZero(View->DataFrameParams()->FieldByName("TouragencyId")->Value()), 3) << "the agency's own";
+  ASSERT_NE(View->vkoOrderBookCustomerBox, nullptr);
+  EXPECT_TRUE(View->vkoOrderBookCustomerBox->isVisibleTo(View));
+  for (TgarCustomEdit* E : {View->eDirectionid, View->eTourId, View->eHotelid})
+    if (auto* Line = qobject_cast<QLineEdit*>(E->InnerControl())) {
+      EXPECT_EQ(Line->placeholderText(), "(Все)");
+    }
+  // The switches stand below the customer.
+  auto* Page = qobject_cast<QGridLayout*>(View->eIsNotConfirmed->parentWidget()->layout());
+  ASSERT_NE(Page, nullptr);
+  auto RowOf = [Page](QWidget* W) {
+    int Row = -1, Column = 0, Rows = 0, Columns = 0;
+    Page->getItemPosition(Page->indexOf(W), &Row, &Column, &Rows, &Columns);
+    return Row;
+  };
+  EXPECT_EQ(RowOf(View->eIsNotConfirmed), RowOf(View->vkoOrderBookCustomerBox) + 1);
+  EXPECT_EQ(RowOf(View->eIsExistsAvoided), RowOf(View->eIsNotConfirmed) + 2);
+  SetParam(View, "DocNumbers", Variant("1901 1902 1903 1904"));
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  std::map<int32_t, TShown> Rows = Shown(View);
+  EXPECT_EQ(Rows.size(), 3u);
+  EXPECT_EQ(Rows.count(1904), 0u) << "another agency's request";
+  ASSERT_TRUE(View->SetActivePage(View->tsParams));
+  SetParam(View, "SubagencyId", Variant(7));
+  View->window()->resize(1200, 760);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(View, "AgencyAvailabilityRequestParams").empty());
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  Rows = Shown(View);
+  ASSERT_EQ(Rows.size(), 1u);
+  EXPECT_EQ(Rows.begin()->first, 1902);
 }
