@@ -265,6 +265,12 @@ void TbifClientApplication::Start(const std::u16string& UserAlias, const std::u1
   // 15: log-in, session data, permanent components, add-on procedures.
   FSession->Open();
   StartTraceStamp("session opened");
+  // The menus are built before the deferred loads, which tell who logged in; whoever runs them (the
+  // shown desktop or a view opened first), a view only some users get may have to show or go after.
+  AfterDeferredSessionLoads([] {
+    if (DesktopViewHiddenRulesChanged())
+      for (TbifDesktopForm* Form : GetDesktopForms()) Form->BuildNavBar();
+  });
   // 16.
   QApplication::processEvents();
   EndDesktopUpdate(true);
@@ -293,9 +299,6 @@ void TbifClientApplication::DesktopShown() {
   }
   if (FSession) FSession->RunDeferredLoads();
   StartTraceStamp("deferred loads");
-  // The loads told who logged in: a view only some users get may have to show or go.
-  if (DesktopViewHiddenRulesChanged())
-    for (TbifDesktopForm* Form : GetDesktopForms()) Form->BuildNavBar();
 }
 
 void TbifClientApplication::SavePendingConfiguration() {

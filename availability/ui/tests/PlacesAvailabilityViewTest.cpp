@@ -36,6 +36,7 @@
 #include "controls/grid/garDBCtrls.h"
 #include "controls/pulActions.h"
 #include "controls/pulFormRender.h"
+#include "framework/desktop/bifDesktopTree.h"
 #include "orders/boxes/vkoPriceChangedDlg.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
@@ -576,13 +577,19 @@ TEST(PlacesAvailabilityEndToEnd, AnAgencyFindsItsOwnHotelBlocksForTheTripDates) 
     TClientOnStandIn Operator;
     ASSERT_TRUE(Operator.Started());
     ASSERT_NE(Operator.Desktop(), nullptr);
+    // Once the loads told who logged in, the menu follows (built again if it was built for another).
+    RunDeferredSessionLoads();
+    EXPECT_TRUE(WaitUntil([] { return !DesktopViewHiddenRulesChanged(); }));
     EXPECT_EQ(NavItem(Operator.Desktop(), "Блоки проживания"), nullptr) << "an agency's page";
   }
   TClientOnStandIn Client(u"agency");
   ASSERT_TRUE(Client.Started());
   TbifDesktopForm* D = Client.Desktop();
   ASSERT_NE(D, nullptr);
-  TbifNavBarItem* Item = NavItem(D, "Блоки проживания");
+  // The menu was built before the loads that tell who logged in; once they ran, the entry shows.
+  RunDeferredSessionLoads();
+  TbifNavBarItem* Item = nullptr;
+  WaitUntil([&] { return (Item = NavItem(D, "Блоки проживания")) != nullptr; });
   ASSERT_NE(Item, nullptr);
   Item->click();
   auto* View = dynamic_cast<TzepAbodeBlocksViewFrame*>(D->GetCurrentFrame());

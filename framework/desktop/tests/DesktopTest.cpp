@@ -13,6 +13,7 @@
 #include "framework/desktop/bifAppEvents.h"
 #include "framework/desktop/bifAutomation.h"
 #include "framework/desktop/bifDesktopForm.h"
+#include "framework/desktop/bifDesktopTree.h"
 #include "framework/desktop/bifExctvFrame.h"
 #include "framework/desktop/bifNavBar.h"
 #include "framework/garAppFramework.h"
@@ -127,6 +128,23 @@ TEST_F(TDesktop, InaccessibleItemsAreListedWithoutActionOrLeftOut) {
   Form->BuildNavBar();
   EXPECT_EQ(MenuItem("Наличие мест"), nullptr);
   EXPECT_NE(MenuItem("Заявки"), nullptr);
+}
+
+// A view hidden by a rule (whose answer depends on who logged in, known only after the deferred
+// loads) comes back once the rule answers otherwise and the menu is built again.
+TEST_F(TDesktop, AViewHiddenByARuleComesBackWhenTheRuleAnswersOtherwise) {
+  bool Hidden = true;
+  SetDesktopViewHiddenRule("aeKept", [&Hidden] { return Hidden; });
+  Form->BuildNavBar();
+  EXPECT_EQ(MenuItem("Наличие мест"), nullptr);
+  EXPECT_NE(MenuItem("Заявки"), nullptr);
+  EXPECT_FALSE(DesktopViewHiddenRulesChanged());
+  Hidden = false;
+  EXPECT_TRUE(DesktopViewHiddenRulesChanged());
+  Form->BuildNavBar();
+  EXPECT_NE(MenuItem("Наличие мест"), nullptr);
+  EXPECT_FALSE(DesktopViewHiddenRulesChanged());
+  SetDesktopViewHiddenRule("aeKept", nullptr);
 }
 
 TEST_F(TDesktop, ViewsOpenFromTheBarAndAreClosedOrKeptWhenLeft) {
