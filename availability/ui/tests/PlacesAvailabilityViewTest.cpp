@@ -444,6 +444,74 @@ TEST(PlacesAvailabilityEndToEnd, ATourBoardHoldsItsHotelsAndAStayPickedOnItBuild
   Editor->window()->close();
 }
 
+// The tour's board without a chosen hotel stands its rows under their hotels' captions: all open
+// over trip start dates, all closed over a trip period; with a hotel chosen it is not grouped.
+TEST(PlacesAvailabilityEndToEnd, ATourBoardWithoutAChosenHotelGroupsItsRowsByHotel) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  auto* View = dynamic_cast<TvkoAbodePlacesAvailabilityViewFrame*>(OpenHotelPlacesView(Client));
+  ASSERT_NE(View, nullptr);
+  View->window()->resize(1200, 700);
+  struct Case {
+    const char* Name;
+    bool StartDates;
+    int32_t HotelId;  // 0: none chosen
+    bool Grouped, Open;
+  };
+  const Case Cases[] = {
+      {"a trip period", false, 0, true, false},
+      {"trip start dates", true, 0, true, true},
+      {"a chosen hotel", false, 1, false, false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ASSERT_TRUE(View->SetActivePage(View->tsParams));
+    QTest::mouseClick(C.StartDates ? View->rbBeginDatePeriod : View->rbPeriod, Qt::LeftButton);
+    ASSERT_EQ(View->BeginDateMode(), C.StartDates);
+    // «Сочи: море и горы» (tour 10) at its stay in Sochi (point 1).
+    SetParam(View, "TourId", Variant(10));
+    SetParam(View, "TourPointId", Variant(1));
+    SetParam(View, "HotelId", C.HotelId ? Variant(C.HotelId) : Variant::Null());
+    if (C.StartDates) {
+      View->vkoOrderBookPeriodBox->deBeginDate->SetEditValueAsTyped(Day(June1), true);
+      View->vkoOrderBookPeriodBox->deEndDate->SetEditValueAsTyped(Day(June5), true);
+    } else {
+      SetParam(View, "BeginDate", Day(June1));
+      SetParam(View, "EndDate", Day(June12));
+    }
+    ASSERT_TRUE(View->SetActivePage(View->tsView));
+    TvkoReservationBoardLoadBox* Box = View->vkoHotelReservationBoardLoadBox.get();
+    ASSERT_TRUE(Box->Loaded);
+    TgarBoardView* Rows = View->Board->ResourceGridView;
+    ASSERT_GT(Rows->RowCount(), 0);
+    EXPECT_EQ(View->GetGroupExpandMode(), C.StartDates ? 1 : 2);
+    if (!C.Grouped) {
+      EXPECT_TRUE(Rows->GroupFieldName.empty());
+      EXPECT_FALSE(Rows->HasGroups());
+      EXPECT_TRUE(Rows->RowShown(0));
+      continue;
+    }
+    EXPECT_EQ(Rows->GroupFieldName, "HotelId");
+    EXPECT_EQ(Rows->GroupCaption, "Объект размещения");
+    // One group a hotel, named after it, in the order of the names; each holds its hotel's rows.
+    std::vector<std::string> Texts;
+    for (const TgarBoardView::TGroup& G : Rows->Groups()) {
+      Texts.push_back(G.Text.toStdString());
+      EXPECT_EQ(G.Expanded, C.Open) << Texts.back();
+      std::set<int32_t> Hotels;
+      for (int32_t R = G.First; R <= G.Last; ++R) {
+        Hotels.insert(VarToIntOrZero(Box->LineValue(Rows->RowAt(R).Key, "HotelId")));
+        EXPECT_EQ(Rows->RowShown(R), C.Open);
+      }
+      EXPECT_EQ(Hotels.size(), 1u) << Texts.back();
+    }
+    // The hotels' names as their lookup shows them.
+    EXPECT_EQ(Texts, (std::vector<std::string>{"Горн.воздух", "Морск.звезда"}));
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(View, C.Open ? "PlacesAvailabilityGroupsOpen" : "PlacesAvailabilityGroupsClosed").empty());
+  }
+}
+
 TEST(PlacesAvailabilityEndToEnd, AnAgencysUserGetsTheAgencysPageWhichSearchesForTheAgencyItself) {
   TClientOnStandIn Client(u"agency");
   ASSERT_TRUE(Client.Started());
