@@ -23,7 +23,9 @@
 #include "orders/model/vkoDocumentNumbers.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "orders/model/vkoFieldShortcuts.h"
+#include "orders/verify/vkoOrderBookAvoidanceDm.h"
 #include "runtime/pulExceptions.h"
+#include "runtime/pulMultiLanguage.h"
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
@@ -365,8 +367,14 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
   }
 
   // ---- what the room loses: deleted after the user agrees, or kept in an annulled copy ----
-  const bool MustAnnul = GetOrderInvoiceState() >= 3 || !FNewOrder;
+  const int32_t Invoice = GetOrderInvoiceState();
+  const bool MustAnnul = Invoice >= 3 || !FNewOrder;
   const bool WasConfirmed = VarToBoolDef(Get(Room, BookField::IsConfirmed), false);
+  // How the copy is annulled: what was stored or confirmed goes through the annulment with the
+  // server's penalties when the room may be annulled; else formally, where only an invoiced order
+  // or a confirmed copy still wants penalties for its rows, and the rest is marked annulled here.
+  const bool CopyWithPenalties = (MustAnnul || WasConfirmed) && CanAvoidOrderDetail(Rooms);
+  const bool CopyMarkedNow = !CopyWithPenalties && !(Invoice >= 3 && Invoice <= 8) && !WasConfirmed;
   const std::string Break = "\n\r";
   std::string PacketLines, ServiceLines;
   struct TCopyPlace {
@@ -421,6 +429,22 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
   }
   if (NeedsConfirmation) MarkIgnoreConfirmValidation();
 
+  // The copy, current in the rooms, annulled: through the annulment dialog with the server's
+  // penalties, or formally with the copy's confirmation deciding which rows want penalties.
+  auto AnnulRoomCopy = [&](const Variant& CopyId, bool WithPenalties) {
+    if (!R->Locate(BookField::Id, CopyId, 0)) return false;
+    if (!WithPenalties) return AnnulRoom(true, Get(Room, BookField::IsConfirmed));
+    const bool WasAvoiding = AvoidInProgress;
+    AvoidInProgress = true;
+    struct TLower {
+      bool& Flag;
+      bool Old;
+      ~TLower() { Flag = Old; }
+    } Lower{AvoidInProgress, WasAvoiding};
+    const auto A = Access();
+    return AvoidAbodeOrderRoom(Rooms, IsAgencyOwnSupplier(), dynamic_cast<IvkoCDSLookup*>(A.get()));
+  };
+
   // ---- the rows change ----
   const bool WasInternal = InternalChange;
   InternalChange = true;
@@ -432,16 +456,28 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
   try {
     Settle();
     const Variant Now(NowUTC());
+    // Rows of the copy annulled as they are written, or left for the annulment below.
+    auto Annul = [&](TDataSet& Row) {
+      if (!CopyMarkedNow) return;
+      Put(Row, "IsAvoided", Variant(true));
+      Put(Row, "AvoidanceDateTime", Now);
+    };
     const bool CopyNeeded = !Copy.empty() || !CopyRoomServices.empty();
     if (CopyNeeded) {
-      // The annulled copy of the room with what it loses.
+      // The copy of the room with what it loses.
       if (!Rooms->New()) throw EAbort();
-      WriteRow(*R, Room, {BookField::IsConfirmed, BookField::ConfirmationDateTime});
+      WriteRow(*R, Room, {BookField::IsConfirmed, BookField::ConfirmationDateTime, BookField::IsAvoided, BookField::AvoidanceDateTime});
       Put(*R, "IsConfirmed", Get(Room, BookField::IsConfirmed));
       Put(*R, "ConfirmationDateTime", Get(Room, BookField::ConfirmationDateTime));
       Put(*R, "IsReserved", Variant(VarToBoolDef(Get(Room, BookField::IsReserved), false)));
-      Put(*R, "IsAvoided", Variant(true));
-      Put(*R, "AvoidanceDateTime", Now);
+      Put(*R, "IsAvoided", Variant(false));
+      Annul(*R);
+      // A room without a placing of the set reads as a non-standard one once it is annulled.
+      if (VarIsEmptyValue(Get(Room, BookField::RoomPlacingId))) {
+        Variant Name;
+        SetMLText(Name, LanguageCodeToId("RU"), u"Нестандартный вариант размещения");
+        Put(*R, BookField::RoomPlacingName_multilanguage, Name);
+      }
       if (!Rooms->Apply()) throw EAbort();
       const Variant CopyId = ValueOf(R, BookField::Id);
       for (const TRow& S : CopyRoomServices) {
@@ -449,8 +485,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
         TDataSet* Sd = RoomServices->GetDataSet();
         WriteRow(*Sd, S, {BookField::AbodeOrderRoomId});
         Put(*Sd, "AbodeOrderRoomId", CopyId);
-        Put(*Sd, "IsAvoided", Variant(true));
-        Put(*Sd, "AvoidanceDateTime", Now);
+        Annul(*Sd);
         Put(*Sd, "NeedHistoryLog", Variant(false));
         if (!RoomServices->Apply()) throw EAbort();
       }
@@ -465,8 +500,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
           if (!Packets->New()) throw EAbort();
           TDataSet* Pd = Packets->GetDataSet();
           WriteRow(*Pd, Pk, {BookField::AbodeOrderPlaceId});
-          Put(*Pd, "IsAvoided", Variant(true));
-          Put(*Pd, "AvoidanceDateTime", Now);
+          Annul(*Pd);
           Put(*Pd, "NeedHistoryLog", Variant(false));
           if (!Packets->Apply()) throw EAbort();
         }
@@ -475,11 +509,19 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
           TDataSet* Sd = TouristServices->GetDataSet();
           WriteRow(*Sd, S, {BookField::AbodeOrderRoomId, BookField::AbodeOrderPlaceId, BookField::AbodeOrderPacketId});
           Put(*Sd, "AbodeOrderRoomId", CopyId);
-          Put(*Sd, "IsAvoided", Variant(true));
-          Put(*Sd, "AvoidanceDateTime", Now);
+          Annul(*Sd);
           Put(*Sd, "NeedHistoryLog", Variant(false));
           if (!TouristServices->Apply()) throw EAbort();
         }
+      }
+      Settle();
+      // The copy is annulled before the room changes: refused, it goes and the room stays as it was.
+      if (!CopyMarkedNow && !AnnulRoomCopy(CopyId, CopyWithPenalties)) {
+        InternalChange = WasInternal;
+        if (R->Locate(BookField::Id, CopyId, 0)) Rooms->Delete();
+        R->Locate(BookField::Id, RoomId, 0);
+        RefreshViews();
+        return false;
       }
       Settle();
       if (!R->Locate(BookField::Id, RoomId, 0)) throw EAbort();

@@ -1628,6 +1628,66 @@ TEST_F(TAbodeBoxTest, ARoomChangesItsPlacing) {
   EXPECT_EQ(PlacesNow(), (TPlaces{{1, 10001, {31}}, {1, 0, {31}}}));
 }
 
+// Book 1521's confirmed single room, before the hotel order was invoiced, becomes a double once
+// the resort fee is sold with the single placing only: the stored order keeps the fee in a copy of
+// the room, annulled through the annulment dialog with the server's penalties, and the parking
+// moves with the room. Cancelling the annulment dialog leaves the room as it was.
+TEST_F(TAbodeRowAvoidTest, AStoredRoomsPlacingChangeAnnulsWhatTheRoomLosesWithItsPenalties) {
+  Server.Server->Database().ExecScript(
+      "INSERT INTO vkc_hslimit (Id, OwnerKind, OwnerId, LimitKind, HotelRoomCategoryId, RoomPlacingId) "
+      "VALUES (91, 'S', 4, 'R', 12, 22);"
+      "DELETE FROM vko_basedocumentitem WHERE AbodeOrderId = 3; DELETE FROM vko_supplierinvoice WHERE AbodeOrderId = 3;");
+  TvkoOrderBookAbodeOrderEditBox* Box = Open();
+  ASSERT_NE(Box, nullptr);
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  TDataSet* Rooms = Access->GetAbodeOrderRoomDataFrame()->GetDataSet();
+  using TRooms = std::vector<std::pair<int32_t, bool>>;
+  auto RoomsNow = [&] {
+    Settle();
+    TRooms Got;
+    TpulClientDataSet Clone;
+    Clone.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(Rooms), true);
+    for (Clone.First(); !Clone.Eof(); Clone.Next())
+      Got.emplace_back(VarToIntOrZero(Field(&Clone, "RoomPlacingId")), VarToBoolDef(Field(&Clone, "IsAvoided"), false));
+    return Got;
+  };
+  bool Accept = false;
+  OnForm = [&](TpulForm& F) {
+    auto* D = dynamic_cast<TvkoOrderBookAvoidanceDialog*>(&F);
+    if (!D || Accept) return false;
+    ++AvoidanceDialogs;
+    D->SetModalResult(mrCancel);
+    return true;
+  };
+  const struct {
+    bool Accept;
+    TRooms Rooms;
+  } Cases[] = {{false, {{22, false}}}, {true, {{21, false}, {22, true}}}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Accept ? "accepted" : "cancelled");
+    Accept = C.Accept;
+    AvoidanceDialogs = 0;
+    ASSERT_TRUE(Rooms->Locate("Id", Variant(2), 0));
+    std::string Error;
+    EXPECT_EQ(Box->ChangeRoomPlacing(Variant(21), Error), C.Accept) << Error << LastError();
+    EXPECT_EQ(AvoidanceDialogs, 1);
+    EXPECT_EQ(RoomsNow(), C.Rooms);
+  }
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderPlacingCopyAnnulled").empty());
+  SeatAdultInEmptyPlaces();
+  Messages.clear();
+  ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeorderroom WHERE AbodeOrderId = 3 AND RoomPlacingId = 21 AND IsAvoided = 0"), 1);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeorderroomservice s JOIN vko_abodeorderroom r ON r.Id = s.AbodeOrderRoomId "
+                  "WHERE r.AbodeOrderId = 3 AND r.RoomPlacingId = 21 AND s.ServiceId = 79 AND s.IsAvoided = 0"),
+            1);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeordertouristservice s JOIN vko_abodeorderroom r ON r.Id = s.AbodeOrderRoomId "
+                  "WHERE r.AbodeOrderId = 3 AND r.RoomPlacingId = 22 AND r.IsAvoided = 1 AND s.ServiceId = 78 "
+                  "AND s.IsAvoided = 1 AND s.AvoidanceDateTime IS NOT NULL AND s.CustomerPenaltySum > 0"),
+            1);
+}
+
 // The tourist accommodation dialog for a new placing of two adults' places and a child's extra
 // bed: each tick seats the ticked tourists again over the new places in their order (a child ticked
 // first still takes the extra bed), a tourist who fits no free place is refused and unticked with
