@@ -12,6 +12,8 @@
 #include "orders/hotel/vkoAbodeOrderTexts.h"
 #include "protocol/protOrderBookData.h"
 #include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonUtils.h"
+#include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/ui/vkcGridStyles.h"
 
 namespace BookField = protOrderBook::Field;
@@ -82,9 +84,10 @@ void TvkoOrderBookAbodeOrderEditBox::InstallRowTexts() {
   // The mark of a row of each level.
   auto RowStyle = [RoomStyle](TvkoAbodeLevel Level, const TgarGridDBDataController* Ctl, int R) {
     switch (Level) {
-      // A place is drawn by its room's mark only: whether its tourist holds another place of the
-      // room reads every place of the room, too much for each cell painted (the hint says it).
-      case TvkoAbodeLevel::Place: return AbodePlaceRowStyle(RoomStyle(), false, false);
+      // The view holds the places of one room (a handful): a tourist on several of them has his
+      // main place marked and the others greyed.
+      case TvkoAbodeLevel::Place:
+        return AbodePlaceRowStyle(RoomStyle(), TouristHoldsAnotherPlace(Ctl, R), RowTrue(Ctl, R, BookField::IsMain));
       case TvkoAbodeLevel::Packet:
         return AbodePacketRowStyle(RowTrue(Ctl, R, BookField::IsAvoided), RowTrue(Ctl, R, BookField::IsNecessary));
       case TvkoAbodeLevel::TouristService: return AbodeTouristServiceRowStyle(RoomStyle(), ServiceStyle(Ctl, R));
@@ -145,6 +148,29 @@ void TvkoOrderBookAbodeOrderEditBox::InstallRowTexts() {
         return AbodePacketAmountText(GridFieldValue(Ctl, R, BookField::OrderAmount));
       };
   }
+  // A packet's days as dates with their hours.
+  for (int I = 0; I < gbvVko_abodeorderpacket->DataController()->ColumnCount(); ++I) {
+    TgarGridColumn* C = gbvVko_abodeorderpacket->DataController()->Column(I);
+    if (C->FieldName == BookField::BeginDate || C->FieldName == BookField::EndDate) {
+      const std::string Field = C->FieldName;
+      C->OnGetDisplayText = [Field](const TgarGridDBDataController* Ctl, int R) {
+        const Variant V = GridFieldValue(Ctl, R, Field.c_str());
+        return VarIsEmptyValue(V) ? std::string() : FormatDateTimeText(false, V.AsDateTime());
+      };
+    }
+  }
+  // A service line's amount with the unit word of its method ("7 дней", "2 раза").
+  for (const TLineColumns& L : LineColumns)
+    if (L.OrderAmount)
+      L.OrderAmount->OnGetDisplayText = [](const TgarGridDBDataController* Ctl, int R) {
+        const Variant V = GridFieldValue(Ctl, R, BookField::OrderAmount);
+        if (V.IsNull()) return std::string();
+        // A line without a known method yet (a non-standard line before its service is chosen)
+        // shows the bare number: the unit text raises for it, and a cell's text must not.
+        const int32_t Method = VarToIntDef(GridFieldValue(Ctl, R, BookField::ServiceMethod), 0);
+        if (Method < 1 || Method > 8) return VarToStr(V);
+        return FormatServiceMethodQuantity(VarToIntOrZero(V), Method, true);
+      };
   // A room's empty cost comes from the tariff, unless the room or the order is outside it.
   for (TgarGridColumn* C : {gbvVko_abodeorderroomCostValue, gbvVko_abodeorderroomNominalCostValue}) {
     const std::string Field = C->FieldName;

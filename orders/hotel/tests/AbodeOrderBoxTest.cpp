@@ -76,6 +76,8 @@
 #include "orders/model/vkoDocumentNumbers.h"
 #include "orders/model/vkoOrderBookTexts.h"
 #include "tourism/common/vkcTextUtils.h"
+#include "tourism/common/vkcDisplayTexts.h"
+#include "tourism/ui/vkcGridStyles.h"
 #include "runtime/pulVariants.h"
 #include "testkit/OrderBookServerTest.h"
 #include "testkit/pulGridTyping.h"
@@ -1686,6 +1688,62 @@ TEST_F(TAbodeRowAvoidTest, AStoredRoomsPlacingChangeAnnulsWhatTheRoomLosesWithIt
                   "WHERE r.AbodeOrderId = 3 AND r.RoomPlacingId = 22 AND r.IsAvoided = 1 AND s.ServiceId = 78 "
                   "AND s.IsAvoided = 1 AND s.AvoidanceDateTime IS NOT NULL AND s.CustomerPenaltySum > 0"),
             1);
+}
+
+// The texts and marks of the rows as the views draw them: a service line's amount with its
+// method's unit word, a packet's days and first day with its hour, and a tourist who holds two
+// places of a room, his main place bold and the other greyed.
+TEST_F(TAbodeRowAvoidTest, RowsReadTheirAmountsInUnitsAndATouristOnTwoPlacesHasHisMainOneMarked) {
+  TvkoOrderBookAbodeOrderEditBox* Box = Open();
+  ASSERT_NE(Box, nullptr);
+  auto Text = [](TgarGridDBTableView* View, const char* Name, int Row) {
+    auto* Ctl = View->DataController();
+    for (int I = 0; I < Ctl->ColumnCount(); ++I)
+      if (TgarGridColumn* C = Ctl->Column(I); C->FieldName == Name || C->Name == View->objectName().toStdString() + Name)
+        return Ctl->GetDisplayText(Row, C);
+    return std::string("no column ") + Name;
+  };
+  ASSERT_TRUE(Locate(&IvkoOrderBookDataFrameAccess::GetAbodeOrderRoomDataFrame, 2));
+  ASSERT_TRUE(Locate(&IvkoOrderBookDataFrameAccess::GetAbodeOrderPlaceDataFrame, 3));
+  QApplication::processEvents();
+  const struct {
+    TgarGridDBTableView* View;
+    const char* Column;
+    std::string Text;
+  } Cases[] = {
+      {Box->gbvVko_abodeorderroomservice, "OrderAmount", "7 суток"},    // parking, by the day and night
+      {Box->gbvVko_abodeordertouristservice, "OrderAmount", "7 дней"},  // the resort fee, by the day
+      {Box->gbvVko_abodeorderpacket, "OrderAmount", "7 дней"},
+      {Box->gbvVko_abodeorderpacket, "BeginDate", FormatDateTimeText(false, TDateTime(46578))},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(Text(C.View, C.Column, 0), C.Text) << C.View->objectName().toStdString() << " " << C.Column;
+
+  // Book 1520's room: its second place given to the first tourist too.
+  Box = Open(1);
+  ASSERT_NE(Box, nullptr);
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  ASSERT_TRUE(Box->GetDataFrame()->Edit());
+  TpulCustomDataFrame* Places = Access->GetAbodeOrderPlaceDataFrame();
+  ASSERT_TRUE(Places->GetDataSet()->Locate("Id", Variant(2), 0));
+  ASSERT_TRUE(Places->Edit());
+  Places->GetDataSet()->FieldByName("TouristId")->SetValue(Variant(1));
+  ASSERT_TRUE(Places->Apply());
+  QApplication::processEvents();
+  auto* Ctl = Box->gbvVko_abodeordertourist->DataController();
+  TgarGridColumn* Type = nullptr;
+  for (int I = 0; I < Ctl->ColumnCount(); ++I)
+    if (Ctl->Column(I)->FieldName == "TouristTypeId") Type = Ctl->Column(I);
+  ASSERT_NE(Type, nullptr);
+  ASSERT_EQ(Ctl->RecordCount(), 2);
+  for (int R = 0; R < 2; ++R) {
+    const bool Main = VarToBoolDef(Ctl->GetFieldValue(R, Places->GetDataSet()->FieldByName("IsMain")), false);
+    SCOPED_TRACE(Main ? "main place" : "other place");
+    const TgarContentStyle* Style = Type->OnGetContentStyle(Ctl, R, Type);
+    ASSERT_NE(Style, nullptr);
+    EXPECT_EQ(Style->Bold, Main);
+    EXPECT_EQ(Style == &VkcStyles().srParentDefault, !Main);
+  }
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderTouristOnTwoPlaces").empty());
 }
 
 // The tourist accommodation dialog for a new placing of two adults' places and a child's extra
