@@ -146,7 +146,7 @@ TvkoAbodeReservationRegistryDialog::TvkoAbodeReservationRegistryDialog(TvkoReser
   // A request's order is booked for the request's customer: he cannot be changed, and the services
   // are the request's.
   if (Record.ByOffers) {
-    if (E->vkoOrderBookCustomerBox) E->vkoOrderBookCustomerBox->SetReadOnly(true);
+    if (E->vkoOrderBookCustomerBox) E->vkoOrderBookCustomerBox->SetCustomerReadOnly(true);
     // A private person who asked stays the buyer; whether he travels is still the user's.
     if (E->pBuyer && E->pBuyer->isVisibleTo(E)) E->SetFixedPerson(Record.Customer, Record.PersonalCardDocNumber);
     bServices->hide();

@@ -13,8 +13,6 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
-#include <QCheckBox>
-#include <QRadioButton>
 #include <QTableWidgetItem>
 
 #include <algorithm>
@@ -154,39 +152,6 @@ void TvkoOrderBookCommonLightEditBox::SetBuyer(const TvkoCustomerInfo& Customer)
   if (FHeader->State() == dsEdit || FHeader->State() == dsInsert) FHeader->Post();
   // The kind buttons, the accepted customer and the contract view follow the values written.
   vkoOrderBookCustomerBox->RefreshKind();
-}
-
-void TvkoOrderBookCommonLightEditBox::SetFixedPerson(const Variant& PersonId, const Variant& PersonalCardId,
-                                                     const Variant& PersonalCardDocNumber) {
-  if (!vkoOrderBookCustomerBox) return;
-  TvkoOrderBookCustomerBox* Box = vkoOrderBookCustomerBox;
-  Box->PrivatePersonOnly = true;
-  if (VarIsEmptyValue(PersonId)) {
-    Box->SelectDefaultKind();
-    return;
-  }
-  // Fixing the buyer is no change of the user's: the host's customer checks stay out of it.
-  const bool WasLoading = FCustomerLoading;
-  FCustomerLoading = true;
-  try {
-    if (FHeader->State() != dsEdit && FHeader->State() != dsInsert) FHeader->Edit();
-    FHeader->FieldByName("PersonId")->SetValue(PersonId);
-    if (!VarIsEmptyValue(PersonalCardId)) FHeader->FieldByName("PersonalCardId")->SetValue(PersonalCardId);
-    FHeader->Post();
-    Box->RefreshKind();
-    TvkoCustomerInfo Person;
-    Person.Kind = ckPrivatePerson;
-    Person.PhysicalPersonId = PersonId;
-    Box->SetCustomerData(Person, true);
-  } catch (...) {
-    FCustomerLoading = WasLoading;
-    throw;
-  }
-  FCustomerLoading = WasLoading;
-  for (QRadioButton* Other : {Box->rbTouragency, Box->rbCorporativeClient}) Other->setEnabled(false);
-  Box->eIsTourist->setChecked(true);
-  Box->eIsTourist->setEnabled(true);
-  if (!VarIsEmptyValue(PersonalCardDocNumber)) Box->ePersonalCardId->setText(QString::fromStdString(VarToStr(PersonalCardDocNumber)));
 }
 
 void TvkoOrderBookCommonLightEditBox::SetTourSource(std::vector<TvkoLightTour> Tours) {
@@ -390,22 +355,36 @@ void TvkoOrderBookCommonLightEditBox::ReleaseNewPerson() {
   }
 }
 
-void TvkoOrderBookCommonLightEditBox::SetFixedPerson(const TvkoCustomerInfo& Customer, const std::string& CardNumber) {
+void TvkoOrderBookCommonLightEditBox::SetFixedPerson(const TvkoCustomerInfo& Customer, const std::string& CardNumber,
+                                                     const Variant& PersonalCardId, bool PrivatePersonOnly) {
   TvkoOrderBookCustomerBox* Box = vkoOrderBookCustomerBox;
   if (!Box) return;
+  if (PrivatePersonOnly) Box->PrivatePersonOnly = true;
+  const Variant Person = Customer.Kind == ckPrivatePerson ? Customer.PhysicalPersonId : Variant::Null();
+  if (VarIsEmptyValue(Person) && PrivatePersonOnly) {
+    Box->SelectDefaultKind();
+    return;
+  }
   // Shown without the box's change notices: the customer is not being chosen.
+  const bool WasLoading = FCustomerLoading;
   FCustomerLoading = true;
   struct TRestore {
     bool& Flag;
-    ~TRestore() { Flag = false; }
-  } Restore{FCustomerLoading};
-  const Variant Person = Customer.PhysicalPersonId;
-  // The box names a person from its person list.
-  if (!VarIsEmptyValue(Person)) Box->SearchPersons("");
+    bool Was;
+    ~TRestore() { Flag = Was; }
+  } Restore{FCustomerLoading, WasLoading};
+  if (!VarIsEmptyValue(Person)) {
+    if (FHeader->State() != dsEdit && FHeader->State() != dsInsert) FHeader->Edit();
+    FHeader->FieldByName("PersonId")->SetValue(Person);
+    if (!VarIsEmptyValue(PersonalCardId)) FHeader->FieldByName("PersonalCardId")->SetValue(PersonalCardId);
+    // The box names a person from its person list.
+    Box->SearchPersons("");
+  }
   Box->SetCustomerData(Customer, true);
   if (FHeader->State() == dsEdit || FHeader->State() == dsInsert) FHeader->Post();
   Box->RefreshKind();
   if (VarIsEmptyValue(Person)) return;
+  for (QRadioButton* Other : {Box->rbTouragency, Box->rbCorporativeClient}) Other->setEnabled(false);
   if (!CardNumber.empty()) Box->ePersonalCardId->setText(QString::fromStdString(CardNumber));
   // Nobody is searched for: the person stays.
   if (TgarLookupComboBoxProperties* P = Box->ePersonId->GetProperties()) {
@@ -448,7 +427,7 @@ void TvkoOrderBookCommonLightEditBox::SetCustomerTourist(bool IsTourist) {
 
 void TvkoOrderBookCommonLightEditBox::EditPerson() {
   TvkoOrderBookCustomerBox* Box = vkoOrderBookCustomerBox;
-  if (!Box || Box->ReadOnly()) return;
+  if (!Box || Box->CustomerReadOnly()) return;
   // The buyer becomes a private person first; the box's rules may refuse it.
   if (!Box->rbPerson->isChecked()) Box->rbPerson->click();
   if (!Box->rbPerson->isChecked()) return;

@@ -76,10 +76,6 @@ public:
   void InitCustomerBox(bool AgencyEdition);
   // Makes Customer the buyer (a search's customer); the box stays open for another choice.
   void SetBuyer(const TvkoCustomerInfo& Customer);
-  // Fixes the buyer to one private person (an agent buying for its own person): the box serves
-  // private persons only, the person is the buyer and a tourist, the other kinds are locked, and
-  // the card's number stands in the card's field. Without a person only the kind is fixed.
-  void SetFixedPerson(const Variant& PersonId, const Variant& PersonalCardId, const Variant& PersonalCardDocNumber);
   TDataSet* Header() const;
 
   // The tours to choose from; a tour is offered when its period covers the TourFilter's (an
@@ -135,10 +131,14 @@ public:
   void PersonConfirmed(const Variant& PersonId, const std::string& Name, const Variant& BirthDate, const std::string& Passport,
                        bool Created);
   Variant NewPerson() const { return FNewPerson; }
-  // Fixes the buyer to the customer's private person (a request's): the box shows him, named, with
-  // his personal card and without his search button; "Является туристом" is ticked and left to the
-  // user: ticked, the first tourist is the person. Without a person only the customer is shown.
-  void SetFixedPerson(const TvkoCustomerInfo& Customer, const std::string& PersonalCardDocNumber);
+  // Fixes the buyer to the customer's private person (a request's, or an agent's own person): the box
+  // shows him, named, with his personal card's number and without his search button, the other kinds
+  // locked; "Является туристом" is ticked and left to the user: ticked, the first tourist is the
+  // person. A PersonalCardId given is written into the header. PrivatePersonOnly: the box serves
+  // private persons only (an agent buying for its own person). Without a person only the customer
+  // is shown, or, serving private persons only, their kind is chosen.
+  void SetFixedPerson(const TvkoCustomerInfo& Customer, const std::string& PersonalCardDocNumber,
+                      const Variant& PersonalCardId = Variant::Null(), bool PrivatePersonOnly = false);
 
   // A private person created in the person editor and not used yet: released on the server when
   // the host closes without booking, forgotten when a booking used it.

@@ -1,6 +1,7 @@
 #include "availability/ui/zepAbodeReservationRegistryDlg.h"
 
 #include "availability/ui/vkoOrderBookCommonLightEditBx.h"
+#include "runtime/pulVariants.h"
 #include "tourism/common/zepEnvironment.h"
 
 TzepAbodeReservationRegistryDialog::TzepAbodeReservationRegistryDialog(TvkoReservationBoardLoadBox& Box,
@@ -16,5 +17,8 @@ TzepAbodeReservationRegistryDialog::TzepAbodeReservationRegistryDialog(TvkoReser
 void FixAgentPersonAsBuyer(TvkoOrderBookCommonLightEditBox& Editor) {
   std::shared_ptr<TzepEnvironment> Agent = std::dynamic_pointer_cast<TzepEnvironment>(GetVkoEnvironment());
   if (!Agent || !Agent->IsPersonalCardCustomer()) return;
-  Editor.SetFixedPerson(Agent->CurrentPersonId, Agent->GetPersonalCardId(), Agent->GetContractDocumentNumber());
+  TvkoCustomerInfo Person;
+  Person.Kind = ckPrivatePerson;
+  Person.PhysicalPersonId = Agent->CurrentPersonId;
+  Editor.SetFixedPerson(Person, VarToTextDef(Agent->GetContractDocumentNumber(), ""), Agent->GetPersonalCardId(), true);
 }

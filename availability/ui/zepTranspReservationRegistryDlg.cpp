@@ -10,7 +10,7 @@ TzepTranspReservationRegistryDialog::TzepTranspReservationRegistryDialog(QWidget
   // A personal card's dialog serves private persons only from the start.
   std::shared_ptr<TzepEnvironment> Agent = std::dynamic_pointer_cast<TzepEnvironment>(GetVkoEnvironment());
   if (Agent && Agent->IsPersonalCardCustomer())
-    vkoOrderBookCommonLightEditBox->SetFixedPerson(Variant::Null(), Variant::Null(), Variant::Null());
+    vkoOrderBookCommonLightEditBox->SetFixedPerson(TvkoCustomerInfo{ckPrivatePerson}, "", Variant::Null(), true);
 }
 
 void TzepTranspReservationRegistryDialog::AfterRegistryParamsLoaded() { FixAgentPersonAsBuyer(*vkoOrderBookCommonLightEditBox); }

@@ -822,9 +822,18 @@ void TvkoOrderBookCustomerBox::SetTouristOptionHidden(bool Hidden) {
 
 void TvkoOrderBookCustomerBox::SetReadOnly(bool ReadOnly) {
   FReadOnly = ReadOnly;
+  eIsTourist->setEnabled(!ReadOnly);
+  LockCustomer(CustomerReadOnly());
+}
+
+void TvkoOrderBookCustomerBox::SetCustomerReadOnly(bool ReadOnly) {
+  FCustomerReadOnly = ReadOnly;
+  LockCustomer(CustomerReadOnly());
+}
+
+void TvkoOrderBookCustomerBox::LockCustomer(bool ReadOnly) {
   // The customer lookups keep what the kind logic says; the rest follows the flag.
-  for (QWidget* W : std::initializer_list<QWidget*>{rbTouragency, rbCorporativeClient, rbPerson, eIsTourist})
-    W->setEnabled(!ReadOnly);
+  for (QWidget* W : std::initializer_list<QWidget*>{rbTouragency, rbCorporativeClient, rbPerson}) W->setEnabled(!ReadOnly);
   if (ReadOnly) {
     for (TgarCustomEdit* E : {static_cast<TgarCustomEdit*>(eTouragencyId), static_cast<TgarCustomEdit*>(eSubagencyId),
                               static_cast<TgarCustomEdit*>(eCorporativeClientId), static_cast<TgarCustomEdit*>(ePersonId)})
@@ -1123,7 +1132,7 @@ void TvkoOrderBookCustomerBox::ArrangeControls() {
 }
 
 bool TvkoOrderBookCustomerBox::eventFilter(QObject* Watched, QEvent* Event) {
-  if (Event->type() == QEvent::FocusIn && !FHoldClicks && !FReadOnly) {
+  if (Event->type() == QEvent::FocusIn && !FHoldClicks && !CustomerReadOnly()) {
     // Entering a lookup of another kind chooses that kind.
     const std::pair<QWidget*, QRadioButton*> Pairs[] = {{eTouragencyId->InnerControl(), rbTouragency},
                                                         {eCorporativeClientId->InnerControl(), rbCorporativeClient},

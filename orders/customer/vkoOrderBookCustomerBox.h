@@ -81,6 +81,10 @@ public:
   void SetTouristOptionHidden(bool Hidden);
   void SetReadOnly(bool ReadOnly);
   bool ReadOnly() const { return FReadOnly; }
+  // Only the customer is locked (kinds and lookups): whether a private person travels stays the
+  // user's, "Является туристом" following the kind.
+  void SetCustomerReadOnly(bool ReadOnly);
+  bool CustomerReadOnly() const { return FReadOnly || FCustomerReadOnly; }
   const TvkoCustomerInfo& LastAcceptedCustomer() const { return FLastAccepted; }
   // 0 none, 1 touragency, 2 corporate client, 3 private person.
   int LastKindButton() const { return FLastKindButton; }
@@ -122,6 +126,7 @@ protected:
   void resizeEvent(QResizeEvent* Event) override;
 
 private:
+  void LockCustomer(bool ReadOnly);
   bool Loading() const { return !FLoadingFlag || *FLoadingFlag; }
   bool FrameEditing() const;
   TDataSet* BookDataSet() const;
@@ -144,7 +149,8 @@ private:
   bool* FLoadingFlag = nullptr;
   TIntEvent FOnPersonChanged, FOnKindChanged;
   TEditingEvent FOnCustomerEditing;
-  bool FRestoring = false, FSetting = false, FNotifying = false, FTouristOptionHidden = false, FReadOnly = false;
+  bool FRestoring = false, FSetting = false, FNotifying = false, FTouristOptionHidden = false, FReadOnly = false,
+       FCustomerReadOnly = false;
   bool FHoldClicks = false;
   std::shared_ptr<TvkoOrderBookTouragencyLoad> FTouragencyLoad;
   std::shared_ptr<TvkoOrderBookCorporativeClientLoad> FCorporativeClientLoad;

@@ -79,6 +79,34 @@ std::map<int32_t, TShown> Shown(TvkoAvailabilityRequestViewFrame* View) {
   return Out;
 }
 
+// The request's editor, opened from the list on its number (nullptr when it does not open).
+TvkoAvailabilityRequestEditFrame* OpenRequestEditor(TClientOnStandIn& Client, int32_t Number) {
+  TvkoAvailabilityRequestViewFrame* View = OpenList(Client);
+  if (!View) return nullptr;
+  SetParam(View, "DocNumbers", Variant(std::to_string(Number)));
+  if (!View->SetActivePage(View->tsView) || View->DataSet()->RecordCount() != 1) return nullptr;
+  View->OpenRequest();
+  TvkoAvailabilityRequestEditFrame* Editor = nullptr;
+  WaitUntil([&] { return (Editor = OpenWindowOf<TvkoAvailabilityRequestEditFrame>()) != nullptr; }, 30000);
+  return Editor;
+}
+
+// Books from the dialog with every question answered yes and no price change shown; nothing may be
+// said. The dialog's result for the request editor.
+int BookQuietly(TvkoAbodeReservationRegistryDialog& D, bool& Booked) {
+  std::vector<std::string> Said;
+  AnswerModalFormsYes(Said);
+  D.ShowPriceChanges = [](std::unique_ptr<TvkoPriceChangedOrderList>) {};
+  try {
+    Booked = D.Book();
+  } catch (const std::exception& X) {
+    ADD_FAILURE() << X.what();
+  }
+  FailUnansweredModalForms();
+  EXPECT_TRUE(Said.empty()) << Said.front();
+  return Booked ? int(QDialog::Accepted) : int(QDialog::Rejected);
+}
+
 }  // namespace
 
 TEST(AvailabilityRequestEndToEnd, TheListShowsTheRequestsWithTheirOrdersAndKeepsItsParameterRules) {
@@ -134,14 +162,8 @@ TEST(AvailabilityRequestEndToEnd, TheListShowsTheRequestsWithTheirOrdersAndKeeps
 TEST(AvailabilityRequestEndToEnd, AnOrderConfirmedInTheEditorIsSavedAndTheConfirmedOrderIsBooked) {
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
-  TvkoAvailabilityRequestViewFrame* View = OpenList(Client);
-  ASSERT_NE(View, nullptr);
-  SetParam(View, "DocNumbers", Variant("1901"));
-  ASSERT_TRUE(View->SetActivePage(View->tsView));
-  ASSERT_EQ(View->DataSet()->RecordCount(), 1);
-  View->OpenRequest();
-  TvkoAvailabilityRequestEditFrame* Editor = nullptr;
-  ASSERT_TRUE(WaitUntil([&] { return (Editor = OpenWindowOf<TvkoAvailabilityRequestEditFrame>()) != nullptr; }, 30000));
+  TvkoAvailabilityRequestEditFrame* Editor = OpenRequestEditor(Client, 1901);
+  ASSERT_NE(Editor, nullptr);
   EXPECT_EQ(Editor->GetIdentityText().rfind("№1901", 0), 0u) << Editor->GetIdentityText();
   EXPECT_EQ(Editor->OrderLinks(1), (std::vector<std::string>{"Забронировать", "Аннулировать"}));
   EXPECT_EQ(Editor->OrderLinks(2), (std::vector<std::string>{"Аннулировать"}));
@@ -179,23 +201,13 @@ TEST(AvailabilityRequestEndToEnd, AnOrderConfirmedInTheEditorIsSavedAndTheConfir
     TvkoOrderBookCommonLightEditBox* E = D.vkoOrderBookCommonLightEditBox;
     // The request's customer buys; he cannot be changed, and no services are ordered here.
     EXPECT_TRUE(E->vkoOrderBookCustomerBox && E->vkoOrderBookCustomerBox->GetCustomerKind() != ckNone);
-    EXPECT_TRUE(E->vkoOrderBookCustomerBox && E->vkoOrderBookCustomerBox->ReadOnly());
+    EXPECT_TRUE(E->vkoOrderBookCustomerBox && E->vkoOrderBookCustomerBox->CustomerReadOnly());
     EXPECT_FALSE(D.bServices->isVisibleTo(&D));
     for (int R = 0; R < E->gvTourists->rowCount(); ++R) E->gvTourists->item(R, 0)->setText(QString("Турист %1").arg(R + 1));
     D.show();
     QApplication::processEvents();
     EXPECT_FALSE(RenderWidgetToPng(&D, "AvailabilityRequestBookingDialog").empty());
-    std::vector<std::string> Said;
-    AnswerModalFormsYes(Said);
-    D.ShowPriceChanges = [](std::unique_ptr<TvkoPriceChangedOrderList>) {};
-    try {
-      Booked = D.Book();
-    } catch (const std::exception& X) {
-      ADD_FAILURE() << X.what();
-    }
-    FailUnansweredModalForms();
-    EXPECT_TRUE(Said.empty()) << Said.front();
-    return Booked ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    return BookQuietly(D, Booked);
   };
   try {
     Editor->BookOrder(1);
@@ -216,14 +228,8 @@ TEST(AvailabilityRequestEndToEnd, AnOrderConfirmedInTheEditorIsSavedAndTheConfir
 TEST(AvailabilityRequestEndToEnd, APrivatePersonsRequestIsBookedForHimAsItsFixedBuyer) {
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
-  TvkoAvailabilityRequestViewFrame* View = OpenList(Client);
-  ASSERT_NE(View, nullptr);
-  SetParam(View, "DocNumbers", Variant("1905"));
-  ASSERT_TRUE(View->SetActivePage(View->tsView));
-  ASSERT_EQ(View->DataSet()->RecordCount(), 1);
-  View->OpenRequest();
-  TvkoAvailabilityRequestEditFrame* Editor = nullptr;
-  ASSERT_TRUE(WaitUntil([&] { return (Editor = OpenWindowOf<TvkoAvailabilityRequestEditFrame>()) != nullptr; }, 30000));
+  TvkoAvailabilityRequestEditFrame* Editor = OpenRequestEditor(Client, 1905);
+  ASSERT_NE(Editor, nullptr);
   ASSERT_EQ(Editor->OrderLinks(1), (std::vector<std::string>{"Забронировать", "Аннулировать"}));
   bool Booked = false;
   Editor->RunDialog = [&](TvkoAbodeReservationDialog& Base) {
@@ -236,7 +242,7 @@ TEST(AvailabilityRequestEndToEnd, APrivatePersonsRequestIsBookedForHimAsItsFixed
     // The person who asked buys, named, with his card; nobody else can be chosen or searched for.
     EXPECT_EQ(Buyer->GetCustomerKind(), ckPrivatePerson);
     EXPECT_TRUE(Buyer->rbPerson->isChecked());
-    EXPECT_TRUE(Buyer->ReadOnly());
+    EXPECT_TRUE(Buyer->CustomerReadOnly());
     EXPECT_FALSE(Buyer->rbTouragency->isEnabled());
     EXPECT_EQ(Buyer->ePersonalCardId->text().toStdString(), "ПК-000101");
     for (const TgarEditButton& B : Buyer->ePersonId->GetProperties()->Buttons()) EXPECT_FALSE(B.Visible);
@@ -253,18 +259,14 @@ TEST(AvailabilityRequestEndToEnd, APrivatePersonsRequestIsBookedForHimAsItsFixed
     D.pcMain->setCurrentWidget(D.tsOrderBookParams);
     D.show();
     QApplication::processEvents();
+    // Shown, the customer stays locked and whether he travels is still the user's.
+    EXPECT_TRUE(Buyer->eIsTourist->isEnabled());
+    EXPECT_FALSE(Buyer->rbTouragency->isEnabled());
+    EXPECT_FALSE(Buyer->rbCorporativeClient->isEnabled());
+    EXPECT_FALSE(Buyer->eTouragencyId->isEnabled());
+    EXPECT_FALSE(Buyer->eCorporativeClientId->isEnabled());
     EXPECT_FALSE(RenderWidgetToPng(&D, "AvailabilityRequestPrivatePersonBooking").empty());
-    std::vector<std::string> Said;
-    AnswerModalFormsYes(Said);
-    D.ShowPriceChanges = [](std::unique_ptr<TvkoPriceChangedOrderList>) {};
-    try {
-      Booked = D.Book();
-    } catch (const std::exception& X) {
-      ADD_FAILURE() << X.what();
-    }
-    FailUnansweredModalForms();
-    EXPECT_TRUE(Said.empty()) << Said.front();
-    return Booked ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    return BookQuietly(D, Booked);
   };
   // The request's order is booked by the server with the tourists given (call 346), not as a new stay.
   std::vector<int> Calls;
