@@ -46,6 +46,24 @@ private:
   Variant FMax;
 };
 
+// A hotel registry dialog over the stand-in for three nights from StayDay.
+struct TRegistryOnStandIn {
+  TClientOnStandIn Client;
+  std::unique_ptr<TvkoReservationBoardLoadBox> Box;
+  std::unique_ptr<TvkoAbodeReservationRegistryDialog> D;
+  TvkoOrderBookCommonLightEditBox* E = nullptr;
+  // False when the stand-in did not start.
+  bool Open(const char* Hotel = "Янтарь", const Variant& QuotaId = Variant::Null()) {
+    if (!Client.Started()) return false;
+    Box = std::make_unique<TvkoReservationBoardLoadBox>();
+    TvkoAbodeReservationDialogRecord R;
+    R.HotelName = Hotel, R.BeginDate = StayDay, R.EndDate = StayDay + 3, R.HotelQuotaId = QuotaId;
+    D = std::make_unique<TvkoAbodeReservationRegistryDialog>(*Box, R);
+    E = D->vkoOrderBookCommonLightEditBox;
+    return true;
+  }
+};
+
 }  // namespace
 
 TEST(LightEditor, TheTouristCountGoesUpToItsHostsLimit) {
@@ -163,15 +181,12 @@ TEST(LightEditor, APersonCreatedAndNotUsedIsReleasedOnce) {
 }
 
 TEST(LightEditor, TheBuyerKeepsOnlyATourItMayBuy) {
-  TClientOnStandIn Client;
-  ASSERT_TRUE(Client.Started());
   std::vector<std::string> Said;
+  TRegistryOnStandIn S;
   AnswerModalFormsYes(Said);
-  TvkoReservationBoardLoadBox Box;
-  TvkoAbodeReservationDialogRecord R;
-  R.HotelName = "Янтарь", R.BeginDate = StayDay, R.EndDate = StayDay + 3;
-  TvkoAbodeReservationRegistryDialog D(Box, R);
-  TvkoOrderBookCommonLightEditBox* E = D.vkoOrderBookCommonLightEditBox;
+  ASSERT_TRUE(S.Open());
+  TvkoAbodeReservationRegistryDialog& D = *S.D;
+  TvkoOrderBookCommonLightEditBox* E = S.E;
   // The Polyana tour is open to everybody; the Kaliningrad one is sold under sale rule 3.
   TvkoLightTour Open{11, "Поляна", Variant::Null(), Variant::Null(), {{2, "Проживание на Поляне"}}};
   Open.DocumentStatus = Variant(2);
@@ -207,15 +222,12 @@ TEST(LightEditor, TheBuyerKeepsOnlyATourItMayBuy) {
 }
 
 TEST(LightEditor, TheBuyerMustBeSoldTheStaysQuotaAndAnOfferPaidOnArrivalIsAPrivatePersons) {
-  TClientOnStandIn Client;
-  ASSERT_TRUE(Client.Started());
   std::vector<std::string> Said;
+  TRegistryOnStandIn S;
   AnswerModalFormsYes(Said);
-  TvkoReservationBoardLoadBox Box;
-  TvkoAbodeReservationDialogRecord R;
   // The summer block of Морская звезда: the head office sells it, the Sochi branch no longer does.
-  R.HotelName = "Морская звезда", R.BeginDate = StayDay, R.EndDate = StayDay + 3, R.HotelQuotaId = Variant(10);
-  TvkoAbodeReservationRegistryDialog D(Box, R);
+  ASSERT_TRUE(S.Open("Морская звезда", Variant(10)));
+  TvkoAbodeReservationRegistryDialog& D = *S.D;
   TvkoOrderBookCustomerBox* Buyer = D.vkoOrderBookCommonLightEditBox->vkoOrderBookCustomerBox;
   ASSERT_NE(Buyer, nullptr);
   // Until an agency is named the session's head office buys: the first sale tariff found asks for
@@ -248,13 +260,10 @@ TEST(LightEditor, TheBuyerMustBeSoldTheStaysQuotaAndAnOfferPaidOnArrivalIsAPriva
 }
 
 TEST(LightEditor, ChangingTheTouristsAsksBeforeTheOrderedServicesAreDropped) {
-  TClientOnStandIn Client;
-  ASSERT_TRUE(Client.Started());
-  TvkoReservationBoardLoadBox Box;
-  TvkoAbodeReservationDialogRecord R;
-  R.HotelName = "Янтарь", R.BeginDate = StayDay, R.EndDate = StayDay + 3;
-  TvkoAbodeReservationRegistryDialog D(Box, R);
-  TvkoOrderBookCommonLightEditBox* E = D.vkoOrderBookCommonLightEditBox;
+  TRegistryOnStandIn S;
+  ASSERT_TRUE(S.Open());
+  TvkoAbodeReservationRegistryDialog& D = *S.D;
+  TvkoOrderBookCommonLightEditBox* E = S.E;
   EXPECT_EQ(E->TouristLimit(), DefaultTouristLimit) << "the booking sets no limit of its own";
   ASSERT_EQ(E->gvTourists->TouristCount(), 2);
   std::vector<std::string> Asked;
@@ -308,13 +317,10 @@ TEST(LightEditor, ChangingTheTouristsAsksBeforeTheOrderedServicesAreDropped) {
 }
 
 TEST(LightEditor, SingleTouristsAreAddedAndDeletedUnderTheServicesQuestion) {
-  TClientOnStandIn Client;
-  ASSERT_TRUE(Client.Started());
-  TvkoReservationBoardLoadBox Box;
-  TvkoAbodeReservationDialogRecord R;
-  R.HotelName = "Янтарь", R.BeginDate = StayDay, R.EndDate = StayDay + 3;
-  TvkoAbodeReservationRegistryDialog D(Box, R);
-  TvkoOrderBookCommonLightEditBox* E = D.vkoOrderBookCommonLightEditBox;
+  TRegistryOnStandIn S;
+  ASSERT_TRUE(S.Open());
+  TvkoAbodeReservationRegistryDialog& D = *S.D;
+  TvkoOrderBookCommonLightEditBox* E = S.E;
   TvkoReservationTouristGrid* G = E->gvTourists;
   ASSERT_EQ(G->TouristCount(), 2);
   // A new tourist is numbered after the greatest number that ends a name.
@@ -378,13 +384,10 @@ TEST(LightEditor, SingleTouristsAreAddedAndDeletedUnderTheServicesQuestion) {
 }
 
 TEST(LightEditor, APersonMadeOnHisCardBuysAndTravelsAndIsReleasedUnlessUsed) {
-  TClientOnStandIn Client;
-  ASSERT_TRUE(Client.Started());
-  TvkoReservationBoardLoadBox Box;
-  TvkoAbodeReservationDialogRecord R;
-  R.HotelName = "Янтарь", R.BeginDate = StayDay, R.EndDate = StayDay + 3;
-  TvkoAbodeReservationRegistryDialog D(Box, R);
-  TvkoOrderBookCommonLightEditBox* E = D.vkoOrderBookCommonLightEditBox;
+  TRegistryOnStandIn S;
+  ASSERT_TRUE(S.Open());
+  TvkoAbodeReservationRegistryDialog& D = *S.D;
+  TvkoOrderBookCommonLightEditBox* E = S.E;
   TvkoOrderBookCustomerBox* Buyer = E->vkoOrderBookCustomerBox;
   ASSERT_NE(Buyer, nullptr);
   std::vector<std::vector<int32_t>> Released;
@@ -428,7 +431,7 @@ TEST(LightEditor, APersonMadeOnHisCardBuysAndTravelsAndIsReleasedUnlessUsed) {
     F.SetModalResult(mrOk);
   });
   auto PersonId = [&](const TPerson& P) {
-    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+    TAppServerDatabase Db(S.Client.Dir.path().toStdString() + "/appserver.db");
     std::lock_guard G(Db.Lock());
     const auto Rows = Db.Query("SELECT Id FROM vkc_physicalperson WHERE LastName = :l AND FirstName = :f AND Phone = :p",
                                {{"l", Variant(P.Last)}, {"f", Variant(P.First)}, {"p", Variant(P.Phone)}});
