@@ -462,6 +462,11 @@ void AddReferenceCardProviders(std::vector<TAppServerProvider>& Providers) {
     }();
     Providers.push_back(DeclaredProvider(R::vkc_JuridicalPersonRequisitesHistory_View, Sql));
   }
+  // A special offer's header; the stored draft mark is the header's SPOInactive.
+  Providers.push_back(DeclaredProvider(
+      R::vkc_SPO_Edit,
+      "SELECT Id, Number AS SPONumber, HotelId, BeginDate AS BeginDateTime, EndDate AS EndDateTime, Description_multilanguage, "
+      "CreationTime, IsDraft AS SPOInactive FROM vkc_spo WHERE Id = :Id"));
   Providers.push_back(DeclaredProvider(
       R::vkc_Bank_BankAccount_Load,
       "SELECT Id, JuridicalPersonId, AccountNumber AS Account, Description_multilanguage, BankId, CurrencyId, IsDefault, "

@@ -309,6 +309,11 @@ constinit const TprotField vkc_Bank_EditFields[] = {
     {Field::Comment, F::String, 255},  {Field::ExternalOwned, F::Boolean},  {Field::Inactive, F::Boolean}};
 constinit const TprotDataSet vkc_Bank_EditFieldsSet{vkc_Bank_EditFields};
 constinit const TprotParam CardParams[] = {{Field::Id, F::Integer}};
+constinit const TprotField vkc_SPO_EditFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},  {Field::SPONumber, F::String, 20},       {Field::HotelId, F::Integer},
+    {Field::BeginDateTime, F::DateTime}, {Field::EndDateTime, F::DateTime},      {Field::Description_multilanguage, F::MLText, 250},
+    {Field::CreationTime, F::DateTime},  {Field::SPOInactive, F::Boolean}};
+constinit const TprotDataSet vkc_SPO_EditFieldsSet{vkc_SPO_EditFields};
 constinit const TprotField PersonalCardFields[] = {{Field::Id, F::Integer, 0, ffKey},   {Field::PersonId, F::Integer},
                                                    {Field::DocNumber, F::String, 20}, {Field::DocumentStatus, F::Integer}};
 constinit const TprotDataSet PersonalCardSet{PersonalCardFields};
@@ -337,6 +342,9 @@ constinit const TprotProvider vkc_JuridicalPerson_Edit{
     protChangeRight(protSecurity::adJuridicalPerson.Name, protRightView, protRightAdd, protRightEdit, protRightDelete)};
 constinit const TprotProvider vkc_Bank_Edit{"vkc_Bank_Edit", Module, "vkc_bank", CardParams, vkc_Bank_EditFieldsSet, 0,
                                             protChangeRight(protSecurity::adBank.Name, protRightView, protRightAdd, protRightEdit, protRightDelete)};
+// Offers are read by those who work with them.
+constinit const TprotProvider vkc_SPO_Edit{"vkc_SPO_Edit", Module, "vkc_spo", CardParams, vkc_SPO_EditFieldsSet, pfReadOnly,
+                                           protReadRight("asoSPO", protRightView)};
 constinit const TprotProvider vkc_Person_Edit{"vkc_Person_Edit", Module, "vkc_physicalperson", CardParams, vkc_Person_EditFieldsSet, 0,
                                               protChangeRight(protSecurity::adPerson.Name, protRightView, protRightAdd, protRightEdit, protRightDelete)};
 constinit const TprotProvider vkc_JuridicalPersonContact_Load{
@@ -364,6 +372,7 @@ constinit const TprotProvider* const AllProviders[] = {
     &vkc_Partner_Edit,
     &vkc_JuridicalPerson_Edit,
     &vkc_Bank_Edit,
+    &vkc_SPO_Edit,
     &vkc_Bank_BankAccount_Load,
     &vkc_Person_Edit,
     &vkc_JuridicalPersonContact_Load,

@@ -74,3 +74,7 @@ INSERT OR IGNORE INTO as_roleprivilege (roleid, objectguid, rights)
     SELECT '{AEC2FBE0-0895-41A9-B6D6-CC11944906BF}' AS objectguid
     UNION ALL SELECT '{DC80D3B2-165E-4B62-97C1-354DFDC999C4}'
   ) n WHERE r.shortname IN ('manager', 'reader');
+-- Special offers {499F620E-...} (asoSPO): the operator manager views them (the price details link
+-- to the offers that priced a day); the agency and the reader none.
+INSERT OR IGNORE INTO as_roleprivilege (roleid, objectguid, rights)
+  SELECT r.id, '{499F620E-E4CA-48B2-89F5-20FAE251244A}', 1 FROM as_role r WHERE r.shortname = 'manager';

@@ -408,3 +408,35 @@ TEST(ReferenceCards, PrintRequisitesAreAddedNeverRewrittenAndTheirHistoryListsEv
   EXPECT_EQ(Outcome([&] { Third->ApplyUpdates(0); }), Refused);
   EXPECT_EQ(Value(S, "SELECT group_concat(Id || ':' || ChiefAccountantId) FROM vkc_printrequisites WHERE JuridicalPersonId = 200"), Before);
 }
+
+// A special offer's header is read by those who work with offers (the manager), never changed.
+TEST(ReferenceCards, ASpecialOffersHeaderIsReadByThoseWhoWorkWithOffers) {
+  TFrontServer S("cards_spo");
+  const std::string Denied = "as_AccessDenied";
+  struct Case {
+    const char* User;
+    std::string Read;
+  } Cases[] = {{"admin", ""}, {"manager", ""}, {"reader", Denied}, {"agency", Denied}};
+  for (const Case& C : Cases) {
+    TUser U(S, C.User);
+    std::unique_ptr<TCardDataSet> Offer;
+    EXPECT_EQ(Outcome([&] { Offer = U.Card(R::vkc_SPO_Edit, 3); }), C.Read) << C.User;
+    if (!Offer) continue;
+    ASSERT_EQ(Offer->RecordCount(), 1);
+    EXPECT_EQ(Offer->FieldByName("SPONumber")->AsString(), "СПО-2026/03");
+    EXPECT_EQ(Offer->FieldByName("HotelId")->AsInteger(), 1);
+    EXPECT_EQ(Offer->FieldByName("BeginDateTime")->AsFloat(), 46296);
+    EXPECT_EQ(Offer->FieldByName("EndDateTime")->AsFloat(), 46326);
+    EXPECT_FALSE(Offer->FieldByName("SPOInactive")->AsBoolean());
+    EXPECT_EQ(GetMLText(Offer->FieldByName("Description_multilanguage")->Value(), LanguageCodeToId("RUS"), true),
+              u"Бархатный сезон: номера на 10 % ниже тарифа");
+    EXPECT_NE(Outcome([&] {
+                Offer->Edit();
+                Offer->FieldByName("SPONumber")->SetAsString("СПО-1");
+                Offer->Post();
+                Offer->ApplyUpdates(0);
+              }),
+              "");
+    EXPECT_EQ(Value(S, "SELECT Number FROM vkc_spo WHERE Id = 3"), "СПО-2026/03");
+  }
+}

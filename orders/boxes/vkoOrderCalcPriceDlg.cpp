@@ -32,7 +32,11 @@
 #include "tourism/common/vkcMoneyValues.h"
 #include "tourism/common/vkcNameTexts.h"
 #include "tourism/common/vkcTextUtils.h"
+#include "tourism/cards/vkcSPOViewFrm.h"
 #include "tourism/ui/vkcHyperLinks.h"
+#include "tourism/ui/vkcLookupItems.h"
+#include "controls/grid/garCustomEdit.h"
+#include "controls/grid/garEditProperties.h"
 
 namespace {
 
@@ -110,6 +114,12 @@ std::string PacketText(const Variant& Packet) {
   } catch (const std::exception&) {
     return {};
   }
+}
+
+// The session's repository item of that name; nullptr without one.
+TgarEditRepositoryItem* RepositoryItem(const char* Name) {
+  TvkcCommonRepository* R = FindVkcRepository();
+  return R ? R->FindItem(Name) : nullptr;
 }
 
 // A row of the day rows' dataset is a day's row; the line's own rows have no day.
@@ -273,9 +283,17 @@ void TvkoOrderCalcPriceDialog::BuildColumns() {
     if (IsTrueValue(DayValue(C, R, "IsAddValue"))) return BuildMoneyValuePacket(Variant::Null(), Value, Percent, Cur);
     return BuildMoneyValuePacket(Value, Variant::Null(), Percent, Cur);
   };
+  // Its popup: an amount added to the base is a price change, an amount of its own or a percent a
+  // commission's value.
+  auto BaseItem = [DayValue](const TgarGridDBDataController* C, int R) {
+    return RepositoryItem(IsTrueValue(DayValue(C, R, "IsAddValue")) ? "erPricePopupEdit" : "erCommissionPopupEdit");
+  };
   TgarGridColumn* Base = Col(gvDayCost, "", "gvDayCost_Price_Value", "Базовая строка", 130);
   Base->OnGetUnboundValue = [BasePacket](TgarGridDBDataController* C, int R) { return BasePacket(C, R); };
-  Base->OnGetDisplayText = [BasePacket](const TgarGridDBDataController* C, int R) { return PacketText(BasePacket(C, R)); };
+  Base->OnGetDisplayText = [BasePacket, BaseItem](const TgarGridDBDataController* C, int R) {
+    const TgarEditRepositoryItem* I = BaseItem(C, R);
+    return I ? I->Properties()->GetDisplayText(BasePacket(C, R)) : PacketText(BasePacket(C, R));
+  };
   auto DerivedPacket = [DayValue](const TgarGridDBDataController* C, int R) {
     return BuildMoneyValuePacket(Variant::Null(), DayValue(C, R, "Value2"), DayValue(C, R, "PercentValue2"),
                                  DayValue(C, R, "CurrencyId"));
@@ -283,7 +301,17 @@ void TvkoOrderCalcPriceDialog::BuildColumns() {
   TgarGridColumn* Derived = Col(gvDayCost, "", "gvDayCost_Price_Value2", "Производная строка", 140);
   Derived->OnGetUnboundValue = [DerivedPacket](TgarGridDBDataController* C, int R) { return DerivedPacket(C, R); };
   Derived->OnGetDisplayText = [DerivedPacket](const TgarGridDBDataController* C, int R) { return PacketText(DerivedPacket(C, R)); };
-  Col(gvDayCost, "CommonPercentValue", "gvDayCostCommonPercentValue", "Общее изменение цены", 150);
+  // The common change: a change of the base's percent, or a percent of its own.
+  auto CommonItem = [DayValue](const TgarGridDBDataController* C, int R) {
+    return RepositoryItem(IsTrueValue(DayValue(C, R, "IsAddValue")) ? "erPercentChangeValue" : "erPercentValue");
+  };
+  TgarGridColumn* Common = Col(gvDayCost, "", "gvDayCostCommonPercentValue", "Общее изменение цены", 150);
+  Common->OnGetUnboundValue = [DayValue](TgarGridDBDataController* C, int R) { return DayValue(C, R, "CommonPercentValue"); };
+  Common->OnGetDisplayText = [DayValue, CommonItem](const TgarGridDBDataController* C, int R) {
+    const Variant V = DayValue(C, R, "CommonPercentValue");
+    if (const TgarEditRepositoryItem* I = CommonItem(C, R)) return I->Properties()->GetDisplayText(V);
+    return VarIsEmptyValue(V) ? std::string() : VarToStr(V);
+  };
   Col(gvDayCost, "PrepayPercentValue", "gvDayCostPrepayPercentValue", "Предоплата", 90, false);
   Col(gvDayCost, "OrderAmount", "gvDayCostOrderAmount", "Количество", 90);
   TgarGridColumn* Result = Col(gvDayCost, "", "gvDayCost_Price_ResultValue", "Результат", 130);
@@ -378,6 +406,19 @@ void TvkoOrderCalcPriceDialog::BuildColumns() {
   Col(gvMonthCost, "SubagencyCommissionAsAgreed", "gvMonthCostSubagencyCommissionAsAgreed", "SubagencyCommissionAsAgreed", 60, false);
   gvMonthCost->DataController()->GroupBy(MonthLine, 0);
   gvMonthCost->DataController()->GroupBy(Month, 1);
+  // The dialog shows an answer of the server and changes none of it: no cell is edited. The two
+  // price cells open their popups to show a price's parts; what a popup gives back is dropped.
+  for (TgarGridDBTableView* V : {gvCost, gvDayCost, gvMonthCost})
+    for (int I = 0; I < V->DataController()->ColumnCount(); ++I) V->DataController()->Column(I)->Editing = false;
+  for (TgarGridColumn* C : {Base, Common}) C->OnSetUnboundValue = [](TgarGridDBDataController*, int, const Variant&) {};
+  // Both popups of a cell are editors of one class: the record's item gives the one it opens.
+  gvDayCost->OnInitEdit = [BaseName = Base->Name, CommonName = Common->Name, BaseItem, CommonItem](
+                              TgarGridDBTableView* V, const TgarGridColumn* Column, TgarCustomEdit* Edit, int Record) {
+    TgarEditRepositoryItem* Item = Column->Name == BaseName     ? BaseItem(V->DataController(), Record)
+                                   : Column->Name == CommonName ? CommonItem(V->DataController(), Record)
+                                                                : nullptr;
+    if (Item) Edit->SetRepositoryItem(Item);
+  };
 }
 
 void TvkoOrderCalcPriceDialog::Setup(int32_t Mode, std::shared_ptr<IvkoOrderBookDataFrameAccess> DataFrameAccess,
@@ -402,6 +443,14 @@ void TvkoOrderCalcPriceDialog::Setup(int32_t Mode, std::shared_ptr<IvkoOrderBook
   lDescription->setText(QString::fromStdString(Description.empty() ? Caption : Description));
   if (!VarIsEmptyValue(OrderType)) gCost->setTabVisible(MonthTab(), IntOf(OrderType) != 103);
   ApplyModeColumns();
+  // The price cells open their popups where the session has them.
+  for (const auto& [Name, ItemName] : {std::pair{"gvDayCost_Price_Value", "erCommissionPopupEdit"},
+                                       std::pair{"gvDayCostCommonPercentValue", "erPercentValue"}})
+    if (TgarGridColumn* C = Column(gvDayCost, Name)) {
+      TgarEditRepositoryItem* Item = RepositoryItem(ItemName);
+      C->Properties = Item ? Item->Properties() : nullptr;
+      C->Editing = Item != nullptr;
+    }
   gvMonthCost->DataController()->SetDataSource(FMonthSource.get());
   Reload();
 }
@@ -758,7 +807,7 @@ void TvkoOrderCalcPriceDialog::OpenSpecialOffer(int DayRecordIndex) {
     return;
   }
   if (auto* Document = dynamic_cast<TgarApplicationDocument*>(FindVkoReferenceBookItem(Name)))
-    EditDocument(Document, SPOId, false, false, true, nullptr, nullptr);
+    EditDocument(Document, SPOId, false, false, true, nullptr, &TvkcSPOViewFrame::SPOFrameInit);
 }
 
 void TvkoOrderCalcPriceDialog::ShowDialog() {

@@ -100,6 +100,35 @@ TvkcReferenceBookData::TvkcReferenceBookData(TComponent* Owner) : TComponent(Own
     Doc->SetEditFrame(C.EditFrame);
     Doc->SetDisplayMode(dmShow);
   }
+  // The special offers' documents, one per kind of tariff (not on the menus: the places that name
+  // an offer open it, read-only).
+  auto* Offers = new TgarApplicationExecutive(this);
+  Offers->SetName("aeSPO");
+  Offers->SetCaption("Спецпредложения");
+  Offers->SetObjectID("{3B7D51C0-6A2E-4F19-8C4D-0E5A9B1C7D20}");
+  Offers->SetIsSecurityObject(false);
+  Offers->SetHidden(true);
+  Offers->SetParentItem(amOptions);
+  const struct {
+    const char* Name;
+    const char* GUID;
+  } SPODocuments[] = {{"adHotelSPO", "{3B7D51C0-6A2E-4F19-8C4D-0E5A9B1C7D21}"},
+                      {"adTripSPO", "{3B7D51C0-6A2E-4F19-8C4D-0E5A9B1C7D22}"},
+                      {"adTransferSPO", "{3B7D51C0-6A2E-4F19-8C4D-0E5A9B1C7D23}"},
+                      {"adServiceSPO", "{3B7D51C0-6A2E-4F19-8C4D-0E5A9B1C7D24}"},
+                      {"adCustomSPO", "{3B7D51C0-6A2E-4F19-8C4D-0E5A9B1C7D25}"},
+                      {"adCommissionSPO", "{3B7D51C0-6A2E-4F19-8C4D-0E5A9B1C7D26}"},
+                      {"adDiscountSPO", "{3B7D51C0-6A2E-4F19-8C4D-0E5A9B1C7D27}"}};
+  for (const auto& D : SPODocuments) {
+    auto* Doc = new TgarApplicationDocument(this);
+    Doc->SetName(D.Name);
+    Doc->SetCaption("Спецпредложение");
+    Doc->SetObjectID(D.GUID);
+    Doc->SetIsSecurityObject(false);
+    Doc->SetParentItem(Offers);
+    Doc->SetEditFrame("TvkcSPOViewFrame");
+    Doc->SetDisplayMode(dmShow);
+  }
   // The employee's right to documents of other root organisations is asked of this module.
   CanAccessFullOrgListHook() = [] { return GetVkcReferenceBookData().IsGranted("asoAllowFullOrgList", spView); };
 }

@@ -2,6 +2,8 @@
 // editor, the box of its hotel order priced through the order book module (318, both modes) with
 // its footers converted by the tourism module's rates (306), as a logged-in user does.
 #include <QLabel>
+#include <QPointer>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -36,6 +38,10 @@
 #include "orders/boxes/vkoOrderBookTouristsListBx.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
 #include "tourism/cards/vkcPersonEditFrm.h"
+#include "tourism/cards/vkcSPOViewFrm.h"
+#include "tourism/ui/vkcPricePopups.h"
+#include "controls/grid/garCustomEdit.h"
+#include "controls/grid/garEditProperties.h"
 #include "clientdata/pulDataFrame.h"
 #include "controls/pulForms.h"
 #include "controls/pulDialogs.h"
@@ -119,12 +125,62 @@ TEST(OrderBoxesEndToEnd, AHotelOrderIsPricedInItsBox) {
     TgarGridDBDataController* Days = Details->gvDayCost->DataController();
     ASSERT_GE(Days->RecordCount(), 1);
     EXPECT_EQ(Details->CellText(Details->gvDayCost, 0, "gvDayCost_Price_Value").rfind("+", 0), 0u);
+    // A day's price cells open the popups of their kind of value: an amount added to the base is
+    // a price's (the popup closes with nothing changed).
+    auto DayColumn = [Days](const char* Name) {
+      for (int I = 0; I < Days->ColumnCount(); ++I)
+        if (Days->Column(I)->Name == Name) return I;
+      return -1;
+    };
+    auto OpenCell = [&](int Record, const char* Name) -> TgarCustomEdit* {
+      const QModelIndex Cell = Days->IndexOfRecord(Record, DayColumn(Name));
+      Details->gvDayCost->setCurrentIndex(Cell);
+      static_cast<QAbstractItemView*>(Details->gvDayCost)->edit(Cell);
+      QApplication::processEvents();
+      // An editor closed before may wait for its deletion: the open one is shown.
+      for (TgarCustomEdit* E : Details->gvDayCost->findChildren<TgarCustomEdit*>("CellEditor"))
+        if (E->isVisible()) return E;
+      return nullptr;
+    };
+    {
+      QPointer<TgarCustomEdit> Edit = OpenCell(0, "gvDayCost_Price_Value");
+      ASSERT_NE(Edit, nullptr);
+      ASSERT_NE(Edit->RepositoryItem(), nullptr);
+      EXPECT_EQ(Edit->RepositoryItem()->objectName().toStdString(), "erPricePopupEdit");
+      QTest::keyClick(Edit, Qt::Key_Escape);
+      QApplication::processEvents();
+    }
     EXPECT_FALSE(Details->CellText(Details->gvDayCost, 0, "gvDayCost_Price_StartValue").empty());
     // The stay lies in the demo's October offers: its sale's days link to the room offer.
     EXPECT_EQ(Details->CellText(Details->gvDayCost, 0, "gvDayCostSPONumber"), "СПО-2026/03");
     Details->resize(1100, 620);
     QApplication::processEvents();
     EXPECT_FALSE(RenderWidgetToPng(Details, "OrderBoxesEndToEndDetails").empty());
+    // A click on the link opens the offer's document beside the dialog: its header, to be viewed only.
+    {
+      int SPOColumn = -1;
+      for (int I = 0; I < Days->ColumnCount(); ++I)
+        if (Days->Column(I)->Name == "gvDayCostSPONumber") SPOColumn = I;
+      ASSERT_GE(SPOColumn, 0);
+      const QRect Cell = Details->gvDayCost->visualRect(Days->IndexOfRecord(0, SPOColumn));
+      ASSERT_FALSE(Cell.isEmpty());
+      QTest::mouseClick(Details->gvDayCost->viewport(), Qt::LeftButton, {}, Cell.center());
+      QApplication::processEvents();
+      TvkcSPOViewFrame* Offer = nullptr;
+      for (QWidget* W : QApplication::topLevelWidgets())
+        if (!Offer && W->isVisible()) Offer = W->findChild<TvkcSPOViewFrame*>();
+      ASSERT_NE(Offer, nullptr);
+      EXPECT_EQ(VarToStr(Offer->eSPONumber->EditValue()), "СПО-2026/03");
+      EXPECT_EQ(VarToIntDef(Offer->eHotelId->EditValue(), 0), 1);
+      EXPECT_EQ(Offer->pcTariff->currentWidget(), Offer->tsCommonSPO);
+      EXPECT_EQ(Offer->DataFrame()->AllowedActions(), ActionBit(TpulDataFrameAction::daView));
+      QWidget* Form = Offer->window();
+      Form->resize(640, 340);
+      QApplication::processEvents();
+      EXPECT_FALSE(RenderWidgetToPng(Form, "OrderBoxesEndToEndSpecialOffer").empty());
+      Form->close();
+      QApplication::processEvents();
+    }
     // The commission offer the order's own outranks: its days, struck out but the date, beside
     // the days of the commission that counts.
     int Outranked = -1;
@@ -137,7 +193,7 @@ TEST(OrderBoxesEndToEnd, AHotelOrderIsPricedInItsBox) {
     for (int R = 0; R < Days->RecordCount(); ++R)
       if (VarToIntDef(GridFieldValue(Days, R, "TariffKind"), -1) == 10) Struck = R;
     ASSERT_GE(Struck, 0);
-    EXPECT_GE(Days->RecordCount(), 2);
+    ASSERT_EQ(Days->RecordCount(), 2);
     EXPECT_EQ(Details->CellText(Details->gvDayCost, Struck, "gvDayCostSPONumber"), "СПО-2026/04");
     TgarGridColumn* Result = Details->Column(Details->gvDayCost, "gvDayCost_Price_ResultValue");
     const TgarContentStyle* Style = Result->OnGetContentStyle(Days, Struck, Result);
@@ -145,6 +201,35 @@ TEST(OrderBoxesEndToEnd, AHotelOrderIsPricedInItsBox) {
     EXPECT_TRUE(Style->StrikeOut);
     QApplication::processEvents();
     EXPECT_FALSE(RenderWidgetToPng(Details, "OrderBoxesEndToEndOutrankedCommission").empty());
+    // The commission that counts is a percent of the sale: its base line opens the commission's
+    // popup on that percent, whose OK gives it back; the answer stays as the server sent it.
+    {
+      const int Counted = 1 - Struck;
+      const std::string Before = Details->CellText(Details->gvDayCost, Counted, "gvDayCost_Price_Value");
+      const Variant Percent = GridFieldValue(Days, Counted, "PercentValue");
+      QPointer<TvkcPriceEdit> Edit = dynamic_cast<TvkcPriceEdit*>(OpenCell(Counted, "gvDayCost_Price_Value"));
+      ASSERT_NE(Edit, nullptr);
+      ASSERT_NE(Edit->RepositoryItem(), nullptr);
+      EXPECT_EQ(Edit->RepositoryItem()->objectName().toStdString(), "erCommissionPopupEdit");
+      Edit->DropDown();
+      QApplication::processEvents();
+      ASSERT_TRUE(Edit->DroppedDown());
+      TvkcPricePopupBox* Popup = Edit->Box();
+      ASSERT_NE(Popup, nullptr);
+      EXPECT_EQ(Popup->gfPrice->text().toStdString(), "Ввод комиссии");
+      EXPECT_TRUE(Popup->rbPercentValue->isChecked());
+      EXPECT_EQ(Popup->ePercentValue->text().toStdString(), "10");
+      EXPECT_FALSE(RenderWidgetToPng(Popup, "OrderBoxesEndToEndDayCommissionPopup").empty());
+      Popup->bOK->click();
+      QApplication::processEvents();
+      EXPECT_FALSE(Edit->DroppedDown());
+      QTest::keyClick(Edit, Qt::Key_Return);
+      QApplication::processEvents();
+      EXPECT_TRUE(!Edit || !Edit->isVisible());
+      EXPECT_EQ(Details->CellText(Details->gvDayCost, Counted, "gvDayCost_Price_Value"), Before);
+      EXPECT_TRUE(VarSameValues(GridFieldValue(Days, Counted, "PercentValue"), Percent));
+      EXPECT_EQ(Price->dsExtCost.State(), dsBrowse);
+    }
     // By tariff: the room without its offer, 10 % dearer.
     ASSERT_TRUE(Details->gCost->isTabVisible(Details->TariffTab()));
     Details->SetCalcView(false);

@@ -3,6 +3,7 @@
 // тарифу", the day rows' cells and columns, the special-offer links and the month view.
 #include <QApplication>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -383,4 +384,27 @@ TEST_F(TCalcPriceDialogTest, TheMonthsAreGroupedByLineAndMonth) {
   Dialog->resize(1100, 620);
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Dialog.get(), "OrderCalcPriceDialogMonths").empty());
+}
+
+// The dialog shows the server's answer, which its caller keeps: no cell of its views takes an
+// edit (a double click on a day's date once let a typed date into the price box's rows). Without
+// the session's popups the price cells take none either.
+TEST_F(TCalcPriceDialogTest, NoCellEditsTheAnswer) {
+  Open();
+  Focus(CalcRecord(0, 3));
+  for (TgarGridDBTableView* V : {Dialog->gvCost, Dialog->gvDayCost, Dialog->gvMonthCost}) {
+    TgarGridDBDataController* C = V->DataController();
+    ASSERT_GT(C->RecordCount(), 0) << V->objectName().toStdString();
+    for (int I = 0; I < C->ColumnCount(); ++I)
+      EXPECT_FALSE(C->flags(C->IndexOfRecord(0, I)) & Qt::ItemIsEditable) << V->objectName().toStdString() << " " << C->Column(I)->Name;
+  }
+  TgarGridDBDataController* D = Dialog->gvDayCost->DataController();
+  const QModelIndex Date = D->IndexOfRecord(0, 0);
+  ASSERT_EQ(D->Column(Date.column())->Name, "gvDayCostDateDay");
+  Dialog->gvDayCost->setCurrentIndex(Date);
+  const QPoint At = Dialog->gvDayCost->visualRect(Date).center();
+  QTest::mouseClick(Dialog->gvDayCost->viewport(), Qt::LeftButton, {}, At);
+  QTest::mouseDClick(Dialog->gvDayCost->viewport(), Qt::LeftButton, {}, At);
+  EXPECT_EQ(Dialog->gvDayCost->findChild<QWidget*>("CellEditor"), nullptr);
+  EXPECT_EQ(DayRows.State(), dsBrowse);
 }
