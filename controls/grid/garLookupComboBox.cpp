@@ -1,5 +1,7 @@
 #include "controls/grid/garLookupComboBox.h"
 
+#include <QScrollBar>
+
 #include <QApplication>
 #include <QAction>
 #include <QHeaderView>
@@ -322,8 +324,16 @@ void TgarCustomLookupComboBox::PopupOpening() {
   const int R = C->FindRecordIndexByKey(EditValue());
   if (R >= 0) V->FocusRecord(R);
   const int Rows = std::clamp(C->rowCount(), 1, std::max(1, DropDownProperties()->DropDownRows()));
-  const int RowH = std::max(1, V->sizeHintForRow(0));
-  V->setFixedHeight(Rows * RowH + (V->header()->isVisible() ? V->header()->height() : 0) + 2 * V->frameWidth());
+  // The list is measured before its window first shows: its rows and its header have no size of
+  // their own yet (the list was squeezed to a strip), so the font gives the rows', the header's
+  // hint its own.
+  int RowH = V->sizeHintForRow(0);
+  if (RowH <= 0) RowH = V->fontMetrics().height() + 4;
+  const int HeaderH = V->header()->isHidden() ? 0 : std::max(V->header()->height(), V->header()->sizeHint().height());
+  // Columns wider than the window add the horizontal scroll bar below the rows.
+  const int Width = std::max(width(), DropDownProperties()->DropDownWidth());
+  const int ScrollH = V->header()->length() > Width - 2 * V->frameWidth() ? V->horizontalScrollBar()->sizeHint().height() : 0;
+  V->setFixedHeight(Rows * RowH + HeaderH + ScrollH + 2 * V->frameWidth());
 }
 
 void TgarCustomLookupComboBox::PopupClosing(bool Accept) {
