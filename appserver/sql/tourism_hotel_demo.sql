@@ -55,3 +55,7 @@ INSERT INTO vkc_abodepacket (Id, HotelId, ShortName, Name, Name_MultiLanguage, I
   (32, 2, 'HB', 'Полупансион', 'RUS=Полупансион|EN=Half board', 0),
   (33, 3, 'FB', 'Полный пансион', 'RUS=Полный пансион|EN=Full board', 0),
   (34, NULL, 'RO', 'Без питания', 'RUS=Без питания|EN=Room only', 1);
+
+-- The coast's groups under the sea icon, the mountains' under the mountain one.
+UPDATE vkc_grouphotel SET IconId = 1 WHERE Id IN (1, 2);
+UPDATE vkc_grouphotel SET IconId = 2 WHERE Id = 3;

@@ -104,3 +104,7 @@ INSERT INTO vkc_corporativeclientcontract (Id, CorporativeClientId, DocNumber, D
 -- The agency's manager, who writes its comments to the books.
 INSERT INTO vkc_partnercontact (Id, PartnerId, Name_multilanguage, PositionId, Phone, EMail) VALUES
   (30, 3, 'RUS=Морозова Ирина', 2, '+7 862 555-01-30', 'manager@sunshore.example');
+
+-- The agencies' groups under the sea icon, the suppliers' under the flag (the others the folder).
+UPDATE vkc_grouppartner SET IconId = 1 WHERE Id IN (1, 2);
+UPDATE vkc_grouppartner SET IconId = 3 WHERE Id = 3;

@@ -78,6 +78,8 @@ void TgarTreeRepositoryItem::Assign(const TgarTreeRepositoryItem& Source) {
   FParentField = Source.FParentField;
   FListFieldNames = Source.FListFieldNames;
   OnInitColumn = Source.OnInitColumn;
+  NodeImages = Source.NodeImages;
+  OnGetNodeImage = Source.OnGetNodeImage;
 }
 
 std::vector<std::string> TgarTreeRepositoryItem::ListFields() const { return SplitNames(FListFieldNames); }
@@ -286,6 +288,9 @@ void TgarCustomTreeLookupEdit::SetupTree() {
   TDataSource* Source = TreeProperties()->DropDownListSource() ? TreeProperties()->DropDownListSource() : Item->DataSource();
   if (C->DataSource() != Source) C->SetDataSource(Source);
   FTree->header()->setVisible(Fields.size() > 1);
+  C->Images = Item->OnGetNodeImage ? Item->NodeImages : nullptr;
+  C->OnGetImageIndex = nullptr;
+  if (Item->OnGetNodeImage) C->OnGetImageIndex = [R, Image = Item->OnGetNodeImage](int RecordIndex) { return Image(R, RecordIndex); };
   // Row styles given to the editor's repository item, else to the tree's (fired employees in
   // grey, say); the focused node keeps its selection colours.
   if (FindLookupItemStyle(RepositoryItem()) || FindLookupItemStyle(Item))

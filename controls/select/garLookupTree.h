@@ -57,6 +57,10 @@ public:
   // Finishes a column a drop-down made for one of the list fields (its caption, texts, alignment);
   // copies share it.
   std::function<void(TgarGridColumn* Column)> OnInitColumn;
+  // The picture before a node's text: image OnGetNodeImage (-1: none) of NodeImages, asked with the
+  // tree's records and the node's record; copies share them.
+  const TpulImageList* NodeImages = nullptr;
+  std::function<int(const TgarGridDBDataController* Records, int RecordIndex)> OnGetNodeImage;
 
 private:
   TgarTreeRepository* FRepository = nullptr;

@@ -1,10 +1,12 @@
 #include "controls/select/garTreeDBDataController.h"
 
+#include <QPixmap>
 #include <QString>
 
 #include <algorithm>
 #include <map>
 
+#include "controls/pulImageList.h"
 #include "runtime/pulLists.h"
 #include "runtime/pulVariants.h"
 
@@ -275,6 +277,10 @@ QVariant TgarTreeDBDataController::data(const QModelIndex& Index, int Role) cons
     const int State = OnGetStateIndex(RecordIndexOf(Index));
     if (State < 0) return {};
     return State ? Qt::Checked : Qt::Unchecked;
+  }
+  if (Role == Qt::DecorationRole && Images && OnGetImageIndex && Index.column() == 0) {
+    const int Image = OnGetImageIndex(RecordIndexOf(Index));
+    return Image >= 0 ? QVariant(Images->GetPixmap(Image)) : QVariant();
   }
   const QModelIndex S = SourceIndex(Index);
   return S.isValid() ? FRecords->data(S, Role) : QVariant();

@@ -14,6 +14,8 @@
 
 #include "controls/grid/garGridDBDataController.h"
 
+class TpulImageList;
+
 class TgarTreeDBDataController : public QAbstractItemModel {
   Q_OBJECT
 public:
@@ -60,6 +62,10 @@ public:
   // The state image of a record's node, shown as a check box in the first column: -1 none,
   // 0 unchecked, 1 checked.
   std::function<int(int RecordIndex)> OnGetStateIndex;
+  // The picture before a node's text in the first column: image OnGetImageIndex (-1: none) of
+  // Images.
+  const TpulImageList* Images = nullptr;
+  std::function<int(int RecordIndex)> OnGetImageIndex;
 
   // QAbstractItemModel
   QModelIndex index(int Row, int Column, const QModelIndex& Parent = {}) const override;

@@ -382,16 +382,20 @@ TvkcRootOrgLookupBox::TvkcRootOrgLookupBox(QWidget* Parent) : TvkcOrgLookupBox(P
   setObjectName("vkcRootOrgLookupBox");
   lRootOrg = new QLabel("Главная организация:", this);
   lRootOrg->setObjectName("lRootOrg");
-  eRootOrgId = new TgarDBLookupComboBox(this);
+  eRootOrgId = RootOrgEditorHook() ? RootOrgEditorHook()(this) : nullptr;
+  if (!eRootOrgId) {
+    auto* Plain = new TgarDBLookupComboBox(this);
+    if (TvkcCommonData* Vkc = vkcCommonData()) {
+      TgarLookupComboBoxProperties* P = Plain->GetProperties();
+      if (TgarClientDataSource* Orgs = Vkc->FindLookup("cdsOrgLookup")) P->SetListSource(Orgs->DataSource());
+      if (TgarClientDataSource* Roots = Vkc->FindLookup("cdsRootOrgActiveLookup")) P->SetDropDownListSource(Roots->DataSource());
+      P->SetKeyFieldNames("Id");
+      P->SetListFieldNames("ShortName");
+    }
+    eRootOrgId = Plain;
+  }
   eRootOrgId->setObjectName("eRootOrgId");
   lRootOrg->setBuddy(eRootOrgId);
-  if (TvkcCommonData* Vkc = vkcCommonData()) {
-    TgarLookupComboBoxProperties* P = eRootOrgId->GetProperties();
-    if (TgarClientDataSource* Orgs = Vkc->FindLookup("cdsOrgLookup")) P->SetListSource(Orgs->DataSource());
-    if (TgarClientDataSource* Roots = Vkc->FindLookup("cdsRootOrgActiveLookup")) P->SetDropDownListSource(Roots->DataSource());
-    P->SetKeyFieldNames("Id");
-    P->SetListFieldNames("ShortName");
-  }
   // A user who may choose any main organisation sees the others in grey.
   eRootOrgId->OnGetLookupStyle = [](const TgarGridDBDataController* C, int Record) -> const TgarContentStyle* {
     if (!VkcCanAccessFullOrgList()) return nullptr;
@@ -404,7 +408,17 @@ TvkcRootOrgLookupBox::TvkcRootOrgLookupBox(QWidget* Parent) : TvkcOrgLookupBox(P
 
 TvkcRootOrgLookupBox::~TvkcRootOrgLookupBox() {
   UnhookOrgEdit();
-  eRootOrgId->DataBinding()->SetDataSource(nullptr);
+  if (TgarDBEditDataBinding* B = RootOrgBinding()) B->SetDataSource(nullptr);
+}
+
+TgarDBEditDataBinding* TvkcRootOrgLookupBox::RootOrgBinding() const {
+  auto* DB = dynamic_cast<IgarDBEditor*>(eRootOrgId);
+  return DB ? DB->GetDataBinding() : nullptr;
+}
+
+TvkcRootOrgEditorHook& RootOrgEditorHook() {
+  static TvkcRootOrgEditorHook Hook;
+  return Hook;
 }
 
 TgarCustomEdit* TvkcRootOrgLookupBox::GetOrgEdit() { return eRootOrgId; }

@@ -24,6 +24,8 @@ class QLabel;
 class TDataSet;
 class TDataSource;
 class TgarCustomEdit;
+class TgarCustomLookupComboBox;
+class TgarDBEditDataBinding;
 class TgarDBLookupComboBox;
 class TgarGridDBDataController;
 struct TgarContentStyle;
@@ -165,7 +167,10 @@ public:
   explicit TvkcRootOrgLookupBox(QWidget* Parent = nullptr);
   ~TvkcRootOrgLookupBox() override;
   QLabel* lRootOrg;
-  TgarDBLookupComboBox* eRootOrgId;
+  // The user interface's editor of the main organisations (RootOrgEditorHook), else a plain lookup
+  // of them; data-aware either way.
+  TgarCustomLookupComboBox* eRootOrgId;
+  TgarDBEditDataBinding* RootOrgBinding() const;
   TgarCustomEdit* GetOrgEdit() override;
   bool IsRootOrgFilter() override { return true; }
   std::string GetDefaultFieldName() override { return "RootOrgId"; }
@@ -176,6 +181,12 @@ protected:
   void HookOrgEdit() override;
   void resizeEvent(QResizeEvent* Event) override;
 };
+
+// The main organisation box's editor as the user interface makes it (the tourism repository's
+// main organisation item, whose drop-down greys other main organisations and which asks before one
+// is taken); it must be data-aware. Unset, or answering nullptr: the box's plain lookup.
+using TvkcRootOrgEditorHook = std::function<TgarCustomLookupComboBox*(QWidget* Parent)>;
+TvkcRootOrgEditorHook& RootOrgEditorHook();
 
 // The editor's new value comes from the user (typed, picked, or set as the user would), not from
 // its record: its handlers run before a bound field takes the value.

@@ -18,6 +18,7 @@
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/grid/garLookupComboBox.h"
+#include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
 #include "tourism/ui/vkcGridStyles.h"
 #include "tourism/ui/vkcLookupItems.h"
@@ -173,4 +174,86 @@ void SetContainerReadOnly(QWidget* Container, bool ReadOnly, const std::vector<Q
 
 void AssignContextPopupToEdits(QWidget* Container, QMenu* Menu) {
   if (Container && Menu) WalkContextPopup(Container, Menu);
+}
+
+void RefreshLookupEdit(TgarEditProperties* Properties, TDataSet* DataSet) {
+  if (!Properties || !DataSet) return;
+  Properties->BeginUpdate();
+  try {
+    DataSet->Refresh();
+  } catch (...) {
+    Properties->EndUpdate();
+    throw;
+  }
+  Properties->EndUpdate();
+}
+
+void RefreshLookupEdit(TgarCustomEdit* Edit, TDataSet* DataSet) {
+  if (Edit) RefreshLookupEdit(Edit->Properties(), DataSet);
+}
+
+namespace {
+
+// The name column of a list: "Name_multilanguage", else "Name" ("" when neither).
+template <class THas>
+std::string NameColumn(THas Has) {
+  for (const char* Name : {"Name_multilanguage", "Name"})
+    if (Has(Name)) return Name;
+  return {};
+}
+
+bool ShowNamesInLookup(TgarLookupComboBoxProperties& P) {
+  std::vector<std::string> Fields;
+  std::string Rest = P.ListFieldNames();
+  for (size_t At; !Rest.empty(); Rest = At == std::string::npos ? std::string() : Rest.substr(At + 1)) {
+    At = Rest.find(';');
+    if (const std::string F = Trim(Rest.substr(0, At)); !F.empty()) Fields.push_back(F);
+  }
+  auto Index = [&Fields](const std::string& Name) {
+    for (size_t I = 0; I < Fields.size(); ++I)
+      if (AnsiSameText(Fields[I], Name)) return int(I);
+    return -1;
+  };
+  const std::string Name = NameColumn([&](const char* N) { return Index(N) >= 0; });
+  if (Index("ShortName") < 0 || Name.empty()) return false;
+  // The code column goes; the list shows and sorts by the name.
+  Fields.erase(Fields.begin() + Index("ShortName"));
+  std::string Joined;
+  for (const std::string& F : Fields) Joined += (Joined.empty() ? "" : ";") + F;
+  P.SetListFieldNames(Joined);
+  P.SetListFieldIndex(Index(Name));
+  return true;
+}
+
+bool ShowNamesInExtLookup(TgarExtLookupComboBoxProperties& P) {
+  TgarGridDBTableView* View = P.View();
+  if (!View) return false;
+  TgarGridDBDataController* C = View->DataController();
+  TgarGridColumn* Code = C->ColumnByFieldName("ShortName");
+  const std::string Name = NameColumn([C](const char* N) { return C->ColumnByFieldName(N) != nullptr; });
+  if (!Code || Name.empty()) return false;
+  TgarGridColumn* Shown = C->ColumnByFieldName(Name);
+  View->SetColumnVisible(Code, false);
+  if (Code->SortOrder != soNone) {
+    Shown->SortOrder = Code->SortOrder;
+    Shown->SortIndex = Code->SortIndex;
+  }
+  Code->SortOrder = soNone;
+  Code->SortIndex = -1;
+  P.SetListFieldItem(Shown);
+  View->SyncHeader();
+  return true;
+}
+
+}  // namespace
+
+void ShowNamesInLookupRepository(QObject* Repository, bool Notify) {
+  if (!Repository) return;
+  for (auto* Item : Repository->findChildren<TgarEditRepositoryItem*>(Qt::FindDirectChildrenOnly)) {
+    TgarEditProperties* P = Item->Properties();
+    bool Done = false;
+    if (auto* L = dynamic_cast<TgarLookupComboBoxProperties*>(P)) Done = ShowNamesInLookup(*L);
+    else if (auto* E = dynamic_cast<TgarExtLookupComboBoxProperties*>(P)) Done = ShowNamesInExtLookup(*E);
+    if (Done && Notify) P->Changed();
+  }
 }

@@ -15,6 +15,7 @@ class TDataSet;
 class TgarCustomEdit;
 class TgarEditProperties;
 class TgarCustomLookupComboBox;
+class QObject;
 struct TgarContentStyle;
 
 // The editor's text drawn in the style's text colour and font; with no style, the editor's own
@@ -57,3 +58,12 @@ void SetContainerReadOnly(QWidget* Container, bool ReadOnly, const std::vector<Q
 // Every editor the container holds (through nested containers) that has no context menu of its own
 // gets Menu.
 void AssignContextPopupToEdits(QWidget* Container, QMenu* Menu);
+
+// Reads DataSet again for the editor (or the properties) without a repaint of its editors between.
+void RefreshLookupEdit(TgarCustomEdit* Edit, TDataSet* DataSet);
+void RefreshLookupEdit(TgarEditProperties* Properties, TDataSet* DataSet);
+
+// Names in place of codes: every lookup and extended lookup item among the repository's children
+// whose list has a "ShortName" and a name column ("Name_multilanguage", else "Name") shows and
+// sorts by the name, the code column hidden. With Notify the editors of each item redraw.
+void ShowNamesInLookupRepository(QObject* Repository, bool Notify);

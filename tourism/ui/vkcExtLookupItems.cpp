@@ -13,7 +13,7 @@
 #include "tourism/common/vkcCommonLookups.h"
 
 void TvkcExtLookupComboBoxProperties::Assign(const TgarEditProperties& Source) {
-  if (auto* S = dynamic_cast<const TvkcExtLookupComboBoxProperties*>(&Source)) OnConfirmChange = S->OnConfirmChange;
+  AssignConfirmChange(dynamic_cast<const TvkcConfirmChange*>(&Source));
   TgarExtLookupComboBoxProperties::Assign(Source);
 }
 
@@ -30,7 +30,7 @@ bool TvkcExtLookupComboBoxProperties::FindKeyText(const Variant& Key, std::strin
 }
 
 TvkcExtLookupComboBox::TvkcExtLookupComboBox(QWidget* Parent)
-    : TgarExtLookupComboBox(new TvkcExtLookupComboBoxProperties, Parent) {}
+    : TvkcConfirmedEdit<TgarExtLookupComboBox>(new TvkcExtLookupComboBoxProperties, Parent) {}
 
 GAR_EDITOR_OF(TvkcExtLookupComboBoxProperties, TvkcExtLookupComboBox)
 
@@ -38,20 +38,6 @@ void TvkcExtLookupComboBox::SetupListView(TgarGridDBTableView* View) {
   if (TDataSet* D = GetProperties()->ListDataSet(); D && !D->Active()) D->Open();
   TgarExtLookupComboBox::SetupListView(View);
   View->DataController()->DisplayLanguageSource = [] { return VkcCurrentLanguage(); };
-}
-
-void TvkcExtLookupComboBox::EditValueSet(bool ByUser) {
-  const Variant Value = EditValue();
-  if (ByUser && !FRestoring && !VarSameValues(Value, FLastValue) && GetProperties()->OnConfirmChange &&
-      !GetProperties()->OnConfirmChange(Value)) {
-    // Refused: the value before comes back, as if nothing had been chosen.
-    FRestoring = true;
-    SetEditValue(FLastValue);
-    FRestoring = false;
-    return;
-  }
-  FLastValue = Value;
-  TgarExtLookupComboBox::EditValueSet(ByUser);
 }
 
 namespace {

@@ -12,15 +12,16 @@
 #include <memory>
 #include <string>
 
+#include "controls/grid/garDBCtrls.h"
 #include "controls/grid/garLookupComboBox.h"
+#include "tourism/ui/vkcConfirmedEdit.h"
 
 class TvkcCommonData;
 class TgarEditRepositoryItem;
 
 // Ext lookup properties that read their list when first asked for a text, with a confirmation of a
-// new value: a value the user picks or types that OnConfirmChange refuses gives way to the value
-// before.
-class TvkcExtLookupComboBoxProperties : public TgarExtLookupComboBoxProperties {
+// new value (TvkcConfirmChange).
+class TvkcExtLookupComboBoxProperties : public TgarExtLookupComboBoxProperties, public TvkcConfirmChange {
   Q_OBJECT
   GAR_EDIT_PROPERTIES(TvkcExtLookupComboBoxProperties, TvkcExtLookupComboBox,
                       "TourismExtLookupComboBox|Represents a tourism reference lookup with a grid view")
@@ -28,13 +29,11 @@ public:
   using TgarExtLookupComboBoxProperties::TgarExtLookupComboBoxProperties;
   void Assign(const TgarEditProperties& Source) override;
   bool FindKeyText(const Variant& Key, std::string& Text) const override;
-  // The new value is kept when this answers true (or is unset).
-  std::function<bool(const Variant& Value)> OnConfirmChange;
 };
 
 GAR_REPOSITORY_ITEM(TvkcEditRepositoryExtLookupComboBoxItem, TvkcExtLookupComboBoxProperties)
 
-class TvkcExtLookupComboBox : public TgarExtLookupComboBox {
+class TvkcExtLookupComboBox : public TvkcConfirmedEdit<TgarExtLookupComboBox> {
   Q_OBJECT
 public:
   explicit TvkcExtLookupComboBox(QWidget* Parent = nullptr);
@@ -44,12 +43,10 @@ public:
 
 protected:
   void SetupListView(TgarGridDBTableView* View) override;
-  void EditValueSet(bool ByUser) override;
-
-private:
-  Variant FLastValue;
-  bool FRestoring = false;
 };
+
+// The data-aware extended editor (the main organisation box's, say).
+GAR_DB_EDITOR(TvkcDBExtLookupComboBox, TvkcExtLookupComboBox)
 
 // The grid views of "vrCommon" (hidden; their data is the module's) and the extended items over
 // them (children of Owner, entered in Items by lower-case name). A lookup the module lacks gives no

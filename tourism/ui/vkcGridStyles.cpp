@@ -1,5 +1,7 @@
 #include "tourism/ui/vkcGridStyles.h"
 
+#include <QPointer>
+
 #include "clientdata/DB.h"
 #include "controls/grid/garEditProperties.h"
 #include "controls/grid/garGridDBDataController.h"
@@ -8,6 +10,8 @@
 #include "runtime/pulExceptions.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
+#include "controls/pulImageList.h"
+#include "tourism/cards/vkcCommonImages.h"
 
 namespace {
 
@@ -174,4 +178,19 @@ void CheckGridColumnNotEmpty(TgarGridDBTableView* View, const std::string& Field
   View->SetColumnVisible(Column, true);
   View->SetFocusedColumn(Column);
   throw EpulError("Поле не может быть пустым");
+}
+
+void DrawImageCell(TgarGridColumn* Column) {
+  if (!Column) return;
+  // One image combo of every common image, without texts, for all such columns.
+  static QPointer<TgarImageComboBoxProperties> Cells;
+  if (!Cells) {
+    TvkcCommonImages& Images = VkcCommonImages();
+    Cells = new TgarImageComboBoxProperties(&Images);
+    Cells->SetImages(Images.ilImages16x16);
+    for (int I = 0; I < Images.ilImages16x16->Count(); ++I) Cells->Items().push_back({Variant(int32_t(I)), "", I});
+    Cells->SetReadOnly(true);
+  }
+  Column->Properties = Cells;
+  Column->Editing = false;
 }

@@ -53,3 +53,7 @@ void CheckGridColumnNotEmpty(TgarGridDBTableView* View, const std::string& Field
 // Image of an invoice tab by its object's state (-1: none) and the hint of a row state.
 int GetInvoiceStateImageIndex(const Variant& State);
 std::string GetRowStateHint(int State);
+
+// The column's cells show the common image (16 x 16) whose index is the cell's value in place of a
+// text (nothing for an empty value or -1), on the background of the record's style; not edited.
+void DrawImageCell(TgarGridColumn* Column);

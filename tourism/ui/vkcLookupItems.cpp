@@ -42,6 +42,8 @@
 #include "framework/select/garDBSelectDlg.h"
 #include "tourism/cards/vkcSearchReferenceDlg.h"
 #include "tourism/cards/vkcSelectGridDlg.h"
+#include "tourism/cards/vkcCommonImages.h"
+#include "tourism/ui/vkcEditorOperations.h"
 
 namespace {
 
@@ -221,11 +223,31 @@ const TItemDef Items[] = {
     {"erPromoActionLookup", "cdsPromoActionLookup", "Id", "ShortName;Name_multilanguage;PromoCode;VerificationMethod", 1, false},
     {"erPromoActionActiveLookup", "cdsPromoActionLookup", "Id", "ShortName;Name_multilanguage;PromoCode;VerificationMethod", 1},
     {"erCitizenshipLookup", "cdsCountryLookup", "ISOCode", "name_multilanguage", 0},
+    // Rules and schemes (the stand-in names them in Name_multilanguage).
+    {"erInternetWorkRuleLookup", "cdsInternetWorkRuleLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erCommissionFeeSchemeLookup", "cdsCommissionFeeSchemeLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erTaxSchemeLookup", "cdsTaxSchemeLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erPersonWorkRuleLookup", "cdsPersonWorkRuleLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erTouragencyWorkRuleLookup", "cdsTouragencyWorkRuleLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erCorporativeClientWorkRuleLookup", "cdsCorporativeClientWorkRuleLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erPrepayAviodRuleLookup", "cdsPrepayAvoidRuleLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erPrepayTimelimitRuleLookup", "cdsPrepayAvoidTimelimitLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erAccessRuleLookup", "cdsAccessRuleLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erPenaltySchemeLookup", "cdsPenaltySchemeLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erSupplierPayRuleLookup", "cdsSupplierPayRuleLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erEVoucherWorkRuleLookup", "cdsEVoucherWorkRuleLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erContractKindLookup", "cdsContractKindLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erETicketTemplateLookup", "cdsETicketTemplateLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erTariffPatternEditLookupEx", "cdsCommonTariffLookup", "Id",
+     "BaseTariffId;ShortName;Name_multilanguage;SupplierId;ExternalOwned", 1},
     // The periods and levels of the bonus scheme the editing frame stands on, the interactions of
     // an e-voucher work rule: the module's clones of them.
     {"erBonusSchemePeriodLookup", "cdsBonusSchemePeriodClone", "Id", "BeginDate;EndDate", 0, false},
     {"erBonusSchemeLevelOvernightLookup", "cdsBonusSchemeLevelClone", "Id", "OvernightQuantity;CommissionTariffId", 0, false},
     {"erBonusSchemeLevelSalesLookup", "cdsBonusSchemeLevelClone", "Id", "SalesSumValue;CommissionTariffId", 0, false},
+    // The same levels with the discount tariff of a scheme that gives discounts.
+    {"erBonusSchemeLevelOvernightDtLookup", "cdsBonusSchemeLevelClone", "Id", "OvernightQuantity;DiscountTariffId", 0, false},
+    {"erBonusSchemeLevelSalesDtLookup", "cdsBonusSchemeLevelClone", "Id", "SalesSumValue;DiscountTariffId", 0, false},
     {"erEVoucherRemotingLookup", "cdsEVoucherRemotingClone", "Id",
      "InteractionName;RemotingInteractParams;RemotingInteractID;RemotingGuid", 0, false},
 };
@@ -238,25 +260,8 @@ const std::pair<const char*, const char*> DerivedDropDowns[] = {
     {"erCorporativeClientLookup", "cdsCorporativeClientLookup"},
 };
 
-// The items derived from the partner lookup that open the partner's card with their button 1: the
-// edit items with an ellipsis (a new card for no value), the view items with a glyph.
-struct TPartnerCardDef {
-  const char* Name;
-  const char* DropDown;  // nullptr: the partner lookup's
-  TgarEditButtonKind Button;
-  bool ViewOnly;      // read-only, no drop-down button
-  bool OpenReadOnly;  // the card opens for viewing
-  bool NoType;        // carriers are of one type: no type column
-};
-const TPartnerCardDef PartnerCards[] = {
-    {"erPartnerEditLookup", nullptr, bkEllipsis, false, false, false},
-    {"erCarrierEditLookup", "cdsCarrierActiveLookup", bkEllipsis, false, false, true},
-    {"erCustomerEditLookup", "cdsCustomerActiveLookup", bkEllipsis, false, false, false},
-    {"erPartnerViewLookup", nullptr, bkGlyph, true, false, false},
-    {"erCustomerViewLookup", "cdsCustomerActiveLookup", bkGlyph, false, true, false},
-};
-
 std::string ActiveCloneName(const std::string& Lookup) {
+  if (Lookup == "cdsPrepayAvoidTimelimitLookup") return "cdsPrepayTimelimitRuleActiveLookup";
   // cdsHotelLookup -> cdsHotelActiveLookup
   const size_t P = Lookup.rfind("Lookup");
   return P == std::string::npos ? std::string() : Lookup.substr(0, P) + "Active" + Lookup.substr(P);
@@ -541,6 +546,7 @@ TvkcCommonRepository::TvkcCommonRepository(TvkcCommonData& Data, QObject* Owner)
     Item->GetProperties()->SetKind(Kind);
     FItems[AnsiLowerCase(Name)] = Item;
   }
+  CreateIconItem();
   CreateVkcValueItems(this, FItems, [] { return UTCTimeToLocalTime(NowUTC()); });
   const struct {
     const char* Name;
@@ -578,10 +584,12 @@ TvkcCommonRepository::TvkcCommonRepository(TvkcCommonData& Data, QObject* Owner)
   for (const auto& [Name, DropDown] : DerivedDropDowns)
     if (TvkcLookupComboBoxProperties* P = LookupProperties(Name))
       if (TgarClientDataSource* Active = Data.FindLookup(DropDown)) P->SetDropDownListSource(Active->DataSource());
-  CreatePartnerCardItems(Data);
   CreateSelectButtons();
-  CreateReferenceCardItems();
+  CreateTariffItems();
+  CreateCardItems(Data);
   SetDisplayTexts(Data);
+  // The agency edition names records by their names, not their codes.
+  if (VkcSwitches().ShowFullNames) ShowNamesInLookupRepository(this, false);
   // The responsible employee of a document: the active employees as the user may choose them.
   if (TvkcLookupComboBoxProperties* Active = LookupProperties("erEmployeeActiveLookup")) {
     auto* Item = new TvkcEditRepositoryLookupComboBoxItem(this);
@@ -599,32 +607,22 @@ TvkcCommonRepository::TvkcCommonRepository(TvkcCommonData& Data, QObject* Owner)
   }
 }
 
-void TvkcCommonRepository::CreatePartnerCardItems(TvkcCommonData& Data) {
-  TvkcLookupComboBoxProperties* Base = LookupProperties("erPartnerLookup");
-  if (!Base) return;
-  for (const TPartnerCardDef& D : PartnerCards) {
-    auto* Item = new TvkcEditRepositoryLookupComboBoxItem(this);
-    Item->setObjectName(QString::fromUtf8(D.Name));
-    TvkcLookupComboBoxProperties* P = Item->GetProperties();
-    P->Assign(*Base);
-    if (D.DropDown)
-      if (TgarClientDataSource* Active = Data.FindLookup(D.DropDown)) P->SetDropDownListSource(Active->DataSource());
-    if (D.NoType) P->SetListFieldNames("ShortName;Name;TownId;ExternalOwned");
-    TgarEditButton Open;
-    Open.Kind = D.Button;
-    Open.Hint = D.OpenReadOnly || D.ViewOnly ? "Просмотр" : "Открыть";
-    P->AddButton(Open);
-    if (D.ViewOnly) {
-      P->SetReadOnly(true);
-      for (TgarEditButton& B : P->ButtonsForUpdate())
-        if (B.Kind == bkDown) B.Visible = false;
-    }
-    if (D.Button == bkGlyph) SetEditorsButtonGlyph({P}, 1, 1);
-    P->OnButtonClick = [ReadOnly = D.OpenReadOnly](QObject* Sender, int Button) {
-      if (Button == 1) OpenCardFromEditor(protSecurity::adPartner.GUID, qobject_cast<QWidget*>(Sender), ReadOnly);
-    };
-    FItems[AnsiLowerCase(D.Name)] = Item;
-  }
+void TvkcCommonRepository::CreateIconItem() {
+  // The session's users' icons are read when first shown.
+  TvkcCommonImages& Images = VkcCommonImages();
+  Images.ForgetIcons();
+  auto* Item = new TgarEditRepositoryImageComboBoxItem(this);
+  Item->setObjectName(QStringLiteral("erIconComboBox"));
+  FItems["ericoncombobox"] = Item;
+  auto Fill = [P = Item->GetProperties()] {
+    TvkcCommonImages& I = VkcCommonImages();
+    P->SetImages(I.ilSmallIcons);
+    P->Items().clear();
+    for (const TvkcIconItem& Icon : I.IconItems()) P->Items().push_back({Icon.Value, Icon.Description, Icon.ImageIndex});
+    P->Changed();
+  };
+  Fill();
+  connect(&Images, &TvkcCommonImages::IconsChanged, Item, Fill);
 }
 
 namespace {
@@ -708,15 +706,6 @@ void TvkcCommonRepository::CreateSelectButtons() {
   }
 }
 
-namespace {
-
-// Whether the editor may start an edit: a data-aware editor as its record allows.
-bool EditorMayStartEditing(QObject* Editor) {
-  auto* DB = dynamic_cast<IgarDBEditor*>(Editor);
-  return !DB || !DB->GetDataBinding()->DataSource() || DB->GetDataBinding()->CanModify();
-}
-
-}  // namespace
 
 void TvkcCommonRepository::SetDisplayTexts(TvkcCommonData& Data) {
   auto Hook = [this](const char* Item, std::function<void(const Variant&, std::string&)> Handler) {
@@ -733,11 +722,16 @@ void TvkcCommonRepository::SetDisplayTexts(TvkcCommonData& Data) {
     Text = BonusSchemePeriodText(Periods, Value);
   });
   TDataSet* Levels = Data.FindLookup("cdsBonusSchemeLevelClone");
-  Hook("erBonusSchemeLevelSalesLookup", [Levels](const Variant& Value, std::string& Text) {
-    Text = Levels && Levels->Active() && !VarIsEmptyValue(Value)
-               ? MoneyKeyText(Levels->Lookup("Id", Value, "SalesSumValue"))
-               : std::string();
-  });
+  for (const char* Sales : {"erBonusSchemeLevelSalesLookup", "erBonusSchemeLevelSalesDtLookup"})
+    Hook(Sales, [Levels](const Variant& Value, std::string& Text) {
+      Text = Levels && Levels->Active() && !VarIsEmptyValue(Value)
+                 ? MoneyKeyText(Levels->Lookup("Id", Value, "SalesSumValue"))
+                 : std::string();
+    });
+  // Nights and sums are numbers: right aligned.
+  for (const char* Level : {"erBonusSchemeLevelOvernightLookup", "erBonusSchemeLevelOvernightDtLookup",
+                            "erBonusSchemeLevelSalesLookup", "erBonusSchemeLevelSalesDtLookup"})
+    if (TvkcLookupComboBoxProperties* P = LookupProperties(Level)) P->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
   TDataSet* Remotings = Data.FindLookup("cdsEVoucherRemotingClone");
   Hook("erEVoucherRemotingLookup", [Remotings](const Variant& Value, std::string& Text) {
     if (VarIsEmptyValue(Value)) {
@@ -766,59 +760,37 @@ std::string MoneyKeyText(const Variant& Key) {
   return FormatMoneyText(Variant(Amount), Variant(CurrencyId), true, false);
 }
 
-void TvkcCommonRepository::CreateReferenceCardItems() {
-  using TSearch = bool (*)(TgarCustomEdit* Target, bool OfferNew);
+void TvkcCommonRepository::CreateTariffItems() {
+  TvkcLookupComboBoxProperties* Pattern = LookupProperties("erTariffPatternEditLookupEx");
+  if (!Pattern) return;
+  // The users of the tariff items handle the ellipsis.
+  TgarEditButton Ellipsis;
+  Ellipsis.Kind = bkEllipsis;
+  Pattern->AddButton(Ellipsis);
   const struct {
     const char* Name;
     const char* Base;
-    const char* Document;
-    TSearch Search;  // the edit item: searches before a new card is made
-  } Cards[] = {
-      {"erJuridicalPersonEditLookup", "erJuridicalPersonLookup", protSecurity::adJuridicalPerson.GUID,
-       &ExecuteSearchJuridicalPersonDialog},
-      {"erJuridicalPersonViewLookup", "erJuridicalPersonLookup", protSecurity::adJuridicalPerson.GUID, nullptr},
-      {"erBankEditLookup", "erBankLookup", protSecurity::adBank.GUID, &ExecuteSearchBankDialog},
-      {"erBankViewLookup", "erBankLookup", protSecurity::adBank.GUID, nullptr},
+    const char* Fields;  // the base tariff column is not shown; the supplier is named by the item's user
+    bool NoButton1, NoList;
+  } Tariffs[] = {
+      {"erTariffEditLookupEx", "erTariffPatternEditLookupEx", "ShortName;Name_multilanguage;ExternalOwned", false, false},
+      {"erTariffLookupEx", "erTariffEditLookupEx", nullptr, true, false},
+      {"erTariffSupplierEditLookupEx", "erTariffPatternEditLookupEx", "ShortName;Name_multilanguage;SupplierId;ExternalOwned",
+       false, true},
   };
-  for (const auto& D : Cards) {
-    TvkcLookupComboBoxProperties* Base = LookupProperties(D.Base);
-    if (!Base) continue;
-    auto* Item = new TvkcEditRepositoryLookupComboBoxItem(this);
-    Item->setObjectName(QString::fromUtf8(D.Name));
-    TvkcLookupComboBoxProperties* P = Item->GetProperties();
-    P->Assign(*Base);
-    // The drop-down button alone, then the card's button.
-    while (P->Buttons().size() > 1) P->ButtonsForUpdate().pop_back();
-    TgarEditButton Open;
-    Open.Kind = D.Search ? bkEllipsis : bkGlyph;
-    Open.Hint = D.Search ? "Открыть" : "Просмотр";
-    P->AddButton(Open);
-    if (!D.Search) SetEditorsButtonGlyph({P}, 1, 1);
-    P->OnButtonClick = [Document = D.Document, Search = D.Search](QObject* Sender, int Button) {
-      auto* Editor = dynamic_cast<TgarCustomEdit*>(Sender);
-      if (Button != 1 || !Editor) return;
-      if (!Search) {
-        // Viewed only; the editor stays read-only while the card is open.
-        if (VarIsEmptyValue(Editor->EditValue())) return;
-        TgarEditProperties* EP = Editor->Properties();
-        const bool Was = EP->ReadOnly();
-        EP->SetReadOnly(true);
-        try {
-          OpenCardFromEditor(Document, Editor, true);
-        } catch (...) {
-          EP->SetReadOnly(Was);
-          throw;
-        }
-        EP->SetReadOnly(Was);
-        return;
-      }
-      if (!EditorMayStartEditing(Editor)) return;
-      const bool Empty = VarIsEmptyValue(Editor->EditValue());
-      if (Empty && Editor->Properties()->ReadOnly()) return;
-      // No record yet: the search finds one for the editor, or the user asks for a new card.
-      if (!Empty || Search(Editor, true)) OpenCardFromEditor(Document, Editor, false);
-    };
-    FItems[AnsiLowerCase(D.Name)] = Item;
+  for (const auto& T : Tariffs) {
+    TgarEditRepositoryItem* Item = DeriveItem(T.Name, T.Base);
+    auto* P = Item ? dynamic_cast<TvkcLookupComboBoxProperties*>(Item->Properties()) : nullptr;
+    if (!P) continue;
+    if (T.Fields) {
+      P->SetListFieldNames(T.Fields);
+      P->SetListFieldIndex(0);
+    }
+    if (T.NoButton1 && P->Buttons().size() > 1) P->ButtonsForUpdate().erase(P->ButtonsForUpdate().begin() + 1);
+    if (T.NoList) {
+      P->SetListSource(nullptr);
+      P->SetDropDownListSource(nullptr);
+    }
   }
 }
 

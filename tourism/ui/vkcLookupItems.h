@@ -69,17 +69,22 @@ public:
 private:
   // The records the drop-downs of some items offer (the service types an order may be of, say).
   void RegisterDropDownFilters();
-  // The partner items whose button opens the partner's card (erPartnerEditLookup, ...).
-  void CreatePartnerCardItems(TvkcCommonData& Data);
+  // An item made from the item Base: of its kind, with its settings, handlers, row styles and
+  // drop-down filters; entered under Name. nullptr when there is no such base.
+  TgarEditRepositoryItem* DeriveItem(const std::string& Name, const std::string& Base);
+  // The items whose button opens the card of their record: partners, hotels, trips, transfers,
+  // service sets, tours, juridical persons, banks, employees, organisations, rules, tariffs.
+  void CreateCardItems(TvkcCommonData& Data);
+  // The tariff items over the common tariffs, from the pattern item.
+  void CreateTariffItems();
   // The select buttons (button 1) of the hotel, employee, juridical person and partner items: they
   // open the select dialog of their records, whose choice becomes the editor's value.
   void CreateSelectButtons();
-  // The juridical person and bank items whose button 1 opens the record's card: the edit items
-  // search for a record (or make a new card) when they hold none, the view items open it read-only.
-  void CreateReferenceCardItems();
   // The texts of the items whose values are not shown by a list field alone (a bonus period's
   // dates, a level's sales sum, an e-voucher interaction's name, "(Нет)" for no sale rule).
   void SetDisplayTexts(TvkcCommonData& Data);
+  // erIconComboBox: the folder and the users' icons, filled again when the icons are read.
+  void CreateIconItem();
   std::map<std::string, TgarEditRepositoryItem*> FItems;
   TgarTreeRepository* FTrees = nullptr;
   struct TCheckComboFill {

@@ -13,6 +13,7 @@
 #include "framework/garAppFramework.h"
 #include "session/garClientApplication.h"
 #include "controls/grid/garCustomEdit.h"
+#include "controls/grid/garDropDownEdit.h"
 #include "controls/grid/garDataGrid.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
@@ -32,10 +33,14 @@
 #include "runtime/pulMultiLanguage.h"
 #include "tourism/common/vkcCommonDm.h"
 #include "tourism/common/vkcCommonLookups.h"
+#include "tourism/cards/vkcCommonImages.h"
+#include "tourism/boxes/vkcOrgLookupBoxes.h"
+#include "tourism/ui/vkcExtLookupItems.h"
 #include "tourism/ui/vkcGridStyles.h"
 #include "tourism/ui/vkcHyperLinks.h"
 #include "tourism/ui/vkcLookupItems.h"
 #include "tourism/ui/vkcLookupHints.h"
+#include "tourism/ui/vkcWebLinkEdit.h"
 
 namespace {
 
@@ -121,7 +126,7 @@ const std::vector<TViewDef>& Views() {
        {},
        protSecurity::adPartner.GUID},
       {"aeGroupPartner", "Группы партнеров", 4, "TvkcGroupPartnerViewFrame", "vkc_GroupPartner_LookupEx",
-       With({{"ParentId", "Входит в", "erGroupPartnerTreeLookup", 180}, InactiveColumn})},
+       With({{"ParentId", "Входит в", "erGroupPartnerTreeLookup", 180}, {"IconId", "Значок", "erIconComboBox", 110}, InactiveColumn})},
       {"aePartnerType", "Типы партнеров", 4, "TvkcPartnerTypeViewFrame", "vkc_PartnerType_LookupEx",
        With({InactiveColumn})},
       {"aeService", "Услуги", 5, "TvkcServiceViewFrame", "vkc_Service_LookupEx",
@@ -130,7 +135,7 @@ const std::vector<TViewDef>& Views() {
              {"IsIndividual", "На человека", "", 90},
              {"HotelId", "Объект размещения", "erHotelLookup", 180},
              InactiveColumn}),
-       {{"ServiceTypeId", "Типы услуг:", "erServiceTypeCheckComboBox"}, {"HotelId", "Объект размещения:", "erHotelLookup"}}},
+       {{"ServiceTypeId", "Типы услуг:", "erServiceTypeCheckComboBox"}, {"HotelId", "Объект размещения:", "erHotelWebLinkLookup"}}},
       {"aeServiceType", "Типы услуг", 5, "TvkcServiceTypeViewFrame", "vkc_ServiceType_LookupEx", With({InactiveColumn})},
       {"aeServiceSet", "Наборы дополнительных услуг", 5, "TvkcServiceSetViewFrame", "vkc_ServiceSet_LookupEx",
        With({{"ServiceTypeId", "Тип услуги", "erServiceTypeLookup", 160},
@@ -150,7 +155,7 @@ const std::vector<TViewDef>& Views() {
       {"aeRoomPlacing", "Варианты размещения в номере", 6, "TvkcRoomPlacingViewFrame", "vkc_RoomPlacing_LookupEx",
        With({{"BaseSeatQuantity", "Основных мест", "", 110}, {"ExtSeatQuantity", "Дополнительных мест", "", 140}, InactiveColumn})},
       {"aeGroupHotel", "Группы объектов размещения", 6, "TvkcGroupHotelViewFrame", "vkc_GroupHotel_LookupEx",
-       With({{"ParentId", "Входит в", "erGroupHotelTreeLookup", 180}, InactiveColumn})},
+       With({{"ParentId", "Входит в", "erGroupHotelTreeLookup", 180}, {"IconId", "Значок", "erIconComboBox", 110}, InactiveColumn})},
       {"aeHotelCategory", "Категории объектов размещения", 6, "TvkcHotelCategoryViewFrame", "vkc_HotelCategory_LookupEx",
        With({InactiveColumn})},
       {"aeHotelType", "Типы объектов размещения", 6, "TvkcHotelTypeViewFrame", "vkc_HotelType_LookupEx", With({InactiveColumn})},
@@ -281,6 +286,8 @@ void TvkcReferenceViewFrame::DoOpen() {
       if (TgarEditRepositoryItem* I = Repository->FindItem(C.Item)) Column->Properties = I->Properties();
     // The item's full text of the record as the cell's hint.
     if (!C.Item.empty()) SetColumnVerboseHint(Column, C.Item);
+    // An icon shows as its picture alone.
+    if (C.Item == "erIconComboBox") Column->OnGetDisplayText = [](const TgarGridDBDataController*, int) { return std::string(); };
     if (C.Width > 0) Column->Width = C.Width;
   }
   ApplyReferenceRowStyles(View);
@@ -331,6 +338,8 @@ void TvkcReferenceViewFrame::DoOpen() {
       L->addWidget(Label);
       L->addWidget(Edit);
       Edit->OnEditValueChanged = [this](TgarCustomEdit*) { ApplyFilters(); };
+      // A hotel chosen there links to its site.
+      if (F.Item == "erHotelWebLinkLookup") AttachWebLinkEdit(dynamic_cast<TgarCustomDropDownEdit*>(Edit));
       FFilterEdits.emplace_back(F.Field, Edit);
     }
     L->addStretch(1);
@@ -447,10 +456,21 @@ void VkcReferenceViewsAddonProc(TgarCustomClientSession& Session, std::unique_pt
 
 void InitializeVkcUI() {
   RegisterVkcReferenceViews();
+  // The main organisation boxes choose with the repository's item while a session has one.
+  RootOrgEditorHook() = [](QWidget* Parent) -> TgarCustomLookupComboBox* {
+    TvkcCommonRepository* R = FindVkcRepository();
+    TgarEditRepositoryItem* Item = R ? R->FindItem("erRootOrgLookup") : nullptr;
+    if (!Item) return nullptr;
+    auto* Edit = new TvkcDBExtLookupComboBox(Parent);
+    Edit->SetRepositoryItem(Item);
+    return Edit;
+  };
   RegisterAddonPermanentComponentProc(&VkcReferenceViewsAddonProc);
 }
 
 void FinalizeVkcUI() {
+  RootOrgEditorHook() = nullptr;
   UnregisterAddonPermanentComponentProc(&VkcReferenceViewsAddonProc);
   UnregisterVkcReferenceViews();
+  FreeVkcCommonImages();
 }

@@ -10,32 +10,20 @@
 #include "runtime/pulVariants.h"
 #include "tourism/boxes/vkcListFilterBoxes.h"
 #include "tourism/boxes/vkcOrgLookupBoxes.h"
+#include "tourism/cards/vkcCommonImages.h"
 #include "tourism/common/vkcCommonDm.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcCommonUtils.h"
 
 void TvkcTreeLookupEditProperties::Assign(const TgarEditProperties& Source) {
-  if (auto* S = dynamic_cast<const TvkcTreeLookupEditProperties*>(&Source)) OnConfirmChange = S->OnConfirmChange;
+  AssignConfirmChange(dynamic_cast<const TvkcConfirmChange*>(&Source));
   TgarTreeLookupEditProperties::Assign(Source);
 }
 
-TvkcTreeLookupEdit::TvkcTreeLookupEdit(QWidget* Parent) : TgarTreeLookupEdit(new TvkcTreeLookupEditProperties, Parent) {}
+TvkcTreeLookupEdit::TvkcTreeLookupEdit(QWidget* Parent)
+    : TvkcConfirmedEdit<TgarTreeLookupEdit>(new TvkcTreeLookupEditProperties, Parent) {}
 
 GAR_EDITOR_OF(TvkcTreeLookupEditProperties, TvkcTreeLookupEdit)
-
-void TvkcTreeLookupEdit::EditValueSet(bool ByUser) {
-  const Variant Value = EditValue();
-  if (ByUser && !FRestoring && !VarSameValues(Value, FLastValue) && GetProperties()->OnConfirmChange &&
-      !GetProperties()->OnConfirmChange(Value)) {
-    // Refused: the value before comes back, as if nothing had been chosen.
-    FRestoring = true;
-    SetEditValue(FLastValue);
-    FRestoring = false;
-    return;
-  }
-  FLastValue = Value;
-  TgarTreeLookupEdit::EditValueSet(ByUser);
-}
 
 namespace {
 
@@ -139,6 +127,20 @@ void CreateVkcTreeItems(QObject* Owner, TgarTreeRepository& TreeRepository, Tvkc
     Tree->SetListFieldNames("ShortName");
     Made[D.Name] = Tree;
   }
+  // Node pictures: a geography record's by its level, a group's by its icon (the folder for a
+  // group without one).
+  for (const char* Name : {"trGeographyTreeList", "trGroupPartnerTreeList", "trGroupHotelTreeList"})
+    if (auto It = Made.find(Name); It != Made.end()) {
+      const bool Geography = std::string(Name) == "trGeographyTreeList";
+      TvkcCommonImages& Images = VkcCommonImages();
+      It->second->NodeImages = Geography ? Images.ilImages16x16 : Images.ilSmallIcons;
+      It->second->OnGetNodeImage = [Geography](const TgarGridDBDataController* C, int Record) {
+        TField* F = C->DataSet() ? C->DataSet()->FindField(Geography ? "level" : "IconId") : nullptr;
+        const Variant V = F ? C->GetFieldValue(Record, F) : Variant::Null();
+        if (Geography) return VarIsEmptyValue(V) ? -1 : VarToIntDef(V, 0) - 1;
+        return VarIsEmptyValue(V) ? 0 : GetIconImageIndex(V);
+      };
+    }
   // Employees who left stay in the list in grey; each employee is shown with his organisation's code.
   if (auto It = Made.find("trEmployeeList"); It != Made.end()) {
     RegisterLookupItemStyle(It->second, FiredStyle);

@@ -14,37 +14,28 @@
 #include <string>
 
 #include "controls/select/garLookupTree.h"
+#include "tourism/ui/vkcConfirmedEdit.h"
 
 class TvkcCommonData;
 class TgarEditRepositoryItem;
 
-// Tree lookup properties with a confirmation of a new value: a value the user picks or types that
-// OnConfirmChange refuses gives way to the value before.
-class TvkcTreeLookupEditProperties : public TgarTreeLookupEditProperties {
+// Tree lookup properties with a confirmation of a new value (TvkcConfirmChange).
+class TvkcTreeLookupEditProperties : public TgarTreeLookupEditProperties, public TvkcConfirmChange {
   Q_OBJECT
   GAR_EDIT_PROPERTIES(TvkcTreeLookupEditProperties, TvkcTreeLookupEdit,
                       "TourismTreeLookup|Represents a tourism reference tree lookup")
 public:
   using TgarTreeLookupEditProperties::TgarTreeLookupEditProperties;
   void Assign(const TgarEditProperties& Source) override;
-  // The new value is kept when this answers true (or is unset).
-  std::function<bool(const Variant& Value)> OnConfirmChange;
 };
 
 GAR_REPOSITORY_ITEM(TvkcEditRepositoryTreeLookupItem, TvkcTreeLookupEditProperties)
 
-class TvkcTreeLookupEdit : public TgarTreeLookupEdit {
+class TvkcTreeLookupEdit : public TvkcConfirmedEdit<TgarTreeLookupEdit> {
   Q_OBJECT
 public:
   explicit TvkcTreeLookupEdit(QWidget* Parent = nullptr);
   TvkcTreeLookupEditProperties* GetProperties() const { return static_cast<TvkcTreeLookupEditProperties*>(Properties()); }
-
-protected:
-  void EditValueSet(bool ByUser) override;
-
-private:
-  Variant FLastValue;
-  bool FRestoring = false;
 };
 
 // Makes the trees of trCommon (children of Trees) and the tree and check-tree items over them

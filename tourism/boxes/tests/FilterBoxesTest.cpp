@@ -316,8 +316,8 @@ TEST_F(TFilterBoxes, TheOrganisationBoxCountsSubsidiariesWhenAsked) {
   TParamRecord R;
   auto* Root = new TvkcRootOrgLookupBox(&RootHost);
   Root->setGeometry(0, 0, 300, 50);
-  Root->eRootOrgId->DataBinding()->SetDataSource(&R.Source);
-  Root->eRootOrgId->DataBinding()->SetDataField("RootOrgId");
+  Root->RootOrgBinding()->SetDataSource(&R.Source);
+  Root->RootOrgBinding()->SetDataField("RootOrgId");
   EXPECT_TRUE(Root->IsOrgAccepted(Variant(4))) << "nothing chosen";
   // The administrator may choose any main organisation: the others are drawn in grey.
   {
