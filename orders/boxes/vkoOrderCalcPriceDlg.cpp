@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <climits>
 
 #include "clientdata/pulDBClient.h"
@@ -84,7 +85,7 @@ std::string CurrencyName(const Variant& CurrencyId) {
 
 // Every column as wide as its caption and the texts it shows (hidden ones too: a row may show
 // them); the first shown column also makes room for the group rows' indentation.
-void FitColumns(TgarGridDBTableView* V, int MaxWidth) {
+void FitColumns(TgarGridDBTableView* V, int MaxWidth, bool FitGroupRows = false) {
   // Sections are shown first: a section shown again takes back its old width.
   V->SyncHeader();
   TgarGridDBDataController* C = V->DataController();
@@ -96,12 +97,32 @@ void FitColumns(TgarGridDBTableView* V, int MaxWidth) {
     TgarGridColumn* Col = C->Column(L);
     if (Col->GroupIndex >= 0) continue;
     int W = Head.horizontalAdvance(QString::fromStdString(Col->EffectiveCaption())) + 30;
+    int Cap = MaxWidth;
     for (int R = 0; R < Rows; ++R) W = std::max(W, Cells.horizontalAdvance(QString::fromStdString(C->GetDisplayText(R, Col))) + 14);
     if (First && Col->Visible) {
       W += V->indentation() * (C->GroupColumnCount() + 1);
       First = false;
+      if (!FitGroupRows) {
+        Col->Width = std::min(W, Cap);
+        continue;
+      }
+      // The group rows write their texts (in bold) in this column too: a column of texts makes room
+      // for them (a column of numbers would push its neighbours away).
+      QFont Bold = V->font();
+      Bold.setBold(true);
+      const QFontMetrics Groups(Bold);
+      std::function<void(const QModelIndex&, int)> Measure = [&](const QModelIndex& Parent, int Level) {
+        for (int R = 0; R < std::min(C->rowCount(Parent), 200); ++R) {
+          const QModelIndex I = C->index(R, 0, Parent);
+          if (C->RowKind(I) != rkGroup) continue;
+          W = std::max(W, Groups.horizontalAdvance(I.data().toString()) + V->indentation() * (Level + 1) + 24);
+          Measure(I, Level + 1);
+        }
+      };
+      Measure(QModelIndex(), 0);
+      Cap = std::max(MaxWidth, 900);
     }
-    Col->Width = std::min(W, MaxWidth);
+    Col->Width = std::min(W, Cap);
   }
   V->SyncHeader();
 }
@@ -758,7 +779,7 @@ void TvkoOrderCalcPriceDialog::Reload() {
   gCost->setTabVisible(TariffTab(), !FAgentMode && FHasTariffOnlyRows);
   gvCost->ExpandAllRows();
   gvMonthCost->ExpandAllRows();
-  FitColumns(gvCost, 900);
+  FitColumns(gvCost, 900, true);
   FitColumns(gvMonthCost, 360);
 }
 

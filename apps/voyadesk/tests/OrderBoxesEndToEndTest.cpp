@@ -142,20 +142,31 @@ TEST(OrderBoxesEndToEnd, AHotelOrderIsPricedInItsBox) {
         if (E->isVisible()) return E;
       return nullptr;
     };
-    {
-      QPointer<TgarCustomEdit> Edit = OpenCell(0, "gvDayCost_Price_Value");
-      ASSERT_NE(Edit, nullptr);
-      ASSERT_NE(Edit->RepositoryItem(), nullptr);
-      EXPECT_EQ(Edit->RepositoryItem()->objectName().toStdString(), "erPricePopupEdit");
-      QTest::keyClick(Edit, Qt::Key_Escape);
+    // Which popup a day's cell opens: the item of its kind of value.
+    auto ItemOfCell = [&](int Record, const char* Name) {
+      QPointer<TgarCustomEdit> Edit = OpenCell(Record, Name);
+      const std::string Item = Edit && Edit->RepositoryItem() ? Edit->RepositoryItem()->objectName().toStdString() : "(none)";
+      if (Edit) QTest::keyClick(Edit, Qt::Key_Escape);
       QApplication::processEvents();
-    }
+      return Item;
+    };
+    EXPECT_EQ(ItemOfCell(0, "gvDayCost_Price_Value"), "erPricePopupEdit");
+    EXPECT_EQ(ItemOfCell(0, "gvDayCostCommonPercentValue"), "erPercentChangeValue");
     EXPECT_FALSE(Details->CellText(Details->gvDayCost, 0, "gvDayCost_Price_StartValue").empty());
     // The stay lies in the demo's October offers: its sale's days link to the room offer.
     EXPECT_EQ(Details->CellText(Details->gvDayCost, 0, "gvDayCostSPONumber"), "СПО-2026/03");
     Details->resize(1100, 620);
     QApplication::processEvents();
     EXPECT_FALSE(RenderWidgetToPng(Details, "OrderBoxesEndToEndDetails").empty());
+    // The line's group row has room for its whole text (in bold) in the first column.
+    {
+      QFont Bold = Details->gvCost->font();
+      Bold.setBold(true);
+      const QString Group = Rows->index(0, 0).data().toString();
+      ASSERT_FALSE(Group.isEmpty());
+      EXPECT_GE(Details->gvCost->columnWidth(0), QFontMetrics(Bold).horizontalAdvance(Group) + Details->gvCost->indentation())
+          << Group.toStdString();
+    }
     // A click on the link opens the offer's document beside the dialog: its header, to be viewed only.
     {
       int SPOColumn = -1;
@@ -203,6 +214,7 @@ TEST(OrderBoxesEndToEnd, AHotelOrderIsPricedInItsBox) {
     EXPECT_FALSE(RenderWidgetToPng(Details, "OrderBoxesEndToEndOutrankedCommission").empty());
     // The commission that counts is a percent of the sale: its base line opens the commission's
     // popup on that percent, whose OK gives it back; the answer stays as the server sent it.
+    EXPECT_EQ(ItemOfCell(1 - Struck, "gvDayCostCommonPercentValue"), "erPercentValue");
     {
       const int Counted = 1 - Struck;
       const std::string Before = Details->CellText(Details->gvDayCost, Counted, "gvDayCost_Price_Value");
