@@ -144,12 +144,25 @@ TAppServerResultSet ItemExtRows(TAppServerDatabase& Db, const Variant& ItemId) {
                   "FROM vkc_basedocumentitemext WHERE BaseDocumentItemId = :id ORDER BY Id",
                   {{"id", ItemId}});
 }
+// A user's name or description by the GUID in that column of p, unless the payment keeps it.
+std::string UserNameOf(const char* Kept, const char* GuidColumn, bool Description) {
+  const std::string Guid = std::string("p.") + GuidColumn;
+  return std::string("COALESCE(p.") + Kept + ", " +
+         (Description ? "(SELECT c.description_multilanguage FROM as_user u JOIN as_user_card c ON c.userid = u.id WHERE u.guid = " + Guid + ")"
+                      : "(SELECT u.name FROM as_user u WHERE u.guid = " + Guid + ")") +
+         ") AS " + Kept;
+}
 TAppServerResultSet PaymentRows(TAppServerDatabase& Db, const Variant& DocumentId) {
   return Db.Query(
-      "SELECT Id, BaseDocumentId, PaymentSystemGuid, PayDocument, PayDate, PayAmount, CommissionSum, CreationTime, CreatorGuid, "
-      "CreatorEmployeeId, AvoidanceDateTime, AvoiderGuid, AvoiderEmployeeId, Fixed, Locked, IsTransferred, IsTransfer, "
-      "TransferBaseDocumentId, TransferPaymentId, TransferDocumentStatus, TransferOrderbookId, WalletId, Comment_multilanguage "
-      "FROM vkc_payment WHERE BaseDocumentId = :id ORDER BY PayDate, Id",
+      "SELECT p.Id, p.BaseDocumentId, p.PaymentSystemGuid, p.PayDocument, p.PayDate, p.PayAmount, p.CommissionSum, "
+      "p.CreationTime, p.CreatorGuid, p.CreatorEmployeeId, " +
+          UserNameOf("cgName_multilanguage", "CreatorGuid", false) + ", " +
+          UserNameOf("cgDescription_multilanguage", "CreatorGuid", true) +
+          ", p.AvoidanceDateTime, p.AvoiderGuid, p.AvoiderEmployeeId, " + UserNameOf("agName_multilanguage", "AvoiderGuid", false) +
+          ", " + UserNameOf("agDescription_multilanguage", "AvoiderGuid", true) +
+          ", p.Fixed, p.Locked, p.IsTransferred, p.IsTransfer, p.TransferBaseDocumentId, p.TransferPaymentId, "
+          "p.TransferDocumentStatus, p.TransferOrderbookId, p.WalletId, p.Comment_multilanguage "
+          "FROM vkc_payment p WHERE p.BaseDocumentId = :id ORDER BY p.PayDate, p.Id",
       {{"id", DocumentId}});
 }
 

@@ -35,6 +35,26 @@ CREATE TABLE IF NOT EXISTS vkc_payment (
   TransferBaseDocumentId INTEGER, TransferPaymentId INTEGER, TransferDocumentStatus INTEGER,
   TransferOrderbookId INTEGER, WalletId INTEGER, Comment_multilanguage VARCHAR(255));
 
+-- Who made and who cancelled a payment is kept with it by name (a user's name and description), as
+-- the user was when he did so.
+CREATE TRIGGER IF NOT EXISTS vkc_payment_author_names AFTER INSERT ON vkc_payment BEGIN
+  UPDATE vkc_payment SET
+    cgName_multilanguage = COALESCE(NEW.cgName_multilanguage, (SELECT u.name FROM as_user u WHERE u.guid = NEW.CreatorGuid)),
+    cgDescription_multilanguage = COALESCE(NEW.cgDescription_multilanguage, (SELECT c.description_multilanguage FROM as_user u
+      JOIN as_user_card c ON c.userid = u.id WHERE u.guid = NEW.CreatorGuid)),
+    agName_multilanguage = COALESCE(NEW.agName_multilanguage, (SELECT u.name FROM as_user u WHERE u.guid = NEW.AvoiderGuid)),
+    agDescription_multilanguage = COALESCE(NEW.agDescription_multilanguage, (SELECT c.description_multilanguage FROM as_user u
+      JOIN as_user_card c ON c.userid = u.id WHERE u.guid = NEW.AvoiderGuid))
+  WHERE Id = NEW.Id;
+END;
+CREATE TRIGGER IF NOT EXISTS vkc_payment_avoider_names AFTER UPDATE OF AvoiderGuid ON vkc_payment BEGIN
+  UPDATE vkc_payment SET
+    agName_multilanguage = (SELECT u.name FROM as_user u WHERE u.guid = NEW.AvoiderGuid),
+    agDescription_multilanguage = (SELECT c.description_multilanguage FROM as_user u JOIN as_user_card c ON c.userid = u.id
+      WHERE u.guid = NEW.AvoiderGuid)
+  WHERE Id = NEW.Id;
+END;
+
 CREATE TABLE IF NOT EXISTS vkc_paymentschedule (
   Id INTEGER PRIMARY KEY, BaseDocumentId INTEGER NOT NULL, PaymentDate DATETIME, PrepayPercent REAL,
   SumToPay CURRENCY, CurrencyId INTEGER);

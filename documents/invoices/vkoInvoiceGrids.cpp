@@ -28,6 +28,7 @@
 #include "runtime/pulFormat.h"
 #include "runtime/pulSysUtils.h"
 #include "tourism/common/vkcDisplayTexts.h"
+#include "tourism/cards/vkcAuthorBx.h"
 #include "protocol/protDocuments.h"
 
 namespace DocField = protDocuments::Field;
@@ -204,15 +205,22 @@ void AddPaymentColumns(TgarGridDBTableView* V, std::function<Variant()> Currency
     Col(V, Field, Caption, 140)->OnGetDisplayText = [CurrencyOf, F = Field](const TgarGridDBDataController* C, int R) {
       return MoneyText(Cell(C, R, F), CurrencyOf ? CurrencyOf() : Variant::Null(), false);
     };
-  for (const auto& [Field, Caption] : {std::pair{DocField::CreationTime, "Дата создания"}, {DocField::CreatorEmployeeId, "Создатель"},
-                                       {DocField::AvoiderEmployeeId, "Отменил сотрудник"}, {DocField::AvoidanceDateTime, "Дата отмены"}}) {
-    TgarGridColumn* Column = Col(V, Field, Caption, 150);
-    const bool Employee = std::string_view(Field).find("Employee") != std::string_view::npos;
-    if (Employee) Column->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
-    Column->OnGetDisplayText = [Employee, F = Field](const TgarGridDBDataController* C, int R) {
-      return Employee ? ReferenceNameOf("cdsEmployeeLookup", Cell(C, R, F)) : FormatVariantDateTimeText(Cell(C, R, F), false);
+  auto Moment = [V](const char* Field, const char* Caption) {
+    Col(V, Field, Caption, 150)->OnGetDisplayText = [Field](const TgarGridDBDataController* C, int R) {
+      return FormatVariantDateTimeText(Cell(C, R, Field), false);
     };
-  }
+  };
+  Moment(DocField::CreationTime, "Дата создания");
+  // Who made and who cancelled the payment: an employee by name, else the user by the name and
+  // description the payment keeps.
+  auto* Authors = new TvkcAuthorBox(V);
+  Authors->setObjectName("vkcPaymentAuthorBox");
+  Authors->hide();
+  Authors->AddAuthorColumn(V->DataController(), Col(V, DocField::CreatorGuid, "Создатель", 150), DocField::CreatorGuid,
+                           DocField::cgName_multilanguage, DocField::cgDescription_multilanguage, DocField::CreatorEmployeeId, "", "", "");
+  Authors->AddAuthorColumn(V->DataController(), Col(V, DocField::AvoiderGuid, "Отменил сотрудник", 150), DocField::AvoiderGuid,
+                           DocField::agName_multilanguage, DocField::agDescription_multilanguage, DocField::AvoiderEmployeeId, "", "", "");
+  Moment(DocField::AvoidanceDateTime, "Дата отмены");
   Col(V, DocField::Fixed, "Фиксированный платеж", 170);
   Col(V, DocField::Locked, "Заблокированный платеж", 180);
   Col(V, DocField::Comment_multilanguage, "Примечание", 200);

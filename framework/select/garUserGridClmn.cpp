@@ -53,14 +53,15 @@ TgarGridColumnCover::TgarGridColumnCover(TgarGridDBDataController* Controller, T
   FColumn->ShowEditButtons = true;
   FEditProperties->SetAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   FColumn->Properties = FEditProperties.get();
+  // C may be a detail copy of the view: its columns stand where the pattern's do.
   FColumn->OnGetDisplayText = [this](const TgarGridDBDataController* C, int Record) {
     std::string Text;
-    GetDisplayText(MakeCellLocator(C, Record, C->IndexOfColumn(FColumn)), Text);
+    GetDisplayText(MakeCellLocator(C, Record, ColumnIndex()), Text);
     return Text;
   };
   FColumn->OnGetHint = [this](const TgarGridDBDataController* C, int Record) {
     std::string Text;
-    GetHint(MakeCellLocator(C, Record, C->IndexOfColumn(FColumn)), Text);
+    GetHint(MakeCellLocator(C, Record, ColumnIndex()), Text);
     return Text;
   };
 }
@@ -120,6 +121,10 @@ void TgarGridColumnCover::GetCellData(TgarCustomCellData*& CellData) {
     OnGetCellData(CellData->Value, CellData);
   else
     CellData = nullptr;
+}
+
+Variant TgarGridColumnCover::GetCellValueOfColumn(const TgarCellLocator& Locator, const TgarGridColumn* Column) const {
+  return Column ? GetCellValueOf(Locator, FController->IndexOfColumn(Column)) : Variant::Null();
 }
 
 Variant TgarGridColumnCover::GetCellValueOf(const TgarCellLocator& Locator, int ItemIndex) const {
@@ -216,10 +221,9 @@ TgarDCUserColumn::TgarDCUserColumn(TgarGridDBDataController* Controller, TgarGri
 void TgarDCUserColumn::GetCellData(TgarCustomCellData*& CellData) {
   if (!CellData->Locator.NamesCell()) return TgarUserColumn::GetCellData(CellData);
   auto* U = static_cast<TgarGuidUserData*>(CellData);
-  const TgarGridDBDataController* C = CellData->Locator.DataController;
-  const int R = CellData->Locator.RecordIndex;
-  SetUserInfoValues(C->GetValue(R, FGuidColumn), C->GetValue(R, FNameColumn), C->GetValue(R, FDescriptionColumn),
-                    U->UserInfo);
+  const TgarCellLocator& L = CellData->Locator;
+  SetUserInfoValues(GetCellValueOfColumn(L, FGuidColumn), GetCellValueOfColumn(L, FNameColumn),
+                    GetCellValueOfColumn(L, FDescriptionColumn), U->UserInfo);
 }
 
 TgarEditValueLookupGridColumn::TgarEditValueLookupGridColumn(

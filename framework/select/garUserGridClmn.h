@@ -97,6 +97,9 @@ public:
   // Null first; the controller's value of the record in the column of ItemIndex.
   Variant GetCellValueOf(const TgarCellLocator& Locator, int ItemIndex) const;
   Variant GetCellValue(const TgarCellLocator& Locator) const { return GetCellValueOf(Locator, Locator.ItemIndex); }
+  // The value in the locator's row of the column standing where Column (of the cover's own
+  // controller) stands: a detail copy's column holds the same field.
+  Variant GetCellValueOfColumn(const TgarCellLocator& Locator, const TgarGridColumn* Column) const;
   TgarCustomCellData* CellDataOfLocator(const TgarCellLocator& Locator);
   TgarCustomCellData* CellDataOfValue(const Variant& Value);
 

@@ -148,10 +148,10 @@ void TvkcDCAuthorColumn::GetCellData(TgarCustomCellData*& CellData) {
   A->EmployeeId = Variant::Null();
   A->ContactInfo = TvkcPartnerContactInfo{};
   if (!A->Locator.NamesCell()) return;
-  const TgarGridDBDataController* C = A->Locator.DataController;
-  const int R = A->Locator.RecordIndex;
-  A->EmployeeId = C->GetValue(R, FEmployee);
-  SetPartnerContactInfo(C->GetValue(R, FContactId), C->GetValue(R, FContactName), C->GetValue(R, FPosition), A->ContactInfo);
+  const TgarCellLocator& L = A->Locator;
+  A->EmployeeId = GetCellValueOfColumn(L, FEmployee);
+  SetPartnerContactInfo(GetCellValueOfColumn(L, FContactId), GetCellValueOfColumn(L, FContactName),
+                        GetCellValueOfColumn(L, FPosition), A->ContactInfo);
 }
 
 // ---- the author box --------------------------------------------------------------------------------------------
