@@ -31,6 +31,7 @@
 #include "tourism/common/vkcCommonDm.h"
 #include "tourism/common/vkcEnvironment.h"
 #include "tourism/common/vkoCommonDm.h"
+#include "tourism/ui/vkcLookupItems.h"
 
 namespace {
 
@@ -131,12 +132,19 @@ TvkcGroupChangeResponsibleDialog::TvkcGroupChangeResponsibleDialog(QWidget* Owne
   eResponsibleid->setObjectName("eResponsibleid");
   L->addWidget(eResponsibleid);
   L->addStretch(1);
+  // The session's employee item: its drop-down offers the working employees and its button the
+  // employee dialog (among the employees the drop-down would offer).
+  TvkcCommonRepository* Repository = FindVkcRepository();
+  TgarEditRepositoryItem* Item = Repository ? Repository->FindItem("erEmployeeActiveLookup") : nullptr;
   if (TvkcCommonData* Data = vkcCommonData())
-    if (TgarClientDataSource* Employees = Data->FindLookup("cdsEmployeeLookup")) {
+    for (const char* Name : {"cdsEmployeeLookup", "cdsEmployeeActiveLookup"}) {
+      TgarClientDataSource* Employees = Data->FindLookup(Name);
+      if (!Employees) continue;
       try {
         if (!Employees->Active()) Employees->Open();
       } catch (const std::exception&) {
       }
+      if (Item || std::string(Name) != "cdsEmployeeLookup") continue;
       auto* Source = new TDataSource;
       Source->SetDataSet(Employees);
       QObject::connect(eResponsibleid, &QObject::destroyed, [Source] { delete Source; });
@@ -145,6 +153,7 @@ TvkcGroupChangeResponsibleDialog::TvkcGroupChangeResponsibleDialog(QWidget* Owne
       eResponsibleid->GetProperties()->SetListFieldNames(Employees->FindField(EmployeeField::Name_multilanguage) ? EmployeeField::Name_multilanguage
                                                                                                                : EmployeeField::ShortName);
     }
+  if (Item) eResponsibleid->SetRepositoryItem(Item);
   if (TvkcEnvironment* Env = VkcEnvironment()) CurrentEmployeeId = Env->GetEmployeeId();
   try {
     MayChooseOthers = HasVkoReferenceBookPrivilege("asoResponsibleAnotherUser", 1);
@@ -152,11 +161,15 @@ TvkcGroupChangeResponsibleDialog::TvkcGroupChangeResponsibleDialog(QWidget* Owne
   }
   eResponsibleid->OnEditValueChanged = [this](TgarCustomEdit*) { ResponsibleId = eResponsibleid->EditValue(); };
   eResponsibleid->OnInitPopup = [this](TgarCustomDropDownEdit*) {
-    eResponsibleid->ListView()->DataController()->RecordFilter = [this](TgarGridDBDataController* C, int R) {
+    TgarGridDBDataController* List = eResponsibleid->ListView()->DataController();
+    List->RecordFilter = [this](TgarGridDBDataController* C, int R) {
       TDataSet* D = C->DataSet();
       TField* F = D ? (D->FindField(StatusField::Id) ? D->FindField(StatusField::Id) : D->FindField("ID")) : nullptr;
       return !F || EmployeeOffered(C->GetFieldValue(R, F));
     };
+    // The rows are those the filter lets through: the employee dialog of the button offers only
+    // these, so that nobody names another employee without the right to.
+    List->Rebuild();
   };
   TakeOverOK(this);
 }

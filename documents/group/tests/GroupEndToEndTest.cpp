@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,11 @@
 #include "documents/group/vkcGroupRowsGrid.h"
 #include "testkit/OtherClient.h"
 #include "documents/group/vkoGroupAvoidDlg.h"
+#include "documents/group/vkoGroupOperationDialogs.h"
+#include "controls/grid/garDataGrid.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garLookupComboBox.h"
+#include "tourism/cards/vkcSelectTreeGridDlg.h"
 #include "documents/group/vkoGroupPrintDialogs.h"
 #include "documents/group/vkoOrderBookGroupOperations.h"
 #include "documents/vkoOrderBookView.h"
@@ -218,6 +224,67 @@ TEST_F(GroupEndToEnd, HeldBooksAreReportedTheOthersChangeAndNoLockIsLeft) {
   // can take every selected book.
   Other->ReleaseAll();
   EXPECT_EQ(Other->LockableBooks(Selected), 6);
+}
+
+// The responsible is picked in the employee dialog that the responsible editor's button opens; the
+// dialog offers the working employees (a dismissed one is not offered), and to a user without the
+// right to name others only himself.
+TEST_F(GroupEndToEnd, TheNewResponsibleIsPickedInTheEmployeeDialog) {
+  ShowBooks("2001");
+  ASSERT_EQ(View->DataSet()->RecordCount(), 1);
+  ASSERT_NE(Scalar("SELECT ResponsibleId FROM vko_orderbook WHERE Id = 1001"), "6");
+  std::vector<std::set<int>> Offered;  // by each opening of the employee dialog
+  int Pick = 0;                        // 0: the dialog is cancelled
+  std::string Title;
+  OnDialog = [&](TpulForm& F) {
+    if (auto* E = dynamic_cast<TvkcEmployeeSelectDialog*>(&F)) {
+      Title = E->windowTitle().toStdString();
+      TgarGridDBDataController* C = E->Grid->Levels()[0]->View()->DataController();
+      TDataSet* D = C->DataSet();
+      std::set<int> Ids;
+      for (int R = 0; R < C->RecordCount(); ++R)
+        if (E->IsRecordVisible(C, R)) Ids.insert(VarToIntDef(C->GetFieldValue(R, D->FindField("Id")), 0));
+      Offered.push_back(Ids);
+      if (!Pick) {
+        E->bCancel->click();
+        return;
+      }
+      ASSERT_TRUE(E->FocusRecordOf(C, C->FindRecordIndexByKey(Variant(Pick))));
+      E->resize(760, 460);
+      E->show();
+      QApplication::processEvents();
+      EXPECT_FALSE(RenderWidgetToPng(E, "GroupResponsibleEmployeeDialog").empty());
+      E->hide();
+      E->aOK->Update();
+      E->bOK->click();
+      return;
+    }
+    if (auto* R = dynamic_cast<TvkcGroupChangeResponsibleDialog*>(&F)) {
+      const auto& Buttons = R->eResponsibleid->Properties()->Buttons();
+      ASSERT_GE(Buttons.size(), 2u);
+      EXPECT_TRUE(Buttons[1].Visible) << "the employee dialog's button";
+      // Without the right to name others.
+      R->MayChooseOthers = false;
+      R->CurrentEmployeeId = Variant(1);
+      R->eResponsibleid->ClickButton(1);
+      EXPECT_TRUE(VarIsEmptyValue(R->eResponsibleid->EditValue()));
+      R->MayChooseOthers = true;
+      Pick = 6;
+      R->eResponsibleid->ClickButton(1);
+      EXPECT_EQ(VarToIntDef(R->eResponsibleid->EditValue(), 0), 6);
+      R->show();
+      QApplication::processEvents();
+      EXPECT_FALSE(RenderWidgetToPng(R, "GroupResponsibleDialogPicked").empty());
+    }
+  };
+  Run(Ops->aGroupChangeResponsible);
+  OnDialog = nullptr;
+  EXPECT_EQ(Title, "Выбор сотрудника");
+  ASSERT_EQ(Offered.size(), 2u);
+  EXPECT_EQ(Offered[0], std::set<int>{1});
+  EXPECT_TRUE(Offered[1].count(6));
+  EXPECT_FALSE(Offered[1].count(4)) << "a dismissed employee";
+  EXPECT_EQ(Scalar("SELECT ResponsibleId FROM vko_orderbook WHERE Id = 1001"), "6");
 }
 
 TEST_F(GroupEndToEnd, TheGroupPrintMakesOnePdfOfTheFreeBooksInvoices) {
