@@ -41,6 +41,8 @@
 #include "orders/model/vkoReferenceBookItems.h"
 #include "protocol/protDocuments.h"
 #include "protocol/protOrderBookData.h"
+#include "tourism/cards/vkcCardEditors.h"
+#include "tourism/ui/vkcLookupItems.h"
 #include "protocol/protVkcCommon.h"
 #include "protocol/protSecurity.h"
 #include "runtime/pulClassRegistry.h"
@@ -363,6 +365,23 @@ void TvkoBaseDocumentViewFrame::BuildParamPage() {
   Add(DocField::PartnerJuridicalPersonId, "Юр. лицо покупателя:", ePartnerjuridicalpersonid);
   ePartnerjuridicalpersonid->setObjectName("ePartnerjuridicalpersonid");
   lPartnerJuridicalPersonId = qobject_cast<QLabel*>(G->itemAtPosition(Row - 1, 0)->widget());
+  // The seller's juridical person: the session's item lists them and its button opens their dialog.
+  eJuridicalpersonid = new TgarDBLookupComboBox(Page);
+  if (TvkcCommonRepository* Repository = FindVkcRepository())
+    if (TgarEditRepositoryItem* Item = Repository->FindItem("erJuridicalPersonLookup")) eJuridicalpersonid->SetRepositoryItem(Item);
+  eJuridicalpersonid->OnInitPopup = [this](TgarCustomDropDownEdit*) {
+    // The item drops down the active juridical persons, a clone nobody may have opened yet.
+    OpenVkcLookup("cdsJuridicalPersonActiveLookup");
+    TgarGridDBDataController* List = eJuridicalpersonid->ListView()->DataController();
+    List->RecordFilter = [this](TgarGridDBDataController* C, int R) {
+      TDataSet* D = C->DataSet();
+      return D && SellerJuridicalPersonListed(C->GetFieldValue(R, D->FieldByName(DocField::Id)),
+                                              VarToBoolOrFalse(C->GetFieldValue(R, D->FindField("Internal"))));
+    };
+    // The rows are those the filter lets through (the select dialog offers only these).
+    List->Rebuild();
+  };
+  Add(DocField::JuridicalPersonId, "Юр. лицо продавца:", eJuridicalpersonid);
   Add(DocField::DocNumbers, "№ счета:", new TgarDBTextEdit(Page));
   Add(DocField::OrderBookDocNumbers, "№ заявки:", new TgarDBTextEdit(Page));
   Add(DocField::DocDateBegin, "Дата счета с:", new TgarDBDateEdit(Page));
@@ -427,6 +446,27 @@ bool TvkoBaseDocumentViewFrame::JuridicalPersonListed(const Variant& PartnerId, 
   if (VarIsEmptyValue(PartnerId)) return true;
   TvkcCommonData* Common = vkcCommonData();
   return Common && Common->PartnerContracts().PartnerHasJuridicalPerson(VarToIntOrZero(PartnerId), JuridicalPersonId);
+}
+
+bool TvkoBaseDocumentViewFrame::SellerJuridicalPersonListed(const Variant& JuridicalPersonId, bool Internal) {
+  TDataSet* P = DataFrameParams();
+  const Variant Org = P && P->Active() ? P->FieldByName(DocField::OrgId)->Value() : Variant::Null();
+  // Without an organisation the operator's own juridical persons, else the organisation's.
+  if (VarIsEmptyValue(Org)) return Internal;
+  TvkcCommonData* Common = vkcCommonData();
+  TgarClientDataSource* Orgs = Common ? Common->FindLookup("cdsOrgLookup") : nullptr;
+  if (!Orgs || !Orgs->Active()) return false;
+  TpulClientDataSet Walk;
+  Walk.CloneCursor(Orgs, true);
+  if (!Walk.Locate(DocField::Id, Org, 0)) return false;
+  auto* Nested = dynamic_cast<TDataSetField*>(Walk.FindField("vkc_OrgJuridicalPerson"));
+  if (!Nested) return false;
+  TpulClientDataSet Persons;
+  Persons.SetDataSetField(Nested);
+  Persons.Open();
+  for (Persons.First(); !Persons.Eof(); Persons.Next())
+    if (VarSameValues(Persons.FieldByName("JuridicalPersonId")->Value(), JuridicalPersonId)) return true;
+  return false;
 }
 
 void TvkoBaseDocumentViewFrame::ParamsValidate(bool& Valid) {

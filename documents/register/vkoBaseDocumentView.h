@@ -41,6 +41,11 @@ public:
   QLabel* lPartnerJuridicalPersonId;
   TgarDBLookupComboBox* ePartnerjuridicalpersonid;
   TpulClientDataSet& cdsPartnerJuridicalPersonClone();
+  // The seller's juridical person ("Юр. лицо продавца:").
+  TgarDBLookupComboBox* eJuridicalpersonid;
+  // Whether that list offers a juridical person: of the organisation chosen, the operator's own
+  // (internal) ones without one.
+  bool SellerJuridicalPersonListed(const Variant& JuridicalPersonId, bool Internal);
   // The juridical person list is filtered afresh (the partner changed).
   void ClosePartnerJuridicalPersons();
   // Which partners the buyer box lists: those with a travel-agency or corporate client contract.

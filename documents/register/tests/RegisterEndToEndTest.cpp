@@ -8,7 +8,10 @@
 #include <QLayout>
 
 #include <algorithm>
+#include <map>
+#include <set>
 
+#include "appserver/AppServerDatabase.h"
 #include "clientdata/pulDataFrame.h"
 #include "controls/grid/garDataGrid.h"
 #include "controls/grid/garGridColumn.h"
@@ -44,6 +47,8 @@
 #include "testkit/DesktopTestKit.h"
 #include "tourism/boxes/vkcListFilterBoxes.h"
 #include "controls/grid/garLookupComboBox.h"
+#include "tourism/cards/vkcSelectGridDlg.h"
+#include "controls/pulActions.h"
 #include "documents/register/tests/MoneyTestKit.h"
 
 using namespace money_test;
@@ -635,4 +640,124 @@ TEST(RegisterEndToEnd, TheLinesSayWhatTheyBill) {
   Client.Desktop()->resize(1600, 640);
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Client.Desktop(), "RegisterLineDescriptions").empty());
+}
+
+// The seller's juridical person is picked in the juridical person dialog of "Юр. лицо продавца:":
+// the dialog offers only the operator's own juridical persons, and the register then lists the
+// invoices that person issued.
+TEST(RegisterEndToEnd, TheSellersJuridicalPersonIsPickedInItsDialogAndNarrowsTheRegister) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TvkoBaseDocumentViewFrame* View = OpenRegister(Client, "1601,1602");
+  ASSERT_NE(View, nullptr);
+  ASSERT_EQ(View->DataSet()->RecordCount(), 2);
+  ASSERT_TRUE(View->SetActivePage(View->tsParams));
+  const auto& Buttons = View->eJuridicalpersonid->Properties()->Buttons();
+  ASSERT_GE(Buttons.size(), 2u);
+  EXPECT_TRUE(Buttons[1].Visible) << "the dialog's button";
+  // The user narrows the dialog by a TIN (or by Sochi) and picks a row.
+  struct TPick {
+    const char* Tin;  // empty: the geography of Sochi
+    int Pick;
+  };
+  std::set<int> Listed;
+  std::string Title;
+  auto Pick = [&](const TPick& P) {
+    Listed.clear();
+    SetModalFormTestHook([&](TpulForm& F) {
+      auto* D = dynamic_cast<TvkcJuridicalPersonSelectDialog*>(&F);
+      ASSERT_NE(D, nullptr) << F.objectName().toStdString();
+      Title = D->windowTitle().toStdString();
+      if (*P.Tin)
+        D->eTIN->setText(QString::fromUtf8(P.Tin));
+      else
+        D->eGeo->SetEditValueAsTyped(Variant(int64_t(8) + 4 * 10000000000LL), true);
+      D->bRefresh->click();
+      QApplication::processEvents();
+      TgarGridDBDataController* C = D->Grid->Levels()[0]->View()->DataController();
+      for (int R = 0; R < C->RecordCount(); ++R)
+        if (D->IsRecordVisible(C, R)) Listed.insert(VarToIntOrZero(C->GetFieldValue(R, C->DataSet()->FieldByName("Id"))));
+      if (P.Pick > 0) {
+        ASSERT_TRUE(D->FocusRecordOf(C, C->FindRecordIndexByKey(Variant(P.Pick))));
+        D->resize(800, 460);
+        D->show();
+        QApplication::processEvents();
+        EXPECT_FALSE(RenderWidgetToPng(D, "RegisterSellerJuridicalPersonDialog").empty());
+        D->hide();
+        D->aOK->Update();
+        D->bOK->click();
+
+      } else {
+        D->bCancel->click();
+      }
+    });
+    View->eJuridicalpersonid->ClickButton(1);
+    SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
+  };
+  // Sochi's juridical persons are mostly hotels'; only the operator's own one is offered.
+  Pick({"", 0});
+  EXPECT_EQ(Title, "Выбор юридического лица");
+  EXPECT_EQ(Listed, (std::set<int>{2}));
+  Pick({"7701234567", 1});
+  EXPECT_EQ(Listed, (std::set<int>{1}));
+  EXPECT_EQ(VarToIntOrZero(View->eJuridicalpersonid->EditValue()), 1);
+  EXPECT_FALSE(RenderWidgetToPng(Client.Desktop(), "RegisterBySellerJuridicalPerson").empty());
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  ASSERT_TRUE(WaitUntil([&] { return View->DataSet()->Active(); }));
+  EXPECT_EQ(View->DataSet()->RecordCount(), 2);
+  // Another of the operator's juridical persons issued none of them.
+  ASSERT_TRUE(View->SetActivePage(View->tsParams));
+  Pick({"2320123456", 2});
+  EXPECT_EQ(VarToIntOrZero(View->eJuridicalpersonid->EditValue()), 2);
+  EXPECT_EQ(VarToIntOrZero(View->DataFrameParams()->FieldByName("JuridicalPersonId")->Value()), 2);
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  ASSERT_TRUE(WaitUntil([&] { return View->DataSet()->Active(); }));
+  EXPECT_EQ(View->DataSet()->RecordCount(), 0);
+}
+
+// The payments' "Создатель" and "Отменил сотрудник" name who made and who cancelled a payment: an
+// employee by his name, a user without one (an agency's account) by the user's name.
+TEST(RegisterEndToEnd, APaymentsMakerAndCancellerAreNamedAsEmployeesOrUsers) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  {
+    // The first payment of 1602 was made by the employee Волкова; the wrong one through the
+    // agency's account and cancelled by the administrator's account, neither as an employee.
+    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+    Db.Execute("UPDATE vkc_payment SET CreatorEmployeeId = 5 WHERE Id = 3021");
+    Db.Execute("UPDATE vkc_payment SET CreatorEmployeeId = NULL, CreatorGuid = :agency, AvoiderEmployeeId = NULL, "
+               "AvoiderGuid = :admin WHERE Id = 3022",
+               {{"agency", Variant("{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4C0}")}, {"admin", Variant("{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4B5}")}});
+  }
+  TvkoBaseDocumentViewFrame* View = OpenRegister(Client, "1602");
+  ASSERT_NE(View, nullptr);
+  ASSERT_TRUE(View->DataSet()->Locate("DocNumber", Variant(1602), 0));
+  const int Record = View->GridView->FocusedRecordIndex();
+  ASSERT_GE(Record, 0);
+  View->GridView->ExpandMasterRecord(Record, true);
+  QApplication::processEvents();
+  TgarGridDBTableView* Payments = nullptr;
+  for (TgarDataGridLevel* Top : View->Grid->Levels())
+    for (TgarDataGridLevel* L : Top->ChildLevels())
+      if (L->DataFrame() == View->dfVkc_payment) Payments = View->GridView->DetailViewOfRecord(Record, L);
+  ASSERT_NE(Payments, nullptr);
+  TgarGridDBDataController* C = Payments->DataController();
+  TgarGridColumn* Maker = C->ColumnByFieldName("CreatorGuid");
+  TgarGridColumn* Canceller = C->ColumnByFieldName("AvoiderGuid");
+  ASSERT_NE(Maker, nullptr);
+  ASSERT_NE(Canceller, nullptr);
+  EXPECT_EQ(Maker->EffectiveCaption(), "Создатель");
+  EXPECT_EQ(Canceller->EffectiveCaption(), "Отменил сотрудник");
+  std::map<std::string, std::pair<std::string, std::string>> ByDocument;
+  for (int R = 0; R < C->RecordCount(); ++R)
+    ByDocument[VarToStr(C->GetFieldValue(R, C->DataSet()->FieldByName("PayDocument")))] = {C->GetDisplayText(R, Maker),
+                                                                                            C->GetDisplayText(R, Canceller)};
+  EXPECT_EQ(ByDocument["п/п 201"], (std::pair<std::string, std::string>{"Волкова Анна Сергеевна", ""}));
+  EXPECT_EQ(ByDocument["п/п 199"], (std::pair<std::string, std::string>{"Агентство «Солнечный берег»", "Администратор"}));
+  Client.Desktop()->resize(1800, 640);
+  for (QTabBar* Tabs : View->Grid->findChildren<QTabBar*>())
+    for (int I = 0; I < Tabs->count(); ++I)
+      if (Tabs->tabText(I) == "Платежи") Tabs->setCurrentIndex(I);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Client.Desktop(), "DocumentsRegisterPaymentAuthors").empty());
 }
