@@ -30,11 +30,18 @@
 #include "tourism/cards/vkcPrintRequisitesBx.h"
 #include "tourism/cards/vkcSelectTreeDlg.h"
 #include "controls/select/garTreeDBDataController.h"
+#include "controls/select/garLookupTree.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garLookupComboBox.h"
 #include "controls/grid/garEditProperties.h"
 #include "controls/grid/garDBCtrls.h"
 #include "tourism/boxes/tests/TourismClient.h"
+#include "tourism/cards/vkcSelectGridDlg.h"
+#include "tourism/cards/vkcSelectTreeGridDlg.h"
+#include "tourism/common/vkcCommonDm.h"
+#include "tourism/ui/vkcReferenceViews.h"
+#include "controls/pulActions.h"
+#include "clientdata/pulDBClient.h"
 
 namespace {
 
@@ -250,4 +257,79 @@ TEST(CardsEndToEnd, APartnersGroupsAreGivenInTheGroupTreeAndKept) {
   ASSERT_NE(Again, nullptr);
   EXPECT_EQ(Groups(Again), (std::set<int>{20, 22}));
   CloseCard(Again);
+}
+
+// The reference lists' filters pick their hotel, supplier or carrier in the select dialogs: the
+// hotel dialog lists the hotels of the geography chosen in it, the partner dialog the partners of
+// its kind there; the record picked narrows the list.
+TEST(CardsEndToEnd, TheReferenceListsFiltersPickTheirRecordsInTheSelectDialogs) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TbifDesktopForm* D = Client.Desktop();
+  ASSERT_NE(D, nullptr);
+  struct Case {
+    const char* List;
+    const char* Field;
+    const char* Dialog;  // the dialog's object name
+    const char* Lookup;  // the picked record's, for its town
+  } Cases[] = {
+      {"Пакеты проживания", "HotelId", "vkcHotelGeoSelectDialog", "cdsHotelLookup"},
+      {"Трансферы", "SupplierId", "vkcPartnerSelectDialog", "cdsPartnerLookup"},
+      {"Рейсы", "CarrierId", "vkcPartnerSelectDialog", "cdsPartnerLookup"},
+  };
+  for (const Case& K : Cases) {
+    TbifNavBarItem* Item = NavItem(D, K.List);
+    ASSERT_NE(Item, nullptr) << K.List;
+    Item->click();
+    auto* View = dynamic_cast<TvkcReferenceViewFrame*>(D->GetCurrentFrame());
+    ASSERT_NE(View, nullptr) << K.List;
+    ASSERT_TRUE(WaitUntil([&] { return View->DataSet()->Active() && !View->Grid->Levels().empty() && D->isEnabled(); }));
+    auto* Filter = dynamic_cast<TgarCustomLookupComboBox*>(View->FilterEdit(K.Field));
+    ASSERT_NE(Filter, nullptr) << K.List;
+    TgarGridDBDataController* C = View->Grid->Levels()[0]->View()->DataController();
+    TField* Field = View->DataSet()->FieldByName(K.Field);
+    auto ShownValues = [&] {
+      std::set<int> Ids;
+      for (int Row = 0; Row < C->rowCount(); ++Row)
+        Ids.insert(VarToIntDef(C->GetFieldValue(C->RecordIndexOf(C->index(Row, 0)), Field), 0));
+      Ids.erase(0);
+      return Ids;
+    };
+    const std::set<int> All = ShownValues();
+    ASSERT_FALSE(All.empty()) << K.List;
+    const int Pick = *All.rbegin();
+    TpulClientDataSet Records;
+    Records.CloneCursor(vkcCommonData()->FindLookup(K.Lookup), true);
+    ASSERT_TRUE(Records.Locate("Id", Variant(Pick), 0)) << K.List;
+    const Variant Geo(int64_t(Records.FieldByName("TownId")->AsInteger()) + 4 * 10000000000LL);
+    TDialogScript Script;
+    std::set<int> Listed;
+    auto Drive = [&](TpulForm& Form) {
+      auto* Dialog = dynamic_cast<TgarSelectTreeGridDialog*>(&Form);
+      ASSERT_NE(Dialog, nullptr);
+      if (auto* Hotels = dynamic_cast<TvkcHotelGeoSelectDialog*>(Dialog)) {
+        Hotels->eGeo->SetEditValueAsTyped(Geo, true);
+      } else {
+        auto* Partners = dynamic_cast<TvkcReferenceSelectDialog*>(Dialog);
+        ASSERT_NE(Partners, nullptr);
+        Partners->eGeo->SetEditValueAsTyped(Geo, true);
+        Partners->bRefresh->click();
+      }
+      QApplication::processEvents();
+      TgarGridDBDataController* L = Dialog->Grid->Levels()[0]->View()->DataController();
+      for (int R = 0; R < L->RecordCount(); ++R)
+        if (Dialog->IsRecordVisible(L, R)) Listed.insert(VarToIntDef(L->GetFieldValue(R, L->DataSet()->FindField("Id")), 0));
+      ASSERT_TRUE(Dialog->FocusRecordOf(L, L->FindRecordIndexByKey(Variant(Pick)))) << K.List;
+      if (std::string(K.Field) == "HotelId") {
+        EXPECT_FALSE(RenderWidgetToPng(Dialog, "DesktopAbodePacketsHotelDialog").empty());
+      }
+      Dialog->aOK->Update();
+    };
+    Script.Answers = {{K.Dialog, {}, {}, "bOK", Drive}};
+    Filter->ClickButton(1);
+    EXPECT_TRUE(Script.Answers.empty()) << K.List;
+    EXPECT_TRUE(Listed.count(Pick)) << K.List;
+    EXPECT_EQ(VarToIntDef(Filter->EditValue(), 0), Pick) << K.List;
+    EXPECT_EQ(ShownValues(), std::set<int>{Pick}) << K.List;
+  }
 }
