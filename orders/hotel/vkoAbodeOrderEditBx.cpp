@@ -489,6 +489,7 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
       return ShowAvoided() || !F || !VarToBoolDef(C->GetFieldValue(R, F), false);
     };
   ShowAvoidedLines(false);
+  InstallNonStandardPlacingColumn();
   InstallRowTexts();
   FRoomSource->OnDataChange = [this](TDataSource* Source, TField* Field) {
     TDataSet* Rooms = Source->DataSet();

@@ -148,6 +148,16 @@ public:
   // deleted once the user agrees, and the rest kept in an annulled copy of the room. False with
   // nothing changed when refused (the reason in Error unless already shown) or declined.
   bool ChangeRoomPlacing(const Variant& NewPlacing, std::string& Error);
+  // The current room between a placing of the set and a non-standard one the user names, for who
+  // holds asoAbodeOrderNonStandardService: to the non-standard placing after its question, named
+  // as its placing was ("Нестандартный вариант размещения" without one), its placing, per-room
+  // price and confirmation dropped; back, the room has no placing until one is chosen. False when
+  // nothing changed.
+  bool ToggleNonStandardRoomPlacing();
+  // The rooms view's non-standard placing column (a click or the space bar toggles, a priced room
+  // only for who may change costs) and the placing column's name of a non-standard room.
+  void InstallNonStandardPlacingColumn();
+  TgarGridColumn* gbvVko_abodeorderroomIsNonStandardRoomPlacing = nullptr;
   // The header is frozen while the order has rooms.
   virtual void UpdateReservedState();
   // An order booked through a remote hotel system (it has the remote identifier).

@@ -8,6 +8,7 @@
 #include "orders/hotel/vkoAbodeOrderTouristAccomodationDlg.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QPushButton>
 
 #include <algorithm>
@@ -18,13 +19,20 @@
 
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulDataFrame.h"
+#include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "controls/grid/garGridFieldValue.h"
 #include "controls/pulDialogs.h"
+#include "framework/garReferenceLookup.h"
 #include "orders/hotel/vkcHotelSetLoad.h"
+#include "orders/hotel/vkoNestedRows.h"
 #include "orders/model/vkoDocumentNumbers.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "orders/model/vkoFieldShortcuts.h"
 #include "orders/verify/vkoOrderBookAvoidanceDm.h"
 #include "runtime/pulExceptions.h"
+#include "runtime/pulCodePage.h"
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulTimezone.h"
@@ -592,4 +600,110 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
   UpdateReservedState();
   lStatus->setText(QString::fromStdString("Вариант размещения изменён: " + PlacingName));
   return true;
+}
+
+namespace {
+
+// The space bar on the rooms view's focused non-standard placing cell.
+class TvkoSpaceKeyFilter : public QObject {
+public:
+  TvkoSpaceKeyFilter(QObject* Parent, std::function<bool()> OnSpace) : QObject(Parent), FOnSpace(std::move(OnSpace)) {}
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Space && FOnSpace())
+      return true;
+    return QObject::eventFilter(Watched, Event);
+  }
+
+private:
+  std::function<bool()> FOnSpace;
+};
+
+}  // namespace
+
+bool TvkoOrderBookAbodeOrderEditBox::ToggleNonStandardRoomPlacing() {
+  TpulCustomDataFrame* Rooms = RoomFrame();
+  if (!Order() || !HasCurrentRow(Rooms)) return false;
+  if (!OrderEditing() && !GetDataFrame()->Edit()) return false;
+  if (!HasRight("asoAbodeOrderNonStandardService")) return false;
+  TDataSet* R = Rooms->GetDataSet();
+  const bool NonStandard = VarToBoolDef(ValueOf(R, "IsNonStandardRoomPlacing"), false);
+  if (!NonStandard) {
+    if (!ConfirmWarning("Нестандартный вариант размещения будет требовать подтверждения. Продолжить?")) return false;
+    MarkIgnoreConfirmValidation();
+  }
+  const Variant Placing = ValueOf(R, BookField::RoomPlacingId);
+  if (!Rooms->Edit()) return false;
+  Put(*R, BookField::RoomPlacingName_multilanguage, Variant::Null());
+  if (!NonStandard) {
+    // The name the placing had, in the user's language, for him to change.
+    std::u16string Text;
+    if (TpulCustomClientDataSet* Lookup = FindVkcLookup("cdsRoomPlacingLookup"); Lookup && !VarIsEmptyValue(Placing)) {
+      if (!Lookup->Active()) Lookup->Open();
+      GetReferenceName(Lookup, Placing, VkcCurrentLanguage(), true, "Name_MultiLanguage", "ShortName", Text);
+    }
+    if (Text.empty()) Text = u"Нестандартный вариант размещения";
+    Variant Name;
+    SetMLText(Name, VkcCurrentLanguage(), Text);
+    Put(*R, BookField::RoomPlacingName_multilanguage, Name);
+    Put(*R, BookField::RoomPlacingId, Variant::Null());
+    Put(*R, BookField::IsConfirmed, Variant(false));
+    Put(*R, BookField::PricePerRoom, Variant(false));
+    Put(*R, BookField::ConfirmationDateTime, Variant::Null());
+  }
+  if (!Rooms->Apply()) return false;
+  RefreshViews();
+  return true;
+}
+
+void TvkoOrderBookAbodeOrderEditBox::InstallNonStandardPlacingColumn() {
+  TgarGridDBTableView* View = gbvVko_abodeorderroom;
+  TgarGridColumn* C = View->AddColumn("IsNonStandardRoomPlacing", View->objectName().toStdString() + "IsNonStandardRoomPlacing");
+  C->Caption = "Н";
+  C->Width = 28;
+  C->Editing = false;  // toggled by the box, not typed
+  C->EditKind = ekCheck;
+  C->OnGetHint = [](const TgarGridDBDataController* Ctl, int R) {
+    return VarToBoolDef(GridFieldValue(Ctl, R, "IsNonStandardRoomPlacing"), false)
+               ? std::string("Нестандартный вариант размещения")
+               : std::string("Для создания нестандартного варианта размещения нажмите здесь");
+  };
+  gbvVko_abodeorderroomIsNonStandardRoomPlacing = C;
+  // Before the placing's column.
+  auto* Ctl = View->DataController();
+  for (int I = 0; I < Ctl->ColumnCount(); ++I)
+    if (TgarGridColumn* P = Ctl->Column(I); P->FieldName == BookField::RoomPlacingId) {
+      View->MoveColumn(C, View->VisibleIndexOf(P));
+      // A non-standard room shows the name the user gave its placing.
+      auto Own = P->OnGetDisplayText;
+      P->OnGetDisplayText = [Own](const TgarGridDBDataController* Ctl, int R) {
+        if (!VarIsEmptyValue(GridFieldValue(Ctl, R, BookField::RoomPlacingId))) return Own ? Own(Ctl, R) : std::string();
+        const Variant Name = GridFieldValue(Ctl, R, BookField::RoomPlacingName_multilanguage);
+        return VarIsEmptyValue(Name) ? std::string() : WideToUtf8(GetMLText(Name, VkcCurrentLanguage()));
+      };
+      break;
+    }
+  auto Toggle = [this] {
+    try {
+      ToggleNonStandardRoomPlacing();
+    } catch (const EAbort&) {
+    } catch (const std::exception& E) {
+      ReportError(E.what());
+    }
+  };
+  connect(View, &QAbstractItemView::clicked, this, [this, View, C, Toggle](const QModelIndex& Index) {
+    if (View->ColumnAtVisibleIndex(Index.column()) != C) return;
+    // A priced room changes its placing only for who may change costs.
+    TDataSet* R = RoomFrame() ? RoomFrame()->GetDataSet() : nullptr;
+    bool Priced = false;
+    for (const char* Field : {"CostValue", "NominalCostValue", "InitialCostValue"})
+      Priced = Priced || !VarIsEmptyValue(ValueOf(R, Field));
+    if (Priced && !CanChangeCost()) return;
+    // After the click has done with the view.
+    QMetaObject::invokeMethod(this, Toggle, Qt::QueuedConnection);
+  });
+  View->installEventFilter(new TvkoSpaceKeyFilter(this, [View, C, Toggle] {
+    if (View->FocusedColumn() != C) return false;
+    Toggle();
+    return true;
+  }));
 }

@@ -79,6 +79,8 @@
 #include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/ui/vkcGridStyles.h"
 #include "runtime/pulVariants.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulCodePage.h"
 #include "testkit/OrderBookServerTest.h"
 #include "testkit/pulGridTyping.h"
 #include "tourism/common/vkcCommonLookups.h"
@@ -1744,6 +1746,73 @@ TEST_F(TAbodeRowAvoidTest, RowsReadTheirAmountsInUnitsAndATouristOnTwoPlacesHasH
     EXPECT_EQ(Style == &VkcStyles().srParentDefault, !Main);
   }
   EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderTouristOnTwoPlaces").empty());
+}
+
+// A room switched to a non-standard placing by a click on its column: after the question it keeps
+// its placing's name for the user to change, loses the placing, its per-room price and its
+// confirmation, and the order is let through its confirmation check; switched back it has no
+// placing until one is chosen. Without the right, or declined, nothing changes.
+TEST_F(TAbodeBoxTest, ARoomIsSwitchedToANonStandardPlacingNamedAsItsPlacingWas) {
+  TvkoOrderBookAbodeOrderEditBox* Box = NewOrderWithRoom();
+  ASSERT_NE(Box, nullptr);
+  Settle();
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  TDataSet* Rooms = Access->GetAbodeOrderRoomDataFrame()->GetDataSet();
+  TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+  TgarGridDBTableView* View = Box->gbvVko_abodeorderroom;
+  ASSERT_NE(Box->gbvVko_abodeorderroomIsNonStandardRoomPlacing, nullptr);
+  auto PlacingText = [&] {
+    auto* Ctl = View->DataController();
+    for (int I = 0; I < Ctl->ColumnCount(); ++I)
+      if (Ctl->Column(I)->FieldName == "RoomPlacingId") return Ctl->GetDisplayText(0, Ctl->Column(I));
+    return std::string("no column");
+  };
+  // The placing as the column shows it, and its name in the user's language, which a non-standard
+  // room keeps as its own.
+  const std::string PlacingName = PlacingText();
+  ASSERT_FALSE(PlacingName.empty());
+  Variant Names;
+  ASSERT_TRUE(FindVkcLookup("cdsRoomPlacingLookup")->LookupValues("Id", Variant(21), "Name_MultiLanguage", 0, Names));
+  const std::string OwnName = WideToUtf8(GetMLText(Names, VkcCurrentLanguage()));
+  ASSERT_FALSE(OwnName.empty());
+  auto Click = [&] {
+    const QModelIndex Cell = View->model()->index(0, View->VisibleIndexOf(Box->gbvVko_abodeorderroomIsNonStandardRoomPlacing));
+    emit View->clicked(Cell);
+    QApplication::processEvents();
+    Settle();
+  };
+  const std::string Question = "Нестандартный вариант размещения будет требовать подтверждения. Продолжить?";
+  const struct {
+    const char* Name;
+    bool Right;
+    const char* Answer;
+    bool NonStandard;
+  } Cases[] = {{"without the right", false, "OK", false}, {"declined", true, "Cancel", false}, {"accepted", true, "OK", true}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Box->OnHasRight = [&C](const std::string& Right) { return C.Right || Right != "asoAbodeOrderNonStandardService"; };
+    Answers = {C.Answer};
+    Messages.clear();
+    Click();
+    EXPECT_EQ(Messages, C.Right ? std::vector<std::string>{Question} : std::vector<std::string>{});
+    EXPECT_EQ(VarToBoolDef(Field(Rooms, "IsNonStandardRoomPlacing"), false), C.NonStandard);
+    EXPECT_EQ(VarToIntOrZero(Field(Rooms, "RoomPlacingId")), C.NonStandard ? 0 : 21);
+    EXPECT_EQ(PlacingText(), C.NonStandard ? OwnName : PlacingName);
+  }
+  EXPECT_EQ(WideToUtf8(GetMLText(Field(Rooms, "RoomPlacingName_multilanguage"), VkcCurrentLanguage())), OwnName);
+  EXPECT_FALSE(VarToBoolDef(Field(Rooms, "PricePerRoom"), true));
+  EXPECT_FALSE(VarToBoolDef(Field(Rooms, "IsConfirmed"), true));
+  EXPECT_TRUE(VarToBoolDef(Field(Order, "IgnoreValidateOnIsNeedConfirm"), false));
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderNonStandardPlacing").empty());
+  // Back: no question, no placing and no name.
+  Messages.clear();
+  Click();
+  EXPECT_TRUE(Messages.empty());
+  EXPECT_FALSE(VarToBoolDef(Field(Rooms, "IsNonStandardRoomPlacing"), false));
+  EXPECT_TRUE(VarIsEmptyValue(Field(Rooms, "RoomPlacingId")));
+  EXPECT_TRUE(VarIsEmptyValue(Field(Rooms, "RoomPlacingName_multilanguage")));
+  EXPECT_EQ(PlacingText(), "");
 }
 
 // The tourist accommodation dialog for a new placing of two adults' places and a child's extra
