@@ -86,7 +86,11 @@ QSize TgarCustomDropDownEdit::PopupSize() {
   QWidget* C = FWindow->Content();
   const int W = DropDownProperties()->DropDownWidth() > 0 ? DropDownProperties()->DropDownWidth()
                                                            : std::max(width(), C ? C->sizeHint().width() : 0);
-  return {W, C ? C->sizeHint().height() + 4 : 100};
+  if (!C) return {W, 100};
+  // A list measured to its rows has a fixed height: the window holds it (and its grip) and no more.
+  if (C->minimumHeight() == C->maximumHeight())
+    return {W, std::max(C->maximumHeight() + 4, FWindow->layout() ? FWindow->layout()->minimumSize().height() : 0)};
+  return {W, C->sizeHint().height() + 4};
 }
 
 void TgarCustomDropDownEdit::DropDown() {
