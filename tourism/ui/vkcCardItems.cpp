@@ -36,7 +36,7 @@ using TSearch = bool (*)(TgarCustomEdit* Target, bool OfferNew);
 
 struct TCardItemDef {
   const char* Name;
-  const char* Base;
+  const char* Base;  // the item itself when named so
   // The card's document: its object id ("{…}") or its name; nullptr: the tariff's own by its type.
   const char* Document;
   TCardButton Button;
@@ -68,6 +68,8 @@ const TCardItemDef CardItems[] = {
     {"erBankEditLookup", "erBankLookup", protSecurity::adBank.GUID, cbOnlyEllipsis, coSearchFirst, nullptr, false, nullptr,
      &ExecuteSearchBankDialog},
     {"erBankViewLookup", "erBankLookup", protSecurity::adBank.GUID, cbOnlyGlyph, coViewLocked},
+    {"erBonusSchemeEditLookup", "erBonusSchemeEditLookup", "adBonusScheme", cbAddEllipsis, coEdit},
+    {"erOnceOnlySupplierEditLookup", "erOnceOnlySupplierEditLookup", "adOnceOnlySupplierCard", cbAddEllipsis, coEdit},
     {"erPenaltySchemeEditLookup", "erPenaltySchemeLookup", "adPenaltyScheme", cbAddEllipsis, coEdit},
     {"erCommissionFeeSchemeViewLookup", "erCommissionFeeSchemeLookup", "adCommissionFeeScheme", cbAddGlyph, coViewLocked},
     {"erCommissionFeeSchemeEditLookup", "erCommissionFeeSchemeLookup", "adCommissionFeeScheme", cbAddEllipsis,
@@ -169,7 +171,8 @@ void TvkcCommonRepository::CreateCardItems(TvkcCommonData& Data) {
   // The hotel whose name links to its site (its editors attach the link's handlers, vkcWebLinkEdit.h).
   DeriveItem("erHotelWebLinkLookup", "erHotelLookup");
   for (const TCardItemDef& D : CardItems) {
-    TgarEditRepositoryItem* Item = DeriveItem(D.Name, D.Base);
+    // An item named as its base is the form's own item given its card button.
+    TgarEditRepositoryItem* Item = std::string(D.Name) == D.Base ? FindItem(D.Name) : DeriveItem(D.Name, D.Base);
     if (!Item) continue;
     TgarEditProperties* P = Item->Properties();
     if (D.DropDown)

@@ -4,6 +4,7 @@
 
 #include "controls/grid/garGridColumn.h"
 #include "controls/grid/garGridDBDataController.h"
+#include "framework/garReferenceLookup.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
@@ -81,6 +82,29 @@ const std::map<std::string, TvkcVerboseHint>& Hints() {
     Add({"erBonusSchemeLookup", "erBonusSchemeEditLookup"}, Of(GetBonusSchemeHint));
     Add({"erBonusSchemeLevelOvernightDtLookup", "erBonusSchemeLevelSalesDtLookup"}, Of(GetBonusSchemeLevelHint));
     // A timetable packet: its validity and day rule.
+    // A one-off supplier card: its code, then whom it pays (an organisation's card, a supplier,
+    // a hotel), each on a line of its own.
+    Add({"erOnceOnlySupplierEditLookup"}, [](const Variant& Value, const std::string& Language) {
+      std::string Text;
+      TpulCustomClientDataSet* Cards = FindVkcLookup("cdsOnceOnlySupplierCardLookup");
+      if (VarIsEmptyValue(Value) || !Cards) return Text;
+      if (!Cards->Active()) Cards->Open();
+      auto Field = [&](const char* Name) { return Cards->FindField(Name) ? Cards->Lookup("Id", Value, Name) : Variant::Null(); };
+      auto Name = [&](const char* Lookup, const Variant& Key, const char* NameField, const char* ShortField) {
+        TpulCustomClientDataSet* D = FindVkcLookup(Lookup);
+        std::u16string Found;
+        if (D) GetReferenceName(D, Key, LanguageCodeToId(Language), false, NameField, ShortField, Found);
+        return WideToUtf8(Found);
+      };
+      Text = VarToStr(Field("ShortName"));
+      const Variant Org = Field("OrgId"), Supplier = Field("SupplierId"), Hotel = Field("HotelId");
+      if (!VarIsEmptyValue(Org) && VarIsEmptyValue(Hotel))
+        Text += "\r\nОрганизация: " + Name("cdsOrgLookup", Org, "name_multilanguage", "shortname");
+      if (!VarIsEmptyValue(Supplier)) Text += "\r\nПоставщик: " + Name("cdsPartnerLookup", Supplier, "Name", "shortname");
+      if (!VarIsEmptyValue(Hotel))
+        Text += "\r\nОбъект размещения: " + Name("cdsHotelLookup", Hotel, "Name_multilanguage", "ShortName");
+      return Text;
+    });
     Add({"erTimeTablePopupEdit"}, [](const Variant& Value, const std::string& Language) {
       std::string Text;
       if (!VarIsEmptyValue(Value)) GetTimetableHint(Value, Language, 0, Text);

@@ -219,6 +219,8 @@ const TItemDef Items[] = {
     {"erServiceLookup", "cdsServiceLookup", "Id", "ShortName;Name_multilanguage", 1},
     {"erTransferLookup", "cdsTransferLookup", "Id", "ShortName;Name_multilanguage", 1},
     {"erBonusSchemeLookup", "cdsBonusSchemeLookup", "Id", "ShortName;Name_multilanguage", 1, false},
+    {"erBonusSchemeEditLookup", "cdsBonusSchemeLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erOnceOnlySupplierEditLookup", "cdsOnceOnlySupplierCardLookup", "Id", "ShortName;OrgId;SupplierId;HotelId", 0},
     {"erDocumentStatusLookup", "cdsDocumentStatus", "Id", "ShortName", 0, false},
     {"erPromoActionLookup", "cdsPromoActionLookup", "Id", "ShortName;Name_multilanguage;PromoCode;VerificationMethod", 1, false},
     {"erPromoActionActiveLookup", "cdsPromoActionLookup", "Id", "ShortName;Name_multilanguage;PromoCode;VerificationMethod", 1},
@@ -319,6 +321,7 @@ const std::vector<TFixedComboDef>& FixedCombos() {
 struct TImageItem {
   Variant Value;
   const char* Description;
+  int Picture = -1;  // of the common 16 x 16 images
 };
 struct TImageComboDef {
   const char* Name;
@@ -355,11 +358,12 @@ const std::vector<TImageComboDef>& ImageCombos() {
       {"erJuridicalPersonTypeImageComboBox", {{true, "Внутренний"}, {false, "Внешний"}}},
       {"erTransferKindImageCombobox", {{0, "Отель -> Порт"}, {1, "Отель -> Отель"}, {2, "Порт -> Отель"}, {3, "Порт -> Порт"}}},
       {"erBaseDocumentStatusImageComboBox",
-       {{1, "Черновик"}, {2, "К исполнению"}, {3, "Предоплачено"}, {5, "Оплачено"}, {6, "Аннулировано"},
-        {7, "К исполнению (достаточно средств в кошельке)"}, {8, "Предоплачено и закрыто"}, {9, "Оплачено и закрыто"}}},
+       {{1, "Черновик"}, {2, "К исполнению", 24}, {3, "Предоплачено", 29}, {5, "Оплачено", 25}, {6, "Аннулировано", 63},
+        {7, "К исполнению (достаточно средств в кошельке)", 64}, {8, "Предоплачено и закрыто", 65},
+        {9, "Оплачено и закрыто", 66}}},
       {"erFirstLastDayService",
-       {{0, "И в первый и в последний день"}, {1, "Кроме первого и последнего дня"}, {2, "Кроме первого дня"},
-        {3, "Кроме последнего дня"}}},
+       {{0, "И в первый и в последний день"}, {1, "Кроме первого и последнего дня", 49}, {2, "Кроме первого дня", 50},
+        {3, "Кроме последнего дня", 51}}},
       {"erTransferOrderTypeImageCombobox", {{0, "Групповой"}, {1, "Индивидуальный"}, {2, "Не по договору"}}},
       {"erTransferNecessaryOrderImageComboBox",
        {{1, "Проживание"}, {2, "Перевозка"}, {3, "Проживание или перевозка"}, {4, "Проживание и перевозка"},
@@ -369,8 +373,8 @@ const std::vector<TImageComboDef>& ImageCombos() {
        {{Variant::Null(), "(Все)"}, {true, "Только аннулированные"}, {false, "Только не аннулированные"}}},
       {"erBonusSchemeImageComboBox", {{1, "По ночевкам"}, {2, "По суммам продаж"}}},
       // "С багажом" with a Cyrillic С (a Latin C once stood in the word).
-      {"erWithBaggage", {{false, ""}, {true, "С багажом"}}},
-      {"erRefundable", {{false, ""}, {true, "Возвратный"}}},
+      {"erWithBaggage", {{false, ""}, {true, "С багажом", 70}}},
+      {"erRefundable", {{false, ""}, {true, "Возвратный", 71}}},
       {"erTourProductTypeLookup",
        {{Variant::Null(), "(Все)"}, {1, "Проживание"}, {2, "Турпакет"}, {3, "Транспорт"}, {4, "Произвольный"}}},
       {"erEndCustomerTypeImageComboBox",
@@ -533,7 +537,12 @@ TvkcCommonRepository::TvkcCommonRepository(TvkcCommonData& Data, QObject* Owner)
   for (const TImageComboDef& D : ImageCombos()) {
     auto* Item = new TgarEditRepositoryImageComboBoxItem(this);
     Item->setObjectName(QString::fromUtf8(D.Name));
-    for (const TImageItem& I : D.Items) Item->GetProperties()->Items().push_back({I.Value, I.Description, -1});
+    bool Pictures = false;
+    for (const TImageItem& I : D.Items) {
+      Item->GetProperties()->Items().push_back({I.Value, I.Description, I.Picture});
+      Pictures = Pictures || I.Picture >= 0;
+    }
+    if (Pictures) Item->GetProperties()->SetImages(VkcCommonImages().ilImages16x16);
     FItems[AnsiLowerCase(D.Name)] = Item;
   }
   const std::pair<const char*, TvkcPriceBoxKind> Prices[] = {

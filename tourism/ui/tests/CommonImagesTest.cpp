@@ -25,6 +25,7 @@
 #include "tourism/ui/vkcGridStyles.h"
 #include "tourism/ui/vkcLookupItems.h"
 #include "tourism/ui/vkcReferenceViews.h"
+#include "tourism/ui/tests/DropDownRender.h"
 #include "tourism/ui/tests/TourismUIFixture.h"
 
 namespace {
@@ -103,7 +104,7 @@ TEST_F(TTourismUI, TheGroupFilterTreeOfTheHotelListShowsEachGroupsIcon) {
     ASSERT_FALSE(Shown.isNull()) << G.Group;
     EXPECT_EQ(Shown, Small->GetPixmap(GetIconImageIndex(G.IconId)).toImage()) << G.Group;
   }
-  EXPECT_FALSE(RenderWidgetToPng(Groups->TreeList(), "TourismHotelGroupIcons").empty());
+  EXPECT_FALSE(RenderWithDropDownToPng(View, Groups, "TourismHotelGroupIcons").empty());
   Groups->CloseUp(false);
 }
 
@@ -165,7 +166,7 @@ TEST_F(TTourismUI, TheGeographyTreeShowsEachLevelsPicture) {
   E->CloseUp(false);
 }
 
-TEST_F(TTourismUI, AnImageColumnDrawsTheCommonImageOfItsValueAndNoText) {
+TEST_F(TTourismUI, AnImageColumnAndTheImageCombosDrawTheCommonImages) {
   TpulClientDataSet Rows;
   Rows.FieldDefs().Add("Name", ftString, 20);
   Rows.FieldDefs().Add("RowStatus", ftInteger);
@@ -184,7 +185,9 @@ TEST_F(TTourismUI, AnImageColumnDrawsTheCommonImageOfItsValueAndNoText) {
   auto* View = new TgarGridDBTableView;
   Grid->AddLevel()->SetView(View);
   View->DataController()->SetDataSource(&Source);
-  View->AddColumn("Name")->Width = 140;
+  TgarGridColumn* Name = View->AddColumn("Name");
+  Name->Caption = "Строка";
+  Name->Width = 140;
   TgarGridColumn* Status = View->AddColumn("RowStatus");
   Status->Caption = "Состояние";
   Status->Width = 90;
@@ -214,6 +217,23 @@ TEST_F(TTourismUI, AnImageColumnDrawsTheCommonImageOfItsValueAndNoText) {
     }
   }
   EXPECT_FALSE(RenderWidgetToPng(&Form, "TourismImageCells").empty());
+  // The image combos whose items have pictures take them from the same images.
+  const struct {
+    const char* Item;
+    Variant Value;
+    int Picture;
+  } Combos[] = {{"erBaseDocumentStatusImageComboBox", Variant(2), 24}, {"erBaseDocumentStatusImageComboBox", Variant(1), -1},
+                {"erFirstLastDayService", Variant(3), 51},             {"erWithBaggage", Variant(true), 70},
+                {"erRefundable", Variant(true), 71}};
+  TvkcReferenceViewsModule Module;
+  for (const auto& K : Combos) {
+    auto* P = dynamic_cast<TgarImageComboBoxProperties*>(VkcRepository().Item(K.Item)->Properties());
+    ASSERT_NE(P, nullptr) << K.Item;
+    EXPECT_EQ(P->Images(), Common) << K.Item;
+    const int Index = P->IndexOf(K.Value);
+    ASSERT_GE(Index, 0) << K.Item;
+    EXPECT_EQ(P->Items()[size_t(Index)].ImageIndex, K.Picture) << K.Item;
+  }
 }
 
 TEST_F(TTourismUI, NamesInPlaceOfCodesShowTheNameColumnAndKeepTheSort) {

@@ -21,9 +21,11 @@
 #include "tourism/boxes/vkcOrgLookupBoxes.h"
 #include "tourism/common/vkcEnvironment.h"
 #include "tourism/ui/vkcExtLookupItems.h"
+#include "tourism/ui/vkcLookupHints.h"
 #include "tourism/ui/vkcLookupItems.h"
 #include "tourism/ui/vkcReferenceViews.h"
 #include "tourism/ui/vkcTreeLookupItems.h"
+#include "tourism/ui/tests/DropDownRender.h"
 #include "tourism/ui/tests/TourismUIFixture.h"
 
 TEST_F(TTourismUI, ADerivedItemKeepsItsBasesListAndOpensTheCardWithItsOwnButton) {
@@ -43,6 +45,8 @@ TEST_F(TTourismUI, ADerivedItemKeepsItsBasesListAndOpensTheCardWithItsOwnButton)
       {"erServiceSetEditLookup", "erServiceSetLookup", 2, 1, bkEllipsis, false, true},
       {"erTourExtEditLookup", "erTourExtLookup", 2, 1, bkEllipsis, false, true},
       {"erPenaltySchemeEditLookup", "erPenaltySchemeLookup", 2, 1, bkEllipsis, false, true},
+      {"erBonusSchemeEditLookup", "erBonusSchemeLookup", 2, 1, bkEllipsis, false, true},
+      {"erOnceOnlySupplierEditLookup", "erOnceOnlySupplierEditLookup", 2, 1, bkEllipsis, false, true},
       {"erCommissionFeeSchemeViewLookup", "erCommissionFeeSchemeLookup", 2, 1, bkGlyph, false, true},
       {"erCommissionFeeSchemeEditLookup", "erCommissionFeeSchemeLookup", 2, 1, bkEllipsis, false, true},
       {"erInternetWorkRuleViewLookup", "erInternetWorkRuleLookup", 2, 1, bkGlyph, false, true},
@@ -149,7 +153,9 @@ TEST_F(TTourismUI, TheMainOrganisationBoxChoosesWithTheRepositorysItemAndAsksBef
   const int Rows = List->model()->rowCount();
   ASSERT_EQ(Rows, 2);
   EXPECT_GE(List->viewport()->height(), Rows * List->sizeHintForRow(0));
-  EXPECT_FALSE(RenderWidgetToPng(List->window(), "TourismRootOrgBoxDropDown").empty());
+  // ... and its window holds the list and its grip, with no empty room below them.
+  EXPECT_LE(Edit->PopupWindow()->height(), List->height() + 2 * List->sizeHintForRow(0));
+  EXPECT_FALSE(RenderWithDropDownToPng(&Form, Edit, "TourismRootOrgBoxDropDown").empty());
   // Cancel: the own main organisation stays, in the record too.
   Answers.Replies = {false};
   ASSERT_TRUE(List->FocusRecord(List->DataController()->FindRecordIndexByKey(Variant(5))));
@@ -165,4 +171,19 @@ TEST_F(TTourismUI, TheMainOrganisationBoxChoosesWithTheRepositorysItemAndAsksBef
   EXPECT_TRUE(Box->IsOrgAccepted(Variant(5)));
   Box->RootOrgBinding()->SetDataSource(nullptr);
   CanAccessFullOrgListHook() = Saved;
+}
+
+TEST_F(TTourismUI, AOneOffSupplierCardIsHintedWithWhomItPays) {
+  TvkcCommonRepository R(*vkcCommonData());
+  TvkcVerboseHint Hint = LookupItemVerboseHint("erOnceOnlySupplierEditLookup");
+  ASSERT_TRUE(Hint);
+  TDataSet* Partners = vkcCommonData()->FindLookup("cdsPartnerLookup");
+  if (!Partners->Active()) Partners->Open();
+  const std::string Excursions = VarToStr(Partners->Lookup("Id", Variant(41), "Name"));
+  ASSERT_FALSE(Excursions.empty());
+  EXPECT_EQ(Hint(Variant(1), "RUS"), "Гид Сочи\r\nПоставщик: " + Excursions);
+  const std::string Own = Hint(Variant(2), "RUS");
+  EXPECT_EQ(Own.rfind("Своя машина\r\nОрганизация: ", 0), 0u) << Own;
+  EXPECT_GT(Own.size(), std::string("Своя машина\r\nОрганизация: ").size()) << "the organisation is named";
+  EXPECT_EQ(Hint(Variant::Null(), "RUS"), "");
 }

@@ -22,6 +22,7 @@
 #include "tourism/common/vkcEnvironment.h"
 #include "tourism/ui/vkcExtLookupItems.h"
 #include "tourism/ui/vkcLookupItems.h"
+#include "tourism/ui/tests/DropDownRender.h"
 #include "tourism/ui/tests/TourismUIFixture.h"
 
 namespace {
@@ -91,7 +92,7 @@ TEST_F(TTourismUI, AnExtendedItemNamesAClassNoLongerInUseAndOffersTheOthersInIts
   ASSERT_TRUE(E->DroppedDown());
   EXPECT_EQ(Offered(E), (std::set<int>{1, 2, 3}));
   EXPECT_EQ(ShownCaptions(E->ListView()), (std::vector<std::string>{"Код", "Название"})) << "the transport type sorts, hidden";
-  EXPECT_FALSE(RenderWidgetToPng(E->ListView(), "TourismTransportClassExtLookupList").empty());
+  EXPECT_FALSE(RenderWithDropDownToPng(&Form, E, "TourismTransportClassExtLookupList").empty());
   PickRow(E, 2);
   EXPECT_FALSE(E->DroppedDown());
   EXPECT_EQ(VarToIntDef(E->EditValue(), 0), 2);
@@ -138,7 +139,7 @@ TEST_F(TTourismUI, AnotherMainOrganisationIsGreyForAUserWhoSeesThemAllAndAskedFo
   ASSERT_GE(Baltika, 0);
   ASSERT_TRUE(C->Column(0)->OnGetContentStyle);
   EXPECT_EQ(C->Column(0)->OnGetContentStyle(C, Baltika, C->Column(0)), &GarForeignStyle());
-  EXPECT_FALSE(RenderWidgetToPng(E->ListView(), "TourismRootOrgExtLookupList").empty());
+  EXPECT_FALSE(RenderWithDropDownToPng(&Form, E, "TourismRootOrgExtLookupList").empty());
   // Cancel puts the own main organisation back; OK takes Baltika.
   Answers.Replies = {false};
   PickRow(E, 5);
