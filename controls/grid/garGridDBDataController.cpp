@@ -811,9 +811,13 @@ QVariant TgarGridDBDataController::CellData(int Rec, int Column, int Role, bool 
     case Qt::EditRole:
       if (Current && !IsCheckColumn(C)) return QString::fromStdString(F->Text());
       return ToQVariant(GetFieldValue(Rec, F), F);
-    case Qt::CheckStateRole:
+    case Qt::CheckStateRole: {
       if (!IsCheckColumn(C)) return {};
-      return VarToBoolDef(GetFieldValue(Rec, F), false) ? Qt::Checked : Qt::Unchecked;
+      // A field's Null that does not apply to the record shows no box either (NoCheckForNull).
+      const Variant V = GetFieldValue(Rec, F);
+      if (C->NoCheckForNull && VarIsEmptyValue(V)) return {};
+      return VarToBoolDef(V, false) ? Qt::Checked : Qt::Unchecked;
+    }
     case Qt::ToolTipRole:
       if (!C->OnGetHint) return {};
       return QString::fromStdString(C->OnGetHint(this, Rec));
@@ -1046,7 +1050,7 @@ Qt::ItemFlags TgarGridDBDataController::flags(const QModelIndex& Index) const {
   if (!FHasDetails) Flags |= Qt::ItemNeverHasChildren;
   const size_t Col = size_t(Index.column());
   // A check cell without a box takes no click.
-  if (const TgarGridColumn* C = FColumns[Col].get(); C->NoCheckForNull && !C->Field && C->IsUnbound() &&
+  if (const TgarGridColumn* C = FColumns[Col].get(); C->NoCheckForNull && (C->Field || C->IsUnbound()) &&
                                                      VarIsEmptyValue(GetValue(RecordIndexOf(Index), C)))
     return Flags;
   if (!FLayoutPass) {

@@ -311,3 +311,51 @@ TEST_F(TTourismUI, ALookupIsReadAgainForItsEditorsWhoRedrawOnceAfterwardsEvenWhe
   Currencies->BeforeRefresh = nullptr;
   EXPECT_FALSE(ToldDuringRead);
 }
+
+// An order's confirmation mark that does not apply to a record (Null) shows no box and takes no
+// click; a set or cleared one stays a check box.
+TEST_F(TTourismUI, AnEmptyConfirmationDrawsNothingAndTakesNoClick) {
+  TpulClientDataSet Rows;
+  Rows.FieldDefs().Add("Id", ftInteger);
+  Rows.FieldDefs().Add("IsConfirmed", ftBoolean);
+  Rows.CreateDataSet();
+  for (const auto& [Id, Confirmed] : std::vector<std::pair<int, Variant>>{{1, Variant(true)}, {2, Variant(false)}, {3, Variant::Null()}}) {
+    Rows.Append();
+    Rows.FieldByName("Id")->SetAsInteger(Id);
+    Rows.FieldByName("IsConfirmed")->SetValue(Confirmed);
+    Rows.Post();
+  }
+  TDataSource Source;
+  Source.SetDataSet(&Rows);
+  TpulForm Form;
+  auto* Grid = new TgarDataGrid(&Form);
+  auto* View = new TgarGridDBTableView;
+  Grid->AddLevel()->SetView(View);
+  View->DataController()->SetKeyFieldNames("Id");
+  View->DataController()->SetDataSource(&Source);
+  TgarGridColumn* Mark = View->AddColumn("IsConfirmed");
+  Mark->Caption = "Подтверждено";
+  Mark->EditKind = ekCheck;
+  UseInvisiblePropertiesForEmptyValue(Mark);
+  View->SyncHeader();
+  Grid->resize(260, 110);
+  Form.resize(260, 110);
+  Form.show();
+  QApplication::processEvents();
+  TgarGridDBDataController* C = View->DataController();
+  int Column = -1;
+  for (int I = 0; I < C->ColumnCount(); ++I)
+    if (C->Column(I) == Mark) Column = I;
+  ASSERT_GE(Column, 0);
+  const struct {
+    int Id;
+    int State;  // -1: no box
+  } Cases[] = {{1, int(Qt::Checked)}, {2, int(Qt::Unchecked)}, {3, -1}};
+  for (const auto& K : Cases) {
+    const QModelIndex Cell = C->IndexOfRecord(C->FindRecordIndexByKey(Variant(K.Id)), Column);
+    const QVariant State = C->data(Cell, Qt::CheckStateRole);
+    EXPECT_EQ(State.isValid() ? State.toInt() : -1, K.State) << K.Id;
+    EXPECT_EQ(bool(C->flags(Cell) & Qt::ItemIsUserCheckable), K.State >= 0) << K.Id;
+  }
+  EXPECT_FALSE(RenderWidgetToPng(&Form, "TourismEmptyConfirmation").empty());
+}
