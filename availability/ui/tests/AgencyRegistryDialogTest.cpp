@@ -9,10 +9,12 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include "availability/ui/vkoAvailabilityRequestOfferListDlg.h"
 #include "availability/ui/vkoReservationBoardLoadBx.h"
 #include "availability/ui/zepAbodeReservationRegistryDlg.h"
 #include "availability/ui/zepTranspReservationRegistryDlg.h"
 #include "clientdata/DB.h"
+#include "controls/grid/garDBCtrls.h"
 #include "controls/pulFormRender.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "runtime/pulVariants.h"
@@ -46,7 +48,8 @@ Variant HeaderValue(TvkoOrderBookCommonLightEditBox& E, const char* Field) { ret
 }  // namespace
 
 TEST(AgencyRegistryDialogs, APersonalCardAgentBuysForItsOwnPersonAndAnAgencyForItself) {
-  TClientOnStandIn Client;
+  // An agency's user: no employee of the operator chooses buyers here.
+  TClientOnStandIn Client(u"agency");
   ASSERT_TRUE(Client.Started());
   struct TCase {
     const char* Agent;
@@ -77,12 +80,31 @@ TEST(AgencyRegistryDialogs, APersonalCardAgentBuysForItsOwnPersonAndAnAgencyForI
       }
       EXPECT_EQ(Buyer->GetCustomerKind(), ckPrivatePerson);
       EXPECT_EQ(VarToIntOrZero(HeaderValue(*E, "PersonId")), 1);
+      EXPECT_EQ(Buyer->ePersonId->EditingText(), "Иванов Иван Петрович") << "named, not read as removed";
       EXPECT_EQ(VarToIntOrZero(HeaderValue(*E, "PersonalCardId")), 1);
       EXPECT_EQ(Buyer->ePersonalCardId->text(), "ПК-000101");
       EXPECT_TRUE(Buyer->eIsTourist->isChecked()) << "the card's person travels";
       EXPECT_FALSE(Buyer->rbTouragency->isEnabled());
       EXPECT_FALSE(Buyer->rbCorporativeClient->isEnabled());
     }
+    // A room paid on arrival is a private person's: the card's person may book it (his type is the
+    // private person's), an agency not.
+    for (TvkoOrderBookCommonLightEditBox* E : {Hotel.vkoOrderBookCommonLightEditBox, Seats.vkoOrderBookCommonLightEditBox}) {
+      EXPECT_EQ(E->GetCustomerType(), C.Person ? 3 : 1) << C.Agent;
+      EXPECT_EQ(E->IsPrivateCustomer(), C.Person) << C.Agent;
+    }
+    TvkoOfferRow OnArrival;
+    OnArrival.Id = 1, OnArrival.RoomCategoryId = 11, OnArrival.Quantity = 2, OnArrival.OnArrivalPayment = true;
+    Hotel.LoadOffers({OnArrival});
+    std::vector<std::string> Said;
+    AnswerModalFormsYes(Said);
+    bool Reload = false;
+    EXPECT_EQ(Hotel.CheckCustomer(Reload), C.Person) << C.Agent;
+    FailUnansweredModalForms();
+    // The message box ends the text with its period.
+    std::string Refusal = OnArrivalPaymentCustomerText;
+    Refusal += ".";
+    EXPECT_EQ(Said, C.Person ? std::vector<std::string>{} : std::vector<std::string>{Refusal}) << C.Agent;
     if (C.Person) {
       // The card's person shown on the header page (the buyer's box itself stays hidden).
       TvkoOrderBookCommonLightEditBox* E = Hotel.vkoOrderBookCommonLightEditBox;
