@@ -45,7 +45,8 @@ public:
   // The editor a row opens in.
   virtual std::string RequestEditFrameClass() { return "TvkoAvailabilityRequestEditFrame"; }
   // Opens the focused request in its editor.
-  void OpenRequest();
+  // Opens the focused request in its editor (the agency opens it as a page of its desktop).
+  virtual void OpenRequest();
   // Opens a request by its key (default: the request editor).
   static std::function<void(const Variant& Key, QWidget* Context)>& OpenRequestHook();
 

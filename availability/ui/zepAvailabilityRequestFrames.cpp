@@ -19,6 +19,8 @@
 #include "framework/desktop/garDBExctvFrame.h"
 #include "framework/garDataFrame.h"
 #include "framework/ui/garDocOpen.h"
+#include "framework/ui/garEdForm.h"
+#include "runtime/pulExceptions.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "runtime/pulClassRegistry.h"
 #include "runtime/pulVariants.h"
@@ -118,9 +120,45 @@ TzepAvailabilityRequestViewFrame::~TzepAvailabilityRequestViewFrame() {
   vkoOrderBookCustomerBox->SetDataSource(nullptr);
 }
 
+void TzepAvailabilityRequestViewFrame::OpenRequest() {
+  TDataSet* D = DataSet();
+  IbifDesktop* Desktop = GetFrameDesktop(this);
+  auto* Document = dynamic_cast<TgarApplicationDocument*>(FindVkoReferenceBookItem("adAvailabilityRequest"));
+  if (!Desktop) return TvkoAvailabilityRequestViewFrame::OpenRequest();
+  if (!D->Active() || D->IsEmpty()) return;
+  EditDocumentInDesktop(Desktop, "TzepAvailabilityRequestEditFrame", D->FieldByName(AvailField::id)->Value(),
+                        UnownedParentContext(this), Document, true, false, false, false, false, nullptr, nullptr);
+}
+
 TzepAvailabilityRequestEditFrame::TzepAvailabilityRequestEditFrame(QWidget* Owner) : TvkoAvailabilityRequestEditFrame(Owner) {
   setObjectName("zepAvailabilityRequestEditFrame");
   RefuseDeletes(DataFrame());
+}
+
+void TzepAvailabilityRequestEditFrame::AdjustFrameInfo(TbifExctvFrameInfo& Info) {
+  Info.Caption = BuildEditFrameCaption(this);
+  Info.HeaderStyle = 0;
+  Info.Hint.clear();
+  Info.Images = GetAppExecutiveImages("TzepAvailabilityRequestEditFrame");
+}
+
+TzepAvailabilityRequestExecutiveEditFrame::TzepAvailabilityRequestExecutiveEditFrame(QWidget* Owner)
+    : TbifExecutiveEditFrame(Owner) {
+  setObjectName("zepAvailabilityRequestExecutiveEditFrame");
+}
+
+void TzepAvailabilityRequestExecutiveEditFrame::DoOpen() {
+  TbifExecutiveEditFrame::DoOpen();
+  TgarEditFrame* E = CreateEditFrameByName(this, "TzepAvailabilityRequestEditFrame");
+  E->hide();
+  if (auto* Document = dynamic_cast<TgarApplicationDocument*>(FindVkoReferenceBookItem("adAvailabilityRequest")))
+    E->SetApplicationDocument(Document);
+  SetEditFrame(E);
+  // A new request belongs to no list or document it was opened from.
+  E->SetParentContext(nullptr);
+  // The desktop closes the page when its opening fails.
+  if (!E->New()) Abort();
+  E->show();
 }
 
 void TzepAvailabilityRequestEditFrame::OpenBookedOrderBook(const Variant& Key) {
@@ -141,6 +179,7 @@ std::string AvailabilityRequestEditFrameClass() {
 void RegisterAvailabilityRequestFrames() {
   RegisterEditFrameClass<TvkoAvailabilityRequestEditFrame>("TvkoAvailabilityRequestEditFrame");
   RegisterEditFrameClass<TzepAvailabilityRequestEditFrame>("TzepAvailabilityRequestEditFrame");
+  RegisterExecutiveFrameClass<TzepAvailabilityRequestExecutiveEditFrame>("TzepAvailabilityRequestExecutiveEditFrame");
   // The desktop's "Запросы наличия" names the operator's list; a user of an agency gets the agency's.
   RegisterAgencyAwareView<TvkoAvailabilityRequestViewFrame, TzepAvailabilityRequestViewFrame>(
       "TvkoAvailabilityRequestViewFrame", "TzepAvailabilityRequestViewFrame");

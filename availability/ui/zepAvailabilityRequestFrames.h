@@ -7,6 +7,7 @@
 #include "availability/ui/vkoAvailabilityRequestEditFrm.h"
 #include "availability/ui/vkoAvailabilityRequestViewFrm.h"
 #include "availability/ui/zepAgencyViews.h"
+#include "framework/desktop/bifExecEditFrame.h"
 
 inline constexpr char AgencyDeleteRefusedText[] =
     "Удаление документа невозможно. Для получения более подробной информации обратитесь в компанию туроператор";
@@ -23,6 +24,8 @@ public:
   TvkoOrderBookCustomerBox* vkoOrderBookCustomerBox;
   bool IsDeleteForbidden() override { return true; }
   std::string RequestEditFrameClass() override { return "TzepAvailabilityRequestEditFrame"; }
+  // The request opens as a page of the desktop that hosts the list.
+  void OpenRequest() override;
   // The agency desktop's page: new window, hide and close; the bars of groups 0, 2, 3, 6 and 7.
   uint8_t GetSystemButtons() override { return sbNewWindow | sbHide | sbClose; }
   uint16_t GetToolbarFlags() override { return 205; }
@@ -32,15 +35,30 @@ private:
   bool FCustomerLoading = false;
 };
 
-class TzepAvailabilityRequestEditFrame : public TvkoAvailabilityRequestEditFrame {
+// On a desktop page it names the page after the request, with its class's images and no menu.
+class TzepAvailabilityRequestEditFrame : public TvkoAvailabilityRequestEditFrame, public IbifDesktopEditFrame {
   Q_OBJECT
 public:
   explicit TzepAvailabilityRequestEditFrame(QWidget* Owner = nullptr);
+  TpulActionList* GetMenuActions() override { return nullptr; }
+  void AdjustFrameInfo(TbifExctvFrameInfo& Info) override;
+  void SystemButtonsAsked() override {}
   // The order book opens; the request stays open beside it.
   void OpenBookedOrderBook(const Variant& Key) override;
   bool CanChangeSent() const override { return false; }
   bool CanChangeConfirmed() const override { return false; }
   bool ShowsSentToSupplier() const override { return false; }
+};
+
+// A new request as a page of the agent's desktop: the agency's request editor on the agent's
+// request document, started on a new record; the page does not open when the editor cannot start one.
+class TzepAvailabilityRequestExecutiveEditFrame : public TbifExecutiveEditFrame {
+  Q_OBJECT
+public:
+  explicit TzepAvailabilityRequestExecutiveEditFrame(QWidget* Owner = nullptr);
+
+protected:
+  void DoOpen() override;
 };
 
 // The request editor's class for the logged-in user.

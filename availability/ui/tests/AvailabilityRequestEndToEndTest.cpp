@@ -39,6 +39,8 @@
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/pulFormRender.h"
 #include "framework/garDataFrame.h"
+#include "framework/ui/garEdForm.h"
+#include "runtime/pulExceptions.h"
 #include "orders/boxes/vkoPriceChangedDlg.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
@@ -388,6 +390,15 @@ TEST(AvailabilityRequestEndToEnd, AnAgencyUserSeesItsOwnRequestsAndDeletesNone) 
   TvkoAvailabilityRequestEditFrame* Editor = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (Editor = OpenWindowOf<TvkoAvailabilityRequestEditFrame>()) != nullptr; }, 30000));
   EXPECT_NE(dynamic_cast<TzepAvailabilityRequestEditFrame*>(Editor), nullptr);
+  // It opens as a page of the desktop, named after the request, with no hint.
+  auto* Host = qobject_cast<TbifExecutiveEditFrame*>(Editor->parentWidget());
+  ASSERT_NE(Host, nullptr) << "a page of the desktop";
+  EXPECT_EQ(Client.Desktop()->GetCurrentFrame(), Host);
+  TbifExctvFrameInfo Info;
+  Host->GetFrameInfo(Info);
+  EXPECT_EQ(Info.Caption, BuildEditFrameCaption(Editor));
+  EXPECT_EQ(Info.Caption, "Запрос наличия - №1903, Сочи-море [изменение]");
+  EXPECT_TRUE(Info.Hint.empty());
   EXPECT_TRUE(Editor->OrderLinks(1).empty()) << "its only order is annulled";
   EXPECT_FALSE(Editor->gvOrders->DataController()->ColumnByFieldName("SentToSupplier")->Visible);
   EXPECT_FALSE(Editor->CanChangeConfirmed());
@@ -406,7 +417,7 @@ TEST(AvailabilityRequestEndToEnd, AnAgencyUserSeesItsOwnRequestsAndDeletesNone) 
   EXPECT_EQ(VarToIntOrZero(Book->Book().BookFrame().GetDataSet()->FieldByName("DocNumber")->Value()), 1901);
   EXPECT_TRUE(Editor->window()->isVisible());
   Book->window()->close();
-  Editor->window()->close();
+  Host->CloseDiscarding();
 }
 
 // The agency's list starts with its own requests (the customer box on its agency) and narrows to one
@@ -459,4 +470,24 @@ TEST(AvailabilityRequestEndToEnd, AnAgencysListIsItsOwnAndNarrowsToOneOfItsCusto
   Rows = Shown(View);
   ASSERT_EQ(Rows.size(), 1u);
   EXPECT_EQ(Rows.begin()->first, 1902);
+}
+
+// A new request as a page of the agent's desktop: the request document takes no new record from its
+// editor (requests are made by the hotel search), so the page does not open, silently.
+TEST(AvailabilityRequestEndToEnd, ANewRequestPageDoesNotOpenWhenItsEditorCannotStartARecord) {
+  std::vector<std::string> Told;
+  AnswerModalFormsYes(Told);
+  TClientOnStandIn Client(u"agency");
+  FailUnansweredModalForms();
+  ASSERT_TRUE(Client.Started());
+  TbifDesktopForm* D = Client.Desktop();
+  ASSERT_NE(D, nullptr);
+  IbifExecutiveFrame* Page = nullptr;
+  AnswerModalFormsYes(Told);
+  EXPECT_THROW(D->CreateExecutiveFrame("TzepAvailabilityRequestExecutiveEditFrame", Page, nullptr, nullptr), EAbort);
+  FailUnansweredModalForms();
+  EXPECT_EQ(Page, nullptr);
+  EXPECT_TRUE(Told.empty());
+  EXPECT_EQ(D->GetCurrentFrame(), nullptr);
+  EXPECT_TRUE(WaitUntil([D] { return D->findChild<TzepAvailabilityRequestExecutiveEditFrame*>() == nullptr; }));
 }
