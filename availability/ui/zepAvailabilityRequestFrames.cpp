@@ -47,6 +47,9 @@ void RefuseDeletes(TpulCustomDataFrame* Frame) {
 bool IsAgencyUserSession() {
   try {
     std::shared_ptr<IvkoEnvironment> Env = GetVkoEnvironment();
+    // A private person with a personal card is an agent too, though no touragency's.
+    if (auto Agent = std::dynamic_pointer_cast<TzepEnvironment>(Env); Agent && Agent->IsLoaded() && Agent->IsPersonalCardCustomer())
+      return true;
     return Env && VarToIntOrZero(Env->GetTouragencyId()) > 0 && VarToIntOrZero(Env->GetEmployeeId()) == 0;
   } catch (const std::exception&) {
     return false;

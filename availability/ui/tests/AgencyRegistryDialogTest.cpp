@@ -12,6 +12,7 @@
 #include "availability/ui/vkoAvailabilityRequestOfferListDlg.h"
 #include "availability/ui/vkoReservationBoardLoadBx.h"
 #include "availability/ui/zepAbodeReservationRegistryDlg.h"
+#include "availability/ui/zepAgencyViews.h"
 #include "availability/ui/zepTranspReservationRegistryDlg.h"
 #include "clientdata/DB.h"
 #include "controls/grid/garDBCtrls.h"
@@ -142,5 +143,23 @@ TEST(AgencyRegistryDialogs, ASubagencyThatMayNotReserveInItsOwnersBlocksIsOffere
     bool BlockOffered = false;
     for (TvkoTranspQuotaRow* Row : D.ShownRows(false)) BlockOffered = BlockOffered || !VarIsEmptyValue(Row->BlockId);
     EXPECT_EQ(BlockOffered, C.Blocks) << C.Agent;
+  }
+}
+
+// Every kind of agent gets the agency's pages: a touragency, a subagency and a private person with a
+// personal card (who is no touragency's); a user the server names no agent for does not.
+TEST(AgencySessions, EveryKindOfAgentGetsTheAgencysPages) {
+  struct TCase {
+    const char* Agent;
+    bool Agency;
+  } Cases[] = {
+      {TouragencyAgent, true},
+      {R"(TouragencyId="3" SubagencyId="7" ReservationOrgId="2")", true},
+      {PersonalCardAgent, true},
+      {"", false},
+  };
+  for (const TCase& C : Cases) {
+    TAgentSession Session(C.Agent);
+    EXPECT_EQ(IsAgencyUserSession(), C.Agency) << C.Agent;
   }
 }
