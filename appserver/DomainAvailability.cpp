@@ -159,10 +159,79 @@ struct TLine {
   std::string BlockName;
 };
 
+// What a hotel search narrows its hotels and room categories by besides the hotel itself: a place
+// (country, region, area or town), hotel types, hotel groups (a hotel's main group or one it is
+// listed in) and room types. Empty parts restrict nothing.
+struct THotelFilter {
+  Variant CountryId, RegionId, AreaId, TownId;
+  std::set<int32_t> HotelTypes, HotelGroups, RoomTypes;
+  bool HotelRestricted() const {
+    return Has(CountryId) || Has(RegionId) || Has(AreaId) || Has(TownId) || !HotelTypes.empty() || !HotelGroups.empty();
+  }
+};
+
+std::set<int32_t> IdSet(const Variant& V, const char* Refusal) {
+  const std::vector<int32_t> Ids = domain_values::PackedIds(V, Refusal, 10000);
+  return {Ids.begin(), Ids.end()};
+}
+
+THotelFilter HotelFilterOf(const Variant& Country, const Variant& Region, const Variant& Area, const Variant& Town,
+                           const Variant& HotelTypes, const Variant& HotelGroups, const Variant& RoomTypes) {
+  THotelFilter F;
+  F.CountryId = Country, F.RegionId = Region, F.AreaId = Area, F.TownId = Town;
+  F.HotelTypes = IdSet(HotelTypes, "Неверный список типов объектов размещения");
+  F.HotelGroups = IdSet(HotelGroups, "Неверный список групп объектов размещения");
+  F.RoomTypes = IdSet(RoomTypes, "Неверный список типов номеров");
+  return F;
+}
+
+// Whether the hotel lies in the place: its town, or the town's area, region or country.
+bool HotelInPlace(TAppServerDatabase& Db, const THotelFilter& F, const Variant& TownId) {
+  if (!Has(F.CountryId) && !Has(F.RegionId) && !Has(F.AreaId) && !Has(F.TownId)) return true;
+  if (!Has(TownId)) return false;
+  // Up the tree from the town: (id, level) to its parent.
+  Variant Id = TownId;
+  int32_t Level = 4;
+  for (int Steps = 0; Steps < 4 && Has(Id); ++Steps) {
+    const Variant& Wanted = Level == 1 ? F.CountryId : Level == 2 ? F.RegionId : Level == 3 ? F.AreaId : F.TownId;
+    if (Has(Wanted) && Int(Wanted) == Int(Id)) return true;
+    const auto Up = Db.Query("SELECT ParentId, ParentLevel FROM vkc_geography WHERE Id = :i AND level = :l",
+                             {{"i", Id}, {"l", Variant(Level)}});
+    if (Up.Rows.empty()) return false;
+    Id = Up.Rows[0][0], Level = Int(Up.Rows[0][1]);
+  }
+  return false;
+}
+
+bool HotelPasses(TAppServerDatabase& Db, const THotelFilter& F, int32_t HotelId, std::map<int32_t, bool>& Known) {
+  if (!F.HotelRestricted()) return true;
+  if (auto It = Known.find(HotelId); It != Known.end()) return It->second;
+  bool Pass = false;
+  const auto H = Db.Query("SELECT TownId, TypeId, GroupId FROM vkc_hotel WHERE id = :h", {{"h", Variant(HotelId)}});
+  if (!H.Rows.empty()) {
+    const auto& R = H.Rows[0];
+    Pass = HotelInPlace(Db, F, R[0]) && (F.HotelTypes.empty() || (Has(R[1]) && F.HotelTypes.count(Int(R[1]))));
+    if (Pass && !F.HotelGroups.empty()) {
+      bool InGroup = Has(R[2]) && F.HotelGroups.count(Int(R[2]));
+      for (const auto& G : Db.Query("SELECT GroupId FROM vkc_hotelgroup WHERE HotelId = :h", {{"h", Variant(HotelId)}}).Rows)
+        InGroup = InGroup || F.HotelGroups.count(Int(G[0])) > 0;
+      Pass = InGroup;
+    }
+  }
+  return Known[HotelId] = Pass;
+}
+
+bool RoomCategoryPasses(TAppServerDatabase& Db, const THotelFilter& F, int32_t CategoryId) {
+  if (F.RoomTypes.empty()) return true;
+  const auto R = Db.Query("SELECT RoomTypeId FROM vkc_hotelroomcategory WHERE Id = :c", {{"c", Variant(CategoryId)}});
+  return !R.Rows.empty() && Has(R.Rows[0][0]) && F.RoomTypes.count(Int(R.Rows[0][0])) > 0;
+}
+
 struct TBoardQuery {
   Variant HotelId, RoomCategoryId, TownId, CountryId;
   std::vector<int32_t> HotelIds;  // the hotels of a search (empty: all)
   bool OnlyListed = false;        // HotelIds restrict even when empty (a tour without hotels)
+  THotelFilter Filter;
   double Begin = 0, End = 0;      // whole days, End the last night
 };
 
@@ -182,11 +251,13 @@ std::vector<TLine> QueryLines(TAppServerDatabase& Db, const TBoardQuery& Q) {
       {{"H", Q.HotelId}, {"R", Q.RoomCategoryId}, {"T", Q.TownId}, {"B", Variant(Q.Begin)}, {"E", Variant(Q.End + 1)}});
   const std::set<int32_t> Only(Q.HotelIds.begin(), Q.HotelIds.end());
   if (Q.OnlyListed && Only.empty()) return Lines;
+  std::map<int32_t, bool> Passed;
   const size_t Days = static_cast<size_t>(Q.End - Q.Begin + 1);
   for (const auto& R : Rows.Rows) {
     TLine L;
     L.HotelId = Int(R[0]);
     if ((Q.OnlyListed || !Only.empty()) && !Only.count(L.HotelId)) continue;
+    if (!HotelPasses(Db, Q.Filter, L.HotelId, Passed) || !RoomCategoryPasses(Db, Q.Filter, Int(R[6]))) continue;
     L.HotelName = VarToTextDef(R[1], ""), L.QuotaId = Int(R[2]), L.QuotaName = VarToTextDef(R[3], "");
     L.TimetableId = Int(R[4]), L.TimetableName = VarToTextDef(R[5], ""), L.CategoryId = Int(R[6]);
     L.CategoryName = VarToTextDef(R[7], ""), L.ContractId = Int(R[8]), L.HotelSetId = Int(R[9]), L.CalendarId = Int(R[10]);
@@ -279,6 +350,8 @@ Variant ReadBoard(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Pa
   };
   TBoardQuery Q;
   Q.HotelId = Param(Params, "HotelId"), Q.RoomCategoryId = Param(Params, "RoomCategoryId"), Q.TownId = Param(Params, "TownId");
+  Q.Filter = HotelFilterOf(Param(Params, "CountryId"), Param(Params, "RegionId"), Param(Params, "AreaId"), Q.TownId,
+                           Param(Params, "HotelTypeIdList"), Param(Params, "GroupHotelIdList"), Param(Params, "RoomTypeIdList"));
   // A tour's board holds the hotels it sells accommodation in (at its tour point when one is given).
   if (const Variant Tour = Param(Params, "TourId"); Has(Tour)) {
     Q.OnlyListed = true;
@@ -594,6 +667,7 @@ Variant StartSearch(TAppServerCall& C) {
   auto& A = C.Args;
   TSearch S;
   S.Board.HotelId = A[10], S.Board.TownId = A[7];
+  S.Board.Filter = HotelFilterOf(A[4], A[5], A[6], A[7], A[8], A[9], A[11]);
   S.Mix = AgesOf(A[14]);
   if (!Has(A[15]) || !Has(A[16])) throw Exception("Не заданы даты поиска");
   S.Board.Begin = std::floor(Num(A[15])), S.Board.End = std::floor(Num(A[16]));

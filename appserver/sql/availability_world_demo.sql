@@ -3,7 +3,8 @@
 -- arrival timetable (two nights at least, 21 at most), a quota and its rooms, a night's price, rooms
 -- already placed week by week (busier in the summer) and stop-sales every month, closed or on
 -- request. Everything follows from the hotel's number, so every new database is the same world.
--- They stand in the resort districts of the towns and have no star category of their own.
+-- They stand in the resort districts of the towns and have no star category of their own; in Sochi
+-- every other one is a sanatorium (203, 209, ...), the rest there apart-hotels (206, 212, ...).
 -- Over a season that is some 21 000 nightly quota cells.
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 24),
 h(i, name, en) AS (SELECT i,
@@ -16,7 +17,8 @@ h(i, name, en) AS (SELECT i,
 INSERT OR IGNORE INTO vkc_hotel (id, name, city, stars, price, ShortName, Name_multilanguage, TownId, TypeId, CategoryId,
   HotelStatusId, GroupId, SupplierId, OrgId, WebLink, CID, Inactive)
 SELECT 200 + i, name, CASE i % 3 WHEN 0 THEN 'Адлер' WHEN 1 THEN 'Зеленоградск' ELSE 'Эсто-Садок' END, 2 + i % 4,
-  2400 + (i * 370) % 6000, name, 'RUS=' || name || '|EN=' || en, CASE i % 3 WHEN 0 THEN 8 WHEN 1 THEN 9 ELSE 10 END, 1,
+  2400 + (i * 370) % 6000, name, 'RUS=' || name || '|EN=' || en, CASE i % 3 WHEN 0 THEN 8 WHEN 1 THEN 9 ELSE 10 END,
+  CASE i % 6 WHEN 3 THEN 2 WHEN 0 THEN 3 ELSE 1 END,
   NULL, 1, NULL, 40, 3, NULL, 'H-' || (200 + i), 0 FROM h;
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 24),
 k(k) AS (VALUES (1), (2), (3))

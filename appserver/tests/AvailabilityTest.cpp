@@ -831,6 +831,48 @@ TEST(Availability, ABoardOfBlocksOnlyHoldsTheAgencysOwnBlocks) {
   }
 }
 
+TEST(Availability, AHotelSearchIsNarrowedByPlaceHotelTypeGroupAndRoomType) {
+  TFrontServer S("availability_filters");
+  TAgent U(S, "manager");
+  auto Packed = [](std::initializer_list<int32_t> Ids) {
+    const std::string B = Ages(Ids);
+    return VarArrayOfBytes(B.data(), B.size());
+  };
+  auto BoardHotels = [&](const char* Name, const Variant& Value) {
+    TLinkedClientDataSet B;
+    B.Link = U.Link;
+    B.SetAppServer(U.Client.Broker.GetServer());
+    B.SetProviderName(PA::vko_ReservationBoard_Load.Name);
+    B.Params().CreateParam(VarIsArray(Value) ? ftBlob : ftInteger, Name, ptInput).SetValue(Value);
+    B.Params().CreateParam(ftDateTime, "BoardBeginDate", ptInput).SetValue(Variant(TDateTime(June1)));
+    B.Params().CreateParam(ftDateTime, "BoardEndDate", ptInput).SetValue(Variant(TDateTime(June1 + 10)));
+    B.Open();
+    std::set<int32_t> Hotels;
+    auto Lines = Nested(B, "RBlines");
+    for (Lines->First(); !Lines->Eof(); Lines->Next()) Hotels.insert(Lines->FieldByName("HotelId")->AsInteger());
+    return Hotels;
+  };
+  struct Case {
+    const char* Param;
+    Variant Value;
+    std::set<int32_t> Found, NotFound;
+  } Cases[] = {
+      {"RegionId", Variant(2), {3, 201}, {1, 2, 202}},           // Kaliningrad Oblast
+      {"AreaId", Variant(1), {1, 2, 202, 203}, {3, 201}},        // Greater Sochi: Sochi and Krasnaya Polyana
+      {"CountryId", Variant(2), {}, {1, 2, 3, 201}},             // Turkey: no hotel under contract
+      {"HotelTypeIdList", Packed({2}), {203, 209}, {1, 2, 206}}, // sanatoriums
+      {"GroupHotelIdList", Packed({2}), {1, 203}, {2, 3, 206}},  // "Сочи": its main group or listed in it
+      {"RoomTypeIdList", Packed({4}), {202, 204}, {201, 203}},   // family rooms: even-numbered world hotels
+  };
+  for (const Case& C : Cases) {
+    const std::set<int32_t> Hotels = BoardHotels(C.Param, C.Value);
+    for (int32_t H : C.Found) EXPECT_TRUE(Hotels.count(H)) << C.Param << ": " << H;
+    for (int32_t H : C.NotFound) EXPECT_FALSE(Hotels.count(H)) << C.Param << ": " << H;
+  }
+  EXPECT_EQ(BoardHotels("GroupHotelIdList", Packed({2})), (std::set<int32_t>{1, 203}));
+  EXPECT_THROW(BoardHotels("HotelTypeIdList", VarArrayOfBytes("abc", 3)), std::exception) << "not a list of ids";
+}
+
 TEST(Availability, ATransportSeatSearchOverAPeriodGetsAKeyOfItsOwn) {
   TFrontServer S("availability_transport_key");
   TAgent U(S, "admin");
