@@ -14,6 +14,7 @@
 #include <set>
 
 #include "availability/ui/vkcTouristTypesEditBx.h"
+#include "availability/ui/vkoAbodePlacesAvailabilityExViewFrm.h"
 #include "availability/ui/vkoAvailabilityRequestViewFrm.h"
 #include "availability/ui/vkoHotelAvailabilityView.h"
 #include "availability/ui/vkoReservationBoardLoadBx.h"
@@ -428,8 +429,10 @@ void TvkoAbodePlacesAvailabilityViewFrame::ApplyRowFilter() {
 }
 
 void RegisterPlacesAvailabilityViews() {
-  RegisterAgencyAwareView<TvkoAbodePlacesAvailabilityViewFrame, TzepAbodePlacesAvailabilityViewFrame>(
-      "TvkoAbodePlacesAvailabilityViewFrame", "TzepAbodePlacesAvailabilityViewFrame");
+  // The menu's hotel search is the view with the search filters; an agency's user gets its own page.
+  RegisterAgencyAwareView<TvkoAbodePlacesAvailabilityExViewFrame, TzepAbodePlacesAvailabilityViewFrame>(
+      "TvkoAbodePlacesAvailabilityExViewFrame", "TzepAbodePlacesAvailabilityViewFrame");
+  RegisterExecutiveFrameClass<TvkoAbodePlacesAvailabilityViewFrame>("TvkoAbodePlacesAvailabilityViewFrame");
   RegisterExecutiveFrameClass<TzepAbodeBlocksViewFrame>("TzepAbodeBlocksViewFrame");
   // "Блоки проживания" is an agency's that holds blocks of its own.
   SetDesktopViewHiddenRule("aeAbodeBlocks", [] { return !IsAbodeBlocksViewAvailable(); });

@@ -33,7 +33,9 @@ void RegisterAgencyAwareView(const std::string& OperatorName, const std::string&
   RegisterExecutiveFrameClass<TAgencyView>(AgencyName);
   RegisterClassFactory(OperatorName, typeid(QWidget), [](void* Owner) -> void* {
     auto* Parent = static_cast<QWidget*>(Owner);
-    return static_cast<QWidget*>(IsAgencyUserSession() ? new TAgencyView(Parent) : new TOperatorView(Parent));
+    // The agency's page need not derive from the operator's view.
+    QWidget* View = IsAgencyUserSession() ? static_cast<QWidget*>(new TAgencyView(Parent)) : new TOperatorView(Parent);
+    return static_cast<void*>(View);
   });
   NoteViewClassKind(OperatorName, true, true);
 }

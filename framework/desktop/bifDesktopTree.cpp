@@ -66,8 +66,9 @@ const TView ReferenceViews[] = {
      "", "Свободные номера отелей на шахматке, поиск предложений с ценами и бронирование", 2, "", "", {}},
     // The hotel places of a tour (registered by the availability screens).
     {"aeAbodePlacesAvailability", "Наличие номеров проживания", "{5B1E0C2A-7D3F-4E81-9A6C-21F0D4B7E309}",
-     "TvkoAbodePlacesAvailabilityViewFrame", "",
-     "Номера отелей тура на шахматке: период поездки или даты начала, бронирование в новую заявку", 2, "", "", {}},
+     "TvkoAbodePlacesAvailabilityExViewFrame", "",
+     "Номера отелей на шахматке: тур или место, типы и группы отелей, типы номеров, цены; бронирование в новую заявку", 2, "",
+     "", {}},
     // The availability requests and their editor (registered by the availability screens).
     {"aeAvailabilityRequests", "Запросы наличия", "{5B1E0C2A-7D3F-4E81-9A6C-21F0D4B7E307}", "TvkoAvailabilityRequestViewFrame",
      "", "Запросы наличия мест в отелях: подтверждение, аннулирование и бронирование заказов", 2, "", "", {}},
