@@ -1,5 +1,7 @@
 #include "tourism/cards/vkcSelectTreeDlg.h"
 
+#include "tourism/cards/vkcCommonImages.h"
+
 #include "clientdata/pulDBClient.h"
 #include "controls/grid/garEditProperties.h"
 #include "controls/grid/garGridColumn.h"
@@ -40,6 +42,15 @@ TvkcPartnerGroupSelectDialog::TvkcPartnerGroupSelectDialog(QWidget* Owner)
   SelectTree->SyncHeader();
   SelectTree->DataController()->SortBy(Name, soAscending);
   TgarTreeDBDataController* T = SelectTree->DataController();
+  // Each group with its icon (the folder when it has none).
+  T->Images = VkcCommonImages().ilSmallIcons;
+  T->OnGetImageIndex = [T](int Record) {
+    TDataSet* D = T->Records()->DataSet();
+    TField* Icon = D ? D->FindField("IconId") : nullptr;
+    if (Record < 0 || !Icon) return -1;
+    const Variant V = T->Records()->GetFieldValue(Record, Icon);
+    return VarIsEmptyValue(V) ? 0 : GetIconImageIndex(V);
+  };
   T->OnGetStateIndex = [this, T, Mark = T->OnGetStateIndex](int Record) {
     return Record >= 0 && !CanClickMark(T->Records(), Record) ? -1 : Mark(Record);
   };

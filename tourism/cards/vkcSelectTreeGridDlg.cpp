@@ -1,5 +1,10 @@
 #include "tourism/cards/vkcSelectTreeGridDlg.h"
 
+#include <QIcon>
+
+#include "controls/pulImageList.h"
+#include "tourism/cards/vkcCommonImages.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -93,6 +98,11 @@ void TvkcSelectTreeGridDialog::SetupGroupNode(QTreeWidgetItem* Node, TDataSet* G
     TgarSelectTreeGridDialog::SetupGroupNode(Node, Groups);
   else
     Node->setText(0, QString::fromStdString(Text));
+  if (TField* Icon = GetGroupImageFieldName().empty() ? nullptr : Groups->FindField(GetGroupImageFieldName())) {
+    // A group without an icon of its own shows the folder.
+    const int Image = Icon->IsNull() ? 0 : GetIconImageIndex(Icon->Value());
+    if (Image >= 0) Node->setIcon(0, QIcon(VkcCommonImages().ilSmallIcons->GetPixmap(Image)));
+  }
 }
 
 void TvkcSelectTreeGridDialog::SetGroupLookup(const char* Lookup) {

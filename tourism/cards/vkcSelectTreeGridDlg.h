@@ -58,6 +58,8 @@ public:
   void GetFlagFieldName(TDC* Controller, std::string& Name) override;
   // The field whose true value marks a record no longer in use.
   virtual std::string GetInactiveFieldName() const { return "Inactive"; }
+  // A group node shows the picture of this field's icon (none for an empty name).
+  virtual std::string GetGroupImageFieldName() const { return "IconId"; }
   void SetupGroupNode(QTreeWidgetItem* Node, TDataSet* Groups) override;
   TDataSet* GetGroupDataSet() override { return FGroups.get(); }
 
@@ -116,6 +118,7 @@ public:
   explicit TvkcEmployeeSelectDialog(QWidget* Owner = nullptr);
   ~TvkcEmployeeSelectDialog() override;
   std::string GetInactiveFieldName() const override { return "Fired"; }
+  std::string GetGroupImageFieldName() const override { return {}; }
   void DoLoadFilterRecord(TDC* Controller, int Record, bool& Accept) override;
   void DoFilterRecord(TDC* Controller, int Record, bool& Accept) override;
   TpulClientDataSet& List() { return *FList; }

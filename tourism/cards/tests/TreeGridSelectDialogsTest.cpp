@@ -30,6 +30,11 @@
 #include "controls/select/garLookupTree.h"
 #include <QLineEdit>
 #include "tourism/common/vkcCommonDm.h"
+#include "tourism/cards/vkcCommonImages.h"
+#include "tourism/cards/vkcSelectTreeDlg.h"
+#include "controls/pulImageList.h"
+#include "controls/select/garTreeDBDataController.h"
+#include "controls/select/garDataTree.h"
 
 namespace {
 
@@ -364,6 +369,47 @@ TEST_F(TTreeGridSelectDialogs, SeveralHotelsAreChosenByGeographyAndThoseChosenBe
   EXPECT_EQ(WithoutGeography, (std::set<int>{Before, InSochi}));
   EXPECT_EQ(InGeography, Sochi);
   EXPECT_EQ(Store.Chosen(), (std::set<int>{Before, InSochi, Added}));
+}
+
+// The group trees show each group's icon (a group without one: the folder); the organisations of
+// the employee dialog show none.
+TEST_F(TTreeGridSelectDialogs, TheGroupTreesShowTheGroupsIcons) {
+  TpulImageList* Small = VkcCommonImages().ilSmallIcons;
+  auto Picture = [&](const Variant& IconId) { return Small->GetPixmap(IconId.IsNull() ? 0 : GetIconImageIndex(IconId)).toImage(); };
+  auto NodeImage = [](QTreeWidgetItem* Node) { return Node ? Node->icon(0).pixmap(16, 16).toImage() : QImage(); };
+  const struct {
+    int Group;
+    Variant IconId;
+  } Hotels[] = {{1, Variant(1)}, {2, Variant(1)}, {3, Variant(2)}, {4, Variant::Null()}};
+  TvkcHotelSelectDialog D;
+  D.DoCreate();
+  D.Initialize(Variant(), false, nullptr, nullptr, nullptr, {}, -1, Variant());
+  for (const auto& H : Hotels) {
+    QTreeWidgetItem* Node = D.FindGroupNode(Variant(H.Group));
+    ASSERT_NE(Node, nullptr) << H.Group;
+    ASSERT_FALSE(Node->icon(0).isNull()) << H.Group;
+    EXPECT_EQ(NodeImage(Node), Picture(H.IconId)) << H.Group;
+  }
+  TvkcEmployeeSelectDialog E;
+  E.DoCreate();
+  E.Initialize(Variant(), false, nullptr, nullptr, nullptr, {}, -1, Variant());
+  ASSERT_GT(E.FilterTree->topLevelItem(0)->childCount(), 0);
+  EXPECT_TRUE(E.FilterTree->topLevelItem(0)->child(0)->icon(0).isNull());
+  // The partner groups' own tree: agencies' groups under the sea icon, the suppliers' under the flag.
+  TvkcPartnerGroupSelectDialog G;
+  G.DoCreate();
+  G.Initialize(Variant(), true, nullptr, nullptr, nullptr, {}, -1, Variant());
+  TgarTreeDBDataController* T = G.SelectTree->DataController();
+  for (const auto& [Group, IconId] : {std::pair{1, Variant(1)}, {3, Variant(3)}}) {
+    const QVariant V = T->data(T->IndexOfRecord(T->Records()->FindRecordIndexByKey(Variant(Group))), Qt::DecorationRole);
+    ASSERT_TRUE(V.canConvert<QPixmap>()) << Group;
+    EXPECT_EQ(V.value<QPixmap>().toImage(), Picture(IconId)) << Group;
+  }
+  D.show();
+  D.SetGroupTreeOpen(true);
+  D.FilterTree->expandAll();
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(&D, "HotelSelectDialogGroupIcons").empty());
 }
 
 // The partner dialog opened for a supplier editor whose container gives a geography and a TIN:
