@@ -153,6 +153,7 @@ struct TLine {
   bool ByRequestAfterStopSale = false, Cleanup = false, QuotaByRequest = false;
   double QuotaBegin = 0, QuotaEnd = 0, ContractDate = 0;
   std::string HotelName, QuotaName, TimetableName, CategoryName, ContractName;
+  std::string ProfileClsId;  // the tourist data the contract asks for
   std::vector<int32_t> Free;  // rooms left per night from the period's first day
   std::vector<int8_t> Stop;   // 0 open, 1 closed, 2 on request, per night
   int32_t BlockId = 0;        // an agency's block of the quota's rooms (0: the quota's own)
@@ -241,7 +242,7 @@ std::vector<TLine> QueryLines(TAppServerDatabase& Db, const TBoardQuery& Q) {
       "SELECT h.id, COALESCE(h.ShortName, h.name), q.Id, q.ShortName, t.Id, t.ShortName, r.RoomCategoryId, "
       "COALESCE(rc.Name, rc.ShortName), c.Id, c.HotelSetId, s.CalendarId, c.DocNumber, c.DocDate, c.SupplierId, t.StopSale, "
       "t.ByRequestAfterStopSale, r.RoomQuantity, t.FixedDuration, t.CleanupDay, q.BeginDate, q.EndDate, q.StopSalePeriod, "
-      "q.ByRequestAfterStopSale FROM vkc_hotelquotaroom r JOIN vkc_hotelquota q ON q.Id = r.HotelQuotaId "
+      "q.ByRequestAfterStopSale, c.TouristProfileClsId FROM vkc_hotelquotaroom r JOIN vkc_hotelquota q ON q.Id = r.HotelQuotaId "
       "JOIN vkc_hotelcontract c ON c.Id = q.HotelContractId JOIN vkc_hotel h ON h.id = c.HotelId "
       "JOIN vkc_hotelvisittimetable t ON t.Id = r.HotelVisitTimetableId "
       "LEFT JOIN vkc_hotelroomcategory rc ON rc.Id = r.RoomCategoryId LEFT JOIN vkc_hotelset s ON s.Id = c.HotelSetId "
@@ -264,7 +265,7 @@ std::vector<TLine> QueryLines(TAppServerDatabase& Db, const TBoardQuery& Q) {
     L.ContractName = VarToTextDef(R[11], ""), L.ContractDate = Num(R[12]), L.SupplierId = Int(R[13]);
     L.StopSale = Int(R[14]), L.ByRequestAfterStopSale = Int(R[15]) != 0, L.Rooms = Int(R[16]), L.Fixed = Int(R[17]);
     L.Cleanup = Int(R[18]) != 0, L.QuotaBegin = Num(R[19]), L.QuotaEnd = Num(R[20]), L.QuotaStopSale = Int(R[21]);
-    L.QuotaByRequest = Int(R[22]) != 0;
+    L.QuotaByRequest = Int(R[22]) != 0, L.ProfileClsId = VarToTextDef(R[23], "");
     L.Free.assign(Days, 0);
     L.Stop.assign(Days, 0);
     for (size_t D = 0; D < Days; ++D) {
@@ -654,6 +655,7 @@ void AddOffers(TAppServerDatabase& Db, TJob& Job, const TBoardQuery& Q, const TP
               .Set(PA::Offer::Quantity, Variant(Quantity)).Set(PA::Offer::Cost, Variant(Cost))
               .Set(PA::Offer::CurrencyId, Variant(CurrencyId)).Set(PA::Offer::OnArrivalPayment, Variant(false))
               .Set(PA::Offer::Confirm, Variant(ByRequest)).Set(PA::Offer::ReservationLine, VarArrayOfBytes(Bytes.data(), Bytes.size()))
+              .Set(PA::Offer::TouristProfileClsId, L.ProfileClsId.empty() ? Variant::Null() : Variant(L.ProfileClsId))
               .Add();
         }
       }

@@ -385,6 +385,8 @@ inline constexpr char OnArrivalPayment[] = "OnArrivalPayment";
 inline constexpr char Confirm[] = "Confirm";
 inline constexpr char RoomPlacingId[] = "RoomPlacingId";
 inline constexpr char ReservationLine[] = "ReservationLine";
+// The tourist data (profile class) the hotel's contract asks of every tourist booked (empty: none).
+inline constexpr char TouristProfileClsId[] = "TouristProfileClsId";
 }  // namespace Offer
 extern const TprotDataSet OfferPacket;
 // What a booking answers: the booked hotel orders (with the new book's Id and number when the

@@ -11,7 +11,8 @@ CREATE TABLE IF NOT EXISTS vkc_hotelsetoption (
   CalendarId INTEGER, CheckInTime DATETIME, CheckOutTime DATETIME);
 CREATE TABLE IF NOT EXISTS vkc_hotelcontract (
   Id INTEGER PRIMARY KEY, HotelId INTEGER NOT NULL, DocNumber VARCHAR(30) NOT NULL, DocDate DATETIME,
-  BeginDate DATETIME NOT NULL, EndDate DATETIME NOT NULL, HotelSetId INTEGER, SupplierId INTEGER, Name VARCHAR(100));
+  BeginDate DATETIME NOT NULL, EndDate DATETIME NOT NULL, HotelSetId INTEGER, SupplierId INTEGER, Name VARCHAR(100),
+  TouristProfileClsId VARCHAR(38));
 CREATE TABLE IF NOT EXISTS vkc_hotelvisittimetable (
   Id INTEGER PRIMARY KEY, HotelContractId INTEGER NOT NULL, ShortName VARCHAR(20) NOT NULL,
   Name_multilanguage MLTEXT, Description_multilanguage MLTEXT, FixedDuration INTEGER, CleanupDay BOOLEAN NOT NULL DEFAULT 0,

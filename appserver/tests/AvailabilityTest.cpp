@@ -285,6 +285,25 @@ TEST(Availability, TheOfferSearchAnswersPortionsUntilTheLastAndIsReleasedOnce) {
   EXPECT_EQ(VarToIntOrZero(One[42]), -1);
 }
 
+// A hotel whose contract asks for the tourists' data names that data's profile class on every offer;
+// the others name none.
+TEST(Availability, AnOfferNamesTheTouristDataItsHotelsContractAsksFor) {
+  TFrontServer S("availability_profiles");
+  TAgent U(S, "admin");
+  struct TCase {
+    int32_t Hotel;
+    const char* Clsid;
+  } Cases[] = {{3, "{4F025C77-87DB-450F-91CF-BE67CB015540}"}, {1, ""}};
+  for (const TCase& C : Cases) {
+    auto A = U.Search(Variant(C.Hotel), June5, June5, 7, -1);
+    TpulClientDataSet D;
+    D.SetData(A[43]);
+    ASSERT_GT(D.RecordCount(), 0) << C.Hotel;
+    for (D.First(); !D.Eof(); D.Next())
+      EXPECT_EQ(VarToTextDef(D.FieldByName(PA::Offer::TouristProfileClsId)->Value(), ""), C.Clsid) << C.Hotel;
+  }
+}
+
 // A booking outside any book holds its rooms and answers the new book whole, every row of it new,
 // each hotel order naming its hold: nothing else is stored until the book's editor saves it; a
 // hold not saved is released by the one who booked it (or the operator), a saved one stays.

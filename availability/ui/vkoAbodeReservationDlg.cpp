@@ -35,6 +35,7 @@
 #include "runtime/pulExceptions.h"
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulStrUtils.h"
+#include "runtime/pulSysUtils.h"
 #include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
@@ -189,7 +190,7 @@ TvkoAbodeReservationDialog::TvkoAbodeReservationDialog(TvkoReservationBoardLoadB
   Footer->addWidget(lFooter, 1);
   Main->addLayout(Footer);
   auto* Buttons = new QHBoxLayout();
-  bServices = new QPushButton("Дополнительные услуги", this);
+  bServices = new QPushButton("Заказ услуг, трансферов...", this);
   bServices->setObjectName("bServices");
   Buttons->addWidget(bServices);
   bPaymentSchedule = new QPushButton("График платежей", this);
@@ -578,6 +579,7 @@ bool TvkoAbodeReservationDialog::DropServicesOnChange() {
   const std::string Question = "Заказанные услуги будут отменены. Принять изменения?";
   if (!(Confirm ? Confirm(Question) : ConfirmWarning(Question))) return false;
   Services.reset();
+  ChoiceChanged();
   return true;
 }
 
@@ -599,6 +601,19 @@ void TvkoAbodeReservationDialog::UpdateTotal() {
     if (auto* Spin = qobject_cast<QSpinBox*>(gvMaster->cellWidget(Row, RoomsColumn)); Spin && !VarIsEmptyValue(Offers[size_t(Row)].Cost))
       Sum = Sum + Currency::FromRaw(Offers[size_t(Row)].Cost.AsCurrency().Value * Spin->value());
   lTotal->setText(Q("Итого: " + MoneyText(Variant(Sum)) + ", номеров: " + std::to_string(ChosenRooms())));
+  ChoiceChanged();
+}
+
+std::vector<TGUID> TvkoAbodeReservationDialog::GetProfileClsids() const {
+  std::vector<TGUID> Clsids;
+  for (int Row = 0; Row < gvMaster->rowCount() && size_t(Row) < Offers.size(); ++Row) {
+    const std::string& Text = Offers[size_t(Row)].TouristProfileClsId;
+    TGUID Clsid;
+    if (RoomQuantity(Row) <= 0 || Text.empty() || !TryTextToGUID(Text, Clsid)) continue;
+    if (std::find(Clsids.begin(), Clsids.end(), Clsid) == Clsids.end()) Clsids.push_back(Clsid);
+  }
+  if (Services) Services->AddTouristProfileClsids(Clsids);
+  return Clsids;
 }
 
 std::string TvkoAbodeReservationDialog::BuildDocumentText(bool& IncompletePlacing) {
@@ -968,6 +983,7 @@ bool TvkoAbodeReservationDialog::ChooseServices() {
   Dialog->Prepare(In);
   if (Dialog->ShowModal() != mrOk) return false;
   if (auto Made = Dialog->ExtractLoad()) Services = std::move(Made);
+  ChoiceChanged();
   return true;
 }
 

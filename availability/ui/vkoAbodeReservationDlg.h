@@ -174,7 +174,7 @@ public:
   QLabel* lTotal;
   QLabel* iIcon;    // the warning sign of a packet to be ordered for the whole stay
   QLabel* lFooter;  // the hotel set's no-seat ages and special conditions
-  QPushButton* bServices;  // "Дополнительные услуги"
+  QPushButton* bServices;  // "Заказ услуг, трансферов..."
   QPushButton* bPaymentSchedule;  // "График платежей"
   QPushButton* bAvoidConditions;  // "Условия аннуляции"
   QPushButton* bOK;
@@ -251,12 +251,15 @@ public:
   TvkoAvoidConditionsParams AvoidConditionsParams();
   // Runs the loaded conditions instead of their own modal run (tests).
   std::function<void(TvkoAvoidConditionsDialog&)> RunAvoidConditions;
-  // "Дополнительные услуги": the services offered with the chosen rooms; the choice is kept for the
+  // "Заказ услуг, трансферов...": the services offered with the chosen rooms; the choice is kept for the
   // next run and goes into the booking. False when nothing was chosen anew (refused, cancelled).
   bool ChooseServices();
   // The services chosen (none before the first choice) and, after a booking, their expected prices.
   std::unique_ptr<TvkoAdditionalServicesLoad> Services;
   std::unique_ptr<TvkoOrderPriceList> ServicePrices;
+  // The tourist data (profile classes) the booking asks of its tourists: those of the chosen offers,
+  // then those of the chosen services, each once.
+  std::vector<TGUID> GetProfileClsids() const;
   void reject() override;
 
 protected:
@@ -271,6 +274,8 @@ protected:
   // The customer the booking is for (none: the session's environment).
   virtual std::shared_ptr<IvkoEnvironment> GetCustomerEnvironment() { return nullptr; }
   virtual void AfterBooking() {}
+  // The rooms chosen or the services ordered changed.
+  virtual void ChoiceChanged() {}
   const TvkoAbodeReservationDialogRecord& Record() const { return FRecord; }
   // The rooms or tourists are about to change: services chosen for them as they were are dropped
   // when the user accepts it ("Заказанные услуги будут отменены…"); false when he keeps them.

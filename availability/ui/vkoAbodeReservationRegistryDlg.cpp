@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayoutItem>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -134,6 +135,19 @@ TvkoAbodeReservationRegistryDialog::TvkoAbodeReservationRegistryDialog(TvkoReser
   E->PeriodRow->addSpacing(gbObject->minimumWidth() + E->PeriodRow->spacing());
   gbObject->installEventFilter(this);
   E->PlaceTouristCountEdit(0, 0);
+  pTouristFooter = new QWidget(tsOrderBookParams);
+  pTouristFooter->setObjectName("pTouristFooter");
+  auto* FL = new QHBoxLayout(pTouristFooter);
+  FL->setContentsMargins(0, 0, 0, 0);
+  iTouristProfiles = new QLabel(pTouristFooter);
+  iTouristProfiles->setObjectName("iTouristProfiles");
+  iTouristProfiles->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
+  FL->addWidget(iTouristProfiles);
+  lTouristProfiles = new QLabel(TouristProfilesNeededText, pTouristFooter);
+  lTouristProfiles->setObjectName("lTouristProfiles");
+  FL->addWidget(lTouristProfiles, 1);
+  PL->addWidget(pTouristFooter);
+  ChoiceChanged();
   E->BeforeTouristsChange = [this] { return DropServicesOnChange(); };
   E->OnTourChanged = [this] { TourChanged(); };
   E->TourFilterBegin = Variant(TDateTime(Record.BeginDate)), E->TourFilterEnd = Variant(TDateTime(Record.EndDate));
@@ -287,6 +301,14 @@ std::shared_ptr<IvkoEnvironment> TvkoAbodeReservationRegistryDialog::GetCustomer
   // header page with its buyer is hidden.
   if (!E->vkoOrderBookCustomerBox || !E->pBuyer->isVisibleTo(E)) return nullptr;
   return E->vkoOrderBookCustomerBox->GetEnvironment();
+}
+
+void TvkoAbodeReservationRegistryDialog::ChoiceChanged() {
+  // Called while the offers are made, before the footer exists.
+  if (!lTouristProfiles) return;
+  const bool Needed = !GetProfileClsids().empty();
+  iTouristProfiles->setVisible(Needed);
+  lTouristProfiles->setVisible(Needed);
 }
 
 void TvkoAbodeReservationRegistryDialog::AfterBooking() { vkoOrderBookCommonLightEditBox->ForgetNewPerson(); }

@@ -17,6 +17,7 @@ class TDataSet;
 class QGroupBox;
 class QTabWidget;
 
+inline constexpr char TouristProfilesNeededText[] = "Необходимо заполнение дополнительных данных туристов";
 inline constexpr char CustomerNotSoldText[] = "Выбранные услуги по правилам продажи не доступны для данного покупателя";
 
 // The tours of a tour point load box the editor may offer: those the box holds, with the points it
@@ -37,6 +38,10 @@ public:
   QGroupBox* gbObject;  // "Объект"
   QLabel* epHotelid;
   TvkoOrderBookCommonLightEditBox* vkoOrderBookCommonLightEditBox;
+  // Under the editor: the chosen offers or services ask for data of the tourists (profiles).
+  QWidget* pTouristFooter = nullptr;
+  QLabel* iTouristProfiles = nullptr;
+  QLabel* lTouristProfiles = nullptr;
 
   // The tours to choose from. Without a product type of the board's search only tours of types 1
   // and 2 (or of none) are offered, else only tours of that type; the record's tour is selected, or
@@ -72,6 +77,7 @@ protected:
   // The buyer chosen on the header page (the session's own in the agency edition).
   std::shared_ptr<IvkoEnvironment> GetCustomerEnvironment() override;
   void AfterBooking() override;
+  void ChoiceChanged() override;
 
 private:
   // The user chose another tour: the stay is priced again for it, the rooms chosen kept; ordered

@@ -197,6 +197,7 @@ std::vector<TvkoOfferRow> ReadOfferRows(const Variant& Packet) {
     R.BeginDate = VarToDateDef(Field(&D, O::BeginDate), 0), R.EndDate = VarToDateDef(Field(&D, O::EndDate), 0);
     R.Cost = Field(&D, O::Cost);
     R.Confirm = VarToBoolOrFalse(Field(&D, O::Confirm)), R.OnArrivalPayment = VarToBoolOrFalse(Field(&D, O::OnArrivalPayment));
+    R.TouristProfileClsId = VarToTextDef(Field(&D, O::TouristProfileClsId), "");
     const Variant Line = Field(&D, O::ReservationLine);
     if (VarIsByteArray(Line)) R.ReservationLine = std::string(VarByteArrayBytes(Line));
     else if (VarIsStr(Line)) R.ReservationLine = Line.AsString();

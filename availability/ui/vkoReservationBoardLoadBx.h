@@ -80,6 +80,8 @@ struct TvkoOfferRow {
   // request.
   std::string QuotaName;
   bool ByRequest = false;
+  // The tourist data its hotel's contract asks of every tourist booked (a profile class; empty: none).
+  std::string TouristProfileClsId;
 };
 std::vector<TvkoOfferRow> ReadOfferRows(const Variant& Packet);
 TvkoOfferPacketReader OfferPacketReader();

@@ -600,6 +600,50 @@ TEST(AvailabilityEndToEnd, TheOfferSearchBringsItsPortionsAndTheViewMergesThem) 
   EXPECT_EQ(Dialogs, 1);
 }
 
+// Old Town's contract asks for its guests' passport and contact data: an offer of it opened from the
+// search, a room chosen, the header page warns that the tourists' data is needed.
+TEST(AvailabilityEndToEnd, AnOfferWhoseHotelAsksForTheTouristsDataWarnsOnTheHeaderPage) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TvkoHotelAvailabilityViewFrame* View = OpenView(Client);
+  ASSERT_NE(View, nullptr);
+  PickHotel(View, 3);
+  View->deBeginDate->setDate(QDate(2027, 6, 5));
+  View->deEndDate->setDate(QDate(2027, 6, 5));
+  View->seNights->setValue(7);
+  try {
+    View->SearchOffers();
+  } catch (const std::exception& E) {
+    ADD_FAILURE() << E.what();
+  }
+  ASSERT_TRUE(WaitUntil([&] { return !View->Box->IsOfferPolling(); }, 60000));
+  if (View->btShowNew->isEnabled()) QTest::mouseClick(View->btShowNew, Qt::LeftButton);
+  ASSERT_FALSE(View->Box->Offers.empty());
+  int Dialogs = 0;
+  View->RunDialog = [&](TvkoAbodeReservationDialog& Base) {
+    ++Dialogs;
+    auto* D = dynamic_cast<TvkoAbodeReservationRegistryDialog*>(&Base);
+    EXPECT_NE(D, nullptr) << "no book is open: the dialog makes one";
+    if (!D) return int(QDialog::Rejected);
+    EXPECT_GE(D->gvMaster->rowCount(), 1);
+    D->pcMain->setCurrentWidget(D->tsOrderBookParams);
+    D->show();
+    QApplication::processEvents();
+    // The offer opened comes with its room chosen: the warning stands while a room is.
+    EXPECT_TRUE(D->lTouristProfiles->isVisible());
+    for (int Row = 0; Row < D->gvMaster->rowCount(); ++Row) D->SetRoomQuantity(Row, 0);
+    EXPECT_FALSE(D->lTouristProfiles->isVisible());
+    D->SetRoomQuantity(0, 1);
+    EXPECT_TRUE(D->lTouristProfiles->isVisible());
+    EXPECT_TRUE(D->iTouristProfiles->isVisible());
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(D, "AvailabilityTouristDataWarning").empty());
+    return int(QDialog::Rejected);
+  };
+  EXPECT_FALSE(View->OpenOffer(0));
+  EXPECT_EQ(Dialogs, 1);
+}
+
 TEST(AvailabilityEndToEnd, APastedReservationDocumentPreviewsItsOrdersAndBooksThem) {
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());

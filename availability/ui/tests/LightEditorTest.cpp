@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QSpinBox>
 #include <QTest>
 
@@ -314,6 +315,38 @@ TEST(LightEditor, ChangingTheTouristsAsksBeforeTheOrderedServicesAreDropped) {
   EXPECT_EQ(Count.x(), Object.x());
   EXPECT_EQ(Count.y(), Object.y() + 1 + 16);
   EXPECT_FALSE(RenderWidgetToPng(&D, "AbodeReservationRegistryTourists").empty());
+}
+
+TEST(LightEditor, TheHeaderPageWarnsWhileTheChosenOffersAskForTheTouristsData) {
+  TRegistryOnStandIn S;
+  ASSERT_TRUE(S.Open("Old Town"));
+  TvkoAbodeReservationRegistryDialog& D = *S.D;
+  const char Passports[] = "{4F025C77-87DB-450F-91CF-BE67CB015540}";
+  TvkoOfferRow Plain, Asking, AskingToo;
+  Plain.Id = 1, Plain.RoomCategoryId = 14, Plain.RoomCategoryName = "Standard", Plain.Quantity = 3, Plain.Cost = Variant(Currency::FromInt(9000));
+  Asking = Plain, Asking.Id = 2, Asking.TouristProfileClsId = Passports;
+  AskingToo = Asking, AskingToo.Id = 3, AskingToo.RoomCategoryId = 15, AskingToo.RoomCategoryName = "Superior";
+  D.LoadOffers({Plain, Asking, AskingToo});
+  D.pcMain->setCurrentWidget(D.tsOrderBookParams);
+  D.show();
+  QApplication::processEvents();
+  struct Case {
+    int32_t Plain, Asking, AskingToo;
+    size_t Profiles;
+  } Cases[] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 1}, {1, 1, 1, 1}, {2, 0, 0, 0}};
+  for (const Case& C : Cases) {
+    D.SetRoomQuantity(0, C.Plain), D.SetRoomQuantity(1, C.Asking), D.SetRoomQuantity(2, C.AskingToo);
+    const std::string Rooms = std::to_string(C.Plain) + "/" + std::to_string(C.Asking) + "/" + std::to_string(C.AskingToo);
+    EXPECT_EQ(D.GetProfileClsids().size(), C.Profiles) << Rooms;
+    EXPECT_EQ(D.lTouristProfiles->isVisible(), C.Profiles > 0) << Rooms;
+    EXPECT_EQ(D.iTouristProfiles->isVisible(), C.Profiles > 0) << Rooms;
+  }
+  ASSERT_EQ(D.GetProfileClsids(), std::vector<TGUID>{});
+  D.SetRoomQuantity(1, 1);
+  ASSERT_EQ(D.GetProfileClsids(), std::vector<TGUID>{TextToGUID(Passports)});
+  EXPECT_EQ(D.lTouristProfiles->text().toStdString(), "Необходимо заполнение дополнительных данных туристов");
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(&D, "AbodeReservationRegistryTouristProfiles").empty());
 }
 
 TEST(LightEditor, SingleTouristsAreAddedAndDeletedUnderTheServicesQuestion) {
