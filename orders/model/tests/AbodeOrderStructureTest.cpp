@@ -7,6 +7,7 @@
 
 #include "clientdata/pulDBClient.h"
 #include "framework/garDBClient.h"
+#include "orders/model/vkoAbodeReservationData.h"
 #include "orders/model/vkoCommonClasses.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulVariants.h"
@@ -189,4 +190,14 @@ TEST(AbodeOrderStructure, TheFillModeIsRefused) {
   FillOffers(Source);
   EXPECT_THROW(Target.CopyOffersWithPackets(Source, true), EInvalidOperation);
   EXPECT_EQ(Target.DataSet()->RecordCount(), 0);
+}
+
+TEST(AbodeOrderStructure, TheReservationRequestStartsWithoutOffersOrValues) {
+  TvkoAbodeReservationParamsData Params;
+  EXPECT_EQ(Params.DataSet(), nullptr);
+  EXPECT_THROW(Params.PlacesDataSet(), EInvalidCast);
+  EXPECT_TRUE(Params.OrderNumber.IsEmpty() || Params.OrderNumber.IsNull());
+  EXPECT_TRUE(Params.TotalCost.IsEmpty() || Params.TotalCost.IsNull());
+  EXPECT_FALSE(Params.CheckTouristAges);
+  EXPECT_EQ(Params.OrderPriceList, nullptr);
 }
