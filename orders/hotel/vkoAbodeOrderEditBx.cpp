@@ -365,9 +365,6 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   };
   auto* LineDateTime = new TgarDateEditProperties(this);
   LineDateTime->SetShowTime(true);
-  auto* LineAmount = new TgarSpinEditProperties(this);
-  LineAmount->SetMinValue(0);
-  LineAmount->SetMaxValue(100000);
   auto LineCell = [this, Column](TgarGridDBTableView* V, int32_t Kind, const char* Field, const char* Caption, int Width) {
     TgarGridColumn* C = Column(V, "", Caption, Width);
     C->Name = V->objectName().toStdString() + Field;
@@ -436,6 +433,9 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
       (Begin ? L.BeginDate : L.EndDate) = C;
     }
     L.OrderAmount = LineCell(V, Kind, BookField::OrderAmount, "Кол-во", 60);
+    // Each level its own editor: its maximum follows its current line (UpdateLineColumns).
+    auto* LineAmount = new TgarSpinEditProperties(this);
+    LineAmount->SetMinValue(0);
     L.OrderAmount->Properties = LineAmount;
     L.IsConfirmed = LineCell(V, Kind, BookField::IsConfirmed, "Подтверждено", 100);
     L.IsConfirmed->EditKind = ekCheck;
@@ -447,7 +447,11 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   Money->SetKind(pbkPrice);
   gbvVko_abodeorderroomCostValue = Column(gbvVko_abodeorderroom, "CostValue", "Стоимость", 130, true);
   gbvVko_abodeorderroomNominalCostValue = Column(gbvVko_abodeorderroom, "NominalCostValue", "Ном. стоимость", 130, true);
-  for (TgarGridColumn* C : {gbvVko_abodeorderroomCostValue, gbvVko_abodeorderroomNominalCostValue}) C->Properties = Money;
+  // The initial cost where the order wants one (ChecksInitialCost): shown by UpdateCostColumns.
+  gbvVko_abodeorderroomInitialCostValue = Column(gbvVko_abodeorderroom, "InitialCostValue", "Исх. стоимость", 130, true);
+  for (TgarGridColumn* C : {gbvVko_abodeorderroomCostValue, gbvVko_abodeorderroomNominalCostValue,
+                            gbvVko_abodeorderroomInitialCostValue})
+    C->Properties = Money;
   for (auto [View, FrameOf] : {std::pair{gbvVko_abodeorderroom, &TvkoOrderBookAbodeOrderEditBox::RoomFrame},
                                {gbvVko_abodeorderpacket, &TvkoOrderBookAbodeOrderEditBox::PacketFrame},
                                {gbvVko_abodeordertouristservice, &TvkoOrderBookAbodeOrderEditBox::TouristServiceFrame},
@@ -496,7 +500,8 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
     if (!Field) QueueAvoidButtonsUpdate();
     // Only what the user types: the box's own writes carry their plain fields already.
     if (!Field || !Rooms || FCascading || FKeepStay || !(Rooms->State() == dsEdit || Rooms->State() == dsInsert)) return;
-    if (Field->FieldName() == "CostValue" || Field->FieldName() == "NominalCostValue" || IsPenaltyValue(Field))
+    if (Field->FieldName() == "CostValue" || Field->FieldName() == "NominalCostValue" ||
+        Field->FieldName() == "InitialCostValue" || IsPenaltyValue(Field))
       UnpackCostValueFields(*Rooms);
   };
   // Each level under its caption, with the button that opens its board.
@@ -743,7 +748,11 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   });
 }
 
-void TvkoOrderBookAbodeOrderEditBox::SetHotel(const Variant& HotelId) { eHotelId->SetEditValueAsTyped(HotelId, true); }
+void TvkoOrderBookAbodeOrderEditBox::SetHotel(const Variant& HotelId) {
+  // Added by the book for a hotel: this order's places may wait for their tourists.
+  if (FNewOrder) FCreatedForHotelOrder = ValueOf(Order(), BookField::OrderNumber);
+  eHotelId->SetEditValueAsTyped(HotelId, true);
+}
 
 TvkoOrderBookAbodeOrderEditBox::~TvkoOrderBookAbodeOrderEditBox() {
   for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eHotelId, eRoomCategoryId, eHotelSetId, deDateFrom,
@@ -809,6 +818,7 @@ void TvkoOrderBookAbodeOrderEditBox::Initialize(TpulCustomDataFrame* OrderFrame,
                                                 std::function<void()> RebuildAllOrders) {
   TvkoOrderItemEditBox::Initialize(OrderFrame, std::move(NextOrderNumber), std::move(CurrentTourPoint),
                                    std::move(RebuildAllOrders));
+  BindOrderApply(OrderFrame);
   TDataSource* Source = DataSource();
   const std::pair<TgarCustomEdit*, const char*> Bindings[] = {
       {eHotelId, BookField::HotelId},     {eRoomCategoryId, BookField::RoomCategoryId}, {eHotelSetId, BookField::HotelSetId},
@@ -938,6 +948,7 @@ void TvkoOrderBookAbodeOrderEditBox::HeaderChanged(TvkoAbodeHeaderChange Change,
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::AddOrder() {
+  FCreatedForHotelOrder = Variant::Null();
   if (!TvkoOrderItemEditBox::AddOrder()) return false;
   FNewOrder = true;
   TDataSet* D = Order();
@@ -993,7 +1004,19 @@ bool TvkoOrderBookAbodeOrderEditBox::PostOrder() {
   const bool New = IsNewOrder() && !FApplyingReservationPacket;
   TDataSet* D = Order();
   const Variant Number = D && D->Active() && !D->IsEmpty() ? ValueOf(D, BookField::OrderNumber) : Variant::Null();
-  if (!TvkoOrderItemEditBox::PostOrder()) return false;
+  // Posted to be left or saved: the save's rules are asked now, and only now.
+  const bool WasChecking = FCheckingSave;
+  FCheckingSave = true;
+  bool Posted = false;
+  try {
+    CheckAppliedOrder();
+    Posted = TvkoOrderItemEditBox::PostOrder();
+  } catch (...) {
+    FCheckingSave = WasChecking;
+    throw;
+  }
+  FCheckingSave = WasChecking;
+  if (!Posted) return false;
   if (New && !VarIsEmptyValue(Number)) ArmLinkedTransferOffer(Number);
   return true;
 }
@@ -1030,6 +1053,7 @@ void TvkoOrderBookAbodeOrderEditBox::CancelOrderEdit() {
   // A booking of this edit goes back to its quota.
   if (FNewOrder && HasStoredReservation()) ReleaseBoardReservation();
   ReservationCancelled = false;
+  FCreatedForHotelOrder = Variant::Null();
   TvkoOrderItemEditBox::CancelOrderEdit();
   RememberHeader();
   FilterHotelLists();
@@ -1068,7 +1092,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ValidateOrder(std::string& Message) {
       }
     }
   }
-  return true;
+  return !FCheckingSave || ValidateOrderSaveRules(Message);
 }
 
 std::string TvkoOrderBookAbodeOrderEditBox::TouristName(const Variant& TouristId) {
@@ -1281,9 +1305,12 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateCostColumns() {
   const bool Change = CanChangeCost();
   gbvVko_abodeorderroomCostValue->Editing = Change;
   gbvVko_abodeorderroomNominalCostValue->Editing = Change;
+  gbvVko_abodeorderroomInitialCostValue->Editing = Change;
   // Shown or hidden only on a change: the view reads its rows again.
   if (const bool Nominal = ShowsNominalCost(); gbvVko_abodeorderroomNominalCostValue->Visible != Nominal)
     gbvVko_abodeorderroom->SetColumnVisible(gbvVko_abodeorderroomNominalCostValue, Nominal);
+  if (const bool Initial = ChecksInitialCost(); gbvVko_abodeorderroomInitialCostValue->Visible != Initial)
+    gbvVko_abodeorderroom->SetColumnVisible(gbvVko_abodeorderroomInitialCostValue, Initial);
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::eventFilter(QObject* Watched, QEvent* Event) {

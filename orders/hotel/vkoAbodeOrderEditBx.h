@@ -14,6 +14,7 @@
 
 #include "orders/boxes/vkoOrderItemEditBox.h"
 #include "orders/hotel/vkoAbodeOrderRules.h"
+#include "orders/hotel/vkoAbodeOrderSaveRules.h"
 #include "orders/model/vkoOrderBookIntf.h"
 
 class QAction;
@@ -192,7 +193,19 @@ public:
   // services, unless the order keeps nominal costs (ShowsNominalCost) or has no room. The current
   // room and place stay.
   void ResetNominalAndInitialCosts();
-  TgarGridColumn *gbvVko_abodeorderroomCostValue = nullptr, *gbvVko_abodeorderroomNominalCostValue = nullptr;
+  TgarGridColumn *gbvVko_abodeorderroomCostValue = nullptr, *gbvVko_abodeorderroomNominalCostValue = nullptr,
+                 *gbvVko_abodeorderroomInitialCostValue = nullptr;
+
+  // ---- the save's checks and the order's apply (vkoAbodeOrderValidation.cpp) ----
+  // Initial costs are wanted from who may change costs: for a contract order with an initial
+  // tariff, an order under a commission contract, or one made under a one-off contract with an
+  // initial tariff.
+  bool ChecksInitialCost();
+  // The order as the save's rules see it (its rooms, places and costs read on cursors of their own).
+  TvkoAbodeOrderCheck OrderSaveCheck();
+  // The order was added for a hotel by the book (an availability request): its places may wait
+  // for their tourists. Only the order added so keeps the mark.
+  bool CreatedForHotel();
   // The placings of the order's set for its room category into cbRoomPlacing.
   void FillRoomPlacings();
   TvkoHotelSetTouristAgeInfo GetHotelSetTouristAgeData();
@@ -387,6 +400,24 @@ private:
   bool AddNecessaryPackets(TvkcHotelSetLoad& Loader, TpulCustomDataFrame& Packets, double Begin, int32_t Nights,
                            const Variant& Placing, const Variant& Category, const Variant& TouristTypeId);
   bool FApplyingReservationPacket = false;
+  // The order is being posted to be left or saved: only then are the save's rules asked (the box's
+  // own applies mid-flow pass an order that is not finished yet).
+  bool FCheckingSave = false;
+  // The number of the order the book added for a hotel (Null: none).
+  Variant FCreatedForHotelOrder;
+  bool FApplyBound = false;
+  // The order's frame applies its row: the inherited apply, then the count of rooms not annulled
+  // and, when it is posted to be saved, the remote order's warning about non-standard services.
+  void BindOrderApply(TpulCustomDataFrame* OrderFrame);
+  void ApplyOrderRow(TDataSet& Order);
+  // The save's rules over the order in edit (the rows typed applied first); False with the refusal
+  // in Message.
+  bool ValidateOrderSaveRules(std::string& Message);
+  // What a posted order's save tells: the remote order's non-standard lines.
+  void WarnOfSavedChanges(TDataSet& Order);
+  // An order the box applied on its way and that changed since it was read is checked by the
+  // save's rules too when it is posted (the post asks only an order in edit); raises the refusal.
+  void CheckAppliedOrder();
   bool FMarkingRemoteBooking = false;
   // The order shown was never saved (known when it is located or added: asking the dataset while
   // its details are edited would resync them).

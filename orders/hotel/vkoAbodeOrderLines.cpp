@@ -9,6 +9,7 @@
 
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulDataFrame.h"
+#include "controls/grid/garEditProperties.h"
 #include "controls/grid/garGridColumn.h"
 #include "controls/pulDialogs.h"
 #include "orders/hotel/vkcHotelSetLoad.h"
@@ -274,9 +275,16 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateLineColumns() {
     // A non-standard line's service is picked among the book's non-standard services.
     L.Service->Editing = Live && VarToBoolDef(ValueOf(Line, "IsNonStandard"), false);
     if (L.Service->Editing) FNonstandardPick->Refresh();
-    // An amount is typed on a non-standard line whose method does not count it from the dates.
+    // An amount is typed on a non-standard line with its dates whose method does not count it from
+    // them, up to what the method allows over the line's days.
+    const Variant Begin = ValueOf(Line, BookField::BeginDate), End = ValueOf(Line, BookField::EndDate);
     L.OrderAmount->Editing = Live && VarToBoolDef(ValueOf(Line, "IsNonStandard"), false) &&
-                             !IsDailyServiceMethod(ValueOf(Line, BookField::ServiceMethod));
+                             !IsDailyServiceMethod(ValueOf(Line, BookField::ServiceMethod)) && !VarIsEmptyValue(Begin) &&
+                             !VarIsEmptyValue(End);
+    if (auto* Amount = dynamic_cast<TgarSpinEditProperties*>(L.OrderAmount->Properties); Amount && L.OrderAmount->Editing)
+      Amount->SetMaxValue(NonStandardAmountMaximum(VarToIntDef(ValueOf(Line, BookField::ServiceMethod), 0), Begin.AsDouble(),
+                                                   End.AsDouble(), VarToFloatOrZero(ValueOf(Order(), BookField::BeginDate)),
+                                                   VarToFloatOrZero(ValueOf(Order(), BookField::EndDate))));
   }
   const std::pair<QPushButton*, int32_t> Deletes[] = {
       {bDeletePacket, bkPackets}, {bDeleteTouristService, bkTouristServices}, {bDeleteRoomService, bkRoomServices}};

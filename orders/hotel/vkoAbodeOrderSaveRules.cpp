@@ -1,5 +1,8 @@
 #include "orders/hotel/vkoAbodeOrderSaveRules.h"
 
+#include <cmath>
+#include <limits>
+
 #include "runtime/pulVariants.h"
 
 bool AbodeCommissionCostsComplete(bool Applies, bool ChecksInitialCost, bool HasInitialCost, bool HasNominalCost) {
@@ -88,4 +91,29 @@ TvkoAbodeRefusal ValidateServiceLine(const TvkoAbodeServiceLineCheck& C) {
   if (VarIsEmptyValue(C.OrderAmount)) return EmptyField("OrderAmount");
   if (C.MissingCost) return EmptyField(C.MissingCost);
   return {};
+}
+
+int32_t NonStandardAmountMaximum(int32_t ServiceMethod, double LineBegin, double LineEnd, double OrderBegin, double OrderEnd) {
+  const double FirstDay = std::floor(OrderBegin), LastDay = std::floor(OrderEnd);
+  const int32_t Days = int32_t(std::floor(LineEnd) - std::floor(LineBegin)) + 1;
+  // The hour and minute of a moment, counted to the nearest minute.
+  auto Clock = [](double Moment) {
+    const int32_t Minutes = int32_t(std::lround((Moment - std::floor(Moment)) * 1440)) % 1440;
+    return std::pair{Minutes / 60, Minutes % 60};
+  };
+  const auto [BeginHour, BeginMinute] = Clock(OrderBegin);
+  const int32_t EndHour = Clock(OrderEnd).first;
+  const bool OnFirstDay = std::floor(LineBegin) == FirstDay, OnLastDay = std::floor(LineEnd) == LastDay;
+  switch (ServiceMethod) {
+    case 4:
+      return 24 * Days - (OnFirstDay ? BeginHour + (BeginMinute > 0 ? 1 : 0) : 0) - (OnLastDay ? 24 - EndHour : 0);
+    case 5:
+      return 1440 * Days - (OnFirstDay ? BeginHour * 60 + BeginMinute : 0) - (OnLastDay ? 1440 - EndHour * 60 : 0);
+    case 6:
+      return 24;
+    case 7:
+      return 1440;
+    default:
+      return std::numeric_limits<int32_t>::max();
+  }
 }

@@ -3,6 +3,7 @@
 // is posted, and the costs a row paid at a nominal cost wants.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -48,3 +49,9 @@ struct TvkoAbodeServiceLineCheck {
   const char* MissingCost = nullptr;  // the cost field wanted and empty (AbodeCommissionCostsComplete)
 };
 TvkoAbodeRefusal ValidateServiceLine(const TvkoAbodeServiceLineCheck& C);
+
+// The most a non-standard line's amount may be for its service method over the line's days (dates
+// as days since 30 Dec 1899): hours (4) and minutes (5) of the days less the part of the order's
+// first day before its check-in and of its last day after its check-out; 24 for method 6, 1440 for
+// method 7; no limit (the integer maximum) for the others.
+int32_t NonStandardAmountMaximum(int32_t ServiceMethod, double LineBegin, double LineEnd, double OrderBegin, double OrderEnd);

@@ -10,6 +10,7 @@
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/grid/garGridFieldValue.h"
 #include "orders/hotel/vkoAbodeOrderTexts.h"
+#include "orders/model/vkoFieldShortcuts.h"
 #include "protocol/protOrderBookData.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonUtils.h"
@@ -19,6 +20,8 @@
 namespace BookField = protOrderBook::Field;
 
 namespace {
+
+using vko_fields::ValueOf;
 
 bool HasField(const TgarGridDBDataController* Ctl, const char* Name) {
   return Ctl->DataSet() && Ctl->DataSet()->FindField(Name);
@@ -180,4 +183,13 @@ void TvkoOrderBookAbodeOrderEditBox::InstallRowTexts() {
       return AbodeCostText(Value, Text, false, RowTrue(Ctl, R, "IsNonStandardRoomPlacing"), IsNonStandardOrder());
     };
   }
+  // The initial cost comes from the tariff unless the order has a one-off contract or card.
+  gbvVko_abodeorderroomInitialCostValue->OnGetDisplayText = [this](const TgarGridDBDataController* Ctl, int R) {
+    const Variant Value = GridFieldValue(Ctl, R, "InitialCostValue");
+    TgarGridColumn* C = gbvVko_abodeorderroomInitialCostValue;
+    const std::string Text = C->Properties && !VarIsEmptyValue(Value) ? C->Properties->GetDisplayText(Value) : std::string();
+    TDataSet* D = Order();
+    const bool OnceOnly = !VarIsEmptyValue(ValueOf(D, "OnceOnlyContractId")) || !VarIsEmptyValue(ValueOf(D, "OnceOnlySupplierId"));
+    return AbodeInitialCostText(Value, Text, false, OnceOnly, RowTrue(Ctl, R, "IsNonStandardRoomPlacing"));
+  };
 }

@@ -194,7 +194,10 @@ void CalcAbodeOrderInternalFields(TpulCustomDataFrame* BookFrame, TpulCustomClie
     CalcAbodeOrderStates(Orders);
   }
   OrderBookDocNumber(BookFrame, Orders);
-  if (Rooms->Active() && !Rooms->IsEmpty())
+  // An order read with its rooms is without contract when no quota holds them. Once known (or
+  // chosen by the user on a new order) the mark stays: rooms added by hand under the hotel's
+  // contract have no quota either.
+  if (Rooms->Active() && !Rooms->IsEmpty() && VarIsEmptyValue(FieldValueOrNull(Orders, "IsNonStandard")))
     SetFieldIfExists(Orders, "IsNonStandard", Variant(VarIsEmptyValue(FieldValueOrNull(Orders, BookField::HotelQuotaId))));
 }
 

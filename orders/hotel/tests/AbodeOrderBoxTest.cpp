@@ -181,12 +181,32 @@ struct TAbodeBoxTest : ::testing::Test {
         return dynamic_cast<TvkoOrderBookAbodeOrderEditBox*>(Editor->GetCurrentOrderBox());
     return nullptr;
   }
-  // A new hotel order of book 1001 in its box: hotel 1, standard room, From to Till January.
-  TvkoOrderBookAbodeOrderEditBox* NewOrder(int From, int Till) {
-    if (!Editor->Edit(Variant(1001), false)) return nullptr;
+  // The book open in the editor, shown, on its hotel box (nil when the book does not open).
+  TvkoOrderBookAbodeOrderEditBox* OpenBookBox(int32_t BookId) {
+    if (!Editor->Edit(Variant(BookId), false)) return nullptr;
     Editor->show();
     QApplication::processEvents();
-    TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelBox();
+    return OpenHotelBox();
+  }
+  // A new order without contract of book 1001 by a user who holds every right: hotel 1, standard
+  // room, 11 to 15 January, set 1, the double placing chosen; the one-off contract or card is next.
+  TvkoOrderBookAbodeOrderEditBox* NewOrderWithoutContract() {
+    TvkoOrderBookAbodeOrderEditBox* Box = OpenBookBox(1001);
+    if (!Box) return nullptr;
+    Box->OnHasRight = [](const std::string&) { return true; };
+    if (!Editor->AddNewOrder()) return nullptr;
+    Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
+    Box->eIsNonStandard->click();
+    Box->eRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
+    Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(Jan(11))), true);
+    Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(Jan(15))), true);
+    Box->eHotelSetId->SetEditValueAsTyped(Variant(1), true);
+    Box->cbRoomPlacing->setCurrentIndex(Box->cbRoomPlacing->findData(21));
+    return Box;
+  }
+  // A new hotel order of book 1001 in its box: hotel 1, standard room, From to Till January.
+  TvkoOrderBookAbodeOrderEditBox* NewOrder(int From, int Till) {
+    TvkoOrderBookAbodeOrderEditBox* Box = OpenBookBox(1001);
     if (!Box || !Editor->AddNewOrder()) return nullptr;
     Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
     Box->eRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
@@ -215,6 +235,20 @@ struct TAbodeBoxTest : ::testing::Test {
       if (F->IsEditing()) {
         ASSERT_TRUE(F->Apply());
       }
+  }
+  // The book saved: "" when it was, else the refusal (raised, or the last message shown).
+  std::string SaveRefusal() {
+    Messages.clear();
+    Protocols.clear();
+    try {
+      if (Editor->Apply()) return {};
+    } catch (const std::exception& E) {
+      return E.what();
+    }
+    if (!Messages.empty()) return Messages.back();
+    std::string Checks;
+    for (const std::string& P : Protocols) Checks += P + "\n";
+    return Checks.empty() ? std::string("refused silently") : Checks;
   }
   int64_t Count(const std::string& Sql) { return Server.Server->Database().Query(Sql).Rows[0][0].AsInt64(); }
   // A hotel place without a tourist is an error of the save's checks: a new adult of the book takes
@@ -269,10 +303,7 @@ TEST_F(TAbodeBoxTest, AHotelOrderIsBuiltThroughItsHeaderAndRooms) {
       "INSERT INTO vkc_hotelsetoption (Id, HotelSetId, CheckInTime, CheckOutTime) VALUES (920, 92, 0.5, 0.5);"
       "INSERT INTO vkc_hsroomplacinglist (Id, HotelSetId, HotelRoomCategoryId, RoomPlacingId) VALUES (920, 92, 11, 21);"
       "INSERT INTO vkc_hsabodepacketlist (Id, HotelSetId, IsNecessary, AbodePacketId) VALUES (920, 92, 1, 31), (921, 92, 1, 35);");
-  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
-  Editor->show();
-  QApplication::processEvents();
-  TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelBox();
+  TvkoOrderBookAbodeOrderEditBox* Box = OpenBookBox(1001);
   ASSERT_NE(Box, nullptr);
   EXPECT_EQ(Box->pcOrderDataDetail->tabText(0).toStdString(), "Проживание");
   ASSERT_TRUE(Editor->AddNewOrder());
@@ -450,10 +481,7 @@ TEST_F(TAbodeBoxTest, TheFirstSaveOfANewHotelOrderOffersTheTransferFromTheFlight
 
 // An availability request adds a hotel order through the book: the new order's box takes the hotel.
 TEST_F(TAbodeBoxTest, ARequestAddsAHotelOrderForItsHotel) {
-  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
-  Editor->show();
-  QApplication::processEvents();
-  TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelBox();
+  TvkoOrderBookAbodeOrderEditBox* Box = OpenBookBox(1001);
   ASSERT_NE(Box, nullptr);
   auto Editing = std::dynamic_pointer_cast<IvkoOrderBookEditing>(Editor->BookInterface());
   ASSERT_TRUE(Editing);
@@ -728,10 +756,7 @@ TEST_F(TAbodeBoxTest, ABookingThatCannotBeWrittenLeavesNoRoomAndNoHold) {
 
 TEST_F(TAbodeBoxTest, RoomsBeyondWhatIsLeftAreBookedByRequest) {
   // The New Year's stop sale of the standard rooms books on request only.
-  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
-  Editor->show();
-  QApplication::processEvents();
-  TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelBox();
+  TvkoOrderBookAbodeOrderEditBox* Box = OpenBookBox(1001);
   ASSERT_NE(Box, nullptr);
   ASSERT_TRUE(Editor->AddNewOrder());
   Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
@@ -755,10 +780,7 @@ TEST_F(TAbodeBoxTest, RoomsBeyondWhatIsLeftAreBookedByRequest) {
 }
 
 TEST_F(TAbodeBoxTest, AStoredHotelOrderIsAnnulledWithItsPenalties) {
-  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
-  Editor->show();
-  QApplication::processEvents();
-  TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelBox();
+  TvkoOrderBookAbodeOrderEditBox* Box = OpenBookBox(1001);
   ASSERT_NE(Box, nullptr);
   TDataSet* Order = Box->GetDataFrame()->GetDataSet();
   const Variant Id = Field(Order, "Id");
@@ -839,10 +861,7 @@ struct TAbodeRowAvoidTest : TAbodeBoxTest {
   TvkoOrderBookAbodeOrderEditBox* Open(int BookId = 2) {
     Editor = std::make_unique<TvkoOrderBookEditFrame>();
     Editor->resize(1280, 820);
-    if (!Editor->Edit(Variant(BookId), false)) return nullptr;
-    Editor->show();
-    QApplication::processEvents();
-    TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelBox();
+    TvkoOrderBookAbodeOrderEditBox* Box = OpenBookBox(BookId);
     if (!Box || !Box->LocateOrder(Variant(1))) return nullptr;
     Box->OnHasRight = [](const std::string&) { return true; };
     Box->OnMayEditPast = [] { return true; };
@@ -1502,10 +1521,7 @@ TEST_F(TAbodeBoxTest, ARoomChangesItsPlacing) {
   Server.Server->Database().ExecScript(
       "INSERT INTO vkc_hslimit (Id, OwnerKind, OwnerId, LimitKind, HotelRoomCategoryId, RoomPlacingId) "
       "VALUES (90, 'P', 2, 'R', 11, 22);");
-  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
-  Editor->show();
-  QApplication::processEvents();
-  TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelBox();
+  TvkoOrderBookAbodeOrderEditBox* Box = OpenBookBox(1001);
   ASSERT_NE(Box, nullptr);
   ASSERT_TRUE(Editor->AddNewOrder());
   Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
@@ -1978,6 +1994,16 @@ TEST_F(TAbodeBoxTest, TouristsMoveBetweenTheRoomsOfTheBooksHotelOrders) {
   const Variant Second = NewTourist("Петров Олег", 1980);
   TDataSet* Order = Box->GetDataFrame()->GetDataSet();
   const Variant OrderA = Field(Order, "OrderNumber");
+  // The double room's second place is taken before the order is left (a place may not wait).
+  SeatAdultInEmptyPlaces();
+  const Variant Third = [&] {
+    TpulClientDataSet T;
+    T.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(TouristFrame->GetDataSet()), true);
+    for (T.First(); !T.Eof(); T.Next())
+      if (Box->TouristName(T.FieldByName("Id")->Value()) == "Иванов Пётр") return T.FieldByName("Id")->Value();
+    ADD_FAILURE() << "the tourist seated in the empty place";
+    return Variant::Null();
+  }();
   Settle();
   ASSERT_TRUE(Box->ApplyPendingRows());
   ASSERT_TRUE(Editor->AddNewOrder());
@@ -2009,10 +2035,10 @@ TEST_F(TAbodeBoxTest, TouristsMoveBetweenTheRoomsOfTheBooksHotelOrders) {
   };
   using TWho = std::vector<std::tuple<int32_t, int32_t, int32_t>>;
   const int32_t A = VarToIntOrZero(OrderA), B = VarToIntOrZero(OrderB), Adult = 10001;
-  const int32_t I = VarToIntOrZero(Infant), P = VarToIntOrZero(Second);
+  const int32_t I = VarToIntOrZero(Infant), P = VarToIntOrZero(Second), T = VarToIntOrZero(Third);
   Settle();
   // The second order's single room holds the first tourist not seated yet: Petrov.
-  ASSERT_EQ(Who(), (TWho{{A, 1, Adult}, {A, 2, I}, {B, 1, P}}));
+  ASSERT_EQ(Who(), (TWho{{A, 1, Adult}, {A, 1, T}, {A, 2, I}, {B, 1, P}}));
 
   // On the first order's adult: the second order's adult may change places with him; the infant
   // (without a place) moves into the single room. Cancel gives everything back.
@@ -2022,7 +2048,8 @@ TEST_F(TAbodeBoxTest, TouristsMoveBetweenTheRoomsOfTheBooksHotelOrders) {
     bool Exchange;
     TWho After;
   };
-  const Step Steps[] = {{true, {{A, 1, P}, {A, 2, I}, {B, 1, Adult}}}, {false, {{A, 1, P}, {B, 1, Adult}, {B, 2, I}}}};
+  const Step Steps[] = {{true, {{A, 1, P}, {A, 1, T}, {A, 2, I}, {B, 1, Adult}}},
+                        {false, {{A, 1, P}, {A, 1, T}, {B, 1, Adult}, {B, 2, I}}}};
   for (const char* Close : {"Cancel", "OK"}) {
     int Runs = 0;
     OnForm = [&](TpulForm& F) {
@@ -2066,7 +2093,7 @@ TEST_F(TAbodeBoxTest, TouristsMoveBetweenTheRoomsOfTheBooksHotelOrders) {
     EXPECT_EQ(Box->ExecuteTransmigration(), std::string(Close) == "OK") << Close;
     EXPECT_EQ(Runs, 1);
     Settle();
-    EXPECT_EQ(Who(), std::string(Close) == "OK" ? Steps[1].After : (TWho{{A, 1, Adult}, {A, 2, I}, {B, 1, P}})) << Close;
+    EXPECT_EQ(Who(), std::string(Close) == "OK" ? Steps[1].After : (TWho{{A, 1, Adult}, {A, 1, T}, {A, 2, I}, {B, 1, P}})) << Close;
     Settle();
     ASSERT_TRUE(Box->ApplyPendingRows());
     ASSERT_TRUE(Box->LocateOrder(OrderA));
@@ -2075,10 +2102,7 @@ TEST_F(TAbodeBoxTest, TouristsMoveBetweenTheRoomsOfTheBooksHotelOrders) {
 }
 
 TEST_F(TAbodeBoxTest, RoomsAreBookedWithoutAContract) {
-  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
-  Editor->show();
-  QApplication::processEvents();
-  TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelBox();
+  TvkoOrderBookAbodeOrderEditBox* Box = OpenBookBox(1001);
   ASSERT_NE(Box, nullptr);
   Box->OnHasRight = [](const std::string&) { return true; };  // the administrator's rights
   ASSERT_TRUE(Editor->AddNewOrder());
@@ -2151,6 +2175,7 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedWithoutAContract) {
   // rows.
   TgarGridDBTableView* View = Box->gbvVko_abodeorderroom;
   ASSERT_TRUE(Box->gbvVko_abodeorderroomNominalCostValue->Visible) << "the one-off supplier is paid a nominal cost";
+  ASSERT_TRUE(Box->gbvVko_abodeorderroomInitialCostValue->Visible) << "a card under a commission contract wants initial costs";
   auto Type = [&](int Row, TgarGridColumn* Column, const char* Text) {
     // Standing on the row rebuilds the rows: the cell's index is taken again.
     View->setCurrentIndex(GridCell(*View, Row, Column));
@@ -2175,7 +2200,8 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedWithoutAContract) {
     EXPECT_EQ(VarToIntOrZero(Field(&Rooms, "CostCurrencyId")), 1);
     EXPECT_EQ(VarToIntOrZero(Field(&Rooms, "NominalCurrencyId")), 1);
   }
-  // Saved with its places seated: the rooms reach the server with the typed costs.
+  // Under a commission contract a nominal cost wants its initial cost: the save refuses the rooms
+  // without one, and takes them once it is typed.
   SeatAdultInEmptyPlaces();
   Messages.clear();
   Protocols.clear();
@@ -2185,10 +2211,15 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedWithoutAContract) {
     for (const std::string& P : Protocols) S += P + "\n";
     return S;
   };
+  EXPECT_EQ(SaveRefusal(), "Невозможно сохранить заказ проживание. Не указаны исходная или номинальная стоимость.");
+  for (int Row = 0; Row < 2; ++Row) Type(Row, Box->gbvVko_abodeorderroomInitialCostValue, "11000 руб.");
+  Settle();
+  Messages.clear();
+  Protocols.clear();
   ASSERT_TRUE(Editor->Apply()) << Why();
   EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeorderroom r JOIN vko_abodeorder o ON o.Id = r.AbodeOrderId "
                   "WHERE o.OrderBookId = 1001 AND o.HotelQuotaId IS NULL AND r.Cost = 12000 AND r.CostCurrencyId = 1 "
-                  "AND r.NominalCost = 10000 AND r.NominalCurrencyId = 1"),
+                  "AND r.NominalCost = 10000 AND r.NominalCurrencyId = 1 AND r.InitialCost = 11000 AND r.InitialCurrencyId = 1"),
             2);
 }
 
@@ -2196,10 +2227,7 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedWithoutAContract) {
 // of the order's set by number and date, the contract's supplier becomes the order's (a card chosen
 // before goes), and the rooms are made and saved with the contract.
 TEST_F(TAbodeBoxTest, RoomsAreBookedUnderAOneOffContractOfTheHotel) {
-  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
-  Editor->show();
-  QApplication::processEvents();
-  TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelBox();
+  TvkoOrderBookAbodeOrderEditBox* Box = OpenBookBox(1001);
   ASSERT_NE(Box, nullptr);
   Box->OnHasRight = [](const std::string&) { return true; };
   ASSERT_TRUE(Editor->AddNewOrder());
@@ -2256,12 +2284,61 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedUnderAOneOffContractOfTheHotel) {
             1);
 }
 
+// The save's rules are asked when the order is posted to be saved, never on the box's own applies
+// on the way: an order applied before its first room, or with a place waiting for its tourist, is
+// refused with the rule's reason and the book is not saved.
+TEST_F(TAbodeBoxTest, AnUnfinishedOrderIsRefusedByTheSavesRules) {
+  TvkoOrderBookAbodeOrderEditBox* Box = NewOrder(11, 15);
+  ASSERT_NE(Box, nullptr);
+  Box->eHotelSetId->SetEditValueAsTyped(Variant(1), true);
+  ASSERT_TRUE(Box->ApplyPendingRows()) << "the box's own apply of an order without rooms";
+  EXPECT_EQ(SaveRefusal(), "Невозможно сохранить заказ проживание. Забронируйте хотя бы один номер.");
+  // A double room for the book's one adult: its second place waits for a tourist.
+  ASSERT_TRUE(Box->GetDataFrame()->IsEditing() || Box->GetDataFrame()->Edit());
+  std::string Error;
+  ASSERT_TRUE(Box->AddRoom(Variant(21), Error)) << Error;
+  EXPECT_EQ(SaveRefusal(), "В номере \"1 (желательно)\" указаны не все туристы");
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeorder WHERE OrderBookId = 1001 AND HotelSetId = 1 AND RoomCategoryId = 11"), 0);
+  SeatAdultInEmptyPlaces();
+  EXPECT_EQ(SaveRefusal(), "");
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeorder WHERE OrderBookId = 1001 AND HotelSetId = 1 AND RoomCount = 1"), 1);
+}
+
+// An order the book added for a hotel (an availability request) may be left with a place waiting
+// for its tourist; the order added after it may not.
+TEST_F(TAbodeBoxTest, OnlyTheOrderAddedForAHotelMayKeepItsPlacesWaiting) {
+  TvkoOrderBookAbodeOrderEditBox* Box = OpenBookBox(1001);
+  ASSERT_NE(Box, nullptr);
+  auto Editing = std::dynamic_pointer_cast<IvkoOrderBookEditing>(Editor->BookInterface());
+  ASSERT_TRUE(Editing);
+  std::string Error;
+  auto AddDoubleRoom = [&] {
+    Box->eRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
+    Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(Jan(11))), true);
+    Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(Jan(15))), true);
+    Box->eHotelSetId->SetEditValueAsTyped(Variant(1), true);
+    return Box->AddRoom(Variant(21), Error);
+  };
+  IInterface* Added = nullptr;
+  Editing->AddAbodeOrder(Variant(1), Added);
+  ASSERT_EQ(Added, static_cast<IvkoOrderBookAbodeorderBox*>(Box));
+  ASSERT_TRUE(AddDoubleRoom()) << Error;
+  // Leaving it for a new order posts it: its empty place passes.
+  bool Left = false;
+  try {
+    Left = Editor->AddNewOrder();
+  } catch (const std::exception& E) {
+    ADD_FAILURE() << E.what();
+  }
+  ASSERT_TRUE(Left);
+  Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
+  ASSERT_TRUE(AddDoubleRoom()) << Error;
+  EXPECT_EQ(SaveRefusal(), "В номере \"1 (желательно)\" указаны не все туристы");
+}
+
 // "№ покупателя:" is typed only under its right, and the customer's number is saved with the order.
 TEST_F(TAbodeBoxTest, TheCustomersOrderNumberIsTypedUnderItsRight) {
-  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
-  Editor->show();
-  QApplication::processEvents();
-  TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelBox();
+  TvkoOrderBookAbodeOrderEditBox* Box = OpenBookBox(1001);
   ASSERT_NE(Box, nullptr);
   EXPECT_EQ(Box->eCustomerOrderNumber->toolTip().toStdString(), "Номер заказа покупателя");
   for (const bool Right : {false, true}) {
@@ -2288,21 +2365,9 @@ TEST_F(TAbodeBoxTest, TheCustomersOrderNumberIsTypedUnderItsRight) {
 // rooms' nominal and initial costs; a card of the operator's own organisation keeps no nominal
 // cost, so every room loses both, a room without places included.
 TEST_F(TAbodeBoxTest, AnotherOneOffSupplierClearsTheNominalAndInitialCostsOfEveryRoom) {
-  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
-  Editor->show();
-  QApplication::processEvents();
-  TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelBox();
+  TvkoOrderBookAbodeOrderEditBox* Box = NewOrderWithoutContract();
   ASSERT_NE(Box, nullptr);
-  Box->OnHasRight = [](const std::string&) { return true; };
-  ASSERT_TRUE(Editor->AddNewOrder());
   TDataSet* Order = Box->GetDataFrame()->GetDataSet();
-  Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
-  Box->eIsNonStandard->click();
-  Box->eRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
-  Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(Jan(11))), true);
-  Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(Jan(15))), true);
-  Box->eHotelSetId->SetEditValueAsTyped(Variant(1), true);
-  Box->cbRoomPlacing->setCurrentIndex(Box->cbRoomPlacing->findData(21));
   Box->eRoomCount->SetEditValueAsTyped(Variant(2), true);
   Box->rbOnceOnlySupplierId->click();
   Box->eOnceOnlySupplierId->SetEditValueAsTyped(Variant(1), true);
@@ -2498,10 +2563,7 @@ TEST_F(TAbodeBoxTest, DocumentsOfTheOrderNameItsSeatedTouristsAndKeepTheirFiles)
   // book has no place in it.
   Server.Server->Database().ExecScript(
       "INSERT INTO vko_tourist (Id, OrderBookId, FullName_multilanguage, TouristTypeId) VALUES (9001, 1, 'Сидоров Олег', 1);");
-  ASSERT_TRUE(Editor->Edit(Variant(1), false));
-  Editor->show();
-  QApplication::processEvents();
-  TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelBox();
+  TvkoOrderBookAbodeOrderEditBox* Box = OpenBookBox(1);
   ASSERT_NE(Box, nullptr);
   std::string Refused;
   Box->OnHasRight = [&](const std::string& Right) { return Right != Refused; };
@@ -2547,10 +2609,7 @@ TEST_F(TAbodeBoxTest, DocumentsOfTheOrderNameItsSeatedTouristsAndKeepTheirFiles)
   // Without the right documents are only viewed.
   Refused = "asoOrderBookAbodeFileEdit";
   Editor = std::make_unique<TvkoOrderBookEditFrame>();
-  ASSERT_TRUE(Editor->Edit(Variant(1), false));
-  Editor->show();
-  QApplication::processEvents();
-  Box = OpenHotelBox();
+  Box = OpenBookBox(1);
   ASSERT_NE(Box, nullptr);
   Box->OnHasRight = [&](const std::string& Right) { return Right != Refused; };
   ASSERT_TRUE(Box->LocateOrder(Variant(1)));

@@ -131,3 +131,26 @@ TEST(AbodeOrderSaveRules, ANominallyPaidRowWantsBothCostsOnceOneIsGiven) {
     EXPECT_EQ(AbodeCommissionCostsComplete(C.Applies, C.ChecksInitial, C.Initial, C.Nominal), C.Complete)
         << C.Applies << C.ChecksInitial << C.Initial << C.Nominal;
 }
+
+// The most a non-standard line's amount may be, by its method, over the order's stay.
+TEST(AbodeOrderSaveRules, ANonStandardLinesAmountIsBoundByItsMethodAndTheOrdersHours) {
+  // The stay from 14:30 on the 11th to 11:00 on the 12th; another from 14:00 to noon on the 15th.
+  const double Begin = Jan(11) + 14.5 / 24, End = Jan(12) + 11.0 / 24, LongEnd = Jan(15) + 0.5;
+  struct Case {
+    const char* Name;
+    int32_t Method;
+    double LineBegin, LineEnd, OrderBegin, OrderEnd;
+    int32_t Maximum;
+  };
+  for (const Case& C : std::vector<Case>{
+           {"hours over the whole stay", 4, Jan(11), Jan(12), Begin, End, 48 - 14 - 1 - (24 - 11)},
+           {"minutes over the whole stay", 5, Jan(11), Jan(12), Begin, End, 2880 - 870 - 780},
+           {"hours of the first day at a whole hour", 4, Jan(11), Jan(11), Jan(11) + 14.0 / 24, LongEnd, 24 - 14},
+           {"hours of days inside the stay", 4, Jan(12), Jan(13), Jan(11) + 14.0 / 24, LongEnd, 48},
+           {"minutes of the last day", 5, Jan(15), Jan(15), Jan(11) + 14.0 / 24, LongEnd, 1440 - (1440 - 720)},
+           {"hours a day", 6, Jan(11), Jan(12), Begin, End, 24},
+           {"minutes a day", 7, Jan(11), Jan(12), Begin, End, 1440},
+           {"a method that is not counted in time", 1, Jan(11), Jan(12), Begin, End, 2147483647},
+       })
+    EXPECT_EQ(NonStandardAmountMaximum(C.Method, C.LineBegin, C.LineEnd, C.OrderBegin, C.OrderEnd), C.Maximum) << C.Name;
+}

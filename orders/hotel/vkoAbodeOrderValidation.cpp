@@ -1,0 +1,164 @@
+// The accommodation order checked before it is saved and completed when its row is applied: the
+// save's rules (vkoAbodeOrderSaveRules.h) over the order's rooms and places, asked only when the
+// order is posted to be left or saved, the initial costs the order wants, and what the apply writes.
+#include "orders/hotel/vkoAbodeOrderEditBx.h"
+
+#include <QRadioButton>
+
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDataFrame.h"
+#include "controls/pulDialogs.h"
+#include "orders/model/vkoDocumentNumbers.h"
+#include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoFieldShortcuts.h"
+#include "protocol/protOrderBookData.h"
+#include "runtime/pulExceptions.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "runtime/pulVariants.h"
+
+namespace BookField = protOrderBook::Field;
+
+namespace {
+
+using vko_fields::ValueOf;
+
+bool Has(TDataSet& Row, const char* Name) { return !VarIsEmptyValue(ValueOf(&Row, Name)); }
+
+// The one-off supplier card is under a commission contract.
+bool OnceOnlyCardCommission(const Variant& Card) {
+  TpulCustomClientDataSet* Cards = FindVkcLookup("cdsOnceOnlySupplierCardLookup");
+  if (VarIsEmptyValue(Card) || !Cards || !Cards->Active()) return false;
+  TpulClientDataSet C;
+  C.CloneCursor(Cards, true);
+  return C.Locate(BookField::Id, Card, 0) && VarToBoolDef(ValueOf(&C, "CommissionContract"), false);
+}
+
+}  // namespace
+
+bool TvkoOrderBookAbodeOrderEditBox::CreatedForHotel() {
+  return !VarIsEmptyValue(FCreatedForHotelOrder) && VarSameValues(FCreatedForHotelOrder, ValueOf(Order(), BookField::OrderNumber));
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::ChecksInitialCost() {
+  if (!CanChangeCost()) return false;
+  TDataSet* D = Order();
+  const bool NonStandard = IsNonStandardOrder();
+  if (const Variant Contract = ValueOf(D, "OnceOnlyContractId"); !VarIsEmptyValue(Contract)) {
+    if (!NonStandard) return true;
+    LoadHotelContracts(ValueOf(D, BookField::HotelId));
+    TpulClientDataSet* Contracts = HotelContracts();
+    if (!Contracts || !Contracts->Active()) return false;
+    TpulClientDataSet Clone;
+    Clone.CloneCursor(Contracts, true);
+    return Clone.Locate("HotelContractId", Contract, 0) && !VarIsEmptyValue(ValueOf(&Clone, "InitialTariffId"));
+  }
+  return (!NonStandard && !VarIsEmptyValue(ValueOf(D, "InitialTariffId"))) || IsCommissionContractOrder();
+}
+
+TvkoAbodeOrderCheck TvkoOrderBookAbodeOrderEditBox::OrderSaveCheck() {
+  TvkoAbodeOrderCheck C;
+  TDataSet* D = Order();
+  if (!D || !D->Active() || D->IsEmpty()) return C;
+  C.Avoided = VarToBoolDef(ValueOf(D, BookField::IsAvoided), false);
+  C.CreatedForHotel = CreatedForHotel();
+  // Made without contract in this edit: a new order, or one whose quota, one-off contract or card
+  // changed. An order stored as it is keeps what it was saved with.
+  bool Rebound = FNewOrder;
+  for (const char* Name : {BookField::HotelQuotaId, "OnceOnlyContractId", BookField::OnceOnlySupplierId})
+    if (TField* F = D->FindField(Name); F && !VarSameValues(F->Value(), F->OldValue())) Rebound = true;
+  C.NonStandard = IsNonStandardOrder() && Rebound;
+  C.ContractChecked = rbOnceOnlyContractId->isChecked();
+  C.RoomCategoryId = ValueOf(D, BookField::RoomCategoryId);
+  C.BeginDate = ValueOf(D, BookField::BeginDate);
+  C.EndDate = ValueOf(D, BookField::EndDate);
+  C.HotelQuotaId = ValueOf(D, BookField::HotelQuotaId);
+  C.OnceOnlyContractId = ValueOf(D, "OnceOnlyContractId");
+  C.OnceOnlySupplierId = ValueOf(D, BookField::OnceOnlySupplierId);
+  // Costs paid at a nominal cost: an order under a commission contract (its own mark or its
+  // one-off card's) or with an initial tariff.
+  const bool Commission = VarToBoolDef(ValueOf(D, "CommissionContract"), false) ||
+                          OnceOnlyCardCommission(ValueOf(D, BookField::OnceOnlySupplierId)) || Has(*D, "InitialTariffId");
+  const bool Initial = ChecksInitialCost();
+  // The rooms read by record, the places of all of them on a cursor that follows no room: no
+  // cursor a frame or view stands on moves.
+  auto* Rooms = dynamic_cast<TpulCustomClientDataSet*>(RoomFrame() ? RoomFrame()->GetDataSet() : nullptr);
+  auto* Places = dynamic_cast<TpulCustomClientDataSet*>(PlaceFrame() ? PlaceFrame()->GetDataSet() : nullptr);
+  if (!Rooms || !Rooms->Active()) return C;
+  auto PlaceExists = [&](const char* Expression, const Variant& RoomId) {
+    if (!Places || !Places->Active()) return false;
+    std::shared_ptr<IDSCursor> Cursor;
+    Places->CreateCursor(false, Cursor);
+    return Cursor && Places->FindExpressionOnCursor(Cursor.get(), Expression, {RoomId});
+  };
+  for (int32_t I = 1; I <= Rooms->RecordCount(); ++I) {
+    const Variant Row =
+        Rooms->GetRecordValues(I, "Id;IsAvoided;RoomPlacingId;RoomPlacingName_multilanguage;InitialCost;NominalCost;DesiredRoomNumber");
+    auto At = [&Row](int32_t K) { return Row.GetElement(K); };
+    TvkoAbodeRoomCheck R;
+    R.Avoided = VarToBoolDef(At(1), false);
+    R.HasPlacing = !VarIsEmptyValue(At(2)) || !VarIsEmptyValue(At(3));
+    R.CostsComplete = AbodeCommissionCostsComplete(Commission, Initial, !VarIsEmptyValue(At(4)), !VarIsEmptyValue(At(5)));
+    R.HasPlaces = PlaceExists("AbodeOrderRoomId = ?", At(0));
+    R.AllSeated = !PlaceExists("AbodeOrderRoomId = ? and TouristId is Null", At(0));
+    R.Text = FormatDesiredRoomText(At(6), Variant(I));
+    C.Rooms.push_back(std::move(R));
+  }
+  return C;
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::ValidateOrderSaveRules(std::string& Message) {
+  // The rows typed last count: they are applied first, as leaving them would.
+  for (TpulCustomDataFrame* F : {TouristServiceFrame(), PacketFrame(), PlaceFrame(), RoomServiceFrame(), RoomFrame()})
+    if (F && F->IsEditing() && !F->Apply()) Abort();
+  const TvkoAbodeRefusal R = ValidateOrderSave(OrderSaveCheck());
+  if (!R.Refused()) return true;
+  Message = R.Text;
+  return false;
+}
+
+void TvkoOrderBookAbodeOrderEditBox::CheckAppliedOrder() {
+  TpulCustomDataFrame* F = GetDataFrame();
+  auto* D = dynamic_cast<TpulCustomClientDataSet*>(Order());
+  if (!F || F->IsEditing() || !D || !D->Active() || D->IsEmpty() || GetRecordUpdateStatus(*D) == usUnmodified) return;
+  std::string Message;
+  if (!ValidateOrderSaveRules(Message)) throw Exception(Message);
+  WarnOfSavedChanges(*D);
+}
+
+void TvkoOrderBookAbodeOrderEditBox::BindOrderApply(TpulCustomDataFrame* OrderFrame) {
+  if (!OrderFrame || FApplyBound || !OrderFrame->OnApply) return;
+  FApplyBound = true;
+  OrderFrame->OnApply = [this, Inherited = OrderFrame->OnApply](TpulCustomDataFrame* Sender, TDataSet* D, bool& Allow) {
+    Inherited(Sender, D, Allow);
+    if (D) ApplyOrderRow(*D);
+  };
+}
+
+void TvkoOrderBookAbodeOrderEditBox::ApplyOrderRow(TDataSet& D) {
+  auto* Rooms = dynamic_cast<TpulCustomClientDataSet*>(RoomFrame() ? RoomFrame()->GetDataSet() : nullptr);
+  if (!D.Active() || D.IsEmpty() || !Rooms || !Rooms->Active()) return;
+  // The rooms booked, less the annulled ones. Before the first room the count is what the user
+  // typed for the rooms to be made without contract.
+  int32_t Live = 0;
+  for (int32_t I = 1; I <= Rooms->RecordCount(); ++I)
+    if (!VarToBoolDef(Rooms->GetRecordValues(I, BookField::IsAvoided), false)) ++Live;
+  if (Rooms->RecordCount() > 0)
+    if (TField* F = D.FindField(BookField::RoomCount); F && !VarSameValues(F->Value(), Variant(Live))) F->SetValue(Variant(Live));
+  if (FCheckingSave) WarnOfSavedChanges(D);
+}
+
+void TvkoOrderBookAbodeOrderEditBox::WarnOfSavedChanges(TDataSet& D) {
+  // Every room's services and every place's are searched, on cursors that follow no room or place.
+  if (!IsRemoteOrder()) return;
+  const Variant Id = ValueOf(&D, BookField::Id);
+  bool NonStandardLines = false;
+  for (TpulCustomDataFrame* F : {RoomServiceFrame(), TouristServiceFrame()}) {
+    auto* Lines = dynamic_cast<TpulCustomClientDataSet*>(F ? F->GetDataSet() : nullptr);
+    if (!Lines || !Lines->Active() || NonStandardLines) continue;
+    std::shared_ptr<IDSCursor> Cursor;
+    Lines->CreateCursor(false, Cursor);
+    NonStandardLines = Cursor && Lines->FindExpressionOnCursor(Cursor.get(), "AbodeOrderId = ? and NonStandardServiceId is Not Null", {Id});
+  }
+  if (NonStandardLines)
+    ShowWarning("В заказе обнаружены нестандартные услуги. Согласование и сверку необходимо производить вручную");
+}
