@@ -29,6 +29,7 @@
 #include "tourism/common/vkcNameTexts.h"
 #include "tourism/ui/vkcLookupItems.h"
 #include "tourism/ui/tests/CardTestForms.h"
+#include "tourism/ui/tests/ReferenceViewForm.h"
 #include "tourism/ui/tests/TourismUIFixture.h"
 
 namespace {
@@ -156,13 +157,9 @@ TEST_F(TTourismUI, TheCarrierEditItemDropsDownCarriersWithoutTheTypeColumn) {
 
 TEST_F(TTourismUI, APartnerCellOfAReferenceListOpensThePartnersCardForViewing) {
   TCards Cards;
-  TvkcReferenceViewsModule Module;
-  std::unique_ptr<QWidget> W(CreateRegisteredClass<QWidget, QWidget>("TvkcServiceSetViewFrame", nullptr));
-  auto* View = dynamic_cast<TvkcReferenceViewFrame*>(W.get());
+  TOpenedView Screen("TvkcServiceSetViewFrame", 1000, 360);
+  auto* View = Screen.View;
   ASSERT_NE(View, nullptr);
-  View->resize(1000, 360);
-  View->DoCreate();
-  View->DoOpen();
   ASSERT_NE(View->HyperLinks, nullptr);
   TgarGridDBTableView* V = View->Grid->Levels()[0]->View();
   TgarGridDBDataController* C = V->DataController();

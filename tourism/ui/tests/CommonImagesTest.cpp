@@ -26,6 +26,7 @@
 #include "tourism/ui/vkcLookupItems.h"
 #include "tourism/ui/vkcReferenceViews.h"
 #include "tourism/ui/tests/DropDownRender.h"
+#include "tourism/ui/tests/ReferenceViewForm.h"
 #include "tourism/ui/tests/TourismUIFixture.h"
 
 namespace {
@@ -80,15 +81,9 @@ TEST_F(TTourismUI, TheUsersIconsFollowTheFolderAndAreFoundByTheirIds) {
 }
 
 TEST_F(TTourismUI, TheGroupFilterTreeOfTheHotelListShowsEachGroupsIcon) {
-  TvkcReferenceViewsModule Module;
-  std::unique_ptr<QWidget> W(CreateRegisteredClass<QWidget, QWidget>("TvkcHotelViewFrame", nullptr));
-  auto* View = dynamic_cast<TvkcReferenceViewFrame*>(W.get());
+  TOpenedView Screen("TvkcHotelViewFrame", 1240, 420, true);
+  auto* View = Screen.View;
   ASSERT_NE(View, nullptr);
-  View->resize(1240, 420);
-  View->DoCreate();
-  View->DoOpen();
-  View->show();
-  QApplication::processEvents();
   auto* Groups = dynamic_cast<TgarCheckTreeLookupEdit*>(View->FilterEdit("GroupId"));
   ASSERT_NE(Groups, nullptr);
   Groups->DropDown();

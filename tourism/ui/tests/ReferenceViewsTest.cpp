@@ -34,6 +34,7 @@
 #include "tourism/common/vkcStartup.h"
 #include "tourism/reference/vkcCommonHints.h"
 #include "tourism/ui/vkcLookupHints.h"
+#include "tourism/ui/tests/ReferenceViewForm.h"
 #include "tourism/ui/tests/TourismUIFixture.h"
 
 namespace {
@@ -268,12 +269,9 @@ TEST_F(TTourismUI, ReferenceViewsShowNamesAndTheSharedStyles) {
 }
 
 TEST_F(TTourismUI, LookupCellsHintTheRecordInFull) {
-  TvkcReferenceViewsModule Module;
-  std::unique_ptr<QWidget> W(CreateRegisteredClass<QWidget, QWidget>("TvkcServiceSetViewFrame", nullptr));
-  auto* View = dynamic_cast<TvkcReferenceViewFrame*>(W.get());
+  TOpenedView Screen("TvkcServiceSetViewFrame");
+  auto* View = Screen.View;
   ASSERT_NE(View, nullptr);
-  View->DoCreate();
-  View->DoOpen();
   TgarGridDBTableView* V = View->Grid->Levels()[0]->View();
   const int Rec = RecordOf(V->DataController(), "Id", 5);
   ASSERT_GE(Rec, 0);
@@ -297,13 +295,9 @@ TEST_F(TTourismUI, LookupCellsHintTheRecordInFull) {
 }
 
 TEST_F(TTourismUI, ALinkCellOpensTheReferencedRecordsCard) {
-  TvkcReferenceViewsModule Module;
-  std::unique_ptr<QWidget> W(CreateRegisteredClass<QWidget, QWidget>("TvkcHotelViewFrame", nullptr));
-  auto* View = dynamic_cast<TvkcReferenceViewFrame*>(W.get());
+  TOpenedView Screen("TvkcHotelViewFrame", 1100, 360);
+  auto* View = Screen.View;
   ASSERT_NE(View, nullptr);
-  View->resize(1100, 360);
-  View->DoCreate();
-  View->DoOpen();
   ASSERT_NE(View->HyperLinks, nullptr);
   TgarGridDBTableView* V = View->Grid->Levels()[0]->View();
   TgarGridDBDataController* C = V->DataController();
@@ -334,13 +328,9 @@ TEST_F(TTourismUI, ALinkCellOpensTheReferencedRecordsCard) {
 }
 
 TEST_F(TTourismUI, TheHotelViewFiltersByTheCheckedCategories) {
-  TvkcReferenceViewsModule Module;
-  std::unique_ptr<QWidget> W(CreateRegisteredClass<QWidget, QWidget>("TvkcHotelViewFrame", nullptr));
-  auto* View = dynamic_cast<TvkcReferenceViewFrame*>(W.get());
+  TOpenedView Screen("TvkcHotelViewFrame", 1100, 420);
+  auto* View = Screen.View;
   ASSERT_NE(View, nullptr);
-  View->resize(1100, 420);
-  View->DoCreate();
-  View->DoOpen();
   auto* Filter = dynamic_cast<TgarCheckComboBox*>(View->FilterEdit("CategoryId"));
   ASSERT_NE(Filter, nullptr);
   TgarGridDBDataController* C = View->Grid->Levels()[0]->View()->DataController();

@@ -29,6 +29,7 @@
 #include "tourism/common/vkcIdLists.h"
 #include "tourism/ui/vkcLookupItems.h"
 #include "tourism/ui/vkcTreeLookupItems.h"
+#include "tourism/ui/tests/ReferenceViewForm.h"
 #include "tourism/ui/tests/TourismUIFixture.h"
 
 namespace {
@@ -256,13 +257,9 @@ TEST_F(TTourismUI, TheCheckTreesKeepPackedIdListsAndGreyTheEmployeesWhoLeft) {
 }
 
 TEST_F(TTourismUI, TheHotelViewFiltersByTheTickedGroupsWithTheirSubgroups) {
-  TvkcReferenceViewsModule Module;
-  std::unique_ptr<QWidget> W(CreateRegisteredClass<QWidget, QWidget>("TvkcHotelViewFrame", nullptr));
-  auto* View = dynamic_cast<TvkcReferenceViewFrame*>(W.get());
+  TOpenedView Screen("TvkcHotelViewFrame", 1240, 420);
+  auto* View = Screen.View;
   ASSERT_NE(View, nullptr);
-  View->resize(1240, 420);
-  View->DoCreate();
-  View->DoOpen();
   auto* Groups = dynamic_cast<TgarCheckTreeLookupEdit*>(View->FilterEdit("GroupId"));
   ASSERT_NE(Groups, nullptr);
   ASSERT_NE(dynamic_cast<TgarCheckTreeLookupEdit*>(View->FilterEdit("HotelStatusId")), nullptr);
@@ -298,13 +295,9 @@ TEST_F(TTourismUI, TheHotelViewFiltersByTheTickedGroupsWithTheirSubgroups) {
 }
 
 TEST_F(TTourismUI, TheOrganisationListNamesTheParentThroughTheOrganisationTreeAndGreysAClosedOne) {
-  TvkcReferenceViewsModule Module;
-  std::unique_ptr<QWidget> W(CreateRegisteredClass<QWidget, QWidget>("TvkcOrgViewFrame", nullptr));
-  auto* View = dynamic_cast<TvkcReferenceViewFrame*>(W.get());
+  TOpenedView Screen("TvkcOrgViewFrame", 1000, 320);
+  auto* View = Screen.View;
   ASSERT_NE(View, nullptr);
-  View->resize(1000, 320);
-  View->DoCreate();
-  View->DoOpen();
   TgarGridDBTableView* V = View->Grid->Levels()[0]->View();
   TgarGridDBDataController* C = V->DataController();
   TgarGridColumn* Parent = C->ColumnByFieldName("ParentId");

@@ -16,21 +16,16 @@
 #include "tourism/ui/vkcLookupItems.h"
 #include "tourism/ui/vkcReferenceViews.h"
 #include "tourism/ui/vkcWebLinkEdit.h"
+#include "tourism/ui/tests/ReferenceViewForm.h"
 #include "tourism/ui/tests/TourismUIFixture.h"
 
 TEST_F(TTourismUI, TheServicesHotelFilterOpensTheHotelsSiteFromItsLinkedName) {
-  TvkcReferenceViewsModule Module;
   std::vector<std::string> Opened;
   auto SavedOpen = OpenWebLinkHook();
   OpenWebLinkHook() = [&](const std::string& Address) { Opened.push_back(Address); };
-  std::unique_ptr<QWidget> W(CreateRegisteredClass<QWidget, QWidget>("TvkcServiceViewFrame", nullptr));
-  auto* View = dynamic_cast<TvkcReferenceViewFrame*>(W.get());
+  TOpenedView Screen("TvkcServiceViewFrame", 1200, 380, true);
+  auto* View = Screen.View;
   ASSERT_NE(View, nullptr);
-  View->resize(1200, 380);
-  View->DoCreate();
-  View->DoOpen();
-  View->show();
-  QApplication::processEvents();
   auto* Hotel = dynamic_cast<TgarCustomDropDownEdit*>(View->FilterEdit("HotelId"));
   ASSERT_NE(Hotel, nullptr);
   EXPECT_EQ(Hotel->RepositoryItem(), VkcRepository().Item("erHotelWebLinkLookup"));
