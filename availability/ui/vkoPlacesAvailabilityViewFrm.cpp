@@ -1,4 +1,5 @@
 #include "availability/ui/vkoPlacesAvailabilityViewFrm.h"
+#include "availability/ui/vkoParamsCustomerBox.h"
 
 #include <QLabel>
 
@@ -143,21 +144,8 @@ TvkoPlacesAvailabilityViewFrame::TvkoPlacesAvailabilityViewFrame(QWidget* Owner)
   vkcDateFromTillBx = new TvkcDateFromTillBox(pParams);
   vkcDateFromTillBx->setObjectName("vkcDateFromTillBx");
   vkcDateFromTillBx->Bind(DataFrameParamsDataSource, "BeginDate", "EndDate");
-  vkoOrderBookCustomerBox = new TvkoOrderBookCustomerBox(pParams);
-  vkoOrderBookCustomerBox->setObjectName("vkoOrderBookCustomerBox");
-  vkoOrderBookCustomerBox->SetDataSource(DataFrameParamsDataSource);
-  // No book here: the box writes the params, put in edit when it asks.
-  vkoOrderBookCustomerBox->Init(false, nullptr, nullptr,
-                                [this](QObject*, bool& CanEdit) {
-                                  TDataSet* P = DataFrameParams();
-                                  CanEdit = P && P->Active();
-                                  if (CanEdit && !IsParamsEditing()) P->Edit();
-                                },
-                                &FCustomerLoading, nullptr, false, false);
-  vkoOrderBookCustomerBox->ClearOtherKinds = true;
-  vkoOrderBookCustomerBox->SelectDefaultKind();
-  vkoOrderBookCustomerBox->SetViewMode(0);
-  vkoOrderBookCustomerBox->SetTouristOptionHidden(true);
+  vkoOrderBookCustomerBox =
+      CreateParamsCustomerBox(pParams, DataFrameParamsDataSource, [this] { return DataFrameParams(); }, &FCustomerLoading);
   // The box's own check first (its order of begin and end), then the trip's.
   for (const bool IsBegin : {true, false}) {
     TgarCustomEdit* E = IsBegin ? vkcDateFromTillBx->deDateFrom : vkcDateFromTillBx->deDateTill;

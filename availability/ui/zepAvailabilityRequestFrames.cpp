@@ -1,4 +1,5 @@
 #include "availability/ui/zepAvailabilityRequestFrames.h"
+#include "availability/ui/vkoParamsCustomerBox.h"
 
 #include <QGridLayout>
 #include <QLineEdit>
@@ -80,20 +81,8 @@ TzepAvailabilityRequestViewFrame::TzepAvailabilityRequestViewFrame(QWidget* Owne
   // The customer box stands above the switches, which keep their order below it.
   auto* Page = eIsNotConfirmed->parentWidget();
   auto* G = qobject_cast<QGridLayout*>(Page->layout());
-  vkoOrderBookCustomerBox = new TvkoOrderBookCustomerBox(Page);
-  vkoOrderBookCustomerBox->setObjectName("vkoOrderBookCustomerBox");
-  vkoOrderBookCustomerBox->SetDataSource(DataFrameParamsDataSource);
-  vkoOrderBookCustomerBox->Init(false, nullptr, nullptr,
-                                [this](QObject*, bool& CanEdit) {
-                                  TDataSet* P = DataFrameParams();
-                                  CanEdit = P && P->Active();
-                                  if (CanEdit && P->State() != dsEdit && P->State() != dsInsert) P->Edit();
-                                },
-                                &FCustomerLoading, nullptr, false, false);
-  vkoOrderBookCustomerBox->ClearOtherKinds = true;
-  vkoOrderBookCustomerBox->SelectDefaultKind();
-  vkoOrderBookCustomerBox->SetViewMode(0);
-  vkoOrderBookCustomerBox->SetTouristOptionHidden(true);
+  vkoOrderBookCustomerBox =
+      CreateParamsCustomerBox(Page, DataFrameParamsDataSource, [this] { return DataFrameParams(); }, &FCustomerLoading);
   if (G) {
     int Row = -1, Column = 0, RowSpan = 0, ColumnSpan = 0;
     G->getItemPosition(G->indexOf(eIsNotConfirmed), &Row, &Column, &RowSpan, &ColumnSpan);
