@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <algorithm>
 #include <map>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -61,6 +62,17 @@ void AnswerYesButNoTransfer(std::vector<std::string>& Messages) {
       if (auto* No = F.findChild<TpulButton*>("No")) return No->click();
     AnswerModalFormYes(F, Messages);
   });
+}
+
+// The seat dialog's answer: two seats of its first offer there (and back), booked; false when the
+// dialog offers none.
+std::function<bool(TvkoTranspReservationDialog&)> ReserveTwoSeats(bool Back) {
+  return [Back](TvkoTranspReservationDialog& D) {
+    if (D.ThereGrid->rowCount() == 0 || (Back && D.BackGrid->rowCount() == 0)) return false;
+    D.ThereGrid->item(0, 9)->setText("2");
+    if (Back) D.BackGrid->item(0, 9)->setText("2");
+    return D.Reserve();
+  };
 }
 
 // Book 1 opened in the editor, a new transport order added on its trip box and routed from Moscow
@@ -163,11 +175,7 @@ TEST(TransportEndToEnd, ARoundTripWithItsTransfersIsBookedSavedAndALegAnnulled) 
       EXPECT_TRUE(B.Choose(true, 0, 10));
       return true;
     };
-    Trip->OnExecuteReservationDialog = [&](TvkoTranspReservationDialog& D) {
-      D.ThereGrid->item(0, 9)->setText("2");
-      D.BackGrid->item(0, 9)->setText("2");
-      return D.Reserve();
-    };
+    Trip->OnExecuteReservationDialog = ReserveTwoSeats(true);
     Trip->bReservationBoard->click();
     ASSERT_EQ(Boards, 1);
     ASSERT_TRUE(Messages.empty()) << Last();
@@ -306,11 +314,7 @@ TEST(TransportEndToEnd, ABookCancelledUnsavedReleasesTheSeatsItsFlightHeld) {
       EXPECT_FALSE(RenderWidgetToPng(&D, "TransportEndToEndOfferSearch").empty());
       return true;
     };
-    Trip->OnExecuteReservationDialog = [&](TvkoTranspReservationDialog& D) {
-      D.ThereGrid->item(0, 9)->setText("2");
-      D.BackGrid->item(0, 9)->setText("2");
-      return D.Reserve();
-    };
+    Trip->OnExecuteReservationDialog = ReserveTwoSeats(true);
     Trip->bOfferSearch->click();
     ASSERT_EQ(Searches, 1);
     ASSERT_TRUE(Messages.empty()) << Messages.back();
@@ -417,11 +421,7 @@ TEST(TransportEndToEnd, ALegsDayTripAndClassAreChosenAndASeatsServiceIsSaved) {
     ChooseLeg(*Leg, "04.06.2027", "SU1136", 1);
     EXPECT_EQ(VarToIntOrZero(Legs->FieldByName("TripId")->Value()), 501);
     EXPECT_EQ(VarToIntOrZero(Legs->FieldByName("TransportClassId")->Value()), 1);
-    Trip->OnExecuteReservationDialog = [&](TvkoTranspReservationDialog& D) {
-      if (D.ThereGrid->rowCount() == 0) return false;
-      D.ThereGrid->item(0, 9)->setText("2");
-      return D.Reserve();
-    };
+    Trip->OnExecuteReservationDialog = ReserveTwoSeats(false);
     Trip->bReserve->click();
     ASSERT_EQ(Trip->gSeats->rowCount(), 2) << Last();
     TvkoTranspOrderServiceDialog::ExecHook() = [](TvkoTranspOrderServiceDialog& S) {
@@ -475,11 +475,7 @@ TEST(TransportEndToEnd, ABookedSeatCarriesItsTripSetsNecessaryServicesAfterTheSa
     TvkoOrderBookTranspOrderLinkEditBox* Leg = Trip->vkoOrderBookTranspOrderLinkEditBoxNotBack;
     ChooseLeg(*Leg, "05.06.2027", "SU1136", 2);
     ASSERT_EQ(VarToIntOrZero(Legs->FieldByName("TransportClassId")->Value()), 2);
-    Trip->OnExecuteReservationDialog = [&](TvkoTranspReservationDialog& D) {
-      if (D.ThereGrid->rowCount() == 0) return false;
-      D.ThereGrid->item(0, 9)->setText("2");
-      return D.Reserve();
-    };
+    Trip->OnExecuteReservationDialog = ReserveTwoSeats(false);
     Trip->bReserve->click();
     ASSERT_EQ(Trip->gSeats->rowCount(), 2) << Last();
     Trip->gSeats->setCurrentCell(0, 0);
