@@ -25,6 +25,7 @@
 #include "controls/grid/garDataGrid.h"
 #include "controls/grid/garEditProperties.h"
 #include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridColumnCaption.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/pulDialogs.h"
@@ -308,6 +309,8 @@ void TvkoAvailabilityRequestEditFrame::BuildControls() {
                            TColumn{"HLA", "", 110, true}}) {
     TgarGridColumn* Column = gvOrders->AddColumn(C.Field, *C.Field ? std::string("gvOrders") + C.Field : "gvOrdersIsConfirmed");
     Column->Caption = C.Caption;
+    // The links column is headed by nothing: its cells say what they do.
+    if (std::string_view(C.Field) == AvailField::HLA) SetNoColumnCaption(*Column);
     Column->Width = C.Width;
     Column->Visible = C.Visible;
     Column->Editing = std::string_view(C.Field) == AvailField::SentToSupplier || std::string_view(C.Field) == AvailField::OrderWishes_multilanguage ||

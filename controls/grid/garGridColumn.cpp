@@ -1,8 +1,20 @@
 #include "controls/grid/garGridColumn.h"
 
 #include "clientdata/DB.h"
+#include "controls/grid/garGridColumnCaption.h"
+
+namespace {
+// Kept in Caption, so that copies and layouts carry it like any caption; no text a person types
+// holds this control character.
+constexpr char NoCaptionMark[] = "\x1F";
+}  // namespace
+
+void SetNoColumnCaption(TgarGridColumn& Column) { Column.Caption = NoCaptionMark; }
+
+bool HasNoColumnCaption(const TgarGridColumn& Column) { return Column.Caption == NoCaptionMark; }
 
 std::string TgarGridColumn::EffectiveCaption() const {
+  if (HasNoColumnCaption(*this)) return std::string();
   if (!Caption.empty()) return Caption;
   if (Field) return Field->DisplayLabel();
   return FieldName;

@@ -170,6 +170,11 @@ TEST(AvailabilityRequestEndToEnd, AnOrderConfirmedInTheEditorIsSavedAndTheConfir
   EXPECT_EQ(Editor->OrderLinks(1), (std::vector<std::string>{"Забронировать", "Аннулировать"}));
   EXPECT_EQ(Editor->OrderLinks(2), (std::vector<std::string>{"Аннулировать"}));
   EXPECT_FALSE(Editor->eTourPointId->text().isEmpty());
+  {
+    // The links column is headed by nothing, not by its field's name.
+    TgarGridDBDataController* C = Editor->gvOrders->DataController();
+    EXPECT_EQ(C->headerData(C->IndexOfColumn(C->ColumnByFieldName("HLA")), Qt::Horizontal).toString(), QString());
+  }
   Editor->window()->resize(1150, 600);
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "AvailabilityRequestEditor").empty());

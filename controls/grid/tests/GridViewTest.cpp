@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "controls/grid/tests/GridFixture.h"
+#include "controls/grid/garGridColumnCaption.h"
 #include "controls/grid/garGridExport.h"
 #include "controls/grid/garGridLayout.h"
 #include "controls/pulControls.h"
@@ -129,6 +130,29 @@ TEST_F(TGridFixture, SortingGroupingFiltersAndFooter) {
   EXPECT_EQ(C->FooterText(C->ColumnByFieldName("Amount")), "4700,5");
   EXPECT_EQ(C->FooterText(C->ColumnByFieldName("Client")), "4");
   EXPECT_TRUE(V->Footer()->isVisible());
+}
+
+TEST_F(TGridFixture, AColumnHeadedByNothingStaysBlankWhateverItsFieldsLabel) {
+  OpenGrid();
+  TgarGridDBDataController* C = Ctl();
+  TgarGridColumn* Column = C->ColumnByFieldName("Client");
+  ASSERT_NE(Column->Field, nullptr);
+  Column->Field->SetDisplayLabel("Клиент");
+  struct Case {
+    const char* Caption;
+    bool NoCaption;
+    const char* Header;
+  };
+  for (const Case& K : {Case{"", false, "Клиент"}, Case{"Покупатель", false, "Покупатель"}, Case{"", true, ""}}) {
+    Column->Caption = K.Caption;
+    if (K.NoCaption) SetNoColumnCaption(*Column);
+    EXPECT_EQ(HasNoColumnCaption(*Column), K.NoCaption);
+    EXPECT_EQ(C->headerData(C->IndexOfColumn(Column), Qt::Horizontal).toString().toStdString(), K.Header);
+  }
+  // A copy keeps the blank header.
+  TgarGridColumn Copy;
+  Copy.AssignSettings(*Column);
+  EXPECT_TRUE(HasNoColumnCaption(Copy));
 }
 
 TEST_F(TGridFixture, FixedColumnsStayInPlace) {
