@@ -81,6 +81,7 @@ const TCardItemDef CardItems[] = {
      cbAddGlyph, coViewLocked},
     {"erSaleRuleViewLookup", "erSaleRuleLookup", "adSaleRule", cbAddGlyph, coView},
     {"erPrepayTimelimitRuleViewLookup", "erPrepayTimelimitRuleLookup", "adPrepayTimelimitRule", cbAddGlyph, coViewLocked},
+    {"erPersonalCardViewLookup", "erPersonalCardViewLookup", "adPersonalCard", cbAddGlyph, coViewLocked, nullptr, true},
     {"erEmployeeViewLookup", "erEmployeeLookup", "adEmployee", cbAddGlyph, coView, nullptr, true},
     {"erOrgTreeViewLookup", "erOrgTreeLookup", "adOrg", cbAddGlyph, coView, nullptr, true},
     {"erTariffViewLookupEx", "erTariffEditLookupEx", nullptr, cbOnlyGlyph, coView},

@@ -8,6 +8,7 @@
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcNameTexts.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulMultiLanguage.h"
 #include "tourism/reference/vkcCommonHints.h"
@@ -104,6 +105,10 @@ const std::map<std::string, TvkcVerboseHint>& Hints() {
       if (!VarIsEmptyValue(Hotel))
         Text += "\r\nОбъект размещения: " + Name("cdsHotelLookup", Hotel, "Name_multilanguage", "ShortName");
       return Text;
+    });
+    // A hotel list: its groups and hotels by name.
+    Add({"erHotelAvailLookupEdit"}, [](const Variant& Value, const std::string& Language) {
+      return FormatHotelListLanguageText(Value, Language.empty() ? VkcCurrentLanguage() : LanguageCodeToId(Language));
     });
     Add({"erTimeTablePopupEdit"}, [](const Variant& Value, const std::string& Language) {
       std::string Text;

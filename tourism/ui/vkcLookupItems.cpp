@@ -137,6 +137,9 @@ protected:
     auto* Self = const_cast<TvkcLookupComboBox*>(this);
     auto* P = static_cast<TvkcLookupComboBoxProperties*>(Properties());
     if (Text == P->GetDisplayText(EditValue())) return EditValue();
+    // A free list (its key is its text) takes a new text as it stands.
+    const bool Free = P->EditingStyle() == esEdit;
+    if (Free && !P->ListDataSet()) return Variant(Trim(Text));
     Self->PrepareList();
     TgarGridDBDataController* C = Self->ListView()->DataController();
     TDataSet* D = C->DataSet();
@@ -151,6 +154,7 @@ protected:
     const int Found = Exact >= 0 ? Exact : Starts;
     const Variant Key = Found >= 0 ? Self->ListKey(Found) : Variant::Null();
     Self->ReleaseList();
+    if (Found < 0 && Free) return Variant(Trim(Text));
     if (Found < 0) throw EpulError("Значение '" + Text + "' не найдено в списке");
     return Key;
   }
@@ -595,6 +599,7 @@ TvkcCommonRepository::TvkcCommonRepository(TvkcCommonData& Data, QObject* Owner)
       if (TgarClientDataSource* Active = Data.FindLookup(DropDown)) P->SetDropDownListSource(Active->DataSource());
   CreateSelectButtons();
   CreateTariffItems();
+  CreateBoundItems(Data);
   CreateCardItems(Data);
   SetDisplayTexts(Data);
   // The agency edition names records by their names, not their codes.

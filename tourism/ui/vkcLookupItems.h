@@ -77,6 +77,9 @@ private:
   void CreateCardItems(TvkcCommonData& Data);
   // The tariff items over the common tariffs, from the pattern item.
   void CreateTariffItems();
+  // The items whose records their user gives (a tour's points, a contract's contacts, a person,
+  // a tariff's offer prefixes, ...) and the registered class lists.
+  void CreateBoundItems(TvkcCommonData& Data);
   // The select buttons (button 1) of the hotel, employee, juridical person and partner items: they
   // open the select dialog of their records, whose choice becomes the editor's value.
   void CreateSelectButtons();
@@ -95,6 +98,8 @@ private:
   };
   std::vector<TCheckComboFill> FCheckCombos;
   std::unique_ptr<class TDataSource> FStatusSource;
+  // The sources of the module's registered class lists (tourist profiles, custom orders).
+  std::vector<std::unique_ptr<class TDataSource>> FClassSources;
   // The grid views the extended items drop down ("vrCommon").
   std::unique_ptr<class TvkcCommonViews> FViews;
 };
