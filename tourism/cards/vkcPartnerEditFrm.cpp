@@ -20,6 +20,7 @@
 #include "controls/grid/garGridColumn.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
+#include "controls/grid/garLookupComboBox.h"
 #include "controls/pulControls.h"
 #include "controls/pulDialogs.h"
 #include "controls/pulForms.h"
@@ -150,6 +151,23 @@ TvkcPartnerEditFrame::TvkcPartnerEditFrame(QWidget* Owner) : TvkcJuridicalPerson
   AddLookupColumn(Persons, "JuridicalPersonId", "gcJurPerson", "Юридическое лицо партнера", 260, "cdsJuridicalPersonLookup", "Name", true);
   Persons->SetDataFrame(dfVkc_partnerjuridicalperson);
   gvJuridicalPersons->SyncHeader();
+  gvJuridicalPersons->OnInitEdit = [this](TgarGridDBTableView*, const TgarGridColumn* Column, TgarCustomEdit* Edit, int Record) {
+    auto* Box = dynamic_cast<TgarCustomLookupComboBox*>(Edit);
+    if (!Box || Column->FieldName != F::JuridicalPersonId) return;
+    const Variant Own = Record >= 0 ? gvJuridicalPersons->DataController()->GetValue(Record, Column) : Variant::Null();
+    // The list is narrowed as it is made ready to drop down.
+    Box->OnInitPopup = [this, Own, Previous = Box->OnInitPopup](TgarCustomDropDownEdit* Sender) {
+      if (Previous) Previous(Sender);
+      TgarGridDBDataController* C = static_cast<TgarCustomLookupComboBox*>(Sender)->ListView()->DataController();
+      // The list's view may outlive the card while the shared lookup still refreshes it.
+      C->RecordFilter = [this, Alive = std::weak_ptr<bool>(FAlive), Own](TgarGridDBDataController* L, int R) {
+        if (Alive.expired()) return true;
+        TField* Internal = L->DataSet() ? L->DataSet()->FindField(F::Internal) : nullptr;
+        return IsJuridicalPersonOffered(L->GetRecordKey(R), Internal && VarToBoolOrFalse(L->GetFieldValue(R, Internal)), Own);
+      };
+      C->Rebuild();
+    };
+  };
   OnButtonPress(bOpenJuridicalPerson, [this] { OpenJuridicalPersonCard(); });
 
   // The company's contact data and its contact persons.
@@ -237,7 +255,10 @@ TvkcPartnerEditFrame::TvkcPartnerEditFrame(QWidget* Owner) : TvkcJuridicalPerson
   resize(900, 560);
 }
 
-TvkcPartnerEditFrame::~TvkcPartnerEditFrame() { ReleaseCardControls(this); }
+TvkcPartnerEditFrame::~TvkcPartnerEditFrame() {
+  FAlive.reset();
+  ReleaseCardControls(this);
+}
 
 TgarChildClientDataFrame* TvkcPartnerEditFrame::AddDetail(const char* Name, const char* Field, const char* Caption) {
   auto Child = std::make_unique<TgarChildClientDataFrame>();
@@ -265,6 +286,16 @@ void TvkcPartnerEditFrame::TypeChanged(bool ClearCodes) {
   }
   SetEditorReadOnly(eTranspCode, !Carrier);
   SetEditorReadOnly(eTicketPrefix, !Carrier);
+}
+
+bool TvkcPartnerEditFrame::IsJuridicalPersonOffered(const Variant& JuridicalPersonId, bool Internal, const Variant& RowValue) {
+  if (!VarIsEmptyValue(RowValue) && VarSameValues(JuridicalPersonId, RowValue)) return true;
+  if (Internal) return false;
+  TDataSet* Links = dfVkc_partnerjuridicalperson->GetDataSet();
+  if (!Links || !Links->Active()) return true;
+  TpulClientDataSet Linked;
+  Linked.CloneCursor(Links, true);
+  return !Linked.Locate(F::JuridicalPersonId, JuridicalPersonId, 0);
 }
 
 bool TvkcPartnerEditFrame::AcceptJuridicalPerson(const Variant& JuridicalPersonId) {

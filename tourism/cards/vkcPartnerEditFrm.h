@@ -59,6 +59,9 @@ public:
   TgarChildClientDataFrame* GetJuridicalPersonLinkDataFrame() override { return dfVkc_partnerjuridicalperson; }
   // Whether the juridical person may be linked to this partner; a refusal is shown as a warning.
   bool AcceptJuridicalPerson(const Variant& JuridicalPersonId);
+  // Whether the drop-down of a link row offers a juridical person: the row's own always; another
+  // only when it is not the operator's own and the partner does not list it yet.
+  bool IsJuridicalPersonOffered(const Variant& JuridicalPersonId, bool Internal, const Variant& RowValue);
   // The card of the focused juridical person, bound to this partner (Modal for tests' sake).
   bool OpenJuridicalPersonCard(bool Modal = false);
   // The answer to the juridical person cards: whether the partner is saved, its key and text.
@@ -83,6 +86,8 @@ private:
   std::unique_ptr<TvkcExternalOwnedControlRule> FRule;
   TvkcObjectOfExternalOwnerList FOwnedObjects;
   bool FContactDeleted = false;
+  // Expires with the card: what it handed to longer-lived views checks it first.
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 // The contact person a view's cell holds (ContactId: his key, or empty for a new one), edited on the

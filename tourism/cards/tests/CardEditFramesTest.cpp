@@ -12,6 +12,7 @@
 
 #include "connection/ui/tests/DialogAnswers.h"
 #include "testkit/TestServer.h"
+#include "testkit/pulGridTyping.h"
 #include "controls/grid/garDBCtrls.h"
 #include "clientdata/pulDB.h"
 #include "controls/grid/garMLCtrls.h"
@@ -339,6 +340,45 @@ TEST_F(TCardEditFrames, ThePartnerCardKeepsCarrierCodesToCarriersAndRefusesAnoth
   ASSERT_TRUE(Again.Open(Variant(200), true, false));
   EXPECT_EQ(FieldText(Again, "Name"), "ООО «Отель Аквамарин и Ко»");
   EXPECT_EQ(FieldText(Again, "TypeId"), "4");
+}
+
+// The juridical person list of a partner's link row: the row's own stays offered; otherwise the
+// operator's own ones and those the partner lists already are not.
+TEST_F(TCardEditFrames, AJuridicalPersonRowOffersNeitherTheOperatorsOwnNorOnesThePartnerListsAlready) {
+  TvkcPartnerEditFrame F;
+  ASSERT_TRUE(F.Edit(Variant(200), false));
+  F.show();
+  TgarGridDBTableView& View = *F.gvJuridicalPersons;
+  TgarGridColumn* Person = View.DataController()->ColumnByName("gcJurPerson");
+  ASSERT_NE(Person, nullptr);
+  auto Offered = [&](int Record) {
+    const QModelIndex Cell = GridCell(View, Record, Person);
+    View.setCurrentIndex(Cell);
+    static_cast<QAbstractItemView&>(View).edit(Cell);
+    auto* Pick = qobject_cast<TgarLookupComboBox*>(View.CellEditor());
+    std::set<int> Ids;
+    if (!Pick) return Ids;
+    Pick->PrepareList();
+    TgarGridDBDataController* L = Pick->ListView()->DataController();
+    for (int R = 0; R < L->rowCount(); ++R)
+      if (const int Rec = L->RecordIndexOf(L->index(R, 0)); Rec >= 0) Ids.insert(VarToIntOrZero(L->GetRecordKey(Rec)));
+    Pick->ReleaseList();
+    return Ids;
+  };
+  std::set<int> Own = Offered(0);
+  EXPECT_TRUE(Own.count(200)) << "the row's own juridical person";
+  EXPECT_TRUE(Own.count(201));
+  EXPECT_FALSE(Own.count(1)) << "the operator's own «Вояж»";
+  // A new row: the one the partner lists already is not offered again.
+  ASSERT_TRUE(F.dfVkc_partnerjuridicalperson->New());
+  QApplication::processEvents();
+  std::set<int> New = Offered(View.DataController()->CurrentRecordIndex());
+  EXPECT_FALSE(New.count(200));
+  EXPECT_FALSE(New.count(1));
+  EXPECT_TRUE(New.count(201));
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(&F, "PartnerCardJuridicalPersonDropDown").empty());
+  F.DataFrame()->Cancel();
 }
 
 TEST_F(TCardEditFrames, ThePersonCardRefusesBlanksInNamesFindsAndPicksPersons) {
