@@ -4,11 +4,30 @@
 // the board and the offer search keep to them.
 #pragma once
 
+#include <memory>
+
 #include "availability/ui/vkcGetHotelListFrm.h"
 #include "availability/ui/vkoAbodePlacesAvailabilityViewFrm.h"
 
+class QLabel;
+class TDataSource;
+class TgarDataGrid;
+class TgarDataGridLevel;
+class TgarGridDBTableView;
+class TpulClientDataSet;
 class TvkcGetRoomTypeListFrame;
 class TvkcPriceRangeEditBox;
+
+// The texts of the room categories' availability ("Доступность"): 0 none, 1 on request only, 2 few,
+// 3 many; any other value has none.
+const char* AvailabilityLevelText(const Variant& QuantityValue);
+// ... and its colour (0xAARRGGBB): red unless the level is known.
+uint32_t AvailabilityLevelColor(const Variant& QuantityValue);
+
+inline constexpr char OffersLoadingText[] =
+    "Продолжается загрузка предложений. Для просмотра доступно еще %s предложений.";
+inline constexpr char OffersLoadedText[] = "Загрузка предложений закончена. Для просмотра доступно еще %s предложений.";
+inline constexpr char ServerOverloadedText[] = "Сервер перегружен. Предложения будут загружаться медленнее.";
 
 class TvkoAbodePlacesAvailabilityExViewFrame : public TvkoAbodePlacesAvailabilityViewFrame, public IvkcGetHotelListIsAllowed {
   Q_OBJECT
@@ -30,10 +49,34 @@ public:
   bool IsHotelAllowed(const Variant& HotelId) override { return IsHotelAllowedForTourPoint(HotelId); }
   bool IsGeographyAllowed(const Variant& Id, int32_t Level) override;
 
+  // ---- the view page in the start-date mode: the offers of the search by room category ----
+  QWidget* pOffers;
+  TgarDataGrid* Grid;
+  TgarDataGridLevel *GridLevel, *DetailTableViewLevel;
+  // One row a room category (its availability and cheapest price); "Заезды" under it: its offers.
+  TgarGridDBTableView *MasterGridView, *gvTableView;
+  QLabel *lNewDataAvail, *lOffersShow, *lOverloaded;
+  std::unique_ptr<TpulClientDataSet> dsMaster, dsOffers;
+  std::unique_ptr<TDataSource> dsMasterSource, dsOffersSource;
+  // The last search's offers are shown (the start-date mode's data).
+  bool OffersLoaded = false;
+  bool OffersMode() const { return BeginDateMode(); }
+  bool OpenData() override;
+  bool IsDataActive() override;
+  // The polling's news: still loading (with the offers waiting) or finished, the server overloaded.
+  void OffersProgress(int32_t PendingCount, bool Finished, bool Overloaded);
+  // "Показать...": the waiting offers join the lists; the opened rows stay open.
+  void lOffersShowClick();
+  // Fills the two lists from the box's summary and offers; MarkLoaded: the rows the last merge
+  // brought in stand out.
+  void FillOffers(bool MarkLoaded = false);
+
   // A list filter changed (groups, hotel types, room types): the board's params count as changed, so
   // the next search loads again (the params compare no lists of their own).
   void vkcGetHotelListFrameccbHotelTypeIdsPropertiesEditValueChanged();
 
 private:
   void LayoutFilters();
+  void CreateOffersGrid();
+  void ShowPageOfMode();
 };

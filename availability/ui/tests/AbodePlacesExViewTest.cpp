@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QRadioButton>
+#include <QTest>
 
 #include <set>
 
@@ -14,9 +16,14 @@
 #include "availability/ui/vkoAbodePlacesAvailabilityExViewFrm.h"
 #include "availability/ui/vkoHotelAvailabilityView.h"
 #include "availability/ui/vkoReservationBoardLoadBx.h"
+#include "availability/ui/vkoOrderBookPeriodBx.h"
 #include "boards/grid/garDateQuantumGrid.h"
 #include "boards/resources/vkcHotelReservationGrid.h"
 #include "clientdata/DB.h"
+#include "controls/grid/garCustomEdit.h"
+#include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
 #include "controls/pulFormRender.h"
 #include "runtime/pulVariants.h"
 #include "testkit/DesktopTestKit.h"
@@ -25,7 +32,11 @@
 
 namespace {
 
-constexpr double June1 = 46539;
+constexpr double June1 = 46539, June5 = 46543;
+
+std::string CellText(TgarGridDBDataController* C, int Record, const char* ColumnName) {
+  return C->GetDisplayText(Record, C->ColumnByName(ColumnName));
+}
 
 std::set<int32_t> BoardHotels(TvkoAbodePlacesAvailabilityExViewFrame& View) {
   std::set<int32_t> Hotels;
@@ -86,4 +97,119 @@ TEST(PlacesAvailabilityEndToEnd, TheHotelSearchFindsTheSanatoriumsOfAHotelGroupW
   SetEditValueAsUser(Hotels->ccbHotelTypeIds, Variant::Null());
   ASSERT_TRUE(View->SetActivePage(View->tsView));
   EXPECT_EQ(BoardHotels(*View), (std::set<int32_t>{1, 203}));
+}
+
+TEST(PlacesAvailabilityEndToEnd, AvailabilityLevelsHaveTheirTextsAndColours) {
+  struct Case {
+    Variant Value;
+    const char* Text;
+    uint32_t Color;
+  };
+  const Case Cases[] = {{Variant(0), "Нет свободных", 0xFFFF0000},   {Variant(1), "Только по запросу", 0xFFC0C0C0},
+                        {Variant(2), "Мало", 0xFFFFFF00},            {Variant(3), "Много", 0xFF008000},
+                        {Variant::Null(), "", 0xFFFF0000},           {Variant(7), "", 0xFFFF0000}};
+  for (const Case& C : Cases) {
+    EXPECT_STREQ(AvailabilityLevelText(C.Value), C.Text);
+    EXPECT_EQ(AvailabilityLevelColor(C.Value), C.Color) << C.Text;
+  }
+}
+
+TEST(PlacesAvailabilityEndToEnd, StartDatesListTheRoomCategoriesWithTheirAvailabilityAndTheOffersOfEachUnderIt) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TbifDesktopForm* D = Client.Desktop();
+  ASSERT_NE(D, nullptr);
+  TbifNavBarItem* Item = NavItem(D, "Наличие номеров проживания");
+  ASSERT_NE(Item, nullptr);
+  Item->click();
+  auto* View = dynamic_cast<TvkoAbodePlacesAvailabilityExViewFrame*>(D->GetCurrentFrame());
+  ASSERT_NE(View, nullptr);
+  View->window()->resize(1280, 760);
+  ASSERT_TRUE(View->SetActivePage(View->tsParams));
+  QApplication::processEvents();
+  QTest::mouseClick(View->rbBeginDatePeriod, Qt::LeftButton);
+  ASSERT_TRUE(View->OffersMode());
+  // «Сочи: море и горы» (tour 10) at its stay in Sochi (point 1): starts from 1 to 5 June, a week.
+  SetParam(View, "TourId", Variant(10));
+  SetParam(View, "TourPointId", Variant(1));
+  TvkoOrderBookPeriodBox* Period = View->vkoOrderBookPeriodBox;
+  Period->deBeginDate->SetEditValueAsTyped(Variant(TDateTime(June1)), true);
+  Period->deEndDate->SetEditValueAsTyped(Variant(TDateTime(June5)), true);
+  Period->seMinDuration->SetEditValue(Variant(7));
+  Period->seMaxDuration->SetEditValue(Variant(7));
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  // The offers take the page; the board gives way.
+  EXPECT_TRUE(View->pOffers->isVisibleTo(View));
+  EXPECT_FALSE(View->Board->isVisibleTo(View));
+  TvkoReservationBoardLoadBox* Box = View->vkoHotelReservationBoardLoadBox.get();
+  ASSERT_FALSE(Box->Offers.empty());
+  EXPECT_EQ(Box->BoardParams().AdditionalDays, 0);
+  // One row a room category of the offers, named, with its availability and its price.
+  TgarGridDBDataController* M = View->MasterGridView->DataController();
+  ASSERT_EQ(M->RecordCount(), int(Box->Summary.Rows().size()));
+  const std::set<std::string> Levels{"Нет свободных", "Только по запросу", "Мало", "Много"};
+  for (int R = 0; R < M->RecordCount(); ++R) {
+    EXPECT_FALSE(CellText(M, R, "MasterGridViewHotelId").empty()) << R;
+    EXPECT_FALSE(CellText(M, R, "MasterGridViewRoomCategoryId").empty()) << R;
+    EXPECT_EQ(Levels.count(CellText(M, R, "MasterGridViewAvail")), 1u) << CellText(M, R, "MasterGridViewAvail");
+    EXPECT_FALSE(CellText(M, R, "MasterGridViewMinPrice").empty()) << R;
+  }
+  // The header of the on-arrival mark says nothing; the others say what they hold.
+  EXPECT_EQ(M->headerData(M->IndexOfColumn(M->ColumnByName("MasterGridViewOnArrivalPayment")), Qt::Horizontal).toString(),
+            QString());
+  EXPECT_EQ(M->headerData(M->IndexOfColumn(M->ColumnByName("MasterGridViewAvail")), Qt::Horizontal).toString(),
+            QString("Доступность"));
+  // "Заезды" under the first category: its offers, and only its.
+  const int32_t Category = VarToIntOrZero(M->GetFieldValue(0, M->DataSet()->FieldByName("RoomCategoryId")));
+  size_t OfCategory = 0;
+  for (const TvkoOfferRow& O : Box->Offers) OfCategory += O.RoomCategoryId == Category;
+  View->MasterGridView->ExpandMasterRecord(0, true);
+  QApplication::processEvents();
+  TgarGridDBTableView* Detail = View->MasterGridView->DetailViewOfRecord(0);
+  ASSERT_NE(Detail, nullptr);
+  TgarGridDBDataController* O = Detail->DataController();
+  EXPECT_EQ(O->rowCount(), int(OfCategory));
+  for (int R = 0; R < O->rowCount(); ++R) {
+    const int Record = O->index(R, 0).data(TgarGridDBDataController::RecordIndexRole).toInt();
+    EXPECT_EQ(VarToIntOrZero(O->GetFieldValue(Record, O->DataSet()->FieldByName("RoomCategoryId"))), Category);
+    EXPECT_FALSE(CellText(O, Record, "gvTableViewCost").empty());
+  }
+  View->MasterGridView->FocusRecord(0);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(View, "HotelSearchOffers").empty());
+  // The polling's news: what waits, and the link that shows it.
+  struct Case {
+    int32_t Pending;
+    bool Finished, Overloaded;
+    const char* Text;  // empty: hidden with the link
+    bool Overload;
+  };
+  const Case Cases[] = {
+      {5, true, false, "Загрузка предложений закончена. Для просмотра доступно еще 5 предложений.", false},
+      {0, true, false, "", false},
+      {3, false, true, "Продолжается загрузка предложений. Для просмотра доступно еще 3 предложений.", true},
+      {0, false, false, "Продолжается загрузка предложений. Для просмотра доступно еще 0 предложений.", false},
+  };
+  for (const Case& C : Cases) {
+    View->OffersProgress(C.Pending, C.Finished, C.Overloaded);
+    EXPECT_EQ(View->lNewDataAvail->isVisibleTo(View), *C.Text != 0) << C.Pending;
+    EXPECT_EQ(View->lOffersShow->isVisibleTo(View), *C.Text != 0) << C.Pending;
+    if (*C.Text) {
+      EXPECT_EQ(View->lNewDataAvail->text().toStdString(), C.Text);
+    }
+    EXPECT_EQ(View->lOverloaded->isVisibleTo(View), C.Overload) << C.Pending;
+  }
+  // "Показать..." with nothing waiting keeps the lists and the opened row.
+  View->lOffersShowClick();
+  EXPECT_EQ(M->RecordCount(), int(Box->Summary.Rows().size()));
+  EXPECT_TRUE(View->MasterGridView->IsMasterRecordExpanded(0));
+  // Back to the trip period: the board again.
+  ASSERT_TRUE(View->SetActivePage(View->tsParams));
+  QTest::mouseClick(View->rbPeriod, Qt::LeftButton);
+  SetParam(View, "BeginDate", Variant(TDateTime(June1)));
+  SetParam(View, "EndDate", Variant(TDateTime(June1 + 10)));
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  EXPECT_FALSE(View->pOffers->isVisibleTo(View));
+  EXPECT_TRUE(View->Board->isVisibleTo(View));
+  EXPECT_TRUE(Box->Loaded);
 }

@@ -18,6 +18,7 @@
 #include <set>
 
 #include "appserver/AppServerDatabase.h"
+#include "availability/ui/vkoAbodePlacesAvailabilityExViewFrm.h"
 #include "availability/ui/vkoAbodePlacesAvailabilityViewFrm.h"
 #include "availability/ui/vkcTouristTypesEditBx.h"
 #include "availability/ui/vkoAbodeReservationRegistryDlg.h"
@@ -280,6 +281,14 @@ IbifExecutiveFrame* OpenHotelPlacesView(TClientOnStandIn& Client) {
   return D->GetCurrentFrame();
 }
 
+// The hotel view without the search filters, by its class (the menu opens the extended one).
+TvkoAbodePlacesAvailabilityViewFrame* OpenPlainHotelPlacesView(TClientOnStandIn& Client) {
+  TbifDesktopForm* D = Client.Desktop();
+  IbifExecutiveFrame* Page = nullptr;
+  if (D) D->CreateExecutiveFrame("TvkoAbodePlacesAvailabilityViewFrame", Page, nullptr, nullptr);
+  return Page ? dynamic_cast<TvkoAbodePlacesAvailabilityViewFrame*>(Page->GetFrame()) : nullptr;
+}
+
 TvkoOrderBookEditFrame* VisibleEditor() {
   for (QWidget* W : QApplication::topLevelWidgets())
     if (auto* E = W->findChild<TvkoOrderBookEditFrame*>(); E && W->isVisible()) return E;
@@ -449,8 +458,9 @@ TEST(PlacesAvailabilityEndToEnd, ATourBoardHoldsItsHotelsAndAStayPickedOnItBuild
 TEST(PlacesAvailabilityEndToEnd, ATourBoardWithoutAChosenHotelGroupsItsRowsByHotel) {
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
-  auto* View = dynamic_cast<TvkoAbodePlacesAvailabilityViewFrame*>(OpenHotelPlacesView(Client));
+  TvkoAbodePlacesAvailabilityViewFrame* View = OpenPlainHotelPlacesView(Client);
   ASSERT_NE(View, nullptr);
+  ASSERT_EQ(dynamic_cast<TvkoAbodePlacesAvailabilityExViewFrame*>(View), nullptr);
   View->window()->resize(1200, 700);
   struct Case {
     const char* Name;
