@@ -56,12 +56,17 @@ void ShowNamesOf(TgarLookupComboBoxProperties* P, const char* Lookup, const char
 
 TgarGridColumn* AddLookupColumn(TgarDataGridLevel* Level, const char* Field, const char* Name, const char* Caption, int Width,
                                 const char* Lookup, const char* ListField, bool Editing) {
-  TgarGridColumn* C = Level->View()->AddColumn(Field, Name);
+  return AddLookupColumn(Level->View(), Field, Name, Caption, Width, Lookup, ListField, Editing);
+}
+
+TgarGridColumn* AddLookupColumn(TgarGridDBTableView* View, const char* Field, const char* Name, const char* Caption, int Width,
+                                const char* Lookup, const char* ListField, bool Editing) {
+  TgarGridColumn* C = View->AddColumn(Field, Name);
   C->Caption = Caption;
   C->Width = Width;
   C->Editing = Editing;
   if (Lookup) {
-    auto* P = new TgarLookupComboBoxProperties(Level->View());
+    auto* P = new TgarLookupComboBoxProperties(View);
     ShowNamesOf(P, Lookup, ListField);
     C->Properties = P;
   }

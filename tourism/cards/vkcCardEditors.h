@@ -36,6 +36,8 @@ std::string OtherRecordWith(const char* Lookup, const Variant& Id,
 // the record whose Id it holds). Editable columns are so only when Editing.
 TgarGridColumn* AddLookupColumn(TgarDataGridLevel* Level, const char* Field, const char* Name, const char* Caption, int Width,
                                 const char* Lookup = nullptr, const char* ListField = "Name", bool Editing = false);
+TgarGridColumn* AddLookupColumn(class TgarGridDBTableView* View, const char* Field, const char* Name, const char* Caption,
+                                int Width, const char* Lookup = nullptr, const char* ListField = "Name", bool Editing = false);
 
 // Rows of a label and an editor on a page, every editor bound to a field of one data source. An
 // editor is named "e" and its field unless a name is given; its label "l" and the same.

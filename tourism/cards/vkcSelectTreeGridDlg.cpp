@@ -122,28 +122,38 @@ TvkcHotelSelectDialog::TvkcHotelSelectDialog(QWidget* Owner)
   if (TgarClientDataSource* Lookup = OpenVkcLookup("cdsHotelLookup")) FList->CloneCursor(Lookup, true);
   FSource->SetDataSet(FList.get());
   TgarDataGridLevel* Level = AddSelectLevel(FSource.get(), "Id", nullptr, "SelectGridView");
-  // The common hotel view's columns: where the hotel is, what it is, and its town; the inactive
-  // ones are not offered, so their mark needs no column.
-  auto Part = [](int32_t GeoLevel) {
-    return [GeoLevel](const TgarGridDBDataController* C, int Record) {
+  // The common hotel view's columns; the inactive hotels are not offered, so their mark needs no
+  // column, and the hotel's column names it already.
+  TgarGridDBTableView* View = Level->View();
+  AddHotelViewColumns(View);
+  for (const char* Hidden : {"clInactive", "clName"}) View->SetColumnVisible(View->DataController()->ColumnByName(Hidden), false);
+  Level->View()->SyncHeader();
+}
+
+void AddHotelViewColumns(TgarGridDBTableView* View) {
+  auto PartColumn = [View](const char* Name, const char* Caption, int Width, int32_t GeoLevel) {
+    TgarGridColumn* Column = AddLookupColumn(View, "TownId", Name, Caption, Width);
+    Column->OnGetDisplayText = [GeoLevel](const TgarGridDBDataController* C, int Record) {
       TField* Town = C->DataSet() ? C->DataSet()->FindField("TownId") : nullptr;
       return Town ? TownPartName(C->GetFieldValue(Record, Town), GeoLevel) : std::string();
     };
-  };
-  auto PartColumn = [&](const char* Name, const char* Caption, int Width, int32_t GeoLevel) {
-    TgarGridColumn* Column = AddLookupColumn(Level, "TownId", Name, Caption, Width);
-    Column->OnGetDisplayText = Part(GeoLevel);
     Column->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
   };
   PartColumn("clCountry", "Страна", 65, 1);
   PartColumn("clRegion", "Регион", 145, 2);
-  AddLookupColumn(Level, "Id", "clHotel", "Объект размещения", 150, "cdsHotelLookup", "Name_multilanguage");
-  AddLookupColumn(Level, "ShortName", "clCode", "Код", 95);
-  AddLookupColumn(Level, "TypeId", "clType", "Тип", 55, "cdsHotelTypeLookup", "ShortName");
-  AddLookupColumn(Level, "CategoryId", "clCategory", "Категория", 75, "cdsHotelCategoryLookup", "ShortName");
+  AddLookupColumn(View, "Id", "clHotel", "Объект размещения", 150, "cdsHotelLookup", "Name_multilanguage");
+  AddLookupColumn(View, "ShortName", "clCode", "Код", 95);
+  AddLookupColumn(View, "Name_multilanguage", "clName", "Название", 180)->OnGetDisplayText =
+      [](const TgarGridDBDataController* C, int Record) {
+        TField* Name = C->DataSet() ? C->DataSet()->FindField("Name_multilanguage") : nullptr;
+        const Variant V = Name ? C->GetFieldValue(Record, Name) : Variant::Null();
+        return VarIsEmptyValue(V) ? std::string() : WideToUtf8(GetMLText(V, VkcCurrentLanguage()));
+      };
+  AddLookupColumn(View, "TypeId", "clType", "Тип", 55, "cdsHotelTypeLookup", "ShortName");
+  AddLookupColumn(View, "CategoryId", "clCategory", "Категория", 75, "cdsHotelCategoryLookup", "ShortName");
   PartColumn("clArea", "Район", 105, 3);
-  AddLookupColumn(Level, "TownId", "clTown", "Населенный пункт", 115, "cdsTownLookup", "ShortName");
-  Level->View()->SyncHeader();
+  AddLookupColumn(View, "TownId", "clTown", "Населенный пункт", 115, "cdsTownLookup", "ShortName");
+  AddLookupColumn(View, "Inactive", "clInactive", "Не используется", 110);
 }
 
 TvkcHotelSelectDialog::~TvkcHotelSelectDialog() { FSource->SetDataSet(nullptr); }

@@ -49,6 +49,10 @@ TgarTreeLookupEdit* NewGeographyEdit(QWidget* Parent, TgarTreeRepository& Trees)
 std::string TownPartName(const Variant& TownId, int32_t Level);
 // The geography that the editor's container gives for it (Null: none).
 Variant EditorGeography(TgarCustomLookupComboBox* LookupEdit);
+// The columns of the common hotel view (vrHotel) on a view over hotels: country, region, hotel,
+// code, name, type, category, area, town, and the inactive mark (columns clInactive and clName
+// are the ones a hotel list may do without). The country, region and area are those of the town.
+void AddHotelViewColumns(class TgarGridDBTableView* View);
 
 class TvkcSelectTreeGridDialog : public TgarSelectTreeGridDialog {
   Q_OBJECT

@@ -9,6 +9,7 @@
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
 #include "tourism/boxes/vkcOrgLookupBoxes.h"
+#include "tourism/cards/vkcSelectTreeGridDlg.h"
 #include "tourism/common/vkcCommonDm.h"
 #include "tourism/common/vkcCommonLookups.h"
 
@@ -98,6 +99,30 @@ const std::vector<TViewDef>& Views() {
       {"vrBankAccount", nullptr, {{"BankId", "Банк", false, true, "erBankLookup"}, {"Account", "Счет", true, true, nullptr, 160}}},
       {"vrRootOrg", "cdsRootOrgActiveLookup",
        {{"ShortName", "Код", true, true}, {"Name_multilanguage", "Название", true, false, nullptr, 220}, {"Id", "Id", false}}},
+      // Bound by their users: a list of partners, of persons, of a document's source documents.
+      {"vrPartner", nullptr,
+       {{"Id", "Партнер", true, true, "erPartnerLookup", 220},
+        {"TypeId", "Тип", true, false, "erPartnerTypeLookup", 130},
+        {"TownId", "Местоположение", true, false, "erTownLookup", 140},
+        {"IsServiceProvider", "Поставщик", true, false, nullptr, 80},
+        {"IsServiceConsumer", "Покупатель", true, false, nullptr, 80},
+        {"Inactive", "Не используется", true, false, nullptr, 110}}},
+      {"vrPerson", nullptr,
+       {{"LastName", "Фамилия", true, true, nullptr, 130},
+        {"FirstName", "Имя", true, true, nullptr, 110},
+        {"MiddleName", "Отчество", true, true, nullptr, 130},
+        {"BirthDate", "Дата рождения", true, false, nullptr, 100},
+        {"TownId", "Город", true, false, "erTownLookup", 120},
+        {"PassportNumber", "Номер паспорта", true, false, nullptr, 120},
+        {"Phone", "Телефон", true, false, nullptr, 110},
+        {"EMail", "E-mail", true, false, nullptr, 150},
+        {"Comment", "Комментарий", true, false, nullptr, 160},
+        {"HomeAddress", "Домашний адрес", true, false, nullptr, 200}}},
+      {"vrOriginalDocument", nullptr,
+       {{"DocNumber", "Номер", true, false, nullptr, 110},
+        {"DocDate", "Дата", true, true, nullptr, 90},
+        {"Comment", "Комментарий", true, false, nullptr, 220},
+        {"OriginalDocExists", "Документ", true, false, "erOLEDocumentIcon", 80}}},
   };
   return List;
 }
@@ -170,6 +195,14 @@ TvkcCommonViews::TvkcCommonViews(QObject* Owner, TvkcCommonData& Data, std::map<
     }
     View->SyncHeader();
     FViews[D.Name] = View;
+  }
+  // The hotel view shares its columns with the hotel select dialogs; its users bind its data.
+  {
+    auto* View = new TgarGridDBTableView(FHost.get());
+    View->setObjectName(QStringLiteral("vrHotel"));
+    AddHotelViewColumns(View);
+    View->SyncHeader();
+    FViews["vrHotel"] = View;
   }
   for (const TExtItemDef& D : ExtItems) {
     TgarGridDBTableView* View = this->View(D.View);
