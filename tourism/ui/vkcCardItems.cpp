@@ -19,7 +19,9 @@
 #include "tourism/cards/vkcSearchReferenceDlg.h"
 #include "tourism/common/vkcCommonDm.h"
 #include "tourism/common/vkcReferenceUtils.h"
+#include "controls/select/garLookupTree.h"
 #include "tourism/ui/vkcExtLookupItems.h"
+#include "tourism/ui/vkcHyperLinks.h"
 #include "tourism/ui/vkcTreeLookupItems.h"
 
 namespace {
@@ -115,9 +117,25 @@ bool OpenCard(TgarApplicationDocument* Document, TgarCustomEdit* Editor, bool Re
   return Document && OpenDocumentFromEditor(Document, Editor, ReadOnly, {}, {}, {}, {});
 }
 
+// The record in a read-only card of its list, for a document the program has no card of yet.
+void ShowListedRecord(TgarCustomEdit* Editor) {
+  auto* P = dynamic_cast<TgarCustomLookupProperties*>(Editor->Properties());
+  TDataSet* List = P ? P->ListDataSet() : nullptr;
+  const Variant Key = Editor->EditValue();
+  if (!List || VarIsEmptyValue(Key)) return;
+  std::string Keys = P->KeyFieldNames();
+  if (auto* Tree = dynamic_cast<TgarTreeLookupEditProperties*>(P); Tree && Keys.empty()) Keys = Tree->EffectiveKeyFields();
+  ShowRecordCard(Editor, P->GetDisplayText(Key), *List, Keys, Key);
+}
+
 void OpenCardOf(const TCardItemDef& D, TgarCustomEdit* Editor) {
   const bool Empty = VarIsEmptyValue(Editor->EditValue());
   TgarApplicationDocument* Document = CardDocument(D.Document ? std::string(D.Document) : TariffDocument(Editor->EditValue()));
+  if (!Document && !Empty) {
+    // No card to open: the record is shown as its list holds it.
+    ShowListedRecord(Editor);
+    return;
+  }
   switch (D.Open) {
     case coEdit:
       if (Empty && Editor->Properties()->ReadOnly()) return;

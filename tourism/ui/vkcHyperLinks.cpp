@@ -8,6 +8,9 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include <cctype>
+#include <cstring>
+
 #include "clientdata/DB.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
@@ -17,6 +20,7 @@
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/ui/vkcGridStyles.h"
+#include "tourism/ui/vkcLookupItems.h"
 
 TvkcGridHyperLinkManager::TvkcGridHyperLinkManager(TgarGridDBTableView* View, TIsLink IsLink, TLinkClick LinkClick)
     : QObject(View), FView(View), FIsLink(std::move(IsLink)), FLinkClick(std::move(LinkClick)) {
@@ -86,12 +90,38 @@ const std::pair<const char*, const char*> Captions[] = {
     {"ParentId", "Входит в"},       {"GroupId", "Группа"},
     {"HotelStatusId", "Статус"},    {"RootOrgId", "Главная организация"},
     {"OrgType", "Тип организации"}, {"DefaultCurrencyId", "Валюта"},
+    {"EventSetId", "Набор событий"}, {"CalendarId", "Календарь"},
 };
 
 std::string CaptionOf(const std::string& Field) {
   for (const auto& [Name, Caption] : Captions)
     if (AnsiSameText(Name, Field)) return Caption;
   return Field;
+}
+
+// The text of the record a field refers to (TownId 8: "Сочи") through the repository's item of
+// that entity: named as the field (erTownLookup), with the list's entity before or after it (a
+// hotel's TypeId: erHotelTypeLookup, its GroupId: erGroupHotelLookup), or as the field's last word
+// (DeparturePortId: erPortLookup). Empty when no item names it.
+std::string ReferencedText(const std::string& ListName, const std::string& Field, const Variant& Value) {
+  TvkcCommonRepository* R = FindVkcRepository();
+  if (!R || Field.size() <= 2 || !AnsiSameText(Field.substr(Field.size() - 2), "Id") || VarIsEmptyValue(Value)) return {};
+  const std::string Stem = Field.substr(0, Field.size() - 2);
+  std::string Entity = ListName.rfind("cds", 0) == 0 ? ListName.substr(3) : ListName;
+  for (const char* Tail : {"ActiveLookup", "Lookup"})
+    if (const size_t At = Entity.rfind(Tail); At != std::string::npos && At + std::strlen(Tail) == Entity.size()) {
+      Entity.resize(At);
+      break;
+    }
+  size_t Word = Stem.size();
+  while (Word > 0 && !std::isupper(static_cast<unsigned char>(Stem[Word - 1]))) --Word;
+  const std::string Last = Word > 0 ? Stem.substr(Word - 1) : Stem;
+  for (const std::string& Name : {Stem, Entity + Stem, Stem + Entity, Last})
+    if (TgarEditRepositoryItem* Item = Name.empty() ? nullptr : R->FindItem("er" + Name + "Lookup")) {
+      std::string Text = Item->Properties()->GetDisplayText(Value);
+      if (!Text.empty() && Text != "(Удалено)") return Text;
+    }
+  return {};
 }
 
 }  // namespace
@@ -117,6 +147,8 @@ QDialog* ShowRecordCard(QWidget* Parent, const std::string& Caption, TDataSet& L
           Text = WideToUtf8(GetMLText(F->AsVariant(), VkcCurrentLanguage()));
         else if (F->DataType() == ftBoolean)
           Text = F->AsBoolean() ? "Да" : "Нет";
+        else if (std::string Named = ReferencedText(D->Name(), F->FieldName(), F->AsVariant()); !Named.empty())
+          Text = Named;
         else
           Text = F->AsString();
       }

@@ -3,8 +3,10 @@
 // glyph, the view items read-only); the tariff items over the common tariffs; the main
 // organisation box choosing with the repository's item.
 #include <QApplication>
+#include <QLineEdit>
 
 #include <set>
+#include <vector>
 #include <string>
 
 #include "clientdata/DB.h"
@@ -186,4 +188,70 @@ TEST_F(TTourismUI, AOneOffSupplierCardIsHintedWithWhomItPays) {
   EXPECT_EQ(Own.rfind("Своя машина\r\nОрганизация: ", 0), 0u) << Own;
   EXPECT_GT(Own.size(), std::string("Своя машина\r\nОрганизация: ").size()) << "the organisation is named";
   EXPECT_EQ(Hint(Variant::Null(), "RUS"), "");
+}
+
+TEST_F(TTourismUI, ACardButtonWhoseDocumentHasNoCardYetShowsTheRecordAsItsListHoldsIt) {
+  TvkcCommonRepository R(*vkcCommonData());
+  auto FirstKey = [](const char* Lookup, const char* Key) {
+    TgarClientDataSource* L = vkcCommonData()->FindLookup(Lookup);
+    if (!L->Active()) L->Open();
+    L->First();
+    return L->FieldByName(Key)->Value();
+  };
+  struct Case {
+    const char* Item;
+    int Button;
+    Variant Key;
+    const char* Png;
+  } Cases[] = {
+      {"erHotelEditLookup", 1, Variant(1), "TourismHotelCardFromItsEditor"},
+      {"erTripEditLookup", 1, FirstKey("cdsTripLookup", "Id"), ""},
+      {"erTransferExtEditLookup", 1, FirstKey("cdsTransferLookup", "Id"), ""},
+      {"erServiceSetEditLookup", 1, FirstKey("cdsServiceSetLookup", "Id"), ""},
+      {"erTourExtEditLookup", 1, FirstKey("cdsTourLookup", "ID"), ""},
+      {"erSaleRuleViewLookup", 1, FirstKey("cdsSaleRuleLookup", "Id"), ""},
+      {"erEmployeeViewLookup", 2, Variant(1), ""},
+  };
+  auto ShownRecordCards = [] {
+    std::vector<QWidget*> Cards;
+    for (QWidget* W : QApplication::topLevelWidgets())
+      if (W->objectName() == QLatin1String("vkcRecordCard") && W->isVisible()) Cards.push_back(W);
+    return Cards;
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Item);
+    ASSERT_FALSE(VarIsEmptyValue(C.Key));
+    TpulForm Form;
+    TgarCustomEdit* Box = R.Item(C.Item)->Properties()->CreateEditor(&Form);
+    Box->SetEditValue(C.Key);
+    Box->resize(320, Box->sizeHint().height());
+    Form.resize(340, 40);
+    Form.show();
+    QApplication::processEvents();
+    Box->ClickButton(C.Button);
+    QApplication::processEvents();
+    const std::vector<QWidget*> Cards = ShownRecordCards();
+    ASSERT_EQ(Cards.size(), 1u) << "the record's card";
+    EXPECT_EQ(Cards[0]->windowTitle().toStdString(), Box->Properties()->GetDisplayText(C.Key));
+    EXPECT_FALSE(Cards[0]->findChildren<QLineEdit*>().empty());
+    for (QLineEdit* Value : Cards[0]->findChildren<QLineEdit*>()) EXPECT_TRUE(Value->isReadOnly());
+    if (*C.Png) {
+      // The records it refers to by their names.
+      auto* Town = Cards[0]->findChild<QLineEdit*>("TownId");
+      ASSERT_NE(Town, nullptr);
+      EXPECT_EQ(Town->text().toStdString(), "Сочи");
+      EXPECT_EQ(Cards[0]->findChild<QLineEdit*>("CategoryId")->text().toStdString(), "Четыре звезды");
+      EXPECT_EQ(Cards[0]->findChild<QLineEdit*>("GroupId")->text().toStdString(), "Отели Сочи");
+      EXPECT_FALSE(RenderWidgetToPng(Cards[0], C.Png).empty());
+    }
+    Cards[0]->close();
+    QApplication::processEvents();
+  }
+  // No value: nothing to show.
+  TpulForm Form;
+  TgarCustomEdit* Box = R.Item("erHotelEditLookup")->Properties()->CreateEditor(&Form);
+  Form.show();
+  Box->ClickButton(1);
+  QApplication::processEvents();
+  EXPECT_TRUE(ShownRecordCards().empty());
 }
