@@ -634,7 +634,7 @@ std::string TvkoAbodeReservationDialog::BuildDocumentText(bool& IncompletePlacin
   // The tourists go into the rooms in turn: two main beds a room, then extra beds.
   const int32_t Rooms = std::max(1, ChosenRooms());
   std::vector<int32_t> InRoom(size_t(Rooms), 0);
-  In.Tourists = TouristGrid()->ReservationTourists([](int32_t Row) { return Row + 1; }, {});
+  In.Tourists = DocumentTourists();
   for (const TvkoReservationTourist& T : In.Tourists) {
     const int32_t Row = T.Id - 1, Room = Row % Rooms;
     const bool Child = Row >= FRecord.Adults;
@@ -822,9 +822,13 @@ bool TvkoAbodeReservationDialog::Book() {
   return true;
 }
 
+std::vector<TvkoReservationTourist> TvkoAbodeReservationDialog::DocumentTourists() {
+  return gvTourists->ReservationTourists([](int32_t Row) { return Row + 1; }, {});
+}
+
 bool TvkoAbodeReservationDialog::BookRequest() {
   const std::vector<TvkoReservationTourist> Tourists =
-      TouristGrid()->ReservationTourists([](int32_t Row) { return Row + 1; }, {});
+      DocumentTourists();
   std::string Message;
   ResultCode = FBox.ReserveRequest(FRecord.DocNumber, {FRecord.OrderNumber}, RequestTouristListText(Tourists), Message);
   if (ResultCode < 0) {
@@ -957,7 +961,7 @@ bool TvkoAbodeReservationDialog::ChooseServices() {
   TvkoAdditionalServicesPrepare In;
   In.ReservationXML = Text;
   int32_t Id = 0;
-  for (const TvkoReservationTourist& T : TouristGrid()->ReservationTourists([](int32_t Row) { return Row + 1; }, {})) {
+  for (const TvkoReservationTourist& T : DocumentTourists()) {
     TvkoServiceTourist S;
     S.Id = T.Id ? T.Id : ++Id;
     S.FullName = T.FullName;

@@ -20,6 +20,7 @@ class QPushButton;
 class QSpinBox;
 class QTableWidget;
 class TvkoReservationTouristGrid;
+struct TvkoReservationTourist;
 class TvkoAbodeReservationDialog;
 class TvkoAdditionalServicesLoad;
 class TvkoOrderPriceList;
@@ -264,7 +265,7 @@ public:
 
 protected:
   // The tourists the document takes (the registry dialog's light editor has its own).
-  virtual TvkoReservationTouristGrid* TouristGrid() { return gvTourists; }
+  virtual std::vector<TvkoReservationTourist> DocumentTourists();
   // Brings the offers into view (a dialog with pages shows the offers' page).
   virtual void ShowOffersPage() {}
   // Before the document is built: false refuses the booking; after a successful one.

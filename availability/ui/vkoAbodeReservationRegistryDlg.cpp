@@ -222,7 +222,9 @@ bool TvkoAbodeReservationRegistryDialog::eventFilter(QObject* Watched, QEvent* E
   return TvkoAbodeReservationDialog::eventFilter(Watched, Event);
 }
 
-TvkoReservationTouristGrid* TvkoAbodeReservationRegistryDialog::TouristGrid() { return vkoOrderBookCommonLightEditBox->gvTourists; }
+std::vector<TvkoReservationTourist> TvkoAbodeReservationRegistryDialog::DocumentTourists() {
+  return vkoOrderBookCommonLightEditBox->ReservationTourists();
+}
 
 bool TvkoAbodeReservationRegistryDialog::BeforeBooking() {
   try {

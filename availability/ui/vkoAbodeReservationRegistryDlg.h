@@ -66,7 +66,7 @@ public:
   void ReloadOffers();
 
 protected:
-  TvkoReservationTouristGrid* TouristGrid() override;
+  std::vector<TvkoReservationTourist> DocumentTourists() override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
   bool BeforeBooking() override;
   void ShowOffersPage() override;

@@ -13,13 +13,20 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
-#include <QTableWidgetItem>
+#include <QKeyEvent>
 
 #include <algorithm>
 #include <cmath>
 
 #include "clientdata/DB.h"
 #include "clientdata/pulDBClient.h"
+#include "clientdata/pulDataFrame.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "orders/model/vkoFieldShortcuts.h"
+#include "orders/model/vkoOrderBookIntf.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulMultiLanguage.h"
+#include "tourism/common/vkcCommonLookups.h"
 #include "controls/grid/garDBCtrls.h"
 #include "controls/grid/garLookupComboBox.h"
 #include "controls/pulDialogs.h"
@@ -44,7 +51,89 @@ namespace {
 using vko_availability_ui::FromDate;
 using vko_availability_ui::ToDate;
 
+constexpr char FullNameField[] = "FullName_multilanguage";
+
+// The editor's tourists: a dataset in memory behind a data frame of its own.
+class TvkoLightTouristFrame : public TpulCustomDataFrame {
+public:
+  TvkoLightTouristFrame() {
+    SetName("dfSelectedTourist");
+    SetIdentityFieldName("Id");
+  }
+  std::string ClassName() const override { return "TvkoLightTouristFrame"; }
+
+protected:
+  std::unique_ptr<TDataSet> CreateDataSet() override {
+    auto D = std::make_unique<TpulClientDataSet>();
+    D->SetName("dsTouristList");
+    auto& Defs = D->FieldDefs();
+    Defs.Add("Id", ftInteger);
+    Defs.Add("IsCustomer", ftBoolean);
+    Defs.Add("FullNameId", ftInteger);
+    Defs.Add(FullNameField, ftBlob);
+    Defs.Add("BirthDate", ftDateTime);
+    Defs.Add("PassportData", ftString, 20);
+    Defs.Add("Phone", ftString, 100);
+    Defs.Add("EMail", ftString, 100);
+    Defs.Add("TouristIDREF", ftString, 20);
+    Defs.Add("ProfileData", ftBlob);
+    Defs.Add("IsNew", ftBoolean);
+    D->CreateDataSet();
+    return D;
+  }
+};
+
+// A tourist name held as a multi-language value, or as typed text.
+std::string NameText(const Variant& V) {
+  if (VarIsEmptyValue(V)) return {};
+  try {
+    return WideToUtf8(GetMLText(V, VkcCurrentLanguage()));
+  } catch (const std::exception&) {
+    return VarToStr(V);
+  }
+}
+
+// Runs Body on the tourist of the row (0-based) through a second cursor; the user's stays.
+void ForTouristRow(TDataSet& D, int32_t Row, const std::function<void(TDataSet&)>& Body) {
+  auto* Client = dynamic_cast<TpulCustomClientDataSet*>(&D);
+  if (!Client || !D.Active() || Row < 0) return;
+  TpulClientDataSet Rows;
+  Rows.CloneCursor(Client, true);
+  Rows.First();
+  for (int32_t R = 0; R < Row && !Rows.Eof(); ++R) Rows.Next();
+  if (!Rows.Eof()) Body(Rows);
+}
+
 }  // namespace
+
+// The editor's tourists as the book's tourists dialog and list box ask for them.
+class TvkoLightTouristListEdit : public IvkoOrderBookTouristListEdit {
+public:
+  explicit TvkoLightTouristListEdit(TvkoOrderBookCommonLightEditBox* E) : Editor(E) {}
+  TvkoOrderBookCommonLightEditBox* Editor;
+  void GetTouristProfileList(TvkcTouristProfileListArray& List) override {
+    List = Editor ? Editor->TouristProfiles() : TvkcTouristProfileListArray{};
+  }
+  void RefreshTouristProfiles() override {
+    if (Editor) Editor->ResetTouristProfiles();
+  }
+  TpulCustomDataFrame* GetTouristDataFrame() override { return Editor ? Editor->TouristFrame() : nullptr; }
+  TpulCustomDataFrame* GetPersonDataFrame() override { return nullptr; }
+  void AddTouristCount(int32_t Delta) override {
+    if (Editor) Editor->seTouristcount->setValue(Editor->seTouristcount->value() + Delta);
+  }
+  void UpdateTouristCount() override {
+    if (Editor) Editor->SetTouristCount(Editor->TouristCount());
+  }
+  // Nobody here is held by an order yet.
+  bool CanEditTourist() override { return true; }
+  bool CheckTouristSeats(const Variant&, Variant& Booked, Variant& Ticketed) override {
+    Booked = Variant(false), Ticketed = Variant(false);
+    return false;
+  }
+  bool CanDeleteTourist(int32_t) override { return true; }
+};
+
 
 TvkoOrderBookCommonLightEditBox::TvkoOrderBookCommonLightEditBox(QWidget* Parent) : QWidget(Parent) {
   setObjectName("vkoOrderBookCommonLightEditBox");
@@ -81,36 +170,175 @@ TvkoOrderBookCommonLightEditBox::TvkoOrderBookCommonLightEditBox(QWidget* Parent
   PL->addStretch();
   PeriodRow->addWidget(PeriodBox, 1);
   Main->addLayout(PeriodRow);
-  auto* CountRow = new QHBoxLayout();
-  lTouristcount = new QLabel("Количество туристов:", this);
-  lTouristcount->setObjectName("lTouristcount");
-  seTouristcount = new QSpinBox(this);
-  seTouristcount->setObjectName("seTouristcount");
+  // The tourists list box: its grid over the editor's tourist frame and its count editor, which
+  // the editor drives itself (the services question comes before a change).
+  vkoOrderBookTouristsListBox = new TvkoOrderBookTouristsListBox(this);
+  lTouristcount = vkoOrderBookTouristsListBox->lTouristcount;
+  seTouristcount = vkoOrderBookTouristsListBox->seTouristcount;
+  QObject::disconnect(seTouristcount, &QSpinBox::valueChanged, vkoOrderBookTouristsListBox, nullptr);
+  vkoOrderBookTouristsListBox->garLabel1->hide();
   seTouristcount->setRange(0, DefaultTouristLimit);
+  auto* CountRow = new QHBoxLayout();
   CountRow->addWidget(lTouristcount);
   CountRow->addWidget(seTouristcount);
   CountRow->addStretch();
   Main->addLayout(CountRow);
-  gvTourists = new TvkoReservationTouristGrid(
-      {TvkoReservationTouristGrid::tcName, TvkoReservationTouristGrid::tcBirthDate, TvkoReservationTouristGrid::tcPassport}, this);
-  Main->addWidget(gvTourists, 1);
+  Main->addWidget(vkoOrderBookTouristsListBox, 1);
+  CreateTouristFrame();
   connect(seTouristcount, qOverload<int>(&QSpinBox::valueChanged), this, [this](int N) { TouristCountEdited(N); });
-  gvTourists->BeforeBirthDateChange = [this] { return !BeforeTouristsChange || BeforeTouristsChange(); };
-  // Single tourists are added and deleted here too; the count editor follows the rows.
-  gvTourists->RowsEditable = true;
-  gvTourists->BeforeRowsChange = gvTourists->BeforeBirthDateChange;
-  gvTourists->OnRowsChanged = [this] {
-    FSetting = true;
-    seTouristcount->setValue(gvTourists->TouristCount());
-    FSetting = false;
-  };
+  vkoOrderBookTouristsListBox->dgvTourist->installEventFilter(this);
   connect(epTourId, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { TourIndexChanged(); });
   SubmitPersonIds = [](const Variant& Ids) { ::SubmitPersonIds(Ids); };
 }
 
 TvkoOrderBookCommonLightEditBox::~TvkoOrderBookCommonLightEditBox() {
-  // The box lets go of the header before the header goes.
+  // The boxes let go of the header and the tourists before these go.
   if (vkoOrderBookCustomerBox) vkoOrderBookCustomerBox->SetDataSource(nullptr);
+  vkoOrderBookTouristsListBox->SetDataFrame(nullptr);
+  if (auto* Owner = dynamic_cast<TvkoLightTouristListEdit*>(FTouristListEdit.get())) Owner->Editor = nullptr;
+}
+
+void TvkoOrderBookCommonLightEditBox::CreateTouristFrame() {
+  FTouristFrame = std::make_unique<TvkoLightTouristFrame>();
+  FTouristFrame->Open();
+  TpulCustomDataFrame* Frame = FTouristFrame.get();
+  Frame->OnNew = [this](TpulCustomDataFrame*, TDataSet* D) {
+    // A new tourist: the next key, "Турист" with the number after the greatest one that ends a
+    // name; the profiles the tourists need are asked again.
+    D->FieldByName(AvailField::Id)->SetAsInteger(++FNextTouristId);
+    const TpulLanguageId Language = vkoOrderBookTouristsListBox->Language();
+    TvkoOrderBookTouristsListBox::InitNewTouristRow(
+        Language, *D, TvkoOrderBookTouristsListBox::GetMaxTouristNameNumber(Language, *D, FullNameField) + 1, false);
+    if (!FProfiles.empty()) ResetTouristProfiles();
+  };
+  Frame->OnEdit = [](TpulCustomDataFrame*, TDataSet* D) { D->FieldByName("IsNew")->SetAsBoolean(false); };
+  Frame->OnApplied = [this](TpulCustomDataFrame*, TDataSet*) { TouristCountChanged(); };
+  Frame->OnDeleted = Frame->OnApplied;
+  // A typed birth date may drop the ordered services: refused, the value stays as it was.
+  Frame->GetDataSet()->FieldByName("BirthDate")->OnValidate = [this](TField*) {
+    if (!FSetting && BeforeTouristsChange && !BeforeTouristsChange()) throw EAbort();
+  };
+  vkoOrderBookTouristsListBox->SetDataFrame(Frame);
+  FTouristListEdit = std::make_shared<TvkoLightTouristListEdit>(this);
+  vkoOrderBookTouristsListBox->Owner = FTouristListEdit.get();
+}
+
+TpulCustomDataFrame* TvkoOrderBookCommonLightEditBox::TouristFrame() const { return FTouristFrame.get(); }
+TDataSet* TvkoOrderBookCommonLightEditBox::TouristDataSet() const { return FTouristFrame->GetDataSet(); }
+
+int32_t TvkoOrderBookCommonLightEditBox::TouristCount() const {
+  TDataSet* D = TouristDataSet();
+  return D->Active() ? D->RecordCount() : 0;
+}
+
+void TvkoOrderBookCommonLightEditBox::TouristCountChanged() {
+  TvkoOrderBookTouristsListBox* L = vkoOrderBookTouristsListBox;
+  FSetting = true;
+  TvkoOrderBookTouristsListBox::UpdateTouristCountEdit(seTouristcount, *TouristDataSet(), L->Column("dgvTouristIsCustomer"),
+                                                       L->dgvTourist);
+  FSetting = false;
+  L->dgvTourist->viewport()->update();
+}
+
+std::string TvkoOrderBookCommonLightEditBox::TouristName(int32_t Row) const {
+  std::string Name;
+  ForTouristRow(*TouristDataSet(), Row, [&](TDataSet& R) { Name = NameText(R.FieldByName(FullNameField)->Value()); });
+  return Name;
+}
+
+std::string TvkoOrderBookCommonLightEditBox::TouristPassport(int32_t Row) const {
+  std::string Passport;
+  ForTouristRow(*TouristDataSet(), Row, [&](TDataSet& R) { Passport = VarToTextDef(R.FieldByName("PassportData")->Value(), ""); });
+  return Passport;
+}
+
+void TvkoOrderBookCommonLightEditBox::SetTouristData(int32_t Row, const std::string& Name, const Variant& BirthDate,
+                                                     const std::string& Passport) {
+  TDataSet* D = TouristDataSet();
+  if (Row < 0 || Row >= TouristCount()) return;
+  const bool Was = FSetting;
+  FSetting = true;
+  struct TRestore {
+    bool& Flag;
+    bool Was;
+    ~TRestore() { Flag = Was; }
+  } Restore{FSetting, Was};
+  if (FTouristFrame->IsEditing()) FTouristFrame->Apply();
+  D->SetRecNo(Row + 1);
+  if (!FTouristFrame->Edit()) return;
+  Variant Full;
+  SetMLText(Full, vkoOrderBookTouristsListBox->Language(), Utf8ToWide(Name));
+  D->FieldByName(FullNameField)->SetValue(Full);
+  D->FieldByName("BirthDate")->SetValue(VarIsEmptyValue(BirthDate) ? Variant::Null() : BirthDate);
+  D->FieldByName("PassportData")->SetValue(Passport.empty() ? Variant::Null() : Variant(Passport));
+  FTouristFrame->Apply();
+}
+
+bool TvkoOrderBookCommonLightEditBox::InsertTourist() {
+  if (TouristCount() >= seTouristcount->maximum()) return false;
+  if (BeforeTouristsChange && !BeforeTouristsChange()) return false;
+  if (FTouristFrame->IsEditing() && !FTouristFrame->Apply()) return false;
+  if (!FTouristFrame->New()) return false;
+  if (!FTouristFrame->Apply()) {
+    FTouristFrame->Cancel();
+    return false;
+  }
+  return true;
+}
+
+bool TvkoOrderBookCommonLightEditBox::DeleteTourist() {
+  TDataSet* D = TouristDataSet();
+  if (!D->Active() || D->IsEmpty()) return false;
+  if (FTouristFrame->IsEditing()) FTouristFrame->Cancel();
+  if (!TvkoOrderBookTouristsListBox::CheckTouristDelete(FTouristListEdit.get(), *D, seTouristcount, D->RecordCount() > 1))
+    return false;
+  if (BeforeTouristsChange && !BeforeTouristsChange()) return false;
+  return FTouristFrame->Delete();
+}
+
+std::vector<TvkoReservationTourist> TvkoOrderBookCommonLightEditBox::ReservationTourists() const {
+  std::vector<TvkoReservationTourist> List;
+  auto Text = [](TDataSet& R, const char* Field) { return VarToTextDef(R.FieldByName(Field)->Value(), ""); };
+  for (int32_t Row = 0; Row < TouristCount(); ++Row)
+    ForTouristRow(*TouristDataSet(), Row, [&](TDataSet& R) {
+      TvkoReservationTourist T;
+      T.Id = Row + 1;
+      SetMLText(T.FullName, LanguageCodeToId("RUS"), Utf8ToWide(NameText(R.FieldByName(FullNameField)->Value())));
+      if (TField* B = R.FieldByName("BirthDate"); !B->IsNull()) T.BirthDate = B->Value();
+      if (const std::string P = Text(R, "PassportData"); !P.empty()) T.PassportData = Variant(P);
+      if (const std::string P = Text(R, "Phone"); !P.empty()) T.Phone = Variant(P);
+      if (const std::string E = Text(R, "EMail"); !E.empty()) T.EMail = Variant(E);
+      T.ProfileData = Text(R, "ProfileData");
+      List.push_back(std::move(T));
+    });
+  return List;
+}
+
+std::shared_ptr<IvkoOrderBookTouristListEdit> TvkoOrderBookCommonLightEditBox::GetTouristListEdit() { return FTouristListEdit; }
+
+TvkcTouristProfileListArray& TvkoOrderBookCommonLightEditBox::TouristProfiles() {
+  if (FProfiles.empty() && ProfileListProvider) ProfileListProvider(FProfiles);
+  return FProfiles;
+}
+
+void TvkoOrderBookCommonLightEditBox::ResetTouristProfiles() {
+  FProfiles.clear();
+  if (ProfileListProvider) ProfileListProvider(FProfiles);
+}
+
+bool TvkoOrderBookCommonLightEditBox::eventFilter(QObject* Watched, QEvent* Event) {
+  // Single tourists are added (Insert) and deleted (Ctrl+Del) in the grid, as in the book's.
+  if (Watched == vkoOrderBookTouristsListBox->dgvTourist && Event->type() == QEvent::KeyPress) {
+    auto* Key = static_cast<QKeyEvent*>(Event);
+    const Qt::KeyboardModifiers Mods = Key->modifiers() & ~Qt::KeypadModifier;
+    const bool Insert = Key->key() == Qt::Key_Insert && Mods == Qt::NoModifier;
+    const bool Delete = Key->key() == Qt::Key_Delete && Mods == Qt::ControlModifier;
+    if (Insert || Delete) {
+      RunGuarded([&] { Insert ? InsertTourist() : DeleteTourist(); });
+      return true;
+    }
+  }
+  return QWidget::eventFilter(Watched, Event);
 }
 
 TDataSet* TvkoOrderBookCommonLightEditBox::Header() const { return FHeader.get(); }
@@ -272,20 +500,27 @@ void TvkoOrderBookCommonLightEditBox::SetTouristCount(int32_t Count) {
   Count = std::min(Count, TouristLimit());
   FSetting = true;
   seTouristcount->setValue(Count);
+  MatchTouristRows();
   FSetting = false;
-  gvTourists->SetTouristCount(Count);
+}
+
+void TvkoOrderBookCommonLightEditBox::MatchTouristRows() {
+  if (FTouristFrame->IsEditing()) FTouristFrame->Apply();
+  TvkoOrderBookTouristsListBox::MatchTouristRowsToCount(seTouristcount, vkoOrderBookTouristsListBox->Language(),
+                                                        *TouristDataSet(), FTouristFrame.get(), FTouristListEdit.get());
+  TouristCountChanged();
 }
 
 void TvkoOrderBookCommonLightEditBox::TouristCountEdited(int Count) {
-  if (FSetting || Count == gvTourists->TouristCount()) return;
+  if (FSetting || Count == TouristCount()) return;
   if (BeforeTouristsChange && !BeforeTouristsChange()) {
     // Refused: the count shows the tourists there are, without asking again.
     FSetting = true;
-    seTouristcount->setValue(gvTourists->TouristCount());
+    seTouristcount->setValue(TouristCount());
     FSetting = false;
     return;
   }
-  gvTourists->SetTouristCount(Count);
+  MatchTouristRows();
 }
 
 int32_t TvkoOrderBookCommonLightEditBox::TouristLimit() const {
@@ -303,7 +538,7 @@ void TvkoOrderBookCommonLightEditBox::ApplyTouristLimit() {
   seTouristcount->setMaximum(TouristLimit());
   FSetting = false;
   // A count cut by the limit drops the rows above it.
-  if (gvTourists->TouristCount() > seTouristcount->value()) gvTourists->SetTouristCount(seTouristcount->value());
+  if (TouristCount() > seTouristcount->value()) SetTouristCount(seTouristcount->value());
 }
 
 void TvkoOrderBookCommonLightEditBox::PlaceTouristCountEdit(int Left, int Top) {
@@ -337,7 +572,9 @@ void TvkoOrderBookCommonLightEditBox::CheckTourists(bool RequireHeader) {
     Require(deDateFrom, deDateFrom->date().isValid());
     Require(deDateTill, deDateTill->date().isValid());
   }
-  if (seTouristcount->value() == 0 || gvTourists->TouristCount() == 0) {
+  // A row being typed counts with what was typed.
+  if (FTouristFrame->IsEditing()) FTouristFrame->Apply();
+  if (seTouristcount->value() == 0 || TouristCount() == 0) {
     seTouristcount->setFocus();
     throw Exception(NoTouristsText);
   }
@@ -406,23 +643,44 @@ void TvkoOrderBookCommonLightEditBox::SetFixedPerson(const TvkoCustomerInfo& Cus
 }
 
 void TvkoOrderBookCommonLightEditBox::SetCustomerTourist(bool IsTourist) {
-  if (gvTourists->TouristCount() == 0) SetTouristCount(1);
-  QTableWidgetItem* Name = gvTourists->item(0, 0);
-  if (!Name) return;
-  if (IsTourist && !FPersonName.empty()) {
-    gvTourists->SetTourist(0, FPersonName, FPersonBirthDate, FPersonPassport);
-    return;
+  if (TouristCount() == 0) SetTouristCount(1);
+  TDataSet* D = TouristDataSet();
+  if (TouristCount() == 0) return;
+  // The buyer's row: the one marked, else the first.
+  int32_t Row = 0;
+  for (int32_t R = 0; R < TouristCount(); ++R)
+    ForTouristRow(*D, R, [&](TDataSet& T) {
+      if (vko_fields::IsTrue(T.FieldByName("IsCustomer")->Value())) Row = R;
+    });
+  if (IsTourist && FPersonName.empty()) return;
+  const bool Was = FSetting;
+  FSetting = true;
+  struct TRestore {
+    bool& Flag;
+    bool Was;
+    ~TRestore() { Flag = Was; }
+  } Restore{FSetting, Was};
+  if (IsTourist) {
+    SetTouristData(Row, FPersonName, FPersonBirthDate, FPersonPassport);
+  } else {
+    // Back to an anonymous tourist: "Турист1", else the number after the greatest one.
+    SetTouristData(Row, "", Variant::Null(), "");
   }
-  if (IsTourist) return;
-  // Back to an anonymous tourist: "Турист 1", else the number after the greatest one.
-  int64_t Max = 0;
-  bool FirstTaken = false;
-  for (int32_t Row = 1; Row < gvTourists->TouristCount(); ++Row) {
-    const std::string Other = gvTourists->TouristName(Row);
-    Max = std::max(Max, TvkoOrderBookTouristsListBox::TrailingNameNumber(Other));
-    FirstTaken = FirstTaken || Other == "Турист 1";
+  D->SetRecNo(Row + 1);
+  if (!FTouristFrame->Edit()) return;
+  D->FieldByName("IsCustomer")->SetAsBoolean(IsTourist);
+  D->FieldByName("IsNew")->SetAsBoolean(!IsTourist);
+  if (!IsTourist) {
+    const TpulLanguageId Language = vkoOrderBookTouristsListBox->Language();
+    D->FieldByName(FullNameField)->Clear();
+    TvkoOrderBookTouristsListBox::InitNewTouristRow(Language, *D, 1, false);
+    if (TvkoOrderBookTouristsListBox::NameExistsInOtherRows(Language, D->FieldByName(FullNameField)->Value(), FullNameField, *D)) {
+      D->FieldByName(FullNameField)->Clear();
+      TvkoOrderBookTouristsListBox::InitNewTouristRow(
+          Language, *D, TvkoOrderBookTouristsListBox::GetMaxTouristNameNumber(Language, *D, FullNameField) + 1, false);
+    }
   }
-  gvTourists->SetTourist(0, "Турист " + std::to_string(FirstTaken ? Max + 1 : 1), Variant::Null(), "");
+  FTouristFrame->Apply();
 }
 
 void TvkoOrderBookCommonLightEditBox::EditPerson() {

@@ -1,7 +1,9 @@
 // The light order book editor: the header of an order book that a booking is about to create (tour,
 // tour point, travel period) and its tourists, held in memory only. The reservation registry
 // dialogs put it on their "Оформление заказа" page; the booking hands its data to the server,
-// which creates the order book.
+// which creates the order book. The tourists are a dataset behind a data frame (dfSelectedTourist)
+// shown by the order book's tourists list box, so the book's tourists dialog edits them as it edits
+// a book's.
 #pragma once
 
 #include <QWidget>
@@ -11,8 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "availability/ui/vkoReservationTouristGrid.h"
+#include "availability/vkoReservationDocument.h"
 #include "orders/model/vkoOrderKinds.h"
+#include "tourism/reference/vkcTouristProfile.h"
 #include "runtime/Variant.h"
 
 class QComboBox;
@@ -24,7 +27,10 @@ class QSpinBox;
 class TDataSet;
 class TDataSource;
 class TpulClientDataSet;
+class TpulCustomDataFrame;
 class TvkoOrderBookCustomerBox;
+class TvkoOrderBookTouristsListBox;
+class IvkoOrderBookTouristListEdit;
 
 inline constexpr char NoTouristsText[] = "Не заданы туристы";
 inline constexpr char RequiredValueText[] = "Поле не может быть пустым";
@@ -65,9 +71,10 @@ public:
   QHBoxLayout* PeriodRow;
   QDateEdit* deDateFrom;
   QDateEdit* deDateTill;
+  // The tourists: the list box over dfSelectedTourist; its count label and editor.
+  TvkoOrderBookTouristsListBox* vkoOrderBookTouristsListBox;
   QLabel* lTouristcount;
   QSpinBox* seTouristcount;
-  TvkoReservationTouristGrid* gvTourists;
   // The buyer: the customer box over the header record (touragency, subagency, corporate client,
   // private person and card, their contracts). Made by InitCustomerBox; hidden in the agency edition,
   // whose buyer is the agency itself.
@@ -118,6 +125,29 @@ public:
   // Asked before the user changes the tourists (their count, a birth date, a tourist added or
   // deleted): false keeps them as they were (the count goes back to the number of tourist rows).
   std::function<bool()> BeforeTouristsChange;
+  // The tourist rows ("Id", "IsCustomer", "FullName_multilanguage", "BirthDate", "PassportData",
+  // "Phone", "EMail", "ProfileData", "IsNew"…) and the frame that edits them.
+  TpulCustomDataFrame* TouristFrame() const;
+  TDataSet* TouristDataSet() const;
+  int32_t TouristCount() const;
+  // A tourist's name and passport by row (0-based); empty outside the rows.
+  std::string TouristName(int32_t Row) const;
+  std::string TouristPassport(int32_t Row) const;
+  // Writes a tourist's data into the row through the frame (nothing asked).
+  void SetTouristData(int32_t Row, const std::string& Name, const Variant& BirthDate, const std::string& Passport);
+  // A new tourist at the end ("Турист" and the number after the greatest one that ends a name) and
+  // the deletion of the current one (the last tourist and the buyer who travels stay, told why);
+  // both ask BeforeTouristsChange first. Insert and Ctrl+Del in the grid run them.
+  bool InsertTourist();
+  bool DeleteTourist();
+  // The tourists as the reservation document takes them, in their order, numbered from 1.
+  std::vector<TvkoReservationTourist> ReservationTourists() const;
+  // The tourists' owner as the book's tourists dialog sees it (the editor's frames and count).
+  std::shared_ptr<IvkoOrderBookTouristListEdit> GetTouristListEdit();
+  // The profiles the tourists need (filled through ProfileListProvider while empty), and its reset.
+  TvkcTouristProfileListArray& TouristProfiles();
+  void ResetTouristProfiles();
+  std::function<void(TvkcTouristProfileListArray& List)> ProfileListProvider;
   // Refuses a booking without tourists ("Не заданы туристы", the count editor focused) and, with
   // RequireHeader, without tour, tour point or dates (the editor focused).
   void CheckTourists(bool RequireHeader);
@@ -148,8 +178,18 @@ public:
   // How a released person reaches the server (the tourism server's person ids call by default).
   std::function<void(const Variant& Ids)> SubmitPersonIds;
 
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
 private:
   void TourIndexChanged();
+  void MatchTouristRows();
+  void CreateTouristFrame();
+  void TouristCountChanged();
+  std::unique_ptr<TpulCustomDataFrame> FTouristFrame;
+  std::shared_ptr<IvkoOrderBookTouristListEdit> FTouristListEdit;
+  TvkcTouristProfileListArray FProfiles;
+  int32_t FNextTouristId = 0;
   // The first tourist is the fixed person (his name), or again an anonymous tourist.
   void SetCustomerTourist(bool IsTourist);
   std::string FPersonName, FPersonPassport;

@@ -1,5 +1,6 @@
 #include "availability/ui/vkoTranspReservationRegistryDlg.h"
 
+#include <QTableWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -298,7 +299,7 @@ bool TvkoTranspReservationRegistryDialog::ValidateBooking() {
   }
   // The editor's tourists go with the seats, in its order.
   Tourists.clear();
-  for (const TvkoReservationTourist& T : E->gvTourists->ReservationTourists([](int32_t Row) { return Row + 1; }, {})) {
+  for (const TvkoReservationTourist& T : E->ReservationTourists()) {
     TvkoTranspRequestTourist R;
     R.Id = T.Id, R.FullName = T.FullName, R.PassportData = T.PassportData, R.BirthDate = T.BirthDate;
     Tourists.push_back(R);

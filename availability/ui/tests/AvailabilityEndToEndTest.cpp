@@ -130,8 +130,8 @@ void FillRegistryBook(TvkoAbodeReservationRegistryDialog& D) {
     E->vkoOrderBookCustomerBox->rbTouragency->click();
     E->vkoOrderBookCustomerBox->eTouragencyId->SetEditValueAsTyped(Variant(3), true);
   }
-  E->gvTourists->item(0, 0)->setText("Петров Пётр");
-  E->gvTourists->item(1, 0)->setText("Петрова Анна");
+  E->SetTouristData(0, "Петров Пётр", Variant::Null(), "");
+  E->SetTouristData(1, "Петрова Анна", Variant::Null(), "");
 }
 
 // Saves the new book's editor (the log's warnings ignored); its number, Null when it failed.
@@ -203,7 +203,7 @@ TEST(AvailabilityEndToEnd, AStayPickedOnTheHotelBoardIsBookedIntoANewBookWhoseEd
     QApplication::processEvents();
     EXPECT_FALSE(RenderWidgetToPng(&D, "AbodeReservationDialog").empty());
     TvkoOrderBookCommonLightEditBox* E = D.vkoOrderBookCommonLightEditBox;
-    EXPECT_EQ(E->gvTourists->TouristCount(), 2);
+    EXPECT_EQ(E->TouristCount(), 2);
     EXPECT_EQ(E->BeginDate(), June5);
     // Another tour prices the stay again for it, the chosen room kept; the same tour does not.
     std::vector<Variant> SearchedTours;
@@ -271,8 +271,8 @@ TEST(AvailabilityEndToEnd, AStayPickedOnTheHotelBoardIsBookedIntoANewBookWhoseEd
       E->vkoOrderBookCustomerBox->eTouragencyId->SetEditValueAsTyped(Variant(3), true);
       EXPECT_EQ(VarToIntOrZero(E->Header()->FieldByName("TouragencyId")->Value()), 3);
     }
-    E->gvTourists->item(0, 0)->setText("Петров Пётр");
-    E->gvTourists->item(1, 0)->setText("Петрова Анна");
+    E->SetTouristData(0, "Петров Пётр", Variant::Null(), "");
+    E->SetTouristData(1, "Петрова Анна", Variant::Null(), "");
     QApplication::processEvents();
     EXPECT_FALSE(RenderWidgetToPng(&D, "AbodeReservationRegistryHeader").empty());
     // The buyer was sold the stay's quota at a tariff of his own: back on the offers' page the stay is

@@ -210,7 +210,7 @@ TEST(AvailabilityRequestEndToEnd, AnOrderConfirmedInTheEditorIsSavedAndTheConfir
     EXPECT_TRUE(E->vkoOrderBookCustomerBox && E->vkoOrderBookCustomerBox->GetCustomerKind() != ckNone);
     EXPECT_TRUE(E->vkoOrderBookCustomerBox && E->vkoOrderBookCustomerBox->CustomerReadOnly());
     EXPECT_FALSE(D.bServices->isVisibleTo(&D));
-    for (int R = 0; R < E->gvTourists->rowCount(); ++R) E->gvTourists->item(R, 0)->setText(QString("Турист %1").arg(R + 1));
+    for (int32_t R = 0; R < E->TouristCount(); ++R) E->SetTouristData(R, "Турист " + std::to_string(R + 1), Variant::Null(), "");
     D.show();
     QApplication::processEvents();
     EXPECT_FALSE(RenderWidgetToPng(&D, "AvailabilityRequestBookingDialog").empty());
@@ -256,13 +256,13 @@ TEST(AvailabilityRequestEndToEnd, APrivatePersonsRequestIsBookedForHimAsItsFixed
     // He travels unless the user says otherwise: the first tourist is he.
     EXPECT_TRUE(Buyer->eIsTourist->isChecked());
     EXPECT_TRUE(Buyer->eIsTourist->isEnabled());
-    EXPECT_GE(E->gvTourists->TouristCount(), 1);
-    EXPECT_EQ(E->gvTourists->TouristName(0), "Иванов Иван Петрович");
+    EXPECT_GE(E->TouristCount(), 1);
+    EXPECT_EQ(E->TouristName(0), "Иванов Иван Петрович");
     Buyer->eIsTourist->click();
-    EXPECT_EQ(E->gvTourists->TouristName(0), "Турист 1");
+    EXPECT_EQ(E->TouristName(0), "Турист1");
     Buyer->eIsTourist->click();
-    EXPECT_EQ(E->gvTourists->TouristName(0), "Иванов Иван Петрович");
-    for (int R = 1; R < E->gvTourists->rowCount(); ++R) E->gvTourists->item(R, 0)->setText("Иванова Мария Сергеевна");
+    EXPECT_EQ(E->TouristName(0), "Иванов Иван Петрович");
+    for (int32_t R = 1; R < E->TouristCount(); ++R) E->SetTouristData(R, "Иванова Мария Сергеевна", Variant::Null(), "");
     D.pcMain->setCurrentWidget(D.tsOrderBookParams);
     D.show();
     QApplication::processEvents();

@@ -18,6 +18,16 @@
 #include "availability/ui/vkoAvailabilityRequestOfferListDlg.h"
 #include "availability/ui/vkoOrderBookCommonLightEditBx.h"
 #include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "clientdata/DB.h"
+#include "clientdata/pulDataFrame.h"
+#include "orders/boxes/vkoOrderBookTouristsListBx.h"
+#include "orders/model/vkoOrderBookIntf.h"
+#include "availability/ui/vkoReservationTouristGrid.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulMultiLanguage.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "controls/pulFormRender.h"
 #include "runtime/pulVariants.h"
@@ -84,9 +94,9 @@ TEST(LightEditor, TheTouristCountGoesUpToItsHostsLimit) {
     EXPECT_EQ(E->TouristLimit(), C.Limit) << C.Host;
     EXPECT_EQ(E->seTouristcount->maximum(), C.Limit) << C.Host;
     E->SetTouristCount(6);
-    EXPECT_EQ(E->gvTourists->TouristCount(), std::min(6, C.Limit)) << C.Host;
+    EXPECT_EQ(E->TouristCount(), std::min(6, C.Limit)) << C.Host;
     E->seTouristcount->setValue(5);
-    EXPECT_EQ(E->gvTourists->TouristCount(), std::min(5, C.Limit)) << C.Host;
+    EXPECT_EQ(E->TouristCount(), std::min(5, C.Limit)) << C.Host;
   }
 }
 
@@ -138,22 +148,28 @@ TEST(LightEditor, TouristsAndHeaderAreRequiredForABooking) {
   };
   EXPECT_EQ(Refusal(false), NoTouristsText);
   E.seTouristcount->setValue(3);
-  EXPECT_EQ(E.gvTourists->TouristCount(), 3);
-  EXPECT_EQ(E.gvTourists->TouristName(2), "Турист 3");
+  EXPECT_EQ(E.TouristCount(), 3);
+  EXPECT_EQ(E.TouristName(2), "Турист3");
   E.SetTouristCount(2);
-  EXPECT_EQ(E.gvTourists->TouristCount(), 2);
+  EXPECT_EQ(E.TouristCount(), 2);
   EXPECT_EQ(E.seTouristcount->value(), 2);
   EXPECT_EQ(Refusal(false), "");
   EXPECT_EQ(Refusal(true), RequiredValueText) << "no tour";
   E.SelectTour(Variant(11));
   E.SelectTour(Variant(10));
   EXPECT_EQ(Refusal(true), "");
-  E.gvTourists->item(0, 0)->setText("Петров Пётр");
-  E.gvTourists->item(0, 2)->setText("45 01 123456");
-  const auto List = E.gvTourists->ReservationTourists([](int32_t Row) { return Row + 1; }, {});
+  E.SetTouristData(0, "Петров Пётр", Variant::Null(), "45 01 123456");
+  const auto List = E.ReservationTourists();
   ASSERT_EQ(List.size(), 2u);
+  EXPECT_EQ(List[0].Id, 1);
+  EXPECT_EQ(List[1].Id, 2);
+  EXPECT_EQ(WideToUtf8(GetMLText(List[0].FullName, LanguageCodeToId("RUS"))), "Петров Пётр");
   EXPECT_EQ(VarToTextDef(List[0].PassportData, ""), "45 01 123456");
   EXPECT_TRUE(VarIsEmptyValue(List[1].PassportData));
+  // The rows are the list box's, behind the editor's tourist frame.
+  EXPECT_EQ(E.vkoOrderBookTouristsListBox->DataFrame(), E.TouristFrame());
+  EXPECT_EQ(E.TouristFrame()->Name(), "dfSelectedTourist");
+  EXPECT_EQ(E.GetTouristListEdit()->GetTouristDataFrame(), E.TouristFrame());
   E.resize(560, 420);
   E.show();
   QApplication::processEvents();
@@ -266,7 +282,7 @@ TEST(LightEditor, ChangingTheTouristsAsksBeforeTheOrderedServicesAreDropped) {
   TvkoAbodeReservationRegistryDialog& D = *S.D;
   TvkoOrderBookCommonLightEditBox* E = S.E;
   EXPECT_EQ(E->TouristLimit(), DefaultTouristLimit) << "the booking sets no limit of its own";
-  ASSERT_EQ(E->gvTourists->TouristCount(), 2);
+  ASSERT_EQ(E->TouristCount(), 2);
   std::vector<std::string> Asked;
   bool Accept = false;
   D.Confirm = [&](const std::string& Q) {
@@ -278,35 +294,51 @@ TEST(LightEditor, ChangingTheTouristsAsksBeforeTheOrderedServicesAreDropped) {
   E->seTouristcount->setValue(3);
   EXPECT_TRUE(Asked.empty());
   E->seTouristcount->setValue(2);
-  QTableWidgetItem* BirthDate = E->gvTourists->item(0, 1);
-  ASSERT_NE(BirthDate, nullptr);
+  // A birth date typed into the first tourist's row; its text, empty when none.
+  TpulCustomDataFrame* Frame = E->TouristFrame();
+  auto TypeBirthDate = [&](double Day) {
+    E->TouristDataSet()->First();
+    ASSERT_TRUE(Frame->Edit());
+    try {
+      E->TouristDataSet()->FieldByName("BirthDate")->SetValue(Variant(TDateTime(Day)));
+      Frame->Apply();
+    } catch (const EAbort&) {
+      Frame->Cancel();
+    }
+  };
+  auto BirthDate = [&] {
+    E->TouristDataSet()->First();
+    TField* F = E->TouristDataSet()->FieldByName("BirthDate");
+    return F->IsNull() ? std::string() : FormatDateTime("dd.mm.yyyy", F->AsDateTime());
+  };
+  const double Born = 29252;  // 1 February 1980
   // Kept: the count goes back to the tourists there are, a typed birth date goes back.
   D.Services = std::make_unique<TvkoAdditionalServicesLoad>();
   E->seTouristcount->setValue(4);
   EXPECT_EQ(Asked, Question);
   EXPECT_EQ(E->seTouristcount->value(), 2);
-  EXPECT_EQ(E->gvTourists->TouristCount(), 2);
+  EXPECT_EQ(E->TouristCount(), 2);
   Asked.clear();
-  BirthDate->setText("01.02.1980");
+  TypeBirthDate(Born);
   EXPECT_EQ(Asked, Question);
-  EXPECT_EQ(BirthDate->text(), "");
+  EXPECT_EQ(BirthDate(), "");
   EXPECT_NE(D.Services, nullptr);
   // Accepted: the services go, and the next change asks nothing.
   Asked.clear();
   Accept = true;
-  BirthDate->setText("01.02.1980");
+  TypeBirthDate(Born);
   EXPECT_EQ(Asked, Question);
-  EXPECT_EQ(BirthDate->text(), "01.02.1980");
+  EXPECT_EQ(BirthDate(), "01.02.1980");
   EXPECT_EQ(D.Services, nullptr);
   D.Services = std::make_unique<TvkoAdditionalServicesLoad>();
   Asked.clear();
   E->seTouristcount->setValue(3);
   EXPECT_EQ(Asked, Question);
-  EXPECT_EQ(E->gvTourists->TouristCount(), 3);
+  EXPECT_EQ(E->TouristCount(), 3);
   EXPECT_EQ(D.Services, nullptr);
   E->seTouristcount->setValue(1);
   EXPECT_EQ(Asked.size(), 1u);
-  EXPECT_EQ(E->gvTourists->TouristCount(), 1);
+  EXPECT_EQ(E->TouristCount(), 1);
   // The count stands under the hotel, beside the travel period.
   D.pcMain->setCurrentWidget(D.tsOrderBookParams);
   D.show();
@@ -354,19 +386,19 @@ TEST(LightEditor, SingleTouristsAreAddedAndDeletedUnderTheServicesQuestion) {
   ASSERT_TRUE(S.Open());
   TvkoAbodeReservationRegistryDialog& D = *S.D;
   TvkoOrderBookCommonLightEditBox* E = S.E;
-  TvkoReservationTouristGrid* G = E->gvTourists;
-  ASSERT_EQ(G->TouristCount(), 2);
+  TgarGridDBTableView* G = E->vkoOrderBookTouristsListBox->dgvTourist;
+  ASSERT_EQ(E->TouristCount(), 2);
   // A new tourist is numbered after the greatest number that ends a name.
-  G->item(1, 0)->setText("Турист 7");
+  E->SetTouristData(1, "Турист7", Variant::Null(), "");
   std::vector<std::string> Asked;
   bool Accept = false;
   D.Confirm = [&](const std::string& Q) {
     Asked.push_back(Q);
     return Accept;
   };
-  auto Names = [G] {
+  auto Names = [E] {
     std::vector<std::string> N;
-    for (int32_t Row = 0; Row < G->TouristCount(); ++Row) N.push_back(G->TouristName(Row));
+    for (int32_t Row = 0; Row < E->TouristCount(); ++Row) N.push_back(E->TouristName(Row));
     return N;
   };
   struct Case {
@@ -378,19 +410,19 @@ TEST(LightEditor, SingleTouristsAreAddedAndDeletedUnderTheServicesQuestion) {
     std::vector<std::string> Names;
   };
   const Case Cases[] = {
-      {"added, nothing ordered", Qt::Key_Insert, Qt::NoModifier, 0, false, false, {"Турист 1", "Турист 7", "Турист 8"}},
-      {"adding refused", Qt::Key_Insert, Qt::NoModifier, 0, true, false, {"Турист 1", "Турист 7", "Турист 8"}},
-      {"added, services dropped", Qt::Key_Insert, Qt::NoModifier, 0, true, true, {"Турист 1", "Турист 7", "Турист 8", "Турист 9"}},
-      {"deleting refused", Qt::Key_Delete, Qt::ControlModifier, 2, true, false, {"Турист 1", "Турист 7", "Турист 8", "Турист 9"}},
-      {"deleted, services dropped", Qt::Key_Delete, Qt::ControlModifier, 2, true, true, {"Турист 1", "Турист 7", "Турист 9"}},
-      {"deleted, nothing ordered", Qt::Key_Delete, Qt::ControlModifier, 0, false, false, {"Турист 7", "Турист 9"}},
+      {"added, nothing ordered", Qt::Key_Insert, Qt::NoModifier, 0, false, false, {"Турист1", "Турист7", "Турист8"}},
+      {"adding refused", Qt::Key_Insert, Qt::NoModifier, 0, true, false, {"Турист1", "Турист7", "Турист8"}},
+      {"added, services dropped", Qt::Key_Insert, Qt::NoModifier, 0, true, true, {"Турист1", "Турист7", "Турист8", "Турист9"}},
+      {"deleting refused", Qt::Key_Delete, Qt::ControlModifier, 2, true, false, {"Турист1", "Турист7", "Турист8", "Турист9"}},
+      {"deleted, services dropped", Qt::Key_Delete, Qt::ControlModifier, 2, true, true, {"Турист1", "Турист7", "Турист9"}},
+      {"deleted, nothing ordered", Qt::Key_Delete, Qt::ControlModifier, 0, false, false, {"Турист7", "Турист9"}},
   };
   const std::vector<std::string> Question{"Заказанные услуги будут отменены. Принять изменения?"};
   for (const Case& C : Cases) {
     Asked.clear();
     Accept = C.Accept;
     if (C.Ordered) D.Services = std::make_unique<TvkoAdditionalServicesLoad>();
-    G->setCurrentCell(C.Row, 0);
+    E->TouristDataSet()->SetRecNo(C.Row + 1);
     QTest::keyClick(G, C.Key, C.Modifiers);
     EXPECT_EQ(Names(), C.Names) << C.What;
     EXPECT_EQ(E->seTouristcount->value(), int(C.Names.size())) << C.What;
@@ -403,9 +435,9 @@ TEST(LightEditor, SingleTouristsAreAddedAndDeletedUnderTheServicesQuestion) {
   AnswerModalFormsYes(Said);
   E->seTouristcount->setValue(1);
   Asked.clear();
-  G->setCurrentCell(0, 0);
+  E->TouristDataSet()->First();
   QTest::keyClick(G, Qt::Key_Delete, Qt::ControlModifier);
-  EXPECT_EQ(G->TouristCount(), 1);
+  EXPECT_EQ(E->TouristCount(), 1);
   EXPECT_EQ(Said, std::vector<std::string>{LastTouristDeleteText});
   EXPECT_TRUE(Asked.empty());
   FailUnansweredModalForms();
@@ -480,10 +512,10 @@ TEST(LightEditor, APersonMadeOnHisCardBuysAndTravelsAndIsReleasedUnlessUsed) {
   EXPECT_TRUE(Buyer->rbPerson->isChecked());
   EXPECT_EQ(VarToIntOrZero(E->Header()->FieldByName("PersonId")->Value()), First);
   EXPECT_EQ(VarToIntOrZero(E->NewPerson()), First);
-  EXPECT_EQ(E->gvTourists->TouristName(0), "Турист 1");
+  EXPECT_EQ(E->TouristName(0), "Турист1");
   if (!Buyer->eIsTourist->isChecked()) Buyer->eIsTourist->click();
-  EXPECT_EQ(E->gvTourists->TouristName(0), "Новиков Артём Олегович");
-  EXPECT_EQ(E->gvTourists->Passport(0), "4520 112233");
+  EXPECT_EQ(E->TouristName(0), "Новиков Артём Олегович");
+  EXPECT_EQ(E->TouristPassport(0), "4520 112233");
   EXPECT_TRUE(Released.empty());
   // Another person made on the card takes his place: the first is released at once.
   Typed = &People[1];
@@ -494,10 +526,10 @@ TEST(LightEditor, APersonMadeOnHisCardBuysAndTravelsAndIsReleasedUnlessUsed) {
   ASSERT_NE(Second, 0);
   EXPECT_EQ(Released, (std::vector<std::vector<int32_t>>{{First}}));
   EXPECT_EQ(VarToIntOrZero(E->NewPerson()), Second);
-  EXPECT_EQ(E->gvTourists->TouristName(0), "Орлов Пётр Ильич");
+  EXPECT_EQ(E->TouristName(0), "Орлов Пётр Ильич");
   // He no longer travels: the first tourist is an anonymous one again.
   Buyer->eIsTourist->click();
-  EXPECT_EQ(E->gvTourists->TouristName(0), "Турист 1");
+  EXPECT_EQ(E->TouristName(0), "Турист1");
   Buyer->eIsTourist->click();
   D.pcMain->setCurrentWidget(D.tsOrderBookParams);
   D.show();

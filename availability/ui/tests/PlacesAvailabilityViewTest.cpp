@@ -386,7 +386,7 @@ TEST(PlacesAvailabilityEndToEnd, ATourBoardHoldsItsHotelsAndAStayPickedOnItBuild
   Board->RunDialog = [&](TvkoAbodeReservationDialog& Base) {
     auto& Dlg = dynamic_cast<TvkoAbodeReservationRegistryDialog&>(Base);
     TvkoOrderBookCommonLightEditBox* E = Dlg.vkoOrderBookCommonLightEditBox;
-    EXPECT_EQ(E->gvTourists->TouristCount(), 2);
+    EXPECT_EQ(E->TouristCount(), 2);
     EXPECT_GT(Dlg.gvMaster->rowCount(), 0) << "the stay's offers";
     if (Dlg.ChosenRooms() == 0) Dlg.SetRoomQuantity(0, 1);
     if (VarIsEmptyValue(E->TourId())) E->SelectTour(Variant(11));
@@ -400,8 +400,8 @@ TEST(PlacesAvailabilityEndToEnd, ATourBoardHoldsItsHotelsAndAStayPickedOnItBuild
       EXPECT_EQ(VarToIntOrZero(Buyer.TouragencyId), 3);
       EXPECT_TRUE(E->vkoOrderBookCustomerBox->rbTouragency->isChecked());
     }
-    E->gvTourists->item(0, 0)->setText("Соколов Иван");
-    E->gvTourists->item(1, 0)->setText("Соколова Мария");
+    E->SetTouristData(0, "Соколов Иван", Variant::Null(), "");
+    E->SetTouristData(1, "Соколова Мария", Variant::Null(), "");
     std::vector<std::string> Said;
     AnswerModalFormsYes(Said);
     Dlg.ShowPriceChanges = [](std::unique_ptr<TvkoPriceChangedOrderList>) {};
@@ -611,7 +611,7 @@ TEST(PlacesAvailabilityEndToEnd, AnAgencysBookingOpensInTheAgencysOrderBookEdito
     if (Dlg.ChosenRooms() == 0 && Dlg.gvMaster->rowCount() > 0) Dlg.SetRoomQuantity(0, 1);
     if (VarIsEmptyValue(E->TourId())) E->SelectTour(Variant(11));
     if (VarIsEmptyValue(E->TourPointId())) E->SelectTourPoint(Variant(2));
-    for (int R = 0; R < E->gvTourists->rowCount(); ++R) E->gvTourists->item(R, 0)->setText(QString("Турист %1").arg(R + 1));
+    for (int32_t R = 0; R < E->TouristCount(); ++R) E->SetTouristData(R, "Турист " + std::to_string(R + 1), Variant::Null(), "");
     std::vector<std::string> Said;
     AnswerModalFormsYes(Said);
     Dlg.ShowPriceChanges = [](std::unique_ptr<TvkoPriceChangedOrderList>) {};

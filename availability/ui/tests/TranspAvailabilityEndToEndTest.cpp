@@ -38,6 +38,7 @@
 #include "orders/transport/vkoTranspCacheTableLoadBx.h"
 #include "orders/transport/vkoTranspReservationBoardDlg.h"
 #include "orders/transport/vkoTranspReservationDlg.h"
+#include "runtime/pulFormat.h"
 #include "runtime/pulVariants.h"
 #include "testkit/DesktopTestKit.h"
 #include "testkit/pulDialogAnswers.h"
@@ -354,11 +355,9 @@ TEST_F(TranspAvailabilityEndToEnd, BothLegsPickedOnTheBoardsAreBookedIntoANewBoo
     }
     Told.clear();
     E->epTourpointid->setCurrentIndex(1);
-    E->gvTourists->item(0, 0)->setText("Сидоров Илья");
-    E->gvTourists->item(1, 0)->setText("Сидорова Ольга");
-    // Their birth dates typed in the header go with them (the book's checks want adults' ages).
-    E->gvTourists->item(0, 1)->setText("15.03.1980");
-    E->gvTourists->item(1, 1)->setText("20.07.1982");
+    // Their birth dates given in the header go with them (the book's checks want adults' ages).
+    E->SetTouristData(0, "Сидоров Илья", Variant(EncodeDate(1980, 3, 15)), "");
+    E->SetTouristData(1, "Сидорова Ольга", Variant(EncodeDate(1982, 7, 20)), "");
     QApplication::processEvents();
     EXPECT_FALSE(RenderWidgetToPng(&D, "TranspReservationRegistryHeader").empty());
     QTest::mouseClick(D.bOK, Qt::LeftButton);
