@@ -83,6 +83,7 @@ bool TvkoOrderBookAbodeOrderEditBox::CanAvoidRow(int32_t Kind) {
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::AvoidRow(int32_t Kind) {
+  TOwnRowChange Own(*this);
   if ((Kind == akRoom || Kind == akRoomService) && RefusesNonStandardAvoidance()) return false;
   if (!CanAvoidRow(Kind)) return false;
   TpulCustomDataFrame* Frame = Kind == akRoom          ? RoomFrame()
@@ -127,6 +128,7 @@ void TvkoOrderBookAbodeOrderEditBox::ResetRoomPenalties(const std::string& Prefi
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::ResetRoomPenalty(const std::string& Prefix) {
+  TOwnRowChange Own(*this);
   TpulCustomDataFrame* Rooms = RoomFrame();
   if (!HasCurrentRow(Rooms) || !IsAnnulled(Rooms) || !IsOrderStored()) return false;
   const Variant RoomId = ValueOf(Rooms->GetDataSet(), BookField::Id);
@@ -166,6 +168,7 @@ bool TvkoOrderBookAbodeOrderEditBox::RoomNeedsAnnulment() {
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::AnnulPerRoomPackets() {
+  TOwnRowChange Own(*this);
   CheckInvoicedOrderAvoid();
   TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame(), *Packets = PacketFrame(), *Services = TouristServiceFrame();
   auto* RoomSet = dynamic_cast<TpulCustomClientDataSet*>(Rooms->GetDataSet());
@@ -215,6 +218,7 @@ bool TvkoOrderBookAbodeOrderEditBox::AnnulPerRoomPackets() {
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::AnnulRoom(bool Formal, const Variant& NeedsPenalty) {
+  TOwnRowChange Own(*this);
   CheckInvoicedOrderAvoid();
   TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame(), *Packets = PacketFrame(),
                       *Services = TouristServiceFrame(), *RoomServices = RoomServiceFrame();
@@ -277,6 +281,7 @@ bool TvkoOrderBookAbodeOrderEditBox::AnnulRoom(bool Formal, const Variant& Needs
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::DeleteRoom() {
+  TOwnRowChange Own(*this);
   TpulCustomDataFrame* Rooms = RoomFrame();
   if (!HasCurrentRow(Rooms)) return false;
   if (!IsOrderStored()) {

@@ -404,6 +404,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ConfirmUnconfirmedRuns(TDataSet& Clusters, 
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::ReplaceLines(TpulCustomDataFrame& Frame, TDataSet& Clusters, bool Packets) {
+  TOwnRowChange Own(*this);
   TDataSet* Lines = Frame.GetDataSet();
   TvkcHotelSetLoad& L = HotelSetLoader();
   TDataSet* D = Order();
@@ -464,6 +465,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ReplaceLines(TpulCustomDataFrame& Frame, TD
 
 bool TvkoOrderBookAbodeOrderEditBox::MergeBoardResult(TpulCustomDataFrame& Frame, TDataSet& Clusters, int32_t Kind,
                                                       TDataSet* BoardRooms) {
+  TOwnRowChange Own(*this);
   TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame();
   if (!Rooms || !Places || (!OrderEditing() && !GetDataFrame()->Edit())) return false;
   if (Editing(Rooms->GetDataSet()) && !Rooms->Apply()) return false;

@@ -883,6 +883,7 @@ void TvkoOrderBookAbodeOrderEditBox::BindDetails() {
     SF.first->SetDataSet(SF.second ? SF.second->GetDataSet() : nullptr);
     View->DataController()->SetDataSource(SF.second ? SF.first : nullptr);
   }
+  BindActionRules();
   FBound = true;
 }
 
@@ -1260,6 +1261,7 @@ void TvkoOrderBookAbodeOrderEditBox::OnceOnlySupplierChanged(const Variant& Card
 }
 
 void TvkoOrderBookAbodeOrderEditBox::ResetNominalAndInitialCosts() {
+  TOwnRowChange Own(*this);
   if (ShowsNominalCost() || RoomCount() == 0) return;
   TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame();
   if (!Rooms || !Places || !ApplyPendingRows()) return;
@@ -1398,6 +1400,7 @@ bool TvkoOrderBookAbodeOrderEditBox::SeatTourist(TDataSet& Places, const Variant
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::AddRoom(const Variant& RoomPlacingId, std::string& Error) {
+  TOwnRowChange Own(*this);
   const bool Added = AddRoomWork(RoomPlacingId, Error);
   // Whatever became of the room, the header and the views show the order as it now is.
   RememberHeader();
@@ -1536,6 +1539,7 @@ bool TvkoOrderBookAbodeOrderEditBox::AddRoomWork(const Variant& RoomPlacingId, s
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::AddNoPlaceTourist(std::string& Error) {
+  TOwnRowChange Own(*this);
   TDataSet* D = Order();
   TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame(), *Packets = PacketFrame();
   if (!D || !Rooms || !Places || !Rooms->GetDataSet()->Active() || Rooms->GetDataSet()->IsEmpty()) return false;
@@ -1586,6 +1590,7 @@ bool TvkoOrderBookAbodeOrderEditBox::AddNoPlaceTourist(std::string& Error) {
 bool TvkoOrderBookAbodeOrderEditBox::AddNecessaryPackets(TvkcHotelSetLoad& Loader, TpulCustomDataFrame& Packets,
                                                          double Begin, int32_t Nights, const Variant& Placing,
                                                          const Variant& Category, const Variant& TouristTypeId) {
+  TOwnRowChange Own(*this);
   return AddPlacePackets(Loader, Packets, Begin, Nights, Placing, Category, TouristTypeId);
 }
 

@@ -32,6 +32,7 @@ class TgarDBLookupComboBox;
 class TgarDBTextEdit;
 class TgarGridDBTableView;
 class TgarGridColumn;
+class TgarGridDBDataController;
 class IgarDataControlProviderHelper;
 class TpulClientDataSet;
 class TgarClientDataSet;
@@ -195,6 +196,40 @@ public:
   void ResetNominalAndInitialCosts();
   TgarGridColumn *gbvVko_abodeorderroomCostValue = nullptr, *gbvVko_abodeorderroomNominalCostValue = nullptr,
                  *gbvVko_abodeorderroomInitialCostValue = nullptr;
+
+  // ---- what the user may do on rooms, places and lines (vkoAbodeOrderActions.cpp) ----
+  // Raised while the box rebuilds rooms and places itself (rooms deleted in a new order, places of
+  // a room made, moved or removed) and while it rewrites places, packets and services: the frames'
+  // action rules below are the user's, the box's own work passes them.
+  bool BulkRoomChange = false, NoPlaceTouristChange = false, ServicesUpdating = false;
+  // Raises the three flags for a scope (each back to what it was when the scope ends).
+  struct TOwnRowChange {
+    explicit TOwnRowChange(TvkoOrderBookAbodeOrderEditBox& Box);
+    ~TOwnRowChange();
+    TOwnRowChange(const TOwnRowChange&) = delete;
+    TOwnRowChange& operator=(const TOwnRowChange&) = delete;
+    TvkoOrderBookAbodeOrderEditBox& Box;
+    bool Bulk, NoPlace, Services;
+  };
+  // New, copied and deleted rows of every level only in an order that is not annulled.
+  bool AbodeDataFrameCheckAction(TpulDataFrameAction Action);
+  // The current room has no cost of any kind, or the user may change costs; refused with the
+  // message when ShowMessage.
+  bool CanChangePricedRoom(bool ShowMessage);
+  // The confirmation of a line is changed outside the agency edition by who holds the right.
+  bool CanChangeConfirmedStatus();
+  // The rules of the frames of rooms, places, packets and services.
+  void RoomCheckAction(TpulDataFrameAction Action, TDataSet* Room, bool& Allow);
+  void RoomGetAllowedActions(TDataSet* Room, TpulDataFrameActions& Actions);
+  void PlaceCheckAction(TpulDataFrameAction Action, TDataSet* Place, bool& Allow);
+  void PlaceGetAllowedActions(TDataSet* Place, TpulDataFrameActions& Actions);
+  void ServiceCheckAction(TpulDataFrameAction Action, TDataSet* Line, bool& Allow);
+  void ServiceGetAllowedActions(TDataSet* Line, TpulDataFrameActions& Actions);
+  // The places view's and the line views' cells the rules leave editable for a record.
+  bool PlaceCellEditable(const std::string& Field, const TgarGridDBDataController* Controller, int Record);
+  bool LineConfirmationEditable(const TgarGridDBDataController* Controller, int Record);
+  void BindActionRules();
+  bool FActionRulesBound = false;
 
   // ---- the save's checks and the order's apply (vkoAbodeOrderValidation.cpp) ----
   // Initial costs are wanted from who may change costs: for a contract order with an initial

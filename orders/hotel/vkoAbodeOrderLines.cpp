@@ -152,8 +152,11 @@ bool TvkoOrderBookAbodeOrderEditBox::DeleteLine(int32_t Kind) {
     // The packet's services go first.
     const Variant PacketId = ValueOf(F->GetDataSet(), BookField::Id);
     TpulCustomDataFrame* Services = TouristServiceFrame();
-    while (Services->GetDataSet()->Locate(BookField::AbodeOrderPacketId, PacketId, 0))
-      if (!Services->Delete()) return false;
+    {
+      TOwnRowChange Own(*this);
+      while (Services->GetDataSet()->Locate(BookField::AbodeOrderPacketId, PacketId, 0))
+        if (!Services->Delete()) return false;
+    }
     return F->Delete();
   }
   // An annulled line keeps its annulment and penalties once saved: it goes only while it may
@@ -204,6 +207,7 @@ bool TvkoOrderBookAbodeOrderEditBox::CanAddNonstandardService(int32_t Kind) {
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::AddNonstandardService(int32_t Kind) {
+  TOwnRowChange Own(*this);
   if (!CanAddNonstandardService(Kind)) return false;
   auto A = Access();
   TpulCustomDataFrame* Services = A ? A->GetNonstandardServiceDataFrame() : nullptr;
@@ -242,6 +246,7 @@ bool TvkoOrderBookAbodeOrderEditBox::AddNonstandardService(int32_t Kind) {
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::NonstandardServiceButton(int32_t Kind, const Variant& ServiceId) {
+  TOwnRowChange Own(*this);
   if (VarIsEmptyValue(ServiceId)) return AddNonstandardService(Kind);
   TpulCustomDataFrame* F = LineFrame(Kind);
   if (Kind == bkPackets || !HasCurrentRow(F)) return false;

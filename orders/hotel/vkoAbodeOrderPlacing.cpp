@@ -128,6 +128,7 @@ struct TNewPlace {
 }  // namespace
 
 bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing, std::string& Error) {
+  TOwnRowChange Own(*this);
   Error.clear();
   TDataSet* D = Order();
   TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame(), *Packets = PacketFrame(),
@@ -621,6 +622,7 @@ private:
 }  // namespace
 
 bool TvkoOrderBookAbodeOrderEditBox::ToggleNonStandardRoomPlacing() {
+  TOwnRowChange Own(*this);
   TpulCustomDataFrame* Rooms = RoomFrame();
   if (!Order() || !HasCurrentRow(Rooms)) return false;
   if (!OrderEditing() && !GetDataFrame()->Edit()) return false;
@@ -692,12 +694,8 @@ void TvkoOrderBookAbodeOrderEditBox::InstallNonStandardPlacingColumn() {
   };
   connect(View, &QAbstractItemView::clicked, this, [this, View, C, Toggle](const QModelIndex& Index) {
     if (View->ColumnAtVisibleIndex(Index.column()) != C) return;
-    // A priced room changes its placing only for who may change costs.
-    TDataSet* R = RoomFrame() ? RoomFrame()->GetDataSet() : nullptr;
-    bool Priced = false;
-    for (const char* Field : {"CostValue", "NominalCostValue", "InitialCostValue"})
-      Priced = Priced || !VarIsEmptyValue(ValueOf(R, Field));
-    if (Priced && !CanChangeCost()) return;
+    // A priced room changes its placing only for who may change costs (told otherwise).
+    if (!CanChangePricedRoom(true)) return;
     // After the click has done with the view.
     QMetaObject::invokeMethod(this, Toggle, Qt::QueuedConnection);
   });

@@ -214,6 +214,7 @@ void TvkoOrderBookAbodeOrderEditBox::OnceOnlyContractChanged(const Variant& Cont
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::ReserveWithoutContract(std::string& Error) {
+  TOwnRowChange Own(*this);
   Error.clear();
   TDataSet* D = Order();
   if (!D || !D->Active() || D->IsEmpty()) return false;
@@ -294,6 +295,7 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateReserveButton() {
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::ReserveFromQuota() {
+  TOwnRowChange Own(*this);
   TDataSet* D = Order();
   if (!D || !D->Active() || D->IsEmpty()) return false;
   if (RoomCount() > 0) return ReleaseReservation();
@@ -332,6 +334,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ReserveFromQuota() {
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::ApplyReservationPacket(const Variant& Packet) {
+  TOwnRowChange Own(*this);
   TDataSet* D = Order();
   TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame(), *Packets = PacketFrame();
   auto* Tree = dynamic_cast<TvkoOrderBookFrameTree*>(Access().get());
@@ -464,6 +467,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ApplyReservationPacket(const Variant& Packe
 }
 
 void TvkoOrderBookAbodeOrderEditBox::PlaceTouristsInRooms() {
+  TOwnRowChange Own(*this);
   TDataSet* D = Order();
   TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame(), *Packets = PacketFrame();
   if (!D || !Rooms || !Places || !Packets) return;
@@ -513,6 +517,7 @@ void TvkoOrderBookAbodeOrderEditBox::PlaceTouristsInRooms() {
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::ReleaseReservation() {
+  TOwnRowChange Own(*this);
   TDataSet* D = Order();
   if (!D || !HasStoredReservation() || (!OrderEditing() && !GetDataFrame()->Edit())) return false;
   auto* Tree = dynamic_cast<TvkoOrderBookFrameTree*>(Access().get());
@@ -532,6 +537,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ReleaseReservation() {
 }
 
 void TvkoOrderBookAbodeOrderEditBox::ReleaseBoardReservation() {
+  TOwnRowChange Own(*this);
   // The editor forgets the booking and the server releases it.
   if (auto Storage = std::dynamic_pointer_cast<IvkoReservationStorage>(EditorBook())) {
     Variant Ids;
@@ -581,6 +587,7 @@ void ReleaseAbodeReservations(const Variant& ReservationIds) {
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::ExecuteOrderAvoidance() {
+  TOwnRowChange Own(*this);
   TDataSet* D = Order();
   auto A = Access();
   TpulCustomDataFrame* BookFrame = A ? A->GetOrderBookDataFrame() : nullptr;
@@ -612,6 +619,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ExecuteOrderAvoidance() {
 }
 
 void TvkoOrderBookAbodeOrderEditBox::ClearOrderPenalties(const std::string& Prefix) {
+  TOwnRowChange Own(*this);
   TpulCustomDataFrame* Rooms = RoomFrame();
   if (!Rooms || !ApplyPendingRows()) return;
   if (!OrderEditing() && !GetDataFrame()->Edit()) return;

@@ -248,6 +248,7 @@ bool TvkoOrderBookAbodeOrderEditBox::TransmigrateExchange(const TvkoTransmigrati
                                                           const TvkoTransmigrationPlace& B,
                                                           const std::vector<const TvkoTransmigrationService*>& TickedB,
                                                           bool ServicesOnly) {
+  TOwnRowChange Own(*this);
   const bool WasInternal = InternalChange;
   InternalChange = true;
   struct TRestore {
@@ -263,6 +264,7 @@ bool TvkoOrderBookAbodeOrderEditBox::TransmigrateExchange(const TvkoTransmigrati
 bool TvkoOrderBookAbodeOrderEditBox::TransmigrateIntoRoom(const TvkoTransmigrationRoom& From,
                                                           const TvkoTransmigrationPlace& Place,
                                                           const TvkoTransmigrationRoom& Into) {
+  TOwnRowChange Own(*this);
   const bool WasInternal = InternalChange;
   InternalChange = true;
   struct TRestore {
@@ -294,6 +296,7 @@ bool TvkoOrderBookAbodeOrderEditBox::TransmigrateIntoRoom(const TvkoTransmigrati
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::ExecuteTransmigration() {
+  TOwnRowChange Own(*this);
   TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame();
   if (!Rooms || !Places || RoomCount() == 0) return false;
   TDataSet *R = Rooms->GetDataSet(), *P = Places->GetDataSet();

@@ -1622,7 +1622,11 @@ TEST_F(TAbodeBoxTest, ARoomChangesItsPlacing) {
   // cannot take in an annulled copy of the room.
   Settle();
   Places->Last();
-  ASSERT_TRUE(Access->GetAbodeOrderPlaceDataFrame()->Delete());
+  {
+    // Removed as the box removes places: the user may not remove a place of the set's placing.
+    TvkoOrderBookAbodeOrderEditBox::TOwnRowChange Own(*Box);
+    ASSERT_TRUE(Access->GetAbodeOrderPlaceDataFrame()->Delete());
+  }
   ASSERT_TRUE(Box->ChangeRoomPlacing(Variant(22), Error)) << Error;
   Runs->First();
   Runs->Next();
@@ -2396,7 +2400,11 @@ TEST_F(TAbodeBoxTest, AnotherOneOffSupplierClearsTheNominalAndInitialCostsOfEver
   }
   Settle();
   ASSERT_TRUE(Rooms->Locate("Id", Ids[0], 0));
-  while (!Places->IsEmpty()) ASSERT_TRUE(PlaceFrame->Delete());
+  {
+    // As the box removes places (the user may not remove a place of the set's placing).
+    TvkoOrderBookAbodeOrderEditBox::TOwnRowChange Own(*Box);
+    while (!Places->IsEmpty()) ASSERT_TRUE(PlaceFrame->Delete());
+  }
   Settle();
   ASSERT_TRUE(Rooms->Locate("Id", Ids[1], 0));
   auto Sum = [&](const char* Name) {
@@ -2996,4 +3004,117 @@ TEST_F(TAbodeBoxTest, TheBooksSelectedInAListAreSynchronisedInOneCall) {
   EXPECT_TRUE(Dialog->lOrderIsEmpty->isVisibleTo(Dialog));
   EXPECT_FALSE(Dialog->gvSyncronize->isVisibleTo(Dialog));
   Dialog->close();
+}
+
+// The frames offer the user what the rules allow: a new order's room goes only with its booking, a
+// placing of the set keeps its places while a non-standard one takes and loses places for who may
+// add non-standard services, and an annulled order takes no new rows at all; the box's own
+// rebuilding of rows passes.
+TEST_F(TAbodeBoxTest, TheFramesOfferTheUserWhatTheRulesAllow) {
+  using A = TpulDataFrameAction;
+  TvkoOrderBookAbodeOrderEditBox* Box = NewOrderWithRoom();
+  ASSERT_NE(Box, nullptr);
+  Settle();
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  TpulCustomDataFrame* Rooms = Access->GetAbodeOrderRoomDataFrame();
+  TpulCustomDataFrame* Places = Access->GetAbodeOrderPlaceDataFrame();
+  TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+  EXPECT_FALSE(Rooms->IsActionAllowed(A::daDelete)) << "a new order's room";
+  {
+    TvkoOrderBookAbodeOrderEditBox::TOwnRowChange Own(*Box);
+    EXPECT_TRUE(Rooms->IsActionAllowed(A::daDelete));
+    EXPECT_TRUE(Places->IsActionAllowed(A::daNew));
+  }
+  EXPECT_FALSE(Box->BulkRoomChange || Box->NoPlaceTouristChange || Box->ServicesUpdating);
+  const struct {
+    const char* Name;
+    bool NonStandard, Right, Allowed;
+  } Cases[] = {{"a placing of the set", false, true, false},
+               {"a non-standard placing", true, true, true},
+               {"a non-standard placing without the right", true, false, false}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Box->OnHasRight = [](const std::string&) { return true; };
+    if (VarToBoolDef(Field(Rooms->GetDataSet(), "IsNonStandardRoomPlacing"), false) != C.NonStandard) {
+      ASSERT_TRUE(Box->ToggleNonStandardRoomPlacing());
+      Settle();
+    }
+    Box->OnHasRight = [&C](const std::string& Right) { return C.Right || Right != "asoAbodeOrderNonStandardService"; };
+    EXPECT_EQ(Places->IsActionAllowed(A::daNew), C.Allowed);
+    EXPECT_EQ(Places->IsActionAllowed(A::daDelete), C.Allowed);
+    EXPECT_EQ(Rooms->IsActionAllowed(A::daEdit), C.Right || !C.NonStandard);
+    // Only a non-standard room's places change their kind and type.
+    EXPECT_EQ(Box->PlaceCellEditable("TouristTypeId", Box->gbvVko_abodeordertourist->DataController(), 0), C.NonStandard);
+  }
+  // Annulled: nothing new, not even for the box.
+  Order->FieldByName("IsAvoided")->SetValue(Variant(true));
+  {
+    TvkoOrderBookAbodeOrderEditBox::TOwnRowChange Own(*Box);
+    EXPECT_FALSE(Places->IsActionAllowed(A::daNew));
+    EXPECT_FALSE(Box->AbodeDataFrameCheckAction(A::daDelete));
+    EXPECT_TRUE(Box->AbodeDataFrameCheckAction(A::daEdit));
+  }
+  Order->FieldByName("IsAvoided")->SetValue(Variant(false));
+}
+
+// Book 1521's room is priced: its lines are changed, added and deleted only by who may change
+// costs (never in the agency edition), and the refusal of its placing says why; a packet's service
+// goes only with its packet; a line's confirmation is ticked only where it is awaited, by who may.
+TEST_F(TAbodeRowAvoidTest, APricedRoomsLinesChangeOnlyForWhoMayChangeCosts) {
+  using A = TpulDataFrameAction;
+  TvkoOrderBookAbodeOrderEditBox* Box = Open();
+  ASSERT_NE(Box, nullptr);
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  TpulCustomDataFrame* TouristServices = Access->GetAbodeOrderTouristServiceDataFrame();
+  TpulCustomDataFrame* RoomServices = Access->GetAbodeOrderRoomServiceDataFrame();
+  ASSERT_FALSE(VarIsEmptyValue(Field(Access->GetAbodeOrderRoomDataFrame()->GetDataSet(), "CostValue")));
+  const struct {
+    const char* Name;
+    bool Agent, Right, Allowed;
+    std::vector<std::string> Told;
+  } Cases[] = {{"the operator who may change costs", false, true, true, {}},
+               {"the operator who may not", false, false, false, {"Недостаточно привилегий для выполнения требуемой операции."}},
+               {"the agency", true, true, false, {"Для получения более подробной информации обратитесь в компанию туроператор."}}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ApplicationEnvironmentKindHook() = [&C] { return C.Agent ? 1 : 0; };
+    Box->OnHasRight = [&C](const std::string& Right) { return C.Right || Right != "asoOrderBookChangeCost"; };
+    // The agency may not edit a confirmed order at all (the order's own rule, asked first).
+    if (!C.Agent) {
+      EXPECT_EQ(TouristServices->IsActionAllowed(A::daEdit), C.Allowed);
+      EXPECT_EQ(RoomServices->IsActionAllowed(A::daDelete), C.Allowed);
+    }
+    Messages.clear();
+    EXPECT_EQ(Box->CanChangePricedRoom(true), C.Allowed);
+    EXPECT_EQ(Messages, C.Told);
+    ApplicationEnvironmentKindHook() = nullptr;
+  }
+  Box->OnHasRight = [](const std::string&) { return true; };
+  // The resort fee made a service of the half-board packet.
+  ASSERT_TRUE(TouristServices->Edit());
+  TouristServices->GetDataSet()->FieldByName("AbodeOrderPacketId")->SetValue(Variant(3));
+  ASSERT_TRUE(TouristServices->Apply());
+  EXPECT_FALSE(TouristServices->IsActionAllowed(A::daDelete));
+  EXPECT_FALSE(TouristServices->IsActionAllowed(A::daEdit));
+  {
+    TvkoOrderBookAbodeOrderEditBox::TOwnRowChange Own(*Box);
+    EXPECT_TRUE(TouristServices->IsActionAllowed(A::daDelete)) << "with its packet";
+  }
+  // The parking needs no confirmation until the hotel is asked for one.
+  auto* Parking = Box->gbvVko_abodeorderroomservice->DataController();
+  EXPECT_FALSE(Box->LineConfirmationEditable(Parking, 0));
+  ASSERT_TRUE(RoomServices->Edit());
+  RoomServices->GetDataSet()->FieldByName("IsConfirmed")->SetValue(Variant(false));
+  ASSERT_TRUE(RoomServices->Apply());
+  const struct {
+    const char* Name;
+    bool Agent, Right, Editable;
+  } Confirmations[] = {{"by who may", false, true, true}, {"without the right", false, false, false}, {"in the agency", true, true, false}};
+  for (const auto& C : Confirmations) {
+    SCOPED_TRACE(C.Name);
+    ApplicationEnvironmentKindHook() = [&C] { return C.Agent ? 1 : 0; };
+    Box->OnHasRight = [&C](const std::string& Right) { return C.Right || Right != "asoOrderBookAllowConfirmedStatusChange"; };
+    EXPECT_EQ(Box->LineConfirmationEditable(Parking, 0), C.Editable);
+    ApplicationEnvironmentKindHook() = nullptr;
+  }
 }
