@@ -331,7 +331,7 @@ void TvkoAbodeReservationDialog::LoadOffers(std::vector<TvkoOfferRow> Rows) {
     gvMaster->setItem(Row, CostColumn,
                       new QTableWidgetItem(Q(JoinPriceTexts({MoneyText(O.Cost), O.Confirm ? "требует подтверждения" : ""}))));
     // The search-time price after the cost; the column shows only when a price changed.
-    const Variant Found = SearchPrices.FindPrice(O.ReservationLine);
+    const Variant Found = SearchPrices.GetCost(Variant(O.ReservationLine));
     gvMaster->setItem(Row, SearchPriceColumn, new QTableWidgetItem(Q(MoneyText(Found))));
     if (!VarIsEmptyValue(Found) && !VarIsEmptyValue(O.Cost) && Found.AsCurrency() != O.Cost.AsCurrency()) {
       ChangedPrices = true;
@@ -355,29 +355,11 @@ void TvkoAbodeReservationDialog::LoadOffers(std::vector<TvkoOfferRow> Rows) {
 void TvkoAbodeReservationDialog::SetSearchPrices(const std::vector<TvkoOfferRow>& Found, double Time) {
   SearchPrices.Clear();
   for (const TvkoOfferRow& O : Found)
-    if (!VarIsEmptyValue(O.Cost)) SearchPrices.Add(O.ReservationLine, Variant(O.CurrencyId), O.Cost);
+    if (!VarIsEmptyValue(O.Cost)) SearchPrices.Add(Variant(O.ReservationLine), Variant(O.CurrencyId), O.Cost);
   PriceTime = Time;
 }
 
 // ---- the price-change hint ------------------------------------------------------------------------
-
-void TvkoOfferPriceDataList::Add(const std::string& Line, const Variant& CurrencyId, const Variant& Cost) {
-  for (TPrice& P : FPrices)
-    if (P.Line == Line) {
-      P.CurrencyId = CurrencyId, P.Cost = Cost;
-      return;
-    }
-  FPrices.push_back({Line, CurrencyId, Cost});
-}
-
-Variant TvkoOfferPriceDataList::FindPrice(const std::string& Line, Variant* CurrencyId) const {
-  for (const TPrice& P : FPrices)
-    if (P.Line == Line) {
-      if (CurrencyId) *CurrencyId = P.CurrencyId;
-      return P.Cost;
-    }
-  return Variant::Null();
-}
 
 TvkoCustomDetailsHintWindow::TvkoCustomDetailsHintWindow(QWidget* Parent) : QWidget(Parent, Qt::ToolTip) {
   setObjectName("DetailsHintWindow");
@@ -480,7 +462,7 @@ void TvkoAbodeReservationDialog::MasterMouseMoved(const QPoint& P) {
   if (OverPrice) {
     if (HintShown && (Row == HintRow || TriggerRect.contains(P))) return;
     const TvkoOfferRow& O = Offers[size_t(Row)];
-    const Variant Found = SearchPrices.FindPrice(O.ReservationLine);
+    const Variant Found = SearchPrices.GetCost(Variant(O.ReservationLine));
     if (VarIsEmptyValue(O.Cost) || VarIsEmptyValue(Found) || Found.AsCurrency() == O.Cost.AsCurrency()) {
       HideHint();
       return;
@@ -520,7 +502,7 @@ void TvkoAbodeReservationDialog::HintLinkAction() {
   HideHint();
   if (Row < 0 || size_t(Row) >= Offers.size()) return;
   const TvkoOfferRow& O = Offers[size_t(Row)];
-  const Variant Found = SearchPrices.FindPrice(O.ReservationLine);
+  const Variant Found = SearchPrices.GetCost(Variant(O.ReservationLine));
   auto List = std::make_unique<TvkoPriceChangedOrderList>();
   // One room of the offer's category over its stay, described as a hotel order is.
   const Variant Category = O.RoomCategoryId ? Variant(O.RoomCategoryId) : FRecord.RoomCategoryId;

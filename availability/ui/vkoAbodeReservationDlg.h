@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "availability/ui/vkoReservationBoardLoadBx.h"
+#include "orders/hotel/reservation/vkoOfferPriceDataList.h"
 #include "orders/model/vkoOrderKinds.h"
 #include "runtime/pulMultiLanguage.h"
 
@@ -83,24 +84,6 @@ inline constexpr char RequestOffersGoneText[] =
 std::string JoinPriceTexts(const std::vector<std::string>& Parts);
 
 class TvkoPriceChangedOrderList;
-
-// The offers' prices when they were found (the search the user chose from), by offer: an offer found
-// again (the dialog searches its stay anew) is the same offer when its reservation line is.
-class TvkoOfferPriceDataList {
-public:
-  void Add(const std::string& OfferLine, const Variant& CurrencyId, const Variant& Cost);
-  void Clear() { FPrices.clear(); }
-  bool Empty() const { return FPrices.empty(); }
-  // The search-time price of the offer (Null when absent) and its currency.
-  Variant FindPrice(const std::string& OfferLine, Variant* CurrencyId = nullptr) const;
-
-private:
-  struct TPrice {
-    std::string Line;
-    Variant CurrencyId, Cost;
-  };
-  std::vector<TPrice> FPrices;
-};
 
 // The hint that announces a changed price: "Произошло изменение цены" and a blue "Подробнее..." link,
 // 200 by 60 pixels. Hovering the link shows the hand and tells HoverChanged; a left click on it tells
@@ -204,6 +187,8 @@ public:
   // The prices the offers had when the user found them (at PriceTime): an offer whose price is now
   // another shows the search-time price beside its cost and hints the change.
   void SetSearchPrices(const std::vector<TvkoOfferRow>& Found, double PriceTime);
+  // The offers' prices when they were found (the search the user chose from), by reservation line:
+  // an offer found again (the dialog searches its stay anew) is the same offer when its line is.
   TvkoOfferPriceDataList SearchPrices;
   double PriceTime = 0;
   // The offers grid's columns: the cost, the search-time price written after it (shown only when a

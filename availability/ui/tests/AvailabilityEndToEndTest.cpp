@@ -592,7 +592,7 @@ TEST(AvailabilityEndToEnd, TheOfferSearchBringsItsPortionsAndTheViewMergesThem) 
   View->RunDialog = [&](TvkoAbodeReservationDialog& D) {
     ++Dialogs;
     EXPECT_GE(D.gvMaster->rowCount(), 1);
-    EXPECT_FALSE(D.SearchPrices.Empty());
+    EXPECT_NE(D.SearchPrices.Count(), 0);
     EXPECT_TRUE(D.gvMaster->isColumnHidden(TvkoAbodeReservationDialog::SearchPriceColumn)) << "the price did not change";
     return int(QDialog::Rejected);
   };
