@@ -162,10 +162,12 @@ struct TLine {
 
 // What a hotel search narrows its hotels and room categories by besides the hotel itself: a place
 // (country, region, area or town), hotel types, hotel groups (a hotel's main group or one it is
-// listed in) and room types. Empty parts restrict nothing.
+// listed in), room types and the places of a room (its main places as asked, at least the extra
+// places asked). Empty parts restrict nothing.
 struct THotelFilter {
   Variant CountryId, RegionId, AreaId, TownId;
   std::set<int32_t> HotelTypes, HotelGroups, RoomTypes;
+  int32_t BaseSeats = 0, ExtSeats = 0;  // 0: any
   bool HotelRestricted() const {
     return Has(CountryId) || Has(RegionId) || Has(AreaId) || Has(TownId) || !HotelTypes.empty() || !HotelGroups.empty();
   }
@@ -177,12 +179,15 @@ std::set<int32_t> IdSet(const Variant& V, const char* Refusal) {
 }
 
 THotelFilter HotelFilterOf(const Variant& Country, const Variant& Region, const Variant& Area, const Variant& Town,
-                           const Variant& HotelTypes, const Variant& HotelGroups, const Variant& RoomTypes) {
+                           const Variant& HotelTypes, const Variant& HotelGroups, const Variant& RoomTypes,
+                           const Variant& BaseSeats, const Variant& ExtSeats) {
   THotelFilter F;
   F.CountryId = Country, F.RegionId = Region, F.AreaId = Area, F.TownId = Town;
   F.HotelTypes = IdSet(HotelTypes, "Неверный список типов объектов размещения");
   F.HotelGroups = IdSet(HotelGroups, "Неверный список групп объектов размещения");
   F.RoomTypes = IdSet(RoomTypes, "Неверный список типов номеров");
+  F.BaseSeats = Has(BaseSeats) ? std::max(0, Int(BaseSeats)) : 0;
+  F.ExtSeats = Has(ExtSeats) ? std::max(0, Int(ExtSeats)) : 0;
   return F;
 }
 
@@ -223,9 +228,14 @@ bool HotelPasses(TAppServerDatabase& Db, const THotelFilter& F, int32_t HotelId,
 }
 
 bool RoomCategoryPasses(TAppServerDatabase& Db, const THotelFilter& F, int32_t CategoryId) {
-  if (F.RoomTypes.empty()) return true;
-  const auto R = Db.Query("SELECT RoomTypeId FROM vkc_hotelroomcategory WHERE Id = :c", {{"c", Variant(CategoryId)}});
-  return !R.Rows.empty() && Has(R.Rows[0][0]) && F.RoomTypes.count(Int(R.Rows[0][0])) > 0;
+  if (F.RoomTypes.empty() && !F.BaseSeats && !F.ExtSeats) return true;
+  const auto R = Db.Query("SELECT RoomTypeId, BaseSeatQuantity, ExtSeatQuantity FROM vkc_hotelroomcategory WHERE Id = :c",
+                          {{"c", Variant(CategoryId)}});
+  if (R.Rows.empty()) return false;
+  const auto& C = R.Rows[0];
+  if (!F.RoomTypes.empty() && !(Has(C[0]) && F.RoomTypes.count(Int(C[0])) > 0)) return false;
+  if (F.BaseSeats && !(Has(C[1]) && Int(C[1]) == F.BaseSeats)) return false;
+  return !F.ExtSeats || (Has(C[2]) && Int(C[2]) >= F.ExtSeats);
 }
 
 struct TBoardQuery {
@@ -352,7 +362,8 @@ Variant ReadBoard(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Pa
   TBoardQuery Q;
   Q.HotelId = Param(Params, "HotelId"), Q.RoomCategoryId = Param(Params, "RoomCategoryId"), Q.TownId = Param(Params, "TownId");
   Q.Filter = HotelFilterOf(Param(Params, "CountryId"), Param(Params, "RegionId"), Param(Params, "AreaId"), Q.TownId,
-                           Param(Params, "HotelTypeIdList"), Param(Params, "GroupHotelIdList"), Param(Params, "RoomTypeIdList"));
+                           Param(Params, "HotelTypeIdList"), Param(Params, "GroupHotelIdList"), Param(Params, "RoomTypeIdList"),
+                           Param(Params, "BaseSeatQuantity"), Param(Params, "ExtSeatQuantity"));
   // A tour's board holds the hotels it sells accommodation in (at its tour point when one is given).
   if (const Variant Tour = Param(Params, "TourId"); Has(Tour)) {
     Q.OnlyListed = true;
@@ -669,7 +680,7 @@ Variant StartSearch(TAppServerCall& C) {
   auto& A = C.Args;
   TSearch S;
   S.Board.HotelId = A[10], S.Board.TownId = A[7];
-  S.Board.Filter = HotelFilterOf(A[4], A[5], A[6], A[7], A[8], A[9], A[11]);
+  S.Board.Filter = HotelFilterOf(A[4], A[5], A[6], A[7], A[8], A[9], A[11], A[12], A[13]);
   S.Mix = AgesOf(A[14]);
   if (!Has(A[15]) || !Has(A[16])) throw Exception("Не заданы даты поиска");
   S.Board.Begin = std::floor(Num(A[15])), S.Board.End = std::floor(Num(A[16]));
@@ -692,6 +703,12 @@ Variant StartSearch(TAppServerCall& C) {
                                   {{"H", S.Board.HotelId}, {"T", S.Board.TownId}, {"B", Variant(S.Board.Begin)},
                                    {"E", Variant(S.Board.End)}}).Rows)
       Job.Hotels.push_back(Int(R[0]));
+    // A tour's search keeps to the hotels it sells accommodation in (at its tour point when given), as its board does.
+    if (Has(A[2])) {
+      std::set<int32_t> OfTour;
+      for (const auto& R : TourHotels(Db, A[2], A[34]).Rows) OfTour.insert(Int(R[0]));
+      std::erase_if(Job.Hotels, [&OfTour](int32_t H) { return !OfTour.count(H); });
+    }
   }
   bool Last = false;
   A[43] = NextPortion(Db, Job, Last);

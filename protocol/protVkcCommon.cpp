@@ -471,6 +471,8 @@ constinit const TprotField vkc_HotelRoomCategory_LookupExFields[] = {
     {Field::Description, F::String, 255},
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
+    {Field::BaseSeatQuantity, F::Integer},
+    {Field::ExtSeatQuantity, F::Integer},
 };
 constinit const TprotDataSet vkc_HotelRoomCategory_LookupExFieldsSet{vkc_HotelRoomCategory_LookupExFields};
 constinit const TprotField vkc_TransferClass_LookupExFields[] = {

@@ -22,10 +22,13 @@ SELECT 200 + i, name, CASE i % 3 WHEN 0 THEN 'Адлер' WHEN 1 THEN 'Зеле�
   NULL, 1, NULL, 40, 3, NULL, 'H-' || (200 + i), 0 FROM h;
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 24),
 k(k) AS (VALUES (1), (2), (3))
-INSERT OR IGNORE INTO vkc_hotelroomcategory (Id, HotelId, RoomTypeId, ShortName, Name, Description, Inactive)
+-- Places of a room: a standard one 2 main, a superior one 2 main and 1 extra, a family one 4 main and 1 extra.
+INSERT OR IGNORE INTO vkc_hotelroomcategory (Id, HotelId, RoomTypeId, ShortName, Name, Description, Inactive,
+  BaseSeatQuantity, ExtSeatQuantity)
 SELECT (200 + i) * 10 + k, 200 + i, CASE k WHEN 1 THEN 1 WHEN 2 THEN 2 ELSE 4 END,
   CASE k WHEN 1 THEN 'STD' WHEN 2 THEN 'SUP' ELSE 'FAM' END,
-  CASE k WHEN 1 THEN 'Стандарт' WHEN 2 THEN 'Улучшенный' ELSE 'Семейный' END, NULL, 0
+  CASE k WHEN 1 THEN 'Стандарт' WHEN 2 THEN 'Улучшенный' ELSE 'Семейный' END, NULL, 0,
+  CASE k WHEN 3 THEN 4 ELSE 2 END, CASE k WHEN 1 THEN 0 ELSE 1 END
 FROM n, k WHERE k < 3 OR i % 2 = 0;
 INSERT OR IGNORE INTO vkc_hotelset (Id, HotelId, ShortName, Name_multilanguage, CalendarId, IsDefault)
 SELECT id, id, ShortName || ' 2027', 'RUS=' || name || ', сезон 2027', 1, 1 FROM vkc_hotel WHERE id BETWEEN 201 AND 224;

@@ -37,13 +37,14 @@ INSERT INTO vkc_roomtype (Id, ShortName, Name_MultiLanguage) VALUES
   (2, 'SUP', 'RUS=Улучшенный|EN=Superior'),
   (3, 'SUITE', 'RUS=Люкс|EN=Suite'),
   (4, 'FAM', 'RUS=Семейный|EN=Family room');
-INSERT INTO vkc_hotelroomcategory (Id, HotelId, RoomTypeId, ShortName, Name, Description, Inactive) VALUES
-  (11, 1, 1, 'STD', 'Стандарт', 'Стандартный номер с видом на город', 0),
-  (13, 1, 2, 'SUP SV', 'Улучшенный с видом на море', 'Улучшенный номер с балконом и видом на море', 0),
-  (12, 2, 2, 'SUP', 'Улучшенный', 'Номер с видом на горы', 0),
-  (14, 3, 1, 'STD', 'Стандарт', NULL, 0),
-  (15, 3, 4, 'FAM', 'Семейный', 'Две комнаты, до четырёх гостей', 0),
-  (16, 2, 1, 'STD', 'Стандарт (старый корпус)', NULL, 1);
+INSERT INTO vkc_hotelroomcategory (Id, HotelId, RoomTypeId, ShortName, Name, Description, Inactive, BaseSeatQuantity,
+  ExtSeatQuantity) VALUES
+  (11, 1, 1, 'STD', 'Стандарт', 'Стандартный номер с видом на город', 0, 2, 0),
+  (13, 1, 2, 'SUP SV', 'Улучшенный с видом на море', 'Улучшенный номер с балконом и видом на море', 0, 2, 1),
+  (12, 2, 2, 'SUP', 'Улучшенный', 'Номер с видом на горы', 0, 2, 1),
+  (14, 3, 1, 'STD', 'Стандарт', NULL, 0, 2, 0),
+  (15, 3, 4, 'FAM', 'Семейный', 'Две комнаты, до четырёх гостей', 0, 4, 1),
+  (16, 2, 1, 'STD', 'Стандарт (старый корпус)', NULL, 1, 2, 0);
 INSERT INTO vkc_roomplacing (Id, ShortName, Name_MultiLanguage, BaseSeatQuantity, ExtSeatQuantity) VALUES
   (21, 'DBL', 'RUS=Двухместное размещение|EN=Double', 2, 0),
   (22, 'SGL', 'RUS=Одноместное размещение|EN=Single', 1, 0),

@@ -882,6 +882,10 @@ TEST(Availability, AHotelSearchIsNarrowedByPlaceHotelTypeGroupAndRoomType) {
       {"HotelTypeIdList", Packed({2}), {203, 209}, {1, 2, 206}}, // sanatoriums
       {"GroupHotelIdList", Packed({2}), {1, 203}, {2, 3, 206}},  // "Сочи": its main group or listed in it
       {"RoomTypeIdList", Packed({4}), {202, 204}, {201, 203}},   // family rooms: even-numbered world hotels
+      {"BaseSeatQuantity", Variant(4), {3, 202, 204}, {1, 2, 201, 203}},  // four main places: family rooms
+      {"BaseSeatQuantity", Variant(2), {1, 2, 3, 201}, {}},
+      {"ExtSeatQuantity", Variant(1), {1, 2, 201}, {}},                   // at least one extra place
+      {"ExtSeatQuantity", Variant(2), {}, {1, 2, 3, 201, 202}},
   };
   for (const Case& C : Cases) {
     const std::set<int32_t> Hotels = BoardHotels(C.Param, C.Value);
@@ -890,6 +894,49 @@ TEST(Availability, AHotelSearchIsNarrowedByPlaceHotelTypeGroupAndRoomType) {
   }
   EXPECT_EQ(BoardHotels("GroupHotelIdList", Packed({2})), (std::set<int32_t>{1, 203}));
   EXPECT_THROW(BoardHotels("HotelTypeIdList", VarArrayOfBytes("abc", 3)), std::exception) << "not a list of ids";
+}
+
+TEST(Availability, AnOfferSearchOfATourKeepsToTheHotelsOfItsPoint) {
+  TFrontServer S("availability_tour_search");
+  TAgent U(S, "manager");
+  struct Case {
+    Variant Tour, Point;
+    std::set<int32_t> Hotels;  // empty: more than the tour's
+  } Cases[] = {
+      {Variant(10), Variant(1), {1, 2}},  // «Сочи: море и горы» at its stay in Sochi
+      {Variant::Null(), Variant::Null(), {}},
+  };
+  for (const Case& C : Cases) {
+    std::vector<Variant> A(45, Variant::Null());
+    A[0] = Variant(true);
+    A[1] = C.Tour, A[33] = C.Point;
+    const std::string Two = Ages({-1, -1});
+    A[13] = VarArrayOfBytes(Two.data(), Two.size());
+    A[14] = Variant(TDateTime(June1)), A[15] = Variant(TDateTime(June1 + 4)), A[16] = Variant(7), A[17] = Variant(7);
+    A[39] = Variant(10000), A[40] = Variant(0), A[41] = Variant(-1), A[42] = Variant(), A[43] = Variant(false);
+    A[44] = Variant(std::u16string());
+    auto R = U.Invoke(PA::OfferSearchStart, A);
+    std::set<int32_t> Found;
+    auto Collect = [&Found](const Variant& Packet) {
+      if (VarIsEmptyValue(Packet)) return;
+      TpulClientDataSet D;
+      D.SetData(Packet);
+      for (D.First(); !D.Eof(); D.Next()) Found.insert(D.FieldByName("HotelId")->AsInteger());
+    };
+    Collect(R[43]);
+    const int32_t Job = VarToIntOrZero(R[41]);
+    for (int32_t Index = VarToIntOrZero(R[42]), Polls = 0; Job && Index >= 0 && Polls < 40; ++Polls) {
+      auto P = U.Invoke(PA::OfferSearchPoll, {Variant(Job), Variant(Index), Variant(), Variant(false)});
+      Index = VarToIntOrZero(P[2]);
+      Collect(P[3]);
+    }
+    if (Job) U.Invoke(PA::OfferSearchRelease, {Variant(Job)});
+    if (C.Hotels.empty()) {
+      EXPECT_GT(Found.size(), 2u) << "without a tour every hotel under contract";
+    } else {
+      EXPECT_EQ(Found, C.Hotels);
+    }
+  }
 }
 
 TEST(Availability, ATransportSeatSearchOverAPeriodGetsAKeyOfItsOwn) {

@@ -153,6 +153,7 @@ TEST(PlacesAvailabilityEndToEnd, StartDatesListTheRoomCategoriesWithTheirAvailab
     EXPECT_FALSE(CellText(M, R, "MasterGridViewRoomCategoryId").empty()) << R;
     EXPECT_EQ(Levels.count(CellText(M, R, "MasterGridViewAvail")), 1u) << CellText(M, R, "MasterGridViewAvail");
     EXPECT_FALSE(CellText(M, R, "MasterGridViewMinPrice").empty()) << R;
+    EXPECT_FALSE(CellText(M, R, "MasterGridViewBaseSeatQuantity").empty()) << R;
   }
   // The header of the on-arrival mark says nothing; the others say what they hold.
   EXPECT_EQ(M->headerData(M->IndexOfColumn(M->ColumnByName("MasterGridViewOnArrivalPayment")), Qt::Horizontal).toString(),
@@ -203,8 +204,31 @@ TEST(PlacesAvailabilityEndToEnd, StartDatesListTheRoomCategoriesWithTheirAvailab
   View->lOffersShowClick();
   EXPECT_EQ(M->RecordCount(), int(Box->Summary.Rows().size()));
   EXPECT_TRUE(View->MasterGridView->IsMasterRecordExpanded(0));
-  // Back to the trip period: the board again.
+  // Rooms with an extra place: the superior ones alone; none of the tour's hotels has one of four main places.
+  struct SeatCase {
+    const char* Field;
+    int32_t Seats;
+    int Rows;  // -1: some
+  };
+  for (const SeatCase& C : {SeatCase{"ExtSeatQuantity", 1, -1}, SeatCase{"BaseSeatQuantity", 4, 0}}) {
+    ASSERT_TRUE(View->SetActivePage(View->tsParams));
+    SetParam(View, "BaseSeatQuantity", Variant::Null());
+    SetParam(View, "ExtSeatQuantity", Variant::Null());
+    SetParam(View, C.Field, Variant(C.Seats));
+    ASSERT_TRUE(View->SetActivePage(View->tsView));
+    if (C.Rows < 0) {
+      EXPECT_GT(M->RecordCount(), 0) << C.Field;
+    } else {
+      EXPECT_EQ(M->RecordCount(), C.Rows) << C.Field;
+    }
+    for (int R = 0; R < M->RecordCount(); ++R) {
+      EXPECT_EQ(CellText(M, R, "MasterGridViewExtSeatQuantity"), "1");
+      EXPECT_EQ(CellText(M, R, "MasterGridViewRoomTypeId"), "SUP");
+    }
+  }
   ASSERT_TRUE(View->SetActivePage(View->tsParams));
+  SetParam(View, "BaseSeatQuantity", Variant::Null());
+  // Back to the trip period: the board again.
   QTest::mouseClick(View->rbPeriod, Qt::LeftButton);
   SetParam(View, "BeginDate", Variant(TDateTime(June1)));
   SetParam(View, "EndDate", Variant(TDateTime(June1 + 10)));
