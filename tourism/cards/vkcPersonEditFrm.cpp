@@ -177,9 +177,20 @@ TvkcPersonEditFrame::TvkcPersonEditFrame(QWidget* Owner) : TgarClientEditFrame(O
   CardsView->setObjectName("gvPerson_PersonalCard");
   CardsView->OptionsData.Inserting = CardsView->OptionsData.Deleting = CardsView->OptionsData.Editing = false;
   Cards->SetView(CardsView);
-  AddLookupColumn(Cards, "DocNumber", "gcDocNumber", "№ персональной карты", 175);
-  AddLookupColumn(Cards, "DocumentStatus", "gcDocumentStatus", "Статус", 110, "cdsDocumentStatus", "ShortName");
+  TgarGridColumn* Number = AddLookupColumn(Cards, "DocNumber", "gcDocNumber", "№ персональной карты", 175);
+  TgarGridColumn* Status = AddLookupColumn(Cards, "DocumentStatus", "gcDocumentStatus", "Статус", 110, "cdsDocumentStatus", "ShortName");
   Cards->SetDataFrame(dfVkc_personalcard);
+  // With the session's repository the card is named by its item, whose button shows the card.
+  if (auto* Item = dynamic_cast<TgarLookupComboBoxProperties*>(FindVkcRepositoryProperties("erPersonalCardViewLookup"))) {
+    auto* P = static_cast<TgarLookupComboBoxProperties*>(Item->CreateCopy(CardsView));
+    // The person's cards are keyed by their own Id.
+    P->SetKeyFieldNames("Id");
+    P->SetListSource(dfVkc_personalcard->GetDataSource());
+    TgarGridColumn* Card = AddLookupColumn(Cards, "Id", "gcPersonalCardId", "№ персональной карты", 175);
+    Card->Properties = P;
+    CardsView->SetColumnVisible(Number, false);
+    CardsView->SetColumnVisible(Status, false);
+  }
   CardsView->SyncHeader();
   Grid->setRowStretch(E.Row(), 1);
 

@@ -33,6 +33,7 @@
 #include "runtime/pulMultiLanguage.h"
 #include "tourism/common/vkcCommonDm.h"
 #include "tourism/common/vkcCommonLookups.h"
+#include "tourism/cards/vkcCardEditors.h"
 #include "tourism/cards/vkcCommonImages.h"
 #include "tourism/boxes/vkcOrgLookupBoxes.h"
 #include "tourism/ui/vkcExtLookupItems.h"
@@ -465,11 +466,18 @@ void InitializeVkcUI() {
     Edit->SetRepositoryItem(Item);
     return Edit;
   };
+  // The cards show some values with the repository's items.
+  VkcRepositoryItemHook() = [](const std::string& Name) -> TgarEditProperties* {
+    TvkcCommonRepository* R = FindVkcRepository();
+    TgarEditRepositoryItem* Item = R ? R->FindItem(Name) : nullptr;
+    return Item ? Item->Properties() : nullptr;
+  };
   RegisterAddonPermanentComponentProc(&VkcReferenceViewsAddonProc);
 }
 
 void FinalizeVkcUI() {
   RootOrgEditorHook() = nullptr;
+  VkcRepositoryItemHook() = nullptr;
   UnregisterAddonPermanentComponentProc(&VkcReferenceViewsAddonProc);
   UnregisterVkcReferenceViews();
   FreeVkcCommonImages();

@@ -4,22 +4,29 @@
 // show only; the registered class lists name their classes; the hotel list editor names its
 // groups and hotels.
 #include <QApplication>
+#include <QLineEdit>
 
 #include <string>
 #include <vector>
 
 #include "clientdata/DB.h"
 #include "clientdata/pulDBClient.h"
+#include "controls/grid/garDataGrid.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
 #include "controls/grid/garLookupComboBox.h"
+#include "controls/pulFormRender.h"
 #include "controls/pulForms.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
+#include "tourism/cards/vkcPersonEditFrm.h"
 #include "tourism/common/vkcIdLists.h"
 #include "tourism/common/vkcNameTexts.h"
 #include "tourism/ui/vkcLookupHints.h"
 #include "tourism/ui/vkcLookupItems.h"
+#include "tourism/ui/vkcReferenceViews.h"
 #include "tourism/ui/tests/TourismUIFixture.h"
 
 namespace {
@@ -166,4 +173,40 @@ TEST_F(TTourismUI, TheClassListsNameTheRegisteredClassesAndTheHotelListItsHotels
   EXPECT_EQ(LookupItemVerboseHint("erHotelAvailLookupEdit")(List, "RUS"), "Объекты размещения: Морская звезда");
   EXPECT_EQ(Hotels->GetDisplayText(IntegerArrayToBlobVariant(TIntegerArray{-1})), "(Необязательно)");
   EXPECT_EQ(Hotels->GetDisplayText(Variant::Null()), "");
+}
+
+TEST_F(TTourismUI, APersonsCardNamesHisPersonalCardsWithThePersonalCardItemWhoseButtonShowsTheCard) {
+  TvkcReferenceViewsModule Module;  // the session's repository
+  TvkcPersonEditFrame F;
+  ASSERT_TRUE(F.Edit(Variant(1), false));
+  F.resize(900, 560);
+  F.show();
+  QApplication::processEvents();
+  TgarGridDBTableView* Cards = F.dgPerson_PersonalCard->Levels()[0]->View();
+  TgarGridDBDataController* C = Cards->DataController();
+  TgarGridColumn* Card = C->ColumnByName("gcPersonalCardId");
+  ASSERT_NE(Card, nullptr);
+  EXPECT_TRUE(Card->Visible);
+  EXPECT_EQ(Card->Caption, "№ персональной карты");
+  EXPECT_FALSE(C->ColumnByName("gcDocNumber")->Visible);
+  EXPECT_FALSE(C->ColumnByName("gcDocumentStatus")->Visible);
+  ASSERT_EQ(C->RecordCount(), 1);
+  EXPECT_EQ(C->GetDisplayText(0, Card), "ПК-000101");
+  EXPECT_FALSE(RenderWidgetToPng(&F, "TourismPersonCardPersonalCards").empty());
+  // The item's button shows the card read-only.
+  TpulForm Form;
+  TgarCustomEdit* Box = Card->Properties->CreateEditor(&Form);
+  EXPECT_TRUE(Box->Properties()->ReadOnly());
+  Box->SetEditValue(Variant(1));
+  EXPECT_EQ(Box->EditingText(), "ПК-000101");
+  Form.show();
+  Box->ClickButton(1);
+  QApplication::processEvents();
+  QWidget* Shown = nullptr;
+  for (QWidget* W : QApplication::topLevelWidgets())
+    if (W->objectName() == QLatin1String("vkcRecordCard") && W->isVisible()) Shown = W;
+  ASSERT_NE(Shown, nullptr);
+  EXPECT_EQ(Shown->findChild<QLineEdit*>("DocNumber")->text().toStdString(), "ПК-000101");
+  Shown->close();
+  F.DataFrame()->Cancel();
 }
