@@ -50,7 +50,9 @@
 #include "orders/model/vkoFieldShortcuts.h"
 #include "orders/model/vkoOrderCostFields.h"
 #include "orders/model/vkoReferenceBookItems.h"
+#include "tourism/ui/vkcGridStyles.h"
 #include "tourism/ui/vkcPricePopups.h"
+#include "tourism/ui/vkcWebLinkEdit.h"
 #include "orders/boxes/vkoFrameProviderHelper.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulExceptions.h"
@@ -439,6 +441,8 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
     L.OrderAmount->Properties = LineAmount;
     L.IsConfirmed = LineCell(V, Kind, BookField::IsConfirmed, "Подтверждено", 100);
     L.IsConfirmed->EditKind = ekCheck;
+    // A line that needs no confirmation shows no box to tick.
+    UseInvisiblePropertiesForEmptyValue(L.IsConfirmed);
     LineColumns.push_back(L);
   }
   // A room's price is typed where no tariff gives one (rooms made without contract): the cost and
@@ -649,6 +653,8 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
     return [this, C](TgarCustomEdit* E) { HeaderChanged(C, E->EditValue()); };
   };
   eHotelId->OnEditValueChanged = Changed(TvkoAbodeHeaderChange::Hotel);
+  // A hotel with a site shows its name as a link to it (after the box's own handler: it keeps it).
+  AttachWebLinkEdit(eHotelId);
   eRoomCategoryId->OnEditValueChanged = Changed(TvkoAbodeHeaderChange::RoomCategory);
   deDateFrom->OnEditValueChanged = Changed(TvkoAbodeHeaderChange::DateFrom);
   deDateTill->OnEditValueChanged = Changed(TvkoAbodeHeaderChange::DateTill);

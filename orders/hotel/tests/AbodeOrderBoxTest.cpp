@@ -78,6 +78,10 @@
 #include "tourism/common/vkcTextUtils.h"
 #include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/ui/vkcGridStyles.h"
+#include "tourism/ui/vkcEditorOperations.h"
+#include "tourism/ui/vkcWebLinkEdit.h"
+#include "tourism/common/vkcWebLinks.h"
+#include <QTest>
 #include "runtime/pulVariants.h"
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulCodePage.h"
@@ -1301,6 +1305,55 @@ TEST_F(TAbodeRowAvoidTest, AServiceLinesCellsAreTypedWithTheSetsHours) {
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderServiceLinesTyped").empty());
   OrderBookNowHook() = nullptr;
+}
+
+// A service line that needs no confirmation (its IsConfirmed empty) shows no box and takes no tick;
+// one that waits for its confirmation shows an empty box.
+TEST_F(TAbodeRowAvoidTest, AServiceLineThatNeedsNoConfirmationShowsNoBoxToTick) {
+  TvkoOrderBookAbodeOrderEditBox* Box = NewOrderWithRoom();
+  ASSERT_NE(Box, nullptr);
+  Box->OnHasRight = [](const std::string&) { return true; };
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  TpulCustomDataFrame* Rooms = Access->GetAbodeOrderRoomServiceDataFrame();
+  for (const Variant& Confirmed : {Variant::Null(), Variant(false)})
+    AddLine(Rooms, {{"ServiceId", Variant(72)}, {"BeginDate", Variant(TDateTime(Jan(11)))}, {"EndDate", Variant(TDateTime(Jan(15)))},
+                    {"OrderAmount", Variant(4)}, {"IsConfirmed", Confirmed}, {"IsAvoided", Variant(false)}});
+  Settle();
+  QApplication::processEvents();
+  const auto& Cells = Box->LineColumns[1];
+  ASSERT_EQ(Cells.View, Box->gbvVko_abodeorderroomservice);
+  TgarGridDBTableView& View = *Cells.View;
+  TDataSet* Lines = Rooms->GetDataSet();
+  bool Seen[2] = {false, false};
+  for (int R = 0; R < View.DataController()->RecordCount(); ++R) {
+    View.DataController()->LocateRecord(R);
+    Box->UpdateLineColumns();
+    const bool Needed = !Field(Lines, "IsConfirmed").IsNull();
+    const QModelIndex Cell = GridCell(View, R, Cells.IsConfirmed);
+    SCOPED_TRACE(Needed ? "waits for its confirmation" : "needs none");
+    EXPECT_EQ(Cell.data(Qt::CheckStateRole).isValid(), Needed);
+    EXPECT_EQ(bool(Cell.flags() & Qt::ItemIsUserCheckable), Needed);
+    Seen[Needed] = true;
+  }
+  EXPECT_TRUE(Seen[0] && Seen[1]);
+}
+
+// The order's hotel is a link to its site: a plain click arms it, the next one opens the site.
+TEST_F(TAbodeBoxTest, TheOrdersHotelOpensItsSiteFromItsLinkedName) {
+  std::vector<std::string> Opened;
+  auto SavedOpen = OpenWebLinkHook();
+  OpenWebLinkHook() = [&](const std::string& Address) { Opened.push_back(Address); };
+  TvkoOrderBookAbodeOrderEditBox* Box = NewOrder(11, 15);
+  ASSERT_NE(Box, nullptr);
+  EXPECT_TRUE(IsEditLinkStyle(Box->eHotelId));
+  QWidget* Text = Box->eHotelId->InnerControl();
+  WebLinkEditEnterExit(Box->eHotelId);
+  for (size_t Expected : {size_t(0), size_t(1)}) {
+    QTest::mousePress(Text, Qt::LeftButton, Qt::NoModifier, QPoint(6, Text->height() / 2));
+    EXPECT_EQ(Opened.size(), Expected);
+  }
+  EXPECT_EQ(Opened.back(), "https://seastar.example");
+  OpenWebLinkHook() = SavedOpen;
 }
 
 // Deleting a packet or service line: a necessary one is refused in the agency edition and asked

@@ -41,6 +41,7 @@
 #include "orders/services/vkoServiceOrderRules.h"
 #include "tourism/reference/vkcCommonHints.h"
 #include "tourism/common/vkcCommonUtils.h"
+#include "tourism/ui/vkcGridStyles.h"
 #include "tourism/ui/vkcPricePopups.h"
 #include "framework/garDBClient.h"
 #include "framework/garDataFrame.h"
@@ -441,7 +442,7 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
     C->Caption = "Подтверждено";
     C->Width = 110;
     C->EditKind = ekCheck;
-    C->NoCheckForNull = true;
+    UseInvisiblePropertiesForEmptyValue(C);
     auto Value = [](const TgarGridDBDataController* Ctl, int R, const char* Name) {
       TField* F = Ctl->DataSet() ? Ctl->DataSet()->FindField(Name) : nullptr;
       return F ? Ctl->GetFieldValue(R, F) : Variant::Null();
