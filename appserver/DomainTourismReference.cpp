@@ -86,19 +86,20 @@ std::vector<TAppServerProvider> ReferenceBookProviders() {
       "SELECT k.PersonId, k.PersonalCardId, k.IsDefault, p.LastName, p.FirstName, p.MiddleName, p.PassportNumber, p.Phone, "
       "p.EMail AS Email, k.Registration_multilanguage FROM vkc_personalcardcustomer k "
       "JOIN vkc_physicalperson p ON p.Id = k.PersonId WHERE k.PersonalCardId = :Id ORDER BY k.IsDefault DESC, k.PersonId"));
-  // Users with their employee, never their password hashes; users of hotels and suppliers (the
-  // parameters HotelId and SupplierId) the demo has none of.
-  L.push_back(TreeProvider(
-      "vkc_User_View", "as_user",
-      {"SELECT u.id AS Id, u.guid AS UserGUID, u.alias AS Login, u.name AS UserName, u.active = 0 AS UserDisabled, "
-       "u.internetforbidden = 0 AS InternetAccess, e.Id AS EmployeeId, e.OrgId FROM as_user u "
-       "LEFT JOIN vkc_employee e ON e.UserGUID = u.guid WHERE :HotelId IS NULL AND :SupplierId IS NULL "
-       "AND (:OrgId IS NULL OR e.OrgId = :OrgId) ORDER BY u.id",
-       {"Id"},
-       {},
-       TTypes{{"Id", "INTEGER"}, {"UserGUID", "VARCHAR(38)"}, {"Login", "VARCHAR(40)"}, {"UserName", "VARCHAR(100)"},
-              {"UserDisabled", "BOOLEAN"}, {"InternetAccess", "BOOLEAN"}, {"EmployeeId", "INTEGER"},
-              {"OrgId", "INTEGER"}}}));
+  // Users as the user search lists them, with their employee, never their password hashes. Alias
+  // and name are patterns ("_" one character, "%" any sequence); an absent value matches all.
+  // Users of hotels and suppliers (the parameters HotelId and SupplierId) the demo has none of.
+  L.push_back(DeclaredProvider(
+      protVkcReference::vkc_User_View,
+      "SELECT u.id, u.guid, u.alias, u.name AS name_multilanguage, c.description_multilanguage, "
+      "CASE WHEN u.internetforbidden = 0 THEN 1 ELSE 0 END AS internetaccess, "
+      "CASE WHEN u.active = 0 THEN 1 ELSE 0 END AS disabled, COALESCE(c.issystem, 0) AS issystem, "
+      "e.Id AS EmployeeId, e.OrgId FROM as_user u LEFT JOIN as_user_card c ON c.userid = u.id "
+      "LEFT JOIN vkc_employee e ON e.UserGUID = u.guid WHERE :HotelId IS NULL AND :SupplierId IS NULL "
+      "AND (:OrgId IS NULL OR e.OrgId = :OrgId) AND (:UserAlias IS NULL OR u.alias LIKE :UserAlias) "
+      "AND (:UserName IS NULL OR u.name LIKE :UserName) "
+      "AND (:UserDisabled IS NULL OR (u.active = 0) = (:UserDisabled <> 0)) "
+      "AND (:InternetAccess IS NULL OR (u.internetforbidden = 0) = (:InternetAccess <> 0)) ORDER BY u.id"));
   // Trips by Id, or every trip of CarrierId: the trip sets of each, its path, and the transport
   // classes and services its trip sets offer each tourist type (the trip set load box).
   auto OfTripSets = [](const std::string& Field, const std::string& Table) {

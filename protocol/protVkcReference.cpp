@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "protocol/protAdmin.h"
 #include "protocol/protSecurity.h"
 
 namespace protVkcReference {
@@ -115,13 +116,16 @@ constinit const TprotField vkc_PersonalCardCustomer_LoadFields[] = {
 };
 constinit const TprotDataSet vkc_PersonalCardCustomer_LoadFieldsSet{vkc_PersonalCardCustomer_LoadFields};
 constinit const TprotParam vkc_PersonalCardCustomer_LoadParams[] = {{Field::Id, F::Integer}};
+// The user search's own columns (those of "AS_User_View"), with the user's employee.
 constinit const TprotField vkc_User_ViewFields[] = {
-    {Field::Id, F::Integer, 0, ffKey},
-    {Field::UserGUID, F::String, 38},
-    {Field::Login, F::String, 40},
-    {Field::UserName, F::String, 100},
-    {Field::UserDisabled, F::Boolean},
-    {Field::InternetAccess, F::Boolean},
+    {protAdmin::User::id, F::Integer, 0, ffKey},
+    {protAdmin::User::guid, F::String, 255},
+    {protAdmin::User::alias, F::String, 255},
+    {protAdmin::User::name_multilanguage, F::MLText, 100},
+    {protAdmin::User::description_multilanguage, F::MLText, 255},
+    {protAdmin::User::internetaccess, F::Integer},
+    {protAdmin::User::disabled, F::Integer},
+    {protAdmin::User::issystem, F::Integer},
     {Field::EmployeeId, F::Integer},
     {Field::OrgId, F::Integer},
 };
@@ -196,7 +200,10 @@ constinit const TprotParam vkc_TourService_LoadParams[] = {{Field::Id, F::Intege
 constinit const TprotParam vkc_TourPoint_DataLoadParams[] = {{Field::TourId, F::Integer}, {Field::ServiceTypeId, F::Integer}, {Field::HotelId, F::Integer}, {Field::TransportTypeId, F::Integer}, {Field::DeparturePointId, F::Integer}, {Field::ArrivalPointId, F::Integer}, {Field::CustomerOrgId, F::Integer}, {Field::WithClosedTours, F::Boolean}};
 constinit const TprotParam vkc_DirectionTourHotel_LoadParams[] = {{Field::DirectionId, F::Integer}, {Field::TourId, F::Integer}};
 constinit const TprotParam vkc_PersonSearch_ViewParams[] = {{Field::FIO, F::String}, {Field::PassportNumber, F::String}, {Field::PersonCard, F::String}};
-constinit const TprotParam vkc_User_ViewParams[] = {{Field::HotelId, F::Integer}, {Field::SupplierId, F::Integer}, {Field::OrgId, F::Integer}};
+constinit const TprotParam vkc_User_ViewParams[] = {{Field::HotelId, F::Integer},          {Field::SupplierId, F::Integer},
+                                                     {Field::OrgId, F::Integer},            {protAdmin::User::UserAlias, F::String},
+                                                     {protAdmin::User::UserName, F::String}, {protAdmin::User::UserDisabled, F::Boolean},
+                                                     {protAdmin::User::InternetAccess, F::Boolean}};
 constinit const TprotParam vkc_Trip_TariffLoadParams[] = {{Field::Id, F::Integer}, {Field::CarrierId, F::Integer}};
 constinit const TprotParam vkc_Transfer_TransferTariffLoadParams[] = {{Field::Id, F::Integer}};
 constinit const TprotField vkc_PrintRequisites_LoadFields[] = {

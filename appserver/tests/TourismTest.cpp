@@ -464,6 +464,30 @@ TEST(Tourism, ReferenceBookLoadersAndContractExistenceViews) {
   auto Users = S.Open("vkcReferenceBookRemoteData", "vkc_User_View", {{"HotelId", Variant::Null()}, {"SupplierId", Variant::Null()}, {"OrgId", Variant(3)}});
   EXPECT_EQ(Users->RecordCount(), 2);
   EXPECT_FALSE(Users->FindField("passwordhash"));
+  // The user search's filters: a closed account and one without internet access of the same
+  // organisation are left out by them, and the alias is a pattern.
+  S.Server->Database().Execute("UPDATE as_user SET active = 0 WHERE alias = 'fired'");
+  S.Server->Database().Execute("UPDATE as_user SET internetforbidden = 1 WHERE alias = 'manager'");
+  const struct {
+    Variant Disabled, Internet, Alias;
+    std::vector<std::string> Aliases;
+  } Filters[] = {{Variant::Null(), Variant::Null(), Variant::Null(), {"manager", "fired"}},
+                 {Variant(false), Variant::Null(), Variant::Null(), {"manager"}},
+                 {Variant(true), Variant::Null(), Variant::Null(), {"fired"}},
+                 {Variant::Null(), Variant(true), Variant::Null(), {"fired"}},
+                 {Variant(false), Variant(true), Variant::Null(), {}},
+                 {Variant::Null(), Variant::Null(), Variant("man%"), {"manager"}}};
+  for (const auto& C : Filters) {
+    auto Found = S.Open("vkcReferenceBookRemoteData", "vkc_User_View",
+                        {{"HotelId", Variant::Null()}, {"SupplierId", Variant::Null()}, {"OrgId", Variant(3)},
+                         {"UserDisabled", C.Disabled}, {"InternetAccess", C.Internet}, {"UserAlias", C.Alias}});
+    std::vector<std::string> Aliases;
+    for (Found->First(); !Found->Eof(); Found->Next()) {
+      Aliases.push_back(Found->FieldByName("alias")->AsString());
+      EXPECT_EQ(Found->FieldByName("disabled")->AsInteger(), Aliases.back() == "fired" ? 1 : 0);
+    }
+    EXPECT_EQ(Aliases, C.Aliases) << VarToStr(C.Disabled) << " " << VarToStr(C.Internet) << " " << VarToStr(C.Alias);
+  }
 
   // Trips of a carrier with their trip sets' classes; one trip by Id.
   auto Trips44 = S.Open("vkcReferenceBookRemoteData", "vkc_Trip_TariffLoad", {{"Id", Variant::Null()}, {"CarrierId", Variant(44)}});

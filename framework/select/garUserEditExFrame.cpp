@@ -12,6 +12,7 @@
 #include "framework/garDataFrame.h"
 #include "framework/ui/garDocOpen.h"
 #include "session/garDsnapSessionData.h"
+#include "controls/grid/garGridColumn.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "framework/garLanguageManager.h"
 #include "protocol/protAdmin.h"
@@ -51,12 +52,23 @@ Variant PatternOf(const QLineEdit* E) {
 
 bool Registered = false;
 
+// The live search frames, for what their find data frame is handed to.
+std::vector<TgarUserEditExFrame*>& LiveFrames() {
+  static std::vector<TgarUserEditExFrame*> Frames;
+  return Frames;
+}
+
 }  // namespace
 
 TgarUserEditExFrame::TgarUserEditExFrame(QWidget* Owner)
     : TgarEditFrame(Owner), FFind(MakeUserFrame("dfUserFind")), FUser(MakeUserFrame("dfUser")),
       FFindSource(std::make_unique<TDataSource>()) {
   setObjectName(QStringLiteral("TgarUserEditExFrame"));
+  LiveFrames().push_back(this);
+  // The search values, so that a caller may fix some of them in the frame's parameter record.
+  TParams& Search = FFind->FrameDataSet()->Params();
+  for (const char* Name : {User::UserAlias, User::UserName}) Search.CreateParam(ftString, Name, ptInput).SetSize(255);
+  for (const char* Name : {User::UserDisabled, User::InternetAccess}) Search.CreateParam(ftBoolean, Name, ptInput);
   resize(520, 360);
   auto* Layout = new QVBoxLayout(this);
   pcPages = new QStackedWidget(this);
@@ -103,9 +115,19 @@ TgarUserEditExFrame::TgarUserEditExFrame(QWidget* Owner)
   gvFind = new TgarGridDBTableView(tsFind);
   gvFind->setObjectName(QStringLiteral("gvFind"));
   F->addWidget(gvFind, 1);
-  gvFind->AddColumn(User::name_multilanguage, "clName")->Caption = "Имя";
-  gvFind->AddColumn(User::alias, "clAlias")->Caption = "Псевдоним";
-  gvFind->AddColumn("description_multilanguage", "clDescription")->Caption = "Описание";
+  // Wide enough for a full name, a log-in name and a short description.
+  const struct {
+    const char *Field, *Name, *Caption;
+    int Width;
+  } Columns[] = {{User::name_multilanguage, "clName", "Имя", 220},
+                 {User::alias, "clAlias", "Псевдоним", 110},
+                 {User::description_multilanguage, "clDescription", "Описание", 160}};
+  for (const auto& C : Columns) {
+    TgarGridColumn* Column = gvFind->AddColumn(C.Field, C.Name);
+    Column->Caption = C.Caption;
+    Column->Width = C.Width;
+  }
+  gvFind->SyncHeader();
   FFindSource->SetDataSet(FFind->GetDataSet());
   gvFind->DataController()->SetDataSource(FFindSource.get());
   connect(bFind, &QPushButton::clicked, this, [this] { Find(); });
@@ -119,6 +141,7 @@ TgarUserEditExFrame::TgarUserEditExFrame(QWidget* Owner)
 }
 
 TgarUserEditExFrame::~TgarUserEditExFrame() {
+  std::erase(LiveFrames(), this);
   gvFind->DataController()->SetDataSource(nullptr);
   FFindSource->SetDataSet(nullptr);
 }
@@ -136,7 +159,19 @@ void TgarUserEditExFrame::InitFindDataFrame(TgarInitFindDataFrameEvent Handler) 
   if (Handler) Handler(FFind.get());
 }
 
+TgarUserEditExFrame* TgarUserEditExFrame::OfFindDataFrame(const TgarCustomDataFrame* DataFrame) {
+  for (TgarUserEditExFrame* F : LiveFrames())
+    if (DataFrame && F->FFind.get() == DataFrame) return F;
+  return nullptr;
+}
+
 void TgarUserEditExFrame::Find() {
+  // Values typed in the parameter record go with the search.
+  if (TgarInternalParamsDataSource* P = FFind->ParamsDataSet();
+      P && P->Active() && (P->State() == dsEdit || P->State() == dsInsert)) {
+    P->Validate();
+    P->Post();
+  }
   // Built by appending: gcc 12 warns (wrongly) of bounds on the short-string copy of operator+ chains.
   std::string Names;
   Names.append(User::UserName).append(";").append(User::UserAlias);
@@ -149,6 +184,8 @@ void TgarUserEditExFrame::Find() {
 }
 
 void TgarUserEditExFrame::ReadRecord(TDataSet* D, TgarUserInfo& Info) {
+  TField* Closed = D->FindField(User::disabled);
+  FChosenClosed = Closed && VarToIntDef(Closed->AsVariant(), 0) != 0;
   SetUserInfoValues(D->FieldByName(User::guid)->AsVariant(), MLValueOf(D->FindField(User::name_multilanguage)),
                     MLValueOf(D->FindField(User::description_multilanguage)), Info);
 }
@@ -169,6 +206,7 @@ bool TgarUserEditExFrame::ChooseFocused() {
 bool TgarUserEditExFrame::SetUserInfo(const TgarUserInfo& Info) {
   if (FReadOnly) return false;
   FChosen = Info;
+  FChosenClosed = false;
   FModified = true;
   ShowUser();
   return true;
@@ -201,6 +239,7 @@ bool TgarUserEditExFrame::LoadUser(const Variant& Key) {
 
 bool TgarUserEditExFrame::New() {
   ClearUserInfoValues(FChosen);
+  FChosenClosed = false;
   FReadOnly = false;
   FModified = false;
   pcPages->setCurrentWidget(tsFind);
@@ -211,7 +250,10 @@ bool TgarUserEditExFrame::New() {
 bool TgarUserEditExFrame::Open(const Variant& KeyValues, bool ReadOnly, bool) {
   FReadOnly = ReadOnly;
   FModified = false;
-  if (!LoadUser(KeyValues)) ClearUserInfoValues(FChosen);
+  if (!LoadUser(KeyValues)) {
+    ClearUserInfoValues(FChosen);
+    FChosenClosed = false;
+  }
   ShowUser();
   // The find page when asked for, and only where a choice can be made.
   if ((FStartPage == 3 || FStartPage == 4) && !ReadOnly) pcPages->setCurrentWidget(tsFind);
@@ -232,6 +274,8 @@ bool TgarUserEditExFrame::Apply() {
     ShowWarning("Пользователь не выбран");
     return false;
   }
+  if (FConfirmClosedAccount && FChosenClosed && !ConfirmWarning("Учетная запись выбранного пользователя неактивна. Продолжить?"))
+    return false;
   SetState(TgarDataFrameState::dsApplied);
   SetState(TgarDataFrameState::dsBrowse);
   FModified = false;

@@ -64,6 +64,15 @@ public:
   bool Apply() override;
   bool IsModified() override { return FModified; }
 
+  // OK with a user whose account is closed asks "Учетная запись выбранного пользователя
+  // неактивна. Продолжить?" first (set by modules that configure the search).
+  bool ConfirmClosedAccount() const { return FConfirmClosedAccount; }
+  void SetConfirmClosedAccount(bool V) { FConfirmClosedAccount = V; }
+  // Whether the chosen user's account is closed.
+  bool ChosenAccountClosed() const { return FChosenClosed; }
+  // The live search frame whose find data frame this is (nullptr for none).
+  static TgarUserEditExFrame* OfFindDataFrame(const TgarCustomDataFrame* DataFrame);
+
 private:
   bool LoadUser(const Variant& Key);
   void ShowUser();
@@ -74,7 +83,7 @@ private:
   TgarUserInfo FChosen;
   TgarUserFindFilterEvent FFindFilter;
   int FStartPage = 3;
-  bool FReadOnly = false, FModified = false;
+  bool FReadOnly = false, FModified = false, FConfirmClosedAccount = false, FChosenClosed = false;
 };
 
 // Registers the frame under "TgarUserEditExFrame" unless a frame of that name is registered

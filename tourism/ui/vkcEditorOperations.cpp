@@ -18,7 +18,12 @@
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/grid/garLookupComboBox.h"
+#include "framework/garDataFrame.h"
+#include "framework/garDBClient.h"
+#include "framework/select/garUserEditExFrame.h"
+#include "protocol/protVkcReference.h"
 #include "runtime/pulStrUtils.h"
+#include "tourism/common/vkcReferenceBookDm.h"
 #include "runtime/pulVariants.h"
 #include "tourism/ui/vkcGridStyles.h"
 #include "tourism/ui/vkcLookupItems.h"
@@ -256,4 +261,30 @@ void ShowNamesInLookupRepository(QObject* Repository, bool Notify) {
     else if (auto* E = dynamic_cast<TgarExtLookupComboBoxProperties*>(P)) Done = ShowNamesInExtLookup(*E);
     if (Done && Notify) P->Changed();
   }
+}
+
+void OpenUsersView(TgarClientDataFrame* DataFrame, bool InternetAccessOnly, bool EnabledOnly, bool ConfirmClosedAccount) {
+  if (!DataFrame) return;
+  if (DataFrame->GetActive()) DataFrame->Close();
+  TgarFrameClientDataset* D = DataFrame->FrameDataSet();
+  // The reference books' connection answers for this list (a broker would be asked first).
+  D->SetConnectionBroker(nullptr);
+  D->SetChildConnection(&GetVkcReferenceBookData().ccReferenceBook);
+  D->SetProviderName(protVkcReference::vkc_User_View.Name);
+  for (const char* Name : {"HotelId", "SupplierId", "OrgId"})
+    if (!D->Params().FindParam(Name)) D->Params().CreateParam(ftInteger, Name, ptInput);
+  DataFrame->SetParamsDataSource(true);
+  TgarInternalParamsDataSource* Params = DataFrame->ParamsDataSet();
+  Params->OpenParams();
+  Params->Edit();
+  auto Fix = [Params](const char* Name, bool Value) {
+    if (TField* F = Params->FindField(Name)) {
+      F->SetValue(Variant(Value));
+      F->SetReadOnly(true);
+    }
+  };
+  if (InternetAccessOnly) Fix("InternetAccess", true);
+  if (EnabledOnly) Fix("UserDisabled", false);
+  if (TgarUserEditExFrame* Owner = TgarUserEditExFrame::OfFindDataFrame(DataFrame))
+    Owner->SetConfirmClosedAccount(ConfirmClosedAccount);
 }

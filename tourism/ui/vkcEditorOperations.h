@@ -12,6 +12,7 @@
 class QMenu;
 class QWidget;
 class TDataSet;
+class TgarClientDataFrame;
 class TgarCustomEdit;
 class TgarEditProperties;
 class TgarCustomLookupComboBox;
@@ -67,3 +68,10 @@ void RefreshLookupEdit(TgarEditProperties* Properties, TDataSet* DataSet);
 // whose list has a "ShortName" and a name column ("Name_multilanguage", else "Name") shows and
 // sorts by the name, the code column hidden. With Notify the editors of each item redraw.
 void ShowNamesInLookupRepository(QObject* Repository, bool Notify);
+
+// The users list of a user search frame (its find data frame) as the users of a hotel or supplier:
+// the reference books' provider "vkc_User_View" with the integer parameters HotelId, SupplierId
+// and OrgId for the caller to fill. InternetAccessOnly and EnabledOnly fix the search's
+// "InternetAccess" (true) and "UserDisabled" (false) in its parameter record, read-only; with
+// ConfirmClosedAccount the search frame asks before a closed account is taken. Nothing for nil.
+void OpenUsersView(TgarClientDataFrame* DataFrame, bool InternetAccessOnly, bool EnabledOnly, bool ConfirmClosedAccount);
