@@ -4,7 +4,9 @@
 #include "clientdata/DB.h"
 #include "controls/grid/garCtrls.h"
 #include "runtime/pulStrUtils.h"
+#include "runtime/pulSysUtils.h"
 #include "runtime/pulVariants.h"
+#include "tourism/boxes/vkcTouristProfileEditors.h"
 #include "tourism/common/vkcCommonDm.h"
 #include "tourism/common/vkcNameTexts.h"
 #include "tourism/ui/vkcLookupItems.h"
@@ -112,6 +114,18 @@ void TvkcCommonRepository::CreateBoundItems(TvkcCommonData& Data) {
     AddButton(P, bbEllipsis);
     P->SetListAutoRefresh(false);
     P->OnGetDisplayText = [](const Variant& Value, std::string& Text) { Text = FormatHotelListDisplayText(Value); };
+  }
+  // The tourist profile editors the program registered: the module's table of them is filled here,
+  // where they are known (it stayed empty, and no profile class could be named or chosen).
+  if (Data.cdsTouristProfileCls.Active() && Data.cdsTouristProfileCls.IsEmpty()) {
+    TTouristProfileClassDataArray Editors;
+    GetTouristProfileEditorList(Editors);
+    for (const TTouristProfileClassData& E : Editors) {
+      Data.cdsTouristProfileCls.Append();
+      Data.cdsTouristProfileCls.FieldByName("ClsId")->SetAsString(GUIDToBracedString(E.Clsid));
+      Data.cdsTouristProfileCls.FieldByName("Name")->SetAsString(E.Caption);
+      Data.cdsTouristProfileCls.Post();
+    }
   }
   // The classes the program registers, by their names; a class not registered shows its id.
   const struct {

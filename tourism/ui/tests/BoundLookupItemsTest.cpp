@@ -21,6 +21,9 @@
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
+#include "runtime/pulSysUtils.h"
+#include "tourism/boxes/vkcTouristProfileEditStartup.h"
+#include "tourism/boxes/vkcTouristProfileEditors.h"
 #include "tourism/cards/vkcPersonEditFrm.h"
 #include "tourism/common/vkcIdLists.h"
 #include "tourism/common/vkcNameTexts.h"
@@ -209,4 +212,21 @@ TEST_F(TTourismUI, APersonsCardNamesHisPersonalCardsWithThePersonalCardItemWhose
   EXPECT_EQ(Shown->findChild<QLineEdit*>("DocNumber")->text().toStdString(), "ПК-000101");
   Shown->close();
   F.DataFrame()->Cancel();
+}
+
+TEST_F(TTourismUI, TheTouristProfileClassItemNamesTheProfileEditorsTheProgramRegistered) {
+  TvkcCommonData& Data = *vkcCommonData();
+  ASSERT_TRUE(Data.cdsTouristProfileCls.Active());
+  Data.cdsTouristProfileCls.EmptyDataSet();
+  RegisterSupplierTouristProfileEditors();
+  {
+    TvkcCommonRepository R(Data);
+    TvkcLookupComboBoxProperties* P = R.LookupProperties("erTouristProfileClass");
+    ASSERT_NE(P, nullptr);
+    EXPECT_EQ(Data.cdsTouristProfileCls.RecordCount(), 3);
+    const std::string Clsid = GUIDToBracedString(VIPServiceTouristProfileEditHelper().GetProfileClsid());
+    EXPECT_EQ(P->GetDisplayText(Variant(Clsid)), "Авиа \"ВИП Сервис\"");
+  }
+  UnregisterSupplierTouristProfileEditors();
+  Data.cdsTouristProfileCls.EmptyDataSet();
 }
