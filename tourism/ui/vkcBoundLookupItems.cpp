@@ -96,6 +96,8 @@ void TvkcCommonRepository::CreateBoundItems(TvkcCommonData& Data) {
     if (D.FreeText) {
       // A text typed anew is a value of its own: shown as it stands, never looked for on the server.
       P->SetEditingStyle(esEdit);
+      // One column of the texts themselves: no header to name it.
+      P->ListOptions().ShowHeader = false;
       P->SetListAutoRefresh(false);
       P->OnGetDisplayText = ShowValueWhenUnlisted;
     }

@@ -4,6 +4,7 @@
 // show only; the registered class lists name their classes; the hotel list editor names its
 // groups and hotels.
 #include <QApplication>
+#include <QFormLayout>
 #include <QLineEdit>
 
 #include <string>
@@ -30,6 +31,7 @@
 #include "tourism/ui/vkcLookupHints.h"
 #include "tourism/ui/vkcLookupItems.h"
 #include "tourism/ui/vkcReferenceViews.h"
+#include "tourism/ui/tests/DropDownRender.h"
 #include "tourism/ui/tests/TourismUIFixture.h"
 
 namespace {
@@ -229,4 +231,46 @@ TEST_F(TTourismUI, TheTouristProfileClassItemNamesTheProfileEditorsTheProgramReg
   }
   UnregisterSupplierTouristProfileEditors();
   Data.cdsTouristProfileCls.EmptyDataSet();
+}
+
+TEST_F(TTourismUI, TheItemsOverTheirUsersRecordsOnAFormShowTheirButtonsAndTheirList) {
+  TvkcCommonRepository R(*vkcCommonData());
+  TpulForm Form;
+  Form.resize(600, 190);
+  auto* Grid = new QFormLayout(&Form);
+  auto Add = [&](const char* Caption, const char* Item, TpulClientDataSet* List, TDataSource* Source, const Variant (&Keys)[2],
+                 const char* const (&Names)[2], const Variant& Value) {
+    TvkcLookupComboBoxProperties* P = R.LookupProperties(Item);
+    auto* Box = static_cast<TgarCustomLookupComboBox*>(P->CreateEditor(&Form));
+    Box->setObjectName(Item);
+    if (List) {
+      FillList(*List, *P, Keys, Names);
+      Source->SetDataSet(List);
+      static_cast<TgarLookupComboBoxProperties*>(Box->Properties())->SetListSource(Source);
+    }
+    Box->SetEditValue(Value);
+    Grid->addRow(QString::fromUtf8(Caption), Box);
+    return Box;
+  };
+  TpulClientDataSet Cards, Contracts, Prefixes;
+  TDataSource CardSource, ContractSource, PrefixSource;
+  const Variant None[2] = {Variant(), Variant()};
+  const char* const NoNames[2] = {"", ""};
+  Add("Персональная карта клиента:", "erPersonalCardViewLookup", &Cards, &CardSource, {Variant(7), Variant(8)},
+      {"ПК-0007", "ПК-0008"}, Variant(7));
+  Add("Договор:", "erContractViewPatternLookup", &Contracts, &ContractSource, {Variant(15), Variant(16)},
+      {"Д-15/2026", "Д-16/2026"}, Variant(16));
+  Add("Объекты размещения:", "erHotelAvailLookupEdit", nullptr, nullptr, None, NoNames,
+      IntegerArrayToBlobVariant(TIntegerArray{0, 1}));
+  TgarCustomLookupComboBox* Prefix = Add("Префикс:", "erSPONumberPrefixLookup", &Prefixes, &PrefixSource,
+                                         {Variant("SPO"), Variant("ЛЕТО")}, {"SPO", "ЛЕТО"}, Variant("SPO"));
+  Form.show();
+  QApplication::processEvents();
+  for (const char* Item : {"erPersonalCardViewLookup", "erContractViewPatternLookup", "erHotelAvailLookupEdit"})
+    EXPECT_FALSE(Form.findChild<TgarCustomLookupComboBox*>(Item)->EditingText().empty()) << Item;
+  Prefix->DropDown();
+  ASSERT_TRUE(Prefix->DroppedDown());
+  EXPECT_EQ(Prefix->ListView()->model()->rowCount(), 2);
+  EXPECT_FALSE(RenderWithDropDownToPng(&Form, Prefix, "TourismBoundLookupItems").empty());
+  Prefix->CloseUp(false);
 }
