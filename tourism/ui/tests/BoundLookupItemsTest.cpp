@@ -31,6 +31,7 @@
 #include "tourism/ui/vkcLookupHints.h"
 #include "tourism/ui/vkcLookupItems.h"
 #include "tourism/ui/vkcReferenceViews.h"
+#include "tourism/ui/tests/CardTestForms.h"
 #include "tourism/ui/tests/DropDownRender.h"
 #include "tourism/ui/tests/TourismUIFixture.h"
 
@@ -207,12 +208,10 @@ TEST_F(TTourismUI, APersonsCardNamesHisPersonalCardsWithThePersonalCardItemWhose
   Form.show();
   Box->ClickButton(1);
   QApplication::processEvents();
-  QWidget* Shown = nullptr;
-  for (QWidget* W : QApplication::topLevelWidgets())
-    if (W->objectName() == QLatin1String("vkcRecordCard") && W->isVisible()) Shown = W;
-  ASSERT_NE(Shown, nullptr);
-  EXPECT_EQ(Shown->findChild<QLineEdit*>("DocNumber")->text().toStdString(), "ПК-000101");
-  Shown->close();
+  const std::vector<QWidget*> Shown = ShownRecordCards();
+  ASSERT_EQ(Shown.size(), 1u);
+  EXPECT_EQ(Shown[0]->findChild<QLineEdit*>("DocNumber")->text().toStdString(), "ПК-000101");
+  Shown[0]->close();
   F.DataFrame()->Cancel();
 }
 

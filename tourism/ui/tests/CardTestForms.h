@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+#include <vector>
+
 #include "clientdata/DB.h"
 #include "clientdata/pulDBClient.h"
 #include "controls/grid/garLinkedEdit.h"
@@ -51,6 +53,14 @@ T* OpenCard() {
       },
       10000);
   return Card;
+}
+
+// The read-only record cards shown now (the windows a card-less document's button opens).
+inline std::vector<QWidget*> ShownRecordCards() {
+  std::vector<QWidget*> Cards;
+  for (QWidget* W : QApplication::topLevelWidgets())
+    if (W->objectName() == QLatin1String("vkcRecordCard") && W->isVisible()) Cards.push_back(W);
+  return Cards;
 }
 
 // A form's box of a lookup item over a record of one field.

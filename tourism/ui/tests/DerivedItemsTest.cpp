@@ -27,6 +27,7 @@
 #include "tourism/ui/vkcLookupItems.h"
 #include "tourism/ui/vkcReferenceViews.h"
 #include "tourism/ui/vkcTreeLookupItems.h"
+#include "tourism/ui/tests/CardTestForms.h"
 #include "tourism/ui/tests/DropDownRender.h"
 #include "tourism/ui/tests/TourismUIFixture.h"
 
@@ -211,12 +212,6 @@ TEST_F(TTourismUI, ACardButtonWhoseDocumentHasNoCardYetShowsTheRecordAsItsListHo
       {"erTourExtEditLookup", 1, FirstKey("cdsTourLookup", "ID"), ""},
       {"erSaleRuleViewLookup", 1, FirstKey("cdsSaleRuleLookup", "Id"), ""},
       {"erEmployeeViewLookup", 2, Variant(1), ""},
-  };
-  auto ShownRecordCards = [] {
-    std::vector<QWidget*> Cards;
-    for (QWidget* W : QApplication::topLevelWidgets())
-      if (W->objectName() == QLatin1String("vkcRecordCard") && W->isVisible()) Cards.push_back(W);
-    return Cards;
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Item);
