@@ -15,7 +15,9 @@
 #include "availability/ui/vkcGetRoomTypeListFrm.h"
 #include "availability/ui/vkcPriceRangeEditBx.h"
 #include "availability/ui/vkcTouristTypesEditBx.h"
+#include "availability/ui/vkoAvailabilityRequestViewFrm.h"
 #include "availability/ui/vkoHotelAvailabilityView.h"
+#include "availability/ui/vkoOrderBookPeriodBx.h"
 #include "availability/ui/vkoReservationBoardLoadBx.h"
 #include "availability/vkcTouristTypes.h"
 #include "clientdata/DB.h"
@@ -36,6 +38,7 @@
 #include "tourism/common/vkcCommonGUIUtils.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcDisplayTexts.h"
+#include "tourism/common/vkoEnvironment.h"
 #include "tourism/common/vkcReferenceNames.h"
 #include "tourism/common/vkcIdLists.h"
 
@@ -101,7 +104,8 @@ TvkoAbodePlacesAvailabilityExViewFrame::TvkoAbodePlacesAvailabilityExViewFrame(Q
     : TvkoAbodePlacesAvailabilityViewFrame(Owner) {
   setObjectName("vkoAbodePlacesAvailabilityExViewFrame");
   AddParams({{"HotelGroupIds", ftBlob}, {"HotelTypeIds", ftBlob}, {"RoomTypeIds", ftBlob}, {"BaseSeatQuantity", ftInteger},
-             {"ExtSeatQuantity", ftInteger}, {"MinPrice", ftFloat}, {"MaxPrice", ftFloat}, {"CurrencyId", ftInteger}});
+             {"ExtSeatQuantity", ftInteger}, {"MinPrice", ftFloat}, {"MaxPrice", ftFloat}, {"CurrencyId", ftInteger},
+             {"PriceListId", ftInteger}, {"ExchangeRuleId", ftInteger}});
   vkcGetHotelListFrame = new TvkcGetHotelListFrame(pParams);
   vkcGetHotelListFrame->Bind(DataFrameParamsDataSource, "HotelId", "HotelGroupIds", "HotelTypeIds");
   vkcGetRoomTypeListFrame = new TvkcGetRoomTypeListFrame(pParams);
@@ -119,6 +123,16 @@ TvkoAbodePlacesAvailabilityExViewFrame::TvkoAbodePlacesAvailabilityExViewFrame(Q
   for (QWidget* W : std::initializer_list<QWidget*>{lHotelid, epHotelid, bAbodeAvail}) W->hide();
   LayoutFilters();
   CreateOffersGrid();
+  // The params start with the customer's pricing.
+  OnOpen = [this, Previous = OnOpen](QObject* Sender) {
+    if (Previous) Previous(Sender);
+    WriteCustomerPricing();
+  };
+  TgarEditProperties* EndDate = vkoOrderBookPeriodBox->deEndDate->Properties();
+  EndDate->OnValidate = [this, Own = EndDate->OnValidate](QObject* Sender, Variant& Value, std::string& Text, bool& Error) {
+    if (Own) Own(Sender, Value, Text, Error);
+    if (!Error) vkoOrderBookPeriodBoxdeEndDatePropertiesValidateDate(Value, Text, Error);
+  };
   vkoHotelReservationBoardLoadBox->OnOffersProgress = [this](int32_t Pending, bool Finished, bool Overloaded) {
     OffersProgress(Pending, Finished, Overloaded);
   };
@@ -169,6 +183,72 @@ void TvkoAbodePlacesAvailabilityExViewFrame::ValidateParams() {
 void TvkoAbodePlacesAvailabilityExViewFrame::RevalidateDates() {
   TvkoAbodePlacesAvailabilityViewFrame::RevalidateDates();
   SetEditValueAsUser(vkcGetHotelListFrame->cbGeography, Variant::Null());
+  if (!OffersMode()) return;
+  // The range again under the new tour: a first start date that fails is cleared, the last one too.
+  TvkoOrderBookPeriodBox* B = vkoOrderBookPeriodBox;
+  std::string Text;
+  if (const Variant Begin = B->BeginDate(); !VarIsEmptyValue(Begin) && !ValidateStartDate(Begin, Text))
+    B->deBeginDate->SetEditValue(Variant::Null());
+  Variant End = B->EndDate();
+  bool Error = false;
+  if (!VarIsEmptyValue(End)) vkoOrderBookPeriodBoxdeEndDatePropertiesValidateDate(End, Text, Error);
+  if (Error) B->deEndDate->SetEditValue(Variant::Null());
+}
+
+void TvkoAbodePlacesAvailabilityExViewFrame::vkoOrderBookPeriodBoxdeEndDatePropertiesValidateDate(Variant& Value,
+                                                                                                 std::string& ErrorText,
+                                                                                                 bool& Error) {
+  TDataSet* P = DataFrameParams();
+  const Variant Tour = P && P->Active() ? P->FieldByName("TourId")->Value() : Variant::Null();
+  if (VarIsEmptyValue(Tour)) return;
+  const double Date = VarToDateOrNoDate(Value).Value;
+  if (Date == NoDate.Value) return;
+  TvkoTripDateCheck C;
+  C.TourChosen = true;
+  // A tour the lookup does not hold has no validity: every date fails.
+  if (!VarIsEmptyValue(LookupValueOf("cdsTourLookup", Tour, "Id"))) {
+    std::vector<Variant> Dates;
+    for (const char* F : {"BeginDate", "EndDate", "EventId", "SeasonId"}) Dates.push_back(LookupValueOf("cdsTourLookup", Tour, F));
+    C.TourDates = VarArrayOf(Dates);
+  }
+  C.IsBegin = false;
+  C.Begin = vkoOrderBookPeriodBox->BeginDate();
+  bool Valid = true;
+  Variant PutBack = Variant::Null();
+  CheckTripDate(C, Date, Valid, ErrorText, PutBack);
+  if (Valid) return;
+  Error = true;
+  ErrorText = TourDateText;
+  if (VarIsEmptyValue(PutBack) && VarIsArray(C.TourDates)) PutBack = C.TourDates.GetElement(0);
+  if (!VarIsEmptyValue(PutBack)) Value = PutBack;
+}
+
+void TvkoAbodePlacesAvailabilityExViewFrame::WriteCustomerPricing() {
+  TDataSet* P = DataFrameParams();
+  if (!P || !P->Active()) return;
+  std::shared_ptr<IvkoEnvironment> Env;
+  try {
+    Env = GetCustomerEnvironment();
+  } catch (const std::exception&) {
+    // Without an environment the search refuses with its pricing message.
+    return;
+  }
+  if (!Env) return;
+  if (!IsParamsEditing()) P->Edit();
+  P->FieldByName("PriceListId")->SetValue(Env->GetPriceListId());
+  P->FieldByName("CurrencyId")->SetValue(Env->GetCurrencyId());
+  P->FieldByName("ExchangeRuleId")->SetValue(Env->GetExchangeRuleId());
+}
+
+void TvkoAbodePlacesAvailabilityExViewFrame::TourCheckedForCustomer() {
+  if (!IsParamsEditing()) return;
+  WriteCustomerPricing();
+  vkcGetHotelListFrameccbHotelTypeIdsPropertiesEditValueChanged();
+}
+
+void TvkoAbodePlacesAvailabilityExViewFrame::ClearParams() {
+  TvkoAbodePlacesAvailabilityViewFrame::ClearParams();
+  WriteCustomerPricing();
 }
 
 std::unique_ptr<TvkcResourceLoadBoxParams> TvkoAbodePlacesAvailabilityExViewFrame::GetLoadBoxParams() {
@@ -186,8 +266,10 @@ std::unique_ptr<TvkcResourceLoadBoxParams> TvkoAbodePlacesAvailabilityExViewFram
   R->ExtSeatQuantity = P.FieldByName("ExtSeatQuantity")->Value();
   R->PriceFrom = P.FieldByName("MinPrice")->Value();
   R->PriceTill = P.FieldByName("MaxPrice")->Value();
-  // Prices in the currency asked for, else the customer's.
-  if (!P.FieldByName("CurrencyId")->IsNull()) R->CurrencyId = P.FieldByName("CurrencyId")->Value();
+  // Prices in the terms of the params (the customer's unless the user chose a currency), else the customer's.
+  for (const auto& [Name, Target] : {std::pair{"CurrencyId", &R->CurrencyId}, std::pair{"PriceListId", &R->PriceListId},
+                                     std::pair{"ExchangeRuleId", &R->ExchangeRuleId}})
+    if (!P.FieldByName(Name)->IsNull()) *Target = P.FieldByName(Name)->Value();
   return Base;
 }
 

@@ -71,6 +71,16 @@ public:
   // brought in stand out.
   void FillOffers(bool MarkLoaded = false);
 
+  // The customer's price list, currency and exchange rule go into the params (while they are edited),
+  // and the next search loads again.
+  void TourCheckedForCustomer() override;
+  // The params start with the customer's pricing.
+  void ClearParams() override;
+  // The last start date of the range: with a tour it lies in the tour's validity and not before the
+  // first start date; a failing date puts back the first start date, else the tour's begin. Without a
+  // tour any date passes.
+  void vkoOrderBookPeriodBoxdeEndDatePropertiesValidateDate(Variant& Value, std::string& ErrorText, bool& Error);
+
   // A list filter changed (groups, hotel types, room types): the board's params count as changed, so
   // the next search loads again (the params compare no lists of their own).
   void vkcGetHotelListFrameccbHotelTypeIdsPropertiesEditValueChanged();
@@ -78,5 +88,6 @@ public:
 private:
   void LayoutFilters();
   void CreateOffersGrid();
+  void WriteCustomerPricing();
   void ShowPageOfMode();
 };

@@ -17,6 +17,7 @@
 #include "availability/ui/vkoHotelAvailabilityView.h"
 #include "availability/ui/vkoReservationBoardLoadBx.h"
 #include "availability/ui/vkoOrderBookPeriodBx.h"
+#include "availability/ui/vkoPlacesAvailabilityViewFrm.h"
 #include "boards/grid/garDateQuantumGrid.h"
 #include "boards/resources/vkcHotelReservationGrid.h"
 #include "clientdata/DB.h"
@@ -26,6 +27,7 @@
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/pulFormRender.h"
 #include "runtime/pulVariants.h"
+#include "tourism/common/vkoEnvironment.h"
 #include "testkit/DesktopTestKit.h"
 #include "tourism/boxes/vkcListFilterBoxes.h"
 #include "tourism/common/vkcIdLists.h"
@@ -236,4 +238,74 @@ TEST(PlacesAvailabilityEndToEnd, StartDatesListTheRoomCategoriesWithTheirAvailab
   EXPECT_FALSE(View->pOffers->isVisibleTo(View));
   EXPECT_TRUE(View->Board->isVisibleTo(View));
   EXPECT_TRUE(Box->Loaded);
+}
+
+TEST(PlacesAvailabilityEndToEnd, TheLastStartDateKeepsToTheTourAndTheSearchTakesTheCustomersPricing) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TbifDesktopForm* D = Client.Desktop();
+  ASSERT_NE(D, nullptr);
+  TbifNavBarItem* Item = NavItem(D, "Наличие номеров проживания");
+  ASSERT_NE(Item, nullptr);
+  Item->click();
+  auto* View = dynamic_cast<TvkoAbodePlacesAvailabilityExViewFrame*>(D->GetCurrentFrame());
+  ASSERT_NE(View, nullptr);
+  ASSERT_TRUE(View->SetActivePage(View->tsParams));
+  QApplication::processEvents();
+  QTest::mouseClick(View->rbBeginDatePeriod, Qt::LeftButton);
+  ASSERT_TRUE(View->OffersMode());
+  // The params start with the customer's (here the session's) pricing.
+  std::shared_ptr<IvkoEnvironment> Env = View->GetCustomerEnvironment();
+  ASSERT_NE(Env, nullptr);
+  TDataSet* P = View->DataFrameParams();
+  EXPECT_TRUE(VarSameValues(P->FieldByName("PriceListId")->Value(), Env->GetPriceListId()));
+  EXPECT_TRUE(VarSameValues(P->FieldByName("CurrencyId")->Value(), Env->GetCurrencyId()));
+  EXPECT_TRUE(VarSameValues(P->FieldByName("ExchangeRuleId")->Value(), Env->GetExchangeRuleId()));
+  // «Сочи: море и горы» (from 46174) is sold in its season, summer 2026 (to 46295).
+  constexpr double TourBegin = 46174, First = 46180, Within = 46200, AfterSeason = 46300;
+  struct Case {
+    const char* Name;
+    Variant Tour, Begin;
+    double Date;
+    bool Error;
+    double PutBack;  // 0: the date stays
+  };
+  const Case Cases[] = {
+      {"no tour: any date", Variant::Null(), Variant::Null(), AfterSeason, false, 0},
+      {"after the season", Variant(10), Variant::Null(), AfterSeason, true, TourBegin},
+      {"after the season, a first start", Variant(10), Variant(TDateTime(First)), AfterSeason, true, First},
+      {"before the first start", Variant(10), Variant(TDateTime(First)), TourBegin + 1, true, First},
+      {"within", Variant(10), Variant(TDateTime(First)), Within, false, 0},
+      {"no date", Variant(10), Variant::Null(), NoDate.Value, false, 0},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    SetParam(View, "TourId", C.Tour);
+    View->vkoOrderBookPeriodBox->deBeginDate->SetEditValue(C.Begin);
+    Variant Value(TDateTime(C.Date));
+    std::string Text;
+    bool Error = false;
+    View->vkoOrderBookPeriodBoxdeEndDatePropertiesValidateDate(Value, Text, Error);
+    EXPECT_EQ(Error, C.Error);
+    if (C.Error) {
+      EXPECT_EQ(Text, TourDateText);
+    }
+    EXPECT_EQ(VarToDateOrNoDate(Value).Value, C.PutBack ? C.PutBack : C.Date);
+  }
+  // A search, then another customer's pricing: the params take it and the next search loads again.
+  SetParam(View, "TourId", Variant(10));
+  SetParam(View, "TourPointId", Variant(1));
+  View->vkoOrderBookPeriodBox->deBeginDate->SetEditValueAsTyped(Variant(TDateTime(June1)), true);
+  View->vkoOrderBookPeriodBox->deEndDate->SetEditValueAsTyped(Variant(TDateTime(June5)), true);
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  TvkoReservationBoardLoadBox* Box = View->vkoHotelReservationBoardLoadBox.get();
+  EXPECT_TRUE(VarSameValues(Box->BoardParams().PriceListId, Env->GetPriceListId()));
+  ASSERT_FALSE(VarIsEmptyValue(Box->BoardParams().BeginDate));
+  ASSERT_TRUE(View->SetActivePage(View->tsParams));
+  SetParam(View, "CurrencyId", Variant::Null());
+  SetParam(View, "PriceListId", Variant::Null());
+  View->TourCheckedForCustomer();
+  EXPECT_TRUE(VarSameValues(P->FieldByName("CurrencyId")->Value(), Env->GetCurrencyId()));
+  EXPECT_TRUE(VarSameValues(P->FieldByName("PriceListId")->Value(), Env->GetPriceListId()));
+  EXPECT_TRUE(VarIsEmptyValue(Box->BoardParams().BeginDate)) << "the box's params count as changed";
 }
