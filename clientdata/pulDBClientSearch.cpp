@@ -11,6 +11,7 @@
 #include "engine/oxDBError.h"
 #include "clientdata/pulDB.h"
 #include "runtime/pulFormat.h"
+#include "runtime/pulRestore.h"
 #include "runtime/pulVariants.h"
 
 using namespace pul_dbclient;
@@ -291,13 +292,7 @@ auto TpulCustomClientDataSet::SearchWithKeyValues(const std::vector<Variant>& Ke
     Cancel();
     throw;
   }
-  const int32_t saved = FKeyFieldCount;
-  FKeyFieldCount = int32_t(KeyValues.size());
-  struct TRestore {
-    int32_t& Count;
-    int32_t Saved;
-    ~TRestore() { Count = Saved; }
-  } restore{FKeyFieldCount, saved};
+  TpulRestoreValue KeyFieldCount(FKeyFieldCount, int32_t(KeyValues.size()));
   return Search();
 }
 

@@ -126,6 +126,22 @@ TpulSaveBookmarksObject::TpulSaveBookmarksObject(TDataSet* DataSet, bool NestedO
   Save(DataSet, SkipEditing, !NestedOnly);
 }
 
+TpulKeepPosition::TpulKeepPosition(TDataSet& DataSet, TpulKeepControls Controls)
+    : FDataSet(DataSet), FControls(Controls) {
+  if (FControls == TpulKeepControls::Disable) FDataSet.DisableControls();
+  else if (FControls == TpulKeepControls::DisableNested) DisableDataSetControls(&FDataSet, true);
+  FBookmark = FDataSet.GetBookmark();
+}
+
+TpulKeepPosition::~TpulKeepPosition() {
+  try {
+    if (!FBookmark.empty() && FDataSet.BookmarkValid(FBookmark)) FDataSet.GotoBookmark(FBookmark);
+  } catch (...) {
+  }
+  if (FControls == TpulKeepControls::Disable) FDataSet.EnableControls();
+  else if (FControls == TpulKeepControls::DisableNested) EnableDataSetControls(&FDataSet, true);
+}
+
 TpulSaveBookmarksObject::~TpulSaveBookmarksObject() {
   for (auto& e : FEntries) e.DataSet->RemoveDestroyListener(this);
 }
@@ -208,19 +224,13 @@ std::unique_ptr<TpulStoredRecord> StoreCurrent(TDataSet* DataSet, const TpulStor
 void StoreRows(TDataSet* DataSet, const TpulStoredFields& Fields, int Count,
                std::vector<std::unique_ptr<TpulStoredRecord>>& Out) {
   if (DataSet->IsEmpty()) return;
-  const TBookmark bm = DataSet->GetBookmark();
-  try {
-    if (Count == 0) DataSet->First();
-    while (!DataSet->Eof()) {
-      Out.push_back(StoreCurrent(DataSet, Fields));
-      if (Count > 0 && int(Out.size()) >= Count) break;
-      DataSet->Next();
-    }
-  } catch (...) {
-    if (!bm.empty() && DataSet->BookmarkValid(bm)) DataSet->GotoBookmark(bm);
-    throw;
+  TpulKeepPosition Keep(*DataSet);
+  if (Count == 0) DataSet->First();
+  while (!DataSet->Eof()) {
+    Out.push_back(StoreCurrent(DataSet, Fields));
+    if (Count > 0 && int(Out.size()) >= Count) break;
+    DataSet->Next();
   }
-  if (!bm.empty() && DataSet->BookmarkValid(bm)) DataSet->GotoBookmark(bm);
 }
 
 void AppendRecords(TDataSet* Target, const TpulStoredFields& Fields,
@@ -792,22 +802,13 @@ Variant GetFieldsDisplayText(const std::vector<TField*>& Fields) {
 void ConcatFieldTexts(TDataSet* DataSet, const std::string& FieldName, const std::string& Separator,
                       std::string& Text, bool SkipEmpty) {
   TField* field = DataSet->FieldByName(FieldName);
-  const TBookmark bm = DataSet->GetBookmark();
-  DataSet->DisableControls();
-  try {
-    for (DataSet->First(); !DataSet->Eof(); DataSet->Next()) {
-      const std::string t = field->DisplayText();
-      if (SkipEmpty && t.empty()) continue;
-      if (!Text.empty()) Text += Separator;
-      Text += t;
-    }
-  } catch (...) {
-    DataSet->EnableControls();
-    if (!bm.empty() && DataSet->BookmarkValid(bm)) DataSet->GotoBookmark(bm);
-    throw;
+  TpulKeepPosition Keep(*DataSet, TpulKeepControls::Disable);
+  for (DataSet->First(); !DataSet->Eof(); DataSet->Next()) {
+    const std::string t = field->DisplayText();
+    if (SkipEmpty && t.empty()) continue;
+    if (!Text.empty()) Text += Separator;
+    Text += t;
   }
-  DataSet->EnableControls();
-  if (!bm.empty() && DataSet->BookmarkValid(bm)) DataSet->GotoBookmark(bm);
 }
 
 Variant MultiLanguageValueFromRows(TDataSet* DataSet, const std::string& Names) {

@@ -84,6 +84,24 @@ private:
   std::vector<TEntry> FEntries;
 };
 
+// Keeps a dataset's current record for the rest of a scope: the walk over its rows may move
+// it, the record comes back when the scope is left (a record gone meanwhile is not an error).
+// The controls may be switched off for that time; they come back after the record.
+enum class TpulKeepControls { Leave, Disable, DisableNested };
+
+class TpulKeepPosition {
+public:
+  explicit TpulKeepPosition(TDataSet& DataSet, TpulKeepControls Controls = TpulKeepControls::Leave);
+  ~TpulKeepPosition();
+  TpulKeepPosition(const TpulKeepPosition&) = delete;
+  TpulKeepPosition& operator=(const TpulKeepPosition&) = delete;
+
+private:
+  TDataSet& FDataSet;
+  TpulKeepControls FControls;
+  std::string FBookmark;
+};
+
 // ---- record snapshots ----------------------------------------------------------------------
 
 struct TpulStoredFields;

@@ -138,19 +138,7 @@ void GetServerTimeZoneInfo(const TGUID& ZoneGUID, int32_t Year, TTimeZoneInforma
   if (!TimeZones) throw Exception("Часовой пояс " + Text + " не определен в текущей базе данных");
   TpulCustomClientDataSet& Zones = *TimeZones;
   if (!Zones.Active()) Zones.Open();
-  Zones.DisableControls();
-  const TBookmark Position = Zones.GetBookmark();
-  struct TRestore {
-    TpulCustomClientDataSet& Z;
-    const TBookmark& P;
-    ~TRestore() {
-      try {
-        if (!P.empty() && Z.BookmarkValid(P)) Z.GotoBookmark(P);
-      } catch (...) {
-      }
-      Z.EnableControls();
-    }
-  } Restore{Zones, Position};
+  TpulKeepPosition Keep(Zones, TpulKeepControls::Disable);
   if (!Zones.Locate(KeyFieldsMarker, Variant(Text), 0))
     throw Exception("Часовой пояс " + Text + " не определен в текущей базе данных");
   Info.Bias = VarToIntDef(Zones.FieldByName("bias")->Value(), 0);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/pulFormat.h"
+#include "runtime/pulRestore.h"
 #include "runtime/pulSysUtils.h"
 
 TpulNavigationBookmark::~TpulNavigationBookmark() {
@@ -112,13 +113,7 @@ TpulNavigationBookmark* TpulNavigationHistory::GetMasterBookmark() {
 
 bool TpulNavigationHistory::NavigateTo(int Target) {
   if (Target < 0 || Target >= Count()) return false;
-  const bool Was = FNavigating;
-  FNavigating = true;
-  struct TRestore {
-    bool& Flag;
-    bool Value;
-    ~TRestore() { Flag = Value; }
-  } Restore{FNavigating, Was};
+  TpulRestoreValue Navigating(FNavigating, true);
   TpulNavigationBookmark* T = FItems[static_cast<size_t>(Target)];
   TpulNavigationBookmark* C = Current();
   if (Target == FCurrent) {

@@ -8,6 +8,7 @@
 #include "clientdata/pulDBUtils.h"
 #include "clientdata/pulDB.h"
 #include "runtime/pulFormat.h"
+#include "runtime/pulRestore.h"
 #include "runtime/pulXmlUtils.h"
 
 namespace {
@@ -238,6 +239,52 @@ TEST(DBUtils, BookmarksAndControlsThroughNestedDataSets) {
   EXPECT_FALSE(IsDataSetEditing(&detail));
   master.Cancel();
   detail.SetDataSetField(nullptr);
+}
+
+TEST(DBUtils, AKeptPositionComesBackAfterAWalkThatFailsOrEndsWithTheControlsOn) {
+  TUtilsHotels hotels;
+  hotels.Open();
+  hotels.Last();
+  for (const TpulKeepControls mode : {TpulKeepControls::Leave, TpulKeepControls::Disable, TpulKeepControls::DisableNested}) {
+    try {
+      TpulKeepPosition keep(hotels, mode);
+      EXPECT_EQ(hotels.ControlsDisabled(), mode != TpulKeepControls::Leave);
+      hotels.First();
+      throw Exception("сбой посреди обхода");
+    } catch (const Exception&) {
+    }
+    EXPECT_EQ(hotels.FieldByName("Id")->AsInteger(), 2);
+    EXPECT_FALSE(hotels.ControlsDisabled());
+  }
+  // The kept record deleted meanwhile: no error, the dataset stays where the walk left it.
+  {
+    TpulKeepPosition keep(hotels);
+    hotels.Delete();
+    hotels.First();
+  }
+  EXPECT_EQ(hotels.FieldByName("Id")->AsInteger(), 1);
+  std::string text;
+  ConcatFieldTexts(&hotels, "Name", ", ", text, true);
+  EXPECT_EQ(text, "Альфа");
+}
+
+TEST(DBUtils, ARestoredValueComesBackOnReturnAndOnException) {
+  bool busy = false;
+  int32_t count = 3;
+  {
+    TpulRestoreValue flag(busy, true);
+    TpulRestoreValue kept(count);
+    EXPECT_TRUE(busy);
+    count = 7;
+  }
+  EXPECT_FALSE(busy);
+  EXPECT_EQ(count, 3);
+  try {
+    TpulRestoreValue flag(busy, true);
+    throw Exception("сбой");
+  } catch (const Exception&) {
+  }
+  EXPECT_FALSE(busy);
 }
 
 TEST(DBUtils, SetFieldValueAndPostCancelsOnError) {

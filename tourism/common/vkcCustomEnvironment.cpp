@@ -5,6 +5,7 @@
 
 #include "runtime/pulExceptions.h"
 #include "runtime/pulFormat.h"
+#include "runtime/pulRestore.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
 #include "runtime/pulXmlValues.h"
@@ -125,12 +126,7 @@ Variant TvkcCustomEnvironment::ReadDate(const std::string& Name, const std::stri
 
 template <class F>
 Variant TvkcCustomEnvironment::Lenient(F&& Read) {
-  struct TRestore {
-    bool& Flag;
-    bool Saved;
-    ~TRestore() { Flag = Saved; }
-  } Restore{FStrict, FStrict};
-  FStrict = false;
+  TpulRestoreValue Strict(FStrict, false);
   return Read();
 }
 

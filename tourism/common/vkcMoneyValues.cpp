@@ -212,18 +212,7 @@ Currency RoundToCurrencyDigits(TpulCustomClientDataSet& Currencies, const Varian
 
 void LoadCurrencyWords(TpulCustomClientDataSet& Currencies) {
   if (!Currencies.Active()) Currencies.Open();
-  Currencies.DisableControlsNested(true);
-  struct TRestore {
-    TpulCustomClientDataSet& DataSet;
-    TBookmark Position;
-    ~TRestore() {
-      try {
-        if (!Position.empty() && DataSet.BookmarkValid(Position)) DataSet.GotoBookmark(Position);
-      } catch (...) {
-      }
-      DataSet.EnableControlsNested(true);
-    }
-  } Restore{Currencies, Currencies.GetBookmark()};
+  TpulKeepPosition Keep(Currencies, TpulKeepControls::DisableNested);
   TpulClientDataSet Words;
   Words.SetDataSetDataSet(&Currencies);
   Words.SetDataSetFieldName("vkc_CurrInWords");

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "clientdata/pulDBClient.h"
+#include "clientdata/pulDBUtils.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcIdLists.h"
@@ -224,18 +225,7 @@ void GenerateVisitPeriodDates(const Variant& VisitSteps, bool CleanupDay, const 
 void BuildHotelVisitPeriodDates(TpulCustomClientDataSet& VisitPeriods, TvkcHotelVisitPeriodsDatesArray& Result) {
   Result.clear();
   if (!VisitPeriods.Active()) VisitPeriods.Open();
-  VisitPeriods.DisableControlsNested(true);
-  struct TRestore {
-    TpulCustomClientDataSet& D;
-    TBookmark Position;
-    ~TRestore() {
-      try {
-        if (!Position.empty() && D.BookmarkValid(Position)) D.GotoBookmark(Position);
-      } catch (...) {
-      }
-      D.EnableControlsNested(true);
-    }
-  } Restore{VisitPeriods, VisitPeriods.GetBookmark()};
+  TpulKeepPosition Keep(VisitPeriods, TpulKeepControls::DisableNested);
   for (VisitPeriods.First(); !VisitPeriods.Eof(); VisitPeriods.Next()) {
     TvkcHotelVisitPeriodDatesArray Periods;
     const Variant Steps = VisitPeriods.FieldByName("VisitSteps")->Value();
