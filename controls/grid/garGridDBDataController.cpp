@@ -790,7 +790,9 @@ Variant TgarGridDBDataController::FromQVariant(const QVariant& V, const TField* 
 }
 
 bool TgarGridDBDataController::IsCheckColumn(const TgarGridColumn* C) const {
-  return C->EditKind == ekCheck || (C->EditKind == ekAuto && C->Field && C->Field->DataType() == ftBoolean);
+  // A flag shown through an image combo shows its item (picture or text), not a box.
+  return C->EditKind == ekCheck || (C->EditKind == ekAuto && C->Field && C->Field->DataType() == ftBoolean &&
+                                    !dynamic_cast<const TgarImageComboBoxProperties*>(C->Properties));
 }
 
 QVariant TgarGridDBDataController::CellData(int Rec, int Column, int Role, bool Current) const {
@@ -852,8 +854,9 @@ QVariant TgarGridDBDataController::CellData(int Rec, int Column, int Role, bool 
     }
     case Qt::TextAlignmentRole:
       if (C->Alignment) return C->Alignment;
-      // A column whose editor shows names (a lookup) aligns as its editor does.
-      if (C->Properties && C->Properties->IsLookup()) return int(C->Properties->Alignment());
+      // A column whose editor shows names (a lookup, an image combo) aligns as its editor does.
+      if (C->Properties && (C->Properties->IsLookup() || dynamic_cast<const TgarImageComboBoxProperties*>(C->Properties)))
+        return int(C->Properties->Alignment());
       switch (F->DataType()) {
         case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint: case ftFloat:
         case ftCurrency: case ftBCD: case ftFMTBcd:

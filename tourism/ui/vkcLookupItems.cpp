@@ -25,6 +25,7 @@
 #include "controls/grid/garExtCtrls.h"
 #include "tourism/ui/vkcCheckCombos.h"
 #include "tourism/ui/vkcExtLookupItems.h"
+#include "tourism/ui/vkcImageCombos.h"
 #include "tourism/ui/vkcPricePopups.h"
 #include "tourism/ui/vkcTimePopups.h"
 #include "tourism/ui/vkcTimetablePopup.h"
@@ -549,6 +550,7 @@ TvkcCommonRepository::TvkcCommonRepository(TvkcCommonData& Data, QObject* Owner)
     if (Pictures) Item->GetProperties()->SetImages(VkcCommonImages().ilImages16x16);
     FItems[AnsiLowerCase(D.Name)] = Item;
   }
+  CreateVkcImageComboItems(this, FItems);
   const std::pair<const char*, TvkcPriceBoxKind> Prices[] = {
       {"erPriceExPopupEdit", pbkPriceEx},   {"erPricePopupEdit", pbkPrice},
       {"erPriceChangePopupEdit", pbkPriceChange}, {"erPenaltyPopupEdit", pbkPenalty},
