@@ -9,6 +9,7 @@
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcNameTexts.h"
+#include "tourism/ui/vkcImageCombos.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulMultiLanguage.h"
 #include "tourism/reference/vkcCommonHints.h"
@@ -40,6 +41,12 @@ const std::map<std::string, TvkcVerboseHint>& Hints() {
     auto Add = [&](std::initializer_list<const char*> Names, const TvkcVerboseHint& Hint) {
       for (const char* N : Names) H[AnsiLowerCase(N)] = Hint;
     };
+    // The enumerations' hints: an "in work" mark, a linked payment, a status by its name, ...
+    for (const char* Name : {"erTouristAgeMethodImageComboBox", "erBaseDocumentStatusImageComboBox", "erWithBaggage",
+                             "erRefundable", "erRegisterStatusImageComboBox", "erFirstLastService", "erFirstLastDayService",
+                             "erContractInWorkImageComboBox", "erQoutaInWorkImageComboBox", "erPaymentTransferImageComboBox",
+                             "erMultiPacketLookupEditNew"})
+      Add({Name}, [Name](const Variant& Value, const std::string&) { return GetImageComboHint(Name, Value); });
     Add({"erTownTreeLookup"}, Geography(4));
     Add({"erAreaTreeLookup"}, Geography(3));
     Add({"erRegionTreeLookup"}, Geography(2));
