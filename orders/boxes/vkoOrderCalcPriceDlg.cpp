@@ -34,6 +34,7 @@
 #include "tourism/common/vkcNameTexts.h"
 #include "tourism/common/vkcTextUtils.h"
 #include "tourism/cards/vkcSPOViewFrm.h"
+#include "tourism/ui/vkcComponentData.h"
 #include "tourism/ui/vkcHyperLinks.h"
 #include "tourism/ui/vkcLookupItems.h"
 #include "controls/grid/garCustomEdit.h"
