@@ -23,6 +23,7 @@
 #include "clientdata/DB.h"
 #include "clientdata/pulDBClient.h"
 #include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garDBExtCtrls.h"
 #include "controls/grid/garDataGrid.h"
 #include "controls/grid/garGridColumn.h"
 #include "controls/grid/garGridColumnCaption.h"
@@ -40,6 +41,7 @@
 #include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkoEnvironment.h"
 #include "tourism/common/vkcReferenceNames.h"
+#include "tourism/ui/vkcCheckCombos.h"
 #include "tourism/common/vkcIdLists.h"
 
 namespace {
@@ -105,7 +107,7 @@ TvkoAbodePlacesAvailabilityExViewFrame::TvkoAbodePlacesAvailabilityExViewFrame(Q
   setObjectName("vkoAbodePlacesAvailabilityExViewFrame");
   AddParams({{"HotelGroupIds", ftBlob}, {"HotelTypeIds", ftBlob}, {"RoomTypeIds", ftBlob}, {"BaseSeatQuantity", ftInteger},
              {"ExtSeatQuantity", ftInteger}, {"MinPrice", ftFloat}, {"MaxPrice", ftFloat}, {"CurrencyId", ftInteger},
-             {"PriceListId", ftInteger}, {"ExchangeRuleId", ftInteger}});
+             {"PriceListId", ftInteger}, {"ExchangeRuleId", ftInteger}, {"SalesChannelIds", ftBlob}});
   vkcGetHotelListFrame = new TvkcGetHotelListFrame(pParams);
   vkcGetHotelListFrame->Bind(DataFrameParamsDataSource, "HotelId", "HotelGroupIds", "HotelTypeIds");
   vkcGetRoomTypeListFrame = new TvkcGetRoomTypeListFrame(pParams);
@@ -113,6 +115,24 @@ TvkoAbodePlacesAvailabilityExViewFrame::TvkoAbodePlacesAvailabilityExViewFrame(Q
   vkcPriceRangeEditBox = new TvkcPriceRangeEditBox(pParams);
   vkcPriceRangeEditBox->gfPriceRange->setTitle("Диапазон цен:");
   vkcPriceRangeEditBox->Bind(DataFrameParamsDataSource);
+  lSalesChannels = new QLabel("Каналы продаж:", pParams);
+  lSalesChannels->setObjectName("lSalesChannels");
+  ccbSalesChannels = new TgarDBCheckComboBox(pParams);
+  ccbSalesChannels->setObjectName("ccbSalesChannels");
+  {
+    TgarCheckComboBoxProperties* P = ccbSalesChannels->GetProperties();
+    P->SetEmptySelectionText("(Все)");
+    SetIdSetHandlers(P);
+    P->Items() = {{"(Все)", 0}};
+    try {
+      FillCheckComboBoxItems(P, VkcOpenLookup("cdsSalesChannelLookup"), false, "", "", VkcCurrentLanguage());
+    } catch (const std::exception&) {
+      // Without the session's lookups only "(Все)" is offered.
+    }
+  }
+  ccbSalesChannels->GetDataBinding()->SetDataSource(DataFrameParamsDataSource);
+  ccbSalesChannels->GetDataBinding()->SetDataField("SalesChannelIds");
+  ccbSalesChannels->OnEditValueChanged = [this](TgarCustomEdit*) { vkcGetHotelListFrameccbHotelTypeIdsPropertiesEditValueChanged(); };
   vkcGetHotelListFrame->OnListFilterChanged = [this](TvkcGetHotelListFrame*) {
     vkcGetHotelListFrameccbHotelTypeIdsPropertiesEditValueChanged();
   };
@@ -127,6 +147,7 @@ TvkoAbodePlacesAvailabilityExViewFrame::TvkoAbodePlacesAvailabilityExViewFrame(Q
   OnOpen = [this, Previous = OnOpen](QObject* Sender) {
     if (Previous) Previous(Sender);
     WriteCustomerPricing();
+    ResetSalesChannels();
   };
   TgarEditProperties* EndDate = vkoOrderBookPeriodBox->deEndDate->Properties();
   EndDate->OnValidate = [this, Own = EndDate->OnValidate](QObject* Sender, Variant& Value, std::string& Text, bool& Error) {
@@ -164,9 +185,13 @@ void TvkoAbodePlacesAvailabilityExViewFrame::LayoutFilters() {
   vkcGetRoomTypeListFrame->ArrangeControls(3, 0, 16);
   vkcPriceRangeEditBox->setGeometry(Left, vkcGetRoomTypeListFrame->geometry().bottom() + 6, Width,
                                     vkcPriceRangeEditBox->sizeHint().height());
+  const int ChannelsTop = vkcPriceRangeEditBox->geometry().bottom() + 8;
+  const int LabelWidth = lSalesChannels->sizeHint().width();
+  lSalesChannels->setGeometry(Left, ChannelsTop + 3, LabelWidth, 20);
+  ccbSalesChannels->setGeometry(Left + LabelWidth + 6, ChannelsTop, Width - LabelWidth - 6, 24);
   const QSize Was = pParams->minimumSize();
   pParams->setMinimumSize(std::max(Was.width(), Left + Width + 8),
-                          std::max(Was.height() - Dy, vkcPriceRangeEditBox->geometry().bottom() + 8));
+                          std::max(Was.height() - Dy, ccbSalesChannels->geometry().bottom() + 8));
   pParams->resize(pParams->minimumSize());
 }
 
@@ -240,6 +265,15 @@ void TvkoAbodePlacesAvailabilityExViewFrame::WriteCustomerPricing() {
   P->FieldByName("ExchangeRuleId")->SetValue(Env->GetExchangeRuleId());
 }
 
+void TvkoAbodePlacesAvailabilityExViewFrame::ResetSalesChannels() {
+  TDataSet* P = DataFrameParams();
+  if (!P || !P->Active()) return;
+  if (!IsParamsEditing()) P->Edit();
+  // "(Все)": the list of the one id 0.
+  const std::string AllChannels(4, '\0');
+  P->FieldByName("SalesChannelIds")->SetValue(VarArrayOfBytes(AllChannels.data(), AllChannels.size()));
+}
+
 void TvkoAbodePlacesAvailabilityExViewFrame::TourCheckedForCustomer() {
   if (!IsParamsEditing()) return;
   WriteCustomerPricing();
@@ -249,6 +283,7 @@ void TvkoAbodePlacesAvailabilityExViewFrame::TourCheckedForCustomer() {
 void TvkoAbodePlacesAvailabilityExViewFrame::ClearParams() {
   TvkoAbodePlacesAvailabilityViewFrame::ClearParams();
   WriteCustomerPricing();
+  ResetSalesChannels();
 }
 
 std::unique_ptr<TvkcResourceLoadBoxParams> TvkoAbodePlacesAvailabilityExViewFrame::GetLoadBoxParams() {
@@ -256,6 +291,7 @@ std::unique_ptr<TvkcResourceLoadBoxParams> TvkoAbodePlacesAvailabilityExViewFram
   auto* R = dynamic_cast<TvkoAbodeReservationLoadBoxParams*>(Base.get());
   if (!R) return Base;
   TDataSet& P = *DataFrameParams();
+  R->SalesChannelIdList = PackedParam(P, "SalesChannelIds");
   TvkcGeographyInfo Place;
   vkcGetHotelListFrame->GetGeographyInfo(Place);
   R->CountryId = Place.Country, R->RegionId = Place.Region, R->AreaId = Place.Area, R->TownId = Place.Town;

@@ -11,6 +11,7 @@
 
 class QLabel;
 class TDataSource;
+class TgarDBCheckComboBox;
 class TgarDataGrid;
 class TgarDataGridLevel;
 class TgarGridDBTableView;
@@ -38,6 +39,9 @@ public:
   TvkcGetHotelListFrame* vkcGetHotelListFrame;
   TvkcGetRoomTypeListFrame* vkcGetRoomTypeListFrame;
   TvkcPriceRangeEditBox* vkcPriceRangeEditBox;
+  // "Каналы продаж:" the sales channels the search is for (SalesChannelIds).
+  QLabel* lSalesChannels;
+  TgarDBCheckComboBox* ccbSalesChannels;
 
   bool IsHotelOptional() override { return true; }
   // Without a hotel and a hotel group the tour is required; then the tourists' ages.
@@ -89,5 +93,6 @@ private:
   void LayoutFilters();
   void CreateOffersGrid();
   void WriteCustomerPricing();
+  void ResetSalesChannels();
   void ShowPageOfMode();
 };

@@ -22,6 +22,7 @@
 #include "boards/resources/vkcHotelReservationGrid.h"
 #include "clientdata/DB.h"
 #include "controls/grid/garCustomEdit.h"
+#include "controls/grid/garDBExtCtrls.h"
 #include "controls/grid/garGridColumn.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
@@ -308,4 +309,13 @@ TEST(PlacesAvailabilityEndToEnd, TheLastStartDateKeepsToTheTourAndTheSearchTakes
   EXPECT_TRUE(VarSameValues(P->FieldByName("CurrencyId")->Value(), Env->GetCurrencyId()));
   EXPECT_TRUE(VarSameValues(P->FieldByName("PriceListId")->Value(), Env->GetPriceListId()));
   EXPECT_TRUE(VarIsEmptyValue(Box->BoardParams().BeginDate)) << "the box's params count as changed";
+  // The sales channels: all of them ("(Все)", the one id 0) until some are chosen; a choice searches again.
+  EXPECT_EQ(UnpackIds(P->FieldByName("SalesChannelIds")->Value()), std::vector<int32_t>{0});
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  EXPECT_EQ(Box->BoardParams().SalesChannelIdList, std::string(4, '\0'));
+  ASSERT_TRUE(View->SetActivePage(View->tsParams));
+  SetEditValueAsUser(View->ccbSalesChannels, PackedIdsToText({2}));
+  EXPECT_TRUE(VarIsEmptyValue(Box->BoardParams().BeginDate)) << "the box's params count as changed";
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  EXPECT_EQ(Box->BoardParams().SalesChannelIdList, std::string("\x02\0\0\0", 4)) << "the online sales";
 }
