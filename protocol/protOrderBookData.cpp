@@ -111,6 +111,7 @@ constinit const TprotField vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrde
     {Field::CustomerPenaltyCurrencyId, F::Integer},
     {Field::SupplierPenaltySum, F::Currency},
     {Field::SupplierPenaltyCurrencyId, F::Integer},
+    {Field::IncludeToVoucher, F::Boolean},
 };
 constinit const TprotDataSet vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom_vko_AbodeOrderPlace_vko_AbodeOrderTouristServiceSet{vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom_vko_AbodeOrderPlace_vko_AbodeOrderTouristService};
 constinit const TprotField vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom_vko_AbodeOrderPlace[] = {
@@ -151,6 +152,7 @@ constinit const TprotField vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrde
     {Field::CustomerPenaltyCurrencyId, F::Integer},
     {Field::SupplierPenaltySum, F::Currency},
     {Field::SupplierPenaltyCurrencyId, F::Integer},
+    {Field::IncludeToVoucher, F::Boolean},
 };
 constinit const TprotDataSet vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom_vko_AbodeOrderRoomServiceSet{vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom_vko_AbodeOrderRoomService};
 constinit const TprotField vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom[] = {

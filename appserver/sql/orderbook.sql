@@ -89,7 +89,8 @@ CREATE TABLE IF NOT EXISTS vko_abodeordertouristservice (
   AbodeOrderPacketId INTEGER, InitialCost CURRENCY, InitialCurrencyId INTEGER, NominalCost CURRENCY,
   NominalCurrencyId INTEGER, Cost CURRENCY, CostCurrencyId INTEGER, CommissionSum CURRENCY,
   CommissionCurrencyId INTEGER, CommissionPercent REAL, CustomerPenaltySum CURRENCY,
-  CustomerPenaltyCurrencyId INTEGER, SupplierPenaltySum CURRENCY, SupplierPenaltyCurrencyId INTEGER);
+  CustomerPenaltyCurrencyId INTEGER, SupplierPenaltySum CURRENCY, SupplierPenaltyCurrencyId INTEGER,
+  IncludeToVoucher BOOLEAN);
 CREATE TABLE IF NOT EXISTS vko_abodeorderroomservice (
   Id INTEGER PRIMARY KEY, AbodeOrderRoomId INTEGER NOT NULL, ServiceId INTEGER, NonStandardServiceId INTEGER,
   BeginDate DATETIME, EndDate DATETIME, OrderAmount INTEGER, IsConfirmed BOOLEAN, IsAvoided BOOLEAN,
@@ -97,7 +98,7 @@ CREATE TABLE IF NOT EXISTS vko_abodeorderroomservice (
   InitialCost CURRENCY, InitialCurrencyId INTEGER, NominalCost CURRENCY, NominalCurrencyId INTEGER,
   Cost CURRENCY, CostCurrencyId INTEGER, CommissionSum CURRENCY, CommissionCurrencyId INTEGER,
   CommissionPercent REAL, CustomerPenaltySum CURRENCY, CustomerPenaltyCurrencyId INTEGER,
-  SupplierPenaltySum CURRENCY, SupplierPenaltyCurrencyId INTEGER);
+  SupplierPenaltySum CURRENCY, SupplierPenaltyCurrencyId INTEGER, IncludeToVoucher BOOLEAN);
 CREATE TABLE IF NOT EXISTS vko_abodeorderreservation (
   Id INTEGER PRIMARY KEY, AbodeOrderId INTEGER NOT NULL, RoomQuantity INTEGER, RoomQuantityByRequest INTEGER,
   HotelVisitTimetableId INTEGER, HotelVisitTimetableShortName VARCHAR(20), BeginDate DATETIME, EndDate DATETIME,

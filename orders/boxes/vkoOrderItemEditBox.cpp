@@ -510,8 +510,9 @@ bool TvkoOrderItemEditBox::HasOrderPriceChanged() {
 void TvkoOrderItemEditBox::FillCostPage() {
   TDataSet* D = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
   const bool Has = D && D->Active() && !D->IsEmpty();
-  vkoOrderCalcPriceBox->SetupForOrder(OrderType(), FieldValue(D, BookField::OrderNumber), OrderKindCaption(OrderType()) + " № " +
-                                                                                   VarToStr(FieldValue(D, BookField::OrderNumber)),
+  std::string Description = Has ? GetOrderDescriptionText() : std::string();
+  if (Description.empty()) Description = OrderKindCaption(OrderType()) + " № " + VarToStr(FieldValue(D, BookField::OrderNumber));
+  vkoOrderCalcPriceBox->SetupForOrder(OrderType(), FieldValue(D, BookField::OrderNumber), Description,
                                       GetApplicationEnvironmentKind() == 1, false, Has);
   // The tariffs are the server's; the supplier's side of the price only with the right to it.
   vkoOrderCalcPriceBox->UpdateTariffControls(true, HasRight("asoOrderNominalCost"));

@@ -221,6 +221,12 @@ public:
   void BookApplied() override;
   // The book's tourist's birth date (Null when not found or not given).
   Variant TouristBirthDate(const Variant& TouristId);
+  // A tourist cell's hint: the tourist's caption (name and birth date) and, when it can be reckoned,
+  // " (Возраст: 5 лет)" ("до года" under one) by the age method Mode (2 when empty) at the dates.
+  std::string GetTouristHintText(const Variant& TouristId, const Variant& Date1, const Variant& Date2, const Variant& Mode);
+  // The order's one-line description, which the price page carries; empty here, and the page then
+  // names the order by its kind and number.
+  virtual std::string GetOrderDescriptionText() { return {}; }
   // How the offered transfer is found for the pair (the transfer search of the tour's transfer
   // points); False: the tour has no transfer point, and nothing is offered. Unset:
   // FindOfferedTransfer.

@@ -24,6 +24,10 @@
 #include "framework/garAppFramework.h"
 #include "runtime/pulSysUtils.h"
 #include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcCommonUtils.h"
+#include "tourism/reference/vkcOrderCaptions.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulStrUtils.h"
 #include "framework/garDBClient.h"
 #include "framework/garDataFrame.h"
 #include "framework/garReferenceLookup.h"
@@ -341,6 +345,21 @@ Variant TvkoOrderItemEditBox::TouristBirthDate(const Variant& TouristId) {
   TpulCustomClientDataSet* Tourists = BookTourists();
   if (!Tourists) return Variant::Null();
   return Tourists->Lookup(BookField::Id, TouristId, "BirthDate");
+}
+
+std::string TvkoOrderItemEditBox::GetTouristHintText(const Variant& TouristId, const Variant& Date1, const Variant& Date2,
+                                                     const Variant& Mode) {
+  TpulCustomClientDataSet* Tourists = BookTourists();
+  std::string Text = FormatTouristCaption(TouristId, Tourists, LanguageIdToCode(VkcCurrentLanguage()));
+  if (Text.empty()) return Text;
+  int32_t Age = -1;
+  try {
+    Age = CalcTouristAge(Date1, Date2, VarToIntDef(Mode, 2), TouristBirthDate(TouristId));
+  } catch (const Exception&) {
+    // A birth date after the stay: no age to tell.
+  }
+  if (Age < 0) return Text;
+  return Text + " (" + "Возраст" + ": " + (Age == 0 ? std::string("до года") : SelectPluralForm(Age, "год|года|лет", true)) + ")";
 }
 
 void TvkoOrderItemEditBox::PrepareLinkedTouristTable() {

@@ -497,6 +497,7 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
       return ShowAvoided() || !F || !VarToBoolDef(C->GetFieldValue(R, F), false);
     };
   ShowAvoidedLines(false);
+  InstallServiceColumns();
   InstallNonStandardPlacingColumn();
   InstallRowTexts();
   FRoomSource->OnDataChange = [this](TDataSource* Source, TField* Field) {
@@ -1319,6 +1320,7 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateCostColumns() {
     gbvVko_abodeorderroom->SetColumnVisible(gbvVko_abodeorderroomNominalCostValue, Nominal);
   if (const bool Initial = ChecksInitialCost(); gbvVko_abodeorderroomInitialCostValue->Visible != Initial)
     gbvVko_abodeorderroom->SetColumnVisible(gbvVko_abodeorderroomInitialCostValue, Initial);
+  UpdateServiceCostColumns();
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::eventFilter(QObject* Watched, QEvent* Event) {

@@ -119,6 +119,16 @@ public:
   // greyed; the cells' hints end with the note of the row's mark; the room's number, a packet's
   // days and a price that comes from the tariff read as texts.
   void InstallRowTexts();
+  // The order's description: its hotel, room category, stay and rooms.
+  std::string GetOrderDescriptionText() override;
+  // The service views' cost, nominal, initial cost and commission columns (read here, "(По
+  // тарифу)" where the tariff prices the line) and the tourist services grouped by service type or
+  // packet (vkoAbodeOrderServiceColumns.cpp). Made before the row texts, which mark every column.
+  void InstallServiceColumns();
+  // The services' nominal and initial costs show as the rooms' do.
+  void UpdateServiceCostColumns();
+  std::vector<std::pair<TgarGridDBTableView*, TgarGridColumn*>> FServiceNominalColumns, FServiceInitialColumns;
+  TgarGridColumn* gbvVko_abodeordertouristserviceGroupField = nullptr;
   // The penalty columns of the rooms, packets, tourist services and room services: the price
   // popup editor, editable on an annulled row by who holds the side's right (the customer's also
   // needs a customer on the book). A value typed or chosen where the row had none drops the

@@ -5,6 +5,7 @@
 // change needs to know is worked out and asked before the first row changes, so a refusal or a
 // "no" leaves the room as it was.
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
+#include "orders/hotel/vkoAbodeOrderStopSale.h"
 #include "orders/hotel/vkoAbodeOrderTouristAccomodationDlg.h"
 
 #include <QComboBox>
@@ -375,6 +376,11 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
       LeftRoomServices.push_back(S);
   }
 
+  // A room rebuilt after the stop sale (or in a remote system's booking by request) is confirmed
+  // again by the hotel.
+  const bool Reconfirm = MustReconfirmAfterStopSale(ReadStopSaleState(*D));
+  if (Reconfirm && !ConfirmWarning(StopSaleReconfirmationText)) return false;
+
   // ---- what the room loses: deleted after the user agrees, or kept in an annulled copy ----
   const int32_t Invoice = GetOrderInvoiceState();
   const bool MustAnnul = Invoice >= 3 || !FNewOrder;
@@ -548,7 +554,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
     for (const TRow& Row : ReadNested(*D, "vko_AbodeOrderReservation"))
       ByRequest = ByRequest || VarToIntOrZero(Get(Row, BookField::RoomQuantityByRequest)) > 0;
     const bool NoConfirmation = !NeedsConfirmation && VarToBoolDef(Get(Room, BookField::IsReserved), false) && !ByRequest;
-    Put(*R, "IsConfirmed", NoConfirmation ? Variant::Null() : Variant(false));
+    Put(*R, "IsConfirmed", NoConfirmation && !Reconfirm ? Variant::Null() : Variant(false));
     Put(*R, "ConfirmationDateTime", Variant::Null());
     if (!Rooms->Apply()) throw EAbort();
     for (const TRow& S : MovedRoomServices) {

@@ -11,8 +11,11 @@
 #include "controls/grid/garGridFieldValue.h"
 #include "orders/hotel/vkoAbodeOrderTexts.h"
 #include "orders/model/vkoFieldShortcuts.h"
+#include "orders/model/vkoOrderDetailTexts.h"
 #include "protocol/protOrderBookData.h"
+#include "runtime/pulMultiLanguage.h"
 #include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcCommonUtils.h"
 #include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/ui/vkcGridStyles.h"
@@ -76,7 +79,20 @@ bool Named(const TgarGridColumn* C, const char* Field) {
 
 }  // namespace
 
+std::string TvkoOrderBookAbodeOrderEditBox::GetOrderDescriptionText() {
+  TDataSet* D = Order();
+  return D && D->Active() && !D->IsEmpty() ? GetAbodeOrderDetailText(true, *D, VkcCurrentLanguage()) : std::string();
+}
+
 void TvkoOrderBookAbodeOrderEditBox::InstallRowTexts() {
+  // A place's tourist names him with his age over the stay, by the hotel set's age method.
+  for (int I = 0; I < gbvVko_abodeordertourist->DataController()->ColumnCount(); ++I)
+    if (TgarGridColumn* C = gbvVko_abodeordertourist->DataController()->Column(I); C->FieldName == BookField::TouristId)
+      C->OnGetHint = [this](const TgarGridDBDataController* Ctl, int R) {
+        TDataSet* D = Order();
+        return GetTouristHintText(GridFieldValue(Ctl, R, BookField::TouristId), ValueOf(D, BookField::BeginDate),
+                                  ValueOf(D, BookField::EndDate), GetHotelSetTouristAgeData().TouristAgeMethod);
+      };
   // The room a place or a tourist service stands in is the rooms' current row (read through the
   // rooms' view source: asked for every cell painted).
   auto RoomStyle = [this]() {

@@ -3,6 +3,7 @@
 #include "orders/model/vkoDocumentNumbers.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
+#include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/reference/vkcCommonHints.h"
 
 namespace {
@@ -86,4 +87,17 @@ std::string AbodeInitialCostText(const Variant& Value, const std::string& Text, 
                                  bool RoomNonStandardPlacing) {
   if (!VarIsEmptyValue(Value) || RowNonStandard || OnceOnlyOrder || RoomNonStandardPlacing) return Text;
   return ByTariff;
+}
+
+std::string AbodeServiceGroupCaption(const Variant& IsNonStandard, const Variant& ServiceTypeId, const Variant& PacketId,
+                                     const Variant& PacketBegin, const Variant& PacketEnd, const std::string& ServiceTypeName,
+                                     const std::string& PacketName) {
+  if (VarIsEmptyValue(IsNonStandard) || (VarIsEmptyValue(ServiceTypeId) && VarIsEmptyValue(PacketId))) return std::string();
+  if (IsTrue(IsNonStandard) || PacketId.IsNull()) return ServiceTypeName;
+  auto Date = [](const Variant& V) { return VarIsEmptyValue(V) ? std::string() : FormatDateTimeText(false, V.AsDateTime()); };
+  return "Пакет (" + Date(PacketBegin) + " - " + Date(PacketEnd) + "): " + PacketName;
+}
+
+std::string AbodeCommissionText(const Variant& Value, const std::string& Text) {
+  return VarIsEmptyValue(Value) ? std::string(ByTariff) : Text;
 }

@@ -58,3 +58,11 @@ std::string AbodeCostText(const Variant& Value, const std::string& Text, bool Ro
 // one-off contract nor a one-off supplier and the room's placing is the set's.
 std::string AbodeInitialCostText(const Variant& Value, const std::string& Text, bool RowNonStandard, bool OnceOnlyOrder,
                                  bool RoomNonStandardPlacing);
+// The caption tourist services are grouped under: a packet's services "Пакет (<begin> - <end>):
+// <packet>", the others (non-standard ones too) their service type's name; none while the row's
+// kind is unknown or it has neither a service type nor a packet.
+std::string AbodeServiceGroupCaption(const Variant& IsNonStandard, const Variant& ServiceTypeId, const Variant& PacketId,
+                                     const Variant& PacketBegin, const Variant& PacketEnd, const std::string& ServiceTypeName,
+                                     const std::string& PacketName);
+// An empty commission reads "(По тарифу)".
+std::string AbodeCommissionText(const Variant& Value, const std::string& Text);

@@ -90,6 +90,7 @@
 #include "tourism/common/vkcCommonLookups.h"
 #include "testkit/vkcSaveCheckAnswers.h"
 #include "orders/hotel/tests/HotelTestDays.h"
+#include "orders/model/vkoOrderDetailTexts.h"
 
 namespace {
 
@@ -1000,6 +1001,48 @@ TEST_F(TAbodeRowAvoidTest, TheReservationDetailsShowTheOrderOverItsReservationRo
   EXPECT_EQ(ReservedRoomCount(Variant::Null(), Variant::Null()), 0);
 }
 
+// The agency edition annuls no room of an order whose customer invoice stands at state 7 or 8: the
+// refusal is shown and the room stays; the operator's edition annuls it.
+TEST_F(TAbodeRowAvoidTest, TheAgencyEditionRefusesToAnnulARoomOfAnOrderInvoicedToItsCustomer) {
+  TvkoOrderBookAbodeOrderEditBox* Box = Open();
+  ASSERT_NE(Box, nullptr);
+  struct TKind {
+    ~TKind() { ApplicationEnvironmentKindHook() = nullptr; }
+  } RestoreKind;
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  TDataSet* Rooms = Access->GetAbodeOrderRoomDataFrame()->GetDataSet();
+  TpulCustomDataFrame* SummaryFrame = Access->GetAllOrderDataFrame();
+  TDataSet* Summary = SummaryFrame->GetDataSet();
+  const Variant Number = Field(Box->GetDataFrame()->GetDataSet(), "OrderNumber");
+  const struct {
+    int32_t Kind, InvoiceState;
+    bool Annulled;
+  } Cases[] = {{1, 7, false}, {1, 8, false}, {0, 7, true}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE((C.Kind == 1 ? "agency, state " : "operator, state ") + std::to_string(C.InvoiceState));
+    ApplicationEnvironmentKindHook() = [Kind = C.Kind] { return Kind; };
+    ASSERT_TRUE(Summary->Locate("OrderNumber", Number, 0));
+    ASSERT_TRUE(SummaryFrame->Edit());
+    Summary->FieldByName("CustomerInvoiceStatus")->SetAsInteger(C.InvoiceState);
+    ASSERT_TRUE(SummaryFrame->Apply());
+    ASSERT_TRUE(Locate(&IvkoOrderBookDataFrameAccess::GetAbodeOrderRoomDataFrame, 2));
+    Messages.clear();
+    Errors.clear();
+    bool Annulled = false;
+    try {
+      Annulled = Box->AnnulRoom(true, Variant(true));
+    } catch (const EAbort&) {
+    }
+    EXPECT_EQ(Annulled, C.Annulled);
+    EXPECT_EQ(LastError().find("После выписки счета аннуляция невозможна. Обратитесь к туроператору") != std::string::npos,
+              !C.Annulled)
+        << LastError();
+    Settle();
+    ASSERT_TRUE(Rooms->Locate("Id", Variant(2), 0));
+    EXPECT_EQ(VarToBoolDef(Field(Rooms, "IsAvoided"), false), C.Annulled);
+  }
+}
+
 // The room of book 1521's order annulled whole after its packet and its tourist's service were
 // annulled on their own: everything in it ends annulled, the rows annulled before keep their
 // penalties, and the save writes the room's.
@@ -1765,6 +1808,43 @@ TEST_F(TAbodeRowAvoidTest, AStoredRoomsPlacingChangeAnnulsWhatTheRoomLosesWithIt
             1);
 }
 
+// Book 1521's room switched to a non-standard placing, then given the double placing: what it
+// loses is kept in an annulled copy, and the copy reads as the non-standard placing it was, in
+// Russian, also once saved.
+TEST_F(TAbodeRowAvoidTest, ARoomLeavesANonStandardPlacingForAPlacingOfTheSet) {
+  Server.Server->Database().ExecScript(
+      "INSERT INTO vkc_hslimit (Id, OwnerKind, OwnerId, LimitKind, HotelRoomCategoryId, RoomPlacingId) "
+      "VALUES (91, 'S', 4, 'R', 12, 22);"
+      "DELETE FROM vko_basedocumentitem WHERE AbodeOrderId = 3; DELETE FROM vko_supplierinvoice WHERE AbodeOrderId = 3;");
+  TvkoOrderBookAbodeOrderEditBox* Box = Open();
+  ASSERT_NE(Box, nullptr);
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  TDataSet* Rooms = Access->GetAbodeOrderRoomDataFrame()->GetDataSet();
+  ASSERT_TRUE(Rooms->Locate("Id", Variant(2), 0));
+  ASSERT_TRUE(Box->GetDataFrame()->Edit());
+  ASSERT_TRUE(Box->ToggleNonStandardRoomPlacing());
+  Settle();
+  ASSERT_TRUE(Rooms->Locate("Id", Variant(2), 0));
+  ASSERT_TRUE(Field(Rooms, "RoomPlacingId").IsNull());
+  std::string Error;
+  ASSERT_TRUE(Box->ChangeRoomPlacing(Variant(21), Error)) << Error << LastError();
+  Settle();
+  ASSERT_TRUE(Rooms->Locate("IsAvoided", Variant(true), 0));
+  EXPECT_TRUE(Field(Rooms, "RoomPlacingId").IsNull());
+  EXPECT_EQ(WideToUtf8(GetMLText(Field(Rooms, "RoomPlacingName_multilanguage"), LanguageCodeToId("RU"))),
+            "Нестандартный вариант размещения");
+  ASSERT_TRUE(Rooms->Locate("Id", Variant(2), 0));
+  EXPECT_EQ(VarToIntOrZero(Field(Rooms, "RoomPlacingId")), 21);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderNonStandardPlacingCopy").empty());
+  SeatAdultInEmptyPlaces();
+  Messages.clear();
+  ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeorderroom WHERE AbodeOrderId = 3 AND IsAvoided = 1 AND RoomPlacingId IS NULL "
+                  "AND RoomPlacingName_multilanguage LIKE '%Нестандартный вариант размещения%'"),
+            1);
+}
+
 // The texts and marks of the rows as the views draw them: a service line's amount with its
 // method's unit word, a packet's days and first day with its hour, and a tourist who holds two
 // places of a room, his main place bold and the other greyed.
@@ -1819,6 +1899,77 @@ TEST_F(TAbodeRowAvoidTest, RowsReadTheirAmountsInUnitsAndATouristOnTwoPlacesHasH
     EXPECT_EQ(Style == &VkcStyles().srParentDefault, !Main);
   }
   EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderTouristOnTwoPlaces").empty());
+}
+
+// The service views show their lines' prices: an empty one comes from the tariff ("(По тарифу)")
+// until the room leaves the set's placings. Tourist services are grouped by their service type; a
+// place's tourist is named with his age over the stay; the price page describes the order.
+TEST_F(TAbodeRowAvoidTest, ServiceLinesShowTheirPricesAndTouristServicesGroupByServiceType) {
+  TvkoOrderBookAbodeOrderEditBox* Box = Open();
+  ASSERT_NE(Box, nullptr);
+  auto Column = [](TgarGridDBTableView* View, const char* Name) -> TgarGridColumn* {
+    auto* Ctl = View->DataController();
+    for (int I = 0; I < Ctl->ColumnCount(); ++I)
+      if (TgarGridColumn* C = Ctl->Column(I); C->FieldName == Name || C->Name == View->objectName().toStdString() + Name) return C;
+    return nullptr;
+  };
+  auto Text = [&](TgarGridDBTableView* View, const char* Name) {
+    TgarGridColumn* C = Column(View, Name);
+    return C ? View->DataController()->GetDisplayText(0, C) : std::string("no column ") + Name;
+  };
+  ASSERT_TRUE(Locate(&IvkoOrderBookDataFrameAccess::GetAbodeOrderRoomDataFrame, 2));
+  ASSERT_TRUE(Locate(&IvkoOrderBookDataFrameAccess::GetAbodeOrderPlaceDataFrame, 3));
+  QApplication::processEvents();
+  // The resort fee's service type, as the lookups name it.
+  const Variant FeeType = FindVkcLookup("cdsServiceLookup")->Lookup("Id", Variant(78), "ServiceTypeId");
+  const std::string FeeTypeName =
+      GetReferenceRecordDisplayName(*FindVkcLookup("cdsServiceTypeLookup"), FeeType, VkcCurrentLanguage(), true, "Name_MultiLanguage");
+  ASSERT_FALSE(FeeTypeName.empty());
+  const struct {
+    TgarGridDBTableView* View;
+    const char* Column;
+    std::string Text;
+  } Cases[] = {
+      {Box->gbvVko_abodeorderroomservice, "CostValue", "(По тарифу)"},
+      {Box->gbvVko_abodeorderroomservice, "CommissionValue", "(По тарифу)"},
+      {Box->gbvVko_abodeordertouristservice, "CostValue", "(По тарифу)"},
+      {Box->gbvVko_abodeordertouristservice, "GroupField", FeeTypeName},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(Text(C.View, C.Column), C.Text) << C.View->objectName().toStdString() << " " << C.Column;
+  EXPECT_EQ(Box->gbvVko_abodeordertouristservice->DataController()->GroupColumnCount(), 1);
+  // The fee goes into the voucher once ticked; a packet's service shows no box and groups under
+  // its packet.
+  TgarGridColumn* Voucher = Column(Box->gbvVko_abodeordertouristservice, "IncludeToVoucher");
+  ASSERT_NE(Voucher, nullptr);
+  auto* ServiceCtl = Box->gbvVko_abodeordertouristservice->DataController();
+  EXPECT_EQ(VarToStr(Voucher->OnGetUnboundValue(ServiceCtl, 0)), "False");
+  ASSERT_TRUE(Box->GetDataFrame()->Edit());
+  ASSERT_NE(ServiceCtl->DataSet()->FindField("IncludeToVoucher"), nullptr);
+  Voucher->OnSetUnboundValue(ServiceCtl, 0, Variant(true));
+  QApplication::processEvents();
+  EXPECT_EQ(VarToStr(Voucher->OnGetUnboundValue(ServiceCtl, 0)), "True");
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  TpulCustomDataFrame* Services = Access->GetAbodeOrderTouristServiceDataFrame();
+  ASSERT_TRUE(Services->Edit());
+  Services->GetDataSet()->FieldByName("AbodeOrderPacketId")->SetValue(Variant(3));
+  ASSERT_TRUE(Services->Apply());
+  QApplication::processEvents();
+  EXPECT_TRUE(Voucher->OnGetUnboundValue(ServiceCtl, 0).IsNull());
+  EXPECT_EQ(Text(Box->gbvVko_abodeordertouristservice, "GroupField").rfind("Пакет (", 0), 0u)
+      << Text(Box->gbvVko_abodeordertouristservice, "GroupField");
+  TgarGridColumn* Tourist = Column(Box->gbvVko_abodeordertourist, "TouristId");
+  ASSERT_NE(Tourist, nullptr);
+  const std::string Hint = Tourist->OnGetHint(Box->gbvVko_abodeordertourist->DataController(), 0);
+  EXPECT_NE(Hint.find(" (Возраст: "), std::string::npos) << Hint;
+  TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+  EXPECT_EQ(Box->GetOrderDescriptionText(), GetAbodeOrderDetailText(true, *Order, VkcCurrentLanguage()));
+  EXPECT_FALSE(Box->GetOrderDescriptionText().empty());
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderServicePrices").empty());
+  // A room of a non-standard placing is priced by hand: its services' empty prices stay empty.
+  Answers = {"OK", "Yes"};
+  ASSERT_TRUE(Box->ToggleNonStandardRoomPlacing());
+  QApplication::processEvents();
+  EXPECT_EQ(Text(Box->gbvVko_abodeorderroomservice, "CostValue"), "");
 }
 
 // A room switched to a non-standard placing by a click on its column: after the question it keeps

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "orders/hotel/vkoAbodeOrderStopSale.h"
 #include "orders/hotel/vkoAbodeOrderTexts.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcDisplayTexts.h"
 
 namespace {
 
@@ -85,6 +88,55 @@ TEST(AbodeOrderTexts, CellTextsStandInForValues) {
   EXPECT_EQ(AbodeInitialCostText(Null, "", false, false, false), "(По тарифу)");
   EXPECT_EQ(AbodeInitialCostText(Null, "", false, true, false), "");
   EXPECT_EQ(AbodeInitialCostText(Null, "", true, false, false), "");
+  EXPECT_EQ(AbodeCommissionText(Null, ""), "(По тарифу)");
+  EXPECT_EQ(AbodeCommissionText(Variant(7), "7 %"), "7 %");
+}
+
+// Tourist services group under their packet's period and name, the others under their service
+// type; a row of unknown kind, or with neither, has no caption.
+TEST(AbodeOrderTexts, TouristServicesGroupUnderTheirPacketOrTheirServiceType) {
+  const Variant Begin(TDateTime(46578.5833333333)), End(TDateTime(46585.5));
+  const std::string Packet = "Пакет (" + FormatDateTimeText(false, Begin.AsDateTime()) + " - " +
+                             FormatDateTimeText(false, End.AsDateTime()) + "): Полупансион";
+  const struct {
+    Variant IsNonStandard, ServiceTypeId, PacketId;
+    std::string Caption;
+  } Cases[] = {
+      {Null, Variant(3), Null, ""},                 // the kind not reckoned yet
+      {Variant(false), Null, Null, ""},             // neither a type nor a packet
+      {Variant(false), Variant(3), Null, "Курортный сбор"},
+      {Variant(true), Null, Variant(35), "Курортный сбор"},  // a non-standard line by its type
+      {Variant(false), Null, Variant(35), Packet},
+  };
+  for (const auto& C : Cases)
+    EXPECT_EQ(AbodeServiceGroupCaption(C.IsNonStandard, C.ServiceTypeId, C.PacketId, Begin, End, "Курортный сбор", "Полупансион"),
+              C.Caption)
+        << VarToStr(C.IsNonStandard) << "/" << VarToStr(C.ServiceTypeId) << "/" << VarToStr(C.PacketId);
 }
 
 }  // namespace
+
+// A remote booking made inactively by request is always confirmed again; a quota booking only
+// within the stop-sale period, which needs the period, the hotel's zone and both times.
+TEST(AbodeStopSaleRules, TheRoomIsConfirmedAgainForARemoteRequestOrWithinTheStopSale) {
+  const Variant Null = Variant::Null(), Yes(true), No(false), Guid("{6F1B0C2E-0000-4000-8000-000000000001}");
+  const struct {
+    const char* What;
+    Variant Remote, Active, InactiveByRequest, ByRequestAfterStopSale, Period;
+    bool Again;
+  } Cases[] = {
+      {"remote, inactive, by request", Guid, No, Yes, Null, Null, true},
+      {"remote, active", Guid, Yes, Yes, Null, Null, false},
+      {"remote, not by request", Guid, No, No, Null, Null, false},
+      {"quota by request, no period", Null, Null, Null, Yes, Null, false},
+      {"quota by request, no zone", Null, Null, Null, Yes, Variant(48), false},
+      {"quota not by request", Null, Null, Null, No, Variant(48), false},
+  };
+  for (const auto& C : Cases) {
+    TvkoStopSaleState S;
+    S.RemotingGuid = C.Remote, S.ActiveRemoting = C.Active, S.InactiveRemotingByRequest = C.InactiveByRequest;
+    S.ByRequestAfterStopSale = C.ByRequestAfterStopSale, S.StopSalePeriod = C.Period;
+    S.OrderDateTime = Variant(TDateTime(46577.0)), S.BeginDate = Variant(TDateTime(46578.5));
+    EXPECT_EQ(MustReconfirmAfterStopSale(S), C.Again) << C.What;
+  }
+}
