@@ -13,6 +13,8 @@
 #include "availability/ui/vkoReservationTouristGrid.h"
 #include "availability/ui/zepAgencyViews.h"
 #include "clientdata/DB.h"
+#include "clientdata/pulDBClient.h"
+#include "runtime/pulMainThread.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "orders/verify/ui/vkoOrderBookChangeCustomerCheckBx.h"
@@ -147,6 +149,10 @@ TvkoAbodeReservationRegistryDialog::TvkoAbodeReservationRegistryDialog(TvkoReser
   lTouristProfiles->setObjectName("lTouristProfiles");
   FL->addWidget(lTouristProfiles, 1);
   PL->addWidget(pTouristFooter);
+  // A click on the warning opens the tourists dialog for the profiles.
+  lTouristProfiles->setCursor(Qt::PointingHandCursor);
+  lTouristProfiles->installEventFilter(this);
+  E->SetProfileListProvider([this](TvkcTouristProfileListArray& List) { GetTouristProfiles(List); });
   ChoiceChanged();
   E->BeforeTouristsChange = [this] { return DropServicesOnChange(); };
   E->OnTourChanged = [this] { TourChanged(); };
@@ -219,6 +225,10 @@ void TvkoAbodeReservationRegistryDialog::TourChanged() {
 bool TvkoAbodeReservationRegistryDialog::eventFilter(QObject* Watched, QEvent* Event) {
   if (Watched == gbObject && (Event->type() == QEvent::Move || Event->type() == QEvent::Resize))
     vkoOrderBookCommonLightEditBox->PlaceTouristCountEdit(gbObject->x(), gbObject->geometry().bottom() + 1 + 16);
+  if (Watched == lTouristProfiles && Event->type() == QEvent::MouseButtonRelease) {
+    RunGuarded([this] { vkoOrderBookCommonLightEditBox->ShowTouristsDialog(); });
+    return true;
+  }
   return TvkoAbodeReservationDialog::eventFilter(Watched, Event);
 }
 
@@ -228,7 +238,10 @@ std::vector<TvkoReservationTourist> TvkoAbodeReservationRegistryDialog::Document
 
 bool TvkoAbodeReservationRegistryDialog::BeforeBooking() {
   try {
-    vkoOrderBookCommonLightEditBox->CheckTourists(true);
+    // The tourists' data the offers and services ask for is checked (and asked for) here too.
+    vkoOrderBookCommonLightEditBox->CheckTourists(true, true);
+  } catch (const EAbort&) {
+    throw;
   } catch (...) {
     // The header page shows the editor that needs a value.
     pcMain->setCurrentWidget(tsOrderBookParams);
@@ -311,6 +324,20 @@ void TvkoAbodeReservationRegistryDialog::ChoiceChanged() {
   const bool Needed = !GetProfileClsids().empty();
   iTouristProfiles->setVisible(Needed);
   lTouristProfiles->setVisible(Needed);
+  vkoOrderBookCommonLightEditBox->ResetTouristProfiles();
+}
+
+void TvkoAbodeReservationRegistryDialog::GetTouristProfiles(TvkcTouristProfileListArray& List) {
+  List.clear();
+  const std::vector<TGUID> Clsids = GetProfileClsids();
+  if (Clsids.empty()) return;
+  TDataSet* Tourists = vkoOrderBookCommonLightEditBox->TouristDataSet();
+  auto* Client = dynamic_cast<TpulCustomClientDataSet*>(Tourists);
+  if (!Client || !Tourists->Active()) return;
+  TpulClientDataSet Rows;
+  Rows.CloneCursor(Client, true);
+  for (Rows.First(); !Rows.Eof(); Rows.Next())
+    AddTouristProfileClsids(VarToIntOrZero(Rows.FieldByName(AvailField::Id)->Value()), Clsids, List);
 }
 
 void TvkoAbodeReservationRegistryDialog::AfterBooking() { vkoOrderBookCommonLightEditBox->ForgetNewPerson(); }

@@ -64,6 +64,9 @@ public:
   // On the way to the offers' page: after such a buyer the stay is searched again in the buyer's
   // prices (his price list, currency, exchange rule and the buyer himself).
   void ReloadOffers();
+  // The profiles each tourist of the editor needs: every class the chosen offers and services ask
+  // for (none when they ask for none).
+  void GetTouristProfiles(TvkcTouristProfileListArray& List);
 
 protected:
   std::vector<TvkoReservationTourist> DocumentTourists() override;

@@ -31,7 +31,10 @@
 #include "controls/grid/garLookupComboBox.h"
 #include "controls/pulDialogs.h"
 #include "framework/ui/garDocOpen.h"
+#include "orders/boxes/vkoOrderBookTouristsEditDlg.h"
 #include "orders/boxes/vkoOrderBookTouristsListBx.h"
+#include "controls/grid/garGridColumn.h"
+#include <QMouseEvent>
 #include "tourism/cards/vkcPersonEditFrm.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "orders/model/vkoReferenceBookItems.h"
@@ -78,6 +81,7 @@ protected:
     Defs.Add("TouristIDREF", ftString, 20);
     Defs.Add("ProfileData", ftBlob);
     Defs.Add("IsNew", ftBoolean);
+    Defs.Add("IsProfileData", ftBoolean);
     D->CreateDataSet();
     return D;
   }
@@ -187,6 +191,7 @@ TvkoOrderBookCommonLightEditBox::TvkoOrderBookCommonLightEditBox(QWidget* Parent
   CreateTouristFrame();
   connect(seTouristcount, qOverload<int>(&QSpinBox::valueChanged), this, [this](int N) { TouristCountEdited(N); });
   vkoOrderBookTouristsListBox->dgvTourist->installEventFilter(this);
+  vkoOrderBookTouristsListBox->dgvTourist->viewport()->installEventFilter(this);
   connect(epTourId, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { TourIndexChanged(); });
   SubmitPersonIds = [](const Variant& Ids) { ::SubmitPersonIds(Ids); };
 }
@@ -213,6 +218,10 @@ void TvkoOrderBookCommonLightEditBox::CreateTouristFrame() {
   };
   Frame->OnEdit = [](TpulCustomDataFrame*, TDataSet* D) { D->FieldByName("IsNew")->SetAsBoolean(false); };
   Frame->OnApplied = [this](TpulCustomDataFrame*, TDataSet*) { TouristCountChanged(); };
+  // "Профиль туриста" tells whether the tourist's profile data is given.
+  Frame->GetDataSet()->BeforePost = [](TDataSet* D) {
+    D->FieldByName("IsProfileData")->SetAsBoolean(!D->FieldByName("ProfileData")->AsString().empty());
+  };
   Frame->OnDeleted = Frame->OnApplied;
   // A typed birth date may drop the ordered services: refused, the value stays as it was.
   Frame->GetDataSet()->FieldByName("BirthDate")->OnValidate = [this](TField*) {
@@ -317,26 +326,68 @@ std::vector<TvkoReservationTourist> TvkoOrderBookCommonLightEditBox::Reservation
 std::shared_ptr<IvkoOrderBookTouristListEdit> TvkoOrderBookCommonLightEditBox::GetTouristListEdit() { return FTouristListEdit; }
 
 TvkcTouristProfileListArray& TvkoOrderBookCommonLightEditBox::TouristProfiles() {
-  if (FProfiles.empty() && ProfileListProvider) ProfileListProvider(FProfiles);
+  if (FProfiles.empty() && FProfileListProvider) FProfileListProvider(FProfiles);
   return FProfiles;
 }
 
 void TvkoOrderBookCommonLightEditBox::ResetTouristProfiles() {
   FProfiles.clear();
-  if (ProfileListProvider) ProfileListProvider(FProfiles);
+  if (FProfileListProvider) FProfileListProvider(FProfiles);
+  SetProfileColumnVisible(!FProfiles.empty());
+}
+
+void TvkoOrderBookCommonLightEditBox::SetProfileListProvider(std::function<void(TvkcTouristProfileListArray& List)> Provider) {
+  FProfileListProvider = std::move(Provider);
+  SetProfileColumnVisible(true);
+}
+
+void TvkoOrderBookCommonLightEditBox::SetProfileColumnVisible(bool Visible) {
+  TvkoOrderBookTouristsListBox* L = vkoOrderBookTouristsListBox;
+  if (TgarGridColumn* C = L->Column("dgvTouristProfileData")) L->dgvTourist->SetColumnVisible(C, Visible);
+}
+
+bool TvkoOrderBookCommonLightEditBox::ShowTouristsDialog() {
+  if (FTouristFrame->IsEditing() && !FTouristFrame->Apply()) return false;
+  const TvkcTouristProfileListArray Profiles = TouristProfiles();
+  const bool Ok = RunTouristsEditDialog(FTouristListEdit, Profiles, false, true, nullptr, GeneratedTourists, this);
+  TouristCountChanged();
+  return Ok;
+}
+
+bool TvkoOrderBookCommonLightEditBox::TouristRowIsCustomers() const {
+  TDataSet* D = TouristDataSet();
+  return D->Active() && !D->IsEmpty() && vko_fields::IsTrue(D->FieldByName("IsCustomer")->Value());
 }
 
 bool TvkoOrderBookCommonLightEditBox::eventFilter(QObject* Watched, QEvent* Event) {
-  // Single tourists are added (Insert) and deleted (Ctrl+Del) in the grid, as in the book's.
-  if (Watched == vkoOrderBookTouristsListBox->dgvTourist && Event->type() == QEvent::KeyPress) {
+  TgarGridDBTableView* Grid = vkoOrderBookTouristsListBox->dgvTourist;
+  if (Watched == Grid && Event->type() == QEvent::KeyPress) {
     auto* Key = static_cast<QKeyEvent*>(Event);
     const Qt::KeyboardModifiers Mods = Key->modifiers() & ~Qt::KeypadModifier;
+    // Single tourists are added (Insert) and deleted (Ctrl+Del) in the grid, as in the book's.
     const bool Insert = Key->key() == Qt::Key_Insert && Mods == Qt::NoModifier;
     const bool Delete = Key->key() == Qt::Key_Delete && Mods == Qt::ControlModifier;
     if (Insert || Delete) {
       RunGuarded([&] { Insert ? InsertTourist() : DeleteTourist(); });
       return true;
     }
+    // Typing into the buyer's own row is his person card's business; with profiles needed, the
+    // tourists' data is the tourists dialog's.
+    const bool Typing = !Key->text().isEmpty() && Key->text()[0].isPrint() && !(Mods & (Qt::ControlModifier | Qt::AltModifier));
+    if (Typing && TouristRowIsCustomers() && vkoOrderBookCustomerBox && !vkoOrderBookCustomerBox->CustomerReadOnly() &&
+        !VarIsEmptyValue(FHeader->FieldByName("PersonId")->Value())) {
+      RunGuarded([&] { EditPerson(); });
+      return true;
+    }
+    if (Typing && !TouristProfiles().empty()) {
+      RunGuarded([&] { ShowTouristsDialog(); });
+      return true;
+    }
+  }
+  if (Watched == Grid->viewport() && Event->type() == QEvent::MouseButtonRelease && !TouristProfiles().empty() &&
+      Grid->indexAt(static_cast<QMouseEvent*>(Event)->position().toPoint()).isValid()) {
+    RunGuarded([&] { ShowTouristsDialog(); });
+    return true;
   }
   return QWidget::eventFilter(Watched, Event);
 }
@@ -559,7 +610,12 @@ void TvkoOrderBookCommonLightEditBox::PlaceTouristCountEdit(int Left, int Top) {
   seTouristcount->setGeometry(Left + Beside.x(), Top + Beside.y(), std::max(64, seTouristcount->sizeHint().width()), Height);
 }
 
-void TvkoOrderBookCommonLightEditBox::CheckTourists(bool RequireHeader) {
+void TvkoOrderBookCommonLightEditBox::CheckTourists(bool RequireHeader, bool ResetProfiles) {
+  if (FTouristFrame->IsEditing()) FTouristFrame->Apply();
+  if (ResetProfiles) {
+    ResetTouristProfiles();
+    if (!EditSelectedTourists(FTouristListEdit, TouristProfiles(), nullptr, GeneratedTourists, this)) throw EAbort();
+  }
   if (RequireHeader) {
     // The common refusal of an empty required editor, the editor focused.
     auto Require = [](QWidget* Editor, bool Filled) {

@@ -144,13 +144,24 @@ public:
   std::vector<TvkoReservationTourist> ReservationTourists() const;
   // The tourists' owner as the book's tourists dialog sees it (the editor's frames and count).
   std::shared_ptr<IvkoOrderBookTouristListEdit> GetTouristListEdit();
-  // The profiles the tourists need (filled through ProfileListProvider while empty), and its reset.
+  // The profiles the tourists need (filled through the provider while empty), and its reset, after
+  // which "Профиль туриста" shows only while some tourist needs one.
   TvkcTouristProfileListArray& TouristProfiles();
   void ResetTouristProfiles();
-  std::function<void(TvkcTouristProfileListArray& List)> ProfileListProvider;
+  // The host that tells which profiles the tourists need: the column shows.
+  void SetProfileListProvider(std::function<void(TvkcTouristProfileListArray& List)> Provider);
+  void SetProfileColumnVisible(bool Visible);
+  // The tourists were made by the server (a pasted document's): the dialog starts their data anew.
+  bool GeneratedTourists = false;
+  // The book's tourists dialog over these tourists and the profiles they need; true on OK. While
+  // profiles are needed, typing into a tourist's cell or a click on one opens it instead of an edit,
+  // and typing into the buyer's own row opens his person card.
+  bool ShowTouristsDialog();
   // Refuses a booking without tourists ("Не заданы туристы", the count editor focused) and, with
-  // RequireHeader, without tour, tour point or dates (the editor focused).
-  void CheckTourists(bool RequireHeader);
+  // RequireHeader, without tour, tour point or dates (the editor focused). With ResetProfiles the
+  // profiles are asked again first and a tourist whose data does not pass them is shown in the
+  // tourists dialog; its Cancel ends the booking silently.
+  void CheckTourists(bool RequireHeader, bool ResetProfiles = false);
 
   // The private person's button: the person's card (a new person when none is chosen), whose search
   // page finds the persons kept already. The person confirmed there becomes the buyer.
@@ -189,7 +200,9 @@ private:
   std::unique_ptr<TpulCustomDataFrame> FTouristFrame;
   std::shared_ptr<IvkoOrderBookTouristListEdit> FTouristListEdit;
   TvkcTouristProfileListArray FProfiles;
+  std::function<void(TvkcTouristProfileListArray& List)> FProfileListProvider;
   int32_t FNextTouristId = 0;
+  bool TouristRowIsCustomers() const;
   // The first tourist is the fixed person (his name), or again an anonymous tourist.
   void SetCustomerTourist(bool IsTourist);
   std::string FPersonName, FPersonPassport;

@@ -180,14 +180,15 @@ void TvkoOrderBookTouristsEditDialog::Prepare(std::shared_ptr<IvkoOrderBookTouri
 
 void TvkoOrderBookTouristsEditDialog::BuildProfilePages() {
   // The classes each tourist needs, from the orders of the book that holds him.
+  // (A list given by the owner stands on its own: a booking's tourists have no book yet.)
   TvkoTouristProfilePages::TOwnerClsids Owners;
-  if (FTourists)
+  TvkcTouristProfileListArray Profiles = FProfiles;  // each class once per tourist
+  if (Profiles.empty() && FTourists)
     if (auto* C = dynamic_cast<TpulCustomClientDataSet*>(FTourists->GetDataSet()))
-      if (TDataSet* Book = GetOrderBookDataSetOfClone(*C); Book && Book->Active()) {
-        TvkcTouristProfileListArray Profiles = FProfiles;  // each class once per tourist
-        if (Profiles.empty()) CollectOrderBookTouristProfileClsids(*Book, Profiles);
-        for (const TvkcTouristProfileListType& P : Profiles) Owners.emplace_back(P.Owner, P.Clsids);
-      }
+      if (TDataSet* Book = GetOrderBookDataSetOfClone(*C); Book && Book->Active())
+        CollectOrderBookTouristProfileClsids(*Book, Profiles);
+  if (FTourists)
+    for (const TvkcTouristProfileListType& P : Profiles) Owners.emplace_back(P.Owner, P.Clsids);
   FPages->Build(Owners);
   gbEditFrame->setVisible(FPages->HasClasses());
   btnCheck->setVisible(FPages->HasClasses());

@@ -106,7 +106,7 @@ const TColumnDef Columns[] = {
     {"dgvTouristPassportData", BookField::PassportData, "Паспортные данные", true, 140},
     {"dgvTouristBirthDate", BookField::BirthDate, "Дата рождения", true, 110},
     {"dgvTouristIsAvoided", BookField::IsAvoided, "", false, 40},
-    {"dgvTouristProfileData", "IsProfileData", "Профиль туриста", false, 110},
+    {"dgvTouristProfileData", "IsProfileData", "Профиль туриста", false, 125},
     {"dgvTouristPhone", BookField::Phone, "Телефон", true, 120},
     {"dgvTouristEMail", BookField::EMail, "Электронная почта", true, 130},
 };

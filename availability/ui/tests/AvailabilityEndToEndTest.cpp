@@ -36,6 +36,8 @@
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/hotel/vkoAdditionalServicesLoad.h"
+#include "orders/boxes/vkoOrderBookTouristsEditDlg.h"
+#include "orders/boxes/vkoTouristProfilePages.h"
 #include "orders/hotel/vkoAdditionalServicesSelectDlg.h"
 #include "orders/verify/ui/vkcLogDlg.h"
 #include "orders/model/vkoOrderBookDataSets.h"
@@ -108,6 +110,13 @@ TvkoHotelReservationBoardDialog* BoardWithAStandardWeek(TClientOnStandIn& Client
   QApplication::processEvents();
   return Board;
 }
+
+// Tourist data that passes the VIP service rules.
+constexpr char VIPProfile[] =
+    "<TouristProfile><Person FirstNameLat=\"IVAN\" MiddleNameLat=\"PETROVICH\" LastNameLat=\"IVANOV\" Gender=\"MALE\" "
+    "Birthday=\"1980-05-01\"/><DocumentList><Document Type=\"PASSPORT\" Number=\"4500123456\" Issued=\"2010-01-01\" "
+    "IssueCountry=\"RUS\"/></DocumentList><ContactList><Contact Type=\"PHONE\" Address=\"79161234567\"/></ContactList>"
+    "</TouristProfile>";
 
 // The registry dialog's book: the first tour (and its point), agency 3, two named tourists.
 // Books as the registry dialog's OK does: a thrown error and a modal form left unanswered fail the test.
@@ -638,9 +647,37 @@ TEST(AvailabilityEndToEnd, AnOfferWhoseHotelAsksForTheTouristsDataWarnsOnTheHead
     EXPECT_TRUE(D->iTouristProfiles->isVisible());
     QApplication::processEvents();
     EXPECT_FALSE(RenderWidgetToPng(D, "AvailabilityTouristDataWarning").empty());
-    return int(QDialog::Rejected);
+    // Old Town is sold within the Kaliningrad tour.
+    TvkoLightTour Kaliningrad{12, "Калининград", Variant::Null(), Variant::Null(), {{7, "Проживание в Калининграде"}}};
+    Kaliningrad.DocumentStatus = Variant(2), Kaliningrad.SaleRuleId = Variant(3);
+    D->SetTours({Kaliningrad}, Variant::Null(), Variant(7));
+    // A click on the warning opens the tourists dialog, where each tourist's data is given.
+    FillRegistryBook(*D);
+    if (D->ChosenRooms() == 0) D->SetRoomQuantity(0, 1);
+    int Asked = 0;
+    TouristsEditDialogHook() = [&](TvkoOrderBookTouristsEditDialog& Dialog) {
+      ++Asked;
+      EXPECT_TRUE(Dialog.ProfilePages()->HasClasses());
+      TvkoOrderBookCommonLightEditBox* E = D->vkoOrderBookCommonLightEditBox;
+      // By row number: the grid puts the cursor back on its focused row after each post.
+      for (int32_t Row = 0; Row < E->TouristCount(); ++Row) {
+        E->TouristDataSet()->SetRecNo(Row + 1);
+        EXPECT_TRUE(E->TouristFrame()->Edit());
+        E->TouristDataSet()->FieldByName("ProfileData")->SetAsString(VIPProfile);
+        EXPECT_TRUE(E->TouristFrame()->Apply());
+      }
+      Dialog.Finish(true);
+      return true;
+    };
+    QTest::mouseClick(D->lTouristProfiles, Qt::LeftButton);
+    EXPECT_EQ(Asked, 1);
+    // The booking finds every tourist's data given: the dialog is not asked again.
+    const bool Ok = BookReported(*D);
+    TouristsEditDialogHook() = nullptr;
+    EXPECT_EQ(Asked, 1);
+    return Ok ? int(QDialog::Accepted) : int(QDialog::Rejected);
   };
-  EXPECT_FALSE(View->OpenOffer(0));
+  EXPECT_TRUE(View->OpenOffer(0));
   EXPECT_EQ(Dialogs, 1);
 }
 

@@ -21,7 +21,11 @@
 #include "controls/grid/garGridDBTableView.h"
 #include "clientdata/DB.h"
 #include "clientdata/pulDataFrame.h"
+#include "orders/boxes/vkoOrderBookTouristsEditDlg.h"
+#include "session/garClientApplication.h"
 #include "orders/boxes/vkoOrderBookTouristsListBx.h"
+#include "orders/boxes/vkoTouristProfilePages.h"
+#include "controls/grid/garGridColumn.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "availability/ui/vkoReservationTouristGrid.h"
 #include "runtime/pulCodePage.h"
@@ -66,6 +70,9 @@ struct TRegistryOnStandIn {
   // False when the stand-in did not start.
   bool Open(const char* Hotel = "Янтарь", const Variant& QuotaId = Variant::Null()) {
     if (!Client.Started()) return false;
+    // The session's environment (who logged in) is loaded, as the desktop or a view opened first
+    // has it loaded in the program; until then the environment may still be an earlier session's.
+    RunDeferredSessionLoads();
     Box = std::make_unique<TvkoReservationBoardLoadBox>();
     TvkoAbodeReservationDialogRecord R;
     R.HotelName = Hotel, R.BeginDate = StayDay, R.EndDate = StayDay + 3, R.HotelQuotaId = QuotaId;
@@ -539,6 +546,109 @@ TEST(LightEditor, APersonMadeOnHisCardBuysAndTravelsAndIsReleasedUnlessUsed) {
   Typed = nullptr;
   D.reject();
   EXPECT_EQ(Released, (std::vector<std::vector<int32_t>>{{First}, {Second}}));
+  EXPECT_TRUE(Said.empty()) << ::testing::PrintToString(Said);
+  FailUnansweredModalForms();
+}
+
+TEST(LightEditor, TheTouristsDataTheOffersAskForIsGivenInTheTouristsDialog) {
+  std::vector<std::string> Said;
+  AnswerModalFormsYes(Said);
+  TRegistryOnStandIn S;
+  ASSERT_TRUE(S.Open("Old Town"));
+  TvkoAbodeReservationRegistryDialog& D = *S.D;
+  TvkoOrderBookCommonLightEditBox* E = S.E;
+  const TGUID VIP = TextToGUID("{4F025C77-87DB-450F-91CF-BE67CB015540}");
+  TvkoOfferRow Plain, Asking;
+  Plain.Id = 1, Plain.RoomCategoryId = 14, Plain.RoomCategoryName = "Standard", Plain.Quantity = 3, Plain.Cost = Variant(Currency::FromInt(9000));
+  Asking = Plain, Asking.Id = 2, Asking.TouristProfileClsId = GUIDToString(VIP);
+  D.LoadOffers({Plain, Asking});
+  D.pcMain->setCurrentWidget(D.tsOrderBookParams);
+  D.show();
+  QApplication::processEvents();
+  TgarGridDBTableView* G = E->vkoOrderBookTouristsListBox->dgvTourist;
+  TgarGridColumn* Profile = E->vkoOrderBookTouristsListBox->Column("dgvTouristProfileData");
+  ASSERT_NE(Profile, nullptr);
+  struct TDialogRun {
+    size_t Tourists;  // tourists with a profile entry
+    bool PagesShown;
+  };
+  std::vector<TDialogRun> Runs;
+  bool Answer = false;
+  std::string Fill;  // the profile text each tourist gets in the dialog (none when empty)
+  TouristsEditDialogHook() = [&](TvkoOrderBookTouristsEditDialog& Dialog) {
+    Runs.push_back({E->TouristProfiles().size(), Dialog.ProfilePages()->HasClasses()});
+    if (Runs.size() == 1) {
+      QApplication::processEvents();
+      EXPECT_FALSE(RenderWidgetToPng(&Dialog, "LightEditorTouristsDialogProfiles").empty());
+    }
+    // By row number: the grid puts the cursor back on its focused row after each post.
+    for (int32_t Row = 0; !Fill.empty() && Row < E->TouristCount(); ++Row) {
+      E->TouristDataSet()->SetRecNo(Row + 1);
+      EXPECT_TRUE(E->TouristFrame()->Edit());
+      E->TouristDataSet()->FieldByName("ProfileData")->SetAsString(Fill);
+      EXPECT_TRUE(E->TouristFrame()->Apply());
+    }
+    Dialog.Finish(Answer);
+    return Answer;
+  };
+  struct TRestore {
+    ~TRestore() { TouristsEditDialogHook() = nullptr; }
+  } Restore;
+  // A room that asks for nothing: no column, and a key typed into a tourist's cell edits it in place.
+  D.SetRoomQuantity(0, 1);
+  EXPECT_FALSE(Profile->Visible);
+  E->TouristDataSet()->First();
+  QTest::keyClick(G, Qt::Key_A);
+  EXPECT_TRUE(Runs.empty());
+  // A room whose hotel asks for the VIP service data: every tourist needs it, the column shows, and
+  // the warning, a key typed into a tourist's cell and a click on it open the tourists dialog.
+  D.SetRoomQuantity(0, 0), D.SetRoomQuantity(1, 1);
+  ASSERT_EQ(E->TouristCount(), 2);
+  EXPECT_TRUE(Profile->Visible);
+  ASSERT_EQ(E->TouristProfiles().size(), 2u);
+  EXPECT_EQ(E->TouristProfiles()[0].Clsids, std::vector<TGUID>{VIP});
+  QTest::mouseClick(D.lTouristProfiles, Qt::LeftButton);
+  ASSERT_EQ(Runs.size(), 1u);
+  EXPECT_TRUE(Runs[0].PagesShown);
+  EXPECT_EQ(Runs[0].Tourists, 2u);
+  E->TouristDataSet()->First();
+  QTest::keyClick(G, Qt::Key_B);
+  EXPECT_EQ(Runs.size(), 2u);
+  QRect Cell;  // the first tourist's first cell shown
+  for (int Col = 0; Col < G->model()->columnCount() && Cell.isEmpty(); ++Col) Cell = G->visualRect(G->model()->index(0, Col));
+  QTest::mouseClick(G->viewport(), Qt::LeftButton, Qt::NoModifier, Cell.center());
+  EXPECT_EQ(Runs.size(), 3u);
+  EXPECT_FALSE(E->TouristFrame()->IsEditing()) << "nothing was typed into the grid";
+  // Before the booking their data is checked: the dialog shows the tourist whose data fails, and
+  // its Cancel ends the booking silently.
+  E->SelectTour(Variant(11));
+  bool Aborted = false;
+  try {
+    E->CheckTourists(false, true);
+  } catch (const EAbort&) {
+    Aborted = true;
+  }
+  EXPECT_TRUE(Aborted);
+  EXPECT_EQ(Runs.size(), 4u);
+  // Data that passes the VIP service rules, given in the dialog: the booking goes on, and the
+  // document carries it; the grid tells that the profile is given.
+  Fill = "<TouristProfile><Person FirstNameLat=\"IVAN\" MiddleNameLat=\"PETROVICH\" LastNameLat=\"IVANOV\" Gender=\"MALE\" "
+         "Birthday=\"1980-05-01\"/><DocumentList><Document Type=\"PASSPORT\" Number=\"4500123456\" Issued=\"2010-01-01\" "
+         "IssueCountry=\"RUS\"/></DocumentList><ContactList><Contact Type=\"PHONE\" Address=\"79161234567\"/></ContactList>"
+         "</TouristProfile>";
+  ASSERT_TRUE(ProfileDataValid(Fill, {VIP}));
+  Answer = true;
+  EXPECT_NO_THROW(E->CheckTourists(false, true));
+  EXPECT_EQ(Runs.size(), 5u);
+  EXPECT_NO_THROW(E->CheckTourists(false, true));
+  EXPECT_EQ(Runs.size(), 5u) << "all pass: no dialog";
+  const auto List = E->ReservationTourists();
+  ASSERT_EQ(List.size(), 2u);
+  EXPECT_EQ(List[1].ProfileData, Fill);
+  E->TouristDataSet()->First();
+  EXPECT_TRUE(E->TouristDataSet()->FieldByName("IsProfileData")->AsBoolean());
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(&D, "LightEditorTouristProfileColumn").empty());
   EXPECT_TRUE(Said.empty()) << ::testing::PrintToString(Said);
   FailUnansweredModalForms();
 }
