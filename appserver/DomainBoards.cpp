@@ -208,16 +208,31 @@ TAppServerDomain HotelContractDomain() {
   Resources.Read = [](TAppServer& Server, const std::vector<TAppServerParam>& Params) {
     return ReadContractResources(Server.Database(), Params);
   };
+  // A contract's quotas, each with the set in force (its own, else the contract's).
+  const std::vector<TAppServerNestedQuery> Quotas = {
+      {"vkc_HotelQuota",
+       "SELECT q.Id, q.HotelContractId, q.ShortName, q.BeginDate, q.EndDate, q.HotelSetId, s.ShortName AS HotelSetName, "
+       "q.StopSalePeriod, q.ByRequestAfterStopSale FROM vkc_hotelquota q JOIN vkc_hotelcontract c ON c.Id = q.HotelContractId "
+       "LEFT JOIN vkc_hotelset s ON s.Id = COALESCE(q.HotelSetId, c.HotelSetId) WHERE q.HotelContractId = :MasterId ORDER BY q.Id",
+       {}}};
+  TAppServerProvider Contracts = DeclaredProvider(protHotelContract::vkc_Hotel_HotelContract_Load, "");
+  Contracts.Tree = std::make_shared<const TAppServerTreeQuery>(TAppServerTreeQuery{
+      "SELECT c.Id, c.HotelId, h.name AS HotelName, c.DocNumber, c.DocDate, c.BeginDate, c.EndDate, c.HotelSetId, "
+      "c.SupplierId, c.Name FROM vkc_hotelcontract c LEFT JOIN vkc_hotel h ON h.id = c.HotelId "
+      "WHERE (:HotelId IS NULL OR c.HotelId = :HotelId) ORDER BY c.Id",
+      {"Id"}, Quotas});
+  TAppServerProvider ContractEdit = DeclaredProvider(protHotelContract::vkc_HotelContract_Edit, "");
+  ContractEdit.Tree = std::make_shared<const TAppServerTreeQuery>(TAppServerTreeQuery{
+      "SELECT c.Id, c.HotelId, c.DocNumber, c.DocDate, c.BeginDate, c.EndDate, c.HotelSetId, s.ShortName AS HotelSetName, "
+      "c.SupplierId, c.Name FROM vkc_hotelcontract c LEFT JOIN vkc_hotelset s ON s.Id = c.HotelSetId WHERE c.Id = :Id",
+      {"Id"}, Quotas});
   TAppServerProvider HotelSets{"vkc_HotelSet_LoadView", "vkc_hotelset", "", {"Id"}, true};
   HotelSets.Read = ReadHotelSetView;
   d.Providers = {
       Resources,
-      {"vkc_Hotel_HotelContract_Load", "vkc_hotelcontract",
-       "SELECT c.Id, c.HotelId, h.name AS HotelName, c.DocNumber, c.DocDate, c.BeginDate, c.EndDate, c.HotelSetId, "
-       "c.SupplierId, c.Name FROM vkc_hotelcontract c LEFT JOIN vkc_hotel h ON h.id = c.HotelId "
-       "WHERE (:HotelId IS NULL OR c.HotelId = :HotelId) ORDER BY c.Id",
-       {"Id"}, true},
+      Contracts,
       HotelSets,
+      ContractEdit,
       {"vko_HotelContract_GetByHotelQuota", "vkc_hotelcontract",
        "SELECT c.Id AS HotelContractId, c.DocNumber, c.DocDate, c.SupplierId, q.Id AS HotelQuotaId FROM vkc_hotelquota q "
        "JOIN vkc_hotelcontract c ON c.Id = q.HotelContractId WHERE q.Id = :HotelQuotaId",

@@ -75,7 +75,8 @@ constexpr const TprotProvider* AdminSystemsProviders[] = {&protAdmin::AS_Languag
 constexpr const TprotProvider* HotelContractProviders[] = {&protHotelContract::vkc_Hotel_HotelContract_Load,
                                                            &protHotelContract::vkc_HotelSet_LoadView,
                                                            &protHotelContract::vko_HotelContract_GetByHotelQuota,
-                                                           &protHotelContract::vkc_HotelContractResourceDataLoad};
+                                                           &protHotelContract::vkc_HotelContractResourceDataLoad,
+                                                           &protHotelContract::vkc_HotelContract_Edit};
 constexpr const TprotProvider* HotelSetProviders[] = {&protHotelSet::vkc_HotelSet_LoadEx,
                                                       &protHotelSet::vkc_HotelSet_LoadAll};
 

@@ -69,15 +69,35 @@ inline constexpr char RBhotelsetoption[] = "RBhotelsetoption";
 inline constexpr char RBroomcategory[] = "RBroomcategory";
 }  // namespace Field
 
-// The contracts of one hotel (HotelId) or of all: the desktop's contract list.
+// The quotas of a contract (nested vkc_HotelQuota): a quota's own hotel set (HotelSetId; Null: the
+// contract's) and the name of the set in force (HotelSetName).
+inline constexpr TprotField ContractQuotaFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},   {Field::HotelContractId, F::Integer},       {Field::ShortName, F::String, 40},
+    {Field::BeginDate, F::DateTime},     {Field::EndDate, F::DateTime},              {Field::HotelSetId, F::Integer},
+    {"HotelSetName", F::String, 40},     {Field::StopSalePeriod, F::Integer},        {Field::ByRequestAfterStopSale, F::Boolean}};
+inline constexpr TprotDataSet ContractQuotaSet{ContractQuotaFields};
+
+// The contracts of one hotel (HotelId) or of all, each with its quotas: the desktop's contract list,
+// the one-off contracts of a hotel order (a contract of the order's set or with a quota of it).
 inline constexpr TprotParam HotelParams[] = {{Field::HotelId, F::Integer}};
 inline constexpr TprotField ContractFields[] = {
     {Field::Id, F::Integer, 0, ffKey}, {Field::HotelId, F::Integer},   {Field::HotelName, F::String, 255},
     {Field::DocNumber, F::String, 30}, {Field::DocDate, F::DateTime},  {Field::BeginDate, F::DateTime},
     {Field::EndDate, F::DateTime},     {Field::HotelSetId, F::Integer}, {Field::SupplierId, F::Integer},
-    {Field::Name, F::String, 100}};
+    {Field::Name, F::String, 100},     {"vkc_HotelQuota", F::DataSet, 0, 0, &ContractQuotaSet}};
 inline constexpr TprotProvider vkc_Hotel_HotelContract_Load{"vkc_Hotel_HotelContract_Load", Module, "vkc_hotelcontract",
                                                            HotelParams, {ContractFields}, pfReadOnly};
+
+// One contract (Id) with its quotas, as its edit frame shows it (read-only; any session, like the
+// module's other contract reads).
+inline constexpr TprotParam ContractParams[] = {{Field::Id, F::Integer}};
+inline constexpr TprotField ContractEditFields[] = {
+    {Field::Id, F::Integer, 0, ffKey}, {Field::HotelId, F::Integer},   {Field::DocNumber, F::String, 30},
+    {Field::DocDate, F::DateTime},     {Field::BeginDate, F::DateTime}, {Field::EndDate, F::DateTime},
+    {Field::HotelSetId, F::Integer},   {"HotelSetName", F::String, 40}, {Field::SupplierId, F::Integer},
+    {Field::Name, F::String, 100},     {"vkc_HotelQuota", F::DataSet, 0, 0, &ContractQuotaSet}};
+inline constexpr TprotProvider vkc_HotelContract_Edit{"vkc_HotelContract_Edit", Module, "vkc_hotelcontract", ContractParams,
+                                                     {ContractEditFields}, pfReadOnly};
 
 // The hotel sets of one hotel (HotelId) or of all, with the check-in and check-out times of their
 // option without a date grid; IsDefault marks the hotel's default set.

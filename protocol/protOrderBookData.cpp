@@ -252,6 +252,12 @@ constinit const TprotField vko_OrderBook_EditFields_vko_AbodeOrder[] = {
     // made without contract under one of the hotel's contracts; the customer's own order number
     {"OnceOnlyContractId", F::Integer},
     {"CustomerOrderNumber", F::String, 30},
+    // the promo action with its code and checked member; the agency block the order was booked in
+    {"PromoActionId", F::Integer},
+    {"PromoCode", F::String, 50},
+    {"MemberId", F::String, 24},
+    {"VerificationCode", F::String, 24},
+    {"TouragencyAbodeBlockId", F::Integer},
     {Field::vko_AbodeOrderRoom, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoomSet},
     {Field::vko_AbodeOrderReservation, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderReservationSet},
     {Field::vko_AbodeOrderAttachmentFile, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderAttachmentFileSet},

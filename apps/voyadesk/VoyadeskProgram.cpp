@@ -36,6 +36,7 @@
 #include "tourism/ui/vkcPricePopups.h"
 #include "tourism/ui/vkcReferenceViews.h"
 #include "tourism/cards/vkcCardFrames.h"
+#include "contracts/vkoContractFrames.h"
 #include "tourism/common/vkcStartup.h"
 #include "tourism/boxes/vkcTouristProfileEditStartup.h"
 #include "tourism/boxes/vkcTouristProfileEditors.h"
@@ -156,6 +157,8 @@ void InitializeVoyadesk() {
   InitializeVkcUI();
   // The reference cards of partners, juridical persons, banks and persons.
   RegisterVkcCardFrames();
+  // The hotel contract, opened by the hotel orders' quota.
+  RegisterVkoContractFrames();
   // The air suppliers' tourist profile editors, by the profile CLSID an order keeps.
   RegisterSupplierTouristProfileEditors();
   InitializeZepConnectionContext();
@@ -264,6 +267,7 @@ void FinalizeVoyadesk() {
   FinalizeZepConnectionContext();
   UnregisterSupplierTouristProfileEditors();
   UnregisterVkcCardFrames();
+  UnregisterVkoContractFrames();
   UnregisterNonstandardServiceFrames();
   FinalizeVkcUI();
   FinalizeZepEnvironment();

@@ -24,7 +24,9 @@ CREATE TABLE IF NOT EXISTS vkc_hotelvisitduration (
 CREATE TABLE IF NOT EXISTS vkc_hotelquota (
   Id INTEGER PRIMARY KEY, HotelContractId INTEGER NOT NULL, ShortName VARCHAR(40) NOT NULL,
   BeginDate DATETIME NOT NULL, EndDate DATETIME NOT NULL, StopSalePeriod INTEGER NOT NULL DEFAULT 0,
-  ByRequestAfterStopSale BOOLEAN NOT NULL DEFAULT 0, ActiveRemoting BOOLEAN NOT NULL DEFAULT 0, RemotingGuid GUID);
+  ByRequestAfterStopSale BOOLEAN NOT NULL DEFAULT 0, ActiveRemoting BOOLEAN NOT NULL DEFAULT 0, RemotingGuid GUID,
+  -- the quota's own service set (none: the contract's)
+  HotelSetId INTEGER);
 CREATE TABLE IF NOT EXISTS vkc_hotelquotaroom (
   Id INTEGER PRIMARY KEY, HotelQuotaId INTEGER NOT NULL, RoomCategoryId INTEGER NOT NULL,
   HotelVisitTimetableId INTEGER NOT NULL, RoomQuantity INTEGER NOT NULL);

@@ -60,7 +60,11 @@ CREATE TABLE IF NOT EXISTS vko_abodeorder (
   -- the supplier is not named to the agency that sees the order
   HideSupplier BOOLEAN,
   -- an order without contract made under one of the hotel's contracts; the customer's own number
-  OnceOnlyContractId INTEGER, CustomerOrderNumber VARCHAR(30));
+  OnceOnlyContractId INTEGER, CustomerOrderNumber VARCHAR(30),
+  -- the promo action, with its code and the member it was checked for; the agency block the
+  -- order was booked in
+  PromoActionId INTEGER, PromoCode VARCHAR(50), MemberId VARCHAR(24), VerificationCode VARCHAR(24),
+  TouragencyAbodeBlockId INTEGER);
 -- What the hotels' own systems refuse of the bookings made there (by the booking's identifier):
 -- an annulment (OperationKind 0) or a change (1), with the system's error, a registered error
 -- identifier of the hotel adapter or a text of its own.

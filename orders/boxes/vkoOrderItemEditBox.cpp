@@ -307,6 +307,13 @@ void TvkoOrderItemEditBox::Initialize(TpulCustomDataFrame* OrderFrame, std::func
   vkcPromoActionBox->OnPromoActionChanged = [this](TvkcPromoActionBox*) {
     if (FPromoInternal) return;
     try {
+      if (!CanChoosePromoAction()) {
+        FPromoInternal = true;
+        vkcPromoActionBox->SetPromoActionId(FPromoActionId);
+        FPromoInternal = false;
+        vkcPromoActionBox->UpdateEditorView();
+        return;
+      }
       PromoActionChosen();
     } catch (const EAbort&) {
     } catch (const std::exception& E) {

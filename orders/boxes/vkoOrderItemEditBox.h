@@ -156,6 +156,9 @@ public:
   // A special tariff chosen by hand ends the order's promo action; the tariff chosen stays.
   void DropPromoAction(bool KeepDiscount);
   void GetPromoActionFilter(TvkcPromoActionFilter& Filter);
+  // Whether the order may take the action the user has just chosen (the kinds refuse it, told);
+  // refused, the box shows the order's action again and nothing else happens.
+  virtual bool CanChoosePromoAction() { return true; }
   // The member check (the member verification dialog by default; tests answer it themselves).
   std::function<bool(const TvkcPromoActionMemberVerificationInfo& Info, const Variant& Context,
                      TvkcPromoActionMemberVerificationInfo& Result)>

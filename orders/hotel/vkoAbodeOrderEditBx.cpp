@@ -170,7 +170,8 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   FContracts = std::make_unique<TpulClientDataSet>();
   for (auto [Name, Type, Size] : {std::tuple{"HotelContractId", ftInteger, 0}, {"HotelId", ftInteger, 0}, {"HotelSetId", ftInteger, 0},
                                   {"DocNumber", ftString, 30}, {"DocDate", ftDateTime, 0}, {"BeginDate", ftDateTime, 0},
-                                  {"EndDate", ftDateTime, 0}, {"SupplierId", ftInteger, 0}, {"ContractText", ftString, 80}})
+                                  {"EndDate", ftDateTime, 0}, {"SupplierId", ftInteger, 0}, {"ContractText", ftString, 80},
+                                  {"QuotaHotelSetIds", ftString, 250}})
     FContracts->FieldDefs().Add(Name, Type, Size);
   FContracts->CreateDataSet();
   FContractSource->SetDataSet(FContracts.get());
@@ -252,6 +253,25 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   bSyncronize->setObjectName("bSyncronize");
   bSyncronize->setToolTip("Синхронизация заказа с системой бронирования отеля");
   G->addWidget(bSyncronize, 3, 2, 1, 1);
+  // The quota the order's rooms were booked from (contract mode); its button opens the quota's
+  // contract on the quota.
+  lHotelQuotaId = Label("lHotelQuotaId", "Квота:");
+  G->addWidget(lHotelQuotaId, 3, 4);
+  eHotelQuotaId = new TgarDBTextEdit(gbTop);
+  eHotelQuotaId->setObjectName("eHotelQuotaId");
+  eHotelQuotaId->Properties()->SetReadOnly(true);
+  TgarEditButton Ellipsis;
+  Ellipsis.Hint = "Договор квоты";
+  eHotelQuotaId->Properties()->AddButton(Ellipsis);
+  eHotelQuotaId->Properties()->OnButtonClick = [this](QObject*, int) {
+    try {
+      OpenQuotaContract();
+    } catch (const EAbort&) {
+    } catch (const std::exception& E) {
+      ReportError(E.what());
+    }
+  };
+  G->addWidget(eHotelQuotaId, 3, 5, 1, 3);
   // Without contract the order is made under one of the hotel's contracts or for a one-off
   // supplier card: one of the two, chosen by its radio button.
   pOnceOnly = new QWidget(gbTop);
@@ -764,7 +784,7 @@ void TvkoOrderBookAbodeOrderEditBox::SetHotel(const Variant& HotelId) {
 TvkoOrderBookAbodeOrderEditBox::~TvkoOrderBookAbodeOrderEditBox() {
   for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eHotelId, eRoomCategoryId, eHotelSetId, deDateFrom,
                                                                   deDateTill, eOrderAmount, eRoomCount, eOnceOnlySupplierId,
-                                                                  eOnceOnlyContractId, eCustomerOrderNumber}) {
+                                                                  eOnceOnlyContractId, eCustomerOrderNumber, eHotelQuotaId}) {
     E->OnEditValueChanged = nullptr;
     if (auto* DB = dynamic_cast<IgarDBEditor*>(E)) DB->GetDataBinding()->SetDataSource(nullptr);
   }
@@ -831,7 +851,8 @@ void TvkoOrderBookAbodeOrderEditBox::Initialize(TpulCustomDataFrame* OrderFrame,
       {eHotelId, BookField::HotelId},     {eRoomCategoryId, BookField::RoomCategoryId}, {eHotelSetId, BookField::HotelSetId},
       {deDateFrom, BookField::BeginDate}, {deDateTill, BookField::EndDate},             {eOrderAmount, BookField::OrderAmount},
       {eRoomCount, BookField::RoomCount}, {eOnceOnlySupplierId, BookField::OnceOnlySupplierId},
-      {eOnceOnlyContractId, "OnceOnlyContractId"}, {eCustomerOrderNumber, "CustomerOrderNumber"}};
+      {eOnceOnlyContractId, "OnceOnlyContractId"}, {eCustomerOrderNumber, "CustomerOrderNumber"},
+      {eHotelQuotaId, "HotelQuotaShortName"}};
   TDataSet* D = Source ? Source->DataSet() : nullptr;
   for (auto [E, Field] : Bindings)
     if (auto* DB = dynamic_cast<IgarDBEditor*>(E)) {
@@ -1147,6 +1168,8 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateReservedState() {
   eIsNonStandard->setChecked(Ns);
   eIsNonStandard->setEnabled(!Reserved && HasRight("asoNonStandardAbodeOrderCreate"));
   pOnceOnly->setVisible(Ns);
+  lHotelQuotaId->setVisible(!Ns);
+  eHotelQuotaId->setVisible(!Ns);
   // The one-off supplier or contract may change while the order has rooms; the rooms' costs follow it.
   CheckOnceOnlyKind(VarIsEmptyValue(ValueOf(Order(), BookField::OnceOnlySupplierId)));
   if (Ns) LoadHotelContracts(ValueOf(Order(), BookField::HotelId));

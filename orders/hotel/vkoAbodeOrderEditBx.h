@@ -378,6 +378,12 @@ public:
   TpulClientDataSet* HotelContracts() { return FContracts.get(); }
   // A contract chosen: its supplier and juridical persons become the order's, the card's go.
   void OnceOnlyContractChanged(const Variant& ContractId);
+  // "Квота:", the quota the rooms were booked from; its button opens the quota's contract (the
+  // order's one-off contract when the quota names none) on the quota's page, read-only where the
+  // order may not be edited. False when there is no contract to open.
+  TgarDBTextEdit* eHotelQuotaId = nullptr;
+  QLabel* lHotelQuotaId = nullptr;
+  bool OpenQuotaContract();
   // "№ покупателя:", the customer's own number of the order (with asoCustomerOrderNumber).
   TgarDBTextEdit* eCustomerOrderNumber = nullptr;
   void SetNonStandard(bool On);
@@ -458,6 +464,11 @@ private:
   // The save's rules over the order in edit (the rows typed applied first); False with the refusal
   // in Message.
   bool ValidateOrderSaveRules(std::string& Message);
+  // The promo code, member and verification code of the order's promo action into its row (each
+  // when known): the checked member's, else the code typed in the agency edition or the action's own.
+  void WritePromoData(TDataSet& Order);
+  // An order booked in an agency block keeps the block's prices: no promo action (told).
+  bool CanChoosePromoAction() override;
   // What a posted order's save tells: the remote order's non-standard lines.
   void WarnOfSavedChanges(TDataSet& Order);
   // An order the box applied on its way and that changed since it was read is checked by the

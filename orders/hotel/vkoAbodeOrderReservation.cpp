@@ -5,6 +5,9 @@
 // editor keeps the reservation until the book is saved. Pressed again while the order is new, the
 // button releases the booking and takes the rooms away.
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
+#include "orders/hotel/vkoNestedRows.h"
+#include "protocol/protHotelContract.h"
+#include "framework/ui/garDocOpen.h"
 #include "orders/hotel/vkoAbodeOrderReservationDlg.h"
 
 #include <QPointer>
@@ -155,6 +158,13 @@ void TvkoOrderBookAbodeOrderEditBox::LoadHotelContracts(const Variant& HotelId) 
       SetField(*FContracts, "HotelContractId", ValueOf(FContractFetch.get(), BookField::Id));
       for (const char* Name : {"HotelId", "HotelSetId", "DocNumber", "DocDate", "BeginDate", "EndDate", "SupplierId"})
         SetField(*FContracts, Name, ValueOf(FContractFetch.get(), Name));
+      // The sets of its quotas, each between commas: a contract serves the sets of its quotas too.
+      std::string QuotaSets = ",";
+      EachNested(*FContractFetch, "vkc_HotelQuota", [&](TDataSet& Quota) {
+        if (const Variant Set = ValueOf(&Quota, "HotelSetId"); !VarIsEmptyValue(Set))
+          QuotaSets += std::to_string(VarToIntOrZero(Set)) + ",";
+      });
+      SetField(*FContracts, "QuotaHotelSetIds", Variant(QuotaSets));
       const Variant Date = ValueOf(FContractFetch.get(), "DocDate");
       SetField(*FContracts, "ContractText",
                Variant("№" + VarToStr(ValueOf(FContractFetch.get(), "DocNumber")) + " от " +
@@ -170,9 +180,11 @@ void TvkoOrderBookAbodeOrderEditBox::LoadHotelContracts(const Variant& HotelId) 
 void TvkoOrderBookAbodeOrderEditBox::FilterContractList() {
   if (!FContractList) return;
   if (!FContractList->Active() && FContracts->Active()) FContractList->CloneCursor(FContracts.get(), true);
-  // The contracts of the order's set only.
+  // The contracts of the order's set, and those with a quota of that set.
   const Variant Set = ValueOf(Order(), BookField::HotelSetId);
-  FContractList->SetFilter(VarIsEmptyValue(Set) ? "HotelSetId = -1" : "HotelSetId = " + std::to_string(VarToIntOrZero(Set)));
+  const std::string Id = std::to_string(VarToIntOrZero(Set));
+  FContractList->SetFilter(VarIsEmptyValue(Set) ? "HotelSetId = -1"
+                                                : "HotelSetId = " + Id + " or QuotaHotelSetIds like '%," + Id + ",%'");
   FContractList->SetFiltered(true);
 }
 
@@ -655,4 +667,31 @@ bool TvkoOrderBookAbodeOrderEditBox::ShowReservationDetails() {
   } Release{Dialog};
   Dialog->ShowReservation(*Orders, *Reservations);
   return true;
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::OpenQuotaContract() {
+  TDataSet* D = Order();
+  const Variant Quota = ValueOf(D, BookField::HotelQuotaId);
+  if (VarIsEmptyValue(Quota)) return false;
+  TgarClientDataSet ByQuota;
+  ByQuota.SetProviderName(protHotelContract::vko_HotelContract_GetByHotelQuota.Name);
+  ByQuota.Params().CreateParam(ftInteger, BookField::HotelQuotaId, ptInput);
+  auto A = Access();
+  ConnectLikeBook(A ? dynamic_cast<TgarClientDataFrame*>(A->GetOrderBookDataFrame()) : nullptr)(ByQuota);
+  ByQuota.Params().ParamByName(BookField::HotelQuotaId).SetValue(Variant(VarToIntOrZero(Quota)));
+  ByQuota.Open();
+  Variant Contract = ByQuota.IsEmpty() ? ValueOf(D, "OnceOnlyContractId") : ValueOf(&ByQuota, "HotelContractId");
+  if (VarIsEmptyValue(Contract)) return false;
+  // The order's edit refused (said by an exception of its rules) shows the contract read-only too.
+  bool ReadOnly = true;
+  try {
+    ReadOnly = !GetDataFrame()->IsActionAllowed(TpulDataFrameAction::daEdit);
+  } catch (const std::exception&) {
+  }
+  const int QuotaId = VarToIntOrZero(Quota);
+  // The frame turns to the quota once it has opened on the contract.
+  return OpenEditFrameByName("TvkoHotelContractEditFrame", Contract, false, ReadOnly, true, false, nullptr,
+                             [QuotaId](TgarCustomEditFrame* Frame) {
+                               QMetaObject::invokeMethod(Frame, "ShowQuota", Qt::QueuedConnection, Q_ARG(int, QuotaId));
+                             });
 }

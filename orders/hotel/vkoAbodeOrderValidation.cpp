@@ -8,6 +8,10 @@
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulDataFrame.h"
 #include "controls/pulDialogs.h"
+#include "controls/grid/garCustomEdit.h"
+#include "orders/boxes/vkcPromoActionBx.h"
+#include "orders/model/vkoReferenceBookItems.h"
+#include "runtime/pulCodePage.h"
 #include "orders/model/vkoDocumentNumbers.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoFieldShortcuts.h"
@@ -144,7 +148,29 @@ void TvkoOrderBookAbodeOrderEditBox::ApplyOrderRow(TDataSet& D) {
     if (!VarToBoolDef(Rooms->GetRecordValues(I, BookField::IsAvoided), false)) ++Live;
   if (Rooms->RecordCount() > 0)
     if (TField* F = D.FindField(BookField::RoomCount); F && !VarSameValues(F->Value(), Variant(Live))) F->SetValue(Variant(Live));
+  WritePromoData(D);
   if (FCheckingSave) WarnOfSavedChanges(D);
+}
+
+void TvkoOrderBookAbodeOrderEditBox::WritePromoData(TDataSet& D) {
+  const TvkcPromoActionMemberVerificationInfo& Info = MemberVerificationInfo;
+  std::string Code = WideToUtf8(Info.PromoCode);
+  if (const Variant Action = ValueOf(&D, "PromoActionId"); Code.empty() && !VarIsEmptyValue(Action)) {
+    const Variant Typed = vkcPromoActionBox ? vkcPromoActionBox->ePromoCode->EditValue() : Variant::Null();
+    if (GetApplicationEnvironmentKind() == 1 && !VarIsEmptyValue(Typed) && !VarToStr(Typed).empty())
+      Code = VarToStr(Typed);
+    else if (const Variant Own = TvkcPromoActionBox::PromoActionValues(Action)[1]; !VarIsEmptyValue(Own))
+      Code = VarToStr(Own);
+  }
+  for (auto [Name, Value] : {std::pair{"PromoCode", Code}, {"MemberId", WideToUtf8(Info.MemberId)},
+                             {"VerificationCode", WideToUtf8(Info.VerificationCode)}})
+    if (TField* F = D.FindField(Name); F && !Value.empty() && VarToStr(F->Value()) != Value) F->SetValue(Variant(Value));
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::CanChoosePromoAction() {
+  if (!OrderEditing() || VarIsEmptyValue(ValueOf(Order(), "TouragencyAbodeBlockId"))) return true;
+  ShowError("Промоакция не может быть применена для заказа из блока турагентства");
+  return false;
 }
 
 void TvkoOrderBookAbodeOrderEditBox::WarnOfSavedChanges(TDataSet& D) {

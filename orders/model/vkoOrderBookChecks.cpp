@@ -241,7 +241,7 @@ bool HasAvoidedOrderBookCustomerPenalty(TpulCustomDataFrame* BookFrame) {
 
 const std::vector<std::string>& SupplierIrrelevantFields() {
   static const std::vector<std::string> Names = {
-      "SentToSupplier", "SentToSupplierChanged", "IncludeBonusSchema", "OrderDateTime", "PromoActionId", "PromoCode",
+      "SentToSupplier", "SentToSupplierChanged", "IncludeBonusSchema", "OrderDateTime", "PromoActionId", "PromoCode", "MemberId", "VerificationCode",
       BookField::SpecCommissionTariffId, BookField::SpecDiscountTariffId, BookField::InitialCost, BookField::InitialCurrencyId, BookField::NominalCost,
       BookField::NominalCurrencyId, BookField::Cost, BookField::CostCurrencyId, BookField::CommissionSum, BookField::CommissionCurrencyId, BookField::CommissionPercent,
       BookField::SupplierPenaltySum, BookField::SupplierPenaltyCurrencyId, BookField::CustomerPenaltySum, BookField::CustomerPenaltyCurrencyId,

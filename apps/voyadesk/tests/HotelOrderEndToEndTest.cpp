@@ -12,6 +12,10 @@
 
 #include "appserver/AppServerDatabase.h"
 #include "clientdata/pulDBClient.h"
+#include "contracts/vkoHotelContractEditFrm.h"
+#include "orders/boxes/vkcPromoActionBx.h"
+#include <QTabBar>
+#include <QTabWidget>
 #include "clientdata/pulDataFrame.h"
 #include "controls/grid/garDBCtrls.h"
 #include "controls/grid/garGridDBDataController.h"
@@ -330,4 +334,63 @@ TEST(HotelOrderEndToEnd, AServiceOutsideTheHotelSetIsDefinedInTheBooksSubDocumen
     Found = Found || NonstandardServiceName(Access->GetNonstandardServiceDataFrame(), Services->FieldByName("Id")->Value()) == "Поздний выезд";
   EXPECT_TRUE(Found);
   Editor->GetDataFrame()->Cancel();
+}
+
+TEST(HotelOrderEndToEnd, TheQuotasButtonShowsItsContractOnTheQuota) {
+  // Book 1521's hotel order was booked from the season's quota of «Горный воздух»: its button
+  // opens the quota's contract, read-only, on the quota's tab.
+  THotelRun Run;
+  ASSERT_TRUE(Run.Client.Started());
+  auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+  Editor->resize(1280, 820);
+  ASSERT_TRUE(Editor->Edit(Variant(2), false));
+  Editor->show();
+  QApplication::processEvents();
+  TvkoOrderBookAbodeOrderEditBox* Box = nullptr;
+  for (TpulAction* A : Editor->TourPointActions())
+    if (A->Tag() == 101 && Editor->NavigateTo(A)) Box = dynamic_cast<TvkoOrderBookAbodeOrderEditBox*>(Editor->GetCurrentOrderBox());
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Box->LocateOrder(Variant(1)));
+  ASSERT_TRUE(Box->eHotelQuotaId->isVisibleTo(Box));
+  EXPECT_EQ(VarToStr(Box->eHotelQuotaId->EditValue()), "Квота сезона");
+  Box->eHotelQuotaId->ClickButton(0);
+  QApplication::processEvents();
+  TvkoHotelContractEditFrame* Contract = nullptr;
+  for (QWidget* W : QApplication::topLevelWidgets())
+    if (!Contract && W->isVisible()) Contract = W->findChild<TvkoHotelContractEditFrame*>();
+  ASSERT_NE(Contract, nullptr) << Run.LastShown();
+  EXPECT_EQ(VarToStr(Contract->eDocNumber->EditValue()), "ДГ-2027/02");
+  EXPECT_EQ(Contract->DataFrame()->AllowedActions(), ActionBit(TpulDataFrameAction::daView));
+  EXPECT_EQ(Contract->pcContract->currentWidget(), Contract->tsQuots);
+  ASSERT_GE(Contract->tcQuots->currentIndex(), 0);
+  EXPECT_EQ(Contract->tcQuots->tabData(Contract->tcQuots->currentIndex()).toInt(), 8);
+  EXPECT_EQ(VarToStr(Contract->eQuotaShortName->EditValue()), "Квота сезона");
+  // No set of its own: the contract's.
+  EXPECT_EQ(VarToStr(Contract->eQuotaHotelSetId->EditValue()), "Горный воздух 2027");
+  QWidget* Form = Contract->window();
+  Form->resize(760, 440);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Form, "HotelOrderEndToEndQuotaContract").empty());
+  Form->close();
+  QApplication::processEvents();
+}
+
+TEST(HotelOrderEndToEnd, TheOrdersPromoActionIsSavedWithItsCode) {
+  THotelRun Run;
+  ASSERT_TRUE(Run.Client.Started());
+  {
+    auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    Editor->resize(1280, 820);
+    ASSERT_TRUE(Editor->Edit(Variant(1001), false));
+    Editor->show();
+    TvkoOrderBookAbodeOrderEditBox* Box = BookARoom(*Editor, Run);
+    ASSERT_NE(Box, nullptr);
+    Box->vkcPromoActionBox->EnterPromoCode("WINTER");
+    ASSERT_EQ(VarToIntDef(Box->vkcPromoActionBox->GetPromoActionId(), 0), 5) << Run.LastShown();
+    SeatAnAdultInEmptyPlaces(*Editor);
+    ASSERT_TRUE(Editor->Apply()) << Run.LastShown();
+  }
+  EXPECT_EQ(Run.Count("SELECT count(*) FROM vko_abodeorder WHERE OrderBookId = 1001 AND HotelQuotaId = 7 "
+                      "AND PromoActionId = 5 AND PromoCode = 'WINTER'"),
+            1);
 }

@@ -54,6 +54,7 @@
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/boxes/vkoOrderAttachments.h"
+#include "orders/boxes/vkcPromoActionBx.h"
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
 #include "orders/hotel/vkoAbodeOrderReservationDlg.h"
 #include "orders/hotel/vkoAbodeOrderTransmigrationDlg.h"
@@ -3320,5 +3321,95 @@ TEST_F(TAbodeRowAvoidTest, APricedRoomsLinesChangeOnlyForWhoMayChangeCosts) {
     Box->OnHasRight = [&C](const std::string& Right) { return C.Right || Right != "asoOrderBookAllowConfirmedStatusChange"; };
     EXPECT_EQ(Box->LineConfirmationEditable(Parking, 0), C.Editable);
     ApplicationEnvironmentKindHook() = nullptr;
+  }
+}
+
+// An order booked in an agency block takes no promo action (told, the box shows none); outside a
+// block the club's action is the order's with the member it was checked for.
+TEST_F(TAbodeBoxTest, AnOrderOfAnAgencyBlockTakesNoPromoAction) {
+  // The actions of the stand-in as the tourism lookup and the server's search give them.
+  auto Values = [this](const Variant& Id) {
+    std::vector<Variant> V(4, Variant::Null());
+    const auto Rows = Server.Server->Database().Query(
+        "SELECT VerificationMethod, PromoCode, DiscountTariffId, CommissionTariffId FROM vkc_promoaction WHERE Id = :i",
+        {{"i", Variant(VarIsEmptyValue(Id) ? 0 : VarToIntOrZero(Id))}});
+    if (!Rows.Rows.empty())
+      for (size_t I = 0; I < 4; ++I) V[I] = Rows.Rows[0][I];
+    return V;
+  };
+  struct TResetHooks {
+    ~TResetHooks() {
+      PromoActionValuesHook() = nullptr;
+      FindPromoActionHook() = nullptr;
+    }
+  } Reset;
+  PromoActionValuesHook() = Values;
+  FindPromoActionHook() = [this](const Variant& Id, const std::string& Code, const TvkcPromoActionFilter&) -> Variant {
+    if (!VarIsEmptyValue(Id)) return Id;
+    const auto Rows = Server.Server->Database().Query("SELECT Id FROM vkc_promoaction WHERE PromoCode = :c", {{"c", Variant(Code)}});
+    return Rows.Rows.empty() ? Variant() : Rows.Rows[0][0];
+  };
+  TvkoOrderBookAbodeOrderEditBox* Box = NewOrderWithRoom();
+  ASSERT_NE(Box, nullptr);
+  Box->OnHasRight = [](const std::string&) { return true; };
+  Box->OnMayEditPast = [] { return true; };
+  Box->OnVerifyMember = [](const TvkcPromoActionMemberVerificationInfo& Info, const Variant&,
+                           TvkcPromoActionMemberVerificationInfo& Result) {
+    Result = Info;
+    Result.MemberId = u"M-1001";
+    Result.VerificationCode = u"583104";
+    return true;
+  };
+  TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+  // In an agency block: refused, the order keeps no action.
+  Order->FieldByName("TouragencyAbodeBlockId")->SetValue(Variant(1));
+  Messages.clear();
+  Box->vkcPromoActionBox->EnterPromoCode("WINTER");
+  EXPECT_EQ(Messages, std::vector<std::string>{"Промоакция не может быть применена для заказа из блока турагентства."});
+  EXPECT_TRUE(VarIsEmptyValue(Field(Order, "PromoActionId")));
+  EXPECT_TRUE(VarIsEmptyValue(Box->vkcPromoActionBox->GetPromoActionId()));
+  // Outside a block the action is the order's, with the member it was checked for.
+  Order->FieldByName("TouragencyAbodeBlockId")->Clear();
+  Box->vkcPromoActionBox->EnterPromoCode("CLUB");
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "PromoActionId")), 6);
+  EXPECT_EQ(WideToUtf8(Box->MemberVerificationInfo.MemberId), "M-1001");
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderPromoAction").empty());
+}
+
+// An order without contract is made under a contract of the hotel that has the order's set, or
+// that sells the set through one of its quotas.
+TEST_F(TAbodeBoxTest, AOneOffContractIsOfferedForItsSetOrASetOfItsQuotas) {
+  Server.Server->Database().ExecScript(
+      "INSERT INTO vkc_hotelset (Id, HotelId, ShortName) VALUES (92, 1, 'Другой набор');"
+      "INSERT INTO vkc_hotelsetoption (Id, HotelSetId, CheckInTime, CheckOutTime) VALUES (920, 92, 0.5, 0.5);"
+      "INSERT INTO vkc_hotelcontract (Id, HotelId, DocNumber, DocDate, BeginDate, EndDate, HotelSetId, SupplierId) VALUES "
+      "(4, 1, 'ДГ-2027/04', 46300, 46327, 46691, 92, 40), (5, 1, 'ДГ-2027/05', 46300, 46327, 46691, 92, 40);"
+      "INSERT INTO vkc_hotelquota (Id, HotelContractId, ShortName, BeginDate, EndDate, HotelSetId) VALUES "
+      "(11, 4, 'Квота основного набора', 46327, 46691, 1);");
+  TvkoOrderBookAbodeOrderEditBox* Box = OpenBookBox(1001);
+  ASSERT_NE(Box, nullptr);
+  Box->OnHasRight = [](const std::string&) { return true; };
+  ASSERT_TRUE(Editor->AddNewOrder());
+  Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
+  Box->eIsNonStandard->click();
+  Box->eRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
+  Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(Jan(11))), true);
+  Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(Jan(15))), true);
+  auto Offered = [&] {
+    std::vector<int32_t> Ids;
+    TDataSet* L = Box->eOnceOnlyContractId->GetProperties()->DropDownListSource()->DataSet();
+    for (L->First(); !L->Eof(); L->Next()) Ids.push_back(VarToIntOrZero(Field(L, "HotelContractId")));
+    std::sort(Ids.begin(), Ids.end());
+    return Ids;
+  };
+  const struct {
+    int32_t Set;
+    std::vector<int32_t> Contracts;
+  } Cases[] = {{1, {1, 4}}, {92, {4, 5}}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Set);
+    Box->eHotelSetId->SetEditValueAsTyped(Variant(C.Set), true);
+    EXPECT_EQ(Offered(), C.Contracts);
   }
 }
