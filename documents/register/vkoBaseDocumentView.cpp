@@ -1,4 +1,6 @@
 #include "documents/register/vkoBaseDocumentView.h"
+
+#include "controls/select/garLookupTree.h"
 #include "orders/editor/zepOrderBookEditFrm.h"
 
 #include <QGridLayout>
@@ -365,6 +367,13 @@ void TvkoBaseDocumentViewFrame::BuildParamPage() {
   Add(DocField::PartnerJuridicalPersonId, "Юр. лицо покупателя:", ePartnerjuridicalpersonid);
   ePartnerjuridicalpersonid->setObjectName("ePartnerjuridicalpersonid");
   lPartnerJuridicalPersonId = qobject_cast<QLabel*>(G->itemAtPosition(Row - 1, 0)->widget());
+  // The seller: an organisation of the tree.
+  eOrgid = new TgarDBTreeLookupEdit(Page);
+  if (TvkcCommonRepository* Repository = FindVkcRepository())
+    if (TgarEditRepositoryItem* Item = Repository->FindItem("erOrgTreeLookup")) eOrgid->SetRepositoryItem(Item);
+  eOrgid->OnEditValueChanged = [this](TgarCustomEdit*) { SellerOrgChanged(); };
+  Add(DocField::OrgId, "Продавец:", eOrgid);
+  eOrgid->setObjectName("eOrgid");
   // The seller's juridical person: the session's item lists them and its button opens their dialog.
   eJuridicalpersonid = new TgarDBLookupComboBox(Page);
   if (TvkcCommonRepository* Repository = FindVkcRepository())
@@ -446,6 +455,22 @@ bool TvkoBaseDocumentViewFrame::JuridicalPersonListed(const Variant& PartnerId, 
   if (VarIsEmptyValue(PartnerId)) return true;
   TvkcCommonData* Common = vkcCommonData();
   return Common && Common->PartnerContracts().PartnerHasJuridicalPerson(VarToIntOrZero(PartnerId), JuridicalPersonId);
+}
+
+void TvkoBaseDocumentViewFrame::SellerOrgChanged() {
+  const Variant New = eOrgid->EditValue();
+  TDataSet* P = DataFrameParams();
+  const bool Editing = P && P->Active() && (P->State() == dsEdit || P->State() == dsInsert);
+  TvkcEnvironment* Env = VkcEnvironment();
+  const Variant Root = Env ? Env->GetRootOrgId() : Variant::Null();
+  if (!VarIsEmptyValue(New) && !VarSameValues(New, Root) &&
+      !ConfirmWarning("Вы не являйтесь сотрудником выбранной организации. Хотите продолжить работу с документами другой главной организации?")) {
+    eOrgid->SetEditValue(FSellerOrg);
+    if (Editing && !VarSameValues(P->FieldByName(DocField::OrgId)->Value(), FSellerOrg)) P->FieldByName(DocField::OrgId)->SetValue(FSellerOrg);
+    return;
+  }
+  FSellerOrg = New;
+  if (Editing && !P->FieldByName(DocField::JuridicalPersonId)->IsNull()) P->FieldByName(DocField::JuridicalPersonId)->Clear();
 }
 
 bool TvkoBaseDocumentViewFrame::SellerJuridicalPersonListed(const Variant& JuridicalPersonId, bool Internal) {

@@ -23,6 +23,7 @@ class TgarCustomEdit;
 class TgarDBLookupComboBox;
 class TpulClientDataSet;
 class TvkcPartnerContractBox;
+class TgarDBTreeLookupEdit;
 class TgarEditFrame;
 class TgarGridDBTableView;
 class TgarChildClientDataFrame;
@@ -41,11 +42,16 @@ public:
   QLabel* lPartnerJuridicalPersonId;
   TgarDBLookupComboBox* ePartnerjuridicalpersonid;
   TpulClientDataSet& cdsPartnerJuridicalPersonClone();
+  // The seller ("Продавец:"), an organisation of the tree; one of another main organisation is
+  // taken only when the user confirms it, and a new seller clears the seller's juridical person.
+  TgarDBTreeLookupEdit* eOrgid;
+  void SellerOrgChanged();
   // The seller's juridical person ("Юр. лицо продавца:").
   TgarDBLookupComboBox* eJuridicalpersonid;
   // Whether that list offers a juridical person: of the organisation chosen, the operator's own
   // (internal) ones without one.
   bool SellerJuridicalPersonListed(const Variant& JuridicalPersonId, bool Internal);
+  Variant FSellerOrg = Variant::Null();
   // The juridical person list is filtered afresh (the partner changed).
   void ClosePartnerJuridicalPersons();
   // Which partners the buyer box lists: those with a travel-agency or corporate client contract.

@@ -19,6 +19,8 @@
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/pulFormRender.h"
 #include "controls/pulForms.h"
+#include "controls/pulControls.h"
+#include "controls/select/garLookupTree.h"
 #include "documents/invoices/vkoBaseDocumentEditBox.h"
 #include "documents/invoices/vkoInvoiceCalcDetail.h"
 #include "documents/invoices/vkoSupplierInvoiceEditBox.h"
@@ -713,6 +715,37 @@ TEST(RegisterEndToEnd, TheSellersJuridicalPersonIsPickedInItsDialogAndNarrowsThe
   ASSERT_TRUE(View->SetActivePage(View->tsView));
   ASSERT_TRUE(WaitUntil([&] { return View->DataSet()->Active(); }));
   EXPECT_EQ(View->DataSet()->RecordCount(), 0);
+  // The seller ("Продавец:"): the user's own main organisation is taken at once and clears the
+  // seller's juridical person; another main organisation («Балтика») only when the user confirms.
+  ASSERT_TRUE(View->SetActivePage(View->tsParams));
+  std::vector<std::string> Asked;
+  auto Answer = [&](const char* Button) {
+    SetModalFormTestHook([&Asked, Button](TpulForm& F) {
+      auto* Text = F.findChild<QLabel*>("Message");
+      Asked.push_back(Text ? Text->text().toStdString() : std::string());
+      F.findChild<TpulButton*>(Button)->click();
+    });
+  };
+  TDataSet* Params = View->DataFrameParams();
+  if (Params->State() != dsEdit && Params->State() != dsInsert) Params->Edit();
+  Answer("Cancel");
+  View->eOrgid->SetEditValueAsTyped(Variant(1), true);
+  EXPECT_TRUE(Asked.empty());
+  EXPECT_TRUE(Params->FieldByName("JuridicalPersonId")->IsNull());
+  View->eOrgid->SetEditValueAsTyped(Variant(5), true);
+  ASSERT_EQ(Asked.size(), 1u);
+  EXPECT_EQ(Asked[0], "Вы не являйтесь сотрудником выбранной организации. Хотите продолжить работу с документами другой главной организации?");
+  EXPECT_EQ(VarToIntOrZero(View->eOrgid->EditValue()), 1);
+  Answer("OK");
+  View->eOrgid->SetEditValueAsTyped(Variant(5), true);
+  EXPECT_EQ(Asked.size(), 2u);
+  EXPECT_EQ(VarToIntOrZero(View->eOrgid->EditValue()), 5);
+  SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
+  // The seller's juridical persons are now «Балтика»'s.
+  EXPECT_TRUE(View->SellerJuridicalPersonListed(Variant(3), true));
+  EXPECT_FALSE(View->SellerJuridicalPersonListed(Variant(1), true));
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(View, "RegisterSellerOrganisation").empty());
 }
 
 // The payments' "Создатель" and "Отменил сотрудник" name who made and who cancelled a payment: an
