@@ -40,6 +40,7 @@
 #include "orders/model/vkoReferenceBookItems.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulMainThread.h"
+#include "runtime/pulRestore.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcPersonIds.h"
 #include "tourism/common/vkcReferenceUtils.h"
@@ -265,13 +266,7 @@ void TvkoOrderBookCommonLightEditBox::SetTouristData(int32_t Row, const std::str
                                                      const std::string& Passport) {
   TDataSet* D = TouristDataSet();
   if (Row < 0 || Row >= TouristCount()) return;
-  const bool Was = FSetting;
-  FSetting = true;
-  struct TRestore {
-    bool& Flag;
-    bool Was;
-    ~TRestore() { Flag = Was; }
-  } Restore{FSetting, Was};
+  TpulRestoreValue Restore(FSetting, true);
   if (FTouristFrame->IsEditing()) FTouristFrame->Apply();
   D->SetRecNo(Row + 1);
   if (!FTouristFrame->Edit()) return;
@@ -659,13 +654,7 @@ void TvkoOrderBookCommonLightEditBox::SetFixedPerson(const TvkoCustomerInfo& Cus
     return;
   }
   // Shown without the box's change notices: the customer is not being chosen.
-  const bool WasLoading = FCustomerLoading;
-  FCustomerLoading = true;
-  struct TRestore {
-    bool& Flag;
-    bool Was;
-    ~TRestore() { Flag = Was; }
-  } Restore{FCustomerLoading, WasLoading};
+  TpulRestoreValue Restore(FCustomerLoading, true);
   if (!VarIsEmptyValue(Person)) {
     if (FHeader->State() != dsEdit && FHeader->State() != dsInsert) FHeader->Edit();
     FHeader->FieldByName("PersonId")->SetValue(Person);
@@ -709,13 +698,7 @@ void TvkoOrderBookCommonLightEditBox::SetCustomerTourist(bool IsTourist) {
       if (vko_fields::IsTrue(T.FieldByName("IsCustomer")->Value())) Row = R;
     });
   if (IsTourist && FPersonName.empty()) return;
-  const bool Was = FSetting;
-  FSetting = true;
-  struct TRestore {
-    bool& Flag;
-    bool Was;
-    ~TRestore() { Flag = Was; }
-  } Restore{FSetting, Was};
+  TpulRestoreValue Restore(FSetting, true);
   if (IsTourist) {
     SetTouristData(Row, FPersonName, FPersonBirthDate, FPersonPassport);
   } else {
