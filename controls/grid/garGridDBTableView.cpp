@@ -162,6 +162,8 @@ TgarGridDBTableView::TgarGridDBTableView(QWidget* Parent)
   connect(header(), &QHeaderView::sectionMoved, this,
           [this](int L, int O, int N) { HeaderSectionMoved(L, O, N); });
   connect(header(), &QHeaderView::sectionResized, this, [this](int L, int, int W) {
+    // Hiding a section sizes it to 0 first: the column keeps its width for when it shows again.
+    if (W == 0) return;
     if (L < FController->ColumnCount()) FController->Column(L)->Width = W;
     FFooter->update();
   });

@@ -155,6 +155,22 @@ TEST_F(TGridFixture, AColumnHeadedByNothingStaysBlankWhateverItsFieldsLabel) {
   EXPECT_TRUE(HasNoColumnCaption(Copy));
 }
 
+TEST_F(TGridFixture, AColumnAddedHiddenKeepsItsWidthWhenShown) {
+  OpenGrid();
+  TgarGridDBTableView* V = View();
+  TgarGridColumn* C = V->AddColumn("Country", "colHiddenCountry");
+  C->Width = 125;
+  C->Visible = false;
+  V->SetColumnVisible(C, false);
+  V->SetColumnVisible(C, true);
+  EXPECT_EQ(C->Width, 125);
+  EXPECT_EQ(V->header()->sectionSize(Ctl()->IndexOfColumn(C)), 125);
+  // Hidden and shown again, still the same.
+  V->SetColumnVisible(C, false);
+  V->SetColumnVisible(C, true);
+  EXPECT_EQ(V->header()->sectionSize(Ctl()->IndexOfColumn(C)), 125);
+}
+
 TEST_F(TGridFixture, FixedColumnsStayInPlace) {
   OpenGrid();
   TgarGridDBTableView* V = View();
