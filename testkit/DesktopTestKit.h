@@ -31,6 +31,16 @@ inline void SetParam(TgarClientParamViewFrame* View, const char* Name, const Var
   P->FieldByName(Name)->SetValue(Value);
 }
 
+// The view a navigation item opens as the user clicks it (null when the menu lacks the caption or
+// the item opens another kind of view).
+template <class TView>
+TView* OpenNavView(TbifDesktopForm* D, const std::string& Caption) {
+  TbifNavBarItem* Item = NavItem(D, Caption);
+  if (!Item) return nullptr;
+  Item->click();
+  return dynamic_cast<TView*>(D->GetCurrentFrame());
+}
+
 // Logs the program in to Server as User (every demo user has the stand-in's test password); the
 // program's application, started or not.
 inline TbifClientApplication* StartClientOn(TStandIn& Server, const std::u16string& User = u"admin") {

@@ -66,12 +66,28 @@ struct THotelRun {
   }
 };
 
-// A new hotel order of demo book 1001 with a room booked from the quota: Морская звезда, a standard
-// room, 20 to 24 January 2027.
-TvkoOrderBookAbodeOrderEditBox* BookARoom(TvkoOrderBookEditFrame& Editor, THotelRun& Run) {
+// The book's editor as the user opens it: shown and its first events run (null when it refuses).
+std::unique_ptr<TvkoOrderBookEditFrame> OpenBook(int Id) {
+  auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+  Editor->resize(1280, 820);
+  if (!Editor->Edit(Variant(Id), false)) return nullptr;
+  Editor->show();
+  QApplication::processEvents();
+  return Editor;
+}
+
+// The editor's page of hotel orders.
+TvkoOrderBookAbodeOrderEditBox* HotelBox(TvkoOrderBookEditFrame& Editor) {
   TvkoOrderBookAbodeOrderEditBox* Box = nullptr;
   for (TpulAction* A : Editor.TourPointActions())
     if (A->Tag() == 101 && Editor.NavigateTo(A)) Box = dynamic_cast<TvkoOrderBookAbodeOrderEditBox*>(Editor.GetCurrentOrderBox());
+  return Box;
+}
+
+// A new hotel order of demo book 1001 with a room booked from the quota: Морская звезда, a standard
+// room, 20 to 24 January 2027.
+TvkoOrderBookAbodeOrderEditBox* BookARoom(TvkoOrderBookEditFrame& Editor, THotelRun& Run) {
+  TvkoOrderBookAbodeOrderEditBox* Box = HotelBox(Editor);
   EXPECT_NE(Box, nullptr);
   if (!Box || !Editor.AddNewOrder()) return nullptr;
   Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
@@ -125,10 +141,8 @@ TEST(HotelOrderEndToEnd, AHotelOrderIsBookedFromTheQuotaAndSaved) {
   THotelRun Run;
   ASSERT_TRUE(Run.Client.Started());
   {
-    auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
-    Editor->resize(1280, 820);
-    ASSERT_TRUE(Editor->Edit(Variant(1001), false));
-    Editor->show();
+    auto Editor = OpenBook(1001);
+    ASSERT_TRUE(Editor);
     TvkoOrderBookAbodeOrderEditBox* Box = BookARoom(*Editor, Run);
     ASSERT_NE(Box, nullptr);
     EXPECT_EQ(Box->bReserve->text().toStdString(), "Забронировано");
@@ -157,10 +171,8 @@ TEST(HotelOrderEndToEnd, CancellingTheBooksEditGivesTheHeldRoomBack) {
   ASSERT_TRUE(Run.Client.Started());
   const int64_t Before = Run.Count(HeldRooms);
   {
-    auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
-    Editor->resize(1280, 820);
-    ASSERT_TRUE(Editor->Edit(Variant(1001), false));
-    Editor->show();
+    auto Editor = OpenBook(1001);
+    ASSERT_TRUE(Editor);
     ASSERT_NE(BookARoom(*Editor, Run), nullptr);
     EXPECT_EQ(Run.Count(HeldRooms), Before + 1);
     Editor->GetDataFrame()->Cancel();
@@ -175,14 +187,9 @@ TEST(HotelOrderEndToEnd, ARemoteOrderOfAnEditedBookIsSavedThenSynchronised) {
   // sent; the user changes the book and synchronises the order from its box.
   THotelRun Run;
   ASSERT_TRUE(Run.Client.Started());
-  auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
-  Editor->resize(1280, 820);
-  ASSERT_TRUE(Editor->Edit(Variant(1007), false));
-  Editor->show();
-  QApplication::processEvents();
-  TvkoOrderBookAbodeOrderEditBox* Box = nullptr;
-  for (TpulAction* A : Editor->TourPointActions())
-    if (A->Tag() == 101 && Editor->NavigateTo(A)) Box = dynamic_cast<TvkoOrderBookAbodeOrderEditBox*>(Editor->GetCurrentOrderBox());
+  auto Editor = OpenBook(1007);
+  ASSERT_TRUE(Editor);
+  TvkoOrderBookAbodeOrderEditBox* Box = HotelBox(*Editor);
   ASSERT_NE(Box, nullptr);
   ASSERT_TRUE(Editor->GetDataFrame()->Edit());
   Editor->GetDataFrame()->GetDataSet()->FieldByName("Note")->SetAsString("Поздний заезд");
@@ -226,18 +233,9 @@ TEST(HotelOrderEndToEnd, ARoomIsAnnulledWithItsPenaltiesAndReadBack) {
     D->bOK->click();
     return true;
   };
-  auto Open = [] {
-    auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
-    Editor->resize(1280, 820);
-    EXPECT_TRUE(Editor->Edit(Variant(2), false));
-    Editor->show();
-    QApplication::processEvents();
-    return Editor;
-  };
-  auto Editor = Open();
-  TvkoOrderBookAbodeOrderEditBox* Box = nullptr;
-  for (TpulAction* A : Editor->TourPointActions())
-    if (A->Tag() == 101 && Editor->NavigateTo(A)) Box = dynamic_cast<TvkoOrderBookAbodeOrderEditBox*>(Editor->GetCurrentOrderBox());
+  auto Editor = OpenBook(2);
+  ASSERT_TRUE(Editor);
+  TvkoOrderBookAbodeOrderEditBox* Box = HotelBox(*Editor);
   ASSERT_NE(Box, nullptr);
   ASSERT_TRUE(Box->LocateOrder(Variant(1)));
   Box->UpdateAvoidButtons();
@@ -257,7 +255,8 @@ TEST(HotelOrderEndToEnd, ARoomIsAnnulledWithItsPenaltiesAndReadBack) {
   EXPECT_EQ(Run.Count("SELECT count(*) FROM vko_abodeorderroomservice WHERE AbodeOrderRoomId = 2 AND COALESCE(IsAvoided, 0) = 0"), 0);
   // Read again: the room shows annulled with its penalty.
   Editor.reset();
-  Editor = Open();
+  Editor = OpenBook(2);
+  ASSERT_TRUE(Editor);
   auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
   ASSERT_TRUE(Access);
   TDataSet* Rooms = Access->GetAbodeOrderRoomDataFrame()->GetDataSet();
@@ -294,10 +293,8 @@ TEST(HotelOrderEndToEnd, AServiceOutsideTheHotelSetIsDefinedInTheBooksSubDocumen
     F.SetModalResult(mrOk);
     return true;
   };
-  auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
-  Editor->resize(1280, 820);
-  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
-  Editor->show();
+  auto Editor = OpenBook(1001);
+  ASSERT_TRUE(Editor);
   TvkoOrderBookAbodeOrderEditBox* Box = BookARoom(*Editor, Run);
   ASSERT_NE(Box, nullptr);
   SeatAnAdultInEmptyPlaces(*Editor);
@@ -341,14 +338,9 @@ TEST(HotelOrderEndToEnd, TheQuotasButtonShowsItsContractOnTheQuota) {
   // opens the quota's contract, read-only, on the quota's tab.
   THotelRun Run;
   ASSERT_TRUE(Run.Client.Started());
-  auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
-  Editor->resize(1280, 820);
-  ASSERT_TRUE(Editor->Edit(Variant(2), false));
-  Editor->show();
-  QApplication::processEvents();
-  TvkoOrderBookAbodeOrderEditBox* Box = nullptr;
-  for (TpulAction* A : Editor->TourPointActions())
-    if (A->Tag() == 101 && Editor->NavigateTo(A)) Box = dynamic_cast<TvkoOrderBookAbodeOrderEditBox*>(Editor->GetCurrentOrderBox());
+  auto Editor = OpenBook(2);
+  ASSERT_TRUE(Editor);
+  TvkoOrderBookAbodeOrderEditBox* Box = HotelBox(*Editor);
   ASSERT_NE(Box, nullptr);
   ASSERT_TRUE(Box->LocateOrder(Variant(1)));
   ASSERT_TRUE(Box->eHotelQuotaId->isVisibleTo(Box));
@@ -379,10 +371,8 @@ TEST(HotelOrderEndToEnd, TheOrdersPromoActionIsSavedWithItsCode) {
   THotelRun Run;
   ASSERT_TRUE(Run.Client.Started());
   {
-    auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
-    Editor->resize(1280, 820);
-    ASSERT_TRUE(Editor->Edit(Variant(1001), false));
-    Editor->show();
+    auto Editor = OpenBook(1001);
+    ASSERT_TRUE(Editor);
     TvkoOrderBookAbodeOrderEditBox* Box = BookARoom(*Editor, Run);
     ASSERT_NE(Box, nullptr);
     Box->vkcPromoActionBox->EnterPromoCode("WINTER");

@@ -57,10 +57,7 @@ TEST(PlacesAvailabilityEndToEnd, TheHotelSearchFindsTheSanatoriumsOfAHotelGroupW
   ASSERT_TRUE(Client.Started());
   TbifDesktopForm* D = Client.Desktop();
   ASSERT_NE(D, nullptr);
-  TbifNavBarItem* Item = NavItem(D, "Наличие номеров проживания");
-  ASSERT_NE(Item, nullptr);
-  Item->click();
-  auto* View = dynamic_cast<TvkoAbodePlacesAvailabilityExViewFrame*>(D->GetCurrentFrame());
+  auto* View = OpenNavView<TvkoAbodePlacesAvailabilityExViewFrame>(D, "Наличие номеров проживания");
   ASSERT_NE(View, nullptr);
   ASSERT_TRUE(View->DataFrameParams()->Active());
   View->window()->resize(1280, 760);
@@ -122,10 +119,7 @@ TEST(PlacesAvailabilityEndToEnd, StartDatesListTheRoomCategoriesWithTheirAvailab
   ASSERT_TRUE(Client.Started());
   TbifDesktopForm* D = Client.Desktop();
   ASSERT_NE(D, nullptr);
-  TbifNavBarItem* Item = NavItem(D, "Наличие номеров проживания");
-  ASSERT_NE(Item, nullptr);
-  Item->click();
-  auto* View = dynamic_cast<TvkoAbodePlacesAvailabilityExViewFrame*>(D->GetCurrentFrame());
+  auto* View = OpenNavView<TvkoAbodePlacesAvailabilityExViewFrame>(D, "Наличие номеров проживания");
   ASSERT_NE(View, nullptr);
   View->window()->resize(1280, 760);
   ASSERT_TRUE(View->SetActivePage(View->tsParams));
@@ -246,10 +240,7 @@ TEST(PlacesAvailabilityEndToEnd, TheLastStartDateKeepsToTheTourAndTheSearchTakes
   ASSERT_TRUE(Client.Started());
   TbifDesktopForm* D = Client.Desktop();
   ASSERT_NE(D, nullptr);
-  TbifNavBarItem* Item = NavItem(D, "Наличие номеров проживания");
-  ASSERT_NE(Item, nullptr);
-  Item->click();
-  auto* View = dynamic_cast<TvkoAbodePlacesAvailabilityExViewFrame*>(D->GetCurrentFrame());
+  auto* View = OpenNavView<TvkoAbodePlacesAvailabilityExViewFrame>(D, "Наличие номеров проживания");
   ASSERT_NE(View, nullptr);
   ASSERT_TRUE(View->SetActivePage(View->tsParams));
   QApplication::processEvents();

@@ -25,15 +25,6 @@
 
 namespace money_test {
 
-// The view of a navigation item, opened by a click; nullptr when the item or the view is missing.
-template <class TView>
-TView* OpenNavView(TbifDesktopForm* D, const std::string& Caption) {
-  TbifNavBarItem* Item = NavItem(D, Caption);
-  if (!Item) return nullptr;
-  Item->click();
-  return dynamic_cast<TView*>(D->GetCurrentFrame());
-}
-
 // Every message box is answered with its first of OK and Yes and its text kept; a dialog the
 // test drives itself is handed to Other first (true when it took it).
 struct TAnswers {
