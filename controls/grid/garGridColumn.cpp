@@ -27,3 +27,9 @@ void TgarGridColumn::AssignSettings(const TgarGridColumn& Source) {
   ID = KeepId;
   Field = KeepField;
 }
+
+TgarEditProperties* TgarGridColumn::PropertiesOf(const TgarGridDBDataController* Controller, int RecordIndex) const {
+  if (OnGetProperties)
+    if (TgarEditProperties* P = OnGetProperties(Controller, RecordIndex)) return P;
+  return Properties;
+}

@@ -91,6 +91,10 @@ public:
   // The editor settings of the column's cells (a repository item's or its owner's; not owned):
   // cells are edited with the properties' editor and show their display text. Copies share them.
   TgarEditProperties* Properties = nullptr;
+  // One record's editor settings in place of the column's (a cell that holds a name in one row
+  // and a list choice in another); nullptr: the column's. Copies share the handler.
+  std::function<TgarEditProperties*(const TgarGridDBDataController* Controller, int RecordIndex)> OnGetProperties;
+  TgarEditProperties* PropertiesOf(const TgarGridDBDataController* Controller, int RecordIndex) const;
   // The colour (0xAARRGGBB) of the mark a cell shows before its text, 0 for none (a status's
   // image); copies share the handler.
   std::function<uint32_t(const TgarGridDBDataController* Controller, int RecordIndex)> OnGetMarkColor;

@@ -338,9 +338,9 @@ Variant TgarGridDBDataController::GetValue(int RecordIndex, const TgarGridColumn
 std::string TgarGridDBDataController::GetDisplayText(int RecordIndex, const TgarGridColumn* Column) const {
   if (Column && Column->OnGetDisplayText && RecordIndex >= 0 && RecordIndex < RecordCount())
     return Column->OnGetDisplayText(this, RecordIndex);
-  if (Column && Column->Properties && RecordIndex >= 0 && RecordIndex < RecordCount()) {
+  if (TgarEditProperties* P = Column && RecordIndex >= 0 && RecordIndex < RecordCount() ? Column->PropertiesOf(this, RecordIndex) : nullptr) {
     const TgarControlLanguageScope Language(DisplayLanguage());
-    return Column->Properties->GetDisplayText(GetValue(RecordIndex, Column));
+    return P->GetDisplayText(GetValue(RecordIndex, Column));
   }
   if (Column && Column->IsUnbound()) {
     if (Column->EditKind == ekCheck) return {};
@@ -384,7 +384,7 @@ void TgarGridDBDataController::ReadColumn(const TgarGridColumn* Column, const st
   if (!F || Records.empty()) return;
   // A column that makes its own texts (a text event, edit properties) is read as its cells show it:
   // the stored display text is another text (a date-time's, a code's), too short to fit or filter by.
-  if (Texts && (Column->OnGetDisplayText || Column->Properties)) {
+  if (Texts && (Column->OnGetDisplayText || Column->Properties || Column->OnGetProperties)) {
     for (size_t I = 0; I < Records.size(); ++I) (*Texts)[I] = GetDisplayText(Records[I], Column);
     if (!Values) return;
     Texts = nullptr;
@@ -876,8 +876,9 @@ QVariant TgarGridDBDataController::UnboundData(int RecordIndex, const TgarGridCo
       return VarToBoolDef(V, false) ? Qt::Checked : Qt::Unchecked;
     case Qt::DisplayRole: case Qt::EditRole:
       if (C->EditKind == ekCheck) return {};
-      // A computed column may give its own text (amounts in their currency).
-      if (Role == Qt::DisplayRole && C->OnGetDisplayText) return QString::fromStdString(GetDisplayText(RecordIndex, C));
+      // A computed column may give its own text (amounts in their currency), and so may a record's own editor.
+      if (Role == Qt::DisplayRole && (C->OnGetDisplayText || (C->OnGetProperties && C->OnGetProperties(this, RecordIndex))))
+        return QString::fromStdString(GetDisplayText(RecordIndex, C));
       return V.IsNull() || V.IsEmpty() ? QVariant() : QVariant(QString::fromStdString(VarToStr(V)));
     case Qt::ToolTipRole:
       if (!C->OnGetHint) return {};

@@ -1004,10 +1004,10 @@ void TgarGridCellDelegate::initStyleOption(QStyleOptionViewItem* Option, const Q
 
 QWidget* TgarGridCellDelegate::MakeEditor(QWidget* Parent, const QStyleOptionViewItem& Option, const QModelIndex& Index,
                                           const TgarGridColumn* Col) const {
-  if (Col->Properties) {
-    TgarCustomEdit* E = Col->Properties->CreateEditor(Parent);
+  if (TgarEditProperties* P = Col->PropertiesOf(FView->DataController(), FView->DataController()->RecordIndexOf(Index))) {
+    TgarCustomEdit* E = P->CreateEditor(Parent);
     // An item's editor knows its item: the styles and filters given to the item apply in the grid too.
-    if (TgarEditRepositoryItem* Item = Col->Properties->RepositoryItem()) E->SetRepositoryItem(Item);
+    if (TgarEditRepositoryItem* Item = P->RepositoryItem()) E->SetRepositoryItem(Item);
     E->setObjectName(QStringLiteral("CellEditor"));
     E->SetInplace(true);
     return E;

@@ -11,6 +11,8 @@
 #include <fstream>
 
 #include "controls/grid/tests/GridFixture.h"
+#include "controls/grid/garCustomEdit.h"
+#include "controls/grid/garDropDownEdit.h"
 #include "controls/grid/garGridColumnCaption.h"
 #include "controls/grid/garGridExport.h"
 #include "controls/grid/garGridLayout.h"
@@ -485,4 +487,40 @@ TEST_F(TGridFixture, ALookupCellsListIsFilteredAndShowsFurtherColumns) {
   EXPECT_EQ(Box->model()->headerData(1, Qt::Horizontal).toString().toStdString(), "Столица");
   EXPECT_NE(qobject_cast<QTableView*>(Box->view()), nullptr);
   View()->closePersistentEditor(Cell);
+}
+
+// A record may bring its own editor settings: its cell shows their text and opens their editor;
+// the other records keep the column's.
+TEST_F(TGridFixture, ARecordMayEditItsCellWithItsOwnProperties) {
+  OpenGrid();
+  TgarGridColumn* Col = Ctl()->ColumnByFieldName("Country");
+  ASSERT_NE(Col, nullptr);
+  TgarTextEditProperties Plain;
+  TgarImageComboBoxProperties Named;
+  Named.Items().push_back({Variant("Турция"), "Турецкая Республика"});
+  Col->Properties = &Plain;
+  Col->OnGetProperties = [this, &Named](const TgarGridDBDataController*, int Rec) -> TgarEditProperties* {
+    return Rec == RecordOf(1) ? &Named : nullptr;
+  };
+  struct Case {
+    int Id;
+    const char* Text;
+    bool OwnEditor;
+  };
+  for (const Case& C : {Case{1, "Турецкая Республика", true}, Case{2, "Египет", false}}) {
+    EXPECT_EQ(Ctl()->GetDisplayText(RecordOf(C.Id), Col), C.Text) << C.Id;
+    const QModelIndex Cell = Ctl()->IndexOfRecord(RecordOf(C.Id), Ctl()->IndexOfColumn(Col));
+    EXPECT_EQ(Cell.data().toString().toStdString(), C.Text) << C.Id;
+    View()->setCurrentIndex(Cell);
+    static_cast<QAbstractItemView*>(View())->edit(Cell);
+    auto* Editor = View()->findChild<TgarCustomEdit*>("CellEditor");
+    ASSERT_NE(Editor, nullptr) << C.Id;
+    EXPECT_EQ(qobject_cast<TgarImageComboBox*>(Editor) != nullptr, C.OwnEditor) << C.Id;
+    EXPECT_EQ(qobject_cast<TgarTextEdit*>(Editor) != nullptr, !C.OwnEditor) << C.Id;
+    View()->closePersistentEditor(Cell);
+    QApplication::processEvents();
+    delete View()->findChild<TgarCustomEdit*>("CellEditor");
+  }
+  Col->Properties = nullptr;
+  Col->OnGetProperties = nullptr;
 }
