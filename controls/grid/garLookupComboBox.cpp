@@ -39,6 +39,7 @@ void TgarCustomLookupProperties::Assign(const TgarEditProperties& Source) {
     FListAutoRefresh = S->FListAutoRefresh;
     OnRefresh = S->OnRefresh;
     OnLookupKeyConvert = S->OnLookupKeyConvert;
+    OnGetDisplayText = S->OnGetDisplayText;
   }
   TgarCustomDropDownEditProperties::Assign(Source);
 }
@@ -50,24 +51,29 @@ void TgarCustomLookupProperties::SetKeyFieldNames(const std::string& V) {
 }
 
 std::string TgarCustomLookupProperties::GetDisplayText(const Variant& Value, bool) const {
-  Variant Key = Value;
-  if (OnLookupKeyConvert) OnLookupKeyConvert(const_cast<TgarCustomLookupProperties*>(this), Key);
-  if (VarIsEmptyValue(Key) && !Key.IsArray()) return {};
-  std::string Text;
-  if (FindKeyText(Key, Text)) return Text;
-  // The remembered key is not looked for again.
-  if (!FNotFoundKey.IsEmpty() && VarSameValues(FNotFoundKey, Key)) return "(Удалено)";
-  if (!FListAutoRefresh) return {};
-  auto* Self = const_cast<TgarCustomLookupProperties*>(this);
-  try {
-    if (!Self->RefreshList())
-      if (TDataSet* D = ListDataSet(); D && D->Active() && CanRefreshListDataSet(D)) D->Refresh();
-  } catch (...) {
-    ApplicationHandleCurrentException();
-  }
-  if (FindKeyText(Key, Text)) return Text;
-  FNotFoundKey = Key;
-  return "(Удалено)";
+  // The list's own text, then the owner's word on it.
+  std::string Shown = [&]() -> std::string {
+    Variant Key = Value;
+    if (OnLookupKeyConvert) OnLookupKeyConvert(const_cast<TgarCustomLookupProperties*>(this), Key);
+    if (VarIsEmptyValue(Key) && !Key.IsArray()) return {};
+    std::string Text;
+    if (FindKeyText(Key, Text)) return Text;
+    // The remembered key is not looked for again.
+    if (!FNotFoundKey.IsEmpty() && VarSameValues(FNotFoundKey, Key)) return "(Удалено)";
+    if (!FListAutoRefresh) return {};
+    auto* Self = const_cast<TgarCustomLookupProperties*>(this);
+    try {
+      if (!Self->RefreshList())
+        if (TDataSet* D = ListDataSet(); D && D->Active() && CanRefreshListDataSet(D)) D->Refresh();
+    } catch (...) {
+      ApplicationHandleCurrentException();
+    }
+    if (FindKeyText(Key, Text)) return Text;
+    FNotFoundKey = Key;
+    return "(Удалено)";
+  }();
+  if (OnGetDisplayText) OnGetDisplayText(Value, Shown);
+  return Shown;
 }
 
 const std::function<void(QObject*)>* TgarCustomLookupProperties::RefreshHandler() {

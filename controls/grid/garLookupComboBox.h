@@ -54,6 +54,9 @@ public:
   std::function<void(QObject* Sender)> OnRefresh;
   // Converts a key before it is looked up.
   std::function<void(QObject* Sender, Variant& Key)> OnLookupKeyConvert;
+  // The text shown for a value: Text holds the list's own (empty for no value) and may be replaced;
+  // copying properties copies it.
+  std::function<void(const Variant& Value, std::string& Text)> OnGetDisplayText;
 
 private:
   const std::function<void(QObject*)>* RefreshHandler();

@@ -74,6 +74,10 @@ TvkcJuridicalPersonEditFrame::TvkcJuridicalPersonEditFrame(QWidget* Owner) : Tga
   ePenaltyTaxScheme = E.Lookup("PenaltyTaxSchemeId", "Схема налогообложения штрафов:", "cdsTaxSchemeLookup", "ShortName",
                                "ePenaltyTaxScheme");
   lPenaltyTaxScheme = E.LabelOf(ePenaltyTaxScheme);
+  // Without a scheme of its own the operator's default scheme taxes the penalties.
+  ePenaltyTaxScheme->GetProperties()->OnGetDisplayText = [](const Variant& Value, std::string& Text) {
+    if (VarIsEmptyValue(Value)) Text = "(По умолчанию)";
+  };
   eSimplifiedScheme = E.Choice("SimplifiedScheme", "Упрощенная налоговая схема", {{Variant(true), "Да"}, {Variant(false), "Нет"}});
   eComment = E.Text("Comment", "Примечание:", 255);
   eExternalOwned = E.Check("ExternalOwned", "Владельцем является внешний клиент");

@@ -441,17 +441,6 @@ TvkcCommonRepository*& TheRepository() {
 
 GAR_EDITOR_OF(TvkcLookupComboBoxProperties, TvkcLookupComboBox)
 
-void TvkcLookupComboBoxProperties::Assign(const TgarEditProperties& Source) {
-  if (auto* S = dynamic_cast<const TvkcLookupComboBoxProperties*>(&Source)) OnGetDisplayText = S->OnGetDisplayText;
-  TgarLookupComboBoxProperties::Assign(Source);
-}
-
-std::string TvkcLookupComboBoxProperties::GetDisplayText(const Variant& Value, bool Focused) const {
-  std::string Text = TgarLookupComboBoxProperties::GetDisplayText(Value, Focused);
-  if (OnGetDisplayText) OnGetDisplayText(Value, Text);
-  return Text;
-}
-
 bool TvkcLookupComboBoxProperties::FindKeyText(const Variant& Key, std::string& Text) const {
   TDataSet* D = ListDataSet();
   const std::string Field = ListFieldName();

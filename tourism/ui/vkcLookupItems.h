@@ -36,12 +36,7 @@ class TvkcLookupComboBoxProperties : public TgarLookupComboBoxProperties {
                       "TourismLookupComboBox|Represents a tourism reference lookup")
 public:
   using TgarLookupComboBoxProperties::TgarLookupComboBoxProperties;
-  void Assign(const TgarEditProperties& Source) override;
   bool FindKeyText(const Variant& Key, std::string& Text) const override;
-  std::string GetDisplayText(const Variant& Value, bool Focused = false) const override;
-  // The text shown for a value: Text holds the list's own (empty for no value) and may be replaced;
-  // copying properties copies it.
-  std::function<void(const Variant& Value, std::string& Text)> OnGetDisplayText;
   // A value of the list field as text (a multi-language name in the data language).
   std::string NameText(const Variant& Value) const;
 };

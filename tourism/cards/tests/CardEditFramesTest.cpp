@@ -716,6 +716,25 @@ TEST_F(TCardEditFrames, AnOwnerKeepsItsObjectsAndSavesItselfWhenAnObjectsLinkCha
   EXPECT_EQ(Script.Seen.size(), 1u);
 }
 
+// The operator's own juridical person without a penalty tax scheme of its own shows the default
+// in that editor; a chosen scheme shows its name, and clearing it shows the default again.
+TEST_F(TCardEditFrames, AnInternalJuridicalPersonWithoutAPenaltyTaxSchemeShowsTheDefault) {
+  TvkcJuridicalPersonEditFrame F;
+  ASSERT_TRUE(F.Edit(Variant(1), false));
+  F.resize(900, 560);
+  F.show();
+  QApplication::processEvents();
+  ASSERT_TRUE(F.ePenaltyTaxScheme->isVisible());
+  ASSERT_TRUE(F.DataSet()->FieldByName("PenaltyTaxSchemeId")->IsNull());
+  EXPECT_EQ(F.ePenaltyTaxScheme->EditingText(), "(По умолчанию)");
+  EXPECT_FALSE(RenderWidgetToPng(&F, "JuridicalPersonCardDefaultPenaltyTaxScheme").empty());
+  Type(F.ePenaltyTaxScheme, Variant(2));
+  EXPECT_EQ(F.ePenaltyTaxScheme->EditingText(), "ОСН");
+  Type(F.ePenaltyTaxScheme, Variant::Null());
+  EXPECT_EQ(F.ePenaltyTaxScheme->EditingText(), "(По умолчанию)");
+  F.DataFrame()->Cancel();
+}
+
 // A new juridical person of an unsaved owner asks before its people's list opens to save both,
 // naming both; Cancel saves nothing.
 // The type of a new juridical person is chosen in its drop-down: the invoice print forms are listed
