@@ -227,6 +227,15 @@ std::string AgentEnvironmentDocument(TAppServerDatabase& Db, int64_t PartnerId) 
   V->Int("TouragencyContractCommissionTariffId", Contract["CommissionTariffId"]);
   V->Int("WalletId", Contract["WalletId"]);
   V->Bool("CanWalletPayment", Variant(!Missing(Contract["WalletId"])));
+  // The agent's own contract: the agency's, or the card a subagency works under.
+  const TRow Own = Subagency ? First(Db, "SELECT DocNumber, DocDate, DocumentStatus, Suspended FROM vko_subagencycard "
+                                         "WHERE SubagencyId = :p AND TouragencyContractId = :c AND DocumentStatus = 2 ORDER BY Id",
+                                     {{"p", Partner}, {"c", Contract["Id"]}})
+                             : Contract;
+  V->Text("ContractDocumentNumber", Own["DocNumber"]);
+  V->Date("ContractDocumentDate", Own["DocDate"]);
+  V->Int("ContractDocumentStatus", Own["DocumentStatus"]);
+  V->Bool("ContractSuspended", Own["Suspended"]);
   if (!Subagency)
     V->Bool("IsSubagencyOwner", Variant(static_cast<bool>(First(Db, "SELECT 1 AS x FROM vko_subagencycard WHERE "
                                                                    "TouragencyContractId = :c AND DocumentStatus = 2",

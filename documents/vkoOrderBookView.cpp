@@ -42,6 +42,7 @@
 #include "controls/grid/garLookupComboBox.h"
 #include "framework/ui/garWinAppFramework.h"
 #include "runtime/pulClassRegistry.h"
+#include "documents/zepOrderBookView.h"
 #include "controls/pulDialogs.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
@@ -1421,11 +1422,13 @@ std::unique_ptr<TComponent> CreateOrderBookModule() { return std::make_unique<Tv
 
 void InitializeOrderBookDocuments() {
   RegisterOrderBookView();
+  RegisterAgencyOrderBookView();
   RegisterOrderBookCommentEditFrame();
   RegisterAddonPermanentComponentProc(OrderBookAddonProc);
 }
 
 void FinalizeOrderBookDocuments() {
   UnregisterAddonPermanentComponentProc(OrderBookAddonProc);
+  UnregisterAgencyOrderBookView();
   UnregisterOrderBookCommentEditFrame();
 }

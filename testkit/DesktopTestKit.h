@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QTemporaryDir>
+#include <memory>
 #include <string>
 
 #include "connection/bifConnectionContext.h"
@@ -14,11 +15,15 @@
 #include "runtime/pulSysUtils.h"
 #include "testkit/TestServer.h"
 
-// The desktop's navigation bar item of a caption (none when the user's menu lacks it). The wait
-// window of the view opened last keeps the desktop disabled until it closes (shortly after the
+// The desktop's navigation bar item of a caption (none when the user's menu lacks it). The menu is
+// the one the session's loads leave (they tell who logged in: an agent's desktop is its own). The
+// wait window of the view opened last keeps the desktop disabled until it closes (shortly after the
 // view's data came): a click before that would go nowhere, as a user's would.
 inline TbifNavBarItem* NavItem(TbifDesktopForm* D, const std::string& Caption) {
-  WaitUntil([&] { return D->isEnabled(); });
+  RunDeferredSessionLoads();
+  auto Settled = std::make_shared<bool>(false);
+  AfterDeferredSessionLoads([Settled] { *Settled = true; });
+  WaitUntil([&] { return *Settled && D->isEnabled(); });
   for (TbifNavBarItem* I : D->bifNavBarFrame->nbMenu->Items())
     if (I->Caption() == Caption) return I;
   return nullptr;

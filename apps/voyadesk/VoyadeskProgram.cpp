@@ -29,6 +29,7 @@
 #include "availability/ui/vkoAbodeQuotaReservationDlg.h"
 #include "availability/ui/vkoHotelAvailabilityView.h"
 #include "availability/ui/zepOrderBookAbodeOrderEditBx.h"
+#include "agent/zepReferenceBookDm.h"
 #include "availability/ui/vkoReservationBoardForm.h"
 #include "boards/clusters/vkcClastersDifference.h"
 #include "boards/clusters/vkcDataSetStructInfo.h"
@@ -231,9 +232,12 @@ void InitializeVoyadesk() {
   // Print forms see the tourism lookups and text functions while a frame prints.
   RegisterBeforePrintHandler(&PrintTag, [](auto*, bool, bool, const auto&) { BeforeTourismPrint(); });
   RegisterAfterPrintHandler(&PrintTag, [](auto*, bool, bool, const auto&) { AfterTourismPrint(); });
+  // An agent's desktop: the agent's navigation tree, once the log-in rule read who the agent is.
+  InitializeAgentClient();
 }
 
 void FinalizeVoyadesk() {
+  FinalizeAgentClient();
   UnregisterServerInterchangeErrors();
   UnregisterCommonDataInterchangeErrors();
   UnregisterTourOperatorInterchangeErrors();

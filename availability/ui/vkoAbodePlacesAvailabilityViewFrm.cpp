@@ -30,7 +30,6 @@
 #include "controls/grid/garEditProperties.h"
 #include "controls/grid/garLookupComboBox.h"
 #include "controls/pulDialogs.h"
-#include "framework/desktop/bifDesktopTree.h"
 #include "framework/desktop/bifExctvFrame.h"
 #include "framework/desktop/garDBExctvFrame.h"
 #include "framework/garDataFrame.h"
@@ -434,6 +433,4 @@ void RegisterPlacesAvailabilityViews() {
       "TvkoAbodePlacesAvailabilityExViewFrame", "TzepAbodePlacesAvailabilityViewFrame");
   RegisterExecutiveFrameClass<TvkoAbodePlacesAvailabilityViewFrame>("TvkoAbodePlacesAvailabilityViewFrame");
   RegisterExecutiveFrameClass<TzepAbodeBlocksViewFrame>("TzepAbodeBlocksViewFrame");
-  // "Блоки проживания" is an agency's that holds blocks of its own.
-  SetDesktopViewHiddenRule("aeAbodeBlocks", [] { return !IsAbodeBlocksViewAvailable(); });
 }

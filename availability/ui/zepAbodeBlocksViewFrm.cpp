@@ -59,10 +59,3 @@ Variant TzepAbodeBlocksViewFrame::GetSearchTouragencyId() {
   std::shared_ptr<IvkoEnvironment> Env = GetVkoEnvironment();
   return Env ? Env->GetTouragencyId() : Variant::Null();
 }
-
-bool IsAbodeBlocksViewAvailable() {
-  auto Agent = std::dynamic_pointer_cast<TzepEnvironment>(GetVkoEnvironment());
-  if (!Agent || !Agent->IsLoaded() || Agent->GetCustomerKind() == zakNone || Agent->IsPersonalCardCustomer()) return false;
-  if (Agent->IsSubagency() && !VarToBoolOrFalse(Agent->GetSubagencyAllowReserveInOwnerBlocks())) return false;
-  return VarToBoolOrFalse(Agent->GetHasAbodeBlock());
-}

@@ -21,7 +21,3 @@ public:
 private:
   void LayoutBlockParams();
 };
-
-// Whether the logged-in agent may see its hotel blocks: a touragency (or a subagency allowed to
-// reserve in its owner's blocks) that holds one, not a private person.
-bool IsAbodeBlocksViewAvailable();

@@ -27,15 +27,13 @@
 
 namespace {
 
-TvkoOrderBookView* OpenList(TClientOnStandIn& Client) {
+// The order book list from the navigation bar ("Заказы"; an agent's "Работа с заявками").
+TvkoOrderBookView* OpenList(TClientOnStandIn& Client, const std::string& Caption) {
   TbifDesktopForm* D = Client.Desktop();
-  if (!D) return nullptr;
-  for (TbifNavBarItem* I : D->bifNavBarFrame->nbMenu->Items())
-    if (I->Caption() == "Заказы") {
-      I->click();
-      return dynamic_cast<TvkoOrderBookView*>(D->GetCurrentFrame());
-    }
-  return nullptr;
+  TbifNavBarItem* Item = D ? NavItem(D, Caption) : nullptr;
+  if (!Item) return nullptr;
+  Item->click();
+  return dynamic_cast<TvkoOrderBookView*>(D->GetCurrentFrame());
 }
 
 TvkoOrderBookCommentEditFrame* OpenCommentWindow() {
@@ -81,7 +79,7 @@ TEST(OrderBookCommentEndToEnd, TheAgencyReadsTheOperatorsCommentsAndAddsItsOwn) 
   AnswerModalFormsYes(Told);
   TClientOnStandIn Client(u"agency");
   ASSERT_TRUE(Client.Started());
-  TvkoOrderBookView* View = OpenList(Client);
+  TvkoOrderBookView* View = OpenList(Client, "Работа с заявками");
   ASSERT_NE(View, nullptr);
   TDataSet* P = View->DataFrameParams();
   if (P->State() != dsEdit && P->State() != dsInsert) P->Edit();

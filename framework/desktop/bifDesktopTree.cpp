@@ -72,10 +72,6 @@ const TView ReferenceViews[] = {
     // The availability requests and their editor (registered by the availability screens).
     {"aeAvailabilityRequests", "Запросы наличия", "{5B1E0C2A-7D3F-4E81-9A6C-21F0D4B7E307}", "TvkoAvailabilityRequestViewFrame",
      "", "Запросы наличия мест в отелях: подтверждение, аннулирование и бронирование заказов", 2, "", "", {}},
-    // An agency's own hotel blocks (registered by the availability screens, which hide it from
-    // anyone but an agency that holds blocks).
-    {"aeAbodeBlocks", "Блоки проживания", "{F8ACC391-E3CB-4143-B444-396A3EC28A2F}", "TzepAbodeBlocksViewFrame", "",
-     "Блоки номеров агентства на шахматке: свободные номера блоков за период поездки и их бронирование", 2, "", "", {}},
     // The transport offers of a route (registered by the availability screens).
     {"aeTranspAvailability", "Наличие мест перевозки", "{5B1E0C2A-7D3F-4E81-9A6C-21F0D4B7E308}", "TvkoTranspPlacesAvailabilityViewFrame",
      "", "Места перевозки по маршруту: по дням периода туда и обратно или предложения на дату, динамика цен недели", 2,

@@ -428,6 +428,10 @@ void TbifNavBarFrame::EndUpdate() { nbMenu->EndUpdate(); }
 void TbifNavBarFrame::Clear() {
   FPairs.Clear();
   nbMenu->Clear();
+  // A menu built again takes the image lists of the modules it then shows (another user's desktop
+  // shows other modules).
+  nbMenu->SetSmallImages(nullptr);
+  nbMenu->SetLargeImages(nullptr);
 }
 
 TbifNavBarGroup* TbifNavBarFrame::AddGroup(bool, void* Object, bool& Created) {

@@ -3,6 +3,8 @@
 // object of the contract is an item of the client's application tree under its GUID.
 #include <QTemporaryDir>
 
+#include <vector>
+
 #include "connection/ui/tests/DialogAnswers.h"
 #include "testkit/TestServer.h"
 #include "framework/desktop/bifClientApplication.h"
@@ -30,16 +32,22 @@ TEST(RightsEndToEnd, TheDesktopShowsWhatTheServerServes) {
   TStandIn Server(Dir.path().toStdString());
   ASSERT_GT(Server.Port(), 0);
   TbifClientApplication* App = ClientApplication();
+  // The desktop's roles list is the administrator's alone, as the server serves it; the order
+  // books, the reference lists and the framework's administration views (with their class
+  // default, the read privilege: the server answers each for itself) every employee's. An agency's
+  // user gets the agent's desktop: its own books, no reference lists, the same administration.
+  const std::vector<const char*> Operator = {"Заказы", "Отели", "Валюты", "Роли", "Пользователи"};
+  const std::vector<const char*> Agent = {"Работа с заявками", "Роли", "Пользователи"};
+  const std::vector<const char*> OperatorOnly = {"Заказы", "Отели", "Валюты"};
   struct Case {
     const char* Alias;
     bool Administrator;
+    const std::vector<const char*>& Shown;
+    const std::vector<const char*>& Absent;
   };
-  const Case Cases[] = {{"admin", true}, {"manager", false}, {"agency", false}, {"reader", false}};
-  // The desktop's roles list is the administrator's alone, as the server serves it; the order
-  // books, the reference lists and the framework's administration views (with their class
-  // default, the read privilege: the server answers each for itself) every demo user's.
+  const Case Cases[] = {
+      {"admin", true, Operator, {}}, {"manager", false, Operator, {}}, {"agency", false, Agent, OperatorOnly}, {"reader", false, Operator, {}}};
   const char* const AdminOnly[] = {"Роли доступа"};
-  const char* const Everyone[] = {"Заказы", "Отели", "Валюты", "Роли", "Пользователи"};
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Alias);
     SetConnectionContextText(StandInContext(Server.Port()), true);
@@ -52,7 +60,8 @@ TEST(RightsEndToEnd, TheDesktopShowsWhatTheServerServes) {
       return I && I->isEnabled();
     };
     for (const char* Caption : AdminOnly) EXPECT_EQ(Opens(Caption), C.Administrator) << Caption;
-    for (const char* Caption : Everyone) EXPECT_TRUE(Opens(Caption)) << Caption;
+    for (const char* Caption : C.Shown) EXPECT_TRUE(Opens(Caption)) << Caption;
+    for (const char* Caption : C.Absent) EXPECT_EQ(NavItem(D, Caption), nullptr) << Caption;
     // Every object the server grants privileges on is the client's item of that name.
     TgarCustomApplicationFramework* Fw = GetApplicationFramework();
     ASSERT_NE(Fw, nullptr);

@@ -48,13 +48,10 @@ namespace {
 
 TvkoTranspPlacesAvailabilityViewFrame* OpenTransportView(TClientOnStandIn& Client) {
   TbifDesktopForm* D = Client.Desktop();
-  if (!D) return nullptr;
-  for (TbifNavBarItem* I : D->bifNavBarFrame->nbMenu->Items())
-    if (I->Caption() == "Наличие мест перевозки") {
-      I->click();
-      return dynamic_cast<TvkoTranspPlacesAvailabilityViewFrame*>(D->GetCurrentFrame());
-    }
-  return nullptr;
+  TbifNavBarItem* Item = D ? NavItem(D, "Наличие мест перевозки") : nullptr;
+  if (!Item) return nullptr;
+  Item->click();
+  return dynamic_cast<TvkoTranspPlacesAvailabilityViewFrame*>(D->GetCurrentFrame());
 }
 
 void Choose(QComboBox* C, int Id) {

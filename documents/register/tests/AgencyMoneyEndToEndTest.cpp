@@ -119,7 +119,7 @@ TEST(AgencyMoneyEndToEnd, TheAgencyRegisterAndReportShowTheAgencysOwnMoney) {
   TAnswers Answers;
 
   // The register: the agency's invoices only («Балтик-Тур»'s 2005 is not among them).
-  auto* View = dynamic_cast<TzepBaseDocumentViewFrame*>(OpenRegister(Client, "1601-1609, 2005"));
+  auto* View = dynamic_cast<TzepBaseDocumentViewFrame*>(OpenRegister(Client, "1601-1609, 2005", "Счета"));
   ASSERT_NE(View, nullptr);
   EXPECT_EQ(Numbers(View->DataSet()), (std::vector<int32_t>{1601, 1602, 1603, 1604, 1605, 1606, 1608, 1609}));
   EXPECT_EQ(VarToIntOrZero(View->DataSet()->Params().ParamByName("TouragencyId").Value()), 3);
@@ -140,7 +140,7 @@ TEST(AgencyMoneyEndToEnd, TheAgencyRegisterAndReportShowTheAgencysOwnMoney) {
   EXPECT_NE(dynamic_cast<TzepOrderBookEditFrame*>(View->LastEditor()), nullptr);
 
   // The report: the agency's own, from its accounted date, without an agency to choose.
-  auto* Report = OpenNavView<TzepBaseDocumentIndebtednessListViewFrame>(Client.Desktop(), "Отчет по счетам турагентства");
+  auto* Report = OpenNavView<TzepBaseDocumentIndebtednessListViewFrame>(Client.Desktop(), "Отчет по счетам");
   ASSERT_NE(Report, nullptr);
   EXPECT_FALSE(Report->eTouragencyId->isVisibleTo(Report));
   EXPECT_EQ(VarToIntOrZero(Report->DataFrameParams()->FieldByName("TouragencyId")->Value()), 3);
@@ -205,7 +205,7 @@ TEST(AgencyMoneyEndToEnd, AWalletPaymentOpensTheAgencysWalletAtItsMovement) {
   TClientOnStandIn Client(u"agency");
   ASSERT_TRUE(Client.Started());
   TAnswers Answers;
-  auto* View = dynamic_cast<TzepBaseDocumentViewFrame*>(OpenRegister(Client, "1606"));
+  auto* View = dynamic_cast<TzepBaseDocumentViewFrame*>(OpenRegister(Client, "1606", "Счета"));
   ASSERT_NE(View, nullptr);
   ASSERT_TRUE(View->DataSet()->Locate("DocNumber", Variant(1606), 0));
   TDataSet* Paid = View->Payments();
@@ -261,7 +261,7 @@ TEST(AgencyMoneyEndToEnd, TheWalletsCreatorsAreThoseOfTheAgencysContract) {
                "VALUES (98, 98, 'п/п 98', 46366, 100, 46366, '{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4C1}')");
   }
   TAnswers Answers;
-  auto* View = dynamic_cast<TzepBaseDocumentViewFrame*>(OpenRegister(Client, "1606"));
+  auto* View = dynamic_cast<TzepBaseDocumentViewFrame*>(OpenRegister(Client, "1606", "Счета"));
   ASSERT_NE(View, nullptr);
   ASSERT_TRUE(View->DataSet()->Locate("DocNumber", Variant(1606), 0));
   TDataSet* Paid = View->Payments();

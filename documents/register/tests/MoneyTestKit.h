@@ -88,9 +88,11 @@ inline std::pair<int32_t, Currency> StoredInvoice(const Variant& BookId, int32_t
   return Out;
 }
 
-// "Реестр документов" from the navigation bar, read for the invoice numbers given ("1601-1609").
-inline TvkoBaseDocumentViewFrame* OpenRegister(TClientOnStandIn& Client, const std::string& Numbers) {
-  auto* View = OpenNavView<TvkoBaseDocumentViewFrame>(Client.Desktop(), "Реестр документов");
+// "Реестр документов" from the navigation bar (an agent's is "Счета"), read for the invoice numbers
+// given ("1601-1609").
+inline TvkoBaseDocumentViewFrame* OpenRegister(TClientOnStandIn& Client, const std::string& Numbers,
+                                               const std::string& Caption = "Реестр документов") {
+  auto* View = OpenNavView<TvkoBaseDocumentViewFrame>(Client.Desktop(), Caption);
   if (!View) return nullptr;
   if (View->ViewPageActive() && !View->SetActivePage(View->tsParams)) return nullptr;
   SetParam(View, "DocNumbers", Variant(Numbers));

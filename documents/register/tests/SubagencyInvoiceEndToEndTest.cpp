@@ -34,8 +34,9 @@ using namespace money_test;
 
 namespace {
 
-TzepSubagencyInvoiceViewFrame* OpenSubagencyInvoices(TClientOnStandIn& Client, bool IncludeAvoided) {
-  auto* View = OpenNavView<TzepSubagencyInvoiceViewFrame>(Client.Desktop(), "Счета субагентствам");
+// The operator's item is "Счета субагентствам", the agent's "Счета субагентства".
+TzepSubagencyInvoiceViewFrame* OpenSubagencyInvoices(TClientOnStandIn& Client, bool IncludeAvoided, const std::string& Caption) {
+  auto* View = OpenNavView<TzepSubagencyInvoiceViewFrame>(Client.Desktop(), Caption);
   if (!View) return nullptr;
   SetParam(View, "IncludeAvoided", Variant(IncludeAvoided));
   if (!View->SetActivePage(View->tsView)) return nullptr;
@@ -107,7 +108,7 @@ TEST(SubagencyInvoiceEndToEnd, TheAgencyListsItsSubagencyInvoicesAndChangesTheir
   TClientOnStandIn Client(u"agency");
   ASSERT_TRUE(Client.Started());
   TAnswers Answers;
-  TzepSubagencyInvoiceViewFrame* View = OpenSubagencyInvoices(Client, true);
+  TzepSubagencyInvoiceViewFrame* View = OpenSubagencyInvoices(Client, true, "Счета субагентства");
   ASSERT_NE(View, nullptr);
   // Its own only: «Балтик-Тур»'s 2005 is not listed.
   EXPECT_EQ(Numbers(View->DataSet()), (std::vector<int32_t>{1530, 1605, 1606, 1608}));
@@ -178,7 +179,7 @@ TEST(SubagencyInvoiceEndToEnd, TheAgencyListsItsSubagencyInvoicesAndChangesTheir
 TEST(SubagencyInvoiceEndToEnd, TheOperatorListsEveryAgencysSubagencyInvoicesWithoutTheAnnulled) {
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
-  TzepSubagencyInvoiceViewFrame* View = OpenSubagencyInvoices(Client, false);
+  TzepSubagencyInvoiceViewFrame* View = OpenSubagencyInvoices(Client, false, "Счета субагентствам");
   ASSERT_NE(View, nullptr);
   EXPECT_EQ(Numbers(View->DataSet()), (std::vector<int32_t>{1530, 1605, 1606, 2005}));
   // 2005 bills book 2005's service order: the order line names the order, its service lines what

@@ -1,0 +1,134 @@
+// The agent's navigation tree: the entries each kind of agent gets from its environment, and an
+// agency's desktop against the stand-in.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "agent/zepReferenceBookDm.h"
+#include "controls/pulFormRender.h"
+#include "documents/zepOrderBookView.h"
+#include "framework/desktop/bifNavBar.h"
+#include "framework/garAppFramework.h"
+#include "testkit/DesktopTestKit.h"
+#include "tourism/common/zepEnvironment.h"
+
+namespace {
+
+// The entries whose visibility the agent's kind and rights decide.
+const char* const Decided[] = {"aeRooms", "aeSeats", "aeAbodeBlocks", "aeNewOrder", "aeOrders", "aeBaseDocuments",
+                               "aeCustomerPayments", "aeBaseDocumentIndebtednessList", "aeCustomerRatingList",
+                               "aeWalletPayment", "afSubagency", "aeSubagencyCard", "aeCommissionTariff",
+                               "aeNewSubagencyCard", "aeSubagencyInvoice", "afReports", "aePersonalCardCustomers",
+                               "aeTuneUser", "aeCustomerContractView", "aeNoticeReceiver"};
+
+std::set<std::string> HiddenEntries(const TzepReferenceBookData& Data) {
+  std::set<std::string> Out;
+  for (const char* Name : Decided)
+    if (auto* V = dynamic_cast<TgarApplicationViewTreeItem*>(Data.Entry(Name)); V && V->Hidden()) Out.insert(Name);
+  return Out;
+}
+
+// The agent environment of a case, for the test's duration.
+struct TAgentEnvironment {
+  explicit TAgentEnvironment(const std::string& Attributes) {
+    ZepEnvironment()->Load(TGUID{}, "<Environment><Variables " + Attributes + "/></Environment>");
+  }
+  ~TAgentEnvironment() { ZepEnvironment()->Load(TGUID{}, std::string()); }
+};
+
+std::vector<std::string> GroupCaptions(TbifDesktopForm* D) {
+  std::vector<std::string> Out;
+  TbifNavBar* Menu = D->bifNavBarFrame->nbMenu;
+  for (int I = 0; I < Menu->GroupCount(); ++I) Out.push_back(Menu->Group(I)->Caption());
+  return Out;
+}
+
+}  // namespace
+
+TEST(ZepReferenceBook, EachKindOfAgentGetsTheEntriesItsContractAndRightsAllow) {
+  struct Case {
+    const char* Agent;
+    const char* Attributes;
+    std::set<std::string> Hidden;
+  };
+  const Case Cases[] = {
+      {"a touragency in work that owns subagencies, holds blocks and a wallet",
+       R"(TouragencyId="3" ContractDocumentStatus="2" IsSubagencyOwner="1" HasAbodeBlock="1" CanWalletPayment="1" CanTuneUser="1")",
+       {"aePersonalCardCustomers", "aeNoticeReceiver"}},
+      {"a touragency whose contract is not in work, with no subagencies, blocks, wallet or user rights",
+       R"(TouragencyId="3" ContractDocumentStatus="1")",
+       {"aeRooms", "aeSeats", "aeAbodeBlocks", "aeNewOrder", "aeOrders", "aeBaseDocuments", "aeCustomerPayments",
+        "aeBaseDocumentIndebtednessList", "aeCustomerRatingList", "aeWalletPayment", "afSubagency", "aeSubagencyInvoice",
+        "aePersonalCardCustomers", "aeTuneUser", "aeNoticeReceiver"}},
+      {"a subagency in work that may not reserve in its owner's blocks",
+       R"(TouragencyId="3" SubagencyId="8" ContractDocumentStatus="2" HasAbodeBlock="1")",
+       {"aeAbodeBlocks", "aeBaseDocuments", "aeCustomerPayments", "aeBaseDocumentIndebtednessList", "aeCustomerRatingList",
+        "aeWalletPayment", "aeSubagencyCard", "aeCommissionTariff", "aeNewSubagencyCard", "aeSubagencyInvoice",
+        "aePersonalCardCustomers", "aeTuneUser", "aeNoticeReceiver"}},
+      {"a subagency allowed its owner's blocks",
+       R"(TouragencyId="3" SubagencyId="8" ContractDocumentStatus="2" HasAbodeBlock="1" SubagencyAllowReserveInOwnerBlocks="1" CanTuneUser="1")",
+       {"aeBaseDocuments", "aeCustomerPayments", "aeBaseDocumentIndebtednessList", "aeCustomerRatingList", "aeWalletPayment",
+        "aeSubagencyCard", "aeCommissionTariff", "aeNewSubagencyCard", "aeSubagencyInvoice", "aePersonalCardCustomers",
+        "aeNoticeReceiver"}},
+      {"a personal-card customer in work: no reports, no blocks",
+       R"(PersonalCardId="4" DefaultPersonId="15" ContractDocumentStatus="2" HasAbodeBlock="1")",
+       {"aeAbodeBlocks", "aeBaseDocuments", "aeCustomerPayments", "aeCustomerRatingList", "aeWalletPayment", "afSubagency",
+        "afReports", "aeNoticeReceiver"}},
+      {"a personal-card customer whose contract is not in work",
+       R"(PersonalCardId="4" DefaultPersonId="15" ContractDocumentStatus="5")",
+       {"aeRooms", "aeSeats", "aeAbodeBlocks", "aeNewOrder", "aeOrders", "aeBaseDocuments", "aeCustomerPayments",
+        "aeBaseDocumentIndebtednessList", "aeCustomerRatingList", "aeWalletPayment", "afSubagency", "aeSubagencyInvoice",
+        "afReports", "aeNoticeReceiver"}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Agent);
+    TAgentEnvironment Env(C.Attributes);
+    TzepReferenceBookData Data;
+    Data.DataModuleCreate(nullptr);
+    EXPECT_EQ(HiddenEntries(Data), C.Hidden);
+    // A private person books under the names of its own.
+    const bool Card = ZepEnvironment()->IsPersonalCardCustomer();
+    EXPECT_EQ(Data.aeRooms->Caption(), Card ? "Бронирование проживания" : "Наличие номеров проживания");
+    EXPECT_EQ(Data.aeSeats->Caption(), Card ? "Бронирование перевозки" : "Наличие мест перевозки");
+  }
+}
+
+// An agency's user gets the agent's folders instead of the operator's (the administration stays),
+// and its books under "Работа с заявками"; the operator's desktop has no agent folder.
+TEST(ZepReferenceBook, AnAgencysDesktopIsTheAgentsTreeAndAnEmployeesTheOperators) {
+  {
+    TClientOnStandIn Operator;
+    ASSERT_TRUE(Operator.Started());
+    TbifDesktopForm* D = Operator.Desktop();
+    ASSERT_NE(D, nullptr);
+    EXPECT_NE(NavItem(D, "Заказы"), nullptr);
+    EXPECT_EQ(NavItem(D, "Работа с заявками"), nullptr);
+    const std::vector<std::string> Groups = GroupCaptions(D);
+    for (const char* Agent : {"Выбор тура", "Заявки и счета", "Отчеты"})
+      EXPECT_EQ(std::count(Groups.begin(), Groups.end(), Agent), 0) << Agent;
+  }
+  TClientOnStandIn Client(u"agency");
+  ASSERT_TRUE(Client.Started());
+  TbifDesktopForm* D = Client.Desktop();
+  ASSERT_NE(D, nullptr);
+  for (const char* Operator : {"Заказы", "Отели", "Валюты", "Реестр документов", "Наличие мест в отелях"})
+    EXPECT_EQ(NavItem(D, Operator), nullptr) << Operator;
+  // «Солнечный берег» works under its contract, owns subagencies, holds blocks and a wallet.
+  EXPECT_EQ(GroupCaptions(D), (std::vector<std::string>{"Выбор тура", "Заявки и счета", "Отчеты", "Субагентства",
+                                                        "Журнал изменений", "Администрирование"}));
+  for (const char* Agent : {"Наличие номеров проживания", "Наличие мест перевозки", "Блоки проживания", "Работа с заявками",
+                            "Запросы наличия", "Счета", "Кошелек", "Отчет по счетам", "Счета субагентства"})
+    EXPECT_NE(NavItem(D, Agent), nullptr) << Agent;
+  for (int I = 0; I < 2; ++I) D->bifNavBarFrame->nbMenu->Group(I)->SetExpanded(true);
+  D->resize(1100, 760);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(D, "AgentDesktop").empty());
+  NavItem(D, "Работа с заявками")->click();
+  auto* Books = dynamic_cast<TzepOrderBookViewFrame*>(D->GetCurrentFrame());
+  ASSERT_NE(Books, nullptr);
+  EXPECT_EQ(Books->GetCaption(), "Работа с заявками");
+}
