@@ -15,18 +15,28 @@
 #include "runtime/pulSysUtils.h"
 #include "testkit/TestServer.h"
 
-// The desktop's navigation bar item of a caption (none when the user's menu lacks it). The menu is
-// the one the session's loads leave (they tell who logged in: an agent's desktop is its own). The
-// wait window of the view opened last keeps the desktop disabled until it closes (shortly after the
-// view's data came): a click before that would go nowhere, as a user's would.
-inline TbifNavBarItem* NavItem(TbifDesktopForm* D, const std::string& Caption) {
+// The menus as the session's loads leave them: the loads tell who logged in (an agent's desktop is
+// its own), and the menus are built again after them.
+inline void SettleDesktop(TbifDesktopForm* D) {
   RunDeferredSessionLoads();
   auto Settled = std::make_shared<bool>(false);
   AfterDeferredSessionLoads([Settled] { *Settled = true; });
   WaitUntil([&] { return *Settled && D->isEnabled(); });
-  for (TbifNavBarItem* I : D->bifNavBarFrame->nbMenu->Items())
-    if (I->Caption() == Caption) return I;
-  return nullptr;
+}
+
+// The desktop's navigation bar item of a caption (none when the user's menu lacks it, once the
+// session's loads ran). The wait window of the view opened last keeps the desktop disabled until it
+// closes (shortly after the view's data came): a click before that would go nowhere, as a user's would.
+inline TbifNavBarItem* NavItem(TbifDesktopForm* D, const std::string& Caption) {
+  WaitUntil([&] { return D->isEnabled(); });
+  auto Find = [&]() -> TbifNavBarItem* {
+    for (TbifNavBarItem* I : D->bifNavBarFrame->nbMenu->Items())
+      if (I->Caption() == Caption) return I;
+    return nullptr;
+  };
+  if (TbifNavBarItem* I = Find()) return I;
+  SettleDesktop(D);
+  return Find();
 }
 
 // Sets a view's parameter as the user does: the parameter record put into editing first.

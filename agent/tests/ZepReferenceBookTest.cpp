@@ -115,6 +115,7 @@ TEST(ZepReferenceBook, AnAgencysDesktopIsTheAgentsTreeAndAnEmployeesTheOperators
   ASSERT_TRUE(Client.Started());
   TbifDesktopForm* D = Client.Desktop();
   ASSERT_NE(D, nullptr);
+  SettleDesktop(D);
   for (const char* Operator : {"Заказы", "Отели", "Валюты", "Реестр документов", "Наличие мест в отелях"})
     EXPECT_EQ(NavItem(D, Operator), nullptr) << Operator;
   // «Солнечный берег» works under its contract, owns subagencies, holds blocks and a wallet.
