@@ -255,6 +255,7 @@ int32_t TAppServerLogins::Open(TAppServerCall& Call) {
   TAppServerSession fields;
   fields.Privileges = rights.Privileges;
   fields.PartnerId = rights.PartnerId;
+  fields.PersonalCardId = rights.PersonalCardId;
   fields.Employee = rights.Employee;
   fields.UserId = user->Id;
   fields.UserGUID = user->GUID;

@@ -81,7 +81,8 @@ bool AppServerGranted(const TAppServerSession& Session, const std::string& Objec
 void CheckAppServerRight(const TAppServerSession* Session, const TAppServerRight& Right, uint32_t Privileges) {
   if (!Session) throw Exception("as_SessionNotFound");
   if (Session->AllPrivileges) return;
-  if (Right.Document && !Session->Employee && !Session->PartnerId) throw Exception("as_AccessDenied");
+  if (Right.Document && !Session->Employee && !Session->PartnerId && !Session->PersonalCardId)
+    throw Exception("as_AccessDenied");
   if (!AppServerGranted(*Session, Right.Object, Privileges)) throw Exception("as_AccessDenied");
 }
 
@@ -112,8 +113,12 @@ TAppServerUserRights ReadAppServerUserRights(TAppServerDatabase& Db, int64_t Use
       if (std::none_of(out.Privileges.begin(), out.Privileges.end(), [&](const TrotSecurityPrivilege& p) { return p.ObjectGUID == g; }))
         out.Privileges.push_back({g, 0});
     }
-  auto partner = Db.Query("SELECT partnerid FROM as_user WHERE id = :id", {{"id", id}});
+  auto partner = Db.Query("SELECT partnerid, personalcardid FROM as_user WHERE id = :id", {{"id", id}});
   if (!partner.Rows.empty() && !partner.Rows[0][0].IsNull()) out.PartnerId = partner.Rows[0][0].AsInt64();
+  // A card counts only while it is in work.
+  if (!partner.Rows.empty() && !partner.Rows[0][1].IsNull() &&
+      !Db.Query("SELECT 1 FROM vkc_personalcard WHERE Id = :c AND DocumentStatus = 2", {{"c", partner.Rows[0][1]}}).Rows.empty())
+    out.PersonalCardId = partner.Rows[0][1].AsInt64();
   out.Employee = !Db.Query("SELECT 1 FROM vkc_employee WHERE UserGUID = :guid AND Fired = 0",
                            {{"guid", Variant(rotGuidToText(UserGUID))}})
                       .Rows.empty();

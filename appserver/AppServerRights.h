@@ -44,7 +44,8 @@ struct TAppServerRight {
   uint32_t Insert = 0, Modify = 0, Delete = 0;
   bool ReadOnly = false;
   // Business documents (order books, persons): read and changed only by employees of the
-  // operator and by agency users, never by an account that is neither.
+  // operator, by agency users and by private persons with a personal card, never by an account
+  // that is none of them.
   bool Document = false;
   // Rows that belong to an agency: an agency user reaches its own agency's only.
   bool Owned = false;
@@ -69,6 +70,7 @@ struct TAppServerUserRights {
   bool AllPrivileges = false;
   TrotSecurityPrivileges Privileges; // one entry per object, the roles' bits joined
   int64_t PartnerId = 0;             // the agency an agency user works for; 0 none
+  int64_t PersonalCardId = 0;        // the personal card a private person works under; 0 none
   bool Employee = false;             // the user is an active employee of the operator
 };
 TAppServerUserRights ReadAppServerUserRights(TAppServerDatabase& Db, int64_t UserId, const TGUID& UserGUID);

@@ -108,6 +108,7 @@ struct TAppServerSession {
   bool AllPrivileges = false;
   TrotSecurityPrivileges Privileges; // what the user's roles grant, read at log-in
   int64_t PartnerId = 0;             // an agency user's agency (its own books only); 0 none
+  int64_t PersonalCardId = 0;        // a private person's personal card (its own books only); 0 none
   bool Employee = false;             // an active employee of the operator
   bool Internet = false;
   std::string Address; // the peer's address at log-in (empty: a link no front made)

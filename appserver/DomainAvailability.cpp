@@ -1532,11 +1532,12 @@ Variant CancelReservation(TAppServerCall& C) {
   const int32_t OrderId = Int(C.Args[1]);
   TAppServerDatabase& Db = C.Server.Database();
   std::lock_guard Guard(Db.Lock());
-  const auto R = Db.Query("SELECT o.OrderBookId, b.Status, b.TouragencyId FROM vko_abodeorder o JOIN vko_orderbook b ON b.Id = o.OrderBookId "
-                          "WHERE o.Id = :o", {{"o", Variant(OrderId)}});
+  const auto R = Db.Query("SELECT o.OrderBookId, b.Status, b.TouragencyId, b.PersonalCardId FROM vko_abodeorder o JOIN vko_orderbook b "
+                          "ON b.Id = o.OrderBookId WHERE o.Id = :o", {{"o", Variant(OrderId)}});
   if (R.Rows.empty()) throw Exception("Бронирование не найдено");
   const bool Own = C.Session && (C.Session->AllPrivileges || C.Session->Employee ||
-                                 (C.Session->PartnerId != 0 && Int(R.Rows[0][2]) == int32_t(C.Session->PartnerId)));
+                                 (C.Session->PartnerId != 0 && Int(R.Rows[0][2]) == int32_t(C.Session->PartnerId)) ||
+                                 (C.Session->PersonalCardId != 0 && Int(R.Rows[0][3]) == int32_t(C.Session->PersonalCardId)));
   if (!Own) throw Exception("Нет прав на отмену этого бронирования");
   if (Int(R.Rows[0][1]) != 1 && Int(R.Rows[0][1]) != 9) throw Exception("Заявка уже в работе: бронирование не отменяется");
   const Variant Book = R.Rows[0][0];

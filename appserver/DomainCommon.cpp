@@ -14,7 +14,7 @@ CREATE TABLE IF NOT EXISTS as_job (
 CREATE TABLE IF NOT EXISTS as_user (
   id INTEGER PRIMARY KEY, guid TEXT NOT NULL UNIQUE, alias TEXT NOT NULL UNIQUE, name TEXT NOT NULL,
   passwordhash TEXT NOT NULL DEFAULT '', active INTEGER NOT NULL DEFAULT 1, passwordkey TEXT NOT NULL DEFAULT '',
-  partnerid INTEGER);
+  partnerid INTEGER, personalcardid INTEGER);
 )SQL";
   d.DemoData = R"SQL(
 INSERT INTO as_role (id, guid, shortname, name_multilanguage) VALUES

@@ -28,6 +28,18 @@ bool BookCustomerOf(TAppServerCall& C, TBookCustomer& Customer) {
   TAppServerDatabase& Db = C.Server.Database();
   std::lock_guard Guard(Db.Lock());
   auto Id = [&](size_t Arg) { return VarToIntOrZero(C.Args[Arg]); };
+  if (C.Session && C.Session->PersonalCardId != 0) {
+    const Variant Card(static_cast<long long>(C.Session->PersonalCardId));
+    Customer.PersonalCardId = Card;
+    const auto Persons = Db.Query("SELECT PersonId FROM vkc_personalcardcustomer WHERE PersonalCardId = :c AND "
+                                  "(PersonId = :p OR IsDefault <> 0) UNION ALL SELECT PersonId FROM vkc_personalcard "
+                                  "WHERE Id = :c AND PersonId = :p",
+                                  {{"c", Card}, {"p", Variant(Id(4))}});
+    for (const auto& Row : Persons.Rows)
+      if (Id(4) > 0 && VarToIntOrZero(Row[0]) == Id(4)) Customer.PersonId = Row[0];
+    if (!Has(Customer.PersonId) && !Persons.Rows.empty()) Customer.PersonId = Persons.Rows[0][0];
+    return Has(Customer.PersonId);
+  }
   auto One = [&](const std::string& Sql, int32_t Key, Variant& Out) {
     const auto R = Db.Query(Sql, {{"k", Variant(Key)}});
     if (R.Rows.empty()) return false;
@@ -84,6 +96,9 @@ TNewBook WriteNewBook(TAppServerCall& C, TAppServerDatabase& Db, const TpulXMLNo
                         "OR Id IN (SELECT TouragencyContractId FROM vko_subagencycard WHERE SubagencyId = :a AND "
                         "DocumentStatus = 2)) ORDER BY TouragencyId <> :a, Id LIMIT 1",
                         {{"a", Variant(int32_t(C.Session->PartnerId))}})
+      : Has(Customer.PersonalCardId)
+          ? Db.Query("SELECT r.OrgId, NULL AS ResponsibleId FROM vkc_personalcard c JOIN vkc_personworkrule r ON "
+                     "r.Id = c.PersonWorkRuleId WHERE c.Id = :c", {{"c", Customer.PersonalCardId}})
       : Has(Customer.TouragencyContractId)
           ? Db.Query("SELECT OrgId, ResponsibleId FROM vko_touragencycontract WHERE Id = :c", {{"c", Customer.TouragencyContractId}})
           : Db.Query("SELECT OrgId, ResponsibleId FROM vkc_corporativeclientcontract WHERE Id = :c",
@@ -107,9 +122,10 @@ TNewBook WriteNewBook(TAppServerCall& C, TAppServerDatabase& Db, const TpulXMLNo
   }
   Db.Execute("INSERT INTO vko_orderbook (DocNumber, Status, TouragencyId, CurrencyId, ExchangeRuleId, OrgId, PartnerOrgId, "
              "CreationTime, BeginDate, EndDate, Note, TourId, SubagencyId, CorporativeClientId, PersonId, TouragencyContractId, "
-             "CorporativeClientContractId, ResponsibleId) VALUES (:n, :s, :a, :cur, 1, :org, :partnerorg, :now, :b, :e, :note, "
-             ":tour, :sub, :corp, :person, :agcontract, :corpcontract, :responsible)",
-             {{"responsible", Responsible}, {"tour", Header.TourId}, {"sub", Customer.SubagencyId}, {"corp", Customer.CorporativeClientId},
+             "CorporativeClientContractId, ResponsibleId, PersonalCardId) VALUES (:n, :s, :a, :cur, 1, :org, :partnerorg, :now, :b, :e, "
+             ":note, :tour, :sub, :corp, :person, :agcontract, :corpcontract, :responsible, :card)",
+             {{"responsible", Responsible}, {"card", Customer.PersonalCardId}, {"tour", Header.TourId}, {"sub", Customer.SubagencyId},
+              {"corp", Customer.CorporativeClientId},
               {"person", Customer.PersonId}, {"agcontract", Customer.TouragencyContractId},
               {"corpcontract", Customer.CorporativeClientContractId}, {"n", Variant(Out.DocNumber)}, {"s", Variant(Header.Status)},
               {"a", Agency ? Variant(int32_t(C.Session->PartnerId)) : Customer.TouragencyId}, {"org", Org},

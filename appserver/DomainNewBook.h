@@ -19,10 +19,13 @@ struct TAppServerCall;
 struct TBookCustomer {
   Variant TouragencyId = Variant::Null(), SubagencyId = Variant::Null(), CorporativeClientId = Variant::Null();
   Variant PersonId = Variant::Null(), TouragencyContractId = Variant::Null(), CorporativeClientContractId = Variant::Null();
+  Variant PersonalCardId = Variant::Null();
 };
 
 // The customer of a booking call (320, 326, 344): an employee's booking names it by its contracts
-// and person in arguments 2 to 6; an agency user's is its own agency (left to WriteNewBook). False
+// and person in arguments 2 to 6; an agency user's is its own agency (left to WriteNewBook); a card
+// holder's is its card, for the card's person the call names (one the card books for, else the
+// card's default customer). False
 // when a named contract, card or person is unknown. Takes the database lock itself.
 bool BookCustomerOf(TAppServerCall& C, TBookCustomer& Customer);
 

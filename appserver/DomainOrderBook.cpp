@@ -677,6 +677,18 @@ void CheckOrderBookChanges(TAppServerDatabase& Db, const Variant& DeltaPacket, c
     if (Session.PartnerId && (Agency.IsNull() || Agency.IsEmpty() || Agency.AsInt64() != Session.PartnerId))
       throw Exception("as_AccessDenied");
   };
+  // A card holder's books are its card's, and bought by no agency.
+  auto OwnCard = [&](TField* Card, TField* Agency, bool New) {
+    if (!Session.PersonalCardId) return;
+    if (Agency && ((New && !Agency->IsNull()) || (!New && !DeltaFieldIsBlank(Delta, "TouragencyId"))))
+      throw Exception("as_AccessDenied");
+    if (!Card) {
+      if (New) throw Exception("as_AccessDenied");
+      return;
+    }
+    if (!New && DeltaFieldIsBlank(Delta, "PersonalCardId")) return;
+    if (Card->IsNull() || Card->Value().AsInt64() != Session.PersonalCardId) throw Exception("as_AccessDenied");
+  };
   IDSCursor* Cursor = Delta.DSCursor();
   for (Delta.First(); !Delta.Eof(); Delta.Next()) {
     uint8_t Attr = 0;
@@ -687,9 +699,11 @@ void CheckOrderBookChanges(TAppServerDatabase& Db, const Variant& DeltaPacket, c
         Banner && ((Attr & dsRecNew) ? !Banner->IsNull() : (Attr & dsRecModified) && !DeltaFieldIsBlank(Delta, "Banner")) &&
         !AppServerGranted(Session, "asoOrderBookBannerEdit", 1))
       throw Exception("as_AccessDenied");
+    TField* Card = Delta.FindField("PersonalCardId");
     if (Attr & dsRecNew) {
       CheckAppServerRight(&Session, Right, Right.Insert);
       Own(Agency ? Agency->Value() : Variant::Null());
+      OwnCard(Card, Agency, true);
     } else if (Attr & dsRecDeleted) {
       CheckAppServerRight(&Session, Right, Right.Delete);
       CheckOrderBookAccess(Db, Session, Delta.FieldByName("Id")->Value(), false);
@@ -701,8 +715,9 @@ void CheckOrderBookChanges(TAppServerDatabase& Db, const Variant& DeltaPacket, c
       if (!Id.IsNull() && !Id.IsEmpty()) CheckOrderBookAccess(Db, Session, Id, false);
       // A book is not handed to another agency, nor to an employee whose books the session may not change.
       if ((Attr & dsRecModified) && Agency && !Agency->Value().IsNull() && !Agency->Value().IsEmpty()) Own(Agency->Value());
+      if (Attr & dsRecModified) OwnCard(Card, Agency, false);
       TField* Responsible = Delta.FindField("ResponsibleId");
-      if ((Attr & dsRecModified) && Responsible && !Responsible->Value().IsEmpty() && !Session.PartnerId &&
+      if ((Attr & dsRecModified) && Responsible && !Responsible->Value().IsEmpty() && !Session.PartnerId && !Session.PersonalCardId &&
           !CanAccessEmployeeDocument(Db, Session, Responsible->Value(), OrderBookDocumentType, false))
         throw Exception("as_AccessDenied");
     }

@@ -59,8 +59,10 @@ Variant CurrencyRateRows(TAppServerDatabase& Db, const Variant& CurrencyIds, int
 std::string CustomerEnvironmentDocument(TAppServerDatabase& Db, const Variant& TouragencyId, const Variant& SubagencyId,
                                         const Variant& CorporativeClientId, const Variant& PersonalCardId);
 // Call 301 of the agent module: the environment document of an agency user (its agency's, or its
-// subagency's under the owner's contract, with what the agency edition reads besides); empty text
-// for a user of no agency or of an agency without a contract in work.
-std::string AgentEnvironmentDocument(TAppServerDatabase& Db, int64_t PartnerId);
+// subagency's under the owner's contract, with what the agency edition reads besides), or of a
+// private person working under a personal card in work (the card's, its default customer and the
+// operator's rule of work through the Internet); empty text for a user of neither, or of an agency
+// without a contract in work.
+std::string AgentEnvironmentDocument(TAppServerDatabase& Db, int64_t PartnerId, int64_t PersonalCardId = 0);
 // The agent module ("zepCommonRemoteData").
 TAppServerDomain AgentCommonDomain();

@@ -213,7 +213,7 @@ TAppServerDomain AgentCommonDomain() {
       TGUID Asked{};
       if (!C.Session || !rotTryTextToGuid(VarToStr(C.Args[1]), Asked) || Asked != C.Session->UserGUID)
         throw Exception("as_AccessDenied");
-      C.Args[2] = Variant(Utf8ToWide(AgentEnvironmentDocument(C.Server.Database(), C.Session->PartnerId)));
+      C.Args[2] = Variant(Utf8ToWide(AgentEnvironmentDocument(C.Server.Database(), C.Session->PartnerId, C.Session->PersonalCardId)));
       return Variant();
     });
   };

@@ -62,7 +62,10 @@ bool Given(const Variant& V) { return !V.IsNull() && !V.IsEmpty(); }
 
 bool CanAccessEmployeeDocument(TAppServerDatabase& Db, const TAppServerSession& Session, const Variant& ResponsibleId,
                                int32_t DocumentType, bool Read) {
-  if (Session.AllPrivileges || !Given(ResponsibleId)) return true;
+  if (Session.AllPrivileges) return true;
+  // Only the operator's employees reach documents by the employees' rules.
+  if (!Session.Employee) return false;
+  if (!Given(ResponsibleId)) return true;
   std::lock_guard Guard(Db.Lock());
   const Variant Self = EmployeeOf(Db, Session);
   if (!Given(Self)) return false;
@@ -81,10 +84,14 @@ void CheckOrderBookAccess(TAppServerDatabase& Db, const TAppServerSession& Sessi
   TAppServerResultSet Book;
   {
     std::lock_guard Guard(Db.Lock());
-    Book = Db.Query("SELECT TouragencyId, ResponsibleId FROM vko_orderbook WHERE Id = :id", {{"id", BookId}});
+    Book = Db.Query("SELECT TouragencyId, ResponsibleId, PersonalCardId FROM vko_orderbook WHERE Id = :id", {{"id", BookId}});
   }
   if (Book.Rows.empty()) return;
-  const Variant Agency = Book.Rows[0][0], Responsible = Book.Rows[0][1];
+  const Variant Agency = Book.Rows[0][0], Responsible = Book.Rows[0][1], Card = Book.Rows[0][2];
+  if (Session.PersonalCardId) {
+    if (!Given(Card) || Card.AsInt64() != Session.PersonalCardId) throw Exception("as_AccessDenied");
+    return;
+  }
   if (Session.PartnerId) {
     if (!Given(Agency) || Agency.AsInt64() != Session.PartnerId) throw Exception("as_AccessDenied");
     return;
@@ -93,7 +100,12 @@ void CheckOrderBookAccess(TAppServerDatabase& Db, const TAppServerSession& Sessi
 }
 
 std::string OrderBookListCondition(const TAppServerSession& Session, std::vector<TAppServerParam>& Params) {
-  if (Session.AllPrivileges || !Session.PartnerId) return {};
+  if (Session.AllPrivileges) return {};
+  if (Session.PersonalCardId) {
+    Params.push_back({"owncard", Variant(static_cast<long long>(Session.PersonalCardId))});
+    return "b.PersonalCardId = :owncard";
+  }
+  if (!Session.PartnerId) return {};
   const std::string Name = "ownagency";
   Params.push_back({Name, Variant(static_cast<long long>(Session.PartnerId))});
   return "b.TouragencyId = :" + Name;

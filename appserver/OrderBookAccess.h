@@ -1,5 +1,5 @@
 // Who reaches which order book on the stand-in, beside the roles' privileges: an agency user only
-// its own agency's books; an employee the books he is responsible for and those of the employees
+// its own agency's books, a private person with a personal card only its card's; an employee the books he is responsible for and those of the employees
 // his access rules open (document type 301: reading by any rule, changing by a rule that allows
 // modification, a rule for the type before the employee's rule for all types). Administrators
 // reach every book; a book without a responsible employee is no employee's own and stays open to
@@ -19,7 +19,7 @@ struct TAppServerParam;
 inline constexpr int32_t OrderBookDocumentType = 301;
 
 // Whether the session's employee may read (Read) or change the documents of DocumentType whose
-// responsible employee is ResponsibleId. Sessions that are no employee's are not asked here.
+// responsible employee is ResponsibleId; never for a session that is no employee's.
 bool CanAccessEmployeeDocument(TAppServerDatabase& Db, const TAppServerSession& Session, const Variant& ResponsibleId,
                                int32_t DocumentType, bool Read);
 
@@ -29,5 +29,5 @@ bool CanAccessEmployeeDocument(TAppServerDatabase& Db, const TAppServerSession& 
 void CheckOrderBookAccess(TAppServerDatabase& Db, const TAppServerSession& Session, const Variant& BookId, bool Read);
 
 // The condition (over the book alias "b") that keeps an agency user's list to its own agency's
-// books, its values appended to Params; empty for every other session.
+// books (a card holder's to its card's), its values appended to Params; empty for every other session.
 std::string OrderBookListCondition(const TAppServerSession& Session, std::vector<TAppServerParam>& Params);

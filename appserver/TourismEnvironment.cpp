@@ -193,6 +193,38 @@ std::string PersonalCardDocument(TAppServerDatabase& Db, int64_t Card) {
   return V.Document();
 }
 
+// A private person's own card as the agent client reads it: the card's values, the person it
+// starts working for (the card's default customer, else its holder), the card's number and the
+// operator's rule of selling through the Internet.
+std::string PersonalCardAgentDocument(TAppServerDatabase& Db, int64_t Card) {
+  const Variant Id(static_cast<long long>(Card));
+  const TRow C = First(Db, "SELECT c.*, r.OrgId, r.CurrencyId, r.ExchangeRuleId, r.OrgJuridicalPersonId FROM vkc_personalcard c "
+                           "LEFT JOIN vkc_personworkrule r ON r.Id = c.PersonWorkRuleId WHERE c.Id = :c AND c.DocumentStatus = 2",
+                       {{"c", Id}});
+  if (!C) return {};
+  const TRow Default = First(Db, "SELECT PersonId FROM vkc_personalcardcustomer WHERE PersonalCardId = :c AND IsDefault <> 0 "
+                                 "ORDER BY Id", {{"c", Id}});
+  const TRow Rule = First(Db, "SELECT Id, ReservationOrgId FROM vkc_internetworkrule WHERE COALESCE(Inactive, 0) = 0 ORDER BY Id", {});
+  TVariables V;
+  V.Int("PersonalCardId", C["Id"]);
+  V.Int("PhysicalPersonId", C["PersonId"]);
+  V.Int("DefaultPersonId", Default ? Default["PersonId"] : C["PersonId"]);
+  V.Int("PersonWorkRuleId", C["PersonWorkRuleId"]);
+  V.Int("PriceListId", C["PriceListId"]);
+  V.Int("BonusSchemeId", C["BonusSchemeId"]);
+  V.Int("WalletId", C["WalletId"]);
+  V.Bool("CanWalletPayment", Variant(!Missing(C["WalletId"])));
+  V.Text("ContractDocumentNumber", C["DocNumber"]);
+  V.Int("ContractDocumentStatus", C["DocumentStatus"]);
+  V.Int("PartnerOrgId", C["OrgId"]);
+  V.Int("CurrencyId", C["CurrencyId"]);
+  V.Int("ExchangeRuleId", C["ExchangeRuleId"]);
+  V.Int("OrgJuridicalPersonId", C["OrgJuridicalPersonId"]);
+  V.Int("InternetWorkRuleId", Rule["Id"]);
+  V.Int("ReservationOrgId", Rule["ReservationOrgId"]);
+  return V.Document();
+}
+
 }  // namespace
 
 std::string CustomerEnvironmentDocument(TAppServerDatabase& Db, const Variant& TouragencyId, const Variant& SubagencyId,
@@ -207,7 +239,11 @@ std::string CustomerEnvironmentDocument(TAppServerDatabase& Db, const Variant& T
   return {};
 }
 
-std::string AgentEnvironmentDocument(TAppServerDatabase& Db, int64_t PartnerId) {
+std::string AgentEnvironmentDocument(TAppServerDatabase& Db, int64_t PartnerId, int64_t PersonalCardId) {
+  if (PartnerId <= 0 && PersonalCardId > 0) {
+    std::lock_guard Guard(Db.Lock());
+    return PersonalCardAgentDocument(Db, PersonalCardId);
+  }
   if (PartnerId <= 0) return {};
   std::lock_guard Guard(Db.Lock());
   const Variant Partner(static_cast<long long>(PartnerId));

@@ -4,15 +4,19 @@
 
 #include <QApplication>
 
+#include <algorithm>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "agent/zepReferenceBookDm.h"
+#include "clientdata/DB.h"
 #include "controls/pulFormRender.h"
 #include "documents/zepOrderBookView.h"
 #include "framework/desktop/bifNavBar.h"
 #include "framework/garAppFramework.h"
+#include "runtime/pulVariants.h"
 #include "testkit/DesktopTestKit.h"
 #include "tourism/common/zepEnvironment.h"
 
@@ -132,4 +136,41 @@ TEST(ZepReferenceBook, AnAgencysDesktopIsTheAgentsTreeAndAnEmployeesTheOperators
   auto* Books = dynamic_cast<TzepOrderBookViewFrame*>(D->GetCurrentFrame());
   ASSERT_NE(Books, nullptr);
   EXPECT_EQ(Books->GetCaption(), "Работа с заявками");
+}
+
+// Иванов works under his personal card: the booking views under his own names, no reports, no
+// subagencies, and the books of his card alone.
+TEST(ZepReferenceBook, APersonalCardHolderGetsHisOwnDesktopAndHisCardsBooks) {
+  TClientOnStandIn Client(u"card");
+  ASSERT_TRUE(Client.Started());
+  TbifDesktopForm* D = Client.Desktop();
+  ASSERT_NE(D, nullptr);
+  SettleDesktop(D);
+  EXPECT_NE(NavItem(D, "Бронирование проживания"), nullptr);
+  EXPECT_NE(NavItem(D, "Бронирование перевозки"), nullptr);
+  std::shared_ptr<TzepEnvironment> Env = ZepEnvironment();
+  EXPECT_TRUE(Env->IsPersonalCardCustomer());
+  EXPECT_EQ(VarToIntOrZero(Env->GetPersonalCardId()), 1);
+  EXPECT_EQ(VarToIntOrZero(Env->CurrentPersonId), 1) << "the card's default customer";
+  EXPECT_EQ(VarToStr(Env->GetContractDocumentNumber()), "ПК-000101");
+  EXPECT_EQ(Env->GetLoginState(), 0);
+  for (const char* Absent : {"Наличие номеров проживания", "Блоки проживания", "Отчет по счетам", "Счета субагентства", "Заказы"})
+    EXPECT_EQ(NavItem(D, Absent), nullptr) << Absent;
+  const std::vector<std::string> Groups = GroupCaptions(D);
+  for (const char* Absent : {"Отчеты", "Субагентства"}) EXPECT_EQ(std::count(Groups.begin(), Groups.end(), Absent), 0) << Absent;
+  // 1532 is his card's book, 1534 another card's, 1601 an agency's.
+  NavItem(D, "Работа с заявками")->click();
+  auto* Books = dynamic_cast<TzepOrderBookViewFrame*>(D->GetCurrentFrame());
+  ASSERT_NE(Books, nullptr);
+  SetParam(Books, "DocNumbers", Variant("1532, 1534, 1601"));
+  ASSERT_TRUE(Books->SetActivePage(Books->tsView));
+  ASSERT_TRUE(WaitUntil([&] { return Books->DataSet()->Active(); }));
+  std::vector<int32_t> Numbers;
+  TDataSet* B = Books->DataSet();
+  for (B->First(); !B->Eof(); B->Next()) Numbers.push_back(B->FieldByName("DocNumber")->AsInteger());
+  EXPECT_EQ(Numbers, (std::vector<int32_t>{1532}));
+  for (int I = 0; I < D->bifNavBarFrame->nbMenu->GroupCount(); ++I) D->bifNavBarFrame->nbMenu->Group(I)->SetExpanded(true);
+  D->resize(1100, 760);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(D, "PersonalCardDesktop").empty());
 }

@@ -6,7 +6,9 @@
 --               order books viewed, changed and added, persons viewed and added;
 --               "bay" is a user of «Бухта Тур» (partner 51) of the network «Приморье», which pays
 --               from the network's shared wallet;
---   reader      a read-only employee: order books and persons viewed, nothing changed.
+--   reader      a read-only employee: order books and persons viewed, nothing changed;
+--   card        Иванов Иван Петрович, a private person who buys under his personal card ПК-000101 (no agency,
+--               no employee): the agent's rights, over his own card's books only.
 -- "antalya" and "fired" hold the manager's role; "noemployee" none (no documents at all).
 UPDATE as_role SET allprivileges = 1 WHERE shortname = 'admin';
 INSERT OR IGNORE INTO as_role (id, guid, shortname, name_multilanguage) VALUES
@@ -15,6 +17,8 @@ INSERT OR IGNORE INTO as_user (id, guid, alias, name, partnerid) VALUES
   (20, '{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4C0}', 'agency', 'Агентство «Солнечный берег»', 3),
   (21, '{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4C1}', 'reader', 'Орлов Игорь', NULL),
   (22, '{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4C2}', 'bay', 'Агентство «Бухта Тур»', 51);
+INSERT OR IGNORE INTO as_user (id, guid, alias, name, personalcardid) VALUES
+  (23, '{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4C3}', 'card', 'Иванов Иван Петрович', 1);
 -- The agencies' accounts in English.
 INSERT OR IGNORE INTO as_user_name (userid, language, name) VALUES
   (20, 'ENU', 'Sunny Shore agency'), (22, 'ENU', 'Bay Tour agency');
@@ -23,7 +27,7 @@ UPDATE vkc_employee SET UserGUID = '{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4C1}' WHER
 INSERT OR IGNORE INTO as_userrole (userid, roleid)
   SELECT u.id, r.id FROM as_user u JOIN as_role r ON r.shortname = CASE u.alias
     WHEN 'admin' THEN 'admin' WHEN 'manager' THEN 'manager' WHEN 'antalya' THEN 'manager' WHEN 'fired' THEN 'manager'
-    WHEN 'agency' THEN 'agent' WHEN 'bay' THEN 'agent' WHEN 'reader' THEN 'reader' END;
+    WHEN 'agency' THEN 'agent' WHEN 'bay' THEN 'agent' WHEN 'card' THEN 'agent' WHEN 'reader' THEN 'reader' END;
 -- The objects as the client declares them: the order book {6E0F4A51-...63}, its private
 -- customer {...64}, the persons {...65}, the hotels' list {5B1E0C2A-...301}, the password {D8436888-...}, prices
 -- {E215FEF6-...}. An object no role of a user grants is answered with no privileges.

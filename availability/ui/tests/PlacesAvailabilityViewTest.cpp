@@ -272,10 +272,11 @@ TEST(PlacesAvailabilityView, ACustomerKeepsOnlyATourItMayBuy) {
 
 namespace {
 
-// "Наличие номеров проживания" opened from the desktop's menu: the desktop's frame then.
-IbifExecutiveFrame* OpenHotelPlacesView(TClientOnStandIn& Client) {
+// "Наличие номеров проживания" (a card holder's "Бронирование проживания") opened from the desktop's
+// menu: the desktop's frame then.
+IbifExecutiveFrame* OpenHotelPlacesView(TClientOnStandIn& Client, const std::string& Caption = "Наличие номеров проживания") {
   TbifDesktopForm* D = Client.Desktop();
-  TbifNavBarItem* Item = D ? NavItem(D, "Наличие номеров проживания") : nullptr;
+  TbifNavBarItem* Item = D ? NavItem(D, Caption) : nullptr;
   if (!Item) return nullptr;
   Item->click();
   return D->GetCurrentFrame();
@@ -574,78 +575,90 @@ TEST(PlacesAvailabilityEndToEnd, AnAgencysUserGetsTheAgencysPageWhichSearchesFor
   EXPECT_TRUE(Registry.vkoOrderBookCommonLightEditBox->pBuyer->isHidden());
 }
 
-// The agency books a stay picked on its own board: the book the booking built opens in the agency's
-// order book editor (not the operator's), the agency itself the buyer; cancelled, nothing is stored.
-TEST(PlacesAvailabilityEndToEnd, AnAgencysBookingOpensInTheAgencysOrderBookEditor) {
-  std::vector<std::string> Told;
-  AnswerModalFormsYes(Told);
-  TClientOnStandIn Client(u"agency");
-  FailUnansweredModalForms();
-  ASSERT_TRUE(Client.Started());
-  auto* View = dynamic_cast<TzepAbodePlacesAvailabilityViewFrame*>(OpenHotelPlacesView(Client));
-  ASSERT_NE(View, nullptr) << "the agency's page";
-  SetParam(View, "TourId", Variant(11));
-  SetParam(View, "BeginDate", Day(June1));
-  SetParam(View, "EndDate", Day(June12 + 8));
-  SetParam(View, "HotelId", Variant(2));
-  View->aForward->Update();
-  View->aForward->trigger();
-  ASSERT_TRUE(View->ViewPageActive());
-  TvkoReservationBoardLoadBox* Box = View->vkoHotelReservationBoardLoadBox.get();
-  ASSERT_TRUE(Box->Loaded);
-  TgarDateIntervalItemStorage* S = View->Board->HotelGrid()->GetItemStorage();
-  TvkcHotelDateIntervalItem *First = nullptr, *Last = nullptr;
-  for (int32_t I = 0; I < S->Count(); ++I)
-    if (auto* H = dynamic_cast<TvkcHotelDateIntervalItem*>(S->GetItem(I))) {
-      if (VarToIntOrZero(Box->LineValue(H->RowId, "RoomCategoryId")) != 12) continue;
-      if (H->BeginDate == June5) First = H;
-      if (H->EndDate == June12) Last = H;
-    }
-  ASSERT_NE(First, nullptr);
-  ASSERT_NE(Last, nullptr);
-  View->Board->HotelGrid()->SelectItemsAndRepaint(First->Id, Last->Id);
-  bool Booked = false;
-  View->Board->RunDialog = [&](TvkoAbodeReservationDialog& Base) {
-    auto& Dlg = dynamic_cast<TvkoAbodeReservationRegistryDialog&>(Base);
-    TvkoOrderBookCommonLightEditBox* E = Dlg.vkoOrderBookCommonLightEditBox;
-    if (Dlg.ChosenRooms() == 0 && Dlg.gvMaster->rowCount() > 0) Dlg.SetRoomQuantity(0, 1);
-    if (VarIsEmptyValue(E->TourId())) E->SelectTour(Variant(11));
-    if (VarIsEmptyValue(E->TourPointId())) E->SelectTourPoint(Variant(2));
-    for (int32_t R = 0; R < E->TouristCount(); ++R) E->SetTouristData(R, "Турист " + std::to_string(R + 1), Variant::Null(), "");
-    std::vector<std::string> Said;
-    AnswerModalFormsYes(Said);
-    Dlg.ShowPriceChanges = [](std::unique_ptr<TvkoPriceChangedOrderList>) {};
-    try {
-      Booked = Dlg.Book();
-    } catch (const std::exception& X) {
-      ADD_FAILURE() << X.what();
-    }
-    FailUnansweredModalForms();
-    EXPECT_TRUE(Said.empty()) << Said.front();
-    return Booked ? int(QDialog::Accepted) : int(QDialog::Rejected);
+// An agent books a stay picked on its own board: the book the booking built opens in the agency's
+// order book editor (not the operator's), the agent itself the buyer (an agency for itself, a
+// private person under his personal card for the card's person); cancelled, nothing is stored.
+TEST(PlacesAvailabilityEndToEnd, AnAgentsBookingOpensInTheAgencysOrderBookEditor) {
+  struct Case {
+    const char16_t* User;
+    const char* View;
+    int32_t Touragency, Card, Person;
   };
-  // The search's wait window keeps the desktop disabled until it closes, as a user would see it.
-  ASSERT_TRUE(WaitUntil([&] { return View->Board->bOK->isEnabled(); }));
-  QTest::mouseClick(View->Board->bOK, Qt::LeftButton);
-  ASSERT_TRUE(Booked);
-  TvkoOrderBookEditFrame* Editor = nullptr;
-  ASSERT_TRUE(WaitUntil([&] { return (Editor = VisibleEditor()) != nullptr; }, 30000));
-  EXPECT_NE(dynamic_cast<TzepOrderBookEditFrame*>(Editor), nullptr) << "the agency's editor";
-  EXPECT_TRUE(IsAgentClientFrame(Editor));
-  ASSERT_TRUE(Editor->GetDataFrame()->IsEditing());
-  TDataSet* Header = Editor->Book().BookFrame().GetDataSet();
-  EXPECT_EQ(VarToIntOrZero(Header->FieldByName("TouragencyId")->Value()), 3) << "the agency buys for itself";
-  TpulCustomClientDataSet* Orders = GetOrderDataSetByType(*Header, 101);
-  ASSERT_NE(Orders, nullptr);
-  EXPECT_EQ(Orders->RecordCount(), 1);
-  const Variant DocNumber = Header->FieldByName("DocNumber")->Value();
-  Editor->GetDataFrame()->Cancel();
-  {
-    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
-    std::lock_guard G(Db.Lock());
-    EXPECT_TRUE(Db.Query("SELECT Id FROM vko_orderbook WHERE DocNumber = :n", {{"n", DocNumber}}).Rows.empty());
+  const Case Cases[] = {{u"agency", "Наличие номеров проживания", 3, 0, 0}, {u"card", "Бронирование проживания", 0, 1, 1}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.View);
+    std::vector<std::string> Told;
+    AnswerModalFormsYes(Told);
+    TClientOnStandIn Client(C.User);
+    FailUnansweredModalForms();
+    ASSERT_TRUE(Client.Started());
+    auto* View = dynamic_cast<TzepAbodePlacesAvailabilityViewFrame*>(OpenHotelPlacesView(Client, C.View));
+    ASSERT_NE(View, nullptr) << "the agency's page";
+    SetParam(View, "TourId", Variant(11));
+    SetParam(View, "BeginDate", Day(June1));
+    SetParam(View, "EndDate", Day(June12 + 8));
+    SetParam(View, "HotelId", Variant(2));
+    View->aForward->Update();
+    View->aForward->trigger();
+    ASSERT_TRUE(View->ViewPageActive());
+    TvkoReservationBoardLoadBox* Box = View->vkoHotelReservationBoardLoadBox.get();
+    ASSERT_TRUE(Box->Loaded);
+    TgarDateIntervalItemStorage* S = View->Board->HotelGrid()->GetItemStorage();
+    TvkcHotelDateIntervalItem *First = nullptr, *Last = nullptr;
+    for (int32_t I = 0; I < S->Count(); ++I)
+      if (auto* H = dynamic_cast<TvkcHotelDateIntervalItem*>(S->GetItem(I))) {
+        if (VarToIntOrZero(Box->LineValue(H->RowId, "RoomCategoryId")) != 12) continue;
+        if (H->BeginDate == June5) First = H;
+        if (H->EndDate == June12) Last = H;
+      }
+    ASSERT_NE(First, nullptr);
+    ASSERT_NE(Last, nullptr);
+    View->Board->HotelGrid()->SelectItemsAndRepaint(First->Id, Last->Id);
+    bool Booked = false;
+    View->Board->RunDialog = [&](TvkoAbodeReservationDialog& Base) {
+      auto& Dlg = dynamic_cast<TvkoAbodeReservationRegistryDialog&>(Base);
+      TvkoOrderBookCommonLightEditBox* E = Dlg.vkoOrderBookCommonLightEditBox;
+      if (Dlg.ChosenRooms() == 0 && Dlg.gvMaster->rowCount() > 0) Dlg.SetRoomQuantity(0, 1);
+      if (VarIsEmptyValue(E->TourId())) E->SelectTour(Variant(11));
+      if (VarIsEmptyValue(E->TourPointId())) E->SelectTourPoint(Variant(2));
+      for (int32_t R = 0; R < E->TouristCount(); ++R) E->SetTouristData(R, "Турист " + std::to_string(R + 1), Variant::Null(), "");
+      std::vector<std::string> Said;
+      AnswerModalFormsYes(Said);
+      Dlg.ShowPriceChanges = [](std::unique_ptr<TvkoPriceChangedOrderList>) {};
+      try {
+        Booked = Dlg.Book();
+      } catch (const std::exception& X) {
+        ADD_FAILURE() << X.what();
+      }
+      FailUnansweredModalForms();
+      EXPECT_TRUE(Said.empty()) << Said.front();
+      return Booked ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    // The search's wait window keeps the desktop disabled until it closes, as a user would see it.
+    ASSERT_TRUE(WaitUntil([&] { return View->Board->bOK->isEnabled(); }));
+    QTest::mouseClick(View->Board->bOK, Qt::LeftButton);
+    ASSERT_TRUE(Booked);
+    TvkoOrderBookEditFrame* Editor = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (Editor = VisibleEditor()) != nullptr; }, 30000));
+    EXPECT_NE(dynamic_cast<TzepOrderBookEditFrame*>(Editor), nullptr) << "the agency's editor";
+    EXPECT_TRUE(IsAgentClientFrame(Editor));
+    ASSERT_TRUE(Editor->GetDataFrame()->IsEditing());
+    TDataSet* Header = Editor->Book().BookFrame().GetDataSet();
+    EXPECT_EQ(VarToIntOrZero(Header->FieldByName("TouragencyId")->Value()), C.Touragency) << "the agency buys for itself";
+    EXPECT_EQ(VarToIntOrZero(Header->FieldByName("PersonalCardId")->Value()), C.Card) << "the card holder under his card";
+    if (C.Person) EXPECT_EQ(VarToIntOrZero(Header->FieldByName("PersonId")->Value()), C.Person);
+    TpulCustomClientDataSet* Orders = GetOrderDataSetByType(*Header, 101);
+    ASSERT_NE(Orders, nullptr);
+    EXPECT_EQ(Orders->RecordCount(), 1);
+    const Variant DocNumber = Header->FieldByName("DocNumber")->Value();
+    Editor->GetDataFrame()->Cancel();
+    {
+      TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+      std::lock_guard G(Db.Lock());
+      EXPECT_TRUE(Db.Query("SELECT Id FROM vko_orderbook WHERE DocNumber = :n", {{"n", DocNumber}}).Rows.empty());
+    }
+    Editor->window()->close();
   }
-  Editor->window()->close();
 }
 
 // "Блоки проживания": an agency that holds blocks finds the page on its desktop, gives the trip dates
