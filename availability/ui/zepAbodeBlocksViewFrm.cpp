@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include "availability/ui/vkcGetRoomTypeListFrm.h"
+#include "availability/ui/vkcPriceRangeEditBx.h"
 #include "availability/ui/vkcTouristTypesEditBx.h"
 #include "availability/ui/vkoReservationBoardLoadBx.h"
 #include "clientdata/DB.h"
@@ -20,11 +22,12 @@
 
 TzepAbodeBlocksViewFrame::TzepAbodeBlocksViewFrame(QWidget* Owner) : TzepAbodePlacesAvailabilityViewFrame(Owner) {
   setObjectName("zepAbodeBlocksViewFrame");
-  // Only the trip period is asked: the tour, its point, the hotel, the tourists and the customer
-  // are the blocks' own.
+  // Only the trip period is asked: the tour, its point, the hotels, room types, prices, the tourists
+  // and the customer are the blocks' own.
   for (QWidget* W : std::initializer_list<QWidget*>{vkcTourSelectBox, lTourpointid, epTourpointid, lHotelid, epHotelid,
                                                     vkcTouristTypesEditBox, vkoOrderBookCustomerBox, rbPeriod,
-                                                    rbBeginDatePeriod, bSeparator, bAbodeAvail})
+                                                    rbBeginDatePeriod, bSeparator, bAbodeAvail, vkcGetHotelListFrame,
+                                                    vkcGetRoomTypeListFrame, vkcPriceRangeEditBox})
     W->hide();
   // The blocks only, after the agency view's own settings.
   vkoHotelReservationBoardLoadBox->BlocksOnly = true;

@@ -1,5 +1,7 @@
 #include "availability/ui/zepAbodePlacesAvailabilityViewFrm.h"
 
+#include "availability/ui/vkcGetRoomTypeListFrm.h"
+#include "availability/ui/vkcPriceRangeEditBx.h"
 #include "availability/ui/vkoHotelAvailabilityView.h"
 #include "availability/ui/vkoReservationBoardLoadBx.h"
 #include "availability/ui/zepAbodeReservationRegistryDlg.h"
@@ -10,7 +12,7 @@
 #include "orders/customer/vkoOrderBookCustomerBox.h"
 
 TzepAbodePlacesAvailabilityViewFrame::TzepAbodePlacesAvailabilityViewFrame(QWidget* Owner)
-    : TvkoAbodePlacesAvailabilityViewFrame(Owner) {
+    : TvkoAbodePlacesAvailabilityExViewFrame(Owner) {
   setObjectName("zepAbodePlacesAvailabilityViewFrame");
   // The agent buys for itself: the view prices and books with its own environment.
   vkoOrderBookCustomerBox->hide();
@@ -48,6 +50,12 @@ TzepAbodePlacesAvailabilityViewFrame::TzepAbodePlacesAvailabilityViewFrame(QWidg
   aBack->OnExecute = [this](QObject*) { SetActivePage(tsParams); };
   connect(pcParamView, &QTabWidget::currentChanged, this, [this] { ShowPageActions(); });
   ShowPageActions();
+  LayoutAgencyFilters();
+}
+
+void TzepAbodePlacesAvailabilityViewFrame::LayoutAgencyFilters() {
+  TvkcGetRoomTypeListFrame* Rooms = vkcGetRoomTypeListFrame;
+  Rooms->ArrangeControls(2, 6, 13);
 }
 
 void TzepAbodePlacesAvailabilityViewFrame::ShowPageActions() {

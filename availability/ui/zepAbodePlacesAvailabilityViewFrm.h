@@ -6,13 +6,13 @@
 // order book editor.
 #pragma once
 
-#include "availability/ui/vkoAbodePlacesAvailabilityViewFrm.h"
+#include "availability/ui/vkoAbodePlacesAvailabilityExViewFrm.h"
 #include "availability/ui/zepAgencyViews.h"
 
 class TpulAction;
 class TpulActionList;
 
-class TzepAbodePlacesAvailabilityViewFrame : public TvkoAbodePlacesAvailabilityViewFrame, public IvkoBookedOrderBookSink {
+class TzepAbodePlacesAvailabilityViewFrame : public TvkoAbodePlacesAvailabilityExViewFrame, public IvkoBookedOrderBookSink {
   Q_OBJECT
 public:
   explicit TzepAbodePlacesAvailabilityViewFrame(QWidget* Owner = nullptr);
@@ -37,4 +37,6 @@ public:
 private:
   // Each page shows its own moves.
   void ShowPageActions();
+  // The search filters of the agent's page: the room types by their seats only.
+  void LayoutAgencyFilters();
 };

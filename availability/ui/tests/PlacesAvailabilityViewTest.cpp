@@ -20,6 +20,8 @@
 #include "appserver/AppServerDatabase.h"
 #include "availability/ui/vkoAbodePlacesAvailabilityExViewFrm.h"
 #include "availability/ui/vkoAbodePlacesAvailabilityViewFrm.h"
+#include "availability/ui/vkcGetRoomTypeListFrm.h"
+#include "availability/ui/vkcPriceRangeEditBx.h"
 #include "availability/ui/vkcTouristTypesEditBx.h"
 #include "availability/ui/vkoAbodeReservationRegistryDlg.h"
 #include "availability/ui/vkoHotelReservationBoardDlg.h"
@@ -543,6 +545,11 @@ TEST(PlacesAvailabilityEndToEnd, AnAgencysUserGetsTheAgencysPageWhichSearchesFor
   EXPECT_FALSE(View->aBack->isVisible());
   EXPECT_EQ(View->aForward->ShortCut(), "Alt+Right");
   EXPECT_EQ(View->aBack->ShortCut(), "Alt+Left");
+  // The search filters of the hotel view: the hotels, the rooms by their seats alone, a price range.
+  EXPECT_TRUE(View->vkcGetHotelListFrame->isVisibleTo(View));
+  EXPECT_FALSE(View->vkcGetRoomTypeListFrame->ccbHotelTypeIds->isVisibleTo(View));
+  EXPECT_TRUE(View->vkcGetRoomTypeListFrame->seBaseSeatQuantity->isVisibleTo(View));
+  EXPECT_TRUE(View->vkcPriceRangeEditBox->isVisibleTo(View));
   SetParam(View, "TourId", Variant(11));
   EXPECT_TRUE(View->KeepOnLeave());
   SetParam(View, "BeginDate", Day(June1));
@@ -688,7 +695,9 @@ TEST(PlacesAvailabilityEndToEnd, AnAgencyFindsItsOwnHotelBlocksForTheTripDates) 
   EXPECT_EQ(View->GetCaption(), "Блоки проживания");
   EXPECT_TRUE(View->vkoHotelReservationBoardLoadBox->BlocksOnly);
   for (QWidget* Hidden : std::initializer_list<QWidget*>{View->epHotelid, View->epTourpointid, View->vkcTouristTypesEditBox,
-                                                         View->vkoOrderBookCustomerBox, View->rbBeginDatePeriod})
+                                                         View->vkoOrderBookCustomerBox, View->rbBeginDatePeriod,
+                                                         View->vkcGetHotelListFrame, View->vkcGetRoomTypeListFrame,
+                                                         View->vkcPriceRangeEditBox})
     EXPECT_FALSE(Hidden->isVisibleTo(View)) << Hidden->objectName().toStdString();
   View->aForward->Update();
   EXPECT_FALSE(View->aForward->isEnabled()) << "no dates yet";
