@@ -103,5 +103,7 @@ void RegisterAppServerDomains(TAppServerCatalog& Catalog) {
   // After every domain whose demo data add tourists.
   AddTouristProfileDemoDomain(Catalog);
   Catalog.AddDomain(RightsDomain());
+  // After the rights' demo data: its new roles take the agency role's privileges.
+  Catalog.AddDomain(AgentReferenceBookDomain());
   Catalog.BindDescriptors();
 }

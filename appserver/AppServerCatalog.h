@@ -36,6 +36,9 @@ struct TAppServerProvider {
       ReadForSession = {};
   // Read and changed by administrators only (user accounts, the change log, server state).
   bool AdminOnly = false;
+  // Its Read and Apply check the session's rights themselves (a card an agency user reaches only
+  // for its own partner, where an employee needs the privileges its descriptor declares).
+  bool SelfChecked = false;
   // A read-only provider whose rows carry nested datasets and typed fields (reference lookups and
   // loaders); when set, it answers instead of SelectSQL.
   std::shared_ptr<const TAppServerTreeQuery> Tree = {};

@@ -325,6 +325,7 @@ const TAppServerProvider& TAppServer::Provider(const std::string& Name, const TA
     if (p.AdminOnly) throw Exception("as_AccessDenied");
     return p;
   }
+  if (p.SelfChecked) return p;
   // An administrators' provider with a reduced query answers every session that reads it.
   if (Reading && Session && !p.UserSelectSQL.empty() && !AppServerGranted(*Session, right.Object, right.Read)) return p;
   CheckAppServerRight(Session, right, Reading ? right.Read : 0);

@@ -22,6 +22,7 @@
 #include "protocol/protVkcReference.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulStrUtils.h"
+#include "runtime/pulSysUtils.h"
 #include "runtime/pulVariants.h"
 
 namespace {
@@ -111,15 +112,31 @@ void CheckRequired(TAppServerDatabase& Db, const TCardTable& T, const Variant& I
                         Need.Caption + "»");
 }
 
+// An agency user who may tune its users reaches its own partner's card without the card's
+// privileges: to read it and to keep its contact persons, nothing else.
+bool IsAgencyOwnCard(TAppServerDatabase& Db, const TCard& Card, const TAppServerSession* Session, const TAppServerRight& Right) {
+  if (Card.Provider != &R::vkc_Partner_Edit || !Session || Session->AllPrivileges || !Session->PartnerId || Session->Employee ||
+      AppServerGranted(*Session, Right.Object, Right.Read))
+    return false;
+  const auto Own = Db.Query("SELECT COALESCE(CanTuneUser, 1) FROM vko_user WHERE UserGuid = :g",
+                            {{"g", Variant(GUIDToBracedString(Session->UserGUID))}});
+  return !Own.Rows.empty() && VarToBoolOrFalse(Own.Rows[0][0]);
+}
+
 class TCardSaver {
 public:
   TCardSaver(TAppServer& Server, const TCard& Card, const TAppServerSession* Session)
       : FServer(Server), FDb(Server.Database()), FCard(Card), FSession(Session),
-        FRight(AppServerProviderRight(*Server.Catalog().FindProvider(Card.Provider->Name))) {}
+        FRight(AppServerProviderRight(*Server.Catalog().FindProvider(Card.Provider->Name))),
+        FAgencyOwn(IsAgencyOwnCard(FDb, Card, Session, FRight)) {}
 
   void SaveRow(TpulClientDataSet& Delta) {
     const uint8_t Attr = DeltaRowAttribute(Delta);
     const Variant Id = Delta.FieldByName("Id")->Value();
+    if (FAgencyOwn) {
+      SaveAgencyContacts(Delta, Attr, Id);
+      return;
+    }
     if (Attr & dsRecNew) {
       Need(FRight.Insert);
       const Variant NewId = Insert(FCard.Main, Delta, Variant());
@@ -158,6 +175,17 @@ public:
 
 private:
   void Need(uint32_t Privileges) { CheckAppServerRight(FSession, FRight, Privileges); }
+
+  // The agency's own card: only its contact persons change.
+  void SaveAgencyContacts(TpulClientDataSet& Delta, uint8_t Attr, const Variant& Id) {
+    if ((Attr & (dsRecNew | dsRecDeleted)) || VarToInt64Def(Id, 0) != FSession->PartnerId || HasModification(Delta))
+      throw Exception("as_AccessDenied");
+    ForNested(Delta, [&](const TCardTable& T, TpulClientDataSet& Rows, const char*) {
+      Rows.First();
+      if (!Rows.Eof() && std::string(T.Table) != "vkc_partnercontact") throw Exception("as_AccessDenied");
+    });
+    SaveNested(Delta, Id);
+  }
 
   bool Exists(const Variant& Id) {
     return !Id.IsNull() && !FDb.Query(std::string("SELECT 1 FROM ") + FCard.Main.Table + " WHERE Id = :id", {{"id", Id}}).Rows.empty();
@@ -309,6 +337,7 @@ private:
   const TCard& FCard;
   const TAppServerSession* FSession;
   TAppServerRight FRight;
+  bool FAgencyOwn;
   std::vector<TprotNewKey> FKeys;
 };
 
@@ -402,6 +431,11 @@ const std::vector<TCard>& Cards() {
 Variant ReadCard(TAppServer& Server, const TCard& Card, const std::vector<TAppServerParam>& Params) {
   TAppServerDatabase& Db = Server.Database();
   std::lock_guard Guard(Db.Lock());
+  if (const TAppServerSessionPtr S = CurrentCallSession()) {
+    const TAppServerRight Right = AppServerProviderRight(*Server.Catalog().FindProvider(Card.Provider->Name));
+    if (!IsAgencyOwnCard(Db, Card, S.get(), Right) || VarToInt64Def(domain_values::Param(Params, "Id"), 0) != S->PartnerId)
+      CheckAppServerRight(S.get(), Right, Right.Read);
+  }
   const auto Rows = Db.Query(SelectSql(Card.Main, "Id = :id"), {{"id", domain_values::Param(Params, "Id")}});
   return WriteProviderPacket(FieldsOf(Card.Provider->Rows), Card.Provider->Table, Rows,
                              [&](const TAppServerField& Field, const TAppServerResultSet& Master, size_t Row) {
@@ -436,6 +470,8 @@ void AddReferenceCardProviders(std::vector<TAppServerProvider>& Providers) {
     P.Apply = [&Card](TAppServer& Server, const Variant& Delta, const Variant&, int32_t& ErrorCount) {
       return ApplyCard(Server, Card, Delta, ErrorCount);
     };
+    // The partner's card is also its own agency's, for its contact persons.
+    P.SelfChecked = Card.Provider == &R::vkc_Partner_Edit;
     Providers.push_back(std::move(P));
   }
   // Who may sign: a partner's contact persons (the owner partner's, else those of the partners the

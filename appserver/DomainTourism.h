@@ -62,7 +62,12 @@ std::string CustomerEnvironmentDocument(TAppServerDatabase& Db, const Variant& T
 // subagency's under the owner's contract, with what the agency edition reads besides), or of a
 // private person working under a personal card in work (the card's, its default customer and the
 // operator's rule of work through the Internet); empty text for a user of neither, or of an agency
-// without a contract in work.
-std::string AgentEnvironmentDocument(TAppServerDatabase& Db, int64_t PartnerId, int64_t PersonalCardId = 0);
+// without a contract in work. CanTuneUser is the user's own (UserGuid braced; true when the agency
+// keeps nothing of him).
+std::string AgentEnvironmentDocument(TAppServerDatabase& Db, int64_t PartnerId, int64_t PersonalCardId = 0,
+                                     const std::string& UserGuid = {});
 // The agent module ("zepCommonRemoteData").
 TAppServerDomain AgentCommonDomain();
+// The agency edition's reference-book module ("zepReferenceBookRemoteData"): the users an agency
+// tunes itself and the contact persons of its partner.
+TAppServerDomain AgentReferenceBookDomain();

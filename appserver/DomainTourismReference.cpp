@@ -8,6 +8,7 @@
 #include "protocol/protTourism.h"
 #include "protocol/protVkcReference.h"
 #include "runtime/pulCodePage.h"
+#include "runtime/pulSysUtils.h"
 #include "runtime/pulVariants.h"
 
 namespace {
@@ -213,7 +214,8 @@ TAppServerDomain AgentCommonDomain() {
       TGUID Asked{};
       if (!C.Session || !rotTryTextToGuid(VarToStr(C.Args[1]), Asked) || Asked != C.Session->UserGUID)
         throw Exception("as_AccessDenied");
-      C.Args[2] = Variant(Utf8ToWide(AgentEnvironmentDocument(C.Server.Database(), C.Session->PartnerId, C.Session->PersonalCardId)));
+      C.Args[2] = Variant(Utf8ToWide(AgentEnvironmentDocument(C.Server.Database(), C.Session->PartnerId, C.Session->PersonalCardId,
+                                                              GUIDToBracedString(C.Session->UserGUID))));
       return Variant();
     });
   };

@@ -239,7 +239,7 @@ std::string CustomerEnvironmentDocument(TAppServerDatabase& Db, const Variant& T
   return {};
 }
 
-std::string AgentEnvironmentDocument(TAppServerDatabase& Db, int64_t PartnerId, int64_t PersonalCardId) {
+std::string AgentEnvironmentDocument(TAppServerDatabase& Db, int64_t PartnerId, int64_t PersonalCardId, const std::string& UserGuid) {
   if (PartnerId <= 0 && PersonalCardId > 0) {
     std::lock_guard Guard(Db.Lock());
     return PersonalCardAgentDocument(Db, PersonalCardId);
@@ -272,6 +272,8 @@ std::string AgentEnvironmentDocument(TAppServerDatabase& Db, int64_t PartnerId, 
   V->Date("ContractDocumentDate", Own["DocDate"]);
   V->Int("ContractDocumentStatus", Own["DocumentStatus"]);
   V->Bool("ContractSuspended", Own["Suspended"]);
+  const TRow User = First(Db, "SELECT COALESCE(CanTuneUser, 1) AS CanTuneUser FROM vko_user WHERE UserGuid = :g", {{"g", Variant(UserGuid)}});
+  V->Bool("CanTuneUser", User ? User["CanTuneUser"] : Variant(true));
   if (!Subagency)
     V->Bool("IsSubagencyOwner", Variant(static_cast<bool>(First(Db, "SELECT 1 AS x FROM vko_subagencycard WHERE "
                                                                    "TouragencyContractId = :c AND DocumentStatus = 2",

@@ -18,6 +18,7 @@
 #include "protocol/protVkcCommon.h"
 #include "protocol/protVkcReference.h"
 #include "protocol/protVkoReference.h"
+#include "protocol/protZepReference.h"
 
 namespace {
 
@@ -101,6 +102,7 @@ std::span<const TprotModule> ProtocolModules() {
       {protTourism::AgentModule, AgentCalls, {}},
       {protVkcReference::Module, {}, protVkcReference::Providers()},
       {protVkoReference::Module, {}, protVkoReference::Providers()},
+      {protZepReference::Module, {}, protZepReference::Providers()},
   };
   return Modules;
 }

@@ -116,7 +116,8 @@ std::span<const TprotSecurityObject* const> SecurityObjects() {
                                                    &aeLanguage,  &aeRemoting,  &aeRESTTarget, &asLogObject,
                                                    &asLogView,   &asChangeReportTemplate,     &asChangePassword,
                                                    &aeHotels,    &aeRoles,     &adOrderBook,  &asdOrderBookPerson,
-                                                   &adPerson,    &adPartner,   &adJuridicalPerson, &adBank};
+                                                   &adPerson,    &adPartner,   &adJuridicalPerson, &adBank,
+                                                   &adTuneUser};
     for (const TprotSecurityObject& O : Tourism) Out.push_back(&O);
     for (const TprotSecurityObject& O : OrderBook) Out.push_back(&O);
     return Out;

@@ -64,6 +64,9 @@ inline constexpr TprotSecurityObject adJuridicalPerson{"adJuridicalPerson", "{2C
                                                        "Юридическое лицо"};
 inline constexpr TprotSecurityObject adBank{"adBank", "{2C6A8E14-5B3D-4F71-9A0E-7D1C3B5E9F03}", "Банк"};
 
+// An agency's own user accounts (the agency edition's "Настройка пользователей").
+inline constexpr TprotSecurityObject adTuneUser{"adTuneUser", "{8F44484C-3B4B-46D3-8E76-DA1D6F09FDBD}", "Пользователь"};
+
 // The tourism reference-book module's security objects, in the module's order.
 std::span<const TprotSecurityObject> TourismReferenceBookObjects();
 // The order book's own security objects (guarded actions of the editor and the order model), in

@@ -72,7 +72,7 @@ Variant MLBlob(const std::string& Readable) {
 TEST_F(TChangeLog, SavesOfALoggedObjectWriteWhoChangedWhichRecordHow) {
   std::vector<TAppServerColumn> cols;
   auto roles = Rows(Read("AS_Role_View", Admin), cols);
-  ASSERT_EQ(roles.size(), 4u); // administrator, manager, agent, read-only
+  ASSERT_EQ(roles.size(), 6u); // administrator, manager, agent, read-only, an agency's and a subagency's user
   // Not logged yet: a save leaves no trace.
   TAppServerDeltaRow m{8, roles[1], std::vector<Variant>(cols.size())};
   m.New[3] = MLBlob("Старший менеджер");
@@ -98,7 +98,7 @@ TEST_F(TChangeLog, SavesOfALoggedObjectWriteWhoChangedWhichRecordHow) {
   EXPECT_EQ(all[0][5].AsString(), "Администратор");
   EXPECT_EQ(all[0][6].AsString(), "name_multilanguage: Старший менеджер -> Менеджер'); DROP TABLE as_role; --");
   EXPECT_EQ(all[0][4].AsString().size(), 19u);
-  EXPECT_EQ(all[1][2].AsString(), "5");  // the key the database chose
+  EXPECT_EQ(all[1][2].AsString(), "7");  // the key the database chose
   EXPECT_EQ(all[1][3].AsInteger(), 1);
   EXPECT_NE(all[1][6].AsString().find("shortname: guide"), std::string::npos);
   EXPECT_EQ(all[2][2].AsString(), "3");
@@ -111,7 +111,7 @@ TEST_F(TChangeLog, SavesOfALoggedObjectWriteWhoChangedWhichRecordHow) {
                   logCols);
   ASSERT_EQ(one.size(), 1u);
   EXPECT_EQ(one[0][3].AsInteger(), 2);
-  EXPECT_EQ(Rows(Read("AS_Role_View", Admin), cols).size(), 4u);  // the text was a value, the table stands
+  EXPECT_EQ(Rows(Read("AS_Role_View", Admin), cols).size(), 6u);  // the text was a value, the table stands
 
   // Switched off: saves are not logged any more.
   SetLog("AS_Role_View", false);

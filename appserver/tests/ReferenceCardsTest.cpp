@@ -2,10 +2,13 @@
 // juridical person and a bank read whole with their nested rows, saved in one transaction (every
 // kind of change under its privilege, required fields, records in use kept), an outside system's
 // record refused to those who may not change it, and a juridical person that never ends a save,
-// failed or not, with two default accounts in one currency.
+// failed or not, with two default accounts in one currency. Also the user accounts an agency tunes
+// itself: its own only, without passwords, new ones with its role only.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <mutex>
+#include <tuple>
 
 #include "appserver/tests/TestFronts.h"
 #include "appserver/tests/TestLogin.h"
@@ -13,6 +16,9 @@
 #include "clientdata/pulDBClient.h"
 #include "protocol/protNewKeys.h"
 #include "protocol/protVkcReference.h"
+#include "protocol/protZepReference.h"
+#include "connection/rotGuid.h"
+#include "runtime/pulSysUtils.h"
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulVariants.h"
 
@@ -439,4 +445,168 @@ TEST(ReferenceCards, ASpecialOffersHeaderIsReadByThoseWhoWorkWithOffers) {
               "");
     EXPECT_EQ(Value(S, "SELECT Number FROM vkc_spo WHERE Id = 3"), "СПО-2026/03");
   }
+}
+
+// ---- the users an agency tunes itself ----
+
+namespace {
+
+namespace Z = protZepReference;
+
+const char* const SunnyShoreContract = "7";
+
+std::unique_ptr<TCardDataSet> AgencyUsers(TUser& U, const TprotProvider& P, const char* Param, int32_t Owner) {
+  return U.Open(P, Param, Variant(Owner));
+}
+
+}  // namespace
+
+// The agency reads the accounts of its own contract with their roles and its own values of each;
+// no password leaves the server.
+TEST(AgentUsers, AnAgencyReadsItsOwnContractsUsersWithoutTheirPasswords) {
+  TFrontServer S("agent_users_read");
+  TUser Agency(S, "agency");
+  auto Users = AgencyUsers(Agency, Z::zep_TouragencyContractTuneUsers_View, Z::Field::TouragencyContractId, 7);
+  std::map<std::string, std::tuple<Variant, bool, bool>> Seen;
+  for (Users->First(); !Users->Eof(); Users->Next()) {
+    EXPECT_EQ(Users->FieldByName(Z::Field::passwordtext)->AsString(), Z::KeptPasswordText);
+    auto Values = Nested(*Users, Z::Field::vko_User);
+    EXPECT_EQ(Nested(*Users, Z::Field::AS_UserRole)->RecordCount(), 1);
+    ASSERT_EQ(Values->RecordCount(), 1);
+    Seen[Users->FieldByName(Z::Field::alias)->AsString()] = {Values->FieldByName(Z::Field::TouragencyContactId)->Value(),
+                                                             VarToBoolOrFalse(Values->FieldByName(Z::Field::CanTuneUser)->Value()),
+                                                             VarToBoolOrFalse(Values->FieldByName(Z::Field::CanWalletPayment)->Value())};
+  }
+  ASSERT_EQ(Seen.size(), 2u);
+  EXPECT_EQ(VarToIntOrZero(std::get<0>(Seen["agency"])), 30);
+  EXPECT_TRUE(std::get<1>(Seen["agency"]));
+  EXPECT_EQ(VarToIntOrZero(std::get<0>(Seen["sunclerk"])), 31);
+  EXPECT_FALSE(std::get<1>(Seen["sunclerk"]));
+  EXPECT_FALSE(std::get<2>(Seen["sunclerk"]));
+  auto Contacts = Agency.Open(Z::zep_PartnerContact_Load, Z::Field::PartnerId, Variant(3));
+  EXPECT_EQ(Contacts->RecordCount(), 2);
+  EXPECT_EQ(Contacts->FieldByName(Z::Field::shortname)->AsString(), "Морозова Ирина");
+}
+
+// Only a user of the contract or card who may tune users reads them (an administrator any).
+TEST(AgentUsers, OnlyTheContractsOwnTuningUserReadsItsUsers) {
+  TFrontServer S("agent_users_rights");
+  const std::string Denied = "as_AccessDenied";
+  struct Case {
+    const char* User;
+    const TprotProvider* Provider;
+    const char* Param;
+    int32_t Owner;
+    std::string Error;
+  } Cases[] = {
+      {"agency", &Z::zep_TouragencyContractTuneUsers_View, Z::Field::TouragencyContractId, 7, ""},
+      {"agency", &Z::zep_TouragencyContractTuneUsers_View, Z::Field::TouragencyContractId, 8, Denied},
+      {"sunclerk", &Z::zep_TouragencyContractTuneUsers_View, Z::Field::TouragencyContractId, 7, Denied},
+      {"bay", &Z::zep_TouragencyContractTuneUsers_View, Z::Field::TouragencyContractId, 7, Denied},
+      {"manager", &Z::zep_TouragencyContractTuneUsers_View, Z::Field::TouragencyContractId, 7, Denied},
+      {"admin", &Z::zep_TouragencyContractTuneUsers_View, Z::Field::TouragencyContractId, 7, ""},
+      {"subagent", &Z::zep_SubagencyCardTuneUsers_View, Z::Field::SubagencyCardId, 1, ""},
+      {"subagent", &Z::zep_TouragencyContractTuneUsers_View, Z::Field::TouragencyContractId, 7, Denied},
+      {"bay", &Z::zep_PartnerContact_Load, Z::Field::PartnerId, 3, Denied},
+  };
+  for (const Case& C : Cases) {
+    TUser U(S, C.User);
+    EXPECT_EQ(Outcome([&] { AgencyUsers(U, *C.Provider, C.Param, C.Owner); }), C.Error) << C.User << " " << C.Provider->Name;
+  }
+}
+
+// A new user of the agency gets the agency's role and belongs to its contract; he logs in with his
+// password. A role of another kind, a login in use and another agency's contact person are refused.
+TEST(AgentUsers, AnAgencyAddsAUserWithItsRoleAndRefusesWhatIsNotItsToGive) {
+  TFrontServer S("agent_users_save");
+  TUser Agency(S, "agency");
+  auto Add = [&](const std::string& Alias, const std::string& Role, const Variant& Contact) {
+    auto Users = AgencyUsers(Agency, Z::zep_TouragencyContractTuneUsers_View, Z::Field::TouragencyContractId, 7);
+    const std::string Guid = GUIDToBracedString(rotNewGuid());
+    Users->Append();
+    Users->FieldByName(Z::Field::guid)->SetAsString(Guid);
+    Users->FieldByName(Z::Field::name_multilanguage)->SetValue(Russian(u"Сотрудник агентства"));
+    Users->FieldByName(Z::Field::nameid)->SetAsString("Сотрудник агентства");
+    Users->FieldByName(Z::Field::alias)->SetAsString(Alias);
+    Users->FieldByName(Z::Field::passwordtext)->SetAsString("n3w-pass");
+    Users->FieldByName(Z::Field::disabled)->SetValue(Variant(false));
+    Users->FieldByName(Z::Field::internetaccess)->SetValue(Variant(true));
+    Users->Post();
+    auto Roles = Nested(*Users, Z::Field::AS_UserRole);
+    Roles->Append();
+    Roles->FieldByName(Z::Field::userguid)->SetAsString(Guid);
+    Roles->FieldByName(Z::Field::roleguid)->SetAsString(Role);
+    Roles->Post();
+    auto Values = Nested(*Users, Z::Field::vko_User);
+    Values->Append();
+    Values->FieldByName(Z::Field::UserGuid)->SetAsString(Guid);
+    Values->FieldByName(Z::Field::TouragencyContractId)->SetValue(Variant(8));  // not the caller's: ignored
+    Values->FieldByName(Z::Field::TouragencyContactId)->SetValue(Contact);
+    Values->FieldByName(Z::Field::CanTuneUser)->SetValue(Variant(true));
+    Values->FieldByName(Z::Field::CanWalletPayment)->SetValue(Variant(true));
+    Values->Post();
+    Users->ApplyUpdates(0);
+    return Guid;
+  };
+  const int64_t Accounts = Count(S, "SELECT COUNT(*) FROM as_user");
+  struct Case {
+    const char* What;
+    std::string Alias, Role;
+    Variant Contact;
+    std::string Error;
+  } Refused[] = {
+      {"the administrators' role", "newadmin", Value(S, "SELECT guid FROM as_role WHERE allprivileges <> 0"), Variant(31),
+       "as_AccessDenied"},
+      {"a login in use", "Bay", Z::TouragencyUserRoleGuid, Variant(31), "as_DuplicateUserAlias"},
+      {"another partner's contact person", "newclerk", Z::TouragencyUserRoleGuid, Variant(200), "as_AccessDenied"},
+  };
+  for (const Case& C : Refused) EXPECT_EQ(Outcome([&] { Add(C.Alias, C.Role, C.Contact); }), C.Error) << C.What;
+  EXPECT_EQ(Count(S, "SELECT COUNT(*) FROM as_user"), Accounts) << "nothing of a refused save stays";
+  const std::string Guid = Add("sunclerk2", Z::TouragencyUserRoleGuid, Variant(31));
+  EXPECT_EQ(Value(S, "SELECT TouragencyContractId || '/' || TouragencyContactId || '/' || CanTuneUser FROM vko_user WHERE UserGuid = '" +
+                         Guid + "'"),
+            std::string(SunnyShoreContract) + "/31/1");
+  EXPECT_EQ(Value(S, "SELECT r.shortname FROM as_userrole ur JOIN as_role r ON r.id = ur.roleid JOIN as_user u ON u.id = ur.userid "
+                     "WHERE u.alias = 'sunclerk2'"),
+            "touragencyuser");
+  EXPECT_EQ(Value(S, "SELECT partnerid FROM as_user WHERE alias = 'sunclerk2'"), "3");
+  TFrontClient New(S, false);
+  TrotLinkData Link;
+  EXPECT_EQ(New.Open("sunclerk2", "n3w-pass", &Link), SessionOpenOk);
+  // Read again, the account keeps its password when saved without a new one; a new login needs one.
+  auto Users = AgencyUsers(Agency, Z::zep_TouragencyContractTuneUsers_View, Z::Field::TouragencyContractId, 7);
+  ASSERT_TRUE(Users->Locate(Z::Field::alias, Variant("sunclerk2"), 0));
+  Users->Edit();
+  Users->FieldByName(Z::Field::disabled)->SetValue(Variant(true));
+  Users->Post();
+  Users->ApplyUpdates(0);
+  EXPECT_EQ(Value(S, "SELECT active FROM as_user WHERE alias = 'sunclerk2'"), "0");
+  Users->Edit();
+  Users->FieldByName(Z::Field::alias)->SetAsString("sunclerk3");
+  Users->Post();
+  EXPECT_EQ(Outcome([&] { Users->ApplyUpdates(0); }), "При изменении логина необходимо задать новый пароль");
+}
+
+// An agency user who tunes users reaches its own partner's card for its contact persons only.
+TEST(AgentUsers, AnAgencyKeepsItsOwnContactPersonsAndNothingElseOfItsCard) {
+  TFrontServer S("agent_users_contacts");
+  TUser Agency(S, "agency"), Clerk(S, "sunclerk");
+  EXPECT_EQ(Outcome([&] { Agency.Card(R::vkc_Partner_Edit, 4); }), "as_AccessDenied") << "another partner";
+  EXPECT_EQ(Outcome([&] { Clerk.Card(R::vkc_Partner_Edit, 3); }), "as_AccessDenied") << "a user who may not tune users";
+  auto P = Agency.Card(R::vkc_Partner_Edit, 3);
+  ASSERT_EQ(P->RecordCount(), 1);
+  const int64_t Contacts = Count(S, "SELECT COUNT(*) FROM vkc_partnercontact WHERE PartnerId = 3");
+  auto People = Nested(*P, R::Field::vkc_PartnerContact);
+  People->Append();
+  People->FieldByName("Id")->SetValue(Variant(-1));
+  People->FieldByName("Name_multilanguage")->SetValue(Russian(u"Лисицына Анна"));
+  People->Post();
+  P->ApplyUpdates(0);
+  EXPECT_EQ(Count(S, "SELECT COUNT(*) FROM vkc_partnercontact WHERE PartnerId = 3"), Contacts + 1);
+  auto Again = Agency.Card(R::vkc_Partner_Edit, 3);
+  Again->Edit();
+  Again->FieldByName("Name")->SetAsString("ООО «Солнечный берег и Ко»");
+  Again->Post();
+  EXPECT_EQ(Outcome([&] { Again->ApplyUpdates(0); }), "as_AccessDenied");
+  EXPECT_EQ(Value(S, "SELECT Name FROM vkc_partner WHERE Id = 3"), "ООО «Солнечный берег»");
 }

@@ -175,7 +175,7 @@ TEST(Rights, WhoMayDoWhat) {
   EXPECT_TRUE(local.Server->Database().Query("SELECT 1 FROM vko_orderbook WHERE Id = 2").Rows.empty());
   // The roles' table stands as it was.
   EXPECT_TRUE(local.Server->Database().Query("SELECT 1 FROM as_role WHERE shortname = 'intruder'").Rows.empty());
-  EXPECT_EQ(local.Server->Database().Query("SELECT COUNT(*) FROM as_role").Rows[0][0].AsInteger(), 4);
+  EXPECT_EQ(local.Server->Database().Query("SELECT COUNT(*) FROM as_role").Rows[0][0].AsInteger(), 6);
 }
 
 // The session's privilege list is the roles': the administrator has all privileges (its menus
