@@ -73,6 +73,10 @@ const TView ReferenceViews[] = {
     {"aeAvailabilityRequests", "Запросы наличия", "{5B1E0C2A-7D3F-4E81-9A6C-21F0D4B7E307}", "TvkoAvailabilityRequestViewFrame",
      "", "Запросы наличия мест в отелях: подтверждение, аннулирование и бронирование заказов", 2, "", "", {}},
     // The transport offers of a route (registered by the availability screens).
+    // An agency's own user accounts (registered by the cards, which hide it from anyone but an agency
+    // user who may tune users and a private person with his card).
+    {"aeTuneUser", "Настройка пользователей", "{8AC828FD-AD0D-4FBC-9761-F6C7B21EBFDD}", "TzepTuneUsersViewFrame", "",
+     "Учетные записи пользователей агентства: логин, пароль, контактное лицо, права на настройку и платежи", 4, "", "", {}},
     {"aeTranspAvailability", "Наличие мест перевозки", "{5B1E0C2A-7D3F-4E81-9A6C-21F0D4B7E308}", "TvkoTranspPlacesAvailabilityViewFrame",
      "", "Места перевозки по маршруту: по дням периода туда и обратно или предложения на дату, динамика цен недели", 2,
      "", "", {}},

@@ -1,5 +1,6 @@
 #include "tourism/cards/vkcCardFrames.h"
 
+#include "framework/desktop/bifDesktopTree.h"
 #include "framework/ui/garDocOpen.h"
 #include "runtime/pulClassRegistry.h"
 #include "tourism/cards/vkcBankEditFrm.h"
@@ -7,6 +8,7 @@
 #include "tourism/cards/vkcPartnerEditFrm.h"
 #include "tourism/cards/vkcPersonEditFrm.h"
 #include "tourism/cards/vkcSPOViewFrm.h"
+#include "tourism/cards/zepTuneUsersViewFrm.h"
 
 void RegisterVkcCardFrames() {
   RegisterEditFrameClass<TvkcBankEditFrame>("TvkcBankEditFrame");
@@ -14,9 +16,12 @@ void RegisterVkcCardFrames() {
   RegisterEditFrameClass<TvkcPartnerEditFrame>("TvkcPartnerEditFrame");
   RegisterEditFrameClass<TvkcPersonEditFrame>("TvkcPersonEditFrame");
   RegisterEditFrameClass<TvkcSPOViewFrame>("TvkcSPOViewFrame");
+  RegisterTuneUsersView();
 }
 
 void UnregisterVkcCardFrames() {
-  for (const char* Name : {"TvkcBankEditFrame", "TvkcJuridicalPersonEditFrame", "TvkcPartnerEditFrame", "TvkcPersonEditFrame", "TvkcSPOViewFrame"})
+  for (const char* Name : {"TvkcBankEditFrame", "TvkcJuridicalPersonEditFrame", "TvkcPartnerEditFrame", "TvkcPersonEditFrame", "TvkcSPOViewFrame",
+                           "TzepTuneUsersViewFrame"})
     UnregisterClassFactory(Name);
+  SetDesktopViewHiddenRule("aeTuneUser", nullptr);
 }
