@@ -38,6 +38,9 @@
 #include "tourism/boxes/tests/TourismClient.h"
 #include "tourism/cards/vkcSelectGridDlg.h"
 #include "tourism/cards/vkcSelectTreeGridDlg.h"
+#include "tourism/cards/zepTuneUsersViewFrm.h"
+#include "framework/desktop/bifDesktopTree.h"
+#include "session/garClientApplication.h"
 #include "tourism/common/vkcCommonDm.h"
 #include "tourism/ui/vkcReferenceViews.h"
 #include "controls/pulActions.h"
@@ -331,5 +334,47 @@ TEST(CardsEndToEnd, TheReferenceListsFiltersPickTheirRecordsInTheSelectDialogs) 
     EXPECT_TRUE(Listed.count(Pick)) << K.List;
     EXPECT_EQ(VarToIntDef(Filter->EditValue(), 0), Pick) << K.List;
     EXPECT_EQ(ShownValues(), std::set<int>{Pick}) << K.List;
+  }
+}
+
+// "Настройка пользователей" from the agency's desktop: a touragency user who tunes users sees its
+// contract's accounts with their contact persons and the payments column, a subagency's user its
+// card's without that column; a clerk who may not tune users has no such entry.
+TEST(CardsEndToEnd, AnAgencyUserTunesItsOwnAccountsFromTheDesktop) {
+  struct Case {
+    const char16_t* User;
+    bool Entry, Payments;
+    std::vector<std::string> Aliases;
+  } Cases[] = {{u"agency", true, true, {"agency", "sunclerk"}}, {u"subagent", true, false, {"subagent"}}, {u"sunclerk", false, false, {}}};
+  for (const Case& C : Cases) {
+    const std::string User = WideToUtf8(C.User);
+    TClientOnStandIn Client(C.User);
+    ASSERT_TRUE(Client.Started()) << User;
+    TbifDesktopForm* D = Client.Desktop();
+    ASSERT_NE(D, nullptr);
+    // The menu follows once the loads told who logged in.
+    RunDeferredSessionLoads();
+    EXPECT_TRUE(WaitUntil([] { return !DesktopViewHiddenRulesChanged(); }));
+    TbifNavBarItem* Item = nullptr;
+    if (C.Entry) WaitUntil([&] { return (Item = NavItem(D, "Настройка пользователей")) != nullptr; });
+    else Item = NavItem(D, "Настройка пользователей");
+    ASSERT_EQ(Item != nullptr, C.Entry) << User;
+    if (!Item) continue;
+    Item->click();
+    auto* View = dynamic_cast<TzepTuneUsersViewFrame*>(D->GetCurrentFrame());
+    ASSERT_NE(View, nullptr) << User;
+    ASSERT_TRUE(WaitUntil([&] { return View->IsDataActive() && D->isEnabled(); })) << User;
+    EXPECT_EQ(View->gcCanWalletPayment != nullptr, C.Payments) << User;
+    std::vector<std::string> Aliases;
+    TDataSet* Users = View->DataSet();
+    for (Users->First(); !Users->Eof(); Users->Next()) Aliases.push_back(Users->FieldByName("alias")->AsString());
+    EXPECT_EQ(Aliases, C.Aliases) << User;
+    if (User == "agency") {
+      ASSERT_TRUE(Users->Locate("alias", Variant("agency"), 0));
+      EXPECT_EQ(View->ContactDisplayText(Users->FieldByName("UserContactId")->Value()).rfind("Морозова Ирина", 0), 0u);
+      View->window()->resize(1400, 500);
+      QApplication::processEvents();
+      EXPECT_FALSE(RenderWidgetToPng(View, "DesktopTuneUsers").empty());
+    }
   }
 }
