@@ -43,6 +43,10 @@ struct TView {
   const char* Document;
   const char* DocumentCaption;
   std::vector<std::pair<std::string, std::string>> Captions;
+  // A document the server grants rights on carries its own object; one edited in the view's own
+  // rows opens no card.
+  const char* DocumentObjectID = "";
+  TgarApplicationDocumentDisplayMode DocumentMode = dmShow;
 };
 
 const TView ReferenceViews[] = {
@@ -76,7 +80,8 @@ const TView ReferenceViews[] = {
     // An agency's own user accounts (registered by the cards, which hide it from anyone but an agency
     // user who may tune users and a private person with his card).
     {"aeTuneUser", "Настройка пользователей", "{8AC828FD-AD0D-4FBC-9761-F6C7B21EBFDD}", "TzepTuneUsersViewFrame", "",
-     "Учетные записи пользователей агентства: логин, пароль, контактное лицо, права на настройку и платежи", 4, "", "", {}},
+     "Учетные записи пользователей агентства: логин, пароль, контактное лицо, права на настройку и платежи", 4,
+     protSecurity::adTuneUser.Name, protSecurity::adTuneUser.Caption, {}, protSecurity::adTuneUser.GUID, dmInplace},
     {"aeTranspAvailability", "Наличие мест перевозки", "{5B1E0C2A-7D3F-4E81-9A6C-21F0D4B7E308}", "TvkoTranspPlacesAvailabilityViewFrame",
      "", "Места перевозки по маршруту: по дням периода туда и обратно или предложения на дату, динамика цен недели", 2,
      "", "", {}},
@@ -137,9 +142,9 @@ TbifDesktopModule::TbifDesktopModule() {
     if (std::string(V.Name) == protSecurity::aeRoles.Name) E->SetDefaultPrivileges(0);
     // Its records open as cards in a window of their own (a view without a document opens its own).
     if (!*V.Document) continue;
-    auto* D = Item<TgarApplicationDocument>(this, V.Document, V.DocumentCaption, "", E);
-    D->SetEditFrame(EditFrameClassOf(V.FrameClass));
-    D->SetDisplayMode(dmShow);
+    auto* D = Item<TgarApplicationDocument>(this, V.Document, V.DocumentCaption, V.DocumentObjectID, E);
+    if (V.DocumentMode != dmInplace) D->SetEditFrame(EditFrameClassOf(V.FrameClass));
+    D->SetDisplayMode(V.DocumentMode);
   }
   afReference->ImageAdapter()->SetImageIndex(0);
 }

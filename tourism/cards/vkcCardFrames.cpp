@@ -1,6 +1,5 @@
 #include "tourism/cards/vkcCardFrames.h"
 
-#include "framework/desktop/bifDesktopTree.h"
 #include "framework/ui/garDocOpen.h"
 #include "runtime/pulClassRegistry.h"
 #include "tourism/cards/vkcBankEditFrm.h"
@@ -8,7 +7,6 @@
 #include "tourism/cards/vkcPartnerEditFrm.h"
 #include "tourism/cards/vkcPersonEditFrm.h"
 #include "tourism/cards/vkcSPOViewFrm.h"
-#include "tourism/cards/zepTuneUsersViewFrm.h"
 
 void RegisterVkcCardFrames() {
   RegisterEditFrameClass<TvkcBankEditFrame>("TvkcBankEditFrame");
@@ -16,12 +14,9 @@ void RegisterVkcCardFrames() {
   RegisterEditFrameClass<TvkcPartnerEditFrame>("TvkcPartnerEditFrame");
   RegisterEditFrameClass<TvkcPersonEditFrame>("TvkcPersonEditFrame");
   RegisterEditFrameClass<TvkcSPOViewFrame>("TvkcSPOViewFrame");
-  RegisterTuneUsersView();
 }
 
 void UnregisterVkcCardFrames() {
-  for (const char* Name : {"TvkcBankEditFrame", "TvkcJuridicalPersonEditFrame", "TvkcPartnerEditFrame", "TvkcPersonEditFrame", "TvkcSPOViewFrame",
-                           "TzepTuneUsersViewFrame"})
+  for (const char* Name : {"TvkcBankEditFrame", "TvkcJuridicalPersonEditFrame", "TvkcPartnerEditFrame", "TvkcPersonEditFrame", "TvkcSPOViewFrame"})
     UnregisterClassFactory(Name);
-  SetDesktopViewHiddenRule("aeTuneUser", nullptr);
 }

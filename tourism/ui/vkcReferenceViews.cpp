@@ -42,6 +42,7 @@
 #include "tourism/ui/vkcLookupItems.h"
 #include "tourism/ui/vkcLookupHints.h"
 #include "tourism/ui/vkcWebLinkEdit.h"
+#include "tourism/ui/zepTuneUsersViewFrm.h"
 
 namespace {
 
@@ -457,6 +458,7 @@ void VkcReferenceViewsAddonProc(TgarCustomClientSession& Session, std::unique_pt
 
 void InitializeVkcUI() {
   RegisterVkcReferenceViews();
+  RegisterTuneUsersView();
   // The main organisation boxes choose with the repository's item while a session has one.
   RootOrgEditorHook() = [](QWidget* Parent) -> TgarCustomLookupComboBox* {
     TvkcCommonRepository* R = FindVkcRepository();
@@ -480,5 +482,6 @@ void FinalizeVkcUI() {
   VkcRepositoryItemHook() = nullptr;
   UnregisterAddonPermanentComponentProc(&VkcReferenceViewsAddonProc);
   UnregisterVkcReferenceViews();
+  UnregisterTuneUsersView();
   FreeVkcCommonImages();
 }

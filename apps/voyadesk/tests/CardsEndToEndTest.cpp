@@ -38,7 +38,7 @@
 #include "tourism/boxes/tests/TourismClient.h"
 #include "tourism/cards/vkcSelectGridDlg.h"
 #include "tourism/cards/vkcSelectTreeGridDlg.h"
-#include "tourism/cards/zepTuneUsersViewFrm.h"
+#include "tourism/ui/zepTuneUsersViewFrm.h"
 #include "framework/desktop/bifDesktopTree.h"
 #include "session/garClientApplication.h"
 #include "tourism/common/vkcCommonDm.h"

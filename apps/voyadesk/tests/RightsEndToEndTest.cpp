@@ -77,7 +77,7 @@ TEST(RightsEndToEnd, TheDesktopShowsWhatTheServerServes) {
       NavItem(D, "Роли доступа")->click();
       auto* View = dynamic_cast<TgarProviderViewFrame*>(D->GetCurrentFrame());
       ASSERT_NE(View, nullptr);
-      EXPECT_TRUE(WaitUntil([&] { return View->DataSet()->Active() && View->DataSet()->RecordCount() == 4 && D->isEnabled(); }));
+      EXPECT_TRUE(WaitUntil([&] { return View->DataSet()->Active() && View->DataSet()->RecordCount() == 6 && D->isEnabled(); }));
       EXPECT_TRUE(Script.Seen.empty());
     } else if (std::string(C.Alias) == "manager") {
       D->resize(1000, 1300);

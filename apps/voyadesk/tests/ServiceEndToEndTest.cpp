@@ -61,7 +61,7 @@ TEST(ServiceEndToEnd, ARecordsChangeLogAfterASaveAndThePasswordChange) {
   Roles->click();
   auto* View = dynamic_cast<TgarProviderViewFrame*>(D->GetCurrentFrame());
   ASSERT_NE(View, nullptr);
-  ASSERT_TRUE(WaitUntil([&] { return View->DataSet()->Active() && View->DataSet()->RecordCount() == 4 && D->isEnabled(); }));
+  ASSERT_TRUE(WaitUntil([&] { return View->DataSet()->Active() && View->DataSet()->RecordCount() == 6 && D->isEnabled(); }));
   EXPECT_FALSE(View->IsChangeLogEnabled());
   // The view's service menu ("Сервис") joins the document bar.
   EXPECT_TRUE(D->bsiService->Visible());

@@ -1,4 +1,4 @@
-#include "tourism/cards/zepTuneUsersViewFrm.h"
+#include "tourism/ui/zepTuneUsersViewFrm.h"
 
 #include <QApplication>
 
@@ -379,4 +379,9 @@ void RegisterTuneUsersView() {
     if (Agent->IsPersonalCardCustomer()) return false;
     return !((Agent->IsTouragency() || Agent->IsSubagency()) && VarToBoolOrFalse(Agent->GetCanTuneUser()));
   });
+}
+
+void UnregisterTuneUsersView() {
+  UnregisterClassFactory("TzepTuneUsersViewFrame");
+  SetDesktopViewHiddenRule("aeTuneUser", nullptr);
 }

@@ -60,3 +60,4 @@ private:
 };
 
 void RegisterTuneUsersView();
+void UnregisterTuneUsersView();

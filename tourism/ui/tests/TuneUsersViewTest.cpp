@@ -19,7 +19,7 @@
 #include "tourism/boxes/tests/TourismClient.h"
 #include "tourism/cards/vkcCardFrames.h"
 #include "tourism/cards/vkcContactEditFrm.h"
-#include "tourism/cards/zepTuneUsersViewFrm.h"
+#include "tourism/ui/zepTuneUsersViewFrm.h"
 #include "tourism/common/zepEnvironment.h"
 
 namespace {
