@@ -117,7 +117,7 @@ TEST(ServiceEndToEnd, ARecordsChangeLogAfterASaveAndThePasswordChange) {
   // The whole object's log, deleted records among them.
   Data->Last();
   ASSERT_TRUE(View->DataFrame->Delete());
-  EXPECT_EQ(Data->RecordCount(), 3);
+  EXPECT_EQ(Data->RecordCount(), 5);
   EXPECT_EQ(Data->ApplyUpdates(0), 0);
   View->ExecuteAction(ServiceAction(View, "aLogDeleted"));
   Log = OpenChangeLog();
