@@ -123,7 +123,7 @@ TEST(ZepReferenceBook, AnAgencysDesktopIsTheAgentsTreeAndAnEmployeesTheOperators
   for (const char* Operator : {"Заказы", "Отели", "Валюты", "Реестр документов", "Наличие мест в отелях"})
     EXPECT_EQ(NavItem(D, Operator), nullptr) << Operator;
   // «Солнечный берег» works under its contract, owns subagencies, holds blocks and a wallet.
-  EXPECT_EQ(GroupCaptions(D), (std::vector<std::string>{"Выбор тура", "Заявки и счета", "Отчеты", "Субагентства",
+  EXPECT_EQ(GroupCaptions(D), (std::vector<std::string>{"Выбор тура", "Заявки и счета", "Отчеты", "Субагентства", "Личный кабинет",
                                                         "Журнал изменений", "Администрирование"}));
   for (const char* Agent : {"Наличие номеров проживания", "Наличие мест перевозки", "Блоки проживания", "Работа с заявками",
                             "Запросы наличия", "Счета", "Кошелек", "Отчет по счетам", "Счета субагентства"})

@@ -286,6 +286,11 @@ void TvkoAbodePlacesAvailabilityExViewFrame::ClearParams() {
   ResetSalesChannels();
 }
 
+bool TvkoAbodePlacesAvailabilityExViewFrame::AreUserParamsEmpty(std::vector<std::string> Names) {
+  for (const char* Own : {"PriceListId", "CurrencyId", "ExchangeRuleId", "SalesChannelIds"}) Names.emplace_back(Own);
+  return AreOtherParamsEmpty(Names);
+}
+
 std::unique_ptr<TvkcResourceLoadBoxParams> TvkoAbodePlacesAvailabilityExViewFrame::GetLoadBoxParams() {
   std::unique_ptr<TvkcResourceLoadBoxParams> Base = TvkoAbodePlacesAvailabilityViewFrame::GetLoadBoxParams();
   auto* R = dynamic_cast<TvkoAbodeReservationLoadBoxParams*>(Base.get());

@@ -80,6 +80,9 @@ public:
   void TourCheckedForCustomer() override;
   // The params start with the customer's pricing.
   void ClearParams() override;
+  // True when the params hold nothing the user stated beyond Names: the pricing and sales channels
+  // the view writes itself at the start do not count.
+  bool AreUserParamsEmpty(std::vector<std::string> Names);
   // The last start date of the range: with a tour it lies in the tour's validity and not before the
   // first start date; a failing date puts back the first start date, else the tour's begin. Without a
   // tour any date passes.

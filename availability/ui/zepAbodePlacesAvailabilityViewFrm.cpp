@@ -76,5 +76,5 @@ bool TzepAbodePlacesAvailabilityViewFrame::IsForwardAllowed() {
 void TzepAbodePlacesAvailabilityViewFrame::BeforeBoardShown() { Board->ResourceGridView->GroupFieldName.clear(); }
 
 bool TzepAbodePlacesAvailabilityViewFrame::KeepOnLeave() {
-  return ViewPageActive() || !AreOtherParamsEmpty({"TouragencyId"});
+  return ViewPageActive() || !AreUserParamsEmpty({"TouragencyId"});
 }

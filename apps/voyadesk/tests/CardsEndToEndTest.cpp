@@ -353,8 +353,7 @@ TEST(CardsEndToEnd, AnAgencyUserTunesItsOwnAccountsFromTheDesktop) {
     TbifDesktopForm* D = Client.Desktop();
     ASSERT_NE(D, nullptr);
     // The menu follows once the loads told who logged in.
-    RunDeferredSessionLoads();
-    EXPECT_TRUE(WaitUntil([] { return !DesktopViewHiddenRulesChanged(); }));
+    SettleDesktop(D);
     TbifNavBarItem* Item = nullptr;
     if (C.Entry) WaitUntil([&] { return (Item = NavItem(D, "Настройка пользователей")) != nullptr; });
     else Item = NavItem(D, "Настройка пользователей");

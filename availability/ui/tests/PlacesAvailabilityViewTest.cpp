@@ -653,7 +653,9 @@ TEST(PlacesAvailabilityEndToEnd, AnAgentsBookingOpensInTheAgencysOrderBookEditor
     TDataSet* Header = Editor->Book().BookFrame().GetDataSet();
     EXPECT_EQ(VarToIntOrZero(Header->FieldByName("TouragencyId")->Value()), C.Touragency) << "the agency buys for itself";
     EXPECT_EQ(VarToIntOrZero(Header->FieldByName("PersonalCardId")->Value()), C.Card) << "the card holder under his card";
-    if (C.Person) EXPECT_EQ(VarToIntOrZero(Header->FieldByName("PersonId")->Value()), C.Person);
+    if (C.Person) {
+      EXPECT_EQ(VarToIntOrZero(Header->FieldByName("PersonId")->Value()), C.Person);
+    }
     TpulCustomClientDataSet* Orders = GetOrderDataSetByType(*Header, 101);
     ASSERT_NE(Orders, nullptr);
     EXPECT_EQ(Orders->RecordCount(), 1);
