@@ -54,15 +54,6 @@ void ShowNamesOf(TgarLookupComboBoxProperties* P, const char* Lookup, const char
 
 }  // namespace
 
-std::function<TgarEditProperties*(const std::string& Name)>& VkcRepositoryItemHook() {
-  static std::function<TgarEditProperties*(const std::string&)> Hook;
-  return Hook;
-}
-
-TgarEditProperties* FindVkcRepositoryProperties(const std::string& Name) {
-  return VkcRepositoryItemHook() ? VkcRepositoryItemHook()(Name) : nullptr;
-}
-
 TgarGridColumn* AddLookupColumn(TgarDataGridLevel* Level, const char* Field, const char* Name, const char* Caption, int Width,
                                 const char* Lookup, const char* ListField, bool Editing) {
   return AddLookupColumn(Level->View(), Field, Name, Caption, Width, Lookup, ListField, Editing);

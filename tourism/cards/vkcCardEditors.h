@@ -27,11 +27,6 @@ class TgarGridColumn;
 // The common lookup of that name, opened; nullptr without the tourism module.
 TgarClientDataSource* OpenVkcLookup(const char* Name);
 
-// The properties of an item of the session's tourism repository by name (nullptr: none, or no
-// repository): the cards show some values with the repository's items, which the tourism screens'
-// layer above makes and hands over through this hook.
-std::function<class TgarEditProperties*(const std::string& Name)>& VkcRepositoryItemHook();
-class TgarEditProperties* FindVkcRepositoryProperties(const std::string& Name);
 
 // Another record (not Id) of the common lookup whose fields hold these texts: its display name, ""
 // when there is none.

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "clientdata/pulDBUtils.h"
+#include "controls/grid/garSharedRepository.h"
 #include "controls/grid/garDBCtrls.h"
 #include "controls/grid/garDataGrid.h"
 #include "controls/grid/garGridColumn.h"
@@ -181,7 +182,8 @@ TvkcPersonEditFrame::TvkcPersonEditFrame(QWidget* Owner) : TgarClientEditFrame(O
   TgarGridColumn* Status = AddLookupColumn(Cards, "DocumentStatus", "gcDocumentStatus", "Статус", 110, "cdsDocumentStatus", "ShortName");
   Cards->SetDataFrame(dfVkc_personalcard);
   // With the session's repository the card is named by its item, whose button shows the card.
-  if (auto* Item = dynamic_cast<TgarLookupComboBoxProperties*>(FindVkcRepositoryProperties("erPersonalCardViewLookup"))) {
+  TgarEditRepositoryItem* CardItem = FindSharedRepositoryItem("erPersonalCardViewLookup");
+  if (auto* Item = CardItem ? dynamic_cast<TgarLookupComboBoxProperties*>(CardItem->Properties()) : nullptr) {
     auto* P = static_cast<TgarLookupComboBoxProperties*>(Item->CreateCopy(CardsView));
     // The person's cards are keyed by their own Id.
     P->SetKeyFieldNames("Id");

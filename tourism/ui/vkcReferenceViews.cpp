@@ -18,6 +18,7 @@
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/grid/garLookupComboBox.h"
+#include "controls/grid/garSharedRepository.h"
 #include "controls/select/garLookupTree.h"
 #include "framework/ui/garDocOpen.h"
 #include "framework/ui/garWinAppFramework.h"
@@ -468,18 +469,17 @@ void InitializeVkcUI() {
     Edit->SetRepositoryItem(Item);
     return Edit;
   };
-  // The cards show some values with the repository's items.
-  VkcRepositoryItemHook() = [](const std::string& Name) -> TgarEditProperties* {
+  // The cards and boxes below this layer show some values with the repository's items.
+  SharedRepositoryItemHook() = [](const std::string& Name) -> TgarEditRepositoryItem* {
     TvkcCommonRepository* R = FindVkcRepository();
-    TgarEditRepositoryItem* Item = R ? R->FindItem(Name) : nullptr;
-    return Item ? Item->Properties() : nullptr;
+    return R ? R->FindItem(Name) : nullptr;
   };
   RegisterAddonPermanentComponentProc(&VkcReferenceViewsAddonProc);
 }
 
 void FinalizeVkcUI() {
   RootOrgEditorHook() = nullptr;
-  VkcRepositoryItemHook() = nullptr;
+  SharedRepositoryItemHook() = nullptr;
   UnregisterAddonPermanentComponentProc(&VkcReferenceViewsAddonProc);
   UnregisterVkcReferenceViews();
   UnregisterTuneUsersView();
