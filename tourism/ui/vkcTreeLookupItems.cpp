@@ -17,11 +17,17 @@
 
 void TvkcTreeLookupEditProperties::Assign(const TgarEditProperties& Source) {
   AssignConfirmChange(dynamic_cast<const TvkcConfirmChange*>(&Source));
+  if (auto* S = dynamic_cast<const TvkcTreeLookupEditProperties*>(&Source)) OnInitPopup = S->OnInitPopup;
   TgarTreeLookupEditProperties::Assign(Source);
 }
 
 TvkcTreeLookupEdit::TvkcTreeLookupEdit(QWidget* Parent)
     : TvkcConfirmedEdit<TgarTreeLookupEdit>(new TvkcTreeLookupEditProperties, Parent) {}
+
+void TvkcTreeLookupEdit::PopupOpening() {
+  if (const auto& Init = GetProperties()->OnInitPopup) Init(this);
+  TvkcConfirmedEdit<TgarTreeLookupEdit>::PopupOpening();
+}
 
 GAR_EDITOR_OF(TvkcTreeLookupEditProperties, TvkcTreeLookupEdit)
 
@@ -65,13 +71,16 @@ struct TTreeItemDef {
   const char* Tree;
   const char* DropDown;  // the records offered
   int GeographyLevel;    // 2, 3, 4: a region, area or town stored by its id; 0: the tree's key
+  bool Sizeable = false;
+  const char* OpensOnPopup[2] = {nullptr, nullptr};  // lists made ready before the drop-down filters
 };
 
 const TTreeItemDef TreeItems[] = {
     {"erTownTreeLookup", "trGeographyTreeList", "cdsGeographyTownActiveLookup", 4},
     {"erAreaTreeLookup", "trGeographyTreeList", "cdsGeographyAreaActiveLookup", 3},
     {"erRegionTreeLookup", "trGeographyTreeList", "cdsGeographyRegionActiveLookup", 2},
-    {"erPortTownTreeLookup", "trGeographyTreeList", "cdsGeographyPortTownActiveLookup", 4},
+    {"erPortTownTreeLookup", "trGeographyTreeList", "cdsGeographyPortTownActiveLookup", 4, true,
+     {"cdsRegionLookup", "cdsAreaLookup"}},
     {"erGeographyTreeLookup", "trGeographyTreeList", "cdsGeographyActiveLookup", 0},
     {"erOrgTreeLookup", "trOrgTreeList", "cdsOrgActiveLookup", 0},
     {"erAllowServiceOrgTreeLookup", "trOrgTreeList", "cdsOrgAllowServices", 0},
@@ -169,6 +178,7 @@ void CreateVkcTreeItems(QObject* Owner, TgarTreeRepository& TreeRepository, Tvkc
     P->SetTreeRepositoryItem(Tree->second);
     P->SetDropDownListSource(DropDown);
     P->SetKeyFieldNames(Tree->second->KeyField());
+    P->SetDropDownSizeable(D.Sizeable);
     if (const int Level = D.GeographyLevel) {
       // The stored value is the record's id; the tree's key is its level and id.
       P->OnLookupKeyConvert = [Level](QObject*, Variant& Key) { Key = MakeGeographyCalcId(Key, Level); };
@@ -176,6 +186,13 @@ void CreateVkcTreeItems(QObject* Owner, TgarTreeRepository& TreeRepository, Tvkc
         Key = VarIsEmptyValue(Key) ? Variant::Null() : Variant(int32_t(VarToInt64Def(Key, 0) % GeographyLevelFactor));
       };
       P->OnCanSelectKey = [Level](QObject*, const Variant& Key, bool& Accept) { Accept = GeographyLevelOf(Key) == Level; };
+      // The geography's usable records are filtered by other lists (a port town by the known
+      // regions, areas and ports), which may have changed since: the drop-down filters again.
+      P->OnInitPopup = [&Data, DropDownName, Def = &D](QObject*) {
+        for (const char* Name : Def->OpensOnPopup)
+          if (TgarClientDataSource* L = Name ? Data.FindLookup(Name) : nullptr; L && !L->Active()) L->Open();
+        if (TgarClientDataSource* L = Data.FindLookup(DropDownName); L && L->Active()) L->Refilter();
+      };
     }
     Items[AnsiLowerCase(D.Name)] = Item;
   }

@@ -27,6 +27,9 @@ class TvkcTreeLookupEditProperties : public TgarTreeLookupEditProperties, public
 public:
   using TgarTreeLookupEditProperties::TgarTreeLookupEditProperties;
   void Assign(const TgarEditProperties& Source) override;
+  // Runs as an editor of the item drops its tree down, before the tree is filled: the lists the
+  // drop-down's records are filtered by are made ready here.
+  std::function<void(QObject* Sender)> OnInitPopup;
 };
 
 GAR_REPOSITORY_ITEM(TvkcEditRepositoryTreeLookupItem, TvkcTreeLookupEditProperties)
@@ -36,6 +39,9 @@ class TvkcTreeLookupEdit : public TvkcConfirmedEdit<TgarTreeLookupEdit> {
 public:
   explicit TvkcTreeLookupEdit(QWidget* Parent = nullptr);
   TvkcTreeLookupEditProperties* GetProperties() const { return static_cast<TvkcTreeLookupEditProperties*>(Properties()); }
+
+protected:
+  void PopupOpening() override;
 };
 
 // Makes the trees of trCommon (children of Trees) and the tree and check-tree items over them

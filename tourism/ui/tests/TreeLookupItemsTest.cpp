@@ -316,3 +316,28 @@ TEST_F(TTourismUI, TheOrganisationListNamesTheParentThroughTheOrganisationTreeAn
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(View, "TourismOrganisations").empty());
 }
+
+TEST_F(TTourismUI, APortTownDropDownReadiesTheRegionsAndAreasItFiltersByAndOffersTheTownsWithAPort) {
+  TvkcCommonRepository R(*vkcCommonData());
+  auto* P = dynamic_cast<TgarTreeLookupEditProperties*>(R.Item("erPortTownTreeLookup")->Properties());
+  ASSERT_NE(P, nullptr);
+  EXPECT_TRUE(P->DropDownSizeable());
+  TgarClientDataSource* PortTowns = vkcCommonData()->FindLookup("cdsGeographyPortTownActiveLookup");
+  if (!PortTowns->Active()) PortTowns->Open();
+  // The lists the port towns are filtered by were let go meanwhile.
+  for (const char* Name : {"cdsRegionLookup", "cdsAreaLookup"}) vkcCommonData()->FindLookup(Name)->Close();
+  TpulForm Form;
+  Form.resize(320, 60);
+  auto* E = MakeEditor<TgarCustomTreeLookupEdit>(R, "erPortTownTreeLookup", &Form);
+  ASSERT_NE(E, nullptr);
+  Form.show();
+  E->DropDown();
+  ASSERT_TRUE(E->DroppedDown());
+  for (const char* Name : {"cdsRegionLookup", "cdsAreaLookup"}) EXPECT_TRUE(vkcCommonData()->FindLookup(Name)->Active()) << Name;
+  std::set<int64_t> Towns;
+  for (const int64_t Key : ShownKeys(E))
+    if (Key / 10000000000LL == 4) Towns.insert(Key % 10000000000LL);
+  // Адлер, Сочи, Калининград, Москва, Анталья: the towns with a port.
+  EXPECT_EQ(Towns, (std::set<int64_t>{7, 8, 9, 11, 13}));
+  E->CloseUp(false);
+}
