@@ -214,7 +214,16 @@ void TvkcCommonRepository::CreateCardItems(TvkcCommonData& Data) {
       while (Buttons.size() > 1) Buttons.pop_back();
     TgarEditButton Open;
     Open.Kind = Glyph ? bkGlyph : bkEllipsis;
-    Open.Hint = D.Open == coEdit || D.Open == coSearchFirst ? "Открыть" : "Просмотр";
+    // A document the program has no card of yet shows its record read-only: the button says so.
+    bool HasCard = D.Document && CardDocument(D.Document);
+    if (!D.Document) {
+      // A tariff's card is its type's: every type must have one.
+      HasCard = true;
+      for (TvkcTariffDocument T : {tdDiscountTariff, tdCommissionTariff, tdHotelTariff, tdTripTariff, tdTransferTariff,
+                                   tdServiceTariff, tdCustomTariff})
+        HasCard = HasCard && CardDocument(TariffDocumentName(T));
+    }
+    Open.Hint = !HasCard ? VkcListedRecordButtonHint : D.Open == coEdit || D.Open == coSearchFirst ? "Открыть" : "Просмотр";
     if (D.Button == cbEllipsisForButton1 && Buttons.size() > 1) Buttons[1] = Open;
     else Buttons.push_back(Open);
     const int Index = int(Buttons.size()) - 1;

@@ -131,7 +131,8 @@ QDialog* ShowRecordCard(QWidget* Parent, const std::string& Caption, TDataSet& L
   auto* Card = new QDialog(Parent);
   Card->setObjectName("vkcRecordCard");
   Card->setAttribute(Qt::WA_DeleteOnClose);
-  Card->setWindowTitle(QString::fromStdString(Caption));
+  // The card only shows the record: its title says so, nothing in it can be changed.
+  Card->setWindowTitle(QString::fromStdString(Caption + " " + VkcRecordCardViewOnlyMark));
   auto* Form = new QFormLayout(Card);
   if (!Lookup.Active()) Lookup.Open();
   TDataSet* D = &Lookup;

@@ -38,6 +38,10 @@ private:
 };
 
 // The card of a reference record: its fields and values, read-only (one window per record,
-// objectName "vkcRecordCard"). Returns the window shown.
+// objectName "vkcRecordCard", its title the caption and VkcRecordCardViewOnlyMark). Returns the
+// window shown.
+inline constexpr const char* VkcRecordCardViewOnlyMark = "(только просмотр)";
+// The hint of a card button whose document has no card of its own: it shows the record so.
+inline constexpr const char* VkcListedRecordButtonHint = "Просмотр записи (только чтение)";
 QDialog* ShowRecordCard(QWidget* Parent, const std::string& Caption, TDataSet& Lookup, const std::string& KeyField,
                         const class Variant& Key);

@@ -23,6 +23,7 @@
 #include "tourism/boxes/vkcOrgLookupBoxes.h"
 #include "tourism/common/vkcEnvironment.h"
 #include "tourism/ui/vkcExtLookupItems.h"
+#include "tourism/ui/vkcHyperLinks.h"
 #include "tourism/ui/vkcLookupHints.h"
 #include "tourism/ui/vkcLookupItems.h"
 #include "tourism/ui/vkcReferenceViews.h"
@@ -227,7 +228,9 @@ TEST_F(TTourismUI, ACardButtonWhoseDocumentHasNoCardYetShowsTheRecordAsItsListHo
     QApplication::processEvents();
     const std::vector<QWidget*> Cards = ShownRecordCards();
     ASSERT_EQ(Cards.size(), 1u) << "the record's card";
-    EXPECT_EQ(Cards[0]->windowTitle().toStdString(), Box->Properties()->GetDisplayText(C.Key));
+    // The button and the card both say that the record is only shown.
+    EXPECT_EQ(Box->Properties()->Buttons()[size_t(C.Button)].Hint, VkcListedRecordButtonHint);
+    EXPECT_EQ(Cards[0]->windowTitle().toStdString(), Box->Properties()->GetDisplayText(C.Key) + " (только просмотр)");
     EXPECT_FALSE(Cards[0]->findChildren<QLineEdit*>().empty());
     for (QLineEdit* Value : Cards[0]->findChildren<QLineEdit*>()) EXPECT_TRUE(Value->isReadOnly());
     if (*C.Png) {
@@ -241,6 +244,14 @@ TEST_F(TTourismUI, ACardButtonWhoseDocumentHasNoCardYetShowsTheRecordAsItsListHo
     }
     Cards[0]->close();
     QApplication::processEvents();
+  }
+  // A document with a card of its own opens it: its button says so.
+  {
+    TCards WithCards;
+    TvkcCommonRepository Carded(*vkcCommonData());
+    EXPECT_EQ(Carded.Item("erPartnerEditLookup")->Properties()->Buttons()[1].Hint, "Открыть");
+    EXPECT_EQ(Carded.Item("erJuridicalPersonViewLookup")->Properties()->Buttons()[1].Hint, "Просмотр");
+    EXPECT_EQ(Carded.Item("erHotelEditLookup")->Properties()->Buttons()[1].Hint, VkcListedRecordButtonHint);
   }
   // No value: nothing to show.
   TpulForm Form;
