@@ -28,6 +28,7 @@
 #include "runtime/pulVariants.h"
 #include "tourism/cards/vkcCardEditors.h"
 #include "tourism/cards/vkcCardFilters.h"
+#include "tourism/cards/vkcSelectTreeGridDlg.h"
 #include "tourism/common/vkcCommonDm.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcCommonGUIUtils.h"
@@ -242,10 +243,15 @@ TvkcPartnerSelectDialog::TvkcPartnerSelectDialog(QWidget* Owner)
   FList->SetFiltered(true);
   FSource->SetDataSet(FList.get());
   TgarDataGridLevel* Level = AddSelectLevel(FSource.get(), "Id", nullptr, "SelectGridView");
-  FKeyColumn = AddLookupColumn(Level, "Id", "clPartner", "Партнер", 300, "cdsPartnerLookup");
-  FTypeColumn = AddLookupColumn(Level, "TypeId", "clType", "Тип", 150, "cdsPartnerTypeLookup", "ShortName");
-  AddLookupColumn(Level, "TownId", "clTown", "Населенный пункт", 170, "cdsTownLookup", "ShortName");
-  Level->View()->SyncHeader();
+  // The common partner view's columns; the kinds are told by the dialog's own kind, and inactive
+  // partners are not offered, so those marks show no column.
+  TgarGridDBTableView* View = Level->View();
+  AddPartnerViewColumns(View);
+  TgarGridDBDataController* C = View->DataController();
+  FKeyColumn = C->ColumnByName("clPartner");
+  FTypeColumn = C->ColumnByName("clType");
+  for (const char* Hidden : {"clSupplier", "clCustomer", "clInactive"}) View->SetColumnVisible(C->ColumnByName(Hidden), false);
+  View->SyncHeader();
 }
 
 TvkcPartnerSelectDialog::~TvkcPartnerSelectDialog() { FSource->SetDataSet(nullptr); }

@@ -156,6 +156,15 @@ void AddHotelViewColumns(TgarGridDBTableView* View) {
   AddLookupColumn(View, "Inactive", "clInactive", "Не используется", 110);
 }
 
+void AddPartnerViewColumns(TgarGridDBTableView* View) {
+  AddLookupColumn(View, "Id", "clPartner", "Партнер", 300, "cdsPartnerLookup");
+  AddLookupColumn(View, "TypeId", "clType", "Тип", 150, "cdsPartnerTypeLookup", "ShortName");
+  AddLookupColumn(View, "TownId", "clTown", "Населенный пункт", 170, "cdsTownLookup", "ShortName");
+  AddLookupColumn(View, "IsServiceProvider", "clSupplier", "Поставщик", 80);
+  AddLookupColumn(View, "IsServiceConsumer", "clCustomer", "Покупатель", 80);
+  AddLookupColumn(View, "Inactive", "clInactive", "Не используется", 110);
+}
+
 TvkcHotelSelectDialog::~TvkcHotelSelectDialog() { FSource->SetDataSet(nullptr); }
 
 // ---- hotels in a geography -----------------------------------------------------------------------------

@@ -53,6 +53,10 @@ Variant EditorGeography(TgarCustomLookupComboBox* LookupEdit);
 // code, name, type, category, area, town, and the inactive mark (columns clInactive and clName
 // are the ones a hotel list may do without). The country, region and area are those of the town.
 void AddHotelViewColumns(class TgarGridDBTableView* View);
+// The columns of the common partner view (vrPartner) on a view over partners: the partner, its
+// type, its town, whether it supplies (clSupplier) and buys (clCustomer), and the inactive mark
+// (clInactive).
+void AddPartnerViewColumns(class TgarGridDBTableView* View);
 
 class TvkcSelectTreeGridDialog : public TgarSelectTreeGridDialog {
   Q_OBJECT

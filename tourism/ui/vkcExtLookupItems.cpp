@@ -99,14 +99,7 @@ const std::vector<TViewDef>& Views() {
       {"vrBankAccount", nullptr, {{"BankId", "Банк", false, true, "erBankLookup"}, {"Account", "Счет", true, true, nullptr, 160}}},
       {"vrRootOrg", "cdsRootOrgActiveLookup",
        {{"ShortName", "Код", true, true}, {"Name_multilanguage", "Название", true, false, nullptr, 220}, {"Id", "Id", false}}},
-      // Bound by their users: a list of partners, of persons, of a document's source documents.
-      {"vrPartner", nullptr,
-       {{"Id", "Партнер", true, true, "erPartnerLookup", 220},
-        {"TypeId", "Тип", true, false, "erPartnerTypeLookup", 130},
-        {"TownId", "Местоположение", true, false, "erTownLookup", 140},
-        {"IsServiceProvider", "Поставщик", true, false, nullptr, 80},
-        {"IsServiceConsumer", "Покупатель", true, false, nullptr, 80},
-        {"Inactive", "Не используется", true, false, nullptr, 110}}},
+      // Bound by their users: a list of persons, of a document's source documents.
       {"vrPerson", nullptr,
        {{"LastName", "Фамилия", true, true, nullptr, 130},
         {"FirstName", "Имя", true, true, nullptr, 110},
@@ -196,13 +189,14 @@ TvkcCommonViews::TvkcCommonViews(QObject* Owner, TvkcCommonData& Data, std::map<
     View->SyncHeader();
     FViews[D.Name] = View;
   }
-  // The hotel view shares its columns with the hotel select dialogs; its users bind its data.
-  {
+  // The hotel and partner views share their columns with the hotel and partner select dialogs;
+  // their users bind their data.
+  for (const auto& [Name, AddColumns] : {std::pair{"vrHotel", &AddHotelViewColumns}, std::pair{"vrPartner", &AddPartnerViewColumns}}) {
     auto* View = new TgarGridDBTableView(FHost.get());
-    View->setObjectName(QStringLiteral("vrHotel"));
-    AddHotelViewColumns(View);
+    View->setObjectName(QString::fromUtf8(Name));
+    AddColumns(View);
     View->SyncHeader();
-    FViews["vrHotel"] = View;
+    FViews[Name] = View;
   }
   for (const TExtItemDef& D : ExtItems) {
     TgarGridDBTableView* View = this->View(D.View);

@@ -1,5 +1,5 @@
 // The views of "vrCommon" whose data their users bind: partners, persons, source documents and
-// hotels; the hotel select dialog shows the hotel view's columns.
+// hotels; the hotel and partner select dialogs show the hotel and partner views' columns.
 #include <QApplication>
 
 #include <string>
@@ -10,8 +10,12 @@
 #include "controls/grid/garDataGrid.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
+#include "controls/pulControls.h"
 #include "controls/pulFormRender.h"
+#include "controls/select/garLookupTree.h"
+#include "tourism/cards/vkcSelectGridDlg.h"
 #include "tourism/cards/vkcSelectTreeGridDlg.h"
+#include "runtime/pulVariants.h"
 #include "tourism/ui/vkcExtLookupItems.h"
 #include "tourism/ui/vkcLookupItems.h"
 #include "tourism/ui/tests/TourismUIFixture.h"
@@ -38,7 +42,7 @@ TEST_F(TTourismUI, TheViewsTheirUsersBindListTheirColumnsAndTheHotelDialogShowsT
       {"vrHotel",
        {"Страна", "Регион", "Объект размещения", "Код", "Название", "Тип", "Категория", "Район", "Населенный пункт",
         "Не используется"}},
-      {"vrPartner", {"Партнер", "Тип", "Местоположение", "Поставщик", "Покупатель", "Не используется"}},
+      {"vrPartner", {"Партнер", "Тип", "Населенный пункт", "Поставщик", "Покупатель", "Не используется"}},
       {"vrPerson",
        {"Фамилия", "Имя", "Отчество", "Дата рождения", "Город", "Номер паспорта", "Телефон", "E-mail", "Комментарий",
         "Домашний адрес"}},
@@ -87,4 +91,22 @@ TEST_F(TTourismUI, TheViewsTheirUsersBindListTheirColumnsAndTheHotelDialogShowsT
   EXPECT_EQ(Captions(DialogView->DataController(), true),
             (TNames{"Страна", "Регион", "Объект размещения", "Код", "Тип", "Категория", "Район", "Населенный пункт"}));
   EXPECT_FALSE(RenderWidgetToPng(&D, "TourismHotelViewInHotelDialog").empty());
+
+  // The partner dialog: the partner view's columns; its kind tells who supplies or buys, and
+  // inactive partners are not offered.
+  TvkcPartnerSelectDialog P;
+  P.DoCreate();
+  P.Initialize(Variant(), false, nullptr, nullptr, nullptr, {}, -1,
+               VarArrayOf({Variant("PartnerDialogKind"), Variant(0), Variant::Null()}));
+  P.show();
+  // The suppliers of Sochi.
+  P.eGeo->SetEditValueAsTyped(Variant(int64_t(40000000008LL)), true);
+  P.bRefresh->click();
+  QApplication::processEvents();
+  TgarGridDBDataController* PC = P.Grid->Levels()[0]->View()->DataController();
+  EXPECT_EQ(Captions(PC, false), Cases[1].Columns);
+  EXPECT_EQ(Captions(PC, true), (TNames{"Партнер", "Тип", "Населенный пункт"}));
+  ASSERT_GT(PC->RecordCount(), 0);
+  EXPECT_EQ(PC->GetDisplayText(0, PC->ColumnByName("clTown")), "Сочи");
+  EXPECT_FALSE(RenderWidgetToPng(&P, "TourismPartnerViewInPartnerDialog").empty());
 }
