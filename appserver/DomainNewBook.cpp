@@ -145,6 +145,16 @@ TNewBook WriteNewBook(TAppServerCall& C, TAppServerDatabase& Db, const TpulXMLNo
                   {"d", Birth == -700000 ? Null() : Variant(double(Birth))}, {"p", Variant(ReadXMLString(T, "PassportData", "", true))},
                   {"c", Variant(ReadXMLBoolean(T, "IsCustomer", "", true, false) ? 1 : 0)}});
       const int32_t Id = int32_t(Db.LastInsertRowId());
+      // His phone, mail and the data the offers asked of him (a profile) stay with him.
+      const std::string Phone = ReadXMLString(T, "Phone", "", true), Mail = ReadXMLString(T, "EMail", "", true);
+      std::string Profile;
+      if (const TpulXMLNode Holder = FindXMLChild(T, "Profile", T.NamespaceURI()); !Holder.IsNull())
+        if (const TpulXMLNode P = FindXMLChild(Holder, "TouristProfile", T.NamespaceURI()); !P.IsNull()) Profile = P.XML();
+      if (Phone.size() > 100 || Mail.size() > 100 || Profile.size() > 64 * 1024)
+        throw Exception("Некорректные данные туриста");
+      Db.Execute("UPDATE vko_tourist SET Phone = :ph, EMail = :m, ProfileData = :pr WHERE Id = :id",
+                 {{"ph", Phone.empty() ? Null() : Variant(Phone)}, {"m", Mail.empty() ? Null() : Variant(Mail)},
+                  {"pr", Profile.empty() ? Null() : Variant(Profile)}, {"id", Variant(Id)}});
       Out.TouristOfId[ReadXMLString(T, "TouristID", "", true)] = Id;
       Out.Tourists.push_back(Id);
     }

@@ -304,6 +304,45 @@ TEST(Availability, AnOfferNamesTheTouristDataItsHotelsContractAsksFor) {
   }
 }
 
+// The tourists of a booking keep their phone, mail and the data the offers asked of them in the new
+// book, as the booking's document gave them.
+TEST(Availability, ABookedTouristKeepsHisPhoneMailAndProfileData) {
+  TFrontServer S("availability_tourist_data");
+  TAgent U(S, "admin");
+  auto Offers = U.Search(Variant(1), June5, June5, 7, -1);
+  int32_t Quantity = 0;
+  Currency Cost;
+  const std::string Line = LineOf(Offers[43], Quantity, Cost);
+  ASSERT_FALSE(Line.empty());
+  std::string Text = Document(Line);
+  const std::string First = "<Tourist TouristID=\"t1\" Tourist=\"1\">";
+  Text.replace(Text.find(First), First.size(),
+               "<Tourist TouristID=\"t1\" Tourist=\"1\" Phone=\"+7 900 000-00-01\" EMail=\"petrov@example.ru\">"
+               "<Profile><TouristProfile><VIP Level=\"2\"/></TouristProfile></Profile>");
+  auto A = U.Invoke(PA::AbodeReserve, {Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0),
+                                       Variant(Utf8ToWide(Text)), Variant(1), Variant(1), Variant(false), Variant(false),
+                                       Variant(false), Variant(0), Variant(0), Variant(), Variant()});
+  ASSERT_EQ(VarToIntOrZero(A[15]), 0);
+  TpulClientDataSet Book;
+  Book.SetData(A[16]);
+  Book.Open();
+  auto Tourists = Nested(Book, "vko_Tourist");
+  ASSERT_EQ(Tourists->RecordCount(), 2);
+  struct TCase {
+    const char *Phone, *Mail;
+    bool Profile;
+  } Cases[] = {{"+7 900 000-00-01", "petrov@example.ru", true}, {"", "", false}};
+  Tourists->First();
+  for (const TCase& C : Cases) {
+    EXPECT_EQ(VarToTextDef(Tourists->FieldByName("Phone")->Value(), ""), C.Phone);
+    EXPECT_EQ(VarToTextDef(Tourists->FieldByName("EMail")->Value(), ""), C.Mail);
+    const std::string Profile = VarToTextDef(Tourists->FieldByName("ProfileData")->Value(), "");
+    EXPECT_EQ(Profile.find("<VIP Level=\"2\"/>") != std::string::npos, C.Profile) << Profile;
+    EXPECT_EQ(Profile.rfind("<TouristProfile", 0) == 0, C.Profile) << Profile;
+    Tourists->Next();
+  }
+}
+
 // A booking outside any book holds its rooms and answers the new book whole, every row of it new,
 // each hotel order naming its hold: nothing else is stored until the book's editor saves it; a
 // hold not saved is released by the one who booked it (or the operator), a saved one stays.
