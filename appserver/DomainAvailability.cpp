@@ -494,6 +494,8 @@ struct TSearch {
   TAgeMix Mix;
   int32_t MinNights = 7, MaxNights = 7;
   Variant PriceFrom, PriceTill;
+  // The discount of the promo action the search was asked for (none: no action, or none in work).
+  std::optional<double> PromoPercent;
 };
 
 struct TJob {
@@ -653,7 +655,8 @@ void AddOffers(TAppServerDatabase& Db, TJob& Job, const TBoardQuery& Q, const TP
           }
           if (Closed) continue;
           const int32_t Quantity = ByRequest || Rooms == 0 ? -1 : Rooms;
-          const Currency Cost = Currency::FromRaw(Night.Value * Nights);
+          Currency Cost = Currency::FromRaw(Night.Value * Nights);
+          if (Job.Search.PromoPercent) Cost = Cost - DemoPercent(Cost, *Job.Search.PromoPercent);
           if (Has(Job.Search.PriceFrom) && Cost < Job.Search.PriceFrom.AsCurrency()) continue;
           if (Has(Job.Search.PriceTill) && Job.Search.PriceTill.AsCurrency() < Cost) continue;
           const std::string Bytes = Line(L, Day, Nights, Job.Search.Mix);
@@ -667,6 +670,7 @@ void AddOffers(TAppServerDatabase& Db, TJob& Job, const TBoardQuery& Q, const TP
               .Set(PA::Offer::CurrencyId, Variant(CurrencyId)).Set(PA::Offer::OnArrivalPayment, Variant(false))
               .Set(PA::Offer::Confirm, Variant(ByRequest)).Set(PA::Offer::ReservationLine, VarArrayOfBytes(Bytes.data(), Bytes.size()))
               .Set(PA::Offer::TouristProfileClsId, L.ProfileClsId.empty() ? Variant::Null() : Variant(L.ProfileClsId))
+              .Set(PA::Offer::WithinPromoAction, Variant(Job.Search.PromoPercent.has_value()))
               .Add();
         }
       }
@@ -689,6 +693,12 @@ Variant StartSearch(TAppServerCall& C) {
   S.MaxNights = Has(A[18]) ? std::clamp(Int(A[18]), S.MinNights, std::min(28, S.MinNights + 13)) : S.MinNights;
   S.PriceFrom = A[19], S.PriceTill = A[20];
   TAppServerDatabase& Db = C.Server.Database();
+  // Offers priced within a promo action: the action must be in work today.
+  if (Has(A[32])) {
+    if (!VarIsOrdinal(A[32])) throw Exception("Неверное значение параметра: промоакция");
+    if (const auto Action = ActivePromoAction(Db, A[32], std::string(), std::floor(AppServerUtcNow())))
+      S.PromoPercent = Action->DiscountPercent;
+  }
   TJob Job;
   Job.LastUse = AppServerUtcNow();
   Job.SessionId = SessionIdOf(C);
@@ -1144,7 +1154,8 @@ enum class TBookingWrite { Preview, Store, HandOver };
 // Books the hotel reservations of a document: checks every line's rooms, then writes a new order
 // book with its tourists, hotel orders, rooms and places in one transaction (Store), or holds each
 // line's rooms and answers that book without storing it, each order naming its hold (HandOver).
-// Codes: −2 no rooms left, −3 an unknown line, −6 nothing to book, −7 a stay in the past, −8 a stop sale.
+// Codes: −2 no rooms left, −3 an unknown line, −6 nothing to book, −7 a stay in the past, −8 a stop sale,
+// −9 a promo action not in work or its member not confirmed.
 TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool MayAfterStopSale, bool MayExpired,
                             TBookingWrite Write, int32_t Status, const TBookCustomer& Customer = {},
                             const TDemoCustomer& Pricing = {}) {
@@ -1195,6 +1206,23 @@ TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool May
     Out.Code = -3;
     return Out;
   }
+  // The promo action the rooms were priced within: still in work, and a member it asks for checked
+  // by his code; the rooms take its discount as the offers did.
+  std::optional<TDemoPromoAction> Promo;
+  std::string PromoMember;
+  if (const std::string Code = Root.GetAttribute("PromoCode"); !Code.empty()) {
+    Promo = ActivePromoAction(Db, Variant::Null(), Code, std::floor(AppServerUtcNow()));
+    PromoMember = Root.GetAttribute("PromoMemberID");
+    const bool NeedsMember = Promo && Promo->VerificationMethod != 1 && Promo->VerificationMethod != 6;
+    // Methods 3 and 5 confirm the member by the code he was given.
+    const bool NeedsCode = Promo && (Promo->VerificationMethod == 3 || Promo->VerificationMethod == 5);
+    const std::string Typed = Root.GetAttribute("PromoVerificationCode");
+    if (!Promo || (NeedsCode && Typed.empty()) || (NeedsMember && CheckPromoMember(Db, Promo->PromoCode, PromoMember, Typed) != 1)) {
+      Out.Code = -9;
+      return Out;
+    }
+    if (!NeedsMember) PromoMember.clear();
+  }
   const TPrices Prices(Db);
   struct TPriced {
     TLine Line;
@@ -1235,7 +1263,9 @@ TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool May
       Out.Code = -3;
       return Out;
     }
-    Priced.push_back({*It, Currency::FromRaw(Night.Value * B.Nights), CurrencyId});
+    Currency Room = Currency::FromRaw(Night.Value * B.Nights);
+    if (Promo && Promo->DiscountPercent) Room = Room - DemoPercent(Room, *Promo->DiscountPercent);
+    Priced.push_back({*It, Room, CurrencyId});
   }
   // The services ordered with the rooms: an accommodation service belongs to a booked line's stay
   // and to its hotel set, within the stay; a tour's service to the book's tour and the stays' days;
@@ -1278,9 +1308,11 @@ TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool May
       Variant Key = Null();
       if (!Preview) {
         Db.Execute("INSERT INTO vko_abodeorder (OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime, HotelId, "
-                   "HotelSetId, RoomCategoryId, BeginDate, EndDate, OrderAmount, RoomCount, HotelQuotaId, CalcByFirstDayPrice, TourPointId) "
-                   "VALUES (:b, :o, :sup, 0, :now, :h, :set, :c, :bd, :ed, :n, :rooms, :q, 0, :point)",
-                   {{"point", TourPointId}, {"b", Variant(BookId)}, {"o", Variant(OrderNumber)}, {"sup", Variant(P.Line.SupplierId)}, {"now", Variant(Now)},
+                   "HotelSetId, RoomCategoryId, BeginDate, EndDate, OrderAmount, RoomCount, HotelQuotaId, CalcByFirstDayPrice, TourPointId, "
+                   "PromoActionId, PromoCode, MemberId) "
+                   "VALUES (:b, :o, :sup, 0, :now, :h, :set, :c, :bd, :ed, :n, :rooms, :q, 0, :point, :promo, :code, :member)",
+                   {{"promo", Promo ? Variant(Promo->Id) : Null()}, {"code", Promo ? Variant(Promo->PromoCode) : Null()},
+                    {"member", PromoMember.empty() ? Null() : Variant(PromoMember)}, {"point", TourPointId}, {"b", Variant(BookId)}, {"o", Variant(OrderNumber)}, {"sup", Variant(P.Line.SupplierId)}, {"now", Variant(Now)},
                     {"h", Variant(B.HotelId)}, {"set", Variant(P.Line.HotelSetId)}, {"c", Variant(B.CategoryId)},
                     {"bd", Variant(B.Begin)}, {"ed", Variant(B.Begin + B.Nights)}, {"n", Variant(B.Nights)},
                     {"rooms", Variant(int32_t(B.Rooms.size()))}, {"q", Variant(B.QuotaId)}});

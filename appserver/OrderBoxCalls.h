@@ -41,6 +41,15 @@ Currency DemoPercent(Currency Amount, double Percent);
 inline constexpr int64_t MaxPromoMemberFailures = 5;
 int32_t CheckPromoMember(TAppServerDatabase& Db, const std::string& PromoCode, const std::string& MemberId,
                          const std::string& TypedCode);
+// A promo action in work at Date (the server's day), found by its id or its code: its verification
+// method, code and the percent of its discount tariff (none without one). The caller may hold the
+// database's lock.
+struct TDemoPromoAction {
+  int32_t Id = 0, VerificationMethod = 1;
+  std::string PromoCode;
+  std::optional<double> DiscountPercent;
+};
+std::optional<TDemoPromoAction> ActivePromoAction(TAppServerDatabase& Db, const Variant& Id, const std::string& Code, double Date);
 // The order boxes' tables, demo rows and calls joined to the domains they belong with.
 class TAppServerCatalog;
 void ExtendOrderBoxes(TAppServerCatalog& Catalog);

@@ -57,6 +57,30 @@ int32_t CheckPromoMember(TAppServerDatabase& Db, const std::string& PromoCode, c
   return 2;
 }
 
+std::optional<TDemoPromoAction> ActivePromoAction(TAppServerDatabase& Db, const Variant& Id, const std::string& Code,
+                                                  double Date) {
+  if ((Id.IsEmpty() || Id.IsNull()) && Code.empty()) return std::nullopt;
+  if (Code.size() > 24 * 4) return std::nullopt;
+  Variant Key = Variant::Null();
+  if (!Id.IsEmpty() && !Id.IsNull()) {
+    if (!VarIsOrdinal(Id)) return std::nullopt;
+    Key = Variant(Id.AsInt64());
+  }
+  std::lock_guard Guard(Db.Lock());
+  auto R = Db.Query("SELECT Id, VerificationMethod, PromoCode, DiscountTariffId FROM vkc_promoaction "
+                    "WHERE (:id IS NULL OR Id = :id) AND (:code = '' OR UPPER(PromoCode) = UPPER(:code)) "
+                    "AND DocumentStatus = 2 AND Inactive = 0 "
+                    "AND (BeginDate IS NULL OR BeginDate <= :d) AND (EndDate IS NULL OR :d <= EndDate) ORDER BY Id LIMIT 1",
+                    {{"id", Key}, {"code", Variant(Code)}, {"d", Variant(Date)}});
+  if (R.Rows.empty()) return std::nullopt;
+  TDemoPromoAction A;
+  A.Id = static_cast<int32_t>(R.Rows[0][0].AsInt64());
+  A.VerificationMethod = R.Rows[0][1].IsNull() ? 1 : static_cast<int32_t>(R.Rows[0][1].AsInt64());
+  A.PromoCode = R.Rows[0][2].IsNull() ? std::string() : R.Rows[0][2].AsString();
+  A.DiscountPercent = DemoTariffPercent(Db, R.Rows[0][3], 1003);
+  return A;
+}
+
 void ExtendOrderBoxes(TAppServerCatalog& Catalog) {
   if (TAppServerDomain* Common = Catalog.DomainToExtend("vkcCommonRemoteData")) {
     Common->Schema += SqlOrderboxes;

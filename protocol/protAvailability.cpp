@@ -92,7 +92,8 @@ constinit const TprotField OfferFields[] = {
     {Offer::BeginDate, F::DateTime},    {Offer::EndDate, F::DateTime},       {Offer::Nights, F::Integer},
     {Offer::Quantity, F::Integer},      {Offer::Cost, F::Currency},          {Offer::CurrencyId, F::Integer},
     {Offer::OnArrivalPayment, F::Boolean}, {Offer::Confirm, F::Boolean},     {Offer::RoomPlacingId, F::Integer},
-    {Offer::ReservationLine, F::Blob},  {Offer::TouristProfileClsId, F::String, 38}};
+    {Offer::ReservationLine, F::Blob},  {Offer::TouristProfileClsId, F::String, 38},
+    {Offer::WithinPromoAction, F::Boolean}};
 constinit const TprotField BookedFields[] = {
     {Field::OrderBookId, F::Integer}, {Field::DocNumber, F::Integer},      {Field::OrderNumber, F::Integer, 0, ffKey},
     {Field::HotelId, F::Integer},     {Field::HotelName, F::String, 100},  {Field::RoomCategoryId, F::Integer},

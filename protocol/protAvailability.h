@@ -387,6 +387,8 @@ inline constexpr char RoomPlacingId[] = "RoomPlacingId";
 inline constexpr char ReservationLine[] = "ReservationLine";
 // The tourist data (profile class) the hotel's contract asks of every tourist booked (empty: none).
 inline constexpr char TouristProfileClsId[] = "TouristProfileClsId";
+// The price is the promo action's the search was asked for.
+inline constexpr char WithinPromoAction[] = "WithinPromoAction";
 }  // namespace Offer
 extern const TprotDataSet OfferPacket;
 // What a booking answers: the booked hotel orders (with the new book's Id and number when the

@@ -304,6 +304,74 @@ TEST(Availability, AnOfferNamesTheTouristDataItsHotelsContractAsksFor) {
   }
 }
 
+// A search asked for a promo action in work prices its offers less the action's discount and says so;
+// a booking naming the action's code takes the same discount and keeps the action on its order. An
+// action out of work, or a member check that fails, refuses the booking.
+TEST(Availability, OffersAndTheirBookingTakeThePromoActionsDiscount) {
+  TFrontServer S("availability_promo");
+  TAgent U(S, "admin");
+  struct TSearchCase {
+    Variant Action;
+    int64_t Cost;  // of the stay, whole roubles
+    bool Within;
+  } Searches[] = {{Variant::Null(), 7 * 5400, false}, {Variant(5), 7 * 5400 * 95 / 100, true}, {Variant(4), 7 * 5400, false}};
+  std::string Line;
+  for (const TSearchCase& C : Searches) {
+    std::vector<Variant> A(45, Variant::Null());
+    A[0] = Variant(true), A[9] = Variant(1);
+    const std::string Two = Ages({-1, -1});
+    A[13] = VarArrayOfBytes(Two.data(), Two.size());
+    A[14] = A[15] = Variant(TDateTime(June5)), A[16] = A[17] = Variant(7);
+    A[31] = C.Action;
+    A[39] = Variant(-1), A[40] = Variant(0), A[41] = Variant(-1), A[42] = Variant(), A[43] = Variant(false);
+    A[44] = Variant(std::u16string());
+    A = U.Invoke(PA::OfferSearchStart, A);
+    int32_t Quantity = 0;
+    Currency Cost;
+    Line = LineOf(A[43], Quantity, Cost);
+    ASSERT_FALSE(Line.empty());
+    EXPECT_EQ(Cost, Currency::FromInt(C.Cost)) << VarToTextDef(C.Action, "none");
+    TpulClientDataSet D;
+    D.SetData(A[43]);
+    EXPECT_EQ(VarToBoolOrFalse(D.FieldByName(PA::Offer::WithinPromoAction)->Value()), C.Within);
+  }
+  struct TBookCase {
+    const char* Code;
+    const char* Member;
+    const char* Typed;
+    int32_t Result;
+    int64_t Cost;
+  } Bookings[] = {{"WINTER", "", "", 0, 7 * 5400 * 95 / 100},
+                  {"", "", "", 0, 7 * 5400},
+                  {"SUMMER25", "", "", -9, 0},
+                  {"CLUB", "M-1001", "", -9, 0},
+                  {"CLUB", "M-1001", "000000", -9, 0},
+                  {"CLUB", "M-1001", "583104", 0, 7 * 5400 * 95 / 100}};
+  for (const TBookCase& B : Bookings) {
+    std::string Text = Document(Line);
+    const std::string Empty = "PromoCode=\"\" PromoMemberID=\"\" PromoVerificationCode=\"\"";
+    Text.replace(Text.find(Empty), Empty.size(),
+                 std::string("PromoCode=\"") + B.Code + "\" PromoMemberID=\"" + B.Member + "\" PromoVerificationCode=\"" + B.Typed + "\"");
+    auto A = U.Invoke(PA::AbodeReserve, {Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0),
+                                         Variant(Utf8ToWide(Text)), Variant(1), Variant(1), Variant(false), Variant(false),
+                                         Variant(false), Variant(0), Variant(0), Variant(), Variant()});
+    ASSERT_EQ(VarToIntOrZero(A[15]), B.Result) << B.Code << " " << B.Typed;
+    if (B.Result < 0) continue;
+    TpulClientDataSet Prices;
+    Prices.SetData(A[17]);
+    EXPECT_EQ(Prices.FieldByName("SaleCostValue")->Value().AsCurrency(), Currency::FromInt(B.Cost)) << B.Code;
+    TpulClientDataSet Book;
+    Book.SetData(A[16]);
+    Book.Open();
+    auto Orders = Nested(Book, "vko_AbodeOrder");
+    ASSERT_EQ(Orders->RecordCount(), 1);
+    EXPECT_EQ(VarToTextDef(Orders->FieldByName("PromoCode")->Value(), ""), B.Code);
+    // The hold is given up again: the next case finds the rooms free.
+    const Variant Hold = Nested(*Orders, "vko_AbodeOrderReservation")->FieldByName("HotelReservationId")->Value();
+    U.Invoke(PA::AbodeCancelReservation, {Variant(std::to_string(VarToIntOrZero(Hold))), Variant(true), Variant(false)});
+  }
+}
+
 // The tourists of a booking keep their phone, mail and the data the offers asked of them in the new
 // book, as the booking's document gave them.
 TEST(Availability, ABookedTouristKeepsHisPhoneMailAndProfileData) {
