@@ -208,6 +208,7 @@ void TvkcPromoActionBox::RefreshFilterValues() {
   TvkcPromoActionFilter F = FFilter;
   F.OrgId = F.ClientType = F.TourId = F.ServiceTypeIds = F.BeginDate = F.EndDate = F.IsRemoteOrder = F.Today = Variant();
   FGetFilterValues(F);
+  if (VarIsEmptyValue(F.IsRemoteOrder)) F.IsRemoteOrder = FIsRemoting;
   for (Variant* D : {&F.BeginDate, &F.EndDate})
     if (!VarIsEmptyValue(*D)) *D = Variant(TDateTime(std::floor(D->AsDouble())));
   FFilter = F;
@@ -250,6 +251,27 @@ bool TvkcPromoActionBox::IsPromoActionValid(const Variant& Id) {
   if (VarIsEmptyValue(Id)) return true;
   Variant Found;
   return FindPromoAction(Id, std::string(), Found);
+}
+
+void TvkcPromoActionBox::SetPromoActionFilter(const Variant& HotelId, const Variant& HotelContractId, const Variant& IsRemoting,
+                                              const Variant& HotelQuotaIds, const Variant& HotelQuotaId,
+                                              const Variant& SupplierId) {
+  FFilter.HotelId = HotelId, FFilter.HotelContractId = HotelContractId, FFilter.HotelQuotaIds = HotelQuotaIds;
+  FFilter.HotelQuotaId = HotelQuotaId, FFilter.SupplierId = SupplierId;
+  FIsRemoting = IsRemoting;
+}
+
+bool TvkcPromoActionBox::ValidatePromoAction() {
+  const Variant Id = GetPromoActionId();
+  if (VarIsEmptyValue(Id) || IsPromoActionValid(Id)) return true;
+  // Cleared also where the user may not change it: the action no longer applies.
+  FInternal = true;
+  ePromoCode->SetEditValue(Variant::Null());
+  FInternal = false;
+  ePromoActionId->SetEditValue(Variant::Null());
+  SetViewMode(FInputMode);
+  UpdateClearButton();
+  return false;
 }
 
 bool TvkcPromoActionBox::NeedsMemberVerification() const {

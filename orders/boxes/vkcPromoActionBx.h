@@ -60,6 +60,13 @@ public:
   // Resolves a promo code (as typed into the code editor).
   void EnterPromoCode(const std::string& Code);
   bool IsPromoActionValid(const Variant& PromoActionId);
+  // The values of the offer or order the actions are looked for (kept until set again); the owner's
+  // values are asked anew at each search. IsRemoting counts where the owner gives none.
+  void SetPromoActionFilter(const Variant& HotelId, const Variant& HotelContractId, const Variant& IsRemoting,
+                            const Variant& HotelQuotaIds, const Variant& HotelQuotaId, const Variant& SupplierId);
+  // A chosen action the search no longer finds for the owner's values is cleared (the change
+  // handlers run); false then.
+  bool ValidatePromoAction();
   bool NeedsMemberVerification() const;
   TvkcPromoActionMemberVerificationInfo GetMemberVerificationInfo();
   // "VerificationMethod;PromoCode;DiscountTariffId;CommissionTariffId" of an action (Nulls when unknown).
@@ -90,6 +97,7 @@ private:
   bool FInternal = false;
   std::function<void(TvkcPromoActionFilter&)> FGetFilterValues;
   TvkcPromoActionFilter FFilter;
+  Variant FIsRemoting;
   TDataSource* FListSource = nullptr;
 };
 

@@ -3,6 +3,7 @@
 // into the order's special tariffs in the order box.
 #include <QApplication>
 #include <QLabel>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include "controls/pulForms.h"
 #include "runtime/pulVariants.h"
 #include "orders/boxes/vkcPromoActionBx.h"
+#include "orders/boxes/vkcPromoActionPrecisePriceBx.h"
 #include "orders/boxes/vkoMemberVerificationDlg.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
@@ -150,6 +152,52 @@ TEST(PromoActionBox, ACodeIsResolvedOrRefused) {
   EXPECT_EQ(Box.GetPromoActionId().AsInteger(), 6);
   EXPECT_TRUE(Box.NeedsMemberVerification());
   EXPECT_EQ(Box.GetMemberVerificationInfo().PromoActionId, 6);
+}
+
+// The box under priced offers: its link asks the owner to price again; an action the search no
+// longer finds for the offer's values (kept from SetPromoActionFilter) is cleared with its handlers.
+TEST(PromoActionBox, APrecisePriceBoxAsksForPricesAndDropsAnActionNoLongerFound) {
+  TvkcPromoActionPrecisePriceBox Box;
+  std::vector<TvkcPromoActionFilter> Asked;
+  bool Offered = true;
+  FindPromoActionHook() = [&](const Variant& Id, const std::string&, const TvkcPromoActionFilter& F) {
+    Asked.push_back(F);
+    return Offered ? Id : Variant::Null();
+  };
+  struct TRestore {
+    ~TRestore() { FindPromoActionHook() = nullptr; }
+  } Restore;
+  Box.Setup(0, [](TvkcPromoActionFilter& F) { F.TourId = Variant(10); });
+  int Prices = 0, Changes = 0;
+  Box.OnPrecisePrice = [&](TvkcPromoActionPrecisePriceBox*) { ++Prices; };
+  Box.OnPromoActionChanged = [&](TvkcPromoActionBox*) { ++Changes; };
+  Box.show();
+  Box.PrecisePrice();
+  EXPECT_EQ(Prices, 1);
+  Box.SetPromoActionId(Variant(5));
+  EXPECT_EQ(Changes, 1);
+  Box.SetPromoActionFilter(Variant(1), Variant(2), Variant(true), Variant::Null(), Variant(7), Variant(41));
+  EXPECT_TRUE(Box.ValidatePromoAction());
+  ASSERT_EQ(Asked.size(), 1u);
+  EXPECT_EQ(VarToIntOrZero(Asked[0].HotelId), 1);
+  EXPECT_EQ(VarToIntOrZero(Asked[0].HotelQuotaId), 7);
+  EXPECT_EQ(VarToIntOrZero(Asked[0].SupplierId), 41);
+  EXPECT_TRUE(VarToBoolOrFalse(Asked[0].IsRemoteOrder));
+  EXPECT_EQ(VarToIntOrZero(Asked[0].TourId), 10);
+  // Read-only or not, an action no longer offered goes.
+  Box.SetEditorsReadOnly(true);
+  Offered = false;
+  EXPECT_FALSE(Box.ValidatePromoAction());
+  EXPECT_TRUE(VarIsEmptyValue(Box.GetPromoActionId()));
+  EXPECT_EQ(Changes, 2);
+  EXPECT_TRUE(Box.ValidatePromoAction()) << "nothing chosen: nothing to check";
+  // Without its editors the link stays.
+  Box.HidePromoAction();
+  EXPECT_FALSE(Box.pEditors->isVisible());
+  EXPECT_TRUE(Box.lPresizePrice->isVisible());
+  Box.SetPrecisePriceVisible(false);
+  Box.PrecisePrice();
+  EXPECT_EQ(Prices, 1) << "a hidden link prices nothing";
 }
 
 TEST(MemberVerification, TheCodeIsCheckedOnTheServer) {

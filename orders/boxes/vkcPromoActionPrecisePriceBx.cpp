@@ -1,0 +1,29 @@
+#include "orders/boxes/vkcPromoActionPrecisePriceBx.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QToolButton>
+
+TvkcPromoActionPrecisePriceBox::TvkcPromoActionPrecisePriceBox(QWidget* Parent) : TvkcPromoActionBox(Parent) {
+  setObjectName("vkcPromoActionPrecisePriceBox");
+  lPresizePrice = new QLabel("<a href=\"#\">Уточнить цены</a>", this);
+  lPresizePrice->setObjectName("lPresizePrice");
+  lPresizePrice->setTextFormat(Qt::RichText);
+  lPresizePrice->setCursor(Qt::PointingHandCursor);
+  if (auto* L = qobject_cast<QHBoxLayout*>(layout())) {
+    L->addSpacing(8);
+    L->addWidget(lPresizePrice);
+  }
+  connect(lPresizePrice, &QLabel::linkActivated, this, [this] { PrecisePrice(); });
+}
+
+void TvkcPromoActionPrecisePriceBox::PrecisePrice() {
+  if (OnPrecisePrice && lPresizePrice->isVisibleTo(this)) OnPrecisePrice(this);
+}
+
+void TvkcPromoActionPrecisePriceBox::HidePromoAction() {
+  for (QWidget* W : {static_cast<QWidget*>(lPromoAction), static_cast<QWidget*>(pEditors), static_cast<QWidget*>(bClear)}) W->hide();
+}
+
+void TvkcPromoActionPrecisePriceBox::SetPrecisePriceVisible(bool Visible) { lPresizePrice->setVisible(Visible); }

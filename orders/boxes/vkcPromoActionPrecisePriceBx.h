@@ -1,0 +1,20 @@
+// The promo action box under a list of priced offers: besides the action or its code, the link
+// "Уточнить цены" has the owner price its offers again with the chosen action.
+#pragma once
+
+#include <functional>
+
+#include "orders/boxes/vkcPromoActionBx.h"
+
+class TvkcPromoActionPrecisePriceBox : public TvkcPromoActionBox {
+public:
+  explicit TvkcPromoActionPrecisePriceBox(QWidget* Parent = nullptr);
+
+  QLabel* lPresizePrice = nullptr;  // "Уточнить цены"
+  // The link was clicked (tests call PrecisePrice).
+  std::function<void(TvkcPromoActionPrecisePriceBox* Sender)> OnPrecisePrice;
+  void PrecisePrice();
+  // The editors go; the link stays.
+  void HidePromoAction();
+  void SetPrecisePriceVisible(bool Visible);
+};
