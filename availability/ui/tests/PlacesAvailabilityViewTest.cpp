@@ -292,6 +292,21 @@ TvkoAbodePlacesAvailabilityViewFrame* OpenPlainHotelPlacesView(TClientOnStandIn&
   return Page ? dynamic_cast<TvkoAbodePlacesAvailabilityViewFrame*>(Page->GetFrame()) : nullptr;
 }
 
+// The board's items of the room category 12 that begin on 5 June and end on 12 June (null when the
+// board lacks one).
+std::pair<TvkcHotelDateIntervalItem*, TvkcHotelDateIntervalItem*> JuneStayItems(TvkoHotelReservationBoardDialog* Board,
+                                                                                TvkoReservationBoardLoadBox* Box) {
+  TvkcHotelDateIntervalItem *First = nullptr, *Last = nullptr;
+  TgarDateIntervalItemStorage* S = Board->HotelGrid()->GetItemStorage();
+  for (int32_t I = 0; I < S->Count(); ++I)
+    if (auto* H = dynamic_cast<TvkcHotelDateIntervalItem*>(S->GetItem(I))) {
+      if (VarToIntOrZero(Box->LineValue(H->RowId, "RoomCategoryId")) != 12) continue;
+      if (H->BeginDate == June5) First = H;
+      if (H->EndDate == June12) Last = H;
+    }
+  return {First, Last};
+}
+
 TvkoOrderBookEditFrame* VisibleEditor() {
   for (QWidget* W : QApplication::topLevelWidgets())
     if (auto* E = W->findChild<TvkoOrderBookEditFrame*>(); E && W->isVisible()) return E;
@@ -335,14 +350,10 @@ TEST(PlacesAvailabilityEndToEnd, ATourBoardHoldsItsHotelsAndAStayPickedOnItBuild
   TvkoHotelReservationBoardDialog* Board = View->Board;
   TgarDateIntervalItemStorage* S = Board->HotelGrid()->GetItemStorage();
   std::set<int32_t> BoardHotels;
-  TvkcHotelDateIntervalItem *First = nullptr, *Last = nullptr;
   for (int32_t I = 0; I < S->Count(); ++I)
-    if (auto* H = dynamic_cast<TvkcHotelDateIntervalItem*>(S->GetItem(I))) {
+    if (auto* H = dynamic_cast<TvkcHotelDateIntervalItem*>(S->GetItem(I)))
       BoardHotels.insert(VarToIntOrZero(Box->LineValue(H->RowId, "HotelId")));
-      if (VarToIntOrZero(Box->LineValue(H->RowId, "RoomCategoryId")) != 12) continue;
-      if (H->BeginDate == June5) First = H;
-      if (H->EndDate == June12) Last = H;
-    }
+  auto [First, Last] = JuneStayItems(Board, Box);
   EXPECT_EQ(BoardHotels, std::set<int32_t>{2});
   ASSERT_NE(First, nullptr);
   ASSERT_NE(Last, nullptr);
@@ -366,13 +377,7 @@ TEST(PlacesAvailabilityEndToEnd, ATourBoardHoldsItsHotelsAndAStayPickedOnItBuild
   EXPECT_NE(Rows->RowIndexOf(Emptied), -1) << "a loading board keeps every row";
   View->AfterBoardShown();
   EXPECT_EQ(Rows->RowCount(), Shown) << "the board's items placed again";
-  First = Last = nullptr;
-  for (int32_t I = 0; I < S->Count(); ++I)
-    if (auto* H = dynamic_cast<TvkcHotelDateIntervalItem*>(S->GetItem(I))) {
-      if (VarToIntOrZero(Box->LineValue(H->RowId, "RoomCategoryId")) != 12) continue;
-      if (H->BeginDate == June5) First = H;
-      if (H->EndDate == June12) Last = H;
-    }
+  std::tie(First, Last) = JuneStayItems(Board, Box);
   ASSERT_NE(First, nullptr);
   ASSERT_NE(Last, nullptr);
   // No hotel chosen: the rows stand under their hotel's caption, closed over a trip period.
@@ -610,14 +615,7 @@ TEST(PlacesAvailabilityEndToEnd, AnAgentsBookingOpensInTheAgencysOrderBookEditor
     ASSERT_TRUE(View->ViewPageActive());
     TvkoReservationBoardLoadBox* Box = View->vkoHotelReservationBoardLoadBox.get();
     ASSERT_TRUE(Box->Loaded);
-    TgarDateIntervalItemStorage* S = View->Board->HotelGrid()->GetItemStorage();
-    TvkcHotelDateIntervalItem *First = nullptr, *Last = nullptr;
-    for (int32_t I = 0; I < S->Count(); ++I)
-      if (auto* H = dynamic_cast<TvkcHotelDateIntervalItem*>(S->GetItem(I))) {
-        if (VarToIntOrZero(Box->LineValue(H->RowId, "RoomCategoryId")) != 12) continue;
-        if (H->BeginDate == June5) First = H;
-        if (H->EndDate == June12) Last = H;
-      }
+    auto [First, Last] = JuneStayItems(View->Board, Box);
     ASSERT_NE(First, nullptr);
     ASSERT_NE(Last, nullptr);
     View->Board->HotelGrid()->SelectItemsAndRepaint(First->Id, Last->Id);
