@@ -334,14 +334,17 @@ void TvkoAvailabilityRequestEditFrame::BuildControls() {
   erCheck->setObjectName("erCheck");
   TgarGridColumn* Confirmed = Ctl->ColumnByName("gvOrdersIsConfirmed");
   Confirmed->Properties = erCheck;
-  Confirmed->OnGetUnboundValue = [this](TgarGridDBDataController*, int R) { return Variant(States.IsConfirmed(OrderNumberAt(R))); };
+  // A box like the sent mark, not its value's text; an annulled order shows none.
+  Confirmed->EditKind = ekCheck;
+  Confirmed->NoCheckForNull = true;
+  Confirmed->OnGetUnboundValue = [this](TgarGridDBDataController*, int R) {
+    const int32_t Number = OrderNumberAt(R);
+    return States.IsAvoided(Number) ? Variant::Null() : Variant(States.IsConfirmed(Number));
+  };
   Confirmed->OnSetUnboundValue = [this](TgarGridDBDataController*, int R, const Variant& V) {
     const int32_t Number = OrderNumberAt(R);
     if (States.IsAvoided(Number) || !CanChangeConfirmed()) return;
     SetConfirmed(Number, VarToBoolOrFalse(V));
-  };
-  Confirmed->OnGetDisplayText = [this, Avoided, erCheck](const TgarGridDBDataController* C, int R) {
-    return Avoided(C, R) ? std::string() : erCheck->GetDisplayText(Variant(States.IsConfirmed(OrderNumberAt(R))));
   };
   gvOrders->OnInitEdit = [this](TgarGridDBTableView*, const TgarGridColumn* Column, TgarCustomEdit* Edit, int R) {
     // An annulled order keeps only its comment editable, whatever the user's rights.

@@ -188,6 +188,19 @@ TEST(AvailabilityRequestEndToEnd, AnOrderConfirmedInTheEditorIsSavedAndTheConfir
     return -1;
   }();
   ASSERT_GE(Second, 0);
+  {
+    // The confirmation is a check box, as the sent mark is: no "True"/"False" beside it.
+    TgarGridDBDataController* C = Editor->gvOrders->DataController();
+    const int Column = C->IndexOfColumn(Confirmed);
+    for (int Row = 0; Row < C->rowCount(); ++Row) {
+      const QModelIndex Cell = C->index(Row, Column);
+      const int Record = Cell.data(TgarGridDBDataController::RecordIndexRole).toInt();
+      const int32_t Number = VarToIntOrZero(C->GetFieldValue(Record, C->DataSet()->FieldByName("OrderNumber")));
+      EXPECT_EQ(Cell.data(Qt::DisplayRole).toString(), QString()) << Number;
+      EXPECT_EQ(Cell.data(Qt::CheckStateRole).toInt(), Number == 1 ? Qt::Checked : Qt::Unchecked) << Number;
+      EXPECT_TRUE(C->flags(Cell) & Qt::ItemIsUserCheckable) << Number;
+    }
+  }
   Confirmed->OnSetUnboundValue(Editor->gvOrders->DataController(), Second, Variant(true));
   EXPECT_EQ(Editor->OrderLinks(2), (std::vector<std::string>{"Забронировать", "Аннулировать"}));
   // Booking waits for the save.
