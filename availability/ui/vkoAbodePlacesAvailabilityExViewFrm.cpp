@@ -3,21 +3,27 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QCursor>
 #include <QLayout>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <tuple>
 
 #include "availability/ui/vkcGetRoomTypeListFrm.h"
 #include "availability/ui/vkcPriceRangeEditBx.h"
 #include "availability/ui/vkcTouristTypesEditBx.h"
+#include "availability/ui/vkoHotelActionMarks.h"
 #include "availability/ui/vkoAvailabilityRequestViewFrm.h"
 #include "availability/ui/vkoHotelAvailabilityView.h"
 #include "availability/ui/vkoOrderBookPeriodBx.h"
+#include "availability/ui/vkoSelectTourDlg.h"
 #include "availability/ui/vkoReservationBoardLoadBx.h"
 #include "availability/vkcTouristTypes.h"
 #include "clientdata/DB.h"
@@ -30,9 +36,16 @@
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/pulApplication.h"
+#include "controls/pulDialogs.h"
+#include "framework/select/garOleCtrls.h"
+#include "orders/hotel/reservation/vkoAbodeReserveManager.h"
 #include "framework/garDataFrame.h"
+#include "orders/boxes/vkcPromoActionBx.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
+#include "orders/model/vkoOrderKinds.h"
+#include "orders/model/vkoReferenceBookItems.h"
 #include "protocol/protAvailability.h"
+#include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
 #include "tourism/boxes/vkcListFilterBoxes.h"
 #include "tourism/boxes/vkcTourLoadBoxes.h"
@@ -67,6 +80,36 @@ struct TOffersColumn {
   int Width;
   bool Visible;
 };
+
+// Hands a widget's events to a function (true: the event is taken).
+class TEventWatcher : public QObject {
+public:
+  TEventWatcher(QObject* Parent, std::function<bool(QEvent*)> OnEvent) : QObject(Parent), FOnEvent(std::move(OnEvent)) {}
+  bool eventFilter(QObject*, QEvent* Event) override { return FOnEvent(Event); }
+
+private:
+  std::function<bool(QEvent*)> FOnEvent;
+};
+
+// Widens the shown columns in proportion until they fill the view (never narrower than set).
+void FitColumnsToWidth(TgarGridDBTableView* View) {
+  TgarGridDBDataController* C = View->DataController();
+  QHeaderView* H = View->header();
+  int Sum = 0;
+  for (int I = 0; I < C->ColumnCount(); ++I)
+    if (!H->isSectionHidden(I)) Sum += C->Column(I)->Width;
+  const int Room = View->viewport()->width();
+  if (Sum <= 0 || Room <= Sum) return;
+  int Used = 0, Last = -1;
+  for (int I = 0; I < C->ColumnCount(); ++I) {
+    if (H->isSectionHidden(I)) continue;
+    const int Width = int(int64_t(C->Column(I)->Width) * Room / Sum);
+    H->resizeSection(I, Width);
+    Used += Width;
+    Last = I;
+  }
+  if (Last >= 0) H->resizeSection(Last, H->sectionSize(Last) + Room - Used);
+}
 
 TgarGridColumn* AddOffersColumn(TgarGridDBTableView* View, const TOffersColumn& C) {
   TgarGridColumn* Column = View->AddColumn(C.Field, C.Name);
@@ -107,7 +150,8 @@ TvkoAbodePlacesAvailabilityExViewFrame::TvkoAbodePlacesAvailabilityExViewFrame(Q
   setObjectName("vkoAbodePlacesAvailabilityExViewFrame");
   AddParams({{"HotelGroupIds", ftBlob}, {"HotelTypeIds", ftBlob}, {"RoomTypeIds", ftBlob}, {"BaseSeatQuantity", ftInteger},
              {"ExtSeatQuantity", ftInteger}, {"MinPrice", ftFloat}, {"MaxPrice", ftFloat}, {"CurrencyId", ftInteger},
-             {"PriceListId", ftInteger}, {"ExchangeRuleId", ftInteger}, {"SalesChannelIds", ftBlob}});
+             {"PriceListId", ftInteger}, {"ExchangeRuleId", ftInteger}, {"SalesChannelIds", ftBlob},
+             {"PromoActionId", ftInteger}});
   vkcGetHotelListFrame = new TvkcGetHotelListFrame(pParams);
   vkcGetHotelListFrame->Bind(DataFrameParamsDataSource, "HotelId", "HotelGroupIds", "HotelTypeIds");
   vkcGetRoomTypeListFrame = new TvkcGetRoomTypeListFrame(pParams);
@@ -133,6 +177,14 @@ TvkoAbodePlacesAvailabilityExViewFrame::TvkoAbodePlacesAvailabilityExViewFrame(Q
   ccbSalesChannels->GetDataBinding()->SetDataSource(DataFrameParamsDataSource);
   ccbSalesChannels->GetDataBinding()->SetDataField("SalesChannelIds");
   ccbSalesChannels->OnEditValueChanged = [this](TgarCustomEdit*) { vkcGetHotelListFrameccbHotelTypeIdsPropertiesEditValueChanged(); };
+  vkcPromoActionBox = new TvkcPromoActionBox(pParams);
+  vkcPromoActionBox->SetDataSource(DataFrameParamsDataSource, "PromoActionId");
+  // The agency edition reaches its actions by their codes.
+  vkcPromoActionBox->Setup(GetApplicationEnvironmentKind() == 1 ? 2 : 0,
+                           [this](TvkcPromoActionFilter& F) { GetPromoActionFilter(F); });
+  vkcPromoActionBox->OnPromoActionChanged = [this](TvkcPromoActionBox*) {
+    vkcGetHotelListFrameccbHotelTypeIdsPropertiesEditValueChanged();
+  };
   vkcGetHotelListFrame->OnListFilterChanged = [this](TvkcGetHotelListFrame*) {
     vkcGetHotelListFrameccbHotelTypeIdsPropertiesEditValueChanged();
   };
@@ -142,6 +194,12 @@ TvkoAbodePlacesAvailabilityExViewFrame::TvkoAbodePlacesAvailabilityExViewFrame(Q
   // The hotel comes from the hotel list frame.
   for (QWidget* W : std::initializer_list<QWidget*>{lHotelid, epHotelid, bAbodeAvail}) W->hide();
   LayoutFilters();
+  ReserveManager = new TvkoAbodeReserveManager(this);
+  // The picked rooms and the greyed offers show at once.
+  ReserveManager->OnChange = [this](QObject*) {
+    for (TgarGridDBTableView* V : MasterGridView->DetailViews()) V->viewport()->update();
+  };
+  ActionMarks = std::make_unique<TvkoHotelActionMarks>();
   CreateOffersGrid();
   // The params start with the customer's pricing.
   OnOpen = [this, Previous = OnOpen](QObject* Sender) {
@@ -160,6 +218,7 @@ TvkoAbodePlacesAvailabilityExViewFrame::TvkoAbodePlacesAvailabilityExViewFrame(Q
 }
 
 TvkoAbodePlacesAvailabilityExViewFrame::~TvkoAbodePlacesAvailabilityExViewFrame() {
+  HideActionHint();
   vkoHotelReservationBoardLoadBox->OnOffersProgress = nullptr;
   // The grid goes before the lists it shows.
   delete pOffers;
@@ -189,9 +248,10 @@ void TvkoAbodePlacesAvailabilityExViewFrame::LayoutFilters() {
   const int LabelWidth = lSalesChannels->sizeHint().width();
   lSalesChannels->setGeometry(Left, ChannelsTop + 3, LabelWidth, 20);
   ccbSalesChannels->setGeometry(Left + LabelWidth + 6, ChannelsTop, Width - LabelWidth - 6, 24);
+  vkcPromoActionBox->setGeometry(Left, ccbSalesChannels->geometry().bottom() + 8, Width, 24);
   const QSize Was = pParams->minimumSize();
   pParams->setMinimumSize(std::max(Was.width(), Left + Width + 8),
-                          std::max(Was.height() - Dy, ccbSalesChannels->geometry().bottom() + 8));
+                          std::max(Was.height() - Dy, vkcPromoActionBox->geometry().bottom() + 8));
   pParams->resize(pParams->minimumSize());
 }
 
@@ -303,6 +363,7 @@ std::unique_ptr<TvkcResourceLoadBoxParams> TvkoAbodePlacesAvailabilityExViewFram
   R->HotelTypeIdList = PackedParam(P, "HotelTypeIds");
   R->GroupHotelIdList = PackedParam(P, "HotelGroupIds");
   R->RoomTypeIdList = PackedParam(P, "RoomTypeIds");
+  R->PromoActionId = P.FieldByName("PromoActionId")->Value();
   R->BaseSeatQuantity = P.FieldByName("BaseSeatQuantity")->Value();
   R->ExtSeatQuantity = P.FieldByName("ExtSeatQuantity")->Value();
   R->PriceFrom = P.FieldByName("MinPrice")->Value();
@@ -312,6 +373,23 @@ std::unique_ptr<TvkcResourceLoadBoxParams> TvkoAbodePlacesAvailabilityExViewFram
                                      std::pair{"ExchangeRuleId", &R->ExchangeRuleId}})
     if (!P.FieldByName(Name)->IsNull()) *Target = P.FieldByName(Name)->Value();
   return Base;
+}
+
+void TvkoAbodePlacesAvailabilityExViewFrame::GetPromoActionFilter(TvkcPromoActionFilter& F) {
+  TDataSet* P = DataFrameParams();
+  auto Param = [P](const char* Name) { return P && P->Active() ? P->FieldByName(Name)->Value() : Variant::Null(); };
+  F.OrgId = GetCustomerOrgId();
+  CustomerKindToClientType(GetCustomerInfo().Kind, F.ClientType);
+  F.TourId = Param("TourId");
+  F.ServiceTypeIds = IntegerArrayToVarByteArray({1});
+  F.HotelId = Param("HotelId");
+  F.BeginDate = Param("BeginDate");
+  F.EndDate = Param("EndDate");
+  // Starts over a range: the last stay ends the longest stay after the last start.
+  if (const Variant Longest = vkoOrderBookPeriodBox->MaxDuration(); OffersMode() && !VarIsEmptyValue(F.EndDate) && !VarIsEmptyValue(Longest))
+    F.EndDate = Variant(TDateTime(VarToDateOrNoDate(F.EndDate).Value + VarToIntOrZero(Longest)));
+  F.IsRemoteOrder = Variant(false);
+  F.Today = Variant(TDateTime(std::floor(Today())));
 }
 
 bool TvkoAbodePlacesAvailabilityExViewFrame::IsGeographyAllowed(const Variant& Id, int32_t Level) {
@@ -387,6 +465,16 @@ void TvkoAbodePlacesAvailabilityExViewFrame::CreateOffersGrid() {
   Status->addSpacing(16);
   Status->addWidget(lOverloaded);
   Status->addStretch(1);
+  bOffersReservationDlg = new QPushButton("Просмотр стоимости и оформление заказа", pOffers);
+  bOffersReservationDlg->setObjectName("bOffersReservationDlg");
+  connect(bOffersReservationDlg, &QPushButton::clicked, this, [this] {
+    try {
+      OrderPrice();
+    } catch (...) {
+      ApplicationHandleCurrentException();
+    }
+  });
+  Status->addWidget(bOffersReservationDlg);
   Page->addLayout(Status);
   for (QWidget* W : std::initializer_list<QWidget*>{lNewDataAvail, lOffersShow, lOverloaded}) W->hide();
   tsView->layout()->addWidget(pOffers);
@@ -409,7 +497,8 @@ void TvkoAbodePlacesAvailabilityExViewFrame::CreateOffersGrid() {
   // The room categories: hotel, room type and category by name, their availability and cheapest price.
   TgarGridDBDataController* M = MasterGridView->DataController();
   M->SetKeyFieldNames("RoomCategoryId");
-  for (const TOffersColumn& C : {TOffersColumn{"OnArrivalPayment", "MasterGridViewOnArrivalPayment", "", 28, true},
+  for (const TOffersColumn& C : {TOffersColumn{"RoomCategoryId", "MasterGridViewHotelActions", "", 80, true},
+                                 TOffersColumn{"OnArrivalPayment", "MasterGridViewOnArrivalPayment", "", 28, true},
                                  TOffersColumn{"HotelId", "MasterGridViewHotelId", "Объект размещения", 190, true},
                                  TOffersColumn{"RoomTypeId", "MasterGridViewRoomTypeId", "Тип номера", 130, true},
                                  TOffersColumn{"RoomCategoryId", "MasterGridViewRoomCategoryId", "Категория номера", 190, true},
@@ -431,6 +520,31 @@ void TvkoAbodePlacesAvailabilityExViewFrame::CreateOffersGrid() {
     Column->SortOrder = soAscending;
     Column->SortIndex = SortIndex++;
   }
+  // The icons of the category's special conditions, no text.
+  TgarGridColumn* Actions = M->ColumnByName("MasterGridViewHotelActions");
+  Actions->OnGetDisplayText = [](const TgarGridDBDataController*, int) { return std::string(); };
+  ActionHint = new TvkoActionHintWindow(this);
+  ActionHint->hide();
+  ActionHint->OnDetails = [this] {
+    try {
+      ShowActionDetails();
+    } catch (...) {
+      ApplicationHandleCurrentException();
+    }
+  };
+  MasterGridView->viewport()->setMouseTracking(true);
+  MasterGridView->viewport()->installEventFilter(new TEventWatcher(MasterGridView, [this](QEvent* E) {
+    if (E->type() == QEvent::MouseMove) MasterMouseMoved(static_cast<QMouseEvent*>(E)->position().toPoint());
+    if (E->type() == QEvent::Resize) FitColumnsToWidth(MasterGridView);
+    // Leaving the grid closes the hint unless the mouse went into it.
+    if (E->type() == QEvent::Leave && !ActionHint->geometry().contains(QCursor::pos())) HideActionHint();
+    return false;
+  }));
+  auto* Icons = new TvkoActionIconDelegate(MasterGridView);
+  Icons->TypesOf = [this](const QModelIndex& Index) {
+    return RoomCategoryActionTypes(MasterGridView->DataController(), Index.data(TgarGridDBDataController::RecordIndexRole).toInt());
+  };
+  MasterGridView->setItemDelegateForColumn(M->IndexOfColumn(Actions), Icons);
   TgarGridColumn* Arrival = M->ColumnByName("MasterGridViewOnArrivalPayment");
   Arrival->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
     return VarToBoolOrFalse(RowValue(C, R, "OnArrivalPayment")) ? std::string("$") : std::string();
@@ -464,12 +578,21 @@ void TvkoAbodePlacesAvailabilityExViewFrame::CreateOffersGrid() {
   O->SetKeyFieldNames("Id");
   for (const TOffersColumn& C : {TOffersColumn{"Id", "gvTableViewId", "Id", 60, false},
                                  TOffersColumn{"RoomCategoryId", "gvTableViewRoomCategoryId", "Категория номера", 60, false},
-                                 TOffersColumn{"BeginDate", "gvTableViewBeginDate", "Заезд", 90, true},
-                                 TOffersColumn{"EndDate", "gvTableViewEndDate", "Выезд", 90, true},
-                                 TOffersColumn{"Nights", "gvTableViewNights", "Ночей", 60, true},
-                                 TOffersColumn{"Quantity", "gvTableViewQuantity", "Свободно", 80, true},
-                                 TOffersColumn{"Cost", "gvTableViewCost", "Стоимость", 120, true}})
+                                 TOffersColumn{"BeginDate", "gvTableViewBeginDate", "Дата с", 90, true},
+                                 TOffersColumn{"EndDate", "gvTableViewEndDate", "Дата по", 90, true},
+                                 TOffersColumn{"Nights", "gvTableViewNights", "Суток", 60, true},
+                                 TOffersColumn{"Cost", "gvTableViewCost", "Стоимость", 120, true},
+                                 TOffersColumn{"Quantity", "gvTableViewQuantity", "Доступное количество номеров", 190, true}})
     AddOffersColumn(gvTableView, C);
+  // The rooms to book of an offer: kept by the reserve manager, not by the list.
+  TgarGridColumn* Rooms = gvTableView->AddColumn("", "gvTableViewRoomQuantity");
+  Rooms->Caption = "Количество номеров";
+  Rooms->Width = 140;
+  Rooms->EditKind = ekNumber;
+  Rooms->Alignment = Qt::AlignRight | Qt::AlignVCenter;
+  Rooms->OnGetUnboundValue = [this](TgarGridDBDataController* C, int R) { return OfferRooms(C, R); };
+  Rooms->OnSetUnboundValue = [this](TgarGridDBDataController* C, int R, const Variant& V) { SetOfferRooms(C, R, V); };
+  gvTableView->OptionsData.Editing = true;
   O->ColumnByName("gvTableViewBeginDate")->SortOrder = soAscending;
   O->ColumnByName("gvTableViewBeginDate")->SortIndex = 0;
   O->ColumnByName("gvTableViewQuantity")->Alignment = Qt::AlignRight | Qt::AlignVCenter;
@@ -487,17 +610,30 @@ void TvkoAbodePlacesAvailabilityExViewFrame::CreateOffersGrid() {
     if (!Master) return true;
     return VarSameValues(RowValue(Master, C->MasterRecordIndex(), "RoomCategoryId"), RowValue(C, R, "RoomCategoryId"));
   };
-  // Rows that "Показать..." added stand out.
+  // Rows that "Показать..." added stand out; offers that cannot join the picked ones are greyed.
   auto Loaded = std::make_shared<TgarContentStyle>();
   Loaded->Color = 0xFFFFFFE1;  // the hint window's colour
+  auto NotAvail = std::make_shared<TgarContentStyle>();
+  NotAvail->Color = 0xFFF0F0F0;  // the button face
   for (TgarGridDBDataController* C : {M, O})
     for (int I = 0; I < C->ColumnCount(); ++I) {
       TgarGridColumn* Column = C->Column(I);
       if (Column == Avail) continue;
-      Column->OnGetContentStyle = [Loaded](const TgarGridDBDataController* D, int R, const TgarGridColumn*) -> const TgarContentStyle* {
+      const bool Offers = C == O;
+      Column->OnGetContentStyle = [this, Loaded, NotAvail, Offers](const TgarGridDBDataController* D, int R,
+                                                                  const TgarGridColumn*) -> const TgarContentStyle* {
+        if (Offers && IsOfferNotAvailable(D, R)) return NotAvail.get();
         return VarToBoolOrFalse(RowValue(D, R, "Loaded")) ? Loaded.get() : nullptr;
       };
     }
+  // The tab hints: the offers loaded, and the offers of a category.
+  GridLevel->OnDataHint = [this](QObject*, std::string& Hint) {
+    Hint = OffersMode() && OffersLoaded ? "Загруженных предложений - " + std::to_string(vkoHotelReservationBoardLoadBox->Offers.size())
+                                        : std::string();
+  };
+  DetailTableViewLevel->OnDataHint = [this](QObject*, std::string& Hint) {
+    Hint = DetailTableViewLevel->Caption() + " - " + std::to_string(DetailTableViewLevel->GetRecordCount());
+  };
   O->SetDataSource(dsOffersSource.get());
 }
 
@@ -522,9 +658,12 @@ bool TvkoAbodePlacesAvailabilityExViewFrame::OpenData() {
       for (QWidget* W : std::initializer_list<QWidget*>{lNewDataAvail, lOffersShow, lOverloaded}) W->hide();
       Box->OffersMode = true;
       Box->LoadedRecords.Clear();
+      ReserveManager->Clear();
       Box->StartOfferSearch();
+      SearchMoment = NowUTC().Value;
       OffersLoaded = true;
       FillOffers();
+      LoadActions();
     }
   } catch (...) {
     ApplicationHandleCurrentException();
@@ -588,6 +727,7 @@ void TvkoAbodePlacesAvailabilityExViewFrame::FillOffers(bool MarkLoaded) {
   }
   dsOffers->EnableControls();
   dsMaster->EnableControls();
+  FitColumnsToWidth(MasterGridView);
 }
 
 void TvkoAbodePlacesAvailabilityExViewFrame::OffersProgress(int32_t PendingCount, bool Finished, bool Overloaded) {
@@ -611,10 +751,184 @@ void TvkoAbodePlacesAvailabilityExViewFrame::lOffersShowClick() {
   MasterGridView->CollapseAllRows();
   Box->MergeOfferPortions();
   FillOffers(true);
+  LoadActions();
   TgarGridDBDataController* M = MasterGridView->DataController();
   for (const Variant& Key : Opened)
     for (int R = 0; R < M->RecordCount(); ++R)
       if (VarSameValues(RowValue(M, R, "RoomCategoryId"), Key)) MasterGridView->ExpandMasterRecord(R, true);
   if (Box->IsOfferPolling()) OffersProgress(0, false, lOverloaded->isVisible());
   else OffersProgress(0, true, false);
+}
+
+// ---- the special conditions -----------------------------------------------------------------------
+
+void TvkoAbodePlacesAvailabilityExViewFrame::LoadActions() {
+  TvkoReservationBoardLoadBox& Box = *vkoHotelReservationBoardLoadBox;
+  const TvkoAbodeReservationLoadBoxParams& P = Box.BoardParams();
+  try {
+    ActionMarks->Load(Box.Summary.Rows(), VarToDateOrNoDate(P.BeginDate).Value, VarToDateOrNoDate(P.EndDate).Value);
+  } catch (const std::exception&) {
+    // The icons only inform: without the actions the rows show none.
+    ActionMarks = std::make_unique<TvkoHotelActionMarks>();
+  }
+  MasterGridView->viewport()->update();
+}
+
+std::vector<int32_t> TvkoAbodePlacesAvailabilityExViewFrame::RoomCategoryActionTypes(const TgarGridDBDataController* C,
+                                                                                      int RecordIndex) const {
+  if (!ActionMarks || RecordIndex < 0) return {};
+  // A room category's row fits all of the category's actions.
+  return ActionMarks->TypesOf(VarToIntOrZero(RowValue(C, RecordIndex, "RoomCategoryId")), TvkoActionRow{});
+}
+
+// ---- booking the picked offers ------------------------------------------------------------------
+
+const TvkoOfferRow* TvkoAbodePlacesAvailabilityExViewFrame::OfferOfId(int32_t Id) const {
+  for (const TvkoOfferRow& O : vkoHotelReservationBoardLoadBox->Offers)
+    if (O.Id == Id) return &O;
+  return nullptr;
+}
+
+TgarGridColumn* TvkoAbodePlacesAvailabilityExViewFrame::RoomsColumn() const {
+  return gvTableView->DataController()->ColumnByName("gvTableViewRoomQuantity");
+}
+
+Variant TvkoAbodePlacesAvailabilityExViewFrame::OfferRooms(const TgarGridDBDataController* C, int RecordIndex) const {
+  const int Line = ReserveManager->IndexOf(VarToIntOrZero(RowValue(C, RecordIndex, "Id")));
+  return Line < 0 ? Variant::Null() : Variant(ReserveManager->Line(Line).Quantity);
+}
+
+void TvkoAbodePlacesAvailabilityExViewFrame::SetOfferRooms(TgarGridDBDataController* C, int RecordIndex, const Variant& Quantity) {
+  const int32_t Id = VarToIntOrZero(RowValue(C, RecordIndex, "Id"));
+  const TvkoOfferRow* O = OfferOfId(Id);
+  if (!O) return;
+  // Typed text, a number or nothing: a negative number books nothing.
+  int32_t Rooms = 0;
+  if (VarIsStr(Quantity)) Rooms = QString::fromStdString(VarToStr(Quantity)).trimmed().toInt();
+  else if (!VarIsEmptyValue(Quantity)) Rooms = VarToIntOrZero(Quantity);
+  Rooms = std::max(0, Rooms);
+  TgarGridColumn* Column = C->ColumnByName("gvTableViewRoomQuantity");
+  const TvkoAbodeReservationLoadBoxParams& P = vkoHotelReservationBoardLoadBox->BoardParams();
+  ReserveManager->SetLineQuantity(RecordIndex, Variant(TDateTime(O->BeginDate)), Id, Variant(O->Nights), Variant(O->HotelQuotaId),
+                                  Variant::Null(), P.TourId, P.TourPointId, Rooms, Column ? C->IndexOfColumn(Column) : -1,
+                                  C, RecordIndex, false);
+}
+
+bool TvkoAbodePlacesAvailabilityExViewFrame::IsOfferNotAvailable(const TgarGridDBDataController* C, int RecordIndex) const {
+  if (ReserveManager->Count() == 0 || ReserveManager->RequestMode()) return false;
+  const TvkoOfferRow* O = OfferOfId(VarToIntOrZero(RowValue(C, RecordIndex, "Id")));
+  if (!O) return false;
+  // The picked offers' stay: the same check-in, nights and quota (and tour) as the first one.
+  return !VarSameValues(Variant(TDateTime(O->BeginDate)), ReserveManager->BeginDateExact()) ||
+         !VarSameValues(Variant(O->Nights), ReserveManager->OrderAmount()) ||
+         !VarSameValues(Variant(O->HotelQuotaId), ReserveManager->HotelQuotaId());
+}
+
+TgarGridDBTableView* TvkoAbodePlacesAvailabilityExViewFrame::OpenedOffersView() const {
+  TgarGridDBDataController* M = MasterGridView->DataController();
+  for (int R = 0; R < M->RecordCount(); ++R)
+    if (MasterGridView->IsMasterRecordExpanded(R))
+      if (TgarGridDBTableView* V = MasterGridView->DetailViewOfRecord(R, DetailTableViewLevel)) return V;
+  return nullptr;
+}
+
+bool TvkoAbodePlacesAvailabilityExViewFrame::HasSelectedCell() {
+  if (!OffersMode()) {
+    TvkoAbodeReservationDialogRecord Stay;
+    return Board->PickedStay(Stay);
+  }
+  return ReserveManager->Count() > 0 || OpenedOffersView() != nullptr;
+}
+
+bool TvkoAbodePlacesAvailabilityExViewFrame::OrderPrice() {
+  if (!OffersMode()) return Board->ExecuteReservationDialog();
+  if (ReserveManager->Count() > 0) return BookPickedOffers();
+  TgarGridDBTableView* Offers = OpenedOffersView();
+  if (!Offers) return Board->ExecuteReservationDialog();
+  // Nothing picked yet: the rooms column of the open list asks for the numbers.
+  TgarGridColumn* Column = Offers->DataController()->ColumnByName("gvTableViewRoomQuantity");
+  Offers->SetFocusedColumn(Column);
+  Offers->setFocus();
+  const int Logical = Offers->DataController()->IndexOfColumn(Column);
+  const QPoint At = Offers->viewport()->mapToGlobal(
+      QPoint(Offers->header()->sectionViewportPosition(Logical), Offers->viewport()->height() / 2));
+  ShowClientHint(PointAtRoomQuantityText, At.x(), At.y());
+  return false;
+}
+
+bool TvkoAbodePlacesAvailabilityExViewFrame::BookPickedOffers() {
+  TvkoReservationBoardLoadBox& Box = *vkoHotelReservationBoardLoadBox;
+  TvkoPickedOffers Picked;
+  for (const TvkoAbodeReserveLine& L : ReserveManager->Lines())
+    if (const TvkoOfferRow* O = OfferOfId(int32_t(L.Key))) Picked.emplace_back(*O, L.Quantity);
+  if (Picked.empty()) return false;
+  const TvkoOfferRow& O = Picked.front().first;
+  TvkoAbodeReservationDialogRecord R;
+  R.HotelId = Variant(O.HotelId), R.HotelSetId = Variant(O.HotelSetId), R.RoomCategoryId = Variant(O.RoomCategoryId);
+  R.HotelQuotaId = Variant(O.HotelQuotaId), R.HotelVisitTimetableId = Variant(O.HotelVisitTimetableId);
+  // Offers of several categories of the stay: the dialog lists the stay's categories.
+  for (const auto& [Other, Rooms] : Picked)
+    if (Other.RoomCategoryId != O.RoomCategoryId) R.RoomCategoryId = Variant::Null();
+  R.HotelName = O.HotelName, R.RoomCategoryName = O.RoomCategoryName, R.QuotaName = O.QuotaName;
+  R.BeginDate = std::floor(O.BeginDate), R.EndDate = std::floor(O.EndDate);
+  R.AvailableQuantity = std::max(0, O.Quantity), R.QuantityUnknown = O.Quantity < 0;
+  R.TourId = Box.BoardParams().TourId;
+  R.Adults = vkcTouristTypesEditBox->Adults();
+  R.ChildAges = vkcTouristTypesEditBox->GetChildAges();
+  R.Customer = GetCustomerInfo();
+  if (!ExecuteStayReservation(Box, R, window(), Board->RunDialog, Board->OpenBookedOrderBook, &Box.Offers, SearchMoment, &Picked))
+    return false;
+  ReserveManager->Clear();
+  return true;
+}
+
+void TvkoAbodePlacesAvailabilityExViewFrame::MasterMouseMoved(const QPoint& At) {
+  TgarGridDBDataController* M = MasterGridView->DataController();
+  const QModelIndex Index = MasterGridView->indexAt(At);
+  const bool OverIcons = Index.isValid() && !Index.parent().isValid() &&
+                         Index.column() == M->IndexOfColumn(M->ColumnByName("MasterGridViewHotelActions"));
+  if (!OverIcons) {
+    if (!FHintReach.contains(At)) HideActionHint();
+    return;
+  }
+  const int Record = Index.data(TgarGridDBDataController::RecordIndexRole).toInt();
+  if (ActionHint->isVisible() && Record == FHintRecord) return;
+  if (!ShowActionHint(Record)) HideActionHint();
+}
+
+bool TvkoAbodePlacesAvailabilityExViewFrame::ShowActionHint(int RecordIndex) {
+  TgarGridDBDataController* M = MasterGridView->DataController();
+  const std::vector<int32_t> Types = RoomCategoryActionTypes(M, RecordIndex);
+  if (Types.empty()) return false;
+  ActionHint->Setup(Types);
+  const QModelIndex Cell = M->IndexOfRecord(RecordIndex, M->IndexOfColumn(M->ColumnByName("MasterGridViewHotelActions")));
+  const QRect Rect = MasterGridView->visualRect(Cell);
+  // The hint stays while the mouse is on its way up to it.
+  FHintReach = Rect.adjusted(0, -2 * Rect.height(), 0, 0);
+  FHintRecord = RecordIndex;
+  ActionHint->move(MasterGridView->viewport()->mapToGlobal(Rect.bottomLeft() + QPoint(0, 10)));
+  ActionHint->show();
+  return true;
+}
+
+void TvkoAbodePlacesAvailabilityExViewFrame::HideActionHint() {
+  if (ActionHint) ActionHint->hide();
+  FHintRecord = -1;
+  FHintReach = QRect();
+}
+
+void TvkoAbodePlacesAvailabilityExViewFrame::ShowActionDetails() {
+  TgarGridDBDataController* M = MasterGridView->DataController();
+  const int Record = FHintRecord;
+  HideActionHint();
+  if (Record < 0 || Record >= M->RecordCount()) return;
+  const int32_t Category = VarToIntOrZero(RowValue(M, Record, "RoomCategoryId"));
+  const std::vector<TvkoHotelActionDetail> Details = ActionMarks->DetailsOf(Category, TvkoActionRow{});
+  if (Details.empty()) return;
+  const std::string Caption = std::string(ActionDetailsCaption) + M->GetDisplayText(Record, M->ColumnByName("MasterGridViewHotelId")) +
+                              "-" + M->GetDisplayText(Record, M->ColumnByName("MasterGridViewRoomCategoryId"));
+  TvkoHotelActionDetailsDialog Dialog(window());
+  Dialog.Setup(Details, Caption);
+  if (RunActionDetails) RunActionDetails(Dialog);
+  else Dialog.exec();
 }

@@ -10,6 +10,16 @@
 #include "availability/ui/vkoAbodePlacesAvailabilityViewFrm.h"
 
 class QLabel;
+class QPushButton;
+class TgarGridColumn;
+class TgarGridDBDataController;
+class TvkoAbodeReserveManager;
+class TvkoActionHintWindow;
+class TvkoHotelActionDetailsDialog;
+class TvkoHotelActionMarks;
+class TvkcPromoActionBox;
+struct TvkcPromoActionFilter;
+struct TvkoOfferRow;
 class TDataSource;
 class TgarDBCheckComboBox;
 class TgarDataGrid;
@@ -29,6 +39,8 @@ inline constexpr char OffersLoadingText[] =
     "Продолжается загрузка предложений. Для просмотра доступно еще %s предложений.";
 inline constexpr char OffersLoadedText[] = "Загрузка предложений закончена. Для просмотра доступно еще %s предложений.";
 inline constexpr char ServerOverloadedText[] = "Сервер перегружен. Предложения будут загружаться медленнее.";
+inline constexpr char PointAtRoomQuantityText[] = "Укажите количество бронируемых номеров для выбранных вариантов размещения!";
+
 
 class TvkoAbodePlacesAvailabilityExViewFrame : public TvkoAbodePlacesAvailabilityViewFrame, public IvkcGetHotelListIsAllowed {
   Q_OBJECT
@@ -42,6 +54,9 @@ public:
   // "Каналы продаж:" the sales channels the search is for (SalesChannelIds).
   QLabel* lSalesChannels;
   TgarDBCheckComboBox* ccbSalesChannels;
+  // The promo action the search prices with (PromoActionId), among those the search qualifies for.
+  TvkcPromoActionBox* vkcPromoActionBox;
+  void GetPromoActionFilter(TvkcPromoActionFilter& Filter);
 
   bool IsHotelOptional() override { return true; }
   // Without a hotel and a hotel group the tour is required; then the tourists' ages.
@@ -75,6 +90,41 @@ public:
   // brought in stand out.
   void FillOffers(bool MarkLoaded = false);
 
+  // ---- booking the offers picked in "Заезды" ----
+  // The offers picked with their numbers of rooms ("Количество номеров"); a pick of another stay,
+  // quota or block drops the others.
+  TvkoAbodeReserveManager* ReserveManager;
+  // The moment the last search ended: the offers' prices are those of that moment.
+  double SearchMoment = 0;
+  // "Просмотр стоимости и оформление заказа" under the offers.
+  QPushButton* bOffersReservationDlg;
+  // The rooms of an offer row of a "Заезды" list (Null: none picked) and their change.
+  Variant OfferRooms(const TgarGridDBDataController* C, int RecordIndex) const;
+  void SetOfferRooms(TgarGridDBDataController* C, int RecordIndex, const Variant& Quantity);
+  // An offer that cannot join the picked ones (another stay, quota or block) while some are picked.
+  bool IsOfferNotAvailable(const TgarGridDBDataController* C, int RecordIndex) const;
+  // The booking: in the start-date mode the picked offers go to the reservation dialog; with none
+  // picked and a "Заезды" list open, its rooms column is pointed at; else the board's picked stay.
+  bool OrderPrice();
+  bool HasSelectedCell();
+  // The "Заезды" view of the first opened room category (nullptr when none is open).
+  TgarGridDBTableView* OpenedOffersView() const;
+
+  // ---- the special conditions (actions) of the room categories ----
+  std::unique_ptr<TvkoHotelActionMarks> ActionMarks;
+  // Reads the actions of the listed room categories (a failing read leaves none: the marks only inform).
+  void LoadActions();
+  // The action types whose icons a room category's row shows (at most four).
+  std::vector<int32_t> RoomCategoryActionTypes(const TgarGridDBDataController* C, int RecordIndex) const;
+  // The hint of a row's icons ("Специальные условия для предложения:", its "Подробнее..." opening
+  // the details): shown while the mouse is over the icons or in the hint's reach.
+  TvkoActionHintWindow* ActionHint;
+  bool ShowActionHint(int RecordIndex);
+  void HideActionHint();
+  void ShowActionDetails();
+  // Runs the details dialog instead of its own modal run (tests).
+  std::function<int(TvkoHotelActionDetailsDialog&)> RunActionDetails;
+
   // The customer's price list, currency and exchange rule go into the params (while they are edited),
   // and the next search loads again.
   void TourCheckedForCustomer() override;
@@ -98,4 +148,10 @@ private:
   void WriteCustomerPricing();
   void ResetSalesChannels();
   void ShowPageOfMode();
+  const TvkoOfferRow* OfferOfId(int32_t Id) const;
+  bool BookPickedOffers();
+  TgarGridColumn* RoomsColumn() const;
+  void MasterMouseMoved(const QPoint& At);
+  int FHintRecord = -1;
+  QRect FHintReach;  // the viewport's cell and twice its height above it
 };

@@ -140,7 +140,11 @@ std::string TvkoHotelActionMarks::TypeName(int32_t ActionTypeId) {
 
 void TvkoActionIconDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const {
   QStyledItemDelegate::paint(Painter, Option, Index);
-  const QVariantList Types = Index.data(Qt::UserRole).toList();
+  QVariantList Types;
+  if (TypesOf)
+    for (const int32_t T : TypesOf(Index)) Types << T;
+  else
+    Types = Index.data(Qt::UserRole).toList();
   static const QColor Colors[] = {QColor(0xD3, 0x2F, 0x2F), QColor(0x38, 0x8E, 0x3C), QColor(0x19, 0x76, 0xD2),
                                   QColor(0xF5, 0x7C, 0x00), QColor(0x7B, 0x1F, 0xA2)};
   Painter->save();

@@ -43,12 +43,14 @@ private:
   std::vector<TvkoHotelActionDetail> FDetails;  // one per action, in the same order
 };
 
-// Draws the type marks a cell holds (Qt::UserRole: the list of type ids), a small badge per type
-// with the first letter of its name, 4 pixels apart.
+// Draws the type marks a cell holds (Qt::UserRole: the list of type ids, or TypesOf when given), a
+// small badge per type with the first letter of its name, 4 pixels apart.
 class TvkoActionIconDelegate : public QStyledItemDelegate {
   Q_OBJECT
 public:
   using QStyledItemDelegate::QStyledItemDelegate;
+  // The types of a cell, for a model that keeps none in its cells (a grid over a dataset).
+  std::function<std::vector<int32_t>(const QModelIndex& Index)> TypesOf;
   void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
   QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
 };

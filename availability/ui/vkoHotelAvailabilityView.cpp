@@ -274,7 +274,7 @@ bool TvkoHotelReservationBoardDialog::ExecuteReservationDialog() {
 
 bool ExecuteStayReservation(TvkoReservationBoardLoadBox& Box, const TvkoAbodeReservationDialogRecord& R, QWidget* Parent,
                             const std::function<int(TvkoAbodeReservationDialog&)>& Run, const TvkoOpenBookedBook& OpenBooked,
-                            const std::vector<TvkoOfferRow>* Found, double PriceTime) {
+                            const std::vector<TvkoOfferRow>* Found, double PriceTime, const TvkoPickedOffers* Picked) {
   CheckReservationRecord(R);
   // No order book is open here: the booking makes a new one from the registry dialog's header.
   std::unique_ptr<TvkoAbodeReservationRegistryDialog> Made = Box.ReservationDialogClass
@@ -292,6 +292,24 @@ bool ExecuteStayReservation(TvkoReservationBoardLoadBox& Box, const TvkoAbodeRes
   }
   if (Found) Dialog.SetSearchPrices(*Found, PriceTime);
   Dialog.LoadOffers();
+  if (Picked && !Picked->empty()) {
+    // The rooms go to the same offers of the stay's search; when the search holds none of them,
+    // the picked offers are booked as they were found.
+    std::vector<std::pair<int32_t, int32_t>> Rows;
+    for (const auto& [Offer, Rooms] : *Picked)
+      for (size_t I = 0; I < Dialog.Offers.size(); ++I)
+        if (!Offer.ReservationLine.empty() && Dialog.Offers[I].ReservationLine == Offer.ReservationLine)
+          Rows.emplace_back(int32_t(I), Rooms);
+    if (Rows.empty()) {
+      std::vector<TvkoOfferRow> Offers;
+      for (const auto& [Offer, Rooms] : *Picked) {
+        Rows.emplace_back(int32_t(Offers.size()), Rooms);
+        Offers.push_back(Offer);
+      }
+      Dialog.LoadOffers(std::move(Offers));
+    }
+    for (const auto& [Row, Rooms] : Rows) Dialog.SetRoomQuantity(Row, Rooms);
+  }
   if ((Run ? Run(Dialog) : Dialog.exec()) != QDialog::Accepted) return false;
   // No order book here takes the booking: the server built one; the host opens it.
   if (OpenBooked) OpenBooked(Dialog.BookedOrders, Dialog.BookedCustomerType);

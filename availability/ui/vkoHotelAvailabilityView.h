@@ -71,12 +71,17 @@ private:
   TvkoReservationInfoDialog* FInfo = nullptr;
 };
 
+// Offers the user picked with their numbers of rooms.
+using TvkoPickedOffers = std::vector<std::pair<TvkoOfferRow, int32_t>>;
+
 // The registry dialog of a stay (a new order book): the hotel's tours, the stay's offers and, with
-// Found, the prices the user found them at (at PriceTime). True when booked: OpenBooked has the
-// booking's answer.
+// Found, the prices the user found them at (at PriceTime). With Picked, the dialog's offers start
+// with those rooms (an offer found again by its reservation line; when none is, the picked offers
+// themselves are shown). True when booked: OpenBooked has the booking's answer.
 bool ExecuteStayReservation(TvkoReservationBoardLoadBox& Box, const TvkoAbodeReservationDialogRecord& R, QWidget* Parent,
                             const std::function<int(TvkoAbodeReservationDialog&)>& Run, const TvkoOpenBookedBook& OpenBooked,
-                            const std::vector<TvkoOfferRow>* Found = nullptr, double PriceTime = 0);
+                            const std::vector<TvkoOfferRow>* Found = nullptr, double PriceTime = 0,
+                            const TvkoPickedOffers* Picked = nullptr);
 
 class TvkoHotelAvailabilityViewFrame : public TbifExecutiveFrame {
   Q_OBJECT

@@ -4,16 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTest>
 
 #include <set>
 
+#include "appserver/AppServerDatabase.h"
 #include "availability/ui/vkcGetHotelListFrm.h"
 #include "availability/ui/vkcGetRoomTypeListFrm.h"
 #include "availability/ui/vkcPriceRangeEditBx.h"
+#include "orders/boxes/vkcPromoActionBx.h"
 #include "availability/ui/vkoAbodePlacesAvailabilityExViewFrm.h"
+#include "availability/ui/vkoAbodeReservationRegistryDlg.h"
+#include "availability/ui/vkoHotelActionMarks.h"
+#include "availability/ui/vkoOrderBookCommonLightEditBx.h"
+#include "availability/ui/vkoSelectTourDlg.h"
 #include "availability/ui/vkoHotelAvailabilityView.h"
 #include "availability/ui/vkoReservationBoardLoadBx.h"
 #include "availability/ui/vkoOrderBookPeriodBx.h"
@@ -26,10 +34,18 @@
 #include "controls/grid/garGridColumn.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
+#include "controls/grid/garDataGrid.h"
 #include "controls/pulFormRender.h"
+#include "controls/pulVclUtils.h"
+#include "orders/boxes/vkoPriceChangedDlg.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/editor/vkoOrderBookEditorBook.h"
+#include "orders/hotel/reservation/vkoAbodeReserveManager.h"
+#include "orders/model/vkoOrderBookDataSets.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkoEnvironment.h"
 #include "testkit/DesktopTestKit.h"
+#include "testkit/pulDialogAnswers.h"
 #include "tourism/boxes/vkcListFilterBoxes.h"
 #include "tourism/common/vkcIdLists.h"
 
@@ -50,14 +66,45 @@ std::set<int32_t> BoardHotels(TvkoAbodePlacesAvailabilityExViewFrame& View) {
   return Hotels;
 }
 
+// The hotel search as the desktop's menu opens it (nullptr when it does not).
+TvkoAbodePlacesAvailabilityExViewFrame* OpenHotelSearch(TClientOnStandIn& Client) {
+  TbifDesktopForm* D = Client.Desktop();
+  return D ? OpenNavView<TvkoAbodePlacesAvailabilityExViewFrame>(D, "Наличие номеров проживания") : nullptr;
+}
+
+// The start-date search of «Сочи: море и горы» (tour 10) at its stay in Sochi (point 1): starts
+// from 1 to 5 June, a week; the view page shows its offers.
+bool SearchTourStarts(TvkoAbodePlacesAvailabilityExViewFrame* View) {
+  if (!View->SetActivePage(View->tsParams)) return false;
+  QApplication::processEvents();
+  QTest::mouseClick(View->rbBeginDatePeriod, Qt::LeftButton);
+  if (!View->OffersMode()) return false;
+  SetParam(View, "TourId", Variant(10));
+  SetParam(View, "TourPointId", Variant(1));
+  TvkoOrderBookPeriodBox* Period = View->vkoOrderBookPeriodBox;
+  Period->deBeginDate->SetEditValueAsTyped(Variant(TDateTime(June1)), true);
+  Period->deEndDate->SetEditValueAsTyped(Variant(TDateTime(June5)), true);
+  Period->seMinDuration->SetEditValue(Variant(7));
+  Period->seMaxDuration->SetEditValue(Variant(7));
+  return View->SetActivePage(View->tsView);
+}
+
+TvkoOrderBookEditFrame* VisibleBookEditor() {
+  for (QWidget* W : QApplication::topLevelWidgets())
+    if (auto* E = W->findChild<TvkoOrderBookEditFrame*>(); E && W->isVisible()) return E;
+  return nullptr;
+}
+
+int RecordOfRow(TgarGridDBDataController* C, int Row) {
+  return C->index(Row, 0).data(TgarGridDBDataController::RecordIndexRole).toInt();
+}
+
 }  // namespace
 
 TEST(PlacesAvailabilityEndToEnd, TheHotelSearchFindsTheSanatoriumsOfAHotelGroupWithoutATour) {
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
-  TbifDesktopForm* D = Client.Desktop();
-  ASSERT_NE(D, nullptr);
-  auto* View = OpenNavView<TvkoAbodePlacesAvailabilityExViewFrame>(D, "Наличие номеров проживания");
+  auto* View = OpenHotelSearch(Client);
   ASSERT_NE(View, nullptr);
   ASSERT_TRUE(View->DataFrameParams()->Active());
   View->window()->resize(1280, 760);
@@ -117,24 +164,10 @@ TEST(PlacesAvailabilityEndToEnd, AvailabilityLevelsHaveTheirTextsAndColours) {
 TEST(PlacesAvailabilityEndToEnd, StartDatesListTheRoomCategoriesWithTheirAvailabilityAndTheOffersOfEachUnderIt) {
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
-  TbifDesktopForm* D = Client.Desktop();
-  ASSERT_NE(D, nullptr);
-  auto* View = OpenNavView<TvkoAbodePlacesAvailabilityExViewFrame>(D, "Наличие номеров проживания");
+  auto* View = OpenHotelSearch(Client);
   ASSERT_NE(View, nullptr);
   View->window()->resize(1280, 760);
-  ASSERT_TRUE(View->SetActivePage(View->tsParams));
-  QApplication::processEvents();
-  QTest::mouseClick(View->rbBeginDatePeriod, Qt::LeftButton);
-  ASSERT_TRUE(View->OffersMode());
-  // «Сочи: море и горы» (tour 10) at its stay in Sochi (point 1): starts from 1 to 5 June, a week.
-  SetParam(View, "TourId", Variant(10));
-  SetParam(View, "TourPointId", Variant(1));
-  TvkoOrderBookPeriodBox* Period = View->vkoOrderBookPeriodBox;
-  Period->deBeginDate->SetEditValueAsTyped(Variant(TDateTime(June1)), true);
-  Period->deEndDate->SetEditValueAsTyped(Variant(TDateTime(June5)), true);
-  Period->seMinDuration->SetEditValue(Variant(7));
-  Period->seMaxDuration->SetEditValue(Variant(7));
-  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  ASSERT_TRUE(SearchTourStarts(View));
   // The offers take the page; the board gives way.
   EXPECT_TRUE(View->pOffers->isVisibleTo(View));
   EXPECT_FALSE(View->Board->isVisibleTo(View));
@@ -238,9 +271,7 @@ TEST(PlacesAvailabilityEndToEnd, StartDatesListTheRoomCategoriesWithTheirAvailab
 TEST(PlacesAvailabilityEndToEnd, TheLastStartDateKeepsToTheTourAndTheSearchTakesTheCustomersPricing) {
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
-  TbifDesktopForm* D = Client.Desktop();
-  ASSERT_NE(D, nullptr);
-  auto* View = OpenNavView<TvkoAbodePlacesAvailabilityExViewFrame>(D, "Наличие номеров проживания");
+  auto* View = OpenHotelSearch(Client);
   ASSERT_NE(View, nullptr);
   ASSERT_TRUE(View->SetActivePage(View->tsParams));
   QApplication::processEvents();
@@ -309,4 +340,136 @@ TEST(PlacesAvailabilityEndToEnd, TheLastStartDateKeepsToTheTourAndTheSearchTakes
   EXPECT_TRUE(VarIsEmptyValue(Box->BoardParams().BeginDate)) << "the box's params count as changed";
   ASSERT_TRUE(View->SetActivePage(View->tsView));
   EXPECT_EQ(Box->BoardParams().SalesChannelIdList, std::string("\x02\0\0\0", 4)) << "the online sales";
+  // The promo action chosen under the filters ("Зима") goes with the search.
+  ASSERT_TRUE(View->SetActivePage(View->tsParams));
+  EXPECT_TRUE(View->vkcPromoActionBox->isVisibleTo(View));
+  EXPECT_GT(View->vkcPromoActionBox->y(), View->ccbSalesChannels->geometry().bottom());
+  SetParam(View, "PromoActionId", Variant(5));
+  EXPECT_TRUE(VarSameValues(View->vkcPromoActionBox->GetPromoActionId(), Variant(5)));
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  EXPECT_EQ(VarToIntOrZero(Box->BoardParams().PromoActionId), 5);
+}
+
+// Offers picked with their numbers of rooms in "Заезды" are booked through the reservation dialog into
+// a new order book; the room categories show the icons of their special conditions.
+TEST(PlacesAvailabilityEndToEnd, OffersPickedWithTheirRoomsAreBookedIntoANewOrderBook) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  auto* View = OpenHotelSearch(Client);
+  ASSERT_NE(View, nullptr);
+  View->window()->resize(1280, 760);
+  ASSERT_TRUE(SearchTourStarts(View));
+  TvkoReservationBoardLoadBox* Box = View->vkoHotelReservationBoardLoadBox.get();
+  ASSERT_FALSE(Box->Offers.empty());
+  EXPECT_EQ(View->GridLevel->BuildHint(), "Загруженных предложений - " + std::to_string(Box->Offers.size()));
+  // The actions of «Морская звезда»'s standard rooms (category 11): early booking and dinner as a gift.
+  TgarGridDBDataController* M = View->MasterGridView->DataController();
+  int Standard = -1;
+  for (int R = 0; R < M->RecordCount(); ++R)
+    if (VarToIntOrZero(M->GetFieldValue(R, M->DataSet()->FieldByName("RoomCategoryId"))) == 11) Standard = R;
+  ASSERT_GE(Standard, 0);
+  EXPECT_EQ(View->RoomCategoryActionTypes(M, Standard), (std::vector<int32_t>{4, 2}));
+  TgarGridColumn* Actions = M->ColumnByName("MasterGridViewHotelActions");
+  ASSERT_NE(Actions, nullptr);
+  EXPECT_EQ(M->IndexOfColumn(Actions), 0) << "the icons come first";
+  EXPECT_EQ(M->GetDisplayText(Standard, Actions), "");
+  EXPECT_EQ(M->headerData(M->IndexOfColumn(Actions), Qt::Horizontal).toString(), QString());
+  // The icons' hint names the conditions; its "Подробнее..." lists them in the details dialog.
+  ASSERT_TRUE(View->ShowActionHint(Standard));
+  EXPECT_TRUE(View->ActionHint->isVisible());
+  EXPECT_EQ(View->ActionHint->lCaption->text().toStdString(), ActionHintCaption);
+  EXPECT_EQ(View->ActionHint->lTypes->text().count(" - "), 2);
+  std::string DetailsCaption;
+  int DetailRows = 0;
+  View->RunActionDetails = [&](TvkoHotelActionDetailsDialog& Dialog) {
+    DetailsCaption = Dialog.windowTitle().toStdString();
+    DetailRows = Dialog.gvHotelActionsDetail->rowCount();
+    return int(QDialog::Accepted);
+  };
+  emit View->ActionHint->lLink->linkActivated("details");
+  EXPECT_FALSE(View->ActionHint->isVisible());
+  EXPECT_EQ(DetailsCaption.rfind(ActionDetailsCaption, 0), 0u) << DetailsCaption;
+  EXPECT_EQ(DetailRows, 2);
+  EXPECT_NE(dynamic_cast<TvkoActionIconDelegate*>(View->MasterGridView->itemDelegateForColumn(M->IndexOfColumn(Actions))), nullptr);
+  {
+    // The columns fill the grid's width.
+    QApplication::processEvents();
+    QHeaderView* H = View->MasterGridView->header();
+    int Shown = 0;
+    for (int I = 0; I < H->count(); ++I)
+      if (!H->isSectionHidden(I)) Shown += H->sectionSize(I);
+    EXPECT_EQ(Shown, View->MasterGridView->viewport()->width());
+  }
+  // Nothing picked: the rooms column of the open list asks for the numbers.
+  View->MasterGridView->ExpandMasterRecord(Standard, true);
+  QApplication::processEvents();
+  TgarGridDBTableView* Offers = View->MasterGridView->DetailViewOfRecord(Standard);
+  ASSERT_NE(Offers, nullptr);
+  TgarGridDBDataController* O = Offers->DataController();
+  ASSERT_GE(O->rowCount(), 2);
+  QTest::mouseClick(View->bOffersReservationDlg, Qt::LeftButton);
+  ASSERT_NE(CurrentHintMessageWindow(), nullptr);
+  EXPECT_EQ(static_cast<QLabel*>(CurrentHintMessageWindow())->text().toStdString(), PointAtRoomQuantityText);
+  TgarGridColumn* Rooms = O->ColumnByName("gvTableViewRoomQuantity");
+  ASSERT_NE(Rooms, nullptr);
+  EXPECT_EQ(Offers->FocusedColumn(), Rooms);
+  HideHintMessage();
+  // Rooms typed into two offers of different starts: the later pick drops the first.
+  const int RoomsColumn = O->IndexOfColumn(Rooms);
+  auto Begin = [&](int Row) { return O->GetFieldValue(RecordOfRow(O, Row), O->DataSet()->FieldByName("BeginDate")).AsDouble(); };
+  int Other = -1;
+  for (int Row = 1; Row < O->rowCount() && Other < 0; ++Row)
+    if (Begin(Row) != Begin(0)) Other = Row;
+  ASSERT_GT(Other, 0);
+  EXPECT_TRUE(O->flags(O->index(Other, RoomsColumn)) & Qt::ItemIsEditable);
+  ASSERT_TRUE(O->setData(O->index(Other, RoomsColumn), QString("1"), Qt::EditRole));
+  ASSERT_TRUE(O->setData(O->index(0, RoomsColumn), QString("1"), Qt::EditRole));
+  ASSERT_EQ(View->ReserveManager->Count(), 1);
+  EXPECT_EQ(View->ReserveManager->Line(0).Key, VarToIntOrZero(O->GetFieldValue(RecordOfRow(O, 0), O->DataSet()->FieldByName("Id"))));
+  EXPECT_EQ(O->index(0, RoomsColumn).data(Qt::DisplayRole).toString(), QString("1"));
+  EXPECT_EQ(O->index(Other, RoomsColumn).data(Qt::DisplayRole).toString(), QString());
+  // The offers of another start are greyed; those of the same stay are not.
+  for (int Row = 0; Row < O->rowCount(); ++Row) {
+    const QVariant Back = O->index(Row, O->IndexOfColumn(O->ColumnByName("gvTableViewCost"))).data(Qt::BackgroundRole);
+    EXPECT_EQ(Back.isValid() && Back.value<QBrush>().color() == QColor(0xF0, 0xF0, 0xF0), Begin(Row) != Begin(0)) << Row;
+  }
+  EXPECT_EQ(View->DetailTableViewLevel->BuildHint().rfind("Заезды - ", 0), 0u);
+  EXPECT_TRUE(View->HasSelectedCell());
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(View, "HotelSearchOffersPicked").empty());
+  // "Просмотр стоимости и оформление заказа": the dialog starts with the picked room and books it.
+  bool Booked = false;
+  int32_t Chosen = 0;
+  View->Board->RunDialog = [&](TvkoAbodeReservationDialog& Base) {
+    auto& Dlg = dynamic_cast<TvkoAbodeReservationRegistryDialog&>(Base);
+    Chosen = Dlg.ChosenRooms();
+    TvkoOrderBookCommonLightEditBox* E = Dlg.vkoOrderBookCommonLightEditBox;
+    if (VarIsEmptyValue(E->TourId())) E->SelectTour(Variant(10));
+    if (VarIsEmptyValue(E->TourPointId())) E->SelectTourPoint(Variant(1));
+    for (int32_t R = 0; R < E->TouristCount(); ++R) E->SetTouristData(R, "Турист " + std::to_string(R + 1), Variant::Null(), "");
+    std::vector<std::string> Said;
+    AnswerModalFormsYes(Said);
+    Dlg.ShowPriceChanges = [](std::unique_ptr<TvkoPriceChangedOrderList>) {};
+    try {
+      Booked = Dlg.Book();
+    } catch (const std::exception& X) {
+      ADD_FAILURE() << X.what();
+    }
+    FailUnansweredModalForms();
+    EXPECT_TRUE(Said.empty()) << Said.front();
+    return Booked ? int(QDialog::Accepted) : int(QDialog::Rejected);
+  };
+  QTest::mouseClick(View->bOffersReservationDlg, Qt::LeftButton);
+  EXPECT_EQ(Chosen, 1) << "the picked room";
+  ASSERT_TRUE(Booked);
+  EXPECT_EQ(View->ReserveManager->Count(), 0) << "the booked offers are no longer picked";
+  TvkoOrderBookEditFrame* Editor = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (Editor = VisibleBookEditor()) != nullptr; }, 30000));
+  TDataSet* Header = Editor->Book().BookFrame().GetDataSet();
+  TpulCustomClientDataSet* Hotel = GetOrderDataSetByType(*Header, 101);
+  ASSERT_NE(Hotel, nullptr);
+  ASSERT_EQ(Hotel->RecordCount(), 1);
+  EXPECT_EQ(VarToIntOrZero(Hotel->FieldByName("HotelId")->Value()), 2) << "«Морская звезда»";
+  Editor->GetDataFrame()->Cancel();
+  Editor->window()->close();
 }
