@@ -542,6 +542,8 @@ void TvkoAbodePlacesAvailabilityExViewFrame::CreateOffersGrid() {
   }));
   auto* Icons = new TvkoActionIconDelegate(MasterGridView);
   Icons->TypesOf = [this](const QModelIndex& Index) {
+    // The row that holds a category's details draws no icons of its own.
+    if (Index.data(TgarGridDBDataController::RowKindRole).toInt() != rkData) return std::vector<int32_t>();
     return RoomCategoryActionTypes(MasterGridView->DataController(), Index.data(TgarGridDBDataController::RecordIndexRole).toInt());
   };
   MasterGridView->setItemDelegateForColumn(M->IndexOfColumn(Actions), Icons);
@@ -572,18 +574,37 @@ void TvkoAbodePlacesAvailabilityExViewFrame::CreateOffersGrid() {
     return FormatMoneyText(Amount, vkoHotelReservationBoardLoadBox->BoardParams().CurrencyId, true, false);
   };
   M->SetDataSource(dsMasterSource.get());
+  // A rebuild sets the columns' own widths again.
+  connect(M, &TgarGridDBDataController::RowsRebuilt, this, [this] { FitColumnsToWidth(MasterGridView); });
 
   // "Заезды": the offers of the row's room category.
   TgarGridDBDataController* O = gvTableView->DataController();
   O->SetKeyFieldNames("Id");
   for (const TOffersColumn& C : {TOffersColumn{"Id", "gvTableViewId", "Id", 60, false},
+                                 TOffersColumn{"Id", "gvTableViewActions", "", 80, true},
                                  TOffersColumn{"RoomCategoryId", "gvTableViewRoomCategoryId", "Категория номера", 60, false},
                                  TOffersColumn{"BeginDate", "gvTableViewBeginDate", "Дата с", 90, true},
                                  TOffersColumn{"EndDate", "gvTableViewEndDate", "Дата по", 90, true},
                                  TOffersColumn{"Nights", "gvTableViewNights", "Суток", 60, true},
                                  TOffersColumn{"Cost", "gvTableViewCost", "Стоимость", 120, true},
-                                 TOffersColumn{"Quantity", "gvTableViewQuantity", "Доступное количество номеров", 190, true}})
+                                 TOffersColumn{"Quantity", "gvTableViewQuantity", "Доступное количество номеров", 220, true}})
     AddOffersColumn(gvTableView, C);
+  O->ColumnByName("gvTableViewActions")->OnGetDisplayText = [](const TgarGridDBDataController*, int) { return std::string(); };
+  // The detail copies draw the offers' icons as well (a copy takes its pattern's columns, not its
+  // painters).
+  connect(MasterGridView, &QTreeView::expanded, this, [this](const QModelIndex& Index) {
+    TgarGridDBTableView* V =
+        MasterGridView->DetailViewOfRecord(Index.data(TgarGridDBDataController::RecordIndexRole).toInt(), DetailTableViewLevel);
+    if (!V) return;
+    TgarGridDBDataController* C = V->DataController();
+    TgarGridColumn* Column = C->ColumnByName("gvTableViewActions");
+    if (!Column || dynamic_cast<TvkoActionIconDelegate*>(V->itemDelegateForColumn(C->IndexOfColumn(Column)))) return;
+    auto* Icons = new TvkoActionIconDelegate(V);
+    Icons->TypesOf = [this, C](const QModelIndex& Cell) {
+      return OfferActionTypes(C, Cell.data(TgarGridDBDataController::RecordIndexRole).toInt());
+    };
+    V->setItemDelegateForColumn(C->IndexOfColumn(Column), Icons);
+  });
   // The rooms to book of an offer: kept by the reserve manager, not by the list.
   TgarGridColumn* Rooms = gvTableView->AddColumn("", "gvTableViewRoomQuantity");
   Rooms->Caption = "Количество номеров";
@@ -781,6 +802,16 @@ std::vector<int32_t> TvkoAbodePlacesAvailabilityExViewFrame::RoomCategoryActionT
   return ActionMarks->TypesOf(VarToIntOrZero(RowValue(C, RecordIndex, "RoomCategoryId")), TvkoActionRow{});
 }
 
+std::vector<int32_t> TvkoAbodePlacesAvailabilityExViewFrame::OfferActionTypes(const TgarGridDBDataController* C,
+                                                                               int RecordIndex) const {
+  const TvkoOfferRow* O = ActionMarks && RecordIndex >= 0 ? OfferOfId(VarToIntOrZero(RowValue(C, RecordIndex, "Id"))) : nullptr;
+  if (!O) return {};
+  TvkoActionRow R;
+  R.HotelContractId = O->HotelContractId, R.HotelQuotaId = O->HotelQuotaId;
+  R.BeginDate = std::floor(O->BeginDate), R.EndDate = std::floor(O->EndDate), R.Duration = O->Nights;
+  return ActionMarks->TypesOf(O->RoomCategoryId, R);
+}
+
 // ---- booking the picked offers ------------------------------------------------------------------
 
 const TvkoOfferRow* TvkoAbodePlacesAvailabilityExViewFrame::OfferOfId(int32_t Id) const {
@@ -846,10 +877,12 @@ bool TvkoAbodePlacesAvailabilityExViewFrame::OrderPrice() {
   TgarGridDBTableView* Offers = OpenedOffersView();
   if (!Offers) return Board->ExecuteReservationDialog();
   // Nothing picked yet: the rooms column of the open list asks for the numbers.
-  TgarGridColumn* Column = Offers->DataController()->ColumnByName("gvTableViewRoomQuantity");
-  Offers->SetFocusedColumn(Column);
+  TgarGridDBDataController* C = Offers->DataController();
+  TgarGridColumn* Column = C->ColumnByName("gvTableViewRoomQuantity");
+  const int Logical = C->IndexOfColumn(Column);
   Offers->setFocus();
-  const int Logical = Offers->DataController()->IndexOfColumn(Column);
+  if (!Offers->currentIndex().isValid() && C->rowCount() > 0) Offers->setCurrentIndex(C->index(0, Logical));
+  Offers->SetFocusedColumn(Column);
   const QPoint At = Offers->viewport()->mapToGlobal(
       QPoint(Offers->header()->sectionViewportPosition(Logical), Offers->viewport()->height() / 2));
   ShowClientHint(PointAtRoomQuantityText, At.x(), At.y());

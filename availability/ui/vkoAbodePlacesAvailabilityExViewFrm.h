@@ -116,6 +116,8 @@ public:
   void LoadActions();
   // The action types whose icons a room category's row shows (at most four).
   std::vector<int32_t> RoomCategoryActionTypes(const TgarGridDBDataController* C, int RecordIndex) const;
+  // ... and those of an offer of "Заезды" (its contract, quota, stay and nights).
+  std::vector<int32_t> OfferActionTypes(const TgarGridDBDataController* C, int RecordIndex) const;
   // The hint of a row's icons ("Специальные условия для предложения:", its "Подробнее..." opening
   // the details): shown while the mouse is over the icons or in the hint's reach.
   TvkoActionHintWindow* ActionHint;

@@ -10,7 +10,9 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <set>
+#include <tuple>
 
 #include "appserver/AppServerDatabase.h"
 #include "availability/ui/vkcGetHotelListFrm.h"
@@ -390,7 +392,9 @@ TEST(PlacesAvailabilityEndToEnd, OffersPickedWithTheirRoomsAreBookedIntoANewOrde
   EXPECT_FALSE(View->ActionHint->isVisible());
   EXPECT_EQ(DetailsCaption.rfind(ActionDetailsCaption, 0), 0u) << DetailsCaption;
   EXPECT_EQ(DetailRows, 2);
-  EXPECT_NE(dynamic_cast<TvkoActionIconDelegate*>(View->MasterGridView->itemDelegateForColumn(M->IndexOfColumn(Actions))), nullptr);
+  auto* MasterIcons = dynamic_cast<TvkoActionIconDelegate*>(View->MasterGridView->itemDelegateForColumn(M->IndexOfColumn(Actions)));
+  ASSERT_NE(MasterIcons, nullptr);
+  EXPECT_EQ(MasterIcons->TypesOf(M->IndexOfRecord(Standard, M->IndexOfColumn(Actions))).size(), 2u);
   {
     // The columns fill the grid's width.
     QApplication::processEvents();
@@ -407,6 +411,21 @@ TEST(PlacesAvailabilityEndToEnd, OffersPickedWithTheirRoomsAreBookedIntoANewOrde
   ASSERT_NE(Offers, nullptr);
   TgarGridDBDataController* O = Offers->DataController();
   ASSERT_GE(O->rowCount(), 2);
+  // The row that holds the details draws no icons of the category.
+  EXPECT_TRUE(MasterIcons->TypesOf(M->index(0, M->IndexOfColumn(Actions), M->IndexOfRecord(Standard))).empty());
+  {
+    // The offers' icons: dinner as a gift for every stay of the contract of «Морская звезда» (1).
+    TgarGridColumn* OfferIcons = O->ColumnByName("gvTableViewActions");
+    ASSERT_NE(OfferIcons, nullptr);
+    EXPECT_NE(dynamic_cast<TvkoActionIconDelegate*>(Offers->itemDelegateForColumn(O->IndexOfColumn(OfferIcons))), nullptr);
+    for (int Row = 0; Row < O->rowCount(); ++Row) {
+      const int Record = RecordOfRow(O, Row);
+      const std::vector<int32_t> Types = View->OfferActionTypes(O, Record);
+      const bool OfContract = VarToIntOrZero(O->GetFieldValue(Record, O->DataSet()->FieldByName("HotelContractId"))) == 1;
+      EXPECT_EQ(std::count(Types.begin(), Types.end(), 2) == 1, OfContract) << Row;
+      EXPECT_EQ(O->GetDisplayText(Record, OfferIcons), "");
+    }
+  }
   QTest::mouseClick(View->bOffersReservationDlg, Qt::LeftButton);
   ASSERT_NE(CurrentHintMessageWindow(), nullptr);
   EXPECT_EQ(static_cast<QLabel*>(CurrentHintMessageWindow())->text().toStdString(), PointAtRoomQuantityText);
@@ -428,13 +447,19 @@ TEST(PlacesAvailabilityEndToEnd, OffersPickedWithTheirRoomsAreBookedIntoANewOrde
   EXPECT_EQ(View->ReserveManager->Line(0).Key, VarToIntOrZero(O->GetFieldValue(RecordOfRow(O, 0), O->DataSet()->FieldByName("Id"))));
   EXPECT_EQ(O->index(0, RoomsColumn).data(Qt::DisplayRole).toString(), QString("1"));
   EXPECT_EQ(O->index(Other, RoomsColumn).data(Qt::DisplayRole).toString(), QString());
-  // The offers of another start are greyed; those of the same stay are not.
+  // The offers of another start, length or quota are greyed; those of the same stay are not.
+  auto Stay = [&](int Row) {
+    const int Record = RecordOfRow(O, Row);
+    return std::make_tuple(Begin(Row), VarToIntOrZero(O->GetFieldValue(Record, O->DataSet()->FieldByName("Nights"))),
+                           VarToIntOrZero(O->GetFieldValue(Record, O->DataSet()->FieldByName("HotelQuotaId"))));
+  };
   for (int Row = 0; Row < O->rowCount(); ++Row) {
     const QVariant Back = O->index(Row, O->IndexOfColumn(O->ColumnByName("gvTableViewCost"))).data(Qt::BackgroundRole);
-    EXPECT_EQ(Back.isValid() && Back.value<QBrush>().color() == QColor(0xF0, 0xF0, 0xF0), Begin(Row) != Begin(0)) << Row;
+    EXPECT_EQ(Back.isValid() && Back.value<QBrush>().color() == QColor(0xF0, 0xF0, 0xF0), Stay(Row) != Stay(0)) << Row;
   }
   EXPECT_EQ(View->DetailTableViewLevel->BuildHint().rfind("Заезды - ", 0), 0u);
   EXPECT_TRUE(View->HasSelectedCell());
+  const int32_t PickedHotel = VarToIntOrZero(O->GetFieldValue(RecordOfRow(O, 0), O->DataSet()->FieldByName("HotelId")));
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(View, "HotelSearchOffersPicked").empty());
   // "Просмотр стоимости и оформление заказа": the dialog starts with the picked room and books it.
@@ -469,7 +494,7 @@ TEST(PlacesAvailabilityEndToEnd, OffersPickedWithTheirRoomsAreBookedIntoANewOrde
   TpulCustomClientDataSet* Hotel = GetOrderDataSetByType(*Header, 101);
   ASSERT_NE(Hotel, nullptr);
   ASSERT_EQ(Hotel->RecordCount(), 1);
-  EXPECT_EQ(VarToIntOrZero(Hotel->FieldByName("HotelId")->Value()), 2) << "«Морская звезда»";
+  EXPECT_EQ(VarToIntOrZero(Hotel->FieldByName("HotelId")->Value()), PickedHotel) << "the picked offer's hotel";
   Editor->GetDataFrame()->Cancel();
   Editor->window()->close();
 }
