@@ -23,6 +23,8 @@
 #include <cmath>
 
 #include "controls/grid/garCtrls.h"
+#include "controls/grid/garImageComboLook.h"
+#include "controls/pulImageList.h"
 #include "controls/pulApplication.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulFormat.h"
@@ -336,8 +338,41 @@ Variant TgarCustomTextEdit::ValueOfText(const std::string& Text) const {
   return Variant(Text);
 }
 
+namespace {
+// An image combo whose look asks for it shows its value's picture beside the text (on the side
+// its look names); the empty value shows the picture of its item where it has one.
+void ShowValuePicture(QLineEdit* Edit, const TgarEditProperties* Properties, const Variant& Value) {
+  QPixmap Picture;
+  bool Right = false;
+  if (auto* P = dynamic_cast<const TgarImageComboBoxProperties*>(Properties);
+      P && P->Images() && (ImageComboLook(P) & ilEditorPicture)) {
+    const bool Empty = VarIsEmptyValue(Value);
+    for (const TgarImageComboBoxItem& It : P->Items())
+      if (Empty ? VarIsEmptyValue(It.Value) : VarSameValues(It.Value, Value)) {
+        if (It.ImageIndex >= 0) Picture = P->Images()->GetPixmap(It.ImageIndex);
+        break;
+      }
+    Right = (ImageComboLook(P) & ilPictureRight) != 0;
+  }
+  auto* Shown = Edit->findChild<QAction*>(QStringLiteral("ValuePicture"), Qt::FindDirectChildrenOnly);
+  if (Shown && (Picture.isNull() || Shown->property("Right").toBool() != Right)) {
+    delete Shown;
+    Shown = nullptr;
+  }
+  if (Picture.isNull()) return;
+  if (!Shown) {
+    Shown = new QAction(Edit);
+    Shown->setObjectName(QStringLiteral("ValuePicture"));
+    Shown->setProperty("Right", Right);
+    Edit->addAction(Shown, Right ? QLineEdit::TrailingPosition : QLineEdit::LeadingPosition);
+  }
+  Shown->setIcon(QIcon(Picture));
+}
+}  // namespace
+
 void TgarCustomTextEdit::DisplayValue() {
   FDisplaying = true;
+  ShowValuePicture(FEdit, Properties(), EditValue());
   const QString T = UIText(TextOfValue(EditValue(), Focused()));
   if (!EditModified() && FEdit->text() != T) {
     FEdit->setText(T);

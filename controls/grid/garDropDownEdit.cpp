@@ -17,6 +17,7 @@
 #include "controls/pulApplication.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulFormat.h"
+#include "controls/grid/garImageComboLook.h"
 #include "controls/pulImageList.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
@@ -314,6 +315,8 @@ TgarImageComboBox::TgarImageComboBox(TgarCustomDropDownEditProperties* Propertie
 const std::vector<TgarImageComboBoxItem>& TgarImageComboBox::ShownItems() const { return GetProperties()->Items(); }
 
 QWidget* TgarImageComboBox::PopupControl() {
+  // An icon editor's list never opens: its buttons belong to the view that uses it.
+  if (ImageComboLook(GetProperties()) & ilNoDropDown) return nullptr;
   if (!FList) {
     FList = new QListWidget;
     FList->setObjectName(QStringLiteral("List"));

@@ -8,6 +8,7 @@
 #include "engine/oxCollation.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulFormat.h"
+#include "controls/grid/garImageComboLook.h"
 #include "controls/pulImageList.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
@@ -437,6 +438,7 @@ void TgarImageComboBoxProperties::Assign(const TgarEditProperties& Source) {
     FImages = S->FImages;
     OnDropDownFilter = S->OnDropDownFilter;
   }
+  SetImageComboLook(this, ImageComboLook(&Source));
   TgarCustomDropDownEditProperties::Assign(Source);
 }
 
@@ -447,8 +449,21 @@ int TgarImageComboBoxProperties::IndexOf(const Variant& Value) const {
 }
 
 std::string TgarImageComboBoxProperties::GetDisplayText(const Variant& Value, bool) const {
+  if (ImageComboLook(this) & ilPicturesOnly) return {};
   const int I = IndexOf(Value);
   return I < 0 ? std::string() : FItems[size_t(I)].Description;
+}
+
+namespace {
+constexpr const char* LookProperty = "garImageComboLook";
+}  // namespace
+
+uint8_t ImageComboLook(const QObject* Properties) {
+  return Properties ? uint8_t(Properties->property(LookProperty).toUInt()) : 0;
+}
+
+void SetImageComboLook(QObject* Properties, uint8_t Flags) {
+  if (Properties) Properties->setProperty(LookProperty, Flags ? QVariant(uint(Flags)) : QVariant());
 }
 
 void SortImageComboBoxItems(std::vector<TgarImageComboBoxItem>& Items) {

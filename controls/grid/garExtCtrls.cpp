@@ -45,7 +45,10 @@ TgarColorComboBoxProperties::TgarColorComboBoxProperties(QObject* Owner) : TgarC
 }
 
 void TgarColorComboBoxProperties::Assign(const TgarEditProperties& Source) {
-  if (auto* S = dynamic_cast<const TgarColorComboBoxProperties*>(&Source)) FItems = S->FItems;
+  if (auto* S = dynamic_cast<const TgarColorComboBoxProperties*>(&Source)) {
+    FItems = S->FItems;
+    FDefaultDescription = S->FDefaultDescription;
+  }
   TgarCustomDropDownEditProperties::Assign(Source);
 }
 
@@ -58,7 +61,7 @@ int TgarColorComboBoxProperties::IndexOf(const Variant& Value) const {
 }
 
 std::string TgarColorComboBoxProperties::GetDisplayText(const Variant& Value, bool) const {
-  if (Value.IsNull() || Value.IsEmpty()) return {};
+  if (Value.IsNull() || Value.IsEmpty()) return FDefaultDescription;
   if (const int I = IndexOf(Value); I >= 0) return FItems[size_t(I)].Description;
   char Buf[16];
   std::snprintf(Buf, sizeof Buf, "$%08X", unsigned(VarToIntDef(Value, 0)));

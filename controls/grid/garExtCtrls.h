@@ -42,11 +42,16 @@ public:
   std::vector<TgarColorComboBoxItem>& Items() { return FItems; }
   const std::vector<TgarColorComboBoxItem>& Items() const { return FItems; }
   int IndexOf(const Variant& Value) const;
-  // The item's description; a colour not in the list as "$00BBGGRR"; Null as nothing.
+  // The item's description; a colour not in the list as "$00BBGGRR"; Null as the default
+  // description.
   std::string GetDisplayText(const Variant& Value, bool Focused = false) const override;
+  // The text of no colour (none by default).
+  const std::string& DefaultDescription() const { return FDefaultDescription; }
+  void SetDefaultDescription(const std::string& V) { FDefaultDescription = V; }
 
 private:
   std::vector<TgarColorComboBoxItem> FItems;
+  std::string FDefaultDescription;
 };
 
 class TgarColorComboBox : public TgarCustomDropDownEdit {

@@ -842,10 +842,12 @@ QVariant TgarGridDBDataController::CellData(int Rec, int Column, int Role, bool 
     case Qt::DecorationRole: {
       // A column edited as an image combo shows the image of its value's item.
       if (auto* Images = dynamic_cast<const TgarImageComboBoxProperties*>(C->Properties); Images && Images->Images()) {
+        // An empty value shows the picture of the empty item where there is one.
         const Variant Value = GetFieldValue(Rec, F);
-        if (VarIsEmptyValue(Value)) return {};
+        const bool Empty = VarIsEmptyValue(Value);
         for (const TgarImageComboBoxItem& Item : Images->Items())
-          if (Item.ImageIndex >= 0 && VarSameValues(Item.Value, Value)) return Images->Images()->GetPixmap(Item.ImageIndex);
+          if (Empty ? VarIsEmptyValue(Item.Value) : VarSameValues(Item.Value, Value))
+            return Item.ImageIndex >= 0 ? QVariant(Images->Images()->GetPixmap(Item.ImageIndex)) : QVariant();
         return {};
       }
       const uint32_t Mark = C->OnGetMarkColor ? C->OnGetMarkColor(this, Rec) : 0;

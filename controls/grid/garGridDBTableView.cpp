@@ -25,6 +25,7 @@
 #include "controls/grid/garCtrls.h"
 #include "controls/grid/garDataGrid.h"
 #include "controls/grid/garGridLayout.h"
+#include "controls/grid/garImageComboLook.h"
 #include "controls/grid/garMLCtrls.h"
 #include "clientdata/pulDB.h"
 #include "controls/pulApplication.h"
@@ -128,13 +129,40 @@ public:
   std::vector<TgarGridDBTableView*> FViews;
 };
 
+namespace {
+// A picture alone in a centred cell is drawn in the cell's middle (the style keeps a decoration at
+// the side of its text, even of none).
+class TgarGridPictureDelegate final : public TgarGridCellDelegate {
+public:
+  using TgarGridCellDelegate::TgarGridCellDelegate;
+  void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+    QStyleOptionViewItem Opt = Option;
+    initStyleOption(&Opt, Index);
+    if (!(Opt.features & QStyleOptionViewItem::HasDecoration) || !Opt.text.isEmpty() ||
+        !(Opt.displayAlignment & Qt::AlignHCenter)) {
+      TgarGridCellDelegate::paint(Painter, Option, Index);
+      return;
+    }
+    const QIcon Icon = Opt.icon;
+    Opt.icon = QIcon();
+    Opt.features &= ~QStyleOptionViewItem::HasDecoration;
+    const QStyle* Style = Opt.widget ? Opt.widget->style() : QApplication::style();
+    Style->drawControl(QStyle::CE_ItemViewItem, &Opt, Painter, Opt.widget);
+    const QIcon::Mode Mode = !(Opt.state & QStyle::State_Enabled) ? QIcon::Disabled
+                             : (Opt.state & QStyle::State_Selected) ? QIcon::Selected : QIcon::Normal;
+    Icon.paint(Painter, QStyle::alignedRect(Opt.direction, Qt::AlignCenter, Opt.decorationSize, Opt.rect),
+               Qt::AlignCenter, Mode);
+  }
+};
+}  // namespace
+
 // ---- the view --------------------------------------------------------------------------------------
 
 TgarGridDBTableView::TgarGridDBTableView(QWidget* Parent)
     : QTreeView(Parent), FController(new TgarGridDBDataController(this)) {
   FController->DisplayLanguageSource = [this] { return GetControlLanguage(this, 0); };
   setModel(FController);
-  setItemDelegate(new TgarGridCellDelegate(this));
+  setItemDelegate(new TgarGridPictureDelegate(this));
   setUniformRowHeights(true);
   setRootIsDecorated(false);
   setAllColumnsShowFocus(false);
@@ -993,6 +1021,9 @@ QWidget* TgarGridCellDelegate::createEditor(QWidget* Parent, const QStyleOptionV
 
 void TgarGridCellDelegate::initStyleOption(QStyleOptionViewItem* Option, const QModelIndex& Index) const {
   QStyledItemDelegate::initStyleOption(Option, Index);
+  if (Option->features & QStyleOptionViewItem::HasDecoration)
+    if (const TgarGridColumn* C = FView->DataController()->Column(Index.column()))
+      if (ImageComboLook(C->Properties) & ilPictureRight) Option->decorationPosition = QStyleOptionViewItem::Right;
   if (!(Option->features & QStyleOptionViewItem::HasCheckIndicator)) return;
   TgarGridDBDataController* Ctl = FView->DataController();
   if (Ctl->RowKind(Index) != rkData) return;

@@ -7,6 +7,7 @@
 
 #include "controls/grid/garDropDownEdit.h"
 #include "controls/grid/garExtCtrls.h"
+#include "controls/grid/garImageComboLook.h"
 #include "framework/ui/garWinAppFramework.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulMultiLanguage.h"
@@ -20,17 +21,22 @@
 
 void TvkcImageComboBoxProperties::Assign(const TgarEditProperties& Source) {
   TgarImageComboBoxProperties::Assign(Source);
-  if (auto* S = dynamic_cast<const TvkcImageComboBoxProperties*>(&Source)) {
-    FShowDescriptions = S->FShowDescriptions;
-    FRefuseDropDown = S->FRefuseDropDown;
-    OnGetDisplayText = S->OnGetDisplayText;
-  }
+  if (auto* S = dynamic_cast<const TvkcImageComboBoxProperties*>(&Source)) OnGetDisplayText = S->OnGetDisplayText;
 }
 
+void TvkcImageComboBoxProperties::SetLook(uint8_t Flag, bool On) {
+  const uint8_t Look = ImageComboLook(this);
+  SetImageComboLook(this, On ? uint8_t(Look | Flag) : uint8_t(Look & ~Flag));
+}
+
+bool TvkcImageComboBoxProperties::ShowDescriptions() const { return !(ImageComboLook(this) & ilPicturesOnly); }
+void TvkcImageComboBoxProperties::SetShowDescriptions(bool V) { SetLook(ilPicturesOnly, !V); }
+bool TvkcImageComboBoxProperties::RefuseDropDown() const { return ImageComboLook(this) & ilNoDropDown; }
+void TvkcImageComboBoxProperties::SetRefuseDropDown(bool V) { SetLook(ilNoDropDown, V); }
+
 std::string TvkcImageComboBoxProperties::GetDisplayText(const Variant& Value, bool Focused) const {
-  if (!FShowDescriptions) return {};
   std::string Text = TgarImageComboBoxProperties::GetDisplayText(Value, Focused);
-  if (OnGetDisplayText) OnGetDisplayText(Value, Text);
+  if (ShowDescriptions() && OnGetDisplayText) OnGetDisplayText(Value, Text);
   return Text;
 }
 
@@ -42,13 +48,7 @@ public:
 };
 }  // namespace
 
-TgarCustomEdit* TvkcImageComboBoxProperties::CreateEditor(QWidget* Parent) const {
-  auto* E = new TvkcImageComboBox(Parent);
-  E->Properties()->Assign(*this);
-  // The set-up's silent abort keeps the window shut.
-  if (FRefuseDropDown) E->OnInitPopup = [](TgarCustomDropDownEdit*) { Abort(); };
-  return E;
-}
+GAR_EDITOR_OF(TvkcImageComboBoxProperties, TvkcImageComboBox)
 
 namespace {
 
@@ -61,6 +61,7 @@ enum TImageComboFlag : uint16_t {
   icIconEditor = 32,        // no immediate drop-down, the list refused, the text hidden
   icEllipsis = 64,          // the first button an ellipsis (the view that uses it handles its click)
   icMonitoringImages = 128, // the desktop's monitoring pictures in place of the common ones
+  icPictureRight = 256,
 };
 
 struct TItem {
@@ -78,7 +79,8 @@ struct TDef {
 const std::vector<TDef>& Defs() {
   static const std::vector<TDef> List = {
       // The values are texts here ("1", "2").
-      {"erTransactionSchemeImageCombobox", {{Variant("1"), "Проводная", 38}, {Variant("2"), "Не проводная", 39}}},
+      {"erTransactionSchemeImageCombobox", {{Variant("1"), "Проводная", 38}, {Variant("2"), "Не проводная", 39}},
+       icPictureRight},
       {"erSupplierTransactionScheme", {{1, "Проводная"}, {2, "Не проводная"}}},
       {"erContractChangesImageComboBox",
        {{1, "Добавление номеров", 42}, {2, "Снятие номеров", 43}, {3, "Перенос номеров", 44}, {4, "Разбиение графика", 45},
@@ -109,9 +111,9 @@ const std::vector<TDef>& Defs() {
       {"erRegisterStatusImageComboBox",
        {{0, "(Любой)"}, {1, "Архивный"}, {2, "Действует"}, {3, "Прекращен"}, {4, "Приостановлен"}, {5, "Черновик"},
         {6, "На согласовании"}, {7, "Отклонен"}}},
-      {"erTimeTableLookup", {{true, "", 4}}, icIconEditor | icEllipsis},
-      {"erOLEDocumentIcon", {{true, "", 9}}, icIconEditor | icEllipsis},
-      {"erDividedVisitIcon", {{false, "", 10}}, icIconEditor},
+      {"erTimeTableLookup", {{true, "", 4}}, icIconEditor | icEllipsis | icPictureRight},
+      {"erOLEDocumentIcon", {{true, "", 9}}, icIconEditor | icEllipsis | icPictureRight},
+      {"erDividedVisitIcon", {{false, "", 10}}, icIconEditor | icPictureRight},
       {"erBaseTariffImageComboBox", {{Variant::Null(), "", 2}}, icCentred | icPicturesOnly},
   };
   return List;
@@ -172,9 +174,12 @@ void CreateVkcImageComboItems(QObject* Owner, std::map<std::string, TgarEditRepo
       P->Items().push_back({I.Value, I.Description, I.Picture});
       Pictures = Pictures || I.Picture >= 0;
     }
-    if (Pictures)
+    if (Pictures) {
       P->SetImages((D.Flags & icMonitoringImages) && DesktopImages() ? DesktopImages()->ilMonitoring : Images.ilImages16x16);
+      SetImageComboLook(P, ImageComboLook(P) | ilEditorPicture);
+    }
     P->SetShowDescriptions(!(D.Flags & (icPicturesOnly | icIconEditor)));
+    if (D.Flags & icPictureRight) SetImageComboLook(P, ImageComboLook(P) | ilPictureRight);
     P->SetReadOnly((D.Flags & icReadOnly) != 0);
     P->SetImmediatePost((D.Flags & icImmediatePost) != 0);
     if (D.Flags & icCentred) P->SetAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
@@ -223,6 +228,7 @@ void CreateVkcImageComboItems(QObject* Owner, std::map<std::string, TgarEditRepo
     auto* Item = new TgarEditRepositoryColorComboBox(Owner);
     Item->setObjectName(QStringLiteral("erColorComboBox"));
     Item->GetProperties()->Items().assign(std::begin(Colors), std::end(Colors));
+    Item->GetProperties()->SetDefaultDescription("Цвет не выбран");
     Item->GetProperties()->Changed();
     Items["ercolorcombobox"] = Item;
   }

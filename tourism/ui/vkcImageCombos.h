@@ -17,8 +17,9 @@
 class QObject;
 class TgarEditRepositoryItem;
 
-// An image combo that may show its pictures alone (the descriptions stay for the hints) and may
-// refuse to open its list.
+// An image combo that may show its pictures alone (the descriptions stay for the hints), beside
+// its text on the right, and may refuse to open its list. The look is kept on the properties
+// (garImageComboLook.h), so a plain editor or grid column given these properties shows it too.
 class TvkcImageComboBoxProperties : public TgarImageComboBoxProperties {
   Q_OBJECT
   GAR_EDIT_PROPERTIES(TvkcImageComboBoxProperties, TgarImageComboBox,
@@ -26,18 +27,18 @@ class TvkcImageComboBoxProperties : public TgarImageComboBoxProperties {
 public:
   using TgarImageComboBoxProperties::TgarImageComboBoxProperties;
   void Assign(const TgarEditProperties& Source) override;
-  bool ShowDescriptions() const { return FShowDescriptions; }
-  void SetShowDescriptions(bool V) { FShowDescriptions = V; }
+  bool ShowDescriptions() const;
+  void SetShowDescriptions(bool V);
   // The list never opens (an icon editor: its button belongs to the view that uses it).
-  bool RefuseDropDown() const { return FRefuseDropDown; }
-  void SetRefuseDropDown(bool V) { FRefuseDropDown = V; }
+  bool RefuseDropDown() const;
+  void SetRefuseDropDown(bool V);
   // Nothing when the descriptions are not shown; else the item's, or OnGetDisplayText's.
   std::string GetDisplayText(const Variant& Value, bool Focused = false) const override;
   // The text of a value (Text holds the item's); copying properties copies it.
   std::function<void(const Variant& Value, std::string& Text)> OnGetDisplayText;
 
 private:
-  bool FShowDescriptions = true, FRefuseDropDown = false;
+  void SetLook(uint8_t Flag, bool On);
 };
 
 GAR_REPOSITORY_ITEM(TvkcEditRepositoryImageComboBoxItem, TvkcImageComboBoxProperties)

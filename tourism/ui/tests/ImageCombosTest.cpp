@@ -2,10 +2,16 @@
 // value, a list without its empty item, icon editors that never open, the editor that shows
 // nothing and the colour list; and a grid of them.
 #include <QApplication>
+#include <QAction>
 #include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QListWidget>
 #include <QPixmap>
 
+#include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -243,4 +249,176 @@ TEST_F(TTourismUI, AGridOfTheEnumerationsDrawsPicturesAloneWhereTheyHaveNoText) 
   EXPECT_EQ(Ctl->data(Status, Qt::DisplayRole).toString().toStdString(), "Отклонен");
   EXPECT_EQ(Ctl->data(Scheme, Qt::DisplayRole).toString().toStdString(), "(По договору)");
   EXPECT_FALSE(RenderWidgetToPng(&Form, "TourismImageComboColumns").empty());
+}
+
+namespace {
+
+// The picture an editor shows beside its text (null when none) and whether it stands right of the
+// middle of the text box.
+struct TShownPicture {
+  QImage Picture;
+  bool Right = false;
+};
+TShownPicture ShownPicture(TgarCustomTextEdit* E) {
+  TShownPicture Shown;
+  QLineEdit* Edit = E->InnerEdit();
+  auto* A = Edit->findChild<QAction*>(QStringLiteral("ValuePicture"), Qt::FindDirectChildrenOnly);
+  if (!A || !A->isVisible()) return Shown;
+  Shown.Picture = A->icon().pixmap(QSize(16, 16)).toImage();
+  for (QObject* O : A->associatedObjects())
+    if (auto* W = qobject_cast<QWidget*>(O); W && W->parentWidget() == Edit)
+      Shown.Right = W->geometry().center().x() > Edit->width() / 2;
+  return Shown;
+}
+
+// The columns of a painted cell that differ from its background (first and last; -1 when none).
+std::pair<int, int> PaintedColumns(TgarGridDBTableView* View, const QModelIndex& Index) {
+  QStyleOptionViewItem Option;
+  Option.initFrom(View->viewport());
+  Option.rect = QRect(QPoint(0, 0), View->visualRect(Index).size());
+  Option.state &= ~QStyle::State_HasFocus;
+  Option.decorationSize = QSize(16, 16);
+  Option.decorationAlignment = Qt::AlignCenter;
+  QImage Image(Option.rect.size(), QImage::Format_ARGB32);
+  Image.fill(Qt::white);
+  {
+    QPainter P(&Image);
+    View->itemDelegate()->paint(&P, Option, Index);
+  }
+  const QRgb Background = Image.pixel(0, Image.height() - 1);
+  int First = -1, Last = -1;
+  for (int X = 0; X < Image.width(); ++X)
+    for (int Y = 0; Y < Image.height(); ++Y)
+      if (Image.pixel(X, Y) != Background) {
+        if (First < 0) First = X;
+        Last = X;
+        break;
+      }
+  return {First, Last};
+}
+
+}  // namespace
+
+TEST_F(TTourismUI, AFormsEditorGivenAnItemShowsItsPictureOnTheItemsSideAndOpensAsTheItemSays) {
+  TvkcReferenceViewsModule Module;
+  const struct {
+    const char* Item;
+    Variant Value;
+    const char* Text;
+    int Picture;
+    bool Right;
+    bool Opens;
+  } Cases[] = {
+      {"erContractChangesImageComboBox", Variant(3), "", 44, false, true},
+      {"erTransactionSchemeImageCombobox", Variant("1"), "Проводная", 38, true, true},
+      {"erFirstLastService", Variant(2), "Последняя", 51, false, true},
+      {"erBaseTariffImageComboBox", Variant::Null(), "", 2, false, true},
+      {"erTimeTableLookup", Variant(true), "", 4, true, false},
+      {"erOLEDocumentIcon", Variant(true), "", 9, true, false},
+      {"erSupplierTransactionScheme", Variant(1), "Проводная", -1, false, true},
+  };
+  TpulForm Form;
+  Form.resize(300, 30 * int(std::size(Cases)) + 40);
+  std::vector<TgarImageComboBox*> Editors;
+  int Top = 8;
+  for (const auto& C : Cases) {
+    auto* E = new TgarImageComboBox(&Form);
+    E->setObjectName(QString::fromUtf8(C.Item));
+    E->SetRepositoryItem(VkcRepository().Item(C.Item));
+    E->SetEditValue(C.Value);
+    E->setGeometry(8, Top, 280, 24);
+    Top += 30;
+    Editors.push_back(E);
+  }
+  // No colour chosen says so.
+  auto* Colour = new TgarColorComboBox(&Form);
+  Colour->setObjectName("eColor");
+  Colour->SetRepositoryItem(VkcRepository().Item("erColorComboBox"));
+  Colour->SetEditValue(Variant::Null());
+  Colour->setGeometry(8, Top, 280, 24);
+  Form.show();
+  QApplication::processEvents();
+  for (size_t I = 0; I < std::size(Cases); ++I) {
+    const auto& C = Cases[I];
+    SCOPED_TRACE(C.Item);
+    TgarImageComboBox* E = Editors[I];
+    EXPECT_EQ(E->InnerEdit()->text().toStdString(), C.Text);
+    const TShownPicture Shown = ShownPicture(E);
+    EXPECT_EQ(Shown.Picture.isNull(), C.Picture < 0);
+    if (C.Picture >= 0) {
+      EXPECT_EQ(Shown.Picture, VkcCommonImages().ilImages16x16->GetPixmap(C.Picture).toImage());
+      EXPECT_EQ(Shown.Right, C.Right);
+    }
+    E->DropDown();
+    EXPECT_EQ(E->DroppedDown(), C.Opens);
+    E->CloseUp(false);
+  }
+  EXPECT_EQ(Colour->InnerEdit()->text().toStdString(), "Цвет не выбран");
+  EXPECT_FALSE(RenderWidgetToPng(&Form, "TourismImageComboEditors").empty());
+}
+
+TEST_F(TTourismUI, AGridCentresAPictureAloneDrawsTheEmptyValuesPictureAndPutsPicturesRightWhereAsked) {
+  TvkcReferenceViewsModule Module;
+  TpulClientDataSet Rows;
+  Rows.FieldDefs().Add("Change", ftInteger);
+  Rows.FieldDefs().Add("Tariff", ftInteger);
+  Rows.FieldDefs().Add("Scheme", ftString, 10);
+  Rows.FieldDefs().Add("FirstLast", ftInteger);
+  Rows.CreateDataSet();
+  for (const auto& Row : std::vector<std::vector<Variant>>{{Variant(6), Variant::Null(), Variant("1"), Variant(1)},
+                                                           {Variant(9), Variant(5), Variant("2"), Variant(3)}}) {
+    Rows.Append();
+    for (size_t I = 0; I < Row.size(); ++I) Rows.Fields()[I]->SetValue(Row[I]);
+    Rows.Post();
+  }
+  TDataSource Source;
+  Source.SetDataSet(&Rows);
+  TpulForm Form;
+  auto* Grid = new TgarDataGrid(&Form);
+  auto* View = new TgarGridDBTableView;
+  Grid->AddLevel()->SetView(View);
+  View->DataController()->SetDataSource(&Source);
+  const struct {
+    const char* Field;
+    const char* Item;
+    const char* Caption;
+    int Width;
+  } Columns[] = {{"Change", "erContractChangesImageComboBox", "Изменение", 90},
+                 {"Tariff", "erBaseTariffImageComboBox", "Базовый", 80},
+                 {"Scheme", "erTransactionSchemeImageCombobox", "Схема", 150},
+                 {"FirstLast", "erFirstLastService", "Услуга", 150}};
+  for (const auto& C : Columns) {
+    TgarGridColumn* Column = View->AddColumn(C.Field);
+    Column->Caption = C.Caption;
+    Column->Width = C.Width;
+    Column->Properties = PropertiesOf(C.Item);
+  }
+  View->SyncHeader();
+  Form.resize(520, 110);
+  Grid->resize(520, 110);
+  Form.show();
+  QApplication::processEvents();
+  TgarGridDBDataController* Ctl = View->DataController();
+  // The base tariff's mark of an empty value; nothing for another value.
+  EXPECT_EQ(Ctl->data(Ctl->index(0, 1), Qt::DecorationRole).value<QPixmap>().toImage(),
+            VkcCommonImages().ilImages16x16->GetPixmap(2).toImage());
+  EXPECT_FALSE(Ctl->data(Ctl->index(1, 1), Qt::DecorationRole).isValid());
+  struct Where {
+    QModelIndex Index;
+    const char* What;
+  };
+  // A picture alone in a centred column stands in the cell's middle.
+  for (const Where& W : {Where{Ctl->index(0, 0), "change"}, Where{Ctl->index(0, 1), "empty tariff"}}) {
+    SCOPED_TRACE(W.What);
+    const auto [First, Last] = PaintedColumns(View, W.Index);
+    ASSERT_GE(First, 0);
+    const int Middle = View->visualRect(W.Index).width() / 2;
+    EXPECT_LE(std::abs((First + Last) / 2 - Middle), 2);
+  }
+  // The scheme's picture after its text, at the cell's right; the service's before its text.
+  const int SchemeWidth = View->visualRect(Ctl->index(0, 2)).width();
+  EXPECT_GE(PaintedColumns(View, Ctl->index(0, 2)).second, SchemeWidth - 8);
+  EXPECT_LE(PaintedColumns(View, Ctl->index(0, 3)).first, 6);
+  EXPECT_LT(PaintedColumns(View, Ctl->index(0, 3)).second, 150 - 40);
+  EXPECT_FALSE(RenderWidgetToPng(&Form, "TourismImageComboCellLayout").empty());
 }
