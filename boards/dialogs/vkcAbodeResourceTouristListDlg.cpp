@@ -108,7 +108,7 @@ bool Confirm(const std::string& Text) {
 }  // namespace
 
 TvkcAbodeResourceTouristListDialog::TvkcAbodeResourceTouristListDialog(QWidget* Owner)
-    : TgarApplicationSizeableDialog(Owner) {
+    : TvkcApplicationSizeableDialog(Owner) {
   setObjectName("vkcAbodeResourceTouristListDialog");
   setWindowTitle("Список туристов");
   setMinimumSize(210, 200);

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/ui/garAppDlg.h"
+#include "tourism/dialogs/vkcAppSizeableDlg.h"
 #include "runtime/Variant.h"
 
 class QTreeWidget;
@@ -52,7 +52,7 @@ struct TvkcAbodeTouristListParams {
   bool AgencyEdition = false;
 };
 
-class TvkcAbodeResourceTouristListDialog : public TgarApplicationSizeableDialog {
+class TvkcAbodeResourceTouristListDialog : public TvkcApplicationSizeableDialog {
   Q_OBJECT
 public:
   explicit TvkcAbodeResourceTouristListDialog(QWidget* Owner = nullptr);

@@ -103,7 +103,7 @@ void TvkcDefaultGroupUpdateOperation::ReportErrors(TvkcUpdateDocumentErrorList& 
 
 // ---- the report ------------------------------------------------------------------------------------------------
 
-TvkcGroupUpdateReportDialog::TvkcGroupUpdateReportDialog(QWidget* Owner) : TgarApplicationSizeableDialog(Owner) {
+TvkcGroupUpdateReportDialog::TvkcGroupUpdateReportDialog(QWidget* Owner) : TvkcApplicationSizeableDialog(Owner) {
   setObjectName("vkcGroupUpdateReportDialog");
   setWindowTitle("Отчет об ошибках в групповой операции");
   resize(760, 360);

@@ -11,7 +11,7 @@
 
 #include "controls/pulForms.h"
 #include "documents/group/vkcGroupUpdate.h"
-#include "framework/ui/garAppDlg.h"
+#include "tourism/dialogs/vkcAppSizeableDlg.h"
 
 class TgarApplicationSecurityObject;
 class TvkcRowsGrid;
@@ -68,7 +68,7 @@ struct TvkcGroupUpdateSeimpleErrorInfo {
 };
 using TvkcGroupUpdateSeimpleErrorList = std::vector<TvkcGroupUpdateSeimpleErrorInfo>;
 
-class TvkcGroupUpdateReportDialog : public TgarApplicationSizeableDialog {
+class TvkcGroupUpdateReportDialog : public TvkcApplicationSizeableDialog {
   Q_OBJECT
 public:
   explicit TvkcGroupUpdateReportDialog(QWidget* Owner = nullptr);

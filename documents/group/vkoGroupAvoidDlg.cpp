@@ -81,7 +81,7 @@ std::string PenaltyTotalsText(const TvkoPenaltyTotals& Totals, const std::functi
   return Text.empty() ? std::string(SvkoGroupAvoidNoPenalty) : Text;
 }
 
-TvkoGroupAvoidOrderBookReportDialog::TvkoGroupAvoidOrderBookReportDialog(QWidget* Owner) : TgarApplicationSizeableDialog(Owner) {
+TvkoGroupAvoidOrderBookReportDialog::TvkoGroupAvoidOrderBookReportDialog(QWidget* Owner) : TvkcApplicationSizeableDialog(Owner) {
   setObjectName("vkoGroupAvoidOrderBookReportDialog");
   setWindowTitle("Групповая аннуляция заявок");
   resize(900, 460);

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/ui/garAppDlg.h"
+#include "tourism/dialogs/vkcAppSizeableDlg.h"
 #include "runtime/Variant.h"
 
 class QPlainTextEdit;
@@ -36,7 +36,7 @@ using TvkoPenaltyTotals = std::map<int32_t, Currency>;
 std::string PenaltyTotalsText(const TvkoPenaltyTotals& Totals,
                               const std::function<std::string(Currency Amount, int32_t CurrencyId)>& Format = nullptr);
 
-class TvkoGroupAvoidOrderBookReportDialog : public TgarApplicationSizeableDialog {
+class TvkoGroupAvoidOrderBookReportDialog : public TvkcApplicationSizeableDialog {
   Q_OBJECT
 public:
   explicit TvkoGroupAvoidOrderBookReportDialog(QWidget* Owner = nullptr);

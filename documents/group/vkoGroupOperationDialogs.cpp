@@ -76,7 +76,7 @@ std::string AutoAvoidDateError(const Variant& Value, TDateTime Reference, const 
   return {};
 }
 
-TvkoGroupChangeAutoAvoidDateDialog::TvkoGroupChangeAutoAvoidDateDialog(QWidget* Owner) : TgarApplicationDialog(Owner) {
+TvkoGroupChangeAutoAvoidDateDialog::TvkoGroupChangeAutoAvoidDateDialog(QWidget* Owner) : TvkcApplicationDialog(Owner) {
   setObjectName("vkoGroupChangeAutoAvoidDateDialog");
   setWindowTitle("Групповой перенос даты автоматической аннуляции");
   resize(460, 120);
@@ -120,7 +120,7 @@ bool ExecuteAutoAvoidDateDialog(const Variant& LatestAutoAvoidDate, const Varian
 
 // ---- the responsible -------------------------------------------------------------------------------------------
 
-TvkcGroupChangeResponsibleDialog::TvkcGroupChangeResponsibleDialog(QWidget* Owner) : TgarApplicationDialog(Owner) {
+TvkcGroupChangeResponsibleDialog::TvkcGroupChangeResponsibleDialog(QWidget* Owner) : TvkcApplicationDialog(Owner) {
   setObjectName("vkcGroupChangeResponsibleDialog");
   setWindowTitle("Изменение ответственного за документ");
   resize(480, 130);
@@ -197,7 +197,7 @@ bool ExecuteGroupChangeResponsibleDialog(Variant& EmployeeId) {
 
 // ---- extended statuses ------------------------------------------------------------------------------------------
 
-TvkoOrderBookExtStatusDialog::TvkoOrderBookExtStatusDialog(QWidget* Owner) : TgarApplicationSizeableDialog(Owner) {
+TvkoOrderBookExtStatusDialog::TvkoOrderBookExtStatusDialog(QWidget* Owner) : TvkcApplicationSizeableDialog(Owner) {
   setObjectName("vkoOrderBookExtStatusDialog");
   setWindowTitle("Назначение дополнительных статусов заявок");
   resize(520, 360);
@@ -276,7 +276,7 @@ bool ExecuteOrderBookExtStatusDialog(std::vector<int32_t>& SignedIds) {
 
 // ---- the comment ----------------------------------------------------------------------------------------------------
 
-TvkoGroupAddCommentDialog::TvkoGroupAddCommentDialog(QWidget* Owner) : TgarApplicationDialog(Owner) {
+TvkoGroupAddCommentDialog::TvkoGroupAddCommentDialog(QWidget* Owner) : TvkcApplicationDialog(Owner) {
   setObjectName("vkoGroupAddCommentDialog");
   setWindowTitle("Групповое добавление примечания");
   resize(520, 200);

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/ui/garAppDlg.h"
+#include "tourism/dialogs/vkcAppDlg.h"
+#include "tourism/dialogs/vkcAppSizeableDlg.h"
 #include "runtime/Variant.h"
 
 class QCheckBox;
@@ -29,7 +30,7 @@ inline constexpr const char* SvkoRequiredValue = "Поле не может бы�
 // latest begin date (when there is one) with the trip's start. Empty: accepted.
 std::string AutoAvoidDateError(const Variant& Value, TDateTime Reference, const Variant& LatestBegin);
 
-class TvkoGroupChangeAutoAvoidDateDialog : public TgarApplicationDialog {
+class TvkoGroupChangeAutoAvoidDateDialog : public TvkcApplicationDialog {
   Q_OBJECT
 public:
   explicit TvkoGroupChangeAutoAvoidDateDialog(QWidget* Owner = nullptr);
@@ -50,7 +51,7 @@ private:
 // True on OK; Date is then Null or the chosen UTC date-time.
 bool ExecuteAutoAvoidDateDialog(const Variant& LatestAutoAvoidDate, const Variant& LatestBeginDate, Variant& Date);
 
-class TvkcGroupChangeResponsibleDialog : public TgarApplicationDialog {
+class TvkcGroupChangeResponsibleDialog : public TvkcApplicationDialog {
   Q_OBJECT
 public:
   explicit TvkcGroupChangeResponsibleDialog(QWidget* Owner = nullptr);
@@ -73,7 +74,7 @@ struct TvkoExtStatusChoice {
   bool Assign = false;
 };
 
-class TvkoOrderBookExtStatusDialog : public TgarApplicationSizeableDialog {
+class TvkoOrderBookExtStatusDialog : public TvkcApplicationSizeableDialog {
   Q_OBJECT
 public:
   explicit TvkoOrderBookExtStatusDialog(QWidget* Owner = nullptr);
@@ -96,7 +97,7 @@ private:
 // The chosen statuses (True on OK): positive ids to assign, negative to remove.
 bool ExecuteOrderBookExtStatusDialog(std::vector<int32_t>& SignedIds);
 
-class TvkoGroupAddCommentDialog : public TgarApplicationDialog {
+class TvkoGroupAddCommentDialog : public TvkcApplicationDialog {
   Q_OBJECT
 public:
   explicit TvkoGroupAddCommentDialog(QWidget* Owner = nullptr);

@@ -74,7 +74,7 @@ const TKindTexts KindTexts[] = {
 
 }  // namespace
 
-TvkoGroupPrintInvoicesDialog::TvkoGroupPrintInvoicesDialog(QWidget* Owner) : TgarApplicationSizeableDialog(Owner) {
+TvkoGroupPrintInvoicesDialog::TvkoGroupPrintInvoicesDialog(QWidget* Owner) : TvkcApplicationSizeableDialog(Owner) {
   setObjectName("vkoGroupPrintInvoicesDialog");
   resize(640, 520);
   auto* L = new QVBoxLayout(ClientArea());
@@ -150,7 +150,7 @@ bool ExecuteGroupPrintInvoicesDialog(int32_t Kind, const std::string& Selected, 
 
 // ---- the tickets report -------------------------------------------------------------------------------------
 
-TvkoPrepareTicketsReportDialog::TvkoPrepareTicketsReportDialog(QWidget* Owner) : TgarApplicationSizeableDialog(Owner) {
+TvkoPrepareTicketsReportDialog::TvkoPrepareTicketsReportDialog(QWidget* Owner) : TvkcApplicationSizeableDialog(Owner) {
   setObjectName("vkoPrepareTicketsReportDialog");
   setWindowTitle("Отчет об ошибках в групповой операции");
   resize(860, 360);

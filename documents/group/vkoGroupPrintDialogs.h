@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "documents/group/vkcGroupUpdateHelperBox.h"
-#include "framework/ui/garAppDlg.h"
+#include "tourism/dialogs/vkcAppSizeableDlg.h"
 #include "runtime/Variant.h"
 
 class QPlainTextEdit;
@@ -42,7 +42,7 @@ std::vector<int32_t> DistinctGroupPrintValues(const TvkoGroupPrintInvoiceInfoLis
 // Numbers joined with ", ".
 std::string JoinGroupPrintNumbers(const std::vector<int32_t>& Numbers);
 
-class TvkoGroupPrintInvoicesDialog : public TgarApplicationSizeableDialog {
+class TvkoGroupPrintInvoicesDialog : public TvkcApplicationSizeableDialog {
   Q_OBJECT
 public:
   explicit TvkoGroupPrintInvoicesDialog(QWidget* Owner = nullptr);
@@ -63,7 +63,7 @@ private:
 bool ExecuteGroupPrintInvoicesDialog(int32_t Kind, const std::string& Selected, const std::string& Valid,
                                      const std::string& Unavailable, const TvkcGroupUpdateSeimpleErrorList* Blocked, int32_t& Mode);
 
-class TvkoPrepareTicketsReportDialog : public TgarApplicationSizeableDialog {
+class TvkoPrepareTicketsReportDialog : public TvkcApplicationSizeableDialog {
   Q_OBJECT
 public:
   explicit TvkoPrepareTicketsReportDialog(QWidget* Owner = nullptr);

@@ -247,7 +247,7 @@ bool TvkoInvoiceCalcDetailLinkBox::ShowCalcDetails(int32_t Kind, const Variant& 
 // ---- the penalty details ----------------------------------------------------------------------------------------
 
 TvkoPenaltyConditionCalcDetailDialog::TvkoPenaltyConditionCalcDetailDialog(QWidget* Owner)
-    : TgarApplicationSizeableDialog(Owner), FPenaltySource(std::make_unique<TDataSource>()), FItemSource(std::make_unique<TDataSource>()) {
+    : TvkcApplicationSizeableDialog(Owner), FPenaltySource(std::make_unique<TDataSource>()), FItemSource(std::make_unique<TDataSource>()) {
   setObjectName("vkoPenaltyConditionCalcDetailDialog");
   resize(1100, 560);
   bOK->setVisible(false);
@@ -386,7 +386,7 @@ std::string TvkoPenaltyConditionCalcDetailDialog::ItemText(int R, const std::str
 // ---- a supplier invoice's conditions --------------------------------------------------------------------------
 
 TvkoPenaltyConditionDialog::TvkoPenaltyConditionDialog(QWidget* Owner)
-    : TgarApplicationSizeableDialog(Owner), FSource(std::make_unique<TDataSource>()) {
+    : TvkcApplicationSizeableDialog(Owner), FSource(std::make_unique<TDataSource>()) {
   setObjectName("vkoPenaltyConditionDialog");
   setWindowTitle("Условия аннуляции");
   resize(620, 420);

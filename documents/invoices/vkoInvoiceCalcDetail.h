@@ -15,7 +15,7 @@
 
 #include "clientdata/pulDBClient.h"
 #include "framework/garDBClient.h"
-#include "framework/ui/garAppDlg.h"
+#include "tourism/dialogs/vkcAppSizeableDlg.h"
 #include "orders/boxes/vkoOrderCalcPriceDlg.h"
 #include "runtime/Variant.h"
 
@@ -89,7 +89,7 @@ private:
 
 // "Детали расчета условий аннуляции …": the conditions of one invoice at a moment with their
 // day items (a grid under the conditions follows the focused one).
-class TvkoPenaltyConditionCalcDetailDialog : public TgarApplicationSizeableDialog {
+class TvkoPenaltyConditionCalcDetailDialog : public TvkcApplicationSizeableDialog {
   Q_OBJECT
 public:
   explicit TvkoPenaltyConditionCalcDetailDialog(QWidget* Owner = nullptr);
@@ -118,7 +118,7 @@ private:
 // "Условия аннуляции" of a supplier invoice: its conditions with a penalty, the note on what an
 // annulment costs, and the details of a condition on "Детали расчета условий аннуляции" or a
 // double click.
-class TvkoPenaltyConditionDialog : public TgarApplicationSizeableDialog {
+class TvkoPenaltyConditionDialog : public TvkcApplicationSizeableDialog {
   Q_OBJECT
 public:
   explicit TvkoPenaltyConditionDialog(QWidget* Owner = nullptr);

@@ -623,7 +623,7 @@ void TvkoSupplierInvoiceEditBox::ShowPaySchedule() {
 // ---- the supplier's pay schedule -------------------------------------------------------------------------------
 
 TvkoSupplierPayScheduleDialog::TvkoSupplierPayScheduleDialog(QWidget* Owner)
-    : TgarApplicationSizeableDialog(Owner), FSource(std::make_unique<TDataSource>()) {
+    : TvkcApplicationSizeableDialog(Owner), FSource(std::make_unique<TDataSource>()) {
   setObjectName("vkoSupplierPayScheduleDialog");
   setWindowTitle("График платежей поставщику");
   resize(560, 360);

@@ -12,7 +12,7 @@
 #include "clientdata/pulDBClient.h"
 #include "framework/garDBClient.h"
 #include "documents/invoices/vkoCustomBaseDocumentEditBox.h"
-#include "framework/ui/garAppDlg.h"
+#include "tourism/dialogs/vkcAppSizeableDlg.h"
 
 class QLabel;
 class TDataSource;
@@ -114,7 +114,7 @@ private:
 };
 
 // "График платежей поставщику №…": the supplier's pay schedule of one invoice (read only).
-class TvkoSupplierPayScheduleDialog : public TgarApplicationSizeableDialog {
+class TvkoSupplierPayScheduleDialog : public TvkcApplicationSizeableDialog {
   Q_OBJECT
 public:
   explicit TvkoSupplierPayScheduleDialog(QWidget* Owner = nullptr);

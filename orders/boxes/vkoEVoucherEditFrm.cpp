@@ -21,7 +21,7 @@
 #include "controls/pulDialogs.h"
 #include "controls/pulForms.h"
 #include "framework/garDBClient.h"
-#include "framework/ui/garAppDlg.h"
+#include "tourism/dialogs/vkcAppSizeableDlg.h"
 #include "orders/boxes/vkoOrderBookTouristsListBx.h"
 #include "orders/boxes/vkoOrderMoneyEdit.h"
 #include "orders/model/vkoOrderBookDataSets.h"
@@ -625,9 +625,9 @@ void TvkoEVoucherEditFrame::CancelVoucher() {
 
 namespace {
 
-class TvkoEVoucherEditDialog : public TgarApplicationSizeableDialog {
+class TvkoEVoucherEditDialog : public TvkcApplicationSizeableDialog {
 public:
-  explicit TvkoEVoucherEditDialog(QWidget* Owner = nullptr) : TgarApplicationSizeableDialog(Owner) {
+  explicit TvkoEVoucherEditDialog(QWidget* Owner = nullptr) : TvkcApplicationSizeableDialog(Owner) {
     setObjectName("vkoEVoucherEditDialog");
     setWindowTitle("Электронная путёвка");
     auto* L = new QVBoxLayout(ClientArea());

@@ -30,7 +30,7 @@ std::string ApplyNameBoard(const std::string& Template, const std::string& NameB
   return Out;
 }
 
-TvkoMeetingConditionsDialog::TvkoMeetingConditionsDialog(QWidget* Owner) : TgarApplicationDialog(Owner) {
+TvkoMeetingConditionsDialog::TvkoMeetingConditionsDialog(QWidget* Owner) : TvkcApplicationDialog(Owner) {
   setObjectName("vkoMeetingConditionsDialog");
   setWindowTitle("Выбор тура ");
   auto* L = new QGridLayout(ClientArea());

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "runtime/Variant.h"
-#include "framework/ui/garAppDlg.h"
+#include "tourism/dialogs/vkcAppDlg.h"
 
 class QLabel;
 class TgarTextEdit;
@@ -18,7 +18,7 @@ using TvkoNameBoardEditingEvent = std::function<void(QObject* Sender, bool& CanE
 // The conditions with every "%NAMEBOARD%" (any letter case) replaced by the name board text.
 std::string ApplyNameBoard(const std::string& Template, const std::string& NameBoard);
 
-class TvkoMeetingConditionsDialog : public TgarApplicationDialog {
+class TvkoMeetingConditionsDialog : public TvkcApplicationDialog {
   Q_OBJECT
 public:
   explicit TvkoMeetingConditionsDialog(QWidget* Owner = nullptr);

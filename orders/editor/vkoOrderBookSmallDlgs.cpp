@@ -26,7 +26,7 @@
 
 bool IsRateDateAllowed(TDateTime Date, TDateTime Today) { return std::floor(Date) <= std::floor(Today); }
 
-TvkoSelectDateDialog::TvkoSelectDateDialog(QWidget* Owner) : TgarApplicationDialog(Owner) {
+TvkoSelectDateDialog::TvkoSelectDateDialog(QWidget* Owner) : TvkcApplicationDialog(Owner) {
   setObjectName("vkoSelectDateDialog");
   setWindowTitle("Выбор даты курса");
   auto* L = new QGridLayout(ClientArea());
@@ -94,7 +94,7 @@ std::string DialogMoneyText(const Variant& Amount, const Variant& CurrencyId) {
   return FormatMoneyText(Amount, CurrencyId, true, false);
 }
 
-TvkoOrderBookIssuedTicketsDialog::TvkoOrderBookIssuedTicketsDialog(QWidget* Owner) : TgarApplicationDialog(Owner) {
+TvkoOrderBookIssuedTicketsDialog::TvkoOrderBookIssuedTicketsDialog(QWidget* Owner) : TvkcApplicationDialog(Owner) {
   setObjectName("vkoOrderBookIssuedTicketsDialog");
   setWindowTitle("Выписанные билеты");
   auto* L = new QVBoxLayout(ClientArea());
@@ -121,7 +121,7 @@ TvkoClientBalance ReadClientBalance(const Variant& Answer) {
   return B;
 }
 
-TvkoCheckBalanceClientDialog::TvkoCheckBalanceClientDialog(QWidget* Owner) : TgarApplicationDialog(Owner) {
+TvkoCheckBalanceClientDialog::TvkoCheckBalanceClientDialog(QWidget* Owner) : TvkcApplicationDialog(Owner) {
   setObjectName("vkoCheckBalanceClientDialog");
   setWindowTitle("Баланс ");
   auto* L = new QGridLayout(ClientArea());
@@ -170,7 +170,7 @@ bool ShowClientBalanceDialog(const Variant& WalletId, const Variant& ReferenceDa
 }
 
 TvkoTranspOrderRemoteReservationPriceChangedDialog::TvkoTranspOrderRemoteReservationPriceChangedDialog(QWidget* Owner)
-    : TgarApplicationDialog(Owner) {
+    : TvkcApplicationDialog(Owner) {
   setObjectName("vkoTranspOrderRemoteReservationPriceChangedDialog");
   setWindowTitle("Изменилась цена заказа");
   auto* L = new QGridLayout(ClientArea());
@@ -214,7 +214,7 @@ Variant ChooseRateDate() {
   return Date;
 }
 
-TvkoOrderBookBannerEditDialog::TvkoOrderBookBannerEditDialog(QWidget* Owner) : TgarApplicationDialog(Owner) {
+TvkoOrderBookBannerEditDialog::TvkoOrderBookBannerEditDialog(QWidget* Owner) : TvkcApplicationDialog(Owner) {
   setObjectName("vkoOrderBookBannerEditDialog");
   setWindowTitle("Работа с баннером");
   auto* L = new QGridLayout(ClientArea());

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/ui/garAppDlg.h"
+#include "tourism/dialogs/vkcAppDlg.h"
 #include "runtime/Variant.h"
 
 class IInterface;
@@ -20,7 +20,7 @@ class TpulCustomDataFrame;
 class TvkoOrderBookETicketListBox;
 
 // "Выбор даты курса": a day up to today; OK only with a date.
-class TvkoSelectDateDialog : public TgarApplicationDialog {
+class TvkoSelectDateDialog : public TvkcApplicationDialog {
   Q_OBJECT
 public:
   explicit TvkoSelectDateDialog(QWidget* Owner = nullptr);
@@ -35,7 +35,7 @@ bool IsRateDateAllowed(TDateTime Date, TDateTime Today);
 Variant ChooseRateDate();
 
 // "Выписанные билеты": the book's electronic tickets (the e-ticket list), closed with OK.
-class TvkoOrderBookIssuedTicketsDialog : public TgarApplicationDialog {
+class TvkoOrderBookIssuedTicketsDialog : public TvkcApplicationDialog {
   Q_OBJECT
 public:
   explicit TvkoOrderBookIssuedTicketsDialog(QWidget* Owner = nullptr);
@@ -50,7 +50,7 @@ struct TvkoClientBalance {
 };
 // The six values of the server's answer in their order (Null where it gave none or nothing).
 TvkoClientBalance ReadClientBalance(const Variant& Answer);
-class TvkoCheckBalanceClientDialog : public TgarApplicationDialog {
+class TvkoCheckBalanceClientDialog : public TvkcApplicationDialog {
   Q_OBJECT
 public:
   explicit TvkoCheckBalanceClientDialog(QWidget* Owner = nullptr);
@@ -73,7 +73,7 @@ std::string DialogMoneyText(const Variant& Amount, const Variant& CurrencyId);
 
 // "Изменилась цена заказа": the old and the new price of a transport order booked in a remote
 // system; True when the user takes the new one.
-class TvkoTranspOrderRemoteReservationPriceChangedDialog : public TgarApplicationDialog {
+class TvkoTranspOrderRemoteReservationPriceChangedDialog : public TvkcApplicationDialog {
   Q_OBJECT
 public:
   explicit TvkoTranspOrderRemoteReservationPriceChangedDialog(QWidget* Owner = nullptr);
@@ -83,7 +83,7 @@ bool ConfirmNewTranspPrice(const Variant& OldAmount, const Variant& OldCurrency,
                            const Variant& NewCurrency);
 
 // "Работа с баннером": the book's banner ("Баннер: ") in a memo.
-class TvkoOrderBookBannerEditDialog : public TgarApplicationDialog {
+class TvkoOrderBookBannerEditDialog : public TvkcApplicationDialog {
   Q_OBJECT
 public:
   explicit TvkoOrderBookBannerEditDialog(QWidget* Owner = nullptr);

@@ -159,7 +159,7 @@ void AddFields(TpulClientDataSet& D, std::initializer_list<std::pair<const char*
 }  // namespace
 
 TvkoOrderBookUploadingTouristsDataDialog::TvkoOrderBookUploadingTouristsDataDialog(QWidget* Owner)
-    : TgarApplicationSizeableDialog(Owner) {
+    : TvkcApplicationSizeableDialog(Owner) {
   setObjectName("vkoOrderBookUploadingTouristsDataDialog");
   setMinimumSize(1000, 500);
   resize(1100, 560);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "clientdata/pulDBClient.h"
-#include "framework/ui/garAppDlg.h"
+#include "tourism/dialogs/vkcAppSizeableDlg.h"
 #include "orders/editor/vkoTouristUpload.h"
 
 class QLabel;
@@ -17,7 +17,7 @@ class TgarGridColumn;
 class TgarGridDBBandedTableView;
 class TpulCustomDataFrame;
 
-class TvkoOrderBookUploadingTouristsDataDialog : public TgarApplicationSizeableDialog {
+class TvkoOrderBookUploadingTouristsDataDialog : public TvkcApplicationSizeableDialog {
   Q_OBJECT
 public:
   // The two halves of a pair row.

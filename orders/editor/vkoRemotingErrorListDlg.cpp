@@ -22,7 +22,7 @@ QString Q(const std::string& Text) { return QString::fromStdString(Text); }
 
 }  // namespace
 
-TvkoRemotingErrorListDialog::TvkoRemotingErrorListDialog(QWidget* Owner) : TgarApplicationSizeableDialog(Owner) {
+TvkoRemotingErrorListDialog::TvkoRemotingErrorListDialog(QWidget* Owner) : TvkcApplicationSizeableDialog(Owner) {
   setObjectName("vkoRemotingErrorListDialog");
   setWindowTitle("Ошибка взаимодействия с удаленной системой");
   auto* L = new QGridLayout(ClientArea());

@@ -2,13 +2,13 @@
 // action (annulment or change), with the order's numbers here and there and the remote text.
 #pragma once
 
-#include "framework/ui/garAppDlg.h"
+#include "tourism/dialogs/vkcAppSizeableDlg.h"
 
 class QLabel;
 class QTreeWidget;
 class TvkoRemotingErrorItemList;
 
-class TvkoRemotingErrorListDialog : public TgarApplicationSizeableDialog {
+class TvkoRemotingErrorListDialog : public TvkcApplicationSizeableDialog {
   Q_OBJECT
 public:
   explicit TvkoRemotingErrorListDialog(QWidget* Owner = nullptr);

@@ -41,7 +41,7 @@ TgarGridDBTableView* ReadOnlyView(QWidget* Parent, const char* Name) {
 }  // namespace
 
 TvkoOrderBookAbodeOrderReservationDialog::TvkoOrderBookAbodeOrderReservationDialog(QWidget* Owner)
-    : TgarApplicationSizeableDialog(Owner) {
+    : TvkcApplicationSizeableDialog(Owner) {
   setObjectName("vkoOrderBookAbodeOrderReservationDialog");
   setWindowTitle("Детали бронирования");
   resize(588, 256);

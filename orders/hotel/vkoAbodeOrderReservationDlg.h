@@ -6,13 +6,13 @@
 #include <memory>
 
 #include "clientdata/pulDBClient.h"
-#include "framework/ui/garAppDlg.h"
+#include "tourism/dialogs/vkcAppSizeableDlg.h"
 
 class TDataSource;
 class TgarGridDBTableView;
 class TgarGridColumn;
 
-class TvkoOrderBookAbodeOrderReservationDialog : public TgarApplicationSizeableDialog {
+class TvkoOrderBookAbodeOrderReservationDialog : public TvkcApplicationSizeableDialog {
   Q_OBJECT
 public:
   explicit TvkoOrderBookAbodeOrderReservationDialog(QWidget* Owner = nullptr);

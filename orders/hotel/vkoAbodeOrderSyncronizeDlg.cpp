@@ -68,7 +68,7 @@ std::string SyncErrorText(const std::string& Text) {
 }
 
 TvkoOrderBookAbodeOrderSyncronizeDialog::TvkoOrderBookAbodeOrderSyncronizeDialog(QWidget* Owner)
-    : TgarApplicationSizeableDialog(Owner) {
+    : TvkcApplicationSizeableDialog(Owner) {
   setObjectName("vkoOrderBookAbodeOrderSyncronizeDialog");
   setWindowTitle("Протокол синхронизации заказов");
   resize(532, 403);

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "clientdata/pulDBClient.h"
-#include "framework/ui/garAppDlg.h"
+#include "tourism/dialogs/vkcAppSizeableDlg.h"
 
 class QLabel;
 class TDataSource;
 class TgarGridDBTableView;
 class TgarGridColumn;
 
-class TvkoOrderBookAbodeOrderSyncronizeDialog : public TgarApplicationSizeableDialog {
+class TvkoOrderBookAbodeOrderSyncronizeDialog : public TvkcApplicationSizeableDialog {
   Q_OBJECT
 public:
   explicit TvkoOrderBookAbodeOrderSyncronizeDialog(QWidget* Owner = nullptr);

@@ -24,7 +24,7 @@ bool IsNoPlace(const Variant& TouristTypeId) { return VarToIntDef(TouristTypeId,
 }  // namespace
 
 TvkoAbodeOrderTouristAccomodationDialog::TvkoAbodeOrderTouristAccomodationDialog(QWidget* Owner)
-    : TgarApplicationDialog(Owner) {
+    : TvkcApplicationDialog(Owner) {
   setObjectName("vkoAbodeOrderTouristAccomodationDialog");
   setWindowTitle("Выбор туристов для нового варианта размещения");
   resize(540, 303);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/ui/garAppDlg.h"
+#include "tourism/dialogs/vkcAppDlg.h"
 #include "runtime/Variant.h"
 
 class QLineEdit;
@@ -40,7 +40,7 @@ struct TvkoTouristAccomodation {
   bool MaySettleManually = false;
 };
 
-class TvkoAbodeOrderTouristAccomodationDialog : public TgarApplicationDialog {
+class TvkoAbodeOrderTouristAccomodationDialog : public TvkcApplicationDialog {
   Q_OBJECT
 public:
   explicit TvkoAbodeOrderTouristAccomodationDialog(QWidget* Owner = nullptr);

@@ -65,7 +65,7 @@ bool IsChecked(const QTreeWidgetItem* I) {
 }  // namespace
 
 TvkoOrderBookAbodeOrderTouristTransmigrationDialog::TvkoOrderBookAbodeOrderTouristTransmigrationDialog(QWidget* Owner)
-    : TgarApplicationSizeableDialog(Owner) {
+    : TvkcApplicationSizeableDialog(Owner) {
   setObjectName("vkoOrderBookAbodeOrderTouristTransmigrationDialog");
   setWindowTitle("Переселение туристов");
   setMinimumSize(600, 400);

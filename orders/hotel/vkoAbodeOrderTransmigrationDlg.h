@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/ui/garAppDlg.h"
+#include "tourism/dialogs/vkcAppSizeableDlg.h"
 #include "runtime/Variant.h"
 
 class QCheckBox;
@@ -36,7 +36,7 @@ struct TvkoTransmigrationRoom {
   std::vector<TvkoTransmigrationPlace> Places;
 };
 
-class TvkoOrderBookAbodeOrderTouristTransmigrationDialog : public TgarApplicationSizeableDialog {
+class TvkoOrderBookAbodeOrderTouristTransmigrationDialog : public TvkcApplicationSizeableDialog {
   Q_OBJECT
 public:
   explicit TvkoOrderBookAbodeOrderTouristTransmigrationDialog(QWidget* Owner = nullptr);

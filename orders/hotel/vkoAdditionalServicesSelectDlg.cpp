@@ -167,7 +167,7 @@ QTreeWidget* MakeTree(QWidget* Page, const char* Name, const QStringList& Captio
 
 }  // namespace
 
-TvkoAdditionalServicesSelectDialog::TvkoAdditionalServicesSelectDialog(QWidget* Owner) : TgarApplicationSizeableDialog(Owner) {
+TvkoAdditionalServicesSelectDialog::TvkoAdditionalServicesSelectDialog(QWidget* Owner) : TvkcApplicationSizeableDialog(Owner) {
   setObjectName("vkoAdditionalServicesSelectDialog");
   setWindowTitle("Заказ дополнительных услуг");
   setMinimumSize(600, 400);

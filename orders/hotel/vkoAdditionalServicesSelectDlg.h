@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/ui/garAppDlg.h"
+#include "tourism/dialogs/vkcAppSizeableDlg.h"
 #include "orders/hotel/vkoAdditionalServicesChoice.h"
 #include "orders/hotel/vkoAdditionalServicesLoad.h"
 #include "runtime/Variant.h"
@@ -48,7 +48,7 @@ struct TvkoAdditionalServicesPrepare {
   Variant CurrencyId = Variant::Null(), ExchangeRuleId = Variant::Null();
 };
 
-class TvkoAdditionalServicesSelectDialog : public TgarApplicationSizeableDialog {
+class TvkoAdditionalServicesSelectDialog : public TvkcApplicationSizeableDialog {
   Q_OBJECT
 public:
   explicit TvkoAdditionalServicesSelectDialog(QWidget* Owner = nullptr);

@@ -11,7 +11,7 @@
 #include "tourism/cards/vkcCardEditors.h"
 
 TvkcContactEditFrame::TvkcContactEditFrame(QWidget* Owner, TgarChildClientDataFrame* Contacts)
-    : TgarApplicationDialog(Owner), FContacts(Contacts) {
+    : TvkcApplicationDialog(Owner), FContacts(Contacts) {
   setObjectName("vkcContactEditFrame");
   setWindowTitle("Контактное лицо");
   auto* Grid = new QGridLayout(ClientArea());

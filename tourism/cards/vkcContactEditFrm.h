@@ -3,7 +3,7 @@
 // director or chief accountant. OK takes the row (the name is required), Cancel leaves it as it was.
 #pragma once
 
-#include "framework/ui/garAppDlg.h"
+#include "tourism/dialogs/vkcAppDlg.h"
 
 class TgarChildClientDataFrame;
 class TgarDBCheckBox;
@@ -11,7 +11,7 @@ class TgarDBLookupComboBox;
 class TgarDBMultiLanguageEdit;
 class TgarDBTextEdit;
 
-class TvkcContactEditFrame : public TgarApplicationDialog {
+class TvkcContactEditFrame : public TvkcApplicationDialog {
   Q_OBJECT
 public:
   // Every editor is bound to the contact rows' current row.

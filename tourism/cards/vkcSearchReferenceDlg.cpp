@@ -12,7 +12,7 @@
 TvkcSearchReferenceDialog::TvkcSearchReferenceDialog(QWidget* Owner, const char* Caption, const char* SearchCaption,
                                                      const char* NewCaption, const char* Label, const char* Lookup,
                                                      const char* SearchField)
-    : TgarApplicationDialog(Owner) {
+    : TvkcApplicationDialog(Owner) {
   setWindowTitle(QString::fromUtf8(Caption));
   auto* L = new QVBoxLayout(ClientArea());
   rbSearch = new QRadioButton(QString::fromUtf8(SearchCaption), ClientArea());

@@ -2,13 +2,13 @@
 // to create a new one instead: "Поиск юридического лица" and "Поиск банка".
 #pragma once
 
-#include "framework/ui/garAppDlg.h"
+#include "tourism/dialogs/vkcAppDlg.h"
 
 class QRadioButton;
 class TgarCustomEdit;
 class TgarLookupComboBox;
 
-class TvkcSearchReferenceDialog : public TgarApplicationDialog {
+class TvkcSearchReferenceDialog : public TvkcApplicationDialog {
   Q_OBJECT
 public:
   // Lookup: the common lookup searched; SearchField: what the user types (TIN, BIC).

@@ -120,7 +120,7 @@ protected:
 };
 }  // namespace
 
-TvkcLogDialog::TvkcLogDialog(QWidget* Owner) : TgarApplicationSizeableDialog(Owner) {
+TvkcLogDialog::TvkcLogDialog(QWidget* Owner) : TvkcApplicationSizeableDialog(Owner) {
   setObjectName("vkcLogDlg");
   setWindowTitle(QStringLiteral("Протокол"));
   resize(718, 546);

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/ui/garAppDlg.h"
+#include "tourism/dialogs/vkcAppSizeableDlg.h"
 #include "runtime/Variant.h"
 
 class QLabel;
@@ -50,7 +50,7 @@ private:
   TvkcLogDialog* FDialog;
 };
 
-class TvkcLogDialog : public TgarApplicationSizeableDialog {
+class TvkcLogDialog : public TvkcApplicationSizeableDialog {
   Q_OBJECT
 public:
   explicit TvkcLogDialog(QWidget* Owner = nullptr);

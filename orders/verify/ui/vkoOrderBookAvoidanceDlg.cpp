@@ -115,7 +115,7 @@ Variant SumPacket(TDataSet& D, const char* Sum, const char* CurrencyField) {
 
 }  // namespace
 
-TvkoOrderBookAvoidanceDialog::TvkoOrderBookAvoidanceDialog(QWidget* Owner) : TgarApplicationSizeableDialog(Owner) {
+TvkoOrderBookAvoidanceDialog::TvkoOrderBookAvoidanceDialog(QWidget* Owner) : TvkcApplicationSizeableDialog(Owner) {
   setObjectName("vkoOrderBookAvoidanceDialog");
   resize(654, 500);
   setMinimumSize(640, 480);

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "clientdata/pulDBClient.h"
-#include "framework/ui/garAppDlg.h"
+#include "tourism/dialogs/vkcAppSizeableDlg.h"
 #include "orders/verify/vkoOrderBookAvoidance.h"
 #include "runtime/Variant.h"
 
@@ -42,7 +42,7 @@ inline constexpr const char* SvkoAvoidNoSupplierScheme =
 inline constexpr const char* SvkoAvoidNoCustomerScheme =
     "Невозможно рассчитать штраф покупателю - не определена схема штрафования";
 
-class TvkoOrderBookAvoidanceDialog : public TgarApplicationSizeableDialog {
+class TvkoOrderBookAvoidanceDialog : public TvkcApplicationSizeableDialog {
   Q_OBJECT
 public:
   explicit TvkoOrderBookAvoidanceDialog(QWidget* Owner = nullptr);

@@ -1,0 +1,3 @@
+#include "tourism/dialogs/vkcAppDlg.h"
+
+TvkcApplicationDialog::TvkcApplicationDialog(QWidget* Owner) : TgarApplicationDialog(Owner) {}

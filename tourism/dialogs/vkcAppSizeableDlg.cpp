@@ -1,0 +1,3 @@
+#include "tourism/dialogs/vkcAppSizeableDlg.h"
+
+TvkcApplicationSizeableDialog::TvkcApplicationSizeableDialog(QWidget* Owner) : TgarApplicationSizeableDialog(Owner) {}
