@@ -172,6 +172,8 @@ TvkcGetHotelListFrame::TvkcGetHotelListFrame(QWidget* Parent)
   cbHotelId->ListView()->DataController()->RecordFilter = [this](TgarGridDBDataController* C, int Record) {
     return IsHotelOffered(C->GetRecordKey(Record));
   };
+  cbHotelId->OnInitPopup = [this](TgarCustomDropDownEdit*) { HotelListOpening(); };
+  cbHotelId->OnCloseUp = [this](TgarCustomDropDownEdit*) { HotelListClosed(); };
 
   SetGroupCheckTree(ctHotelGroupId, *FTrees, "cdsGroupHotelLookup");
   ctHotelGroupId->GetProperties()->OnFilterKey = [this](QObject*, const Variant& Key, bool& Accept) {
@@ -204,6 +206,9 @@ TvkcGetHotelListFrame::TvkcGetHotelListFrame(QWidget* Parent)
 TvkcGetHotelListFrame::~TvkcGetHotelListFrame() {
   DetachEditorHandlers(this);
   cbHotelId->ListView()->DataController()->RecordFilter = nullptr;
+  cbHotelId->OnInitPopup = nullptr;
+  cbHotelId->OnCloseUp = nullptr;
+  HotelListClosed();
   for (IgarDBEditor* E : {static_cast<IgarDBEditor*>(cbHotelId), static_cast<IgarDBEditor*>(ctHotelGroupId),
                           static_cast<IgarDBEditor*>(ccbHotelTypeIds)})
     E->GetDataBinding()->SetDataSource(nullptr);
@@ -300,20 +305,49 @@ Variant TvkcGetHotelListFrame::HotelValue(const char* Field) const {
   return V;
 }
 
+bool TvkcGetHotelListFrame::HotelInGroups(TpulClientDataSet& Hotels, TpulClientDataSet& Groups, const Variant& HotelId) const {
+  if (!Hotels.Locate("Id", HotelId, 0)) return false;
+  return AnyListValueInDataSet(&ctHotelGroupId->GetCheckedValues(), &Groups, "GroupId");
+}
+
 bool TvkcGetHotelListFrame::IsHotelInCheckedGroups(const Variant& HotelId) const {
-  const TpulVariantList& Checked = ctHotelGroupId->GetCheckedValues();
-  if (Checked.Count() == 0) return true;
+  if (ctHotelGroupId->GetCheckedValues().Count() == 0) return true;
+  if (FGroupHotels) return HotelInGroups(*FGroupHotels, *FHotelGroups, HotelId);
   TpulCustomClientDataSet* All = OpenLookup("cdsHotelLookup");
   if (!All) return false;
   // A clone of its own: the shared lookup keeps its position.
   TpulClientDataSet Clone;
   Clone.CloneCursor(All, true);
-  if (!Clone.Locate("Id", HotelId, 0)) return false;
   TpulClientDataSet Groups;
   Groups.SetDataSetDataSet(&Clone);
   Groups.SetDataSetFieldName("vkc_HotelGroup");
   Groups.Open();
-  return AnyListValueInDataSet(&Checked, &Groups, "GroupId");
+  return HotelInGroups(Clone, Groups, HotelId);
+}
+
+TDataSet* TvkcGetHotelListFrame::DropDownHotelGroups() const { return FHotelGroups.get(); }
+
+void TvkcGetHotelListFrame::HotelListOpening() {
+  TvkcGeographyInfo G;
+  GetGeographyInfo(G);
+  if (!VarIsEmptyValue(G.Country) || !VarIsEmptyValue(G.Region) || !VarIsEmptyValue(G.Area) || !VarIsEmptyValue(G.Town))
+    OpenLookup("cdsTownLookup");
+  // Each opening reads the lookup as it stands now.
+  HotelListClosed();
+  TpulCustomClientDataSet* All = OpenLookup("cdsHotelLookup");
+  if (!All) return;
+  // One cursor for the whole walk of the list; its nested groups follow the hotel it stands on.
+  FGroupHotels = std::make_unique<TpulClientDataSet>();
+  FGroupHotels->CloneCursor(All, true);
+  FHotelGroups = std::make_unique<TpulClientDataSet>();
+  FHotelGroups->SetDataSetDataSet(FGroupHotels.get());
+  FHotelGroups->SetDataSetFieldName("vkc_HotelGroup");
+  FHotelGroups->Open();
+}
+
+void TvkcGetHotelListFrame::HotelListClosed() {
+  FHotelGroups.reset();
+  FGroupHotels.reset();
 }
 
 bool TvkcGetHotelListFrame::IsHotelOffered(const Variant& HotelId) {
@@ -326,10 +360,14 @@ bool TvkcGetHotelListFrame::IsHotelOffered(const Variant& HotelId) {
 
 std::vector<int32_t> TvkcGetHotelListFrame::OfferedHotels() {
   std::vector<int32_t> Ids;
+  // Walked as the drop-down walks it; the groups are let go unless the list is open.
+  const bool Open = FGroupHotels != nullptr;
+  if (!Open) HotelListOpening();
   TpulClientDataSet Clone;
   Clone.CloneCursor(FHotels.get(), true);
   for (Clone.First(); !Clone.Eof(); Clone.Next())
     if (IsHotelOffered(Clone.FieldByName("Id")->Value())) Ids.push_back(Clone.FieldByName("Id")->AsInteger());
+  if (!Open) HotelListClosed();
   return Ids;
 }
 

@@ -140,8 +140,11 @@ public:
   bool IsHotelTypeSelected(const Variant& TypeId) const;
   // Whether the drop-down offers the hotel (the host's rule, geography, type and groups in turn).
   bool IsHotelOffered(const Variant& HotelId);
-  // The hotel is in one of the checked groups (or none is checked).
+  // The hotel is in one of the checked groups (or none is checked). While the hotel list is dropped
+  // down its hotels' groups are read through one cursor of their own, kept until it closes.
   bool IsHotelInCheckedGroups(const Variant& HotelId) const;
+  // The hotels' groups the open drop-down reads (nullptr while the list is closed).
+  TDataSet* DropDownHotelGroups() const;
   void RebuildHotelTypeList();
   const std::set<int32_t>& SelectedHotelTypes() const { return FHotelTypes; }
   // The host's interface, looked up once.
@@ -160,6 +163,11 @@ private:
   // Clears the hotel (posting Null) when Keep says it no longer fits.
   void DropHotelUnless(bool Keep);
   Variant HotelValue(const char* Field) const;
+  // The hotel list opens: the town lookup for a chosen geography, the hotels' groups for the walk.
+  void HotelListOpening();
+  void HotelListClosed();
+  bool HotelInGroups(TpulClientDataSet& Hotels, TpulClientDataSet& Groups, const Variant& HotelId) const;
+  std::unique_ptr<TpulClientDataSet> FGroupHotels, FHotelGroups;
   std::unique_ptr<TgarTreeRepository> FTrees;
   std::unique_ptr<TpulClientDataSet> FHotels;
   std::unique_ptr<TDataSource> FHotelSource;

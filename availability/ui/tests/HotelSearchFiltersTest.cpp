@@ -183,6 +183,17 @@ TEST(HotelSearchFilters, TheHotelListOffersWhatFitsTheFiltersAndDropsAHotelThatN
   }
   EXPECT_FALSE(Offers(*Frame, 1)) << "out of the checked group";
   EXPECT_TRUE(Offers(*Frame, 2)) << "Горный воздух is in the mountains";
+  // The open drop-down reads the hotels' groups through one cursor of its own, let go on closing.
+  EXPECT_EQ(Frame->DropDownHotelGroups(), nullptr);
+  Frame->cbHotelId->DropDown();
+  ASSERT_TRUE(Frame->cbHotelId->DroppedDown());
+  TDataSet* Groups = Frame->DropDownHotelGroups();
+  ASSERT_NE(Groups, nullptr);
+  EXPECT_TRUE(Offers(*Frame, 2));
+  EXPECT_FALSE(Offers(*Frame, 1));
+  EXPECT_EQ(Frame->DropDownHotelGroups(), Groups) << "a walk of an open list keeps its cursor";
+  Frame->cbHotelId->CloseUp(false);
+  EXPECT_EQ(Frame->DropDownHotelGroups(), nullptr);
   SetEditValueAsUser(Frame->ctHotelGroupId, Variant::Null());
 
   // Types: a hotel (1) is kept by its type and dropped by another.
