@@ -391,6 +391,18 @@ TgarLookupComboBox::TgarLookupComboBox(QWidget* Parent) : TgarCustomLookupComboB
 
 void TgarLookupComboBox::SetupListView(TgarGridDBTableView* V) {
   TgarLookupComboBoxProperties* P = GetProperties();
+  // A shared item's lists (a session's lookups and their clones) are read at their first use: the
+  // list the drop-down offers and the one that names the value are read now when nobody has yet.
+  // A form's own lists are the form's to open.
+  if (RepositoryItem())
+    for (TDataSource* S : {P->DropDownListSource(), P->ListSource()})
+      if (TDataSet* D = S ? S->DataSet() : nullptr; D && !D->Active()) {
+        try {
+          D->Open();
+        } catch (...) {
+          ApplicationHandleCurrentException();
+        }
+      }
   TgarGridDBDataController* C = V->DataController();
   std::string Names = P->ListFieldNames();
   // The list's columns are the list fields, in their order.

@@ -379,8 +379,6 @@ void TvkoBaseDocumentViewFrame::BuildParamPage() {
   if (TvkcCommonRepository* Repository = FindVkcRepository())
     if (TgarEditRepositoryItem* Item = Repository->FindItem("erJuridicalPersonLookup")) eJuridicalpersonid->SetRepositoryItem(Item);
   eJuridicalpersonid->OnInitPopup = [this](TgarCustomDropDownEdit*) {
-    // The item drops down the active juridical persons, a clone nobody may have opened yet.
-    OpenVkcLookup("cdsJuridicalPersonActiveLookup");
     TgarGridDBDataController* List = eJuridicalpersonid->ListView()->DataController();
     List->RecordFilter = [this](TgarGridDBDataController* C, int R) {
       TDataSet* D = C->DataSet();

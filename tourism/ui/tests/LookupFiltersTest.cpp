@@ -20,6 +20,8 @@
 #include "runtime/pulVariants.h"
 #include "tourism/ui/vkcEditorOperations.h"
 #include "tourism/ui/vkcLookupItems.h"
+#include "tourism/ui/tests/CardTestForms.h"
+#include "tourism/ui/tests/DropDownRender.h"
 #include "tourism/ui/tests/TourismUIFixture.h"
 
 namespace {
@@ -159,4 +161,32 @@ TEST_F(TTourismUI, TheDerivedItemsOfferTheirOwnLists) {
   EXPECT_EQ(Offered("erCustomerLookup"), KeysOf("cdsCustomerActiveLookup"));
   EXPECT_EQ(Offered("erCorporativeClientLookup"), KeysOf("cdsCorporativeClientLookup"));
   EXPECT_LT(KeysOf("cdsCustomerActiveLookup").size(), KeysOf("cdsPartnerLookup").size());
+}
+
+// A plain box a form binds to the juridical person item offers the juridical persons in use though
+// nothing had read them: the item's lists are read at its first drop-down.
+TEST_F(TTourismUI, APlainBoxOfTheJuridicalPersonItemOffersThoseInUseThoughNobodyHadReadThem) {
+  TvkcCommonRepository R(*vkcCommonData());
+  TgarClientDataSource* All = vkcCommonData()->FindLookup("cdsJuridicalPersonLookup");
+  TgarClientDataSource* InUse = vkcCommonData()->FindLookup("cdsJuridicalPersonActiveLookup");
+  ASSERT_TRUE(All && InUse);
+  InUse->Close();
+  All->Close();
+  TLookupForm F(R, "erJuridicalPersonLookup", "JuridicalPersonId", Variant::Null());
+  ASSERT_FALSE(InUse->Active());
+  const std::vector<int> Offered = OfferedKeys(F.Box);
+  ASSERT_TRUE(All->Active());
+  std::vector<int> Expected;
+  TpulClientDataSet Rows;
+  Rows.CloneCursor(All, true);
+  for (Rows.First(); !Rows.Eof(); Rows.Next())
+    if (!VarToBoolOrFalse(Rows.FieldByName("Inactive")->Value())) Expected.push_back(VarToIntDef(Rows.FieldByName("Id")->Value(), -1));
+  std::sort(Expected.begin(), Expected.end());
+  EXPECT_FALSE(Offered.empty());
+  EXPECT_EQ(Offered, Expected);
+  F.Form.resize(560, 320);
+  F.Box->DropDown();
+  ASSERT_TRUE(F.Box->DroppedDown());
+  EXPECT_FALSE(RenderWithDropDownToPng(&F.Form, F.Box, "JuridicalPersonItemPlainBoxDropDown").empty());
+  F.Box->CloseUp(false);
 }
