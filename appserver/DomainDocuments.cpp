@@ -918,9 +918,16 @@ Variant ReadCustomerPayments(TAppServer& Server, const std::vector<TAppServerPar
       Db.Query("SELECT p.Id, p.WalletId, p.PaymentSystemGuid, p.PayDocument, p.PayDate, p.PayAmount, p.CreationTime, "
                "p.CreatorEmployeeId, p.AvoidanceDateTime, p.BaseDocumentId, p.PaymentId, p.Comment_multilanguage, "
                "COALESCE(c.PartnerId, b.TouragencyId) AS PartnerId, c.CurrencyId, p.CreatorGuid, p.AvoiderGuid, p.AvoiderEmployeeId, "
-               "d.DocNumber AS InvoiceNumber, d.OrderBookId, b.DocNumber AS OrderBookNumber, b.TouragencyContractId AS ContractId "
+               "d.DocNumber AS InvoiceNumber, d.OrderBookId, b.DocNumber AS OrderBookNumber, b.TouragencyContractId AS ContractId, "
+               // Who made and who cancelled the payment: the account, and the agency's contact person it stood for.
+               "cu.name AS cgName_multilanguage, cuc.description_multilanguage AS cgDescription_multilanguage, "
+               "p.CreatorPartnerContactId, cpc.Name_multilanguage AS cpcName_multilanguage, cpc.PositionId AS cpcPositionId, "
+               "au.name AS agName_multilanguage, auc.description_multilanguage AS agDescription_multilanguage "
                "FROM vkc_customerpayment p JOIN vko_democustomer c ON c.Id = p.WalletId "
-               "LEFT JOIN vko_basedocument d ON d.Id = p.BaseDocumentId LEFT JOIN vko_orderbook b ON b.Id = d.OrderBookId WHERE " +
+               "LEFT JOIN vko_basedocument d ON d.Id = p.BaseDocumentId LEFT JOIN vko_orderbook b ON b.Id = d.OrderBookId "
+               "LEFT JOIN as_user cu ON cu.guid = p.CreatorGuid LEFT JOIN as_user_card cuc ON cuc.userid = cu.id "
+               "LEFT JOIN vkc_partnercontact cpc ON cpc.Id = p.CreatorPartnerContactId "
+               "LEFT JOIN as_user au ON au.guid = p.AvoiderGuid LEFT JOIN as_user_card auc ON auc.userid = au.id WHERE " +
                    Where + " ORDER BY p.PayDate, p.Id LIMIT 10000",
                Bound);
   return WriteProviderPacket(FieldsOf(protDocuments::vko_CustomerPayment_View.Rows), "vkc_customerpayment", Rows);

@@ -163,7 +163,8 @@ const char* const ReportColumns[] = {"RowId", "WalletId", "NetworkId", "Touragen
                                      "CurrencyId", "RowType", "OperationType", "PayDate", "CreationTime", "PaymentId", "OrderBookId",
                                      "OrderBookNumber", "OrderBookTouragencyId", "InvoiceId", "InvoiceNumber", "DocumentStatus", "PaySum",
                                      "CreditLine", "Balance", "CreditLimit", "BalanceTotal", "PartnerId", "CreatorGuid",
-                                     "CreatorEmployeeId", "ResponsibleId", "PhoneAndEMail"};
+                                     "CreatorEmployeeId", "ResponsibleId", "PhoneAndEMail", "cgName_multilanguage",
+                                     "cgDescription_multilanguage"};
 
 size_t ReportColumn(const char* Name) {
   for (size_t I = 0; I < std::size(ReportColumns); ++I)
@@ -216,7 +217,8 @@ Variant ReadWalletPaymentReport(TAppServer& Server, const std::vector<TAppServer
   for (const char* C : ReportColumns) Out.Columns.push_back({C, ""});
   for (const char* C : {"PaySum", "CreditLine", "Balance", "CreditLimit", "BalanceTotal"}) Out.Columns[ReportColumn(C)].DeclType = "CURRENCY";
   for (const char* C : {"PayDate", "CreationTime"}) Out.Columns[ReportColumn(C)].DeclType = "DATETIME";
-  for (const char* C : {"TouragencyContractDocNumber", "CreatorGuid", "PhoneAndEMail"}) Out.Columns[ReportColumn(C)].DeclType = "VARCHAR(255)";
+  for (const char* C : {"TouragencyContractDocNumber", "CreatorGuid", "PhoneAndEMail", "cgName_multilanguage", "cgDescription_multilanguage"})
+    Out.Columns[ReportColumn(C)].DeclType = "VARCHAR(255)";
   for (auto& C : Out.Columns)
     if (C.DeclType.empty()) C.DeclType = "INTEGER";
   int64_t RowId = 0;
@@ -226,7 +228,8 @@ Variant ReadWalletPaymentReport(TAppServer& Server, const std::vector<TAppServer
     // The movements from the period's start on: what came after it is taken off the current balance.
     const TAppServerResultSet Moves = Db.Query(
         "SELECT p.Id, p.PayDate, p.CreationTime, p.PayAmount, p.BaseDocumentId, d.DocNumber, d.OrderBookId, b.DocNumber, "
-        "b.TouragencyId, d.DocumentStatus, p.CreatorGuid, p.CreatorEmployeeId FROM vkc_customerpayment p "
+        "b.TouragencyId, d.DocumentStatus, p.CreatorGuid, p.CreatorEmployeeId, cu.name, cuc.description_multilanguage "
+        "FROM vkc_customerpayment p LEFT JOIN as_user cu ON cu.guid = p.CreatorGuid LEFT JOIN as_user_card cuc ON cuc.userid = cu.id "
         "LEFT JOIN vko_basedocument d ON d.Id = p.BaseDocumentId LEFT JOIN vko_orderbook b ON b.Id = d.OrderBookId "
         "WHERE p.WalletId = :wallet AND p.AvoidanceDateTime IS NULL AND p.PayDate >= :from ORDER BY p.PayDate, p.CreationTime, p.Id",
         {{"wallet", WalletId}, {"from", Variant(Begin)}});
@@ -273,6 +276,8 @@ Variant ReadWalletPaymentReport(TAppServer& Server, const std::vector<TAppServer
       R[ReportColumn("CreditLimit")] = Variant(CreditRemainder(Balance, Line));
       R[ReportColumn("CreatorGuid")] = M[10];
       R[ReportColumn("CreatorEmployeeId")] = M[11];
+      R[ReportColumn("cgName_multilanguage")] = M[12];
+      R[ReportColumn("cgDescription_multilanguage")] = M[13];
       Rows.push_back(std::move(R));
     }
     if (NegativeOnly && !(Balance < Currency())) continue;

@@ -322,6 +322,13 @@ constinit const TprotField CustomerPaymentFields[] = {
     {Field::OrderBookId, F::Integer},
     {Field::OrderBookNumber, F::Integer},
     {Field::ContractId, F::Integer},
+    {Field::cgName_multilanguage, F::MLText, 100},
+    {Field::cgDescription_multilanguage, F::MLText, 100},
+    {Field::CreatorPartnerContactId, F::Integer},
+    {Field::cpcName_multilanguage, F::MLText, 100},
+    {Field::cpcPositionId, F::Integer},
+    {Field::agName_multilanguage, F::MLText, 100},
+    {Field::agDescription_multilanguage, F::MLText, 100},
 };
 
 constinit const TprotParam WalletPaymentReportParams[] = {
@@ -360,6 +367,8 @@ constinit const TprotField WalletPaymentReportFields[] = {
     {Field::CreatorEmployeeId, F::Integer},
     {Field::ResponsibleId, F::Integer},
     {Field::PhoneAndEMail, F::String, 255},
+    {Field::cgName_multilanguage, F::MLText, 100},
+    {Field::cgDescription_multilanguage, F::MLText, 100},
 };
 
 // The wallets a customer payments view offers: by kind of customer (1 touragencies, 2 corporate

@@ -76,7 +76,7 @@ CREATE TABLE IF NOT EXISTS vkc_customerpayment (
   Id INTEGER PRIMARY KEY, WalletId INTEGER NOT NULL, PaymentSystemGuid VARCHAR(38), PayDocument VARCHAR(40),
   PayDate DATETIME, PayAmount CURRENCY, CreationTime DATETIME, CreatorEmployeeId INTEGER, AvoidanceDateTime DATETIME,
   BaseDocumentId INTEGER, PaymentId INTEGER, Comment_multilanguage VARCHAR(255), CreatorGuid VARCHAR(38),
-  AvoiderGuid VARCHAR(38), AvoiderEmployeeId INTEGER);
+  AvoiderGuid VARCHAR(38), AvoiderEmployeeId INTEGER, CreatorPartnerContactId INTEGER);
 
 -- How the annulment penalties of an invoice are calculated: a condition per order (and moment)
 -- of a customer invoice (CustomerInvoiceId) or a supplier invoice (SupplierInvoiceId), and the

@@ -225,8 +225,10 @@ INSERT OR IGNORE INTO vko_basedocumentitem (Id, BaseDocumentId, BaseDocumentItem
   (10002, 1, NULL, 2, NULL, 4, 2, 103, 1, 1000.00, 1000.00, 1000.00, 0);
 
 -- Who made the documents, by account: an employee's book or payment is its employee's account; the
--- wallet's cancelled top-up was put in by the agency's own account (no employee made it).
-UPDATE vkc_customerpayment SET CreatorEmployeeId = NULL, CreatorGuid = '{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4C0}'
+-- wallet's cancelled top-up was put in by the agency's own account (no employee made it) for its
+-- manager Морозова, and cancelled by the operator's administrator.
+UPDATE vkc_customerpayment SET CreatorEmployeeId = NULL, CreatorGuid = '{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4C0}',
+  CreatorPartnerContactId = 30, AvoiderEmployeeId = 1, AvoiderGuid = '{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4B5}'
   WHERE Id = 4 AND CreatorGuid IS NULL;
 UPDATE vkc_customerpayment SET CreatorGuid = (SELECT e.UserGUID FROM vkc_employee e WHERE e.Id = vkc_customerpayment.CreatorEmployeeId)
   WHERE CreatorGuid IS NULL AND CreatorEmployeeId IS NOT NULL;

@@ -48,6 +48,7 @@
 #include "tourism/common/vkcEnvironment.h"
 #include "tourism/common/vkoCommonDm.h"
 #include "documents/invoices/vkoInvoiceGrids.h"
+#include "tourism/cards/vkcAuthorBx.h"
 
 namespace DocField = protDocuments::Field;
 namespace LookupField = protVkcCommon::Field;
@@ -93,8 +94,8 @@ TvkoCustomerPaymentViewFrame::TvkoCustomerPaymentViewFrame(QWidget* Owner) : Tga
        {std::tuple{DocField::OrderBookNumber, "№ заявки", 80}, {DocField::InvoiceNumber, "№ счета", 80}, {DocField::PartnerId, "Плательщик", 140},
         {DocField::PayAmount, "Сумма платежа", 120},
         {DocField::CurrencyId, "Валюта", 70}, {DocField::PayDate, "Дата платежа", 130}, {DocField::PaymentSystemGuid, "Платежная система", 130},
-        {DocField::PayDocument, "Платежный документ", 150}, {DocField::CreationTime, "Дата создания", 130}, {DocField::CreatorEmployeeId, "Создатель", 110},
-        {DocField::AvoidanceDateTime, "Дата отмены", 130}, {DocField::AvoiderEmployeeId, "Отменил сотрудник", 140},
+        {DocField::PayDocument, "Платежный документ", 150}, {DocField::CreationTime, "Дата создания", 130}, {DocField::CreatorGuid, "Создатель", 190},
+        {DocField::AvoidanceDateTime, "Дата отмены", 130}, {DocField::AvoiderGuid, "Отменил сотрудник", 160},
         {DocField::Comment_multilanguage, "Примечание", 220}}) {
     TgarGridColumn* C = GridView->AddColumn(Field);
     C->Caption = Caption;
@@ -123,13 +124,17 @@ TvkoCustomerPaymentViewFrame::TvkoCustomerPaymentViewFrame(QWidget* Owner) : Tga
     Ctl->ColumnByFieldName(When)->OnGetDisplayText = [When](const TgarGridDBDataController* C, int R) {
       return FormatVariantDateTimeText(Cell(C, R, When), false);
     };
-  Ctl->ColumnByFieldName(DocField::CreatorEmployeeId)->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) {
-    return CreatorText(Cell(C, R, DocField::CreatorGuid), Cell(C, R, DocField::CreatorEmployeeId));
-  };
-  Ctl->ColumnByFieldName(DocField::AvoiderEmployeeId)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return ReferenceNameOf("cdsEmployeeLookup", Cell(C, R, DocField::AvoiderEmployeeId));
-  };
-  for (const char* Named : {DocField::CurrencyId, DocField::CreatorEmployeeId, DocField::AvoiderEmployeeId, DocField::PaymentSystemGuid})
+  // Who made the payment: an employee, else the agency's contact person the account stood for, else
+  // the account; who cancelled it: an employee, else the account.
+  auto* Authors = new TvkcAuthorBox(this);
+  Authors->setObjectName("vkcPaymentAuthorBox");
+  Authors->hide();
+  Authors->AddAuthorColumn(Ctl, Ctl->ColumnByFieldName(DocField::CreatorGuid), DocField::CreatorGuid, DocField::cgName_multilanguage,
+                           DocField::cgDescription_multilanguage, DocField::CreatorEmployeeId, DocField::CreatorPartnerContactId,
+                           DocField::cpcName_multilanguage, DocField::cpcPositionId);
+  Authors->AddAuthorColumn(Ctl, Ctl->ColumnByFieldName(DocField::AvoiderGuid), DocField::AvoiderGuid, DocField::agName_multilanguage,
+                           DocField::agDescription_multilanguage, DocField::AvoiderEmployeeId, "", "", "");
+  for (const char* Named : {DocField::CurrencyId, DocField::CreatorGuid, DocField::AvoiderGuid, DocField::PaymentSystemGuid})
     Ctl->ColumnByFieldName(Named)->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
   GridView->OnInitEdit = [this](TgarGridDBTableView*, const TgarGridColumn* Column, TgarCustomEdit* Edit, int) {
     if (Column && Edit && !PaymentCellEditable(Column->FieldName)) Edit->Properties()->SetReadOnly(true);
@@ -436,15 +441,6 @@ bool TvkoCustomerPaymentViewFrame::OpenData() {
   SetCreatorLoadParams(cdsCreator_Load->Params(), 401);
   cdsCreator_Load->Open();
   return true;
-}
-
-std::string TvkoCustomerPaymentViewFrame::CreatorText(const Variant& CreatorGuid, const Variant& CreatorEmployeeId) const {
-  if (!VarIsEmptyValue(CreatorEmployeeId)) return ReferenceNameOf("cdsEmployeeLookup", CreatorEmployeeId);
-  Variant Name;
-  if (VarIsEmptyValue(CreatorGuid) || !cdsCreator_Load->Active() ||
-      !cdsCreator_Load->LookupValues(DocField::Guid, CreatorGuid, DocField::Name_multilanguage, 0, Name))
-    return {};
-  return VarIsEmptyValue(Name) ? std::string() : WideToUtf8(GetMLText(Name, 0));
 }
 
 bool TvkoCustomerPaymentViewFrame::CanClientPayment() { return HasVkoReferenceBookPrivilege("asoClientPayment", 1); }

@@ -37,11 +37,9 @@ public:
   TpulButton* bFindWallet;
   QLabel* lWallet;
   TgarClientDataSource* cdsWalletLoad;
-  // The accounts that created payments (DocType 401), by GUID: "Создатель" names an account that
-  // is no employee's (an agency's own) from it. Read again each time the payments are.
+  // The accounts that created payments (DocType 401), by GUID, in the user's language. Read again
+  // each time the payments are.
   TgarClientDataSource* cdsCreator_Load;
-  // The creator of a payment as "Создатель" shows it: its employee, else its account.
-  std::string CreatorText(const Variant& CreatorGuid, const Variant& CreatorEmployeeId) const;
   // "Добавить платеж" puts money into the chosen wallet by hand, "Отменить платеж" cancels a
   // payment (its money leaves the wallet again), "Оплатить счета" pays invoices from the wallet.
   TpulAction *aPayAdd, *aPayAvoided, *aInvoicePayment;

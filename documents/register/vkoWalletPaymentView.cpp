@@ -34,6 +34,7 @@
 #include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkcEnvironment.h"
 #include "tourism/common/vkoEnvironment.h"
+#include "tourism/cards/vkcAuthorBx.h"
 
 namespace DocField = protDocuments::Field;
 
@@ -120,7 +121,7 @@ TvkoWalletPaymentViewFrame::TvkoWalletPaymentViewFrame(QWidget* Owner) : TgarCli
        {std::tuple{DocField::PayDate, "Дата платежа", 130}, {DocField::OperationType, "Тип операции", 140},
         {DocField::OrderBookNumber, "№ заявки", 80}, {DocField::InvoiceNumber, "№ счета", 80}, {DocField::PaySum, "Сумма", 110},
         {DocField::CreditLine, "Кредитная линия", 130}, {DocField::Balance, "Баланс кошелька", 130}, {DocField::CreditLimit, "Кредитный остаток", 140},
-        {DocField::PartnerId, "Турагентство", 140}, {DocField::CreatorEmployeeId, "Создатель", 120}}) {
+        {DocField::PartnerId, "Турагентство", 140}, {DocField::CreatorGuid, "Создатель", 170}}) {
     TgarGridColumn* C = GridView->AddColumn(Field);
     C->Caption = Caption;
     C->Width = Width;
@@ -143,10 +144,13 @@ TvkoWalletPaymentViewFrame::TvkoWalletPaymentViewFrame(QWidget* Owner) : TgarCli
   Ctl->ColumnByFieldName(DocField::PartnerId)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
     return VarIsEmptyValue(Cell(C, R, DocField::NetworkId)) ? std::string() : ReferenceNameOf("cdsPartnerLookup", Cell(C, R, DocField::PartnerId));
   };
-  Ctl->ColumnByFieldName(DocField::CreatorEmployeeId)->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
-  Ctl->ColumnByFieldName(DocField::CreatorEmployeeId)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return ReferenceNameOf("cdsEmployeeLookup", Cell(C, R, DocField::CreatorEmployeeId));
-  };
+  // Who moved the money: an employee, else the account.
+  auto* Authors = new TvkcAuthorBox(this);
+  Authors->setObjectName("vkcWalletPaymentAuthorBox");
+  Authors->hide();
+  Authors->AddAuthorColumn(Ctl, Ctl->ColumnByFieldName(DocField::CreatorGuid), DocField::CreatorGuid, DocField::cgName_multilanguage,
+                           DocField::cgDescription_multilanguage, DocField::CreatorEmployeeId, "", "", "");
+  Ctl->ColumnByFieldName(DocField::CreatorGuid)->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
   for (const char* F : {DocField::OrderBookNumber, DocField::InvoiceNumber})
     Ctl->ColumnByFieldName(F)->OnGetDisplayText = [F](const TgarGridDBDataController* C, int R) {
       const Variant V = Cell(C, R, F);

@@ -23,6 +23,8 @@
 #include "documents/invoices/vkoInvoiceGrids.h"
 #include "documents/register/vkoBaseDocumentPaymentDlg.h"
 #include "documents/register/vkoIndebtednessView.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulMultiLanguage.h"
 #include "runtime/pulSysUtils.h"
 #include "connection/rotInterchangeErrors.h"
 #include "documents/register/tests/MoneyTestKit.h"
@@ -280,12 +282,17 @@ TEST(AgencyMoneyEndToEnd, TheWalletsCreatorsAreThoseOfTheAgencysContract) {
     Accounts.push_back(Wallet->cdsCreator_Load->FieldByName("Guid")->AsString());
   EXPECT_EQ(Accounts, (std::vector<std::string>{"{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4C0}", "{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4B5}"}));
   // The agency's own account is named in the language asked for.
-  const Variant Agency(std::string("{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4C0}"));
-  EXPECT_EQ(Wallet->CreatorText(Agency, Variant::Null()), "Агентство «Солнечный берег»");
+  auto AgencyName = [&] {
+    Variant Name;
+    EXPECT_TRUE(Wallet->cdsCreator_Load->LookupValues("Guid", Variant(std::string("{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4C0}")),
+                                                      "Name_multilanguage", 0, Name));
+    return VarIsEmptyValue(Name) ? std::string() : WideToUtf8(GetMLText(Name, 0));
+  };
+  EXPECT_EQ(AgencyName(), "Агентство «Солнечный берег»");
   Wallet->cdsCreator_Load->Close();
   Ps.ParamByName("Language").SetValue(Variant(std::string("ENU")));
   Wallet->cdsCreator_Load->Open();
-  EXPECT_EQ(Wallet->CreatorText(Agency, Variant::Null()), "Sunny Shore agency");
+  EXPECT_EQ(AgencyName(), "Sunny Shore agency");
 }
 
 // The network «Приморье» pays from one wallet (30), which its contracts name. Its agency «Бухта Тур»

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "appserver/AppServerDatabase.h"
 #include "clientdata/pulDataFrame.h"
 #include "controls/pulFormRender.h"
 #include "controls/pulForms.h"
@@ -176,6 +177,12 @@ TEST(WalletEndToEnd, TheWalletPaymentsReportRunsFromTheOpeningToTheCurrentBalanc
   SetParam(View, "DateFrom", Variant(EncodeDate(2026, 9, 1).Value));
   SetParam(View, "DateTill", Variant(EncodeDate(2027, 6, 30).Value));
   SetParam(View, "WalletId", Variant(3));
+  {
+    // The invoice 1606's movement was made through the agency's own account, by no employee.
+    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+    Db.Execute("UPDATE vkc_customerpayment SET CreatorEmployeeId = NULL, CreatorGuid = :agency WHERE Id = 2",
+               {{"agency", Variant("{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4C0}")}});
+  }
   ASSERT_TRUE(View->SetActivePage(View->tsView));
   ASSERT_TRUE(WaitUntil([&] { return View->DataSet()->Active(); }));
   TDataSet* R = View->DataSet();
@@ -201,6 +208,16 @@ TEST(WalletEndToEnd, TheWalletPaymentsReportRunsFromTheOpeningToTheCurrentBalanc
   // A movement of an invoice names its book and invoice.
   ASSERT_TRUE(R->Locate("InvoiceNumber", Variant(1606), 0));
   EXPECT_FALSE(R->FieldByName("OrderBookNumber")->IsNull());
+  // "Создатель": the employee who moved the money, else the account that did.
+  TgarGridDBDataController* Grid = View->GridView->DataController();
+  TgarGridColumn* Creator = Grid->ColumnByFieldName("CreatorGuid");
+  ASSERT_NE(Creator, nullptr);
+  EXPECT_EQ(Creator->EffectiveCaption(), "Создатель");
+  std::map<int, std::string> ByPayment;
+  for (int Row = 0; Row < Grid->RecordCount(); ++Row)
+    ByPayment[VarToIntOrZero(Grid->GetFieldValue(Row, R->FieldByName("PaymentId")))] = Grid->GetDisplayText(Row, Creator);
+  EXPECT_EQ(ByPayment[1], "Администратор");
+  EXPECT_EQ(ByPayment[2], "Агентство «Солнечный берег»");
   EXPECT_NE(View->lWalletHeader->text().toStdString().find("Клиент:"), std::string::npos);
   D->resize(1500, 600);
   QApplication::processEvents();
@@ -264,9 +281,9 @@ TEST(WalletEndToEnd, FindTakesTheOnlyWalletOrDropsTheListDown) {
   EXPECT_NE(View->lWalletHeader->text().toStdString().find("Остаток средств в кошельке: 2"), std::string::npos);
 }
 
-// "Создатель" names the employee who made a payment, and the account that made it when no employee
-// did: the agency's own top-up names the agency's account (the creators' list of the stand-in).
-TEST(WalletEndToEnd, TheCreatorColumnNamesTheAccountOfAPaymentNoEmployeeMade) {
+// "Создатель" names the employee who made a payment; one no employee made names the agency's
+// contact person the account stood for, with the position. "Отменил сотрудник" names who cancelled.
+TEST(WalletEndToEnd, TheAuthorColumnsNameTheEmployeeOrTheAgencysContactPerson) {
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
   TbifDesktopForm* D = Client.Desktop();
@@ -283,16 +300,20 @@ TEST(WalletEndToEnd, TheCreatorColumnNamesTheAccountOfAPaymentNoEmployeeMade) {
     Accounts.push_back(View->cdsCreator_Load->FieldByName("Guid")->AsString());
   EXPECT_EQ(Accounts, (std::vector<std::string>{"{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4C0}", "{0B6F5C3A-1D2E-4F50-8A9B-C0D1E2F3A4B5}"}));
   TgarGridDBDataController* C = View->GridView->DataController();
-  TgarGridColumn* Creator = C->ColumnByFieldName("CreatorEmployeeId");
-  EXPECT_EQ(Creator->Caption, "Создатель");
-  std::map<std::string, std::string> ByDocument;
+  TgarGridColumn* Creator = C->ColumnByFieldName("CreatorGuid");
+  TgarGridColumn* Canceller = C->ColumnByFieldName("AvoiderGuid");
+  ASSERT_TRUE(Creator && Canceller);
+  EXPECT_EQ(Creator->EffectiveCaption(), "Создатель");
+  EXPECT_EQ(Canceller->EffectiveCaption(), "Отменил сотрудник");
+  std::map<std::string, std::pair<std::string, std::string>> ByDocument;
   for (int R = 0; R < C->RecordCount(); ++R)
-    ByDocument[VarToStr(C->GetFieldValue(R, View->DataSet()->FieldByName("PayDocument")))] = Creator->OnGetDisplayText(C, R);
-  // An employee's payment names the employee, as the employee lookup does.
-  EXPECT_EQ(ByDocument["п/п 77"], ReferenceNameOf("cdsEmployeeLookup", Variant(1)));
-  EXPECT_FALSE(ByDocument["п/п 77"].empty());
-  EXPECT_EQ(ByDocument["п/п 80"], "Агентство «Солнечный берег»");
-  D->resize(1300, 600);
+    ByDocument[VarToStr(C->GetFieldValue(R, View->DataSet()->FieldByName("PayDocument")))] = {C->GetDisplayText(R, Creator),
+                                                                                              C->GetDisplayText(R, Canceller)};
+  // An employee by his full name (the employee lookup's name, not its short name).
+  const std::string Employee = "Администратор";
+  EXPECT_EQ(ByDocument["п/п 77"], (std::pair<std::string, std::string>{Employee, ""}));
+  EXPECT_EQ(ByDocument["п/п 80"], (std::pair<std::string, std::string>{"Морозова Ирина(Менеджер)", Employee}));
+  D->resize(1500, 600);
   QApplication::processEvents();
-  EXPECT_FALSE(RenderWidgetToPng(D, "CustomerPaymentsCreators").empty());
+  EXPECT_FALSE(RenderWidgetToPng(D, "CustomerPaymentsAuthors").empty());
 }
