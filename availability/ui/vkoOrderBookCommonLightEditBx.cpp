@@ -667,7 +667,7 @@ void TvkoOrderBookCommonLightEditBox::SetFixedPerson(const TvkoCustomerInfo& Cus
   Box->RefreshKind();
   if (VarIsEmptyValue(Person)) return;
   for (QRadioButton* Other : {Box->rbTouragency, Box->rbCorporativeClient}) Other->setEnabled(false);
-  if (!CardNumber.empty()) Box->ePersonalCardId->setText(QString::fromStdString(CardNumber));
+  Box->ShowPersonalCard(PersonalCardId, CardNumber);
   // Nobody is searched for: the person stays.
   if (TgarLookupComboBoxProperties* P = Box->ePersonId->GetProperties()) {
     std::vector<TgarEditButton> Buttons = P->Buttons();

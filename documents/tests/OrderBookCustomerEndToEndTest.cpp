@@ -57,7 +57,7 @@ TEST(OrderBookCustomerEndToEnd, TheBooksCustomerChangesWithItsEnvironmentFromThe
     EXPECT_EQ(Box->ViewMode(), 1);
     EXPECT_TRUE(Box->eSubagencyId->isVisible());
     EXPECT_TRUE(Box->ReadOnly());
-    EXPECT_EQ(Box->eContractView->text().toStdString(), "№ ТА-2026/07 от 01.01.2026");
+    EXPECT_EQ(Box->eContractView->EditingText(), "№ ТА-2026/07 от 01.01.2026");
     EXPECT_EQ(Box->GetEnvironment()->GetContractDocumentNumber().AsString(), "ТА-2026/07");
     // The touragency's contacts by its contract.
     ASSERT_TRUE(Editor->TouragencyContacts()->Active());

@@ -18,6 +18,7 @@
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/grid/garLinkedEdit.h"
 #include "controls/grid/garLookupComboBox.h"
+#include "controls/grid/garSharedRepository.h"
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulDataFrame.h"
 #include "controls/pulDialogs.h"
@@ -58,6 +59,31 @@ QLineEdit* MakeView(QWidget* Parent, const char* Name) {
   E->setObjectName(Name);
   E->setReadOnly(true);
   E->setFocusPolicy(Qt::NoFocus);
+  return E;
+}
+
+// A read-only editor of the item the session's repository offers under that name (its settings,
+// buttons and their handlers), else a plain lookup; either way without a drop-down. Its records
+// are the box's: List, keyed by Key, named by Text.
+TgarCustomLookupComboBox* MakeItemView(QWidget* Parent, const char* Name, const char* Item, TDataSource* List,
+                                       const char* Key, const char* Text) {
+  TgarCustomLookupComboBox* E = nullptr;
+  if (TgarEditRepositoryItem* I = FindSharedRepositoryItem(Item)) {
+    TgarCustomEdit* Made = I->Properties()->CreateEditor(Parent);
+    E = dynamic_cast<TgarCustomLookupComboBox*>(Made);
+    if (!E) delete Made;
+  }
+  if (!E) E = new TgarLookupComboBox(Parent);
+  E->setObjectName(Name);
+  if (auto* P = dynamic_cast<TgarLookupComboBoxProperties*>(E->Properties())) {
+    P->SetListSource(List);
+    P->SetKeyFieldNames(Key);
+    P->SetListFieldNames(Text);
+    P->SetListAutoRefresh(false);
+    P->SetReadOnly(true);
+    if (!P->Buttons().empty()) P->ButtonsForUpdate()[0].Visible = false;
+    P->Changed();
+  }
   return E;
 }
 
@@ -113,7 +139,11 @@ bool IsCorporativeClientOffered(const Variant& ClientRootOrgId, const Variant& U
 }
 
 TvkoOrderBookCustomerBox::TvkoOrderBookCustomerBox(QWidget* Parent)
-    : TvkoCustomerEditBox(Parent), FPersons(new TpulClientDataSet), FPersonSource(new TDataSource) {
+    : TvkoCustomerEditBox(Parent),
+      FPersons(new TpulClientDataSet),
+      FPersonSource(new TDataSource),
+      FContract(new TpulClientDataSet),
+      FContractSource(new TDataSource) {
   setObjectName("vkoOrderBookCustomerBox");
   // While the user's main organisation is known, an agency (a corporate client) whose contract in
   // work is of another main organisation is drawn in the foreign style in its drop-down.
@@ -148,33 +178,48 @@ TvkoOrderBookCustomerBox::TvkoOrderBookCustomerBox(QWidget* Parent)
   eIsTourist = new QCheckBox("Является туристом", gbPartner);
   eIsTourist->setObjectName("eIsTourist");
   lPersonalCardId = MakeLabel(gbPartner, "lPersonalCardId", "Персональная карта клиента:");
-  ePersonalCardId = MakeView(gbPartner, "ePersonalCardId");
-  lPersonalCardId->hide();
-  ePersonalCardId->hide();
-  pnlPartnerView = new QWidget(this);
-  pnlPartnerView->setObjectName("pnlPartnerView");
-  lContract = MakeLabel(pnlPartnerView, "lContract", "Договор:");
-  eContractView = MakeView(pnlPartnerView, "eContractView");
-  lContractStatus = MakeLabel(pnlPartnerView, "lContractStatus", "Статус договора:");
-  eContractStatus = MakeView(pnlPartnerView, "eContractStatus");
-  lTouragencyNetworkId = MakeLabel(pnlPartnerView, "lTouragencyNetworkId", "Сетевое турагенство:");
-  eTouragencyNetworkId = MakeView(pnlPartnerView, "eTouragencyNetworkId");
-  pnlPartnerView->hide();
-
-  // The persons the lookup names and offers: the last search's.
+  // The persons the lookup names and offers: the last search's, each with his personal card.
   FPersons->FieldDefs().Add("Id", ftInteger);
   FPersons->FieldDefs().Add("Name", ftString, 160);
   FPersons->FieldDefs().Add("PersonalCardId", ftInteger);
   FPersons->FieldDefs().Add("PersonalCardNumber", ftString, 20);
   FPersons->CreateDataSet();
   FPersonSource->SetDataSet(FPersons);
+  ePersonalCardId = MakeItemView(gbPartner, "ePersonalCardId", "erPersonalCardViewLookup", FPersonSource, "PersonalCardId",
+                                 "PersonalCardNumber");
+  lPersonalCardId->hide();
+  ePersonalCardId->hide();
+  pnlPartnerView = new QWidget(this);
+  pnlPartnerView->setObjectName("pnlPartnerView");
+  lContract = MakeLabel(pnlPartnerView, "lContract", "Договор:");
+  FContract->FieldDefs().Add("Id", ftInteger);
+  FContract->FieldDefs().Add("ContractName", ftString, 255);
+  FContract->CreateDataSet();
+  FContractSource->SetDataSet(FContract);
+  eContractView = MakeItemView(pnlPartnerView, "eContractView", "erContractViewPatternLookup", FContractSource, "Id", "ContractName");
+  // The box names the contract only; the item's other button has nothing to show here.
+  if (TgarEditProperties* P = eContractView->Properties(); P->Buttons().size() > 1) {
+    for (size_t I = 1; I < P->Buttons().size(); ++I) P->ButtonsForUpdate()[I].Visible = false;
+    P->Changed();
+  }
+  lContractStatus = MakeLabel(pnlPartnerView, "lContractStatus", "Статус договора:");
+  eContractStatus = MakeView(pnlPartnerView, "eContractStatus");
+  lTouragencyNetworkId = MakeLabel(pnlPartnerView, "lTouragencyNetworkId", "Сетевое турагенство:");
+  eTouragencyNetworkId = MakeView(pnlPartnerView, "eTouragencyNetworkId");
+  pnlPartnerView->hide();
+
+  // The person is named as the repository's person item names him, from the box's own list.
   TgarLookupComboBoxProperties* P = ePersonId->GetProperties();
+  if (TgarEditRepositoryItem* Item = FindSharedRepositoryItem("erPersonEditLookup")) P->Assign(*Item->Properties());
   P->SetListSource(FPersonSource);
   P->SetKeyFieldNames(BookField::Id);
   P->SetListFieldNames(BookField::Name);
   P->SetImmediatePost(true);
+  // One column of names: no header to name it.
+  P->ListOptions().ShowHeader = false;
   // A person is found by search (the drop-down button stays hidden): button 1 searches.
   std::vector<TgarEditButton> Buttons = P->Buttons();
+  if (Buttons.size() > 1) Buttons.resize(1);
   for (TgarEditButton& B : Buttons) B.Visible = false;
   TgarEditButton Search;
   Search.Kind = bkEllipsis;
@@ -225,8 +270,12 @@ TvkoOrderBookCustomerBox::~TvkoOrderBookCustomerBox() {
   }
   ePersonId->DataBinding()->SetDataSource(nullptr);
   ePersonId->GetProperties()->SetListSource(nullptr);
+  for (TgarCustomLookupComboBox* E : {ePersonalCardId, eContractView})
+    if (auto* P = dynamic_cast<TgarLookupComboBoxProperties*>(E->Properties())) P->SetListSource(nullptr);
   delete FPersonSource;
   delete FPersons;
+  delete FContractSource;
+  delete FContract;
 }
 
 void TvkoOrderBookCustomerBox::KindClick(QRadioButton* Button) {
@@ -586,8 +635,18 @@ void TvkoOrderBookCustomerBox::CorporativeClientChanged() {
 void TvkoOrderBookCustomerBox::UpdatePersonCard() {
   const Variant Person = PersonValue();
   const bool Located = !VarIsEmptyValue(Person) && FPersons->Locate(BookField::Id, Person, {});
-  ePersonalCardId->setText(Located ? QString::fromStdString(FPersons->FieldByName(protVkcReference::Field::PersonalCardNumber)->AsString())
-                                   : QString());
+  ePersonalCardId->SetEditValue(Located ? FPersons->FieldByName(BookField::PersonalCardId)->Value() : Variant::Null());
+}
+
+void TvkoOrderBookCustomerBox::ShowPersonalCard(const Variant& CardId, const std::string& Number) {
+  const Variant Person = PersonValue();
+  if (VarIsEmptyValue(CardId) || VarIsEmptyValue(Person) || !FPersons->Locate(BookField::Id, Person, {})) return;
+  FPersons->Edit();
+  FPersons->FieldByName(BookField::PersonalCardId)->SetValue(CardId);
+  if (!Number.empty()) FPersons->FieldByName(protVkcReference::Field::PersonalCardNumber)->SetAsString(Number);
+  FPersons->Post();
+  UpdatePersonCard();
+  ArrangeControls();
 }
 
 void TvkoOrderBookCustomerBox::PersonChanged() {
@@ -929,7 +988,8 @@ void TvkoOrderBookCustomerBox::ResetCustomerTourist(TpulCustomDataFrame* Tourist
 // ---- contract view and layout ------------------------------------------------------------------
 
 void TvkoOrderBookCustomerBox::UpdateContractView() {
-  eContractView->clear();
+  FContract->EmptyDataSet();
+  eContractView->SetEditValue(Variant::Null());
   eContractStatus->clear();
   eTouragencyNetworkId->clear();
   if (!vkoCommonData()) {
@@ -943,7 +1003,7 @@ void TvkoOrderBookCustomerBox::UpdateContractView() {
       const Variant Date = Safe([&] { return FTouragencyLoad->GetContractDocumentDate(); });
       std::string Text = VarIsEmptyValue(Number) ? "" : "№ " + Number.AsString();
       if (!VarIsEmptyValue(Date)) Text += " от " + FormatDateTime("dd.mm.yyyy", TDateTime(Date.AsDouble()));
-      eContractView->setText(QString::fromStdString(Text));
+      ShowContract(Safe([&] { return FTouragencyLoad->GetContractId(); }), Text);
       eContractStatus->setText(DocumentStatusText(Safe([&] { return FTouragencyLoad->GetContractDocumentStatus(); })));
       const Variant Network = Safe([&] { return FTouragencyLoad->GetTouragencyNetworkId(); });
       if (!VarIsEmptyValue(Network) && vkoCommonData()) {
@@ -959,11 +1019,22 @@ void TvkoOrderBookCustomerBox::UpdateContractView() {
       const Variant Date = Safe([&] { return FCorporativeClientLoad->GetContractDocumentDate(); });
       std::string Text = VarIsEmptyValue(Number) ? "" : "№ " + Number.AsString();
       if (!VarIsEmptyValue(Date)) Text += " от " + FormatDateTime("dd.mm.yyyy", TDateTime(Date.AsDouble()));
-      eContractView->setText(QString::fromStdString(Text));
+      ShowContract(Safe([&] { return FCorporativeClientLoad->GetContractId(); }), Text);
       eContractStatus->setText(DocumentStatusText(Safe([&] { return FCorporativeClientLoad->GetContractDocumentStatus(); })));
     }
   }
   ArrangeControls();
+}
+
+void TvkoOrderBookCustomerBox::ShowContract(const Variant& Id, const std::string& Text) {
+  if (Text.empty()) return;
+  // The box's one record of the contract: keyed by its id where the environment gives one.
+  const Variant Key = VarIsEmptyValue(Id) ? Variant(0) : Id;
+  FContract->Append();
+  FContract->FieldByName("Id")->SetValue(Key);
+  FContract->FieldByName("ContractName")->SetAsString(Text);
+  FContract->Post();
+  eContractView->SetEditValue(Key);
 }
 
 void TvkoOrderBookCustomerBox::SetViewMode(uint8_t Mode) {
@@ -989,7 +1060,7 @@ void TvkoOrderBookCustomerBox::ArrangeControls() {
   const int W = std::max(width(), 240), H = RowHeight(), Gap = 4, Left = 8, EditW = W - 16;
   const int LabelH = fontMetrics().height();
   const bool Agency = HasValue(eTouragencyId), Client = HasValue(eCorporativeClientId), Person = HasValue(ePersonId);
-  const bool CardShown = !ePersonalCardId->text().isEmpty() && !PrivatePersonOnly;
+  const bool CardShown = !VarIsEmptyValue(ePersonalCardId->EditValue()) && !PrivatePersonOnly;
   auto Place = [&](QWidget* C, int Top, int Height) { C->setGeometry(Left, Top, EditW, Height); };
   for (QLabel* L : {lTouragency, lCorporativeClient, lPerson}) L->hide();
   // A person is found by search: making the lookup editable gave its drop-down button back.
@@ -1101,7 +1172,7 @@ void TvkoOrderBookCustomerBox::ArrangeControls() {
     eIsTourist->setVisible(!FTouristOptionHidden && Person);
     eIsTourist->setEnabled(!FTouristOptionHidden && Person && !FReadOnly);
     const bool Panel = !IsAgencyEdition() && !ePersonId->isVisibleTo(this) && Shown && (Agency || Client) &&
-                       !eContractView->text().isEmpty();
+                       !VarIsEmptyValue(eContractView->EditValue());
     pnlPartnerView->setVisible(Panel);
     if (Person) Below = TouristRow(Top);
     else {
@@ -1111,9 +1182,9 @@ void TvkoOrderBookCustomerBox::ArrangeControls() {
     if (Panel) {
       const int PW = W - 8;
       int Y = 0;
-      for (auto [L, E] : {std::pair<QLabel*, QLineEdit*>{lContract, eContractView}, {lContractStatus, eContractStatus},
+      for (auto [L, E] : {std::pair<QLabel*, QWidget*>{lContract, eContractView}, {lContractStatus, eContractStatus},
                           {lTouragencyNetworkId, eTouragencyNetworkId}}) {
-        const bool Row = E != eTouragencyNetworkId || !E->text().isEmpty();
+        const bool Row = E != eTouragencyNetworkId || !eTouragencyNetworkId->text().isEmpty();
         L->setVisible(Row);
         E->setVisible(Row);
         if (!Row) continue;

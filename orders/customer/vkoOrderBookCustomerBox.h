@@ -23,6 +23,7 @@
 
 class QCheckBox;
 class QLineEdit;
+class TgarCustomLookupComboBox;
 class IvkoEnvironment;
 class TpulCustomDataFrame;
 class TvkoOrderBookTouragencyLoad;
@@ -49,10 +50,14 @@ public:
   QLabel *lTouragency, *lCorporativeClient, *lPerson, *lPersonalCardId;
   TgarDBLookupComboBox* ePersonId;
   QCheckBox* eIsTourist;
-  QLineEdit* ePersonalCardId;
+  // The chosen person's personal card and the customer's contract, read-only, through the items the
+  // session's repository offers (erPersonalCardViewLookup, whose button shows the card;
+  // erContractViewPatternLookup), else plain lookups.
+  TgarCustomLookupComboBox* ePersonalCardId;
   QWidget* pnlPartnerView;
   QLabel *lContract, *lContractStatus, *lTouragencyNetworkId;
-  QLineEdit *eContractView, *eContractStatus, *eTouragencyNetworkId;
+  TgarCustomLookupComboBox* eContractView;
+  QLineEdit *eContractStatus, *eTouragencyNetworkId;
 
   // The book's record; the person lookup edits its PersonId.
   void SetDataSource(TDataSource* Source) override;
@@ -111,6 +116,8 @@ public:
   void rbPersonClick();
   // The person lookup's search: the persons whose name contains Text (all when empty).
   void SearchPersons(const std::string& Text);
+  // The chosen person's personal card is this one (its number as the host knows it).
+  void ShowPersonalCard(const Variant& CardId, const std::string& Number);
 
   bool PrivatePersonOnly = false;
   bool ClearOtherKinds = false;
@@ -138,6 +145,7 @@ private:
   void NotifyPersonChanged();
   void SetKindButtons(bool IsTourist, bool KeepTourist, bool PrivateOnly);
   void UpdateContractView();
+  void ShowContract(const Variant& Id, const std::string& Text);
   bool IsAgencyEdition() const;
   // The agency user may act for its touragency network (a member with the right to its books).
   bool UserActsForNetwork() const;
@@ -161,4 +169,7 @@ private:
   std::vector<int32_t> FCollectedIds;
   TpulClientDataSet* FPersons;
   TDataSource* FPersonSource;
+  // The customer's contract as eContractView names it (one record, or none).
+  TpulClientDataSet* FContract;
+  TDataSource* FContractSource;
 };

@@ -83,7 +83,7 @@ TEST(AgencyRegistryDialogs, APersonalCardAgentBuysForItsOwnPersonAndAnAgencyForI
       EXPECT_EQ(VarToIntOrZero(HeaderValue(*E, "PersonId")), 1);
       EXPECT_EQ(Buyer->ePersonId->EditingText(), "Иванов Иван Петрович") << "named, not read as removed";
       EXPECT_EQ(VarToIntOrZero(HeaderValue(*E, "PersonalCardId")), 1);
-      EXPECT_EQ(Buyer->ePersonalCardId->text(), "ПК-000101");
+      EXPECT_EQ(Buyer->ePersonalCardId->EditingText(), "ПК-000101");
       EXPECT_TRUE(Buyer->eIsTourist->isChecked()) << "the card's person travels";
       EXPECT_FALSE(Buyer->rbTouragency->isEnabled());
       EXPECT_FALSE(Buyer->rbCorporativeClient->isEnabled());

@@ -264,7 +264,7 @@ TEST(AvailabilityRequestEndToEnd, APrivatePersonsRequestIsBookedForHimAsItsFixed
     EXPECT_TRUE(Buyer->rbPerson->isChecked());
     EXPECT_TRUE(Buyer->CustomerReadOnly());
     EXPECT_FALSE(Buyer->rbTouragency->isEnabled());
-    EXPECT_EQ(Buyer->ePersonalCardId->text().toStdString(), "ПК-000101");
+    EXPECT_EQ(Buyer->ePersonalCardId->EditingText(), "ПК-000101");
     for (const TgarEditButton& B : Buyer->ePersonId->GetProperties()->Buttons()) EXPECT_FALSE(B.Visible);
     // He travels unless the user says otherwise: the first tourist is he.
     EXPECT_TRUE(Buyer->eIsTourist->isChecked());

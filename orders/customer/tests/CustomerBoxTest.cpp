@@ -29,6 +29,8 @@
 #include "tourism/common/vkcStartup.h"
 #include "tourism/common/vkoCommonDm.h"
 #include "tourism/common/vkoEnvironment.h"
+#include "tourism/ui/vkcHyperLinks.h"
+#include "tourism/ui/vkcReferenceViews.h"
 #include "tourism/common/zepEnvironment.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
@@ -43,8 +45,11 @@ struct TTourismClient {
     setenv("XDG_DATA_HOME", CacheFolder.c_str(), 1);
     InitializeClientApplication();
     InitializeVkc();
+    // The tourism screens' repository, whose items the box takes.
+    InitializeVkcUI();
   }
   ~TTourismClient() {
+    FinalizeVkcUI();
     FinalizeVkc();
     FinalizeClientApplication();
     unsetenv("XDG_DATA_HOME");
@@ -204,7 +209,7 @@ TEST_F(TCustomerBox, TheBookCustomerGivesTheKindAndTheViewMode) {
   }
   // The chosen customer's name shows.
   EXPECT_EQ(Box->ePersonId->EditingText(), "Иванов Иван Петрович");
-  EXPECT_EQ(Box->ePersonalCardId->text().toStdString(), "ПК-000101");
+  EXPECT_EQ(Box->ePersonalCardId->EditingText(), "ПК-000101");
 }
 
 TEST_F(TCustomerBox, TheFilterModeReadsAll) {
@@ -255,7 +260,7 @@ TEST_F(TCustomerBox, TheEnvironmentComesFromTheServer) {
     EXPECT_TRUE(VarSameValues(Data.Customer.CorporativeClientId, C.Client));
     EXPECT_EQ(VarToIntDef(Data.PriceInfo.Currency.CurrencyId, 0), 1);
     if (*C.ContractView) {
-      EXPECT_EQ(Box->eContractView->text().toStdString(), C.ContractView);
+      EXPECT_EQ(Box->eContractView->EditingText(), C.ContractView);
     }
   }
   EXPECT_TRUE(Box->pnlPartnerView->isVisible());
@@ -511,7 +516,7 @@ TEST_F(TCustomerBox, APrivatePersonNeedsTheOrganisationsWorkRule) {
   Pick(Box->ePersonId, Variant(3));
   EXPECT_EQ(VarToIntDef(Book.Get("PersonId"), 0), 3);
   EXPECT_EQ(Box->GetCustomerKind(), ckPrivatePerson);
-  EXPECT_EQ(Box->ePersonalCardId->text().toStdString(), "ПК-000102");
+  EXPECT_EQ(Box->ePersonalCardId->EditingText(), "ПК-000102");
   std::shared_ptr<IvkoEnvironment> Env = Box->GetEnvironment();
   EXPECT_EQ(Env->GetCustomerType(), 4);
   EXPECT_EQ(VarToIntDef(Env->GetPhysicalPersonId(), 0), 3);
@@ -596,4 +601,45 @@ TEST_F(TCustomerBox, TheAgencyEditionShowsOnlyTheRowsItsUserMayChoose) {
   Box->PrivatePersonOnly = false;
   ApplicationEnvironmentKindHook() = nullptr;
   SetVkoEnvironment(Own);
+}
+
+TEST_F(TCustomerBox, ThePersonsCardAndTheContractShowThroughTheRepositorysItems) {
+  // A private person's card: the item's editor, read-only, whose only button shows the card.
+  Book.Set("PersonId", Variant(1));
+  Book.D.Post();
+  Box->SetDataSource(&Book.Source);
+  Init();
+  EXPECT_EQ(Box->ePersonalCardId->EditingText(), "ПК-000101");
+  EXPECT_TRUE(Box->ePersonalCardId->isVisible());
+  TgarEditProperties* P = Box->ePersonalCardId->Properties();
+  EXPECT_TRUE(P->ReadOnly());
+  ASSERT_EQ(P->Buttons().size(), 2u);
+  EXPECT_FALSE(P->Buttons()[0].Visible);
+  EXPECT_TRUE(P->Buttons()[1].Visible);
+  EXPECT_EQ(P->Buttons()[1].Kind, bkGlyph);
+  EXPECT_EQ(P->Buttons()[1].Hint, VkcListedRecordButtonHint);
+  EXPECT_FALSE(RenderWidgetToPng(Host.get(), "CustomerBoxPersonalCardItem").empty());
+  Box->ePersonalCardId->ClickButton(1);
+  QApplication::processEvents();
+  QWidget* Card = nullptr;
+  for (QWidget* W : QApplication::topLevelWidgets())
+    if (W->objectName() == "vkcRecordCard" && W->isVisible()) Card = W;
+  ASSERT_NE(Card, nullptr);
+  EXPECT_EQ(Card->windowTitle().toStdString(), "ПК-000101 (только просмотр)");
+  auto* Number = Card->findChild<QLineEdit*>("PersonalCardNumber");
+  ASSERT_NE(Number, nullptr);
+  EXPECT_EQ(Number->text().toStdString(), "ПК-000101");
+  EXPECT_TRUE(Number->isReadOnly());
+  Card->close();
+  QApplication::processEvents();
+
+  // A touragency's contract: the item's editor names it, read-only, without buttons.
+  Loading = true;
+  Book.Set("PersonId", Variant::Null());
+  Book.Set("TouragencyId", Variant(3));
+  Book.D.Post();
+  Init();
+  EXPECT_EQ(Box->eContractView->EditingText(), "№ ТА-2026/07 от 01.01.2026");
+  EXPECT_TRUE(Box->eContractView->Properties()->ReadOnly());
+  for (const TgarEditButton& B : Box->eContractView->Properties()->Buttons()) EXPECT_FALSE(B.Visible);
 }
