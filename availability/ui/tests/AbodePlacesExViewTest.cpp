@@ -15,6 +15,7 @@
 #include <tuple>
 
 #include "appserver/AppServerDatabase.h"
+#include "availability/ui/tests/RegistryBookingTestKit.h"
 #include "availability/ui/vkcGetHotelListFrm.h"
 #include "availability/ui/vkcGetRoomTypeListFrm.h"
 #include "availability/ui/vkcPriceRangeEditBx.h"
@@ -468,20 +469,7 @@ TEST(PlacesAvailabilityEndToEnd, OffersPickedWithTheirRoomsAreBookedIntoANewOrde
   View->Board->RunDialog = [&](TvkoAbodeReservationDialog& Base) {
     auto& Dlg = dynamic_cast<TvkoAbodeReservationRegistryDialog&>(Base);
     Chosen = Dlg.ChosenRooms();
-    TvkoOrderBookCommonLightEditBox* E = Dlg.vkoOrderBookCommonLightEditBox;
-    if (VarIsEmptyValue(E->TourId())) E->SelectTour(Variant(10));
-    if (VarIsEmptyValue(E->TourPointId())) E->SelectTourPoint(Variant(1));
-    for (int32_t R = 0; R < E->TouristCount(); ++R) E->SetTouristData(R, "Турист " + std::to_string(R + 1), Variant::Null(), "");
-    std::vector<std::string> Said;
-    AnswerModalFormsYes(Said);
-    Dlg.ShowPriceChanges = [](std::unique_ptr<TvkoPriceChangedOrderList>) {};
-    try {
-      Booked = Dlg.Book();
-    } catch (const std::exception& X) {
-      ADD_FAILURE() << X.what();
-    }
-    FailUnansweredModalForms();
-    EXPECT_TRUE(Said.empty()) << Said.front();
+    Booked = BookFromRegistryDialog(Dlg, Variant(10), Variant(1));
     return Booked ? int(QDialog::Accepted) : int(QDialog::Rejected);
   };
   QTest::mouseClick(View->bOffersReservationDlg, Qt::LeftButton);

@@ -18,6 +18,7 @@
 #include <set>
 
 #include "appserver/AppServerDatabase.h"
+#include "availability/ui/tests/RegistryBookingTestKit.h"
 #include "availability/ui/vkoAbodePlacesAvailabilityExViewFrm.h"
 #include "availability/ui/vkoAbodePlacesAvailabilityViewFrm.h"
 #include "availability/ui/vkcGetRoomTypeListFrm.h"
@@ -622,21 +623,8 @@ TEST(PlacesAvailabilityEndToEnd, AnAgentsBookingOpensInTheAgencysOrderBookEditor
     bool Booked = false;
     View->Board->RunDialog = [&](TvkoAbodeReservationDialog& Base) {
       auto& Dlg = dynamic_cast<TvkoAbodeReservationRegistryDialog&>(Base);
-      TvkoOrderBookCommonLightEditBox* E = Dlg.vkoOrderBookCommonLightEditBox;
       if (Dlg.ChosenRooms() == 0 && Dlg.gvMaster->rowCount() > 0) Dlg.SetRoomQuantity(0, 1);
-      if (VarIsEmptyValue(E->TourId())) E->SelectTour(Variant(11));
-      if (VarIsEmptyValue(E->TourPointId())) E->SelectTourPoint(Variant(2));
-      for (int32_t R = 0; R < E->TouristCount(); ++R) E->SetTouristData(R, "Турист " + std::to_string(R + 1), Variant::Null(), "");
-      std::vector<std::string> Said;
-      AnswerModalFormsYes(Said);
-      Dlg.ShowPriceChanges = [](std::unique_ptr<TvkoPriceChangedOrderList>) {};
-      try {
-        Booked = Dlg.Book();
-      } catch (const std::exception& X) {
-        ADD_FAILURE() << X.what();
-      }
-      FailUnansweredModalForms();
-      EXPECT_TRUE(Said.empty()) << Said.front();
+      Booked = BookFromRegistryDialog(Dlg, Variant(11), Variant(2));
       return Booked ? int(QDialog::Accepted) : int(QDialog::Rejected);
     };
     // The search's wait window keeps the desktop disabled until it closes, as a user would see it.
