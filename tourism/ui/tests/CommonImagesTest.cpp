@@ -6,9 +6,6 @@
 #include <QImage>
 #include <QPixmap>
 
-#include "clientdata/DB.h"
-#include "clientdata/pulDBClient.h"
-#include "controls/grid/garDataGrid.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/grid/garLookupComboBox.h"
@@ -27,6 +24,7 @@
 #include "tourism/ui/vkcReferenceViews.h"
 #include "tourism/ui/tests/DropDownRender.h"
 #include "tourism/ui/tests/ReferenceViewForm.h"
+#include "tourism/ui/tests/RowsGrid.h"
 #include "tourism/ui/tests/TourismUIFixture.h"
 
 namespace {
@@ -162,41 +160,15 @@ TEST_F(TTourismUI, TheGeographyTreeShowsEachLevelsPicture) {
 }
 
 TEST_F(TTourismUI, AnImageColumnAndTheImageCombosDrawTheCommonImages) {
-  TpulClientDataSet Rows;
-  Rows.FieldDefs().Add("Name", ftString, 20);
-  Rows.FieldDefs().Add("RowStatus", ftInteger);
-  Rows.CreateDataSet();
-  for (const auto& [Name, Status] : std::vector<std::pair<const char*, Variant>>{
-           {"Новая", Variant(21)}, {"Записана", Variant(22)}, {"Без статуса", Variant::Null()}}) {
-    Rows.Append();
-    Rows.FieldByName("Name")->SetAsString(Name);
-    Rows.FieldByName("RowStatus")->SetValue(Status);
-    Rows.Post();
-  }
-  TDataSource Source;
-  Source.SetDataSet(&Rows);
-  TpulForm Form;
-  auto* Grid = new TgarDataGrid(&Form);
-  auto* View = new TgarGridDBTableView;
-  Grid->AddLevel()->SetView(View);
-  View->DataController()->SetDataSource(&Source);
-  TgarGridColumn* Name = View->AddColumn("Name");
-  Name->Caption = "Строка";
-  Name->Width = 140;
-  TgarGridColumn* Status = View->AddColumn("RowStatus");
-  Status->Caption = "Состояние";
-  Status->Width = 90;
+  TRowsGrid G({{"Name", ftString, 20}, {"RowStatus", ftInteger}},
+              {{"Новая", 21}, {"Записана", 22}, {"Без статуса", Variant::Null()}});
+  G.AddColumn("Name", "Строка", 140);
+  TgarGridColumn* Status = G.AddColumn("RowStatus", "Состояние", 90);
   DrawImageCell(Status);
-  View->SyncHeader();
-  Grid->resize(260, 120);
-  Form.resize(260, 120);
-  Form.show();
-  QApplication::processEvents();
-  TgarGridDBDataController* C = View->DataController();
+  G.Show(260, 120);
+  TgarGridDBDataController* C = G.Controller();
   TpulImageList* Common = VkcCommonImages().ilImages16x16;
-  int Column = -1;
-  for (int I = 0; I < C->ColumnCount(); ++I)
-    if (C->Column(I) == Status) Column = I;
+  const int Column = G.ModelColumn(Status);
   ASSERT_GE(Column, 0);
   const struct {
     int Record;
@@ -211,7 +183,7 @@ TEST_F(TTourismUI, AnImageColumnAndTheImageCombosDrawTheCommonImages) {
       EXPECT_EQ(Decoration(C, Cell), Common->GetPixmap(K.Image).toImage()) << K.Record;
     }
   }
-  EXPECT_FALSE(RenderWidgetToPng(&Form, "TourismImageCells").empty());
+  EXPECT_FALSE(RenderWidgetToPng(&G.Form, "TourismImageCells").empty());
   // The image combos whose items have pictures take them from the same images.
   const struct {
     const char* Item;
@@ -310,37 +282,13 @@ TEST_F(TTourismUI, ALookupIsReadAgainForItsEditorsWhoRedrawOnceAfterwardsEvenWhe
 // An order's confirmation mark that does not apply to a record (Null) shows no box and takes no
 // click; a set or cleared one stays a check box.
 TEST_F(TTourismUI, AnEmptyConfirmationDrawsNothingAndTakesNoClick) {
-  TpulClientDataSet Rows;
-  Rows.FieldDefs().Add("Id", ftInteger);
-  Rows.FieldDefs().Add("IsConfirmed", ftBoolean);
-  Rows.CreateDataSet();
-  for (const auto& [Id, Confirmed] : std::vector<std::pair<int, Variant>>{{1, Variant(true)}, {2, Variant(false)}, {3, Variant::Null()}}) {
-    Rows.Append();
-    Rows.FieldByName("Id")->SetAsInteger(Id);
-    Rows.FieldByName("IsConfirmed")->SetValue(Confirmed);
-    Rows.Post();
-  }
-  TDataSource Source;
-  Source.SetDataSet(&Rows);
-  TpulForm Form;
-  auto* Grid = new TgarDataGrid(&Form);
-  auto* View = new TgarGridDBTableView;
-  Grid->AddLevel()->SetView(View);
-  View->DataController()->SetKeyFieldNames("Id");
-  View->DataController()->SetDataSource(&Source);
-  TgarGridColumn* Mark = View->AddColumn("IsConfirmed");
-  Mark->Caption = "Подтверждено";
+  TRowsGrid G({{"Id", ftInteger}, {"IsConfirmed", ftBoolean}}, {{1, true}, {2, false}, {3, Variant::Null()}}, "Id");
+  TgarGridColumn* Mark = G.AddColumn("IsConfirmed", "Подтверждено");
   Mark->EditKind = ekCheck;
   UseInvisiblePropertiesForEmptyValue(Mark);
-  View->SyncHeader();
-  Grid->resize(260, 110);
-  Form.resize(260, 110);
-  Form.show();
-  QApplication::processEvents();
-  TgarGridDBDataController* C = View->DataController();
-  int Column = -1;
-  for (int I = 0; I < C->ColumnCount(); ++I)
-    if (C->Column(I) == Mark) Column = I;
+  G.Show(260, 110);
+  TgarGridDBDataController* C = G.Controller();
+  const int Column = G.ModelColumn(Mark);
   ASSERT_GE(Column, 0);
   const struct {
     int Id;
@@ -352,5 +300,5 @@ TEST_F(TTourismUI, AnEmptyConfirmationDrawsNothingAndTakesNoClick) {
     EXPECT_EQ(State.isValid() ? State.toInt() : -1, K.State) << K.Id;
     EXPECT_EQ(bool(C->flags(Cell) & Qt::ItemIsUserCheckable), K.State >= 0) << K.Id;
   }
-  EXPECT_FALSE(RenderWidgetToPng(&Form, "TourismEmptyConfirmation").empty());
+  EXPECT_FALSE(RenderWidgetToPng(&G.Form, "TourismEmptyConfirmation").empty());
 }

@@ -9,13 +9,13 @@
 #include "clientdata/DB.h"
 #include "clientdata/pulDBClient.h"
 #include "controls/grid/garDBCtrls.h"
-#include "controls/grid/garDataGrid.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/pulFormRender.h"
 #include "controls/pulForms.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcDisplayTexts.h"
+#include "tourism/ui/tests/RowsGrid.h"
 #include "tourism/ui/tests/TourismUIFixture.h"
 #include "tourism/ui/vkcComponentData.h"
 
@@ -68,11 +68,6 @@ TEST_F(TTourismUI, AComponentsDatasetAndItsTariffAreFoundThroughTheComponent) {
 }
 
 TEST_F(TTourismUI, MoneyCellsShowTheirAmountInTheCurrencyOfTheirRecord) {
-  TpulClientDataSet Costs;
-  Costs.FieldDefs().Add("Name", ftString, 30);
-  Costs.FieldDefs().Add("Amount", ftCurrency);
-  Costs.FieldDefs().Add("CurrencyId", ftInteger);
-  Costs.CreateDataSet();
   const struct {
     const char* Name;
     Variant Amount, Currency;
@@ -82,32 +77,15 @@ TEST_F(TTourismUI, MoneyCellsShowTheirAmountInTheCurrencyOfTheirRecord) {
               {"Без валюты", Variant(Currency::FromDouble(10)), Variant::Null(), false},
               {"Валюта 0", Variant(Currency::FromDouble(10)), Variant(0), false},
               {"Без суммы", Variant::Null(), Variant(1), false}};
-  for (const auto& R : Rows) {
-    Costs.Append();
-    Costs.FieldByName("Name")->SetAsString(R.Name);
-    Costs.FieldByName("Amount")->SetValue(R.Amount);
-    Costs.FieldByName("CurrencyId")->SetValue(R.Currency);
-    Costs.Post();
-  }
-  TDataSource Source;
-  Source.SetDataSet(&Costs);
-  TpulForm Form;
-  auto* Grid = new TgarDataGrid(&Form);
-  auto* View = new TgarGridDBTableView;
-  Grid->AddLevel()->SetView(View);
-  View->DataController()->SetDataSource(&Source);
-  View->AddColumn("Name")->Caption = "Строка";
-  TgarGridColumn* Amount = View->AddColumn("Amount");
-  Amount->Caption = "Сумма";
-  Amount->Width = 120;
-  View->AddColumn("CurrencyId")->Caption = "Валюта";
+  std::vector<std::vector<Variant>> Data;
+  for (const auto& R : Rows) Data.push_back({R.Name, R.Amount, R.Currency});
+  TRowsGrid G({{"Name", ftString, 30}, {"Amount", ftCurrency}, {"CurrencyId", ftInteger}}, Data);
+  G.AddColumn("Name", "Строка");
+  TgarGridColumn* Amount = G.AddColumn("Amount", "Сумма", 120);
+  G.AddColumn("CurrencyId", "Валюта");
   SetMoneyCellText(Amount, "CurrencyId", "(нет)");
-  View->SyncHeader();
-  Form.resize(380, 170);
-  Grid->resize(380, 170);
-  Form.show();
-  QApplication::processEvents();
-  TgarGridDBDataController* Ctl = View->DataController();
+  G.Show(380, 170);
+  TgarGridDBDataController* Ctl = G.Controller();
   for (int R = 0; R < Ctl->RecordCount(); ++R) {
     SCOPED_TRACE(Rows[R].Name);
     const std::string Text = Ctl->data(Ctl->index(R, 1), Qt::DisplayRole).toString().toStdString();
@@ -118,5 +96,5 @@ TEST_F(TTourismUI, MoneyCellsShowTheirAmountInTheCurrencyOfTheirRecord) {
       EXPECT_EQ(Text, Rows[R].Amount.IsNull() ? "(нет)" : "");
     }
   }
-  EXPECT_FALSE(RenderWidgetToPng(&Form, "TourismMoneyCells").empty());
+  EXPECT_FALSE(RenderWidgetToPng(&G.Form, "TourismMoneyCells").empty());
 }

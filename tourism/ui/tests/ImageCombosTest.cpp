@@ -16,9 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "clientdata/DB.h"
-#include "clientdata/pulDBClient.h"
-#include "controls/grid/garDataGrid.h"
 #include "controls/grid/garDropDownEdit.h"
 #include "controls/grid/garExtCtrls.h"
 #include "controls/grid/garGridDBDataController.h"
@@ -28,6 +25,7 @@
 #include "controls/pulImageList.h"
 #include "runtime/pulVariants.h"
 #include "tourism/cards/vkcCommonImages.h"
+#include "tourism/ui/tests/RowsGrid.h"
 #include "tourism/ui/tests/TourismUIFixture.h"
 #include "tourism/ui/vkcImageCombos.h"
 #include "tourism/ui/vkcLookupHints.h"
@@ -195,25 +193,8 @@ TEST_F(TTourismUI, TheColourListHoldsItsTwentyColoursInOrder) {
 
 TEST_F(TTourismUI, AGridOfTheEnumerationsDrawsPicturesAloneWhereTheyHaveNoText) {
   TvkcReferenceViewsModule Module;
-  TpulClientDataSet Rows;
-  Rows.FieldDefs().Add("Change", ftInteger);
-  Rows.FieldDefs().Add("FirstLast", ftInteger);
-  Rows.FieldDefs().Add("Linked", ftBoolean);
-  Rows.FieldDefs().Add("Status", ftInteger);
-  Rows.FieldDefs().Add("Scheme", ftInteger);
-  Rows.CreateDataSet();
-  for (const auto& Row : std::vector<std::vector<Variant>>{{1, 1, true, 2, 1}, {6, 3, false, 7, Variant::Null()}, {9, 2, true, 4, 2}}) {
-    Rows.Append();
-    for (size_t I = 0; I < Row.size(); ++I) Rows.Fields()[I]->SetValue(Row[I]);
-    Rows.Post();
-  }
-  TDataSource Source;
-  Source.SetDataSet(&Rows);
-  TpulForm Form;
-  auto* Grid = new TgarDataGrid(&Form);
-  auto* View = new TgarGridDBTableView;
-  Grid->AddLevel()->SetView(View);
-  View->DataController()->SetDataSource(&Source);
+  TRowsGrid G({{"Change", ftInteger}, {"FirstLast", ftInteger}, {"Linked", ftBoolean}, {"Status", ftInteger}, {"Scheme", ftInteger}},
+              {{1, 1, true, 2, 1}, {6, 3, false, 7, Variant::Null()}, {9, 2, true, 4, 2}});
   const struct {
     const char* Field;
     const char* Item;
@@ -224,19 +205,9 @@ TEST_F(TTourismUI, AGridOfTheEnumerationsDrawsPicturesAloneWhereTheyHaveNoText) 
                  {"Linked", "erPaymentTransferImageComboBox", "Связь", 60},
                  {"Status", "erRegisterStatusImageComboBox", "Статус", 140},
                  {"Scheme", "erClientPaymentSchemeImageComboBox", "Оплата", 170}};
-  for (const auto& C : Columns) {
-    TgarGridColumn* Column = View->AddColumn(C.Field);
-    Column->Caption = C.Caption;
-    Column->Width = C.Width;
-    Column->Properties = PropertiesOf(C.Item);
-    SetColumnVerboseHint(Column, C.Item);
-  }
-  View->SyncHeader();
-  Form.resize(640, 130);
-  Grid->resize(640, 130);
-  Form.show();
-  QApplication::processEvents();
-  TgarGridDBDataController* Ctl = View->DataController();
+  for (const auto& C : Columns) SetColumnVerboseHint(G.AddColumn(C.Field, C.Caption, C.Width, PropertiesOf(C.Item)), C.Item);
+  G.Show(640, 130);
+  TgarGridDBDataController* Ctl = G.Controller();
   const QModelIndex Change = Ctl->index(1, 0), Linked = Ctl->index(0, 2), Status = Ctl->index(1, 3), Scheme = Ctl->index(1, 4);
   EXPECT_EQ(Ctl->data(Change, Qt::DisplayRole).toString().toStdString(), "");
   EXPECT_EQ(Ctl->data(Change, Qt::DecorationRole).value<QPixmap>().toImage(),
@@ -248,7 +219,7 @@ TEST_F(TTourismUI, AGridOfTheEnumerationsDrawsPicturesAloneWhereTheyHaveNoText) 
   EXPECT_EQ(Ctl->data(Status, Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, int(Qt::AlignLeft));
   EXPECT_EQ(Ctl->data(Status, Qt::DisplayRole).toString().toStdString(), "Отклонен");
   EXPECT_EQ(Ctl->data(Scheme, Qt::DisplayRole).toString().toStdString(), "(По договору)");
-  EXPECT_FALSE(RenderWidgetToPng(&Form, "TourismImageComboColumns").empty());
+  EXPECT_FALSE(RenderWidgetToPng(&G.Form, "TourismImageComboColumns").empty());
 }
 
 namespace {
@@ -359,25 +330,8 @@ TEST_F(TTourismUI, AFormsEditorGivenAnItemShowsItsPictureOnTheItemsSideAndOpensA
 
 TEST_F(TTourismUI, AGridCentresAPictureAloneDrawsTheEmptyValuesPictureAndPutsPicturesRightWhereAsked) {
   TvkcReferenceViewsModule Module;
-  TpulClientDataSet Rows;
-  Rows.FieldDefs().Add("Change", ftInteger);
-  Rows.FieldDefs().Add("Tariff", ftInteger);
-  Rows.FieldDefs().Add("Scheme", ftString, 10);
-  Rows.FieldDefs().Add("FirstLast", ftInteger);
-  Rows.CreateDataSet();
-  for (const auto& Row : std::vector<std::vector<Variant>>{{Variant(6), Variant::Null(), Variant("1"), Variant(1)},
-                                                           {Variant(9), Variant(5), Variant("2"), Variant(3)}}) {
-    Rows.Append();
-    for (size_t I = 0; I < Row.size(); ++I) Rows.Fields()[I]->SetValue(Row[I]);
-    Rows.Post();
-  }
-  TDataSource Source;
-  Source.SetDataSet(&Rows);
-  TpulForm Form;
-  auto* Grid = new TgarDataGrid(&Form);
-  auto* View = new TgarGridDBTableView;
-  Grid->AddLevel()->SetView(View);
-  View->DataController()->SetDataSource(&Source);
+  TRowsGrid G({{"Change", ftInteger}, {"Tariff", ftInteger}, {"Scheme", ftString, 10}, {"FirstLast", ftInteger}},
+              {{Variant(6), Variant::Null(), Variant("1"), Variant(1)}, {Variant(9), Variant(5), Variant("2"), Variant(3)}});
   const struct {
     const char* Field;
     const char* Item;
@@ -387,18 +341,10 @@ TEST_F(TTourismUI, AGridCentresAPictureAloneDrawsTheEmptyValuesPictureAndPutsPic
                  {"Tariff", "erBaseTariffImageComboBox", "Базовый", 80},
                  {"Scheme", "erTransactionSchemeImageCombobox", "Схема", 150},
                  {"FirstLast", "erFirstLastService", "Услуга", 150}};
-  for (const auto& C : Columns) {
-    TgarGridColumn* Column = View->AddColumn(C.Field);
-    Column->Caption = C.Caption;
-    Column->Width = C.Width;
-    Column->Properties = PropertiesOf(C.Item);
-  }
-  View->SyncHeader();
-  Form.resize(520, 110);
-  Grid->resize(520, 110);
-  Form.show();
-  QApplication::processEvents();
-  TgarGridDBDataController* Ctl = View->DataController();
+  for (const auto& C : Columns) G.AddColumn(C.Field, C.Caption, C.Width, PropertiesOf(C.Item));
+  G.Show(520, 110);
+  TgarGridDBTableView* View = G.View;
+  TgarGridDBDataController* Ctl = G.Controller();
   // The base tariff's mark of an empty value; nothing for another value.
   EXPECT_EQ(Ctl->data(Ctl->index(0, 1), Qt::DecorationRole).value<QPixmap>().toImage(),
             VkcCommonImages().ilImages16x16->GetPixmap(2).toImage());
@@ -420,5 +366,5 @@ TEST_F(TTourismUI, AGridCentresAPictureAloneDrawsTheEmptyValuesPictureAndPutsPic
   EXPECT_GE(PaintedColumns(View, Ctl->index(0, 2)).second, SchemeWidth - 8);
   EXPECT_LE(PaintedColumns(View, Ctl->index(0, 3)).first, 6);
   EXPECT_LT(PaintedColumns(View, Ctl->index(0, 3)).second, 150 - 40);
-  EXPECT_FALSE(RenderWidgetToPng(&Form, "TourismImageComboCellLayout").empty());
+  EXPECT_FALSE(RenderWidgetToPng(&G.Form, "TourismImageComboCellLayout").empty());
 }
