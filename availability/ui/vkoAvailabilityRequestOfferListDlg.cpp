@@ -25,6 +25,7 @@
 #include "runtime/pulCodePage.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulMultiLanguage.h"
+#include "runtime/pulRestore.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonDm.h"
 #include "tourism/common/vkcCommonLookups.h"
@@ -221,13 +222,7 @@ void TvkoAvailabilityRequestOfferListDialog::Bind(TvkoAvailabilityRequestOfferDa
 
 void TvkoAvailabilityRequestOfferListDialog::FillParams() {
   if (!FList) return;
-  const bool Filling = FFilling;
-  FFilling = true;
-  struct TRestore {
-    bool& Flag;
-    bool Value;
-    ~TRestore() { Flag = Value; }
-  } Restore{FFilling, Filling};
+  TpulRestoreValue<bool> Filling(FFilling, true);
   FParams->Append();
   struct TValue {
     const char* Field;

@@ -11,6 +11,7 @@
 #include "clientdata/DB.h"
 #include "controls/pulDialogs.h"
 #include "runtime/pulExceptions.h"
+#include "runtime/pulRestore.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcDisplayTexts.h"
@@ -571,7 +572,7 @@ bool TvkcAbodeClasterItemStorage::FillRowCells(int32_t RowKey) {
   if (Tool.Runs.empty()) return false;
   bool Whole = true, AllOrdered = true;
   {
-    TvkcRaisedFlag Quiet(Silent);
+    TpulRestoreValue<bool> Quiet(Silent, true);
     Notices.PostNotice(std::make_unique<TvkcAbodeMasterIdItemsChagedInfo>(RowKey));
     {
       TvkcNoticeLock Lock(Notices);

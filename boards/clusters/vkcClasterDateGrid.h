@@ -300,20 +300,6 @@ private:
   bool FDone = false;
 };
 
-// A flag raised for the duration of one operation (an edit box rewriting its own rows), lowered
-// again in every case.
-class TvkcRaisedFlag {
-public:
-  explicit TvkcRaisedFlag(bool& Flag) : FFlag(Flag), FWas(Flag) { Flag = true; }
-  ~TvkcRaisedFlag() { FFlag = FWas; }
-  TvkcRaisedFlag(const TvkcRaisedFlag&) = delete;
-  TvkcRaisedFlag& operator=(const TvkcRaisedFlag&) = delete;
-
-private:
-  bool& FFlag;
-  bool FWas;
-};
-
 // ---- record info, painters, columns ---------------------------------------------------------------
 
 class TvkcClasterDateGridRecordInfo : public TgarCalendarRecordInfo {

@@ -4,6 +4,7 @@
 
 #include "clientdata/DB.h"
 #include "runtime/pulExceptions.h"
+#include "runtime/pulRestore.h"
 #include "runtime/pulVariants.h"
 
 // ---- parameters ------------------------------------------------------------------------------------
@@ -150,7 +151,7 @@ void TvkcDateGridResourceLoadBox::ReloadKeepingClasters(int32_t Days) {
   TakeGridRuns();
   Grid->ResetBoard(true);
   Grid->GetClasterStorage()->ItemsCleared();
-  TvkcRaisedFlag Keep(KeepResourceData);
+  TpulRestoreValue<bool> Keep(KeepResourceData, true);
   SetAdditionalDays(Days);
 }
 

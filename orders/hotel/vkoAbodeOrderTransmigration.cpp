@@ -15,6 +15,7 @@
 #include "orders/model/vkoDocumentNumbers.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "runtime/pulExceptions.h"
+#include "runtime/pulRestore.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcTextUtils.h"
@@ -249,13 +250,7 @@ bool TvkoOrderBookAbodeOrderEditBox::TransmigrateExchange(const TvkoTransmigrati
                                                           const std::vector<const TvkoTransmigrationService*>& TickedB,
                                                           bool ServicesOnly) {
   TOwnRowChange Own(*this);
-  const bool WasInternal = InternalChange;
-  InternalChange = true;
-  struct TRestore {
-    bool& F;
-    bool V;
-    ~TRestore() { F = V; }
-  } Restore{InternalChange, WasInternal};
+  TpulRestoreValue<bool> Internal(InternalChange, true);
   return TransmigrateSide(RoomA, A, TickedA, B, TickedB, ServicesOnly) &&
          TransmigrateSide(RoomB, B, TickedB, A, TickedA, ServicesOnly) &&
          LocateTransmigrationPlace(RoomA.OrderNumber, RoomA.RoomId, Variant::Null());
@@ -265,13 +260,7 @@ bool TvkoOrderBookAbodeOrderEditBox::TransmigrateIntoRoom(const TvkoTransmigrati
                                                           const TvkoTransmigrationPlace& Place,
                                                           const TvkoTransmigrationRoom& Into) {
   TOwnRowChange Own(*this);
-  const bool WasInternal = InternalChange;
-  InternalChange = true;
-  struct TRestore {
-    bool& F;
-    bool V;
-    ~TRestore() { F = V; }
-  } Restore{InternalChange, WasInternal};
+  TpulRestoreValue<bool> Internal(InternalChange, true);
   TpulCustomDataFrame* Places = PlaceFrame();
   if (!LocateTransmigrationPlace(From.OrderNumber, From.RoomId, Place.Id) || !Places->Delete()) return false;
   if (!LocateTransmigrationPlace(Into.OrderNumber, Into.RoomId, Variant::Null()) || !Places->New()) return false;

@@ -276,12 +276,6 @@ TEST(ClasterGrid, TheGuardRollsBackUnlessCommitted) {
   }
   EXPECT_EQ(B.S().GetRowClasters(2).size(), 1u);
   EXPECT_FALSE(B.S().IsSavePointSet());
-  bool Raised = false;
-  {
-    TvkcRaisedFlag Flag(Raised);
-    EXPECT_TRUE(Raised);
-  }
-  EXPECT_FALSE(Raised);
 }
 
 TEST(ClasterGrid, ABulkOperationIsHeardOnce) {
