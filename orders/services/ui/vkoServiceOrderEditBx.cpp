@@ -42,6 +42,7 @@
 #include "tourism/reference/vkcCommonHints.h"
 #include "tourism/common/vkcCommonUtils.h"
 #include "tourism/ui/vkcGridStyles.h"
+#include "tourism/ui/vkcLookupItems.h"
 #include "tourism/ui/vkcPricePopups.h"
 #include "framework/garDBClient.h"
 #include "framework/garDataFrame.h"
@@ -166,7 +167,30 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
     return L;
   };
   eServiceSet = Value("eServiceSet");
-  eGiveByContract = Value("eGiveByContract");
+  {
+    // Named as the repository's contract item names a contract, here by the order's own contract
+    // fields: "№<number> от <date>", its period as the hint.
+    TvkcLookupComboBoxProperties Plain;
+    TvkcCommonRepository* R = FindVkcRepository();
+    TgarEditRepositoryItem* Item = R ? R->FindItem("erServiceContractLookup") : nullptr;
+    TgarCustomEdit* Made = (Item ? *Item->Properties() : static_cast<TgarEditProperties&>(Plain)).CreateEditor(gbTop);
+    eGiveByContract = static_cast<TgarCustomLookupComboBox*>(Made);
+    eGiveByContract->setObjectName("eGiveByContract");
+    eGiveByContract->setMinimumWidth(160);
+    auto* P = static_cast<TvkcLookupComboBoxProperties*>(eGiveByContract->Properties());
+    P->SetKeyFieldNames("ContractId");
+    P->SetListFieldNames("ContractDocNumber;ContractBeginDate;ContractEndDate");
+    P->SetListAutoRefresh(false);
+    P->SetReadOnly(true);
+    if (!P->Buttons().empty()) P->ButtonsForUpdate()[0].Visible = false;
+    P->OnGetDisplayText = [this](const Variant& Value, std::string& Text) {
+      TDataSet* D = Order();
+      if (VarIsEmptyValue(Value) || !D) return;
+      const Variant Number = ValueOf(D, BookField::ContractDocNumber);
+      Text = VarIsEmptyValue(Number) ? "№" + VarToStr(Value) : "№" + VarToStr(Number) + " от " + DateText(ValueOf(D, BookField::ContractDocDate));
+    };
+    P->Changed();
+  }
   eLinkedAbodeOrderInfo = Value("eLinkedAbodeOrderInfo");
   eTouristQuantity = new QSpinBox(gbTop);
   eTouristQuantity->setObjectName("eTouristQuantity");
@@ -700,13 +724,12 @@ void TvkoOrderBookServiceOrderEditBox::RefreshHeader() {
   eVoucherNumber->setText(QString::fromStdString(Voucher));
   eVoucherNumber->setToolTip(QString::fromStdString(Voucher));
   const Variant Contract = ValueOf(D, BookField::GiveByContractId);
-  if (VarIsEmptyValue(Contract))
-    eGiveByContract->clear();
-  else if (!VarIsEmptyValue(ValueOf(D, BookField::ContractDocNumber)))
-    eGiveByContract->setText(QString::fromStdString("№" + VarToStr(ValueOf(D, BookField::ContractDocNumber)) + " от " +
-                                                    DateText(ValueOf(D, BookField::ContractDocDate))));
-  else
-    eGiveByContract->setText(QString::fromStdString("№" + VarToStr(Contract)));
+  eGiveByContract->SetEditValue(Contract);
+  std::string Period;
+  if (!VarIsEmptyValue(Contract))
+    FormatContractPeriodHint(ValueOf(D, BookField::ContractDocNumber), ValueOf(D, BookField::ContractBeginDate),
+                             ValueOf(D, BookField::ContractEndDate), Period);
+  eGiveByContract->setToolTip(QString::fromStdString(Period));
   const int32_t Active = [&] {
     int32_t N = 0;
     TpulCustomDataFrame* F = TouristFrame();

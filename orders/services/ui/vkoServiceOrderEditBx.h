@@ -223,7 +223,9 @@ public:
 
   QGroupBox* gbTop = nullptr;
   QSpinBox* eTouristQuantity = nullptr;
-  QLabel *eServiceSet = nullptr, *eGiveByContract = nullptr, *eLinkedAbodeOrderInfo = nullptr,
+  // The contract the service is given by: read-only, through the repository's contract item.
+  class TgarCustomLookupComboBox* eGiveByContract = nullptr;
+  QLabel *eServiceSet = nullptr, *eLinkedAbodeOrderInfo = nullptr,
          *lStatus = nullptr, *lVoucherNumber = nullptr, *eVoucherNumber = nullptr, *lSupplier = nullptr, *lOrg = nullptr,
          *lLinkedAbodeOrderInfo = nullptr;
   QComboBox *eSupplier = nullptr, *eOrg = nullptr, *eOncyOnlySupplierId = nullptr;

@@ -427,7 +427,10 @@ TEST_F(TServiceBoxTest, TheSupplierIsChosenAmongThoseOfTheContractsAndStopSaleAs
     EXPECT_EQ(VarToIntOrZero(Field(Order, "GiveByContractId")), C.Supplier ? 901 : 0) << C.Name;
     if (C.Supplier) {
       EXPECT_EQ(VarToStr(Field(Order, "ContractDocNumber")), "ЭК-12/27");
-      EXPECT_EQ(Box->eGiveByContract->text().toStdString(), "№ЭК-12/27 от " + FormatDateTime("dd.mm.yyyy", TDateTime(46300)));
+      EXPECT_EQ(Box->eGiveByContract->EditingText(), "№ЭК-12/27 от " + FormatDateTime("dd.mm.yyyy", TDateTime(46300)));
+      // The repository's contract item shows it, read-only, its period as the hint.
+      EXPECT_TRUE(Box->eGiveByContract->Properties()->ReadOnly());
+      EXPECT_FALSE(Box->eGiveByContract->toolTip().isEmpty());
       EXPECT_FALSE(Box->eOrg->isEnabled());
       // The supplier dropped: the contract goes with it and the organisation may be chosen.
       Box->ChoosePartner(Variant::Null(), true);
