@@ -13,6 +13,7 @@
 #include "controls/grid/garDBCtrls.h"
 #include "controls/grid/garEditProperties.h"
 #include "controls/grid/garLookupComboBox.h"
+#include "controls/grid/garSharedRepository.h"
 #include "controls/pulApplication.h"
 #include "controls/pulDialogs.h"
 #include "controls/pulVclUtils.h"
@@ -101,7 +102,12 @@ bool TvkoKeyNameList::Holds(const Variant& Id) const {
   return !VarIsEmptyValue(Id) && FList->Locate(AvailField::Id, Id, 0);
 }
 
-void TvkoKeyNameList::Bind(TgarDBLookupComboBox* Editor, TDataSource* Params, const char* Field) {
+void TvkoKeyNameList::Bind(TgarDBLookupComboBox* Editor, TDataSource* Params, const char* Field, const char* Item) {
+  if (TgarEditRepositoryItem* Shared = Item ? FindSharedRepositoryItem(Item) : nullptr) {
+    Editor->GetProperties()->Assign(*Shared->Properties());
+    // One column of this list's names: no header to name it.
+    Editor->GetProperties()->ListOptions().ShowHeader = false;
+  }
   Editor->GetProperties()->SetListSource(FSource.get());
   Editor->GetProperties()->SetKeyFieldNames(AvailField::Id);
   Editor->GetProperties()->SetListFieldNames(BookField::Name);
@@ -138,7 +144,8 @@ TvkoPlacesAvailabilityViewFrame::TvkoPlacesAvailabilityViewFrame(QWidget* Owner)
   lTourpointid->setObjectName("lTourpointid");
   epTourpointid = new TgarDBLookupComboBox(pParams);
   epTourpointid->setObjectName("epTourpointid");
-  TourPoints.Bind(epTourpointid, DataFrameParamsDataSource, "TourPointId");
+  // The tour points are the loaded tour's, shown as the repository's tour point item shows them.
+  TourPoints.Bind(epTourpointid, DataFrameParamsDataSource, "TourPointId", "erTourPointLookup");
   vkcTourPointLoadBox = new TvkcTourPointLoadBox(pParams);
   vkcTourPointLoadBox->hide();
   vkcDateFromTillBx = new TvkcDateFromTillBox(pParams);

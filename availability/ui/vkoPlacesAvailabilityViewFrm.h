@@ -55,8 +55,9 @@ public:
   // The only key (Null unless there is exactly one).
   Variant Single() const;
   TDataSource* Source() const { return FSource.get(); }
-  // Makes Editor a lookup of this list bound to Field of Params.
-  void Bind(TgarDBLookupComboBox* Editor, TDataSource* Params, const char* Field);
+  // Makes Editor a lookup of this list bound to Field of Params; with the settings of the
+  // session repository's Item first, when it offers one.
+  void Bind(TgarDBLookupComboBox* Editor, TDataSource* Params, const char* Field, const char* Item = nullptr);
 
 private:
   std::unique_ptr<TpulClientDataSet> FList;

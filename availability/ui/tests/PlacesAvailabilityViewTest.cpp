@@ -332,6 +332,9 @@ TEST(PlacesAvailabilityEndToEnd, ATourBoardHoldsItsHotelsAndAStayPickedOnItBuild
   SetParam(View, "TourId", Variant(11));
   EXPECT_EQ(View->TourPoints.Count(), 1);
   EXPECT_EQ(VarToIntOrZero(View->DataFrameParams()->FieldByName("TourPointId")->Value()), 2) << "its only point taken";
+  // The point is shown as the repository's tour point item shows it, from the tour's own list.
+  EXPECT_TRUE(View->epTourpointid->GetProperties()->DropDownSizeable());
+  EXPECT_FALSE(View->epTourpointid->EditingText().empty());
   View->RebuildHotels();
   EXPECT_EQ(HotelLine->placeholderText(), "(Все)") << "an empty hotel is all the tour's";
   EXPECT_EQ(View->Hotels.Count(), 1);
