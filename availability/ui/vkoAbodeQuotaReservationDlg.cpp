@@ -9,6 +9,8 @@
 #include "availability/ui/vkoReservationTouristGrid.h"
 #include "clientdata/pulDBClient.h"
 #include "controls/pulDialogs.h"
+#include "orders/boxes/vkoOrderBookTouristsEditDlg.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
 #include "orders/hotel/vkoAbodeOrderRules.h"
 #include "protocol/protAbodeReservation.h"
@@ -175,6 +177,12 @@ void RegisterAbodeQuotaReservationDialog() {
     TvkoReservationBoardLoadBox Board;
     TvkoAbodeQuotaReservationDialog Dialog(Board, TvkoAbodeQuotaReservationDialog::RecordOf(Request),
                                            Board.CanReserveAfterStopSale(), &Box);
+    // The rooms go into the open book: its tourists are the ones to edit.
+    for (QWidget* P = &Box; P; P = P->parentWidget())
+      if (auto* Editor = dynamic_cast<TvkoOrderBookEditFrame*>(P)) {
+        Dialog.SetBookTouristListEdit(BookTouristListEdit(Editor->BookInterface()));
+        break;
+      }
     if (!Dialog.LoadQuotaLines()) {
       ShowWarning("Квоты отеля не предлагают номеров этой категории на эти даты");
       return Variant();

@@ -23,6 +23,9 @@
 #include "availability/vkoReservationDocument.h"
 #include "clientdata/pulDBClient.h"
 #include "controls/pulDialogs.h"
+#include "orders/boxes/vkcPromoActionPrecisePriceBx.h"
+#include "orders/boxes/vkoMemberVerificationDlg.h"
+#include "orders/boxes/vkoOrderBookTouristsEditDlg.h"
 #include "orders/boxes/vkoPaymentScheduleDlg.h"
 #include "orders/boxes/vkoPriceChangedDlg.h"
 #include "orders/boxes/vkoPriceChangedItems.h"
@@ -34,6 +37,7 @@
 #include "runtime/pulCodePage.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulMultiLanguage.h"
+#include "runtime/pulRestore.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulTimezone.h"
@@ -188,7 +192,17 @@ TvkoAbodeReservationDialog::TvkoAbodeReservationDialog(TvkoReservationBoardLoadB
   lFooter->setWordWrap(true);
   lFooter->hide();
   Footer->addWidget(lFooter, 1);
+  bTourists = new QPushButton("Туристы...", this);
+  bTourists->setObjectName("bTourists");
+  bTourists->hide();
+  Footer->addWidget(bTourists, 0, Qt::AlignTop | Qt::AlignRight);
   Main->addLayout(Footer);
+  vkcPromoActionPrecisePriceBox = new TvkcPromoActionPrecisePriceBox(this);
+  auto* PromoRow = new QHBoxLayout();
+  PromoRow->addWidget(vkcPromoActionPrecisePriceBox);
+  PromoRow->addStretch();
+  Main->addLayout(PromoRow);
+  SetupPromoBox();
   auto* Buttons = new QHBoxLayout();
   bServices = new QPushButton("Заказ услуг, трансферов...", this);
   bServices->setObjectName("bServices");
@@ -213,6 +227,14 @@ TvkoAbodeReservationDialog::TvkoAbodeReservationDialog(TvkoReservationBoardLoadB
       if (Book()) accept();
     } catch (...) {
       CanClose = false;
+      ShowExceptionMessage(std::current_exception());
+    }
+  });
+  connect(bTourists, &QPushButton::clicked, this, [this] {
+    try {
+      EditBookTourists();
+    } catch (const EAbort&) {
+    } catch (...) {
       ShowExceptionMessage(std::current_exception());
     }
   });
@@ -242,9 +264,122 @@ TvkoAbodeReservationDialog::TvkoAbodeReservationDialog(TvkoReservationBoardLoadB
   resize(720, 520);
 }
 
+void TvkoAbodeReservationDialog::SetupPromoBox() {
+  TvkcPromoActionPrecisePriceBox* Box = vkcPromoActionPrecisePriceBox;
+  // The action the offers were found within (the caller's, else the board search's) is in force.
+  PromoInForce = FRecord.PromoVerification;
+  if (PromoInForce.PromoActionId == 0 && !VarIsEmptyValue(FBox.BoardParams().PromoActionId))
+    PromoInForce.PromoActionId = VarToIntOrZero(FBox.BoardParams().PromoActionId);
+  // A request's order is booked at the request's prices.
+  std::shared_ptr<IvkoEnvironment> Env = GetVkoEnvironment();
+  if (FRecord.ByOffers || (Env && !VarIsEmptyValue(Env->GetSubagencyId()))) {
+    Box->hide();
+    return;
+  }
+  Box->Setup(2, [this](TvkcPromoActionFilter& F) { PromoFilterValues(F); });
+  if (PromoInForce.PromoActionId != 0) {
+    Box->SetPromoActionId(Variant(PromoInForce.PromoActionId));
+    Box->MemberVerificationInfo = PromoInForce;
+    Box->UpdateEditorView();
+  }
+  Box->OnPromoActionChanged = [this](TvkcPromoActionBox* B) {
+    // Another action's member is not the one checked.
+    if (VarToIntOrZero(B->GetPromoActionId()) != PromoInForce.PromoActionId) PromoInForce.VerificationCode.clear();
+  };
+  Box->OnPrecisePrice = [this](TvkcPromoActionPrecisePriceBox*) {
+    try {
+      PrecisePrices();
+    } catch (const EAbort&) {
+    } catch (...) {
+      ShowExceptionMessage(std::current_exception());
+    }
+  };
+}
+
+void TvkoAbodeReservationDialog::PromoFilterValues(TvkcPromoActionFilter& F) {
+  TvkoAbodeReservationLoadBoxParams& P = FBox.BoardParams();
+  F.OrgId = P.CustomerOrgId;
+  uint8_t Kind = FRecord.Customer.Kind;
+  if (Kind == ckNone) Kind = P.CustomerKind;
+  if (Kind != ckNone) CustomerKindToClientType(Kind, F.ClientType);
+  F.TourId = FRecord.TourId;
+  const int32_t AbodeService = 1;
+  F.ServiceTypeIds = BufferToVarByteArray(&AbodeService, sizeof AbodeService);
+  F.BeginDate = Variant(TDateTime(FRecord.BeginDate));
+  F.EndDate = Variant(TDateTime(FRecord.EndDateTime ? FRecord.EndDateTime : FRecord.EndDate));
+  F.IsRemoteOrder = Variant(false);
+  F.Today = Variant(TDateTime(std::floor(double(NowUTC()))));
+}
+
+void TvkoAbodeReservationDialog::SetBookTouristListEdit(std::shared_ptr<IvkoOrderBookTouristListEdit> Edit) {
+  FBookTourists = std::move(Edit);
+  bTourists->setVisible(FBookTourists != nullptr);
+}
+
+bool TvkoAbodeReservationDialog::EditBookTourists() {
+  if (!FBookTourists || !DropServicesOnChange()) return false;
+  return ShowOrderBookTouristsDialog(FBookTourists, false, this);
+}
+
+bool TvkoAbodeReservationDialog::CheckPromoMember(bool ForPricing) {
+  TvkcPromoActionPrecisePriceBox* Box = vkcPromoActionPrecisePriceBox;
+  if (Box->isHidden() || !Box->NeedsMemberVerification()) return true;
+  const int32_t Action = VarToIntOrZero(Box->GetPromoActionId());
+  // A booking names the action its prices are of; one chosen since is checked when it is priced.
+  if (!ForPricing && Action != PromoInForce.PromoActionId) return true;
+  const bool NeedsCode = PromoActionNeedsCode(TvkcPromoActionBox::PromoActionValues(Variant(Action))[0]);
+  const TvkcPromoActionMemberVerificationInfo& Had = PromoInForce;
+  if (Had.PromoActionId == Action && !Had.MemberId.empty() && (!NeedsCode || !Had.VerificationCode.empty())) return true;
+  TvkcPromoActionMemberVerificationInfo Info = Box->GetMemberVerificationInfo(), Given;
+  const bool Done = VerifyMember ? VerifyMember(Info, Given) : ShowMemberVerificationDialog(Info, Variant::Null(), Given, this);
+  if (!Done || Given.MemberId.empty() || (NeedsCode && Given.VerificationCode.empty())) return false;
+  Given.PromoActionId = Action;
+  Box->MemberVerificationInfo = Given;
+  PromoInForce = Given;
+  return true;
+}
+
+bool TvkoAbodeReservationDialog::PrecisePrices() {
+  if (!FStaySearched) return false;
+  if (!CheckPromoMember(true)) return false;
+  if (!DropServicesOnChange()) return false;
+  // The prices shown so far are what the new ones are compared with.
+  SetSearchPrices(Offers, PriceTime ? PriceTime : double(NowUTC()));
+  TvkcPromoActionPrecisePriceBox* Box = vkcPromoActionPrecisePriceBox;
+  const int32_t Action = Box->isHidden() ? 0 : VarToIntOrZero(Box->GetPromoActionId());
+  if (Action != PromoInForce.PromoActionId) {
+    ClearPromoActionMemberVerificationInfo(PromoInForce);
+    PromoInForce.PromoActionId = Action;
+  }
+  if (Action != 0 && Box->MemberVerificationInfo.PromoActionId == Action) PromoInForce = Box->MemberVerificationInfo;
+  RepriceOffers([](TvkoAbodeReservationLoadBoxParams&) {}, false);
+  PriceTime = double(NowUTC());
+  return true;
+}
+
+bool TvkoAbodeReservationDialog::ValidatePromoAction() {
+  TvkcPromoActionPrecisePriceBox* Box = vkcPromoActionPrecisePriceBox;
+  if (Box->isHidden() || Box->ValidatePromoAction()) return true;
+  // The offers were priced within the action: they are priced again without it.
+  if (PromoInForce.PromoActionId != 0) {
+    ClearPromoActionMemberVerificationInfo(PromoInForce);
+    RepriceOffers([](TvkoAbodeReservationLoadBoxParams&) {});
+  }
+  return false;
+}
+
 void TvkoAbodeReservationDialog::LoadOffers() {
+  std::vector<TvkoOfferRow> Found;
+  {
+    TvkoAbodeReservationLoadBoxParams& P = FBox.BoardParams();
+    TpulRestoreValue<TvkoAbodeReservationLoadBoxParams> Keep(P);
+    AdjustOfferSearch(P);
+    // The stay is searched within the promo action in force.
+    P.PromoActionId = PromoInForce.PromoActionId ? Variant(PromoInForce.PromoActionId) : Variant::Null();
+    Found = FBox.SearchOffersForStay(FRecord.BeginDate, FRecord.EndDate, FRecord.HotelId);
+  }
   std::vector<TvkoOfferRow> Rows;
-  for (TvkoOfferRow& R : FBox.SearchOffersForStay(FRecord.BeginDate, FRecord.EndDate, FRecord.HotelId)) {
+  for (TvkoOfferRow& R : Found) {
     if (!VarIsEmptyValue(FRecord.RoomCategoryId) && R.RoomCategoryId != VarToIntOrZero(FRecord.RoomCategoryId)) continue;
     if (!VarIsEmptyValue(FRecord.HotelQuotaId) && R.HotelQuotaId != VarToIntOrZero(FRecord.HotelQuotaId)) continue;
     if (!VarIsEmptyValue(FRecord.HotelVisitTimetableId) &&
@@ -283,10 +418,11 @@ void TvkoAbodeReservationDialog::LoadFooter() {
   lFooter->setVisible(!Text.empty());
 }
 
-bool TvkoAbodeReservationDialog::RepriceOffers(const std::function<void(TvkoAbodeReservationLoadBoxParams&)>& Adjust) {
+bool TvkoAbodeReservationDialog::RepriceOffers(const std::function<void(TvkoAbodeReservationLoadBoxParams&)>& Adjust,
+                                               bool KeepRooms) {
   if (!FStaySearched) return false;
   std::vector<std::pair<std::string, int32_t>> Chosen;
-  for (int Row = 0; Row < gvMaster->rowCount() && size_t(Row) < Offers.size(); ++Row)
+  for (int Row = 0; KeepRooms && Row < gvMaster->rowCount() && size_t(Row) < Offers.size(); ++Row)
     if (const int32_t N = RoomQuantity(Row); N > 0) Chosen.emplace_back(Offers[size_t(Row)].ReservationLine, N);
   TvkoAbodeReservationLoadBoxParams& P = FBox.BoardParams();
   const TvkoAbodeReservationLoadBoxParams Kept = P;
@@ -347,6 +483,12 @@ void TvkoAbodeReservationDialog::LoadOffers(std::vector<TvkoOfferRow> Rows) {
     gvMaster->setCellWidget(Row, RoomsColumn, Spin);
   }
   gvMaster->setColumnHidden(SearchPriceColumn, !ChangedPrices);
+  // The actions offered are those of the offer's hotel, contract and quota.
+  if (const TvkoOfferRow* O = CurrentOffer()) {
+    auto Id = [](int32_t V) { return V ? Variant(V) : Variant::Null(); };
+    vkcPromoActionPrecisePriceBox->SetPromoActionFilter(Id(O->HotelId), Id(O->HotelContractId), Variant(false), Variant::Null(),
+                                                        Id(O->HotelQuotaId), Variant::Null());
+  }
   gvMaster->resizeColumnsToContents();
   gvMaster->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   UpdateTotal();
@@ -628,6 +770,13 @@ std::string TvkoAbodeReservationDialog::BuildDocumentText(bool& IncompletePlacin
     if (FWithServices && Services) Services->WriteServiceReservationList(List, "");
   };
   GetBookHeader(In.TourId, In.TourPointId);
+  // The action the rooms were priced within, by its code, with the member checked for it.
+  if (PromoInForce.PromoActionId != 0) {
+    In.Promo.PromoCode = VarToTextDef(TvkcPromoActionBox::PromoActionValues(Variant(PromoInForce.PromoActionId))[1], "");
+    if (In.Promo.PromoCode.empty()) In.Promo.PromoCode = WideToUtf8(PromoInForce.PromoCode);
+    In.Promo.PromoMemberID = WideToUtf8(PromoInForce.MemberId);
+    In.Promo.PromoVerificationCode = WideToUtf8(PromoInForce.VerificationCode);
+  }
   bool Incomplete = false;
   TpulXMLDocument Doc = BuildReservationDocument(In, Incomplete);
   IncompletePlacing = Incomplete;
@@ -754,6 +903,7 @@ bool TvkoAbodeReservationDialog::Book() {
     return false;
   }
   if (!BeforeBooking()) return false;
+  if (!CheckPromoMember(false)) return false;
   bool Incomplete = false;
   const std::string Text = BuildDocumentText(Incomplete);
   if (Text.empty()) return false;

@@ -15,11 +15,15 @@
 #include "orders/hotel/reservation/vkoOfferPriceDataList.h"
 #include "orders/model/vkoOrderKinds.h"
 #include "runtime/pulMultiLanguage.h"
+#include "tourism/common/vkcCommonUtils.h"
 
 class QLabel;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
+class TvkcPromoActionPrecisePriceBox;
+class IvkoOrderBookTouristListEdit;
+struct TvkcPromoActionFilter;
 class TvkoReservationTouristGrid;
 struct TvkoReservationTourist;
 class TvkoAbodeReservationDialog;
@@ -50,6 +54,8 @@ struct TvkoAbodeReservationDialogRecord {
   bool ByOffers = false;
   // The personal card of a private-person customer (a request's).
   std::string PersonalCardDocNumber;
+  // The promo action (and its checked member) the offers were found within; none: the board's.
+  TvkcPromoActionMemberVerificationInfo PromoVerification;
 };
 
 // "3 суток" and the like: a stay of the same day counts one day.
@@ -158,6 +164,9 @@ public:
   QLabel* lTotal;
   QLabel* iIcon;    // the warning sign of a packet to be ordered for the whole stay
   QLabel* lFooter;  // the hotel set's no-seat ages and special conditions
+  QPushButton* bTourists;  // "Туристы...": the open book's tourists (shown only with a book)
+  // "Промоакция: " or "Промокод: " with "Уточнить цены": the offers priced again within an action.
+  TvkcPromoActionPrecisePriceBox* vkcPromoActionPrecisePriceBox;
   QPushButton* bServices;  // "Заказ услуг, трансферов..."
   QPushButton* bPaymentSchedule;  // "График платежей"
   QPushButton* bAvoidConditions;  // "Условия аннуляции"
@@ -170,6 +179,24 @@ public:
   // whole new book for a booking outside any book) and their prices; the customer type it was for.
   Variant BookedOrderBookId, BookedOrders, BookedPrices;
   int32_t ResultCode = 0, BookedCustomerType = 0;
+  // The tourists of the open book the rooms go into: "Туристы..." shows with them.
+  void SetBookTouristListEdit(std::shared_ptr<IvkoOrderBookTouristListEdit> Edit);
+  // "Туристы...": the book's tourists dialog, after services ordered for the tourists as they were
+  // are dropped (asked). False when it did not run or was cancelled.
+  bool EditBookTourists();
+  // The promo action the offers shown were priced within, with its checked member: the booking
+  // names it. The box's choice comes into force with "Уточнить цены".
+  TvkcPromoActionMemberVerificationInfo PromoInForce;
+  // "Уточнить цены": the member of an action that asks for one is checked first; ordered services
+  // are dropped (asked); the rooms chosen are cleared and the stay is priced within the box's action.
+  // False when nothing was priced.
+  bool PrecisePrices();
+  // The member check of the action in the box, when it asks for one not yet given; false when the
+  // user gave none (the running action stops). A booking checks only the action its prices are of.
+  bool CheckPromoMember(bool ForPricing);
+  // Asked instead of the member check dialog (tests): the box's info in, the member given out.
+  std::function<bool(const TvkcPromoActionMemberVerificationInfo& Info, TvkcPromoActionMemberVerificationInfo& Result)>
+      VerifyMember;
   // Asked instead of the user (tests): the confirmation questions.
   std::function<bool(const std::string&)> Confirm;
   // Shows the prices that changed since the search ("Изменение цены"; tests look instead).
@@ -183,7 +210,10 @@ public:
   // Searches the stay again with the search's customer values adjusted (a buyer's prices), the
   // board's own values kept; the rooms chosen stay with their offer lines. Offers given by the
   // caller are kept as they are (false).
-  bool RepriceOffers(const std::function<void(TvkoAbodeReservationLoadBoxParams&)>& Adjust);
+  bool RepriceOffers(const std::function<void(TvkoAbodeReservationLoadBoxParams&)>& Adjust, bool KeepRooms = true);
+  // The box's action checked again for the values now in force (tour, offer): one it clears is out
+  // of force too, and the offers are priced again without it. False when it was cleared.
+  bool ValidatePromoAction();
   // The prices the offers had when the user found them (at PriceTime): an offer whose price is now
   // another shows the search-time price beside its cost and hints the change.
   void SetSearchPrices(const std::vector<TvkoOfferRow>& Found, double PriceTime);
@@ -257,6 +287,9 @@ protected:
   virtual bool BeforeBooking() { return true; }
   // The tour and tour point of the order book a booking makes (Null: the booking adds to an open one).
   virtual void GetBookHeader(Variant& TourId, Variant& TourPointId) { TourId = TourPointId = Variant::Null(); }
+  // Every search of the stay's offers runs with these changes of the board's values (a buyer's
+  // prices, another tour); the board keeps its own.
+  virtual void AdjustOfferSearch(TvkoAbodeReservationLoadBoxParams&) {}
   // The customer the booking is for (none: the session's environment).
   virtual std::shared_ptr<IvkoEnvironment> GetCustomerEnvironment() { return nullptr; }
   virtual void AfterBooking() {}
@@ -273,6 +306,9 @@ protected:
   void hideEvent(QHideEvent* Event) override;
 
 private:
+  // The box asks the stay's values of the actions; a subagency's user has none to choose.
+  void SetupPromoBox();
+  void PromoFilterValues(TvkcPromoActionFilter& F);
   void UpdateTotal();
   // Books the request's order with the tourists (call 346); false when refused (told).
   bool BookRequest();
@@ -289,6 +325,7 @@ private:
   bool FRestoringQuantity = false;
   bool FStaySearched = false;  // the offers are the stay's search, not given
   TvkoAbodeDetailsHintWindow* FHint = nullptr;
+  std::shared_ptr<IvkoOrderBookTouristListEdit> FBookTourists;
   bool FWithServices = true;  // the document takes the chosen services
   bool FAsk = true;           // the document's questions are put to the user
   TvkoReservationBoardLoadBox& FBox;

@@ -216,7 +216,10 @@ void TvkoAbodeReservationRegistryDialog::TourChanged() {
   // The services were ordered at the old tour's prices: kept, the offers are not priced again.
   if (!DropServicesOnChange()) return;
   try {
-    RepriceOffers([this](TvkoAbodeReservationLoadBoxParams& P) { P.TourId = Record().TourId; });
+    FTourChosen = true;
+    RepriceOffers([](TvkoAbodeReservationLoadBoxParams&) {});
+    // The promo action chosen may not be one of the new tour.
+    ValidatePromoAction();
   } catch (...) {
     ShowExceptionMessage(std::current_exception());
   }
@@ -284,13 +287,21 @@ void TvkoAbodeReservationRegistryDialog::ReloadOffers() {
   if (!Env) return;
   TvkoCustomerData Data;
   E->vkoOrderBookCustomerBox->GetCustomerData(Data);
-  const TvkoCustomerInfo& Buyer = Data.Customer;
-  RepriceOffers([&](TvkoAbodeReservationLoadBoxParams& P) {
-    P.PriceListId = Env->GetPriceListId(), P.CurrencyId = Env->GetCurrencyId(), P.ExchangeRuleId = Env->GetExchangeRuleId();
-    P.CustomerOrgId = Env->GetPartnerOrgId();
+  const TvkoCustomerInfo Buyer = Data.Customer;
+  const Variant PriceListId = Env->GetPriceListId(), CurrencyId = Env->GetCurrencyId(), ExchangeRuleId = Env->GetExchangeRuleId();
+  const Variant OrgId = Env->GetPartnerOrgId();
+  FBuyerPrices = [=](TvkoAbodeReservationLoadBoxParams& P) {
+    P.PriceListId = PriceListId, P.CurrencyId = CurrencyId, P.ExchangeRuleId = ExchangeRuleId;
+    P.CustomerOrgId = OrgId;
     P.TouragencyId = Buyer.TouragencyId, P.SubagencyId = Buyer.SubagencyId, P.CorporativeClientId = Buyer.CorporativeClientId;
     P.CustomerKind = Buyer.Kind;
-  });
+  };
+  RepriceOffers([](TvkoAbodeReservationLoadBoxParams&) {});
+}
+
+void TvkoAbodeReservationRegistryDialog::AdjustOfferSearch(TvkoAbodeReservationLoadBoxParams& P) {
+  if (FTourChosen) P.TourId = Record().TourId;
+  if (FBuyerPrices) FBuyerPrices(P);
 }
 
 void TvkoAbodeReservationRegistryDialog::CustomerChanged(const TvkoCustomerInfo&) {

@@ -81,11 +81,15 @@ protected:
   std::shared_ptr<IvkoEnvironment> GetCustomerEnvironment() override;
   void AfterBooking() override;
   void ChoiceChanged() override;
+  // The tour the user chose and the accepted buyer's prices.
+  void AdjustOfferSearch(TvkoAbodeReservationLoadBoxParams& P) override;
 
 private:
   // The user chose another tour: the stay is priced again for it, the rooms chosen kept; ordered
   // services are dropped first when the user accepts it, else nothing is priced again.
   void TourChanged();
   bool FSettingTour = false;
+  bool FTourChosen = false;  // the user chose the tour: the stay's offers are that tour's
+  std::function<void(TvkoAbodeReservationLoadBoxParams&)> FBuyerPrices;
   Variant FLastCustomerCheck = Variant::Null();
 };

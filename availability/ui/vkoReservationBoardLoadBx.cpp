@@ -198,6 +198,7 @@ std::vector<TvkoOfferRow> ReadOfferRows(const Variant& Packet) {
     R.Cost = Field(&D, O::Cost);
     R.Confirm = VarToBoolOrFalse(Field(&D, O::Confirm)), R.OnArrivalPayment = VarToBoolOrFalse(Field(&D, O::OnArrivalPayment));
     R.TouristProfileClsId = VarToTextDef(Field(&D, O::TouristProfileClsId), "");
+    R.WithinPromoAction = VarToBoolOrFalse(Field(&D, O::WithinPromoAction));
     const Variant Line = Field(&D, O::ReservationLine);
     if (VarIsByteArray(Line)) R.ReservationLine = std::string(VarByteArrayBytes(Line));
     else if (VarIsStr(Line)) R.ReservationLine = Line.AsString();

@@ -82,6 +82,8 @@ struct TvkoOfferRow {
   bool ByRequest = false;
   // The tourist data its hotel's contract asks of every tourist booked (a profile class; empty: none).
   std::string TouristProfileClsId;
+  // The price is the one of the promo action the search was asked for.
+  bool WithinPromoAction = false;
 };
 std::vector<TvkoOfferRow> ReadOfferRows(const Variant& Packet);
 TvkoOfferPacketReader OfferPacketReader();

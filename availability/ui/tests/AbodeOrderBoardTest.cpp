@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
@@ -23,6 +24,8 @@
 #include "clientdata/pulDataFrame.h"
 #include "controls/grid/garDBCtrls.h"
 #include "controls/pulFormRender.h"
+#include "orders/boxes/vkoOrderBookTouristsEditDlg.h"
+#include "orders/boxes/vkoOrderBookTouristsListBx.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
 #include "orders/model/vkoOrderBookIntf.h"
@@ -72,9 +75,19 @@ TEST(AbodeOrderBoard, TheStayPickedOnTheOrdersBoardIsBookedIntoThatOrder) {
     EXPECT_EQ(VarToDateOrNoDate(Params.EndDate).Value, Jan24);
     EXPECT_GT(Params.DocNumber, 0);
 
-    int QuotaRows = 0;
+    int QuotaRows = 0, TouristRuns = 0, BookTourists = 0;
     Box->OnExecuteReservationDialog = [&](TvkoAbodeQuotaReservationDialog& D) {
       QuotaRows = D.gvMaster->rowCount();
+      // The rooms go into the open book: "Туристы..." edits its tourists.
+      EXPECT_TRUE(D.bTourists->isVisibleTo(&D));
+      TouristsEditDialogHook() = [&](TvkoOrderBookTouristsEditDialog& Dialog) {
+        ++TouristRuns;
+        BookTourists = Dialog.vkoOrderBookTouristsListBox->seTouristcount->value();
+        Dialog.Finish(true);
+        return true;
+      };
+      QTest::mouseClick(D.bTourists, Qt::LeftButton);
+      TouristsEditDialogHook() = nullptr;
       if (D.ChosenRooms() == 0) D.SetRoomQuantity(0, 1);
       return D.Book();
     };
@@ -119,6 +132,8 @@ TEST(AbodeOrderBoard, TheStayPickedOnTheOrdersBoardIsBookedIntoThatOrder) {
     ReservationBoardFormRunHook() = nullptr;
     ASSERT_TRUE(FormShown) << (Said.empty() ? "" : Said.back());
     EXPECT_GT(QuotaRows, 0) << "the quota dialog of the picked stay";
+    EXPECT_EQ(TouristRuns, 1);
+    EXPECT_GT(BookTourists, 0) << "the book's own tourists";
     EXPECT_TRUE(Closed) << "a booking closes the form";
     ASSERT_EQ(Box->RoomCount(), 1) << (Said.empty() ? "" : Said.back());
     TDataSet* Order = Box->GetDataFrame()->GetDataSet();

@@ -27,6 +27,7 @@
 #include "availability/vkoReservationDocument.h"
 #include "clientdata/DB.h"
 #include "controls/grid/garDBCtrls.h"
+#include "orders/boxes/vkcPromoActionPrecisePriceBx.h"
 #include "orders/boxes/vkoPaymentScheduleDlg.h"
 #include "orders/transport/vkoAvoidConditionsDlg.h"
 #include "orders/boxes/vkoPriceChangedDlg.h"
@@ -675,6 +676,106 @@ TEST(AvailabilityEndToEnd, AnOfferWhoseHotelAsksForTheTouristsDataWarnsOnTheHead
     const bool Ok = BookReported(*D);
     TouristsEditDialogHook() = nullptr;
     EXPECT_EQ(Asked, 1);
+    return Ok ? int(QDialog::Accepted) : int(QDialog::Rejected);
+  };
+  EXPECT_TRUE(View->OpenOffer(0));
+  EXPECT_EQ(Dialogs, 1);
+}
+
+// A promo code typed under the offers is priced by "Уточнить цены": the stay is searched within its
+// action, the new prices shown beside those found before; the booking names the action and is booked
+// at those prices. Another tour under which the action is not offered clears it, and the offers are
+// priced without it again.
+TEST(AvailabilityEndToEnd, APromoCodeUnderTheOffersPricesThemWithinItsActionAndTheBookingKeepsIt) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TvkoHotelAvailabilityViewFrame* View = OpenView(Client);
+  ASSERT_NE(View, nullptr);
+  PickHotel(View, 1);
+  View->deBeginDate->setDate(QDate(2027, 6, 5));
+  View->deEndDate->setDate(QDate(2027, 6, 5));
+  View->seNights->setValue(7);
+  try {
+    View->SearchOffers();
+  } catch (const std::exception& E) {
+    ADD_FAILURE() << E.what();
+  }
+  ASSERT_TRUE(WaitUntil([&] { return !View->Box->IsOfferPolling(); }, 60000));
+  if (View->btShowNew->isEnabled()) QTest::mouseClick(View->btShowNew, Qt::LeftButton);
+  ASSERT_FALSE(View->Box->Offers.empty());
+  int Dialogs = 0;
+  View->RunDialog = [&](TvkoAbodeReservationDialog& Base) {
+    ++Dialogs;
+    auto* D = dynamic_cast<TvkoAbodeReservationRegistryDialog*>(&Base);
+    EXPECT_NE(D, nullptr);
+    if (!D || D->Offers.empty()) return int(QDialog::Rejected);
+    TvkcPromoActionPrecisePriceBox* Box = D->vkcPromoActionPrecisePriceBox;
+    D->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(Box->isVisible());
+    EXPECT_TRUE(Box->lPresizePrice->isVisible());
+    EXPECT_EQ(D->PromoInForce.PromoActionId, 0);
+    // Sochi's tour is the stay's.
+    TvkoLightTour Sochi{10, "Сочи-море", Variant::Null(), Variant::Null(), {{1, "Проживание в Сочи"}}};
+    Sochi.DocumentStatus = Variant(2);
+    D->SetTours({Sochi}, Variant::Null(), Variant(1));
+    const Currency Before = D->Offers[0].Cost.AsCurrency();
+    const Currency Within = Currency::FromRaw(Before.Value - Before.Value / 20);  // the winter action's 5 %
+    Box->EnterPromoCode("WINTER");
+    EXPECT_EQ(VarToIntOrZero(Box->GetPromoActionId()), 5);
+    EXPECT_EQ(D->PromoInForce.PromoActionId, 0) << "a choice comes into force with the prices";
+    Box->PrecisePrice();
+    EXPECT_EQ(D->PromoInForce.PromoActionId, 5);
+    if (D->Offers.empty()) return int(QDialog::Rejected);
+    EXPECT_TRUE(D->Offers[0].WithinPromoAction);
+    EXPECT_EQ(D->Offers[0].Cost.AsCurrency(), Within);
+    EXPECT_FALSE(D->gvMaster->isColumnHidden(TvkoAbodeReservationDialog::SearchPriceColumn)) << "the price found before shows";
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(D, "AbodeReservationPromoPrices").empty());
+    // Without a tour the server offers no action here: it is cleared and the stay priced without it.
+    TvkcFindPromoActionHook& Find = FindPromoActionHook();
+    struct TRestore {
+      ~TRestore() { FindPromoActionHook() = nullptr; }
+    } Restore;
+    Find = [](const Variant& Id, const std::string& Code, const TvkcPromoActionFilter& F) -> Variant {
+      if (VarIsEmptyValue(F.TourId)) return Variant::Null();
+      return !VarIsEmptyValue(Id) ? Id : Code == "WINTER" ? Variant(5) : Variant::Null();
+    };
+    TvkoOrderBookCommonLightEditBox* E = D->vkoOrderBookCommonLightEditBox;
+    E->SelectTour(Variant::Null());
+    EXPECT_TRUE(VarIsEmptyValue(Box->GetPromoActionId()));
+    EXPECT_EQ(D->PromoInForce.PromoActionId, 0);
+    if (D->Offers.empty()) return int(QDialog::Rejected);
+    EXPECT_FALSE(D->Offers[0].WithinPromoAction);
+    EXPECT_EQ(D->Offers[0].Cost.AsCurrency(), Before);
+    // Back on the tour the action is typed and priced again, and booked.
+    E->SelectTour(Variant(10));
+    Box->EnterPromoCode("WINTER");
+    Box->PrecisePrice();
+    Find = nullptr;
+    if (D->Offers.empty()) return int(QDialog::Rejected);
+    EXPECT_EQ(D->Offers[0].Cost.AsCurrency(), Within);
+    FillRegistryBook(*D);
+    D->SetRoomQuantity(0, 1);
+    int PriceChanges = 0;
+    D->ShowPriceChanges = [&](std::unique_ptr<TvkoPriceChangedOrderList>) { ++PriceChanges; };
+    const bool Ok = BookReported(*D);
+    EXPECT_TRUE(Ok);
+    EXPECT_EQ(PriceChanges, 0) << "booked at the prices shown";
+    if (Ok) {
+      TpulClientDataSet Booked, Orders;
+      Booked.SetData(D->BookedOrders);
+      Booked.Open();
+      auto* Field = dynamic_cast<TDataSetField*>(Booked.FindField("vko_AbodeOrder"));
+      EXPECT_NE(Field, nullptr);
+      if (Field) {
+        Orders.SetDataSetField(Field);
+        Orders.Open();
+        EXPECT_EQ(Orders.RecordCount(), 1);
+        EXPECT_EQ(VarToIntOrZero(Orders.FieldByName("PromoActionId")->Value()), 5);
+        EXPECT_EQ(VarToTextDef(Orders.FieldByName("PromoCode")->Value(), ""), "WINTER");
+      }
+    }
     return Ok ? int(QDialog::Accepted) : int(QDialog::Rejected);
   };
   EXPECT_TRUE(View->OpenOffer(0));
