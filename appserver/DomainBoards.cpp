@@ -218,7 +218,8 @@ TAppServerDomain HotelContractDomain() {
   TAppServerProvider Contracts = DeclaredProvider(protHotelContract::vkc_Hotel_HotelContract_Load, "");
   Contracts.Tree = std::make_shared<const TAppServerTreeQuery>(TAppServerTreeQuery{
       "SELECT c.Id, c.HotelId, h.name AS HotelName, c.DocNumber, c.DocDate, c.BeginDate, c.EndDate, c.HotelSetId, "
-      "c.SupplierId, c.Name FROM vkc_hotelcontract c LEFT JOIN vkc_hotel h ON h.id = c.HotelId "
+      "c.SupplierId, c.Name, c.OrgJuridicalPersonId, c.JuridicalPersonId, c.CommissionContract, c.InitialTariffId "
+      "FROM vkc_hotelcontract c LEFT JOIN vkc_hotel h ON h.id = c.HotelId "
       "WHERE (:HotelId IS NULL OR c.HotelId = :HotelId) ORDER BY c.Id",
       {"Id"}, Quotas});
   TAppServerProvider ContractEdit = DeclaredProvider(protHotelContract::vkc_HotelContract_Edit, "");

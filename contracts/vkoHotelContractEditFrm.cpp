@@ -104,6 +104,8 @@ void TvkoHotelContractEditFrame::Opened() {
   lEmptyQuots->setVisible(!Any);
   pQuota->setVisible(Any);
   tcQuots->setVisible(Any);
+  // A bar shown before its tabs came keeps the empty bar's width in the page's layout.
+  tcQuots->updateGeometry();
   if (Any) tcQuots->setCurrentIndex(0);
 }
 

@@ -84,7 +84,9 @@ inline constexpr TprotField ContractFields[] = {
     {Field::Id, F::Integer, 0, ffKey}, {Field::HotelId, F::Integer},   {Field::HotelName, F::String, 255},
     {Field::DocNumber, F::String, 30}, {Field::DocDate, F::DateTime},  {Field::BeginDate, F::DateTime},
     {Field::EndDate, F::DateTime},     {Field::HotelSetId, F::Integer}, {Field::SupplierId, F::Integer},
-    {Field::Name, F::String, 100},     {"vkc_HotelQuota", F::DataSet, 0, 0, &ContractQuotaSet}};
+    {Field::Name, F::String, 100},     {"OrgJuridicalPersonId", F::Integer}, {"JuridicalPersonId", F::Integer},
+    {"CommissionContract", F::Boolean}, {"InitialTariffId", F::Integer},
+    {"vkc_HotelQuota", F::DataSet, 0, 0, &ContractQuotaSet}};
 inline constexpr TprotProvider vkc_Hotel_HotelContract_Load{"vkc_Hotel_HotelContract_Load", Module, "vkc_hotelcontract",
                                                            HotelParams, {ContractFields}, pfReadOnly};
 

@@ -252,6 +252,9 @@ constinit const TprotField vko_OrderBook_EditFields_vko_AbodeOrder[] = {
     // made without contract under one of the hotel's contracts; the customer's own order number
     {"OnceOnlyContractId", F::Integer},
     {"CustomerOrderNumber", F::String, 30},
+    // the one-off supplier card's hotel; the supplier paid on commission (contract's or card's mark)
+    {"OOSHotelId", F::Integer},
+    {"CommissionContract", F::Boolean},
     // the promo action with its code and checked member; the agency block the order was booked in
     {"PromoActionId", F::Integer},
     {"PromoCode", F::String, 50},

@@ -12,7 +12,10 @@ CREATE TABLE IF NOT EXISTS vkc_hotelsetoption (
 CREATE TABLE IF NOT EXISTS vkc_hotelcontract (
   Id INTEGER PRIMARY KEY, HotelId INTEGER NOT NULL, DocNumber VARCHAR(30) NOT NULL, DocDate DATETIME,
   BeginDate DATETIME NOT NULL, EndDate DATETIME NOT NULL, HotelSetId INTEGER, SupplierId INTEGER, Name VARCHAR(100),
-  TouristProfileClsId VARCHAR(38));
+  TouristProfileClsId VARCHAR(38),
+  -- who contracts (the operator's and the supplier's juridical persons), whether the supplier is paid
+  -- on commission, and the tariff of the supplier's initial prices
+  OrgJuridicalPersonId INTEGER, JuridicalPersonId INTEGER, CommissionContract BOOLEAN DEFAULT 0, InitialTariffId INTEGER);
 CREATE TABLE IF NOT EXISTS vkc_hotelvisittimetable (
   Id INTEGER PRIMARY KEY, HotelContractId INTEGER NOT NULL, ShortName VARCHAR(20) NOT NULL,
   Name_multilanguage MLTEXT, Description_multilanguage MLTEXT, FixedDuration INTEGER, CleanupDay BOOLEAN NOT NULL DEFAULT 0,

@@ -17,6 +17,9 @@ INSERT OR IGNORE INTO vkc_hotelcontract (Id, HotelId, DocNumber, DocDate, BeginD
   (3, 3, 'ДГ-2027/03', 46310, 46327, 46691, 3, 41, 'Old Town: сезон 2026/2027');
 -- Old Town's supplier books its guests with their passport and contact data.
 UPDATE vkc_hotelcontract SET TouristProfileClsId = '{4F025C77-87DB-450F-91CF-BE67CB015540}' WHERE Id = 3;
+-- The head office contracts with the hotels' company; Old Town's supplier is paid on commission.
+UPDATE vkc_hotelcontract SET OrgJuridicalPersonId = 1, JuridicalPersonId = 40 WHERE Id IN (1, 2);
+UPDATE vkc_hotelcontract SET OrgJuridicalPersonId = 1, CommissionContract = 1 WHERE Id = 3;
 INSERT OR IGNORE INTO vkc_hotelvisittimetable (Id, HotelContractId, ShortName, Name_multilanguage, Description_multilanguage,
   FixedDuration, CleanupDay, SupplierRecallPeriod, StopSale, ByRequestAfterStopSale) VALUES
   (1, 1, 'Свободный', 'RUS=Свободный заезд|EN=Free arrival', 'RUS=Заезд в любой день', NULL, 0, 72, 48, 0),

@@ -61,6 +61,9 @@ CREATE TABLE IF NOT EXISTS vko_abodeorder (
   HideSupplier BOOLEAN,
   -- an order without contract made under one of the hotel's contracts; the customer's own number
   OnceOnlyContractId INTEGER, CustomerOrderNumber VARCHAR(30),
+  -- the one-off supplier card's hotel; the supplier is paid on commission (the one-off contract's
+  -- or card's mark)
+  OOSHotelId INTEGER, CommissionContract BOOLEAN,
   -- the promo action, with its code and the member it was checked for; the agency block the
   -- order was booked in
   PromoActionId INTEGER, PromoCode VARCHAR(50), MemberId VARCHAR(24), VerificationCode VARCHAR(24),

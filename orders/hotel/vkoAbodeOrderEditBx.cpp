@@ -51,6 +51,7 @@
 #include "orders/model/vkoOrderCostFields.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "tourism/ui/vkcGridStyles.h"
+#include "tourism/ui/vkcLookupItems.h"
 #include "tourism/ui/vkcPricePopups.h"
 #include "tourism/ui/vkcWebLinkEdit.h"
 #include "orders/boxes/vkoFrameProviderHelper.h"
@@ -171,7 +172,9 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   for (auto [Name, Type, Size] : {std::tuple{"HotelContractId", ftInteger, 0}, {"HotelId", ftInteger, 0}, {"HotelSetId", ftInteger, 0},
                                   {"DocNumber", ftString, 30}, {"DocDate", ftDateTime, 0}, {"BeginDate", ftDateTime, 0},
                                   {"EndDate", ftDateTime, 0}, {"SupplierId", ftInteger, 0}, {"ContractText", ftString, 80},
-                                  {"QuotaHotelSetIds", ftString, 250}})
+                                  {"QuotaHotelSetIds", ftString, 250}, {"OrgJuridicalPersonId", ftInteger, 0},
+                                  {"JuridicalPersonId", ftInteger, 0}, {"CommissionContract", ftBoolean, 0},
+                                  {"InitialTariffId", ftInteger, 0}})
     FContracts->FieldDefs().Add(Name, Type, Size);
   FContracts->CreateDataSet();
   FContractSource->SetDataSet(FContracts.get());
@@ -366,11 +369,24 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
     return VarIsEmptyValue(V) ? std::string("Не требует подтверждения")
                               : V.AsBoolean() ? std::string("Да") : std::string("Ожидает");
   });
-  DisplayBy(Column(gbvVko_abodeordertourist, BookField::IsAdditional, "Место", 105), BookField::IsAdditional, [](const Variant& V) {
+  // A non-standard room's places are typed main or additional and of a tourist type (the places
+  // view's rules keep both cells to such a room).
+  TgarGridColumn* PlaceKind = Column(gbvVko_abodeordertourist, BookField::IsAdditional, "Место", 105, true);
+  DisplayBy(PlaceKind, BookField::IsAdditional, [](const Variant& V) {
     return VarIsEmptyValue(V) ? std::string("(Без места)") : V.AsBoolean() ? std::string("Дополнительное") : std::string("Основное");
   });
-  DisplayBy(Column(gbvVko_abodeordertourist, BookField::TouristTypeId, "Тип туриста", 95), BookField::TouristTypeId,
+  auto* PlaceKinds = new TgarImageComboBoxProperties(this);
+  PlaceKinds->Items() = {{Variant(false), "Основное"}, {Variant(true), "Дополнительное"}};
+  PlaceKind->Properties = PlaceKinds;
+  TgarGridColumn* PlaceType = Column(gbvVko_abodeordertourist, BookField::TouristTypeId, "Тип туриста", 95, true);
+  DisplayBy(PlaceType, BookField::TouristTypeId,
             [](const Variant& V) { return LookupName("cdsTouristTypeLookup", V, LookupField::Name_MultiLanguage); });
+  FTouristTypeSource = std::make_unique<TDataSource>();
+  auto* PlaceTypes = new TvkcLookupComboBoxProperties(this);
+  PlaceTypes->SetListSource(FTouristTypeSource.get());
+  PlaceTypes->SetKeyFieldNames("Id");
+  PlaceTypes->SetListFieldNames("Name_multilanguage");
+  PlaceType->Properties = PlaceTypes;
   DisplayBy(Column(gbvVko_abodeordertourist, BookField::TouristId, "Турист", 260), BookField::TouristId,
             [this](const Variant& V) { return TouristName(V); });
   TgarGridColumn* Packet = Column(gbvVko_abodeorderpacket, BookField::AbodePacketId, "Пакет", 220);
@@ -800,6 +816,8 @@ TvkoOrderBookAbodeOrderEditBox::~TvkoOrderBookAbodeOrderEditBox() {
   if (auto* DB = dynamic_cast<IgarDBEditor*>(eOnceOnlySupplierId)) DB->GetDataBinding()->SetDataSource(nullptr);
   eOnceOnlyContractId->GetProperties()->SetDropDownListSource(nullptr);
   eOnceOnlyContractId->GetProperties()->SetListSource(nullptr);
+  if (TgarGridColumn* Types = gbvVko_abodeordertourist->DataController()->ColumnByFieldName(BookField::TouristTypeId))
+    if (auto* P = dynamic_cast<TgarLookupComboBoxProperties*>(Types->Properties)) P->SetListSource(nullptr);
 }
 
 TDataSet* TvkoOrderBookAbodeOrderEditBox::Order() { return GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr; }
@@ -868,6 +886,7 @@ void TvkoOrderBookAbodeOrderEditBox::Initialize(TpulCustomDataFrame* OrderFrame,
     }
   // Lists: hotels, the hotel's room categories, its service sets.
   if (TpulCustomClientDataSet* Hotels = FindVkcLookup("cdsHotelLookup")) FHotelSource->SetDataSet(Hotels);
+  if (TpulCustomClientDataSet* Types = FindVkcLookup("cdsTouristTypeLookup")) FTouristTypeSource->SetDataSet(Types);
   if (TpulCustomClientDataSet* Cards = FindVkcLookup("cdsOnceOnlySupplierCardLookup")) {
     if (!Cards->Active()) Cards->Open();
     FSupplierCardSource->SetDataSet(Cards);
@@ -1030,7 +1049,9 @@ bool TvkoOrderBookAbodeOrderEditBox::LocateOrder(const Variant& OrderNumber) {
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::PostOrder() {
-  const bool New = IsNewOrder() && !FApplyingReservationPacket;
+  const bool Inserted = IsNewOrder(), New = Inserted && !FApplyingReservationPacket;
+  // The order's frame applies the order now (not an order applied before, on the box's way).
+  const bool Applying = GetDataFrame() && GetDataFrame()->IsEditing();
   TDataSet* D = Order();
   const Variant Number = D && D->Active() && !D->IsEmpty() ? ValueOf(D, BookField::OrderNumber) : Variant::Null();
   // Posted to be left or saved: the save's rules are asked now, and only now.
@@ -1046,6 +1067,13 @@ bool TvkoOrderBookAbodeOrderEditBox::PostOrder() {
   }
   FCheckingSave = WasChecking;
   if (!Posted) return false;
+  // Read once the order is posted: before, the order's rows seen apart from its edit are the old ones.
+  if (Applying && D && D->Active() && !D->IsEmpty()) WarnOfLinkedOrderChanges(*D);
+  // The server moves the book's annulment date when it saves a new order into a stored book.
+  if (TpulCustomDataFrame* Root = BookRootFrame(); Applying && Inserted && Root &&
+                                                   Root->State() != TpulDataFrameState::dsNew &&
+                                                   Root->State() != TpulDataFrameState::dsCopy)
+    ShowAvoidDateCorrectedNote();
   if (New && !VarIsEmptyValue(Number)) ArmLinkedTransferOffer(Number);
   return true;
 }

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 #include <functional>
@@ -60,6 +61,9 @@ public:
   // booking packet writes it).
   bool PostOrder() override;
   bool LocateOrder(const Variant& OrderNumber) override;
+  // An order that other orders of the book are linked to stays (told which); otherwise the rooms
+  // it holds on the board are given back before it goes.
+  bool DeleteOrder() override;
   void RefreshOrderView() override;
   void CancelOrderEdit() override;
   bool ValidateOrder(std::string& Message) override;
@@ -174,6 +178,8 @@ public:
   virtual void UpdateReservedState();
   // An order booked through a remote hotel system (it has the remote identifier).
   bool IsRemoteOrder();
+  // Rooms of the order were booked by request (a reservation row books some by request).
+  bool IsReservedByRequest();
   // A change of an order whose remote exchange is active is synchronised with the supplier: the
   // warning after its save says so instead of asking to send the order again.
   std::string GetResendToSupplierText() override;
@@ -474,6 +480,22 @@ private:
   // An order the box applied on its way and that changed since it was read is checked by the
   // save's rules too when it is posted (the post asks only an order in edit); raises the refusal.
   void CheckAppliedOrder();
+  // The orders of the book linked to this one (transfers, service orders) are named in an
+  // information box (One: a single order, Many: several; in the agency edition the operator's
+  // contact note goes as a second argument). 1 when no order is linked, else 0 after the box.
+  int32_t WarnLinkedOrders(const std::string& One, const std::string& Many);
+  // The posted order of a stored book changed where its linked orders may care (places added or
+  // removed, tourists in or out, hotel or stay): they are named (WarnLinkedOrders).
+  void WarnOfLinkedOrderChanges(TDataSet& Order);
+  // The tourists of the order's places now.
+  std::set<int32_t> OrderTourists();
+  // The tourists of the order's places when its edit began (the linked orders' note compares).
+  std::set<int32_t> FRememberedTourists;
+  // A room is applied: reserved by request, a room whose confirmation is not waived waits for it.
+  void RoomApply(TDataSet& Room);
+  // A new order applied into the book: after its apply a stored book is told that its annulment
+  // date will move on the save.
+  bool FNewOrderApplied = false;
   bool FMarkingRemoteBooking = false;
   // The order shown was never saved (known when it is located or added: asking the dataset while
   // its details are edited would resync them).
@@ -531,7 +553,7 @@ private:
   bool FCascading = false;
   bool FBound = false;
   bool FKeepStay = false;  // rooms made without contract keep the stay written before
-  std::unique_ptr<TDataSource> FSupplierCardSource;
+  std::unique_ptr<TDataSource> FSupplierCardSource, FTouristTypeSource;
   std::unique_ptr<TgarClientDataSet> FContractFetch;
   std::unique_ptr<TpulClientDataSet> FContracts, FContractList;
   std::unique_ptr<TDataSource> FContractSource, FContractDropSource;

@@ -156,7 +156,8 @@ void TvkoOrderBookAbodeOrderEditBox::LoadHotelContracts(const Variant& HotelId) 
     for (FContractFetch->First(); !FContractFetch->Eof(); FContractFetch->Next()) {
       FContracts->Append();
       SetField(*FContracts, "HotelContractId", ValueOf(FContractFetch.get(), BookField::Id));
-      for (const char* Name : {"HotelId", "HotelSetId", "DocNumber", "DocDate", "BeginDate", "EndDate", "SupplierId"})
+      for (const char* Name : {"HotelId", "HotelSetId", "DocNumber", "DocDate", "BeginDate", "EndDate", "SupplierId",
+                               "OrgJuridicalPersonId", "JuridicalPersonId", "CommissionContract", "InitialTariffId"})
         SetField(*FContracts, Name, ValueOf(FContractFetch.get(), Name));
       // The sets of its quotas, each between commas: a contract serves the sets of its quotas too.
       std::string QuotaSets = ",";

@@ -117,3 +117,11 @@ int32_t NonStandardAmountMaximum(int32_t ServiceMethod, double LineBegin, double
       return std::numeric_limits<int32_t>::max();
   }
 }
+
+bool AbodeLinkedOrdersConcerned(const TvkoAbodeLinkedOrdersChange& C) {
+  if (C.PlacesAddedOrRemoved || C.StayChanged) return true;
+  // The remembered tourists still seated must be all of them and all seated now.
+  size_t Kept = 0;
+  for (int32_t Id : C.Remembered) Kept += C.Now.count(Id);
+  return Kept != C.Remembered.size() || Kept != C.Now.size();
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,3 +56,14 @@ TvkoAbodeRefusal ValidateServiceLine(const TvkoAbodeServiceLineCheck& C);
 // first day before its check-in and of its last day after its check-out; 24 for method 6, 1440 for
 // method 7; no limit (the integer maximum) for the others.
 int32_t NonStandardAmountMaximum(int32_t ServiceMethod, double LineBegin, double LineEnd, double OrderBegin, double OrderEnd);
+
+// What an order's change means to the orders linked to it (transfers, service orders): they are
+// concerned when places were added or removed, the hotel or the stay changed, or the tourists of
+// the places differ from those seated when the edit began (one joined, left or moved out). Prices
+// and services alone concern them not.
+struct TvkoAbodeLinkedOrdersChange {
+  bool PlacesAddedOrRemoved = false;
+  bool StayChanged = false;  // hotel, begin or end
+  std::set<int32_t> Remembered, Now;
+};
+bool AbodeLinkedOrdersConcerned(const TvkoAbodeLinkedOrdersChange& C);

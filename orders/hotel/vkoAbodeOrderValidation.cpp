@@ -15,6 +15,11 @@
 #include "orders/model/vkoDocumentNumbers.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoFieldShortcuts.h"
+#include "orders/model/vkoLinkedOrderCheckers.h"
+#include "orders/model/vkoOrderBookIntf.h"
+#include "orders/verify/vkoOrderBookRules.h"
+#include "orders/hotel/vkoNestedRows.h"
+#include "runtime/pulSysUtils.h"
 #include "protocol/protOrderBookData.h"
 #include "runtime/pulExceptions.h"
 #include "tourism/common/vkcCommonLookups.h"
@@ -126,6 +131,7 @@ void TvkoOrderBookAbodeOrderEditBox::CheckAppliedOrder() {
   if (!F || F->IsEditing() || !D || !D->Active() || D->IsEmpty() || GetRecordUpdateStatus(*D) == usUnmodified) return;
   std::string Message;
   if (!ValidateOrderSaveRules(Message)) throw Exception(Message);
+  WarnOfLinkedOrderChanges(*D);
   WarnOfSavedChanges(*D);
 }
 
@@ -136,6 +142,85 @@ void TvkoOrderBookAbodeOrderEditBox::BindOrderApply(TpulCustomDataFrame* OrderFr
     Inherited(Sender, D, Allow);
     if (D) ApplyOrderRow(*D);
   };
+  OrderFrame->OnEdit = [this, Inherited = OrderFrame->OnEdit](TpulCustomDataFrame* Sender, TDataSet* D) {
+    if (Inherited) Inherited(Sender, D);
+    FRememberedTourists = OrderTourists();
+  };
+  if (TpulCustomDataFrame* Rooms = RoomFrame())
+    Rooms->OnApply = [this, Inherited = Rooms->OnApply](TpulCustomDataFrame* Sender, TDataSet* D, bool& Allow) {
+      if (Inherited) Inherited(Sender, D, Allow);
+      if (D && Allow) RoomApply(*D);
+    };
+}
+
+void TvkoOrderBookAbodeOrderEditBox::RoomApply(TDataSet& Room) {
+  TField* Confirmed = Room.FindField(BookField::IsConfirmed);
+  if (!Confirmed || !Confirmed->IsNull() || (Room.State() != dsEdit && Room.State() != dsInsert)) return;
+  if (IsReservedByRequest()) Confirmed->SetValue(Variant(false));
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::IsReservedByRequest() {
+  TDataSet* D = Order();
+  if (!D || !D->Active() || D->IsEmpty() || VarIsEmptyValue(ValueOf(D, BookField::Id))) return false;
+  bool ByRequest = false;
+  EachNested(*D, BookField::vko_AbodeOrderReservation, [&](TDataSet& Row) {
+    ByRequest = ByRequest || VarToIntOrZero(ValueOf(&Row, BookField::RoomQuantityByRequest)) > 0;
+  });
+  return ByRequest;
+}
+
+std::set<int32_t> TvkoOrderBookAbodeOrderEditBox::OrderTourists() {
+  TvkoTouristIdSet Ids;
+  if (TDataSet* D = Order(); D && D->Active() && !D->IsEmpty())
+    CollectLinkedOrdersTouristIds(ValueOf(D, BookField::Id), GetDataFrame(), Ids);
+  return Ids;
+}
+
+int32_t TvkoOrderBookAbodeOrderEditBox::WarnLinkedOrders(const std::string& One, const std::string& Many) {
+  const Variant Id = ValueOf(Order(), BookField::Id);
+  auto Interchange = std::dynamic_pointer_cast<IvkoOrderBookInterchange>(EditorBook());
+  if (VarIsEmptyValue(Id) || !Interchange || !Interchange->HasOrdersLinksToAbodeOrder(Id)) return 1;
+  std::string Linked;
+  Interchange->GetAbodeLinkedOrdersDescription(Id, Linked);
+  const std::string Note = GetApplicationEnvironmentKind() == 1 ? SvkoAskTourOperator : "";
+  ShowInformation(Format(Linked.find(',') != std::string::npos ? Many : One, {Variant(Linked), Variant(Note)}));
+  return 0;
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::DeleteOrder() {
+  if (TDataSet* D = Order(); D && D->Active() && !D->IsEmpty()) {
+    const Variant Id = ValueOf(D, BookField::Id);
+    auto Interchange = std::dynamic_pointer_cast<IvkoOrderBookInterchange>(EditorBook());
+    if (!VarIsEmptyValue(Id) && Interchange && Interchange->HasOrdersLinksToAbodeOrder(Id)) {
+      std::string Linked;
+      Interchange->GetAbodeLinkedOrdersDescription(Id, Linked);
+      ShowInformation(GetApplicationEnvironmentKind() == 1
+                          ? Format("Удаление заказа, связанного с %s невозможно. %s", {Variant(Linked), Variant(SvkoAskTourOperator)})
+                          : Format("Нельзя удалить заказ, связанный с %s", {Variant(Linked)}));
+      return false;
+    }
+    if (HasStoredReservation()) ReleaseBoardReservation();
+  }
+  return TvkoOrderItemEditBox::DeleteOrder();
+}
+
+void TvkoOrderBookAbodeOrderEditBox::WarnOfLinkedOrderChanges(TDataSet& D) {
+  TpulCustomDataFrame* Root = BookRootFrame();
+  if (!Root || Root->State() == TpulDataFrameState::dsNew || Root->State() == TpulDataFrameState::dsCopy) return;
+  TvkoAbodeLinkedOrdersChange C;
+  C.Remembered = FRememberedTourists;
+  C.Now = OrderTourists();
+  C.StayChanged = IsAnyFieldChanged(D, {BookField::HotelId, BookField::BeginDate, BookField::EndDate});
+  // Places added or removed since the book was read, in any room of the order.
+  EachNested(D, BookField::vko_AbodeOrderRoom, [&](TDataSet& Room) {
+    EachNested(Room, BookField::vko_AbodeOrderPlace, [&](TDataSet& Places) {
+      if (auto* P = dynamic_cast<TpulCustomClientDataSet*>(&Places); P && !C.PlacesAddedOrRemoved)
+        C.PlacesAddedOrRemoved = DataSetShowsChanges(*P, true, true);
+    });
+  });
+  if (!AbodeLinkedOrdersConcerned(C)) return;
+  WarnLinkedOrders("Заказ связан с %s. Не забудьте согласовать изменения с данным заказом",
+                   "Заказ связан с %s. Не забудьте согласовать изменения с данными заказами");
 }
 
 void TvkoOrderBookAbodeOrderEditBox::ApplyOrderRow(TDataSet& D) {

@@ -2,11 +2,17 @@
 // box's header, rooms booked from the hotel's quota in the hotel reservation dialog (the stand-in
 // holds them), the book's tourist seated, and the book saved with the order, its rooms and its
 // reservation, as a logged-in user does in the running program; a remote order of an edited book
-// saved and synchronised with the hotel's system.
+// saved and synchronised with the hotel's system; an order without contract made under a hotel's
+// contract; a linked transfer named when the order's tourists change.
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -131,6 +137,14 @@ void SeatAnAdultInEmptyPlaces(TvkoOrderBookEditFrame& Editor) {
     Places->FieldByName("TouristId")->SetValue(Adult);
     ASSERT_TRUE(PlaceFrame->Apply());
   }
+}
+
+// Book BookId in the editor, on its hotel order OrderNumber (nil when any step fails).
+TvkoOrderBookAbodeOrderEditBox* OpenHotelOrder(std::unique_ptr<TvkoOrderBookEditFrame>& Editor, int32_t BookId,
+                                               int32_t OrderNumber = 1) {
+  Editor = OpenBook(BookId);
+  TvkoOrderBookAbodeOrderEditBox* Box = Editor ? HotelBox(*Editor) : nullptr;
+  return Box && Box->LocateOrder(Variant(OrderNumber)) ? Box : nullptr;
 }
 
 const char* const HeldRooms = "SELECT COALESCE(SUM(RoomQuantity), 0) FROM vko_abodereservation WHERE Released = 0";
@@ -338,11 +352,9 @@ TEST(HotelOrderEndToEnd, TheQuotasButtonShowsItsContractOnTheQuota) {
   // opens the quota's contract, read-only, on the quota's tab.
   THotelRun Run;
   ASSERT_TRUE(Run.Client.Started());
-  auto Editor = OpenBook(2);
-  ASSERT_TRUE(Editor);
-  TvkoOrderBookAbodeOrderEditBox* Box = HotelBox(*Editor);
+  std::unique_ptr<TvkoOrderBookEditFrame> Editor;
+  TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelOrder(Editor, 2);
   ASSERT_NE(Box, nullptr);
-  ASSERT_TRUE(Box->LocateOrder(Variant(1)));
   ASSERT_TRUE(Box->eHotelQuotaId->isVisibleTo(Box));
   EXPECT_EQ(VarToStr(Box->eHotelQuotaId->EditValue()), "Квота сезона");
   Box->eHotelQuotaId->ClickButton(0);
@@ -362,6 +374,9 @@ TEST(HotelOrderEndToEnd, TheQuotasButtonShowsItsContractOnTheQuota) {
   QWidget* Form = Contract->window();
   Form->resize(760, 440);
   QApplication::processEvents();
+  // The quota's tab stands beside its page, wide enough for its name.
+  EXPECT_TRUE(Contract->tcQuots->isVisible());
+  EXPECT_GE(Contract->tcQuots->width(), Contract->tcQuots->sizeHint().width());
   EXPECT_FALSE(RenderWidgetToPng(Form, "HotelOrderEndToEndQuotaContract").empty());
   Form->close();
   QApplication::processEvents();
@@ -382,5 +397,100 @@ TEST(HotelOrderEndToEnd, TheOrdersPromoActionIsSavedWithItsCode) {
   }
   EXPECT_EQ(Run.Count("SELECT count(*) FROM vko_abodeorder WHERE OrderBookId = 1001 AND HotelQuotaId = 7 "
                       "AND PromoActionId = 5 AND PromoCode = 'WINTER'"),
+            1);
+}
+
+TEST(HotelOrderEndToEnd, ALinkedTransferIsNamedWhenAnotherTouristTakesTheHotelPlace) {
+  // Book 1521's transfer meets the guest of its hotel order; another tourist takes his place, in the
+  // hotel and in the transfer: the save names the transfer to agree the change with, and goes on.
+  THotelRun Run;
+  ASSERT_TRUE(Run.Client.Started());
+  {
+    TAppServerDatabase Db(Run.Client.Dir.path().toStdString() + "/appserver.db");
+    std::lock_guard G(Db.Lock());
+    Db.Execute("UPDATE vko_transferorder SET LinkedArrivalAbodeOrderId = 3 WHERE Id = 4");
+  }
+  std::unique_ptr<TvkoOrderBookEditFrame> Editor;
+  TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelOrder(Editor, 2);
+  ASSERT_NE(Box, nullptr);
+  Box->OnMayEditPast = [] { return true; };
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  TpulCustomDataFrame* Tourists = Access->GetTouristDataFrame();
+  ASSERT_TRUE(Tourists->New());
+  Tourists->GetDataSet()->FieldByName("FullName_multilanguage")->SetAsString("Петрова Анна Олеговна");
+  Tourists->GetDataSet()->FieldByName("BirthDate")->SetValue(Variant(TDateTime(EncodeDate(1986, 5, 4))));
+  ASSERT_TRUE(Tourists->Apply());
+  const Variant Anna = Tourists->GetDataSet()->FieldByName("Id")->Value();
+  ASSERT_TRUE(Box->LocateOrder(Variant(1)));
+  TpulCustomDataFrame* Places = Access->GetAbodeOrderPlaceDataFrame();
+  ASSERT_TRUE(Places->GetDataSet()->Locate("Id", Variant(3), 0));
+  ASSERT_TRUE(Places->Edit()) << Run.LastShown();
+  Places->GetDataSet()->FieldByName("TouristId")->SetValue(Anna);
+  ASSERT_TRUE(Places->Apply());
+  // The transfer is agreed: she goes to the hotel in his stead.
+  ASSERT_TRUE(Access->GetTransferOrderDataFrame()->GetDataSet()->Locate("Id", Variant(4), 0));
+  TpulCustomDataFrame* Riders = Access->GetTransferOrderTouristDataFrame();
+  ASSERT_TRUE(Riders->GetDataSet()->Locate("TouristId", Variant(3), 0));
+  ASSERT_TRUE(Riders->Edit());
+  Riders->GetDataSet()->FieldByName("TouristId")->SetValue(Anna);
+  ASSERT_TRUE(Riders->Apply());
+  Run.Shown.clear();
+  ASSERT_TRUE(Editor->Apply()) << Run.LastShown();
+  EXPECT_EQ(std::count(Run.Shown.begin(), Run.Shown.end(),
+                       "Заказ связан с заказом трансфера (№ 1521/2). Не забудьте согласовать изменения с данным заказом."),
+            1);
+  EXPECT_EQ(Run.Count("SELECT count(*) FROM vko_abodeorderplace p JOIN vko_tourist t ON t.Id = p.TouristId WHERE p.Id = 3 "
+                      "AND t.FullName_multilanguage LIKE '%Петрова Анна%'"),
+            1);
+  EXPECT_EQ(Run.Count("SELECT count(*) FROM vko_transferordertourist r JOIN vko_tourist t ON t.Id = r.TouristId "
+                      "WHERE r.TransferOrderId = 4 AND t.FullName_multilanguage LIKE '%Петрова Анна%'"),
+            1);
+}
+
+TEST(HotelOrderEndToEnd, AnOrderWithoutContractIsMadeUnderAHotelsContractAndSaved) {
+  // Book 1001 takes a hotel order without contract: rooms made by the box under Морская звезда's
+  // contract, whose supplier and contracting parties the order takes, and saved.
+  THotelRun Run;
+  ASSERT_TRUE(Run.Client.Started());
+  {
+    auto Editor = OpenBook(1001);
+    ASSERT_TRUE(Editor);
+    TvkoOrderBookAbodeOrderEditBox* Box = HotelBox(*Editor);
+    ASSERT_NE(Box, nullptr);
+    ASSERT_TRUE(Editor->AddNewOrder());
+    Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
+    Box->eIsNonStandard->click();
+    ASSERT_TRUE(Box->pOnceOnly->isVisibleTo(Box)) << "the administrator may book without contract";
+    Box->eRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
+    Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(46398.0)), true);
+    Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(46402.0)), true);
+    Box->eHotelSetId->SetEditValueAsTyped(Variant(1), true);
+    Box->cbRoomPlacing->setCurrentIndex(Box->cbRoomPlacing->findData(21));
+    Box->eRoomCount->SetEditValueAsTyped(Variant(1), true);
+    Box->rbOnceOnlyContractId->click();
+    Box->eOnceOnlyContractId->SetEditValueAsTyped(Variant(1), true);
+    QApplication::processEvents();
+    ASSERT_TRUE(Box->bReserve->isEnabled());
+    Box->bReserve->click();
+    QApplication::processEvents();
+    ASSERT_EQ(Box->RoomCount(), 1) << Run.LastShown();
+    // The rows the box made are applied, as leaving them would, before a place is seated.
+    auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+    for (TpulCustomDataFrame* F : {Access->GetAbodeOrderPacketDataFrame(), Access->GetAbodeOrderTouristServiceDataFrame(),
+                                   Access->GetAbodeOrderPlaceDataFrame(), Access->GetAbodeOrderRoomServiceDataFrame(),
+                                   Access->GetAbodeOrderRoomDataFrame()})
+      if (F->IsEditing()) {
+        ASSERT_TRUE(F->Apply());
+      }
+    SeatAnAdultInEmptyPlaces(*Editor);
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "HotelOrderEndToEndWithoutContract").empty());
+    ASSERT_TRUE(Editor->Apply()) << Run.LastShown();
+  }
+  EXPECT_EQ(Run.Count("SELECT count(*) FROM vko_abodeorder WHERE OrderBookId = 1001 AND OnceOnlyContractId = 1 "
+                      "AND HotelQuotaId IS NULL AND SupplierId = 40 AND OrgJuridicalPersonId = 1 AND JuridicalPersonId = 40"),
+            1);
+  EXPECT_EQ(Run.Count("SELECT count(*) FROM vko_abodeorderroom r JOIN vko_abodeorder o ON o.Id = r.AbodeOrderId "
+                      "WHERE o.OrderBookId = 1001 AND o.OnceOnlyContractId = 1 AND r.RoomPlacingId = 21"),
             1);
 }

@@ -476,6 +476,10 @@ TEST_F(TAbodeBoxTest, TheFirstSaveOfANewHotelOrderOffersTheTransferFromTheFlight
     return true;
   };
   SeatAdultInEmptyPlaces();
+  // Posted into the book as leaving it does: the book was stored before, so the server moves its
+  // annulment date for the new order.
+  ASSERT_TRUE(Editor->CanLeaveOrderBox(true)) << (Messages.empty() ? std::string() : Messages.back());
+  EXPECT_EQ(std::count(Messages.begin(), Messages.end(), "Дата аннуляции будет скорректирована после сохранения заявки."), 1);
   ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
   // The offer runs after the save's message.
   QCoreApplication::sendPostedEvents();
@@ -783,6 +787,12 @@ TEST_F(TAbodeBoxTest, RoomsBeyondWhatIsLeftAreBookedByRequest) {
   TDataSet* Room = Access->GetAbodeOrderRoomDataFrame()->GetDataSet();
   EXPECT_FALSE(VarToBoolDef(Field(Room, "IsConfirmed"), true)) << "a room by request waits for its confirmation";
   EXPECT_EQ(Count("SELECT RoomQuantityByRequest FROM vko_abodereservation WHERE Released = 0"), 1);
+  // Applied with its confirmation waived, the room booked by request still waits for it.
+  TpulCustomDataFrame* Rooms = Access->GetAbodeOrderRoomDataFrame();
+  ASSERT_TRUE(Rooms->Edit());
+  Room->FieldByName("IsConfirmed")->SetValue(Variant::Null());
+  ASSERT_TRUE(Rooms->Apply());
+  EXPECT_EQ(Field(Room, "IsConfirmed"), Variant(false));
 }
 
 TEST_F(TAbodeBoxTest, AStoredHotelOrderIsAnnulledWithItsPenalties) {
@@ -2030,6 +2040,32 @@ TEST_F(TAbodeBoxTest, ARoomIsSwitchedToANonStandardPlacingNamedAsItsPlacingWas) 
   EXPECT_TRUE(VarToBoolDef(Field(Order, "IgnoreValidateOnIsNeedConfirm"), false));
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderNonStandardPlacing").empty());
+  // The non-standard room's second place is typed as an additional one for a child.
+  {
+    TgarGridDBTableView& Places = *Box->gbvVko_abodeordertourist;
+    TDataSet* PlaceRows = Access->GetAbodeOrderPlaceDataFrame()->GetDataSet();
+    auto* Ctl = Places.DataController();
+    const struct {
+      const char* Field;
+      Variant Value;
+    } Cells[] = {{"IsAdditional", Variant(true)}, {"TouristTypeId", Variant(5)}};
+    for (const auto& C : Cells) {
+      SCOPED_TRACE(C.Field);
+      const QModelIndex Cell = GridCell(Places, 1, Ctl->ColumnByFieldName(C.Field));
+      Places.setCurrentIndex(Cell);
+      static_cast<QAbstractItemView&>(Places).edit(Cell);
+      auto* CellEditor = dynamic_cast<TgarCustomEdit*>(Places.CellEditor());
+      ASSERT_NE(CellEditor, nullptr) << "the cell opens its editor";
+      CellEditor->SetEditValueAsTyped(C.Value, true);
+      QTest::keyClick(Places.CellEditor(), Qt::Key_Return);
+      QApplication::processEvents();
+      Settle();
+      EXPECT_TRUE(VarSameValues(PlaceRows->FieldByName(C.Field)->Value(), C.Value));
+    }
+    EXPECT_EQ(Ctl->GetDisplayText(1, Ctl->ColumnByFieldName("IsAdditional")), "Дополнительное");
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderNonStandardPlaceTyped").empty());
+  }
   // Back: no question, no placing and no name.
   Messages.clear();
   Click();
@@ -2471,6 +2507,10 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedUnderAOneOffContractOfTheHotel) {
   EXPECT_TRUE(Field(Order, "OnceOnlySupplierId").IsNull());
   EXPECT_EQ(VarToIntOrZero(Field(Order, "SupplierId")), 40) << "the contract's supplier";
   EXPECT_TRUE(Field(Order, "OrgId").IsNull());
+  // The contracting parties are the contract's, and its supplier is not paid on commission.
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "OrgJuridicalPersonId")), 1);
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "JuridicalPersonId")), 40);
+  EXPECT_FALSE(VarToBoolDef(Field(Order, "CommissionContract"), true));
   EXPECT_EQ(Box->eOnceOnlyContractId->GetProperties()->GetDisplayText(Variant(1)), "№ДГ-2027/01 от " + FormatDateText(Variant(TDateTime(46300))));
   EXPECT_TRUE(Box->ShowsNominalCost()) << "a contract's supplier is paid a nominal cost";
   QApplication::processEvents();
@@ -2489,7 +2529,8 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedUnderAOneOffContractOfTheHotel) {
   ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back())
                                << (Protocols.empty() ? std::string() : Protocols.back());
   EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeorder WHERE OrderBookId = 1001 AND OnceOnlyContractId = 1 "
-                  "AND OnceOnlySupplierId IS NULL AND SupplierId = 40 AND HotelQuotaId IS NULL"),
+                  "AND OnceOnlySupplierId IS NULL AND SupplierId = 40 AND HotelQuotaId IS NULL AND OrgJuridicalPersonId = 1 "
+                  "AND JuridicalPersonId = 40 AND CommissionContract = 0"),
             1);
 }
 
@@ -3412,4 +3453,65 @@ TEST_F(TAbodeBoxTest, AOneOffContractIsOfferedForItsSetOrASetOfItsQuotas) {
     Box->eHotelSetId->SetEditValueAsTyped(Variant(C.Set), true);
     EXPECT_EQ(Offered(), C.Contracts);
   }
+}
+
+// Book 1521's transfer meets its hotel order's tourist: a change of the order's prices leaves it
+// alone, a change of the order's tourists names it when the order is left (and the save goes on).
+TEST_F(TAbodeRowAvoidTest, ALinkedTransferIsNamedWhenTheOrdersTouristsChange) {
+  {
+    auto& Db = Server.Server->Database();
+    std::lock_guard G(Db.Lock());
+    Db.Execute("UPDATE vko_transferorder SET LinkedArrivalAbodeOrderId = 3 WHERE Id = 4");
+  }
+  TvkoOrderBookAbodeOrderEditBox* Box = Open();
+  ASSERT_NE(Box, nullptr);
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  const std::string Linked = "Заказ связан с заказом трансфера (№ 1521/2). Не забудьте согласовать изменения с данным заказом.";
+  auto Told = [this, &Linked] { return std::count(Messages.begin(), Messages.end(), Linked); };
+  TpulCustomDataFrame* Rooms = Access->GetAbodeOrderRoomDataFrame();
+  ASSERT_TRUE(Rooms->Edit());
+  Rooms->GetDataSet()->FieldByName("Cost")->SetValue(Variant(70000.0));
+  ASSERT_TRUE(Rooms->Apply());
+  Messages.clear();
+  ASSERT_TRUE(Editor->CanLeaveOrderBox(true)) << LastError();
+  EXPECT_EQ(Told(), 0) << "prices are the order's own";
+  // Another tourist takes the place of the transfer's.
+  TpulCustomDataFrame* Tourists = Access->GetTouristDataFrame();
+  ASSERT_TRUE(Tourists->New());
+  Tourists->GetDataSet()->FieldByName("FullName_multilanguage")->SetAsString("Петрова Анна Олеговна");
+  Tourists->GetDataSet()->FieldByName("BirthDate")->SetValue(Variant(TDateTime(EncodeDate(1986, 5, 4))));
+  ASSERT_TRUE(Tourists->Apply());
+  const Variant Anna = Tourists->GetDataSet()->FieldByName("Id")->Value();
+  ASSERT_TRUE(Box->LocateOrder(Variant(1)));
+  TpulCustomDataFrame* Places = Access->GetAbodeOrderPlaceDataFrame();
+  ASSERT_TRUE(Places->GetDataSet()->Locate("Id", Variant(3), 0));
+  ASSERT_TRUE(Places->Edit());
+  Places->GetDataSet()->FieldByName("TouristId")->SetValue(Anna);
+  ASSERT_TRUE(Places->Apply());
+  Messages.clear();
+  ASSERT_TRUE(Editor->CanLeaveOrderBox(true)) << LastError();
+  EXPECT_EQ(Told(), 1) << LastError();
+  // Nor does the order go while the transfer is linked to it.
+  Messages.clear();
+  ASSERT_TRUE(Box->LocateOrder(Variant(1)));
+  EXPECT_FALSE(Box->DeleteOrder());
+  EXPECT_EQ(Messages, std::vector<std::string>{"Нельзя удалить заказ, связанный с заказом трансфера (№ 1521/2)."});
+  EXPECT_TRUE(Box->LocateOrder(Variant(1)));
+}
+
+// A new order deleted from the book gives back the rooms it held on the quota.
+TEST_F(TAbodeBoxTest, ADeletedNewOrderGivesBackItsHeldRooms) {
+  TvkoOrderBookAbodeOrderEditBox* Box = NewOrderToBook();
+  ASSERT_NE(Box, nullptr);
+  Box->OnExecuteReservationDialog = [](TvkoAbodeQuotaReservationDialog& D) {
+    D.SetRoomQuantity(0, 1);
+    return D.Book();
+  };
+  const char* Held = "SELECT COALESCE(SUM(RoomQuantity), 0) FROM vko_abodereservation WHERE HotelQuotaId = 7 AND Released = 0";
+  const int64_t Before = Count(Held);
+  ASSERT_TRUE(Box->ReserveFromQuota()) << (Messages.empty() ? std::string() : Messages.back());
+  ASSERT_EQ(Count(Held), Before + 1);
+  ASSERT_TRUE(Box->DeleteOrder());
+  EXPECT_EQ(Count(Held), Before);
+  EXPECT_FALSE(Box->HasStoredReservation());
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -153,4 +154,31 @@ TEST(AbodeOrderSaveRules, ANonStandardLinesAmountIsBoundByItsMethodAndTheOrdersH
            {"a method that is not counted in time", 1, Jan(11), Jan(12), Begin, End, 2147483647},
        })
     EXPECT_EQ(NonStandardAmountMaximum(C.Method, C.LineBegin, C.LineEnd, C.OrderBegin, C.OrderEnd), C.Maximum) << C.Name;
+}
+
+// The linked orders care about who stays where and when, not about prices or services.
+TEST(AbodeOrderSaveRules, LinkedOrdersAreConcernedByPlacesTouristsAndTheStay) {
+  struct Case {
+    const char* Name;
+    bool Places, Stay;
+    std::set<int32_t> Remembered, Now;
+    bool Concerned;
+  };
+  const Case Cases[] = {
+      {"nothing of theirs changed (prices, services)", false, false, {3, 4}, {3, 4}, false},
+      {"a new order without tourists yet", false, false, {}, {}, false},
+      {"a tourist joined", false, false, {3}, {3, 4}, true},
+      {"a tourist left", false, false, {3, 4}, {3}, true},
+      {"a tourist moved out for another", false, false, {3}, {5}, true},
+      {"a place added or deleted", true, false, {3}, {3}, true},
+      {"hotel or dates changed", false, true, {3}, {3}, true},
+  };
+  for (const Case& C : Cases) {
+    TvkoAbodeLinkedOrdersChange Change;
+    Change.PlacesAddedOrRemoved = C.Places;
+    Change.StayChanged = C.Stay;
+    Change.Remembered = C.Remembered;
+    Change.Now = C.Now;
+    EXPECT_EQ(AbodeLinkedOrdersConcerned(Change), C.Concerned) << C.Name;
+  }
 }
