@@ -162,11 +162,13 @@ void TvkoOrderBookAbodeOrderEditBox::RoomApply(TDataSet& Room) {
 bool TvkoOrderBookAbodeOrderEditBox::IsReservedByRequest() {
   TDataSet* D = Order();
   if (!D || !D->Active() || D->IsEmpty() || VarIsEmptyValue(ValueOf(D, BookField::Id))) return false;
-  bool ByRequest = false;
-  EachNested(*D, BookField::vko_AbodeOrderReservation, [&](TDataSet& Row) {
-    ByRequest = ByRequest || VarToIntOrZero(ValueOf(&Row, BookField::RoomQuantityByRequest)) > 0;
-  });
-  return ByRequest;
+  // On a clone of the orders: the live order's nested rows recalculate the book at each step.
+  auto* Orders = dynamic_cast<TpulCustomClientDataSet*>(D);
+  if (!Orders) return false;
+  TvkoClone Clone(*Orders);
+  if (!Clone->Locate(BookField::Id, ValueOf(D, BookField::Id), 0)) return false;
+  TpulCustomClientDataSet* Rows = GetNestedDataSet(*Clone, BookField::vko_AbodeOrderReservation);
+  return Rows && Rows->Active() && Rows->ExpressionExists("RoomQuantityByRequest > 0", {}, 0);
 }
 
 std::set<int32_t> TvkoOrderBookAbodeOrderEditBox::OrderTourists() {
@@ -211,13 +213,16 @@ void TvkoOrderBookAbodeOrderEditBox::WarnOfLinkedOrderChanges(TDataSet& D) {
   C.Remembered = FRememberedTourists;
   C.Now = OrderTourists();
   C.StayChanged = IsAnyFieldChanged(D, {BookField::HotelId, BookField::BeginDate, BookField::EndDate});
-  // Places added or removed since the book was read, in any room of the order.
-  EachNested(D, BookField::vko_AbodeOrderRoom, [&](TDataSet& Room) {
-    EachNested(Room, BookField::vko_AbodeOrderPlace, [&](TDataSet& Places) {
-      if (auto* P = dynamic_cast<TpulCustomClientDataSet*>(&Places); P && !C.PlacesAddedOrRemoved)
-        C.PlacesAddedOrRemoved = DataSetShowsChanges(*P, true, true);
-    });
-  });
+  // Places added or removed since the book was read, in any room of the order: walked on a clone of
+  // the orders (nested datasets opened on the live order recalculate the whole book at each step).
+  if (auto* Orders = dynamic_cast<TpulCustomClientDataSet*>(&D)) {
+    TvkoClone Clone(*Orders);
+    if (Clone->Locate(BookField::Id, ValueOf(&D, BookField::Id), 0))
+      if (TpulCustomClientDataSet* Rooms = GetNestedDataSet(*Clone, BookField::vko_AbodeOrderRoom))
+        for (Rooms->First(); !Rooms->Eof() && !C.PlacesAddedOrRemoved; Rooms->Next())
+          if (TpulCustomClientDataSet* Places = GetNestedDataSet(*Rooms, BookField::vko_AbodeOrderPlace))
+            C.PlacesAddedOrRemoved = DataSetShowsChanges(*Places, true, true);
+  }
   if (!AbodeLinkedOrdersConcerned(C)) return;
   WarnLinkedOrders("Заказ связан с %s. Не забудьте согласовать изменения с данным заказом",
                    "Заказ связан с %s. Не забудьте согласовать изменения с данными заказами");
