@@ -64,6 +64,26 @@ void PickHotel(TvkoHotelAvailabilityViewFrame* View, int32_t HotelId) {
     if (View->cbHotel->itemData(I).isValid() && View->cbHotel->itemData(I).toInt() == HotelId) View->cbHotel->setCurrentIndex(I);
 }
 
+// Week stays of a hotel starting within the dates, searched (a failed search fails the test).
+void SearchWeekStays(TvkoHotelAvailabilityViewFrame* View, int32_t HotelId, const QDate& From, const QDate& Till) {
+  PickHotel(View, HotelId);
+  View->deBeginDate->setDate(From);
+  View->deEndDate->setDate(Till);
+  View->seNights->setValue(7);
+  try {
+    View->SearchOffers();
+  } catch (const std::exception& E) {
+    ADD_FAILURE() << E.what();
+  }
+}
+
+// The search's last portion awaited and shown.
+bool SearchShownToTheEnd(TvkoHotelAvailabilityViewFrame* View) {
+  if (!WaitUntil([&] { return !View->Box->IsOfferPolling(); }, 60000)) return false;
+  if (View->btShowNew->isEnabled()) QTest::mouseClick(View->btShowNew, Qt::LeftButton);
+  return true;
+}
+
 TvkoOrderBookEditFrame* OpenEditor() {
   for (QWidget* W : QApplication::topLevelWidgets())
     if (auto* E = W->findChild<TvkoOrderBookEditFrame*>(); E && W->isVisible()) return E;
@@ -617,17 +637,8 @@ TEST(AvailabilityEndToEnd, AnOfferWhoseHotelAsksForTheTouristsDataWarnsOnTheHead
   ASSERT_TRUE(Client.Started());
   TvkoHotelAvailabilityViewFrame* View = OpenView(Client);
   ASSERT_NE(View, nullptr);
-  PickHotel(View, 3);
-  View->deBeginDate->setDate(QDate(2027, 6, 5));
-  View->deEndDate->setDate(QDate(2027, 6, 5));
-  View->seNights->setValue(7);
-  try {
-    View->SearchOffers();
-  } catch (const std::exception& E) {
-    ADD_FAILURE() << E.what();
-  }
-  ASSERT_TRUE(WaitUntil([&] { return !View->Box->IsOfferPolling(); }, 60000));
-  if (View->btShowNew->isEnabled()) QTest::mouseClick(View->btShowNew, Qt::LeftButton);
+  SearchWeekStays(View, 3, QDate(2027, 6, 5), QDate(2027, 6, 5));
+  ASSERT_TRUE(SearchShownToTheEnd(View));
   ASSERT_FALSE(View->Box->Offers.empty());
   int Dialogs = 0;
   View->RunDialog = [&](TvkoAbodeReservationDialog& Base) {
@@ -691,17 +702,8 @@ TEST(AvailabilityEndToEnd, APromoCodeUnderTheOffersPricesThemWithinItsActionAndT
   ASSERT_TRUE(Client.Started());
   TvkoHotelAvailabilityViewFrame* View = OpenView(Client);
   ASSERT_NE(View, nullptr);
-  PickHotel(View, 1);
-  View->deBeginDate->setDate(QDate(2027, 6, 5));
-  View->deEndDate->setDate(QDate(2027, 6, 5));
-  View->seNights->setValue(7);
-  try {
-    View->SearchOffers();
-  } catch (const std::exception& E) {
-    ADD_FAILURE() << E.what();
-  }
-  ASSERT_TRUE(WaitUntil([&] { return !View->Box->IsOfferPolling(); }, 60000));
-  if (View->btShowNew->isEnabled()) QTest::mouseClick(View->btShowNew, Qt::LeftButton);
+  SearchWeekStays(View, 1, QDate(2027, 6, 5), QDate(2027, 6, 5));
+  ASSERT_TRUE(SearchShownToTheEnd(View));
   ASSERT_FALSE(View->Box->Offers.empty());
   int Dialogs = 0;
   View->RunDialog = [&](TvkoAbodeReservationDialog& Base) {
@@ -832,15 +834,7 @@ TEST(AvailabilityEndToEnd, SelectedOffersBecomeAnAvailabilityRequestOfTheChosenC
   ASSERT_TRUE(Client.Started());
   TvkoHotelAvailabilityViewFrame* View = OpenView(Client);
   ASSERT_NE(View, nullptr);
-  PickHotel(View, 1);
-  View->deBeginDate->setDate(QDate(2027, 6, 5));
-  View->deEndDate->setDate(QDate(2027, 6, 6));
-  View->seNights->setValue(7);
-  try {
-    View->SearchOffers();
-  } catch (const std::exception& E) {
-    ADD_FAILURE() << E.what();
-  }
+  SearchWeekStays(View, 1, QDate(2027, 6, 5), QDate(2027, 6, 6));
   ASSERT_GE(View->gvOffers->rowCount(), 3);
   // Nothing selected: refused.
   std::vector<std::string> Said;
@@ -917,15 +911,7 @@ TEST(AvailabilityEndToEnd, TheOffersShowTheirActionsAndTheHintLeadsToTheirDetail
   TvkoHotelAvailabilityViewFrame* View = OpenView(Client);
   ASSERT_NE(View, nullptr);
   View->resize(1100, 640);
-  PickHotel(View, 1);
-  View->deBeginDate->setDate(QDate(2027, 6, 5));
-  View->deEndDate->setDate(QDate(2027, 6, 6));
-  View->seNights->setValue(7);
-  try {
-    View->SearchOffers();
-  } catch (const std::exception& E) {
-    ADD_FAILURE() << E.what();
-  }
+  SearchWeekStays(View, 1, QDate(2027, 6, 5), QDate(2027, 6, 6));
   ASSERT_GT(View->gvOffers->rowCount(), 0);
   EXPECT_EQ(View->gvOffers->horizontalHeaderItem(TvkoHotelAvailabilityViewFrame::OfferActionsColumn)->text(), "Акции");
   auto TypesAt = [&](QTableWidget* G, int Row, int Column) {
