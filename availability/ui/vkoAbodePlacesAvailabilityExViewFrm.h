@@ -59,6 +59,8 @@ public:
   void GetPromoActionFilter(TvkcPromoActionFilter& Filter);
 
   bool IsHotelOptional() override { return true; }
+  // A board run's results go into a new order book.
+  std::shared_ptr<IvkoOrderBookEditing> CreateOrderBook() override { return NewOrderBook(); }
   // Without a hotel and a hotel group the tour is required; then the tourists' ages.
   void ValidateParams() override;
   // The chosen place is dropped with the dates (the tour's places change with them).

@@ -36,6 +36,7 @@
 #include "protocol/protAvailability.h"
 #include "runtime/pulClassRegistry.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
+#include "orders/model/vkoOrderBookDataSets.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
@@ -433,4 +434,12 @@ void RegisterPlacesAvailabilityViews() {
       "TvkoAbodePlacesAvailabilityExViewFrame", "TzepAbodePlacesAvailabilityViewFrame");
   RegisterExecutiveFrameClass<TvkoAbodePlacesAvailabilityViewFrame>("TvkoAbodePlacesAvailabilityViewFrame");
   RegisterExecutiveFrameClass<TzepAbodeBlocksViewFrame>("TzepAbodeBlocksViewFrame");
+}
+
+IvkoReservationResultsReceiver* TvkoAbodePlacesAvailabilityViewFrame::FillResourceFilter(const TvkoReservationResultsList&,
+                                                                                         IvkoOrderBookEditing& OrderBook,
+                                                                                         TDataSet& Header) {
+  IInterface* Order = nullptr;
+  OrderBook.AddAbodeOrder(FieldValueOrNull(Header, "HotelId"), Order);
+  return dynamic_cast<IvkoReservationResultsReceiver*>(Order);
 }

@@ -64,6 +64,9 @@ public:
   // Lays the board's rows out again through the filter.
   void ApplyRowFilter();
   bool ArePastDatesAllowed() override;
+  // A new order for the header's hotel takes a board run's results.
+  IvkoReservationResultsReceiver* FillResourceFilter(const TvkoReservationResultsList& Results, IvkoOrderBookEditing& OrderBook,
+                                                     TDataSet& Header) override;
   void ValidateParams() override;
   void RevalidateDates() override;
   virtual bool IsHotelOptional() { return false; }

@@ -301,6 +301,8 @@ protected:
   bool DropServicesOnChange();
   // The stay's tour (its prices may be the tour's); false when it is the one the dialog has.
   bool SetTourId(const Variant& TourId);
+  // The board the dialog books on.
+  TvkoReservationBoardLoadBox& Box() { return FBox; }
 
   bool eventFilter(QObject* Watched, QEvent* Event) override;
   void hideEvent(QHideEvent* Event) override;

@@ -209,6 +209,14 @@ void TvkoAbodeReservationRegistryDialog::SetTours(std::vector<TvkoLightTour> Tou
   FSettingTour = false;
   // The tour taken here is the stay's (its offers were found for the board's tour).
   SetTourId(E->TourId());
+  // A booking run on the board makes its order book of this header, for the stay's hotel, and these
+  // tourists.
+  if (TDataSet* Header = E->Header()) {
+    if (Header->State() != dsEdit && Header->State() != dsInsert) Header->Edit();
+    Header->FieldByName("HotelId")->SetValue(Record().HotelId);
+    Header->Post();
+  }
+  Box().BoardParams().CommonInfo = E->GetCommonInfo();
 }
 
 void TvkoAbodeReservationRegistryDialog::TourChanged() {
@@ -255,7 +263,11 @@ bool TvkoAbodeReservationRegistryDialog::BeforeBooking() {
 
 void TvkoAbodeReservationRegistryDialog::ShowOffersPage() { pcMain->setCurrentWidget(tsOffers); }
 
-TvkoAbodeReservationRegistryDialog::~TvkoAbodeReservationRegistryDialog() = default;
+TvkoAbodeReservationRegistryDialog::~TvkoAbodeReservationRegistryDialog() {
+  // The board outlives the dialog: it keeps no header of an editor that is gone.
+  TvkoOrderBookCommonInfo*& Info = Box().BoardParams().CommonInfo;
+  if (Info && Info->Editor == vkoOrderBookCommonLightEditBox) Info = nullptr;
+}
 
 bool TvkoAbodeReservationRegistryDialog::CheckCustomer(bool& Reload) {
   Reload = false;

@@ -1,5 +1,7 @@
 #include "availability/ui/vkoBoardOrderBook.h"
 
+#include <QPointer>
+
 #include "clientdata/pulDBClient.h"
 #include "framework/ui/garDocOpen.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
@@ -15,6 +17,20 @@ bool IsBoardBookPacket(const Variant& Packet) {
   return !D.IsEmpty() && D.FindField(protOrderBook::Field::DocNumber) != nullptr;
 }
 
+namespace {
+
+// A new order book document (the reference-book item, else the editor by its class), Init run on
+// its editor before it starts.
+bool OpenNewOrderBookDocument(const TgarEditFrameInit& Init, const std::string& EditFrameClass) {
+  auto* Document = dynamic_cast<TgarApplicationDocument*>(FindVkoReferenceBookItem("adOrderBook"));
+  if (!EditFrameClass.empty())
+    return OpenDocumentEditor(EditFrameClass, Variant::Null(), nullptr, Document, false, false, false, true, false, false, Init);
+  if (Document) return CreateNewDocument(Document, nullptr, Init);
+  return CreateNewEditFrameInContext("TvkoOrderBookEditFrame", false, Init, {}, {}, {});
+}
+
+}  // namespace
+
 bool OpenBoardOrderBook(const Variant& Packet, int32_t CustomerType, bool CheckTouristTypes, const TGUID& LockDescriptor,
                         const std::string& EditFrameClass) {
   // The hand-over runs when the editor is made, before it starts on the new book.
@@ -24,9 +40,12 @@ bool OpenBoardOrderBook(const Variant& Packet, int32_t CustomerType, bool CheckT
     Editor->SetBoardReservationParams(Packet, Variant::Null(), CustomerType, CheckTouristTypes);
     Editor->SetBoardLockDescriptor(LockDescriptor);
   };
-  auto* Document = dynamic_cast<TgarApplicationDocument*>(FindVkoReferenceBookItem("adOrderBook"));
-  if (!EditFrameClass.empty())
-    return OpenDocumentEditor(EditFrameClass, Variant::Null(), nullptr, Document, false, false, false, true, false, false, Init);
-  if (Document) return CreateNewDocument(Document, nullptr, Init);
-  return CreateNewEditFrameInContext("TvkoOrderBookEditFrame", false, Init, {}, {}, {});
+  return OpenNewOrderBookDocument(Init, EditFrameClass);
+}
+
+std::shared_ptr<IvkoOrderBookEditing> OpenNewOrderBook() {
+  QPointer<TvkoOrderBookEditFrame> Made;
+  auto Init = [&Made](TgarCustomEditFrame* Frame) { Made = dynamic_cast<TvkoOrderBookEditFrame*>(Frame); };
+  if (!OpenNewOrderBookDocument(Init, {}) || !Made) return nullptr;
+  return std::dynamic_pointer_cast<IvkoOrderBookEditing>(Made->BookInterface());
 }

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "runtime/Variant.h"
+
+class IvkoOrderBookEditing;
 
 // Whether a booking's packet is a whole book (its root carries the book's number), not the booked
 // orders for a book that is open.
@@ -20,3 +23,7 @@ bool IsBoardBookPacket(const Variant& Packet);
 // no editor opened.
 bool OpenBoardOrderBook(const Variant& Packet, int32_t CustomerType, bool CheckTouristTypes,
                         const TGUID& LockDescriptor = TGUID{}, const std::string& EditFrameClass = {});
+
+// Opens a new, empty order book document as above; the editing access to its editor (nullptr when
+// none opened).
+std::shared_ptr<IvkoOrderBookEditing> OpenNewOrderBook();

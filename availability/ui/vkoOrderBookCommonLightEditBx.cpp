@@ -389,12 +389,35 @@ bool TvkoOrderBookCommonLightEditBox::eventFilter(QObject* Watched, QEvent* Even
 
 TDataSet* TvkoOrderBookCommonLightEditBox::Header() const { return FHeader.get(); }
 
+void TvkoOrderBookCommonLightEditBox::WriteHeader() {
+  if (!FHeader) return;
+  const bool Editing = FHeader->State() == dsEdit || FHeader->State() == dsInsert;
+  if (!Editing) FHeader->Edit();
+  FHeader->FieldByName("TourId")->SetValue(TourId());
+  FHeader->FieldByName("TourPointId")->SetValue(TourPointId());
+  FHeader->FieldByName("BeginDate")->SetValue(Variant(TDateTime(BeginDate())));
+  FHeader->FieldByName("EndDate")->SetValue(Variant(TDateTime(EndDate())));
+  if (!Editing) FHeader->Post();
+}
+
+TvkoOrderBookCommonInfo* TvkoOrderBookCommonLightEditBox::GetCommonInfo() {
+  WriteHeader();
+  FCommonInfo.Header = FHeader.get();
+  FCommonInfo.Tourists = TouristDataSet();
+  FCommonInfo.PersonFrame = nullptr;
+  FCommonInfo.Editor = this;
+  return &FCommonInfo;
+}
+
 void TvkoOrderBookCommonLightEditBox::InitCustomerBox(bool AgencyEdition) {
   if (vkoOrderBookCustomerBox) return;
   FHeader = std::make_unique<TpulClientDataSet>();
-  for (const char* F : {"Id", "TouragencyId", "SubagencyId", "CorporativeClientId", "PersonId", "PersonalCardId",
-                        "TouragencyContractId", "CorporativeClientContractId", "CurrencyId", "ExchangeRuleId"})
+  for (const char* F : {"Id", "TourId", "TourPointId", "HotelId", "TouragencyId", "SubagencyId", "CorporativeClientId",
+                        "PersonId", "PersonalCardId", "TouragencyContractId", "CorporativeClientContractId", "CurrencyId",
+                        "ExchangeRuleId"})
     FHeader->FieldDefs().Add(F, ftInteger);
+  FHeader->FieldDefs().Add("BeginDate", ftDateTime);
+  FHeader->FieldDefs().Add("EndDate", ftDateTime);
   FHeader->CreateDataSet();
   FHeader->Append();
   FHeader->FieldByName(AvailField::Id)->SetAsInteger(1);

@@ -31,6 +31,18 @@ class TpulCustomDataFrame;
 class TvkoOrderBookCustomerBox;
 class TvkoOrderBookTouristsListBox;
 class IvkoOrderBookTouristListEdit;
+class TvkoOrderBookCommonLightEditBox;
+
+// What a light editor hands a board's booking through the board's load params (not owned there):
+// its header record (TourId, TourPointId, BeginDate, EndDate, HotelId, the customer's TouragencyId,
+// SubagencyId, CorporativeClientId, PersonId, PersonalCardId), its tourists and itself.
+class TvkoOrderBookCommonInfo {
+public:
+  TDataSet* Header = nullptr;
+  TDataSet* Tourists = nullptr;
+  TpulCustomDataFrame* PersonFrame = nullptr;
+  TvkoOrderBookCommonLightEditBox* Editor = nullptr;
+};
 
 inline constexpr char NoTouristsText[] = "Не заданы туристы";
 inline constexpr char RequiredValueText[] = "Поле не может быть пустым";
@@ -84,6 +96,11 @@ public:
   // Makes Customer the buyer (a search's customer); the box stays open for another choice.
   void SetBuyer(const TvkoCustomerInfo& Customer);
   TDataSet* Header() const;
+  // The header and tourists for a board's booking, the header holding what the editors show now
+  // (no header before InitCustomerBox).
+  TvkoOrderBookCommonInfo* GetCommonInfo();
+  // Writes the tour, tour point and period shown into the header.
+  void WriteHeader();
 
   // The tours to choose from; a tour is offered when its period covers the TourFilter's (an
   // empty tour date covers anything) and the host's extra filter admits it.
@@ -198,6 +215,7 @@ private:
   void CreateTouristFrame();
   void TouristCountChanged();
   std::unique_ptr<TpulCustomDataFrame> FTouristFrame;
+  TvkoOrderBookCommonInfo FCommonInfo;
   std::shared_ptr<IvkoOrderBookTouristListEdit> FTouristListEdit;
   TvkcTouristProfileListArray FProfiles;
   std::function<void(TvkcTouristProfileListArray& List)> FProfileListProvider;

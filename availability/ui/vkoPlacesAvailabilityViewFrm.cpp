@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "availability/ui/vkoAbodeReservationRegistryDlg.h"
+#include "availability/ui/vkoBoardOrderBook.h"
+#include "availability/ui/vkoOrderBookCommonLightEditBx.h"
 #include "availability/ui/vkoReservationBoardLoadBx.h"
 #include "boards/resources/vkcResourceDialogLoadBx.h"
 #include "clientdata/DB.h"
@@ -20,6 +22,7 @@
 #include "framework/garAppFramework.h"
 #include "framework/garDataFrame.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
+#include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulStrUtils.h"
@@ -468,4 +471,73 @@ bool TvkoPlacesAvailabilityViewFrame::OpenData() {
 bool TvkoPlacesAvailabilityViewFrame::IsDataActive() {
   TvkcResourceDialogLoadBox* Box = GetReservationLoadBox();
   return Box && Box->Loaded;
+}
+
+// ---- a board's reservation run taken into a new order book ------------------------------------------
+
+void TvkoPlacesAvailabilityViewFrame::GetOrderBookInfo(TDataSet*& Header, TDataSet*& Tourists,
+                                                       TvkoOrderBookCommonLightEditBox*& Editor) {
+  TvkcResourceDialogLoadBox* Box = GetReservationLoadBox();
+  TvkoOrderBookCommonInfo* Info = Box && Box->Params ? Box->Params->CommonInfo : nullptr;
+  if (!Info) throw Exception(OrderBookInfoErrorText);
+  // The header holds what the editor shows at the booking, not when it was attached.
+  if (Info->Editor) Info->Editor->WriteHeader();
+  Header = Info->Header, Tourists = Info->Tourists, Editor = Info->Editor;
+  if (!Header || !Header->Active() || !Tourists || !Tourists->Active()) throw Exception(OrderBookInfoErrorText);
+  for (const char* F : {"TourId", "TourPointId", "BeginDate", "EndDate", "TouragencyId", "CorporativeClientId", "PersonId"})
+    if (!Header->FindField(F)) throw Exception(OrderBookInfoErrorText);
+}
+
+TDataSet* TvkoPlacesAvailabilityViewFrame::GetOrderBookTourists() {
+  TDataSet *Header = nullptr, *Tourists = nullptr;
+  TvkoOrderBookCommonLightEditBox* Editor = nullptr;
+  GetOrderBookInfo(Header, Tourists, Editor);
+  return Tourists;
+}
+
+void TvkoPlacesAvailabilityViewFrame::ReleaseOrderBook(IvkoOrderBookEditing* OrderBook) {
+  if (OrderBook) OrderBook->CloseEditor();
+}
+
+IvkoReservationResultsReceiver* TvkoPlacesAvailabilityViewFrame::FillResourceFilter(const TvkoReservationResultsList&,
+                                                                                    IvkoOrderBookEditing&, TDataSet&) {
+  return nullptr;
+}
+
+void TvkoPlacesAvailabilityViewFrame::GetReservationParams(IvkoOrderBookEditing& OrderBook, TDataSet& Header,
+                                                           TDataSet* Tourists, TvkoOrderBookCommonLightEditBox* Editor) {
+  TvkoCustomerInfo Customer;
+  if (Editor && Editor->vkoOrderBookCustomerBox) Customer = Editor->vkoOrderBookCustomerBox->GetCustomerInfo();
+  Customer.TouragencyId = FieldValueOrNull(Header, "TouragencyId");
+  Customer.SubagencyId = FieldValueOrNull(Header, "SubagencyId");
+  Customer.CorporativeClientId = FieldValueOrNull(Header, "CorporativeClientId");
+  OrderBook.FillFromRequest(FieldValueOrNull(Header, "TourId"), FieldValueOrNull(Header, "TourPointId"),
+                            FieldValueOrNull(Header, "BeginDate"), FieldValueOrNull(Header, "EndDate"), Customer, nullptr,
+                            Tourists);
+}
+
+std::shared_ptr<IvkoOrderBookEditing> TvkoPlacesAvailabilityViewFrame::NewOrderBook() { return OpenNewOrderBook(); }
+
+bool TvkoPlacesAvailabilityViewFrame::ApplyReservationResults(const TvkoReservationResultsList& Results) {
+  TDataSet *Header = nullptr, *Tourists = nullptr;
+  TvkoOrderBookCommonLightEditBox* Editor = nullptr;
+  GetOrderBookInfo(Header, Tourists, Editor);
+  std::shared_ptr<IvkoOrderBookEditing> OrderBook = CreateOrderBook();
+  if (!OrderBook) throw Exception(OrderBookNotCreatedText);
+  try {
+    GetReservationParams(*OrderBook, *Header, Tourists, Editor);
+    IvkoReservationResultsReceiver* Order = FillResourceFilter(Results, *OrderBook, *Header);
+    if (!Order) throw Exception(OrderNotCreatedText);
+    if (Order->ApplyReservationResults(Results)) {
+      // A private person the booking created is the book's customer now.
+      OrderBook->StorePersonCard();
+      return true;
+    }
+  } catch (...) {
+    // The board gives the reservations up; the book made for them goes too.
+    ReleaseOrderBook(OrderBook.get());
+    throw;
+  }
+  ReleaseOrderBook(OrderBook.get());
+  return false;
 }

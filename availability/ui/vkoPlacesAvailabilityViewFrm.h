@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/views/garClientVwFrame.h"
+#include "orders/boxes/vkoReservationResults.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "runtime/Variant.h"
 #include "runtime/pulTimezone.h"
@@ -25,6 +26,11 @@ class TvkcResourceDialogLoadBox;
 class TvkcResourceLoadBoxParams;
 class TvkcTourPointLoadBox;
 class TvkcTourSelectBox;
+class TvkoOrderBookCommonLightEditBox;
+
+inline constexpr char OrderBookInfoErrorText[] = "Ошибка информации о заявке";
+inline constexpr char OrderBookNotCreatedText[] = "Не создан OrderBook";
+inline constexpr char OrderNotCreatedText[] = "Не создан Order";
 
 inline constexpr char TourDateText[] = "Введенная дата не соответствует периоду действия тура";
 
@@ -64,7 +70,9 @@ private:
   std::unique_ptr<TDataSource> FSource;
 };
 
-class TvkoPlacesAvailabilityViewFrame : public TgarClientParamViewFrame, public IvkoCustomerChangeHandler {
+class TvkoPlacesAvailabilityViewFrame : public TgarClientParamViewFrame,
+                                        public IvkoCustomerChangeHandler,
+                                        public IvkoReservationResultsReceiver {
   Q_OBJECT
 public:
   explicit TvkoPlacesAvailabilityViewFrame(QWidget* Owner = nullptr);
@@ -136,6 +144,29 @@ public:
   bool IsParamsEditing() const;
   // Every params field but the named is empty (the params closed count as empty).
   bool AreOtherParamsEmpty(const std::vector<std::string>& Names);
+
+  // ---- a board's reservation run taken into a new order book ----
+  // The order book info the board's params carry (a reservation dialog's header, tourists and light
+  // editor) makes a new order book, an order of it takes the results. True when the order took them;
+  // on a refusal or a failure the new book's editor is closed again (a failure passes on, so the
+  // board gives the reservations up).
+  bool ApplyReservationResults(const TvkoReservationResultsList& Results) override;
+  // The header (TourId, TourPointId, BeginDate, EndDate, TouragencyId, CorporativeClientId, PersonId),
+  // the tourists and the editor; OrderBookInfoErrorText when the info, a dataset or a field is missing.
+  virtual void GetOrderBookInfo(TDataSet*& Header, TDataSet*& Tourists, TvkoOrderBookCommonLightEditBox*& Editor);
+  // The tourists of the order book info (OrderBookInfoErrorText without them).
+  TDataSet* GetOrderBookTourists();
+  // The order book the results go into (none here).
+  virtual std::shared_ptr<IvkoOrderBookEditing> CreateOrderBook() { return nullptr; }
+  virtual void ReleaseOrderBook(IvkoOrderBookEditing* OrderBook);
+  // The book's order that takes the results (none here).
+  virtual IvkoReservationResultsReceiver* FillResourceFilter(const TvkoReservationResultsList& Results,
+                                                             IvkoOrderBookEditing& OrderBook, TDataSet& Header);
+  // Fills the new book from the header (tour, point, period, customer) and the tourists.
+  virtual void GetReservationParams(IvkoOrderBookEditing& OrderBook, TDataSet& Header, TDataSet* Tourists,
+                                    TvkoOrderBookCommonLightEditBox* Editor);
+  // A new order book document's editor (nullptr when none opened).
+  static std::shared_ptr<IvkoOrderBookEditing> NewOrderBook();
 
   bool OpenData() override;
   bool IsDataActive() override;

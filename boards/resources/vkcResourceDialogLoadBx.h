@@ -13,6 +13,7 @@
 
 class TDataSet;
 class TpulCustomClientDataSet;
+class TvkoOrderBookCommonInfo;
 
 class TvkcResourceLoadBoxParams {
 public:
@@ -21,6 +22,9 @@ public:
   virtual ~TvkcResourceLoadBoxParams() = default;
   int32_t AdditionalDays = 0;
   Variant BeginDate, EndDate;
+  // The header and tourists of the order book a booking on the board makes (a reservation
+  // dialog's, while it is open; not owned).
+  TvkoOrderBookCommonInfo* CommonInfo = nullptr;
   Variant ExtraValue;
   virtual bool IsValid() const;
   virtual void Clear();

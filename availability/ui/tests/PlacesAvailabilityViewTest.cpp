@@ -15,6 +15,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <cmath>
 #include <set>
 
 #include "appserver/AppServerDatabase.h"
@@ -463,6 +464,108 @@ TEST(PlacesAvailabilityEndToEnd, ATourBoardHoldsItsHotelsAndAStayPickedOnItBuild
     EXPECT_TRUE(Db.Query("SELECT Id FROM vko_orderbook WHERE DocNumber = :n", {{"n", DocNumber}}).Rows.empty());
   }
   Editor->window()->close();
+}
+
+// A run of the board's reservations taken by the view: the registry dialog hands the board its
+// header (tour, point, stay, buyer, the stay's hotel) and tourists, from which the view makes a new
+// order book whose order for the hotel takes the results; an order that refuses them leaves no book
+// open. Without a dialog's header, or on the plain hotel view, which makes no book, there is no run.
+TEST(PlacesAvailabilityEndToEnd, ABoardsRunOfReservationsMakesANewBookOfTheDialogsHeaderAndTourists) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  auto* View = dynamic_cast<TvkoAbodePlacesAvailabilityExViewFrame*>(OpenHotelPlacesView(Client));
+  ASSERT_NE(View, nullptr);
+  SetParam(View, "TourId", Variant(11));
+  SetParam(View, "BeginDate", Day(June1));
+  SetParam(View, "EndDate", Day(June12 + 8));
+  SetParam(View, "TouragencyId", Variant(3));
+  View->window()->resize(1200, 700);
+  QApplication::processEvents();
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  TvkoReservationBoardLoadBox* Box = View->vkoHotelReservationBoardLoadBox.get();
+  ASSERT_TRUE(Box->Loaded);
+  auto Result = [](int32_t OrderNumber) {
+    return TvkoReservationResultsList{std::make_shared<TvkoReservationResults>(Variant(OrderNumber), false, Null)};
+  };
+  auto Refusal = [&](TvkoPlacesAvailabilityViewFrame& V, int32_t OrderNumber = 1) {
+    try {
+      V.ApplyReservationResults(Result(OrderNumber));
+    } catch (const std::exception& X) {
+      return std::string(X.what());
+    }
+    return std::string("taken");
+  };
+  EXPECT_EQ(Refusal(*View), OrderBookInfoErrorText) << "no dialog hands a header";
+
+  TvkoHotelReservationBoardDialog* Board = View->Board;
+  TgarDateIntervalItemStorage* S = Board->HotelGrid()->GetItemStorage();
+  TvkcHotelDateIntervalItem *First = nullptr, *Last = nullptr;
+  for (int32_t I = 0; I < S->Count(); ++I)
+    if (auto* H = dynamic_cast<TvkcHotelDateIntervalItem*>(S->GetItem(I));
+        H && VarToIntOrZero(Box->LineValue(H->RowId, "RoomCategoryId")) == 12) {
+      if (H->BeginDate == June5) First = H;
+      if (H->EndDate == June12) Last = H;
+    }
+  ASSERT_NE(First, nullptr);
+  ASSERT_NE(Last, nullptr);
+  Board->ResourceGridView->SetAllGroupsExpanded(true);
+  Board->HotelGrid()->SelectItemsAndRepaint(First->Id, Last->Id);
+  QApplication::processEvents();
+  bool Ran = false, Taken = false;
+  double StayBegin = 0, StayEnd = 0;
+  Board->RunDialog = [&](TvkoAbodeReservationDialog& Base) {
+    auto& Dlg = dynamic_cast<TvkoAbodeReservationRegistryDialog&>(Base);
+    Ran = true;
+    TvkoOrderBookCommonLightEditBox* E = Dlg.vkoOrderBookCommonLightEditBox;
+    EXPECT_EQ(Box->Params->CommonInfo, E->GetCommonInfo());
+    if (VarIsEmptyValue(E->TourPointId())) E->SelectTourPoint(Variant(2));
+    E->SetTouristData(0, "Соколов Иван", Null, "");
+    E->SetTouristData(1, "Соколова Мария", Null, "");
+    StayBegin = E->BeginDate(), StayEnd = E->EndDate();
+    // The new book holds no order 99: its order refuses the run, the book goes again.
+    EXPECT_EQ(Refusal(*View, 99), "Не определен Id заказа или OrderNumber. Бронирование невозможно");
+    EXPECT_TRUE(WaitUntil([] { return VisibleEditor() == nullptr; }, 30000)) << "the book made for the run is closed";
+    // A run the new order takes (it holds none of its orders yet, so nothing to apply).
+    try {
+      Taken = View->ApplyReservationResults({});
+    } catch (const std::exception& X) {
+      ADD_FAILURE() << X.what();
+    }
+    return int(QDialog::Rejected);
+  };
+  QTest::mouseClick(Board->bOK, Qt::LeftButton);
+  ASSERT_TRUE(Ran);
+  EXPECT_TRUE(Taken);
+  EXPECT_EQ(Box->Params->CommonInfo, nullptr) << "the dialog took its header with it";
+  TvkoOrderBookEditFrame* Editor = VisibleEditor();
+  ASSERT_NE(Editor, nullptr);
+  TDataSet* Header = Editor->Book().BookFrame().GetDataSet();
+  EXPECT_EQ(VarToIntOrZero(Header->FieldByName("TourId")->Value()), 11);
+  EXPECT_EQ(VarToIntOrZero(Header->FieldByName("TouragencyId")->Value()), 3) << "the dialog's buyer";
+  EXPECT_EQ(std::floor(DayOf(Header->FieldByName("BeginDate")->Value())), std::floor(StayBegin));
+  EXPECT_EQ(std::floor(DayOf(Header->FieldByName("EndDate")->Value())), std::floor(StayEnd));
+  TpulCustomClientDataSet* Orders = GetOrderDataSetByType(*Header, 101);
+  ASSERT_NE(Orders, nullptr);
+  ASSERT_EQ(Orders->RecordCount(), 1);
+  EXPECT_EQ(VarToIntOrZero(Orders->FieldByName("HotelId")->Value()), 2) << "the stay's hotel";
+  std::vector<std::string> Names;
+  TDataSet* Tourists = Editor->Book().GetTouristDataFrame()->GetDataSet();
+  for (Tourists->First(); !Tourists->Eof(); Tourists->Next())
+    Names.push_back(VarToStr(Tourists->FieldByName("FullName_multilanguage")->Value()));
+  EXPECT_EQ(Names, (std::vector<std::string>{"Соколов Иван", "Соколова Мария"}));
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "BoardRunNewBook").empty());
+  Editor->GetDataFrame()->Cancel();
+  Editor->window()->close();
+
+  // The plain hotel view makes no book for a run.
+  TvkoAbodePlacesAvailabilityViewFrame* Plain = OpenPlainHotelPlacesView(Client);
+  ASSERT_NE(Plain, nullptr);
+  TvkoOrderBookCommonLightEditBox Light;
+  Light.InitCustomerBox(false);
+  Plain->GetReservationLoadBox()->Params->CommonInfo = Light.GetCommonInfo();
+  EXPECT_EQ(Refusal(*Plain), OrderBookNotCreatedText);
+  Plain->GetReservationLoadBox()->Params->CommonInfo = nullptr;
 }
 
 // The tour's board without a chosen hotel stands its rows under their hotels' captions: all open
