@@ -11,6 +11,7 @@
 #include "orders/customer/vkoCustomerPersonCard.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "tourism/common/vkcCommonDm.h"
+#include "tourism/common/vkcEnvironment.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderEditBox.h"
 #include "orders/editor/vkoOrderbookInvoiceNavigate.h"
@@ -348,16 +349,25 @@ void TvkoOrderBookEditorBook::FillFromRequest(const Variant& TourId, const Varia
     T->Delete();
   }
   bool HasCustomer = false;
+  static constexpr const char* Copied[] = {BookField::FullName_multilanguage, BookField::BirthDate, BookField::PassportData,
+                                           BookField::Phone, BookField::EMail, BookField::ProfileData, BookField::IsCustomer, "IsNew"};
+  // The request's tourists are read through a cursor of their own before the book takes them: the
+  // source may be one that an open editor shows and keeps (its list lays itself out on every move).
+  std::vector<std::vector<Variant>> Rows;
   if (Tourists && Tourists->Active()) {
-    TDataSet* From = Tourists;
-    for (From->First(); !From->Eof(); From->Next()) {
-      if (!TouristFrame->New()) throw Exception("Не создан турист заявки");
-      for (const char* Name : {BookField::FullName_multilanguage, BookField::BirthDate, BookField::PassportData, BookField::Phone,
-                               BookField::EMail, BookField::ProfileData, BookField::IsCustomer, "IsNew"})
-        if (TField* To = T->FindField(Name)) To->SetValue(FieldValueOrNull(*From, Name));
-      HasCustomer = HasCustomer || VarToBoolOrFalse(FieldValueOrNull(*From, BookField::IsCustomer));
-      if (!TouristFrame->Apply()) throw Exception("Не сохранен турист заявки");
+    TpulClientDataSet Source;
+    Source.CloneCursor(Tourists, true);
+    for (Source.First(); !Source.Eof(); Source.Next()) {
+      std::vector<Variant>& Row = Rows.emplace_back();
+      for (const char* Name : Copied) Row.push_back(FieldValueOrNull(Source, Name));
     }
+  }
+  for (const std::vector<Variant>& Row : Rows) {
+    if (!TouristFrame->New()) throw Exception("Не создан турист заявки");
+    for (size_t I = 0; I < std::size(Copied); ++I)
+      if (TField* To = T->FindField(Copied[I])) To->SetValue(Row[I]);
+    HasCustomer = HasCustomer || VarToBoolOrFalse(Row[6]);
+    if (!TouristFrame->Apply()) throw Exception("Не сохранен турист заявки");
   }
   UpdateTouristCount();
   const uint8_t Kind = !VarIsEmptyValue(Customer.TouragencyId)          ? ckTouragency
@@ -366,6 +376,23 @@ void TvkoOrderBookEditorBook::FillFromRequest(const Variant& TourId, const Varia
   E.vkoOrderBookCustomerBox->SetCustomerKind(Kind, HasCustomer);
   if (std::shared_ptr<IvkoEnvironment> Environment = E.vkoOrderBookCustomerBox->GetEnvironment())
     E.ApplyCustomerEnvironment(*Environment);
+  // A book made of a search belongs to the user's organisation, else to that of the customer's
+  // contract, as the server places a booked book; the page of the tour point asks for it.
+  if (VarIsEmptyValue(Book->FieldByName(BookField::OrgId)->Value())) {
+    Variant Org = Variant::Null();
+    try {
+      if (TvkcEnvironment* Own = VkcEnvironment()) Org = Own->GetOrgId();
+    } catch (const std::exception&) {
+      // No organisation of the user's own: the contract's below.
+    }
+    if (VarIsEmptyValue(Org)) Org = Book->FieldByName(BookField::PartnerOrgId)->Value();
+    if (!VarIsEmptyValue(Org)) {
+      Started = Book->State() != dsEdit && Book->State() != dsInsert;
+      if (Started) Book->Edit();
+      Book->FieldByName(BookField::OrgId)->SetValue(Org);
+      if (Started) Book->Post();
+    }
+  }
   E.SelectTourPoint(TourPointId);
 }
 
