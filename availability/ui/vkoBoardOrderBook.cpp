@@ -43,9 +43,9 @@ bool OpenBoardOrderBook(const Variant& Packet, int32_t CustomerType, bool CheckT
   return OpenNewOrderBookDocument(Init, EditFrameClass);
 }
 
-std::shared_ptr<IvkoOrderBookEditing> OpenNewOrderBook() {
+std::shared_ptr<IvkoOrderBookEditing> OpenNewOrderBook(const std::string& EditFrameClass) {
   QPointer<TvkoOrderBookEditFrame> Made;
   auto Init = [&Made](TgarCustomEditFrame* Frame) { Made = dynamic_cast<TvkoOrderBookEditFrame*>(Frame); };
-  if (!OpenNewOrderBookDocument(Init, {}) || !Made) return nullptr;
+  if (!OpenNewOrderBookDocument(Init, EditFrameClass) || !Made) return nullptr;
   return std::dynamic_pointer_cast<IvkoOrderBookEditing>(Made->BookInterface());
 }

@@ -24,6 +24,6 @@ bool IsBoardBookPacket(const Variant& Packet);
 bool OpenBoardOrderBook(const Variant& Packet, int32_t CustomerType, bool CheckTouristTypes,
                         const TGUID& LockDescriptor = TGUID{}, const std::string& EditFrameClass = {});
 
-// Opens a new, empty order book document as above; the editing access to its editor (nullptr when
-// none opened).
-std::shared_ptr<IvkoOrderBookEditing> OpenNewOrderBook();
+// Opens a new, empty order book document as above (in EditFrameClass when given); the editing access
+// to its editor (nullptr when none opened).
+std::shared_ptr<IvkoOrderBookEditing> OpenNewOrderBook(const std::string& EditFrameClass = {});

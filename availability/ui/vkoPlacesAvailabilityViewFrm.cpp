@@ -516,7 +516,9 @@ void TvkoPlacesAvailabilityViewFrame::GetReservationParams(IvkoOrderBookEditing&
                             Tourists);
 }
 
-std::shared_ptr<IvkoOrderBookEditing> TvkoPlacesAvailabilityViewFrame::NewOrderBook() { return OpenNewOrderBook(); }
+std::shared_ptr<IvkoOrderBookEditing> TvkoPlacesAvailabilityViewFrame::NewOrderBook(const std::string& EditFrameClass) {
+  return OpenNewOrderBook(EditFrameClass);
+}
 
 bool TvkoPlacesAvailabilityViewFrame::ApplyReservationResults(const TvkoReservationResultsList& Results) {
   TDataSet *Header = nullptr, *Tourists = nullptr;

@@ -165,8 +165,8 @@ public:
   // Fills the new book from the header (tour, point, period, customer) and the tourists.
   virtual void GetReservationParams(IvkoOrderBookEditing& OrderBook, TDataSet& Header, TDataSet* Tourists,
                                     TvkoOrderBookCommonLightEditBox* Editor);
-  // A new order book document's editor (nullptr when none opened).
-  static std::shared_ptr<IvkoOrderBookEditing> NewOrderBook();
+  // A new order book document's editor, in EditFrameClass when given (nullptr when none opened).
+  static std::shared_ptr<IvkoOrderBookEditing> NewOrderBook(const std::string& EditFrameClass = {});
 
   bool OpenData() override;
   bool IsDataActive() override;

@@ -48,6 +48,8 @@
 #include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/editor/zepOrderBookEditFrm.h"
 #include "orders/model/vkoOrderBookDataSets.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulMultiLanguage.h"
 #include "runtime/pulVariants.h"
 #include "testkit/DesktopTestKit.h"
 #include "testkit/pulDialogAnswers.h"
@@ -551,7 +553,7 @@ TEST(PlacesAvailabilityEndToEnd, ABoardsRunOfReservationsMakesANewBookOfTheDialo
   std::vector<std::string> Names;
   TDataSet* Tourists = Editor->Book().GetTouristDataFrame()->GetDataSet();
   for (Tourists->First(); !Tourists->Eof(); Tourists->Next())
-    Names.push_back(VarToStr(Tourists->FieldByName("FullName_multilanguage")->Value()));
+    Names.push_back(WideToUtf8(GetMLText(Tourists->FieldByName("FullName_multilanguage")->Value(), DefaultLanguageId())));
   EXPECT_EQ(Names, (std::vector<std::string>{"Соколов Иван", "Соколова Мария"}));
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "BoardRunNewBook").empty());
@@ -687,6 +689,12 @@ TEST(PlacesAvailabilityEndToEnd, AnAgencysUserGetsTheAgencysPageWhichSearchesFor
   View->aBack->trigger();
   EXPECT_FALSE(View->ViewPageActive());
   EXPECT_TRUE(View->aForward->isVisible());
+  // A board run's results go into a new book of the agency's editor.
+  std::shared_ptr<IvkoOrderBookEditing> Book = View->CreateOrderBook();
+  ASSERT_NE(Book, nullptr);
+  EXPECT_NE(dynamic_cast<TzepOrderBookEditFrame*>(VisibleEditor()), nullptr) << "the agency's editor";
+  View->ReleaseOrderBook(Book.get());
+  EXPECT_TRUE(WaitUntil([] { return VisibleEditor() == nullptr; }, 30000)) << "released, the book is closed";
   // The registry dialog of the agency's bookings offers no buyer: the agency buys for itself.
   TvkoAbodeReservationDialogRecord Stay;
   Stay.HotelId = Variant(2), Stay.BeginDate = June1, Stay.EndDate = June1 + 7, Stay.Adults = 2;
