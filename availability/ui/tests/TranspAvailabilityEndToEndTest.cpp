@@ -34,6 +34,7 @@
 #include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
+#include "orders/editor/zepOrderBookEditFrm.h"
 #include "orders/verify/ui/vkcLogDlg.h"
 #include "orders/transport/vkoTranspCacheTableLoadBx.h"
 #include "orders/transport/vkoTranspReservationBoardDlg.h"
@@ -46,9 +47,9 @@
 
 namespace {
 
-TvkoTranspPlacesAvailabilityViewFrame* OpenTransportView(TClientOnStandIn& Client) {
+TvkoTranspPlacesAvailabilityViewFrame* OpenTransportView(TClientOnStandIn& Client, const char* Caption) {
   TbifDesktopForm* D = Client.Desktop();
-  TbifNavBarItem* Item = D ? NavItem(D, "Наличие мест перевозки") : nullptr;
+  TbifNavBarItem* Item = D ? NavItem(D, Caption) : nullptr;
   if (!Item) return nullptr;
   Item->click();
   return dynamic_cast<TvkoTranspPlacesAvailabilityViewFrame*>(D->GetCurrentFrame());
@@ -89,12 +90,13 @@ class TranspAvailabilityEndToEnd : public ::testing::Test {
 protected:
   void TearDown() override { FailUnansweredModalForms(); }
 
-  // The client started and the view opened at the given size; false when a step failed.
-  bool OpenView(int Width, int Height) {
+  // The client of User started and the view opened from its desktop entry at the given size; false
+  // when a step failed.
+  bool OpenView(int Width, int Height, const char16_t* User = u"agency", const char* Caption = "Наличие мест перевозки") {
     AnswerModalFormsYes(Told);
-    Client = std::make_unique<TClientOnStandIn>(u"agency");
+    Client = std::make_unique<TClientOnStandIn>(User);
     if (!Client->Started()) return false;
-    View = OpenTransportView(*Client);
+    View = OpenTransportView(*Client, Caption);
     if (!View) return false;
     View->resize(Width, Height);
     return true;
@@ -426,6 +428,43 @@ TEST_F(TranspAvailabilityEndToEnd, BothLegsPickedOnTheBoardsAreBookedIntoANewBoo
     EXPECT_NE(VarToStr(Names.Rows[0][0]).find("Сидоров Илья"), std::string::npos);
     EXPECT_DOUBLE_EQ(VarToFloatOrZero(Names.Rows[0][1]), 29295.0) << "15.03.1980";
   }
+  Editor->window()->close();
+}
+
+// A card holder books both legs from his own page for his card's person: the book opens in the
+// agency's editor under his card, his person the buyer.
+TEST_F(TranspAvailabilityEndToEnd, ACardHolderBooksBothLegsForHisCardsPerson) {
+  ASSERT_TRUE(OpenView(1200, 760, u"card", "Бронирование перевозки"));
+  ASSERT_NE(dynamic_cast<TzepTranspPlacesAvailabilityViewFrame*>(View), nullptr) << "the agency's page";
+  ShowJulyBoards();
+  const int There = PickDay(false, 0);
+  ASSERT_GE(There, 0);
+  ASSERT_GE(PickDay(true, There + 1), 0);
+  ASSERT_TRUE(WaitUntil([&] { return View->window()->isEnabled(); }));
+  View->RunReservationDialog = [&](TvkoTranspReservationRegistryDialog& D) {
+    EXPECT_TRUE(OrderAdults(D, false, 1));
+    EXPECT_TRUE(OrderAdults(D, true, 1));
+    D.pcMain->setCurrentWidget(D.tsOrderBookParams);
+    TvkoOrderBookCommonLightEditBox* E = D.vkoOrderBookCommonLightEditBox;
+    EXPECT_TRUE(E->vkoOrderBookCustomerBox->PrivatePersonOnly) << "a card holder buys as a private person";
+    EXPECT_EQ(VarToIntOrZero(E->vkoOrderBookCustomerBox->GetCustomerInfo().PhysicalPersonId), 1) << "his card's person";
+    E->SetTouristData(0, "Картов Пётр", Variant(EncodeDate(1975, 5, 5)), "");
+    QTest::mouseClick(D.bOK, Qt::LeftButton);
+    EXPECT_TRUE(Told.empty()) << Told.front();
+    return D.result();
+  };
+  QTest::mouseClick(View->Board->bReserve, Qt::LeftButton);
+  FailUnansweredModalForms();
+  TvkoOrderBookEditFrame* Editor = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (Editor = OpenEditor()) != nullptr; }, 30000));
+  EXPECT_TRUE(IsAgentClientFrame(Editor)) << "the agency's editor";
+  ASSERT_TRUE(Editor->GetDataFrame()->IsEditing());
+  TDataSet* Header = Editor->Book().BookFrame().GetDataSet();
+  EXPECT_EQ(VarToIntOrZero(Header->FieldByName("PersonalCardId")->Value()), 1) << "under his card";
+  EXPECT_EQ(VarToIntOrZero(Header->FieldByName("PersonId")->Value()), 1);
+  EXPECT_EQ(VarToIntOrZero(Header->FieldByName("TouragencyId")->Value()), 0);
+  EXPECT_EQ(static_cast<TvkoOrderBookEditorBook&>(Editor->Book()).ReservationIdsOfKind(102).size(), 2u) << "both legs held";
+  Editor->GetDataFrame()->Cancel();
   Editor->window()->close();
 }
 
