@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QString>
 #include <QLabel>
@@ -214,8 +215,12 @@ void TvkoOrderBookServiceLinkBox::SetupOrderGrid(TgarGridDBTableView* View, std:
     TgarGridColumn* G = View->AddColumn(Col.Name);
     G->Caption = Col.Caption;
     G->Width = std::max<int>(70, int(QString::fromUtf8(Col.Caption).size()) * 8 + 16);
-    // A date with its time is as wide as its text.
-    if (QString::fromUtf8(Col.Name).endsWith("DateTime", Qt::CaseInsensitive)) G->Width = std::max(G->Width, 140);
+    // A date that may carry its hour (a hotel's stay dates do) is as wide as both.
+    const TField* F = D ? D->FindField(Col.Name) : nullptr;
+    if (QString::fromUtf8(Col.Name).endsWith("DateTime", Qt::CaseInsensitive) || (F && F->DataType() == ftDateTime))
+      G->Width = std::max(G->Width, QFontMetrics(View->font()).horizontalAdvance("00.00.0000 00:00:00") + 16);
+    // A free description wants room for a few words.
+    if (std::string(Col.Name) == BookField::OrderData) G->Width = std::max(G->Width, 240);
     if (TgarClientDataSource* L = FindLookup(Col.Lookup)) {
       if (!L->Active()) L->Open();
       if (L->Active()) {

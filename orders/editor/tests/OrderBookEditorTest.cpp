@@ -3,6 +3,7 @@
 // tour point page, the book saved and read back from the server, a new book numbered and saved,
 // the delete rules, the time zones by order key, and references to a closed editor.
 #include <QApplication>
+#include <QFontMetrics>
 #include <QComboBox>
 #include <QFile>
 #include <QTimer>
@@ -902,6 +903,12 @@ TEST_F(TEditorTest, TheTourPointGridShowsEachKindsColumnsWithTheirCaptions) {
     ASSERT_GE(Record, 0);
     const std::string Number = C->GetDisplayText(Record, C->Column(0));
     EXPECT_EQ(Number.rfind("2001/", 0), 0u) << Number;
+    // Each of the record's texts fits its column (a stay's dates carry their hour).
+    const QFontMetrics Metrics(Editor->gvTourPoint->font());
+    for (int I = 0; I < C->ColumnCount(); ++I) {
+      const QString Text = QString::fromStdString(C->GetDisplayText(Record, C->Column(I)));
+      EXPECT_LE(Metrics.horizontalAdvance(Text) + 8, C->Column(I)->Width) << C->Column(I)->FieldName << " " << Text.toStdString();
+    }
   }
 }
 
