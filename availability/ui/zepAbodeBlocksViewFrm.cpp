@@ -14,6 +14,7 @@
 #include "availability/ui/vkoReservationBoardLoadBx.h"
 #include "clientdata/DB.h"
 #include "controls/grid/garDBCtrls.h"
+#include "orders/boxes/vkcPromoActionBx.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "runtime/pulVariants.h"
 #include "tourism/ui/vkcDateFromTillBox.h"
@@ -22,12 +23,13 @@
 
 TzepAbodeBlocksViewFrame::TzepAbodeBlocksViewFrame(QWidget* Owner) : TzepAbodePlacesAvailabilityViewFrame(Owner) {
   setObjectName("zepAbodeBlocksViewFrame");
-  // Only the trip period is asked: the tour, its point, the hotels, room types, prices, the tourists
-  // and the customer are the blocks' own.
+  // Only the trip period is asked: the tour, its point, the hotels, room types, prices, the tourists,
+  // the promo action, the sales channels and the customer are the blocks' own.
   for (QWidget* W : std::initializer_list<QWidget*>{vkcTourSelectBox, lTourpointid, epTourpointid, lHotelid, epHotelid,
                                                     vkcTouristTypesEditBox, vkoOrderBookCustomerBox, rbPeriod,
                                                     rbBeginDatePeriod, bSeparator, bAbodeAvail, vkcGetHotelListFrame,
-                                                    vkcGetRoomTypeListFrame, vkcPriceRangeEditBox})
+                                                    vkcGetRoomTypeListFrame, vkcPriceRangeEditBox, vkcPromoActionBox,
+                                                    lSalesChannels, ccbSalesChannels})
     W->hide();
   // The blocks only, after the agency view's own settings.
   vkoHotelReservationBoardLoadBox->BlocksOnly = true;

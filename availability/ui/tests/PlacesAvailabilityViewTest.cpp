@@ -25,6 +25,7 @@
 #include "availability/ui/vkcGetRoomTypeListFrm.h"
 #include "availability/ui/vkcPriceRangeEditBx.h"
 #include "availability/ui/vkcTouristTypesEditBx.h"
+#include "orders/boxes/vkcPromoActionBx.h"
 #include "availability/ui/vkoAbodeReservationRegistryDlg.h"
 #include "availability/ui/vkoHotelReservationBoardDlg.h"
 #include "availability/ui/vkoHotelAvailabilityView.h"
@@ -689,6 +690,18 @@ TEST(PlacesAvailabilityEndToEnd, AnAgencysUserGetsTheAgencysPageWhichSearchesFor
   View->aBack->trigger();
   EXPECT_FALSE(View->ViewPageActive());
   EXPECT_TRUE(View->aForward->isVisible());
+  // The seats under the hotels, the passengers 5 px above the seats' foot, the price range level
+  // with them and the promo action 8 px above it; so in the start-date mode as well.
+  for (QRadioButton* Mode : {View->rbBeginDatePeriod, View->rbPeriod}) {
+    const QRect Rooms = View->vkcGetRoomTypeListFrame->geometry(), Passengers = View->vkcTouristTypesEditBox->geometry();
+    EXPECT_GT(Rooms.top(), View->vkcGetHotelListFrame->geometry().bottom());
+    EXPECT_EQ(Passengers.top(), Rooms.bottom() + 1 - 5);
+    EXPECT_EQ(View->vkcPriceRangeEditBox->y(), Passengers.top());
+    EXPECT_EQ(View->vkcPromoActionBox->geometry().bottom() + 1 + 8, Passengers.top());
+    EXPECT_GT(View->vkcPromoActionBox->y(), View->cbWithByRequestMode->geometry().bottom());
+    EXPECT_GT(Passengers.top(), View->gfPeriod->geometry().bottom());
+    Mode->click();
+  }
   // A board run's results go into a new book of the agency's editor.
   std::shared_ptr<IvkoOrderBookEditing> Book = View->CreateOrderBook();
   ASSERT_NE(Book, nullptr);
@@ -799,7 +812,8 @@ TEST(PlacesAvailabilityEndToEnd, AnAgencyFindsItsOwnHotelBlocksForTheTripDates) 
   for (QWidget* Hidden : std::initializer_list<QWidget*>{View->epHotelid, View->epTourpointid, View->vkcTouristTypesEditBox,
                                                          View->vkoOrderBookCustomerBox, View->rbBeginDatePeriod,
                                                          View->vkcGetHotelListFrame, View->vkcGetRoomTypeListFrame,
-                                                         View->vkcPriceRangeEditBox})
+                                                         View->vkcPriceRangeEditBox, View->vkcPromoActionBox,
+                                                         View->ccbSalesChannels})
     EXPECT_FALSE(Hidden->isVisibleTo(View)) << Hidden->objectName().toStdString();
   View->aForward->Update();
   EXPECT_FALSE(View->aForward->isEnabled()) << "no dates yet";
