@@ -1114,7 +1114,11 @@ bool TvkoOrderBookEditFrame::NavigateTo(TpulAction* Action) {
   FTourPointId = Point;
   switch (Code) {
   case nvCommon: pcOrderBook->setCurrentWidget(tsCommon); break;
-  case nvAllOrders: pcOrderBook->setCurrentWidget(tsAllOrders); break;
+  case nvAllOrders:
+    pcOrderBook->setCurrentWidget(tsAllOrders);
+    // An order's description and its date with the hour are as wide as their texts.
+    dgvAllOrders->FitColumnsToTexts(200, 480);
+    break;
   case nvTotal:
     pcOrderBook->setCurrentWidget(tsTotal);
     UpdateSubagencyControls();

@@ -106,6 +106,17 @@ TEST(OrderBookEditorLinks, TheHintOfAnOrderLinkCountsItsOrders) {
     EXPECT_EQ(OrderLinkHint(C.Kind, C.Caption, C.Count), C.Hint) << C.Caption;
 }
 
+// Every text a grid shows fits its column.
+static void ExpectTextsFitTheirColumns(TgarGridDBTableView& View) {
+  TgarGridDBDataController* C = View.DataController();
+  const QFontMetrics Metrics(View.font());
+  for (int Record = 0; Record < C->RecordCount(); ++Record)
+    for (int I = 0; I < C->ColumnCount(); ++I) {
+      const QString Text = QString::fromStdString(C->GetDisplayText(Record, C->Column(I)));
+      EXPECT_LE(Metrics.horizontalAdvance(Text) + 8, C->Column(I)->Width) << C->Column(I)->FieldName << " " << Text.toStdString();
+    }
+}
+
 TEST_F(TEditorTest, ADemoBookOpensWithItsPagesAndLinks) {
   ASSERT_TRUE(Editor->Edit(Variant(1001), false));
   EXPECT_EQ(Editor->GetCaption(), "Заявка №2001");
@@ -141,6 +152,7 @@ TEST_F(TEditorTest, ADemoBookOpensWithItsPagesAndLinks) {
     QApplication::processEvents();
     EXPECT_FALSE(RenderWidgetToPng(Editor.get(), C.Render).empty());
   }
+  ExpectTextsFitTheirColumns(*Editor->dgvAllOrders);
   // The hotel link counts its order and tells it in its hint.
   for (int I = 0; I < Editor->nbMenu->count(); ++I)
     if (Editor->nbMenu->item(I)->data(Qt::UserRole).value<QAction*>() == KindAction(101)) {
@@ -903,12 +915,8 @@ TEST_F(TEditorTest, TheTourPointGridShowsEachKindsColumnsWithTheirCaptions) {
     ASSERT_GE(Record, 0);
     const std::string Number = C->GetDisplayText(Record, C->Column(0));
     EXPECT_EQ(Number.rfind("2001/", 0), 0u) << Number;
-    // Each of the record's texts fits its column (a stay's dates carry their hour).
-    const QFontMetrics Metrics(Editor->gvTourPoint->font());
-    for (int I = 0; I < C->ColumnCount(); ++I) {
-      const QString Text = QString::fromStdString(C->GetDisplayText(Record, C->Column(I)));
-      EXPECT_LE(Metrics.horizontalAdvance(Text) + 8, C->Column(I)->Width) << C->Column(I)->FieldName << " " << Text.toStdString();
-    }
+    // Each shown text fits its column (a stay's dates carry their hour).
+    ExpectTextsFitTheirColumns(*Editor->gvTourPoint);
   }
 }
 
