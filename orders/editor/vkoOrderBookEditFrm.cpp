@@ -43,6 +43,7 @@
 #include "controls/pulImageList.h"
 #include "controls/grid/garDropDownEdit.h"
 #include "tourism/boxes/vkcTourLoadBoxes.h"
+#include "tourism/cards/vkcGridColumnItems.h"
 #include "tourism/common/vkoEnvironment.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "controls/grid/garDBCtrls.h"
@@ -55,6 +56,7 @@
 #include "controls/grid/garGridColumn.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
+#include "controls/grid/garGridFieldValue.h"
 #include "controls/grid/garLookupComboBox.h"
 #include "controls/pulActions.h"
 #include "runtime/pulClassRegistry.h"
@@ -191,6 +193,29 @@ void AddColumns(TgarGridDBTableView* View, std::initializer_list<std::pair<const
     C->Caption = Caption;
     C->Width = std::max<int>(90, int(std::string(Caption).size()) * 5);
   }
+}
+
+// "Подтверждено" of an order list: an order's own mark; where it has none, an empty box while the
+// order awaits its confirmation (its total one once annulled) and nothing, hinted so, where it
+// needs none.
+void AddOrderConfirmedColumn(TgarGridDBTableView* View, const char* Name) {
+  TgarGridColumn* C = View->AddColumn("", Name);
+  C->Caption = "Подтверждено";
+  C->Width = 110;
+  C->EditKind = ekCheck;
+  C->Editing = false;
+  UseInvisiblePropertiesForEmptyValue(C);
+  const auto Value = [](const TgarGridDBDataController* Ctl, int R) {
+    const Variant Own = GridFieldValue(Ctl, R, BookField::IsConfirmed);
+    if (!VarIsEmptyValue(Own)) return Own;
+    const bool Avoided = VarToBoolOrFalse(GridFieldValue(Ctl, R, BookField::IsAvoided));
+    const Variant Need = GridFieldValue(Ctl, R, Avoided ? "IsNeedTotalConfirmed" : "IsNeedConfirmed");
+    return VarToBoolOrFalse(Need) ? Variant(false) : Variant::Null();
+  };
+  C->OnGetUnboundValue = Value;
+  C->OnGetHint = [Value](const TgarGridDBDataController* Ctl, int R) {
+    return VarIsEmptyValue(Value(Ctl, R)) ? std::string("Не требует подтверждения") : std::string();
+  };
 }
 
 }  // namespace
@@ -845,12 +870,9 @@ void TvkoOrderBookEditFrame::BuildListPages() {
   AllButtons->addStretch(1);
   AL->addLayout(AllButtons);
   dgvAllOrders = AddGrid(tsAllOrders, "dgAllOrders", "dgvAllOrders", dgAllOrders);
-  AddColumns(dgvAllOrders, {{BookField::OrderNumber, "№ заказа"},
-                            {BookField::Order, "Заказ"},
-                            {BookField::BeginDate, "Дата"},
-                            {BookField::IsConfirmed, "Подтверждено"},
-                            {BookField::IsAvoided, "Аннулировано"},
-                            {BookField::SentToSupplier, "Отправлено"}});
+  AddColumns(dgvAllOrders, {{BookField::OrderNumber, "№ заказа"}, {BookField::Order, "Заказ"}, {BookField::BeginDate, "Дата"}});
+  AddOrderConfirmedColumn(dgvAllOrders, "dgvAllOrdersIsConfirmed");
+  AddColumns(dgvAllOrders, {{BookField::IsAvoided, "Аннулировано"}, {BookField::SentToSupplier, "Отправлено"}});
   tsAllOrders->layout()->addWidget(dgAllOrders);
   BuildInvoicePages(new QVBoxLayout(tsTotal));
   auto* TL = new QVBoxLayout(tsCalcTotal);

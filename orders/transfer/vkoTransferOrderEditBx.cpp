@@ -18,6 +18,7 @@
 #include <cstring>
 #include <tuple>
 
+#include "tourism/cards/vkcGridColumnItems.h"
 #include "clientdata/pulFieldText.h"
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulDataFrame.h"
@@ -603,7 +604,7 @@ TvkoOrderBookTransferOrderEditBox::TvkoOrderBookTransferOrderEditBox(QWidget* Ow
     C->Caption = "Подтверждено";
     C->Width = 110;
     C->EditKind = ekCheck;
-    C->NoCheckForNull = true;
+    UseInvisiblePropertiesForEmptyValue(C);
     C->OnGetUnboundValue = [this](TgarGridDBDataController* Ctl, int R) {
       TDataSet* D = Ctl->DataSet();
       TField* F = D ? D->FindField(BookField::IsConfirmed) : nullptr;

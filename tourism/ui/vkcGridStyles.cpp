@@ -194,7 +194,3 @@ void DrawImageCell(TgarGridColumn* Column) {
   Column->Properties = Cells;
   Column->Editing = false;
 }
-
-void UseInvisiblePropertiesForEmptyValue(TgarGridColumn* Column) {
-  if (Column) Column->NoCheckForNull = true;
-}

@@ -8,6 +8,7 @@
 
 #include "runtime/Variant.h"
 #include "controls/grid/garGridColumn.h"
+#include "tourism/cards/vkcGridColumnItems.h"
 
 class TgarGridDBTableView;
 class TgarGridDBDataController;
@@ -57,7 +58,3 @@ std::string GetRowStateHint(int State);
 // The column's cells show the common image (16 x 16) whose index is the cell's value in place of a
 // text (nothing for an empty value or -1), on the background of the record's style; not edited.
 void DrawImageCell(TgarGridColumn* Column);
-
-// The column draws nothing for a record whose value is empty (a confirmation mark that does not
-// apply to the record): no check box, and the cell takes no click.
-void UseInvisiblePropertiesForEmptyValue(TgarGridColumn* Column);

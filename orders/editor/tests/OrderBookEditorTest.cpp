@@ -170,6 +170,48 @@ TEST_F(TEditorTest, ADemoBookOpensWithItsPagesAndLinks) {
   EXPECT_EQ(Box->FieldEditor("OrderNumber")->EditingText(), "1");
 }
 
+// "Все заказы": an order's confirmation box, an empty one while it awaits its confirmation (its
+// total one once annulled), none (hinted so) for an order that needs none.
+TEST_F(TEditorTest, TheAllOrdersListShowsNoConfirmationBoxForAnOrderThatNeedsNone) {
+  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
+  Editor->show();
+  ASSERT_TRUE(Editor->NavigateTo(Editor->aNavAllOrders));
+  TgarGridDBDataController* C = Editor->dgvAllOrders->DataController();
+  const TgarGridColumn* Confirmed = nullptr;
+  for (int I = 0; I < C->ColumnCount(); ++I)
+    if (C->Column(I)->Name == "dgvAllOrdersIsConfirmed") Confirmed = C->Column(I);
+  ASSERT_NE(Confirmed, nullptr);
+  const int Column = C->IndexOfColumn(Confirmed);
+  auto Field = [&](int Record, const char* Name) { return C->GetFieldValue(Record, C->DataSet()->FindField(Name)); };
+  int WithoutBox = 0;
+  ASSERT_GT(C->rowCount(), 0);
+  for (int R = 0; R < C->rowCount(); ++R) {
+    const QModelIndex I = C->index(R, Column);
+    const int Record = C->RecordIndexOf(I);
+    SCOPED_TRACE(VarToStr(Field(Record, "OrderNumber")));
+    const Variant Own = Field(Record, "IsConfirmed");
+    const bool Avoided = VarToBoolDef(Field(Record, "IsAvoided"), false);
+    const bool Awaited = VarToBoolDef(Field(Record, Avoided ? "IsNeedTotalConfirmed" : "IsNeedConfirmed"), false);
+    const QVariant Box = C->data(I, Qt::CheckStateRole);
+    const std::string Hint = C->data(I, Qt::ToolTipRole).toString().toStdString();
+    if (!VarIsEmptyValue(Own)) {
+      EXPECT_EQ(Box.toInt(), VarToBoolDef(Own, false) ? int(Qt::Checked) : int(Qt::Unchecked));
+    } else if (Awaited) {
+      EXPECT_EQ(Box.toInt(), int(Qt::Unchecked));
+    } else {
+      EXPECT_FALSE(Box.isValid());
+      EXPECT_EQ(Hint, "Не требует подтверждения");
+      ++WithoutBox;
+      continue;
+    }
+    EXPECT_TRUE(Box.isValid());
+    EXPECT_EQ(Hint, "");
+  }
+  EXPECT_GT(WithoutBox, 0) << "the demo book has an order that needs no confirmation";
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "OrderBookEditorAllOrdersConfirmation").empty());
+}
+
 TEST_F(TEditorTest, OrdersAreAddedChangedAndTheBookIsSaved) {
   ASSERT_TRUE(Editor->Edit(Variant(1001), false));
   Editor->show();
