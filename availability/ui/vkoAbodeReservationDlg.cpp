@@ -22,6 +22,8 @@
 #include "availability/ui/vkoReservationTouristGrid.h"
 #include "availability/vkoReservationDocument.h"
 #include "clientdata/pulDBClient.h"
+#include "controls/grid/garCtrls.h"
+#include "controls/grid/garLookupComboBox.h"
 #include "controls/pulDialogs.h"
 #include "orders/boxes/vkcPromoActionPrecisePriceBx.h"
 #include "orders/boxes/vkoMemberVerificationDlg.h"
@@ -45,6 +47,8 @@
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkoCustomerEnvironment.h"
 #include "tourism/common/vkoEnvironment.h"
+#include "tourism/ui/vkcLookupItems.h"
+#include "tourism/ui/vkcWebLinkEdit.h"
 #include "availability/ui/vkoAvailabilityUiTexts.h"
 #include "protocol/protAvailability.h"
 
@@ -126,6 +130,50 @@ std::string JoinPriceTexts(const std::vector<std::string>& Parts) {
   return Out;
 }
 
+namespace {
+
+// The hotel's name as the board gave it, for a dialog without the session's tourism repository.
+class THotelNameList : public QObject {
+public:
+  THotelNameList(QObject* Owner, const TvkoAbodeReservationDialogRecord& Record) : QObject(Owner) {
+    Rows.FieldDefs().Add("Id", ftInteger);
+    Rows.FieldDefs().Add("Name", ftString, 255);
+    Rows.CreateDataSet();
+    Rows.Append();
+    Rows.FieldByName("Id")->SetValue(Record.HotelId);
+    Rows.FieldByName("Name")->SetValue(Variant(Record.HotelName));
+    Rows.Post();
+    Source.SetDataSet(&Rows);
+  }
+  TpulClientDataSet Rows;
+  TDataSource Source;
+};
+
+// The hotel shown read-only by the repository's web-link hotel item: its name opens its site.
+TgarCustomDropDownEdit* MakeHotelLinkEdit(QWidget* Parent, const TvkoAbodeReservationDialogRecord& Record) {
+  TgarCustomDropDownEdit* E = nullptr;
+  // The item's own editor, its properties taken once (not followed: the dialog keeps it read-only).
+  TvkcCommonRepository* Repository = FindVkcRepository();
+  if (TgarEditRepositoryItem* Item = Repository ? Repository->FindItem("erHotelWebLinkLookup") : nullptr)
+    E = dynamic_cast<TgarCustomDropDownEdit*>(Item->Properties()->CreateEditor(Parent));
+  if (!E) {
+    auto* Lookup = new TgarLookupComboBox(Parent);
+    auto* Names = new THotelNameList(Lookup, Record);
+    TgarLookupComboBoxProperties* P = Lookup->GetProperties();
+    P->SetKeyFieldNames("Id");
+    P->SetListFieldNames("Name");
+    P->SetListSource(&Names->Source);
+    E = Lookup;
+  }
+  E->setObjectName("infeHotelId");
+  SetEditorReadOnly(E, true);
+  E->SetEditValue(Record.HotelId);
+  AttachWebLinkEdit(E);
+  return E;
+}
+
+}  // namespace
+
 TvkoAbodeReservationDialog::TvkoAbodeReservationDialog(TvkoReservationBoardLoadBox& Box,
                                                        const TvkoAbodeReservationDialogRecord& Record, QWidget* Parent)
     : QDialog(Parent), FBox(Box), FRecord(Record) {
@@ -139,7 +187,9 @@ TvkoAbodeReservationDialog::TvkoAbodeReservationDialog(TvkoReservationBoardLoadB
     Value->setObjectName(Name);
     Header->addWidget(Value, Row, 1);
   };
-  AddRow(0, "Объект размещения:", "infeHotelId", infeHotelId);
+  Header->addWidget(new QLabel("Объект размещения:", this), 0, 0);
+  infeHotelId = MakeHotelLinkEdit(this, Record);
+  Header->addWidget(infeHotelId, 0, 1);
   AddRow(1, "Категория номера:", "cbRoomCategoryId", cbRoomCategoryId);
   AddRow(2, "Квота:", "cbHotelQuotaId", cbHotelQuotaId);
   AddRow(3, "Проживание с:", "teTimeFrom", teTimeFrom);
@@ -148,7 +198,6 @@ TvkoAbodeReservationDialog::TvkoAbodeReservationDialog(TvkoReservationBoardLoadB
   AddRow(6, "Количество доступных номеров:", "teAvailibleRoomQuantity", teAvailibleRoomQuantity);
   Header->setColumnStretch(1, 1);
   Main->addLayout(Header);
-  infeHotelId->setText(Q(Record.HotelName));
   cbRoomCategoryId->setText(Q(Record.RoomCategoryName));
   cbHotelQuotaId->setText(Q(Record.QuotaName));
   teTimeFrom->setText(Q(DateTimeText(Record.BeginDateTime ? Record.BeginDateTime : Record.BeginDate)));

@@ -18,6 +18,7 @@
 #include "tourism/common/vkcCommonUtils.h"
 
 class QLabel;
+class TgarCustomDropDownEdit;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
@@ -151,7 +152,7 @@ public:
                              QWidget* Parent = nullptr);
   ~TvkoAbodeReservationDialog() override;
 
-  QLabel* infeHotelId;
+  TgarCustomDropDownEdit* infeHotelId;  // the hotel, its name a link to its site
   QLabel* cbRoomCategoryId;
   QLabel* cbHotelQuotaId;
   QLabel* teTimeFrom;

@@ -28,6 +28,9 @@
 #include "clientdata/DB.h"
 #include "controls/grid/garDBCtrls.h"
 #include "orders/boxes/vkcPromoActionPrecisePriceBx.h"
+#include "controls/grid/garDropDownEdit.h"
+#include "tourism/common/vkcWebLinks.h"
+#include "tourism/ui/vkcEditorOperations.h"
 #include "orders/boxes/vkoPaymentScheduleDlg.h"
 #include "orders/transport/vkoAvoidConditionsDlg.h"
 #include "orders/boxes/vkoPriceChangedDlg.h"
@@ -232,6 +235,17 @@ TEST(AvailabilityEndToEnd, AStayPickedOnTheHotelBoardIsBookedIntoANewBookWhoseEd
     D.show();
     QApplication::processEvents();
     EXPECT_FALSE(RenderWidgetToPng(&D, "AbodeReservationDialog").empty());
+    // The hotel's name links to its site: a click with Ctrl opens it.
+    {
+      std::vector<std::string> Opened;
+      const auto SavedOpen = OpenWebLinkHook();
+      OpenWebLinkHook() = [&Opened](const std::string& Address) { Opened.push_back(Address); };
+      EXPECT_TRUE(IsEditLinkStyle(D.infeHotelId));
+      QWidget* Name = D.infeHotelId->InnerControl();
+      QTest::mousePress(Name, Qt::LeftButton, Qt::ControlModifier, QPoint(6, Name->height() / 2));
+      OpenWebLinkHook() = SavedOpen;
+      EXPECT_EQ(Opened, std::vector<std::string>{"https://seastar.example"});
+    }
     TvkoOrderBookCommonLightEditBox* E = D.vkoOrderBookCommonLightEditBox;
     EXPECT_EQ(E->TouristCount(), 2);
     EXPECT_EQ(E->BeginDate(), June5);

@@ -9,6 +9,7 @@
 
 #include "availability/ui/vkoAbodeReservationDlg.h"
 #include "clientdata/pulDBClient.h"
+#include "controls/grid/garDropDownEdit.h"
 #include "orders/boxes/vkoPriceChangedDlg.h"
 #include "controls/pulFormRender.h"
 #include "runtime/pulExceptions.h"
@@ -194,6 +195,20 @@ TEST(ReservationDialog, TheFirstCloseAfterAFailedBookingIsRefusedAndEscCloses) {
     EXPECT_FALSE(D.isVisible());
   }
   FailUnansweredModalForms();
+}
+
+// Without the session's tourism repository the hotel is named as the board gave it, read-only.
+TEST(ReservationDialog, TheHotelIsNamedAsTheBoardGaveItWithoutTheRepository) {
+  TvkoReservationBoardLoadBox Box;
+  TvkoAbodeReservationDialogRecord R;
+  R.HotelId = Variant(int32_t(300));
+  R.HotelName = "Морская звезда", R.RoomCategoryName = "Стандарт", R.BeginDate = 46543, R.EndDate = 46550;
+  TvkoAbodeReservationDialog D(Box, R);
+  D.show();
+  QApplication::processEvents();
+  EXPECT_EQ(D.infeHotelId->EditingText(), "Морская звезда");
+  EXPECT_TRUE(D.infeHotelId->Properties()->ReadOnly());
+  EXPECT_NE(D.focusWidget(), D.infeHotelId->InnerControl());
 }
 
 TEST(ReservationDialog, ABookingThatFoundAnotherHotelPriceListsTheChange) {
