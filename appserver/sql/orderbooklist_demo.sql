@@ -138,6 +138,8 @@ INSERT OR IGNORE INTO vko_customorder (Id, OrderBookId, OrderNumber, SupplierId,
 SELECT 60001 + i, 1001 + i, 5, 41, 0, o.CreationTime, NULL, 1, CASE WHEN st.IsConfirmed = 1 THEN 1 ELSE 0 END, st.IsAvoided,
   o.BeginDate, o.BeginDate, 1, 'Фотосессия на набережной', 3500, 1
 FROM n JOIN vko_orderbook o ON o.Id = 1001 + i JOIN vko_orderbookstate st ON st.OrderBookId = o.Id WHERE i % 7 = 0;
+-- Book 2008's photo session needs no confirmation of its supplier: it has no confirmation mark at all.
+UPDATE vko_customorder SET IsConfirmed = NULL WHERE Id = 60008;
 
 -- The creation event of every book.
 INSERT OR IGNORE INTO vko_orderbookhistory (Id, OrderBookId, Event, EventDateTime, CreatorEmployeeId, IsRead)

@@ -171,9 +171,10 @@ TEST_F(TEditorTest, ADemoBookOpensWithItsPagesAndLinks) {
 }
 
 // "Все заказы": an order's confirmation box, an empty one while it awaits its confirmation (its
-// total one once annulled), none (hinted so) for an order that needs none.
+// total one once annulled), none (hinted so) for an order that needs none. Book 2008's photo
+// session is one.
 TEST_F(TEditorTest, TheAllOrdersListShowsNoConfirmationBoxForAnOrderThatNeedsNone) {
-  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
+  ASSERT_TRUE(Editor->Edit(Variant(1008), false));
   Editor->show();
   ASSERT_TRUE(Editor->NavigateTo(Editor->aNavAllOrders));
   TgarGridDBDataController* C = Editor->dgvAllOrders->DataController();
