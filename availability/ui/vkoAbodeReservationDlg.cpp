@@ -156,6 +156,8 @@ TgarCustomDropDownEdit* MakeHotelLinkEdit(QWidget* Parent, const TvkoAbodeReserv
   TvkcCommonRepository* Repository = FindVkcRepository();
   if (TgarEditRepositoryItem* Item = Repository ? Repository->FindItem("erHotelWebLinkLookup") : nullptr)
     E = dynamic_cast<TgarCustomDropDownEdit*>(Item->Properties()->CreateEditor(Parent));
+  // The site is the session's hotel list's: only the item's editor links to it.
+  const bool Linked = E != nullptr;
   if (!E) {
     auto* Lookup = new TgarLookupComboBox(Parent);
     auto* Names = new THotelNameList(Lookup, Record);
@@ -168,7 +170,7 @@ TgarCustomDropDownEdit* MakeHotelLinkEdit(QWidget* Parent, const TvkoAbodeReserv
   E->setObjectName("infeHotelId");
   SetEditorReadOnly(E, true);
   E->SetEditValue(Record.HotelId);
-  AttachWebLinkEdit(E);
+  if (Linked) AttachWebLinkEdit(E);
   return E;
 }
 
