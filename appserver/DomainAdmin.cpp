@@ -25,5 +25,20 @@ TAppServerDomain AdminDomain() {
                        "WHERE (:objectname IS NULL OR objectname = :objectname) AND (:recordkey IS NULL OR recordkey = :recordkey) "
                        "ORDER BY id"),
   };
+  // The time-zone reference every session reads (orders' local times to UTC): a zone is keyed by
+  // its GUID, its bias counts as the zone records do (UTC = local time + bias), its
+  // daylight-saving rules nested by their first year.
+  TAppServerProvider Zones = DeclaredProvider(AS_Timezone_LookupEx, "");
+  Zones.Tree = std::make_shared<const TAppServerTreeQuery>(TAppServerTreeQuery{
+      "SELECT id, '' || guid AS guid, name_multilanguage, -utcoffset AS bias, 0 AS Inactive FROM as_timezone "
+      "ORDER BY utcoffset, id",
+      {"guid"},
+      {{"as_timezonedst",
+        "SELECT beginyear, standarddate, standardmonth, standardweek, standardday, standardtime, standardbias, "
+        "daylightdate, daylightmonth, daylightweek, daylightday, daylighttime, daylightbias FROM as_timezonedst "
+        "WHERE timezoneid = :MasterId ORDER BY beginyear",
+        {}}},
+      {{"guid", "VARCHAR(38)"}, {"bias", "INTEGER"}, {"Inactive", "BOOLEAN"}}});
+  d.Providers.push_back(std::move(Zones));
   return d;
 }

@@ -87,6 +87,28 @@ inline constexpr char hasdst[] = "hasdst";
 inline constexpr TprotField Fields[] = {{id, F::Integer, 0, ffKey}, {guid, F::String, 255}, {name_multilanguage, F::MLText, 100},
                                         {utcoffset, F::Integer}, {hasdst, F::Boolean}};
 }  // namespace Timezone
+// The reference every session reads to turn orders' local times into UTC: a zone by its GUID, its
+// bias (UTC = local time + bias, minutes) and its summer-time rules from their first year on.
+namespace TimezoneLookup {
+inline constexpr char bias[] = "bias";
+inline constexpr char Inactive[] = "Inactive";
+inline constexpr char as_timezonedst[] = "as_timezonedst";
+inline constexpr TprotField RuleFields[] = {
+    {"beginyear", F::Integer},     {"standarddate", F::DateTime}, {"standardmonth", F::Integer},
+    {"standardweek", F::Integer},  {"standardday", F::Integer},   {"standardtime", F::DateTime},
+    {"standardbias", F::Integer},  {"daylightdate", F::DateTime}, {"daylightmonth", F::Integer},
+    {"daylightweek", F::Integer},  {"daylightday", F::Integer},   {"daylighttime", F::DateTime},
+    {"daylightbias", F::Integer}};
+inline constexpr TprotDataSet Rules{RuleFields};
+inline constexpr TprotField Fields[] = {{Timezone::id, F::Integer},
+                                        {Timezone::guid, F::String, 38, ffKey},
+                                        {Timezone::name_multilanguage, F::MLText, 100},
+                                        {bias, F::Integer},
+                                        {Inactive, F::Boolean},
+                                        {as_timezonedst, F::DataSet, 0, 0, &Rules}};
+}  // namespace TimezoneLookup
+inline constexpr TprotProvider AS_Timezone_LookupEx{"AS_Timezone_LookupEx", "Admin", "as_timezone", {}, {TimezoneLookup::Fields},
+                                                    pfReadOnly};
 inline constexpr TprotProvider AS_Timezone_View{"AS_Timezone_View", "Admin", "as_timezone", {}, {Timezone::Fields}, pfAdminOnly,
     protChangeRight(protSecurity::aeTimezone.Name, protRightView, protRightAdd, protRightEdit, protRightDelete)};
 

@@ -69,6 +69,7 @@ constexpr const TprotCall* OrderBookCalls[] = {&protOrderBook::CalculatePrices, 
 constexpr const TprotProvider* CommonProviders[] = {&protAdmin::AS_Role_LookupEx, &protAdmin::AS_Job_LookupEx};
 constexpr const TprotProvider* UsersProviders[] = {&protAdmin::AS_User_View, &protAdmin::AS_Session_Lookup};
 constexpr const TprotProvider* AdminProviders[] = {&protAdmin::AS_Role_View, &protAdmin::AS_Timezone_View,
+                                                   &protAdmin::AS_Timezone_LookupEx,
                                                    &protAdmin::AS_Job_View, &protAdmin::AS_LogObject_View,
                                                    &protAdmin::AS_TransactionLog_View};
 constexpr const TprotProvider* AdminSystemsProviders[] = {&protAdmin::AS_Language_View, &protAdmin::AS_Remoting_View,

@@ -9,6 +9,7 @@
 #include "appserver/AppServerCore.h"
 #include "appserver/AppServerPackets.h"
 #include "appserver/tests/TestLogin.h"
+#include "clientdata/pulDBClient.h"
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulVariants.h"
 #include "connection/pulDispatchAppServer.h"
@@ -162,4 +163,28 @@ TEST_F(TChangeLog, AdministrationProvidersRefuseOtherUsersAndCallsWithoutASessio
   int32_t recs = 0;
   Variant params;
   EXPECT_THROW(Server->GetRecords("AS_User_View", -1, recs, 0, params), Exception);
+}
+
+// Every session reads the time zones (orders' local times go to UTC through them): keyed by the
+// zone's GUID, the bias counted as UTC minus local time; a call without a session gets nothing.
+TEST_F(TChangeLog, EverySessionReadsTheTimeZonesByTheirGuid) {
+  TpulClientDataSet Zones;
+  Zones.SetData(Read("AS_Timezone_LookupEx", Clerk));
+  struct Case {
+    const char* Guid;
+    int32_t Bias, Rules;
+  };
+  for (const Case& C : {Case{"{3C9E1A20-5B7D-4F11-9A2E-6D0B8C4F1A02}", -180, 0}, Case{"{3C9E1A20-5B7D-4F11-9A2E-6D0B8C4F1A04}", -60, 1}}) {
+    ASSERT_TRUE(Zones.Locate("guid", Variant(C.Guid), 0)) << C.Guid;
+    EXPECT_EQ(Zones.FieldByName("bias")->AsInteger(), C.Bias) << C.Guid;
+    TpulClientDataSet Rules;
+    Rules.SetDataSetDataSet(&Zones);
+    Rules.SetDataSetFieldName("as_timezonedst");
+    Rules.Open();
+    EXPECT_EQ(Rules.RecordCount(), C.Rules) << C.Guid;
+    if (C.Rules) {
+      EXPECT_EQ(Rules.FieldByName("daylightbias")->AsInteger(), -60);
+    }
+  }
+  EXPECT_THROW(Read("AS_Timezone_LookupEx", TrotLinkData{}), std::exception);
 }
