@@ -33,6 +33,7 @@
 #include "tourism/common/vkcReferenceNames.h"
 #include "tourism/common/vkoEnvironment.h"
 #include "tourism/reference/vkcCommonHints.h"
+#include "tourism/ui/vkcGridStyles.h"
 
 namespace {
 
@@ -583,15 +584,17 @@ void TvkoAdditionalServicesSelectDialog::ShowRow(QTreeWidgetItem* Item) {
 
 void TvkoAdditionalServicesSelectDialog::UpdateTotal() {
   const Variant Sum = ServiceChoiceTotal(*FLoad, TransferRoute());
+  const bool NoPrice = VarIsEmptyValue(Sum);
+  ceTotal->setText(NoPrice ? QString(NoPriceText) : Q(Money(Sum)));
+  // No price reads in the common wrong-value style; a sum in the dialog's own.
+  const TgarContentStyle& Wrong = VkcStyles().srWrong;
   QPalette P = ceTotal->palette();
-  if (VarIsEmptyValue(Sum)) {
-    ceTotal->setText(NoPriceText);
-    P.setColor(QPalette::Text, QColor(0xD0, 0x40, 0x40));
-  } else {
-    ceTotal->setText(Q(Money(Sum)));
-    P.setColor(QPalette::Text, palette().color(QPalette::Text));
-  }
+  P.setColor(QPalette::Text, NoPrice ? QColor::fromRgba(Wrong.TextColor) : palette().color(QPalette::Text));
   ceTotal->setPalette(P);
+  QFont F = ceTotal->font();
+  F.setItalic(NoPrice && Wrong.Italic);
+  F.setBold(NoPrice && Wrong.Bold);
+  ceTotal->setFont(F);
 }
 
 // ---- the user's changes -------------------------------------------------------------------------

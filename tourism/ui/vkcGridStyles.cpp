@@ -28,6 +28,8 @@ TvkcContentStyles MakeStyles() {
   S.srStatusClosed.StrikeOut = true;
   S.srHyperlink.TextColor = 0xFF0000FF;
   S.srHyperlink.Underline = true;
+  S.srWrong.TextColor = 0xFFFF0000;
+  S.srWrong.Italic = true;
   return S;
 }
 

@@ -20,6 +20,8 @@ struct TvkcContentStyles {
   // Document status 1 draft, 2 in work, 3 closed.
   TgarContentStyle srStatusDraft, srStatusInWork, srStatusClosed;
   TgarContentStyle srHyperlink;
+  // A value that is wrong or missing (no price found).
+  TgarContentStyle srWrong;
   // The style of a document status (nullptr for an unknown status).
   const TgarContentStyle* StatusStyle(const Variant& DocumentStatus) const;
 };

@@ -26,6 +26,7 @@
 #include "tourism/common/tests/TourismTables.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcDisplayTexts.h"
+#include "tourism/ui/vkcGridStyles.h"
 
 using namespace service_offers_answer;
 
@@ -182,12 +183,16 @@ TEST_F(TSelectDialog, TicksMakeThePricesAndTheTotalAndOkRefusesUntilTheChoiceIsM
   PerTourist->setCheckState(0, Qt::Checked);
   EXPECT_EQ(Text(PerTourist, D::acPrice), "Цена не найдена");
   EXPECT_EQ(Total(), "Цена не найдена");
-  EXPECT_EQ(Dialog->ceTotal->palette().color(QPalette::Text), QColor(0xD0, 0x40, 0x40));
+  // In the common wrong-value style, italic red.
+  EXPECT_EQ(Dialog->ceTotal->palette().color(QPalette::Text), QColor::fromRgba(VkcStyles().srWrong.TextColor));
+  EXPECT_EQ(VkcStyles().srWrong.TextColor, 0xFFFF0000u);
+  EXPECT_TRUE(Dialog->ceTotal->font().italic());
   // That tourist left out: partly ticked, the others' sum.
   PerTourist->child(2)->setCheckState(0, Qt::Unchecked);
   EXPECT_EQ(PerTourist->checkState(0), Qt::PartiallyChecked);
   EXPECT_EQ(Text(PerTourist, D::acPrice), Money(45));
   EXPECT_EQ(Total(), Money(95));
+  EXPECT_FALSE(Dialog->ceTotal->font().italic()) << "a sum in the dialog's own style";
   // Every tourist unticked: the line goes unticked at cost 0; the line unticked itself: no cost.
   PerTourist->child(0)->setCheckState(0, Qt::Unchecked);
   PerTourist->child(1)->setCheckState(0, Qt::Unchecked);
