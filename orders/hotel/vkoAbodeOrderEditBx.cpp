@@ -395,6 +395,10 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   new TvkcAbodePacketDetailsHintWindowHandler(gbvVko_abodeorderpacket, Packet);
   Column(gbvVko_abodeorderpacket, BookField::BeginDate, "С", 130);
   Column(gbvVko_abodeorderpacket, BookField::OrderAmount, "Суток", 60);
+  // A packet that needs no confirmation shows no box (its hint says so).
+  TgarGridColumn* PacketConfirmed = Column(gbvVko_abodeorderpacket, BookField::IsConfirmed, "Подтверждено", 100);
+  PacketConfirmed->EditKind = ekCheck;
+  UseInvisiblePropertiesForEmptyValue(PacketConfirmed);
   // The dates, amount and confirmation of a service line are written by the box as the user
   // types them (EditServiceLine, ConfirmServiceLine): the cells hold the fields' values.
   auto* LineDate = new TgarDateEditProperties(this);

@@ -16,6 +16,7 @@
 #include "orders/boxes/vkoOrderItemEditBox.h"
 #include "orders/hotel/vkoAbodeOrderRules.h"
 #include "orders/hotel/vkoAbodeOrderSaveRules.h"
+#include "orders/hotel/reservation/vkoAbodeReservationDialogOwner.h"
 #include "orders/model/vkoOrderBookIntf.h"
 
 class QAction;
@@ -34,6 +35,9 @@ class TgarDBTextEdit;
 class TgarGridDBTableView;
 class TgarGridColumn;
 class TgarGridDBDataController;
+class TgarEditProperties;
+class TgarMultiLanguageEditProperties;
+class TvkcEditRepositoryLookupComboBoxItem;
 class IgarDataControlProviderHelper;
 class TpulClientDataSet;
 class TgarClientDataSet;
@@ -46,7 +50,9 @@ struct TvkoTransmigrationRoom;
 struct TvkoTransmigrationPlace;
 struct TvkoTransmigrationService;
 
-class TvkoOrderBookAbodeOrderEditBox : public TvkoOrderItemEditBox, public IvkoOrderBookAbodeorderBox {
+class TvkoOrderBookAbodeOrderEditBox : public TvkoOrderItemEditBox,
+                                       public IvkoOrderBookAbodeorderBox,
+                                       public IvkoAbodeReservationDialogOwner {
   Q_OBJECT
 public:
   explicit TvkoOrderBookAbodeOrderEditBox(QWidget* Owner = nullptr);
@@ -174,6 +180,19 @@ public:
   // only for who may change costs) and the placing column's name of a non-standard room.
   void InstallNonStandardPlacingColumn();
   TgarGridColumn* gbvVko_abodeorderroomIsNonStandardRoomPlacing = nullptr;
+  // "Вариант размещения": a standard room picks another placing of the set in it (the placing
+  // change), a non-standard one edits its placing's name; RoomPlacingId and the name hidden.
+  void InstallCurrentRoomPlacingColumn();
+  TgarGridColumn* gbvVko_abodeorderroomCurrentRoomPlacing = nullptr;
+  // The current non-standard room takes that name for its placing. False when nothing changed.
+  bool RenameNonStandardRoomPlacing(const Variant& Name);
+  // The placing cell's editors: the name in every language, and the placings the order's set
+  // allows for the stay (made on first use; nullptr without the session's repository).
+  TgarEditProperties* RoomPlacingNameProperties();
+  TgarEditProperties* RoomPlacingLookupProperties();
+  bool RoomPlacingOffered(const Variant& Placing);
+  TgarMultiLanguageEditProperties* FRoomPlacingName = nullptr;
+  TvkcEditRepositoryLookupComboBoxItem* FRoomPlacingLookup = nullptr;
   // The header is frozen while the order has rooms.
   virtual void UpdateReservedState();
   // An order booked through a remote hotel system (it has the remote identifier).
@@ -403,6 +422,23 @@ public:
   // "Забронировать": the hotel reservation dialog books rooms of a quota for the stay; pressed
   // again ("Забронировано") while the order is new, it releases the booking and the rooms.
   bool ReserveFromQuota();
+  // As the host of a reservation variants grid: the box keeps no variants, offers or reservation
+  // lines of its own and cannot tell its tourists per room; a variant picked in such a grid is
+  // booked through the box's reservation board, starting on the variant's quota line. Prices show
+  // in the order's currency.
+  TvkoReservationVariantsData* GetReservationVariants() override { return nullptr; }
+  TDataSource* GetOffersDataSource() override { return nullptr; }
+  TDataSource* GetOfferPlacesDataSource() override { return nullptr; }
+  TDataSource* GetOffersData() override { return nullptr; }
+  TvkoAbodeReserveManager* GetReserveManager() override { return nullptr; }
+  void MakeReservation(const TvkoAbodeVariantReservation& Request) override;
+  void GetGridInfo(TvkoReservationVariantsGridInfo& Info) override;
+  int32_t GetTouristsPerRoom() override { return 0; }
+  void TourChanged(const Variant&) override {}
+  bool GetRequestMode() override { return false; }
+  bool ConfirmLeaveRequestMode(bool Value) override { return !Value; }
+  // The booking from the quotas, starting on that quota and visit timetable line when given.
+  bool ReserveFromQuota(const Variant& HotelQuotaId, const Variant& VisitTimetableId);
   // Writes the server's booked order into the order (rooms, places, reservation rows), keeps the
   // reservation in the editor until the save, seats the book's tourists and adds the packets.
   bool ApplyReservationPacket(const Variant& Packet);

@@ -24,6 +24,9 @@
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/grid/garGridFieldValue.h"
+#include "controls/grid/garLookupComboBox.h"
+#include "controls/grid/garLookupStyles.h"
+#include "controls/grid/garMLCtrls.h"
 #include "controls/pulDialogs.h"
 #include "framework/garReferenceLookup.h"
 #include "orders/hotel/vkcHotelSetLoad.h"
@@ -40,6 +43,7 @@
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcTextUtils.h"
+#include "tourism/ui/vkcLookupItems.h"
 #include "protocol/protOrderBookData.h"
 
 namespace BookField = protOrderBook::Field;
@@ -611,6 +615,21 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
 
 namespace {
 
+// A data source over a lookup that goes with its owner (an editor item of the box).
+class TvkoOwnedDataSource : public QObject {
+public:
+  TvkoOwnedDataSource(QObject* Owner, TDataSet& DataSet) : QObject(Owner) { FSource.SetDataSet(&DataSet); }
+  ~TvkoOwnedDataSource() override { FSource.SetDataSet(nullptr); }
+  TDataSource* Source() { return &FSource; }
+
+private:
+  TDataSource FSource;
+};
+
+bool RowTrue(const TgarGridDBDataController* Ctl, int R, const char* Field) {
+  return VarToBoolDef(GridFieldValue(Ctl, R, Field), false);
+}
+
 // The space bar on the rooms view's focused non-standard placing cell.
 class TvkoSpaceKeyFilter : public QObject {
 public:
@@ -676,20 +695,8 @@ void TvkoOrderBookAbodeOrderEditBox::InstallNonStandardPlacingColumn() {
                : std::string("Для создания нестандартного варианта размещения нажмите здесь");
   };
   gbvVko_abodeorderroomIsNonStandardRoomPlacing = C;
-  // Before the placing's column.
-  auto* Ctl = View->DataController();
-  for (int I = 0; I < Ctl->ColumnCount(); ++I)
-    if (TgarGridColumn* P = Ctl->Column(I); P->FieldName == BookField::RoomPlacingId) {
-      View->MoveColumn(C, View->VisibleIndexOf(P));
-      // A non-standard room shows the name the user gave its placing.
-      auto Own = P->OnGetDisplayText;
-      P->OnGetDisplayText = [Own](const TgarGridDBDataController* Ctl, int R) {
-        if (!VarIsEmptyValue(GridFieldValue(Ctl, R, BookField::RoomPlacingId))) return Own ? Own(Ctl, R) : std::string();
-        const Variant Name = GridFieldValue(Ctl, R, BookField::RoomPlacingName_multilanguage);
-        return VarIsEmptyValue(Name) ? std::string() : WideToUtf8(GetMLText(Name, VkcCurrentLanguage()));
-      };
-      break;
-    }
+  InstallCurrentRoomPlacingColumn();
+  View->MoveColumn(C, View->VisibleIndexOf(gbvVko_abodeorderroomCurrentRoomPlacing));
   auto Toggle = [this] {
     try {
       ToggleNonStandardRoomPlacing();
@@ -710,4 +717,112 @@ void TvkoOrderBookAbodeOrderEditBox::InstallNonStandardPlacingColumn() {
     Toggle();
     return true;
   }));
+}
+
+void TvkoOrderBookAbodeOrderEditBox::InstallCurrentRoomPlacingColumn() {
+  TgarGridDBTableView* View = gbvVko_abodeorderroom;
+  auto* Ctl = View->DataController();
+  TgarGridColumn* Id = nullptr;
+  for (int I = 0; I < Ctl->ColumnCount() && !Id; ++I)
+    if (Ctl->Column(I)->FieldName == BookField::RoomPlacingId) Id = Ctl->Column(I);
+  TgarGridColumn* Name = View->AddColumn(BookField::RoomPlacingName_multilanguage,
+                                         View->objectName().toStdString() + BookField::RoomPlacingName_multilanguage);
+  Name->Editing = false;
+  TgarGridColumn* C = View->AddColumn("", View->objectName().toStdString() + "CurrentRoomPlacing");
+  C->Caption = "Вариант размещения";
+  C->Width = 300;
+  // The cell holds the room's placing, or the name of its non-standard one.
+  C->OnGetUnboundValue = [](TgarGridDBDataController* Ctl, int R) {
+    return RowTrue(Ctl, R, "IsNonStandardRoomPlacing") ? GridFieldValue(Ctl, R, BookField::RoomPlacingName_multilanguage)
+                                                       : GridFieldValue(Ctl, R, BookField::RoomPlacingId);
+  };
+  // A standard placing reads as the placing's column reads it.
+  C->OnGetDisplayText = [IdText = Id ? Id->OnGetDisplayText : nullptr](const TgarGridDBDataController* Ctl, int R) {
+    if (!RowTrue(Ctl, R, "IsNonStandardRoomPlacing")) return IdText ? IdText(Ctl, R) : std::string();
+    const Variant Text = GridFieldValue(Ctl, R, BookField::RoomPlacingName_multilanguage);
+    return VarIsEmptyValue(Text) ? std::string() : WideToUtf8(GetMLText(Text, VkcCurrentLanguage()));
+  };
+  C->OnGetProperties = [this](const TgarGridDBDataController* Ctl, int R) -> TgarEditProperties* {
+    return RowTrue(Ctl, R, "IsNonStandardRoomPlacing") ? RoomPlacingNameProperties() : RoomPlacingLookupProperties();
+  };
+  // A room not yet told standard or not (a new row) and an annulled room keep their placing.
+  C->OnCanEditRecord = [](const TgarGridDBDataController* Ctl, int R) {
+    return !VarIsEmptyValue(GridFieldValue(Ctl, R, "IsNonStandardRoomPlacing")) && !RowTrue(Ctl, R, BookField::IsAvoided);
+  };
+  // Written once the cell's editor has closed: the placing change rebuilds the room's rows.
+  C->OnSetUnboundValue = [this](TgarGridDBDataController* Ctl, int R, const Variant& Value) {
+    const bool NonStandard = RowTrue(Ctl, R, "IsNonStandardRoomPlacing");
+    Ctl->LocateRecord(R);
+    QMetaObject::invokeMethod(this, [this, NonStandard, Value] {
+      try {
+        if (NonStandard) {
+          RenameNonStandardRoomPlacing(Value);
+        } else {
+          std::string Error;
+          if (!ChangeRoomPlacing(Value, Error) && !Error.empty()) ReportError(Error);
+        }
+      } catch (const EAbort&) {
+      } catch (const std::exception& E) {
+        ReportError(E.what());
+      }
+      RefreshViews();
+    }, Qt::QueuedConnection);
+  };
+  gbvVko_abodeorderroomCurrentRoomPlacing = C;
+  if (Id) View->MoveColumn(C, View->VisibleIndexOf(Id));
+  for (TgarGridColumn* Hidden : {Id, Name})
+    if (Hidden) View->SetColumnVisible(Hidden, false);
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::RenameNonStandardRoomPlacing(const Variant& Name) {
+  TpulCustomDataFrame* Rooms = RoomFrame();
+  if (!HasCurrentRow(Rooms) || !VarToBoolDef(ValueOf(Rooms->GetDataSet(), "IsNonStandardRoomPlacing"), false)) return false;
+  if (!OrderEditing() && !GetDataFrame()->Edit()) return false;
+  if (!Rooms->Edit()) return false;
+  Put(*Rooms->GetDataSet(), BookField::RoomPlacingName_multilanguage, Name);
+  return Rooms->Apply();
+}
+
+TgarEditProperties* TvkoOrderBookAbodeOrderEditBox::RoomPlacingNameProperties() {
+  if (!FRoomPlacingName) {
+    FRoomPlacingName = new TgarMultiLanguageEditProperties(this);
+    FRoomPlacingName->setObjectName(QStringLiteral("erRoomPlacingNameMultilanguage"));
+  }
+  return FRoomPlacingName;
+}
+
+TgarEditProperties* TvkoOrderBookAbodeOrderEditBox::RoomPlacingLookupProperties() {
+  if (FRoomPlacingLookup) return FRoomPlacingLookup->Properties();
+  TpulCustomClientDataSet* Placings = FindVkcLookup("cdsRoomPlacingLookup");
+  if (!Placings) return nullptr;
+  // The box's own item over the placings, set as the common one is: its list offers only what the
+  // order's set allows.
+  FRoomPlacingLookup = new TvkcEditRepositoryLookupComboBoxItem(this);
+  FRoomPlacingLookup->setObjectName(QStringLiteral("erRoomPlacingLookup"));
+  TvkcLookupComboBoxProperties* P = FRoomPlacingLookup->GetProperties();
+  TvkcCommonRepository* Repository = FindVkcRepository();
+  if (TvkcLookupComboBoxProperties* Common = Repository ? Repository->LookupProperties("erRoomPlacingLookup") : nullptr) {
+    P->Assign(*Common);
+  } else {
+    auto* Source = new TvkoOwnedDataSource(FRoomPlacingLookup, *Placings);
+    P->SetKeyFieldNames("Id");
+    P->SetListFieldNames("ShortName;Name_multilanguage");
+    P->SetListFieldIndex(1);
+    P->SetListSource(Source->Source());
+  }
+  RegisterLookupItemFilter(FRoomPlacingLookup, [this](const TgarCustomEdit*, const TgarGridDBDataController* List, int Record) {
+    TField* F = List->DataSet() ? List->DataSet()->FindField("Id") : nullptr;
+    return F && RoomPlacingOffered(List->GetFieldValue(Record, F));
+  });
+  return FRoomPlacingLookup->Properties();
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::RoomPlacingOffered(const Variant& Placing) {
+  TDataSet* D = Order();
+  const Variant Set = ValueOf(D, BookField::HotelSetId);
+  if (VarIsEmptyValue(Set) || VarIsEmptyValue(Placing)) return false;
+  const double Begin = VarToFloatOrZero(ValueOf(D, BookField::BeginDate)), End = VarToFloatOrZero(ValueOf(D, BookField::EndDate));
+  const double First = std::floor(Begin);
+  return HotelSetLoader().CheckRoomPlacingPeriod(Set, Begin, End, ValueOf(D, BookField::RoomCategoryId), Placing, First,
+                                                 First + VarToIntDef(ValueOf(D, BookField::OrderAmount), 1) - 1);
 }

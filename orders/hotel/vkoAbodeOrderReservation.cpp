@@ -307,7 +307,26 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateReserveButton() {
                                         !VarIsEmptyValue(ValueOf(D, "OnceOnlyContractId"))))));
 }
 
-bool TvkoOrderBookAbodeOrderEditBox::ReserveFromQuota() {
+bool TvkoOrderBookAbodeOrderEditBox::ReserveFromQuota() { return ReserveFromQuota(Variant::Null(), LastVisitTimetableId); }
+
+void TvkoOrderBookAbodeOrderEditBox::MakeReservation(const TvkoAbodeVariantReservation& Request) {
+  ReserveFromQuota(Request.HotelQuotaId, Request.HotelVisitTimetableId);
+}
+
+void TvkoOrderBookAbodeOrderEditBox::GetGridInfo(TvkoReservationVariantsGridInfo& Info) {
+  InitReservationVariantsGridInfo(Info);
+  // The book's currency, in which the book is priced.
+  Variant Rule;
+  std::shared_ptr<IvkoOrderBookExchangeRuleParam> Params;
+  try {
+    if (auto Book = this->Book()) Params = GetOrderBookExchangeRuleParam(Book);
+  } catch (const std::exception&) {
+    // A book without the interface: no currency.
+  }
+  if (Params) Params->GetExchangeRuleParams(Info.CurrencyId, Rule);
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::ReserveFromQuota(const Variant& HotelQuotaId, const Variant& VisitTimetableId) {
   TOwnRowChange Own(*this);
   TDataSet* D = Order();
   if (!D || !D->Active() || D->IsEmpty()) return false;
@@ -329,8 +348,8 @@ bool TvkoOrderBookAbodeOrderEditBox::ReserveFromQuota() {
   R.EndDateTime = VarToFloatOrZero(ValueOf(D, BookField::EndDate));
   R.BeginDate = std::floor(R.BeginDateTime);
   R.EndDate = std::floor(R.EndDateTime);
-  R.HotelQuotaId = ValueOf(D, BookField::HotelQuotaId);
-  R.HotelVisitTimetableId = LastVisitTimetableId;
+  R.HotelQuotaId = VarIsEmptyValue(HotelQuotaId) ? ValueOf(D, BookField::HotelQuotaId) : HotelQuotaId;
+  R.HotelVisitTimetableId = VarIsEmptyValue(VisitTimetableId) ? LastVisitTimetableId : VisitTimetableId;
   R.OrderNumber = VarToIntDef(ValueOf(D, BookField::OrderNumber), 1);
   if (auto Interchange = GetOrderBookInterchange(EditorBook())) R.DocNumber = Interchange->GetDocNumber();
   if (TpulCustomClientDataSet* Hotels = FindVkcLookup("cdsHotelLookup"))

@@ -33,7 +33,8 @@ inline void InitReservationVariantsGridInfo(TvkoReservationVariantsGridInfo& Inf
 }
 
 // The booking a grid row asks for, handed unchanged to the host's reservation board or maker.
-struct TvkoAbodeReservationRequest {
+// (Not the order box's quota booking request, which says what the box books for.)
+struct TvkoAbodeVariantReservation {
   Variant BeginDate, BeginDateTime, StayEndDate, EndDateTime;
   Variant HotelQuotaId, HotelVisitTimetableId, HotelRsrvPartnerBlockId, RoomCategoryId;
   Variant PromoMemberInfo;
@@ -52,7 +53,7 @@ public:
   virtual TDataSource* GetOffersData() = 0;
   // nullptr when the host keeps no reservation lines (the order edit box).
   virtual TvkoAbodeReserveManager* GetReserveManager() = 0;
-  virtual void MakeReservation(const TvkoAbodeReservationRequest& Request) = 0;
+  virtual void MakeReservation(const TvkoAbodeVariantReservation& Request) = 0;
   virtual void GetGridInfo(TvkoReservationVariantsGridInfo& Info) = 0;
   // Tourists one room is to take; 0 when the host cannot tell.
   virtual int32_t GetTouristsPerRoom() = 0;

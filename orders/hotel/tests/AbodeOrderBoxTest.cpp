@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -74,6 +75,8 @@
 #include "orders/model/vkoOrderBookFrameTree.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookIntf.h"
+#include "controls/pulVclUtils.h"
+#include "orders/hotel/vkoAbodeQuotaBooking.h"
 #include "orders/model/vkoDocumentNumbers.h"
 #include "orders/model/vkoOrderBookTexts.h"
 #include "tourism/common/vkcTextUtils.h"
@@ -84,6 +87,7 @@
 #include "tourism/common/vkcWebLinks.h"
 #include <QTest>
 #include "runtime/pulVariants.h"
+#include "framework/garReferenceLookup.h"
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulCodePage.h"
 #include "testkit/OrderBookServerTest.h"
@@ -598,6 +602,49 @@ TEST_F(TAbodeBoxTest, PacketsAndServicesAreChosenOnTheBoards) {
                   "JOIN vko_abodeorder o ON o.Id = p.AbodeOrderId WHERE o.OrderBookId = 1001 AND o.HotelSetId = 1 "
                   "AND k.AbodePacketId = 35 AND k.OrderAmount = 2"),
             1);
+}
+
+// The box hosts a reservation variants grid as its owner: it keeps no variants, offers or lines of
+// its own, leaves no request mode, shows prices in the book's currency, and books a variant picked
+// there through its reservation board, starting on the variant's quota line.
+TEST_F(TAbodeBoxTest, TheBoxAnswersAVariantsGridAsItsOwnerAndBooksTheVariantPicked) {
+  TvkoOrderBookAbodeOrderEditBox* Box = NewOrderToBook();
+  ASSERT_NE(Box, nullptr);
+  IvkoAbodeReservationDialogOwner* Owner = nullptr;
+  ASSERT_TRUE(GetParentInterface(static_cast<QWidget*>(Box->gbvVko_abodeorderroom), Owner));
+  EXPECT_EQ(dynamic_cast<TvkoOrderBookAbodeOrderEditBox*>(Owner), Box);
+  EXPECT_EQ(Owner->GetReserveManager(), nullptr);
+  EXPECT_EQ(Owner->GetReservationVariants(), nullptr);
+  EXPECT_EQ(Owner->GetTouristsPerRoom(), 0);
+  EXPECT_FALSE(Owner->GetRequestMode());
+  EXPECT_TRUE(Owner->ConfirmLeaveRequestMode(false));
+  EXPECT_FALSE(Owner->ConfirmLeaveRequestMode(true));
+  TvkoReservationVariantsGridInfo Info;
+  Info.ShowAllOffers = false;
+  Owner->GetGridInfo(Info);
+  EXPECT_TRUE(Info.ShowAllOffers);
+  EXPECT_FALSE(Info.SingleGridLines);
+  Variant Currency, Rule;
+  GetOrderBookExchangeRuleParam(Editor->BookInterface())->GetExchangeRuleParams(Currency, Rule);
+  EXPECT_TRUE(VarSameValues(Info.CurrencyId, Currency)) << VarToStr(Info.CurrencyId);
+  // The board is asked for the hotel's booking on the variant's line; it books nothing here.
+  const TvkoAbodeReservationDialogRun Saved = AbodeReservationDialogHook();
+  std::vector<TvkoAbodeReservationRequest> Asked;
+  AbodeReservationDialogHook() = [&](TvkoOrderBookAbodeOrderEditBox&, const TvkoAbodeReservationRequest& R) {
+    Asked.push_back(R);
+    return Variant::Null();
+  };
+  TvkoAbodeVariantReservation Variant7;
+  Variant7.HotelQuotaId = Variant(7);
+  Variant7.HotelVisitTimetableId = Variant(3);
+  Owner->MakeReservation(Variant7);
+  AbodeReservationDialogHook() = Saved;
+  ASSERT_EQ(Asked.size(), 1u);
+  EXPECT_EQ(VarToIntOrZero(Asked[0].HotelId), 1);
+  EXPECT_EQ(VarToIntOrZero(Asked[0].HotelQuotaId), 7);
+  EXPECT_EQ(VarToIntOrZero(Asked[0].HotelVisitTimetableId), 3);
+  EXPECT_NEAR(Asked[0].BeginDate, Jan(20), 1e-6);
+  EXPECT_EQ(Box->RoomCount(), 0);
 }
 
 TEST_F(TAbodeBoxTest, RoomsAreBookedFromTheHotelsQuotaAndHeldUntilReleased) {
@@ -1236,6 +1283,36 @@ TEST_F(TAbodeRowAvoidTest, APacketsSupplierPenaltyRefusedOnAnInvoicedOrderGoesBa
   EXPECT_EQ(VarToFloatOrZero(Shown), VarToFloatOrZero(Held)) << "the cell shows the row's value again";
   EXPECT_EQ(VarToIntOrZero(Field(Box->GetDataFrame()->GetDataSet(), "SupplierPenaltyScheduleId")), 6);
   PacketFrame->Cancel();
+}
+
+// A packet's confirmation shows as a box, none while the packet needs no confirmation, whose
+// hint then says so.
+TEST_F(TAbodeRowAvoidTest, APacketThatNeedsNoConfirmationShowsNoBox) {
+  TvkoOrderBookAbodeOrderEditBox* Box = Open();
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Locate(&IvkoOrderBookDataFrameAccess::GetAbodeOrderRoomDataFrame, 2));
+  ASSERT_TRUE(Locate(&IvkoOrderBookDataFrameAccess::GetAbodeOrderPlaceDataFrame, 3));
+  ASSERT_TRUE(Locate(&IvkoOrderBookDataFrameAccess::GetAbodeOrderPacketDataFrame, 3));
+  TgarGridDBTableView& View = *Box->gbvVko_abodeorderpacket;
+  TgarGridDBDataController* Ctl = View.DataController();
+  TgarGridColumn* Confirmed = Ctl->ColumnByFieldName("IsConfirmed");
+  ASSERT_NE(Confirmed, nullptr);
+  TpulCustomDataFrame* Frame = GetOrderBookDataFrameAccess(Editor->BookInterface())->GetAbodeOrderPacketDataFrame();
+  const struct {
+    Variant Value;
+    QVariant State;
+    const char* Hint;
+  } Cases[] = {{Variant(true), Qt::Checked, ""}, {Variant(false), Qt::Unchecked, ""}, {Variant::Null(), QVariant(), "Не требует подтверждения."}};
+  for (const auto& C : Cases) {
+    ASSERT_TRUE(Frame->Edit());
+    Frame->GetDataSet()->FieldByName("IsConfirmed")->SetValue(C.Value);
+    const QModelIndex Cell = GridCell(View, View.FocusedRecordIndex(), Confirmed);
+    EXPECT_EQ(Cell.data(Qt::CheckStateRole), C.State) << VarToStr(C.Value);
+    if (*C.Hint) {
+      EXPECT_EQ(Cell.data(Qt::ToolTipRole).toString().toStdString(), C.Hint);
+    }
+    Frame->Cancel();
+  }
 }
 
 // The annulment and penalty bands show only with the editor's annulled services; the penalties
@@ -1996,12 +2073,7 @@ TEST_F(TAbodeBoxTest, ARoomIsSwitchedToANonStandardPlacingNamedAsItsPlacingWas) 
   TDataSet* Order = Box->GetDataFrame()->GetDataSet();
   TgarGridDBTableView* View = Box->gbvVko_abodeorderroom;
   ASSERT_NE(Box->gbvVko_abodeorderroomIsNonStandardRoomPlacing, nullptr);
-  auto PlacingText = [&] {
-    auto* Ctl = View->DataController();
-    for (int I = 0; I < Ctl->ColumnCount(); ++I)
-      if (Ctl->Column(I)->FieldName == "RoomPlacingId") return Ctl->GetDisplayText(0, Ctl->Column(I));
-    return std::string("no column");
-  };
+  auto PlacingText = [&] { return View->DataController()->GetDisplayText(0, Box->gbvVko_abodeorderroomCurrentRoomPlacing); };
   // The placing as the column shows it, and its name in the user's language, which a non-standard
   // room keeps as its own.
   const std::string PlacingName = PlacingText();
@@ -2074,6 +2146,87 @@ TEST_F(TAbodeBoxTest, ARoomIsSwitchedToANonStandardPlacingNamedAsItsPlacingWas) 
   EXPECT_TRUE(VarIsEmptyValue(Field(Rooms, "RoomPlacingId")));
   EXPECT_TRUE(VarIsEmptyValue(Field(Rooms, "RoomPlacingName_multilanguage")));
   EXPECT_EQ(PlacingText(), "");
+}
+
+// The room's "Вариант размещения" cell edits what the room has: a standard room drops down the
+// placings its order's set allows for the stay and the one picked runs the placing change; a
+// non-standard room types its placing's name; a room not told either way edits nothing.
+TEST_F(TAbodeBoxTest, ARoomsPlacingCellPicksAPlacingOfTheSetOrNamesANonStandardOne) {
+  TvkoOrderBookAbodeOrderEditBox* Box = NewOrderWithRoom();
+  ASSERT_NE(Box, nullptr);
+  Settle();
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  TDataSet* Rooms = Access->GetAbodeOrderRoomDataFrame()->GetDataSet();
+  TgarGridDBTableView& View = *Box->gbvVko_abodeorderroom;
+  TgarGridColumn* Cell = Box->gbvVko_abodeorderroomCurrentRoomPlacing;
+  ASSERT_NE(Cell, nullptr);
+  auto* Ctl = View.DataController();
+  for (int I = 0; I < Ctl->ColumnCount(); ++I)
+    if (Ctl->Column(I)->FieldName == "RoomPlacingId" || Ctl->Column(I)->FieldName == "RoomPlacingName_multilanguage") {
+      EXPECT_TRUE(View.header()->isSectionHidden(I)) << Ctl->Column(I)->FieldName;
+    }
+  auto NameOf = [](int Placing) {
+    Variant Names;
+    EXPECT_TRUE(FindVkcLookup("cdsRoomPlacingLookup")->LookupValues("Id", Variant(Placing), "Name_MultiLanguage", 0, Names));
+    return WideToUtf8(GetMLText(Names, VkcCurrentLanguage()));
+  };
+  // The cell reads as the placing's column did: the placing's display name.
+  auto DisplayOf = [](int Placing) {
+    return GetReferenceRecordDisplayName(*FindVkcLookup("cdsRoomPlacingLookup"), Variant(Placing), VkcCurrentLanguage(), true,
+                                         "Name_MultiLanguage");
+  };
+  EXPECT_EQ(Ctl->GetDisplayText(0, Cell), DisplayOf(21));
+  // The drop-down: the set's placings of the standard room (the lookup holds others).
+  View.setCurrentIndex(GridCell(View, 0, Cell));
+  static_cast<QAbstractItemView&>(View).edit(GridCell(View, 0, Cell));
+  auto* Pick = qobject_cast<TgarLookupComboBox*>(View.CellEditor());
+  ASSERT_NE(Pick, nullptr);
+  EXPECT_EQ(Pick->EditValue(), Variant(21));
+  Pick->DropDown();
+  std::vector<int> Offered;
+  auto* List = Pick->ListView()->DataController();
+  for (int R = 0; R < List->RecordCount(); ++R)
+    if (!List->RecordFilter || List->RecordFilter(List, R))
+      Offered.push_back(VarToIntOrZero(List->GetFieldValue(R, List->DataSet()->FindField("Id"))));
+  std::sort(Offered.begin(), Offered.end());
+  EXPECT_EQ(Offered, (std::vector<int>{21, 22}));
+  EXPECT_GT(List->RecordCount(), 2);
+  Pick->CloseUp(false);
+  View.closePersistentEditor(GridCell(View, 0, Cell));
+  QApplication::processEvents();
+  // The single room picked: the change runs (the double room's empty place goes with it).
+  {
+    TvkoOrderBookAbodeOrderEditBox::TOwnRowChange Own(*Box);
+    auto* Places = Access->GetAbodeOrderPlaceDataFrame();
+    Places->GetDataSet()->Last();
+    ASSERT_TRUE(Places->Delete());
+  }
+  Settle();
+  Answers = {"OK", "OK", "OK"};
+  Messages.clear();
+  ASSERT_TRUE(TypeIntoGridCell<TgarLookupComboBox>(View, GridCell(View, 0, Cell), NameOf(22).c_str()));
+  QApplication::processEvents();
+  Settle();
+  EXPECT_EQ(VarToIntOrZero(Field(Rooms, "RoomPlacingId")), 22) << (Messages.empty() ? "" : Messages.back());
+  EXPECT_EQ(Ctl->GetDisplayText(0, Cell), DisplayOf(22));
+  // Made non-standard: the cell types the placing's name.
+  Box->OnHasRight = [](const std::string&) { return true; };
+  Answers = {"OK"};
+  ASSERT_TRUE(Box->ToggleNonStandardRoomPlacing());
+  Settle();
+  ASSERT_TRUE(TypeIntoGridCell<TgarMultiLanguageEdit>(View, GridCell(View, 0, Cell), "Номер с видом на море"));
+  QApplication::processEvents();
+  Settle();
+  EXPECT_EQ(WideToUtf8(GetMLText(Field(Rooms, "RoomPlacingName_multilanguage"), VkcCurrentLanguage())), "Номер с видом на море");
+  EXPECT_EQ(Ctl->GetDisplayText(0, Cell), "Номер с видом на море");
+  EXPECT_TRUE(Field(Rooms, "RoomPlacingId").IsNull());
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderPlacingCell").empty());
+  // A room not told standard or not opens no editor.
+  Access->GetAbodeOrderRoomDataFrame()->Edit();
+  Rooms->FieldByName("IsNonStandardRoomPlacing")->SetValue(Variant::Null());
+  EXPECT_FALSE(Ctl->flags(GridCell(View, 0, Cell)) & Qt::ItemIsEditable);
+  Access->GetAbodeOrderRoomDataFrame()->Cancel();
 }
 
 // The tourist accommodation dialog for a new placing of two adults' places and a child's extra
