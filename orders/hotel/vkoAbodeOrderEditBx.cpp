@@ -365,10 +365,10 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   Column(gbvVko_abodeorderroom, BookField::DesiredRoomNumber, "Номер", 80, true);
   DisplayBy(Column(gbvVko_abodeorderroom, BookField::RoomPlacingId, "Вариант размещения", 300), BookField::RoomPlacingId,
             [](const Variant& V) { return LookupName("cdsRoomPlacingLookup", V, LookupField::Name_MultiLanguage); });
-  DisplayBy(Column(gbvVko_abodeorderroom, BookField::IsConfirmed, "Подтверждено", 200), BookField::IsConfirmed, [](const Variant& V) {
-    return VarIsEmptyValue(V) ? std::string("Не требует подтверждения")
-                              : V.AsBoolean() ? std::string("Да") : std::string("Ожидает");
-  });
+  // A room that needs no confirmation shows no box (its hint says so).
+  TgarGridColumn* RoomConfirmed = Column(gbvVko_abodeorderroom, BookField::IsConfirmed, "Подтверждено", 100);
+  RoomConfirmed->EditKind = ekCheck;
+  UseInvisiblePropertiesForEmptyValue(RoomConfirmed);
   // A non-standard room's places are typed main or additional and of a tourist type (the places
   // view's rules keep both cells to such a room).
   TgarGridColumn* PlaceKind = Column(gbvVko_abodeordertourist, BookField::IsAdditional, "Место", 105, true);

@@ -1285,34 +1285,43 @@ TEST_F(TAbodeRowAvoidTest, APacketsSupplierPenaltyRefusedOnAnInvoicedOrderGoesBa
   PacketFrame->Cancel();
 }
 
-// A packet's confirmation shows as a box, none while the packet needs no confirmation, whose
-// hint then says so.
-TEST_F(TAbodeRowAvoidTest, APacketThatNeedsNoConfirmationShowsNoBox) {
+// A room's and a packet's confirmation show as a box, none while the row needs no confirmation,
+// whose hint then says so.
+TEST_F(TAbodeRowAvoidTest, ARoomOrPacketThatNeedsNoConfirmationShowsNoBox) {
   TvkoOrderBookAbodeOrderEditBox* Box = Open();
   ASSERT_NE(Box, nullptr);
   ASSERT_TRUE(Locate(&IvkoOrderBookDataFrameAccess::GetAbodeOrderRoomDataFrame, 2));
   ASSERT_TRUE(Locate(&IvkoOrderBookDataFrameAccess::GetAbodeOrderPlaceDataFrame, 3));
   ASSERT_TRUE(Locate(&IvkoOrderBookDataFrameAccess::GetAbodeOrderPacketDataFrame, 3));
-  TgarGridDBTableView& View = *Box->gbvVko_abodeorderpacket;
-  TgarGridDBDataController* Ctl = View.DataController();
-  TgarGridColumn* Confirmed = Ctl->ColumnByFieldName("IsConfirmed");
-  ASSERT_NE(Confirmed, nullptr);
-  TpulCustomDataFrame* Frame = GetOrderBookDataFrameAccess(Editor->BookInterface())->GetAbodeOrderPacketDataFrame();
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  const struct {
+    const char* Level;
+    TgarGridDBTableView* View;
+    TpulCustomDataFrame* Frame;
+  } Levels[] = {{"room", Box->gbvVko_abodeorderroom, Access->GetAbodeOrderRoomDataFrame()},
+                {"packet", Box->gbvVko_abodeorderpacket, Access->GetAbodeOrderPacketDataFrame()}};
   const struct {
     Variant Value;
     QVariant State;
     const char* Hint;
   } Cases[] = {{Variant(true), Qt::Checked, ""}, {Variant(false), Qt::Unchecked, ""}, {Variant::Null(), QVariant(), "Не требует подтверждения."}};
-  for (const auto& C : Cases) {
-    ASSERT_TRUE(Frame->Edit());
-    Frame->GetDataSet()->FieldByName("IsConfirmed")->SetValue(C.Value);
-    const QModelIndex Cell = GridCell(View, View.FocusedRecordIndex(), Confirmed);
-    EXPECT_EQ(Cell.data(Qt::CheckStateRole), C.State) << VarToStr(C.Value);
-    if (*C.Hint) {
-      EXPECT_EQ(Cell.data(Qt::ToolTipRole).toString().toStdString(), C.Hint);
+  for (const auto& L : Levels) {
+    SCOPED_TRACE(L.Level);
+    TgarGridColumn* Confirmed = L.View->DataController()->ColumnByFieldName("IsConfirmed");
+    ASSERT_NE(Confirmed, nullptr);
+    for (const auto& C : Cases) {
+      ASSERT_TRUE(L.Frame->Edit());
+      L.Frame->GetDataSet()->FieldByName("IsConfirmed")->SetValue(C.Value);
+      const QModelIndex Cell = GridCell(*L.View, L.View->FocusedRecordIndex(), Confirmed);
+      EXPECT_EQ(Cell.data(Qt::CheckStateRole), C.State) << VarToStr(C.Value);
+      if (*C.Hint) {
+        EXPECT_EQ(Cell.data(Qt::ToolTipRole).toString().toStdString(), C.Hint);
+      }
+      L.Frame->Cancel();
     }
-    Frame->Cancel();
   }
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderRoomConfirmation").empty());
 }
 
 // The annulment and penalty bands show only with the editor's annulled services; the penalties
