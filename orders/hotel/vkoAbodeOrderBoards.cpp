@@ -4,6 +4,7 @@
 // ordered, the box's lines give the runs it starts with, and the runs the user confirms replace
 // the lines of the level.
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
+#include "orders/hotel/vkoAbodeOrderBoards_p.h"
 
 #include <QPushButton>
 
@@ -518,4 +519,51 @@ bool TvkoOrderBookAbodeOrderEditBox::ApplyServiceBoardResult(TDataSet& Clusters,
                                                              TDataSet* BoardRooms) {
   TpulCustomDataFrame* Services = TouristLevel ? TouristServiceFrame() : RoomServiceFrame();
   return Services && MergeBoardResult(*Services, Clusters, TouristLevel ? bkTouristServices : bkRoomServices, BoardRooms);
+}
+
+namespace {
+
+// The room-wide packets of a placing change shown on the packet board: the board starts with the
+// runs of Runs and, confirmed, gives its runs back into Runs.
+class TRoomPacketsProvider : public TAbodeBoardProvider {
+public:
+  TRoomPacketsProvider(TvkoOrderBookAbodeOrderEditBox& Box, TDataSet& Runs)
+      : TAbodeBoardProvider(Box, TvkoOrderBookAbodeOrderEditBox::bkPackets), FRuns(Runs) {}
+  void PrepareBoardSelection(TvkcResourceLoadBoxParams&, TgarCustomClientDataSet& Clusters) override { CopyRuns(FRuns, Clusters); }
+  void ApplyBoardSelection(TvkcResourceLoadBoxParams&, TgarCustomClientDataSet& Clusters) override {
+    while (!FRuns.IsEmpty()) {
+      FRuns.First();
+      FRuns.Delete();
+    }
+    CopyRuns(Clusters, FRuns);
+    Applied = true;
+  }
+
+private:
+  TDataSet& FRuns;
+  // The runs of From appended to To, field by field where To has the field.
+  static void CopyRuns(TDataSet& From, TDataSet& To) {
+    for (From.First(); !From.Eof(); From.Next()) {
+      To.Append();
+      for (int I = 0; I < From.Fields().Count(); ++I) {
+        TField* F = From.Fields()[I];
+        if (TField* T = To.FindField(F->FieldName()); T && T->FieldKind() == fkData && !T->ReadOnly()) T->SetValue(F->Value());
+      }
+      To.Post();
+    }
+  }
+};
+
+}  // namespace
+
+bool RunRoomPacketBoard(TvkoOrderBookAbodeOrderEditBox& Box, const Variant& Placing, TDataSet& Runs) {
+  std::unique_ptr<TvkcAbodeLoadBoxParams> P = Box.CreateBoardParams(TvkoOrderBookAbodeOrderEditBox::bkPackets);
+  if (!P) return false;
+  // The packets of the whole room for the new placing: an adult's, priced per room.
+  P->RoomPlacingId = Placing;
+  P->PricePerRoom = true;
+  P->PlaceId = Variant::Null();
+  P->TouristTypeId = Variant(int32_t(1));
+  auto Provider = std::make_shared<TRoomPacketsProvider>(Box, Runs);
+  return ExecuteDateGridSelectionDialog(FrameClass<TvkcDateGridAbodePacketFrame>(), Provider, P.get()) && Provider->Applied;
 }

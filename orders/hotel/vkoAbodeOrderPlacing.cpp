@@ -5,6 +5,7 @@
 // change needs to know is worked out and asked before the first row changes, so a refusal or a
 // "no" leaves the room as it was.
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
+#include "orders/hotel/vkoAbodeOrderBoards_p.h"
 #include "orders/hotel/vkoAbodeOrderStopSale.h"
 #include "orders/hotel/vkoAbodeOrderTouristAccomodationDlg.h"
 
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "boards/clusters/vkcDataSetStructInfo.h"
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulDataFrame.h"
 #include "controls/grid/garGridColumn.h"
@@ -308,6 +310,74 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
       if (L.CheckAbodePacketForRoomPlacing(Set, Begin, End, NewPlacing, Category, Get(Pk, BookField::AbodePacketId)))
         RoomPackets.push_back(Pk);
     }
+  // Places with packets of their own (not all those of the first place) settle the room's packets
+  // on the packet board: the first place's, with what the set makes necessary for the room.
+  if (PerRoom && !Old.empty()) {
+    auto Listed = [&](const TRow& Pk) {
+      for (const TRow& Rp : RoomPackets) {
+        bool Same = true;
+        for (const char* F : {BookField::AbodePacketId, BookField::BeginDate, BookField::EndDate, BookField::OrderAmount,
+                              BookField::IsConfirmed})
+          Same = Same && VarSameValues(Get(Pk, F), Get(Rp, F));
+        if (Same) return true;
+      }
+      return false;
+    };
+    bool Differ = false;
+    for (size_t I = 1; I < Old.size(); ++I)
+      for (const TRow& Pk : Old[I].Packets) Differ = Differ || (!Avoided(Pk) && !Listed(Pk));
+    if (Differ) {
+      auto Runs = CreateAbodeClasterDataSet(0);
+      auto AddRun = [&](const TRow& Pk, bool Necessary) {
+        const double First = Day(Get(Pk, BookField::BeginDate));
+        const int32_t Days = std::max(1, VarToIntOrZero(Get(Pk, BookField::OrderAmount)));
+        Runs->Append();
+        Put(*Runs, "AbodePacketId", Get(Pk, BookField::AbodePacketId));
+        Put(*Runs, "BeginDate", Variant(TDateTime(First)));
+        Put(*Runs, "EndDate", Variant(TDateTime(First + Days - 1)));
+        Put(*Runs, "OrderAmount", Variant(Days));
+        Put(*Runs, "IsConfirmed", Get(Pk, BookField::IsConfirmed));
+        Put(*Runs, "IsNecessary", Variant(Necessary || VarToBoolDef(Get(Pk, BookField::IsNecessary), false)));
+        Put(*Runs, "IsAvoided", Variant(false));
+        Put(*Runs, "ClasterState", Variant(int32_t(0)));
+        Runs->Post();
+      };
+      for (const TRow& Pk : RoomPackets) AddRun(Pk, false);
+      TpulClientDataSet Necessary;
+      for (auto [Name, Type] : {std::pair{BookField::AbodePacketId, ftInteger}, {BookField::BeginDate, ftDateTime}, {BookField::EndDate, ftDateTime},
+                                {BookField::OrderAmount, ftInteger}, {BookField::IsNecessary, ftBoolean}, {BookField::IsConfirmed, ftBoolean},
+                                {"IsAvoided", ftBoolean}, {"ClasterState", ftInteger}})
+        Necessary.FieldDefs().Add(Name, Type);
+      Necessary.CreateDataSet();
+      L.AddNecessaryAbodePackets(std::floor(Begin), Nights, NewPlacing, Category, Necessary, Variant(int32_t(1)), true);
+      for (Necessary.First(); !Necessary.Eof(); Necessary.Next()) {
+        const TRow Pk = ReadRow(Necessary);
+        bool Known = false;
+        for (const TRow& Rp : RoomPackets)
+          Known = Known || (VarSameValues(Get(Pk, BookField::AbodePacketId), Get(Rp, BookField::AbodePacketId)) &&
+                            Day(Get(Pk, BookField::BeginDate)) == Day(Get(Rp, BookField::BeginDate)));
+        if (!Known) AddRun(Pk, true);
+      }
+      if (!RunRoomPacketBoard(*this, NewPlacing, *Runs)) return false;
+      // The board's runs are the room's packets, with the set's hours on their first and last days.
+      RoomPackets.clear();
+      for (Runs->First(); !Runs->Eof(); Runs->Next()) {
+        const double First = Day(ValueOf(Runs.get(), BookField::BeginDate));
+        const double Last = VarIsEmptyValue(ValueOf(Runs.get(), BookField::EndDate))
+                                ? First + std::max(1, VarToIntOrZero(ValueOf(Runs.get(), BookField::OrderAmount))) - 1
+                                : Day(ValueOf(Runs.get(), BookField::EndDate));
+        TRow Pk;
+        Pk[BookField::AbodePacketId] = ValueOf(Runs.get(), BookField::AbodePacketId);
+        Pk[BookField::BeginDate] = Variant(TDateTime(First + L.GetCheckInTime(First)));
+        Pk[BookField::EndDate] = Variant(TDateTime(Last + L.GetCheckOutTime(Last)));
+        Pk[BookField::OrderAmount] = Variant(int32_t(Last - First + 1));
+        Pk[BookField::IsConfirmed] = ValueOf(Runs.get(), BookField::IsConfirmed);
+        Pk[BookField::IsNecessary] = Variant(VarToBoolDef(ValueOf(Runs.get(), BookField::IsNecessary), false));
+        Pk["ClasterState"] = ValueOf(Runs.get(), "ClasterState");
+        RoomPackets.push_back(std::move(Pk));
+      }
+    }
+  }
   for (TNewPlace& N : New) {
     // The set's necessary packets of the place's type.
     TpulClientDataSet Necessary;

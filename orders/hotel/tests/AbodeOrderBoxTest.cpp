@@ -260,6 +260,48 @@ struct TAbodeBoxTest : ::testing::Test {
     for (const std::string& P : Protocols) Checks += P + "\n";
     return Checks.empty() ? std::string("refused silently") : Checks;
   }
+  // A packet board's runs: packet, first day (January), nights, cluster state, confirmation.
+  struct TRun {
+    int32_t Packet, FirstDay, Days, State;
+    Variant Confirmed;
+  };
+  static std::unique_ptr<TgarCustomClientDataSet> PacketRuns(std::initializer_list<TRun> List) {
+    auto Runs = CreateAbodeClasterDataSet(0);
+    for (const TRun& R : List) {
+      Runs->Append();
+      Runs->FieldByName("AbodePacketId")->SetAsInteger(R.Packet);
+      Runs->FieldByName("BeginDate")->SetValue(Variant(TDateTime(Jan(R.FirstDay))));
+      Runs->FieldByName("EndDate")->SetValue(Variant(TDateTime(Jan(R.FirstDay + R.Days - 1))));
+      Runs->FieldByName("OrderAmount")->SetAsInteger(R.Days);
+      Runs->FieldByName("ClasterState")->SetAsInteger(R.State);
+      Runs->FieldByName("IsConfirmed")->SetValue(R.Confirmed);
+      Runs->Post();
+    }
+    return Runs;
+  }
+  using TPlaces = std::vector<std::tuple<int32_t, int32_t, std::vector<int32_t>>>;
+  // The current room's places as (tourist type, tourist, packets; an annulled packet negative),
+  // read on cursors of their own: moving the frames' cursors recalculates the order.
+  TPlaces RoomPlaces() {
+    Settle();
+    TDataSet* Places = GetOrderBookDataFrameAccess(Editor->BookInterface())->GetAbodeOrderPlaceDataFrame()->GetDataSet();
+    TPlaces Got;
+    TpulClientDataSet Clone;
+    Clone.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(Places), true);
+    for (Clone.First(); !Clone.Eof(); Clone.Next()) {
+      std::vector<int32_t> Ids;
+      TpulClientDataSet Rows;
+      Rows.SetDataSetField(dynamic_cast<TDataSetField*>(Clone.FieldByName("vko_AbodeOrderPacket")));
+      Rows.Open();
+      for (Rows.First(); !Rows.Eof(); Rows.Next())
+        Ids.push_back(VarToIntOrZero(Rows.FieldByName("AbodePacketId")->Value()) * (VarToBoolDef(Rows.FieldByName("IsAvoided")->Value(), false) ? -1 : 1));
+      Rows.Close();
+      Rows.SetDataSetField(nullptr);
+      std::sort(Ids.begin(), Ids.end());
+      Got.emplace_back(VarToIntOrZero(Clone.FieldByName("TouristTypeId")->Value()), VarToIntOrZero(Clone.FieldByName("TouristId")->Value()), Ids);
+    }
+    return Got;
+  }
   int64_t Count(const std::string& Sql) { return Server.Server->Database().Query(Sql).Rows[0][0].AsInt64(); }
   // A hotel place without a tourist is an error of the save's checks: a new adult of the book takes
   // every place of the order's rooms still empty.
@@ -1728,41 +1770,10 @@ TEST_F(TAbodeBoxTest, ARoomChangesItsPlacing) {
   auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
   TDataSet* Rooms = Access->GetAbodeOrderRoomDataFrame()->GetDataSet();
   TDataSet* Places = Access->GetAbodeOrderPlaceDataFrame()->GetDataSet();
-  auto Runs = CreateAbodeClasterDataSet(0);
-  for (auto [Packet, FirstDay, Days, State, Confirmed] :
-       {std::tuple{31, 11, 4, 0, Variant::Null()}, {35, 12, 3, 1, Variant(false)}}) {
-    Runs->Append();
-    Runs->FieldByName("AbodePacketId")->SetAsInteger(Packet);
-    Runs->FieldByName("BeginDate")->SetValue(Variant(TDateTime(Jan(FirstDay))));
-    Runs->FieldByName("EndDate")->SetValue(Variant(TDateTime(Jan(FirstDay + Days - 1))));
-    Runs->FieldByName("OrderAmount")->SetAsInteger(Days);
-    Runs->FieldByName("ClasterState")->SetAsInteger(State);
-    Runs->FieldByName("IsConfirmed")->SetValue(Confirmed);
-    Runs->Post();
-  }
+  auto Runs = PacketRuns({{31, 11, 4, 0, Variant::Null()}, {35, 12, 3, 1, Variant(false)}});
   ASSERT_TRUE(Box->ApplyPacketBoardResult(*Runs));
   const Variant RoomId = Field(Rooms, "Id");
-  // The room's places as (tourist type, tourist, packets) and the rooms as (placing, annulled).
-  // Read on cursors of their own: moving the frames' cursors recalculates the order.
-  auto PlacesNow = [&] {
-    Settle();
-    std::vector<std::tuple<int32_t, int32_t, std::vector<int32_t>>> Got;
-    TpulClientDataSet Clone;
-    Clone.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(Places), true);
-    for (Clone.First(); !Clone.Eof(); Clone.Next()) {
-      std::vector<int32_t> Ids;
-      TpulClientDataSet Rows;
-      Rows.SetDataSetField(dynamic_cast<TDataSetField*>(Clone.FieldByName("vko_AbodeOrderPacket")));
-      Rows.Open();
-      for (Rows.First(); !Rows.Eof(); Rows.Next())
-        Ids.push_back(VarToIntOrZero(Field(&Rows, "AbodePacketId")) * (VarToBoolDef(Field(&Rows, "IsAvoided"), false) ? -1 : 1));
-      Rows.Close();
-      Rows.SetDataSetField(nullptr);
-      std::sort(Ids.begin(), Ids.end());
-      Got.emplace_back(VarToIntOrZero(Field(&Clone, "TouristTypeId")), VarToIntOrZero(Field(&Clone, "TouristId")), Ids);
-    }
-    return Got;
-  };
+  // The rooms as (placing, annulled), read on a cursor of its own.
   auto RoomsNow = [&] {
     std::vector<std::pair<int32_t, bool>> Got;
     TpulClientDataSet Clone;
@@ -1771,9 +1782,8 @@ TEST_F(TAbodeBoxTest, ARoomChangesItsPlacing) {
       Got.emplace_back(VarToIntOrZero(Field(&Clone, "RoomPlacingId")), VarToBoolDef(Field(&Clone, "IsAvoided"), false));
     return Got;
   };
-  using TPlaces = std::vector<std::tuple<int32_t, int32_t, std::vector<int32_t>>>;
   using TRooms = std::vector<std::pair<int32_t, bool>>;
-  ASSERT_EQ(PlacesNow(), (TPlaces{{1, 10001, {31, 35}}}));
+  ASSERT_EQ(RoomPlaces(), (TPlaces{{1, 10001, {31, 35}}}));
 
   // The placing the room has, or none, changes nothing; the double room cannot take the half
   // board, which waits for its confirmation: the user is asked before it goes, and a "no" keeps
@@ -1800,7 +1810,7 @@ TEST_F(TAbodeBoxTest, ARoomChangesItsPlacing) {
     Settle();
     ASSERT_TRUE(Rooms->Locate("Id", RoomId, 0));
     EXPECT_EQ(VarToIntOrZero(Field(Rooms, "RoomPlacingId")), C.Changed ? 21 : 22) << C.Answer;
-    EXPECT_EQ(PlacesNow(), C.Places) << C.Answer;
+    EXPECT_EQ(RoomPlaces(), C.Places) << C.Answer;
     EXPECT_EQ(RoomsNow(), (TRooms{{C.Changed ? 21 : 22, false}})) << "nothing to annul: " << C.Answer;
   }
   Answers = {"OK", "Yes"};
@@ -1827,7 +1837,7 @@ TEST_F(TAbodeBoxTest, ARoomChangesItsPlacing) {
   Runs->FieldByName("IsConfirmed")->SetValue(Variant::Null());
   Runs->Post();
   ASSERT_TRUE(Box->ApplyPacketBoardResult(*Runs));
-  ASSERT_EQ(PlacesNow(), (TPlaces{{1, 10001, {31, 35}}}));
+  ASSERT_EQ(RoomPlaces(), (TPlaces{{1, 10001, {31, 35}}}));
   ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
   ASSERT_TRUE(Box->LocateOrder(Field(Box->GetDataFrame()->GetDataSet(), "OrderNumber")));
   ASSERT_TRUE(Box->GetDataFrame()->Edit());
@@ -1839,10 +1849,69 @@ TEST_F(TAbodeBoxTest, ARoomChangesItsPlacing) {
   EXPECT_EQ(RoomsNow(), (TRooms{{21, false}, {22, true}}));
   Settle();
   ASSERT_TRUE(Rooms->Locate("IsAvoided", Variant(true), 0));
-  EXPECT_EQ(PlacesNow(), (TPlaces{{1, 10001, {-35}}})) << "the copy keeps the half board, annulled";
+  EXPECT_EQ(RoomPlaces(), (TPlaces{{1, 10001, {-35}}})) << "the copy keeps the half board, annulled";
   Settle();
   ASSERT_TRUE(Rooms->Locate("IsAvoided", Variant(false), 0));
-  EXPECT_EQ(PlacesNow(), (TPlaces{{1, 10001, {31}}, {1, 0, {31}}}));
+  EXPECT_EQ(RoomPlaces(), (TPlaces{{1, 10001, {31}}, {1, 0, {31}}}));
+}
+
+// A double room of the superior category priced per room whose two adults hold different packets
+// (breakfast; breakfast and half board) changes to the placing with an extra bed: the room's
+// packets are settled on the packet board, which starts with the first place's breakfast. Its
+// Cancel keeps the room; its OK gives every place the breakfast, and the half board that waited
+// for its confirmation goes after the user agrees.
+TEST_F(TAbodeBoxTest, APlacingPricedPerRoomSettlesThePlacesDifferentPacketsOnTheBoard) {
+  Server.Server->Database().Execute("UPDATE vkc_hsroomplacinglist SET PricePerRoom = 1 WHERE HotelSetId = 1 AND HotelRoomCategoryId = 13");
+  TvkoOrderBookAbodeOrderEditBox* Box = NewOrder(11, 15);
+  ASSERT_NE(Box, nullptr);
+  // The superior room: its stay typed again after the category (a new category clears it).
+  Box->eRoomCategoryId->SetEditValueAsTyped(Variant(13), true);
+  Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(Jan(11))), true);
+  Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(Jan(15))), true);
+  Box->eHotelSetId->SetEditValueAsTyped(Variant(1), true);
+  std::string Error;
+  ASSERT_TRUE(Box->AddRoom(Variant(21), Error)) << Error;
+  SeatAdultInEmptyPlaces();
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  TDataSet* Rooms = Access->GetAbodeOrderRoomDataFrame()->GetDataSet();
+  TDataSet* Places = Access->GetAbodeOrderPlaceDataFrame()->GetDataSet();
+  const Variant RoomId = Field(Rooms, "Id");
+  Settle();
+  Places->Last();
+  const int32_t Second = VarToIntOrZero(Field(Places, "TouristId"));
+  {
+    auto Runs = PacketRuns({{31, 11, 4, 0, Variant::Null()}, {35, 12, 3, 1, Variant(false)}});
+    ASSERT_TRUE(Box->ApplyPacketBoardResult(*Runs));
+  }
+  ASSERT_EQ(RoomPlaces(), (TPlaces{{1, 10001, {31}}, {1, Second, {31, 35}}}));
+
+  int Boards = 0;
+  std::string Choice;
+  OnBoard = [&](TvkcDateGridSelectionDialog& D) {
+    ++Boards;
+    EXPECT_EQ(D.windowTitle().toStdString(), "Выбор пакетов");
+    EXPECT_EQ(D.Frame->Grid->GetClasterStorage()->GetAllClasters().size(), 1u) << "the first place's breakfast";
+    EXPECT_FALSE(RenderWidgetToPng(&D, "AbodeOrderRoomPacketBoard").empty());
+    (Choice == "OK" ? D.bOK : D.bCancel)->click();
+  };
+  for (const char* C : {"Cancel", "OK"}) {
+    SCOPED_TRACE(C);
+    Choice = C;
+    Boards = 0;
+    Messages.clear();
+    const bool Changed = Box->ChangeRoomPlacing(Variant(23), Error);
+    EXPECT_EQ(Changed, Choice == "OK") << Error;
+    EXPECT_EQ(Boards, 1);
+    Settle();
+    ASSERT_TRUE(Rooms->Locate("Id", RoomId, 0));
+    EXPECT_EQ(VarToIntOrZero(Field(Rooms, "RoomPlacingId")), Changed ? 23 : 21);
+    const TPlaces Now = RoomPlaces();
+    ASSERT_GE(Now.size(), 2u);
+    EXPECT_EQ(std::vector(Now.begin(), Now.begin() + 2),
+              Changed ? (TPlaces{{1, 10001, {31}}, {1, Second, {31}}}) : (TPlaces{{1, 10001, {31}}, {1, Second, {31, 35}}}));
+    EXPECT_EQ(Messages.size(), Changed ? 1u : 0u) << "the half board's removal is asked about";
+  }
+  OnBoard = nullptr;
 }
 
 // Book 1521's confirmed single room, before the hotel order was invoiced, becomes a double once
