@@ -5,7 +5,7 @@
 -- 10001 (tourists) and 20001 to 60001 (orders of the five kinds).
 
 INSERT OR IGNORE INTO vko_saleschannel (Id, Name_multilanguage) VALUES
-  (1, 'Офис продаж'), (2, 'Агентская сеть'), (3, 'Интернет');
+  (1, 'Продажи в офисе'), (2, 'Интернет-продажи'), (3, 'Агентская сеть');
 
 WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 399),
 b AS (

@@ -705,7 +705,7 @@ void TvkoOrderBookEditFrame::BuildCommonPage() {
   eDocnumber = AddEditor(tsCommon, "eDocnumber", "DocNumber", "№ заявки:", obeNumber, "", 0, 0);
   eTourid = AddEditor(tsCommon, "eTourid", "TourId", "Тур:", obeLookup, "cdsTourLookup", 0, 2);
   eOrgId = AddEditor(tsCommon, "eOrgId", "OrgId", "Организация:", obeLookup, "cdsOrgLookup", 1, 0);
-  eSalesChannelId = AddEditor(tsCommon, "eSalesChannelId", "SalesChannelId", "Канал продаж:", obeNumber, "", 1, 2);
+  eSalesChannelId = AddEditor(tsCommon, "eSalesChannelId", "SalesChannelId", "Канал продаж:", obeLookup, "cdsSalesChannelLookup", 1, 2);
   eBeginDate = AddEditor(tsCommon, "eBeginDate", "BeginDate", "Период поездки: с", obeDate, "", 2, 0);
   eEndDate = AddEditor(tsCommon, "eEndDate", "EndDate", "по", obeDate, "", 2, 2);
   for (TgarCustomEdit* E : {eBeginDate, eEndDate})

@@ -156,6 +156,8 @@ TEST(OrderBookRoadEndToEnd, TheListTheEditorTheSaveTheCancelTheNewBookTheTimeOut
   bool Pictured = false;
   for (QAction* A : Status->InnerEdit()->actions()) Pictured = Pictured || (A->isVisible() && !A->icon().isNull());
   EXPECT_TRUE(Pictured);
+  // The sales channel by its name, not its number.
+  EXPECT_EQ(Editor->eSalesChannelId->EditingText(), "Интернет");
 
   // Its pages and tour points one after another, and an order opened from the summary.
   std::vector<TpulAction*> Pages = {Editor->aNavCommon};
