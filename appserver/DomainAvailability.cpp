@@ -639,7 +639,10 @@ void AddOffers(TAppServerDatabase& Db, TJob& Job, const TBoardQuery& Q, const TP
     for (const TLine& L : QueryLines(Db, Q)) {
       Currency Night;
       int32_t CurrencyId = 0;
-      if (!Prices.Night(L.HotelId, L.CategoryId, Job.Search.Mix, Night, CurrencyId)) continue;
+      // A stay without a price is offered all the same (its category shows "no price"), but not to
+      // a search within a price range.
+      const bool Priced = Prices.Night(L.HotelId, L.CategoryId, Job.Search.Mix, Night, CurrencyId);
+      if (!Priced && (Has(Job.Search.PriceFrom) || Has(Job.Search.PriceTill))) continue;
       for (double Day = Job.Search.Board.Begin; Day <= Job.Search.Board.End; Day += 1) {
         if (Day < L.QuotaBegin) continue;
         for (int32_t Nights = Job.Search.MinNights; Nights <= Job.Search.MaxNights; ++Nights) {
@@ -657,8 +660,8 @@ void AddOffers(TAppServerDatabase& Db, TJob& Job, const TBoardQuery& Q, const TP
           const int32_t Quantity = ByRequest || Rooms == 0 ? -1 : Rooms;
           Currency Cost = Currency::FromRaw(Night.Value * Nights);
           if (Job.Search.PromoPercent) Cost = Cost - DemoPercent(Cost, *Job.Search.PromoPercent);
-          if (Has(Job.Search.PriceFrom) && Cost < Job.Search.PriceFrom.AsCurrency()) continue;
-          if (Has(Job.Search.PriceTill) && Job.Search.PriceTill.AsCurrency() < Cost) continue;
+          if (Priced && Has(Job.Search.PriceFrom) && Cost < Job.Search.PriceFrom.AsCurrency()) continue;
+          if (Priced && Has(Job.Search.PriceTill) && Job.Search.PriceTill.AsCurrency() < Cost) continue;
           const std::string Bytes = Line(L, Day, Nights, Job.Search.Mix);
           TRow(Rows).Set(PA::Offer::Id, Variant(RememberOfferLine(Job, Bytes))).Set(PA::Offer::HotelId, Variant(L.HotelId))
               .Set(PA::Offer::HotelName, Variant(L.HotelName)).Set(PA::Offer::RoomCategoryId, Variant(L.CategoryId))
@@ -666,8 +669,9 @@ void AddOffers(TAppServerDatabase& Db, TJob& Job, const TBoardQuery& Q, const TP
               .Set(PA::Offer::HotelQuotaId, Variant(L.QuotaId)).Set(PA::Offer::HotelVisitTimetableId, Variant(L.TimetableId))
               .Set(PA::Offer::HotelSetId, Variant(L.HotelSetId)).Set(PA::Offer::BeginDate, Variant(TDateTime(Day)))
               .Set(PA::Offer::EndDate, Variant(TDateTime(Day + Nights))).Set(PA::Offer::Nights, Variant(Nights))
-              .Set(PA::Offer::Quantity, Variant(Quantity)).Set(PA::Offer::Cost, Variant(Cost))
-              .Set(PA::Offer::CurrencyId, Variant(CurrencyId)).Set(PA::Offer::OnArrivalPayment, Variant(false))
+              .Set(PA::Offer::Quantity, Variant(Quantity)).Set(PA::Offer::Cost, Priced ? Variant(Cost) : Null())
+              .Set(PA::Offer::PriceStatus, Variant(Priced ? 0 : 2))
+              .Set(PA::Offer::CurrencyId, Priced ? Variant(CurrencyId) : Null()).Set(PA::Offer::OnArrivalPayment, Variant(false))
               .Set(PA::Offer::Confirm, Variant(ByRequest)).Set(PA::Offer::ReservationLine, VarArrayOfBytes(Bytes.data(), Bytes.size()))
               .Set(PA::Offer::TouristProfileClsId, L.ProfileClsId.empty() ? Variant::Null() : Variant(L.ProfileClsId))
               .Set(PA::Offer::WithinPromoAction, Variant(Job.Search.PromoPercent.has_value()))
@@ -692,6 +696,11 @@ Variant StartSearch(TAppServerCall& C) {
   S.MinNights = Has(A[17]) ? std::clamp(Int(A[17]), 1, 28) : 7;
   S.MaxNights = Has(A[18]) ? std::clamp(Int(A[18]), S.MinNights, std::min(28, S.MinNights + 13)) : S.MinNights;
   S.PriceFrom = A[19], S.PriceTill = A[20];
+  // A price request of one room category (the second of the trailing values).
+  if (Has(A[37])) {
+    if (!VarIsOrdinal(A[37])) throw Exception("Неверное значение параметра: категория номера");
+    S.Board.RoomCategoryId = Variant(Int(A[37]));
+  }
   TAppServerDatabase& Db = C.Server.Database();
   // Offers priced within a promo action: the action must be in work today.
   if (Has(A[32])) {

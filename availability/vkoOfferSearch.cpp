@@ -53,6 +53,7 @@ void TvkoACTSummary::Merge(const std::vector<TvkoACTOffer>& Offers, TvkoACTLoade
       R.MinPrice = O.Cost;
       R.HotelQuotaList = {O.HotelContractId, O.HotelQuotaId};
       R.OnArrivalPayment = O.OnArrivalPayment;
+      R.PriceStatus = O.PriceStatus;
       FIndex.emplace(O.RoomCategoryId, FRows.size());
       FRows.push_back(std::move(R));
       continue;
@@ -64,7 +65,7 @@ void TvkoACTSummary::Merge(const std::vector<TvkoACTOffer>& Offers, TvkoACTLoade
     const bool Better = O.Quantity != 0 && O.Quantity > R.Quantity;
     const bool Cheaper = HasValue(O.Cost) && (!HasValue(R.MinPrice) || CurrencyOf(R.MinPrice) > CurrencyOf(O.Cost));
     if (Better) R.Quantity = O.Quantity, R.QuantityValue = OfferQuantityLevel(O.Quantity);
-    if (Cheaper) R.MinPrice = O.Cost;
+    if (Cheaper) R.MinPrice = O.Cost, R.PriceStatus = O.PriceStatus;
     if (O.OnArrivalPayment) R.OnArrivalPayment = true;
     (void)Added;
   }

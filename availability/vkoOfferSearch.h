@@ -23,6 +23,7 @@ struct TvkoACTOffer {
   Variant Cost;  // currency, or empty
   int32_t HotelContractId = 0, HotelQuotaId = 0;
   bool OnArrivalPayment = false;
+  int32_t PriceStatus = 0;  // 0 priced, 2 no price, 5 no exchange rate, above 10 to be confirmed
 };
 
 // One room category of the summary.
@@ -33,6 +34,8 @@ struct TvkoACTSummaryRow {
   Variant MinPrice;                    // currency, or empty
   std::vector<int32_t> HotelQuotaList;  // (HotelContractId, HotelQuotaId) pairs, flattened
   bool OnArrivalPayment = false;
+  // The status of MinPrice's offer; while none has a price, that of the first offer.
+  int32_t PriceStatus = 0;
 };
 
 // The availability level of a quantity: 3 many, 2 few, 1 on request only, 0 none.

@@ -389,6 +389,9 @@ inline constexpr char ReservationLine[] = "ReservationLine";
 inline constexpr char TouristProfileClsId[] = "TouristProfileClsId";
 // The price is the promo action's the search was asked for.
 inline constexpr char WithinPromoAction[] = "WithinPromoAction";
+// How the price was found: 0 priced, 2 no price, 5 no exchange rate; above 10 the price is to be
+// confirmed.
+inline constexpr char PriceStatus[] = "PriceStatus";
 }  // namespace Offer
 extern const TprotDataSet OfferPacket;
 // What a booking answers: the booked hotel orders (with the new book's Id and number when the

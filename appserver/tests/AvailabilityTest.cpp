@@ -304,6 +304,55 @@ TEST(Availability, AnOfferNamesTheTouristDataItsHotelsContractAsksFor) {
   }
 }
 
+// A stay without a price is offered without a cost and says why (status 2); a priced one has status 0.
+// A search within a price range leaves the unpriced out; a search of one room category keeps to it.
+TEST(Availability, AnUnpricedStayIsOfferedWithoutACostAndARoomCategorysSearchKeepsToIt) {
+  TFrontServer S("availability_unpriced");
+  TAgent U(S, "admin");
+  {
+    std::lock_guard G(S.Server->Database().Lock());
+    S.Server->Database().Execute("DELETE FROM vko_demoprice WHERE OrderType = 101 AND ObjectId = 2");
+  }
+  struct TCase {
+    int32_t Hotel;
+    Variant PriceFrom, Category;
+    int32_t Status;  // of every offer; -1: no offer
+    std::set<int32_t> Categories;
+  } Cases[] = {{1, Variant::Null(), Variant::Null(), 0, {11, 13}}, {2, Variant::Null(), Variant::Null(), 2, {12}},
+               {2, Variant(1), Variant::Null(), -1, {}}, {1, Variant::Null(), Variant(13), 0, {13}}};
+  for (const TCase& C : Cases) {
+    std::vector<Variant> A(45, Variant::Null());
+    A[0] = Variant(true), A[9] = Variant(C.Hotel);
+    const std::string Two = Ages({-1, -1});
+    A[13] = VarArrayOfBytes(Two.data(), Two.size());
+    A[14] = A[15] = Variant(TDateTime(June5)), A[16] = A[17] = Variant(7);
+    A[18] = C.PriceFrom, A[36] = C.Category;
+    A[39] = Variant(-1), A[40] = Variant(0), A[41] = Variant(-1), A[42] = Variant(), A[43] = Variant(false);
+    A[44] = Variant(std::u16string());
+    A = U.Invoke(PA::OfferSearchStart, A);
+    TpulClientDataSet D;
+    D.SetData(A[43]);
+    if (C.Status < 0) {
+      EXPECT_EQ(D.RecordCount(), 0) << C.Hotel;
+      continue;
+    }
+    ASSERT_GT(D.RecordCount(), 0) << C.Hotel;
+    std::set<int32_t> Categories;
+    for (D.First(); !D.Eof(); D.Next()) {
+      EXPECT_EQ(D.FieldByName(PA::Offer::PriceStatus)->AsInteger(), C.Status) << C.Hotel;
+      EXPECT_EQ(D.FieldByName(PA::Offer::Cost)->IsNull(), C.Status != 0) << C.Hotel;
+      Categories.insert(D.FieldByName(PA::Offer::RoomCategoryId)->AsInteger());
+    }
+    EXPECT_EQ(Categories, C.Categories) << C.Hotel;
+  }
+  // A room category that is no number is refused.
+  std::vector<Variant> Bad(45, Variant::Null());
+  Bad[0] = Variant(true), Bad[9] = Variant(1), Bad[14] = Bad[15] = Variant(TDateTime(June5)), Bad[16] = Bad[17] = Variant(7);
+  Bad[36] = Variant(std::string("12; DROP")), Bad[39] = Variant(-1), Bad[40] = Variant(0), Bad[41] = Variant(-1);
+  Bad[43] = Variant(false), Bad[44] = Variant(std::u16string());
+  EXPECT_THROW(U.Invoke(PA::OfferSearchStart, Bad), std::exception);
+}
+
 // A search asked for a promo action in work prices its offers less the action's discount and says so;
 // a booking naming the action's code takes the same discount and keeps the action on its order. An
 // action out of work, or a member check that fails, refuses the booking.

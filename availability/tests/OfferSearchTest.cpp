@@ -12,7 +12,7 @@
 
 namespace {
 
-// A packet of the tests: "Id,Category,Quantity,Cost;..." (Cost "-" when empty).
+// A packet of the tests: "Id,Category,Quantity,Cost[,PriceStatus];..." (Cost "-" when empty).
 TvkoOfferPacketReader TextReader() {
   TvkoOfferPacketReader R;
   R.Offers = [](const Variant& P) {
@@ -21,11 +21,12 @@ TvkoOfferPacketReader TextReader() {
     std::string Row;
     while (std::getline(S, Row, ';')) {
       TvkoACTOffer O;
-      char C;
-      std::string Cost;
+      std::vector<std::string> V;
       std::stringstream RS(Row);
-      RS >> O.Id >> C >> O.RoomCategoryId >> C >> O.Quantity >> C >> Cost;
-      if (Cost != "-") O.Cost = Variant(Currency::FromDouble(std::stod(Cost)));
+      for (std::string Item; std::getline(RS, Item, ',');) V.push_back(Item);
+      O.Id = std::stoi(V.at(0)), O.RoomCategoryId = std::stoi(V.at(1)), O.Quantity = std::stoi(V.at(2));
+      if (V.at(3) != "-") O.Cost = Variant(Currency::FromDouble(std::stod(V[3])));
+      if (V.size() > 4) O.PriceStatus = std::stoi(V[4]);
       O.HotelContractId = O.Id * 10, O.HotelQuotaId = O.Id * 100;
       Out.push_back(O);
     }
@@ -45,14 +46,19 @@ TEST(OfferSummary, MergeKeepsTheBestQuantityTheCheapestPriceAndEveryQuota) {
     int32_t Quantity, Level;
     double MinPrice;  // -1: empty
     size_t Pairs;
+    int32_t PriceStatus;  // that of the cheapest offer, else of the first
   } Cases[] = {
-      {"1,7,2,100;2,7,5,80", 5, 3, 80, 4},
-      {"1,7,2,100;2,7,0,90", 2, 2, 90, 4},
-      {"1,7,-1,-", -1, 1, -1, 2},
-      {"1,7,0,50", 0, 0, 50, 2},
-      {"1,7,0,50;2,7,-1,60", 0, 0, 50, 4},
-      {"1,7,1,-;2,7,1,70", 1, 2, 70, 4},
-      {"1,7,3,70;1,7,3,90", 3, 3, 70, 2},  // the same pair is listed once
+      {"1,7,2,100;2,7,5,80", 5, 3, 80, 4, 0},
+      {"1,7,2,100;2,7,0,90", 2, 2, 90, 4, 0},
+      {"1,7,-1,-", -1, 1, -1, 2, 0},
+      {"1,7,0,50", 0, 0, 50, 2, 0},
+      {"1,7,0,50;2,7,-1,60", 0, 0, 50, 4, 0},
+      {"1,7,1,-;2,7,1,70", 1, 2, 70, 4, 0},
+      {"1,7,3,70;1,7,3,90", 3, 3, 70, 2, 0},  // the same pair is listed once
+      {"1,7,1,-,2;2,7,1,-,5", 1, 2, -1, 4, 2},
+      {"1,7,1,-,5;2,7,1,70", 1, 2, 70, 4, 0},
+      {"1,7,1,60,11;2,7,1,70", 1, 2, 60, 4, 11},
+      {"1,7,1,80,11;2,7,1,70", 1, 2, 70, 4, 0},
   };
   for (const Case& C : Cases) {
     TvkoACTSummary S;
@@ -67,6 +73,7 @@ TEST(OfferSummary, MergeKeepsTheBestQuantityTheCheapestPriceAndEveryQuota) {
     else
       EXPECT_EQ(R->MinPrice.AsCurrency(), Currency::FromDouble(C.MinPrice)) << C.Offers;
     EXPECT_EQ(R->HotelQuotaList.size(), C.Pairs) << C.Offers;
+    EXPECT_EQ(R->PriceStatus, C.PriceStatus) << C.Offers;
     EXPECT_TRUE(Loaded.HasOffer(1));
     EXPECT_TRUE(Loaded.HasRoomCategory(7));
     EXPECT_FALSE(Loaded.HasRoomCategory(8));

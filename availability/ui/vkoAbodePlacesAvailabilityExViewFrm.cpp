@@ -9,6 +9,7 @@
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -41,6 +42,7 @@
 #include "orders/hotel/reservation/vkoAbodeReserveManager.h"
 #include "framework/garDataFrame.h"
 #include "orders/boxes/vkcPromoActionBx.h"
+#include "orders/boxes/vkoMemberVerificationDlg.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "orders/model/vkoOrderKinds.h"
 #include "orders/model/vkoReferenceBookItems.h"
@@ -144,6 +146,15 @@ uint32_t AvailabilityLevelColor(const Variant& QuantityValue) {
     default: return Red;
   }
 }
+
+std::string MinPriceText(const Variant& MinPrice, int32_t PriceStatus, const Variant& CurrencyId) {
+  if (!VarIsEmptyValue(MinPrice)) return FormatMoneyText(MinPrice, CurrencyId, true, false);
+  if (PriceStatus == 5) return "Не найден курс валюты";
+  if (PriceStatus == 2) return "Цена не найдена";
+  return "";
+}
+
+std::string MinPriceHint(int32_t PriceStatus) { return PriceStatus > 10 ? "Цена требует уточнения" : ""; }
 
 TvkoAbodePlacesAvailabilityExViewFrame::TvkoAbodePlacesAvailabilityExViewFrame(QWidget* Owner)
     : TvkoAbodePlacesAvailabilityViewFrame(Owner) {
@@ -416,7 +427,8 @@ bool TvkoAbodePlacesAvailabilityExViewFrame::IsGeographyAllowed(const Variant& I
 
 void TvkoAbodePlacesAvailabilityExViewFrame::CreateOffersGrid() {
   dsMaster = std::make_unique<TpulClientDataSet>();
-  for (const char* Name : {"RoomCategoryId", "HotelId", "RoomTypeId", "BaseSeatQuantity", "ExtSeatQuantity", "QuantityValue"})
+  for (const char* Name :
+       {"RoomCategoryId", "HotelId", "RoomTypeId", "BaseSeatQuantity", "ExtSeatQuantity", "QuantityValue", "PriceStatus"})
     dsMaster->FieldDefs().Add(Name, ftInteger);
   dsMaster->FieldDefs().Add("MinPrice", ftCurrency);
   dsMaster->FieldDefs().Add("OnArrivalPayment", ftBoolean);
@@ -569,9 +581,11 @@ void TvkoAbodePlacesAvailabilityExViewFrame::CreateOffersGrid() {
   };
   TgarGridColumn* Price = M->ColumnByName("MasterGridViewMinPrice");
   Price->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) {
-    const Variant Amount = RowValue(C, R, "MinPrice");
-    if (VarIsEmptyValue(Amount)) return std::string("Цена не найдена");
-    return FormatMoneyText(Amount, vkoHotelReservationBoardLoadBox->BoardParams().CurrencyId, true, false);
+    return MinPriceText(RowValue(C, R, "MinPrice"), VarToIntOrZero(RowValue(C, R, "PriceStatus")),
+                        vkoHotelReservationBoardLoadBox->BoardParams().CurrencyId);
+  };
+  Price->OnGetHint = [](const TgarGridDBDataController* C, int R) {
+    return MinPriceHint(VarToIntOrZero(RowValue(C, R, "PriceStatus")));
   };
   M->SetDataSource(dsMasterSource.get());
   // A rebuild sets the columns' own widths again.
@@ -587,6 +601,7 @@ void TvkoAbodePlacesAvailabilityExViewFrame::CreateOffersGrid() {
                                  TOffersColumn{"EndDate", "gvTableViewEndDate", "Дата по", 90, true},
                                  TOffersColumn{"Nights", "gvTableViewNights", "Суток", 60, true},
                                  TOffersColumn{"Cost", "gvTableViewCost", "Стоимость", 120, true},
+                                 TOffersColumn{"", "gvTableViewSecondCost", "Прежняя стоимость", 140, false},
                                  TOffersColumn{"Quantity", "gvTableViewQuantity", "Доступное количество номеров", 220, true}})
     AddOffersColumn(gvTableView, C);
   O->ColumnByName("gvTableViewActions")->OnGetDisplayText = [](const TgarGridDBDataController*, int) { return std::string(); };
@@ -598,12 +613,18 @@ void TvkoAbodePlacesAvailabilityExViewFrame::CreateOffersGrid() {
     if (!V) return;
     TgarGridDBDataController* C = V->DataController();
     TgarGridColumn* Column = C->ColumnByName("gvTableViewActions");
-    if (!Column || dynamic_cast<TvkoActionIconDelegate*>(V->itemDelegateForColumn(C->IndexOfColumn(Column)))) return;
-    auto* Icons = new TvkoActionIconDelegate(V);
-    Icons->TypesOf = [this, C](const QModelIndex& Cell) {
-      return OfferActionTypes(C, Cell.data(TgarGridDBDataController::RecordIndexRole).toInt());
-    };
-    V->setItemDelegateForColumn(C->IndexOfColumn(Column), Icons);
+    if (Column && !dynamic_cast<TvkoActionIconDelegate*>(V->itemDelegateForColumn(C->IndexOfColumn(Column)))) {
+      auto* Icons = new TvkoActionIconDelegate(V);
+      Icons->TypesOf = [this, C](const QModelIndex& Cell) {
+        return OfferActionTypes(C, Cell.data(TgarGridDBDataController::RecordIndexRole).toInt());
+      };
+      V->setItemDelegateForColumn(C->IndexOfColumn(Column), Icons);
+    }
+    try {
+      OffersOpened(Index.data(TgarGridDBDataController::RecordIndexRole).toInt(), V);
+    } catch (...) {
+      ApplicationHandleCurrentException();
+    }
   });
   // The rooms to book of an offer: kept by the reserve manager, not by the list.
   TgarGridColumn* Rooms = gvTableView->AddColumn("", "gvTableViewRoomQuantity");
@@ -625,6 +646,15 @@ void TvkoAbodePlacesAvailabilityExViewFrame::CreateOffersGrid() {
     const Variant Cost = RowValue(C, R, "Cost");
     return VarIsEmptyValue(Cost) ? std::string() : FormatMoneyText(Cost, RowValue(C, R, "CurrencyId"), true, false);
   };
+  // The price the offer had before its category was priced again.
+  O->ColumnByName("gvTableViewSecondCost")->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) {
+    const Variant Cost = SearchTimeCost(C, R);
+    return VarIsEmptyValue(Cost) ? std::string() : FormatMoneyText(Cost, RowValue(C, R, "CurrencyId"), true, false);
+  };
+  O->ColumnByName("gvTableViewSecondCost")->OnGetUnboundValue = [this](TgarGridDBDataController* C, int R) {
+    return SearchTimeCost(C, R);
+  };
+  O->ColumnByName("gvTableViewSecondCost")->Alignment = Qt::AlignRight | Qt::AlignVCenter;
   // A copy under a room category shows that category's offers.
   O->RecordFilter = [](TgarGridDBDataController* C, int R) {
     TgarGridDBDataController* Master = C->MasterController();
@@ -636,14 +666,25 @@ void TvkoAbodePlacesAvailabilityExViewFrame::CreateOffersGrid() {
   Loaded->Color = 0xFFFFFFE1;  // the hint window's colour
   auto NotAvail = std::make_shared<TgarContentStyle>();
   NotAvail->Color = 0xFFF0F0F0;  // the button face
+  // A price the exchange rate is missing for is wrong: red.
+  auto Wrong = std::make_shared<TgarContentStyle>();
+  Wrong->TextColor = 0xFFFF0000;
+  // An offer whose price changed when its category was priced again.
+  auto Changed = std::make_shared<TgarContentStyle>();
+  Changed->Color = 0xFFDDEEFF;
   for (TgarGridDBDataController* C : {M, O})
     for (int I = 0; I < C->ColumnCount(); ++I) {
       TgarGridColumn* Column = C->Column(I);
       if (Column == Avail) continue;
-      const bool Offers = C == O;
-      Column->OnGetContentStyle = [this, Loaded, NotAvail, Offers](const TgarGridDBDataController* D, int R,
-                                                                  const TgarGridColumn*) -> const TgarContentStyle* {
+      const bool Offers = C == O, IsPrice = Column == Price;
+      Column->OnGetContentStyle = [this, Loaded, NotAvail, Wrong, Changed, Offers, IsPrice](
+                                      const TgarGridDBDataController* D, int R, const TgarGridColumn*) -> const TgarContentStyle* {
         if (Offers && IsOfferNotAvailable(D, R)) return NotAvail.get();
+        if (Offers) {
+          const Variant Before = SearchTimeCost(D, R), Now = RowValue(D, R, "Cost");
+          if (!VarIsEmptyValue(Before) && !VarIsEmptyValue(Now) && !VarSameValues(Before, Now)) return Changed.get();
+        }
+        if (IsPrice && VarToIntOrZero(RowValue(D, R, "PriceStatus")) == 5) return Wrong.get();
         return VarToBoolOrFalse(RowValue(D, R, "Loaded")) ? Loaded.get() : nullptr;
       };
     }
@@ -680,6 +721,7 @@ bool TvkoAbodePlacesAvailabilityExViewFrame::OpenData() {
       Box->OffersMode = true;
       Box->LoadedRecords.Clear();
       ReserveManager->Clear();
+      ResetPromoActions();
       Box->StartOfferSearch();
       SearchMoment = NowUTC().Value;
       OffersLoaded = true;
@@ -714,15 +756,7 @@ void TvkoAbodePlacesAvailabilityExViewFrame::FillOffers(bool MarkLoaded) {
     std::map<int32_t, int32_t> HotelOfCategory;
     for (const TvkoOfferRow& R : Box.Offers) {
       HotelOfCategory.emplace(R.RoomCategoryId, R.HotelId);
-      dsOffers->Append();
-      auto Set = [this](const char* Name, const Variant& V) { dsOffers->FieldByName(Name)->SetValue(V); };
-      Set("Id", Variant(R.Id)), Set("RoomCategoryId", Variant(R.RoomCategoryId)), Set("HotelId", Variant(R.HotelId));
-      Set("HotelContractId", Variant(R.HotelContractId)), Set("HotelQuotaId", Variant(R.HotelQuotaId));
-      Set("Nights", Variant(R.Nights)), Set("Quantity", Variant(R.Quantity)), Set("CurrencyId", Variant(R.CurrencyId));
-      Set("BeginDate", Variant(TDateTime(R.BeginDate))), Set("EndDate", Variant(TDateTime(R.EndDate)));
-      Set("Cost", R.Cost), Set("OnArrivalPayment", Variant(R.OnArrivalPayment));
-      Set("Loaded", Variant(MarkLoaded && Box.LoadedRecords.HasOffer(R.Id)));
-      dsOffers->Post();
+      AppendOfferRow(R, MarkLoaded && Box.LoadedRecords.HasOffer(R.Id));
     }
     for (const TvkoACTSummaryRow& R : Box.Summary.Rows()) {
       dsMaster->Append();
@@ -736,6 +770,7 @@ void TvkoAbodePlacesAvailabilityExViewFrame::FillOffers(bool MarkLoaded) {
       Set("ExtSeatQuantity", CategoryValue(R.RoomCategoryId, "ExtSeatQuantity"));
       Set("QuantityValue", Variant(R.QuantityValue));
       Set("MinPrice", R.MinPrice);
+      Set("PriceStatus", Variant(R.PriceStatus));
       Set("OnArrivalPayment", Variant(R.OnArrivalPayment));
       // Categories that "Показать..." brought in (none of the first answer).
       Set("Loaded", Variant(MarkLoaded && Box.LoadedRecords.HasRoomCategory(R.RoomCategoryId)));
@@ -749,6 +784,18 @@ void TvkoAbodePlacesAvailabilityExViewFrame::FillOffers(bool MarkLoaded) {
   dsOffers->EnableControls();
   dsMaster->EnableControls();
   FitColumnsToWidth(MasterGridView);
+}
+
+void TvkoAbodePlacesAvailabilityExViewFrame::AppendOfferRow(const TvkoOfferRow& R, bool MarkLoaded) {
+  dsOffers->Append();
+  auto Set = [this](const char* Name, const Variant& V) { dsOffers->FieldByName(Name)->SetValue(V); };
+  Set("Id", Variant(R.Id)), Set("RoomCategoryId", Variant(R.RoomCategoryId)), Set("HotelId", Variant(R.HotelId));
+  Set("HotelContractId", Variant(R.HotelContractId)), Set("HotelQuotaId", Variant(R.HotelQuotaId));
+  Set("Nights", Variant(R.Nights)), Set("Quantity", Variant(R.Quantity)), Set("CurrencyId", Variant(R.CurrencyId));
+  Set("BeginDate", Variant(TDateTime(R.BeginDate))), Set("EndDate", Variant(TDateTime(R.EndDate)));
+  Set("Cost", R.Cost), Set("OnArrivalPayment", Variant(R.OnArrivalPayment));
+  Set("Loaded", Variant(MarkLoaded));
+  dsOffers->Post();
 }
 
 void TvkoAbodePlacesAvailabilityExViewFrame::OffersProgress(int32_t PendingCount, bool Finished, bool Overloaded) {
@@ -773,6 +820,9 @@ void TvkoAbodePlacesAvailabilityExViewFrame::lOffersShowClick() {
   Box->MergeOfferPortions();
   FillOffers(true);
   LoadActions();
+  // The categories' boxes start afresh with the merged offers.
+  OpenedCategories.clear();
+  PromoActions.Clear();
   TgarGridDBDataController* M = MasterGridView->DataController();
   for (const Variant& Key : Opened)
     for (int R = 0; R < M->RecordCount(); ++R)
@@ -964,4 +1014,172 @@ void TvkoAbodePlacesAvailabilityExViewFrame::ShowActionDetails() {
   Dialog.Setup(Details, Caption);
   if (RunActionDetails) RunActionDetails(Dialog);
   else Dialog.exec();
+}
+
+// ---- promo actions and precise prices -------------------------------------------------------------
+
+void TvkoAbodePlacesAvailabilityExViewFrame::ResetPromoActions() {
+  OpenedCategories.clear();
+  PromoActions.Clear();
+  OfferPrices.Clear();
+  for (TgarGridDBTableView* V : std::initializer_list<TgarGridDBTableView*>{gvTableView})
+    if (TgarGridColumn* C = V->DataController()->ColumnByName("gvTableViewSecondCost")) C->Visible = false;
+  gvTableView->SyncHeader();
+}
+
+TvkcPromoActionPrecisePriceBox* TvkoAbodePlacesAvailabilityExViewFrame::PrecisePriceBoxOf(const Variant& RoomCategoryId) const {
+  for (TvkcPromoActionPrecisePriceBox* B : PrecisePriceBoxes)
+    if (VarSameValues(Variant(B->property("RoomCategoryId").toInt()), RoomCategoryId)) return B;
+  return nullptr;
+}
+
+void TvkoAbodePlacesAvailabilityExViewFrame::OffersOpened(int MasterRecord, TgarGridDBTableView* Offers) {
+  if (!OffersMode() || !Offers) return;
+  QWidget* Host = Offers->parentWidget();
+  auto* Layout = Host ? qobject_cast<QBoxLayout*>(Host->layout()) : nullptr;
+  if (!Layout) return;
+  const Variant Category = RowValue(MasterGridView->DataController(), MasterRecord, "RoomCategoryId");
+  if (VarIsEmptyValue(Category)) return;
+  // The list's own box goes under it (the list is made anew each time the row opens; the box of
+  // the closed one goes with it).
+  std::erase_if(PrecisePriceBoxes, [&Category](TvkcPromoActionPrecisePriceBox* B) {
+    return VarSameValues(Variant(B->property("RoomCategoryId").toInt()), Category);
+  });
+  auto* Box = new TvkcPromoActionPrecisePriceBox(Host);
+  Box->setProperty("RoomCategoryId", VarToIntOrZero(Category));
+  Layout->addWidget(Box);
+  PrecisePriceBoxes.push_back(Box);
+  connect(Box, &QObject::destroyed, this, [this, Box] { std::erase(PrecisePriceBoxes, Box); });
+  Box->Setup(GetApplicationEnvironmentKind() == 1 ? 2 : 0, [this](TvkcPromoActionFilter& F) { GetPromoActionFilter(F); });
+  SetupPrecisePriceBox(Box, Category);
+  const bool Again = std::any_of(OpenedCategories.begin(), OpenedCategories.end(),
+                                 [&Category](const Variant& C) { return VarSameValues(C, Category); });
+  if (Again) {
+    // The action chosen before, with its member check.
+    if (const TvkoRoomCategoryPromoActionItem* Item = PromoActions.Find(Category)) {
+      const TvkcPromoActionMemberVerificationInfo Info = Item->VerificationInfo;
+      Box->SetPromoActionId(Item->PromoActionId);
+      Box->MemberVerificationInfo = Info;
+    }
+  } else {
+    OpenedCategories.push_back(Category);
+    if (Box->pEditors->isVisibleTo(Box)) Box->SetPromoActionId(vkcPromoActionBox->GetPromoActionId());
+  }
+  PromoActions.Remember(Category, Box);
+  Box->OnPromoActionChanged = [this, Category](TvkcPromoActionBox* Sender) {
+    PromoActions.Remember(Category, static_cast<TvkcPromoActionPrecisePriceBox*>(Sender));
+  };
+  Box->OnPrecisePrice = [this](TvkcPromoActionPrecisePriceBox* Sender) {
+    try {
+      RequestPrecisePrices(Sender);
+    } catch (...) {
+      ApplicationHandleCurrentException();
+    }
+  };
+  MasterGridView->doItemsLayout();
+}
+
+void TvkoAbodePlacesAvailabilityExViewFrame::SetupPrecisePriceBox(TvkcPromoActionPrecisePriceBox* Box, const Variant& RoomCategoryId) {
+  std::shared_ptr<IvkoEnvironment> Env;
+  try {
+    Env = GetCustomerEnvironment();
+  } catch (const std::exception&) {
+    // Without an environment the box offers what the search's values allow.
+  }
+  // A subagency sells at its owner's promo actions: no choice of its own.
+  if (Env && !VarIsEmptyValue(Env->GetSubagencyId())) {
+    Box->HidePromoAction();
+    return;
+  }
+  const int32_t Category = VarToIntOrZero(RoomCategoryId);
+  const TvkoOfferRow* First = nullptr;
+  std::vector<int32_t> Quotas;
+  for (const TvkoOfferRow& O : vkoHotelReservationBoardLoadBox->Offers) {
+    if (O.RoomCategoryId != Category) continue;
+    if (!First) First = &O;
+    if (std::find(Quotas.begin(), Quotas.end(), O.HotelQuotaId) == Quotas.end()) Quotas.push_back(O.HotelQuotaId);
+  }
+  if (!First) return;
+  Box->SetPromoActionFilter(Variant(First->HotelId), Variant(First->HotelContractId), Variant::Null(),
+                            IntegerArrayToVarByteArray(Quotas), Variant(First->HotelQuotaId), Variant::Null());
+}
+
+Variant TvkoAbodePlacesAvailabilityExViewFrame::SearchTimeCost(const TgarGridDBDataController* C, int RecordIndex) const {
+  if (OfferPrices.Count() == 0) return Variant::Null();
+  const TvkoOfferRow* O = OfferOfId(VarToIntOrZero(RowValue(C, RecordIndex, "Id")));
+  return O ? OfferPrices.GetCost(Variant(O->ReservationLine)) : Variant::Null();
+}
+
+bool TvkoAbodePlacesAvailabilityExViewFrame::VerifyRoomCategoryMember(const Variant& RoomCategoryId, const Variant& RemotingGuid) {
+  TvkoRoomCategoryPromoActionItem* Item = PromoActions.Find(RoomCategoryId);
+  if (!Item || VarIsEmptyValue(Item->PromoActionId)) return true;
+  if (!PromoActionNeedsMember(TvkcPromoActionBox::PromoActionValues(Item->PromoActionId)[0])) return true;
+  if (!Item->VerificationInfo.VerificationCode.empty()) return true;
+  TvkcPromoActionMemberVerificationInfo Info = Item->VerificationInfo, Result;
+  Info.PromoActionId = VarToIntOrZero(Item->PromoActionId);
+  if (OnVerifyMember) OnVerifyMember(Info, RemotingGuid, Result);
+  else ShowMemberVerificationDialog(Info, RemotingGuid, Result, this);
+  Item->VerificationInfo = Result;
+  if (Item->PromoBox) Item->PromoBox->MemberVerificationInfo = Result;
+  return !Result.VerificationCode.empty();
+}
+
+void TvkoAbodePlacesAvailabilityExViewFrame::RequestPrecisePrices(TvkcPromoActionPrecisePriceBox* Box) {
+  TvkoReservationBoardLoadBox& B = *vkoHotelReservationBoardLoadBox;
+  const int32_t Category = Box->property("RoomCategoryId").toInt();
+  const TvkoOfferRow* First = nullptr;
+  for (const TvkoOfferRow& O : B.Offers)
+    if (O.RoomCategoryId == Category) {
+      First = &O;
+      break;
+    }
+  Variant TourId = B.BoardParams().TourId;
+  if (VarIsEmptyValue(TourId)) {
+    // Prices are a tour's: the user names one for the hotel first.
+    const Variant Hotel = First ? Variant(First->HotelId) : B.BoardParams().HotelId;
+    if (!SelectTourForPrice(*vkcTourPointLoadBox, Hotel, GetCustomerOrgId(), TourId, RunSelectTour) || VarIsEmptyValue(TourId))
+      return;
+    B.BoardParams().TourId = TourId;
+  }
+  ReserveManager->Clear();
+  OfferPrices.Clear();
+  for (const TvkoOfferRow& O : B.Offers)
+    if (O.RoomCategoryId == Category) OfferPrices.Add(Variant(O.ReservationLine), Variant(O.CurrencyId), O.Cost);
+  if (!VerifyRoomCategoryMember(Variant(Category), Variant::Null())) return;
+  const int Top = MasterGridView->indexAt(QPoint(1, 1)).row();
+  std::vector<TvkoOfferRow> Priced =
+      B.RequestRoomCategoryPrices(Variant(B.BoardParams().CustomerKind), TourId, Box->GetPromoActionId(), Variant(Category));
+  // Only this category's offers are replaced; the others and the categories' rows stay.
+  std::erase_if(B.Offers, [Category](const TvkoOfferRow& O) { return O.RoomCategoryId == Category; });
+  dsOffers->DisableControls();
+  try {
+    for (dsOffers->First(); !dsOffers->Eof();)
+      if (VarToIntOrZero(dsOffers->FieldByName("RoomCategoryId")->Value()) == Category) dsOffers->Delete();
+      else dsOffers->Next();
+    for (TvkoOfferRow& O : Priced) {
+      AppendOfferRow(O, false);
+      B.Offers.push_back(std::move(O));
+    }
+  } catch (...) {
+    dsOffers->EnableControls();
+    throw;
+  }
+  dsOffers->EnableControls();
+  // The earlier prices show beside the new ones when some changed.
+  bool AnyChanged = false;
+  for (const TvkoOfferRow& O : B.Offers) {
+    if (O.RoomCategoryId != Category) continue;
+    const Variant Before = OfferPrices.GetCost(Variant(O.ReservationLine));
+    AnyChanged = AnyChanged || (!VarIsEmptyValue(Before) && !VarIsEmptyValue(O.Cost) && !VarSameValues(Before, O.Cost));
+  }
+  std::vector<TgarGridDBTableView*> Views = MasterGridView->DetailViews();
+  Views.push_back(gvTableView);
+  for (TgarGridDBTableView* V : Views) {
+    if (TgarGridColumn* C = V->DataController()->ColumnByName("gvTableViewSecondCost")) C->Visible = AnyChanged;
+    // The lists read the category's offers anew (their rows stood for the records replaced).
+    V->DataController()->Rebuild();
+    V->SyncHeader();
+    V->viewport()->update();
+  }
+  if (Top >= 0) MasterGridView->scrollTo(MasterGridView->DataController()->index(Top, 0), QAbstractItemView::PositionAtTop);
 }

@@ -8,6 +8,8 @@
 
 #include "availability/ui/vkcGetHotelListFrm.h"
 #include "availability/ui/vkoAbodePlacesAvailabilityViewFrm.h"
+#include "availability/ui/vkoRoomCategoryPromoActions.h"
+#include "orders/hotel/reservation/vkoOfferPriceDataList.h"
 
 class QLabel;
 class QPushButton;
@@ -18,6 +20,7 @@ class TvkoActionHintWindow;
 class TvkoHotelActionDetailsDialog;
 class TvkoHotelActionMarks;
 class TvkcPromoActionBox;
+class TvkoSelectTourDialog;
 struct TvkcPromoActionFilter;
 struct TvkoOfferRow;
 class TDataSource;
@@ -34,6 +37,11 @@ class TvkcPriceRangeEditBox;
 const char* AvailabilityLevelText(const Variant& QuantityValue);
 // ... and its colour (0xAARRGGBB): red unless the level is known.
 uint32_t AvailabilityLevelColor(const Variant& QuantityValue);
+// "Цена от" of a room category: its cheapest price in the search currency; without one, what kept
+// it from being found (status 5 no exchange rate, 2 no price).
+std::string MinPriceText(const Variant& MinPrice, int32_t PriceStatus, const Variant& CurrencyId);
+// The hint of the price columns: a price above status 10 is to be confirmed.
+std::string MinPriceHint(int32_t PriceStatus);
 
 inline constexpr char OffersLoadingText[] =
     "Продолжается загрузка предложений. Для просмотра доступно еще %s предложений.";
@@ -112,6 +120,30 @@ public:
   // The "Заезды" view of the first opened room category (nullptr when none is open).
   TgarGridDBTableView* OpenedOffersView() const;
 
+  // ---- promo actions and precise prices of the room categories ----
+  // The box under each open "Заезды" list: a promo action for the category's offers and "Уточнить
+  // цены", which prices them anew with it.
+  std::vector<TvkcPromoActionPrecisePriceBox*> PrecisePriceBoxes;
+  // The categories whose offers were opened since the last load (a category opened again gets its
+  // box with the action chosen before).
+  std::vector<Variant> OpenedCategories;
+  TvkoRoomCategoryPromoActionList PromoActions;
+  // The offers' prices before the last repricing, by their reservation line.
+  TvkoOfferPriceDataList OfferPrices;
+  TvkcPromoActionPrecisePriceBox* PrecisePriceBoxOf(const Variant& RoomCategoryId) const;
+  // "Уточнить цены" of a category's box: without a tour one is chosen first; the member check of the
+  // box's action must pass; then the category's offers are replaced by the server's new prices.
+  void RequestPrecisePrices(TvkcPromoActionPrecisePriceBox* Box);
+  // The member check of a category's promo action: none needed, already done, or done now.
+  bool VerifyRoomCategoryMember(const Variant& RoomCategoryId, const Variant& RemotingGuid);
+  // The search-time price of an offer (Null when it was not repriced).
+  Variant SearchTimeCost(const TgarGridDBDataController* C, int RecordIndex) const;
+  // Run instead of the dialogs (tests): the tour choice and the member check.
+  std::function<int(TvkoSelectTourDialog&)> RunSelectTour;
+  std::function<void(const TvkcPromoActionMemberVerificationInfo& Info, const Variant& Context,
+                     TvkcPromoActionMemberVerificationInfo& Result)>
+      OnVerifyMember;
+
   // ---- the special conditions (actions) of the room categories ----
   std::unique_ptr<TvkoHotelActionMarks> ActionMarks;
   // Reads the actions of the listed room categories (a failing read leaves none: the marks only inform).
@@ -156,6 +188,10 @@ private:
   bool BookPickedOffers();
   TgarGridColumn* RoomsColumn() const;
   void MasterMouseMoved(const QPoint& At);
+  void OffersOpened(int MasterRecord, TgarGridDBTableView* Offers);
+  void SetupPrecisePriceBox(TvkcPromoActionPrecisePriceBox* Box, const Variant& RoomCategoryId);
+  void AppendOfferRow(const TvkoOfferRow& R, bool MarkLoaded);
+  void ResetPromoActions();
   int FHintRecord = -1;
   QRect FHintReach;  // the viewport's cell and twice its height above it
 };

@@ -199,6 +199,7 @@ std::vector<TvkoOfferRow> ReadOfferRows(const Variant& Packet) {
     R.Confirm = VarToBoolOrFalse(Field(&D, O::Confirm)), R.OnArrivalPayment = VarToBoolOrFalse(Field(&D, O::OnArrivalPayment));
     R.TouristProfileClsId = VarToTextDef(Field(&D, O::TouristProfileClsId), "");
     R.WithinPromoAction = VarToBoolOrFalse(Field(&D, O::WithinPromoAction));
+    R.PriceStatus = VarToIntOrZero(Field(&D, O::PriceStatus));
     const Variant Line = Field(&D, O::ReservationLine);
     if (VarIsByteArray(Line)) R.ReservationLine = std::string(VarByteArrayBytes(Line));
     else if (VarIsStr(Line)) R.ReservationLine = Line.AsString();
@@ -227,12 +228,13 @@ TvkoOfferPacketReader OfferPacketReader() {
     TField* Contract = D.FindField(O::HotelContractId);
     TField* Quota = D.FindField(O::HotelQuotaId);
     TField* OnArrival = D.FindField(O::OnArrivalPayment);
+    TField* Status = D.FindField(O::PriceStatus);  // optional
     if (!Id || !Category || !Quantity || !Cost || !Contract || !Quota || !OnArrival) return Out;
     Out.reserve(size_t(D.RecordCount()));
     for (D.First(); !D.Eof(); D.Next())
       Out.push_back({Id->AsInteger(), Category->AsInteger(), Quantity->AsInteger(),
                      Cost->IsNull() ? Variant() : Cost->AsVariant(), Contract->AsInteger(), Quota->AsInteger(),
-                     !OnArrival->IsNull() && OnArrival->AsBoolean()});
+                     !OnArrival->IsNull() && OnArrival->AsBoolean(), Status && !Status->IsNull() ? Status->AsInteger() : 0});
     return Out;
   };
   return R;
@@ -522,6 +524,25 @@ std::vector<TvkoOfferRow> TvkoReservationBoardLoadBox::SearchOffersForStay(doubl
   if (!VarIsEmptyValue(HotelId)) A[10] = HotelId;
   Call(PA::OfferSearchStart, A);
   // A single portion: no polling follows (a job the server still kept is released at once).
+  if (const int32_t Job = VarToIntOrZero(A[41]); Job != 0) {
+    std::vector<Variant> R = {Variant(), Variant(Job)};
+    Call(PA::OfferSearchRelease, R);
+  }
+  return ReadOfferRows(A[43]);
+}
+
+std::vector<TvkoOfferRow> TvkoReservationBoardLoadBox::RequestRoomCategoryPrices(const Variant& CustomerKind,
+                                                                                const Variant& TourId,
+                                                                                const Variant& PromoActionId,
+                                                                                const Variant& RoomCategoryId) {
+  const auto& P = BoardParams();
+  CheckPricingSettings();
+  const double Begin = std::floor(Num(P.BeginDate)), End = std::floor(Num(P.EndDate));
+  std::vector<Variant> A = SearchArgs(-1, Variant(TDateTime(Begin)), Variant(TDateTime(End)), P.MinDuration, P.MaxDuration);
+  A[2] = TourId, A[27] = CustomerKind, A[32] = PromoActionId;
+  // The room category goes as the second of the trailing values.
+  A[37] = RoomCategoryId;
+  Call(PA::OfferSearchStart, A);
   if (const int32_t Job = VarToIntOrZero(A[41]); Job != 0) {
     std::vector<Variant> R = {Variant(), Variant(Job)};
     Call(PA::OfferSearchRelease, R);

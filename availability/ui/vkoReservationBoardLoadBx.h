@@ -76,6 +76,7 @@ struct TvkoOfferRow {
   double BeginDate = 0, EndDate = 0;
   Variant Cost;
   bool Confirm = false, OnArrivalPayment = false;
+  int32_t PriceStatus = 0;  // 0 priced, 2 no price, 5 no exchange rate, above 10 to be confirmed
   // A quota line of an order's booking: its quota's name, and whether rooms beyond Quantity go by
   // request.
   std::string QuotaName;
@@ -153,6 +154,10 @@ public:
   // The single-portion search of one stay (the reservation dialog's offers), of the stay's hotel when
   // given (a board of several hotels searches the picked one's).
   std::vector<TvkoOfferRow> SearchOffersForStay(double BeginDate, double EndDate, const Variant& HotelId = Variant::Null());
+  // The price request of one room category: its offers over the search's starts and stays, priced
+  // anew for the customer kind, the tour and the promo action given, in one portion.
+  std::vector<TvkoOfferRow> RequestRoomCategoryPrices(const Variant& CustomerKind, const Variant& TourId,
+                                                      const Variant& PromoActionId, const Variant& RoomCategoryId);
 
   // ---- queries of the loaded board ----
   Variant LineValue(int32_t LineId, const char* Field);

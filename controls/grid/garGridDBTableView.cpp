@@ -87,6 +87,7 @@ public:
     TgarDataGridLevel* Level = Master->Level();
     std::vector<TgarDataGridLevel*> Children = Level ? Level->ChildLevels() : std::vector<TgarDataGridLevel*>();
     QTabWidget* Tabs = Children.size() > 1 ? new QTabWidget(this) : nullptr;
+    FTabs = Tabs;
     if (Tabs) Layout->addWidget(Tabs);
     for (TgarDataGridLevel* Child : Children) {
       TgarGridDBTableView* Pattern = Child->View();
@@ -124,9 +125,16 @@ public:
       const int Footer = V->Footer()->isVisibleTo(V) ? V->Footer()->sizeHint().height() : 0;
       H = std::max(H, Header + Rows * RowH + Footer + V->horizontalScrollBar()->sizeHint().height() + 6);
     }
+    // Rows the owner put under the views (a panel of the detail's own) take their height too.
+    for (int I = 0; I < layout()->count(); ++I) {
+      QWidget* W = layout()->itemAt(I)->widget();
+      if (!W || W->isHidden() || W == FTabs || std::find(FViews.begin(), FViews.end(), W) != FViews.end()) continue;
+      H += W->sizeHint().height() + layout()->spacing();
+    }
     return {200, H + (FViews.size() > 1 ? 28 : 0) + 6};
   }
   std::vector<TgarGridDBTableView*> FViews;
+  QTabWidget* FTabs = nullptr;
 };
 
 namespace {

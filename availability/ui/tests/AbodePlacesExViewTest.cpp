@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -20,6 +21,7 @@
 #include "availability/ui/vkcGetRoomTypeListFrm.h"
 #include "availability/ui/vkcPriceRangeEditBx.h"
 #include "orders/boxes/vkcPromoActionBx.h"
+#include "orders/boxes/vkcPromoActionPrecisePriceBx.h"
 #include "availability/ui/vkoAbodePlacesAvailabilityExViewFrm.h"
 #include "availability/ui/vkoAbodeReservationRegistryDlg.h"
 #include "availability/ui/vkoHotelActionMarks.h"
@@ -162,6 +164,151 @@ TEST(PlacesAvailabilityEndToEnd, AvailabilityLevelsHaveTheirTextsAndColours) {
     EXPECT_STREQ(AvailabilityLevelText(C.Value), C.Text);
     EXPECT_EQ(AvailabilityLevelColor(C.Value), C.Color) << C.Text;
   }
+}
+
+// "Цена от": the cheapest price, else why there is none; a price above status 10 is to be confirmed.
+TEST(PlacesAvailabilityEndToEnd, PriceFromSaysWhyACategoryHasNoPrice) {
+  struct Case {
+    Variant MinPrice;
+    int32_t Status;
+    const char *Text, *Hint;
+  };
+  const Case Cases[] = {{Variant::Null(), 2, "Цена не найдена", ""},
+                        {Variant::Null(), 5, "Не найден курс валюты", ""},
+                        {Variant::Null(), 0, "", ""},
+                        {Variant::Null(), 11, "", "Цена требует уточнения"},
+                        {Variant(Currency::FromInt(100)), 10, "", ""},
+                        {Variant(Currency::FromInt(100)), 12, "", "Цена требует уточнения"}};
+  // On the stand-in (the money texts need its currencies): Морская звезда (1) has lost its prices;
+  // its categories say so.
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  for (const Case& C : Cases) {
+    const std::string Text = MinPriceText(C.MinPrice, C.Status, Variant(1));
+    if (VarIsEmptyValue(C.MinPrice)) EXPECT_EQ(Text, C.Text) << C.Status;
+    else EXPECT_NE(Text.find("100"), std::string::npos) << Text;
+    EXPECT_EQ(MinPriceHint(C.Status), C.Hint) << C.Status;
+  }
+  {
+    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+    std::lock_guard G(Db.Lock());
+    Db.Execute("DELETE FROM vko_demoprice WHERE OrderType = 101 AND ObjectId = 1");
+  }
+  auto* View = OpenHotelSearch(Client);
+  ASSERT_NE(View, nullptr);
+  View->window()->resize(1280, 760);
+  ASSERT_TRUE(SearchTourStarts(View));
+  TgarGridDBDataController* M = View->MasterGridView->DataController();
+  TgarGridColumn* Price = M->ColumnByName("MasterGridViewMinPrice");
+  int Unpriced = 0, Priced = 0;
+  for (int R = 0; R < M->RecordCount(); ++R) {
+    const bool OfHotel1 = VarToIntOrZero(M->GetFieldValue(R, M->DataSet()->FieldByName("HotelId"))) == 1;
+    const std::string Text = CellText(M, R, "MasterGridViewMinPrice");
+    if (OfHotel1) {
+      ++Unpriced;
+      EXPECT_EQ(Text, "Цена не найдена") << R;
+    } else {
+      ++Priced;
+      EXPECT_NE(Text.find_first_of("0123456789"), std::string::npos) << Text;
+    }
+    ASSERT_TRUE(Price->OnGetContentStyle);
+    const TgarContentStyle* Style = Price->OnGetContentStyle(M, R, Price);
+    EXPECT_TRUE(Style == nullptr || Style->TextColor == 0) << "status 2 is not painted wrong";
+  }
+  EXPECT_GT(Unpriced, 0);
+  EXPECT_GT(Priced, 0);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(View, "HotelSearchOffersUnpriced").empty());
+}
+
+// Under an opened category's offers: its precise price box. "Уточнить цены" with the winter promo
+// action prices that category's offers again (5 % off); the other categories keep theirs; the
+// earlier prices show beside the new ones. An action that asks for a member check reprices only
+// once the member is verified. Reopened, the category's box keeps its action.
+TEST(PlacesAvailabilityEndToEnd, ACategorysOffersArePricedAgainWithThePromoActionOfItsBox) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  auto* View = OpenHotelSearch(Client);
+  ASSERT_NE(View, nullptr);
+  View->window()->resize(1280, 760);
+  ASSERT_TRUE(SearchTourStarts(View));
+  TvkoReservationBoardLoadBox* Box = View->vkoHotelReservationBoardLoadBox.get();
+  TgarGridDBDataController* M = View->MasterGridView->DataController();
+  ASSERT_GT(M->RecordCount(), 1);
+  const int Masters = M->RecordCount();
+  const int32_t Category = VarToIntOrZero(M->GetFieldValue(0, M->DataSet()->FieldByName("RoomCategoryId")));
+  auto Costs = [Box](bool OfCategory, int32_t Category) {
+    std::map<std::string, int64_t> C;
+    for (const TvkoOfferRow& O : Box->Offers)
+      if ((O.RoomCategoryId == Category) == OfCategory) C[O.ReservationLine] = O.Cost.AsCurrency().Value;
+    return C;
+  };
+  const auto Before = Costs(true, Category), Others = Costs(false, Category);
+  ASSERT_FALSE(Before.empty());
+  View->MasterGridView->ExpandMasterRecord(0, true);
+  QApplication::processEvents();
+  TvkcPromoActionPrecisePriceBox* Precise = View->PrecisePriceBoxOf(Variant(Category));
+  ASSERT_NE(Precise, nullptr);
+  EXPECT_TRUE(Precise->lPresizePrice->isVisibleTo(View));
+  EXPECT_EQ(View->PrecisePriceBoxes.size(), 1u);
+  // A member check refused: nothing is priced.
+  int Asked = 0;
+  std::u16string Code;
+  View->OnVerifyMember = [&](const TvkcPromoActionMemberVerificationInfo& Info, const Variant&,
+                             TvkcPromoActionMemberVerificationInfo& Result) {
+    ++Asked;
+    Result = Info;
+    Result.VerificationCode = Code;
+  };
+  Precise->SetPromoActionId(Variant(6));
+  Precise->PrecisePrice();
+  EXPECT_EQ(Asked, 1);
+  EXPECT_EQ(Costs(true, Category), Before);
+  // The winter action needs no check: the category's offers cost 5 % less.
+  Precise->SetPromoActionId(Variant(5));
+  EXPECT_EQ(VarToIntOrZero(View->PromoActions.GetPromoActionId(Variant(Category))), 5);
+  Precise->PrecisePrice();
+  EXPECT_EQ(Asked, 1);
+  const auto After = Costs(true, Category);
+  ASSERT_EQ(After.size(), Before.size());
+  for (const auto& [Line, Cost] : After) {
+    ASSERT_EQ(Before.count(Line), 1u) << Line;
+    EXPECT_EQ(Cost, Before.at(Line) - Before.at(Line) / 20) << Line;
+  }
+  EXPECT_EQ(Costs(false, Category), Others);
+  EXPECT_EQ(M->RecordCount(), Masters);
+  TgarGridDBTableView* Detail = View->MasterGridView->DetailViewOfRecord(0);
+  ASSERT_NE(Detail, nullptr);
+  TgarGridDBDataController* O = Detail->DataController();
+  TgarGridColumn* Second = O->ColumnByName("gvTableViewSecondCost");
+  ASSERT_NE(Second, nullptr);
+  EXPECT_TRUE(Second->Visible);
+  ASSERT_GT(O->rowCount(), 0);
+  const int First = RecordOfRow(O, 0);
+  EXPECT_FALSE(CellText(O, First, "gvTableViewSecondCost").empty());
+  EXPECT_NE(CellText(O, First, "gvTableViewSecondCost"), CellText(O, First, "gvTableViewCost"));
+  EXPECT_EQ(O->index(0, O->IndexOfColumn(Second)).data().toString().toStdString(), CellText(O, First, "gvTableViewSecondCost"))
+      << "the cell shows it";
+  const TgarContentStyle* Style = O->ColumnByName("gvTableViewCost")->OnGetContentStyle(O, First, nullptr);
+  ASSERT_NE(Style, nullptr);
+  EXPECT_NE(Style->Color, 0u) << "a changed price stands out";
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(View, "HotelSearchPrecisePrices").empty());
+  // Closed and opened again: one box, with the winter action.
+  View->MasterGridView->ExpandMasterRecord(0, false);
+  QApplication::processEvents();
+  View->MasterGridView->ExpandMasterRecord(0, true);
+  QApplication::processEvents();
+  EXPECT_EQ(View->PrecisePriceBoxes.size(), 1u);
+  ASSERT_NE(View->PrecisePriceBoxOf(Variant(Category)), nullptr);
+  EXPECT_EQ(VarToIntOrZero(View->PrecisePriceBoxOf(Variant(Category))->GetPromoActionId()), 5);
+  // The club's action with its member verified: priced (and not asked again).
+  Code = u"583104";
+  View->PrecisePriceBoxOf(Variant(Category))->SetPromoActionId(Variant(6));
+  View->PrecisePriceBoxOf(Variant(Category))->PrecisePrice();
+  EXPECT_EQ(Asked, 2);
+  EXPECT_EQ(View->PromoActions.GetVerificationInfo(Variant(Category)).VerificationCode, u"583104");
+  EXPECT_EQ(Costs(true, Category).size(), Before.size());
 }
 
 TEST(PlacesAvailabilityEndToEnd, StartDatesListTheRoomCategoriesWithTheirAvailabilityAndTheOffersOfEachUnderIt) {
