@@ -277,6 +277,27 @@ const TgarLookupFilterHandler* FindLookupItemFilter(const QObject* Item) {
   return It == ItemFilters().end() || !It->second ? nullptr : &It->second;
 }
 
+namespace {
+
+std::map<const QObject*, TgarLookupListSetupHandler>& ItemListSetups() {
+  static std::map<const QObject*, TgarLookupListSetupHandler> Setups;
+  return Setups;
+}
+
+}  // namespace
+
+void RegisterLookupItemListSetup(const QObject* Item, TgarLookupListSetupHandler Handler) {
+  if (!Item) return;
+  const bool Known = ItemListSetups().count(Item) > 0;
+  ItemListSetups()[Item] = std::move(Handler);
+  if (!Known) QObject::connect(Item, &QObject::destroyed, [Item] { ItemListSetups().erase(Item); });
+}
+
+const TgarLookupListSetupHandler* FindLookupItemListSetup(const QObject* Item) {
+  auto It = Item ? ItemListSetups().find(Item) : ItemListSetups().end();
+  return It == ItemListSetups().end() || !It->second ? nullptr : &It->second;
+}
+
 void TgarCustomLookupComboBox::ApplyLookupStyle(TgarGridDBTableView* View) {
   TgarGridDBDataController* C = View->DataController();
   if (FindLookupItemFilter(RepositoryItem())) {
@@ -424,6 +445,8 @@ void TgarLookupComboBox::SetupListView(TgarGridDBTableView* V) {
   C->SetDataSource(P->DropDownListSource() ? P->DropDownListSource() : P->ListSource());
   const TgarLookupGridOptions& O = P->ListOptions();
   C->SetTextOrder(O.AnsiSort, O.CaseInsensitive, O.SortByDisplayText);
+  // The item's own look of its list (captions, the names behind ids), whatever the editor's class.
+  if (const TgarLookupListSetupHandler* Setup = FindLookupItemListSetup(RepositoryItem())) (*Setup)(this, V);
   V->header()->setVisible(O.ShowHeader);
   V->SyncHeader();
 }

@@ -7,7 +7,9 @@
 
 class QObject;
 class TgarCustomEdit;
+class TgarCustomLookupComboBox;
 class TgarGridDBDataController;
+class TgarGridDBTableView;
 struct TgarContentStyle;
 
 using TgarLookupStyleHandler =
@@ -23,3 +25,10 @@ using TgarLookupFilterHandler =
     std::function<bool(const TgarCustomEdit* Editor, const TgarGridDBDataController* List, int RecordIndex)>;
 void RegisterLookupItemFilter(const QObject* Item, TgarLookupFilterHandler Handler);
 const TgarLookupFilterHandler* FindLookupItemFilter(const QObject* Item);
+
+// How the drop-down list of an item shows its columns beyond their fields (captions, the names of
+// the records an id refers to): run by every lookup editor of the item, a form's plain one too,
+// once the list's columns are made.
+using TgarLookupListSetupHandler = std::function<void(TgarCustomLookupComboBox* Editor, TgarGridDBTableView* View)>;
+void RegisterLookupItemListSetup(const QObject* Item, TgarLookupListSetupHandler Handler);
+const TgarLookupListSetupHandler* FindLookupItemListSetup(const QObject* Item);

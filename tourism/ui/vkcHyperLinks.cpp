@@ -76,7 +76,7 @@ bool TvkcGridHyperLinkManager::eventFilter(QObject* Watched, QEvent* Event) {
 
 namespace {
 
-// The captions of the fields a card shows, and the lookup items that name referenced records.
+// The captions of the fields a card or a list shows, and the lookup items that name referenced records.
 const std::pair<const char*, const char*> Captions[] = {
     {"Id", "Код записи"},           {"ShortName", "Код"},
     {"Name", "Название"},           {"Name_MultiLanguage", "Название"},
@@ -91,21 +91,40 @@ const std::pair<const char*, const char*> Captions[] = {
     {"HotelStatusId", "Статус"},    {"RootOrgId", "Главная организация"},
     {"OrgType", "Тип организации"}, {"DefaultCurrencyId", "Валюта"},
     {"EventSetId", "Набор событий"}, {"CalendarId", "Календарь"},
+    {"TIN", "ИНН"},                 {"KPP", "КПП"},
+    {"BIC", "БИК"},                 {"CorrAccount", "Корр. счет"},
+    {"Number", "Номер"},            {"CarrierId", "Перевозчик"},
+    {"DepartureTownId", "Откуда"},  {"ArrivalTownId", "Куда"},
+    {"TransportTypeId", "Вид транспорта"}, {"Description", "Описание"},
+    {"RoomTypeId", "Тип номера"},   {"HotelId", "Объект размещения"},
+    {"PromoCode", "Промокод"},      {"VerificationMethod", "Способ проверки"},
+    {"BaseTariffId", "Базовый тариф"}, {"BeginDate", "Дата с"},
+    {"EndDate", "Дата по"},         {"OvernightQuantity", "Ночей"},
+    {"SalesSumValue", "Сумма продаж"}, {"CommissionTariffId", "Тариф комиссии"},
+    {"DiscountTariffId", "Тариф скидки"}, {"InteractionName", "Взаимодействие"},
 };
 
-std::string CaptionOf(const std::string& Field) {
+// The text of the record a field refers to (TownId 8: "Сочи"); empty when no item names it.
+std::string ReferencedText(const std::string& ListName, const std::string& Field, const Variant& Value) {
+  TvkcCommonRepository* R = FindVkcRepository();
+  TgarEditRepositoryItem* Item = R && !VarIsEmptyValue(Value) ? FindReferencedItem(*R, ListName, Field) : nullptr;
+  const std::string Text = Item ? Item->Properties()->GetDisplayText(Value) : std::string();
+  return Text == "(Удалено)" ? std::string() : Text;
+}
+
+}  // namespace
+
+std::string VkcFieldCaption(const std::string& Field) {
   for (const auto& [Name, Caption] : Captions)
     if (AnsiSameText(Name, Field)) return Caption;
   return Field;
 }
 
-// The text of the record a field refers to (TownId 8: "Сочи") through the repository's item of
-// that entity: named as the field (erTownLookup), with the list's entity before or after it (a
-// hotel's TypeId: erHotelTypeLookup, its GroupId: erGroupHotelLookup), or as the field's last word
-// (DeparturePortId: erPortLookup). Empty when no item names it.
-std::string ReferencedText(const std::string& ListName, const std::string& Field, const Variant& Value) {
-  TvkcCommonRepository* R = FindVkcRepository();
-  if (!R || Field.size() <= 2 || !AnsiSameText(Field.substr(Field.size() - 2), "Id") || VarIsEmptyValue(Value)) return {};
+// The item of that entity: named as the field (erTownLookup), with the list's entity before or
+// after it (a hotel's TypeId: erHotelTypeLookup, its GroupId: erGroupHotelLookup), or as the
+// field's last word (DeparturePortId: erPortLookup).
+TgarEditRepositoryItem* FindReferencedItem(TvkcCommonRepository& R, const std::string& ListName, const std::string& Field) {
+  if (Field.size() <= 2 || !AnsiSameText(Field.substr(Field.size() - 2), "Id")) return nullptr;
   const std::string Stem = Field.substr(0, Field.size() - 2);
   std::string Entity = ListName.rfind("cds", 0) == 0 ? ListName.substr(3) : ListName;
   for (const char* Tail : {"ActiveLookup", "Lookup"})
@@ -117,14 +136,9 @@ std::string ReferencedText(const std::string& ListName, const std::string& Field
   while (Word > 0 && !std::isupper(static_cast<unsigned char>(Stem[Word - 1]))) --Word;
   const std::string Last = Word > 0 ? Stem.substr(Word - 1) : Stem;
   for (const std::string& Name : {Stem, Entity + Stem, Stem + Entity, Last})
-    if (TgarEditRepositoryItem* Item = Name.empty() ? nullptr : R->FindItem("er" + Name + "Lookup")) {
-      std::string Text = Item->Properties()->GetDisplayText(Value);
-      if (!Text.empty() && Text != "(Удалено)") return Text;
-    }
-  return {};
+    if (TgarEditRepositoryItem* Item = Name.empty() ? nullptr : R.FindItem("er" + Name + "Lookup")) return Item;
+  return nullptr;
 }
-
-}  // namespace
 
 QDialog* ShowRecordCard(QWidget* Parent, const std::string& Caption, TDataSet& Lookup, const std::string& KeyField,
                         const Variant& Key) {
@@ -157,7 +171,7 @@ QDialog* ShowRecordCard(QWidget* Parent, const std::string& Caption, TDataSet& L
       Value->setReadOnly(true);
       Value->setObjectName(QString::fromStdString(F->FieldName()));
       Value->setMinimumWidth(320);
-      Form->addRow(QString::fromStdString(CaptionOf(F->FieldName()) + ":"), Value);
+      Form->addRow(QString::fromStdString(VkcFieldCaption(F->FieldName()) + ":"), Value);
     }
   } else {
     Form->addRow(new QLabel(QString::fromUtf8("(Удалено)"), Card));

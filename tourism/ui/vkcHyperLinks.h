@@ -16,6 +16,8 @@ class TgarGridColumn;
 class TgarGridDBTableView;
 struct TgarContentStyle;
 class TgarGridDBDataController;
+class TgarEditRepositoryItem;
+class TvkcCommonRepository;
 
 class TvkcGridHyperLinkManager : public QObject {
   Q_OBJECT
@@ -45,3 +47,10 @@ inline constexpr const char* VkcRecordCardViewOnlyMark = "(только прос
 inline constexpr const char* VkcListedRecordButtonHint = "Просмотр записи (только чтение)";
 QDialog* ShowRecordCard(QWidget* Parent, const std::string& Caption, TDataSet& Lookup, const std::string& KeyField,
                         const class Variant& Key);
+
+// The caption of a reference record's field ("TownId": "Город"); the field's own name when it has none.
+std::string VkcFieldCaption(const std::string& Field);
+// The repository's item that names the records a field of the list ListName ("cdsHotelLookup")
+// refers to (its TownId: erTownLookup, its TypeId: erHotelTypeLookup); nullptr for a field that
+// refers to none, or to an entity without an item.
+TgarEditRepositoryItem* FindReferencedItem(TvkcCommonRepository& R, const std::string& ListName, const std::string& Field);

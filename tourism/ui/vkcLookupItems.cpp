@@ -1,5 +1,7 @@
 #include "tourism/ui/vkcLookupItems.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <initializer_list>
 
@@ -45,8 +47,94 @@
 #include "tourism/cards/vkcSelectGridDlg.h"
 #include "tourism/cards/vkcCommonImages.h"
 #include "tourism/ui/vkcEditorOperations.h"
+#include "tourism/ui/vkcHyperLinks.h"
 
 namespace {
+
+std::string FieldText(const TgarGridDBDataController* Ctl, int Record, const TgarGridColumn* Column) {
+  return Column->Field ? VarToStr(Ctl->GetFieldValue(Record, Column->Field)) : std::string();
+}
+
+void ShowPacketTexts(TgarGridDBDataController* C, TField* Owned) {
+  TField* Name = C->DataSet()->FindField("Name");
+  if (!Name || C->ColumnCount() < 1) return;
+  const TgarGridColumn* Code = C->Column(0);
+  C->Column(0)->OnGetDisplayText = [Owned, Name, Code](const TgarGridDBDataController* Ctl, int Record) {
+    return AbodePacketListCodeText(FieldText(Ctl, Record, Code), Ctl->GetFieldValue(Record, Name),
+                                   VarToBoolOrFalse(Ctl->GetFieldValue(Record, Owned)), VkcCurrentLanguage());
+  };
+}
+
+void ShowRoomCategoryTexts(TgarGridDBDataController* C, TField* Owned) {
+  TField* Name = C->DataSet()->FindField("Name");
+  TField* Type = C->DataSet()->FindField("RoomTypeId");
+  if (!Name || !Type) return;
+  for (int Index = 0; Index < 2 && Index < C->ColumnCount(); ++Index) {
+    const TgarGridColumn* Column = C->Column(Index);
+    C->Column(Index)->OnGetDisplayText = [Index, Column, Owned, Name, Type](const TgarGridDBDataController* Ctl, int Record) {
+      return RoomCategoryListCellText(Index, FieldText(Ctl, Record, Column), Ctl->GetFieldValue(Record, Name),
+                                      VarToBoolOrFalse(Ctl->GetFieldValue(Record, Owned)), Ctl->GetFieldValue(Record, Type),
+                                      VkcCurrentLanguage());
+    };
+  }
+}
+
+// A record another system owns has a code of that system's: its code cell shows its name (the
+// next column's text) where it has one.
+void ShowOwnedRecordsByName(TgarGridDBDataController* C, const QObject* Item) {
+  TDataSet* D = C->DataSet();
+  TField* Owned = D ? D->FindField("ExternalOwned") : nullptr;
+  TgarGridColumn* Code = C->ColumnByFieldName("ShortName");
+  if (!Owned || !Code || !Item) return;
+  // Packets and room categories build names of their own from their records.
+  if (Item->objectName() == QLatin1String("erAbodePacketLookup")) return ShowPacketTexts(C, Owned);
+  if (Item->objectName() == QLatin1String("erHotelRoomCategoryLookup")) return ShowRoomCategoryTexts(C, Owned);
+  int Index = -1;
+  for (int I = 0; I < C->ColumnCount(); ++I)
+    if (C->Column(I) == Code) Index = I;
+  if (Index < 0 || Index + 1 >= C->ColumnCount()) return;
+  const TgarGridColumn* Name = C->Column(Index + 1);
+  Code->OnGetDisplayText = [Owned, Code, Name](const TgarGridDBDataController* Ctl, int Record) {
+    if (VarToBoolOrFalse(Ctl->GetFieldValue(Record, Owned))) {
+      std::string Text = Ctl->GetDisplayText(Record, Name);
+      if (!Text.empty()) return Text;
+    }
+    return VarToStr(Ctl->GetFieldValue(Record, Code->Field));
+  };
+}
+
+// The drop-down list of a tourism lookup, whatever editor shows it: names in the data language,
+// the columns captioned, the records its ids refer to named by their items (a town, a hotel type:
+// no bare numbers), a record another system owns by its name, a level's sales sum as money.
+void SetupVkcLookupList(TgarGridDBTableView* View, const QObject* Item, TvkcCommonRepository* Repository) {
+  TgarGridDBDataController* C = View->DataController();
+  C->DisplayLanguageSource = [] { return VkcCurrentLanguage(); };
+  const std::string ListName = C->DataSet() ? C->DataSet()->Name() : std::string();
+  for (int I = 0; I < C->ColumnCount(); ++I) {
+    TgarGridColumn* Column = C->Column(I);
+    // The mark of another system's record, short in a list.
+    Column->Caption = AnsiSameText(Column->FieldName, "ExternalOwned") ? "Внешний" : VkcFieldCaption(Column->FieldName);
+    // A name is wider than a code (a column the user widened keeps its width).
+    if (Column->Width == TgarGridColumn().Width && AnsiLowerCase(Column->FieldName).rfind("name", 0) == 0) Column->Width = 150;
+    TgarEditRepositoryItem* Named = Repository ? FindReferencedItem(*Repository, ListName, Column->FieldName) : nullptr;
+    if (!Named || Named == Item) continue;
+    // A name, though its field is a number.
+    Column->Alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    Column->OnGetDisplayText = [Column, Named = QPointer<TgarEditRepositoryItem>(Named)](const TgarGridDBDataController* Ctl,
+                                                                                          int Record) {
+      const Variant Value = Column->Field ? Ctl->GetFieldValue(Record, Column->Field) : Variant::Null();
+      const std::string Text = Named && !VarIsEmptyValue(Value) ? Named->Properties()->GetDisplayText(Value) : std::string();
+      return Text.empty() || Text == "(Удалено)" ? VarToStr(Value) : Text;
+    };
+  }
+  ShowOwnedRecordsByName(C, Item);
+  // A level's sales sum is a money key: its amount in the scheme's currency.
+  if (TgarGridColumn* Sum = C->ColumnByFieldName("SalesSumValue"))
+    Sum->OnGetDisplayText = [Sum](const TgarGridDBDataController* Ctl, int Record) {
+      return Sum->Field ? MoneyKeyText(Ctl->GetFieldValue(Record, Sum->Field)) : std::string();
+    };
+  View->SyncHeader();
+}
 
 // The editor of the tourism lookup properties (the framework's lookup box with our texts); the
 // cards of its records open from it.
@@ -67,68 +155,9 @@ protected:
           ApplicationHandleCurrentException();
         }
       }
+    // An item's editor has its list set up by the item; one made from its properties alone the same way.
     TgarLinkedEditOf<TgarLookupComboBox>::SetupListView(View);
-    // Names in the data language, as the cells show them.
-    View->DataController()->DisplayLanguageSource = [] { return VkcCurrentLanguage(); };
-    ShowOwnedRecordsByName(View->DataController());
-    // A level's sales sum is a money key: its amount in the scheme's currency.
-    if (TgarGridColumn* Sum = View->DataController()->ColumnByFieldName("SalesSumValue"))
-      Sum->OnGetDisplayText = [Sum](const TgarGridDBDataController* Ctl, int Record) {
-        return Sum->Field ? MoneyKeyText(Ctl->GetFieldValue(Record, Sum->Field)) : std::string();
-      };
-  }
-
-  // A record another system owns has a code of that system's: its code cell shows its name (the
-  // next column's text) where it has one.
-  void ShowOwnedRecordsByName(TgarGridDBDataController* C) {
-    TDataSet* D = C->DataSet();
-    TField* Owned = D ? D->FindField("ExternalOwned") : nullptr;
-    TgarGridColumn* Code = C->ColumnByFieldName("ShortName");
-    const QObject* Item = RepositoryItem();
-    if (!Owned || !Code || !Item) return;
-    // Packets and room categories build names of their own from their records.
-    if (Item->objectName() == QLatin1String("erAbodePacketLookup")) return ShowPacketTexts(C, Owned);
-    if (Item->objectName() == QLatin1String("erHotelRoomCategoryLookup")) return ShowRoomCategoryTexts(C, Owned);
-    int Index = -1;
-    for (int I = 0; I < C->ColumnCount(); ++I)
-      if (C->Column(I) == Code) Index = I;
-    if (Index < 0 || Index + 1 >= C->ColumnCount()) return;
-    const TgarGridColumn* Name = C->Column(Index + 1);
-    Code->OnGetDisplayText = [Owned, Code, Name](const TgarGridDBDataController* Ctl, int Record) {
-      if (VarToBoolOrFalse(Ctl->GetFieldValue(Record, Owned))) {
-        std::string Text = Ctl->GetDisplayText(Record, Name);
-        if (!Text.empty()) return Text;
-      }
-      return VarToStr(Ctl->GetFieldValue(Record, Code->Field));
-    };
-  }
-
-  static std::string FieldText(const TgarGridDBDataController* Ctl, int Record, const TgarGridColumn* Column) {
-    return Column->Field ? VarToStr(Ctl->GetFieldValue(Record, Column->Field)) : std::string();
-  }
-
-  void ShowPacketTexts(TgarGridDBDataController* C, TField* Owned) {
-    TField* Name = C->DataSet()->FindField("Name");
-    if (!Name || C->ColumnCount() < 1) return;
-    const TgarGridColumn* Code = C->Column(0);
-    C->Column(0)->OnGetDisplayText = [Owned, Name, Code](const TgarGridDBDataController* Ctl, int Record) {
-      return AbodePacketListCodeText(FieldText(Ctl, Record, Code), Ctl->GetFieldValue(Record, Name),
-                                     VarToBoolOrFalse(Ctl->GetFieldValue(Record, Owned)), VkcCurrentLanguage());
-    };
-  }
-
-  void ShowRoomCategoryTexts(TgarGridDBDataController* C, TField* Owned) {
-    TField* Name = C->DataSet()->FindField("Name");
-    TField* Type = C->DataSet()->FindField("RoomTypeId");
-    if (!Name || !Type) return;
-    for (int Index = 0; Index < 2 && Index < C->ColumnCount(); ++Index) {
-      const TgarGridColumn* Column = C->Column(Index);
-      C->Column(Index)->OnGetDisplayText = [Index, Column, Owned, Name, Type](const TgarGridDBDataController* Ctl, int Record) {
-        return RoomCategoryListCellText(Index, FieldText(Ctl, Record, Column), Ctl->GetFieldValue(Record, Name),
-                                        VarToBoolOrFalse(Ctl->GetFieldValue(Record, Owned)), Ctl->GetFieldValue(Record, Type),
-                                        VkcCurrentLanguage());
-      };
-    }
+    if (!FindLookupItemListSetup(RepositoryItem())) SetupVkcLookupList(View, RepositoryItem(), FindVkcRepository());
   }
 
   // A typed name finds a record the drop-down offers: the same name first, else the first that
@@ -610,6 +639,12 @@ TvkcCommonRepository::TvkcCommonRepository(TvkcCommonData& Data, QObject* Owner)
                                  HasVkoReferenceBookPrivilege("asoResponsibleAnotherUser", 1));
     });
   }
+  // Every lookup's list looks the same in any editor given its item (a form's plain box too).
+  for (const auto& [Name, Item] : FItems)
+    if (dynamic_cast<TgarLookupComboBoxProperties*>(Item->Properties()))
+      RegisterLookupItemListSetup(Item, [this, Item](TgarCustomLookupComboBox*, TgarGridDBTableView* View) {
+        SetupVkcLookupList(View, Item, this);
+      });
 }
 
 void TvkcCommonRepository::CreateIconItem() {

@@ -190,3 +190,46 @@ TEST_F(TTourismUI, APlainBoxOfTheJuridicalPersonItemOffersThoseInUseThoughNobody
   EXPECT_FALSE(RenderWithDropDownToPng(&F.Form, F.Box, "JuridicalPersonItemPlainBoxDropDown").empty());
   F.Box->CloseUp(false);
 }
+
+// A lookup's list names its columns and the records its ids refer to (towns, hotel types and
+// categories by name, not by number) in a form's plain box given the item as in the item's own editor.
+TEST_F(TTourismUI, ALookupsListIsCaptionedAndNamesWhatItsIdsReferToInAPlainBoxAsInTheItemsOwnEditor) {
+  TvkcCommonRepository R(*vkcCommonData());
+  struct Case {
+    const char* Item;
+    bool Plain;  // a form's plain box given the item; else the item's own editor
+    std::vector<std::string> Captions;
+    int Key;
+    std::vector<std::pair<const char*, const char*>> Texts;  // field, cell text of the key's record
+  };
+  const Case Cases[] = {
+      {"erJuridicalPersonLookup", true, {"Код", "Название", "Город", "ИНН", "КПП", "Внешний"}, 2, {{"TownId", "Сочи"}, {"TIN", "2320123456"}}},
+      {"erHotelLookup", true, {"Код", "Название", "Город", "Тип", "Категория", "Внешний"}, 1,
+       {{"TownId", "Сочи"}, {"TypeId", "Гостиница"}, {"CategoryId", "Четыре звезды"}}},
+      {"erHotelLookup", false, {"Код", "Название", "Город", "Тип", "Категория", "Внешний"}, 1, {{"TownId", "Сочи"}}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(std::string(C.Item) + (C.Plain ? " plain" : " own"));
+    TLookupForm F(R, C.Item, "Id", Variant::Null());
+    TgarCustomLookupComboBox* Box = C.Plain ? F.Box : ItemEditor(R, C.Item, &F.Form);
+    ASSERT_NE(Box, nullptr);
+    Box->PrepareList();
+    TgarGridDBDataController* List = Box->ListView()->DataController();
+    std::vector<std::string> Captions;
+    for (int I = 0; I < List->ColumnCount(); ++I)
+      Captions.push_back(List->headerData(I, Qt::Horizontal, Qt::DisplayRole).toString().toStdString());
+    EXPECT_EQ(Captions, C.Captions);
+    const int Record = List->FindRecordIndexByKey(Variant(C.Key));
+    ASSERT_GE(Record, 0);
+    for (const auto& [Field, Text] : C.Texts) EXPECT_EQ(List->GetDisplayText(Record, List->ColumnByFieldName(Field)), Text) << Field;
+    Box->ReleaseList();
+    if (C.Plain && std::string(C.Item) == "erHotelLookup") {
+      F.Form.resize(700, 260);
+      F.Box->resize(660, F.Box->height());
+      F.Box->DropDown();
+      ASSERT_TRUE(F.Box->DroppedDown());
+      EXPECT_FALSE(RenderWithDropDownToPng(&F.Form, F.Box, "HotelItemPlainBoxDropDownCaptioned").empty());
+      F.Box->CloseUp(false);
+    }
+  }
+}
