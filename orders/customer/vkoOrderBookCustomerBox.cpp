@@ -54,14 +54,6 @@ QLabel* MakeLabel(QWidget* Parent, const char* Name, const char* Text) {
   return L;
 }
 
-QLineEdit* MakeView(QWidget* Parent, const char* Name) {
-  auto* E = new QLineEdit(Parent);
-  E->setObjectName(Name);
-  E->setReadOnly(true);
-  E->setFocusPolicy(Qt::NoFocus);
-  return E;
-}
-
 // A read-only editor of the item the session's repository offers under that name (its settings,
 // buttons and their handlers), else a plain lookup; either way without a drop-down. Its records
 // are the box's: List, keyed by Key, named by Text.
@@ -143,7 +135,9 @@ TvkoOrderBookCustomerBox::TvkoOrderBookCustomerBox(QWidget* Parent)
       FPersons(new TpulClientDataSet),
       FPersonSource(new TDataSource),
       FContract(new TpulClientDataSet),
-      FContractSource(new TDataSource) {
+      FContractSource(new TDataSource),
+      FStatuses(new TpulClientDataSet),
+      FStatusSource(new TDataSource) {
   setObjectName("vkoOrderBookCustomerBox");
   // While the user's main organisation is known, an agency (a corporate client) whose contract in
   // work is of another main organisation is drawn in the foreign style in its drop-down.
@@ -203,9 +197,23 @@ TvkoOrderBookCustomerBox::TvkoOrderBookCustomerBox(QWidget* Parent)
     P->Changed();
   }
   lContractStatus = MakeLabel(pnlPartnerView, "lContractStatus", "Статус договора:");
-  eContractStatus = MakeView(pnlPartnerView, "eContractStatus");
+  // The contract's status as the document status item names it, from the box's list of the statuses.
+  FStatuses->FieldDefs().Add("Id", ftInteger);
+  FStatuses->FieldDefs().Add("ShortName", ftString, 20);
+  FStatuses->CreateDataSet();
+  for (int32_t Status : {1, 2, 3}) {
+    FStatuses->Append();
+    FStatuses->FieldByName("Id")->SetValue(Variant(Status));
+    FStatuses->FieldByName("ShortName")->SetValue(Variant(std::string(DocumentStatusText(Variant(Status)))));
+    FStatuses->Post();
+  }
+  FStatusSource->SetDataSet(FStatuses);
+  eContractStatus = MakeItemView(pnlPartnerView, "eContractStatus", "erDocumentStatusLookup", FStatusSource, "Id", "ShortName");
   lTouragencyNetworkId = MakeLabel(pnlPartnerView, "lTouragencyNetworkId", "Сетевое турагенство:");
-  eTouragencyNetworkId = MakeView(pnlPartnerView, "eTouragencyNetworkId");
+  // The agency's network: its code, from the operator's list of the networks.
+  eTouragencyNetworkId = MakeItemView(pnlPartnerView, "eTouragencyNetworkId", "erTouragencyNetworkLookup",
+                                      vkoCommonData() ? vkoCommonData()->cdsTouragencyNetworkLookup.DataSource() : nullptr, "Id",
+                                      "ShortName");
   pnlPartnerView->hide();
 
   // The person is named as the repository's person item names him, from the box's own list.
@@ -270,12 +278,14 @@ TvkoOrderBookCustomerBox::~TvkoOrderBookCustomerBox() {
   }
   ePersonId->DataBinding()->SetDataSource(nullptr);
   ePersonId->GetProperties()->SetListSource(nullptr);
-  for (TgarCustomLookupComboBox* E : {ePersonalCardId, eContractView})
+  for (TgarCustomLookupComboBox* E : {ePersonalCardId, eContractView, eContractStatus, eTouragencyNetworkId})
     if (auto* P = dynamic_cast<TgarLookupComboBoxProperties*>(E->Properties())) P->SetListSource(nullptr);
   delete FPersonSource;
   delete FPersons;
   delete FContractSource;
   delete FContract;
+  delete FStatusSource;
+  delete FStatuses;
 }
 
 void TvkoOrderBookCustomerBox::KindClick(QRadioButton* Button) {
@@ -990,8 +1000,8 @@ void TvkoOrderBookCustomerBox::ResetCustomerTourist(TpulCustomDataFrame* Tourist
 void TvkoOrderBookCustomerBox::UpdateContractView() {
   FContract->EmptyDataSet();
   eContractView->SetEditValue(Variant::Null());
-  eContractStatus->clear();
-  eTouragencyNetworkId->clear();
+  eContractStatus->SetEditValue(Variant::Null());
+  eTouragencyNetworkId->SetEditValue(Variant::Null());
   if (!vkoCommonData()) {
     ArrangeControls();
     return;
@@ -1004,14 +1014,18 @@ void TvkoOrderBookCustomerBox::UpdateContractView() {
       std::string Text = VarIsEmptyValue(Number) ? "" : "№ " + Number.AsString();
       if (!VarIsEmptyValue(Date)) Text += " от " + FormatDateTime("dd.mm.yyyy", TDateTime(Date.AsDouble()));
       ShowContract(Safe([&] { return FTouragencyLoad->GetContractId(); }), Text);
-      eContractStatus->setText(DocumentStatusText(Safe([&] { return FTouragencyLoad->GetContractDocumentStatus(); })));
-      const Variant Network = Safe([&] { return FTouragencyLoad->GetTouragencyNetworkId(); });
-      if (!VarIsEmptyValue(Network) && vkoCommonData()) {
-        TDataSet& Networks = vkoCommonData()->cdsTouragencyNetworkLookup;
-        const Variant Name = Networks.Active() ? Networks.Lookup(BookField::Id, Network, Networks.FindField(BookField::Name) ? "Name" : "ShortName")
-                                               : Variant::Null();
-        eTouragencyNetworkId->setText(QString::fromStdString(VarIsEmptyValue(Name) ? Network.AsString() : Name.AsString()));
+      eContractStatus->SetEditValue(Safe([&] { return FTouragencyLoad->GetContractDocumentStatus(); }));
+      // The networks are the session's list, read when first named.
+      if (auto* P = dynamic_cast<TgarLookupComboBoxProperties*>(eTouragencyNetworkId->Properties()); P && !P->ListSource()) {
+        P->SetListSource(vkoCommonData()->cdsTouragencyNetworkLookup.DataSource());
+        P->Changed();
       }
+      TDataSet& Networks = vkoCommonData()->cdsTouragencyNetworkLookup;
+      if (!Networks.Active()) Safe([&] {
+        Networks.Open();
+        return Variant::Null();
+      });
+      eTouragencyNetworkId->SetEditValue(Safe([&] { return FTouragencyLoad->GetTouragencyNetworkId(); }));
     }
   } else if (Kind == ckCorporativeClient && HasValue(eCorporativeClientId)) {
     if (LoadCorporativeClientEnvironment(FCorporativeClientLoad, CorporativeClientValue())) {
@@ -1020,7 +1034,7 @@ void TvkoOrderBookCustomerBox::UpdateContractView() {
       std::string Text = VarIsEmptyValue(Number) ? "" : "№ " + Number.AsString();
       if (!VarIsEmptyValue(Date)) Text += " от " + FormatDateTime("dd.mm.yyyy", TDateTime(Date.AsDouble()));
       ShowContract(Safe([&] { return FCorporativeClientLoad->GetContractId(); }), Text);
-      eContractStatus->setText(DocumentStatusText(Safe([&] { return FCorporativeClientLoad->GetContractDocumentStatus(); })));
+      eContractStatus->SetEditValue(Safe([&] { return FCorporativeClientLoad->GetContractDocumentStatus(); }));
     }
   }
   ArrangeControls();
@@ -1184,7 +1198,7 @@ void TvkoOrderBookCustomerBox::ArrangeControls() {
       int Y = 0;
       for (auto [L, E] : {std::pair<QLabel*, QWidget*>{lContract, eContractView}, {lContractStatus, eContractStatus},
                           {lTouragencyNetworkId, eTouragencyNetworkId}}) {
-        const bool Row = E != eTouragencyNetworkId || !eTouragencyNetworkId->text().isEmpty();
+        const bool Row = E != eTouragencyNetworkId || !VarIsEmptyValue(eTouragencyNetworkId->EditValue());
         L->setVisible(Row);
         E->setVisible(Row);
         if (!Row) continue;

@@ -57,7 +57,8 @@ public:
   QWidget* pnlPartnerView;
   QLabel *lContract, *lContractStatus, *lTouragencyNetworkId;
   TgarCustomLookupComboBox* eContractView;
-  QLineEdit *eContractStatus, *eTouragencyNetworkId;
+  // Read-only: the contract's status, the agency's network.
+  TgarCustomLookupComboBox *eContractStatus, *eTouragencyNetworkId;
 
   // The book's record; the person lookup edits its PersonId.
   void SetDataSource(TDataSource* Source) override;
@@ -172,4 +173,7 @@ private:
   // The customer's contract as eContractView names it (one record, or none).
   TpulClientDataSet* FContract;
   TDataSource* FContractSource;
+  // The document statuses eContractStatus names.
+  TpulClientDataSet* FStatuses;
+  TDataSource* FStatusSource;
 };

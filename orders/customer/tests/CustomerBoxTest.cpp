@@ -234,10 +234,11 @@ TEST_F(TCustomerBox, TheEnvironmentComesFromTheServer) {
     int32_t CustomerType;
     const char* ContractNumber;
     const char* ContractView;
+    const char* Network;  // the agency's network as the box names it (nullptr: not checked)
   } Cases[] = {
-      {Variant(3), Variant::Null(), Variant::Null(), 1, "ТА-2026/07", "№ ТА-2026/07 от 01.01.2026"},
-      {Variant(3), Variant(7), Variant::Null(), 2, "СА-07/1", ""},
-      {Variant::Null(), Variant::Null(), Variant(9), 3, "КК-2026/01", "№ КК-2026/01 от 01.01.2026"},
+      {Variant(3), Variant::Null(), Variant::Null(), 1, "ТА-2026/07", "№ ТА-2026/07 от 01.01.2026", "Солн.берег"},
+      {Variant(3), Variant(7), Variant::Null(), 2, "СА-07/1", "", nullptr},
+      {Variant::Null(), Variant::Null(), Variant(9), 3, "КК-2026/01", "№ КК-2026/01 от 01.01.2026", ""},
   };
   // The host writes the book while it loads.
   Loading = true;
@@ -261,10 +262,17 @@ TEST_F(TCustomerBox, TheEnvironmentComesFromTheServer) {
     EXPECT_EQ(VarToIntDef(Data.PriceInfo.Currency.CurrencyId, 0), 1);
     if (*C.ContractView) {
       EXPECT_EQ(Box->eContractView->EditingText(), C.ContractView);
+      // The contract's status and the agency's network are named by their lookups, read-only.
+      EXPECT_EQ(Box->eContractStatus->EditingText(), "В работе");
+      EXPECT_TRUE(Box->eContractStatus->Properties()->ReadOnly());
+    }
+    if (C.Network) {
+      EXPECT_EQ(Box->eTouragencyNetworkId->EditingText(), C.Network);
+      EXPECT_EQ(Box->eTouragencyNetworkId->isVisibleTo(Box->pnlPartnerView), *C.Network != 0);
     }
   }
   EXPECT_TRUE(Box->pnlPartnerView->isVisible());
-  EXPECT_EQ(Box->eContractStatus->text().toStdString(), "В работе");
+  EXPECT_EQ(Box->eContractStatus->EditingText(), "В работе");
   EXPECT_FALSE(RenderWidgetToPng(Box, "CustomerBoxContract").empty());
   // A closed corporate contract gives the user's own environment.
   Book.Set("CorporativeClientId", Variant(10));
