@@ -163,6 +163,7 @@ constinit const TprotField vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrde
     {Field::ConfirmationDateTime, F::DateTime},
     {Field::AvoidanceDateTime, F::DateTime},
     {Field::PricePerRoom, F::Boolean},
+    {Field::IsReserved, F::Boolean},
     {Field::RoomPlacingId, F::Integer},
     {Field::RoomPlacingNameId, F::Integer},
     {Field::RoomPlacingName_multilanguage, F::MLText, 100},

@@ -74,7 +74,7 @@ CREATE TABLE IF NOT EXISTS vko_abodeorder (
 CREATE TABLE IF NOT EXISTS vko_remotesystemrefusal (
   Id INTEGER PRIMARY KEY, RemotingGuid VARCHAR(38) NOT NULL, OperationKind INTEGER NOT NULL, ErrorText VARCHAR(1000) NOT NULL);
 CREATE TABLE IF NOT EXISTS vko_abodeorderroom (
-  Id INTEGER PRIMARY KEY, AbodeOrderId INTEGER NOT NULL, IsAvoided BOOLEAN, IsConfirmed BOOLEAN,
+  Id INTEGER PRIMARY KEY, AbodeOrderId INTEGER NOT NULL, IsAvoided BOOLEAN, IsConfirmed BOOLEAN, IsReserved BOOLEAN,
   ConfirmationDateTime DATETIME, AvoidanceDateTime DATETIME, PricePerRoom BOOLEAN, RoomPlacingId INTEGER,
   RoomPlacingNameId INTEGER, RoomPlacingName_multilanguage VARCHAR(100), DesiredRoomNumber VARCHAR(20),
   InitialCost CURRENCY, InitialCurrencyId INTEGER, NominalCost CURRENCY, NominalCurrencyId INTEGER,

@@ -776,6 +776,40 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedFromTheHotelsQuotaAndHeldUntilReleased) {
   EXPECT_EQ(Holds("Released = 0"), 1) << "a saved booking stays held";
 }
 
+// A room booked from the quota is reserved: a placing change that needs no confirmation leaves it
+// needing none, and the saved room stays reserved.
+TEST_F(TAbodeBoxTest, ARoomBookedFromTheQuotaStaysReservedAndNeedsNoConfirmationAfterAPlacingChange) {
+  TvkoOrderBookAbodeOrderEditBox* Box = NewOrderToBook();
+  ASSERT_NE(Box, nullptr);
+  Box->OnExecuteReservationDialog = [](TvkoAbodeQuotaReservationDialog& D) {
+    D.SetRoomQuantity(0, 1);
+    return D.Book();
+  };
+  ASSERT_TRUE(Box->ReserveFromQuota()) << (Messages.empty() ? std::string() : Messages.back());
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  TDataSet* Rooms = Access->GetAbodeOrderRoomDataFrame()->GetDataSet();
+  ASSERT_EQ(Box->RoomCount(), 1);
+  EXPECT_TRUE(VarToBoolDef(Field(Rooms, "IsReserved"), false));
+  EXPECT_TRUE(Field(Rooms, "IsConfirmed").IsNull()) << "a room from the quota needs no confirmation";
+  {
+    // The double room's second place is empty: the single room takes the book's adult alone.
+    TvkoOrderBookAbodeOrderEditBox::TOwnRowChange Own(*Box);
+    auto* Places = Access->GetAbodeOrderPlaceDataFrame();
+    Places->GetDataSet()->Last();
+    ASSERT_TRUE(Places->Delete());
+  }
+  Settle();
+  std::string Error;
+  ASSERT_TRUE(Box->ChangeRoomPlacing(Variant(22), Error)) << Error;
+  Settle();
+  EXPECT_EQ(VarToIntOrZero(Field(Rooms, "RoomPlacingId")), 22);
+  EXPECT_TRUE(Field(Rooms, "IsConfirmed").IsNull()) << "the single room of the quota needs no confirmation either";
+  ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeorder o JOIN vko_abodeorderroom r ON r.AbodeOrderId = o.Id "
+                  "WHERE o.OrderBookId = 1001 AND o.HotelQuotaId = 7 AND r.IsReserved = 1 AND r.IsConfirmed IS NULL"),
+            1);
+}
+
 // A quota exchanged with the hotel's own system: the booked order is a remote order with the
 // hotel's number; released while the order is new (the button pressed again, or the order's edit
 // cancelled), the booking is cancelled in the hotel's system too.
