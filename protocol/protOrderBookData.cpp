@@ -112,6 +112,12 @@ constinit const TprotField vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrde
     {Field::SupplierPenaltySum, F::Currency},
     {Field::SupplierPenaltyCurrencyId, F::Integer},
     {Field::IncludeToVoucher, F::Boolean},
+    // a service that comes with a packet: the packet and its period; 1 the packet's first-day
+    // service, 2 its last-day one, 3 both
+    {"AbodePacketId", F::Integer},
+    {"AbodePacketBeginDate", F::DateTime},
+    {"AbodePacketEndDate", F::DateTime},
+    {"FirstLast", F::Integer},
 };
 constinit const TprotDataSet vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom_vko_AbodeOrderPlace_vko_AbodeOrderTouristServiceSet{vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom_vko_AbodeOrderPlace_vko_AbodeOrderTouristService};
 constinit const TprotField vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom_vko_AbodeOrderPlace[] = {

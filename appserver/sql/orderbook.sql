@@ -97,7 +97,10 @@ CREATE TABLE IF NOT EXISTS vko_abodeordertouristservice (
   NominalCurrencyId INTEGER, Cost CURRENCY, CostCurrencyId INTEGER, CommissionSum CURRENCY,
   CommissionCurrencyId INTEGER, CommissionPercent REAL, CustomerPenaltySum CURRENCY,
   CustomerPenaltyCurrencyId INTEGER, SupplierPenaltySum CURRENCY, SupplierPenaltyCurrencyId INTEGER,
-  IncludeToVoucher BOOLEAN);
+  IncludeToVoucher BOOLEAN,
+  -- a service that comes with a packet: the packet and its period; the packet's first-day (1),
+  -- last-day (2) or both (3) service
+  AbodePacketId INTEGER, AbodePacketBeginDate DATETIME, AbodePacketEndDate DATETIME, FirstLast INTEGER);
 CREATE TABLE IF NOT EXISTS vko_abodeorderroomservice (
   Id INTEGER PRIMARY KEY, AbodeOrderRoomId INTEGER NOT NULL, ServiceId INTEGER, NonStandardServiceId INTEGER,
   BeginDate DATETIME, EndDate DATETIME, OrderAmount INTEGER, IsConfirmed BOOLEAN, IsAvoided BOOLEAN,

@@ -8,6 +8,7 @@
 
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonClientClasses.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcTextUtils.h"
 #include "protocol/protOrderBookData.h"
@@ -467,6 +469,8 @@ bool TvkoOrderBookAbodeOrderEditBox::ReplaceLines(TpulCustomDataFrame& Frame, TD
 bool TvkoOrderBookAbodeOrderEditBox::MergeBoardResult(TpulCustomDataFrame& Frame, TDataSet& Clusters, int32_t Kind,
                                                       TDataSet* BoardRooms) {
   TOwnRowChange Own(*this);
+  // The rooms applied on the way mark their packets' first-day and last-day services anew.
+  const TFlagRun Merging(FPacketMergeRunning, Kind == bkPackets);
   TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame();
   if (!Rooms || !Places || (!OrderEditing() && !GetDataFrame()->Edit())) return false;
   if (Editing(Rooms->GetDataSet()) && !Rooms->Apply()) return false;
@@ -500,6 +504,8 @@ bool TvkoOrderBookAbodeOrderEditBox::MergeBoardResult(TpulCustomDataFrame& Frame
         Done = false;
         break;
       }
+      if (Kind == bkPackets)
+        if (TpulCustomDataFrame* Services = TouristServiceFrame()) RebuildPlaceServices(*Services, *Frame.GetDataSet());
     }
   } catch (...) {
     Frame.Cancel();
@@ -566,4 +572,151 @@ bool RunRoomPacketBoard(TvkoOrderBookAbodeOrderEditBox& Box, const Variant& Plac
   P->TouristTypeId = Variant(int32_t(1));
   auto Provider = std::make_shared<TRoomPacketsProvider>(Box, Runs);
   return ExecuteDateGridSelectionDialog(FrameClass<TvkcDateGridAbodePacketFrame>(), Provider, P.get()) && Provider->Applied;
+}
+
+namespace {
+
+// A packet line of a place as the set's lines are written from it.
+struct TPlacePacket {
+  Variant Id, PacketId;
+  double Begin = 0, End = 0;
+  int32_t Days = 0;
+};
+
+// The place's packet lines not annulled. A line without an end of its own ends on its last day
+// (its days counted from its first) at the set's check-out hour.
+std::vector<TPlacePacket> LivePackets(TDataSet& Packets, TvkcHotelSetLoad& Loader) {
+  std::vector<TPlacePacket> Result;
+  if (!Packets.Active()) return Result;
+  for (Packets.First(); !Packets.Eof(); Packets.Next()) {
+    const Variant PacketId = ValueOf(&Packets, BookField::AbodePacketId);
+    if (VarIsEmptyValue(PacketId) || VarToBoolDef(ValueOf(&Packets, BookField::IsAvoided), false)) continue;
+    TPlacePacket P{ValueOf(&Packets, BookField::Id), PacketId, VarToFloatOrZero(ValueOf(&Packets, BookField::BeginDate)), 0,
+                   std::max(1, VarToIntOrZero(ValueOf(&Packets, BookField::OrderAmount)))};
+    const Variant End = ValueOf(&Packets, BookField::EndDate);
+    const double LastDay = std::floor(P.Begin) + P.Days - 1;
+    P.End = VarIsEmptyValue(End) ? LastDay + Loader.GetCheckOutTime(LastDay) : VarToFloatOrZero(End);
+    Result.push_back(P);
+  }
+  return Result;
+}
+
+bool IsPacketService(TDataSet& Line) { return !VarIsEmptyValue(ValueOf(&Line, BookField::AbodeOrderPacketId)); }
+
+}  // namespace
+
+void TvkoOrderBookAbodeOrderEditBox::RebuildPlaceServices(TpulCustomDataFrame& Services, TDataSet& Packets) {
+  TOwnRowChange Own(*this);
+  TDataSet* Lines = Services.GetDataSet();
+  TDataSet* D = Order();
+  TDataSet* Room = RoomFrame() ? RoomFrame()->GetDataSet() : nullptr;
+  if (!Lines || !Lines->Active() || !D || !Room) return;
+  // The place's packet services go: they are written again from the packets it has now.
+  for (bool Found = true; Found;) {
+    Found = false;
+    for (Lines->First(); !Lines->Eof(); Lines->Next())
+      if (IsPacketService(*Lines)) {
+        Found = true;
+        break;
+      }
+    if (Found && !Services.Delete()) return;
+  }
+  const Variant Set = ValueOf(D, BookField::HotelSetId);
+  const double StayBegin = VarToFloatOrZero(ValueOf(D, BookField::BeginDate)), StayEnd = VarToFloatOrZero(ValueOf(D, BookField::EndDate));
+  TvkcHotelSetLoad& L = HotelSetLoader();
+  if (VarIsEmptyValue(Set) || !L.LoadHotelSet(Set, StayBegin, StayEnd)) return;
+  for (const TPlacePacket& P : LivePackets(Packets, L)) {
+    const TvkcAbodePacketTimetableItem* Item = L.AbodePackets().FindByPacket(P.PacketId);
+    if (!Item) continue;  // a packet the set no longer holds brings no services
+    for (const TvkcAbodePacketServiceInfo& S : Item->Services.Items) {
+      const Variant ServiceId(S.ServiceId);
+      // The part of the packet's days the service is given on: not on the day of arrival or of
+      // departure when the set's meals of that day do not include it.
+      double Begin = P.Begin, End = P.End;
+      L.AdjustPacketServicePeriodEdges(ServiceId, StayBegin, P.Days, Begin, End, StayEnd);
+      if (S.ServiceMethod == 3 ? Begin > End : std::floor(End) < std::floor(Begin)) continue;
+      if (S.ServiceMethod != 3) {
+        Begin = std::floor(Begin);
+        End = std::floor(End);
+      }
+      if (!Services.New()) continue;
+      Put(*Lines, "ServiceId", ServiceId);
+      Put(*Lines, "IsAvoided", Variant(false));
+      Put(*Lines, "AbodeOrderId", ValueOf(D, BookField::Id));
+      Put(*Lines, "AbodeOrderRoomId", ValueOf(Room, BookField::Id));
+      Put(*Lines, "AbodeOrderPacketId", P.Id);
+      Put(*Lines, "AbodePacketId", P.PacketId);
+      Put(*Lines, "AbodePacketBeginDate", Variant(TDateTime(P.Begin)));
+      Put(*Lines, "AbodePacketEndDate", Variant(TDateTime(P.End)));
+      Put(*Lines, "ServiceMethod", Variant(S.ServiceMethod));
+      Put(*Lines, "BeginDate", Variant(TDateTime(Begin)));
+      Put(*Lines, "EndDate", Variant(TDateTime(End)));
+      Put(*Lines, "OrderAmount", Variant(L.GetPacketServiceAmount(ServiceId, S.ServiceMethod, P.PacketId, Begin, End)));
+      Put(*Lines, "IsNecessary", Variant(false));
+      Put(*Lines, "IncludeToVoucher", Variant(true));
+      if (!Services.Apply()) Services.Cancel();
+    }
+  }
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::MarkFirstLastServices(TDataSet& Room) {
+  if (!FNewOrder && !FPlacingChangeRunning && !FPacketMergeRunning) return true;
+  TDataSet* D = Order();
+  TpulCustomDataFrame *Places = PlaceFrame(), *Packets = PacketFrame(), *Services = TouristServiceFrame();
+  if (!D || !Places || !Packets || !Services) return true;
+  TDataSet *P = Places->GetDataSet(), *K = Packets->GetDataSet(), *S = Services->GetDataSet();
+  // Places being typed are the user's: their services are marked on the room's next apply.
+  if (!P || !P->Active() || P->IsEmpty() || Editing(P) || Editing(K) || Editing(S) || !Room.Active()) return true;
+  const Variant Set = ValueOf(D, BookField::HotelSetId);
+  const double StayBegin = VarToFloatOrZero(ValueOf(D, BookField::BeginDate)), StayEnd = VarToFloatOrZero(ValueOf(D, BookField::EndDate));
+  TvkcHotelSetLoad& L = HotelSetLoader();
+  if (VarIsEmptyValue(Set) || !L.LoadHotelSet(Set, StayBegin, StayEnd)) return true;
+  TOwnRowChange Own(*this);
+  const Variant CurrentPlace = ValueOf(P, BookField::Id);
+  // The mark is the box's own writing: posted on the line as it stands, not through the line's frame.
+  auto Write = [S, Services](const Variant& Value) {
+    if (!S->FindField("FirstLast") || VarSameValues(ValueOf(S, "FirstLast"), Value)) return;
+    Services->InternalChange([&] {
+      S->Edit();
+      Put(*S, "FirstLast", Value);
+      S->Post();
+    });
+  };
+  auto Mark = [S, &Write](const Variant& PacketLine, const Variant& ServiceId, const Variant& Value) {
+    for (S->First(); !S->Eof(); S->Next())
+      if (VarSameValues(ValueOf(S, BookField::AbodeOrderPacketId), PacketLine) && VarSameValues(ValueOf(S, BookField::ServiceId), ServiceId)) {
+        Write(Value);
+        return true;
+      }
+    return false;
+  };
+  for (P->First(); !P->Eof(); P->Next()) {
+    const std::vector<TPlacePacket> Lines = LivePackets(*K, L);
+    if (Lines.empty()) continue;
+    // The packet of the earliest day (the earlier line on a tie), and the one ending last (a later
+    // line ending the same day replaces it when its end carries a time of day).
+    const TPlacePacket *First = &Lines.front(), *Last = &Lines.front();
+    for (const TPlacePacket& Line : Lines) {
+      if (std::floor(Line.Begin) < std::floor(First->Begin)) First = &Line;
+      if (Line.End > std::floor(Last->End)) Last = &Line;
+    }
+    TvkcServiceList FirstServices, LastServices;
+    for (S->First(); !S->Eof(); S->Next()) {
+      const Variant Line = ValueOf(S, BookField::AbodeOrderPacketId);
+      if (VarSameValues(Line, First->Id)) FirstServices.Add(ValueOf(S, BookField::ServiceId));
+      if (VarSameValues(Line, Last->Id)) LastServices.Add(ValueOf(S, BookField::ServiceId));
+      Write(Variant::Null());
+    }
+    const Variant FirstService = L.GetBoundaryService(Set, StayBegin, StayEnd, std::floor(First->Begin), false, FirstServices);
+    const Variant LastService = L.GetBoundaryService(Set, StayBegin, StayEnd, std::floor(Last->End), true, LastServices);
+    if (VarIsEmptyValue(FirstService) && VarIsEmptyValue(LastService)) continue;
+    if (First == Last && VarSameValues(FirstService, LastService)) {
+      Mark(First->Id, FirstService, Variant(int32_t(3)));
+      continue;
+    }
+    const bool Marked = VarIsEmptyValue(FirstService) || Mark(First->Id, FirstService, Variant(int32_t(1)));
+    if (Marked && !VarIsEmptyValue(LastService)) Mark(Last->Id, LastService, Variant(int32_t(2)));
+  }
+  if (!VarIsEmptyValue(CurrentPlace)) P->Locate(BookField::Id, CurrentPlace, 0);
+  return true;
 }

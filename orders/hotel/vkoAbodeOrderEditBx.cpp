@@ -1643,9 +1643,11 @@ bool TvkoOrderBookAbodeOrderEditBox::AddNoPlaceTourist(std::string& Error) {
   }
   if (!Places->Apply()) return false;
   RefreshViews();
-  if (Packets)
+  if (Packets) {
     AddPlacePackets(L, *Packets, VarToFloatOrZero(ValueOf(D, BookField::BeginDate)), VarToIntDef(ValueOf(D, BookField::OrderAmount), 1),
                     Placing, Category, Variant(2));
+    if (TpulCustomDataFrame* Services = TouristServiceFrame()) RebuildPlaceServices(*Services, *Packets->GetDataSet());
+  }
   UpdateReservedState();
   return true;
 }

@@ -164,6 +164,13 @@ public:
   bool AddRoom(const Variant& RoomPlacingId, std::string& Error);
   // A tourist without a place in the current room (the first tourist whose age fits).
   bool AddNoPlaceTourist(std::string& Error);
+  // The place's packet services are written again from its packets: one tourist service line per
+  // service that the set's packet includes, over the part of the packet's days it is given on.
+  void RebuildPlaceServices(TpulCustomDataFrame& Services, TDataSet& Packets);
+  // Marks the first-day (1) and last-day (2, both 3) services of each place's packets in the room
+  // (FirstLast). In full for an order not saved yet and while a placing change or a packet merge
+  // runs; a saved order keeps its marks otherwise.
+  bool MarkFirstLastServices(TDataSet& Room);
   // The current room takes another placing of the set ("Сменить размещение", the placing chosen in
   // cbRoomPlacing): its tourists seated again by type and age, the packets and services the set
   // still allows moved to their new places, what waits for a confirmation and does not move
@@ -529,9 +536,17 @@ private:
   std::set<int32_t> FRememberedTourists;
   // A room is applied: reserved by request, a room whose confirmation is not waived waits for it.
   void RoomApply(TDataSet& Room);
-  // A new order applied into the book: after its apply a stored book is told that its annulment
-  // date will move on the save.
-  bool FNewOrderApplied = false;
+  // A packet merge or a placing change runs: the first-day and last-day marks are written anew.
+  bool FPacketMergeRunning = false, FPlacingChangeRunning = false;
+  // Raises one of the box's flags for a scope (back to what it was when the scope ends).
+  struct TFlagRun {
+    explicit TFlagRun(bool& Flag, bool Raise = true) : F(Flag), Was(Flag) { Flag = Flag || Raise; }
+    ~TFlagRun() { F = Was; }
+    TFlagRun(const TFlagRun&) = delete;
+    TFlagRun& operator=(const TFlagRun&) = delete;
+    bool& F;
+    const bool Was;
+  };
   bool FMarkingRemoteBooking = false;
   // The order shown was never saved (known when it is located or added: asking the dataset while
   // its details are edited would resync them).

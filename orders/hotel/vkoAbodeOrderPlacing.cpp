@@ -136,6 +136,7 @@ struct TNewPlace {
 
 bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing, std::string& Error) {
   TOwnRowChange Own(*this);
+  const TFlagRun Changing(FPlacingChangeRunning);
   Error.clear();
   TDataSet* D = Order();
   TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame(), *Packets = PacketFrame(),

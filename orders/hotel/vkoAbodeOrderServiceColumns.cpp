@@ -136,6 +136,11 @@ void TvkoOrderBookAbodeOrderEditBox::InstallServiceColumns() {
           End = ValueOf(&Clone, BookField::EndDate);
         }
       }
+    // A packet's service keeps the packet's period, with its end (the packet line has none of its own).
+    if (const Variant RowEnd = GridFieldValue(Ctl, R, "AbodePacketEndDate"); !VarIsEmptyValue(RowEnd)) {
+      Begin = GridFieldValue(Ctl, R, "AbodePacketBeginDate");
+      End = RowEnd;
+    }
     const Variant Type = GridFieldValue(Ctl, R, BookField::ServiceTypeId);
     return AbodeServiceGroupCaption(GridFieldValue(Ctl, R, "IsNonStandard"), Type, PacketId.IsNull() ? PacketId : Packet, Begin, End,
                                     DisplayName("cdsServiceTypeLookup", Type, "Name_MultiLanguage"),

@@ -154,6 +154,7 @@ void TvkoOrderBookAbodeOrderEditBox::BindOrderApply(TpulCustomDataFrame* OrderFr
 }
 
 void TvkoOrderBookAbodeOrderEditBox::RoomApply(TDataSet& Room) {
+  MarkFirstLastServices(Room);
   TField* Confirmed = Room.FindField(BookField::IsConfirmed);
   if (!Confirmed || !Confirmed->IsNull() || (Room.State() != dsEdit && Room.State() != dsInsert)) return;
   if (IsReservedByRequest()) Confirmed->SetValue(Variant(false));

@@ -622,6 +622,29 @@ TEST_F(TAbodeBoxTest, PacketsAndServicesAreChosenOnTheBoards) {
   using T = std::tuple<int32_t, int32_t, double>;
   EXPECT_EQ(Got, (std::vector<T>{{31, 2, 11 + 14.0 / 24}, {35, 2, 13 + 14.0 / 24}}));
 
+  // Each packet brings the services the set puts in it as the place's tourist services, over its
+  // days (whole days); the room's apply marks the stay's first-day service in the first packet (the
+  // set's meals start with the dinner, so the breakfast) and its last-day one in the last packet.
+  TDataSet* Services = Access->GetAbodeOrderTouristServiceDataFrame()->GetDataSet();
+  auto PacketServices = [&] {
+    // packet, service, first day, last day, amount, mark
+    std::vector<std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t, int32_t>> Lines;
+    for (Services->First(); !Services->Eof(); Services->Next())
+      if (!Field(Services, "AbodeOrderPacketId").IsNull())
+        Lines.emplace_back(VarToIntOrZero(Field(Services, "AbodePacketId")), VarToIntOrZero(Field(Services, "ServiceId")),
+                           int32_t(VarToFloatOrZero(Field(Services, "BeginDate")) - Jan(0)),
+                           int32_t(VarToFloatOrZero(Field(Services, "EndDate")) - Jan(0)),
+                           VarToIntOrZero(Field(Services, "OrderAmount")), VarToIntOrZero(Field(Services, "FirstLast")));
+    std::sort(Lines.begin(), Lines.end());
+    return Lines;
+  };
+  using S = std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t, int32_t>;
+  EXPECT_EQ(PacketServices(), (std::vector<S>{{31, 76, 11, 12, 2, 0}, {35, 76, 13, 14, 2, 0}, {35, 77, 13, 14, 2, 0}}));
+  TpulCustomDataFrame* RoomRows = Access->GetAbodeOrderRoomDataFrame();
+  ASSERT_TRUE(RoomRows->Edit());
+  ASSERT_TRUE(RoomRows->Apply());
+  EXPECT_EQ(PacketServices(), (std::vector<S>{{31, 76, 11, 12, 2, 1}, {35, 76, 13, 14, 2, 2}, {35, 77, 13, 14, 2, 0}}));
+
   // The tourist's services: the set's services for the adult's place, chosen on their board.
   ASSERT_TRUE(Box->bTouristServices->isEnabled());
   OnBoard = [&](TvkcDateGridSelectionDialog& D) {
@@ -644,6 +667,13 @@ TEST_F(TAbodeBoxTest, PacketsAndServicesAreChosenOnTheBoards) {
                   "JOIN vko_abodeorder o ON o.Id = p.AbodeOrderId WHERE o.OrderBookId = 1001 AND o.HotelSetId = 1 "
                   "AND k.AbodePacketId = 35 AND k.OrderAmount = 2"),
             1);
+  // With their packets' services and marks.
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeordertouristservice s JOIN vko_abodeorder o ON o.Id = s.AbodeOrderId "
+                  "JOIN vko_abodeorderpacket k ON k.Id = s.AbodeOrderPacketId WHERE o.OrderBookId = 1001 AND o.HotelSetId = 1 "
+                  "AND k.AbodePacketId = s.AbodePacketId AND ((s.AbodePacketId = 31 AND s.ServiceId = 76 AND s.FirstLast = 1) "
+                  "OR (s.AbodePacketId = 35 AND s.ServiceId = 76 AND s.FirstLast = 2) "
+                  "OR (s.AbodePacketId = 35 AND s.ServiceId = 77 AND s.FirstLast IS NULL))"),
+            3);
 }
 
 // The box hosts a reservation variants grid as its owner: it keeps no variants, offers or lines of
