@@ -55,6 +55,7 @@
 #include "tourism/ui/vkcPricePopups.h"
 #include "tourism/ui/vkcWebLinkEdit.h"
 #include "orders/boxes/vkoFrameProviderHelper.h"
+#include "orders/boxes/vkoOrderCalcPriceBx.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulFormat.h"
@@ -1209,6 +1210,7 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateReservedState() {
   eCustomerOrderNumber->Properties()->SetReadOnly(!HasRight("asoCustomerOrderNumber"));
   eRoomCount->Properties()->SetReadOnly(!Ns || Reserved);
   UpdateCostColumns();
+  UpdateCostControls();
   // Synchronisation is the operator's: not in the agency edition, only with its right.
   bSyncronize->setVisible(GetApplicationEnvironmentKind() != 1 && HasRight("asoOrderBookSyncronize"));
   bSyncronize->setEnabled(IsRemoteOrder());
@@ -1376,6 +1378,24 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateCostColumns() {
   if (const bool Initial = ChecksInitialCost(); gbvVko_abodeorderroomInitialCostValue->Visible != Initial)
     gbvVko_abodeorderroom->SetColumnVisible(gbvVko_abodeorderroomInitialCostValue, Initial);
   UpdateServiceCostColumns();
+}
+
+void TvkoOrderBookAbodeOrderEditBox::UpdateCostControls() {
+  TvkoOrderCalcPriceBox* P = vkoOrderCalcPriceBox;
+  if (!P || GetApplicationEnvironmentKind() == 1) return;
+  const bool NonStandard = eIsNonStandard->isChecked(), Nominal = HasRight("asoOrderNominalCost");
+  // The box's own non-contract mark (which drops "Расчет для:") stays off: stored orders read
+  // without a quota count as without contract, and the demo books' orders have none.
+  P->UpdateTariffControls(true, NonStandard || Nominal);
+  if (TgarGridDBTableView* V = P->gvCost) {
+    const struct {
+      const char* Field;
+      bool Shown;
+    } Columns[] = {{"NominalTariffValue", Nominal}, {"SupplierPenaltyValue", !NonStandard}, {"DiscountTariffValue", !NonStandard}};
+    for (const auto& C : Columns)
+      if (TgarGridColumn* Column = V->DataController()->ColumnByFieldName(C.Field); Column && Column->Visible != C.Shown)
+        V->SetColumnVisible(Column, C.Shown);
+  }
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::eventFilter(QObject* Watched, QEvent* Event) {

@@ -227,6 +227,10 @@ public:
   bool ShowsNominalCost();
   bool IsCommissionContractOrder();
   void UpdateCostColumns();
+  // The price box follows the order's mode (outside the agency edition): without contract, or for a
+  // user who sees nominal costs, its initial and nominal tariffs are shown; its nominal tariff
+  // column needs that right; the supplier's penalty and discount tariff columns are the contract's.
+  void UpdateCostControls();
   // The one-off supplier card chosen in "Разовый поставщик:" (also while the order has rooms): the
   // card's partner, organisation, hotel and commission flag go into the order, then the costs the
   // old supplier was to be paid are cleared where the order no longer keeps nominal costs.

@@ -46,6 +46,7 @@
 #include "connection/pulConnectionBroker.h"
 #include "connection/pulDispatchAppServer.h"
 #include "orders/boxes/vkoOrderBoxServer.h"
+#include "orders/boxes/vkoOrderCalcPriceBx.h"
 #include "availability/ui/vkoAbodeQuotaReservationDlg.h"
 #include "availability/ui/vkoReservationTouristGrid.h"
 #include "protocol/protCheck.h"
@@ -3809,4 +3810,40 @@ TEST_F(TAbodeBoxTest, ADeletedNewOrderGivesBackItsHeldRooms) {
   ASSERT_TRUE(Box->DeleteOrder());
   EXPECT_EQ(Count(Held), Before);
   EXPECT_FALSE(Box->HasStoredReservation());
+}
+
+// The price box follows the order: without contract, or for who sees nominal costs, it shows the
+// initial and nominal tariffs; its nominal tariff column needs that right; the supplier's penalty
+// and the discount tariff columns are the contract's.
+TEST_F(TAbodeBoxTest, ThePriceBoxFollowsTheOrdersModeAndTheNominalRight) {
+  TvkoOrderBookAbodeOrderEditBox* Box = OpenBookBox(1001);
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Editor->AddNewOrder());
+  Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
+  TvkoOrderCalcPriceBox* Price = Box->vkoOrderCalcPriceBox;
+  ASSERT_NE(Price, nullptr);
+  auto Shown = [Price](const char* Field) {
+    TgarGridColumn* C = Price->gvCost->DataController()->ColumnByFieldName(Field);
+    return C && C->Visible;
+  };
+  const struct {
+    bool NonStandard, Nominal;
+    bool Tariffs, NominalColumn, ContractColumns;
+  } Cases[] = {{false, false, false, false, true},
+               {false, true, true, true, true},
+               {true, false, true, false, false},
+               {true, true, true, true, false}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::string(C.NonStandard ? "without contract" : "under contract") + (C.Nominal ? ", nominal right" : ""));
+    const bool Nominal = C.Nominal;
+    Box->OnHasRight = [Nominal](const std::string& Right) { return Right != "asoOrderNominalCost" || Nominal; };
+    if (Box->eIsNonStandard->isChecked() != C.NonStandard) Box->eIsNonStandard->click();
+    Box->UpdateReservedState();
+    ASSERT_EQ(Box->eIsNonStandard->isChecked(), C.NonStandard);
+    EXPECT_EQ(Price->eNominalTariffId->isVisibleTo(Price), C.Tariffs);
+    EXPECT_EQ(Price->eInitialTariffId->isVisibleTo(Price), C.Tariffs);
+    EXPECT_EQ(Shown("NominalTariffValue"), C.NominalColumn);
+    EXPECT_EQ(Shown("SupplierPenaltyValue"), C.ContractColumns);
+    EXPECT_EQ(Shown("DiscountTariffValue"), C.ContractColumns);
+  }
 }
