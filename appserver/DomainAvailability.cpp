@@ -525,10 +525,34 @@ int32_t& LastHandle() {
 constexpr size_t HotelsPerPortion = 20;
 constexpr size_t JobsPerSession = 4;
 
-std::string Line(const TLine& L, double Begin, int32_t Nights, const TAgeMix& Mix) {
-  return "ABODE|" + std::to_string(L.HotelId) + "|" + std::to_string(L.QuotaId) + "|" + std::to_string(L.TimetableId) + "|" +
-         std::to_string(L.CategoryId) + "|" + std::to_string(int32_t(Begin)) + "|" + std::to_string(Nights) + "|" +
-         std::to_string(Mix.Adults) + "|" + std::to_string(Mix.Children.size());
+// The line names the room placing the offer was found for when there is one (0: none).
+std::string Line(const TLine& L, double Begin, int32_t Nights, const TAgeMix& Mix, int32_t RoomPlacingId) {
+  std::string Bytes = "ABODE|" + std::to_string(L.HotelId) + "|" + std::to_string(L.QuotaId) + "|" +
+                      std::to_string(L.TimetableId) + "|" + std::to_string(L.CategoryId) + "|" + std::to_string(int32_t(Begin)) +
+                      "|" + std::to_string(Nights) + "|" + std::to_string(Mix.Adults) + "|" + std::to_string(Mix.Children.size());
+  if (RoomPlacingId > 0) Bytes += "|" + std::to_string(RoomPlacingId);
+  return Bytes;
+}
+
+// The room placing the searched tourists take in a room of the category: of the placings the set
+// lists for it, the smallest whose places seat them all (the grown-ups on main places), else the
+// largest; 0 when the set lists none.
+int32_t MixRoomPlacing(TAppServerDatabase& Db, int32_t HotelSetId, int32_t CategoryId, const TAgeMix& Mix) {
+  const auto Rows = Db.Query(
+      "SELECT l.RoomPlacingId, COALESCE(SUM(CASE WHEN t.IsAdditional = 0 THEN t.Quantity END), 0), COALESCE(SUM(t.Quantity), 0) "
+      "FROM vkc_hsroomplacinglist l LEFT JOIN vkc_roomtouristplacing t ON t.RoomPlacingId = l.RoomPlacingId "
+      "WHERE l.HotelSetId = :s AND l.HotelRoomCategoryId = :c GROUP BY l.RoomPlacingId ORDER BY l.RoomPlacingId",
+      {{"s", Variant(HotelSetId)}, {"c", Variant(CategoryId)}});
+  const int32_t Tourists = Mix.Adults + int32_t(Mix.Children.size());
+  int32_t Best = 0, BestPlaces = 0;
+  bool BestSeatsAll = false;
+  for (const auto& R : Rows.Rows) {
+    const int32_t Main = Int(R[1]), All = Int(R[2]);
+    const bool SeatsAll = Main >= Mix.Adults && All >= Tourists;
+    if (SeatsAll ? (!BestSeatsAll || All < BestPlaces) : (!BestSeatsAll && (Best == 0 || All > BestPlaces)))
+      Best = Int(R[0]), BestPlaces = All, BestSeatsAll = SeatsAll;
+  }
+  return Best;
 }
 
 void AddOffers(TAppServerDatabase& Db, TJob& Job, const TBoardQuery& Q, const TPrices& Prices, TAppServerResultSet& Rows);
@@ -643,6 +667,7 @@ void AddOffers(TAppServerDatabase& Db, TJob& Job, const TBoardQuery& Q, const TP
       // a search within a price range.
       const bool Priced = Prices.Night(L.HotelId, L.CategoryId, Job.Search.Mix, Night, CurrencyId);
       if (!Priced && (Has(Job.Search.PriceFrom) || Has(Job.Search.PriceTill))) continue;
+      const int32_t Placing = MixRoomPlacing(Db, L.HotelSetId, L.CategoryId, Job.Search.Mix);
       for (double Day = Job.Search.Board.Begin; Day <= Job.Search.Board.End; Day += 1) {
         if (Day < L.QuotaBegin) continue;
         for (int32_t Nights = Job.Search.MinNights; Nights <= Job.Search.MaxNights; ++Nights) {
@@ -662,7 +687,7 @@ void AddOffers(TAppServerDatabase& Db, TJob& Job, const TBoardQuery& Q, const TP
           if (Job.Search.PromoPercent) Cost = Cost - DemoPercent(Cost, *Job.Search.PromoPercent);
           if (Priced && Has(Job.Search.PriceFrom) && Cost < Job.Search.PriceFrom.AsCurrency()) continue;
           if (Priced && Has(Job.Search.PriceTill) && Job.Search.PriceTill.AsCurrency() < Cost) continue;
-          const std::string Bytes = Line(L, Day, Nights, Job.Search.Mix);
+          const std::string Bytes = Line(L, Day, Nights, Job.Search.Mix, Placing);
           TRow(Rows).Set(PA::Offer::Id, Variant(RememberOfferLine(Job, Bytes))).Set(PA::Offer::HotelId, Variant(L.HotelId))
               .Set(PA::Offer::HotelName, Variant(L.HotelName)).Set(PA::Offer::RoomCategoryId, Variant(L.CategoryId))
               .Set(PA::Offer::RoomCategoryName, Variant(L.CategoryName)).Set(PA::Offer::HotelContractId, Variant(L.ContractId))
@@ -675,6 +700,7 @@ void AddOffers(TAppServerDatabase& Db, TJob& Job, const TBoardQuery& Q, const TP
               .Set(PA::Offer::Confirm, Variant(ByRequest)).Set(PA::Offer::ReservationLine, VarArrayOfBytes(Bytes.data(), Bytes.size()))
               .Set(PA::Offer::TouristProfileClsId, L.ProfileClsId.empty() ? Variant::Null() : Variant(L.ProfileClsId))
               .Set(PA::Offer::WithinPromoAction, Variant(Job.Search.PromoPercent.has_value()))
+              .Set(PA::Offer::RoomPlacingId, Placing ? Variant(Placing) : Null())
               .Add();
         }
       }
@@ -1264,6 +1290,13 @@ TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool May
       Out.Code = -2;
       return Out;
     }
+    // The placing an offer was found for must be one of the category's in the stay's set.
+    if (B.RoomPlacingId != 0 &&
+        Db.Query("SELECT 1 FROM vkc_hsroomplacinglist WHERE HotelSetId = :s AND HotelRoomCategoryId = :c AND RoomPlacingId = :p",
+                 {{"s", Variant(It->HotelSetId)}, {"c", Variant(B.CategoryId)}, {"p", Variant(B.RoomPlacingId)}}).Rows.empty()) {
+      Out.Code = -3;
+      return Out;
+    }
     TAgeMix Mix;
     Mix.Adults = B.Adults, Mix.Children.assign(size_t(B.Children), 5);
     Currency Night;
@@ -1336,12 +1369,16 @@ TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool May
           // A cancel of the run gives the hold up.
           Key = Variant(std::to_string(Holds[I]));
         }
-        const auto Placing = Db.Query("SELECT Id FROM vkc_roomplacing ORDER BY Id LIMIT 1");
+        // The rooms take the placing their offer was found for; a line naming none the first placing.
+        Variant Placing = B.RoomPlacingId ? Variant(B.RoomPlacingId) : Null();
+        if (!B.RoomPlacingId)
+          if (const auto First = Db.Query("SELECT Id FROM vkc_roomplacing ORDER BY Id LIMIT 1"); !First.Rows.empty())
+            Placing = First.Rows[0][0];
         std::vector<TBookedPlace> Places;
         for (const TpulXMLNode& Room : B.Rooms) {
           Db.Execute("INSERT INTO vko_abodeorderroom (AbodeOrderId, IsAvoided, IsConfirmed, PricePerRoom, RoomPlacingId, Cost, "
                      "CostCurrencyId) VALUES (:o, 0, 0, 0, :p, :cost, :cur)",
-                     {{"o", Variant(OrderId)}, {"p", Placing.Rows.empty() ? Null() : Placing.Rows[0][0]},
+                     {{"o", Variant(OrderId)}, {"p", Placing},
                       {"cost", Variant(P.Room)}, {"cur", Variant(P.CurrencyId)}});
           const int32_t RoomId = int32_t(Db.LastInsertRowId());
           bool Main = true;

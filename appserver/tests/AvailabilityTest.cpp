@@ -421,6 +421,60 @@ TEST(Availability, OffersAndTheirBookingTakeThePromoActionsDiscount) {
   }
 }
 
+// An offer names the room placing its tourists take in a room of its category (the smallest of the
+// hotel set's placings that seats them all, else the largest), its line carries it, and the booked
+// rooms take it; a line naming a placing the set does not list for the category is refused.
+TEST(Availability, AnOfferNamesTheRoomPlacingOfItsTouristsAndItsRoomsAreBookedInIt) {
+  TFrontServer S("availability_placings");
+  TAgent U(S, "admin");
+  struct TCase {
+    std::initializer_list<int32_t> Ages;
+    int32_t Category, Placing;
+  } Cases[] = {{{-1, -1}, 11, 21}, {{-1, -1}, 13, 21}, {{-1}, 11, 22}, {{-1, -1, 5}, 13, 23}, {{-1, -1, 5}, 11, 21}};
+  std::string Family;  // a line of two grown-ups and a child in the sea view room
+  for (const TCase& C : Cases) {
+    std::vector<Variant> A(45, Variant::Null());
+    A[0] = Variant(true), A[9] = Variant(1);
+    const std::string Mix = Ages(C.Ages);
+    A[13] = VarArrayOfBytes(Mix.data(), Mix.size());
+    A[14] = A[15] = Variant(TDateTime(June5)), A[16] = A[17] = Variant(7);
+    A[39] = Variant(-1), A[40] = Variant(0), A[41] = Variant(-1), A[42] = Variant(), A[43] = Variant(false);
+    A[44] = Variant(std::u16string());
+    A = U.Invoke(PA::OfferSearchStart, A);
+    TpulClientDataSet D;
+    D.SetData(A[43]);
+    int32_t Found = 0;
+    for (D.First(); !D.Eof(); D.Next()) {
+      if (D.FieldByName(PA::Offer::RoomCategoryId)->AsInteger() != C.Category) continue;
+      ++Found;
+      EXPECT_EQ(VarToIntOrZero(D.FieldByName(PA::Offer::RoomPlacingId)->Value()), C.Placing) << C.Category;
+      const Variant Line = D.FieldByName(PA::Offer::ReservationLine)->Value();
+      const std::string Bytes = VarIsByteArray(Line) ? std::string(VarByteArrayBytes(Line)) : VarToTextDef(Line, "");
+      EXPECT_EQ(Bytes.substr(Bytes.rfind('|') + 1), std::to_string(C.Placing)) << Bytes;
+      if (C.Placing == 23) Family = Bytes;
+    }
+    EXPECT_GT(Found, 0) << C.Category;
+  }
+  ASSERT_FALSE(Family.empty());
+  auto Book = [&](const std::string& Line) {
+    return U.Invoke(PA::AbodeReserve, {Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0),
+                                       Variant(Utf8ToWide(Document(Line))), Variant(1), Variant(1), Variant(false),
+                                       Variant(false), Variant(false), Variant(0), Variant(0), Variant(), Variant()});
+  };
+  auto A = Book(Family);
+  ASSERT_EQ(VarToIntOrZero(A[15]), 0);
+  TpulClientDataSet Booked;
+  Booked.SetData(A[16]);
+  Booked.Open();
+  auto Orders = Nested(Booked, "vko_AbodeOrder");
+  auto Rooms = Nested(*Orders, "vko_AbodeOrderRoom");
+  ASSERT_EQ(Rooms->RecordCount(), 1);
+  EXPECT_EQ(Rooms->FieldByName("RoomPlacingId")->AsInteger(), 23);
+  // The single placing is not one the set lists for the sea view room.
+  std::string Foreign = Family.substr(0, Family.rfind('|') + 1) + "22";
+  EXPECT_EQ(VarToIntOrZero(Book(Foreign)[15]), -3);
+}
+
 // The tourists of a booking keep their phone, mail and the data the offers asked of them in the new
 // book, as the booking's document gave them.
 TEST(Availability, ABookedTouristKeepsHisPhoneMailAndProfileData) {
