@@ -34,6 +34,10 @@
 #include "orders/hotel/vkoAdditionalServicesLoad.h"
 #include "orders/hotel/vkoAdditionalServicesSelectDlg.h"
 #include "orders/hotel/vkcHotelSetLoad.h"
+#include "orders/hotel/vkoHotelOrders.h"
+#include "orders/model/vkoAbodeOrderHelpers.h"
+#include "orders/model/vkoOrderBookRights.h"
+#include "orders/model/vkoReferenceBookItems.h"
 #include "orders/model/vkoOrderBookTexts.h"
 #include "orders/transport/vkoAvoidConditionsDlg.h"
 #include "runtime/pulCodePage.h"
@@ -184,24 +188,30 @@ TvkoAbodeReservationDialog::TvkoAbodeReservationDialog(TvkoReservationBoardLoadB
   auto* Main = new QVBoxLayout(this);
   auto* Header = new QGridLayout();
   auto AddRow = [&](int Row, const char* Caption, const char* Name, QLabel*& Value) {
-    Header->addWidget(new QLabel(Caption, this), Row, 0);
+    auto* Label = new QLabel(Caption, this);
+    Header->addWidget(Label, Row, 0);
     Value = new QLabel(this);
     Value->setObjectName(Name);
     Header->addWidget(Value, Row, 1);
+    return Label;
   };
   Header->addWidget(new QLabel("Объект размещения:", this), 0, 0);
   infeHotelId = MakeHotelLinkEdit(this, Record);
   Header->addWidget(infeHotelId, 0, 1);
   AddRow(1, "Категория номера:", "cbRoomCategoryId", cbRoomCategoryId);
-  AddRow(2, "Квота:", "cbHotelQuotaId", cbHotelQuotaId);
-  AddRow(3, "Проживание с:", "teTimeFrom", teTimeFrom);
-  AddRow(4, "по:", "teTimeTill", teTimeTill);
-  AddRow(5, "Кол-во суток:", "teDaysCount", teDaysCount);
-  AddRow(6, "Количество доступных номеров:", "teAvailibleRoomQuantity", teAvailibleRoomQuantity);
+  lHotelQuotaId = AddRow(2, "Квота:", "cbHotelQuotaId", cbHotelQuotaId);
+  lPartnerBlockId = AddRow(3, "Блок:", "cbPartnerBlockId", cbPartnerBlockId);
+  AddRow(4, "Проживание с:", "teTimeFrom", teTimeFrom);
+  AddRow(5, "по:", "teTimeTill", teTimeTill);
+  AddRow(6, "Кол-во суток:", "teDaysCount", teDaysCount);
+  AddRow(7, "Количество доступных номеров:", "teAvailibleRoomQuantity", teAvailibleRoomQuantity);
   Header->setColumnStretch(1, 1);
   Main->addLayout(Header);
   cbRoomCategoryId->setText(Q(Record.RoomCategoryName));
   cbHotelQuotaId->setText(Q(Record.QuotaName));
+  cbPartnerBlockId->setText(Q(Record.BlockName));
+  lPartnerBlockId->setVisible(BlockBooking());
+  cbPartnerBlockId->setVisible(BlockBooking());
   teTimeFrom->setText(Q(DateTimeText(Record.BeginDateTime ? Record.BeginDateTime : Record.BeginDate)));
   teTimeTill->setText(Q(DateTimeText(Record.EndDateTime ? Record.EndDateTime : Record.EndDate)));
   teDaysCount->setText(Q(StayDaysText(Record.BeginDate, Record.EndDate)));
@@ -254,6 +264,7 @@ TvkoAbodeReservationDialog::TvkoAbodeReservationDialog(TvkoReservationBoardLoadB
   PromoRow->addStretch();
   Main->addLayout(PromoRow);
   SetupPromoBox();
+  ApplyAgencyEdition(GetApplicationEnvironmentKind() == 1);
   auto* Buttons = new QHBoxLayout();
   bServices = new QPushButton("Заказ услуг, трансферов...", this);
   bServices->setObjectName("bServices");
@@ -328,6 +339,13 @@ void TvkoAbodeReservationDialog::SetupPromoBox() {
     return;
   }
   Box->Setup(2, [this](TvkcPromoActionFilter& F) { PromoFilterValues(F); });
+  // A block's rooms are priced by the block: its action is shown as given and not priced again.
+  if (BlockBooking()) {
+    ClearPromoActionMemberVerificationInfo(PromoInForce);
+    Box->SetEditorsReadOnly(true);
+    Box->lPresizePrice->hide();
+    return;
+  }
   if (PromoInForce.PromoActionId != 0) {
     Box->SetPromoActionId(Variant(PromoInForce.PromoActionId));
     Box->MemberVerificationInfo = PromoInForce;
@@ -345,6 +363,13 @@ void TvkoAbodeReservationDialog::SetupPromoBox() {
       ShowExceptionMessage(std::current_exception());
     }
   };
+}
+
+bool TvkoAbodeReservationDialog::BlockBooking() const { return !VarIsEmptyValue(FRecord.BlockId); }
+
+void TvkoAbodeReservationDialog::ApplyAgencyEdition(bool IsAgency) {
+  lHotelQuotaId->setVisible(!IsAgency);
+  cbHotelQuotaId->setVisible(!IsAgency);
 }
 
 void TvkoAbodeReservationDialog::PromoFilterValues(TvkcPromoActionFilter& F) {
@@ -806,15 +831,38 @@ std::string TvkoAbodeReservationDialog::BuildDocumentText(bool& IncompletePlacin
   };
   if (!FAsk) In.Confirm = [](const std::string&) { return true; };
   else In.Confirm = Confirm ? Confirm : [](const std::string& Q) { return ConfirmWarning(Q); };
-  // The tourists go into the rooms in turn: two main beds a room, then extra beds.
-  const int32_t Rooms = std::max(1, ChosenRooms());
-  std::vector<int32_t> InRoom(size_t(Rooms), 0);
   In.Tourists = DocumentTourists();
-  for (const TvkoReservationTourist& T : In.Tourists) {
-    const int32_t Row = T.Id - 1, Room = Row % Rooms;
-    const bool Child = Row >= FRecord.Adults;
-    In.Placing.push_back({Room + 1, Variant(InRoom[size_t(Room)] >= 2), Child ? 2 : 1, Variant(T.Id)});
-    ++InRoom[size_t(Room)];
+  const int32_t Seating = PlaceTourists(In.Tourists, In.Placing);
+  if (Seating > 0 && FAsk) {
+    const std::string Text = Seating == 1 ? AppendFullStop(TouristAgeMisfitText) : std::string(PlacesLeftEmptyText);
+    // Services are offered for the rooms as they will be seated: a misfit is refused outright.
+    if (!FWithServices) {
+      ShowError(Text);
+      return {};
+    }
+    if (Seating == 1) {
+      if (!CheckManualSettlingTouristRight(GetApplicationEnvironmentKind() == 1)) {
+        ShowError(Text);
+        return {};
+      }
+      if (!(AskIgnore ? AskIgnore(Text)
+                      : MessageFormPosHelp(Text, mtWarning, MsgDlgButtons({mbCancel, mbIgnore}), 0, -1, -1, "") == mrIgnore))
+        return {};
+    } else if (!(Confirm ? Confirm(Text) : ConfirmWarning(Text))) {
+      return {};
+    }
+  }
+  if (Seating < 0) {
+    // No placing to seat them by: the tourists go into the rooms in turn, two main beds a room,
+    // then extra beds.
+    const int32_t Rooms = std::max(1, ChosenRooms());
+    std::vector<int32_t> InRoom(size_t(Rooms), 0);
+    for (const TvkoReservationTourist& T : In.Tourists) {
+      const int32_t Row = T.Id - 1, Room = Row % Rooms;
+      const bool Child = Row >= FRecord.Adults;
+      In.Placing.push_back({Room + 1, Variant(InRoom[size_t(Room)] >= 2), Child ? 2 : 1, Variant(T.Id)});
+      ++InRoom[size_t(Room)];
+    }
   }
   In.CurrentTouristId = 1;
   In.WriteServices = [this](const TpulXMLNode& List) {
@@ -830,8 +878,62 @@ std::string TvkoAbodeReservationDialog::BuildDocumentText(bool& IncompletePlacin
   }
   bool Incomplete = false;
   TpulXMLDocument Doc = BuildReservationDocument(In, Incomplete);
-  IncompletePlacing = Incomplete;
+  // A new book seats the tourists left without a place by hand later.
+  IncompletePlacing = Incomplete || (Seating == 1 && FRecord.DocNumber == 0);
   return ReservationDocumentText(Doc);
+}
+
+int32_t TvkoAbodeReservationDialog::PlaceTourists(const std::vector<TvkoReservationTourist>& Tourists,
+                                                  std::vector<TvkoReservationPlace>& Placing) {
+  // One placing a chosen room, in the order of the offers.
+  std::vector<Variant> Placings;
+  for (int Row = 0; Row < gvMaster->rowCount() && size_t(Row) < Offers.size(); ++Row) {
+    const int32_t Rooms = RoomQuantity(Row);
+    if (Rooms <= 0) continue;
+    if (Offers[size_t(Row)].RoomPlacingId == 0) return -1;
+    Placings.insert(Placings.end(), size_t(Rooms), Variant(Offers[size_t(Row)].RoomPlacingId));
+  }
+  const TvkoOfferRow* O = CurrentOffer();
+  if (Placings.empty() || !O || O->HotelSetId == 0) return -1;
+  // The tourists are seated by their ages: without every birth date there is nothing to seat by.
+  for (const TvkoReservationTourist& T : Tourists)
+    if (VarIsEmptyValue(T.BirthDate)) return -1;
+  const Variant Begin(TDateTime(std::floor(O->BeginDate))), End(TDateTime(std::floor(O->EndDate)));
+  TvkoBookHotelSetLoad Set([this](TgarClientDataSet& D) { FBox.ConnectLikeBoard(D); });
+  TpulClientDataSet *Types = nullptr, *RoomPlacings = nullptr;
+  try {
+    if (!Set.LoadHotelSet(Variant(O->HotelSetId), Begin, End)) return -1;
+    Types = Set.Evaluator().LookupClone("cdsTouristTypeLookup");
+    RoomPlacings = Set.Evaluator().LookupClone("cdsRoomPlacingLookup");
+  } catch (const std::exception&) {
+    return -1;
+  }
+  if (!Types || !RoomPlacings) return -1;
+  TpulClientDataSet People, Places;
+  People.FieldDefs().Add("Id", ftInteger);
+  People.FieldDefs().Add("BirthDate", ftDateTime);
+  People.CreateDataSet();
+  for (const TvkoReservationTourist& T : Tourists) {
+    People.Append();
+    People.FieldByName("Id")->SetAsInteger(T.Id);
+    People.FieldByName("BirthDate")->SetValue(VarIsEmptyValue(T.BirthDate) ? Variant::Null() : T.BirthDate);
+    People.Post();
+  }
+  int32_t Answer = PlaceTouristsInRooms(Places, Placings, Set, People, *Types, *RoomPlacings, Begin, End,
+                                        Variant(O->RoomCategoryId), Variant(FRecord.OrderNumber), nullptr, true);
+  size_t Seated = 0;
+  for (Places.First(); !Places.Eof(); Places.Next()) {
+    TvkoReservationPlace P;
+    P.RoomId = Places.FieldByName("RoomId")->AsInteger();
+    P.IsAdditional = Places.FieldByName("IsAdditional")->Value();
+    P.TouristTypeId = Places.FieldByName("TouristTypeid")->AsInteger();
+    P.TouristId = Places.FieldByName("TouristId")->Value();
+    if (!VarIsEmptyValue(P.TouristId)) ++Seated;
+    Placing.push_back(P);
+  }
+  // Without a book whose rooms could take them later, tourists left without a place do not fit.
+  if (FRecord.DocNumber == 0 && Seated < Tourists.size()) Answer = 1;
+  return Answer;
 }
 
 Variant TvkoAbodeReservationDialog::ChosenCost(Variant& CurrencyId) const {

@@ -27,6 +27,7 @@ class IvkoOrderBookTouristListEdit;
 struct TvkcPromoActionFilter;
 class TvkoReservationTouristGrid;
 struct TvkoReservationTourist;
+struct TvkoReservationPlace;
 class TvkoAbodeReservationDialog;
 class TvkoAdditionalServicesLoad;
 class TvkoOrderPriceList;
@@ -57,6 +58,9 @@ struct TvkoAbodeReservationDialogRecord {
   std::string PersonalCardDocNumber;
   // The promo action (and its checked member) the offers were found within; none: the board's.
   TvkcPromoActionMemberVerificationInfo PromoVerification;
+  // The partner block the rooms are booked from (Null: none) and its name.
+  Variant BlockId = Variant::Null();
+  std::string BlockName;
 };
 
 // "3 суток" and the like: a stay of the same day counts one day.
@@ -85,6 +89,12 @@ inline constexpr char TooManyRoomsText[] = "В одном заказе не мо
 inline constexpr char RequestOffersGoneText[] =
     "Оформление брони невозможно. Во время бронирования были внесены изменения по объекту размещения, приводящие к "
     "некорректному созданию брони";
+
+// The questions of seating the tourists in the chosen rooms: a tourist whose age fits no place (the
+// user who may seat tourists by hand may ignore it), and places left empty.
+inline constexpr char TouristAgeMisfitText[] = "Турист по возрасту не может быть выбран на данное место.";
+inline constexpr char PlacesLeftEmptyText[] =
+    "Размещение туристов в номере будет выполнено не полностью. Пустые места необходимо будет заполнить вручную. Продолжить?";
 
 // The price texts of an offer line: the parts that have a value, joined by ", " (no separator
 // before, after or between empty parts).
@@ -154,7 +164,10 @@ public:
 
   TgarCustomDropDownEdit* infeHotelId;  // the hotel, its name a link to its site
   QLabel* cbRoomCategoryId;
+  QLabel* lHotelQuotaId;  // "Квота:"
   QLabel* cbHotelQuotaId;
+  QLabel* lPartnerBlockId;  // "Блок:", shown with a block
+  QLabel* cbPartnerBlockId;
   QLabel* teTimeFrom;
   QLabel* teTimeTill;
   QLabel* teDaysCount;
@@ -185,6 +198,10 @@ public:
   // "Туристы...": the book's tourists dialog, after services ordered for the tourists as they were
   // are dropped (asked). False when it did not run or was cancelled.
   bool EditBookTourists();
+  // The agency edition shows no quota.
+  virtual void ApplyAgencyEdition(bool IsAgency);
+  // Rooms of a partner block are booked at the block's prices: no promo action is chosen for them.
+  bool BlockBooking() const;
   // The promo action the offers shown were priced within, with its checked member: the booking
   // names it. The box's choice comes into force with "Уточнить цены".
   TvkcPromoActionMemberVerificationInfo PromoInForce;
@@ -198,8 +215,9 @@ public:
   // Asked instead of the member check dialog (tests): the box's info in, the member given out.
   std::function<bool(const TvkcPromoActionMemberVerificationInfo& Info, TvkcPromoActionMemberVerificationInfo& Result)>
       VerifyMember;
-  // Asked instead of the user (tests): the confirmation questions.
-  std::function<bool(const std::string&)> Confirm;
+  // Asked instead of the user (tests): the confirmation questions; the warnings that may be ignored
+  // (true: ignored).
+  std::function<bool(const std::string&)> Confirm, AskIgnore;
   // Shows the prices that changed since the search ("Изменение цены"; tests look instead).
   std::function<void(std::unique_ptr<TvkoPriceChangedOrderList>)> ShowPriceChanges;
   // The cost of the chosen rooms as the offers showed it, and its currency (Null: no price).
@@ -247,6 +265,11 @@ public:
   void FocusRoomQuantity();
   // Builds the document of the chosen rooms and tourists; empty when refused.
   virtual std::string BuildDocumentText(bool& IncompletePlacing);
+  // Seats the tourists on the places of the chosen rooms by their offers' room placings, by type and
+  // age: 0 all seated, 1 a tourist fits no place (or, without a book to seat him later, is left
+  // without one), 2 places stay empty; -1 when an offer names no placing, a tourist has no birth
+  // date or the stay's hotel set cannot be read.
+  int32_t PlaceTourists(const std::vector<TvkoReservationTourist>& Tourists, std::vector<TvkoReservationPlace>& Placing);
   // The text of the server's refusal of a booking.
   virtual std::string ReserveErrorText(int32_t Code) const;
   // "Забронировать": books; the dialog closes with OK on success. An availability request's order

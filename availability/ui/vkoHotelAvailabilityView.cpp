@@ -233,6 +233,9 @@ bool TvkoHotelReservationBoardDialog::PickedStay(TvkoAbodeReservationDialogRecor
   R.HotelName = VarToTextDef(Box.LineValue(Line, "HotelName"), "");
   R.RoomCategoryName = VarToTextDef(Box.LineValue(Line, "RoomCategoryName"), "");
   R.QuotaName = VarToTextDef(Box.LineValue(Line, "QuotaName"), "");
+  // A line of a partner block books the block's rooms.
+  R.BlockId = Box.LineValue(Line, "HotelRsrvPartnerBlockId");
+  if (!VarIsEmptyValue(R.BlockId)) R.BlockName = VarToTextDef(Box.LineValue(Line, "GroupBlockShortName"), "");
   R.BeginDate = std::floor(First->BeginDate), R.EndDate = std::floor(Last->EndDate);
   R.BeginDateTime = First->CheckInMoment, R.EndDateTime = Last->CheckOutMoment;
   int32_t Rooms = INT32_MAX;

@@ -200,6 +200,7 @@ std::vector<TvkoOfferRow> ReadOfferRows(const Variant& Packet) {
     R.TouristProfileClsId = VarToTextDef(Field(&D, O::TouristProfileClsId), "");
     R.WithinPromoAction = VarToBoolOrFalse(Field(&D, O::WithinPromoAction));
     R.PriceStatus = VarToIntOrZero(Field(&D, O::PriceStatus));
+    R.RoomPlacingId = VarToIntOrZero(Field(&D, O::RoomPlacingId));
     const Variant Line = Field(&D, O::ReservationLine);
     if (VarIsByteArray(Line)) R.ReservationLine = std::string(VarByteArrayBytes(Line));
     else if (VarIsStr(Line)) R.ReservationLine = Line.AsString();

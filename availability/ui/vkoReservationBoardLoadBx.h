@@ -85,6 +85,8 @@ struct TvkoOfferRow {
   std::string TouristProfileClsId;
   // The price is the one of the promo action the search was asked for.
   bool WithinPromoAction = false;
+  // The room placing the searched tourists take in a room of the offer (0: none named).
+  int32_t RoomPlacingId = 0;
 };
 std::vector<TvkoOfferRow> ReadOfferRows(const Variant& Packet);
 TvkoOfferPacketReader OfferPacketReader();

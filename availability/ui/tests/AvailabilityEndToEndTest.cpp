@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 
 #include "appserver/AppServerDatabase.h"
+#include "appserver/tests/TestNested.h"
 #include "availability/ui/vkoAbodeReservationRegistryClipboardDlg.h"
 #include "availability/ui/vkoAvailabilityRequestOfferListDlg.h"
 #include "availability/ui/vkoHotelAvailabilityView.h"
@@ -796,6 +797,100 @@ TEST(AvailabilityEndToEnd, APromoCodeUnderTheOffersPricesThemWithinItsActionAndT
   };
   EXPECT_TRUE(View->OpenOffer(0));
   EXPECT_EQ(Dialogs, 1);
+}
+
+// The tourists of a booking are seated on the places of the room placing each chosen offer names,
+// by their ages: two grown-ups and a child take the main places and the child's extra bed; two
+// grown-ups in two double rooms leave places empty, which the user is asked to accept; a third
+// grown-up in a double room fits no place: a user who may seat tourists by hand may ignore it, the
+// agency edition stops the booking there.
+TEST(AvailabilityEndToEnd, TheTouristsAreSeatedByAgeOnThePlacesOfTheOffersRoomPlacings) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TvkoHotelAvailabilityViewFrame* View = OpenView(Client);
+  ASSERT_NE(View, nullptr);
+  const Variant Grown(TDateTime(29221)), Child(TDateTime(44562));  // 1 January 1980 and 2022
+  struct TCase {
+    int Adults;
+    const char* ChildAges;
+    int32_t Category, Rooms;
+    bool AcceptEmpty;
+    const char* Asked;  // the question or error of the seating; empty: none
+    int32_t Edition;
+    bool Booked;
+    std::vector<int32_t> Types;  // the booked places' tourist types, in order
+  } Cases[] = {
+      {2, "5", 13, 1, true, "", 0, true, {1, 1, 5}},
+      {2, "", 11, 2, false, PlacesLeftEmptyText, 0, false, {}},
+      {2, "", 11, 2, true, PlacesLeftEmptyText, 0, true, {1, 1, 1, 1}},
+      {3, "", 11, 1, true, TouristAgeMisfitText, 0, true, {1, 1}},
+      {3, "", 11, 1, true, TouristAgeMisfitText, 1, false, {}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.Adults) + " " + C.ChildAges + " in " + std::to_string(C.Rooms) + " of " +
+                 std::to_string(C.Category) + ", edition " + std::to_string(C.Edition));
+    View->seAdults->setValue(C.Adults);
+    View->eChildAges->setText(C.ChildAges);
+    SearchWeekStays(View, 1, QDate(2027, 6, 5), QDate(2027, 6, 5));
+    ASSERT_TRUE(SearchShownToTheEnd(View));
+    int Row = -1;
+    for (size_t I = 0; I < View->Box->Offers.size() && Row < 0; ++I)
+      if (View->Box->Offers[I].RoomCategoryId == C.Category) Row = int(I);
+    ASSERT_GE(Row, 0);
+    std::vector<std::string> Asked, Said;
+    Variant Booked;
+    View->RunDialog = [&](TvkoAbodeReservationDialog& Base) {
+      auto* D = dynamic_cast<TvkoAbodeReservationRegistryDialog*>(&Base);
+      if (!D || D->Offers.empty()) return int(QDialog::Rejected);
+      FillRegistryBook(*D);
+      TvkoOrderBookCommonLightEditBox* E = D->vkoOrderBookCommonLightEditBox;
+      for (int32_t T = 0; T < E->TouristCount(); ++T)
+        E->SetTouristData(T, "Турист " + std::to_string(T + 1), T < C.Adults ? Grown : Child, "");
+      D->SetRoomQuantity(0, C.Rooms);
+      D->Confirm = [&](const std::string& Q) {
+        Asked.push_back(Q);
+        return C.AcceptEmpty;
+      };
+      D->ShowPriceChanges = [](std::unique_ptr<TvkoPriceChangedOrderList>) {};
+      AnswerModalFormsYes(Said);
+      ApplicationEnvironmentKindHook() = [&C] { return C.Edition; };
+      bool Ok = false;
+      try {
+        Ok = D->Book();
+      } catch (const std::exception& X) {
+        ADD_FAILURE() << X.what();
+      }
+      ApplicationEnvironmentKindHook() = nullptr;
+      FailUnansweredModalForms();
+      Booked = Ok ? D->BookedOrders : Variant::Null();
+      return Ok ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    View->OpenOffer(Row);
+    View->RunDialog = nullptr;
+    std::vector<std::string> Questions = Asked;
+    Questions.insert(Questions.end(), Said.begin(), Said.end());
+    if (*C.Asked) {
+      EXPECT_EQ(Questions, std::vector<std::string>{C.Asked});
+    } else {
+      EXPECT_TRUE(Questions.empty()) << Questions.front();
+    }
+    ASSERT_EQ(!VarIsEmptyValue(Booked), C.Booked);
+    if (!C.Booked) continue;
+    TpulClientDataSet Book;
+    Book.SetData(Booked);
+    Book.Open();
+    auto Orders = Nested(Book, "vko_AbodeOrder");
+    auto Rooms = Nested(*Orders, "vko_AbodeOrderRoom");
+    EXPECT_EQ(Rooms->RecordCount(), C.Rooms);
+    std::vector<int32_t> Types;
+    for (Rooms->First(); !Rooms->Eof(); Rooms->Next()) {
+      EXPECT_EQ(Rooms->FieldByName("RoomPlacingId")->AsInteger(), C.Category == 13 ? 23 : 21);
+      auto Places = Nested(*Rooms, "vko_AbodeOrderPlace");
+      for (Places->First(); !Places->Eof(); Places->Next())
+        if (!Places->FieldByName("TouristId")->IsNull()) Types.push_back(Places->FieldByName("TouristTypeId")->AsInteger());
+    }
+    EXPECT_EQ(Types, C.Types);
+  }
 }
 
 TEST(AvailabilityEndToEnd, APastedReservationDocumentPreviewsItsOrdersAndBooksThem) {

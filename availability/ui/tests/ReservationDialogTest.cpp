@@ -10,6 +10,8 @@
 #include "availability/ui/vkoAbodeReservationDlg.h"
 #include "clientdata/pulDBClient.h"
 #include "controls/grid/garDropDownEdit.h"
+#include "orders/boxes/vkcPromoActionPrecisePriceBx.h"
+#include "orders/model/vkoReferenceBookItems.h"
 #include "orders/boxes/vkoPriceChangedDlg.h"
 #include "controls/pulFormRender.h"
 #include "runtime/pulExceptions.h"
@@ -70,6 +72,47 @@ TEST(ReservationDialog, FreeRoomsAreOpenCountedOrToBeConfirmed) {
   EXPECT_EQ(D.teAvailibleRoomQuantity->text().toStdString(), "3(требует подтверждения)");
   EXPECT_EQ(D.gvMaster->item(0, 2)->text().toStdString(), "3/?");
   EXPECT_EQ(D.gvMaster->item(1, 2)->text().toStdString(), "?") << "an offer by request has no count";
+}
+
+// Rooms of a partner block: the block is named in the header and its action is not chosen or priced
+// again (the promo editors read-only, "Уточнить цены" hidden). The agency edition shows no quota.
+TEST(ReservationDialog, ABlocksRoomsNameTheBlockAndTakeNoPromoActionAndTheAgencyEditionNoQuota) {
+  struct TRestore {
+    ~TRestore() { ApplicationEnvironmentKindHook() = nullptr; }
+  } Restore;
+  struct Case {
+    Variant Block;
+    int32_t Kind;
+    bool BlockShown, PromoReadOnly, QuotaShown;
+  } Cases[] = {{Variant(4), 1, true, true, false}, {Variant::Null(), 1, false, false, false}, {Variant::Null(), 0, false, false, true}};
+  for (const Case& C : Cases) {
+    ApplicationEnvironmentKindHook() = [&C] { return C.Kind; };
+    TvkoReservationBoardLoadBox Box;
+    TvkoAbodeReservationDialogRecord R;
+    R.HotelName = "Морская звезда", R.RoomCategoryName = "Стандарт", R.QuotaName = "Лето", R.BeginDate = 46543, R.EndDate = 46550;
+    R.AvailableQuantity = 2, R.BlockId = C.Block, R.BlockName = "Блок агентства";
+    R.PromoVerification.PromoActionId = 5;
+    TvkoAbodeReservationDialog D(Box, R);
+    TvkoOfferRow O;
+    O.Id = 1, O.Quantity = 2, O.RoomCategoryName = "Стандарт", O.Cost = Variant(Currency::FromInt(37800));
+    D.LoadOffers({O});
+    D.show();
+    QApplication::processEvents();
+    const std::string Name = VarToTextDef(C.Block, "none") + " " + std::to_string(C.Kind);
+    EXPECT_EQ(D.lPartnerBlockId->isVisible(), C.BlockShown) << Name;
+    EXPECT_EQ(D.cbPartnerBlockId->isVisible(), C.BlockShown) << Name;
+    if (C.BlockShown) {
+      EXPECT_EQ(D.cbPartnerBlockId->text().toStdString(), "Блок агентства");
+    }
+    EXPECT_EQ(D.vkcPromoActionPrecisePriceBox->EditorsReadOnly(), C.PromoReadOnly) << Name;
+    EXPECT_EQ(D.vkcPromoActionPrecisePriceBox->lPresizePrice->isVisible(), !C.PromoReadOnly) << Name;
+    EXPECT_EQ(D.PromoInForce.PromoActionId, C.PromoReadOnly ? 0 : 5) << "a block's rooms are booked without the action";
+    EXPECT_EQ(D.lHotelQuotaId->isVisible(), C.QuotaShown) << Name;
+    EXPECT_EQ(D.cbHotelQuotaId->isVisible(), C.QuotaShown) << Name;
+    if (C.BlockShown) {
+      EXPECT_FALSE(RenderWidgetToPng(&D, "AbodeReservationBlock").empty());
+    }
+  }
 }
 
 TEST(ReservationDialog, AStayNeedsItsHotelSetAndRoomCategoryAndAnEndNotBeforeItsBegin) {
