@@ -49,6 +49,7 @@
 #include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcTextUtils.h"
 #include "tourism/common/vkoCustomerEnvironment.h"
 #include "tourism/common/vkoEnvironment.h"
 #include "tourism/ui/vkcLookupItems.h"
@@ -825,6 +826,12 @@ std::string TvkoAbodeReservationDialog::BuildDocumentText(bool& IncompletePlacin
     for (const TvkoOfferRow& O : Offers)
       if (O.Id == VarToIntOrZero(Id)) {
         Info.ReservationLine = O.ReservationLine, Info.Confirm = O.Confirm, Info.RoomPlacingName = O.RoomCategoryName;
+        // The question names the offer's room placing when it has one.
+        if (TpulCustomClientDataSet* Placings = O.RoomPlacingId ? FindVkcLookup("cdsRoomPlacingLookup") : nullptr)
+          if (std::string Name = GetReferenceRecordDisplayName(*Placings, Variant(O.RoomPlacingId), VkcCurrentLanguage(), true,
+                                                               "Name_MultiLanguage");
+              !Name.empty())
+            Info.RoomPlacingName = Name;
         return true;
       }
     return false;

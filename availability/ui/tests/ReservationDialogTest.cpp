@@ -174,6 +174,40 @@ TEST(ReservationDialog, TwentyRoomsAreBookedInOneOrderTwentyOneAreNot) {
   FailUnansweredModalForms();
 }
 
+// A room to be confirmed by the hotel is asked about by the display name of its offer's room placing
+// (the short name without a name in the language; the room category's when the offer names no
+// placing); "no" books nothing.
+TEST(ReservationDialog, ARoomToBeConfirmedIsAskedAboutByItsRoomPlacing) {
+  TTestLookup Placings{"cdsRoomPlacingLookup", {{"Id", ftInteger}, {"ShortName", ftWideString}, {"Name_MultiLanguage", ftWideString}}};
+  Placings.Add({Variant(int32_t(21)), Variant("DBL"), Variant::Null()});
+  struct Case {
+    int32_t Placing;
+    const char* Asked;
+  } Cases[] = {{21, "Заказ варианта размещения DBL требует подтверждения. Продолжить?"},
+               {0, "Заказ варианта размещения Стандарт требует подтверждения. Продолжить?"}};
+  for (const Case& C : Cases) {
+    TvkoReservationBoardLoadBox Box;
+    int32_t Calls = 0;
+    Box.CallServer = [&Calls](const TprotCall&, std::vector<Variant>&) { ++Calls; };
+    TvkoAbodeReservationDialogRecord R;
+    R.HotelName = "Морская звезда", R.RoomCategoryName = "Стандарт", R.BeginDate = 46543, R.EndDate = 46550;
+    TvkoOfferRow O;
+    O.Id = 1, O.Quantity = 3, O.Confirm = true, O.RoomPlacingId = C.Placing, O.RoomCategoryName = "Стандарт";
+    O.Cost = Variant(Currency::FromInt(1000)), O.ReservationLine = "L1";
+    TvkoAbodeReservationDialog D(Box, R);
+    std::vector<std::string> Asked;
+    D.Confirm = [&Asked](const std::string& Q) {
+      Asked.push_back(Q);
+      return false;
+    };
+    D.LoadOffers({O});
+    D.SetRoomQuantity(0, 1);
+    EXPECT_FALSE(D.Book());
+    EXPECT_EQ(Asked, std::vector<std::string>{C.Asked});
+    EXPECT_EQ(Calls, 0) << "nothing is booked";
+  }
+}
+
 TEST(ReservationDialog, TheFooterTellsTheNoSeatAgesThePackageWarningAndTheSpecialConditions) {
   const std::string Ages = "Разрешено бронирование на туриста без места (возраст 0 - 2 лет)";
   const std::string Package = WholeStayPacketText;
