@@ -946,6 +946,12 @@ bool TvkoAbodePlacesAvailabilityExViewFrame::BookPickedOffers() {
     if (const TvkoOfferRow* O = OfferOfId(int32_t(L.Key))) Picked.emplace_back(*O, L.Quantity);
   if (Picked.empty()) return false;
   const TvkoOfferRow& O = Picked.front().first;
+  // The promo action of the category must apply to the stay's quota, and its member be verified.
+  if (!PromoActionFitsQuota(O)) {
+    ShowError(PromoQuotaText);
+    return false;
+  }
+  if (!VerifyRoomCategoryMember(Variant(O.RoomCategoryId), Variant::Null())) return false;
   TvkoAbodeReservationDialogRecord R;
   R.HotelId = Variant(O.HotelId), R.HotelSetId = Variant(O.HotelSetId), R.RoomCategoryId = Variant(O.RoomCategoryId);
   R.HotelQuotaId = Variant(O.HotelQuotaId), R.HotelVisitTimetableId = Variant(O.HotelVisitTimetableId);
@@ -959,6 +965,11 @@ bool TvkoAbodePlacesAvailabilityExViewFrame::BookPickedOffers() {
   R.Adults = vkcTouristTypesEditBox->Adults();
   R.ChildAges = vkcTouristTypesEditBox->GetChildAges();
   R.Customer = GetCustomerInfo();
+  // The offers go at the category's promo action with its verified member.
+  if (const Variant Action = PromoActions.GetPromoActionId(Variant(O.RoomCategoryId)); !VarIsEmptyValue(Action)) {
+    R.PromoVerification = PromoActions.GetVerificationInfo(Variant(O.RoomCategoryId));
+    R.PromoVerification.PromoActionId = VarToIntOrZero(Action);
+  }
   if (!ExecuteStayReservation(Box, R, window(), Board->RunDialog, Board->OpenBookedOrderBook, &Box.Offers, SearchMoment, &Picked))
     return false;
   ReserveManager->Clear();
@@ -1182,4 +1193,30 @@ void TvkoAbodePlacesAvailabilityExViewFrame::RequestPrecisePrices(TvkcPromoActio
     V->viewport()->update();
   }
   if (Top >= 0) MasterGridView->scrollTo(MasterGridView->DataController()->index(Top, 0), QAbstractItemView::PositionAtTop);
+}
+
+bool TvkoAbodePlacesAvailabilityExViewFrame::PromoActionFitsQuota(const TvkoOfferRow& Offer) {
+  const Variant Category(Offer.RoomCategoryId);
+  const Variant Action = PromoActions.GetPromoActionId(Category);
+  if (VarIsEmptyValue(Action)) return true;
+  TvkcPromoActionPrecisePriceBox* Box = PromoActions.GetPromoBox(Category);
+  std::unique_ptr<TvkcPromoActionPrecisePriceBox> Own;
+  if (!Box) {
+    // The category's list is closed: a box of its own (never shown) asks the server.
+    Own = std::make_unique<TvkcPromoActionPrecisePriceBox>();
+    Own->Setup(GetApplicationEnvironmentKind() == 1 ? 2 : 0, [this](TvkcPromoActionFilter& F) { GetPromoActionFilter(F); });
+    Box = Own.get();
+  }
+  // The server's search for the stay's quota alone; the box then takes its list's values again.
+  Box->SetPromoActionFilter(Variant(Offer.HotelId), Variant(Offer.HotelContractId), Variant::Null(), Variant::Null(),
+                            Variant(Offer.HotelQuotaId), Variant::Null());
+  bool Fits = false;
+  try {
+    Fits = Box->IsPromoActionValid(Action);
+  } catch (...) {
+    SetupPrecisePriceBox(Box, Category);
+    throw;
+  }
+  SetupPrecisePriceBox(Box, Category);
+  return Fits;
 }

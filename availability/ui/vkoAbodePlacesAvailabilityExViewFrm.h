@@ -48,6 +48,7 @@ inline constexpr char OffersLoadingText[] =
 inline constexpr char OffersLoadedText[] = "Загрузка предложений закончена. Для просмотра доступно еще %s предложений.";
 inline constexpr char ServerOverloadedText[] = "Сервер перегружен. Предложения будут загружаться медленнее.";
 inline constexpr char PointAtRoomQuantityText[] = "Укажите количество бронируемых номеров для выбранных вариантов размещения!";
+inline constexpr char PromoQuotaText[] = "Промоакция не может быть применена для выбранной квоты";
 
 
 class TvkoAbodePlacesAvailabilityExViewFrame : public TvkoAbodePlacesAvailabilityViewFrame, public IvkcGetHotelListIsAllowed {
@@ -192,6 +193,7 @@ private:
   void SetupPrecisePriceBox(TvkcPromoActionPrecisePriceBox* Box, const Variant& RoomCategoryId);
   void AppendOfferRow(const TvkoOfferRow& R, bool MarkLoaded);
   void ResetPromoActions();
+  bool PromoActionFitsQuota(const TvkoOfferRow& Offer);
   int FHintRecord = -1;
   QRect FHintReach;  // the viewport's cell and twice its height above it
 };

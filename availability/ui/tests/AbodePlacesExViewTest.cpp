@@ -311,6 +311,81 @@ TEST(PlacesAvailabilityEndToEnd, ACategorysOffersArePricedAgainWithThePromoActio
   EXPECT_EQ(Costs(true, Category).size(), Before.size());
 }
 
+// Picked offers are booked only after the checks: the category's promo action must apply to the
+// stay's quota ("Промоакция не может быть применена для выбранной квоты"), and its member must be
+// verified; the reservation dialog then prices them within that action and member.
+TEST(PlacesAvailabilityEndToEnd, PickedOffersAreBookedOnlyWithinAPromoActionOfTheirQuotaAndAVerifiedMember) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  auto* View = OpenHotelSearch(Client);
+  ASSERT_NE(View, nullptr);
+  View->window()->resize(1280, 760);
+  ASSERT_TRUE(SearchTourStarts(View));
+  TvkoReservationBoardLoadBox* Box = View->vkoHotelReservationBoardLoadBox.get();
+  TgarGridDBDataController* M = View->MasterGridView->DataController();
+  View->MasterGridView->ExpandMasterRecord(0, true);
+  QApplication::processEvents();
+  TgarGridDBTableView* Offers = View->MasterGridView->DetailViewOfRecord(0);
+  ASSERT_NE(Offers, nullptr);
+  TgarGridDBDataController* O = Offers->DataController();
+  ASSERT_GT(O->rowCount(), 0);
+  const int Record = RecordOfRow(O, 0);
+  const int32_t Category = VarToIntOrZero(M->GetFieldValue(0, M->DataSet()->FieldByName("RoomCategoryId")));
+  TvkcPromoActionPrecisePriceBox* Precise = View->PrecisePriceBoxOf(Variant(Category));
+  ASSERT_NE(Precise, nullptr);
+  Precise->SetPromoActionId(Variant(6));
+  View->SetOfferRooms(O, Record, Variant(1));
+  ASSERT_EQ(View->ReserveManager->Count(), 1);
+  TvkoOfferRow* Picked = nullptr;
+  for (TvkoOfferRow& R : Box->Offers)
+    if (R.Id == VarToIntOrZero(O->GetFieldValue(Record, O->DataSet()->FieldByName("Id")))) Picked = &R;
+  ASSERT_NE(Picked, nullptr);
+  int Dialogs = 0;
+  View->Board->RunDialog = [&](TvkoAbodeReservationDialog& D) {
+    ++Dialogs;
+    EXPECT_EQ(D.PromoInForce.PromoActionId, 6);
+    EXPECT_EQ(D.PromoInForce.VerificationCode, u"583104");
+    return int(QDialog::Rejected);
+  };
+  std::vector<std::string> Said;
+  AnswerModalFormsYes(Said);
+  int Verified = 0;
+  std::u16string Code;
+  View->OnVerifyMember = [&](const TvkcPromoActionMemberVerificationInfo& Info, const Variant&,
+                             TvkcPromoActionMemberVerificationInfo& Result) {
+    ++Verified;
+    Result = Info;
+    Result.VerificationCode = Code;
+  };
+  // The server finds the club's action for any quota but the picked stay's.
+  const int32_t Quota = Picked->HotelQuotaId;
+  FindPromoActionHook() = [Quota](const Variant& Id, const std::string&, const TvkcPromoActionFilter& F) {
+    return VarToIntOrZero(F.HotelQuotaId) == Quota ? Variant() : Id;
+  };
+  struct Case {
+    bool AnyQuota;
+    const char16_t* Code;
+    int Said, Verified, Dialogs;
+  } Cases[] = {
+      {false, u"", 1, 0, 0},        // the action does not apply to the quota
+      {true, u"", 1, 1, 0},         // the member is not verified
+      {true, u"583104", 1, 2, 1},   // verified: the dialog opens within the action
+  };
+  for (const Case& C : Cases) {
+    Code = C.Code;
+    if (C.AnyQuota)
+      FindPromoActionHook() = [](const Variant& Id, const std::string&, const TvkcPromoActionFilter&) { return Id; };
+    View->OrderPrice();
+    EXPECT_EQ(int(Said.size()), C.Said);
+    EXPECT_EQ(Verified, C.Verified);
+    EXPECT_EQ(Dialogs, C.Dialogs);
+  }
+  ASSERT_FALSE(Said.empty());
+  EXPECT_EQ(Said.front(), std::string(PromoQuotaText) + ".");
+  FindPromoActionHook() = nullptr;
+  FailUnansweredModalForms();
+}
+
 TEST(PlacesAvailabilityEndToEnd, StartDatesListTheRoomCategoriesWithTheirAvailabilityAndTheOffersOfEachUnderIt) {
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
