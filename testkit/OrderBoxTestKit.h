@@ -10,6 +10,7 @@
 #include <string>
 
 #include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/model/vkoOrderBookIntf.h"
 #include "runtime/pulVariants.h"
 
 // The box of the kind, on the tour point Point ("aNavTourPoint<Point>") when one is named and
@@ -35,4 +36,22 @@ TBox* OpenDemoBookBox(TvkoOrderBookEditFrame& Editor, const Variant& BookId, int
   Editor.show();
   QApplication::processEvents();
   return OpenOrderBox<TBox>(Editor, Kind, Point);
+}
+
+// A new tourist of the open book, applied: its key (Null when the book refused it).
+inline Variant AddBookTourist(TvkoOrderBookEditFrame& Editor, const char* FullName, TDateTime BirthDate) {
+  TpulCustomDataFrame* Tourists = GetOrderBookDataFrameAccess(Editor.BookInterface())->GetTouristDataFrame();
+  if (!Tourists->New()) return Variant::Null();
+  Tourists->GetDataSet()->FieldByName("FullName_multilanguage")->SetAsString(FullName);
+  Tourists->GetDataSet()->FieldByName("BirthDate")->SetValue(Variant(BirthDate));
+  if (!Tourists->Apply()) return Variant::Null();
+  return Tourists->GetDataSet()->FieldByName("Id")->Value();
+}
+
+// The place (by its key) of the current hotel order given to the tourist; false when refused.
+inline bool GiveHotelPlace(TvkoOrderBookEditFrame& Editor, const Variant& PlaceId, const Variant& TouristId) {
+  TpulCustomDataFrame* Places = GetOrderBookDataFrameAccess(Editor.BookInterface())->GetAbodeOrderPlaceDataFrame();
+  if (!Places->GetDataSet()->Locate("Id", PlaceId, 0) || !Places->Edit()) return false;
+  Places->GetDataSet()->FieldByName("TouristId")->SetValue(TouristId);
+  return Places->Apply();
 }

@@ -132,6 +132,15 @@ struct TNewPlace {
   std::vector<TRow> Packets, Services;
 };
 
+// The fields of the packet runs the hotel set's necessary packets are written into.
+void CreatePacketRuns(TpulClientDataSet& Runs) {
+  for (auto [Name, Type] : {std::pair{BookField::AbodePacketId, ftInteger}, {BookField::BeginDate, ftDateTime}, {BookField::EndDate, ftDateTime},
+                            {BookField::OrderAmount, ftInteger}, {BookField::IsNecessary, ftBoolean}, {BookField::IsConfirmed, ftBoolean},
+                            {"IsAvoided", ftBoolean}, {"ClasterState", ftInteger}})
+    Runs.FieldDefs().Add(Name, Type);
+  Runs.CreateDataSet();
+}
+
 }  // namespace
 
 bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing, std::string& Error) {
@@ -345,11 +354,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
       };
       for (const TRow& Pk : RoomPackets) AddRun(Pk, false);
       TpulClientDataSet Necessary;
-      for (auto [Name, Type] : {std::pair{BookField::AbodePacketId, ftInteger}, {BookField::BeginDate, ftDateTime}, {BookField::EndDate, ftDateTime},
-                                {BookField::OrderAmount, ftInteger}, {BookField::IsNecessary, ftBoolean}, {BookField::IsConfirmed, ftBoolean},
-                                {"IsAvoided", ftBoolean}, {"ClasterState", ftInteger}})
-        Necessary.FieldDefs().Add(Name, Type);
-      Necessary.CreateDataSet();
+      CreatePacketRuns(Necessary);
       L.AddNecessaryAbodePackets(std::floor(Begin), Nights, NewPlacing, Category, Necessary, Variant(int32_t(1)), true);
       for (Necessary.First(); !Necessary.Eof(); Necessary.Next()) {
         const TRow Pk = ReadRow(Necessary);
@@ -382,11 +387,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
   for (TNewPlace& N : New) {
     // The set's necessary packets of the place's type.
     TpulClientDataSet Necessary;
-    for (auto [Name, Type] : {std::pair{BookField::AbodePacketId, ftInteger}, {BookField::BeginDate, ftDateTime}, {BookField::EndDate, ftDateTime},
-                              {BookField::OrderAmount, ftInteger}, {BookField::IsNecessary, ftBoolean}, {BookField::IsConfirmed, ftBoolean},
-                              {"IsAvoided", ftBoolean}, {"ClasterState", ftInteger}})
-      Necessary.FieldDefs().Add(Name, Type);
-    Necessary.CreateDataSet();
+    CreatePacketRuns(Necessary);
     L.AddNecessaryAbodePackets(std::floor(Begin), Nights, NewPlacing, Category, Necessary,
                                Variant(PerRoom ? 1 : N.TouristTypeId), true);
     for (Necessary.First(); !Necessary.Eof(); Necessary.Next()) N.Packets.push_back(ReadRow(Necessary));

@@ -42,6 +42,7 @@
 #include "orders/verify/ui/vkcLogDlg.h"
 #include "orders/verify/ui/vkoOrderBookAvoidanceDlg.h"
 #include "testkit/DesktopTestKit.h"
+#include "testkit/OrderBoxTestKit.h"
 #include "tourism/common/vkcStartup.h"
 #include "testkit/vkcSaveCheckAnswers.h"
 
@@ -414,19 +415,11 @@ TEST(HotelOrderEndToEnd, ALinkedTransferIsNamedWhenAnotherTouristTakesTheHotelPl
   TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelOrder(Editor, 2);
   ASSERT_NE(Box, nullptr);
   Box->OnMayEditPast = [] { return true; };
-  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
-  TpulCustomDataFrame* Tourists = Access->GetTouristDataFrame();
-  ASSERT_TRUE(Tourists->New());
-  Tourists->GetDataSet()->FieldByName("FullName_multilanguage")->SetAsString("Петрова Анна Олеговна");
-  Tourists->GetDataSet()->FieldByName("BirthDate")->SetValue(Variant(TDateTime(EncodeDate(1986, 5, 4))));
-  ASSERT_TRUE(Tourists->Apply());
-  const Variant Anna = Tourists->GetDataSet()->FieldByName("Id")->Value();
+  const Variant Anna = AddBookTourist(*Editor, "Петрова Анна Олеговна", TDateTime(EncodeDate(1986, 5, 4)));
+  ASSERT_FALSE(Anna.IsNull());
   ASSERT_TRUE(Box->LocateOrder(Variant(1)));
-  TpulCustomDataFrame* Places = Access->GetAbodeOrderPlaceDataFrame();
-  ASSERT_TRUE(Places->GetDataSet()->Locate("Id", Variant(3), 0));
-  ASSERT_TRUE(Places->Edit()) << Run.LastShown();
-  Places->GetDataSet()->FieldByName("TouristId")->SetValue(Anna);
-  ASSERT_TRUE(Places->Apply());
+  ASSERT_TRUE(GiveHotelPlace(*Editor, Variant(3), Anna)) << Run.LastShown();
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
   // The transfer is agreed: she goes to the hotel in his stead.
   ASSERT_TRUE(Access->GetTransferOrderDataFrame()->GetDataSet()->Locate("Id", Variant(4), 0));
   TpulCustomDataFrame* Riders = Access->GetTransferOrderTouristDataFrame();

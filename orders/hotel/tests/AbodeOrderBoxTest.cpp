@@ -3772,18 +3772,10 @@ TEST_F(TAbodeRowAvoidTest, ALinkedTransferIsNamedWhenTheOrdersTouristsChange) {
   ASSERT_TRUE(Editor->CanLeaveOrderBox(true)) << LastError();
   EXPECT_EQ(Told(), 0) << "prices are the order's own";
   // Another tourist takes the place of the transfer's.
-  TpulCustomDataFrame* Tourists = Access->GetTouristDataFrame();
-  ASSERT_TRUE(Tourists->New());
-  Tourists->GetDataSet()->FieldByName("FullName_multilanguage")->SetAsString("Петрова Анна Олеговна");
-  Tourists->GetDataSet()->FieldByName("BirthDate")->SetValue(Variant(TDateTime(EncodeDate(1986, 5, 4))));
-  ASSERT_TRUE(Tourists->Apply());
-  const Variant Anna = Tourists->GetDataSet()->FieldByName("Id")->Value();
+  const Variant Anna = AddBookTourist(*Editor, "Петрова Анна Олеговна", TDateTime(EncodeDate(1986, 5, 4)));
+  ASSERT_FALSE(Anna.IsNull());
   ASSERT_TRUE(Box->LocateOrder(Variant(1)));
-  TpulCustomDataFrame* Places = Access->GetAbodeOrderPlaceDataFrame();
-  ASSERT_TRUE(Places->GetDataSet()->Locate("Id", Variant(3), 0));
-  ASSERT_TRUE(Places->Edit());
-  Places->GetDataSet()->FieldByName("TouristId")->SetValue(Anna);
-  ASSERT_TRUE(Places->Apply());
+  ASSERT_TRUE(GiveHotelPlace(*Editor, Variant(3), Anna));
   Messages.clear();
   ASSERT_TRUE(Editor->CanLeaveOrderBox(true)) << LastError();
   EXPECT_EQ(Told(), 1) << LastError();
