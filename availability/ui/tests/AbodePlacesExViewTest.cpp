@@ -94,6 +94,15 @@ bool SearchTourStarts(TvkoAbodePlacesAvailabilityExViewFrame* View) {
   return View->SetActivePage(View->tsView);
 }
 
+// The hotel search opened at the renders' size with the start-date search of tour 10 done (nullptr
+// when it does not open or the search is refused).
+TvkoAbodePlacesAvailabilityExViewFrame* OpenTourStarts(TClientOnStandIn& Client) {
+  auto* View = OpenHotelSearch(Client);
+  if (!View) return nullptr;
+  View->window()->resize(1280, 760);
+  return SearchTourStarts(View) ? View : nullptr;
+}
+
 TvkoOrderBookEditFrame* VisibleBookEditor() {
   for (QWidget* W : QApplication::topLevelWidgets())
     if (auto* E = W->findChild<TvkoOrderBookEditFrame*>(); E && W->isVisible()) return E;
@@ -194,10 +203,8 @@ TEST(PlacesAvailabilityEndToEnd, PriceFromSaysWhyACategoryHasNoPrice) {
     std::lock_guard G(Db.Lock());
     Db.Execute("DELETE FROM vko_demoprice WHERE OrderType = 101 AND ObjectId = 1");
   }
-  auto* View = OpenHotelSearch(Client);
+  auto* View = OpenTourStarts(Client);
   ASSERT_NE(View, nullptr);
-  View->window()->resize(1280, 760);
-  ASSERT_TRUE(SearchTourStarts(View));
   TgarGridDBDataController* M = View->MasterGridView->DataController();
   TgarGridColumn* Price = M->ColumnByName("MasterGridViewMinPrice");
   int Unpriced = 0, Priced = 0;
@@ -228,10 +235,8 @@ TEST(PlacesAvailabilityEndToEnd, PriceFromSaysWhyACategoryHasNoPrice) {
 TEST(PlacesAvailabilityEndToEnd, ACategorysOffersArePricedAgainWithThePromoActionOfItsBox) {
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
-  auto* View = OpenHotelSearch(Client);
+  auto* View = OpenTourStarts(Client);
   ASSERT_NE(View, nullptr);
-  View->window()->resize(1280, 760);
-  ASSERT_TRUE(SearchTourStarts(View));
   TvkoReservationBoardLoadBox* Box = View->vkoHotelReservationBoardLoadBox.get();
   TgarGridDBDataController* M = View->MasterGridView->DataController();
   ASSERT_GT(M->RecordCount(), 1);
@@ -317,10 +322,8 @@ TEST(PlacesAvailabilityEndToEnd, ACategorysOffersArePricedAgainWithThePromoActio
 TEST(PlacesAvailabilityEndToEnd, PickedOffersAreBookedOnlyWithinAPromoActionOfTheirQuotaAndAVerifiedMember) {
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
-  auto* View = OpenHotelSearch(Client);
+  auto* View = OpenTourStarts(Client);
   ASSERT_NE(View, nullptr);
-  View->window()->resize(1280, 760);
-  ASSERT_TRUE(SearchTourStarts(View));
   TvkoReservationBoardLoadBox* Box = View->vkoHotelReservationBoardLoadBox.get();
   TgarGridDBDataController* M = View->MasterGridView->DataController();
   View->MasterGridView->ExpandMasterRecord(0, true);
@@ -389,10 +392,8 @@ TEST(PlacesAvailabilityEndToEnd, PickedOffersAreBookedOnlyWithinAPromoActionOfTh
 TEST(PlacesAvailabilityEndToEnd, StartDatesListTheRoomCategoriesWithTheirAvailabilityAndTheOffersOfEachUnderIt) {
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
-  auto* View = OpenHotelSearch(Client);
+  auto* View = OpenTourStarts(Client);
   ASSERT_NE(View, nullptr);
-  View->window()->resize(1280, 760);
-  ASSERT_TRUE(SearchTourStarts(View));
   // The offers take the page; the board gives way.
   EXPECT_TRUE(View->pOffers->isVisibleTo(View));
   EXPECT_FALSE(View->Board->isVisibleTo(View));
@@ -580,10 +581,8 @@ TEST(PlacesAvailabilityEndToEnd, TheLastStartDateKeepsToTheTourAndTheSearchTakes
 TEST(PlacesAvailabilityEndToEnd, OffersPickedWithTheirRoomsAreBookedIntoANewOrderBook) {
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
-  auto* View = OpenHotelSearch(Client);
+  auto* View = OpenTourStarts(Client);
   ASSERT_NE(View, nullptr);
-  View->window()->resize(1280, 760);
-  ASSERT_TRUE(SearchTourStarts(View));
   TvkoReservationBoardLoadBox* Box = View->vkoHotelReservationBoardLoadBox.get();
   ASSERT_FALSE(Box->Offers.empty());
   EXPECT_EQ(View->GridLevel->BuildHint(), "Загруженных предложений - " + std::to_string(Box->Offers.size()));
