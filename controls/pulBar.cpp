@@ -1,5 +1,7 @@
 #include "controls/pulBar.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -330,6 +332,13 @@ void TpulBarListItem::ClickItem(int Index) {
 void TpulBarStatic::SetWidth(int Value) {
   FWidth = Value;
   emit Changed();
+}
+
+void TpulBarStatic::GrowToCaption(int MaxWidth) {
+  // The label's margins (6 + 6) and a pixel either side for the frame.
+  const int Need =
+      QFontMetrics(QApplication::font("QLabel")).horizontalAdvance(QString::fromStdString(Caption())) + 14;
+  if (Need > FWidth) SetWidth(std::min(Need, std::max(FWidth, MaxWidth)));
 }
 
 // ---- popup menus ----------------------------------------------------------------------------------

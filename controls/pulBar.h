@@ -189,6 +189,9 @@ public:
   using TpulBarItem::TpulBarItem;
   int Width() const { return FWidth; }
   void SetWidth(int Value);
+  // Widens the panel to its caption, never below its designed width nor above MaxWidth: a server
+  // or user name is read whole while the window has room for it.
+  void GrowToCaption(int MaxWidth);
 
 private:
   int FWidth = 0;

@@ -52,5 +52,7 @@ void ShowDesktopTitlePlaceAndUser(QWidget* Form, TpulBarStatic* Server, TpulBarS
     Server->SetCaption(WideToUtf8(Fw->ServerName) + "\\" + WideToUtf8(Fw->DatabaseName));
     User->SetCaption(WideToUtf8(GetMLText(Fw->UserName, Language, false)));
     if (!VarIsEmptyValue(Fw->UserData)) User->SetHint(WideToUtf8(GetMLText(Fw->UserData, Language, false)));
+    Server->GrowToCaption(ServerPanelMaxWidth);
+    User->GrowToCaption(UserPanelMaxWidth);
   }
 }

@@ -9,6 +9,9 @@ class TpulBarStatic;
 
 // The application's title, the window centred in the work area (cut to fit), and the server and user
 // in the status bar.
+// The server and user panels grow to their texts up to these widths; the hint takes what is left.
+inline constexpr int ServerPanelMaxWidth = 360;
+inline constexpr int UserPanelMaxWidth = 260;
 void ShowDesktopTitlePlaceAndUser(QWidget* Form, TpulBarStatic* Server, TpulBarStatic* User, TpulLanguageId Language);
 
 // Of the visible desktops other than Self, the main one, else the first.

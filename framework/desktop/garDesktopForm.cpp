@@ -1144,6 +1144,8 @@ void TgarDesktopForm::LanguageChanged() {
   TgarApplicationForm::LanguageChanged();
   if (TgarCustomApplicationFramework* Fw = GetApplicationFramework())
     bsUser->SetCaption(WideToUtf8(GetMLText(Fw->UserName, GetLanguage(), false)));
+  bsUser->GrowToCaption(UserPanelMaxWidth);
+  LayoutStatusBar();
 }
 
 bool TgarDesktopForm::CloseQuery() {

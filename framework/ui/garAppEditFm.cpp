@@ -69,8 +69,10 @@ TgarApplicationEditForm::TgarApplicationEditForm(QWidget* Owner) : TgarEditForm(
   bsServer = StatusBar->AddStatic(this, "bsServer", 160);
   Layout->addWidget(StatusBar->Control(this));
 
-  if (TgarCustomApplicationFramework* Fw = GetApplicationFramework())
+  if (TgarCustomApplicationFramework* Fw = GetApplicationFramework()) {
     bsServer->SetCaption(WideToUtf8(Fw->ServerName) + "\\" + WideToUtf8(Fw->DatabaseName));
+    bsServer->GrowToCaption(300);
+  }
   RefreshUser();
   aLanguageHint->Update();
   resize(std::max(width(), MainMenu->Control()->sizeHint().width()), height());
@@ -90,6 +92,7 @@ void TgarApplicationEditForm::RefreshUser() {
   if (!Fw) return;
   bsUser->SetCaption(WideToUtf8(GetMLText(Fw->UserName, GetLanguage(), false)));
   if (!VarIsEmptyValue(Fw->UserData)) bsUser->SetHint(WideToUtf8(GetMLText(Fw->UserData, GetLanguage(), false)));
+  bsUser->GrowToCaption(220);
 }
 
 void TgarApplicationEditForm::LanguageChanged() {

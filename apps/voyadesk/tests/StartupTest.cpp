@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -76,6 +77,14 @@ TEST(Startup, LogsInShowsTheDesktopOpensAViewWithServerRowsAndClosesTheSession) 
   EXPECT_TRUE(D->isVisible());
   EXPECT_EQ(D->windowTitle().toStdString(), "Велмар - Клиент (тест)");
   EXPECT_NE(D->bsUser->Caption(), "");
+  // The server and user panels show their texts whole (the demo database's name was cut).
+  for (TpulBarStatic* Panel : {D->bsServer, D->bsUser}) {
+    const auto Shown = [&] {
+      auto* Label = D->findChild<QLabel*>(QString::fromStdString(Panel->Name()));
+      return Label ? Label->text().toStdString() : std::string();
+    };
+    EXPECT_TRUE(WaitUntil([&] { return Shown() == Panel->Caption(); })) << Shown();
+  }
   // The tourism reference books stand in the navigation.
   TbifNavBarItem* Hotels = MenuItem(D, "Объекты размещения");
   ASSERT_NE(Hotels, nullptr);
