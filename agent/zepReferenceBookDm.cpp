@@ -3,6 +3,7 @@
 #include <QStyle>
 
 #include <iterator>
+#include <utility>
 
 #include "controls/pulGraphics.h"
 #include "controls/pulImageList.h"
@@ -10,6 +11,7 @@
 #include "framework/desktop/garClientAddonData.h"
 #include "framework/garAppFramework.h"
 #include "framework/ui/garWinAppFramework.h"
+#include "orders/editor/vkoOrderEditBox.h"
 #include "runtime/pulVariants.h"
 #include "session/garClientApplication.h"
 #include "tourism/common/zepEnvironment.h"
@@ -152,6 +154,13 @@ void HideFolders(TgarApplicationItem* Node, const TgarCustomApplicationModule* M
   }
 }
 
+// The agency's boxes of the order kinds, by the sub-documents of the operator's order book.
+const std::pair<const char*, const char*> AgentOrderBoxes[] = {{"asdAbodeOrder", "TzepOrderBookAbodeOrderEditBox"},
+                                                              {"asdTranspOrder", "TzepOrderBookTripOrderEditBox"},
+                                                              {"asdTransferOrder", "TzepOrderBookTransferOrderEditBox"},
+                                                              {"asdServiceOrder", "TzepOrderBookServiceOrderEditBox"},
+                                                              {"asdCustomOrder", "TzepOrderBookCustomOrderEditBox"}};
+
 void RebuildDesktopMenus() {
   for (TbifDesktopForm* Form : GetDesktopForms()) Form->BuildNavBar();
 }
@@ -232,7 +241,10 @@ TzepReferenceBookData::TzepReferenceBookData(TComponent* Owner) : TComponent(Own
   static_cast<TgarApplicationDocument*>(Entry("adNoticeInternal"))->SetDefaultPrivileges(11);
 }
 
-TzepReferenceBookData::~TzepReferenceBookData() = default;
+TzepReferenceBookData::~TzepReferenceBookData() {
+  // The boxes were the session's.
+  if (FCreated) ClearOrderItemEditClasses();
+}
 
 TgarApplicationItem* TzepReferenceBookData::Entry(const std::string& Name) const {
   return dynamic_cast<TgarApplicationItem*>(FindComponent(Name));
@@ -245,6 +257,8 @@ void TzepReferenceBookData::DataModuleCreate(TgarCustomApplicationFramework* Fra
   aeMain->SetExecutiveFrame("TzepWelcomeExctvFrame");
   aeNewOrder->SetExecutiveFrame("TzepOrderBookExecutiveEditFrame");
   aeNewSubagencyCard->SetExecutiveFrame("TzepSubagencyCardExecutiveEditFrame");
+  // Every order book the desktop opens from here on edits its orders in the agency's boxes.
+  for (const auto& [SubDocument, Class] : AgentOrderBoxes) SetOrderItemEditClass(SubDocument, Class);
   aePersonalCardCustomers->SetExecutiveFrame("TzepPersonalCardCustomersEditFrame");
   SetHidden(aeAbodeBlocks, NW || P || (S && !Flag(Env->GetSubagencyAllowReserveInOwnerBlocks())) || !Flag(Env->GetHasAbodeBlock()));
   SetHidden(aeBaseDocumentIndebtednessList, NW || S);

@@ -16,6 +16,8 @@
 #include "documents/zepOrderBookView.h"
 #include "framework/desktop/bifNavBar.h"
 #include "framework/garAppFramework.h"
+#include "orders/editor/vkoOrderEditBox.h"
+#include "runtime/pulClassRegistry.h"
 #include "runtime/pulVariants.h"
 #include "testkit/DesktopTestKit.h"
 #include "tourism/common/zepEnvironment.h"
@@ -101,6 +103,47 @@ TEST(ZepReferenceBook, EachKindOfAgentGetsTheEntriesItsContractAndRightsAllow) {
   }
 }
 
+// A box of the agency's for transport orders, as a registered class of that name would make it.
+class TAgencyTripBox : public TvkoOrderBookServiceLinkBox {
+public:
+  explicit TAgencyTripBox(QWidget* Parent) : TvkoOrderBookServiceLinkBox(102, Parent) {}
+};
+
+// From the module's creation on, the order books edit their orders in the agency's boxes: a kind
+// whose agency class the program registers gets it, the others keep the program's own box; once
+// the session's module goes, so do its classes.
+TEST(ZepReferenceBook, AnAgentsOrderBooksEditTheirOrdersInTheAgencysBoxes) {
+  RegisterClass<TAgencyTripBox, QWidget, QWidget>("TzepOrderBookTripOrderEditBox");
+  TvkoOrderBoxFactory Program = OrderBoxFactory();
+  OrderBoxFactory() = [](int32_t Kind, QWidget* Parent) { return new TvkoOrderBookServiceLinkBox(Kind, Parent); };
+  TAgentEnvironment Env(R"(TouragencyId="3" ContractDocumentStatus="2")");
+  QWidget Parent;
+  auto IsAgencys = [&](int32_t Kind) {
+    std::unique_ptr<TvkoOrderBookServiceLinkBox> Box(CreateOrderBox(Kind, &Parent));
+    EXPECT_NE(Box, nullptr);
+    EXPECT_EQ(Box->OrderType(), Kind);
+    return dynamic_cast<TAgencyTripBox*>(Box.get()) != nullptr;
+  };
+  EXPECT_FALSE(IsAgencys(102)) << "the operator's session";
+  {
+    TzepReferenceBookData Data;
+    Data.DataModuleCreate(nullptr);
+    const std::pair<int32_t, const char*> Classes[] = {{101, "TzepOrderBookAbodeOrderEditBox"},
+                                                       {102, "TzepOrderBookTripOrderEditBox"},
+                                                       {103, "TzepOrderBookTransferOrderEditBox"},
+                                                       {104, "TzepOrderBookServiceOrderEditBox"},
+                                                       {105, "TzepOrderBookCustomOrderEditBox"}};
+    for (const auto& [Kind, Class] : Classes) EXPECT_EQ(OrderItemEditClass(Kind), Class) << Kind;
+    EXPECT_TRUE(IsAgencys(102));
+    EXPECT_FALSE(IsAgencys(105)) << "no agency class: the program's box";
+  }
+  EXPECT_EQ(OrderItemEditClass(102), "");
+  EXPECT_FALSE(IsAgencys(102));
+  EXPECT_FALSE(SetOrderItemEditClass("asdAbodeOrderRoom", "TzepOrderBookAbodeOrderEditBox")) << "no order kind's document";
+  UnregisterClassFactory("TzepOrderBookTripOrderEditBox");
+  OrderBoxFactory() = Program;
+}
+
 // An agency's user gets the agent's folders instead of the operator's (the administration stays),
 // and its books under "Работа с заявками"; the operator's desktop has no agent folder.
 TEST(ZepReferenceBook, AnAgencysDesktopIsTheAgentsTreeAndAnEmployeesTheOperators) {
@@ -115,11 +158,13 @@ TEST(ZepReferenceBook, AnAgencysDesktopIsTheAgentsTreeAndAnEmployeesTheOperators
     for (const char* Agent : {"Выбор тура", "Заявки и счета", "Отчеты"})
       EXPECT_EQ(std::count(Groups.begin(), Groups.end(), Agent), 0) << Agent;
   }
+  EXPECT_EQ(OrderItemEditClass(101), "") << "the operator's boxes";
   TClientOnStandIn Client(u"agency");
   ASSERT_TRUE(Client.Started());
   TbifDesktopForm* D = Client.Desktop();
   ASSERT_NE(D, nullptr);
   SettleDesktop(D);
+  EXPECT_EQ(OrderItemEditClass(101), "TzepOrderBookAbodeOrderEditBox");
   for (const char* Operator : {"Заказы", "Отели", "Валюты", "Реестр документов", "Наличие мест в отелях"})
     EXPECT_EQ(NavItem(D, Operator), nullptr) << Operator;
   // «Солнечный берег» works under its contract, owns subagencies, holds blocks and a wallet.

@@ -789,7 +789,7 @@ void TvkoOrderItemEditBox::InitializeViewOnly(TpulCustomDataFrame* OrderFrame) {
 
 void TvkoOrderItemEditBox::ShowOrderViewOnly() {
   TDataSet* D = GetDataFrame() ? GetDataFrame()->GetDataSet() : nullptr;
-  if (!D || !D->Active() || D->IsEmpty() || !OrderBoxFactory()) return;
+  if (!D || !D->Active() || D->IsEmpty()) return;
   const Variant Number = D->FieldByName(BookField::OrderNumber)->Value();
   // Owned by this box: the view finds the book through it, and goes with it.
   std::unique_ptr<TpulForm> Form(TpulForm::Create<TpulForm>(this));
@@ -797,7 +797,7 @@ void TvkoOrderItemEditBox::ShowOrderViewOnly() {
   Form->setWindowTitle(QString::fromStdString("Заказ " + VarToStr(Number)));
   Form->resize(width() > 0 ? width() : 900, height() > 0 ? height() : 600);
   auto* Layout = new QVBoxLayout(Form.get());
-  auto* View = dynamic_cast<TvkoOrderItemEditBox*>(OrderBoxFactory()(OrderType(), Form.get()));
+  auto* View = dynamic_cast<TvkoOrderItemEditBox*>(CreateOrderBox(OrderType(), Form.get()));
   if (!View) return;
   Layout->addWidget(View, 1);
   auto* Close = new QPushButton("Закрыть", Form.get());

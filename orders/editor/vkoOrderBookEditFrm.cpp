@@ -1242,7 +1242,7 @@ TvkoOrderBookServiceLinkBox* TvkoOrderBookEditFrame::GetOrderBox(int32_t OrderTy
   if (OrderType < 101 || OrderType > 105) return nullptr;
   auto It = FBoxes.find(OrderType);
   if (It != FBoxes.end()) return It->second;
-  TvkoOrderBookServiceLinkBox* Box = OrderBoxFactory() ? OrderBoxFactory()(OrderType, pOrderBox) : nullptr;
+  TvkoOrderBookServiceLinkBox* Box = CreateOrderBox(OrderType, pOrderBox);
   if (!Box) Box = new TvkoOrderBookServiceLinkBox(OrderType, pOrderBox);
   pOrderBox->layout()->addWidget(Box);
   Box->Initialize(FBook->Frame(OrderFrameName(OrderType)), [this] { return FBook->GetNextOrderNumber(); },

@@ -1,6 +1,8 @@
 #include "orders/editor/vkoOrderEditBox.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
 
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -14,8 +16,10 @@
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/grid/garLookupComboBox.h"
 #include "controls/pulActions.h"
+#include "runtime/pulClassRegistry.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulMultiLanguage.h"
+#include "runtime/pulStrUtils.h"
 #include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonDm.h"
@@ -166,6 +170,46 @@ std::string ShownFieldOf(TDataSet* Lookup, const char* Wanted) {
 TvkoOrderBoxFactory& OrderBoxFactory() {
   static TvkoOrderBoxFactory Factory;
   return Factory;
+}
+
+namespace {
+
+std::map<int32_t, std::string>& OrderItemEditClasses() {
+  static std::map<int32_t, std::string> Classes;
+  return Classes;
+}
+
+}  // namespace
+
+bool SetOrderItemEditClass(const std::string& SubDocument, const std::string& ClassName) {
+  static const std::pair<const char*, int32_t> Kinds[] = {
+      {"asdAbodeOrder", 101}, {"asdTranspOrder", 102}, {"asdTransferOrder", 103}, {"asdServiceOrder", 104}, {"asdCustomOrder", 105}};
+  for (const auto& [Name, Kind] : Kinds)
+    if (AnsiSameText(SubDocument, Name)) {
+      if (ClassName.empty()) OrderItemEditClasses().erase(Kind);
+      else OrderItemEditClasses()[Kind] = ClassName;
+      return true;
+    }
+  return false;
+}
+
+std::string OrderItemEditClass(int32_t OrderType) {
+  auto It = OrderItemEditClasses().find(OrderType);
+  return It == OrderItemEditClasses().end() ? std::string() : It->second;
+}
+
+void ClearOrderItemEditClasses() { OrderItemEditClasses().clear(); }
+
+TvkoOrderBookServiceLinkBox* CreateOrderBox(int32_t OrderType, QWidget* Parent) {
+  const std::string Class = OrderItemEditClass(OrderType);
+  if (!Class.empty() && IsClassRegistered(Class)) {
+    std::unique_ptr<QWidget> Made(CreateRegisteredClass<QWidget>(Class, Parent));
+    if (auto* Box = dynamic_cast<TvkoOrderBookServiceLinkBox*>(Made.get()); Box && Box->OrderType() == OrderType) {
+      Made.release();
+      return Box;
+    }
+  }
+  return OrderBoxFactory() ? OrderBoxFactory()(OrderType, Parent) : nullptr;
 }
 
 std::string OrderKindCaption(int32_t OrderType) {

@@ -138,5 +138,16 @@ private:
 using TvkoOrderBoxFactory = std::function<TvkoOrderBookServiceLinkBox*(int32_t OrderType, QWidget* Parent)>;
 TvkoOrderBoxFactory& OrderBoxFactory();
 
+// The edit class of the boxes of an order kind's sub-document ("asdAbodeOrder" to "asdCustomOrder")
+// for the rest of the session: a reference-book module points the editor at its own boxes (the
+// agent client at the agency's). An empty name, or a class the program does not register, leaves
+// the kind to the factory. False for a name that is no order kind's sub-document.
+bool SetOrderItemEditClass(const std::string& SubDocument, const std::string& ClassName);
+std::string OrderItemEditClass(int32_t OrderType);
+// Forgets every edit class set (the session that set them is over).
+void ClearOrderItemEditClasses();
+// The box of an order kind: of its edit class, else of the factory; nullptr when neither makes one.
+TvkoOrderBookServiceLinkBox* CreateOrderBox(int32_t OrderType, QWidget* Parent);
+
 // The caption of an order kind's box ("Заказ проживания", ...).
 std::string OrderKindCaption(int32_t OrderType);
