@@ -6,10 +6,14 @@
 #include <QGridLayout>
 #include <QRadioButton>
 #include <tuple>
+#include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QToolButton>
 #include <QAction>
 #include <QSplitter>
@@ -318,6 +322,7 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   G->addWidget(ButtonRow, 5, 0, 1, 8);
   // The grid gives a row its minimum height when the box is short of room: the commands keep
   // every line they wrap onto.
+  ButtonRow->setProperty("keepsWrappedRows", true);
   ButtonRow->installEventFilter(this);
   G->setColumnStretch(3, 1);
   Page->addWidget(gbTop);
@@ -372,7 +377,7 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   UseInvisiblePropertiesForEmptyValue(RoomConfirmed);
   // A non-standard room's places are typed main or additional and of a tourist type (the places
   // view's rules keep both cells to such a room).
-  TgarGridColumn* PlaceKind = Column(gbvVko_abodeordertourist, BookField::IsAdditional, "Место", 105, true);
+  TgarGridColumn* PlaceKind = Column(gbvVko_abodeordertourist, BookField::IsAdditional, "Место", 95, true);
   DisplayBy(PlaceKind, BookField::IsAdditional, [](const Variant& V) {
     return VarIsEmptyValue(V) ? std::string("(Без места)") : V.AsBoolean() ? std::string("Дополнительное") : std::string("Основное");
   });
@@ -388,7 +393,7 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   PlaceTypes->SetKeyFieldNames("Id");
   PlaceTypes->SetListFieldNames("Name_multilanguage");
   PlaceType->Properties = PlaceTypes;
-  DisplayBy(Column(gbvVko_abodeordertourist, BookField::TouristId, "Турист", 260), BookField::TouristId,
+  DisplayBy(Column(gbvVko_abodeordertourist, BookField::TouristId, "Турист", 150), BookField::TouristId,
             [this](const Variant& V) { return TouristName(V); });
   TgarGridColumn* Packet = Column(gbvVko_abodeorderpacket, BookField::AbodePacketId, "Пакет", 220);
   DisplayBy(Packet, "AbodePacketId", [](const Variant& V) { return LookupName("cdsAbodePacketLookup", V, LookupField::Name_MultiLanguage); });
@@ -544,6 +549,7 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   FRoomSource->OnDataChange = [this](TDataSource* Source, TField* Field) {
     TDataSet* Rooms = Source->DataSet();
     if (!Field) QueueAvoidButtonsUpdate();
+    QueueFitGridTexts();
     // Only what the user types: the box's own writes carry their plain fields already.
     if (!Field || !Rooms || FCascading || FKeepStay || !(Rooms->State() == dsEdit || Rooms->State() == dsInsert)) return;
     if (Field->FieldName() == "CostValue" || Field->FieldName() == "NominalCostValue" ||
@@ -560,6 +566,8 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
     auto* HeadRow = new QWidget(Host);
     auto* Head = new TpulFlowLayout(HeadRow);
     Head->setContentsMargins(0, 0, 0, 0);
+    HeadRow->setProperty("keepsWrappedRows", true);
+    HeadRow->installEventFilter(this);
     auto* Label = new QLabel(Caption, HeadRow);
     Label->setObjectName(QString("l") + View->objectName());
     Head->addWidget(Label);
@@ -618,10 +626,20 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   Split->addWidget(Upper);
   auto* Lower = new QSplitter(Qt::Horizontal, Split);
   Lower->addWidget(gbvVko_abodeordertourist);
-  Lower->addWidget(Level(Lower, "Пакеты", gbvVko_abodeorderpacket, {bPackets, bDeletePacket, bAvoidPacket}));
-  Lower->addWidget(Level(Lower, "Услуги туриста", gbvVko_abodeordertouristservice, {bTouristServices, bTouristNonstandardService, bDeleteTouristService, bAvoidTouristService}));
+  for (QWidget* Lines : {Level(Lower, "Пакеты", gbvVko_abodeorderpacket, {bPackets, bDeletePacket, bAvoidPacket}),
+                         Level(Lower, "Услуги туриста", gbvVko_abodeordertouristservice,
+                               {bTouristServices, bTouristNonstandardService, bDeleteTouristService, bAvoidTouristService})}) {
+    // The two levels share what the places leave, whatever their commands would ask for.
+    Lines->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    Lower->addWidget(Lines);
+  }
+  // The places keep their width (FitGridTexts gives it); the lines beside them take the rest.
+  Lower->setStretchFactor(0, 0);
+  Lower->setStretchFactor(1, 1);
+  Lower->setStretchFactor(2, 1);
   Split->addWidget(Lower);
   Page->addWidget(Split, 1);
+  FitGridTexts();
   // The boards open from the message loop, as a click's handler must return first.
   const std::pair<QPushButton*, int32_t> Boards[] = {
       {bPackets, bkPackets}, {bTouristServices, bkTouristServices}, {bRoomServices, bkRoomServices}};
@@ -684,8 +702,9 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
     });
   // The annulment commands follow the row the user stands on.
   for (TDataSource* Source : {FPacketSource.get(), FTouristServiceSource.get(), FRoomServiceSource.get(), FPlaceSource.get()})
-    Source->OnDataChange = [this](TDataSource* Source, TField* Field) {
+    Source->OnDataChange = [this, Places = Source == FPlaceSource.get()](TDataSource* Source, TField* Field) {
       if (!Field) QueueAvoidButtonsUpdate();
+      if (Places) QueueFitGridTexts();
       // A penalty typed: its plain sum and currency follow.
       TDataSet* Rows = Source->DataSet();
       if (Field && Rows && IsPenaltyValue(Field) && (Rows->State() == dsEdit || Rows->State() == dsInsert))
@@ -1399,12 +1418,58 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateCostControls() {
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::eventFilter(QObject* Watched, QEvent* Event) {
-  if (Watched == pRoomCommands && (Event->type() == QEvent::Resize || Event->type() == QEvent::LayoutRequest))
-    if (QLayout* L = pRoomCommands->layout()) {
-      const int Need = L->heightForWidth(pRoomCommands->width());
-      if (Need > 0 && pRoomCommands->minimumHeight() != Need) pRoomCommands->setMinimumHeight(Need);
+  // A row of commands that wraps keeps the height of all its lines.
+  if (auto* Row = qobject_cast<QWidget*>(Watched); Row && Row->property("keepsWrappedRows").toBool() &&
+                                                    (Event->type() == QEvent::Resize || Event->type() == QEvent::LayoutRequest))
+    if (QLayout* L = Row->layout()) {
+      const int Need = L->heightForWidth(Row->width());
+      if (Need > 0 && Row->minimumHeight() != Need) Row->setMinimumHeight(Need);
     }
   return TvkoOrderItemEditBox::eventFilter(Watched, Event);
+}
+
+void TvkoOrderBookAbodeOrderEditBox::FitGridTexts() {
+  for (TgarGridDBTableView* V : {gbvVko_abodeorderroom, gbvVko_abodeordertourist}) {
+    TgarGridDBDataController* Ctl = V->DataController();
+    const QFontMetrics Cells(V->font()), Head(V->header()->font());
+    // Room for the header's and a cell's margins.
+    const int HeadExtra = V->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, V->header()) * 2 + 10, CellExtra = 14;
+    bool Widened = false;
+    for (int L = 0; L < Ctl->ColumnCount(); ++L) {
+      TgarGridColumn* C = Ctl->Column(L);
+      if (!C->Visible) continue;
+      int W = Head.horizontalAdvance(QString::fromStdString(C->EffectiveCaption())) + HeadExtra;
+      if (C->EditKind != ekCheck)
+        for (int R = 0; R < Ctl->RecordCount(); ++R)
+          W = std::max(W, Cells.horizontalAdvance(QString::fromStdString(Ctl->GetDisplayText(R, C))) + CellExtra);
+      if (W > C->Width) {
+        C->Width = W;
+        Widened = true;
+      }
+    }
+    if (Widened) V->SyncHeader();
+  }
+  QTreeView* Places = gbvVko_abodeordertourist;
+  int Columns = 0;
+  for (int L = 0; L < Places->header()->count(); ++L)
+    if (!Places->header()->isSectionHidden(L)) Columns += Places->header()->sectionSize(L);
+  const int Need = Columns + 2 * Places->frameWidth() + Places->verticalScrollBar()->sizeHint().width();
+  if (Places->minimumWidth() == Need) return;
+  Places->setMinimumWidth(Need);
+  // The packets and the tourist's services share the rest alike.
+  if (auto* Lower = qobject_cast<QSplitter*>(Places->parentWidget()); Lower && Lower->count() == 3 && Lower->width() > 0) {
+    const int Rest = std::max(0, Lower->width() - Need - 2 * Lower->handleWidth());
+    Lower->setSizes({Need, Rest / 2, Rest - Rest / 2});
+  }
+}
+
+void TvkoOrderBookAbodeOrderEditBox::QueueFitGridTexts() {
+  if (FFitTextsQueued) return;
+  FFitTextsQueued = true;
+  QMetaObject::invokeMethod(this, [this] {
+    FFitTextsQueued = false;
+    FitGridTexts();
+  }, Qt::QueuedConnection);
 }
 
 TvkoHotelSetTouristAgeInfo TvkoOrderBookAbodeOrderEditBox::GetHotelSetTouristAgeData() {

@@ -593,6 +593,11 @@ private:
   // The buttons follow the rows once the box's own moves are over (one update however many moves).
   void QueueAvoidButtonsUpdate();
   bool FAvoidButtonsQueued = false;
+  // The rooms' and places' columns widen to the texts their rows show (never narrower than they
+  // are), and the places level keeps all its columns in view; once per turn of the loop.
+  void FitGridTexts();
+  void QueueFitGridTexts();
+  bool FFitTextsQueued = false;
   bool FRestoringPenalty = false;  // a refused penalty's editor is being given the row's value back
 
   QWidget* FHiddenHost = nullptr;

@@ -347,6 +347,23 @@ struct TAbodeBoxTest : ::testing::Test {
 
 Variant Field(TDataSet* D, const char* Name) { return D->FieldByName(Name)->Value(); }
 
+// Every text of the view's rows and every caption fits its column as shown.
+void ExpectTextsFit(TgarGridDBTableView* V) {
+  TgarGridDBDataController* Ctl = V->DataController();
+  const QFontMetrics Cells(V->font()), Head(V->header()->font());
+  for (int L = 0; L < Ctl->ColumnCount(); ++L) {
+    TgarGridColumn* C = Ctl->Column(L);
+    if (!C->Visible || V->header()->isSectionHidden(L)) continue;
+    const int Shown = V->header()->sectionSize(L);
+    EXPECT_GE(Shown, Head.horizontalAdvance(QString::fromStdString(C->EffectiveCaption()))) << C->EffectiveCaption();
+    if (C->EditKind == ekCheck) continue;
+    for (int R = 0; R < Ctl->RecordCount(); ++R) {
+      const std::string Text = Ctl->GetDisplayText(R, C);
+      EXPECT_GE(Shown, Cells.horizontalAdvance(QString::fromStdString(Text)) + 8) << C->EffectiveCaption() << ": " << Text;
+    }
+  }
+}
+
 }  // namespace
 
 TEST_F(TAbodeBoxTest, AHotelOrderIsBuiltThroughItsHeaderAndRooms) {
@@ -465,6 +482,15 @@ TEST_F(TAbodeBoxTest, AHotelOrderIsBuiltThroughItsHeaderAndRooms) {
   EXPECT_EQ(Box->RoomCount(), 1);
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderEditBox").empty());
+  // The rooms and places show their texts whole, and the places all their columns without scrolling.
+  EXPECT_EQ(Box->gbvVko_abodeorderroom->DataController()->GetDisplayText(
+                0, Box->gbvVko_abodeorderroom->DataController()->ColumnByFieldName("DesiredRoomNumber")),
+            "1 (желательно)");
+  EXPECT_EQ(GridCell(*Box->gbvVko_abodeorderroom, 0, Box->gbvVko_abodeorderroomCurrentRoomPlacing).data().toString().toStdString(),
+            "DBL");
+  ExpectTextsFit(Box->gbvVko_abodeorderroom);
+  ExpectTextsFit(Box->gbvVko_abodeordertourist);
+  EXPECT_EQ(Box->gbvVko_abodeordertourist->horizontalScrollBar()->maximum(), 0);
 
   // Saved: the order with its room, places and packets reach the server.
   SeatAdultInEmptyPlaces();
