@@ -16,6 +16,7 @@
 #include <QTreeWidgetItemIterator>
 
 #include "testkit/DesktopTestKit.h"
+#include "controls/pulFormRender.h"
 #include "framework/desktop/bifClientApplication.h"
 #include "connection/bifConnectionContext.h"
 #include "framework/desktop/bifBrowserView.h"
@@ -85,6 +86,7 @@ TEST(Startup, LogsInShowsTheDesktopOpensAViewWithServerRowsAndClosesTheSession) 
     };
     EXPECT_TRUE(WaitUntil([&] { return Shown() == Panel->Caption(); })) << Shown();
   }
+  EXPECT_FALSE(RenderWidgetToPng(D, "DesktopLoggedIn").empty());
   // The tourism reference books stand in the navigation.
   TbifNavBarItem* Hotels = MenuItem(D, "Объекты размещения");
   ASSERT_NE(Hotels, nullptr);
