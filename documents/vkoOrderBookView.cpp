@@ -13,6 +13,7 @@
 #include "tourism/common/vkcPartnerContractLoadDm.h"
 #include "tourism/common/vkcIdLists.h"
 #include "tourism/boxes/vkoOrderBookStatusImages.h"
+#include "tourism/cards/vkcGridColumnItems.h"
 #include "controls/pulImageList.h"
 #include "orders/model/vkoOrderBookTexts.h"
 #include "orders/model/vkoOrderStatusStyles.h"
@@ -1179,7 +1180,7 @@ void TvkoOrderBookView::AddDetailLevels() {
       {"dfVko_orderbookinvoice",
        LF::vko_OrderBookInvoice,
        "Счета",
-       {{LF::DocumentStatus, "Статус счета", 170},
+       {{LF::DocumentStatus, "Статус счета", 300},
         {LF::DocNumber, "№ счета", 90},
         {LF::DocDate, "Дата счета", 110},
         {LF::CurrencyId, "Валюта", 90},
@@ -1272,8 +1273,10 @@ void TvkoOrderBookView::AddDetailLevels() {
         return nullptr;
       };
   }
-  // Invoices: the status by name, the sums in the invoice's currency.
-  if (TgarGridColumn* C = Column(LF::vko_OrderBookInvoice, LF::DocumentStatus))
+  // Invoices: the status as the session's item draws it (its picture and name; by name alone
+  // without it), the sums in the invoice's currency.
+  if (TgarGridColumn* C = Column(LF::vko_OrderBookInvoice, LF::DocumentStatus);
+      C && !UseSharedImageComboItem(C, "erBaseDocumentStatusImageComboBox", this))
     C->OnGetDisplayText = [](const TgarGridDBDataController* Ctl, int R) {
       const Variant S = RowValue(Ctl, R, LF::DocumentStatus);
       return VarIsEmptyValue(S) ? std::string() : GetBaseDocumentStatusText(S);

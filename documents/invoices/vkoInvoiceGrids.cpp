@@ -29,6 +29,7 @@
 #include "runtime/pulSysUtils.h"
 #include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/cards/vkcAuthorBx.h"
+#include "tourism/cards/vkcGridColumnItems.h"
 #include "protocol/protDocuments.h"
 
 namespace DocField = protDocuments::Field;
@@ -184,9 +185,13 @@ std::string CurrencyTotalsText(const TgarGridDBDataController* C, const char* Am
 }
 
 void AddPaymentColumns(TgarGridDBTableView* V, std::function<Variant()> CurrencyOf) {
-  Col(V, DocField::IsTransferred, " ", 40)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return VarToBoolOrFalse(Cell(C, R, DocField::IsTransferred)) ? std::string("⇄") : std::string();
-  };
+  // A payment moved in from another invoice is marked by the session's item (its picture, hinted);
+  // without it by an arrow.
+  TgarGridColumn* Transferred = Col(V, DocField::IsTransferred, " ", 40);
+  if (!UseSharedImageComboItem(Transferred, "erPaymentTransferImageComboBox", V))
+    Transferred->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+      return VarToBoolOrFalse(Cell(C, R, DocField::IsTransferred)) ? std::string("⇄") : std::string();
+    };
   Col(V, DocField::PaymentSystemGuid, "Платежная система", 150)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
     return PaymentSystemText(Cell(C, R, DocField::PaymentSystemGuid));
   };

@@ -4,6 +4,8 @@
 // (the stand-in stores the change), and a new book is made and saved from the list.
 #include <QApplication>
 #include <QFile>
+#include <QPixmap>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -37,6 +39,7 @@
 #include "orders/editor/vkoOrderEditBox.h"
 #include "orders/editor/vkoTouristUpload.h"
 #include "orders/boxes/vkoOrderCalcPriceBx.h"
+#include "tourism/cards/vkcCommonImages.h"
 
 namespace {
 
@@ -274,4 +277,57 @@ TEST(OrderBookEndToEnd, TheListOpensABookThatIsChangedAndSaved) {
   New->window()->close();
   QApplication::processEvents();
   App->Stop();
+}
+
+// Under a book of the list its customer invoice's state is drawn by the session's item: the state's
+// picture beside its name, the name as the cell's hint.
+TEST(OrderBookEndToEnd, TheListDrawsAnInvoicesStateWithItsPicture) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TbifDesktopForm* D = Client.Desktop();
+  TbifNavBarItem* Orders = NavItem(D, "Заказы");
+  ASSERT_NE(Orders, nullptr);
+  Orders->click();
+  auto* View = dynamic_cast<TvkoOrderBookView*>(D->GetCurrentFrame());
+  ASSERT_NE(View, nullptr);
+  SetParam(View, "DocNumbers", Variant(std::string("1602, 1603, 1604")));
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  ASSERT_TRUE(WaitUntil([&] { return View->DataSet()->Active(); }));
+  ASSERT_EQ(View->DataSet()->RecordCount(), 3);
+  const struct {
+    int Book;
+    const char* State;
+    int Picture;
+  } Cases[] = {{1602, "Предоплачено", 29}, {1603, "Оплачено", 25}, {1604, "К исполнению (достаточно средств в кошельке)", 64}};
+  TgarGridDBDataController* Books = View->GridView->DataController();
+  for (const auto& C : Cases) {
+    ASSERT_TRUE(View->DataSet()->Locate("DocNumber", Variant(C.Book), 0)) << C.Book;
+    const int Record = Books->CurrentRecordIndex();
+    View->GridView->ExpandMasterRecord(Record, true);
+    QApplication::processEvents();
+    TgarGridDBTableView* Invoices = View->GridView->DetailViewOfRecord(Record, View->DetailLevel("vko_OrderBookInvoice"));
+    ASSERT_NE(Invoices, nullptr) << C.Book;
+    // The book's "Счета" tab in front, for the picture.
+    for (QWidget* W = Invoices->parentWidget(); W; W = W->parentWidget())
+      if (auto* Tabs = qobject_cast<QTabWidget*>(W))
+        for (int I = 0; I < Tabs->count(); ++I)
+          if (Tabs->widget(I) == Invoices || Tabs->widget(I)->isAncestorOf(Invoices)) Tabs->setCurrentIndex(I);
+    TgarGridDBDataController* Rows = Invoices->DataController();
+    const TgarGridColumn* State = Rows->ColumnByFieldName("DocumentStatus");
+    int Shown = 0;
+    for (int R = 0; R < Rows->RecordCount(); ++R) {
+      if (Rows->RecordFilter && !Rows->RecordFilter(Rows, R)) continue;
+      ++Shown;
+      const QModelIndex Cell = Rows->index(R, Rows->IndexOfColumn(State));
+      EXPECT_EQ(Rows->data(Cell, Qt::DisplayRole).toString().toStdString(), C.State) << C.Book;
+      EXPECT_EQ(Rows->data(Cell, Qt::ToolTipRole).toString().toStdString(), C.State) << C.Book;
+      EXPECT_EQ(Rows->data(Cell, Qt::DecorationRole).value<QPixmap>().toImage(),
+                VkcCommonImages().ilImages16x16->GetPixmap(C.Picture).toImage())
+          << C.Book;
+    }
+    EXPECT_EQ(Shown, 1) << C.Book;
+  }
+  D->resize(1400, 800);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(D, "OrderBookListInvoiceStates").empty());
 }

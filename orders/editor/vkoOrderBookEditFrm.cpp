@@ -931,13 +931,15 @@ void TvkoOrderBookEditFrame::BuildListPages() {
       return F ? GetBaseDocumentTypeText(Ctl->GetFieldValue(R, F)) : std::string();
     };
   }
+  // The state as the session's item draws it (its picture and name), by name alone without it.
   if (TgarGridColumn* C = Invoices->DataController()->ColumnByFieldName(BookField::DocumentStatus)) {
-    C->Width = 170;
+    C->Width = 300;
     C->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
-    C->OnGetDisplayText = [](const TgarGridDBDataController* Ctl, int R) {
-      TField* F = Ctl->DataSet() ? Ctl->DataSet()->FindField(BookField::DocumentStatus) : nullptr;
-      return F ? GetBaseDocumentStatusText(Ctl->GetFieldValue(R, F)) : std::string();
-    };
+    if (!UseSharedImageComboItem(C, "erBaseDocumentStatusImageComboBox", Invoices))
+      C->OnGetDisplayText = [](const TgarGridDBDataController* Ctl, int R) {
+        TField* F = Ctl->DataSet() ? Ctl->DataSet()->FindField(BookField::DocumentStatus) : nullptr;
+        return F ? GetBaseDocumentStatusText(Ctl->GetFieldValue(R, F)) : std::string();
+      };
   }
   TL->addWidget(gInvoices);
   new QVBoxLayout(tsOrderHistory);

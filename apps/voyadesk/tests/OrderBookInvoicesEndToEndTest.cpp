@@ -9,6 +9,7 @@
 // shows it.
 #include <QApplication>
 #include <QLabel>
+#include <QPixmap>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -36,6 +37,7 @@
 #include "orders/verify/ui/vkcLogDlg.h"
 #include "runtime/pulVariants.h"
 #include "testkit/DesktopTestKit.h"
+#include "tourism/cards/vkcCommonImages.h"
 #include "tourism/common/vkcStartup.h"
 
 namespace {
@@ -138,6 +140,14 @@ TEST(OrderBookInvoicesEndToEnd, TheSaveRoadsQuestionsResetOrKeepTheInvoiceMode) 
   EXPECT_EQ(Kinds, std::vector<std::string>(Kinds.size(), "Счет покупателю"));
   // The server issues it: it waits for its payment.
   EXPECT_EQ(States, std::vector<std::string>(std::max<size_t>(States.size(), 1), "К исполнению"));
+  // The state is drawn by the session's item: its picture beside the name, the name as its hint.
+  const int StateColumn = InvoiceList->IndexOfColumn(InvoiceList->ColumnByFieldName("DocumentStatus"));
+  for (int R = 0; R < InvoiceList->RecordCount(); ++R) {
+    const QModelIndex Cell = InvoiceList->index(R, StateColumn);
+    EXPECT_EQ(InvoiceList->data(Cell, Qt::DecorationRole).value<QPixmap>().toImage(),
+              VkcCommonImages().ilImages16x16->GetPixmap(24).toImage());
+    EXPECT_EQ(InvoiceList->data(Cell, Qt::ToolTipRole).toString().toStdString(), "К исполнению");
+  }
   Editor->pcTotal->setCurrentWidget(Editor->tsCalcTotal);
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "OrderBookInvoicesCostPage").empty());
@@ -292,6 +302,55 @@ TEST(OrderBookInvoicesEndToEnd, AHotelOrderNewlyMarkedSentIsSaved) {
   ASSERT_TRUE(Orders && Orders->GetActive());
   Orders->GetDataSet()->First();
   EXPECT_TRUE(VarToBoolOrFalse(Orders->GetDataSet()->FieldByName("SentToSupplier")->Value()));
+  Editor.reset();
+  SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
+}
+
+// Book 1602's invoice holds a payment moved in from book 1605's invoice: in the invoice box its row
+// shows the linked payment's picture alone, hinted "Связанный платёж"; the invoice's own payments
+// show no mark.
+TEST(OrderBookInvoicesEndToEnd, APaymentMovedInFromAnotherInvoiceShowsTheLinkedPaymentsPicture) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  std::vector<std::string> Asked;
+  SetModalFormTestHook([&](TpulForm& F) {
+    if (PassProtocolOver(F)) return;
+    auto* L = F.findChild<QLabel*>("Message");
+    Asked.push_back(L ? L->text().toStdString() : F.objectName().toStdString());
+    if (auto* B = F.findChild<TpulButton*>("OK")) B->click();
+  });
+  auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+  Editor->resize(1400, 760);
+  ASSERT_TRUE(Editor->Edit(Variant(3002), false));
+  Editor->show();
+  QApplication::processEvents();
+  ASSERT_TRUE(Editor->OpenInvoice(Variant(3002)));
+  auto* Box = dynamic_cast<TvkoBaseDocumentEditBox*>(Editor->GetCustomerInvoiceBox());
+  ASSERT_TRUE(Box);
+  Box->pcServices->setCurrentWidget(Box->tsPayments);
+  QApplication::processEvents();
+  TgarGridDBDataController* Payments = Box->gvVkc_payment->DataController();
+  const int Mark = Payments->IndexOfColumn(Payments->ColumnByFieldName("IsTransferred"));
+  const TgarGridColumn* Document = Payments->ColumnByFieldName("PayDocument");
+  ASSERT_GE(Mark, 0);
+  const QImage Linked = VkcCommonImages().ilImages16x16->GetPixmap(67).toImage();
+  std::vector<std::string> Marked, Unmarked;
+  for (int R = 0; R < Payments->RecordCount(); ++R) {
+    const QModelIndex Cell = Payments->index(R, Mark);
+    const std::string Name = Payments->GetDisplayText(R, Document);
+    EXPECT_EQ(Payments->data(Cell, Qt::DisplayRole).toString().toStdString(), "") << Name;
+    EXPECT_FALSE(Payments->data(Cell, Qt::CheckStateRole).isValid()) << Name;
+    const QImage Shown = Payments->data(Cell, Qt::DecorationRole).value<QPixmap>().toImage();
+    const std::string Hint = Payments->data(Cell, Qt::ToolTipRole).toString().toStdString();
+    if (Shown.isNull() && Hint.empty()) Unmarked.push_back(Name);
+    else if (Shown == Linked && Hint == "Связанный платёж") Marked.push_back(Name);
+    else ADD_FAILURE() << Name << ": hint '" << Hint << "'";
+  }
+  EXPECT_EQ(Marked, std::vector<std::string>{"Перенос из счета 1605"});
+  std::sort(Unmarked.begin(), Unmarked.end());
+  EXPECT_EQ(Unmarked, (std::vector<std::string>{"п/п 199", "п/п 201"}));
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "InvoicePaymentsLinkedPayment").empty());
+  EXPECT_TRUE(Asked.empty()) << Asked.front();
   Editor.reset();
   SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
 }
