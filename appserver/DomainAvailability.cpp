@@ -659,6 +659,7 @@ Variant NextPortion(TAppServerDatabase& Db, TJob& Job, bool& Last) {
 }
 
 void AddOffers(TAppServerDatabase& Db, TJob& Job, const TBoardQuery& Q, const TPrices& Prices, TAppServerResultSet& Rows) {
+  const double Now = LocalNow();
   {
     for (const TLine& L : QueryLines(Db, Q)) {
       Currency Night;
@@ -687,6 +688,8 @@ void AddOffers(TAppServerDatabase& Db, TJob& Job, const TBoardQuery& Q, const TP
           if (Job.Search.PromoPercent) Cost = Cost - DemoPercent(Cost, *Job.Search.PromoPercent);
           if (Priced && Has(Job.Search.PriceFrom) && Cost < Job.Search.PriceFrom.AsCurrency()) continue;
           if (Priced && Has(Job.Search.PriceTill) && Job.Search.PriceTill.AsCurrency() < Cost) continue;
+          // Within the quota's stop-sale period a quota that then books by request asks the hotel.
+          const bool StopSaleConfirm = L.QuotaByRequest && Now + L.QuotaStopSale / 24.0 >= Day;
           const std::string Bytes = Line(L, Day, Nights, Job.Search.Mix, Placing);
           TRow(Rows).Set(PA::Offer::Id, Variant(RememberOfferLine(Job, Bytes))).Set(PA::Offer::HotelId, Variant(L.HotelId))
               .Set(PA::Offer::HotelName, Variant(L.HotelName)).Set(PA::Offer::RoomCategoryId, Variant(L.CategoryId))
@@ -701,6 +704,7 @@ void AddOffers(TAppServerDatabase& Db, TJob& Job, const TBoardQuery& Q, const TP
               .Set(PA::Offer::TouristProfileClsId, L.ProfileClsId.empty() ? Variant::Null() : Variant(L.ProfileClsId))
               .Set(PA::Offer::WithinPromoAction, Variant(Job.Search.PromoPercent.has_value()))
               .Set(PA::Offer::RoomPlacingId, Placing ? Variant(Placing) : Null())
+              .Set(PA::Offer::StopSaleConfirm, Variant(StopSaleConfirm))
               .Add();
         }
       }

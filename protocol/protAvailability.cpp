@@ -93,7 +93,8 @@ constinit const TprotField OfferFields[] = {
     {Offer::Quantity, F::Integer},      {Offer::Cost, F::Currency},          {Offer::CurrencyId, F::Integer},
     {Offer::OnArrivalPayment, F::Boolean}, {Offer::Confirm, F::Boolean},     {Offer::RoomPlacingId, F::Integer},
     {Offer::ReservationLine, F::Blob},  {Offer::TouristProfileClsId, F::String, 38},
-    {Offer::WithinPromoAction, F::Boolean}, {Offer::PriceStatus, F::Integer}};
+    {Offer::WithinPromoAction, F::Boolean}, {Offer::PriceStatus, F::Integer},
+    {Offer::StopSaleConfirm, F::Boolean}};
 constinit const TprotField BookedFields[] = {
     {Field::OrderBookId, F::Integer}, {Field::DocNumber, F::Integer},      {Field::OrderNumber, F::Integer, 0, ffKey},
     {Field::HotelId, F::Integer},     {Field::HotelName, F::String, 100},  {Field::RoomCategoryId, F::Integer},

@@ -392,6 +392,9 @@ inline constexpr char WithinPromoAction[] = "WithinPromoAction";
 // How the price was found: 0 priced, 2 no price, 5 no exchange rate; above 10 the price is to be
 // confirmed.
 inline constexpr char PriceStatus[] = "PriceStatus";
+// The stay starts within its quota's stop-sale period and the quota then books by request: rooms
+// booked now wait for the hotel's confirmation.
+inline constexpr char StopSaleConfirm[] = "StopSaleConfirm";
 }  // namespace Offer
 extern const TprotDataSet OfferPacket;
 // What a booking answers: the booked hotel orders (with the new book's Id and number when the

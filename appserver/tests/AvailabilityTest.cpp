@@ -353,6 +353,34 @@ TEST(Availability, AnUnpricedStayIsOfferedWithoutACostAndARoomCategorysSearchKee
   EXPECT_THROW(U.Invoke(PA::OfferSearchStart, Bad), std::exception);
 }
 
+// An offer whose stay starts within its quota's stop-sale period, of a quota that then books by
+// request, says its rooms wait for the hotel's confirmation; the quota's other settings say nothing.
+TEST(Availability, AnOfferWithinItsQuotasStopSaleAsksForTheHotelsConfirmation) {
+  TFrontServer S("availability_stopsale");
+  TAgent U(S, "admin");
+  struct TCase {
+    int32_t ByRequest, Hours;  // of quota 7 (the stays start in June next year)
+    bool Confirm;
+  } Cases[] = {{1, 24 * 3650, true}, {0, 24 * 3650, false}, {1, 0, false}};
+  for (const TCase& C : Cases) {
+    {
+      std::lock_guard G(S.Server->Database().Lock());
+      S.Server->Database().Execute("UPDATE vkc_hotelquota SET ByRequestAfterStopSale = :r, StopSalePeriod = :h WHERE Id = 7",
+                                   {{"r", Variant(C.ByRequest)}, {"h", Variant(C.Hours)}});
+    }
+    auto A = U.Search(Variant(1), June5, June5, 7, -1);
+    TpulClientDataSet D;
+    D.SetData(A[43]);
+    int32_t OfQuota = 0;
+    for (D.First(); !D.Eof(); D.Next()) {
+      const bool Mine = D.FieldByName(PA::Offer::HotelQuotaId)->AsInteger() == 7;
+      OfQuota += Mine;
+      EXPECT_EQ(D.FieldByName(PA::Offer::StopSaleConfirm)->AsBoolean(), Mine && C.Confirm) << C.ByRequest << " " << C.Hours;
+    }
+    EXPECT_GT(OfQuota, 0) << "still offered";
+  }
+}
+
 // A search asked for a promo action in work prices its offers less the action's discount and says so;
 // a booking naming the action's code takes the same discount and keeps the action on its order. An
 // action out of work, or a member check that fails, refuses the booking.

@@ -58,6 +58,7 @@
 #include "tourism/common/vkcReferenceNames.h"
 #include "tourism/ui/vkcCheckCombos.h"
 #include "tourism/common/vkcIdLists.h"
+#include "tourism/common/vkcNameTexts.h"
 
 namespace {
 
@@ -946,6 +947,9 @@ bool TvkoAbodePlacesAvailabilityExViewFrame::BookPickedOffers() {
     if (const TvkoOfferRow* O = OfferOfId(int32_t(L.Key))) Picked.emplace_back(*O, L.Quantity);
   if (Picked.empty()) return false;
   const TvkoOfferRow& O = Picked.front().first;
+  // After the quota's stop sale the rooms go by request: the user agrees to wait for the hotel.
+  if (O.StopSaleConfirm && !(Box.Confirm ? Box.Confirm(AfterStopSaleText) : ConfirmContinue(AfterStopSaleText, true)))
+    return false;
   // The promo action of the category must apply to the stay's quota, and its member be verified.
   if (!PromoActionFitsQuota(O)) {
     ShowError(PromoQuotaText);

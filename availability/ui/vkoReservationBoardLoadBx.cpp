@@ -201,6 +201,7 @@ std::vector<TvkoOfferRow> ReadOfferRows(const Variant& Packet) {
     R.WithinPromoAction = VarToBoolOrFalse(Field(&D, O::WithinPromoAction));
     R.PriceStatus = VarToIntOrZero(Field(&D, O::PriceStatus));
     R.RoomPlacingId = VarToIntOrZero(Field(&D, O::RoomPlacingId));
+    R.StopSaleConfirm = VarToBoolOrFalse(Field(&D, O::StopSaleConfirm));
     const Variant Line = Field(&D, O::ReservationLine);
     if (VarIsByteArray(Line)) R.ReservationLine = std::string(VarByteArrayBytes(Line));
     else if (VarIsStr(Line)) R.ReservationLine = Line.AsString();

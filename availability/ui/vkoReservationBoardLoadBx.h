@@ -87,6 +87,8 @@ struct TvkoOfferRow {
   bool WithinPromoAction = false;
   // The room placing the searched tourists take in a room of the offer (0: none named).
   int32_t RoomPlacingId = 0;
+  // Booked now, after its quota's stop sale, the rooms wait for the hotel's confirmation.
+  bool StopSaleConfirm = false;
 };
 std::vector<TvkoOfferRow> ReadOfferRows(const Variant& Packet);
 TvkoOfferPacketReader OfferPacketReader();

@@ -389,6 +389,74 @@ TEST(PlacesAvailabilityEndToEnd, PickedOffersAreBookedOnlyWithinAPromoActionOfTh
   FailUnansweredModalForms();
 }
 
+// A stay that starts within its quota's stop-sale period, of a quota that then books by request, is
+// booked only when the user agrees that its rooms wait for the hotel's confirmation; the stays of
+// other quotas are booked without the question.
+TEST(PlacesAvailabilityEndToEnd, PickedOffersAfterTheirQuotasStopSaleAreBookedOnlyWhenTheUserAgrees) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  {
+    // Quota 7 of «Морская звезда» stops its sales ten years before a stay and then books by request.
+    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+    std::lock_guard G(Db.Lock());
+    Db.Execute("UPDATE vkc_hotelquota SET ByRequestAfterStopSale = 1, StopSalePeriod = 24 * 3650 WHERE Id = 7");
+  }
+  auto* View = OpenTourStarts(Client);
+  ASSERT_NE(View, nullptr);
+  TvkoReservationBoardLoadBox* Box = View->vkoHotelReservationBoardLoadBox.get();
+  int32_t Late = 0, Other = 0;
+  for (const TvkoOfferRow& O : Box->Offers) {
+    EXPECT_EQ(O.StopSaleConfirm, O.HotelQuotaId == 7) << O.Id;
+    (O.HotelQuotaId == 7 ? Late : Other) = O.Id;
+  }
+  ASSERT_NE(Late, 0);
+  ASSERT_NE(Other, 0);
+  std::vector<std::string> Questions;
+  bool Agree = false;
+  Box->Confirm = [&](const std::string& Text) {
+    Questions.push_back(Text);
+    return Agree;
+  };
+  int Dialogs = 0;
+  View->Board->RunDialog = [&](TvkoAbodeReservationDialog&) {
+    ++Dialogs;
+    return int(QDialog::Rejected);
+  };
+  struct Case {
+    bool Late, Agree;
+    size_t Questions;
+    int Dialogs;
+  } Cases[] = {{true, false, 1, 0}, {true, true, 2, 1}, {false, false, 2, 2}};
+  for (const Case& C : Cases) {
+    View->ReserveManager->Clear();
+    const TvkoOfferRow* O = nullptr;
+    for (const TvkoOfferRow& R : Box->Offers)
+      if (R.Id == (C.Late ? Late : Other)) O = &R;
+    ASSERT_NE(O, nullptr);
+    // One room of the offer typed into its category's "Заезды".
+    TgarGridDBDataController* M = View->MasterGridView->DataController();
+    for (int R = 0; R < M->RecordCount(); ++R)
+      if (VarToIntOrZero(M->GetFieldValue(R, M->DataSet()->FieldByName("RoomCategoryId"))) == O->RoomCategoryId) {
+        View->MasterGridView->ExpandMasterRecord(R, true);
+        QApplication::processEvents();
+        TgarGridDBTableView* Offers = View->MasterGridView->DetailViewOfRecord(R);
+        ASSERT_NE(Offers, nullptr);
+        TgarGridDBDataController* D = Offers->DataController();
+        for (int Row = 0; Row < D->rowCount(); ++Row)
+          if (VarToIntOrZero(D->GetFieldValue(RecordOfRow(D, Row), D->DataSet()->FieldByName("Id"))) == O->Id)
+            View->SetOfferRooms(D, RecordOfRow(D, Row), Variant(1));
+      }
+    ASSERT_EQ(View->ReserveManager->Count(), 1);
+    Agree = C.Agree;
+    View->OrderPrice();
+    EXPECT_EQ(Questions.size(), C.Questions) << C.Late << C.Agree;
+    EXPECT_EQ(Dialogs, C.Dialogs) << C.Late << C.Agree;
+  }
+  ASSERT_FALSE(Questions.empty());
+  EXPECT_EQ(Questions.front(), AfterStopSaleText);
+  Box->Confirm = nullptr;
+}
+
 TEST(PlacesAvailabilityEndToEnd, StartDatesListTheRoomCategoriesWithTheirAvailabilityAndTheOffersOfEachUnderIt) {
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
