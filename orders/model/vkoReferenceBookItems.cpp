@@ -5,6 +5,7 @@
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulVariants.h"
+#include "tourism/common/zepEnvironment.h"
 
 TvkoReferenceBookItemResolver& VkoReferenceBookItemResolver() { return OrderModelHooks().ReferenceBookItem; }
 
@@ -40,7 +41,11 @@ std::function<int32_t()>& ApplicationEnvironmentKindHook() { return OrderModelHo
 
 int32_t GetApplicationEnvironmentKind() {
   const auto& Hook = ApplicationEnvironmentKindHook();
-  return Hook ? Hook() : 0;
+  if (Hook) return Hook();
+  // One program serves the operator's employees and the agents: a logged-in agent works in the
+  // agency edition.
+  std::shared_ptr<TzepEnvironment> Agent = ZepEnvironment();
+  return Agent->IsLoaded() && Agent->GetCustomerKind() != zakNone ? 1 : 0;
 }
 
 bool IsResponsibleListed(const Variant& EmployeeId, const Variant& OwnEmployeeId, const Variant& CurrentValue,

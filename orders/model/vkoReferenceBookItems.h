@@ -28,7 +28,7 @@ bool HasVkoReferenceBookPrivilege(const std::string& Name, uint32_t Privileges);
 bool IsResponsibleListed(const Variant& EmployeeId, const Variant& OwnEmployeeId, const Variant& CurrentValue,
                          bool MayChooseOthers);
 
-// The kind of the application environment (1 in the agency edition, 0 otherwise); the agency
-// edition installs its answer at start-up.
+// The kind of the application environment: 1 in the agency edition (an agent is logged in), else 0;
+// a hook, when set, answers instead.
 std::function<int32_t()>& ApplicationEnvironmentKindHook();
 int32_t GetApplicationEnvironmentKind();
