@@ -16,7 +16,15 @@
 #include "documents/zepOrderBookView.h"
 #include "framework/desktop/bifNavBar.h"
 #include "framework/garAppFramework.h"
+#include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "orders/editor/vkoOrderEditBox.h"
+#include "orders/editor/zepOrderBookEditFrm.h"
+#include "orders/model/vkoReferenceBookItems.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "controls/grid/garLookupComboBox.h"
+#include "clientdata/pulDataFrame.h"
 #include "runtime/pulClassRegistry.h"
 #include "runtime/pulVariants.h"
 #include "testkit/DesktopTestKit.h"
@@ -154,6 +162,7 @@ TEST(ZepReferenceBook, AnAgencysDesktopIsTheAgentsTreeAndAnEmployeesTheOperators
     ASSERT_NE(D, nullptr);
     EXPECT_NE(NavItem(D, "Заказы"), nullptr);
     EXPECT_EQ(NavItem(D, "Работа с заявками"), nullptr);
+    EXPECT_EQ(GetApplicationEnvironmentKind(), 0) << "an employee works in the operator's edition";
     const std::vector<std::string> Groups = GroupCaptions(D);
     for (const char* Agent : {"Выбор тура", "Заявки и счета", "Отчеты"})
       EXPECT_EQ(std::count(Groups.begin(), Groups.end(), Agent), 0) << Agent;
@@ -165,6 +174,7 @@ TEST(ZepReferenceBook, AnAgencysDesktopIsTheAgentsTreeAndAnEmployeesTheOperators
   ASSERT_NE(D, nullptr);
   SettleDesktop(D);
   EXPECT_EQ(OrderItemEditClass(101), "TzepOrderBookAbodeOrderEditBox");
+  EXPECT_EQ(GetApplicationEnvironmentKind(), 1) << "an agent works in the agency edition";
   for (const char* Operator : {"Заказы", "Отели", "Валюты", "Реестр документов", "Наличие мест в отелях"})
     EXPECT_EQ(NavItem(D, Operator), nullptr) << Operator;
   // «Солнечный берег» works under its contract, owns subagencies, holds blocks and a wallet.
@@ -218,4 +228,45 @@ TEST(ZepReferenceBook, APersonalCardHolderGetsHisOwnDesktopAndHisCardsBooks) {
   D->resize(1100, 760);
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(D, "PersonalCardDesktop").empty());
+}
+
+// «Солнечный берег» owns a subagency network in the network «Солнечный берег» (5): its new book,
+// opened from "Новая заявка", asks for the customer, and the touragencies offered are those with a
+// contract in work in that network (itself and ИП Сидоров), not the agencies of the network
+// «Приморье» (Приморские туры, Бухта Тур) or of none.
+TEST(ZepReferenceBook, ANetworksAgencyStartsANewBookForAnAgencyOfItsNetwork) {
+  TClientOnStandIn Client(u"agency");
+  ASSERT_TRUE(Client.Started());
+  TbifDesktopForm* D = Client.Desktop();
+  ASSERT_NE(D, nullptr);
+  SettleDesktop(D);
+  auto* Page = OpenNavView<TzepOrderBookExecutiveEditFrame>(D, "Новая заявка");
+  ASSERT_NE(Page, nullptr);
+  auto* Editor = Page->findChild<TzepOrderBookEditFrame*>();
+  ASSERT_NE(Editor, nullptr);
+  EXPECT_EQ(Editor->GetDataFrame()->State(), TpulDataFrameState::dsNew);
+  QApplication::processEvents();
+  TvkoOrderBookCustomerBox* Box = Editor->vkoOrderBookCustomerBox;
+  ASSERT_TRUE(Box->isVisibleTo(Editor)) << "a network's agency chooses the customer";
+  ASSERT_TRUE(Box->eTouragencyId->isVisibleTo(Box));
+  TgarLookupComboBoxProperties* P = Box->eTouragencyId->GetProperties();
+  TDataSource* List = P->DropDownListSource() ? P->DropDownListSource() : P->ListSource();
+  ASSERT_NE(List, nullptr);
+  if (!List->DataSet()->Active()) List->DataSet()->Open();
+  Box->eTouragencyId->PrepareList();
+  TgarGridDBDataController* C = Box->eTouragencyId->ListView()->DataController();
+  C->SetKeyFieldNames("Id");
+  ASSERT_TRUE(C->RecordFilter);
+  std::set<int32_t> Listed, Offered;
+  for (int R = 0; R < C->RecordCount(); ++R) {
+    const int32_t Id = VarToIntOrZero(C->GetRecordKey(R));
+    Listed.insert(Id);
+    if (C->RecordFilter(C, R)) Offered.insert(Id);
+  }
+  Box->eTouragencyId->ReleaseList();
+  EXPECT_EQ(Offered, (std::set<int32_t>{3, 4}));
+  for (int32_t Other : {50, 51}) EXPECT_EQ(Listed.count(Other), 1u) << Other << " is listed, but not offered";
+  D->resize(1280, 820);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(D, "AgentNewOrderBook").empty());
 }

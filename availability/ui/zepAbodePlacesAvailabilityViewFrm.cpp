@@ -17,12 +17,15 @@
 #include "controls/grid/garCtrls.h"
 #include "orders/boxes/vkcPromoActionBx.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
+#include "orders/editor/zepOrderBookEditFrm.h"
 
 TzepAbodePlacesAvailabilityViewFrame::TzepAbodePlacesAvailabilityViewFrame(QWidget* Owner)
     : TvkoAbodePlacesAvailabilityExViewFrame(Owner) {
   setObjectName("zepAbodePlacesAvailabilityViewFrame");
   // The agent buys for itself: the view prices and books with its own environment.
   vkoOrderBookCustomerBox->hide();
+  // Should the box show, a network's agency chooses among the agencies of its network.
+  SetAgencyNetworkTouragencyFilter(vkoOrderBookCustomerBox, 0);
   // No booking after a stop-sale or of an expired order, and the agency's own board.
   vkoHotelReservationBoardLoadBox->AgencyMode = true;
   vkoHotelReservationBoardLoadBox->AgencyEdition = true;

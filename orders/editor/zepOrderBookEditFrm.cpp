@@ -5,13 +5,22 @@
 #include "clientdata/pulDataFrame.h"
 #include "controls/pulActions.h"
 #include "controls/grid/garCustomEdit.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "controls/grid/garLookupComboBox.h"
 #include "controls/pulDialogs.h"
+#include "framework/desktop/bifExctvFrame.h"
+#include "framework/garAppFramework.h"
 #include "framework/ui/garDocOpen.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "protocol/protOrderBookData.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonDm.h"
+#include "tourism/common/vkcPartnerContractLoadDm.h"
+#include "tourism/common/vkoEnvironment.h"
 
 namespace BookField = protOrderBook::Field;
 
@@ -28,6 +37,8 @@ bool BookAvoided(TpulCustomDataFrame* Frame) {
 TzepOrderBookEditFrame::TzepOrderBookEditFrame(QWidget* Owner) : TvkoOrderBookEditFrame(Owner) {
   setObjectName("zepOrderBookEditFrame");
   for (QWidget* W : OperatorControls()) W->setVisible(false);
+  // A network's agency books for the agencies of its network whose contract is in work.
+  SetAgencyNetworkTouragencyFilter(vkoOrderBookCustomerBox, VkcStatusSet({2}));
   TpulCustomDataFrame* F = GetDataFrame();
   F->OnDelete = [](TpulCustomDataFrame*, TDataSet*, bool& Allow) {
     Allow = false;
@@ -70,10 +81,46 @@ std::vector<QWidget*> TzepOrderBookEditFrame::OperatorControls() {
   return Out;
 }
 
+TzepOrderBookExecutiveEditFrame::TzepOrderBookExecutiveEditFrame(QWidget* Owner) : TbifExecutiveEditFrame(Owner) {
+  setObjectName("zepOrderBookExecutiveEditFrame");
+}
+
+void TzepOrderBookExecutiveEditFrame::DoOpen() {
+  TbifExecutiveEditFrame::DoOpen();
+  TgarEditFrame* E = CreateEditFrameByName(this, "TzepOrderBookEditFrame");
+  E->hide();
+  if (auto* Document = dynamic_cast<TgarApplicationDocument*>(FindVkoReferenceBookItem("adOrderBook"))) E->SetApplicationDocument(Document);
+  SetEditFrame(E);
+  // A new book belongs to no list or document it was opened from.
+  E->SetParentContext(nullptr);
+  // The desktop closes the page when its opening fails.
+  if (!E->New()) Abort();
+  E->show();
+}
+
+void SetAgencyNetworkTouragencyFilter(TvkoOrderBookCustomerBox* Box, uint8_t Statuses) {
+  if (!Box) return;
+  Box->eTouragencyId->ListView()->DataController()->RecordFilter = [Statuses](TgarGridDBDataController* C, int Record) {
+    if (GetApplicationEnvironmentKind() != 1 || !vkcCommonData()) return true;
+    Variant Network;
+    try {
+      Network = GetVkoEnvironment()->GetTouragencyNetworkId();
+    } catch (const std::exception&) {
+      return true;
+    }
+    if (VarIsEmptyValue(Network)) return true;
+    return vkcCommonData()->PartnerContracts().FindTouragencyContract(VarToIntOrZero(C->GetRecordKey(Record)), Statuses, Network,
+                                                                      false, false, nullptr, Variant::Null());
+  };
+}
+
 bool IsAgentClientFrame(const TvkoOrderBookEditFrame* Editor) { return dynamic_cast<const TzepOrderBookEditFrame*>(Editor) != nullptr; }
 
 const char* OrderBookEditFrameClassName() {
   return GetApplicationEnvironmentKind() == 1 ? "TzepOrderBookEditFrame" : "TvkoOrderBookEditFrame";
 }
 
-void RegisterAgencyOrderBookEditFrame() { RegisterEditFrameClass<TzepOrderBookEditFrame>("TzepOrderBookEditFrame"); }
+void RegisterAgencyOrderBookEditFrame() {
+  RegisterEditFrameClass<TzepOrderBookEditFrame>("TzepOrderBookEditFrame");
+  RegisterExecutiveFrameClass<TzepOrderBookExecutiveEditFrame>("TzepOrderBookExecutiveEditFrame");
+}

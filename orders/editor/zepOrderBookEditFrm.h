@@ -4,7 +4,10 @@
 // edits no annulled one and types no payment by hand (it pays from its wallet).
 #pragma once
 
+#include "framework/desktop/bifExecEditFrame.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
+
+class TvkoOrderBookCustomerBox;
 
 class TzepOrderBookEditFrame : public TvkoOrderBookEditFrame {
   Q_OBJECT
@@ -13,6 +16,22 @@ public:
   // The editors the agency does not see, with their labels.
   std::vector<QWidget*> OperatorControls();
 };
+
+// "Новая заявка" of the agent's desktop: the agency's editor on the operator's book document,
+// started on a new book; the page does not open when the editor cannot start one.
+class TzepOrderBookExecutiveEditFrame : public TbifExecutiveEditFrame {
+  Q_OBJECT
+public:
+  explicit TzepOrderBookExecutiveEditFrame(QWidget* Owner = nullptr);
+
+protected:
+  void DoOpen() override;
+};
+
+// The touragency drop-down of a customer box in the agency edition: while the logged-in agency
+// belongs to a touragency network, only the touragencies with a touragency contract of that
+// network in one of Statuses (a set of document statuses; empty: any); without a network, all.
+void SetAgencyNetworkTouragencyFilter(TvkoOrderBookCustomerBox* Box, uint8_t Statuses);
 
 // "Удаление невозможно" and the refusal to edit an annulled book.
 inline constexpr char zepOrderBookDeleteRefused[] = "Удаление невозможно";
