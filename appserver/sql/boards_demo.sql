@@ -41,6 +41,19 @@ INSERT OR IGNORE INTO vkc_hotelquota (Id, HotelContractId, ShortName, BeginDate,
 INSERT OR IGNORE INTO vkc_hotelquotaroom (Id, HotelQuotaId, RoomCategoryId, HotelVisitTimetableId, RoomQuantity) VALUES
   (1, 7, 11, 1, 5), (2, 7, 13, 1, 3), (3, 7, 11, 2, 2), (4, 8, 12, 3, 4), (5, 9, 14, 4, 6), (6, 9, 15, 4, 2),
   (7, 10, 13, 1, 2);
+-- The agency network's contract of each hotel: its quota's rooms were all sold through the network
+-- before the season opened (the order books of the list hold them), so no board offers it any
+-- more; it has no rooms left to sell.
+INSERT OR IGNORE INTO vkc_hotelcontract (Id, HotelId, DocNumber, DocDate, BeginDate, EndDate, HotelSetId, SupplierId, Name,
+  OrgJuridicalPersonId, JuridicalPersonId) VALUES
+  (31, 1, 'ДГ-2027/С1', 46280, 46290, 46760, 1, 40, 'Морская звезда: агентская сеть', 1, 40),
+  (32, 2, 'ДГ-2027/С2', 46280, 46290, 46760, 2, 40, 'Горный воздух: агентская сеть', 1, 40),
+  (33, 3, 'ДГ-2027/С3', 46280, 46290, 46760, 3, 40, 'Old Town: агентская сеть', 1, 40);
+INSERT OR IGNORE INTO vkc_hotelquota (Id, HotelContractId, ShortName, BeginDate, EndDate, StopSalePeriod,
+  ByRequestAfterStopSale, ActiveRemoting) VALUES
+  (31, 31, 'Квота сети', 46290, 46760, 0, 0, 0),
+  (32, 32, 'Квота сети', 46290, 46760, 0, 0, 0),
+  (33, 33, 'Квота сети', 46290, 46760, 0, 0, 0);
 -- New Year holidays on request in Горный воздух; closed days in Морская звезда and Old Town.
 INSERT OR IGNORE INTO vkc_hotelquotastopsale (Id, HotelQuotaId, RoomCategoryId, BeginDate, EndDate, ByRequest) VALUES
   (1, 7, 11, 46397, 46401, 1),

@@ -63,10 +63,11 @@ TEST(CustomOrderSync, ARemoteHotelOrderIsChangedInItsRemoteSystemOnce) {
   TBookUser U(S, "admin");
   ASSERT_TRUE(U.Book);
   using TRows = std::vector<TBookUser::TRow>;
-  // Book 2007's hotel order was changed since it was sent; book 2001 has no remote order.
+  // Book 2007's hotel order was changed since it was sent; book 2001 has no remote order. The
+  // protocol names the order's quota.
   EXPECT_EQ(U.Synchronize(VarArrayOf({Variant(2001), Variant(2007)}), Variant::Null()),
-            (TRows{{"2007/1", 20, 21, "Взаимодействие 3"}}));
-  EXPECT_EQ(U.Synchronize(VarArrayOf({Variant(2007)}), Variant(1)), (TRows{{"2007/1", 0, 11, "Взаимодействие 3"}}))
+            (TRows{{"2007/1", 20, 21, "Квота сети"}}));
+  EXPECT_EQ(U.Synchronize(VarArrayOf({Variant(2007)}), Variant(1)), (TRows{{"2007/1", 0, 11, "Квота сети"}}))
       << "the change was sent";
   EXPECT_EQ(U.Synchronize(VarArrayOf({Variant(2007)}), Variant(2)), TRows{}) << "no such order";
 }

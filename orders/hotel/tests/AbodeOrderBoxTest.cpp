@@ -2816,7 +2816,8 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedUnderAOneOffContractOfTheHotel) {
   Box->eHotelSetId->SetEditValueAsTyped(Variant(1), true);
   Box->cbRoomPlacing->setCurrentIndex(Box->cbRoomPlacing->findData(21));
   Box->eRoomCount->SetEditValueAsTyped(Variant(1), true);
-  EXPECT_EQ(Offered(), std::vector<int32_t>{1});
+  // The season contract and the agency network's have the set.
+  EXPECT_EQ(Offered(), (std::vector<int32_t>{1, 31}));
   // A card chosen first; the contract then takes its place.
   Box->rbOnceOnlySupplierId->click();
   Box->eOnceOnlySupplierId->SetEditValueAsTyped(Variant(4), true);
@@ -3052,6 +3053,8 @@ TEST_F(TAbodeBoxTest, RemoteOrdersAreSynchronisedThroughTheirBoxAndTheProtocolSh
     const char *ChangedField, *Changed, *Saved;
     std::vector<Round> Rounds;
     const char* Render;
+    // What the protocol names the order by: its quota, else its remote system.
+    const char* Quota;
   };
   const Case Cases[] = {
       // Book 2007's hotel order was changed since it was sent: the first synchronisation changes the
@@ -3061,13 +3064,13 @@ TEST_F(TAbodeBoxTest, RemoteOrdersAreSynchronisedThroughTheirBoxAndTheProtocolSh
        }, "bSyncronize", "UPDATE vko_abodeorder SET RemotingGuid = NULL WHERE Id = 20007", true, "Note", "Поздний заезд",
        "SELECT count(*) FROM vko_abodeorder o JOIN vko_orderbook b ON b.Id = o.OrderBookId WHERE o.Id = 20007 AND "
        "b.Note = 'Поздний заезд' AND COALESCE(o.SentToSupplierChanged, 0) = 0",
-       {{"Изменение брони", "Бронь изменена"}, {"", "Забронировано"}}, "AbodeOrderSyncronizeDialog"},
+       {{"Изменение брони", "Бронь изменена"}, {"", "Забронировано"}}, "AbodeOrderSyncronizeDialog", "Квота сети"},
       // Book 1530's yacht trip was booked in the yacht club's system.
       {"custom", 21, 1530, [](TvkoOrderBookEditFrame& E) -> TvkoOrderItemEditBox* {
          return OpenOrderBox<TvkoOrderBookCustomOrderEditBox>(E, 105);
        }, "bSynchronize", "UPDATE vko_customorder SET RemotingInteractId = NULL WHERE Id = 101", false, "SupplierOrderNumber", "YC-2027-118",
        "SELECT count(*) FROM vko_customorder WHERE Id = 101 AND SupplierOrderNumber = 'YC-2027-118'",
-       {{"", "Забронировано"}}, "CustomOrderSyncronizeDialog"},
+       {{"", "Забронировано"}}, "CustomOrderSyncronizeDialog", "Взаимодействие 3"},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -3108,7 +3111,7 @@ TEST_F(TAbodeBoxTest, RemoteOrdersAreSynchronisedThroughTheirBoxAndTheProtocolSh
       EXPECT_EQ(Rows->GetDisplayText(0, D->gvSyncronizeOrderNumber), Order);
       EXPECT_EQ(Rows->GetDisplayText(0, D->gvSyncronizeOperation), R.Operation);
       EXPECT_EQ(Rows->GetDisplayText(0, D->gvSyncronizeResult), R.Result);
-      EXPECT_EQ(Rows->GetDisplayText(0, D->gvSyncronizeHotelQuotaShortName), "Взаимодействие 3");
+      EXPECT_EQ(Rows->GetDisplayText(0, D->gvSyncronizeHotelQuotaShortName), C.Quota);
       EXPECT_FALSE(D->lOrderIsEmpty->isVisible());
       if (&R == &C.Rounds.front()) {
         EXPECT_FALSE(RenderWidgetToPng(D, C.Render).empty());
@@ -3769,7 +3772,7 @@ TEST_F(TAbodeBoxTest, AOneOffContractIsOfferedForItsSetOrASetOfItsQuotas) {
   const struct {
     int32_t Set;
     std::vector<int32_t> Contracts;
-  } Cases[] = {{1, {1, 4}}, {92, {4, 5}}};
+  } Cases[] = {{1, {1, 4, 31}}, {92, {4, 5}}};
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Set);
     Box->eHotelSetId->SetEditValueAsTyped(Variant(C.Set), true);
