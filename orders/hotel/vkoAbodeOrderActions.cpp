@@ -74,6 +74,11 @@ bool TvkoOrderBookAbodeOrderEditBox::CanChangeConfirmedStatus() {
   return !IsAgentClient() && HasRight("asoOrderBookAllowConfirmedStatusChange");
 }
 
+void TvkoOrderBookAbodeOrderEditBox::OrderCheckAction(TpulDataFrameAction Action, TDataSet*, bool& Allow) {
+  // An order made without contract is his who may make one; anyone may start a new order.
+  if (Allow && Action != TAction::daNew && IsNonStandardOrder()) Allow = HasRight("asoNonStandardAbodeOrderCreate");
+}
+
 void TvkoOrderBookAbodeOrderEditBox::RoomCheckAction(TpulDataFrameAction Action, TDataSet* Room, bool& Allow) {
   Allow = Allow && AbodeDataFrameCheckAction(Action);
   // A room the user placed outside the set is his who may add non-standard services.
@@ -199,6 +204,7 @@ void TvkoOrderBookAbodeOrderEditBox::BindActionRules() {
       if (Self) ((*Self).*Rule)(D, Actions);
     };
   };
+  if (TpulCustomDataFrame* F = GetDataFrame()) Check(F, &TvkoOrderBookAbodeOrderEditBox::OrderCheckAction);
   Check(RoomFrame(), &TvkoOrderBookAbodeOrderEditBox::RoomCheckAction);
   Offers(RoomFrame(), &TvkoOrderBookAbodeOrderEditBox::RoomGetAllowedActions);
   Check(PlaceFrame(), &TvkoOrderBookAbodeOrderEditBox::PlaceCheckAction);

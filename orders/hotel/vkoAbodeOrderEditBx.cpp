@@ -1403,8 +1403,8 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateCostControls() {
   TvkoOrderCalcPriceBox* P = vkoOrderCalcPriceBox;
   if (!P || GetApplicationEnvironmentKind() == 1) return;
   const bool NonStandard = eIsNonStandard->isChecked(), Nominal = HasRight("asoOrderNominalCost");
-  // The box's own non-contract mark (which drops "Расчет для:") stays off: stored orders read
-  // without a quota count as without contract, and the demo books' orders have none.
+  // Without contract the commission controls are left as they are.
+  P->NonContractOrder = NonStandard;
   P->UpdateTariffControls(true, NonStandard || Nominal);
   if (TgarGridDBTableView* V = P->gvCost) {
     const struct {

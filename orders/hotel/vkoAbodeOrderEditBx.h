@@ -264,7 +264,8 @@ public:
   bool CanChangePricedRoom(bool ShowMessage);
   // The confirmation of a line is changed outside the agency edition by who holds the right.
   bool CanChangeConfirmedStatus();
-  // The rules of the frames of rooms, places, packets and services.
+  // The rules of the frames of the order, rooms, places, packets and services.
+  void OrderCheckAction(TpulDataFrameAction Action, TDataSet* Order, bool& Allow);
   void RoomCheckAction(TpulDataFrameAction Action, TDataSet* Room, bool& Allow);
   void RoomGetAllowedActions(TDataSet* Room, TpulDataFrameActions& Actions);
   void PlaceCheckAction(TpulDataFrameAction Action, TDataSet* Place, bool& Allow);

@@ -3866,5 +3866,25 @@ TEST_F(TAbodeBoxTest, ThePriceBoxFollowsTheOrdersModeAndTheNominalRight) {
     EXPECT_EQ(Shown("NominalTariffValue"), C.NominalColumn);
     EXPECT_EQ(Shown("SupplierPenaltyValue"), C.ContractColumns);
     EXPECT_EQ(Shown("DiscountTariffValue"), C.ContractColumns);
+    // Without contract the commission controls are left as they are.
+    EXPECT_EQ(Price->NonContractOrder, C.NonStandard);
+  }
+}
+
+// A stored order whose rooms were booked without a quota is an order without contract: only who may
+// make such orders acts on it; a new order is anyone's to start.
+TEST_F(TAbodeBoxTest, AnOrderWithoutContractIsActedOnOnlyByWhoMayMakeOne) {
+  using A = TpulDataFrameAction;
+  Server.Server->Database().ExecScript("UPDATE vko_abodeorder SET HotelQuotaId = NULL WHERE Id = 20002");
+  TvkoOrderBookAbodeOrderEditBox* Box = OpenBookBox(1002);
+  ASSERT_NE(Box, nullptr);
+  EXPECT_TRUE(Box->IsNonStandardOrder());
+  TpulCustomDataFrame* Order = Box->GetDataFrame();
+  for (const bool Right : {false, true}) {
+    SCOPED_TRACE(Right ? "with the right" : "without the right");
+    Box->OnHasRight = [Right](const std::string& R) { return Right || R != "asoNonStandardAbodeOrderCreate"; };
+    EXPECT_EQ(Order->IsActionAllowed(A::daDelete), Right);
+    EXPECT_EQ(Order->IsActionAllowed(A::daView), Right);
+    EXPECT_TRUE(Order->IsActionAllowed(A::daNew));
   }
 }
