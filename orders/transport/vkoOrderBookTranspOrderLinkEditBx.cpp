@@ -288,7 +288,11 @@ void TvkoOrderBookTranspOrderLinkEditBox::ShowSeatServices() {
   gvVko_transporderservice->setRowCount(0);
   FServiceRows.clear();
   const int Seat = gTranspPlace->currentRow();
-  if (Seat < 0 || Seat >= static_cast<int>(FSeatServices.size())) return;
+  if (Seat < 0 || Seat >= static_cast<int>(FSeatServices.size())) {
+    // An empty grid still reads its captions whole.
+    gvVko_transporderservice->resizeColumnsToContents();
+    return;
+  }
   std::vector<const TServiceLine*> Lines;
   for (const TServiceLine& L : FSeatServices[size_t(Seat)])
     if (!L.Avoided || FShowAvoided) Lines.push_back(&L);

@@ -41,6 +41,7 @@
 #include "orders/verify/ui/vkoOrderBookAvoidanceDlg.h"
 #include "runtime/pulVariants.h"
 #include "testkit/DesktopTestKit.h"
+#include "testkit/pulCaptionsFit.h"
 #include "tourism/common/vkcStartup.h"
 #include "testkit/vkcSaveCheckAnswers.h"
 
@@ -183,6 +184,8 @@ TEST(TransportEndToEnd, ARoundTripWithItsTransfersIsBookedSavedAndALegAnnulled) 
     const Variant Outbound = Legs->FieldByName("Id")->Value();
     QApplication::processEvents();
     EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "TransportEndToEndTrip").empty());
+    for (auto* Leg : Trip->findChildren<TvkoOrderBookTranspOrderLinkEditBox*>())
+      for (QTableWidget* G : {Leg->gTranspPlace, Leg->gvVko_transporderservice}) ExpectCaptionsFit(*G);
 
     // The transfer from the airport to the hotel, its endpoints from the flight and the hotel order.
     auto* Transfer = OpenBox<TvkoOrderBookTransferOrderEditBox>(*Editor, 103);

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 
+#include "testkit/pulCaptionsFit.h"
 #include "testkit/pulDialogAnswers.h"
 #include "appserver/tests/TestLogin.h"
 #include "clientdata/pulDataFrame.h"
@@ -288,6 +289,9 @@ TEST_F(TTripBoxTest, ARoundTripBookedFromTheSeatDialogFillsBothLegs) {
   EXPECT_EQ(VarToIntOrZero(Orders->FieldByName("TripId")->Value()), 501);
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "TripOrderEditBox").empty());
+  // Every caption of the legs' seat and service grids is read whole, with rows or without.
+  for (auto* Leg : Box->findChildren<TvkoOrderBookTranspOrderLinkEditBox*>())
+    for (QTableWidget* G : {Leg->gTranspPlace, Leg->gvVko_transporderservice}) ExpectCaptionsFit(*G);
   int Legs = 0;
   for (Orders->First(); !Orders->Eof(); Orders->Next())
     if (VarToIntOrZero(Orders->FieldByName("TripId")->Value()) == 502) ++Legs;
