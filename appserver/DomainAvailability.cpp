@@ -555,7 +555,117 @@ int32_t MixRoomPlacing(TAppServerDatabase& Db, int32_t HotelSetId, int32_t Categ
   return Best;
 }
 
-void AddOffers(TAppServerDatabase& Db, TJob& Job, const TBoardQuery& Q, const TPrices& Prices, TAppServerResultSet& Rows);
+// The places of an offer's room and the services their tourists take with the stay, as a portion
+// writes them: an offer row's vkc_ACTOfferPlace column holds the index of its places here, a place
+// row's vkc_ACTOfferTouristService column the index of its services.
+struct TOfferPlaceRows {
+  std::vector<TAppServerResultSet> Places, Services;
+  TAppServerNestedRows Nested() const {
+    return [this](const TAppServerField& F, const TAppServerResultSet& Master, size_t Row) {
+      for (size_t C = 0; C < Master.Columns.size(); ++C) {
+        if (strcasecmp(Master.Columns[C].Name.c_str(), F.Name.c_str()) != 0) continue;
+        const Variant& At = Master.Rows[Row][C];
+        if (At.IsNull() || At.IsEmpty()) break;
+        const auto& From = strcasecmp(F.Name.c_str(), PA::Offer::vkc_ACTOfferPlace) == 0 ? Places : Services;
+        const size_t I = size_t(Int(At));
+        return I < From.size() ? From[I] : TAppServerResultSet{};
+      }
+      return TAppServerResultSet{};
+    };
+  }
+};
+
+// What a room placing of a hotel set gives an offer, read once a line: the places by tourist type,
+// and the services a tourist takes with the stay: those of the set's necessary packets (in the
+// room's price) and the set's necessary and prior-ordered services (ordered beside the room), each
+// for the tourist types its limits name (none: every type).
+struct TPlacingTemplate {
+  struct TPlace {
+    int32_t TouristTypeId = 0, Quantity = 0;
+    bool IsAdditional = false;
+  };
+  struct TService {
+    int32_t ServiceId = 0;
+    bool Additional = false, PerDay = false;
+    Variant MaxGroup, ProfileClsid, Sale;  // Sale: the price of one (a day's) service, Null: none
+    std::set<int32_t> Types;
+  };
+  std::vector<TPlace> Places;
+  std::vector<TService> Services;
+  int32_t PlaceCount = 0;
+
+  TPlacingTemplate(TAppServerDatabase& Db, int32_t HotelSetId, int32_t RoomPlacingId) {
+    for (const auto& R : Db.Query("SELECT TouristTypeId, IsAdditional, Quantity FROM vkc_roomtouristplacing "
+                                  "WHERE RoomPlacingId = :p ORDER BY IsAdditional, Id",
+                                  {{"p", Variant(RoomPlacingId)}})
+                             .Rows) {
+      Places.push_back({Int(R[0]), Int(R[2]), Int(R[1]) != 0});
+      PlaceCount += Int(R[2]);
+    }
+    auto TypesOf = [&Db](const char* Kind, const Variant& Owner) {
+      std::set<int32_t> Types;
+      for (const auto& L : Db.Query("SELECT TouristTypeId FROM vkc_hslimit WHERE OwnerKind = :k AND OwnerId = :o AND "
+                                    "LimitKind = 'T' AND TouristTypeId IS NOT NULL",
+                                    {{"k", Variant(std::string(Kind))}, {"o", Owner}})
+                              .Rows)
+        Types.insert(Int(L[0]));
+      return Types;
+    };
+    for (const auto& R : Db.Query("SELECT p.Id, ps.ServiceId FROM vkc_hsabodepacketlist p JOIN vkc_hsabodepacketservicelist ps "
+                                  "ON ps.HSAbodePacketListId = p.Id WHERE p.HotelSetId = :s AND p.IsNecessary <> 0 AND "
+                                  "COALESCE(p.DefaultAvailable, 1) <> 0 ORDER BY p.Id, ps.Id",
+                                  {{"s", Variant(HotelSetId)}})
+                             .Rows)
+      Services.push_back({Int(R[1]), false, false, Null(), Null(), Null(), TypesOf("P", R[0])});
+    for (const auto& R : Db.Query("SELECT l.Id, l.ServiceId, l.MaxGroup, l.TouristProfileClsid, p.SalePrice, p.PerDay "
+                                  "FROM vkc_hsservicelist l JOIN vkc_service s ON s.Id = l.ServiceId "
+                                  "LEFT JOIN vko_demoprice p ON p.OrderType = 104 AND p.ObjectId = l.ServiceId "
+                                  "WHERE l.HotelSetId = :s AND (l.IsNecessary <> 0 OR l.IsPriorOrdered <> 0) AND "
+                                  "COALESCE(l.DefaultAvailable, 1) <> 0 AND COALESCE(s.Inactive, 0) = 0 ORDER BY l.Id",
+                                  {{"s", Variant(HotelSetId)}})
+                             .Rows)
+      Services.push_back({Int(R[1]), true, !R[5].IsNull() && Int(R[5]) != 0, R[2], R[3],
+                          R[4].IsNull() ? Null() : Variant(R[4].AsCurrency()), TypesOf("S", R[0])});
+  }
+
+  // The places of an offer of Nights from Begin costing Cost (Null: no price) into Out; the index
+  // of its place rows.
+  Variant Write(TOfferPlaceRows& Out, double Begin, int32_t Nights, const Variant& Cost) const {
+    if (Places.empty()) return Null();
+    TAppServerResultSet PlaceRows = Table(NestedOf(PA::OfferPacket, PA::Offer::vkc_ACTOfferPlace));
+    const TprotDataSet& ServiceSet =
+        NestedOf(NestedOf(PA::OfferPacket, PA::Offer::vkc_ACTOfferPlace), PA::Offer::vkc_ACTOfferTouristService);
+    for (size_t I = 0; I < Places.size(); ++I) {
+      const TPlace& P = Places[I];
+      TAppServerResultSet ServiceRows = Table(ServiceSet);
+      for (const TService& S : Services) {
+        if (!S.Types.empty() && !S.Types.count(P.TouristTypeId)) continue;
+        const Variant Sale = S.Sale.IsNull() ? Null() : Variant(Currency::FromRaw(S.Sale.AsCurrency().Value * (S.PerDay ? Nights : 1)));
+        TRow(ServiceRows).Set(PA::Offer::Id, Variant(int32_t(ServiceRows.Rows.size()) + 1))
+            .Set(PA::Offer::IsAdditionalService, Variant(S.Additional)).Set(PA::Offer::ServiceId, Variant(S.ServiceId))
+            .Set(PA::Offer::BeginDate, Variant(TDateTime(Begin))).Set(PA::Offer::MaxGroup, S.MaxGroup)
+            .Set(PA::Offer::SaleCost, Sale).Set(PA::Offer::TouristProfileClsid, S.ProfileClsid)
+            .Add();
+      }
+      Variant ServicesAt = Null();
+      if (!ServiceRows.Rows.empty()) {
+        ServicesAt = Variant(int32_t(Out.Services.size()));
+        Out.Services.push_back(std::move(ServiceRows));
+      }
+      // A place's share of the room's price.
+      const Variant Average = Cost.IsNull() || PlaceCount <= 0 ? Null() : Variant(Currency::FromRaw(Cost.AsCurrency().Value / PlaceCount / 100 * 100));
+      TRow(PlaceRows).Set(PA::Offer::Id, Variant(int32_t(I) + 1)).Set(PA::Offer::TouristTypeId, Variant(P.TouristTypeId))
+          .Set(PA::Offer::IsAdditional, Variant(P.IsAdditional)).Set(PA::Offer::Quantity, Variant(P.Quantity))
+          .Set(PA::Offer::AverageCost, Average).Set(PA::Offer::vkc_ACTOfferTouristService, ServicesAt)
+          .Add();
+    }
+    Out.Places.push_back(std::move(PlaceRows));
+    return Variant(int32_t(Out.Places.size()) - 1);
+  }
+};
+
+void AddOffers(TAppServerDatabase& Db, TJob& Job, const TBoardQuery& Q, const TPrices& Prices, TAppServerResultSet& Rows,
+               TOfferPlaceRows& Places);
 
 // The reservation lines of the offers each session was given, by offer Id: an availability request
 // names its offers by Id and asks their lines back (vko_Reservation_GetOfferReservationLine). Ids
@@ -645,6 +755,7 @@ Variant ReadOfferLines(TAppServer& Server, const std::vector<TAppServerParam>& P
 Variant NextPortion(TAppServerDatabase& Db, TJob& Job, bool& Last) {
   std::lock_guard Guard(Db.Lock());
   TAppServerResultSet Rows = Table(PA::OfferPacket);
+  TOfferPlaceRows Places;
   const TPrices Prices(Db);
   const size_t First = Job.Next;
   while (Job.Next < Job.Hotels.size() && Job.Next - First < HotelsPerPortion && Rows.Rows.size() < size_t(Job.MaxOffers)) {
@@ -652,13 +763,14 @@ Variant NextPortion(TAppServerDatabase& Db, TJob& Job, bool& Last) {
     Q.HotelIds = {Job.Hotels[Job.Next++]};
     Q.HotelId = Variant(Q.HotelIds[0]);
     Q.End += Job.Search.MaxNights;
-    AddOffers(Db, Job, Q, Prices, Rows);
+    AddOffers(Db, Job, Q, Prices, Rows, Places);
   }
   Last = Job.Next >= Job.Hotels.size();
-  return WriteProviderPacket(FieldsOf(PA::OfferPacket), "", Rows);
+  return WriteProviderPacket(FieldsOf(PA::OfferPacket), "", Rows, Places.Nested());
 }
 
-void AddOffers(TAppServerDatabase& Db, TJob& Job, const TBoardQuery& Q, const TPrices& Prices, TAppServerResultSet& Rows) {
+void AddOffers(TAppServerDatabase& Db, TJob& Job, const TBoardQuery& Q, const TPrices& Prices, TAppServerResultSet& Rows,
+               TOfferPlaceRows& Places) {
   const double Now = LocalNow();
   {
     for (const TLine& L : QueryLines(Db, Q)) {
@@ -669,6 +781,8 @@ void AddOffers(TAppServerDatabase& Db, TJob& Job, const TBoardQuery& Q, const TP
       const bool Priced = Prices.Night(L.HotelId, L.CategoryId, Job.Search.Mix, Night, CurrencyId);
       if (!Priced && (Has(Job.Search.PriceFrom) || Has(Job.Search.PriceTill))) continue;
       const int32_t Placing = MixRoomPlacing(Db, L.HotelSetId, L.CategoryId, Job.Search.Mix);
+      std::optional<TPlacingTemplate> PlacingRows;
+      if (Placing) PlacingRows.emplace(Db, L.HotelSetId, Placing);
       for (double Day = Job.Search.Board.Begin; Day <= Job.Search.Board.End; Day += 1) {
         if (Day < L.QuotaBegin) continue;
         for (int32_t Nights = Job.Search.MinNights; Nights <= Job.Search.MaxNights; ++Nights) {
@@ -705,6 +819,8 @@ void AddOffers(TAppServerDatabase& Db, TJob& Job, const TBoardQuery& Q, const TP
               .Set(PA::Offer::WithinPromoAction, Variant(Job.Search.PromoPercent.has_value()))
               .Set(PA::Offer::RoomPlacingId, Placing ? Variant(Placing) : Null())
               .Set(PA::Offer::StopSaleConfirm, Variant(StopSaleConfirm))
+              .Set(PA::Offer::vkc_ACTOfferPlace, PlacingRows ? PlacingRows->Write(Places, Day, Nights, Priced ? Variant(Cost) : Null())
+                                                             : Null())
               .Add();
         }
       }

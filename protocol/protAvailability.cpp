@@ -85,6 +85,19 @@ constinit const TprotParam BoardParams[] = {
     {Field::NoZero, F::Boolean},         {Field::WithByRequest, F::Boolean},   {Field::WithNetworkBlocks, F::Boolean},
     {Field::DeskHub, F::Boolean},        {Field::Flags, F::Integer}};
 
+// The places of an offer's room by tourist type, each with the services its tourist takes with
+// the stay (IsAdditionalService: ordered beside the room, not part of its price).
+constinit const TprotField OfferTouristServiceFields[] = {
+    {Offer::Id, F::Integer, 0, ffKey}, {Offer::IsAdditionalService, F::Boolean}, {Offer::ServiceId, F::Integer},
+    {Offer::BeginDate, F::DateTime},   {Offer::MaxGroup, F::Integer},            {Offer::SaleCost, F::Currency},
+    {Offer::TouristProfileClsid, F::String, 38}};
+constinit const TprotDataSet OfferTouristServices{OfferTouristServiceFields};
+constinit const TprotField ACTOfferPlaceFields[] = {
+    {Offer::Id, F::Integer, 0, ffKey}, {Offer::TouristTypeId, F::Integer}, {Offer::IsAdditional, F::Boolean},
+    {Offer::Quantity, F::Integer},     {Offer::AverageCost, F::Currency},
+    {Offer::vkc_ACTOfferTouristService, F::DataSet, 0, 0, &OfferTouristServices}};
+constinit const TprotDataSet OfferPlaceSet{ACTOfferPlaceFields};
+
 constinit const TprotField OfferFields[] = {
     {Offer::Id, F::Integer, 0, ffKey},  {Offer::HotelId, F::Integer},        {Offer::HotelName, F::String, 100},
     {Offer::RoomCategoryId, F::Integer}, {Offer::RoomCategoryName, F::String, 100}, {Offer::HotelContractId, F::Integer},
@@ -94,7 +107,8 @@ constinit const TprotField OfferFields[] = {
     {Offer::OnArrivalPayment, F::Boolean}, {Offer::Confirm, F::Boolean},     {Offer::RoomPlacingId, F::Integer},
     {Offer::ReservationLine, F::Blob},  {Offer::TouristProfileClsId, F::String, 38},
     {Offer::WithinPromoAction, F::Boolean}, {Offer::PriceStatus, F::Integer},
-    {Offer::StopSaleConfirm, F::Boolean}};
+    {Offer::StopSaleConfirm, F::Boolean},
+    {Offer::vkc_ACTOfferPlace, F::DataSet, 0, 0, &OfferPlaceSet}};
 constinit const TprotField BookedFields[] = {
     {Field::OrderBookId, F::Integer}, {Field::DocNumber, F::Integer},      {Field::OrderNumber, F::Integer, 0, ffKey},
     {Field::HotelId, F::Integer},     {Field::HotelName, F::String, 100},  {Field::RoomCategoryId, F::Integer},

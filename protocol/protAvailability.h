@@ -395,6 +395,21 @@ inline constexpr char PriceStatus[] = "PriceStatus";
 // The stay starts within its quota's stop-sale period and the quota then books by request: rooms
 // booked now wait for the hotel's confirmation.
 inline constexpr char StopSaleConfirm[] = "StopSaleConfirm";
+// The offer's places by tourist type (Id, TouristTypeId, IsAdditional, Quantity, AverageCost: the
+// price of one place), each with the services its tourist takes with the stay.
+inline constexpr char vkc_ACTOfferPlace[] = "vkc_ACTOfferPlace";
+inline constexpr char TouristTypeId[] = "TouristTypeId";
+inline constexpr char IsAdditional[] = "IsAdditional";
+inline constexpr char AverageCost[] = "AverageCost";
+inline constexpr char vkc_ACTOfferTouristService[] = "vkc_ACTOfferTouristService";
+// A place's service: ordered beside the room (IsAdditionalService) or part of its price; the
+// tourists a group service takes at most (MaxGroup); its price for the stay; the tourist data it
+// asks for (a profile class; empty: none).
+inline constexpr char IsAdditionalService[] = "IsAdditionalService";
+inline constexpr char ServiceId[] = "ServiceId";
+inline constexpr char MaxGroup[] = "MaxGroup";
+inline constexpr char SaleCost[] = "SaleCost";
+inline constexpr char TouristProfileClsid[] = "TouristProfileClsid";
 }  // namespace Offer
 extern const TprotDataSet OfferPacket;
 // What a booking answers: the booked hotel orders (with the new book's Id and number when the

@@ -29,7 +29,9 @@ CREATE TABLE IF NOT EXISTS vkc_hsservicelist (
   IsNeedConfirm BOOLEAN NOT NULL DEFAULT 0, IsNecessary BOOLEAN NOT NULL DEFAULT 0, OrderStep INTEGER,
   MinOrderPeriod INTEGER, MaxOrderPeriod INTEGER, MinOrderAmount INTEGER, OrderInterval INTEGER,
   ServiceId INTEGER NOT NULL, IsReserved BOOLEAN NOT NULL DEFAULT 0, IsPriorOrdered BOOLEAN NOT NULL DEFAULT 0,
-  MaxGroup INTEGER, TaxSchemeId INTEGER, IncludeToVoucher BOOLEAN NOT NULL DEFAULT 1);
+  MaxGroup INTEGER, TaxSchemeId INTEGER, IncludeToVoucher BOOLEAN NOT NULL DEFAULT 1,
+  -- the tourist data (a profile class) the service's supplier asks of every tourist it serves
+  TouristProfileClsid VARCHAR(38));
 CREATE TABLE IF NOT EXISTS vkc_hsavail (
   Id INTEGER PRIMARY KEY, Kind CHAR(1) NOT NULL, ListId INTEGER NOT NULL, Name VARCHAR(100),
   Voided BOOLEAN NOT NULL DEFAULT 0, OrderFixedDate BOOLEAN NOT NULL DEFAULT 0, IsNeedConfirm BOOLEAN NOT NULL DEFAULT 0,

@@ -4,7 +4,7 @@
 -- spa only with half board; a single in a standard room needs confirmation over New Year
 -- (26.12.2026 = 46382 to 10.01.2027 = 46397). Горный воздух: half board necessary, a resort fee and
 -- parking on order. Old Town: full
--- board necessary, the family room priced per room. The meals a set requires come with its necessary
+-- board necessary, the family room priced per room, the guest's registration ordered in advance. The meals a set requires come with its necessary
 -- packets (a packet period is necessary), so no set asks for a separate meal service.
 INSERT OR IGNORE INTO vkc_abodepacket (Id, HotelId, ShortName, Name, Name_MultiLanguage, Inactive) VALUES
   (35, 1, 'HB', 'Полупансион', 'RUS=Полупансион|EN=Half board', 0);
@@ -14,7 +14,8 @@ INSERT OR IGNORE INTO vkc_service (Id, ShortName, Name_MultiLanguage, ServiceTyp
   (76, 'Завтрак', 'RUS=Завтрак «шведский стол»|EN=Buffet breakfast', 100, 7, 1, 2, 1, 0),
   (77, 'Ужин', 'RUS=Ужин|EN=Dinner', 100, 7, 1, 2, 1, 0),
   (78, 'Кур.сбор', 'RUS=Курортный сбор|EN=Resort fee', 100, NULL, 2, 2, 1, 0),
-  (79, 'Парковка', 'RUS=Парковка у отеля|EN=Hotel parking', 100, NULL, 2, 3, 0, 0);
+  (79, 'Парковка', 'RUS=Парковка у отеля|EN=Hotel parking', 100, NULL, 2, 3, 0, 0),
+  (80, 'Регистрация', 'RUS=Регистрация гостя|EN=Guest registration', 100, NULL, 3, 1, 1, 0);
 INSERT OR IGNORE INTO vkc_hotelsetrules (HotelSetId, NoSeatAge, InitialAge, TouristAgeMethod, SpecConditions_multilanguage) VALUES
   (1, 2, 0, 1, 'RUS=Дети до 2 лет размещаются без места бесплатно|EN=Children under 2 stay free without a bed'),
   (2, NULL, 0, 1, NULL),
@@ -45,7 +46,13 @@ INSERT OR IGNORE INTO vkc_hsservicelist (Id, HotelSetId, DefaultAvailable, IsNee
   (2, 1, 1, 0, 0, NULL, NULL, NULL, NULL, NULL, 72, 0, 0, NULL, NULL, 1),
   (3, 1, 1, 1, 0, NULL, NULL, NULL, 1, NULL, 73, 1, 0, 4, NULL, 1),
   (4, 2, 1, 0, 0, NULL, NULL, NULL, NULL, NULL, 78, 0, 0, NULL, NULL, 0),
-  (5, 2, 1, 0, 0, NULL, NULL, NULL, NULL, NULL, 79, 0, 0, NULL, NULL, 1);
+  (5, 2, 1, 0, 0, NULL, NULL, NULL, NULL, NULL, 79, 0, 0, NULL, NULL, 1),
+  (6, 3, 1, 0, 0, NULL, NULL, NULL, NULL, NULL, 80, 0, 1, NULL, NULL, 0);
+-- Old Town registers its guests in advance with every stay (a prior-ordered service), through its
+-- supplier, who asks for their passport and contact data.
+UPDATE vkc_hsservicelist SET TouristProfileClsid = '{4F025C77-87DB-450F-91CF-BE67CB015540}' WHERE Id = 6;
+INSERT OR IGNORE INTO vko_demoprice (Id, OrderType, ObjectId, CurrencyId, NominalPrice, SalePrice, PerDay) VALUES
+  (12, 104, 80, 1, 120.00, 150.00, 0);
 INSERT OR IGNORE INTO vkc_hsavail (Id, Kind, ListId, Name, Voided, OrderFixedDate, IsNeedConfirm, BeginDate, EndDate,
   EventId, SeasonId, Type, Mask, IsNecessary) VALUES
   (1, 'R', 2, 'Новый год', 0, 0, 1, 46382, 46397, NULL, NULL, 3, 0, 0);

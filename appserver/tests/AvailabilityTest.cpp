@@ -304,6 +304,63 @@ TEST(Availability, AnOfferNamesTheTouristDataItsHotelsContractAsksFor) {
   }
 }
 
+// An offer's places by tourist type carry the services their tourists take with the stay: those of
+// the set's necessary packets within the room's price, the set's necessary and prior-ordered ones
+// beside it at their price for the stay, with the tourist data their supplier asks for. Морская
+// звезда's breakfast and resort fee (100 a day), Old Town's guest registration (150 once, the VIP
+// service's data); the family placing's child on the extra bed takes them too.
+TEST(Availability, AnOffersPlacesCarryTheServicesTheirTouristsTakeWithTheStay) {
+  TFrontServer S("availability_offer_places");
+  TAgent U(S, "admin");
+  struct TCase {
+    int32_t Hotel, Category;
+    std::initializer_list<int32_t> Ages;
+    std::string Places;
+  } Cases[] = {
+      {1, 11, {-1, -1}, "1x2 [76 in ; 75 700 ] "},
+      {3, 14, {-1, -1}, "1x2 [80 150 {4F025C77-87DB-450F-91CF-BE67CB015540}] "},
+      {3, 15, {-1, -1, 5}, "1x2 [80 150 {4F025C77-87DB-450F-91CF-BE67CB015540}] "
+                           "5x1+ [80 150 {4F025C77-87DB-450F-91CF-BE67CB015540}] "}};
+  for (const TCase& C : Cases) {
+    std::vector<Variant> A(45, Variant::Null());
+    A[0] = Variant(true), A[9] = Variant(C.Hotel);
+    const std::string Mix = Ages(C.Ages);
+    A[13] = VarArrayOfBytes(Mix.data(), Mix.size());
+    A[14] = A[15] = Variant(TDateTime(June5)), A[16] = A[17] = Variant(7);
+    A[39] = Variant(-1), A[40] = Variant(0), A[41] = Variant(-1), A[42] = Variant(), A[43] = Variant(false);
+    A[44] = Variant(std::u16string());
+    A = U.Invoke(PA::OfferSearchStart, A);
+    TpulClientDataSet D;
+    D.SetData(A[43]);
+    ASSERT_TRUE(D.Locate(PA::Offer::RoomCategoryId, Variant(C.Category), 0)) << C.Category;
+    auto Places = Nested(D, PA::Offer::vkc_ACTOfferPlace);
+    std::string Text;
+    Currency Shares;
+    for (Places->First(); !Places->Eof(); Places->Next()) {
+      Text += Places->FieldByName(PA::Offer::TouristTypeId)->AsString() + "x" + Places->FieldByName(PA::Offer::Quantity)->AsString() +
+              (Places->FieldByName(PA::Offer::IsAdditional)->AsBoolean() ? "+" : "") + " [";
+      Shares = Shares + Currency::FromRaw(Places->FieldByName(PA::Offer::AverageCost)->Value().AsCurrency().Value *
+                                          Places->FieldByName(PA::Offer::Quantity)->AsInteger());
+      auto Services = Nested(*Places, PA::Offer::vkc_ACTOfferTouristService);
+      for (Services->First(); !Services->Eof(); Services->Next()) {
+        if (!Services->Bof()) Text += "; ";
+        EXPECT_EQ(Services->FieldByName(PA::Offer::BeginDate)->AsFloat(), June5);
+        Text += Services->FieldByName(PA::Offer::ServiceId)->AsString() + " " +
+                (Services->FieldByName(PA::Offer::IsAdditionalService)->AsBoolean()
+                     ? VarToTextDef(Services->FieldByName(PA::Offer::SaleCost)->Value(), "?")
+                     : std::string("in")) +
+                " " + VarToTextDef(Services->FieldByName(PA::Offer::TouristProfileClsid)->Value(), "");
+      }
+      Text += "] ";
+    }
+    EXPECT_EQ(Text, C.Places) << C.Hotel << "/" << C.Category;
+    // The places' shares make the room's price (to the kopeck).
+    const Currency Cost = D.FieldByName(PA::Offer::Cost)->Value().AsCurrency();
+    EXPECT_LE(Shares.Value, Cost.Value) << C.Category;
+    EXPECT_GT(Shares.Value + 100 * 3, Cost.Value) << C.Category;
+  }
+}
+
 // A stay without a price is offered without a cost and says why (status 2); a priced one has status 0.
 // A search within a price range leaves the unpriced out; a search of one room category keeps to it.
 TEST(Availability, AnUnpricedStayIsOfferedWithoutACostAndARoomCategorysSearchKeepsToIt) {

@@ -807,11 +807,21 @@ void TvkoAbodeReservationDialog::UpdateTotal() {
 
 std::vector<TGUID> TvkoAbodeReservationDialog::GetProfileClsids() const {
   std::vector<TGUID> Clsids;
-  for (int Row = 0; Row < gvMaster->rowCount() && size_t(Row) < Offers.size(); ++Row) {
-    const std::string& Text = Offers[size_t(Row)].TouristProfileClsId;
+  auto Add = [&Clsids](const std::string& Text) {
     TGUID Clsid;
-    if (RoomQuantity(Row) <= 0 || Text.empty() || !TryTextToGUID(Text, Clsid)) continue;
+    if (Text.empty() || !TryTextToGUID(Text, Clsid) || Clsid == GUID_NULL) return;
     if (std::find(Clsids.begin(), Clsids.end(), Clsid) == Clsids.end()) Clsids.push_back(Clsid);
+  };
+  for (int Row = 0; Row < gvMaster->rowCount() && size_t(Row) < Offers.size(); ++Row)
+    if (RoomQuantity(Row) > 0) Add(Offers[size_t(Row)].TouristProfileClsId);
+  // The services ordered beside the chosen rooms for their tourists ask for data of their own.
+  for (int Row = 0; Row < gvMaster->rowCount() && size_t(Row) < Offers.size(); ++Row) {
+    if (RoomQuantity(Row) <= 0) continue;
+    for (const TvkoOfferPlace& Place : Offers[size_t(Row)].Places) {
+      if (Place.TouristTypeId == 0) continue;
+      for (const TvkoOfferPlaceService& Service : Place.Services)
+        if (Service.IsAdditionalService) Add(Service.TouristProfileClsid);
+    }
   }
   if (Services) Services->AddTouristProfileClsids(Clsids);
   return Clsids;

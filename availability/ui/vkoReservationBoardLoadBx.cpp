@@ -179,6 +179,39 @@ void TvkoAbodeReservationLoadBoxParams::AssignIfChanged(const TvkcResourceLoadBo
 
 // ---- offers -------------------------------------------------------------------------------------
 
+namespace {
+
+// The places of the offer row D stands on, with their services (a packet without them: none).
+void ReadOfferPlaces(TDataSet& D, std::vector<TvkoOfferPlace>& Places) {
+  namespace O = PA::Offer;
+  auto* PlaceField = dynamic_cast<TDataSetField*>(D.FindField(O::vkc_ACTOfferPlace));
+  if (!PlaceField) return;
+  TpulClientDataSet P;
+  P.SetDataSetField(PlaceField);
+  P.Open();
+  for (P.First(); !P.Eof(); P.Next()) {
+    TvkoOfferPlace Place;
+    Place.TouristTypeId = VarToIntOrZero(Field(&P, O::TouristTypeId)), Place.Quantity = VarToIntOrZero(Field(&P, O::Quantity));
+    Place.IsAdditional = VarToBoolOrFalse(Field(&P, O::IsAdditional)), Place.AverageCost = Field(&P, O::AverageCost);
+    if (auto* ServiceField = dynamic_cast<TDataSetField*>(P.FindField(O::vkc_ACTOfferTouristService))) {
+      TpulClientDataSet S;
+      S.SetDataSetField(ServiceField);
+      S.Open();
+      for (S.First(); !S.Eof(); S.Next()) {
+        TvkoOfferPlaceService Service;
+        Service.IsAdditionalService = VarToBoolOrFalse(Field(&S, O::IsAdditionalService));
+        Service.ServiceId = VarToIntOrZero(Field(&S, O::ServiceId)), Service.BeginDate = VarToDateDef(Field(&S, O::BeginDate), 0);
+        Service.MaxGroup = Field(&S, O::MaxGroup), Service.SaleCost = Field(&S, O::SaleCost);
+        Service.TouristProfileClsid = VarToTextDef(Field(&S, O::TouristProfileClsid), "");
+        Place.Services.push_back(std::move(Service));
+      }
+    }
+    Places.push_back(std::move(Place));
+  }
+}
+
+}  // namespace
+
 std::vector<TvkoOfferRow> ReadOfferRows(const Variant& Packet) {
   std::vector<TvkoOfferRow> Rows;
   if (VarIsEmptyValue(Packet)) return Rows;
@@ -205,6 +238,7 @@ std::vector<TvkoOfferRow> ReadOfferRows(const Variant& Packet) {
     const Variant Line = Field(&D, O::ReservationLine);
     if (VarIsByteArray(Line)) R.ReservationLine = std::string(VarByteArrayBytes(Line));
     else if (VarIsStr(Line)) R.ReservationLine = Line.AsString();
+    ReadOfferPlaces(D, R.Places);
     Rows.push_back(std::move(R));
   }
   return Rows;

@@ -68,6 +68,24 @@ public:
   void AssignIfChanged(const TvkcResourceLoadBoxParams& Source, bool& Changed) override;
 };
 
+// A service a tourist of an offer's place takes with the stay: ordered beside the room
+// (IsAdditionalService) or part of its price; its price for the stay, the tourists a group service
+// takes at most, and the tourist data it asks for (a profile class; empty: none).
+struct TvkoOfferPlaceService {
+  bool IsAdditionalService = false;
+  int32_t ServiceId = 0;
+  double BeginDate = 0;
+  Variant MaxGroup, SaleCost;
+  std::string TouristProfileClsid;
+};
+// The places of one tourist type in a room of the offer, and a place's share of its price.
+struct TvkoOfferPlace {
+  int32_t TouristTypeId = 0, Quantity = 0;
+  bool IsAdditional = false;
+  Variant AverageCost;
+  std::vector<TvkoOfferPlaceService> Services;
+};
+
 // One offer row as the dialogs read it.
 struct TvkoOfferRow {
   int32_t Id = 0, HotelId = 0, RoomCategoryId = 0, HotelContractId = 0, HotelQuotaId = 0, HotelVisitTimetableId = 0;
@@ -89,6 +107,8 @@ struct TvkoOfferRow {
   int32_t RoomPlacingId = 0;
   // Booked now, after its quota's stop sale, the rooms wait for the hotel's confirmation.
   bool StopSaleConfirm = false;
+  // The places of its room placing by tourist type.
+  std::vector<TvkoOfferPlace> Places;
 };
 std::vector<TvkoOfferRow> ReadOfferRows(const Variant& Packet);
 TvkoOfferPacketReader OfferPacketReader();

@@ -15,6 +15,7 @@
 #include "orders/boxes/vkoPriceChangedDlg.h"
 #include "controls/pulFormRender.h"
 #include "runtime/pulExceptions.h"
+#include "runtime/pulSysUtils.h"
 #include "testkit/pulDialogAnswers.h"
 #include "testkit/vkcTestLookup.h"
 #include "tourism/common/vkcCommonLookups.h"
@@ -205,6 +206,51 @@ TEST(ReservationDialog, ARoomToBeConfirmedIsAskedAboutByItsRoomPlacing) {
     EXPECT_FALSE(D.Book());
     EXPECT_EQ(Asked, std::vector<std::string>{C.Asked});
     EXPECT_EQ(Calls, 0) << "nothing is booked";
+  }
+}
+
+// The tourist data a booking asks for: the chosen offers' own, then what the services ordered beside
+// their rooms ask of the tourists of typed places, each class once; services within the room's
+// price, places without a type and offers not chosen ask nothing.
+TEST(ReservationDialog, TheTouristDataAskedForIsTheChosenOffersAndThatOfTheServicesBesideTheirRooms) {
+  const std::string Vip = "{4F025C77-87DB-450F-91CF-BE67CB015540}", Avia = "{CB917B32-C1A0-43EA-B189-9D3BD7AFE5A9}";
+  auto Service = [](bool Beside, const std::string& Clsid) {
+    TvkoOfferPlaceService S;
+    S.IsAdditionalService = Beside, S.ServiceId = 80, S.TouristProfileClsid = Clsid;
+    return S;
+  };
+  auto Place = [](int32_t Type, std::vector<TvkoOfferPlaceService> Services) {
+    TvkoOfferPlace P;
+    P.TouristTypeId = Type, P.Quantity = 1, P.Services = std::move(Services);
+    return P;
+  };
+  TvkoOfferRow Own, Beside, Within, Untyped;
+  Own.Id = 1, Own.Quantity = 3, Own.Cost = Variant(Currency::FromInt(1000)), Own.TouristProfileClsId = Vip;
+  Own.Places = {Place(1, {Service(true, Vip)})};
+  Beside = Own, Beside.Id = 2, Beside.TouristProfileClsId.clear();
+  Beside.Places = {Place(1, {Service(true, ""), Service(true, Avia)}), Place(5, {Service(true, Avia)})};
+  Within = Own, Within.Id = 3, Within.TouristProfileClsId.clear(), Within.Places = {Place(1, {Service(false, Avia)})};
+  Untyped = Within, Untyped.Id = 4, Untyped.Places = {Place(0, {Service(true, Avia)})};
+  TvkoReservationBoardLoadBox Box;
+  TvkoAbodeReservationDialogRecord R;
+  R.HotelName = "Old Town", R.BeginDate = 46543, R.EndDate = 46550;
+  TvkoAbodeReservationDialog D(Box, R);
+  D.LoadOffers({Own, Beside, Within, Untyped});
+  struct Case {
+    std::vector<int32_t> Rooms;
+    std::vector<std::string> Asked;
+  } Cases[] = {{{0, 0, 0, 0}, {}},          {{1, 0, 0, 0}, {Vip}},       {{0, 1, 0, 0}, {Avia}},
+               {{0, 2, 0, 0}, {Avia}},      {{1, 1, 0, 0}, {Vip, Avia}}, {{0, 1, 1, 0}, {Avia}},
+               {{0, 0, 1, 1}, {}},          {{1, 0, 1, 1}, {Vip}}};
+  for (const Case& C : Cases) {
+    std::string Rooms;
+    for (size_t Row = 0; Row < C.Rooms.size(); ++Row) {
+      D.SetRoomQuantity(int32_t(Row), C.Rooms[Row]);
+      Rooms += std::to_string(C.Rooms[Row]);
+    }
+    std::vector<std::string> Asked;
+    for (const TGUID& G : D.GetProfileClsids()) Asked.push_back(GUIDToBracedString(G));
+    EXPECT_EQ(Asked, C.Asked) << Rooms;
   }
 }
 
