@@ -851,23 +851,12 @@ std::string TvkoAbodeReservationDialog::BuildDocumentText(bool& IncompletePlacin
   In.Tourists = DocumentTourists();
   const int32_t Seating = PlaceTourists(In.Tourists, In.Placing);
   if (Seating > 0 && FAsk) {
-    const std::string Text = Seating == 1 ? AppendFullStop(TouristAgeMisfitText) : std::string(PlacesLeftEmptyText);
     // Services are offered for the rooms as they will be seated: a misfit is refused outright.
     if (!FWithServices) {
-      ShowError(Text);
+      ShowError(Seating == 1 ? AppendFullStop(TouristAgeMisfitText) : std::string(PlacesLeftEmptyText));
       return {};
     }
-    if (Seating == 1) {
-      if (!CheckManualSettlingTouristRight(GetApplicationEnvironmentKind() == 1)) {
-        ShowError(Text);
-        return {};
-      }
-      if (!(AskIgnore ? AskIgnore(Text)
-                      : MessageFormPosHelp(Text, mtWarning, MsgDlgButtons({mbCancel, mbIgnore}), 0, -1, -1, "") == mrIgnore))
-        return {};
-    } else if (!(Confirm ? Confirm(Text) : ConfirmWarning(Text))) {
-      return {};
-    }
+    if (!AcceptSeating(Seating, GetApplicationEnvironmentKind() == 1)) return {};
   }
   if (Seating < 0) {
     // No placing to seat them by: the tourists go into the rooms in turn, two main beds a room,
@@ -898,6 +887,20 @@ std::string TvkoAbodeReservationDialog::BuildDocumentText(bool& IncompletePlacin
   // A new book seats the tourists left without a place by hand later.
   IncompletePlacing = Incomplete || (Seating == 1 && FRecord.DocNumber == 0);
   return ReservationDocumentText(Doc);
+}
+
+bool TvkoAbodeReservationDialog::AcceptSeating(int32_t Seating, bool RefuseManualSettling) {
+  if (Seating == 1) {
+    const std::string Text = AppendFullStop(TouristAgeMisfitText);
+    if (!CheckManualSettlingTouristRight(RefuseManualSettling)) {
+      ShowError(Text);
+      return false;
+    }
+    return AskIgnore ? AskIgnore(Text)
+                     : MessageFormPosHelp(Text, mtWarning, MsgDlgButtons({mbCancel, mbIgnore}), 0, -1, -1, "") == mrIgnore;
+  }
+  if (Seating == 2) return Confirm ? Confirm(PlacesLeftEmptyText) : ConfirmWarning(PlacesLeftEmptyText);
+  return true;
 }
 
 int32_t TvkoAbodeReservationDialog::PlaceTourists(const std::vector<TvkoReservationTourist>& Tourists,
@@ -1129,8 +1132,11 @@ std::vector<TvkoReservationTourist> TvkoAbodeReservationDialog::DocumentTourists
 }
 
 bool TvkoAbodeReservationDialog::BookRequest() {
-  const std::vector<TvkoReservationTourist> Tourists =
-      DocumentTourists();
+  const std::vector<TvkoReservationTourist> Tourists = DocumentTourists();
+  // The server seats the request's tourists as they come: they are seated here first, and a
+  // tourist whose age fits no place of the chosen rooms is refused whoever books.
+  std::vector<TvkoReservationPlace> Placing;
+  if (!AcceptSeating(PlaceTourists(Tourists, Placing), true)) return false;
   std::string Message;
   ResultCode = FBox.ReserveRequest(FRecord.DocNumber, {FRecord.OrderNumber}, RequestTouristListText(Tourists), Message);
   if (ResultCode < 0) {

@@ -270,6 +270,10 @@ public:
   // without one), 2 places stay empty; -1 when an offer names no placing, a tourist has no birth
   // date or the stay's hotel set cannot be read.
   int32_t PlaceTourists(const std::vector<TvkoReservationTourist>& Tourists, std::vector<TvkoReservationPlace>& Placing);
+  // The user's answer to a seating (PlaceTourists' answer): a misfit is an error unless the user may
+  // seat tourists by hand (RefuseManualSettling: nobody may), who may ignore it; places left empty
+  // are asked about. False stops the booking.
+  bool AcceptSeating(int32_t Seating, bool RefuseManualSettling);
   // The text of the server's refusal of a booking.
   virtual std::string ReserveErrorText(int32_t Code) const;
   // "Забронировать": books; the dialog closes with OK on success. An availability request's order

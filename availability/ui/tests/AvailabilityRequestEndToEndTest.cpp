@@ -45,6 +45,7 @@
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/editor/zepOrderBookEditFrm.h"
+#include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
 #include "testkit/DesktopTestKit.h"
 #include "testkit/pulDialogAnswers.h"
@@ -316,6 +317,70 @@ TEST(AvailabilityRequestEndToEnd, APrivatePersonsRequestIsBookedForHimAsItsFixed
                                  .Rows[0][0]),
               1);
   }
+  TvkoOrderBookEditFrame* Book = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (Book = OpenWindowOf<TvkoOrderBookEditFrame>()) != nullptr; }, 30000));
+  Book->window()->close();
+}
+
+// Before the server books a request's order its tourists are seated on the chosen room's places by
+// age: a child alone in the single room fits no place and is refused whoever books, nothing sent; a
+// grown-up in it is booked.
+TEST(AvailabilityRequestEndToEnd, ARequestsTouristsAreSeatedByAgeBeforeTheServerBooksIt) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TvkoAvailabilityRequestEditFrame* Editor = OpenRequestEditor(Client, 1905);
+  ASSERT_NE(Editor, nullptr);
+  std::vector<int> Calls;
+  const auto Server = Editor->vkoReservationBoardLoadBox->CallServer;
+  Editor->vkoReservationBoardLoadBox->CallServer = [&Calls, Server](const TprotCall& C, std::vector<Variant>& A) {
+    Calls.push_back(C.DispID);
+    Server(C, A);
+  };
+  auto Booked = [&Calls] { return std::count(Calls.begin(), Calls.end(), protAvailability::RequestReserve.DispID); };
+  bool Done = false;
+  Editor->RunDialog = [&](TvkoAbodeReservationDialog& Base) {
+    auto& D = dynamic_cast<TvkoAbodeReservationRegistryDialog&>(Base);
+    TvkoOrderBookCommonLightEditBox* E = D.vkoOrderBookCommonLightEditBox;
+    int32_t Single = -1;
+    for (size_t Row = 0; Row < D.Offers.size(); ++Row)
+      if (D.Offers[Row].RoomPlacingId == 22) Single = int32_t(Row);
+    EXPECT_GE(Single, 0) << "the single placing of the request's one tourist";
+    if (Single < 0) return int(QDialog::Rejected);
+    // One tourist of his own, not the buyer.
+    if (E->vkoOrderBookCustomerBox->eIsTourist->isChecked()) E->vkoOrderBookCustomerBox->eIsTourist->click();
+    E->SetTouristCount(1);
+    D.SetRoomQuantity(Single, 1);
+    D.ShowPriceChanges = [](std::unique_ptr<TvkoPriceChangedOrderList>) {};
+    struct Case {
+      QDate Born;
+      std::vector<std::string> Said;
+      bool Booked;
+    } Cases[] = {{QDate(2022, 3, 1), {AppendFullStop(TouristAgeMisfitText)}, false}, {QDate(1985, 3, 1), {}, true}};
+    for (const Case& C : Cases) {
+      const std::string Born = C.Born.toString(Qt::ISODate).toStdString();
+      E->SetTouristData(0, "Петров Пётр Ильич", Variant(TDateTime(46023 + QDate(2026, 1, 1).daysTo(C.Born))), "4510 000111");
+      std::vector<std::string> Said;
+      AnswerModalFormsYes(Said);
+      bool Result = false;
+      try {
+        Result = D.Book();
+      } catch (const std::exception& X) {
+        ADD_FAILURE() << X.what();
+      }
+      FailUnansweredModalForms();
+      EXPECT_EQ(Result, C.Booked) << Born;
+      EXPECT_EQ(Said, C.Said) << Born;
+      EXPECT_EQ(Booked(), C.Booked ? 1 : 0) << Born;
+      Done = Result;
+    }
+    return Done ? int(QDialog::Accepted) : int(QDialog::Rejected);
+  };
+  try {
+    Editor->BookOrder(1);
+  } catch (const std::exception& X) {
+    ADD_FAILURE() << X.what();
+  }
+  ASSERT_TRUE(Done);
   TvkoOrderBookEditFrame* Book = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (Book = OpenWindowOf<TvkoOrderBookEditFrame>()) != nullptr; }, 30000));
   Book->window()->close();
