@@ -61,7 +61,21 @@ void TgarCustomEdit::SetRepositoryItem(TgarEditRepositoryItem* Item) {
   if (FRepositoryItem) disconnect(FRepositoryItem->Properties(), nullptr, this, nullptr);
   FRepositoryItem = Item;
   if (!Item) return;
-  FProperties->Assign(*Item->Properties());
+  const TgarEditProperties* Source = Item->Properties();
+  const QMetaObject* Own = FProperties->metaObject();
+  if (Source->metaObject() != Own && Source->metaObject()->inherits(Own)) {
+    // The item's class derives from the editor's: the editor takes that class, so that what the
+    // class adds (its texts, its look) holds in a form's editor as in the item's own. The former
+    // properties stay, unused, for whoever still holds them.
+    TgarEditProperties* Taken = Source->CreateCopy(this);
+    Taken->SetDefaultValuesField(FProperties->DefaultValuesField());
+    disconnect(FProperties, nullptr, this, nullptr);
+    FProperties = Taken;
+    connect(FProperties, &TgarEditProperties::PropertiesChanged, this, [this] { PropertiesChanged(); });
+    PropertiesChanged();
+  } else {
+    FProperties->Assign(*Source);
+  }
   connect(Item->Properties(), &TgarEditProperties::PropertiesChanged, this, [this] { RepositoryItemChanged(); });
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "clientdata/pulDBClient.h"
 #include "controls/grid/garDropDownEdit.h"
 #include "controls/grid/garExtCtrls.h"
 #include "controls/grid/garGridDBDataController.h"
@@ -325,6 +326,33 @@ TEST_F(TTourismUI, AFormsEditorGivenAnItemShowsItsPictureOnTheItemsSideAndOpensA
     E->CloseUp(false);
   }
   EXPECT_EQ(Colour->InnerEdit()->text().toStdString(), "Цвет не выбран");
+  // The packets' editor names the packets of its value on a form's plain editor too: the editor
+  // took the item's own class, whose text that is.
+  TpulClientDataSet PacketRows;
+  PacketRows.FieldDefs().Add("AbodePacketId", ftInteger);
+  PacketRows.CreateDataSet();
+  for (int32_t Packet : {31, 32}) {
+    PacketRows.Append();
+    PacketRows.FieldByName("AbodePacketId")->SetAsInteger(Packet);
+    PacketRows.Post();
+  }
+  const Variant Packets = Variant::FromAnsi(std::string(VarByteArrayBytes(PacketRows.Data())));
+  auto* PacketsEdit = new TgarImageComboBox(&Form);
+  PacketsEdit->setObjectName("erMultiPacketLookupEditNew");
+  PacketsEdit->SetRepositoryItem(VkcRepository().Item("erMultiPacketLookupEditNew"));
+  PacketsEdit->setGeometry(8, Top + 30, 280, 24);
+  Form.resize(300, Top + 64);
+  PacketsEdit->SetEditValue(Packets);
+  PacketsEdit->show();
+  QApplication::processEvents();
+  const std::string Named = PacketsEdit->InnerEdit()->text().toStdString();
+  EXPECT_EQ(Named, PropertiesOf("erMultiPacketLookupEditNew")->GetDisplayText(Packets));
+  EXPECT_EQ(Named, "*  BB,  HB");
+  // Its list stays shut, as the item's own editor's; the ellipsis is the view's.
+  PacketsEdit->DropDown();
+  EXPECT_FALSE(PacketsEdit->DroppedDown());
+  ASSERT_EQ(PacketsEdit->Properties()->Buttons().size(), 2u);
+  EXPECT_FALSE(PacketsEdit->Properties()->Buttons()[0].Visible);
   EXPECT_FALSE(RenderWidgetToPng(&Form, "TourismImageComboEditors").empty());
 }
 
