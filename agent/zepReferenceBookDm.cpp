@@ -10,6 +10,10 @@
 #include "framework/desktop/bifDesktopForm.h"
 #include "framework/desktop/garClientAddonData.h"
 #include "framework/garAppFramework.h"
+#include "framework/garDataFrame.h"
+#include "protocol/protSecurity.h"
+#include "protocol/protVkcReference.h"
+#include "tourism/common/vkcReferenceBookDm.h"
 #include "framework/ui/garWinAppFramework.h"
 #include "orders/editor/vkoOrderEditBox.h"
 #include "runtime/pulVariants.h"
@@ -239,6 +243,20 @@ TzepReferenceBookData::TzepReferenceBookData(TComponent* Owner) : TComponent(Own
   // The agency's contract is looked at and changed, never made or deleted here.
   static_cast<TgarApplicationDocument*>(Entry("adTouragencyContract"))->SetAllowedActions(AdaBit(adaView) | AdaBit(adaEdit));
   static_cast<TgarApplicationDocument*>(Entry("adNoticeInternal"))->SetDefaultPrivileges(11);
+  dfPerson = std::make_unique<TgarClientDataFrame>();
+  dfPerson->SetName("dfPerson");
+  dfPerson->SetAutoProcessing(dapDocumentContainer);
+  TgarFrameClientDataset* Person = dfPerson->FrameDataSet();
+  Person->SetProviderName(protVkcReference::vkc_Person_Edit.Name);
+  Person->SetAutoAssignKeyValue(false);
+  Person->Params().CreateParam(ftInteger, "Id", ptInput);
+  auto Cards = std::make_unique<TgarChildClientDataFrame>();
+  Cards->SetName("dfVkc_personalcard");
+  Cards->SetDataSetFieldName(protVkcReference::Field::vkc_PersonalCard);
+  Cards->SetAllowedActions(0);
+  dfVkc_personalcard = static_cast<TgarChildClientDataFrame*>(dfPerson->AddDetailFrame(std::move(Cards)));
+  dfVkc_personalcard->FrameDataSet()->SetDataSetDataSet(Person);
+  dfVkc_personalcard->FrameDataSet()->SetDataSetFieldName(protVkcReference::Field::vkc_PersonalCard);
 }
 
 TzepReferenceBookData::~TzepReferenceBookData() {
@@ -285,6 +303,36 @@ void TzepReferenceBookData::DataModuleCreate(TgarCustomApplicationFramework* Fra
   }
   SetHidden(aeWalletPayment, !Flag(Env->GetCanWalletPayment()));
   FCreated = true;
+}
+
+TgarClientDataFrame* TzepReferenceBookData::GetPersonDataFrame(const Variant& PersonId) {
+  if (VarIsEmptyValue(PersonId)) return nullptr;
+  TgarFrameClientDataset* D = dfPerson->FrameDataSet();
+  if (D->Active() && !D->IsEmpty() && VarSameValues(D->FieldByName("Id")->Value(), PersonId)) return dfPerson.get();
+  // The person is read through the tourism reference books' connection, as its document is theirs.
+  if (TgarCustomClientApplication* App = GetClientApplication(); App && App->GetSession()) {
+    TvkcReferenceBookData& Books = GetVkcReferenceBookData();
+    D->SetChildConnection(&Books.ccReferenceBook);
+    if (auto* Document = dynamic_cast<TgarApplicationDocument*>(Books.FindComponent(protSecurity::adPerson.Name)))
+      dfPerson->SetApplicationDocument(Document);
+  }
+  try {
+    return OpenPersonDataFrame(dfPerson.get(), PersonId, true, true) && !D->IsEmpty() ? dfPerson.get() : nullptr;
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+bool OpenPersonDataFrame(TgarClientDataFrame* Frame, const Variant& Key, bool NoEdit, bool NoNew) {
+  Frame->Close();
+  TpulDataFrameActions Actions = Frame->AllowedActions();
+  if (NoEdit) Actions &= ~(ActionBit(TpulDataFrameAction::daEdit) | ActionBit(TpulDataFrameAction::daDelete));
+  if (NoNew)
+    Actions &= ~(ActionBit(TpulDataFrameAction::daNew) | ActionBit(TpulDataFrameAction::daCopy) |
+                 ActionBit(TpulDataFrameAction::daDelete));
+  Frame->SetAllowedActions(Actions);
+  Frame->FrameDataSet()->Params().ParamByName("Id").SetValue(Key);
+  return Frame->Open() && Frame->FrameDataSet()->Active();
 }
 
 void HideOtherDesktopFolders(TgarCustomApplicationFramework* Framework, const TgarCustomApplicationModule* Module) {

@@ -16,6 +16,9 @@ class TgarApplicationFolder;
 class TgarApplicationExecutive;
 class TgarCustomApplicationModule;
 class TpulImageList;
+class TgarClientDataFrame;
+class Variant;
+class TgarChildClientDataFrame;
 
 class TzepReferenceBookData : public TComponent {
 public:
@@ -38,6 +41,14 @@ public:
   void DataModuleCreate(TgarCustomApplicationFramework* Framework);
   bool Created() const { return FCreated; }
 
+  // A private person's record, for viewing (the agent's current person, the customers of a
+  // personal card), with its personal cards (dfVkc_personalcard).
+  std::unique_ptr<TgarClientDataFrame> dfPerson;
+  TgarChildClientDataFrame* dfVkc_personalcard = nullptr;
+  // dfPerson on the person, read again only for another person; nullptr for none or when the
+  // record cannot be read.
+  TgarClientDataFrame* GetPersonDataFrame(const Variant& PersonId);
+
 private:
   std::unique_ptr<TpulImageList> FSmallImages, FLargeImages;
   bool FCreated = false;
@@ -50,6 +61,10 @@ TzepReferenceBookData& GetZepReferenceBookData();
 // session's loads told who logged in, an agent's desktop gets the tree and loses the operator's
 // folders (the framework's administration stays).
 void CreateZepReferenceBookData(TgarCustomClientSession& Session, std::unique_ptr<TComponent>& Component);
+
+// Closes Frame, takes edit and delete away with NoEdit, new, copy and delete with NoNew, and opens it
+// on Key; whether it is open.
+bool OpenPersonDataFrame(TgarClientDataFrame* Frame, const Variant& Key, bool NoEdit, bool NoNew);
 
 // Hides, in Framework's tree, every folder that neither Module nor the framework's administration
 // declares.
