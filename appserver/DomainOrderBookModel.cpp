@@ -78,11 +78,19 @@ void AddOrderBookModelDomain(TAppServerCatalog& Catalog) {
     Reference->Providers.push_back(std::move(Requisites));
   }
   // The editor's bank accounts name their juridical person (the invoice boxes offer the accounts of
-  // the invoice's juridical person and currency).
+  // the invoice's juridical person and currency): the accounts of the book's organisation, and those
+  // of the buyer's juridical person under the book's contract (an invoice names the buyer's account
+  // too), each named by its bank.
   if (TAppServerDomain* OrderBook = Catalog.DomainToExtend("OrderBook"))
     for (TAppServerProvider& P : OrderBook->Providers)
       if (AnsiSameText(P.Name, "vko_OrderBook_BankAccount_Load"))
         P.SelectSQL = "SELECT a.Id, a.OrgId, a.Name, a.AccountNumber, a.Bik, a.CurrencyId, a.JuridicalPersonId "
                       "FROM vko_demobankaccount a JOIN vko_orderbook b ON b.OrgId = a.OrgId WHERE b.Id = :OrderBookId "
-                      "ORDER BY a.Id";
+                      "UNION ALL "
+                      "SELECT a.Id, NULL, k.Name, a.AccountNumber, k.BIC, a.CurrencyId, a.JuridicalPersonId "
+                      "FROM vkc_bankaccount a JOIN vkc_bank k ON k.Id = a.BankId "
+                      "JOIN vko_touragencycontract c ON c.JuridicalPersonId = a.JuridicalPersonId "
+                      "JOIN vko_orderbook b ON b.TouragencyContractId = c.Id "
+                      "WHERE b.Id = :OrderBookId AND a.Id NOT IN (SELECT Id FROM vko_demobankaccount) "
+                      "ORDER BY 1";
 }

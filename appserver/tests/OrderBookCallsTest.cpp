@@ -260,8 +260,9 @@ TEST(OrderBookCalls, TheEditorsLoadersAnswerTariffsAccountsAndContacts) {
   EXPECT_EQ(Load("vko_OrderBook_TariffLoad", {{"OrderBookId", Variant(1)}, {"TariffIdArray", IntegerArrayToVarByteArray({3, 4})}}),
             (std::vector<int64_t>{3, 4}));
   EXPECT_TRUE(Load("vko_OrderBook_TariffLoad", {{"OrderBookId", Variant(99)}}).empty());
+  // The organisation's accounts and the buyer's, whose juridical person the book's contract names.
   EXPECT_EQ(Load("vko_OrderBook_BankAccount_Load", {{"OrderBookId", Variant(1)}, {"OrderBookIdArray", Variant::Null()}}),
-            (std::vector<int64_t>{1, 2}));
+            (std::vector<int64_t>{1, 2, 5}));
   EXPECT_EQ(Load("vko_OrderBook_TouragencyContactLoad", {{"TouragencyNetworkId", Variant::Null()},
                                                          {"TouragencyContractId", Variant(7)},
                                                          {"SubagencyCardId", Variant::Null()}}),

@@ -159,6 +159,14 @@ TEST(OrderBookInvoicesEndToEnd, TheSaveRoadsQuestionsResetOrKeepTheInvoiceMode) 
   ASSERT_TRUE(Box);
   EXPECT_TRUE(dynamic_cast<TvkoBaseDocumentEditBox*>(Box));
   EXPECT_TRUE(Box->isVisible());
+  // Both accounts read by their banks and numbers (the buyer's showed its bare id).
+  if (auto* Invoice = dynamic_cast<TvkoBaseDocumentEditBox*>(Box))
+    for (const auto& [Name, Text] : {std::pair{"eBankAccountId", "ПАО «Северный банк», рублевый счет, 40702810900000001234"},
+                                     {"ePartnerBankAccountId", "АО «Южный банк», 40702810300000000003"}}) {
+      TgarCustomEdit* Account = Invoice->HeaderEditor(Name);
+      ASSERT_TRUE(Account) << Name;
+      EXPECT_EQ(Account->Properties()->GetDisplayText(Account->EditValue()), Text) << Name;
+    }
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "OrderBookInvoicesEndToEnd").empty());
   // The invoice's tab above the pages: the total cost, the supplier invoices, then the invoice.

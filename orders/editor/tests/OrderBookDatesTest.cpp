@@ -236,14 +236,15 @@ TEST_F(TDatesTest, TheBooksListsComeFromTheServerAndFollowChosenTariffs) {
     for (D->First(); !D->Eof(); D->Next()) Out.push_back(D->FieldByName("Id")->AsInteger());
     return Out;
   };
-  // Book 2001: commission tariff 1 and discount tariff 2; its organisation's two bank accounts.
+  // Book 2001: commission tariff 1 and discount tariff 2; its organisation's two bank accounts and
+  // the buyer's one.
   TpulCustomClientDataSet* Tariffs = Lookups->GetTariffLookup();
   ASSERT_TRUE(Tariffs && Tariffs->Active());
   EXPECT_EQ(Ids(Tariffs), (std::vector<int32_t>{1, 2}));
   EXPECT_TRUE(TvkoOrderBookLoads::ReplicaProhibited(EditorBook().Loads().dsOrderBookTariffLoad));
   TpulCustomClientDataSet* Accounts = Lookups->GetBankAccountLookup();
   ASSERT_TRUE(Accounts && Accounts->Active());
-  EXPECT_EQ(Ids(Accounts), (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(Ids(Accounts), (std::vector<int32_t>{1, 2, 5}));
   TpulCustomClientDataSet* Sets = Lookups->GetHotelSetLookup();
   ASSERT_TRUE(Sets && Sets->Active());
 

@@ -185,8 +185,10 @@ TEST(OrderStructureServer, BankAccountsNameTheirJuridicalPersonAndRequisitesLoad
   Variant Params = VarArrayOf({VarArrayOf({Variant(std::string("OrderBookId")), Variant(1)})});
   TpulClientDataSet Accounts;
   Accounts.SetData(S.Server->GetRecords("vko_OrderBook_BankAccount_Load", -1, Recs, 0, Params));
-  ASSERT_EQ(Accounts.RecordCount(), 2);
-  for (Accounts.First(); !Accounts.Eof(); Accounts.Next()) EXPECT_EQ(Accounts.FieldByName("JuridicalPersonId")->AsInteger(), 1);
+  // The organisation's two accounts, then the buyer's (its contract's juridical person).
+  std::vector<int32_t> Persons;
+  for (Accounts.First(); !Accounts.Eof(); Accounts.Next()) Persons.push_back(Accounts.FieldByName("JuridicalPersonId")->AsInteger());
+  EXPECT_EQ(Persons, (std::vector<int32_t>{1, 1, 10}));
 
   struct Case {
     Variant Id, Ids;
