@@ -260,6 +260,8 @@ std::string AgentEnvironmentDocument(TAppServerDatabase& Db, int64_t PartnerId, 
   // The agency reserves through the organisation of its contract, pays from the contract's wallet
   // and owns subagencies when it issued cards in work.
   V->Int("ReservationOrgId", Contract["OrgId"]);
+  // The operator's employee responsible for the contract takes the agency's new books.
+  V->Int("ReservationResponsibleId", Contract["ResponsibleId"]);
   V->Int("TouragencyContractCommissionTariffId", Contract["CommissionTariffId"]);
   V->Int("WalletId", Contract["WalletId"]);
   V->Bool("CanWalletPayment", Variant(!Missing(Contract["WalletId"])));

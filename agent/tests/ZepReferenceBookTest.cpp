@@ -245,6 +245,13 @@ TEST(ZepReferenceBook, ANetworksAgencyStartsANewBookForAnAgencyOfItsNetwork) {
   auto* Editor = Page->findChild<TzepOrderBookEditFrame*>();
   ASSERT_NE(Editor, nullptr);
   EXPECT_EQ(Editor->GetDataFrame()->State(), TpulDataFrameState::dsNew);
+  // The book is the agency's own, under the employee responsible for its contract, until another
+  // customer is chosen.
+  TDataSet* Book = Editor->GetDataFrame()->GetDataSet();
+  EXPECT_EQ(VarToIntOrZero(Book->FieldByName("TouragencyId")->Value()), 3);
+  EXPECT_EQ(VarToIntOrZero(Book->FieldByName("ResponsibleId")->Value()), 2);
+  EXPECT_EQ(VarToIntOrZero(Book->FieldByName("PartnerOrgId")->Value()), 2);
+  EXPECT_TRUE(Book->FieldByName("CorporativeClientId")->IsNull());
   QApplication::processEvents();
   TvkoOrderBookCustomerBox* Box = Editor->vkoOrderBookCustomerBox;
   ASSERT_TRUE(Box->isVisibleTo(Editor)) << "a network's agency chooses the customer";

@@ -28,9 +28,11 @@
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonDm.h"
+#include "orders/editor/zepOrderBookEditFrm.h"
 #include "tourism/common/vkcEnvironment.h"
 #include "tourism/common/vkcReferenceUtils.h"
 #include "tourism/common/vkoEnvironment.h"
+#include "tourism/common/zepEnvironment.h"
 #include "protocol/protOrderBookData.h"
 
 namespace BookField = protOrderBook::Field;
@@ -288,6 +290,24 @@ void TvkoOrderBookEditFrame::BuildHeaderLists() {
 
 void TvkoOrderBookEditFrame::SetDefaultResponsible() {
   TDataSet* Book = FBook->BookFrame().GetDataSet();
+  if (IsAgentClientFrame(this)) {
+    // An agent books under the operator's employee its reservations are given to, for its own
+    // agency, or, being a private person, for its person and card.
+    std::shared_ptr<IvkoEnvironment> Agent = GetVkoEnvironment();
+    auto Value = [&](auto Get) { return Agent ? Safe([&] { return Get(*Agent); }) : Variant::Null(); };
+    Book->FieldByName(BookField::ResponsibleId)->SetValue(Value([](IvkoEnvironment& E) { return E.GetReservationResponsibleId(); }));
+    Book->FieldByName(BookField::CorporativeClientId)->SetValue(Variant::Null());
+    const Variant Agency = Value([](IvkoEnvironment& E) { return E.GetTouragencyId(); });
+    if (!VarIsEmptyValue(Agency)) {
+      Book->FieldByName(BookField::TouragencyId)->SetValue(Agency);
+    } else if (const Variant Person = Value([](IvkoEnvironment& E) { return E.GetPhysicalPersonId(); }); !VarIsEmptyValue(Person)) {
+      Book->FieldByName(BookField::PersonId)->SetValue(Person);
+      if (auto Card = std::dynamic_pointer_cast<TzepEnvironment>(Agent))
+        Book->FieldByName(BookField::PersonalCardId)->SetValue(Safe([&] { return Card->GetPersonalCardId(); }));
+    }
+    Book->FieldByName(BookField::PartnerOrgId)->SetValue(Value([](IvkoEnvironment& E) { return E.GetPartnerOrgId(); }));
+    return;
+  }
   TvkcEnvironment* Env = VkcEnvironment();
   Book->FieldByName(BookField::ResponsibleId)->SetValue(Safe([&] { return Env->GetEmployeeId(); }));
   Book->FieldByName(BookField::TouragencyId)->SetValue(Variant::Null());
