@@ -1,9 +1,16 @@
 #pragma once
-// A table's column captions are read whole: each shown column is as wide as its caption.
+// Texts read whole: a table's column captions, a grid's cell texts.
 
 #include <QHeaderView>
+#include <QStyle>
 #include <QTableWidget>
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
 
 inline void ExpectCaptionsFit(const QTableWidget& Grid) {
   const QFontMetrics Metrics = Grid.horizontalHeader()->fontMetrics();
@@ -13,4 +20,22 @@ inline void ExpectCaptionsFit(const QTableWidget& Grid) {
     EXPECT_LE(Metrics.horizontalAdvance(Caption->text()) + 8, Grid.columnWidth(C))
         << Grid.objectName().toStdString() << ": " << Caption->text().toStdString();
   }
+}
+
+// Every text a grid shows fits its column, but for the columns (by field) whose width is capped.
+inline void ExpectTextsFitTheirColumns(TgarGridDBTableView& View, const std::set<std::string>& Capped = {}) {
+  TgarGridDBDataController* C = View.DataController();
+  const QFontMetrics Metrics(View.font());
+  // The room a cell's picture or colour mark takes before its text.
+  const int Mark =
+      (View.iconSize().isValid() ? View.iconSize().width() : View.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &View)) + 4;
+  for (int Record = 0; Record < C->RecordCount(); ++Record)
+    for (int I = 0; I < C->ColumnCount(); ++I) {
+      TgarGridColumn* Column = C->Column(I);
+      if (!Column->Visible || Capped.count(Column->FieldName)) continue;
+      const QString Text = QString::fromStdString(C->GetDisplayText(Record, Column));
+      const bool Decorated = C->data(C->index(Record, I), Qt::DecorationRole).isValid();
+      EXPECT_LE(Metrics.horizontalAdvance(Text) + 8 + (Decorated ? Mark : 0), Column->Width)
+          << Column->FieldName << " " << Text.toStdString();
+    }
 }

@@ -337,7 +337,12 @@ void TgarGridDBTableView::FitColumnsToTexts(int MaxRows, int MaxWidth) {
         // A column of computed texts has no stored values to read: its texts are asked for.
         for (int R : Records) Texts.push_back(FController->GetDisplayText(R, C));
       }
-      for (const std::string& T : Texts) W = std::max(W, Cells.horizontalAdvance(QString::fromStdString(T)) + CellExtra);
+      // A picture or a colour mark drawn before the text takes its room too.
+      const int Mark = (iconSize().isValid() ? iconSize().width() : style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this)) + 4;
+      for (size_t I = 0; I < Texts.size(); ++I) {
+        const bool Decorated = FController->data(FController->index(Records[I], L), Qt::DecorationRole).isValid();
+        W = std::max(W, Cells.horizontalAdvance(QString::fromStdString(Texts[I])) + CellExtra + (Decorated ? Mark : 0));
+      }
     }
     C->Width = std::min(W, MaxWidth);
   }

@@ -197,6 +197,9 @@ void TvkoOrderBookHistoryBox::OpenHistory() {
   Events->Params().ParamByName(BookField::OrderBookId).SetValue(FOrderBookId);
   FHistory->Open();
   ApplyFilter();
+  // The lines' texts decide the widths: a long description no longer pushes the moment, the kind of
+  // change and the author out of view.
+  gvInner->FitColumnsToTexts(200, 480);
 }
 
 void TvkoOrderBookHistoryBox::CloseHistory() {

@@ -16,6 +16,7 @@
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulVariants.h"
 #include "testkit/OrderBookServerTest.h"
+#include "testkit/pulCaptionsFit.h"
 
 namespace {
 
@@ -92,6 +93,12 @@ TEST(OrderBookHistoryBox, ShowsTheStoredEventsAsReadableLines) {
   EXPECT_EQ(Shown[3382].first, "Изменение");
   EXPECT_EQ(Shown[3238].second, "agency");
   EXPECT_EQ(Shown[1001].second, "admin");
+  // The lines read whole (a description up to its cap) and every column is in view.
+  ExpectTextsFitTheirColumns(*Box.gvInner, {"Description"});
+  int Right = 0;
+  for (int I = 0; I < Grid->ColumnCount(); ++I)
+    if (Grid->Column(I)->Visible) Right += Grid->Column(I)->Width;
+  EXPECT_LE(Right, Box.gvInner->viewport()->width());
   EXPECT_FALSE(RenderWidgetToPng(&Box, "OrderBookHistoryBox").empty());
 
   // A filter of detail events hides the others; a refresh reads the events again.

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "testkit/OrderBookServerTest.h"
+#include "testkit/pulCaptionsFit.h"
 #include "testkit/pulGridTyping.h"
 #include "appserver/AppServerPacketWriter.h"
 #include "runtime/pulMultiLanguage.h"
@@ -104,17 +105,6 @@ TEST(OrderBookEditorLinks, TheHintOfAnOrderLinkCountsItsOrders) {
                         Case{104, "Услуги", 5, "Услуги - 5 заказов. Бронирование и изменение заказов дополнительных услуг."},
                         Case{7, "Прочее", 2, ""}})
     EXPECT_EQ(OrderLinkHint(C.Kind, C.Caption, C.Count), C.Hint) << C.Caption;
-}
-
-// Every text a grid shows fits its column.
-static void ExpectTextsFitTheirColumns(TgarGridDBTableView& View) {
-  TgarGridDBDataController* C = View.DataController();
-  const QFontMetrics Metrics(View.font());
-  for (int Record = 0; Record < C->RecordCount(); ++Record)
-    for (int I = 0; I < C->ColumnCount(); ++I) {
-      const QString Text = QString::fromStdString(C->GetDisplayText(Record, C->Column(I)));
-      EXPECT_LE(Metrics.horizontalAdvance(Text) + 8, C->Column(I)->Width) << C->Column(I)->FieldName << " " << Text.toStdString();
-    }
 }
 
 TEST_F(TEditorTest, ADemoBookOpensWithItsPagesAndLinks) {
