@@ -366,6 +366,19 @@ void CreateZepReferenceBookData(TgarCustomClientSession& Session, std::unique_pt
   Component = std::move(Data);
 }
 
-void InitializeAgentClient() { RegisterAddonPermanentComponentProc(CreateZepReferenceBookData); }
+void InitializeAgentClient() {
+  RegisterAddonPermanentComponentProc(CreateZepReferenceBookData);
+  // The agent environment's current person is read through the session's module.
+  ZepPersonDataFrameHook() = [](const Variant& PersonId) -> TgarClientDataFrame* {
+    try {
+      return GetZepReferenceBookData().GetPersonDataFrame(PersonId);
+    } catch (const std::exception&) {
+      return nullptr;
+    }
+  };
+}
 
-void FinalizeAgentClient() { UnregisterAddonPermanentComponentProc(CreateZepReferenceBookData); }
+void FinalizeAgentClient() {
+  ZepPersonDataFrameHook() = nullptr;
+  UnregisterAddonPermanentComponentProc(CreateZepReferenceBookData);
+}

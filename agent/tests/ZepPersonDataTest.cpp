@@ -20,6 +20,7 @@ TEST(ZepPersonData, ThePersonOfACardHolderIsReadOnceForViewingWithHisCards) {
   const Variant Person = ZepEnvironment()->CurrentPersonId;
   TgarClientDataFrame* Frame = Data.GetPersonDataFrame(Person);
   ASSERT_NE(Frame, nullptr);
+  EXPECT_EQ(ZepEnvironment()->GetCurrentPersonDataFrame(), Frame) << "the environment's current person";
   TDataSet* D = Frame->GetDataSet();
   EXPECT_EQ(VarToStr(D->FieldByName("LastName")->Value()), "Иванов");
   const TpulDataFrameActions Actions = Frame->AllowedActions();

@@ -66,6 +66,16 @@ Variant TzepEnvironment::GetEmployeeId() {
   return GetCustomerKind() == zakNone ? TvkoEnvironment::GetEmployeeId() : Variant::Null();
 }
 
+std::function<TgarClientDataFrame*(const Variant& PersonId)>& ZepPersonDataFrameHook() {
+  static std::function<TgarClientDataFrame*(const Variant&)> Hook;
+  return Hook;
+}
+
+TgarClientDataFrame* TzepEnvironment::GetCurrentPersonDataFrame() {
+  const auto& Read = ZepPersonDataFrameHook();
+  return Read && IsPersonalCardCustomer() ? Read(CurrentPersonId) : nullptr;
+}
+
 Variant TzepEnvironment::GetPhysicalPersonId() {
   const Variant Own = GetVariable("PhysicalPersonId");
   if (Has(Own)) return Own;

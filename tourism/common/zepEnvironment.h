@@ -5,6 +5,7 @@
 // agent environment then answers like the plain customer-side one.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "connection/pulConnectionBroker.h"
 
 class TgarCustomClientSession;
+class TgarClientDataFrame;
 
 // The agent kinds the agency screens test (customer types 1, 2, 4 and 0).
 enum TzepAgentKind : int32_t { zakTouragency = 0, zakSubagency = 1, zakPersonalCard = 2, zakNone = 3 };
@@ -48,8 +50,15 @@ public:
   // 0 admits the user; 1 to 6 are the refusals of ZepLoginRefusal.
   int32_t GetLoginState();
 
+  // The current person's record, read for viewing: personal-card customers; nullptr for others or
+  // when the agent client cannot read it.
+  TgarClientDataFrame* GetCurrentPersonDataFrame();
+
   Variant CurrentPersonId;
 };
+
+// The agent client's reader of a person's record (its reference-book module installs it).
+std::function<TgarClientDataFrame*(const Variant& PersonId)>& ZepPersonDataFrameHook();
 
 // The refusal text of a log-in state (empty for 0); Name is the partner's name (states 3 and 4)
 // or the personal card's number (6).
