@@ -223,10 +223,19 @@ TAppServerDomain HotelContractDomain() {
       "WHERE (:HotelId IS NULL OR c.HotelId = :HotelId) ORDER BY c.Id",
       {"Id"}, Quotas});
   TAppServerProvider ContractEdit = DeclaredProvider(protHotelContract::vkc_HotelContract_Edit, "");
+  // The edit frame's contract: its quotas and its users, named as the user list names them.
+  std::vector<TAppServerNestedQuery> QuotasAndUsers = Quotas;
+  QuotasAndUsers.push_back(
+      {"vkc_HotelContractUser",
+       "SELECT cu.HotelContractId, cu.UserGuid, cu.ContactId, cu.CanModifyContract, cu.CanTuneNotice, cu.CanTuneUser, "
+       "u.name AS ugName_multilanguage, uc.description_multilanguage AS ugDescription_multilanguage "
+       "FROM vkc_hotelcontractuser cu LEFT JOIN as_user u ON u.guid = cu.UserGuid "
+       "LEFT JOIN as_user_card uc ON uc.userid = u.id WHERE cu.HotelContractId = :MasterId ORDER BY cu.UserGuid",
+       {}});
   ContractEdit.Tree = std::make_shared<const TAppServerTreeQuery>(TAppServerTreeQuery{
       "SELECT c.Id, c.HotelId, c.DocNumber, c.DocDate, c.BeginDate, c.EndDate, c.HotelSetId, s.ShortName AS HotelSetName, "
       "c.SupplierId, c.Name FROM vkc_hotelcontract c LEFT JOIN vkc_hotelset s ON s.Id = c.HotelSetId WHERE c.Id = :Id",
-      {"Id"}, Quotas});
+      {"Id"}, QuotasAndUsers});
   TAppServerProvider HotelSets{"vkc_HotelSet_LoadView", "vkc_hotelset", "", {"Id"}, true};
   HotelSets.Read = ReadHotelSetView;
   d.Providers = {

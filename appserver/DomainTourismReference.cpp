@@ -89,14 +89,17 @@ std::vector<TAppServerProvider> ReferenceBookProviders() {
       "JOIN vkc_physicalperson p ON p.Id = k.PersonId WHERE k.PersonalCardId = :Id ORDER BY k.IsDefault DESC, k.PersonId"));
   // Users as the user search lists them, with their employee, never their password hashes. Alias
   // and name are patterns ("_" one character, "%" any sequence); an absent value matches all.
-  // Users of hotels and suppliers (the parameters HotelId and SupplierId) the demo has none of.
+  // With a hotel (HotelId) or a supplier (SupplierId) given: the hotel's own staff and the supplier's
+  // users (its partner's accounts) only.
   L.push_back(DeclaredProvider(
       protVkcReference::vkc_User_View,
       "SELECT u.id, u.guid, u.alias, u.name AS name_multilanguage, c.description_multilanguage, "
       "CASE WHEN u.internetforbidden = 0 THEN 1 ELSE 0 END AS internetaccess, "
       "CASE WHEN u.active = 0 THEN 1 ELSE 0 END AS disabled, COALESCE(c.issystem, 0) AS issystem, "
       "e.Id AS EmployeeId, e.OrgId FROM as_user u LEFT JOIN as_user_card c ON c.userid = u.id "
-      "LEFT JOIN vkc_employee e ON e.UserGUID = u.guid WHERE :HotelId IS NULL AND :SupplierId IS NULL "
+      "LEFT JOIN vkc_employee e ON e.UserGUID = u.guid WHERE ((:HotelId IS NULL AND :SupplierId IS NULL) "
+      "OR u.guid IN (SELECT h.UserGuid FROM vkc_hoteluser h WHERE h.HotelId = :HotelId) "
+      "OR (:SupplierId IS NOT NULL AND u.partnerid = :SupplierId)) "
       "AND (:OrgId IS NULL OR e.OrgId = :OrgId) AND (:UserAlias IS NULL OR u.alias LIKE :UserAlias) "
       "AND (:UserName IS NULL OR u.name LIKE :UserName) "
       "AND (:UserDisabled IS NULL OR (u.active = 0) = (:UserDisabled <> 0)) "

@@ -8,12 +8,23 @@
 
 #include "clientdata/pulDBClient.h"
 #include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garDataGrid.h"
+#include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
 #include "framework/garDataFrame.h"
+#include "framework/select/garUserBx.h"
 #include "protocol/protHotelContract.h"
 #include "runtime/pulVariants.h"
+#include "tourism/cards/vkcAuthorBx.h"
 #include "tourism/cards/vkcCardEditors.h"
+#include "tourism/ui/vkcEditorOperations.h"
 
 namespace Field = protHotelContract::Field;
+
+namespace {
+constexpr char UserTable[] = "vkc_HotelContractUser";
+}  // namespace
 
 TvkoHotelContractEditFrame::TvkoHotelContractEditFrame(QWidget* Owner) : TgarClientEditFrame(Owner) {
   setObjectName("vkoHotelContractEditFrame");
@@ -38,6 +49,48 @@ TvkoHotelContractEditFrame::TvkoHotelContractEditFrame(QWidget* Owner) : TgarCli
   eEndDate = E.Date(Field::EndDate, "по:", "eEndDate");
   eSupplierId = E.Lookup(Field::SupplierId, "Поставщик:", "cdsPartnerLookup", "ShortName", "eSupplierId");
   eName = E.Text(Field::Name, "Название:", 100, "eName");
+
+  // The contract's users under the header: shown here, given in the contract's own editor.
+  auto Users = std::make_unique<TgarChildClientDataFrame>();
+  Users->SetName("dfVkc_hotelcontractuser");
+  Users->SetDataSetFieldName(UserTable);
+  Users->SetCaption("Пользователи");
+  dfVkc_hotelcontractuser = static_cast<TgarChildClientDataFrame*>(DataFrame()->AddDetailFrame(std::move(Users)));
+  dfVkc_hotelcontractuser->FrameDataSet()->SetName(UserTable);
+  dfVkc_hotelcontractuser->FrameDataSet()->SetDataSetDataSet(DataSet());
+  dfVkc_hotelcontractuser->FrameDataSet()->SetDataSetFieldName(UserTable);
+  dfVkc_hotelcontractuser->SetAllowedActions(0);
+  pcUsers = new QTabWidget(tsCommon);
+  pcUsers->setObjectName("pcUsers");
+  tsContractUsers = new QWidget(pcUsers);
+  tsContractUsers->setObjectName("tsContractUsers");
+  pcUsers->addTab(tsContractUsers, "Пользователи");
+  auto* UL = new QVBoxLayout(tsContractUsers);
+  dgReservation = new TgarDataGrid(tsContractUsers);
+  dgReservation->setObjectName("dgReservation");
+  UL->addWidget(dgReservation);
+  TgarDataGridLevel* UserLevel = dgReservation->AddLevel();
+  gvHotelContractUser = new TgarGridDBTableView;
+  gvHotelContractUser->setObjectName("gvHotelContractUser");
+  gvHotelContractUser->OptionsData.Inserting = gvHotelContractUser->OptionsData.Deleting = false;
+  UserLevel->SetView(gvHotelContractUser);
+  // Only the user's cell takes a click (its button); the rights are read as they are.
+  TgarGridColumn* User = AddLookupColumn(UserLevel, "UserGuid", "gcUserGuid", "Пользователь", 200, nullptr, "Name", true);
+  User->SortOrder = soAscending;
+  User->SortIndex = 0;
+  AddLookupColumn(UserLevel, "CanModifyContract", "gcCanModifyContract", "Разрешены изменения договора", 215);
+  AddLookupColumn(UserLevel, "CanTuneNotice", "gcCanTuneNotice", "Настройка получателей уведомлений", 255);
+  AddLookupColumn(UserLevel, "CanTuneUser", "gcCanTuneUser", "Настрока пользователей", 180);
+  UserLevel->SetDataFrame(dfVkc_hotelcontractuser);
+  vkcAuthorEditBox = new TvkcAuthorBox(this);
+  vkcAuthorEditBox->setObjectName("vkcAuthorEditBox");
+  vkcAuthorEditBox->AddDataFrameUserColumn(
+      dfVkc_hotelcontractuser, gvHotelContractUser->DataController(), User,
+      MakeUserColumnOptions(0, true, false, nullptr, [this](TgarCustomClientDataFrame* View) { SetupUsersView(View); },
+                            [this](TDataSet* D, bool& Accept) { FilterContractUser(D, Accept); }, true),
+      "UserGuid", "ugName_multilanguage", "ugDescription_multilanguage");
+  gvHotelContractUser->SyncHeader();
+  Common->addWidget(pcUsers, E.Row(), 0, 1, Common->columnCount());
   Common->setRowStretch(E.Row(), 1);
 
   // The quotas: a tab each on the left, the current quota's editors beside them.
@@ -77,7 +130,7 @@ TvkoHotelContractEditFrame::TvkoHotelContractEditFrame(QWidget* Owner) : TgarCli
     if (Previous) Previous(Sender, State, D);
     Opened();
   };
-  resize(720, 420);
+  resize(900, 500);
 }
 
 TvkoHotelContractEditFrame::~TvkoHotelContractEditFrame() {
@@ -123,4 +176,26 @@ bool TvkoHotelContractEditFrame::ShowQuota(int QuotaId) {
       return true;
     }
   return false;
+}
+
+void TvkoHotelContractEditFrame::SetupUsersView(TgarCustomClientDataFrame* View) {
+  // Users with internet access, closed accounts asked about.
+  auto* Frame = dynamic_cast<TgarClientDataFrame*>(View);
+  OpenUsersView(Frame, true, false, true);
+  TgarInternalParamsDataSource* Params = Frame ? Frame->ParamsDataSet() : nullptr;
+  if (!Params || !DataSet()->Active()) return;
+  for (const char* Name : {Field::HotelId, Field::SupplierId})
+    if (TField* F = Params->FindField(Name)) F->SetValue(DataSet()->FieldByName(Name)->Value());
+}
+
+void TvkoHotelContractEditFrame::FilterContractUser(TDataSet* User, bool& Accept) {
+  if (!DataSet()->Active() || DataSet()->FieldByName(Field::HotelId)->IsNull()) {
+    Accept = false;
+    return;
+  }
+  auto* Users = dynamic_cast<TpulCustomClientDataSet*>(dfVkc_hotelcontractuser->GetDataSet());
+  TField* Guid = User ? User->FindField("guid") : nullptr;
+  if (!Users || !Users->Active() || !Guid) return;
+  Accept = !Users->ExpressionExists("(UserGuid <> ?) and (UserGuid = ?)",
+                                    {Users->FieldByName("UserGuid")->Value(), Guid->Value()}, 0);
 }

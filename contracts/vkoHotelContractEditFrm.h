@@ -1,5 +1,6 @@
-// A hotel contract as its pages show it: the header on "Общее" and its quotas on "Квоты", one tab
-// per quota. Read-only: the places that name a contract (a hotel order's quota) open it to show it.
+// A hotel contract as its pages show it: the header on "Общее" with the contract's users below it,
+// and its quotas on "Квоты", one tab per quota. Read-only: the places that name a contract (a hotel
+// order's quota) open it to show it.
 #pragma once
 
 #include <memory>
@@ -9,12 +10,18 @@
 class QLabel;
 class QTabBar;
 class QTabWidget;
+class TDataSet;
 class TDataSource;
+class TgarChildClientDataFrame;
+class TgarCustomClientDataFrame;
+class TgarDataGrid;
 class TgarDBCheckBox;
+class TgarGridDBTableView;
 class TgarDBDateEdit;
 class TgarDBLookupComboBox;
 class TgarDBTextEdit;
 class TpulClientDataSet;
+class TvkcAuthorBox;
 
 class TvkoHotelContractEditFrame : public TgarClientEditFrame {
   Q_OBJECT
@@ -36,6 +43,18 @@ public:
   TgarDBCheckBox* eQuotaByRequestAfterStopSale = nullptr;
   // The quotas of the contract shown (the nested rows of its record).
   TpulClientDataSet* Quotas() const { return FQuotas.get(); }
+  // The users who work with the contract from the hotel's or the supplier's side ("Пользователи"):
+  // the user column's button shows the user and the users the contract may be given.
+  QTabWidget* pcUsers = nullptr;
+  QWidget* tsContractUsers = nullptr;
+  TgarChildClientDataFrame* dfVkc_hotelcontractuser = nullptr;
+  TgarDataGrid* dgReservation = nullptr;
+  TgarGridDBTableView* gvHotelContractUser = nullptr;
+  TvkcAuthorBox* vkcAuthorEditBox = nullptr;
+  // The users list opened from the user column: the users of the contract's hotel and supplier.
+  void SetupUsersView(TgarCustomClientDataFrame* View);
+  // Whether the list offers a user: none while the contract has no hotel, nor one another row holds.
+  void FilterContractUser(TDataSet* User, bool& Accept);
 
 public slots:
   // The page "Квоты" with the quota's tab; False when the contract has no such quota.

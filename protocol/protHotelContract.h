@@ -90,14 +90,23 @@ inline constexpr TprotField ContractFields[] = {
 inline constexpr TprotProvider vkc_Hotel_HotelContract_Load{"vkc_Hotel_HotelContract_Load", Module, "vkc_hotelcontract",
                                                            HotelParams, {ContractFields}, pfReadOnly};
 
-// One contract (Id) with its quotas, as its edit frame shows it (read-only; any session, like the
-// module's other contract reads).
+// The users of a contract (nested vkc_HotelContractUser): what each may do and the user's name and
+// description as the user list gives them.
+inline constexpr TprotField ContractUserFields[] = {
+    {Field::HotelContractId, F::Integer, 0, ffKey}, {"UserGuid", F::String, 38, ffKey},   {"ContactId", F::Integer},
+    {"CanModifyContract", F::Boolean},              {"CanTuneNotice", F::Boolean},         {"CanTuneUser", F::Boolean},
+    {"ugName_multilanguage", F::String, 255},       {"ugDescription_multilanguage", F::String, 255}};
+inline constexpr TprotDataSet ContractUserSet{ContractUserFields};
+
+// One contract (Id) with its quotas and users, as its edit frame shows it (read-only; any session,
+// like the module's other contract reads).
 inline constexpr TprotParam ContractParams[] = {{Field::Id, F::Integer}};
 inline constexpr TprotField ContractEditFields[] = {
     {Field::Id, F::Integer, 0, ffKey}, {Field::HotelId, F::Integer},   {Field::DocNumber, F::String, 30},
     {Field::DocDate, F::DateTime},     {Field::BeginDate, F::DateTime}, {Field::EndDate, F::DateTime},
     {Field::HotelSetId, F::Integer},   {"HotelSetName", F::String, 40}, {Field::SupplierId, F::Integer},
-    {Field::Name, F::String, 100},     {"vkc_HotelQuota", F::DataSet, 0, 0, &ContractQuotaSet}};
+    {Field::Name, F::String, 100},     {"vkc_HotelQuota", F::DataSet, 0, 0, &ContractQuotaSet},
+    {"vkc_HotelContractUser", F::DataSet, 0, 0, &ContractUserSet}};
 inline constexpr TprotProvider vkc_HotelContract_Edit{"vkc_HotelContract_Edit", Module, "vkc_hotelcontract", ContractParams,
                                                      {ContractEditFields}, pfReadOnly};
 

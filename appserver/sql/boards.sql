@@ -39,3 +39,10 @@ CREATE TABLE IF NOT EXISTS vkc_hotelquotastopsale (
 CREATE TABLE IF NOT EXISTS vkc_hotelquotabooking (
   Id INTEGER PRIMARY KEY, HotelQuotaId INTEGER NOT NULL, RoomCategoryId INTEGER NOT NULL, BeginDate DATETIME NOT NULL,
   EndDate DATETIME NOT NULL, OrderAmount INTEGER NOT NULL);
+-- The users who work with a contract from the hotel's or the supplier's side, with what each may do,
+-- and the accounts of the hotels' own staff (a supplier's staff are its partner's users).
+CREATE TABLE IF NOT EXISTS vkc_hotelcontractuser (
+  HotelContractId INTEGER NOT NULL, UserGuid TEXT NOT NULL, ContactId INTEGER,
+  CanModifyContract BOOLEAN NOT NULL DEFAULT 1, CanTuneNotice BOOLEAN NOT NULL DEFAULT 1,
+  CanTuneUser BOOLEAN NOT NULL DEFAULT 1, PRIMARY KEY (HotelContractId, UserGuid));
+CREATE TABLE IF NOT EXISTS vkc_hoteluser (HotelId INTEGER NOT NULL, UserGuid TEXT NOT NULL, PRIMARY KEY (HotelId, UserGuid));

@@ -66,3 +66,17 @@ INSERT OR IGNORE INTO vkc_hotelquotabooking (Id, HotelQuotaId, RoomCategoryId, B
   (1, 7, 13, 46376, 46383, 3),
   (2, 7, 11, 46376, 46383, 2),
   (3, 9, 14, 46420, 46427, 4);
+
+-- The staff of «Морская звезда» (its night desk's account closed) and of its company, the supplier
+-- of contracts 1 and 2; two of them work with contract 1: the manager with every right, the
+-- company's clerk without the notice and user settings.
+INSERT OR IGNORE INTO as_user (id, guid, alias, name, active, partnerid) VALUES
+  (60, '{7C1D2E3F-4A5B-4C6D-8E9F-A0B1C2D3E460}', 'seastar', 'Орлова Марина', 1, NULL),
+  (61, '{7C1D2E3F-4A5B-4C6D-8E9F-A0B1C2D3E461}', 'seastarnight', 'Ночной администратор', 0, NULL),
+  (62, '{7C1D2E3F-4A5B-4C6D-8E9F-A0B1C2D3E462}', 'seastarco', 'Лебедев Игорь', 1, 40);
+INSERT OR IGNORE INTO vkc_hoteluser (HotelId, UserGuid) VALUES
+  (1, '{7C1D2E3F-4A5B-4C6D-8E9F-A0B1C2D3E460}'),
+  (1, '{7C1D2E3F-4A5B-4C6D-8E9F-A0B1C2D3E461}');
+INSERT OR IGNORE INTO vkc_hotelcontractuser (HotelContractId, UserGuid, CanModifyContract, CanTuneNotice, CanTuneUser) VALUES
+  (1, '{7C1D2E3F-4A5B-4C6D-8E9F-A0B1C2D3E460}', 1, 1, 1),
+  (1, '{7C1D2E3F-4A5B-4C6D-8E9F-A0B1C2D3E462}', 1, 0, 0);

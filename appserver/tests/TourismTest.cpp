@@ -464,6 +464,22 @@ TEST(Tourism, ReferenceBookLoadersAndContractExistenceViews) {
   auto Users = S.Open("vkcReferenceBookRemoteData", "vkc_User_View", {{"HotelId", Variant::Null()}, {"SupplierId", Variant::Null()}, {"OrgId", Variant(3)}});
   EXPECT_EQ(Users->RecordCount(), 2);
   EXPECT_FALSE(Users->FindField("passwordhash"));
+  // A hotel's users are its own staff, a supplier's its partner's accounts (contract 1's hotel and
+  // supplier); the operator's users are neither.
+  const struct {
+    Variant Hotel, Supplier;
+    std::vector<std::string> Aliases;
+  } Parties[] = {{Variant(1), Variant(40), {"seastar", "seastarnight", "seastarco"}},
+                 {Variant(1), Variant::Null(), {"seastar", "seastarnight"}},
+                 {Variant::Null(), Variant(40), {"seastarco"}},
+                 {Variant(2), Variant::Null(), {}}};
+  for (const auto& P : Parties) {
+    auto Found = S.Open("vkcReferenceBookRemoteData", "vkc_User_View",
+                        {{"HotelId", P.Hotel}, {"SupplierId", P.Supplier}, {"OrgId", Variant::Null()}});
+    std::vector<std::string> Aliases;
+    for (Found->First(); !Found->Eof(); Found->Next()) Aliases.push_back(Found->FieldByName("alias")->AsString());
+    EXPECT_EQ(Aliases, P.Aliases) << VarToStr(P.Hotel) << " " << VarToStr(P.Supplier);
+  }
   // The user search's filters: a closed account and one without internet access of the same
   // organisation are left out by them, and the alias is a pattern.
   S.Server->Database().Execute("UPDATE as_user SET active = 0 WHERE alias = 'fired'");
