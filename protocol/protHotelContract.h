@@ -95,7 +95,7 @@ inline constexpr TprotProvider vkc_Hotel_HotelContract_Load{"vkc_Hotel_HotelCont
 inline constexpr TprotField ContractUserFields[] = {
     {Field::HotelContractId, F::Integer, 0, ffKey}, {"UserGuid", F::String, 38, ffKey},   {"ContactId", F::Integer},
     {"CanModifyContract", F::Boolean},              {"CanTuneNotice", F::Boolean},         {"CanTuneUser", F::Boolean},
-    {"ugName_multilanguage", F::String, 255},       {"ugDescription_multilanguage", F::String, 255}};
+    {"ugName_multilanguage", F::MLText, 255},       {"ugDescription_multilanguage", F::MLText, 255}};
 inline constexpr TprotDataSet ContractUserSet{ContractUserFields};
 
 // One contract (Id) with its quotas and users, as its edit frame shows it (read-only; any session,
