@@ -7,8 +7,11 @@
 #include <QLabel>
 #include <QCursor>
 #include <QLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -26,7 +29,10 @@
 #include "availability/ui/vkoOrderBookPeriodBx.h"
 #include "availability/ui/vkoSelectTourDlg.h"
 #include "availability/ui/vkoReservationBoardLoadBx.h"
+#include "availability/ui/vkoAvailabilityRequestOfferListDlg.h"
+#include "availability/ui/zepAvailabilityRequestFrames.h"
 #include "availability/vkcTouristTypes.h"
+#include "availability/vkoAvailabilityRequestOffers.h"
 #include "clientdata/DB.h"
 #include "clientdata/pulDBClient.h"
 #include "controls/grid/garDBCtrls.h"
@@ -41,8 +47,11 @@
 #include "framework/select/garOleCtrls.h"
 #include "orders/hotel/reservation/vkoAbodeReserveManager.h"
 #include "framework/garDataFrame.h"
+#include "framework/ui/garDocOpen.h"
+#include "framework/ui/garForms.h"
 #include "orders/boxes/vkcPromoActionBx.h"
 #include "orders/boxes/vkoMemberVerificationDlg.h"
+#include "orders/boxes/vkoPriceChangedItems.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "orders/model/vkoOrderKinds.h"
 #include "orders/model/vkoReferenceBookItems.h"
@@ -125,6 +134,25 @@ TgarGridColumn* AddOffersColumn(TgarGridDBTableView* View, const TOffersColumn& 
 }
 
 }  // namespace
+
+TvkoAbodeTableViewDetailsHintWindow::TvkoAbodeTableViewDetailsHintWindow(TvkoAbodePlacesAvailabilityExViewFrame& View)
+    : TvkoCustomDetailsHintWindow(&View), FView(View) {}
+
+TvkoAbodeTableViewDetailsHintWindow::~TvkoAbodeTableViewDetailsHintWindow() { unsetCursor(); }
+
+void TvkoAbodeTableViewDetailsHintWindow::HoverChanged(bool Over) { FView.PriceLinkHot = Over; }
+
+void TvkoAbodeTableViewDetailsHintWindow::LinkClicked() {
+  QPointer<TvkoAbodePlacesAvailabilityExViewFrame> V(&FView);
+  QTimer::singleShot(0, &FView, [V] {
+    if (!V) return;
+    try {
+      V->ShowPriceChanges();
+    } catch (...) {
+      ApplicationHandleCurrentException();
+    }
+  });
+}
 
 const char* AvailabilityLevelText(const Variant& QuantityValue) {
   if (VarIsEmptyValue(QuantityValue)) return "";
@@ -218,6 +246,7 @@ TvkoAbodePlacesAvailabilityExViewFrame::TvkoAbodePlacesAvailabilityExViewFrame(Q
     if (Previous) Previous(Sender);
     WriteCustomerPricing();
     ResetSalesChannels();
+    vkcGetHotelListFramecbHotelIdPropertiesEditValueChanged();
   };
   TgarEditProperties* EndDate = vkoOrderBookPeriodBox->deEndDate->Properties();
   EndDate->OnValidate = [this, Own = EndDate->OnValidate](QObject* Sender, Variant& Value, std::string& Text, bool& Error) {
@@ -227,10 +256,22 @@ TvkoAbodePlacesAvailabilityExViewFrame::TvkoAbodePlacesAvailabilityExViewFrame(Q
   vkoHotelReservationBoardLoadBox->OnOffersProgress = [this](int32_t Pending, bool Finished, bool Overloaded) {
     OffersProgress(Pending, Finished, Overloaded);
   };
+  OpenAvailabilityRequest = [this](const Variant& Key) {
+    OpenEditFrameByName(AvailabilityRequestEditFrameClass(), Key, true, false, false, false, UnownedParentContext(this), nullptr);
+  };
+  vkcGetHotelListFrame->cbHotelId->OnEditValueChanged = [this, Own = vkcGetHotelListFrame->cbHotelId->OnEditValueChanged](
+                                                            TgarCustomEdit* Sender) {
+    if (Own) Own(Sender);
+    vkcGetHotelListFramecbHotelIdPropertiesEditValueChanged();
+  };
+  connect(pcParamView, &QTabWidget::currentChanged, this, [this] {
+    if (ViewPageActive()) ApplyMainPromoAction();
+  });
 }
 
 TvkoAbodePlacesAvailabilityExViewFrame::~TvkoAbodePlacesAvailabilityExViewFrame() {
   HideActionHint();
+  HidePriceHint();
   vkoHotelReservationBoardLoadBox->OnOffersProgress = nullptr;
   // The grid goes before the lists it shows.
   delete pOffers;
@@ -280,7 +321,10 @@ void TvkoAbodePlacesAvailabilityExViewFrame::ValidateParams() {
 void TvkoAbodePlacesAvailabilityExViewFrame::RevalidateDates() {
   TvkoAbodePlacesAvailabilityViewFrame::RevalidateDates();
   SetEditValueAsUser(vkcGetHotelListFrame->cbGeography, Variant::Null());
-  if (!OffersMode()) return;
+  if (!OffersMode()) {
+    vkcPromoActionBox->ValidatePromoAction();
+    return;
+  }
   // The range again under the new tour: a first start date that fails is cleared, the last one too.
   TvkoOrderBookPeriodBox* B = vkoOrderBookPeriodBox;
   std::string Text;
@@ -290,6 +334,7 @@ void TvkoAbodePlacesAvailabilityExViewFrame::RevalidateDates() {
   bool Error = false;
   if (!VarIsEmptyValue(End)) vkoOrderBookPeriodBoxdeEndDatePropertiesValidateDate(End, Text, Error);
   if (Error) B->deEndDate->SetEditValue(Variant::Null());
+  vkcPromoActionBox->ValidatePromoAction();
 }
 
 void TvkoAbodePlacesAvailabilityExViewFrame::vkoOrderBookPeriodBoxdeEndDatePropertiesValidateDate(Variant& Value,
@@ -350,6 +395,19 @@ void TvkoAbodePlacesAvailabilityExViewFrame::TourCheckedForCustomer() {
   if (!IsParamsEditing()) return;
   WriteCustomerPricing();
   vkcGetHotelListFrameccbHotelTypeIdsPropertiesEditValueChanged();
+  vkcPromoActionBox->ValidatePromoAction();
+}
+
+void TvkoAbodePlacesAvailabilityExViewFrame::vkcGetHotelListFramecbHotelIdPropertiesEditValueChanged() {
+  const Variant Hotel = vkcGetHotelListFrame->cbHotelId->EditValue();
+  vkcPromoActionBox->SetPromoActionFilter(Hotel, Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null());
+  vkcPromoActionBox->ValidatePromoAction();
+}
+
+void TvkoAbodePlacesAvailabilityExViewFrame::ApplyMainPromoAction() {
+  const Variant Main = vkcPromoActionBox->GetPromoActionId();
+  for (TvkcPromoActionPrecisePriceBox* B : PrecisePriceBoxes)
+    if (B->pEditors->isVisibleTo(B) && !VarSameValues(B->GetPromoActionId(), Main)) B->SetPromoActionId(Main);
 }
 
 void TvkoAbodePlacesAvailabilityExViewFrame::ClearParams() {
@@ -394,7 +452,8 @@ void TvkoAbodePlacesAvailabilityExViewFrame::GetPromoActionFilter(TvkcPromoActio
   CustomerKindToClientType(GetCustomerInfo().Kind, F.ClientType);
   F.TourId = Param("TourId");
   F.ServiceTypeIds = IntegerArrayToVarByteArray({1});
-  F.HotelId = Param("HotelId");
+  // The hotel is the box's own filter value (the hotel list's for the main box, the offer's for a
+  // category's box).
   F.BeginDate = Param("BeginDate");
   F.EndDate = Param("EndDate");
   // Starts over a range: the last stay ends the longest stay after the last start.
@@ -546,6 +605,11 @@ void TvkoAbodePlacesAvailabilityExViewFrame::CreateOffersGrid() {
     }
   };
   MasterGridView->viewport()->setMouseTracking(true);
+  MasterGridView->installEventFilter(new TEventWatcher(MasterGridView, [this](QEvent* E) {
+    if (E->type() != QEvent::KeyPress) return false;
+    const auto* Key = static_cast<QKeyEvent*>(E);
+    return MasterGridViewKeyDown(Key->key(), Key->modifiers());
+  }));
   MasterGridView->viewport()->installEventFilter(new TEventWatcher(MasterGridView, [this](QEvent* E) {
     if (E->type() == QEvent::MouseMove) MasterMouseMoved(static_cast<QMouseEvent*>(E)->position().toPoint());
     if (E->type() == QEvent::Resize) FitColumnsToWidth(MasterGridView);
@@ -614,6 +678,7 @@ void TvkoAbodePlacesAvailabilityExViewFrame::CreateOffersGrid() {
     if (!V) return;
     TgarGridDBDataController* C = V->DataController();
     TgarGridColumn* Column = C->ColumnByName("gvTableViewActions");
+    WatchOffersView(V);
     if (Column && !dynamic_cast<TvkoActionIconDelegate*>(V->itemDelegateForColumn(C->IndexOfColumn(Column)))) {
       auto* Icons = new TvkoActionIconDelegate(V);
       Icons->TypesOf = [this, C](const QModelIndex& Cell) {
@@ -722,6 +787,7 @@ bool TvkoAbodePlacesAvailabilityExViewFrame::OpenData() {
       Box->OffersMode = true;
       Box->LoadedRecords.Clear();
       ReserveManager->Clear();
+      SetRequestMode(false);
       ResetPromoActions();
       Box->StartOfferSearch();
       SearchMoment = NowUTC().Value;
@@ -924,7 +990,7 @@ bool TvkoAbodePlacesAvailabilityExViewFrame::HasSelectedCell() {
 
 bool TvkoAbodePlacesAvailabilityExViewFrame::OrderPrice() {
   if (!OffersMode()) return Board->ExecuteReservationDialog();
-  if (ReserveManager->Count() > 0) return BookPickedOffers();
+  if (ReserveManager->Count() > 0) return RequestMode ? RequestAvailability() : BookPickedOffers();
   TgarGridDBTableView* Offers = OpenedOffersView();
   if (!Offers) return Board->ExecuteReservationDialog();
   // Nothing picked yet: the rooms column of the open list asks for the numbers.
@@ -1031,6 +1097,165 @@ void TvkoAbodePlacesAvailabilityExViewFrame::ShowActionDetails() {
   else Dialog.exec();
 }
 
+bool TvkoAbodePlacesAvailabilityExViewFrame::MasterGridViewKeyDown(int Key, Qt::KeyboardModifiers Modifiers) {
+  const QModelIndex Current = MasterGridView->currentIndex();
+  // Only a room category's own row, below another.
+  if (!Current.isValid() || Current.parent().isValid() || Current.row() == 0) return false;
+  if (Modifiers & (Qt::ControlModifier | Qt::AltModifier)) return false;
+  int FirstShown = 0;
+  while (FirstShown < MasterGridView->header()->count() - 1 &&
+         MasterGridView->header()->isSectionHidden(MasterGridView->header()->logicalIndex(FirstShown)))
+    ++FirstShown;
+  const bool AtFirstColumn = MasterGridView->header()->visualIndex(Current.column()) <= FirstShown;
+  if (!(Key == Qt::Key_Up || ((Key == Qt::Key_Left || Key == Qt::Key_Backtab) && AtFirstColumn))) return false;
+  TgarGridDBDataController* M = MasterGridView->DataController();
+  const int Above = M->index(Current.row() - 1, 0).data(TgarGridDBDataController::RecordIndexRole).toInt();
+  if (!MasterGridView->IsMasterRecordExpanded(Above)) return false;
+  TgarGridDBTableView* Offers = MasterGridView->DetailViewOfRecord(Above, DetailTableViewLevel);
+  if (!Offers || Offers->DataController()->rowCount() == 0) return false;
+  TgarGridDBDataController* C = Offers->DataController();
+  const QModelIndex Was = Offers->currentIndex();
+  Offers->setFocus();
+  Offers->setCurrentIndex(C->index(C->rowCount() - 1, Was.isValid() ? Was.column() : 0));
+  Offers->scrollTo(Offers->currentIndex());
+  return true;
+}
+
+// ---- the price hint of the offers ------------------------------------------------------------------
+
+void TvkoAbodePlacesAvailabilityExViewFrame::WatchOffersView(TgarGridDBTableView* Offers) {
+  if (Offers->property("PriceHintWatched").toBool()) return;
+  Offers->setProperty("PriceHintWatched", true);
+  Offers->viewport()->setMouseTracking(true);
+  QPointer<TgarGridDBTableView> Watched(Offers);
+  Offers->viewport()->installEventFilter(new TEventWatcher(Offers, [this, Watched](QEvent* E) {
+    if (!Watched) return false;
+    if (E->type() == QEvent::MouseMove) OffersMouseMoved(Watched, static_cast<QMouseEvent*>(E)->position().toPoint());
+    // Out of the list, unless into the hint.
+    if (E->type() == QEvent::Leave && !(PriceHint && PriceHint->geometry().contains(QCursor::pos()))) HidePriceHint();
+    return false;
+  }));
+}
+
+void TvkoAbodePlacesAvailabilityExViewFrame::OffersMouseMoved(TgarGridDBTableView* Offers, const QPoint& At) {
+  TgarGridDBDataController* C = Offers->DataController();
+  const QModelIndex Cell = Offers->indexAt(At);
+  const int Cost = C->IndexOfColumn(C->ColumnByName("gvTableViewCost"));
+  const int Second = C->IndexOfColumn(C->ColumnByName("gvTableViewSecondCost"));
+  const bool OverPrice = Cell.isValid() && (Cell.column() == Cost || Cell.column() == Second) &&
+                         Cell.data(TgarGridDBDataController::RowKindRole).toInt() == rkData;
+  if (!OverPrice) {
+    if (!FPriceHintReach.contains(At)) HidePriceHint();
+    return;
+  }
+  const int Record = Cell.data(TgarGridDBDataController::RecordIndexRole).toInt();
+  const bool Shown = PriceHint && PriceHint->isVisible();
+  if (Shown && (VarToIntOrZero(RowValue(C, Record, "Id")) == FPriceHintOffer || FPriceHintReach.contains(At))) return;
+  if (!ShowPriceHint(Offers, Record)) HidePriceHint();
+}
+
+bool TvkoAbodePlacesAvailabilityExViewFrame::ShowPriceHint(TgarGridDBTableView* Offers, int RecordIndex) {
+  TgarGridDBDataController* C = Offers->DataController();
+  // Only a price that changed since the search has a story to tell.
+  const Variant Before = SearchTimeCost(C, RecordIndex), Now = RowValue(C, RecordIndex, "Cost");
+  if (VarIsEmptyValue(Before) || VarIsEmptyValue(Now) || Before.AsCurrency() == Now.AsCurrency()) return false;
+  HideActionHint();
+  const QRect Rect = Offers->visualRect(C->IndexOfRecord(RecordIndex, C->IndexOfColumn(C->ColumnByName("gvTableViewCost"))));
+  FPriceHintReach = Rect.adjusted(0, -2 * Rect.height(), 0, 0);
+  FPriceHintOffer = VarToIntOrZero(RowValue(C, RecordIndex, "Id"));
+  if (!PriceHint) PriceHint = new TvkoAbodeTableViewDetailsHintWindow(*this);
+  // Its lower left corner at the cell's: the hint covers the cell and the rows above it, so the
+  // mouse reaches its link without leaving the cell's reach.
+  const QPoint Corner = Offers->viewport()->mapToGlobal(Rect.bottomLeft());
+  PriceHint->move(Corner.x(), Corner.y() - PriceHint->height() + 1);
+  PriceHint->show();
+  PriceHint->update();
+  return true;
+}
+
+void TvkoAbodePlacesAvailabilityExViewFrame::HidePriceHint() {
+  if (PriceHint) {
+    PriceHint->hide();
+    PriceHint->unsetCursor();
+  }
+  PriceLinkHot = false;
+  FPriceHintOffer = 0;
+  FPriceHintReach = QRect();
+}
+
+void TvkoAbodePlacesAvailabilityExViewFrame::ShowPriceChanges() {
+  if (!PriceHint || !PriceHint->isVisible() || !PriceLinkHot) return;
+  const int32_t Id = FPriceHintOffer;
+  HidePriceHint();
+  const TvkoOfferRow* O = OfferOfId(Id);
+  if (!O) return;
+  // One room of the offer's category over its stay: the price at the search and now.
+  auto List = std::make_unique<TvkoPriceChangedOrderList>();
+  List->Add(std::make_unique<TvkoAbodeOrderPriceChangedItem>(
+      Variant(TDateTime(SearchMoment)), Variant(TDateTime(double(NowUTC()))), Variant(O->CurrencyId),
+      OfferPrices.GetCost(Variant(O->ReservationLine)), O->Cost, VkcCurrentLanguage(), Variant(O->RoomCategoryId),
+      Variant(TDateTime(std::floor(O->BeginDate))), Variant(TDateTime(std::floor(O->EndDate))), Variant(int32_t(1))));
+  TvkoPriceChangedOrderList::Execute(std::move(List), this);
+}
+
+// ---- the availability request ---------------------------------------------------------------------
+
+void TvkoAbodePlacesAvailabilityExViewFrame::CaptionRequestLink(TvkcPromoActionPrecisePriceBox* Box) {
+  Box->lTempWarning->setText(RequestMode ? "<a href=\"aL\" style=\"color:#0000ff\">Отменить запрос наличия</a>"
+                                         : "<a href=\"aL\" style=\"color:#0000ff\">Запросить наличие</a>");
+}
+
+void TvkoAbodePlacesAvailabilityExViewFrame::SetRequestMode(bool On) {
+  if (RequestMode == On) return;
+  RequestMode = On;
+  ReserveManager->SetRequestMode(On);
+  bOffersReservationDlg->setText(On ? "Просмотр и оформление запроса наличия" : "Просмотр стоимости и оформление заказа");
+  for (TvkcPromoActionPrecisePriceBox* B : PrecisePriceBoxes) CaptionRequestLink(B);
+  // A request takes offers of any stay: none is greyed.
+  for (TgarGridDBTableView* V : MasterGridView->DetailViews()) V->viewport()->update();
+}
+
+void TvkoAbodePlacesAvailabilityExViewFrame::ToggleRequestMode() {
+  if (RequestMode) return SetRequestMode(false);
+  // A request asks for rooms the search does not guarantee: the first picked offer must be on request.
+  if (ReserveManager->Count() > 0)
+    if (const TvkoOfferRow* O = OfferOfId(int32_t(ReserveManager->Line(0).Key)); O && O->Quantity != -1) {
+      ShowWarning("В выбранном предложении наличие номеров гарантировано");
+      return;
+    }
+  SetRequestMode(true);
+}
+
+bool TvkoAbodePlacesAvailabilityExViewFrame::RequestAvailability() {
+  TvkoReservationBoardLoadBox& B = *vkoHotelReservationBoardLoadBox;
+  TvkoAvailabilityRequestOfferDataList List;
+  List.Customer = GetCustomerInfo();
+  Variant Tour = B.BoardParams().TourId, Point = B.BoardParams().TourPointId;
+  for (const TvkoAbodeReserveLine& L : ReserveManager->Lines()) {
+    const TvkoOfferRow* O = OfferOfId(int32_t(L.Key));
+    if (!O) continue;
+    // A search without a tour: the request goes through a tour that sells the hotel.
+    if (VarIsEmptyValue(Tour) && !FindHotelTour(GetCustomerOrgId(), O->HotelId, Tour, Point))
+      throw Exception("Отель «" + O->HotelName + "» не продаётся ни в одном туре: запрос наличия невозможен");
+    // The lines come from the server when the request is sent.
+    List.AddOffer(VarToIntOrZero(Tour), VarToIntOrZero(Point), O->Id, O->BeginDate, O->EndDate, OfferRequestText(*O, L.Quantity),
+                  std::string(), L.Quantity, O->OnArrivalPayment);
+  }
+  if (List.Count() == 0) return false;
+  const std::string& Ages = B.BoardParams().TouristAgeArray;
+  List.TouristAgeArray = Ages.empty() ? Variant::Null() : VarArrayOfBytes(Ages.data(), Ages.size());
+  const Variant Result = ShowAvailabilityRequestOfferListDialog(List, window());
+  if (VarIsEmptyValue(Result)) return false;
+  // "Отменить запрос" drops the picked offers and leaves the request mode.
+  if (VarToIntOrZero(Result) == 0) {
+    ReserveManager->Clear();
+    SetRequestMode(false);
+    return false;
+  }
+  if (OpenAvailabilityRequest) OpenAvailabilityRequest(Result);
+  return true;
+}
+
 // ---- promo actions and precise prices -------------------------------------------------------------
 
 void TvkoAbodePlacesAvailabilityExViewFrame::ResetPromoActions() {
@@ -1084,6 +1309,18 @@ void TvkoAbodePlacesAvailabilityExViewFrame::OffersOpened(int MasterRecord, Tgar
   Box->OnPromoActionChanged = [this, Category](TvkcPromoActionBox* Sender) {
     PromoActions.Remember(Category, static_cast<TvkcPromoActionPrecisePriceBox*>(Sender));
   };
+  // The box's link switches the availability request mode.
+  Box->lTempWarning->setTextFormat(Qt::RichText);
+  Box->lTempWarning->setCursor(Qt::PointingHandCursor);
+  connect(Box->lTempWarning, &QLabel::linkActivated, this, [this] {
+    try {
+      ToggleRequestMode();
+    } catch (...) {
+      ApplicationHandleCurrentException();
+    }
+  });
+  CaptionRequestLink(Box);
+  Box->lTempWarning->show();
   Box->OnPrecisePrice = [this](TvkcPromoActionPrecisePriceBox* Sender) {
     try {
       RequestPrecisePrices(Sender);

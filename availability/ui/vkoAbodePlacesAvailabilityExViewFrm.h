@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "availability/ui/vkcGetHotelListFrm.h"
+#include "availability/ui/vkoAbodeReservationDlg.h"
 #include "availability/ui/vkoAbodePlacesAvailabilityViewFrm.h"
 #include "availability/ui/vkoRoomCategoryPromoActions.h"
 #include "orders/hotel/reservation/vkoOfferPriceDataList.h"
@@ -50,6 +51,21 @@ inline constexpr char ServerOverloadedText[] = "Сервер перегруже�
 inline constexpr char PointAtRoomQuantityText[] = "Укажите количество бронируемых номеров для выбранных вариантов размещения!";
 inline constexpr char PromoQuotaText[] = "Промоакция не может быть применена для выбранной квоты";
 
+
+class TvkoAbodePlacesAvailabilityExViewFrame;
+
+// The price hint of the offers: the link's hover goes to the view, a click lists the change once the
+// event that carried it is done.
+class TvkoAbodeTableViewDetailsHintWindow : public TvkoCustomDetailsHintWindow {
+public:
+  explicit TvkoAbodeTableViewDetailsHintWindow(TvkoAbodePlacesAvailabilityExViewFrame& View);
+  ~TvkoAbodeTableViewDetailsHintWindow() override;
+  void HoverChanged(bool Over) override;
+  void LinkClicked() override;
+
+private:
+  TvkoAbodePlacesAvailabilityExViewFrame& FView;
+};
 
 class TvkoAbodePlacesAvailabilityExViewFrame : public TvkoAbodePlacesAvailabilityViewFrame, public IvkcGetHotelListIsAllowed {
   Q_OBJECT
@@ -95,6 +111,9 @@ public:
   bool IsDataActive() override;
   // The polling's news: still loading (with the offers waiting) or finished, the server overloaded.
   void OffersProgress(int32_t PendingCount, bool Finished, bool Overloaded);
+  // A key on a room category's row that would leave it upwards (Up; Left or Shift+Tab in its first
+  // column) goes into the last offer of the open list above instead; true when it did.
+  bool MasterGridViewKeyDown(int Key, Qt::KeyboardModifiers Modifiers);
   // "Показать...": the waiting offers join the lists; the opened rows stay open.
   void lOffersShowClick();
   // Fills the two lists from the box's summary and offers; MarkLoaded: the rows the last merge
@@ -121,6 +140,20 @@ public:
   // The "Заезды" view of the first opened room category (nullptr when none is open).
   TgarGridDBTableView* OpenedOffersView() const;
 
+  // ---- the availability request of the picked offers ----
+  // The request mode: the booking command collects the picked offers into an availability request
+  // ("Просмотр и оформление запроса наличия"); the link of every precise price box switches it
+  // ("Запросить наличие" / "Отменить запрос наличия"). A full load switches it off.
+  bool RequestMode = false;
+  void SetRequestMode(bool On);
+  // On unless the first picked offer's rooms are guaranteed (a warning then); off again.
+  void ToggleRequestMode();
+  // The picked offers with their rooms reviewed in the request dialog and sent; the new request
+  // opens. Cancelled there, the picks and the mode go. False when no request was made.
+  bool RequestAvailability();
+  // Opens a new availability request by its key (default: its editor).
+  std::function<void(const Variant& Key)> OpenAvailabilityRequest;
+
   // ---- promo actions and precise prices of the room categories ----
   // The box under each open "Заезды" list: a promo action for the category's offers and "Уточнить
   // цены", which prices them anew with it.
@@ -132,6 +165,11 @@ public:
   // The offers' prices before the last repricing, by their reservation line.
   TvkoOfferPriceDataList OfferPrices;
   TvkcPromoActionPrecisePriceBox* PrecisePriceBoxOf(const Variant& RoomCategoryId) const;
+  // The main box follows the hotel of the hotel list (its filter: that hotel alone) and keeps only an
+  // action that still applies.
+  void vkcGetHotelListFramecbHotelIdPropertiesEditValueChanged();
+  // Entering the view page: every category's box whose action differs takes the main box's.
+  void ApplyMainPromoAction();
   // "Уточнить цены" of a category's box: without a tour one is chosen first; the member check of the
   // box's action must pass; then the category's offers are replaced by the server's new prices.
   void RequestPrecisePrices(TvkcPromoActionPrecisePriceBox* Box);
@@ -139,6 +177,14 @@ public:
   bool VerifyRoomCategoryMember(const Variant& RoomCategoryId, const Variant& RemotingGuid);
   // The search-time price of an offer (Null when it was not repriced).
   Variant SearchTimeCost(const TgarGridDBDataController* C, int RecordIndex) const;
+  // The hint of a repriced offer ("Произошло изменение цены"), over its cost or the earlier one beside
+  // it; its "Подробнее..." lists the change (search-time and current price of the stay).
+  TvkoAbodeTableViewDetailsHintWindow* PriceHint = nullptr;
+  bool PriceLinkHot = false;  // the mouse is over the hint's link
+  void OffersMouseMoved(TgarGridDBTableView* Offers, const QPoint& At);
+  bool ShowPriceHint(TgarGridDBTableView* Offers, int RecordIndex);
+  void HidePriceHint();
+  void ShowPriceChanges();
   // Run instead of the dialogs (tests): the tour choice and the member check.
   std::function<int(TvkoSelectTourDialog&)> RunSelectTour;
   std::function<void(const TvkcPromoActionMemberVerificationInfo& Info, const Variant& Context,
@@ -194,6 +240,10 @@ private:
   void AppendOfferRow(const TvkoOfferRow& R, bool MarkLoaded);
   void ResetPromoActions();
   bool PromoActionFitsQuota(const TvkoOfferRow& Offer);
+  void WatchOffersView(TgarGridDBTableView* Offers);
+  void CaptionRequestLink(TvkcPromoActionPrecisePriceBox* Box);
+  int32_t FPriceHintOffer = 0;
+  QRect FPriceHintReach;  // the offers view's cell and twice its height above it
   int FHintRecord = -1;
   QRect FHintReach;  // the viewport's cell and twice its height above it
 };

@@ -72,7 +72,13 @@ std::vector<int32_t> ParseAges(const std::string& Text) {
   return Ages;
 }
 
-// The text of an offer in a request: hotel, its town, the stay, room type and category, the rooms.
+void OpenOrderBookEditor(const Variant& OrderBookId) {
+  if (VarIsEmptyValue(OrderBookId)) return;
+  OpenEditFrameByName("TvkoOrderBookEditFrame", OrderBookId, true, false, false, false, nullptr, nullptr);
+}
+
+}  // namespace
+
 std::string OfferRequestText(const TvkoOfferRow& O, int32_t Quantity) {
   const Variant Town = LookupValueOf("cdsHotelLookup", Variant(O.HotelId), LookupField::TownId);
   const Variant RoomType = LookupValueOf("cdsHotelRoomCategoryLookup", Variant(O.RoomCategoryId), LookupField::RoomTypeId);
@@ -81,12 +87,17 @@ std::string OfferRequestText(const TvkoOfferRow& O, int32_t Quantity) {
                           O.RoomCategoryName, Quantity);
 }
 
-void OpenOrderBookEditor(const Variant& OrderBookId) {
-  if (VarIsEmptyValue(OrderBookId)) return;
-  OpenEditFrameByName("TvkoOrderBookEditFrame", OrderBookId, true, false, false, false, nullptr, nullptr);
+bool FindHotelTour(const Variant& CustomerOrgId, int32_t HotelId, Variant& TourId, Variant& TourPointId) {
+  TvkcTourPointLoadBox Tours;
+  Tours.SetParams(Variant::Null(), Variant(1), false, Variant::Null(), CustomerOrgId, Variant::Null(), Variant::Null(),
+                  Variant::Null(), Variant(HotelId));
+  for (const TvkoLightTour& T : LightToursOf(Tours, Tours.cdsTourPointLoad.get()))
+    if ((T.ProductType == 0 || T.ProductType == 1 || T.ProductType == 2) && !T.TourPoints.empty()) {
+      TourId = Variant(T.Id), TourPointId = Variant(T.TourPoints.front().first);
+      return true;
+    }
+  return false;
 }
-
-}  // namespace
 
 void OpenHandedOverBook(const Variant& Booked, int32_t CustomerType) { OpenHandedOverBookIn(Booked, CustomerType, {}); }
 
@@ -498,16 +509,7 @@ TvkoHotelAvailabilityViewFrame::TvkoHotelAvailabilityViewFrame(QWidget* Owner) :
     }
   });
   TourOfHotel = [this](int32_t HotelId, Variant& TourId, Variant& TourPointId) {
-    TvkcTourPointLoadBox Tours;
-    Tours.SetParams(Variant::Null(), Variant(1), false, Variant::Null(),
-                    Box->DefaultCustomerOrgId ? Box->DefaultCustomerOrgId() : Variant::Null(), Variant::Null(),
-                    Variant::Null(), Variant::Null(), Variant(HotelId));
-    for (const TvkoLightTour& T : LightToursOf(Tours, Tours.cdsTourPointLoad.get()))
-      if ((T.ProductType == 0 || T.ProductType == 1 || T.ProductType == 2) && !T.TourPoints.empty()) {
-        TourId = Variant(T.Id), TourPointId = Variant(T.TourPoints.front().first);
-        return true;
-      }
-    return false;
+    return FindHotelTour(Box->DefaultCustomerOrgId ? Box->DefaultCustomerOrgId() : Variant::Null(), HotelId, TourId, TourPointId);
   };
 }
 

@@ -30,6 +30,13 @@ void OpenHandedOverBook(const Variant& Booked, int32_t CustomerType);
 // ... in the named editor class of the order book document (empty: the document's own).
 void OpenHandedOverBookIn(const Variant& Booked, int32_t CustomerType, const std::string& EditFrameClass);
 
+// The tour and tour point through which a hotel is sold to the customer's organisation: the first
+// ordinary tour that has a point at the hotel; false when none.
+bool FindHotelTour(const Variant& CustomerOrgId, int32_t HotelId, Variant& TourId, Variant& TourPointId);
+// The text of an offer in an availability request: hotel, its town, the stay, room type and
+// category, the rooms.
+std::string OfferRequestText(const TvkoOfferRow& O, int32_t Quantity);
+
 // The board of hotels: rows are quota rooms of the hotels, columns days; "Забронировать" books the
 // picked stay.
 class TvkoHotelReservationBoardDialog : public TgarResourceDialog {

@@ -11,9 +11,16 @@ TvkcPromoActionPrecisePriceBox::TvkcPromoActionPrecisePriceBox(QWidget* Parent) 
   lPresizePrice->setObjectName("lPresizePrice");
   lPresizePrice->setTextFormat(Qt::RichText);
   lPresizePrice->setCursor(Qt::PointingHandCursor);
+  lTempWarning = new QLabel(this);
+  lTempWarning->setObjectName("lTempWarning");
+  lTempWarning->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  lTempWarning->hide();
   if (auto* L = qobject_cast<QHBoxLayout*>(layout())) {
     L->addSpacing(8);
     L->addWidget(lPresizePrice);
+    L->addSpacing(16);
+    L->addWidget(lTempWarning);
+    L->addSpacing(16);
   }
   connect(lPresizePrice, &QLabel::linkActivated, this, [this] { PrecisePrice(); });
 }

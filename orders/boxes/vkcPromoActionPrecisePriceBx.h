@@ -11,6 +11,8 @@ public:
   explicit TvkcPromoActionPrecisePriceBox(QWidget* Parent = nullptr);
 
   QLabel* lPresizePrice = nullptr;  // "Уточнить цены"
+  // A hidden label at the right end that the host may caption and show.
+  QLabel* lTempWarning = nullptr;
   // The link was clicked (tests call PrecisePrice).
   std::function<void(TvkcPromoActionPrecisePriceBox* Sender)> OnPrecisePrice;
   void PrecisePrice();

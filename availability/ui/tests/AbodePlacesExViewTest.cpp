@@ -24,6 +24,8 @@
 #include "orders/boxes/vkcPromoActionPrecisePriceBx.h"
 #include "availability/ui/vkoAbodePlacesAvailabilityExViewFrm.h"
 #include "availability/ui/vkoAbodeReservationRegistryDlg.h"
+#include "availability/ui/vkoAvailabilityRequestOfferListDlg.h"
+#include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "availability/ui/vkoHotelActionMarks.h"
 #include "availability/ui/vkoOrderBookCommonLightEditBx.h"
 #include "availability/ui/vkoSelectTourDlg.h"
@@ -299,6 +301,46 @@ TEST(PlacesAvailabilityEndToEnd, ACategorysOffersArePricedAgainWithThePromoActio
   EXPECT_NE(Style->Color, 0u) << "a changed price stands out";
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(View, "HotelSearchPrecisePrices").empty());
+  {
+    // Over the changed price: "Произошло изменение цены"; its link lists the change of the stay.
+    TgarGridColumn* Cost = O->ColumnByName("gvTableViewCost");
+    const QRect CostCell = Detail->visualRect(O->IndexOfRecord(First, O->IndexOfColumn(Cost)));
+    View->OffersMouseMoved(Detail, CostCell.center());
+    ASSERT_NE(View->PriceHint, nullptr);
+    ASSERT_TRUE(View->PriceHint->isVisible());
+    EXPECT_TRUE(View->PriceHint->geometry().contains(Detail->viewport()->mapToGlobal(CostCell.center())))
+        << "the hint lies over its cell";
+    EXPECT_FALSE(RenderWidgetToPng(View->PriceHint, "HotelSearchPriceChangedHint").empty());
+    // Over another column the hint closes; over the price again it opens.
+    View->OffersMouseMoved(Detail, Detail->visualRect(O->IndexOfRecord(First, O->IndexOfColumn(O->ColumnByName("gvTableViewNights"))))
+                                       .translated(0, 3 * CostCell.height())
+                                       .center());
+    EXPECT_FALSE(View->PriceHint->isVisible());
+    View->OffersMouseMoved(Detail, CostCell.center());
+    ASSERT_TRUE(View->PriceHint->isVisible());
+    int Lists = 0;
+    Variant Old, New;
+    std::string Description;
+    PriceChangedDialogHook() = [&](TvkoPriceChangedDialog& D) {
+      ++Lists;
+      D.dsOrders.First();
+      Old = D.dsOrders.FieldByName("OldPrice")->Value();
+      New = D.dsOrders.FieldByName("NewPrice")->Value();
+      Description = VarToTextDef(D.dsOrders.FieldByName("OrderDescription")->Value(), "");
+      return true;
+    };
+    View->PriceHint->HitTest(View->PriceHint->LinkRect.isNull() ? QPoint(10, 30) : View->PriceHint->LinkRect.center(), true);
+    EXPECT_TRUE(View->PriceLinkHot);
+    ASSERT_TRUE(WaitUntil([&] { return Lists > 0; }, 5000));
+    PriceChangedDialogHook() = nullptr;
+    EXPECT_EQ(Lists, 1);
+    EXPECT_FALSE(View->PriceHint->isVisible());
+    ASSERT_FALSE(VarIsEmptyValue(Old));
+    ASSERT_FALSE(VarIsEmptyValue(New));
+    EXPECT_EQ(Old.AsCurrency().Value, View->SearchTimeCost(O, First).AsCurrency().Value) << "the search's price";
+    EXPECT_EQ(New.AsCurrency().Value, O->GetFieldValue(First, O->DataSet()->FieldByName("Cost")).AsCurrency().Value);
+    EXPECT_FALSE(Description.empty());
+  }
   // Closed and opened again: one box, with the winter action.
   View->MasterGridView->ExpandMasterRecord(0, false);
   QApplication::processEvents();
@@ -455,6 +497,145 @@ TEST(PlacesAvailabilityEndToEnd, PickedOffersAfterTheirQuotasStopSaleAreBookedOn
   ASSERT_FALSE(Questions.empty());
   EXPECT_EQ(Questions.front(), AfterStopSaleText);
   Box->Confirm = nullptr;
+}
+
+// Up from a room category (or Left and Shift+Tab in its first column) goes into the last offer of
+// the open category above it; other keys, or a closed category above, keep to the categories.
+TEST(PlacesAvailabilityEndToEnd, KeysLeavingACategoryUpwardsGoIntoTheLastOfferOfTheOpenCategoryAbove) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  auto* View = OpenTourStarts(Client);
+  ASSERT_NE(View, nullptr);
+  TgarGridDBTableView* Master = View->MasterGridView;
+  TgarGridDBDataController* M = Master->DataController();
+  ASSERT_GE(M->rowCount(), 3);
+  const int Above = RecordOfRow(M, 0);
+  Master->ExpandMasterRecord(Above, true);
+  QApplication::processEvents();
+  TgarGridDBTableView* Offers = Master->DetailViewOfRecord(Above, View->DetailTableViewLevel);
+  ASSERT_NE(Offers, nullptr);
+  const int Last = Offers->DataController()->rowCount() - 1;
+  ASSERT_GE(Last, 0);
+  const int Shown = Master->header()->logicalIndex(0);
+  struct Case {
+    int Row, Column;  // the focused category's row and column (-1: the first shown)
+    Qt::Key Key;
+    Qt::KeyboardModifiers Modifiers;
+    bool IntoOffers;
+  } Cases[] = {{1, -1, Qt::Key_Up, Qt::NoModifier, true},
+               {1, -1, Qt::Key_Left, Qt::NoModifier, true},
+               {1, -1, Qt::Key_Backtab, Qt::ShiftModifier, true},
+               {1, M->IndexOfColumn(M->ColumnByName("MasterGridViewAvail")), Qt::Key_Left, Qt::NoModifier, false},
+               {1, -1, Qt::Key_Down, Qt::NoModifier, false},
+               {2, -1, Qt::Key_Up, Qt::NoModifier, false}};
+  for (const Case& C : Cases) {
+    Offers->setCurrentIndex(QModelIndex());
+    Master->setCurrentIndex(M->index(C.Row, C.Column < 0 ? Shown : C.Column));
+    QTest::keyClick(Master, C.Key, C.Modifiers);
+    const QModelIndex In = Offers->currentIndex();
+    EXPECT_EQ(In.isValid() && In.row() == Last, C.IntoOffers) << C.Row << " " << C.Key;
+  }
+}
+
+// The link under a category's offers switches the request mode, unless the first picked offer's
+// rooms are guaranteed; in the mode the picked rooms become an availability request of the tour.
+TEST(PlacesAvailabilityEndToEnd, PickedOffersBecomeAnAvailabilityRequestInTheRequestMode) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  auto* View = OpenTourStarts(Client);
+  ASSERT_NE(View, nullptr);
+  TgarGridDBDataController* M = View->MasterGridView->DataController();
+  const int Record = RecordOfRow(M, 0);
+  View->MasterGridView->ExpandMasterRecord(Record, true);
+  QApplication::processEvents();
+  TgarGridDBTableView* Offers = View->MasterGridView->DetailViewOfRecord(Record);
+  ASSERT_NE(Offers, nullptr);
+  TgarGridDBDataController* O = Offers->DataController();
+  auto* Box = View->PrecisePriceBoxOf(M->GetFieldValue(Record, M->DataSet()->FieldByName("RoomCategoryId")));
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Box->lTempWarning->isVisibleTo(View));
+  EXPECT_TRUE(Box->lTempWarning->text().contains("Запросить наличие"));
+  // An offer with its rooms left: the rooms are guaranteed, no request.
+  int Guaranteed = -1;
+  for (int Row = 0; Row < O->rowCount() && Guaranteed < 0; ++Row)
+    if (VarToIntOrZero(O->GetFieldValue(RecordOfRow(O, Row), O->DataSet()->FieldByName("Quantity"))) > 0) Guaranteed = Row;
+  ASSERT_GE(Guaranteed, 0);
+  View->SetOfferRooms(O, RecordOfRow(O, Guaranteed), Variant(2));
+  std::vector<std::string> Said;
+  AnswerModalFormsYes(Said);
+  emit Box->lTempWarning->linkActivated("aL");
+  FailUnansweredModalForms();
+  EXPECT_EQ(Said, std::vector<std::string>{"В выбранном предложении наличие номеров гарантировано."});
+  EXPECT_FALSE(View->RequestMode);
+  // Nothing picked: the mode goes on and the booking command asks for a request.
+  View->ReserveManager->Clear();
+  emit Box->lTempWarning->linkActivated("aL");
+  ASSERT_TRUE(View->RequestMode);
+  EXPECT_TRUE(Box->lTempWarning->text().contains("Отменить запрос наличия"));
+  EXPECT_EQ(View->bOffersReservationDlg->text().toStdString(), "Просмотр и оформление запроса наличия");
+  View->SetOfferRooms(O, RecordOfRow(O, Guaranteed), Variant(2));
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(View, "HotelSearchRequestMode").empty());
+  Variant Opened;
+  View->OpenAvailabilityRequest = [&](const Variant& Key) { Opened = Key; };
+  std::string Text;
+  AvailabilityRequestDialogRunHook() = [&](TvkoAvailabilityRequestOfferListDialog& D) -> int {
+    EXPECT_EQ(D.gvOffers->rowCount(), 1);
+    if (D.gvOffers->rowCount() > 0 && D.gvOffers->item(0, 2)) Text = D.gvOffers->item(0, 2)->text().toStdString();
+    D.show();
+    D.vkoOrderBookCustomerBox->rbTouragency->click();
+    D.vkoOrderBookCustomerBox->eTouragencyId->SetEditValueAsTyped(Variant(3), true);
+    QApplication::processEvents();
+    QTest::mouseClick(D.bOK, Qt::LeftButton);
+    return int(D.result());
+  };
+  QTest::mouseClick(View->bOffersReservationDlg, Qt::LeftButton);
+  AvailabilityRequestDialogRunHook() = nullptr;
+  ASSERT_FALSE(VarIsEmptyValue(Opened));
+  EXPECT_NE(Text.find("2 номера"), std::string::npos) << Text;
+  TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+  std::lock_guard G(Db.Lock());
+  const auto Book = Db.Query("SELECT Status FROM vko_orderbook WHERE Id = :b", {{"b", Opened}});
+  ASSERT_EQ(Book.Rows.size(), 1u);
+  EXPECT_EQ(VarToIntOrZero(Book.Rows[0][0]), 9) << "a book in the status of an availability request";
+}
+
+// Back on the view page every category's promo box takes the main box's action; the main box looks
+// for its action at the hotel chosen in the hotel list and drops one that does not apply there.
+TEST(PlacesAvailabilityEndToEnd, TheMainPromoActionFollowsTheHotelAndReachesTheCategoriesOnTheViewPage) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  auto* View = OpenTourStarts(Client);
+  ASSERT_NE(View, nullptr);
+  TgarGridDBDataController* M = View->MasterGridView->DataController();
+  const int Record = RecordOfRow(M, 0);
+  View->MasterGridView->ExpandMasterRecord(Record, true);
+  QApplication::processEvents();
+  auto* Box = View->PrecisePriceBoxOf(M->GetFieldValue(Record, M->DataSet()->FieldByName("RoomCategoryId")));
+  ASSERT_NE(Box, nullptr);
+  Box->SetPromoActionId(Variant(5));
+  ASSERT_TRUE(View->SetActivePage(View->tsParams));
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  EXPECT_TRUE(VarIsEmptyValue(Box->GetPromoActionId())) << "the main box has none";
+  // The server finds the winter action at any hotel but «Горный воздух» (2).
+  std::vector<int32_t> Hotels;
+  FindPromoActionHook() = [&Hotels](const Variant& Id, const std::string&, const TvkcPromoActionFilter& F) {
+    Hotels.push_back(VarToIntOrZero(F.HotelId));
+    return VarToIntOrZero(F.HotelId) == 2 ? Variant() : Id;
+  };
+  ASSERT_TRUE(View->SetActivePage(View->tsParams));
+  View->vkcPromoActionBox->SetPromoActionId(Variant(5));
+  struct Case {
+    int32_t Hotel;
+    bool Kept;
+  } Cases[] = {{1, true}, {2, false}};
+  for (const Case& C : Cases) {
+    SetEditValueAsUser(View->vkcGetHotelListFrame->cbHotelId, Variant(C.Hotel));
+    ASSERT_FALSE(Hotels.empty()) << C.Hotel;
+    EXPECT_EQ(Hotels.back(), C.Hotel);
+    EXPECT_EQ(VarToIntOrZero(View->vkcPromoActionBox->GetPromoActionId()) == 5, C.Kept) << C.Hotel;
+  }
+  FindPromoActionHook() = nullptr;
 }
 
 TEST(PlacesAvailabilityEndToEnd, StartDatesListTheRoomCategoriesWithTheirAvailabilityAndTheOffersOfEachUnderIt) {
