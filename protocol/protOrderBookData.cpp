@@ -112,6 +112,7 @@ constinit const TprotField vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrde
     {Field::SupplierPenaltySum, F::Currency},
     {Field::SupplierPenaltyCurrencyId, F::Integer},
     {Field::IncludeToVoucher, F::Boolean},
+    {Field::IsNecessary, F::Boolean},
     // a service that comes with a packet: the packet and its period; 1 the packet's first-day
     // service, 2 its last-day one, 3 both
     {"AbodePacketId", F::Integer},
@@ -159,6 +160,7 @@ constinit const TprotField vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrde
     {Field::SupplierPenaltySum, F::Currency},
     {Field::SupplierPenaltyCurrencyId, F::Integer},
     {Field::IncludeToVoucher, F::Boolean},
+    {Field::IsNecessary, F::Boolean},
 };
 constinit const TprotDataSet vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom_vko_AbodeOrderRoomServiceSet{vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom_vko_AbodeOrderRoomService};
 constinit const TprotField vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom[] = {

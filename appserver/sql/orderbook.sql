@@ -97,7 +97,7 @@ CREATE TABLE IF NOT EXISTS vko_abodeordertouristservice (
   NominalCurrencyId INTEGER, Cost CURRENCY, CostCurrencyId INTEGER, CommissionSum CURRENCY,
   CommissionCurrencyId INTEGER, CommissionPercent REAL, CustomerPenaltySum CURRENCY,
   CustomerPenaltyCurrencyId INTEGER, SupplierPenaltySum CURRENCY, SupplierPenaltyCurrencyId INTEGER,
-  IncludeToVoucher BOOLEAN,
+  IncludeToVoucher BOOLEAN, IsNecessary BOOLEAN,
   -- a service that comes with a packet: the packet and its period; the packet's first-day (1),
   -- last-day (2) or both (3) service
   AbodePacketId INTEGER, AbodePacketBeginDate DATETIME, AbodePacketEndDate DATETIME, FirstLast INTEGER);
@@ -108,7 +108,7 @@ CREATE TABLE IF NOT EXISTS vko_abodeorderroomservice (
   InitialCost CURRENCY, InitialCurrencyId INTEGER, NominalCost CURRENCY, NominalCurrencyId INTEGER,
   Cost CURRENCY, CostCurrencyId INTEGER, CommissionSum CURRENCY, CommissionCurrencyId INTEGER,
   CommissionPercent REAL, CustomerPenaltySum CURRENCY, CustomerPenaltyCurrencyId INTEGER,
-  SupplierPenaltySum CURRENCY, SupplierPenaltyCurrencyId INTEGER, IncludeToVoucher BOOLEAN);
+  SupplierPenaltySum CURRENCY, SupplierPenaltyCurrencyId INTEGER, IncludeToVoucher BOOLEAN, IsNecessary BOOLEAN);
 CREATE TABLE IF NOT EXISTS vko_abodeorderreservation (
   Id INTEGER PRIMARY KEY, AbodeOrderId INTEGER NOT NULL, RoomQuantity INTEGER, RoomQuantityByRequest INTEGER,
   HotelVisitTimetableId INTEGER, HotelVisitTimetableShortName VARCHAR(20), BeginDate DATETIME, EndDate DATETIME,

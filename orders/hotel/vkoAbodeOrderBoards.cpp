@@ -20,6 +20,11 @@
 #include "clientdata/pulDataFrame.h"
 #include "controls/pulDialogs.h"
 #include "orders/hotel/vkcHotelSetLoad.h"
+#include "orders/hotel/vkoNestedRows.h"
+#include "orders/model/vkoAbodeOrderHelpers.h"
+#include "orders/model/vkoOrderBookIntf.h"
+#include "orders/model/vkoOrderBookModelStartup.h"
+#include "orders/verify/vkoOrderBookAvoidanceDm.h"
 #include "orders/model/vkoDocumentNumbers.h"
 #include "orders/model/vkoFieldShortcuts.h"
 #include "runtime/pulCodePage.h"
@@ -603,6 +608,53 @@ std::vector<TPlacePacket> LivePackets(TDataSet& Packets, TvkcHotelSetLoad& Loade
 
 bool IsPacketService(TDataSet& Line) { return !VarIsEmptyValue(ValueOf(&Line, BookField::AbodeOrderPacketId)); }
 
+// The periods of the list become the level's lines: a line of the same service and days turns
+// necessary, any other period is added as a line of its own; the level's other lines are no
+// longer necessary.
+void WriteServicePeriods(const TvkcServiceItemPeriodList& List, TpulCustomDataFrame& Services, const Variant& OrderId,
+                         const Variant& RoomId) {
+  TDataSet* Lines = Services.GetDataSet();
+  if (!Lines || !Lines->Active()) return;
+  auto SetNecessary = [&](bool Value) {
+    if (VarToBoolDef(ValueOf(Lines, BookField::IsNecessary), false) == Value) return;
+    if (!Services.Edit()) return;
+    Put(*Lines, "IsNecessary", Variant(Value));
+    if (!Services.Apply()) Services.Cancel();
+  };
+  for (const Variant& Id : RowIds(&Services))
+    if (Lines->Locate(BookField::Id, Id, 0)) SetNecessary(false);
+  auto Same = [](const Variant& V, double D) { return !VarIsEmptyValue(V) && std::abs(V.AsDouble() - D) < 1.0 / 86400; };
+  for (const TvkcServiceItemPeriod& P : List) {
+    const Variant Service(P.ServiceItem->ServiceId);
+    bool Found = false;
+    for (Lines->First(); !Lines->Eof(); Lines->Next())
+      if (VarSameValues(ValueOf(Lines, BookField::ServiceId), Service) && Same(ValueOf(Lines, BookField::BeginDate), P.BeginDate) &&
+          Same(ValueOf(Lines, BookField::EndDate), P.EndDate)) {
+        Found = true;
+        break;
+      }
+    if (Found) {
+      SetNecessary(true);
+      continue;
+    }
+    if (!Services.New()) continue;
+    Put(*Lines, "AbodeOrderId", OrderId);
+    Put(*Lines, "AbodeOrderRoomId", RoomId);
+    Put(*Lines, "ServiceId", Service);
+    Put(*Lines, "ServiceTypeId", Variant(P.ServiceItem->ServiceTypeId));
+    Put(*Lines, "ServiceMethod", Variant(P.ServiceItem->ServiceMethod));
+    Put(*Lines, "BeginDate", Variant(TDateTime(P.BeginDate)));
+    Put(*Lines, "EndDate", Variant(TDateTime(P.EndDate)));
+    Put(*Lines, "OrderAmount", Variant(P.OrderAmount));
+    Put(*Lines, "IsNecessary", Variant(P.IsNecessary));
+    if (P.IsNeedConfirm) Put(*Lines, "IsConfirmed", Variant(false));
+    Put(*Lines, "IsAvoided", Variant(false));
+    Put(*Lines, "IncludeToVoucher", Variant(P.ServiceItem->IncludeToVoucher));
+    Put(*Lines, "ClasterState", Variant(int32_t(1)));
+    if (!Services.Apply()) Services.Cancel();
+  }
+}
+
 }  // namespace
 
 void TvkoOrderBookAbodeOrderEditBox::RebuildPlaceServices(TpulCustomDataFrame& Services, TDataSet& Packets) {
@@ -610,7 +662,8 @@ void TvkoOrderBookAbodeOrderEditBox::RebuildPlaceServices(TpulCustomDataFrame& S
   TDataSet* Lines = Services.GetDataSet();
   TDataSet* D = Order();
   TDataSet* Room = RoomFrame() ? RoomFrame()->GetDataSet() : nullptr;
-  if (!Lines || !Lines->Active() || !D || !Room) return;
+  TDataSet* Place = PlaceFrame() ? PlaceFrame()->GetDataSet() : nullptr;
+  if (!Lines || !Lines->Active() || !D || !Room || !Place) return;
   // The place's packet services go: they are written again from the packets it has now.
   for (bool Found = true; Found;) {
     Found = false;
@@ -625,6 +678,41 @@ void TvkoOrderBookAbodeOrderEditBox::RebuildPlaceServices(TpulCustomDataFrame& S
   const double StayBegin = VarToFloatOrZero(ValueOf(D, BookField::BeginDate)), StayEnd = VarToFloatOrZero(ValueOf(D, BookField::EndDate));
   TvkcHotelSetLoad& L = HotelSetLoader();
   if (VarIsEmptyValue(Set) || !L.LoadHotelSet(Set, StayBegin, StayEnd)) return;
+  auto* PacketRows = dynamic_cast<TpulCustomClientDataSet*>(&Packets);
+  const Variant Clusters = PacketRows ? BuildAbodePacketClusters(*PacketRows) : Variant::Null();
+  const Variant TouristType = ValueOf(Place, BookField::TouristTypeId), Category = ValueOf(D, BookField::RoomCategoryId),
+                Placing = ValueOf(Room, BookField::RoomPlacingId);
+  // The services typed for the place that the set no longer sells with its packets go; a stored
+  // one that may be annulled is annulled instead.
+  std::vector<Variant> Checked;
+  for (bool Found = true; Found;) {
+    Found = false;
+    for (Lines->First(); !Lines->Eof(); Lines->Next()) {
+      const Variant Service = ValueOf(Lines, BookField::ServiceId), Id = ValueOf(Lines, BookField::Id);
+      if (VarIsEmptyValue(Service) || VarIsEmptyValue(ValueOf(Lines, BookField::ServiceTypeId)) ||
+          VarToBoolDef(ValueOf(Lines, BookField::IsAvoided), false) ||
+          std::any_of(Checked.begin(), Checked.end(), [&](const Variant& C) { return VarSameValues(C, Id); }))
+        continue;
+      Checked.push_back(Id);
+      if (L.CheckServicePeriod(Set, std::floor(VarToFloatOrZero(ValueOf(Lines, BookField::BeginDate))),
+                               std::floor(VarToFloatOrZero(ValueOf(Lines, BookField::EndDate))), Service, TouristType,
+                               Category, Placing, Clusters))
+        continue;
+      Found = true;
+      break;
+    }
+    if (!Found) break;
+    if (CanAvoidOrderDetail(&Services)) {
+      const auto A = Access();
+      AvoidAbodeOrderTouristService(&Services, IsAgencyOwnSupplier(), dynamic_cast<IvkoCDSLookup*>(A.get()), PacketRows);
+    } else if (!Services.Delete()) {
+      return;
+    }
+  }
+  // The services the set makes necessary for the place with these packets.
+  TvkcServiceItemPeriodList Necessary;
+  L.CollectServicePeriods(Necessary, StayBegin, StayEnd, Placing, Category, TouristType, true, Clusters, 1);
+  WriteServicePeriods(Necessary, Services, ValueOf(D, BookField::Id), ValueOf(Room, BookField::Id));
   for (const TPlacePacket& P : LivePackets(Packets, L)) {
     const TvkcAbodePacketTimetableItem* Item = L.AbodePackets().FindByPacket(P.PacketId);
     if (!Item) continue;  // a packet the set no longer holds brings no services
@@ -719,4 +807,92 @@ bool TvkoOrderBookAbodeOrderEditBox::MarkFirstLastServices(TDataSet& Room) {
   }
   if (!VarIsEmptyValue(CurrentPlace)) P->Locate(BookField::Id, CurrentPlace, 0);
   return true;
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::RebuildNecessaryServices(const Variant& TouristTypeId, bool DeleteTyped) {
+  TOwnRowChange Own(*this);
+  const bool PlaceLevel = !VarIsEmptyValue(TouristTypeId);
+  TpulCustomDataFrame* Services = PlaceLevel ? TouristServiceFrame() : RoomServiceFrame();
+  TDataSet* D = Order();
+  TDataSet* Lines = Services ? Services->GetDataSet() : nullptr;
+  if (!D || !Lines || !Lines->Active() || !HasCurrentRow(RoomFrame())) return false;
+  TDataSet* Room = RoomFrame()->GetDataSet();
+  // The level's typed lines go first when the level's tourist changed: the set's lines replace them.
+  if (DeleteTyped)
+    for (bool Found = true; Found;) {
+      Found = false;
+      for (Lines->First(); !Lines->Eof(); Lines->Next())
+        if (!VarIsEmptyValue(ValueOf(Lines, BookField::ServiceTypeId))) {
+          Found = true;
+          break;
+        }
+      if (Found && !Services->Delete()) return false;
+    }
+  const Variant Set = ValueOf(D, BookField::HotelSetId);
+  const double StayBegin = VarToFloatOrZero(ValueOf(D, BookField::BeginDate)), StayEnd = VarToFloatOrZero(ValueOf(D, BookField::EndDate));
+  TvkcHotelSetLoad& L = HotelSetLoader();
+  if (VarIsEmptyValue(Set) || !L.LoadHotelSet(Set, StayBegin, StayEnd)) return true;
+  // The current place's packets decide which services go with them.
+  TpulCustomDataFrame* Packets = PacketFrame();
+  auto* PacketRows = HasCurrentRow(PlaceFrame()) && HasCurrentRow(Packets)
+                         ? dynamic_cast<TpulCustomClientDataSet*>(Packets->GetDataSet())
+                         : nullptr;
+  const Variant Clusters = PacketRows ? BuildAbodePacketClusters(*PacketRows) : Variant::Null();
+  TvkcServiceItemPeriodList List;
+  L.CollectServicePeriods(List, StayBegin, StayEnd, ValueOf(Room, BookField::RoomPlacingId), ValueOf(D, BookField::RoomCategoryId),
+                          TouristTypeId, PlaceLevel, Clusters, 1);
+  WriteServicePeriods(List, *Services, ValueOf(D, BookField::Id), ValueOf(Room, BookField::Id));
+  return true;
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::ConfirmPacket(bool Confirmed) {
+  TpulCustomDataFrame* F = PacketFrame();
+  // A packet that needs no confirmation has nothing to tick.
+  if (!HasCurrentRow(F) || IsAnnulled(F) || VarIsEmptyValue(ValueOf(F->GetDataSet(), BookField::IsConfirmed))) return false;
+  if (!EditLine(bkPackets)) return false;
+  // As the user's tick in the packet's cell: the packet view's change handler takes it on.
+  Put(*F->GetDataSet(), "IsConfirmed", Variant(Confirmed));
+  return true;
+}
+
+void TvkoOrderBookAbodeOrderEditBox::SpreadPacketConfirmation() {
+  TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame(), *Packets = PacketFrame();
+  if (!Rooms || !Places || !Packets || !Packets->IsEditing() || VarIsEmptyValue(FPendingPacketConfirmation)) return;
+  const bool Confirmed = VarToBoolDef(FPendingPacketConfirmation, false);
+  FPendingPacketConfirmation = Variant::Null();
+  TOwnRowChange Own(*this);
+  TDataSet *R = Rooms->GetDataSet(), *P = Places->GetDataSet(), *K = Packets->GetDataSet();
+  const char* Keys[] = {BookField::AbodePacketId, BookField::BeginDate, BookField::EndDate, BookField::OrderAmount};
+  std::vector<Variant> Packet;
+  for (const char* Key : Keys) Packet.push_back(ValueOf(K, Key));
+  const Variant PacketLine = ValueOf(K, BookField::Id), PlaceId = ValueOf(P, BookField::Id);
+  if (!Packets->Apply() || (Places->IsEditing() && !Places->Apply())) return;
+  const Variant Stamp = Confirmed ? Variant(OrderBookNowUTC()) : Variant::Null();
+  const bool PerRoom = VarToBoolDef(ValueOf(R, BookField::PricePerRoom), false);
+  if (PerRoom && Confirmed && !ConfirmWarning("Пакет будет подтвержден у всех туристов номера. Продолжить?")) {
+    // The packet waits for its confirmation again.
+    if (K->Locate(BookField::Id, PacketLine, 0) && Packets->Edit()) {
+      Put(*K, "IsConfirmed", Variant(false));
+      Put(*K, "ConfirmationDateTime", Variant::Null());
+      if (!Packets->Apply()) Packets->Cancel();
+    }
+    throw EAbort();
+  }
+  // The equal packets of the room's places (or of this place) that wait for a confirmation.
+  for (const Variant& Place : PerRoom ? RowIds(Places) : std::vector<Variant>{PlaceId}) {
+    if (!P->Locate(BookField::Id, Place, 0)) continue;
+    for (const Variant& Line : RowIds(Packets)) {
+      if (!K->Locate(BookField::Id, Line, 0)) continue;
+      bool Equal = true;
+      for (size_t I = 0; I < Packet.size(); ++I) Equal = Equal && VarSameValues(ValueOf(K, Keys[I]), Packet[I]);
+      TField* Flag = K->FindField(BookField::IsConfirmed);
+      if (!Equal || !Flag || VarIsEmptyValue(Flag->Value()) || VarToBoolDef(Flag->OldValue(), false)) continue;
+      if (!Packets->Edit()) throw EAbort();
+      Put(*K, "IsConfirmed", Variant(Confirmed));
+      Put(*K, "ConfirmationDateTime", Stamp);
+      if (!Packets->Apply()) throw EAbort();
+    }
+    if (Places->IsEditing() && !Places->Apply()) throw EAbort();
+  }
+  if (P->Locate(BookField::Id, PlaceId, 0)) K->Locate(BookField::Id, PacketLine, 0);
 }

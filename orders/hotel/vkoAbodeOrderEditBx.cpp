@@ -47,6 +47,7 @@
 #include "protocol/protVkcCommon.h"
 #include "connection/rotInterchange.h"
 #include "orders/boxes/vkoOrderAttachments.h"
+#include "orders/model/vkoOrderBookModelStartup.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "orders/model/vkoDocumentNumbers.h"
@@ -230,9 +231,6 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   bTransmigration = new QPushButton("Переселение...", gbTop);
   bTransmigration->setObjectName("bTransmigration");
   bTransmigration->setToolTip("Переселение туристов между номерами заказов проживания заявки");
-  bChangePlacing = new QPushButton("Сменить размещение", gbTop);
-  bChangePlacing->setObjectName("bChangePlacing");
-  bChangePlacing->setToolTip("Текущий номер получает выбранный вариант размещения");
   G->addWidget(Label("lHotelId", "Объект размещения:"), 0, 0);
   G->addWidget(eHotelId, 0, 1, 1, 3);
   G->addWidget(Label("lRoomCategoryId", "Категория номера:"), 0, 4);
@@ -313,7 +311,6 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   Buttons->addWidget(bReservationsInfo);
   Buttons->addWidget(bAddRoom);
   Buttons->addWidget(bAddTouristNP);
-  Buttons->addWidget(bChangePlacing);
   Buttons->addWidget(bTransmigration);
   Buttons->addWidget(bDeleteRoom);
   lStatus = new QLabel(gbTop);
@@ -405,6 +402,14 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   TgarGridColumn* PacketConfirmed = Column(gbvVko_abodeorderpacket, BookField::IsConfirmed, "Подтверждено", 100);
   PacketConfirmed->EditKind = ekCheck;
   UseInvisiblePropertiesForEmptyValue(PacketConfirmed);
+  // Ticked by who may change confirmations, on a packet that needs one and is not annulled.
+  PacketConfirmed->Editing = true;
+  PacketConfirmed->OnCanEditRecord = [this](const TgarGridDBDataController* Ctl, int R) {
+    TDataSet* D = Ctl->DataSet();
+    TField *Flag = D ? D->FindField(BookField::IsConfirmed) : nullptr, *Avoided = D ? D->FindField(BookField::IsAvoided) : nullptr;
+    return Flag && !VarIsEmptyValue(Ctl->GetFieldValue(R, Flag)) &&
+           !(Avoided && VarToBoolDef(Ctl->GetFieldValue(R, Avoided), false)) && CanChangeConfirmedStatus();
+  };
   // The dates, amount and confirmation of a service line are written by the box as the user
   // types them (EditServiceLine, ConfirmServiceLine): the cells hold the fields' values.
   auto* LineDate = new TgarDateEditProperties(this);
@@ -707,6 +712,26 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
       if (Places) QueueFitGridTexts();
       // A penalty typed: its plain sum and currency follow.
       TDataSet* Rows = Source->DataSet();
+      // A packet's confirmation ticked by the user: confirmed since now, and the equal packets follow
+      // from the message loop (a second tick before then decides instead).
+      if (Source == FPacketSource.get() && Field && Field->FieldName() == BookField::IsConfirmed && !ServicesUpdating && Rows &&
+          (Rows->State() == dsEdit || Rows->State() == dsInsert)) {
+        FPendingPacketConfirmation = Field->Value();
+        {
+          TOwnRowChange Own(*this);
+          SetField(*Rows, BookField::ConfirmationDateTime, VarToBoolDef(Field->Value(), false) ? Variant(OrderBookNowUTC()) : Variant::Null());
+        }
+        QMetaObject::invokeMethod(this, [this] {
+          try {
+            SpreadPacketConfirmation();
+          } catch (const EAbort&) {
+          } catch (const std::exception& E) {
+            ReportError(E.what());
+          }
+          RefreshViews();
+          UpdateAvoidButtons();
+        }, Qt::QueuedConnection);
+      }
       if (Field && Rows && IsPenaltyValue(Field) && (Rows->State() == dsEdit || Rows->State() == dsInsert))
         UnpackCostValueFields(*Rows);
     };
@@ -773,17 +798,6 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   connect(bAddRoom, &QPushButton::clicked, this, [this] {
     std::string Error;
     if (!AddRoom(Variant::Null(), Error) && !Error.empty()) ReportError(Error);
-  });
-  connect(bChangePlacing, &QPushButton::clicked, this, [this] {
-    std::string Error;
-    try {
-      if (cbRoomPlacing->currentIndex() >= 0 && !ChangeRoomPlacing(Variant(cbRoomPlacing->currentData().toInt()), Error) &&
-          !Error.empty())
-        ReportError(Error);
-    } catch (const EAbort&) {
-    } catch (const std::exception& E) {
-      ReportError(E.what());
-    }
   });
   connect(bSyncronize, &QPushButton::clicked, this, [this] {
     try {
@@ -1212,7 +1226,6 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateReservedState() {
     E->Properties()->SetReadOnly(Reserved);
   bAddRoom->setEnabled(cbRoomPlacing->count() > 0);
   bDeleteRoom->setEnabled(Reserved);
-  bChangePlacing->setEnabled(Reserved && cbRoomPlacing->count() > 0);
   bTransmigration->setEnabled(Reserved);
   UpdateAvoidButtons();
   // Without contract: the mode is chosen before the rooms, the rooms counted by the user.

@@ -164,15 +164,24 @@ public:
   bool AddRoom(const Variant& RoomPlacingId, std::string& Error);
   // A tourist without a place in the current room (the first tourist whose age fits).
   bool AddNoPlaceTourist(std::string& Error);
-  // The place's packet services are written again from its packets: one tourist service line per
-  // service that the set's packet includes, over the part of the packet's days it is given on.
+  // The place's services follow its packets: the services typed for it that the set no longer
+  // sells with them go (a stored one that may be annulled is annulled), the set's necessary ones
+  // are written, and one packet service line per service that a packet includes, over the part of
+  // the packet's days it is given on.
   void RebuildPlaceServices(TpulCustomDataFrame& Services, TDataSet& Packets);
+  // The services the set makes necessary for the current place (TouristTypeId given, with its
+  // packets) or for the current room (Null); DeleteTyped first removes the level's typed lines.
+  // False when a line may not be deleted.
+  bool RebuildNecessaryServices(const Variant& TouristTypeId, bool DeleteTyped);
+  // Ticks or unticks the current packet's confirmation; the equal packets of every place of a room
+  // priced per room (asked about), else of the place, follow from the message loop. False for a
+  // packet that needs none or is annulled.
+  bool ConfirmPacket(bool Confirmed);
   // Marks the first-day (1) and last-day (2, both 3) services of each place's packets in the room
   // (FirstLast). In full for an order not saved yet and while a placing change or a packet merge
   // runs; a saved order keeps its marks otherwise.
   bool MarkFirstLastServices(TDataSet& Room);
-  // The current room takes another placing of the set ("Сменить размещение", the placing chosen in
-  // cbRoomPlacing): its tourists seated again by type and age, the packets and services the set
+  // The current room takes another placing of the set (picked in its "Вариант размещения" cell): its tourists seated again by type and age, the packets and services the set
   // still allows moved to their new places, what waits for a confirmation and does not move
   // deleted once the user agrees, and the rest kept in an annulled copy of the room. False with
   // nothing changed when refused (the reason in Error unless already shown) or declined.
@@ -475,7 +484,7 @@ public:
   TgarDBDateEdit *deDateFrom = nullptr, *deDateTill = nullptr;
   TgarDBTextEdit *eOrderAmount = nullptr, *eRoomCount = nullptr;
   QComboBox* cbRoomPlacing = nullptr;
-  QPushButton *bReserve = nullptr, *bAddTouristNP = nullptr, *bDeleteRoom = nullptr, *bChangePlacing = nullptr;
+  QPushButton *bReserve = nullptr, *bAddTouristNP = nullptr, *bDeleteRoom = nullptr;
   // "Детали...": the order's reservation ("Детали бронирования"), for an order with a hotel set.
   QPushButton* bReservationsInfo = nullptr;
   bool ShowReservationDetails();
@@ -594,6 +603,9 @@ private:
   // The buttons follow the rows once the box's own moves are over (one update however many moves).
   void QueueAvoidButtonsUpdate();
   bool FAvoidButtonsQueued = false;
+  // The packet confirmation typed last, spread over the equal packets from the message loop.
+  void SpreadPacketConfirmation();
+  Variant FPendingPacketConfirmation;
   // The rooms' and places' columns widen to the texts their rows show (never narrower than they
   // are), and the places level keeps all its columns in view; once per turn of the loop.
   void FitGridTexts();

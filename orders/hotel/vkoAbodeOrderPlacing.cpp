@@ -641,6 +641,8 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
       Put(*Sd, "IsAvoided", Variant(false));
       if (!RoomServices->Apply()) throw EAbort();
     }
+    // The room's services the set makes necessary with its new placing.
+    if (!RebuildNecessaryServices(Variant::Null(), false)) throw EAbort();
     for (const TNewPlace& N : New) {
       if (!Places->New()) throw EAbort();
       Put(*P, "AbodeOrderId", ValueOf(D, BookField::Id));
@@ -667,6 +669,8 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
         Put(*Sd, "IsAvoided", Variant(false));
         if (!TouristServices->Apply()) throw EAbort();
       }
+      // The packets' services and the services the set makes necessary with them.
+      RebuildPlaceServices(*TouristServices, *Packets->GetDataSet());
     }
     Settle();
   } catch (...) {

@@ -667,6 +667,19 @@ TEST_F(TAbodeBoxTest, PacketsAndServicesAreChosenOnTheBoards) {
   };
   using S = std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t, int32_t>;
   EXPECT_EQ(PacketServices(), (std::vector<S>{{31, 76, 11, 12, 2, 0}, {35, 76, 13, 14, 2, 0}, {35, 77, 13, 14, 2, 0}}));
+  // The set makes the resort fee necessary for every tourist with a place: the place has it as a
+  // typed line (service, first day, last day, amount, necessary), from the day after arrival since
+  // the set's first-day services do not include it.
+  auto TypedServices = [&] {
+    std::vector<std::tuple<int32_t, int32_t, int32_t, int32_t, bool>> Lines;
+    for (Services->First(); !Services->Eof(); Services->Next())
+      if (Field(Services, "AbodeOrderPacketId").IsNull())
+        Lines.emplace_back(VarToIntOrZero(Field(Services, "ServiceId")), int32_t(VarToFloatOrZero(Field(Services, "BeginDate")) - Jan(0)),
+                           int32_t(VarToFloatOrZero(Field(Services, "EndDate")) - Jan(0)), VarToIntOrZero(Field(Services, "OrderAmount")),
+                           VarToBoolDef(Field(Services, "IsNecessary"), false));
+    return Lines;
+  };
+  EXPECT_EQ(TypedServices(), (std::vector<std::tuple<int32_t, int32_t, int32_t, int32_t, bool>>{{75, 12, 14, 3, true}}));
   TpulCustomDataFrame* RoomRows = Access->GetAbodeOrderRoomDataFrame();
   ASSERT_TRUE(RoomRows->Edit());
   ASSERT_TRUE(RoomRows->Apply());
@@ -2004,6 +2017,133 @@ TEST_F(TAbodeBoxTest, APlacingPricedPerRoomSettlesThePlacesDifferentPacketsOnThe
   }
   OnBoard = nullptr;
 }
+
+// The spa is sold only with the half board: typed for a place, it stays while the place keeps the
+// half board and goes with it; the resort fee the set makes necessary stays throughout.
+TEST_F(TAbodeBoxTest, AServiceSoldOnlyWithAPacketGoesWithThePacket) {
+  TvkoOrderBookAbodeOrderEditBox* Box = NewOrderWithRoom();
+  ASSERT_NE(Box, nullptr);
+  Settle();
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  ASSERT_TRUE(Box->ApplyPacketBoardResult(*PacketRuns({{31, 11, 2, 2, Variant::Null()}, {35, 13, 2, 1, Variant(false)}})));
+  Settle();
+  TpulCustomDataFrame* ServiceFrame = Access->GetAbodeOrderTouristServiceDataFrame();
+  TDataSet* Services = ServiceFrame->GetDataSet();
+  ASSERT_TRUE(ServiceFrame->New());
+  for (auto [Name, Value] : {std::pair{"ServiceId", Variant(73)}, {"ServiceTypeId", Variant(100)}, {"ServiceMethod", Variant(4)},
+                             {"BeginDate", Variant(TDateTime(Jan(13)))}, {"EndDate", Variant(TDateTime(Jan(13)))},
+                             {"OrderAmount", Variant(1)}, {"IsAvoided", Variant(false)}})
+    Services->FieldByName(Name)->SetValue(Value);
+  ASSERT_TRUE(ServiceFrame->Apply());
+  auto Typed = [&] {
+    Settle();
+    std::vector<int32_t> Ids;
+    for (Services->First(); !Services->Eof(); Services->Next())
+      if (Field(Services, "AbodeOrderPacketId").IsNull()) Ids.push_back(VarToIntOrZero(Field(Services, "ServiceId")));
+    std::sort(Ids.begin(), Ids.end());
+    return Ids;
+  };
+  ASSERT_EQ(Typed(), (std::vector<int32_t>{73, 75}));
+  const struct {
+    const char* Name;
+    std::vector<TRun> Runs;
+    std::vector<int32_t> Typed;
+  } Cases[] = {{"half board kept", {{31, 11, 2, 0, Variant::Null()}, {35, 13, 2, 0, Variant(false)}}, {73, 75}},
+               {"half board gone", {{31, 11, 4, 2, Variant::Null()}}, {75}}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto Runs = CreateAbodeClasterDataSet(0);
+    for (const TRun& R : C.Runs) {
+      Runs->Append();
+      Runs->FieldByName("AbodePacketId")->SetAsInteger(R.Packet);
+      Runs->FieldByName("BeginDate")->SetValue(Variant(TDateTime(Jan(R.FirstDay))));
+      Runs->FieldByName("EndDate")->SetValue(Variant(TDateTime(Jan(R.FirstDay + R.Days - 1))));
+      Runs->FieldByName("OrderAmount")->SetAsInteger(R.Days);
+      Runs->FieldByName("ClasterState")->SetAsInteger(R.State);
+      Runs->FieldByName("IsConfirmed")->SetValue(R.Confirmed);
+      Runs->Post();
+    }
+    ASSERT_TRUE(Box->ApplyPacketBoardResult(*Runs));
+    EXPECT_EQ(Typed(), C.Typed);
+  }
+}
+
+// A packet's confirmation ticked in a room priced per room goes, once the user agrees, to the same
+// packet of every place that waits for it; declined, the packet waits again. In a room priced per
+// place only the place's packet is confirmed.
+struct TPacketConfirmationCase {
+  const char* Name;
+  bool PerRoom;
+  const char* Answer;
+  std::vector<bool> Confirmed;  // the breakfast of each place after the tick
+  bool Asked;
+};
+struct TAbodePacketConfirmationTest : TAbodeBoxTest, ::testing::WithParamInterface<TPacketConfirmationCase> {};
+
+TEST_P(TAbodePacketConfirmationTest, ATickedPacketIsConfirmedAlikeInTheRoomPricedPerRoom) {
+  const TPacketConfirmationCase& C = GetParam();
+  Server.Server->Database().Execute("UPDATE vkc_hsabodepacketlist SET IsNeedConfirm = 1 WHERE Id = 1");
+  Server.Server->Database().Execute(C.PerRoom ? "UPDATE vkc_hsroomplacinglist SET PricePerRoom = 1 WHERE HotelSetId = 1 AND HotelRoomCategoryId = 11"
+                                              : "UPDATE vkc_hsroomplacinglist SET PricePerRoom = 0 WHERE HotelSetId = 1 AND HotelRoomCategoryId = 11");
+  TvkoOrderBookAbodeOrderEditBox* Box = NewOrderWithRoom();
+  ASSERT_NE(Box, nullptr);
+  Settle();
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  TDataSet* Places = Access->GetAbodeOrderPlaceDataFrame()->GetDataSet();
+  TDataSet* Packets = Access->GetAbodeOrderPacketDataFrame()->GetDataSet();
+  // The breakfast of each place: confirmed, and since when.
+  auto Breakfasts = [&] {
+    Settle();
+    std::vector<std::pair<Variant, Variant>> Got;
+    TpulClientDataSet Clone;
+    Clone.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(Places), true);
+    for (Clone.First(); !Clone.Eof(); Clone.Next()) {
+      TpulClientDataSet Rows;
+      Rows.SetDataSetField(dynamic_cast<TDataSetField*>(Clone.FieldByName("vko_AbodeOrderPacket")));
+      Rows.Open();
+      for (Rows.First(); !Rows.Eof(); Rows.Next())
+        if (VarToIntOrZero(Rows.FieldByName("AbodePacketId")->Value()) == 31)
+          Got.emplace_back(Rows.FieldByName("IsConfirmed")->Value(), Rows.FieldByName("ConfirmationDateTime")->Value());
+      Rows.Close();
+      Rows.SetDataSetField(nullptr);
+    }
+    return Got;
+  };
+  const auto Before = Breakfasts();
+  ASSERT_EQ(Before.size(), 2u);
+  for (const auto& [Confirmed, When] : Before) {
+    EXPECT_FALSE(VarToBoolDef(Confirmed, true)) << "the set asks for the breakfast's confirmation";
+  }
+  Places->First();
+  Packets->First();
+  Messages.clear();
+  Answers = {C.Answer};
+  ASSERT_TRUE(Box->ConfirmPacket(true));
+  // The equal packets follow from the message loop.
+  QApplication::processEvents();
+  Answers = {"OK", "Yes"};
+  EXPECT_EQ(Messages, C.Asked ? std::vector<std::string>{"Пакет будет подтвержден у всех туристов номера. Продолжить?"}
+                              : std::vector<std::string>{});
+  const auto After = Breakfasts();
+  ASSERT_EQ(After.size(), C.Confirmed.size());
+  for (size_t I = 0; I < After.size(); ++I) {
+    SCOPED_TRACE(I);
+    EXPECT_EQ(VarToBoolDef(After[I].first, false), C.Confirmed[I]);
+    EXPECT_EQ(After[I].second.IsNull(), !C.Confirmed[I]) << "confirmed since the tick";
+  }
+  // A packet that needs no confirmation has no box to tick.
+  Server.Server->Database().Execute("UPDATE vkc_hsabodepacketlist SET IsNeedConfirm = 0 WHERE Id = 1");
+  ASSERT_TRUE(Access->GetAbodeOrderPacketDataFrame()->Edit());
+  Packets->FieldByName("IsConfirmed")->SetValue(Variant::Null());
+  ASSERT_TRUE(Access->GetAbodeOrderPacketDataFrame()->Apply());
+  EXPECT_FALSE(Box->ConfirmPacket(true));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, TAbodePacketConfirmationTest,
+                         ::testing::Values(TPacketConfirmationCase{"PerRoomAgreed", true, "OK", {true, true}, true},
+                                           TPacketConfirmationCase{"PerRoomDeclined", true, "Cancel", {false, false}, true},
+                                           TPacketConfirmationCase{"PerPlace", false, "OK", {true, false}, false}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 // Book 1521's confirmed single room, before the hotel order was invoiced, becomes a double once
 // the resort fee is sold with the single placing only: the stored order keeps the fee in a copy of
