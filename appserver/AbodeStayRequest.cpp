@@ -46,10 +46,12 @@ size_t Characters(const std::string& Text) {
 
 bool ParseAbodeOfferLine(const std::string& Bytes, TAbodeOfferLine& L) {
   std::vector<int32_t> V;
-  if (!KeyNumbers(Bytes, "ABODE|", V) || V.size() < 8 || V.size() > 9 || V[5] < 1 || V[5] > 60) return false;
+  if (!KeyNumbers(Bytes, "ABODE|", V) || V.size() < 8 || V.size() > 10 || V[5] < 1 || V[5] > 60) return false;
   L.HotelId = V[0], L.QuotaId = V[1], L.TimetableId = V[2], L.CategoryId = V[3];
   L.Begin = double(V[4]), L.Nights = V[5], L.Adults = V[6], L.Children = V[7];
   L.RoomPlacingId = V.size() > 8 ? V[8] : 0;
+  L.BlockId = V.size() > 9 ? V[9] : 0;
+  if (V.size() > 9 && L.BlockId == 0) return false;
   return true;
 }
 

@@ -16,10 +16,12 @@ struct TAbodeOfferLine {
   int32_t HotelId = 0, QuotaId = 0, TimetableId = 0, CategoryId = 0, Nights = 0, Adults = 0, Children = 0;
   double Begin = 0;  // the check-in day
   int32_t RoomPlacingId = 0;  // the placing the offer was found for (0: none named)
+  int32_t BlockId = 0;        // the agency's block the offer was found in (0: the quota's own rooms)
 };
 
 // The line of its bytes ("ABODE|hotel|quota|timetable|category|day|nights|adults|children", then
-// the room placing when the offer names one); false when they are none.
+// the room placing when the offer names one or is of a block, then the block); false when they are
+// none.
 bool ParseAbodeOfferLine(const std::string& Bytes, TAbodeOfferLine& Line);
 // The bytes of a Reservation element's Line attribute (Base64); empty when it has none.
 std::string AbodeOfferLineBytes(const TpulXMLNode& Reservation);

@@ -315,8 +315,9 @@ std::vector<TLine> QueryLines(TAppServerDatabase& Db, const TBoardQuery& Q) {
 // ---- the board ----------------------------------------------------------------------------------
 
 // The lines of an agency's own blocks: a line per block of a quota's room category, its rooms those
-// of the block as far as the quota has them left.
-std::vector<TLine> BlockLines(TAppServerDatabase& Db, const std::vector<TLine>& Lines, const Variant& Touragency) {
+// of the block not yet booked in it, as far as the quota has them left. Free counts from the day
+// Begin, as the lines' do.
+std::vector<TLine> BlockLines(TAppServerDatabase& Db, const std::vector<TLine>& Lines, const Variant& Touragency, double Begin) {
   std::vector<TLine> Blocks;
   if (!Has(Touragency)) return Blocks;
   const auto Rows = Db.Query("SELECT Id, HotelQuotaId, RoomCategoryId, ShortName, RoomQuantity FROM vko_touragencyabodeblock "
@@ -327,7 +328,16 @@ std::vector<TLine> BlockLines(TAppServerDatabase& Db, const std::vector<TLine>& 
       if (Int(B[1]) != L.QuotaId || Int(B[2]) != L.CategoryId) continue;
       TLine Block = L;
       Block.BlockId = Int(B[0]), Block.BlockName = VarToTextDef(B[3], ""), Block.Rooms = Int(B[4]);
-      for (int32_t& F : Block.Free) F = std::min(F, Block.Rooms);
+      std::vector<int32_t> Left(Block.Free.size(), Block.Rooms);
+      // The rooms of the orders booked in the block, night by night.
+      for (const auto& O : Db.Query("SELECT CAST(o.BeginDate AS INTEGER), CAST(o.EndDate AS INTEGER), "
+                                    "(SELECT COUNT(*) FROM vko_abodeorderroom r WHERE r.AbodeOrderId = o.Id AND "
+                                    "COALESCE(r.IsAvoided, 0) = 0) FROM vko_abodeorder o WHERE o.TouragencyAbodeBlockId = :b",
+                                    {{"b", Variant(Block.BlockId)}})
+                               .Rows)
+        for (double Day = std::max(Num(O[0]), Begin); Day < Num(O[1]) && Day - Begin < double(Left.size()); Day += 1)
+          Left[size_t(Day - Begin)] -= Int(O[2]);
+      for (size_t I = 0; I < Block.Free.size(); ++I) Block.Free[I] = std::max(0, std::min(Block.Free[I], Left[I]));
       Blocks.push_back(std::move(Block));
     }
   return Blocks;
@@ -383,7 +393,7 @@ Variant ReadBoard(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Pa
   // Only an agency's own blocks: an agency user's are always its own agency's.
   if (VarToBoolOrFalse(Param(Params, "BlocksOnly")))
     Lines = BlockLines(Db, Lines, Session && Session->PartnerId > 0 ? Variant(static_cast<long long>(Session->PartnerId))
-                                                                    : Param(Params, "TouragencyId"));
+                                                                    : Param(Params, "TouragencyId"), Q.Begin);
   if (Lines.size() > 2000) throw Exception("Слишком много строк шахматки: уточните параметры поиска");
   const double Now = LocalNow();
   int32_t LineId = 0, CellId = 0, StopId = 0;
@@ -496,6 +506,9 @@ struct TSearch {
   Variant PriceFrom, PriceTill;
   // The discount of the promo action the search was asked for (none: no action, or none in work).
   std::optional<double> PromoPercent;
+  // A search within an agency's block (0: none): its offers are the block's, for that agency only.
+  int32_t BlockId = 0;
+  Variant Touragency = Variant::Null();
 };
 
 struct TJob {
@@ -530,7 +543,8 @@ std::string Line(const TLine& L, double Begin, int32_t Nights, const TAgeMix& Mi
   std::string Bytes = "ABODE|" + std::to_string(L.HotelId) + "|" + std::to_string(L.QuotaId) + "|" +
                       std::to_string(L.TimetableId) + "|" + std::to_string(L.CategoryId) + "|" + std::to_string(int32_t(Begin)) +
                       "|" + std::to_string(Nights) + "|" + std::to_string(Mix.Adults) + "|" + std::to_string(Mix.Children.size());
-  if (RoomPlacingId > 0) Bytes += "|" + std::to_string(RoomPlacingId);
+  if (RoomPlacingId > 0 || L.BlockId > 0) Bytes += "|" + std::to_string(RoomPlacingId);
+  if (L.BlockId > 0) Bytes += "|" + std::to_string(L.BlockId);
   return Bytes;
 }
 
@@ -773,7 +787,12 @@ void AddOffers(TAppServerDatabase& Db, TJob& Job, const TBoardQuery& Q, const TP
                TOfferPlaceRows& Places) {
   const double Now = LocalNow();
   {
-    for (const TLine& L : QueryLines(Db, Q)) {
+    std::vector<TLine> Lines = QueryLines(Db, Q);
+    if (Job.Search.BlockId) {
+      Lines = BlockLines(Db, Lines, Job.Search.Touragency, Q.Begin);
+      std::erase_if(Lines, [&](const TLine& L) { return L.BlockId != Job.Search.BlockId; });
+    }
+    for (const TLine& L : Lines) {
       Currency Night;
       int32_t CurrencyId = 0;
       // A stay without a price is offered all the same (its category shows "no price"), but not to
@@ -846,6 +865,13 @@ Variant StartSearch(TAppServerCall& C) {
   if (Has(A[37])) {
     if (!VarIsOrdinal(A[37])) throw Exception("Неверное значение параметра: категория номера");
     S.Board.RoomCategoryId = Variant(Int(A[37]));
+  }
+  // A search within an agency's block (the first of the trailing values): the agency of the user who
+  // searches, else the agency searched for, must own it.
+  if (Has(A[36])) {
+    if (!VarIsOrdinal(A[36])) throw Exception("Неверное значение параметра: блок");
+    S.BlockId = Int(A[36]);
+    S.Touragency = C.Session && C.Session->PartnerId > 0 ? Variant(static_cast<long long>(C.Session->PartnerId)) : A[23];
   }
   TAppServerDatabase& Db = C.Server.Database();
   // Offers priced within a promo action: the action must be in work today.
@@ -1406,6 +1432,21 @@ TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool May
       Out.Code = -8;
       return Out;
     }
+    // Rooms of an agency's block: a block of the line's quota and room category, owned by the agency
+    // the booking is for (the customer's, else the booking user's), whose rooms not yet booked in it
+    // bound the rooms left.
+    if (B.BlockId != 0) {
+      const Variant Agency = Has(Customer.TouragencyId) ? Customer.TouragencyId
+                             : C.Session && C.Session->PartnerId > 0 ? Variant(static_cast<long long>(C.Session->PartnerId))
+                                                                     : Null();
+      const std::vector<TLine> Blocks = BlockLines(Db, {*It}, Agency, Q.Begin);
+      auto Block = std::find_if(Blocks.begin(), Blocks.end(), [&](const TLine& L) { return L.BlockId == B.BlockId; });
+      if (Block == Blocks.end()) {
+        Out.Code = -3;
+        return Out;
+      }
+      for (int32_t D = 0; D < B.Nights; ++D) Free = std::min(Free, Block->Free[size_t(D)]);
+    }
     if (Free < int32_t(B.Rooms.size())) {
       Out.Code = -2;
       return Out;
@@ -1471,9 +1512,10 @@ TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool May
       if (!Preview) {
         Db.Execute("INSERT INTO vko_abodeorder (OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime, HotelId, "
                    "HotelSetId, RoomCategoryId, BeginDate, EndDate, OrderAmount, RoomCount, HotelQuotaId, CalcByFirstDayPrice, TourPointId, "
-                   "PromoActionId, PromoCode, MemberId) "
-                   "VALUES (:b, :o, :sup, 0, :now, :h, :set, :c, :bd, :ed, :n, :rooms, :q, 0, :point, :promo, :code, :member)",
-                   {{"promo", Promo ? Variant(Promo->Id) : Null()}, {"code", Promo ? Variant(Promo->PromoCode) : Null()},
+                   "PromoActionId, PromoCode, MemberId, TouragencyAbodeBlockId) "
+                   "VALUES (:b, :o, :sup, 0, :now, :h, :set, :c, :bd, :ed, :n, :rooms, :q, 0, :point, :promo, :code, :member, :block)",
+                   {{"block", B.BlockId ? Variant(B.BlockId) : Null()},
+                    {"promo", Promo ? Variant(Promo->Id) : Null()}, {"code", Promo ? Variant(Promo->PromoCode) : Null()},
                     {"member", PromoMember.empty() ? Null() : Variant(PromoMember)}, {"point", TourPointId}, {"b", Variant(BookId)}, {"o", Variant(OrderNumber)}, {"sup", Variant(P.Line.SupplierId)}, {"now", Variant(Now)},
                     {"h", Variant(B.HotelId)}, {"set", Variant(P.Line.HotelSetId)}, {"c", Variant(B.CategoryId)},
                     {"bd", Variant(B.Begin)}, {"ed", Variant(B.Begin + B.Nights)}, {"n", Variant(B.Nights)},

@@ -1092,6 +1092,60 @@ TEST(Availability, ATourBoardHoldsTheHotelsOfItsPointsAndTheAvailableListNamesTh
 
 // A board of blocks only holds the lines of an agency's own blocks, their rooms the block's as far as
 // the quota has them; an agency user's blocks are its own agency's whatever agency it names.
+// A search within an agency's block offers the block's stays only, their lines naming the block; a
+// booking of such a line for the agency goes into the block (its order names it) within the block's
+// rooms (two). Another agency neither finds the block nor books its line.
+TEST(Availability, ABlocksOffersAreBookedIntoTheBlockWhileItHasRoomsLeft) {
+  TFrontServer S("availability_blocks");
+  TAgent U(S, "admin");
+  auto Search = [&](int32_t Agency) {
+    std::vector<Variant> A(45, Variant::Null());
+    A[0] = Variant(true), A[9] = Variant(1);
+    const std::string Two = Ages({-1, -1});
+    A[13] = VarArrayOfBytes(Two.data(), Two.size());
+    A[14] = A[15] = Variant(TDateTime(June5)), A[16] = A[17] = Variant(7);
+    A[22] = Variant(Agency), A[35] = Variant(1);
+    A[39] = Variant(-1), A[40] = Variant(0), A[41] = Variant(-1), A[42] = Variant(), A[43] = Variant(false);
+    A[44] = Variant(std::u16string());
+    return U.Invoke(PA::OfferSearchStart, A)[43];
+  };
+  auto BytesOf = [](const Variant& V) { return VarIsByteArray(V) ? std::string(VarByteArrayBytes(V)) : VarToTextDef(V, ""); };
+  TpulClientDataSet Other;
+  Other.SetData(Search(4));
+  EXPECT_EQ(Other.RecordCount(), 0) << "agency 4 has no block 1";
+  TpulClientDataSet D;
+  D.SetData(Search(3));
+  ASSERT_GT(D.RecordCount(), 0);
+  std::string Line;
+  for (D.First(); !D.Eof(); D.Next()) {
+    EXPECT_EQ(D.FieldByName(PA::Offer::HotelQuotaId)->AsInteger(), 7);
+    EXPECT_EQ(D.FieldByName(PA::Offer::RoomCategoryId)->AsInteger(), 11);
+    EXPECT_LE(D.FieldByName(PA::Offer::Quantity)->AsInteger(), 2);
+    const std::string Bytes = BytesOf(D.FieldByName(PA::Offer::ReservationLine)->Value());
+    EXPECT_EQ(Bytes.substr(Bytes.rfind('|')), "|1") << Bytes;
+    if (D.FieldByName(PA::Offer::Quantity)->AsInteger() == 2 && Line.empty()) Line = Bytes;
+  }
+  ASSERT_FALSE(Line.empty());
+  // Agency contracts: 7 of agency 3 (the block's), 8 of agency 4.
+  auto Book = [&](int32_t Contract, int32_t Rooms) {
+    return U.Invoke(PA::AbodeReserve, {Variant(1), Variant(0), Variant(0), Variant(0), Variant(Contract), Variant(0), Variant(1),
+                                       Variant(Utf8ToWide(Document(Line, Rooms))), Variant(1), Variant(1), Variant(false),
+                                       Variant(false), Variant(false), Variant(0), Variant(0), Variant(), Variant()});
+  };
+  EXPECT_EQ(VarToIntOrZero(Book(8, 1)[15]), -3) << "another agency's booking";
+  EXPECT_EQ(VarToIntOrZero(Book(7, 3)[15]), -2) << "more rooms than the block holds";
+  auto A = Book(7, 2);
+  ASSERT_EQ(VarToIntOrZero(A[15]), 0);
+  // The book handed over for its editor to save: its order names the block.
+  TpulClientDataSet Booked;
+  Booked.SetData(A[16]);
+  Booked.Open();
+  auto Orders = Nested(Booked, "vko_AbodeOrder");
+  ASSERT_EQ(Orders->RecordCount(), 1);
+  EXPECT_EQ(VarToIntOrZero(Orders->FieldByName("TouragencyAbodeBlockId")->Value()), 1);
+  EXPECT_EQ(VarToIntOrZero(Orders->FieldByName("RoomCount")->Value()), 2);
+}
+
 TEST(Availability, ABoardOfBlocksOnlyHoldsTheAgencysOwnBlocks) {
   TFrontServer S("availability_blocks");
   struct Case {

@@ -453,7 +453,8 @@ void TvkoAbodeReservationDialog::LoadOffers() {
     AdjustOfferSearch(P);
     // The stay is searched within the promo action in force.
     P.PromoActionId = PromoInForce.PromoActionId ? Variant(PromoInForce.PromoActionId) : Variant::Null();
-    Found = FBox.SearchOffersForStay(FRecord.BeginDate, FRecord.EndDate, FRecord.HotelId);
+    // A block's rooms are booked as the block's: its offers name it.
+    Found = FBox.SearchOffersForStay(FRecord.BeginDate, FRecord.EndDate, FRecord.HotelId, FRecord.BlockId);
   }
   std::vector<TvkoOfferRow> Rows;
   for (TvkoOfferRow& R : Found) {

@@ -553,11 +553,13 @@ void TvkoReservationBoardLoadBox::MergeOfferPortions() {
 }
 
 std::vector<TvkoOfferRow> TvkoReservationBoardLoadBox::SearchOffersForStay(double BeginDate, double EndDate,
-                                                                         const Variant& HotelId) {
+                                                                         const Variant& HotelId, const Variant& BlockId) {
   const int32_t Nights = std::max(1, int32_t(std::floor(EndDate) - std::floor(BeginDate)));
   std::vector<Variant> A = SearchArgs(-1, Variant(TDateTime(std::floor(BeginDate))), Variant(TDateTime(std::floor(BeginDate))),
                                       Variant(Nights), Variant(Nights));
   if (!VarIsEmptyValue(HotelId)) A[10] = HotelId;
+  // The first of the trailing values: the rooms of a partner's block are its own offers.
+  A[36] = BlockId;
   Call(PA::OfferSearchStart, A);
   // A single portion: no polling follows (a job the server still kept is released at once).
   if (const int32_t Job = VarToIntOrZero(A[41]); Job != 0) {

@@ -176,8 +176,9 @@ public:
   void MergeOfferPortions();
   bool IsOfferPolling() const { return Results && Results->Thread; }
   // The single-portion search of one stay (the reservation dialog's offers), of the stay's hotel when
-  // given (a board of several hotels searches the picked one's).
-  std::vector<TvkoOfferRow> SearchOffersForStay(double BeginDate, double EndDate, const Variant& HotelId = Variant::Null());
+  // given (a board of several hotels searches the picked one's), within a partner's block when given.
+  std::vector<TvkoOfferRow> SearchOffersForStay(double BeginDate, double EndDate, const Variant& HotelId = Variant::Null(),
+                                                const Variant& BlockId = Variant::Null());
   // The price request of one room category: its offers over the search's starts and stays, priced
   // anew for the customer kind, the tour and the promo action given, in one portion.
   std::vector<TvkoOfferRow> RequestRoomCategoryPrices(const Variant& CustomerKind, const Variant& TourId,

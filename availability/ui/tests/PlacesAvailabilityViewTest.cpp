@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -843,4 +844,50 @@ TEST(PlacesAvailabilityEndToEnd, AnAgencyFindsItsOwnHotelBlocksForTheTripDates) 
   EXPECT_FALSE(View->Board->ResourceGridView->HasGroups());
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(View, "AgencyAbodeBlocksBoard").empty());
+  // A stay in the block of «Морская звезда» (free arrival, 5 to 12 June) is booked as the block's:
+  // the offers searched for it are the block's, and its order names the block.
+  TvkcHotelDateIntervalItem *First = nullptr, *Last = nullptr;
+  for (int32_t I = 0; I < S->Count(); ++I)
+    if (auto* H = dynamic_cast<TvkcHotelDateIntervalItem*>(S->GetItem(I));
+        H && VarToIntOrZero(Box->LineValue(H->RowId, "HotelRsrvPartnerBlockId")) == 1 &&
+        VarToIntOrZero(Box->LineValue(H->RowId, "HotelVisitTimetableId")) == 1) {
+      if (H->BeginDate == June5) First = H;
+      if (H->EndDate == June12) Last = H;
+    }
+  ASSERT_NE(First, nullptr);
+  ASSERT_NE(Last, nullptr);
+  View->Board->HotelGrid()->SelectItemsAndRepaint(First->Id, Last->Id);
+  QApplication::processEvents();
+  bool Booked = false;
+  Variant BookedBook;  // the agency's new book, handed over for its editor to save
+  View->Board->OpenBookedOrderBook = [](const Variant&, int32_t) {};
+  View->Board->RunDialog = [&](TvkoAbodeReservationDialog& Base) {
+    auto& Dlg = dynamic_cast<TvkoAbodeReservationRegistryDialog&>(Base);
+    EXPECT_FALSE(Dlg.Offers.empty());
+    for (const TvkoOfferRow& O : Dlg.Offers) EXPECT_EQ(O.ReservationLine.substr(O.ReservationLine.rfind('|')), "|1") << O.ReservationLine;
+    if (Dlg.ChosenRooms() == 0 && Dlg.gvMaster->rowCount() > 0) Dlg.SetRoomQuantity(0, 1);
+    TvkoOrderBookCommonLightEditBox* E = Dlg.vkoOrderBookCommonLightEditBox;
+    if (VarIsEmptyValue(E->TourId()) && E->epTourId->count() > 1) E->SelectTour(Variant(E->epTourId->itemData(1).toInt()));
+    const Variant Point = E->epTourpointid->count() > 1 ? Variant(E->epTourpointid->itemData(1).toInt()) : Variant::Null();
+    Booked = BookFromRegistryDialog(Dlg, E->TourId(), Point);
+    BookedBook = Dlg.BookedOrders;
+    return Booked ? int(QDialog::Accepted) : int(QDialog::Rejected);
+  };
+  try {
+    View->Board->ExecuteReservationDialog();
+  } catch (const std::exception& X) {
+    ADD_FAILURE() << X.what();
+  }
+  ASSERT_TRUE(Booked);
+  TpulClientDataSet Book;
+  Book.SetData(BookedBook);
+  Book.Open();
+  ASSERT_EQ(Book.RecordCount(), 1);
+  auto* OrdersField = dynamic_cast<TDataSetField*>(Book.FindField("vko_AbodeOrder"));
+  ASSERT_NE(OrdersField, nullptr);
+  TpulClientDataSet Orders;
+  Orders.SetDataSetField(OrdersField);
+  Orders.Open();
+  ASSERT_EQ(Orders.RecordCount(), 1);
+  EXPECT_EQ(VarToIntOrZero(Orders.FieldByName("TouragencyAbodeBlockId")->Value()), 1);
 }
