@@ -376,9 +376,7 @@ void TvkoAbodeReservationDialog::ApplyAgencyEdition(bool IsAgency) {
 void TvkoAbodeReservationDialog::PromoFilterValues(TvkcPromoActionFilter& F) {
   TvkoAbodeReservationLoadBoxParams& P = FBox.BoardParams();
   F.OrgId = P.CustomerOrgId;
-  uint8_t Kind = FRecord.Customer.Kind;
-  if (Kind == ckNone) Kind = P.CustomerKind;
-  if (Kind != ckNone) CustomerKindToClientType(Kind, F.ClientType);
+  if (const uint8_t Kind = BuyerKind(); Kind != ckNone) CustomerKindToClientType(Kind, F.ClientType);
   F.TourId = FRecord.TourId;
   const int32_t AbodeService = 1;
   F.ServiceTypeIds = BufferToVarByteArray(&AbodeService, sizeof AbodeService);
@@ -386,6 +384,10 @@ void TvkoAbodeReservationDialog::PromoFilterValues(TvkcPromoActionFilter& F) {
   F.EndDate = Variant(TDateTime(FRecord.EndDateTime ? FRecord.EndDateTime : FRecord.EndDate));
   F.IsRemoteOrder = Variant(false);
   F.Today = Variant(TDateTime(std::floor(double(NowUTC()))));
+}
+
+uint8_t TvkoAbodeReservationDialog::BuyerKind() {
+  return FRecord.Customer.Kind != ckNone ? FRecord.Customer.Kind : FBox.BoardParams().CustomerKind;
 }
 
 void TvkoAbodeReservationDialog::SetBookTouristListEdit(std::shared_ptr<IvkoOrderBookTouristListEdit> Edit) {

@@ -320,6 +320,9 @@ protected:
   virtual void AdjustOfferSearch(TvkoAbodeReservationLoadBoxParams&) {}
   // The customer the booking is for (none: the session's environment).
   virtual std::shared_ptr<IvkoEnvironment> GetCustomerEnvironment() { return nullptr; }
+  // The kind of the buyer (the promo actions open to him): the search's customer's, else the
+  // board's (none: not known).
+  virtual uint8_t BuyerKind();
   virtual void AfterBooking() {}
   // The rooms chosen or the services ordered changed.
   virtual void ChoiceChanged() {}

@@ -309,6 +309,7 @@ void TvkoAbodeReservationRegistryDialog::ReloadOffers() {
     P.CustomerKind = Buyer.Kind;
   };
   RepriceOffers([](TvkoAbodeReservationLoadBoxParams&) {});
+  ValidatePromoAction();
 }
 
 void TvkoAbodeReservationRegistryDialog::AdjustOfferSearch(TvkoAbodeReservationLoadBoxParams& P) {
@@ -339,6 +340,13 @@ std::shared_ptr<IvkoEnvironment> TvkoAbodeReservationRegistryDialog::GetCustomer
   // header page with its buyer is hidden.
   if (!E->vkoOrderBookCustomerBox || !E->pBuyer->isVisibleTo(E)) return nullptr;
   return E->vkoOrderBookCustomerBox->GetEnvironment();
+}
+
+uint8_t TvkoAbodeReservationRegistryDialog::BuyerKind() {
+  TvkoOrderBookCommonLightEditBox* E = vkoOrderBookCommonLightEditBox;
+  if (E && E->vkoOrderBookCustomerBox && E->pBuyer && E->pBuyer->isVisibleTo(E))
+    if (const uint8_t Kind = E->vkoOrderBookCustomerBox->GetCustomerKind(); Kind != ckNone) return Kind;
+  return TvkoAbodeReservationDialog::BuyerKind();
 }
 
 void TvkoAbodeReservationRegistryDialog::ChoiceChanged() {

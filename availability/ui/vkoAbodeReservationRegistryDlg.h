@@ -37,7 +37,7 @@ public:
   QWidget* tsOffers;
   QGroupBox* gbObject;  // "Объект"
   QLabel* epHotelid;
-  TvkoOrderBookCommonLightEditBox* vkoOrderBookCommonLightEditBox;
+  TvkoOrderBookCommonLightEditBox* vkoOrderBookCommonLightEditBox = nullptr;
   // Under the editor: the chosen offers or services ask for data of the tourists (profiles).
   QWidget* pTouristFooter = nullptr;
   QLabel* iTouristProfiles = nullptr;
@@ -62,7 +62,8 @@ public:
   // A buyer was accepted whose prices may differ: the offers are to be priced again.
   bool ReloadNeeded = false;
   // On the way to the offers' page: after such a buyer the stay is searched again in the buyer's
-  // prices (his price list, currency, exchange rule and the buyer himself).
+  // prices (his price list, currency, exchange rule and the buyer himself), and a promo action he
+  // may not use is dropped (the stay priced again without it).
   void ReloadOffers();
   // The profiles each tourist of the editor needs: every class the chosen offers and services ask
   // for (none when they ask for none).
@@ -79,6 +80,7 @@ protected:
   void GetBookHeader(Variant& TourId, Variant& TourPointId) override;
   // The buyer chosen on the header page (the session's own in the agency edition).
   std::shared_ptr<IvkoEnvironment> GetCustomerEnvironment() override;
+  uint8_t BuyerKind() override;
   void AfterBooking() override;
   void ChoiceChanged() override;
   // The tour the user chose and the accepted buyer's prices.

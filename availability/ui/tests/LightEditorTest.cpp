@@ -22,6 +22,9 @@
 #include "clientdata/DB.h"
 #include "clientdata/pulDataFrame.h"
 #include "orders/boxes/vkoOrderBookTouristsEditDlg.h"
+#include "orders/boxes/vkcPromoActionBx.h"
+#include "orders/boxes/vkcPromoActionPrecisePriceBx.h"
+#include "orders/model/vkoOrderKinds.h"
 #include "session/garClientApplication.h"
 #include "orders/boxes/vkoOrderBookTouristsListBx.h"
 #include "orders/boxes/vkoTouristProfilePages.h"
@@ -281,6 +284,47 @@ TEST(LightEditor, TheBuyerMustBeSoldTheStaysQuotaAndAnOfferPaidOnArrivalIsAPriva
   ASSERT_EQ(Said.size(), 1u);
   EXPECT_EQ(Said[0].rfind(OnArrivalPaymentCustomerText, 0), 0u) << Said[0];
   FailUnansweredModalForms();
+}
+
+// A buyer accepted at prices of his own has the stay searched again in them on the way back to the
+// offers, and the promo action in force is checked again for him: an action the touragency may not
+// use (the server finds none for its client type) is dropped and the stay priced without it.
+TEST(LightEditor, APromoActionTheNewBuyerMayNotUseIsDroppedWithHisPrices) {
+  std::vector<std::string> Said;
+  TRegistryOnStandIn S;
+  AnswerModalFormsYes(Said);
+  ASSERT_TRUE(S.Open("Морская звезда", Variant(7)));
+  TvkoAbodeReservationRegistryDialog& D = *S.D;
+  Variant AgencyType;
+  CustomerKindToClientType(ckTouragency, AgencyType);
+  std::vector<Variant> Asked;  // the client types the action was looked for
+  FindPromoActionHook() = [&](const Variant& Id, const std::string&, const TvkcPromoActionFilter& F) {
+    Asked.push_back(F.ClientType);
+    return VarSameValues(F.ClientType, AgencyType) ? Variant::Null() : Id;
+  };
+  struct TRestore {
+    ~TRestore() { FindPromoActionHook() = nullptr; }
+  } Restore;
+  D.LoadOffers();
+  ASSERT_GT(D.gvMaster->rowCount(), 0);
+  D.vkcPromoActionPrecisePriceBox->SetPromoActionId(Variant(1));
+  D.PromoInForce.PromoActionId = 1;
+  TvkoOrderBookCustomerBox* Buyer = S.E->vkoOrderBookCustomerBox;
+  ASSERT_NE(Buyer, nullptr);
+  D.pcMain->setCurrentWidget(D.tsOrderBookParams);
+  Buyer->rbTouragency->click();
+  Buyer->eTouragencyId->SetEditValueAsTyped(Variant(3), true);
+  ASSERT_TRUE(D.ReloadNeeded);
+  Asked.clear();
+  D.pcMain->setCurrentWidget(D.tsOffers);
+  EXPECT_FALSE(D.ReloadNeeded);
+  EXPECT_FALSE(Asked.empty());
+  for (const Variant& Type : Asked) EXPECT_TRUE(VarSameValues(Type, AgencyType));
+  EXPECT_TRUE(VarIsEmptyValue(D.vkcPromoActionPrecisePriceBox->GetPromoActionId()));
+  EXPECT_EQ(D.PromoInForce.PromoActionId, 0);
+  EXPECT_GT(D.gvMaster->rowCount(), 0);
+  FailUnansweredModalForms();
+  EXPECT_TRUE(Said.empty()) << Said.front();
 }
 
 TEST(LightEditor, ChangingTheTouristsAsksBeforeTheOrderedServicesAreDropped) {
