@@ -148,7 +148,8 @@ std::vector<TAppServerProvider> CommonLookups() {
   L.push_back(SimpleLookup("vkc_TouragencyWorkRule_LookupEx", "TouragencyWorkRule"));
   L.push_back(SimpleLookup("vkc_CorporativeClientWorkRule_LookupEx", "CorporativeClientWorkRule"));
   L.push_back(SimpleLookup("vkc_OriginalDocumentType_Lookup", "OriginalDocumentType"));
-  L.push_back(TableLookup("vkc_PromoAction_Lookup", "vkc_promoaction"));
+  L.push_back(TableLookup("vkc_PromoAction_Lookup", "vkc_promoaction",
+                          {Nested("vkc_HotelPromoAction", "vkc_hotelpromoaction", "PromoActionId")}));
   L.push_back(TableLookup("vkc_SalesChannel_Lookup", "vkc_saleschannel"));
   L.push_back(SimpleLookup("vkc_ActionType_LookupEx", "ActionType"));
   // The order book domain's tariffs, with the columns of the tariff lookup.

@@ -803,6 +803,17 @@ constinit const TprotField vkc_OriginalDocumentType_LookupFields[] = {
     {Field::ExternalOwned, F::Boolean},
 };
 constinit const TprotDataSet vkc_OriginalDocumentType_LookupFieldsSet{vkc_OriginalDocumentType_LookupFields};
+// The hotels (suppliers, contracts, quotas) a promo action is sold for, each with its nominal tariff.
+constinit const TprotField vkc_PromoAction_LookupFields_vkc_HotelPromoAction[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {"PromoActionId", F::Integer},
+    {Field::HotelId, F::Integer},
+    {Field::SupplierId, F::Integer},
+    {"HotelContractId", F::Integer},
+    {"HotelQuotaId", F::Integer},
+    {"NominalTariffId", F::Integer},
+};
+constinit const TprotDataSet vkc_PromoAction_LookupFields_vkc_HotelPromoActionSet{vkc_PromoAction_LookupFields_vkc_HotelPromoAction};
 constinit const TprotField vkc_PromoAction_LookupFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
@@ -816,6 +827,7 @@ constinit const TprotField vkc_PromoAction_LookupFields[] = {
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
     {Field::CommissionTariffId, F::Integer},
+    {"vkc_HotelPromoAction", F::DataSet, 0, 0, &vkc_PromoAction_LookupFields_vkc_HotelPromoActionSet},
 };
 constinit const TprotDataSet vkc_PromoAction_LookupFieldsSet{vkc_PromoAction_LookupFields};
 constinit const TprotField vkc_SalesChannel_LookupFields[] = {

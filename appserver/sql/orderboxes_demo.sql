@@ -5,6 +5,15 @@ INSERT OR IGNORE INTO vkc_promoaction (Id, ShortName, Name_multilanguage, PromoC
   (5, 'Зима', 'RUS=Зимние каникулы|EN=Winter holidays', 'WINTER', 1, 2, 2, 46296, 46843),
   (6, 'Клуб', 'RUS=Клуб путешественников|EN=Travellers club', 'CLUB', 3, 2, 2, 46296, 46843),
   (7, 'Партнёр', 'RUS=Партнёрская программа|EN=Partner programme', 'PARTNER', 4, 2, 2, 46296, 46843);
+-- Club members live in Морская звезда at the club's nominal tariff when their rooms come from the
+-- season quota, at the hotel's own club tariff from any other quota of it.
+INSERT OR IGNORE INTO vko_demotariff (Id, TariffType, Name_multilanguage, CurrencyId, Percent, Inactive) VALUES
+  (31, 1, 'Номинал проживания клуба', 1, 0, 0),
+  (32, 1, 'Номинал проживания клуба (другие квоты)', 1, 0, 0);
+INSERT OR IGNORE INTO vkc_hotelpromoaction (Id, PromoActionId, HotelId, SupplierId, HotelContractId, HotelQuotaId,
+  NominalTariffId) VALUES
+  (1, 6, 1, NULL, 1, 7, 31),
+  (2, 6, 1, NULL, NULL, NULL, 32);
 INSERT OR IGNORE INTO vko_demopromomember (Id, PromoActionId, MemberId, VerificationCode) VALUES
   (1, 6, 'M-1001', '583104'),
   (2, 6, 'M-1002', '920417');

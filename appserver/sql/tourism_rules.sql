@@ -47,6 +47,11 @@ CREATE TABLE IF NOT EXISTS vkc_promoaction (
   Id INTEGER PRIMARY KEY, ShortName VARCHAR(20) NOT NULL, Name_multilanguage MLTEXT, PromoCode VARCHAR(20),
   VerificationMethod INTEGER NOT NULL DEFAULT 1, DocumentStatus INTEGER NOT NULL, DiscountTariffId INTEGER,
   BeginDate DATETIME, EndDate DATETIME, Inactive BOOLEAN NOT NULL DEFAULT 0, ExternalOwned BOOLEAN NOT NULL DEFAULT 0);
+-- The hotels (their suppliers, contracts, quotas) a promo action is sold for, each with the nominal
+-- tariff its rooms are then bought at; an empty value fits any.
+CREATE TABLE IF NOT EXISTS vkc_hotelpromoaction (
+  Id INTEGER PRIMARY KEY, PromoActionId INTEGER NOT NULL, HotelId INTEGER, SupplierId INTEGER, HotelContractId INTEGER,
+  HotelQuotaId INTEGER, NominalTariffId INTEGER);
 -- A supplier met once: either a partner (SupplierId) or one of the operator's organisations (OrgId).
 CREATE TABLE IF NOT EXISTS vkc_onceonlysuppliercard (
   Id INTEGER PRIMARY KEY, ShortName VARCHAR(20) NOT NULL, OrgId INTEGER, SupplierId INTEGER, HotelId INTEGER,

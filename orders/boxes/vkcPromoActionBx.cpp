@@ -48,6 +48,15 @@ bool IsPromoActionOffered(const TvkcPromoActionRow& Row, const TvkcPromoActionFi
   return true;
 }
 
+Variant PromoActionNominalTariff(const std::vector<TvkcPromoActionHotelRow>& Rows, const TvkcPromoActionFilter& Filter) {
+  auto Fits = [](const Variant& Row, const Variant& Own) { return VarIsEmptyValue(Row) || VarSameValues(Row, Own); };
+  for (const TvkcPromoActionHotelRow& R : Rows)
+    if (Fits(R.HotelId, Filter.HotelId) && Fits(R.SupplierId, Filter.SupplierId) &&
+        Fits(R.HotelContractId, Filter.HotelContractId) && Fits(R.HotelQuotaId, Filter.HotelQuotaId))
+      return R.NominalTariffId;
+  return Variant::Null();
+}
+
 TvkcFindPromoActionHook& FindPromoActionHook() {
   static TvkcFindPromoActionHook Hook;
   return Hook;
@@ -86,6 +95,35 @@ std::vector<Variant> TvkcPromoActionBox::PromoActionValues(const Variant& Id) {
       if (L->FindField(Names[I])) Out[I] = L->Lookup(BookField::Id, Id, Names[I]);
   }
   return Out;
+}
+
+std::vector<TvkcPromoActionHotelRow> TvkcPromoActionBox::PromoActionHotelRows(const Variant& Id) {
+  std::vector<TvkcPromoActionHotelRow> Rows;
+  TgarClientDataSource* L = VarIsEmptyValue(Id) ? nullptr : Lookup("cdsPromoActionLookup");
+  if (!L || !L->FindField("vkc_HotelPromoAction")) return Rows;
+  // On a cursor of its own: the common lookup stays where it is.
+  TpulClientDataSet Action;
+  Action.CloneCursor(L, true);
+  if (!Action.Locate(BookField::Id, Id, 0)) return Rows;
+  TpulClientDataSet Hotels;
+  Hotels.SetDataSetDataSet(&Action);
+  Hotels.SetDataSetFieldName("vkc_HotelPromoAction");
+  Hotels.Open();
+  auto Value = [&Hotels](const char* Name) {
+    TField* F = Hotels.FindField(Name);
+    return F ? F->Value() : Variant::Null();
+  };
+  for (Hotels.First(); !Hotels.Eof(); Hotels.Next())
+    Rows.push_back({Value("HotelId"), Value("SupplierId"), Value("HotelContractId"), Value("HotelQuotaId"), Value("NominalTariffId")});
+  return Rows;
+}
+
+void TvkcPromoActionBox::GetPromoNominalTariffId(Variant& NominalTariffId) {
+  NominalTariffId = Variant::Null();
+  const Variant Id = GetPromoActionId();
+  if (VarIsEmptyValue(Id)) return;
+  RefreshFilterValues();
+  NominalTariffId = PromoActionNominalTariff(PromoActionHotelRows(Id), FFilter);
 }
 
 TvkcPromoActionBox::TvkcPromoActionBox(QWidget* Parent) : QWidget(Parent) {

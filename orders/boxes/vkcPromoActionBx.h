@@ -35,6 +35,15 @@ struct TvkcPromoActionRow {
 // Whether the list offers the action: in the agency edition only methods 3, 5 and 6; methods 4 and
 // 5 only for a remote order; the sale period must hold Today.
 bool IsPromoActionOffered(const TvkcPromoActionRow& Row, const TvkcPromoActionFilter& Filter, bool AgencyEdition);
+// A hotel row of a promo action: the hotel, supplier, contract and quota it is sold for (empty: any)
+// and the nominal tariff the rooms are then bought at.
+struct TvkcPromoActionHotelRow {
+  Variant HotelId, SupplierId, HotelContractId, HotelQuotaId, NominalTariffId;
+};
+// The nominal tariff of the first row whose values are each empty or the filter's; Null when none.
+// The filter's list of quotas is not consulted.
+Variant PromoActionNominalTariff(const std::vector<TvkcPromoActionHotelRow>& Rows, const TvkcPromoActionFilter& Filter);
+
 // Whether the action asks for a member check (methods other than 1 and 6), and whether the check
 // asks for a confirmation code (3 and 5).
 bool PromoActionNeedsMember(const Variant& VerificationMethod);
@@ -71,6 +80,11 @@ public:
   TvkcPromoActionMemberVerificationInfo GetMemberVerificationInfo();
   // "VerificationMethod;PromoCode;DiscountTariffId;CommissionTariffId" of an action (Nulls when unknown).
   static std::vector<Variant> PromoActionValues(const Variant& PromoActionId);
+  // The hotel rows of an action in the common promo action lookup.
+  static std::vector<TvkcPromoActionHotelRow> PromoActionHotelRows(const Variant& PromoActionId);
+  // The nominal tariff the chosen action gives the owner's hotel, supplier, contract and quota (the
+  // owner's filter values); Null without an action or a fitting row.
+  void GetPromoNominalTariffId(Variant& NominalTariffId);
   uint8_t InputMode() const { return FInputMode; }
   uint8_t ViewMode() const { return FViewMode; }
 

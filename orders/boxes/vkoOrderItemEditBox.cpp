@@ -667,6 +667,7 @@ void TvkoOrderItemEditBox::PromoActionChosen() {
   }
   ApplyPromoActionTariffs(New, true);
   vkcPromoActionBox->UpdateEditorView();
+  PromoActionApplied();
 }
 
 void RegisterOrderItemEditBoxes() {

@@ -159,6 +159,8 @@ public:
   // Whether the order may take the action the user has just chosen (the kinds refuse it, told);
   // refused, the box shows the order's action again and nothing else happens.
   virtual bool CanChoosePromoAction() { return true; }
+  // After a chosen action has become the order's (its member verified, its tariffs written).
+  virtual void PromoActionApplied() {}
   // The member check (the member verification dialog by default; tests answer it themselves).
   std::function<bool(const TvkcPromoActionMemberVerificationInfo& Info, const Variant& Context,
                      TvkcPromoActionMemberVerificationInfo& Result)>

@@ -742,6 +742,19 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   // A hotel with a site shows its name as a link to it (after the box's own handler: it keeps it).
   AttachWebLinkEdit(eHotelId);
   eRoomCategoryId->OnEditValueChanged = Changed(TvkoAbodeHeaderChange::RoomCategory);
+  for (TgarDBDateEdit* E : {deDateFrom, deDateTill})
+    E->Properties()->OnValidate = [this, E](QObject*, Variant& Value, std::string& ErrorText, bool& Error) {
+      if (Error || VarIsEmptyValue(Value)) return;
+      Variant PutBack;
+      if (CheckStayDate(E == deDateTill, !E->DroppedDown(), Value, ErrorText, PutBack)) return;
+      Error = true;
+      if (VarIsEmptyValue(PutBack)) return;
+      // The refused editor shows the date it falls back to (none for the no-date value); the order
+      // keeps that date.
+      const Variant Shown = VarToDateOrNoDate(PutBack).Value == -700000 ? Variant::Null() : PutBack;
+      E->SetEditValue(Shown);
+      if (TField* F = E->DataBinding()->Field(); F && OrderEditing() && !VarSameValues(F->Value(), Shown)) F->SetValue(Shown);
+    };
   deDateFrom->OnEditValueChanged = Changed(TvkoAbodeHeaderChange::DateFrom);
   deDateTill->OnEditValueChanged = Changed(TvkoAbodeHeaderChange::DateTill);
   eHotelSetId->OnEditValueChanged = Changed(TvkoAbodeHeaderChange::HotelSet);
@@ -901,6 +914,11 @@ void TvkoOrderBookAbodeOrderEditBox::Initialize(TpulCustomDataFrame* OrderFrame,
                                                 std::function<void()> RebuildAllOrders) {
   TvkoOrderItemEditBox::Initialize(OrderFrame, std::move(NextOrderNumber), std::move(CurrentTourPoint),
                                    std::move(RebuildAllOrders));
+  // The order's contract gives the promo actions their hotel values.
+  vkcPromoActionBox->Setup(2, [this](TvkcPromoActionFilter& F) {
+    GetPromoActionFilter(F);
+    GetContractPromoFilter(F);
+  });
   BindOrderApply(OrderFrame);
   TDataSource* Source = DataSource();
   const std::pair<TgarCustomEdit*, const char*> Bindings[] = {
@@ -955,6 +973,32 @@ void TvkoOrderBookAbodeOrderEditBox::Initialize(TpulCustomDataFrame* OrderFrame,
   RememberHeader();
   FillRoomPlacings();
   UpdateReservedState();
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::CheckStayDate(bool IsEndDate, bool Typed, const Variant& Date, std::string& ErrorText,
+                                                   Variant& PutBack) {
+  auto A = Access();
+  TDataSet* Book = A && A->GetOrderBookDataFrame() ? A->GetOrderBookDataFrame()->GetDataSet() : nullptr;
+  TDataSet* D = Order();
+  TvkoAbodeStayDateCheck C;
+  C.IsEndDate = IsEndDate;
+  C.Typed = Typed;
+  if (auto& Tours = TvkoOrderBookEditFrame::TourPeriodHook()) {
+    const TvkoTourPeriod Tour = Tours(ValueOf(Book, BookField::TourId));
+    C.TourFound = Tour.Found;
+    C.TourBeginDate = Tour.BeginDate, C.TourEndDate = Tour.EndDate, C.TourEventId = Tour.EventId, C.TourSeasonId = Tour.SeasonId;
+  }
+  C.OrderBeginDate = ValueOf(D, BookField::BeginDate);
+  C.OrderEndDate = ValueOf(D, BookField::EndDate);
+  C.BookBeginDate = ValueOf(Book, BookField::BeginDate);
+  C.BookEndDate = ValueOf(Book, BookField::EndDate);
+  C.NonStandard = IsNonStandardOrder();
+  if (OnIsStayAllowed)
+    C.IsStayAllowed = [this, Category = ValueOf(D, BookField::RoomCategoryId)](const Variant& Begin, const Variant& End,
+                                                                                 bool CheckEnd) {
+      return OnIsStayAllowed(Category, Begin, CheckEnd, End);
+    };
+  return CheckAbodeStayDate(C, Date, ErrorText, PutBack);
 }
 
 void TvkoOrderBookAbodeOrderEditBox::BindDetails() {

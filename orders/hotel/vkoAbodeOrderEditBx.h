@@ -434,6 +434,13 @@ public:
   TgarDBTextEdit* eCustomerOrderNumber = nullptr;
   void SetNonStandard(bool On);
   bool IsNonStandardOrder();
+  // The header's date editors check a date against the book's tour and, under contract, the board's
+  // stay check (CheckAbodeStayDate); refused, the editor shows the text and the date put back.
+  bool CheckStayDate(bool IsEndDate, bool Typed, const Variant& Date, std::string& ErrorText, Variant& PutBack);
+  // The board's stay check of a room category, given by a host that holds a board (none: the stay
+  // is left to the booking from the quota).
+  std::function<bool(const Variant& RoomCategoryId, const Variant& BeginDate, bool CheckEnd, const Variant& EndDate)>
+      OnIsStayAllowed;
   // "Забронировать" without contract: the stay takes the set's hours (NonContractStay), then the
   // order's RoomCount rooms of the placing chosen are made; pressed again while the order is new,
   // the rooms go. The reason of a refusal in Error.
@@ -532,6 +539,13 @@ private:
   void WritePromoData(TDataSet& Order);
   // An order booked in an agency block keeps the block's prices: no promo action (told).
   bool CanChoosePromoAction() override;
+  // While edited, the nominal tariff the chosen action gives the order's contract and quota
+  // replaces the order's (none given: the order's stays).
+  void PromoActionApplied() override;
+  // The promo box's hotel values from the order's contract (found by the order's contract number
+  // among the hotel's contracts): the hotel, the contract, the quota and the contract's supplier;
+  // none when it is not found.
+  void GetContractPromoFilter(TvkcPromoActionFilter& Filter);
   // What a posted order's save tells: the remote order's non-standard lines.
   void WarnOfSavedChanges(TDataSet& Order);
   // An order the box applied on its way and that changed since it was read is checked by the

@@ -7,6 +7,7 @@
 #include "runtime/pulExceptions.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonUtils.h"
+#include "tourism/common/vkcPeriodValidation.h"
 #include "protocol/protOrderBookData.h"
 
 namespace BookField = protOrderBook::Field;
@@ -161,6 +162,46 @@ std::vector<TvkoPlaceRow> PlacesOfPlacing(TpulCustomClientDataSet& RoomPlacings,
   }
   Main.insert(Main.end(), Additional.begin(), Additional.end());
   return Main;
+}
+
+bool CheckAbodeStayDate(const TvkoAbodeStayDateCheck& C, const Variant& Date, std::string& ErrorText, Variant& PutBack) {
+  PutBack = Variant::Null();
+  const TDateTime Day = VarToDateOrNoDate(Date);
+  constexpr double NoDateDay = -700000;  // the no-date value
+  if (Day.Value == NoDateDay) return true;
+  const bool InTour = C.TourFound && IsDateInValidityPeriod(C.TourBeginDate, C.TourEndDate, C.TourEventId,
+                                                            C.TourSeasonId, Day, nullptr);
+  if (!InTour) ErrorText = "Введенная дата не соответствует периоду действия тура";
+  // A typed date past the other end of the stay is the tour's to judge (an empty date lies before
+  // every date).
+  const Variant& Other = C.IsEndDate ? C.OrderBeginDate : C.OrderEndDate;
+  const bool OtherEmpty = VarIsEmptyValue(Other) || VarToDateOrNoDate(Other).Value == NoDateDay;
+  const bool Beyond = C.IsEndDate ? !OtherEmpty && Day.Value < VarToDateOrNoDate(Other).Value
+                                  : OtherEmpty || Day.Value > VarToDateOrNoDate(Other).Value;
+  if (C.Typed && Beyond) return InTour;
+  const Variant& Book = C.IsEndDate ? C.BookEndDate : C.BookBeginDate;
+  const Variant Back = VarIsEmptyValue(Book) ? Variant(TDateTime(NoDateDay)) : Book;
+  if (C.NonStandard) {
+    if (!InTour) PutBack = Back;
+    return InTour;
+  }
+  // Without a board to ask, the booking from the quota checks the stay.
+  if (!C.IsStayAllowed) {
+    ErrorText.clear();
+    return true;
+  }
+  auto Plain = [](const Variant& V) {
+    return VarIsEmptyValue(V) ? Variant::Null() : Variant(TDateTime(std::floor(VarToDateOrNoDate(V).Value)));
+  };
+  const bool Allowed = C.IsEndDate ? C.IsStayAllowed(Plain(C.OrderBeginDate), Plain(Date), true)
+                                   : C.IsStayAllowed(Plain(Date), Plain(C.OrderEndDate), false);
+  if (Allowed) {
+    ErrorText.clear();
+    return true;
+  }
+  ErrorText = "Введенная дата не входит в период действия договора";
+  PutBack = Back;
+  return false;
 }
 
 int32_t ServiceGroupCount(int32_t Tourists, int32_t MaxTourists) {

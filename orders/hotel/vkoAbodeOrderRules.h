@@ -42,6 +42,24 @@ TvkoAbodeStay NonContractStay(double BeginDate, double EndDate, double CheckIn, 
 void CheckHotelSetStay(TvkcHotelSetLoad& Loader, const Variant& HotelSetId, const Variant& BeginDate,
                        const Variant& EndDate);
 
+// A date typed or picked in the header's from (IsEndDate false) or till editor, checked against the
+// book's tour and then, under contract, the board's stay check. A refusal gives the error text and
+// PutBack, the date the editor shows again (empty: the editor keeps its own); the no-date value is
+// not checked.
+struct TvkoAbodeStayDateCheck {
+  bool IsEndDate = false;
+  bool Typed = true;  // typed, not picked from the editor's calendar
+  // The book's tour as the tour lookup gives it (TourFound false: not found).
+  bool TourFound = false;
+  Variant TourBeginDate, TourEndDate, TourEventId, TourSeasonId;
+  Variant OrderBeginDate, OrderEndDate, BookBeginDate, BookEndDate;
+  bool NonStandard = false;
+  // The board's stay check of the order's category (begin and end without their time, whether the
+  // end is checked); none without a board (the booking from the quota checks the stay then).
+  std::function<bool(const Variant& BeginDate, const Variant& EndDate, bool CheckEnd)> IsStayAllowed;
+};
+bool CheckAbodeStayDate(const TvkoAbodeStayDateCheck& C, const Variant& Date, std::string& ErrorText, Variant& PutBack);
+
 // ---- age rules of hotel sets --------------------------------------------------------------------------
 
 struct TvkoHotelSetTouristAgeInfo {

@@ -264,6 +264,33 @@ bool TvkoOrderBookAbodeOrderEditBox::CanChoosePromoAction() {
   return false;
 }
 
+void TvkoOrderBookAbodeOrderEditBox::PromoActionApplied() {
+  TDataSet* D = Order();
+  if (!OrderEditing() || !D->FindField(BookField::NominalTariffId)) return;
+  Variant Tariff;
+  vkcPromoActionBox->GetPromoNominalTariffId(Tariff);
+  if (TField* F = D->FieldByName(BookField::NominalTariffId); !VarIsEmptyValue(Tariff) && !VarSameValues(F->Value(), Tariff))
+    F->SetValue(Tariff);
+}
+
+void TvkoOrderBookAbodeOrderEditBox::GetContractPromoFilter(TvkcPromoActionFilter& F) {
+  F.HotelId = F.HotelContractId = F.HotelQuotaId = F.HotelQuotaIds = F.SupplierId = Variant::Null();
+  TDataSet* D = Order();
+  if (!D || !D->Active() || D->IsEmpty()) return;
+  const Variant Number = ValueOf(D, "DocNumber"), Hotel = ValueOf(D, BookField::HotelId);
+  if (VarIsEmptyValue(Number) || VarIsEmptyValue(Hotel)) return;
+  LoadHotelContracts(Hotel);
+  if (!FContracts->Active()) return;
+  TpulClientDataSet Contract;
+  Contract.CloneCursor(FContracts.get(), true);
+  if (!Contract.Locate("DocNumber", Number, 0)) return;
+  F.HotelId = Hotel;
+  F.HotelContractId = ValueOf(&Contract, "HotelContractId");
+  F.IsRemoteOrder = Variant(IsRemoteOrder());
+  F.HotelQuotaId = ValueOf(D, BookField::HotelQuotaId);
+  F.SupplierId = ValueOf(&Contract, "SupplierId");
+}
+
 void TvkoOrderBookAbodeOrderEditBox::WarnOfSavedChanges(TDataSet& D) {
   // Every room's services and every place's are searched, on cursors that follow no room or place.
   if (!IsRemoteOrder()) return;

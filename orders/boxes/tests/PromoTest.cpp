@@ -121,6 +121,33 @@ TEST(PromoRules, WhichActionsTheListOffers) {
   }
 }
 
+// The nominal tariff of an action: its first hotel row whose hotel, supplier, contract and quota are
+// each empty or the order's.
+TEST(PromoRules, TheNominalTariffIsTheFirstHotelRowThatFitsTheOrder) {
+  const Variant N = Variant::Null();
+  const auto V = [](int32_t I) { return Variant(I); };
+  const std::vector<TvkcPromoActionHotelRow> Rows = {{V(1), N, V(1), V(7), V(31)},   // the season quota of contract 1
+                                                     {V(1), V(41), N, N, V(33)},     // hotel 1 from supplier 41
+                                                     {V(1), N, N, N, V(32)},         // any other of hotel 1
+                                                     {N, N, N, N, N}};               // elsewhere: none
+  struct Case {
+    Variant Hotel, Supplier, Contract, Quota;
+    Variant Tariff;
+  };
+  const Case Cases[] = {{V(1), V(40), V(1), V(7), V(31)}, {V(1), V(40), V(1), V(10), V(32)},
+                        {V(1), V(41), V(1), V(10), V(33)}, {V(1), N, N, N, V(32)},
+                        {V(2), V(40), V(2), V(8), N}};
+  for (const Case& C : Cases) {
+    TvkcPromoActionFilter F;
+    F.HotelId = C.Hotel, F.SupplierId = C.Supplier, F.HotelContractId = C.Contract, F.HotelQuotaId = C.Quota;
+    // The list of quotas is not consulted.
+    F.HotelQuotaIds = V(99);
+    EXPECT_TRUE(VarSameValues(PromoActionNominalTariff(Rows, F), C.Tariff))
+        << VarToStr(C.Hotel) << " " << VarToStr(C.Supplier) << " " << VarToStr(C.Contract) << " " << VarToStr(C.Quota);
+  }
+  EXPECT_TRUE(VarIsEmptyValue(PromoActionNominalTariff({}, TvkcPromoActionFilter{})));
+}
+
 TEST(PromoActionBox, ACodeIsResolvedOrRefused) {
   TStandInServer Server{"boxes_promo_code"};
   THooks H(Server);

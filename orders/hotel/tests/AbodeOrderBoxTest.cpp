@@ -4028,3 +4028,86 @@ TEST_F(TAbodeBoxTest, AnOrderWithoutContractIsActedOnOnlyByWhoMayMakeOne) {
     EXPECT_TRUE(Order->IsActionAllowed(A::daNew));
   }
 }
+
+// A date typed in the header past the stay is checked against the book's tour (tour 10, summer
+// 2026), one within it under contract against the stays of the board: refused by the board, the
+// editor takes the book's begin again.
+TEST_F(TAbodeBoxTest, AHeaderDateOutsideTheToursPeriodOrTheBoardsStaysIsRefused) {
+  TvkoOrderBookAbodeOrderEditBox* Box = NewOrder(11, 15);
+  ASSERT_NE(Box, nullptr);
+  TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+  TDataSet* Book = GetOrderBookDataFrameAccess(Editor->BookInterface())->GetOrderBookDataFrame()->GetDataSet();
+  const double BookBegin = std::floor(Field(Book, "BeginDate").AsDouble());
+  auto Type = [](TgarDBDateEdit* E, const char* Text) -> std::string {
+    E->InnerEdit()->setText(QString::fromUtf8(Text));
+    E->InnerEdit()->textEdited(E->InnerEdit()->text());
+    try {
+      E->ValidateEdit(true);
+    } catch (const std::exception& X) {
+      return X.what();
+    }
+    return {};
+  };
+  struct TAsked {
+    Variant Category, Begin, End;
+    bool CheckEnd = true;
+  } Asked;
+  const struct {
+    const char* Name;
+    const char* Typed;
+    bool Board, Allowed;
+    std::string Error;
+    double Begin;
+  } Cases[] = {{"past the stay, outside the tour", "05.11.2027", false, false, "Введенная дата не соответствует периоду действия тура",
+                Jan(11)},
+               {"a stay the board refuses", "12.01.2027", true, false, "Введенная дата не входит в период действия договора", BookBegin},
+               {"a stay the board sells", "12.01.2027", true, true, "", Jan(12)}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(Jan(11))), true);
+    Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(Jan(15))), true);
+    Asked = TAsked{};
+    Box->OnIsStayAllowed = nullptr;
+    if (C.Board)
+      Box->OnIsStayAllowed = [&Asked, Allowed = C.Allowed](const Variant& Category, const Variant& Begin, bool CheckEnd,
+                                                           const Variant& End) {
+        Asked = {Category, Begin, End, CheckEnd};
+        return Allowed;
+      };
+    EXPECT_EQ(Type(Box->deDateFrom, C.Typed), C.Error);
+    EXPECT_EQ(std::floor(Field(Order, "BeginDate").AsDouble()), C.Begin);
+    EXPECT_EQ(std::floor(VarToDateOrNoDate(Box->deDateFrom->EditValue()).Value), C.Begin);
+    if (C.Board) {
+      EXPECT_EQ(VarToIntOrZero(Asked.Category), 11);
+      EXPECT_EQ(Asked.Begin.AsDouble(), Jan(12));
+      EXPECT_EQ(Asked.End.AsDouble(), Jan(15));
+      EXPECT_FALSE(Asked.CheckEnd);
+    }
+    if (C.Board && !C.Allowed) {
+      QApplication::processEvents();
+      EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderHeaderDateRefused").empty());
+    }
+  }
+  Box->OnIsStayAllowed = nullptr;
+}
+
+// A stored order's promo actions are searched for its contract (found among the hotel's contracts by
+// the order's contract number: book 1001's order holds the agency network's quota), its quota and the
+// contract's supplier.
+TEST_F(TAbodeBoxTest, AStoredOrdersPromoActionsAreSearchedForItsContract) {
+  struct TResetHook {
+    ~TResetHook() { FindPromoActionHook() = nullptr; }
+  } Reset;
+  TvkcPromoActionFilter Searched;
+  FindPromoActionHook() = [&Searched](const Variant&, const std::string&, const TvkcPromoActionFilter& F) -> Variant {
+    Searched = F;
+    return Variant();
+  };
+  TvkoOrderBookAbodeOrderEditBox* Box = OpenBookBox(1001);
+  ASSERT_NE(Box, nullptr);
+  Box->vkcPromoActionBox->EnterPromoCode("WINTER");
+  EXPECT_EQ(VarToIntOrZero(Searched.HotelId), 1);
+  EXPECT_EQ(VarToIntOrZero(Searched.HotelContractId), 31);
+  EXPECT_EQ(VarToIntOrZero(Searched.HotelQuotaId), 31);
+  EXPECT_EQ(VarToIntOrZero(Searched.SupplierId), 40);
+}

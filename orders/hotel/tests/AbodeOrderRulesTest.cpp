@@ -324,3 +324,70 @@ TEST(AbodeOrderRules, ABooksNumberJoinsTheGroupSynchronisationOnceForAnActiveRem
   for (const auto& O : Orders) AddRemotingBookNumber(Numbers, O.Book, O.Active);
   EXPECT_EQ(Numbers, (std::vector<int32_t>{2007, 3005, 1001}));
 }
+
+// A header date is checked against the book's tour (1 to 31 January) and then, under contract, the
+// board's stay check; the order stays 11 to 15 January in a book of 10 to 20 January.
+TEST(AbodeOrderRules, AStayDateIsCheckedAgainstTheTourThenTheBoard) {
+  const std::string Tour = "Введенная дата не соответствует периоду действия тура",
+                    Contract = "Введенная дата не входит в период действия договора";
+  const Variant Null = Variant::Null();
+  auto D = [](double Day) { return Variant(TDateTime(Day)); };
+  struct Case {
+    const char* Name;
+    bool IsEndDate, Typed, TourFound, NonStandard, Board, Allowed;  // Board: a board is asked; Allowed: its answer
+    double Date;
+    Variant BookBegin;
+    bool Valid;
+    std::string Error;
+    Variant PutBack;
+    double AskedBegin, AskedEnd;  // what the board was asked (0: not asked)
+  };
+  const Case Cases[] = {
+      {"inside both", false, true, true, false, true, true, Jan(12), D(Jan(10)), true, "", Null, Jan(12), Jan(15)},
+      {"outside the tour, no board to ask", false, true, true, false, false, true, Jan(-20), D(Jan(10)), true, "", Null, 0, 0},
+      {"outside the tour without contract", false, true, true, true, true, true, Jan(-20), D(Jan(10)), false, Tour, D(Jan(10)), 0, 0},
+      {"typed past the stay's end, outside the tour", false, true, true, false, true, false, Jan(36), D(Jan(10)), false, Tour, Null, 0, 0},
+      {"typed past the stay's end, inside the tour", false, true, true, false, true, false, Jan(20), D(Jan(10)), true, "", Null, 0, 0},
+      {"picked past the stay's end", false, false, true, false, true, false, Jan(20), D(Jan(10)), false, Contract, D(Jan(10)), Jan(20), Jan(15)},
+      {"refused by the board", false, true, true, false, true, false, Jan(12), D(Jan(10)), false, Contract, D(Jan(10)), Jan(12), Jan(15)},
+      {"refused by the board, the book without dates", false, true, true, false, true, false, Jan(12), Null, false, Contract,
+       D(-700000), Jan(12), Jan(15)},
+      {"without contract the board is not asked", false, true, true, true, true, false, Jan(12), D(Jan(10)), true, "", Null, 0, 0},
+      {"an unknown tour, the board decides", false, true, false, false, true, true, Jan(12), D(Jan(10)), true, "", Null, Jan(12), Jan(15)},
+      {"till, inside both", true, true, true, false, true, true, Jan(14), D(Jan(10)), true, "", Null, Jan(11), Jan(14)},
+      {"till typed before the stay's begin", true, true, true, false, true, false, Jan(9), D(Jan(10)), true, "", Null, 0, 0},
+      {"till refused by the board", true, false, true, false, true, false, Jan(18), D(Jan(10)), false, Contract, D(Jan(20)), Jan(11), Jan(18)},
+      {"the no-date value", false, true, false, false, true, false, -700000, D(Jan(10)), true, "", Null, 0, 0},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TvkoAbodeStayDateCheck Check;
+    Check.IsEndDate = C.IsEndDate;
+    Check.Typed = C.Typed;
+    Check.TourFound = C.TourFound;
+    Check.TourBeginDate = D(Jan(1));
+    Check.TourEndDate = D(Jan(31));
+    Check.OrderBeginDate = D(Jan(11) + 14.0 / 24);
+    Check.OrderEndDate = D(Jan(15) + 0.5);
+    Check.BookBeginDate = C.BookBegin;
+    Check.BookEndDate = D(Jan(20));
+    Check.NonStandard = C.NonStandard;
+    double AskedBegin = 0, AskedEnd = 0;
+    bool AskedEndChecked = false;
+    if (C.Board)
+      Check.IsStayAllowed = [&](const Variant& Begin, const Variant& End, bool CheckEnd) {
+        AskedBegin = Begin.AsDouble(), AskedEnd = End.AsDouble(), AskedEndChecked = CheckEnd;
+        return C.Allowed;
+      };
+    std::string Error;
+    Variant PutBack;
+    EXPECT_EQ(CheckAbodeStayDate(Check, D(C.Date), Error, PutBack), C.Valid);
+    EXPECT_EQ(Error, C.Error);
+    EXPECT_TRUE(VarSameValues(PutBack, C.PutBack)) << VarToStr(PutBack);
+    EXPECT_EQ(AskedBegin, C.AskedBegin);
+    EXPECT_EQ(AskedEnd, C.AskedEnd) << "without their time";
+    if (C.AskedBegin) {
+      EXPECT_EQ(AskedEndChecked, C.IsEndDate);
+    }
+  }
+}
