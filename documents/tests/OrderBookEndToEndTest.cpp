@@ -63,10 +63,7 @@ TEST(OrderBookEndToEnd, TheListOpensABookThatIsChangedAndSaved) {
   TbifDesktopForm* D = Client.Desktop();
 
   // "Заказы" on the navigation bar opens the list.
-  TbifNavBarItem* Orders = NavItem(D, "Заказы");
-  ASSERT_NE(Orders, nullptr);
-  Orders->click();
-  auto* View = dynamic_cast<TvkoOrderBookView*>(D->GetCurrentFrame());
+  auto* View = OpenNavView<TvkoOrderBookView>(D, "Заказы");
   ASSERT_NE(View, nullptr);
   ASSERT_NE(OrderBookDocument(), nullptr);
 
@@ -285,10 +282,7 @@ TEST(OrderBookEndToEnd, TheListDrawsAnInvoicesStateWithItsPicture) {
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
   TbifDesktopForm* D = Client.Desktop();
-  TbifNavBarItem* Orders = NavItem(D, "Заказы");
-  ASSERT_NE(Orders, nullptr);
-  Orders->click();
-  auto* View = dynamic_cast<TvkoOrderBookView*>(D->GetCurrentFrame());
+  auto* View = OpenNavView<TvkoOrderBookView>(D, "Заказы");
   ASSERT_NE(View, nullptr);
   SetParam(View, "DocNumbers", Variant(std::string("1602, 1603, 1604")));
   ASSERT_TRUE(View->SetActivePage(View->tsView));

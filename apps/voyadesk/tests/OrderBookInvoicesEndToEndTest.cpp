@@ -51,6 +51,15 @@ bool PassProtocolOver(TpulForm& F) {
   return true;
 }
 
+// Passes the save protocol over, notes every other question and agrees to it.
+void AgreeAndNote(TpulForm& F, std::vector<std::string>& Asked) {
+  if (PassProtocolOver(F)) return;
+  auto* L = F.findChild<QLabel*>("Message");
+  Asked.push_back(L ? L->text().toStdString() : F.objectName().toStdString());
+  if (auto* B = F.findChild<TpulButton*>("OK")) B->click();
+  else if (auto* Y = F.findChild<TpulButton*>("Yes")) Y->click();
+}
+
 }  // namespace
 
 TEST(OrderBookInvoicesEndToEnd, TheSaveRoadsQuestionsResetOrKeepTheInvoiceMode) {
@@ -278,13 +287,7 @@ TEST(OrderBookInvoicesEndToEnd, AHotelOrderNewlyMarkedSentIsSaved) {
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
   std::vector<std::string> Asked;
-  SetModalFormTestHook([&](TpulForm& F) {
-    if (PassProtocolOver(F)) return;
-    auto* L = F.findChild<QLabel*>("Message");
-    Asked.push_back(L ? L->text().toStdString() : F.objectName().toStdString());
-    if (auto* B = F.findChild<TpulButton*>("OK")) B->click();
-    else if (auto* Y = F.findChild<TpulButton*>("Yes")) Y->click();
-  });
+  SetModalFormTestHook([&](TpulForm& F) { AgreeAndNote(F, Asked); });
   TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
   auto Sent = [&] {
     return Db.Query("SELECT COALESCE(SentToSupplier, 0) FROM vko_abodeorder WHERE OrderBookId = 1 ORDER BY Id").Rows.at(0).at(0).AsInt64();
@@ -321,12 +324,7 @@ TEST(OrderBookInvoicesEndToEnd, APaymentMovedInFromAnotherInvoiceShowsTheLinkedP
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
   std::vector<std::string> Asked;
-  SetModalFormTestHook([&](TpulForm& F) {
-    if (PassProtocolOver(F)) return;
-    auto* L = F.findChild<QLabel*>("Message");
-    Asked.push_back(L ? L->text().toStdString() : F.objectName().toStdString());
-    if (auto* B = F.findChild<TpulButton*>("OK")) B->click();
-  });
+  SetModalFormTestHook([&](TpulForm& F) { AgreeAndNote(F, Asked); });
   auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
   Editor->resize(1400, 760);
   ASSERT_TRUE(Editor->Edit(Variant(3002), false));
