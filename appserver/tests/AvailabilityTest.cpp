@@ -35,6 +35,21 @@ std::string Ages(std::initializer_list<int32_t> Values) {
   return Out;
 }
 
+// The arguments of an offer search at a hotel (Null: any) for tourists of the ages, arriving
+// between Begin and End for Nights nights, answered in portions of PortionSize (-1: all at once).
+std::vector<Variant> OfferSearchArgs(const Variant& Hotel, std::initializer_list<int32_t> TouristAges, double Begin, double End,
+                                     int32_t Nights, int32_t PortionSize = -1) {
+  std::vector<Variant> A(45, Variant::Null());
+  A[0] = Variant(true);
+  A[9] = Hotel;
+  const std::string Mix = Ages(TouristAges);
+  A[13] = VarArrayOfBytes(Mix.data(), Mix.size());
+  A[14] = Variant(TDateTime(Begin)), A[15] = Variant(TDateTime(End)), A[16] = Variant(Nights), A[17] = Variant(Nights);
+  A[39] = Variant(PortionSize), A[40] = Variant(0), A[41] = Variant(-1), A[42] = Variant(), A[43] = Variant(false);
+  A[44] = Variant(std::u16string());
+  return A;
+}
+
 struct TAgent {
   TFrontClient Client;
   TrotLinkData Link;
@@ -64,15 +79,7 @@ struct TAgent {
     return D;
   }
   std::vector<Variant> Search(const Variant& Hotel, double Begin, double End, int32_t Nights, int32_t PortionSize) {
-    std::vector<Variant> A(45, Variant::Null());
-    A[0] = Variant(true);
-    A[9] = Hotel;
-    const std::string Two = Ages({-1, -1});
-    A[13] = VarArrayOfBytes(Two.data(), Two.size());
-    A[14] = Variant(TDateTime(Begin)), A[15] = Variant(TDateTime(End)), A[16] = Variant(Nights), A[17] = Variant(Nights);
-    A[39] = Variant(PortionSize), A[40] = Variant(0), A[41] = Variant(-1), A[42] = Variant(), A[43] = Variant(false);
-    A[44] = Variant(std::u16string());
-    return Invoke(PA::OfferSearchStart, A);
+    return Invoke(PA::OfferSearchStart, OfferSearchArgs(Hotel, {-1, -1}, Begin, End, Nights, PortionSize));
   }
 };
 
@@ -322,14 +329,7 @@ TEST(Availability, AnOffersPlacesCarryTheServicesTheirTouristsTakeWithTheStay) {
       {3, 15, {-1, -1, 5}, "1x2 [80 150 {4F025C77-87DB-450F-91CF-BE67CB015540}] "
                            "5x1+ [80 150 {4F025C77-87DB-450F-91CF-BE67CB015540}] "}};
   for (const TCase& C : Cases) {
-    std::vector<Variant> A(45, Variant::Null());
-    A[0] = Variant(true), A[9] = Variant(C.Hotel);
-    const std::string Mix = Ages(C.Ages);
-    A[13] = VarArrayOfBytes(Mix.data(), Mix.size());
-    A[14] = A[15] = Variant(TDateTime(June5)), A[16] = A[17] = Variant(7);
-    A[39] = Variant(-1), A[40] = Variant(0), A[41] = Variant(-1), A[42] = Variant(), A[43] = Variant(false);
-    A[44] = Variant(std::u16string());
-    A = U.Invoke(PA::OfferSearchStart, A);
+    std::vector<Variant> A = U.Invoke(PA::OfferSearchStart, OfferSearchArgs(Variant(C.Hotel), C.Ages, June5, June5, 7));
     TpulClientDataSet D;
     D.SetData(A[43]);
     ASSERT_TRUE(D.Locate(PA::Offer::RoomCategoryId, Variant(C.Category), 0)) << C.Category;
@@ -378,14 +378,8 @@ TEST(Availability, AnUnpricedStayIsOfferedWithoutACostAndARoomCategorysSearchKee
   } Cases[] = {{1, Variant::Null(), Variant::Null(), 0, {11, 13}}, {2, Variant::Null(), Variant::Null(), 2, {12}},
                {2, Variant(1), Variant::Null(), -1, {}}, {1, Variant::Null(), Variant(13), 0, {13}}};
   for (const TCase& C : Cases) {
-    std::vector<Variant> A(45, Variant::Null());
-    A[0] = Variant(true), A[9] = Variant(C.Hotel);
-    const std::string Two = Ages({-1, -1});
-    A[13] = VarArrayOfBytes(Two.data(), Two.size());
-    A[14] = A[15] = Variant(TDateTime(June5)), A[16] = A[17] = Variant(7);
+    std::vector<Variant> A = OfferSearchArgs(Variant(C.Hotel), {-1, -1}, June5, June5, 7);
     A[18] = C.PriceFrom, A[36] = C.Category;
-    A[39] = Variant(-1), A[40] = Variant(0), A[41] = Variant(-1), A[42] = Variant(), A[43] = Variant(false);
-    A[44] = Variant(std::u16string());
     A = U.Invoke(PA::OfferSearchStart, A);
     TpulClientDataSet D;
     D.SetData(A[43]);
@@ -451,14 +445,8 @@ TEST(Availability, OffersAndTheirBookingTakeThePromoActionsDiscount) {
   } Searches[] = {{Variant::Null(), 7 * 5400, false}, {Variant(5), 7 * 5400 * 95 / 100, true}, {Variant(4), 7 * 5400, false}};
   std::string Line;
   for (const TSearchCase& C : Searches) {
-    std::vector<Variant> A(45, Variant::Null());
-    A[0] = Variant(true), A[9] = Variant(1);
-    const std::string Two = Ages({-1, -1});
-    A[13] = VarArrayOfBytes(Two.data(), Two.size());
-    A[14] = A[15] = Variant(TDateTime(June5)), A[16] = A[17] = Variant(7);
+    std::vector<Variant> A = OfferSearchArgs(Variant(1), {-1, -1}, June5, June5, 7);
     A[31] = C.Action;
-    A[39] = Variant(-1), A[40] = Variant(0), A[41] = Variant(-1), A[42] = Variant(), A[43] = Variant(false);
-    A[44] = Variant(std::u16string());
     A = U.Invoke(PA::OfferSearchStart, A);
     int32_t Quantity = 0;
     Currency Cost;
@@ -518,14 +506,7 @@ TEST(Availability, AnOfferNamesTheRoomPlacingOfItsTouristsAndItsRoomsAreBookedIn
   } Cases[] = {{{-1, -1}, 11, 21}, {{-1, -1}, 13, 21}, {{-1}, 11, 22}, {{-1, -1, 5}, 13, 23}, {{-1, -1, 5}, 11, 21}};
   std::string Family;  // a line of two grown-ups and a child in the sea view room
   for (const TCase& C : Cases) {
-    std::vector<Variant> A(45, Variant::Null());
-    A[0] = Variant(true), A[9] = Variant(1);
-    const std::string Mix = Ages(C.Ages);
-    A[13] = VarArrayOfBytes(Mix.data(), Mix.size());
-    A[14] = A[15] = Variant(TDateTime(June5)), A[16] = A[17] = Variant(7);
-    A[39] = Variant(-1), A[40] = Variant(0), A[41] = Variant(-1), A[42] = Variant(), A[43] = Variant(false);
-    A[44] = Variant(std::u16string());
-    A = U.Invoke(PA::OfferSearchStart, A);
+    std::vector<Variant> A = U.Invoke(PA::OfferSearchStart, OfferSearchArgs(Variant(1), C.Ages, June5, June5, 7));
     TpulClientDataSet D;
     D.SetData(A[43]);
     int32_t Found = 0;
@@ -1099,14 +1080,8 @@ TEST(Availability, ABlocksOffersAreBookedIntoTheBlockWhileItHasRoomsLeft) {
   TFrontServer S("availability_blocks");
   TAgent U(S, "admin");
   auto Search = [&](int32_t Agency) {
-    std::vector<Variant> A(45, Variant::Null());
-    A[0] = Variant(true), A[9] = Variant(1);
-    const std::string Two = Ages({-1, -1});
-    A[13] = VarArrayOfBytes(Two.data(), Two.size());
-    A[14] = A[15] = Variant(TDateTime(June5)), A[16] = A[17] = Variant(7);
+    std::vector<Variant> A = OfferSearchArgs(Variant(1), {-1, -1}, June5, June5, 7);
     A[22] = Variant(Agency), A[35] = Variant(1);
-    A[39] = Variant(-1), A[40] = Variant(0), A[41] = Variant(-1), A[42] = Variant(), A[43] = Variant(false);
-    A[44] = Variant(std::u16string());
     return U.Invoke(PA::OfferSearchStart, A)[43];
   };
   auto BytesOf = [](const Variant& V) { return VarIsByteArray(V) ? std::string(VarByteArrayBytes(V)) : VarToTextDef(V, ""); };
@@ -1256,14 +1231,8 @@ TEST(Availability, AnOfferSearchOfATourKeepsToTheHotelsOfItsPoint) {
       {Variant::Null(), Variant::Null(), {}},
   };
   for (const Case& C : Cases) {
-    std::vector<Variant> A(45, Variant::Null());
-    A[0] = Variant(true);
+    std::vector<Variant> A = OfferSearchArgs(Variant::Null(), {-1, -1}, June1, June1 + 4, 7, 10000);
     A[1] = C.Tour, A[33] = C.Point;
-    const std::string Two = Ages({-1, -1});
-    A[13] = VarArrayOfBytes(Two.data(), Two.size());
-    A[14] = Variant(TDateTime(June1)), A[15] = Variant(TDateTime(June1 + 4)), A[16] = Variant(7), A[17] = Variant(7);
-    A[39] = Variant(10000), A[40] = Variant(0), A[41] = Variant(-1), A[42] = Variant(), A[43] = Variant(false);
-    A[44] = Variant(std::u16string());
     auto R = U.Invoke(PA::OfferSearchStart, A);
     std::set<int32_t> Found;
     auto Collect = [&Found](const Variant& Packet) {
