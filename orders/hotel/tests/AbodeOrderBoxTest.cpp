@@ -266,7 +266,7 @@ struct TAbodeBoxTest : ::testing::Test {
     int32_t Packet, FirstDay, Days, State;
     Variant Confirmed;
   };
-  static std::unique_ptr<TgarCustomClientDataSet> PacketRuns(std::initializer_list<TRun> List) {
+  static std::unique_ptr<TgarCustomClientDataSet> PacketRuns(const std::vector<TRun>& List) {
     auto Runs = CreateAbodeClasterDataSet(0);
     for (const TRun& R : List) {
       Runs->Append();
@@ -2052,17 +2052,7 @@ TEST_F(TAbodeBoxTest, AServiceSoldOnlyWithAPacketGoesWithThePacket) {
                {"half board gone", {{31, 11, 4, 2, Variant::Null()}}, {75}}};
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
-    auto Runs = CreateAbodeClasterDataSet(0);
-    for (const TRun& R : C.Runs) {
-      Runs->Append();
-      Runs->FieldByName("AbodePacketId")->SetAsInteger(R.Packet);
-      Runs->FieldByName("BeginDate")->SetValue(Variant(TDateTime(Jan(R.FirstDay))));
-      Runs->FieldByName("EndDate")->SetValue(Variant(TDateTime(Jan(R.FirstDay + R.Days - 1))));
-      Runs->FieldByName("OrderAmount")->SetAsInteger(R.Days);
-      Runs->FieldByName("ClasterState")->SetAsInteger(R.State);
-      Runs->FieldByName("IsConfirmed")->SetValue(R.Confirmed);
-      Runs->Post();
-    }
+    auto Runs = PacketRuns(C.Runs);
     ASSERT_TRUE(Box->ApplyPacketBoardResult(*Runs));
     EXPECT_EQ(Typed(), C.Typed);
   }
