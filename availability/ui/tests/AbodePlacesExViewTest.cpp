@@ -115,6 +115,20 @@ int RecordOfRow(TgarGridDBDataController* C, int Row) {
   return C->index(Row, 0).data(TgarGridDBDataController::RecordIndexRole).toInt();
 }
 
+// The first category line opened (its offers shown under it); its record.
+int ExpandFirstCategory(TvkoAbodePlacesAvailabilityExViewFrame* View) {
+  const int Record = RecordOfRow(View->MasterGridView->DataController(), 0);
+  View->MasterGridView->ExpandMasterRecord(Record, true);
+  QApplication::processEvents();
+  return Record;
+}
+
+// The precise price box of a category line.
+TvkcPromoActionPrecisePriceBox* PrecisePriceBoxOfLine(TvkoAbodePlacesAvailabilityExViewFrame* View, int Record) {
+  TgarGridDBDataController* M = View->MasterGridView->DataController();
+  return View->PrecisePriceBoxOf(M->GetFieldValue(Record, M->DataSet()->FieldByName("RoomCategoryId")));
+}
+
 }  // namespace
 
 TEST(PlacesAvailabilityEndToEnd, TheHotelSearchFindsTheSanatoriumsOfAHotelGroupWithoutATour) {
@@ -544,14 +558,11 @@ TEST(PlacesAvailabilityEndToEnd, PickedOffersBecomeAnAvailabilityRequestInTheReq
   ASSERT_TRUE(Client.Started());
   auto* View = OpenTourStarts(Client);
   ASSERT_NE(View, nullptr);
-  TgarGridDBDataController* M = View->MasterGridView->DataController();
-  const int Record = RecordOfRow(M, 0);
-  View->MasterGridView->ExpandMasterRecord(Record, true);
-  QApplication::processEvents();
+  const int Record = ExpandFirstCategory(View);
   TgarGridDBTableView* Offers = View->MasterGridView->DetailViewOfRecord(Record);
   ASSERT_NE(Offers, nullptr);
   TgarGridDBDataController* O = Offers->DataController();
-  auto* Box = View->PrecisePriceBoxOf(M->GetFieldValue(Record, M->DataSet()->FieldByName("RoomCategoryId")));
+  auto* Box = PrecisePriceBoxOfLine(View, Record);
   ASSERT_NE(Box, nullptr);
   ASSERT_TRUE(Box->lTempWarning->isVisibleTo(View));
   EXPECT_TRUE(Box->lTempWarning->text().contains("Запросить наличие"));
@@ -607,11 +618,7 @@ TEST(PlacesAvailabilityEndToEnd, TheMainPromoActionFollowsTheHotelAndReachesTheC
   ASSERT_TRUE(Client.Started());
   auto* View = OpenTourStarts(Client);
   ASSERT_NE(View, nullptr);
-  TgarGridDBDataController* M = View->MasterGridView->DataController();
-  const int Record = RecordOfRow(M, 0);
-  View->MasterGridView->ExpandMasterRecord(Record, true);
-  QApplication::processEvents();
-  auto* Box = View->PrecisePriceBoxOf(M->GetFieldValue(Record, M->DataSet()->FieldByName("RoomCategoryId")));
+  auto* Box = PrecisePriceBoxOfLine(View, ExpandFirstCategory(View));
   ASSERT_NE(Box, nullptr);
   Box->SetPromoActionId(Variant(5));
   ASSERT_TRUE(View->SetActivePage(View->tsParams));
