@@ -1338,9 +1338,13 @@ std::vector<TCacheLeg> CacheLegs(TAppServerDatabase& Db, const TCacheSearchDoc& 
     const auto P = Db.Query("SELECT TouristTypeId, SaleCost, WithBaggage, Refundable FROM vko_transpquotaprice "
                             "WHERE TranspQuotaId = :q AND IsRoundTrip = :rt ORDER BY Id",
                             {{"q", Variant(L.Quota)}, {"rt", Variant(Fare ? 1 : 0)}});
+    // The baggage value counts the places with baggage: 0 asks for a fare without any, more for a
+    // fare with it; the adult's first such fare prices the leg.
+    const bool BaggageAsked = Has(S.Baggage), WithBaggage = BaggageAsked && Int(S.Baggage) > 0;
     bool Priced = false;
     for (const auto& Price : P.Rows) {
       if (Int(Price[0]) == 1 && !Priced) {
+        if (BaggageAsked && VarToBoolOrFalse(Price[2]) != WithBaggage) continue;
         Priced = true;
         L.Adult = VarToCurrOrZero(Price[1]);
         L.WithBaggage = VarToBoolOrFalse(Price[2]);
@@ -1351,7 +1355,6 @@ std::vector<TCacheLeg> CacheLegs(TAppServerDatabase& Db, const TCacheSearchDoc& 
       }
     }
     if (!Priced) continue;
-    if (Has(S.Baggage) && L.WithBaggage != (Int(S.Baggage) == 1)) continue;
     Out.push_back(L);
   }
   return Out;

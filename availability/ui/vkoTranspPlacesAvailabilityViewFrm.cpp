@@ -94,6 +94,14 @@ void FillIds(QComboBox* C, const std::set<int32_t>& Ids, const char* Lookup) {
 
 }  // namespace
 
+Variant TranspBaggageValue(const TvkoTranspBaggageChoice& C) {
+  if (!C.TableView) return Variant::Null();
+  if (C.WithBaggageOnly) return Variant(C.Passengers);
+  if (C.WithoutBaggageOnly) return Variant(int32_t(0));
+  if (C.WithBaggagePlaces) return Variant(C.PlaceCount);
+  return Variant::Null();
+}
+
 TvkoTranspPlacesAvailabilityViewFrame::TvkoTranspPlacesAvailabilityViewFrame(QWidget* Owner) : TbifExecutiveFrame(Owner) {
   setObjectName("vkoTranspPlacesAvailabilityViewFrame");
   auto* Main = new QVBoxLayout(this);
@@ -122,6 +130,32 @@ TvkoTranspPlacesAvailabilityViewFrame::TvkoTranspPlacesAvailabilityViewFrame(QWi
   vkcTouristTypesEditBox = new TvkcTouristTypesEditBox(this);
   vkcTouristTypesEditBox->gfRoomType->setTitle("Пассажиры");
   Top->addWidget(vkcTouristTypesEditBox);
+  gfBaggage = new QGroupBox("Багаж", this);
+  gfBaggage->setObjectName("gfBaggage");
+  auto* BL = new QGridLayout(gfBaggage);
+  cbWithBaggageOnly = new QCheckBox("Только с багажом", gfBaggage);
+  cbWithBaggageOnly->setObjectName("cbWithBaggageOnly");
+  cbWithoutBaggageOnly = new QCheckBox("Только без багажа", gfBaggage);
+  cbWithoutBaggageOnly->setObjectName("cbWithoutBaggageOnly");
+  cbWithBaggagePlaces = new QCheckBox("Мест с багажом", gfBaggage);
+  cbWithBaggagePlaces->setObjectName("cbWithBaggagePlaces");
+  eBaggagePlaceCount = new QSpinBox(gfBaggage);
+  eBaggagePlaceCount->setObjectName("eBaggagePlaceCount");
+  eBaggagePlaceCount->setRange(1, 100);
+  eBaggagePlaceCount->setValue(1);
+  eBaggagePlaceCount->setEnabled(false);
+  BL->addWidget(cbWithBaggageOnly, 0, 0, 1, 2);
+  BL->addWidget(cbWithoutBaggageOnly, 1, 0, 1, 2);
+  BL->addWidget(cbWithBaggagePlaces, 2, 0);
+  BL->addWidget(eBaggagePlaceCount, 2, 1);
+  for (QCheckBox* Box : {cbWithBaggageOnly, cbWithoutBaggageOnly, cbWithBaggagePlaces})
+    connect(Box, &QCheckBox::toggled, this, [this, Box](bool On) {
+      if (On)
+        for (QCheckBox* Other : {cbWithBaggageOnly, cbWithoutBaggageOnly, cbWithBaggagePlaces})
+          if (Other != Box) Other->setChecked(false);
+      eBaggagePlaceCount->setEnabled(cbWithBaggagePlaces->isChecked());
+    });
+  Top->addWidget(gfBaggage);
   gbPresentation = new QGroupBox("Выбор представления", this);
   gbPresentation->setObjectName("gbPresentation");
   auto* PL = new QVBoxLayout(gbPresentation);
@@ -162,8 +196,9 @@ TvkoTranspPlacesAvailabilityViewFrame::TvkoTranspPlacesAvailabilityViewFrame(QWi
   connect(deDateFrom, &QDateEdit::dateChanged, this, [this](const QDate& D) { deDateTill->setMinimumDate(D); });
   deDateTill->setMinimumDate(deDateFrom->date());
   Cache = new TvkoTranspCacheTableLoadBox(this);
-  // The view's passengers stand for the box's own.
-  if (auto* Own = Cache->findChild<QGroupBox*>("gfTourists")) Own->hide();
+  // The view's passengers and baggage stand for the box's own.
+  for (const char* Own : {"gfTourists", "gfBaggageInfo"})
+    if (auto* Group = Cache->findChild<QGroupBox*>(Own)) Group->hide();
   Main->addWidget(Cache, 1);
   pCheaperOfferFound = new QWidget(this);
   pCheaperOfferFound->setObjectName("pCheaperOfferFound");
@@ -271,6 +306,7 @@ void TvkoTranspPlacesAvailabilityViewFrame::PresentationChanged() {
   const bool Table = IsTableView();
   // The passengers count for the offers only; the boards show seats of any kind.
   vkcTouristTypesEditBox->setVisible(Table);
+  gfBaggage->setVisible(Table);
   Cache->setVisible(Table);
   if (!Table) pCheaperOfferFound->hide();
   gfPeriod->setVisible(!Table);
@@ -417,7 +453,16 @@ void TvkoTranspPlacesAvailabilityViewFrame::Search() {
   std::string Ages;
   for (int32_t Age : vkcTouristTypesEditBox->GetChildAges()) Ages += (Ages.empty() ? "" : ",") + std::to_string(Age);
   Cache->teChildAges->setText(Q(Ages));
-  Cache->FindClick();
+  const bool Round = eIsaround->isChecked();
+  if (Round && !Cache->deDateTill->date().isValid()) throw Exception("Поле \"Обратно\" не может быть пустым");
+  TvkoTranspCacheSearch S;
+  S.Params = P;
+  S.Params.BeginDate = FromDate(Cache->deDateFrom->date());
+  S.Params.EndDate = Round ? FromDate(Cache->deDateTill->date()) : 0;
+  S.IsRoundTrip = Round;
+  S.TouristAges = TranspTouristAgesText(Adults, Ages, Children);
+  S.BaggageFilter = BaggageValue();
+  Cache->Search(S, false);
   if (Cache->SearchParamsXml().empty()) return;
   // The week's cheapest price around the searched days, when it is below the offers' own.
   TvkoTranspOfferPriceDynamicDialog Prices(this, eIsaround->isChecked(), eIsaround->isChecked(), Variant(), Variant(), nullptr);
@@ -434,6 +479,18 @@ void TvkoTranspPlacesAvailabilityViewFrame::Search() {
   lCheaperOfferFound->setText(Q("В недельном диапазоне найдены более дешёвые предложения перевозки. Минимальная цена от " +
                                 FormatMoneyText(Cheapest, CurrencyId, true, false)));
   pCheaperOfferFound->show();
+}
+
+Variant TvkoTranspPlacesAvailabilityViewFrame::BaggageValue() const {
+  TvkoTranspBaggageChoice C;
+  C.TableView = IsTableView();
+  C.WithBaggageOnly = cbWithBaggageOnly->isChecked();
+  C.WithoutBaggageOnly = cbWithoutBaggageOnly->isChecked();
+  C.WithBaggagePlaces = cbWithBaggagePlaces->isChecked();
+  eBaggagePlaceCount->interpretText();
+  C.PlaceCount = eBaggagePlaceCount->value();
+  C.Passengers = vkcTouristTypesEditBox->GetTouristCount();
+  return TranspBaggageValue(C);
 }
 
 std::vector<std::pair<Variant, int32_t>> TvkoTranspPlacesAvailabilityViewFrame::OfferTourists() const {

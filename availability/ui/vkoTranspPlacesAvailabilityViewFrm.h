@@ -24,11 +24,20 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class TvkoTranspReservationBoardDialog;
 class TvkoTranspReservationRegistryDialog;
 struct TvkoTripRecord;
 class TvkoTranspCacheTableLoadBox;
 class TvkcTouristTypesEditBox;
+
+// What a search and a booking say of the baggage: nothing over a period; on a date the passengers
+// (all with baggage), 0 (none with baggage) or the places with baggage as checked, else Null.
+struct TvkoTranspBaggageChoice {
+  bool TableView = false, WithBaggageOnly = false, WithoutBaggageOnly = false, WithBaggagePlaces = false;
+  int32_t PlaceCount = 1, Passengers = 0;
+};
+Variant TranspBaggageValue(const TvkoTranspBaggageChoice& C);
 
 class TvkoTranspPlacesAvailabilityViewFrame : public TbifExecutiveFrame {
   Q_OBJECT
@@ -40,6 +49,12 @@ public:
   // The passengers ("Пассажиры"); the offer box searches for them.
   TvkcTouristTypesEditBox* vkcTouristTypesEditBox = nullptr;
   TvkoTranspCacheTableLoadBox* Cache = nullptr;
+  // "Багаж" (the offers on a date only): the three boxes exclude each other; the count is open
+  // while "Мест с багажом" is checked.
+  QGroupBox* gfBaggage = nullptr;
+  QCheckBox *cbWithBaggageOnly = nullptr, *cbWithoutBaggageOnly = nullptr, *cbWithBaggagePlaces = nullptr;
+  QSpinBox* eBaggagePlaceCount = nullptr;
+  Variant BaggageValue() const;
   QWidget* pCheaperOfferFound = nullptr;
   QLabel *lCheaperOfferFound = nullptr, *lOffersShow = nullptr;
 

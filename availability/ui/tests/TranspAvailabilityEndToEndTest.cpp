@@ -509,6 +509,86 @@ TEST_F(TranspAvailabilityEndToEnd, TheAgencysPageAndASubagencyWithoutItsOwnersBl
   SetVkoEnvironment(ZepEnvironment());
 }
 
+// The baggage boxes on a date: the Kaliningrad charter sells a hand-luggage fare (7 800) and fares
+// with baggage (9 300 and up); what the boxes say narrows the offers of two adults.
+TEST_F(TranspAvailabilityEndToEnd, TheBaggageBoxesNarrowTheOffersOnADate) {
+  ASSERT_TRUE(OpenView(1200, 700));
+  FailUnansweredModalForms();
+  EXPECT_FALSE(View->gfBaggage->isVisibleTo(View)) << "the seats over a period carry no baggage";
+  View->rbTranspTableView->setChecked(true);
+  EXPECT_TRUE(View->gfBaggage->isVisibleTo(View));
+  Choose(View->epTransporttypeid, 1);
+  Choose(View->epDeparturePointId, 11);
+  Choose(View->epArrivalPointId, 9);
+  View->eIsaround->setChecked(false);
+  View->Cache->deDateFrom->setDate(Day(46592));
+  View->vkcTouristTypesEditBox->seAdultQuantity->setValue(2);
+  struct TCase {
+    QCheckBox* Box;
+    int PlaceCount;
+    int64_t MinCost;
+  };
+  const TCase Cases[] = {
+      {nullptr, 1, 15600},
+      {View->cbWithoutBaggageOnly, 1, 15600},
+      {View->cbWithBaggageOnly, 1, 18600},
+      {View->cbWithBaggagePlaces, 2, 18600},
+  };
+  for (const TCase& C : Cases) {
+    for (QCheckBox* B : {View->cbWithBaggageOnly, View->cbWithoutBaggageOnly, View->cbWithBaggagePlaces}) B->setChecked(B == C.Box);
+    View->eBaggagePlaceCount->setValue(C.PlaceCount);
+    View->Search();
+    const std::string Name = C.Box ? C.Box->objectName().toStdString() : "none";
+    ASSERT_GT(View->Cache->OfferCount(), 0) << Name;
+    EXPECT_EQ(Amount(View->Cache->GetMinCost()), C.MinCost) << Name;
+    for (int R = 0; C.Box && R < View->Cache->OfferCount(); ++R) {
+      View->Cache->gvOffer->setCurrentCell(R, 0);
+      const int64_t Cost = Amount(View->Cache->SelectedOfferValue("Cost"));
+      EXPECT_EQ(Cost == 15600, C.Box == View->cbWithoutBaggageOnly) << Name << " " << Cost;
+    }
+  }
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(View, "TranspAvailabilityBaggage").empty());
+}
+
+TEST_F(TranspAvailabilityEndToEnd, TheBaggageBoxesExcludeEachOtherAndGiveTheBaggageValue) {
+  TvkoTranspPlacesAvailabilityViewFrame View;
+  View.rbTranspTableView->setChecked(true);
+  EXPECT_FALSE(View.eBaggagePlaceCount->isEnabled());
+  View.cbWithBaggageOnly->setChecked(true);
+  View.cbWithBaggagePlaces->setChecked(true);
+  EXPECT_FALSE(View.cbWithBaggageOnly->isChecked());
+  EXPECT_TRUE(View.eBaggagePlaceCount->isEnabled());
+  EXPECT_EQ(View.eBaggagePlaceCount->value(), 1);
+  View.cbWithoutBaggageOnly->setChecked(true);
+  EXPECT_FALSE(View.cbWithBaggagePlaces->isChecked());
+  EXPECT_FALSE(View.eBaggagePlaceCount->isEnabled());
+  EXPECT_EQ(View.BaggageValue(), Variant(int32_t(0)));
+
+  struct TCase {
+    TvkoTranspBaggageChoice Choice;
+    Variant Value;
+  };
+  auto Choice = [](bool Table, bool With, bool Without, bool Places) {
+    TvkoTranspBaggageChoice C;
+    C.TableView = Table, C.WithBaggageOnly = With, C.WithoutBaggageOnly = Without, C.WithBaggagePlaces = Places;
+    C.PlaceCount = 2, C.Passengers = 3;
+    return C;
+  };
+  const TCase Cases[] = {
+      {Choice(false, true, false, false), Variant::Null()},
+      {Choice(true, false, false, false), Variant::Null()},
+      {Choice(true, true, false, false), Variant(int32_t(3))},
+      {Choice(true, false, true, false), Variant(int32_t(0))},
+      {Choice(true, false, false, true), Variant(int32_t(2))},
+  };
+  for (const TCase& C : Cases) {
+    const Variant V = TranspBaggageValue(C.Choice);
+    EXPECT_EQ(V.IsNull(), C.Value.IsNull());
+    EXPECT_EQ(VarToIntOrZero(V), VarToIntOrZero(C.Value));
+  }
+}
+
 TEST_F(TranspAvailabilityEndToEnd, ThePassengersBox) {
   TvkcTouristTypesEditBox Box;
   EXPECT_EQ(Box.GetTouristCount(), 1);
