@@ -2,6 +2,7 @@
 // Texts read whole: a table's column captions, a grid's cell texts.
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QStyle>
 #include <QTableWidget>
 #include <gtest/gtest.h>
@@ -20,6 +21,13 @@ inline void ExpectCaptionsFit(const QTableWidget& Grid) {
     EXPECT_LE(Metrics.horizontalAdvance(Caption->text()) + 8, Grid.columnWidth(C))
         << Grid.objectName().toStdString() << ": " << Caption->text().toStdString();
   }
+}
+
+// A read-only editor shows its whole text.
+inline void ExpectTextFits(const QLineEdit& Edit) {
+  // The frame and the text margins the style keeps inside the editor.
+  const int Room = Edit.width() - 2 * Edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &Edit) - 4;
+  EXPECT_LE(Edit.fontMetrics().horizontalAdvance(Edit.text()), Room) << Edit.objectName().toStdString() << ": " << Edit.text().toStdString();
 }
 
 // Every text a grid shows fits its column, but for the columns (by field) whose width is capped.

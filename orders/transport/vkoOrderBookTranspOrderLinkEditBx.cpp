@@ -25,6 +25,7 @@
 #include "framework/garLanguageManager.h"
 #include "orders/model/vkoFieldShortcuts.h"
 #include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderBookTexts.h"
 #include "orders/transport/vkoTranspLegTexts.h"
 #include "runtime/pulFormat.h"
 #include "runtime/pulVariants.h"
@@ -169,20 +170,24 @@ TvkoOrderBookTranspOrderLinkEditBox::TvkoOrderBookTranspOrderLinkEditBox(bool Is
   eContract = ReadOnlyEdit("eContract", gfTop);
   eTripInfo = ReadOnlyEdit("eTripInfo", gfTop);
   eSpecConditions = ReadOnlyEdit("eSpecConditions_multilanguage", this);
-  const std::pair<const char*, QWidget*> Left[] = {
-      {"Рейс:", eTripId}, {"Дата отправления:", deDepartureDate}, {"Класс места:", eTransportClassId}, {"Количество мест:", eRoomCount}};
-  const std::pair<const char*, QWidget*> Right[] = {
-      {"Квота:", eTranspQuota}, {"Блок:", eBlockGroupId}, {"Договор №:", eContract}, {"В пути:", eTripInfo}};
-  for (int R = 0; R < 4; ++R) {
-    G->addWidget(new QLabel(Left[R].first, gfTop), R, 0);
-    G->addWidget(Left[R].second, R, 1);
-    G->addWidget(new QLabel(Right[R].first, gfTop), R, 2);
-    G->addWidget(Right[R].second, R, 3);
+  // Short values two to a line; the quota's and the route's names get lines of their own.
+  struct TCell {
+    const char* Caption;
+    QWidget* Edit;
+    int Row, Column, Span;
+  };
+  const TCell Cells[] = {{"Рейс:", eTripId, 0, 0, 1},          {"Класс места:", eTransportClassId, 0, 2, 1},
+                         {"Дата отправления:", deDepartureDate, 1, 0, 1}, {"Количество мест:", eRoomCount, 1, 2, 1},
+                         {"Квота:", eTranspQuota, 2, 0, 3},     {"Блок:", eBlockGroupId, 3, 0, 1},
+                         {"Договор №:", eContract, 3, 2, 1},    {"В пути:", eTripInfo, 4, 0, 3}};
+  for (const TCell& C : Cells) {
+    G->addWidget(new QLabel(C.Caption, gfTop), C.Row, C.Column);
+    G->addWidget(C.Edit, C.Row, C.Column + 1, 1, C.Span);
   }
-  // The left editors hold a date or a short number in full.
-  for (const auto& [Caption, Edit] : Left) Edit->setMinimumWidth(Edit->fontMetrics().horizontalAdvance("00.00.0000000") + 24);
-  G->setColumnStretch(1, 1);
-  G->setColumnStretch(3, 2);
+  // The date column holds a date in full; the right one takes the rest.
+  for (QWidget* Edit : {static_cast<QWidget*>(eTripId), static_cast<QWidget*>(deDepartureDate), static_cast<QWidget*>(eBlockGroupId)})
+    Edit->setFixedWidth(Edit->fontMetrics().horizontalAdvance("00.00.0000000") + 24);
+  G->setColumnStretch(3, 1);
   bAddTouristNP = new QPushButton("Турист без места", gfTop);
   bAddTouristNP->setObjectName("bAddTouristNP");
   bAddTouristNP->setVisible(false);
@@ -195,8 +200,8 @@ TvkoOrderBookTranspOrderLinkEditBox::TvkoOrderBookTranspOrderLinkEditBox(bool Is
   Bottom->addWidget(eSpecConditions, 1);
   Bottom->addWidget(bAddTouristNP);
   Bottom->addWidget(bReserve);
-  G->addWidget(new QLabel("Особые условия: ", gfTop), 4, 0);
-  G->addLayout(Bottom, 4, 1, 1, 3);
+  G->addWidget(new QLabel("Особые условия: ", gfTop), 5, 0);
+  G->addLayout(Bottom, 5, 1, 1, 3);
   V->addWidget(gfTop);
   gTranspPlace = new QTableWidget(0, colCount, this);
   gTranspPlace->setObjectName("gTranspPlace");
@@ -403,6 +408,7 @@ void TvkoOrderBookTranspOrderLinkEditBox::ShowLeg(TDataSet* Order, TDataSet* Sea
   FOrderNumber = ValueOf(Order, BookField::OrderNumber);
   auto Set = [](QLineEdit* E, const std::string& Text) {
     E->setText(QString::fromStdString(Text));
+    E->setToolTip(E->text());
     E->setCursorPosition(0);
   };
   FReturnRow = VarToBoolOrFalse(ValueOf(Order, BookField::IsBackTranspOrder));
@@ -433,10 +439,10 @@ void TvkoOrderBookTranspOrderLinkEditBox::ShowLeg(TDataSet* Order, TDataSet* Sea
   if (!eContract->text().isEmpty())
     eContract->setToolTip(QString::fromStdString("Договор №" + TextOf(Order, "DocNumber") + " от " + DateText(ValueOf(Order, BookField::DocDate))));
   Set(eSpecConditions, TextOf(Order, "SpecConditions_multilanguage"));
-  // The leg's departure and arrival moments.
-  const std::string Departure = DateText(ValueOf(Order, BookField::DepartureDateTime), "dd.mm.yyyy hh:nn"),
-                    Arrival = DateText(ValueOf(Order, BookField::ArrivalDateTime), "dd.mm.yyyy hh:nn");
-  if (!Departure.empty() || !Arrival.empty()) SetTripInfo(Departure + " - " + Arrival);
+  // The leg's route: carrier, ports and their times by short names in the user's language.
+  SetTripInfo(FormatTripRouteText(ValueOf(Order, BookField::CarrierId), ValueOf(Order, BookField::DeparturePortId),
+                                  ValueOf(Order, BookField::ArrivalPortId), ValueOf(Order, BookField::DepartureDateTime),
+                                  ValueOf(Order, BookField::ArrivalDateTime), true, GetCurrentLanguage()));
   if (!Seats || !Seats->Active()) {
     Set(eRoomCount, "0");
     return;

@@ -184,8 +184,13 @@ TEST(TransportEndToEnd, ARoundTripWithItsTransfersIsBookedSavedAndALegAnnulled) 
     const Variant Outbound = Legs->FieldByName("Id")->Value();
     QApplication::processEvents();
     EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "TransportEndToEndTrip").empty());
-    for (auto* Leg : Trip->findChildren<TvkoOrderBookTranspOrderLinkEditBox*>())
+    for (auto* Leg : Trip->findChildren<TvkoOrderBookTranspOrderLinkEditBox*>()) {
       for (QTableWidget* G : {Leg->gTranspPlace, Leg->gvVko_transporderservice}) ExpectCaptionsFit(*G);
+      // The quota by its name and supplier, the route by carrier, ports and times.
+      for (QLineEdit* E : {Leg->eTranspQuota, Leg->eTripInfo, Leg->eContract}) ExpectTextFits(*E);
+    }
+    EXPECT_EQ(Trip->findChild<TvkoOrderBookTranspOrderLinkEditBox*>("vkoOrderBookTranspOrderLinkEditBoxNotBack")->eTripInfo->text().toStdString(),
+              "Аэрофлот, SVO (09:00) - AER (12:00)");
 
     // The transfer from the airport to the hotel, its endpoints from the flight and the hotel order.
     auto* Transfer = OpenBox<TvkoOrderBookTransferOrderEditBox>(*Editor, 103);

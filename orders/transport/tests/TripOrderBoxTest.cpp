@@ -101,27 +101,32 @@ struct TTripBoxTest : ::testing::Test {
     TripSetLoadBoxConnectHook() = [this](TgarClientDataSet& D) { D.SetAppServer(Server.Providers); };
     ConfirmWarningHook() = [](const std::string& Text, int32_t) { return ConfirmWarning(Text); };
     AnswerModalFormsYes(Messages);
+    // The carriers and ports, as the program has them: a leg names its route by them.
+    for (auto [Name, Provider] : {std::pair{"cdsPartnerLookup", "vkc_Partner_LookupEx"}, {"cdsPortLookup", "vkc_Port_LookupEx"}})
+      UseLookup(Name, Provider);
     Editor = std::make_unique<TvkoOrderBookEditFrame>();
     Editor->resize(1200, 760);
   }
+  void UseLookup(const char* Name, const char* Provider) {
+    auto L = std::make_unique<TpulClientDataSet>();
+    L->SetAppServer(Server.Providers);
+    L->SetProviderName(Provider);
+    L->Open();
+    RegisterVkcLookup(Name, L.get());
+    ProgramLookups.emplace_back(Name, std::move(L));
+  }
   // The trip sets, services and tourist types as the program's lookups (tourists' ages count on
   // seats then), until the test ends.
-  std::vector<std::pair<std::string, std::unique_ptr<TpulClientDataSet>>> AgeLookups;
-  void UseAgeLookups() {
+  std::vector<std::pair<std::string, std::unique_ptr<TpulClientDataSet>>> ProgramLookups;
+  void UseProgramLookups() {
     for (auto [Name, Provider] : {std::pair{"cdsTripSetLookup", "vkc_TripSet_LookupEx"}, {"cdsServiceLookup", "vkc_Service_LookupEx"},
-                                  {"cdsServiceTypeLookup", "vkc_ServiceType_LookupEx"}, {"cdsTouristTypeLookup", "vkc_TouristType_LookupEx"}}) {
-      auto L = std::make_unique<TpulClientDataSet>();
-      L->SetAppServer(Server.Providers);
-      L->SetProviderName(Provider);
-      L->Open();
-      RegisterVkcLookup(Name, L.get());
-      AgeLookups.emplace_back(Name, std::move(L));
-    }
+                                  {"cdsServiceTypeLookup", "vkc_ServiceType_LookupEx"}, {"cdsTouristTypeLookup", "vkc_TouristType_LookupEx"}})
+      UseLookup(Name, Provider);
   }
   void TearDown() override {
     Editor.reset();
-    for (auto& [Name, L] : AgeLookups) UnregisterVkcLookup(Name);
-    AgeLookups.clear();
+    for (auto& [Name, L] : ProgramLookups) UnregisterVkcLookup(Name);
+    ProgramLookups.clear();
     OrderBookConnectHook() = nullptr;
     OrderBookModuleHook() = nullptr;
     TranspQuotaListHook() = nullptr;
@@ -245,7 +250,7 @@ TEST_F(TTripBoxTest, ARoundTripBookedFromTheSeatDialogFillsBothLegs) {
       T.cdsTripPath.SetAppServer(Server.Providers);
     };
     std::vector<std::unique_ptr<TpulClientDataSet>> Lookups;
-    for (auto [Name, Provider] : {std::pair{"cdsTownLookup", "vkc_Geography_LookupEx"}, {"cdsPortLookup", "vkc_Port_LookupEx"}}) {
+    for (auto [Name, Provider] : {std::pair{"cdsTownLookup", "vkc_Geography_LookupEx"}}) {
       auto L = std::make_unique<TpulClientDataSet>();
       L->SetAppServer(Server.Providers);
       L->SetProviderName(Provider);
@@ -275,7 +280,6 @@ TEST_F(TTripBoxTest, ARoundTripBookedFromTheSeatDialogFillsBothLegs) {
     D.ShowTripDetail(false);
     EXPECT_TRUE(Detailed);
     UnregisterVkcLookup("cdsTownLookup");
-    UnregisterVkcLookup("cdsPortLookup");
     return D.Reserve();
   };
   Box->bReserve->click();
@@ -409,7 +413,7 @@ TEST_F(TTripBoxTest, TheBoardChoosesTheDaysAndTheSeatDialogBooksThem) {
 // young for the seat only for a user who may settle tourists by hand, and a tourist who already
 // flies in another order of the book then; a refusal leaves the seat as it was.
 TEST_F(TTripBoxTest, ATouristChangeAsksWhatItTouches) {
-  UseAgeLookups();
+  UseProgramLookups();
   TvkoOrderBookTripOrderEditBox* Box = NewRoundTripOnTheBoard();
   ASSERT_NE(Box, nullptr);
   TDataSet* Orders = Box->GetDataFrame()->GetDataSet();
@@ -1245,7 +1249,7 @@ TEST_F(TTripBoxTest, AnInfantFliesWithoutSeatAndASeatGetsItsServices) {
   Server.Server->Database().Execute(
       "INSERT INTO vko_tourist (Id, OrderBookId, FullName_multilanguage, BirthDate, IsCustomer, TouristTypeId) "
       "VALUES (901, 1, 'Иванова Алиса Ивановна', 46300, 0, 3)");
-  UseAgeLookups();
+  UseProgramLookups();
   TvkoOrderBookTripOrderEditBox* Box = NewSochiOrder();
   ASSERT_NE(Box, nullptr);
   // Neither placing tourists by hand nor removing necessary services.
@@ -1580,7 +1584,7 @@ TEST_F(TTripBoxTest, ALegsDayTripAndClassAreChosenAsTheBoardOffersThem) {
 // of a service not confirmed is typed in place and kept by the seat, a text that is no count
 // changes nothing.
 TEST_F(TTripBoxTest, ASeatsServicesAreListedUnderTheSeatsAndTheirAmountIsTyped) {
-  UseAgeLookups();
+  UseProgramLookups();
   TvkoOrderBookTripOrderEditBox* Box = NewSochiOrder();
   ASSERT_NE(Box, nullptr);
   Box->OnExecuteReservationDialog = [](TvkoTranspReservationDialog& D) {
