@@ -1,5 +1,6 @@
 #include "availability/ui/vkoAbodeReservationRegistryDlg.h"
 
+#include "controls/grid/garDBCtrls.h"
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -202,8 +203,8 @@ void TvkoAbodeReservationRegistryDialog::SetTours(std::vector<TvkoLightTour> Tou
   E->SetTourSource(std::move(Tours));
   if (!VarIsEmptyValue(Record().TourId))
     E->SelectTour(Record().TourId);
-  else if (E->epTourId->count() == 2)
-    E->SelectTour(Variant(E->epTourId->itemData(1).toInt()));
+  else if (E->Tours.Count() == 1)
+    E->SelectTour(E->Tours.Single());
   E->SelectTourPoint(TourPointId);
   E->epTourpointid->setEnabled(VarIsEmptyValue(Record().TourId));
   FSettingTour = false;

@@ -1,6 +1,5 @@
 #include "availability/ui/vkoOrderBookCommonLightEditBx.h"
 
-#include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -41,6 +40,7 @@
 #include "runtime/pulExceptions.h"
 #include "runtime/pulMainThread.h"
 #include "runtime/pulRestore.h"
+#include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcPersonIds.h"
 #include "tourism/common/vkcReferenceUtils.h"
@@ -147,14 +147,17 @@ TvkoOrderBookCommonLightEditBox::TvkoOrderBookCommonLightEditBox(QWidget* Parent
   TourRow = new QHBoxLayout();
   auto* TourBox = new QGroupBox("Выбор тура", this);
   auto* TL = new QGridLayout(TourBox);
+  CreateHeader();
   TL->addWidget(new QLabel("Тур:", TourBox), 0, 0);
-  epTourId = new QComboBox(TourBox);
+  epTourId = new TgarDBLookupComboBox(TourBox);
   epTourId->setObjectName("epTourId");
   epTourId->setMinimumWidth(260);
+  Tours.Bind(epTourId, FHeaderSource.get(), "TourId");
   TL->addWidget(epTourId, 0, 1);
   TL->addWidget(new QLabel("Пункт тура:", TourBox), 1, 0);
-  epTourpointid = new QComboBox(TourBox);
+  epTourpointid = new TgarDBLookupComboBox(TourBox);
   epTourpointid->setObjectName("epTourpointid");
+  TourPoints.Bind(epTourpointid, FHeaderSource.get(), "TourPointId", "erTourPointLookup");
   TL->addWidget(epTourpointid, 1, 1);
   TL->setColumnStretch(1, 1);
   TourRow->addWidget(TourBox, 1);
@@ -193,11 +196,17 @@ TvkoOrderBookCommonLightEditBox::TvkoOrderBookCommonLightEditBox(QWidget* Parent
   connect(seTouristcount, qOverload<int>(&QSpinBox::valueChanged), this, [this](int N) { TouristCountEdited(N); });
   vkoOrderBookTouristsListBox->dgvTourist->installEventFilter(this);
   vkoOrderBookTouristsListBox->dgvTourist->viewport()->installEventFilter(this);
-  connect(epTourId, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { TourIndexChanged(); });
+  // A tour chosen lists its points; a tour point is the header's own business.
+  FHeaderSource->OnDataChange = [this](TDataSource*, TField* F) {
+    if (F && AnsiSameText(F->FieldName(), "TourId")) TourChanged();
+  };
   SubmitPersonIds = [](const Variant& Ids) { ::SubmitPersonIds(Ids); };
 }
 
 TvkoOrderBookCommonLightEditBox::~TvkoOrderBookCommonLightEditBox() {
+  FHeaderSource->OnDataChange = nullptr;
+  epTourId->DataBinding()->SetDataSource(nullptr);
+  epTourpointid->DataBinding()->SetDataSource(nullptr);
   // The boxes let go of the header and the tourists before these go.
   if (vkoOrderBookCustomerBox) vkoOrderBookCustomerBox->SetDataSource(nullptr);
   vkoOrderBookTouristsListBox->SetDataFrame(nullptr);
@@ -390,11 +399,8 @@ bool TvkoOrderBookCommonLightEditBox::eventFilter(QObject* Watched, QEvent* Even
 TDataSet* TvkoOrderBookCommonLightEditBox::Header() const { return FHeader.get(); }
 
 void TvkoOrderBookCommonLightEditBox::WriteHeader() {
-  if (!FHeader) return;
   const bool Editing = FHeader->State() == dsEdit || FHeader->State() == dsInsert;
   if (!Editing) FHeader->Edit();
-  FHeader->FieldByName("TourId")->SetValue(TourId());
-  FHeader->FieldByName("TourPointId")->SetValue(TourPointId());
   FHeader->FieldByName("BeginDate")->SetValue(Variant(TDateTime(BeginDate())));
   FHeader->FieldByName("EndDate")->SetValue(Variant(TDateTime(EndDate())));
   if (!Editing) FHeader->Post();
@@ -409,8 +415,7 @@ TvkoOrderBookCommonInfo* TvkoOrderBookCommonLightEditBox::GetCommonInfo() {
   return &FCommonInfo;
 }
 
-void TvkoOrderBookCommonLightEditBox::InitCustomerBox(bool AgencyEdition) {
-  if (vkoOrderBookCustomerBox) return;
+void TvkoOrderBookCommonLightEditBox::CreateHeader() {
   FHeader = std::make_unique<TpulClientDataSet>();
   for (const char* F : {"Id", "TourId", "TourPointId", "HotelId", "TouragencyId", "SubagencyId", "CorporativeClientId",
                         "PersonId", "PersonalCardId", "TouragencyContractId", "CorporativeClientContractId", "CurrencyId",
@@ -424,6 +429,10 @@ void TvkoOrderBookCommonLightEditBox::InitCustomerBox(bool AgencyEdition) {
   FHeader->Post();
   FHeaderSource = std::make_unique<TDataSource>();
   FHeaderSource->SetDataSet(FHeader.get());
+}
+
+void TvkoOrderBookCommonLightEditBox::InitCustomerBox(bool AgencyEdition) {
+  if (vkoOrderBookCustomerBox) return;
   pBuyer = new QWidget(this);
   pBuyer->setObjectName("pBuyer");
   auto* BL = new QVBoxLayout(pBuyer);
@@ -500,9 +509,7 @@ void TvkoOrderBookCommonLightEditBox::RefreshTours() {
   // Tours with a sale rule need the buyer's organisation; the others are open to everybody.
   const bool AnyRule = std::any_of(FTours.begin(), FTours.end(), [](const TvkoLightTour& T) { return !VarIsEmptyValue(T.SaleRuleId); });
   const Variant Org = AnyRule ? CustomerOrgId() : Variant::Null();
-  FSetting = true;
-  epTourId->clear();
-  epTourId->addItem("", QVariant());
+  std::vector<std::pair<int32_t, std::string>> Offered;
   for (const TvkoLightTour& T : FTours) {
     if (!IsTourSaleOpen(T, Org)) continue;
     // The tour's period covers the stay (an empty date covers its side).
@@ -512,46 +519,49 @@ void TvkoOrderBookCommonLightEditBox::RefreshTours() {
     if (!VarIsEmptyValue(TourFilterEnd) && !VarIsEmptyValue(T.EndDate) && VarToDateDef(T.EndDate, 0) < VarToDateDef(TourFilterEnd, 0))
       continue;
     if (ExtraTourFilter && !ExtraTourFilter(T)) continue;
-    epTourId->addItem(QString::fromStdString(T.Name), QVariant(T.Id));
+    Offered.emplace_back(T.Id, T.Name);
   }
-  FSetting = false;
+  Tours.Fill(Offered);
   SelectTour(Current);
 }
 
-Variant TvkoOrderBookCommonLightEditBox::TourId() const {
-  const QVariant V = epTourId->currentData();
-  return V.isValid() ? Variant(V.toInt()) : Variant::Null();
-}
+Variant TvkoOrderBookCommonLightEditBox::TourId() const { return FHeader->FieldByName("TourId")->Value(); }
 
-Variant TvkoOrderBookCommonLightEditBox::TourPointId() const {
-  const QVariant V = epTourpointid->currentData();
-  return V.isValid() ? Variant(V.toInt()) : Variant::Null();
+Variant TvkoOrderBookCommonLightEditBox::TourPointId() const { return FHeader->FieldByName("TourPointId")->Value(); }
+
+// Writes a header field as the editors would (the record kept in edit, as a user's choice keeps it).
+namespace {
+void SetHeaderValue(TDataSet& Header, const char* Field, const Variant& Value) {
+  if (Header.State() != dsEdit && Header.State() != dsInsert) Header.Edit();
+  Header.FieldByName(Field)->SetValue(Value);
 }
+}  // namespace
 
 void TvkoOrderBookCommonLightEditBox::SelectTour(const Variant& Tour) {
-  const int Index = VarIsEmptyValue(Tour) ? 0 : epTourId->findData(QVariant(VarToIntOrZero(Tour)));
-  FSetting = true;
-  epTourId->setCurrentIndex(Index < 0 ? 0 : Index);
-  FSetting = false;
-  TourIndexChanged();
+  const Variant Offered = Tours.Holds(Tour) ? Tour : Variant::Null();
+  // The same tour again lists its points again all the same (a host may have changed them).
+  if (VarToIntOrZero(Offered) == VarToIntOrZero(TourId()) && VarIsEmptyValue(Offered) == VarIsEmptyValue(TourId())) {
+    TourChanged();
+    return;
+  }
+  SetHeaderValue(*FHeader, "TourId", Offered);
 }
 
 void TvkoOrderBookCommonLightEditBox::SelectTourPoint(const Variant& Point) {
-  if (VarIsEmptyValue(Point)) return;
-  const int Index = epTourpointid->findData(QVariant(VarToIntOrZero(Point)));
-  if (Index >= 0) epTourpointid->setCurrentIndex(Index);
+  if (TourPoints.Holds(Point)) SetHeaderValue(*FHeader, "TourPointId", Point);
 }
 
-void TvkoOrderBookCommonLightEditBox::TourIndexChanged() {
-  if (FSetting) return;
-  epTourpointid->clear();
-  epTourpointid->addItem("", QVariant());
+void TvkoOrderBookCommonLightEditBox::TourChanged() {
+  std::vector<std::pair<int32_t, std::string>> Points;
   const Variant Tour = TourId();
   for (const TvkoLightTour& T : FTours)
-    if (!VarIsEmptyValue(Tour) && T.Id == VarToIntOrZero(Tour))
-      for (const auto& [Id, Name] : T.TourPoints) epTourpointid->addItem(QString::fromStdString(Name), QVariant(Id));
-  // The only tour point is taken.
-  if (epTourpointid->count() == 2) epTourpointid->setCurrentIndex(1);
+    if (!VarIsEmptyValue(Tour) && T.Id == VarToIntOrZero(Tour)) Points = T.TourPoints;
+  TourPoints.Fill(Points);
+  // A point of another tour goes; the only tour point is taken.
+  const Variant Point = TourPoints.Count() == 1 ? TourPoints.Single() : TourPoints.Holds(TourPointId()) ? TourPointId() : Variant::Null();
+  if (VarToIntOrZero(Point) != VarToIntOrZero(TourPointId()) || VarIsEmptyValue(Point) != VarIsEmptyValue(TourPointId()))
+    SetHeaderValue(*FHeader, "TourPointId", Point);
+  epTourpointid->RefreshDisplay();
   if (OnTourChanged) OnTourChanged();
 }
 

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "availability/ui/vkoKeyNameList.h"
 #include "availability/vkoReservationDocument.h"
 #include "orders/model/vkoOrderKinds.h"
 #include "tourism/reference/vkcTouristProfile.h"
 #include "runtime/Variant.h"
 
-class QComboBox;
 class QDateEdit;
 class QGroupBox;
 class QHBoxLayout;
@@ -26,6 +26,7 @@ class QLabel;
 class QSpinBox;
 class TDataSet;
 class TDataSource;
+class TgarDBLookupComboBox;
 class TpulClientDataSet;
 class TpulCustomDataFrame;
 class TvkoOrderBookCustomerBox;
@@ -76,8 +77,12 @@ public:
   explicit TvkoOrderBookCommonLightEditBox(QWidget* Parent = nullptr);
   ~TvkoOrderBookCommonLightEditBox() override;
 
-  QComboBox* epTourId;
-  QComboBox* epTourpointid;
+  // The tour and its tour point, bound to the header's TourId and TourPointId; they offer the
+  // admitted tours and the chosen tour's points (the tour point shown as the repository's tour
+  // point item shows it).
+  TgarDBLookupComboBox* epTourId;
+  TgarDBLookupComboBox* epTourpointid;
+  TvkoKeyNameList Tours, TourPoints;
   // The rows of the tour and of the travel period: a host puts its own groups at their right.
   QHBoxLayout* TourRow;
   QHBoxLayout* PeriodRow;
@@ -96,10 +101,9 @@ public:
   // Makes Customer the buyer (a search's customer); the box stays open for another choice.
   void SetBuyer(const TvkoCustomerInfo& Customer);
   TDataSet* Header() const;
-  // The header and tourists for a board's booking, the header holding what the editors show now
-  // (no header before InitCustomerBox).
+  // The header and tourists for a board's booking, the header holding what the editors show now.
   TvkoOrderBookCommonInfo* GetCommonInfo();
-  // Writes the tour, tour point and period shown into the header.
+  // Writes the period shown into the header (the tour editors write theirs themselves).
   void WriteHeader();
 
   // The tours to choose from; a tour is offered when its period covers the TourFilter's (an
@@ -210,7 +214,8 @@ protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
-  void TourIndexChanged();
+  void TourChanged();
+  void CreateHeader();
   void MatchTouristRows();
   void CreateTouristFrame();
   void TouristCountChanged();

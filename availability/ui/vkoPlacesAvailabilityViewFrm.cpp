@@ -77,55 +77,6 @@ void CheckTripDate(const TvkoTripDateCheck& C, double Date, bool& Valid, std::st
   if (!Valid) PutBack = C.Begin;
 }
 
-// ---- the key list ---------------------------------------------------------------------------------
-
-TvkoKeyNameList::TvkoKeyNameList() : FList(std::make_unique<TpulClientDataSet>()), FSource(std::make_unique<TDataSource>()) {
-  FList->FieldDefs().Add("Id", ftInteger);
-  FList->FieldDefs().Add("Name", ftString, 200);
-  FList->CreateDataSet();
-  // A list in memory: an editor that looks for a key it lacks refreshes it, which pending changes refuse.
-  FList->SetLogChanges(false);
-  FSource->SetDataSet(FList.get());
-}
-
-TvkoKeyNameList::~TvkoKeyNameList() { FSource->SetDataSet(nullptr); }
-
-void TvkoKeyNameList::Fill(const std::vector<std::pair<int32_t, std::string>>& Items) {
-  FList->EmptyDataSet();
-  for (const auto& [Id, Name] : Items) {
-    FList->Append();
-    FList->FieldByName(AvailField::Id)->SetAsInteger(Id);
-    FList->FieldByName(BookField::Name)->SetAsString(Name);
-    FList->Post();
-  }
-  FList->First();
-}
-
-bool TvkoKeyNameList::Holds(const Variant& Id) const {
-  return !VarIsEmptyValue(Id) && FList->Locate(AvailField::Id, Id, 0);
-}
-
-void TvkoKeyNameList::Bind(TgarDBLookupComboBox* Editor, TDataSource* Params, const char* Field, const char* Item) {
-  if (TgarEditRepositoryItem* Shared = Item ? FindSharedRepositoryItem(Item) : nullptr) {
-    Editor->GetProperties()->Assign(*Shared->Properties());
-    // One column of this list's names: no header to name it.
-    Editor->GetProperties()->ListOptions().ShowHeader = false;
-  }
-  Editor->GetProperties()->SetListSource(FSource.get());
-  Editor->GetProperties()->SetKeyFieldNames(AvailField::Id);
-  Editor->GetProperties()->SetListFieldNames(BookField::Name);
-  Editor->DataBinding()->SetDataSource(Params);
-  Editor->DataBinding()->SetDataField(Field);
-}
-
-int32_t TvkoKeyNameList::Count() const { return FList->RecordCount(); }
-
-Variant TvkoKeyNameList::Single() const {
-  if (FList->RecordCount() != 1) return Variant::Null();
-  FList->First();
-  return FList->FieldByName(AvailField::Id)->Value();
-}
-
 // ---- the view -------------------------------------------------------------------------------------
 
 TvkoPlacesAvailabilityViewFrame::TvkoPlacesAvailabilityViewFrame(QWidget* Owner) : TgarClientParamViewFrame(Owner) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "availability/ui/vkoKeyNameList.h"
 #include "framework/views/garClientVwFrame.h"
 #include "orders/boxes/vkoReservationResults.h"
 #include "orders/model/vkoOrderBookIntf.h"
@@ -49,26 +50,6 @@ struct TvkoTripDateCheck {
   double Today = 0;
 };
 void CheckTripDate(const TvkoTripDateCheck& C, double Date, bool& Valid, std::string& ErrorText, Variant& PutBack);
-
-// A list of keyed names for a lookup editor's drop-down (Id, Name).
-class TvkoKeyNameList {
-public:
-  TvkoKeyNameList();
-  ~TvkoKeyNameList();
-  void Fill(const std::vector<std::pair<int32_t, std::string>>& Items);
-  bool Holds(const Variant& Id) const;
-  int32_t Count() const;
-  // The only key (Null unless there is exactly one).
-  Variant Single() const;
-  TDataSource* Source() const { return FSource.get(); }
-  // Makes Editor a lookup of this list bound to Field of Params; with the settings of the
-  // session repository's Item first, when it offers one.
-  void Bind(TgarDBLookupComboBox* Editor, TDataSource* Params, const char* Field, const char* Item = nullptr);
-
-private:
-  std::unique_ptr<TpulClientDataSet> FList;
-  std::unique_ptr<TDataSource> FSource;
-};
 
 class TvkoPlacesAvailabilityViewFrame : public TgarClientParamViewFrame,
                                         public IvkoCustomerChangeHandler,

@@ -1,5 +1,6 @@
 #include "availability/ui/vkoTranspReservationRegistryDlg.h"
 
+#include "controls/grid/garDBCtrls.h"
 #include <QTableWidget>
 #include <QCheckBox>
 #include <QComboBox>
@@ -179,9 +180,9 @@ void TvkoTranspReservationRegistryDialog::LoadRegistryParams(const TvkoTranspReg
   const Variant Tour = VarIsEmptyValue(P.TourId) ? LoadedTourId() : P.TourId;
   if (!VarIsEmptyValue(Tour)) {
     E->SelectTour(Tour);
-    E->epTourId->setEnabled(E->epTourId->currentIndex() <= 0);
-  } else if (E->epTourId->count() == 2) {
-    E->SelectTour(Variant(E->epTourId->itemData(1).toInt()));
+    E->epTourId->setEnabled(VarIsEmptyValue(E->TourId()));
+  } else if (E->Tours.Count() == 1) {
+    E->SelectTour(E->Tours.Single());
   }
   if (!VarIsEmptyValue(P.TourPointId)) {
     E->SelectTourPoint(P.TourPointId);

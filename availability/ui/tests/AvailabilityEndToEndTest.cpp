@@ -158,8 +158,9 @@ bool BookReported(TvkoAbodeReservationRegistryDialog& D) {
 
 void FillRegistryBook(TvkoAbodeReservationRegistryDialog& D) {
   TvkoOrderBookCommonLightEditBox* E = D.vkoOrderBookCommonLightEditBox;
-  E->SelectTour(Variant(E->epTourId->itemData(1).toInt()));
-  if (VarIsEmptyValue(E->TourPointId()) && E->epTourpointid->count() > 1) E->epTourpointid->setCurrentIndex(1);
+  if (E->Tours.Count() > 0) E->epTourId->SetEditValueAsTyped(Variant(E->Tours.Keys().front()), true);
+  if (VarIsEmptyValue(E->TourPointId()) && E->TourPoints.Count() > 0)
+    E->epTourpointid->SetEditValueAsTyped(Variant(E->TourPoints.Keys().front()), true);
   if (E->vkoOrderBookCustomerBox) {
     E->vkoOrderBookCustomerBox->rbTouragency->click();
     E->vkoOrderBookCustomerBox->eTouragencyId->SetEditValueAsTyped(Variant(3), true);
@@ -272,11 +273,12 @@ TEST(AvailabilityEndToEnd, AStayPickedOnTheHotelBoardIsBookedIntoANewBookWhoseEd
     EXPECT_EQ(Refusals, std::vector<std::string>{std::string(RequiredValueText) + "."});
     EXPECT_EQ(D.pcMain->currentWidget(), D.tsOrderBookParams);
     EXPECT_TRUE(D.isVisible());
-    EXPECT_GT(E->epTourId->count(), 1) << "the hotel's tours are offered";
-    E->SelectTour(Variant(E->epTourId->itemData(1).toInt()));
+    EXPECT_GT(E->Tours.Count(), 0) << "the hotel's tours are offered";
+    const int32_t FirstTour = E->Tours.Count() > 0 ? E->Tours.Keys().front() : 0;
+    E->epTourId->SetEditValueAsTyped(Variant(FirstTour), true);
     EXPECT_EQ(SearchedTours.size(), 1u);
     if (!SearchedTours.empty()) {
-      EXPECT_EQ(VarToIntOrZero(SearchedTours[0]), E->epTourId->itemData(1).toInt());
+      EXPECT_EQ(VarToIntOrZero(SearchedTours[0]), FirstTour);
     }
     EXPECT_EQ(D.gvMaster->rowCount(), 1);
     EXPECT_EQ(D.ChosenRooms(), 1);
@@ -306,7 +308,8 @@ TEST(AvailabilityEndToEnd, AStayPickedOnTheHotelBoardIsBookedIntoANewBookWhoseEd
       D.Confirm = nullptr;
     }
     View->Box->CallServer = Server;
-    if (VarIsEmptyValue(E->TourPointId()) && E->epTourpointid->count() > 1) E->epTourpointid->setCurrentIndex(1);
+    if (VarIsEmptyValue(E->TourPointId()) && E->TourPoints.Count() > 0)
+      E->epTourpointid->SetEditValueAsTyped(Variant(E->TourPoints.Keys().front()), true);
     Tour = E->TourId(), TourPoint = E->TourPointId();
     // The operator books for a touragency.
     EXPECT_NE(E->vkoOrderBookCustomerBox, nullptr);

@@ -114,23 +114,21 @@ TEST(LightEditor, ToursAreOfferedWhenTheirPeriodCoversTheStay) {
   TvkoOrderBookCommonLightEditBox E;
   E.TourFilterBegin = Variant(TDateTime(StayDay)), E.TourFilterEnd = Variant(TDateTime(StayDay + 7));
   E.SetTourSource(Tours());
-  std::vector<int> Offered;
-  for (int I = 1; I < E.epTourId->count(); ++I) Offered.push_back(E.epTourId->itemData(I).toInt());
   // The June tour ends before the stay does; tours without dates cover everything.
-  EXPECT_EQ(Offered, (std::vector<int>{10, 12, 13}));
+  EXPECT_EQ(E.Tours.Keys(), (std::vector<int32_t>{10, 12, 13}));
   E.ExtraTourFilter = [](const TvkoLightTour& T) { return T.Id != 12; };
   E.RefreshTours();
-  EXPECT_EQ(E.epTourId->count(), 3);
+  EXPECT_EQ(E.Tours.Keys(), (std::vector<int32_t>{10, 13}));
   struct Case {
     int32_t Tour;
-    QVariant Point;  // the point taken, invalid: none
-  } Cases[] = {{10, QVariant(101)}, {13, QVariant()}};
+    int32_t Point;  // the point taken, 0: none
+  } Cases[] = {{10, 101}, {13, 0}};
   for (const Case& C : Cases) {
     int Changes = 0;
     E.OnTourChanged = [&] { ++Changes; };
     E.SelectTour(Variant(C.Tour));
     EXPECT_EQ(VarToIntOrZero(E.TourId()), C.Tour);
-    EXPECT_EQ(E.epTourpointid->currentData(), C.Point) << C.Tour;
+    EXPECT_EQ(VarToIntOrZero(E.TourPointId()), C.Point) << C.Tour;
     EXPECT_EQ(Changes, 1);
   }
   E.ExtraTourFilter = nullptr;
@@ -139,6 +137,32 @@ TEST(LightEditor, ToursAreOfferedWhenTheirPeriodCoversTheStay) {
   EXPECT_TRUE(VarIsEmptyValue(E.TourPointId())) << "two points: none is taken";
   E.SelectTourPoint(Variant(104));
   EXPECT_EQ(VarToIntOrZero(E.TourPointId()), 104);
+}
+
+TEST(LightEditor, ATourChosenInItsEditorListsItsPointsAndTakesTheOnlyOne) {
+  TvkoOrderBookCommonLightEditBox E;
+  E.SetTourSource(Tours());
+  struct Case {
+    int32_t Tour;
+    std::vector<int32_t> Points;  // the points offered
+    int32_t Point;                // the point taken, 0: none
+    const char* Text;             // the tour point editor's text
+  } Cases[] = {{12, {103, 104}, 0, ""}, {10, {101}, 101, "Сочи"}, {13, {}, 0, ""}};
+  for (const Case& C : Cases) {
+    E.epTourId->SetEditValueAsTyped(Variant(C.Tour), true);
+    EXPECT_EQ(VarToIntOrZero(E.Header()->FieldByName("TourId")->Value()), C.Tour);
+    EXPECT_EQ(E.TourPoints.Keys(), C.Points) << C.Tour;
+    EXPECT_EQ(VarToIntOrZero(E.TourPointId()), C.Point) << C.Tour;
+    EXPECT_EQ(E.epTourpointid->EditingText(), C.Text) << C.Tour;
+  }
+  // A point of the tour chosen is taken in its editor; another tour's is not offered.
+  E.epTourId->SetEditValueAsTyped(Variant(12), true);
+  E.epTourpointid->SetEditValueAsTyped(Variant(104), true);
+  EXPECT_EQ(VarToIntOrZero(E.Header()->FieldByName("TourPointId")->Value()), 104);
+  EXPECT_EQ(E.epTourpointid->EditingText(), "Сочи");
+  E.SelectTourPoint(Variant(101));
+  EXPECT_EQ(VarToIntOrZero(E.TourPointId()), 104);
+  EXPECT_EQ(E.epTourId->EditingText(), "Круглый год");
 }
 
 TEST(LightEditor, TouristsAndHeaderAreRequiredForABooking) {
@@ -222,7 +246,7 @@ TEST(LightEditor, TheBuyerKeepsOnlyATourItMayBuy) {
   D.SetTours({Open, Ruled}, Variant::Null(), Variant::Null());
   auto Offered = [E] {
     std::vector<int> Ids;
-    for (int I = 1; I < E->epTourId->count(); ++I) Ids.push_back(E->epTourId->itemData(I).toInt());
+    for (const int32_t Id : E->Tours.Keys()) Ids.push_back(Id);
     return Ids;
   };
   // The operator's own office may buy both.

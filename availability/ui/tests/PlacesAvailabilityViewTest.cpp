@@ -867,8 +867,8 @@ TEST(PlacesAvailabilityEndToEnd, AnAgencyFindsItsOwnHotelBlocksForTheTripDates) 
     for (const TvkoOfferRow& O : Dlg.Offers) EXPECT_EQ(O.ReservationLine.substr(O.ReservationLine.rfind('|')), "|1") << O.ReservationLine;
     if (Dlg.ChosenRooms() == 0 && Dlg.gvMaster->rowCount() > 0) Dlg.SetRoomQuantity(0, 1);
     TvkoOrderBookCommonLightEditBox* E = Dlg.vkoOrderBookCommonLightEditBox;
-    if (VarIsEmptyValue(E->TourId()) && E->epTourId->count() > 1) E->SelectTour(Variant(E->epTourId->itemData(1).toInt()));
-    const Variant Point = E->epTourpointid->count() > 1 ? Variant(E->epTourpointid->itemData(1).toInt()) : Variant::Null();
+    if (VarIsEmptyValue(E->TourId()) && E->Tours.Count() > 0) E->SelectTour(Variant(E->Tours.Keys().front()));
+    const Variant Point = E->TourPoints.Count() > 0 ? Variant(E->TourPoints.Keys().front()) : Variant::Null();
     Booked = BookFromRegistryDialog(Dlg, E->TourId(), Point);
     BookedBook = Dlg.BookedOrders;
     return Booked ? int(QDialog::Accepted) : int(QDialog::Rejected);

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <memory>
 
+#include "controls/grid/garDBCtrls.h"
 #include "orders/transport/vkoOrderBookTripOrderEditBx.h"
 #include "appserver/AppServerDatabase.h"
 #include "availability/ui/vkcTouristTypesEditBx.h"
@@ -335,15 +336,16 @@ TEST_F(TranspAvailabilityEndToEnd, BothLegsPickedOnTheBoardsAreBookedIntoANewBoo
     EXPECT_EQ(D.epArrivalPointId->currentData().toInt(), 7);
     EXPECT_TRUE(D.eIsaround->isChecked());
     EXPECT_EQ(VarToIntOrZero(E->TourId()), 10) << "Сочи: море и горы carries trips 501 and 502";
-    EXPECT_EQ(E->epTourId->count(), 2) << "only that tour";
+    EXPECT_EQ(E->Tours.Keys(), std::vector<int32_t>{10}) << "only that tour";
     EXPECT_EQ(VarToIntOrZero(E->TourPointId()), 4);
-    EXPECT_EQ(E->epTourpointid->count(), 2) << "the flight's point only";
+    EXPECT_EQ(E->TourPoints.Keys(), std::vector<int32_t>{4}) << "the flight's point only";
+    EXPECT_FALSE(E->epTourpointid->EditingText().empty());
     EXPECT_EQ(E->deDateFrom->date(), Day(46588 + There));
     EXPECT_TRUE(E->deDateFrom->isReadOnly());
     EXPECT_EQ(E->seTouristcount->value(), 2);
     EXPECT_FALSE(E->pBuyer->isVisibleTo(&D)) << "the agency books for itself";
     // Without a tour point the booking is refused on the header page.
-    E->epTourpointid->setCurrentIndex(0);
+    E->epTourpointid->SetEditValueAsTyped(Variant::Null(), true);
     D.pcMain->setCurrentWidget(D.tsReservation);
     QTest::mouseClick(D.bOK, Qt::LeftButton);
     EXPECT_NE(D.result(), int(QDialog::Accepted));
@@ -353,7 +355,7 @@ TEST_F(TranspAvailabilityEndToEnd, BothLegsPickedOnTheBoardsAreBookedIntoANewBoo
       EXPECT_EQ(Told[0].rfind(RequiredValueText, 0), 0u) << Told[0];
     }
     Told.clear();
-    E->epTourpointid->setCurrentIndex(1);
+    E->epTourpointid->SetEditValueAsTyped(Variant(4), true);
     // Their birth dates given in the header go with them (the book's checks want adults' ages).
     E->SetTouristData(0, "Сидоров Илья", Variant(EncodeDate(1980, 3, 15)), "");
     E->SetTouristData(1, "Сидорова Ольга", Variant(EncodeDate(1982, 7, 20)), "");

@@ -38,8 +38,7 @@ std::vector<TvkoLightTour> Tours() {
 
 std::vector<int> Offered(const TvkoTranspReservationRegistryDialog& D) {
   std::vector<int> Ids;
-  for (int I = 1; I < D.vkoOrderBookCommonLightEditBox->epTourId->count(); ++I)
-    Ids.push_back(D.vkoOrderBookCommonLightEditBox->epTourId->itemData(I).toInt());
+  for (const int32_t Id : D.vkoOrderBookCommonLightEditBox->Tours.Keys()) Ids.push_back(Id);
   return Ids;
 }
 
