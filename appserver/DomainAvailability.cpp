@@ -354,6 +354,9 @@ TAppServerResultSet TourHotels(TAppServerDatabase& Db, const Variant& TourId, co
       {{"t", TourId}, {"p", TourPointId}});
 }
 
+void AddHotelActions(TAppServerDatabase& Db, const std::vector<int32_t>& Categories, const Variant& Begin, const Variant& End,
+                     TAppServerResultSet& Rows);
+
 Variant ReadBoard(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Params, const TAppServerSession* Session) {
   std::lock_guard Guard(Db.Lock());
   const TprotDataSet& Root = PA::vko_ReservationBoard_Load.Rows;
@@ -397,7 +400,7 @@ Variant ReadBoard(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Pa
   if (Lines.size() > 2000) throw Exception("Слишком много строк шахматки: уточните параметры поиска");
   const double Now = LocalNow();
   int32_t LineId = 0, CellId = 0, StopId = 0;
-  std::set<int32_t> Quotas, Timetables, Sets, Hotels, BlockGroups;
+  std::set<int32_t> Quotas, Timetables, Sets, Hotels, BlockGroups, Categories;
   std::map<int32_t, int32_t> HotelLines;
   for (const TLine& L : Lines) {
     Currency Night;
@@ -411,7 +414,8 @@ Variant ReadBoard(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Pa
     TRow(N[B::RBlines]).Set("Id", Variant(LineId)).Set("RoomCategoryId", Variant(L.CategoryId))
         .Set("HotelQuotaId", Variant(L.QuotaId)).Set("HotelVisitTimetableId", Variant(L.TimetableId))
         .Set("HotelSetId", Variant(L.HotelSetId)).Set("HotelId", Variant(L.HotelId)).Set("HotelName", Variant(L.HotelName))
-        .Set("HotelContractName", Variant(L.ContractName)).Set("HotelContractDate", Variant(TDateTime(L.ContractDate)))
+        .Set("HotelContractId", Variant(L.ContractId)).Set("HotelContractName", Variant(L.ContractName))
+        .Set("HotelContractDate", Variant(TDateTime(L.ContractDate)))
         .Set("SupplierId", Variant(L.SupplierId)).Set("CalendarId", L.CalendarId ? Variant(L.CalendarId) : Null())
         .Set("NowDatetime", Variant(TDateTime(Now))).Set("StopSale", Variant(L.StopSale))
         .Set("ByRequestAfterStopSale", Variant(L.ByRequestAfterStopSale)).Set("RoomCategoryName", Variant(L.CategoryName))
@@ -463,7 +467,10 @@ Variant ReadBoard(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Pa
       D = E + 1;
     }
     Quotas.insert(L.QuotaId), Timetables.insert(L.TimetableId), Sets.insert(L.HotelSetId), Hotels.insert(L.HotelId);
+    Categories.insert(L.CategoryId);
   }
+  // The special conditions of the board's room categories that run in its period.
+  AddHotelActions(Db, {Categories.begin(), Categories.end()}, Variant(Q.Begin), Variant(Q.End), N[B::RBactions]);
   auto IdList = [](const std::set<int32_t>& S) {
     std::string T = "-1";
     for (int32_t I : S) T += "," + std::to_string(I);
@@ -967,22 +974,10 @@ Variant ReleaseSearch(TAppServerCall& C) {
 
 // The actions of the room categories a search found (RoomCategoryIdList: 32-bit little-endian ids,
 // a thousand at most) that run during the search's period (any without one).
-Variant ReadHotelActions(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Params) {
-  std::vector<int32_t> Categories;
-  const Variant List = Param(Params, "RoomCategoryIdList");
-  if (VarIsByteArray(List)) {
-    const std::string_view Bytes = VarByteArrayBytes(List);
-    if (Bytes.size() > 4 * 1000) throw Exception("Слишком много категорий номеров в одном запросе");
-    for (size_t I = 0; I + 4 <= Bytes.size(); I += 4) {
-      const auto* B = reinterpret_cast<const unsigned char*>(Bytes.data() + I);
-      Categories.push_back(static_cast<int32_t>(B[0] | (B[1] << 8) | (B[2] << 16) | (uint32_t(B[3]) << 24)));
-    }
-  }
-  std::sort(Categories.begin(), Categories.end());
-  Categories.erase(std::unique(Categories.begin(), Categories.end()), Categories.end());
-  TAppServerResultSet Rows = Table(PA::vkc_Action_Load.Rows);
-  std::lock_guard Guard(Db.Lock());
-  const Variant Begin = Param(Params, "BeginDate"), End = Param(Params, "EndDate");
+// The actions of the room categories that run in the period (either end may be Null), by category.
+// The caller holds the database's lock.
+void AddHotelActions(TAppServerDatabase& Db, const std::vector<int32_t>& Categories, const Variant& Begin, const Variant& End,
+                     TAppServerResultSet& Rows) {
   static const char* const Columns[] = {"Id", "RoomCategoryId", "ActionTypeId", "HotelContractId", "HotelQuotaId",
                                         "BeginTripDate", "BeginTripDateTill", "EndTripDateFrom", "EndTripDate", "Overlapping",
                                         "VisitDuration", "Name_multilanguage", "BeginDate", "EndDate", "Price", "OldPrice",
@@ -1001,6 +996,24 @@ Variant ReadHotelActions(TAppServerDatabase& Db, const std::vector<TAppServerPar
       Row.Add();
     }
   }
+}
+
+Variant ReadHotelActions(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Params) {
+  std::vector<int32_t> Categories;
+  const Variant List = Param(Params, "RoomCategoryIdList");
+  if (VarIsByteArray(List)) {
+    const std::string_view Bytes = VarByteArrayBytes(List);
+    if (Bytes.size() > 4 * 1000) throw Exception("Слишком много категорий номеров в одном запросе");
+    for (size_t I = 0; I + 4 <= Bytes.size(); I += 4) {
+      const auto* B = reinterpret_cast<const unsigned char*>(Bytes.data() + I);
+      Categories.push_back(static_cast<int32_t>(B[0] | (B[1] << 8) | (B[2] << 16) | (uint32_t(B[3]) << 24)));
+    }
+  }
+  std::sort(Categories.begin(), Categories.end());
+  Categories.erase(std::unique(Categories.begin(), Categories.end()), Categories.end());
+  TAppServerResultSet Rows = Table(PA::vkc_Action_Load.Rows);
+  std::lock_guard Guard(Db.Lock());
+  AddHotelActions(Db, Categories, Param(Params, "BeginDate"), Param(Params, "EndDate"), Rows);
   return WriteProviderPacket(FieldsOf(PA::vkc_Action_Load.Rows), "", Rows);
 }
 

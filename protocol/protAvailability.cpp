@@ -12,7 +12,8 @@ constinit const TprotField LineFields[] = {
     {Field::HotelId, F::Integer},        {Field::HotelName, F::String, 100},      {Field::HotelContractName, F::String, 100},
     {Field::HotelContractDate, F::DateTime}, {Field::SupplierId, F::Integer},     {Field::CalendarId, F::Integer},
     {Field::NowDatetime, F::DateTime},   {Field::StopSale, F::Integer},           {Field::ByRequestAfterStopSale, F::Boolean},
-    {Field::RoomCategoryName, F::String, 100}, {Field::QuotaName, F::String, 40}, {Field::TimetableName, F::String, 20}};
+    {Field::RoomCategoryName, F::String, 100}, {Field::QuotaName, F::String, 40}, {Field::TimetableName, F::String, 20},
+    {Field::HotelContractId, F::Integer}};
 constinit const TprotField CellFields[] = {
     {Field::Id, F::Integer, 0, ffKey},   {Field::FirstLevelId, F::Integer},      {Field::BeginDate, F::DateTime},
     {Field::EndDate, F::DateTime},       {Field::CleanupDay, F::Boolean},        {Field::RoomQuantity, F::Integer},
@@ -41,8 +42,14 @@ constinit const TprotField StopSaleFields[] = {{Field::Id, F::Integer, 0, ffKey}
                                                {Field::BeginDate, F::DateTime},   {Field::EndDate, F::DateTime}};
 constinit const TprotField MasterFields[] = {{Field::Id, F::Integer, 0, ffKey}, {Field::HotelId, F::Integer}, {Field::HotelName, F::String, 100},
                                              {Field::LineCount, F::Integer}};
-constinit const TprotField ActionFields[] = {{Field::Id, F::Integer, 0, ffKey}, {Field::RoomCategoryId, F::Integer},
-                                             {Field::PromoActionId, F::Integer}, {Field::Name_multilanguage, F::MLText, 100}};
+// A board's actions are the rows of vkc_Action_Load for its room categories and period.
+constinit const TprotField HotelActionFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},   {Field::RoomCategoryId, F::Integer},   {Field::ActionTypeId, F::Integer},
+    {Field::HotelContractId, F::Integer}, {Field::HotelQuotaId, F::Integer},    {Field::BeginTripDate, F::DateTime},
+    {Field::BeginTripDateTill, F::DateTime}, {Field::EndTripDateFrom, F::DateTime}, {Field::EndTripDate, F::DateTime},
+    {Field::Overlapping, F::Boolean},    {Field::VisitDuration, F::Integer},    {Field::Name_multilanguage, F::MLText, 100},
+    {Field::BeginDate, F::DateTime},     {Field::EndDate, F::DateTime},         {Field::Price, F::Currency},
+    {Field::OldPrice, F::Currency},      {Field::CurrencyId, F::Integer},       {Field::PercentValue, F::Float}};
 
 constinit const TprotDataSet Lines{LineFields};
 constinit const TprotDataSet Cells{CellFields};
@@ -54,7 +61,7 @@ constinit const TprotDataSet Options{OptionFields};
 constinit const TprotDataSet RoomNumbers{RoomNumberFields};
 constinit const TprotDataSet StopSales{StopSaleFields};
 constinit const TprotDataSet Master{MasterFields};
-constinit const TprotDataSet Actions{ActionFields};
+constinit const TprotDataSet Actions{HotelActionFields};
 
 constinit const TprotField RootFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
@@ -128,14 +135,6 @@ constinit const TprotParam HotelActionParams[] = {
     {Field::CustomerOrgId, F::Integer},    {Field::CurrencyId, F::Integer},   {Field::ExchangeRuleId, F::Integer},
     {Field::TouragencyId, F::Integer},     {Field::SubagencyId, F::Integer},  {Field::CorporativeClientId, F::Integer},
     {Field::PersonId, F::Integer}};
-constinit const TprotField HotelActionFields[] = {
-    {Field::Id, F::Integer, 0, ffKey},   {Field::RoomCategoryId, F::Integer},   {Field::ActionTypeId, F::Integer},
-    {Field::HotelContractId, F::Integer}, {Field::HotelQuotaId, F::Integer},    {Field::BeginTripDate, F::DateTime},
-    {Field::BeginTripDateTill, F::DateTime}, {Field::EndTripDateFrom, F::DateTime}, {Field::EndTripDate, F::DateTime},
-    {Field::Overlapping, F::Boolean},    {Field::VisitDuration, F::Integer},    {Field::Name_multilanguage, F::MLText, 100},
-    {Field::BeginDate, F::DateTime},     {Field::EndDate, F::DateTime},         {Field::Price, F::Currency},
-    {Field::OldPrice, F::Currency},      {Field::CurrencyId, F::Integer},       {Field::PercentValue, F::Float}};
-
 // Requests are read and changed as order books (made only by call 344, deleted once cancelled); an agency
 // user reaches its own.
 constexpr TprotRight RequestRight = protChangeRight(protSecurity::adOrderBook.Name, protRightView, protRightAdd, protRightEdit,

@@ -1325,6 +1325,28 @@ TEST(Availability, TheActionsOfTheFoundRoomCategoriesComeWithTheirWindows) {
   EXPECT_THROW(Load(TooMany, June1, June1 + 7), std::exception);
 }
 
+// A board carries the actions of its room categories that run in its period, and each line its
+// contract, so that a board row finds the actions of its contract and quota.
+TEST(Availability, ABoardCarriesTheActionsOfItsRoomCategoriesAndTheContractOfEachLine) {
+  TFrontServer S("availability_board_actions");
+  TAgent U(S, "admin");
+  auto B = U.Board(1, June1, June1 + 14, Ages({-1, -1}));
+  auto Actions = Nested(*B, "RBactions");
+  std::vector<std::pair<int32_t, int32_t>> Found;  // action, its room category
+  for (Actions->First(); !Actions->Eof(); Actions->Next())
+    Found.emplace_back(Actions->FieldByName("Id")->AsInteger(), Actions->FieldByName("RoomCategoryId")->AsInteger());
+  EXPECT_EQ(Found, (std::vector<std::pair<int32_t, int32_t>>{{1, 11}, {2, 11}, {3, 13}}));
+  Actions->First();
+  EXPECT_EQ(Actions->FieldByName("ActionTypeId")->AsInteger(), 4);
+  EXPECT_EQ(Actions->FieldByName("HotelQuotaId")->AsInteger(), 7);
+  EXPECT_EQ(Actions->FieldByName("VisitDuration")->AsInteger(), 7);
+  auto Lines = Nested(*B, "RBlines");
+  ASSERT_GT(Lines->RecordCount(), 0);
+  for (Lines->First(); !Lines->Eof(); Lines->Next()) EXPECT_EQ(Lines->FieldByName("HotelContractId")->AsInteger(), 1);
+  // A board after the actions run has none.
+  EXPECT_EQ(Nested(*U.Board(1, 46800, 46810, Ages({-1, -1})), "RBactions")->RecordCount(), 0);
+}
+
 TEST(Availability, TheAccommodationServicesOrderedWithTheRoomsAreStoredInTheirOrder) {
   TFrontServer S("availability_stay_services");
   TAgent U(S, "admin");

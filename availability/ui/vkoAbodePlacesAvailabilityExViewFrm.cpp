@@ -24,6 +24,7 @@
 #include "availability/ui/vkcPriceRangeEditBx.h"
 #include "availability/ui/vkcTouristTypesEditBx.h"
 #include "availability/ui/vkoHotelActionMarks.h"
+#include "availability/ui/vkoHotelReservationBoardDlg.h"
 #include "availability/ui/vkoAvailabilityRequestViewFrm.h"
 #include "availability/ui/vkoHotelAvailabilityView.h"
 #include "availability/ui/vkoOrderBookPeriodBx.h"
@@ -240,7 +241,26 @@ TvkoAbodePlacesAvailabilityExViewFrame::TvkoAbodePlacesAvailabilityExViewFrame(Q
     for (TgarGridDBTableView* V : MasterGridView->DetailViews()) V->viewport()->update();
   };
   ActionMarks = std::make_unique<TvkoHotelActionMarks>();
+  BoardActionMarks = std::make_unique<TvkoHotelActionMarks>();
   CreateOffersGrid();
+  {
+    // The board's leading column: the icons of each row's actions.
+    auto& Fixed = Board->ResourceGridView->FixedColumns;
+    Fixed.insert(Fixed.begin(), TgarFixedColumn{"", "", 80});
+    auto* G = static_cast<TvkoHotelReservationGrid*>(Board->HotelGrid());
+    G->PictureColumn = BoardActionsColumn;
+    G->DrawPictureCell = [this](QPainter& P, const QRect& R, int32_t Line) {
+      PaintActionIcons(P, R, BoardLineActionTypes(Line), Board->ResourceGridView->font());
+    };
+    G->OnAfterLoad = [this, Previous = G->OnAfterLoad](TgarAbstractDateGrid* Grid) {
+      if (Previous) Previous(Grid);
+      LoadBoardActions();
+    };
+    G->OnMouseMove = [this](TgarDateQuantumGrid*, Qt::KeyboardModifiers, int32_t X, int32_t Y) { BoardMouseMoved(X, Y); };
+    G->OnMouseLeave = [this](TgarDateQuantumGrid*) {
+      if (FHintBoardLine >= 0 && !ActionHint->geometry().contains(QCursor::pos())) HideActionHint();
+    };
+  }
   // The params start with the customer's pricing.
   OnOpen = [this, Previous = OnOpen](QObject* Sender) {
     if (Previous) Previous(Sender);
@@ -1060,10 +1080,68 @@ void TvkoAbodePlacesAvailabilityExViewFrame::MasterMouseMoved(const QPoint& At) 
   if (!ShowActionHint(Record)) HideActionHint();
 }
 
+void TvkoAbodePlacesAvailabilityExViewFrame::LoadBoardActions() {
+  HideActionHint();
+  try {
+    BoardActionMarks->LoadFrom(vkoHotelReservationBoardLoadBox->GetActions());
+  } catch (const std::exception&) {
+    // The icons only inform: without the actions the rows show none.
+    BoardActionMarks = std::make_unique<TvkoHotelActionMarks>();
+  }
+  Board->ResourceGridView->viewport()->update();
+}
+
+namespace {
+
+// What a board line gives the actions' match: its contract and quota.
+TvkoActionRow BoardLineRow(TvkoReservationBoardLoadBox& Box, int32_t LineId) {
+  TvkoActionRow R;
+  if (const Variant C = Box.LineValue(LineId, "HotelContractId"); !VarIsEmptyValue(C)) R.HotelContractId = VarToIntOrZero(C);
+  if (const Variant Q = Box.LineValue(LineId, "HotelQuotaId"); !VarIsEmptyValue(Q)) R.HotelQuotaId = VarToIntOrZero(Q);
+  return R;
+}
+
+}  // namespace
+
+std::vector<int32_t> TvkoAbodePlacesAvailabilityExViewFrame::BoardLineActionTypes(int32_t LineId) const {
+  if (!BoardActionMarks || BoardActionMarks->Count() == 0 || LineId < 0 || !vkoHotelReservationBoardLoadBox->Loaded) return {};
+  const Variant Category = vkoHotelReservationBoardLoadBox->LineValue(LineId, "RoomCategoryId");
+  if (VarIsEmptyValue(Category)) return {};
+  return BoardActionMarks->TypesOf(VarToIntOrZero(Category), BoardLineRow(*vkoHotelReservationBoardLoadBox, LineId));
+}
+
+void TvkoAbodePlacesAvailabilityExViewFrame::BoardMouseMoved(int32_t X, int32_t Y) {
+  TgarBoardView* V = Board->ResourceGridView;
+  const int32_t Row = V->RowAtY(Y);
+  const int32_t Width = V->FixedColumns.empty() ? 0 : V->FixedColumns[BoardActionsColumn].Width;
+  const QPoint At(X, Y);
+  if (Row < 0 || X < 0 || X >= Width) {
+    if (FHintBoardLine >= 0 && !FHintReach.contains(At)) HideActionHint();
+    return;
+  }
+  const int32_t Line = V->RowAt(Row).Key;
+  if (ActionHint->isVisible() && Line == FHintBoardLine) return;
+  const QRect Cell(0, V->RowTop(Row), Width, V->RowHeight(Row));
+  if (!ShowBoardActionHint(Line, Cell)) HideActionHint();
+}
+
+bool TvkoAbodePlacesAvailabilityExViewFrame::ShowBoardActionHint(int32_t LineId, const QRect& Cell) {
+  const std::vector<int32_t> Types = BoardLineActionTypes(LineId);
+  if (Types.empty()) return false;
+  HideActionHint();
+  ActionHint->Setup(Types);
+  FHintReach = Cell.adjusted(0, -2 * Cell.height(), 0, 0);
+  FHintBoardLine = LineId;
+  ActionHint->move(Board->ResourceGridView->viewport()->mapToGlobal(Cell.bottomLeft() + QPoint(0, 10)));
+  ActionHint->show();
+  return true;
+}
+
 bool TvkoAbodePlacesAvailabilityExViewFrame::ShowActionHint(int RecordIndex) {
   TgarGridDBDataController* M = MasterGridView->DataController();
   const std::vector<int32_t> Types = RoomCategoryActionTypes(M, RecordIndex);
   if (Types.empty()) return false;
+  FHintBoardLine = -1;
   ActionHint->Setup(Types);
   const QModelIndex Cell = M->IndexOfRecord(RecordIndex, M->IndexOfColumn(M->ColumnByName("MasterGridViewHotelActions")));
   const QRect Rect = MasterGridView->visualRect(Cell);
@@ -1078,13 +1156,29 @@ bool TvkoAbodePlacesAvailabilityExViewFrame::ShowActionHint(int RecordIndex) {
 void TvkoAbodePlacesAvailabilityExViewFrame::HideActionHint() {
   if (ActionHint) ActionHint->hide();
   FHintRecord = -1;
+  FHintBoardLine = -1;
   FHintReach = QRect();
 }
 
 void TvkoAbodePlacesAvailabilityExViewFrame::ShowActionDetails() {
   TgarGridDBDataController* M = MasterGridView->DataController();
   const int Record = FHintRecord;
+  const int32_t Line = FHintBoardLine;
   HideActionHint();
+  if (Line >= 0) {
+    TvkoReservationBoardLoadBox& Box = *vkoHotelReservationBoardLoadBox;
+    const Variant Category = Box.LineValue(Line, "RoomCategoryId");
+    const std::vector<TvkoHotelActionDetail> Details = BoardActionMarks->DetailsOf(VarToIntOrZero(Category), BoardLineRow(Box, Line));
+    if (Details.empty()) return;
+    // The names the board's row shows.
+    const std::string Hotel = VarToTextDef(Box.LineValue(Line, "HotelName"), "");
+    const std::string RoomCategory = VarToTextDef(Box.LineValue(Line, "RoomCategoryName"), "");
+    TvkoHotelActionDetailsDialog Dialog(window());
+    Dialog.Setup(Details, std::string(ActionDetailsCaption) + Hotel + "-" + RoomCategory);
+    if (RunActionDetails) RunActionDetails(Dialog);
+    else Dialog.exec();
+    return;
+  }
   if (Record < 0 || Record >= M->RecordCount()) return;
   const int32_t Category = VarToIntOrZero(RowValue(M, Record, "RoomCategoryId"));
   const std::vector<TvkoHotelActionDetail> Details = ActionMarks->DetailsOf(Category, TvkoActionRow{});

@@ -207,6 +207,17 @@ public:
   void ShowActionDetails();
   // Runs the details dialog instead of its own modal run (tests).
   std::function<int(TvkoHotelActionDetailsDialog&)> RunActionDetails;
+  // The board's rows (the period mode) lead with the icons of the actions that fit the row's contract
+  // and quota (the board's own actions); the mouse over them shows their hint, which goes as soon
+  // as the mouse leaves the icons' reach.
+  std::unique_ptr<TvkoHotelActionMarks> BoardActionMarks;
+  static constexpr int32_t BoardActionsColumn = 0;
+  void LoadBoardActions();
+  std::vector<int32_t> BoardLineActionTypes(int32_t LineId) const;
+  void BoardMouseMoved(int32_t X, int32_t Y);
+  bool ShowBoardActionHint(int32_t LineId, const QRect& Cell);
+  // The board line of the open action hint (-1: none, or a room category's).
+  int32_t ActionHintBoardLine() const { return FHintBoardLine; }
 
   // The customer's price list, currency and exchange rule go into the params (while they are edited),
   // and the next search loads again.
@@ -245,5 +256,6 @@ private:
   int32_t FPriceHintOffer = 0;
   QRect FPriceHintReach;  // the offers view's cell and twice its height above it
   int FHintRecord = -1;
+  int32_t FHintBoardLine = -1;
   QRect FHintReach;  // the viewport's cell and twice its height above it
 };

@@ -73,6 +73,24 @@ void TvkoHotelActionMarks::Load(const std::vector<TvkoACTSummaryRow>& Summary, d
   TpulClientDataSet D;
   D.SetData(Data);
   D.Open();
+  Read(D, &Summary);
+}
+
+void TvkoHotelActionMarks::LoadFrom(TDataSet* Actions) {
+  FActions.clear();
+  FDetails.clear();
+  if (!Actions || !Actions->Active()) return;
+  Actions->DisableControls();
+  try {
+    Read(*Actions, nullptr);
+  } catch (...) {
+    Actions->EnableControls();
+    throw;
+  }
+  Actions->EnableControls();
+}
+
+void TvkoHotelActionMarks::Read(TDataSet& D, const std::vector<TvkoACTSummaryRow>* Summary) {
   for (D.First(); !D.Eof(); D.Next()) {
     TvkoHotelAction A;
     A.RoomCategoryId = VarToIntOrZero(FieldOf(D, AvailField::RoomCategoryId));
@@ -87,10 +105,10 @@ void TvkoHotelActionMarks::Load(const std::vector<TvkoACTSummaryRow>& Summary, d
     A.VisitDuration = IntOf(FieldOf(D, AvailField::VisitDuration));
     // An action of a contract holds only where the category's offers come from that contract with
     // the action's quota (an action without a quota: any of the contract's).
-    if (A.HotelContractId && A.HotelQuotaId) {
-      auto Row = std::find_if(Summary.begin(), Summary.end(), [&](const TvkoACTSummaryRow& S) { return S.RoomCategoryId == A.RoomCategoryId; });
+    if (Summary && A.HotelContractId && A.HotelQuotaId) {
+      auto Row = std::find_if(Summary->begin(), Summary->end(), [&](const TvkoACTSummaryRow& S) { return S.RoomCategoryId == A.RoomCategoryId; });
       bool Held = false;
-      if (Row != Summary.end())
+      if (Row != Summary->end())
         for (size_t I = 0; I + 1 < Row->HotelQuotaList.size(); I += 2)
           Held = Held || (Row->HotelQuotaList[I] == *A.HotelContractId && Row->HotelQuotaList[I + 1] == *A.HotelQuotaId);
       if (!Held) continue;
@@ -138,35 +156,39 @@ std::string TvkoHotelActionMarks::TypeName(int32_t ActionTypeId) {
 
 // ---- the icons --------------------------------------------------------------------------------------
 
-void TvkoActionIconDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const {
-  QStyledItemDelegate::paint(Painter, Option, Index);
-  QVariantList Types;
-  if (TypesOf)
-    for (const int32_t T : TypesOf(Index)) Types << T;
-  else
-    Types = Index.data(Qt::UserRole).toList();
+void PaintActionIcons(QPainter& Painter, const QRect& Rect, const std::vector<int32_t>& Types, const QFont& Font) {
   static const QColor Colors[] = {QColor(0xD3, 0x2F, 0x2F), QColor(0x38, 0x8E, 0x3C), QColor(0x19, 0x76, 0xD2),
                                   QColor(0xF5, 0x7C, 0x00), QColor(0x7B, 0x1F, 0xA2)};
-  Painter->save();
-  Painter->setRenderHint(QPainter::Antialiasing);
-  int X = Option.rect.left() + 2;
-  const int Side = std::min(16, Option.rect.height() - 4);
-  for (const QVariant& T : Types) {
-    const int32_t Type = T.toInt();
-    const QRect Box(X, Option.rect.top() + (Option.rect.height() - Side) / 2, Side, Side);
-    Painter->setPen(Qt::NoPen);
-    Painter->setBrush(Colors[size_t(std::abs(Type)) % std::size(Colors)]);
-    Painter->drawRoundedRect(Box, 3, 3);
-    Painter->setPen(Qt::white);
-    QFont F = Option.font;
+  Painter.save();
+  Painter.setRenderHint(QPainter::Antialiasing);
+  int X = Rect.left() + 2;
+  const int Side = std::min(16, Rect.height() - 4);
+  for (const int32_t Type : Types) {
+    if (X + Side > Rect.right() + 1) break;
+    const QRect Box(X, Rect.top() + (Rect.height() - Side) / 2, Side, Side);
+    Painter.setPen(Qt::NoPen);
+    Painter.setBrush(Colors[size_t(std::abs(Type)) % std::size(Colors)]);
+    Painter.drawRoundedRect(Box, 3, 3);
+    Painter.setPen(Qt::white);
+    QFont F = Font;
     F.setBold(true);
     F.setPixelSize(std::max(8, Side - 5));
-    Painter->setFont(F);
+    Painter.setFont(F);
     const QString Name = QString::fromStdString(TvkoHotelActionMarks::TypeName(Type));
-    Painter->drawText(Box, Qt::AlignCenter, Name.left(1).toUpper());
+    Painter.drawText(Box, Qt::AlignCenter, Name.left(1).toUpper());
     X += Side + 4;
   }
-  Painter->restore();
+  Painter.restore();
+}
+
+void TvkoActionIconDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const {
+  QStyledItemDelegate::paint(Painter, Option, Index);
+  std::vector<int32_t> Types;
+  if (TypesOf)
+    Types = TypesOf(Index);
+  else
+    for (const QVariant& T : Index.data(Qt::UserRole).toList()) Types.push_back(T.toInt());
+  PaintActionIcons(*Painter, Option.rect, Types, Option.font);
 }
 
 QSize TvkoActionIconDelegate::sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const {

@@ -17,6 +17,7 @@
 #include "runtime/Variant.h"
 
 class QLabel;
+class TDataSet;
 struct TvkoACTSummaryRow;
 
 class TvkoHotelActionMarks {
@@ -26,6 +27,9 @@ public:
   // stays only when the category's offers hold that contract with the action's quota (or the action
   // names no quota). A failing read leaves no actions and passes the error on.
   void Load(const std::vector<TvkoACTSummaryRow>& Summary, double BeginDate, double EndDate);
+  // Takes the actions of a board (its nested actions): a board row is matched by its own contract
+  // and quota, so every action stays. Nil or closed: none.
+  void LoadFrom(TDataSet* Actions);
   // How the actions are read (the stand-in's provider over the reference-book connection by default;
   // tests answer it): the data packet of vkc_Action_Load.
   std::function<Variant(const Variant& RoomCategoryIdList, double BeginDate, double EndDate)> ReadActions;
@@ -39,9 +43,15 @@ public:
   size_t Count() const { return FActions.size(); }
 
 private:
+  // Summary: the search's room categories that a contract's action must find its quota in (nil: none asked).
+  void Read(TDataSet& D, const std::vector<TvkoACTSummaryRow>* Summary);
   std::vector<TvkoHotelAction> FActions;
   std::vector<TvkoHotelActionDetail> FDetails;  // one per action, in the same order
 };
+
+// Draws a cell's type marks: a small badge per type with the first letter of its name, left to right
+// 4 pixels apart, as many as the cell has room for.
+void PaintActionIcons(QPainter& Painter, const QRect& Rect, const std::vector<int32_t>& Types, const QFont& Font);
 
 // Draws the type marks a cell holds (Qt::UserRole: the list of type ids, or TypesOf when given), a
 // small badge per type with the first letter of its name, 4 pixels apart.

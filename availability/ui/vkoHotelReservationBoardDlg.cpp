@@ -28,6 +28,16 @@ void AddBoardStopSalePeriods(TgarCalendarDateGrid& Grid, TDataSet* Periods, bool
   if (Periods->BookmarkValid(Mark)) Periods->GotoBookmark(Mark);
 }
 
+void TvkoHotelReservationGrid::DrawFixedCell(QPainter& P, const QRect& R, const QString& Text, int32_t RowIndex,
+                                             int32_t Column) {
+  TvkcHotelReservationGrid::DrawFixedCell(P, R, Column == PictureColumn ? QString() : Text, RowIndex, Column);
+  if (Column != PictureColumn || !DrawPictureCell || RowIndex < 0 || RowIndex >= View->RowCount()) return;
+  P.save();
+  P.setClipRect(R, Qt::IntersectClip);
+  DrawPictureCell(P, R, View->RowAt(RowIndex).Key);
+  P.restore();
+}
+
 void TvkoHotelReservationGrid::Prepare() {
   TvkcHotelReservationGrid::Prepare();
   if (HideStopSale || !StopSalePeriods) return;

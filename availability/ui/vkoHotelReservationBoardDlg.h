@@ -28,4 +28,9 @@ public:
   std::function<TDataSet*()> StopSalePeriods;
   std::function<bool()> StopSaleOption;
   void Prepare() override;
+  // A frozen column of pictures (-1: none): its cells are drawn by DrawPictureCell for the row's key
+  // over the grid's empty cell, never from the grid's pictures kept by text.
+  int32_t PictureColumn = -1;
+  std::function<void(QPainter& P, const QRect& R, int32_t RowKey)> DrawPictureCell;
+  void DrawFixedCell(QPainter& P, const QRect& R, const QString& Text, int32_t RowIndex, int32_t Column) override;
 };

@@ -32,7 +32,7 @@ namespace {
 
 const char* const Tables[] = {PA::Board::RBlines, PA::Board::RBcells, PA::Board::RBvisittimetables,
                               PA::Board::RBvisitdurations, PA::Board::RBhotelsetoptions, PA::Board::RBquotas,
-                              PA::Board::RBstopsaleperiods};
+                              PA::Board::RBstopsaleperiods, PA::Board::RBactions};
 
 bool Same(const Variant& A, const Variant& B) { return VarSameValues(A, B); }
 double Num(const Variant& V) { return VarToDateDef(V, 0); }
@@ -480,6 +480,7 @@ void TvkoReservationBoardLoadBox::MergeLoad(const TvkoAbodeReservationLoadBoxPar
   AppendBoardRecords(*FTables[3], *Nested(PA::Board::RBvisitdurations), {}, 0, "Id");
   AppendBoardRecords(*FTables[4], *Nested(PA::Board::RBhotelsetoptions), {}, 0, "Id");
   AppendBoardRecords(*FTables[5], *Nested(PA::Board::RBquotas), {}, 0, "HotelQuotaId");
+  AppendBoardRecords(*FTables[7], *Nested(PA::Board::RBactions), {}, 0, "Id");
   IdCounter = std::max({IdCounter, LastLine, LastCell});
   LoadFromDataSets({FTables[0].get(), FTables[1].get(), FTables[2].get(), FTables[3].get(), FTables[4].get(), nullptr});
 }
@@ -712,6 +713,10 @@ TDataSet* TvkoReservationBoardLoadBox::GetStopSalePeriods() {
   if (!Loaded) return nullptr;
   if (FStopSales) return FStopSales;
   return FTables.size() > 6 && FTables[6]->Active() ? FTables[6].get() : nullptr;
+}
+
+TDataSet* TvkoReservationBoardLoadBox::GetActions() {
+  return Loaded && FTables.size() > 7 && FTables[7]->Active() ? FTables[7].get() : nullptr;
 }
 
 bool TvkoReservationBoardLoadBox::CheckStopSale(int32_t LineId, int32_t BeginCellId, double BeginDateTime,

@@ -206,6 +206,9 @@ public:
   // The closed periods of the lines (FirstLevelId, BeginDate, EndDate: the check-out day after the
   // last closed night); nil while not loaded.
   TDataSet* GetStopSalePeriods();
+  // The special conditions of the board's room categories (the rows of vkc_Action_Load); nil while
+  // not loaded.
+  TDataSet* GetActions();
   // In place of the loaded table (a board loaded from datasets).
   void SetStopSalePeriods(TDataSet* Periods) { FStopSales = Periods; }
   // Whether the user may sell through a stop-sale (then its periods are only marked "E" on the

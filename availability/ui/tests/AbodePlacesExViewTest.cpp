@@ -963,3 +963,81 @@ TEST(PlacesAvailabilityEndToEnd, OffersPickedWithTheirRoomsAreBookedIntoANewOrde
   Editor->GetDataFrame()->Cancel();
   Editor->window()->close();
 }
+
+// The period board of «Морская звезда» leads each row with the icons of the actions that fit its
+// contract and quota (the board's own actions from the stand-in); the mouse over them shows their
+// hint, whose "Подробнее..." lists them; leaving the icons closes it.
+TEST(PlacesAvailabilityEndToEnd, TheBoardsRowsLeadWithTheIconsOfTheActionsOfTheirQuota) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  auto* View = OpenHotelSearch(Client);
+  ASSERT_NE(View, nullptr);
+  View->window()->resize(1280, 760);
+  SetParam(View, "HotelId", Variant(1));
+  SetParam(View, "BeginDate", Variant(TDateTime(June1)));
+  SetParam(View, "EndDate", Variant(TDateTime(June1 + 10)));
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  TvkoReservationBoardLoadBox* Box = View->vkoHotelReservationBoardLoadBox.get();
+  ASSERT_TRUE(Box->Loaded);
+  EXPECT_FALSE(View->OffersMode());
+  TgarBoardView* Rows = View->Board->ResourceGridView;
+  ASSERT_FALSE(Rows->FixedColumns.empty());
+  EXPECT_EQ(Rows->FixedColumns[0].Caption, QString()) << "the icons come first, without a caption";
+  QApplication::processEvents();
+  const QImage Shown = Rows->viewport()->grab().toImage();
+  // The demo's actions: early booking (4) of the season's quota 7 and dinner (2) of the whole contract
+  // for the standard rooms (11); the summer price (3) of the sea-view rooms (13) of quota 10.
+  auto Expected = [](int32_t Category, int32_t Quota) -> std::vector<int32_t> {
+    if (Category == 11) return Quota == 7 ? std::vector<int32_t>{4, 2} : std::vector<int32_t>{2};
+    if (Category == 13 && Quota == 10) return {3};
+    return {};
+  };
+  int Marked = 0, Plain = 0, StandardRow = -1;
+  for (int32_t R = 0; R < Rows->RowCount(); ++R) {
+    const int32_t Line = Rows->RowAt(R).Key;
+    const int32_t Category = VarToIntOrZero(Box->LineValue(Line, "RoomCategoryId"));
+    const int32_t Quota = VarToIntOrZero(Box->LineValue(Line, "HotelQuotaId"));
+    EXPECT_EQ(VarToIntOrZero(Box->LineValue(Line, "HotelContractId")), 1);
+    const std::vector<int32_t> Types = Expected(Category, Quota);
+    EXPECT_EQ(View->BoardLineActionTypes(Line), Types) << "category " << Category << ", quota " << Quota;
+    if (Category == 11 && Quota == 7 && StandardRow < 0) StandardRow = R;
+    // The icons are painted into the row's first cell: coloured badges, nothing where none fits.
+    int Coloured = 0;
+    for (int Y = Rows->RowTop(R) + 1; Y < Rows->RowTop(R) + Rows->RowHeight(R) - 1; ++Y)
+      for (int X = 0; X < Rows->FixedColumns[0].Width; ++X) Coloured += QColor(Shown.pixel(X, Y)).hsvSaturation() > 150;
+    if (Types.empty()) {
+      EXPECT_EQ(Coloured, 0) << "row " << R;
+      ++Plain;
+    } else {
+      EXPECT_GT(Coloured, 20) << "row " << R;
+      ++Marked;
+    }
+  }
+  EXPECT_GT(Marked, 0);
+  ASSERT_GE(StandardRow, 0);
+  EXPECT_FALSE(RenderWidgetToPng(View, "HotelSearchBoardActions").empty());
+  // The mouse over the standard rooms' icons: their hint; over a date cell it goes.
+  const QPoint Icons(20, Rows->RowTop(StandardRow) + Rows->RowHeight(StandardRow) / 2);
+  QTest::mouseMove(Rows->viewport(), Icons);
+  QApplication::processEvents();
+  ASSERT_TRUE(View->ActionHint->isVisible());
+  EXPECT_EQ(View->ActionHintBoardLine(), Rows->RowAt(StandardRow).Key);
+  EXPECT_EQ(View->ActionHint->lTypes->text().count(" - "), 2);
+  QTest::mouseMove(Rows->viewport(), QPoint(Rows->FixedWidth() + 40, Icons.y() + 3 * Rows->RowHeight(StandardRow)));
+  QApplication::processEvents();
+  EXPECT_FALSE(View->ActionHint->isVisible()) << "the board's hint is not sticky";
+  QTest::mouseMove(Rows->viewport(), Icons);
+  QApplication::processEvents();
+  ASSERT_TRUE(View->ActionHint->isVisible());
+  std::string Caption;
+  int DetailRows = 0;
+  View->RunActionDetails = [&](TvkoHotelActionDetailsDialog& Dialog) {
+    Caption = Dialog.windowTitle().toStdString();
+    DetailRows = Dialog.gvHotelActionsDetail->rowCount();
+    return int(QDialog::Accepted);
+  };
+  emit View->ActionHint->lLink->linkActivated("details");
+  EXPECT_FALSE(View->ActionHint->isVisible());
+  EXPECT_EQ(Caption, std::string(ActionDetailsCaption) + "Морск.звезда-Стандарт");
+  EXPECT_EQ(DetailRows, 2);
+}
