@@ -1,63 +1,73 @@
 #include "availability/ui/vkoTranspPlacesAvailabilityViewFrm.h"
 
 #include <QCheckBox>
-#include <QComboBox>
-#include <QDateEdit>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
+#include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "availability/ui/vkcTouristTypesEditBx.h"
 #include "availability/ui/vkoAvailabilityUiTexts.h"
 #include "availability/ui/vkoBoardOrderBook.h"
 #include "availability/ui/vkoOrderBookCommonLightEditBx.h"
 #include "availability/ui/vkoReservationBoardLoadBx.h"
+#include "boards/resources/vkcResourceDialogLoadBx.h"
 #include "availability/ui/vkoTranspReservationRegistryDlg.h"
 #include "availability/ui/zepTranspReservationRegistryDlg.h"
-#include "availability/ui/zepAgencyViews.h"
+#include "clientdata/DB.h"
+#include "controls/grid/garCustomEdit.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garEditProperties.h"
+#include "controls/grid/garLookupComboBox.h"
 #include "controls/pulDialogs.h"
 #include "framework/desktop/garDBExctvFrame.h"
+#include "framework/garDataFrame.h"
 #include "framework/ui/garDocOpen.h"
 #include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoReferenceBookItems.h"
+#include "runtime/pulClassRegistry.h"
+#include "orders/boxes/vkcPromoActionBx.h"
+#include "orders/customer/vkoOrderBookCustomerBox.h"
+#include "orders/editor/zepOrderBookEditFrm.h"
 #include "orders/model/vkoOrderBookModuleCall.h"
 #include "orders/model/vkoOrderBookTexts.h"
-#include "orders/model/vkoReferenceBookItems.h"
+#include "orders/model/vkoOrderKinds.h"
+#include "orders/transport/vkoTranspCacheTableLoadBx.h"
 #include "orders/transport/vkoTranspReservationBoardDlg.h"
 #include "protocol/protAvailability.h"
-#include "orders/transport/vkoTranspCacheTableLoadBx.h"
-#include "runtime/pulClassRegistry.h"
+#include "protocol/protOrderBookData.h"
 #include "runtime/pulExceptions.h"
+#include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
+#include "tourism/boxes/vkcTourLoadBoxes.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkcReferenceNames.h"
 #include "tourism/common/vkoEnvironment.h"
-#include "protocol/protOrderBookData.h"
+#include "tourism/ui/vkcDateFromTillBox.h"
 
 namespace AvailField = protAvailability::Field;
 namespace BookField = protOrderBook::Field;
 
 namespace {
 
-using vko_availability_ui::FromDate;
 using vko_availability_ui::Q;
 using vko_availability_ui::ToDate;
 
-Variant ComboId(QComboBox* C) {
-  const QVariant V = C->currentData();
-  return V.isValid() ? Variant(V.toInt()) : Variant::Null();
-}
+constexpr int Left = 8, EditorWidth = 260, PortWidth = 170, RowHeight = 28;
+
+double DayOf(const Variant& V) { return VarIsEmptyValue(V) ? 0 : std::floor(VarToDateOrNoDate(V).Value); }
 
 // The active trips of the trip lookup: transport type, departure and arrival town.
 struct TTrip {
@@ -77,19 +87,29 @@ std::vector<TTrip> ActiveTrips() {
   return Out;
 }
 
-void FillIds(QComboBox* C, const std::set<int32_t>& Ids, const char* Lookup) {
-  const QVariant Kept = C->currentData();
-  C->blockSignals(true);
-  C->clear();
-  C->addItem("", QVariant());
-  // Listed by name.
-  std::map<std::string, int32_t> ByName;
+// The active rows of a lookup whose field equals the value (ids).
+std::set<int32_t> ActiveIdsWhere(const char* Lookup, const char* Field, int32_t Value, const char* Field2 = nullptr,
+                                 int32_t Value2 = 0) {
+  std::set<int32_t> Ids;
+  TpulCustomClientDataSet* L = FindVkcLookup(Lookup);
+  if (!L) return Ids;
+  if (!L->Active()) L->Open();
+  for (L->First(); !L->Eof(); L->Next()) {
+    if (TField* I = L->FindField(BookField::Inactive); I && I->AsBoolean()) continue;
+    if (VarToIntOrZero(L->FieldByName(Field)->Value()) != Value) continue;
+    if (Field2 && VarToIntOrZero(L->FieldByName(Field2)->Value()) != Value2) continue;
+    Ids.insert(L->FieldByName(AvailField::Id)->AsInteger());
+  }
+  return Ids;
+}
+
+// Keyed names listed by name.
+std::vector<std::pair<int32_t, std::string>> Named(const std::set<int32_t>& Ids, const char* Lookup) {
+  std::multimap<std::string, int32_t> ByName;
   for (int32_t Id : Ids) ByName.emplace(ReferenceNameOf(Lookup, Variant(Id)), Id);
-  for (const auto& [Name, Id] : ByName) C->addItem(Q(Name), Id);
-  const int At = Kept.isValid() ? C->findData(Kept) : -1;
-  // The only choice is taken at once.
-  C->setCurrentIndex(At >= 0 ? At : ByName.size() == 1 ? 1 : 0);
-  C->blockSignals(false);
+  std::vector<std::pair<int32_t, std::string>> Out;
+  for (const auto& [Name, Id] : ByName) Out.emplace_back(Id, Name);
+  return Out;
 }
 
 }  // namespace
@@ -102,35 +122,54 @@ Variant TranspBaggageValue(const TvkoTranspBaggageChoice& C) {
   return Variant::Null();
 }
 
-TvkoTranspPlacesAvailabilityViewFrame::TvkoTranspPlacesAvailabilityViewFrame(QWidget* Owner) : TbifExecutiveFrame(Owner) {
+TvkoTranspPlacesAvailabilityViewFrame::TvkoTranspPlacesAvailabilityViewFrame(QWidget* Owner)
+    : TvkoPlacesAvailabilityViewFrame(Owner) {
   setObjectName("vkoTranspPlacesAvailabilityViewFrame");
-  auto* Main = new QVBoxLayout(this);
-  auto* Route = new QGroupBox("Маршрут", this);
-  Route->setObjectName("gbRoute");
-  auto* R = new QGridLayout(Route);
-  epTransporttypeid = new QComboBox(Route);
-  epTransporttypeid->setObjectName("epTransporttypeid");
-  epDeparturePointId = new QComboBox(Route);
-  epDeparturePointId->setObjectName("epDeparturePointId");
-  epArrivalPointId = new QComboBox(Route);
-  epArrivalPointId->setObjectName("epArrivalPointId");
-  for (QComboBox* C : {epTransporttypeid, epDeparturePointId, epArrivalPointId}) C->setMinimumWidth(200);
-  eIsaround = new QCheckBox("Туда и обратно", Route);
+  AddParams({{"IsAround", ftBoolean}, {"TransportTypeId", ftInteger}, {"DeparturePointId", ftInteger},
+             {"DeparturePortId", ftInteger}, {"ArrivalPointId", ftInteger}, {"ArrivalPortId", ftInteger},
+             {"TransportClassId", ftInteger}, {"PromoActionId", ftInteger}});
+  DataSet()->Params().ParamByName("TourProductType").SetValue(Variant(int32_t(2)));
+  DataSet()->Params().ParamByName("IsAround").SetValue(Variant(false));
+
+  // ---- the parameter page ----
+  auto Lookup = [this](const char* Name, const char* Caption, QLabel*& Label, TvkoKeyNameList& List, const char* Field) {
+    Label = new QLabel(Caption, pParams);
+    auto* E = new TgarDBLookupComboBox(pParams);
+    E->setObjectName(Name);
+    List.Bind(E, DataFrameParamsDataSource, Field);
+    return E;
+  };
+  eIsaround = new TgarDBCheckBox(pParams);
   eIsaround->setObjectName("eIsaround");
-  R->addWidget(new QLabel("Тип транспорта:", Route), 0, 0);
-  R->addWidget(epTransporttypeid, 0, 1);
-  R->addWidget(eIsaround, 0, 2);
-  R->addWidget(new QLabel("Пункт отправления:", Route), 1, 0);
-  R->addWidget(epDeparturePointId, 1, 1);
-  R->addWidget(new QLabel("Пункт прибытия:", Route), 1, 2);
-  R->addWidget(epArrivalPointId, 1, 3);
-  R->setColumnStretch(4, 1);
-  auto* Top = new QHBoxLayout();
-  Top->addWidget(Route);
-  vkcTouristTypesEditBox = new TvkcTouristTypesEditBox(this);
+  eIsaround->GetProperties()->SetCaption("Туда и обратно");
+  eIsaround->DataBinding()->SetDataSource(DataFrameParamsDataSource);
+  eIsaround->DataBinding()->SetDataField("IsAround");
+  epTransporttypeid = Lookup("epTransporttypeid", "Тип транспорта:", lTransporttypeid, TransportTypes, "TransportTypeId");
+  epDeparturePointId = Lookup("epDeparturePointId", "Пункт отправления:", lDeparturePointId, DeparturePoints, "DeparturePointId");
+  eDeparturePortId = Lookup("eDeparturePortId", "Порт:", lDeparturePortId, DeparturePorts, "DeparturePortId");
+  epArrivalPointId = Lookup("epArrivalPointId", "Пункт прибытия:", lArrivalPointId, ArrivalPoints, "ArrivalPointId");
+  eArrivalPortId = Lookup("eArrivalPortId", "Порт:", lArrivalPortId, ArrivalPorts, "ArrivalPortId");
+  eTransportClassId = Lookup("eTransportClassId", "Класс места:", lTransportClassId, TransportClasses, "TransportClassId");
+
+  vkcTouristTypesEditBox = new TvkcTouristTypesEditBox(pParams);
+  vkcTouristTypesEditBox->setObjectName("vkcTouristTypesEditBox");
   vkcTouristTypesEditBox->gfRoomType->setTitle("Пассажиры");
-  Top->addWidget(vkcTouristTypesEditBox);
-  gfBaggage = new QGroupBox("Багаж", this);
+  vkcPromoActionBox = new TvkcPromoActionBox(pParams);
+  vkcPromoActionBox->setObjectName("vkcPromoActionBox");
+  vkcPromoActionBox->SetDataSource(DataFrameParamsDataSource, "PromoActionId");
+  // The agency edition reaches its actions by their codes.
+  vkcPromoActionBox->Setup(GetApplicationEnvironmentKind() == 1 ? 2 : 0, [this](TvkcPromoActionFilter& F) {
+    F.OrgId = GetCustomerOrgId();
+    CustomerKindToClientType(GetCustomerInfo().Kind, F.ClientType);
+    F.TourId = Param("TourId");
+    F.ServiceTypeIds = IntegerArrayToVarByteArray({2});
+    F.BeginDate = Param("BeginDate");
+    F.EndDate = VarIsEmptyValue(Param("EndDate")) ? F.BeginDate : Param("EndDate");
+    F.IsRemoteOrder = Variant(false);
+    F.Today = Variant(TDateTime(std::floor(Today())));
+  });
+
+  gfBaggage = new QGroupBox("Багаж", pParams);
   gfBaggage->setObjectName("gfBaggage");
   auto* BL = new QGridLayout(gfBaggage);
   cbWithBaggageOnly = new QCheckBox("Только с багажом", gfBaggage);
@@ -155,8 +194,8 @@ TvkoTranspPlacesAvailabilityViewFrame::TvkoTranspPlacesAvailabilityViewFrame(QWi
           if (Other != Box) Other->setChecked(false);
       eBaggagePlaceCount->setEnabled(cbWithBaggagePlaces->isChecked());
     });
-  Top->addWidget(gfBaggage);
-  gbPresentation = new QGroupBox("Выбор представления", this);
+
+  gbPresentation = new QGroupBox("Выбор представления", pParams);
   gbPresentation->setObjectName("gbPresentation");
   auto* PL = new QVBoxLayout(gbPresentation);
   rbTranspAvailabilityView = new QRadioButton("Показывать наличие мест в рамках выбранного периода", gbPresentation);
@@ -166,41 +205,25 @@ TvkoTranspPlacesAvailabilityViewFrame::TvkoTranspPlacesAvailabilityViewFrame(QWi
   rbTranspAvailabilityView->setChecked(true);
   PL->addWidget(rbTranspAvailabilityView);
   PL->addWidget(rbTranspTableView);
-  Top->addWidget(gbPresentation);
+  for (QRadioButton* B : {rbTranspAvailabilityView, rbTranspTableView})
+    connect(B, &QRadioButton::toggled, this, [this] { PresentationChanged(); });
+
+  // ---- the view page ----
+  auto* Page = new QWidget(tsView);
+  Page->setObjectName("pView");
+  auto* Main = new QVBoxLayout(Page);
+  Main->setContentsMargins(0, 0, 0, 0);
+  auto* Top = new QHBoxLayout();
+  btRefresh = new QPushButton("Обновить", Page);
+  btRefresh->setObjectName("btRefresh");
+  Top->addWidget(btRefresh);
   Top->addStretch(1);
   Main->addLayout(Top);
-  gfPeriod = new QGroupBox("Период поездки:", this);
-  gfPeriod->setObjectName("gfPeriod");
-  auto* DL = new QHBoxLayout(gfPeriod);
-  deDateFrom = new QDateEdit(gfPeriod);
-  deDateFrom->setObjectName("deDateFrom");
-  deDateTill = new QDateEdit(gfPeriod);
-  deDateTill->setObjectName("deDateTill");
-  for (QDateEdit* E : {deDateFrom, deDateTill}) {
-    E->setCalendarPopup(true);
-    E->setDisplayFormat("dd.MM.yyyy");
-  }
-  const QDate Today = QDate::currentDate();
-  deDateFrom->setDate(Today);
-  deDateTill->setDate(Today.addDays(14));
-  btRefresh = new QPushButton("Обновить", gfPeriod);
-  btRefresh->setObjectName("btRefresh");
-  DL->addWidget(new QLabel("Дата с:", gfPeriod));
-  DL->addWidget(deDateFrom);
-  DL->addWidget(new QLabel("Дата по:", gfPeriod));
-  DL->addWidget(deDateTill);
-  DL->addWidget(btRefresh);
-  DL->addStretch(1);
-  Main->addWidget(gfPeriod);
-  // The period ends on or after its first day.
-  connect(deDateFrom, &QDateEdit::dateChanged, this, [this](const QDate& D) { deDateTill->setMinimumDate(D); });
-  deDateTill->setMinimumDate(deDateFrom->date());
-  Cache = new TvkoTranspCacheTableLoadBox(this);
-  // The view's passengers and baggage stand for the box's own.
-  for (const char* Own : {"gfTourists", "gfBaggageInfo"})
-    if (auto* Group = Cache->findChild<QGroupBox*>(Own)) Group->hide();
+  Cache = new TvkoTranspCacheTableLoadBox(Page);
+  // The parameter page states the search: the box's own editors stay hidden.
+  Cache->pParams->hide();
   Main->addWidget(Cache, 1);
-  pCheaperOfferFound = new QWidget(this);
+  pCheaperOfferFound = new QWidget(Page);
   pCheaperOfferFound->setObjectName("pCheaperOfferFound");
   auto* Cheaper = new QHBoxLayout(pCheaperOfferFound);
   Cheaper->setContentsMargins(0, 0, 0, 0);
@@ -214,7 +237,7 @@ TvkoTranspPlacesAvailabilityViewFrame::TvkoTranspPlacesAvailabilityViewFrame(QWi
   Cheaper->addStretch(1);
   Main->addWidget(pCheaperOfferFound);
   pCheaperOfferFound->hide();
-  Board = new TvkoTranspReservationBoardDialog(this);
+  Board = new TvkoTranspReservationBoardDialog(Page);
   Board->setWindowFlags(Qt::Widget);
   // The picked trips go to the seat reservation dialog of a new book; the view is no dialog to close.
   Board->bCancel->hide();
@@ -237,53 +260,33 @@ TvkoTranspPlacesAvailabilityViewFrame::TvkoTranspPlacesAvailabilityViewFrame(QWi
   Board->SetTab(0);
   Board->tcMain->hide();
   Main->addWidget(Board, 1);
-  connect(Board->cbTurnAround, &QCheckBox::toggled, this, [this](bool On) { eIsaround->setChecked(On); });
+  tsView->layout()->addWidget(Page);
+  connect(Board->cbTurnAround, &QCheckBox::toggled, this, [this](bool On) {
+    if (On != IsRoundTrip()) SetParamValue("IsAround", Variant(On));
+  });
   connect(btRefresh, &QPushButton::clicked, this, [this] {
     try {
-      ShowBoard();
+      if (IsTableView())
+        Search();
+      else
+        ShowBoard();
     } catch (const EAbort&) {
     } catch (const std::exception& E) {
       ShowError(E.what());
     }
   });
-  for (QRadioButton* B : {rbTranspAvailabilityView, rbTranspTableView})
-    connect(B, &QRadioButton::toggled, this, [this] { PresentationChanged(); });
-
-  // The route's search parameters with the session customer's pricing.
+  // The route's search parameters with the customer's pricing.
   Cache->OnGetParams = [this] {
+    const TSearchParams S = SearchParams();
     TvkoTranspCacheTableLoadParams P;
-    P.TransportTypeId = ComboId(epTransporttypeid);
-    P.DeparturePointId = ComboId(epDeparturePointId);
-    P.ArrivalPointId = ComboId(epArrivalPointId);
-    P.TourProductType = Variant(2);
-    if (std::shared_ptr<IvkoEnvironment> Env = GetVkoEnvironment()) {
-      P.TouragencyId = GetTouragencyId();
-      P.SubagencyId = Env->GetSubagencyId();
-      P.CorporativeClientId = Env->GetCorporativeClientId();
-      P.CustomerOrgId = Env->GetPartnerOrgId();
-      P.PriceListId = Env->GetPriceListId();
-      P.CurrencyId = Env->GetCurrencyId();
-      P.ExchangeRuleId = Env->GetExchangeRuleId();
-    }
+    P.TourId = S.TourId, P.TourPointId = S.TourPointId, P.TransportTypeId = S.TransportTypeId;
+    P.DeparturePointId = S.DeparturePointId, P.ArrivalPointId = S.ArrivalPointId, P.TourProductType = S.TourProductType;
+    P.TouragencyId = S.TouragencyId, P.SubagencyId = S.SubagencyId, P.CorporativeClientId = S.CorporativeClientId;
+    P.CustomerOrgId = S.CustomerOrgId, P.PriceListId = S.PriceListId, P.CurrencyId = S.CurrencyId;
+    P.ExchangeRuleId = S.ExchangeRuleId;
+    P.BeginDate = S.BeginDate, P.EndDate = S.EndDate;
     return P;
   };
-  // The box's "Найти" searches through the view, which adds the week's prices.
-  Cache->bFind->disconnect();
-  connect(Cache->bFind, &QPushButton::clicked, this, [this] {
-    try {
-      Search();
-    } catch (const EAbort&) {
-    } catch (const std::exception& E) {
-      ShowError(E.what());
-    }
-  });
-  connect(eIsaround, &QCheckBox::toggled, this, [this](bool On) {
-    Cache->SetRoundTripMode(On);
-    Board->SetRoundTrip(On);
-    if (Board->cbTurnAround->isChecked() != On) Board->cbTurnAround->setChecked(On);
-  });
-  connect(epTransporttypeid, &QComboBox::currentIndexChanged, this, [this] { FillDeparturePoints(); });
-  connect(epDeparturePointId, &QComboBox::currentIndexChanged, this, [this] { FillArrivalPoints(); });
   connect(lOffersShow, &QLabel::linkActivated, this, [this] {
     try {
       ShowPriceDynamics();
@@ -292,62 +295,342 @@ TvkoTranspPlacesAvailabilityViewFrame::TvkoTranspPlacesAvailabilityViewFrame(QWi
       ShowError(E.what());
     }
   });
+
+  auto PreviousChange = DataFrameParamsDataSource->OnDataChange;
+  DataFrameParamsDataSource->OnDataChange = [this, PreviousChange](TDataSource* S, TField* F) {
+    if (PreviousChange) PreviousChange(S, F);
+    if (FChanging || !F || !DataFrameParams()->Active()) return;
+    ParamChanged(F->FieldName());
+  };
   try {
     FillTransportTypes();
   } catch (const std::exception&) {
     // Without the tourism lookups (no session) the route stays empty.
   }
+  LayoutParams();
   PresentationChanged();
+}
+
+TvkoTranspPlacesAvailabilityViewFrame::~TvkoTranspPlacesAvailabilityViewFrame() {
+  for (TgarDBLookupComboBox* E :
+       {epTransporttypeid, epDeparturePointId, eDeparturePortId, epArrivalPointId, eArrivalPortId, eTransportClassId})
+    E->DataBinding()->SetDataSource(nullptr);
+  eIsaround->DataBinding()->SetDataSource(nullptr);
+  vkcPromoActionBox->SetDataSource(nullptr);
+}
+
+void TvkoTranspPlacesAvailabilityViewFrame::LayoutParams() {
+  int Y = 8;
+  const int LabelWidth = std::max({lTourpointid->sizeHint().width(), lDeparturePointId->sizeHint().width(),
+                                   lTransportClassId->sizeHint().width(), lArrivalPointId->sizeHint().width()});
+  const int Editors = Left + LabelWidth + 6;
+  const QRect Held = vkcTourSelectBox->childrenRect();
+  const QSize Tour(std::max({vkcTourSelectBox->minimumWidth(), Held.right() + 1, LabelWidth + EditorWidth}),
+                   std::max(vkcTourSelectBox->minimumHeight(), Held.bottom() + 1));
+  vkcTourSelectBox->setGeometry(Left, Y, Tour.width(), Tour.height());
+  Y += Tour.height() + 4;
+  auto Row = [&](QLabel* L, QWidget* E, int Width) {
+    L->setGeometry(Left, Y + 3, LabelWidth, 20);
+    E->setGeometry(Editors, Y, Width, 24);
+  };
+  Row(lTourpointid, epTourpointid, EditorWidth);
+  Y += RowHeight + 4;
+  const QSize Dates = vkcDateFromTillBx->sizeHint();
+  vkcDateFromTillBx->setGeometry(Left, Y, std::max(Dates.width(), LabelWidth + EditorWidth), Dates.height());
+  Y += Dates.height() + 4;
+  eIsaround->setGeometry(Left, Y, 200, 22);
+  Y += RowHeight;
+  Row(lTransporttypeid, epTransporttypeid, EditorWidth);
+  Y += RowHeight + 4;
+  // A point and its port on one line.
+  const int PortLabel = Editors + EditorWidth + 8, PortEditor = PortLabel + lDeparturePortId->sizeHint().width() + 6;
+  for (auto [PointLabel, Point, PortL, Port] : {std::tuple{lDeparturePointId, epDeparturePointId, lDeparturePortId, eDeparturePortId},
+                                                std::tuple{lArrivalPointId, epArrivalPointId, lArrivalPortId, eArrivalPortId}}) {
+    Row(PointLabel, Point, EditorWidth);
+    PortL->setGeometry(PortLabel, Y + 3, PortEditor - PortLabel - 6, 20);
+    Port->setGeometry(PortEditor, Y, PortWidth, 24);
+    Y += RowHeight + 4;
+  }
+  Row(lTransportClassId, eTransportClassId, EditorWidth);
+  Y += RowHeight + 8;
+  const int Width = PortEditor + PortWidth - Left;
+  const QSize Customer = vkoOrderBookCustomerBox->sizeHint();
+  vkoOrderBookCustomerBox->setGeometry(Left, Y, std::max(Customer.width(), Width), Customer.height());
+  if (!vkoOrderBookCustomerBox->isHidden()) Y += Customer.height() + 8;
+  // The promo box stands 8 px below the customer box.
+  vkcPromoActionBox->setGeometry(Left, Y, Width, 24);
+  Y += 24 + 8;
+  // The passengers, the baggage and the presentation in a column on the right.
+  const int Right = Left + std::max(Width, vkoOrderBookCustomerBox->width()) + 16;
+  int RY = 8;
+  const QSize Passengers = vkcTouristTypesEditBox->sizeHint();
+  const int RightWidth = std::max({Passengers.width(), gbPresentation->sizeHint().width(), gfBaggage->sizeHint().width()});
+  gbPresentation->setGeometry(Right, RY, RightWidth, gbPresentation->sizeHint().height());
+  RY += gbPresentation->height() + 8;
+  vkcTouristTypesEditBox->setGeometry(Right, RY, RightWidth, Passengers.height());
+  RY += Passengers.height() + 8;
+  gfBaggage->setGeometry(Right, RY, RightWidth, gfBaggage->sizeHint().height());
+  RY += gfBaggage->height() + 8;
+  pParams->setMinimumSize(Right + RightWidth + Left, std::max(Y, RY));
+  pParams->resize(pParams->minimumSize());
+}
+
+Variant TvkoTranspPlacesAvailabilityViewFrame::Param(const char* Name) const {
+  TDataSet* P = DataFrameParams();
+  return P && P->Active() ? P->FieldByName(Name)->Value() : Variant::Null();
+}
+
+void TvkoTranspPlacesAvailabilityViewFrame::SetParamValue(const char* Name, const Variant& Value) {
+  TDataSet* P = DataFrameParams();
+  if (!P || !P->Active() || VarSameValues(P->FieldByName(Name)->Value(), Value)) return;
+  if (!IsParamsEditing()) P->Edit();
+  P->FieldByName(Name)->SetValue(Value);
 }
 
 bool TvkoTranspPlacesAvailabilityViewFrame::IsTableView() const { return rbTranspTableView->isChecked(); }
 
+bool TvkoTranspPlacesAvailabilityViewFrame::IsRoundTrip() const { return VarToBoolOrFalse(Param("IsAround")); }
+
+Variant TvkoTranspPlacesAvailabilityViewFrame::GetTourPointSearchTourId() { return Param("TourId"); }
+
 void TvkoTranspPlacesAvailabilityViewFrame::PresentationChanged() {
   const bool Table = IsTableView();
-  // The passengers count for the offers only; the boards show seats of any kind.
+  vkcDateFromTillBx->lDateFrom->setText(Table ? "Дата отправления:" : "Дата с:");
+  vkcDateFromTillBx->lDateTill->setText(Table ? "Дата отправления обратно:" : "Дата по:");
+  // The longer captions widen the box.
+  vkcDateFromTillBx->resize(std::max(vkcDateFromTillBx->width(), vkcDateFromTillBx->sizeHint().width()), vkcDateFromTillBx->height());
+  // The passengers and the baggage count for the offers only; the boards show seats of any kind.
   vkcTouristTypesEditBox->setVisible(Table);
   gfBaggage->setVisible(Table);
   Cache->setVisible(Table);
   if (!Table) pCheaperOfferFound->hide();
-  gfPeriod->setVisible(!Table);
   Board->setVisible(!Table);
+  RoundTripChanged();
 }
 
-void TvkoTranspPlacesAvailabilityViewFrame::CheckRoute(const Variant& PriceListId, const Variant& ExchangeRuleId,
-                                                       const Variant& CurrencyId) {
+void TvkoTranspPlacesAvailabilityViewFrame::RoundTripChanged() {
+  const bool Round = IsRoundTrip();
+  Cache->SetRoundTripMode(Round);
+  Board->SetRoundTrip(Round);
+  if (Board->cbTurnAround->isChecked() != Round) Board->cbTurnAround->setChecked(Round);
+  // A one-way offer has no return date.
+  const bool Locked = IsTableView() && !Round;
+  if (Locked) SetParamValue("EndDate", Variant::Null());
+  vkcDateFromTillBx->deDateTill->Properties()->SetReadOnly(Locked);
+  if (vkcPromoActionBox && DataFrameParams()->Active()) vkcPromoActionBox->ValidatePromoAction();
+}
+
+void TvkoTranspPlacesAvailabilityViewFrame::ParamChanged(const std::string& Name) {
+  if (AnsiSameText(Name, "IsAround")) {
+    RoundTripChanged();
+  } else if (AnsiSameText(Name, "TourPointId")) {
+    // Another tour point: its transport type is chosen anew (the only one taken).
+    if (IsParamsEditing()) SetParamValue("TransportTypeId", Variant::Null());
+    FillTransportTypes();
+    if (IsParamsEditing() && VarIsEmptyValue(Param("TransportTypeId"))) SetParamValue("TransportTypeId", TransportTypes.Single());
+  } else if (AnsiSameText(Name, "TourId")) {
+    FillTransportTypes();
+  } else if (AnsiSameText(Name, "TransportTypeId")) {
+    FillDeparturePoints();
+    FillTransportClasses();
+    FillPorts();
+  } else if (AnsiSameText(Name, "DeparturePointId")) {
+    FillArrivalPoints();
+    // The only arrival of the departure is taken.
+    if (VarIsEmptyValue(Param("ArrivalPointId"))) SetParamValue("ArrivalPointId", ArrivalPoints.Single());
+    FillPorts();
+  } else if (AnsiSameText(Name, "ArrivalPointId")) {
+    FillPorts();
+  }
+}
+
+void TvkoTranspPlacesAvailabilityViewFrame::FillTransportTypes() {
+  const Variant Tour = Param("TourId"), Point = Param("TourPointId");
+  std::set<int32_t> Types;
+  for (const TTrip& T : ActiveTrips()) {
+    // With a tour, only a type one of its points carries.
+    if (!VarIsEmptyValue(Tour) && vkcTourPointLoadBox->IsLoaded() &&
+        !vkcTourPointLoadBox->LocateTransportTourPoint(Tour, Point, Variant(T.Type)))
+      continue;
+    Types.insert(T.Type);
+  }
+  TransportTypes.Fill(Named(Types, "cdsTransportTypeLookup"));
+  if (!TransportTypes.Holds(Param("TransportTypeId"))) SetParamValue("TransportTypeId", Variant::Null());
+  FillDeparturePoints();
+}
+
+void TvkoTranspPlacesAvailabilityViewFrame::FillDeparturePoints() {
+  const int32_t Type = VarToIntOrZero(Param("TransportTypeId"));
+  std::set<int32_t> Towns;
+  for (const TTrip& T : ActiveTrips())
+    if (!Type || T.Type == Type) Towns.insert(T.From);
+  DeparturePoints.Fill(Named(Towns, "cdsTownLookup"));
+  // A departure no longer offered goes with its arrival and their ports.
+  if (!DeparturePoints.Holds(Param("DeparturePointId"))) {
+    SetParamValue("DeparturePointId", Variant::Null());
+    SetParamValue("ArrivalPointId", Variant::Null());
+  }
+  FillArrivalPoints();
+}
+
+void TvkoTranspPlacesAvailabilityViewFrame::FillArrivalPoints() {
+  const int32_t Type = VarToIntOrZero(Param("TransportTypeId")), From = VarToIntOrZero(Param("DeparturePointId"));
+  std::set<int32_t> Towns;
+  // Nothing before a departure is chosen.
+  if (From)
+    for (const TTrip& T : ActiveTrips())
+      if ((!Type || T.Type == Type) && T.From == From) Towns.insert(T.To);
+  ArrivalPoints.Fill(Named(Towns, "cdsTownLookup"));
+  if (!ArrivalPoints.Holds(Param("ArrivalPointId"))) SetParamValue("ArrivalPointId", Variant::Null());
+  FillPorts();
+}
+
+void TvkoTranspPlacesAvailabilityViewFrame::FillPorts() {
+  const int32_t Type = VarToIntOrZero(Param("TransportTypeId"));
+  const struct {
+    const char* Point;
+    const char* Port;
+    TvkoKeyNameList& List;
+  } Sides[] = {{"DeparturePointId", "DeparturePortId", DeparturePorts}, {"ArrivalPointId", "ArrivalPortId", ArrivalPorts}};
+  for (const auto& S : Sides) {
+    const int32_t Town = VarToIntOrZero(Param(S.Point));
+    // Ports only while the town and the transport type are chosen.
+    std::set<int32_t> Ports;
+    if (Town && Type) Ports = ActiveIdsWhere("cdsPortLookup", "TownId", Town, BookField::TransportTypeId, Type);
+    S.List.Fill(Named(Ports, "cdsPortLookup"));
+    if (!S.List.Holds(Param(S.Port))) SetParamValue(S.Port, Variant::Null());
+  }
+}
+
+void TvkoTranspPlacesAvailabilityViewFrame::FillTransportClasses() {
+  const int32_t Type = VarToIntOrZero(Param("TransportTypeId"));
+  std::set<int32_t> Classes;
+  if (Type) Classes = ActiveIdsWhere("cdsTransportClassLookup", BookField::TransportTypeId, Type);
+  TransportClasses.Fill(Named(Classes, "cdsTransportClassLookup"));
+  if (!TransportClasses.Holds(Param("TransportClassId"))) SetParamValue("TransportClassId", Variant::Null());
+}
+
+void TvkoTranspPlacesAvailabilityViewFrame::RevalidateDates() {
+  // Another tour or period: the route is stated anew.
+  ChangeParams([](TDataSet& P) {
+    for (const char* F : {"TransportTypeId", "DeparturePointId", "ArrivalPointId", "DeparturePortId", "ArrivalPortId", "TransportClassId"})
+      P.FieldByName(F)->Clear();
+  });
+  TvkoPlacesAvailabilityViewFrame::RevalidateDates();
+  vkcPromoActionBox->ValidatePromoAction();
+}
+
+void TvkoTranspPlacesAvailabilityViewFrame::ClearParams() {
+  TvkoPlacesAvailabilityViewFrame::ClearParams();
+  vkcTouristTypesEditBox->ClearValues();
+}
+
+void TvkoTranspPlacesAvailabilityViewFrame::ValidateParams() {
+  // The route first, in the order of its editors.
+  for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{vkcTourSelectBox->eTourProductType, vkcTourSelectBox->eTourId,
+                                                                  epTransporttypeid, epDeparturePointId, epArrivalPointId})
+    GetRequiredEditValue(E);
+  GetRequiredEditValue(vkcDateFromTillBx->deDateFrom);
+  // The end of a period, or the return of a round trip.
+  if (!IsTableView() || IsRoundTrip()) GetRequiredEditValue(vkcDateFromTillBx->deDateTill);
+  CheckCustomerPricing();
+  if (!IsTableView()) return;
+  vkcTouristTypesEditBox->seAdultQuantity->interpretText();
+  vkcTouristTypesEditBox->seChildQuantity->interpretText();
+  const int32_t Adults = vkcTouristTypesEditBox->Adults(), Children = vkcTouristTypesEditBox->Children();
+  if (Children == 0 && Adults <= 0) {
+    vkcTouristTypesEditBox->seAdultQuantity->setFocus();
+    throw Exception(RequiredValueText);
+  }
+  if (Adults + Children > 100) throw Exception("Количество пассажиров не может превышать 100");
+  vkcTouristTypesEditBox->CheckValues();
+}
+
+bool TvkoTranspPlacesAvailabilityViewFrame::OpenData() {
+  try {
+    if (IsTableView())
+      Search();
+    else
+      ShowBoard();
+  } catch (const EAbort&) {
+    return false;
+  } catch (const std::exception& E) {
+    ShowError(E.what());
+    return false;
+  }
+  return IsDataActive();
+}
+
+bool TvkoTranspPlacesAvailabilityViewFrame::IsDataActive() { return IsTableView() ? Cache->IsActive() : FBoardLoaded; }
+
+TvkoTranspPlacesAvailabilityViewFrame::TSearchParams TvkoTranspPlacesAvailabilityViewFrame::SearchParams() {
+  TSearchParams S;
+  S.TransportTypeId = Param("TransportTypeId"), S.TransportClassId = Param("TransportClassId");
+  S.DeparturePointId = Param("DeparturePointId"), S.DeparturePortId = Param("DeparturePortId");
+  S.ArrivalPointId = Param("ArrivalPointId"), S.ArrivalPortId = Param("ArrivalPortId");
+  S.TourId = Param("TourId"), S.TourPointId = Param("TourPointId");
+  S.TourProductType = VarIsEmptyValue(Param("TourProductType")) ? Variant(int32_t(2)) : Param("TourProductType");
+  S.BeginDate = DayOf(Param("BeginDate")), S.EndDate = DayOf(Param("EndDate"));
+  S.TouragencyId = GetTouragencyId();
+  std::shared_ptr<IvkoEnvironment> Env;
+  try {
+    Env = GetCustomerEnvironment();
+  } catch (const EAbort&) {
+    throw;
+  } catch (const std::exception&) {
+  }
+  const TvkoCustomerInfo Customer = GetCustomerInfo();
+  if (Customer.Kind != ckNone) {
+    S.SubagencyId = Customer.SubagencyId, S.CorporativeClientId = Customer.CorporativeClientId;
+    S.CustomerType = CustomerKindToCustomerType(Customer.Kind);
+  } else if (Env) {
+    S.SubagencyId = Env->GetSubagencyId(), S.CorporativeClientId = Env->GetCorporativeClientId();
+    S.CustomerType = Env->GetCustomerType();
+  }
+  if (Env) {
+    S.CustomerOrgId = Env->GetPartnerOrgId();
+    S.PriceListId = Env->GetPriceListId(), S.CurrencyId = Env->GetCurrencyId(), S.ExchangeRuleId = Env->GetExchangeRuleId();
+  }
+  return S;
+}
+
+void TvkoTranspPlacesAvailabilityViewFrame::CheckSearch(const TSearchParams& S) {
   // Prices need the customer's price list, exchange rule and currency.
-  if (VarIsEmptyValue(PriceListId) || VarIsEmptyValue(ExchangeRuleId) || VarIsEmptyValue(CurrencyId))
+  if (VarIsEmptyValue(S.PriceListId) || VarIsEmptyValue(S.ExchangeRuleId) || VarIsEmptyValue(S.CurrencyId))
     throw Exception(TranspPricingSettingsText);
-  for (QComboBox* Combo : {epTransporttypeid, epDeparturePointId, epArrivalPointId})
-    if (VarIsEmptyValue(ComboId(Combo))) {
-      Combo->setFocus();
+  for (auto [Value, Editor] : {std::pair{S.TransportTypeId, epTransporttypeid}, std::pair{S.DeparturePointId, epDeparturePointId},
+                               std::pair{S.ArrivalPointId, epArrivalPointId}})
+    if (VarIsEmptyValue(Value)) {
+      Editor->setFocus();
       throw Exception(RequiredValueText);
     }
+  if (S.BeginDate == 0) throw Exception(RequiredValueText);
 }
 
 void TvkoTranspPlacesAvailabilityViewFrame::ShowBoard() {
-  const TvkoTranspCacheTableLoadParams P = Cache->OnGetParams();
-  CheckRoute(P.PriceListId, P.ExchangeRuleId, P.CurrencyId);
-  const double Begin = FromDate(deDateFrom->date()), End = FromDate(deDateTill->date());
-  const bool Round = eIsaround->isChecked();
+  const TSearchParams P = SearchParams();
+  CheckSearch(P);
+  if (P.EndDate == 0) throw Exception(RequiredValueText);
+  const bool Round = IsRoundTrip();
+  FBoardLoaded = false;
   // A new search: its key first, which the bookings of its trips carry.
   FOfferSearchKey.clear();
   std::vector<Variant> Args = {Variant(),
                                Variant(GetApplicationEnvironmentKind() == 1),
                                Variant(VarToIntOrZero(P.TransportTypeId)),
-                               Variant::Null(),
+                               P.TransportClassId,
                                Variant(VarToIntOrZero(P.DeparturePointId)),
-                               Variant::Null(),
+                               P.DeparturePortId,
                                Variant(VarToIntOrZero(P.ArrivalPointId)),
-                               Variant::Null(),
+                               P.ArrivalPortId,
                                Variant(Round),
-                               Variant::Null(),
-                               Variant(TDateTime(Begin)),
-                               Variant(TDateTime(End)),
+                               BaggageValue(),
+                               Variant(TDateTime(P.BeginDate)),
+                               Variant(TDateTime(P.EndDate)),
                                P.TouragencyId,
                                P.SubagencyId,
                                P.CorporativeClientId,
-                               Variant::Null(),
+                               P.TourId,
                                P.CustomerOrgId,
                                P.TourProductType,
                                Variant(int32_t(12000)),
@@ -360,12 +643,14 @@ void TvkoTranspPlacesAvailabilityViewFrame::ShowBoard() {
   TvkoTranspBoardParams B;
   B.TransportTypeId = P.TransportTypeId, B.DeparturePointId = P.DeparturePointId, B.ArrivalPointId = P.ArrivalPointId;
   B.TouragencyId = P.TouragencyId;
-  B.BeginDate = Begin, B.EndDate = End;
+  B.BeginDate = P.BeginDate, B.EndDate = P.EndDate;
   Board->Load(B);
   Board->SetRoundTrip(Round);
-  const Variant NoPort = Variant::Null();
-  Board->lThere->setText(Q("Рейсы туда: " + FormatRouteText(P.DeparturePointId, NoPort, P.ArrivalPointId, NoPort, VkcCurrentLanguage())));
-  Board->lBack->setText(Q("Рейсы обратно: " + FormatRouteText(P.ArrivalPointId, NoPort, P.DeparturePointId, NoPort, VkcCurrentLanguage())));
+  FBoardLoaded = true;
+  Board->lThere->setText(
+      Q("Рейсы туда: " + FormatRouteText(P.DeparturePointId, P.DeparturePortId, P.ArrivalPointId, P.ArrivalPortId, VkcCurrentLanguage())));
+  Board->lBack->setText(Q("Рейсы обратно: " +
+                          FormatRouteText(P.ArrivalPointId, P.ArrivalPortId, P.DeparturePointId, P.DeparturePortId, VkcCurrentLanguage())));
 }
 
 bool TvkoTranspPlacesAvailabilityViewFrame::ChosenTrips(TvkoTripRecord& Outbound, TvkoTripRecord& Return) {
@@ -377,12 +662,12 @@ bool TvkoTranspPlacesAvailabilityViewFrame::ChosenTrips(TvkoTripRecord& Outbound
 bool TvkoTranspPlacesAvailabilityViewFrame::Reserve() {
   TvkoTripRecord Out, Ret;
   if (!ChosenTrips(Out, Ret)) return false;
-  const TvkoTranspCacheTableLoadParams P = Cache->OnGetParams();
-  CheckRoute(P.PriceListId, P.ExchangeRuleId, P.CurrencyId);
+  const TSearchParams P = SearchParams();
+  CheckSearch(P);
   TvkoTranspCustomer C;
   C.TouragencyId = P.TouragencyId, C.SubagencyId = P.SubagencyId, C.CorporativeClientId = P.CorporativeClientId;
   C.CurrencyId = P.CurrencyId, C.ExchangeRuleId = P.ExchangeRuleId, C.PriceListId = P.PriceListId, C.CustomerOrgId = P.CustomerOrgId;
-  if (std::shared_ptr<IvkoEnvironment> Env = GetVkoEnvironment()) C.CustomerType = Env->GetCustomerType();
+  C.CustomerType = P.CustomerType;
   // No book is open here: the booking makes one.
   C.DocNumber = Variant(0);
   std::unique_ptr<TvkoTranspReservationRegistryDialog> Made = NewReservationDialog();
@@ -391,7 +676,7 @@ bool TvkoTranspPlacesAvailabilityViewFrame::Reserve() {
   TvkoTranspRegistryParams R;
   R.TransportTypeId = P.TransportTypeId, R.DeparturePointId = P.DeparturePointId, R.ArrivalPointId = P.ArrivalPointId;
   R.TourProductType = P.TourProductType, R.CustomerOrgId = P.CustomerOrgId;
-  R.RoundTrip = eIsaround->isChecked();
+  R.RoundTrip = IsRoundTrip();
   Dialog.LoadRegistryParams(R);
   if ((RunReservationDialog ? RunReservationDialog(Dialog) : Dialog.exec()) != QDialog::Accepted) return false;
   const Variant Book = Dialog.BookedOrderBook;
@@ -405,82 +690,6 @@ bool TvkoTranspPlacesAvailabilityViewFrame::Reserve() {
   return true;
 }
 
-void TvkoTranspPlacesAvailabilityViewFrame::FillTransportTypes() {
-  std::set<int32_t> Types;
-  for (const TTrip& T : ActiveTrips()) Types.insert(T.Type);
-  FillIds(epTransporttypeid, Types, "cdsTransportTypeLookup");
-  FillDeparturePoints();
-}
-
-void TvkoTranspPlacesAvailabilityViewFrame::FillDeparturePoints() {
-  const int32_t Type = VarToIntOrZero(ComboId(epTransporttypeid));
-  std::set<int32_t> Towns;
-  for (const TTrip& T : ActiveTrips())
-    if (!Type || T.Type == Type) Towns.insert(T.From);
-  FillIds(epDeparturePointId, Towns, "cdsTownLookup");
-  FillArrivalPoints();
-}
-
-void TvkoTranspPlacesAvailabilityViewFrame::FillArrivalPoints() {
-  const int32_t Type = VarToIntOrZero(ComboId(epTransporttypeid)), From = VarToIntOrZero(ComboId(epDeparturePointId));
-  std::set<int32_t> Towns;
-  // Nothing before a departure is chosen.
-  if (From)
-    for (const TTrip& T : ActiveTrips())
-      if ((!Type || T.Type == Type) && T.From == From) Towns.insert(T.To);
-  FillIds(epArrivalPointId, Towns, "cdsTownLookup");
-}
-
-void TvkoTranspPlacesAvailabilityViewFrame::SetCombo(QComboBox* Combo, const Variant& Id) {
-  const int At = VarIsEmptyValue(Id) ? 0 : Combo->findData(VarToIntOrZero(Id));
-  Combo->setCurrentIndex(At < 0 ? 0 : At);
-}
-
-void TvkoTranspPlacesAvailabilityViewFrame::Search() {
-  const TvkoTranspCacheTableLoadParams P = Cache->OnGetParams();
-  CheckRoute(P.PriceListId, P.ExchangeRuleId, P.CurrencyId);
-  FCheaperPrice = Variant::Null();
-  pCheaperOfferFound->hide();
-  vkcTouristTypesEditBox->CheckValues();
-  const int32_t Adults = vkcTouristTypesEditBox->Adults(), Children = vkcTouristTypesEditBox->Children();
-  if (Adults <= 0 && Children == 0) {
-    vkcTouristTypesEditBox->seAdultQuantity->setFocus();
-    throw Exception(RequiredValueText);
-  }
-  if (const std::string E = TranspPassengerCountError(Adults, Children); !E.empty()) throw Exception(E);
-  Cache->seAdultQuantity->setValue(Adults);
-  Cache->seChildQuantity->setValue(Children);
-  std::string Ages;
-  for (int32_t Age : vkcTouristTypesEditBox->GetChildAges()) Ages += (Ages.empty() ? "" : ",") + std::to_string(Age);
-  Cache->teChildAges->setText(Q(Ages));
-  const bool Round = eIsaround->isChecked();
-  if (Round && !Cache->deDateTill->date().isValid()) throw Exception("Поле \"Обратно\" не может быть пустым");
-  TvkoTranspCacheSearch S;
-  S.Params = P;
-  S.Params.BeginDate = FromDate(Cache->deDateFrom->date());
-  S.Params.EndDate = Round ? FromDate(Cache->deDateTill->date()) : 0;
-  S.IsRoundTrip = Round;
-  S.TouristAges = TranspTouristAgesText(Adults, Ages, Children);
-  S.BaggageFilter = BaggageValue();
-  Cache->Search(S, false);
-  if (Cache->SearchParamsXml().empty()) return;
-  // The week's cheapest price around the searched days, when it is below the offers' own.
-  TvkoTranspOfferPriceDynamicDialog Prices(this, eIsaround->isChecked(), eIsaround->isChecked(), Variant(), Variant(), nullptr);
-  Prices.Load(Cache->SearchParamsXml());
-  Variant Cheapest = Variant::Null();
-  for (const char* List : {eIsaround->isChecked() ? "RoundTrip" : "Trips"}) {
-    TDataSet* Rows = GetNestedDataSet(Prices.dsLoadDataSet, List);
-    if (Rows && !Rows->IsEmpty()) Cheapest = Rows->FieldByName("MinCost")->Value();
-  }
-  const Variant Own = Cache->GetMinCost();
-  if (VarIsEmptyValue(Cheapest) || (!VarIsEmptyValue(Own) && VarToCurrOrZero(Cheapest).Value >= VarToCurrOrZero(Own).Value)) return;
-  FCheaperPrice = Cheapest;
-  const Variant CurrencyId = Prices.dsLoadDataSet.FieldByName(AvailField::CurrencyId)->Value();
-  lCheaperOfferFound->setText(Q("В недельном диапазоне найдены более дешёвые предложения перевозки. Минимальная цена от " +
-                                FormatMoneyText(Cheapest, CurrencyId, true, false)));
-  pCheaperOfferFound->show();
-}
-
 Variant TvkoTranspPlacesAvailabilityViewFrame::BaggageValue() const {
   TvkoTranspBaggageChoice C;
   C.TableView = IsTableView();
@@ -491,6 +700,47 @@ Variant TvkoTranspPlacesAvailabilityViewFrame::BaggageValue() const {
   C.PlaceCount = eBaggagePlaceCount->value();
   C.Passengers = vkcTouristTypesEditBox->GetTouristCount();
   return TranspBaggageValue(C);
+}
+
+void TvkoTranspPlacesAvailabilityViewFrame::Search() {
+  CheckSearch(SearchParams());
+  const TvkoTranspCacheTableLoadParams P = Cache->OnGetParams();
+  FCheaperPrice = Variant::Null();
+  pCheaperOfferFound->hide();
+  vkcTouristTypesEditBox->seAdultQuantity->interpretText();
+  vkcTouristTypesEditBox->seChildQuantity->interpretText();
+  vkcTouristTypesEditBox->CheckValues();
+  const int32_t Adults = vkcTouristTypesEditBox->Adults(), Children = vkcTouristTypesEditBox->Children();
+  if (Adults <= 0 && Children == 0) {
+    vkcTouristTypesEditBox->seAdultQuantity->setFocus();
+    throw Exception(RequiredValueText);
+  }
+  if (const std::string E = TranspPassengerCountError(Adults, Children); !E.empty()) throw Exception(E);
+  const bool Round = IsRoundTrip();
+  if (Round && P.EndDate == 0) throw Exception(RequiredValueText);
+  std::string Ages;
+  for (int32_t Age : vkcTouristTypesEditBox->GetChildAges()) Ages += (Ages.empty() ? "" : ",") + std::to_string(Age);
+  TvkoTranspCacheSearch S;
+  S.Params = P;
+  if (!Round) S.Params.EndDate = 0;
+  S.IsRoundTrip = Round;
+  S.TouristAges = TranspTouristAgesText(Adults, Ages, Children);
+  S.BaggageFilter = BaggageValue();
+  Cache->Search(S, false);
+  if (Cache->SearchParamsXml().empty()) return;
+  // The week's cheapest price around the searched days, when it is below the offers' own.
+  TvkoTranspOfferPriceDynamicDialog Prices(this, Round, Round, Variant(), Variant(), nullptr);
+  Prices.Load(Cache->SearchParamsXml());
+  Variant Cheapest = Variant::Null();
+  if (TDataSet* Rows = GetNestedDataSet(Prices.dsLoadDataSet, Round ? "RoundTrip" : "Trips"); Rows && !Rows->IsEmpty())
+    Cheapest = Rows->FieldByName("MinCost")->Value();
+  const Variant Own = Cache->GetMinCost();
+  if (VarIsEmptyValue(Cheapest) || (!VarIsEmptyValue(Own) && VarToCurrOrZero(Cheapest).Value >= VarToCurrOrZero(Own).Value)) return;
+  FCheaperPrice = Cheapest;
+  const Variant CurrencyId = Prices.dsLoadDataSet.FieldByName(AvailField::CurrencyId)->Value();
+  lCheaperOfferFound->setText(Q("В недельном диапазоне найдены более дешёвые предложения перевозки. Минимальная цена от " +
+                                FormatMoneyText(Cheapest, CurrencyId, true, false)));
+  pCheaperOfferFound->show();
 }
 
 std::vector<std::pair<Variant, int32_t>> TvkoTranspPlacesAvailabilityViewFrame::OfferTourists() const {
@@ -507,7 +757,7 @@ std::vector<std::pair<Variant, int32_t>> TvkoTranspPlacesAvailabilityViewFrame::
 bool TvkoTranspPlacesAvailabilityViewFrame::ShowPriceDynamics() {
   if (!Cache->HasSelectedOffer()) throw Exception("Выберите предложение");
   const bool OfferRound = VarToBoolOrFalse(Cache->SelectedOfferValue("IsRoundTrip"));
-  TvkoTranspOfferPriceDynamicDialog Dialog(this, eIsaround->isChecked(), OfferRound, Cache->SelectedOfferValue("DepartureDatetime"),
+  TvkoTranspOfferPriceDynamicDialog Dialog(this, IsRoundTrip(), OfferRound, Cache->SelectedOfferValue("DepartureDatetime"),
                                            Cache->SelectedOfferValue("BackDepartureDatetime"),
                                            [](const Variant& Minutes) { return TranspTravelTimeText(Minutes); });
   Dialog.SetTourists(OfferTourists());
@@ -516,22 +766,27 @@ bool TvkoTranspPlacesAvailabilityViewFrame::ShowPriceDynamics() {
   if (Answer != QDialog::Accepted || !Dialog.HasSelection()) return false;
   const TvkoPriceDynamicsSelection& S = Dialog.Selection();
   double Departure = S.OutboundDate;
-  if (S.RoundTripChosen || Dialog.IsBothSelected()) {
-    eIsaround->setChecked(true);
-    Cache->deDateFrom->setDate(ToDate(S.OutboundDate));
-    Cache->deDateTill->setDate(ToDate(S.ReturnDate));
+  const bool RoundChosen = S.RoundTripChosen || Dialog.IsBothSelected();
+  SetParamValue("IsAround", Variant(RoundChosen));
+  if (RoundChosen) {
+    SetParamValue("BeginDate", Variant(TDateTime(std::floor(S.OutboundDate))));
+    SetParamValue("EndDate", Variant(TDateTime(std::floor(S.ReturnDate))));
   } else if (Dialog.IsOnlyOutboundSelected()) {
-    eIsaround->setChecked(false);
-    Cache->deDateFrom->setDate(ToDate(S.OutboundDate));
+    SetParamValue("BeginDate", Variant(TDateTime(std::floor(S.OutboundDate))));
+    SetParamValue("EndDate", Variant::Null());
   } else {
     // A return trip alone is a one-way trip the other way.
-    eIsaround->setChecked(false);
     Departure = S.ReturnDate;
-    const Variant From = ComboId(epDeparturePointId), To = ComboId(epArrivalPointId);
-    SetCombo(epDeparturePointId, To);
-    SetCombo(epArrivalPointId, From);
-    Cache->deDateFrom->setDate(ToDate(S.ReturnDate));
+    const Variant From = Param("DeparturePointId"), To = Param("ArrivalPointId");
+    const Variant FromPort = Param("DeparturePortId"), ToPort = Param("ArrivalPortId");
+    SetParamValue("DeparturePointId", To);
+    SetParamValue("ArrivalPointId", From);
+    SetParamValue("DeparturePortId", ToPort);
+    SetParamValue("ArrivalPortId", FromPort);
+    SetParamValue("BeginDate", Variant(TDateTime(std::floor(S.ReturnDate))));
+    SetParamValue("EndDate", Variant::Null());
   }
+  if (IsParamsEditing()) DataFrameParams()->Post();
   Search();
   FocusOffer(Departure, Variant(Dialog.GetTotalCost()), S.RoundTripChosen);
   return true;
@@ -556,6 +811,8 @@ std::unique_ptr<TvkoTranspReservationRegistryDialog> TvkoTranspPlacesAvailabilit
 }
 
 Variant TvkoTranspPlacesAvailabilityViewFrame::GetTouragencyId() {
+  const TvkoCustomerInfo Customer = GetCustomerInfo();
+  if (Customer.Kind != ckNone) return Customer.TouragencyId;
   std::shared_ptr<IvkoEnvironment> Env = GetVkoEnvironment();
   return Env ? Env->GetTouragencyId() : Variant::Null();
 }
@@ -563,6 +820,11 @@ Variant TvkoTranspPlacesAvailabilityViewFrame::GetTouragencyId() {
 TzepTranspPlacesAvailabilityViewFrame::TzepTranspPlacesAvailabilityViewFrame(QWidget* Owner)
     : TvkoTranspPlacesAvailabilityViewFrame(Owner) {
   setObjectName("zepTranspPlacesAvailabilityViewFrame");
+  // The agent buys for itself: the view prices and books with its own environment.
+  vkoOrderBookCustomerBox->hide();
+  // Should the box show, a network's agency chooses among the agencies of its network.
+  SetAgencyNetworkTouragencyFilter(vkoOrderBookCustomerBox, 0);
+  LayoutParams();
   OpenBookedBook = [this](const Variant& Packet, int32_t) { OpenBookedOrderBook(Packet); };
 }
 
@@ -573,8 +835,8 @@ std::unique_ptr<TvkoTranspReservationRegistryDialog> TzepTranspPlacesAvailabilit
 void TzepTranspPlacesAvailabilityViewFrame::OpenBookedOrderBook(const Variant& Packet) { OpenNewAgentOrderBook(Packet); }
 
 bool TzepTranspPlacesAvailabilityViewFrame::KeepOnLeave() {
-  return !VarIsEmptyValue(ComboId(epTransporttypeid)) || !VarIsEmptyValue(ComboId(epDeparturePointId)) ||
-         !VarIsEmptyValue(ComboId(epArrivalPointId));
+  return ViewPageActive() || !VarIsEmptyValue(Param("TransportTypeId")) || !VarIsEmptyValue(Param("DeparturePointId")) ||
+         !VarIsEmptyValue(Param("ArrivalPointId"));
 }
 
 Variant TzepTranspPlacesAvailabilityViewFrame::GetTouragencyId() {

@@ -1,9 +1,11 @@
-// "Наличие мест перевозки": the seats of a route for the session's customer, in one of two
+// "Наличие мест перевозки": the seats of a route for a customer, stated on the parameter page
+// (tour and tour point, trip dates, round trip, transport type, departure and arrival point with
+// their ports, seat class, customer, promo action) and shown on the view page in one of two
 // presentations. Over a period: the seat boards of the route's trips, outbound and (for a round
 // trip) return, day by day, where the user picks the trip of each direction. On a date: ready-made
-// offers for a departure date (and a return date for a round trip), searched in the server's offer
-// cache, with the week's cheaper prices around them ("Показать": the price dynamics, whose chosen
-// dates the view searches again).
+// offers for a departure date (and a return date for a round trip) and the passengers, searched in
+// the server's offer cache, with the week's cheaper prices around them ("Показать": the price
+// dynamics, whose chosen dates the view searches again).
 #pragma once
 
 #include <functional>
@@ -12,19 +14,19 @@
 #include <utility>
 #include <vector>
 
+#include "availability/ui/vkoPlacesAvailabilityViewFrm.h"
 #include "availability/ui/vkoTranspOfferPriceDynamicDlg.h"
 #include "availability/ui/zepAgencyViews.h"
-#include "framework/desktop/bifExctvFrame.h"
 #include "runtime/Variant.h"
 
 class QCheckBox;
-class QComboBox;
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class TgarDBCheckBox;
+class TvkcPromoActionBox;
 class TvkoTranspReservationBoardDialog;
 class TvkoTranspReservationRegistryDialog;
 struct TvkoTripRecord;
@@ -39,36 +41,58 @@ struct TvkoTranspBaggageChoice {
 };
 Variant TranspBaggageValue(const TvkoTranspBaggageChoice& C);
 
-class TvkoTranspPlacesAvailabilityViewFrame : public TbifExecutiveFrame {
+class TvkoTranspPlacesAvailabilityViewFrame : public TvkoPlacesAvailabilityViewFrame {
   Q_OBJECT
 public:
   explicit TvkoTranspPlacesAvailabilityViewFrame(QWidget* Owner = nullptr);
+  ~TvkoTranspPlacesAvailabilityViewFrame() override;
 
-  QComboBox *epTransporttypeid = nullptr, *epDeparturePointId = nullptr, *epArrivalPointId = nullptr;
-  QCheckBox* eIsaround = nullptr;
-  // The passengers ("Пассажиры"); the offer box searches for them.
+  std::string GetCaption() override { return "Наличие мест перевозки"; }
+  // The boards are loaded by the view itself: no hotel-style load box.
+  TvkcResourceDialogLoadBox* GetReservationLoadBox() override { return nullptr; }
+  int32_t GetServiceTypeId() override { return 2; }
+  Variant GetTourPointSearchTourId() override;
+  // The route's required values, then the dates and the customer's pricing; on a date also the
+  // passengers.
+  void ValidateParams() override;
+  void RevalidateDates() override;
+  // Over a period the boards are loaded, on a date the offers searched.
+  bool OpenData() override;
+  bool IsDataActive() override;
+  void ClearParams() override;
+
+  // ---- the parameter page ----
+  QLabel *lTransporttypeid = nullptr, *lDeparturePointId = nullptr, *lDeparturePortId = nullptr, *lArrivalPointId = nullptr,
+         *lArrivalPortId = nullptr, *lTransportClassId = nullptr;
+  TgarDBLookupComboBox *epTransporttypeid = nullptr, *epDeparturePointId = nullptr, *eDeparturePortId = nullptr,
+                       *epArrivalPointId = nullptr, *eArrivalPortId = nullptr, *eTransportClassId = nullptr;
+  TvkoKeyNameList TransportTypes, DeparturePoints, DeparturePorts, ArrivalPoints, ArrivalPorts, TransportClasses;
+  TgarDBCheckBox* eIsaround = nullptr;
+  // The passengers ("Пассажиры"); the offer search is for them.
   TvkcTouristTypesEditBox* vkcTouristTypesEditBox = nullptr;
-  TvkoTranspCacheTableLoadBox* Cache = nullptr;
+  TvkcPromoActionBox* vkcPromoActionBox = nullptr;
   // "Багаж" (the offers on a date only): the three boxes exclude each other; the count is open
   // while "Мест с багажом" is checked.
   QGroupBox* gfBaggage = nullptr;
   QCheckBox *cbWithBaggageOnly = nullptr, *cbWithoutBaggageOnly = nullptr, *cbWithBaggagePlaces = nullptr;
   QSpinBox* eBaggagePlaceCount = nullptr;
   Variant BaggageValue() const;
-  QWidget* pCheaperOfferFound = nullptr;
-  QLabel *lCheaperOfferFound = nullptr, *lOffersShow = nullptr;
-
   // "Выбор представления": the seats over a period (the default) or the offers on a date.
   QGroupBox* gbPresentation = nullptr;
   QRadioButton *rbTranspAvailabilityView = nullptr, *rbTranspTableView = nullptr;
   bool IsTableView() const;
-  // The period presentation: its days ("Дата с:", "Дата по:"), "Обновить" and the seat boards.
-  QGroupBox* gfPeriod = nullptr;
-  QDateEdit *deDateFrom = nullptr, *deDateTill = nullptr;
+  bool IsRoundTrip() const;
+  // A params value (Null while the params are closed).
+  Variant Param(const char* Name) const;
+
+  // ---- the view page ----
+  TvkoTranspCacheTableLoadBox* Cache = nullptr;
+  QWidget* pCheaperOfferFound = nullptr;
+  QLabel *lCheaperOfferFound = nullptr, *lOffersShow = nullptr;
   QPushButton* btRefresh = nullptr;
   TvkoTranspReservationBoardDialog* Board = nullptr;
   // Loads the boards of the route over the period for the customer (a new search key first).
-  void ShowBoard();
+  void ShowBoard() override;
   // The key the server gave the last period search (empty before one).
   const std::string& OfferSearchKey() const { return FOfferSearchKey; }
   // The trips picked on the boards, both directions for a round trip: false, after the warning,
@@ -85,12 +109,14 @@ public:
   std::function<int(TvkoTranspReservationRegistryDialog&)> RunReservationDialog;
   std::function<void(const Variant& Packet, int32_t CustomerType)> OpenBookedBook;
 
-  // The route's choices: transport types of the active trips, their departure towns, and the
-  // arrival towns of the chosen departure.
+  // The route's choices: transport types of the active trips, their departure towns, the arrival
+  // towns of the chosen departure, the ports of each chosen town and the classes of the type.
   void FillTransportTypes();
   void FillDeparturePoints();
   void FillArrivalPoints();
-  // Searches the offers of the route for the box's dates and passengers, then looks for the week's
+  void FillPorts();
+  void FillTransportClasses();
+  // Searches the offers of the route for the dates and passengers, then looks for the week's
   // cheapest price around them.
   void Search();
   // The week's cheapest price when it is below the offers' own (Null otherwise).
@@ -104,22 +130,35 @@ public:
   std::vector<std::pair<Variant, int32_t>> OfferTourists() const;
 
 protected:
-  // The touragency the searches are for (the session customer's).
+  // The touragency the searches are for (the chosen customer's, else the session's).
   virtual Variant GetTouragencyId();
   // The seat registry dialog a booking runs.
   virtual std::unique_ptr<TvkoTranspReservationRegistryDialog> NewReservationDialog();
+  void LayoutParams();
 
 private:
+  struct TSearchParams {
+    Variant TransportTypeId, TransportClassId, DeparturePointId, DeparturePortId, ArrivalPointId, ArrivalPortId, TourId,
+        TourPointId, TourProductType, TouragencyId, SubagencyId, CorporativeClientId, CustomerOrgId, PriceListId, CurrencyId,
+        ExchangeRuleId;
+    int32_t CustomerType = 1;
+    double BeginDate = 0, EndDate = 0;
+  };
+  TSearchParams SearchParams();
+  // The customer's pricing and the route's transport type and points are stated, and a date.
+  void CheckSearch(const TSearchParams& S);
   void PresentationChanged();
-  // The route's search parameters with the session customer's pricing.
-  void CheckRoute(const Variant& PriceListId, const Variant& ExchangeRuleId, const Variant& CurrencyId);
+  void RoundTripChanged();
+  void ParamChanged(const std::string& Name);
+  void SetParamValue(const char* Name, const Variant& Value);
   std::string FOfferSearchKey;
-  void SetCombo(QComboBox* Combo, const Variant& Id);
+  bool FBoardLoaded = false;
+  bool FFilling = false;
   bool FocusOffer(double Departure, const Variant& Cost, bool RoundTrip);
   Variant FCheaperPrice;
 };
 
-// The agency's page of the view: searches for a subagency that may not reserve in its owner's blocks
+// The agency's page of the view: the agent buys for itself (no customer box); searches for a subagency that may not reserve in its owner's blocks
 // name no touragency; the desktop keeps the page only once a route is chosen; a booked book opens
 // in the agency's order book editor.
 class TzepTranspPlacesAvailabilityViewFrame : public TvkoTranspPlacesAvailabilityViewFrame, public IvkoBookedOrderBookSink {

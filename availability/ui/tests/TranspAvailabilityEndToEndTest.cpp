@@ -21,6 +21,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <memory>
+#include <tuple>
 
 #include "controls/grid/garDBCtrls.h"
 #include "orders/transport/vkoOrderBookTripOrderEditBx.h"
@@ -45,6 +46,9 @@
 #include "testkit/DesktopTestKit.h"
 #include "testkit/pulDialogAnswers.h"
 #include "tourism/common/zepEnvironment.h"
+#include "tourism/ui/vkcDateFromTillBox.h"
+#include "controls/grid/garCustomEdit.h"
+#include "controls/grid/garEditProperties.h"
 
 namespace {
 
@@ -56,13 +60,9 @@ TvkoTranspPlacesAvailabilityViewFrame* OpenTransportView(TClientOnStandIn& Clien
   return dynamic_cast<TvkoTranspPlacesAvailabilityViewFrame*>(D->GetCurrentFrame());
 }
 
-void Choose(QComboBox* C, int Id) {
-  const int At = C->findData(Id);
-  ASSERT_GE(At, 0) << C->objectName().toStdString() << " " << Id;
-  C->setCurrentIndex(At);
-}
-
 QDate Day(int Serial) { return QDate(1899, 12, 30).addDays(Serial); }
+Variant Date(double Serial) { return Variant(TDateTime(Serial)); }
+double DayOf(const Variant& V) { return std::floor(VarToDateOrNoDate(V).Value); }
 
 TvkoOrderBookEditFrame* OpenEditor() {
   for (QWidget* W : QApplication::topLevelWidgets())
@@ -99,22 +99,32 @@ protected:
     if (!Client->Started()) return false;
     View = OpenTransportView(*Client, Caption);
     if (!View) return false;
-    View->resize(Width, Height);
+    // The desktop's window: its navigation bar beside the view.
+    View->window()->resize(Width + 240, Height + 60);
+    QApplication::processEvents();
     return true;
   }
-  // Air (1) from Moscow (11) to Sochi (7).
-  void ChooseMoscowSochi() {
-    Choose(View->epTransporttypeid, 1);
-    Choose(View->epDeparturePointId, 11);
-    Choose(View->epArrivalPointId, 7);
+  // A route stated on the parameter page: the transport type, then its points (each offered by
+  // the one before).
+  void ChooseRoute(int Type, int From, int To) {
+    for (auto [Name, Id, List] : {std::tuple{"TransportTypeId", Type, &View->TransportTypes},
+                                  std::tuple{"DeparturePointId", From, &View->DeparturePoints},
+                                  std::tuple{"ArrivalPointId", To, &View->ArrivalPoints}}) {
+      ASSERT_TRUE(List->Holds(Variant(Id))) << Name << " " << Id;
+      SetParam(View, Name, Variant(Id));
+    }
   }
-  // The seat boards of Moscow - Sochi from 20 to 31 July 2027, both ways ("Обновить").
+  // Air (1) from Moscow (11) to Sochi (7).
+  void ChooseMoscowSochi() { ChooseRoute(1, 11, 7); }
+  // The seat boards of Moscow - Sochi from 20 to 31 July 2027, both ways, of the tour "Сочи: море и
+  // горы" (10), shown as the user moves to the view page.
   void ShowJulyBoards() {
+    SetParam(View, "TourId", Variant(10));
     ChooseMoscowSochi();
-    View->deDateFrom->setDate(Day(46588));
-    View->deDateTill->setDate(Day(46599));
-    View->eIsaround->setChecked(true);
-    View->ShowBoard();
+    SetParam(View, "BeginDate", Date(46588));
+    SetParam(View, "EndDate", Date(46599));
+    SetParam(View, "IsAround", Variant(true));
+    ASSERT_TRUE(View->SetActivePage(View->tsView)) << ::testing::PrintToString(Told);
   }
   // The first day from FromDay on with seats to pick in a direction's board, picked; -1 when none.
   int PickDay(bool Back, int FromDay) {
@@ -137,8 +147,8 @@ TEST_F(TranspAvailabilityEndToEnd, SeatsPaidOnArrivalAreMarkedAmongTheOffers) {
   FailUnansweredModalForms();
   View->rbTranspTableView->setChecked(true);
   ChooseMoscowSochi();
-  View->eIsaround->setChecked(false);
-  View->Cache->deDateFrom->setDate(Day(46637));
+  SetParam(View, "IsAround", Variant(false));
+  SetParam(View, "BeginDate", Date(46637));
   View->vkcTouristTypesEditBox->seAdultQuantity->setValue(1);
   View->Search();
   QTableWidget* G = View->Cache->gvOffer;
@@ -174,15 +184,18 @@ TEST_F(TranspAvailabilityEndToEnd, TheWeeksCheaperPricesRetargetTheSearch) {
   EXPECT_NE(dynamic_cast<TzepTranspPlacesAvailabilityViewFrame*>(View), nullptr) << "the agency's page";
   // The offers on a date.
   View->rbTranspTableView->setChecked(true);
-  EXPECT_TRUE(View->Cache->isVisibleTo(View));
-  EXPECT_FALSE(View->Board->isVisibleTo(View));
-  // Air from Moscow to Sochi, there on 24 July 2027 and back on 27 July, two adults.
+  EXPECT_FALSE(View->Cache->isHidden());
+  EXPECT_TRUE(View->Board->isHidden());
+  EXPECT_EQ(View->vkcDateFromTillBx->lDateFrom->text(), "Дата отправления:");
+  // Air from Moscow to Sochi, there on 24 July 2027 and back on 27 July, two adults; the offers
+  // show as the user moves to the view page.
+  SetParam(View, "TourId", Variant(10));
   ChooseMoscowSochi();
-  View->eIsaround->setChecked(true);
-  View->Cache->deDateFrom->setDate(Day(46592));
-  View->Cache->deDateTill->setDate(Day(46595));
+  SetParam(View, "IsAround", Variant(true));
+  SetParam(View, "BeginDate", Date(46592));
+  SetParam(View, "EndDate", Date(46595));
   View->vkcTouristTypesEditBox->seAdultQuantity->setValue(2);
-  View->Search();
+  ASSERT_TRUE(View->SetActivePage(View->tsView)) << ::testing::PrintToString(Told);
   ASSERT_GT(View->Cache->OfferCount(), 0);
   EXPECT_EQ(Amount(View->Cache->GetMinCost()), 34000);
   // The sale's days make a round trip at 28 000 that week.
@@ -222,9 +235,9 @@ TEST_F(TranspAvailabilityEndToEnd, TheWeeksCheaperPricesRetargetTheSearch) {
     return int(QDialog::Accepted);
   };
   ASSERT_TRUE(View->ShowPriceDynamics());
-  EXPECT_EQ(View->Cache->deDateFrom->date(), Day(46590));
-  EXPECT_EQ(View->Cache->deDateTill->date(), Day(46594));
-  EXPECT_TRUE(View->eIsaround->isChecked());
+  EXPECT_EQ(DayOf(View->Param("BeginDate")), 46590);
+  EXPECT_EQ(DayOf(View->Param("EndDate")), 46594);
+  EXPECT_TRUE(View->IsRoundTrip());
   EXPECT_EQ(Amount(View->Cache->SelectedOfferValue("Cost")), 28000);
   EXPECT_DOUBLE_EQ(std::floor(View->Cache->SelectedOfferValue("BackDepartureDatetime").AsDouble()), 46594);
   // Now the cheapest of the week: no cheaper price told.
@@ -232,8 +245,10 @@ TEST_F(TranspAvailabilityEndToEnd, TheWeeksCheaperPricesRetargetTheSearch) {
 
   // A one-way search's dynamics: no return list and no round trips, a lower dialog; a return
   // chosen alone turns the route round.
-  View->eIsaround->setChecked(false);
-  View->Cache->deDateFrom->setDate(Day(46592));
+  SetParam(View, "IsAround", Variant(false));
+  EXPECT_TRUE(View->Param("EndDate").IsNull()) << "a one-way offer has no return date";
+  EXPECT_TRUE(View->vkcDateFromTillBx->deDateTill->Properties()->ReadOnly());
+  SetParam(View, "BeginDate", Date(46592));
   View->Search();
   ASSERT_GT(View->Cache->OfferCount(), 0);
   EXPECT_EQ(Amount(View->CheaperPrice()), 15800);
@@ -249,8 +264,8 @@ TEST_F(TranspAvailabilityEndToEnd, TheWeeksCheaperPricesRetargetTheSearch) {
     return int(QDialog::Accepted);
   };
   ASSERT_TRUE(View->ShowPriceDynamics());
-  EXPECT_EQ(View->Cache->deDateFrom->date(), Day(46590));
-  EXPECT_FALSE(View->eIsaround->isChecked());
+  EXPECT_EQ(DayOf(View->Param("BeginDate")), 46590);
+  EXPECT_FALSE(View->IsRoundTrip());
   EXPECT_EQ(Amount(View->Cache->SelectedOfferValue("Cost")), 15800);
 }
 
@@ -258,9 +273,10 @@ TEST_F(TranspAvailabilityEndToEnd, ThePeriodsSeatBoardsShowBothWaysAndATripIsPic
   ASSERT_TRUE(OpenView(1200, 760));
   // The seats over a period are the view's first presentation.
   EXPECT_TRUE(View->rbTranspAvailabilityView->isChecked());
-  EXPECT_TRUE(View->Board->isVisibleTo(View));
-  EXPECT_FALSE(View->Cache->isVisibleTo(View));
+  EXPECT_FALSE(View->Board->isHidden());
+  EXPECT_TRUE(View->Cache->isHidden());
   EXPECT_FALSE(View->vkcTouristTypesEditBox->isVisibleTo(View));
+  EXPECT_EQ(View->vkcDateFromTillBx->lDateFrom->text(), "Дата с:");
   ShowJulyBoards();
   EXPECT_TRUE(View->Board->cbTurnAround->isChecked());
   ASSERT_TRUE(Told.empty()) << Told.front();
@@ -287,8 +303,9 @@ TEST_F(TranspAvailabilityEndToEnd, ThePeriodsSeatBoardsShowBothWaysAndATripIsPic
   EXPECT_GT(Ret.Date.AsDouble(), Out.Date.AsDouble());
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(View, "TranspAvailabilityPeriodView").empty());
-  // One way: only the outbound trip.
-  View->eIsaround->setChecked(false);
+  // One way (the view page's own box): only the outbound trip.
+  View->Board->cbTurnAround->setChecked(false);
+  EXPECT_FALSE(View->IsRoundTrip());
   EXPECT_FALSE(View->Board->gBack->isVisibleTo(View));
   ASSERT_TRUE(View->ChosenTrips(Out, Ret));
   EXPECT_FALSE(Ret.IsValid());
@@ -475,6 +492,8 @@ TEST_F(TranspAvailabilityEndToEnd, TheAgencysPageAndASubagencyWithoutItsOwnersBl
     const char* Variables;
     bool TouragencySent;
   };
+  // The views are made in the agency's session, under the environments of the cases.
+  ASSERT_TRUE(OpenView(1100, 700));
   const TCase Cases[] = {
       {R"(TouragencyId="3" ReservationOrgId="2")", true},
       {R"(TouragencyId="3" SubagencyId="8" ReservationOrgId="2" SubagencyAllowReserveInOwnerBlocks="0")", false},
@@ -511,6 +530,73 @@ TEST_F(TranspAvailabilityEndToEnd, TheAgencysPageAndASubagencyWithoutItsOwnersBl
   SetVkoEnvironment(ZepEnvironment());
 }
 
+// The parameter page states the route: a departure's only arrival is taken, the ports of each
+// town and the classes of the transport type are offered, and a tour keeps the types to its points.
+// On a date a one-way trip has no return date, and more than 100 passengers are refused.
+TEST_F(TranspAvailabilityEndToEnd, TheParameterPageStatesTheRouteWithItsPortsAndSeatClass) {
+  ASSERT_TRUE(OpenView(1200, 760));
+  FailUnansweredModalForms();
+  EXPECT_EQ(View->GetServiceTypeId(), 2);
+  EXPECT_EQ(VarToIntOrZero(View->Param("TourProductType")), 2);
+  EXPECT_FALSE(View->IsRoundTrip());
+  ChooseRoute(1, 7, 11);
+  // Sochi's only arrival is Moscow.
+  SetParam(View, "ArrivalPointId", Variant::Null());
+  SetParam(View, "DeparturePointId", Variant(11));
+  EXPECT_TRUE(View->Param("ArrivalPointId").IsNull()) << "Moscow flies to three towns";
+  SetParam(View, "DeparturePointId", Variant(7));
+  EXPECT_EQ(VarToIntOrZero(View->Param("ArrivalPointId")), 11);
+  // Moscow's airports of the type (Domodedovo is closed), Sochi's airport, the type's open classes.
+  EXPECT_EQ(View->DeparturePorts.Count(), 1);
+  EXPECT_TRUE(View->DeparturePorts.Holds(Variant(1)));
+  EXPECT_EQ(View->ArrivalPorts.Count(), 1);
+  EXPECT_TRUE(View->ArrivalPorts.Holds(Variant(3)));
+  EXPECT_EQ(View->TransportClasses.Count(), 2);
+  SetParam(View, "DeparturePortId", Variant(1));
+  SetParam(View, "TransportClassId", Variant(2));
+  // Another type: the towns, ports and classes of air travel go.
+  SetParam(View, "TransportTypeId", Variant(2));
+  for (const char* F : {"DeparturePointId", "ArrivalPointId", "DeparturePortId", "TransportClassId"})
+    EXPECT_TRUE(View->Param(F).IsNull()) << F;
+  SetParam(View, "TransportTypeId", Variant(1));
+  // A tour: its flight point, and air travel only.
+  SetParam(View, "TourId", Variant(10));
+  EXPECT_EQ(VarToIntOrZero(View->Param("TourPointId")), 4);
+  EXPECT_TRUE(View->TransportTypes.Holds(Variant(1)));
+  EXPECT_EQ(View->TransportTypes.Count(), 1);
+  ChooseMoscowSochi();
+  SetParam(View, "BeginDate", Date(46592));
+  SetParam(View, "EndDate", Date(46595));
+  View->vkcTouristTypesEditBox->seAdultQuantity->setValue(2);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(View, "TranspAvailabilityParams").empty());
+  // On a date without the return the end date is cleared and locked.
+  View->rbTranspTableView->setChecked(true);
+  EXPECT_TRUE(View->Param("EndDate").IsNull());
+  EXPECT_TRUE(View->vkcDateFromTillBx->deDateTill->Properties()->ReadOnly());
+  EXPECT_EQ(View->vkcDateFromTillBx->lDateTill->text(), "Дата отправления обратно:");
+  EXPECT_TRUE(View->gfBaggage->isVisibleTo(View));
+  struct TCase {
+    int Adults, Children;
+    bool Passes;
+  };
+  for (const TCase& C : {TCase{60, 41, false}, TCase{60, 40, true}}) {
+    View->vkcTouristTypesEditBox->seAdultQuantity->setValue(C.Adults);
+    View->vkcTouristTypesEditBox->seChildQuantity->setValue(C.Children);
+    std::string Ages;
+    for (int I = 0; I < C.Children; ++I) Ages += (I ? "," : "") + std::string("7");
+    View->vkcTouristTypesEditBox->teChildAges->setText(QString::fromStdString(Ages));
+    try {
+      View->ValidateParams();
+      EXPECT_TRUE(C.Passes) << C.Adults << "+" << C.Children;
+    } catch (const std::exception& E) {
+      EXPECT_FALSE(C.Passes) << E.what();
+      EXPECT_STREQ(E.what(), "Количество пассажиров не может превышать 100");
+    }
+  }
+  Told.clear();
+}
+
 // The baggage boxes on a date: the Kaliningrad charter sells a hand-luggage fare (7 800) and fares
 // with baggage (9 300 and up); what the boxes say narrows the offers of two adults.
 TEST_F(TranspAvailabilityEndToEnd, TheBaggageBoxesNarrowTheOffersOnADate) {
@@ -519,11 +605,8 @@ TEST_F(TranspAvailabilityEndToEnd, TheBaggageBoxesNarrowTheOffersOnADate) {
   EXPECT_FALSE(View->gfBaggage->isVisibleTo(View)) << "the seats over a period carry no baggage";
   View->rbTranspTableView->setChecked(true);
   EXPECT_TRUE(View->gfBaggage->isVisibleTo(View));
-  Choose(View->epTransporttypeid, 1);
-  Choose(View->epDeparturePointId, 11);
-  Choose(View->epArrivalPointId, 9);
-  View->eIsaround->setChecked(false);
-  View->Cache->deDateFrom->setDate(Day(46592));
+  ChooseRoute(1, 11, 9);
+  SetParam(View, "BeginDate", Date(46592));
   View->vkcTouristTypesEditBox->seAdultQuantity->setValue(2);
   struct TCase {
     QCheckBox* Box;
@@ -554,17 +637,18 @@ TEST_F(TranspAvailabilityEndToEnd, TheBaggageBoxesNarrowTheOffersOnADate) {
 }
 
 TEST_F(TranspAvailabilityEndToEnd, TheBaggageBoxesExcludeEachOtherAndGiveTheBaggageValue) {
-  TvkoTranspPlacesAvailabilityViewFrame View;
+  ASSERT_TRUE(OpenView(1100, 700));
+  TvkoTranspPlacesAvailabilityViewFrame& View = *this->View;
   View.rbTranspTableView->setChecked(true);
-  EXPECT_FALSE(View.eBaggagePlaceCount->isEnabled());
+  EXPECT_FALSE(View.eBaggagePlaceCount->isEnabledTo(View.gfBaggage));
   View.cbWithBaggageOnly->setChecked(true);
   View.cbWithBaggagePlaces->setChecked(true);
   EXPECT_FALSE(View.cbWithBaggageOnly->isChecked());
-  EXPECT_TRUE(View.eBaggagePlaceCount->isEnabled());
+  EXPECT_TRUE(View.eBaggagePlaceCount->isEnabledTo(View.gfBaggage));
   EXPECT_EQ(View.eBaggagePlaceCount->value(), 1);
   View.cbWithoutBaggageOnly->setChecked(true);
   EXPECT_FALSE(View.cbWithBaggagePlaces->isChecked());
-  EXPECT_FALSE(View.eBaggagePlaceCount->isEnabled());
+  EXPECT_FALSE(View.eBaggagePlaceCount->isEnabledTo(View.gfBaggage));
   EXPECT_EQ(View.BaggageValue(), Variant(int32_t(0)));
 
   struct TCase {
