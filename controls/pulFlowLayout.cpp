@@ -1,5 +1,6 @@
 #include "controls/pulFlowLayout.h"
 
+#include <QEvent>
 #include <QWidget>
 
 #include <algorithm>
@@ -84,3 +85,23 @@ int TpulFlowLayout::Arrange(const QRect& Rect, bool Place) const {
   EndLine();
   return Y + LineHeight - Rect.y() + M.bottom();
 }
+
+namespace {
+
+class TWrappedRowsKeeper : public QObject {
+public:
+  using QObject::QObject;
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    auto* Row = static_cast<QWidget*>(Watched);
+    if (Event->type() == QEvent::Resize || Event->type() == QEvent::LayoutRequest)
+      if (QLayout* L = Row->layout()) {
+        const int Need = L->heightForWidth(Row->width());
+        if (Need > 0 && Row->minimumHeight() != Need) Row->setMinimumHeight(Need);
+      }
+    return false;
+  }
+};
+
+}  // namespace
+
+void KeepWrappedRows(QWidget* Row) { Row->installEventFilter(new TWrappedRowsKeeper(Row)); }

@@ -30,3 +30,7 @@ private:
   QList<QLayoutItem*> FItems;
   int FSpacing;
 };
+
+// Makes the row of a flow layout keep, as its minimum height, the height of all the lines it wraps
+// onto at its width: a grid layout short of room otherwise gives it one line and the rest overlap.
+void KeepWrappedRows(QWidget* Row);

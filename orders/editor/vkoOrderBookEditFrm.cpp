@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTimer>
@@ -285,7 +286,8 @@ TDateTime EditorNow() {
 
 TvkoOrderBookEditFrame::TvkoOrderBookEditFrame(QWidget* Owner) : TgarDBEditFrame(Owner) {
   setObjectName("vkoOrderBookEditFrame");
-  resize(1100, 700);
+  // Wide enough for an order's box beside the navigation; a smaller window scrolls the page.
+  resize(1280, 760);
   auto Book = std::make_shared<TvkoOrderBookEditorBook>(this);
   FBook = Book;
   FLink = Book;
@@ -547,12 +549,29 @@ void TvkoOrderBookEditFrame::BuildForm() {
   nbMenu->setObjectName("nbMenu");
   nbMenu->setMinimumWidth(220);
   nbMenu->setMaximumWidth(300);
-  pcOrderBook = new QStackedWidget(Split);
+  // A window smaller than a page scrolls it rather than squeezing its editors over one another.
+  auto* Scroll = new QScrollArea(Split);
+  Scroll->setObjectName("sbOrderBook");
+  Scroll->setFrameShape(QFrame::NoFrame);
+  Scroll->setWidgetResizable(true);
+  pcOrderBook = new QStackedWidget;
   pcOrderBook->setObjectName("pcOrderBook");
+  Scroll->setWidget(pcOrderBook);
+  // The stack needs the room of the page shown, not of the widest page.
+  connect(pcOrderBook, &QStackedWidget::currentChanged, this, [this](int Current) {
+    for (int I = 0; I < pcOrderBook->count(); ++I)
+      pcOrderBook->widget(I)->setSizePolicy(I == Current ? QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred)
+                                                         : QSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored));
+    pcOrderBook->updateGeometry();
+  });
+  Split->setStretchFactor(0, 0);
   Split->setStretchFactor(1, 1);
+  // The navigation keeps its narrowest width; the page takes the rest.
+  Split->setSizes({nbMenu->minimumWidth(), width() - nbMenu->minimumWidth()});
   auto Page = [this](const char* Name) {
     auto* W = new QWidget;
     W->setObjectName(Name);
+    if (pcOrderBook->count() > 0) W->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     pcOrderBook->addWidget(W);
     return W;
   };

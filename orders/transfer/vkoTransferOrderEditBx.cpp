@@ -452,28 +452,31 @@ TvkoOrderBookTransferOrderEditBox::TvkoOrderBookTransferOrderEditBox(QWidget* Ow
   pnlContract = new QWidget(tsOrderDataDetail);
   pnlContract->setObjectName("pnlContract");
   {
-    auto* G = new QHBoxLayout(pnlContract);
+    // Two pairs to a line: four in one line made the box wider than the editor's window.
+    auto* G = new QGridLayout(pnlContract);
     G->setContentsMargins(0, 0, 0, 0);
     eSupplierId = Lookup(pnlContract, "eSupplierId", LookupSource("cdsPartnerLookup"), Source(FSupplierList.get()), "ShortName");
     eContractOrgId = Lookup(pnlContract, "eContractOrgId", LookupSource("cdsOrgLookup"), Source(FOrgList.get()), "ShortName");
-    G->addWidget(Label(pnlContract, "lSupplierId", "Поставщик:"));
-    G->addWidget(eSupplierId, 1);
-    G->addWidget(Label(pnlContract, "lContractOrgId", "Организация:"));
-    G->addWidget(eContractOrgId, 1);
+    G->addWidget(Label(pnlContract, "lSupplierId", "Поставщик:"), 0, 0);
+    G->addWidget(eSupplierId, 0, 1);
+    G->addWidget(Label(pnlContract, "lContractOrgId", "Организация:"), 0, 2);
+    G->addWidget(eContractOrgId, 0, 3);
     eServiceByContract = new QLineEdit(pnlContract);
     eServiceByContract->setObjectName("eServiceByContract");
     eServiceByContract->setReadOnly(true);
     eServiceByContract->setMinimumWidth(170);
-    G->addWidget(Label(pnlContract, "lServiceByContract", "Услуга по договору:"));
-    G->addWidget(eServiceByContract, 1);
+    G->addWidget(Label(pnlContract, "lServiceByContract", "Услуга по договору:"), 1, 0);
+    G->addWidget(eServiceByContract, 1, 1);
     FTransportList = MakeList({{"Id", ftInteger}});
     eDesiredTransportId =
         Lookup(pnlContract, "eDesiredTransportId", LookupSource("cdsTransportLookup"), Source(FTransportList.get()), "ShortName");
     eDesiredTransportId->setMinimumWidth(150);
     lDesiredTransportId = Label(pnlContract, "lDesiredTransportId", "Тр-е средство:*");
     lDesiredTransportId->setToolTip("Не гарантируется конкретная марка автомобиля");
-    G->addWidget(lDesiredTransportId);
-    G->addWidget(eDesiredTransportId, 1);
+    G->addWidget(lDesiredTransportId, 1, 2);
+    G->addWidget(eDesiredTransportId, 1, 3);
+    G->setColumnStretch(1, 1);
+    G->setColumnStretch(3, 1);
   }
   pnlNoContract = new QWidget(tsOrderDataDetail);
   pnlNoContract->setObjectName("pnlNoContract");

@@ -46,6 +46,7 @@
 #include "orders/verify/ui/vkcLogDlg.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulVariants.h"
+#include "testkit/pulCaptionsFit.h"
 #include "testkit/TransferOrderTestKit.h"
 #include "testkit/DesktopTestKit.h"
 #include "tourism/cards/vkcPersonEditFrm.h"
@@ -171,6 +172,10 @@ TEST(OrderBookRoadEndToEnd, TheListTheEditorTheSaveTheCancelTheNewBookTheTimeOut
     EXPECT_EQ(Editor->CurrentNavAction(), A) << A->text().toStdString();
     QApplication::processEvents();
     EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "OrderBookRoadPage" + std::to_string(Page++)).empty());
+    {
+      SCOPED_TRACE(A->text().toStdString());
+      ExpectNothingCrushed(*Editor->window());
+    }
   }
   Editor->OpenOrder(Variant(1), 0);
   EXPECT_GE(Editor->NavCode(), 101);

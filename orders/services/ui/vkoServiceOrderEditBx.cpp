@@ -26,6 +26,7 @@
 #include "boards/dialogs/vkcDateGridSelectionDlg.h"
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulDataFrame.h"
+#include "controls/pulFlowLayout.h"
 #include "controls/grid/garDBCtrls.h"
 #include "controls/grid/garDBMLCtrls.h"
 #include "controls/grid/garGridColumn.h"
@@ -243,7 +244,12 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
   G->addWidget(eTouristQuantity, 4, 1);
   G->addWidget(Label("lOrderWishes", "Пожелания:"), 4, 2);
   G->addWidget(eOrderWishes_multilanguage, 4, 3);
-  auto* Buttons = new QHBoxLayout();
+  // The commands wrap onto more lines in a narrow box rather than cut their captions.
+  auto* ButtonRow = new QWidget(gbTop);
+  ButtonRow->setObjectName("pCommands");
+  auto* Buttons = new TpulFlowLayout(ButtonRow);
+  Buttons->setContentsMargins(0, 0, 0, 0);
+  KeepWrappedRows(ButtonRow);
   bOrder = new QPushButton("Заказать", gbTop);
   bOrder->setObjectName("bOrder");
   bAddService = new QPushButton("Добавить услугу", gbTop);
@@ -263,8 +269,8 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
   for (QPushButton* B : {bNecessary, bOrder, bAddService, bAddTourist, bTouristNoPlace1, bDelTourist, bAvoidService, bAvoidPlace}) Buttons->addWidget(B);
   lStatus = new QLabel(gbTop);
   lStatus->setObjectName("lStatus");
-  Buttons->addWidget(lStatus, 1);
-  G->addLayout(Buttons, 5, 0, 1, 4);
+  Buttons->addWidget(lStatus);
+  G->addWidget(ButtonRow, 5, 0, 1, 4);
   G->setColumnStretch(3, 1);
   Page->addWidget(gbTop);
 
