@@ -895,6 +895,11 @@ QVariant TgarGridDBDataController::UnboundData(int RecordIndex, const TgarGridCo
       if (C->EditKind == ekCheck) return int(Qt::AlignHCenter | Qt::AlignVCenter);
       // The owner's alignment first (a name shown for a kept id).
       if (C->Alignment) return C->Alignment;
+      // A kept id that its record's editor shows as a name (a lookup, an image combo) aligns as
+      // that editor does: aligned as a number, a name in a wide cell went out of sight.
+      if (const TgarEditProperties* P = C->PropertiesOf(this, RecordIndex);
+          P && (P->IsLookup() || dynamic_cast<const TgarImageComboBoxProperties*>(P)))
+        return int(P->Alignment());
       // Computed amounts align as amounts do.
       if (V.VarType() == varCurrency || V.VarType() == varDouble || V.VarType() == varInteger || V.VarType() == varInt64)
         return int(Qt::AlignRight | Qt::AlignVCenter);

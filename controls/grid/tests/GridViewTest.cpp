@@ -429,6 +429,32 @@ TEST_F(TGridFixture, AnUnboundCheckColumnMayShowNoBoxForNull) {
   }
 }
 
+// An unbound column keeping an id reads as a number, unless its record's editor shows the id as a
+// name: then it aligns as that editor does (a right-aligned name went out of sight in a wide cell).
+TEST_F(TGridFixture, AnUnboundIdShownByItsRecordsEditorAlignsAsTheEditor) {
+  OpenGrid();
+  TgarGridColumn* Placing = View()->AddColumn("", "Placing");
+  Placing->OnGetUnboundValue = [](TgarGridDBDataController*, int) { return Variant(int32_t(21)); };
+  Placing->OnSetUnboundValue = [](TgarGridDBDataController*, int, const Variant&) {};
+  TgarImageComboBoxProperties Named;
+  Named.Items().push_back({Variant(int32_t(21)), "DBL"});
+  Placing->OnGetProperties = [this, &Named](const TgarGridDBDataController*, int Rec) -> TgarEditProperties* {
+    return Rec == RecordOf(1) ? &Named : nullptr;
+  };
+  struct Case {
+    int Id;
+    const char* Text;
+    int Alignment;
+  };
+  for (const Case& C : {Case{1, "DBL", int(Qt::AlignLeft | Qt::AlignVCenter)},
+                        Case{2, "21", int(Qt::AlignRight | Qt::AlignVCenter)}}) {
+    const QModelIndex Cell = Ctl()->IndexOfRecord(RecordOf(C.Id), Ctl()->IndexOfColumn(Placing));
+    EXPECT_EQ(Cell.data().toString().toStdString(), C.Text) << C.Id;
+    EXPECT_EQ(Cell.data(Qt::TextAlignmentRole).toInt(), C.Alignment) << C.Id;
+  }
+  Placing->OnGetProperties = nullptr;
+}
+
 // The owner of a column may refuse the cells of some records: they take no click or typing, while
 // the other records' cells stay editable.
 TEST_F(TGridFixture, AColumnMayRefuseTheCellsOfSomeRecords) {

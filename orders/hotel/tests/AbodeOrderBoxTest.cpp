@@ -486,8 +486,10 @@ TEST_F(TAbodeBoxTest, AHotelOrderIsBuiltThroughItsHeaderAndRooms) {
   EXPECT_EQ(Box->gbvVko_abodeorderroom->DataController()->GetDisplayText(
                 0, Box->gbvVko_abodeorderroom->DataController()->ColumnByFieldName("DesiredRoomNumber")),
             "1 (желательно)");
-  EXPECT_EQ(GridCell(*Box->gbvVko_abodeorderroom, 0, Box->gbvVko_abodeorderroomCurrentRoomPlacing).data().toString().toStdString(),
-            "DBL");
+  const QModelIndex PlacingCell = GridCell(*Box->gbvVko_abodeorderroom, 0, Box->gbvVko_abodeorderroomCurrentRoomPlacing);
+  EXPECT_EQ(PlacingCell.data().toString().toStdString(), "DBL");
+  // The placing's name stands at the cell's left, in sight (as a number it stood past the view's edge).
+  EXPECT_EQ(PlacingCell.data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, int(Qt::AlignLeft));
   ExpectTextsFit(Box->gbvVko_abodeorderroom);
   ExpectTextsFit(Box->gbvVko_abodeordertourist);
   EXPECT_EQ(Box->gbvVko_abodeordertourist->horizontalScrollBar()->maximum(), 0);
