@@ -17,6 +17,7 @@
 #include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonDm.h"
+#include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcCommonGUIUtils.h"
 #include "protocol/protOrderBookData.h"
 
@@ -83,13 +84,27 @@ TgarClientDataSource* Lookup(const char* Name) {
   return L && L->Active() ? L : nullptr;
 }
 
+// The session's lookup of that name as the tourism layer registers it (the common data module's,
+// or one a host registered in its stead), opened.
+TpulCustomClientDataSet* RegisteredLookup(const char* Name) {
+  TpulCustomClientDataSet* L = FindVkcLookup(Name);
+  if (L && !L->Active()) {
+    try {
+      L->Open();
+    } catch (const std::exception&) {
+      return nullptr;
+    }
+  }
+  return L && L->Active() ? L : nullptr;
+}
+
 }  // namespace
 
 std::vector<Variant> TvkcPromoActionBox::PromoActionValues(const Variant& Id) {
   if (PromoActionValuesHook()) return PromoActionValuesHook()(Id);
   std::vector<Variant> Out(4, Variant::Null());
   if (VarIsEmptyValue(Id)) return Out;
-  if (TgarClientDataSource* L = Lookup("cdsPromoActionLookup")) {
+  if (TpulCustomClientDataSet* L = RegisteredLookup("cdsPromoActionLookup")) {
     const char* Names[] = {"VerificationMethod", "PromoCode", "DiscountTariffId", "CommissionTariffId"};
     for (size_t I = 0; I < 4; ++I)
       if (L->FindField(Names[I])) Out[I] = L->Lookup(BookField::Id, Id, Names[I]);
@@ -99,7 +114,7 @@ std::vector<Variant> TvkcPromoActionBox::PromoActionValues(const Variant& Id) {
 
 std::vector<TvkcPromoActionHotelRow> TvkcPromoActionBox::PromoActionHotelRows(const Variant& Id) {
   std::vector<TvkcPromoActionHotelRow> Rows;
-  TgarClientDataSource* L = VarIsEmptyValue(Id) ? nullptr : Lookup("cdsPromoActionLookup");
+  TpulCustomClientDataSet* L = VarIsEmptyValue(Id) ? nullptr : RegisteredLookup("cdsPromoActionLookup");
   if (!L || !L->FindField("vkc_HotelPromoAction")) return Rows;
   // On a cursor of its own: the common lookup stays where it is.
   TpulClientDataSet Action;

@@ -4103,3 +4103,69 @@ TEST_F(TAbodeBoxTest, AStoredOrdersPromoActionsAreSearchedForItsContract) {
   EXPECT_EQ(VarToIntOrZero(Searched.HotelQuotaId), 31);
   EXPECT_EQ(VarToIntOrZero(Searched.SupplierId), 40);
 }
+
+// A promo action taken while the order is edited gives it the nominal tariff of the action's first
+// hotel row that fits the order's contract and quota (the club's rows in Морская звезда: tariff 31
+// for contract 1's quota 7, 32 for the hotel's other contracts); no row fitting, the order keeps its own.
+TEST_F(TAbodeBoxTest, APromoActionTakenGivesTheOrderTheNominalTariffOfItsContract) {
+  struct TResetHook {
+    ~TResetHook() { FindPromoActionHook() = nullptr; }
+  } Reset;
+  FindPromoActionHook() = [this](const Variant& Id, const std::string& Code, const TvkcPromoActionFilter&) -> Variant {
+    if (!VarIsEmptyValue(Id)) return Id;
+    const auto Rows = Server.Server->Database().Query("SELECT Id FROM vkc_promoaction WHERE PromoCode = :c", {{"c", Variant(Code)}});
+    return Rows.Rows.empty() ? Variant() : Rows.Rows[0][0];
+  };
+  // The actions with their hotel rows as the session's common lookup holds them.
+  TpulClientDataSet Actions;
+  Actions.SetAppServer(Server.Providers);
+  Actions.SetProviderName("vkc_PromoAction_Lookup");
+  RegisterVkcLookup("cdsPromoActionLookup", &Actions);
+  struct TUnregister {
+    ~TUnregister() { UnregisterVkcLookup("cdsPromoActionLookup"); }
+  } Unregister;
+  const std::string FirstContract =
+      VarToStr(Server.Server->Database().Query("SELECT DocNumber FROM vkc_hotelcontract WHERE Id = 1").Rows[0][0]);
+  TvkoOrderBookAbodeOrderEditBox* Box = OpenBookBox(1001);
+  ASSERT_NE(Box, nullptr);
+  Box->OnHasRight = [](const std::string&) { return true; };
+  Box->OnMayEditPast = [] { return true; };
+  Box->OnVerifyMember = [](const TvkcPromoActionMemberVerificationInfo& Info, const Variant&,
+                           TvkcPromoActionMemberVerificationInfo& Result) {
+    Result = Info;
+    Result.MemberId = u"M-1001";
+    Result.VerificationCode = u"583104";
+    return true;
+  };
+  TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+  const std::string OwnContract = VarToStr(Field(Order, "DocNumber"));
+  struct TCase {
+    const char* Name;
+    std::string Contract;
+    int32_t Quota;
+    bool OnlyFirstRow;  // the hotel's catch-all row removed
+    int32_t Tariff;  // 0: the order's own (5) kept
+  };
+  const TCase Cases[] = {
+      {"the network's contract: the hotel's row", OwnContract, 31, false, 32},
+      {"contract 1, quota 7: its own row first", FirstContract, 7, false, 31},
+      {"contract 1, another quota: the hotel's row", FirstContract, 31, false, 32},
+      {"no row fits", OwnContract, 31, true, 0},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    if (C.OnlyFirstRow) Server.Server->Database().Execute("DELETE FROM vkc_hotelpromoaction WHERE Id = 2");
+    if (Actions.Active()) Actions.Close();
+    Actions.Open();
+    if (Box->GetDataFrame()->IsEditing()) Box->GetDataFrame()->Cancel();
+    Box->vkcPromoActionBox->ClearPromoAction();
+    ASSERT_TRUE(Box->GetDataFrame()->Edit());
+    Order->FieldByName("DocNumber")->SetValue(Variant(C.Contract));
+    Order->FieldByName("HotelQuotaId")->SetValue(Variant(C.Quota));
+    Order->FieldByName("NominalTariffId")->SetValue(Variant(5));
+    Box->vkcPromoActionBox->EnterPromoCode("CLUB");
+    EXPECT_EQ(VarToIntOrZero(Box->vkcPromoActionBox->GetPromoActionId()), 6);
+    EXPECT_EQ(VarToIntOrZero(Field(Order, "NominalTariffId")), C.Tariff ? C.Tariff : 5);
+  }
+  Box->GetDataFrame()->Cancel();
+}
