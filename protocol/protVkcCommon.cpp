@@ -561,6 +561,7 @@ constinit const TprotField vkc_Tour_LookupExFields[] = {
     {Field::BeginDate, F::DateTime},
     {Field::EndDate, F::DateTime},
     {Field::SeasonId, F::Integer},
+    {"EventId", F::Integer},
     {Field::Internal, F::Boolean},
     {Field::SaleRuleId, F::Integer},
     {Field::Inactive, F::Boolean},

@@ -17,7 +17,8 @@ CREATE TABLE IF NOT EXISTS vkc_service (
 
 CREATE TABLE IF NOT EXISTS vkc_tour (
   Id INTEGER PRIMARY KEY, ShortName VARCHAR(20) NOT NULL, Name_MultiLanguage MLTEXT, DocumentStatus INTEGER NOT NULL,
-  OrgId INTEGER, DirectionId INTEGER, BeginDate DATETIME, EndDate DATETIME, SeasonId INTEGER,
+  -- the tour is sold within its dates, its season's periods or its event's dates
+  OrgId INTEGER, DirectionId INTEGER, BeginDate DATETIME, EndDate DATETIME, SeasonId INTEGER, EventId INTEGER,
   Internal BOOLEAN NOT NULL DEFAULT 0, SaleRuleId INTEGER,
   Inactive BOOLEAN NOT NULL DEFAULT 0, ExternalOwned BOOLEAN NOT NULL DEFAULT 0);
 -- ServiceTypeId: 1 accommodation (HotelId), 2 transport (TripId, TransportTypeId and the two
