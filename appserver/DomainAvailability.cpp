@@ -477,9 +477,13 @@ Variant ReadBoard(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Pa
     return T;
   };
   // The ids are our own integers: the lists are built from them, never from the request.
-  for (const auto& R : Db.Query("SELECT Id, ShortName, ShortName FROM vkc_hotelquota WHERE Id IN (" + IdList(Quotas) + ")").Rows)
+  for (const auto& R : Db.Query("SELECT q.Id, q.ShortName, COALESCE(q.Name_multilanguage, q.ShortName), q.Description_multilanguage, "
+                                "c.DocNumber FROM vkc_hotelquota q JOIN vkc_hotelcontract c ON c.Id = q.HotelContractId "
+                                "WHERE q.Id IN (" + IdList(Quotas) + ")").Rows)
     TRow(N[B::RBquotas]).Set("HotelQuotaId", R[0]).Set("HotelQuotaShortName", R[1])
-        .Set("Name_multilanguage", MLTextFromReadable(VarToTextDef(R[2], ""))).Set("ExternalOwned", Variant(false)).Add();
+        .Set("Name_multilanguage", MLTextFromReadable(VarToTextDef(R[2], "")))
+        .Set("Description_multilanguage", R[3].IsNull() ? Variant::Null() : MLTextFromReadable(VarToTextDef(R[3], "")))
+        .Set("ExternalOwned", Variant(false)).Set("DocNumber", R[4]).Add();
   for (const auto& R : Db.Query("SELECT Id, ShortName, Name_multilanguage, Description_multilanguage FROM vkc_hotelvisittimetable "
                                 "WHERE Id IN (" + IdList(Timetables) + ")").Rows)
     TRow(N[B::RBvisittimetables]).Set("HotelVisitTimetableId", R[0]).Set("ShortName", R[1])

@@ -22,7 +22,8 @@ constinit const TprotField CellFields[] = {
     {Field::ByRequestAfterStopSale, F::Boolean}};
 constinit const TprotField QuotaFields[] = {{Field::HotelQuotaId, F::Integer, 0, ffKey}, {Field::HotelQuotaShortName, F::String, 40},
                                             {Field::Name_multilanguage, F::MLText, 100}, {Field::ExternalOwned, F::Boolean},
-                                            {Field::Description_multilanguage, F::MLText, 200}};
+                                            {Field::Description_multilanguage, F::MLText, 200},
+                                            {"RemotingInteractID", F::Integer}, {Field::DocNumber, F::String, 30}};
 constinit const TprotField TimetableFields[] = {{Field::HotelVisitTimetableId, F::Integer, 0, ffKey}, {Field::ShortName, F::String, 20},
                                                 {Field::Name_MultiLanguage, F::MLText, 100}, {Field::ExternalOwned, F::Boolean},
                                                 {Field::Description_multilanguage, F::MLText, 200}};

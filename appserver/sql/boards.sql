@@ -29,7 +29,9 @@ CREATE TABLE IF NOT EXISTS vkc_hotelquota (
   BeginDate DATETIME NOT NULL, EndDate DATETIME NOT NULL, StopSalePeriod INTEGER NOT NULL DEFAULT 0,
   ByRequestAfterStopSale BOOLEAN NOT NULL DEFAULT 0, ActiveRemoting BOOLEAN NOT NULL DEFAULT 0, RemotingGuid GUID,
   -- the quota's own service set (none: the contract's)
-  HotelSetId INTEGER);
+  HotelSetId INTEGER,
+  -- the name and description shown to who books from the quota (none: its short name)
+  Name_multilanguage MLTEXT, Description_multilanguage MLTEXT);
 CREATE TABLE IF NOT EXISTS vkc_hotelquotaroom (
   Id INTEGER PRIMARY KEY, HotelQuotaId INTEGER NOT NULL, RoomCategoryId INTEGER NOT NULL,
   HotelVisitTimetableId INTEGER NOT NULL, RoomQuantity INTEGER NOT NULL);

@@ -38,6 +38,10 @@ INSERT OR IGNORE INTO vkc_hotelquota (Id, HotelContractId, ShortName, BeginDate,
   (8, 2, 'Квота сезона', 46327, 46691, 72, 0, 0),
   (9, 3, 'Квота сезона', 46327, 46691, 24, 0, 0),
   (10, 1, 'Летний блок', 46539, 46630, 24, 1, 0);
+UPDATE vkc_hotelquota SET Name_multilanguage = 'RUS=Квота сезона 2026/2027|EN=Season quota 2026/2027',
+  Description_multilanguage = 'RUS=Номера отеля на весь сезон, заезд в любой день или по неделям' WHERE Id = 7;
+UPDATE vkc_hotelquota SET Name_multilanguage = 'RUS=Летний блок|EN=Summer block',
+  Description_multilanguage = 'RUS=Номера с видом на море на лето 2027' WHERE Id = 10;
 INSERT OR IGNORE INTO vkc_hotelquotaroom (Id, HotelQuotaId, RoomCategoryId, HotelVisitTimetableId, RoomQuantity) VALUES
   (1, 7, 11, 1, 5), (2, 7, 13, 1, 3), (3, 7, 11, 2, 2), (4, 8, 12, 3, 4), (5, 9, 14, 4, 6), (6, 9, 15, 4, 2),
   (7, 10, 13, 1, 2);

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "boards/grid/garDateQuantumGrid.h"
+#include "availability/ui/vkoAbodeOrderBoardHost.h"
 #include "availability/ui/vkoAbodeReservationDlg.h"
 #include "availability/ui/vkoHotelReservationBoardDlg.h"
 #include "availability/ui/vkoHotelAvailabilityView.h"
@@ -191,6 +192,8 @@ void RegisterAbodeOrderReservationBoard() {
     TvkoOrderBookServiceLinkBox* Made = Previous ? Previous(OrderType, Parent) : nullptr;
     auto* Box = dynamic_cast<TvkoOrderBookAbodeOrderEditBox*>(Made);
     if (!Box || dynamic_cast<TzepOrderBookAbodeOrderEditBox*>(Box) || !Box->bReserve) return Made;
+    // The header's stay checks ask the order's board.
+    AttachAbodeOrderBoard(*Box);
     auto* Button = new QPushButton("Наличие номеров...", Box->bReserve->parentWidget());
     Button->setObjectName("bReservationBoard");
     Button->setToolTip("Шахматка отелей тура: выбор заезда и бронирование в заказ");

@@ -58,5 +58,6 @@ bool ShowAbodeOrderReservationBoard(TvkoOrderBookAbodeOrderEditBox& Box);
 // Runs the form once it shows the board (tests drive it; modal by default).
 std::function<int(TvkoReservationBoardForm& Form)>& ReservationBoardFormRunHook();
 // Puts "Наличие номеров..." beside "Забронировать" on the operator's hotel order boxes that the
-// editor makes (the agency's box books from its own board).
+// editor makes (the agency's box books from its own board), and gives each its hidden board for the
+// header's stay checks.
 void RegisterAbodeOrderReservationBoard();

@@ -32,7 +32,7 @@ namespace {
 
 const char* const Tables[] = {PA::Board::RBlines, PA::Board::RBcells, PA::Board::RBvisittimetables,
                               PA::Board::RBvisitdurations, PA::Board::RBhotelsetoptions, PA::Board::RBquotas,
-                              PA::Board::RBstopsaleperiods, PA::Board::RBactions};
+                              PA::Board::RBstopsaleperiods, PA::Board::RBactions, PA::Board::RBblockgroups};
 
 bool Same(const Variant& A, const Variant& B) { return VarSameValues(A, B); }
 double Num(const Variant& V) { return VarToDateDef(V, 0); }
@@ -481,6 +481,7 @@ void TvkoReservationBoardLoadBox::MergeLoad(const TvkoAbodeReservationLoadBoxPar
   AppendBoardRecords(*FTables[4], *Nested(PA::Board::RBhotelsetoptions), {}, 0, "Id");
   AppendBoardRecords(*FTables[5], *Nested(PA::Board::RBquotas), {}, 0, "HotelQuotaId");
   AppendBoardRecords(*FTables[7], *Nested(PA::Board::RBactions), {}, 0, "Id");
+  AppendBoardRecords(*FTables[8], *Nested(PA::Board::RBblockgroups), {}, 0, "GroupBlockId");
   IdCounter = std::max({IdCounter, LastLine, LastCell});
   LoadFromDataSets({FTables[0].get(), FTables[1].get(), FTables[2].get(), FTables[3].get(), FTables[4].get(), nullptr});
 }
@@ -717,6 +718,14 @@ TDataSet* TvkoReservationBoardLoadBox::GetStopSalePeriods() {
 
 TDataSet* TvkoReservationBoardLoadBox::GetActions() {
   return Loaded && FTables.size() > 7 && FTables[7]->Active() ? FTables[7].get() : nullptr;
+}
+
+TDataSet* TvkoReservationBoardLoadBox::GetHotelQuotaDataSource() {
+  return Loaded && FTables.size() > 5 && FTables[5]->Active() ? FTables[5].get() : nullptr;
+}
+
+TDataSet* TvkoReservationBoardLoadBox::GetAbodeBlockGroupDataSource() {
+  return Loaded && FTables.size() > 8 && FTables[8]->Active() ? FTables[8].get() : nullptr;
 }
 
 bool TvkoReservationBoardLoadBox::CheckStopSale(int32_t LineId, int32_t BeginCellId, double BeginDateTime,

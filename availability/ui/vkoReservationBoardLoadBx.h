@@ -211,6 +211,11 @@ public:
   TDataSet* GetActions();
   // In place of the loaded table (a board loaded from datasets).
   void SetStopSalePeriods(TDataSet* Periods) { FStopSales = Periods; }
+  // The quotas (HotelQuotaId, HotelQuotaShortName, Name_multilanguage, Description_multilanguage,
+  // RemotingInteractID, DocNumber) and agency block groups (GroupBlockId, shortname, ...) of the
+  // loaded board; nil while not loaded.
+  TDataSet* GetHotelQuotaDataSource();
+  TDataSet* GetAbodeBlockGroupDataSource();
   // Whether the user may sell through a stop-sale (then its periods are only marked "E" on the
   // board), book after the stop-sale moment, and book dates already past: never in agency mode,
   // and in the agency edition only on request.

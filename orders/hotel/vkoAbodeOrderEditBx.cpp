@@ -1,4 +1,5 @@
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
+#include "orders/hotel/vkoAbodeOrderBoard.h"
 #include "orders/boxes/vkoNonstandardServicePick.h"
 
 #include <QCheckBox>
@@ -997,6 +998,11 @@ bool TvkoOrderBookAbodeOrderEditBox::CheckStayDate(bool IsEndDate, bool Typed, c
     C.IsStayAllowed = [this, Category = ValueOf(D, BookField::RoomCategoryId)](const Variant& Begin, const Variant& End,
                                                                                  bool CheckEnd) {
       return OnIsStayAllowed(Category, Begin, CheckEnd, End);
+    };
+  else if (std::shared_ptr<IvkoAbodeOrderBoard> Board = OrderBoard; Board && Board->Reload())
+    C.IsStayAllowed = [Board, Category = ValueOf(D, BookField::RoomCategoryId)](const Variant& Begin, const Variant& End,
+                                                                                  bool CheckEnd) {
+      return Board->IsStayAllowed(Category, Begin, CheckEnd, End);
     };
   return CheckAbodeStayDate(C, Date, ErrorText, PutBack);
 }

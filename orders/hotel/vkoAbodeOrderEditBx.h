@@ -46,6 +46,7 @@ class IvkoOrderBookDataFrameAccess;
 class TgarCustomClientDataSet;
 class TvkcAbodeLoadBoxParams;
 class TvkoAbodeQuotaReservationDialog;
+class IvkoAbodeOrderBoard;
 struct TvkoTransmigrationRoom;
 struct TvkoTransmigrationPlace;
 struct TvkoTransmigrationService;
@@ -437,10 +438,12 @@ public:
   // The header's date editors check a date against the book's tour and, under contract, the board's
   // stay check (CheckAbodeStayDate); refused, the editor shows the text and the date put back.
   bool CheckStayDate(bool IsEndDate, bool Typed, const Variant& Date, std::string& ErrorText, Variant& PutBack);
-  // The board's stay check of a room category, given by a host that holds a board (none: the stay
-  // is left to the booking from the quota).
+  // The board's stay check of a room category in place of the order's board (tests).
   std::function<bool(const Variant& RoomCategoryId, const Variant& BeginDate, bool CheckEnd, const Variant& EndDate)>
       OnIsStayAllowed;
+  // The hotel reservation board a host keeps for the order (none, or one that cannot load: the stay
+  // is left to the booking from the quota).
+  std::shared_ptr<IvkoAbodeOrderBoard> OrderBoard;
   // "Забронировать" without contract: the stay takes the set's hours (NonContractStay), then the
   // order's RoomCount rooms of the placing chosen are made; pressed again while the order is new,
   // the rooms go. The reason of a refusal in Error.

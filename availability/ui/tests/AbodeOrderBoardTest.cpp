@@ -157,3 +157,59 @@ TEST(AbodeOrderBoard, TheStayPickedOnTheOrdersBoardIsBookedIntoThatOrder) {
         << "the room held for the open book";
   }
 }
+
+// Under contract a date typed into the order's header is checked against the order's hidden board,
+// loaded for its book (1 to 8 June 2027, Морская звезда's season quota): a stay of the category
+// begins or ends on that day within the board, else the book's date is put back.
+TEST(AbodeOrderBoard, TheHeadersDatesAreCheckedAgainstTheBoardOfTheOrdersBook) {
+  constexpr double Jun1 = 46539;
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+  Editor->resize(1280, 820);
+  ASSERT_TRUE(Editor->Edit(Variant(1), false));
+  Editor->show();
+  TvkoOrderBookAbodeOrderEditBox* Box = nullptr;
+  for (TpulAction* A : Editor->TourPointActions())
+    if (A->Tag() == 101 && Editor->NavigateTo(A)) Box = dynamic_cast<TvkoOrderBookAbodeOrderEditBox*>(Editor->GetCurrentOrderBox());
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Box->OrderBoard) << "the program's box asks its board";
+  ASSERT_TRUE(Editor->AddNewOrder());
+  Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
+  Box->eRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
+  TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+  auto Type = [](TgarDBDateEdit* E, const char* Text) -> std::string {
+    E->InnerEdit()->setText(QString::fromUtf8(Text));
+    E->InnerEdit()->textEdited(E->InnerEdit()->text());
+    try {
+      E->ValidateEdit(true);
+    } catch (const std::exception& X) {
+      return X.what();
+    }
+    return {};
+  };
+  const std::string Refused = "Введенная дата не входит в период действия договора";
+  const struct {
+    const char* Name;
+    bool Till;
+    const char* Typed;
+    std::string Error;
+    double Kept;  // the order's date of that editor afterwards
+  } Cases[] = {{"a check-in the board sells", false, "04.06.2027", "", Jun1 + 3},
+               {"a check-in before the board", false, "20.05.2027", Refused, Jun1},
+               {"a check-out the board sells", true, "07.06.2027", "", Jun1 + 6},
+               {"a check-out after the board", true, "25.06.2027", Refused, Jun1 + 7}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(Jun1 + 1)), true);
+    Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(Jun1 + 5)), true);
+    TgarDBDateEdit* E = C.Till ? Box->deDateTill : Box->deDateFrom;
+    EXPECT_EQ(Type(E, C.Typed), C.Error);
+    EXPECT_EQ(std::floor(VarToDateOrNoDate(Order->FieldByName(C.Till ? "EndDate" : "BeginDate")->Value()).Value), C.Kept);
+    if (!C.Error.empty() && !C.Till) {
+      QApplication::processEvents();
+      EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderBoardStayRefused").empty());
+    }
+  }
+  Box->GetDataFrame()->Cancel();
+}

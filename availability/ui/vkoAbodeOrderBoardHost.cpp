@@ -1,0 +1,142 @@
+#include "availability/ui/vkoAbodeOrderBoardHost.h"
+
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+#include "clientdata/DB.h"
+#include "clientdata/pulDataFrame.h"
+#include "controls/grid/garDBCtrls.h"
+#include "framework/desktop/garDBExctvFrame.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/hotel/vkoAbodeOrderEditBx.h"
+#include "orders/model/vkoOrderBookIntf.h"
+#include "orders/model/vkoOrderKinds.h"
+#include "protocol/protAvailability.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonDm.h"
+#include "tourism/common/vkoEnvironment.h"
+
+namespace AvailField = protAvailability::Field;
+
+namespace {
+
+Variant ValueOf(TDataSet* D, const char* Name) {
+  TField* F = D && D->Active() && !D->IsEmpty() ? D->FindField(Name) : nullptr;
+  return F ? F->Value() : Variant::Null();
+}
+
+TvkoOrderBookEditFrame* EditorOf(QWidget* W) {
+  for (QWidget* P = W; P; P = P->parentWidget())
+    if (auto* E = dynamic_cast<TvkoOrderBookEditFrame*>(P)) return E;
+  return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<TvkoAbodeReservationLoadBoxParams> AbodeOrderBoardLoadParams(TvkoOrderBookAbodeOrderEditBox& Box) {
+  TpulCustomDataFrame* OrderFrame = Box.GetDataFrame();
+  TDataSet* Order = OrderFrame ? OrderFrame->GetDataSet() : nullptr;
+  TvkoOrderBookEditFrame* Editor = EditorOf(&Box);
+  TpulCustomDataFrame* BookFrame = Editor ? Editor->GetDataFrame() : nullptr;
+  TDataSet* Book = BookFrame ? BookFrame->GetDataSet() : nullptr;
+  auto Of = [Book](const char* Name) { return ValueOf(Book, Name); };
+  auto P = std::make_unique<TvkoAbodeReservationLoadBoxParams>(Of(AvailField::BeginDate), Of(AvailField::TourId),
+                                                               Box.eHotelId ? Box.eHotelId->EditValue() : Variant::Null(), 3,
+                                                               Of(AvailField::EndDate));
+  P->TourPointId = ValueOf(Order, AvailField::TourPointId);
+  P->TouragencyId = Of(AvailField::TouragencyId);
+  P->PriceListId = Of(AvailField::PriceListId), P->CurrencyId = Of(AvailField::CurrencyId);
+  P->ExchangeRuleId = Of(AvailField::ExchangeRuleId), P->CustomerOrgId = Of("PartnerOrgId");
+  P->PersonId = Of(AvailField::PersonId), P->PersonalCardId = Of(AvailField::PersonalCardId);
+  P->CorporativeClientId = Of(AvailField::CorporativeClientId);
+  if (auto Interchange = Editor ? GetOrderBookInterchange(Editor->BookInterface()) : nullptr)
+    P->CustomerKind = CustomerKindToCustomerType(static_cast<uint8_t>(Interchange->GetCustomerKind()));
+  if (std::shared_ptr<IvkoEnvironment> Env = GetVkoEnvironment())
+    P->WithNetworkBlocks = VarToBoolOrFalse(Env->GetCanAccessNetworkBlocks());
+  return P;
+}
+
+TvkoAbodeOrderBoardHost::TvkoAbodeOrderBoardHost(TvkoOrderBookAbodeOrderEditBox& Box) : FBox(Box) {
+  Board.CalendarLookup = []() -> TDataSet* {
+    TvkcCommonData* Data = vkcCommonData();
+    return Data ? Data->FindLookup("cdsCalendarLookup") : nullptr;
+  };
+  if (DesktopConnectionBrokerHook()) Board.SetBroker(DesktopConnectionBrokerHook()());
+  Board.ParamsProvider = [this]() -> std::unique_ptr<TvkcResourceLoadBoxParams> { return AbodeOrderBoardLoadParams(FBox); };
+}
+
+bool TvkoAbodeOrderBoardHost::Reload() {
+  try {
+    Board.LoadFromParamsProvider();
+  } catch (const std::exception&) {
+    return false;
+  }
+  return Board.Loaded;
+}
+
+bool TvkoAbodeOrderBoardHost::IsStayAllowed(const Variant& RoomCategoryId, const Variant& BeginDate, bool CheckEnd,
+                                            const Variant& EndDate) {
+  return Board.Loaded && Board.IsStayAllowed(RoomCategoryId, BeginDate, CheckEnd, EndDate);
+}
+
+bool TvkoAbodeOrderBoardHost::IsQuotaAllowed(const Variant& RoomCategoryId, const Variant& BeginDate,
+                                             const Variant& HotelQuotaId, const Variant& EndDate) {
+  if (!Board.Loaded || VarIsEmptyValue(BeginDate) || VarIsEmptyValue(EndDate)) return false;
+  return Board.IsQuotaStay(RoomCategoryId, Variant(TDateTime(std::floor(VarToFloatOrZero(BeginDate)))), HotelQuotaId,
+                           Variant(TDateTime(std::floor(VarToFloatOrZero(EndDate)))));
+}
+
+int32_t TvkoAbodeOrderBoardHost::QuotaLine(const Variant& HotelQuotaId, const Variant& RoomCategoryId) {
+  TDataSet* R = Board.Loaded ? Board.Rows() : nullptr;
+  if (!R || !R->Active() || VarIsEmptyValue(HotelQuotaId)) return -1;
+  for (R->First(); !R->Eof(); R->Next())
+    if (VarSameValues(ValueOf(R, AvailField::HotelQuotaId), HotelQuotaId) &&
+        (VarIsEmptyValue(RoomCategoryId) || VarSameValues(ValueOf(R, AvailField::RoomCategoryId), RoomCategoryId)))
+      return VarToIntOrZero(ValueOf(R, AvailField::Id));
+  return -1;
+}
+
+Variant TvkoAbodeOrderBoardHost::GetCorrectedEndDate(const Variant& HotelQuotaId, const Variant& EndDate) {
+  const int32_t Line = QuotaLine(HotelQuotaId);
+  if (Line < 0 || VarIsEmptyValue(EndDate)) return EndDate;
+  // The stay ends at the check-out hour of the quota's set on its last day.
+  TgarDate In = VarToFloatOrZero(EndDate), Out = In;
+  Board.ApplyCheckTimes(Line, In, Out);
+  return Variant(TDateTime(std::floor(Out)));
+}
+
+std::vector<int32_t> TvkoAbodeOrderBoardHost::GetAllowedBlockGroups(const Variant& HotelQuotaId, const Variant& RoomCategoryId,
+                                                                    const Variant& CorrectedEndDate, const Variant& BeginDate) {
+  std::vector<int32_t> Ids;
+  TDataSet* R = Board.Loaded ? Board.Rows() : nullptr;
+  if (!R || !R->Active() || !R->FindField("GroupBlockId") || VarIsEmptyValue(BeginDate) || VarIsEmptyValue(CorrectedEndDate))
+    return Ids;
+  std::vector<std::pair<int32_t, int32_t>> Lines;  // line, block group
+  for (R->First(); !R->Eof(); R->Next())
+    if (VarSameValues(ValueOf(R, AvailField::HotelQuotaId), HotelQuotaId) &&
+        VarSameValues(ValueOf(R, AvailField::RoomCategoryId), RoomCategoryId) && !VarIsEmptyValue(ValueOf(R, "GroupBlockId")))
+      Lines.emplace_back(VarToIntOrZero(ValueOf(R, AvailField::Id)), VarToIntOrZero(ValueOf(R, "GroupBlockId")));
+  // A block group whose line has cells for the whole stay, each group once.
+  for (auto [Line, Group] : Lines) {
+    int32_t First = -1, Last = -1;
+    if (std::find(Ids.begin(), Ids.end(), Group) == Ids.end() &&
+        Board.FindStayCells(Line, VarToFloatOrZero(BeginDate), VarToFloatOrZero(CorrectedEndDate), First, Last))
+      Ids.push_back(Group);
+  }
+  return Ids;
+}
+
+Variant TvkoAbodeOrderBoardHost::GetQuotaSupplierId(const Variant& HotelQuotaId) {
+  const int32_t Line = QuotaLine(HotelQuotaId);
+  return Line < 0 ? Variant::Null() : Board.LineValue(Line, "SupplierId");
+}
+
+Variant TvkoAbodeOrderBoardHost::GetHotelContractText(const Variant& HotelQuotaId) {
+  const int32_t Line = QuotaLine(HotelQuotaId);
+  if (Line < 0) return Variant();
+  return VarArrayOf({Board.LineValue(Line, "HotelContractName"), Board.LineValue(Line, "HotelContractDate")});
+}
+
+void AttachAbodeOrderBoard(TvkoOrderBookAbodeOrderEditBox& Box) { Box.OrderBoard = std::make_shared<TvkoAbodeOrderBoardHost>(Box); }
